@@ -72,16 +72,14 @@ int Pixels(const QImage& image, QRgb colour) {
 
 // The colour the map view shows at a model point.
 QColor ShownAt(const QImage& window, QPointF at) {
-  QWidget* view = reinterpret_cast<QWidget*>(Tour().Window->MapView());
-  const QPoint pixel = view->mapTo(Tour().Window, Container()->ModelToPixel(at).toPoint());
+  const QPoint pixel = MapWidget()->mapTo(Tour().Window, MapPixel(at));
   return QColor(window.pixel(pixel));
 }
 
 // The colour of a thin line drawn through a model point: the most saturated
 // pixel around it (its edges are blended into the background).
 QColor LineColourAt(const QImage& window, QPointF at) {
-  QWidget* view = reinterpret_cast<QWidget*>(Tour().Window->MapView());
-  const QPoint centre = view->mapTo(Tour().Window, Container()->ModelToPixel(at).toPoint());
+  const QPoint centre = MapWidget()->mapTo(Tour().Window, MapPixel(at));
   QColor best = QColor(window.pixel(centre));
   for (int dy = -3; dy <= 3; ++dy)
     for (int dx = -3; dx <= 3; ++dx) {
@@ -202,9 +200,8 @@ TEST(DayOfWork, Step2bUndoOfAMapEditLeavesTheDatabaseAsItWas) {
   const QVector<QPointF> placed = figure->Points();
 
   ChooseTool(QStringLiteral("Редактирование фигур"));
-  QWidget* view = reinterpret_cast<QWidget*>(Tour().Window->MapView());
-  view->repaint();
-  const QPoint from = Container()->ModelToPixel(kLineAt).toPoint(), by(40, 30);
+  QWidget* view = MapWidget();
+  const QPoint from = MapPixel(kLineAt), by(40, 30);
   QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, from);
   for (int step = 1; step <= 5; ++step) QTest::mouseMove(view, from + by * step / 5);
   QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, from + by);

@@ -30,6 +30,7 @@
 #include "host/model/application.h"
 #include "host/model/features.h"
 #include "host/model/map.h"
+#include "host/window/host_map_view.h"
 #include "host/window/main_window.h"
 #include "objects/typelib/interfaces.h"
 #include "platform/automation/factory.h"
@@ -248,9 +249,13 @@ bool RealClick(QWidget* widget, QPoint at, Qt::MouseButton button) {
 
 }  // namespace
 
+QWidget* MapWidget() { return Tour().Window->MapView()->Widget(); }
+
+QPoint MapPixel(QPointF at) { return Tour().Window->MapView()->ModelToWidget(at).toPoint(); }
+
 void ClickMap(QPointF at, Qt::MouseButton button) {
-  QWidget* view = reinterpret_cast<QWidget*>(Tour().Window->MapView());
-  const QPoint pixel = Container()->ModelToPixel(at).toPoint();
+  QWidget* view = MapWidget();
+  const QPoint pixel = MapPixel(at);
   if (Tour().RealDisplay) {
     if (!RealClick(view, pixel, button)) std::fprintf(stderr, "tour: the map did not take the click\n");
     return;

@@ -76,6 +76,10 @@ ComPtr<IDispatch> InfoSystem();
 host::THostMapContainer* Container();
 // The figure of the map that links the object.
 ComPtr<host::THostFeature> Figure(const QString& guid);
+// The widget that shows the active map, and the pixel of it where a model
+// point is shown now, whichever view the host shows the map in.
+QWidget* MapWidget();
+QPoint MapPixel(QPointF at);
 // A click on the map where the model point is shown; on a real display a
 // click of the X server's pointer, waited for until the map took it (and a
 // window it opened was answered).

@@ -37,7 +37,7 @@
 #include "plugin/setup/quick_info_form.h"
 #include "testing/pg_fixture.h"
 #include "host/window/main_window.h"
-#include "host/window/map_view.h"
+#include "host/window/host_map_view.h"
 #include "objects/model/object_services.h"
 #include "objects/model/simple_power_object.h"
 #include "testing/fdst_server.h"
@@ -483,10 +483,9 @@ TEST_F(DemoNetworkTest, TelemetryFromTheServerSetsTheDemoMapsSwitchStatesOnTheUI
   // switched-on one filled.
   host::TMainWindow window(FApp.get());
   ShownPixels(window, 0);
-  const QImage view = window.MapView()->grab().toImage();
-  auto container = item->HostMap()->Container();
-  const QPoint off = container->ModelToPixel(QPointF(110, 20)).toPoint();
-  const QPoint on = container->ModelToPixel(QPointF(120, 85)).toPoint();
+  const QImage view = window.MapView()->Widget()->grab().toImage();
+  const QPoint off = window.MapView()->ModelToWidget(QPointF(110, 20)).toPoint();
+  const QPoint on = window.MapView()->ModelToWidget(QPointF(120, 85)).toPoint();
   EXPECT_EQ(QColor(view.pixel(off)), QColor(Qt::white));
   EXPECT_NE(QColor(view.pixel(on)), QColor(Qt::white));
   TelemetryFeatures().Clear();

@@ -19,7 +19,7 @@
 #include "host/model/application.h"
 #include "host/model/map.h"
 #include "host/model/project_file.h"
-#include "host/window/map_view.h"
+#include "host/window/host_map_view.h"
 #include "platform/ui/dialogs.h"
 
 namespace tavex::host {
@@ -27,12 +27,12 @@ namespace tavex::host {
 TMainWindow::TMainWindow(THostApplication* app, QWidget* parent)
     : QMainWindow(parent),
       FApp(app),
-      FView(new TMapView(app, this)),
+      FView(MakeHostMapView(DefaultMapViewKind(), app, this)),
       FStatus(new QLabel(this)),
       FIdle(new QTimer(this)),
       FUndo(new QAction(QStringLiteral("Отменить"), this)) {
   setWindowTitle(QStringLiteral("TavexGIS"));
-  setCentralWidget(FView);
+  setCentralWidget(FView->Widget());
   statusBar()->addWidget(FStatus, 1);
   FApp->SetMainWindow(this);
   FApp->OnStatus = [this](const QString& text) { statusBar()->showMessage(text); };
@@ -41,7 +41,7 @@ TMainWindow::TMainWindow(THostApplication* app, QWidget* parent)
   FUndo->setShortcut(QKeySequence::Undo);
   addAction(FUndo);
   connect(FUndo, &QAction::triggered, this, &TMainWindow::UndoMapEdit);
-  connect(FView, &TMapView::MapEdited, this, &TMainWindow::UpdateUndo);
+  FView->OnMapEdited = [this] { UpdateUndo(); };
   FIdle->start(250);
   resize(1000, 700);
   Rebuild();
@@ -132,7 +132,7 @@ void TMainWindow::Rebuild() {
     if (auto item = editor->HostProjectMap()) title += QStringLiteral(" [") + item->Caption() + QStringLiteral("]");
   setWindowTitle(title);
   FStatus->setText(editor ? editor->StatusText() : QString());
-  FView->update();
+  FView->ModelChanged();
 }
 
 void TMainWindow::FillMenu(QMenu* menu, THostMenuItem* item) {
@@ -369,7 +369,7 @@ void TMainWindow::UndoMapEdit() {
   if (!editor || !editor->HostMap()->CanUndo()) return;
   editor->HostMap()->Undo();
   UpdateUndo();
-  FView->update();
+  FView->ModelChanged();
 }
 
 void TMainWindow::AddNewMap() {

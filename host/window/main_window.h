@@ -18,7 +18,7 @@ namespace tavex::host {
 class THostApplication;
 class THostMenuItem;
 class THostProject;
-class TMapView;
+class IHostMapView;
 
 class TMainWindow : public QMainWindow {
   Q_OBJECT
@@ -35,7 +35,9 @@ class TMainWindow : public QMainWindow {
   void Rebuild();
   // The host's idle work: Idle to the subscribers, then show changes.
   void IdleTick();
-  TMapView* MapView() const { return FView; }
+  // The view of the active map: the widget, and where a model point is
+  // shown on it (what tests and the acceptance tour click through).
+  IHostMapView* MapView() const { return FView; }
   // Idle ticks every `ms` milliseconds (0 stops them).
   void SetIdleInterval(int ms);
   // Writes the project to its file (a name is asked when it has none, or
@@ -66,7 +68,7 @@ class TMainWindow : public QMainWindow {
   void UpdateUndo();
 
   THostApplication* FApp;
-  TMapView* FView;
+  IHostMapView* FView;  // its widget is the central widget, a child of this window
   QLabel* FStatus;
   QTimer* FIdle;
   QAction* FUndo;  // lives with the window: its shortcut works whatever menus are rebuilt

@@ -218,10 +218,9 @@ TEST(MainWindow, TheLayersMenuChoosesTheActiveLayerThatIsSavedAsAShapeFile) {
 }
 
 // A drag with the mouse's left button from one model point by a pixel offset.
-void Drag(TMainWindow& window, THostMapContainer& container, QPointF from, QPoint by) {
-  QWidget* view = window.MapView();
-  view->repaint();  // the view fitted to the map as it is now
-  const QPoint start = container.ModelToPixel(from).toPoint();
+void Drag(TMainWindow& window, QPointF from, QPoint by) {
+  QWidget* view = window.MapView()->Widget();
+  const QPoint start = window.MapView()->ModelToWidget(from).toPoint();
   QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, start);
   for (int step = 1; step <= 4; ++step) QTest::mouseMove(view, start + by * step / 4);
   QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, start + by);
@@ -261,14 +260,14 @@ TEST(MainWindow, TheEditToolDragsFiguresAndCtrlZUndoesTheDrags) {
   const QVector<QPointF> line0 = line->Points(), point0 = point->Points();
   const double unit = container->ScreenToMapDistance(1);
   // The point lies on the line and is drawn after it: the point moves.
-  Drag(window, *container, QPointF(50, 25), QPoint(-15, 0));
+  Drag(window, QPointF(50, 25), QPoint(-15, 0));
   EXPECT_NEAR(point->Points()[0].x(), 50 - 15 * unit, unit);
   EXPECT_EQ(point->Points()[0].y(), point0[0].y());
   EXPECT_EQ(line->Points(), line0);
   EXPECT_TRUE(point->Selected());
   EXPECT_TRUE(undo->isEnabled());
   // The line's end vertex, 20 pixels right and 10 down.
-  Drag(window, *container, QPointF(100, 50), QPoint(20, 10));
+  Drag(window, QPointF(100, 50), QPoint(20, 10));
   ASSERT_EQ(line->Points().size(), 2);
   EXPECT_EQ(line->Points()[0], line0[0]);
   EXPECT_NEAR(line->Points()[1].x(), 100 + 20 * unit, unit);
@@ -277,39 +276,39 @@ TEST(MainWindow, TheEditToolDragsFiguresAndCtrlZUndoesTheDrags) {
   EXPECT_FALSE(point->Selected());
   // Nothing under the press: nothing moves, no step to undo.
   const QVector<QPointF> lineMoved = line->Points(), pointMoved = point->Points();
-  Drag(window, *container, QPointF(90, 0), QPoint(10, 10));
+  Drag(window, QPointF(90, 0), QPoint(10, 10));
   EXPECT_EQ(line->Points(), lineMoved);
   EXPECT_EQ(point->Points(), pointMoved);
   // The whole line, grabbed between its vertices, 30 pixels down.
-  window.MapView()->repaint();
+  window.MapView()->Widget()->repaint();
   const double shown = container->ScreenToMapDistance(1);
-  Drag(window, *container, lineMoved[0] * 0.7 + lineMoved[1] * 0.3, QPoint(0, 30));
+  Drag(window, lineMoved[0] * 0.7 + lineMoved[1] * 0.3, QPoint(0, 30));
   ASSERT_EQ(line->Points().size(), 2);
   EXPECT_NEAR(line->Points()[0].y(), lineMoved[0].y() - 30 * shown, shown);
   EXPECT_NEAR(line->Points()[1].y(), lineMoved[1].y() - 30 * shown, shown);
   EXPECT_EQ(line->Points()[1].x(), lineMoved[1].x());
-  const QImage moved = window.MapView()->grab().toImage();
+  const QImage moved = window.MapView()->Widget()->grab().toImage();
 
   // Ctrl+Z on the map: the last drag first.
-  QTest::keyClick(window.MapView(), Qt::Key_Z, Qt::ControlModifier);
+  QTest::keyClick(window.MapView()->Widget(), Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(line->Points(), lineMoved);
-  QTest::keyClick(window.MapView(), Qt::Key_Z, Qt::ControlModifier);
+  QTest::keyClick(window.MapView()->Widget(), Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(line->Points(), line0);
   EXPECT_EQ(point->Points(), pointMoved);
-  QTest::keyClick(window.MapView(), Qt::Key_Z, Qt::ControlModifier);
+  QTest::keyClick(window.MapView()->Widget(), Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(point->Points(), point0);
   EXPECT_FALSE(layer->Modified());
   EXPECT_FALSE(undo->isEnabled());
-  QTest::keyClick(window.MapView(), Qt::Key_Z, Qt::ControlModifier);
+  QTest::keyClick(window.MapView()->Widget(), Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(line->Points(), line0);
-  EXPECT_NE(window.MapView()->grab().toImage(), moved) << "the view does not show the undone drags";
+  EXPECT_NE(window.MapView()->Widget()->grab().toImage(), moved) << "the view does not show the undone drags";
 
   // Another tool turns the edit tool off: a drag is the mode's click then.
   window.IdleTick();
   for (QAction* a : window.findChild<QToolBar*>("HostModes")->actions())
     if (a->text() == "Без режима") a->trigger();
   EXPECT_FALSE(container->EditTool());
-  Drag(window, *container, QPointF(100, 50), QPoint(20, 10));
+  Drag(window, QPointF(100, 50), QPoint(20, 10));
   EXPECT_EQ(line->Points(), line0);
 }
 

@@ -7,45 +7,16 @@
 #include <QPointer>
 #include <QPainter>
 #include <QPainterPath>
+#include <QWheelEvent>
+#include <cmath>
 #include <utility>
 
 #include "host/model/application.h"
+#include "host/window/feature_style.h"
 
 namespace tavex::host {
 
 namespace {
-// Colours of figures: "_COLOR" holds an RGB value as 0x00BBGGRR when set.
-QColor FeatureColor(THostFeature* f, const QColor& fallback) {
-  const TVariant v = f->ValueOf(QStringLiteral("_COLOR"));
-  if (v.IsEmpty() || v.IsNull()) return fallback;
-  bool ok = true;
-  int32_t c = 0;
-  try {
-    c = v.ToInteger();
-  } catch (const Exception&) {
-    ok = false;
-  }
-  if (!ok || c <= 0) return fallback;
-  return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-}
-
-QColor FromTColor(int32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
-
-// The colour a figure is drawn in: its drawing item's colour, else its
-// class of the layer's active renderer, else "_COLOR" or the layer's own.
-QColor FigureColor(THostLayer& layer, THostFeature* f, const QColor& base) {
-  if (ComPtr<THostDrawingItem> item = f->HostDrawingItem()) {
-    if (item->HasColor()) return FromTColor(item->Color());
-    if (item->HasListColor()) return FromTColor(item->ColorList(0));
-  }
-  if (THostRenderer* renderer = layer.ActiveRenderer()) {
-    const TVariant v = f->ValueOf(renderer->FieldName());
-    int32_t c = 0;
-    if (!v.IsEmpty() && !v.IsNull() && renderer->ColorOf(v.ToString(), c)) return FromTColor(c);
-  }
-  return FeatureColor(f, base);
-}
-
 // A figure's outline in the painter's pen, unfilled; a point as a circle.
 void DrawOutline(QPainter& p, const THostMapContainer& container, TGeometryType type, const QVector<QPointF>& points,
                  double pointRadius) {
@@ -61,7 +32,6 @@ void DrawOutline(QPainter& p, const THostMapContainer& container, TGeometryType 
     p.drawPolyline(poly);
 }
 
-const QColor kLayerColors[] = {QColor(30, 90, 200), QColor(200, 60, 40), QColor(20, 140, 60), QColor(140, 60, 160)};
 }  // namespace
 
 TMapView::TMapView(THostApplication* app, QWidget* parent) : QWidget(parent), FApp(app) {
@@ -124,17 +94,33 @@ void TMapView::keyPressEvent(QKeyEvent* event) {
   QWidget::keyPressEvent(event);
 }
 
-void TMapView::UpdateView() {
+bool TMapView::UpdateView() {
   auto editor = FApp->HostActiveEditor();
-  if (!editor) return;
-  QRectF extent = editor->HostMap()->Extent();
+  if (!editor) return false;
+  const auto& map = editor->HostMap();
+  auto container = map->Container();
+  // Another map keeps no zoom or centre of the one shown before.
+  if (FShownMap != map.get()) {
+    FShownMap = map.get();
+    FZoom = 1;
+    FHasCentre = false;
+    FSeenContainerCentre = false;
+  }
+  QRectF extent = map->Extent();
   // A margin of a tenth around the figures, and the widget's aspect ratio.
   const double mx = std::max(extent.width(), extent.height()) * 0.1 + 1e-9;
   extent.adjust(-mx, -mx, mx, mx);
-  const double upp = std::max(extent.width() / std::max(1, width()), extent.height() / std::max(1, height()));
-  auto container = editor->HostMap()->Container();
-  // Once something centred the view, it stays on that point.
-  const QPointF c = container->HasCentre() ? container->Centre() : extent.center();
+  const double upp =
+      std::max(extent.width() / std::max(1, width()), extent.height() / std::max(1, height())) / FZoom;
+  // A centre the plug-in set (CenterAt, ShowFeature) since the last look
+  // moves the view there; otherwise the user's pans hold.
+  if (container->HasCentre() && (!FSeenContainerCentre || container->Centre() != FContainerCentre)) {
+    FSeenContainerCentre = true;
+    FContainerCentre = container->Centre();
+    FCentre = FContainerCentre;
+    FHasCentre = true;
+  }
+  const QPointF c = FHasCentre ? FCentre : extent.center();
   const QRectF view(c.x() - upp * width() / 2, c.y() - upp * height() / 2, upp * width(), upp * height());
   container->SetView(view, width(), height());
   // The map shown here takes its prompts and picks from this view.
@@ -143,6 +129,60 @@ void TMapView::UpdateView() {
   container->OnStatusMessage = [self](const QString& Text) {
     if (self && self->FApp->OnStatus) self->FApp->OnStatus(Text);
   };
+  return true;
+}
+
+QPointF TMapView::ModelToWidget(const QPointF& model) {
+  if (!UpdateView()) return model;
+  return FApp->HostActiveEditor()->HostMap()->Container()->ModelToPixel(model);
+}
+
+QPointF TMapView::WidgetToModel(const QPointF& pixel) {
+  if (!UpdateView()) return pixel;
+  auto container = FApp->HostActiveEditor()->HostMap()->Container();
+  const QRectF view = container->ViewArea();
+  const double upp = container->ScreenToMapDistance(1);
+  return {view.left() + pixel.x() * upp, view.bottom() - pixel.y() * upp};
+}
+
+QRectF TMapView::VisibleArea() {
+  if (!UpdateView()) return {};
+  return FApp->HostActiveEditor()->HostMap()->Container()->ViewArea();
+}
+
+void TMapView::ZoomAt(const QPointF& pixel, double factor) {
+  if (factor <= 0 || !UpdateView()) return;
+  const QPointF fixed = WidgetToModel(pixel);
+  const double upp = FApp->HostActiveEditor()->HostMap()->Container()->ScreenToMapDistance(1) / factor;
+  FZoom *= factor;
+  // The centre that keeps the model point under the pixel (model y grows up).
+  FCentre = QPointF(fixed.x() - upp * (pixel.x() - width() / 2.0), fixed.y() + upp * (pixel.y() - height() / 2.0));
+  FHasCentre = true;
+  update();
+}
+
+void TMapView::PanBy(const QPointF& pixels) {
+  if (!UpdateView()) return;
+  const double upp = FApp->HostActiveEditor()->HostMap()->Container()->ScreenToMapDistance(1);
+  const QPointF centre = FApp->HostActiveEditor()->HostMap()->Container()->ViewArea().center();
+  FCentre = QPointF(centre.x() - pixels.x() * upp, centre.y() + pixels.y() * upp);
+  FHasCentre = true;
+  update();
+}
+
+void TMapView::ZoomToExtent() {
+  if (!UpdateView()) return;
+  FZoom = 1;
+  FHasCentre = false;
+  update();
+}
+
+void TMapView::wheelEvent(QWheelEvent* event) {
+  const int steps = event->angleDelta().y();
+  if (steps == 0 || !FApp->HostActiveEditor()) return QWidget::wheelEvent(event);
+  // A notch (120) zooms by a quarter, in or out.
+  ZoomAt(event->position(), std::pow(1.25, steps / 120.0));
+  event->accept();
 }
 
 void TMapView::resizeEvent(QResizeEvent* event) {
@@ -170,25 +210,19 @@ void TMapView::paintEvent(QPaintEvent*) {
   }
   int layerIndex = 0;
   for (const auto& layer : editor->HostMap()->FigureLayers()) {
-    const QColor base = kLayerColors[layerIndex++ % 4];
+    const QColor base = LayerBaseColor(layerIndex++);
     if (!layer->Visible()) continue;
     for (const auto& f : layer->AllFeatures()) {
       QPolygonF poly;
       for (const QPointF& pt : f->Points()) poly << container->ModelToPixel(pt);
-      const QColor color = f->Selected() ? QColor(230, 0, 0) : FigureColor(*layer, f.get(), base);
-      p.setPen(QPen(color, f->Selected() ? 3 : 2));
+      ++FPainted;
+      const THostFeatureStyle style = FeatureStyle(*layer, f.get(), base);
+      const QColor color = style.Selected ? SelectedFigureColor() : style.Color;
+      p.setPen(QPen(color, style.Selected ? 3 : 2));
       switch (f->Geometry()) {
         case TGeometryType::Point: {
-          // A switching symbol's state: its display item's, else "_State";
-          // off is hollow, unknown grey, error crossed.
-          int32_t state = -1;
-          ComPtr<THostDrawingItem> item = f->HostDrawingItem();
-          if (item && item->HasState()) {
-            state = item->State();
-          } else {
-            const TVariant v = f->ValueOf(QStringLiteral("_State"));
-            if (!v.IsEmpty() && !v.IsNull()) state = v.ToBoolean() ? 1 : 0;
-          }
+          // Off is hollow, unknown grey, error crossed.
+          const int32_t state = style.State;
           p.setBrush(state == 0 ? QBrush(Qt::white) : state == 2 ? QBrush(Qt::gray) : QBrush(color));
           p.drawEllipse(poly[0], 5, 5);
           if (state == 3) {
@@ -206,17 +240,11 @@ void TMapView::paintEvent(QPaintEvent*) {
           p.drawPolygon(poly);
           break;
       }
-      QString text;
-      if (ComPtr<THostDrawingItem> item = f->HostDrawingItem()) text = item->Text();
-      if (text.isEmpty()) {
-        const TVariant v = f->ValueOf(QStringLiteral("_Text"));
-        if (!v.IsEmpty() && !v.IsNull()) text = v.ToString();
-      }
-      if (!text.isEmpty()) {
+      if (!style.Text.isEmpty()) {
         p.setPen(Qt::black);
-        p.drawText(poly.boundingRect().topRight() + QPointF(6, -4), text);
+        p.drawText(poly.boundingRect().topRight() + QPointF(6, -4), style.Text);
       }
-      if (f->Marked()) {
+      if (style.Marked) {
         p.setPen(QPen(QColor(220, 0, 0), 2, Qt::DashLine));
         p.setBrush(Qt::NoBrush);
         p.drawRect(poly.boundingRect().adjusted(-8, -8, 8, 8));
@@ -246,6 +274,13 @@ void TMapView::mousePressEvent(QMouseEvent* event) {
   const QPoint at = event->position().toPoint();
   if (FPickLoop) {
     EndPick(event->button() == Qt::LeftButton, container->PixelToModel(at.x(), at.y()));
+    return;
+  }
+  // The middle button pans in any mode, as in other GIS programs.
+  if (event->button() == Qt::MiddleButton) {
+    FPanning = true;
+    FPanFrom = event->position();
+    setCursor(Qt::ClosedHandCursor);
     return;
   }
   container->SetCurrentPoint(container->PixelToModel(at.x(), at.y()));
@@ -311,7 +346,7 @@ void TMapView::EndDrag(bool Apply) {
   if (Apply && editor && FDragTo != FDragFrom) {
     try {
       editor->HostMap()->MoveFeature(dragged, points);
-      emit MapEdited();
+      if (OnMapEdited) OnMapEdited();
     } catch (const Exception& e) {
       if (FApp->OnStatus) FApp->OnStatus(e.Message());
     }
@@ -320,6 +355,11 @@ void TMapView::EndDrag(bool Apply) {
 }
 
 void TMapView::mouseMoveEvent(QMouseEvent* event) {
+  if (FPanning) {
+    PanBy(event->position() - FPanFrom);
+    FPanFrom = event->position();
+    return;
+  }
   auto editor = FApp->HostActiveEditor();
   if (!FDragged || !editor) return QWidget::mouseMoveEvent(event);
   const QPoint at = event->position().toPoint();
@@ -328,6 +368,12 @@ void TMapView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void TMapView::mouseReleaseEvent(QMouseEvent* event) {
+  if (FPanning && event->button() == Qt::MiddleButton) {
+    PanBy(event->position() - FPanFrom);
+    FPanning = false;
+    unsetCursor();
+    return;
+  }
   if (!FDragged || event->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(event);
   auto editor = FApp->HostActiveEditor();
   if (editor) {

@@ -13,7 +13,7 @@
 #include "objects/typelib/lines_interfaces.h"
 #include "platform/ui/scripted_answers.h"
 #include "host/window/main_window.h"
-#include "host/window/map_view.h"
+#include "host/window/host_map_view.h"
 #include "plugin/map/feature_links.h"
 #include "testing/switching_map_fixture.h"
 
@@ -215,7 +215,7 @@ TEST_F(LinePiecesImportTest, WithoutALinkedFigureTheLineIsPickedOnTheMap) {
   host::TMainWindow window(FApp.get());
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  auto* view = window.findChild<host::TMapView*>();
+  QWidget* view = window.MapView()->Widget();
   ASSERT_TRUE(view);
   auto container = FItem->HostMap()->Container();
   for (const bool pick : {false, true}) {
@@ -229,7 +229,7 @@ TEST_F(LinePiecesImportTest, WithoutALinkedFigureTheLineIsPickedOnTheMap) {
         prompt = container->StatusMessageText();
         opacity = catalogue.windowOpacity();
         // Six pixels above the line, nearer to the other figure.
-        const QPointF at = container->ModelToPixel(QPointF(5, 6 * container->ScreenToMapDistance(1)));
+        const QPointF at = window.MapView()->ModelToWidget(QPointF(5, 6 * container->ScreenToMapDistance(1)));
         // Through the window system, which holds back clicks on windows
         // a modal window blocks.
         if (pick)

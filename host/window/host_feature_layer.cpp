@@ -1,0 +1,189 @@
+#include "host/window/host_feature_layer.h"
+
+#include <QPainter>
+#include <QPolygonF>
+
+#include "framework/shapes/shape_multiparts.h"
+#include "framework/shapes/shape_points.h"
+#include "host/model/features.h"
+#include "host/window/feature_style.h"
+
+namespace tavex::host {
+
+TAVEX_DEFINE_COMPOSITION_LAYER_CLASS(THostFeatureLayer, TShapeFiguresLayer, "{0F6C3B58-2A94-4D1E-8E77-5C3A9B1D6E20}")
+
+namespace {
+TModelPointDynArray ModelPoints(const QVector<QPointF>& Points) {
+  TModelPointDynArray Result;
+  Result.reserve(size_t(Points.size()));
+  for (const QPointF& P : Points) Result.push_back({P.x(), P.y()});
+  return Result;
+}
+
+std::unique_ptr<TShapeFigure> MakeFigure(THostFeature* Feature) {
+  const TModelPointDynArray Points = ModelPoints(Feature->Points());
+  switch (Feature->Geometry()) {
+    case TGeometryType::Point:
+      return TShapePoint::CreateNew(Points.empty() ? TModelPoint{0, 0} : Points.front());
+    case TGeometryType::Polygon: {
+      auto P = std::make_unique<TShapePolygon>(nullptr);
+      P->SetAllPoints(Points);
+      return P;
+    }
+    case TGeometryType::Polyline:
+      break;
+  }
+  auto L = std::make_unique<TShapePolyline>(nullptr);
+  L->SetAllPoints(Points);
+  return L;
+}
+
+bool SamePoints(TShapeFigure* Figure, const QVector<QPointF>& Points) {
+  TModelPointDynArray Shown;
+  Figure->GetTotalPoints(Shown, nullptr, nullptr);
+  if (Shown.size() != size_t(Points.size())) return false;
+  for (size_t i = 0; i < Shown.size(); ++i)
+    if (Shown[i].X != Points[int(i)].x() || Shown[i].Y != Points[int(i)].y()) return false;
+  return true;
+}
+}  // namespace
+
+THostFeatureLayer::THostFeatureLayer(TCompositionPage* APage, TFolderLayer* AParent)
+    : TShapeFiguresLayer(APage, AParent) {
+  RegisterHostFeatureRenderer();
+  SetRendererClass(&THostFeatureRenderer::ClassInfo);
+}
+
+THostFeatureLayer::~THostFeatureLayer() = default;
+
+void THostFeatureLayer::Bind(const ComPtr<THostLayer>& Layer, const QColor& Base) {
+  ClearFigures();
+  FFeatures.clear();
+  FFigures.clear();
+  FLayer = Layer;
+  FBase = Base;
+  if (FLayer) SetCaption(FLayer->Name());
+  Sync();
+}
+
+bool THostFeatureLayer::Sync(std::vector<TModelRect>* Changed) {
+  bool Any = false;
+  auto Touched = [&](TFigure* F) {
+    Any = true;
+    if (Changed) Changed->push_back(F->GetBounds());
+  };
+  const bool Shown = FLayer && FLayer->Visible();
+  if (Visible() != Shown) {
+    SetVisible(Shown);
+    Any = true;
+    if (Changed) Changed->push_back(GetFullModelExtent());
+  }
+  // Features gone from the layer.
+  std::unordered_map<THostFeature*, bool> Present;
+  if (FLayer)
+    for (const auto& F : FLayer->AllFeatures()) Present[F.get()] = true;
+  for (auto It = FFigures.begin(); It != FFigures.end();) {
+    if (Present.count(It->first)) {
+      ++It;
+      continue;
+    }
+    TShapeFigure* Figure = It->second;
+    Touched(Figure);
+    FFeatures.erase(Figure);
+    It = FFigures.erase(It);
+    RemoveFigure(Figure);
+  }
+  if (!FLayer) return Any;
+  for (const auto& F : FLayer->AllFeatures()) {
+    auto Found = FFigures.find(F.get());
+    if (Found == FFigures.end()) {
+      TShapeFigure* Figure = AddFigure(MakeFigure(F.get()));
+      FFeatures[Figure] = F;
+      FFigures[F.get()] = Figure;
+      Figure->SetSelected(F->Selected());
+      Touched(Figure);
+      continue;
+    }
+    TShapeFigure* Figure = Found->second;
+    if (!SamePoints(Figure, F->Points())) {
+      Touched(Figure);
+      SetFigurePoints(Figure, ModelPoints(F->Points()));
+      Touched(Figure);
+    }
+    if (Figure->Selected() != F->Selected()) {
+      Figure->SetSelected(F->Selected());
+      Touched(Figure);
+    }
+  }
+  return Any;
+}
+
+THostFeature* THostFeatureLayer::FeatureOf(TFigure* Figure) const {
+  auto It = FFeatures.find(Figure);
+  return It == FFeatures.end() ? nullptr : It->second.get();
+}
+
+TShapeFigure* THostFeatureLayer::FigureOf(THostFeature* Feature) const {
+  auto It = FFigures.find(Feature);
+  return It == FFigures.end() ? nullptr : It->second;
+}
+
+// --- renderer
+
+const TRendererClassDesc THostFeatureRenderer::ClassInfo{
+    "THostFeatureRenderer", &TRenderer::ClassInfo,
+    [](TRenderers* O) -> TRenderer* { return new THostFeatureRenderer(O); }, &THostFeatureRenderer::Description,
+    &TRenderer::NewImageIndex, [] { return std::vector<uint8_t>{1, 3, 5}; }};
+
+QString THostFeatureRenderer::Description() { return QStringLiteral("Цвета и состояния объектов"); }
+
+void RegisterHostFeatureRenderer() { RegisterRendererClass(&THostFeatureRenderer::ClassInfo); }
+
+void THostFeatureRenderer::RenderPoint(TFigure* Point) { Render(Point, 1); }
+void THostFeatureRenderer::RenderPolyline(TFigure* Polyline) { Render(Polyline, 3); }
+void THostFeatureRenderer::RenderPolygon(TFigure* Polygon) { Render(Polygon, 5); }
+
+void THostFeatureRenderer::Render(TFigure* Figure, int Shape) {
+  QPainter* p = Canvas();
+  auto* layer = dynamic_cast<THostFeatureLayer*>(Layer());
+  THostFeature* feature = layer ? layer->FeatureOf(Figure) : nullptr;
+  if (!p || !feature || DevicePoints().empty() || !layer->HostLayer()) return;
+  QPolygonF poly;
+  for (const QPoint& pt : DevicePoints()) poly << QPointF(pt);
+  const THostFeatureStyle style = FeatureStyle(*layer->HostLayer(), feature, layer->BaseColor());
+  const QColor color = style.Selected ? SelectedFigureColor() : style.Color;
+  p->save();
+  p->setRenderHint(QPainter::Antialiasing);
+  p->setPen(QPen(color, style.Selected ? 3 : 2));
+  if (Shape == 1) {
+    // Off is hollow, unknown grey, error crossed.
+    p->setBrush(style.State == 0 ? QBrush(Qt::white) : style.State == 2 ? QBrush(Qt::gray) : QBrush(color));
+    p->drawEllipse(poly[0], 5, 5);
+    if (style.State == 3) {
+      p->drawLine(poly[0] + QPointF(-6, -6), poly[0] + QPointF(6, 6));
+      p->drawLine(poly[0] + QPointF(-6, 6), poly[0] + QPointF(6, -6));
+    }
+  } else if (Shape == 5) {
+    p->setBrush(QColor(color.red(), color.green(), color.blue(), 50));
+    p->drawPolygon(poly);
+  } else {
+    p->setBrush(Qt::NoBrush);
+    int start = 0;
+    for (int32_t count : DevicePartCounts()) {
+      if (count > 1 && start + count <= poly.size()) p->drawPolyline(poly.constData() + start, count);
+      start += count;
+    }
+  }
+  if (!style.Text.isEmpty()) {
+    p->setPen(Qt::black);
+    p->drawText(poly.boundingRect().topRight() + QPointF(6, -4), style.Text);
+  }
+  if (style.Marked) {
+    p->setPen(QPen(QColor(220, 0, 0), 2, Qt::DashLine));
+    p->setBrush(Qt::NoBrush);
+    p->drawRect(poly.boundingRect().adjusted(-8, -8, 8, 8));
+  }
+  p->restore();
+}
+
+}  // namespace tavex::host

@@ -1,0 +1,68 @@
+#pragma once
+// A host layer in the framework's map window: a shape figure per feature
+// of the layer (points, lines and areas together), kept in line with the
+// features as they are edited, and drawn by the host's renderer as the
+// host has always drawn them: colour, switching state, text, mark,
+// selection.
+
+#include <QColor>
+#include <unordered_map>
+
+#include "framework/vectors/renderers.h"
+#include "framework/vectors/shape_figures_layer.h"
+#include "platform/automation/unknown.h"
+
+namespace tavex::host {
+
+class THostFeature;
+class THostLayer;
+
+class THostFeatureLayer : public TShapeFiguresLayer {
+  TAVEX_COMPOSITION_LAYER_CLASS()
+
+ public:
+  THostFeatureLayer(TCompositionPage* APage, TFolderLayer* AParent);
+  ~THostFeatureLayer() override;
+
+  // The features of Layer become the figures; Base is the colour they fall
+  // back to.
+  void Bind(const ComPtr<THostLayer>& Layer, const QColor& Base);
+  THostLayer* HostLayer() const { return FLayer.get(); }
+  const QColor& BaseColor() const { return FBase; }
+  // Brings the figures in line with the features: features added or gone,
+  // moved vertices, the layer's and the features' visibility and selection.
+  // The model rectangles whose picture changed are added to Changed (old
+  // and new place of a moved figure); false when nothing changed.
+  bool Sync(std::vector<TModelRect>* Changed = nullptr);
+  THostFeature* FeatureOf(TFigure* Figure) const;
+  TShapeFigure* FigureOf(THostFeature* Feature) const;
+
+ private:
+  ComPtr<THostLayer> FLayer;
+  QColor FBase;
+  std::unordered_map<TFigure*, ComPtr<THostFeature>> FFeatures;
+  std::unordered_map<THostFeature*, TShapeFigure*> FFigures;
+};
+
+// Draws the figures of a host layer; registered at the host's start.
+class THostFeatureRenderer : public TRenderer {
+  TAVEX_RENDERER_CLASS()
+
+ public:
+  explicit THostFeatureRenderer(TRenderers* AOwner) : TRenderer(AOwner) {}
+  static QString Description();
+  double GetDrawSlack() override { return 40; }
+  void RenderPoint(TFigure* Point) override;
+  void RenderPolyline(TFigure* Polyline) override;
+  void RenderPolygon(TFigure* Polygon) override;
+
+ private:
+  // The figure's outline drawn, then its text and mark; Shape: 1 point, 3
+  // line, 5 area.
+  void Render(TFigure* Figure, int Shape);
+};
+
+// Registers the host's renderer once.
+void RegisterHostFeatureRenderer();
+
+}  // namespace tavex::host

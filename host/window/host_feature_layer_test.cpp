@@ -1,0 +1,120 @@
+#include "host/window/host_feature_layer.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "core/colours/colours.h"
+#include "framework/compositions/composition_cache.h"
+#include "framework/compositions/composition_page.h"
+#include "framework/coordinates/transformator.h"
+#include "framework/mapwindow/container.h"
+#include "framework/vectors/vector_composition.h"
+#include "host/model/features.h"
+
+namespace tavex::host {
+namespace {
+
+// A host layer of a line, an area and switches in three states, shown by
+// the framework's map window through the host's layer.
+class HostFeatureLayer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    StartRenderers();
+    Layer = MakeComObject<THostLayer>("Сеть", 5, 1);
+    Layer->AddFieldDef({QStringLiteral("_State"), 11});
+    Layer->AddFieldDef({QStringLiteral("_COLOR"), 3});
+    Line = Layer->AddFeature(5, TGeometryType::Polyline, {QPointF(0, 0), QPointF(100, 0)});
+    Area = Layer->AddFeature(7, TGeometryType::Polygon,
+                             {QPointF(0, 60), QPointF(0, 100), QPointF(40, 100), QPointF(40, 60), QPointF(0, 60)});
+    On = Layer->AddFeature(1, TGeometryType::Point, {QPointF(60, 80)});
+    On->SetValueOf(QStringLiteral("_State"), TVariant(true));
+    Off = Layer->AddFeature(1, TGeometryType::Point, {QPointF(80, 80)});
+    Off->SetValueOf(QStringLiteral("_State"), TVariant(false));
+    // A symbol on the line: drawn over it, picked before it.
+    OnLine = Layer->AddFeature(1, TGeometryType::Point, {QPointF(50, 0)});
+    OnLine->SetValueOf(QStringLiteral("_COLOR"), TVariant(int32_t(0x00FF00)));  // green, as 0x00BBGGRR
+    Composition = std::make_unique<TVectorComposition>();
+    Figures = NewLayer<THostFeatureLayer>(Composition->ActivePage(), Composition->ActivePage()->Layers());
+    Figures->Bind(Layer, QColor(30, 90, 200));
+  }
+  void TearDown() override {
+    Composition.reset();
+    StopRenderers();
+  }
+  // The window's picture of the whole map, drawn to the end.
+  QImage Draw(TCustomContainer& Window) {
+    Window.RefreshContent(true, false);
+    bool Finished = false;
+    for (int Guard = 0; !Finished && Guard < 100000; ++Guard) Window.UpdateContent(kDrawNoTimeLimit, Finished);
+    EXPECT_TRUE(Finished);
+    return Window.Content()->convertToFormat(QImage::Format_RGB32);
+  }
+  QPoint Pixel(TCustomContainer& Window, QPointF At) {
+    const TPoint P = Window.CurrentTransformator(Figures)->PointModelToDevice(TModelPoint{At.x(), At.y()});
+    return {P.X, P.Y};
+  }
+  ComPtr<THostLayer> Layer;
+  ComPtr<THostFeature> Line, Area, On, Off, OnLine;
+  std::unique_ptr<TVectorComposition> Composition;
+  THostFeatureLayer* Figures = nullptr;
+};
+
+// Each feature is a figure of its shape's kind, and the figures follow the
+// features: a moved feature is found at its new place only, with both
+// places reported for redrawing; selection and the layer's visibility
+// follow too; an unchanged layer reports nothing.
+TEST_F(HostFeatureLayer, FiguresFollowTheFeatures) {
+  EXPECT_EQ(Figures->GetDefIDFigureCount(1), 3);
+  EXPECT_EQ(Figures->GetDefIDFigureCount(3), 1);
+  EXPECT_EQ(Figures->GetDefIDFigureCount(5), 1);
+  TModelPoint OnTheLine{50, 0};
+  EXPECT_EQ(Figures->FeatureOf(Figures->GetFigureAtPoint(OnTheLine, 1, nullptr, nullptr)), OnLine.get());
+  EXPECT_FALSE(Figures->Sync());
+
+  Line->SetPoints({QPointF(0, 200), QPointF(100, 200)});
+  std::vector<TModelRect> Changed;
+  EXPECT_TRUE(Figures->Sync(&Changed));
+  ASSERT_EQ(Changed.size(), 2u);
+  EXPECT_DOUBLE_EQ(Changed[0].Ymax, 0);
+  EXPECT_DOUBLE_EQ(Changed[1].Ymin, 200);
+  TModelPoint Old{20, 0}, New{20, 200};
+  EXPECT_EQ(Figures->GetFigureAtPoint(Old, 1, nullptr, nullptr), nullptr);
+  EXPECT_EQ(Figures->FeatureOf(Figures->GetFigureAtPoint(New, 1, nullptr, nullptr)), Line.get());
+
+  Off->SetSelected(true);
+  EXPECT_TRUE(Figures->Sync());
+  EXPECT_TRUE(Figures->FigureOf(Off.get())->Selected());
+  Layer->SetVisible(false);
+  EXPECT_TRUE(Figures->Sync());
+  EXPECT_FALSE(Figures->Visible());
+  EXPECT_FALSE(Figures->Sync());
+}
+
+// The framework's window draws the features as the host does: a switch on
+// filled, off hollow (white inside), "_COLOR" over the layer's colour, a
+// symbol over the line it sits on, a selected figure red.
+TEST_F(HostFeatureLayer, TheWindowDrawsColoursStatesAndSelection) {
+  TCustomContainer Window;
+  Window.SetColor(RGB(200, 200, 200));
+  Window.setGeometry(0, 0, 300, 300);
+  Window.show();
+  Window.SetComposition(Composition.get());
+  Window.ZoomToAll(asNone);
+  QImage Image = Draw(Window);
+  const QColor Base(30, 90, 200);
+  EXPECT_EQ(Image.pixelColor(Pixel(Window, QPointF(60, 80))), Base) << "a switch on is filled";
+  EXPECT_EQ(Image.pixelColor(Pixel(Window, QPointF(80, 80))), QColor(Qt::white)) << "a switch off is hollow";
+  EXPECT_EQ(Image.pixelColor(Pixel(Window, QPointF(90, 90))), QColor(200, 200, 200)) << "the background";
+  EXPECT_EQ(Image.pixelColor(Pixel(Window, QPointF(50, 0))), QColor(0, 255, 0)) << "the symbol is over the line";
+  EXPECT_EQ(Image.pixelColor(Pixel(Window, QPointF(20, 0))), Base);
+
+  Line->SetSelected(true);
+  ASSERT_TRUE(Figures->Sync());
+  Image = Draw(Window);
+  EXPECT_EQ(Image.pixelColor(Pixel(Window, QPointF(20, 0))), QColor(230, 0, 0));
+  Window.SetComposition(nullptr);
+}
+
+}  // namespace
+}  // namespace tavex::host
