@@ -3,6 +3,10 @@
 //
 //   tavex-create-database [--if-missing] HOST_OR_SOCKET_DIR PORT DBNAME [USER]
 //
+// USER (default postgres) is a superuser: it makes the system's roles and
+// the database, which the program's own role tavex_owner then owns and
+// loads. An existing database made before is given to tavex_owner.
+//
 // Exit status: 0 done (or, with --if-missing, already there), 2 bad
 // arguments or database name (nothing was sent to the server), 1 failure.
 
