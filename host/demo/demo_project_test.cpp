@@ -58,9 +58,14 @@ class DemoProjectTest : public ::testing::Test {
 TEST_F(DemoProjectTest, TheProgramConnectsAsItsOwnRoleWritesTheInventoryAndReachesNoServerFileOrProgram) {
   const QString file = FDir.filePath(QStringLiteral("demo.json"));
   MakeDemoProject(file);
+  // The project's settings are read as it becomes active; the connection
+  // is made when the system first needs it.
   FApp->AddProject(host::LoadProjectFile(file), false);
+  ASSERT_TRUE(TryConnectDatabase());
   TADOConnection* connection = FInfo->DBWorkModule()->ADOConnection();
   ASSERT_TRUE(connection->Connected());
+  EXPECT_TRUE(connection->ConnectionString().contains(QStringLiteral("User ID=tavex_owner")))
+      << connection->ConnectionString().toStdString();
   QSqlQuery q(connection->Database());
   ASSERT_TRUE(q.exec(QStringLiteral("SELECT current_user::text, rolsuper FROM pg_roles WHERE rolname = current_user")) &&
               q.next());
