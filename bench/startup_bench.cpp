@@ -32,7 +32,6 @@ struct TStartup {
     text.replace(QStringLiteral("@REPO@/var/pg:5432"), QStringLiteral("%1:%2").arg(server.SocketDir).arg(server.Port));
     text.replace(QStringLiteral("\"value\": \"tavex\""),
                  QStringLiteral("\"value\": \"%1\"").arg(testing::SuiteDatabaseName()));
-    text.replace(QStringLiteral("\"value\": \"postgres\""), QStringLiteral("\"value\": \"%1\"").arg(server.User));
     Project = Dir.filePath(QStringLiteral("demo.json"));
     QFile out(Project);
     out.open(QIODevice::WriteOnly);

@@ -148,7 +148,8 @@ void StartCluster(Cluster& c) {
   if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
   c.Server.Folder = QFile::decodeName(tmpl);
   c.Server.SocketDir = c.Server.Folder;
-  c.Server.User = "postgres";
+  c.Server.User = "tavex_owner";  // made by pg-cluster on start
+  c.Server.Admin = "postgres";
   StartGuard(c);
   RunScript({"init", c.Server.Folder, SchemaKey()});
   std::string lastError;
@@ -168,7 +169,7 @@ void StartCluster(Cluster& c) {
   c.Connections << kAdminConnection;
   admin.setHostName(c.Server.SocketDir);
   admin.setPort(c.Server.Port);
-  admin.setUserName(c.Server.User);
+  admin.setUserName(c.Server.Admin);
   admin.setDatabaseName("postgres");
   if (!admin.open())
     throw std::runtime_error("cannot connect to the test cluster: " +
@@ -211,21 +212,21 @@ QString SuiteDatabase(const QString& Template) {
   QString name = "t_";
   for (QChar ch : suite.toLower()) name += (ch.isLetterOrNumber() && ch.unicode() < 128) ? ch : QChar('_');
   name = name.left(50) + "_" + QString::number(c.SuiteDatabases.size() + 1);
-  AdminExec(Template.isEmpty() ? QString("CREATE DATABASE %1").arg(name)
-                               : QString("CREATE DATABASE %1 TEMPLATE %2").arg(name, Template));
+  AdminExec(Template.isEmpty() ? QString("CREATE DATABASE %1 OWNER %2").arg(name, c.Server.User)
+                               : QString("CREATE DATABASE %1 TEMPLATE %2 OWNER %3").arg(name, Template, c.Server.User));
   if (!Template.isEmpty()) c.Filled.insert(name, Template);
   c.SuiteDatabases.insert(suite, name);
   return name;
 }
 
-QSqlDatabase Connect(const QString& connection, const QString& dbName) {
+QSqlDatabase Connect(const QString& connection, const QString& dbName, bool asAdmin = false) {
   Cluster& c = TheCluster();
   if (QSqlDatabase::contains(connection)) return QSqlDatabase::database(connection);
   QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", connection);
   c.Connections << connection;
   db.setHostName(c.Server.SocketDir);
   db.setPort(c.Server.Port);
-  db.setUserName(c.Server.User);
+  db.setUserName(asAdmin ? c.Server.Admin : c.Server.User);
   db.setDatabaseName(dbName);
   if (!db.open())
     throw std::runtime_error("cannot open the test database: " + db.lastError().text().toStdString());
@@ -246,7 +247,7 @@ QSqlDatabase TemplatedDatabase(const QString& TemplateName, const std::function<
     // cluster yet, so a kept copy holds nothing a later test would meet.
     const bool keep = tmpl == kKeptTemplate && c.SuiteDatabases.isEmpty() && !c.StartState.isEmpty() &&
                       ClusterState() == c.StartState;
-    AdminExec(QString("CREATE DATABASE %1").arg(tmpl));
+    AdminExec(QString("CREATE DATABASE %1 OWNER %2").arg(tmpl, c.Server.User));
     {
       // A template may have no session open while it is copied.
       const QString connection = "tavex_template_" + tmpl;
@@ -281,6 +282,11 @@ QSqlDatabase TemplatedDatabase(const QString& TemplateName, const std::function<
 QSqlDatabase Database() {
   const QString dbName = SuiteDatabaseName();
   return Connect("tavex_test_" + dbName, dbName);
+}
+
+QSqlDatabase AdminDatabase() {
+  const QString dbName = SuiteDatabaseName();
+  return Connect("tavex_admin_" + dbName, dbName, true);
 }
 
 QString AdoConnectionString(const QString& database) {

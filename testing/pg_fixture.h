@@ -19,7 +19,11 @@ struct PgServer {
   QString Folder;     // the cluster's temporary folder, also its socket folder
   QString SocketDir;  // what libpq takes as host
   int Port = 0;       // names the socket file .s.PGSQL.<Port>
-  QString User;       // superuser; only this process's account may connect (peer)
+  // The role the tests' and the program's connections use: the system's own
+  // (tavex_owner), which owns the test databases and is no superuser, as
+  // in a user's local database. Only this process's account connects (peer).
+  QString User;
+  QString Admin;  // the superuser, for what only an administrator does
 };
 
 // Starts the cluster of this run when it is not running yet; throws
@@ -29,8 +33,13 @@ const PgServer& Postgres();
 // The database of the running test suite, created empty on first request.
 QString SuiteDatabaseName();
 
-// An open connection to the running test suite's database.
+// An open connection to the running test suite's database, as User.
 QSqlDatabase Database();
+
+// An open connection to the running test suite's database as the superuser,
+// for a test's set-up that the program never does (session settings of an
+// administrator, such as session_replication_role).
+QSqlDatabase AdminDatabase();
 
 // An open connection to the running test suite's database, made as a copy
 // of a template database of this run that Load filled once (the first suite

@@ -88,7 +88,7 @@ TEST(PgFixture, OnlyTheAccountThatMadeTheClusterConnects) {
 
   int code = -1;
   QString out;
-  for (const char* role : {"postgres", "tavex_report"}) {
+  for (const char* role : {"postgres", "tavex_owner", "tavex_report"}) {
     SCOPED_TRACE(role);
     ASSERT_EQ(RunPsql("nobody", role, code, out), QProcess::NormalExit);
     EXPECT_NE(code, 0) << out.toStdString();

@@ -127,7 +127,7 @@ TEST_F(ConnectionSettingsDbTest, ReconnectsOnlyOnARealChangeAndLogsMasked) {
   module.ADOConnection()->BeforeDisconnect = [&](TADOConnection&) { ++closes; };
   BuildConnectionString(s, module);  // the same settings: nothing happens
   EXPECT_EQ(closes, 0);
-  s.UserName = "postgres";  // unchanged value
+  s.UserName = testing::Postgres().User;  // unchanged value
   BuildConnectionString(s, module);
   EXPECT_EQ(closes, 0);
   s.Password = "другой;\"пароль";  // the server checks the account (peer): any password connects

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "db/schema/roles.h"
 #include "platform/data/sql_scan.h"
 #include "platform/system/exception.h"
 
@@ -340,25 +341,42 @@ bool CreateSchemaDatabase(const TSchemaServer& Server, const QString& Name, bool
     throw Exception(QStringLiteral("Недопустимое имя базы данных: '%1' (допустимы латинские буквы, цифры и _, "
                                    "первой не цифра, не длиннее 63 знаков)")
                         .arg(Name));
+  // The administrator makes the roles and the database; the owner loads it.
+  TSchemaServer owner = Server;
+  if (!Server.Owner.isEmpty()) owner.User = Server.Owner;
+  const bool ownRole = owner.User != Server.User;
+  if (ownRole && (!IsValidDatabaseName(owner.User) || owner.User != owner.User.toLower()))
+    throw Exception(QStringLiteral("Недопустимое имя роли: '%1'").arg(owner.User));
   {
     TServerSession admin(Server, QStringLiteral("postgres"));
+    if (ownRole) {
+      QSqlDatabase db = admin.Db();
+      CreateServerRoles(db);
+    }
     QSqlQuery exists(admin.Db());
     exists.prepare(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"));
     exists.addBindValue(Name);
     if (!exists.exec()) throw Exception(exists.lastError().text());
     if (exists.next()) {
       if (IfMissing) {
-        TServerSession session(Server, Name);
+        if (ownRole) {
+          // A database made before the system had its own role.
+          TServerSession session(Server, Name);
+          QSqlDatabase db = session.Db();
+          GiveDatabaseToOwner(db, owner.User);
+        }
+        TServerSession session(owner, Name);
         QSqlDatabase db = session.Db();
         GrantReportRole(db);
         return false;
       }
       throw Exception(QStringLiteral("База данных %1 уже существует").arg(Name));
     }
-    Run(admin.Db(), QStringLiteral("CREATE DATABASE %1").arg(Name));
+    Run(admin.Db(), ownRole ? QStringLiteral("CREATE DATABASE %1 OWNER %2").arg(Name, owner.User)
+                            : QStringLiteral("CREATE DATABASE %1").arg(Name));
   }
   try {
-    TServerSession session(Server, Name);
+    TServerSession session(owner, Name);
     QSqlDatabase db = session.Db();
     CreateDatabaseSchema(db);
   } catch (...) {

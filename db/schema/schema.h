@@ -122,14 +122,19 @@ void GrantReportRole(QSqlDatabase& Db);
 struct TSchemaServer {
   QString Host;  // a host name or a socket folder
   int Port = 5432;
-  QString User = QStringLiteral("postgres");
+  QString User = QStringLiteral("postgres");  // the administrator: makes roles and databases
+  // The role that owns a new database and loads its schema (db/schema/roles.h);
+  // empty: User itself, which then makes no roles.
+  QString Owner = QStringLiteral("tavex_owner");
 };
 
-// Creates database Name on the server from the schema. The name is checked
-// before anything is sent. With IfMissing, an existing database keeps its
-// data (only the report role is granted on it, as GrantReportRole) and false
-// is returned. Raises Exception on failure; a database
-// whose schema failed is dropped again.
+// Creates database Name on the server from the schema, owned by
+// Server.Owner (made by the administrator where missing, CreateServerRoles)
+// and loaded by it. The name is checked before anything is sent. With
+// IfMissing, an existing database keeps its data (it is given to the owner,
+// GiveDatabaseToOwner, and the report role is granted on it, as
+// GrantReportRole) and false is returned. Raises Exception on failure; a
+// database whose schema failed is dropped again.
 bool CreateSchemaDatabase(const TSchemaServer& Server, const QString& Name, bool IfMissing = false);
 
 // Creates database Name as CreateSchemaDatabase does, or brings an existing

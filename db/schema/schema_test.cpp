@@ -174,7 +174,7 @@ TEST(SchemaTest, TheToolCreatesADatabaseOnce) {
     return std::make_pair(p.exitCode(), QString::fromUtf8(p.readAll()));
   };
   const QStringList where{pg.SocketDir, QString::number(pg.Port)};
-  auto [code, output] = tool(QStringList{"--if-missing"} + where + QStringList{"tavex_tool_probe", pg.User});
+  auto [code, output] = tool(QStringList{"--if-missing"} + where + QStringList{"tavex_tool_probe", pg.Admin});
   ASSERT_EQ(code, 0) << output.toStdString();
   EXPECT_TRUE(output.contains("created")) << output.toStdString();
   // The new database holds the schema: read it through a session of its own.
@@ -193,10 +193,10 @@ TEST(SchemaTest, TheToolCreatesADatabaseOnce) {
   }
   QSqlDatabase::removeDatabase("schema_tool_probe");
   // A second run leaves it be; without --if-missing it is an error.
-  std::tie(code, output) = tool(QStringList{"--if-missing"} + where + QStringList{"tavex_tool_probe", pg.User});
+  std::tie(code, output) = tool(QStringList{"--if-missing"} + where + QStringList{"tavex_tool_probe", pg.Admin});
   EXPECT_EQ(code, 0) << output.toStdString();
   EXPECT_TRUE(output.contains("exists")) << output.toStdString();
-  std::tie(code, output) = tool(where + QStringList{"tavex_tool_probe", pg.User});
+  std::tie(code, output) = tool(where + QStringList{"tavex_tool_probe", pg.Admin});
   EXPECT_EQ(code, 1) << output.toStdString();
 }
 

@@ -318,7 +318,8 @@ TEST_F(TavexgisTest, TheDemoProjectShowsThePluginsToolbarsAndKeepsNoPassword) {
   QString text = QString::fromUtf8(demo.readAll());
   text.replace(QStringLiteral("@REPO@/var/pg:5432"), QStringLiteral("%1:%2").arg(server.SocketDir).arg(server.Port));
   text.replace(QStringLiteral("\"value\": \"tavex\""), QStringLiteral("\"value\": \"%1\"").arg(tavex::testing::SuiteDatabaseName()));
-  text.replace(QStringLiteral("\"value\": \"postgres\""), QStringLiteral("\"value\": \"%1\"").arg(server.User));
+  // The project's own role, which the test cluster has as a user's does.
+  EXPECT_TRUE(text.contains(QStringLiteral("\"value\": \"%1\"").arg(server.User)));
   text.replace(QStringLiteral("{\"name\": \"OVPower_SavePassword\", \"value\": false}"),
                QStringLiteral("{\"name\": \"OVPower_SavePassword\", \"value\": true},\n"
                               "    {\"name\": \"OVPower_Password\", \"value\": \"pw-kept-out\"}"));

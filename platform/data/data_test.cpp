@@ -51,7 +51,7 @@ TEST_F(DataTest, ConnectFiresTheEventsInOrder) {
   };
   c.AfterConnect = [&](TADOConnection&) { events << "after"; };
   c.SetConnected(true);
-  EXPECT_EQ(events, (QStringList{"before", "will:postgres", "complete", "after"}));
+  EXPECT_EQ(events, (QStringList{"before", "will:" + testing::Postgres().User, "complete", "after"}));
   EXPECT_EQ(c.ServerKind(), TServerKind::PostgreSQL);
   c.Close();
   EXPECT_FALSE(c.Connected());

@@ -58,13 +58,14 @@ class TSpecialReportTest : public TReportTest {
       const auto match = m.next();
       sql.replace(match.captured(0), QString::number(ID(match.captured(1).toInt())));
     }
-    QSqlQuery q(testing::Database());
+    // Keys go unchecked only in a superuser's session.
+    QSqlQuery q(testing::AdminDatabase());
     // The scripts name dictionary keys freely: what they write goes in with
     // the keys unchecked and the dictionaries' rows are added after; what
     // they delete goes with the keys' cascades. Keys are checked again on
     // every way out.
     struct TChecked {
-      ~TChecked() { QSqlQuery(testing::Database()).exec(QStringLiteral("SET session_replication_role = DEFAULT")); }
+      ~TChecked() { QSqlQuery(testing::AdminDatabase()).exec(QStringLiteral("SET session_replication_role = DEFAULT")); }
     } checked;
     for (const QString& statement : sql.split(u';')) {
       if (statement.trimmed().isEmpty()) continue;

@@ -5,8 +5,10 @@
 -- start read-only, and it has no right to change a row even where a report
 -- turned that off.
 --
--- Roles belong to the whole server: the role is made once, each database
--- grants it reading. The file may run again on a database made before it.
+-- Roles belong to the whole server: the role is made once (by the
+-- administrator, db/schema/roles.sql, or here by a superuser loading the
+-- schema), each database grants it reading. The file may run again on a
+-- database made before it.
 
 DO $$
 BEGIN
@@ -20,7 +22,17 @@ BEGIN
 END
 $$;
 
-ALTER ROLE tavex_report SET default_transaction_read_only = on;
+-- Set by the administrator beforehand (db/schema/roles.sql) where the
+-- schema is loaded by the databases' owner, which may not change a role.
+DO $$
+BEGIN
+  IF NOT EXISTS (SELECT 1 FROM pg_db_role_setting s JOIN pg_roles r ON r.oid = s.setrole
+                 WHERE r.rolname = 'tavex_report' AND s.setdatabase = 0
+                   AND 'default_transaction_read_only=on' = ANY (s.setconfig)) THEN
+    ALTER ROLE tavex_report SET default_transaction_read_only = on;
+  END IF;
+END
+$$;
 
 -- No new objects in the system's schema from anyone but its owner (already
 -- so in a database made by PostgreSQL 15; not in an older one).

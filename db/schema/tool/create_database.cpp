@@ -7,6 +7,10 @@
 // files it has not taken run, each in a transaction of its own; a database
 // newer than the program is left as it is (status 1).
 //
+// USER (default postgres) is a superuser: it makes the system's roles and
+// the database, which the program's own role tavex_owner then owns and
+// loads. An existing database made before is given to tavex_owner.
+//
 // Exit status: 0 done (or, with --if-missing, already there), 2 bad
 // arguments or database name (nothing was sent to the server), 1 failure.
 

@@ -18,6 +18,7 @@
 #include <cstdio>
 
 #include "db/module/work_module.h"
+#include "db/schema/roles.h"
 #include "host/demo/demo_network.h"
 #include "host/model/application.h"
 #include "platform/system/exception.h"
@@ -77,8 +78,9 @@ int main(int argc, char** argv) {
     ComPtr<host::THostApplication> host = MakeComObject<host::THostApplication>();
     ComPtr<TPowerInfoSystem> info = MakeComObject<TPowerInfoSystem>();
     info->Init(TVariant(ComPtr<IDispatch>(static_cast<host::IApplication*>(host.get()))), false);
-    info->SetDBConnectionString(QStringLiteral("Provider=PostgreSQL.1;Data Source=%1:%2;Location=%3;User ID=postgres")
-                                    .arg(args[0], args[1], args[2]));
+    // As the program's own role, as the demo project connects.
+    info->SetDBConnectionString(QStringLiteral("Provider=PostgreSQL.1;Data Source=%1:%2;Location=%3;User ID=%4")
+                                    .arg(args[0], args[1], args[2], kOwnerRoleName));
     if (!TryConnectDatabase()) throw Exception(QStringLiteral("нет подключения к базе данных"));
     if (size > 0) {
       // About a hundredth of the objects are lines, the rest their supports.

@@ -135,22 +135,23 @@ class XmlExchangeTest : public ::testing::Test {
     static int counter = 0;
     const QString name = testing::SuiteDatabaseName() + QStringLiteral("_b%1").arg(++counter);
     const testing::PgServer& pg = testing::Postgres();
-    auto open = [&](const QString& connection, const QString& database) {
+    auto open = [&](const QString& connection, const QString& database, const QString& user) {
       QSqlDatabase db = QSqlDatabase::contains(connection) ? QSqlDatabase::database(connection)
                                                            : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
       db.setHostName(pg.SocketDir);
       db.setPort(pg.Port);
-      db.setUserName(pg.User);
+      db.setUserName(user);
       db.setDatabaseName(database);
       EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
       return db;
     };
     {
-      QSqlDatabase admin = open(QStringLiteral("exchange_admin"), QStringLiteral("postgres"));
+      QSqlDatabase admin = open(QStringLiteral("exchange_admin"), QStringLiteral("postgres"), pg.Admin);
       QSqlQuery q(admin);
-      EXPECT_TRUE(q.exec(QStringLiteral("CREATE DATABASE %1").arg(name))) << q.lastError().text().toStdString();
+      EXPECT_TRUE(q.exec(QStringLiteral("CREATE DATABASE %1 OWNER %2").arg(name, pg.User)))
+          << q.lastError().text().toStdString();
     }
-    QSqlDatabase target = open(QStringLiteral("exchange_target"), name);
+    QSqlDatabase target = open(QStringLiteral("exchange_target"), name, pg.User);
     CreateDatabaseSchema(target);
     return name;
   }
