@@ -394,7 +394,10 @@ bool CreateSchemaDatabase(const TSchemaServer& Server, const QString& Name, bool
 TSchemaUpdate CreateOrUpdateSchemaDatabase(const TSchemaServer& Server, const QString& Name) {
   TSchemaUpdate result;
   result.Created = CreateSchemaDatabase(Server, Name, true);
-  TServerSession session(Server, Name);
+  // Later files run as the owner, so what they make is the owner's too.
+  TSchemaServer owner = Server;
+  if (!Server.Owner.isEmpty()) owner.User = Server.Owner;
+  TServerSession session(owner, Name);
   QSqlDatabase db = session.Db();
   if (!result.Created) result.Applied = UpdateDatabaseSchema(db);
   const TSchemaState state = ReadSchemaState(db);
