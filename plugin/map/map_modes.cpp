@@ -488,4 +488,16 @@ void InstallMapServices() {
   InstallMapToolServices();
 }
 
+void UninstallMapServices() {
+  UninstallMapToolServices();
+  UninstallHintServices();
+  TPowerServices& services = PowerServices();
+  services.SetupMapModes = nullptr;
+  services.UnSetupMapModes = nullptr;
+  services.SetupPluginToolbars = nullptr;
+  services.EnsureLinkFields = nullptr;
+  services.UpdateStatusText = nullptr;
+  services.EditShapeFigures = nullptr;
+}
+
 }  // namespace tavex

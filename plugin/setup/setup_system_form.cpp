@@ -463,4 +463,6 @@ void InstallSetupSystemServices() {
   };
 }
 
+void UninstallSetupSystemServices() { PowerServices().ShowSetupForm = nullptr; }
+
 }  // namespace tavex

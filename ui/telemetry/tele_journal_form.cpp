@@ -555,14 +555,20 @@ std::function<void()>& TeleJournalBeep() {
 void FreeTeleJournal() { FormHolder().reset(); }
 
 void InstallTeleJournalServices() {
-  // The window goes with the module, before the application it lives in.
-  RegisterDoneProcedure(&FreeTeleJournal, 0);
   PowerServices().ShowTeleJournal = &ShowTeleJournal;
   PowerServices().SetupTeleJournal = [] {
     if (ShowJournalSettings())
       if (TTeleJournalForm* form = TeleJournalForm()) form->LoadSettings();
   };
   SetTelemetryJournalHandler(&AddTeleJoirnalEvent);
+}
+
+void UninstallTeleJournalServices() {
+  SetTelemetryJournalHandler(nullptr);
+  PowerServices().ShowTeleJournal = nullptr;
+  PowerServices().SetupTeleJournal = nullptr;
+  // The window goes with the module, before the application it lives in.
+  FreeTeleJournal();
 }
 
 }  // namespace tavex

@@ -122,5 +122,6 @@ void FreeTeleJournal();
 std::function<void()>& TeleJournalBeep();
 // Fills the journal's services and takes the telemetry thread's batches.
 void InstallTeleJournalServices();
+void UninstallTeleJournalServices();
 
 }  // namespace tavex

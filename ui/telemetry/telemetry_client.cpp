@@ -663,4 +663,10 @@ void InstallTelemetryServices() {
   InstallTeleJournalServices();
 }
 
+void UninstallTelemetryServices() {
+  UninstallTeleJournalServices();
+  UninstallTelemetryFeatureServices();
+  SetTelemetryThreadFactory(nullptr);
+}
+
 }  // namespace tavex

@@ -250,4 +250,6 @@ void InstallTelemetryFeatureServices() {
   };
 }
 
+void UninstallTelemetryFeatureServices() { PowerServices().RescanTelemetryFeatures = nullptr; }
+
 }  // namespace tavex

@@ -79,5 +79,6 @@ TTelemetryFeatures& TelemetryFeatures();
 
 // Fills the services of the telemetered features.
 void InstallTelemetryFeatureServices();
+void UninstallTelemetryFeatureServices();
 
 }  // namespace tavex
