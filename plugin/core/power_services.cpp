@@ -2,6 +2,22 @@
 
 namespace tavex {
 
+namespace {
+std::unique_ptr<ITelemetryWindows>& TelemetryWindowsSlot() {
+  static std::unique_ptr<ITelemetryWindows> slot;
+  return slot;
+}
+}  // namespace
+
+void SetTelemetryWindows(std::unique_ptr<ITelemetryWindows> Windows) { TelemetryWindowsSlot() = std::move(Windows); }
+
+ITelemetryWindows* TelemetryWindowsOrNull() { return TelemetryWindowsSlot().get(); }
+
+ITelemetryWindows& TelemetryWindows() {
+  if (ITelemetryWindows* windows = TelemetryWindowsOrNull()) return *windows;
+  throw EPowerServiceMissing(QStringLiteral("Служба \"TelemetryWindows\" не подключена"));
+}
+
 // Every entry once: a member added to the table without a line here fails
 // to build (the size check below).
 void ForEachPowerService(const std::function<void(const char* Name, TPowerServiceOwner Owner, bool Filled)>& Visit) {
@@ -38,11 +54,8 @@ void ForEachPowerService(const std::function<void(const char* Name, TPowerServic
   TAVEX_SERVICE(ColorizeSubstationFeeders, Module);
   TAVEX_SERVICE(ColorizeUndescribed, Module);
   TAVEX_SERVICE(ShowConsumersInventory, Module);
-  TAVEX_SERVICE(ShowTeleJournal, Module);
-  TAVEX_SERVICE(SetupTeleJournal, Module);
   TAVEX_SERVICE(ElectricCoupling, Module);
   TAVEX_SERVICE(ShowInactiveHints, Module);
-  TAVEX_SERVICE(RescanTelemetryFeatures, Module);
   TAVEX_SERVICE(FillCommutatorList, Module);
   TAVEX_SERVICE(FillMeasurerList, Module);
   TAVEX_SERVICE(FreeCommutatorList, Module);
@@ -86,9 +99,11 @@ void ForEachPowerService(const std::function<void(const char* Name, TPowerServic
   TAVEX_SERVICE(CalculateLineTopology, Module);
   TAVEX_SERVICE(ImportLinePieces, Module);
 #undef TAVEX_SERVICE
+  // The services lent as objects.
+  Visit("TelemetryWindows", Module, TelemetryWindowsOrNull() != nullptr);
 }
 
-static_assert(sizeof(TPowerServices) == 77 * sizeof(std::function<void()>),
+static_assert(sizeof(TPowerServices) == 74 * sizeof(std::function<void()>),
               "an entry of TPowerServices is missing from ForEachPowerService");
 
 }  // namespace tavex

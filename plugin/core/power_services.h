@@ -110,14 +110,9 @@ struct TPowerServices {
   std::function<void(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor)> ColorizeUndescribed;
   // The consumer inventory over the consumers a feeder colouring reached.
   std::function<void(IPowerInfoSystem* InfoSystem, const QList<TConsumerFeeder>& Consumers)> ShowConsumersInventory;
-  // The telemetry journal, the electric coupling update and the inactive map hints.
-  std::function<void()> ShowTeleJournal;
-  // The set-up dialog of the telemetry journal.
-  std::function<void()> SetupTeleJournal;
+  // The electric coupling update and the inactive map hints.
   std::function<void()> ElectricCoupling;
   std::function<void(IPowerInfoSystem* InfoSystem)> ShowInactiveHints;
-  // Asks the telemetry thread to look for the map's telemetry figures again.
-  std::function<void(int32_t Mode)> RescanTelemetryFeatures;
   // The switch and measuring-device figure lists of the active map: filled
   // for a newly active map, freed when a map closes (under the list locks).
   std::function<void(IPowerInfoSystem* InfoSystem)> FillCommutatorList;
@@ -230,6 +225,25 @@ struct TPowerServices {
   std::function<void(IPowerObject* Line)> ImportLinePieces;
 };
 TPowerServices& PowerServices();
+
+// The telemetry subsystem's windows and figure scan, lent to the
+// information system by the module.
+class ITelemetryWindows {
+ public:
+  virtual ~ITelemetryWindows() = default;
+  // The telemetry journal window.
+  virtual void ShowTeleJournal() = 0;
+  // The set-up dialog of the telemetry journal.
+  virtual void SetupTeleJournal() = 0;
+  // Asks the telemetry thread to look for the map's telemetry figures again.
+  virtual void RescanTelemetryFeatures(int32_t Mode) = 0;
+};
+// Installs the implementation (null removes it).
+void SetTelemetryWindows(std::unique_ptr<ITelemetryWindows> Windows);
+// The installed one, or EPowerServiceMissing naming it.
+ITelemetryWindows& TelemetryWindows();
+// The installed one, or null: for callers that do without.
+ITelemetryWindows* TelemetryWindowsOrNull();
 
 // Who fills an entry: the module at load (and empties it at unload), the
 // information system while it exists, or a window while it is open.

@@ -366,7 +366,8 @@ void SetupMapModes(IPowerInfoSystem* InfoSystem, const TVariant& ProjectMap) {
         props->Delete(QString::fromLatin1(kPowerToolbarsVersionProperty));
       }
     }
-    if (TelemetryThread && PowerServices().RescanTelemetryFeatures) PowerServices().RescanTelemetryFeatures(0);
+    if (ITelemetryWindows* telemetry = TelemetryWindowsOrNull(); TelemetryThread && telemetry)
+      telemetry->RescanTelemetryFeatures(0);
     LastTelemetryRescan = AdapterNow();
     TrySetGUIDs(InfoSystem);
   } catch (const Exception& e) {

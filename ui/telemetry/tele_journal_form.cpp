@@ -554,19 +554,26 @@ std::function<void()>& TeleJournalBeep() {
 
 void FreeTeleJournal() { FormHolder().reset(); }
 
-void InstallTeleJournalServices() {
-  PowerServices().ShowTeleJournal = &ShowTeleJournal;
-  PowerServices().SetupTeleJournal = [] {
+namespace {
+class TTelemetryWindows : public ITelemetryWindows {
+ public:
+  void ShowTeleJournal() override { tavex::ShowTeleJournal(); }
+  void SetupTeleJournal() override {
     if (ShowJournalSettings())
       if (TTeleJournalForm* form = TeleJournalForm()) form->LoadSettings();
-  };
-  SetTelemetryJournalHandler(&AddTeleJoirnalEvent);
-}
+  }
+  void RescanTelemetryFeatures(int32_t Mode) override {
+    TelemetryFeatures().RescanFeatures(PowerInfoSystemInstance(), QString::number(Mode));
+  }
+};
+}  // namespace
+
+std::unique_ptr<ITelemetryWindows> MakeTelemetryWindows() { return std::make_unique<TTelemetryWindows>(); }
+
+void InstallTeleJournalServices() { SetTelemetryJournalHandler(&AddTeleJoirnalEvent); }
 
 void UninstallTeleJournalServices() {
   SetTelemetryJournalHandler(nullptr);
-  PowerServices().ShowTeleJournal = nullptr;
-  PowerServices().SetupTeleJournal = nullptr;
   // The window goes with the module, before the application it lives in.
   FreeTeleJournal();
 }

@@ -659,13 +659,13 @@ uint32_t TelemetryFrameTimeoutSetting() {
 
 void InstallTelemetryServices() {
   SetTelemetryThreadFactory(&MakeTelemetryClient);
-  InstallTelemetryFeatureServices();
   InstallTeleJournalServices();
+  SetTelemetryWindows(MakeTelemetryWindows());
 }
 
 void UninstallTelemetryServices() {
+  SetTelemetryWindows(nullptr);
   UninstallTeleJournalServices();
-  UninstallTelemetryFeatureServices();
   SetTelemetryThreadFactory(nullptr);
 }
 
