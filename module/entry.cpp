@@ -22,30 +22,11 @@
 #include "framework/triangulation/trn_booleans.h"
 #include "framework/units/framework_units.h"
 #include "platform/automation/factory.h"
+#include "module/service_units.h"
 #include "platform/host/plugin_entry.h"
-#include "platform/spreadsheet/connector.h"
 #include "plugin/core/plugin_module.h"
-#include "plugin/map/map_modes.h"
-#include "plugin/map/switch_states.h"
-#include "plugin/setup/set_layers_form.h"
-#include "plugin/setup/setup_system_form.h"
-#include "reports/consumers/consumers_form.h"
-#include "reports/export/circuit_export_form.h"
-#include "reports/services/report_services.h"
-#include "reports/special/special_services.h"
-#include "reports/special/passports/passport_cards.h"
-#include "reports/selector/selector_services.h"
-#include "reports/wizard/wizard_services.h"
 #include "objects/model/object_services.h"
 #include "ui/cards/card_registry.h"
-#include "ui/cards/card_services.h"
-#include "ui/catalogue/catalogue_services.h"
-#include "ui/switching/graph_queries.h"
-#include "ui/dictionaries/dictionary_services.h"
-#include "ui/dictionaries/pages/dictionary_pages.h"
-#include "ui/dictionaries/addresses/address_services.h"
-#include "ui/dictionaries/customer/customer_services.h"
-#include "ui/inventory/inventory_services.h"
 #include "ui/telemetry/telemetry_client.h"
 
 namespace {
@@ -69,45 +50,19 @@ void Guarded(const char* entry, F&& f) noexcept {
 std::once_flag gLoadOnce;
 std::atomic<bool> gLoaded{false};
 
-// Every layer's start-up list, lower layers first; PluginLoad runs it
+// Every layer's start-up list, lower layers first, then the services the
+// windows and reports lend the information system; PluginLoad runs it
 // before the start-up procedures, and the shutdowns they register run in
 // reverse at unload.
 void RegisterModuleUnits() {
   tavex::RegisterCoreUnits();
   tavex::RegisterControlsUnits();
   tavex::RegisterFrameworkUnits();
-}
-
-// Each subsystem fills its entries of the plug-in's services table. The
-// windows of the cards, catalogue, dictionaries, inventory and reports go
-// here as they are built.
-void InstallServices() {
-  tavex::InstallSetupServices();
-  tavex::InstallSetupSystemServices();
-  tavex::InstallMapServices();
-  tavex::InstallSwitchStateServices();
-  tavex::InstallTelemetryServices();
-  tavex::InstallSwitchingServices();
-  tavex::InstallCardServices();
-  tavex::InstallCatalogueServices();
-  tavex::InstallDictionaryServices();
-  tavex::InstallDictionaryPages();
-  tavex::InstallDictionaryAddressServices();
-  tavex::InstallCustomerSalesServices();
-  tavex::InstallInventoryServices();
-  tavex::InstallReportServices();
-  tavex::InstallSpecialReportServices();
-  tavex::InstallPassportCardServices();
-  tavex::InstallConsumerServices();
-  tavex::InstallReportSelectorServices();
-  tavex::InstallReportWizardServices();
-  tavex::InstallCircuitExportServices();
+  tavex::RegisterServiceUnits();
 }
 
 void EnsureLoaded() {
   std::call_once(gLoadOnce, [] {
-    InstallServices();
-    tavex::spreadsheet::RegisterConnectorClasses();
     tavex::PluginLoad(&RegisterModuleUnits);
     gLoaded = true;
   });
@@ -146,6 +101,7 @@ QByteArray UnitsReport(const QString& FileName) {
   QStringList cardTypes;
   for (int32_t type : RegisteredCardTypeCodes()) cardTypes << QString::number(type);
   lines << QStringLiteral("card kinds %1").arg(cardTypes.join(QLatin1Char(' ')));
+  lines << ServiceUnitsReport();
   lines << QStringLiteral("telemetry thread %1")
                .arg(!TelemetryThread ? QStringLiteral("none")
                     : dynamic_cast<TFDSTTelemetryThread*>(TelemetryThread.get()) ? QStringLiteral("FDST client")
@@ -178,18 +134,8 @@ __attribute__((destructor)) void UnloadModule() {
   // the host's application and Qt's globals are gone, and closing the
   // database would touch them. The process ends anyway: nothing is closed.
   if (!QCoreApplication::instance()) return;
-  // The objects' services may outlive the module: nothing of it stays there.
-  tavex::UninstallCardServices();
-  tavex::UninstallCatalogueServices();
-  tavex::UninstallInventoryServices();
+  // The services come out with the shutdowns, unless the host's Done ran them.
   tavex::PluginUnload();
-  tavex::UninstallReportServices();
-  tavex::UninstallPassportCardServices();
-  tavex::UninstallSpecialReportServices();
-  tavex::UninstallReportSelectorServices();
-  tavex::UninstallReportWizardServices();
-  tavex::UninstallCircuitExportServices();
-  tavex::spreadsheet::UnregisterConnectorClasses();
 }
 
 }  // namespace

@@ -175,6 +175,8 @@ void CenterWindowRect(int width, int height, int& left, int& top) {
   if (top < 0) top = 0;
 }
 
+static bool gFormHelpersInstalled = false;
+
 void InstallFormHelpers() {
   ui::SetModalHooks(
       [](QDialog& dialog) {
@@ -188,7 +190,16 @@ void InstallFormHelpers() {
         if (left != dialog.x() || top != dialog.y()) dialog.move(left, top);
       },
       [](QDialog&) { SetModalOwnerWindow(nullptr); });
+  gFormHelpersInstalled = true;
 }
+
+void UninstallFormHelpers() {
+  ui::SetModalHooks({}, {});
+  SetModalOwnerWindow(nullptr);
+  gFormHelpersInstalled = false;
+}
+
+bool FormHelpersInstalled() { return gFormHelpersInstalled; }
 
 QChar LatinKeyOfCyrillic(QChar c) {
   const QChar upper = c.toUpper();

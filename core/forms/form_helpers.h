@@ -70,8 +70,10 @@ void GetCenteredFormPosition(const QWidget* form, int& left, int& top);
 void CenterWindowRect(int width, int height, int& left, int& top);
 
 // Installs the centring rule and the modal owner into every modal show of the
-// window services. Done once at start-up.
+// window services. Done once at start-up; the uninstall takes them out again.
 void InstallFormHelpers();
+void UninstallFormHelpers();
+bool FormHelpersInstalled();
 
 // The Latin key of the standard Russian layout on which a Cyrillic letter
 // lies (lower case), or QChar() when the character has no such key.

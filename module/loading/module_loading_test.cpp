@@ -64,6 +64,32 @@ QString ApplicationState() {
   return state.join(QLatin1Char('\n'));
 }
 
+// The lines of the units report about the services the plug-in lends its
+// information system: "service unit NAME started|stopped", "service NAME
+// filled|empty" and "form helpers installed|missing". Each is in the state given.
+void ExpectServices(const QStringList& facts, const char* unitState, const char* serviceState,
+                    const char* helpersState) {
+  int units = 0, services = 0;
+  for (const QString& f : facts) {
+    if (f.startsWith(QLatin1String("service unit "))) {
+      ++units;
+      EXPECT_TRUE(f.endsWith(QLatin1Char(' ') + QLatin1String(unitState))) << f.toStdString();
+    } else if (f.startsWith(QLatin1String("service "))) {
+      ++services;
+      EXPECT_TRUE(f.endsWith(QLatin1Char(' ') + QLatin1String(serviceState))) << f.toStdString();
+    }
+  }
+  // Every window set of the layers above, and every entry they fill.
+  EXPECT_GE(units, 20);
+  EXPECT_GE(services, 70);
+  EXPECT_TRUE(facts.contains(QStringLiteral("form helpers ") + QLatin1String(helpersState)))
+      << facts.join(QLatin1Char('\n')).toStdString();
+  // The entries a user's click reached only through a test before.
+  for (const char* name : {"ShowConsumersInventory", "ColorizeSubstationFeeders", "ShowConsumerForm", "ShowSetupForm"})
+    EXPECT_TRUE(facts.contains(QStringLiteral("service %1 %2").arg(QLatin1String(name), QLatin1String(serviceState))))
+        << name;
+}
+
 // The application's input goes through its event filters.
 void PressAKey() {
   QWidget window;
@@ -120,12 +146,16 @@ TEST(ModuleLoading, EveryUnitRunsInTheLoadedModuleAndUnloadingLeavesTheApplicati
       EXPECT_TRUE(netCard) << text.toStdString();
       // Init made the telemetry client of the telemetry subsystem, not the idle base.
       EXPECT_TRUE(facts.contains(QStringLiteral("telemetry thread FDST client"))) << text.toStdString();
+      // Every service the plug-in can call is there while it runs.
+      ExpectServices(facts, "started", "filled", "installed");
       EXPECT_TRUE(text.contains(QStringLiteral("opened %1 as type").arg(document)) &&
                   text.contains(QStringLiteral("DatabaseInterface")))
           << text.toStdString();
 
       app->Close();
       loader.Done();
+      // The host's Done ran the shutdowns: nothing the load installed is left.
+      ExpectServices(QString::fromUtf8(report(nullptr)).split(QLatin1Char('\n')), "stopped", "empty", "missing");
       app->DropSubscribers();
       loader.Unload();
     }

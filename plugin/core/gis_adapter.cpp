@@ -724,7 +724,8 @@ void TGisAdapter::Idle(const TVariant&) {
     const qint64 passed = LastTelemetryRescan.isValid() ? LastTelemetryRescan.secsTo(now) : period;
     if (LastTelemetryRescan.isValid() && passed >= 0 && passed < period) return;
     LastTelemetryRescan = now;
-    if (TelemetryThread && PowerServices().RescanTelemetryFeatures) PowerServices().RescanTelemetryFeatures(0);
+    if (ITelemetryWindows* telemetry = TelemetryWindowsOrNull(); TelemetryThread && telemetry)
+      telemetry->RescanTelemetryFeatures(0);
   }, true);
 }
 
@@ -877,7 +878,7 @@ void TGisAdapter::Execute(host::IAction* action) {
         const int32_t id = info->SelectObjectID(potPowerNet, QStringLiteral("Каталог сетей"));
         if (ComPtr<IPowerObject> net = info->ObjectByID(id)) net->ShowForm();
       } else if (name == QStringLiteral("TeleJournal")) {
-        RequiredService(services.ShowTeleJournal, "ShowTeleJournal")();
+        TelemetryWindows().ShowTeleJournal();
       } else if (name == QStringLiteral("ElectricCoupling")) {
         RequiredService(services.ElectricCoupling, "ElectricCoupling")();
       } else if (name == QStringLiteral("MapMode_Operative")) {

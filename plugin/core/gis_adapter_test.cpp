@@ -241,10 +241,21 @@ TEST_F(GisAdapterTest, IdleSetsTheModeStatesFromTheConnectionAndTheEditedLayer) 
 
 TEST_F(GisAdapterTest, TheTelemetryRescanRunsAtTheFirstIdleAndThenOncePerPeriod) {
   int rescans = 0;
-  PowerServices().RescanTelemetryFeatures = [&](int32_t mode) {
-    EXPECT_EQ(mode, 0);
-    ++rescans;
+  // Counts the rescans the adapter asks of the telemetry subsystem.
+  struct TCountingTelemetry : ITelemetryWindows {
+    int& Rescans;
+    explicit TCountingTelemetry(int& rescans) : Rescans(rescans) {}
+    void ShowTeleJournal() override {}
+    void SetupTeleJournal() override {}
+    void RescanTelemetryFeatures(int32_t Mode) override {
+      EXPECT_EQ(Mode, 0);
+      ++Rescans;
+    }
   };
+  SetTelemetryWindows(std::make_unique<TCountingTelemetry>(rescans));
+  struct TUninstall {
+    ~TUninstall() { SetTelemetryWindows(nullptr); }
+  } uninstall;
   auto map = OpenMapWithLayer(5);
   map->HostProperties()->SetValue(QStringLiteral("OVPower_AuroRescanPeriod"), TVariant(60));
   FApp->ActivateMap(map);  // nothing changes for the map that is active

@@ -7,6 +7,7 @@
 
 #include "core/log/log.h"
 #include "core/text/versions.h"
+#include "core/widgets/about_form.h"
 #include "db/dialect/dialect.h"
 #include "db/module/work_module.h"
 #include "platform/automation/regular_file.h"
@@ -216,8 +217,7 @@ void TPowerInfoSystem::ImportXML(const QString& FileName) {
 }
 
 void TPowerInfoSystem::ShowAbout() {
-  RequiredService(PowerServices().ShowAboutForm, "ShowAboutForm")(FModuleFileName.isEmpty() ? ModuleFilePath()
-                                                                                        : FModuleFileName);
+  ShowAboutWindow(QStringLiteral("Splash_TavexPower"), FModuleFileName.isEmpty() ? ModuleFilePath() : FModuleFileName);
 }
 
 // Only a window of this process is taken: a number from outside is never

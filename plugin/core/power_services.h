@@ -85,8 +85,6 @@ struct TPowerServices {
   std::function<void(IPowerInfoSystem* InfoSystem)> CalcConsumedElectricity;
   // The chooser over the consumers of a consuming object; the id chosen, -1 when none.
   std::function<int32_t(int32_t ConsumingObjectID)> ShowMeterSelectionForm;
-  // The module's About window for the module file.
-  std::function<void(const QString& ModuleFileName)> ShowAboutForm;
   // The use-map question (true when the map is used) and the layer set-up
   // dialog for a layer's sequence number.
   std::function<bool(IPowerInfoSystem* InfoSystem)> ShowUseMapForm;
@@ -112,22 +110,9 @@ struct TPowerServices {
   std::function<void(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor)> ColorizeUndescribed;
   // The consumer inventory over the consumers a feeder colouring reached.
   std::function<void(IPowerInfoSystem* InfoSystem, const QList<TConsumerFeeder>& Consumers)> ShowConsumersInventory;
-  // The telemetry journal, the electric coupling update and the inactive map hints.
-  std::function<void()> ShowTeleJournal;
-  // The set-up dialog of the telemetry journal.
-  std::function<void()> SetupTeleJournal;
-  // The connection-string wizard on a string; true when the user confirmed
-  // the edited string.
-  std::function<bool(QString& ConnectionString)> GetADOStringFromDialog;
-  // The execution log viewer on a log file, with the texts that open and
-  // close one run and the markers of a procedure's entry and exit.
-  std::function<void(const QString& FileName, const QString& SessionStart, const QString& SessionEnd,
-                     const QString& ProcBegin, const QString& ProcEnd)>
-      ShowLogJournal;
+  // The electric coupling update and the inactive map hints.
   std::function<void()> ElectricCoupling;
   std::function<void(IPowerInfoSystem* InfoSystem)> ShowInactiveHints;
-  // Asks the telemetry thread to look for the map's telemetry figures again.
-  std::function<void(int32_t Mode)> RescanTelemetryFeatures;
   // The switch and measuring-device figure lists of the active map: filled
   // for a newly active map, freed when a map closes (under the list locks).
   std::function<void(IPowerInfoSystem* InfoSystem)> FillCommutatorList;
@@ -200,11 +185,9 @@ struct TPowerServices {
   // The inventory's chooser over the types, shown on the object: the id, -1 when none.
   std::function<int32_t(const QList<int32_t>& Types, IPowerObject* PositioningObject)> SelectObjectFromInventory;
   // The inventory on the rows of an open query (the column GUIDField names
-  // each row's object), and on consumers (GUID) with a consuming object (id).
+  // each row's object).
   std::function<void(IPowerInfoSystem* InfoSystem, TDataSet& Query, const QString& GUIDField)>
       ShowQueryResultInInventory;
-  std::function<void(IPowerInfoSystem* InfoSystem, const QList<QPair<QString, int32_t>>& Entries)>
-      ShowConsumersInInventory;
   // The consumers of a consuming object in the catalogue window.
   std::function<void(int32_t ConsumingObjectID)> ShowObjectConsumers;
   // A type chosen from the listed codes with the caption: the code, 0 when cancelled.
@@ -242,6 +225,31 @@ struct TPowerServices {
   std::function<void(IPowerObject* Line)> ImportLinePieces;
 };
 TPowerServices& PowerServices();
+
+// The telemetry subsystem's windows and figure scan, lent to the
+// information system by the module.
+class ITelemetryWindows {
+ public:
+  virtual ~ITelemetryWindows() = default;
+  // The telemetry journal window.
+  virtual void ShowTeleJournal() = 0;
+  // The set-up dialog of the telemetry journal.
+  virtual void SetupTeleJournal() = 0;
+  // Asks the telemetry thread to look for the map's telemetry figures again.
+  virtual void RescanTelemetryFeatures(int32_t Mode) = 0;
+};
+// Installs the implementation (null removes it).
+void SetTelemetryWindows(std::unique_ptr<ITelemetryWindows> Windows);
+// The installed one, or EPowerServiceMissing naming it.
+ITelemetryWindows& TelemetryWindows();
+// The installed one, or null: for callers that do without.
+ITelemetryWindows* TelemetryWindowsOrNull();
+
+// Who fills an entry: the module at load (and empties it at unload), the
+// information system while it exists, or a window while it is open.
+enum class TPowerServiceOwner { Module, InfoSystem, OpenWindow };
+// Every entry of the table with its owner and whether it is filled now.
+void ForEachPowerService(const std::function<void(const char* Name, TPowerServiceOwner Owner, bool Filled)>& Visit);
 
 // The entry, or EPowerServiceMissing naming it.
 template <class F>

@@ -78,5 +78,6 @@ void ShowInactiveHints(IPowerInfoSystem* InfoSystem) {
 }
 
 void InstallHintServices() { PowerServices().ShowInactiveHints = &ShowInactiveHints; }
+void UninstallHintServices() { PowerServices().ShowInactiveHints = nullptr; }
 
 }  // namespace tavex

@@ -12,5 +12,6 @@ void ShowInactiveHints(IPowerInfoSystem* InfoSystem);
 
 // Fills the services table's entry for the hints action.
 void InstallHintServices();
+void UninstallHintServices();
 
 }  // namespace tavex

@@ -366,7 +366,8 @@ void SetupMapModes(IPowerInfoSystem* InfoSystem, const TVariant& ProjectMap) {
         props->Delete(QString::fromLatin1(kPowerToolbarsVersionProperty));
       }
     }
-    if (TelemetryThread && PowerServices().RescanTelemetryFeatures) PowerServices().RescanTelemetryFeatures(0);
+    if (ITelemetryWindows* telemetry = TelemetryWindowsOrNull(); TelemetryThread && telemetry)
+      telemetry->RescanTelemetryFeatures(0);
     LastTelemetryRescan = AdapterNow();
     TrySetGUIDs(InfoSystem);
   } catch (const Exception& e) {
@@ -486,6 +487,18 @@ void InstallMapServices() {
   services.EditShapeFigures = [] { ChooseAndOpenShapeEditForm(); };
   InstallHintServices();
   InstallMapToolServices();
+}
+
+void UninstallMapServices() {
+  UninstallMapToolServices();
+  UninstallHintServices();
+  TPowerServices& services = PowerServices();
+  services.SetupMapModes = nullptr;
+  services.UnSetupMapModes = nullptr;
+  services.SetupPluginToolbars = nullptr;
+  services.EnsureLinkFields = nullptr;
+  services.UpdateStatusText = nullptr;
+  services.EditShapeFigures = nullptr;
 }
 
 }  // namespace tavex

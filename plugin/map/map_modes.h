@@ -71,5 +71,6 @@ void CreateContainerModes(IPowerInfoSystem* InfoSystem, host::IUserToolbar* Tool
 
 // Fills the services table entries of this area.
 void InstallMapServices();
+void UninstallMapServices();
 
 }  // namespace tavex

@@ -81,5 +81,6 @@ QSet<QString> LinkedObjectGUIDs(IPowerInfoSystem* InfoSystem, const QStringList&
 
 // Fills the services table entry of the map tools (MapMouseDown).
 void InstallMapToolServices();
+void UninstallMapToolServices();
 
 }  // namespace tavex

@@ -391,5 +391,6 @@ void MapMouseDown(IPowerInfoSystem* InfoSystem, const TVariant& MapEditor, const
 }
 
 void InstallMapToolServices() { PowerServices().MapMouseDown = &MapMouseDown; }
+void UninstallMapToolServices() { PowerServices().MapMouseDown = nullptr; }
 
 }  // namespace tavex

@@ -505,4 +505,16 @@ void InstallSwitchStateServices() {
   services.RefreshMeasurers = &RefreshMeasurers;
 }
 
+void UninstallSwitchStateServices() {
+  TPowerServices& services = PowerServices();
+  services.FillCommutatorList = nullptr;
+  services.FillMeasurerList = nullptr;
+  services.FreeCommutatorList = nullptr;
+  services.FreeMeasurerList = nullptr;
+  services.ReadCommutatorStates = nullptr;
+  services.ReadMeasurersStates = nullptr;
+  services.RefreshCommutators = nullptr;
+  services.RefreshMeasurers = nullptr;
+}
+
 }  // namespace tavex

@@ -77,5 +77,6 @@ std::vector<TMeasureDeviceRecord> MeasurerRecords(IPowerInfoSystem* InfoSystem);
 
 // Fills the services table entries of this area.
 void InstallSwitchStateServices();
+void UninstallSwitchStateServices();
 
 }  // namespace tavex

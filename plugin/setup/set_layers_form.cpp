@@ -546,4 +546,9 @@ void InstallSetupServices() {
   PowerServices().ShowUseMapForm = &ShowUseMapForm;
 }
 
+void UninstallSetupServices() {
+  PowerServices().ShowSetLayersForm = nullptr;
+  PowerServices().ShowUseMapForm = nullptr;
+}
+
 }  // namespace tavex

@@ -107,5 +107,6 @@ void ShowSetLayersForm(IPowerInfoSystem* PIS, int32_t SeqID);
 
 // Fills the plug-in's services with the windows of this folder.
 void InstallSetupServices();
+void UninstallSetupServices();
 
 }  // namespace tavex

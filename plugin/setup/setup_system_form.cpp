@@ -365,10 +365,10 @@ void TSetupSystemForm::BuildTelemetryPage(QWidget* Page) {
   QObject::connect(TeleobjNotifPanel, &QGroupBox::clicked, this, [this] { TeleobjNotifPanelClick(); });
   QObject::connect(RescanFeaturesBox, &QCheckBox::clicked, this, [this] { RescanFeaturesBoxClick(); });
   QObject::connect(ShowJournalButton, &QPushButton::clicked, this, [] {
-    SetupGuarded([] { RequiredService(PowerServices().ShowTeleJournal, "ShowTeleJournal")(); });
+    SetupGuarded([] { TelemetryWindows().ShowTeleJournal(); });
   });
   QObject::connect(SetupJournalButton, &QPushButton::clicked, this, [] {
-    SetupGuarded([] { RequiredService(PowerServices().SetupTeleJournal, "SetupTeleJournal")(); });
+    SetupGuarded([] { TelemetryWindows().SetupTeleJournal(); });
   });
 }
 
@@ -462,5 +462,7 @@ void InstallSetupSystemServices() {
     return ShowSetupForm(info, IsNewMap);
   };
 }
+
+void UninstallSetupSystemServices() { PowerServices().ShowSetupForm = nullptr; }
 
 }  // namespace tavex

@@ -187,5 +187,6 @@ bool SetupFormShowing();
 
 // Fills the services entry and the data module's hooks of the dialog.
 void InstallSetupSystemServices();
+void UninstallSetupSystemServices();
 
 }  // namespace tavex

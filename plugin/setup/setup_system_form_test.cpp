@@ -19,6 +19,7 @@
 #include <QTreeWidget>
 #include <atomic>
 
+#include "controls/panels/log_viewer.h"
 #include "core/log/log.h"
 #include "db/dialect/dialect.h"
 #include "db/module/work_module.h"
@@ -177,6 +178,39 @@ TEST_F(SetupSystemFormTest, EachFailedCheckOpensItsPageShowsItsMessageAndFocuses
   });
   for (int i = 0; i < 7; ++i) answers.Answer(ui::mrOk);
   EXPECT_FALSE(ShowSetupForm(FInfo.get(), false));
+  EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(u'\n').toStdString();
+}
+
+// "Показать журнал" opens the log viewer on the running log, and the
+// information system's About opens the About window: both are the
+// windows themselves, with nothing for the module to fill in.
+TEST_F(SetupSystemFormTest, TheLogButtonShowsTheRunningLogAndAboutShowsTheAboutWindow) {
+  LogMessage(QStringLiteral("Запуск Orvista/Power"));
+  LogMessage(QStringLiteral(">>>Проверка журнала"));
+  LogMessage(QStringLiteral("<<<Проверка журнала"));
+  ui::ScriptedAnswers answers;
+  QStringList logLines;
+  answers.AnswerDialog([&](QDialog& d) -> int {
+    auto& form = dynamic_cast<TSetupSystemForm&>(d);
+    form.ShowLogButton->click();
+    return ui::mrCancel;
+  });
+  answers.AnswerDialog([&](QDialog& d) -> int {
+    logLines = dynamic_cast<TLogForm&>(d).Journal().Lines();
+    return ui::mrOk;
+  });
+  EXPECT_FALSE(ShowSetupForm(FInfo.get(), false));
+  EXPECT_TRUE(std::any_of(logLines.begin(), logLines.end(),
+                          [](const QString& l) { return l.contains(QStringLiteral(">>>Проверка журнала")); }))
+      << logLines.join(u'\n').toStdString();
+
+  QString aboutClass;
+  answers.AnswerDialog([&](QDialog& d) -> int {
+    aboutClass = QString::fromLatin1(d.metaObject()->className());
+    return ui::mrCancel;
+  });
+  FInfo->ShowAbout();
+  EXPECT_EQ(aboutClass, QStringLiteral("tavex::TTavexSoftAboutForm"));
   EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(u'\n').toStdString();
 }
 

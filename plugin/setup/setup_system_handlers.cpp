@@ -23,6 +23,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "controls/panels/log_viewer.h"
 #include "core/images/tavex_images.h"
 #include "core/log/log.h"
 #include "core/storage/storage.h"
@@ -196,8 +197,7 @@ void TSetupSystemForm::UseRegistryDBSettingsBoxClick() {
 
 void TSetupSystemForm::BuildADOButtonClick() {
   QString text = PIS->DBConnectionString();
-  const auto& wizard = PowerServices().GetADOStringFromDialog;
-  if (!(wizard ? wizard(text) : EditConnectionString(this, text))) return;
+  if (!EditConnectionString(this, text)) return;
   ADOStringLabel->setText(MaskConnectionPasswordText(text));
   PIS->SetDBConnectionString(text);
   FillProvider();
@@ -330,8 +330,7 @@ void TSetupSystemForm::Timer1Timer() {
 // ---- Log handlers ----
 
 void TSetupSystemForm::ShowLogButtonClick() {
-  RequiredService(PowerServices().ShowLogJournal, "ShowLogJournal")(
-      GetCurrentLogFileName(), QStringLiteral("Запуск Orvista/Power"),
+  ShowLogJournal(GetCurrentLogFileName(), QStringLiteral("Запуск Orvista/Power"),
                  QStringLiteral("Завершение работы Orvista/Power"), QStringLiteral(">>>"), QStringLiteral("<<<"));
 }
 

@@ -366,4 +366,6 @@ void InstallConsumerServices() {
   PowerServices().ShowConsumerForm = [](IPowerInfoSystem* InfoSystem) { ShowConsumersForm(InfoSystem); };
 }
 
+void UninstallConsumerServices() { PowerServices().ShowConsumerForm = nullptr; }
+
 }  // namespace tavex

@@ -84,5 +84,6 @@ bool ShowConsumersForm(IPowerInfoSystem* InfoSystem);
 
 // Fills the services table's ShowConsumerForm.
 void InstallConsumerServices();
+void UninstallConsumerServices();
 
 }  // namespace tavex

@@ -22,7 +22,13 @@ void InstallInventoryServices() {
     return SelectObjectFromInventory(Types);
   };
   s.ShowQueryResultInInventory = &ShowQueryResultInInventory;
-  s.ShowConsumersInInventory = &ShowConsumersInInventory;
+  // The consumers a feeder colouring reached, each with its feeder's cell.
+  s.ShowConsumersInventory = [](IPowerInfoSystem* InfoSystem, const QList<TConsumerFeeder>& Consumers) {
+    QList<QPair<QString, int32_t>> entries;
+    entries.reserve(Consumers.size());
+    for (const TConsumerFeeder& c : Consumers) entries.append({c.Link, c.CellID});
+    ShowConsumersInInventory(InfoSystem, entries);
+  };
   s.ShowConnectionFailed = &ShowConnectionFailed;
   s.CalcConsumedElectricity = &ShowCalcConsumedElectricity;
   s.ShowDocumentList = &ShowDocumentsForm;
@@ -42,7 +48,7 @@ void UninstallInventoryServices() {
   s.SelectInventObject = nullptr;
   s.SelectObjectFromInventory = nullptr;
   s.ShowQueryResultInInventory = nullptr;
-  s.ShowConsumersInInventory = nullptr;
+  s.ShowConsumersInventory = nullptr;
   s.ShowConnectionFailed = nullptr;
   s.CalcConsumedElectricity = nullptr;
   s.ShowDocumentList = nullptr;

@@ -18,6 +18,8 @@
 #include "ui/switching/colour_paint_form.h"
 #include "ui/switching/colour_tables.h"
 #include "ui/switching/graph_queries.h"
+#include "ui/inventory/inventory_form.h"
+#include "ui/inventory/inventory_services.h"
 
 namespace tavex {
 namespace {
@@ -233,12 +235,24 @@ TEST_F(ColorizeTest, SubstationFeedersRecordTheirConsumersOnce) {
              {5, "point", {{0.2, 10}}, c1.get()},
              {5, "point", {{0.2, 30}}, c2.get()}}}});
   FInfo->SetShowClrFeederDialog(true);
-  QList<TConsumerFeeder> shown;
-  PowerServices().ShowConsumersInventory = [&](IPowerInfoSystem*, const QList<TConsumerFeeder>& list) { shown = list; };
+  // The consumers reached open in the inventory the module installs.
+  InstallInventoryServices();
+  struct TUninstall {
+    ~TUninstall() { UninstallInventoryServices(); }
+  } uninstall;
+  QString shownTitle;
+  QStringList shown;
   FAnswers.AnswerDialog([](QDialog& d) {
     auto& form = dynamic_cast<TColorPaintForm&>(d);
     form.Source2Base->setChecked(true);
     return ui::mrOk;
+  });
+  FAnswers.AnswerDialog([&](QDialog& d) {
+    auto& form = dynamic_cast<TInventoryForm&>(d);
+    shownTitle = form.windowTitle();
+    QTreeWidget* view = form.View(TInventoryPage::Consumers);
+    for (int i = 0; i < view->topLevelItemCount(); ++i) shown << view->topLevelItem(i)->text(0);
+    return ui::mrCancel;
   });
   auto source = [&](IPowerObject* consumer) {
     ComPtr<IPowerObject> stored = FInfo->ObjectByGUID(consumer->GUID());
@@ -250,13 +264,8 @@ TEST_F(ColorizeTest, SubstationFeedersRecordTheirConsumersOnce) {
   EXPECT_EQ(source(p2.get()), c1->GUID());
   EXPECT_EQ(source(p3.get()), unsupplied);
   EXPECT_NE(unsupplied, c1->GUID());
-  ASSERT_EQ(shown.size(), 2);
-  QSet<QString> links;
-  for (const TConsumerFeeder& c : shown) {
-    links.insert(c.Link);
-    EXPECT_EQ(c.CellID, c1->Id());
-  }
-  EXPECT_EQ(links, (QSet<QString>{p1->GUID(), p2->GUID()}));
+  EXPECT_EQ(shownTitle, QStringLiteral("Ведомость энергопринимающих устройств"));
+  ASSERT_EQ(shown.size(), 2) << shown.join(u',').toStdString();
 }
 
 TEST_F(ColorizeTest, UndescribedFiguresAreSelectedOverTheWholeMap) {

@@ -140,4 +140,17 @@ void InstallSwitchingServices() {
   };
 }
 
+void UninstallSwitchingServices() {
+  TPowerServices& services = PowerServices();
+  services.FlashConnectedAtPoint = nullptr;
+  services.FlashFeederAtPoint = nullptr;
+  services.FindGraphOwner = nullptr;
+  services.ElectricCoupling = nullptr;
+  services.ColorizeUnom = nullptr;
+  services.ColorizeFeeders = nullptr;
+  services.ColorizeSubstationFeeders = nullptr;
+  services.ColorizeUndescribed = nullptr;
+  services.ColorizeUsers = nullptr;
+}
+
 }  // namespace tavex

@@ -25,5 +25,6 @@ int32_t FindFeederCellID(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor,
 
 // Fills the services of the map tools and of the electric coupling action.
 void InstallSwitchingServices();
+void UninstallSwitchingServices();
 
 }  // namespace tavex

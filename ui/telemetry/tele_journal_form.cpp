@@ -554,15 +554,28 @@ std::function<void()>& TeleJournalBeep() {
 
 void FreeTeleJournal() { FormHolder().reset(); }
 
-void InstallTeleJournalServices() {
-  // The window goes with the module, before the application it lives in.
-  RegisterDoneProcedure(&FreeTeleJournal, 0);
-  PowerServices().ShowTeleJournal = &ShowTeleJournal;
-  PowerServices().SetupTeleJournal = [] {
+namespace {
+class TTelemetryWindows : public ITelemetryWindows {
+ public:
+  void ShowTeleJournal() override { tavex::ShowTeleJournal(); }
+  void SetupTeleJournal() override {
     if (ShowJournalSettings())
       if (TTeleJournalForm* form = TeleJournalForm()) form->LoadSettings();
-  };
-  SetTelemetryJournalHandler(&AddTeleJoirnalEvent);
+  }
+  void RescanTelemetryFeatures(int32_t Mode) override {
+    TelemetryFeatures().RescanFeatures(PowerInfoSystemInstance(), QString::number(Mode));
+  }
+};
+}  // namespace
+
+std::unique_ptr<ITelemetryWindows> MakeTelemetryWindows() { return std::make_unique<TTelemetryWindows>(); }
+
+void InstallTeleJournalServices() { SetTelemetryJournalHandler(&AddTeleJoirnalEvent); }
+
+void UninstallTeleJournalServices() {
+  SetTelemetryJournalHandler(nullptr);
+  // The window goes with the module, before the application it lives in.
+  FreeTeleJournal();
 }
 
 }  // namespace tavex

@@ -8,10 +8,12 @@
 #include <QDialog>
 #include <QString>
 #include <functional>
+#include <memory>
 
 #include "core/colours/colours.h"
 #include "objects/typelib/interfaces.h"
 #include "platform/system/datetime.h"
+#include "plugin/core/power_services.h"
 #include "ui/telemetry/telemetry_client.h"
 
 class QCheckBox;
@@ -121,6 +123,9 @@ void FreeTeleJournal();
 // The system's beep of a flagged meter row (tests count it).
 std::function<void()>& TeleJournalBeep();
 // Fills the journal's services and takes the telemetry thread's batches.
+// The telemetry windows the module lends the information system.
+std::unique_ptr<ITelemetryWindows> MakeTelemetryWindows();
 void InstallTeleJournalServices();
+void UninstallTeleJournalServices();
 
 }  // namespace tavex

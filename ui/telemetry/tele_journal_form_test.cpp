@@ -29,12 +29,14 @@ class TeleJournalTest : public TSwitchingMapTest {
     FSavedBeep = TeleJournalBeep();
     TeleJournalBeep() = [this] { ++FBeeps; };
     InstallTeleJournalServices();
+    SetTelemetryWindows(MakeTelemetryWindows());
     ShowTeleJournal();
     ASSERT_TRUE(TeleJournalForm());
     Form().EventsView->clear();
   }
   void TearDown() override {
     FreeTeleJournal();
+    SetTelemetryWindows(nullptr);
     TeleJournalBeep() = FSavedBeep;
     SetTelemetryJournalHandler(nullptr);
     TSwitchingMapTest::TearDown();
@@ -144,7 +146,7 @@ TEST_F(TeleJournalTest, TheSettingsRoundTripThroughTheRegistryAndTheWindowIsGrab
     d.findChild<QListWidget*>(QStringLiteral("ColumnsList"))->item(4)->setCheckState(Qt::Checked);
     return ui::mrOk;
   });
-  PowerServices().SetupTeleJournal();
+  TelemetryWindows().SetupTeleJournal();
   s = ReadTeleJournalSettings();
   EXPECT_EQ(s.TimeMark, 300);
   EXPECT_EQ(s.BoundColor, 0x0000C0);
@@ -152,7 +154,7 @@ TEST_F(TeleJournalTest, TheSettingsRoundTripThroughTheRegistryAndTheWindowIsGrab
   EXPECT_EQ(Form().TimeMark, 300);  // the open window took them
   EXPECT_EQ(Form().BoundColor, 0x0000C0);
   answers.AnswerDialog([](QDialog&) { return ui::mrCancel; });
-  PowerServices().SetupTeleJournal();
+  TelemetryWindows().SetupTeleJournal();
   EXPECT_EQ(ReadTeleJournalSettings().TimeMark, 300);
   EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(u'\n').toStdString();
 
@@ -163,7 +165,7 @@ TEST_F(TeleJournalTest, TheSettingsRoundTripThroughTheRegistryAndTheWindowIsGrab
   o.UseHighBound = true;
   o.HighControlBound = 10;
   Form().AddTeleEvent(o, Now(), QStringLiteral("12,5"), 1, true);
-  PowerServices().ShowTeleJournal();
+  TelemetryWindows().ShowTeleJournal();
   QTemporaryDir dir;
   const QString file = dir.filePath(QStringLiteral("journal.png"));
   ASSERT_TRUE(Form().grab().save(file, "PNG"));

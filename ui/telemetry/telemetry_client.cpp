@@ -659,8 +659,14 @@ uint32_t TelemetryFrameTimeoutSetting() {
 
 void InstallTelemetryServices() {
   SetTelemetryThreadFactory(&MakeTelemetryClient);
-  InstallTelemetryFeatureServices();
   InstallTeleJournalServices();
+  SetTelemetryWindows(MakeTelemetryWindows());
+}
+
+void UninstallTelemetryServices() {
+  SetTelemetryWindows(nullptr);
+  UninstallTeleJournalServices();
+  SetTelemetryThreadFactory(nullptr);
 }
 
 }  // namespace tavex

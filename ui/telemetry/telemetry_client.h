@@ -129,5 +129,6 @@ uint32_t TelemetryFrameTimeoutSetting();
 
 // Makes the module's telemetry thread from the information system's settings.
 void InstallTelemetryServices();
+void UninstallTelemetryServices();
 
 }  // namespace tavex

@@ -244,10 +244,5 @@ TTelemetryFeatures& TelemetryFeatures() {
   return features;
 }
 
-void InstallTelemetryFeatureServices() {
-  PowerServices().RescanTelemetryFeatures = [](int32_t Mode) {
-    TelemetryFeatures().RescanFeatures(PowerInfoSystemInstance(), QString::number(Mode));
-  };
-}
 
 }  // namespace tavex

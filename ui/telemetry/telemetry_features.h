@@ -78,6 +78,5 @@ class TTelemetryFeatures {
 TTelemetryFeatures& TelemetryFeatures();
 
 // Fills the services of the telemetered features.
-void InstallTelemetryFeatureServices();
 
 }  // namespace tavex

@@ -1,0 +1,109 @@
+#include "plugin/core/power_services.h"
+
+namespace tavex {
+
+namespace {
+std::unique_ptr<ITelemetryWindows>& TelemetryWindowsSlot() {
+  static std::unique_ptr<ITelemetryWindows> slot;
+  return slot;
+}
+}  // namespace
+
+void SetTelemetryWindows(std::unique_ptr<ITelemetryWindows> Windows) { TelemetryWindowsSlot() = std::move(Windows); }
+
+ITelemetryWindows* TelemetryWindowsOrNull() { return TelemetryWindowsSlot().get(); }
+
+ITelemetryWindows& TelemetryWindows() {
+  if (ITelemetryWindows* windows = TelemetryWindowsOrNull()) return *windows;
+  throw EPowerServiceMissing(QStringLiteral("Служба \"TelemetryWindows\" не подключена"));
+}
+
+// Every entry once: a member added to the table without a line here fails
+// to build (the size check below).
+void ForEachPowerService(const std::function<void(const char* Name, TPowerServiceOwner Owner, bool Filled)>& Visit) {
+  const TPowerServices& s = PowerServices();
+  constexpr auto Module = TPowerServiceOwner::Module;
+#define TAVEX_SERVICE(Name, Owner) Visit(#Name, Owner, bool(s.Name))
+  TAVEX_SERVICE(ShowConnectionFailed, Module);
+  TAVEX_SERVICE(CreateProgressWindow, Module);
+  TAVEX_SERVICE(HasRetardedWorks, TPowerServiceOwner::InfoSystem);
+  TAVEX_SERVICE(ShowWorkPlans, Module);
+  TAVEX_SERVICE(CheckModuleVersions, TPowerServiceOwner::InfoSystem);
+  TAVEX_SERVICE(EditShapeFigures, Module);
+  TAVEX_SERVICE(ShowSetupForm, Module);
+  TAVEX_SERVICE(EditDictionary, Module);
+  TAVEX_SERVICE(ShowReports, Module);
+  TAVEX_SERVICE(ShowObjectReports, Module);
+  TAVEX_SERVICE(ExportToCircuit, Module);
+  TAVEX_SERVICE(ExcelRangePicked, TPowerServiceOwner::OpenWindow);
+  TAVEX_SERVICE(ShowInventoryForm, Module);
+  TAVEX_SERVICE(ShowConsumerForm, Module);
+  TAVEX_SERVICE(ImportXML, Module);
+  TAVEX_SERVICE(CalcConsumedElectricity, Module);
+  TAVEX_SERVICE(ShowMeterSelectionForm, Module);
+  TAVEX_SERVICE(ShowUseMapForm, Module);
+  TAVEX_SERVICE(ShowSetLayersForm, Module);
+  TAVEX_SERVICE(UpdateStatusText, Module);
+  TAVEX_SERVICE(SetupMapModes, Module);
+  TAVEX_SERVICE(UnSetupMapModes, Module);
+  TAVEX_SERVICE(SetupPluginToolbars, Module);
+  TAVEX_SERVICE(EnsureLinkFields, Module);
+  TAVEX_SERVICE(ColorizeUnom, Module);
+  TAVEX_SERVICE(ColorizeUsers, Module);
+  TAVEX_SERVICE(ColorizeFeeders, Module);
+  TAVEX_SERVICE(ColorizeSubstationFeeders, Module);
+  TAVEX_SERVICE(ColorizeUndescribed, Module);
+  TAVEX_SERVICE(ShowConsumersInventory, Module);
+  TAVEX_SERVICE(ElectricCoupling, Module);
+  TAVEX_SERVICE(ShowInactiveHints, Module);
+  TAVEX_SERVICE(FillCommutatorList, Module);
+  TAVEX_SERVICE(FillMeasurerList, Module);
+  TAVEX_SERVICE(FreeCommutatorList, Module);
+  TAVEX_SERVICE(FreeMeasurerList, Module);
+  TAVEX_SERVICE(ReadCommutatorStates, Module);
+  TAVEX_SERVICE(ReadMeasurersStates, Module);
+  TAVEX_SERVICE(RefreshCommutators, Module);
+  TAVEX_SERVICE(RefreshMeasurers, Module);
+  TAVEX_SERVICE(SelectObjectByTypes, Module);
+  TAVEX_SERVICE(SelectInventObject, Module);
+  TAVEX_SERVICE(SelectObjectTypeCode, Module);
+  TAVEX_SERVICE(SelectDictValue, Module);
+  TAVEX_SERVICE(ShowFindOnMap, Module);
+  TAVEX_SERVICE(MapMouseDown, Module);
+  TAVEX_SERVICE(ShowSwitchReasonForm, Module);
+  TAVEX_SERVICE(SelectFeatureObjectType, Module);
+  TAVEX_SERVICE(ConfirmRebindFigure, Module);
+  TAVEX_SERVICE(ConfirmUnbind, Module);
+  TAVEX_SERVICE(FlashConnectedAtPoint, Module);
+  TAVEX_SERVICE(FlashFeederAtPoint, Module);
+  TAVEX_SERVICE(FindGraphOwner, Module);
+  TAVEX_SERVICE(EditAddress, Module);
+  TAVEX_SERVICE(EditAddressWithExtra, Module);
+  TAVEX_SERVICE(SelectObjectDocument, Module);
+  TAVEX_SERVICE(ShowDocuments, Module);
+  TAVEX_SERVICE(ShowDocumentList, Module);
+  TAVEX_SERVICE(EditDailyGraph, Module);
+  TAVEX_SERVICE(SelectObjectFromInventory, Module);
+  TAVEX_SERVICE(ShowQueryResultInInventory, Module);
+  TAVEX_SERVICE(ShowObjectConsumers, Module);
+  TAVEX_SERVICE(SelectObjectTypeFromList, Module);
+  TAVEX_SERVICE(SelectOwnerObjectType, Module);
+  TAVEX_SERVICE(ShowDefenceServicePlan, Module);
+  TAVEX_SERVICE(ConfirmDeletion, Module);
+  TAVEX_SERVICE(ConfirmDictItemDeletion, Module);
+  TAVEX_SERVICE(EditAddressObject, Module);
+  TAVEX_SERVICE(EditAddressObjectWithExtra, Module);
+  TAVEX_SERVICE(SelectCheckedItems, Module);
+  TAVEX_SERVICE(SelectOwners, Module);
+  TAVEX_SERVICE(EditImage, Module);
+  TAVEX_SERVICE(CalculateLineTopology, Module);
+  TAVEX_SERVICE(ImportLinePieces, Module);
+#undef TAVEX_SERVICE
+  // The services lent as objects.
+  Visit("TelemetryWindows", Module, TelemetryWindowsOrNull() != nullptr);
+}
+
+static_assert(sizeof(TPowerServices) == 74 * sizeof(std::function<void()>),
+              "an entry of TPowerServices is missing from ForEachPowerService");
+
+}  // namespace tavex
