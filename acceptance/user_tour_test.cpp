@@ -43,7 +43,7 @@ const TKind kTransformer{"{D3E40000-0000-4000-8000-000000000008}", "Т-1 ТМН-
 // Inside the substation's area, away from its bus and its transformer; on
 // Ф-1 between two supports; the switch's symbol, where Ф-1 and its branch
 // also pass; the transformer's symbol in the substation; the network's
-// border, below the map's other figures.
+// border, clear of the map's other figures.
 const QPointF kStationAt(20, 20), kLineAt(260, 55), kSwitchAt(110, 20), kTransformerAt(38, 20), kNetAt(150, -20);
 
 QString Name(const TKind& kind) { return QString::fromUtf8(kind.Name); }
