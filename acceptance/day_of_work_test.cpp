@@ -638,10 +638,12 @@ TEST(DayOfWork, Step7AReportRunsIntoLibreOffice) {
         << "no window of the office shows the workbook";
     Screenshot(QStringLiteral("report-in-office"));
     // The user goes back to the map, which the office's window now covers
-    // (the next steps click it through the X server).
+    // and whose keys it took (the next steps click and type through the X
+    // server; there is no window manager to hand the focus back).
+    const QString main = QString::number(Tour().Window->window()->winId());
     QProcess raise;
     raise.start(QStringLiteral("xdotool"),
-                {QStringLiteral("windowraise"), QString::number(Tour().Window->window()->winId())});
+                {QStringLiteral("windowraise"), main, QStringLiteral("windowfocus"), main});
     // A liveness bound only: xdotool ends once the server took the request.
     EXPECT_TRUE(raise.waitForFinished(60000) && raise.exitStatus() == QProcess::NormalExit && raise.exitCode() == 0)
         << "the main window was not raised: " << raise.readAllStandardError().toStdString();
