@@ -566,12 +566,27 @@ TEST(DayOfWork, Step6bTheFeedersXmlRoundTripsThroughAnEmptyDatabase) {
   EXPECT_EQ(Value(QStringLiteral("SELECT Наименование FROM Объект WHERE GUID = '%1'").arg(kLine)).toString(), kRenamedLine);
 }
 
+// The office's windows the X server shows (xdotool's search: the window ids
+// of the class the office's X11 windows carry).
+QStringList OfficeWindows() {
+  QProcess search;
+  search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                           QStringLiteral("--class"), QStringLiteral("libreoffice")});
+  // A liveness bound only: the search answers at once.
+  if (!search.waitForFinished(60000) || search.exitStatus() != QProcess::NormalExit) return {};
+  return QString::fromLocal8Bit(search.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
+
 // The reports' window opens from its toolbar button; "Все линии" runs into
 // LibreOffice Calc, its conditions dialog answered, without an error.
 TEST(DayOfWork, Step7AReportRunsIntoLibreOffice) {
   int kinds = 0;
   bool ran = false;
   QString savedBook;
+  // On a display the office shows the workbook in a window of its own; one
+  // that cannot show windows saves it, and the user is told where.
+  const bool officeShows = Tour().RealDisplay && spreadsheet::OfficeShowsWindows();
+  const QStringList windowsBefore = officeShows ? OfficeWindows() : QStringList();
   WhenModal([&](QWidget& form) {
     auto* tree = form.findChild<QTreeWidget*>(QStringLiteral("ReportsTree"));
     QTreeWidgetItem* all = nullptr;
@@ -596,9 +611,7 @@ TEST(DayOfWork, Step7AReportRunsIntoLibreOffice) {
           }
         settings.close();
       });
-      // On a display the user is told where the workbook was saved (the
-      // office here cannot show a window of its own): the file is there.
-      if (Tour().RealDisplay)
+      if (Tour().RealDisplay && !officeShows)
         WhenModal([&](QWidget& box) {
           const auto* message = qobject_cast<QMessageBox*>(&box);
           const QString text = message ? message->text() : QString();
@@ -615,9 +628,26 @@ TEST(DayOfWork, Step7AReportRunsIntoLibreOffice) {
   ASSERT_TRUE(ModalAnswersDone()) << "no reports window";
   EXPECT_GT(kinds, 10);
   ASSERT_TRUE(ran) << "the report asked nothing or was not run";
-  if (Tour().RealDisplay)
+  if (officeShows) {
+    // The office's window with the workbook appears on the X server.
+    QStringList windows;
+    EXPECT_TRUE(WaitFor([&] { return (windows = OfficeWindows()).size() > windowsBefore.size(); }, 60000))
+        << "no window of the office shows the workbook";
+    Screenshot(QStringLiteral("report-in-office"));
+    // The user goes back to the map, which the office's window now covers
+    // and whose keys it took (the next steps click and type through the X
+    // server; there is no window manager to hand the focus back).
+    const QString main = QString::number(Tour().Window->window()->winId());
+    QProcess raise;
+    raise.start(QStringLiteral("xdotool"),
+                {QStringLiteral("windowraise"), main, QStringLiteral("windowfocus"), main});
+    // A liveness bound only: xdotool ends once the server took the request.
+    EXPECT_TRUE(raise.waitForFinished(60000) && raise.exitStatus() == QProcess::NormalExit && raise.exitCode() == 0)
+        << "the main window was not raised: " << raise.readAllStandardError().toStdString();
+  } else if (Tour().RealDisplay) {
     EXPECT_TRUE(savedBook.endsWith(QStringLiteral(".xlsx")) && QFileInfo::exists(savedBook))
         << "the user was not told of a saved workbook: " << savedBook.toStdString();
+  }
 
   // The office the plug-in started for it (on the tour's pipe) is up.
   EXPECT_TRUE(QFileInfo::exists(spreadsheet::OfficePidFile(spreadsheet::OfficeSettings())));

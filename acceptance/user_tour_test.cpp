@@ -40,9 +40,11 @@ const TKind kStation{"{D3E40000-0000-4000-8000-000000000002}", "ПС 35/10 кВ 
 const TKind kLine{"{D3E40000-0000-4000-8000-00000000000E}", "ВЛ-10 кВ Ф-1", "TPowerLineFrm"};
 const TKind kSwitch{"{D3E40000-0000-4000-8000-000000000006}", "В-1", "TSwitchFrm"};
 const TKind kTransformer{"{D3E40000-0000-4000-8000-000000000008}", "Т-1 ТМН-6300/35", "TTrans2WFrm"};
-// Inside the substation's area, away from its bus; on Ф-1 between two
-// supports; the switch's symbol, where Ф-1 and its branch also pass.
-const QPointF kStationAt(20, 20), kLineAt(260, 55), kSwitchAt(110, 20);
+// Inside the substation's area, away from its bus and its transformer; on
+// Ф-1 between two supports; the switch's symbol, where Ф-1 and its branch
+// also pass; the transformer's symbol in the substation; the network's
+// border, clear of the map's other figures.
+const QPointF kStationAt(20, 20), kLineAt(260, 55), kSwitchAt(110, 20), kTransformerAt(38, 20), kNetAt(150, -20);
 
 QString Name(const TKind& kind) { return QString::fromUtf8(kind.Name); }
 
@@ -172,9 +174,9 @@ TEST(UserTour, Step9TheCardOfEachKindFromTheCatalogue) {
 }
 
 // "Ввод данных" on the map: a click on each kind's figure opens its own
-// card. The transformer has no figure: it is picked in the tree of its
-// substation's window; the network neither: "Перейти к родителю" in a
-// line's window opens the network's.
+// card (the network's figure is its border). The transformer is also
+// picked in the tree of its substation's window, and "Перейти к родителю"
+// in a line's window opens the network's.
 TEST(UserTour, Step10TheCardOfEachKindFromTheMap) {
   // The lines' layer active, as the project opens: a switch's symbol lies
   // on its line, and the click must still find the symbol on top.
@@ -199,19 +201,25 @@ TEST(UserTour, Step10TheCardOfEachKindFromTheMap) {
       return card;
     };
   };
-  const std::pair<const TKind*, QPointF> figures[] = {{&kStation, kStationAt}, {&kLine, kLineAt}, {&kSwitch, kSwitchAt}};
+  const std::pair<const TKind*, QPointF> figures[] = {{&kStation, kStationAt},
+                                                       {&kLine, kLineAt},
+                                                       {&kSwitch, kSwitchAt},
+                                                       {&kTransformer, kTransformerAt},
+                                                       {&kNet, kNetAt}};
   for (const auto& [kind, at] : figures)
     EXPECT_EQ(open(at, own(*kind)), (TCard{QString::fromLatin1(kind->Card), Name(*kind)}))
         << "at (" << at.x() << ", " << at.y() << ")";
 
-  EXPECT_EQ(open(kStationAt, [](QWidget& form) { return PickAndShow(form, kTransformer, QStringLiteral("map-TTrans2WFrm")); }),
-            (TCard{QString::fromLatin1(kTransformer.Card), Name(kTransformer)}));
+  const TCard inStation = open(kStationAt, [](QWidget& form) {
+    return PickAndShow(form, kTransformer, QStringLiteral("map-station-TTrans2WFrm"));
+  });
+  EXPECT_EQ(inStation, (TCard{QString::fromLatin1(kTransformer.Card), Name(kTransformer)}));
 
   const TCard net = open(kLineAt, [](QWidget& form) {
     TCard card;
     WhenModal([&](QWidget& owner) {
       WaitFor([&] { return !(card = CardOf(owner)).Class.isEmpty(); }, 3000);
-      Screenshot(QStringLiteral("map-TNetFrm"), &owner);
+      Screenshot(QStringLiteral("map-parent-TNetFrm"), &owner);
       Close(owner);
     });
     auto* bar = form.findChild<QToolBar*>(QStringLiteral("TreeBar"));

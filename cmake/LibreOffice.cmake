@@ -26,7 +26,7 @@ if(TAVEX_CPPUMAKER AND TAVEX_UNO_INCLUDE_DIR AND EXISTS ${_types} AND EXISTS ${_
 else()
   set(TAVEX_LIBREOFFICE OFF)
   message(STATUS "LibreOffice or its SDK not found: the spreadsheet connector builds without its UNO module "
-                 "(Debian packages libreoffice-calc-nogui and libreoffice-dev)")
+                 "(Debian packages libreoffice-calc and libreoffice-dev)")
 endif()
 
 if(TAVEX_LIBREOFFICE)

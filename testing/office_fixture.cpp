@@ -66,7 +66,7 @@ const OfficeServer& Office() {
   r.Server.Program = QStringLiteral(TAVEX_OFFICE_PROGRAM_DIR "/soffice.bin");
   if (!QFileInfo(r.Server.Program).isExecutable())
     throw std::runtime_error("LibreOffice is not installed (" + r.Server.Program.toStdString() +
-                             "): install the Debian package libreoffice-calc-nogui (scripts/install-deps)");
+                             "): install the Debian package libreoffice-calc (scripts/install-deps)");
   QByteArray tmpl = QFile::encodeName(QDir::tempPath() + "/tavex-office-XXXXXX");
   if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
   r.Server.Profile = QFile::decodeName(tmpl);

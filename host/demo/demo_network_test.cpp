@@ -278,8 +278,11 @@ TEST_F(DemoNetworkTest, QuickInformationOfADemoFigureShowsItsObjectFromTheDataba
   const struct {
     double X, Y;
     const char* Guid;
-  } figures[] = {{200, 20, "{D3E40000-0000-4000-8000-00000000000F}"},   // a support of Ф-1
-                 {240, 170, "{D3E40000-0000-4000-8000-000000000012}"}};  // the line Ф-2
+    bool Owned;
+  } figures[] = {{200, 20, "{D3E40000-0000-4000-8000-00000000000F}", true},   // a support of Ф-1
+                 {240, 170, "{D3E40000-0000-4000-8000-000000000012}", true},  // the line Ф-2
+                 {38, 20, "{D3E40000-0000-4000-8000-000000000008}", true},    // the substation's transformer
+                 {340, 100, "{D3E40000-0000-4000-8000-000000000001}", false}};  // the network's border
   for (const auto& f : figures) {
     SCOPED_TRACE(f.Guid);
     // Renamed behind the plug-in's back: the form shows what is stored now.
@@ -293,8 +296,11 @@ TEST_F(DemoNetworkTest, QuickInformationOfADemoFigureShowsItsObjectFromTheDataba
       return ui::mrCancel;
     });
     FApp->MouseDown(1, 0, int(f.X), int(kViewHeight - f.Y));
-    // The name as stored now, then its owner's.
-    EXPECT_TRUE(shown.startsWith(stored + QStringLiteral(" ("))) << shown.toStdString();
+    // The name as stored now, then its owner's (the network has none).
+    if (f.Owned)
+      EXPECT_TRUE(shown.startsWith(stored + QStringLiteral(" ("))) << shown.toStdString();
+    else
+      EXPECT_EQ(shown, stored);
     EXPECT_TRUE(stored.endsWith(QStringLiteral(" (изм.)"))) << stored.toStdString();
   }
   EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(u'\n').toStdString();

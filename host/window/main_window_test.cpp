@@ -183,7 +183,7 @@ TEST(MainWindow, TheLayersMenuChoosesTheActiveLayerThatIsSavedAsAShapeFile) {
   walk(layers, QString());
   EXPECT_EQ(listed, (QStringList{QStringLiteral("Подстанции"), QStringLiteral("Сеть 10 кВ/Линии"),
                                  QStringLiteral("Сеть 10 кВ/Коммутационные аппараты"),
-                                 QStringLiteral("Сеть 10 кВ/Шины и ячейки")}));
+                                 QStringLiteral("Сеть 10 кВ/Шины и ячейки"), QStringLiteral("Границы сетей")}));
   EXPECT_EQ(checked, QStringList{QStringLiteral("Линии")});
   ASSERT_TRUE(switches);
   switches->trigger();

@@ -616,7 +616,13 @@ void TPowerObject::Refresh() {
     FGUID = TGUID();
     return;
   }
-  auto field = [&](const char* name) -> TField& { return q.FieldByName(QString::fromUtf8(name)); };
+  TakeCommonRow(q);
+  FModified = false;
+  RefreshSets();
+}
+
+void TPowerObject::TakeCommonRow(const TCustomADODataSet& Row) {
+  auto field = [&](const char* name) -> const TField& { return Row.FieldByName(QString::fromUtf8(name)); };
   const TGUID guid = field("GUID").IsNull() || field("GUID").AsString().isEmpty()
                          ? TGUID()
                          : StringToGUID(field("GUID").AsString());
@@ -641,8 +647,6 @@ void TPowerObject::Refresh() {
   FOwnerUnread = false;
   FOldOwnerID = FOwnerID;
   FLastChange = field("Последнее_изменение").IsNull() ? 0 : field("Последнее_изменение").AsInteger();
-  FModified = false;
-  RefreshSets();
 }
 
 void TPowerObject::MarkClassRowAbsent() {

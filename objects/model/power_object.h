@@ -194,6 +194,11 @@ class TPowerObject : public TAutoObject, public virtual IPowerObject, public IPr
   void PostCommonRow();
   // Loads the owner and user sets of a stored object.
   void RefreshSets();
+  // The common fields from a loaded row of "Объект" that brings the owner's
+  // name and type as Владелец_Наименование and Владелец_Тип, and the
+  // object's version (LastChangeColumn). Every load of a stored object reads
+  // its row through here, so that its next save is checked against others'.
+  void TakeCommonRow(const TCustomADODataSet& Row);
   // The owner's name and trash-can flag from the owner's row (found or not),
   // when they are not read yet.
   void ReadOwner();

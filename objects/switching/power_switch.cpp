@@ -40,11 +40,11 @@ const char* const kSwitchNames[TPowerSwitch::kOwnSwitchPropertyCount] = {
     "Уставка_в_зоне_КЗ",
 };
 
-// The layers of a breaker of a kind in one statement. Every layer's row is
-// joined outer: a breaker that lacks one still reads its common data, and
-// the missing layer reads as empty.
-const char* const kJoinedLoad =
-    "SELECT о1.*, о2.Наименование AS о2_Наименование, о2.Код_типа_объекта AS о2_Код_типа_объекта, "
+// The layers of a breaker of a kind, read with its common row in one
+// statement (JoinedLoad). Every layer's row is joined outer: a breaker that
+// lacks one still reads its common data, and the missing layer reads as
+// empty.
+const char* const kJoinedLayers =
     "Оборудование.Код_завода AS Оборудование_Код_завода, "
     "Оборудование.ClimaticAllocationID AS Оборудование_ClimaticAllocationID, "
     "Оборудование.ActualAllocationID AS Оборудование_ActualAllocationID, "
@@ -72,6 +72,13 @@ const char* const kJoinedLoad =
     "LEFT JOIN Выключатель ON Выключатель.Код_коммутатора = о1.Код_объекта "
     "LEFT JOIN Коды_телеметрии ON Коды_телеметрии.Код_телеобъекта = о1.Код_объекта "
     "WHERE о1.Код_объекта = :ObjectID";
+
+// The common row's part is the base load's (owner's name and type, the
+// version), taken by TakeCommonRow.
+QString JoinedLoad() {
+  return QStringLiteral("SELECT о1.*, о2.Наименование AS Владелец_Наименование, о2.Код_типа_объекта AS Владелец_Тип, ") +
+         LastChangeColumn(QStringLiteral("о1")) + QStringLiteral(", ") + QString::fromUtf8(kJoinedLayers);
+}
 
 }  // namespace
 
@@ -321,36 +328,14 @@ void TPowerSwitch::Refresh() {
   {
     TRowsQuery q;
     TQueryGuard close{q};
-    OpenRows(q, QString::fromUtf8(kJoinedLoad), {{QStringLiteral("ObjectID"), FID}});
+    OpenRows(q, JoinedLoad(), {{QStringLiteral("ObjectID"), FID}});
     if (q.IsEmpty()) {
       // No common row: the object reads as no object, as the base load does.
       FID = 0;
       FGUID = TGUID();
       return;
     }
-    const QString guid = Text(q, QStringLiteral("GUID"));
-    FObjectTypeID = Int(q, QStringLiteral("Код_типа_объекта"));
-    FOwnerID = Int(q, QStringLiteral("Код_объекта_владельца"));
-    if (FOwnerID == FID) FOwnerID = 0;
-    FName = Text(q, QStringLiteral("Наименование"));
-    FInventoryNumber = Text(q, QStringLiteral("Инвентарный_номер"));
-    FComment = Text(q, QStringLiteral("Примечание"));
-    FGUID = guid.isEmpty() ? TGUID() : StringToGUID(guid);
-    FBalanceValue = Float(q, QStringLiteral("Балансовая_стоимость"));
-    FNumber = Int(q, QStringLiteral("Порядковый_номер"));
-    FIsDesigned = Bool(q, QStringLiteral("В_проекте"));
-    FDocumentNo = Text(q, QStringLiteral("Номер_документа"));
-    FDocumentDate = q.FieldByName(QStringLiteral("Дата_документа")).IsNull()
-                        ? 0
-                        : q.FieldByName(QStringLiteral("Дата_документа")).AsDateTime();
-    FAlternativeName = Text(q, QStringLiteral("Альтернативное_наименование"));
-    FOldIsDesigned = FIsDesigned;
-    FDispatcherID2 = FDispatcherID;
-    const bool hasOwner = !IsNull(q, QStringLiteral("о2_Код_типа_объекта")) || !IsNull(q, QStringLiteral("о2_Наименование"));
-    FOwnerName = hasOwner ? Text(q, QStringLiteral("о2_Наименование")) : QString();
-    FDeleted = hasOwner && Int(q, QStringLiteral("о2_Код_типа_объекта")) == potTrashCan;
-    FOwnerUnread = false;
-    FOldOwnerID = FOwnerID;
+    TakeCommonRow(q);
 
     FFactoryID = Int(q, QStringLiteral("Оборудование_Код_завода"));
     FClimaticAllocationID = Int(q, QStringLiteral("Оборудование_ClimaticAllocationID"));

@@ -622,6 +622,47 @@ TEST_F(SwitchingTest, ABreakerThatLostALayerRowStillLoadsAndKeepsItsCommonRow) {
   EXPECT_EQ(Scalar(QString("SELECT count(*) FROM Коммутатор WHERE Код_коммутатора = %1").arg(id)), 1);
 }
 
+// A switching device loaded here and changed since by another program (its
+// own connection: the common row and its audit row) is not written over:
+// the save is refused and writes nothing, a reload brings the other's
+// edit and then saves. The breakers of a kind load through their own joined
+// statement, which must bring the version as the common load does.
+TEST_F(SwitchingTest, ASaveOverAnotherProgramsLaterChangeIsRefusedForEveryKindOfSwitch) {
+  for (const int type : {int(potSwitch), int(potOilSwitch), int(potVacuumSwitch), int(potDisconnector)}) {
+    SCOPED_TRACE(type);
+    ComPtr<IPowerObject> made = Info->AddObject(PowerObjectTypesConstants(type));
+    made->SetName(QStringLiteral("В-1"));
+    made->Post();
+    const int id = made->Id();
+    const QString name = QStringLiteral("SELECT Наименование FROM Объект WHERE Код_объекта = %1").arg(id);
+    ComPtr<IPowerObject> mine = Info->ObjectByID(id);
+    ASSERT_TRUE(mine);
+    EXPECT_EQ(mine->Name(), QStringLiteral("В-1"));
+
+    Exec(QStringLiteral("UPDATE Объект SET Наименование = 'В-2' WHERE Код_объекта = %1").arg(id));
+    Exec(QStringLiteral("INSERT INTO Архив_изменений (Дата, Пользователь, Таблица, Код_записи) "
+                        "VALUES ('2026-12-15 10:20:30', 'ПК2\\Петров', 'Объект', %1)")
+             .arg(id));
+    const int audits = AuditCount(QStringLiteral("Объект"), id);
+    mine->SetName(QStringLiteral("В-3"));
+    try {
+      mine->Post();
+      ADD_FAILURE() << "the save overwrote the other program's edit";
+    } catch (const EPowerObjectChanged& e) {
+      EXPECT_TRUE(e.Message().contains(QStringLiteral("ПК2\\Петров"))) << e.Message().toStdString();
+    }
+    EXPECT_EQ(Text(name), QStringLiteral("В-2"));
+    EXPECT_EQ(AuditCount(QStringLiteral("Объект"), id), audits);
+    EXPECT_TRUE(mine->Modified());
+
+    mine->Refresh();
+    EXPECT_EQ(mine->Name(), QStringLiteral("В-2"));
+    mine->SetName(QStringLiteral("В-3"));
+    mine->Post();
+    EXPECT_EQ(Text(name), QStringLiteral("В-3"));
+  }
+}
+
 TEST_F(SwitchingTest, BreakersAnswerThroughDispatch) {
   ComPtr<IPowerSwitch> b = Add<IPowerSwitch>(potOilSwitch);
   OleSetProperty(b.get(), QStringLiteral("CycleCount"), TVariant(int32_t(6)));

@@ -111,13 +111,28 @@ ICalcOffice* Connect(TCalcConnect connect, const QString& pipe) {
   }
 }
 
+// An office shows its windows on the display it was started on: a program
+// on another display (another session of the user, a second X server) has
+// an office of its own, with its own pipe and profile (a shared profile's
+// lock would hand the start to the other office). Empty without a display.
+QString DisplayTag() {
+  if (!HaveDisplay()) return {};
+  QString display = qEnvironmentVariable("DISPLAY");
+  if (display.isEmpty()) display = qEnvironmentVariable("WAYLAND_DISPLAY");
+  display.remove(u':');
+  display.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")), QStringLiteral("_"));
+  return QStringLiteral("_") + display;
+}
+
 }  // namespace
 
 TOfficeSettings OfficeSettings() {
   TOfficeSettings s;
+  const QString tag = DisplayTag();
   s.Program = qEnvironmentVariable("TAVEX_OFFICE_PROGRAM", QStringLiteral(TAVEX_OFFICE_PROGRAM_DIR "/soffice.bin"));
-  s.Pipe = qEnvironmentVariable("TAVEX_OFFICE_PIPE", QStringLiteral("TavexPower_office_%1").arg(getuid()));
-  s.Profile = qEnvironmentVariable("TAVEX_OFFICE_PROFILE", CacheFolder() + QStringLiteral("/TavexSoft/LibreOffice"));
+  s.Pipe = qEnvironmentVariable("TAVEX_OFFICE_PIPE", QStringLiteral("TavexPower_office_%1%2").arg(getuid()).arg(tag));
+  s.Profile =
+      qEnvironmentVariable("TAVEX_OFFICE_PROFILE", CacheFolder() + QStringLiteral("/TavexSoft/LibreOffice") + tag);
   bool ok = false;
   const int seconds = qEnvironmentVariableIntValue("TAVEX_OFFICE_START_SECONDS", &ok);
   if (ok && seconds > 0) s.StartSeconds = seconds;

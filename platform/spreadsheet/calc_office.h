@@ -1,7 +1,7 @@
 #pragma once
 // The office behind the connector: LibreOffice started on first use and
-// reached over a pipe named per user, with a private profile in the user's
-// cache folder. An office already listening on the pipe is used as it is
+// reached over a pipe named per user (and per display, where it shows its
+// windows), with a private profile in the user's cache folder. An office already listening on the pipe is used as it is
 // (its profile is locked by it); a lost one is started anew by the next
 // creation. The environment may name another office program
 // (TAVEX_OFFICE_PROGRAM), pipe (TAVEX_OFFICE_PIPE) or profile folder

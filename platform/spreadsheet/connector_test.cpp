@@ -8,8 +8,11 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <signal.h>
+#include <vector>
+#include <unistd.h>
 
 #include "platform/automation/factory.h"
 #include "platform/automation/rot.h"
@@ -449,6 +452,42 @@ TEST_F(SpreadsheetConnector, AnOfficeUnderADisplayStaysUpWhenAWorkbookIsShown) {
     ASSERT_EQ(told.size(), 2);
     EXPECT_EQ(testing::ReadWorkbook(told[1])["sheets"].toArray().at(0)["cells"]["B2"]["value"].toDouble(), 8);
   }
+}
+
+// The office a program starts shows its windows on the program's display:
+// programs of one user on two displays each reach an office of their own
+// (pipe and profile), and a headless one keeps the plain names.
+TEST(OfficeSettings, EachDisplayHasAnOfficeOfItsOwn) {
+  const char* names[] = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "TAVEX_OFFICE_PIPE", "TAVEX_OFFICE_PROFILE"};
+  struct TRestore {
+    std::vector<std::pair<const char*, QByteArray>> Saved;
+    ~TRestore() {
+      for (const auto& [name, value] : Saved)
+        if (value.isNull()) qunsetenv(name); else qputenv(name, value);
+    }
+  } restore;
+  for (const char* name : names) {
+    restore.Saved.push_back({name, qgetenv(name)});
+    qunsetenv(name);
+  }
+  const TOfficeSettings headless = OfficeSettings();
+  qputenv("DISPLAY", ":7");
+  const TOfficeSettings seven = OfficeSettings();
+  qputenv("DISPLAY", ":8.0");
+  const TOfficeSettings eight = OfficeSettings();
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  const TOfficeSettings offscreen = OfficeSettings();
+
+  EXPECT_EQ(headless.Pipe, QStringLiteral("TavexPower_office_%1").arg(getuid()));
+  EXPECT_TRUE(headless.Profile.endsWith(QStringLiteral("/TavexSoft/LibreOffice"))) << headless.Profile.toStdString();
+  EXPECT_NE(seven.Pipe, eight.Pipe);
+  EXPECT_NE(seven.Pipe, headless.Pipe);
+  EXPECT_NE(seven.Profile, eight.Profile);
+  EXPECT_NE(seven.Profile, headless.Profile);
+  // A pipe's name is one word of the office's --accept string.
+  EXPECT_FALSE(eight.Pipe.contains(QRegularExpression(QStringLiteral("[^A-Za-z0-9_]")))) << eight.Pipe.toStdString();
+  EXPECT_EQ(offscreen.Pipe, headless.Pipe);
+  EXPECT_EQ(offscreen.Profile, headless.Profile);
 }
 
 // Runs last: the fixture's end leaves no office behind.

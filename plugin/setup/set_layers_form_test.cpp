@@ -101,7 +101,8 @@ TEST_F(SetLayersFormTest, ListsTheLayersOfGroupsAndTheObjectTypesAndChecksTheMap
     QStringList layers;
     for (int i = 0; i < form.LayerSelector->count(); ++i) layers << form.LayerSelector->itemText(i);
     EXPECT_EQ(layers, (QStringList{QStringLiteral("Подстанции"), QStringLiteral("Линии"),
-                                   QStringLiteral("Коммутационные аппараты"), QStringLiteral("Шины и ячейки")}));
+                                   QStringLiteral("Коммутационные аппараты"), QStringLiteral("Шины и ячейки"),
+                                   QStringLiteral("Границы сетей")}));
     EXPECT_EQ(form.LayerSelector->currentText(), QStringLiteral("Коммутационные аппараты"));
     EXPECT_EQ(form.ChosenImage(), kLayerImagePoints);
     EXPECT_EQ(form.LayerSelector->itemData(0, Qt::UserRole + 1).toInt(), kLayerImagePolygons);
