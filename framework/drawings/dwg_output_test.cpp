@@ -491,7 +491,7 @@ TEST(DrawingWork, MultipliedInsertsEndAtTheProgramsLimitOrWhenCancelled) {
 // The fuzzed inputs themselves (kept in the DXF reader's fuzz corpus), read
 // and drawn with the program's limits, as a window and as a whole.
 TEST(DrawingWork, FuzzedNestedDrawingsDrawWithinTheProgramsLimit) {
-  const QDir corpus(QFileInfo(QString::fromUtf8(__FILE__)).dir().filePath(QStringLiteral("../../testing/fuzz/corpus/dxf_reader")));
+  const QDir corpus(QStringLiteral(TAVEX_DXF_FUZZ_CORPUS));
   for (const char* name : {"solids_in_blocks_squeezed_on_one_axis", "nested_inserts_of_a_long_polyline"}) {
     SCOPED_TRACE(name);
     const std::unique_ptr<TDwgDatabase> db = ReadDxfFile(corpus.filePath(QString::fromLatin1(name)));

@@ -13,8 +13,9 @@
 
 namespace tavex {
 
-// The program's limit: about a second of drawing in a preview.
-constexpr int64_t DrawingWorkLimit = 3000000;
+// The program's limit: at most about half a second of drawing in a preview
+// (about five under the fuzzing build's sanitizers, within its hang limit).
+constexpr int64_t DrawingWorkLimit = 2000000;
 
 class TDrawingWork {
  public:

@@ -69,9 +69,7 @@ TEST_F(DrawingDialogs, OpenDialogPreviewsADxfOnBlack) {
 
 // The DXF reader's fuzz corpus holds the drawings whose inserts multiply.
 QString FuzzedDrawing(const char* Name) {
-  return QFileInfo(QString::fromUtf8(__FILE__))
-      .dir()
-      .filePath(QStringLiteral("../../testing/fuzz/corpus/dxf_reader/") + QString::fromLatin1(Name));
+  return QStringLiteral(TAVEX_DXF_FUZZ_CORPUS "/") + QString::fromLatin1(Name);
 }
 
 void DrawToTheEnd(TCustomContainer& View) {

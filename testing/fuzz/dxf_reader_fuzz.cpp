@@ -28,18 +28,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TAVEX_FUZZ_CHECK(measure.Done() <= measure.Limit());
   QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::white);
-  {
-    QPainter painter(&image);
-    TDrawingWork draw;
-    RenderDrawing(*drawing, painter, QRectF(0, 0, 64, 64), extent, &draw);
-    TAVEX_FUZZ_CHECK(draw.Done() <= draw.Limit());
-  }
   // Every number kept is finite, so the extents are too (or empty).
   TAVEX_FUZZ_CHECK(extent.Xmin > extent.Xmax ||
                    (std::isfinite(extent.Xmin) && std::isfinite(extent.Xmax) && std::isfinite(extent.Ymin) &&
                     std::isfinite(extent.Ymax)));
-  // As the drawing windows draw it: the lower left quarter of the extent
-  // zoomed into the view, turned and shifted by the drawing's placement.
+  // As the drawing windows draw it (the whole-picture drawing of the SVG
+  // and PDF exports walks the same blocks the same way; both at the full
+  // limit would pass the 10 s hang limit under the sanitizers): the lower
+  // left quarter of the extent zoomed into the view, turned by the
+  // drawing's placement.
   if (extent.Xmin <= extent.Xmax) {
     TModelRect window = extent;
     window.Xmax = (extent.Xmin + extent.Xmax) / 2;
