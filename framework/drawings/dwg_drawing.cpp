@@ -33,7 +33,16 @@ TModelRect EmptyBounds() {
 // behind its handle (layer switches, the transformation, the render target).
 class TDrawingViewerDocument {
  public:
-  explicit TDrawingViewerDocument(std::unique_ptr<TDwgDatabase> Db) : FDb(std::move(Db)) { AffineIdentity(FTransform); }
+  // Measures the drawing once: a drawing of many nested inserts takes the
+  // whole limit of work to measure, and it is drawn again at every zoom.
+  explicit TDrawingViewerDocument(std::unique_ptr<TDwgDatabase> Db) : FDb(std::move(Db)) {
+    AffineIdentity(FTransform);
+    TDrawingWork work;
+    FRawExtent = DrawingExtent(*FDb, &work);
+    FExtentMessage = work.ExtentMessage();
+  }
+  // Empty when the whole drawing was measured.
+  const QString& ExtentMessage() const { return FExtentMessage; }
   int32_t LayerCount() const { return int32_t(FDb->Layers().size()); }
   bool LayerState(int32_t Index) const {
     return Index >= 0 && Index < LayerCount() && FDb->LayerState(FDb->Layers()[Index]);
@@ -44,7 +53,7 @@ class TDrawingViewerDocument {
   void SetTransform(const TAffineMatrix& M) { FTransform = M; }
   // The extents after the transformation.
   TModelRect Extents() const {
-    const TModelRect raw = DrawingExtent(*FDb);
+    const TModelRect& raw = FRawExtent;
     if (raw.Xmin > raw.Xmax) return raw;
     TModelRect r = EmptyBounds();
     for (const TModelPoint& c : {TModelPoint{raw.Xmin, raw.Ymin}, TModelPoint{raw.Xmax, raw.Ymin},
@@ -57,16 +66,18 @@ class TDrawingViewerDocument {
     }
     return r;
   }
-  void Render(QPainter& P, const TRect& Device, const TModelRect& Window, TColor Background) const {
+  void Render(QPainter& P, const TRect& Device, const TModelRect& Window, TColor Background, TDrawingWork* Work) const {
     const QRectF device(Device.Left, Device.Top, double(Device.Right) - Device.Left, double(Device.Bottom) - Device.Top);
     if (Background != 0x1FFFFFFF)
       P.fillRect(device, QColor(Background & 0xFF, (Background >> 8) & 0xFF, (Background >> 16) & 0xFF));
-    RenderDrawingWindow(*FDb, P, device, Window, &FTransform);
+    RenderDrawingWindow(*FDb, P, device, Window, &FTransform, Work);
   }
 
  private:
   std::unique_ptr<TDwgDatabase> FDb;
   TAffineMatrix FTransform;
+  TModelRect FRawExtent;
+  QString FExtentMessage;
 };
 
 TDwgDrawing::TDwgDrawing() : FBounds(EmptyBounds()) {}
@@ -111,6 +122,8 @@ bool TDwgDrawing::LoadFromFile(const QString& AFileName) {
     FFileLoaded = true;
     FFileName = AFileName;
     FBounds = FDwg->Extents();
+    if (!FDwg->ExtentMessage().isEmpty())
+      LogMessage(QStringLiteral("%1: %2").arg(AFileName, FDwg->ExtentMessage()), lpMain);
     // DXF files carry neither title nor comments.
     FTitle.clear();
     FComments.clear();
@@ -122,6 +135,7 @@ bool TDwgDrawing::LoadFromFile(const QString& AFileName) {
 
 void TDwgDrawing::Clear() {
   FFileName.clear();
+  FIncompleteLogged = false;
   FFileLoaded = false;
   FDwg.reset();
 }
@@ -153,18 +167,26 @@ void TDwgDrawing::LoadRecordFromStream(QIODevice& S) {
   }
 }
 
-void TDwgDrawing::Draw(QPainter* DC, const TModelRect& ModelRect, const TRect& CanvasRect) {
+void TDwgDrawing::Draw(QPainter* DC, const TModelRect& ModelRect, const TRect& CanvasRect, TDrawingWork* Work) {
   if (!FFileLoaded || !FDwg || !DC) return;
-  FDwg->Render(*DC, CanvasRect, ModelRect, FBackground);
+  TDrawingWork own;
+  FDwg->Render(*DC, CanvasRect, ModelRect, FBackground, Work ? Work : &own);
+  // Drawn in part for a caller that shows no message: the log says so, once
+  // a drawing, not at every zoom.
+  if (!Work && !own.Going() && !FIncompleteLogged) {
+    FIncompleteLogged = true;
+    LogMessage(QStringLiteral("%1: %2").arg(FFileName, own.Message()), lpMain);
+  }
 }
 
-void TDwgDrawing::Draw(QPainter* DC, TCoordinateTransformator* Transformator) {
+void TDwgDrawing::Draw(QPainter* DC, TCoordinateTransformator* Transformator, TDrawingWork* Work) {
   TAffineMatrix identity;
   AffineIdentity(identity);
-  Draw(DC, Transformator, identity);
+  Draw(DC, Transformator, identity, Work);
 }
 
-void TDwgDrawing::Draw(QPainter* DC, TCoordinateTransformator* Transformator, const TAffineMatrix& Affines) {
+void TDwgDrawing::Draw(QPainter* DC, TCoordinateTransformator* Transformator, const TAffineMatrix& Affines,
+                       TDrawingWork* Work) {
   if (!FFileLoaded || !FDwg || !Transformator) return;
   FDwg->SetTransform(Affines);
   FBounds = FDwg->Extents();
@@ -172,7 +194,7 @@ void TDwgDrawing::Draw(QPainter* DC, TCoordinateTransformator* Transformator, co
   const TPoint p1 = Transformator->PointModelToDevice(TModelPoint{FBounds.Xmin, FBounds.Ymin});
   const TPoint p2 = Transformator->PointModelToDevice(TModelPoint{FBounds.Xmax, FBounds.Ymax});
   const TRect device{std::min(p1.X, p2.X), p2.Y, std::max(p1.X, p2.X), p1.Y};
-  Draw(DC, FBounds, device);
+  Draw(DC, FBounds, device, Work);
 }
 
 // --- Creator

@@ -12,6 +12,7 @@
 #include "core/containers/object.h"
 #include "core/geometry/records.h"
 #include "framework/coordinates/affines.h"
+#include "framework/drawings/dwg_work.h"
 #include "framework/files/file_manager.h"
 
 class QIODevice;
@@ -57,9 +58,13 @@ class TDwgDrawing : public TObject, public IClientData, public ILayerData {
   void LoadRecordFromStream(QIODevice& S);
 
   // The model window ModelRect into CanvasRect; nothing without a drawing.
-  void Draw(QPainter* DC, const TModelRect& ModelRect, const TRect& CanvasRect);
-  void Draw(QPainter* DC, TCoordinateTransformator* Transformator);
-  void Draw(QPainter* DC, TCoordinateTransformator* Transformator, const TAffineMatrix& Affines);
+  // Within Work (its progress, its cancel and why it stopped: a window shows
+  // that); without one, within the program's limit, and a drawing shown in
+  // part is logged.
+  void Draw(QPainter* DC, const TModelRect& ModelRect, const TRect& CanvasRect, TDrawingWork* Work = nullptr);
+  void Draw(QPainter* DC, TCoordinateTransformator* Transformator, TDrawingWork* Work = nullptr);
+  void Draw(QPainter* DC, TCoordinateTransformator* Transformator, const TAffineMatrix& Affines,
+            TDrawingWork* Work = nullptr);
 
   // IClientData: a drawing is never written.
   void Save() override {}
@@ -75,6 +80,7 @@ class TDwgDrawing : public TObject, public IClientData, public ILayerData {
  private:
   void ReadExtents();
   bool FFileLoaded = false;
+  bool FIncompleteLogged = false;
   QString FFileName;
   QString FTitle;
   QString FComments;

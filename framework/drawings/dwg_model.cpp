@@ -53,14 +53,13 @@ TModelRect Empty() {
 }  // namespace
 
 TModelRect TDwgEntity::GetBoundingBox() const {
-  // Entities measured at the most, inserts of inserts included.
-  int64_t budget = 4000000;
-  return Bounds(0, budget);
+  TDrawingWork work;
+  return Bounds(0, work);
 }
 
-TModelRect TDwgEntity::Bounds(int Depth, int64_t& Budget) const {
+TModelRect TDwgEntity::Bounds(int Depth, TDrawingWork& Work) const {
   TModelRect r = Empty();
-  if (--Budget < 0) return r;
+  if (!Work.Spend(1)) return r;
   switch (FKind) {
     case TDwgEntityKind::Circle:
       if (!Points.empty()) {
@@ -75,7 +74,7 @@ TModelRect TDwgEntity::Bounds(int Depth, int64_t& Budget) const {
         double sweep = std::fmod(EndAngle - StartAngle, 2 * M_PI);
         if (!(sweep > 0)) sweep += 2 * M_PI;
         const double start = std::fmod(StartAngle, 2 * M_PI);
-        Budget -= 64;  // the samples below cost as much as that many entities
+        if (!Work.Spend(64)) break;  // the samples below
         for (int i = 0; i <= 64; ++i) {
           const double a = start + sweep * i / 64;
           Extend(r, Points[0].X + Radius * std::cos(a), Points[0].Y + Radius * std::sin(a));
@@ -107,8 +106,8 @@ TModelRect TDwgEntity::Bounds(int Depth, int64_t& Budget) const {
       if (!Points.empty() && Depth < 16)
         if (const TDwgBlock* block = Database().FindBlock(BlockName)) {
           const double c = std::cos(Rotation), s = std::sin(Rotation);
-          for (int32_t i = 0; i < block->Count() && Budget > 0; ++i) {
-            const TModelRect b = block->Item(i).Bounds(Depth + 1, Budget);
+          for (int32_t i = 0; i < block->Count() && Work.Going(); ++i) {
+            const TModelRect b = block->Item(i).Bounds(Depth + 1, Work);
             if (b.Xmin > b.Xmax) continue;
             const double xs[] = {b.Xmin, b.Xmax, b.Xmax, b.Xmin}, ys[] = {b.Ymin, b.Ymin, b.Ymax, b.Ymax};
             for (int k = 0; k < 4; ++k) {
@@ -118,10 +117,14 @@ TModelRect TDwgEntity::Bounds(int Depth, int64_t& Budget) const {
           }
         }
       break;
-    case TDwgEntityKind::Hatch:
+    case TDwgEntityKind::Hatch: {
+      int64_t edges = 0;
+      for (const auto& loop : Loops) edges += int64_t(loop.size());
+      if (!Work.Spend(edges)) break;
       for (const auto& loop : Loops)
         for (const auto& p : loop) Extend(r, p.X, p.Y);
       break;
+    }
     case TDwgEntityKind::Raster:
       if (!Points.empty()) {
         const double c = std::cos(Rotation), s = std::sin(Rotation);
@@ -131,6 +134,7 @@ TModelRect TDwgEntity::Bounds(int Depth, int64_t& Budget) const {
       }
       break;
     default:
+      if (!Work.Spend(int64_t(Points.size()))) break;
       for (const auto& p : Points) Extend(r, p.X, p.Y);
       break;
   }
@@ -275,6 +279,7 @@ void TDwgTextStyle::SetFont(const QString& TypeFace, bool Bold, bool Italic, int
 TDwgDatabase::TDwgDatabase() {
   FBlocks.push_back(std::make_unique<TDwgBlock>(*this, QStringLiteral("*Model_Space"), true));
   FBlocks.push_back(std::make_unique<TDwgBlock>(*this, QStringLiteral("*Paper_Space"), false));
+  for (const auto& b : FBlocks) FBlockIndex.insert(b->Name().toCaseFolded(), b.get());
   FTextStyles.push_back(std::make_unique<TDwgTextStyle>(QStringLiteral("Standard")));
   FLayers << QStringLiteral("0");
   FLayerStates.push_back(true);
@@ -282,11 +287,7 @@ TDwgDatabase::TDwgDatabase() {
 
 TDwgDatabase::~TDwgDatabase() = default;
 
-TDwgBlock* TDwgDatabase::FindBlock(const QString& Name) const {
-  for (const auto& b : FBlocks)
-    if (b->Name().compare(Name, Qt::CaseInsensitive) == 0) return b.get();
-  return nullptr;
-}
+TDwgBlock* TDwgDatabase::FindBlock(const QString& Name) const { return FBlockIndex.value(Name.toCaseFolded()); }
 
 TDwgBlock& TDwgDatabase::BlockItem(const QString& Name) const {
   if (TDwgBlock* b = FindBlock(Name)) return *b;
@@ -297,6 +298,7 @@ TDwgBlock& TDwgDatabase::AddBlock(const TDoublePoint3D& Origin, const QString& N
   if (Name.isEmpty() || FindBlock(Name)) throw EDwgError(QStringLiteral("Блок \"%1\" уже существует").arg(Name));
   FBlocks.push_back(std::make_unique<TDwgBlock>(*this, Name, false));
   FBlocks.back()->Origin = Origin;
+  FBlockIndex.insert(Name.toCaseFolded(), FBlocks.back().get());
   return *FBlocks.back();
 }
 

@@ -5,6 +5,7 @@
 // writer calls of a CAD library's object model, and nothing is saved from
 // it except through the outputs (DXF, SVG, PDF).
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "core/geometry/records.h"
+#include "framework/drawings/dwg_work.h"
 #include "platform/system/exception.h"
 
 namespace tavex {
@@ -58,11 +60,12 @@ class TDwgEntity {
   void Delete();
   // Drawing coordinates; an empty rectangle for an entity without extent.
   // Blocks inserted into one another count to a depth of 16 (a block that
-  // inserts itself, directly or not, ends there).
+  // inserts itself, directly or not, ends there), within the program's
+  // limit of work (what is measured past it is left out).
   TModelRect GetBoundingBox() const;
-  // The same within a count of entities shared by several calls (a whole
-  // drawing measured item by item); what is left of it is given back.
-  TModelRect GetBoundingBox(int64_t& Budget) const { return Bounds(0, Budget); }
+  // The same within a count of work shared by several calls (a whole
+  // drawing measured item by item).
+  TModelRect GetBoundingBox(TDrawingWork& Work) const { return Bounds(0, Work); }
 
   // Geometry, as each kind uses it.
   std::vector<TDoublePoint3D> Points;  // vertices, corners, insertion point
@@ -86,7 +89,7 @@ class TDwgEntity {
   double ImageWidth = 0, ImageHeight = 0;
 
  private:
-  TModelRect Bounds(int Depth, int64_t& Budget) const;
+  TModelRect Bounds(int Depth, TDrawingWork& Work) const;
   TDwgBlock* FBlock;
   TDwgEntityKind FKind;
   QString FLayer = QStringLiteral("0");
@@ -197,6 +200,8 @@ class TDwgDatabase {
 
  private:
   std::vector<std::unique_ptr<TDwgBlock>> FBlocks;
+  // Blocks by case-folded name: every insert drawn looks its block up.
+  QHash<QString, TDwgBlock*> FBlockIndex;
   std::vector<std::unique_ptr<TDwgTextStyle>> FTextStyles;
   QStringList FLayers;
   std::vector<bool> FLayerStates;

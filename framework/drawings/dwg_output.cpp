@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
+#include <QHash>
 #include <QPageSize>
 #include <QPainter>
 #include <QPainterPath>
@@ -16,6 +17,7 @@
 #include <memory>
 
 #include "core/colours/colours.h"
+#include "core/log/log.h"
 #include "framework/drawings/dwg_model.h"
 #include "framework/drawings/dwg_utils.h"
 #include "platform/system/ansi_codec.h"
@@ -25,12 +27,14 @@ namespace tavex {
 namespace {
 
 constexpr double Degrees = 180.0 / M_PI;
-constexpr int64_t RenderBudget = DrawingRenderBudget;
-// What a text counts against it: shaping one costs about as much as that many lines.
+// What a text counts: setting up its font and layout, and each glyph, which
+// Qt rasterises anew for every turn and scale it meets (texts repeated
+// through turned and stretched inserts are drawn as slowly as that).
 constexpr int64_t TextRenderCost = 64;
+constexpr int64_t GlyphRenderCost = 64;
 // Device pixels above which a text is drawn as an outline.
 constexpr double TextOutlineHeight = 512;
-// And a curve, stroked in many short segments.
+// What a curve counts: Qt strokes it in about as many short segments.
 constexpr int64_t CurveRenderCost = 16;
 // Device pixels across above which a curve is drawn as chords: Qt flattens
 // a curve into segments by its length on the device, which takes minutes
@@ -284,14 +288,21 @@ double DeviceStretch(const QPainter& P) {
   return std::max(std::hypot(m.m11(), m.m12()), std::hypot(m.m21(), m.m22()));
 }
 
-// An ellipse arc (radii Rx, Ry about Centre, from Start through Sweep
-// radians, counter-clockwise with Y up) as chords close enough to the curve
-// on the device: a quarter pixel off, or as near as 65,536 chords come.
-// Returns the number of chords, which the caller counts against its budget.
-int64_t DrawLargeArc(QPainter& P, QPointF Centre, double Rx, double Ry, double Start, double Sweep) {
+// The chords of an ellipse arc (radii Rx, Ry, through Sweep radians) close
+// enough to the curve on the device: a quarter pixel off, or as near as
+// 65,536 chords come.
+int LargeArcChords(const QPainter& P, double Rx, double Ry, double Sweep) {
   const double radius = DeviceStretch(P) * std::max(std::abs(Rx), std::abs(Ry));
   const double full = std::ceil(M_PI * std::sqrt(2 * radius));
-  const int n = int(std::clamp(full * std::abs(Sweep) / (2 * M_PI), 8.0, 65536.0));
+  return int(std::clamp(full * std::abs(Sweep) / (2 * M_PI), 8.0, 65536.0));
+}
+
+// An ellipse arc (radii Rx, Ry about Centre, from Start through Sweep
+// radians, counter-clockwise with Y up) as chords, when the work of drawing
+// them is left; false when it is not.
+bool DrawLargeArc(QPainter& P, TDrawingWork& Work, QPointF Centre, double Rx, double Ry, double Start, double Sweep) {
+  const int n = LargeArcChords(P, Rx, Ry, Sweep);
+  if (!Work.Spend(n)) return false;
   QPolygonF chords;
   chords.reserve(n + 1);
   for (int i = 0; i <= n; ++i) {
@@ -299,7 +310,7 @@ int64_t DrawLargeArc(QPainter& P, QPointF Centre, double Rx, double Ry, double S
     chords << QPointF(Centre.x() + Rx * std::cos(t), Centre.y() + Ry * std::sin(t));
   }
   P.drawPolyline(chords);
-  return n;
+  return true;
 }
 
 // One side of a convex clip: the part of a closed ring inside it.
@@ -402,12 +413,18 @@ bool DrawLargePolygon(QPainter& P, const QPolygonF& Local, bool Closed, const QB
   return true;
 }
 
-// Whether a curve of these local bounds is too large to stroke as a curve;
+// Whether a curve of these local bounds is too large (or too stretched) to
+// stroke as a curve;
 // Skip tells that it lies wholly off the device, where nothing would show.
 bool LargeCurve(const QPainter& P, const QRectF& Bounds, bool& Skip) {
   Skip = false;
   const QRectF device = P.combinedTransform().mapRect(Bounds);
-  if (!(std::max(device.width(), device.height()) > LargeCurvePixels)) return false;
+  // Stroked by Qt in a block stretched far more on one axis than the other,
+  // a curve is cut into thousands of pieces (a millisecond each): chords.
+  const QTransform& m = P.combinedTransform();
+  const double x = std::hypot(m.m11(), m.m12()), y = std::hypot(m.m21(), m.m22());
+  const bool stretched = !(x <= 8 * y && y <= 8 * x);
+  if (!stretched && !(std::max(device.width(), device.height()) > LargeCurvePixels)) return false;
   const QPaintDevice* d = P.device();
   Skip = d && !device.intersects(QRectF(0, 0, d->width(), d->height()));
   return true;
@@ -416,21 +433,99 @@ bool LargeCurve(const QPainter& P, const QRectF& Bounds, bool& Skip) {
 
 QColor Colour(const TAcadColor& C) { return QColor(C.Red(), C.Green(), C.Blue()); }
 
+// Inserts nest this deep at the most: a block that inserts itself, directly
+// or not, ends there.
+constexpr int MaxInsertDepth = 16;
+
+// The work of drawing one entity besides its visit, inserts not included;
+// curves as Qt strokes them at an ordinary size.
+int64_t DrawWork(const TDwgEntity& E) {
+  switch (E.Kind()) {
+    case TDwgEntityKind::Arc:
+    case TDwgEntityKind::Circle:
+    case TDwgEntityKind::Ellipse:
+      return CurveRenderCost;
+    case TDwgEntityKind::Text:
+    case TDwgEntityKind::MText:
+      return TextRenderCost + GlyphRenderCost * E.Text.size();
+    case TDwgEntityKind::Hatch: {
+      int64_t edges = 0;
+      for (const auto& loop : E.Loops) edges += int64_t(loop.size());
+      return edges;
+    }
+    case TDwgEntityKind::Insert:
+      return 0;
+    case TDwgEntityKind::Raster:
+      return 4;
+    default:
+      return int64_t(E.Points.size());
+  }
+}
+
+// The work of the pixels an entity of these local bounds covers on the
+// device (as far as Qt paints it rather than our clipping): a solid or a
+// text across the view costs as much as a thousand vertices.
+// Curves Qt strokes whole, the part off the device too, at a cost that
+// grows with their length there (up to LargeCurvePixels, past which they
+// are drawn as chords and count those).
+int64_t PixelWork(const QPainter& P, const TModelRect& Bounds, bool Filled, bool Curve) {
+  if (!(Bounds.Xmin <= Bounds.Xmax && Bounds.Ymin <= Bounds.Ymax)) return 0;
+  const QRectF local(Bounds.Xmin, Bounds.Ymin, Bounds.Xmax - Bounds.Xmin, Bounds.Ymax - Bounds.Ymin);
+  QRectF device = P.worldTransform().mapRect(local);
+  if (Curve) {
+    const double across = std::min(std::max(device.width(), device.height()), LargeCurvePixels);
+    return std::isfinite(across) ? int64_t(across / 2) : 0;
+  }
+  device = device.intersected(QRectF(P.window()).adjusted(-1024, -1024, 1024, 1024));
+  const double w = std::max(0.0, device.width()), h = std::max(0.0, device.height());
+  return int64_t((w + h) / 8 + (Filled ? w * h / 256 : 0));
+}
+
+// What drawing Block takes, inserts of inserts included, up to Cap: the
+// measure of a drawing's progress. Each block is summed once per depth.
+int64_t EstimateWork(const TDwgDatabase& Db, const TDwgBlock& Block, int Depth, int64_t Cap,
+                     QHash<QPair<const TDwgBlock*, int>, int64_t>& Known) {
+  if (Depth > MaxInsertDepth) return 0;
+  const auto key = qMakePair(&Block, Depth);
+  if (const auto it = Known.constFind(key); it != Known.cend()) return *it;
+  int64_t sum = 0;
+  for (int32_t i = 0; i < Block.Count() && sum < Cap; ++i) {
+    const TDwgEntity& e = Block.Item(i);
+    sum += 1;
+    if (!Db.LayerState(e.Layer())) continue;
+    sum += DrawWork(e);
+    if (e.Kind() == TDwgEntityKind::Insert)
+      if (const TDwgBlock* b = Db.FindBlock(e.BlockName)) sum += EstimateWork(Db, *b, Depth + 1, Cap, Known);
+  }
+  sum = std::min(sum, Cap);
+  Known.insert(key, sum);
+  return sum;
+}
+
 // PenWidth: at most one device pixel in the block's units, on either axis.
 // (Cosmetic pens are not kept by every SVG reader, so the width is given in
 // the drawing's own units.)
-// Budget: entities still to draw; blocks inserted into one another many
-// times over (or into themselves) stop there.
+// Work: what is left to draw; blocks inserted into one another many times
+// over (or into themselves) stop there, and so does a cancelled drawing.
 void RenderBlock(const TDwgDatabase& Db, const TDwgBlock& Block, QPainter& P, int Depth, double PenWidth,
-                 int64_t& Budget) {
-  if (Depth > 16) return;
-  for (int32_t i = 0; i < Block.Count() && Budget > 0; ++i, --Budget) {
+                 TDrawingWork& Work) {
+  if (Depth > MaxInsertDepth) return;
+  for (int32_t i = 0; i < Block.Count() && Work.Spend(1); ++i) {
     const TDwgEntity& e = Block.Item(i);
     if (!Db.LayerState(e.Layer())) continue;
     const auto& p = e.Points;
     if (e.Points.empty() && e.Kind() != TDwgEntityKind::Hatch) continue;
     if (e.Kind() == TDwgEntityKind::Line && p.size() < 2) continue;
     if ((e.Kind() == TDwgEntityKind::Solid || e.Kind() == TDwgEntityKind::Face3D) && p.size() < 4) continue;
+    // Large curves count their chords instead, once they are known.
+    const bool curve = e.Kind() == TDwgEntityKind::Arc || e.Kind() == TDwgEntityKind::Circle ||
+                       e.Kind() == TDwgEntityKind::Ellipse;
+    if (!curve && !Work.Spend(DrawWork(e))) break;
+    if (e.Kind() != TDwgEntityKind::Insert) {
+      const bool filled = e.Kind() == TDwgEntityKind::Solid || e.Kind() == TDwgEntityKind::Hatch ||
+                          e.Kind() == TDwgEntityKind::Text || e.Kind() == TDwgEntityKind::MText;
+      if (!Work.Spend(PixelWork(P, e.GetBoundingBox(), filled, curve))) break;
+    }
     P.setPen(QPen(Colour(e.TrueColor()), PenWidth));
     P.setBrush(Qt::NoBrush);
     auto pt = [](const TDoublePoint3D& v) { return QPointF(v.X, v.Y); };
@@ -454,16 +549,16 @@ void RenderBlock(const TDwgDatabase& Db, const TDwgBlock& Block, QPainter& P, in
         break;
       }
       case TDwgEntityKind::Arc: {
-        Budget -= CurveRenderCost;
         QPainterPath path;
         const QRectF r(p[0].X - e.Radius, p[0].Y - e.Radius, 2 * e.Radius, 2 * e.Radius);
         double sweep = std::fmod((e.EndAngle - e.StartAngle) * Degrees, 360.0);
         if (!(sweep > 0)) sweep += 360;
         if (bool skip; LargeCurve(P, r, skip)) {
           if (!skip)
-            Budget -= DrawLargeArc(P, pt(p[0]), e.Radius, e.Radius, std::fmod(e.StartAngle, 2 * M_PI), sweep / Degrees);
+            DrawLargeArc(P, Work, pt(p[0]), e.Radius, e.Radius, std::fmod(e.StartAngle, 2 * M_PI), sweep / Degrees);
           break;
         }
+        if (!Work.Spend(CurveRenderCost)) break;
         // The painter's Y runs up here, so Qt's angles turn the same way.
         const double start = -std::fmod(e.StartAngle * Degrees, 360.0);
         path.arcMoveTo(r, start);
@@ -472,23 +567,22 @@ void RenderBlock(const TDwgDatabase& Db, const TDwgBlock& Block, QPainter& P, in
         break;
       }
       case TDwgEntityKind::Circle:
-        Budget -= CurveRenderCost;
         if (bool skip; LargeCurve(P, QRectF(p[0].X - e.Radius, p[0].Y - e.Radius, 2 * e.Radius, 2 * e.Radius), skip)) {
-          if (!skip) Budget -= DrawLargeArc(P, pt(p[0]), e.Radius, e.Radius, 0, 2 * M_PI);
+          if (!skip) DrawLargeArc(P, Work, pt(p[0]), e.Radius, e.Radius, 0, 2 * M_PI);
           break;
         }
+        if (!Work.Spend(CurveRenderCost)) break;
         P.drawEllipse(pt(p[0]), e.Radius, e.Radius);
         break;
       case TDwgEntityKind::Ellipse: {
-        Budget -= CurveRenderCost;
         const double a = std::hypot(e.MajorAxis.X, e.MajorAxis.Y);
         P.save();
         P.translate(pt(p[0]));
         P.rotate(std::atan2(e.MajorAxis.Y, e.MajorAxis.X) * Degrees);
         const double b = a * e.RadiusRatio;
         if (bool skip; LargeCurve(P, QRectF(-a, -b, 2 * a, 2 * b), skip)) {
-          if (!skip) Budget -= DrawLargeArc(P, QPointF(0, 0), a, b, 0, 2 * M_PI);
-        } else {
+          if (!skip) DrawLargeArc(P, Work, QPointF(0, 0), a, b, 0, 2 * M_PI);
+        } else if (Work.Spend(CurveRenderCost)) {
           P.drawEllipse(QPointF(0, 0), a, b);
         }
         P.restore();
@@ -509,10 +603,6 @@ void RenderBlock(const TDwgDatabase& Db, const TDwgBlock& Block, QPainter& P, in
       case TDwgEntityKind::Text:
       case TDwgEntityKind::MText: {
         if (e.Height <= 0) break;
-        // Shaping a text costs as much as drawing many lines: a drawing whose
-        // nested inserts repeat texts millions of times stops at the budget
-        // in about a second, not minutes.
-        Budget -= TextRenderCost;
         QFont font(QStringLiteral("DejaVu Sans"));
         try {
           const TDwgTextStyle& style = Db.TextStyleItem(e.StyleName);
@@ -568,7 +658,7 @@ void RenderBlock(const TDwgDatabase& Db, const TDwgBlock& Block, QPainter& P, in
           // A block scaled more on one axis than the other would stretch a
           // pen sized from its X scale into a stroke thousands of pixels
           // wide across the other, so the larger stretch sizes it.
-          RenderBlock(Db, *b, P, Depth + 1, 1 / std::max(across, along), Budget);
+          RenderBlock(Db, *b, P, Depth + 1, 1 / std::max(across, along), Work);
           P.restore();
         }
         break;
@@ -609,16 +699,17 @@ void SaveDrawingDxf(const TDwgDatabase& Drawing, const QString& FileName, TDxfVe
   writer->close();
 }
 
-TModelRect DrawingExtent(const TDwgDatabase& Drawing, int64_t Budget) {
+TModelRect DrawingExtent(const TDwgDatabase& Drawing, TDrawingWork* Work) {
   TModelRect r;
   r.Xmin = r.Ymin = 1.7e308;
   r.Xmax = r.Ymax = -1.7e308;
   const TDwgBlock& model = Drawing.ModelSpace();
   // One count for the whole drawing, as rendering has: many inserts of a
   // deeply nested block would otherwise each measure millions of entities.
-  int64_t budget = Budget;
-  for (int32_t i = 0; i < model.Count() && budget > 0; ++i) {
-    const TModelRect b = model.Item(i).GetBoundingBox(budget);
+  TDrawingWork own;
+  TDrawingWork& work = Work ? *Work : own;
+  for (int32_t i = 0; i < model.Count() && work.Going(); ++i) {
+    const TModelRect b = model.Item(i).GetBoundingBox(work);
     if (b.Xmin > b.Xmax) continue;
     r.Xmin = std::min(r.Xmin, b.Xmin);
     r.Ymin = std::min(r.Ymin, b.Ymin);
@@ -628,8 +719,13 @@ TModelRect DrawingExtent(const TDwgDatabase& Drawing, int64_t Budget) {
   return r;
 }
 
+int64_t EstimateDrawingWork(const TDwgDatabase& Drawing, int64_t Cap) {
+  QHash<QPair<const TDwgBlock*, int>, int64_t> known;
+  return EstimateWork(Drawing, Drawing.ModelSpace(), 0, Cap, known);
+}
+
 void RenderDrawing(const TDwgDatabase& Drawing, QPainter& Painter, const QRectF& Target, const TModelRect& Extent,
-                   int64_t Budget) {
+                   TDrawingWork* Work) {
   const double w = Extent.Xmax - Extent.Xmin, h = Extent.Ymax - Extent.Ymin;
   if (!(w > 0) || !(h > 0) || Target.isEmpty()) return;
   const double scale = std::min(Target.width() / w, Target.height() / h);
@@ -638,13 +734,15 @@ void RenderDrawing(const TDwgDatabase& Drawing, QPainter& Painter, const QRectF&
   Painter.translate(Target.center());
   Painter.scale(scale, -scale);
   Painter.translate(-(Extent.Xmin + Extent.Xmax) / 2, -(Extent.Ymin + Extent.Ymax) / 2);
-  int64_t budget = Budget;
-  RenderBlock(Drawing, Drawing.ModelSpace(), Painter, 0, 1 / scale, budget);
+  TDrawingWork own;
+  TDrawingWork& work = Work ? *Work : own;
+  if (work.OnProgress) work.SetExpected(EstimateDrawingWork(Drawing, work.Limit()));
+  RenderBlock(Drawing, Drawing.ModelSpace(), Painter, 0, 1 / scale, work);
   Painter.restore();
 }
 
 void RenderDrawingWindow(const TDwgDatabase& Drawing, QPainter& Painter, const QRectF& DeviceRect,
-                         const TModelRect& ModelWindow, const TAffineMatrix* Transform) {
+                         const TModelRect& ModelWindow, const TAffineMatrix* Transform, TDrawingWork* Work) {
   const double w = ModelWindow.Xmax - ModelWindow.Xmin, h = ModelWindow.Ymax - ModelWindow.Ymin;
   if (!(w > 0) || !(h > 0) || DeviceRect.isEmpty()) return;
   const double sx = DeviceRect.width() / w, sy = DeviceRect.height() / h;
@@ -657,10 +755,27 @@ void RenderDrawingWindow(const TDwgDatabase& Drawing, QPainter& Painter, const Q
     const auto& a = Transform->A;
     Painter.setTransform(QTransform(a[0][0], a[0][1], a[1][0], a[1][1], a[2][0], a[2][1]) * Painter.transform());
   }
-  int64_t budget = RenderBudget;
-  RenderBlock(Drawing, Drawing.ModelSpace(), Painter, 0, 1 / std::max(1e-12, std::min(sx, sy)), budget);
+  TDrawingWork own;
+  TDrawingWork& work = Work ? *Work : own;
+  if (work.OnProgress) work.SetExpected(EstimateDrawingWork(Drawing, work.Limit()));
+  RenderBlock(Drawing, Drawing.ModelSpace(), Painter, 0, 1 / std::max(1e-12, std::min(sx, sy)), work);
   Painter.restore();
 }
+
+namespace {
+
+// The whole model space into Target, for a file: what could not be measured
+// or drawn within the limit is logged, the rest written.
+void RenderWhole(const TDwgDatabase& Drawing, QPainter& Painter, const QRectF& Target, const QString& FileName) {
+  TDrawingWork measure;
+  const TModelRect extent = DrawingExtent(Drawing, &measure);
+  if (!measure.Going()) LogMessage(QStringLiteral("%1: %2").arg(FileName, measure.ExtentMessage()), lpMain);
+  TDrawingWork draw;
+  RenderDrawing(Drawing, Painter, Target, extent, &draw);
+  if (!draw.Going()) LogMessage(QStringLiteral("%1: %2").arg(FileName, draw.Message()), lpMain);
+}
+
+}  // namespace
 
 void SaveDrawingSvg(const TDwgDatabase& Drawing, const QString& FileName, int32_t Width, int32_t Height) {
   QSvgGenerator svg;
@@ -671,7 +786,7 @@ void SaveDrawingSvg(const TDwgDatabase& Drawing, const QString& FileName, int32_
   QPainter painter;
   if (!painter.begin(&svg)) throw EDwgError(QStringLiteral("Невозможно создать файл %1").arg(FileName));
   painter.fillRect(QRectF(0, 0, Width, Height), Qt::white);
-  RenderDrawing(Drawing, painter, QRectF(0, 0, Width, Height), DrawingExtent(Drawing));
+  RenderWhole(Drawing, painter, QRectF(0, 0, Width, Height), FileName);
   painter.end();
 }
 
@@ -683,7 +798,7 @@ void SaveDrawingPdf(const TDwgDatabase& Drawing, const QString& FileName, int32_
   QPainter painter;
   if (!painter.begin(&pdf)) throw EDwgError(QStringLiteral("Невозможно создать файл %1").arg(FileName));
   painter.fillRect(QRectF(0, 0, Width, Height), Qt::white);
-  RenderDrawing(Drawing, painter, QRectF(0, 0, Width, Height), DrawingExtent(Drawing));
+  RenderWhole(Drawing, painter, QRectF(0, 0, Width, Height), FileName);
   painter.end();
 }
 

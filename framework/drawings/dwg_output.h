@@ -9,6 +9,7 @@
 
 #include "core/geometry/records.h"
 #include "framework/coordinates/affines.h"
+#include "framework/drawings/dwg_work.h"
 
 class QPainter;
 
@@ -20,22 +21,27 @@ enum class TDxfVersion { R12, R2000 };
 
 // EDwgError when the file cannot be written.
 void SaveDrawingDxf(const TDwgDatabase& Drawing, const QString& FileName, TDxfVersion Version);
-// Entities one measure or render takes at the most (inserts of inserts
-// counted, texts and curves counting for more): what keeps a drawing whose
-// inserts multiply from freezing the window.
-constexpr int64_t DrawingRenderBudget = 4000000;
+// Every walk below does at most the work given (TDrawingWork; without one,
+// the program's limit), inserts of inserts counted: what keeps a drawing
+// whose inserts multiply from freezing the window. Past it the walk stops
+// and what it did stays; the work tells why (Message(), ExtentMessage()).
+//
 // The extent of model space (drawing coordinates, Y up); an empty rectangle
 // for an empty drawing.
-TModelRect DrawingExtent(const TDwgDatabase& Drawing, int64_t Budget = DrawingRenderBudget);
+TModelRect DrawingExtent(const TDwgDatabase& Drawing, TDrawingWork* Work = nullptr);
 // Draws model space so that Extent fills Target (aspect kept, centred).
 void RenderDrawing(const TDwgDatabase& Drawing, QPainter& Painter, const QRectF& Target, const TModelRect& Extent,
-                   int64_t Budget = DrawingRenderBudget);
+                   TDrawingWork* Work = nullptr);
 // Maps ModelWindow exactly onto DeviceRect (Y up), the affine
 // transformation (when given) applied to the drawing first; layers switched
 // off are left out.
 void RenderDrawingWindow(const TDwgDatabase& Drawing, QPainter& Painter, const QRectF& DeviceRect,
-                         const TModelRect& ModelWindow, const TAffineMatrix* Transform);
-// A picture Width x Height of the whole model space, on white.
+                         const TModelRect& ModelWindow, const TAffineMatrix* Transform, TDrawingWork* Work = nullptr);
+// What drawing the whole of model space would take, up to Cap (the drawing
+// functions set it as the work's Expected() when progress is asked for).
+int64_t EstimateDrawingWork(const TDwgDatabase& Drawing, int64_t Cap);
+// A picture Width x Height of the whole model space, on white. (SVG and
+// PDF: a drawing past the limit is written in part, and the log says so.)
 void SaveDrawingSvg(const TDwgDatabase& Drawing, const QString& FileName, int32_t Width, int32_t Height);
 // One page of Width x Height points.
 void SaveDrawingPdf(const TDwgDatabase& Drawing, const QString& FileName, int32_t Width, int32_t Height);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -12,6 +13,7 @@
 
 #include "core/colours/colours.h"
 #include "framework/drawings/dwg_utils.h"
+#include "framework/drawings/dxf_reader.h"
 #include "testing/cpu_time.h"
 #include "testing/peer_tools.h"
 
@@ -379,6 +381,139 @@ TEST_F(DwgOutput, HugeTextsFillTheirVisiblePartPromptly) {
     int black = 0;
     for (int x = 118; x < 170; ++x) black += image.pixel(x, y) == qRgb(0, 0, 0);
     EXPECT_GE(black, 1) << y;
+  }
+}
+
+}  // namespace
+}  // namespace tavex
+
+namespace tavex {
+namespace {
+
+// The shape of two fuzzed drawings: a block of one polyline of Vertices
+// vertices, blocks L1..Levels each inserting the one before Fan times, and
+// model space inserting the last.
+void NestedPolylines(TDwgDatabase& Db, int Vertices, int Fan, int Levels) {
+  std::vector<double> xy;
+  for (int i = 0; i < Vertices; ++i) xy.insert(xy.end(), {double(i % 2), double((i / 2) % 2)});
+  Db.AddBlock(TDoublePoint3D{0, 0, 0}, QStringLiteral("P")).AddLightWeightPolyline(xy);
+  QString previous = QStringLiteral("P");
+  for (int level = 1; level <= Levels; ++level) {
+    TDwgBlock& b = Db.AddBlock(TDoublePoint3D{0, 0, 0}, QStringLiteral("L%1").arg(level));
+    for (int k = 0; k < Fan; ++k) b.InsertBlock(TDoublePoint3D{double(k % 4), double(k / 4), 0}, previous, 0.25, 0.25, 1, 0);
+    previous = b.Name();
+  }
+  Db.ModelSpace().InsertBlock(TDoublePoint3D{0, 0, 0}, previous, 1, 1, 1, 0);
+}
+
+int Ink(const QImage& Image) {
+  int ink = 0;
+  for (int y = 0; y < Image.height(); ++y)
+    for (int x = 0; x < Image.width(); ++x) ink += Image.pixel(x, y) != qRgb(255, 255, 255);
+  return ink;
+}
+
+// The work counts vertices, not entities: one level of sixteen inserts of a
+// polyline of 1,000 vertices is 33 entities but 16,033 units to measure or
+// estimate (the model's insert, and for each of the sixteen its visit, the
+// polyline's and its vertices); drawing adds the pixels each polyline
+// spans, a few dozen here. A smaller limit stops the walk within it, with
+// the part done kept and a message saying why.
+TEST(DrawingWork, CountsVerticesThroughNestedInsertsAndStopsAtTheLimit) {
+  TDwgDatabase db;
+  NestedPolylines(db, 1000, 16, 1);
+  const int64_t whole = 1 + 16 * (2 + 1000);
+  EXPECT_EQ(EstimateDrawingWork(db, DrawingWorkLimit), whole);
+  struct TCase {
+    int64_t Limit;
+    bool Complete;
+  };
+  for (const TCase c : {TCase{DrawingWorkLimit, true}, TCase{10000, false}, TCase{1500, false}}) {
+    SCOPED_TRACE(c.Limit);
+    TDrawingWork measure(c.Limit);
+    const TModelRect extent = DrawingExtent(db, &measure);
+    EXPECT_EQ(measure.OverLimit(), !c.Complete);
+    EXPECT_LE(measure.Done(), c.Limit);
+    ASSERT_LE(extent.Xmin, extent.Xmax) << "what was measured is kept";
+    QImage image(200, 200, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    TDrawingWork draw(c.Limit);
+    {
+      QPainter p(&image);
+      RenderDrawing(db, p, QRectF(0, 0, 200, 200), extent, &draw);
+    }
+    EXPECT_EQ(draw.OverLimit(), !c.Complete);
+    EXPECT_GT(Ink(image), 0) << "the part drawn shows";
+    if (c.Complete) {
+      EXPECT_EQ(measure.Done(), whole);
+      EXPECT_GE(draw.Done(), whole);
+      EXPECT_LE(draw.Done(), whole + 16 * 50);
+      EXPECT_TRUE(draw.Message().isEmpty());
+    } else {
+      // Stopped at the first polyline that did not fit.
+      EXPECT_LE(draw.Done(), c.Limit);
+      EXPECT_GT(draw.Done(), c.Limit - 1100);
+      EXPECT_TRUE(draw.Message().startsWith(QStringLiteral("Чертёж показан не полностью"))) << draw.Message().toStdString();
+      EXPECT_TRUE(measure.ExtentMessage().startsWith(QStringLiteral("Границы чертежа определены не полностью")));
+    }
+  }
+}
+
+// Six levels of sixteen (16.7 million polylines, 16.7 billion vertices):
+// each walk ends at the program's limit; a drawing cancelled from its
+// progress ends at its next count.
+TEST(DrawingWork, MultipliedInsertsEndAtTheProgramsLimitOrWhenCancelled) {
+  TDwgDatabase db;
+  NestedPolylines(db, 1000, 16, 6);
+  EXPECT_EQ(EstimateDrawingWork(db, DrawingWorkLimit), DrawingWorkLimit);
+  TDrawingWork measure;
+  const TModelRect extent = DrawingExtent(db, &measure);
+  EXPECT_TRUE(measure.OverLimit());
+  EXPECT_LE(measure.Done(), DrawingWorkLimit);
+  QImage image(64, 64, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter p(&image);
+  TDrawingWork draw;
+  int steps = 0;
+  draw.OnProgress = [&](TDrawingWork& Work) {
+    ++steps;
+    EXPECT_EQ(Work.Expected(), DrawingWorkLimit);
+    if (steps == 3) Work.Cancel();
+  };
+  RenderDrawing(db, p, QRectF(0, 0, 64, 64), extent, &draw);
+  EXPECT_EQ(steps, 3);
+  EXPECT_TRUE(draw.Cancelled());
+  EXPECT_FALSE(draw.OverLimit());
+  EXPECT_LT(draw.Done(), 4 * TDrawingWork::ProgressStep);
+  EXPECT_EQ(draw.Message(), QStringLiteral("Рисование чертежа прервано"));
+}
+
+// The fuzzed inputs themselves (kept in the DXF reader's fuzz corpus), read
+// and drawn with the program's limits, as a window and as a whole.
+TEST(DrawingWork, FuzzedNestedDrawingsDrawWithinTheProgramsLimit) {
+  const QDir corpus(QStringLiteral(TAVEX_DXF_FUZZ_CORPUS));
+  for (const char* name : {"solids_in_blocks_squeezed_on_one_axis", "nested_inserts_of_a_long_polyline"}) {
+    SCOPED_TRACE(name);
+    const std::unique_ptr<TDwgDatabase> db = ReadDxfFile(corpus.filePath(QString::fromLatin1(name)));
+    ASSERT_NE(db, nullptr);
+    TDrawingWork measure;
+    const TModelRect extent = DrawingExtent(*db, &measure);
+    ASSERT_LE(extent.Xmin, extent.Xmax);
+    EXPECT_TRUE(measure.OverLimit());
+    QImage image(200, 200, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    TDrawingWork draw, window;
+    {
+      QPainter p(&image);
+      RenderDrawing(*db, p, QRectF(0, 0, 200, 200), extent, &draw);
+      RenderDrawingWindow(*db, p, QRectF(0, 0, 200, 200), extent, nullptr, &window);
+    }
+    for (const TDrawingWork* w : {&draw, &window}) {
+      EXPECT_TRUE(w->OverLimit());
+      EXPECT_LE(w->Done(), DrawingWorkLimit);
+      EXPECT_GT(w->Done(), DrawingWorkLimit - 20000) << "stopped at the limit, not before";
+    }
+    EXPECT_GT(Ink(image), 0);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPainter>
+#include <algorithm>
 #include <optional>
 
 #include "core/product/product.h"
@@ -66,8 +67,32 @@ TFlatRect TOpenDxfDrawingDialog::GetFullExtent() { return FDwg ? FDwg->Bounds() 
 
 void TOpenDxfDrawingDialog::DrawPreview(TCustomContainer* View) {
   if (!FDwg || !View || !View->Content() || View->Content()->isNull()) return;
-  QPainter painter(View->Content());
-  FDwg->Draw(&painter, View->CurrentTransformator());
+  QImage* content = View->Content();
+  // Drawn aside and laid over the content at the end: while a long drawing
+  // steps, the windows repaint, and a resize may replace the content image.
+  QImage picture(content->size(), QImage::Format_ARGB32_Premultiplied);
+  if (picture.isNull()) return;
+  picture.fill(Qt::transparent);
+  const std::shared_ptr<TDwgDrawing> drawing = FDwg;
+  TPreviewDrawing steps(View);
+  TDrawingWork work;
+  if (steps.Outermost())
+    work.OnProgress = [&](TDrawingWork& Work) {
+      const int64_t whole = Work.Expected() > 0 ? Work.Expected() : Work.Limit();
+      if (steps.Step(int(Work.Done() * 100 / std::max<int64_t>(whole, 1)))) Work.Cancel();
+      if (OnDrawingProgress) OnDrawingProgress(Work);
+    };
+  {
+    QPainter painter(&picture);
+    drawing->Draw(&painter, View->CurrentTransformator(), &work);
+  }
+  {
+    QPainter painter(content);
+    painter.drawImage(QPoint(0, 0), picture);
+  }
+  work.OnProgress = nullptr;
+  steps.End(work.Message());
+  FLastDrawing = work;
 }
 
 void TOpenDxfDrawingDialog::GetPreviewText(QString& Text) {

@@ -7,8 +7,10 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
+#include "framework/drawings/dwg_work.h"
 #include "framework/previews/preview_dialog.h"
 
 namespace tavex {
@@ -22,6 +24,11 @@ class TOpenDxfDrawingDialog : public TCustomPreviewDialog {
   const QString& DefaultExt() const { return FDefaultExt; }
   void SetDefaultExt(const QString& Value) { FDefaultExt = Value; }
   TDwgDrawing* Drawing() const { return FDwg.get(); }
+  // The last preview drawn: its work done and why it stopped, if it did.
+  const TDrawingWork& LastDrawing() const { return FLastDrawing; }
+  // Heard at each step of a long preview drawing, after the windows had
+  // their turn.
+  std::function<void(const TDrawingWork& Work)> OnDrawingProgress;
 
  protected:
   TColor GetBackgroundColor() override { return 0; }
@@ -33,7 +40,9 @@ class TOpenDxfDrawingDialog : public TCustomPreviewDialog {
 
  private:
   QString FDefaultExt = QStringLiteral(".dwg");
-  std::unique_ptr<TDwgDrawing> FDwg;
+  // Shared with a drawing under way: what runs during its steps may unload it.
+  std::shared_ptr<TDwgDrawing> FDwg;
+  TDrawingWork FLastDrawing;
 };
 
 class TSaveDxfDrawingDialog : public TOpenDxfDrawingDialog {

@@ -2,17 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QTemporaryDir>
 
 #include "controls/kit/kit.h"
 #include "framework/drawings/dwg_drawing.h"
 #include "framework/drawings/dwg_model.h"
 #include "framework/drawings/dwg_output.h"
+#include "framework/mapwindow/container.h"
 #include "framework/mapwindow/standard_modes.h"
 #include "platform/ui/scripted_answers.h"
 
@@ -61,6 +65,102 @@ TEST_F(DrawingDialogs, OpenDialogPreviewsADxfOnBlack) {
   dialog.Execute();
   EXPECT_EQ(answers.Questions().size(), 1) << "no message for the broken file";
   EXPECT_TRUE(answers.Problems().isEmpty());
+}
+
+// The DXF reader's fuzz corpus holds the drawings whose inserts multiply.
+QString FuzzedDrawing(const char* Name) {
+  return QStringLiteral(TAVEX_DXF_FUZZ_CORPUS "/") + QString::fromLatin1(Name);
+}
+
+void DrawToTheEnd(TCustomContainer& View) {
+  bool finished = false;
+  for (int guard = 0; !finished && guard < 1000; ++guard) View.UpdateContent(kDrawNoTimeLimit, finished);
+  ASSERT_TRUE(finished);
+}
+
+// Pixels neither the pane's black nor the grey the test gives the drawing's
+// own background: the drawing's lines, whatever their colour (black or
+// white ones too, which a black pane alone would not show).
+int Ink(const QImage& Image) {
+  int ink = 0;
+  for (int y = 0; y < Image.height(); ++y)
+    for (int x = 0; x < Image.width(); ++x) {
+      const QRgb p = Image.pixel(x, y) & 0xFFFFFF;
+      ink += p != 0 && p != 0x808080;
+    }
+  return ink;
+}
+
+// Two fuzzed drawings of inserts multiplying to billions of vertices open
+// and preview with the program's limits: the part drawn within the limit
+// shows, and the message under the view says the rest is missing.
+TEST_F(DrawingDialogs, ADrawingOfMultiplyingInsertsPreviewsInPartWithAMessage) {
+  for (const char* name : {"solids_in_blocks_squeezed_on_one_axis", "nested_inserts_of_a_long_polyline"}) {
+    SCOPED_TRACE(name);
+    const QString file = FuzzedDrawing(name);
+    ASSERT_TRUE(QFileInfo::exists(file));
+    ui::ScriptedAnswers answers;
+    TOpenDxfDrawingDialog dialog;
+    answers.AnswerDialog([&](QDialog&) {
+      dialog.SelectionChanged(file);
+      AdvanceKitTimers(300);
+      EXPECT_TRUE(dialog.ValidPicture());
+      EXPECT_NE(dialog.Drawing(), nullptr);
+      if (dialog.Drawing()) dialog.Drawing()->SetBackground(0x808080);
+      TContainer* view = dialog.Extension()->Container();
+      DrawToTheEnd(*view);
+      const TDrawingWork& work = dialog.LastDrawing();
+      EXPECT_TRUE(work.OverLimit());
+      EXPECT_LE(work.Done(), DrawingWorkLimit);
+      EXPECT_GT(work.Done(), DrawingWorkLimit / 2);
+      const QLabel* message = dialog.Extension()->DrawingMessage();
+      EXPECT_FALSE(message->isHidden());
+      EXPECT_TRUE(message->text().startsWith(QStringLiteral("Чертёж показан не полностью"))) << message->text().toStdString();
+      EXPECT_FALSE(dialog.Extension()->DrawingProgress()->isVisible()) << "the bar goes when the drawing ends";
+      // The squeezed file's extents reach 1e23 units, where its drawing is
+      // far less than a pixel: only the polyline shows at this zoom.
+      if (QByteArray(name).startsWith("nested")) EXPECT_GT(Ink(*view->Content()), 20) << "the part drawn shows";
+      return ui::mrCancel;
+    });
+    dialog.Execute();
+    EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(QLatin1Char('\n')).toStdString();
+  }
+}
+
+// Esc pressed while a long preview draws (the key arrives through the event
+// queue while the drawing steps) stops the drawing at its next step, not
+// the dialog; the bar showed the progress meanwhile.
+TEST_F(DrawingDialogs, EscStopsALongPreviewDrawing) {
+  const QString file = FuzzedDrawing("nested_inserts_of_a_long_polyline");
+  ui::ScriptedAnswers answers;
+  TOpenDxfDrawingDialog dialog;
+  answers.AnswerDialog([&](QDialog& d) {
+    dialog.SelectionChanged(file);
+    AdvanceKitTimers(300);
+    EXPECT_TRUE(dialog.ValidPicture());
+    int steps = 0;
+    int shownPercent = -1;
+    dialog.OnDrawingProgress = [&](const TDrawingWork&) {
+      ++steps;
+      const QProgressBar* bar = dialog.Extension()->DrawingProgress();
+      if (bar->isVisible()) shownPercent = bar->value();
+      if (steps == 2)
+        QCoreApplication::postEvent(&d, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    };
+    DrawToTheEnd(*dialog.Extension()->Container());
+    const TDrawingWork& work = dialog.LastDrawing();
+    EXPECT_TRUE(work.Cancelled());
+    EXPECT_EQ(steps, 3) << "stopped at the step after the key";
+    EXPECT_LT(work.Done(), 4 * TDrawingWork::ProgressStep);
+    EXPECT_GE(shownPercent, 0);
+    EXPECT_TRUE(d.isVisible()) << "Esc went to the drawing, not to the dialog";
+    EXPECT_EQ(dialog.Extension()->DrawingMessage()->text(), QStringLiteral("Рисование чертежа прервано"));
+    EXPECT_FALSE(dialog.Extension()->DrawingProgress()->isVisible());
+    dialog.OnDrawingProgress = nullptr;
+    return ui::mrCancel;
+  });
+  EXPECT_FALSE(dialog.Execute());
+  EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(DrawingDialogs, ExportNamesKindsAndTheRememberedFolder) {

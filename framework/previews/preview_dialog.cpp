@@ -7,11 +7,15 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPalette>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "controls/kit/kit.h"
 #include "core/images/tavex_images.h"
@@ -68,6 +72,22 @@ TContainer* MakeView(QWidget* Parent, QLayout* Layout, double MaxScale) {
   return view;
 }
 
+// The progress bar and the message under a view, hidden until a drawing
+// needs them.
+void DrawingState(QWidget* Parent, QBoxLayout* Layout, QProgressBar** Bar, QLabel** Message) {
+  *Bar = new QProgressBar(Parent);
+  (*Bar)->setObjectName(QStringLiteral("DrawingProgress"));
+  (*Bar)->setRange(0, 100);
+  (*Bar)->setFormat(QStringLiteral("Рисование: %p% (Esc — прервать)"));
+  (*Bar)->hide();
+  Layout->addWidget(*Bar);
+  *Message = new QLabel(Parent);
+  (*Message)->setObjectName(QStringLiteral("DrawingMessage"));
+  (*Message)->setWordWrap(true);
+  (*Message)->hide();
+  Layout->addWidget(*Message);
+}
+
 void NavigationButtons(QWidget* Parent, QHBoxLayout* Bar, TContainer* View, QToolButton** ZoomIn, QToolButton** ZoomOut,
                        QToolButton** Pan, QWidget** Separator2, QToolButton** ZoomToAll) {
   *ZoomIn = ToolButton(Parent, Bar, "ToolButtonZoomIn", 348, QStringLiteral("Увеличение\r\nизображения"));
@@ -100,6 +120,7 @@ TPreviewDialogExtension::TPreviewDialogExtension(QWidget* Parent) : QWidget(Pare
   });
   FToolButtonSeparator1 = Separator(this, bar, "ToolButtonSeparator1");
   FContainer = MakeView(this, layout, 1e33);
+  DrawingState(this, layout, &FDrawingProgress, &FDrawingMessage);
   FContainer->setEnabled(false);
   FContainer->installEventFilter(this);
   NavigationButtons(this, bar, FContainer, &FToolButtonZoomIn, &FToolButtonZoomOut, &FToolButtonPan,
@@ -173,11 +194,91 @@ TPreviewDialogFull::TPreviewDialogFull(QWidget* Parent) : QDialog(Parent) {
   layout->addLayout(bar);
   // The bar is filled once the view exists.
   FContainer = MakeView(this, layout, 1e33);
+  DrawingState(this, layout, &FDrawingProgress, &FDrawingMessage);
   FContainer->SetMinScale(0);
   QToolButton *zoomIn, *zoomOut, *pan, *zoomToAll;
   QWidget* separator;
   NavigationButtons(this, bar, FContainer, &zoomIn, &zoomOut, &pan, &separator, &zoomToAll);
   bar->addStretch();
+}
+
+// --- A long drawing
+
+namespace {
+// The drawing whose Step runs now: drawings made inside it do not step.
+int LongDrawings = 0;
+}  // namespace
+
+// Watches the whole application's input while a drawing steps.
+class TPreviewDrawing::TFilter : public QObject {
+ public:
+  bool Escaped = false;
+
+ protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    switch (Event->type()) {
+      case QEvent::KeyPress:
+        if (static_cast<QKeyEvent*>(Event)->key() == Qt::Key_Escape) Escaped = true;
+        return true;
+      case QEvent::ShortcutOverride:
+        // Taken as a key press, so no shortcut of Esc (closing the dialog) runs.
+        Event->accept();
+        return true;
+      case QEvent::KeyRelease:
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::Wheel:
+      case QEvent::ContextMenu:
+      case QEvent::Close:
+        return true;
+      default:
+        return QObject::eventFilter(Watched, Event);
+    }
+  }
+};
+
+TPreviewDrawing::TPreviewDrawing(TCustomContainer* View) : FOutermost(LongDrawings == 0) {
+  if (!FOutermost) return;
+  ++LongDrawings;
+  QWidget* window = View ? View->window() : nullptr;
+  if (window) {
+    FBar = window->findChild<QProgressBar*>(QStringLiteral("DrawingProgress"));
+    FMessage = window->findChild<QLabel*>(QStringLiteral("DrawingMessage"));
+  }
+  if (FMessage) FMessage->hide();
+}
+
+TPreviewDrawing::~TPreviewDrawing() {
+  if (!FOutermost) return;
+  if (FFilter) QCoreApplication::instance()->removeEventFilter(FFilter.get());
+  if (FBar) FBar->hide();
+  --LongDrawings;
+}
+
+bool TPreviewDrawing::Step(int Percent) {
+  if (!FOutermost) return false;
+  if (!FFilter) {
+    // Installed at the first step: a short drawing never takes the input.
+    FFilter = std::make_unique<TFilter>();
+    QCoreApplication::instance()->installEventFilter(FFilter.get());
+  }
+  if (FBar) {
+    FBar->setValue(std::clamp(Percent, 0, 100));
+    FBar->show();
+  }
+  QCoreApplication::processEvents();
+  return FFilter->Escaped;
+}
+
+bool TPreviewDrawing::Escaped() const { return FFilter && FFilter->Escaped; }
+
+void TPreviewDrawing::End(const QString& Message) {
+  if (FBar) FBar->hide();
+  if (FMessage) {
+    FMessage->setText(Message);
+    FMessage->setVisible(!Message.isEmpty());
+  }
 }
 
 // --- The dialog
@@ -302,6 +403,7 @@ void TCustomPreviewDialog::LoadSelectedFile() {
 void TCustomPreviewDialog::ClearPreview() {
   FValidPicture = false;
   if (FExtension) {
+    FExtension->DrawingMessage()->hide();
     TContainer* view = FExtension->Container();
     view->SetColor(ButtonFace());
     view->setEnabled(false);

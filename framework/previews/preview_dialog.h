@@ -19,6 +19,7 @@
 
 class QCheckBox;
 class QLabel;
+class QProgressBar;
 class QPushButton;
 class QToolButton;
 
@@ -42,6 +43,10 @@ class TPreviewDialogExtension : public QWidget {
 
   TContainer* Container() const { return FContainer; }
   QLabel* TextLabel() const { return FTextLabel; }
+  // Under the view: a long drawing's progress, and why a drawing shows
+  // only in part (both hidden otherwise).
+  QProgressBar* DrawingProgress() const { return FDrawingProgress; }
+  QLabel* DrawingMessage() const { return FDrawingMessage; }
   QCheckBox* CheckBoxPreview() const { return FCheckBoxPreview; }
   QPushButton* ButtonView() const { return FButtonView; }
   QToolButton* ToolButtonInfo() const { return FToolButtonInfo; }
@@ -56,6 +61,8 @@ class TPreviewDialogExtension : public QWidget {
   bool eventFilter(QObject* Watched, QEvent* Event) override;
   TContainer* FContainer = nullptr;
   QLabel* FTextLabel = nullptr;
+  QProgressBar* FDrawingProgress = nullptr;
+  QLabel* FDrawingMessage = nullptr;
   QCheckBox* FCheckBoxPreview = nullptr;
   QPushButton* FButtonView = nullptr;
   QToolButton* FToolButtonInfo = nullptr;
@@ -69,14 +76,47 @@ class TPreviewDialogExtension : public QWidget {
   bool FNavigation = false;
 };
 
-// The separate preview window: a resizable view with its zoom buttons.
+// The separate preview window: a resizable view with its zoom buttons, and
+// the same progress bar and message as the pane.
 class TPreviewDialogFull : public QDialog {
  public:
   explicit TPreviewDialogFull(QWidget* Parent = nullptr);
   TContainer* Container() const { return FContainer; }
+  QProgressBar* DrawingProgress() const { return FDrawingProgress; }
+  QLabel* DrawingMessage() const { return FDrawingMessage; }
 
  private:
   TContainer* FContainer = nullptr;
+  QProgressBar* FDrawingProgress = nullptr;
+  QLabel* FDrawingMessage = nullptr;
+};
+
+// One long drawing of a preview (made in DrawPreview): while it lives, the
+// view's window shows its progress, and Step lets the windows repaint and
+// hear the keyboard. Esc stops the drawing; any other input meanwhile is
+// dropped, so nothing starts another drawing of the view under it. A
+// drawing made inside another one's Step shows nothing and never steps.
+class TPreviewDrawing {
+ public:
+  explicit TPreviewDrawing(TCustomContainer* View);
+  ~TPreviewDrawing();
+  TPreviewDrawing(const TPreviewDrawing&) = delete;
+  TPreviewDrawing& operator=(const TPreviewDrawing&) = delete;
+  // Percent done (0 to 100); true once the user pressed Esc.
+  bool Step(int Percent);
+  bool Escaped() const;
+  // Whether this drawing may step (it is not inside another).
+  bool Outermost() const { return FOutermost; }
+  // The drawing ended: Message (empty when it is complete) shows under the
+  // view, the progress bar goes.
+  void End(const QString& Message);
+
+ private:
+  class TFilter;
+  QProgressBar* FBar = nullptr;
+  QLabel* FMessage = nullptr;
+  std::unique_ptr<TFilter> FFilter;
+  bool FOutermost = false;
 };
 
 class TCustomPreviewDialog : public QFileDialog {

@@ -1,0 +1,60 @@
+#pragma once
+// The work one walk over a drawing may do: measuring, drawing or exporting
+// it. Blocks inserted into blocks multiply what a small file holds (a
+// polyline of a thousand vertices inserted sixteen times on each of five
+// levels is drawn a million times), so the walk counts what it does (a unit
+// per entity visited and per vertex, arc chord, hatch edge and text glyph),
+// not the entities of the file, and stops at the limit: what was done so
+// far stays, and Message() says why the rest is missing.
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+namespace tavex {
+
+// The program's limit: at most about half a second of drawing in a preview
+// (about five under the fuzzing build's sanitizers, within its hang limit).
+constexpr int64_t DrawingWorkLimit = 2000000;
+
+class TDrawingWork {
+ public:
+  explicit TDrawingWork(int64_t Limit = DrawingWorkLimit) : FLimit(Limit) {}
+
+  // Counts Units more; false (and nothing counted) when they would pass the
+  // limit or the walk was cancelled: the caller leaves that part out.
+  bool Spend(int64_t Units);
+  // Whether the walk may go on.
+  bool Going() const { return !FOverLimit && !FCancelled; }
+  // Stops the walk at its next count (Esc in a drawing window).
+  void Cancel() { FCancelled = true; }
+  bool Cancelled() const { return FCancelled; }
+  bool OverLimit() const { return FOverLimit; }
+  int64_t Done() const { return FDone; }
+  int64_t Limit() const { return FLimit; }
+  // What the whole walk would take (capped at the limit), when the caller
+  // estimated it; 0 when unknown. Progress is measured against it.
+  int64_t Expected() const { return FExpected; }
+  void SetExpected(int64_t Value) { FExpected = Value; }
+
+  // Called every ProgressStep units while the walk goes on, on the walking
+  // thread; it may Cancel().
+  std::function<void(TDrawingWork& Work)> OnProgress;
+  static constexpr int64_t ProgressStep = 1 << 15;
+
+  // Empty for a complete walk; else, in the user's words, why the drawing
+  // shows only in part ("Чертёж показан не полностью: ...").
+  QString Message() const;
+  // The same for a walk that measured the drawing.
+  QString ExtentMessage() const;
+
+ private:
+  int64_t FLimit;
+  int64_t FDone = 0;
+  int64_t FExpected = 0;
+  int64_t FNextProgress = ProgressStep;
+  bool FOverLimit = false;
+  bool FCancelled = false;
+};
+
+}  // namespace tavex
