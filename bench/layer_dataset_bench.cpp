@@ -17,7 +17,7 @@
 #include "framework/compositions/composition_page.h"
 #include "framework/vectors/figure_fields.h"
 #include "framework/vectors/layer_dataset.h"
-#include "framework/vectors/shape_vector_test_layer.h"
+#include "framework/vectors/shape_file_layer.h"
 #include "framework/vectors/vector_composition.h"
 
 namespace tavex {

@@ -25,7 +25,7 @@
 #include "framework/compositions/composition_page.h"
 #include "framework/mapwindow/layered_container.h"
 #include "core/colours/colours.h"
-#include "framework/vectors/shape_vector_test_layer.h"
+#include "framework/vectors/shape_file_layer.h"
 #include "framework/vectors/vector_composition.h"
 
 namespace tavex {

@@ -15,7 +15,7 @@
 #include "bench_pairs.h"
 #include "framework/compositions/composition_page.h"
 #include "framework/shapes/shape_multiparts.h"
-#include "framework/vectors/shape_vector_test_layer.h"
+#include "framework/vectors/shape_file_layer.h"
 #include "framework/vectors/vector_composition.h"
 
 namespace tavex {

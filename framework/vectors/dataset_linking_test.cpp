@@ -19,7 +19,7 @@
 #include "framework/vectors/layer_dataset_twin.h"
 #include "framework/figures/figure.h"
 #include "framework/figures/figure_automation.h"
-#include "framework/vectors/shape_vector_test_layer.h"
+#include "framework/vectors/shape_file_layer.h"
 #include "framework/vectors/vector_composition.h"
 #include "platform/data/dataset.h"
 #include "platform/system/exception.h"

@@ -30,7 +30,7 @@
 #include <QPushButton>
 #include <QTest>
 #include "platform/automation/variant.h"
-#include "framework/vectors/shape_vector_test_layer.h"
+#include "framework/vectors/shape_file_layer.h"
 #include "framework/vectors/vector_composition.h"
 #include "platform/system/exception.h"
 

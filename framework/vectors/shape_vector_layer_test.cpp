@@ -12,7 +12,7 @@
 
 #include "framework/compositions/composition_page.h"
 #include "framework/mapwindow/container.h"
-#include "framework/vectors/shape_vector_test_layer.h"
+#include "framework/vectors/shape_file_layer.h"
 #include "framework/vectors/vector_composition.h"
 #include "testing/peer_tools.h"
 

@@ -11,7 +11,7 @@
 #include "framework/shapes/shape_points.h"
 #include "framework/vectors/figure_fields.h"
 #include "framework/vectors/layer_dataset.h"
-#include "framework/vectors/shape_vector_test_layer.h"
+#include "framework/vectors/shape_file_layer.h"
 #include "framework/vectors/vector_composition.h"
 #include "platform/system/exception.h"
 #include "platform/ui/scripted_answers.h"

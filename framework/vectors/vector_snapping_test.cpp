@@ -3,7 +3,7 @@
 #include "framework/compositions/composition_page.h"
 #include "framework/shapes/shape_multiparts.h"
 #include "framework/shapes/shape_points.h"
-#include "framework/vectors/shape_vector_test_layer.h"
+#include "framework/vectors/shape_file_layer.h"
 #include "framework/vectors/vector_composition.h"
 #include "platform/system/exception.h"
 

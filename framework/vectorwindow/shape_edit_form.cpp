@@ -17,7 +17,7 @@
 #include "framework/vectorwindow/clipboard_layer_gui.h"
 #include "framework/vectorwindow/paste_repeated_form.h"
 #include "framework/vectorwindow/shape_edit_block.h"
-#include "framework/vectors/shape_vector_test_layer.h"
+#include "framework/vectors/shape_file_layer.h"
 #include "framework/vectors/vector_composition.h"
 #include "framework/vectorwindow/vector_container.h"
 #include "platform/system/exception.h"

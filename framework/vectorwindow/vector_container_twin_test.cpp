@@ -8,7 +8,7 @@
 #include "framework/coordinates/geometry_values.h"
 #include "framework/figures/figure_automation.h"
 #include "framework/vectors/hot_links.h"
-#include "framework/vectors/shape_vector_test_layer.h"
+#include "framework/vectors/shape_file_layer.h"
 #include "framework/vectors/vector_composition.h"
 #include "framework/vectors/vector_gui_test_support.h"
 #include "framework/vectorwindow/vector_container.h"
