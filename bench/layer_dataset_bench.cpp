@@ -39,9 +39,9 @@ struct TColumns {
   std::vector<int> Id;
 };
 
-class TAttrLayer : public vectortest::TShapeVectorLayer {
+class TAttrLayer : public TShapeFileLayer {
  public:
-  using TShapeVectorLayer::TShapeVectorLayer;
+  using TShapeFileLayer::TShapeFileLayer;
   TColumns Columns;
   void CreateDatasetFields(TLayerDataset& D, int32_t K) override {
     TVectorLayer::CreateDatasetFields(D, K);

@@ -32,7 +32,6 @@ namespace tavex {
 namespace {
 
 using bench::Pair;
-using vectortest::TShapeVectorLayer;
 
 // A view of a model rectangle on a device of the given size (Y up).
 class TBenchTransformator : public TCoordinateTransformator {
@@ -53,7 +52,7 @@ class TBenchTransformator : public TCoordinateTransformator {
 
 struct TMap {
   std::unique_ptr<TVectorComposition> Composition;
-  TShapeVectorLayer* Layer = nullptr;
+  TShapeFileLayer* Layer = nullptr;
   int W = 1920, H = 1080;
   TModelRect Extent;
 };
@@ -66,7 +65,7 @@ TMap& Map() {
     M.W = bench::Size(1920, 480);
     M.H = bench::Size(1080, 270);
     M.Composition = std::make_unique<TVectorComposition>();
-    M.Layer = NewLayer<TShapeVectorLayer>(M.Composition->ActivePage(), M.Composition->ActivePage()->Layers());
+    M.Layer = NewLayer<TShapeFileLayer>(M.Composition->ActivePage(), M.Composition->ActivePage()->Layers());
     auto File = TShapeFile::CreateInMemory(3, false);
     std::mt19937 Rng(5);
     std::uniform_real_distribution<double> Pos(0, 100000), Step(-150, 150);

@@ -25,7 +25,7 @@ using bench::Pair;
 
 struct TData {
   std::unique_ptr<TVectorComposition> Composition;
-  vectortest::TShapeVectorLayer* Layer = nullptr;
+  TShapeFileLayer* Layer = nullptr;
   std::unique_ptr<TShapePolygon> Query;
   GEOSContextHandle_t Geos = nullptr;
   std::vector<GEOSGeometry*> Lines;
@@ -44,7 +44,7 @@ TData& Data() {
     std::mt19937 Random(180);
     std::uniform_real_distribution<double> Pos(0, 1000), Step(-4, 4);
     D.Composition = std::make_unique<TVectorComposition>();
-    D.Layer = NewLayer<vectortest::TShapeVectorLayer>(D.Composition->ActivePage(),
+    D.Layer = NewLayer<TShapeFileLayer>(D.Composition->ActivePage(),
                                                       D.Composition->ActivePage()->Layers());
     D.Geos = GEOS_init_r();
     D.Tree = GEOSSTRtree_create_r(D.Geos, 10);

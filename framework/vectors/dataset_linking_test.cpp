@@ -38,9 +38,9 @@ class TDocLinks : public TDatasetLinks {
 };
 
 // A shapefile layer whose figures carry a writable key "Key" (null until set).
-class TKeyLayer : public TShapeVectorLayer {
+class TKeyLayer : public TShapeFileLayer {
  public:
-  TKeyLayer(TCompositionPage* APage, TFolderLayer* AParent) : TShapeVectorLayer(APage, AParent) {}
+  TKeyLayer(TCompositionPage* APage, TFolderLayer* AParent) : TShapeFileLayer(APage, AParent) {}
   std::map<int, QVariant> Keys;
   TDocLinks Links;
   TDatasetLinks* GetDatasetLinks() override { return &Links; }

@@ -41,9 +41,9 @@ namespace layer_dataset_test {
 // The shapefile layer with attribute fields of its own after the standard
 // ones, as concrete layers add them: N (integer), Name (text), V (real, null
 // for every fifth figure) and Big (64-bit), made from the figure's index.
-class TAttrLayer : public TShapeVectorLayer {
+class TAttrLayer : public TShapeFileLayer {
  public:
-  TAttrLayer(TCompositionPage* APage, TFolderLayer* AParent) : TShapeVectorLayer(APage, AParent) {}
+  TAttrLayer(TCompositionPage* APage, TFolderLayer* AParent) : TShapeFileLayer(APage, AParent) {}
   bool ReadOnlySupport = false;
   bool FigureReadOnlySupport() override { return ReadOnlySupport; }
   static qlonglong N(int i) { return i % 7 - 2; }

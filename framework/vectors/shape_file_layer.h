@@ -1,6 +1,6 @@
 #pragma once
-// Test support: a vector layer over the shapes of one shapefile (one figure
-// kind, 0), as concrete layers of a host would make it. Figures come from
+// A vector layer over the shapes of one shapefile (one figure kind, 0): the
+// shapefile editing window's layer, and the tests' concrete layer. Figures come from
 // an R-tree by rectangle; adjust and snap points are the shapes' own; the
 // drawing asks the tree for the figures in view only and resumes, after its
 // deadline, at the renderer and figure where it stopped.
@@ -19,19 +19,19 @@
 #include "framework/shapes/shape_types.h"
 #include "framework/vectors/vector_layer.h"
 
-namespace tavex::vectortest {
+namespace tavex {
 
-class TShapeVectorLayer : public TVectorLayer {
+class TShapeFileLayer : public TVectorLayer {
  public:
   static const TCompositionLayerClassDesc& StaticClass() {
-    static const TCompositionLayerClassDesc Desc = MakeLayerClassDesc<TShapeVectorLayer>(
-        "TShapeVectorLayer", &TVectorLayer::StaticClass(), "{3D7A1C92-5E4B-4F08-A1C6-7B2E9D0F4A13}"_guid);
+    static const TCompositionLayerClassDesc Desc = MakeLayerClassDesc<TShapeFileLayer>(
+        "TShapeFileLayer", &TVectorLayer::StaticClass(), "{3D7A1C92-5E4B-4F08-A1C6-7B2E9D0F4A13}"_guid);
     return Desc;
   }
   TCompositionLayerClass ClassType() const override { return &StaticClass(); }
 
-  TShapeVectorLayer(TCompositionPage* APage, TFolderLayer* AParent) : TVectorLayer(APage, AParent) {}
-  ~TShapeVectorLayer() override {
+  TShapeFileLayer(TCompositionPage* APage, TFolderLayer* AParent) : TVectorLayer(APage, AParent) {}
+  ~TShapeFileLayer() override {
     FRenderers.reset();
     FTree.reset();
   }
@@ -208,4 +208,4 @@ class TShapeVectorLayer : public TVectorLayer {
   TModelRect FInViewRect = EmptyModelRect;
 };
 
-}  // namespace tavex::vectortest
+}  // namespace tavex

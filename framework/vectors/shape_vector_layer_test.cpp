@@ -39,7 +39,7 @@ class ShapeVectorLayer : public ::testing::Test {
   void SetUp() override {
     StartRenderers();
     Composition = std::make_unique<TVectorComposition>();
-    Layer = NewLayer<TShapeVectorLayer>(Composition->ActivePage(), Composition->ActivePage()->Layers());
+    Layer = NewLayer<TShapeFileLayer>(Composition->ActivePage(), Composition->ActivePage()->Layers());
   }
   void TearDown() override {
     Composition.reset();
@@ -61,7 +61,7 @@ class ShapeVectorLayer : public ::testing::Test {
     Layer->SetShapeFile(std::move(File));
   }
   std::unique_ptr<TVectorComposition> Composition;
-  TShapeVectorLayer* Layer = nullptr;
+  TShapeFileLayer* Layer = nullptr;
 };
 
 TEST_F(ShapeVectorLayer, FiguresAtRectEqualABruteForceScan) {

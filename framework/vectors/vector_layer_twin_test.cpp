@@ -27,11 +27,11 @@ class VectorLayerTwin : public ::testing::Test {
  protected:
   void SetUp() override {
     StartRenderers();
-    RegisterLayerGui(&TShapeVectorLayer::StaticClass(), &TAskedGui::ClassInfo);
+    RegisterLayerGui(&TShapeFileLayer::StaticClass(), &TAskedGui::ClassInfo);
     TAskedGui::Window.reset();
     TAskedGui::Full = false;
     Composition = std::make_unique<TVectorComposition>();
-    Layer = NewLayer<TShapeVectorLayer>(Composition->ActivePage(), Composition->ActivePage()->Layers());
+    Layer = NewLayer<TShapeFileLayer>(Composition->ActivePage(), Composition->ActivePage()->Layers());
     // Three horizontal polylines at y = 0, 10 and 20.
     auto File = TShapeFile::CreateInMemory(3, false);
     for (int i = 0; i < 3; ++i)
@@ -44,7 +44,7 @@ class VectorLayerTwin : public ::testing::Test {
   void TearDown() override {
     Twin.reset();
     Composition.reset();
-    UnregisterLayerGui(&TShapeVectorLayer::StaticClass(), &TAskedGui::ClassInfo);
+    UnregisterLayerGui(&TShapeFileLayer::StaticClass(), &TAskedGui::ClassInfo);
     StopRenderers();
   }
   IDispatch* Disp() { return static_cast<IDispatch*>(Twin.get()); }
@@ -52,7 +52,7 @@ class VectorLayerTwin : public ::testing::Test {
   TFigure* Figure(int Index) { return (*Layer->GetAllFigures().get())[size_t(Index)]; }
 
   std::unique_ptr<TVectorComposition> Composition;
-  TShapeVectorLayer* Layer = nullptr;
+  TShapeFileLayer* Layer = nullptr;
   ComPtr<IVectorLayer> Twin;
 };
 

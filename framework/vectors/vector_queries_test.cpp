@@ -21,9 +21,9 @@ namespace vector_queries_test {
 
 // Shapefile layer with a tolerance, figures that move, and a text attribute
 // "Val" read from a list by figure index.
-class TQueryLayer : public TShapeVectorLayer {
+class TQueryLayer : public TShapeFileLayer {
  public:
-  TQueryLayer(TCompositionPage* APage, TFolderLayer* AParent) : TShapeVectorLayer(APage, AParent) {}
+  TQueryLayer(TCompositionPage* APage, TFolderLayer* AParent) : TShapeFileLayer(APage, AParent) {}
   double Prec = 0.5;
   QStringList Vals;
   double GetPrecision() override { return Prec; }

@@ -11,9 +11,9 @@ namespace tavex::vectortest {
 namespace vector_snapping_test {
 
 // Shapefile layer whose adjust points snap, move and carry the figure along.
-class TSnapLayer : public TShapeVectorLayer {
+class TSnapLayer : public TShapeFileLayer {
  public:
-  TSnapLayer(TCompositionPage* APage, TFolderLayer* AParent) : TShapeVectorLayer(APage, AParent) {}
+  TSnapLayer(TCompositionPage* APage, TFolderLayer* AParent) : TShapeFileLayer(APage, AParent) {}
   double GetPrecision() override { return 1; }
   // Vertices snap; the handles that insert a vertex do not.
   bool GetAdjustPointSnapped(TFigure* Figure, int32_t Index, TCoordinateTransformator* T) override {

@@ -30,12 +30,12 @@ namespace {
 // The shapefile's figures made editable: their flags carry the selection,
 // their own geometry takes the transformations, and the figure index is
 // built anew after a change, when the figures are next looked up.
-class TShapeEditLayer : public vectortest::TShapeVectorLayer {
+class TShapeEditLayer : public TShapeFileLayer {
  public:
-  using TShapeVectorLayer::TShapeVectorLayer;
+  using TShapeFileLayer::TShapeFileLayer;
   static const TCompositionLayerClassDesc& StaticClass() {
     static const TCompositionLayerClassDesc Desc = MakeLayerClassDesc<TShapeEditLayer>(
-        "TShapeEditLayer", &TShapeVectorLayer::StaticClass(), "{8E4B1D27-6C3A-4F59-B0D2-91A7E5C3F468}"_guid);
+        "TShapeEditLayer", &TShapeFileLayer::StaticClass(), "{8E4B1D27-6C3A-4F59-B0D2-91A7E5C3F468}"_guid);
     return Desc;
   }
   TCompositionLayerClass ClassType() const override { return &StaticClass(); }
@@ -75,11 +75,11 @@ class TShapeEditLayer : public vectortest::TShapeVectorLayer {
   }
   void GetFiguresAtRect(const TModelRect& R, TFigureArray& Figures) override {
     Refresh();
-    TShapeVectorLayer::GetFiguresAtRect(R, Figures);
+    TShapeFileLayer::GetFiguresAtRect(R, Figures);
   }
   TFigureListRef GetAllFigures() override {
     Refresh();
-    return TShapeVectorLayer::GetAllFigures();
+    return TShapeFileLayer::GetAllFigures();
   }
 
  private:

@@ -25,9 +25,9 @@ QString U(const char* Text) { return QString::fromUtf8(Text); }
 
 // Three polylines at y = 0, 10 and 20 with a hot link on their "_Figure"
 // text, switched off until a test turns it on.
-class TLinkedLayer : public TShapeVectorLayer {
+class TLinkedLayer : public TShapeFileLayer {
  public:
-  using TShapeVectorLayer::TShapeVectorLayer;
+  using TShapeFileLayer::TShapeFileLayer;
   THotLink Link;
   THotLink* GetHotLink(int32_t DefID) override { return DefID == 0 ? &Link : nullptr; }
 };
@@ -38,7 +38,7 @@ class VectorWindowTwin : public ::testing::Test {
  protected:
   void SetUp() override {
     StartRenderers();
-    RegisterLayerGui(&TShapeVectorLayer::StaticClass(), &TAskedGui::ClassInfo);
+    RegisterLayerGui(&TShapeFileLayer::StaticClass(), &TAskedGui::ClassInfo);
     TAskedGui::Window.reset();
     Composition = std::make_unique<TVectorComposition>();
     Layer = NewLayer<TLinkedLayer>(Composition->ActivePage(), Composition->ActivePage()->Layers());
@@ -58,7 +58,7 @@ class VectorWindowTwin : public ::testing::Test {
     Com.reset();
     Window.reset();
     Composition.reset();
-    UnregisterLayerGui(&TShapeVectorLayer::StaticClass(), &TAskedGui::ClassInfo);
+    UnregisterLayerGui(&TShapeFileLayer::StaticClass(), &TAskedGui::ClassInfo);
     StopRenderers();
   }
   TVariant LayerArg() { return TVariant::Dispatch(static_cast<IDispatch*>(LayerCom.get())); }
