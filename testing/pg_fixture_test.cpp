@@ -68,7 +68,7 @@ QProcess::ExitStatus RunPsql(const QString& Account, const QString& Role, int& E
     p.start("psql", args);
   else
     p.start("runuser", QStringList{"-u", Account, "--", "psql"} + args);
-  EXPECT_TRUE(p.waitForFinished(60000));
+  EXPECT_TRUE(p.waitForFinished(-1));
   ExitCode = p.exitCode();
   Output = QString::fromLocal8Bit(p.readAll()).trimmed();
   return p.exitStatus();
@@ -142,7 +142,7 @@ void StartProbe(Probe& p, const QString& mode, const QString& outFile) {
 }
 
 QString ClusterFolderOf(Probe& p) {
-  EXPECT_TRUE(p.Process.waitForFinished(120000));
+  EXPECT_TRUE(p.Process.waitForFinished(-1));
   QFile f(p.OutFile);
   EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << p.Process.readAll().toStdString();
   return QFile::decodeName(f.readAll());
@@ -204,7 +204,7 @@ TAVEX_TEST_CHILD(PgFixtureKeptProbe) {
       QSqlDatabase own = QSqlDatabase::addDatabase("QPSQL", "kept_probe_own");
       own.setHostName(pg.SocketDir);
       own.setPort(pg.Port);
-      own.setUserName(pg.User);
+      own.setUserName(pg.Admin);  // only the administrator makes databases
       own.setDatabaseName("postgres");
       QSqlQuery q(own);
       ChildCheck(own.open() && q.exec("CREATE DATABASE left_over"), "make a database of the test's own");

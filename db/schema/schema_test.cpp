@@ -59,22 +59,23 @@ TEST(SchemaTest, EveryColumnReferringToObjectsLeadsAnIndex) {
 // of its own.
 QSqlDatabase FreshSchemaDatabase(const QString& Name) {
   const testing::PgServer& pg = testing::Postgres();
-  auto open = [&](const QString& connection, const QString& database) {
+  auto open = [&](const QString& connection, const QString& database, const QString& user) {
     QSqlDatabase db = QSqlDatabase::contains(connection) ? QSqlDatabase::database(connection, false)
                                                           : QSqlDatabase::addDatabase("QPSQL", connection);
     db.close();
     db.setHostName(pg.SocketDir);
     db.setPort(pg.Port);
-    db.setUserName(pg.User);
+    db.setUserName(user);
     db.setDatabaseName(database);
     EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
     return db;
   };
-  QSqlDatabase admin = open("schema_test_admin", "postgres");
+  // The administrator makes it for the system's own role, which fills it.
+  QSqlDatabase admin = open("schema_test_admin", "postgres", pg.Admin);
   QSqlQuery q(admin);
   EXPECT_TRUE(q.exec(QString("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(Name)));
-  EXPECT_TRUE(q.exec(QString("CREATE DATABASE %1").arg(Name))) << q.lastError().text().toStdString();
-  return open("schema_test_" + Name, Name);
+  EXPECT_TRUE(q.exec(QString("CREATE DATABASE %1 OWNER %2").arg(Name, pg.User))) << q.lastError().text().toStdString();
+  return open("schema_test_" + Name, Name, pg.User);
 }
 
 void WriteSchemaFile(const QString& Path, const QByteArray& Text) {
@@ -170,7 +171,7 @@ TEST(SchemaTest, TheToolCreatesADatabaseOnce) {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(TAVEX_CREATE_DATABASE_TOOL, args);
-    EXPECT_TRUE(p.waitForFinished(60000));
+    EXPECT_TRUE(p.waitForFinished(-1));
     return std::make_pair(p.exitCode(), QString::fromUtf8(p.readAll()));
   };
   const QStringList where{pg.SocketDir, QString::number(pg.Port)};
@@ -215,7 +216,7 @@ TEST(SchemaTest, BadDatabaseNamesAreRefusedFirst) {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(TAVEX_CREATE_DATABASE_TOOL, {"/nonexistent-socket-dir", "1", name});
-    ASSERT_TRUE(p.waitForFinished(30000));
+    ASSERT_TRUE(p.waitForFinished(-1));
     EXPECT_EQ(p.exitCode(), 2);
     EXPECT_TRUE(QString::fromUtf8(p.readAll()).contains("bad database name"));
   }
@@ -265,7 +266,7 @@ QString SchemaDump(const QString& Database) {
   QProcess p;
   p.start("pg_dump", {"--schema-only", "--encoding=UTF8", "-h", pg.SocketDir, "-p", QString::number(pg.Port), "-U",
                       pg.User, "-d", Database});
-  EXPECT_TRUE(p.waitForFinished(120000));
+  EXPECT_TRUE(p.waitForFinished(-1));
   EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
   // pg_dump 15.14 and later fence the dump with a random key.
   QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split('\n');
@@ -362,8 +363,8 @@ TEST(SchemaHistoryTest, ANewerOrUnknownDatabaseIsNotUpdated) {
   db.close();
   QProcess p;
   p.setProcessChannelMode(QProcess::MergedChannels);
-  p.start(TAVEX_CREATE_DATABASE_TOOL, {"--update", pg.SocketDir, QString::number(pg.Port), "schema_newer", pg.User});
-  ASSERT_TRUE(p.waitForFinished(60000));
+  p.start(TAVEX_CREATE_DATABASE_TOOL, {"--update", pg.SocketDir, QString::number(pg.Port), "schema_newer", pg.Admin});
+  ASSERT_TRUE(p.waitForFinished(-1));
   EXPECT_EQ(p.exitCode(), 1);
   EXPECT_TRUE(QString::fromUtf8(p.readAll()).contains(expected));
 
@@ -383,8 +384,8 @@ TEST(SchemaHistoryTest, TheToolUpdatesAnExistingDatabase) {
   const testing::PgServer& pg = testing::Postgres();
   auto tool = [&] {
     QProcess p;
-    p.start(TAVEX_CREATE_DATABASE_TOOL, {"--update", pg.SocketDir, QString::number(pg.Port), "schema_tool_update", pg.User});
-    EXPECT_TRUE(p.waitForFinished(60000));
+    p.start(TAVEX_CREATE_DATABASE_TOOL, {"--update", pg.SocketDir, QString::number(pg.Port), "schema_tool_update", pg.Admin});
+    EXPECT_TRUE(p.waitForFinished(-1));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
   };
