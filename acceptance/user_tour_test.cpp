@@ -123,6 +123,13 @@ QTreeWidgetItem* Reveal(QTreeWidget* tree, const QString& name) {
 // A click on the node, as the user picks an object in the tree.
 bool Pick(QTreeWidget* tree, QTreeWidgetItem* node) {
   if (!tree || !node) return false;
+  // A card larger than the last one grows the window; on a real X server
+  // that takes a round trip, and a click aimed before it lands elsewhere.
+  QWidget* window = tree->window();
+  QTest::qWaitFor([window] {
+    const QSize need = window->minimumSizeHint().expandedTo(window->minimumSize());
+    return window->width() >= need.width() && window->height() >= need.height();
+  });
   tree->scrollToItem(node);
   QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualItemRect(node).center());
   return tree->currentItem() == node;

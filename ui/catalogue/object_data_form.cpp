@@ -901,8 +901,15 @@ void TObjectDataForm::OnCancelButton() {
 void TObjectDataForm::SetDataFrameConstraints() {
   if (FDataFrame) {
     const TFrameConstraints& c = FDataFrame->FrameConstraints();
-    FMainPanel->setMinimumWidth(c.MinWidth + FObjTreeView->minimumWidth() + FSplitter->handleWidth() + 14);
-    FDataPanel->setMinimumSize(c.MinWidth, c.MinHeight);
+    // Never less than the card's own layout needs, or its buttons are cut off.
+    const QSize least = QSize(c.MinWidth, c.MinHeight).expandedTo(FDataFrame->minimumSizeHint());
+    FMainPanel->setMinimumWidth(least.width() + FObjTreeView->minimumWidth() + FSplitter->handleWidth() + 14);
+    FDataPanel->setMinimumSize(least);
+    // The window grows to a larger card now, not at the next layout pass, so
+    // its buttons are never shown cut off meanwhile.
+    if (layout()) layout()->activate();
+    const QSize need = minimumSizeHint();
+    if (width() < need.width() || height() < need.height()) resize(size().expandedTo(need));
   }
   FSearchEdit->setMinimumWidth(std::max(40, FObjTreeView->width() - FSearchEdit->x()));
 }
