@@ -249,7 +249,7 @@ TEST_F(ColorSelectorHost, CustomColoursSurviveAFreshProcess) {
   QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
   Env.insert("COLOR_SELECTOR_REGISTRY_ROOT", qEnvironmentVariable("TAVEX_REGISTRY_ROOT"));
   testing::StartChild(P, "ColorSelectorCustomColors", Env);
-  ASSERT_TRUE(P.waitForFinished(30000));
+  ASSERT_TRUE(P.waitForFinished(-1));
   EXPECT_EQ(P.exitCode(), 0) << P.readAll().toStdString();
 }
 

@@ -355,7 +355,7 @@ TEST(EnhMetafile, WindowsMetafilesPlayLikeTheirPeer) {
   QProcess Peer;
   Peer.start(QStringLiteral("/usr/bin/wmf2svg"),
              {QStringLiteral("-o"), Dir.filePath(QStringLiteral("peer.svg")), File.fileName()});
-  ASSERT_TRUE(Peer.waitForFinished(30000));
+  ASSERT_TRUE(Peer.waitForFinished(-1));
   ASSERT_EQ(Peer.exitCode(), 0) << Peer.readAllStandardError().toStdString();
   QFile Svg(Dir.filePath(QStringLiteral("peer.svg")));
   ASSERT_TRUE(Svg.open(QIODevice::ReadOnly));

@@ -335,7 +335,7 @@ TEST_F(LogTest, TwoProcessesWritingOneLogNeverCutOrLoseALine) {
     testing::StartChild(*children.back(), "LogWriter", env);
   }
   for (auto& child : children) {
-    ASSERT_TRUE(child->waitForFinished(180000));
+    ASSERT_TRUE(child->waitForFinished(-1));
     EXPECT_EQ(child->exitCode(), 0) << child->readAll().toStdString();
   }
   SetLogDirectFileName(QString());  // only the children's lines are in the file

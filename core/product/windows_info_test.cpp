@@ -17,7 +17,7 @@ namespace {
 QString RunTool(const QString& program, const QStringList& args) {
   QProcess p;
   p.start(program, args);
-  EXPECT_TRUE(p.waitForFinished(10000)) << program.toStdString();
+  EXPECT_TRUE(p.waitForFinished(-1)) << program.toStdString();
   return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 

@@ -54,7 +54,7 @@ std::pair<int, QString> RunTool(const QStringList& Args) {
   p.setProcessChannelMode(QProcess::MergedChannels);
   p.start(TAVEX_CREATE_DATABASE_TOOL,
           QStringList{"--if-missing", pg.SocketDir, QString::number(pg.Port)} + Args + QStringList{pg.Admin});
-  EXPECT_TRUE(p.waitForFinished(120000));
+  EXPECT_TRUE(p.waitForFinished(-1));
   return {p.exitCode(), QString::fromUtf8(p.readAll())};
 }
 

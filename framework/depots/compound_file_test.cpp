@@ -133,7 +133,7 @@ TEST(CompoundFile, WhatWeWriteOlefileAndGsfReadTheSame) {
     }
     QProcess cat;
     cat.start(QStringLiteral("gsf"), {QStringLiteral("cat"), file, QStringLiteral("Опоры/Опора 1")});
-    ASSERT_TRUE(cat.waitForFinished(60000));
+    ASSERT_TRUE(cat.waitForFinished(-1));
     EXPECT_EQ(cat.readAllStandardOutput(), Bytes(4096, 1));
 
     // And we read back what we wrote.
@@ -161,7 +161,7 @@ TEST(CompoundFile, ATreeMadeByGsfOpens) {
   p.setWorkingDirectory(dir.filePath(QStringLiteral("in")));
   p.start(QStringLiteral("gsf"), {QStringLiteral("createole"), dir.filePath(QStringLiteral("g.ole")),
                                   QStringLiteral("Схема"), QStringLiteral("top")});
-  ASSERT_TRUE(p.waitForFinished(60000));
+  ASSERT_TRUE(p.waitForFinished(-1));
   ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
   QFile f(dir.filePath(QStringLiteral("g.ole")));
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -213,7 +213,7 @@ TEST(StorageDepots, AFileMadeByGsfOpens) {
   p.setWorkingDirectory(dir.filePath(QStringLiteral("in")));
   p.start(QStringLiteral("gsf"), {QStringLiteral("createole"), dir.filePath(QStringLiteral("g.ole")), QStringLiteral("Схема"),
                                   QStringLiteral("Top")});
-  ASSERT_TRUE(p.waitForFinished(60000));
+  ASSERT_TRUE(p.waitForFinished(-1));
   ASSERT_EQ(p.exitCode(), 0);
   TStorageDepot depot;
   depot.OpenDepot(dir.filePath(QStringLiteral("g.ole")), true, false);

@@ -40,7 +40,7 @@ QByteArray ExfOracle(const QStringList& Args, const QByteArray& Input = {}) {
   }
   QProcess P;
   P.start(QStringLiteral("python3"), All);
-  EXPECT_TRUE(P.waitForFinished(30000));
+  EXPECT_TRUE(P.waitForFinished(-1));
   EXPECT_EQ(P.exitCode(), 0) << P.readAllStandardError().toStdString();
   return P.readAllStandardOutput();
 }

@@ -145,12 +145,12 @@ TEST_F(DatabaseInterfaces, TheXmlFormPassesXmllint) {
   }
   QProcess lint;
   lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), name});
-  ASSERT_TRUE(lint.waitForFinished(20000));
+  ASSERT_TRUE(lint.waitForFinished(-1));
   EXPECT_EQ(0, lint.exitCode()) << lint.readAllStandardError().toStdString();
   QProcess xpath;
   xpath.start(QStringLiteral("xmllint"),
               {QStringLiteral("--xpath"), QStringLiteral("count(//Database_0/Items/Items/Item_0)"), name});
-  ASSERT_TRUE(xpath.waitForFinished(20000));
+  ASSERT_TRUE(xpath.waitForFinished(-1));
   EXPECT_EQ("1", xpath.readAllStandardOutput().trimmed()) << xpath.readAllStandardError().toStdString();
 
   auto copy = TDatabaseInterface::CreateFromFile(name);

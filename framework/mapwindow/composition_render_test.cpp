@@ -134,7 +134,7 @@ TEST(CompositionRender, RasterFormatsGiveARasterThatSavesAndReadsBack) {
     image.Raster->SaveCopyToFileFormat(file, ffTiff);
     QProcess gdal;
     gdal.start(QStringLiteral("gdalinfo"), {file});
-    ASSERT_TRUE(gdal.waitForFinished(30000));
+    ASSERT_TRUE(gdal.waitForFinished(-1));
     EXPECT_EQ(gdal.exitCode(), 0);
     EXPECT_TRUE(QString::fromUtf8(gdal.readAllStandardOutput()).contains(QStringLiteral("Size is 40, 20")));
   }

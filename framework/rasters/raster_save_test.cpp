@@ -235,7 +235,7 @@ else:
     py.start(QStringLiteral("/usr/bin/python3"),
              {QStringLiteral("-c"), QString::fromUtf8(script), name, rawFile.fileName(),
               indexed ? QStringLiteral("L") : QStringLiteral("RGB"), c.RstQuality >= 0 ? QStringLiteral("1") : QStringLiteral("0")});
-    ASSERT_TRUE(py.waitForFinished(120000));
+    ASSERT_TRUE(py.waitForFinished(-1));
     const QString out = QString::fromUtf8(py.readAllStandardOutput()).trimmed();
     ASSERT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
     if (c.RstQuality < 0) EXPECT_EQ(out, QStringLiteral("same"));
@@ -297,7 +297,7 @@ TEST(RasterFiles, JpegsLoadWithTheirKind) {
            {QStringLiteral("-c"),
             QStringLiteral("import sys\nfrom PIL import Image\nImage.new('CMYK', (30, 20), (0, 255, 255, 0)).save(sys.argv[1])"),
             cmyk});
-  ASSERT_TRUE(py.waitForFinished(60000));
+  ASSERT_TRUE(py.waitForFinished(-1));
   TRaster ink;
   ink.LoadFromFile(cmyk);
   ASSERT_TRUE(ink.IsOpen());

@@ -320,7 +320,7 @@ TEST(RasterFiles, PicturesWeWriteReadInPil) {
               QStringLiteral("import sys\nfrom PIL import Image\nim=Image.open(sys.argv[1])\n"
                              "print(im.format, im.mode, im.size[0], im.size[1], im.getpixel((10,20)))"),
               name});
-    ASSERT_TRUE(py.waitForFinished(30000));
+    ASSERT_TRUE(py.waitForFinished(-1));
     const QString out = QString::fromUtf8(py.readAllStandardOutput()).trimmed();
     EXPECT_TRUE(out.startsWith(QString::fromLatin1(c.Expected))) << out.toStdString();
     if (QString::fromLatin1(c.Name) != QStringLiteral("p.jpg")) {

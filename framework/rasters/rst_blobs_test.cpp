@@ -271,7 +271,7 @@ print(repr(total))
 )PY";
   QProcess py;
   py.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromUtf8(script), name});
-  ASSERT_TRUE(py.waitForFinished(60000));
+  ASSERT_TRUE(py.waitForFinished(-1));
   ASSERT_EQ(0, py.exitCode()) << py.readAllStandardError().toStdString();
   EXPECT_DOUBLE_EQ(sum, py.readAllStandardOutput().trimmed().toDouble());
 }

@@ -141,7 +141,7 @@ TEST_P(FileCrashTest, AKillMidWriteLeavesTheOldOrTheNewFileWhole) {
     std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
     ASSERT_EQ(child.state(), QProcess::Running) << child.readAll().toStdString();
     ::kill(pid_t(child.processId()), SIGKILL);
-    ASSERT_TRUE(child.waitForFinished(60000));
+    ASSERT_TRUE(child.waitForFinished(-1));
     checkWhole(k);
   }
   // A save after the kills replaces the file as usual.

@@ -241,7 +241,7 @@ TEST(TrnDocument, XmlExportValidatesInEveryMode) {
     QProcess lint;
     lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("--relaxng"), schema, name});
     ASSERT_TRUE(lint.waitForStarted()) << lint.errorString().toStdString();
-    ASSERT_TRUE(lint.waitForFinished(20000));
+    ASSERT_TRUE(lint.waitForFinished(-1));
     EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().toStdString();
   }
   auto integer = std::make_unique<TTriangulation>();

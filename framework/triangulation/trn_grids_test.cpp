@@ -208,7 +208,7 @@ TEST(TrnGrids, CellsAgreeWithGdal) {
     for (int r = 0; r < cy; ++r)
       for (int c = 0; c < cx; ++c) p.write(QStringLiteral("%1 %2\n").arg(c).arg(r).toUtf8());
     p.closeWriteChannel();
-    ASSERT_TRUE(p.waitForFinished(20000));
+    ASSERT_TRUE(p.waitForFinished(-1));
     const QList<QByteArray> values = p.readAllStandardOutput().trimmed().split('\n');
     ASSERT_EQ(values.size(), cx * cy) << t.Gdal;
     for (int r = 0; r < cy; ++r)

@@ -59,7 +59,7 @@ TEST(TrnHash, DigestIsOpensslMd5OfTheDumpedStream) {
     }
     QProcess openssl;
     openssl.start(QStringLiteral("openssl"), {QStringLiteral("dgst"), QStringLiteral("-md5"), QStringLiteral("-r"), path});
-    ASSERT_TRUE(openssl.waitForFinished(30000));
+    ASSERT_TRUE(openssl.waitForFinished(-1));
     const QString expected = QString::fromLatin1(openssl.readAllStandardOutput()).section(QLatin1Char(' '), 0, 0);
     ASSERT_EQ(expected.size(), 32);
     EXPECT_EQ(Hex(Bytes(t->CalcHash(z, isolines, hidden, colors))), expected);

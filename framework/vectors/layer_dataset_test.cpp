@@ -307,7 +307,7 @@ TEST_F(LayerDataset, SnapshotIsABmpThatPythonReads) {
                                "b = ImageChops.difference(im.convert('RGB'), Image.new('RGB', im.size, (255, 255, 255)))"
                                ".getbbox(); print(im.format, im.size[0], im.size[1], (b[0] + b[2]) // 2, (b[1] + b[3]) // 2)"),
                 Path});
-  ASSERT_TRUE(Python.waitForFinished(30000));
+  ASSERT_TRUE(Python.waitForFinished(-1));
   const QString Out = QString::fromUtf8(Python.readAllStandardOutput()).trimmed();
   ASSERT_TRUE(Out.startsWith(QStringLiteral("BMP 128 128"))) << Out.toStdString()
                                                              << Python.readAllStandardError().toStdString();

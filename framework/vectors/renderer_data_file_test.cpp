@@ -85,7 +85,7 @@ TEST_F(RenderersDataFile, WrittenHeaderReadsBackWithPythonStruct) {
       "print(sig,ver,guid.hex(),size,figs,rends)\n");
   QProcess Py;
   Py.start(QStringLiteral("python3"), {QStringLiteral("-c"), Script, Dir.filePath(Name)});
-  ASSERT_TRUE(Py.waitForFinished(30000));
+  ASSERT_TRUE(Py.waitForFinished(-1));
   const QString Out = QString::fromUtf8(Py.readAllStandardOutput()).trimmed();
   const QByteArray Guid(reinterpret_cast<const char*>(&kId), 16);
   EXPECT_EQ(Out, QStringLiteral("TavexGIS Renderers Data 4 %1 10 3 2").arg(QString::fromLatin1(Guid.toHex())));

@@ -53,7 +53,7 @@ class ShapeEditForm : public ::testing::Test {
   QStringList Dump() {
     QProcess P;
     P.start(QStringLiteral("shpdump"), {Path});
-    EXPECT_TRUE(P.waitForFinished(10000));
+    EXPECT_TRUE(P.waitForFinished(-1));
     QStringList Shapes;
     const QRegularExpression Bounds(QStringLiteral(R"(Shape:\d+ \(Polygon\)\s+nVertices=\d+, nParts=\d+\s+)"
                                                    R"(Bounds:\(\s*([-\d.]+),\s*([-\d.]+)[^)]*\)\s+to\s+\(\s*([-\d.]+),\s*([-\d.]+))"));

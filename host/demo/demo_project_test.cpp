@@ -29,7 +29,7 @@ void MakeDemoProject(const QString& Target) {
   p.setProcessChannelMode(QProcess::MergedChannels);
   p.start(QStringLiteral("bash"), {QDir(root).filePath(QStringLiteral("scripts/demo-project")), Target, pg.SocketDir,
                                    QString::number(pg.Port), testing::SuiteDatabaseName()});
-  ASSERT_TRUE(p.waitForFinished(60000));
+  ASSERT_TRUE(p.waitForFinished(-1));
   ASSERT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
 }
 

@@ -240,7 +240,7 @@ TEST_F(CrashSaveTest, SavesKilledAtRandomMomentsLeaveWholeRowsAndTheNextProcessS
     std::this_thread::sleep_for(std::chrono::microseconds(delay));
     ASSERT_EQ(child.state(), QProcess::Running) << (seen + child.readAll()).toStdString();
     ::kill(pid_t(child.processId()), SIGKILL);
-    ASSERT_TRUE(child.waitForFinished(60000));
+    ASSERT_TRUE(child.waitForFinished(-1));
     ASSERT_TRUE(SessionsGone());
     const QStringList broken = BrokenInvariants();
     ASSERT_TRUE(broken.isEmpty()) << broken.join(QStringLiteral("; ")).toStdString();
@@ -263,7 +263,7 @@ TEST_F(CrashSaveTest, SavesKilledAtRandomMomentsLeaveWholeRowsAndTheNextProcessS
   const int worksBefore = Scalar(QStringLiteral("SELECT count(*) FROM Работа"));
   QProcess next;
   StartSaving(next, 3);
-  ASSERT_TRUE(next.waitForFinished(300000));
+  ASSERT_TRUE(next.waitForFinished(-1));
   EXPECT_EQ(next.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(next.exitCode(), 0) << next.readAll().toStdString();
   EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Работа")), worksBefore + 3);

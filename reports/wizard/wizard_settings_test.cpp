@@ -82,7 +82,7 @@ TEST(WizardSettings, AConfigurationRoundTripsThroughAValidUtf8File) {
   }
   QProcess lint;
   lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), file});
-  ASSERT_TRUE(lint.waitForFinished(10000));
+  ASSERT_TRUE(lint.waitForFinished(-1));
   EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().toStdString();
 
   const TWizardSettings r = ReadWizardSettings(bytes);

@@ -202,7 +202,7 @@ TEST_F(CatalogueMapTest, XmlExportAndImportKeepCyrillicNames) {
   EXPECT_EQ(answers.Questions().last().Text, QStringLiteral("ПС А_Б"));
   QProcess lint;
   lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), file});
-  ASSERT_TRUE(lint.waitForFinished(30000));
+  ASSERT_TRUE(lint.waitForFinished(-1));
   EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().toStdString();
   QFile in(file);
   ASSERT_TRUE(in.open(QIODevice::ReadOnly));

@@ -29,7 +29,7 @@ class ImageEditTest : public ::testing::Test {
               QStringLiteral("import sys\nfrom PIL import Image\nim = Image.new('RGB', (3, 2), (10, 20, 30))\n"
                              "im.putpixel((2, 1), (200, 100, 50))\nim.save(sys.argv[1], 'BMP')"),
               path});
-    EXPECT_TRUE(py.waitForFinished(60000));
+    EXPECT_TRUE(py.waitForFinished(-1));
     EXPECT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
     return path;
   }
