@@ -16,7 +16,6 @@
 #include <QSqlQuery>
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QCompleter>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QProcess>
@@ -711,14 +710,14 @@ TEST(DayOfWork, Step8TheSwitchesLayerIsSavedAsAShapeFile) {
   WhenModal([&](QWidget& dialog) {
     Screenshot(QStringLiteral("save-layer"), &dialog);
     if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+      // On a real display the name's completion list drops down, a moment
+      // later, as the path is typed, and takes the Return when it is still
+      // open: a folder it offers is entered instead of the file saved. The
+      // list is not what this step is about, so the name is typed without it.
+      name->setCompleter(nullptr);
       name->setFocus();
       name->selectAll();
       Type(name, file);
-      // On a real display the name's completion list drops down as the path
-      // is typed and would take the Return: it is closed first, as Escape
-      // closes it.
-      if (QCompleter* completion = name->completer(); completion && completion->popup()->isVisible())
-        QTest::keyClick(completion->popup(), Qt::Key_Escape);
       QTest::keyClick(name, Qt::Key_Return);
     }
     if (dialog.isVisible()) dialog.close();
