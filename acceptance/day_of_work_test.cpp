@@ -7,6 +7,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -715,9 +718,21 @@ TEST(DayOfWork, Step8TheSwitchesLayerIsSavedAsAShapeFile) {
       // open: a folder it offers is entered instead of the file saved. The
       // list is not what this step is about, so the name is typed without it.
       name->setCompleter(nullptr);
+      // The dialog reads its folder in the background and, once read, may
+      // put its own name back and judge the Save button: typed after that.
+      auto* files = dialog.findChild<QFileSystemModel*>();
+      auto* fileDialog = qobject_cast<QFileDialog*>(&dialog);
+      if (files && fileDialog) {
+        const QModelIndex folder = files->index(fileDialog->directory().absolutePath());
+        QTest::qWaitFor([&] { return files->rowCount(folder) > 0; });
+      }
       name->setFocus();
       name->selectAll();
       Type(name, file);
+      auto* buttons = dialog.findChild<QDialogButtonBox*>();
+      QPushButton* save = buttons ? buttons->button(QDialogButtonBox::Save) : nullptr;
+      QTest::qWaitFor([&] { return name->text() == file && (!save || save->isEnabled()); });
+      EXPECT_EQ(name->text(), file);
       QTest::keyClick(name, Qt::Key_Return);
     }
     if (dialog.isVisible()) dialog.close();
