@@ -726,14 +726,25 @@ TEST(DayOfWork, Step8TheSwitchesLayerIsSavedAsAShapeFile) {
         const QModelIndex folder = files->index(fileDialog->directory().absolutePath());
         QTest::qWaitFor([&] { return files->rowCount(folder) > 0; });
       }
+      // A user types into the dialog they look at: on a real display the
+      // office's window of the step before may still hold the focus, and an
+      // unfocused dialog keeps a row of its list chosen, which then wins over
+      // the typed name.
+      dialog.activateWindow();
+      dialog.raise();
+      EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog)) << "the file dialog never became the active window";
       name->setFocus();
       name->selectAll();
       Type(name, file);
       auto* buttons = dialog.findChild<QDialogButtonBox*>();
       QPushButton* save = buttons ? buttons->button(QDialogButtonBox::Save) : nullptr;
-      QTest::qWaitFor([&] { return name->text() == file && (!save || save->isEnabled()); });
+      const auto chosen = [&] { return fileDialog ? fileDialog->selectedFiles() : QStringList{name->text()}; };
+      QTest::qWaitFor([&] { return name->text() == file && (!save || save->isEnabled()) && chosen() == QStringList{file}; });
       EXPECT_EQ(name->text(), file);
+      EXPECT_EQ(chosen().join(u'|').toStdString(), file.toStdString());
       QTest::keyClick(name, Qt::Key_Return);
+      if (dialog.isVisible())
+        ADD_FAILURE() << "Return left the file dialog open; it had chosen " << chosen().join(u'|').toStdString();
     }
     if (dialog.isVisible()) dialog.close();
   });
