@@ -27,7 +27,7 @@
 #include "plugin/dictionaries/combos/dict_combos.h"
 #include "testing/pg_fixture.h"
 #include "ui/cards/base/type_tree.h"
-#include "ui/cards/reactor_frm.h"
+#include "ui/cards/apparatus/reactor_frm.h"
 
 namespace {
 

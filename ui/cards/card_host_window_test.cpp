@@ -9,7 +9,7 @@
 #include "controls/edits/text_edits.h"
 #include "platform/ui/scripted_answers.h"
 #include "ui/cards/card_host_window.h"
-#include "ui/cards/net_frm.h"
+#include "ui/cards/lines/net_frm.h"
 #include "ui/cards/testing/cards_test_support.h"
 
 namespace tavex {

@@ -12,7 +12,7 @@
 #include "platform/ui/scripted_answers.h"
 #include "testing/pg_fixture.h"
 #include "ui/cards/card_host_window.h"
-#include "ui/cards/net_frm.h"
+#include "ui/cards/lines/net_frm.h"
 #include "ui/cards/testing/cards_test_support.h"
 
 namespace tavex {

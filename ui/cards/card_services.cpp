@@ -3,9 +3,9 @@
 #include "objects/model/object_services.h"
 #include "plugin/core/power_services.h"
 #include "ui/cards/card_host_window.h"
-#include "ui/cards/line_pieces_import.h"
-#include "ui/cards/line_topology.h"
-#include "ui/cards/switch_reason_dialog.h"
+#include "ui/cards/lines/line_pieces_import.h"
+#include "ui/cards/lines/line_topology.h"
+#include "ui/cards/switching/switch_reason_dialog.h"
 
 namespace tavex {
 

@@ -16,7 +16,7 @@
 #include "platform/registry/registry.h"
 #include "platform/ui/scripted_answers.h"
 #include "ui/cards/card_registry.h"
-#include "ui/cards/net_frm.h"
+#include "ui/cards/lines/net_frm.h"
 #include "ui/catalogue/catalogue_nodes.h"
 #include "ui/catalogue/catalogue_services.h"
 #include "ui/catalogue/test_support.h"

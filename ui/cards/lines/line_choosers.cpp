@@ -1,0 +1,63 @@
+#include "ui/cards/lines/line_choosers.h"
+
+#include "controls/edits/text_edits.h"
+#include "core/log/log.h"
+#include "db/types/voltage_classes.h"
+#include "objects/typelib/interfaces.h"
+#include "plugin/core/power_services.h"
+#include "ui/cards/base/card_fields.h"
+
+namespace tavex {
+
+namespace {
+
+void SetText(QWidget* Box, const QString& Text) {
+  if (auto* edit = dynamic_cast<TCustomComplexEdit*>(Box)) edit->SetText(Text);
+}
+
+}  // namespace
+
+ComPtr<IPowerObject> ElementObject(IPowerObject* Element, int32_t Id) {
+  ComPtr<IPowerInfoSystem> pis = Element && Id > 0 ? Element->InfoSystem() : ComPtr<IPowerInfoSystem>();
+  return pis ? pis->ObjectByID(Id) : ComPtr<IPowerObject>();
+}
+
+QString DispatchLineName(IPowerObject* Element, const std::function<ComPtr<IPowerObject>()>& Lookup,
+                         const char* Card) {
+  if (!Element || Element->Id() <= 0) return {};
+  try {
+    ComPtr<IPowerObject> line = Lookup();
+    return line ? line->Name() : QString();
+  } catch (const std::exception& e) {
+    LogMessage(QString::fromLatin1(Card) + QStringLiteral(": линия диспетчерского наименования не найдена: ") +
+               QString::fromUtf8(e.what()));
+    return {};
+  }
+}
+
+bool ChooseLinePlace(QWidget* Box, IPowerObject* Element, int32_t UnomID) {
+  if (!Box || !Element) return false;
+  const int32_t id = RequiredService(PowerServices().SelectObjectByTypes, "SelectObjectByTypes")(
+      {-1, potLineSegment, VoltageClassToLineType(UnomID)}, QStringLiteral("Выберите объект"), {}, nullptr);
+  if (id < 1 || id == ObjectTag(Box)) return false;
+  if (ComPtr<IPowerObject> chosen = ElementObject(Element, id)) {
+    SetObjectTag(Box, id);
+    SetText(Box, chosen->Name());
+  } else {
+    SetObjectTag(Box, -1);
+    SetText(Box, QStringLiteral("<нет>"));
+  }
+  return true;
+}
+
+bool PickLineObject(QWidget* Box, IPowerObject* Element, int32_t Type, const QString& Title) {
+  ComPtr<IPowerInfoSystem> pis = Element ? Element->InfoSystem() : ComPtr<IPowerInfoSystem>();
+  if (!Box || !pis) return false;
+  const int32_t id = pis->SelectObjectID(PowerObjectTypesConstants(Type), Title);
+  if (id == -1 || (id == 0 && ObjectTag(Box) != 0)) return false;
+  SetObjectTag(Box, id);
+  if (ComPtr<IPowerObject> chosen = ElementObject(Element, id)) SetText(Box, chosen->Name());
+  return true;
+}
+
+}  // namespace tavex

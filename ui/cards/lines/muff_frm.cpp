@@ -1,0 +1,54 @@
+#include "ui/cards/lines/muff_frm.h"
+
+#include "objects/typelib/lines_interfaces.h"
+#include "ui/cards/base/equipment_rows.h"
+
+namespace tavex {
+
+namespace muff_rows {
+
+using M = IPowerMuff;
+
+const TCardFace kFace{"MuffFrm", 320, 330, {{"", "CommonSheet"}}};
+
+TCardRow Combo(const char* Caption, const char* Name, TCardGet Get, TCardSet Set, int32_t Dict, const char* Table,
+               const char* Key, const char* Button) {
+  return {.Caption = Caption, .Name = Name, .Kind = cckCombo, .Get = Get, .Set = Set, .Dict = Dict, .Table = Table,
+          .Key = Key, .Texts = "Описание", .Button = Button};
+}
+
+TCardRow Number(const char* Caption, const char* Name, TCardGet Get, TCardSet Set) {
+  return {.Caption = Caption, .Name = Name, .Kind = cckFloat, .Get = Get, .Set = Set, .Max = 1000000};
+}
+
+// In the order of the checks: number, type, owner.
+const TCardRow kRows[] = {
+    DispatchLineRow(),
+    NameRow(0, "Номер:", "Необходимо указать номер муфты "),
+    [] {
+      TCardRow r = Combo("Тип муфты:", "TypeEdit", MemberGet<&M::MuffTypeID>, MemberSet<&M::SetMuffTypeID>, 87,
+                         "Справочник_типов_муфт", "Код_типа_муфты", "MuffTypeButton");
+      r.Required = "Необходимо указать тип ";
+      return r;
+    }(),
+    OwnerLineRow("Необходимо указать линию, которой принадлежит муфта"),
+    Combo("Типоразмер:", "DimentionEdit", MemberGet<&M::DimentionTypeID>, MemberSet<&M::SetDimentionTypeID>, 89,
+          "Справочник_типоразмеров_муфт", "Код_типоразмера_муфты", "DimentionButton"),
+    Combo("Оболочка:", "CoverEdit", MemberGet<&M::CasingTypeID>, MemberSet<&M::SetCasingTypeID>, 88,
+          "Справочник_оболочек_муфт", "Код_типа_оболочки", "CoverTypeButton"),
+    Combo("Масса:", "MassEdit", MemberGet<&M::MassTypeID>, MemberSet<&M::SetMassTypeID>, 90,
+          "Справочник_кабельных_масс", "Код_типа_массы", "MassTypeButton"),
+    Combo("Соединение:", "ConnEdit", MemberGet<&M::ConnectionTypeID>, MemberSet<&M::SetConnectionTypeID>, 91,
+          "Справочник_типов_кабельных_соединений", "Код_типа_соединения", "ConnTypeButton"),
+    Number("Длина муфты, мм:", "LengthEdit", MemberGet<&M::Length>, MemberSet<&M::SetLength>),
+    Number("Внутренний диаметр, мм:", "DiamEdit", MemberGet<&M::InternalDiameter>, MemberSet<&M::SetInternalDiameter>),
+    Number("Толщина стенок, мм:", "ThickEdit", MemberGet<&M::Thickness>, MemberSet<&M::SetThickness>),
+};
+
+}  // namespace muff_rows
+
+TMuffFrm::TMuffFrm(QWidget* Owner)
+    : TLineElementCard(QStringLiteral("TMuffFrm"), Owner, muff_rows::kFace, muff_rows::kRows,
+                       &DispatchLineOf<IPowerMuff>) {}
+
+}  // namespace tavex
