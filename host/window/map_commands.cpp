@@ -1,11 +1,14 @@
 #include "host/window/map_commands.h"
 
 #include <QFile>
+#include <cmath>
 #include <QMenu>
+#include <QPainter>
 #include <QPixmap>
 #include <QPrintDialog>
 #include <QPrinter>
 
+#include "controls/drawing/metafile_writer.h"
 #include "core/geometry/rects.h"
 #include "core/images/tavex_images.h"
 #include "framework/compositions/composition_cache.h"
@@ -45,15 +48,26 @@ const TFormatRow& Row(TMapExportFormat Format) {
   return kFormats[0];
 }
 
-// The visible part of the map drawn anew on a metafile of the window's
-// pixel size: format 0 the enhanced metafile, 1 the plain one.
-QByteArray MapMetafile(TCustomContainer& Window, TCompositionImageFormat Format) {
-  TFlatRect extent = Window.VisibleFlatExtent();
-  if (IsEmptyModelRect(extent)) throw Exception(QStringLiteral("На карте нечего выводить"));
-  const double millimetres = ConvertModelUnits(Window.FlatUnit(), muMillimeters, extent.Xmax - extent.Xmin);
-  const double dpi = millimetres > 0 ? qMax(1, Window.width()) / millimetres * 25.4 : 96;
-  return MakeCompositionImage(&Window, true, 1, extent, dpi, false, false, Format, false, 4, QStringLiteral("Карта"))
-      .Metafile;
+// The visible part of the map drawn anew on an enhanced metafile of the
+// window's pixel size at the screen's 96 dpi. (The composition image's own
+// metafile takes its resolution from the map's units, which for a map of
+// unknown units leaves the header's reference device too coarse to place
+// the picture by.)
+QByteArray MapMetafile(TCustomContainer& Window) {
+  const TFlatRect extent = Window.VisibleFlatExtent();
+  if (IsEmptyModelRect(extent) || !(extent.Xmax > extent.Xmin))
+    throw Exception(QStringLiteral("На карте нечего выводить"));
+  const int width = qMax(1, Window.width());
+  const double scale = width / (extent.Xmax - extent.Xmin);
+  const int height = qMax(1, int(std::lround((extent.Ymax - extent.Ymin) * scale)));
+  TFlatPoint origin{extent.Xmin, extent.Ymax};
+  TEmfRecorder recorder(QSize(width, height), 96, QStringLiteral("Карта"));
+  {
+    QPainter painter(&recorder);
+    painter.setClipRect(QRect(0, 0, width, height));
+    DrawCompositionImage(&painter, width, height, &Window, true, origin, scale, false, false, false, 4);
+  }
+  return recorder.Bytes();
 }
 
 void WriteBytes(const QString& FileName, const QByteArray& Bytes) {
@@ -85,10 +99,10 @@ void ExportMapView(TCustomContainer& Window, TMapExportFormat Format, const QStr
       Window.ScreenshotToFile(FileName, ffPng, 1);
       return;
     case TMapExportFormat::Emf:
-      WriteBytes(FileName, MapMetafile(Window, 0));
+      WriteBytes(FileName, MapMetafile(Window));
       return;
     case TMapExportFormat::Wmf:
-      WriteBytes(FileName, MapMetafile(Window, 1));
+      WriteBytes(FileName, EmfToWmf(MapMetafile(Window)));
       return;
     case TMapExportFormat::Dxf:
     case TMapExportFormat::Svg:
@@ -98,12 +112,14 @@ void ExportMapView(TCustomContainer& Window, TMapExportFormat Format, const QStr
   // The drawing lies on the map's visible extent: a DXF keeps the map's
   // coordinates.
   const TFlatRect extent = Window.VisibleFlatExtent();
-  const QByteArray metafile = MapMetafile(Window, 0);
+  const QByteArray metafile = MapMetafile(Window);
   TDwgDatabase drawing;
   TModelParallelogram place;
   place.Corners = {TModelPoint{extent.Xmin, extent.Ymax}, TModelPoint{extent.Xmin, extent.Ymin},
                    TModelPoint{extent.Xmax, extent.Ymin}};
-  ParseMetafile(drawing.ModelSpace(), QStringLiteral("0"), metafile, place, false, QString());
+  // As a block inserted at the extent's corner: the converted entities are
+  // relative to that corner.
+  ParseMetafile(drawing.ModelSpace(), QStringLiteral("0"), metafile, place, true, QStringLiteral("Map"));
   const int width = qMax(1, Window.width()), height = qMax(1, Window.height());
   if (Format == TMapExportFormat::Dxf)
     SaveDrawingDxf(drawing, FileName, TDxfVersion::R2000);

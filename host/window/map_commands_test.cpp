@@ -126,20 +126,16 @@ TEST(MapExport, EachFormatFromTheMapsMenuOpensInItsPeer) {
          const auto count = QRegularExpression(QStringLiteral("Feature Count: (\\d+)")).match(out);
          ASSERT_TRUE(count.hasMatch()) << out.toStdString();
          EXPECT_GT(count.captured(1).toInt(), 0);
-         // The drawing is in map coordinates: the figures' extent inside
-         // the visible part, spanning most of the line's width.
+         // The drawing is in map coordinates: the line's corners where the
+         // map has them, within a pen's width (about a map unit a pixel here).
          const auto extent = QRegularExpression(QStringLiteral("Extent: \\(([-\\d.]+), ([-\\d.]+)\\) - \\(([-\\d.]+), ([-\\d.]+)\\)"))
                                  .match(out);
          ASSERT_TRUE(extent.hasMatch()) << out.toStdString();
-         const double x0 = extent.captured(1).toDouble(), y0 = extent.captured(2).toDouble();
-         const double x1 = extent.captured(3).toDouble(), y1 = extent.captured(4).toDouble();
-         const double slack = (visible.Xmax - visible.Xmin) / 50;
-         EXPECT_GE(x0, visible.Xmin - slack);
-         EXPECT_LE(x1, visible.Xmax + slack);
-         EXPECT_GE(y0, visible.Ymin - slack);
-         EXPECT_LE(y1, visible.Ymax + slack);
-         EXPECT_GT(x1 - x0, 800) << out.toStdString();
-         EXPECT_GT(y1 - y0, 350) << out.toStdString();
+         const double slack = 4 * (visible.Xmax - visible.Xmin) / map.Container()->width();
+         EXPECT_NEAR(extent.captured(1).toDouble(), 0, slack) << out.toStdString();
+         EXPECT_NEAR(extent.captured(2).toDouble(), 0, slack);
+         EXPECT_NEAR(extent.captured(3).toDouble(), 1000, slack);
+         EXPECT_NEAR(extent.captured(4).toDouble(), 500, slack);
        }},
       {"Рисунок SVG...", "map.svg",
        [&](const QString& file) {
