@@ -274,8 +274,10 @@ TEST(DayOfWork, Step3TheCatalogueFindsTheLineAndShowsItOnTheMap) {
 // shows the switch off.
 TEST(DayOfWork, Step4SwitchingOffAFeedersSwitchWithItsReason) {
   // В-1 on Ф-1; a point of Ф-1's way from its cell to the switch; points
-  // of the feeder's main figure and of its branch, both beyond the switch.
-  const QPointF switchAt(110, 20), wayAt(85, 20), feederAt(260, 55), branchAt(135, 40);
+  // of the feeder's main figure and of its branch, both beyond the switch
+  // (the branch's point between the switch's label and the substation's,
+  // clear of both whatever height the toolbars take).
+  const QPointF switchAt(110, 20), wayAt(85, 20), feederAt(260, 55), branchAt(128, 34.4);
   // The user draws the substation's power station on the map and tells the
   // map which figures are stations.
   auto item = Tour().App->HostActiveEditor()->HostProjectMap();

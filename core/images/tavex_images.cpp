@@ -1,6 +1,7 @@
 #include "core/images/tavex_images.h"
 
 #include "core/images/control_pictures.h"
+#include "core/images/theme_pictures.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -93,7 +94,11 @@ int TTavexImageLibrary::RegisterCustomImageIndex(const QString& id) {
   return StandardImageCount + int(FCustomIds.size()) - 1;
 }
 
-QImage TTavexImageLibrary::StandardImage(int index) {
+namespace {
+
+// The picture drawn or taken for an index; a null image for an index that
+// gets the generated tile.
+QImage DrawnImage(int index) {
   if (index < 0) return QImage();
   if (QImage control = ControlPicture(index); !control.isNull()) return control;
   // The few pictures whose meaning the windows name take the desktop's own.
@@ -116,6 +121,16 @@ QImage TTavexImageLibrary::StandardImage(int index) {
     default:
       break;
   }
+  return ThemePicture(index);
+}
+
+}  // namespace
+
+bool TTavexImageLibrary::IsGeneratedImage(int index) { return index >= 0 && DrawnImage(index).isNull(); }
+
+QImage TTavexImageLibrary::StandardImage(int index) {
+  if (index < 0) return QImage();
+  if (QImage drawn = DrawnImage(index); !drawn.isNull()) return drawn;
   // Any other index: a rounded tile with a colour and a dot pattern of its
   // own, so neighbouring indices look different.
   QImage image(kSize, kSize, QImage::Format_ARGB32);

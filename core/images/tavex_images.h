@@ -48,6 +48,9 @@ class TTavexImageLibrary {
 
   // The picture the library draws for a fixed index (also past the table).
   static QImage StandardImage(int index);
+  // True for an index whose picture is the generated tile: no drawing and
+  // no theme picture stands for it.
+  static bool IsGeneratedImage(int index);
 
  private:
   TTavexImageLibrary();

@@ -43,6 +43,10 @@
 #include "testing/fdst_server.h"
 #include "controls/trees/ex_tree_view.h"
 #include "ui/catalogue/object_data_form.h"
+#include "ui/catalogue/catalogue_nodes.h"
+#include "core/images/tavex_images.h"
+#include <QToolBar>
+#include <QMenuBar>
 #include "ui/catalogue/test_support.h"
 #include "ui/switching/colour_paint_form.h"
 #include <QMenu>
@@ -224,6 +228,78 @@ TEST_F(DemoNetworkTest, TheCatalogueOpensTheDemoNetworkDownToItsApparatus) {
     EXPECT_EQ(Value(QStringLiteral("SELECT t.Код_типа_объекта FROM Объект o JOIN Объект t ON t.Код_объекта = "
                                    "o.Код_объекта_владельца WHERE o.GUID = '{D3E40000-0000-4000-8000-000000000010}'")),
               QString::number(potTrashCan));
+  }
+  SetCatalogueInfoSystem({});
+}
+
+// What the program shows of the demo map and its catalogue has pictures of
+// the library: every menu item, toolbar button and mode with an image index,
+// and every node of the catalogue tree opened all the way down, shows a
+// picture of its meaning, none the generated tile.
+TEST_F(DemoNetworkTest, MenusToolbarsAndTheCatalogueTreeShowNoGeneratedTile) {
+  InstallSwitchingServices();
+  auto item = OpenDemoMap();
+  ASSERT_TRUE(item);
+  {
+    host::TMainWindow window(FApp.get());
+    window.SetIdleInterval(0);
+    window.IdleTick();
+    int pictured = 0;
+    QStringList tiles;
+    auto check = [&](QAction* a, const QString& where) {
+      if (!a->property("imageIndex").isValid()) return;
+      const int index = a->property("imageIndex").toInt();
+      ++pictured;
+      if (a->icon().isNull() || TTavexImageLibrary::IsGeneratedImage(index))
+        tiles << QStringLiteral("%1/%2 (%3)").arg(where, a->text()).arg(index);
+    };
+    std::function<void(QMenu*, const QString&)> walk = [&](QMenu* menu, const QString& where) {
+      for (QAction* a : menu->actions()) {
+        check(a, where);
+        if (a->menu()) walk(a->menu(), where + u'/' + a->text());
+      }
+    };
+    for (QAction* top : window.menuBar()->actions())
+      if (top->menu()) walk(top->menu(), top->text());
+    const int inMenus = pictured;
+    for (QToolBar* bar : window.findChildren<QToolBar*>())
+      for (QAction* a : bar->actions()) check(a, bar->windowTitle());
+    EXPECT_GT(inMenus, 10) << "the plug-in's menu items show pictures";
+    EXPECT_GT(pictured - inMenus, 10) << "the plug-in's toolbar buttons and modes show pictures";
+    EXPECT_TRUE(tiles.isEmpty()) << tiles.join(u'\n').toStdString();
+  }
+
+  SetCatalogueInfoSystem(ComPtr<IPowerInfoSystem>(FInfo.get()));
+  ComPtr<IPowerObject> netObject = FInfo->ObjectByGUID(QStringLiteral("{D3E40000-0000-4000-8000-000000000001}"));
+  ASSERT_TRUE(netObject);
+  TSimplePowerObject root(netObject->Id());
+  root.SetInfoSystem(ComPtr<IPowerInfoSystem>(FInfo.get()));
+  {
+    TObjectDataForm window;
+    window.MakeCard = [&](int32_t, QWidget* Owner) -> std::unique_ptr<TDataFrameForm> {
+      return std::make_unique<catalogue_test::TNameCard>(Owner);
+    };
+    window.Prepare({&root}, false, -1);
+    window.show();
+    QStringList tiles;
+    int nodes = 0;
+    QSet<int32_t> images;
+    // Opening a node reads its children: the walk goes down to the apparatus.
+    std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* node) {
+      node->setExpanded(true);
+      const int32_t image = catalogue::NodeImage(node);
+      if (!catalogue::IsPlaceholder(node)) {
+        ++nodes;
+        images.insert(image);
+        if (image < 0 || TTavexImageLibrary::IsGeneratedImage(image))
+          tiles << QStringLiteral("%1 (%2)").arg(node->text(0)).arg(image);
+      }
+      for (int i = 0; i < node->childCount(); ++i) walk(node->child(i));
+    };
+    for (int i = 0; i < window.ObjTreeView()->topLevelItemCount(); ++i) walk(window.ObjTreeView()->topLevelItem(i));
+    EXPECT_GT(nodes, 30);
+    EXPECT_GT(images.size(), 8) << "object kinds and folders look different";
+    EXPECT_TRUE(tiles.isEmpty()) << tiles.join(u'\n').toStdString();
   }
   SetCatalogueInfoSystem({});
 }

@@ -104,6 +104,12 @@ void TFrameworkMapView::Rebuild() {
   Fit();
 }
 
+THostFeatureLayer* TFrameworkMapView::FeatureLayerOf(const THostLayer* layer) const {
+  for (THostFeatureLayer* figures : FLayers)
+    if (figures->HostLayer() == layer) return figures;
+  return nullptr;
+}
+
 void TFrameworkMapView::Fit() {
   FFitting = true;
   try {

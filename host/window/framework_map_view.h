@@ -22,6 +22,7 @@ namespace tavex::host {
 
 class THostApplication;
 class THostFeatureLayer;
+class THostLayer;
 
 class TFrameworkMapView : public TVectorContainer, public IHostMapView {
  public:
@@ -44,6 +45,8 @@ class TFrameworkMapView : public TVectorContainer, public IHostMapView {
   // window's own modes. Every click is the container's current point.
   void MouseDown(Qt::MouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
   void ViewChanged() override;
+  // The composition's layer that shows a layer of the map; null for none.
+  THostFeatureLayer* FeatureLayerOf(const THostLayer* layer) const;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

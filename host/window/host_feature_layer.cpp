@@ -3,8 +3,11 @@
 #include <QPainter>
 #include <QPolygonF>
 
+#include "framework/coordinates/transformator.h"
 #include "framework/shapes/shape_multiparts.h"
 #include "framework/shapes/shape_points.h"
+#include "framework/vectors/figure_fields.h"
+#include "framework/vectors/layer_dataset.h"
 #include "host/model/features.h"
 #include "host/window/feature_style.h"
 
@@ -118,6 +121,33 @@ bool THostFeatureLayer::Sync(std::vector<TModelRect>* Changed) {
   return Any;
 }
 
+TFigureListRef THostFeatureLayer::GetDefIDFigures(int32_t DefID) {
+  if (DefID == DefIDLayer || DefID == DefIDMainDataset) return GetAllFigures();
+  return TShapeFiguresLayer::GetDefIDFigures(DefID);
+}
+
+void THostFeatureLayer::CreateDatasetFields(TLayerDataset& Dataset, int32_t DefID) {
+  TShapeFiguresLayer::CreateDatasetFields(Dataset, DefID);
+  Dataset.Fields(sffFigure).SetVisible(true);
+  if (!FLayer) return;
+  for (const TFieldDef& def : FLayer->FieldDefs()) {
+    auto field = std::make_unique<TField>(Dataset, 0, def.Name, ftString, def.Width > 0 ? def.Width : 64);
+    field->SetReadOnly(true);
+    Dataset.AddLayerField(std::move(field));
+  }
+}
+
+bool THostFeatureLayer::GetStandardFieldValue(int32_t Field, TFigure* Figure, QVariant* Value) {
+  const int own = Field - StandardFigureFieldCount - (FigureReadOnlySupport() ? 1 : 0);
+  if (own < 0 || !FLayer) return TShapeFiguresLayer::GetStandardFieldValue(Field, Figure, Value);
+  if (own >= int(FLayer->FieldDefs().size())) return false;
+  if (!Value || !Figure) return true;
+  THostFeature* feature = FeatureOf(Figure);
+  const TVariant v = feature ? feature->FieldValue(own) : TVariant();
+  *Value = v.IsEmpty() || v.IsNull() ? QVariant() : QVariant(v.ToString());
+  return true;
+}
+
 THostFeature* THostFeatureLayer::FeatureOf(TFigure* Figure) const {
   auto It = FFeatures.find(Figure);
   return It == FFeatures.end() ? nullptr : It->second.get();
@@ -152,16 +182,18 @@ void THostFeatureRenderer::Render(TFigure* Figure, int Shape) {
   for (const QPoint& pt : DevicePoints()) poly << QPointF(pt);
   const THostFeatureStyle style = FeatureStyle(*layer->HostLayer(), feature, layer->BaseColor());
   const QColor color = style.Selected ? SelectedFigureColor() : style.Color;
+  // Sizes are screen pixels: a printer's page takes them at its resolution.
+  const double k = Transformator() && Transformator()->SizeFactor() > 0 ? Transformator()->SizeFactor() : 1;
   p->save();
   p->setRenderHint(QPainter::Antialiasing);
-  p->setPen(QPen(color, style.Selected ? 3 : 2));
+  p->setPen(QPen(color, (style.Selected ? 3 : 2) * k));
   if (Shape == 1) {
     // Off is hollow, unknown grey, error crossed.
     p->setBrush(style.State == 0 ? QBrush(Qt::white) : style.State == 2 ? QBrush(Qt::gray) : QBrush(color));
-    p->drawEllipse(poly[0], 5, 5);
+    p->drawEllipse(poly[0], 5 * k, 5 * k);
     if (style.State == 3) {
-      p->drawLine(poly[0] + QPointF(-6, -6), poly[0] + QPointF(6, 6));
-      p->drawLine(poly[0] + QPointF(-6, 6), poly[0] + QPointF(6, -6));
+      p->drawLine(poly[0] + QPointF(-6, -6) * k, poly[0] + QPointF(6, 6) * k);
+      p->drawLine(poly[0] + QPointF(-6, 6) * k, poly[0] + QPointF(6, -6) * k);
     }
   } else if (Shape == 5) {
     p->setBrush(QColor(color.red(), color.green(), color.blue(), 50));
@@ -176,12 +208,12 @@ void THostFeatureRenderer::Render(TFigure* Figure, int Shape) {
   }
   if (!style.Text.isEmpty()) {
     p->setPen(Qt::black);
-    p->drawText(poly.boundingRect().topRight() + QPointF(6, -4), style.Text);
+    p->drawText(poly.boundingRect().topRight() + QPointF(6, -4) * k, style.Text);
   }
   if (style.Marked) {
-    p->setPen(QPen(QColor(220, 0, 0), 2, Qt::DashLine));
+    p->setPen(QPen(QColor(220, 0, 0), 2 * k, Qt::DashLine));
     p->setBrush(Qt::NoBrush);
-    p->drawRect(poly.boundingRect().adjusted(-8, -8, 8, 8));
+    p->drawRect(poly.boundingRect().adjusted(-8 * k, -8 * k, 8 * k, 8 * k));
   }
   p->restore();
 }

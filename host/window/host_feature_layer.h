@@ -37,6 +37,13 @@ class THostFeatureLayer : public TShapeFiguresLayer {
   THostFeature* FeatureOf(TFigure* Figure) const;
   TShapeFigure* FigureOf(THostFeature* Feature) const;
 
+  // The layer's records for the data grid: the whole layer (DefIDLayer)
+  // or one kind, with the feature's fields after the standard figure
+  // fields (only the figure's caption of those shown).
+  TFigureListRef GetDefIDFigures(int32_t DefID) override;
+  void CreateDatasetFields(TLayerDataset& Dataset, int32_t DefID) override;
+  bool GetStandardFieldValue(int32_t Field, TFigure* Figure, QVariant* Value) override;
+
  private:
   ComPtr<THostLayer> FLayer;
   QColor FBase;

@@ -19,7 +19,10 @@
 #include "host/model/application.h"
 #include "host/model/map.h"
 #include "host/model/project_file.h"
+#include "framework/mapwindow/container.h"
 #include "host/window/host_map_view.h"
+#include "host/window/layer_table.h"
+#include "host/window/map_commands.h"
 #include "platform/ui/dialogs.h"
 
 namespace tavex::host {
@@ -153,6 +156,7 @@ void TMainWindow::FillMenu(QMenu* menu, THostMenuItem* item) {
     qa->setChecked(child->Checked() || (action && action->Checked()));
     qa->setEnabled(action && action->Enabled());
     if (action) {
+      SetActionImage(qa, action->ImageIndex());
       qa->setToolTip(action->Hint());
       connect(qa, &QAction::triggered, this, [action] { action->Execute(); });
     }
@@ -200,6 +204,16 @@ void TMainWindow::BuildMenus() {
   QAction* saveLayer =
       maps->addAction(QStringLiteral("Сохранить активный слой как shape-файл..."), this, &TMainWindow::SaveLayerFile);
   saveLayer->setEnabled(static_cast<bool>(FApp->HostActiveEditor()));
+  maps->addAction(QStringLiteral("Таблица активного слоя..."), this, [this] {
+    OpenActiveLayerTable(FApp, FView->Widget(), this);
+  })->setEnabled(static_cast<bool>(FApp->HostActiveEditor()));
+  maps->addSeparator();
+  {
+    auto editor = FApp->HostActiveEditor();
+    auto item = editor ? editor->HostProjectMap() : nullptr;
+    AddMapOutputCommands(maps, editor ? dynamic_cast<TCustomContainer*>(FView->Widget()) : nullptr,
+                         item ? item->Caption() : QString(), this);
+  }
 
   BuildLayersMenu(bar->addMenu(QStringLiteral("Слои")));
 
@@ -280,6 +294,7 @@ void TMainWindow::BuildToolbars() {
   connect(edit, &QAction::triggered, this, [container] { container->SetEditTool(true); });
   for (const auto& mode : map->AllModes()) {
     QAction* a = modes->addAction(mode->Caption());
+    SetActionImage(a, mode->ImageIndex());
     a->setToolTip(mode->Hint());
     a->setCheckable(true);
     a->setEnabled(mode->Enabled());
@@ -315,6 +330,7 @@ void TMainWindow::BuildToolbars() {
         case tbkMapCommand: {
           auto action = editor->HostActions()->FindAction(b->Name());
           QAction* qa = qt->addAction(action ? action->Caption() : b->Caption());
+          SetActionImage(qa, b->Image() >= 0 ? b->Image() : action ? action->ImageIndex() : -1);
           qa->setEnabled(action && action->Enabled());
           qa->setCheckable(b->Toggle() || (action && action->Checked()));
           qa->setChecked(action && action->Checked());
@@ -340,6 +356,7 @@ void TMainWindow::BuildToolbars() {
           for (const auto& m : map->AllModes())
             if (m->Name() == name) mode = m;
           QAction* qa = qt->addAction(mode ? mode->Caption() : name);
+          SetActionImage(qa, b->Image() >= 0 ? b->Image() : mode ? mode->ImageIndex() : -1);
           qa->setCheckable(true);
           qa->setEnabled(mode && mode->Enabled());
           qa->setChecked(mode && container->CurrentHostMode() == mode);
@@ -349,6 +366,7 @@ void TMainWindow::BuildToolbars() {
         default: {
           // Commands of the full host application are not part of the stand-in.
           QAction* qa = qt->addAction(b->Caption().isEmpty() ? b->Name() : b->Caption());
+          SetActionImage(qa, b->Image());
           qa->setEnabled(false);
           break;
         }

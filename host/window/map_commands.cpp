@@ -1,0 +1,174 @@
+#include "host/window/map_commands.h"
+
+#include <QFile>
+#include <cmath>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+#include <QPrintDialog>
+#include <QPrinter>
+
+#include "controls/drawing/metafile_writer.h"
+#include "core/geometry/rects.h"
+#include "core/images/tavex_images.h"
+#include "framework/compositions/composition_cache.h"
+#include "framework/coordinates/model_units.h"
+#include "framework/drawings/dwg_model.h"
+#include "framework/drawings/dwg_output.h"
+#include "framework/drawings/metafile_parser.h"
+#include "framework/mapwindow/composition_render.h"
+#include "framework/mapwindow/container.h"
+#include "framework/rasters/raster_kinds.h"
+#include "platform/system/exception.h"
+#include "platform/ui/dialogs.h"
+
+namespace tavex::host {
+
+namespace {
+
+struct TFormatRow {
+  TMapExportFormat Format;
+  const char* Caption;
+  const char* Filter;
+  const char* Suffix;
+};
+
+constexpr TFormatRow kFormats[] = {
+    {TMapExportFormat::Png, "Рисунок PNG...", "Рисунки PNG (*.png)", "png"},
+    {TMapExportFormat::Dxf, "Чертёж DXF...", "Чертежи AutoCAD DXF (*.dxf)", "dxf"},
+    {TMapExportFormat::Svg, "Рисунок SVG...", "Рисунки SVG (*.svg)", "svg"},
+    {TMapExportFormat::Pdf, "Документ PDF...", "Документы PDF (*.pdf)", "pdf"},
+    {TMapExportFormat::Emf, "Метафайл EMF...", "Расширенные метафайлы (*.emf)", "emf"},
+    {TMapExportFormat::Wmf, "Метафайл WMF...", "Метафайлы Windows (*.wmf)", "wmf"},
+};
+
+const TFormatRow& Row(TMapExportFormat Format) {
+  for (const TFormatRow& row : kFormats)
+    if (row.Format == Format) return row;
+  return kFormats[0];
+}
+
+// The visible part of the map drawn anew on an enhanced metafile of the
+// window's pixel size at the screen's 96 dpi. (The composition image's own
+// metafile takes its resolution from the map's units, which for a map of
+// unknown units leaves the header's reference device too coarse to place
+// the picture by.)
+QByteArray MapMetafile(TCustomContainer& Window) {
+  const TFlatRect extent = Window.VisibleFlatExtent();
+  if (IsEmptyModelRect(extent) || !(extent.Xmax > extent.Xmin))
+    throw Exception(QStringLiteral("На карте нечего выводить"));
+  const int width = qMax(1, Window.width());
+  const double scale = width / (extent.Xmax - extent.Xmin);
+  const int height = qMax(1, int(std::lround((extent.Ymax - extent.Ymin) * scale)));
+  TFlatPoint origin{extent.Xmin, extent.Ymax};
+  TEmfRecorder recorder(QSize(width, height), 96, QStringLiteral("Карта"));
+  {
+    QPainter painter(&recorder);
+    painter.setClipRect(QRect(0, 0, width, height));
+    DrawCompositionImage(&painter, width, height, &Window, true, origin, scale, false, false, false, 4);
+  }
+  return recorder.Bytes();
+}
+
+void WriteBytes(const QString& FileName, const QByteArray& Bytes) {
+  QFile file(FileName);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(Bytes) != Bytes.size())
+    throw Exception(QStringLiteral("Не удалось записать файл \"%1\": %2").arg(FileName, file.errorString()));
+}
+
+}  // namespace
+
+QIcon HostImageIcon(int index) {
+  if (index < 0) return {};
+  return QIcon(QPixmap::fromImage(TTavexImageLibrary::StandardImage(index)));
+}
+
+void SetActionImage(QAction* Action, int index) {
+  if (!Action || index < 0) return;
+  Action->setIcon(HostImageIcon(index));
+  Action->setProperty("imageIndex", index);
+}
+
+QString MapExportFilter(TMapExportFormat Format) { return QString::fromUtf8(Row(Format).Filter); }
+QString MapExportSuffix(TMapExportFormat Format) { return QString::fromLatin1(Row(Format).Suffix); }
+
+void ExportMapView(TCustomContainer& Window, TMapExportFormat Format, const QString& FileName) {
+  if (FileName.isEmpty()) throw Exception(QStringLiteral("Не задано имя файла"));
+  switch (Format) {
+    case TMapExportFormat::Png:
+      Window.ScreenshotToFile(FileName, ffPng, 1);
+      return;
+    case TMapExportFormat::Emf:
+      WriteBytes(FileName, MapMetafile(Window));
+      return;
+    case TMapExportFormat::Wmf:
+      WriteBytes(FileName, EmfToWmf(MapMetafile(Window)));
+      return;
+    case TMapExportFormat::Dxf:
+    case TMapExportFormat::Svg:
+    case TMapExportFormat::Pdf:
+      break;
+  }
+  // The drawing lies on the map's visible extent: a DXF keeps the map's
+  // coordinates.
+  const TFlatRect extent = Window.VisibleFlatExtent();
+  const QByteArray metafile = MapMetafile(Window);
+  TDwgDatabase drawing;
+  TModelParallelogram place;
+  place.Corners = {TModelPoint{extent.Xmin, extent.Ymax}, TModelPoint{extent.Xmin, extent.Ymin},
+                   TModelPoint{extent.Xmax, extent.Ymin}};
+  // As a block inserted at the extent's corner: the converted entities are
+  // relative to that corner.
+  ParseMetafile(drawing.ModelSpace(), QStringLiteral("0"), metafile, place, true, QStringLiteral("Map"));
+  const int width = qMax(1, Window.width()), height = qMax(1, Window.height());
+  if (Format == TMapExportFormat::Dxf)
+    SaveDrawingDxf(drawing, FileName, TDxfVersion::R2000);
+  else if (Format == TMapExportFormat::Svg)
+    SaveDrawingSvg(drawing, FileName, width, height);
+  else
+    SaveDrawingPdf(drawing, FileName, width, height);
+}
+
+bool ExportMapViewAsked(TCustomContainer& Window, TMapExportFormat Format, const QString& MapName) {
+  const QString caption = QStringLiteral("Экспорт карты");
+  ui::TFileDialogOptions options;
+  options.Caption = caption;
+  options.FileName = (MapName.isEmpty() ? QStringLiteral("Карта") : MapName) + QLatin1Char('.') + MapExportSuffix(Format);
+  options.Filter = MapExportFilter(Format);
+  options.DefaultSuffix = MapExportSuffix(Format);
+  const QString file = ui::SaveFileName(options);
+  if (file.isEmpty()) return false;
+  try {
+    ExportMapView(Window, Format, file);
+  } catch (const Exception& e) {
+    ui::MessageDlg(e.Message(), ui::mtWarning, ui::mbOKOnly, caption);
+    return false;
+  }
+  return true;
+}
+
+bool PrintMapView(TCustomContainer& Window, const QString& Title, QWidget* Parent) {
+  QPrintDialog dialog(&CompositionPrinter(), Parent);
+  dialog.setWindowTitle(QStringLiteral("Печать карты"));
+  if (ui::ShowModal(dialog) != ui::mrOk) return false;
+  Window.PrintView(Title);
+  return true;
+}
+
+void AddMapOutputCommands(QMenu* Menu, TCustomContainer* Window, const QString& MapName, QWidget* Parent) {
+  QMenu* exportMenu = Menu->addMenu(QStringLiteral("Экспорт карты"));
+  SetActionImage(exportMenu->menuAction(), 329);
+  exportMenu->setEnabled(Window != nullptr);
+  for (const TFormatRow& row : kFormats) {
+    const TMapExportFormat format = row.Format;
+    exportMenu->addAction(QString::fromUtf8(row.Caption), Parent, [Window, format, MapName] {
+      if (Window) ExportMapViewAsked(*Window, format, MapName);
+    });
+  }
+  QAction* print = Menu->addAction(QStringLiteral("Печать карты..."), Parent, [Window, MapName, Parent] {
+    if (Window) PrintMapView(*Window, MapName, Parent);
+  });
+  print->setEnabled(Window != nullptr);
+}
+
+}  // namespace tavex::host

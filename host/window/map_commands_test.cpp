@@ -1,0 +1,311 @@
+// The map of the framework's window written out from the "Карты" menu: each
+// format read back by its peer program, printing to a PDF printer, and the
+// library's pictures on the commands the plug-in registers.
+#include "host/window/map_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <cstring>
+#include <uemf.h>
+#include <uemf_safe.h>
+
+#include "core/images/tavex_images.h"
+#include "framework/compositions/composition_cache.h"
+#include "framework/mapwindow/container.h"
+#include "host/model/application.h"
+#include "host/model/map.h"
+#include "host/model/project_file.h"
+#include "host/window/host_map_view.h"
+#include "host/window/main_window.h"
+#include "platform/ui/scripted_answers.h"
+#include "testing/peer_tools.h"
+
+namespace tavex::host {
+namespace {
+
+const char* kExportProject = R"({"format": "TavexGIS project", "version": 1, "caption": "P", "items": [
+  {"type": "map", "caption": "Схема", "open": true, "layers": [
+    {"name": "L", "kind": 5, "seqId": 1, "fields": [], "features": [
+      {"defId": 5, "geometry": "polyline", "points": [[0, 0], [1000, 500], [1000, 0]]},
+      {"defId": 1, "geometry": "point", "points": [[700, 100]]}]}]}]})";
+
+// The map shown in the framework's window of a main window, drawn to the end.
+struct TFrameworkMap {
+  struct TKind {
+    TKind() : Old(DefaultMapViewKind()) { DefaultMapViewKind() = THostMapViewKind::Framework; }
+    ~TKind() { DefaultMapViewKind() = Old; }
+    THostMapViewKind Old;
+  } Kind;
+  ComPtr<THostApplication> App = MakeComObject<THostApplication>();
+  TMainWindow Window{App.get()};
+  ComPtr<THostProject> Project = ParseProject(kExportProject);
+  ComPtr<THostProjectMap> Item = Project->MapItems().front();
+  TFrameworkMap() {
+    Window.SetIdleInterval(0);
+    App->AddProject(Project, false);
+    App->OpenMap(Item);
+    Window.resize(900, 600);
+    Window.show();
+    Window.IdleTick();
+    auto* container = Container();
+    EXPECT_TRUE(container);
+    if (container) {
+      EXPECT_TRUE(QTest::qWaitFor([&] { return container->ContentUpdated(); }, 60000)) << "the drawing did not end";
+    }
+  }
+  TCustomContainer* Container() { return dynamic_cast<TCustomContainer*>(Window.MapView()->Widget()); }
+  QAction* MenuItem(const QString& path) {
+    QStringList parts = path.split(u'/');
+    QList<QAction*> actions = Window.menuBar()->actions();
+    QAction* found = nullptr;
+    for (const QString& part : parts) {
+      found = nullptr;
+      for (QAction* a : actions)
+        if (a->text() == part) found = a;
+      if (!found) return nullptr;
+      if (found->menu()) actions = found->menu()->actions();
+    }
+    return found;
+  }
+};
+
+QByteArray ReadAll(const QString& file) {
+  QFile f(file);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Pixels of a picture that are not (near) white.
+int InkedPixels(const QImage& image) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb c = image.pixel(x, y);
+      n += qAlpha(c) > 128 && (qRed(c) < 200 || qGreen(c) < 200 || qBlue(c) < 200);
+    }
+  return n;
+}
+
+// Each format through the menu and the file dialog, then opened by the
+// program that reads it on Debian.
+TEST(MapExport, EachFormatFromTheMapsMenuOpensInItsPeer) {
+  TFrameworkMap map;
+  ASSERT_TRUE(map.Container());
+  const TFlatRect visible = map.Container()->VisibleFlatExtent();
+  QTemporaryDir dir;
+  struct TCase {
+    const char* Item;
+    const char* File;
+    std::function<void(const QString&)> Check;
+  };
+  const TCase cases[] = {
+      {"Рисунок PNG...", "map.png",
+       [&](const QString& file) {
+         const QImage image(file);
+         ASSERT_FALSE(image.isNull());
+         EXPECT_EQ(image.size(), map.Container()->size());
+         EXPECT_GT(InkedPixels(image), 200) << "the line is in the picture";
+       }},
+      {"Чертёж DXF...", "map.dxf",
+       [&](const QString& file) {
+         TAVEX_REQUIRE_PEER("ogrinfo", "gdal-bin");
+         const auto r = testing::RunPeer(QStringLiteral("ogrinfo"), {QStringLiteral("-so"), QStringLiteral("-al"), file});
+         ASSERT_TRUE(r.Ok()) << r.Failure();
+         const QString out = QString::fromUtf8(r.Out);
+         const auto count = QRegularExpression(QStringLiteral("Feature Count: (\\d+)")).match(out);
+         ASSERT_TRUE(count.hasMatch()) << out.toStdString();
+         EXPECT_GT(count.captured(1).toInt(), 0);
+         // The drawing is in map coordinates: the line's corners where the
+         // map has them, within a pen's width (about a map unit a pixel here).
+         const auto extent = QRegularExpression(QStringLiteral("Extent: \\(([-\\d.]+), ([-\\d.]+)\\) - \\(([-\\d.]+), ([-\\d.]+)\\)"))
+                                 .match(out);
+         ASSERT_TRUE(extent.hasMatch()) << out.toStdString();
+         const double slack = 4 * (visible.Xmax - visible.Xmin) / map.Container()->width();
+         EXPECT_NEAR(extent.captured(1).toDouble(), 0, slack) << out.toStdString();
+         EXPECT_NEAR(extent.captured(2).toDouble(), 0, slack);
+         EXPECT_NEAR(extent.captured(3).toDouble(), 1000, slack);
+         EXPECT_NEAR(extent.captured(4).toDouble(), 500, slack);
+       }},
+      {"Рисунок SVG...", "map.svg",
+       [&](const QString& file) {
+         TAVEX_REQUIRE_PEER("rsvg-convert", "librsvg2-bin");
+         const QString png = dir.filePath(QStringLiteral("svg.png"));
+         const auto r = testing::RunPeer(QStringLiteral("rsvg-convert"), {QStringLiteral("-b"), QStringLiteral("white"),
+                                                                          QStringLiteral("-o"), png, file});
+         ASSERT_TRUE(r.Ok()) << r.Failure();
+         const QImage image(png);
+         ASSERT_FALSE(image.isNull());
+         EXPECT_GT(InkedPixels(image), 200);
+       }},
+      {"Документ PDF...", "map.pdf",
+       [&](const QString& file) {
+         TAVEX_REQUIRE_PEER("pdfinfo", "poppler-utils");
+         const auto r = testing::RunPeer(QStringLiteral("pdfinfo"), {file});
+         ASSERT_TRUE(r.Ok()) << r.Failure();
+         EXPECT_TRUE(QString::fromUtf8(r.Out).contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\b"))))
+             << r.Out.toStdString();
+       }},
+      {"Метафайл EMF...", "map.emf",
+       [&](const QString& file) {
+         // libUEMF checks every record as a reader of the format does.
+         const QByteArray emf = ReadAll(file);
+         int64_t pos = 0, records = 0, drawn = 0;
+         uint32_t type = 0;
+         while (pos + 8 <= emf.size()) {
+           uint32_t size = 0;
+           std::memcpy(&type, emf.constData() + pos, 4);
+           std::memcpy(&size, emf.constData() + pos + 4, 4);
+           ASSERT_GE(size, 8u);
+           ASSERT_LE(pos + size, emf.size());
+           QByteArray record = emf.mid(pos, size);
+           EXPECT_NE(U_emf_record_safe(record.data()), 0) << "record type " << type;
+           ++records;
+           drawn += type == U_EMR_POLYLINE || type == U_EMR_POLYLINE16 || type == U_EMR_POLYPOLYGON ||
+                    type == U_EMR_POLYPOLYGON16 || type == U_EMR_POLYGON || type == U_EMR_POLYGON16;
+           pos += size;
+         }
+         EXPECT_EQ(pos, emf.size());
+         EXPECT_EQ(type, uint32_t(U_EMR_EOF));
+         EXPECT_GT(drawn, 0) << records << " records";
+       }},
+      {"Метафайл WMF...", "map.wmf",
+       [&](const QString& file) {
+         TAVEX_REQUIRE_PEER("wmf2svg", "libwmf-bin");
+         const QString svg = dir.filePath(QStringLiteral("wmf.svg"));
+         const auto r = testing::RunPeer(QStringLiteral("wmf2svg"), {QStringLiteral("-o"), svg, file});
+         ASSERT_TRUE(r.Ok()) << r.Failure();
+         const QByteArray text = ReadAll(svg);
+         EXPECT_TRUE(text.contains("<polyline") || text.contains("<path") || text.contains("<polygon"))
+             << text.left(400).toStdString();
+       }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Item);
+    QAction* item = map.MenuItem(QStringLiteral("Карты/Экспорт карты/") + QString::fromUtf8(c.Item));
+    ASSERT_TRUE(item);
+    ASSERT_TRUE(item->isEnabled());
+    const QString file = dir.filePath(QString::fromUtf8(c.File));
+    ui::ScriptedAnswers answers;
+    answers.AnswerFile(file);
+    item->trigger();
+    EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(u'\n').toStdString();
+    ASSERT_EQ(answers.Questions().size(), 1);
+    ASSERT_TRUE(QFile::exists(file));
+    c.Check(file);
+  }
+
+  // A file that cannot be written: the user is told, nothing is left.
+  ui::ScriptedAnswers answers;
+  const QString bad = dir.filePath(QStringLiteral("no/such/folder/map.emf"));
+  answers.AnswerFile(bad).Answer(ui::mrOk);
+  map.MenuItem(QStringLiteral("Карты/Экспорт карты/Метафайл EMF..."))->trigger();
+  EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(u'\n').toStdString();
+  EXPECT_TRUE(answers.LastText().contains(QStringLiteral("Не удалось записать"))) << answers.LastText().toStdString();
+  EXPECT_FALSE(QFile::exists(bad));
+  // A cancelled dialog writes nothing.
+  ui::ScriptedAnswers cancel;
+  cancel.AnswerFile(QString());
+  EXPECT_FALSE(ExportMapViewAsked(*map.Container(), TMapExportFormat::Png, QStringLiteral("Схема")));
+}
+
+// Printing goes through the print dialog to the composition's printer; a
+// PDF printer gives one page of the view.
+TEST(MapPrint, ThePrintDialogsPrinterGetsThePage) {
+  TFrameworkMap map;
+  QAction* print = map.MenuItem(QStringLiteral("Карты/Печать карты..."));
+  ASSERT_TRUE(print);
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("printed.pdf"));
+  {
+    ui::ScriptedAnswers answers;
+    answers.AnswerDialog([&](QDialog& d) {
+      auto* dialog = qobject_cast<QPrintDialog*>(&d);
+      EXPECT_TRUE(dialog);
+      // What the user's choice of the PDF printer and its file amounts to.
+      d.done(QDialog::Accepted);
+      if (dialog) {
+        dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+        dialog->printer()->setOutputFileName(file);
+      }
+      return ui::mrOk;
+    });
+    print->trigger();
+    EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(u'\n').toStdString();
+  }
+  ASSERT_TRUE(QFile::exists(file));
+  TAVEX_REQUIRE_PEER("pdfinfo", "poppler-utils");
+  const auto r = testing::RunPeer(QStringLiteral("pdfinfo"), {file});
+  ASSERT_TRUE(r.Ok()) << r.Failure();
+  EXPECT_TRUE(QString::fromUtf8(r.Out).contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\b")))) << r.Out.toStdString();
+  EXPECT_TRUE(QString::fromUtf8(r.Out).contains(QStringLiteral("Схема"))) << "the map's name is the document's title";
+  TAVEX_REQUIRE_PEER("pdftoppm", "poppler-utils");
+  const auto png = testing::RunPeer(QStringLiteral("pdftoppm"),
+                                    {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("50"),
+                                     QStringLiteral("-singlefile"), file, dir.filePath(QStringLiteral("page"))});
+  ASSERT_TRUE(png.Ok()) << png.Failure();
+  // The line is drawn at the printer's resolution, as wide as on screen.
+  EXPECT_GT(InkedPixels(QImage(dir.filePath(QStringLiteral("page.png")))), 300) << "the map is on the page";
+
+  // A cancelled dialog prints nothing.
+  QFile::remove(file);
+  ui::ScriptedAnswers cancel;
+  cancel.AnswerDialog(ui::mrCancel);
+  print->trigger();
+  EXPECT_FALSE(QFile::exists(file));
+  CompositionPrinter().setOutputFileName(QString());
+}
+
+// The plug-in's commands show the library's pictures: toolbar buttons,
+// menu items and modes carry their image index and an icon.
+TEST(MapCommands, PluginCommandsShowTheLibrarysPictures) {
+  TFrameworkMap map;
+  auto editor = map.App->ActiveMapEditor();
+  ComPtr<IAction> find = editor->Actions()->Add("TavexSoft_OrvistaPower_Search");
+  find->SetCaption("Поиск...");
+  find->SetImageIndex(2884);
+  ComPtr<IMenuItem> menu = editor->Menus()->FindOrAdd("MenuOrvistaPower", -1);
+  menu->SetCaption("Orvista/Power");
+  ComPtr<IMenuItem> search = menu->Add("Search", -1);
+  search->SetActionName("TavexSoft_OrvistaPower_Search");
+  search->SetCaption("Поиск...");
+  ComPtr<IUserToolbar> bar = map.Item->Toolbars()->Add();
+  bar->SetCaption("Orvista/Power");
+  bar->InsertButton(0, tbkMapCommand, "TavexSoft_OrvistaPower_Search", "", "", 2884);
+  editor->Map()->AddMode("OVPower_QuickInfo")->SetImageIndex(344);
+  map.Window.IdleTick();
+
+  QAction* item = nullptr;  // the menu's title has a slash of its own
+  for (QAction* top : map.Window.menuBar()->actions())
+    if (top->text() == QStringLiteral("Orvista/Power") && top->menu())
+      for (QAction* a : top->menu()->actions())
+        if (a->text() == QStringLiteral("Поиск...")) item = a;
+  ASSERT_TRUE(item);
+  EXPECT_EQ(item->property("imageIndex").toInt(), 2884);
+  EXPECT_FALSE(item->icon().isNull());
+  int pictured = 0;
+  for (QToolBar* t : map.Window.findChildren<QToolBar*>())
+    for (QAction* a : t->actions()) {
+      if (!a->property("imageIndex").isValid()) continue;
+      ++pictured;
+      EXPECT_FALSE(a->icon().isNull()) << a->text().toStdString();
+      EXPECT_FALSE(TTavexImageLibrary::IsGeneratedImage(a->property("imageIndex").toInt())) << a->text().toStdString();
+      EXPECT_EQ(a->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32),
+                TTavexImageLibrary::StandardImage(a->property("imageIndex").toInt()))
+          << a->text().toStdString();
+    }
+  EXPECT_EQ(pictured, 2);  // the search button and the quick information mode
+}
+
+}  // namespace
+}  // namespace tavex::host
