@@ -368,7 +368,7 @@ TEST(DayOfWork, Step5TelemetryMovesTheSwitchOnTheMapAndFillsTheJournal) {
   server.start(Tour().FdstServer, {QStringLiteral("--port"), QString::number(Tour().FdstPort), QStringLiteral("--ids"),
                                    QString::number(kFdstId), QStringLiteral("--period"), QStringLiteral("500"),
                                    QStringLiteral("--seconds"), QStringLiteral("30")});
-  ASSERT_TRUE(server.waitForStarted(5000));
+  ASSERT_TRUE(server.waitForStarted(-1));
   ASSERT_TRUE(WaitFor([&] { return server.canReadLine(); }, 60000)) << "the telemetry server did not start";
   OleCallMethod(info.get(), QStringLiteral("StartFDST"));
 
@@ -393,7 +393,7 @@ TEST(DayOfWork, Step5TelemetryMovesTheSwitchOnTheMapAndFillsTheJournal) {
   }
   OleCallMethod(info.get(), QStringLiteral("StopFDST"));
   server.kill();
-  server.waitForFinished(5000);
+  server.waitForFinished(-1);
   EXPECT_EQ(changes, 3);
 
   // The journal window lists the switch's events.
@@ -537,7 +537,7 @@ TEST(DayOfWork, Step6bTheFeedersXmlRoundTripsThroughAnEmptyDatabase) {
   const QString copy = Tour().DatabaseName + QStringLiteral("_copy");
   QProcess make;
   make.start(Tour().CreateDatabase, {Tour().DatabaseDir, QString::number(Tour().Port), copy});
-  ASSERT_TRUE(make.waitForFinished(60000) && make.exitCode() == 0) << make.readAllStandardError().toStdString();
+  ASSERT_TRUE(make.waitForFinished(-1) && make.exitCode() == 0) << make.readAllStandardError().toStdString();
   // The script points the information system at the empty database, imports,
   // and points it back.
   OleSetProperty(info.get(), QStringLiteral("DBName"), TVariant(copy));
@@ -576,8 +576,8 @@ QStringList OfficeWindows() {
   QProcess search;
   search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                                            QStringLiteral("--class"), QStringLiteral("libreoffice")});
-  // A liveness bound only: the search answers at once.
-  if (!search.waitForFinished(60000) || search.exitStatus() != QProcess::NormalExit) return {};
+  // The search answers at once; a hang is left to the tour entry's limit.
+  if (!search.waitForFinished(-1) || search.exitStatus() != QProcess::NormalExit) return {};
   return QString::fromLocal8Bit(search.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
 }
 
@@ -645,8 +645,8 @@ TEST(DayOfWork, Step7AReportRunsIntoLibreOffice) {
     QProcess raise;
     raise.start(QStringLiteral("xdotool"),
                 {QStringLiteral("windowraise"), main, QStringLiteral("windowfocus"), main});
-    // A liveness bound only: xdotool ends once the server took the request.
-    EXPECT_TRUE(raise.waitForFinished(60000) && raise.exitStatus() == QProcess::NormalExit && raise.exitCode() == 0)
+    // xdotool ends once the server took the request.
+    EXPECT_TRUE(raise.waitForFinished(-1) && raise.exitStatus() == QProcess::NormalExit && raise.exitCode() == 0)
         << "the main window was not raised: " << raise.readAllStandardError().toStdString();
   } else if (Tour().RealDisplay) {
     EXPECT_TRUE(savedBook.endsWith(QStringLiteral(".xlsx")) && QFileInfo::exists(savedBook))

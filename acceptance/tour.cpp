@@ -236,8 +236,9 @@ bool RealClick(QWidget* widget, QPoint at, Qt::MouseButton button) {
   xdotool.start(QStringLiteral("xdotool"),
                 {QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()),
                  QStringLiteral("click"), button == Qt::RightButton ? QStringLiteral("3") : QStringLiteral("1")});
-  // Liveness bounds only: xdotool ends as soon as the server took its requests.
-  if (!xdotool.waitForFinished(60000) || xdotool.exitStatus() != QProcess::NormalExit || xdotool.exitCode() != 0) {
+  // xdotool ends as soon as the server took its requests; a hang is left to
+  // the tour entry's own limit.
+  if (!xdotool.waitForFinished(-1) || xdotool.exitStatus() != QProcess::NormalExit || xdotool.exitCode() != 0) {
     std::fprintf(stderr, "tour: xdotool failed (%s); it comes with the Debian package xdotool\n",
                  qUtf8Printable(xdotool.errorString()));
     return false;

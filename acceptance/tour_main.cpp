@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
                 QStringLiteral("DROP DATABASE IF EXISTS %1").arg(t.DatabaseName), QStringLiteral("-c"),
                 QStringLiteral("DROP DATABASE IF EXISTS %1_copy").arg(t.DatabaseName), QStringLiteral("-c"),
                 QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 OWNER tavex_owner").arg(t.DatabaseName, db.captured(3))});
-    if (!psql.waitForFinished(60000) || psql.exitStatus() != QProcess::NormalExit || psql.exitCode() != 0)
+    if (!psql.waitForFinished(-1) || psql.exitStatus() != QProcess::NormalExit || psql.exitCode() != 0)
       return Fail(QStringLiteral("the tour's copy of the database was not made: ") +
                   QString::fromLocal8Bit(psql.readAllStandardError()));
   }

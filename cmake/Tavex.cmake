@@ -25,7 +25,9 @@
 # parses the heavy Qt and GoogleTest headers once per batch instead of once
 # per file; precompiled headers are not used, since they cost more than they
 # save at a few sources per area and defeat the compiler cache between two
-# checkouts.
+# checkouts. (Measured on unity batches of core/ and platform/: a header of
+# the Qt and GoogleTest headers made each batch 2 to 45 % slower to compile,
+# besides about 50 processor seconds to make the header itself.)
 
 option(TAVEX_UNITY "Compile each target's sources in unity batches" ON)
 set(TAVEX_UNITY_BATCH 16 CACHE STRING "Sources per unity batch")

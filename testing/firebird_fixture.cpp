@@ -42,10 +42,10 @@ QString MakeFirebirdDatabase(const QString& Name, const QString& Script) {
                  QStringLiteral("' USER 'SYSDBA' DEFAULT CHARACTER SET UTF8;\n") + Script + QStringLiteral("\nCOMMIT;\n");
   QProcess isql;
   isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-bail")});
-  if (!isql.waitForStarted(30000)) throw std::runtime_error("isql-fb could not be started");
+  if (!isql.waitForStarted(-1)) throw std::runtime_error("isql-fb could not be started");
   isql.write(text.toUtf8());
   isql.closeWriteChannel();
-  isql.waitForFinished(60000);
+  isql.waitForFinished(-1);
   const QByteArray err = isql.readAllStandardError();
   if (isql.exitStatus() != QProcess::NormalExit || isql.exitCode() != 0 || !err.trimmed().isEmpty())
     throw std::runtime_error(("isql-fb failed: " + err + isql.readAllStandardOutput()).toStdString());

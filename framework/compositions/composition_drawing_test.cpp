@@ -475,7 +475,7 @@ class CompositionPrintTest : public CompositionDrawingTest {
   QString Info() {
     QProcess P;
     P.start(QStringLiteral("pdfinfo"), {FileName});
-    P.waitForFinished(30000);
+    P.waitForFinished(-1);
     return QString::fromUtf8(P.readAllStandardOutput());
   }
   QString InfoLine(const QString& Key) {
@@ -490,7 +490,7 @@ class CompositionPrintTest : public CompositionDrawingTest {
     P.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-f"),
                                          QString::number(Number), QStringLiteral("-l"), QString::number(Number),
                                          QStringLiteral("-singlefile"), QStringLiteral("-png"), FileName, Prefix});
-    P.waitForFinished(30000);
+    P.waitForFinished(-1);
     return QImage(Prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
   }
 

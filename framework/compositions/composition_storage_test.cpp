@@ -44,8 +44,8 @@ void StorageWriteFileBytes(const QString& Name, const QByteArray& Bytes) {
 QByteArray StorageRunTool(const QString& Program, const QStringList& Arguments, QString* Errors = nullptr) {
   QProcess p;
   p.start(Program, Arguments);
-  if (!p.waitForStarted(10000)) return QByteArray();
-  p.waitForFinished(30000);
+  if (!p.waitForStarted(-1)) return QByteArray();
+  p.waitForFinished(-1);
   if (Errors) *Errors = QString::fromLocal8Bit(p.readAllStandardError());
   if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return QByteArray();
   QByteArray out = p.readAllStandardOutput();

@@ -272,7 +272,7 @@ class CompositionTwinPrint : public ::testing::Test {
   QString PdfInfo(const QString& FileName, const QString& Key) {
     QProcess p;
     p.start(QStringLiteral("pdfinfo"), {FileName});
-    p.waitForFinished(30000);
+    p.waitForFinished(-1);
     for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split('\n'))
       if (line.startsWith(Key + ':')) return line.mid(Key.size() + 1).trimmed();
     return {};

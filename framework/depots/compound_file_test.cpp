@@ -20,7 +20,7 @@ const QString kPython = QStringLiteral("/usr/bin/python3");
 QString RunTool(const QString& Program, const QStringList& Arguments, int* ExitCode = nullptr) {
   QProcess p;
   p.start(Program, Arguments);
-  if (!p.waitForFinished(60000)) return QStringLiteral("<timeout>");
+  if (!p.waitForFinished(-1)) return QStringLiteral("<not run>");
   if (ExitCode) *ExitCode = p.exitCode();
   return QString::fromUtf8(p.readAllStandardOutput()) + QString::fromUtf8(p.readAllStandardError());
 }

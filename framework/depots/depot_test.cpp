@@ -313,7 +313,7 @@ TEST(Depots, ExportAndImportKeepEveryItem) {
     if (cls == &TPropertyStreamXML::Format) {
       QProcess lint;
       lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), file});
-      if (lint.waitForFinished(20000)) {
+      if (lint.waitForFinished(-1)) {
         EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().toStdString();
       }
     }

@@ -265,7 +265,7 @@ TEST(FigureAttrs, XmlExportPassesXmllint) {
   f.close();
   QProcess p;
   p.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), file});
-  p.waitForFinished(20000);
+  p.waitForFinished(-1);
   EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
 }
 

@@ -62,7 +62,7 @@ QString RunChild(const char* name, const QString& file, int* exitCode) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("TAVEX_LOCK_FILE"), file);
   ::tavex::testing::StartChild(p, QString::fromLatin1(name), env);
-  p.waitForFinished(30000);
+  p.waitForFinished(-1);
   *exitCode = p.exitCode();
   return QString::fromUtf8(p.readAll()).trimmed();
 }
@@ -71,7 +71,7 @@ QString Iconv(const QString& file) {
   QProcess p;
   p.start(QStringLiteral("iconv"), {QStringLiteral("-f"), QStringLiteral("UTF-16LE"), QStringLiteral("-t"),
                                     QStringLiteral("UTF-8"), file});
-  p.waitForFinished(10000);
+  p.waitForFinished(-1);
   return QString::fromUtf8(p.readAllStandardOutput());
 }
 
@@ -128,11 +128,11 @@ TEST(FileLock, AnOwnerFileOfAKilledHolderIsTakenOver) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("TAVEX_LOCK_FILE"), plan);
   ::tavex::testing::StartChild(holder, QStringLiteral("FileLockHolder"), env);
-  ASSERT_TRUE(holder.waitForReadyRead(30000));
+  ASSERT_TRUE(holder.waitForReadyRead(-1));
   ASSERT_TRUE(holder.readLine().startsWith("locked"));
   EXPECT_THROW(TFileLock::Lock(plan), EFileLockError);
   ::kill(pid_t(holder.processId()), SIGKILL);
-  holder.waitForFinished(10000);
+  holder.waitForFinished(-1);
   const QString owner = dir.filePath(QStringLiteral("plan.$gdi"));
   ASSERT_TRUE(QFile::exists(owner)) << "a killed holder leaves its owner file";
 

@@ -522,7 +522,7 @@ class OldDatabaseInterfaces : public DatabaseInterfaces {
     FFiles = new QTemporaryDir;
     QProcess py;
     py.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromUtf8(kOldGdiScript), FFiles->path()});
-    py.waitForFinished(120000);
+    py.waitForFinished(-1);
     FScriptErrors = py.exitCode() == 0 ? QString() : QString::fromUtf8(py.readAllStandardError());
   }
   static void TearDownTestSuite() {

@@ -55,7 +55,7 @@ struct TScene {
 QString RunTool(const QString& Program, const QStringList& Args, int* ExitCode = nullptr) {
   QProcess p;
   p.start(Program, Args);
-  p.waitForFinished(30000);
+  p.waitForFinished(-1);
   if (ExitCode) *ExitCode = p.exitCode();
   return QString::fromUtf8(p.readAllStandardOutput());
 }

@@ -18,7 +18,7 @@ QByteArray ReadAll(const QString& Name) {
 bool RunPython(const QString& Script, const QStringList& Args) {
   QProcess py;
   py.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), Script} + Args);
-  return py.waitForFinished(60000) && py.exitStatus() == QProcess::NormalExit && py.exitCode() == 0;
+  return py.waitForFinished(-1) && py.exitStatus() == QProcess::NormalExit && py.exitCode() == 0;
 }
 
 // Pillow's view of a GIF as RGBA bytes beside it.

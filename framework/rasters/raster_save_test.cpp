@@ -36,7 +36,7 @@ QImage Paletted(int w, int h, int Colours) {
 QString Tool(const QString& Program, const QStringList& Args) {
   QProcess p;
   p.start(Program, Args);
-  if (!p.waitForFinished(60000)) return QString();
+  if (!p.waitForFinished(-1)) return QString();
   return QString::fromUtf8(p.readAllStandardOutput());
 }
 

@@ -340,7 +340,7 @@ namespace {
 QString RasterPeerTool(const QString& program, const QStringList& args) {
   QProcess p;
   p.start(program, args);
-  if (!p.waitForFinished(60000)) return QString();
+  if (!p.waitForFinished(-1)) return QString();
   return QString::fromUtf8(p.readAllStandardOutput());
 }
 

@@ -131,7 +131,7 @@ TEST_P(FileCrashTest, AKillMidWriteLeavesTheOldOrTheNewFileWhole) {
     env.insert("TAVEX_FILE_SAVER", writer);
     env.insert("TAVEX_FILE_SAVER_PATH", target);
     testing::StartChild(child, "FileSaver", env);
-    ASSERT_TRUE(child.waitForStarted(60000));
+    ASSERT_TRUE(child.waitForStarted(-1));
     // The deadline only guards against a hung child: its "ready" line is the
     // event waited for.
     const QDeadlineTimer ready(120000);

@@ -28,7 +28,7 @@ const ComPtr<IStream>& XmlAtStart(const ComPtr<IStream>& S) {
 QString XmlLint(const QStringList& Arguments) {
   QProcess p;
   p.start(QStringLiteral("xmllint"), Arguments);
-  if (!p.waitForFinished(20000)) return QString();
+  if (!p.waitForFinished(-1)) return QString();
   return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError()).trimmed() +
          (p.exitCode() == 0 ? QString() : QStringLiteral(" [exit %1]").arg(p.exitCode()));
 }

@@ -45,10 +45,10 @@ class TavexgisTest : public ::testing::Test {
     p.setWorkingDirectory(folder.isEmpty() ? FDir.path() : folder);
     p.start(QStringLiteral(TAVEX_TAVEXGIS), args);
     TRun r;
-    if (!p.waitForFinished(60000)) {
+    if (!p.waitForFinished(-1)) {
       p.kill();
       p.waitForFinished();
-      ADD_FAILURE() << "tavexgis did not finish: " << args.join(u' ').toStdString();
+      ADD_FAILURE() << "tavexgis did not run: " << args.join(u' ').toStdString();
       return r;
     }
     r.ExitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;

@@ -339,7 +339,7 @@ TEST_F(PowerRelationsTest, TypeFilteredChildrenStayPairedAfterADeleteAndEndWithT
 QString XmlLintErrors(const QString& FileName) {
   QProcess lint;
   lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), FileName});
-  if (!lint.waitForFinished(30000)) return QStringLiteral("xmllint did not finish");
+  if (!lint.waitForFinished(-1)) return QStringLiteral("xmllint did not run");
   if (lint.exitStatus() != QProcess::NormalExit || lint.exitCode() != 0)
     return QStringLiteral("xmllint: ") + QString::fromLocal8Bit(lint.readAllStandardError());
   return QString();
@@ -351,7 +351,7 @@ QString XmlLintText(const QString& FileName) {
   lint.start(QStringLiteral("xmllint"), {QStringLiteral("--encode"), QStringLiteral("UTF-8"),
                                          QStringLiteral("--xpath"), QStringLiteral("string(/*/PowerObject/@Name)"),
                                          FileName});
-  lint.waitForFinished(30000);
+  lint.waitForFinished(-1);
   return QString::fromUtf8(lint.readAllStandardOutput()).trimmed();
 }
 

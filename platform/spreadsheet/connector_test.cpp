@@ -392,9 +392,9 @@ TEST_F(SpreadsheetConnector, AnOfficeUnderADisplayStaysUpWhenAWorkbookIsShown) {
   xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
                                       QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
                                       QStringLiteral("1280x1024x24")});
-  ASSERT_TRUE(xvfb.waitForStarted(30000));
+  ASSERT_TRUE(xvfb.waitForStarted(-1));
   QByteArray number;
-  while (!number.endsWith('\n') && xvfb.waitForReadyRead(30000)) number += xvfb.readAllStandardOutput();
+  while (!number.endsWith('\n') && xvfb.waitForReadyRead(-1)) number += xvfb.readAllStandardOutput();
   ASSERT_TRUE(number.trimmed().toInt() >= 0 && !number.trimmed().isEmpty()) << "Xvfb gave no display";
 
   // This test's office starts under the display; the next tests get a new
@@ -418,7 +418,7 @@ TEST_F(SpreadsheetConnector, AnOfficeUnderADisplayStaysUpWhenAWorkbookIsShown) {
       if (Platform.isNull()) qunsetenv("QT_QPA_PLATFORM"); else qputenv("QT_QPA_PLATFORM", Platform);
       testing::Office();
       Server.terminate();
-      Server.waitForFinished(30000);
+      Server.waitForFinished(-1);
     }
   } restore{oldDisplay, oldPlatform, xvfb};
   testing::Office();

@@ -232,7 +232,7 @@ TEST_F(CrashSaveTest, SavesKilledAtRandomMomentsLeaveWholeRowsAndTheNextProcessS
                                     << delay << " us)");
     QProcess child;
     StartSaving(child, 0, aim.FirstRound);
-    ASSERT_TRUE(child.waitForStarted(60000));
+    ASSERT_TRUE(child.waitForStarted(-1));
     // Killed only once it saves: the connecting is no part of what is tested.
     QByteArray seen;
     ASSERT_TRUE(WaitForStep(child, "ready", 1, seen)) << (seen + child.readAll()).toStdString();

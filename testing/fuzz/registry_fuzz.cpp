@@ -77,5 +77,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const ERegistryException&) {
     }
   }
+  // The registry keeps the tree of its file read last for the whole process
+  // (no leak: one tree, replaced at the next change of the file). Left
+  // alone, each input's tree would be freed only in the next input, so
+  // libFuzzer would see more allocations than frees in every input and,
+  // after a thousand such inputs that leaked nothing, stop looking for
+  // leaks. With the file gone, the tree read now is freed now.
+  QFile::remove(gFile);
+  reg.KeyExists(QStringLiteral("\\"));
   return 0;
 }
