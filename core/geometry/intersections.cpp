@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <memory_resource>
 #include <set>
 #include <utility>
 #include <vector>
@@ -59,10 +60,18 @@ struct TSweepSegment {
 
 TBox ItemBox(const TSweepSegment& S) { return BoxOf(S.A, S.B); }
 
+bool PointBefore(const TModelPoint& P, const TModelPoint& Q);
+
+// A segment of the list runs from its end first in sweep order (the tests
+// of a pair do not depend on the direction), so the sweep needs no copy of
+// its ends.
 void AddSegment(std::vector<TSweepSegment>& Out, const TModelPoint& A, const TModelPoint& B,
                 int32_t Set, int32_t Index, int32_t RowSegments, bool Ring) {
   if (HasNaN(A) || HasNaN(B)) return;  // such a segment meets nothing
-  Out.push_back({A, B, Set, Index, RowSegments, Ring});
+  if (PointBefore(B, A))
+    Out.push_back({B, A, Set, Index, RowSegments, Ring});
+  else
+    Out.push_back({A, B, Set, Index, RowSegments, Ring});
 }
 
 // Segments of one part: the open ones, and the closing one (from the first
@@ -233,41 +242,43 @@ bool AllFinite(const std::vector<TSweepSegment>& Segments) {
 template <class PairTest, class StopTest>
 TPairs SweepPairs(const std::vector<TSweepSegment>& Segments, PairTest Test, StopTest Stop) {
   const size_t n = Segments.size();
-  std::vector<TModelPoint> left(n), right(n);
-  for (size_t i = 0; i < n; ++i) {
-    const TSweepSegment& s = Segments[i];
-    const bool forward = !PointBefore(s.B, s.A);
-    left[i] = forward ? s.A : s.B;
-    right[i] = forward ? s.B : s.A;
-  }
+  // The segments run from left to right already (AddSegment).
+  auto left = [&](uint32_t i) -> const TModelPoint& { return Segments[i].A; };
+  auto right = [&](uint32_t i) -> const TModelPoint& { return Segments[i].B; };
   // The later-starting segment's left end against the other segment decides;
   // on its line, its right end; then the indices, so that the order is total.
   auto below = [&](uint32_t a, uint32_t b) {
     if (a == b) return false;
-    const bool aLater = PointBefore(left[b], left[a]);
+    const bool aLater = PointBefore(left(b), left(a));
     const uint32_t late = aLater ? a : b, early = aLater ? b : a;
-    double c = Cross(left[early], right[early], left[late]);
-    if (c == 0) c = Cross(left[early], right[early], right[late]);
+    double c = Cross(left(early), right(early), left(late));
+    if (c == 0) c = Cross(left(early), right(early), right(late));
     if (c == 0) return a < b;
     // c > 0: the later one lies above the earlier one.
     return aLater ? c < 0 : c > 0;
   };
-  std::set<uint32_t, decltype(below)> active(below);
-  std::vector<typename std::set<uint32_t, decltype(below)>::iterator> where(n);
+  // The tree's nodes come from one pool, freed at once at the end: a node
+  // per segment, each allocated and freed on its own, was much of the cost.
+  std::pmr::unsynchronized_pool_resource pool;
+  using TActive = std::set<uint32_t, decltype(below), std::pmr::polymorphic_allocator<uint32_t>>;
+  TActive active(below, &pool);
+  std::vector<typename TActive::iterator> where(n);
 
   // Entries (even) before exits (odd) at the same point, so that segments
-  // that meet end to end are neighbours for a moment.
-  std::vector<std::pair<uint32_t, uint32_t>> events(2 * n);
-  for (uint32_t i = 0; i < n; ++i) {
-    events[2 * i] = {i, 0};
-    events[2 * i + 1] = {i, 1};
+  // that meet end to end are neighbours for a moment. An event is the
+  // segment's index and, in the lowest bit, whether it is the exit.
+  std::vector<uint64_t> events(2 * n);
+  for (uint64_t i = 0; i < n; ++i) {
+    events[2 * i] = i << 1;
+    events[2 * i + 1] = (i << 1) | 1;
   }
-  std::sort(events.begin(), events.end(), [&](const auto& e, const auto& f) {
-    const TModelPoint& p = e.second ? right[e.first] : left[e.first];
-    const TModelPoint& q = f.second ? right[f.first] : left[f.first];
+  std::sort(events.begin(), events.end(), [&](uint64_t e, uint64_t f) {
+    const uint32_t ei = uint32_t(e >> 1), fi = uint32_t(f >> 1);
+    const TModelPoint& p = (e & 1) ? right(ei) : left(ei);
+    const TModelPoint& q = (f & 1) ? right(fi) : left(fi);
     if (PointBefore(p, q)) return true;
     if (PointBefore(q, p)) return false;
-    return e.second < f.second || (e.second == f.second && e.first < f.first);
+    return (e & 1) < (f & 1) || ((e & 1) == (f & 1) && ei < fi);
   });
   auto check = [&](uint32_t a, uint32_t b) -> int {
     const TSweepSegment &sa = Segments[a], &sb = Segments[b];
@@ -275,8 +286,9 @@ TPairs SweepPairs(const std::vector<TSweepSegment>& Segments, PairTest Test, Sto
     if (Stop(sa, sb)) return -1;
     return 0;
   };
-  for (const auto& [i, exit] : events) {
-    if (!exit) {
+  for (const uint64_t event : events) {
+    const uint32_t i = uint32_t(event >> 1);
+    if (!(event & 1)) {
       const auto it = active.insert(i).first;
       where[i] = it;
       int r = 0;
