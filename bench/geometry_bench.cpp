@@ -118,8 +118,10 @@ GEOSGeometry* Polygon(const TModelPointDynArray& Ring) {
 // rows run on one input over and over, so the allocator hands back the
 // memory of the call before; the "_first_call" rows give both sides a fresh
 // copy of the input and an allocator that has returned its free memory, as
-// a program calling once sees them.
-void AddSimplicity(const std::string& Case, std::function<TModelPointDynMatrix()> Make, bool Closed) {
+// a program calling once sees them (not for the spiky rings, where GEOS
+// takes tens of seconds a call).
+void AddSimplicity(const std::string& Case, std::function<TModelPointDynMatrix()> Make, bool Closed,
+                   bool FirstCall = true) {
   auto rows = std::make_shared<TModelPointDynMatrix>();
   auto geometry = std::make_shared<GEOSGeometry*>(nullptr);
   auto prepare = [=] {
@@ -139,6 +141,7 @@ void AddSimplicity(const std::string& Case, std::function<TModelPointDynMatrix()
         prepare();
         for (auto _ : State) benchmark::DoNotOptimize(GEOSisSimple_r(Geos(), *geometry));
       });
+  if (!FirstCall) return;
   Pair<bool>(
       Case + "_first_call", "geos", [=] { prepare(); return !SelfIntersects(*rows, Closed, true); },
       [=] { prepare(); return GEOSisSimple_r(Geos(), *geometry) == 1; },
@@ -214,8 +217,9 @@ void PrintSimplicityScaling(const char* Name, const std::function<TModelPointDyn
 int main(int argc, char** argv) {
   using namespace tavex;
   AddSimplicity("simple_wandering_ring", [] { return TModelPointDynMatrix{WanderingRing(Count(), 0.5)}; }, true);
-  AddSimplicity("simple_spiky_ring", [] { return TModelPointDynMatrix{SpikyRing(Count())}; }, true);
-  AddSimplicity("simple_crossed_spiky_ring", [] { return TModelPointDynMatrix{CrossedSpikyRing(Count())}; }, true);
+  AddSimplicity("simple_spiky_ring", [] { return TModelPointDynMatrix{SpikyRing(Count())}; }, true, false);
+  AddSimplicity("simple_crossed_spiky_ring", [] { return TModelPointDynMatrix{CrossedSpikyRing(Count())}; }, true,
+                false);
   AddSimplicity("simple_many_squares", [] { return ManySquares(Count() / 4); }, true);
   AddSimplicity("simple_contour_lines", [] { return ContourLines(300, Count() / 300); }, false);
 
