@@ -236,8 +236,10 @@ bool RotateIfFull(TLogState& s, QString& error) {
   record.l_type = F_WRLCK;
   record.l_whence = SEEK_SET;
   record.l_len = 1;
-  while (::fcntl(s.Fd, F_OFD_SETLKW, &record) != 0)
-    if (errno != EINTR) return true;
+  // Not waited for: another writer renaming the file now is as good, and
+  // where file locks are record locks underneath (NFS) the writers' shared
+  // locks would hold it off for good. The next flush tries again.
+  if (::fcntl(s.Fd, F_OFD_SETLK, &record) != 0) return true;
   const QByteArray encoded = QFile::encodeName(s.Name);
   struct stat named {};
   if (::stat(encoded.constData(), &named) == 0 && named.st_dev == s.OpenDevice && named.st_ino == s.OpenInode)
