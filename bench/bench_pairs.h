@@ -9,8 +9,11 @@
 // built and their answers checked on every test run.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -52,6 +55,46 @@ std::string AnswerText(const T& Value) {
   return s.str();
 }
 
+// A field of /proc/self/status in bytes ("VmRSS", "VmHWM"); 0 where unknown.
+inline int64_t StatusBytes(const char* Field) {
+  std::FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return 0;
+  char line[256];
+  int64_t kb = 0;
+  const size_t n = std::strlen(Field);
+  while (std::fgets(line, sizeof line, f)) {
+    if (std::strncmp(line, Field, n) == 0 && line[n] == ':') {
+      kb = std::atoll(line + n + 1);
+      break;
+    }
+  }
+  std::fclose(f);
+  return kb * 1024;
+}
+
+// The memory a timed body takes at its peak, the same way for both sides of
+// a pair: free memory goes back to the system first, the kernel's high-water
+// mark of the resident set is reset, and the peak is that mark over the
+// resident set the body started with. Memory built before the body (inputs,
+// fixtures) is not counted; what the body allocates and touches is.
+struct TPeakMemory {
+  int64_t Base = 0;
+  bool Valid = false;
+  void Start() {
+    ::malloc_trim(0);
+    std::FILE* f = std::fopen("/proc/self/clear_refs", "w");
+    Valid = f && std::fputs("5", f) >= 0;
+    if (f) Valid = std::fclose(f) == 0 && Valid;
+    Base = StatusBytes("VmRSS");
+  }
+  void Stop(benchmark::State& State) const {
+    if (!Valid) return;
+    const int64_t peak = StatusBytes("VmHWM") - Base;
+    State.counters["peak_bytes"] = benchmark::Counter(double(peak > 0 ? peak : 0), benchmark::Counter::kDefaults,
+                                                      benchmark::Counter::kIs1024);
+  }
+};
+
 inline void Register(const std::string& Name, std::function<std::string()> Check,
                      std::function<void(benchmark::State&)> Run, benchmark::TimeUnit Unit, int Threads) {
   auto* b = benchmark::RegisterBenchmark(Name.c_str(), [Check, Run](benchmark::State& State) {
@@ -62,7 +105,10 @@ inline void Register(const std::string& Name, std::function<std::string()> Check
         return;
       }
     }
+    TPeakMemory memory;
+    if (State.thread_index() == 0) memory.Start();
     Run(State);
+    if (State.thread_index() == 0) memory.Stop(State);
   });
   b->Unit(Unit);
   if (Threads > 1) b->Threads(Threads)->UseRealTime();

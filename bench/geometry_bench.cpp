@@ -4,11 +4,13 @@
 // single test would), and the distance of a point to a line and to a polygon
 // (GEOSDistance).
 #include <geos_c.h>
+#include <malloc.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
+#include <memory>
 #include <random>
 #include <string>
 
@@ -112,8 +114,14 @@ GEOSGeometry* Polygon(const TModelPointDynArray& Ring) {
 }
 
 // Simplicity of rows: SelfIntersects with Touch against GEOSisSimple of the
-// same rows as lines (closed rows end where they start).
-void AddSimplicity(const std::string& Case, std::function<TModelPointDynMatrix()> Make, bool Closed) {
+// same rows as lines (closed rows end where they start). The repeated-call
+// rows run on one input over and over, so the allocator hands back the
+// memory of the call before; the "_first_call" rows give both sides a fresh
+// copy of the input and an allocator that has returned its free memory, as
+// a program calling once sees them (not for the spiky rings, where GEOS
+// takes tens of seconds a call).
+void AddSimplicity(const std::string& Case, std::function<TModelPointDynMatrix()> Make, bool Closed,
+                   bool FirstCall = true) {
   auto rows = std::make_shared<TModelPointDynMatrix>();
   auto geometry = std::make_shared<GEOSGeometry*>(nullptr);
   auto prepare = [=] {
@@ -133,6 +141,36 @@ void AddSimplicity(const std::string& Case, std::function<TModelPointDynMatrix()
         prepare();
         for (auto _ : State) benchmark::DoNotOptimize(GEOSisSimple_r(Geos(), *geometry));
       });
+  if (!FirstCall) return;
+  Pair<bool>(
+      Case + "_first_call", "geos", [=] { prepare(); return !SelfIntersects(*rows, Closed, true); },
+      [=] { prepare(); return GEOSisSimple_r(Geos(), *geometry) == 1; },
+      [=](benchmark::State& State) {
+        prepare();
+        for (auto _ : State) {
+          State.PauseTiming();
+          auto fresh = std::make_unique<TModelPointDynMatrix>(*rows);
+          ::malloc_trim(0);
+          State.ResumeTiming();
+          benchmark::DoNotOptimize(SelfIntersects(*fresh, Closed, true));
+          State.PauseTiming();
+          fresh.reset();
+          State.ResumeTiming();
+        }
+      },
+      [=](benchmark::State& State) {
+        prepare();
+        for (auto _ : State) {
+          State.PauseTiming();
+          GEOSGeometry* fresh = GEOSGeom_clone_r(Geos(), *geometry);
+          ::malloc_trim(0);
+          State.ResumeTiming();
+          benchmark::DoNotOptimize(GEOSisSimple_r(Geos(), fresh));
+          State.PauseTiming();
+          GEOSGeom_destroy_r(Geos(), fresh);
+          State.ResumeTiming();
+        }
+      });
 }
 
 std::string DistanceText(double D) {
@@ -147,24 +185,26 @@ double Seconds(const std::function<void()>& F) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-// Contour lines from 10^5 to 10^6 points (10^7 with TAVEX_BENCH_HUGE=1),
-// ours against GEOSisSimple, in nanoseconds per point: a cliff between two
-// sizes shows as a jump in the per-point time.
-void PrintSimplicityScaling() {
+// Rows of growing size from 10^5 to 10^6 points (10^7 with
+// TAVEX_BENCH_HUGE=1), ours against GEOSisSimple, in nanoseconds per point,
+// each a first call on a fresh input: a cliff between two sizes shows as a
+// jump in the per-point time.
+void PrintSimplicityScaling(const char* Name, const std::function<TModelPointDynMatrix(int)>& Make, bool Closed) {
   std::vector<int> sizes = bench::Smoke() ? std::vector<int>{2000, 4000}
-                                          : std::vector<int>{100000, 200000, 400000, 600000, 800000, 1000000};
+                                          : std::vector<int>{100000, 200000, 400000, 500000, 600000, 800000, 1000000};
   if (!bench::Smoke() && std::getenv("TAVEX_BENCH_HUGE")) sizes.push_back(10000000);
-  std::printf("simple_contour_lines scaling (ns per point)\n%10s %10s %10s %7s\n", "points", "tavex", "geos",
-              "ratio");
+  std::printf("scaling %s (ns per point)\n%10s %10s %10s %7s\n", Name, "points", "tavex", "geos", "ratio");
   for (int n : sizes) {
-    const TModelPointDynMatrix rows = ContourLines(300, n / 300);
-    GEOSGeometry* g = Lines(rows, false);
+    const TModelPointDynMatrix rows = Make(n);
+    GEOSGeometry* g = rows.size() == 1 ? Line(rows[0], Closed) : Lines(rows, Closed);
     bool ours = false, theirs = false;
-    const double a = Seconds([&] { ours = !SelfIntersects(rows, false, true); });
+    ::malloc_trim(0);
+    const double a = Seconds([&] { ours = !SelfIntersects(rows, Closed, true); });
+    ::malloc_trim(0);
     const double b = Seconds([&] { theirs = GEOSisSimple_r(Geos(), g) == 1; });
     GEOSGeom_destroy_r(Geos(), g);
     if (ours != theirs) {
-      std::fprintf(stderr, "simple_contour_lines at %d points: answers differ\n", n);
+      std::fprintf(stderr, "%s at %d points: answers differ\n", Name, n);
       std::exit(1);
     }
     std::printf("%10d %10.1f %10.1f %7.2f\n", n, a * 1e9 / n, b * 1e9 / n, a / b);
@@ -177,8 +217,9 @@ void PrintSimplicityScaling() {
 int main(int argc, char** argv) {
   using namespace tavex;
   AddSimplicity("simple_wandering_ring", [] { return TModelPointDynMatrix{WanderingRing(Count(), 0.5)}; }, true);
-  AddSimplicity("simple_spiky_ring", [] { return TModelPointDynMatrix{SpikyRing(Count())}; }, true);
-  AddSimplicity("simple_crossed_spiky_ring", [] { return TModelPointDynMatrix{CrossedSpikyRing(Count())}; }, true);
+  AddSimplicity("simple_spiky_ring", [] { return TModelPointDynMatrix{SpikyRing(Count())}; }, true, false);
+  AddSimplicity("simple_crossed_spiky_ring", [] { return TModelPointDynMatrix{CrossedSpikyRing(Count())}; }, true,
+                false);
   AddSimplicity("simple_many_squares", [] { return ManySquares(Count() / 4); }, true);
   AddSimplicity("simple_contour_lines", [] { return ContourLines(300, Count() / 300); }, false);
 
@@ -255,6 +296,9 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  PrintSimplicityScaling();
+  PrintSimplicityScaling("simple_contour_lines", [](int N) { return ContourLines(300, N / 300); }, false);
+  PrintSimplicityScaling("simple_many_squares", [](int N) { return ManySquares(N / 4); }, true);
+  PrintSimplicityScaling("simple_wandering_ring", [](int N) { return TModelPointDynMatrix{WanderingRing(N, 0.5)}; },
+                         true);
   return 0;
 }

@@ -1,6 +1,8 @@
 // The R-tree of the figure sets against Boost.Geometry's rtree with the
-// linear split at 16 entries, filled one rectangle at a time (the same
-// algorithm family), and GEOS's STRtree (bulk loaded at its first query):
+// linear split at 16 entries, both filled one rectangle at a time (the same
+// algorithm family) and built by Boost's packing constructor (what our first
+// flush into an empty tree does), and GEOS's STRtree (bulk loaded at its
+// first query):
 // building (insertion plus the first flush, which packs the shapes into the
 // empty tree) of 1e4, 1e5 and 1e6 random rectangles, the same rectangles
 // inserted one at a time into a tree in use, and 10,000 window queries on the
@@ -107,6 +109,18 @@ int64_t BuildBoost(const std::vector<TModelRect>& Rects) {
   return hits;
 }
 
+// Boost's own bulk load: the packing constructor over the whole range.
+int64_t BuildBoostPacked(const std::vector<TModelRect>& Rects) {
+  std::vector<BoostValue> values;
+  values.reserve(Rects.size());
+  for (const auto& r : Rects) values.push_back({ToBox(r), &r});
+  BoostTree tree(values);
+  int64_t hits = 0;
+  tree.query(bgi::intersects(BoostBox{{-1, -1}, {1e6, 1e6}}),
+             boost::make_function_output_iterator([&hits](const BoostValue&) { ++hits; }));
+  return hits;
+}
+
 int64_t BuildGeos(const TGeosInput& Input) {
   GEOSSTRtree* tree = GEOSSTRtree_create_r(RTreeGeos(), 16);
   for (GEOSGeometry* g : Input.Geometries) GEOSSTRtree_insert_r(RTreeGeos(), tree, g, g);
@@ -145,6 +159,12 @@ void RegisterBuild(const std::string& Name, const std::string& OneByOneName, int
       Name, "boost_linear16", [rects] { return BuildTavex(*rects); }, [rects] { return BuildBoost(*rects); },
       tavexRun, boostRun);
   Pair<int64_t>(
+      Name, "boost_packing", [rects] { return BuildTavex(*rects); }, [rects] { return BuildBoostPacked(*rects); },
+      tavexRun, [rects](benchmark::State& State) {
+        for (auto _ : State) benchmark::DoNotOptimize(BuildBoostPacked(*rects));
+        bench::CountItems(State, int64_t(rects->size()));
+      });
+  Pair<int64_t>(
       Name, "geos_strtree", [rects] { return BuildTavex(*rects); }, [geosInput] { return BuildGeos(geosInput()); },
       tavexRun,
       [geosInput, rects](benchmark::State& State) {
@@ -171,6 +191,7 @@ struct TQueryFixture {
   TBenchRectTree Tavex;
   TBenchRectTree TavexOneByOne;  // grown by the split rule, not packed
   BoostTree Boost;
+  BoostTree BoostPacked;  // by the packing constructor
   GEOSSTRtree* Geos = nullptr;
   std::shared_ptr<TGeosInput> GeosRects, GeosWindows;
 
@@ -180,6 +201,12 @@ struct TQueryFixture {
       Boost.insert({ToBox(r), &r});
     }
     Tavex.BoundsRect();
+    {
+      std::vector<BoostValue> values;
+      values.reserve(Rects.size());
+      for (auto& r : Rects) values.push_back({ToBox(r), &r});
+      BoostPacked = BoostTree(values);
+    }
     if (OneByOne) {
       TavexOneByOne.Insert(&Rects[0]);
       TavexOneByOne.BoundsRect();
@@ -202,14 +229,16 @@ struct TQueryFixture {
   }
   int64_t QueryTavex() { return QueryTree(Tavex, Windows); }
   int64_t QueryTavexOneByOne() { return QueryTree(TavexOneByOne, Windows); }
-  int64_t QueryBoost() {
+  static int64_t QueryBoostTree(const BoostTree& Tree, const std::vector<TModelRect>& Windows) {
     int64_t hits = 0;
     for (const auto& w : Windows) {
-      Boost.query(bgi::intersects(ToBox(w)),
-                  boost::make_function_output_iterator([&hits](const BoostValue&) { ++hits; }));
+      Tree.query(bgi::intersects(ToBox(w)),
+                 boost::make_function_output_iterator([&hits](const BoostValue&) { ++hits; }));
     }
     return hits;
   }
+  int64_t QueryBoost() { return QueryBoostTree(Boost, Windows); }
+  int64_t QueryBoostPacked() { return QueryBoostTree(BoostPacked, Windows); }
   int64_t QueryGeos() {
     int64_t hits = 0;
     for (GEOSGeometry* w : GeosWindows->Geometries) GEOSSTRtree_query_r(RTreeGeos(), Geos, w, &CountHit, &hits);
@@ -238,6 +267,10 @@ void RegisterQueries(const std::string& Name, int N, bool OneByOne) {
   Pair<int64_t>(
       Name, "boost_linear16", [queries] { return queries().QueryTavex(); }, [queries] { return queries().QueryBoost(); },
       timed(&TQueryFixture::QueryTavex), timed(&TQueryFixture::QueryBoost));
+  Pair<int64_t>(
+      Name, "boost_packing", [queries] { return queries().QueryTavex(); },
+      [queries] { return queries().QueryBoostPacked(); }, timed(&TQueryFixture::QueryTavex),
+      timed(&TQueryFixture::QueryBoostPacked));
   if (OneByOne)
     Pair<int64_t>(
         Name + "_one_by_one", "boost_linear16", [queries] { return queries().QueryTavexOneByOne(); },

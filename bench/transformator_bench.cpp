@@ -1,11 +1,15 @@
 // The map's coordinate conversions against the bare arithmetic they stand
 // for: a model-to-flat affine step (what a projection's plane part is) and
 // the view mapping, for 10^6 points at once and for 10^4 polylines of 100
-// points each. Both sides answer the sum of the device coordinates.
+// points each. Both sides round alike (inline, no library call per
+// coordinate) and answer the sum of the device coordinates.
 #include <cmath>
 #include <cstdint>
 #include <random>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "bench_pairs.h"
 #include "framework/coordinates/transformator.h"
@@ -34,7 +38,14 @@ class TView : public TCoordinateTransformator {
   TRect DeviceRect() const override { return {0, 0, 1920, 1080}; }
 };
 
+// The rounding the view does inline: the processor's conversion inside the
+// 32-bit range, nearbyint with saturation only outside it, so that neither
+// side pays a library call per coordinate.
 int32_t Round(double V) {
+#if defined(__SSE2__)
+  if (std::isless(std::fabs(V), 2147483647.0)) return _mm_cvtsd_si32(_mm_set_sd(V));
+#endif
+  if (std::isnan(V)) return 2147483647;
   const double r = std::nearbyint(V);
   if (r >= 2147483647.0) return 2147483647;
   if (r <= -2147483647.0) return -2147483647;

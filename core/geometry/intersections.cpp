@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <memory_resource>
 #include <set>
 #include <utility>
 #include <vector>
@@ -46,20 +47,31 @@ bool YMeet(const TBox& A, const TBox& B, double Margin) {
 
 double ZeroWithin(double V, double Tolerance) { return std::fabs(V) <= Tolerance ? 0 : V; }
 
-// A segment of a set for the grid.
+// A segment of a set for the grid. Kept small (its box is worked out when
+// asked): a search over many points allocates one per segment, and memory
+// the system has to hand out afresh costs more than the arithmetic.
 struct TSweepSegment {
   TModelPoint A, B;
-  TBox Box;
   int32_t Set;    // which of two sets, or the row
   int32_t Index;  // segment index within its row
   int32_t RowSegments;
   bool Ring;      // the row's last segment closes it
 };
 
+TBox ItemBox(const TSweepSegment& S) { return BoxOf(S.A, S.B); }
+
+bool PointBefore(const TModelPoint& P, const TModelPoint& Q);
+
+// A segment of the list runs from its end first in sweep order (the tests
+// of a pair do not depend on the direction), so the sweep needs no copy of
+// its ends.
 void AddSegment(std::vector<TSweepSegment>& Out, const TModelPoint& A, const TModelPoint& B,
                 int32_t Set, int32_t Index, int32_t RowSegments, bool Ring) {
   if (HasNaN(A) || HasNaN(B)) return;  // such a segment meets nothing
-  Out.push_back({A, B, BoxOf(A, B), Set, Index, RowSegments, Ring});
+  if (PointBefore(B, A))
+    Out.push_back({B, A, Set, Index, RowSegments, Ring});
+  else
+    Out.push_back({A, B, Set, Index, RowSegments, Ring});
 }
 
 // Segments of one part: the open ones, and the closing one (from the first
@@ -85,16 +97,18 @@ enum class TPairs { Found, None, OverBudget };
 template <class TItem, class PairTest>
 TPairs GridPairs(const std::vector<TItem>& Segments, double Margin, PairTest Test, size_t Budget) {
   auto meet = [&](const TItem& a, const TItem& b) {
-    return XMeet(a.Box, b.Box, Margin) && YMeet(a.Box, b.Box, Margin) && Test(a, b);
+    const TBox ba = ItemBox(a), bb = ItemBox(b);
+    return XMeet(ba, bb, Margin) && YMeet(ba, bb, Margin) && Test(a, b);
   };
   const size_t n = Segments.size();
   double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY, size = 0;
   for (const auto& s : Segments) {
-    x0 = std::min(x0, s.Box.Xmin);
-    y0 = std::min(y0, s.Box.Ymin);
-    x1 = std::max(x1, s.Box.Xmax + Margin);
-    y1 = std::max(y1, s.Box.Ymax + Margin);
-    size += std::max(s.Box.Xmax - s.Box.Xmin, s.Box.Ymax - s.Box.Ymin);
+    const TBox b = ItemBox(s);
+    x0 = std::min(x0, b.Xmin);
+    y0 = std::min(y0, b.Ymin);
+    x1 = std::max(x1, b.Xmax + Margin);
+    y1 = std::max(y1, b.Ymax + Margin);
+    size += std::max(b.Xmax - b.Xmin, b.Ymax - b.Ymin);
   }
   const double width = x1 - x0, height = y1 - y0;
   if (n < 64 || !std::isfinite(width) || !std::isfinite(height) || !std::isfinite(size)) {
@@ -121,7 +135,7 @@ TPairs GridPairs(const std::vector<TItem>& Segments, double Margin, PairTest Tes
     rows = int64_t(height / cell) + 1;
     size_t reach = 0;
     for (const auto& s : Segments) {
-      const TBox& b = s.Box;
+      const TBox b = ItemBox(s);
       reach += size_t(column(b.Xmax + Margin) - column(b.Xmin) + 1) *
                size_t(row(b.Ymax + Margin) - row(b.Ymin) + 1);
     }
@@ -131,15 +145,17 @@ TPairs GridPairs(const std::vector<TItem>& Segments, double Margin, PairTest Tes
   }
 
   // The cell of each box's lower left corner; a pair is tested only in the
-  // cell of the larger of the two corners (the owner), so once.
-  std::vector<int64_t> firstColumn(n), firstRow(n), lastColumn(n), lastRow(n);
+  // cell of the larger of the two corners (the owner), so once. Cell
+  // numbers on an axis stay below 2^31 (the cell is at least a 1e9th of the
+  // extent).
+  std::vector<int32_t> firstColumn(n), firstRow(n), lastColumn(n), lastRow(n);
   size_t total = 0;
   for (size_t i = 0; i < n; ++i) {
-    const TBox& b = Segments[i].Box;
-    firstColumn[i] = column(b.Xmin);
-    firstRow[i] = row(b.Ymin);
-    lastColumn[i] = column(b.Xmax + Margin);
-    lastRow[i] = row(b.Ymax + Margin);
+    const TBox b = ItemBox(Segments[i]);
+    firstColumn[i] = int32_t(column(b.Xmin));
+    firstRow[i] = int32_t(row(b.Ymin));
+    lastColumn[i] = int32_t(column(b.Xmax + Margin));
+    lastRow[i] = int32_t(row(b.Ymax + Margin));
     total += size_t(lastColumn[i] - firstColumn[i] + 1) * size_t(lastRow[i] - firstRow[i] + 1);
   }
   size_t looked = 0;
@@ -156,7 +172,8 @@ TPairs GridPairs(const std::vector<TItem>& Segments, double Margin, PairTest Tes
       const TItem& a = Segments[ia];
       for (size_t j = i + 1; j < count; ++j) {
         const uint32_t ib = members[j];
-        const int64_t owner = std::max(firstRow[ia], firstRow[ib]) * columns + std::max(firstColumn[ia], firstColumn[ib]);
+        const int64_t owner =
+            int64_t(std::max(firstRow[ia], firstRow[ib])) * columns + std::max(firstColumn[ia], firstColumn[ib]);
         if (owner == here && meet(a, Segments[ib])) {
           outcome = TPairs::Found;
           return true;
@@ -205,9 +222,7 @@ bool PointBefore(const TModelPoint& P, const TModelPoint& Q) { return P.X < Q.X 
 
 bool AllFinite(const std::vector<TSweepSegment>& Segments) {
   for (const auto& s : Segments) {
-    if (!std::isfinite(s.Box.Xmin) || !std::isfinite(s.Box.Xmax) || !std::isfinite(s.Box.Ymin) ||
-        !std::isfinite(s.Box.Ymax))
-      return false;
+    if (!std::isfinite(s.A.X) || !std::isfinite(s.A.Y) || !std::isfinite(s.B.X) || !std::isfinite(s.B.Y)) return false;
   }
   return true;
 }
@@ -227,41 +242,43 @@ bool AllFinite(const std::vector<TSweepSegment>& Segments) {
 template <class PairTest, class StopTest>
 TPairs SweepPairs(const std::vector<TSweepSegment>& Segments, PairTest Test, StopTest Stop) {
   const size_t n = Segments.size();
-  std::vector<TModelPoint> left(n), right(n);
-  for (size_t i = 0; i < n; ++i) {
-    const TSweepSegment& s = Segments[i];
-    const bool forward = !PointBefore(s.B, s.A);
-    left[i] = forward ? s.A : s.B;
-    right[i] = forward ? s.B : s.A;
-  }
+  // The segments run from left to right already (AddSegment).
+  auto left = [&](uint32_t i) -> const TModelPoint& { return Segments[i].A; };
+  auto right = [&](uint32_t i) -> const TModelPoint& { return Segments[i].B; };
   // The later-starting segment's left end against the other segment decides;
   // on its line, its right end; then the indices, so that the order is total.
   auto below = [&](uint32_t a, uint32_t b) {
     if (a == b) return false;
-    const bool aLater = PointBefore(left[b], left[a]);
+    const bool aLater = PointBefore(left(b), left(a));
     const uint32_t late = aLater ? a : b, early = aLater ? b : a;
-    double c = Cross(left[early], right[early], left[late]);
-    if (c == 0) c = Cross(left[early], right[early], right[late]);
+    double c = Cross(left(early), right(early), left(late));
+    if (c == 0) c = Cross(left(early), right(early), right(late));
     if (c == 0) return a < b;
     // c > 0: the later one lies above the earlier one.
     return aLater ? c < 0 : c > 0;
   };
-  std::set<uint32_t, decltype(below)> active(below);
-  std::vector<typename std::set<uint32_t, decltype(below)>::iterator> where(n);
+  // The tree's nodes come from one pool, freed at once at the end: a node
+  // per segment, each allocated and freed on its own, was much of the cost.
+  std::pmr::unsynchronized_pool_resource pool;
+  using TActive = std::set<uint32_t, decltype(below), std::pmr::polymorphic_allocator<uint32_t>>;
+  TActive active(below, &pool);
+  std::vector<typename TActive::iterator> where(n);
 
   // Entries (even) before exits (odd) at the same point, so that segments
-  // that meet end to end are neighbours for a moment.
-  std::vector<std::pair<uint32_t, uint32_t>> events(2 * n);
-  for (uint32_t i = 0; i < n; ++i) {
-    events[2 * i] = {i, 0};
-    events[2 * i + 1] = {i, 1};
+  // that meet end to end are neighbours for a moment. An event is the
+  // segment's index and, in the lowest bit, whether it is the exit.
+  std::vector<uint64_t> events(2 * n);
+  for (uint64_t i = 0; i < n; ++i) {
+    events[2 * i] = i << 1;
+    events[2 * i + 1] = (i << 1) | 1;
   }
-  std::sort(events.begin(), events.end(), [&](const auto& e, const auto& f) {
-    const TModelPoint& p = e.second ? right[e.first] : left[e.first];
-    const TModelPoint& q = f.second ? right[f.first] : left[f.first];
+  std::sort(events.begin(), events.end(), [&](uint64_t e, uint64_t f) {
+    const uint32_t ei = uint32_t(e >> 1), fi = uint32_t(f >> 1);
+    const TModelPoint& p = (e & 1) ? right(ei) : left(ei);
+    const TModelPoint& q = (f & 1) ? right(fi) : left(fi);
     if (PointBefore(p, q)) return true;
     if (PointBefore(q, p)) return false;
-    return e.second < f.second || (e.second == f.second && e.first < f.first);
+    return (e & 1) < (f & 1) || ((e & 1) == (f & 1) && ei < fi);
   });
   auto check = [&](uint32_t a, uint32_t b) -> int {
     const TSweepSegment &sa = Segments[a], &sb = Segments[b];
@@ -269,8 +286,9 @@ TPairs SweepPairs(const std::vector<TSweepSegment>& Segments, PairTest Test, Sto
     if (Stop(sa, sb)) return -1;
     return 0;
   };
-  for (const auto& [i, exit] : events) {
-    if (!exit) {
+  for (const uint64_t event : events) {
+    const uint32_t i = uint32_t(event >> 1);
+    if (!(event & 1)) {
       const auto it = active.insert(i).first;
       where[i] = it;
       int r = 0;
@@ -310,7 +328,7 @@ TRow MakeRow(const TModelPoint* V, int32_t Count, int32_t Set, bool Closed) {
 TSweepSegment SegmentOf(const TRow& R, int32_t K) {
   const bool closing = K == R.Count - 1;
   const TModelPoint &a = closing ? R.V[0] : R.V[K], &b = closing ? R.V[R.Count - 1] : R.V[K + 1];
-  return {a, b, BoxOf(a, b), R.Set, K, R.Segments, R.Ring};
+  return {a, b, R.Set, K, R.Segments, R.Ring};
 }
 
 std::vector<TSweepSegment> SegmentsOf(const std::vector<TRow>& Rows) {
@@ -333,6 +351,8 @@ struct TChain {
   uint32_t Row;
   int32_t First, Last;  // segments, inclusive
 };
+
+const TBox& ItemBox(const TChain& C) { return C.Box; }
 
 // Whether the segment from A to B goes on in the chain's directions (0
 // while a direction is still open) and clears the margin.

@@ -58,6 +58,11 @@ struct TLogState {
 
   int Fd = -1;
   int64_t NameCheckedMs = 0;
+  // The file's size when last seen and what this process wrote since: the
+  // size is asked of the system only when the two reach the limit (or with
+  // the name check), not with every line.
+  int64_t SizeSeen = 0;
+  int64_t WrittenSince = 0;
   QString OpenName;
   dev_t OpenDevice = 0;
   ino_t OpenInode = 0;
@@ -135,10 +140,22 @@ bool WriteAll(int fd, const char* p, qsizetype left) {
   return true;
 }
 
+// Takes a file lock, waiting through signals; false with errno set when it
+// cannot be had (at once, with LOCK_NB).
+bool FileLock(int fd, int how) {
+  while (::flock(fd, how) != 0)
+    if (errno != EINTR) return false;
+  return true;
+}
+
 // Opens (or keeps) the file for `name`; false with the reason on failure.
-// Every write appends (O_APPEND) in one call under the file lock, so lines
-// of other processes are never overwritten or mixed. Check asks whether the file still has its
-// name now; otherwise that is asked at most every kNameCheckMs.
+// Every write appends (O_APPEND) in one call, so lines of several writers
+// are never mixed. Each process keeps a shared lock on the file for as long
+// as it has it open: a fold's line is replaced in place only under the
+// exclusive lock, that is only while no other process has the file open, so
+// no other process's append can fall between the check of the file's end and
+// the rewrite. Check asks whether the file still has its name now;
+// otherwise that is asked at most every kNameCheckMs.
 bool EnsureOpen(TLogState& s, QString& error, bool check) {
   struct stat st {};
   const QByteArray encoded = QFile::encodeName(s.Name);
@@ -147,12 +164,18 @@ bool EnsureOpen(TLogState& s, QString& error, bool check) {
     if (!check && now - s.NameCheckedMs < kNameCheckMs && now >= s.NameCheckedMs) return true;
     s.NameCheckedMs = now;
     // Deleted or replaced behind our back: write to the file that has the name now.
-    if (::stat(encoded.constData(), &st) == 0 && st.st_dev == s.OpenDevice && st.st_ino == s.OpenInode) return true;
+    if (::stat(encoded.constData(), &st) == 0 && st.st_dev == s.OpenDevice && st.st_ino == s.OpenInode) {
+      s.SizeSeen = st.st_size;
+      s.WrittenSince = 0;
+      return true;
+    }
   }
   if (s.Fd >= 0) s.CloseFile();
   if (s.DefaultName) QDir().mkpath(QFileInfo(s.Name).absolutePath());
   const int fd = ::open(encoded.constData(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0 || ::fstat(fd, &st) != 0) {
+  // The shared lock before the first write: a rewrite in progress in another
+  // process finishes first.
+  if (fd < 0 || !FileLock(fd, LOCK_SH) || ::fstat(fd, &st) != 0) {
     error = QString::fromLocal8Bit(strerror(errno));
     if (fd >= 0) ::close(fd);
     return false;
@@ -162,6 +185,8 @@ bool EnsureOpen(TLogState& s, QString& error, bool check) {
   s.OpenName = s.Name;
   s.OpenDevice = st.st_dev;
   s.OpenInode = st.st_ino;
+  s.SizeSeen = st.st_size;
+  s.WrittenSince = 0;
   return true;
 }
 
@@ -195,20 +220,32 @@ bool EndsWith(int fd, const QByteArray& bytes, off_t& start) {
 }
 
 // A file grown past the limit is renamed to "<name>.1" and a new one is
-// started. Under the file lock, and only while the file still has its name,
-// so of several processes writing it only one renames it; the others follow
-// the name to the new file.
+// started. Under a record lock of the file (apart from the shared locks of
+// the writers, which every process keeps), and only while the file still has
+// its name, so of several processes writing it only one renames it; the
+// others follow the name to the new file.
 bool RotateIfFull(TLogState& s, QString& error) {
   const int64_t limit = gSizeLimit.load();
+  if (limit <= 0 || s.SizeSeen + s.WrittenSince < limit) return true;
   struct stat st {};
-  if (limit <= 0 || ::fstat(s.Fd, &st) != 0 || st.st_size < limit) return true;
-  while (::flock(s.Fd, LOCK_EX) != 0)
-    if (errno != EINTR) return true;
+  if (::fstat(s.Fd, &st) != 0) return true;
+  s.SizeSeen = st.st_size;
+  s.WrittenSince = 0;
+  if (st.st_size < limit) return true;
+  struct flock record {};
+  record.l_type = F_WRLCK;
+  record.l_whence = SEEK_SET;
+  record.l_len = 1;
+  // Not waited for: another writer renaming the file now is as good, and
+  // where file locks are record locks underneath (NFS) the writers' shared
+  // locks would hold it off for good. The next flush tries again.
+  if (::fcntl(s.Fd, F_OFD_SETLK, &record) != 0) return true;
   const QByteArray encoded = QFile::encodeName(s.Name);
   struct stat named {};
   if (::stat(encoded.constData(), &named) == 0 && named.st_dev == s.OpenDevice && named.st_ino == s.OpenInode)
     ::rename(encoded.constData(), (encoded + ".1").constData());
-  ::flock(s.Fd, LOCK_UN);
+  record.l_type = F_UNLCK;
+  ::fcntl(s.Fd, F_OFD_SETLK, &record);
   s.CloseFile();
   // The fold's line stays in the old file; its count goes on in the new one.
   if (s.LastOnDisk) {
@@ -219,43 +256,78 @@ bool RotateIfFull(TLogState& s, QString& error) {
   return EnsureOpen(s, error, true);
 }
 
-// Puts the finished lines and the fold's line on the disk, in one write
-// under the file lock that every writer of the file takes: a fold's line
-// already written is replaced in place only while it still ends the file,
-// and no other process can append between that check and the rewrite.
-bool FlushLocked(TLogState& s, QString& error, bool check) {
-  const bool lastPending = s.RepeatCount > 0 && (!s.LastOnDisk || s.LastDirty);
+// Puts the finished lines and the fold's line on the disk in one write. A
+// fold's line already written is replaced in place only while this process
+// alone has the file open (the exclusive lock) and the line still ends the
+// file; with other writers about, its count waits in memory until the fold
+// ends (Force) and is then written anew below, as when other lines came
+// after it.
+bool FlushLocked(TLogState& s, QString& error, bool check, bool force = true) {
+  bool lastPending = s.RepeatCount > 0 && (!s.LastOnDisk || s.LastDirty);
   if (s.Pending.isEmpty() && !lastPending) return true;
   if (!EnsureOpen(s, error, check) || !RotateIfFull(s, error)) return false;
-  QByteArray last;
-  if (lastPending) last = Line(s, s.LastMessage, s.RepeatCount, s.LastTimeMs);
-  while (::flock(s.Fd, LOCK_EX) != 0)
-    if (errno != EINTR) {
+  bool ok = true;
+  if (s.LastOnDisk && lastPending) {
+    if (FileLock(s.Fd, LOCK_EX | LOCK_NB)) {
+      // A repeat of the line already written: replaced in place while it
+      // still ends the file, else written anew below whatever came after it.
+      off_t start = 0;
+      if (EndsWith(s.Fd, s.LastDiskLine, start)) ok = ::ftruncate(s.Fd, start) == 0;
+      QByteArray last = Line(s, s.LastMessage, s.RepeatCount, s.LastTimeMs);
+      if (ok) ok = WriteAll(s.Fd, last.constData(), last.size());
+      if (!ok) error = QString::fromLocal8Bit(strerror(errno));
+      // Back to the shared lock of a writer (a failed try has dropped it too).
+      if (!FileLock(s.Fd, LOCK_SH) && ok) {
+        ok = false;
+        error = QString::fromLocal8Bit(strerror(errno));
+      }
+      if (ok) {
+        s.WrittenSince += last.size();
+        s.LastDirty = false;
+        s.LastDiskLine = last;
+        s.LastFlushMs = NowMs();
+      }
+      return ok;
+    }
+    if (errno != EWOULDBLOCK && errno != EAGAIN) {
       error = QString::fromLocal8Bit(strerror(errno));
       return false;
     }
-  bool ok = true;
-  if (s.LastOnDisk) {
-    // A repeat of the line already written: replaced in place while it still
-    // ends the file, else written anew below whatever came after it.
-    off_t start = 0;
-    if (EndsWith(s.Fd, s.LastDiskLine, start)) ok = ::ftruncate(s.Fd, start) == 0;
-    if (ok) ok = WriteAll(s.Fd, last.constData(), last.size());
-  } else {
-    s.Pending.append(last);
-    ok = WriteAll(s.Fd, s.Pending.constData(), s.Pending.size());
-  }
-  if (!ok) error = QString::fromLocal8Bit(strerror(errno));
-  ::flock(s.Fd, LOCK_UN);
-  if (ok) {
-    s.Pending.clear();
-    if (lastPending) {
-      s.LastOnDisk = true;
-      s.LastDirty = false;
-      s.LastDiskLine = last;
+    // Another process has the file open: the try dropped our shared lock.
+    if (!FileLock(s.Fd, LOCK_SH)) {
+      error = QString::fromLocal8Bit(strerror(errno));
+      return false;
     }
-    s.LastFlushMs = NowMs();
+    if (!force) {
+      lastPending = false;
+      if (s.Pending.isEmpty()) {
+        s.LastFlushMs = NowMs();
+        return true;
+      }
+    } else {
+      s.LastOnDisk = false;  // the line with its count goes below
+    }
   }
+  QByteArray last;
+  if (lastPending) {
+    last = Line(s, s.LastMessage, s.RepeatCount, s.LastTimeMs);
+    s.Pending.append(last);
+  }
+  ok = WriteAll(s.Fd, s.Pending.constData(), s.Pending.size());
+  if (!ok) {
+    error = QString::fromLocal8Bit(strerror(errno));
+    // Written or not, the fold's line is not one of the finished lines.
+    if (lastPending) s.Pending.chop(last.size());
+    return false;
+  }
+  s.WrittenSince += s.Pending.size();
+  s.Pending.resize(0);  // keeps its room for the next lines
+  if (lastPending) {
+    s.LastOnDisk = true;
+    s.LastDirty = false;
+    s.LastDiskLine = last;
+  }
+  s.LastFlushMs = NowMs();
   return ok;
 }
 
@@ -317,7 +389,9 @@ void WriteMessage(TLogState& s, const QString& text, TLogPrecision level) {
   s.LastTimeMs = now;
   if (!flush) return;
   QString error;
-  if (FlushLocked(s, error, false))
+  // A fold still going on keeps its count in memory where its line cannot
+  // be replaced in place.
+  if (FlushLocked(s, error, false, s.Exiting))
     s.FailureReported = false;
   else
     Failed(s, error);

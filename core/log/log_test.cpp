@@ -12,6 +12,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <numeric>
 #include <thread>
 #include <vector>
@@ -95,6 +98,45 @@ TEST_F(LogTest, RepeatsAreFoldedInPlace) {
   const QByteArray bytes = Contents();
   EXPECT_EQ(bytes.count("\r\n"), 4);
   EXPECT_EQ(bytes.count('\n'), 4) << "lines end with CR LF only";
+}
+
+// Another writer of the file, here a second descriptor holding the shared
+// lock each writing process holds while it has the file open: a fold's line
+// is not replaced in place under it (that could cut the other's appends);
+// its count follows below when the fold ends. Alone again, the log replaces
+// its last line in place as before.
+TEST_F(LogTest, WithAnotherWriterAFoldsCountFollowsBelow) {
+  LogMessage("A");
+  const int other = ::open(QFile::encodeName(FFile).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::flock(other, LOCK_SH), 0);
+  LogMessage("A");
+  LogMessage("A");
+  const QByteArray theirs = "01.01.2026 00:00:00.000: other\r\n";
+  ASSERT_EQ(::write(other, theirs.constData(), size_t(theirs.size())), theirs.size());
+  LogMessage("B");
+  LogMessage("B");
+  FlushLog();
+  EXPECT_EQ(Texts(), QStringList({"A", "other", "A (message repeat count = 3)", "B", "B (message repeat count = 2)"}));
+  ::close(other);
+  LogMessage("B");
+  EXPECT_EQ(Texts(), QStringList({"A", "other", "A (message repeat count = 3)", "B", "B (message repeat count = 3)"}));
+}
+
+// Rotation does not wait for the other writers to close the file.
+TEST_F(LogTest, AFullFileIsRotatedWhileAnotherWriterHasItOpen) {
+  LogMessage("first");
+  const int other = ::open(QFile::encodeName(FFile).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::flock(other, LOCK_SH), 0);
+  const int64_t limit = LogSizeLimit();
+  SetLogSizeLimit(500);
+  for (int i = 0; i < 40; ++i) LogMessage(QStringLiteral("line %1").arg(i));
+  SetLogSizeLimit(limit);
+  ::close(other);
+  EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files, QDir::Name), QStringList({"test.log", "test.log.1"}));
+  EXPECT_LT(RawContents().size(), 600);
+  EXPECT_TRUE(Texts().endsWith("line 39"));
 }
 
 TEST_F(LogTest, EmptyMessages) {

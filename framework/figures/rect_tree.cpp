@@ -320,19 +320,30 @@ void TRectTree::Pack(std::vector<TPackEntry>& Entries) {
       return;
     }
     // m nodes of n / m entries (7 to 15), in s slices of X, each sorted by Y.
+    // Only the groups need the order: the slices are split at their bounds
+    // by X and the nodes by Y (selection, not a full sort), and a node's few
+    // entries are sorted by Y as a sorted slice would have them.
     const size_t m = (n + fill - 1) / fill;
     const auto s = static_cast<size_t>(std::ceil(std::sqrt(static_cast<double>(m))));
     for (TPackEntry& e : Entries) e.Key = key(e.Rect.Xmin, e.Rect.Xmax);
-    std::sort(Entries.begin(), Entries.end(), byKey);
+    const auto at = [&Entries](size_t i) { return Entries.begin() + static_cast<std::ptrdiff_t>(i); };
+    // Puts the entries of groups [G0, G1) between their bounds Bound(g).
+    const auto split = [&](auto&& self, size_t G0, size_t G1, auto&& Bound) -> void {
+      if (G1 - G0 < 2) return;
+      const size_t mid = G0 + (G1 - G0) / 2;
+      std::nth_element(at(Bound(G0)), at(Bound(mid)), at(Bound(G1)), byKey);
+      self(self, G0, mid, Bound);
+      self(self, mid, G1, Bound);
+    };
+    split(split, 0, s, [m, n, s](size_t Slice) { return Slice * m / s * n / m; });
     next.clear();
     next.reserve(m);
     for (size_t slice = 0; slice < s; ++slice) {
       const size_t firstNode = slice * m / s, endNode = (slice + 1) * m / s;
-      const auto from = Entries.begin() + static_cast<std::ptrdiff_t>(firstNode * n / m);
-      const auto to = Entries.begin() + static_cast<std::ptrdiff_t>(endNode * n / m);
-      for (auto e = from; e != to; ++e) e->Key = key(e->Rect.Ymin, e->Rect.Ymax);
-      std::sort(from, to, byKey);
+      for (auto e = at(firstNode * n / m); e != at(endNode * n / m); ++e) e->Key = key(e->Rect.Ymin, e->Rect.Ymax);
+      split(split, firstNode, endNode, [m, n](size_t Node) { return Node * n / m; });
       for (size_t k = firstNode; k < endNode; ++k) {
+        std::sort(at(k * n / m), at((k + 1) * n / m), byKey);
         TRectNode* node = AllocNode();
         for (size_t e = k * n / m; e < (k + 1) * n / m; ++e) {
           AddEntry(node, Entries[e].Item, Entries[e].Rect);
