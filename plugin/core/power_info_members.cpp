@@ -207,7 +207,7 @@ void TPowerInfoSystem::CalcConsumedElectricity() {
 }
 
 int32_t TPowerInfoSystem::ShowMeterSelectionForm(int32_t ConsumnigObjectId) {
-  return RequiredService(PowerServices().ShowMeterSelectionForm, "ShowMeterSelectionForm")(ConsumnigObjectId);
+  return CatalogueWindows().ShowMeterSelectionForm(ConsumnigObjectId);
 }
 
 void TPowerInfoSystem::ImportXML(const QString& FileName) {

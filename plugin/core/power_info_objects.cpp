@@ -221,8 +221,7 @@ int32_t TPowerInfoSystem::SelectObjectIDPos(PowerObjectTypesConstants ObjectType
   if (ExcludeList) exclude = *AutomationHandles().Find<QList<int32_t>>(uint32_t(ExcludeList));
   QList<int32_t> types{-1};
   types += GroupCodes(ObjectTypeID);
-  return RequiredService(PowerServices().SelectObjectByTypes, "SelectObjectByTypes")(types, DlgTitle, exclude,
-                                                                                     PositioningObject);
+  return CatalogueWindows().SelectObjectByTypes(types, DlgTitle, exclude, PositioningObject);
 }
 
 int32_t TPowerInfoSystem::SelectObjectIDInvent(PowerObjectTypesConstants ObjectTypeID) {
@@ -230,7 +229,7 @@ int32_t TPowerInfoSystem::SelectObjectIDInvent(PowerObjectTypesConstants ObjectT
 }
 
 PowerObjectTypesConstants TPowerInfoSystem::SelectObjectTypeID() {
-  return PowerObjectTypesConstants(RequiredService(PowerServices().SelectObjectTypeCode, "SelectObjectTypeCode")());
+  return PowerObjectTypesConstants(CatalogueWindows().SelectObjectTypeCode());
 }
 
 int32_t TPowerInfoSystem::SelectDictValue(PowerDictionaryConstants DictType, const QString& DlgTitle) {

@@ -23,6 +23,7 @@
 #include "plugin/core/power_services.h"
 #include "plugin/core/telemetry_thread.h"
 #include "plugin/core/test_support.h"
+#include "plugin/core/test_support_services.h"
 #include "testing/pg_fixture.h"
 #include "testing/schema_database.h"
 
@@ -369,8 +370,9 @@ TEST_F(InfoSystemObjectsTest, ASubtreeOfTenThousandObjectsGoesInAFewStatements) 
 TEST_F(InfoSystemObjectsTest, ChoosersGetTheTypeGroupsCodes) {
   QList<int32_t> types, exclude;
   IPowerObject* shown = nullptr;
-  PowerServices().SelectObjectByTypes = [&](const QList<int32_t>& Types, const QString&, const QList<int32_t>& Exclude,
-                                            IPowerObject* First) {
+  testing::TScopedCatalogueWindows catalogue;
+  catalogue->OnSelectObjectByTypes = [&](const QList<int32_t>& Types, const QString&, const QList<int32_t>& Exclude,
+                                         IPowerObject* First) {
     types = Types;
     exclude = Exclude;
     shown = First;
@@ -413,7 +415,7 @@ TEST_F(InfoSystemObjectsTest, ChoosersGetTheTypeGroupsCodes) {
   LoadObjectTypeSettings();
   FInfo->SelectObjectID(PowerObjectTypesConstants(0), QString());
   EXPECT_EQ(types, (QList<int32_t>{-1, 1, 31, 1000}));
-  PowerServices().SelectObjectByTypes = nullptr;
+  catalogue->OnSelectObjectByTypes = nullptr;
   PowerServices().SelectInventObject = nullptr;
   PowerServices().SelectDictValue = nullptr;
   EXPECT_THROW(FInfo->SelectObjectID(potSupport, QString()), EPowerServiceMissing);

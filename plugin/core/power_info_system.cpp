@@ -197,7 +197,7 @@ void TPowerInfoSystem::RemindOfRetardedWorks() {
     if (answer != ui::mrYes) return;
     const TPowerServices& services = PowerServices();
     if (services.HasRetardedWorks && services.HasRetardedWorks()) {
-      if (services.ShowWorkPlans) services.ShowWorkPlans(4);
+      if (ICatalogueWindows* catalogue = CatalogueWindowsOrNull()) catalogue->ShowWorkPlans(4);
     } else {
       ui::MessageDlg(QStringLiteral("В системе не зарегистрированно невыполненных работ."), ui::mtInformation,
                      ui::mbOKOnly);

@@ -54,9 +54,8 @@ struct TPowerServices {
   std::function<int(const TADOError& Error)> ShowConnectionFailed;
   // The shared progress window, made once by Init.
   std::function<std::unique_ptr<QWidget>()> CreateProgressWindow;
-  // Overdue works in the database, and the work plans on a page.
+  // Overdue works in the database.
   std::function<bool()> HasRetardedWorks;
-  std::function<void(int Page)> ShowWorkPlans;
   // Compares the module and database versions (messages when asked).
   std::function<void(bool ShowMessages)> CheckModuleVersions;
   // The vector editing window on a shapefile the user chooses.
@@ -83,8 +82,6 @@ struct TPowerServices {
   // objects under CurrentObject (null for none).
   std::function<void(QIODevice& File, IPowerInfoSystem* InfoSystem, IPowerObject* CurrentObject)> ImportXML;
   std::function<void(IPowerInfoSystem* InfoSystem)> CalcConsumedElectricity;
-  // The chooser over the consumers of a consuming object; the id chosen, -1 when none.
-  std::function<int32_t(int32_t ConsumingObjectID)> ShowMeterSelectionForm;
   // The use-map question (true when the map is used) and the layer set-up
   // dialog for a layer's sequence number.
   std::function<bool(IPowerInfoSystem* InfoSystem)> ShowUseMapForm;
@@ -126,16 +123,8 @@ struct TPowerServices {
   std::function<void(IPowerInfoSystem* InfoSystem, bool ForceRefresh)> RefreshCommutators;
   std::function<void(IPowerInfoSystem* InfoSystem, bool ForceRefresh)> RefreshMeasurers;
 
-  // The object chooser over the objects of the listed types (the list
-  // starts with -1), with its caption, the ids left out and the object shown
-  // first (may be null): the chosen id, -1 when cancelled.
-  std::function<int32_t(const QList<int32_t>& Types, const QString& Caption, const QList<int32_t>& Exclude,
-                        IPowerObject* PositioningObject)>
-      SelectObjectByTypes;
   // The inventory's object chooser over the listed types: its result.
   std::function<int32_t(const QList<int32_t>& Types)> SelectInventObject;
-  // The object type chooser: the chosen type code, 0 when cancelled.
-  std::function<int32_t()> SelectObjectTypeCode;
   // The dictionary value picker with its caption: the picker's result.
   std::function<int32_t(int32_t DictType, const QString& Caption)> SelectDictValue;
   // The find-on-map window for an editor's map (null: the current one), an
@@ -148,10 +137,6 @@ struct TPowerServices {
   std::function<void(IPowerInfoSystem* InfoSystem, const TVariant& MapEditor, const TVariant& MapMode,
                      const TVariant& SubMode, int32_t X, int32_t Y, double FlatX, double FlatY)>
       MapMouseDown;
-  // The switching dialog of a switching device: true when it switched it.
-  std::function<bool(IPowerCommutator* Commutator)> ShowSwitchReasonForm;
-  // The type chooser over a feature setting's codes: the code, 0 when cancelled.
-  std::function<int32_t(IFeatureSetting* Setting)> SelectFeatureObjectType;
   // Whether a figure bound to the object is to be bound to another, and
   // whether its link is to be removed.
   std::function<bool(IPowerObject* Object)> ConfirmRebindFigure;
@@ -188,15 +173,6 @@ struct TPowerServices {
   // each row's object).
   std::function<void(IPowerInfoSystem* InfoSystem, TDataSet& Query, const QString& GUIDField)>
       ShowQueryResultInInventory;
-  // The consumers of a consuming object in the catalogue window.
-  std::function<void(int32_t ConsumingObjectID)> ShowObjectConsumers;
-  // A type chosen from the listed codes with the caption: the code, 0 when cancelled.
-  std::function<int32_t(const QList<int32_t>& Types, const QString& Caption)> SelectObjectTypeFromList;
-  // An object that may own an object of the type, chosen in the object
-  // selector: its id, 0 for none, -1 when cancelled or the type has no settings.
-  std::function<int32_t(int32_t ObjectTypeID)> SelectOwnerObjectType;
-  // The relay-protection service plan of the object.
-  std::function<void(IPowerObject* Object)> ShowDefenceServicePlan;
 
   // The shared confirmations and pickers of the dictionaries.
   // Deleting an object, document, work, defect or measurement: true when confirmed.
@@ -219,10 +195,6 @@ struct TPowerServices {
   std::function<bool(QString& IDs, QString& Names)> SelectOwners;
   // The picture of a record and its file extension (".bmp"): true on OK.
   std::function<bool(QImage& Picture, QString& Extension)> EditImage;
-  // The line card's topology calculation from the map, and the import of the
-  // line's pieces from the calculation scheme.
-  std::function<void(IPowerObject* Line)> CalculateLineTopology;
-  std::function<void(IPowerObject* Line)> ImportLinePieces;
 };
 TPowerServices& PowerServices();
 
@@ -238,12 +210,59 @@ class ITelemetryWindows {
   // Asks the telemetry thread to look for the map's telemetry figures again.
   virtual void RescanTelemetryFeatures(int32_t Mode) = 0;
 };
-// Installs the implementation (null removes it).
-void SetTelemetryWindows(std::unique_ptr<ITelemetryWindows> Windows);
+// Installs the implementation (null removes it) and gives back the one
+// before, which a test puts back.
+std::unique_ptr<ITelemetryWindows> SetTelemetryWindows(std::unique_ptr<ITelemetryWindows> Windows);
 // The installed one, or EPowerServiceMissing naming it.
 ITelemetryWindows& TelemetryWindows();
 // The installed one, or null: for callers that do without.
 ITelemetryWindows* TelemetryWindowsOrNull();
+
+// The object cards' dialogs and line calculations, lent by the cards.
+class ICardWindows {
+ public:
+  virtual ~ICardWindows() = default;
+  // The switching dialog of a switching device: true when it switched it.
+  virtual bool ShowSwitchReasonForm(IPowerCommutator* Commutator) = 0;
+  // The line card's topology calculation from the map.
+  virtual void CalculateLineTopology(IPowerObject* Line) = 0;
+  // The import of the line's pieces from the calculation scheme.
+  virtual void ImportLinePieces(IPowerObject* Line) = 0;
+};
+std::unique_ptr<ICardWindows> SetCardWindows(std::unique_ptr<ICardWindows> Windows);
+ICardWindows& CardWindows();
+ICardWindows* CardWindowsOrNull();
+
+// The catalogue's choosers and windows, lent by the network catalogue.
+class ICatalogueWindows {
+ public:
+  virtual ~ICatalogueWindows() = default;
+  // The object chooser over the objects of the listed types (the list
+  // starts with -1), with its caption, the ids left out and the object shown
+  // first (may be null): the chosen id, -1 when cancelled.
+  virtual int32_t SelectObjectByTypes(const QList<int32_t>& Types, const QString& Caption,
+                                      const QList<int32_t>& Exclude, IPowerObject* PositioningObject) = 0;
+  // The object type chooser: the chosen type code, 0 when cancelled.
+  virtual int32_t SelectObjectTypeCode() = 0;
+  // The type chooser over a feature setting's codes: the code, 0 when cancelled.
+  virtual int32_t SelectFeatureObjectType(IFeatureSetting* Setting) = 0;
+  // A type chosen from the listed codes with the caption: the code, 0 when cancelled.
+  virtual int32_t SelectObjectTypeFromList(const QList<int32_t>& Types, const QString& Caption) = 0;
+  // An object that may own an object of the type, chosen in the object
+  // selector: its id, 0 for none, -1 when cancelled or the type has no settings.
+  virtual int32_t SelectOwnerObjectType(int32_t ObjectTypeID) = 0;
+  // The chooser over the consumers of a consuming object; the id chosen, -1 when none.
+  virtual int32_t ShowMeterSelectionForm(int32_t ConsumingObjectID) = 0;
+  // The consumers of a consuming object in the catalogue window.
+  virtual void ShowObjectConsumers(int32_t ConsumingObjectID) = 0;
+  // The work plans on a page.
+  virtual void ShowWorkPlans(int Page) = 0;
+  // The relay-protection service plan of the object.
+  virtual void ShowDefenceServicePlan(IPowerObject* Object) = 0;
+};
+std::unique_ptr<ICatalogueWindows> SetCatalogueWindows(std::unique_ptr<ICatalogueWindows> Windows);
+ICatalogueWindows& CatalogueWindows();
+ICatalogueWindows* CatalogueWindowsOrNull();
 
 // Who fills an entry: the module at load (and empties it at unload), the
 // information system while it exists, or a window while it is open.

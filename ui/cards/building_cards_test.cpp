@@ -42,8 +42,6 @@ class BuildingCardsTest : public cards_test::TCardWindowTest {
  protected:
   void TearDown() override {
     PowerServices().SelectObjectFromInventory = nullptr;
-    PowerServices().SelectObjectTypeFromList = nullptr;
-    PowerServices().SelectOwnerObjectType = nullptr;
     PowerServices().EditDailyGraph = nullptr;
     TCardWindowTest::TearDown();
     ClearObjectTypeSettings();
@@ -269,8 +267,8 @@ TEST_F(BuildingCardsTest, RemarksGoIntoTheObjectAtOnceAndAChosenPointOfConnectio
   EXPECT_EQ(card->DataObj()->Comment(), QStringLiteral("ночная"));
   EXPECT_TRUE(card->SaveButton()->isEnabled());
   QList<int32_t> offered;
-  PowerServices().SelectObjectByTypes = [&](const QList<int32_t>& Types, const QString&, const QList<int32_t>&,
-                                            IPowerObject*) {
+  Catalogue->OnSelectObjectByTypes = [&](const QList<int32_t>& Types, const QString&, const QList<int32_t>&,
+                                         IPowerObject*) {
     offered = Types;
     return Network.value(potCell);
   };
@@ -296,8 +294,9 @@ TEST_F(BuildingCardsTest, AStorageTakesItsChosenNetAtOnceAndNeedsOne) {
   TypeName(card, QStringLiteral("Склад 2"));
   card->PostFrame();
   EXPECT_EQ(answers.LastText(), QStringLiteral("Необходимо указать сети "));
-  PowerServices().SelectObjectByTypes = [&](const QList<int32_t>&, const QString&, const QList<int32_t>&,
-                                            IPowerObject*) { return Network.value(potPowerNet); };
+  Catalogue->OnSelectObjectByTypes = [&](const QList<int32_t>&, const QString&, const QList<int32_t>&, IPowerObject*) {
+    return Network.value(potPowerNet);
+  };
   dynamic_cast<TComplexEdit*>(card->Control(QStringLiteral("NetEdit")))->PressButton();
   EXPECT_EQ(Object->OwnerID(), Network.value(potPowerNet));
   EXPECT_TRUE(card->SaveButton()->isEnabled());
@@ -356,7 +355,7 @@ TEST_F(BuildingCardsTest, StorageEquipmentSortsInThreeStatesAndAMountedPieceLeav
 
   // A cancelled type chooser adds nothing.
   QList<int32_t> offered;
-  PowerServices().SelectObjectTypeFromList = [&](const QList<int32_t>& Types, const QString&) {
+  Catalogue->OnSelectObjectTypeFromList = [&](const QList<int32_t>& Types, const QString&) {
     offered = Types;
     return 0;
   };
@@ -369,7 +368,7 @@ TEST_F(BuildingCardsTest, StorageEquipmentSortsInThreeStatesAndAMountedPieceLeav
   list->setCurrentItem(list->topLevelItem(1));
   EXPECT_TRUE(card->MountButton()->isEnabled());
   int32_t askedFor = 0;
-  PowerServices().SelectOwnerObjectType = [&](int32_t Type) {
+  Catalogue->OnSelectOwnerObjectType = [&](int32_t Type) {
     askedFor = Type;
     return Network.value(potSubStation);
   };

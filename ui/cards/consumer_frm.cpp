@@ -237,7 +237,7 @@ TConsumerFrm::TConsumerFrm(QWidget* Owner)
     return true;
   };
   FObjects->OnEdit = [](QTreeWidgetItem* Row) {
-    RequiredService(PowerServices().ShowObjectConsumers, "ShowObjectConsumers")(TItemListPage::RowKey(Row));
+    CatalogueWindows().ShowObjectConsumers(TItemListPage::RowKey(Row));
     return true;
   };
   FObjects->OnDelete = [this](QTreeWidgetItem* Row) {
@@ -306,8 +306,7 @@ void TConsumerFrm::PowerSourceEditButtonClick() {
   QList<int32_t> types{VoltageClassToLineType(c->UnomID())};
   for (int32_t t = 71; t <= 81; ++t) types << t;
   types << 3000 << 53 << 54 << 55 << 111 << 50 << 11 << 1001;
-  const int32_t id = RequiredService(PowerServices().SelectObjectByTypes, "SelectObjectByTypes")(
-      types, QStringLiteral("Выберите объект"), {}, nullptr);
+  const int32_t id = CatalogueWindows().SelectObjectByTypes(types, QStringLiteral("Выберите объект"), {}, nullptr);
   QWidget* edit = Control(QStringLiteral("PowerSourceEdit"));
   if (id == -1 || (id == 0 && ObjectTag(edit) > 0)) return;
   ShowPowerSource(id);

@@ -59,8 +59,8 @@ class DefenceCardTest : public cards_test::TCardWindowTest {
   }
   // The object chooser answers Result and keeps what it was offered.
   void ScriptChooser(int32_t Result) {
-    PowerServices().SelectObjectByTypes = [this, Result](const QList<int32_t>& Types, const QString& Caption,
-                                                         const QList<int32_t>& Exclude, IPowerObject*) {
+    Catalogue->OnSelectObjectByTypes = [this, Result](const QList<int32_t>& Types, const QString& Caption,
+                                                      const QList<int32_t>& Exclude, IPowerObject*) {
       offered = Types;
       title = Caption;
       excluded = Exclude;
@@ -231,8 +231,8 @@ TEST_F(DefenceCardTest, TransformersAreListedOnceStoredOnSaveAndCancelShowsTheDe
   card->PageControl()->setCurrentIndex(2);
   const int32_t ct = Network.value(potCurrentTransformer);
   const int32_t vt = Network.value(potVoltageTransformer);
-  PowerServices().SelectObjectByTypes = [&](const QList<int32_t>& Types, const QString& Caption,
-                                            const QList<int32_t>& Exclude, IPowerObject*) {
+  Catalogue->OnSelectObjectByTypes = [&](const QList<int32_t>& Types, const QString& Caption,
+                                         const QList<int32_t>& Exclude, IPowerObject*) {
     offered = Types;
     title = Caption;
     excluded = Exclude;

@@ -289,8 +289,8 @@ TEST_F(SubstationCardsTest, AStationsChosenNetIsInTheObjectAndCancelRestoresTheS
   EXPECT_EQ(card->ClassName(), QStringLiteral("TPowerStationFrm"));
   auto* net = dynamic_cast<TComplexEdit*>(card->Control(QStringLiteral("NetEdit")));
   EXPECT_EQ(net->text(), QStringLiteral("Районная сеть"));
-  PowerServices().SelectObjectByTypes = [&](const QList<int32_t>&, const QString& Caption, const QList<int32_t>&,
-                                            IPowerObject*) {
+  Catalogue->OnSelectObjectByTypes = [&](const QList<int32_t>&, const QString& Caption, const QList<int32_t>&,
+                                         IPowerObject*) {
     EXPECT_EQ(Caption, QStringLiteral("Выбор сети"));
     return other->Id();
   };
@@ -393,8 +393,9 @@ TEST_F(SubstationCardsTest, ASubstationsChosenNetIsInTheObjectAndCancelRestoresT
   auto* net = dynamic_cast<TComplexEdit*>(card->Control(QStringLiteral("NetEdit")));
   EXPECT_EQ(net->text(), QStringLiteral("Районная сеть"));
   EXPECT_EQ(dynamic_cast<QComboBox*>(card->Control(QStringLiteral("TypeEdit")))->currentText(), QStringLiteral("ЗТП"));
-  PowerServices().SelectObjectByTypes = [&](const QList<int32_t>&, const QString&, const QList<int32_t>&,
-                                            IPowerObject*) { return other->Id(); };
+  Catalogue->OnSelectObjectByTypes = [&](const QList<int32_t>&, const QString&, const QList<int32_t>&, IPowerObject*) {
+    return other->Id();
+  };
   net->PressButton();
   EXPECT_EQ(card->DataObj()->OwnerID(), other->Id());
   EXPECT_TRUE(card->Modified());
@@ -423,13 +424,14 @@ TEST_F(SubstationCardsTest, TheSchemeButtonOpensTheSchemeOrLetsTheUserAttachOne)
   QTest::mouseClick(button, Qt::LeftButton);
   EXPECT_EQ(calls, QStringList{"Select Схема расстановки оборудования"});
   int plans = 0;
-  PowerServices().ShowDefenceServicePlan = [&](IPowerObject* Object) { plans += Object->Id() == Network.value(potSubStation); };
+  Catalogue->OnShowDefenceServicePlan = [&](IPowerObject* Object) {
+    plans += Object->Id() == Network.value(potSubStation);
+  };
   QTest::mouseClick(card->findChild<QPushButton*>(QStringLiteral("DefenceServicePlanButton")), Qt::LeftButton);
   EXPECT_EQ(plans, 1);
   EXPECT_FALSE(card->Modified());
   PowerServices().SelectObjectDocument = nullptr;
   PowerServices().ShowDocuments = nullptr;
-  PowerServices().ShowDefenceServicePlan = nullptr;
 }
 
 TEST_F(SubstationCardsTest, ANewSubstationShowsNoDateNorCurrentAndNeedsAType) {

@@ -84,7 +84,7 @@ void TSubStationFrm::OpenEquipmentScheme() {
 }
 
 void TSubStationFrm::DefenceServicePlanButtonClick() {
-  if (IPowerObject* o = DataObj()) RequiredService(PowerServices().ShowDefenceServicePlan, "ShowDefenceServicePlan")(o);
+  if (IPowerObject* o = DataObj()) CatalogueWindows().ShowDefenceServicePlan(o);
 }
 
 }  // namespace tavex

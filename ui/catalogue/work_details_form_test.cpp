@@ -16,6 +16,7 @@
 #include "ui/catalogue/catalogue_nodes.h"
 #include "testing/catalogue_fixture.h"
 #include "ui/catalogue/work_details_form.h"
+#include "plugin/core/test_support_services.h"
 
 namespace tavex {
 namespace {
@@ -170,14 +171,15 @@ TEST_F(WorkDetailsTest, ASubworkForAnotherObjectIsStoredUnderTheOwnerWork) {
   top->SetWorkTypeID(1);
   top->SetIsPlanned(true);
   top->Post();
-  PowerServices().SelectObjectTypeCode = [] { return 8; };
-  PowerServices().SelectObjectByTypes = [this](const QList<int32_t>&, const QString&, const QList<int32_t>&,
-                                               IPowerObject*) { return Line; };
   TWorkDetailsForm form(top);
-  form.RefreshButtonClick();
-  form.AddChooseObjectClick();
-  PowerServices().SelectObjectTypeCode = nullptr;
-  PowerServices().SelectObjectByTypes = nullptr;
+  {
+    testing::TScopedCatalogueWindows catalogue;
+    catalogue->OnSelectObjectTypeCode = [] { return 8; };
+    catalogue->OnSelectObjectByTypes = [this](const QList<int32_t>&, const QString&, const QList<int32_t>&,
+                                              IPowerObject*) { return Line; };
+    form.RefreshButtonClick();
+    form.AddChooseObjectClick();
+  }
   QTreeWidgetItem* item = form.WorksTreeView()->currentItem();
   ASSERT_TRUE(item);
   EXPECT_EQ(NodeData(item), -1);

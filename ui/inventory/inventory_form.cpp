@@ -668,8 +668,7 @@ void TInventoryForm::ChooseSelector(TComplexEdit* Edit) {
     if (!FPIS) return;
     id = FPIS->SelectObjectID(PowerObjectTypesConstants(0), Edit->property("ChooserCaption").toString());
   } else {
-    id = RequiredService(PowerServices().SelectObjectByTypes, "SelectObjectByTypes")(
-        types, Edit->property("ChooserCaption").toString(), {}, nullptr);
+    id = CatalogueWindows().SelectObjectByTypes(types, Edit->property("ChooserCaption").toString(), {}, nullptr);
   }
   if (id == -1) return;
   SetSelector(Edit, id == 0 ? -1 : id);

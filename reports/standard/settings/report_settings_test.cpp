@@ -12,6 +12,7 @@
 #include "plugin/core/power_info_system.h"
 #include "plugin/core/power_services.h"
 #include "plugin/core/test_support.h"
+#include "plugin/core/test_support_services.h"
 
 namespace tavex {
 namespace {
@@ -82,8 +83,9 @@ TEST_F(ReportSettingsTest, Dialog64RefusesEmptyChoicesInOrder) {
 
 TEST_F(ReportSettingsTest, TheNetPickerKeepsAChosenNetOnNone) {
   int answer = 0;
-  PowerServices().SelectObjectByTypes = [&](const QList<int32_t>&, const QString& Caption, const QList<int32_t>&,
-                                            IPowerObject*) {
+  testing::TScopedCatalogueWindows catalogue;
+  catalogue->OnSelectObjectByTypes = [&](const QList<int32_t>&, const QString& Caption, const QList<int32_t>&,
+                                         IPowerObject*) {
     EXPECT_EQ(Caption, QStringLiteral("Выбор сети"));
     return answer;
   };

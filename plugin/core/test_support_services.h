@@ -1,0 +1,102 @@
+#pragma once
+// Stand-ins for the services the module lends the information system: a
+// test installs one for its scope and answers only what it needs; a member
+// it leaves empty fails as a missing service does.
+
+#include <QList>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <utility>
+
+#include "plugin/core/power_services.h"
+
+namespace tavex::testing {
+
+// Installs a stand-in through the interface's setter for the life of the
+// object and puts back what was installed before.
+template <class TFake, class I>
+class TScopedService {
+ public:
+  using TSetter = std::unique_ptr<I> (*)(std::unique_ptr<I>);
+  explicit TScopedService(TSetter Set) : FSet(Set) {
+    auto fake = std::make_unique<TFake>();
+    FFake = fake.get();
+    FBefore = FSet(std::move(fake));
+  }
+  ~TScopedService() { FSet(std::move(FBefore)); }
+  TScopedService(const TScopedService&) = delete;
+  TScopedService& operator=(const TScopedService&) = delete;
+  TFake* operator->() const { return FFake; }
+  TFake& operator*() const { return *FFake; }
+
+ private:
+  TSetter FSet;
+  TFake* FFake = nullptr;
+  std::unique_ptr<I> FBefore;
+};
+
+class TFakeCardWindows : public ICardWindows {
+ public:
+  std::function<bool(IPowerCommutator*)> OnShowSwitchReasonForm;
+  std::function<void(IPowerObject*)> OnCalculateLineTopology;
+  std::function<void(IPowerObject*)> OnImportLinePieces;
+
+  bool ShowSwitchReasonForm(IPowerCommutator* Commutator) override {
+    return RequiredService(OnShowSwitchReasonForm, "ShowSwitchReasonForm")(Commutator);
+  }
+  void CalculateLineTopology(IPowerObject* Line) override {
+    RequiredService(OnCalculateLineTopology, "CalculateLineTopology")(Line);
+  }
+  void ImportLinePieces(IPowerObject* Line) override { RequiredService(OnImportLinePieces, "ImportLinePieces")(Line); }
+};
+
+class TFakeCatalogueWindows : public ICatalogueWindows {
+ public:
+  std::function<int32_t(const QList<int32_t>& Types, const QString& Caption, const QList<int32_t>& Exclude,
+                        IPowerObject* PositioningObject)>
+      OnSelectObjectByTypes;
+  std::function<int32_t()> OnSelectObjectTypeCode;
+  std::function<int32_t(IFeatureSetting*)> OnSelectFeatureObjectType;
+  std::function<int32_t(const QList<int32_t>& Types, const QString& Caption)> OnSelectObjectTypeFromList;
+  std::function<int32_t(int32_t ObjectTypeID)> OnSelectOwnerObjectType;
+  std::function<int32_t(int32_t ConsumingObjectID)> OnShowMeterSelectionForm;
+  std::function<void(int32_t ConsumingObjectID)> OnShowObjectConsumers;
+  std::function<void(int Page)> OnShowWorkPlans;
+  std::function<void(IPowerObject*)> OnShowDefenceServicePlan;
+
+  int32_t SelectObjectByTypes(const QList<int32_t>& Types, const QString& Caption, const QList<int32_t>& Exclude,
+                              IPowerObject* PositioningObject) override {
+    return RequiredService(OnSelectObjectByTypes, "SelectObjectByTypes")(Types, Caption, Exclude, PositioningObject);
+  }
+  int32_t SelectObjectTypeCode() override { return RequiredService(OnSelectObjectTypeCode, "SelectObjectTypeCode")(); }
+  int32_t SelectFeatureObjectType(IFeatureSetting* Setting) override {
+    return RequiredService(OnSelectFeatureObjectType, "SelectFeatureObjectType")(Setting);
+  }
+  int32_t SelectObjectTypeFromList(const QList<int32_t>& Types, const QString& Caption) override {
+    return RequiredService(OnSelectObjectTypeFromList, "SelectObjectTypeFromList")(Types, Caption);
+  }
+  int32_t SelectOwnerObjectType(int32_t ObjectTypeID) override {
+    return RequiredService(OnSelectOwnerObjectType, "SelectOwnerObjectType")(ObjectTypeID);
+  }
+  int32_t ShowMeterSelectionForm(int32_t ConsumingObjectID) override {
+    return RequiredService(OnShowMeterSelectionForm, "ShowMeterSelectionForm")(ConsumingObjectID);
+  }
+  void ShowObjectConsumers(int32_t ConsumingObjectID) override {
+    RequiredService(OnShowObjectConsumers, "ShowObjectConsumers")(ConsumingObjectID);
+  }
+  void ShowWorkPlans(int Page) override { RequiredService(OnShowWorkPlans, "ShowWorkPlans")(Page); }
+  void ShowDefenceServicePlan(IPowerObject* Object) override {
+    RequiredService(OnShowDefenceServicePlan, "ShowDefenceServicePlan")(Object);
+  }
+};
+
+// The card and catalogue stand-ins, installed for a scope.
+struct TScopedCardWindows : TScopedService<TFakeCardWindows, ICardWindows> {
+  TScopedCardWindows() : TScopedService(&SetCardWindows) {}
+};
+struct TScopedCatalogueWindows : TScopedService<TFakeCatalogueWindows, ICatalogueWindows> {
+  TScopedCatalogueWindows() : TScopedService(&SetCatalogueWindows) {}
+};
+
+}  // namespace tavex::testing
