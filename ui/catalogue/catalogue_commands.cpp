@@ -6,8 +6,10 @@
 #include "ui/catalogue/object_data_form.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QFile>
 #include <QToolBar>
+#include <vector>
 
 #include "core/log/log.h"
 #include "db/services/database_services.h"
@@ -135,6 +137,35 @@ void TObjectDataForm::ConnectObjectCommands() {
     connect(a, &QAction::triggered, this, [run = c.Run] { Guarded(run); });
   }
   Action(QStringLiteral("ElectricCouplAction"))->setToolTip(QStringLiteral("Электрические связи"));
+
+  // The main menu holds the toolbar's own actions: one command and one
+  // enabled state, from whichever the user reaches for (null: a separator).
+  struct TMenuItems {
+    const char* Menu;
+    std::vector<const char*> Actions;
+  };
+  const TMenuItems menus[] = {
+      {"ObjectMenu",
+       {nullptr, "UpLevelAction", "MoveUpAction", "MoveDownAction", nullptr, "ObjectDeleteAction", "ExtraInfoAction",
+        "ElectricCouplAction", nullptr, "XmlExportAction", "XmlImportAction", nullptr, "AutoSaveAction",
+        "ObjectSecurityAction"}},
+      {"WorksMenu", {"WorkPlansAction", "WorkScheduleAction", "WorkCurrentAction", "WorkRetardedAction"}},
+      {"DocumentsMenu", {"ObjectDocumentsAction", "AddDocumentAction"}},
+      {"MeasuresMenu", {"MeasuresAction"}},
+      {"DefectsMenu", {"DefectsAction"}},
+      {"ReportsMenu", {"ObjectReportsAction"}},
+      {"MapMenu", {"ObjectFlashAction", "FlashVariantsAction", "MapPanAction", "ObjectLinkAction", nullptr,
+                   "ColorizeMapAction"}},
+  };
+  for (const TMenuItems& m : menus) {
+    auto* menu = findChild<QMenu*>(QString::fromLatin1(m.Menu));
+    for (const char* name : m.Actions) {
+      if (name)
+        menu->addAction(Action(QString::fromLatin1(name)));
+      else
+        menu->addSeparator();
+    }
+  }
 }
 
 void TObjectDataForm::ShowCardWorks(int Page) {

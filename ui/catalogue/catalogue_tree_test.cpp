@@ -5,7 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QHash>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 
 #include "controls/trees/ex_tree_view.h"
@@ -236,6 +241,70 @@ TEST_F(CatalogueTreeTest, TheAddMenuFollowsTheNodeAndAddsANewObject) {
   Select(section);
   EXPECT_EQ(answers.LastText(), QStringLiteral("Записать изменения?"));
   for (int i = 0; i < section->childCount(); ++i) EXPECT_NE(NodeData(section->child(i)), -1);
+}
+
+// The main menu's submenus and the toolbar: every command of one is in the
+// other as the same action, enabled alike, and runs the same from either.
+TEST_F(CatalogueTreeTest, TheMenusHoldTheToolbarsCommandsEnabledAndRunAlike) {
+  BuildNetwork();
+  Open({Station1});
+  auto* bar = Window->findChild<QToolBar*>(QStringLiteral("TreeBar"));
+  auto* mainMenu = Window->findChild<QMenuBar*>(QStringLiteral("MainMenu"));
+  ASSERT_TRUE(bar && mainMenu);
+  QHash<QAction*, QMenu*> menuOf;
+  for (QAction* top : mainMenu->actions()) {
+    QMenu* menu = top->menu();
+    if (!menu) continue;  // "?" is a command of its own
+    int commands = 0;
+    for (QAction* a : menu->actions()) {
+      if (a->isSeparator() || a->menu()) continue;
+      ++commands;
+      EXPECT_TRUE(bar->actions().contains(a)) << menu->title().toStdString() << ": " << a->objectName().toStdString();
+      EXPECT_FALSE(menuOf.contains(a)) << a->objectName().toStdString() << " in two menus";
+      menuOf.insert(a, menu);
+    }
+    EXPECT_GT(commands, 0) << menu->title().toStdString() << " is empty";
+  }
+  for (QAction* a : bar->actions())
+    if (!a->objectName().isEmpty()) EXPECT_TRUE(menuOf.contains(a)) << a->objectName().toStdString() << " in no menu";
+
+  // The node's rules reach the menu entries and the buttons alike.
+  auto expectAlike = [&](const char* Where) {
+    for (auto it = menuOf.cbegin(); it != menuOf.cend(); ++it)
+      if (QWidget* button = bar->widgetForAction(it.key()))
+        EXPECT_EQ(button->isEnabled(), it.key()->isEnabled()) << Where << ": " << it.key()->objectName().toStdString();
+  };
+  QAction* defects = Window->Action(QStringLiteral("DefectsAction"));
+  QAction* works = Window->Action(QStringLiteral("WorkPlansAction"));
+  EXPECT_TRUE(defects->isEnabled() && works->isEnabled());
+  expectAlike("station");
+  Select(Open(Child(Open(Top(0)), QStringLiteral("Секции"))));
+  EXPECT_FALSE(defects->isEnabled() || works->isEnabled()) << "a folder is no object";
+  expectAlike("folder");
+  Select(Top(0));
+  expectAlike("station again");
+
+  // The same window from the menu's entry, chosen with the keys, and from the button.
+  for (QAction* command : {defects, works}) {
+    SCOPED_TRACE(command->objectName().toStdString());
+    QStringList opened;
+    ui::ScriptedAnswers answers;
+    auto record = [&](QDialog& d) {
+      opened << d.objectName();
+      return ui::mrCancel;
+    };
+    answers.AnswerDialog(record).AnswerDialog(record);
+    QMenu* menu = menuOf.value(command);
+    ASSERT_TRUE(menu);
+    menu->popup(Window->mapToGlobal(QPoint(0, 0)));
+    menu->setActiveAction(command);
+    QTest::keyClick(menu, Qt::Key_Return);
+    QTest::mouseClick(bar->widgetForAction(command), Qt::LeftButton);
+    ASSERT_EQ(opened.size(), 2) << opened.join(u',').toStdString();
+    EXPECT_FALSE(opened[0].isEmpty());
+    EXPECT_EQ(opened[0], opened[1]);
+    EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(u'\n').toStdString();
+  }
 }
 
 TEST_F(CatalogueTreeTest, MovingUpPastAnEqualNumberGivesTheSiblingTheNextOne) {
