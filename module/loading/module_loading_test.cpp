@@ -84,8 +84,10 @@ void ExpectServices(const QStringList& facts, const char* unitState, const char*
   EXPECT_GE(services, 70);
   EXPECT_TRUE(facts.contains(QStringLiteral("form helpers ") + QLatin1String(helpersState)))
       << facts.join(QLatin1Char('\n')).toStdString();
-  // The entries a user's click reached only through a test before.
-  for (const char* name : {"ShowConsumersInventory", "ColorizeSubstationFeeders", "ShowConsumerForm", "ShowSetupForm"})
+  // The entries a user's click reached only through a test before, and the
+  // services lent as objects.
+  for (const char* name : {"ShowConsumersInventory", "ColorizeSubstationFeeders", "ShowConsumerForm", "ShowSetupForm",
+                           "TelemetryWindows", "CardWindows", "CatalogueWindows", "DictionaryWindows"})
     EXPECT_TRUE(facts.contains(QStringLiteral("service %1 %2").arg(QLatin1String(name), QLatin1String(serviceState))))
         << name;
 }

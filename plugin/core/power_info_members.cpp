@@ -172,12 +172,12 @@ bool TPowerInfoSystem::Setup() {
 }
 
 void TPowerInfoSystem::EditDictionaries(PowerDictionaryConstants DictionaryType) {
-  RequiredService(PowerServices().EditDictionary, "EditDictionary")(DictionaryType, -1);
+  DictionaryWindows().EditDictionary(DictionaryType, -1);
   RefreshStatusText(this);
 }
 
 int32_t TPowerInfoSystem::EditDictionariesEx(PowerDictionaryConstants DictionaryType, int32_t RecordID) {
-  const int32_t chosen = RequiredService(PowerServices().EditDictionary, "EditDictionary")(DictionaryType, RecordID);
+  const int32_t chosen = DictionaryWindows().EditDictionary(DictionaryType, RecordID);
   RefreshStatusText(this);
   return chosen;
 }

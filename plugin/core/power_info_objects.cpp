@@ -135,7 +135,7 @@ namespace {
 // The deletion confirmation of the dictionaries' dialogs on the loaded object.
 bool ConfirmObjectDeletion(TPowerInfoSystem& Info, int32_t ObjectID) {
   ComPtr<IPowerObject> object = Info.ObjectByID(ObjectID);
-  return RequiredService(PowerServices().ConfirmDeletion, "ConfirmDeletion")(object.get());
+  return DictionaryWindows().ConfirmDeletion(object.get());
 }
 }  // namespace
 
@@ -234,7 +234,7 @@ PowerObjectTypesConstants TPowerInfoSystem::SelectObjectTypeID() {
 
 int32_t TPowerInfoSystem::SelectDictValue(PowerDictionaryConstants DictType, const QString& DlgTitle) {
   LogMessage(QStringLiteral(">>>TPowerInfoSystem.SelectDictValue"), lpMain);
-  const int32_t result = RequiredService(PowerServices().SelectDictValue, "SelectDictValue")(
+  const int32_t result = DictionaryWindows().SelectDictValue(
       int32_t(DictType), DlgTitle.isEmpty() ? QStringLiteral("Выбор значения") : DlgTitle);
   LogMessage(QStringLiteral("<<<TPowerInfoSystem.SelectDictValue"), lpMain);
   return result;

@@ -124,6 +124,10 @@ class InfoSystemObjectsTest : public ::testing::Test {
   testing::TPrivateSettings FSettings;
   ComPtr<host::THostApplication> FApp;
   ComPtr<TPowerInfoSystem> FInfo;
+
+ protected:
+  // The dictionaries' windows, answered by the tests.
+  testing::TScopedDictionaryWindows Dictionaries;
 };
 
 TEST_F(InfoSystemObjectsTest, AddObjectMakesAnUnstoredObjectOfTheCodesClass) {
@@ -252,7 +256,7 @@ TEST_F(InfoSystemObjectsTest, DeletingTheThirdOfFiveFolderChildrenRenumbersTheRe
   // The question is the dictionaries' deletion confirmation, on the object.
   QList<int32_t> asked;
   bool answer = false;
-  PowerServices().ConfirmDeletion = [&](IUnknown* Item) {
+  Dictionaries->OnConfirmDeletion = [&](IUnknown* Item) {
     ComPtr<IPowerObject> object = ComPtr<IUnknown>(Item).As<IPowerObject>();
     asked << (object ? int32_t(object->ObjectTypeID()) : -1);
     return answer;
@@ -262,7 +266,7 @@ TEST_F(InfoSystemObjectsTest, DeletingTheThirdOfFiveFolderChildrenRenumbersTheRe
   EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект")), 7);
   answer = true;
   EXPECT_TRUE(FInfo->DeleteObject(13, false));
-  PowerServices().ConfirmDeletion = nullptr;
+  Dictionaries->OnConfirmDeletion = nullptr;
   EXPECT_EQ(asked, (QList<int32_t>{61, 61}));
   EXPECT_TRUE(answers.Questions().isEmpty());
   EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект WHERE Код_объекта = 13")), 0);
@@ -336,9 +340,9 @@ TEST_F(InfoSystemSubtreeTest, AFailureHalfWayLeavesEveryRow) {
                       "WHEN (OLD.Код_объекта = 6) EXECUTE FUNCTION сбой_удаления()"));
   ui::ScriptedAnswers answers;
   answers.Answer(ui::mrOk);
-  PowerServices().ConfirmDeletion = [](IUnknown*) { return true; };
+  Dictionaries->OnConfirmDeletion = [](IUnknown*) { return true; };
   EXPECT_THROW(FInfo->DeleteObject(1, false), Exception);
-  PowerServices().ConfirmDeletion = nullptr;
+  Dictionaries->OnConfirmDeletion = nullptr;
   EXPECT_TRUE(answers.LastText().contains(QStringLiteral("Ошибка при удалении объекта"))) << answers.LastText().toStdString();
   EXPECT_EQ(State(), before);
   Exec(QStringLiteral("DROP TRIGGER сбой_удаления ON Объект"));
@@ -383,7 +387,7 @@ TEST_F(InfoSystemObjectsTest, ChoosersGetTheTypeGroupsCodes) {
     return 8;
   };
   QString caption;
-  PowerServices().SelectDictValue = [&](int32_t, const QString& Caption) {
+  Dictionaries->OnSelectDictValue = [&](int32_t, const QString& Caption) {
     caption = Caption;
     return 3;
   };
@@ -417,7 +421,7 @@ TEST_F(InfoSystemObjectsTest, ChoosersGetTheTypeGroupsCodes) {
   EXPECT_EQ(types, (QList<int32_t>{-1, 1, 31, 1000}));
   catalogue->OnSelectObjectByTypes = nullptr;
   PowerServices().SelectInventObject = nullptr;
-  PowerServices().SelectDictValue = nullptr;
+  Dictionaries->OnSelectDictValue = nullptr;
   EXPECT_THROW(FInfo->SelectObjectID(potSupport, QString()), EPowerServiceMissing);
 }
 

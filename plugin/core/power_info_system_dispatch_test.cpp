@@ -10,6 +10,7 @@
 #include "platform/ui/dialogs.h"
 #include "plugin/core/power_info_system.h"
 #include "plugin/core/test_support.h"
+#include "plugin/core/test_support_services.h"
 
 namespace tavex {
 namespace {
@@ -26,6 +27,10 @@ class PowerInfoSystemDispatchTest : public ::testing::Test {
   testing::TPrivateSettings FSettings;
   ComPtr<TPowerInfoSystem> FInfo;
   ComPtr<IDispatch> FDispatch;
+
+ protected:
+  // The dictionaries' windows, answered by the tests.
+  testing::TScopedDictionaryWindows Dictionaries;
 };
 
 TEST_F(PowerInfoSystemDispatchTest, EveryListedMemberAnswersByNameWithItsDispId) {
@@ -277,7 +282,7 @@ TEST_F(PowerInfoSystemDispatchTest, WindowsOfOtherSubsystemsComeThroughTheServic
     EXPECT_EQ(info, static_cast<IPowerInfoSystem*>(FInfo.get()));
     calls << QStringLiteral("reports");
   };
-  PowerServices().EditDictionary = [&](int32_t type, int32_t record) {
+  Dictionaries->OnEditDictionary = [&](int32_t type, int32_t record) {
     calls << QStringLiteral("dict %1 %2").arg(type).arg(record);
     return record + 1;
   };

@@ -28,6 +28,7 @@ I& Required(const char* Name) {
 TAVEX_LENT_SERVICE(ITelemetryWindows, TelemetryWindows)
 TAVEX_LENT_SERVICE(ICardWindows, CardWindows)
 TAVEX_LENT_SERVICE(ICatalogueWindows, CatalogueWindows)
+TAVEX_LENT_SERVICE(IDictionaryWindows, DictionaryWindows)
 #undef TAVEX_LENT_SERVICE
 
 // Every entry once: a member added to the table without a line here fails
@@ -42,7 +43,6 @@ void ForEachPowerService(const std::function<void(const char* Name, TPowerServic
   TAVEX_SERVICE(CheckModuleVersions, TPowerServiceOwner::InfoSystem);
   TAVEX_SERVICE(EditShapeFigures, Module);
   TAVEX_SERVICE(ShowSetupForm, Module);
-  TAVEX_SERVICE(EditDictionary, Module);
   TAVEX_SERVICE(ShowReports, Module);
   TAVEX_SERVICE(ShowObjectReports, Module);
   TAVEX_SERVICE(ExportToCircuit, Module);
@@ -75,37 +75,26 @@ void ForEachPowerService(const std::function<void(const char* Name, TPowerServic
   TAVEX_SERVICE(RefreshCommutators, Module);
   TAVEX_SERVICE(RefreshMeasurers, Module);
   TAVEX_SERVICE(SelectInventObject, Module);
-  TAVEX_SERVICE(SelectDictValue, Module);
   TAVEX_SERVICE(ShowFindOnMap, Module);
   TAVEX_SERVICE(MapMouseDown, Module);
-  TAVEX_SERVICE(ConfirmRebindFigure, Module);
-  TAVEX_SERVICE(ConfirmUnbind, Module);
   TAVEX_SERVICE(FlashConnectedAtPoint, Module);
   TAVEX_SERVICE(FlashFeederAtPoint, Module);
   TAVEX_SERVICE(FindGraphOwner, Module);
-  TAVEX_SERVICE(EditAddress, Module);
-  TAVEX_SERVICE(EditAddressWithExtra, Module);
   TAVEX_SERVICE(SelectObjectDocument, Module);
   TAVEX_SERVICE(ShowDocuments, Module);
   TAVEX_SERVICE(ShowDocumentList, Module);
   TAVEX_SERVICE(EditDailyGraph, Module);
   TAVEX_SERVICE(SelectObjectFromInventory, Module);
   TAVEX_SERVICE(ShowQueryResultInInventory, Module);
-  TAVEX_SERVICE(ConfirmDeletion, Module);
-  TAVEX_SERVICE(ConfirmDictItemDeletion, Module);
-  TAVEX_SERVICE(EditAddressObject, Module);
-  TAVEX_SERVICE(EditAddressObjectWithExtra, Module);
-  TAVEX_SERVICE(SelectCheckedItems, Module);
-  TAVEX_SERVICE(SelectOwners, Module);
-  TAVEX_SERVICE(EditImage, Module);
 #undef TAVEX_SERVICE
   // The services lent as objects.
   Visit("TelemetryWindows", Module, TelemetryWindowsOrNull() != nullptr);
   Visit("CardWindows", Module, CardWindowsOrNull() != nullptr);
   Visit("CatalogueWindows", Module, CatalogueWindowsOrNull() != nullptr);
+  Visit("DictionaryWindows", Module, DictionaryWindowsOrNull() != nullptr);
 }
 
-static_assert(sizeof(TPowerServices) == 62 * sizeof(std::function<void()>),
+static_assert(sizeof(TPowerServices) == 49 * sizeof(std::function<void()>),
               "an entry of TPowerServices is missing from ForEachPowerService");
 
 }  // namespace tavex

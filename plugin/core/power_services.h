@@ -63,9 +63,6 @@ struct TPowerServices {
 
   // The system set-up dialog; true when it was confirmed.
   std::function<bool(bool IsNewMap)> ShowSetupForm;
-  // The dictionary editor on a dictionary, with a record preselected (-1
-  // for none); the key of the record chosen, -1 when none.
-  std::function<int32_t(int32_t DictionaryType, int32_t RecordID)> EditDictionary;
   // The report selector, and the export to the calculation program.
   std::function<void(IPowerInfoSystem* InfoSystem)> ShowReports;
   // The report kind selector for one object.
@@ -125,8 +122,6 @@ struct TPowerServices {
 
   // The inventory's object chooser over the listed types: its result.
   std::function<int32_t(const QList<int32_t>& Types)> SelectInventObject;
-  // The dictionary value picker with its caption: the picker's result.
-  std::function<int32_t(int32_t DictType, const QString& Caption)> SelectDictValue;
   // The find-on-map window for an editor's map (null: the current one), an
   // object type and the object shown first (0 for none): true when it
   // reports success.
@@ -137,10 +132,6 @@ struct TPowerServices {
   std::function<void(IPowerInfoSystem* InfoSystem, const TVariant& MapEditor, const TVariant& MapMode,
                      const TVariant& SubMode, int32_t X, int32_t Y, double FlatX, double FlatY)>
       MapMouseDown;
-  // Whether a figure bound to the object is to be bound to another, and
-  // whether its link is to be removed.
-  std::function<bool(IPowerObject* Object)> ConfirmRebindFigure;
-  std::function<bool(IPowerObject* Object)> ConfirmUnbind;
   // The network graph of the editor's map: the part connected at a point
   // (the graph built with or without the switch states), the feeder at a
   // point, and the owner the graph finds for a figure (0 when none).
@@ -153,10 +144,6 @@ struct TPowerServices {
       FindGraphOwner;
 
   // What the object cards open in the subsystems after them.
-  // The address card on an address id: the id kept (0 when none), -1 when cancelled.
-  std::function<int32_t(int32_t AddressID)> EditAddress;
-  // The same with the extra parts (entrance, flat) of an address.
-  std::function<int32_t(int32_t AddressID, int32_t ExtraPartID, int32_t& NewExtraPartID)> EditAddressWithExtra;
   // Opens the object's document named Name (plus its own extension): true
   // when there was one.
   std::function<bool(IPowerObject* Object, const QString& Name)> SelectObjectDocument;
@@ -173,28 +160,6 @@ struct TPowerServices {
   // each row's object).
   std::function<void(IPowerInfoSystem* InfoSystem, TDataSet& Query, const QString& GUIDField)>
       ShowQueryResultInInventory;
-
-  // The shared confirmations and pickers of the dictionaries.
-  // Deleting an object, document, work, defect or measurement: true when confirmed.
-  std::function<bool(IUnknown* Item)> ConfirmDeletion;
-  // Deleting a dictionary record (its table, key, the dictionary's caption
-  // and the record's text): true when confirmed.
-  std::function<bool(const QString& TableName, int32_t Key, const QString& DictCaption, const QString& ItemText)>
-      ConfirmDictItemDeletion;
-  // The address card on address objects, also as a search pattern (query
-  // mode): true on OK, with the edits written into the objects, not stored.
-  std::function<bool(IBaseAddress* Address, bool QueryForm)> EditAddressObject;
-  std::function<bool(IAddress* Address, bool QueryForm)> EditAddressObjectWithExtra;
-  // Items (text, key) to check, kept in place on OK (unchecked ones
-  // removed): true on OK.
-  std::function<bool(int32_t DictType, QList<QPair<QString, int32_t>>& Items, const QString& Caption,
-                     const QString& Caption2)>
-      SelectCheckedItems;
-  // The owners list on a comma-separated id list and the names shown: on OK
-  // (true) both are replaced by the checked entities; on Cancel both stay.
-  std::function<bool(QString& IDs, QString& Names)> SelectOwners;
-  // The picture of a record and its file extension (".bmp"): true on OK.
-  std::function<bool(QImage& Picture, QString& Extension)> EditImage;
 };
 TPowerServices& PowerServices();
 
@@ -263,6 +228,48 @@ class ICatalogueWindows {
 std::unique_ptr<ICatalogueWindows> SetCatalogueWindows(std::unique_ptr<ICatalogueWindows> Windows);
 ICatalogueWindows& CatalogueWindows();
 ICatalogueWindows* CatalogueWindowsOrNull();
+
+// The dictionaries' editors, choosers and confirmations, lent by the
+// dictionaries subsystem.
+class IDictionaryWindows {
+ public:
+  virtual ~IDictionaryWindows() = default;
+  // The dictionary editor on a dictionary, with a record preselected (-1
+  // for none); the key of the record chosen, -1 when none.
+  virtual int32_t EditDictionary(int32_t DictionaryType, int32_t RecordID) = 0;
+  // The dictionary value picker with its caption: the picker's result.
+  virtual int32_t SelectDictValue(int32_t DictType, const QString& Caption) = 0;
+  // Whether a figure bound to the object is to be bound to another, and
+  // whether its link is to be removed.
+  virtual bool ConfirmRebindFigure(IPowerObject* Object) = 0;
+  virtual bool ConfirmUnbind(IPowerObject* Object) = 0;
+  // Deleting an object, document, work, defect or measurement: true when confirmed.
+  virtual bool ConfirmDeletion(IUnknown* Item) = 0;
+  // Deleting a dictionary record (its table, key, the dictionary's caption
+  // and the record's text): true when confirmed.
+  virtual bool ConfirmDictItemDeletion(const QString& TableName, int32_t Key, const QString& DictCaption,
+                                       const QString& ItemText) = 0;
+  // The address card on an address id: the id kept (0 when none), -1 when cancelled.
+  virtual int32_t EditAddress(int32_t AddressID) = 0;
+  // The same with the extra parts (entrance, flat) of an address.
+  virtual int32_t EditAddressWithExtra(int32_t AddressID, int32_t ExtraPartID, int32_t& NewExtraPartID) = 0;
+  // The address card on address objects, also as a search pattern (query
+  // mode): true on OK, with the edits written into the objects, not stored.
+  virtual bool EditAddressObject(IBaseAddress* Address, bool QueryForm) = 0;
+  virtual bool EditAddressObjectWithExtra(IAddress* Address, bool QueryForm) = 0;
+  // Items (text, key) to check, kept in place on OK (unchecked ones
+  // removed): true on OK.
+  virtual bool SelectCheckedItems(int32_t DictType, QList<QPair<QString, int32_t>>& Items, const QString& Caption,
+                                  const QString& Caption2) = 0;
+  // The owners list on a comma-separated id list and the names shown: on OK
+  // (true) both are replaced by the checked entities; on Cancel both stay.
+  virtual bool SelectOwners(QString& IDs, QString& Names) = 0;
+  // The picture of a record and its file extension (".bmp"): true on OK.
+  virtual bool EditImage(QImage& Picture, QString& Extension) = 0;
+};
+std::unique_ptr<IDictionaryWindows> SetDictionaryWindows(std::unique_ptr<IDictionaryWindows> Windows);
+IDictionaryWindows& DictionaryWindows();
+IDictionaryWindows* DictionaryWindowsOrNull();
 
 // Who fills an entry: the module at load (and empties it at unload), the
 // information system while it exists, or a window while it is open.

@@ -3,7 +3,9 @@
 // test installs one for its scope and answers only what it needs; a member
 // it leaves empty fails as a missing service does.
 
+#include <QImage>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -91,12 +93,74 @@ class TFakeCatalogueWindows : public ICatalogueWindows {
   }
 };
 
-// The card and catalogue stand-ins, installed for a scope.
+class TFakeDictionaryWindows : public IDictionaryWindows {
+ public:
+  std::function<int32_t(int32_t DictionaryType, int32_t RecordID)> OnEditDictionary;
+  std::function<int32_t(int32_t DictType, const QString& Caption)> OnSelectDictValue;
+  std::function<bool(IPowerObject*)> OnConfirmRebindFigure;
+  std::function<bool(IPowerObject*)> OnConfirmUnbind;
+  std::function<bool(IUnknown*)> OnConfirmDeletion;
+  std::function<bool(const QString& TableName, int32_t Key, const QString& DictCaption, const QString& ItemText)>
+      OnConfirmDictItemDeletion;
+  std::function<int32_t(int32_t AddressID)> OnEditAddress;
+  std::function<int32_t(int32_t AddressID, int32_t ExtraPartID, int32_t& NewExtraPartID)> OnEditAddressWithExtra;
+  std::function<bool(IBaseAddress*, bool QueryForm)> OnEditAddressObject;
+  std::function<bool(IAddress*, bool QueryForm)> OnEditAddressObjectWithExtra;
+  std::function<bool(int32_t DictType, QList<QPair<QString, int32_t>>& Items, const QString& Caption,
+                     const QString& Caption2)>
+      OnSelectCheckedItems;
+  std::function<bool(QString& IDs, QString& Names)> OnSelectOwners;
+  std::function<bool(QImage& Picture, QString& Extension)> OnEditImage;
+
+  int32_t EditDictionary(int32_t DictionaryType, int32_t RecordID) override {
+    return RequiredService(OnEditDictionary, "EditDictionary")(DictionaryType, RecordID);
+  }
+  int32_t SelectDictValue(int32_t DictType, const QString& Caption) override {
+    return RequiredService(OnSelectDictValue, "SelectDictValue")(DictType, Caption);
+  }
+  bool ConfirmRebindFigure(IPowerObject* Object) override {
+    return RequiredService(OnConfirmRebindFigure, "ConfirmRebindFigure")(Object);
+  }
+  bool ConfirmUnbind(IPowerObject* Object) override {
+    return RequiredService(OnConfirmUnbind, "ConfirmUnbind")(Object);
+  }
+  bool ConfirmDeletion(IUnknown* Item) override { return RequiredService(OnConfirmDeletion, "ConfirmDeletion")(Item); }
+  bool ConfirmDictItemDeletion(const QString& TableName, int32_t Key, const QString& DictCaption,
+                               const QString& ItemText) override {
+    return RequiredService(OnConfirmDictItemDeletion, "ConfirmDictItemDeletion")(TableName, Key, DictCaption, ItemText);
+  }
+  int32_t EditAddress(int32_t AddressID) override { return RequiredService(OnEditAddress, "EditAddress")(AddressID); }
+  int32_t EditAddressWithExtra(int32_t AddressID, int32_t ExtraPartID, int32_t& NewExtraPartID) override {
+    return RequiredService(OnEditAddressWithExtra, "EditAddressWithExtra")(AddressID, ExtraPartID, NewExtraPartID);
+  }
+  bool EditAddressObject(IBaseAddress* Address, bool QueryForm) override {
+    return RequiredService(OnEditAddressObject, "EditAddressObject")(Address, QueryForm);
+  }
+  bool EditAddressObjectWithExtra(IAddress* Address, bool QueryForm) override {
+    return RequiredService(OnEditAddressObjectWithExtra, "EditAddressObjectWithExtra")(Address, QueryForm);
+  }
+  bool SelectCheckedItems(int32_t DictType, QList<QPair<QString, int32_t>>& Items, const QString& Caption,
+                          const QString& Caption2) override {
+    return RequiredService(OnSelectCheckedItems, "SelectCheckedItems")(DictType, Items, Caption, Caption2);
+  }
+  bool SelectOwners(QString& IDs, QString& Names) override {
+    return RequiredService(OnSelectOwners, "SelectOwners")(IDs, Names);
+  }
+  bool EditImage(QImage& Picture, QString& Extension) override {
+    return RequiredService(OnEditImage, "EditImage")(Picture, Extension);
+  }
+};
+
+// The stand-ins, installed for a scope.
 struct TScopedCardWindows : TScopedService<TFakeCardWindows, ICardWindows> {
   TScopedCardWindows() : TScopedService(&SetCardWindows) {}
 };
 struct TScopedCatalogueWindows : TScopedService<TFakeCatalogueWindows, ICatalogueWindows> {
   TScopedCatalogueWindows() : TScopedService(&SetCatalogueWindows) {}
+};
+
+struct TScopedDictionaryWindows : TScopedService<TFakeDictionaryWindows, IDictionaryWindows> {
+  TScopedDictionaryWindows() : TScopedService(&SetDictionaryWindows) {}
 };
 
 }  // namespace tavex::testing

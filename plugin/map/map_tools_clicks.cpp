@@ -277,7 +277,7 @@ void BindTool(const TClick& Click) {
   mark.Mark();
   ComPtr<IPowerObject> bound;
   GetFeatureObject(Click.Info, feature.get(), bound);
-  if (bound && !RequiredService(PowerServices().ConfirmRebindFigure, "ConfirmRebindFigure")(bound.get())) return;
+  if (bound && !DictionaryWindows().ConfirmRebindFigure(bound.get())) return;
   ComPtr<IFeatureSetting> setting = FeatureSettingOf(Click.Info, layer.get(), feature.get());
   if (!setting) return;
   QList<int32_t> types{-1};
@@ -300,7 +300,7 @@ void UnBindTool(const TClick& Click) {
   mark.Mark();
   ComPtr<IPowerObject> bound;
   GetFeatureObject(Click.Info, feature.get(), bound);
-  if (bound && !RequiredService(PowerServices().ConfirmUnbind, "ConfirmUnbind")(bound.get())) return;
+  if (bound && !DictionaryWindows().ConfirmUnbind(bound.get())) return;
   const int32_t kind = layer->Kind();
   if (kind == 5 || kind == 3) {
     try {

@@ -224,6 +224,10 @@ class MapToolsTest : public ::testing::Test {
   bool FSaveCards = true;
   bool FSwitchInDialog = true;
   int FCards = 0;
+
+ protected:
+  // The dictionaries' windows, answered by the tests.
+  testing::TScopedDictionaryWindows FDictionaries;
 };
 
 const QString kGuidA = QStringLiteral("{5A1D0000-0000-4000-8000-00000000000A}");
@@ -491,7 +495,7 @@ TEST_F(MapToolsTest, BindingAsksBeforeRebindingAndUnbindingAShapeLayerClearsIdAn
   figure->SetValueOf(QStringLiteral("ID"), TVariant(7));
   figure->SetValueOf(QStringLiteral("_LINK"), TVariant(first->GUID()));
   QList<int32_t> chooserTypes;
-  PowerServices().ConfirmRebindFigure = [&](IPowerObject* Object) {
+  FDictionaries->OnConfirmRebindFigure = [&](IPowerObject* Object) {
     FAsked << QStringLiteral("rebind:") + Object->Name();
     return false;
   };
@@ -504,7 +508,7 @@ TEST_F(MapToolsTest, BindingAsksBeforeRebindingAndUnbindingAShapeLayerClearsIdAn
   ClickWith(QStringLiteral("OVPower_Bind"), 100, 350);
   EXPECT_EQ(FAsked, QStringList{QStringLiteral("rebind:Опора 1")});
   EXPECT_EQ(LinkOf(figure, QStringLiteral("_LINK")), first->GUID());
-  PowerServices().ConfirmRebindFigure = [&](IPowerObject*) { return true; };
+  FDictionaries->OnConfirmRebindFigure = [&](IPowerObject*) { return true; };
   Click(100, 350);
   EXPECT_EQ(chooserTypes, (QList<int32_t>{-1, 31}));
   EXPECT_EQ(FAsked.last(), QStringLiteral("Выберите объект"));
@@ -513,7 +517,7 @@ TEST_F(MapToolsTest, BindingAsksBeforeRebindingAndUnbindingAShapeLayerClearsIdAn
 
   // Unbinding asks first; a refusal keeps the link.
   bool confirm = false;
-  PowerServices().ConfirmUnbind = [&](IPowerObject* Object) {
+  FDictionaries->OnConfirmUnbind = [&](IPowerObject* Object) {
     FAsked << QStringLiteral("unbind:") + Object->Name();
     return confirm;
   };

@@ -28,6 +28,7 @@
 #include "ui/cards/defence_frm.h"
 #include "ui/cards/defence_param_choice.h"
 #include "ui/cards/testing/cards_test_support.h"
+#include "plugin/core/test_support_services.h"
 
 namespace tavex {
 namespace {
@@ -512,7 +513,7 @@ TEST_F(DefenceCardTest, BothTypeButtonsWriteTheTypedValuesBeforeTheDictionaryOpe
     TypeCell(card->ParamGrid(), 0, 1, QString::fromLatin1(c.Typed));
     QString seen;
     int32_t asked = 0, current = 0;
-    PowerServices().EditDictionary = [&](int32_t Dict, int32_t Current) {
+    Dictionaries->OnEditDictionary = [&](int32_t Dict, int32_t Current) {
       asked = Dict;
       current = Current;
       seen = Text(value.arg(device));

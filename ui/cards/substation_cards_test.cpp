@@ -31,6 +31,7 @@
 #include "ui/cards/substation_frm.h"
 #include "ui/cards/testing/cards_test_support.h"
 #include "ui/cards/testing/fixture_network.h"
+#include "plugin/core/test_support_services.h"
 
 namespace tavex {
 namespace {
@@ -332,7 +333,7 @@ TEST_F(SubstationCardsTest, ACellOffersTheTypesOfItsClassAndTheButtonHigherOnes)
   auto* tree = dynamic_cast<TTreeEdit*>(card->Control(QStringLiteral("TypeEdit")));
   EXPECT_EQ(Leaves(tree), (QStringList{"КРУ-6-1", "Присоединение 6 кВ"}));
   EXPECT_EQ(tree->text(), QStringLiteral("Присоединение 6 кВ"));
-  PowerServices().EditDictionary = [](int32_t Dict, int32_t) { return Dict == 72 ? -1 : 0; };
+  Dictionaries->OnEditDictionary = [](int32_t Dict, int32_t) { return Dict == 72 ? -1 : 0; };
   QTest::mouseClick(card->findChild<QToolButton*>(QStringLiteral("CellTypeButton")), Qt::LeftButton);
   EXPECT_TRUE(Leaves(tree).contains(QStringLiteral("КРУ-35-2")));
   EXPECT_TRUE(Leaves(tree).contains(QStringLiteral("КРУ-10-1")));
@@ -370,7 +371,7 @@ TEST_F(SubstationCardsTest, ACellGroupNeedsANameAndACancelledAddressChangesNothi
   ui::ScriptedAnswers answers;
   answers.Answer(ui::mrOk);
   TTableCard* card = OpenStored(potCellGroup);
-  PowerServices().EditAddress = [](int32_t) { return -1; };
+  Dictionaries->OnEditAddress = [](int32_t) { return -1; };
   dynamic_cast<TComplexEdit*>(card->Control(QStringLiteral("AddressEdit")))->PressButton();
   EXPECT_FALSE(card->Modified());
   auto* name = dynamic_cast<TComplexEdit*>(card->NameEdit());
@@ -380,7 +381,7 @@ TEST_F(SubstationCardsTest, ACellGroupNeedsANameAndACancelledAddressChangesNothi
   Save(card);
   EXPECT_EQ(answers.LastText(), QStringLiteral("Необходимо указать наименование "));
   EXPECT_EQ(Column("Объект", "Код_объекта", Network.value(potCellGroup), "Наименование"), QStringLiteral("Группа ячеек"));
-  PowerServices().EditAddress = nullptr;
+  Dictionaries->OnEditAddress = nullptr;
 }
 
 TEST_F(SubstationCardsTest, ASubstationsChosenNetIsInTheObjectAndCancelRestoresTheStoredOne) {

@@ -356,9 +356,7 @@ void TObjectDataForm::LinkSelectedToFigure() {
   }
   ComPtr<IPowerObject> bound;
   GetFeatureObject(FPIS.get(), found.Feature.get(), bound);
-  if (bound && bound->Id() != FSelectedObject->ID() &&
-      !RequiredService(PowerServices().ConfirmRebindFigure, "ConfirmRebindFigure")(bound.get()))
-    return;
+  if (bound && bound->Id() != FSelectedObject->ID() && !DictionaryWindows().ConfirmRebindFigure(bound.get())) return;
   ComPtr<ILayerSetting> layerSetting = settings->SettingBySeqID(found.Layer->SeqID());
   if (layerSetting) {
     if (FPIS->UseExistingObjectsOnly() && layerSetting->IsDesignedLayer()) {

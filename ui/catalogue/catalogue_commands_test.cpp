@@ -21,6 +21,7 @@
 #include "ui/catalogue/object_data_form.h"
 #include "ui/catalogue/test_support.h"
 #include "ui/inventory/exchange/xml_exchange.h"
+#include "plugin/core/test_support_services.h"
 
 namespace tavex {
 namespace {
@@ -88,6 +89,10 @@ class CatalogueMapTest : public TSwitchingMapTest {
   ComPtr<IPowerObject> Station, Other, Lonely;
   std::vector<std::unique_ptr<TSimplePowerObject>> Roots;
   std::unique_ptr<TObjectDataForm> Window;
+
+ protected:
+  // The dictionaries' windows, answered by the tests.
+  testing::TScopedDictionaryWindows Dictionaries;
 };
 
 // Answers the rebind question with one of its buttons.
@@ -117,7 +122,7 @@ TEST_F(CatalogueMapTest, BindingAsksFirstAndClearsTheOldLinkOnlyWithTheNewOne) {
   EXPECT_EQ(LinkAt(1, 10, 10), free);
   // A figure bound to another object: the stand-in refuses.
   QString asked;
-  PowerServices().ConfirmRebindFigure = [&](IPowerObject* o) {
+  Dictionaries->OnConfirmRebindFigure = [&](IPowerObject* o) {
     asked = o->Name();
     return false;
   };

@@ -23,6 +23,7 @@
 #include "ui/catalogue/catalogue_nodes.h"
 #include "ui/catalogue/copy_object.h"
 #include "ui/catalogue/test_support.h"
+#include "plugin/core/test_support_services.h"
 
 namespace tavex {
 namespace {
@@ -81,6 +82,10 @@ class CatalogueTreeTest : public catalogue_test::TCatalogueTest {
 
   std::unique_ptr<TObjectDataForm> Window;
   std::vector<std::unique_ptr<TSimplePowerObject>> Objects;
+
+ protected:
+  // The dictionaries' windows, answered by the tests.
+  testing::TScopedDictionaryWindows Dictionaries;
 };
 
 TEST_F(CatalogueTreeTest, ANetShowsItsLinesByClassAndWhatItDoesNotTakeApart) {
@@ -480,7 +485,7 @@ TEST_F(CatalogueTreeTest, DelMovesToTheTrashCanAndShiftDelDeletesAfterTheQuestio
   Select(folder->child(0));
   bool confirm = false;
   int asked = 0;
-  PowerServices().ConfirmDeletion = [&](IUnknown*) {
+  Dictionaries->OnConfirmDeletion = [&](IUnknown*) {
     ++asked;
     return confirm;
   };
@@ -490,7 +495,7 @@ TEST_F(CatalogueTreeTest, DelMovesToTheTrashCanAndShiftDelDeletesAfterTheQuestio
   EXPECT_EQ(folder->childCount(), 1);
   confirm = true;
   Window->DeleteSelectedObject();
-  PowerServices().ConfirmDeletion = nullptr;
+  Dictionaries->OnConfirmDeletion = nullptr;
   EXPECT_EQ(asked, 2);
   EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект WHERE Код_объекта = %1").arg(Station1)), 0);
   EXPECT_EQ(folder->childCount(), 0);

@@ -28,6 +28,10 @@ class WorkDetailsTest : public catalogue_test::TWorksTest {
   ComPtr<IPowerWork> NewWork(int ObjectId) { return Info->ObjectByID(ObjectId)->AddWork(); }
   int Works() { return Scalar(QStringLiteral("SELECT count(*) FROM Работа")); }
   static void SetDate(TCustomDateTimeEdit* Edit, double Value) { Edit->SetValue(Value); }
+
+ protected:
+  // The dictionaries' windows, answered by the tests.
+  testing::TScopedDictionaryWindows Dictionaries;
 };
 
 TEST_F(WorkDetailsTest, TheTenChecksRunInOrderAndAPassingSaveStoresOneRow) {
@@ -152,7 +156,7 @@ TEST_F(WorkDetailsTest, ANewWorkClosedUnsavedIsFalseAndDeletingTheTopWorkClosesT
   work->SetIsPlanned(true);
   work->Post();
   ASSERT_EQ(Works(), 1);
-  PowerServices().ConfirmDeletion = [](IUnknown*) { return true; };
+  Dictionaries->OnConfirmDeletion = [](IUnknown*) { return true; };
   bool closed = false;
   answers.AnswerDialog([&](QDialog& d) {
     auto& form = dynamic_cast<TWorkDetailsForm&>(d);
@@ -161,7 +165,7 @@ TEST_F(WorkDetailsTest, ANewWorkClosedUnsavedIsFalseAndDeletingTheTopWorkClosesT
     return ui::mrCancel;
   });
   EXPECT_FALSE(ShowWorkDetails(work));
-  PowerServices().ConfirmDeletion = nullptr;
+  Dictionaries->OnConfirmDeletion = nullptr;
   EXPECT_TRUE(closed);
   EXPECT_EQ(Works(), 0);
 }

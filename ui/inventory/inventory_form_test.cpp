@@ -42,6 +42,7 @@
 #include "ui/inventory/inventory_filters.h"
 #include "ui/inventory/inventory_form.h"
 #include "ui/inventory/inventory_services.h"
+#include "plugin/core/test_support_services.h"
 
 namespace tavex {
 namespace {
@@ -121,6 +122,10 @@ class InventoryFormTest : public ::testing::Test {
   ComPtr<host::THostApplication> FApp;
   ComPtr<TPowerInfoSystem> FInfo;
   std::unique_ptr<TInventoryForm> FForm;
+
+ protected:
+  // The dictionaries' windows, answered by the tests.
+  testing::TScopedDictionaryWindows Dictionaries;
 };
 
 TEST_F(InventoryFormTest, EachConditionGivesExactlyItsRows) {
@@ -676,7 +681,7 @@ TEST_F(InventoryFormTest, TheLinesAddressFieldAndTheTreeCountOfAllRows) {
        })
     ASSERT_TRUE(q.exec(QString::fromUtf8(sql))) << sql << q.lastError().text().toStdString();
   // The address card fills the search pattern.
-  PowerServices().EditAddressObjectWithExtra = [](IAddress* Address, bool) {
+  Dictionaries->OnEditAddressObjectWithExtra = [](IAddress* Address, bool) {
     Address->SetEstate(QStringLiteral("17"));
     return true;
   };
@@ -702,7 +707,7 @@ TEST_F(InventoryFormTest, TheLinesAddressFieldAndTheTreeCountOfAllRows) {
   EXPECT_TRUE(FForm->CountLabel()->text().startsWith("Показано 3 из ")) << FForm->CountLabel()->text().toStdString();
   Field<QCheckBox>("ShowLinesOnlyBox")->setChecked(true);
   FForm->SetSelector(Selector("LineNetsBox"), 0);
-  PowerServices().EditAddressObjectWithExtra = nullptr;
+  Dictionaries->OnEditAddressObjectWithExtra = nullptr;
   ASSERT_TRUE(q.exec("DELETE FROM Объект WHERE Код_объекта IN (80, 81)"));
 }
 

@@ -32,10 +32,14 @@ class ReportSettingsTest : public ::testing::Test {
   TPowerServices FSaved;
   ComPtr<TPowerInfoSystem> FInfo;
   ui::ScriptedAnswers FAnswers;
+
+ protected:
+  // The dictionaries' windows, answered by the tests.
+  testing::TScopedDictionaryWindows Dictionaries;
 };
 
 TEST_F(ReportSettingsTest, Dialog64StoresAndRestoresItsChoices) {
-  PowerServices().SelectOwners = [](QString& IDs, QString& Names) {
+  Dictionaries->OnSelectOwners = [](QString& IDs, QString& Names) {
     IDs = QStringLiteral("3,4");
     Names = QStringLiteral("РЭС-1, РЭС-2");
     return true;

@@ -114,8 +114,10 @@ class TCardsTest : public lines_test::TLinesDatabaseTest {
 
   ComPtr<TCardsInfoSystem> Cards;
   QStringList Statements;
-  // The catalogue's choosers the cards call, answered by each test.
+  // The catalogue's choosers and the dictionaries' windows the cards call,
+  // answered by each test.
   testing::TScopedCatalogueWindows Catalogue;
+  testing::TScopedDictionaryWindows Dictionaries;
 };
 
 // The fixture network stored, and a card of one object in the one-object
@@ -129,7 +131,6 @@ class TCardWindowTest : public TCardsTest {
   }
   void TearDown() override {
     Window.reset();
-    PowerServices().EditDictionary = nullptr;
     TCardsTest::TearDown();
   }
 
