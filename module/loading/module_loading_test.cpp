@@ -86,7 +86,7 @@ void ExpectServices(const QStringList& facts, const char* unitState, const char*
       << facts.join(QLatin1Char('\n')).toStdString();
   // The entries a user's click reached only through a test before, and the
   // services lent as objects.
-  for (const char* name : {"ShowConsumersInventory", "ColorizeSubstationFeeders", "ShowConsumerForm", "ShowSetupForm",
+  for (const char* name : {"ColorizeSubstationFeeders", "ShowConsumerForm", "ShowSetupForm", "InventoryWindows",
                            "TelemetryWindows", "CardWindows", "CatalogueWindows", "DictionaryWindows"})
     EXPECT_TRUE(facts.contains(QStringLiteral("service %1 %2").arg(QLatin1String(name), QLatin1String(serviceState))))
         << name;

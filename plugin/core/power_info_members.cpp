@@ -196,24 +196,20 @@ void TPowerInfoSystem::Export2Circuit() {
   RefreshStatusText(this);
 }
 
-void TPowerInfoSystem::ShowInventoryForm() {
-  RequiredService(PowerServices().ShowInventoryForm, "ShowInventoryForm")(this);
-}
+void TPowerInfoSystem::ShowInventoryForm() { InventoryWindows().ShowInventoryForm(this); }
 
 void TPowerInfoSystem::ShowConsumerForm() { RequiredService(PowerServices().ShowConsumerForm, "ShowConsumerForm")(this); }
 
-void TPowerInfoSystem::CalcConsumedElectricity() {
-  RequiredService(PowerServices().CalcConsumedElectricity, "CalcConsumedElectricity")(this);
-}
+void TPowerInfoSystem::CalcConsumedElectricity() { InventoryWindows().CalcConsumedElectricity(this); }
 
 int32_t TPowerInfoSystem::ShowMeterSelectionForm(int32_t ConsumnigObjectId) {
   return CatalogueWindows().ShowMeterSelectionForm(ConsumnigObjectId);
 }
 
 void TPowerInfoSystem::ImportXML(const QString& FileName) {
-  const auto& import = RequiredService(PowerServices().ImportXML, "ImportXML");
+  IInventoryWindows& inventory = InventoryWindows();
   std::unique_ptr<TFileStream> file = OpenRegularFileForReading(FileName);
-  import(*file, this, nullptr);
+  inventory.ImportXML(*file, this, nullptr);
 }
 
 void TPowerInfoSystem::ShowAbout() {

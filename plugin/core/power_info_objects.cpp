@@ -225,7 +225,7 @@ int32_t TPowerInfoSystem::SelectObjectIDPos(PowerObjectTypesConstants ObjectType
 }
 
 int32_t TPowerInfoSystem::SelectObjectIDInvent(PowerObjectTypesConstants ObjectTypeID) {
-  return RequiredService(PowerServices().SelectInventObject, "SelectInventObject")(GroupCodes(ObjectTypeID));
+  return InventoryWindows().SelectInventObject(GroupCodes(ObjectTypeID));
 }
 
 PowerObjectTypesConstants TPowerInfoSystem::SelectObjectTypeID() {
@@ -258,7 +258,7 @@ bool TPowerInfoSystem::FindOnMap(const TVariant& MapEditor, PowerObjectTypesCons
   if (!editor)
     if (ComPtr<host::IApplication> application = FGISProject->Application()) editor = application->ActiveMapEditor();
   CurrentMapEditor = editor;
-  return RequiredService(PowerServices().ShowFindOnMap, "ShowFindOnMap")(this, editor.get(), int32_t(ObjectType), 0);
+  return InventoryWindows().ShowFindOnMap(this, editor.get(), int32_t(ObjectType), 0);
 }
 
 }  // namespace tavex

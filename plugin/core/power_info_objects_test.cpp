@@ -128,6 +128,10 @@ class InfoSystemObjectsTest : public ::testing::Test {
  protected:
   // The dictionaries' windows, answered by the tests.
   testing::TScopedDictionaryWindows Dictionaries;
+
+ protected:
+  // The inventory's windows, answered by the tests.
+  testing::TScopedInventoryWindows Inventory;
 };
 
 TEST_F(InfoSystemObjectsTest, AddObjectMakesAnUnstoredObjectOfTheCodesClass) {
@@ -382,7 +386,7 @@ TEST_F(InfoSystemObjectsTest, ChoosersGetTheTypeGroupsCodes) {
     shown = First;
     return 7;
   };
-  PowerServices().SelectInventObject = [&](const QList<int32_t>& Types) {
+  Inventory->OnSelectInventObject = [&](const QList<int32_t>& Types) {
     types = Types;
     return 8;
   };
@@ -420,17 +424,17 @@ TEST_F(InfoSystemObjectsTest, ChoosersGetTheTypeGroupsCodes) {
   FInfo->SelectObjectID(PowerObjectTypesConstants(0), QString());
   EXPECT_EQ(types, (QList<int32_t>{-1, 1, 31, 1000}));
   catalogue->OnSelectObjectByTypes = nullptr;
-  PowerServices().SelectInventObject = nullptr;
+  Inventory->OnSelectInventObject = nullptr;
   Dictionaries->OnSelectDictValue = nullptr;
   EXPECT_THROW(FInfo->SelectObjectID(potSupport, QString()), EPowerServiceMissing);
 }
 
 TEST_F(InfoSystemObjectsTest, FindOnMapWithoutEditorOrProjectIsFalse) {
   bool shown = false;
-  PowerServices().ShowFindOnMap = [&](IPowerInfoSystem*, host::IMapEditor*, int32_t, int32_t) { return shown = true; };
+  Inventory->OnShowFindOnMap = [&](IPowerInfoSystem*, host::IMapEditor*, int32_t, int32_t) { return shown = true; };
   EXPECT_FALSE(FInfo->FindOnMap(TVariant(), potSupport, QString()));
   EXPECT_FALSE(shown);
-  PowerServices().ShowFindOnMap = nullptr;
+  Inventory->OnShowFindOnMap = nullptr;
 }
 
 }  // namespace

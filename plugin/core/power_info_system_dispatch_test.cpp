@@ -31,6 +31,10 @@ class PowerInfoSystemDispatchTest : public ::testing::Test {
  protected:
   // The dictionaries' windows, answered by the tests.
   testing::TScopedDictionaryWindows Dictionaries;
+
+ protected:
+  // The inventory's windows, answered by the tests.
+  testing::TScopedInventoryWindows Inventory;
 };
 
 TEST_F(PowerInfoSystemDispatchTest, EveryListedMemberAnswersByNameWithItsDispId) {
@@ -302,7 +306,7 @@ TEST_F(PowerInfoSystemDispatchTest, WindowsOfOtherSubsystemsComeThroughTheServic
   // The XML import gets the file as it stands: its reader decides the
   // encoding.
   QByteArray imported;
-  PowerServices().ImportXML = [&](QIODevice& file, IPowerInfoSystem*, IPowerObject*) { imported = file.readAll(); };
+  Inventory->OnImportXML = [&](QIODevice& file, IPowerInfoSystem*, IPowerObject*) { imported = file.readAll(); };
   const QString xml = FSettings.Path(QStringLiteral("objects.xml"));
   {
     QFile file(xml);

@@ -29,6 +29,7 @@ TAVEX_LENT_SERVICE(ITelemetryWindows, TelemetryWindows)
 TAVEX_LENT_SERVICE(ICardWindows, CardWindows)
 TAVEX_LENT_SERVICE(ICatalogueWindows, CatalogueWindows)
 TAVEX_LENT_SERVICE(IDictionaryWindows, DictionaryWindows)
+TAVEX_LENT_SERVICE(IInventoryWindows, InventoryWindows)
 #undef TAVEX_LENT_SERVICE
 
 // Every entry once: a member added to the table without a line here fails
@@ -37,8 +38,6 @@ void ForEachPowerService(const std::function<void(const char* Name, TPowerServic
   const TPowerServices& s = PowerServices();
   constexpr auto Module = TPowerServiceOwner::Module;
 #define TAVEX_SERVICE(Name, Owner) Visit(#Name, Owner, bool(s.Name))
-  TAVEX_SERVICE(ShowConnectionFailed, Module);
-  TAVEX_SERVICE(CreateProgressWindow, Module);
   TAVEX_SERVICE(HasRetardedWorks, TPowerServiceOwner::InfoSystem);
   TAVEX_SERVICE(CheckModuleVersions, TPowerServiceOwner::InfoSystem);
   TAVEX_SERVICE(EditShapeFigures, Module);
@@ -47,10 +46,7 @@ void ForEachPowerService(const std::function<void(const char* Name, TPowerServic
   TAVEX_SERVICE(ShowObjectReports, Module);
   TAVEX_SERVICE(ExportToCircuit, Module);
   TAVEX_SERVICE(ExcelRangePicked, TPowerServiceOwner::OpenWindow);
-  TAVEX_SERVICE(ShowInventoryForm, Module);
   TAVEX_SERVICE(ShowConsumerForm, Module);
-  TAVEX_SERVICE(ImportXML, Module);
-  TAVEX_SERVICE(CalcConsumedElectricity, Module);
   TAVEX_SERVICE(ShowUseMapForm, Module);
   TAVEX_SERVICE(ShowSetLayersForm, Module);
   TAVEX_SERVICE(UpdateStatusText, Module);
@@ -63,7 +59,6 @@ void ForEachPowerService(const std::function<void(const char* Name, TPowerServic
   TAVEX_SERVICE(ColorizeFeeders, Module);
   TAVEX_SERVICE(ColorizeSubstationFeeders, Module);
   TAVEX_SERVICE(ColorizeUndescribed, Module);
-  TAVEX_SERVICE(ShowConsumersInventory, Module);
   TAVEX_SERVICE(ElectricCoupling, Module);
   TAVEX_SERVICE(ShowInactiveHints, Module);
   TAVEX_SERVICE(FillCommutatorList, Module);
@@ -74,27 +69,20 @@ void ForEachPowerService(const std::function<void(const char* Name, TPowerServic
   TAVEX_SERVICE(ReadMeasurersStates, Module);
   TAVEX_SERVICE(RefreshCommutators, Module);
   TAVEX_SERVICE(RefreshMeasurers, Module);
-  TAVEX_SERVICE(SelectInventObject, Module);
-  TAVEX_SERVICE(ShowFindOnMap, Module);
   TAVEX_SERVICE(MapMouseDown, Module);
   TAVEX_SERVICE(FlashConnectedAtPoint, Module);
   TAVEX_SERVICE(FlashFeederAtPoint, Module);
   TAVEX_SERVICE(FindGraphOwner, Module);
-  TAVEX_SERVICE(SelectObjectDocument, Module);
-  TAVEX_SERVICE(ShowDocuments, Module);
-  TAVEX_SERVICE(ShowDocumentList, Module);
-  TAVEX_SERVICE(EditDailyGraph, Module);
-  TAVEX_SERVICE(SelectObjectFromInventory, Module);
-  TAVEX_SERVICE(ShowQueryResultInInventory, Module);
 #undef TAVEX_SERVICE
   // The services lent as objects.
   Visit("TelemetryWindows", Module, TelemetryWindowsOrNull() != nullptr);
   Visit("CardWindows", Module, CardWindowsOrNull() != nullptr);
   Visit("CatalogueWindows", Module, CatalogueWindowsOrNull() != nullptr);
   Visit("DictionaryWindows", Module, DictionaryWindowsOrNull() != nullptr);
+  Visit("InventoryWindows", Module, InventoryWindowsOrNull() != nullptr);
 }
 
-static_assert(sizeof(TPowerServices) == 49 * sizeof(std::function<void()>),
+static_assert(sizeof(TPowerServices) == 35 * sizeof(std::function<void()>),
               "an entry of TPowerServices is missing from ForEachPowerService");
 
 }  // namespace tavex

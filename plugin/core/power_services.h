@@ -48,12 +48,6 @@ struct TConsumerFeeder {
 };
 
 struct TPowerServices {
-  // The connection-failure dialog on the provider's error: retry (4), set
-  // up the connection (6) or do not connect (2). Without it the module does
-  // not connect.
-  std::function<int(const TADOError& Error)> ShowConnectionFailed;
-  // The shared progress window, made once by Init.
-  std::function<std::unique_ptr<QWidget>()> CreateProgressWindow;
   // Overdue works in the database.
   std::function<bool()> HasRetardedWorks;
   // Compares the module and database versions (messages when asked).
@@ -71,14 +65,8 @@ struct TPowerServices {
   // A range picked in the spreadsheet (ExcelRangeCallbak): filled by the
   // range picker while it is open; empty, the pick is ignored.
   std::function<void(const TVariant& Range)> ExcelRangePicked;
-  // The equipment inventory and the consumers windows.
-  std::function<void(IPowerInfoSystem* InfoSystem)> ShowInventoryForm;
+  // The consumers window.
   std::function<void(IPowerInfoSystem* InfoSystem)> ShowConsumerForm;
-  // The XML import of network objects, given the open file (read as a
-  // stream; the reader decides the encoding from its bytes), the top-level
-  // objects under CurrentObject (null for none).
-  std::function<void(QIODevice& File, IPowerInfoSystem* InfoSystem, IPowerObject* CurrentObject)> ImportXML;
-  std::function<void(IPowerInfoSystem* InfoSystem)> CalcConsumedElectricity;
   // The use-map question (true when the map is used) and the layer set-up
   // dialog for a layer's sequence number.
   std::function<bool(IPowerInfoSystem* InfoSystem)> ShowUseMapForm;
@@ -102,8 +90,6 @@ struct TPowerServices {
   std::function<void(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor, bool ShowDialog)>
       ColorizeSubstationFeeders;
   std::function<void(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor)> ColorizeUndescribed;
-  // The consumer inventory over the consumers a feeder colouring reached.
-  std::function<void(IPowerInfoSystem* InfoSystem, const QList<TConsumerFeeder>& Consumers)> ShowConsumersInventory;
   // The electric coupling update and the inactive map hints.
   std::function<void()> ElectricCoupling;
   std::function<void(IPowerInfoSystem* InfoSystem)> ShowInactiveHints;
@@ -120,14 +106,6 @@ struct TPowerServices {
   std::function<void(IPowerInfoSystem* InfoSystem, bool ForceRefresh)> RefreshCommutators;
   std::function<void(IPowerInfoSystem* InfoSystem, bool ForceRefresh)> RefreshMeasurers;
 
-  // The inventory's object chooser over the listed types: its result.
-  std::function<int32_t(const QList<int32_t>& Types)> SelectInventObject;
-  // The find-on-map window for an editor's map (null: the current one), an
-  // object type and the object shown first (0 for none): true when it
-  // reports success.
-  std::function<bool(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor, int32_t ObjectType, int32_t ObjectID)>
-      ShowFindOnMap;
-
   // A click of one of the plug-in's map tools (the member MapMouseDown).
   std::function<void(IPowerInfoSystem* InfoSystem, const TVariant& MapEditor, const TVariant& MapMode,
                      const TVariant& SubMode, int32_t X, int32_t Y, double FlatX, double FlatY)>
@@ -142,24 +120,6 @@ struct TPowerServices {
       FlashFeederAtPoint;
   std::function<int32_t(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor, host::IFeature* Feature)>
       FindGraphOwner;
-
-  // What the object cards open in the subsystems after them.
-  // Opens the object's document named Name (plus its own extension): true
-  // when there was one.
-  std::function<bool(IPowerObject* Object, const QString& Name)> SelectObjectDocument;
-  // Files chosen by the user attached to the object as documents named Name
-  // (plus each file's extension; the file's own name when Name is empty).
-  std::function<void(IPowerObject* Object, const QString& Name)> ShowDocuments;
-  // The documents window on a document set, modal.
-  std::function<void(IPowerDocumentSet* Documents)> ShowDocumentList;
-  // The daily load graph of a consumer or a meter: true when it was stored.
-  std::function<bool(IPowerObject* Object)> EditDailyGraph;
-  // The inventory's chooser over the types, shown on the object: the id, -1 when none.
-  std::function<int32_t(const QList<int32_t>& Types, IPowerObject* PositioningObject)> SelectObjectFromInventory;
-  // The inventory on the rows of an open query (the column GUIDField names
-  // each row's object).
-  std::function<void(IPowerInfoSystem* InfoSystem, TDataSet& Query, const QString& GUIDField)>
-      ShowQueryResultInInventory;
 };
 TPowerServices& PowerServices();
 
@@ -270,6 +230,51 @@ class IDictionaryWindows {
 std::unique_ptr<IDictionaryWindows> SetDictionaryWindows(std::unique_ptr<IDictionaryWindows> Windows);
 IDictionaryWindows& DictionaryWindows();
 IDictionaryWindows* DictionaryWindowsOrNull();
+
+// The inventory's windows, the documents and the XML exchange, lent by the
+// inventory subsystem.
+class IInventoryWindows {
+ public:
+  virtual ~IInventoryWindows() = default;
+  // The connection-failure dialog on the provider's error: retry (4), set
+  // up the connection (6) or do not connect (2). Without it the module does
+  // not connect.
+  virtual int ShowConnectionFailed(const TADOError& Error) = 0;
+  // The shared progress window, made once by Init.
+  virtual std::unique_ptr<QWidget> CreateProgressWindow() = 0;
+  // The equipment inventory window.
+  virtual void ShowInventoryForm(IPowerInfoSystem* InfoSystem) = 0;
+  // The inventory's object chooser over the listed types: its result.
+  virtual int32_t SelectInventObject(const QList<int32_t>& Types) = 0;
+  // The inventory's chooser over the types, shown on the object: the id, -1 when none.
+  virtual int32_t SelectObjectFromInventory(const QList<int32_t>& Types, IPowerObject* PositioningObject) = 0;
+  // The consumer inventory over the consumers a feeder colouring reached.
+  virtual void ShowConsumersInventory(IPowerInfoSystem* InfoSystem, const QList<TConsumerFeeder>& Consumers) = 0;
+  // The calculation of the consumed electricity.
+  virtual void CalcConsumedElectricity(IPowerInfoSystem* InfoSystem) = 0;
+  // The documents window on a document set, modal.
+  virtual void ShowDocumentList(IPowerDocumentSet* Documents) = 0;
+  // Files chosen by the user attached to the object as documents named Name
+  // (plus each file's extension; the file's own name when Name is empty).
+  virtual void ShowDocuments(IPowerObject* Object, const QString& Name) = 0;
+  // Opens the object's document named Name (plus its own extension): true
+  // when there was one.
+  virtual bool SelectObjectDocument(IPowerObject* Object, const QString& Name) = 0;
+  // The daily load graph of a consumer or a meter: true when it was stored.
+  virtual bool EditDailyGraph(IPowerObject* Object) = 0;
+  // The find-on-map window for an editor's map (null: the current one), an
+  // object type and the object shown first (0 for none): true when it
+  // reports success.
+  virtual bool ShowFindOnMap(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor, int32_t ObjectType,
+                             int32_t ObjectID) = 0;
+  // The XML import of network objects, given the open file (read as a
+  // stream; the reader decides the encoding from its bytes), the top-level
+  // objects under CurrentObject (null for none).
+  virtual void ImportXML(QIODevice& File, IPowerInfoSystem* InfoSystem, IPowerObject* CurrentObject) = 0;
+};
+std::unique_ptr<IInventoryWindows> SetInventoryWindows(std::unique_ptr<IInventoryWindows> Windows);
+IInventoryWindows& InventoryWindows();
+IInventoryWindows* InventoryWindowsOrNull();
 
 // Who fills an entry: the module at load (and empties it at unload), the
 // information system while it exists, or a window while it is open.

@@ -151,6 +151,64 @@ class TFakeDictionaryWindows : public IDictionaryWindows {
   }
 };
 
+class TFakeInventoryWindows : public IInventoryWindows {
+ public:
+  std::function<int(const TADOError&)> OnShowConnectionFailed;
+  std::function<std::unique_ptr<QWidget>()> OnCreateProgressWindow;
+  std::function<void(IPowerInfoSystem*)> OnShowInventoryForm;
+  std::function<int32_t(const QList<int32_t>& Types)> OnSelectInventObject;
+  std::function<int32_t(const QList<int32_t>& Types, IPowerObject* PositioningObject)> OnSelectObjectFromInventory;
+  std::function<void(IPowerInfoSystem*, const QList<TConsumerFeeder>&)> OnShowConsumersInventory;
+  std::function<void(IPowerInfoSystem*)> OnCalcConsumedElectricity;
+  std::function<void(IPowerDocumentSet*)> OnShowDocumentList;
+  std::function<void(IPowerObject*, const QString& Name)> OnShowDocuments;
+  std::function<bool(IPowerObject*, const QString& Name)> OnSelectObjectDocument;
+  std::function<bool(IPowerObject*)> OnEditDailyGraph;
+  std::function<bool(IPowerInfoSystem*, host::IMapEditor*, int32_t ObjectType, int32_t ObjectID)> OnShowFindOnMap;
+  std::function<void(QIODevice& File, IPowerInfoSystem*, IPowerObject* CurrentObject)> OnImportXML;
+
+  int ShowConnectionFailed(const TADOError& Error) override {
+    return RequiredService(OnShowConnectionFailed, "ShowConnectionFailed")(Error);
+  }
+  std::unique_ptr<QWidget> CreateProgressWindow() override {
+    return RequiredService(OnCreateProgressWindow, "CreateProgressWindow")();
+  }
+  void ShowInventoryForm(IPowerInfoSystem* InfoSystem) override {
+    RequiredService(OnShowInventoryForm, "ShowInventoryForm")(InfoSystem);
+  }
+  int32_t SelectInventObject(const QList<int32_t>& Types) override {
+    return RequiredService(OnSelectInventObject, "SelectInventObject")(Types);
+  }
+  int32_t SelectObjectFromInventory(const QList<int32_t>& Types, IPowerObject* PositioningObject) override {
+    return RequiredService(OnSelectObjectFromInventory, "SelectObjectFromInventory")(Types, PositioningObject);
+  }
+  void ShowConsumersInventory(IPowerInfoSystem* InfoSystem, const QList<TConsumerFeeder>& Consumers) override {
+    RequiredService(OnShowConsumersInventory, "ShowConsumersInventory")(InfoSystem, Consumers);
+  }
+  void CalcConsumedElectricity(IPowerInfoSystem* InfoSystem) override {
+    RequiredService(OnCalcConsumedElectricity, "CalcConsumedElectricity")(InfoSystem);
+  }
+  void ShowDocumentList(IPowerDocumentSet* Documents) override {
+    RequiredService(OnShowDocumentList, "ShowDocumentList")(Documents);
+  }
+  void ShowDocuments(IPowerObject* Object, const QString& Name) override {
+    RequiredService(OnShowDocuments, "ShowDocuments")(Object, Name);
+  }
+  bool SelectObjectDocument(IPowerObject* Object, const QString& Name) override {
+    return RequiredService(OnSelectObjectDocument, "SelectObjectDocument")(Object, Name);
+  }
+  bool EditDailyGraph(IPowerObject* Object) override {
+    return RequiredService(OnEditDailyGraph, "EditDailyGraph")(Object);
+  }
+  bool ShowFindOnMap(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor, int32_t ObjectType,
+                     int32_t ObjectID) override {
+    return RequiredService(OnShowFindOnMap, "ShowFindOnMap")(InfoSystem, Editor, ObjectType, ObjectID);
+  }
+  void ImportXML(QIODevice& File, IPowerInfoSystem* InfoSystem, IPowerObject* CurrentObject) override {
+    RequiredService(OnImportXML, "ImportXML")(File, InfoSystem, CurrentObject);
+  }
+};
+
 // The stand-ins, installed for a scope.
 struct TScopedCardWindows : TScopedService<TFakeCardWindows, ICardWindows> {
   TScopedCardWindows() : TScopedService(&SetCardWindows) {}
@@ -161,6 +219,10 @@ struct TScopedCatalogueWindows : TScopedService<TFakeCatalogueWindows, ICatalogu
 
 struct TScopedDictionaryWindows : TScopedService<TFakeDictionaryWindows, IDictionaryWindows> {
   TScopedDictionaryWindows() : TScopedService(&SetDictionaryWindows) {}
+};
+
+struct TScopedInventoryWindows : TScopedService<TFakeInventoryWindows, IInventoryWindows> {
+  TScopedInventoryWindows() : TScopedService(&SetInventoryWindows) {}
 };
 
 }  // namespace tavex::testing

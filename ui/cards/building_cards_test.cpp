@@ -31,6 +31,7 @@
 #include "ui/cards/static_factor_form.h"
 #include "ui/cards/storage_frm.h"
 #include "ui/cards/testing/cards_test_support.h"
+#include "plugin/core/test_support_services.h"
 
 namespace tavex {
 namespace {
@@ -41,8 +42,6 @@ using cards_test::TypeText;
 class BuildingCardsTest : public cards_test::TCardWindowTest {
  protected:
   void TearDown() override {
-    PowerServices().SelectObjectFromInventory = nullptr;
-    PowerServices().EditDailyGraph = nullptr;
     TCardWindowTest::TearDown();
     ClearObjectTypeSettings();
   }
@@ -229,7 +228,7 @@ TEST_F(BuildingCardsTest, ConsumingObjectsAreLinkedAndUnlinkedAtOnce) {
     return Scalar(QStringLiteral("SELECT count(*) FROM ConsumingObjectConsumers WHERE ConsumerID = %1").arg(id));
   };
   QList<int32_t> offered;
-  PowerServices().SelectObjectFromInventory = [&](const QList<int32_t>& Types, IPowerObject*) {
+  Inventory->OnSelectObjectFromInventory = [&](const QList<int32_t>& Types, IPowerObject*) {
     offered = Types;
     return 901;
   };

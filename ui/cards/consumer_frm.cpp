@@ -199,7 +199,7 @@ TConsumerFrm::TConsumerFrm(QWidget* Owner)
   Field(QStringLiteral("UnomEdit"))->OnChange = [this] { UpdateStaticWindow(); };
   QObject::connect(FDiagram, &QPushButton::clicked, this, [this] { StaticDiagramButtonClick(); });
   QObject::connect(FDailyGraph, &QPushButton::clicked, this, [this] {
-    if (Cons() && RequiredService(PowerServices().EditDailyGraph, "EditDailyGraph")(DataObj())) SetModified(true);
+    if (Cons() && InventoryWindows().EditDailyGraph(DataObj())) SetModified(true);
   });
 
   FObjects = new TItemListPage({QStringLiteral("Наименование"), QStringLiteral("Тип"), QStringLiteral("Адрес"),
@@ -229,8 +229,7 @@ TConsumerFrm::TConsumerFrm(QWidget* Owner)
     }
   };
   FObjects->OnAdd = [this] {
-    const int32_t id = RequiredService(PowerServices().SelectObjectFromInventory, "SelectObjectFromInventory")(
-        {10145}, DataObj());
+    const int32_t id = InventoryWindows().SelectObjectFromInventory({10145}, DataObj());
     if (id < 1 || !Cons()) return false;
     Cons()->AddConsumingObject(id, false);
     SetModified(true);

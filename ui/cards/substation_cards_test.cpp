@@ -408,11 +408,11 @@ TEST_F(SubstationCardsTest, ASubstationsChosenNetIsInTheObjectAndCancelRestoresT
 TEST_F(SubstationCardsTest, TheSchemeButtonOpensTheSchemeOrLetsTheUserAttachOne) {
   QStringList calls;
   bool attached = false;
-  PowerServices().SelectObjectDocument = [&](IPowerObject*, const QString& Name) {
+  Inventory->OnSelectObjectDocument = [&](IPowerObject*, const QString& Name) {
     calls << QStringLiteral("Select ") + Name;
     return attached;
   };
-  PowerServices().ShowDocuments = [&](IPowerObject*, const QString& Name) {
+  Inventory->OnShowDocuments = [&](IPowerObject*, const QString& Name) {
     calls << QStringLiteral("Show ") + Name;
     attached = true;
   };
@@ -431,8 +431,8 @@ TEST_F(SubstationCardsTest, TheSchemeButtonOpensTheSchemeOrLetsTheUserAttachOne)
   QTest::mouseClick(card->findChild<QPushButton*>(QStringLiteral("DefenceServicePlanButton")), Qt::LeftButton);
   EXPECT_EQ(plans, 1);
   EXPECT_FALSE(card->Modified());
-  PowerServices().SelectObjectDocument = nullptr;
-  PowerServices().ShowDocuments = nullptr;
+  Inventory->OnSelectObjectDocument = nullptr;
+  Inventory->OnShowDocuments = nullptr;
 }
 
 TEST_F(SubstationCardsTest, ANewSubstationShowsNoDateNorCurrentAndNeedsAType) {

@@ -77,10 +77,10 @@ void TSubStationFrm::OpenEquipmentScheme() {
   IPowerObject* o = DataObj();
   if (!o) return;
   if (ComPtr<IPowerDocumentSet> documents = o->Documents()) documents->RefreshDocuments();
-  const auto& select = RequiredService(PowerServices().SelectObjectDocument, "SelectObjectDocument");
-  if (select(o, kEquipmentSchemeName)) return;
-  RequiredService(PowerServices().ShowDocuments, "ShowDocuments")(o, kEquipmentSchemeName);
-  select(o, kEquipmentSchemeName);
+  IInventoryWindows& documents = InventoryWindows();
+  if (documents.SelectObjectDocument(o, kEquipmentSchemeName)) return;
+  documents.ShowDocuments(o, kEquipmentSchemeName);
+  documents.SelectObjectDocument(o, kEquipmentSchemeName);
 }
 
 void TSubStationFrm::DefenceServicePlanButtonClick() {

@@ -105,11 +105,11 @@ void TObjectDataForm::ConnectObjectCommands() {
        }},
       {"ObjectDocumentsAction", "Общий список...", QKeySequence(Qt::CTRL | Qt::Key_D), [this] {
          IPowerObject* o = CardObject();
-         if (o && o->Id() > 0) RequiredService(PowerServices().ShowDocumentList, "ShowDocumentList")(o->Documents().get());
+         if (o && o->Id() > 0) InventoryWindows().ShowDocumentList(o->Documents().get());
        }},
       {"AddDocumentAction", "Добавить...", {}, [this] {
          IPowerObject* o = CardObject();
-         if (o && o->Id() > 0) RequiredService(PowerServices().ShowDocuments, "ShowDocuments")(o, QString());
+         if (o && o->Id() > 0) InventoryWindows().ShowDocuments(o, QString());
        }},
       {"ObjectReportsAction", "Отчёты по объекту...", {}, [this] {
          if (IPowerObject* o = CardObject())
@@ -200,7 +200,7 @@ void TObjectDataForm::ImportXmlUnderSelected() {
   // mark, declaration, UTF-8, else the Cyrillic code page of older files).
   std::unique_ptr<TFileStream> in = OpenRegularFileForReading(file);
   ComPtr<IPowerObject> selected = SelectedPowerObject();
-  RequiredService(PowerServices().ImportXML, "ImportXML")(*in, FPIS.get(), selected.get());
+  InventoryWindows().ImportXML(*in, FPIS.get(), selected.get());
 }
 
 // ---- Map commands ----
@@ -219,8 +219,7 @@ void TObjectDataForm::FlashSelected() {
 
 void TObjectDataForm::FindSelectedOnMap() {
   if (!FSelectedObject) return;
-  RequiredService(PowerServices().ShowFindOnMap, "ShowFindOnMap")(FPIS.get(), nullptr, FSelectedObject->ObjectTypeID(),
-                                                                  FSelectedObject->ID());
+  InventoryWindows().ShowFindOnMap(FPIS.get(), nullptr, FSelectedObject->ObjectTypeID(), FSelectedObject->ID());
 }
 
 void TObjectDataForm::PanMap() {

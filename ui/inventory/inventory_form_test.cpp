@@ -326,10 +326,10 @@ TEST_F(InventoryFormTest, PickerConfirmsRowsOfTheAcceptedTypes) {
 }
 
 TEST_F(InventoryFormTest, TheAutomationMemberOpensThePickerWithTheStoredOwner) {
-  InstallInventoryServices();
-  // The installed entry works on the module's single information system,
+  // The module's picker works on the module's single information system,
   // which a test does not make: the same picker on this one.
-  PowerServices().SelectInventObject = [this](const QList<int32_t>& Types) {
+  testing::TScopedInventoryWindows inventory;
+  inventory->OnSelectInventObject = [this](const QList<int32_t>& Types) {
     return SelectObjectFromInventory(Types, FInfo.get());
   };
   {
@@ -358,7 +358,6 @@ TEST_F(InventoryFormTest, TheAutomationMemberOpensThePickerWithTheStoredOwner) {
   EXPECT_EQ(id, 20);
   EXPECT_EQ(owner, "ПС O'Neil");
   EXPECT_EQ(station, "ПС O'Neil");
-  UninstallInventoryServices();
 }
 
 TEST_F(InventoryFormTest, AConsumerWithTwoConsumingObjectsIsListedOnceWithBothAddresses) {

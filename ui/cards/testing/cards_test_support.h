@@ -118,6 +118,7 @@ class TCardsTest : public lines_test::TLinesDatabaseTest {
   // answered by each test.
   testing::TScopedCatalogueWindows Catalogue;
   testing::TScopedDictionaryWindows Dictionaries;
+  testing::TScopedInventoryWindows Inventory;
 };
 
 // The fixture network stored, and a card of one object in the one-object
