@@ -183,7 +183,7 @@ int32_t TPowerInfoSystem::EditDictionariesEx(PowerDictionaryConstants Dictionary
 }
 
 void TPowerInfoSystem::Reports() {
-  RequiredService(PowerServices().ShowReports, "ShowReports")(this);
+  ReportWindows().ShowReports(this);
   RefreshStatusText(this);
 }
 
@@ -192,13 +192,13 @@ void TPowerInfoSystem::ExcelRangeCallbak(const TVariant& Range) {
 }
 
 void TPowerInfoSystem::Export2Circuit() {
-  RequiredService(PowerServices().ExportToCircuit, "ExportToCircuit")(this);
+  ReportWindows().ExportToCircuit(this);
   RefreshStatusText(this);
 }
 
 void TPowerInfoSystem::ShowInventoryForm() { InventoryWindows().ShowInventoryForm(this); }
 
-void TPowerInfoSystem::ShowConsumerForm() { RequiredService(PowerServices().ShowConsumerForm, "ShowConsumerForm")(this); }
+void TPowerInfoSystem::ShowConsumerForm() { ReportWindows().ShowConsumerForm(this); }
 
 void TPowerInfoSystem::CalcConsumedElectricity() { InventoryWindows().CalcConsumedElectricity(this); }
 

@@ -279,10 +279,11 @@ TEST_F(PowerInfoSystemDispatchTest, WindowsOfOtherSubsystemsComeThroughTheServic
   PowerServices() = TPowerServices{};
   TExcepInfo excep;
   EXPECT_EQ(FDispatch->Invoke(0xe2, DISPATCH_METHOD, {}, nullptr, &excep), DISP_E_EXCEPTION);
-  EXPECT_TRUE(excep.Description.contains(QStringLiteral("ShowReports"))) << excep.Description.toStdString();
+  EXPECT_TRUE(excep.Description.contains(QStringLiteral("ReportWindows"))) << excep.Description.toStdString();
 
   QStringList calls;
-  PowerServices().ShowReports = [&](IPowerInfoSystem* info) {
+  testing::TScopedReportWindows reports;
+  reports->OnShowReports = [&](IPowerInfoSystem* info) {
     EXPECT_EQ(info, static_cast<IPowerInfoSystem*>(FInfo.get()));
     calls << QStringLiteral("reports");
   };

@@ -30,6 +30,7 @@ TAVEX_LENT_SERVICE(ICardWindows, CardWindows)
 TAVEX_LENT_SERVICE(ICatalogueWindows, CatalogueWindows)
 TAVEX_LENT_SERVICE(IDictionaryWindows, DictionaryWindows)
 TAVEX_LENT_SERVICE(IInventoryWindows, InventoryWindows)
+TAVEX_LENT_SERVICE(IReportWindows, ReportWindows)
 #undef TAVEX_LENT_SERVICE
 
 // Every entry once: a member added to the table without a line here fails
@@ -42,11 +43,7 @@ void ForEachPowerService(const std::function<void(const char* Name, TPowerServic
   TAVEX_SERVICE(CheckModuleVersions, TPowerServiceOwner::InfoSystem);
   TAVEX_SERVICE(EditShapeFigures, Module);
   TAVEX_SERVICE(ShowSetupForm, Module);
-  TAVEX_SERVICE(ShowReports, Module);
-  TAVEX_SERVICE(ShowObjectReports, Module);
-  TAVEX_SERVICE(ExportToCircuit, Module);
   TAVEX_SERVICE(ExcelRangePicked, TPowerServiceOwner::OpenWindow);
-  TAVEX_SERVICE(ShowConsumerForm, Module);
   TAVEX_SERVICE(ShowUseMapForm, Module);
   TAVEX_SERVICE(ShowSetLayersForm, Module);
   TAVEX_SERVICE(UpdateStatusText, Module);
@@ -80,9 +77,10 @@ void ForEachPowerService(const std::function<void(const char* Name, TPowerServic
   Visit("CatalogueWindows", Module, CatalogueWindowsOrNull() != nullptr);
   Visit("DictionaryWindows", Module, DictionaryWindowsOrNull() != nullptr);
   Visit("InventoryWindows", Module, InventoryWindowsOrNull() != nullptr);
+  Visit("ReportWindows", Module, ReportWindowsOrNull() != nullptr);
 }
 
-static_assert(sizeof(TPowerServices) == 35 * sizeof(std::function<void()>),
+static_assert(sizeof(TPowerServices) == 31 * sizeof(std::function<void()>),
               "an entry of TPowerServices is missing from ForEachPowerService");
 
 }  // namespace tavex

@@ -57,16 +57,9 @@ struct TPowerServices {
 
   // The system set-up dialog; true when it was confirmed.
   std::function<bool(bool IsNewMap)> ShowSetupForm;
-  // The report selector, and the export to the calculation program.
-  std::function<void(IPowerInfoSystem* InfoSystem)> ShowReports;
-  // The report kind selector for one object.
-  std::function<void(IPowerInfoSystem* InfoSystem, IPowerObject* Object)> ShowObjectReports;
-  std::function<void(IPowerInfoSystem* InfoSystem)> ExportToCircuit;
   // A range picked in the spreadsheet (ExcelRangeCallbak): filled by the
   // range picker while it is open; empty, the pick is ignored.
   std::function<void(const TVariant& Range)> ExcelRangePicked;
-  // The consumers window.
-  std::function<void(IPowerInfoSystem* InfoSystem)> ShowConsumerForm;
   // The use-map question (true when the map is used) and the layer set-up
   // dialog for a layer's sequence number.
   std::function<bool(IPowerInfoSystem* InfoSystem)> ShowUseMapForm;
@@ -275,6 +268,23 @@ class IInventoryWindows {
 std::unique_ptr<IInventoryWindows> SetInventoryWindows(std::unique_ptr<IInventoryWindows> Windows);
 IInventoryWindows& InventoryWindows();
 IInventoryWindows* InventoryWindowsOrNull();
+
+// The reports' windows, lent by the reports subsystem.
+class IReportWindows {
+ public:
+  virtual ~IReportWindows() = default;
+  // The report selector.
+  virtual void ShowReports(IPowerInfoSystem* InfoSystem) = 0;
+  // The report kind selector for one object.
+  virtual void ShowObjectReports(IPowerInfoSystem* InfoSystem, IPowerObject* Object) = 0;
+  // The export to the calculation program.
+  virtual void ExportToCircuit(IPowerInfoSystem* InfoSystem) = 0;
+  // The consumers window.
+  virtual void ShowConsumerForm(IPowerInfoSystem* InfoSystem) = 0;
+};
+std::unique_ptr<IReportWindows> SetReportWindows(std::unique_ptr<IReportWindows> Windows);
+IReportWindows& ReportWindows();
+IReportWindows* ReportWindowsOrNull();
 
 // Who fills an entry: the module at load (and empties it at unload), the
 // information system while it exists, or a window while it is open.

@@ -209,6 +209,25 @@ class TFakeInventoryWindows : public IInventoryWindows {
   }
 };
 
+class TFakeReportWindows : public IReportWindows {
+ public:
+  std::function<void(IPowerInfoSystem*)> OnShowReports;
+  std::function<void(IPowerInfoSystem*, IPowerObject*)> OnShowObjectReports;
+  std::function<void(IPowerInfoSystem*)> OnExportToCircuit;
+  std::function<void(IPowerInfoSystem*)> OnShowConsumerForm;
+
+  void ShowReports(IPowerInfoSystem* InfoSystem) override { RequiredService(OnShowReports, "ShowReports")(InfoSystem); }
+  void ShowObjectReports(IPowerInfoSystem* InfoSystem, IPowerObject* Object) override {
+    RequiredService(OnShowObjectReports, "ShowObjectReports")(InfoSystem, Object);
+  }
+  void ExportToCircuit(IPowerInfoSystem* InfoSystem) override {
+    RequiredService(OnExportToCircuit, "ExportToCircuit")(InfoSystem);
+  }
+  void ShowConsumerForm(IPowerInfoSystem* InfoSystem) override {
+    RequiredService(OnShowConsumerForm, "ShowConsumerForm")(InfoSystem);
+  }
+};
+
 // The stand-ins, installed for a scope.
 struct TScopedCardWindows : TScopedService<TFakeCardWindows, ICardWindows> {
   TScopedCardWindows() : TScopedService(&SetCardWindows) {}
@@ -223,6 +242,10 @@ struct TScopedDictionaryWindows : TScopedService<TFakeDictionaryWindows, IDictio
 
 struct TScopedInventoryWindows : TScopedService<TFakeInventoryWindows, IInventoryWindows> {
   TScopedInventoryWindows() : TScopedService(&SetInventoryWindows) {}
+};
+
+struct TScopedReportWindows : TScopedService<TFakeReportWindows, IReportWindows> {
+  TScopedReportWindows() : TScopedService(&SetReportWindows) {}
 };
 
 }  // namespace tavex::testing

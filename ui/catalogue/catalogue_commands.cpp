@@ -112,8 +112,7 @@ void TObjectDataForm::ConnectObjectCommands() {
          if (o && o->Id() > 0) InventoryWindows().ShowDocuments(o, QString());
        }},
       {"ObjectReportsAction", "Отчёты по объекту...", {}, [this] {
-         if (IPowerObject* o = CardObject())
-           RequiredService(PowerServices().ShowObjectReports, "ShowObjectReports")(FPIS.get(), o);
+    if (IPowerObject* o = CardObject()) ReportWindows().ShowObjectReports(FPIS.get(), o);
        }},
       {"ExtraInfoAction", "Дополнительная информация...", QKeySequence(Qt::CTRL | Qt::Key_I), [this] {
          IPowerObject* o = CardObject();
