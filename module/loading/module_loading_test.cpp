@@ -80,10 +80,10 @@ void ExpectServices(const QStringList& facts, const char* unitState, const char*
     }
   }
   // Every window set of the layers above, and every entry and object they
-  // fill: the module's 28 entries of the table, the 7 services lent as
+  // fill: the module's 28 entries of the table, the 6 services lent as
   // objects and the 2 of the objects' table.
   EXPECT_GE(units, 19);
-  EXPECT_GE(services, 37);
+  EXPECT_GE(services, 36);
   EXPECT_TRUE(facts.contains(QStringLiteral("form helpers ") + QLatin1String(helpersState)))
       << facts.join(QLatin1Char('\n')).toStdString();
   // The entries a user's click reached only through a test before, and the

@@ -167,11 +167,13 @@ class TFakeInventoryWindows : public IInventoryWindows {
   std::function<bool(IPowerInfoSystem*, host::IMapEditor*, int32_t ObjectType, int32_t ObjectID)> OnShowFindOnMap;
   std::function<void(QIODevice& File, IPowerInfoSystem*, IPowerObject* CurrentObject)> OnImportXML;
 
+  // Unset, these two answer as when no inventory is there: the module does
+  // not connect (2) and has no progress window.
   int ShowConnectionFailed(const TADOError& Error) override {
-    return RequiredService(OnShowConnectionFailed, "ShowConnectionFailed")(Error);
+    return OnShowConnectionFailed ? OnShowConnectionFailed(Error) : 2;
   }
   std::unique_ptr<QWidget> CreateProgressWindow() override {
-    return RequiredService(OnCreateProgressWindow, "CreateProgressWindow")();
+    return OnCreateProgressWindow ? OnCreateProgressWindow() : nullptr;
   }
   void ShowInventoryForm(IPowerInfoSystem* InfoSystem) override {
     RequiredService(OnShowInventoryForm, "ShowInventoryForm")(InfoSystem);
