@@ -17,6 +17,7 @@
 #include "platform/system/ansi_codec.h"
 #include "platform/ui/scripted_answers.h"
 #include "testing/switching_map_fixture.h"
+#include "ui/inventory/inventory_services.h"
 #include "ui/catalogue/catalogue_nodes.h"
 #include "ui/catalogue/object_data_form.h"
 #include "ui/catalogue/test_support.h"
@@ -193,7 +194,7 @@ TEST_F(CatalogueMapTest, FlashPanAndMarkingTheNodesWithFigures) {
 }
 
 TEST_F(CatalogueMapTest, XmlExportAndImportKeepCyrillicNames) {
-  InstallExchangeServices();
+  InstallInventoryServices();
   ComPtr<IPowerObject> named = Object(11, QStringLiteral("ПС А/Б"));
   Object(54, QStringLiteral("Секция Ё"), named.get());
   Open({named.get(), Station.get()});
@@ -235,7 +236,7 @@ TEST_F(CatalogueMapTest, XmlExportAndImportKeepCyrillicNames) {
               QStringLiteral("ПС А/Б,ПС-1|Секция Ё,ПС А/Б"))
         << source.toStdString() << answers.Problems().join(QStringLiteral("; ")).toStdString();
   }
-  UninstallExchangeServices();
+  UninstallInventoryServices();
 }
 
 }  // namespace
