@@ -12,8 +12,6 @@
 #include "plugin/map/switch_states.h"
 #include "plugin/setup/set_layers_form.h"
 #include "plugin/setup/setup_system_form.h"
-#include "reports/consumers/consumers_form.h"
-#include "reports/export/circuit_export_form.h"
 #include "reports/selector/selector_services.h"
 #include "reports/services/report_services.h"
 #include "reports/special/passports/passport_cards.h"
@@ -57,10 +55,8 @@ constexpr TServiceUnit kServiceUnits[] = {
     {"reports", &InstallReportServices, &UninstallReportServices},
     {"special reports", &InstallSpecialReportServices, &UninstallSpecialReportServices},
     {"passport cards", &InstallPassportCardServices, &UninstallPassportCardServices},
-    {"consumers", &InstallConsumerServices, &UninstallConsumerServices},
     {"report selector", &InstallReportSelectorServices, &UninstallReportSelectorServices},
     {"report wizard", &InstallReportWizardServices, &UninstallReportWizardServices},
-    {"circuit export", &InstallCircuitExportServices, &UninstallCircuitExportServices},
     {"spreadsheet connector", &spreadsheet::RegisterConnectorClasses, &spreadsheet::UnregisterConnectorClasses},
 };
 constexpr size_t kUnitCount = std::size(kServiceUnits);

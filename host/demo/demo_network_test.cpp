@@ -60,6 +60,7 @@
 #include "ui/telemetry/telemetry_features.h"
 #include "host/model/host_object.h"
 #include "plugin/core/ui_call_queue.h"
+#include "plugin/core/test_support_services.h"
 
 namespace tavex {
 namespace {
@@ -455,7 +456,8 @@ TEST_F(DemoNetworkTest, GraphToolsFlashTheNetworkAndFindTheFeedingCell) {
   // A new switch figure without object at Ф-2's far end.
   auto switches = map->HostLayerBySeqID(2);
   auto figure = switches->AddFeature(1, host::TGeometryType::Point, {QPointF(300, 200)});
-  PowerServices().SelectFeatureObjectType = [](IFeatureSetting*) { return int32_t(potOilSwitch); };
+  testing::TScopedCatalogueWindows catalogue;
+  catalogue->OnSelectFeatureObjectType = [](IFeatureSetting*) { return int32_t(potOilSwitch); };
   PowerObjectServices().ShowDataForm = [](TSimplePowerObject& Object) {
     Object.Post();
     return true;

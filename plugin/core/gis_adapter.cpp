@@ -259,9 +259,10 @@ void TGisAdapter::ProjectActivate() {
         TryConnectDatabase();
         const TPowerServices& services = PowerServices();
         TDBWorkModule* module = info->DBWorkModule();
+        ICatalogueWindows* catalogue = CatalogueWindowsOrNull();
         if (module && module->ADOConnection()->Connected() && services.HasRetardedWorks &&
-            services.HasRetardedWorks() && services.ShowWorkPlans)
-          services.ShowWorkPlans(4);
+            services.HasRetardedWorks() && catalogue)
+          catalogue->ShowWorkPlans(4);
       }
     } catch (const Exception& e) {
       LogMessage(QStringLiteral("Исключение ") + ExceptionText(e) + QStringLiteral(" в процедуре ProjectActivate"));

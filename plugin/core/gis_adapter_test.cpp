@@ -22,6 +22,7 @@
 #include "plugin/core/power_info_system.h"
 #include "plugin/core/telemetry_thread.h"
 #include "plugin/core/test_support.h"
+#include "plugin/core/test_support_services.h"
 #include "plugin/core/ui_call_queue.h"
 #include "platform/registry/registry.h"
 #include "testing/pg_fixture.h"
@@ -625,7 +626,8 @@ TEST_F(GisAdapterTest, AProjectWithAUsedMapRemindsOfOverdueWorksWhenActivated) {
   const auto& server = testing::Postgres();
   QList<int> pages;
   PowerServices().HasRetardedWorks = [] { return true; };
-  PowerServices().ShowWorkPlans = [&](int page) { pages << page; };
+  testing::TScopedCatalogueWindows catalogue;
+  catalogue->OnShowWorkPlans = [&](int page) { pages << page; };
   auto project = [&](bool used) {
     auto p = NestedProject();
     auto props = p->HostProperties();

@@ -172,18 +172,18 @@ bool TPowerInfoSystem::Setup() {
 }
 
 void TPowerInfoSystem::EditDictionaries(PowerDictionaryConstants DictionaryType) {
-  RequiredService(PowerServices().EditDictionary, "EditDictionary")(DictionaryType, -1);
+  DictionaryWindows().EditDictionary(DictionaryType, -1);
   RefreshStatusText(this);
 }
 
 int32_t TPowerInfoSystem::EditDictionariesEx(PowerDictionaryConstants DictionaryType, int32_t RecordID) {
-  const int32_t chosen = RequiredService(PowerServices().EditDictionary, "EditDictionary")(DictionaryType, RecordID);
+  const int32_t chosen = DictionaryWindows().EditDictionary(DictionaryType, RecordID);
   RefreshStatusText(this);
   return chosen;
 }
 
 void TPowerInfoSystem::Reports() {
-  RequiredService(PowerServices().ShowReports, "ShowReports")(this);
+  ReportWindows().ShowReports(this);
   RefreshStatusText(this);
 }
 
@@ -192,28 +192,24 @@ void TPowerInfoSystem::ExcelRangeCallbak(const TVariant& Range) {
 }
 
 void TPowerInfoSystem::Export2Circuit() {
-  RequiredService(PowerServices().ExportToCircuit, "ExportToCircuit")(this);
+  ReportWindows().ExportToCircuit(this);
   RefreshStatusText(this);
 }
 
-void TPowerInfoSystem::ShowInventoryForm() {
-  RequiredService(PowerServices().ShowInventoryForm, "ShowInventoryForm")(this);
-}
+void TPowerInfoSystem::ShowInventoryForm() { InventoryWindows().ShowInventoryForm(this); }
 
-void TPowerInfoSystem::ShowConsumerForm() { RequiredService(PowerServices().ShowConsumerForm, "ShowConsumerForm")(this); }
+void TPowerInfoSystem::ShowConsumerForm() { ReportWindows().ShowConsumerForm(this); }
 
-void TPowerInfoSystem::CalcConsumedElectricity() {
-  RequiredService(PowerServices().CalcConsumedElectricity, "CalcConsumedElectricity")(this);
-}
+void TPowerInfoSystem::CalcConsumedElectricity() { InventoryWindows().CalcConsumedElectricity(this); }
 
 int32_t TPowerInfoSystem::ShowMeterSelectionForm(int32_t ConsumnigObjectId) {
-  return RequiredService(PowerServices().ShowMeterSelectionForm, "ShowMeterSelectionForm")(ConsumnigObjectId);
+  return CatalogueWindows().ShowMeterSelectionForm(ConsumnigObjectId);
 }
 
 void TPowerInfoSystem::ImportXML(const QString& FileName) {
-  const auto& import = RequiredService(PowerServices().ImportXML, "ImportXML");
+  IInventoryWindows& inventory = InventoryWindows();
   std::unique_ptr<TFileStream> file = OpenRegularFileForReading(FileName);
-  import(*file, this, nullptr);
+  inventory.ImportXML(*file, this, nullptr);
 }
 
 void TPowerInfoSystem::ShowAbout() {

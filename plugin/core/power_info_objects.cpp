@@ -135,7 +135,7 @@ namespace {
 // The deletion confirmation of the dictionaries' dialogs on the loaded object.
 bool ConfirmObjectDeletion(TPowerInfoSystem& Info, int32_t ObjectID) {
   ComPtr<IPowerObject> object = Info.ObjectByID(ObjectID);
-  return RequiredService(PowerServices().ConfirmDeletion, "ConfirmDeletion")(object.get());
+  return DictionaryWindows().ConfirmDeletion(object.get());
 }
 }  // namespace
 
@@ -221,21 +221,20 @@ int32_t TPowerInfoSystem::SelectObjectIDPos(PowerObjectTypesConstants ObjectType
   if (ExcludeList) exclude = *AutomationHandles().Find<QList<int32_t>>(uint32_t(ExcludeList));
   QList<int32_t> types{-1};
   types += GroupCodes(ObjectTypeID);
-  return RequiredService(PowerServices().SelectObjectByTypes, "SelectObjectByTypes")(types, DlgTitle, exclude,
-                                                                                     PositioningObject);
+  return CatalogueWindows().SelectObjectByTypes(types, DlgTitle, exclude, PositioningObject);
 }
 
 int32_t TPowerInfoSystem::SelectObjectIDInvent(PowerObjectTypesConstants ObjectTypeID) {
-  return RequiredService(PowerServices().SelectInventObject, "SelectInventObject")(GroupCodes(ObjectTypeID));
+  return InventoryWindows().SelectInventObject(GroupCodes(ObjectTypeID));
 }
 
 PowerObjectTypesConstants TPowerInfoSystem::SelectObjectTypeID() {
-  return PowerObjectTypesConstants(RequiredService(PowerServices().SelectObjectTypeCode, "SelectObjectTypeCode")());
+  return PowerObjectTypesConstants(CatalogueWindows().SelectObjectTypeCode());
 }
 
 int32_t TPowerInfoSystem::SelectDictValue(PowerDictionaryConstants DictType, const QString& DlgTitle) {
   LogMessage(QStringLiteral(">>>TPowerInfoSystem.SelectDictValue"), lpMain);
-  const int32_t result = RequiredService(PowerServices().SelectDictValue, "SelectDictValue")(
+  const int32_t result = DictionaryWindows().SelectDictValue(
       int32_t(DictType), DlgTitle.isEmpty() ? QStringLiteral("Выбор значения") : DlgTitle);
   LogMessage(QStringLiteral("<<<TPowerInfoSystem.SelectDictValue"), lpMain);
   return result;
@@ -259,7 +258,7 @@ bool TPowerInfoSystem::FindOnMap(const TVariant& MapEditor, PowerObjectTypesCons
   if (!editor)
     if (ComPtr<host::IApplication> application = FGISProject->Application()) editor = application->ActiveMapEditor();
   CurrentMapEditor = editor;
-  return RequiredService(PowerServices().ShowFindOnMap, "ShowFindOnMap")(this, editor.get(), int32_t(ObjectType), 0);
+  return InventoryWindows().ShowFindOnMap(this, editor.get(), int32_t(ObjectType), 0);
 }
 
 }  // namespace tavex

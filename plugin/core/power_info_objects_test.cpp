@@ -23,6 +23,7 @@
 #include "plugin/core/power_services.h"
 #include "plugin/core/telemetry_thread.h"
 #include "plugin/core/test_support.h"
+#include "plugin/core/test_support_services.h"
 #include "testing/pg_fixture.h"
 #include "testing/schema_database.h"
 
@@ -123,6 +124,14 @@ class InfoSystemObjectsTest : public ::testing::Test {
   testing::TPrivateSettings FSettings;
   ComPtr<host::THostApplication> FApp;
   ComPtr<TPowerInfoSystem> FInfo;
+
+ protected:
+  // The dictionaries' windows, answered by the tests.
+  testing::TScopedDictionaryWindows Dictionaries;
+
+ protected:
+  // The inventory's windows, answered by the tests.
+  testing::TScopedInventoryWindows Inventory;
 };
 
 TEST_F(InfoSystemObjectsTest, AddObjectMakesAnUnstoredObjectOfTheCodesClass) {
@@ -251,7 +260,7 @@ TEST_F(InfoSystemObjectsTest, DeletingTheThirdOfFiveFolderChildrenRenumbersTheRe
   // The question is the dictionaries' deletion confirmation, on the object.
   QList<int32_t> asked;
   bool answer = false;
-  PowerServices().ConfirmDeletion = [&](IUnknown* Item) {
+  Dictionaries->OnConfirmDeletion = [&](IUnknown* Item) {
     ComPtr<IPowerObject> object = ComPtr<IUnknown>(Item).As<IPowerObject>();
     asked << (object ? int32_t(object->ObjectTypeID()) : -1);
     return answer;
@@ -261,7 +270,7 @@ TEST_F(InfoSystemObjectsTest, DeletingTheThirdOfFiveFolderChildrenRenumbersTheRe
   EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект")), 7);
   answer = true;
   EXPECT_TRUE(FInfo->DeleteObject(13, false));
-  PowerServices().ConfirmDeletion = nullptr;
+  Dictionaries->OnConfirmDeletion = nullptr;
   EXPECT_EQ(asked, (QList<int32_t>{61, 61}));
   EXPECT_TRUE(answers.Questions().isEmpty());
   EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект WHERE Код_объекта = 13")), 0);
@@ -335,9 +344,9 @@ TEST_F(InfoSystemSubtreeTest, AFailureHalfWayLeavesEveryRow) {
                       "WHEN (OLD.Код_объекта = 6) EXECUTE FUNCTION сбой_удаления()"));
   ui::ScriptedAnswers answers;
   answers.Answer(ui::mrOk);
-  PowerServices().ConfirmDeletion = [](IUnknown*) { return true; };
+  Dictionaries->OnConfirmDeletion = [](IUnknown*) { return true; };
   EXPECT_THROW(FInfo->DeleteObject(1, false), Exception);
-  PowerServices().ConfirmDeletion = nullptr;
+  Dictionaries->OnConfirmDeletion = nullptr;
   EXPECT_TRUE(answers.LastText().contains(QStringLiteral("Ошибка при удалении объекта"))) << answers.LastText().toStdString();
   EXPECT_EQ(State(), before);
   Exec(QStringLiteral("DROP TRIGGER сбой_удаления ON Объект"));
@@ -369,19 +378,20 @@ TEST_F(InfoSystemObjectsTest, ASubtreeOfTenThousandObjectsGoesInAFewStatements) 
 TEST_F(InfoSystemObjectsTest, ChoosersGetTheTypeGroupsCodes) {
   QList<int32_t> types, exclude;
   IPowerObject* shown = nullptr;
-  PowerServices().SelectObjectByTypes = [&](const QList<int32_t>& Types, const QString&, const QList<int32_t>& Exclude,
-                                            IPowerObject* First) {
+  testing::TScopedCatalogueWindows catalogue;
+  catalogue->OnSelectObjectByTypes = [&](const QList<int32_t>& Types, const QString&, const QList<int32_t>& Exclude,
+                                         IPowerObject* First) {
     types = Types;
     exclude = Exclude;
     shown = First;
     return 7;
   };
-  PowerServices().SelectInventObject = [&](const QList<int32_t>& Types) {
+  Inventory->OnSelectInventObject = [&](const QList<int32_t>& Types) {
     types = Types;
     return 8;
   };
   QString caption;
-  PowerServices().SelectDictValue = [&](int32_t, const QString& Caption) {
+  Dictionaries->OnSelectDictValue = [&](int32_t, const QString& Caption) {
     caption = Caption;
     return 3;
   };
@@ -413,18 +423,18 @@ TEST_F(InfoSystemObjectsTest, ChoosersGetTheTypeGroupsCodes) {
   LoadObjectTypeSettings();
   FInfo->SelectObjectID(PowerObjectTypesConstants(0), QString());
   EXPECT_EQ(types, (QList<int32_t>{-1, 1, 31, 1000}));
-  PowerServices().SelectObjectByTypes = nullptr;
-  PowerServices().SelectInventObject = nullptr;
-  PowerServices().SelectDictValue = nullptr;
+  catalogue->OnSelectObjectByTypes = nullptr;
+  Inventory->OnSelectInventObject = nullptr;
+  Dictionaries->OnSelectDictValue = nullptr;
   EXPECT_THROW(FInfo->SelectObjectID(potSupport, QString()), EPowerServiceMissing);
 }
 
 TEST_F(InfoSystemObjectsTest, FindOnMapWithoutEditorOrProjectIsFalse) {
   bool shown = false;
-  PowerServices().ShowFindOnMap = [&](IPowerInfoSystem*, host::IMapEditor*, int32_t, int32_t) { return shown = true; };
+  Inventory->OnShowFindOnMap = [&](IPowerInfoSystem*, host::IMapEditor*, int32_t, int32_t) { return shown = true; };
   EXPECT_FALSE(FInfo->FindOnMap(TVariant(), potSupport, QString()));
   EXPECT_FALSE(shown);
-  PowerServices().ShowFindOnMap = nullptr;
+  Inventory->OnShowFindOnMap = nullptr;
 }
 
 }  // namespace

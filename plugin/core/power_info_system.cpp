@@ -37,7 +37,8 @@ class TPowerModuleHost final : public IDBWorkModuleHost {
   void ModuleDatabaseVersion(const QString& Version) override { FInfo.Set_ModuleDatabaseVersion(Version); }
   void InitDictInfo() override { tavex::InitDictInfo(); }
   int ShowConnectionFailed(const TADOError& Error) override {
-    return PowerServices().ShowConnectionFailed ? PowerServices().ShowConnectionFailed(Error) : kDontConnect;
+    IInventoryWindows* inventory = InventoryWindowsOrNull();
+    return inventory ? inventory->ShowConnectionFailed(Error) : kDontConnect;
   }
   // A failed connection may offer the set-up dialog (which refuses to open twice).
   void ShowSetupForm() override {
@@ -166,7 +167,7 @@ void TPowerInfoSystem::Init(const TVariant& Application, bool ShowWarnMessagesAr
   }
   if (!FProgress) {
     LogMessage(QStringLiteral("PowerInfoSystem.Init: создание прогресс-бара"));
-    if (PowerServices().CreateProgressWindow) FProgress = PowerServices().CreateProgressWindow();
+    if (IInventoryWindows* inventory = InventoryWindowsOrNull()) FProgress = inventory->CreateProgressWindow();
   }
   LoadSettings();
   SetApplicationHelpFile(PowerHelpFileName(FModuleFileName));
@@ -197,7 +198,7 @@ void TPowerInfoSystem::RemindOfRetardedWorks() {
     if (answer != ui::mrYes) return;
     const TPowerServices& services = PowerServices();
     if (services.HasRetardedWorks && services.HasRetardedWorks()) {
-      if (services.ShowWorkPlans) services.ShowWorkPlans(4);
+      if (ICatalogueWindows* catalogue = CatalogueWindowsOrNull()) catalogue->ShowWorkPlans(4);
     } else {
       ui::MessageDlg(QStringLiteral("В системе не зарегистрированно невыполненных работ."), ui::mtInformation,
                      ui::mbOKOnly);

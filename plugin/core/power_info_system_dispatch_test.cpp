@@ -10,6 +10,7 @@
 #include "platform/ui/dialogs.h"
 #include "plugin/core/power_info_system.h"
 #include "plugin/core/test_support.h"
+#include "plugin/core/test_support_services.h"
 
 namespace tavex {
 namespace {
@@ -26,6 +27,14 @@ class PowerInfoSystemDispatchTest : public ::testing::Test {
   testing::TPrivateSettings FSettings;
   ComPtr<TPowerInfoSystem> FInfo;
   ComPtr<IDispatch> FDispatch;
+
+ protected:
+  // The dictionaries' windows, answered by the tests.
+  testing::TScopedDictionaryWindows Dictionaries;
+
+ protected:
+  // The inventory's windows, answered by the tests.
+  testing::TScopedInventoryWindows Inventory;
 };
 
 TEST_F(PowerInfoSystemDispatchTest, EveryListedMemberAnswersByNameWithItsDispId) {
@@ -270,14 +279,15 @@ TEST_F(PowerInfoSystemDispatchTest, WindowsOfOtherSubsystemsComeThroughTheServic
   PowerServices() = TPowerServices{};
   TExcepInfo excep;
   EXPECT_EQ(FDispatch->Invoke(0xe2, DISPATCH_METHOD, {}, nullptr, &excep), DISP_E_EXCEPTION);
-  EXPECT_TRUE(excep.Description.contains(QStringLiteral("ShowReports"))) << excep.Description.toStdString();
+  EXPECT_TRUE(excep.Description.contains(QStringLiteral("ReportWindows"))) << excep.Description.toStdString();
 
   QStringList calls;
-  PowerServices().ShowReports = [&](IPowerInfoSystem* info) {
+  testing::TScopedReportWindows reports;
+  reports->OnShowReports = [&](IPowerInfoSystem* info) {
     EXPECT_EQ(info, static_cast<IPowerInfoSystem*>(FInfo.get()));
     calls << QStringLiteral("reports");
   };
-  PowerServices().EditDictionary = [&](int32_t type, int32_t record) {
+  Dictionaries->OnEditDictionary = [&](int32_t type, int32_t record) {
     calls << QStringLiteral("dict %1 %2").arg(type).arg(record);
     return record + 1;
   };
@@ -297,7 +307,7 @@ TEST_F(PowerInfoSystemDispatchTest, WindowsOfOtherSubsystemsComeThroughTheServic
   // The XML import gets the file as it stands: its reader decides the
   // encoding.
   QByteArray imported;
-  PowerServices().ImportXML = [&](QIODevice& file, IPowerInfoSystem*, IPowerObject*) { imported = file.readAll(); };
+  Inventory->OnImportXML = [&](QIODevice& file, IPowerInfoSystem*, IPowerObject*) { imported = file.readAll(); };
   const QString xml = FSettings.Path(QStringLiteral("objects.xml"));
   {
     QFile file(xml);

@@ -275,8 +275,6 @@ bool TPowerInfoSystem::DeleteWork(int32_t Id) {
   return true;
 }
 
-void TPowerInfoSystem::ShowWorkListForm(WorkListViewConstants Page) {
-  RequiredService(PowerServices().ShowWorkPlans, "ShowWorkPlans")(int(Page));
-}
+void TPowerInfoSystem::ShowWorkListForm(WorkListViewConstants Page) { CatalogueWindows().ShowWorkPlans(int(Page)); }
 
 }  // namespace tavex

@@ -1,22 +1,37 @@
 #include "plugin/core/power_services.h"
 
+#include <utility>
+
 namespace tavex {
 
 namespace {
-std::unique_ptr<ITelemetryWindows>& TelemetryWindowsSlot() {
-  static std::unique_ptr<ITelemetryWindows> slot;
+// One installed implementation per service interface, reached by the
+// interface's name in the message of a missing one.
+template <class I>
+std::unique_ptr<I>& Slot() {
+  static std::unique_ptr<I> slot;
   return slot;
+}
+template <class I>
+I& Required(const char* Name) {
+  if (I* installed = Slot<I>().get()) return *installed;
+  throw EPowerServiceMissing(QStringLiteral("Служба \"%1\" не подключена").arg(QString::fromLatin1(Name)));
 }
 }  // namespace
 
-void SetTelemetryWindows(std::unique_ptr<ITelemetryWindows> Windows) { TelemetryWindowsSlot() = std::move(Windows); }
-
-ITelemetryWindows* TelemetryWindowsOrNull() { return TelemetryWindowsSlot().get(); }
-
-ITelemetryWindows& TelemetryWindows() {
-  if (ITelemetryWindows* windows = TelemetryWindowsOrNull()) return *windows;
-  throw EPowerServiceMissing(QStringLiteral("Служба \"TelemetryWindows\" не подключена"));
-}
+#define TAVEX_LENT_SERVICE(Interface, Name)                                  \
+  std::unique_ptr<Interface> Set##Name(std::unique_ptr<Interface> Windows) { \
+    return std::exchange(Slot<Interface>(), std::move(Windows));             \
+  }                                                                          \
+  Interface* Name##OrNull() { return Slot<Interface>().get(); }              \
+  Interface& Name() { return Required<Interface>(#Name); }
+TAVEX_LENT_SERVICE(ITelemetryWindows, TelemetryWindows)
+TAVEX_LENT_SERVICE(ICardWindows, CardWindows)
+TAVEX_LENT_SERVICE(ICatalogueWindows, CatalogueWindows)
+TAVEX_LENT_SERVICE(IDictionaryWindows, DictionaryWindows)
+TAVEX_LENT_SERVICE(IInventoryWindows, InventoryWindows)
+TAVEX_LENT_SERVICE(IReportWindows, ReportWindows)
+#undef TAVEX_LENT_SERVICE
 
 // Every entry once: a member added to the table without a line here fails
 // to build (the size check below).
@@ -24,23 +39,11 @@ void ForEachPowerService(const std::function<void(const char* Name, TPowerServic
   const TPowerServices& s = PowerServices();
   constexpr auto Module = TPowerServiceOwner::Module;
 #define TAVEX_SERVICE(Name, Owner) Visit(#Name, Owner, bool(s.Name))
-  TAVEX_SERVICE(ShowConnectionFailed, Module);
-  TAVEX_SERVICE(CreateProgressWindow, Module);
   TAVEX_SERVICE(HasRetardedWorks, TPowerServiceOwner::InfoSystem);
-  TAVEX_SERVICE(ShowWorkPlans, Module);
   TAVEX_SERVICE(CheckModuleVersions, TPowerServiceOwner::InfoSystem);
   TAVEX_SERVICE(EditShapeFigures, Module);
   TAVEX_SERVICE(ShowSetupForm, Module);
-  TAVEX_SERVICE(EditDictionary, Module);
-  TAVEX_SERVICE(ShowReports, Module);
-  TAVEX_SERVICE(ShowObjectReports, Module);
-  TAVEX_SERVICE(ExportToCircuit, Module);
   TAVEX_SERVICE(ExcelRangePicked, TPowerServiceOwner::OpenWindow);
-  TAVEX_SERVICE(ShowInventoryForm, Module);
-  TAVEX_SERVICE(ShowConsumerForm, Module);
-  TAVEX_SERVICE(ImportXML, Module);
-  TAVEX_SERVICE(CalcConsumedElectricity, Module);
-  TAVEX_SERVICE(ShowMeterSelectionForm, Module);
   TAVEX_SERVICE(ShowUseMapForm, Module);
   TAVEX_SERVICE(ShowSetLayersForm, Module);
   TAVEX_SERVICE(UpdateStatusText, Module);
@@ -53,7 +56,6 @@ void ForEachPowerService(const std::function<void(const char* Name, TPowerServic
   TAVEX_SERVICE(ColorizeFeeders, Module);
   TAVEX_SERVICE(ColorizeSubstationFeeders, Module);
   TAVEX_SERVICE(ColorizeUndescribed, Module);
-  TAVEX_SERVICE(ShowConsumersInventory, Module);
   TAVEX_SERVICE(ElectricCoupling, Module);
   TAVEX_SERVICE(ShowInactiveHints, Module);
   TAVEX_SERVICE(FillCommutatorList, Module);
@@ -64,46 +66,21 @@ void ForEachPowerService(const std::function<void(const char* Name, TPowerServic
   TAVEX_SERVICE(ReadMeasurersStates, Module);
   TAVEX_SERVICE(RefreshCommutators, Module);
   TAVEX_SERVICE(RefreshMeasurers, Module);
-  TAVEX_SERVICE(SelectObjectByTypes, Module);
-  TAVEX_SERVICE(SelectInventObject, Module);
-  TAVEX_SERVICE(SelectObjectTypeCode, Module);
-  TAVEX_SERVICE(SelectDictValue, Module);
-  TAVEX_SERVICE(ShowFindOnMap, Module);
   TAVEX_SERVICE(MapMouseDown, Module);
-  TAVEX_SERVICE(ShowSwitchReasonForm, Module);
-  TAVEX_SERVICE(SelectFeatureObjectType, Module);
-  TAVEX_SERVICE(ConfirmRebindFigure, Module);
-  TAVEX_SERVICE(ConfirmUnbind, Module);
   TAVEX_SERVICE(FlashConnectedAtPoint, Module);
   TAVEX_SERVICE(FlashFeederAtPoint, Module);
   TAVEX_SERVICE(FindGraphOwner, Module);
-  TAVEX_SERVICE(EditAddress, Module);
-  TAVEX_SERVICE(EditAddressWithExtra, Module);
-  TAVEX_SERVICE(SelectObjectDocument, Module);
-  TAVEX_SERVICE(ShowDocuments, Module);
-  TAVEX_SERVICE(ShowDocumentList, Module);
-  TAVEX_SERVICE(EditDailyGraph, Module);
-  TAVEX_SERVICE(SelectObjectFromInventory, Module);
-  TAVEX_SERVICE(ShowQueryResultInInventory, Module);
-  TAVEX_SERVICE(ShowObjectConsumers, Module);
-  TAVEX_SERVICE(SelectObjectTypeFromList, Module);
-  TAVEX_SERVICE(SelectOwnerObjectType, Module);
-  TAVEX_SERVICE(ShowDefenceServicePlan, Module);
-  TAVEX_SERVICE(ConfirmDeletion, Module);
-  TAVEX_SERVICE(ConfirmDictItemDeletion, Module);
-  TAVEX_SERVICE(EditAddressObject, Module);
-  TAVEX_SERVICE(EditAddressObjectWithExtra, Module);
-  TAVEX_SERVICE(SelectCheckedItems, Module);
-  TAVEX_SERVICE(SelectOwners, Module);
-  TAVEX_SERVICE(EditImage, Module);
-  TAVEX_SERVICE(CalculateLineTopology, Module);
-  TAVEX_SERVICE(ImportLinePieces, Module);
 #undef TAVEX_SERVICE
   // The services lent as objects.
   Visit("TelemetryWindows", Module, TelemetryWindowsOrNull() != nullptr);
+  Visit("CardWindows", Module, CardWindowsOrNull() != nullptr);
+  Visit("CatalogueWindows", Module, CatalogueWindowsOrNull() != nullptr);
+  Visit("DictionaryWindows", Module, DictionaryWindowsOrNull() != nullptr);
+  Visit("InventoryWindows", Module, InventoryWindowsOrNull() != nullptr);
+  Visit("ReportWindows", Module, ReportWindowsOrNull() != nullptr);
 }
 
-static_assert(sizeof(TPowerServices) == 74 * sizeof(std::function<void()>),
+static_assert(sizeof(TPowerServices) == 31 * sizeof(std::function<void()>),
               "an entry of TPowerServices is missing from ForEachPowerService");
 
 }  // namespace tavex

@@ -48,15 +48,8 @@ struct TConsumerFeeder {
 };
 
 struct TPowerServices {
-  // The connection-failure dialog on the provider's error: retry (4), set
-  // up the connection (6) or do not connect (2). Without it the module does
-  // not connect.
-  std::function<int(const TADOError& Error)> ShowConnectionFailed;
-  // The shared progress window, made once by Init.
-  std::function<std::unique_ptr<QWidget>()> CreateProgressWindow;
-  // Overdue works in the database, and the work plans on a page.
+  // Overdue works in the database.
   std::function<bool()> HasRetardedWorks;
-  std::function<void(int Page)> ShowWorkPlans;
   // Compares the module and database versions (messages when asked).
   std::function<void(bool ShowMessages)> CheckModuleVersions;
   // The vector editing window on a shapefile the user chooses.
@@ -64,27 +57,9 @@ struct TPowerServices {
 
   // The system set-up dialog; true when it was confirmed.
   std::function<bool(bool IsNewMap)> ShowSetupForm;
-  // The dictionary editor on a dictionary, with a record preselected (-1
-  // for none); the key of the record chosen, -1 when none.
-  std::function<int32_t(int32_t DictionaryType, int32_t RecordID)> EditDictionary;
-  // The report selector, and the export to the calculation program.
-  std::function<void(IPowerInfoSystem* InfoSystem)> ShowReports;
-  // The report kind selector for one object.
-  std::function<void(IPowerInfoSystem* InfoSystem, IPowerObject* Object)> ShowObjectReports;
-  std::function<void(IPowerInfoSystem* InfoSystem)> ExportToCircuit;
   // A range picked in the spreadsheet (ExcelRangeCallbak): filled by the
   // range picker while it is open; empty, the pick is ignored.
   std::function<void(const TVariant& Range)> ExcelRangePicked;
-  // The equipment inventory and the consumers windows.
-  std::function<void(IPowerInfoSystem* InfoSystem)> ShowInventoryForm;
-  std::function<void(IPowerInfoSystem* InfoSystem)> ShowConsumerForm;
-  // The XML import of network objects, given the open file (read as a
-  // stream; the reader decides the encoding from its bytes), the top-level
-  // objects under CurrentObject (null for none).
-  std::function<void(QIODevice& File, IPowerInfoSystem* InfoSystem, IPowerObject* CurrentObject)> ImportXML;
-  std::function<void(IPowerInfoSystem* InfoSystem)> CalcConsumedElectricity;
-  // The chooser over the consumers of a consuming object; the id chosen, -1 when none.
-  std::function<int32_t(int32_t ConsumingObjectID)> ShowMeterSelectionForm;
   // The use-map question (true when the map is used) and the layer set-up
   // dialog for a layer's sequence number.
   std::function<bool(IPowerInfoSystem* InfoSystem)> ShowUseMapForm;
@@ -108,8 +83,6 @@ struct TPowerServices {
   std::function<void(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor, bool ShowDialog)>
       ColorizeSubstationFeeders;
   std::function<void(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor)> ColorizeUndescribed;
-  // The consumer inventory over the consumers a feeder colouring reached.
-  std::function<void(IPowerInfoSystem* InfoSystem, const QList<TConsumerFeeder>& Consumers)> ShowConsumersInventory;
   // The electric coupling update and the inactive map hints.
   std::function<void()> ElectricCoupling;
   std::function<void(IPowerInfoSystem* InfoSystem)> ShowInactiveHints;
@@ -126,36 +99,10 @@ struct TPowerServices {
   std::function<void(IPowerInfoSystem* InfoSystem, bool ForceRefresh)> RefreshCommutators;
   std::function<void(IPowerInfoSystem* InfoSystem, bool ForceRefresh)> RefreshMeasurers;
 
-  // The object chooser over the objects of the listed types (the list
-  // starts with -1), with its caption, the ids left out and the object shown
-  // first (may be null): the chosen id, -1 when cancelled.
-  std::function<int32_t(const QList<int32_t>& Types, const QString& Caption, const QList<int32_t>& Exclude,
-                        IPowerObject* PositioningObject)>
-      SelectObjectByTypes;
-  // The inventory's object chooser over the listed types: its result.
-  std::function<int32_t(const QList<int32_t>& Types)> SelectInventObject;
-  // The object type chooser: the chosen type code, 0 when cancelled.
-  std::function<int32_t()> SelectObjectTypeCode;
-  // The dictionary value picker with its caption: the picker's result.
-  std::function<int32_t(int32_t DictType, const QString& Caption)> SelectDictValue;
-  // The find-on-map window for an editor's map (null: the current one), an
-  // object type and the object shown first (0 for none): true when it
-  // reports success.
-  std::function<bool(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor, int32_t ObjectType, int32_t ObjectID)>
-      ShowFindOnMap;
-
   // A click of one of the plug-in's map tools (the member MapMouseDown).
   std::function<void(IPowerInfoSystem* InfoSystem, const TVariant& MapEditor, const TVariant& MapMode,
                      const TVariant& SubMode, int32_t X, int32_t Y, double FlatX, double FlatY)>
       MapMouseDown;
-  // The switching dialog of a switching device: true when it switched it.
-  std::function<bool(IPowerCommutator* Commutator)> ShowSwitchReasonForm;
-  // The type chooser over a feature setting's codes: the code, 0 when cancelled.
-  std::function<int32_t(IFeatureSetting* Setting)> SelectFeatureObjectType;
-  // Whether a figure bound to the object is to be bound to another, and
-  // whether its link is to be removed.
-  std::function<bool(IPowerObject* Object)> ConfirmRebindFigure;
-  std::function<bool(IPowerObject* Object)> ConfirmUnbind;
   // The network graph of the editor's map: the part connected at a point
   // (the graph built with or without the switch states), the feeder at a
   // point, and the owner the graph finds for a figure (0 when none).
@@ -166,63 +113,6 @@ struct TPowerServices {
       FlashFeederAtPoint;
   std::function<int32_t(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor, host::IFeature* Feature)>
       FindGraphOwner;
-
-  // What the object cards open in the subsystems after them.
-  // The address card on an address id: the id kept (0 when none), -1 when cancelled.
-  std::function<int32_t(int32_t AddressID)> EditAddress;
-  // The same with the extra parts (entrance, flat) of an address.
-  std::function<int32_t(int32_t AddressID, int32_t ExtraPartID, int32_t& NewExtraPartID)> EditAddressWithExtra;
-  // Opens the object's document named Name (plus its own extension): true
-  // when there was one.
-  std::function<bool(IPowerObject* Object, const QString& Name)> SelectObjectDocument;
-  // Files chosen by the user attached to the object as documents named Name
-  // (plus each file's extension; the file's own name when Name is empty).
-  std::function<void(IPowerObject* Object, const QString& Name)> ShowDocuments;
-  // The documents window on a document set, modal.
-  std::function<void(IPowerDocumentSet* Documents)> ShowDocumentList;
-  // The daily load graph of a consumer or a meter: true when it was stored.
-  std::function<bool(IPowerObject* Object)> EditDailyGraph;
-  // The inventory's chooser over the types, shown on the object: the id, -1 when none.
-  std::function<int32_t(const QList<int32_t>& Types, IPowerObject* PositioningObject)> SelectObjectFromInventory;
-  // The inventory on the rows of an open query (the column GUIDField names
-  // each row's object).
-  std::function<void(IPowerInfoSystem* InfoSystem, TDataSet& Query, const QString& GUIDField)>
-      ShowQueryResultInInventory;
-  // The consumers of a consuming object in the catalogue window.
-  std::function<void(int32_t ConsumingObjectID)> ShowObjectConsumers;
-  // A type chosen from the listed codes with the caption: the code, 0 when cancelled.
-  std::function<int32_t(const QList<int32_t>& Types, const QString& Caption)> SelectObjectTypeFromList;
-  // An object that may own an object of the type, chosen in the object
-  // selector: its id, 0 for none, -1 when cancelled or the type has no settings.
-  std::function<int32_t(int32_t ObjectTypeID)> SelectOwnerObjectType;
-  // The relay-protection service plan of the object.
-  std::function<void(IPowerObject* Object)> ShowDefenceServicePlan;
-
-  // The shared confirmations and pickers of the dictionaries.
-  // Deleting an object, document, work, defect or measurement: true when confirmed.
-  std::function<bool(IUnknown* Item)> ConfirmDeletion;
-  // Deleting a dictionary record (its table, key, the dictionary's caption
-  // and the record's text): true when confirmed.
-  std::function<bool(const QString& TableName, int32_t Key, const QString& DictCaption, const QString& ItemText)>
-      ConfirmDictItemDeletion;
-  // The address card on address objects, also as a search pattern (query
-  // mode): true on OK, with the edits written into the objects, not stored.
-  std::function<bool(IBaseAddress* Address, bool QueryForm)> EditAddressObject;
-  std::function<bool(IAddress* Address, bool QueryForm)> EditAddressObjectWithExtra;
-  // Items (text, key) to check, kept in place on OK (unchecked ones
-  // removed): true on OK.
-  std::function<bool(int32_t DictType, QList<QPair<QString, int32_t>>& Items, const QString& Caption,
-                     const QString& Caption2)>
-      SelectCheckedItems;
-  // The owners list on a comma-separated id list and the names shown: on OK
-  // (true) both are replaced by the checked entities; on Cancel both stay.
-  std::function<bool(QString& IDs, QString& Names)> SelectOwners;
-  // The picture of a record and its file extension (".bmp"): true on OK.
-  std::function<bool(QImage& Picture, QString& Extension)> EditImage;
-  // The line card's topology calculation from the map, and the import of the
-  // line's pieces from the calculation scheme.
-  std::function<void(IPowerObject* Line)> CalculateLineTopology;
-  std::function<void(IPowerObject* Line)> ImportLinePieces;
 };
 TPowerServices& PowerServices();
 
@@ -238,12 +128,163 @@ class ITelemetryWindows {
   // Asks the telemetry thread to look for the map's telemetry figures again.
   virtual void RescanTelemetryFeatures(int32_t Mode) = 0;
 };
-// Installs the implementation (null removes it).
-void SetTelemetryWindows(std::unique_ptr<ITelemetryWindows> Windows);
+// Installs the implementation (null removes it) and gives back the one
+// before, which a test puts back.
+std::unique_ptr<ITelemetryWindows> SetTelemetryWindows(std::unique_ptr<ITelemetryWindows> Windows);
 // The installed one, or EPowerServiceMissing naming it.
 ITelemetryWindows& TelemetryWindows();
 // The installed one, or null: for callers that do without.
 ITelemetryWindows* TelemetryWindowsOrNull();
+
+// The object cards' dialogs and line calculations, lent by the cards.
+class ICardWindows {
+ public:
+  virtual ~ICardWindows() = default;
+  // The switching dialog of a switching device: true when it switched it.
+  virtual bool ShowSwitchReasonForm(IPowerCommutator* Commutator) = 0;
+  // The line card's topology calculation from the map.
+  virtual void CalculateLineTopology(IPowerObject* Line) = 0;
+  // The import of the line's pieces from the calculation scheme.
+  virtual void ImportLinePieces(IPowerObject* Line) = 0;
+};
+std::unique_ptr<ICardWindows> SetCardWindows(std::unique_ptr<ICardWindows> Windows);
+ICardWindows& CardWindows();
+ICardWindows* CardWindowsOrNull();
+
+// The catalogue's choosers and windows, lent by the network catalogue.
+class ICatalogueWindows {
+ public:
+  virtual ~ICatalogueWindows() = default;
+  // The object chooser over the objects of the listed types (the list
+  // starts with -1), with its caption, the ids left out and the object shown
+  // first (may be null): the chosen id, -1 when cancelled.
+  virtual int32_t SelectObjectByTypes(const QList<int32_t>& Types, const QString& Caption,
+                                      const QList<int32_t>& Exclude, IPowerObject* PositioningObject) = 0;
+  // The object type chooser: the chosen type code, 0 when cancelled.
+  virtual int32_t SelectObjectTypeCode() = 0;
+  // The type chooser over a feature setting's codes: the code, 0 when cancelled.
+  virtual int32_t SelectFeatureObjectType(IFeatureSetting* Setting) = 0;
+  // A type chosen from the listed codes with the caption: the code, 0 when cancelled.
+  virtual int32_t SelectObjectTypeFromList(const QList<int32_t>& Types, const QString& Caption) = 0;
+  // An object that may own an object of the type, chosen in the object
+  // selector: its id, 0 for none, -1 when cancelled or the type has no settings.
+  virtual int32_t SelectOwnerObjectType(int32_t ObjectTypeID) = 0;
+  // The chooser over the consumers of a consuming object; the id chosen, -1 when none.
+  virtual int32_t ShowMeterSelectionForm(int32_t ConsumingObjectID) = 0;
+  // The consumers of a consuming object in the catalogue window.
+  virtual void ShowObjectConsumers(int32_t ConsumingObjectID) = 0;
+  // The work plans on a page.
+  virtual void ShowWorkPlans(int Page) = 0;
+  // The relay-protection service plan of the object.
+  virtual void ShowDefenceServicePlan(IPowerObject* Object) = 0;
+};
+std::unique_ptr<ICatalogueWindows> SetCatalogueWindows(std::unique_ptr<ICatalogueWindows> Windows);
+ICatalogueWindows& CatalogueWindows();
+ICatalogueWindows* CatalogueWindowsOrNull();
+
+// The dictionaries' editors, choosers and confirmations, lent by the
+// dictionaries subsystem.
+class IDictionaryWindows {
+ public:
+  virtual ~IDictionaryWindows() = default;
+  // The dictionary editor on a dictionary, with a record preselected (-1
+  // for none); the key of the record chosen, -1 when none.
+  virtual int32_t EditDictionary(int32_t DictionaryType, int32_t RecordID) = 0;
+  // The dictionary value picker with its caption: the picker's result.
+  virtual int32_t SelectDictValue(int32_t DictType, const QString& Caption) = 0;
+  // Whether a figure bound to the object is to be bound to another, and
+  // whether its link is to be removed.
+  virtual bool ConfirmRebindFigure(IPowerObject* Object) = 0;
+  virtual bool ConfirmUnbind(IPowerObject* Object) = 0;
+  // Deleting an object, document, work, defect or measurement: true when confirmed.
+  virtual bool ConfirmDeletion(IUnknown* Item) = 0;
+  // Deleting a dictionary record (its table, key, the dictionary's caption
+  // and the record's text): true when confirmed.
+  virtual bool ConfirmDictItemDeletion(const QString& TableName, int32_t Key, const QString& DictCaption,
+                                       const QString& ItemText) = 0;
+  // The address card on an address id: the id kept (0 when none), -1 when cancelled.
+  virtual int32_t EditAddress(int32_t AddressID) = 0;
+  // The same with the extra parts (entrance, flat) of an address.
+  virtual int32_t EditAddressWithExtra(int32_t AddressID, int32_t ExtraPartID, int32_t& NewExtraPartID) = 0;
+  // The address card on address objects, also as a search pattern (query
+  // mode): true on OK, with the edits written into the objects, not stored.
+  virtual bool EditAddressObject(IBaseAddress* Address, bool QueryForm) = 0;
+  virtual bool EditAddressObjectWithExtra(IAddress* Address, bool QueryForm) = 0;
+  // Items (text, key) to check, kept in place on OK (unchecked ones
+  // removed): true on OK.
+  virtual bool SelectCheckedItems(int32_t DictType, QList<QPair<QString, int32_t>>& Items, const QString& Caption,
+                                  const QString& Caption2) = 0;
+  // The owners list on a comma-separated id list and the names shown: on OK
+  // (true) both are replaced by the checked entities; on Cancel both stay.
+  virtual bool SelectOwners(QString& IDs, QString& Names) = 0;
+  // The picture of a record and its file extension (".bmp"): true on OK.
+  virtual bool EditImage(QImage& Picture, QString& Extension) = 0;
+};
+std::unique_ptr<IDictionaryWindows> SetDictionaryWindows(std::unique_ptr<IDictionaryWindows> Windows);
+IDictionaryWindows& DictionaryWindows();
+IDictionaryWindows* DictionaryWindowsOrNull();
+
+// The inventory's windows, the documents and the XML exchange, lent by the
+// inventory subsystem.
+class IInventoryWindows {
+ public:
+  virtual ~IInventoryWindows() = default;
+  // The connection-failure dialog on the provider's error: retry (4), set
+  // up the connection (6) or do not connect (2). Without it the module does
+  // not connect.
+  virtual int ShowConnectionFailed(const TADOError& Error) = 0;
+  // The shared progress window, made once by Init.
+  virtual std::unique_ptr<QWidget> CreateProgressWindow() = 0;
+  // The equipment inventory window.
+  virtual void ShowInventoryForm(IPowerInfoSystem* InfoSystem) = 0;
+  // The inventory's object chooser over the listed types: its result.
+  virtual int32_t SelectInventObject(const QList<int32_t>& Types) = 0;
+  // The inventory's chooser over the types, shown on the object: the id, -1 when none.
+  virtual int32_t SelectObjectFromInventory(const QList<int32_t>& Types, IPowerObject* PositioningObject) = 0;
+  // The consumer inventory over the consumers a feeder colouring reached.
+  virtual void ShowConsumersInventory(IPowerInfoSystem* InfoSystem, const QList<TConsumerFeeder>& Consumers) = 0;
+  // The calculation of the consumed electricity.
+  virtual void CalcConsumedElectricity(IPowerInfoSystem* InfoSystem) = 0;
+  // The documents window on a document set, modal.
+  virtual void ShowDocumentList(IPowerDocumentSet* Documents) = 0;
+  // Files chosen by the user attached to the object as documents named Name
+  // (plus each file's extension; the file's own name when Name is empty).
+  virtual void ShowDocuments(IPowerObject* Object, const QString& Name) = 0;
+  // Opens the object's document named Name (plus its own extension): true
+  // when there was one.
+  virtual bool SelectObjectDocument(IPowerObject* Object, const QString& Name) = 0;
+  // The daily load graph of a consumer or a meter: true when it was stored.
+  virtual bool EditDailyGraph(IPowerObject* Object) = 0;
+  // The find-on-map window for an editor's map (null: the current one), an
+  // object type and the object shown first (0 for none): true when it
+  // reports success.
+  virtual bool ShowFindOnMap(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor, int32_t ObjectType,
+                             int32_t ObjectID) = 0;
+  // The XML import of network objects, given the open file (read as a
+  // stream; the reader decides the encoding from its bytes), the top-level
+  // objects under CurrentObject (null for none).
+  virtual void ImportXML(QIODevice& File, IPowerInfoSystem* InfoSystem, IPowerObject* CurrentObject) = 0;
+};
+std::unique_ptr<IInventoryWindows> SetInventoryWindows(std::unique_ptr<IInventoryWindows> Windows);
+IInventoryWindows& InventoryWindows();
+IInventoryWindows* InventoryWindowsOrNull();
+
+// The reports' windows, lent by the reports subsystem.
+class IReportWindows {
+ public:
+  virtual ~IReportWindows() = default;
+  // The report selector.
+  virtual void ShowReports(IPowerInfoSystem* InfoSystem) = 0;
+  // The report kind selector for one object.
+  virtual void ShowObjectReports(IPowerInfoSystem* InfoSystem, IPowerObject* Object) = 0;
+  // The export to the calculation program.
+  virtual void ExportToCircuit(IPowerInfoSystem* InfoSystem) = 0;
+  // The consumers window.
+  virtual void ShowConsumerForm(IPowerInfoSystem* InfoSystem) = 0;
+};
+std::unique_ptr<IReportWindows> SetReportWindows(std::unique_ptr<IReportWindows> Windows);
+IReportWindows& ReportWindows();
+IReportWindows* ReportWindowsOrNull();
 
 // Who fills an entry: the module at load (and empties it at unload), the
 // information system while it exists, or a window while it is open.

@@ -185,7 +185,7 @@ void DataTool(const TClick& Click) {
   if (setting->ObjectTypeCount() == 1)
     type = setting->ObjectTypeIDs(0);
   else
-    type = RequiredService(PowerServices().SelectFeatureObjectType, "SelectFeatureObjectType")(setting.get());
+    type = CatalogueWindows().SelectFeatureObjectType(setting.get());
   if (type <= 0) return;
 
   ComPtr<IPowerObject> created = Click.Info->AddObject(type);
@@ -238,7 +238,7 @@ void CommutationTool(const TClick& Click) {
     }
     if (IsSwitchWithDialog(object->ObjectTypeID())) {
       mark.Mark();
-      if (!RequiredService(PowerServices().ShowSwitchReasonForm, "ShowSwitchReasonForm")(commutator.get())) return;
+      if (!CardWindows().ShowSwitchReasonForm(commutator.get())) return;
     } else {
       // Switch answers the new position; one that is not the opposite of
       // the old one means the device refused, and nothing else may move.
@@ -277,13 +277,12 @@ void BindTool(const TClick& Click) {
   mark.Mark();
   ComPtr<IPowerObject> bound;
   GetFeatureObject(Click.Info, feature.get(), bound);
-  if (bound && !RequiredService(PowerServices().ConfirmRebindFigure, "ConfirmRebindFigure")(bound.get())) return;
+  if (bound && !DictionaryWindows().ConfirmRebindFigure(bound.get())) return;
   ComPtr<IFeatureSetting> setting = FeatureSettingOf(Click.Info, layer.get(), feature.get());
   if (!setting) return;
   QList<int32_t> types{-1};
   for (int32_t i = 0, n = setting->ObjectTypeCount(); i < n; ++i) types << setting->ObjectTypeIDs(i);
-  const int32_t id = RequiredService(PowerServices().SelectObjectByTypes, "SelectObjectByTypes")(
-      types, QStringLiteral("Выберите объект"), {}, nullptr);
+  const int32_t id = CatalogueWindows().SelectObjectByTypes(types, QStringLiteral("Выберите объект"), {}, nullptr);
   if (id <= 0) return;
   if (ComPtr<IPowerObject> object = Click.Info->ObjectByID(id)) SetFeatureObject(Click.Info, feature.get(), object.get());
 }
@@ -301,7 +300,7 @@ void UnBindTool(const TClick& Click) {
   mark.Mark();
   ComPtr<IPowerObject> bound;
   GetFeatureObject(Click.Info, feature.get(), bound);
-  if (bound && !RequiredService(PowerServices().ConfirmUnbind, "ConfirmUnbind")(bound.get())) return;
+  if (bound && !DictionaryWindows().ConfirmUnbind(bound.get())) return;
   const int32_t kind = layer->Kind();
   if (kind == 5 || kind == 3) {
     try {

@@ -32,6 +32,7 @@
 #include "plugin/core/power_info_system.h"
 #include "plugin/core/telemetry_thread.h"
 #include "plugin/core/test_support.h"
+#include "plugin/core/test_support_services.h"
 #include "plugin/map/map_modes.h"
 #include "plugin/map/map_tools.h"
 #include "plugin/setup/quick_info_form.h"
@@ -118,13 +119,13 @@ class MapToolsTest : public ::testing::Test {
       Object.Post();
       return true;
     };
-    PowerServices().SelectFeatureObjectType = [this](IFeatureSetting* Setting) {
+    FCatalogue->OnSelectFeatureObjectType = [this](IFeatureSetting* Setting) {
       QStringList codes;
       for (int32_t i = 0; i < Setting->ObjectTypeCount(); ++i) codes << QString::number(Setting->ObjectTypeIDs(i));
       FAsked << QStringLiteral("type:") + codes.join(u',');
       return FChosenType;
     };
-    PowerServices().ShowSwitchReasonForm = [this](IPowerCommutator* Commutator) {
+    FCardWindows->OnShowSwitchReasonForm = [this](IPowerCommutator* Commutator) {
       FAsked << QStringLiteral("switch dialog");
       if (!FSwitchInDialog) return false;
       Commutator->Switch(5);
@@ -206,6 +207,10 @@ class MapToolsTest : public ::testing::Test {
 
   TPowerServices FSavedServices;
   TPowerObjectServices FSavedObjectServices;
+  // The catalogue's type chooser and object selector and the cards' switching
+  // dialog, answered by the tests.
+  testing::TScopedCatalogueWindows FCatalogue;
+  testing::TScopedCardWindows FCardWindows;
   testing::TPrivateSettings FSettings;
   // Every window a tool opens unasked fails the test instead of waiting.
   ui::ScriptedAnswers FAnswers;
@@ -219,6 +224,10 @@ class MapToolsTest : public ::testing::Test {
   bool FSaveCards = true;
   bool FSwitchInDialog = true;
   int FCards = 0;
+
+ protected:
+  // The dictionaries' windows, answered by the tests.
+  testing::TScopedDictionaryWindows FDictionaries;
 };
 
 const QString kGuidA = QStringLiteral("{5A1D0000-0000-4000-8000-00000000000A}");
@@ -367,7 +376,7 @@ TEST_F(MapToolsTest, ALostConnectionIsShownWithItsReason) {
 }
 
 TEST_F(MapToolsTest, AFailingToolClosesTheMainConnectionAndRaises) {
-  PowerServices().SelectFeatureObjectType = nullptr;
+  FCatalogue->OnSelectFeatureObjectType = nullptr;
   Layer(1)->AllFeatures()[1]->SetValueOf(QStringLiteral("_Link"), TVariant(kGuidA));
   auto mode = UseMode(QStringLiteral("OVPower_Data"));
   ComPtr<host::IMapEditor> editor = FItem->Editor();
@@ -381,7 +390,7 @@ TEST_F(MapToolsTest, AFailingToolClosesTheMainConnectionAndRaises) {
 
   // A failing card of a new object is logged, and the click fails with it.
   ASSERT_TRUE(TryConnectDatabase());
-  PowerServices().SelectFeatureObjectType = [](IFeatureSetting*) { return int32_t(potLine10); };
+  FCatalogue->OnSelectFeatureObjectType = [](IFeatureSetting*) { return int32_t(potLine10); };
   PowerObjectServices().ShowDataForm = [](TSimplePowerObject&) -> bool { throw Exception(QStringLiteral("сбой")); };
   EXPECT_THROW(FInfo->MapMouseDown(TVariant(editor.As<IDispatch>()), TVariant(mode.As<IDispatch>()), TVariant(), 1, 0,
                                    240, kViewHeight - 170, 240, 170),
@@ -486,12 +495,12 @@ TEST_F(MapToolsTest, BindingAsksBeforeRebindingAndUnbindingAShapeLayerClearsIdAn
   figure->SetValueOf(QStringLiteral("ID"), TVariant(7));
   figure->SetValueOf(QStringLiteral("_LINK"), TVariant(first->GUID()));
   QList<int32_t> chooserTypes;
-  PowerServices().ConfirmRebindFigure = [&](IPowerObject* Object) {
+  FDictionaries->OnConfirmRebindFigure = [&](IPowerObject* Object) {
     FAsked << QStringLiteral("rebind:") + Object->Name();
     return false;
   };
-  PowerServices().SelectObjectByTypes = [&](const QList<int32_t>& Types, const QString& Caption, const QList<int32_t>&,
-                                            IPowerObject*) {
+  FCatalogue->OnSelectObjectByTypes = [&](const QList<int32_t>& Types, const QString& Caption, const QList<int32_t>&,
+                                          IPowerObject*) {
     chooserTypes = Types;
     FAsked << Caption;
     return second->Id();
@@ -499,7 +508,7 @@ TEST_F(MapToolsTest, BindingAsksBeforeRebindingAndUnbindingAShapeLayerClearsIdAn
   ClickWith(QStringLiteral("OVPower_Bind"), 100, 350);
   EXPECT_EQ(FAsked, QStringList{QStringLiteral("rebind:Опора 1")});
   EXPECT_EQ(LinkOf(figure, QStringLiteral("_LINK")), first->GUID());
-  PowerServices().ConfirmRebindFigure = [&](IPowerObject*) { return true; };
+  FDictionaries->OnConfirmRebindFigure = [&](IPowerObject*) { return true; };
   Click(100, 350);
   EXPECT_EQ(chooserTypes, (QList<int32_t>{-1, 31}));
   EXPECT_EQ(FAsked.last(), QStringLiteral("Выберите объект"));
@@ -508,7 +517,7 @@ TEST_F(MapToolsTest, BindingAsksBeforeRebindingAndUnbindingAShapeLayerClearsIdAn
 
   // Unbinding asks first; a refusal keeps the link.
   bool confirm = false;
-  PowerServices().ConfirmUnbind = [&](IPowerObject* Object) {
+  FDictionaries->OnConfirmUnbind = [&](IPowerObject* Object) {
     FAsked << QStringLiteral("unbind:") + Object->Name();
     return confirm;
   };

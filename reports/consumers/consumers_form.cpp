@@ -362,10 +362,4 @@ bool ShowConsumersForm(IPowerInfoSystem* InfoSystem) {
   return false;
 }
 
-void InstallConsumerServices() {
-  PowerServices().ShowConsumerForm = [](IPowerInfoSystem* InfoSystem) { ShowConsumersForm(InfoSystem); };
-}
-
-void UninstallConsumerServices() { PowerServices().ShowConsumerForm = nullptr; }
-
 }  // namespace tavex

@@ -82,8 +82,4 @@ class TConsumersForm : public QDialog {
 // Opens the window modally on the information system; false, as always.
 bool ShowConsumersForm(IPowerInfoSystem* InfoSystem);
 
-// Fills the services table's ShowConsumerForm.
-void InstallConsumerServices();
-void UninstallConsumerServices();
-
 }  // namespace tavex

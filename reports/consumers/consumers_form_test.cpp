@@ -10,6 +10,7 @@
 #include "controls/edits/date_time_edits.h"
 #include "plugin/core/power_services.h"
 #include "testing/report_fixture.h"
+#include "reports/services/report_services.h"
 
 namespace tavex {
 namespace {
@@ -29,10 +30,10 @@ class ConsumersFormTest : public reporttest::TReportTest {
       Object(id, 1001, owner, name);
       Exec(QStringLiteral("INSERT INTO Потребитель (Код_потребителя) VALUES (%1)").arg(id));
     }
-    InstallConsumerServices();
+    InstallReportServices();
   }
   void TearDown() override {
-    PowerServices().ShowConsumerForm = nullptr;
+    UninstallReportServices();
     TReportTest::TearDown();
   }
 

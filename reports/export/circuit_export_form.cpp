@@ -156,8 +156,4 @@ void ShowParameterExport(IPowerInfoSystem* PIS) {
   LogMessage(QStringLiteral("Экспорт в систему расчётов - ОК"));
 }
 
-void InstallCircuitExportServices() { PowerServices().ExportToCircuit = &ShowParameterExport; }
-
-void UninstallCircuitExportServices() { PowerServices().ExportToCircuit = nullptr; }
-
 }  // namespace tavex

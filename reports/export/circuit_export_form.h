@@ -41,7 +41,4 @@ class TExpCircForm : public QDialog {
 // result. A second export while one runs is refused.
 void ShowParameterExport(IPowerInfoSystem* PIS);
 
-void InstallCircuitExportServices();
-void UninstallCircuitExportServices();
-
 }  // namespace tavex

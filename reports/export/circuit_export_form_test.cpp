@@ -9,6 +9,7 @@
 #include "objects/typelib/consumers_interfaces.h"
 #include "platform/automation/dispatch.h"
 #include "testing/report_fixture.h"
+#include "reports/services/report_services.h"
 
 namespace tavex {
 namespace {
@@ -17,10 +18,10 @@ class CircuitExportForm : public reporttest::TReportTest {
  protected:
   void SetUp() override {
     TReportTest::SetUp();
-    InstallCircuitExportServices();
+    InstallReportServices();
   }
   void TearDown() override {
-    UninstallCircuitExportServices();
+    UninstallReportServices();
     TReportTest::TearDown();
   }
 };

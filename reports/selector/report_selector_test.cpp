@@ -14,6 +14,7 @@
 #include "reports/selector/report_kinds.h"
 #include "reports/selector/selector_services.h"
 #include "testing/report_fixture.h"
+#include "reports/services/report_services.h"
 
 namespace tavex {
 namespace {
@@ -295,6 +296,7 @@ TEST_F(ReportSelector, AFailingReportIsShownAndLeavesTheSpreadsheetWorking) {
 
 TEST_F(ReportSelector, TheInfoSystemsReportsOpensTheSelector) {
   InstallReportSelectorServices();
+  InstallReportServices();
   QString title;
   FAnswers.AnswerDialog([&](QDialog& d) {
     title = d.windowTitle();
@@ -308,7 +310,14 @@ TEST_F(ReportSelector, TheInfoSystemsReportsOpensTheSelector) {
   EXPECT_TRUE(ReportFamilies().RunSpecialReport && ReportFamilies().RunRelayProtectionReport &&
               ReportFamilies().RunInventoryReport);
   // The catalogue's "reports of the object" opens the same selector.
-  EXPECT_TRUE(PowerServices().ShowObjectReports);
+  title.clear();
+  FAnswers.AnswerDialog([&](QDialog& d) {
+    title = d.windowTitle();
+    return ui::mrCancel;
+  });
+  ReportWindows().ShowObjectReports(FInfo.get(), nullptr);
+  EXPECT_EQ(title, QStringLiteral("Выберите вид отчета"));
+  UninstallReportServices();
   UninstallReportSelectorServices();
 }
 

@@ -13,8 +13,6 @@
 namespace tavex {
 
 void InstallReportSelectorServices() {
-  PowerServices().ShowReports = [](IPowerInfoSystem* InfoSystem) { ShowReportSelector(InfoSystem, nullptr); };
-  PowerServices().ShowObjectReports = &ShowReportSelector;
   TReportFamilies& f = ReportFamilies();
   f.RunSummaryReport = &RunSummaryReport;
   f.RunLineWorksReport = &RunWorksStatement;
@@ -29,8 +27,6 @@ void InstallReportSelectorServices() {
 }
 
 void UninstallReportSelectorServices() {
-  PowerServices().ShowReports = nullptr;
-  PowerServices().ShowObjectReports = nullptr;
   PowerServices().ExcelRangePicked = nullptr;
   ReportFamilies() = TReportFamilies();
 }

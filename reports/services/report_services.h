@@ -1,5 +1,5 @@
 #pragma once
-// The reports' entries of the plug-in's services table, installed when the
+// The reports' windows lent to the information system, installed when the
 // module loads and removed, with the reports' unit state, when it unloads.
 
 namespace tavex {

@@ -7,6 +7,7 @@
 #include "plugin/core/power_services.h"
 #include "reports/special/test_support_special.h"
 #include "testing/printers.h"
+#include "plugin/core/test_support_services.h"
 
 namespace tavex::reporttest {
 namespace {
@@ -80,18 +81,14 @@ class LinePassports : public TSpecialReportTest {
   void SetUp() override {
     TSpecialReportTest::SetUp();
     ExecScript(QString::fromUtf8(kLines));
-    FChooser = PowerServices().SelectObjectByTypes;
-  }
-  void TearDown() override {
-    PowerServices().SelectObjectByTypes = FChooser;
-    TSpecialReportTest::TearDown();
   }
   void ExpectCells(const QJsonObject& Sheet, const std::vector<std::pair<const char*, QString>>& Expected) {
     for (const auto& [cell, value] : Expected) EXPECT_EQ(Value(Sheet, cell).toVariant().toString(), value) << cell;
   }
   static QString Km(double Metres) { return GeneralNumber(Metres / 1000) + QStringLiteral(" м"); }
 
-  decltype(PowerServices().SelectObjectByTypes) FChooser;
+  // The line chooser, answered by each test.
+  testing::TScopedCatalogueWindows FCatalogue;
 };
 
 // The main line, two child-line blocks (the second a copy of the first's
@@ -247,8 +244,8 @@ TEST_F(LinePassports, ACableLineWithSegmentsAndMuffs) {
 TEST_F(LinePassports, TheLineIsChosenOrTheReportEndsBeforeAnyWorkbook) {
   QList<int32_t> types;
   int32_t answer = -1;
-  PowerServices().SelectObjectByTypes = [&](const QList<int32_t>& Types, const QString&, const QList<int32_t>&,
-                                            IPowerObject*) {
+  FCatalogue->OnSelectObjectByTypes = [&](const QList<int32_t>& Types, const QString&, const QList<int32_t>&,
+                                          IPowerObject*) {
     types = Types;
     return answer;
   };

@@ -6,6 +6,7 @@
 #include "reports/special/overhead_line_passport.h"
 #include "reports/special/test_support_special.h"
 #include "testing/printers.h"
+#include "plugin/core/test_support_services.h"
 
 namespace tavex::reporttest {
 namespace {
@@ -298,14 +299,15 @@ TEST_F(OverheadLinePassport, SplitPhasesKeepTheirSpacings) {
 // lack their supports (its name in the message).
 TEST_F(OverheadLinePassport, RefusedLinesOpenNoWorkbook) {
   QString caption;
-  auto chooser = PowerServices().SelectObjectByTypes;
-  PowerServices().SelectObjectByTypes = [&](const QList<int32_t>&, const QString& Caption, const QList<int32_t>&,
-                                            IPowerObject*) {
-    caption = Caption;
-    return -1;
-  };
-  EXPECT_TRUE(Run(72).isEmpty());
-  PowerServices().SelectObjectByTypes = chooser;
+  {
+    testing::TScopedCatalogueWindows catalogue;
+    catalogue->OnSelectObjectByTypes = [&](const QList<int32_t>&, const QString& Caption, const QList<int32_t>&,
+                                           IPowerObject*) {
+      caption = Caption;
+      return -1;
+    };
+    EXPECT_TRUE(Run(72).isEmpty());
+  }
   EXPECT_EQ(caption, QStringLiteral("Выбор линии"));
 
   FAnswers.Answer(ui::mrOk);

@@ -1,5 +1,7 @@
 #include "ui/cards/card_services.h"
 
+#include <memory>
+
 #include "objects/model/object_services.h"
 #include "plugin/core/power_services.h"
 #include "ui/cards/card_host_window.h"
@@ -8,19 +10,25 @@
 #include "ui/cards/switching/switch_reason_dialog.h"
 
 namespace tavex {
+namespace {
+
+class TCardWindows : public ICardWindows {
+ public:
+  bool ShowSwitchReasonForm(IPowerCommutator* Commutator) override { return ShowSwitchReason(Commutator); }
+  void CalculateLineTopology(IPowerObject* Line) override { tavex::CalculateLineTopology(Line); }
+  void ImportLinePieces(IPowerObject* Line) override { tavex::ImportLinePieces(Line); }
+};
+
+}  // namespace
 
 void InstallCardServices() {
   PowerObjectServices().ShowDataForm = &ShowCardHostWindow;
-  PowerServices().ShowSwitchReasonForm = &ShowSwitchReason;
-  PowerServices().CalculateLineTopology = &CalculateLineTopology;
-  PowerServices().ImportLinePieces = &ImportLinePieces;
+  SetCardWindows(std::make_unique<TCardWindows>());
 }
 
 void UninstallCardServices() {
   PowerObjectServices().ShowDataForm = nullptr;
-  PowerServices().ShowSwitchReasonForm = nullptr;
-  PowerServices().CalculateLineTopology = nullptr;
-  PowerServices().ImportLinePieces = nullptr;
+  SetCardWindows(nullptr);
 }
 
 }  // namespace tavex

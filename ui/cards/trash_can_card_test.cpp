@@ -57,7 +57,6 @@ class TrashCanCardTest : public cards_test::TCardsTest {
   }
   void TearDown() override {
     Window.reset();
-    PowerServices().SelectOwnerObjectType = nullptr;
     TCardsTest::TearDown();
   }
   int32_t AddUnder(int32_t Type, int32_t Owner, const QString& Name) {
@@ -164,7 +163,7 @@ TEST_F(TrashCanCardTest, RestoresToTheFormerOwnerOrAChosenOneWhenItIsGone) {
   EXPECT_EQ(card->ObjCountLabel()->text(), QStringLiteral("1"));
 
   int32_t askedFor = 0;
-  PowerServices().SelectOwnerObjectType = [&](int32_t Type) {
+  Catalogue->OnSelectOwnerObjectType = [&](int32_t Type) {
     askedFor = Type;
     return other;
   };

@@ -229,8 +229,7 @@ void TTrashCanForm::RestoreActionExecute() {
   } else if (ui::MessageDlg(QStringLiteral("Бывший владелец удален из базы.\rВыбрать для восстановления новый "
                                            "родительский объект? "),
                             ui::mtConfirmation, ui::mbYesNo) == ui::mrYes) {
-    owner = RequiredService(PowerServices().SelectOwnerObjectType,
-                            "SelectOwnerObjectType")(FSelectedObject->ObjectTypeID());
+    owner = CatalogueWindows().SelectOwnerObjectType(FSelectedObject->ObjectTypeID());
   }
   if (owner <= 0) return;
   ComPtr<IPowerObject> object = FSelectedObject;

@@ -6,8 +6,10 @@
 #include "ui/catalogue/object_data_form.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QFile>
 #include <QToolBar>
+#include <vector>
 
 #include "core/log/log.h"
 #include "db/services/database_services.h"
@@ -103,15 +105,14 @@ void TObjectDataForm::ConnectObjectCommands() {
        }},
       {"ObjectDocumentsAction", "Общий список...", QKeySequence(Qt::CTRL | Qt::Key_D), [this] {
          IPowerObject* o = CardObject();
-         if (o && o->Id() > 0) RequiredService(PowerServices().ShowDocumentList, "ShowDocumentList")(o->Documents().get());
+         if (o && o->Id() > 0) InventoryWindows().ShowDocumentList(o->Documents().get());
        }},
       {"AddDocumentAction", "Добавить...", {}, [this] {
          IPowerObject* o = CardObject();
-         if (o && o->Id() > 0) RequiredService(PowerServices().ShowDocuments, "ShowDocuments")(o, QString());
+         if (o && o->Id() > 0) InventoryWindows().ShowDocuments(o, QString());
        }},
       {"ObjectReportsAction", "Отчёты по объекту...", {}, [this] {
-         if (IPowerObject* o = CardObject())
-           RequiredService(PowerServices().ShowObjectReports, "ShowObjectReports")(FPIS.get(), o);
+    if (IPowerObject* o = CardObject()) ReportWindows().ShowObjectReports(FPIS.get(), o);
        }},
       {"ExtraInfoAction", "Дополнительная информация...", QKeySequence(Qt::CTRL | Qt::Key_I), [this] {
          IPowerObject* o = CardObject();
@@ -135,6 +136,35 @@ void TObjectDataForm::ConnectObjectCommands() {
     connect(a, &QAction::triggered, this, [run = c.Run] { Guarded(run); });
   }
   Action(QStringLiteral("ElectricCouplAction"))->setToolTip(QStringLiteral("Электрические связи"));
+
+  // The main menu holds the toolbar's own actions: one command and one
+  // enabled state, from whichever the user reaches for (null: a separator).
+  struct TMenuItems {
+    const char* Menu;
+    std::vector<const char*> Actions;
+  };
+  const TMenuItems menus[] = {
+      {"ObjectMenu",
+       {nullptr, "UpLevelAction", "MoveUpAction", "MoveDownAction", nullptr, "ObjectDeleteAction", "ExtraInfoAction",
+        "ElectricCouplAction", nullptr, "XmlExportAction", "XmlImportAction", nullptr, "AutoSaveAction",
+        "ObjectSecurityAction"}},
+      {"WorksMenu", {"WorkPlansAction", "WorkScheduleAction", "WorkCurrentAction", "WorkRetardedAction"}},
+      {"DocumentsMenu", {"ObjectDocumentsAction", "AddDocumentAction"}},
+      {"MeasuresMenu", {"MeasuresAction"}},
+      {"DefectsMenu", {"DefectsAction"}},
+      {"ReportsMenu", {"ObjectReportsAction"}},
+      {"MapMenu", {"ObjectFlashAction", "FlashVariantsAction", "MapPanAction", "ObjectLinkAction", nullptr,
+                   "ColorizeMapAction"}},
+  };
+  for (const TMenuItems& m : menus) {
+    auto* menu = findChild<QMenu*>(QString::fromLatin1(m.Menu));
+    for (const char* name : m.Actions) {
+      if (name)
+        menu->addAction(Action(QString::fromLatin1(name)));
+      else
+        menu->addSeparator();
+    }
+  }
 }
 
 void TObjectDataForm::ShowCardWorks(int Page) {
@@ -169,7 +199,7 @@ void TObjectDataForm::ImportXmlUnderSelected() {
   // mark, declaration, UTF-8, else the Cyrillic code page of older files).
   std::unique_ptr<TFileStream> in = OpenRegularFileForReading(file);
   ComPtr<IPowerObject> selected = SelectedPowerObject();
-  RequiredService(PowerServices().ImportXML, "ImportXML")(*in, FPIS.get(), selected.get());
+  InventoryWindows().ImportXML(*in, FPIS.get(), selected.get());
 }
 
 // ---- Map commands ----
@@ -188,8 +218,7 @@ void TObjectDataForm::FlashSelected() {
 
 void TObjectDataForm::FindSelectedOnMap() {
   if (!FSelectedObject) return;
-  RequiredService(PowerServices().ShowFindOnMap, "ShowFindOnMap")(FPIS.get(), nullptr, FSelectedObject->ObjectTypeID(),
-                                                                  FSelectedObject->ID());
+  InventoryWindows().ShowFindOnMap(FPIS.get(), nullptr, FSelectedObject->ObjectTypeID(), FSelectedObject->ID());
 }
 
 void TObjectDataForm::PanMap() {
@@ -325,9 +354,7 @@ void TObjectDataForm::LinkSelectedToFigure() {
   }
   ComPtr<IPowerObject> bound;
   GetFeatureObject(FPIS.get(), found.Feature.get(), bound);
-  if (bound && bound->Id() != FSelectedObject->ID() &&
-      !RequiredService(PowerServices().ConfirmRebindFigure, "ConfirmRebindFigure")(bound.get()))
-    return;
+  if (bound && bound->Id() != FSelectedObject->ID() && !DictionaryWindows().ConfirmRebindFigure(bound.get())) return;
   ComPtr<ILayerSetting> layerSetting = settings->SettingBySeqID(found.Layer->SeqID());
   if (layerSetting) {
     if (FPIS->UseExistingObjectsOnly() && layerSetting->IsDesignedLayer()) {

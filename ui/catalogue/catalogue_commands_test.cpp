@@ -17,10 +17,12 @@
 #include "platform/system/ansi_codec.h"
 #include "platform/ui/scripted_answers.h"
 #include "testing/switching_map_fixture.h"
+#include "ui/inventory/inventory_services.h"
 #include "ui/catalogue/catalogue_nodes.h"
 #include "ui/catalogue/object_data_form.h"
 #include "ui/catalogue/test_support.h"
 #include "ui/inventory/exchange/xml_exchange.h"
+#include "plugin/core/test_support_services.h"
 
 namespace tavex {
 namespace {
@@ -88,6 +90,10 @@ class CatalogueMapTest : public TSwitchingMapTest {
   ComPtr<IPowerObject> Station, Other, Lonely;
   std::vector<std::unique_ptr<TSimplePowerObject>> Roots;
   std::unique_ptr<TObjectDataForm> Window;
+
+ protected:
+  // The dictionaries' windows, answered by the tests.
+  testing::TScopedDictionaryWindows Dictionaries;
 };
 
 // Answers the rebind question with one of its buttons.
@@ -117,7 +123,7 @@ TEST_F(CatalogueMapTest, BindingAsksFirstAndClearsTheOldLinkOnlyWithTheNewOne) {
   EXPECT_EQ(LinkAt(1, 10, 10), free);
   // A figure bound to another object: the stand-in refuses.
   QString asked;
-  PowerServices().ConfirmRebindFigure = [&](IPowerObject* o) {
+  Dictionaries->OnConfirmRebindFigure = [&](IPowerObject* o) {
     asked = o->Name();
     return false;
   };
@@ -188,7 +194,7 @@ TEST_F(CatalogueMapTest, FlashPanAndMarkingTheNodesWithFigures) {
 }
 
 TEST_F(CatalogueMapTest, XmlExportAndImportKeepCyrillicNames) {
-  InstallExchangeServices();
+  InstallInventoryServices();
   ComPtr<IPowerObject> named = Object(11, QStringLiteral("ПС А/Б"));
   Object(54, QStringLiteral("Секция Ё"), named.get());
   Open({named.get(), Station.get()});
@@ -230,7 +236,7 @@ TEST_F(CatalogueMapTest, XmlExportAndImportKeepCyrillicNames) {
               QStringLiteral("ПС А/Б,ПС-1|Секция Ё,ПС А/Б"))
         << source.toStdString() << answers.Problems().join(QStringLiteral("; ")).toStdString();
   }
-  UninstallExchangeServices();
+  UninstallInventoryServices();
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "ui/catalogue/catalogue_services.h"
 
+#include <memory>
+
 #include "objects/model/object_services.h"
 #include "plugin/core/power_services.h"
 #include "ui/catalogue/defence_service_plan_form.h"
@@ -8,38 +10,38 @@
 #include "ui/catalogue/work_plans_form.h"
 
 namespace tavex {
+namespace {
+
+class TCatalogueWindows : public ICatalogueWindows {
+ public:
+  int32_t SelectObjectByTypes(const QList<int32_t>& Types, const QString& Caption, const QList<int32_t>& Exclude,
+                              IPowerObject* PositioningObject) override {
+    return SelectObjectOfTypes(Types, Caption, &Exclude, PositioningObject);
+  }
+  int32_t SelectObjectTypeCode() override { return SelectObjectTypeFromDictionary(); }
+  int32_t SelectFeatureObjectType(IFeatureSetting* Setting) override { return tavex::SelectFeatureObjectType(Setting); }
+  int32_t SelectObjectTypeFromList(const QList<int32_t>& Types, const QString& Caption) override {
+    return tavex::SelectObjectTypeFromList(Types, Caption);
+  }
+  int32_t SelectOwnerObjectType(int32_t ObjectTypeID) override { return SelectOwnerObject(ObjectTypeID); }
+  int32_t ShowMeterSelectionForm(int32_t ConsumingObjectID) override { return ShowMeterSelection(ConsumingObjectID); }
+  void ShowObjectConsumers(int32_t ConsumingObjectID) override { tavex::ShowObjectConsumers(ConsumingObjectID); }
+  void ShowWorkPlans(int Page) override { tavex::ShowWorkPlans(ComPtr<IPowerObject>(), Page); }
+  void ShowDefenceServicePlan(IPowerObject* SubStation) override {
+    tavex::ShowDefenceServicePlan(ComPtr<IPowerObject>(SubStation));
+  }
+};
+
+}  // namespace
 
 void InstallCatalogueServices() {
   PowerObjectServices().ShowDataForm = &ShowObjectDataForm;
-  TPowerServices& s = PowerServices();
-  s.SelectObjectByTypes = [](const QList<int32_t>& Types, const QString& Caption, const QList<int32_t>& Exclude,
-                             IPowerObject* PositioningObject) {
-    return SelectObjectOfTypes(Types, Caption, &Exclude, PositioningObject);
-  };
-  s.SelectObjectTypeCode = &SelectObjectTypeFromDictionary;
-  s.SelectFeatureObjectType = &SelectFeatureObjectType;
-  s.SelectObjectTypeFromList = [](const QList<int32_t>& Types, const QString& Caption) {
-    return SelectObjectTypeFromList(Types, Caption);
-  };
-  s.SelectOwnerObjectType = &SelectOwnerObject;
-  s.ShowMeterSelectionForm = &ShowMeterSelection;
-  s.ShowObjectConsumers = &ShowObjectConsumers;
-  s.ShowWorkPlans = [](int Page) { ShowWorkPlans(ComPtr<IPowerObject>(), Page); };
-  s.ShowDefenceServicePlan = [](IPowerObject* SubStation) { ShowDefenceServicePlan(ComPtr<IPowerObject>(SubStation)); };
+  SetCatalogueWindows(std::make_unique<TCatalogueWindows>());
 }
 
 void UninstallCatalogueServices() {
   PowerObjectServices().ShowDataForm = nullptr;
-  TPowerServices& s = PowerServices();
-  s.SelectObjectByTypes = nullptr;
-  s.SelectObjectTypeCode = nullptr;
-  s.SelectFeatureObjectType = nullptr;
-  s.SelectObjectTypeFromList = nullptr;
-  s.SelectOwnerObjectType = nullptr;
-  s.ShowMeterSelectionForm = nullptr;
-  s.ShowObjectConsumers = nullptr;
-  s.ShowWorkPlans = nullptr;
-  s.ShowDefenceServicePlan = nullptr;
+  SetCatalogueWindows(nullptr);
 }
 
 }  // namespace tavex

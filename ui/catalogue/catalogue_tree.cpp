@@ -456,8 +456,7 @@ void TObjectDataForm::AddObjectOfType(int32_t Type) {
   if (parent && parent->ID() > 0) {
     if (ComPtr<IPowerObject> owner = FPIS->ObjectByID(parent->ID())) added = owner->AddChild(PowerObjectTypesConstants(Type));
   } else if (NodeData(node) == kConsumerType && !parent) {
-    const int32_t station =
-        RequiredService(PowerServices().SelectObjectFromInventory, "SelectObjectFromInventory")({11}, nullptr);
+    const int32_t station = InventoryWindows().SelectObjectFromInventory({11}, nullptr);
     if (station >= 0)
       if (ComPtr<IPowerObject> owner = FPIS->ObjectByID(station)) {
         added = owner->AddChild(PowerObjectTypesConstants(Type));

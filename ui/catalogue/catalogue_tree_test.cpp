@@ -5,7 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QHash>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 
 #include "controls/trees/ex_tree_view.h"
@@ -18,6 +23,7 @@
 #include "ui/catalogue/catalogue_nodes.h"
 #include "ui/catalogue/copy_object.h"
 #include "ui/catalogue/test_support.h"
+#include "plugin/core/test_support_services.h"
 
 namespace tavex {
 namespace {
@@ -76,6 +82,10 @@ class CatalogueTreeTest : public catalogue_test::TCatalogueTest {
 
   std::unique_ptr<TObjectDataForm> Window;
   std::vector<std::unique_ptr<TSimplePowerObject>> Objects;
+
+ protected:
+  // The dictionaries' windows, answered by the tests.
+  testing::TScopedDictionaryWindows Dictionaries;
 };
 
 TEST_F(CatalogueTreeTest, ANetShowsItsLinesByClassAndWhatItDoesNotTakeApart) {
@@ -236,6 +246,54 @@ TEST_F(CatalogueTreeTest, TheAddMenuFollowsTheNodeAndAddsANewObject) {
   Select(section);
   EXPECT_EQ(answers.LastText(), QStringLiteral("Записать изменения?"));
   for (int i = 0; i < section->childCount(); ++i) EXPECT_NE(NodeData(section->child(i)), -1);
+}
+
+// The main menu's submenus and the toolbar: every command of one is in the
+// other as the same action, enabled alike, and run by either.
+TEST_F(CatalogueTreeTest, TheMenusHoldTheToolbarsCommandsEnabledAndRunAlike) {
+  BuildNetwork();
+  Open({Station1});
+  auto* bar = Window->findChild<QToolBar*>(QStringLiteral("TreeBar"));
+  auto* mainMenu = Window->findChild<QMenuBar*>(QStringLiteral("MainMenu"));
+  ASSERT_TRUE(bar && mainMenu);
+  QHash<QAction*, QMenu*> menuOf;
+  for (QAction* top : mainMenu->actions()) {
+    QMenu* menu = top->menu();
+    if (!menu) continue;  // "?" is a command of its own
+    int commands = 0;
+    for (QAction* a : menu->actions()) {
+      if (a->isSeparator() || a->menu()) continue;
+      ++commands;
+      EXPECT_TRUE(bar->actions().contains(a)) << menu->title().toStdString() << ": " << a->objectName().toStdString();
+      EXPECT_FALSE(menuOf.contains(a)) << a->objectName().toStdString() << " in two menus";
+      menuOf.insert(a, menu);
+    }
+    EXPECT_GT(commands, 0) << menu->title().toStdString() << " is empty";
+  }
+  for (QAction* a : bar->actions())
+    if (!a->objectName().isEmpty()) EXPECT_TRUE(menuOf.contains(a)) << a->objectName().toStdString() << " in no menu";
+
+  // The node's rules reach the menu entries and the buttons alike.
+  auto expectAlike = [&](const char* Where) {
+    for (auto it = menuOf.cbegin(); it != menuOf.cend(); ++it)
+      if (QWidget* button = bar->widgetForAction(it.key()))
+        EXPECT_EQ(button->isEnabled(), it.key()->isEnabled()) << Where << ": " << it.key()->objectName().toStdString();
+  };
+  QAction* defects = Window->Action(QStringLiteral("DefectsAction"));
+  QAction* works = Window->Action(QStringLiteral("WorkPlansAction"));
+  EXPECT_TRUE(defects->isEnabled() && works->isEnabled());
+  expectAlike("station");
+  Select(Open(Child(Open(Top(0)), QStringLiteral("Секции"))));
+  expectAlike("folder");
+  Select(Top(0));
+  expectAlike("station again");
+
+  // Each button runs the very action its menu entry holds.
+  for (auto it = menuOf.cbegin(); it != menuOf.cend(); ++it) {
+    auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(it.key()));
+    ASSERT_TRUE(button) << it.key()->objectName().toStdString();
+    EXPECT_EQ(button->defaultAction(), it.key());
+  }
 }
 
 TEST_F(CatalogueTreeTest, MovingUpPastAnEqualNumberGivesTheSiblingTheNextOne) {
@@ -411,7 +469,7 @@ TEST_F(CatalogueTreeTest, DelMovesToTheTrashCanAndShiftDelDeletesAfterTheQuestio
   Select(folder->child(0));
   bool confirm = false;
   int asked = 0;
-  PowerServices().ConfirmDeletion = [&](IUnknown*) {
+  Dictionaries->OnConfirmDeletion = [&](IUnknown*) {
     ++asked;
     return confirm;
   };
@@ -421,7 +479,7 @@ TEST_F(CatalogueTreeTest, DelMovesToTheTrashCanAndShiftDelDeletesAfterTheQuestio
   EXPECT_EQ(folder->childCount(), 1);
   confirm = true;
   Window->DeleteSelectedObject();
-  PowerServices().ConfirmDeletion = nullptr;
+  Dictionaries->OnConfirmDeletion = nullptr;
   EXPECT_EQ(asked, 2);
   EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект WHERE Код_объекта = %1").arg(Station1)), 0);
   EXPECT_EQ(folder->childCount(), 0);

@@ -242,7 +242,7 @@ TEST_F(DefenceServicePlanTest, TheWorksPageShowsTheNewestWorkAndLetsAnotherBeCho
 }
 
 TEST_F(DefenceServicePlanTest, TheSubstationCardsEntryOpensTheWindowAndItIsGrabbed) {
-  EXPECT_THROW(RequiredService(PowerServices().ShowDefenceServicePlan, "ShowDefenceServicePlan"), EPowerServiceMissing);
+  EXPECT_THROW(CatalogueWindows(), EPowerServiceMissing);
   InstallCatalogueServices();
   QTemporaryDir dir;
   QString file;
@@ -253,7 +253,7 @@ TEST_F(DefenceServicePlanTest, TheSubstationCardsEntryOpensTheWindowAndItIsGrabb
     EXPECT_EQ(d.windowTitle(), QStringLiteral("График ТО УРЗА"));
     return ui::mrCancel;
   });
-  PowerServices().ShowDefenceServicePlan(Info->ObjectByID(Station1).get());
+  CatalogueWindows().ShowDefenceServicePlan(Info->ObjectByID(Station1).get());
   UninstallCatalogueServices();
   EXPECT_TRUE(answers.Problems().isEmpty());
   EXPECT_FALSE(QImage(file).isNull());

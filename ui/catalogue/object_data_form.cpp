@@ -109,10 +109,14 @@ void TObjectDataForm::BuildControls() {
   auto* menu = new QMenuBar(this);
   menu->setObjectName(QStringLiteral("MainMenu"));
   QMenu* objectMenu = menu->addMenu(QStringLiteral("Объект"));
+  objectMenu->setObjectName(QStringLiteral("ObjectMenu"));
   FAddObjectMI = objectMenu->addMenu(QStringLiteral("Добавить объект"));
   FAddObjectMI->setObjectName(QStringLiteral("AddObjectMI"));
-  for (const char* item : {"Работы", "Документы", "Измерения", "Неисправности", "Отчёты", "Карта"})
-    menu->addMenu(QString::fromUtf8(item));
+  // Filled with the toolbar's actions once they exist (ConnectObjectCommands).
+  for (const auto& [name, text] : std::initializer_list<std::pair<const char*, const char*>>{
+           {"WorksMenu", "Работы"}, {"DocumentsMenu", "Документы"}, {"MeasuresMenu", "Измерения"},
+           {"DefectsMenu", "Неисправности"}, {"ReportsMenu", "Отчёты"}, {"MapMenu", "Карта"}})
+    menu->addMenu(QString::fromUtf8(text))->setObjectName(QString::fromLatin1(name));
   QAction* help = menu->addAction(QStringLiteral("?"));
   connect(help, &QAction::triggered, this, [this] { ShowHelp(258); });
   layout->setMenuBar(menu);

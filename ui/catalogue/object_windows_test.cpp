@@ -26,6 +26,7 @@
 #include "ui/catalogue/select_object_type_form.h"
 #include "ui/catalogue/test_support.h"
 #include "testing/catalogue_fixture.h"
+#include "plugin/core/test_support_services.h"
 
 namespace tavex {
 namespace {
@@ -231,20 +232,20 @@ TEST_F(ObjectWindowsTest, TheSideCommandsOpenTheirWindowsForTheSelectedObject) {
   // OK in the extra information marks the card modified.
   EXPECT_TRUE(window.DataFrame()->Modified());
 
-  // Documents and reports go through the services table: named when missing.
+  // Documents and reports go through the services the module lends: named when missing.
   answers.Answer(ui::mrOk);
   window.Action(QStringLiteral("ObjectDocumentsAction"))->trigger();
-  EXPECT_TRUE(answers.LastText().contains(QStringLiteral("ShowDocumentList"))) << answers.LastText().toStdString();
+  EXPECT_TRUE(answers.LastText().contains(QStringLiteral("InventoryWindows"))) << answers.LastText().toStdString();
   int listed = 0, reported = 0;
-  PowerServices().ShowDocumentList = [&](IPowerDocumentSet* d) {
+  testing::TScopedInventoryWindows documents;
+  documents->OnShowDocumentList = [&](IPowerDocumentSet* d) {
     auto* owner = d ? dynamic_cast<IPowerObject*>(d->Owner().get()) : nullptr;
     listed = owner ? owner->Id() : -1;
   };
-  PowerServices().ShowObjectReports = [&](IPowerInfoSystem*, IPowerObject* o) { reported = o->Id(); };
+  testing::TScopedReportWindows reports;
+  reports->OnShowObjectReports = [&](IPowerInfoSystem*, IPowerObject* o) { reported = o->Id(); };
   window.Action(QStringLiteral("ObjectDocumentsAction"))->trigger();
   window.Action(QStringLiteral("ObjectReportsAction"))->trigger();
-  PowerServices().ShowDocumentList = nullptr;
-  PowerServices().ShowObjectReports = nullptr;
   EXPECT_EQ(listed, Station1);
   EXPECT_EQ(reported, Station1);
   EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(QStringLiteral("; ")).toStdString();

@@ -100,8 +100,7 @@ TSelectObjectTypeForm::TSelectObjectTypeForm(QWidget* Parent) : QDialog(Parent) 
     if (!FFilling) ExpandNode(Node);
   });
   connect(FUseInventButton, &QPushButton::clicked, this, [this] {
-    const int32_t id =
-        RequiredService(PowerServices().SelectInventObject, "SelectInventObject")(ObjTypes);
+    const int32_t id = InventoryWindows().SelectInventObject(ObjTypes);
     if (id == -1) return;
     InventResult = id;
     accept();

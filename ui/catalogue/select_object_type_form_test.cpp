@@ -14,6 +14,7 @@
 #include "testing/catalogue_fixture.h"
 #include "ui/catalogue/catalogue_nodes.h"
 #include "ui/catalogue/select_object_type_form.h"
+#include "plugin/core/test_support_services.h"
 
 namespace tavex {
 namespace {
@@ -231,7 +232,8 @@ TEST_F(SelectObjectTest, TheInventoryButtonClosesOnlyWithAChoice) {
   BuildNetwork();
   QList<int32_t> asked;
   int32_t inventory = -1;
-  PowerServices().SelectInventObject = [&](const QList<int32_t>& Types) {
+  testing::TScopedInventoryWindows inventoryWindows;
+  inventoryWindows->OnSelectInventObject = [&](const QList<int32_t>& Types) {
     asked = Types;
     return inventory;
   };
@@ -247,7 +249,6 @@ TEST_F(SelectObjectTest, TheInventoryButtonClosesOnlyWithAChoice) {
   });
   EXPECT_EQ(SelectObjectOfTypes({-1, 11}, QString(), nullptr, nullptr), Station1);
   EXPECT_EQ(asked, (QList<int32_t>{-1, 11}));
-  PowerServices().SelectInventObject = nullptr;
 }
 
 }  // namespace

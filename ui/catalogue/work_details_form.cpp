@@ -437,7 +437,7 @@ void TWorkDetailsForm::DeleteButtonClick() {
   ComPtr<IPowerWork> work = FPIS ? FPIS->WorkByID(NodeData(item)) : ComPtr<IPowerWork>();
   if (!work) {
     delete item;
-  } else if (RequiredService(PowerServices().ConfirmDeletion, "ConfirmDeletion")(work.get())) {
+  } else if (DictionaryWindows().ConfirmDeletion(work.get())) {
     if (FPIS->DeleteWork(NodeData(item))) {
       FReverting = true;
       delete item;

@@ -16,6 +16,7 @@
 #include "ui/catalogue/catalogue_nodes.h"
 #include "testing/catalogue_fixture.h"
 #include "ui/catalogue/work_details_form.h"
+#include "plugin/core/test_support_services.h"
 
 namespace tavex {
 namespace {
@@ -27,6 +28,10 @@ class WorkDetailsTest : public catalogue_test::TWorksTest {
   ComPtr<IPowerWork> NewWork(int ObjectId) { return Info->ObjectByID(ObjectId)->AddWork(); }
   int Works() { return Scalar(QStringLiteral("SELECT count(*) FROM Работа")); }
   static void SetDate(TCustomDateTimeEdit* Edit, double Value) { Edit->SetValue(Value); }
+
+ protected:
+  // The dictionaries' windows, answered by the tests.
+  testing::TScopedDictionaryWindows Dictionaries;
 };
 
 TEST_F(WorkDetailsTest, TheTenChecksRunInOrderAndAPassingSaveStoresOneRow) {
@@ -151,7 +156,7 @@ TEST_F(WorkDetailsTest, ANewWorkClosedUnsavedIsFalseAndDeletingTheTopWorkClosesT
   work->SetIsPlanned(true);
   work->Post();
   ASSERT_EQ(Works(), 1);
-  PowerServices().ConfirmDeletion = [](IUnknown*) { return true; };
+  Dictionaries->OnConfirmDeletion = [](IUnknown*) { return true; };
   bool closed = false;
   answers.AnswerDialog([&](QDialog& d) {
     auto& form = dynamic_cast<TWorkDetailsForm&>(d);
@@ -160,7 +165,7 @@ TEST_F(WorkDetailsTest, ANewWorkClosedUnsavedIsFalseAndDeletingTheTopWorkClosesT
     return ui::mrCancel;
   });
   EXPECT_FALSE(ShowWorkDetails(work));
-  PowerServices().ConfirmDeletion = nullptr;
+  Dictionaries->OnConfirmDeletion = nullptr;
   EXPECT_TRUE(closed);
   EXPECT_EQ(Works(), 0);
 }
@@ -170,14 +175,15 @@ TEST_F(WorkDetailsTest, ASubworkForAnotherObjectIsStoredUnderTheOwnerWork) {
   top->SetWorkTypeID(1);
   top->SetIsPlanned(true);
   top->Post();
-  PowerServices().SelectObjectTypeCode = [] { return 8; };
-  PowerServices().SelectObjectByTypes = [this](const QList<int32_t>&, const QString&, const QList<int32_t>&,
-                                               IPowerObject*) { return Line; };
   TWorkDetailsForm form(top);
-  form.RefreshButtonClick();
-  form.AddChooseObjectClick();
-  PowerServices().SelectObjectTypeCode = nullptr;
-  PowerServices().SelectObjectByTypes = nullptr;
+  {
+    testing::TScopedCatalogueWindows catalogue;
+    catalogue->OnSelectObjectTypeCode = [] { return 8; };
+    catalogue->OnSelectObjectByTypes = [this](const QList<int32_t>&, const QString&, const QList<int32_t>&,
+                                              IPowerObject*) { return Line; };
+    form.RefreshButtonClick();
+    form.AddChooseObjectClick();
+  }
   QTreeWidgetItem* item = form.WorksTreeView()->currentItem();
   ASSERT_TRUE(item);
   EXPECT_EQ(NodeData(item), -1);

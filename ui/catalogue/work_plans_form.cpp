@@ -347,7 +347,7 @@ void TWorkPlansForm::DeleteButtonClick() {
     ComPtr<IPowerWork> work = FPIS ? FPIS->WorkByID(node->ID) : ComPtr<IPowerWork>();
     if (!work) {
       delete item;
-    } else if (RequiredService(PowerServices().ConfirmDeletion, "ConfirmDeletion")(work.get())) {
+    } else if (DictionaryWindows().ConfirmDeletion(work.get())) {
       const bool done = FTopObj ? FTopObj->DeleteWork(node->ID) : FPIS->DeleteWork(node->ID);
       if (done) delete item;
     }

@@ -280,8 +280,11 @@ TDictEditForm::TDictEditForm(QWidget* Parent) : QDialog(Parent) {
   FAddressMenu = new QMenu(FAddressButton);
   FAddressMenu->setObjectName(QStringLiteral("AddressMenu"));
   FAddressMenu->addAction(QStringLiteral("Импорт из КЛАДР"), this, [this] { AddKLADRInfoItemClick(); });
-  // Streets are edited through their dictionary; the item stays for its place.
-  FAddressMenu->addAction(QStringLiteral("Добавить/редактировать улицы"));
+  // Streets are kept in their own dictionary: the item goes there.
+  FStreetsItem = FAddressMenu->addAction(QStringLiteral("Добавить/редактировать улицы"), this,
+                                         [this] { AddStreetsItemClick(); });
+  FStreetsItem->setObjectName(QStringLiteral("AddStreetsItem"));
+  FStreetsItem->setEnabled(false);
   QMenu* convert = FAddressMenu->addMenu(QStringLiteral("Конвертация адресов"));
   for (int tag = 0; tag < int(AddressConvertTargets().size()); ++tag) {
     const QString& target = AddressConvertTargets()[tag];
@@ -558,6 +561,7 @@ void TDictEditForm::UpdateRowButtons() {
   FModifyButton->setEnabled(editable);
   FDeleteButton->setEnabled(editable);
   FUseInsteadOfButton->setEnabled(row && RowKey(row) != -1);
+  FStreetsItem->setEnabled(row && RowKey(row) != -1);
   FUnionButton->setVisible(row && ActiveDict.pdType == pdOrganization);
   FUnionButton->setEnabled(row && RowKey(row) > 0);
   FConvertButton->setVisible(row && ActiveDict.pdType == pdOrganization);
@@ -941,6 +945,8 @@ void TDictEditForm::AddKLADRInfoItemClick() {
     ui::ShowError(e.Message());
   }
 }
+
+void TDictEditForm::AddStreetsItemClick() { ChooseDictionary(GetNodeByType(pdStreet)); }
 
 void TDictEditForm::AddressesConvertMenuClick(int Tag) {
   if (Tag < 0 || Tag >= int(AddressConvertTargets().size())) return;

@@ -14,6 +14,7 @@
 #include "ui/dictionaries/active_dict.h"
 #include "ui/dictionaries/dict_record_post.h"
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -107,6 +108,8 @@ class TDictEditForm : public QDialog {
   // and the conversion of one target's text addresses inside a nested level
   // that lasts only when the user saves.
   void AddKLADRInfoItemClick();
+  // Opens the street dictionary in this window.
+  void AddStreetsItemClick();
   void AddressesConvertMenuClick(int Tag);
   void OstreliDistribImportButtonClick();
   void ColumnClick(int Column);
@@ -179,6 +182,7 @@ class TDictEditForm : public QDialog {
   QProgressBar* FProgressBar;
   QToolButton* FAddressButton;
   QMenu* FAddressMenu;
+  QAction* FStreetsItem;
   QCheckBox* FOnlyUnconvertedCheck;
   QPushButton* FOstreliButton;
   QLabel* FItemsCount;

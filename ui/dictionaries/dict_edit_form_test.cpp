@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QMenu>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
@@ -147,6 +150,20 @@ TEST_F(DictEditFormTest, AnAddedRecordIsSavedWithItsAuditRowAndRenamesThatChange
   EXPECT_FALSE(form.Modified());
   EXPECT_EQ(Text("SELECT count(*) FROM StreetTypes"), "7");
   EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(u'\n').toStdString();
+}
+
+TEST_F(DictEditFormTest, TheStreetsItemOfTheAddressMenuOpensTheStreetDictionaryForASelectedRow) {
+  TDictEditForm form;
+  ASSERT_TRUE(form.ChooseDictionary(form.GetNodeByType(pdStreetType)));
+  ASSERT_TRUE(form.AddressButton()->isVisibleTo(&form));
+  auto* streets = form.AddressMenu()->findChild<QAction*>(QStringLiteral("AddStreetsItem"));
+  ASSERT_TRUE(streets);
+  EXPECT_FALSE(streets->isEnabled()) << "no row selected";
+  ASSERT_TRUE(form.SelectRowByKey(3));
+  EXPECT_TRUE(streets->isEnabled());
+  streets->trigger();
+  EXPECT_EQ(form.ActiveDict.pdType, pdStreet);
+  EXPECT_EQ(form.DictTree()->currentItem(), form.GetNodeByType(pdStreet));
 }
 
 TEST_F(DictEditFormTest, ASavedRecordShowsItsWrittenDescriptiveValuesInTheList) {

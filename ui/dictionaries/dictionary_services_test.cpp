@@ -28,6 +28,7 @@
 #include "plugin/core/telemetry_thread.h"
 #include "plugin/core/test_support.h"
 #include "plugin/map/map_modes.h"
+#include "plugin/core/test_support_services.h"
 #include "testing/pg_fixture.h"
 #include "testing/schema_database.h"
 #include "testing/printers.h"
@@ -107,8 +108,8 @@ TEST_F(DictionaryServicesTest, TheBindToolAsksTheRebindQuestionForABoundFigure) 
   auto figure = shapes->AddFeature(1, host::TGeometryType::Point, {QPointF(100, 350)});
   figure->SetValueOf(QStringLiteral("_LINK"), TVariant(bound->GUID()));
   bool chooser = false;
-  PowerServices().SelectObjectByTypes = [&](const QList<int32_t>&, const QString&, const QList<int32_t>&,
-                                            IPowerObject*) {
+  testing::TScopedCatalogueWindows catalogue;
+  catalogue->OnSelectObjectByTypes = [&](const QList<int32_t>&, const QString&, const QList<int32_t>&, IPowerObject*) {
     chooser = true;
     return -1;
   };

@@ -164,8 +164,7 @@ void TOwnersListFrm::DictBtnClick() {
   const int row = FItemsGrid->Row();
   if (row < 0 || row >= int(FRows.size())) return;
   const TRowRecord& r = FRows[size_t(row)];
-  RequiredService(PowerServices().EditDictionary, "EditDictionary")(r.IsIndividual ? pdIndividual : pdOrganization,
-                                                                     r.ID);
+  DictionaryWindows().EditDictionary(r.IsIndividual ? pdIndividual : pdOrganization, r.ID);
   QList<int32_t> checked;
   for (const TRowRecord& x : FRows)
     if (x.Checked) checked << x.ID;

@@ -12,6 +12,7 @@
 #include "plugin/core/power_services.h"
 #include "plugin/grid/rich_grid.h"
 #include "testing/printers.h"
+#include "plugin/core/test_support_services.h"
 
 namespace tavex {
 namespace {
@@ -35,7 +36,10 @@ class OwnersListTest : public objtest::TObjectsTest {
          "(12, 'Свет', 3), (15, 'Горсеть', null)");
     Exec("INSERT INTO Individuals (IndividualID, Name) VALUES (20, 'Иванов И. И.')");
   }
-  void TearDown() override { PowerServices().EditDictionary = nullptr; }
+
+ protected:
+  // The dictionaries' windows, answered by the tests.
+  testing::TScopedDictionaryWindows Dictionaries;
 };
 
 TEST_F(OwnersListTest, TwoCheckedRowsReplaceBothTextsAndCancelKeepsThem) {
@@ -84,7 +88,7 @@ TEST_F(OwnersListTest, TwoCheckedRowsReplaceBothTextsAndCancelKeepsThem) {
 TEST_F(OwnersListTest, TheDictionaryButtonOpensTheRowsDictionaryAndKeepsTheChecks) {
   QString ids = QStringLiteral("12, x,"), names;
   int32_t askedDict = 0, askedKey = 0;
-  PowerServices().EditDictionary = [&](int32_t Dict, int32_t Key) {
+  Dictionaries->OnEditDictionary = [&](int32_t Dict, int32_t Key) {
     askedDict = Dict;
     askedKey = Key;
     objtest::Exec("UPDATE Individuals SET Name = 'Петров П. П.' WHERE IndividualID = 20");

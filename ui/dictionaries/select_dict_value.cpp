@@ -136,7 +136,7 @@ bool TSelectDictValueFrm::SelectKey(int32_t Key) {
 // The lists are not reloaded: a record the editor has just made cannot be
 // selected this way.
 void TSelectDictValueFrm::SpeedButtonDictClick() {
-  const int32_t key = RequiredService(PowerServices().EditDictionary, "EditDictionary")(DictType, SelectedKey());
+  const int32_t key = DictionaryWindows().EditDictionary(DictType, SelectedKey());
   if (key != -1) SelectKey(key);
 }
 

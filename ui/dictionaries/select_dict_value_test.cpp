@@ -20,6 +20,7 @@
 #include "plugin/core/power_services.h"
 #include "ui/dictionaries/items_list_form.h"
 #include "ui/dictionaries/list_search.h"
+#include "plugin/core/test_support_services.h"
 
 namespace tavex {
 namespace {
@@ -45,7 +46,10 @@ class SelectDictValueTest : public objtest::TObjectsTest {
     Exec("INSERT INTO Справочник_типов_кровель (Код_типа_кровли, Описание, Скрытое) VALUES "
          "(1, ' Шифер ', false), (2, 'Черепица', null), (3, 'Металл', false), (4, 'Шиферная плитка', false)");
   }
-  void TearDown() override { PowerServices().EditDictionary = nullptr; }
+
+ protected:
+  // The dictionaries' windows, answered by the tests.
+  testing::TScopedDictionaryWindows Dictionaries;
 };
 
 TEST_F(SelectDictValueTest, TheListLeavesOutHiddenRowsAndGivenKeysAndCancelGivesMinusOne) {
@@ -130,7 +134,7 @@ TEST_F(SelectDictValueTest, TheTreeConfirmsOnlyRecordsAndTheEditorButtonSelectsI
   Exec("INSERT INTO Справочник_заземляющих_дугогосящих_реакторов (Код_типа_реактора, Описание) VALUES "
        "(1, 'РДМ-300'), (2, 'РДМ-480'), (3, 'ЗРОМ-190')");
   int32_t asked = -2;
-  PowerServices().EditDictionary = [&](int32_t Dict, int32_t Key) {
+  Dictionaries->OnEditDictionary = [&](int32_t Dict, int32_t Key) {
     asked = Key;
     EXPECT_EQ(Dict, pdGroundReactor);
     return 2;

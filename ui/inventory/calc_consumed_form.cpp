@@ -207,8 +207,8 @@ void TCalcConsumedElectricityForm::SetObject(int32_t ObjectID) {
 }
 
 void TCalcConsumedElectricityForm::ObjSelectorButtonClick() {
-  const int32_t id = RequiredService(PowerServices().SelectObjectByTypes, "SelectObjectByTypes")(
-      {-1, 11, 55, 111, 53, 54, 52, 1000, 55}, QStringLiteral("Выберите объект"), {}, nullptr);
+  const int32_t id = CatalogueWindows().SelectObjectByTypes({-1, 11, 55, 111, 53, 54, 52, 1000, 55},
+                                                            QStringLiteral("Выберите объект"), {}, nullptr);
   if (id == -1) return;
   SetObject(id == 0 ? -1 : id);
 }

@@ -295,7 +295,7 @@ void TDocumentsForm::SaveToDBButtonClick() {
 
 void TDocumentsForm::DeleteButtonClick() {
   if (!FDocsView->currentItem() || !FCurDoc) return;
-  if (!RequiredService(PowerServices().ConfirmDeletion, "ConfirmDeletion")(FCurDoc.get())) return;
+  if (!DictionaryWindows().ConfirmDeletion(FCurDoc.get())) return;
   DeleteCurDoc();
 }
 

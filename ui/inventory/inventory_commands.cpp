@@ -120,7 +120,7 @@ void TInventoryForm::NetsListViewDblClick() {
   const TInventoryPage page = PageOf(FActiveView);
   RunSafely([&] {
     if (page == TInventoryPage::ConsumingObjects) {
-      RequiredService(PowerServices().ShowObjectConsumers, "ShowObjectConsumers")(id);
+      CatalogueWindows().ShowObjectConsumers(id);
       return;
     }
     if (id <= 0) return;

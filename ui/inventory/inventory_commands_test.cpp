@@ -48,6 +48,7 @@
 #include "ui/inventory/inventory_form.h"
 #include "ui/inventory/inventory_services.h"
 #include "ui/inventory/map_find_form.h"
+#include "plugin/core/test_support_services.h"
 
 namespace tavex {
 namespace {
@@ -147,6 +148,10 @@ class InventoryCommandsTest : public ::testing::Test {
   ComPtr<host::THostApplication> FApp;
   ComPtr<TPowerInfoSystem> FInfo;
   std::unique_ptr<TInventoryForm> FForm;
+
+ protected:
+  // The dictionaries' windows, answered by the tests.
+  testing::TScopedDictionaryWindows Dictionaries;
 };
 
 TEST_F(InventoryCommandsTest, AChangedCardRewritesTheStationsRowAndKeepsTheOtherCells) {
@@ -217,7 +222,7 @@ TEST_F(InventoryCommandsTest, DeletingRowsMovesThemToTheTrashCanOrDeletesThoseAl
   // deletion's own confirmation, and the object is gone.
   Exec(QStringLiteral("UPDATE Объект SET Код_объекта_владельца = 3 WHERE Код_объекта = %1").arg(ids[6]));
   QList<QString> confirmed;
-  PowerServices().ConfirmDeletion = [&](IUnknown* Item) {
+  Dictionaries->OnConfirmDeletion = [&](IUnknown* Item) {
     const ComPtr<IPowerObject> o = Item ? ComPtr<IUnknown>(Item).As<IPowerObject>() : ComPtr<IPowerObject>();
     confirmed << (o ? o->Name() : QString());
     return true;

@@ -232,7 +232,7 @@ TComplexEdit* TInventoryForm::MakeOwnersEdit(QWidget* Page, TInventoryPage Owner
   edit->setProperty("OwnersPage", int(Owner));
   edit->OnButtonClick = [this, edit, Owner](QObject*) {
     QString ids = FOwnerIDs[int(Owner)], names = edit->Text();
-    if (RequiredService(PowerServices().SelectOwners, "SelectOwners")(ids, names)) SetOwnerIDs(Owner, ids, names);
+    if (DictionaryWindows().SelectOwners(ids, names)) SetOwnerIDs(Owner, ids, names);
   };
   edit->installEventFilter(this);
   return edit;
@@ -291,7 +291,7 @@ void TInventoryForm::BuildPages() {
   address->SetButtonHint(QStringLiteral("Задать параметры поиска адреса"));
   address->OnButtonClick = [this, address](QObject*) {
     if (!FSubstationAddress) FSubstationAddress = MakeNewBaseAddressForFilter();
-    if (RequiredService(PowerServices().EditAddressObject, "EditAddressObject")(FSubstationAddress.get(), true))
+    if (DictionaryWindows().EditAddressObject(FSubstationAddress.get(), true))
       address->SetText(FSubstationAddress->FullView());
   };
   auto* designed = check(stations, "SubstationIsDesignedCheckBox", "Является проектируемой");
@@ -323,8 +323,7 @@ void TInventoryForm::BuildPages() {
   lineAddress->installEventFilter(this);
   lineAddress->OnButtonClick = [this, lineAddress](QObject*) {
     if (!FLineAddress) FLineAddress = ComPtr<IAddress>(MakeAddress(0).get());
-    if (RequiredService(PowerServices().EditAddressObjectWithExtra, "EditAddressObjectWithExtra")(FLineAddress.get(),
-                                                                                                  true))
+    if (DictionaryWindows().EditAddressObjectWithExtra(FLineAddress.get(), true))
       lineAddress->SetText(FLineAddress->FullView());
   };
   auto* lineDesigned = check(lines, "LineIsDesignedCheckBox", "Является проектируемой");
@@ -438,7 +437,7 @@ void TInventoryForm::BuildPages() {
   consumerAddress->installEventFilter(this);
   consumerAddress->OnButtonClick = [this, consumerAddress](QObject*) {
     if (!FConsumerAddress) FConsumerAddress = MakeNewBaseAddressForFilter();
-    if (RequiredService(PowerServices().EditAddressObject, "EditAddressObject")(FConsumerAddress.get(), true))
+    if (DictionaryWindows().EditAddressObject(FConsumerAddress.get(), true))
       consumerAddress->SetText(FConsumerAddress->FullView());
   };
   lay(consumers,
@@ -457,7 +456,7 @@ void TInventoryForm::BuildPages() {
   consumingAddress->installEventFilter(this);
   consumingAddress->OnButtonClick = [this, consumingAddress](QObject*) {
     if (!FConsumingObjectAddress) FConsumingObjectAddress = MakeNewBaseAddressForFilter();
-    if (RequiredService(PowerServices().EditAddressObject, "EditAddressObject")(FConsumingObjectAddress.get(), true))
+    if (DictionaryWindows().EditAddressObject(FConsumingObjectAddress.get(), true))
       consumingAddress->SetText(FConsumingObjectAddress->FullView());
   };
   // The three drop-down fields start no refresh on Enter: no key filter.
@@ -520,7 +519,7 @@ void TInventoryForm::BuildPages() {
   meterAddress->installEventFilter(this);
   meterAddress->OnButtonClick = [this, meterAddress](QObject*) {
     if (!FMeterAddress) FMeterAddress = MakeNewBaseAddressForFilter();
-    if (RequiredService(PowerServices().EditAddressObject, "EditAddressObject")(FMeterAddress.get(), true))
+    if (DictionaryWindows().EditAddressObject(FMeterAddress.get(), true))
       meterAddress->SetText(FMeterAddress->FullView());
   };
   lay(meters,
@@ -668,8 +667,7 @@ void TInventoryForm::ChooseSelector(TComplexEdit* Edit) {
     if (!FPIS) return;
     id = FPIS->SelectObjectID(PowerObjectTypesConstants(0), Edit->property("ChooserCaption").toString());
   } else {
-    id = RequiredService(PowerServices().SelectObjectByTypes, "SelectObjectByTypes")(
-        types, Edit->property("ChooserCaption").toString(), {}, nullptr);
+    id = CatalogueWindows().SelectObjectByTypes(types, Edit->property("ChooserCaption").toString(), {}, nullptr);
   }
   if (id == -1) return;
   SetSelector(Edit, id == 0 ? -1 : id);

@@ -42,6 +42,7 @@
 #include "ui/inventory/inventory_filters.h"
 #include "ui/inventory/inventory_form.h"
 #include "ui/inventory/inventory_services.h"
+#include "plugin/core/test_support_services.h"
 
 namespace tavex {
 namespace {
@@ -121,6 +122,10 @@ class InventoryFormTest : public ::testing::Test {
   ComPtr<host::THostApplication> FApp;
   ComPtr<TPowerInfoSystem> FInfo;
   std::unique_ptr<TInventoryForm> FForm;
+
+ protected:
+  // The dictionaries' windows, answered by the tests.
+  testing::TScopedDictionaryWindows Dictionaries;
 };
 
 TEST_F(InventoryFormTest, EachConditionGivesExactlyItsRows) {
@@ -321,10 +326,10 @@ TEST_F(InventoryFormTest, PickerConfirmsRowsOfTheAcceptedTypes) {
 }
 
 TEST_F(InventoryFormTest, TheAutomationMemberOpensThePickerWithTheStoredOwner) {
-  InstallInventoryServices();
-  // The installed entry works on the module's single information system,
+  // The module's picker works on the module's single information system,
   // which a test does not make: the same picker on this one.
-  PowerServices().SelectInventObject = [this](const QList<int32_t>& Types) {
+  testing::TScopedInventoryWindows inventory;
+  inventory->OnSelectInventObject = [this](const QList<int32_t>& Types) {
     return SelectObjectFromInventory(Types, FInfo.get());
   };
   {
@@ -353,7 +358,6 @@ TEST_F(InventoryFormTest, TheAutomationMemberOpensThePickerWithTheStoredOwner) {
   EXPECT_EQ(id, 20);
   EXPECT_EQ(owner, "ПС O'Neil");
   EXPECT_EQ(station, "ПС O'Neil");
-  UninstallInventoryServices();
 }
 
 TEST_F(InventoryFormTest, AConsumerWithTwoConsumingObjectsIsListedOnceWithBothAddresses) {
@@ -676,7 +680,7 @@ TEST_F(InventoryFormTest, TheLinesAddressFieldAndTheTreeCountOfAllRows) {
        })
     ASSERT_TRUE(q.exec(QString::fromUtf8(sql))) << sql << q.lastError().text().toStdString();
   // The address card fills the search pattern.
-  PowerServices().EditAddressObjectWithExtra = [](IAddress* Address, bool) {
+  Dictionaries->OnEditAddressObjectWithExtra = [](IAddress* Address, bool) {
     Address->SetEstate(QStringLiteral("17"));
     return true;
   };
@@ -702,7 +706,7 @@ TEST_F(InventoryFormTest, TheLinesAddressFieldAndTheTreeCountOfAllRows) {
   EXPECT_TRUE(FForm->CountLabel()->text().startsWith("Показано 3 из ")) << FForm->CountLabel()->text().toStdString();
   Field<QCheckBox>("ShowLinesOnlyBox")->setChecked(true);
   FForm->SetSelector(Selector("LineNetsBox"), 0);
-  PowerServices().EditAddressObjectWithExtra = nullptr;
+  Dictionaries->OnEditAddressObjectWithExtra = nullptr;
   ASSERT_TRUE(q.exec("DELETE FROM Объект WHERE Код_объекта IN (80, 81)"));
 }
 

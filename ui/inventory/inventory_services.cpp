@@ -1,5 +1,7 @@
 #include "ui/inventory/inventory_services.h"
 
+#include <memory>
+
 #include "plugin/core/power_services.h"
 #include "ui/inventory/exchange/xml_exchange.h"
 #include "ui/inventory/connection_failed_form.h"
@@ -8,54 +10,56 @@
 #include "ui/inventory/documents_form.h"
 #include "ui/inventory/inventory_form.h"
 #include "ui/inventory/map_find_form.h"
+#include "ui/inventory/exchange/progress_form.h"
 #include "platform/host/interfaces.h"
 
 namespace tavex {
+namespace {
 
-void InstallInventoryServices() {
-  InstallExchangeServices();
-  TPowerServices& s = PowerServices();
-  s.ShowInventoryForm = &ShowInventoryBrowser;
-  s.SelectInventObject = [](const QList<int32_t>& Types) { return SelectObjectFromInventory(Types); };
+class TInventoryWindows : public IInventoryWindows {
+ public:
+  int ShowConnectionFailed(const TADOError& Error) override { return tavex::ShowConnectionFailed(Error); }
+  std::unique_ptr<QWidget> CreateProgressWindow() override { return std::make_unique<TProgress>(); }
+  void ShowInventoryForm(IPowerInfoSystem* InfoSystem) override { ShowInventoryBrowser(InfoSystem); }
+  int32_t SelectInventObject(const QList<int32_t>& Types) override { return tavex::SelectObjectFromInventory(Types); }
   // The inventory lists no tree to position on: the object is not used.
-  s.SelectObjectFromInventory = [](const QList<int32_t>& Types, IPowerObject*) {
-    return SelectObjectFromInventory(Types);
-  };
-  s.ShowQueryResultInInventory = &ShowQueryResultInInventory;
+  int32_t SelectObjectFromInventory(const QList<int32_t>& Types, IPowerObject*) override {
+    return tavex::SelectObjectFromInventory(Types);
+  }
   // The consumers a feeder colouring reached, each with its feeder's cell.
-  s.ShowConsumersInventory = [](IPowerInfoSystem* InfoSystem, const QList<TConsumerFeeder>& Consumers) {
+  void ShowConsumersInventory(IPowerInfoSystem* InfoSystem, const QList<TConsumerFeeder>& Consumers) override {
     QList<QPair<QString, int32_t>> entries;
     entries.reserve(Consumers.size());
     for (const TConsumerFeeder& c : Consumers) entries.append({c.Link, c.CellID});
     ShowConsumersInInventory(InfoSystem, entries);
-  };
-  s.ShowConnectionFailed = &ShowConnectionFailed;
-  s.CalcConsumedElectricity = &ShowCalcConsumedElectricity;
-  s.ShowDocumentList = &ShowDocumentsForm;
-  s.ShowDocuments = &ShowDocuments;
-  s.SelectObjectDocument = &SelectObjectDocument;
-  s.EditDailyGraph = &EditDailyGraph;
-  s.ShowFindOnMap = [](IPowerInfoSystem* PIS, host::IMapEditor* Editor, int32_t ObjectType, int32_t ObjectID) {
+  }
+  void CalcConsumedElectricity(IPowerInfoSystem* InfoSystem) override { ShowCalcConsumedElectricity(InfoSystem); }
+  void ShowDocumentList(IPowerDocumentSet* Documents) override { ShowDocumentsForm(Documents); }
+  void ShowDocuments(IPowerObject* Object, const QString& Name) override { tavex::ShowDocuments(Object, Name); }
+  bool SelectObjectDocument(IPowerObject* Object, const QString& Name) override {
+    return tavex::SelectObjectDocument(Object, Name);
+  }
+  bool EditDailyGraph(IPowerObject* Object) override { return tavex::EditDailyGraph(Object); }
+  bool ShowFindOnMap(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor, int32_t ObjectType,
+                     int32_t ObjectID) override {
     const ComPtr<host::IProjectMap> map = Editor ? Editor->ProjectMap() : ComPtr<host::IProjectMap>();
-    return ShowMapFind(PIS, map.get(), ObjectType, ObjectID, true, true);
-  };
+    return ShowMapFind(InfoSystem, map.get(), ObjectType, ObjectID, true, true);
+  }
+  void ImportXML(QIODevice& File, IPowerInfoSystem* InfoSystem, IPowerObject* CurrentObject) override {
+    ImportObjectsFromXml(InfoSystem, File, CurrentObject, InfoSystemProgress(InfoSystem));
+  }
+};
+
+}  // namespace
+
+void InstallInventoryServices() {
+  InstallExchangeServices();
+  SetInventoryWindows(std::make_unique<TInventoryWindows>());
 }
 
 void UninstallInventoryServices() {
+  SetInventoryWindows(nullptr);
   UninstallExchangeServices();
-  TPowerServices& s = PowerServices();
-  s.ShowInventoryForm = nullptr;
-  s.SelectInventObject = nullptr;
-  s.SelectObjectFromInventory = nullptr;
-  s.ShowQueryResultInInventory = nullptr;
-  s.ShowConsumersInventory = nullptr;
-  s.ShowConnectionFailed = nullptr;
-  s.CalcConsumedElectricity = nullptr;
-  s.ShowDocumentList = nullptr;
-  s.ShowDocuments = nullptr;
-  s.SelectObjectDocument = nullptr;
-  s.EditDailyGraph = nullptr;
-  s.ShowFindOnMap = nullptr;
 }
 
 }  // namespace tavex

@@ -262,8 +262,7 @@ void ColorizeSubstationFeeders(IPowerInfoSystem* InfoSystem, host::IMapEditor* E
     }
     if (updateConsumers) StoreConsumerSources(InfoSystem, consumers);
   }
-  if (!consumers.isEmpty())
-    RequiredService(PowerServices().ShowConsumersInventory, "ShowConsumersInventory")(InfoSystem, consumers);
+  if (!consumers.isEmpty()) InventoryWindows().ShowConsumersInventory(InfoSystem, consumers);
 }
 
 void ColorizeUndescribed(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor) {

@@ -627,8 +627,7 @@ namespace {
 // The editor opened on a dictionary with the field's key preselected: the
 // key chosen there, or the key the field had when nothing was chosen.
 int32_t EditDictionaryKeeping(int32_t DictType, int32_t Current) {
-  const auto& edit = RequiredService(PowerServices().EditDictionary, "EditDictionary");
-  const int32_t chosen = edit(DictType, Current > 0 ? Current : -1);
+  const int32_t chosen = DictionaryWindows().EditDictionary(DictType, Current > 0 ? Current : -1);
   return chosen == -1 ? Current : chosen;
 }
 

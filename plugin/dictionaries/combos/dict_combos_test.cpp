@@ -27,6 +27,7 @@
 #include "testing/cpu_time.h"
 #include "testing/pg_fixture.h"
 #include "testing/schema_database.h"
+#include "plugin/core/test_support_services.h"
 
 namespace tavex {
 namespace {
@@ -51,7 +52,7 @@ class DictCombosTest : public ::testing::Test {
          "(1, 'Шифер'), (2, 'Черепица'), (3, 'Металл')");
   }
   void TearDown() override {
-    PowerServices().EditDictionary = nullptr;
+    Dictionaries->OnEditDictionary = nullptr;
     DictInfoList().clear();
     SetServerType(kMSSQLServer);
     qputenv("TAVEX_REGISTRY_ROOT", FOldRegistry);
@@ -80,6 +81,10 @@ class DictCombosTest : public ::testing::Test {
   QTemporaryDir FDir;
   QByteArray FOldRegistry;
   TDBWorkModule FModule;
+
+ protected:
+  // The dictionaries' windows, answered by the tests.
+  testing::TScopedDictionaryWindows Dictionaries;
 };
 
 TEST_F(DictCombosTest, ComboReadsNoneUntilPickedAndSelectsStoredKeys) {
@@ -333,7 +338,7 @@ TEST_F(DictCombosTest, DictionaryButtonRefillsAndReselects) {
   ASSERT_TRUE(SelectComboValue(&combo, 1));
   QList<QPair<int, int>> calls;
   int answer = 4;
-  PowerServices().EditDictionary = [&](int32_t dict, int32_t record) {
+  Dictionaries->OnEditDictionary = [&](int32_t dict, int32_t record) {
     calls.append({dict, record});
     Exec("INSERT INTO Справочник_типов_кровель (Код_типа_кровли, Описание) VALUES (4, 'Ондулин') "
          "ON CONFLICT DO NOTHING");
@@ -379,7 +384,7 @@ TEST_F(DictCombosTest, DictionaryButtonRefillsAndReselects) {
   EXPECT_EQ(Dump(edit.TreeView()), "Металл[3]|Ондулин[4]|Черепица[2]");
   EXPECT_EQ(GetTreeComboValueID(&edit), 4);
 
-  PowerServices().EditDictionary = nullptr;
+  Dictionaries->OnEditDictionary = nullptr;
   EXPECT_THROW(EditDictAndRefillTreeCombo(&edit), EPowerServiceMissing);
 }
 

@@ -68,12 +68,11 @@ TReportConditions::TReportConditions(QDialog* Form, IPowerInfoSystem* InfoSystem
   UsersEdit->Button()->setVisible(Pickers);
   QObject::connect(OwnersEdit->Button(), &QToolButton::clicked, Form, [this] {
     QString names = OwnersEdit->text();
-    if (RequiredService(PowerServices().SelectOwners, "SelectOwners")(OwnerIDsList, names))
-      OwnersEdit->setText(names);
+    if (DictionaryWindows().SelectOwners(OwnerIDsList, names)) OwnersEdit->setText(names);
   });
   QObject::connect(UsersEdit->Button(), &QToolButton::clicked, Form, [this] {
     QString names = UsersEdit->text();
-    if (RequiredService(PowerServices().SelectOwners, "SelectOwners")(UserIDsList, names)) UsersEdit->setText(names);
+    if (DictionaryWindows().SelectOwners(UserIDsList, names)) UsersEdit->setText(names);
   });
   for (QCheckBox* box : {NeedNetBox, NeedOwnerBox, NeedAttendantBox})
     QObject::connect(box, &QCheckBox::clicked, Form, [this] { ApplyEnabling(); });

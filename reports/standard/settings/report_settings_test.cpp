@@ -12,6 +12,7 @@
 #include "plugin/core/power_info_system.h"
 #include "plugin/core/power_services.h"
 #include "plugin/core/test_support.h"
+#include "plugin/core/test_support_services.h"
 
 namespace tavex {
 namespace {
@@ -31,10 +32,14 @@ class ReportSettingsTest : public ::testing::Test {
   TPowerServices FSaved;
   ComPtr<TPowerInfoSystem> FInfo;
   ui::ScriptedAnswers FAnswers;
+
+ protected:
+  // The dictionaries' windows, answered by the tests.
+  testing::TScopedDictionaryWindows Dictionaries;
 };
 
 TEST_F(ReportSettingsTest, Dialog64StoresAndRestoresItsChoices) {
-  PowerServices().SelectOwners = [](QString& IDs, QString& Names) {
+  Dictionaries->OnSelectOwners = [](QString& IDs, QString& Names) {
     IDs = QStringLiteral("3,4");
     Names = QStringLiteral("РЭС-1, РЭС-2");
     return true;
@@ -82,8 +87,9 @@ TEST_F(ReportSettingsTest, Dialog64RefusesEmptyChoicesInOrder) {
 
 TEST_F(ReportSettingsTest, TheNetPickerKeepsAChosenNetOnNone) {
   int answer = 0;
-  PowerServices().SelectObjectByTypes = [&](const QList<int32_t>&, const QString& Caption, const QList<int32_t>&,
-                                            IPowerObject*) {
+  testing::TScopedCatalogueWindows catalogue;
+  catalogue->OnSelectObjectByTypes = [&](const QList<int32_t>&, const QString& Caption, const QList<int32_t>&,
+                                         IPowerObject*) {
     EXPECT_EQ(Caption, QStringLiteral("Выбор сети"));
     return answer;
   };

@@ -21,6 +21,7 @@
 #include "ui/cards/card_host_window.h"
 #include "ui/cards/testing/cards_test_support.h"
 #include "ui/cards/testing/fixture_network.h"
+#include "plugin/core/test_support_services.h"
 
 namespace tavex {
 namespace {
@@ -239,7 +240,7 @@ TEST_F(EquipmentCardsTest, TheEarthingReactorsButtonOpensDictionary59AndRefillsT
   ASSERT_TRUE(button);
   EXPECT_EQ(button->toolTip(), QStringLiteral("Редактирование справочника\rзаземляющих дугогосящих реакторов"));
   int asked = 0, current = 0;
-  PowerServices().EditDictionary = [&](int32_t Dict, int32_t Current) {
+  Dictionaries->OnEditDictionary = [&](int32_t Dict, int32_t Current) {
     asked = Dict;
     current = Current;
     Exec(QStringLiteral("INSERT INTO Справочник_заземляющих_дугогосящих_реакторов (Код_типа_реактора, Описание) "

@@ -16,6 +16,7 @@
 #include "platform/ui/scripted_answers.h"
 #include "plugin/core/power_services.h"
 #include "ui/cards/base/card_fields.h"
+#include "plugin/core/test_support_services.h"
 
 namespace tavex {
 namespace {
@@ -106,7 +107,6 @@ class CardFieldsTest : public objtest::TObjectsTest {
     Window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&Window));
   }
-  void TearDown() override { PowerServices().EditDictionary = nullptr; }
 
  public:
   QWidget Window;
@@ -121,6 +121,10 @@ class CardFieldsTest : public objtest::TObjectsTest {
   TRecord Rec;
   int Marks = 0;
   int Shown = -1;
+
+ protected:
+  // The dictionaries' windows, answered by the tests.
+  testing::TScopedDictionaryWindows Dictionaries;
 };
 
 TEST_F(CardFieldsTest, ReloadShowsTheValuesWithoutMarking) {
@@ -235,7 +239,7 @@ TEST_F(CardFieldsTest, TheDictionaryButtonRefillsAndSelectsTheEditorsChoice) {
   Fields.Reload(nullptr);
   Marks = 0;
   int asked = -1;
-  PowerServices().EditDictionary = [&](int32_t Dict, int32_t) {
+  Dictionaries->OnEditDictionary = [&](int32_t Dict, int32_t) {
     asked = Dict;
     Exec(QStringLiteral("INSERT INTO Справочник_типов_кровель (Код_типа_кровли, Описание) VALUES (4, 'Солома')"));
     return 4;
@@ -248,7 +252,7 @@ TEST_F(CardFieldsTest, TheDictionaryButtonRefillsAndSelectsTheEditorsChoice) {
   EXPECT_EQ(Rec.Roof, 4);
 
   // The editor closed without a choice: the old one stays, no mark.
-  PowerServices().EditDictionary = [&](int32_t, int32_t) { return -1; };
+  Dictionaries->OnEditDictionary = [&](int32_t, int32_t) { return -1; };
   Marks = 0;
   RoofButton->click();
   EXPECT_EQ(Roof->currentText(), QStringLiteral("Солома"));

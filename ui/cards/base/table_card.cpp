@@ -96,7 +96,7 @@ void TTableCard::ShowAddress() {
 void TTableCard::AddressEditButtonClick() {
   ComPtr<IBaseAddress> address = FAddress ? FAddress() : ComPtr<IBaseAddress>();
   if (!address) return;
-  if (RequiredService(PowerServices().EditAddress, "EditAddress")(address->AddressID()) == -1) return;
+  if (DictionaryWindows().EditAddress(address->AddressID()) == -1) return;
   address->Refresh();
   ShowAddress();
   SetModified(true);

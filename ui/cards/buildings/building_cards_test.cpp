@@ -31,6 +31,7 @@
 #include "ui/cards/consumers/static_factor_form.h"
 #include "ui/cards/substations/storage_frm.h"
 #include "ui/cards/testing/cards_test_support.h"
+#include "plugin/core/test_support_services.h"
 
 namespace tavex {
 namespace {
@@ -41,10 +42,6 @@ using cards_test::TypeText;
 class BuildingCardsTest : public cards_test::TCardWindowTest {
  protected:
   void TearDown() override {
-    PowerServices().SelectObjectFromInventory = nullptr;
-    PowerServices().SelectObjectTypeFromList = nullptr;
-    PowerServices().SelectOwnerObjectType = nullptr;
-    PowerServices().EditDailyGraph = nullptr;
     TCardWindowTest::TearDown();
     ClearObjectTypeSettings();
   }
@@ -231,7 +228,7 @@ TEST_F(BuildingCardsTest, ConsumingObjectsAreLinkedAndUnlinkedAtOnce) {
     return Scalar(QStringLiteral("SELECT count(*) FROM ConsumingObjectConsumers WHERE ConsumerID = %1").arg(id));
   };
   QList<int32_t> offered;
-  PowerServices().SelectObjectFromInventory = [&](const QList<int32_t>& Types, IPowerObject*) {
+  Inventory->OnSelectObjectFromInventory = [&](const QList<int32_t>& Types, IPowerObject*) {
     offered = Types;
     return 901;
   };
@@ -269,8 +266,8 @@ TEST_F(BuildingCardsTest, RemarksGoIntoTheObjectAtOnceAndAChosenPointOfConnectio
   EXPECT_EQ(card->DataObj()->Comment(), QStringLiteral("ночная"));
   EXPECT_TRUE(card->SaveButton()->isEnabled());
   QList<int32_t> offered;
-  PowerServices().SelectObjectByTypes = [&](const QList<int32_t>& Types, const QString&, const QList<int32_t>&,
-                                            IPowerObject*) {
+  Catalogue->OnSelectObjectByTypes = [&](const QList<int32_t>& Types, const QString&, const QList<int32_t>&,
+                                         IPowerObject*) {
     offered = Types;
     return Network.value(potCell);
   };
@@ -296,8 +293,9 @@ TEST_F(BuildingCardsTest, AStorageTakesItsChosenNetAtOnceAndNeedsOne) {
   TypeName(card, QStringLiteral("Склад 2"));
   card->PostFrame();
   EXPECT_EQ(answers.LastText(), QStringLiteral("Необходимо указать сети "));
-  PowerServices().SelectObjectByTypes = [&](const QList<int32_t>&, const QString&, const QList<int32_t>&,
-                                            IPowerObject*) { return Network.value(potPowerNet); };
+  Catalogue->OnSelectObjectByTypes = [&](const QList<int32_t>&, const QString&, const QList<int32_t>&, IPowerObject*) {
+    return Network.value(potPowerNet);
+  };
   dynamic_cast<TComplexEdit*>(card->Control(QStringLiteral("NetEdit")))->PressButton();
   EXPECT_EQ(Object->OwnerID(), Network.value(potPowerNet));
   EXPECT_TRUE(card->SaveButton()->isEnabled());
@@ -356,7 +354,7 @@ TEST_F(BuildingCardsTest, StorageEquipmentSortsInThreeStatesAndAMountedPieceLeav
 
   // A cancelled type chooser adds nothing.
   QList<int32_t> offered;
-  PowerServices().SelectObjectTypeFromList = [&](const QList<int32_t>& Types, const QString&) {
+  Catalogue->OnSelectObjectTypeFromList = [&](const QList<int32_t>& Types, const QString&) {
     offered = Types;
     return 0;
   };
@@ -369,7 +367,7 @@ TEST_F(BuildingCardsTest, StorageEquipmentSortsInThreeStatesAndAMountedPieceLeav
   list->setCurrentItem(list->topLevelItem(1));
   EXPECT_TRUE(card->MountButton()->isEnabled());
   int32_t askedFor = 0;
-  PowerServices().SelectOwnerObjectType = [&](int32_t Type) {
+  Catalogue->OnSelectOwnerObjectType = [&](int32_t Type) {
     askedFor = Type;
     return Network.value(potSubStation);
   };

@@ -199,7 +199,7 @@ TConsumerFrm::TConsumerFrm(QWidget* Owner)
   Field(QStringLiteral("UnomEdit"))->OnChange = [this] { UpdateStaticWindow(); };
   QObject::connect(FDiagram, &QPushButton::clicked, this, [this] { StaticDiagramButtonClick(); });
   QObject::connect(FDailyGraph, &QPushButton::clicked, this, [this] {
-    if (Cons() && RequiredService(PowerServices().EditDailyGraph, "EditDailyGraph")(DataObj())) SetModified(true);
+    if (Cons() && InventoryWindows().EditDailyGraph(DataObj())) SetModified(true);
   });
 
   FObjects = new TItemListPage({QStringLiteral("Наименование"), QStringLiteral("Тип"), QStringLiteral("Адрес"),
@@ -229,15 +229,14 @@ TConsumerFrm::TConsumerFrm(QWidget* Owner)
     }
   };
   FObjects->OnAdd = [this] {
-    const int32_t id = RequiredService(PowerServices().SelectObjectFromInventory, "SelectObjectFromInventory")(
-        {10145}, DataObj());
+    const int32_t id = InventoryWindows().SelectObjectFromInventory({10145}, DataObj());
     if (id < 1 || !Cons()) return false;
     Cons()->AddConsumingObject(id, false);
     SetModified(true);
     return true;
   };
   FObjects->OnEdit = [](QTreeWidgetItem* Row) {
-    RequiredService(PowerServices().ShowObjectConsumers, "ShowObjectConsumers")(TItemListPage::RowKey(Row));
+    CatalogueWindows().ShowObjectConsumers(TItemListPage::RowKey(Row));
     return true;
   };
   FObjects->OnDelete = [this](QTreeWidgetItem* Row) {
@@ -306,8 +305,7 @@ void TConsumerFrm::PowerSourceEditButtonClick() {
   QList<int32_t> types{VoltageClassToLineType(c->UnomID())};
   for (int32_t t = 71; t <= 81; ++t) types << t;
   types << 3000 << 53 << 54 << 55 << 111 << 50 << 11 << 1001;
-  const int32_t id = RequiredService(PowerServices().SelectObjectByTypes, "SelectObjectByTypes")(
-      types, QStringLiteral("Выберите объект"), {}, nullptr);
+  const int32_t id = CatalogueWindows().SelectObjectByTypes(types, QStringLiteral("Выберите объект"), {}, nullptr);
   QWidget* edit = Control(QStringLiteral("PowerSourceEdit"));
   if (id == -1 || (id == 0 && ObjectTag(edit) > 0)) return;
   ShowPowerSource(id);

@@ -106,8 +106,9 @@ TEST_F(CableCardsTest, AMuffWhoseOwnerNamesNoObjectIsRefused) {
   ui::ScriptedAnswers answers;
   answers.Answer(ui::mrOk);
   TTableCard* card = OpenStored(potCableMuff);
-  PowerServices().SelectObjectByTypes = [](const QList<int32_t>&, const QString&, const QList<int32_t>&,
-                                           IPowerObject*) { return 999999; };
+  Catalogue->OnSelectObjectByTypes = [](const QList<int32_t>&, const QString&, const QList<int32_t>&, IPowerObject*) {
+    return 999999;
+  };
   dynamic_cast<TComplexEdit*>(card->Control(QStringLiteral("ParentLineEditBox")))->PressButton();
   Save(card);
   EXPECT_EQ(answers.LastText(), QStringLiteral("Необходимо указать линию, которой принадлежит муфта"));

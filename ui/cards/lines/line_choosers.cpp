@@ -37,8 +37,8 @@ QString DispatchLineName(IPowerObject* Element, const std::function<ComPtr<IPowe
 
 bool ChooseLinePlace(QWidget* Box, IPowerObject* Element, int32_t UnomID) {
   if (!Box || !Element) return false;
-  const int32_t id = RequiredService(PowerServices().SelectObjectByTypes, "SelectObjectByTypes")(
-      {-1, potLineSegment, VoltageClassToLineType(UnomID)}, QStringLiteral("Выберите объект"), {}, nullptr);
+  const int32_t id = CatalogueWindows().SelectObjectByTypes({-1, potLineSegment, VoltageClassToLineType(UnomID)},
+                                                            QStringLiteral("Выберите объект"), {}, nullptr);
   if (id < 1 || id == ObjectTag(Box)) return false;
   if (ComPtr<IPowerObject> chosen = ElementObject(Element, id)) {
     SetObjectTag(Box, id);

@@ -80,8 +80,8 @@ TEST_F(NetCardTest, ChosenMainNetTypedNameAndCtrlSAreStored) {
 
   QList<int32_t> asked;
   QString caption;
-  PowerServices().SelectObjectByTypes = [&](const QList<int32_t>& Types, const QString& Caption,
-                                            const QList<int32_t>&, IPowerObject*) {
+  Catalogue->OnSelectObjectByTypes = [&](const QList<int32_t>& Types, const QString& Caption, const QList<int32_t>&,
+                                         IPowerObject*) {
     asked = Types;
     caption = Caption;
     return main;
@@ -147,8 +147,9 @@ TEST_F(NetCardTest, AnUnchangedSaveWritesNothingAndCancelRestoresTheOwner) {
   EXPECT_EQ(AuditRows(), 0);
 
   // A main network chosen, then the card cancelled: the stored one is back.
-  PowerServices().SelectObjectByTypes = [&](const QList<int32_t>&, const QString&, const QList<int32_t>&,
-                                            IPowerObject*) { return other; };
+  Catalogue->OnSelectObjectByTypes = [&](const QList<int32_t>&, const QString&, const QList<int32_t>&, IPowerObject*) {
+    return other;
+  };
   card->NetEdit()->PressButton();
   EXPECT_EQ(card->DataObj()->OwnerID(), other);
   card->findChild<QPushButton*>(QStringLiteral("CancelButton"))->click();
@@ -163,15 +164,17 @@ TEST_F(NetCardTest, AChosenIdThatNamesNoObjectIsShownAsNone) {
   Exec(QStringLiteral("INSERT INTO Сеть VALUES (%1, 0)").arg(net));
   TNetFrm* card = Open(net);
   ASSERT_TRUE(card);
-  PowerServices().SelectObjectByTypes = [&](const QList<int32_t>&, const QString&, const QList<int32_t>&,
-                                            IPowerObject*) { return 987654; };
+  Catalogue->OnSelectObjectByTypes = [&](const QList<int32_t>&, const QString&, const QList<int32_t>&, IPowerObject*) {
+    return 987654;
+  };
   card->NetEdit()->PressButton();
   EXPECT_EQ(ObjectTag(card->NetEdit()), -1);
   EXPECT_EQ(card->NetEdit()->Text(), QString());
   EXPECT_EQ(card->DataObj()->OwnerID(), main);
   // Nothing chosen: nothing changes.
-  PowerServices().SelectObjectByTypes = [&](const QList<int32_t>&, const QString&, const QList<int32_t>&,
-                                            IPowerObject*) { return -1; };
+  Catalogue->OnSelectObjectByTypes = [&](const QList<int32_t>&, const QString&, const QList<int32_t>&, IPowerObject*) {
+    return -1;
+  };
   card->ReloadFrame();
   card->NetEdit()->PressButton();
   EXPECT_EQ(ObjectTag(card->NetEdit()), main);

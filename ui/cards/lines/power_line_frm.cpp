@@ -140,10 +140,10 @@ TPowerLineFrm::TPowerLineFrm(QWidget* Owner)
   FWidgets.Buttons->insertWidget(1, FTopology);
   FWidgets.Buttons->addWidget(FDefences);
   QObject::connect(FTopology, &QPushButton::clicked, this, [this] {
-    if (DataObj()) RequiredService(PowerServices().CalculateLineTopology, "CalculateLineTopology")(DataObj());
+    if (DataObj()) CardWindows().CalculateLineTopology(DataObj());
   });
   QObject::connect(FFromScheme, &QPushButton::clicked, this, [this] {
-    if (DataObj()) RequiredService(PowerServices().ImportLinePieces, "ImportLinePieces")(DataObj());
+    if (DataObj()) CardWindows().ImportLinePieces(DataObj());
   });
   QObject::connect(FDefences, &QPushButton::clicked, this, [this] {
     if (DataObj() && DataObj()->Id() > 0) ShowObjectDefences(DataObj());

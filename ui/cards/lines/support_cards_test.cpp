@@ -284,8 +284,8 @@ TEST_F(SpanCardTest, ChosenSupportsReachTheSpanWithTheNextSave) {
   TTableCard* card = Open(Load(span));
   EXPECT_EQ(dynamic_cast<TComplexEdit*>(card->Control(QStringLiteral("Support1Edit")))->text(), QStringLiteral("12"));
   EXPECT_EQ(dynamic_cast<TTreeEdit*>(card->Control(QStringLiteral("ModelEdit")))->text(), QStringLiteral("АС 95/16"));
-  PowerServices().SelectObjectByTypes = [&](const QList<int32_t>& Types, const QString& Caption,
-                                            const QList<int32_t>&, IPowerObject*) {
+  Catalogue->OnSelectObjectByTypes = [&](const QList<int32_t>& Types, const QString& Caption, const QList<int32_t>&,
+                                         IPowerObject*) {
     EXPECT_EQ(Types, (QList<int32_t>{-1, potSupport}));
     EXPECT_EQ(Caption, QStringLiteral("Выбор опоры"));
     return Network.value(-potSupport);
@@ -294,8 +294,9 @@ TEST_F(SpanCardTest, ChosenSupportsReachTheSpanWithTheNextSave) {
   EXPECT_EQ(dynamic_cast<IPowerAirSpan*>(card->DataObj())->Support1ID(), Network.value(-potSupport));
   EXPECT_TRUE(card->Modified());
   // A cancelled picker changes nothing.
-  PowerServices().SelectObjectByTypes = [](const QList<int32_t>&, const QString&, const QList<int32_t>&,
-                                           IPowerObject*) { return -1; };
+  Catalogue->OnSelectObjectByTypes = [](const QList<int32_t>&, const QString&, const QList<int32_t>&, IPowerObject*) {
+    return -1;
+  };
   dynamic_cast<TComplexEdit*>(card->Control(QStringLiteral("Support2Edit")))->PressButton();
   Save(card);
   ASSERT_TRUE(Window->Saved()) << answers.LastText().toStdString();
@@ -335,8 +336,8 @@ TEST_F(SpanCardTest, ARopesOwnerThatNamesNoObjectShowsNoneAndIsRefused) {
   auto* parent = dynamic_cast<TComplexEdit*>(card->Control(QStringLiteral("ParentLineEditBox")));
   EXPECT_EQ(parent->text(), QStringLiteral("ВЛ-35 Северная"));
   QList<int32_t> offered;
-  PowerServices().SelectObjectByTypes = [&](const QList<int32_t>& Types, const QString&, const QList<int32_t>&,
-                                            IPowerObject*) {
+  Catalogue->OnSelectObjectByTypes = [&](const QList<int32_t>& Types, const QString&, const QList<int32_t>&,
+                                         IPowerObject*) {
     offered = Types;
     return 999999;
   };

@@ -28,6 +28,7 @@
 #include "ui/cards/protection/defence_frm.h"
 #include "ui/cards/protection/defence_param_choice.h"
 #include "ui/cards/testing/cards_test_support.h"
+#include "plugin/core/test_support_services.h"
 
 namespace tavex {
 namespace {
@@ -59,8 +60,8 @@ class DefenceCardTest : public cards_test::TCardWindowTest {
   }
   // The object chooser answers Result and keeps what it was offered.
   void ScriptChooser(int32_t Result) {
-    PowerServices().SelectObjectByTypes = [this, Result](const QList<int32_t>& Types, const QString& Caption,
-                                                         const QList<int32_t>& Exclude, IPowerObject*) {
+    Catalogue->OnSelectObjectByTypes = [this, Result](const QList<int32_t>& Types, const QString& Caption,
+                                                      const QList<int32_t>& Exclude, IPowerObject*) {
       offered = Types;
       title = Caption;
       excluded = Exclude;
@@ -231,8 +232,8 @@ TEST_F(DefenceCardTest, TransformersAreListedOnceStoredOnSaveAndCancelShowsTheDe
   card->PageControl()->setCurrentIndex(2);
   const int32_t ct = Network.value(potCurrentTransformer);
   const int32_t vt = Network.value(potVoltageTransformer);
-  PowerServices().SelectObjectByTypes = [&](const QList<int32_t>& Types, const QString& Caption,
-                                            const QList<int32_t>& Exclude, IPowerObject*) {
+  Catalogue->OnSelectObjectByTypes = [&](const QList<int32_t>& Types, const QString& Caption,
+                                         const QList<int32_t>& Exclude, IPowerObject*) {
     offered = Types;
     title = Caption;
     excluded = Exclude;
@@ -512,7 +513,7 @@ TEST_F(DefenceCardTest, BothTypeButtonsWriteTheTypedValuesBeforeTheDictionaryOpe
     TypeCell(card->ParamGrid(), 0, 1, QString::fromLatin1(c.Typed));
     QString seen;
     int32_t asked = 0, current = 0;
-    PowerServices().EditDictionary = [&](int32_t Dict, int32_t Current) {
+    Dictionaries->OnEditDictionary = [&](int32_t Dict, int32_t Current) {
       asked = Dict;
       current = Current;
       seen = Text(value.arg(device));

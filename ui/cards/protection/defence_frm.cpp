@@ -286,8 +286,7 @@ ComPtr<IPowerObject> TDefenceForm::ChooseObject(int32_t Group, const QString& Ti
   IPowerObject* o = DataObj();
   ComPtr<IPowerInfoSystem> pis = o ? o->InfoSystem() : ComPtr<IPowerInfoSystem>();
   if (!pis) return {};
-  const int32_t id = RequiredService(PowerServices().SelectObjectByTypes, "SelectObjectByTypes")(
-      {-1, Group}, Title, Exclude, o->OwnerObject().get());
+  const int32_t id = CatalogueWindows().SelectObjectByTypes({-1, Group}, Title, Exclude, o->OwnerObject().get());
   return id == -1 || id == 0 ? ComPtr<IPowerObject>() : pis->ObjectByID(id);
 }
 

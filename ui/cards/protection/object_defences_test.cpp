@@ -59,8 +59,8 @@ TEST_F(ObjectDefencesTest, AddingBindsTheDeviceAtOnceAndRemovingUnbindsIt) {
 
   QString title;
   int32_t positioned = 0;
-  PowerServices().SelectObjectByTypes = [&](const QList<int32_t>& Types, const QString& Caption,
-                                            const QList<int32_t>&, IPowerObject* Positioning) {
+  Catalogue->OnSelectObjectByTypes = [&](const QList<int32_t>& Types, const QString& Caption, const QList<int32_t>&,
+                                         IPowerObject* Positioning) {
     EXPECT_EQ(Types, (QList<int32_t>{-1, potDefence}));
     title = Caption;
     positioned = Positioning ? Positioning->Id() : -1;
@@ -76,8 +76,9 @@ TEST_F(ObjectDefencesTest, AddingBindsTheDeviceAtOnceAndRemovingUnbindsIt) {
   EXPECT_TRUE(Names(otherForm).isEmpty());
 
   // A cancelled chooser adds nothing.
-  PowerServices().SelectObjectByTypes = [](const QList<int32_t>&, const QString&, const QList<int32_t>&,
-                                           IPowerObject*) { return -1; };
+  Catalogue->OnSelectObjectByTypes = [](const QList<int32_t>&, const QString&, const QList<int32_t>&, IPowerObject*) {
+    return -1;
+  };
   form.DefenceView()->AddAction()->trigger();
   EXPECT_EQ(Names(form).size(), 2);
 

@@ -152,8 +152,7 @@ void TStorageForm::AddButtonClick() {
   QList<int32_t> types;
   for (int32_t t = 10; t <= 200; ++t)
     if (storage->SupportChildren(PowerObjectTypesConstants(t))) types << t;
-  const int32_t type =
-      RequiredService(PowerServices().SelectObjectTypeFromList, "SelectObjectTypeFromList")(types, QString());
+  const int32_t type = CatalogueWindows().SelectObjectTypeFromList(types, QString());
   if (type <= 0) return;
   ComPtr<IPowerObject> piece = storage->AddChild(PowerObjectTypesConstants(type));
   if (!piece || !piece->ShowForm()) return;
@@ -168,7 +167,7 @@ void TStorageForm::MountButtonClick() {
   if (selected.isEmpty() || !storage) return;
   QTreeWidgetItem* row = selected.first();
   const int32_t type = GetObjectTypeByImageIndex(NodeImageIndex(row));
-  const int32_t owner = RequiredService(PowerServices().SelectOwnerObjectType, "SelectOwnerObjectType")(type);
+  const int32_t owner = CatalogueWindows().SelectOwnerObjectType(type);
   if (owner <= 0) return;
   ComPtr<IPowerInfoSystem> pis = storage->InfoSystem();
   ComPtr<IPowerObject> piece = pis ? pis->ObjectByID(row->data(0, storage_rows::kIdRole).toInt()) : nullptr;

@@ -31,6 +31,7 @@
 #include "ui/cards/substations/substation_frm.h"
 #include "ui/cards/testing/cards_test_support.h"
 #include "ui/cards/testing/fixture_network.h"
+#include "plugin/core/test_support_services.h"
 
 namespace tavex {
 namespace {
@@ -289,8 +290,8 @@ TEST_F(SubstationCardsTest, AStationsChosenNetIsInTheObjectAndCancelRestoresTheS
   EXPECT_EQ(card->ClassName(), QStringLiteral("TPowerStationFrm"));
   auto* net = dynamic_cast<TComplexEdit*>(card->Control(QStringLiteral("NetEdit")));
   EXPECT_EQ(net->text(), QStringLiteral("Районная сеть"));
-  PowerServices().SelectObjectByTypes = [&](const QList<int32_t>&, const QString& Caption, const QList<int32_t>&,
-                                            IPowerObject*) {
+  Catalogue->OnSelectObjectByTypes = [&](const QList<int32_t>&, const QString& Caption, const QList<int32_t>&,
+                                         IPowerObject*) {
     EXPECT_EQ(Caption, QStringLiteral("Выбор сети"));
     return other->Id();
   };
@@ -332,7 +333,7 @@ TEST_F(SubstationCardsTest, ACellOffersTheTypesOfItsClassAndTheButtonHigherOnes)
   auto* tree = dynamic_cast<TTreeEdit*>(card->Control(QStringLiteral("TypeEdit")));
   EXPECT_EQ(Leaves(tree), (QStringList{"КРУ-6-1", "Присоединение 6 кВ"}));
   EXPECT_EQ(tree->text(), QStringLiteral("Присоединение 6 кВ"));
-  PowerServices().EditDictionary = [](int32_t Dict, int32_t) { return Dict == 72 ? -1 : 0; };
+  Dictionaries->OnEditDictionary = [](int32_t Dict, int32_t) { return Dict == 72 ? -1 : 0; };
   QTest::mouseClick(card->findChild<QToolButton*>(QStringLiteral("CellTypeButton")), Qt::LeftButton);
   EXPECT_TRUE(Leaves(tree).contains(QStringLiteral("КРУ-35-2")));
   EXPECT_TRUE(Leaves(tree).contains(QStringLiteral("КРУ-10-1")));
@@ -370,7 +371,7 @@ TEST_F(SubstationCardsTest, ACellGroupNeedsANameAndACancelledAddressChangesNothi
   ui::ScriptedAnswers answers;
   answers.Answer(ui::mrOk);
   TTableCard* card = OpenStored(potCellGroup);
-  PowerServices().EditAddress = [](int32_t) { return -1; };
+  Dictionaries->OnEditAddress = [](int32_t) { return -1; };
   dynamic_cast<TComplexEdit*>(card->Control(QStringLiteral("AddressEdit")))->PressButton();
   EXPECT_FALSE(card->Modified());
   auto* name = dynamic_cast<TComplexEdit*>(card->NameEdit());
@@ -380,7 +381,7 @@ TEST_F(SubstationCardsTest, ACellGroupNeedsANameAndACancelledAddressChangesNothi
   Save(card);
   EXPECT_EQ(answers.LastText(), QStringLiteral("Необходимо указать наименование "));
   EXPECT_EQ(Column("Объект", "Код_объекта", Network.value(potCellGroup), "Наименование"), QStringLiteral("Группа ячеек"));
-  PowerServices().EditAddress = nullptr;
+  Dictionaries->OnEditAddress = nullptr;
 }
 
 TEST_F(SubstationCardsTest, ASubstationsChosenNetIsInTheObjectAndCancelRestoresTheStoredOne) {
@@ -393,8 +394,9 @@ TEST_F(SubstationCardsTest, ASubstationsChosenNetIsInTheObjectAndCancelRestoresT
   auto* net = dynamic_cast<TComplexEdit*>(card->Control(QStringLiteral("NetEdit")));
   EXPECT_EQ(net->text(), QStringLiteral("Районная сеть"));
   EXPECT_EQ(dynamic_cast<QComboBox*>(card->Control(QStringLiteral("TypeEdit")))->currentText(), QStringLiteral("ЗТП"));
-  PowerServices().SelectObjectByTypes = [&](const QList<int32_t>&, const QString&, const QList<int32_t>&,
-                                            IPowerObject*) { return other->Id(); };
+  Catalogue->OnSelectObjectByTypes = [&](const QList<int32_t>&, const QString&, const QList<int32_t>&, IPowerObject*) {
+    return other->Id();
+  };
   net->PressButton();
   EXPECT_EQ(card->DataObj()->OwnerID(), other->Id());
   EXPECT_TRUE(card->Modified());
@@ -406,11 +408,11 @@ TEST_F(SubstationCardsTest, ASubstationsChosenNetIsInTheObjectAndCancelRestoresT
 TEST_F(SubstationCardsTest, TheSchemeButtonOpensTheSchemeOrLetsTheUserAttachOne) {
   QStringList calls;
   bool attached = false;
-  PowerServices().SelectObjectDocument = [&](IPowerObject*, const QString& Name) {
+  Inventory->OnSelectObjectDocument = [&](IPowerObject*, const QString& Name) {
     calls << QStringLiteral("Select ") + Name;
     return attached;
   };
-  PowerServices().ShowDocuments = [&](IPowerObject*, const QString& Name) {
+  Inventory->OnShowDocuments = [&](IPowerObject*, const QString& Name) {
     calls << QStringLiteral("Show ") + Name;
     attached = true;
   };
@@ -423,13 +425,14 @@ TEST_F(SubstationCardsTest, TheSchemeButtonOpensTheSchemeOrLetsTheUserAttachOne)
   QTest::mouseClick(button, Qt::LeftButton);
   EXPECT_EQ(calls, QStringList{"Select Схема расстановки оборудования"});
   int plans = 0;
-  PowerServices().ShowDefenceServicePlan = [&](IPowerObject* Object) { plans += Object->Id() == Network.value(potSubStation); };
+  Catalogue->OnShowDefenceServicePlan = [&](IPowerObject* Object) {
+    plans += Object->Id() == Network.value(potSubStation);
+  };
   QTest::mouseClick(card->findChild<QPushButton*>(QStringLiteral("DefenceServicePlanButton")), Qt::LeftButton);
   EXPECT_EQ(plans, 1);
   EXPECT_FALSE(card->Modified());
-  PowerServices().SelectObjectDocument = nullptr;
-  PowerServices().ShowDocuments = nullptr;
-  PowerServices().ShowDefenceServicePlan = nullptr;
+  Inventory->OnSelectObjectDocument = nullptr;
+  Inventory->OnShowDocuments = nullptr;
 }
 
 TEST_F(SubstationCardsTest, ANewSubstationShowsNoDateNorCurrentAndNeedsAType) {

@@ -77,14 +77,14 @@ void TSubStationFrm::OpenEquipmentScheme() {
   IPowerObject* o = DataObj();
   if (!o) return;
   if (ComPtr<IPowerDocumentSet> documents = o->Documents()) documents->RefreshDocuments();
-  const auto& select = RequiredService(PowerServices().SelectObjectDocument, "SelectObjectDocument");
-  if (select(o, kEquipmentSchemeName)) return;
-  RequiredService(PowerServices().ShowDocuments, "ShowDocuments")(o, kEquipmentSchemeName);
-  select(o, kEquipmentSchemeName);
+  IInventoryWindows& documents = InventoryWindows();
+  if (documents.SelectObjectDocument(o, kEquipmentSchemeName)) return;
+  documents.ShowDocuments(o, kEquipmentSchemeName);
+  documents.SelectObjectDocument(o, kEquipmentSchemeName);
 }
 
 void TSubStationFrm::DefenceServicePlanButtonClick() {
-  if (IPowerObject* o = DataObj()) RequiredService(PowerServices().ShowDefenceServicePlan, "ShowDefenceServicePlan")(o);
+  if (IPowerObject* o = DataObj()) CatalogueWindows().ShowDefenceServicePlan(o);
 }
 
 }  // namespace tavex

@@ -160,13 +160,13 @@ TEST_F(SwitchingCardsTest, TheServiceEntrySwitchesThroughTheDialog) {
   auto* device = dynamic_cast<IPowerCommutator*>(breaker.get());
   ui::ScriptedAnswers answers;
   AnswerReason(answers, QStringLiteral("Аварийное отключение"));
-  ASSERT_TRUE(PowerServices().ShowSwitchReasonForm(device));
+  ASSERT_TRUE(CardWindows().ShowSwitchReasonForm(device));
   breaker->Post();
   EXPECT_EQ(ArchiveRows(breaker->Id()), 1);
   EXPECT_FALSE(dynamic_cast<IPowerCommutator*>(Load(breaker->Id()).get())->State());
   // Cancel switches nothing.
   answers.AnswerDialog(ui::mrCancel);
-  EXPECT_FALSE(PowerServices().ShowSwitchReasonForm(device));
+  EXPECT_FALSE(CardWindows().ShowSwitchReasonForm(device));
   EXPECT_EQ(ArchiveRows(breaker->Id()), 1);
   UninstallCardServices();
 }
@@ -182,8 +182,9 @@ TEST_F(SwitchingCardsTest, ALinkTheServerRefusesIsShownAndAddsNoRow) {
   ASSERT_TRUE(card);
   card->PageControl()->setCurrentIndex(3);
   TDefencesPage* page = card->Switching().Defences();
-  PowerServices().SelectObjectByTypes = [&](const QList<int32_t>&, const QString&, const QList<int32_t>&,
-                                            IPowerObject*) { return defence->Id(); };
+  Catalogue->OnSelectObjectByTypes = [&](const QList<int32_t>&, const QString&, const QList<int32_t>&, IPowerObject*) {
+    return defence->Id();
+  };
   Exec(QStringLiteral("CREATE OR REPLACE FUNCTION refuse() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION "
                       "'запрещено'; END $$ LANGUAGE plpgsql"));
   Exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON УРЗА_Коммутаторы FOR EACH ROW EXECUTE FUNCTION refuse()"));

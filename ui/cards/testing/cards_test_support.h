@@ -17,6 +17,7 @@
 #include "objects/lines/lines_test_support.h"
 #include "plugin/core/power_object_factory.h"
 #include "plugin/core/power_services.h"
+#include "plugin/core/test_support_services.h"
 
 namespace tavex::cards_test {
 
@@ -33,12 +34,10 @@ class TCardsInfoSystem : public lines_test::TLinesInfoSystem {
   }
   int32_t SelectObjectIDPos(PowerObjectTypesConstants ObjectTypeID, const QString& DlgTitle,
                             IPowerObject* PositioningObject, TAutomationHandle) override {
-    return RequiredService(PowerServices().SelectObjectByTypes, "SelectObjectByTypes")({-1, int32_t(ObjectTypeID)},
-                                                                                      DlgTitle, {}, PositioningObject);
+    return CatalogueWindows().SelectObjectByTypes({-1, int32_t(ObjectTypeID)}, DlgTitle, {}, PositioningObject);
   }
   int32_t SelectObjectID(PowerObjectTypesConstants ObjectTypeID, const QString& DlgTitle) override {
-    return RequiredService(PowerServices().SelectObjectByTypes, "SelectObjectByTypes")({-1, int32_t(ObjectTypeID)},
-                                                                                      DlgTitle, {}, nullptr);
+    return CatalogueWindows().SelectObjectByTypes({-1, int32_t(ObjectTypeID)}, DlgTitle, {}, nullptr);
   }
 };
 
@@ -98,10 +97,7 @@ class TCardsTest : public lines_test::TLinesDatabaseTest {
     Cards = MakeComObject<TCardsInfoSystem>();
     Info = Cards;
   }
-  void TearDown() override {
-    Module.ADOConnection()->OnStatement = nullptr;
-    PowerServices().SelectObjectByTypes = nullptr;
-  }
+  void TearDown() override { Module.ADOConnection()->OnStatement = nullptr; }
   // Starts recording the statements of the objects' connection.
   void RecordStatements() {
     Statements.clear();
@@ -118,6 +114,11 @@ class TCardsTest : public lines_test::TLinesDatabaseTest {
 
   ComPtr<TCardsInfoSystem> Cards;
   QStringList Statements;
+  // The catalogue's choosers and the dictionaries' windows the cards call,
+  // answered by each test.
+  testing::TScopedCatalogueWindows Catalogue;
+  testing::TScopedDictionaryWindows Dictionaries;
+  testing::TScopedInventoryWindows Inventory;
 };
 
 // The fixture network stored, and a card of one object in the one-object
@@ -131,7 +132,6 @@ class TCardWindowTest : public TCardsTest {
   }
   void TearDown() override {
     Window.reset();
-    PowerServices().EditDictionary = nullptr;
     TCardsTest::TearDown();
   }
 

@@ -599,19 +599,11 @@ TProgress* InfoSystemProgress(IPowerInfoSystem* InfoSystem) {
 }
 
 void InstallExchangeServices() {
-  PowerServices().CreateProgressWindow = [] { return std::unique_ptr<QWidget>(new TProgress()); };
-  PowerServices().ImportXML = [](QIODevice& File, IPowerInfoSystem* InfoSystem, IPowerObject* CurrentObject) {
-    ImportObjectsFromXml(InfoSystem, File, CurrentObject, InfoSystemProgress(InfoSystem));
-  };
   PowerObjectServices().ExportObjectsToXml = [](IPowerObject* Object, bool, bool) {
     return ExportObjectsToXml(Object, Object ? InfoSystemProgress(Object->InfoSystem().get()) : nullptr);
   };
 }
 
-void UninstallExchangeServices() {
-  PowerServices().CreateProgressWindow = nullptr;
-  PowerServices().ImportXML = nullptr;
-  PowerObjectServices().ExportObjectsToXml = nullptr;
-}
+void UninstallExchangeServices() { PowerObjectServices().ExportObjectsToXml = nullptr; }
 
 }  // namespace tavex

@@ -31,6 +31,7 @@
 #include "testing/peer_tools.h"
 #include "testing/pg_fixture.h"
 #include "testing/schema_database.h"
+#include "ui/inventory/inventory_services.h"
 #include "ui/inventory/exchange/document/exchange_document.h"
 #include "ui/inventory/exchange/progress_form.h"
 #include "ui/inventory/exchange/xml_exchange.h"
@@ -104,12 +105,12 @@ class XmlExchangeTest : public ::testing::Test {
   void SetUp() override {
     SetLogDirectFileName(FSettings.Path(QStringLiteral("test.log")));
     SetLogPrecision(lpMain);
-    InstallExchangeServices();
+    InstallInventoryServices();
     Connect(testing::SuiteDatabaseName());
   }
   void TearDown() override {
     Disconnect();
-    UninstallExchangeServices();
+    UninstallInventoryServices();
     SetServerType(kMSSQLServer);
   }
 
