@@ -32,6 +32,8 @@ class THostPluginMode : public TContainerModeHandler {
  public:
   using TContainerModeHandler::TContainerModeHandler;
   THostMapMode* Mode() const { return static_cast<THostMapMode*>(const_cast<void*>(Data())); }
+  // The map's mode lives while the window knows it as its own.
+  void Keep(const ComPtr<THostMapMode>& Mode) { FKept = Mode; }
   void GetModeDefinition(TModeDefinition& Definition) override {
     Definition.Caption = Mode()->Caption();
     Definition.Hint = Mode()->Hint();
@@ -44,6 +46,9 @@ class THostPluginMode : public TContainerModeHandler {
     view->PluginMouseDown(Button, Shift, X, Y);
     Handled = true;
   }
+
+ private:
+  ComPtr<THostMapMode> FKept;
 };
 TAVEX_DEFINE_CONTAINER_MODE(THostPluginMode)
 
@@ -192,7 +197,8 @@ void TFrameworkMapView::FollowModes() {
     for (const auto& mode : map->AllModes()) {
       present.push_back(mode.get());
       if (!ExistsMode(THostPluginMode::StaticClass(), mode.get()))
-        RegisterMode_(THostPluginMode::StaticClass(), mode.get());
+        if (auto* own = dynamic_cast<THostPluginMode*>(RegisterMode_(THostPluginMode::StaticClass(), mode.get())))
+          own->Keep(mode);
     }
     current = map->Container()->CurrentHostMode();
     edit = map->Container()->EditTool();
