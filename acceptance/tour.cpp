@@ -161,6 +161,9 @@ QImage Screenshot(const QString& name, QWidget* window) {
   if (!window) {
     Tour().Window->IdleTick();
     window = Tour().Window;
+    // The map draws in the background: the picture once it is complete.
+    QTest::qWaitFor([] { return Tour().Window->MapView()->PictureComplete(); }, 60000);
+    Tour().Window->MapView()->Widget()->repaint();
   }
   QCoreApplication::processEvents();
   const QImage image = window->grab().toImage();

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "bench_pairs.h"
+#include "bench_transformator.h"
 #include "framework/compositions/composition_cache.h"
 #include "framework/compositions/composition_page.h"
 #include "framework/mapwindow/layered_container.h"
@@ -32,23 +33,7 @@ namespace tavex {
 namespace {
 
 using bench::Pair;
-
-// A view of a model rectangle on a device of the given size (Y up).
-class TBenchTransformator : public TCoordinateTransformator {
- public:
-  TBenchTransformator(const TModelRect& View, int W, int H) : FW(W), FH(H) {
-    FScale = std::min(W / (View.Xmax - View.Xmin), H / (View.Ymax - View.Ymin));
-    FOrigin = {View.Xmin, View.Ymin + H / FScale};
-  }
-  TFlatPoint ViewOrigin() const override { return FOrigin; }
-  double ViewScale() const override { return FScale; }
-  TRect DeviceRect() const override { return {0, 0, FW, FH}; }
-
- private:
-  int FW, FH;
-  double FScale = 1;
-  TFlatPoint FOrigin{0, 0};
-};
+using bench::TBenchTransformator;
 
 struct TMap {
   std::unique_ptr<TVectorComposition> Composition;

@@ -271,9 +271,6 @@ void TShapeFiguresLayer::UpdateContentFigures(QPainter* Canvas, TCompositionCach
     if (KindIndex == FKinds.size()) KindIndex = 0, CurrentRenderer = 0, CurrentUpdateFigure = 0;
   }
   if (CurrentUpdateFigure == TCompositionLayerUpdateContentData::kNotStarted) CurrentUpdateFigure = 0;
-  std::vector<QPoint> Points;
-  std::vector<int32_t> Counts;
-  TModelPointDynArray All;
   for (; KindIndex < FKinds.size(); ++KindIndex, CurrentRenderer = 0, CurrentUpdateFigure = 0) {
     TKind& K = *FKinds[KindIndex];
     CurrentDefId = K.ShapeType;
@@ -284,44 +281,56 @@ void TShapeFiguresLayer::UpdateContentFigures(QPainter* Canvas, TCompositionCach
     for (; CurrentRenderer < K.Renderers->Count(); ++CurrentRenderer, CurrentUpdateFigure = 0) {
       TRenderer* R = K.Renderers->Items(CurrentRenderer);
       if (!R->Visible()) continue;
-      R->SetCanvas(Canvas);
-      R->SetTransformator(T);
-      R->NeedFigureData();
-      R->RenderStart();
-      for (; CurrentUpdateFigure < int32_t(InView.size()); ++CurrentUpdateFigure) {
-        auto* S = static_cast<TShapeFigure*>(InView[size_t(CurrentUpdateFigure)]);
-        if (!S->Visible()) continue;
-        Points.clear();
-        Counts.clear();
-        if (auto* M = dynamic_cast<TShapeMultipart*>(S)) {
-          for (const auto& Part : M->Points()) {
-            for (const TPoint& P : T->PointsModelToDevice(Part)) Points.emplace_back(P.X, P.Y);
-            Counts.push_back(int32_t(Part.size()));
-          }
-        } else {
-          All.clear();
-          S->GetTotalPoints(All, nullptr, nullptr);
-          for (const TPoint& P : T->PointsModelToDevice(All)) Points.emplace_back(P.X, P.Y);
-          Counts.push_back(int32_t(All.size()));
-        }
-        R->SetSelected(S->Selected());
-        R->SetDeviceGeometry(Points, Counts);
-        switch (K.ShapeType) {
-          case 1: R->RenderPoint(S); break;
-          case 5: R->RenderPolygon(S); break;
-          default: R->RenderPolyline(S); break;
-        }
-        ++FDrawn;
-        if ((CurrentUpdateFigure & 63) == 63 && DrawTickCount() > TimeOverTick) {
-          ++CurrentUpdateFigure;
-          R->RenderFinish();
-          UpdateFinished = false;
-          return;
-        }
+      if (!RenderShapeFigures(R, Canvas, T, InView, K.ShapeType, TimeOverTick, CurrentUpdateFigure, FDrawn)) {
+        UpdateFinished = false;
+        return;
       }
-      R->RenderFinish();
     }
   }
+}
+
+bool RenderShapeFigures(TRenderer* R, QPainter* Canvas, TCoordinateTransformator* T, const TFigureArray& Figures,
+                        uint8_t BaseType, uint32_t TimeOverTick, int32_t& CurrentUpdateFigure, uint64_t& Drawn) {
+  R->SetCanvas(Canvas);
+  R->SetTransformator(T);
+  R->NeedFigureData();
+  R->RenderStart();
+  std::vector<QPoint> Points;
+  std::vector<int32_t> Counts;
+  TModelPointDynArray All;
+  for (; CurrentUpdateFigure < int32_t(Figures.size()); ++CurrentUpdateFigure) {
+    auto* S = static_cast<TShapeFigure*>(Figures[size_t(CurrentUpdateFigure)]);
+    if (!S->Visible()) continue;
+    Points.clear();
+    Counts.clear();
+    if (auto* M = dynamic_cast<TShapeMultipart*>(S)) {
+      for (const auto& Part : M->Points()) {
+        for (const TPoint& P : T->PointsModelToDevice(Part)) Points.emplace_back(P.X, P.Y);
+        Counts.push_back(int32_t(Part.size()));
+      }
+    } else {
+      All.clear();
+      S->GetTotalPoints(All, nullptr, nullptr);
+      for (const TPoint& P : T->PointsModelToDevice(All)) Points.emplace_back(P.X, P.Y);
+      Counts.push_back(int32_t(All.size()));
+    }
+    R->SetSelected(S->Selected());
+    R->SetDeviceGeometry(Points, Counts);
+    switch (BaseType) {
+      case 1: R->RenderPoint(S); break;
+      case 5: R->RenderPolygon(S); break;
+      case 8: R->RenderMultipoint(S, TRect{}); break;
+      default: R->RenderPolyline(S); break;
+    }
+    ++Drawn;
+    if ((CurrentUpdateFigure & 63) == 63 && DrawTickCount() > TimeOverTick) {
+      ++CurrentUpdateFigure;
+      R->RenderFinish();
+      return false;
+    }
+  }
+  R->RenderFinish();
+  return true;
 }
 
 }  // namespace tavex

@@ -21,6 +21,14 @@
 
 namespace tavex {
 
+// One renderer's pass over shape figures, from CurrentUpdateFigure on: each
+// visible figure's device geometry and selection handed to the renderer and
+// drawn as its base type says (1 points, 5 areas, 8 multipoints, lines else),
+// Drawn counting them. False when the drawing's time ran out after a figure;
+// CurrentUpdateFigure is then the one to go on with.
+bool RenderShapeFigures(TRenderer* R, QPainter* Canvas, TCoordinateTransformator* T, const TFigureArray& Figures,
+                        uint8_t BaseType, uint32_t TimeOverTick, int32_t& CurrentUpdateFigure, uint64_t& Drawn);
+
 class TShapeFiguresLayer : public TVectorLayer {
   TAVEX_COMPOSITION_LAYER_CLASS()
 

@@ -17,6 +17,7 @@
 #include "framework/shapefiles/shape_file.h"
 #include "framework/shapes/shape_multiparts.h"
 #include "framework/shapes/shape_types.h"
+#include "framework/vectors/shape_figures_layer.h"
 #include "framework/vectors/vector_layer.h"
 
 namespace tavex {
@@ -59,7 +60,7 @@ class TShapeFileLayer : public TVectorLayer {
     FRenderers = std::make_unique<TRenderers>(this, 0, GetDefIDShapeType(0));
     FRenderers->AddDefault();
   }
-  int32_t DrawnFigures = 0;
+  uint64_t DrawnFigures = 0;
 
   // --- The layer's kind and figures
   void FillDefIDList(std::vector<int32_t>& List) override { List = {0}; }
@@ -132,51 +133,13 @@ class TShapeFileLayer : public TVectorLayer {
     if (CurrentUpdateFigure == TCompositionLayerUpdateContentData::kNotStarted) CurrentUpdateFigure = 0;
     CurrentDefId = 0;
     const uint8_t Base = ShapeBaseType(GetDefIDShapeType(0));
-    std::vector<QPoint> Points;
-    std::vector<int32_t> Counts;
-    TPointDynArray DevicePoints;
     for (; CurrentRenderer < FRenderers->Count(); ++CurrentRenderer, CurrentUpdateFigure = 0) {
       TRenderer* R = FRenderers->Items(CurrentRenderer);
       if (!R->Visible()) continue;
-      R->SetCanvas(Canvas);
-      R->SetTransformator(T);
-      R->NeedFigureData();
-      R->RenderStart();
-      for (; CurrentUpdateFigure < int32_t(InView.size()); ++CurrentUpdateFigure) {
-        auto* S = static_cast<TShapeFigure*>(InView[size_t(CurrentUpdateFigure)]);
-        if (!S->Visible()) continue;
-        Points.clear();
-        Counts.clear();
-        if (auto* M = dynamic_cast<TShapeMultipart*>(S)) {
-          for (const auto& Part : M->Points()) {
-            DevicePoints = T->PointsModelToDevice(Part);
-            for (const TPoint& P : DevicePoints) Points.emplace_back(P.X, P.Y);
-            Counts.push_back(int32_t(Part.size()));
-          }
-        } else {
-          TModelPointDynArray All;
-          S->GetTotalPoints(All, nullptr, nullptr);
-          DevicePoints = T->PointsModelToDevice(All);
-          for (const TPoint& P : DevicePoints) Points.emplace_back(P.X, P.Y);
-          Counts.push_back(int32_t(All.size()));
-        }
-        R->SetSelected(S->Selected());
-        R->SetDeviceGeometry(Points, Counts);
-        switch (Base) {
-          case 1: R->RenderPoint(S); break;
-          case 5: R->RenderPolygon(S); break;
-          case 8: R->RenderMultipoint(S, TRect{}); break;
-          default: R->RenderPolyline(S); break;
-        }
-        ++DrawnFigures;
-        if ((CurrentUpdateFigure & 63) == 63 && DrawTickCount() > TimeOverTick) {
-          ++CurrentUpdateFigure;
-          R->RenderFinish();
-          UpdateFinished = false;
-          return;
-        }
+      if (!RenderShapeFigures(R, Canvas, T, InView, Base, TimeOverTick, CurrentUpdateFigure, DrawnFigures)) {
+        UpdateFinished = false;
+        return;
       }
-      R->RenderFinish();
     }
   }
 

@@ -142,7 +142,7 @@ TEST_F(ShapeVectorWindow, AShapefileMadeByOgr2ogrIsDrawn) {
   // The base renderer draws lines in blue; the two figures' five segments
   // give a few hundred pixels.
   EXPECT_GT(CountColour(Image, qRgb(0, 0, 255)), 200);
-  EXPECT_EQ(Layer->DrawnFigures, 2);
+  EXPECT_EQ(Layer->DrawnFigures, 2u);
 }
 
 TEST_F(ShapeVectorWindow, OnlyTheFiguresInViewAreDrawnAndSlicesResume) {
@@ -151,7 +151,7 @@ TEST_F(ShapeVectorWindow, OnlyTheFiguresInViewAreDrawnAndSlicesResume) {
   Window->RefreshContent(true, false);
   DrawToTheEnd(*Window);
   const QImage Whole = Window->Content()->copy();
-  EXPECT_EQ(Layer->DrawnFigures, 3000);
+  EXPECT_EQ(Layer->DrawnFigures, 3000u);
 
   // In slices that end at once, the same picture as in one pass.
   TCoordinateTransformator* T = Window->CurrentTransformator(Layer);
@@ -181,8 +181,8 @@ TEST_F(ShapeVectorWindow, OnlyTheFiguresInViewAreDrawnAndSlicesResume) {
   Layer->DrawnFigures = 0;
   Window->RefreshContent(true, false);
   DrawToTheEnd(*Window);
-  EXPECT_GT(Layer->DrawnFigures, 0);
-  EXPECT_LT(Layer->DrawnFigures, 300);
+  EXPECT_GT(Layer->DrawnFigures, 0u);
+  EXPECT_LT(Layer->DrawnFigures, 300u);
 }
 
 TEST_F(ShapeVectorWindow, AFigureIsRedrawnInItsBoundsGrownByAPixel) {

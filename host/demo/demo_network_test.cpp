@@ -38,6 +38,8 @@
 #include "testing/pg_fixture.h"
 #include "host/window/main_window.h"
 #include "host/window/host_map_view.h"
+#include "framework/mapwindow/container.h"
+#include <QTest>
 #include "objects/model/object_services.h"
 #include "objects/model/simple_power_object.h"
 #include "testing/fdst_server.h"
@@ -91,6 +93,10 @@ class DemoNetworkTest : public TSwitchingMapTest {
     window.resize(900, 700);
     window.show();
     QApplication::processEvents();
+    // The map window draws in the background: its picture once drawn.
+    if (auto* map = dynamic_cast<TCustomContainer*>(window.MapView()->Widget()))
+      EXPECT_TRUE(QTest::qWaitFor([&] { return map->ContentUpdated(); }, 60000)) << "the drawing did not end";
+    window.MapView()->Widget()->repaint();
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("window.png"));
     if (!window.grab().save(file, "PNG")) return -1;

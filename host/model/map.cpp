@@ -128,10 +128,17 @@ ComPtr<IModelRect> THostMapContainer::Area(int32_t code) {
 
 void THostMapContainer::FlashFeature(ILayer*, IFeature* feature) {
   if (!feature) return;
-  // A flash is a redraw with the figure selected for a moment; the stand-in
-  // only redraws.
+  // The figures a call flashes one by one are gathered: the window flashes
+  // them together once the call is over.
+  if (auto* host = dynamic_cast<THostFeature*>(feature); host && OnFlashPending) {
+    const bool first = FPendingFlash.empty();
+    FPendingFlash.push_back(ComPtr<THostFeature>(host));
+    if (first) OnFlashPending();
+  }
   Redraw();
 }
+
+std::vector<ComPtr<THostFeature>> THostMapContainer::TakePendingFlash() { return std::exchange(FPendingFlash, {}); }
 
 ComPtr<IModelPoint> THostMapContainer::CurrentPoint() {
   if (!FHasCurrentPoint) return {};

@@ -129,6 +129,10 @@ class THostMapContainer : public THostObject<IMapContainer> {
   std::vector<ComPtr<THostFeature>> TakeFlashed();
   const std::vector<ComPtr<THostFeature>>& Flashed() const { return FFlashed; }
   void SetFlashed(std::vector<ComPtr<THostFeature>> features) { FFlashed = std::move(features); }
+  // The features FlashFeature was asked to flash since the window last took
+  // them; OnFlashPending tells the window when the first one comes.
+  std::vector<ComPtr<THostFeature>> TakePendingFlash();
+  std::function<void()> OnFlashPending;
   uint64_t FlashCount() const { return FFlashes; }
   void CountFlash() { ++FFlashes; }
   // What the graphs of this container did to their parts (keep-connected,
@@ -168,6 +172,7 @@ class THostMapContainer : public THostObject<IMapContainer> {
   uint64_t FRedraws = 0;
   uint64_t FFlashes = 0;
   std::vector<ComPtr<THostFeature>> FFlashed;
+  std::vector<ComPtr<THostFeature>> FPendingFlash;
   QStringList FGraphRecord;
   int FRendererUpdates = 0, FSelectionResets = 0;
   QPointF FCurrentPoint;

@@ -4,7 +4,6 @@
 //
 //   tavexgis [--plugin PATH] [--project FILE.json] [--screenshot FILE.png]
 //            [--save-project FILE.json] [--headless] [--quit-after MS]
-//            [--map-view widget|framework]
 //
 // Exit status: 0 when it ran, 1 when a named plug-in or the project could
 // not be used or the screenshot or the saved project not written, 2 for a
@@ -29,7 +28,6 @@
 #include "host/tavexgis/guarded_application.h"
 #include "host/model/application.h"
 #include "host/model/project_file.h"
-#include "host/window/host_map_view.h"
 #include "host/window/main_window.h"
 #include "platform/automation/rot.h"
 #include "platform/automation/safecall.h"
@@ -68,13 +66,12 @@ struct TOptions {
   QString Plugin, Project, Screenshot, SaveProject;
   bool Headless = false;
   int QuitAfter = -1;
-  tavex::host::THostMapViewKind MapView = tavex::host::THostMapViewKind::Widget;
 };
 
 void Usage(FILE* to) {
   std::fprintf(to,
                "usage: tavexgis [--plugin PATH] [--project FILE.json] [--screenshot FILE.png] "
-               "[--save-project FILE.json] [--headless] [--quit-after MS] [--map-view widget|framework]\n"
+               "[--save-project FILE.json] [--headless] [--quit-after MS]\n"
                "  --plugin PATH        the plug-in module (default: TavexPower.plg beside the host or in\n"
                "                       ../module/; without one the host runs without a plug-in)\n"
                "  --project FILE.json  a project to open\n"
@@ -83,9 +80,7 @@ void Usage(FILE* to) {
                "  --save-project FILE  write the active project there when the host quits\n"
                "  --headless           no main window (Qt's offscreen platform)\n"
                "  --quit-after MS      quit after MS milliseconds\n"
-               "  --map-view KIND      the map in the host's own widget (widget, the default) or in the\n"
-               "                       framework's map window (framework)\n"
-               "Relative paths are taken from the current folder.\n");
+                              "Relative paths are taken from the current folder.\n");
 }
 
 // The screenshot's format is its name's ending; a name without a known one
@@ -210,12 +205,6 @@ bool ParseOptions(int& argc, char** argv, TOptions& o) {
         Log(QStringLiteral("--quit-after wants a number of milliseconds, not \"%1\"").arg(v));
         return false;
       }
-    } else if (name == "--map-view") {
-      if (!value(v)) return false;
-      if (!tavex::host::ParseMapViewKind(v, o.MapView)) {
-        Log(QStringLiteral("--map-view wants \"widget\" or \"framework\", not \"%1\"").arg(v));
-        return false;
-      }
     } else if (name == "--help" || name == "-h") {
       Usage(stdout);
       std::exit(0);
@@ -303,7 +292,6 @@ int RunTavexgis(int argc, char** argv, const TTavexgisHooks& hooks) {
 
   std::unique_ptr<TMainWindow> window;
   if (!headless) {
-    DefaultMapViewKind() = opt.MapView;
     window = std::make_unique<TMainWindow>(app.get());
     if (loader.Loaded()) {
       window->PluginName = info.Name;

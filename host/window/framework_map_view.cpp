@@ -1,12 +1,19 @@
 #include "host/window/framework_map_view.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QLocale>
 #include <QPainter>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QTimer>
 #include <algorithm>
+#include <iterator>
+#include <utility>
 
 #include "core/colours/colours.h"
 #include "framework/compositions/composition_page.h"
+#include "framework/mapwindow/standard_modes.h"
 #include "framework/mapwindow/track_state.h"
 #include "framework/vectors/vector_composition.h"
 #include "host/model/application.h"
@@ -15,6 +22,37 @@
 #include "host/window/host_feature_layer.h"
 
 namespace tavex::host {
+
+namespace {
+
+// A mode the plug-in added to the map, as a mode of the window: its clicks
+// go to the plug-in in the window's pixels (the middle button still pans).
+class THostPluginMode : public TContainerModeHandler {
+  TAVEX_CONTAINER_MODE(THostPluginMode)
+ public:
+  using TContainerModeHandler::TContainerModeHandler;
+  THostMapMode* Mode() const { return static_cast<THostMapMode*>(const_cast<void*>(Data())); }
+  // The map's mode lives while the window knows it as its own.
+  void Keep(const ComPtr<THostMapMode>& Mode) { FKept = Mode; }
+  void GetModeDefinition(TModeDefinition& Definition) override {
+    Definition.Caption = Mode()->Caption();
+    Definition.Hint = Mode()->Hint();
+    Definition.Description = Mode()->LongHint();
+    Definition.Enabled = Mode()->Enabled();
+  }
+  void MouseDown(Qt::MouseButton Button, TShiftState Shift, int32_t X, int32_t Y, bool& Handled) override {
+    auto* view = dynamic_cast<TFrameworkMapView*>(Container());
+    if (Button == Qt::MiddleButton || !view) return;
+    view->PluginMouseDown(Button, Shift, X, Y);
+    Handled = true;
+  }
+
+ private:
+  ComPtr<THostMapMode> FKept;
+};
+TAVEX_DEFINE_CONTAINER_MODE(THostPluginMode)
+
+}  // namespace
 
 TFrameworkMapView::TFrameworkMapView(THostApplication* app, QWidget* parent) : TVectorContainer(parent), FApp(app) {
   setMinimumSize(200, 150);
@@ -58,13 +96,134 @@ TFrameworkMapView::TFrameworkMapView(THostApplication* app, QWidget* parent) : T
       else
         painter.drawPolyline(poly);
     }
+    // The figure being dragged, where it would go.
+    if (FDragged) {
+      const QVector<QPointF> dragged = DraggedPoints();
+      QPolygonF poly;
+      for (const QPointF& pt : dragged) poly << QPointF((pt.x() - v.Xmin) / upp, (v.Ymax - pt.y()) / upp);
+      painter.setPen(QPen(QColor(230, 0, 0), 2, Qt::DashLine));
+      if (poly.isEmpty()) {
+      } else if (FDragged->Geometry() == TGeometryType::Point)
+        painter.drawEllipse(poly[0], 7, 7);
+      else if (FDragged->Geometry() == TGeometryType::Polygon)
+        painter.drawPolygon(poly);
+      else
+        painter.drawPolyline(poly);
+    }
     if (!container->GraphRecord().isEmpty()) {
       painter.setPen(Qt::darkGray);
       painter.drawText(rect().adjusted(6, 0, -6, -4), Qt::AlignLeft | Qt::AlignBottom, container->GraphRecord().last());
     }
     FApp->Paint(&painter);
   };
+  // A measured line's length, in metres as the map's units are.
+  OnMeasureDistance = [this](TCustomContainer*, double Length, double LastLength, double, double, double, double) {
+    if (FApp->OnStatus)
+      FApp->OnStatus(QStringLiteral("Длина: %1 м (отрезок %2 м)")
+                         .arg(QLocale().toString(Length, 'f', 1), QLocale().toString(LastLength, 'f', 1)));
+  };
+  MakeTools();
   FollowModel();
+}
+
+namespace {
+// The window's modes behind the mode bar's tools, in the tools' order
+// (none behind "the whole map", a command).
+const TContainerModeClassRef* ToolModes() {
+  static const TContainerModeClassRef modes[] = {TContainerModeZoomIn::StaticClass(),
+                                                 TContainerModeZoomOut::StaticClass(), TContainerModePan::StaticClass(),
+                                                 nullptr, TContainerModeMeasureDistance::StaticClass()};
+  return modes;
+}
+}  // namespace
+
+void TFrameworkMapView::MakeTools() {
+  struct TTool {
+    const char* Name;
+    QString Caption, Hint;
+  } tools[] = {
+      {"ZoomInTool", QStringLiteral("Увеличение"), QStringLiteral("Режим увеличения изображения")},
+      {"ZoomOutTool", QStringLiteral("Уменьшение"), QStringLiteral("Режим уменьшения изображения")},
+      {"PanTool", QStringLiteral("Панорамирование"), QStringLiteral("Режим панорамирования изображения")},
+      {"ZoomToExtentTool", QStringLiteral("Вся карта"), QStringLiteral("Показать карту целиком")},
+      {"MeasureTool", QStringLiteral("Измерение расстояний"), QStringLiteral("Режим измерения расстояний")},
+  };
+  for (int i = 0; i < int(std::size(tools)); ++i) {
+    const TTool& tool = tools[i];
+    auto* action = new QAction(tool.Caption, this);
+    action->setObjectName(QLatin1String(tool.Name));
+    action->setToolTip(tool.Hint);
+    const TContainerModeClassRef mode = ToolModes()[i];
+    if (!mode) {
+      connect(action, &QAction::triggered, this, [this] { ZoomToExtent(); });
+    } else {
+      action->setCheckable(true);
+      connect(action, &QAction::triggered, this, [this, mode] {
+        // The host's mode (or edit tool) is left first: one mode at a time.
+        if (auto editor = FApp->HostActiveEditor()) editor->HostMap()->Container()->SetCurrentMode(nullptr);
+        SelectMode(mode, nullptr, -1, -1);
+      });
+    }
+    FTools << action;
+  }
+}
+
+
+bool TFrameworkMapView::ViewToolOn() {
+  const TContainerModeClassRef active = ActiveModeClass();
+  for (int i = 0; i < FTools.size(); ++i)
+    if (active && ToolModes()[i] == active) return true;
+  return false;
+}
+
+void TFrameworkMapView::LeaveViewTool() {
+  if (ViewToolOn()) SelectModeDirect(nullptr, -1, -1);
+}
+
+void TFrameworkMapView::DoModeChange() {
+  TVectorContainer::DoModeChange();
+  const TContainerModeClassRef active = ActiveModeClass();
+  for (int i = 0; i < FTools.size(); ++i)
+    if (FTools[i]->isCheckable()) FTools[i]->setChecked(ToolModes()[i] && ToolModes()[i] == active);
+}
+
+void TFrameworkMapView::FollowModes() {
+  auto editor = FApp->HostActiveEditor();
+  std::vector<const void*> present;
+  ComPtr<THostMapMode> current;
+  bool edit = false;
+  if (editor) {
+    auto map = editor->HostMap();
+    for (const auto& mode : map->AllModes()) {
+      present.push_back(mode.get());
+      if (!ExistsMode(THostPluginMode::StaticClass(), mode.get()))
+        if (auto* own = dynamic_cast<THostPluginMode*>(RegisterMode_(THostPluginMode::StaticClass(), mode.get())))
+          own->Keep(mode);
+    }
+    current = map->Container()->CurrentHostMode();
+    edit = map->Container()->EditTool();
+  }
+  // Modes of another map, or ones the plug-in took away, are dropped.
+  for (int32_t i = RegisteredModeCount() - 1; i >= 0; --i) {
+    auto* mode = dynamic_cast<THostPluginMode*>(RegisteredModes(i));
+    if (mode && std::find(present.begin(), present.end(), mode->Data()) == present.end()) UnregisterMode(i);
+  }
+  if (current) {
+    TContainerModeHandler* mode = GetRegisteredMode(THostPluginMode::StaticClass(), current.get(), false);
+    if (mode && ActiveMode() != mode) SelectModeDirect(mode, -1, -1);
+  } else if (ActiveMode() && (edit || ActiveModeClass() == THostPluginMode::StaticClass())) {
+    SelectModeDirect(nullptr, -1, -1);
+  }
+}
+
+void TFrameworkMapView::PluginMouseDown(Qt::MouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
+  const int32_t button = Button == Qt::LeftButton ? 0 : Button == Qt::RightButton ? 1 : 2;
+  int32_t shift = 0;
+  if (Shift.Contains(ssShift)) shift |= 1;
+  if (Shift.Contains(ssAlt)) shift |= 2;
+  if (Shift.Contains(ssCtrl)) shift |= 4;
+  FApp->MouseDown(button, shift, X, Y);
+  update();
 }
 
 TFrameworkMapView::~TFrameworkMapView() {
@@ -93,11 +252,14 @@ void TFrameworkMapView::Rebuild() {
   }
   FComposition = std::make_unique<TVectorComposition>();
   TCompositionPage* page = FComposition->ActivePage();
-  int index = 0;
-  for (const auto& layer : editor->HostMap()->FigureLayers()) {
+  // The host draws its layers first to last, the last on top; a page draws
+  // its list from the end, the first on top: the page lists them reversed.
+  const auto layers = editor->HostMap()->FigureLayers();
+  FLayers.assign(layers.size(), nullptr);
+  for (size_t i = layers.size(); i-- > 0;) {
     auto* figures = NewLayer<THostFeatureLayer>(page, page->Layers());
-    figures->Bind(layer, LayerBaseColor(index++));
-    FLayers.push_back(figures);
+    figures->Bind(layers[i], LayerBaseColor(int(i)));
+    FLayers[i] = figures;
   }
   SetComposition(FComposition.get());
   FNavigated = false;
@@ -139,14 +301,14 @@ void TFrameworkMapView::FollowModel() {
   std::vector<TModelRect> changed;
   for (THostFeatureLayer* layer : FLayers) layer->Sync(&changed);
   // Only the places that changed are drawn again, with room for the
-  // symbols, texts and marks drawn around a figure.
+  // symbols and marks drawn around a figure and its label to the right.
   for (const TModelRect& r : changed) {
     if (r.Xmin > r.Xmax || r.Ymin > r.Ymax) continue;
     const TPoint a = FlatToDevice(TFlatPoint{r.Xmin, r.Ymax});
     const TPoint b = FlatToDevice(TFlatPoint{r.Xmax, r.Ymin});
-    const int slack = 40;
-    RefreshContent(TRect{std::min(a.X, b.X) - slack, std::min(a.Y, b.Y) - slack, std::max(a.X, b.X) + slack,
-                         std::max(a.Y, b.Y) + slack},
+    const int slack = kHostFigureSlack;
+    RefreshContent(TRect{std::min(a.X, b.X) - slack, std::min(a.Y, b.Y) - slack,
+                         std::max(a.X, b.X) + kHostLabelReach, std::max(a.Y, b.Y) + slack},
                    true, false);
   }
   // A centre the plug-in set (CenterAt, ShowFeature) since the last look
@@ -159,6 +321,7 @@ void TFrameworkMapView::FollowModel() {
     ZoomToPoint(ViewScale(), ScaleXY(), centre, asNone);
   }
   TellContainerView();
+  FollowModes();
   update();
 }
 
@@ -184,19 +347,66 @@ void TFrameworkMapView::TellContainerView() {
   container->OnStatusMessage = [self](const QString& Text) {
     if (self && self->FApp->OnStatus) self->FApp->OnStatus(Text);
   };
+  container->OnFlashPending = [self] {
+    if (!self || self->FFlashQueued) return;
+    self->FFlashQueued = true;
+    QTimer::singleShot(0, self, [self] { self->FlashPending(); });
+  };
   // The plug-in's pick of one point is the window's input of a point: a
   // click gives it, Esc cancels.
   container->OnPickPoint = [self](QPointF& Point) {
     if (!self || !self->isVisible() || self->Tracking()) return false;
-    self->setFocus();
+    // A modal window of the plug-in (its catalogue) would keep the clicks
+    // from the map: the main window is modal itself while the user picks.
+    QPointer<QWidget> top = self->window();
+    QPointer<QWidget> modal = QApplication::activeModalWidget();
+    const bool lift = modal && modal != top && top->windowModality() == Qt::NonModal;
+    auto setModality = [&](Qt::WindowModality modality) {
+      if (!top) return;
+      top->hide();
+      top->setWindowModality(modality);
+      top->show();
+    };
+    if (lift) setModality(Qt::ApplicationModal);
+    bool picked = false;
     try {
-      const TModelPoint picked = self->TrackModelPoint(nullptr);
-      Point = QPointF(picked.X, picked.Y);
-      return true;
+      self->setFocus();
+      const TModelPoint at = self->TrackModelPoint(nullptr);
+      Point = QPointF(at.X, at.Y);
+      picked = true;
     } catch (const EAbort&) {
-      return false;
     }
+    if (lift) {
+      setModality(Qt::NonModal);
+      if (modal) modal->activateWindow();
+    }
+    return picked;
   };
+}
+
+void TFrameworkMapView::FlashPending() {
+  FFlashQueued = false;
+  auto editor = FApp->HostActiveEditor();
+  if (!editor) return;
+  const std::vector<ComPtr<THostFeature>> features = editor->HostMap()->Container()->TakePendingFlash();
+  FollowModel();
+  std::vector<TVectorLayer*> layers;
+  std::vector<TFigureArray> figures;
+  size_t count = 0;
+  for (THostFeatureLayer* layer : FLayers) {
+    TFigureArray found;
+    for (const auto& feature : features)
+      if (TShapeFigure* figure = layer->FigureOf(feature.get()))
+        if (std::find(found.begin(), found.end(), figure) == found.end()) found.push_back(figure);
+    if (found.empty()) continue;
+    count += found.size();
+    layers.push_back(layer);
+    figures.push_back(std::move(found));
+  }
+  if (layers.empty()) return;
+  ++FFlashBatches;
+  FLastFlashFigures = count;
+  FlashFiguresCustom(layers, figures, false, 2);
 }
 
 void TFrameworkMapView::ViewChanged() {
@@ -263,18 +473,100 @@ void TFrameworkMapView::MouseDown(Qt::MouseButton Button, TShiftState Shift, int
     auto container = editor->HostMap()->Container();
     TellContainerView();
     container->SetCurrentPoint(WidgetToModel(QPointF(X, Y)));
-    if (container->CurrentHostMode() && Button != Qt::MiddleButton) {
-      const int32_t button = Button == Qt::LeftButton ? 0 : Button == Qt::RightButton ? 1 : 2;
-      int32_t shift = 0;
-      if (Shift.Contains(ssShift)) shift |= 1;
-      if (Shift.Contains(ssAlt)) shift |= 2;
-      if (Shift.Contains(ssCtrl)) shift |= 4;
-      FApp->MouseDown(button, shift, X, Y);
-      update();
+    if (container->EditTool() && Button != Qt::MiddleButton) {
+      if (Button == Qt::LeftButton && StartDrag(WidgetToModel(QPointF(X, Y)))) update();
       return;
     }
+    FollowModes();
   }
   TVectorContainer::MouseDown(Button, Shift, X, Y);
+}
+
+bool TFrameworkMapView::StartDrag(const QPointF& At) {
+  auto editor = FApp->HostActiveEditor();
+  if (!editor) return false;
+  auto container = editor->HostMap()->Container();
+  // Of the figures within a few pixels of the press, the one drawn last:
+  // the one on top, as the user sees it.
+  const double tolerance = 5 * UnitsPerPixel();
+  ComPtr<THostFeature> best;
+  for (const auto& layer : editor->HostMap()->FigureLayers()) {
+    if (!layer->Visible() || layer->Locked()) continue;
+    for (const auto& f : layer->AllFeatures())
+      if (f->DistanceTo(At) <= tolerance) best = f;
+  }
+  container->ResetSelection();
+  if (!best) {
+    FollowModel();
+    return false;
+  }
+  best->SetSelected(true);
+  FDragged = best;
+  FDragVertex = -1;
+  double nearest = tolerance;
+  for (int i = 0; i < best->Points().size(); ++i)
+    if (const double d = QLineF(best->Points()[i], At).length(); d <= nearest) {
+      nearest = d;
+      FDragVertex = i;
+    }
+  FDragFrom = FDragTo = At;
+  FollowModel();
+  return true;
+}
+
+QVector<QPointF> TFrameworkMapView::DraggedPoints() const {
+  QVector<QPointF> points = FDragged ? FDragged->Points() : QVector<QPointF>();
+  const QPointF shift = FDragTo - FDragFrom;
+  if (FDragVertex >= 0 && FDragVertex < points.size())
+    points[FDragVertex] += shift;
+  else
+    for (QPointF& p : points) p += shift;
+  return points;
+}
+
+void TFrameworkMapView::EndDrag(bool Apply) {
+  if (!FDragged) return;
+  const QVector<QPointF> points = DraggedPoints();
+  ComPtr<THostFeature> dragged = std::exchange(FDragged, nullptr);
+  auto editor = FApp->HostActiveEditor();
+  // A click without a move selects only.
+  if (Apply && editor && FDragTo != FDragFrom) {
+    try {
+      editor->HostMap()->MoveFeature(dragged, points);
+      FollowModel();
+      if (OnMapEdited) OnMapEdited();
+    } catch (const Exception& e) {
+      if (FApp->OnStatus) FApp->OnStatus(e.Message());
+    }
+  }
+  update();
+}
+
+void TFrameworkMapView::MouseMove(TShiftState Shift, int32_t X, int32_t Y) {
+  if (FDragged) {
+    FDragTo = WidgetToModel(QPointF(X, Y));
+    update();
+    return;
+  }
+  TVectorContainer::MouseMove(Shift, X, Y);
+}
+
+void TFrameworkMapView::MouseUp(Qt::MouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
+  if (FDragged && Button == Qt::LeftButton) {
+    FDragTo = WidgetToModel(QPointF(X, Y));
+    EndDrag(true);
+    return;
+  }
+  TVectorContainer::MouseUp(Button, Shift, X, Y);
+}
+
+void TFrameworkMapView::KeyDown(int& Key, TShiftState Shift) {
+  if (FDragged && Key == Qt::Key_Escape) {
+    EndDrag(false);
+    Key = 0;
+    return;
+  }
+  TVectorContainer::KeyDown(Key, Shift);
 }
 
 }  // namespace tavex::host

@@ -8,11 +8,13 @@
 // hints after the window painted. The map's container is told the view so
 // that its pixel conversions are this window's.
 
+#include <QVector>
 #include <memory>
 #include <vector>
 
 #include "framework/vectorwindow/vector_container.h"
 #include "host/window/host_map_view.h"
+#include "platform/automation/unknown.h"
 
 namespace tavex {
 class TVectorComposition;
@@ -21,6 +23,7 @@ class TVectorComposition;
 namespace tavex::host {
 
 class THostApplication;
+class THostFeature;
 class THostFeatureLayer;
 class THostLayer;
 
@@ -40,11 +43,25 @@ class TFrameworkMapView : public TVectorContainer, public IHostMapView {
   void ZoomToExtent() override;
   uint64_t PaintedFigures() const override;
   void ModelChanged() override;
+  QList<QAction*> ViewTools() override { return FTools; }
+  bool ViewToolOn() override;
+  bool PictureComplete() override { return ContentUpdated(); }
+  // The flashes the window showed for the plug-in's FlashFeature calls, and
+  // the figures of the last one.
+  uint64_t FlashBatches() const { return FFlashBatches; }
+  size_t LastFlashFigures() const { return FLastFlashFigures; }
+  void LeaveViewTool() override;
 
   // A click in a plug-in's mode goes to the plug-in; other clicks to the
   // window's own modes. Every click is the container's current point.
   void MouseDown(Qt::MouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
+  void MouseMove(TShiftState Shift, int32_t X, int32_t Y) override;
+  // A click in one of the plug-in's modes, handed to the plug-in.
+  void PluginMouseDown(Qt::MouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
+  void MouseUp(Qt::MouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
+  void KeyDown(int& Key, TShiftState Shift) override;
   void ViewChanged() override;
+  void DoModeChange() override;
   // The composition's layer that shows a layer of the map; null for none.
   THostFeatureLayer* FeatureLayerOf(const THostLayer* layer) const;
 
@@ -63,9 +80,30 @@ class TFrameworkMapView : public TVectorContainer, public IHostMapView {
   void Fit();
   // The map's container takes this window's view.
   void TellContainerView();
+  // The mode bar's tools of the window: a mode tool selects its mode and
+  // leaves the host's; checked while its mode is current.
+  void MakeTools();
+  // The plug-in's modes of the map are modes of this window, the current
+  // one the window's active mode.
+  void FollowModes();
+  // The figures the plug-in asked to flash, flashed together.
+  void FlashPending();
   double UnitsPerPixel() const;
+  // The host's edit tool: a press on a figure selects it and grabs the
+  // vertex under the cursor (or the whole figure); the drag is drawn over
+  // the map and becomes one map edit on release, Esc drops it.
+  bool StartDrag(const QPointF& At);
+  QVector<QPointF> DraggedPoints() const;
+  void EndDrag(bool Apply);
+  ComPtr<THostFeature> FDragged;
+  int FDragVertex = -1;  // -1: the whole figure
+  QPointF FDragFrom, FDragTo;
 
   THostApplication* FApp;
+  QList<QAction*> FTools;
+  bool FFlashQueued = false;
+  uint64_t FFlashBatches = 0;
+  size_t FLastFlashFigures = 0;
   std::unique_ptr<TVectorComposition> FComposition;
   std::vector<THostFeatureLayer*> FLayers;
   const void* FShownMap = nullptr;

@@ -41,6 +41,17 @@ std::unique_ptr<TShapeFigure> MakeFigure(THostFeature* Feature) {
   return L;
 }
 
+// What a figure's drawing depends on besides its vertices, as one text.
+QString Look(THostLayer& Layer, THostFeature* Feature, const QColor& Base) {
+  const THostFeatureStyle Style = FeatureStyle(Layer, Feature, Base);
+  return QStringLiteral("%1 %2 %3 %4 %5")
+      .arg(Style.Color.rgba())
+      .arg(Style.State)
+      .arg(int(Style.Marked))
+      .arg(int(Style.Selected))
+      .arg(Style.Text);
+}
+
 bool SamePoints(TShapeFigure* Figure, const QVector<QPointF>& Points) {
   TModelPointDynArray Shown;
   Figure->GetTotalPoints(Shown, nullptr, nullptr);
@@ -63,6 +74,7 @@ void THostFeatureLayer::Bind(const ComPtr<THostLayer>& Layer, const QColor& Base
   ClearFigures();
   FFeatures.clear();
   FFigures.clear();
+  FLooks.clear();
   FLayer = Layer;
   FBase = Base;
   if (FLayer) SetCaption(FLayer->Name());
@@ -93,6 +105,7 @@ bool THostFeatureLayer::Sync(std::vector<TModelRect>* Changed) {
     TShapeFigure* Figure = It->second;
     Touched(Figure);
     FFeatures.erase(Figure);
+    FLooks.erase(It->first);
     It = FFigures.erase(It);
     RemoveFigure(Figure);
   }
@@ -104,6 +117,7 @@ bool THostFeatureLayer::Sync(std::vector<TModelRect>* Changed) {
       FFeatures[Figure] = F;
       FFigures[F.get()] = Figure;
       Figure->SetSelected(F->Selected());
+      FLooks[F.get()] = Look(*FLayer, F.get(), FBase);
       Touched(Figure);
       continue;
     }
@@ -113,8 +127,11 @@ bool THostFeatureLayer::Sync(std::vector<TModelRect>* Changed) {
       SetFigurePoints(Figure, ModelPoints(F->Points()));
       Touched(Figure);
     }
-    if (Figure->Selected() != F->Selected()) {
-      Figure->SetSelected(F->Selected());
+    if (Figure->Selected() != F->Selected()) Figure->SetSelected(F->Selected());
+    QString Now = Look(*FLayer, F.get(), FBase);
+    QString& Was = FLooks[F.get()];
+    if (Now != Was) {
+      Was = std::move(Now);
       Touched(Figure);
     }
   }

@@ -17,6 +17,11 @@ namespace tavex::host {
 class THostFeature;
 class THostLayer;
 
+// How far, in pixels, a host figure's drawing reaches beyond its vertices:
+// symbols and marks all round; a text label further, to the right.
+inline constexpr int kHostFigureSlack = 40;
+inline constexpr int kHostLabelReach = 240;
+
 class THostFeatureLayer : public TShapeFiguresLayer {
   TAVEX_COMPOSITION_LAYER_CLASS()
 
@@ -30,7 +35,8 @@ class THostFeatureLayer : public TShapeFiguresLayer {
   THostLayer* HostLayer() const { return FLayer.get(); }
   const QColor& BaseColor() const { return FBase; }
   // Brings the figures in line with the features: features added or gone,
-  // moved vertices, the layer's and the features' visibility and selection.
+  // moved vertices, the layer's and the features' visibility, selection and
+  // look (colour, switching state, text, mark).
   // The model rectangles whose picture changed are added to Changed (old
   // and new place of a moved figure); false when nothing changed.
   bool Sync(std::vector<TModelRect>* Changed = nullptr);
@@ -49,6 +55,8 @@ class THostFeatureLayer : public TShapeFiguresLayer {
   QColor FBase;
   std::unordered_map<TFigure*, ComPtr<THostFeature>> FFeatures;
   std::unordered_map<THostFeature*, TShapeFigure*> FFigures;
+  // The look each figure was last drawn with.
+  std::unordered_map<THostFeature*, QString> FLooks;
 };
 
 // Draws the figures of a host layer; registered at the host's start.
@@ -58,7 +66,7 @@ class THostFeatureRenderer : public TRenderer {
  public:
   explicit THostFeatureRenderer(TRenderers* AOwner) : TRenderer(AOwner) {}
   static QString Description();
-  double GetDrawSlack() override { return 40; }
+  double GetDrawSlack() override { return kHostFigureSlack; }
   void RenderPoint(TFigure* Point) override;
   void RenderPolyline(TFigure* Polyline) override;
   void RenderPolygon(TFigure* Polygon) override;

@@ -1,16 +1,18 @@
 #pragma once
 // What the main window, its tests and the acceptance tour need of the
-// widget that shows the active map, whichever widget that is. The map's
+// widget that shows the active map (the framework's map window). The map's
 // container (host/model) reaches the view through its hooks, which the view
 // sets for the map it shows: the pick of a point, the status prompt and the
 // interactive pan-and-zoom.
 
+#include <QList>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
 #include <cstdint>
 #include <functional>
 
+class QAction;
 class QWidget;
 
 namespace tavex::host {
@@ -38,6 +40,19 @@ class IHostMapView {
   virtual void PanBy(const QPointF& pixels) = 0;
   virtual void ZoomToExtent() = 0;
 
+  // The window's own tools for the mode bar (zoom in, zoom out, pan, the
+  // whole map, measure), owned by the view: the modes checkable, the rest
+  // commands.
+  virtual QList<QAction*> ViewTools() = 0;
+  // One of the window's own modes is current (then no mode of the host is).
+  virtual bool ViewToolOn() = 0;
+  // The window's own mode is left: the map is without a mode.
+  virtual void LeaveViewTool() = 0;
+
+  // The picture is drawn to the end (the window draws in the background):
+  // what a screenshot shows is then what the model holds.
+  virtual bool PictureComplete() = 0;
+
   // The figures painted since the view was made: the work a refresh did.
   virtual uint64_t PaintedFigures() const = 0;
   // The host's model changed (figures, selection, modes): the view shows it.
@@ -47,16 +62,8 @@ class IHostMapView {
   std::function<void()> OnMapEdited;
 };
 
-// The kinds of view the host shows its map in, as --map-view and the
-// project file name them: "widget" (the host's own) and "framework" (the
-// framework's map window).
-enum class THostMapViewKind { Widget, Framework };
-bool ParseMapViewKind(const QString& name, THostMapViewKind& kind);
-// The kind new main windows show their map in (the host's own widget
-// unless told otherwise).
-THostMapViewKind& DefaultMapViewKind();
-// A view of the kind for the application's active map; the widget is a
-// child of Parent, which owns it.
-IHostMapView* MakeHostMapView(THostMapViewKind kind, THostApplication* app, QWidget* parent);
+// The view of the application's active map; the widget is a child of
+// Parent, which owns it.
+IHostMapView* MakeHostMapView(THostApplication* app, QWidget* parent);
 
 }  // namespace tavex::host

@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QStatusBar>
+#include <QTextStream>
 #include <QTimer>
 #include <QToolBar>
 #include <algorithm>
@@ -30,7 +31,7 @@ namespace tavex::host {
 TMainWindow::TMainWindow(THostApplication* app, QWidget* parent)
     : QMainWindow(parent),
       FApp(app),
-      FView(MakeHostMapView(DefaultMapViewKind(), app, this)),
+      FView(MakeHostMapView(app, this)),
       FStatus(new QLabel(this)),
       FIdle(new QTimer(this)),
       FUndo(new QAction(QStringLiteral("Отменить"), this)) {
@@ -121,11 +122,70 @@ bool TMainWindow::SaveProject(THostProject* project, bool askName) {
 void TMainWindow::IdleTick() {
   if (FApp->Closed()) return;
   FApp->Idle();
-  if (HostModelRevision() != FShownRevision) Rebuild();
+  if (HostModelRevision() == FShownRevision) return;
+  if (CommandsShown() != FShownCommands) {
+    Rebuild();
+    return;
+  }
+  FShownRevision = HostModelRevision();
+  auto editor = FApp->HostActiveEditor();
+  FStatus->setText(editor ? editor->StatusText() : QString());
+  UpdateUndo();
+  FView->ModelChanged();
+}
+
+QString TMainWindow::CommandsShown() const {
+  QString shown = PluginName;
+  QTextStream out(&shown);
+  auto editor = FApp->HostActiveEditor();
+  out << '|' << (FApp->ActiveProject() ? FApp->ActiveProject()->Caption() : QString());
+  for (const auto& project : FApp->AllProjects())
+    for (const auto& map : project->MapItems())
+      out << "\nmap " << project->Caption() << ':' << map->Caption() << map->IsOpen()
+          << (map->IsOpen() && editor == map->HostEditor());
+  if (!editor) {
+    out.flush();
+    return shown;
+  }
+  if (auto item = editor->HostProjectMap()) out << "\nitem " << item->Caption();
+  auto container = editor->HostMap()->Container();
+  ComPtr<ILayer> active = container->ActiveLayer();
+  out << "\nactive " << static_cast<const void*>(active.get()) << container->EditTool()
+      << static_cast<const void*>(container->CurrentHostMode().get());
+  std::function<void(const std::vector<ComPtr<THostLayer>>&)> layers = [&](const auto& list) {
+    for (const auto& layer : list) {
+      out << "\nlayer " << layer->Name() << layer->IsGroup() << '{';
+      layers(layer->Children());
+      out << '}';
+    }
+  };
+  layers(editor->HostMap()->AllLayers());
+  std::function<void(THostMenuItem*)> menu = [&](THostMenuItem* item) {
+    out << "\nmenu " << item->Name() << '/' << item->Caption() << '/' << item->ActionName() << item->Checked()
+        << item->GroupIndex() << '{';
+    for (const auto& child : item->Children()) menu(child.get());
+    out << '}';
+  };
+  for (const auto& top : editor->HostMenus()->Menus()) menu(top.get());
+  for (const auto& action : editor->HostActions()->All())
+    out << "\naction " << action->Name() << '/' << action->Caption() << '/' << action->Hint() << action->Enabled()
+        << action->Checked();
+  for (const auto& mode : editor->HostMap()->AllModes())
+    out << "\nmode " << mode->Name() << '/' << mode->Caption() << '/' << mode->Hint() << mode->Enabled();
+  if (auto item = editor->HostProjectMap())
+    for (const auto& tb : item->HostToolbars()->All()) {
+      out << "\ntoolbar " << tb->Caption() << tb->Visible() << tb->Pos().x() << ',' << tb->Pos().y();
+      for (const auto& b : tb->AllButtons())
+        out << "\nbutton " << b->Kind() << '/' << b->Name() << '/' << b->Caption() << '/' << b->HintText()
+            << b->Toggle();
+    }
+  out.flush();
+  return shown;
 }
 
 void TMainWindow::Rebuild() {
   FShownRevision = HostModelRevision();
+  FShownCommands = CommandsShown();
   BuildMenus();
   BuildToolbars();
   auto editor = FApp->HostActiveEditor();
@@ -284,8 +344,16 @@ void TMainWindow::BuildToolbars() {
   QAction* none = modes->addAction(QStringLiteral("Без режима"));
   none->setCheckable(true);
   group->addAction(none);
-  connect(none, &QAction::triggered, this, [container] { container->SetCurrentMode(nullptr); });
-  none->setChecked(!container->CurrentHostMode() && !container->EditTool());
+  connect(none, &QAction::triggered, this, [this, container] {
+    container->SetCurrentMode(nullptr);
+    FView->LeaveViewTool();
+  });
+  none->setChecked(!container->CurrentHostMode() && !container->EditTool() && !FView->ViewToolOn());
+  // The map window's own tools: zoom, pan, the whole map, measure.
+  for (QAction* tool : FView->ViewTools()) {
+    modes->addAction(tool);
+    if (tool->isCheckable()) group->addAction(tool);
+  }
   QAction* edit = modes->addAction(QStringLiteral("Редактирование фигур"));
   edit->setToolTip(QStringLiteral("Перемещение фигуры или её вершины мышью"));
   edit->setCheckable(true);
@@ -345,8 +413,11 @@ void TMainWindow::BuildToolbars() {
             QAction* qa = qt->addAction(b->Caption().isEmpty() ? QStringLiteral("Выбор") : b->Caption());
             qa->setToolTip(b->HintText());
             qa->setCheckable(true);
-            qa->setChecked(!container->CurrentHostMode() && !container->EditTool());
-            connect(qa, &QAction::triggered, this, [container] { container->SetCurrentMode(nullptr); });
+            qa->setChecked(!container->CurrentHostMode() && !container->EditTool() && !FView->ViewToolOn());
+            connect(qa, &QAction::triggered, this, [this, container] {
+              container->SetCurrentMode(nullptr);
+              FView->LeaveViewTool();
+            });
             break;
           }
           QString name = b->Name();

@@ -50,6 +50,10 @@ class TMainWindow : public QMainWindow {
  private:
   void BuildMenus();
   void BuildToolbars();
+  // What the menus, toolbars and title show, as text: the idle tick builds
+  // them again only when it differs from what they were built from, so a
+  // change of figures or selection leaves the toolbars alone.
+  QString CommandsShown() const;
   void FillMenu(QMenu* menu, THostMenuItem* item);
   // "Слои": the active map's layers, the active one checked; choosing one
   // makes it active.
@@ -73,6 +77,7 @@ class TMainWindow : public QMainWindow {
   QTimer* FIdle;
   QAction* FUndo;  // lives with the window: its shortcut works whatever menus are rebuilt
   uint64_t FShownRevision = ~0ull;
+  QString FShownCommands;
   std::vector<QToolBar*> FToolbars;
 };
 

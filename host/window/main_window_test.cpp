@@ -19,7 +19,8 @@
 
 #include "host/model/application.h"
 #include "host/model/project_file.h"
-#include "host/window/map_view.h"
+#include "framework/mapwindow/container.h"
+#include "host/window/host_map_view.h"
 #include "platform/ui/scripted_answers.h"
 #include "testing/peer_tools.h"
 
@@ -148,6 +149,50 @@ TEST(MainWindow, ToolbarRowsFollowTheirPlacesAndTheStatusLineTheMapWindow) {
   EXPECT_EQ(app->HostActiveEditor(), project->MapItems().back()->HostEditor());
 }
 
+// The idle tick builds the menus and toolbars again only when what they
+// show changed: a figure selected or moved leaves them as they are (a
+// button the user holds stays), a mode the plug-in chose or an action it
+// disabled shows at once.
+TEST(MainWindow, TheIdleTickRebuildsTheToolbarsOnlyWhenTheirCommandsChanged) {
+  TOpenMap open;
+  auto& window = open.Window;
+  auto editor = open.App->ActiveMapEditor();
+  ComPtr<IAction> action = editor->Actions()->Add("Cmd");
+  action->SetCaption("Команда");
+  ComPtr<IUserToolbar> toolbar = open.Map->Toolbars()->Add();
+  toolbar->SetCaption("Power");
+  toolbar->InsertButton(0, tbkMapCommand, "Cmd", "", "", -1);
+  ComPtr<ICustomMapMode> mode = editor->Map()->AddMode("Tool");
+  mode->SetCaption("Инструмент");
+  window.IdleTick();
+  QToolBar* modes = window.findChild<QToolBar*>("HostModes");
+  QToolBar* power = window.findChild<QToolBar*>("Power");
+  ASSERT_TRUE(modes && power);
+
+  auto layer = open.Map->HostMap()->FigureLayers().front();
+  auto line = layer->AllFeatures().front();
+  line->SetSelected(true);
+  open.Map->HostMap()->MoveFeature(line, {QPointF(0, 10), QPointF(100, 60)});
+  HostModelChanged();
+  window.IdleTick();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(window.findChild<QToolBar*>("HostModes"), modes) << "the mode bar was built again";
+  EXPECT_EQ(window.findChild<QToolBar*>("Power"), power) << "the plug-in's toolbar was built again";
+  EXPECT_TRUE(MenuItem(window, "Правка", "Отменить")->isEnabled()) << "the undo step is not shown";
+
+  open.Map->HostMap()->Container()->SetCurrentMode(mode.get());
+  action->SetEnabled(false);
+  window.IdleTick();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QAction* tool = nullptr;
+  for (QAction* a : window.findChild<QToolBar*>("HostModes")->actions())
+    if (a->text() == "Инструмент") tool = a;
+  ASSERT_TRUE(tool);
+  EXPECT_TRUE(tool->isChecked());
+  ASSERT_FALSE(window.findChild<QToolBar*>("Power")->actions().isEmpty());
+  EXPECT_FALSE(window.findChild<QToolBar*>("Power")->actions().front()->isEnabled());
+}
+
 // The demo map's layers are listed under "Слои", groups as submenus, the
 // active one checked. Choosing the switches' layer makes it active, and
 // "Сохранить активный слой как shape-файл..." writes it: ogrinfo reads its
@@ -226,6 +271,15 @@ void Drag(TMainWindow& window, QPointF from, QPoint by) {
   QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, start + by);
 }
 
+// The map as the window shows it once its drawing in the background ended.
+QImage ShownMap(TMainWindow& window) {
+  QWidget* view = window.MapView()->Widget();
+  if (auto* drawn = dynamic_cast<TCustomContainer*>(view))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return drawn->ContentUpdated(); }, 60000)) << "the drawing did not end";
+  view->repaint();
+  return view->grab().toImage();
+}
+
 // The host's edit tool, chosen on the modes toolbar: a drag from a vertex
 // moves that vertex, a drag from elsewhere on a figure moves the figure (of
 // figures under the cursor, the one drawn on top), a drag from an empty
@@ -287,7 +341,7 @@ TEST(MainWindow, TheEditToolDragsFiguresAndCtrlZUndoesTheDrags) {
   EXPECT_NEAR(line->Points()[0].y(), lineMoved[0].y() - 30 * shown, shown);
   EXPECT_NEAR(line->Points()[1].y(), lineMoved[1].y() - 30 * shown, shown);
   EXPECT_EQ(line->Points()[1].x(), lineMoved[1].x());
-  const QImage moved = window.MapView()->Widget()->grab().toImage();
+  const QImage moved = ShownMap(window);
 
   // Ctrl+Z on the map: the last drag first.
   QTest::keyClick(window.MapView()->Widget(), Qt::Key_Z, Qt::ControlModifier);
@@ -301,7 +355,7 @@ TEST(MainWindow, TheEditToolDragsFiguresAndCtrlZUndoesTheDrags) {
   EXPECT_FALSE(undo->isEnabled());
   QTest::keyClick(window.MapView()->Widget(), Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(line->Points(), line0);
-  EXPECT_NE(window.MapView()->Widget()->grab().toImage(), moved) << "the view does not show the undone drags";
+  EXPECT_NE(ShownMap(window), moved) << "the view does not show the undone drags";
 
   // Another tool turns the edit tool off: a drag is the mode's click then.
   window.IdleTick();

@@ -1,7 +1,6 @@
-// The map views as the main window shows them (the host's own widget and
-// the framework's map window), driven through their widgets with real
-// mouse and wheel events, and read back through the view's interface (what
-// the acceptance tour clicks through).
+// The map view as the main window shows it (the framework's map window),
+// driven through its widget with real mouse and wheel events, and read back
+// through the view's interface (what the acceptance tour clicks through).
 #include "host/window/host_map_view.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +9,11 @@
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
+#include <QAction>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QStatusBar>
+#include <QToolBar>
 #include <cmath>
 #include <utility>
 
@@ -17,7 +21,9 @@
 #include "host/model/map.h"
 #include "host/model/project_file.h"
 #include "framework/mapwindow/container.h"
+#include "host/window/framework_map_view.h"
 #include "host/window/main_window.h"
+#include "framework/mapwindow/container_test_support.h"
 
 namespace tavex::host {
 namespace {
@@ -28,17 +34,9 @@ const char* kZoomProject = R"({"format": "TavexGIS project", "version": 1, "capt
       {"defId": 5, "geometry": "polyline", "points": [[0, 0], [1000, 500]]},
       {"defId": 1, "geometry": "point", "points": [[700, 100]]}]}]}]})";
 
-// The new main windows show their map in the view of the kind while it lives.
-struct TViewKind {
-  explicit TViewKind(THostMapViewKind kind) : Old(DefaultMapViewKind()) { DefaultMapViewKind() = kind; }
-  ~TViewKind() { DefaultMapViewKind() = Old; }
-  THostMapViewKind Old;
-};
-
 // The project's map open and shown in a main window that ticks only when told.
 struct TShownMap {
-  explicit TShownMap(THostMapViewKind kind) : Kind(kind) { Open(); }
-  TViewKind Kind;
+  TShownMap() { Open(); }
   ComPtr<THostApplication> App = MakeComObject<THostApplication>();
   TMainWindow Window{App.get()};
   ComPtr<THostProject> Project = ParseProject(kZoomProject);
@@ -56,23 +54,13 @@ struct TShownMap {
   ComPtr<THostMapContainer> Container() const { return Item->HostMap()->Container(); }
   // The model's changes shown, and the picture drawn to the end (the
   // framework's window draws in the background).
-  void Settle(bool idle = true) {
-    if (idle)
-      Window.IdleTick();
-    else
-      View->ModelChanged();
+  void Settle() {
+    Window.IdleTick();
     if (auto* window = dynamic_cast<TCustomContainer*>(Widget()))
       EXPECT_TRUE(QTest::qWaitFor([&] { return window->ContentUpdated(); }, 60000)) << "the drawing did not end";
     Widget()->repaint();
   }
 };
-
-class MapView : public ::testing::TestWithParam<THostMapViewKind> {};
-
-INSTANTIATE_TEST_SUITE_P(Views, MapView, ::testing::Values(THostMapViewKind::Widget, THostMapViewKind::Framework),
-                         [](const auto& info) {
-                           return std::string(info.param == THostMapViewKind::Widget ? "Widget" : "Framework");
-                         });
 
 // A turn of the mouse wheel over the widget, as the window system delivers it.
 void Wheel(QWidget* widget, QPointF at, int delta) {
@@ -90,8 +78,8 @@ void ExpectSamePoint(QPointF a, QPointF b, double unitsPerPixel) {
 
 // The wheel zooms in (forwards) and out about the cursor: the model point
 // under the cursor stays under it, wherever the cursor is.
-TEST_P(MapView, TheWheelZoomsAboutTheModelPointUnderTheCursor) {
-  TShownMap shown(GetParam());
+TEST(MapView, TheWheelZoomsAboutTheModelPointUnderTheCursor) {
+  TShownMap shown;
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.Window));
   struct TCase {
     QPointF At;
@@ -112,21 +100,10 @@ TEST_P(MapView, TheWheelZoomsAboutTheModelPointUnderTheCursor) {
   }
 }
 
-// The host's own view zooms by a quarter per notch of the wheel.
-TEST(MapViewWidget, ANotchZoomsByAQuarter) {
-  TShownMap shown(THostMapViewKind::Widget);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.Window));
-  for (const auto& [delta, factor] : {std::pair{120, 1.25}, {240, 1.25 * 1.25}, {-360, 0.8 * 0.8 * 0.8}}) {
-    const QRectF before = shown.View->VisibleArea();
-    Wheel(shown.Widget(), QPointF(200, 100), delta);
-    EXPECT_NEAR(before.width() / shown.View->VisibleArea().width(), factor, 1e-9) << delta;
-  }
-}
-
 // A drag with the middle button moves the map's picture with the cursor,
 // also while the edit tool is on: no figure moves and no undo step is made.
-TEST_P(MapView, TheMiddleButtonPansWithoutEditingInAnyTool) {
-  TShownMap shown(GetParam());
+TEST(MapView, TheMiddleButtonPansWithoutEditingInAnyTool) {
+  TShownMap shown;
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.Window));
   shown.Container()->SetEditTool(true);
   auto line = shown.Item->HostMap()->FigureLayers().front()->AllFeatures().front();
@@ -162,8 +139,8 @@ TEST_P(MapView, TheMiddleButtonPansWithoutEditingInAnyTool) {
 // where the picture shows the figure and where a click takes it: a click
 // in a plug-in's mode is the container's current point in model
 // coordinates, which is what the plug-in's tools are given.
-TEST_P(MapView, AfterAZoomTheViewsPixelIsWhereTheFigureIsShownAndClicked) {
-  TShownMap shown(GetParam());
+TEST(MapView, AfterAZoomTheViewsPixelIsWhereTheFigureIsShownAndClicked) {
+  TShownMap shown;
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.Window));
   const QPointF symbol(700, 100);
   shown.View->ZoomAt(shown.View->ModelToWidget(QPointF(600, 200)), 1.5625);
@@ -189,8 +166,8 @@ TEST_P(MapView, AfterAZoomTheViewsPixelIsWhereTheFigureIsShownAndClicked) {
 
 // The plug-in's centring moves the view the user panned; zooming to the
 // extent shows the whole map again as it was first shown.
-TEST_P(MapView, ThePluginsCentringWinsOverAPanAndTheExtentShowsAllAgain) {
-  TShownMap shown(GetParam());
+TEST(MapView, ThePluginsCentringWinsOverAPanAndTheExtentShowsAllAgain) {
+  TShownMap shown;
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.Window));
   const QRectF first = shown.View->VisibleArea();
   Wheel(shown.Widget(), QPointF(100, 100), 240);
@@ -210,8 +187,8 @@ TEST_P(MapView, ThePluginsCentringWinsOverAPanAndTheExtentShowsAllAgain) {
 
 // The plug-in's pick of a point: the next click on the map gives the model
 // point under it; Esc cancels.
-TEST_P(MapView, APickTakesTheClickedModelPointAndEscCancels) {
-  TShownMap shown(GetParam());
+TEST(MapView, APickTakesTheClickedModelPointAndEscCancels) {
+  TShownMap shown;
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.Window));
   // A liveness bound only: an input no click reaches ends cancelled.
   const uint32_t limit = std::exchange(TCustomContainer::TrackingTimeLimit(), 60000u);
@@ -227,8 +204,8 @@ TEST_P(MapView, APickTakesTheClickedModelPointAndEscCancels) {
 }
 
 // The figures of a graph's flash are drawn with a halo over the map.
-TEST_P(MapView, FlashedFiguresAreDrawnWithAHalo) {
-  TShownMap shown(GetParam());
+TEST(MapView, FlashedFiguresAreDrawnWithAHalo) {
+  TShownMap shown;
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.Window));
   auto halo = [&] {
     shown.Settle();
@@ -244,11 +221,11 @@ TEST_P(MapView, FlashedFiguresAreDrawnWithAHalo) {
   EXPECT_GT(halo(), 500) << "the flashed line has no halo";
 }
 
-// The work of showing a change, counted in figures drawn: the host's own
-// widget draws every figure of the visible layers on each paint; the
-// framework's window draws again only the figures near the change.
-TEST_P(MapView, AChangeRedrawsWhatTheViewNeeds) {
-  TShownMap shown(GetParam());
+// The work of showing a change, counted in figures drawn: the window draws
+// again only the figures near the change, also when the main window's idle
+// tick shows it (the toolbars stay as they are, so the view keeps its size).
+TEST(MapView, AChangeRedrawsWhatTheViewNeeds) {
+  TShownMap shown;
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.Window));
   auto layer = shown.Item->HostMap()->FigureLayers().front();
   for (int i = 0; i < 20; ++i)
@@ -256,23 +233,177 @@ TEST_P(MapView, AChangeRedrawsWhatTheViewNeeds) {
   HostModelChanged();
   shown.Settle();
   const uint64_t before = shown.View->PaintedFigures();
-  // The view told of the change alone (the main window's idle tick also
-  // rebuilds its toolbars, which may resize the view).
   layer->AllFeatures().back()->SetSelected(true);
-  shown.Settle(false);
+  HostModelChanged();
+  shown.Settle();
   const uint64_t drawn = shown.View->PaintedFigures() - before;
-  if (GetParam() == THostMapViewKind::Widget) {
-    EXPECT_GE(drawn, 202u);
-  } else {
-    EXPECT_GE(drawn, 1u);
-    EXPECT_LT(drawn, 202u / 4);
-  }
+  EXPECT_GE(drawn, 1u);
+  EXPECT_LT(drawn, 202u / 4);
   layer->SetVisible(false);
   HostModelChanged();
   shown.Settle();
   const uint64_t hidden = shown.View->PaintedFigures();
   shown.Widget()->repaint();
   EXPECT_EQ(shown.View->PaintedFigures(), hidden) << "a hidden layer is drawn";
+}
+
+using container_test::TUserScript;
+
+// A press whose moves and release come while the window handles it (the
+// framework's modes run loops of their own until the release).
+void Drag(QWidget* widget, QPoint from, QPoint to) {
+  TUserScript script;
+  script.Then([&] {
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), widget->mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+  });
+  script.Then([&] { QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, to); });
+  script.Start();
+  QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, from);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 60000));
+}
+
+QAction* Tool(TMainWindow& window, const char* name) {
+  auto* action = window.findChild<QAction*>(QLatin1String(name));
+  EXPECT_TRUE(action) << name;
+  auto* bar = window.findChild<QToolBar*>(QStringLiteral("HostModes"));
+  EXPECT_TRUE(bar && bar->actions().contains(action)) << name << " is not on the mode bar";
+  return action;
+}
+
+// The mode bar's own tools of the framework's window, clicked and used with
+// the mouse: zoom in and out, pan, the whole map, and measuring, whose
+// length the status line shows in metres. A tool is the only mode: it
+// leaves the plug-in's mode, and the plug-in's mode leaves it.
+TEST(MapView, TheModeBarZoomsPansShowsAllAndMeasuresInMetres) {
+  TShownMap shown;
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.Window));
+  shown.Window.IdleTick();
+  ComPtr<ICustomMapMode> mode = shown.Item->HostMap()->AddMode(QStringLiteral("Tool"));
+  shown.Container()->SetCurrentMode(mode.get());
+  shown.Window.IdleTick();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  // The tool's button on the mode bar as it is now, clicked.
+  auto click = [&](QAction* tool) {
+    auto* bar = shown.Window.findChild<QToolBar*>(QStringLiteral("HostModes"));
+    QWidget* button = bar ? bar->widgetForAction(tool) : nullptr;
+    ASSERT_TRUE(button) << tool->objectName().toStdString();
+    QTest::mouseClick(button, Qt::LeftButton);
+  };
+  const QRectF all = shown.View->VisibleArea();
+
+  QAction* zoomIn = Tool(shown.Window, "ZoomInTool");
+  ASSERT_TRUE(zoomIn);
+  click(zoomIn);
+  EXPECT_TRUE(zoomIn->isChecked());
+  EXPECT_FALSE(shown.Container()->CurrentHostMode()) << "the plug-in's mode is still on";
+  const QPoint at(300, 200);
+  Drag(shown.Widget(), at, at);
+  EXPECT_LT(shown.View->VisibleArea().width(), all.width() * 0.95) << "a click did not zoom in";
+
+  QAction* zoomOut = Tool(shown.Window, "ZoomOutTool");
+  ASSERT_TRUE(zoomOut);
+  click(zoomOut);
+  EXPECT_FALSE(zoomIn->isChecked());
+  const double zoomed = shown.View->VisibleArea().width();
+  Drag(shown.Widget(), at, at);
+  EXPECT_GT(shown.View->VisibleArea().width(), zoomed * 1.05) << "a click did not zoom out";
+
+  QAction* pan = Tool(shown.Window, "PanTool");
+  ASSERT_TRUE(pan);
+  click(pan);
+  const QPointF grabbed = shown.View->WidgetToModel(at);
+  Drag(shown.Widget(), at, at + QPoint(-60, 40));
+  const double unit = shown.View->VisibleArea().width() / shown.Widget()->width();
+  ExpectSamePoint(shown.View->WidgetToModel(at + QPoint(-60, 40)), grabbed, 2 * unit);
+
+  QAction* whole = Tool(shown.Window, "ZoomToExtentTool");
+  ASSERT_TRUE(whole);
+  whole->trigger();
+  EXPECT_NEAR(shown.View->VisibleArea().width(), all.width(), 1e-6 * all.width());
+  EXPECT_NEAR(shown.View->VisibleArea().left(), all.left(), 1e-6 * all.width());
+
+  // Measuring: a press fixes the first point, the pointer's place the end.
+  QAction* measure = Tool(shown.Window, "MeasureTool");
+  ASSERT_TRUE(measure);
+  click(measure);
+  const QPoint from = shown.View->ModelToWidget(QPointF(0, 0)).toPoint();
+  const QPoint to = shown.View->ModelToWidget(QPointF(1000, 500)).toPoint();
+  const double expected = QLineF(shown.View->WidgetToModel(from), shown.View->WidgetToModel(to)).length();
+  QString said;
+  TUserScript script;
+  script.Then([&] { QTest::mouseRelease(shown.Widget(), Qt::LeftButton, Qt::NoModifier, from); })
+      .Then([&] {
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), shown.Widget()->mapToGlobal(QPointF(to)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(shown.Widget(), &move);
+      })
+      .Then([&] {
+        said = shown.Window.statusBar()->currentMessage();
+        QTest::keyClick(shown.Widget(), Qt::Key_Escape);
+      });
+  script.Start();
+  QTest::mousePress(shown.Widget(), Qt::LeftButton, Qt::NoModifier, from);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 60000));
+  const QRegularExpression length(QStringLiteral("^Длина: ([0-9\\s,.\u00a0]+) м"));
+  const QRegularExpressionMatch match = length.match(said);
+  ASSERT_TRUE(match.hasMatch()) << said.toStdString();
+  bool ok = false;
+  const double metres = QLocale().toDouble(match.captured(1).trimmed(), &ok);
+  ASSERT_TRUE(ok) << said.toStdString();
+  EXPECT_NEAR(metres, expected, 0.1) << said.toStdString();
+  EXPECT_NEAR(metres, 1118, 20) << "not the line from (0, 0) to (1000, 500)";
+
+  // The plug-in's mode chosen again leaves the window's tool.
+  shown.Container()->SetCurrentMode(mode.get());
+  shown.Window.IdleTick();
+  EXPECT_FALSE(measure->isChecked());
+  EXPECT_FALSE(shown.View->ViewToolOn());
+}
+
+// FlashFeature called for several features in one go (as the plug-in
+// flashes what it found) is one flash of all of them in the window.
+TEST(MapView, FeaturesFlashedInOneCallFlashTogether) {
+  TShownMap shown;
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.Window));
+  auto* view = dynamic_cast<TFrameworkMapView*>(shown.View);
+  ASSERT_TRUE(view);
+  auto layer = shown.Item->HostMap()->FigureLayers().front();
+  for (const auto& feature : layer->AllFeatures()) shown.Container()->FlashFeature(layer.get(), feature.get());
+  shown.Container()->FlashFeature(layer.get(), layer->AllFeatures().front().get());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return view->FlashBatches() > 0; }, 60000));
+  QApplication::processEvents();
+  EXPECT_EQ(view->FlashBatches(), 1u);
+  EXPECT_EQ(view->LastFlashFigures(), layer->AllFeatures().size());
+}
+
+// The layers are drawn first to last: a switched-off symbol of a later layer
+// is hollow over the line of an earlier one it stands on.
+TEST(MapView, SymbolsOfALaterLayerAreDrawnOverLinesOfAnEarlierOne) {
+  const char* project = R"({"format": "TavexGIS project", "version": 1, "caption": "P", "items": [
+  {"type": "map", "caption": "M", "open": true, "layers": [
+    {"name": "L", "kind": 5, "seqId": 1, "fields": [], "features": [
+      {"defId": 5, "geometry": "polyline", "points": [[0, 0], [1000, 0]]},
+      {"defId": 5, "geometry": "polyline", "points": [[0, 500], [1000, 500]]}]},
+    {"name": "S", "kind": 5, "seqId": 2, "fields": [{"name": "_State", "type": 1}], "features": [
+      {"defId": 1, "geometry": "point", "points": [[500, 0]], "values": {"_State": 0}}]}]}]})";
+  const ComPtr<THostApplication> app = MakeComObject<THostApplication>();
+  TMainWindow window{app.get()};
+  window.SetIdleInterval(0);
+  auto p = ParseProject(project);
+  app->AddProject(p, false);
+  app->OpenMap(p->MapItems().front());
+  window.resize(900, 600);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  window.IdleTick();
+  auto* view = dynamic_cast<TCustomContainer*>(window.MapView()->Widget());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return view->ContentUpdated(); }, 60000));
+  view->repaint();
+  const QImage image = view->grab().toImage();
+  const QPoint at = window.MapView()->ModelToWidget(QPointF(500, 0)).toPoint();
+  EXPECT_EQ(QColor(image.pixel(at)), QColor(Qt::white));
 }
 
 }  // namespace
