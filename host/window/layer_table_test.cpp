@@ -34,11 +34,6 @@ const char* kTableProject = R"({"format": "TavexGIS project", "version": 1, "cap
       {"defId": 1, "geometry": "point", "points": [[50, 25]], "values": {"_Text": "Опора 1"}}]}]}]})";
 
 struct TTableMap {
-  struct TKind {
-    TKind() : Old(DefaultMapViewKind()) { DefaultMapViewKind() = THostMapViewKind::Framework; }
-    ~TKind() { DefaultMapViewKind() = Old; }
-    THostMapViewKind Old;
-  } Kind;
   ComPtr<THostApplication> App = MakeComObject<THostApplication>();
   TMainWindow Window{App.get()};
   ComPtr<THostProject> Project = ParseProject(kTableProject);

@@ -43,11 +43,6 @@ const char* kExportProject = R"({"format": "TavexGIS project", "version": 1, "ca
 
 // The map shown in the framework's window of a main window, drawn to the end.
 struct TFrameworkMap {
-  struct TKind {
-    TKind() : Old(DefaultMapViewKind()) { DefaultMapViewKind() = THostMapViewKind::Framework; }
-    ~TKind() { DefaultMapViewKind() = Old; }
-    THostMapViewKind Old;
-  } Kind;
   ComPtr<THostApplication> App = MakeComObject<THostApplication>();
   TMainWindow Window{App.get()};
   ComPtr<THostProject> Project = ParseProject(kExportProject);
