@@ -1,5 +1,6 @@
 #include "framework/compositions/composition_cache.h"
 
+#include <utility>
 #include <QCoreApplication>
 #include <QPrinter>
 #include <chrono>
@@ -33,7 +34,14 @@ void FreePrinter() {
 
 }  // namespace
 
+namespace {
+TDrawClock TheDrawClock = nullptr;
+}  // namespace
+
+TDrawClock SetDrawClock(TDrawClock Clock) { return std::exchange(TheDrawClock, Clock); }
+
 uint32_t DrawTickCount() {
+  if (TheDrawClock) return TheDrawClock();
   using namespace std::chrono;
   // One second before the first call: a deadline of 0 is then always past.
   static const steady_clock::time_point Start = steady_clock::now() - seconds(1);

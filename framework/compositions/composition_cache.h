@@ -32,6 +32,10 @@ enum TDrawPhase : uint8_t { dpStarting, dpDrawing, dpFinishing };
 // deadline keep drawing).
 inline constexpr uint32_t kDrawNoTimeLimit = 0xFFFFFFFFu;
 uint32_t DrawTickCount();
+// Tests of sliced drawing drive the counter themselves: a clock given here
+// replaces the steady clock until the previous one is given back.
+using TDrawClock = uint32_t (*)();
+TDrawClock SetDrawClock(TDrawClock Clock);
 // DrawTickCount() > TimeOverTick.
 bool DrawTimeIsOver(uint32_t TimeOverTick);
 

@@ -4,7 +4,6 @@
 
 #include <QImage>
 #include <QPainter>
-#include <QThread>
 
 #include <functional>
 #include <memory>
@@ -23,6 +22,11 @@
 
 namespace tavex {
 namespace composition_page_test {
+
+// The drawing clock of the tests that slice a pass: it moves only when a
+// layer says its step took time.
+uint32_t FakeDrawTicks = 1000;
+uint32_t FakeDrawClock() { return FakeDrawTicks; }
 
 // A layer that fills its model extent with a colour, one step per drawing
 // call until it has taken StepsNeeded steps, and writes what it did into a
@@ -47,7 +51,7 @@ class TPageTestLayer : public TCompositionLayer {
     if (Log) Log->push_back(Caption());
     LastSelectedOnly = SelectedOnly;
     if (Throws) throw ECompositionError(QStringLiteral("сбой рисования"));
-    if (SleepMs) QThread::msleep(SleepMs);
+    if (StepMs) FakeDrawTicks += StepMs;
     if (!IsEmptyModelRect(Extent)) {
       const TPoint A = Transformator->PointModelToDevice(TModelPoint{Extent.Xmin, Extent.Ymin});
       const TPoint B = Transformator->PointModelToDevice(TModelPoint{Extent.Xmax, Extent.Ymax});
@@ -65,7 +69,7 @@ class TPageTestLayer : public TCompositionLayer {
   int StepsNeeded = 1;
   int Steps = 0;
   bool Throws = false;
-  unsigned SleepMs = 0;
+  unsigned StepMs = 0;
   bool LastSelectedOnly = false;
 };
 
@@ -404,14 +408,17 @@ TEST_F(CompositionPageTest, ADrawingPassResumesAtTheSameLayerAfterTheTimeRunsOut
   auto* A = AddLayer(Page->Layers(), QStringLiteral("a"));
   auto* B = AddLayer(Page->Layers(), QStringLiteral("b"));
   B->StepsNeeded = 3;
-  A->SleepMs = B->SleepMs = 30;
+  A->StepMs = B->StepMs = 30;
   std::vector<TDrawPhase> Phases;
 
   QImage Image(20, 20, QImage::Format_ARGB32_Premultiplied);
   QPainter P(&Image);
   TPaintFlatTransformator T(TRect{0, 0, 20, 20}, TFlatPoint{0, 20}, 1, 1, 1, muUnknown);
-  // Each slice ends 10 ms from its start, so each call draws one step.
+  // Each slice ends 10 ms from its start and each step takes 30 ms of the
+  // tests' own clock, so each call draws one step.
+  const TDrawClock Previous = SetDrawClock(FakeDrawClock);
   const int Calls = DrawPage(Page, &P, &T, [] { return DrawTickCount() + 10; });
+  SetDrawClock(Previous);
   EXPECT_EQ(Log, (std::vector<QString>{QStringLiteral("b"), QStringLiteral("b"), QStringLiteral("b"), QStringLiteral("a")}));
   EXPECT_EQ(Calls, 4);
   EXPECT_EQ(B->Steps, 3);
