@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSplitter>
 #include <QTextBlock>
 #include <QTreeWidget>
@@ -16,6 +17,7 @@
 
 #include "controls/panels/group_panels.h"
 #include "core/images/tavex_images.h"
+#include "core/log/log.h"
 #include "core/regex/regex.h"
 #include "platform/automation/stream.h"
 #include "platform/ui/dialogs.h"
@@ -142,6 +144,12 @@ void TLogJournal::Build(const QStringList& Lines) {
 
 // --- Reading --------------------------------------------------------------------------
 
+QString RepeatCountText(int Count) {
+  const int Last = Count % 10, LastTwo = Count % 100;
+  const bool Few = Last >= 2 && Last <= 4 && (LastTwo < 12 || LastTwo > 14);
+  return QStringLiteral("(повторено %1 %2)").arg(Count).arg(Few ? QStringLiteral("раза") : QStringLiteral("раз"));
+}
+
 QStringList ReadLogLines(const QString& FileName) {
   QFile F(FileName);
   if (!F.open(QIODevice::ReadOnly))
@@ -150,8 +158,15 @@ QStringList ReadLogLines(const QString& FileName) {
   const QString Text = QString::fromUtf8(F.readAll());
   QStringList Lines = Text.split(QLatin1Char('\n'));
   if (!Lines.isEmpty() && Lines.last().isEmpty()) Lines.removeLast();
-  for (QString& L : Lines)
+  // The log's fold " (message repeat count = N)" ends a line; it is shown
+  // in the user's words.
+  static const QRegularExpression Fold(QStringLiteral(" \\(message repeat count = (\\d{1,9})\\)$"));
+  for (QString& L : Lines) {
     if (L.endsWith(QLatin1Char('\r'))) L.chop(1);
+    if (!L.endsWith(QLatin1Char(')'))) continue;
+    const QRegularExpressionMatch M = Fold.match(L);
+    if (M.hasMatch()) L.replace(M.capturedStart(), M.capturedLength(), u' ' + RepeatCountText(M.captured(1).toInt()));
+  }
   return Lines;
 }
 
@@ -333,6 +348,8 @@ bool ShowLogJournal(const QString& FileName, const QString& SessionStart, const 
   TLogJournal Journal(SessionStart, SessionEnd, ProcBegin, ProcEnd);
   {
     ui::THourglass Busy;
+    // Lines and counts the log still holds back are shown too.
+    FlushLog();
     Journal.Build(ReadLogLines(FileName));
   }
   TLogForm Form;

@@ -91,7 +91,10 @@ class TLogForm : public QDialog {
 // patterns are regular expressions matched anywhere in a line, ignoring case.
 bool ShowLogJournal(const QString& FileName, const QString& SessionStart, const QString& SessionEnd,
                     const QString& ProcBegin, const QString& ProcEnd);
-// The lines of a log file, read once; EFOpenError when it cannot be read.
+// The lines of a log file, read once, a folded line's count in Russian
+// ("(повторено 3 раза)"); EFOpenError when the file cannot be read.
 QStringList ReadLogLines(const QString& FileName);
+// "(повторено N раз)" with the word agreeing with N.
+QString RepeatCountText(int Count);
 
 }  // namespace tavex

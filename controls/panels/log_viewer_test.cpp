@@ -11,8 +11,11 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTreeWidget>
+#include <utility>
+#include <vector>
 
 #include "controls/panels/group_panels.h"
+#include "core/log/log.h"
 #include "platform/automation/stream.h"
 #include "platform/ui/scripted_answers.h"
 
@@ -168,6 +171,42 @@ TEST_F(LogViewerTest, WindowShowsNodesSelectsProceduresAndSearches) {
   F.Search();
   EXPECT_EQ(Answers.LastText(), QStringLiteral("Не найдено"));
   EXPECT_TRUE(Answers.Problems().isEmpty()) << Answers.Problems().join("; ").toStdString();
+}
+
+// The program's own log, shown while it still holds counts back: the viewer
+// shows them, and every fold in the user's words.
+TEST_F(LogViewerTest, FoldedLinesReadInRussian) {
+  for (const auto& [Count, Text] : std::vector<std::pair<int, QString>>{{1, "(повторено 1 раз)"},
+                                                                         {3, "(повторено 3 раза)"},
+                                                                         {12, "(повторено 12 раз)"},
+                                                                         {22, "(повторено 22 раза)"},
+                                                                         {111, "(повторено 111 раз)"}})
+    EXPECT_EQ(RepeatCountText(Count), Text) << Count;
+  QTemporaryDir Dir;
+  const QString Path = Dir.filePath(QStringLiteral("TavexPower.log"));
+  SetLogDirectFileName(Path);
+  SetLogPrecision(lpMain);
+  LogMessage(Start);
+  LogMessage(QStringLiteral("Соединение"));
+  LogMessage(QStringLiteral("Соединение"));
+  for (int I = 0; I < 5; ++I) LogRepeating(QStringLiteral("Отрисовка телеобъектов: %1 мсек").arg(I));
+  QString Shown;
+  ui::ScriptedAnswers Answers;
+  Answers.AnswerDialog([&](QDialog& D) {
+    auto& F = static_cast<TLogForm&>(D);
+    F.TreeView->setCurrentItem(F.TreeView->topLevelItem(0)->child(0)->child(0));
+    Shown = F.Memo->toPlainText();
+    return ui::mrOk;
+  });
+  const bool Closed = ShowLogJournal(Path, Start, End, Begin, Finish);
+  SetLogDirectFileName(QString());
+  SetLogPrecision(lpNone);
+  EXPECT_TRUE(Closed);
+  QStringList Texts;
+  for (const QString& L : Shown.split(QLatin1Char('\n'))) Texts << L.mid(25);
+  EXPECT_EQ(Texts, QStringList({Start, "Соединение (повторено 2 раза)", "Отрисовка телеобъектов: 0 мсек",
+                                "Отрисовка телеобъектов: 4 мсек (повторено 4 раза)"}));
+  EXPECT_FALSE(Shown.contains(QStringLiteral("message repeat count")));
 }
 
 TEST_F(LogViewerTest, ShowLogJournalReadsTheFileOnce) {

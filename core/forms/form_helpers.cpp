@@ -185,9 +185,21 @@ void InstallFormHelpers() {
         QWidget* owner = dialog.parentWidget() ? dialog.parentWidget()->window() : QApplication::activeWindow();
         if (owner == &dialog) owner = nullptr;
         SetModalOwnerWindow(owner);
+        // Centred at the size it will show at: one nobody sized takes its
+        // size hint, as the show itself would.
+        if (!dialog.testAttribute(Qt::WA_Resized)) {
+          dialog.adjustSize();
+          dialog.setAttribute(Qt::WA_Resized, false);
+        }
         int left = 0, top = 0;
         GetCenteredFormPosition(&dialog, left, top);
-        if (left != dialog.x() || top != dialog.y()) dialog.move(left, top);
+        // A form shown where it was designed that nothing has placed (no
+        // stored placement, no move) has no designed place here: it would
+        // open at the screen's corner over the main window, so it is
+        // centred as a main-form-centred one is.
+        if (ui::FormPosition(&dialog) == ui::poDesigned && !dialog.testAttribute(Qt::WA_Moved))
+          CenterWindowRect(dialog.width(), dialog.height(), left, top);
+        if (left != dialog.x() || top != dialog.y() || !dialog.testAttribute(Qt::WA_Moved)) dialog.move(left, top);
       },
       [](QDialog&) { SetModalOwnerWindow(nullptr); });
   gFormHelpersInstalled = true;

@@ -70,7 +70,8 @@ void GetCenteredFormPosition(const QWidget* form, int& left, int& top);
 void CenterWindowRect(int width, int height, int& left, int& top);
 
 // Installs the centring rule and the modal owner into every modal show of the
-// window services. Done once at start-up; the uninstall takes them out again.
+// window services; a form left at its designed place that nothing ever
+// moved is centred too. Done once at start-up; the uninstall takes them out again.
 void InstallFormHelpers();
 void UninstallFormHelpers();
 bool FormHelpersInstalled();

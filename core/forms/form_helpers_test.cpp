@@ -95,6 +95,36 @@ TEST_F(CenteringTest, ModalDialogIsCentredOnTheWindowItWasOpenedFrom) {
   EXPECT_EQ(ModalOwnerWindow(), nullptr);  // cleared after the show
 }
 
+// A form shown where it was designed: one that nothing placed opens centred
+// on the window it came from, not at the screen's corner; one placed (a
+// stored placement) opens there.
+TEST_F(CenteringTest, AnUnplacedDesignedFormIsCentredAndAPlacedOneStays) {
+  QWidget mainForm;
+  mainForm.setGeometry(200, 100, 800, 600);
+  ui::SetMainForm(&mainForm);
+  ui::ScriptedAnswers answers;
+  QPoint shownAt;
+  auto show = [&](QDialog& dialog) {
+    answers.AnswerDialog([&](QDialog& d) {
+      shownAt = d.pos();
+      return ui::mrOk;
+    });
+    ui::ShowModal(dialog);
+    return shownAt;
+  };
+  QDialog unplaced;
+  unplaced.resize(400, 300);
+  EXPECT_EQ(show(unplaced), QPoint(200 + (800 - 400) / 2, 100 + (600 - 300) / 2));
+  unplaced.move(10, 20);  // the user moved it
+  EXPECT_EQ(show(unplaced), QPoint(10, 20)) << "shown again where it was left";
+
+  QDialog placed;
+  placed.resize(400, 300);
+  placed.move(30, 40);
+  EXPECT_EQ(show(placed), QPoint(30, 40));
+  EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(u'\n').toStdString();
+}
+
 TEST_F(CenteringTest, CentresOnTheMainFormOrScreenAndClampsToTheScreen) {
   int left = -1, top = -1;
   // No owner, no active window, no main form: the screen.

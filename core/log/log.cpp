@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <atomic>
 #include <cstdio>
@@ -34,6 +35,9 @@ constexpr qsizetype kFlushBytes = 64 * 1024;
 // (deleted or replaced by the user); every explicit flush checks.
 constexpr int64_t kNameCheckMs = 100;
 std::atomic<int64_t> gSizeLimit{16 * 1024 * 1024};
+// How often a long run of repeating lines has its counts written.
+constexpr int64_t kRepeatsIntervalMs = 60 * 1000;
+constexpr qsizetype kMaxRepeatKinds = 32;
 
 struct TLogState {
   std::mutex NameLock;  // guards DirectFileName only
@@ -67,6 +71,17 @@ struct TLogState {
   dev_t OpenDevice = 0;
   ino_t OpenInode = 0;
   bool FailureReported = false;
+
+  // The run of repeating lines: one entry per kind (the text with its
+  // numbers masked), in the order first seen.
+  struct TRepeat {
+    QString Shape;
+    QString LastText;
+    int Count = 0;  // counted since the kind's last line
+    int64_t LastTimeMs = 0;
+  };
+  QList<TRepeat> Repeats;
+  int64_t RepeatsWrittenMs = 0;
 
   // The stamp's date and time to the second, made once a second.
   time_t StampSecond = -1;
@@ -356,9 +371,8 @@ void FollowName(TLogState& s) {
   s.DefaultName = LogDirectFileName().isEmpty();
 }
 
-void WriteMessage(TLogState& s, const QString& text, TLogPrecision level) {
+void WriteMessage(TLogState& s, const QString& text, TLogPrecision level, int64_t now) {
   FollowName(s);
-  const int64_t now = NowMs();
   bool flush = s.Exiting || now - s.LastFlushMs >= kFlushIntervalMs;
   if (text != s.LastMessage) {
     // The line of the fold is finished: it waits with the others.
@@ -397,10 +411,37 @@ void WriteMessage(TLogState& s, const QString& text, TLogPrecision level) {
     Failed(s, error);
 }
 
+void WriteMessage(TLogState& s, const QString& text, TLogPrecision level) { WriteMessage(s, text, level, NowMs()); }
+
+// Each kind of the run that came again since its last line is written once
+// more, with its last text and time and the count.
+void WriteRepeats(TLogState& s) {
+  for (TLogState::TRepeat& r : s.Repeats) {
+    if (r.Count == 0) continue;
+    WriteMessage(s, r.LastText + QStringLiteral(" (message repeat count = %1)").arg(r.Count), lpMain, r.LastTimeMs);
+    r.Count = 0;
+  }
+  s.RepeatsWrittenMs = NowMs();
+}
+
+// Ends the run before a message of another kind.
+void EndRepeats(TLogState& s) {
+  if (s.Repeats.isEmpty()) return;
+  WriteRepeats(s);
+  s.Repeats.clear();
+}
+
+QString RepeatShape(const QString& text) {
+  static const QRegularExpression number(QStringLiteral("\\d+(?:[.,]\\d+)*"));
+  QString shape = text;
+  return shape.replace(number, QStringLiteral("#"));
+}
+
 void FlushAtExit() {
   TLogState& s = State();
   std::lock_guard<std::mutex> lock(s.Lock);
   s.Exiting = true;
+  WriteRepeats(s);
   QString error;
   if (!FlushLocked(s, error, true)) Failed(s, error);
 }
@@ -555,9 +596,34 @@ void LogMessage(const QString& text, TLogPrecision level, bool debugOnly) noexce
     if (static_cast<int>(level) > gPrecision.load()) return;
     TLogState& s = State();
     std::lock_guard<std::mutex> lock(s.Lock);
+    EndRepeats(s);
     WriteMessage(s, text, level);
   } catch (...) {
     // The log never raises to its caller.
+  }
+}
+
+void LogRepeating(const QString& text, TLogPrecision level) noexcept {
+  try {
+    if (static_cast<int>(level) > gPrecision.load()) return;
+    TLogState& s = State();
+    std::lock_guard<std::mutex> lock(s.Lock);
+    const QString shape = RepeatShape(text);
+    const int64_t now = NowMs();
+    for (TLogState::TRepeat& r : s.Repeats) {
+      if (r.Shape != shape) continue;
+      ++r.Count;
+      r.LastText = text;
+      r.LastTimeMs = now;
+      if (now - s.RepeatsWrittenMs >= kRepeatsIntervalMs || now < s.RepeatsWrittenMs) WriteRepeats(s);
+      return;
+    }
+    // A run is a few kinds of line; one of many kinds is no run.
+    if (s.Repeats.size() >= kMaxRepeatKinds) EndRepeats(s);
+    if (s.Repeats.isEmpty()) s.RepeatsWrittenMs = now;
+    s.Repeats.append({shape, text, 0, now});
+    WriteMessage(s, text, level, now);
+  } catch (...) {
   }
 }
 
@@ -570,6 +636,7 @@ void FlushLog() {
     TLogState& s = State();
     std::lock_guard<std::mutex> lock(s.Lock);
     FollowName(s);
+    WriteRepeats(s);
     QString error;
     if (!FlushLocked(s, error, true)) Failed(s, error);
   } catch (...) {
@@ -587,6 +654,7 @@ void DeleteLogFile() {
   QFile::remove(GetCurrentLogFileName());
   s.CloseFile();
   s.ResetFold();
+  s.Repeats.clear();
 }
 
 }  // namespace tavex

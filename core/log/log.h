@@ -33,6 +33,14 @@ void SetLogDirectFileName(const QString& fileName);
 // Writes one message; never raises. A failed write is reported once (on
 // the process's warning output) and retried with the next message.
 void LogMessage(const QString& text, TLogPrecision level = lpMain, bool debugOnly = false) noexcept;
+// A line that a stream of events writes again and again (telemetry's lines
+// per message, which differ only in their numbers): the first of its kind
+// in a run is written at once; later ones that differ from it only in their
+// numbers are counted, and each kind is written once more, with its last
+// text and " (message repeat count = N)" for the N counted, when any other
+// message comes, at FlushLog, at exit, and at most once a minute while the
+// run goes on. Never raises.
+void LogRepeating(const QString& text, TLogPrecision level = lpMain) noexcept;
 // Formats "%s", "%d", "%x", "%f", "%g", "%e", "%n", "%u" (with index, width
 // and precision) first; a bad format or argument raises EConvertError
 // before anything is written.

@@ -139,6 +139,33 @@ TEST_F(LogTest, AFullFileIsRotatedWhileAnotherWriterHasItOpen) {
   EXPECT_TRUE(Texts().endsWith("line 39"));
 }
 
+// A stream's lines that differ only in their numbers, alternating: the first
+// of each kind is written, the rest only counted; another message, or a
+// flush, writes each kind once more with its last numbers and its count.
+TEST_F(LogTest, RepeatingLinesOfAStreamAreCountedNotWritten) {
+  LogMessage("Запуск");
+  for (int i = 1; i <= 300; ++i) {
+    LogRepeating(QStringLiteral("Отрисовка телеобъектов: %1 мсек").arg(i % 7));
+    LogRepeating(QStringLiteral("Время заполнения таблицы = 0.%1").arg(i % 10, 3, 10, QLatin1Char('0')));
+    LogRepeating("Пришли новые данные ...", lpDetails);  // filtered out
+  }
+  EXPECT_EQ(QString::fromUtf8(RawContents()).count("\r\n"), 3) << "only the first of each kind is written at once";
+  LogMessage("Остановка");
+  LogRepeating("Отрисовка телеобъектов: 9 мсек");  // a new run after the message
+  EXPECT_EQ(Texts(), QStringList({"Запуск", "Отрисовка телеобъектов: 1 мсек", "Время заполнения таблицы = 0.001",
+                                  "Отрисовка телеобъектов: 6 мсек (message repeat count = 299)",
+                                  "Время заполнения таблицы = 0.000 (message repeat count = 299)", "Остановка",
+                                  "Отрисовка телеобъектов: 9 мсек"}));
+  // A flush writes the counts so far; the run goes on counting after it.
+  LogRepeating("Отрисовка телеобъектов: 10 мсек");
+  LogRepeating("Отрисовка телеобъектов: 11 мсек");
+  FlushLog();
+  LogRepeating("Отрисовка телеобъектов: 12 мсек");
+  LogRepeating("Другая строка 1");
+  EXPECT_EQ(Texts().mid(7), QStringList({"Отрисовка телеобъектов: 11 мсек (message repeat count = 2)",
+                                         "Другая строка 1", "Отрисовка телеобъектов: 12 мсек (message repeat count = 1)"}));
+}
+
 TEST_F(LogTest, EmptyMessages) {
   LogMessage("");  // the first message starts a line even when empty
   LogMessage("");  // an empty repeat writes nothing

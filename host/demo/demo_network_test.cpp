@@ -11,9 +11,14 @@
 #include <QDialog>
 #include <QFile>
 #include "core/log/log.h"
+#include "platform/ui/dialogs.h"
+#include "core/forms/form_helpers.h"
 #include "plugin/map/map_tools.h"
 #include "platform/host/model_point.h"
 #include <QImage>
+#include <QScreen>
+#include <algorithm>
+#include <cstdio>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <set>
@@ -309,6 +314,51 @@ TEST_F(DemoNetworkTest, MenusToolbarsAndTheCatalogueTreeShowNoGeneratedTile) {
     EXPECT_TRUE(tiles.isEmpty()) << tiles.join(u'\n').toStdString();
   }
   SetCatalogueInfoSystem({});
+}
+
+// A card opened over the host's window comes up centred on it, not at the
+// screen's corner over the map; closed and opened again, it comes back where
+// it was left.
+TEST_F(DemoNetworkTest, ACardOpensCentredOnTheHostsWindow) {
+  CreateDemoNetwork(FInfo.get());
+  SetCatalogueInfoSystem(ComPtr<IPowerInfoSystem>(FInfo.get()));
+  InstallFormHelpers();
+  ComPtr<IPowerObject> station = FInfo->ObjectByGUID(QStringLiteral("{D3E40000-0000-4000-8000-000000000002}"));
+  ASSERT_TRUE(station);
+  TSimplePowerObject object(station->Id());
+  object.SetInfoSystem(ComPtr<IPowerInfoSystem>(FInfo.get()));
+  host::TMainWindow window(FApp.get());
+  window.SetIdleInterval(0);
+  window.setGeometry(40, 30, 720, 540);
+  window.show();
+  ui::SetMainForm(&window);
+  QApplication::processEvents();
+  QList<QRect> shown;
+  ui::ScriptedAnswers answers;
+  auto record = [&](QDialog& d) {
+    shown << QRect(d.pos(), d.size());
+    return ui::mrCancel;
+  };
+  answers.AnswerDialog(record);
+  ShowObjectDataForm(object);
+  answers.AnswerDialog(record);
+  ShowObjectDataForm(object);
+  ui::SetMainForm(nullptr);
+  UninstallFormHelpers();
+  SetCatalogueInfoSystem({});
+  ASSERT_EQ(shown.size(), 2);
+  const QRect host = window.frameGeometry();
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  std::printf("host window %d,%d %dx%d; card %d,%d %dx%d\n", host.x(), host.y(), host.width(), host.height(),
+              shown[0].x(), shown[0].y(), shown[0].width(), shown[0].height());
+  EXPECT_NE(shown[0].topLeft(), QPoint(0, 0)) << "not at the screen's corner";
+  // Centred on the host's window, as far as the screen lets it.
+  const int left = std::clamp(host.left() + (host.width() - shown[0].width()) / 2, 0,
+                              std::max(0, screen.width() - shown[0].width()));
+  const int top = std::clamp(host.top() + (host.height() - shown[0].height()) / 2, 0,
+                             std::max(0, screen.height() - shown[0].height()));
+  EXPECT_EQ(shown[0].topLeft(), QPoint(left, top));
+  EXPECT_EQ(shown[1], shown[0]) << "opened again where it was left";
 }
 
 // The larger network copies the rows of one line and one support saved

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "core/parsing/parser_problems.h"
 #include "platform/data/connection_string.h"
 #include "platform/system/save_file.h"
 
@@ -372,7 +373,7 @@ ComPtr<THostProject> ParseProject(const QByteArray& json, const QString& source)
   QJsonParseError error;
   const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
   if (error.error != QJsonParseError::NoError)
-    Fail(source, QStringLiteral("ошибка JSON в позиции %1: %2").arg(error.offset).arg(error.errorString()));
+    Fail(source, QStringLiteral("ошибка JSON в позиции %1: %2").arg(error.offset).arg(JsonProblemText(error.error)));
   if (!doc.isObject()) Fail(source, QStringLiteral("проект должен быть объектом JSON"));
   const QJsonObject root = doc.object();
   if (root.value("format").toString() != kFormat)

@@ -94,6 +94,19 @@ pid_t gStarted = 0;
 // connection waits for it rather than starting another.
 bool gRestarting = false;
 
+TOfficeFailureHandler& FailureHandler() {
+  static auto& handler = *new TOfficeFailureHandler();
+  return handler;
+}
+
+void ReportFailure(const QString& text) {
+  try {
+    if (FailureHandler()) FailureHandler()(text);
+  } catch (...) {
+    // A report never turns into a failure of its own.
+  }
+}
+
 pid_t StartOffice(const TOfficeSettings& settings) {
   QDir().mkpath(settings.Profile);
   const pid_t pid = StartDetached(settings.Program, OfficeArguments(settings));
@@ -213,8 +226,27 @@ pid_t StartDetached(const QString& program, const QStringList& arguments) {
   return pid;
 }
 
+namespace {
+std::shared_ptr<ICalcOffice> CalcOfficeLocked();
+}  // namespace
+
+void SetOfficeFailureHandler(TOfficeFailureHandler handler) {
+  std::lock_guard guard(gOfficeLock);
+  FailureHandler() = std::move(handler);
+}
+
 std::shared_ptr<ICalcOffice> CalcOffice() {
   std::lock_guard guard(gOfficeLock);
+  try {
+    return CalcOfficeLocked();
+  } catch (const ESpreadsheetError& e) {
+    ReportFailure(QStringLiteral("Не удалось запустить LibreOffice: %1").arg(e.Message()));
+    throw;
+  }
+}
+
+namespace {
+std::shared_ptr<ICalcOffice> CalcOfficeLocked() {
   std::shared_ptr<ICalcOffice>& office = TheOffice();
   if (office && (gStarted <= 0 || ProcessAlive(gStarted)) && office->Alive()) return office;
   office.reset();
@@ -268,6 +300,7 @@ std::shared_ptr<ICalcOffice> CalcOffice() {
   office.reset(found);
   return office;
 }
+}  // namespace
 
 void OfficeLost() {
   std::lock_guard guard(gOfficeLock);
@@ -276,15 +309,27 @@ void OfficeLost() {
   TheOffice().reset();
   // Only an office this connector started is stopped and started anew;
   // one found listening belongs to someone else.
-  if (gStarted <= 0) return;
-  if (ProcessAlive(gStarted)) kill(gStarted, SIGKILL);
+  if (gStarted <= 0) {
+    ReportFailure(QStringLiteral("LibreOffice перестал отвечать: связь с офисом потеряна"));
+    return;
+  }
+  const pid_t lost = gStarted;
+  const bool hung = ProcessAlive(lost);
+  if (hung) kill(lost, SIGKILL);
+  const QString what = hung ? QStringLiteral("LibreOffice (процесс %1) перестал отвечать и остановлен").arg(lost)
+                            : QStringLiteral("LibreOffice (процесс %1) завершился").arg(lost);
   const TOfficeSettings settings = OfficeSettings();
-  if (!QFileInfo(settings.Program).isExecutable()) return;
+  if (!QFileInfo(settings.Program).isExecutable()) {
+    ReportFailure(what + QStringLiteral("; запустить его снова нельзя: нет программы %1").arg(settings.Program));
+    return;
+  }
   try {
     gStarted = StartOffice(settings);
     gRestarting = true;
-  } catch (const ESpreadsheetError&) {
+    ReportFailure(what + QStringLiteral("; запущен новый (процесс %1)").arg(gStarted));
+  } catch (const ESpreadsheetError& e) {
     gStarted = 0;  // the next creation tries again, and says why
+    ReportFailure(what + QStringLiteral("; новый не запустился: %1").arg(e.Message()));
   }
 }
 

@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <sys/types.h>
 
@@ -55,6 +56,11 @@ std::shared_ptr<ICalcOffice> CalcOffice();
 // its process hangs on, and a new office is started at once, so that the
 // next report finds it up instead of waiting for its start.
 void OfficeLost();
+
+// Told, in the user's words, when the office could not be started or was
+// lost (the program's execution log listens); none by default.
+using TOfficeFailureHandler = std::function<void(const QString& text)>;
+void SetOfficeFailureHandler(TOfficeFailureHandler handler);
 
 // Starts `program` with `arguments` in a session of its own, detached (it
 // outlives this process and leaves no zombie); its process id, or -1.

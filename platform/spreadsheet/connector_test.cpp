@@ -287,6 +287,8 @@ TEST_F(SpreadsheetConnector, ExcelClassIsRegisteredButNeverCreated) {
 // office is started right then: the next creation takes it, starting no
 // other.
 TEST_F(SpreadsheetConnector, ALostOfficeIsStartedAgain) {
+  QStringList told;
+  SetOfficeFailureHandler([&told](const QString& text) { told << text; });
   ComPtr<IApplication> app = NewApplication();
   ComPtr<IWorkSheet> sheet = app->Workbooks()->Add()->Worksheets()->Item(1);
   Cell(sheet, 1, 1)->SetValue(TVariant(1));
@@ -311,6 +313,11 @@ TEST_F(SpreadsheetConnector, ALostOfficeIsStartedAgain) {
   Cell(fresh, 2, 2)->SetValue(TVariant("снова"));
   EXPECT_EQ(Cell(fresh, 2, 2)->Value(), TVariant("снова"));
   EXPECT_EQ(testing::OfficePid(), restarted) << "the office started at the loss serves the next report";
+  SetOfficeFailureHandler({});
+  EXPECT_EQ(told, QStringList{QStringLiteral("LibreOffice (процесс %1) завершился; запущен новый (процесс %2)")
+                                  .arg(pid)
+                                  .arg(restarted)})
+      << "the loss is told once, with what was done";
 }
 
 // Without a display the office cannot show a workbook: showing it saves it

@@ -165,26 +165,28 @@ void PluginInfo(const char** HostText, const char** Name, const char** Descripti
 int32_t PluginInit(IUnknown* Application) {
   LogMessage(QStringLiteral(">>>TavexSoftPluginInit"));
   int32_t result = -1;
-  QString failure;
+  QString failure, shown;  // the log's line, and the user's words
   try {
     // A script may have made the information system already: the process
     // keeps one, so Init starts that one.
     if (!gSingleInstance) gSingleInstance = MakeComObject<TPowerInfoSystem>();
     ComPtr<host::IApplication> application = ComPtr<IUnknown>(Application).As<host::IApplication>();
-    if (!application) throw EIntfCastError(QStringLiteral("Interface not supported"));
+    if (!application) throw EIntfCastError(QStringLiteral("программа не предоставляет интерфейс приложения (IApplication)"));
     const TVariant value(ComPtr<IDispatch>(static_cast<IDispatch*>(application.get())));
     static_cast<IPowerInfoSystem*>(gSingleInstance.get())->Init(value, true);
   } catch (const Exception& e) {
     failure = QStringLiteral("Исключение %1 (%2) при загрузке модуля \"Orvista/Power\"")
                   .arg(QString::fromLatin1(e.ClassName()), e.Message());
+    shown = QStringLiteral("Не удалось загрузить модуль \"Orvista/Power\": %1").arg(e.Message());
   } catch (...) {
     failure = QStringLiteral("Неизвестное исключение при загрузке модуля \"Orvista/Power\"");
+    shown = failure;
   }
   if (!failure.isEmpty()) {
     result = 0;
     LogMessage(failure);
     try {
-      ui::MessageBox(failure, PluginName(), ui::MB_OK);
+      ui::MessageBox(shown, PluginName(), ui::MB_OK);
     } catch (...) {
       // The message is in the log; the host still gets its answer.
     }

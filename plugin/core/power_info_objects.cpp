@@ -144,6 +144,7 @@ bool ConfirmObjectDeletion(TPowerInfoSystem& Info, int32_t ObjectID) {
 bool TPowerInfoSystem::InternalDeleteObject(int32_t ObjectID, bool SilentMode) {
   LogMessage(QStringLiteral(">>>InternalDeleteObject"), lpMain);
   bool result = false;
+  QString what;  // the object as the log names it
   try {
     THourGlass cursor;
     int32_t ownerID = 0, number = 0, type = 0;
@@ -152,7 +153,7 @@ bool TPowerInfoSystem::InternalDeleteObject(int32_t ObjectID, bool SilentMode) {
       TRowsQuery q;
       TQueryGuard close{q};
       OpenRows(q,
-                      QStringLiteral("SELECT Код_объекта_владельца, Порядковый_номер, Код_типа_объекта "
+                      QStringLiteral("SELECT Код_объекта_владельца, Порядковый_номер, Код_типа_объекта, Наименование "
                                      "FROM Objects WHERE Код_объекта = :ObjectID"),
                       {{QStringLiteral("ObjectID"), ObjectID}});
       if (!q.IsEmpty()) {
@@ -160,6 +161,7 @@ bool TPowerInfoSystem::InternalDeleteObject(int32_t ObjectID, bool SilentMode) {
         ownerID = q.Fields(0).AsInteger();
         number = q.Fields(1).AsInteger();
         type = q.Fields(2).AsInteger();
+        what = QStringLiteral("\"%1\" (код %2, тип %3)").arg(q.Fields(3).AsString()).arg(ObjectID).arg(type);
       }
     }
     if (!found || !FindPowerObjectClass(type)) {
@@ -171,13 +173,20 @@ bool TPowerInfoSystem::InternalDeleteObject(int32_t ObjectID, bool SilentMode) {
       DeleteObjectRows(ObjectID);
       if (ownerID > 0 && ownerID != ObjectID) RenumberLeftSiblings(ownerID, type, number);
       level.Commit();
+      LogMessage(QStringLiteral("Объект %1 удален со всеми подчиненными").arg(what), lpMain);
       result = true;
+    } else {
+      LogMessage(QStringLiteral("Удаление объекта %1 отменено пользователем").arg(what), lpMain);
     }
   } catch (const Exception& e) {
     const QString text = QStringLiteral("Ошибка при удалении объекта: %1 (%2)")
                              .arg(e.Message(), QString::fromLatin1(e.ClassName()));
+    LogMessage(QStringLiteral("Удаление объекта %1 не выполнено")
+                   .arg(what.isEmpty() ? QStringLiteral("(код %1)").arg(ObjectID) : what),
+               lpMain);
     LogMessage(QStringLiteral("InternalDeleteObject: ") + text, lpMain);
-    if (!SilentMode) ui::ShowError(text);
+    // The exception's class is for the log; the user reads what failed.
+    if (!SilentMode) ui::ShowError(QStringLiteral("Ошибка при удалении объекта: %1").arg(e.Message()));
     throw;
   }
   LogMessage(QStringLiteral("<<<InternalDeleteObject"), lpMain);

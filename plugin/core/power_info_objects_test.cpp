@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 #include <typeinfo>
 
+#include "core/log/log.h"
 #include "db/dialect/dialect.h"
 #include "db/module/work_module.h"
 #include "db/schema/schema.h"
@@ -75,6 +76,7 @@ class InfoSystemObjectsTest : public ::testing::Test {
   }
   void SetUp() override {
     SetLogDirectFileName(FSettings.Path(QStringLiteral("test.log")));
+    SetLogPrecision(lpMain);
     FApp = MakeComObject<host::THostApplication>();
     FInfo = MakeComObject<TPowerInfoSystem>();
     FInfo->Init(TVariant(ComPtr<IDispatch>(static_cast<host::IApplication*>(FApp.get()))), false);
@@ -93,6 +95,10 @@ class InfoSystemObjectsTest : public ::testing::Test {
     SetServerType(kMSSQLServer);
   }
 
+  QStringList Log() const {
+    FlushLog();
+    return testing::LogLines(FSettings.Path(QStringLiteral("test.log")));
+  }
   static void Exec(const QString& sql) {
     QSqlQuery q(testing::Database());
     ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << q.lastError().text().toStdString();
@@ -282,6 +288,12 @@ TEST_F(InfoSystemObjectsTest, DeletingTheThirdOfFiveFolderChildrenRenumbersTheRe
                                   "AND Код_записи = 13")),
             1);
   EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(u'\n').toStdString();
+  // The log names the object of the refused and of the done deletion.
+  const QStringList log = Log();
+  EXPECT_TRUE(log.contains(QStringLiteral("Удаление объекта \"Объект 13\" (код 13, тип 61) отменено пользователем")))
+      << log.join(u'\n').toStdString();
+  EXPECT_TRUE(log.contains(QStringLiteral("Объект \"Объект 13\" (код 13, тип 61) удален со всеми подчиненными")))
+      << log.join(u'\n').toStdString();
 }
 
 // A line (1) with two supports (2, 3), a span (4) between them and one (7)
@@ -349,6 +361,11 @@ TEST_F(InfoSystemSubtreeTest, AFailureHalfWayLeavesEveryRow) {
   Dictionaries->OnConfirmDeletion = nullptr;
   EXPECT_TRUE(answers.LastText().contains(QStringLiteral("Ошибка при удалении объекта"))) << answers.LastText().toStdString();
   EXPECT_EQ(State(), before);
+  const QStringList log = Log();
+  const qsizetype refused = log.indexOf(QStringLiteral("Удаление объекта \"Объект 1\" (код 1, тип 8) не выполнено"));
+  ASSERT_GE(refused, 0) << log.join(u'\n').toStdString();
+  ASSERT_LT(refused + 1, log.size());
+  EXPECT_TRUE(log[refused + 1].contains(QStringLiteral("сбой при удалении"))) << "and why: " << log[refused + 1].toStdString();
   Exec(QStringLiteral("DROP TRIGGER сбой_удаления ON Объект"));
   // The connection is usable again and the retry deletes the line's subtree.
   EXPECT_TRUE(FInfo->DeleteObject(1, true));

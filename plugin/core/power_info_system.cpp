@@ -207,7 +207,7 @@ void TPowerInfoSystem::RemindOfRetardedWorks() {
     const QString text = QStringLiteral("Не удалось проверить наличие просроченных работ: %1 (%2)")
                              .arg(e.Message(), QString::fromLatin1(e.ClassName()));
     LogMessage(text);
-    if (ShowWarnMessages) ui::ShowError(text);
+    if (ShowWarnMessages) ui::ShowError(QStringLiteral("Не удалось проверить наличие просроченных работ: %1").arg(e.Message()));
   }
 }
 

@@ -243,11 +243,13 @@ TEST(PluginInit, AnObjectWithoutTheApplicationInterfaceIsRefused) {
   ComPtr<host::THostProject> notAnApplication = MakeComObject<host::THostProject>();
 
   EXPECT_EQ(PluginInit(static_cast<IUnknown*>(static_cast<host::IProject*>(notAnApplication.get()))), 0);
-  const QString expected =
-      QStringLiteral("Исключение EIntfCastError (Interface not supported) при загрузке модуля \"Orvista/Power\"");
+  const QString why = QStringLiteral("программа не предоставляет интерфейс приложения (IApplication)");
+  // The user reads what failed; the log keeps the exception's class too.
   ASSERT_EQ(answers.Questions().size(), 1);
-  EXPECT_EQ(answers.Questions()[0].Text, expected);
-  EXPECT_TRUE(testing::LogLines(settings.Path(QStringLiteral("test.log"))).contains(expected));
+  EXPECT_EQ(answers.Questions()[0].Text, QStringLiteral("Не удалось загрузить модуль \"Orvista/Power\": ") + why);
+  const QString logged =
+      QStringLiteral("Исключение EIntfCastError (%1) при загрузке модуля \"Orvista/Power\"").arg(why);
+  EXPECT_TRUE(testing::LogLines(settings.Path(QStringLiteral("test.log"))).contains(logged));
   EXPECT_NE(PowerInfoSystemInstance(), nullptr) << "the system stays for a later Done";
   PluginDone();
   PluginUnload();

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -554,6 +555,23 @@ TEST_F(MapToolsTest, QuickInformationShowsTheObjectWithTheFigureMarked) {
   ClickWith(QStringLiteral("OVPower_QuickInfo"), 200, 20);
   EXPECT_TRUE(shown);
   EXPECT_FALSE(figure->Selected());
+
+  // A long name reads whole: the window grows to it.
+  const QString longName = QStringLiteral("Опора №117 ответвления ВЛ-10 кВ Ф-2 на КТП-250 кВА \"Садовое товарищество\"");
+  support->SetName(longName);
+  support->Post();
+  shown = false;
+  FAnswers.AnswerDialog([&](QDialog& d) {
+    auto& form = dynamic_cast<TQuickInfoForm&>(d);
+    EXPECT_EQ(form.NameLabel->text(), longName);
+    EXPECT_GE(form.NameLabel->width(), form.NameLabel->fontMetrics().horizontalAdvance(longName));
+    EXPECT_LE(form.NameLabel->geometry().right(), form.GroupBox1->width()) << "inside its group";
+    EXPECT_LE(form.GroupBox1->geometry().right(), form.width());
+    shown = true;
+    return ui::mrCancel;
+  });
+  ClickWith(QStringLiteral("OVPower_QuickInfo"), 200, 20);
+  EXPECT_TRUE(shown);
 }
 
 TEST_F(MapToolsTest, GraphHighlightingFollowsTheSubMode) {

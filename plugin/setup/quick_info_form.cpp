@@ -5,7 +5,9 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QScreen>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 
 #include "core/images/tavex_images.h"
@@ -165,6 +167,24 @@ void TQuickInfoForm::Fill(IPowerInfoSystem* InfoSystem, IPowerObject* Object) {
   }
   ComPtr<IPowerObjectOwnerSet> owners = Object->Owners();
   OwnerLabel->setText(owners ? owners->StringList() : QString());
+  WidenToValues();
+}
+
+void TQuickInfoForm::WidenToValues() {
+  // A long name reads whole: the values' column grows to the widest text,
+  // at most to the screen's width.
+  int need = kValueWidth;
+  for (QLabel* value : {TypeLabel, NameLabel, ModelLabel, OwnerLabel, DateLabel})
+    if (!value->isHidden()) need = std::max(need, value->fontMetrics().horizontalAdvance(value->text()) + 4);
+  if (const QScreen* screen = this->screen())
+    need = std::min(need, screen->availableGeometry().width() - kValueLeft - 48);
+  if (need <= TypeLabel->width()) return;
+  for (QLabel* value : {TypeLabel, NameLabel, ModelLabel, OwnerLabel, DateLabel})
+    value->resize(need, value->height());
+  GroupBox1->resize(kValueLeft + need + 16, GroupBox1->height());
+  setMinimumWidth(GroupBox1->width() + 16);
+  if (width() < minimumWidth()) resize(minimumWidth(), height());
+  CancelButton->move(width() - 96, CancelButton->y());
 }
 
 void ShowQuickInfo(IPowerInfoSystem* InfoSystem, IPowerObject* Object) {

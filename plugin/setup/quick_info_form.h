@@ -43,6 +43,7 @@ class TQuickInfoForm : public QDialog {
  private:
   void PlaceRows(int OwnerTop, int DateTop);
   void GrowMinimumHeight();
+  void WidenToValues();
 };
 
 // The powers of a substation's transformers in kVA, in the order of the

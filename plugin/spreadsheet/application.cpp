@@ -43,6 +43,8 @@ void PrepareWorkbookDelivery() {
   const TRegIniFile ini(PowerSettingsKey());
   spreadsheet::SetWorkbookFolder(ini.ReadString(QStringLiteral("Settings"), QStringLiteral("ReportFolder"), QString()));
   spreadsheet::SetWorkbookSavedHandler(&TellWorkbookSaved);
+  // An office that will not start or dies under a report is in the log.
+  spreadsheet::SetOfficeFailureHandler([](const QString& text) { LogMessage(text, lpMain); });
 }
 
 bool IsConnectorRegistered() {

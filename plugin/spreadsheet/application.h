@@ -31,7 +31,7 @@ ComPtr<spreadsheet::IApplication> CreateCalcConnector();
 // Reads where a report's workbook is saved when the office cannot show it
 // (the setting Settings\ReportFolder) and has each such file logged and,
 // with a display, opened and named to the user. Done by
-// GetSpreadsheetApplication.
+// GetSpreadsheetApplication, which also has the office's failures logged.
 void PrepareWorkbookDelivery();
 
 // The application for a report; nil when the user declines or neither

@@ -4,7 +4,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <signal.h>
 
+#include "core/log/log.h"
 #include "platform/registry/registry.h"
 #include "platform/spreadsheet/calc_office.h"
 #include "plugin/core/module_state.h"
@@ -85,6 +87,34 @@ TEST_F(SpreadsheetApplication, NoOfficeTellsTheUserAndLogsTheReason) {
       "Выполнить экспорт невозможно")))
       << Log().join(u'\n').toStdString();
   EXPECT_TRUE(FAnswers.Problems().isEmpty()) << FAnswers.Problems().join(u'\n').toStdString();
+}
+
+// The office dying under a report, and an office that will not start, are
+// in the log with what happened.
+TEST_F(SpreadsheetApplication, ALostOfficeAndOneThatWillNotStartAreLogged) {
+  ComPtr<spreadsheet::IApplication> app = Choose(true);
+  ASSERT_TRUE(app);
+  ComPtr<spreadsheet::IWorkSheet> sheet = app->Workbooks()->Add()->Worksheets()->Item(1);
+  sheet->Cells()->Item(TVariant(1), TVariant(1))->SetValue(TVariant(1));
+  const pid_t pid = testing::OfficePid();
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(kill(pid, SIGKILL), 0);
+  // Only a program that exits at once is there to start in its place.
+  const QByteArray program = qgetenv("TAVEX_OFFICE_PROGRAM");
+  qputenv("TAVEX_OFFICE_PROGRAM", "/bin/false");
+  // The calls fail (through the connector's automation boundary).
+  EXPECT_THROW(for (int i = 0; i < 1000; ++i) sheet->Cells()->Item(TVariant(1), TVariant(1))->Value(), Exception);
+  EXPECT_THROW(Choose(true)->Workbooks()->Add(), Exception);
+  qputenv("TAVEX_OFFICE_PROGRAM", program);
+  // The next report starts a real office again.
+  EXPECT_TRUE(Choose(true)->Workbooks()->Add());
+  FlushLog();
+  const QStringList log = Log();
+  const QString lost = QStringLiteral("LibreOffice (процесс %1) завершился; запущен новый").arg(pid);
+  EXPECT_EQ(log.filter(lost).size(), 1) << log.join(u'\n').toStdString();
+  const QStringList failed = log.filter(QStringLiteral("Не удалось запустить LibreOffice: "));
+  ASSERT_EQ(failed.size(), 1) << log.join(u'\n').toStdString();
+  EXPECT_TRUE(failed[0].contains(QStringLiteral("/bin/false"))) << failed[0].toStdString();
 }
 
 TEST_F(SpreadsheetApplication, WithoutAConnectorTheExportIsRefused) {

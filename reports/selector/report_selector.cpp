@@ -1,6 +1,7 @@
 #include "reports/selector/report_selector.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -14,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "core/images/tavex_images.h"
+#include "core/log/log.h"
 #include "core/storage/storage.h"
 #include "objects/typelib/interfaces.h"
 #include "platform/registry/registry.h"
@@ -234,6 +236,14 @@ void TReportSelectorForm::RunButtonClick() {
   ui::THourglass wait;
   const int32_t code = SelectedCode();
   ComPtr<spreadsheet::IApplication> application;
+  // Every run goes to the log: which report, how it ended, how long it took.
+  const TReportNode* node = FindReportNode(code);
+  const QString name = node ? QString::fromUtf8(node->Caption) : QString::number(code);
+  QElapsedTimer timer;
+  timer.start();
+  auto logRun = [&](const QString& result) {
+    LogMessage(QStringLiteral("Отчет \"%1\": %2, %3 с").arg(name, result).arg(double(timer.elapsed()) / 1000.0, 0, 'f', 1));
+  };
   // A failed report leaves the spreadsheet shown and working, the host in
   // front, and the user told why.
   auto recover = [&application] {
@@ -251,22 +261,33 @@ void TReportSelectorForm::RunButtonClick() {
   };
   try {
     GetSpreadsheetApplication(PIS, application);
-    if (!application) return;
-    RunKind(application.get(), code);
+    if (!application) {
+      logRun(QStringLiteral("не сформирован: нет электронной таблицы"));
+      return;
+    }
+    // A folder or a cancelled choice of settings runs nothing.
+    if (RunKind(application.get(), code)) logRun(QStringLiteral("сформирован"));
   } catch (const EAbort&) {
+    logRun(QStringLiteral("прерван"));
     recover();
   } catch (const Exception& e) {
+    logRun(QStringLiteral("ошибка: %1 (%2)").arg(e.Message(), QString::fromLatin1(e.ClassName())));
     recover();
     ui::ShowError(e.Message());
+  } catch (const std::exception& e) {
+    logRun(QStringLiteral("ошибка: %1").arg(QString::fromUtf8(e.what())));
+    recover();
+    ui::ShowError(QStringLiteral("Неизвестное исключение при генерации отчета!"));
   } catch (...) {
+    logRun(QStringLiteral("неизвестная ошибка"));
     recover();
     ui::ShowError(QStringLiteral("Неизвестное исключение при генерации отчета!"));
   }
 }
 
-void TReportSelectorForm::RunKind(spreadsheet::IApplication* Application, int32_t Code) {
+bool TReportSelectorForm::RunKind(spreadsheet::IApplication* Application, int32_t Code) {
   const TReportNode* node = FindReportNode(Code);
-  if (!node) return;
+  if (!node) return false;
   TReportFamilies& f = ReportFamilies();
   IPowerObject* object = CurrObj.get();
   switch (node->Family) {
@@ -281,34 +302,35 @@ void TReportSelectorForm::RunKind(spreadsheet::IApplication* Application, int32_
         options.Filter = text ? ui::VclFilter(QStringLiteral("Текстовые файлы|*.txt|Файлы XML|*.xml"))
                               : ui::VclFilter(QStringLiteral("Файлы XML|*.xml|Текстовые файлы|*.txt"));
         const QString chosen = ui::OpenFileName(options);
-        if (chosen.isEmpty()) return;
+        if (chosen.isEmpty()) return false;
         WizardSettingsFileName = chosen;
       }
       RequiredService(f.ShowReportWizard, "ShowReportWizard")(PIS, WizardTemplateName, fromFile,
                                                              WizardSettingsFileName);
-      return;
+      return true;
     }
     case TReportFamily::Summary:
       RequiredService(f.RunSummaryReport, "RunSummaryReport")(Application, PIS, Code, object, ObjIDList);
-      return;
+      return true;
     case TReportFamily::Inventory:
       RequiredService(f.RunInventoryReport, "RunInventoryReport")(
           Application, PIS, Code, InventoryTuningCheck->isChecked(), object, ObjIDList, CurrObjTypes);
-      return;
+      return true;
     case TReportFamily::Works:
       RequiredService(f.RunLineWorksReport, "RunLineWorksReport")(Application, PIS, object, ObjIDList);
-      return;
+      return true;
     case TReportFamily::Special:
       RequiredService(f.RunSpecialReport, "RunSpecialReport")(Application, PIS, Code, object, ObjIDList);
-      return;
+      return true;
     case TReportFamily::RelayProtection:
       RequiredService(f.RunRelayProtectionReport, "RunRelayProtectionReport")(Application, PIS, Code, object,
                                                                              ObjIDList);
-      return;
+      return true;
     case TReportFamily::Group:
     case TReportFamily::None:
-      return;
+      return false;
   }
+  return false;
 }
 
 void TReportSelectorForm::NewReportButtonClick() {

@@ -80,7 +80,8 @@ class TReportSelectorForm : public QDialog {
  private:
   void FillTree();
   void ReportsTreeChange();
-  void RunKind(spreadsheet::IApplication* Application, int32_t Code);
+  // False when nothing ran (a folder, the settings file not chosen).
+  bool RunKind(spreadsheet::IApplication* Application, int32_t Code);
 };
 
 // The unit's flags, shared with the wizard's embedded selector.

@@ -5,11 +5,14 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
 #include "platform/registry/registry.h"
+#include "core/log/log.h"
 #include "plugin/core/power_services.h"
+#include "plugin/core/test_support.h"
 #include "reports/selector/report_families.h"
 #include "reports/selector/report_kinds.h"
 #include "reports/selector/selector_services.h"
@@ -74,6 +77,14 @@ class ReportSelector : public TReportTest {
   void TearDown() override {
     ReportFamilies() = TReportFamilies();
     TReportTest::TearDown();
+  }
+  // The log's lines about report runs, without the time each took.
+  QStringList RunLines() {
+    FlushLog();
+    QStringList runs;
+    for (const QString& line : testing::LogLines(FSettings.Path(QStringLiteral("test.log"))))
+      if (line.startsWith(QStringLiteral("Отчет \""))) runs << line.section(QStringLiteral(", "), 0, -2);
+    return runs;
   }
   // The selector shown for the object; Inspect runs while it is open.
   void Show(IPowerObject* Object, const std::function<void(TReportSelectorForm&)>& Inspect) {
@@ -239,6 +250,7 @@ TEST_F(ReportSelector, TheWizardStartsAtOnceOrFromAChosenSettingsFile) {
   form.WizardTemplateName = QStringLiteral("Отчет.xls");
   form.WizardSettingsFileName = QStringLiteral("old.txt");
   form.ReportsTree->setCurrentItem(form.FindNode(1));
+  SetLogPrecision(lpMain);
   form.RunButtonClick();
   form.InventoryTuningCheck->setChecked(true);
   FAnswers.AnswerFile(QString());  // cancelled: nothing starts
@@ -248,11 +260,23 @@ TEST_F(ReportSelector, TheWizardStartsAtOnceOrFromAChosenSettingsFile) {
   FAnswers.AnswerFile(QStringLiteral("/tmp/new.xml"));
   form.RunButtonClick();
   EXPECT_EQ(calls, (QStringList{"Отчет.xls 0 old.txt", "Отчет.xls 1 /tmp/new.xml"}));
+  // Two runs, folded into one line by the log; the cancelled choice of
+  // settings ran no report.
+  FlushLog();
+  const QStringList runs =
+      testing::LogLines(FSettings.Path(QStringLiteral("test.log"))).filter(QStringLiteral("Отчет \""));
+  ASSERT_EQ(runs.size(), 1) << runs.join(u'\n').toStdString();
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^Отчет \"Мастер отчетов\": сформирован, \\d+\\.\\d с "
+                                                "\\(message repeat count = 2\\)$"))
+                  .match(runs[0])
+                  .hasMatch())
+      << runs[0].toStdString();
   EXPECT_EQ(form.WizardSettingsFileName, QStringLiteral("used.xml"));
 }
 
 TEST_F(ReportSelector, AFailingReportIsShownAndLeavesTheSpreadsheetWorking) {
   TReportSelectorForm form(nullptr, FInfo.get());
+  SetLogPrecision(lpMain);
   struct {
     int32_t Code;
     std::function<void()> Fail;
@@ -292,6 +316,19 @@ TEST_F(ReportSelector, AFailingReportIsShownAndLeavesTheSpreadsheetWorking) {
   form.RunButtonClick();
   EXPECT_TRUE(FAnswers.LastText().contains(QStringLiteral("RunRelayProtectionReport"))) << FAnswers.LastText().toStdString();
   EXPECT_TRUE(FAnswers.Problems().isEmpty()) << FAnswers.Problems().join(u'\n').toStdString();
+  // Each run is in the log with its name and how it ended; the class of a
+  // failure is there for whoever reads the log.
+  const QStringList runs = RunLines();
+  ASSERT_EQ(runs.size(), 4) << runs.join(u'\n').toStdString();
+  EXPECT_EQ(runs[0], QStringLiteral("Отчет \"Отчет по сетям\": ошибка: Сбой отчета (Exception)"));
+  EXPECT_EQ(runs[1], QStringLiteral("Отчет \"Мастер отчетов\": ошибка: Сбой мастера (Exception)"));
+  EXPECT_EQ(runs[2], QStringLiteral("Отчет \"Трансформаторы\": неизвестная ошибка"));
+  EXPECT_TRUE(runs[3].startsWith(QStringLiteral("Отчет \"Карты уставок\": ошибка: "))) << runs[3].toStdString();
+  // The time taken ends every line.
+  FlushLog();
+  for (const QString& line : testing::LogLines(FSettings.Path(QStringLiteral("test.log"))))
+    if (line.startsWith(QStringLiteral("Отчет \"")))
+      EXPECT_TRUE(QRegularExpression(QStringLiteral(", \\d+\\.\\d с$")).match(line).hasMatch()) << line.toStdString();
 }
 
 TEST_F(ReportSelector, TheInfoSystemsReportsOpensTheSelector) {

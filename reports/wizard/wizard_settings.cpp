@@ -7,6 +7,7 @@
 #include <QXmlStreamWriter>
 
 #include "core/log/log.h"
+#include "core/parsing/parser_problems.h"
 #include "platform/system/ansi_codec.h"
 #include "platform/system/datetime.h"
 #include "reports/wizard/param_catalogue.h"
@@ -120,7 +121,14 @@ TNode Parse(const QByteArray& Bytes) {
         break;
     }
   }
-  if (xml.hasError()) Bad(QStringLiteral("%1 (строка %2, позиция %3)").arg(xml.errorString()).arg(xml.lineNumber()).arg(xml.columnNumber()));
+  if (xml.hasError()) {
+    // The reader's own words are for the log; the user reads what is wrong.
+    LogMessage(QStringLiteral("Мастер отчетов: разбор XML: %1 (строка %2, позиция %3)")
+                   .arg(xml.errorString())
+                   .arg(xml.lineNumber())
+                   .arg(xml.columnNumber()));
+    Bad(QStringLiteral("%1 (строка %2, позиция %3)").arg(XmlProblemText(xml)).arg(xml.lineNumber()).arg(xml.columnNumber()));
+  }
   if (!haveRoot) Bad(QStringLiteral("нет корневого элемента"));
   return root;
 }

@@ -270,6 +270,13 @@ bool TObjectDataForm::TransferNode(QTreeWidgetItem* Source, QTreeWidgetItem* Tar
   return true;
 }
 
+namespace {
+// An object as the log names it.
+QString Described(TSimplePowerObject& Object) {
+  return QStringLiteral("объект \"%1\" (код %2, тип %3)").arg(Object.Name()).arg(Object.ID()).arg(Object.ObjectTypeID());
+}
+}  // namespace
+
 // The node the tree selected in place of a removed one gets its card.
 void TObjectDataForm::SelectCurrentAfterRemoval() {
   if (QTreeWidgetItem* current = FObjTreeView->currentItem()) ObjTreeViewChange(current);
@@ -281,6 +288,7 @@ bool TObjectDataForm::EnsureTrashCan() {
   if (FTrashCan) return true;
   ComPtr<IPowerObject> can = FPIS ? FPIS->AddObject(kTrashCanType) : nullptr;
   if (!can) {
+    LogMessage(QStringLiteral("Удаление в корзину отклонено: в базе данных нет корзины, и создать ее не удалось"));
     ui::MessageDlg(QStringLiteral("Удаление невозможно: в базе данных нет корзины."), ui::mtError, ui::mbOKOnly);
     return false;
   }
@@ -296,11 +304,13 @@ bool TObjectDataForm::EnsureTrashCan() {
 void TObjectDataForm::MoveSelectedToTrashCan() {
   QTreeWidgetItem* selected = FObjTreeView->currentItem();
   if (!FSelectedObject || !selected || FSelectedObject->ID() < 1) {
+    LogMessage(QStringLiteral("Удаление в корзину отклонено: не выбран записанный объект"));
     ui::MessageDlg(QStringLiteral("Удаление невозможно: не выбран записанный объект."), ui::mtInformation,
                    ui::mbOKOnly);
     return;
   }
   if (FSelectedObject->ObjectTypeID() == kTrashCanType) {
+    LogMessage(QStringLiteral("Удаление в корзину отклонено: %1 - сама корзина").arg(Described(*FSelectedObject)));
     ui::MessageDlg(QStringLiteral("Корзину удалить нельзя."), ui::mtInformation, ui::mbOKOnly);
     return;
   }
@@ -313,6 +323,8 @@ void TObjectDataForm::MoveSelectedToTrashCan() {
     return;
   QTreeWidgetItem* node = GetObjectNode(selected);
   if (!node) {
+    LogMessage(QStringLiteral("Удаление в корзину отклонено: %1 не найден в дереве каталога")
+                   .arg(Described(*FSelectedObject)));
     ui::MessageDlg(QStringLiteral("Удаление невозможно: объект не найден в дереве каталога."), ui::mtError,
                    ui::mbOKOnly);
     return;
@@ -325,11 +337,14 @@ void TObjectDataForm::MoveSelectedToTrashCan() {
     object->Post();
   } catch (const Exception& e) {
     object->SetOwnerID(owner);
+    LogMessage(QStringLiteral("Удаление в корзину не выполнено: %1: %2 (%3)")
+                   .arg(Described(*object), e.Message(), QString::fromLatin1(e.ClassName())));
     ui::MessageDlg(QStringLiteral("Ошибка при удалении объекта ") + object->Name() + QStringLiteral(" в корзину: ") +
                        e.Message(),
                    ui::mtError, ui::mbOKOnly);
     return;
   }
+  LogMessage(QStringLiteral("%1 перемещен в корзину").arg(Described(*object)));
   const int root = FindRootObject(object->ID());
   if (root >= 0) FRootObjects.removeAt(root);
   QTreeWidgetItem* parent = node->parent();

@@ -14,11 +14,13 @@
 #include <QToolButton>
 
 #include "controls/trees/ex_tree_view.h"
+#include "core/log/log.h"
 #include "db/types/object_type_settings.h"
 #include "db/types/voltage_classes.h"
 #include "objects/model/object_services.h"
 #include "objects/model/simple_power_object.h"
 #include "platform/ui/scripted_answers.h"
+#include "plugin/core/test_support.h"
 #include "testing/catalogue_fixture.h"
 #include "ui/catalogue/catalogue_nodes.h"
 #include "ui/catalogue/copy_object.h"
@@ -489,6 +491,9 @@ TEST_F(CatalogueTreeTest, DelMovesToTheTrashCanAndShiftDelDeletesAfterTheQuestio
 // A database without a trash can: the first delete makes one and moves the
 // object into it; deleting the trash can itself says why not.
 TEST_F(CatalogueTreeTest, DelWithoutATrashCanMakesOneAndTheTrashCanItselfSaysWhyNot) {
+  const QString logFile = Settings.Path(QStringLiteral("test.log"));
+  SetLogDirectFileName(logFile);
+  SetLogPrecision(lpMain);
   BuildNetwork();
   Exec(QStringLiteral("DELETE FROM Объект WHERE Код_объекта IN (%1, %2)").arg(Trashed).arg(TrashCan));
   Open({Net});
@@ -511,6 +516,16 @@ TEST_F(CatalogueTreeTest, DelWithoutATrashCanMakesOneAndTheTrashCanItselfSaysWhy
   EXPECT_EQ(answers.LastText(), QStringLiteral("Корзину удалить нельзя."));
   EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект WHERE Код_объекта_владельца = %1").arg(can)), 1);
   EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(u'\n').toStdString();
+  // The log says what was moved and what was refused, and why.
+  FlushLog();
+  const QStringList log = testing::LogLines(logFile);
+  SetLogDirectFileName(QString());
+  SetLogPrecision(lpNone);
+  EXPECT_TRUE(log.contains(QStringLiteral("объект \"ПС-2\" (код %1, тип 11) перемещен в корзину").arg(Station2)))
+      << log.join(u'\n').toStdString();
+  EXPECT_TRUE(log.contains(
+      QStringLiteral("Удаление в корзину отклонено: объект \"Корзина\" (код %1, тип 13) - сама корзина").arg(can)))
+      << log.join(u'\n').toStdString();
 }
 
 }  // namespace

@@ -680,7 +680,9 @@ void TObjectDataForm::ObjTreeViewChange(QTreeWidgetItem* Node) {
     const QString text =
         QStringLiteral("Не удалось открыть параметры объекта: %1 (%2)").arg(e.Message(), QString::fromLatin1(e.ClassName()));
     LogMessage(QStringLiteral("TObjectDataForm.ObjTreeViewChange: ") + text);
-    ui::MessageDlg(text, ui::mtError, ui::mbOKOnly);
+    // The exception's class is for the log; the user reads what failed.
+    ui::MessageDlg(QStringLiteral("Не удалось открыть параметры объекта: %1").arg(e.Message()), ui::mtError,
+                   ui::mbOKOnly);
     FDataFrame.reset();
   }
   Trace(QStringLiteral("<<<TObjectDataForm.ObjTreeViewChange"));

@@ -893,7 +893,10 @@ void TDictEditForm::UseInsteadOfButtonClick() {
           ExecRows(QStringLiteral("DELETE FROM LegalEntities WHERE LegalEntityID = :Key"), {{QStringLiteral("Key"), key}});
         step.Commit();
       } catch (const Exception& e) {
-        LogMessage(QStringLiteral("UseInsteadOfButtonClick: ") + e.Message(), lpMain);
+        LogMessage(QStringLiteral("UseInsteadOfButtonClick: запись с кодом %1 (таблица %2) не удалена: %3")
+                       .arg(key)
+                       .arg(ActiveDict.TableName, e.Message()),
+                   lpMain);
         ++failed;
       }
     }

@@ -161,7 +161,8 @@ bool MergeOrganisations(const TActiveDict& Dict, int32_t KeptKey, const QList<in
         ExecRows(QStringLiteral("DELETE FROM LegalEntities WHERE LegalEntityID = :Key"), {{QStringLiteral("Key"), key}});
         step.Commit();
       } catch (const Exception& e) {
-        LogMessage(QStringLiteral("UnionButtonClick: %1").arg(e.Message()), lpMain);
+        LogMessage(QStringLiteral("UnionButtonClick: организация с кодом %1 не удалена: %2").arg(key).arg(e.Message()),
+                   lpMain);
         ++failed;
       }
     }

@@ -223,7 +223,7 @@ void TDictPropList::ShowRecordValues(bool Adding) {
             const QString text = QStringLiteral("Не удалось открыть изображение: %1 (%2)")
                                      .arg(e.Message(), QString::fromLatin1(e.ClassName()));
             LogMessage(text, lpMain);
-            ui::ShowError(text);
+            ui::ShowError(QStringLiteral("Не удалось открыть изображение: %1").arg(e.Message()));
           }
         }
         static_cast<TPropertyPicture*>(row)->SetPicture(FPicture);

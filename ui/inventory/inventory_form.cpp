@@ -26,6 +26,7 @@
 #include "controls/edits/text_edits.h"
 #include "core/images/tavex_images.h"
 #include "core/log/log.h"
+#include "core/widgets/header_widths.h"
 #include "db/services/database_services.h"
 #include "db/types/object_type_settings.h"
 #include "db/types/voltage_classes.h"
@@ -195,6 +196,9 @@ QTreeWidget* TInventoryForm::MakeView(TInventoryPage Page, const QStringList& Co
   for (int i = 0; i < Widths.size(); ++i)
     if (Widths[i] > 0) view->setColumnWidth(i, Widths[i]);
   view->header()->setSectionsClickable(true);
+  // Columns fit the names listed (all of them readable) until the user sizes
+  // one; the user's widths come back in the next session.
+  KeepColumnWidths(view, kInventKey, QStringLiteral("Columns"), view->objectName());
   // The sort state of each column: 0 none, 1 ascending, -1 descending.
   view->setProperty("SortTags", QVariant::fromValue(QList<int>(Columns.size(), 0)));
   connect(view->header(), &QHeaderView::sectionClicked, this, [this, view](int c) { ColumnClicked(view, c); });

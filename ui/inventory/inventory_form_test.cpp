@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -189,6 +191,55 @@ TEST_F(InventoryFormTest, EachConditionGivesExactlyItsRows) {
     }
   }
   EXPECT_TRUE(FAnswers.Problems().isEmpty());
+}
+
+// The name column fits the longest name listed; a width the user drags is
+// kept, also by the next window.
+TEST_F(InventoryFormTest, ColumnsFitTheirNamesAndKeepTheWidthTheUserSets) {
+  const QString longName = QStringLiteral("Районные электрические сети Северного филиала, участок №7 (резерв)");
+  for (const QString& sql :
+       {QStringLiteral("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Наименование, В_проекте) VALUES (900, 1000, '%1', false)")
+            .arg(longName),
+        QStringLiteral("INSERT INTO Сеть (Код_сети) VALUES (900)")}) {
+    QSqlQuery q(testing::Database());
+    ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+  }
+  struct TCleanUp {
+    ~TCleanUp() {
+      QSqlQuery q(testing::Database());
+      q.exec(QStringLiteral("DELETE FROM Объект WHERE Код_объекта = 900"));
+    }
+  } cleanUp;
+  FForm->resize(900, 600);
+  FForm->show();
+  ASSERT_TRUE(Refresh(TInventoryPage::Nets).contains(longName));
+  QApplication::processEvents();
+  QTreeWidget* view = FForm->View(TInventoryPage::Nets);
+  const int needed = view->fontMetrics().horizontalAdvance(longName);
+  EXPECT_GE(view->columnWidth(0), needed) << "the longest name reads whole";
+  EXPECT_GE(view->columnWidth(1), view->header()->fontMetrics().horizontalAdvance(QStringLiteral("Владелец")));
+
+  // The user drags the edge of the name column to the left.
+  QHeaderView* header = view->header();
+  const int edge = header->sectionViewportPosition(0) + header->sectionSize(0) - 1;
+  const int y = header->height() / 2;
+  QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(edge, y));
+  QTest::mouseMove(header->viewport(), QPoint(edge - 150, y));
+  QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(edge - 150, y));
+  const int chosen = view->columnWidth(0);
+  EXPECT_LT(chosen, needed) << "the drag sized the column";
+  // Another fill keeps it, and so does the next window.
+  Refresh(TInventoryPage::Nets);
+  QApplication::processEvents();
+  EXPECT_EQ(view->columnWidth(0), chosen);
+  FForm = std::make_unique<TInventoryForm>(FInfo.get());
+  FForm->show();
+  Refresh(TInventoryPage::Nets);
+  QApplication::processEvents();
+  EXPECT_EQ(FForm->View(TInventoryPage::Nets)->columnWidth(0), chosen);
+  EXPECT_GE(FForm->View(TInventoryPage::Nets)->columnWidth(1),
+            header->fontMetrics().horizontalAdvance(QStringLiteral("Владелец")))
+      << "a column the user left alone still fits";
 }
 
 TEST_F(InventoryFormTest, StopErrorAndARefreshInsideARefresh) {

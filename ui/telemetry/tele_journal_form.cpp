@@ -499,8 +499,8 @@ void AddTeleJoirnalEvent(const TTelemetryJournalBatch& Batch) {
     for (qsizetype i = 0; i < Batch.size(); ++i)
       ExecRows(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" VALUES (:RowID, :MMOID)"),
                {{QStringLiteral("RowID"), int32_t(i)}, {QStringLiteral("MMOID"), Batch[i].Sync_MMOID}});
-    LogMessageFmt(QStringLiteral("TelemetryThread: AddTeleJournalEvent: Время заполнения таблицы = %.3f"),
-                  {timer.nsecsElapsed() / 1e9});
+    LogRepeating(QStringLiteral("TelemetryThread: AddTeleJournalEvent: Время заполнения таблицы = %1")
+                     .arg(timer.nsecsElapsed() / 1e9, 0, 'f', 3));
     TRowsQuery q;
     TQueryGuard guard{q};
     // Rows are paired with their entries by RowID: the query drops ids

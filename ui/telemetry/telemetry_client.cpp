@@ -559,7 +559,8 @@ void TFDSTTelemetryThread::ReceiveAvailable() {
 }
 
 void TFDSTTelemetryThread::ProcessMessage(const TFDSTMessage& Message) {
-  Log(QStringLiteral("TelemetryThread: Пришли новые данные ..."), lpDetails);
+  // A steady stream writes each of its lines once, then only counts them.
+  LogRepeating(QStringLiteral("TelemetryThread: Пришли новые данные ..."), lpDetails);
   if (Message.Head().Ident != kFDSTIdentNotJournaled) {
     // A message that names no code carries nothing for the map or the
     // journal; a run of them is a server flooding the client.
@@ -578,9 +579,9 @@ void TFDSTTelemetryThread::ProcessMessage(const TFDSTMessage& Message) {
     ApplyTelemetryStates(Message);
     QueueJournalEntries(Message);
   }
-  Log(QStringLiteral("TelemetryThread: Обработаны новые данные (%1 байт)")
-          .arg(Message.Head().Length1 + 12 + Message.Head().Length2),
-      lpDetails);
+  LogRepeating(QStringLiteral("TelemetryThread: Обработаны новые данные (%1 байт)")
+                   .arg(Message.Head().Length1 + 12 + Message.Head().Length2),
+               lpDetails);
 }
 
 void TFDSTTelemetryThread::ApplyTelemetryStates(const TFDSTMessage& Message) {
@@ -608,8 +609,8 @@ void TFDSTTelemetryThread::QueueJournalEntries(const TFDSTMessage& Message) {
   }
   // What is left goes with its own message, also when the last ids were 0.
   if (!batch.isEmpty() && !FJournal->Push(std::move(batch))) return;
-  LogMessageFmt(QStringLiteral("TelemetryThread: Запись в тележурнал: %.3f сек."), {timer.nsecsElapsed() / 1e9},
-                lpDetails);
+  LogRepeating(QStringLiteral("TelemetryThread: Запись в тележурнал: %1 сек.").arg(timer.nsecsElapsed() / 1e9, 0, 'f', 3),
+               lpDetails);
 }
 
 void TFDSTTelemetryThread::SendExact(const uint8_t* Data, size_t Count) {

@@ -3,11 +3,13 @@
 // journal's batches, a flood, and stopping from every wait.
 #include <gtest/gtest.h>
 
+
 #include <QDialog>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QThread>
 #include <atomic>
 #include <cstdio>
@@ -343,9 +345,23 @@ TEST_F(TelemetryClientTest, AFloodIsProcessedWithTheQueueToTheUIThreadBounded) {
   QByteArray flood;
   flood.reserve(one.size() * kMessages);
   for (int i = 0; i < kMessages; ++i) flood += one;
+  // Every line of detail is logged: the flood's lines are counted, not written each time.
+  SetLogPrecision(lpDetails);
   TFDSTTestServer server({{testing::SendReceipt(), testing::SendBytes(flood), testing::HoldOpen(kLongWait)}});
   Start(server, kLongWait, 8);
   ASSERT_TRUE(PumpUntil([&] { return FEntries.size() == kMessages * 20; }, 600000)) << FEntries.size();
+  const QStringList lines = Log();
+  int arrivals = 0, arrivalLines = 0;
+  const QRegularExpression count(QStringLiteral(" \\(message repeat count = (\\d+)\\)$"));
+  for (const QString& line : lines) {
+    if (!line.contains(QStringLiteral("TelemetryThread: Пришли новые данные ..."))) continue;
+    ++arrivalLines;
+    const QRegularExpressionMatch m = count.match(line);
+    arrivals += m.hasMatch() ? m.captured(1).toInt() : 1;
+  }
+  EXPECT_EQ(arrivals, kMessages) << "every message counted once";
+  EXPECT_LT(lines.size(), 200) << "the log holds a line per kind, not per message";
+  EXPECT_LT(arrivalLines, 20);
   EXPECT_EQ(FBatches.size(), kMessages);
   // Each run of the UI thread found at most the queue's capacity waiting.
   EXPECT_LE(FMaxBatchesPerRun, 8);

@@ -236,7 +236,7 @@ void TTelemetryFeatures::ApplyTelemetryStates(IPowerInfoSystem* InfoSystem, cons
     }
   }
   if (container) container->Redraw();
-  LogMessage(QStringLiteral("Отрисовка телеобъектов: %1 мсек").arg(timer.elapsed()));
+  LogRepeating(QStringLiteral("Отрисовка телеобъектов: %1 мсек").arg(timer.elapsed()));
 }
 
 TTelemetryFeatures& TelemetryFeatures() {

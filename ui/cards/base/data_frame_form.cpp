@@ -165,11 +165,15 @@ void TDataFrameForm::InitFrame(ICardHost* ObjDataForm, const ComPtr<IPowerObject
 
   if (FDataForm && parentWidget() == FDataForm->DataPanel() && FDataForm->FirstTime())
     if (QWidget* w = FDataForm->HostWindow()) {
-      const int left = ReadPlacement(QStringLiteral("NormLeft"), w->x());
-      const int top = ReadPlacement(QStringLiteral("NormTop"), w->y());
       const int width = ReadPlacement(QStringLiteral("NormWidth"), w->width());
       const int height = ReadPlacement(QStringLiteral("NormHeight"), w->height());
-      w->setGeometry(left, top, width, height);
+      // Without a stored place the window is left unplaced, for the rule
+      // that centres it when it shows.
+      // Left and top are the frame's, as x() and y() wrote them: moved, not
+      // set as the client's, or the window would creep by its frame.
+      w->resize(width, height);
+      if (ini.ValueExists(FClassName, QStringLiteral("NormLeft")) || ini.ValueExists(FClassName, QStringLiteral("NormTop")))
+        w->move(ReadPlacement(QStringLiteral("NormLeft"), w->x()), ReadPlacement(QStringLiteral("NormTop"), w->y()));
     }
   if (FDataForm) FDataForm->SetFirstTime(false);
 

@@ -588,7 +588,11 @@ void ImportObjectsFromXml(IPowerInfoSystem* InfoSystem, QIODevice& File, IPowerO
     const QString text =
         QStringLiteral("Не удалось произвести импорт из XML: %1 (%2)").arg(ErrorMessage(e), ErrorClassName(e));
     LogMessage(text, lpMain);
-    ui::MessageDlg(text, ui::mtError, ui::mbOKOnly);
+    if (const auto* exchange = dynamic_cast<const EXmlExchangeError*>(&e); exchange && !exchange->Detail().isEmpty())
+      LogMessage(QStringLiteral("Импорт из XML: разбор XML: ") + exchange->Detail(), lpMain);
+    // The exception's class and the reader's own words are for the log.
+    ui::MessageDlg(QStringLiteral("Не удалось произвести импорт из XML: %1").arg(ErrorMessage(e)), ui::mtError,
+                   ui::mbOKOnly);
   }
 }
 

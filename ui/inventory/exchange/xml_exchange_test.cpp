@@ -7,6 +7,8 @@
 #include <cstdio>
 
 #include <QFile>
+#include <QSet>
+#include <QRegularExpression>
 #include <QMap>
 #include <QPushButton>
 #include <QSqlError>
@@ -431,6 +433,55 @@ TEST_F(XmlExchangeTest, ARefusedValueOrACancelLeavesTheDatabaseAsItWas) {
     EXPECT_EQ(o->OwnerID(), current->Id());
   }
   EXPECT_TRUE(FAnswers.Problems().isEmpty());
+}
+
+// Damaged files are told in the user's words: no class name, no English
+// text of the XML reader (that goes to the log with the class); a file cut
+// short, also inside a letter, is told as cut short.
+TEST_F(XmlExchangeTest, DamagedFilesAreToldInTheUsersWordsAndTheDetailIsLogged) {
+  const TNetwork n = BuildNetwork();
+  const QByteArray whole = ExportText(n.Net).toUtf8();
+  // Cut inside a two-byte letter: the first byte of "Опора" kept alone.
+  const qsizetype letter = whole.indexOf(QStringLiteral("Опора").toUtf8());
+  ASSERT_GT(letter, 0);
+  struct TCase {
+    const char* Name;
+    QByteArray Bytes;
+    const char* Expected;  // a part of the message
+  };
+  const TCase cases[] = {
+      {"text.xml", "это не XML", "нарушена разметка XML"},
+      {"half.xml", whole.left(whole.size() / 2), "обрывается"},
+      {"letter.xml", whole.left(letter + 1), "обрывается"},
+      {"empty.xml", "", "обрывается"},
+      {"tags.xml", "<OrvistaPowerDocument ObjectCount=\"0\"></Other>", "нарушена разметка XML"},
+      {"guid.xml",
+       "<OrvistaPowerDocument ObjectCount=\"1\"><PowerObject GUID=\"нет\" TypeID=\"1000\"/></OrvistaPowerDocument>",
+       "GUID"},
+  };
+  const QRegularExpression className(QStringLiteral("\\(E[A-Z][a-zA-Z]+\\)"));
+  // Latin words a user may read: the names of formats and of the file's own attributes.
+  const QRegularExpression latinWord(QStringLiteral("[A-Za-z]{2,}"));
+  const QSet<QString> allowed{"XML", "GUID", "OwnerGUID", "TypeID"};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    FAnswers.Answer(ui::mrOk);
+    FInfo->ImportXML(WriteFile(QString::fromLatin1(c.Name), c.Bytes));
+    const QString text = FAnswers.LastText();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Не удалось произвести импорт из XML: "))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8(c.Expected))) << text.toStdString();
+    EXPECT_FALSE(text.contains(className)) << text.toStdString();
+    for (auto it = latinWord.globalMatch(text); it.hasNext();) {
+      const QString word = it.next().captured();
+      EXPECT_TRUE(allowed.contains(word)) << word.toStdString() << " in " << text.toStdString();
+    }
+  }
+  EXPECT_TRUE(FAnswers.Problems().isEmpty()) << FAnswers.Problems().join(u'\n').toStdString();
+  // The log keeps the class and the reader's own words.
+  FlushLog();
+  const QStringList log = Log();
+  EXPECT_GE(log.filter(QStringLiteral("(EXmlExchangeError)")).size(), 6) << log.join(u'\n').toStdString();
+  EXPECT_FALSE(log.filter(QStringLiteral("Импорт из XML: разбор XML: ")).isEmpty()) << log.join(u'\n').toStdString();
 }
 
 // What this process has read through system calls so far ("rchar").

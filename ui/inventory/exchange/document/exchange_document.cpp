@@ -4,6 +4,7 @@
 #include <QXmlStreamReader>
 #include <optional>
 
+#include "core/parsing/parser_problems.h"
 #include "framework/streams/xml_tree.h"
 #include "platform/automation/guid.h"
 
@@ -13,9 +14,11 @@ namespace {
 
 [[noreturn]] void Refuse(const QString& Text) { throw EXmlExchangeError(Text); }
 
-[[noreturn]] void RefuseAt(const QXmlStreamReader& Reader, const QString& Text) {
-  Refuse(QStringLiteral("%1 (строка %2, позиция %3)").arg(Text).arg(Reader.lineNumber()).arg(Reader.columnNumber()));
+QString At(const QXmlStreamReader& Reader) {
+  return QStringLiteral(" (строка %1, позиция %2)").arg(Reader.lineNumber()).arg(Reader.columnNumber());
 }
+
+[[noreturn]] void RefuseAt(const QXmlStreamReader& Reader, const QString& Text) { Refuse(Text + At(Reader)); }
 
 
 // The object's four attributes, each checked before use.
@@ -89,7 +92,9 @@ class TReader {
   };
 
   [[noreturn]] void Malformed() {
-    RefuseAt(FReader, QStringLiteral("Документ не является правильным XML: %1").arg(FReader.errorString()));
+    throw EXmlExchangeError(QStringLiteral("Документ не является правильным XML: %1").arg(XmlProblemText(FReader)) +
+                                At(FReader),
+                            FReader.errorString());
   }
 
   void CheckElement() {

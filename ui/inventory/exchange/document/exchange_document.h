@@ -16,7 +16,18 @@
 
 namespace tavex {
 
-TAVEX_EXCEPTION(EXmlExchangeError, Exception);
+// What is wrong with an exchange file, in the user's words; Detail is the
+// XML reader's own text, for the log (empty when there is none).
+class EXmlExchangeError : public Exception {
+ public:
+  explicit EXmlExchangeError(const QString& Message, const QString& Detail = QString())
+      : Exception(Message), FDetail(Detail) {}
+  const char* ClassName() const override { return "EXmlExchangeError"; }
+  const QString& Detail() const { return FDetail; }
+
+ private:
+  QString FDetail;
+};
 
 // The root element's name and one object element's.
 inline constexpr char16_t kExchangeRootName[] = u"OrvistaPowerDocument";
