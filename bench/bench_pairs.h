@@ -47,6 +47,14 @@ inline std::map<std::string, TCase>& Cases() {
   return cases;
 }
 
+// The ratio tavex/peer a case aims at; scripts/bench prints it beside the
+// measured ratio (as the tavex row's counter "goal").
+inline std::map<std::string, double>& Goals() {
+  static std::map<std::string, double> goals;
+  return goals;
+}
+inline void Goal(const std::string& Case, double Ratio) { Goals()[Case] = Ratio; }
+
 template <class T>
 std::string AnswerText(const T& Value) {
   std::ostringstream s;
@@ -139,7 +147,11 @@ void Pair(const std::string& Case, const std::string& Peer, std::function<TAnswe
       for (const auto& each : Cases()[Case].Checks)
         if (!each().empty()) return each();
       return std::string();
-    }, TavexRun, Unit, Threads);
+    }, [Case, TavexRun](benchmark::State& State) {
+      TavexRun(State);
+      auto goal = Goals().find(Case);
+      if (goal != Goals().end() && State.thread_index() == 0) State.counters["goal"] = goal->second;
+    }, Unit, Threads);
   }
   Register(Case + "/" + Peer, [check] { return check(); }, PeerRun, Unit, Threads);
 }

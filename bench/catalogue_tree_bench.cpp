@@ -109,6 +109,7 @@ int PeerSelect() {
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  tavex::bench::Goal("catalogue_expand_" + std::to_string(Children()), 2.0);
   Pair<int>(
       "catalogue_expand_" + std::to_string(Children()), "qsql", [] { return TavexExpand(); },
       [] { return PeerSelect(); },

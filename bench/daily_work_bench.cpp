@@ -276,6 +276,8 @@ void TimedAfter(benchmark::State& State, Prepare&& Setup, F&& Body) {
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  tavex::bench::Goal("children_" + std::to_string(Children()), 2.0);
+  tavex::bench::Goal("catalogue_first_screen_" + std::to_string(Children()), 2.0);
   Pair<long long>(
       "children_" + std::to_string(Children()), "qsql", [] { return TavexChildrenInFewStatements(); }, [] { return PeerChildren(); },
       [](benchmark::State& State) { Timed(State, TavexChildren); },

@@ -184,6 +184,7 @@ void RegisterQueries() {
     }
     return **Tree;
   };
+  tavex::bench::Goal("figures_at_rect", 1.2);
   Pair<int64_t>(
       "figures_at_rect", "rtree_search", [Windows] { return LayerQueries(*Windows); },
       [Windows, GetTree] { return TreeQueries(GetTree(), *Windows); },

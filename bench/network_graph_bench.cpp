@@ -158,6 +158,8 @@ uint64_t PeerFeeders() {
 
 int main(int argc, char** argv) {
   const std::string size = std::to_string(2 * Feeders() * TrunkRibs());
+  tavex::bench::Goal("graph_components_" + size, 1.5);
+  tavex::bench::Goal("graph_feeders_" + size, 1.5);
   tavex::bench::Pair<uint64_t>(
       "graph_components_" + size, "boost_graph", [] { return TavexComponents(); }, [] { return PeerComponents(); },
       [](benchmark::State& State) {

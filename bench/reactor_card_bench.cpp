@@ -122,6 +122,7 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   Module();
+  tavex::bench::Goal("reactor_card_" + std::to_string(Types()), 1.5);
   Pair<int>(
       "reactor_card_" + std::to_string(Types()), "qtreewidget", [] { return OpenCard(); }, [] { return PlainTree(); },
       [](benchmark::State& State) {

@@ -75,6 +75,7 @@ std::string Stack(int N, double* HeapPerStep = nullptr) {
 
 // Sizes ten times apart show whether the journal stays linear.
 void Register(const std::string& Case, int n) {
+  bench::Goal(Case, 1.5);
   bench::Pair<std::string>(
       Case, "qundostack", [n] { return Journal(n); }, [n] { return Stack(n); },
       [n](benchmark::State& s) {

@@ -92,6 +92,7 @@ int PeerSelect() {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  tavex::bench::Goal("refresh_works_" + std::to_string(Works()), 1.5);
   Pair<int>(
       "refresh_works_" + std::to_string(Works()), "qsql", [] { return TavexRefresh(); }, [] { return PeerSelect(); },
       [](benchmark::State& State) {

@@ -516,6 +516,22 @@ TEST_F(PowerObjectTest, SimpleObjectSavesInOneLevelAndTakesItsKey) {
   owner.RefreshChildrenByType(kPoChildType);
   EXPECT_EQ(owner.ChildrenCount(), 2);
   EXPECT_THROW(owner.Child(2), EObjectListIndexError);
+  // Each child carries its row's values, NULLs read as 0, false and none.
+  Exec(QString("UPDATE Объект SET В_проекте = true WHERE Код_объекта = %1").arg(fresh.ID()));
+  Exec(QString("UPDATE Объект SET GUID = NULL, Порядковый_номер = NULL WHERE Код_объекта = %1").arg(s1));
+  owner.RefreshChildren();
+  ASSERT_EQ(owner.ChildrenCount(), 2);
+  for (int i = 0; i < 2; ++i) {
+    const TSimplePowerObject* c = owner.Child(i);
+    const bool isFresh = c->ID() == fresh.ID();
+    EXPECT_TRUE(isFresh || c->ID() == s1) << c->ID();
+    EXPECT_EQ(c->OwnerID(), b);
+    EXPECT_EQ(c->ObjectTypeID(), kPoChildType);
+    EXPECT_EQ(c->Name(), isFresh ? QStringLiteral("Новый") : QString());
+    EXPECT_EQ(c->Number(), isFresh ? 1 : 0);
+    EXPECT_EQ(c->GUID(), isFresh ? fresh.GUID() : TGUID());
+    EXPECT_EQ(c->IsDesigned(), isFresh);
+  }
 
   // A simple object converts to and from the automation object.
   ComPtr<IPowerObject> o = Load(s1);

@@ -1,5 +1,6 @@
 #include "objects/model/simple_power_object.h"
 
+#include <QSqlQuery>
 #include <algorithm>
 
 #include "db/module/work_module.h"
@@ -7,6 +8,7 @@
 #include "db/transactions/transaction_level.h"
 #include "objects/model/object_rows.h"
 #include "objects/model/power_object.h"
+#include "objects/rows/row_reader.h"
 #include "platform/data/dataset.h"
 
 namespace tavex {
@@ -64,29 +66,22 @@ void TSimplePowerObject::Refresh() {
 
 void TSimplePowerObject::LoadChildren(const QString& Text, int32_t ChildrenTypeID) {
   FChildrenList.clear();
-  auto q = SimpleObjectQuery();
   QList<TSQLParameter> params{{QStringLiteral("ObjectID"), FID}};
   if (ChildrenTypeID) params << TSQLParameter{QStringLiteral("ChildType"), ChildrenTypeID};
-  OpenRows(*q, Text, params);
-  // The fields are looked up once, not by name on every row.
-  TField& id = q->FieldByName(QStringLiteral("Код_объекта"));
-  TField& type = q->FieldByName(QStringLiteral("Код_типа_объекта"));
-  TField& owner = q->FieldByName(QStringLiteral("Код_объекта_владельца"));
-  TField& number = q->FieldByName(QStringLiteral("Порядковый_номер"));
-  TField& name = q->FieldByName(QStringLiteral("Наименование"));
-  TField& guid = q->FieldByName(QStringLiteral("GUID"));
-  TField& designed = q->FieldByName(QStringLiteral("В_проекте"));
-  FChildrenList.reserve(size_t(std::max(q->RecordCount(), 0)));
-  for (q->First(); !q->Eof(); q->Next()) {
-    const QString guidText = guid.AsString();
-    auto child = std::make_unique<TSimplePowerObject>(id.AsInteger(), type.AsInteger(), owner.AsInteger(),
-                                                      number.AsInteger(), name.AsString(),
-                                                      guidText.isEmpty() ? TGUID() : StringToGUID(guidText));
-    child->FIsDesigned = designed.AsBoolean();
+  // Straight from the driver into the children, by the statement's own
+  // column order (TAVEX_SIMPLE_OBJECT_COLUMNS).
+  ReadRows(Text, params, [this](const QSqlQuery& q) {
+    const QString guidText = VariantAsString(q.value(5));
+    TGUID guid;
+    if (!guidText.isEmpty()) guid = StringToGUID(guidText);
+    auto child = std::make_unique<TSimplePowerObject>(VariantAsInteger(q.value(0)), VariantAsInteger(q.value(1)),
+                                                      VariantAsInteger(q.value(2)), VariantAsInteger(q.value(3)),
+                                                      VariantAsString(q.value(4)), guid);
+    child->FIsDesigned = VariantAsBoolean(q.value(6));
     child->FOldParentObjectID = child->FParentObjectID;
     child->FPIS = FPIS;
     FChildrenList.push_back(std::move(child));
-  }
+  });
 }
 
 // The columns a light object keeps.

@@ -1,10 +1,13 @@
 #include "objects/rows/rows.h"
+#include "objects/rows/row_reader.h"
 
+#include <QSqlQuery>
 #include <mutex>
 
 #include "db/module/identifiers.h"
 #include "db/module/work_module.h"
 #include "db/transactions/nested_transaction_manager.h"
+#include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/data/errors.h"
 #include "platform/system/environment.h"
@@ -52,6 +55,35 @@ void OpenRows(TADOQuery& Query, const QString& Text, const QList<TSQLParameter>&
   SetStatement(Query, TSQLStatement{RewritesOnOpen(Query) ? Text : RewriteObjectTableIdents(Text), Parameters});
   Trace(Query);
   Query.Open();
+}
+
+namespace {
+// A query that hands its rows over rather than keeping them.
+class TRowReader : public TRowsQuery {
+ public:
+  void Read(const std::function<void(const QSqlQuery& Row)>& Row) {
+    TADOConnection& connection = RequireConnection();
+    QSqlQuery q(connection.Database());
+    // A statement taken from the session's cache goes back once read.
+    struct TGiveBack {
+      TADOConnection& Connection;
+      QSqlQuery& Query;
+      ~TGiveBack() { Connection.ReturnPrepared(Query); }
+    } giveBack{connection, q};
+    q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    RunStatement(q, SQLText(), &Parameters());
+    if (!q.isSelect()) throw EDatabaseError(QStringLiteral("%1: команда не возвращает набор данных").arg(Name()));
+    while (q.next()) Row(q);
+  }
+};
+}  // namespace
+
+void ReadRows(const QString& Text, const QList<TSQLParameter>& Parameters,
+              const std::function<void(const QSqlQuery& Row)>& Row) {
+  TRowReader q;
+  SetStatement(q, TSQLStatement{RewriteObjectTableIdents(Text), Parameters});
+  Trace(q);
+  q.Read(Row);
 }
 
 int ExecRows(TADOQuery& Query, const QString& Text, const QList<TSQLParameter>& Parameters) {

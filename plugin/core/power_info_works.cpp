@@ -4,10 +4,14 @@
 // sub-works for the works windows.
 
 #include <QHash>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <optional>
 
 #include "core/log/log.h"
 #include "db/dialect/dialect.h"
 #include "db/module/work_module.h"
+#include "objects/rows/row_reader.h"
 #include "objects/works/power_work.h"
 #include "objects/works/work_statements.h"
 #include "platform/automation/handles.h"
@@ -19,15 +23,28 @@ namespace tavex {
 
 namespace {
 
-WorkStatusConstants RowStatus(TADOQuery& Query) {
-  auto flag = [&](const char* name) {
-    TField& f = Query.FieldByName(QString::fromUtf8(name));
-    return !f.IsNull() && f.AsBoolean();
-  };
-  auto date = [&](const char* name) { return WorksFieldDate(Query.FieldByName(QString::fromUtf8(name))); };
-  return WorkStatusOf(flag("Является_принятой"), date("Дата_начала_по_факту"), date("Дата_окончания_по_факту"),
-                      flag("Является_утвержденной"), flag("Является_запланированной"));
-}
+// The positions of the columns a work's status is made of, found once per
+// read rather than by name on every row.
+struct TStatusColumns {
+  int Accepted, StartReal, EndReal, Approved, Planned;
+  explicit TStatusColumns(const QSqlRecord& Record)
+      : Accepted(RequireColumn(Record, "Является_принятой")),
+        StartReal(RequireColumn(Record, "Дата_начала_по_факту")),
+        EndReal(RequireColumn(Record, "Дата_окончания_по_факту")),
+        Approved(RequireColumn(Record, "Является_утвержденной")),
+        Planned(RequireColumn(Record, "Является_запланированной")) {}
+  WorkStatusConstants Status(const QSqlQuery& Row) const {
+    auto flag = [&](int c) { return VariantAsBoolean(Row.value(c)); };
+    return WorkStatusOf(flag(Accepted), RowDate(Row, StartReal), RowDate(Row, EndReal), flag(Approved), flag(Planned));
+  }
+  static int RequireColumn(const QSqlRecord& Record, const char* Name) {
+    const int c = Record.indexOf(QString::fromUtf8(Name));
+    if (c < 0) throw EDatabaseError(QStringLiteral("Поле '%1' не найдено").arg(QString::fromUtf8(Name)));
+    return c;
+  }
+  // A date column: 0 for NULL.
+  static TDateTime RowDate(const QSqlQuery& Row, int c) { return VariantAsDateTime(Row.value(c)); }
+};
 
 // Status 0 is kept with the running works.
 int ListIndex(WorkStatusConstants Status) { return Status == wsNone ? 2 : int(Status) - 1; }
@@ -129,11 +146,23 @@ void TPowerInfoSystem::RefreshWorks() {
                                                     QStringLiteral("(Работа.Является_принятой,") + d.SQLFalse +
                                                     QStringLiteral(") = ") + d.SQLFalse;
   std::vector<TPowerTreeNode*> withSubworks;
-  {
-    TRowsQuery q;
-    TQueryGuard close{q};
-    OpenRows(
-        q, QStringLiteral("SELECT Работа.*, Объект.Наименование as ObjName, Спр.Описание as WorkDesc, "
+  // The rows go straight from the driver into the lists and the tree; the
+  // columns are found once, on the first row.
+  struct TColumns {
+    TStatusColumns Status;
+    int ID, Owner, Subworks, ObjName, WorkDesc, ObjType, StartPlanned, Planning, Approval;
+    explicit TColumns(const QSqlRecord& r)
+        : Status(r), ID(TStatusColumns::RequireColumn(r, "Код_работы")),
+          Owner(TStatusColumns::RequireColumn(r, "Код_работы_владельца")),
+          Subworks(TStatusColumns::RequireColumn(r, "SubworkCount")),
+          ObjName(TStatusColumns::RequireColumn(r, "ObjName")), WorkDesc(TStatusColumns::RequireColumn(r, "WorkDesc")),
+          ObjType(TStatusColumns::RequireColumn(r, "ObjTypeID")),
+          StartPlanned(TStatusColumns::RequireColumn(r, "Дата_начала_по_графику")),
+          Planning(TStatusColumns::RequireColumn(r, "Дата_планирования")),
+          Approval(TStatusColumns::RequireColumn(r, "Дата_утверждения_графика")) {}
+  };
+  std::optional<TColumns> c;
+  ReadRows(QStringLiteral("SELECT Работа.*, Объект.Наименование as ObjName, Спр.Описание as WorkDesc, "
                           "Спр.Код_типа_объекта as ObjTypeID,\r(\rSELECT COUNT(*) FROM Работа Подработа\r"
                           "WHERE Подработа.Код_работы_владельца = Работа.Код_работы\rAND ") +
                BelongsToTrash(QStringLiteral("Подработа.Код_объекта"), trash) +
@@ -142,34 +171,28 @@ void TPowerInfoSystem::RefreshWorks() {
                               "INNER JOIN Объект ON Объект.Код_объекта = Работа.Код_объекта\rWHERE ") +
                BelongsToTrash(QStringLiteral("Работа.Код_объекта"), trash) + accepted +
                QStringLiteral("\rORDER BY Дата_окончания_по_факту, Дата_начала_по_факту, Дата_окончания_по_графику, "
-                              "Дата_начала_по_графику"));
-    TField& id = q.FieldByName(QStringLiteral("Код_работы"));
-    TField& owner = q.FieldByName(QStringLiteral("Код_работы_владельца"));
-    TField& subworks = q.FieldByName(QStringLiteral("SubworkCount"));
-    TField& objName = q.FieldByName(QStringLiteral("ObjName"));
-    TField& workDesc = q.FieldByName(QStringLiteral("WorkDesc"));
-    TField& objType = q.FieldByName(QStringLiteral("ObjTypeID"));
-    for (q.First(); !q.Eof(); q.Next()) {
-      const WorkStatusConstants status = RowStatus(q);
-      const int32_t workID = id.AsInteger();
-      FWorks[ListIndex(status)] << workID;
-      if (!owner.IsNull()) continue;
-      FTopLevelWorks[ListIndex(status)] << workID;
-      TPowerTreeNode* node = FWorksTree->AddItem();
-      node->ID = workID;
-      node->SetWorkStatus(status);
-      node->Tag = subworks.AsInteger();
-      node->Name = objName.AsString();
-      node->SetDesc(workDesc.AsString());
-      node->TypeID = objType.AsInteger();
-      node->StartDatePlanned = WorksFieldDate(q.FieldByName(QStringLiteral("Дата_начала_по_графику")));
-      node->StartDateReal = WorksFieldDate(q.FieldByName(QStringLiteral("Дата_начала_по_факту")));
-      node->EndDateReal = WorksFieldDate(q.FieldByName(QStringLiteral("Дата_окончания_по_факту")));
-      node->PlanningDate = WorksFieldDate(q.FieldByName(QStringLiteral("Дата_планирования")));
-      node->ApprovalDate = WorksFieldDate(q.FieldByName(QStringLiteral("Дата_утверждения_графика")));
-      if (node->Tag > 0) withSubworks.push_back(node);
-    }
-  }
+                              "Дата_начала_по_графику"),
+           {}, [&](const QSqlQuery& q) {
+             if (!c) c.emplace(q.record());
+             const WorkStatusConstants status = c->Status.Status(q);
+             const int32_t workID = VariantAsInteger(q.value(c->ID));
+             FWorks[ListIndex(status)] << workID;
+             if (!q.isNull(c->Owner)) return;
+             FTopLevelWorks[ListIndex(status)] << workID;
+             TPowerTreeNode* node = FWorksTree->AddItem();
+             node->ID = workID;
+             node->SetWorkStatus(status);
+             node->Tag = VariantAsInteger(q.value(c->Subworks));
+             node->Name = VariantAsString(q.value(c->ObjName));
+             node->SetDesc(VariantAsString(q.value(c->WorkDesc)));
+             node->TypeID = VariantAsInteger(q.value(c->ObjType));
+             node->StartDatePlanned = TStatusColumns::RowDate(q, c->StartPlanned);
+             node->StartDateReal = TStatusColumns::RowDate(q, c->Status.StartReal);
+             node->EndDateReal = TStatusColumns::RowDate(q, c->Status.EndReal);
+             node->PlanningDate = TStatusColumns::RowDate(q, c->Planning);
+             node->ApprovalDate = TStatusColumns::RowDate(q, c->Approval);
+             if (node->Tag > 0) withSubworks.push_back(node);
+           });
   ReadSubworks(withSubworks, trash);
   LogMessage(QStringLiteral("<<<PowerInfoSystem.RefreshWorks"), lpMain);
 }
@@ -211,15 +234,13 @@ void TPowerInfoSystem::ReadSubworks(const std::vector<TPowerTreeNode*>& Nodes, i
     WorkStatusConstants Status;
   };
   QHash<int32_t, QList<TRow>> children;
-  {
-    TRowsQuery q;
-    TQueryGuard close{q};
-    OpenRows(q, text);
-    TField& id = q.FieldByName(QStringLiteral("Код_работы"));
-    TField& owner = q.FieldByName(QStringLiteral("Код_работы_владельца"));
-    for (q.First(); !q.Eof(); q.Next())
-      children[owner.AsInteger()].append(TRow{id.AsInteger(), owner.AsInteger(), RowStatus(q)});
-  }
+  std::optional<TStatusColumns> status;
+  ReadRows(text, {}, [&](const QSqlQuery& q) {
+    if (!status) status.emplace(q.record());
+    // The statement's own column order: the key, then the owner.
+    const int32_t owner = VariantAsInteger(q.value(1));
+    children[owner].append(TRow{VariantAsInteger(q.value(0)), owner, status->Status(q)});
+  });
   // Depth first from each root, children in key order.
   std::vector<TPowerTreeNode*> stack(Nodes.rbegin(), Nodes.rend());
   while (!stack.empty()) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -113,58 +114,6 @@ TADOConnection& StateReadConnection(TPowerInfoSystem& Info) {
   return *Info.DBWorkModule()->ADOConnection();
 }
 
-// The condition on the key column for a batch of keys (Texts: the items are
-// texts), with its values to bind. PostgreSQL takes the batch as one array
-// parameter, which it reads far faster than a long IN list; the other
-// servers get an IN list of parameters.
-QString StateBatchCondition(const TADOConnection& Connection, const QStringList& Items, bool Texts,
-                            QVariantList& Values) {
-  if (Connection.ServerKind() == TServerKind::PostgreSQL) {
-    QStringList elements;
-    elements.reserve(Items.size());
-    for (QString item : Items) {
-      if (Texts) {
-        item.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\""));
-        item = u'"' + item + u'"';
-      }
-      elements << item;
-    }
-    Values << QVariant(u'{' + elements.join(u',') + u'}');
-    return Texts ? QStringLiteral(" = ANY(?::text[])") : QStringLiteral(" = ANY(?::integer[])");
-  }
-  QStringList marks;
-  marks.reserve(Items.size());
-  for (const QString& item : Items) {
-    marks << QStringLiteral("?");
-    Values << (Texts ? QVariant(item) : QVariant(item.toInt()));
-  }
-  return QStringLiteral(" IN (") + marks.join(u',') + u')';
-}
-
-// Runs Prefix and the condition for every batch of items; Row is called for
-// each row. A failing batch fails the whole pass: a map showing some states
-// new and others silently old would mislead.
-void ForStateBatches(TADOConnection& Connection, const QString& Prefix, const QStringList& Items, bool Texts,
-                     const std::function<void(const QSqlQuery&)>& Row) {
-  for (qsizetype from = 0; from < Items.size(); from += kStateReadBatch) {
-    const qsizetype to = std::min<qsizetype>(Items.size(), from + kStateReadBatch);
-    // The pass reads thousands of rows once each, forward only: straight
-    // through the connection's session rather than a buffered dataset.
-    if (!Connection.Connected()) Connection.Open();
-    QVariantList values;
-    const QString text = Prefix + StateBatchCondition(Connection, Items.mid(from, to - from), Texts, values);
-    // Prepared for this batch alone: planned with the array's values in
-    // hand, the server hashes them; a statement kept across batches would be
-    // planned generically after a few and search the array row by row.
-    QSqlQuery query(Connection.Database());
-    query.setForwardOnly(true);
-    if (!query.prepare(text)) throw Connection.StatementError(query.lastError());
-    for (int i = 0; i < values.size(); ++i) query.bindValue(i, values[i]);
-    if (!query.exec()) throw Connection.StatementError(query.lastError());
-    while (query.next()) Row(query);
-  }
-}
-
 // A link read as a decimal key: plain digits directly, anything else as the
 // run-time library reads it (EConvertError for a text that is no number).
 int32_t StateLinkKey(const QString& Link) {
@@ -183,18 +132,115 @@ int32_t StateLinkKey(const QString& Link) {
   return StrToInt(Link);
 }
 
-// The statements of one kind of state: both select the key (the row's id,
-// or the object's GUID) followed by the value's columns, and end with the
-// key column the condition is on.
+// What one kind of state reads: Columns (the value's columns) of the rows of
+// Table, whose key is Key, with Joins for the columns' other tables. A row
+// is reached by its key, or through the object whose GUID a link names.
 struct TStateStatements {
-  QString ByID;
-  QString ByGUID;
+  QString Columns;
+  QString Table;
+  QString Key;
+  QString Joins;
 };
+
+// The two selects: both give the key, the GUID (NULL when read by key) and
+// the value's columns, so they run as one statement. With Array (a
+// PostgreSQL array constant) the rows are those joined to its elements;
+// without, the select ends with the key or GUID column, for a condition.
+// A join to the unnested array is planned as one hash join, where "= ANY"
+// of thousands of constants has the planner weigh every one.
+QString StateByIDSelect(const TStateStatements& S, const QString& Array = QString()) {
+  const QString head = QStringLiteral("SELECT ") + S.Key + QStringLiteral(", NULL, ") + S.Columns;
+  if (!Array.isEmpty())
+    return head + QStringLiteral(" FROM unnest(") + Array + QStringLiteral(") AS Ключи(id) INNER JOIN ") + S.Table +
+           QStringLiteral(" ON ") + S.Key + QStringLiteral(" = Ключи.id ") + S.Joins;
+  return head + QStringLiteral(" FROM ") + S.Table + u' ' + S.Joins + QStringLiteral(" WHERE ") + S.Key;
+}
+QString StateByGUIDSelect(const TStateStatements& S, const QString& Array = QString()) {
+  const QString head = QStringLiteral("SELECT ") + S.Key + QStringLiteral(", Объект.GUID, ") + S.Columns;
+  const QString join = QStringLiteral(" INNER JOIN ") + S.Table + QStringLiteral(" ON ") + S.Key +
+                       QStringLiteral(" = Объект.Код_объекта ") + S.Joins;
+  if (!Array.isEmpty())
+    return head + QStringLiteral(" FROM unnest(") + Array +
+           QStringLiteral(") AS Ссылки(guid) INNER JOIN Объект ON Объект.GUID = Ссылки.guid") + join;
+  return head + QStringLiteral(" FROM Объект") + join + QStringLiteral(" WHERE Объект.GUID");
+}
+
+// A PostgreSQL array of keys as a constant: digits and commas only.
+QString StateKeyArray(const std::vector<int32_t>& Keys) {
+  QString text;
+  text.reserve(qsizetype(Keys.size()) * 8 + 24);
+  text += QStringLiteral("'{");
+  char digits[12];
+  for (size_t i = 0; i < Keys.size(); ++i) {
+    if (i) text += u',';
+    // Keys are positive: their digits written backwards, then appended.
+    int n = 0;
+    for (uint32_t k = uint32_t(Keys[i]); k; k /= 10) digits[n++] = char('0' + k % 10);
+    while (n) text += QLatin1Char(digits[--n]);
+  }
+  text += QStringLiteral("}'::integer[]");
+  return text;
+}
+
+// A PostgreSQL array of texts as a constant: each element quoted for the
+// array, the whole an escaped string, so no text is ever read as SQL. A
+// text holding NUL matches no server text and is left out.
+QString StateTextArray(const QStringList& Texts) {
+  QString array = QStringLiteral("{");
+  bool first = true;
+  for (const QString& t : Texts) {
+    if (t.contains(QChar(0))) continue;
+    if (!first) array += u',';
+    first = false;
+    QString element = t;
+    element.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\""));
+    array += u'"' + element + u'"';
+  }
+  array += u'}';
+  array.replace(u'\\', QStringLiteral("\\\\")).replace(u'\'', QStringLiteral("''"));
+  return QStringLiteral("E'") + array + QStringLiteral("'::text[]");
+}
+
+// Runs one statement and hands every row to Row. The rows are read once
+// each: the driver's whole result in one piece, no per-row fetch from the
+// server.
+void ForStateRows(TADOConnection& Connection, const QString& Text, const std::function<void(const QSqlQuery&)>& Row) {
+  if (!Connection.Connected()) Connection.Open();
+  Connection.NotifyStatement(Text);
+  QSqlQuery query(Connection.Database());
+  if (!query.exec(Text)) throw Connection.StatementError(query.lastError());
+  while (query.next()) Row(query);
+}
+
+// The other servers: an IN list of parameters per batch of items.
+void ForStateBatches(TADOConnection& Connection, const QString& Prefix, const QStringList& Items, bool Texts,
+                     const std::function<void(const QSqlQuery&)>& Row) {
+  for (qsizetype from = 0; from < Items.size(); from += kStateReadBatch) {
+    const qsizetype to = std::min<qsizetype>(Items.size(), from + kStateReadBatch);
+    if (!Connection.Connected()) Connection.Open();
+    QStringList marks;
+    QVariantList values;
+    for (qsizetype i = from; i < to; ++i) {
+      marks << QStringLiteral("?");
+      values << (Texts ? QVariant(Items[i]) : QVariant(Items[i].toInt()));
+    }
+    const QString text = Prefix + QStringLiteral(" IN (") + marks.join(u',') + u')';
+    Connection.NotifyStatement(text);
+    QSqlQuery query(Connection.Database());
+    query.setForwardOnly(true);
+    if (!query.prepare(text)) throw Connection.StatementError(query.lastError());
+    for (int i = 0; i < values.size(); ++i) query.bindValue(i, values[i]);
+    if (!query.exec()) throw Connection.StatementError(query.lastError());
+    while (query.next()) Row(query);
+  }
+}
 
 // Resolves each link to a value: a link of decimal digits reads the row
 // with that key; one that finds no row, or starts with "{", goes through
 // the object of that GUID. Links that resolve to nothing are left out.
-// One statement per batch of keys and one per batch of GUIDs.
+// On PostgreSQL the keys and the GUIDs are read in one statement, each set
+// as one array (a digit link without a row costs a second one); the value's
+// columns start at column 2.
 template <class TValue>
 std::vector<std::pair<size_t, TValue>> ReadStateValues(TADOConnection& Connection,
                                                        const std::vector<TStateLinkRef>& Links,
@@ -203,52 +249,84 @@ std::vector<std::pair<size_t, TValue>> ReadStateValues(TADOConnection& Connectio
   // The key of each link: above 0 read directly, 0 through its GUID, -1
   // for a link that is no number (the record stays as it was).
   std::vector<int32_t> keys(Links.size(), 0);
-  QStringList ids;
-  std::unordered_set<int32_t> asked;
-  asked.reserve(Links.size());
+  std::vector<int32_t> ids;
+  ids.reserve(Links.size());
+  QStringList guids;
+  std::unordered_map<int32_t, size_t> idSlot;  // key -> its place in ids
+  idSlot.reserve(Links.size());
+  QSet<QString> wanted;
   for (size_t i = 0; i < Links.size(); ++i) {
     const QString& link = Links[i].Link;
     try {
       const int32_t id = link.startsWith(u'{') ? 0 : StateLinkKey(link);
       keys[i] = id;
-      if (id > 0 && asked.insert(id).second) ids << QString::number(id);
+      if (id > 0) {
+        if (idSlot.emplace(id, ids.size()).second) ids.push_back(id);
+      } else if (!wanted.contains(link)) {
+        wanted.insert(link);
+        guids << link;
+      }
     } catch (const Exception& e) {
       LogStateFailure(e, Procedure);
       keys[i] = -1;
     }
   }
-  std::unordered_map<int32_t, TValue> byID;
-  byID.reserve(ids.size());
-  ForStateBatches(Connection, Statements.ByID, ids, false,
-                  [&](const QSqlQuery& q) { byID.emplace(VariantAsInteger(q.value(0)), Value(q)); });
-
-  QStringList guids;
-  QSet<QString> wanted;
-  for (size_t i = 0; i < Links.size(); ++i) {
-    if (keys[i] < 0 || (keys[i] > 0 && byID.count(keys[i]))) continue;
-    if (!wanted.contains(Links[i].Link)) {
-      wanted.insert(Links[i].Link);
-      guids << Links[i].Link;
-    }
-  }
+  // Values by key (in the order of ids) and by GUID.
+  std::vector<std::optional<TValue>> byID(ids.size());
   QHash<QString, TValue> byGUID;
-  ForStateBatches(Connection, Statements.ByGUID, guids, true, [&](const QSqlQuery& q) {
-    const QString guid = VariantAsString(q.value(0));
-    if (!byGUID.contains(guid)) byGUID.insert(guid, Value(q));
-  });
+  const auto take = [&](const QSqlQuery& q) {
+    const QVariant guid = q.value(1);
+    if (guid.isNull()) {
+      auto slot = idSlot.find(VariantAsInteger(q.value(0)));
+      if (slot != idSlot.end() && !byID[slot->second]) byID[slot->second] = Value(q);
+    } else {
+      const QString text = VariantAsString(guid);
+      if (!byGUID.contains(text)) byGUID.insert(text, Value(q));
+    }
+  };
+  // The server's kind is known once the session is open.
+  if (!Connection.Connected()) Connection.Open();
+  const bool arrays = Connection.ServerKind() == TServerKind::PostgreSQL;
+  const auto readGUIDs = [&](const QStringList& Texts) {
+    if (Texts.isEmpty()) return;
+    if (arrays) ForStateRows(Connection, StateByGUIDSelect(Statements, StateTextArray(Texts)), take);
+    else ForStateBatches(Connection, StateByGUIDSelect(Statements), Texts, true, take);
+  };
+  if (arrays) {
+    QString text;
+    if (!ids.empty()) text = StateByIDSelect(Statements, StateKeyArray(ids));
+    if (!guids.isEmpty()) {
+      if (!text.isEmpty()) text += QStringLiteral(" UNION ALL ");
+      text += StateByGUIDSelect(Statements, StateTextArray(guids));
+    }
+    if (!text.isEmpty()) ForStateRows(Connection, text, take);
+  } else {
+    QStringList idTexts;
+    for (int32_t id : ids) idTexts << QString::number(id);
+    if (!idTexts.isEmpty()) ForStateBatches(Connection, StateByIDSelect(Statements), idTexts, false, take);
+    readGUIDs(guids);
+  }
+  // Digit links whose key has no row go through the GUID as well.
+  QStringList missed;
+  for (size_t i = 0; i < Links.size(); ++i)
+    if (keys[i] > 0 && !byID[idSlot[keys[i]]] && !wanted.contains(Links[i].Link)) {
+      wanted.insert(Links[i].Link);
+      missed << Links[i].Link;
+    }
+  readGUIDs(missed);
 
   std::vector<std::pair<size_t, TValue>> values;
   values.reserve(Links.size());
   for (size_t i = 0; i < Links.size(); ++i) {
     if (keys[i] < 0) continue;
     if (keys[i] > 0) {
-      auto row = byID.find(keys[i]);
-      if (row != byID.end()) {
-        values.emplace_back(Links[i].Index, row->second);
+      const std::optional<TValue>& row = byID[idSlot[keys[i]]];
+      if (row) {
+        values.emplace_back(Links[i].Index, *row);
         continue;
       }
     }
-    if (guids.isEmpty()) continue;
+    if (byGUID.isEmpty()) continue;
     auto object = byGUID.constFind(Links[i].Link);
     if (object != byGUID.constEnd()) values.emplace_back(Links[i].Index, object.value());
   }
@@ -306,12 +384,10 @@ void ReadCommutatorStates(IPowerInfoSystem* InfoSystem) {
   if (links.empty()) return;
   std::vector<std::pair<size_t, bool>> states;
   try {
-    const TStateStatements statements{
-        QStringLiteral("SELECT Код_коммутатора, Состояние FROM Коммутатор WHERE Код_коммутатора"),
-        QStringLiteral("SELECT Объект.GUID, Коммутатор.Состояние FROM Объект INNER JOIN Коммутатор ON "
-                       "Коммутатор.Код_коммутатора = Объект.Код_объекта WHERE Объект.GUID")};
+    const TStateStatements statements{QStringLiteral("Коммутатор.Состояние"), QStringLiteral("Коммутатор"),
+                                      QStringLiteral("Коммутатор.Код_коммутатора"), QString()};
     states = ReadStateValues<bool>(StateReadConnection(info), links, statements, "ReadCommutatorStates",
-                                   [](const QSqlQuery& q) { return VariantAsBoolean(q.value(1)); });
+                                   [](const QSqlQuery& q) { return VariantAsBoolean(q.value(2)); });
   } catch (const Exception& e) {
     LogStateFailure(e, "ReadCommutatorStates");
     return;
@@ -343,23 +419,16 @@ void ReadMeasurersStates(IPowerInfoSystem* InfoSystem) {
   if (links.empty()) return;
   std::vector<std::pair<size_t, QString>> texts;
   try {
-    const QString values = QStringLiteral(
-        "Измерительный_прибор.Последнее_значение as Значение, "
-        "Справочник_измеряемых_характеристик.Единица_измерения as Единица_измерения \r\n");
-    const QString join = QStringLiteral(
-        "INNER JOIN Справочник_измеряемых_характеристик ON Измерительный_прибор.Код_измеряемой_характеристики = "
-        "Справочник_измеряемых_характеристик.Код_измеряемой_характеристики \r\n");
     const TStateStatements statements{
-        QStringLiteral("SELECT Измерительный_прибор.Код_прибора, ") + values +
-            QStringLiteral("FROM Измерительный_прибор \r\n") + join +
-            QStringLiteral("WHERE Измерительный_прибор.Код_прибора"),
-        QStringLiteral("SELECT Объект.GUID, ") + values +
-            QStringLiteral("FROM Объект INNER JOIN Измерительный_прибор ON Измерительный_прибор.Код_прибора = "
-                           "Объект.Код_объекта \r\n") +
-            join + QStringLiteral("WHERE Объект.GUID")};
+        QStringLiteral("Измерительный_прибор.Последнее_значение as Значение, "
+                       "Справочник_измеряемых_характеристик.Единица_измерения as Единица_измерения"),
+        QStringLiteral("Измерительный_прибор"), QStringLiteral("Измерительный_прибор.Код_прибора"),
+        QStringLiteral("INNER JOIN Справочник_измеряемых_характеристик ON "
+                       "Измерительный_прибор.Код_измеряемой_характеристики = "
+                       "Справочник_измеряемых_характеристик.Код_измеряемой_характеристики")};
     texts = ReadStateValues<QString>(StateReadConnection(info), links, statements, "ReadMeasurersStates",
                                      [](const QSqlQuery& q) {
-                                       return VariantAsString(q.value(1)) + u' ' + VariantAsString(q.value(2));
+                                       return VariantAsString(q.value(2)) + u' ' + VariantAsString(q.value(3));
                                      });
   } catch (const Exception& e) {
     LogStateFailure(e, "ReadMeasurersStates");

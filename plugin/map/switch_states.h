@@ -42,7 +42,8 @@ inline constexpr const char* kRefreshCommutatorsAction = "TavexSoft_OrvistaPower
 // Redraw intervals in days (about 2 s and 1 s).
 inline constexpr double kCommutatorRedrawInterval = 2.32e-5;
 inline constexpr double kMeasurerRedrawInterval = 1.16e-5;
-// Links looked up per statement.
+// Links looked up per statement where the server takes no array (PostgreSQL
+// reads all of a pass's links in one statement).
 inline constexpr int kStateReadBatch = 5000;
 
 // Rebuild the lists from the active map's figures (user-interface thread;

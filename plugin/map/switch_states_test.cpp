@@ -16,6 +16,7 @@
 
 #include "core/log/log.h"
 #include "db/dialect/dialect.h"
+#include "db/module/work_module.h"
 #include "db/schema/schema.h"
 #include "host/model/application.h"
 #include "host/model/commands.h"
@@ -23,6 +24,7 @@
 #include "host/model/map.h"
 #include "host/model/project.h"
 #include "host/model/project_file.h"
+#include "platform/data/connection.h"
 #include "plugin/core/gis_adapter.h"
 #include "plugin/core/module_state.h"
 #include "plugin/core/power_info_system.h"
@@ -227,6 +229,30 @@ TEST_F(SwitchStatesTest, AGUIDHoldingAQuoteIsLookedUpAsData) {
   EXPECT_EQ(CommutatorRecords(FInfo.get())[1].State, StateOn);
   Exec(QStringLiteral("DELETE FROM Коммутатор WHERE Код_коммутатора = 1004"));
   Exec(QStringLiteral("DELETE FROM Объект WHERE Код_объекта = 1004"));
+}
+
+// The refresh thread's pass costs one statement whatever the number of
+// switches and however they are linked; a key without a switch row costs one
+// more, which looks the link up as a GUID.
+TEST_F(SwitchStatesTest, APassReadsKeysAndGUIDsInOneStatement) {
+  FillCommutatorList(FInfo.get());
+  ReadCommutatorStates(FInfo.get());  // the session opened
+  TADOConnection& connection = *FInfo->DBWorkModule()->ADOConnection();
+  QStringList statements;
+  connection.OnStatement = [&](const QString& s) { statements << s; };
+  ReadCommutatorStates(FInfo.get());
+  EXPECT_EQ(statements.size(), 1) << statements.join('\n').toStdString();
+  EXPECT_EQ(CommutatorRecords(FInfo.get())[0].State, StateOn);
+  EXPECT_EQ(CommutatorRecords(FInfo.get())[1].State, StateOff);
+
+  FBad->SetLinkObject(true, QStringLiteral("1003"));  // the meter: no switch row
+  FillCommutatorList(FInfo.get());
+  statements.clear();
+  ReadCommutatorStates(FInfo.get());
+  connection.OnStatement = nullptr;
+  EXPECT_EQ(statements.size(), 2) << statements.join('\n').toStdString();
+  EXPECT_EQ(CommutatorRecords(FInfo.get())[2].State, StateUnknown);
+  EXPECT_EQ(CommutatorRecords(FInfo.get())[0].State, StateOn);
 }
 
 // A batch that cannot be read fails the whole pass: no switch takes a state

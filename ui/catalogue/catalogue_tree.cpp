@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QSignalBlocker>
 #include <QMenu>
+#include <QSqlQuery>
 #include <QToolButton>
 #include <algorithm>
 
@@ -15,6 +16,7 @@
 #include "db/types/object_type_settings.h"
 #include "db/types/voltage_classes.h"
 #include "objects/model/simple_power_object.h"
+#include "objects/rows/row_reader.h"
 #include "objects/rows/rows.h"
 #include "objects/typelib/cells_interfaces.h"
 #include "objects/typelib/interfaces.h"
@@ -61,31 +63,29 @@ void TObjectDataForm::ClearLoadedChildren(QTreeWidgetItem* Node) {
 
 TObjectDataForm::TChildren TObjectDataForm::ReadChildren(int32_t OwnerID) {
   TChildren children;
-  TRowsQuery q;
-  TQueryGuard close{q};
   // One read: the children with whether each has children of its own. The
   // latter is a join to the set of the children's owners of children: a
   // correlated EXISTS let the server pick a scan per child on fresh tables.
-  OpenRows(q,
-           QStringLiteral("SELECT o.Код_объекта, o.Код_типа_объекта, o.Порядковый_номер, o.Наименование, o.GUID, "
+  // The rows go straight from the driver into the children.
+  ReadRows(QStringLiteral("SELECT o.Код_объекта, o.Код_типа_объекта, o.Порядковый_номер, o.Наименование, o.GUID, "
                           "o.В_проекте, CASE WHEN p.Код_объекта_владельца IS NULL THEN 0 ELSE 1 END AS HasChildren "
                           "FROM Объект o LEFT JOIN (SELECT c.Код_объекта_владельца FROM Объект c JOIN Объект k "
                           "ON k.Код_объекта = c.Код_объекта_владельца WHERE k.Код_объекта_владельца = :OwnerID "
                           "GROUP BY c.Код_объекта_владельца) p ON p.Код_объекта_владельца = o.Код_объекта "
                           "WHERE o.Код_объекта_владельца = :OwnerID"),
-           {{QStringLiteral("OwnerID"), OwnerID}});
-  children.Items.reserve(size_t(q.RecordCount()));
-  for (q.First(); !q.Eof(); q.Next()) {
-    const QString guid = q.Fields(4).AsString();
-    TGUID g;
-    if (!guid.isEmpty()) TryStringToGUID(guid, g);
-    auto child = std::make_unique<TSimplePowerObject>(q.Fields(0).AsInteger(), q.Fields(1).AsInteger(), OwnerID,
-                                                      q.Fields(2).AsInteger(), q.Fields(3).AsString(), g);
-    child->SetIsDesigned(q.Fields(5).AsBoolean());
-    child->SetInfoSystem(FPIS);
-    if (q.Fields(6).AsInteger() != 0) children.Parents.insert(child->ID());
-    children.Items.push_back(std::move(child));
-  }
+           {{QStringLiteral("OwnerID"), OwnerID}}, [&](const QSqlQuery& q) {
+             if (children.Items.empty() && q.size() > 0) children.Items.reserve(size_t(q.size()));
+             const QString guid = VariantAsString(q.value(4));
+             TGUID g;
+             if (!guid.isEmpty()) TryStringToGUID(guid, g);
+             auto child = std::make_unique<TSimplePowerObject>(VariantAsInteger(q.value(0)), VariantAsInteger(q.value(1)),
+                                                               OwnerID, VariantAsInteger(q.value(2)),
+                                                               VariantAsString(q.value(3)), g);
+             child->SetIsDesigned(VariantAsBoolean(q.value(5)));
+             child->SetInfoSystem(FPIS);
+             if (VariantAsInteger(q.value(6)) != 0) children.Parents.insert(child->ID());
+             children.Items.push_back(std::move(child));
+           });
   return children;
 }
 

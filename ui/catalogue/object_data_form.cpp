@@ -516,7 +516,10 @@ void TObjectDataForm::FillNodeFromSimpleObject(QTreeWidgetItem* Node, TSimplePow
   if (overlay || NodeOverlay(Node)) SetNodeOverlay(Node, overlay);
   MarkDesigned(Object.ID(), Object.IsDesigned());
   const bool italic = FDesignObjects.contains(Object.ID());
-  if (italic || Node->font(0).italic()) {
+  // A node without a font of its own is not italic: no font is made for it
+  // (a first screen fills a hundred thousand nodes).
+  const QVariant font = Node->data(0, Qt::FontRole);
+  if (italic || (font.isValid() && qvariant_cast<QFont>(font).italic())) {
     QFont font = Node->font(0);
     font.setItalic(italic);
     Node->setFont(0, font);
