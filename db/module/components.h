@@ -1,6 +1,6 @@
 #pragma once
 // The components of the data module, in the order the module defines them.
-// X(Name) for queries; X(Name, "table", flags) for tables.
+// X(Name) for queries; X(Name, "table", flags) for tables (a kind's dictionary by KindOf).
 
 namespace tavex {
 
@@ -28,7 +28,7 @@ enum TDBComponentFlag : int {
   X(FillTable, "", dcfShorten)                                                                \
   X(OrgsTable, "Организация", 0)                                                              \
   X(DispTable, "Диспетчерское_управление", 0)                                                 \
-  X(CellDictTable, "Справочник_типов_ячеек", dcfShorten)                                      \
+  X(CellDictTable, KindOf(potCell).Dictionary, dcfShorten)                                    \
   X(FactoriesDictTable, "Справочник_заводов_изготовителей", dcfShorten)                       \
   X(SyncMachineTable, "Синхронная_машина", 0)                                                 \
   X(RegulatorTable, "Регулятор_Кт", 0)                                                        \
@@ -37,8 +37,8 @@ enum TDBComponentFlag : int {
   X(OilCoolerTable, "Устройство_охлаждения_масла", 0)                                         \
   X(OilCleanerTable, "Маслоочистительная_установка", 0)                                       \
   X(InputTable, "Ввод", 0)                                                                    \
-  X(OilInputDictTable, "Справочник_маслонаполненных_вводов", dcfShorten)                      \
-  X(SolidInputDictTable, "Справочник_монолитных_вводов", dcfShorten)                          \
+  X(OilInputDictTable, KindOf(potOilInput).Dictionary, dcfShorten)                            \
+  X(SolidInputDictTable, KindOf(potSolidInput).Dictionary, dcfShorten)                        \
   X(SyncGeneratorTable, "Синхронный_генератор", 0)                                            \
   X(SyncCompensatorTable, "Синхронный_компенсатор", 0)                                        \
   X(SyncMotorTable, "Синхронный_двигатель", 0)                                                \
@@ -47,20 +47,20 @@ enum TDBComponentFlag : int {
   X(SyncCompensatorDictTable, "Спр_синхронных_компенсаторов", 0)                              \
   X(SyncMotorDictTable, "Спр_синхронных_двигателей", 0)                                       \
   X(AsyncMotorDictTable, "Спр_асинхронных_двигателей", 0)                                     \
-  X(Trans2WDictTable, "Справочник_двухобм_тр", dcfShorten)                                    \
-  X(Trans3WDictTable, "Справочник_трехобм_тр", dcfShorten)                                    \
+  X(Trans2WDictTable, KindOf(potTransformer2W).Dictionary, dcfShorten)                        \
+  X(Trans3WDictTable, KindOf(potTransformer3W).Dictionary, dcfShorten)                        \
   X(AutoTransTable, "Автотрансформатор", 0)                                                   \
-  X(AutoTransDictTable, "Справочник_автотрансформаторов", dcfShorten)                         \
+  X(AutoTransDictTable, KindOf(potAutoTransformer).Dictionary, dcfShorten)                    \
   X(TransSWTable, "Трансформатор_расщ_обм", 0)                                                \
-  X(TransSWDictTable, "Справочник_тр_расщ_обм", dcfShorten)                                   \
+  X(TransSWDictTable, KindOf(potTransformerSW).Dictionary, dcfShorten)                        \
   X(ClimaticImpDictTable, "Справочник_климатических_исполнений", dcfShorten)                  \
   X(AllocCatDictTable, "Справочник_категорий_размещения", dcfShorten)                         \
   X(SwitchingDictTable, "Справочник_типов_коммутаций", dcfShorten)                            \
   X(SuppDictTable, "Справочник_видов_опор", dcfShorten)                                       \
   X(PortalTable, "Портал", 0)                                                                 \
-  X(CurrentTransDictTable, "Справочник_трансформаторов_тока", dcfShorten)                     \
+  X(CurrentTransDictTable, KindOf(potCurrentTransformer).Dictionary, dcfShorten)              \
   X(AccurCurrentTransDictTable, "Справочник_классов_точности_тр_тока", dcfShorten)            \
-  X(VoltageTransDictTable, "Справочник_трансформаторов_напряжения", dcfShorten)               \
+  X(VoltageTransDictTable, KindOf(potVoltageTransformer).Dictionary, dcfShorten)              \
   X(ArmatureTable, "Арматура", 0)                                                             \
   X(KnifeSwitchTable, "Рубильник", 0)                                                         \
   X(ContactorTable, "Контактор", 0)                                                           \
@@ -85,7 +85,7 @@ enum TDBComponentFlag : int {
   X(SolenoidStarterTable, "Магнитный_пускатель", 0)                                           \
   X(DischargerTable, "Разрядник", 0)                                                          \
   X(LinearControlTable, "Линейный_регулятор", 0)                                              \
-  X(LinearControlDictTable, "Справочник_линейных_регуляторов", dcfShorten)                    \
+  X(LinearControlDictTable, KindOf(potLinearControl).Dictionary, dcfShorten)                  \
   X(PreventerTable, "Предохранитель", 0)                                                      \
   X(GroundingMatTable, "Контур_заземления", 0)                                                \
   X(RopeDictTable, "Справочник_марок_тросов", dcfShorten)                                     \
@@ -95,15 +95,15 @@ enum TDBComponentFlag : int {
   X(MeasurandDictTable, "Справочник_измеряемых_характеристик", dcfShorten | dcfStatic)        \
   X(ChangesTable, "Архив_изменений", 0)                                                       \
   X(RFFilterTable, "Высокочастотный_заградитель", 0)                                          \
-  X(OilSwitchDictTable, "Справочник_масляных_выключателей", dcfShorten)                       \
-  X(VacuumSwitchDictTable, "Справочник_вакуумных_выключателей", dcfShorten)                   \
-  X(AirSwitchDictTable, "Справочник_воздушных_выключателей", dcfShorten)                      \
-  X(GasSwitchDictTable, "Справочник_элегазовых_выключателей", dcfShorten)                     \
-  X(ElectromagneticSwitchDictTable, "Справочник_электромагнитных_выключателей", dcfShorten)   \
-  X(LoadSwitchDictTable, "Справочник_выключателей_нагрузки", dcfShorten)                      \
+  X(OilSwitchDictTable, KindOf(potOilSwitch).Dictionary, dcfShorten)                          \
+  X(VacuumSwitchDictTable, KindOf(potVacuumSwitch).Dictionary, dcfShorten)                    \
+  X(AirSwitchDictTable, KindOf(potAirSwitch).Dictionary, dcfShorten)                          \
+  X(GasSwitchDictTable, KindOf(potGasSwitch).Dictionary, dcfShorten)                          \
+  X(ElectromagneticSwitchDictTable, KindOf(potElectromagneticSwitch).Dictionary, dcfShorten)  \
+  X(LoadSwitchDictTable, KindOf(potLoadSwitch).Dictionary, dcfShorten)                        \
   X(VoltageTransGroupTable, "Группа_ТН", 0)                                                   \
   X(DefenceTable, "УРЗА", 0)                                                                  \
-  X(DefTypesDictTable, "Справочник_типов_УРЗА", dcfShorten)                                   \
+  X(DefTypesDictTable, KindOf(potDefence).Dictionary, dcfShorten)                             \
   X(AccountDeviceTable, "Прибор_учета", 0)                                                    \
   X(TariffDictTable, "Справочник_тарифов", 0)                                                 \
   X(TariffTable, "Тарифы_потребителей", 0)                                                    \
@@ -111,7 +111,7 @@ enum TDBComponentFlag : int {
   X(ArchTable, "Архив_показаний_приборов", 0)                                                 \
   X(EngineTable, "Двигатель", 0)                                                              \
   X(AddEqTable, "Доп_оборудование", 0)                                                        \
-  X(AutoSwitchDictTable, "Спр_автоматических_выкл", 0)                                        \
+  X(AutoSwitchDictTable, KindOf(potAutoSwitch).Dictionary, 0)                                 \
   X(LoadSchemeDictTable, "Справочник_схем_соединения_нагрузки_ТТ", 0)                         \
   X(ElectricCouplTable, "Связи", 0)                                                           \
   X(ElectricTypeDictTable, "Типы_связей", 0)                                                  \

@@ -8,6 +8,8 @@
 #include "db/module/work_module_host.h"
 #include "db/schema/schema.h"
 #include "db/transactions/nested_transaction_manager.h"
+#include "db/types/object_kinds.h"
+#include "db/types/type_library.h"
 #include "platform/ui/dialogs.h"
 
 namespace tavex {
@@ -83,7 +85,7 @@ TDBWorkModule::TDBWorkModule()
 
 #define TAVEX_MAKE_TABLE(Name, Table, Flags)                                                    \
   F##Name = std::make_unique<TADOTable>(QStringLiteral(#Name));                                 \
-  F##Name->SetTableName(QStringLiteral(Table));                                                 \
+  F##Name->SetTableName(QString::fromUtf8(Table));                                               \
   if (!((Flags) & dcfNoConnection)) F##Name->SetConnection(FADOConnection.get());               \
   if ((Flags) & dcfShorten)                                                                     \
     F##Name->BeforeOpen = [this](TCustomADODataSet& ds) { ShortenTableIdent(ds); };             \

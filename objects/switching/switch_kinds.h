@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 
+#include "db/types/object_kinds.h"
 #include "db/types/type_library.h"
 
 namespace tavex {
@@ -21,16 +22,21 @@ struct TBreakerKind {
   const char* CatalogueComponent;
 };
 
+// The kind table and the catalogue of a breaker type are its object kind's
+// table and dictionary.
+consteval TBreakerKind BreakerKind(int32_t Code, const char* CatalogueComponent) {
+  return {Code, KindOf(Code).Table, KindOf(Code).Dictionary, CatalogueComponent};
+}
+
 inline constexpr std::array<TBreakerKind, 8> kBreakerKinds{{
-    {potOilSwitch, "Масляный_выключатель", "Справочник_масляных_выключателей", "OilSwitchDictTable"},
-    {potVacuumSwitch, "Вакуумный_выключатель", "Справочник_вакуумных_выключателей", "VacuumSwitchDictTable"},
-    {potAirSwitch, "Воздушный_выключатель", "Справочник_воздушных_выключателей", "AirSwitchDictTable"},
-    {potGasSwitch, "Элегазовый_выключатель", "Справочник_элегазовых_выключателей", "GasSwitchDictTable"},
-    {potTiristorSwitch, nullptr, nullptr, nullptr},
-    {potLoadSwitch, "Выключатель_нагрузки", "Справочник_выключателей_нагрузки", "LoadSwitchDictTable"},
-    {potElectromagneticSwitch, "Электромагнитный_выключатель", "Справочник_электромагнитных_выключателей",
-     "ElectromagneticSwitchDictTable"},
-    {potAutoSwitch, "Автоматический_выключатель", "Спр_автоматических_выкл", "AutoSwitchDictTable"},
+    BreakerKind(potOilSwitch, "OilSwitchDictTable"),
+    BreakerKind(potVacuumSwitch, "VacuumSwitchDictTable"),
+    BreakerKind(potAirSwitch, "AirSwitchDictTable"),
+    BreakerKind(potGasSwitch, "GasSwitchDictTable"),
+    BreakerKind(potTiristorSwitch, nullptr),
+    BreakerKind(potLoadSwitch, "LoadSwitchDictTable"),
+    BreakerKind(potElectromagneticSwitch, "ElectromagneticSwitchDictTable"),
+    BreakerKind(potAutoSwitch, "AutoSwitchDictTable"),
 }};
 
 // The types a breaker may be changed to (the thyristor breaker is not one).

@@ -88,25 +88,25 @@ QString Statement62(const TPieces& p, const TReportTempTable& Table, const QStri
 QString Statement65(const TPieces& p, const TReportTempTable& Table, const QString& C) {
   const QString key = QStringLiteral("Obj.Код_объекта"), switchJoin =
       QStringLiteral("WHERE Obj.Код_объекта = Q.Код_коммутатора AND Q.Код_типа_выключателя = Dict.Код_типа_выключателя");
-  const std::pair<const char*, bool> members[] = {
-      {"Справочник_масляных_выключателей Dict, Масляный_выключатель Q", true},
-      {"Справочник_воздушных_выключателей Dict, Воздушный_выключатель Q", false},
-      {"Справочник_вакуумных_выключателей Dict, Вакуумный_выключатель Q", false},
-      {"Справочник_элегазовых_выключателей Dict, Элегазовый_выключатель Q", false},
-      {"Справочник_разъединителей Dict, Разъединитель Q", false},
+  const std::pair<QString, bool> members[] = {
+      {KindWithDictionary(potOilSwitch), true},
+      {KindWithDictionary(potAirSwitch), false},
+      {KindWithDictionary(potVacuumSwitch), false},
+      {KindWithDictionary(potGasSwitch), false},
+      {KindWithDictionary(potDisconnector), false},
   };
   QString sql = Table.Head();
   bool first = true;
   for (const auto& [tables, oil] : members) {
     if (!first) sql += QStringLiteral("\rUNION ALL\r");
-    const bool disconnectors = QString::fromUtf8(tables).contains(QStringLiteral("Разъединитель"));
+    const bool disconnectors = tables.contains(QStringLiteral("Разъединитель"));
     sql += QStringLiteral("(SELECT Obj.Код_типа_объекта as ObjType, Dict.Описание as Name,\r  ") + p.S +
            QStringLiteral("UnomIdByValue(Dict.Unom) as UnomID, ") + p.S + QStringLiteral("IsInNet(Obj.Код_объекта) as InNet,\r") +
            p.Age(key, QStringLiteral("  ")) + QStringLiteral(" as MoreThan25,\r") +
            p.Damaged(key, QStringLiteral("  "), QStringLiteral("SELECT *")) + QStringLiteral(" as WasDamaged,\r  ") +
            (oil ? p.N + QStringLiteral("(Dict.Является_маломасляным,") + p.F + u')' : p.F) +
            QStringLiteral(" as IsLowOil\r") + (first ? Table.Into() : QString()) + QStringLiteral("FROM Объект Obj, ") +
-           QString::fromUtf8(tables) + u'\r' +
+           tables + u'\r' +
            (disconnectors ? QStringLiteral("WHERE Obj.Код_объекта = Q.Код_коммутатора AND Q.Код_типа_разъединителя = "
                                            "Dict.Код_типа_разъединителя")
                           : switchJoin) +

@@ -69,20 +69,20 @@ QString StateStatement(int32_t MinAge, const QString& TransformerCondition, cons
   const struct {
     QString SubType;
     int Measure;
-    const char* Tables;
+    QString Tables;
   } breakers[] = {
       {cases({{5, 4}, {6, 7}, {7, 12}, {8, 14}, {9, 14}}) + QStringLiteral(" as SubType,\r"), 708,
-       "Справочник_масляных_выключателей Dict, Масляный_выключатель Q"},
-      {QStringLiteral("  0 as SubType,\r"), 710, "Справочник_воздушных_выключателей Dict, Воздушный_выключатель Q"},
+       KindWithDictionary(potOilSwitch)},
+      {QStringLiteral("  0 as SubType,\r"), 710, KindWithDictionary(potAirSwitch)},
       {cases({{6, 9}, {7, 11}, {8, 15}, {9, 15}}) + QStringLiteral(" as SubType,\r"), 709,
-       "Справочник_вакуумных_выключателей Dict, Вакуумный_выключатель Q"},
+       KindWithDictionary(potVacuumSwitch)},
       {cases({{5, 5}, {6, 8}}) + QStringLiteral(" as SubType,\r"), 711,
-       "Справочник_элегазовых_выключателей Dict, Элегазовый_выключатель Q"},
+       KindWithDictionary(potGasSwitch)},
   };
   const QString switchTail = QStringLiteral(" as MoreThanMinAge, \r  ") + S + QStringLiteral("GetLastMeasure(Q.Код_коммутатора, ");
   for (const auto& b : breakers)
     members << QStringLiteral("(SELECT\r") + groups + b.SubType + age(QStringLiteral("Q.Код_коммутатора")) + switchTail +
-                   QString::number(b.Measure) + QStringLiteral(") as State\rFROM ") + QString::fromUtf8(b.Tables) +
+                   QString::number(b.Measure) + QStringLiteral(") as State\rFROM ") + b.Tables +
                    QStringLiteral("\rWHERE Q.Код_типа_выключателя = Dict.Код_типа_выключателя\r") + SwitchCondition + u')';
   // 220 kV disconnectors: group 16; the type's description decides the
   // sub-group before anything else: "КЗ" 20, "ОД" 19, the others 17.

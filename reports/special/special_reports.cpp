@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "db/types/object_kinds.h"
 #include "objects/typelib/interfaces.h"
 #include "platform/spreadsheet/interfaces.h"
 #include "platform/system/exception.h"
@@ -95,5 +96,13 @@ void FindWorksheet(IWorkBook* Book, const QString& Name, ComPtr<IWorkSheet>& She
 void InstallSpecialReportServices() {}
 
 void UninstallSpecialReportServices() { ReleaseSpecialReportContext(); }
+
+QString KindWithDictionary(int32_t TypeCode) {
+  const TObjectKind* kind = FindObjectKind(TypeCode);
+  if (!kind || !kind->Table || !kind->Dictionary)
+    throw Exception(QStringLiteral("Внутренняя ошибка: у объектов типа %1 нет справочника").arg(TypeCode));
+  return QString::fromUtf8(kind->Dictionary) + QStringLiteral(" Dict, ") + QString::fromUtf8(kind->Table) +
+         QStringLiteral(" Q");
+}
 
 }  // namespace tavex

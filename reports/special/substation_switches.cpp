@@ -7,6 +7,8 @@
 
 #include "db/dialect/dialect.h"
 #include "db/module/work_module.h"
+#include "db/types/object_kinds.h"
+#include "db/types/type_library.h"
 #include "platform/data/dataset.h"
 #include "platform/spreadsheet/interfaces.h"
 #include "plugin/spreadsheet/formatting.h"
@@ -44,12 +46,12 @@ QString SwitchesStatement(const QString& C) {
   const auto d = SQLDialect();
   const QString S = d->SQLFuncSchema, N = d->SQLIsNull, F = d->SQLFalse, T = d->SQLTrue;
   const QString unom = S + QStringLiteral("UnomIDByValue(Dict.Unom)");
-  auto simple = [&](const char* table, const char* dictionary, const QList<std::pair<int, int>>& types) {
+  auto simple = [&](const TObjectKind& kind, const QList<std::pair<int, int>>& types) {
     QString text = QStringLiteral("(SELECT\r  (case ") + unom + u'\r';
     for (const auto& [cls, type] : types)
       text += QStringLiteral("    when %1 then %2\r").arg(cls).arg(type);
     return text + QStringLiteral("    else NULL\r  end) as Type,\r  Dict.Описание as Model\r  FROM ") +
-           QString::fromUtf8(table) + QStringLiteral(" Switch, ") + QString::fromUtf8(dictionary) +
+           QString::fromUtf8(kind.Table) + QStringLiteral(" Switch, ") + QString::fromUtf8(kind.Dictionary) +
            QStringLiteral(" Dict\r  WHERE (Switch.Код_типа_выключателя = Dict.Код_типа_выключателя)\r") + C +
            QStringLiteral(")\r");
   };
@@ -59,14 +61,15 @@ QString SwitchesStatement(const QString& C) {
            {T, 9, 4}, {T, 8, 4}, {T, 7, 5}, {T, 6, 6}, {T, 5, 7}, {F, 9, 8}, {F, 8, 8}, {F, 7, 9}, {F, 6, 10}, {F, 5, 11}})
     oil += QStringLiteral("    when ") + lowOil + flag + QStringLiteral(" AND ") + unom +
            QStringLiteral(" = %1 then %2\r").arg(cls).arg(type);
-  oil += QStringLiteral(
-             "    else NULL\r  end) as Type,\r  Dict.Описание as Model\r  FROM Масляный_выключатель Switch, "
-             "Справочник_масляных_выключателей Dict\r  WHERE Switch.Код_типа_выключателя = Dict.Код_типа_выключателя\r") +
-         C + QStringLiteral(")\r");
-  return simple("Элегазовый_выключатель", "Справочник_элегазовых_выключателей",
+  oil += QStringLiteral("    else NULL\r  end) as Type,\r  Dict.Описание as Model\r  FROM ") +
+         QString::fromUtf8(tavex::KindOf(potOilSwitch).Table) + QStringLiteral(" Switch, ") +
+         QString::fromUtf8(tavex::KindOf(potOilSwitch).Dictionary) +
+         QStringLiteral(" Dict\r  WHERE Switch.Код_типа_выключателя = Dict.Код_типа_выключателя\r") + C +
+         QStringLiteral(")\r");
+  return simple(tavex::KindOf(potGasSwitch),
                 {{9, 12}, {8, 12}, {7, 13}, {6, 14}, {5, 15}}) +
          QStringLiteral("UNION ALL\r") +
-         simple("Вакуумный_выключатель", "Справочник_вакуумных_выключателей", {{9, 1}, {8, 1}, {7, 2}, {6, 3}}) +
+         simple(tavex::KindOf(potVacuumSwitch), {{9, 1}, {8, 1}, {7, 2}, {6, 3}}) +
          QStringLiteral("UNION ALL\r") + oil + QStringLiteral("ORDER BY Type");
 }
 
@@ -170,14 +173,14 @@ void GenerateSubstationSwitchesReport(IApplication* Application) {
       const int32_t type = typeField.AsInteger();
       if (current && type != current) {
         report.CloseGroup(current);
-        if (KindOf(type) != KindOf(current)) report.CloseKind(KindOf(current));
+        if (switches::KindOf(type) != switches::KindOf(current)) report.CloseKind(switches::KindOf(current));
       }
       current = type;
       report.Count(modelField.AsString());
     }
     if (current) {
       report.CloseGroup(current);
-      report.CloseKind(KindOf(current));
+      report.CloseKind(switches::KindOf(current));
     }
   }
   report.WriteTotal();

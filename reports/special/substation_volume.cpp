@@ -30,7 +30,7 @@ struct TMember {
   const char* Flag;
   int TrueKind, FalseKind;
   const char* Voltage;
-  const char* Tables;
+  QString Tables;
   const char* Join;
 };
 
@@ -41,27 +41,27 @@ const char* const kSwitchJoin = "Q.Код_коммутатора AND Q.Код_т
 const std::vector<TMember>& Members() {
   static const std::vector<TMember> members{
       {"(select 2 as Type, ", nullptr, 0, 0, "UnomIDByValue(Dict.Unom_ВН)",
-       "Справочник_двухобм_тр Dict, Двухобмоточный_трансформатор Q", kTransformerJoin},
+       KindWithDictionary(potTransformer2W), kTransformerJoin},
       {"(select 2 as Type, ", nullptr, 0, 0, "UnomIDByValue(Dict.Unom_ВН)",
-       "Справочник_трехобм_тр Dict, Трехобмоточный_трансформатор Q", kTransformerJoin},
+       KindWithDictionary(potTransformer3W), kTransformerJoin},
       {"(select 2 as Type, ", nullptr, 0, 0, "UnomIDByValue(Dict.Unom_ВН)",
-       "Справочник_тр_расщ_обм Dict, Трансформатор_расщ_обм Q", kTransformerJoin},
+       KindWithDictionary(potTransformerSW), kTransformerJoin},
       {"(select 2 as Type, ", nullptr, 0, 0, "UnomIDByValue(Dict.Unom_ВН)",
-       "Справочник_автотрансформаторов Dict, Автотрансформатор Q", kTransformerJoin},
+       KindWithDictionary(potAutoTransformer), kTransformerJoin},
       {"(select 3 as Type, ", nullptr, 0, 0, "UnomIdByValue(Dict.Unom)",
-       "Справочник_шунтирующих_реакторов Dict, Реактор_шунтирующий Q", kReactorJoin},
+       KindWithDictionary(potShuntReactor), kReactorJoin},
       {"(select 3 as Type, ", nullptr, 0, 0, "UnomIdByValue(Dict.Uсети)",
-       "Справочник_заземляющих_дугогосящих_реакторов Dict, Реактор_заземляющий_дугогосящий Q", kReactorJoin},
+       KindWithDictionary(potEarthingReactor), kReactorJoin},
       {nullptr, "Dict.Вольтодобавочный", 4, 2, "UnomIdByValue(Dict.Unom_ВН)",
-       "Справочник_линейных_регуляторов Dict, Линейный_регулятор Q", kTransformerJoin},
+       KindWithDictionary(potLinearControl), kTransformerJoin},
       {nullptr, "Dict.Является_маломасляным", 6, 7, "UnomIdByValue(Dict.Unom)",
-       "Справочник_масляных_выключателей Dict, Масляный_выключатель Q", kSwitchJoin},
+       KindWithDictionary(potOilSwitch), kSwitchJoin},
       {"(select 5 as Type, ", nullptr, 0, 0, "UnomIdByValue(Dict.Unom)",
-       "Справочник_вакуумных_выключателей Dict, Вакуумный_выключатель Q", kSwitchJoin},
+       KindWithDictionary(potVacuumSwitch), kSwitchJoin},
       {"(select 9 as Type, ", nullptr, 0, 0, "UnomIdByValue(Dict.Unom)",
-       "Справочник_воздушных_выключателей Dict, Воздушный_выключатель Q", kSwitchJoin},
+       KindWithDictionary(potAirSwitch), kSwitchJoin},
       {"(select 8 as Type, ", nullptr, 0, 0, "UnomIdByValue(Dict.Unom)",
-       "Справочник_элегазовых_выключателей Dict, Элегазовый_выключатель Q", kSwitchJoin},
+       KindWithDictionary(potGasSwitch), kSwitchJoin},
   };
   return members;
 }
@@ -87,7 +87,7 @@ QString VolumeStatement(const TReportTempTable& Table, const QString& C, bool Su
   for (const TMember& m : Members()) {
     sql += (m.Head ? QString::fromUtf8(m.Head) : caseHead(QString::fromUtf8(m.Flag), m.TrueKind, m.FalseKind)) + S +
            QString::fromUtf8(m.Voltage) + QStringLiteral(" as UnomID\r") + into +
-           QStringLiteral("  From Объект Obj, ") + QString::fromUtf8(m.Tables) +
+           QStringLiteral("  From Объект Obj, ") + m.Tables +
            QStringLiteral("\r  WHERE Obj.Код_объекта = ") + QString::fromUtf8(m.Join) + u'\r' + C +
            QStringLiteral(")\rUNION ALL\r");
     into.clear();

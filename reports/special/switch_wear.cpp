@@ -7,6 +7,7 @@
 
 #include "db/dialect/dialect.h"
 #include "db/module/work_module.h"
+#include "db/types/object_kinds.h"
 #include "objects/typelib/interfaces.h"
 #include "platform/automation/dispatch.h"
 #include "platform/data/dataset.h"
@@ -34,12 +35,12 @@ QString SwitchWearStatement(const QString& C) {
   // decides how it is read.
   const QString epoch = d->SQLDateTimeOpen + SQLDateTimeLiteral(QDateToDateTime(QDate(1970, 1, 1))) + d->SQLDateTimeClose;
   const std::vector<std::tuple<int, QString, QString>> tables{
-      {71, "Масляный_выключатель", "Справочник_масляных_выключателей"},
-      {72, "Вакуумный_выключатель", "Справочник_вакуумных_выключателей"},
-      {73, "Воздушный_выключатель", "Справочник_воздушных_выключателей"},
-      {74, "Элегазовый_выключатель", "Справочник_элегазовых_выключателей"},
-      {76, "Выключатель_нагрузки", "Справочник_выключателей_нагрузки"},
-      {81, "Электромагнитный_выключатель", "Справочник_электромагнитных_выключателей"},
+      {71, KindOf(71).Table, KindOf(71).Dictionary},
+      {72, KindOf(72).Table, KindOf(72).Dictionary},
+      {73, KindOf(73).Table, KindOf(73).Dictionary},
+      {74, KindOf(74).Table, KindOf(74).Dictionary},
+      {76, KindOf(76).Table, KindOf(76).Dictionary},
+      {81, KindOf(81).Table, KindOf(81).Dictionary},
   };
   QString sql = QStringLiteral("select distinct Выключатель.Код_объекта, Выключатель.Наименование as SwName,\r"
                                "  (case Выключатель.Код_типа_объекта\r");

@@ -1,0 +1,146 @@
+#pragma once
+// The kinds of apparatus, cells and protection devices as the schema holds
+// them: for each type code its own table (with the alias queries give it and
+// its key column), the chain of general tables its row hangs under, and the
+// dictionary of its models with that dictionary's key. Every place that
+// names these tables (the equipment classes, the breaker kinds, the special
+// reports, the wizard's catalogue, the column maps, the cards) takes them
+// from here; a test checks the table against the live schema's foreign keys.
+
+#include <array>
+#include <cstdint>
+
+namespace tavex {
+
+// The general tables a kind's row hangs under, nearest first: a commutator's
+// row is under "Коммутатор", then "Оборудование", then "Объект"; a
+// transformer's under "Трансформатор", "Оборудование", "Объект".
+enum class TKindChain { None, Object, Equipment, Transformer, Commutator };
+
+// The general table a chain begins with, and the chain that follows it.
+struct TChainTable {
+  TKindChain Chain;
+  const char* Table;
+  const char* Alias;
+  const char* Key;
+  TKindChain Next;
+};
+
+inline constexpr std::array<TChainTable, 4> kChainTables{{
+    {TKindChain::Commutator, "Коммутатор", "Commutator", "Код_коммутатора", TKindChain::Equipment},
+    {TKindChain::Transformer, "Трансформатор", "Trans", "Код_трансформатора", TKindChain::Equipment},
+    {TKindChain::Equipment, "Оборудование", "Eqp", "Код_оборудования", TKindChain::Object},
+    {TKindChain::Object, "Объект", "Object", "Код_объекта", TKindChain::None},
+}};
+
+// The first table of a chain; nullptr for TKindChain::None.
+constexpr const TChainTable* ChainTable(TKindChain Chain) {
+  for (const TChainTable& t : kChainTables)
+    if (t.Chain == Chain) return &t;
+  return nullptr;
+}
+
+struct TObjectKind {
+  int32_t Code;
+  const char* Table;  // the kind's own table; nullptr when its chain is the general tables alone
+  const char* Alias;
+  const char* Key;
+  TKindChain Chain;
+  const char* Dictionary;  // the dictionary of its models; nullptr when none
+  const char* DictionaryKey;  // the dictionary's key (the kind's column may be named otherwise)
+};
+
+// clang-format off
+inline constexpr std::array<TObjectKind, 39> kObjectKinds{{
+    {55, "Ячейка", "Cell", "Код_ячейки", TKindChain::Object, "Справочник_типов_ячеек", "Код_типа_ячейки"},
+    {56, "Высокочастотный_заградитель", "RFFilter", "Код_заградителя", TKindChain::None, "Справочник_высокочастотных_заградителей",
+     "Код_типа_заградителя"},
+    {57, "Группа_ТТ", "CurTransGroup", "Код_группы_ТТ", TKindChain::Equipment, nullptr, nullptr},
+    {58, "Группа_ТН", "VoltTransGroup", "Код_группы_ТН", TKindChain::Equipment, nullptr, nullptr},
+    {59, nullptr, nullptr, nullptr, TKindChain::Equipment, nullptr, nullptr},
+    {60, "Доп_оборудование", "AE", "Код_допоборудования", TKindChain::Equipment, "Спр_допоборудования",
+     "Код_типа_допоборудования"},
+    {61, "Двухобмоточный_трансформатор", "Trans2W", "Код_трансформатора", TKindChain::Transformer, "Справочник_двухобм_тр",
+     "Код_типа_трансформатора"},
+    {62, "Трехобмоточный_трансформатор", "Trans3W", "Код_трансформатора", TKindChain::Transformer, "Справочник_трехобм_тр",
+     "Код_типа_трансформатора"},
+    {63, "Трансформатор_расщ_обм", "TransSW", "Код_трансформатора", TKindChain::Transformer, "Справочник_тр_расщ_обм",
+     "Код_типа_трансформатора"},
+    {64, "Автотрансформатор", "AutoTrans", "Код_трансформатора", TKindChain::Transformer, "Справочник_автотрансформаторов",
+     "Код_типа_трансформатора"},
+    {65, "Реактор_токоограничивающий", "CLReactor", "Код_реактора", TKindChain::Equipment,
+     "Справочник_токоограничивающих_реакторов", "Код_типа_реактора"},
+    {66, "Реактор_шунтирующий", "SHReactor", "Код_реактора", TKindChain::Equipment, "Справочник_шунтирующих_реакторов",
+     "Код_типа_реактора"},
+    {67, "Реактор_заземляющий_дугогосящий", "GroundingReactor", "Код_реактора", TKindChain::Equipment,
+     "Справочник_заземляющих_дугогосящих_реакторов", "Код_типа_реактора"},
+    {68, "Батарея_конденсаторов", "CapBank", "Код_батареи_конденсаторов", TKindChain::Equipment, "Справочник_конденсаторов",
+     "Код_конденсатора"},
+    {69, "Линейный_регулятор", "LinearControl", "Код_трансформатора", TKindChain::Transformer, "Справочник_линейных_регуляторов",
+     "Код_типа_трансформатора"},
+    {71, "Масляный_выключатель", "OilSwitch", "Код_коммутатора", TKindChain::Commutator, "Справочник_масляных_выключателей",
+     "Код_типа_выключателя"},
+    {72, "Вакуумный_выключатель", "VacuumSwitch", "Код_коммутатора", TKindChain::Commutator, "Справочник_вакуумных_выключателей",
+     "Код_типа_выключателя"},
+    {73, "Воздушный_выключатель", "AirSwitch", "Код_коммутатора", TKindChain::Commutator, "Справочник_воздушных_выключателей",
+     "Код_типа_выключателя"},
+    {74, "Элегазовый_выключатель", "GasSwitch", "Код_коммутатора", TKindChain::Commutator, "Справочник_элегазовых_выключателей",
+     "Код_типа_выключателя"},
+    {75, nullptr, nullptr, nullptr, TKindChain::Commutator, nullptr, nullptr},
+    {76, "Выключатель_нагрузки", "LoadSwitch", "Код_коммутатора", TKindChain::Commutator, "Справочник_выключателей_нагрузки",
+     "Код_типа_выключателя"},
+    {77, "Разъединитель", "Disconnector", "Код_коммутатора", TKindChain::Commutator, "Справочник_разъединителей",
+     "Код_типа_разъединителя"},
+    {78, "Рубильник", "KnifeSwitch", "Код_коммутатора", TKindChain::Commutator, "Справочник_рубильников", "Код_рубильника"},
+    {79, "Контактор", "Contactor", "Код_коммутатора", TKindChain::Commutator, "Справочник_контакторов", "Код_контактора"},
+    {80, "Магнитный_пускатель", "SolenoidStarter", "Код_коммутатора", TKindChain::Commutator, "Справочник_магнитных_пускателей",
+     "Код_магнитного_пускателя"},
+    {81, "Электромагнитный_выключатель", "ElectroMagneticSwitch", "Код_коммутатора", TKindChain::Commutator,
+     "Справочник_электромагнитных_выключателей", "Код_типа_выключателя"},
+    {82, "Автоматический_выключатель", "AutoSwitch", "Код_коммутатора", TKindChain::Commutator, "Спр_автоматических_выкл",
+     "Код_типа_выключателя"},
+    {89, "УРЗА", "Defence", "Код_урза", TKindChain::Object, "Справочник_типов_УРЗА", "Код_типа_УРЗА"},
+    {90, "Измерительный_прибор", "Meter", "Код_прибора", TKindChain::Equipment, "Справочник_измерительных_приборов",
+     "Код_типа_прибора"},
+    {101, "Регулятор_Кт", "FactorReg", "Код_регулятора", TKindChain::Equipment, "Справочник_типов_переключателей",
+     "Код_типа_переключателя"},
+    {102, "Трансформатор_тока", "CTrans", "Код_трансформатора_тока", TKindChain::Equipment, "Справочник_трансформаторов_тока",
+     "Код_типа_трансформатора"},
+    {103, "Трансформатор_напряжения", "VTrans", "Код_трансформатора_напряжения", TKindChain::Equipment,
+     "Справочник_трансформаторов_напряжения", "Код_типа_трансформатора"},
+    {104, "Устройство_охлаждения_масла", "OilCooler", "Код_устройства", TKindChain::Equipment, "Справочник_типов_вентиляторов",
+     "Код_типа_вентилятора"},
+    {105, "Маслоочистительная_установка", "OilCleaner", "Код_маслоочистительной_установки", TKindChain::Equipment,
+     "Справочник_типов_маслоочистителей", "Код_типа_маслоочистителя"},
+    {106, "Ввод", "OilInput", "Код_ввода", TKindChain::Equipment, "Справочник_маслонаполненных_вводов",
+     "Код_маслонаполненного_ввода"},
+    {107, "Ввод", "SolidInput", "Код_ввода", TKindChain::Equipment, "Справочник_монолитных_вводов", "Код_монолитного_ввода"},
+    {108, "Разрядник", "Discharger", "Код_разрядника", TKindChain::Equipment, "Справочник_типов_разрядников",
+     "Код_типа_разрядника"},
+    {109, "Предохранитель", "Preventer", "Код_предохранителя", TKindChain::Equipment, "Справочник_типов_предохранителей",
+     "Код_типа_предохранителя"},
+    {3000, "Выключатель", "Switch", "Код_коммутатора", TKindChain::Commutator, nullptr, nullptr},
+}};
+// clang-format on
+
+// The kind of a type code; nullptr for a code that is none of these kinds.
+constexpr const TObjectKind* FindObjectKind(int32_t Code) {
+  for (const TObjectKind& k : kObjectKinds)
+    if (k.Code == Code) return &k;
+  return nullptr;
+}
+
+namespace object_kinds_detail {
+// Not constexpr: reaching it while a constant is evaluated fails the build.
+inline void UnknownKind() {}
+}  // namespace object_kinds_detail
+
+// The kind of a type code known when compiling: a code without a kind does
+// not compile.
+consteval const TObjectKind& KindOf(int32_t Code) {
+  const TObjectKind* kind = FindObjectKind(Code);
+  if (!kind) object_kinds_detail::UnknownKind();
+  return *kind;
+}
+
+}  // namespace tavex
