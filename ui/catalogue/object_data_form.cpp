@@ -912,6 +912,9 @@ void TObjectDataForm::SetDataFrameConstraints() {
     const TFrameConstraints& c = FDataFrame->FrameConstraints();
     // Never less than the card's own layout needs, or its buttons are cut off.
     const QSize least = QSize(c.MinWidth, c.MinHeight).expandedTo(FDataFrame->minimumSizeHint());
+    // A card opened by a click in the tree must not squeeze the tree under
+    // the pointer: the window grows for it and the tree keeps its width.
+    const int treeWidth = FObjTreeView->width();
     FMainPanel->setMinimumWidth(least.width() + FObjTreeView->minimumWidth() + FSplitter->handleWidth() + 14);
     FDataPanel->setMinimumSize(least);
     // The window grows to a larger card now, not at the next layout pass, so
@@ -919,6 +922,16 @@ void TObjectDataForm::SetDataFrameConstraints() {
     if (layout()) layout()->activate();
     const QSize need = minimumSizeHint();
     if (width() < need.width() || height() < need.height()) resize(size().expandedTo(need));
+    // The window grows by what the card took from the tree, and the tree
+    // gets it back.
+    const QList<int> sizes = FSplitter->sizes();
+    if (sizes.size() == 2 && sizes[0] < treeWidth) {
+      resize(width() + treeWidth - sizes[0], height());
+      if (layout()) layout()->activate();
+      const QList<int> grown = FSplitter->sizes();
+      if (grown.size() == 2 && grown[0] < treeWidth && grown[0] + grown[1] - treeWidth >= least.width())
+        FSplitter->setSizes({treeWidth, grown[0] + grown[1] - treeWidth});
+    }
   }
   FSearchEdit->setMinimumWidth(std::max(40, FObjTreeView->width() - FSearchEdit->x()));
 }
