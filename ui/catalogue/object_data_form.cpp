@@ -923,9 +923,10 @@ void TObjectDataForm::SetDataFrameConstraints() {
     const QSize need = minimumSizeHint();
     if (width() < need.width() || height() < need.height()) resize(size().expandedTo(need));
     // The window grows by what the card took from the tree, and the tree
-    // gets it back.
+    // gets it back. Only while shown: a window still being built has no tree
+    // width of its own yet, and one reopened keeps the size it was left at.
     const QList<int> sizes = FSplitter->sizes();
-    if (sizes.size() == 2 && sizes[0] < treeWidth) {
+    if (isVisible() && sizes.size() == 2 && sizes[0] < treeWidth) {
       resize(width() + treeWidth - sizes[0], height());
       if (layout()) layout()->activate();
       const QList<int> grown = FSplitter->sizes();
