@@ -31,56 +31,29 @@ TAVEX_LENT_SERVICE(ICatalogueWindows, CatalogueWindows)
 TAVEX_LENT_SERVICE(IDictionaryWindows, DictionaryWindows)
 TAVEX_LENT_SERVICE(IInventoryWindows, InventoryWindows)
 TAVEX_LENT_SERVICE(IReportWindows, ReportWindows)
+TAVEX_LENT_SERVICE(ISetupWindows, SetupWindows)
+TAVEX_LENT_SERVICE(IMapTools, MapTools)
+TAVEX_LENT_SERVICE(ISwitchStates, SwitchStates)
+TAVEX_LENT_SERVICE(IMapColouring, MapColouring)
+TAVEX_LENT_SERVICE(INetworkGraph, NetworkGraph)
+TAVEX_LENT_SERVICE(IExcelRangePicker, ExcelRangePicker)
 #undef TAVEX_LENT_SERVICE
 
-// Every entry once: a member added to the table without a line here fails
-// to build (the size check below).
+// Every service once, by the name its missing implementation is reported with.
 void ForEachPowerService(const std::function<void(const char* Name, TPowerServiceOwner Owner, bool Filled)>& Visit) {
-  const TPowerServices& s = PowerServices();
   constexpr auto Module = TPowerServiceOwner::Module;
-#define TAVEX_SERVICE(Name, Owner) Visit(#Name, Owner, bool(s.Name))
-  TAVEX_SERVICE(HasRetardedWorks, TPowerServiceOwner::InfoSystem);
-  TAVEX_SERVICE(CheckModuleVersions, TPowerServiceOwner::InfoSystem);
-  TAVEX_SERVICE(EditShapeFigures, Module);
-  TAVEX_SERVICE(ShowSetupForm, Module);
-  TAVEX_SERVICE(ExcelRangePicked, TPowerServiceOwner::OpenWindow);
-  TAVEX_SERVICE(ShowUseMapForm, Module);
-  TAVEX_SERVICE(ShowSetLayersForm, Module);
-  TAVEX_SERVICE(UpdateStatusText, Module);
-  TAVEX_SERVICE(SetupMapModes, Module);
-  TAVEX_SERVICE(UnSetupMapModes, Module);
-  TAVEX_SERVICE(SetupPluginToolbars, Module);
-  TAVEX_SERVICE(EnsureLinkFields, Module);
-  TAVEX_SERVICE(ColorizeUnom, Module);
-  TAVEX_SERVICE(ColorizeUsers, Module);
-  TAVEX_SERVICE(ColorizeFeeders, Module);
-  TAVEX_SERVICE(ColorizeSubstationFeeders, Module);
-  TAVEX_SERVICE(ColorizeUndescribed, Module);
-  TAVEX_SERVICE(ElectricCoupling, Module);
-  TAVEX_SERVICE(ShowInactiveHints, Module);
-  TAVEX_SERVICE(FillCommutatorList, Module);
-  TAVEX_SERVICE(FillMeasurerList, Module);
-  TAVEX_SERVICE(FreeCommutatorList, Module);
-  TAVEX_SERVICE(FreeMeasurerList, Module);
-  TAVEX_SERVICE(ReadCommutatorStates, Module);
-  TAVEX_SERVICE(ReadMeasurersStates, Module);
-  TAVEX_SERVICE(RefreshCommutators, Module);
-  TAVEX_SERVICE(RefreshMeasurers, Module);
-  TAVEX_SERVICE(MapMouseDown, Module);
-  TAVEX_SERVICE(FlashConnectedAtPoint, Module);
-  TAVEX_SERVICE(FlashFeederAtPoint, Module);
-  TAVEX_SERVICE(FindGraphOwner, Module);
-#undef TAVEX_SERVICE
-  // The services lent as objects.
+  Visit("SetupWindows", Module, SetupWindowsOrNull() != nullptr);
+  Visit("MapTools", Module, MapToolsOrNull() != nullptr);
+  Visit("SwitchStates", Module, SwitchStatesOrNull() != nullptr);
+  Visit("MapColouring", Module, MapColouringOrNull() != nullptr);
+  Visit("NetworkGraph", Module, NetworkGraphOrNull() != nullptr);
   Visit("TelemetryWindows", Module, TelemetryWindowsOrNull() != nullptr);
   Visit("CardWindows", Module, CardWindowsOrNull() != nullptr);
   Visit("CatalogueWindows", Module, CatalogueWindowsOrNull() != nullptr);
   Visit("DictionaryWindows", Module, DictionaryWindowsOrNull() != nullptr);
   Visit("InventoryWindows", Module, InventoryWindowsOrNull() != nullptr);
   Visit("ReportWindows", Module, ReportWindowsOrNull() != nullptr);
+  Visit("ExcelRangePicker", TPowerServiceOwner::OpenWindow, ExcelRangePickerOrNull() != nullptr);
 }
-
-static_assert(sizeof(TPowerServices) == 31 * sizeof(std::function<void()>),
-              "an entry of TPowerServices is missing from ForEachPowerService");
 
 }  // namespace tavex
