@@ -19,41 +19,38 @@ I& Required(const char* Name) {
 }
 }  // namespace
 
-#define TAVEX_LENT_SERVICE(Interface, Name)                                  \
-  std::unique_ptr<Interface> Set##Name(std::unique_ptr<Interface> Windows) { \
-    return std::exchange(Slot<Interface>(), std::move(Windows));             \
-  }                                                                          \
-  Interface* Name##OrNull() { return Slot<Interface>().get(); }              \
+// Every service once, with who installs it: its accessors and its line in
+// ForEachPowerService come from this one list, so a service the program can
+// reach is one the units report and the module's load check see.
+#define TAVEX_POWER_SERVICES(X)                      \
+  X(ISetupWindows, SetupWindows, Module)             \
+  X(IMapTools, MapTools, Module)                     \
+  X(ISwitchStates, SwitchStates, Module)             \
+  X(IMapColouring, MapColouring, Module)             \
+  X(INetworkGraph, NetworkGraph, Module)             \
+  X(ITelemetryWindows, TelemetryWindows, Module)     \
+  X(ICardWindows, CardWindows, Module)               \
+  X(ICatalogueWindows, CatalogueWindows, Module)     \
+  X(IDictionaryWindows, DictionaryWindows, Module)   \
+  X(IInventoryWindows, InventoryWindows, Module)     \
+  X(IReportWindows, ReportWindows, Module)           \
+  X(IExcelRangePicker, ExcelRangePicker, OpenWindow)
+
+#define TAVEX_LENT_SERVICE(Interface, Name, Owner)                              \
+  std::unique_ptr<Interface> Set##Name(std::unique_ptr<Interface> Service) {    \
+    return std::exchange(Slot<Interface>(), std::move(Service));                \
+  }                                                                             \
+  Interface* Name##OrNull() { return Slot<Interface>().get(); }                 \
   Interface& Name() { return Required<Interface>(#Name); }
-TAVEX_LENT_SERVICE(ITelemetryWindows, TelemetryWindows)
-TAVEX_LENT_SERVICE(ICardWindows, CardWindows)
-TAVEX_LENT_SERVICE(ICatalogueWindows, CatalogueWindows)
-TAVEX_LENT_SERVICE(IDictionaryWindows, DictionaryWindows)
-TAVEX_LENT_SERVICE(IInventoryWindows, InventoryWindows)
-TAVEX_LENT_SERVICE(IReportWindows, ReportWindows)
-TAVEX_LENT_SERVICE(ISetupWindows, SetupWindows)
-TAVEX_LENT_SERVICE(IMapTools, MapTools)
-TAVEX_LENT_SERVICE(ISwitchStates, SwitchStates)
-TAVEX_LENT_SERVICE(IMapColouring, MapColouring)
-TAVEX_LENT_SERVICE(INetworkGraph, NetworkGraph)
-TAVEX_LENT_SERVICE(IExcelRangePicker, ExcelRangePicker)
+TAVEX_POWER_SERVICES(TAVEX_LENT_SERVICE)
 #undef TAVEX_LENT_SERVICE
 
-// Every service once, by the name its missing implementation is reported with.
 void ForEachPowerService(const std::function<void(const char* Name, TPowerServiceOwner Owner, bool Filled)>& Visit) {
-  constexpr auto Module = TPowerServiceOwner::Module;
-  Visit("SetupWindows", Module, SetupWindowsOrNull() != nullptr);
-  Visit("MapTools", Module, MapToolsOrNull() != nullptr);
-  Visit("SwitchStates", Module, SwitchStatesOrNull() != nullptr);
-  Visit("MapColouring", Module, MapColouringOrNull() != nullptr);
-  Visit("NetworkGraph", Module, NetworkGraphOrNull() != nullptr);
-  Visit("TelemetryWindows", Module, TelemetryWindowsOrNull() != nullptr);
-  Visit("CardWindows", Module, CardWindowsOrNull() != nullptr);
-  Visit("CatalogueWindows", Module, CatalogueWindowsOrNull() != nullptr);
-  Visit("DictionaryWindows", Module, DictionaryWindowsOrNull() != nullptr);
-  Visit("InventoryWindows", Module, InventoryWindowsOrNull() != nullptr);
-  Visit("ReportWindows", Module, ReportWindowsOrNull() != nullptr);
-  Visit("ExcelRangePicker", TPowerServiceOwner::OpenWindow, ExcelRangePickerOrNull() != nullptr);
+#define TAVEX_VISIT_SERVICE(Interface, Name, Owner) \
+  Visit(#Name, TPowerServiceOwner::Owner, Name##OrNull() != nullptr);
+  TAVEX_POWER_SERVICES(TAVEX_VISIT_SERVICE)
+#undef TAVEX_VISIT_SERVICE
 }
+#undef TAVEX_POWER_SERVICES
 
 }  // namespace tavex
