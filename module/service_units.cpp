@@ -10,7 +10,6 @@
 #include "plugin/core/power_services.h"
 #include "plugin/map/map_modes.h"
 #include "plugin/map/switch_states.h"
-#include "plugin/setup/set_layers_form.h"
 #include "plugin/setup/setup_system_form.h"
 #include "reports/selector/selector_services.h"
 #include "reports/services/report_services.h"
@@ -39,8 +38,7 @@ struct TServiceUnit {
 // In the order they go in; they come out in reverse. The cards come before
 // the catalogue, whose window then takes over the objects' card entry.
 constexpr TServiceUnit kServiceUnits[] = {
-    {"layer setup", &InstallSetupServices, &UninstallSetupServices},
-    {"system setup", &InstallSetupSystemServices, &UninstallSetupSystemServices},
+    {"setup", &InstallSetupServices, &UninstallSetupServices},
     {"map", &InstallMapServices, &UninstallMapServices},
     {"switch states", &InstallSwitchStateServices, &UninstallSwitchStateServices},
     {"telemetry", &InstallTelemetryServices, &UninstallTelemetryServices},

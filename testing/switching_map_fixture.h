@@ -35,7 +35,6 @@ class TSwitchingMapTest : public ::testing::Test {
     QSqlDatabase db = testing::SchemaDatabase();
   }
   void SetUp() override {
-    FSavedServices = PowerServices();
     InstallMapServices();
     FApp = MakeComObject<host::THostApplication>();
     FInfo = MakeComObject<TPowerInfoSystem>();
@@ -50,7 +49,7 @@ class TSwitchingMapTest : public ::testing::Test {
     CurrentMapEditor.reset();
     FApp->DropSubscribers();
     FInfo.reset();
-    PowerServices() = FSavedServices;
+    UninstallMapServices();
   }
 
   ComPtr<IPowerObject> Object(int32_t type, const QString& name, IPowerObject* owner = nullptr) {
@@ -125,7 +124,6 @@ class TSwitchingMapTest : public ::testing::Test {
   }
 
   testing::TPrivateSettings FSettings;
-  TPowerServices FSavedServices;
   ComPtr<host::THostApplication> FApp;
   ComPtr<TPowerInfoSystem> FInfo;
   ComPtr<host::THostProjectMap> FItem;

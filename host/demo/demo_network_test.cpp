@@ -78,6 +78,11 @@ constexpr int kViewHeight = 600;
 // connected to the test server, the map services installed.
 class DemoNetworkTest : public TSwitchingMapTest {
  protected:
+  // Some tests lend the switching area's services: none outlives its test.
+  void TearDown() override {
+    TSwitchingMapTest::TearDown();
+    UninstallSwitchingServices();
+  }
   // The demo network and its map, open on the test server with a view of
   // 800 x kViewHeight pixels, a unit each; empty when the map did not open.
   ComPtr<host::THostProjectMap> OpenDemoMap() {

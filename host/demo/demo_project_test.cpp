@@ -37,7 +37,6 @@ class DemoProjectTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { testing::SchemaDatabase(); }
   void SetUp() override {
-    FSavedServices = PowerServices();
     InstallMapServices();
     FApp = MakeComObject<host::THostApplication>();
     FInfo = MakeComObject<TPowerInfoSystem>();
@@ -47,9 +46,8 @@ class DemoProjectTest : public ::testing::Test {
     CurrentMapEditor.reset();
     FApp->DropSubscribers();
     FInfo.reset();
-    PowerServices() = FSavedServices;
+    UninstallMapServices();
   }
-  TPowerServices FSavedServices;
   ComPtr<host::THostApplication> FApp;
   ComPtr<TPowerInfoSystem> FInfo;
   QTemporaryDir FDir;

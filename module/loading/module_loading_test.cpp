@@ -79,17 +79,16 @@ void ExpectServices(const QStringList& facts, const char* unitState, const char*
       EXPECT_TRUE(f.endsWith(QLatin1Char(' ') + QLatin1String(serviceState))) << f.toStdString();
     }
   }
-  // Every window set of the layers above, and every entry and object they
-  // fill: the module's 28 entries of the table, the 6 services lent as
-  // objects and the 2 of the objects' table.
-  EXPECT_GE(units, 19);
-  EXPECT_GE(services, 36);
+  // Every window set of the layers above, and every object and entry they
+  // fill: the 11 services lent as objects and the 2 of the objects' table.
+  EXPECT_GE(units, 18);
+  EXPECT_GE(services, 13);
   EXPECT_TRUE(facts.contains(QStringLiteral("form helpers ") + QLatin1String(helpersState)))
       << facts.join(QLatin1Char('\n')).toStdString();
-  // The entries a user's click reached only through a test before, and the
-  // services lent as objects.
-  for (const char* name : {"ColorizeSubstationFeeders", "ShowSetupForm", "InventoryWindows", "ReportWindows",
-                           "TelemetryWindows", "CardWindows", "CatalogueWindows", "DictionaryWindows"})
+  // The services lent as objects, each by its name.
+  for (const char* name : {"SetupWindows", "MapTools", "SwitchStates", "MapColouring", "NetworkGraph",
+                           "InventoryWindows", "ReportWindows", "TelemetryWindows", "CardWindows", "CatalogueWindows",
+                           "DictionaryWindows"})
     EXPECT_TRUE(facts.contains(QStringLiteral("service %1 %2").arg(QLatin1String(name), QLatin1String(serviceState))))
         << name;
 }

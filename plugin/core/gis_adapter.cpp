@@ -7,6 +7,7 @@
 #include "core/help/html_help.h"
 #include "core/log/log.h"
 #include "db/connection/connection_status.h"
+#include "db/services/database_services.h"
 #include "db/module/work_module.h"
 #include "platform/data/connection.h"
 #include "objects/model/power_object.h"
@@ -257,11 +258,9 @@ void TGisAdapter::ProjectActivate() {
       if (TDBWorkModule* module = info->DBWorkModule()) module->ADOConnection()->Close();
       if (info->ShowWorkReminder() && project && FindUsedMap(project.get())) {
         TryConnectDatabase();
-        const TPowerServices& services = PowerServices();
         TDBWorkModule* module = info->DBWorkModule();
         ICatalogueWindows* catalogue = CatalogueWindowsOrNull();
-        if (module && module->ADOConnection()->Connected() && services.HasRetardedWorks &&
-            services.HasRetardedWorks() && catalogue)
+        if (module && module->ADOConnection()->Connected() && catalogue && tavex::HasRetardedWorks())
           catalogue->ShowWorkPlans(4);
       }
     } catch (const Exception& e) {
@@ -465,11 +464,11 @@ void TGisAdapter::OpenItem(IDispatch* item) {
       });
       Guarded("OpenItem", [&] {
         ComPtr<IMapSettings> settings = info->ActiveMapSettings();
-        if (settings && settings->UseMap() && TryConnectDatabase() && PowerServices().CheckModuleVersions)
-          PowerServices().CheckModuleVersions(true);
+        if (settings && settings->UseMap() && TryConnectDatabase())
+          if (auto* system = dynamic_cast<TPowerInfoSystem*>(info.get())) system->CheckModuleVersions(true);
       });
       Guarded("OpenItem", [&] {
-        if (PowerServices().UpdateStatusText) PowerServices().UpdateStatusText(info.get());
+        if (IMapTools* tools = MapToolsOrNull()) tools->UpdateStatusText(info.get());
       });
     }
   }
@@ -553,13 +552,14 @@ void TGisAdapter::MapActivate() {
       if (projectMap && projectMap->MapDocument() && projectMap.get() != FOldMap.get() && !settings->Map().IsEmpty()) {
         const MapModesTypeConstants mode = settings->MapViewMode();
         if (mode != info->Get_MapViewMode()) info->Set_MapViewMode(mode, false);
-        const TPowerServices& services = PowerServices();
-        if (info->AutoRefreshCommutators() && services.FillCommutatorList) services.FillCommutatorList(info.get());
-        if (info->AutoRefreshMeasurers() && services.FillMeasurerList) services.FillMeasurerList(info.get());
+        if (ISwitchStates* states = SwitchStatesOrNull()) {
+          if (info->AutoRefreshCommutators()) states->FillCommutatorList(info.get());
+          if (info->AutoRefreshMeasurers()) states->FillMeasurerList(info.get());
+        }
       }
     });
     Guarded("MapActivate", [&] {
-      if (PowerServices().UpdateStatusText) PowerServices().UpdateStatusText(info.get());
+      if (IMapTools* tools = MapToolsOrNull()) tools->UpdateStatusText(info.get());
     });
   }
   OldActiveLayerSeqID = 0;
@@ -585,10 +585,11 @@ void TGisAdapter::MapClose() {
     }
     // The refresh thread fills the same lists holding one lock at a time;
     // this order is the module's one order for holding both.
+    ISwitchStates* states = SwitchStatesOrNull();
     std::lock_guard<std::recursive_mutex> measurers(info->MeasureDevCS);
-    if (PowerServices().FreeMeasurerList) PowerServices().FreeMeasurerList();
+    if (states) states->FreeMeasurerList();
     std::lock_guard<std::recursive_mutex> commutators(info->CommutatorsCS);
-    if (PowerServices().FreeCommutatorList) PowerServices().FreeCommutatorList();
+    if (states) states->FreeCommutatorList();
     FOldMap.reset();
   });
   LogMessage(QStringLiteral("<<<GisAdapter.MapClose"));
@@ -773,7 +774,7 @@ void TGisAdapter::WatchConnection() {
                lpMain);
   FWasConnected = connected;
   FWatchedReason = reason;
-  if (PowerServices().UpdateStatusText) PowerServices().UpdateStatusText(info);
+  if (IMapTools* tools = MapToolsOrNull()) tools->UpdateStatusText(info);
 }
 
 // ---- Host actions ----
@@ -781,23 +782,14 @@ void TGisAdapter::WatchConnection() {
 void TGisAdapter::OfferPluginSetup() {
   ComPtr<IPowerInfoSystem> info = PowerInfo();
   ComPtr<IMapSettings> settings = info->ActiveMapSettings();
-  ComPtr<host::IProjectMap> projectMap = CurrentMapEditor ? CurrentMapEditor->ProjectMap() : nullptr;
-  if (const auto& setup = PowerServices().ShowSetupForm) {
-    if (!setup(true)) {
-      settings->SetUseMap(false);
-      return;
-    }
-  } else {
-    // Without the set-up dialog the map keeps the settings it has; what
-    // the dialog's OK does next is done here.
-    LogMessage(QStringLiteral("Служба \"ShowSetupForm\" не подключена: режимы карты настраиваются без диалога"));
-    settings->WriteSettingsToMap();
-    info->SetupMapModes(HostArg(projectMap));
+  if (!SetupWindows().ShowSetupForm(true)) {
+    settings->SetUseMap(false);
+    return;
   }
   if (ui::MessageDlg(QStringLiteral("Настроить панели инструментов для системы Orvista/Power?"), ui::mtConfirmation,
                      ui::mbYesNo) != ui::mrYes)
     return;
-  RequiredService(PowerServices().SetupPluginToolbars, "SetupPluginToolbars")(info.get());
+  MapTools().SetupPluginToolbars(info.get());
   if (ComPtr<host::IMap> map = CurrentMapEditor ? CurrentMapEditor->Map() : nullptr)
     for (int32_t option = 0; option < 3; ++option) map->SetDisplayOption(option, 4);
   if (FGISApplication) FGISApplication->RecalcLayout(-1);
@@ -811,7 +803,7 @@ void TGisAdapter::UseMapSequence(bool FromAction) {
   if (!info) return;
   ComPtr<IMapSettings> settings = info->ActiveMapSettings();
   const bool wasOff = !settings->UseMap();
-  const bool used = RequiredService(PowerServices().ShowUseMapForm, "ShowUseMapForm")(info.get());
+  const bool used = SetupWindows().ShowUseMapForm(info.get());
   if (used && (!FromAction || wasOff)) OfferPluginSetup();
   if (!settings->UseMap()) {
     ComPtr<host::IProjectMap> projectMap = CurrentMapEditor ? CurrentMapEditor->ProjectMap() : nullptr;
@@ -835,7 +827,6 @@ void TGisAdapter::Execute(host::IAction* action) {
     const QString fullName = action ? action->Name() : QString();
     if (info && fullName.startsWith(ActionPrefix())) {
       const QString name = fullName.mid(ActionPrefix().size());
-      const TPowerServices& services = PowerServices();
       host::IMapEditor* editor = CurrentMapEditor.get();
       if (name == QStringLiteral("UseMap")) {
         UseMapSequence(true);
@@ -854,23 +845,23 @@ void TGisAdapter::Execute(host::IAction* action) {
       } else if (name == QStringLiteral("RefreshCommutators")) {
         info->RefreshCommutators(true);
       } else if (name == QStringLiteral("ColorizeUnom")) {
-        RequiredService(services.ColorizeUnom, "ColorizeUnom")(info.get(), editor);
+        MapColouring().ColorizeUnom(info.get(), editor);
       } else if (name == QStringLiteral("ColorizeUsers")) {
-        RequiredService(services.ColorizeUsers, "ColorizeUsers")(info.get(), editor);
+        MapColouring().ColorizeUsers(info.get(), editor);
       } else if (name == QStringLiteral("ColorizeFeeders")) {
-        RequiredService(services.ColorizeFeeders, "ColorizeFeeders")(info.get(), editor, true);
+        MapColouring().ColorizeFeeders(info.get(), editor, true);
       } else if (name == QStringLiteral("ColorizeSubstationFeeders")) {
-        RequiredService(services.ColorizeSubstationFeeders, "ColorizeSubstationFeeders")(info.get(), editor, true);
+        MapColouring().ColorizeSubstationFeeders(info.get(), editor, true);
       } else if (name == QStringLiteral("ColorizeUndescribed")) {
-        RequiredService(services.ColorizeUndescribed, "ColorizeUndescribed")(info.get(), editor);
+        MapColouring().ColorizeUndescribed(info.get(), editor);
       } else if (name == QStringLiteral("EditShapeFigures")) {
-        RequiredService(services.EditShapeFigures, "EditShapeFigures")();
+        MapTools().EditShapeFigures();
       } else if (name == QStringLiteral("Inventory")) {
         info->ShowInventoryForm();
       } else if (name == QStringLiteral("WorkList")) {
         info->ShowWorkListForm(wlCurrent);
       } else if (name == QStringLiteral("HintInactive")) {
-        RequiredService(services.ShowInactiveHints, "ShowInactiveHints")(info.get());
+        MapTools().ShowInactiveHints(info.get());
       } else if (name == QStringLiteral("Help")) {
         HtmlHelpDisplayTopic(QString());
       } else if (name == QStringLiteral("SetupLayer")) {
@@ -881,7 +872,7 @@ void TGisAdapter::Execute(host::IAction* action) {
       } else if (name == QStringLiteral("TeleJournal")) {
         TelemetryWindows().ShowTeleJournal();
       } else if (name == QStringLiteral("ElectricCoupling")) {
-        RequiredService(services.ElectricCoupling, "ElectricCoupling")();
+        NetworkGraph().ElectricCoupling();
       } else if (name == QStringLiteral("MapMode_Operative")) {
         SetMapViewModeFromAction(action, mmOperative);
       } else if (name == QStringLiteral("MapMode_Normal")) {

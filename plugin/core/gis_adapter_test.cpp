@@ -1,12 +1,13 @@
 // The host adapter against the stand-in host: subscriptions of projects,
 // maps at every depth and the use-map action, the idle work, host actions,
 // and the map events. The map set-up itself lives in another area: here the
-// services table records what the adapter asks of it.
+// stand-ins of the services lent to it record what the adapter asks.
 #include "plugin/core/gis_adapter.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <future>
 #include <thread>
@@ -26,6 +27,7 @@
 #include "plugin/core/ui_call_queue.h"
 #include "platform/registry/registry.h"
 #include "testing/pg_fixture.h"
+#include "testing/schema_database.h"
 
 namespace tavex {
 namespace {
@@ -38,13 +40,14 @@ TVariant AppArgument(IDispatch* object) { return TVariant(ComPtr<IDispatch>(obje
 
 class GisAdapterTest : public ::testing::Test {
  protected:
+  // The overdue works are read from the schema's tables.
+  static void SetUpTestSuite() { testing::SchemaDatabase(); }
   void SetUp() override {
-    FSavedServices = PowerServices();
     SetLogDirectFileName(FSettings.Path(QStringLiteral("test.log")));
     SetLogPrecision(lpMain);
-    PowerServices().SetupMapModes = [this](IPowerInfoSystem*, const TVariant&) { Calls << QStringLiteral("setup"); };
-    PowerServices().UnSetupMapModes = [this](IPowerInfoSystem*, const TVariant&) { Calls << QStringLiteral("unsetup"); };
-    PowerServices().UpdateStatusText = [this](IPowerInfoSystem*) { Calls << QStringLiteral("status"); };
+    FMapTools->OnSetupMapModes = [this](IPowerInfoSystem*, const TVariant&) { Calls << QStringLiteral("setup"); };
+    FMapTools->OnUnSetupMapModes = [this](IPowerInfoSystem*, const TVariant&) { Calls << QStringLiteral("unsetup"); };
+    FMapTools->OnUpdateStatusText = [this](IPowerInfoSystem*) { Calls << QStringLiteral("status"); };
     LastTelemetryRescan = QDateTime();
     FApp = MakeComObject<host::THostApplication>();
     FInfo = MakeComObject<TPowerInfoSystem>();
@@ -60,7 +63,6 @@ class GisAdapterTest : public ::testing::Test {
     CurrentMapEditor.reset();
     AdapterClock = nullptr;
     UICallQueue().Clear();
-    PowerServices() = FSavedServices;
   }
   QStringList Log() const { return testing::LogLines(FSettings.Path(QStringLiteral("test.log"))); }
   // Log lines written by Step.
@@ -111,7 +113,7 @@ class GisAdapterTest : public ::testing::Test {
     return v.IsEmpty() ? 0 : v.ToInteger();
   }
 
-  TPowerServices FSavedServices;
+  testing::TScopedMapTools FMapTools;
   testing::TPrivateSettings FSettings;
   ComPtr<host::THostApplication> FApp;
   ComPtr<host::THostProject> FProject;
@@ -185,7 +187,7 @@ TEST_F(GisAdapterTest, OpeningAMapEquipsItAndClosingDetachesTheUseMapActionWithI
 }
 
 TEST_F(GisAdapterTest, AFailingServiceIsLoggedAndTheHandlerGoesOn) {
-  PowerServices().SetupMapModes = [](IPowerInfoSystem*, const TVariant&) {
+  FMapTools->OnSetupMapModes = [](IPowerInfoSystem*, const TVariant&) {
     throw EHostErrorForTest(QStringLiteral("сбой настройки"));
   };
   auto map = OpenMapWithLayer(5);
@@ -302,11 +304,11 @@ TEST_F(GisAdapterTest, IdleRunsTheCallsWorkerThreadsQueuedAndLogsARepeatingFailu
   EXPECT_EQ(ran, (QStringList{"first", "third", "later"}));
 
   // The operative view mode refreshes switch states on every idle moment;
-  // without the switch-state subsystem that fails, logged once.
+  // without the switch states lent to it that fails, logged once naming them.
   FInfo->Set_MapViewMode(mmOperative, false);
   for (int i = 0; i < 5; ++i) FApp->Idle();
   int failures = 0;
-  for (const QString& line : Log()) failures += line.contains(QStringLiteral("RefreshCommutators")) ? 1 : 0;
+  for (const QString& line : Log()) failures += line.contains(QStringLiteral("\"SwitchStates\"")) ? 1 : 0;
   EXPECT_EQ(failures, 1);
 }
 
@@ -340,7 +342,8 @@ TEST_F(GisAdapterTest, TheViewModeActionsActAsRadioItems) {
 TEST_F(GisAdapterTest, SetupAndSetup1AreOneCommandAndAnUnknownNameOnlyTraces) {
   auto map = OpenMapWithLayer(5);
   QList<bool> setups;
-  PowerServices().ShowSetupForm = [&](bool isNewMap) {
+  testing::TScopedSetupWindows setup;
+  setup->OnShowSetupForm = [&](bool isNewMap) {
     setups << isNewMap;
     return true;
   };
@@ -358,12 +361,12 @@ TEST_F(GisAdapterTest, SetupAndSetup1AreOneCommandAndAnUnknownNameOnlyTraces) {
   const QStringList lines = LinesOf([&] { AddAction(map, QStringLiteral("ColorizeUnom"))->Execute(); });
   ASSERT_EQ(lines.size(), 4);
   EXPECT_EQ(lines[1], QStringLiteral("Исключение при выполнении действия в TavexGIS)"));
-  EXPECT_TRUE(lines[2].contains(QStringLiteral("ColorizeUnom"))) << lines[2].toStdString();
+  EXPECT_TRUE(lines[2].contains(QStringLiteral("MapColouring"))) << lines[2].toStdString();
   EXPECT_EQ(lines[3], QStringLiteral("<<<GisAdapter.Execute"));
   ASSERT_EQ(answers.Questions().size(), 1);
   EXPECT_EQ(answers.Questions()[0].Type, ui::mtError);
   EXPECT_TRUE(answers.LastText().startsWith(QStringLiteral("Ошибка при выполнении действия:\n")));
-  EXPECT_TRUE(answers.LastText().contains(QStringLiteral("ColorizeUnom"))) << answers.LastText().toStdString();
+  EXPECT_TRUE(answers.LastText().contains(QStringLiteral("MapColouring"))) << answers.LastText().toStdString();
 }
 
 // The idle work watches the main connection once per period of the
@@ -411,12 +414,13 @@ TEST_F(GisAdapterTest, TheUseMapActionShowsTheDialogAndSwitchingOffRemovesTheSet
   FInfo->ActiveMapSettings()->SetUseMap(true);
   int shown = 0;
   bool answer = false;
-  PowerServices().ShowUseMapForm = [&](IPowerInfoSystem* info) {
+  testing::TScopedSetupWindows setup;
+  setup->OnShowUseMapForm = [&](IPowerInfoSystem* info) {
     ++shown;
     info->ActiveMapSettings()->SetUseMap(answer);
     return answer;
   };
-  PowerServices().ShowSetupForm = [&](bool) -> bool { ADD_FAILURE() << "no set-up while switching off"; return true; };
+  setup->OnShowSetupForm = [&](bool) -> bool { ADD_FAILURE() << "no set-up while switching off"; return true; };
   Calls.clear();
   AddAction(map, QStringLiteral("UseMap"))->Execute();
   EXPECT_EQ(shown, 1);
@@ -425,11 +429,11 @@ TEST_F(GisAdapterTest, TheUseMapActionShowsTheDialogAndSwitchingOffRemovesTheSet
 
   // Switching it on offers the set-up and then the toolbars.
   int toolbars = 0;
-  PowerServices().ShowSetupForm = [&](bool isNewMap) {
+  setup->OnShowSetupForm = [&](bool isNewMap) {
     EXPECT_TRUE(isNewMap);
     return true;
   };
-  PowerServices().SetupPluginToolbars = [&](IPowerInfoSystem*) { ++toolbars; };
+  FMapTools->OnSetupPluginToolbars = [&](IPowerInfoSystem*) { ++toolbars; };
   answer = true;
   Calls.clear();
   ui::ScriptedAnswers answers;
@@ -447,7 +451,8 @@ TEST_F(GisAdapterTest, ANewMapAsksWhetherItIsUsedWhenItsWindowOpens) {
   FProject = MakeComObject<host::THostProject>(QStringLiteral("Проект"));
   FApp->AddProject(FProject, true);
   int shown = 0;
-  PowerServices().ShowUseMapForm = [&](IPowerInfoSystem*) {
+  testing::TScopedSetupWindows setup;
+  setup->OnShowUseMapForm = [&](IPowerInfoSystem*) {
     ++shown;
     return false;
   };
@@ -479,12 +484,13 @@ TEST_F(GisAdapterTest, MapCloseTakesTheMeasurerLockBeforeTheSwitchLock) {
            }).get();
   };
   QStringList order;
-  PowerServices().FreeMeasurerList = [&] {
+  testing::TScopedSwitchStates states;
+  states->OnFreeMeasurerList = [&] {
     order << QStringLiteral("measurers");
     EXPECT_TRUE(heldElsewhere(FInfo->MeasureDevCS));
     EXPECT_FALSE(heldElsewhere(FInfo->CommutatorsCS));
   };
-  PowerServices().FreeCommutatorList = [&] {
+  states->OnFreeCommutatorList = [&] {
     order << QStringLiteral("commutators");
     EXPECT_TRUE(heldElsewhere(FInfo->MeasureDevCS));
     EXPECT_TRUE(heldElsewhere(FInfo->CommutatorsCS));
@@ -535,7 +541,8 @@ TEST_F(GisAdapterTest, ALoadedNetworkLayerGetsTheConnectionStringWithoutThePassw
 
 TEST_F(GisAdapterTest, ComingBackToTheLastMapKeepsItsViewModeAndLists) {
   int fills = 0;
-  PowerServices().FillCommutatorList = [&](IPowerInfoSystem*) { ++fills; };
+  testing::TScopedSwitchStates states;
+  states->OnFillCommutatorList = [&](IPowerInfoSystem*) { ++fills; };
   auto first = OpenMapWithLayer(5);
   auto second = FProject->NewMap(QStringLiteral("Вторая"));
   first->HostProperties()->SetValue(QStringLiteral("OVPower_MapOperativeMode"), TVariant(int32_t(mmOperative)));
@@ -625,7 +632,10 @@ TEST_F(GisAdapterTest, AProjectWithAUsedMapRemindsOfOverdueWorksWhenActivated) {
   TRegIniFile(PowerSettingsKey()).WriteBool(QStringLiteral("Settings"), QStringLiteral("ShowWorkReminder"), true);
   const auto& server = testing::Postgres();
   QList<int> pages;
-  PowerServices().HasRetardedWorks = [] { return true; };
+  // A work whose scheduled end has passed, neither finished nor accepted.
+  QSqlQuery overdue(testing::Database());
+  ASSERT_TRUE(overdue.exec(QStringLiteral("INSERT INTO Работа (Дата_окончания_по_графику) VALUES ('2020-01-10')")))
+      << overdue.lastError().text().toStdString();
   testing::TScopedCatalogueWindows catalogue;
   catalogue->OnShowWorkPlans = [&](int page) { pages << page; };
   auto project = [&](bool used) {
@@ -646,24 +656,23 @@ TEST_F(GisAdapterTest, AProjectWithAUsedMapRemindsOfOverdueWorksWhenActivated) {
   FApp->AddProject(project(true), false);
   EXPECT_EQ(pages, QList<int>{4});
   EXPECT_TRUE(FInfo->DBWorkModule()->ADOConnection()->Connected());
+  EXPECT_TRUE(overdue.exec(QStringLiteral("DELETE FROM Работа")));
 }
 
-TEST_F(GisAdapterTest, WithoutTheSetupDialogSwitchingOnSetsTheMapUpDirectly) {
+// The question and the set-up come together: without them the action
+// fails naming them and the map stays as it was.
+TEST_F(GisAdapterTest, WithoutTheSetupWindowsTheUseMapActionFailsNamingThemAndLeavesTheMap) {
   auto map = OpenMapWithLayer(5);
-  PowerServices().ShowSetupForm = nullptr;
-  PowerServices().ShowUseMapForm = [](IPowerInfoSystem* info) {
-    info->ActiveMapSettings()->SetUseMap(true);
-    return true;
-  };
+  const TVariant used = map->HostProperties()->Value(QStringLiteral("UseOrvistaPower"));
   ui::ScriptedAnswers answers;
-  answers.Answer(ui::mrNo);  // no toolbar layout
+  answers.Answer(ui::mrOk);  // the error
   Calls.clear();
   AddAction(map, QStringLiteral("UseMap"))->Execute();
-  EXPECT_EQ(Calls, QStringList{"setup"});
-  EXPECT_TRUE(map->HostProperties()->Value(QStringLiteral("UseOrvistaPower")).ToBoolean());
-  EXPECT_TRUE(Log().contains(
-      QStringLiteral("Служба \"ShowSetupForm\" не подключена: режимы карты настраиваются без диалога")));
-  EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(u'\n').toStdString();
+  EXPECT_TRUE(Calls.isEmpty()) << Calls.join(u',').toStdString();
+  EXPECT_EQ(map->HostProperties()->Value(QStringLiteral("UseOrvistaPower")).ToBoolean(), used.ToBoolean());
+  ASSERT_EQ(answers.Questions().size(), 1);
+  EXPECT_EQ(answers.Questions()[0].Type, ui::mtError);
+  EXPECT_TRUE(answers.LastText().contains(QStringLiteral("\"SetupWindows\""))) << answers.LastText().toStdString();
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The members of the information system beyond its life cycle and its
 // settings: the connection settings, the windows of the neighbouring
-// subsystems (through the services table), the versions, and the members
+// subsystems (through the services lent to it), the versions, and the members
 // whose subsystems have not joined yet.
 #include <QApplication>
 #include <QWidget>
@@ -10,6 +10,7 @@
 #include "core/widgets/about_form.h"
 #include "db/dialect/dialect.h"
 #include "db/module/work_module.h"
+#include "db/services/database_services.h"
 #include "platform/automation/regular_file.h"
 #include "platform/automation/stream.h"
 #include "platform/system/environment.h"
@@ -22,7 +23,7 @@ namespace tavex {
 namespace {
 
 void RefreshStatusText(IPowerInfoSystem* InfoSystem) {
-  if (PowerServices().UpdateStatusText) PowerServices().UpdateStatusText(InfoSystem);
+  if (IMapTools* tools = MapToolsOrNull()) tools->UpdateStatusText(InfoSystem);
 }
 
 }  // namespace
@@ -124,33 +125,33 @@ void TPowerInfoSystem::Set_MapViewMode(MapModesTypeConstants Mode, bool FillFigu
     default:
       break;
   }
-  const TPowerServices& services = PowerServices();
-  if (fillCommutators && services.FillCommutatorList) services.FillCommutatorList(this);
-  if (fillMeasurers && services.FillMeasurerList) services.FillMeasurerList(this);
+  ISwitchStates* states = SwitchStatesOrNull();
+  if (fillCommutators && states) states->FillCommutatorList(this);
+  if (fillMeasurers && states) states->FillMeasurerList(this);
   FMapOperativeMode = Mode;
   if (FMapSettings) FMapSettings->SetMapViewMode(Mode);
-  if (redraw) {
-    if (services.RefreshCommutators) services.RefreshCommutators(this, true);
-    if (services.RefreshMeasurers) services.RefreshMeasurers(this, true);
+  if (redraw && states) {
+    states->RefreshCommutators(this, true);
+    states->RefreshMeasurers(this, true);
   }
 }
 
 void TPowerInfoSystem::RefreshCommutators(bool ForceRefresh) {
-  RequiredService(PowerServices().RefreshCommutators, "RefreshCommutators")(this, ForceRefresh);
+  SwitchStates().RefreshCommutators(this, ForceRefresh);
 }
 
 void TPowerInfoSystem::RefreshMeasurers(bool ForceRefresh) {
-  RequiredService(PowerServices().RefreshMeasurers, "RefreshMeasurers")(this, ForceRefresh);
+  SwitchStates().RefreshMeasurers(this, ForceRefresh);
 }
 
 // Called by the refresh thread: without the switch-state subsystem there is
 // nothing to read.
 void TPowerInfoSystem::ReadCommutatorStates() {
-  if (PowerServices().ReadCommutatorStates) PowerServices().ReadCommutatorStates(this);
+  if (ISwitchStates* states = SwitchStatesOrNull()) states->ReadCommutatorStates(this);
 }
 
 void TPowerInfoSystem::ReadMeasurersStates() {
-  if (PowerServices().ReadMeasurersStates) PowerServices().ReadMeasurersStates(this);
+  if (ISwitchStates* states = SwitchStatesOrNull()) states->ReadMeasurersStates(this);
 }
 
 // ---- Log ----
@@ -166,7 +167,7 @@ void TPowerInfoSystem::SetLogPrecision(LogPrecisionConstants Value) {
 // ---- Windows of the neighbouring subsystems ----
 
 bool TPowerInfoSystem::Setup() {
-  const bool confirmed = RequiredService(PowerServices().ShowSetupForm, "ShowSetupForm")(false);
+  const bool confirmed = SetupWindows().ShowSetupForm(false);
   RefreshStatusText(this);
   return confirmed;
 }
@@ -188,7 +189,7 @@ void TPowerInfoSystem::Reports() {
 }
 
 void TPowerInfoSystem::ExcelRangeCallbak(const TVariant& Range) {
-  if (const auto& picked = PowerServices().ExcelRangePicked) picked(Range);
+  if (IExcelRangePicker* picker = ExcelRangePickerOrNull()) picker->ExcelRangePicked(Range);
 }
 
 void TPowerInfoSystem::Export2Circuit() {
@@ -266,18 +267,23 @@ QString TPowerInfoSystem::ModuleDatabaseVersion() {
 
 int32_t TPowerInfoSystem::CheckVersion() { return CompareVersions(ModuleVersion(), ModuleDatabaseVersion(), 2); }
 
+void TPowerInfoSystem::CheckModuleVersions(bool ShowMessages) {
+  tavex::CheckModuleVersions(ShowMessages, {[this] { return ModuleVersion(); }, [this] { return ModuleDatabaseVersion(); },
+                                            [this] { return CheckVersion(); }});
+}
+
 // ---- Members of subsystems that join later ----
 
 // Button and Shift do not matter to any tool.
 void TPowerInfoSystem::MapMouseDown(const TVariant& MapEditor, const TVariant& MapMode, const TVariant& SubMode,
                                     int32_t, int32_t, int32_t X, int32_t Y, double FlatX, double FlatY) {
-  RequiredService(PowerServices().MapMouseDown, "MapMouseDown")(this, MapEditor, MapMode, SubMode, X, Y, FlatX, FlatY);
+  MapTools().MapMouseDown(this, MapEditor, MapMode, SubMode, X, Y, FlatX, FlatY);
 }
 void TPowerInfoSystem::SetupMapModes(const TVariant& ProjectMap) {
-  RequiredService(PowerServices().SetupMapModes, "SetupMapModes")(this, ProjectMap);
+  MapTools().SetupMapModes(this, ProjectMap);
 }
 void TPowerInfoSystem::UnSetupMapModes(const TVariant& ProjectMap) {
-  RequiredService(PowerServices().UnSetupMapModes, "UnSetupMapModes")(this, ProjectMap);
+  MapTools().UnSetupMapModes(this, ProjectMap);
 }
 // The layer set-up of the active layer (0 when none), then the link
 // fields its settings may need. Nothing without a current map window.
@@ -285,8 +291,8 @@ void TPowerInfoSystem::SetupLayer() {
   if (!CurrentMapEditor) return;
   ComPtr<host::IApplication> application = FGISProject ? FGISProject->Application() : nullptr;
   ComPtr<host::ILayer> layer = application ? application->ActiveLayer() : nullptr;
-  RequiredService(PowerServices().ShowSetLayersForm, "ShowSetLayersForm")(this, layer ? layer->SeqID() : 0);
-  RequiredService(PowerServices().EnsureLinkFields, "EnsureLinkFields")(this);
+  SetupWindows().ShowSetLayersForm(this, layer ? layer->SeqID() : 0);
+  MapTools().EnsureLinkFields(this);
 }
 
 }  // namespace tavex

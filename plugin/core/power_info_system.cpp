@@ -42,7 +42,7 @@ class TPowerModuleHost final : public IDBWorkModuleHost {
   }
   // A failed connection may offer the set-up dialog (which refuses to open twice).
   void ShowSetupForm() override {
-    if (PowerServices().ShowSetupForm) PowerServices().ShowSetupForm(false);
+    if (ISetupWindows* setup = SetupWindowsOrNull()) setup->ShowSetupForm(false);
   }
 
  private:
@@ -66,10 +66,6 @@ QString ExceptionLine(const Exception& e, const QString& procedure) {
 
 }  // namespace
 
-TPowerServices& PowerServices() {
-  static TPowerServices services;
-  return services;
-}
 
 std::function<void(QObject* Sender, const Exception& E)> ApplicationOnException;
 
@@ -113,11 +109,6 @@ void TPowerInfoSystem::Initialize() {
   FDBWorkModule->SetHost(FModuleHost.get());
   // Queries read the existing objects only while the user asks for them.
   FDBWorkModule->SetUseExistingObjectsOnly(FUseExistingObjectsOnly);
-  PowerServices().HasRetardedWorks = &tavex::HasRetardedWorks;
-  PowerServices().CheckModuleVersions = [this](bool ShowMessages) {
-    tavex::CheckModuleVersions(ShowMessages, {[this] { return ModuleVersion(); }, [this] { return ModuleDatabaseVersion(); },
-                                       [this] { return CheckVersion(); }});
-  };
   LogMessage(QStringLiteral("<<<") + VersionedName(QStringLiteral("Инициализация")));
 }
 
@@ -177,8 +168,7 @@ void TPowerInfoSystem::Init(const TVariant& Application, bool ShowWarnMessagesAr
     TryConnectDatabase();
     if (FDBWorkModule->ADOConnection()->Connected()) {
       RemindOfRetardedWorks();
-      if (FDBWorkModule->ADOConnection()->Connected() && PowerServices().CheckModuleVersions)
-        PowerServices().CheckModuleVersions(ShowWarnMessages);
+      if (FDBWorkModule->ADOConnection()->Connected()) CheckModuleVersions(ShowWarnMessages);
     }
   }
   PowerFormatSettings().DecimalSeparator = QLatin1Char('.');
@@ -196,8 +186,7 @@ void TPowerInfoSystem::RemindOfRetardedWorks() {
         QStringLiteral("Собрать информацию о невыполненных работах? Эта операция может занять время. "),
         ui::mtConfirmation, ui::mbYesNo);
     if (answer != ui::mrYes) return;
-    const TPowerServices& services = PowerServices();
-    if (services.HasRetardedWorks && services.HasRetardedWorks()) {
+    if (tavex::HasRetardedWorks()) {
       if (ICatalogueWindows* catalogue = CatalogueWindowsOrNull()) catalogue->ShowWorkPlans(4);
     } else {
       ui::MessageDlg(QStringLiteral("В системе не зарегистрированно невыполненных работ."), ui::mtInformation,
@@ -242,10 +231,9 @@ void TPowerInfoSystem::Shutdown() {
   }
   StopWorkerThreads();
   ClearObjectTypeSettings();
-  // The dictionary records point at the data module's tables, and the
-  // version check reads this object: neither may outlive it.
+  // The dictionary records point at the data module's tables: they may
+  // not outlive it.
   DictInfoList().clear();
-  PowerServices().CheckModuleVersions = nullptr;
   FNets.reset();
   for (int i = 0; i < 4; ++i) {
     FWorks[i].clear();

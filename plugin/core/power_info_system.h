@@ -205,6 +205,10 @@ class TPowerInfoSystem : public TAutoObject, public IPowerInfoSystem {
   int32_t CheckVersion() override;
   bool UseOpenOffice() override { return FUseOpenOffice; }
   void SetUseOpenOffice(bool Value) override { FUseOpenOffice = Value; }
+
+  // Logs the module's and the database's versions and warns when they
+  // differ (in a message box when asked); nothing while not connected.
+  void CheckModuleVersions(bool ShowMessages);
   void Set_MapViewMode(MapModesTypeConstants Mode, bool FillFiguresArrays) override;
   MapModesTypeConstants Get_MapViewMode() override { return FMapOperativeMode; }
   void ReadCommutatorStates() override;

@@ -275,8 +275,6 @@ TEST_F(PowerInfoSystemDispatchTest, TheRefreshSwitchesFollowTheViewMode) {
 }
 
 TEST_F(PowerInfoSystemDispatchTest, WindowsOfOtherSubsystemsComeThroughTheServicesTable) {
-  TPowerServices saved = PowerServices();
-  PowerServices() = TPowerServices{};
   TExcepInfo excep;
   EXPECT_EQ(FDispatch->Invoke(0xe2, DISPATCH_METHOD, {}, nullptr, &excep), DISP_E_EXCEPTION);
   EXPECT_TRUE(excep.Description.contains(QStringLiteral("ReportWindows"))) << excep.Description.toStdString();
@@ -291,11 +289,13 @@ TEST_F(PowerInfoSystemDispatchTest, WindowsOfOtherSubsystemsComeThroughTheServic
     calls << QStringLiteral("dict %1 %2").arg(type).arg(record);
     return record + 1;
   };
-  PowerServices().ShowSetupForm = [&](bool isNewMap) {
+  testing::TScopedSetupWindows setup;
+  setup->OnShowSetupForm = [&](bool isNewMap) {
     calls << QStringLiteral("setup %1").arg(isNewMap);
     return true;
   };
-  PowerServices().UpdateStatusText = [&](IPowerInfoSystem*) { calls << QStringLiteral("status"); };
+  testing::TScopedMapTools tools;
+  tools->OnUpdateStatusText = [&](IPowerInfoSystem*) { calls << QStringLiteral("status"); };
   OleCallMethod(FDispatch.get(), QStringLiteral("Reports"));
   OleCallMethod(FDispatch.get(), QStringLiteral("EditDictionaries"), {TVariant(int32_t(pdWireModel))});
   EXPECT_EQ(OleCallMethod(FDispatch.get(), QStringLiteral("EditDictionariesEx"), {TVariant(5), TVariant(41)}).ToInteger(),
@@ -319,7 +319,6 @@ TEST_F(PowerInfoSystemDispatchTest, WindowsOfOtherSubsystemsComeThroughTheServic
   EXPECT_EQ(FDispatch->Invoke(0x250, DISPATCH_METHOD, {TVariant(FSettings.Path(QStringLiteral("none.xml")))}, nullptr,
                               &excep),
             DISP_E_EXCEPTION);
-  PowerServices() = saved;
 }
 
 TEST_F(PowerInfoSystemDispatchTest, OnlyAWindowOfTheProcessBecomesTheOwner) {

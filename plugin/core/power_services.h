@@ -1,8 +1,10 @@
 #pragma once
 // What the information system asks of the subsystems beside it: windows,
-// imports and checks that those subsystems fill in when they start. Each
-// entry may be empty; a member that needs an empty entry fails with
-// EPowerServiceMissing, naming the service.
+// map tools, colourings and checks, each concern an abstract interface that
+// its subsystem implements and the module lends (installs at load, removes
+// at unload). A caller that needs one that is not there fails with
+// EPowerServiceMissing, naming the service; the module's load fails the
+// same way for any it did not get.
 
 #include <QByteArray>
 #include <QList>
@@ -47,74 +49,111 @@ struct TConsumerFeeder {
   int32_t CellID = 0;
 };
 
-struct TPowerServices {
-  // Overdue works in the database.
-  std::function<bool()> HasRetardedWorks;
-  // Compares the module and database versions (messages when asked).
-  std::function<void(bool ShowMessages)> CheckModuleVersions;
-  // The vector editing window on a shapefile the user chooses.
-  std::function<void()> EditShapeFigures;
-
+// The set-up dialogs, lent by the plug-in's set-up windows.
+class ISetupWindows {
+ public:
+  virtual ~ISetupWindows() = default;
   // The system set-up dialog; true when it was confirmed.
-  std::function<bool(bool IsNewMap)> ShowSetupForm;
-  // A range picked in the spreadsheet (ExcelRangeCallbak): filled by the
-  // range picker while it is open; empty, the pick is ignored.
-  std::function<void(const TVariant& Range)> ExcelRangePicked;
-  // The use-map question (true when the map is used) and the layer set-up
-  // dialog for a layer's sequence number.
-  std::function<bool(IPowerInfoSystem* InfoSystem)> ShowUseMapForm;
-  std::function<void(IPowerInfoSystem* InfoSystem, int32_t SeqID)> ShowSetLayersForm;
-  // Refreshes the status text of the map tools after a window closed.
-  std::function<void(IPowerInfoSystem* InfoSystem)> UpdateStatusText;
-
-  // The plug-in's map modes, toolbars and menu on a map item, their
-  // removal, the plug-in's whole toolbar layout for the current map window,
-  // and the link fields of the map's shape layers.
-  std::function<void(IPowerInfoSystem* InfoSystem, const TVariant& ProjectMap)> SetupMapModes;
-  std::function<void(IPowerInfoSystem* InfoSystem, const TVariant& ProjectMap)> UnSetupMapModes;
-  std::function<void(IPowerInfoSystem* InfoSystem)> SetupPluginToolbars;
-  std::function<void(IPowerInfoSystem* InfoSystem)> EnsureLinkFields;
-
-  // Colouring of the map window's figures; the feeder kinds may show their
-  // dialog first.
-  std::function<void(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor)> ColorizeUnom;
-  std::function<void(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor)> ColorizeUsers;
-  std::function<void(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor, bool ShowDialog)> ColorizeFeeders;
-  std::function<void(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor, bool ShowDialog)>
-      ColorizeSubstationFeeders;
-  std::function<void(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor)> ColorizeUndescribed;
-  // The electric coupling update and the inactive map hints.
-  std::function<void()> ElectricCoupling;
-  std::function<void(IPowerInfoSystem* InfoSystem)> ShowInactiveHints;
-  // The switch and measuring-device figure lists of the active map: filled
-  // for a newly active map, freed when a map closes (under the list locks).
-  std::function<void(IPowerInfoSystem* InfoSystem)> FillCommutatorList;
-  std::function<void(IPowerInfoSystem* InfoSystem)> FillMeasurerList;
-  std::function<void()> FreeCommutatorList;
-  std::function<void()> FreeMeasurerList;
-  // Reading the lists' states from the database (on the calling thread's
-  // connection) and writing the changed ones (all when forced) into the figures.
-  std::function<void(IPowerInfoSystem* InfoSystem)> ReadCommutatorStates;
-  std::function<void(IPowerInfoSystem* InfoSystem)> ReadMeasurersStates;
-  std::function<void(IPowerInfoSystem* InfoSystem, bool ForceRefresh)> RefreshCommutators;
-  std::function<void(IPowerInfoSystem* InfoSystem, bool ForceRefresh)> RefreshMeasurers;
-
-  // A click of one of the plug-in's map tools (the member MapMouseDown).
-  std::function<void(IPowerInfoSystem* InfoSystem, const TVariant& MapEditor, const TVariant& MapMode,
-                     const TVariant& SubMode, int32_t X, int32_t Y, double FlatX, double FlatY)>
-      MapMouseDown;
-  // The network graph of the editor's map: the part connected at a point
-  // (the graph built with or without the switch states), the feeder at a
-  // point, and the owner the graph finds for a figure (0 when none).
-  std::function<void(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor, bool IgnoreSwitchStates,
-                     host::IModelPoint* Point)>
-      FlashConnectedAtPoint;
-  std::function<void(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor, host::IModelPoint* Point)>
-      FlashFeederAtPoint;
-  std::function<int32_t(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor, host::IFeature* Feature)>
-      FindGraphOwner;
+  virtual bool ShowSetupForm(bool IsNewMap) = 0;
+  // The use-map question: true when the map is used.
+  virtual bool ShowUseMapForm(IPowerInfoSystem* InfoSystem) = 0;
+  // The layer set-up dialog for a layer's sequence number.
+  virtual void ShowSetLayersForm(IPowerInfoSystem* InfoSystem, int32_t SeqID) = 0;
 };
-TPowerServices& PowerServices();
+std::unique_ptr<ISetupWindows> SetSetupWindows(std::unique_ptr<ISetupWindows> Windows);
+ISetupWindows& SetupWindows();
+ISetupWindows* SetupWindowsOrNull();
+
+// The plug-in's map modes, toolbars, tools and hints, lent by the map area.
+class IMapTools {
+ public:
+  virtual ~IMapTools() = default;
+  // The map modes, toolbars and menu on a map item, and their removal.
+  virtual void SetupMapModes(IPowerInfoSystem* InfoSystem, const TVariant& ProjectMap) = 0;
+  virtual void UnSetupMapModes(IPowerInfoSystem* InfoSystem, const TVariant& ProjectMap) = 0;
+  // The plug-in's whole toolbar layout for the current map window.
+  virtual void SetupPluginToolbars(IPowerInfoSystem* InfoSystem) = 0;
+  // The link fields of the current map's shape layers.
+  virtual void EnsureLinkFields(IPowerInfoSystem* InfoSystem) = 0;
+  // Refreshes the status text of the map tools after a window closed.
+  virtual void UpdateStatusText(IPowerInfoSystem* InfoSystem) = 0;
+  // The vector editing window on a shapefile the user chooses.
+  virtual void EditShapeFigures() = 0;
+  // The inactive map hints.
+  virtual void ShowInactiveHints(IPowerInfoSystem* InfoSystem) = 0;
+  // A click of one of the plug-in's map tools (the member MapMouseDown).
+  virtual void MapMouseDown(IPowerInfoSystem* InfoSystem, const TVariant& MapEditor, const TVariant& MapMode,
+                            const TVariant& SubMode, int32_t X, int32_t Y, double FlatX, double FlatY) = 0;
+};
+std::unique_ptr<IMapTools> SetMapTools(std::unique_ptr<IMapTools> Tools);
+IMapTools& MapTools();
+IMapTools* MapToolsOrNull();
+
+// The switch and measuring-device figure lists of the active map and their
+// states, lent by the map area.
+class ISwitchStates {
+ public:
+  virtual ~ISwitchStates() = default;
+  // Filled for a newly active map, freed when a map closes (under the list locks).
+  virtual void FillCommutatorList(IPowerInfoSystem* InfoSystem) = 0;
+  virtual void FillMeasurerList(IPowerInfoSystem* InfoSystem) = 0;
+  virtual void FreeCommutatorList() = 0;
+  virtual void FreeMeasurerList() = 0;
+  // Reading the lists' states from the database (on the calling thread's connection).
+  virtual void ReadCommutatorStates(IPowerInfoSystem* InfoSystem) = 0;
+  virtual void ReadMeasurersStates(IPowerInfoSystem* InfoSystem) = 0;
+  // Writing the changed states (all when forced) into the figures.
+  virtual void RefreshCommutators(IPowerInfoSystem* InfoSystem, bool ForceRefresh) = 0;
+  virtual void RefreshMeasurers(IPowerInfoSystem* InfoSystem, bool ForceRefresh) = 0;
+};
+std::unique_ptr<ISwitchStates> SetSwitchStates(std::unique_ptr<ISwitchStates> States);
+ISwitchStates& SwitchStates();
+ISwitchStates* SwitchStatesOrNull();
+
+// Colouring of the map window's figures, lent by the switching area; the
+// feeder kinds may show their dialog first.
+class IMapColouring {
+ public:
+  virtual ~IMapColouring() = default;
+  virtual void ColorizeUnom(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor) = 0;
+  virtual void ColorizeUsers(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor) = 0;
+  virtual void ColorizeFeeders(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor, bool ShowDialog) = 0;
+  virtual void ColorizeSubstationFeeders(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor, bool ShowDialog) = 0;
+  virtual void ColorizeUndescribed(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor) = 0;
+};
+std::unique_ptr<IMapColouring> SetMapColouring(std::unique_ptr<IMapColouring> Colouring);
+IMapColouring& MapColouring();
+IMapColouring* MapColouringOrNull();
+
+// The network graph of a map, lent by the switching area.
+class INetworkGraph {
+ public:
+  virtual ~INetworkGraph() = default;
+  // The electric coupling update.
+  virtual void ElectricCoupling() = 0;
+  // The part connected at a point (the graph built with or without the
+  // switch states), flashed.
+  virtual void FlashConnectedAtPoint(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor, bool IgnoreSwitchStates,
+                                     host::IModelPoint* Point) = 0;
+  // The feeder at a point, flashed.
+  virtual void FlashFeederAtPoint(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor, host::IModelPoint* Point) = 0;
+  // The owner the graph finds for a figure (0 when none).
+  virtual int32_t FindGraphOwner(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor, host::IFeature* Feature) = 0;
+};
+std::unique_ptr<INetworkGraph> SetNetworkGraph(std::unique_ptr<INetworkGraph> Graph);
+INetworkGraph& NetworkGraph();
+INetworkGraph* NetworkGraphOrNull();
+
+// The range picker while it is open: takes a range picked in the
+// spreadsheet (ExcelRangeCallbak). Without one the pick is ignored.
+class IExcelRangePicker {
+ public:
+  virtual ~IExcelRangePicker() = default;
+  virtual void ExcelRangePicked(const TVariant& Range) = 0;
+};
+std::unique_ptr<IExcelRangePicker> SetExcelRangePicker(std::unique_ptr<IExcelRangePicker> Picker);
+IExcelRangePicker& ExcelRangePicker();
+IExcelRangePicker* ExcelRangePickerOrNull();
 
 // The telemetry subsystem's windows and figure scan, lent to the
 // information system by the module.
@@ -286,13 +325,14 @@ std::unique_ptr<IReportWindows> SetReportWindows(std::unique_ptr<IReportWindows>
 IReportWindows& ReportWindows();
 IReportWindows* ReportWindowsOrNull();
 
-// Who fills an entry: the module at load (and empties it at unload), the
-// information system while it exists, or a window while it is open.
-enum class TPowerServiceOwner { Module, InfoSystem, OpenWindow };
-// Every entry of the table with its owner and whether it is filled now.
+// Who installs a service: the module at load (and removes it at unload), or
+// a window while it is open.
+enum class TPowerServiceOwner { Module, OpenWindow };
+// Every service with its owner and whether it is installed now.
 void ForEachPowerService(const std::function<void(const char* Name, TPowerServiceOwner Owner, bool Filled)>& Visit);
 
-// The entry, or EPowerServiceMissing naming it.
+// An entry of a table of loose functions (a test's stand-in, the report
+// families), or EPowerServiceMissing naming it.
 template <class F>
 const F& RequiredService(const F& Entry, const char* Name) {
   if (!Entry)

@@ -21,6 +21,7 @@
 #include "plugin/core/power_services.h"
 #include "plugin/core/telemetry_thread.h"
 #include "plugin/core/test_support.h"
+#include "plugin/core/test_support_services.h"
 #include "testing/liveness.h"
 #include "testing/pg_fixture.h"
 
@@ -30,7 +31,6 @@ namespace {
 class RefreshThreadTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    FSavedServices = PowerServices();
     SetLogDirectFileName(FSettings.Path(QStringLiteral("test.log")));
     SetLogPrecision(lpMain);
     testing::Database();
@@ -45,7 +45,6 @@ class RefreshThreadTest : public ::testing::Test {
     FInfo.reset();
     FApp->DropSubscribers();
     TelemetryThread.reset();
-    PowerServices() = FSavedServices;
     SetServerType(kMSSQLServer);
   }
   // How often messages starting with Prefix were logged, repeats folded
@@ -75,7 +74,7 @@ class RefreshThreadTest : public ::testing::Test {
   static constexpr uint32_t kHang = 120000;
 
   testing::TPrivateSettings FSettings;
-  TPowerServices FSavedServices;
+  testing::TScopedSwitchStates FSwitchStates;
   ComPtr<host::THostApplication> FApp;
   ComPtr<TPowerInfoSystem> FInfo;
 };
@@ -83,7 +82,7 @@ class RefreshThreadTest : public ::testing::Test {
 TEST_F(RefreshThreadTest, ReadsOverItsOwnReadOnlyConnectionOnlyWhenAnOptionIsOn) {
   std::atomic<int> reads{0};
   std::atomic<bool> ownConnection{false}, writeRefused{false}, readWorked{false};
-  PowerServices().ReadCommutatorStates = [&](IPowerInfoSystem*) {
+  FSwitchStates->OnReadCommutatorStates = [&](IPowerInfoSystem*) {
     TADOConnection* connection = RefreshThreadConnection();
     ownConnection = connection && connection != FInfo->DBWorkModule()->ADOConnection() && connection->Connected();
     if (connection) {
@@ -125,7 +124,7 @@ TEST_F(RefreshThreadTest, AForceDuringARefreshCausesExactlyOneMore) {
   std::condition_variable changed;
   int reads = 0;
   bool release = false;
-  PowerServices().ReadCommutatorStates = [&](IPowerInfoSystem*) {
+  FSwitchStates->OnReadCommutatorStates = [&](IPowerInfoSystem*) {
     std::unique_lock<std::mutex> l(lock);
     ++reads;
     changed.notify_all();
@@ -162,7 +161,7 @@ TEST_F(RefreshThreadTest, AForceDuringARefreshCausesExactlyOneMore) {
 }
 
 TEST_F(RefreshThreadTest, ARefreshFailingEveryTimeLogsOncePerPause) {
-  PowerServices().ReadCommutatorStates = [](IPowerInfoSystem*) { throw Exception(QStringLiteral("чтение не удалось")); };
+  FSwitchStates->OnReadCommutatorStates = [](IPowerInfoSystem*) { throw Exception(QStringLiteral("чтение не удалось")); };
   FInfo->Set_MapViewMode(mmOperative, false);
   RefreshThread->SetManualClock(true);
   RefreshThread->SetWaitTimeOut(20);
@@ -179,7 +178,7 @@ TEST_F(RefreshThreadTest, ARefreshFailingEveryTimeLogsOncePerPause) {
 
 TEST_F(RefreshThreadTest, AnUnreachableDatabaseIsLoggedAndTriedAgainAfterThePause) {
   int reads = 0;
-  PowerServices().ReadCommutatorStates = [&](IPowerInfoSystem*) { ++reads; };
+  FSwitchStates->OnReadCommutatorStates = [&](IPowerInfoSystem*) { ++reads; };
   FInfo->SetServerName(QStringLiteral("/nonexistent/socket/folder:5432"));
   FInfo->Set_MapViewMode(mmOperative, false);
   RefreshThread->SetManualClock(true);
@@ -204,7 +203,7 @@ TEST_F(RefreshThreadTest, TheInformationSystemEndsOnItsOwnersThreadWhateverItsRe
   std::mutex lock;
   std::condition_variable changed;
   bool holdRefresh = false, inRefresh = false, letGo = false;
-  PowerServices().ReadCommutatorStates = [&](IPowerInfoSystem*) {
+  FSwitchStates->OnReadCommutatorStates = [&](IPowerInfoSystem*) {
     std::unique_lock<std::mutex> l(lock);
     inRefresh = true;
     changed.notify_all();

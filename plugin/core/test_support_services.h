@@ -230,6 +230,144 @@ class TFakeReportWindows : public IReportWindows {
   }
 };
 
+class TFakeSetupWindows : public ISetupWindows {
+ public:
+  std::function<bool(bool IsNewMap)> OnShowSetupForm;
+  std::function<bool(IPowerInfoSystem*)> OnShowUseMapForm;
+  std::function<void(IPowerInfoSystem*, int32_t SeqID)> OnShowSetLayersForm;
+
+  bool ShowSetupForm(bool IsNewMap) override { return RequiredService(OnShowSetupForm, "ShowSetupForm")(IsNewMap); }
+  bool ShowUseMapForm(IPowerInfoSystem* InfoSystem) override {
+    return RequiredService(OnShowUseMapForm, "ShowUseMapForm")(InfoSystem);
+  }
+  void ShowSetLayersForm(IPowerInfoSystem* InfoSystem, int32_t SeqID) override {
+    RequiredService(OnShowSetLayersForm, "ShowSetLayersForm")(InfoSystem, SeqID);
+  }
+};
+
+class TFakeMapTools : public IMapTools {
+ public:
+  std::function<void(IPowerInfoSystem*, const TVariant& ProjectMap)> OnSetupMapModes;
+  std::function<void(IPowerInfoSystem*, const TVariant& ProjectMap)> OnUnSetupMapModes;
+  std::function<void(IPowerInfoSystem*)> OnSetupPluginToolbars;
+  std::function<void(IPowerInfoSystem*)> OnEnsureLinkFields;
+  std::function<void(IPowerInfoSystem*)> OnUpdateStatusText;
+  std::function<void()> OnEditShapeFigures;
+  std::function<void(IPowerInfoSystem*)> OnShowInactiveHints;
+  std::function<void(IPowerInfoSystem*, const TVariant& MapEditor, const TVariant& MapMode, const TVariant& SubMode,
+                     int32_t X, int32_t Y, double FlatX, double FlatY)>
+      OnMapMouseDown;
+
+  void SetupMapModes(IPowerInfoSystem* InfoSystem, const TVariant& ProjectMap) override {
+    RequiredService(OnSetupMapModes, "SetupMapModes")(InfoSystem, ProjectMap);
+  }
+  void UnSetupMapModes(IPowerInfoSystem* InfoSystem, const TVariant& ProjectMap) override {
+    RequiredService(OnUnSetupMapModes, "UnSetupMapModes")(InfoSystem, ProjectMap);
+  }
+  void SetupPluginToolbars(IPowerInfoSystem* InfoSystem) override {
+    RequiredService(OnSetupPluginToolbars, "SetupPluginToolbars")(InfoSystem);
+  }
+  void EnsureLinkFields(IPowerInfoSystem* InfoSystem) override {
+    RequiredService(OnEnsureLinkFields, "EnsureLinkFields")(InfoSystem);
+  }
+  // Unset, the status line is left as it is.
+  void UpdateStatusText(IPowerInfoSystem* InfoSystem) override {
+    if (OnUpdateStatusText) OnUpdateStatusText(InfoSystem);
+  }
+  void EditShapeFigures() override { RequiredService(OnEditShapeFigures, "EditShapeFigures")(); }
+  void ShowInactiveHints(IPowerInfoSystem* InfoSystem) override {
+    RequiredService(OnShowInactiveHints, "ShowInactiveHints")(InfoSystem);
+  }
+  void MapMouseDown(IPowerInfoSystem* InfoSystem, const TVariant& MapEditor, const TVariant& MapMode,
+                    const TVariant& SubMode, int32_t X, int32_t Y, double FlatX, double FlatY) override {
+    RequiredService(OnMapMouseDown, "MapMouseDown")(InfoSystem, MapEditor, MapMode, SubMode, X, Y, FlatX, FlatY);
+  }
+};
+
+// Unset, a member does nothing, as when the map has no switch lists.
+class TFakeSwitchStates : public ISwitchStates {
+ public:
+  std::function<void(IPowerInfoSystem*)> OnFillCommutatorList;
+  std::function<void(IPowerInfoSystem*)> OnFillMeasurerList;
+  std::function<void()> OnFreeCommutatorList;
+  std::function<void()> OnFreeMeasurerList;
+  std::function<void(IPowerInfoSystem*)> OnReadCommutatorStates;
+  std::function<void(IPowerInfoSystem*)> OnReadMeasurersStates;
+  std::function<void(IPowerInfoSystem*, bool ForceRefresh)> OnRefreshCommutators;
+  std::function<void(IPowerInfoSystem*, bool ForceRefresh)> OnRefreshMeasurers;
+
+  void FillCommutatorList(IPowerInfoSystem* InfoSystem) override {
+    if (OnFillCommutatorList) OnFillCommutatorList(InfoSystem);
+  }
+  void FillMeasurerList(IPowerInfoSystem* InfoSystem) override {
+    if (OnFillMeasurerList) OnFillMeasurerList(InfoSystem);
+  }
+  void FreeCommutatorList() override {
+    if (OnFreeCommutatorList) OnFreeCommutatorList();
+  }
+  void FreeMeasurerList() override {
+    if (OnFreeMeasurerList) OnFreeMeasurerList();
+  }
+  void ReadCommutatorStates(IPowerInfoSystem* InfoSystem) override {
+    if (OnReadCommutatorStates) OnReadCommutatorStates(InfoSystem);
+  }
+  void ReadMeasurersStates(IPowerInfoSystem* InfoSystem) override {
+    if (OnReadMeasurersStates) OnReadMeasurersStates(InfoSystem);
+  }
+  void RefreshCommutators(IPowerInfoSystem* InfoSystem, bool ForceRefresh) override {
+    if (OnRefreshCommutators) OnRefreshCommutators(InfoSystem, ForceRefresh);
+  }
+  void RefreshMeasurers(IPowerInfoSystem* InfoSystem, bool ForceRefresh) override {
+    if (OnRefreshMeasurers) OnRefreshMeasurers(InfoSystem, ForceRefresh);
+  }
+};
+
+class TFakeMapColouring : public IMapColouring {
+ public:
+  std::function<void(IPowerInfoSystem*, host::IMapEditor*)> OnColorizeUnom;
+  std::function<void(IPowerInfoSystem*, host::IMapEditor*)> OnColorizeUsers;
+  std::function<void(IPowerInfoSystem*, host::IMapEditor*, bool ShowDialog)> OnColorizeFeeders;
+  std::function<void(IPowerInfoSystem*, host::IMapEditor*, bool ShowDialog)> OnColorizeSubstationFeeders;
+  std::function<void(IPowerInfoSystem*, host::IMapEditor*)> OnColorizeUndescribed;
+
+  void ColorizeUnom(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor) override {
+    RequiredService(OnColorizeUnom, "ColorizeUnom")(InfoSystem, Editor);
+  }
+  void ColorizeUsers(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor) override {
+    RequiredService(OnColorizeUsers, "ColorizeUsers")(InfoSystem, Editor);
+  }
+  void ColorizeFeeders(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor, bool ShowDialog) override {
+    RequiredService(OnColorizeFeeders, "ColorizeFeeders")(InfoSystem, Editor, ShowDialog);
+  }
+  void ColorizeSubstationFeeders(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor, bool ShowDialog) override {
+    RequiredService(OnColorizeSubstationFeeders, "ColorizeSubstationFeeders")(InfoSystem, Editor, ShowDialog);
+  }
+  void ColorizeUndescribed(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor) override {
+    RequiredService(OnColorizeUndescribed, "ColorizeUndescribed")(InfoSystem, Editor);
+  }
+};
+
+class TFakeNetworkGraph : public INetworkGraph {
+ public:
+  std::function<void()> OnElectricCoupling;
+  std::function<void(IPowerInfoSystem*, host::IMapEditor*, bool IgnoreSwitchStates, host::IModelPoint*)>
+      OnFlashConnectedAtPoint;
+  std::function<void(IPowerInfoSystem*, host::IMapEditor*, host::IModelPoint*)> OnFlashFeederAtPoint;
+  std::function<int32_t(IPowerInfoSystem*, host::IMapEditor*, host::IFeature*)> OnFindGraphOwner;
+
+  void ElectricCoupling() override { RequiredService(OnElectricCoupling, "ElectricCoupling")(); }
+  void FlashConnectedAtPoint(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor, bool IgnoreSwitchStates,
+                             host::IModelPoint* Point) override {
+    RequiredService(OnFlashConnectedAtPoint, "FlashConnectedAtPoint")(InfoSystem, Editor, IgnoreSwitchStates, Point);
+  }
+  void FlashFeederAtPoint(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor, host::IModelPoint* Point) override {
+    RequiredService(OnFlashFeederAtPoint, "FlashFeederAtPoint")(InfoSystem, Editor, Point);
+  }
+  int32_t FindGraphOwner(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor, host::IFeature* Feature) override {
+    return RequiredService(OnFindGraphOwner, "FindGraphOwner")(InfoSystem, Editor, Feature);
+  }
+};
+
 // The stand-ins, installed for a scope.
 struct TScopedCardWindows : TScopedService<TFakeCardWindows, ICardWindows> {
   TScopedCardWindows() : TScopedService(&SetCardWindows) {}
@@ -248,6 +386,26 @@ struct TScopedInventoryWindows : TScopedService<TFakeInventoryWindows, IInventor
 
 struct TScopedReportWindows : TScopedService<TFakeReportWindows, IReportWindows> {
   TScopedReportWindows() : TScopedService(&SetReportWindows) {}
+};
+
+struct TScopedSetupWindows : TScopedService<TFakeSetupWindows, ISetupWindows> {
+  TScopedSetupWindows() : TScopedService(&SetSetupWindows) {}
+};
+
+struct TScopedMapTools : TScopedService<TFakeMapTools, IMapTools> {
+  TScopedMapTools() : TScopedService(&SetMapTools) {}
+};
+
+struct TScopedSwitchStates : TScopedService<TFakeSwitchStates, ISwitchStates> {
+  TScopedSwitchStates() : TScopedService(&SetSwitchStates) {}
+};
+
+struct TScopedMapColouring : TScopedService<TFakeMapColouring, IMapColouring> {
+  TScopedMapColouring() : TScopedService(&SetMapColouring) {}
+};
+
+struct TScopedNetworkGraph : TScopedService<TFakeNetworkGraph, INetworkGraph> {
+  TScopedNetworkGraph() : TScopedService(&SetNetworkGraph) {}
 };
 
 }  // namespace tavex::testing

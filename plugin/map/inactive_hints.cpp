@@ -9,7 +9,6 @@
 #include "plugin/core/map_hints.h"
 #include "plugin/core/module_state.h"
 #include "plugin/core/power_info_system.h"
-#include "plugin/core/power_services.h"
 #include "plugin/map/feature_links.h"
 
 namespace tavex {
@@ -76,8 +75,5 @@ void ShowInactiveHints(IPowerInfoSystem* InfoSystem) {
   }
   if (container) container->Redraw();
 }
-
-void InstallHintServices() { PowerServices().ShowInactiveHints = &ShowInactiveHints; }
-void UninstallHintServices() { PowerServices().ShowInactiveHints = nullptr; }
 
 }  // namespace tavex

@@ -10,8 +10,4 @@ namespace tavex {
 // nothing without a current map window.
 void ShowInactiveHints(IPowerInfoSystem* InfoSystem);
 
-// Fills the services table's entry for the hints action.
-void InstallHintServices();
-void UninstallHintServices();
-
 }  // namespace tavex

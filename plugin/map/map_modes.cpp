@@ -475,30 +475,31 @@ void SetupPluginToolbars(IPowerInfoSystem* InfoSystem) {
   CurrentMapEditor->UpdateLayout();
 }
 
-void InstallMapServices() {
-  TPowerServices& services = PowerServices();
-  services.SetupMapModes = &SetupMapModes;
-  services.UnSetupMapModes = &UnSetupMapModes;
-  services.SetupPluginToolbars = &SetupPluginToolbars;
-  services.EnsureLinkFields = [](IPowerInfoSystem* InfoSystem) {
-    EnsureLinkFields(InfoSystem, CurrentMapEditor ? CurrentMapEditor->Map().get() : nullptr);
-  };
-  services.UpdateStatusText = &UpdateStatusText;
-  services.EditShapeFigures = [] { ChooseAndOpenShapeEditForm(); };
-  InstallHintServices();
-  InstallMapToolServices();
-}
+namespace {
+class TMapTools : public IMapTools {
+ public:
+  void SetupMapModes(IPowerInfoSystem* InfoSystem, const TVariant& ProjectMap) override {
+    tavex::SetupMapModes(InfoSystem, ProjectMap);
+  }
+  void UnSetupMapModes(IPowerInfoSystem* InfoSystem, const TVariant& ProjectMap) override {
+    tavex::UnSetupMapModes(InfoSystem, ProjectMap);
+  }
+  void SetupPluginToolbars(IPowerInfoSystem* InfoSystem) override { tavex::SetupPluginToolbars(InfoSystem); }
+  void EnsureLinkFields(IPowerInfoSystem* InfoSystem) override {
+    tavex::EnsureLinkFields(InfoSystem, CurrentMapEditor ? CurrentMapEditor->Map().get() : nullptr);
+  }
+  void UpdateStatusText(IPowerInfoSystem* InfoSystem) override { tavex::UpdateStatusText(InfoSystem); }
+  void EditShapeFigures() override { ChooseAndOpenShapeEditForm(); }
+  void ShowInactiveHints(IPowerInfoSystem* InfoSystem) override { tavex::ShowInactiveHints(InfoSystem); }
+  void MapMouseDown(IPowerInfoSystem* InfoSystem, const TVariant& MapEditor, const TVariant& MapMode,
+                    const TVariant& SubMode, int32_t X, int32_t Y, double FlatX, double FlatY) override {
+    tavex::MapMouseDown(InfoSystem, MapEditor, MapMode, SubMode, X, Y, FlatX, FlatY);
+  }
+};
+}  // namespace
 
-void UninstallMapServices() {
-  UninstallMapToolServices();
-  UninstallHintServices();
-  TPowerServices& services = PowerServices();
-  services.SetupMapModes = nullptr;
-  services.UnSetupMapModes = nullptr;
-  services.SetupPluginToolbars = nullptr;
-  services.EnsureLinkFields = nullptr;
-  services.UpdateStatusText = nullptr;
-  services.EditShapeFigures = nullptr;
-}
+void InstallMapServices() { SetMapTools(std::make_unique<TMapTools>()); }
+
+void UninstallMapServices() { SetMapTools(nullptr); }
 
 }  // namespace tavex

@@ -69,7 +69,7 @@ void SetupPluginToolbars(IPowerInfoSystem* InfoSystem);
 // tools; a toolbar left without buttons is deleted.
 void CreateContainerModes(IPowerInfoSystem* InfoSystem, host::IUserToolbar* Toolbar);
 
-// Fills the services table entries of this area.
+// Lends the information system this area's map tools and takes them back.
 void InstallMapServices();
 void UninstallMapServices();
 

@@ -13,6 +13,7 @@
 #include "plugin/core/power_info_system.h"
 #include "plugin/core/telemetry_thread.h"
 #include "plugin/core/test_support.h"
+#include "plugin/core/test_support_services.h"
 #include "plugin/map/map_tools.h"
 
 namespace tavex {
@@ -24,7 +25,6 @@ const QString kAllModes = QStringLiteral(
 class MapModesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    FSavedServices = PowerServices();
     InstallMapServices();
     SetLogDirectFileName(FSettings.Path(QStringLiteral("test.log")));
     SetLogPrecision(lpMain);
@@ -45,7 +45,7 @@ class MapModesTest : public ::testing::Test {
     FInfo.reset();
     TelemetryThread.reset();
     CurrentMapEditor.reset();
-    PowerServices() = FSavedServices;
+    UninstallMapServices();
   }
   void Use(const QString& modes, bool use = true) {
     FMap->HostProperties()->SetValue(QStringLiteral("UseOrvistaPower"), TVariant(use));
@@ -96,7 +96,6 @@ class MapModesTest : public ::testing::Test {
     return names;
   }
 
-  TPowerServices FSavedServices;
   testing::TPrivateSettings FSettings;
   ComPtr<host::THostApplication> FApp;
   ComPtr<host::THostProject> FProject;
@@ -258,9 +257,11 @@ TEST_F(MapModesTest, TheVectorMenuOpensTheShapeEditingWindow) {
   EXPECT_EQ(item->Caption(), QStringLiteral("Редактирование фигур shape-файла..."));
   auto action = FMap->HostEditor()->HostActions()->FindAction(item->ActionName());
   ASSERT_TRUE(action);
-  // The menu command reaches the window through the services table.
+  // The menu command reaches the window through the map tools lent to the
+  // information system.
   int opened = 0;
-  PowerServices().EditShapeFigures = [&] { ++opened; };
+  testing::TScopedMapTools tools;
+  tools->OnEditShapeFigures = [&] { ++opened; };
   action->Execute();
   EXPECT_EQ(opened, 1);
 }
@@ -366,7 +367,8 @@ TEST_F(MapModesTest, ShapeLayersGetLinkFieldsAndTheirFiguresGUIDs) {
 
 TEST_F(MapModesTest, LayerSetupIsForTheActiveLayerAndThenEnsuresTheLinkFields) {
   QList<int32_t> asked;
-  PowerServices().ShowSetLayersForm = [&](IPowerInfoSystem*, int32_t SeqID) {
+  testing::TScopedSetupWindows setup;
+  setup->OnShowSetLayersForm = [&](IPowerInfoSystem*, int32_t SeqID) {
     asked << SeqID;
     FMap->HostProperties()->SetValue(QStringLiteral("OVPower_Layers_12"), TVariant(QStringLiteral("1[31,];")));
     FInfo->ActiveMapSettings()->ReadSettingsFromMap();

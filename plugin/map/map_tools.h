@@ -79,8 +79,4 @@ void SelectUndescribedOnMap(IPowerInfoSystem* InfoSystem, host::IMapEditor* Edit
 QSet<QString> LinkedObjectGUIDs(IPowerInfoSystem* InfoSystem, const QStringList& Links, int32_t TrashCanID,
                                 int BatchSize = 500);
 
-// Fills the services table entry of the map tools (MapMouseDown).
-void InstallMapToolServices();
-void UninstallMapToolServices();
-
 }  // namespace tavex

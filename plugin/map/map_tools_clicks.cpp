@@ -144,7 +144,7 @@ int32_t OwnerAtClick(const TClick& Click, host::IFeature* Feature, int32_t Objec
   static constexpr int32_t kGraphOwned[] = {57, 58, 59, 61, 62, 63, 64, 69,  71,  72,  73,  74,  75,
                                             76, 77, 78, 79, 81, 82, 102, 103, 3000};
   if (std::find(std::begin(kGraphOwned), std::end(kGraphOwned), ObjectType) != std::end(kGraphOwned))
-    return RequiredService(PowerServices().FindGraphOwner, "FindGraphOwner")(Click.Info, Click.Editor.get(), Feature);
+    return NetworkGraph().FindGraphOwner(Click.Info, Click.Editor.get(), Feature);
   return 0;
 }
 
@@ -257,7 +257,7 @@ void CommutationTool(const TClick& Click) {
     changed = Click.Container->SwitchFeatureAt(layer.get(), Click.X, Click.Y, 0, 0);
   }
   if (changed && Click.Info->UpdateFeedersAfterCommutation())
-    RequiredService(PowerServices().ColorizeFeeders, "ColorizeFeeders")(Click.Info, Click.Editor.get(), false);
+    MapColouring().ColorizeFeeders(Click.Info, Click.Editor.get(), false);
   Click.Container->Redraw();
 }
 
@@ -325,11 +325,9 @@ void FlashConnectedTool(const TClick& Click, const QString& SubMode) {
   if (!connected && !withoutSwitches && !feeder) return;
   ui::THourglass hourglass;
   if (feeder)
-    RequiredService(PowerServices().FlashFeederAtPoint, "FlashFeederAtPoint")(Click.Info, Click.Editor.get(),
-                                                                             Click.Point.get());
+    NetworkGraph().FlashFeederAtPoint(Click.Info, Click.Editor.get(), Click.Point.get());
   else
-    RequiredService(PowerServices().FlashConnectedAtPoint, "FlashConnectedAtPoint")(
-        Click.Info, Click.Editor.get(), withoutSwitches, Click.Point.get());
+    NetworkGraph().FlashConnectedAtPoint(Click.Info, Click.Editor.get(), withoutSwitches, Click.Point.get());
 }
 
 void CloseMainConnection(IPowerInfoSystem* InfoSystem) {
@@ -388,8 +386,5 @@ void MapMouseDown(IPowerInfoSystem* InfoSystem, const TVariant& MapEditor, const
   }
   UpdateStatusText(InfoSystem);
 }
-
-void InstallMapToolServices() { PowerServices().MapMouseDown = &MapMouseDown; }
-void UninstallMapToolServices() { PowerServices().MapMouseDown = nullptr; }
 
 }  // namespace tavex

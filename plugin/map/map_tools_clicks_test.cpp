@@ -1,7 +1,7 @@
 // The plug-in's map tools driven headless in the stand-in host: the demo
 // map opened through the host's events, clicks delivered by the host, the
 // objects in the test database, and the windows of the neighbouring
-// subsystems answered by test functions in the services table.
+// subsystems answered by stand-ins of the services lent to the information system.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -86,7 +86,6 @@ class MapToolsTest : public ::testing::Test {
   }
 
   void SetUp() override {
-    FSavedServices = PowerServices();
     FSavedObjectServices = PowerObjectServices();
     InstallMapServices();
     SetLogDirectFileName(FSettings.Path(QStringLiteral("test.log")));
@@ -141,7 +140,7 @@ class MapToolsTest : public ::testing::Test {
     FApp->DropSubscribers();
     FInfo.reset();
     TelemetryThread.reset();
-    PowerServices() = FSavedServices;
+    UninstallMapServices();
     PowerObjectServices() = FSavedObjectServices;
     SetServerType(kMSSQLServer);
     EXPECT_TRUE(FAnswers.Problems().isEmpty()) << FAnswers.Problems().join(u'\n').toStdString();
@@ -206,7 +205,6 @@ class MapToolsTest : public ::testing::Test {
     return figure;
   }
 
-  TPowerServices FSavedServices;
   TPowerObjectServices FSavedObjectServices;
   // The catalogue's type chooser and object selector and the cards' switching
   // dialog, answered by the tests.
@@ -423,7 +421,7 @@ class MapSwitchingTest : public MapToolsTest {
     Layer(2)->AllFeatures()[0]->SetValueOf(QStringLiteral("_Link"), TVariant(vacuum->GUID()));
     FDisconnectorFigure = Layer(2)->AllFeatures()[3];
     FDisconnectorFigure->SetValueOf(QStringLiteral("_Link"), TVariant(disconnector->GUID()));
-    PowerServices().ColorizeFeeders = [this](IPowerInfoSystem*, host::IMapEditor*, bool ShowDialog) {
+    FColouring->OnColorizeFeeders = [this](IPowerInfoSystem*, host::IMapEditor*, bool ShowDialog) {
       FAsked << QStringLiteral("feeders:%1").arg(ShowDialog);
     };
     SetProperty(QStringLiteral("OVPower_UpdateFeeders"), TVariant(true));
@@ -437,6 +435,7 @@ class MapSwitchingTest : public MapToolsTest {
   }
   bool FigureState(int index) { return Layer(2)->AllFeatures()[size_t(index)]->ValueOf(QStringLiteral("_State")).ToBoolean(); }
 
+  testing::TScopedMapColouring FColouring;
   int32_t FVacuum = 0, FDisconnector = 0;
   ComPtr<host::THostFeature> FDisconnectorFigure;
 };
@@ -575,11 +574,11 @@ TEST_F(MapToolsTest, QuickInformationShowsTheObjectWithTheFigureMarked) {
 }
 
 TEST_F(MapToolsTest, GraphHighlightingFollowsTheSubMode) {
-  PowerServices().FlashConnectedAtPoint = [&](IPowerInfoSystem*, host::IMapEditor*, bool Ignore,
-                                              host::IModelPoint* Point) {
+  testing::TScopedNetworkGraph graph;
+  graph->OnFlashConnectedAtPoint = [&](IPowerInfoSystem*, host::IMapEditor*, bool Ignore, host::IModelPoint* Point) {
     FAsked << QStringLiteral("connected:%1:%2,%3").arg(Ignore).arg(Point->X()).arg(Point->Y());
   };
-  PowerServices().FlashFeederAtPoint = [&](IPowerInfoSystem*, host::IMapEditor*, host::IModelPoint* Point) {
+  graph->OnFlashFeederAtPoint = [&](IPowerInfoSystem*, host::IMapEditor*, host::IModelPoint* Point) {
     FAsked << QStringLiteral("feeder:%1,%2").arg(Point->X()).arg(Point->Y());
   };
   auto mode = UseMode(QStringLiteral("OVPower_FlashConnected"));

@@ -474,7 +474,7 @@ void SetStateFigureField(host::IFeature* Figure, const QString& Name, const TVar
 }
 
 void UpdateStateStatus(IPowerInfoSystem* InfoSystem) {
-  if (PowerServices().UpdateStatusText) PowerServices().UpdateStatusText(InfoSystem);
+  if (IMapTools* tools = MapToolsOrNull()) tools->UpdateStatusText(InfoSystem);
 }
 
 bool ShowsSwitchStates(IPowerInfoSystem* InfoSystem) {
@@ -508,9 +508,9 @@ void RefreshCommutators(IPowerInfoSystem* InfoSystem, bool ForceRefresh) {
   }
   // The map is drawn again only when something changed on it.
   if (written) {
-    const TPowerServices& services = PowerServices();
-    if (info.AutoUpdateFeeders() && services.ColorizeFeeders) {
-      services.ColorizeFeeders(InfoSystem, editor.get(), false);
+    IMapColouring* colouring = MapColouringOrNull();
+    if (info.AutoUpdateFeeders() && colouring) {
+      colouring->ColorizeFeeders(InfoSystem, editor.get(), false);
     } else if (ComPtr<host::IMapContainer> container = editor->MapContainer()) {
       container->Redraw();
     }
@@ -562,28 +562,26 @@ std::vector<TMeasureDeviceRecord> MeasurerRecords(IPowerInfoSystem* InfoSystem) 
   return SwitchLists().MDevDescr;
 }
 
-void InstallSwitchStateServices() {
-  TPowerServices& services = PowerServices();
-  services.FillCommutatorList = &FillCommutatorList;
-  services.FillMeasurerList = &FillMeasurerList;
-  services.FreeCommutatorList = &FreeCommutatorList;
-  services.FreeMeasurerList = &FreeMeasurerList;
-  services.ReadCommutatorStates = &ReadCommutatorStates;
-  services.ReadMeasurersStates = &ReadMeasurersStates;
-  services.RefreshCommutators = &RefreshCommutators;
-  services.RefreshMeasurers = &RefreshMeasurers;
-}
+namespace {
+class TSwitchStates : public ISwitchStates {
+ public:
+  void FillCommutatorList(IPowerInfoSystem* InfoSystem) override { tavex::FillCommutatorList(InfoSystem); }
+  void FillMeasurerList(IPowerInfoSystem* InfoSystem) override { tavex::FillMeasurerList(InfoSystem); }
+  void FreeCommutatorList() override { tavex::FreeCommutatorList(); }
+  void FreeMeasurerList() override { tavex::FreeMeasurerList(); }
+  void ReadCommutatorStates(IPowerInfoSystem* InfoSystem) override { tavex::ReadCommutatorStates(InfoSystem); }
+  void ReadMeasurersStates(IPowerInfoSystem* InfoSystem) override { tavex::ReadMeasurersStates(InfoSystem); }
+  void RefreshCommutators(IPowerInfoSystem* InfoSystem, bool ForceRefresh) override {
+    tavex::RefreshCommutators(InfoSystem, ForceRefresh);
+  }
+  void RefreshMeasurers(IPowerInfoSystem* InfoSystem, bool ForceRefresh) override {
+    tavex::RefreshMeasurers(InfoSystem, ForceRefresh);
+  }
+};
+}  // namespace
 
-void UninstallSwitchStateServices() {
-  TPowerServices& services = PowerServices();
-  services.FillCommutatorList = nullptr;
-  services.FillMeasurerList = nullptr;
-  services.FreeCommutatorList = nullptr;
-  services.FreeMeasurerList = nullptr;
-  services.ReadCommutatorStates = nullptr;
-  services.ReadMeasurersStates = nullptr;
-  services.RefreshCommutators = nullptr;
-  services.RefreshMeasurers = nullptr;
-}
+void InstallSwitchStateServices() { SetSwitchStates(std::make_unique<TSwitchStates>()); }
+
+void UninstallSwitchStateServices() { SetSwitchStates(nullptr); }
 
 }  // namespace tavex

@@ -76,7 +76,7 @@ void SetStateReadHook(std::function<void()> Hook);
 std::vector<TCommutatorRecord> CommutatorRecords(IPowerInfoSystem* InfoSystem);
 std::vector<TMeasureDeviceRecord> MeasurerRecords(IPowerInfoSystem* InfoSystem);
 
-// Fills the services table entries of this area.
+// Lends the information system the switch states of this area and takes them back.
 void InstallSwitchStateServices();
 void UninstallSwitchStateServices();
 

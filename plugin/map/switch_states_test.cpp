@@ -65,7 +65,6 @@ class SwitchStatesTest : public ::testing::Test {
   }
 
   void SetUp() override {
-    FSavedServices = PowerServices();
     InstallSwitchStateServices();
     ResetRedrawTimes();
     SetLogDirectFileName(FSettings.Path(QStringLiteral("test.log")));
@@ -117,7 +116,7 @@ class SwitchStatesTest : public ::testing::Test {
     FInfo.reset();
     FApp->DropSubscribers();
     TelemetryThread.reset();
-    PowerServices() = FSavedServices;
+    UninstallSwitchStateServices();
     SetServerType(kMSSQLServer);
   }
 
@@ -137,7 +136,6 @@ class SwitchStatesTest : public ::testing::Test {
   QStringList Log() const { return testing::LogLines(FSettings.Path(QStringLiteral("test.log"))); }
 
   testing::TPrivateSettings FSettings;
-  TPowerServices FSavedServices;
   ComPtr<host::THostProject> FProject;
   ComPtr<host::THostProjectMap> FItem;
   ComPtr<host::THostApplication> FApp;

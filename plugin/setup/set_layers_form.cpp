@@ -26,7 +26,6 @@
 #include "platform/ui/dialogs.h"
 #include "plugin/core/map_settings.h"
 #include "plugin/core/power_info_system.h"
-#include "plugin/core/power_services.h"
 #include "plugin/helptopics/help_routing.h"
 #include "plugin/setup/use_map_form.h"
 
@@ -539,16 +538,6 @@ void ShowSetLayersForm(IPowerInfoSystem* PIS, int32_t SeqID) {
     form.AMS->WriteSettingsToMap();
   else
     form.AMS->ReadSettingsFromMap();
-}
-
-void InstallSetupServices() {
-  PowerServices().ShowSetLayersForm = &ShowSetLayersForm;
-  PowerServices().ShowUseMapForm = &ShowUseMapForm;
-}
-
-void UninstallSetupServices() {
-  PowerServices().ShowSetLayersForm = nullptr;
-  PowerServices().ShowUseMapForm = nullptr;
 }
 
 }  // namespace tavex

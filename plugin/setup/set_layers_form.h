@@ -105,8 +105,4 @@ class TSetLayersForm : public QDialog {
 // (none when no layer has it); nothing without an information system.
 void ShowSetLayersForm(IPowerInfoSystem* PIS, int32_t SeqID);
 
-// Fills the plug-in's services with the windows of this folder.
-void InstallSetupServices();
-void UninstallSetupServices();
-
 }  // namespace tavex

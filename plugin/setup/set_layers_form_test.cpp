@@ -27,6 +27,7 @@
 #include "plugin/core/power_services.h"
 #include "plugin/core/telemetry_thread.h"
 #include "plugin/core/test_support.h"
+#include "plugin/setup/setup_system_form.h"
 #include "testing/pg_fixture.h"
 #include "testing/schema_database.h"
 
@@ -253,11 +254,11 @@ TEST_F(SetLayersFormTest, ThePluginServicesOpenTheDialogs) {
   InstallSetupServices();
   ui::ScriptedAnswers answers;
   answers.AnswerDialog(ui::mrCancel).AnswerDialog(ui::mrCancel);
-  RequiredService(PowerServices().ShowSetLayersForm, "ShowSetLayersForm")(FInfo.get(), 0);
-  EXPECT_FALSE(RequiredService(PowerServices().ShowUseMapForm, "ShowUseMapForm")(FInfo.get()));
+  SetupWindows().ShowSetLayersForm(FInfo.get(), 0);
+  EXPECT_FALSE(SetupWindows().ShowUseMapForm(FInfo.get()));
   EXPECT_EQ(answers.PendingAnswers(), 0);
-  PowerServices().ShowSetLayersForm = nullptr;
-  PowerServices().ShowUseMapForm = nullptr;
+  UninstallSetupServices();
+  EXPECT_THROW(SetupWindows(), EPowerServiceMissing);
 }
 
 }  // namespace

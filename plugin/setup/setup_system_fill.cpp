@@ -344,8 +344,8 @@ void TSetupSystemForm::ApplySettings() {
   settings->SetAutoResanPeriod(AutoRescanPeriod->value());
   settings->WriteSettingsToMap();
   PIS->SaveSettings();
-  if (FActiveMapItem && PowerServices().SetupMapModes)
-    PowerServices().SetupMapModes(PIS, TVariant(ComPtr<IDispatch>(static_cast<IDispatch*>(FActiveMapItem.get()))));
+  if (IMapTools* tools = MapToolsOrNull(); FActiveMapItem && tools)
+    tools->SetupMapModes(PIS, TVariant(ComPtr<IDispatch>(static_cast<IDispatch*>(FActiveMapItem.get()))));
 }
 
 }  // namespace tavex

@@ -38,7 +38,9 @@
 #include "plugin/core/refresh_thread.h"
 #include "plugin/core/telemetry_thread.h"
 #include "plugin/helptopics/help_routing.h"
+#include "plugin/setup/set_layers_form.h"
 #include "plugin/setup/setup_system_internal.h"
+#include "plugin/setup/use_map_form.h"
 
 namespace tavex {
 
@@ -445,7 +447,8 @@ bool ShowSetupForm(IPowerInfoSystem* PIS, bool IsNewMap) {
   if (confirmed) {
     // The refresh thread reads over a copy of the connection's settings.
     if (RefreshThread) RefreshThread->UpdateConnectionSettings();
-    if (TryConnectDatabase() && PowerServices().CheckModuleVersions) PowerServices().CheckModuleVersions(true);
+    if (TryConnectDatabase())
+      if (auto* system = dynamic_cast<TPowerInfoSystem*>(PIS)) system->CheckModuleVersions(true);
   }
   LogMessage(QStringLiteral("<<<ShowSetupForm"));
   return confirmed;
@@ -453,16 +456,25 @@ bool ShowSetupForm(IPowerInfoSystem* PIS, bool IsNewMap) {
 
 bool SetupFormShowing() { return gSetupShowing; }
 
-void InstallSetupSystemServices() {
-  PowerServices().ShowSetupForm = [](bool IsNewMap) {
+namespace {
+class TSetupWindows : public ISetupWindows {
+ public:
+  bool ShowSetupForm(bool IsNewMap) override {
     // Not again while it is open (the data module asks on a failed connection).
     if (gSetupShowing) return false;
     TPowerInfoSystem* info = PowerInfoSystemInstance();
     if (!info) throw EPowerServiceMissing(QStringLiteral("Диалог настройки: нет информационной системы"));
-    return ShowSetupForm(info, IsNewMap);
-  };
-}
+    return tavex::ShowSetupForm(info, IsNewMap);
+  }
+  bool ShowUseMapForm(IPowerInfoSystem* InfoSystem) override { return tavex::ShowUseMapForm(InfoSystem); }
+  void ShowSetLayersForm(IPowerInfoSystem* InfoSystem, int32_t SeqID) override {
+    tavex::ShowSetLayersForm(InfoSystem, SeqID);
+  }
+};
+}  // namespace
 
-void UninstallSetupSystemServices() { PowerServices().ShowSetupForm = nullptr; }
+void InstallSetupServices() { SetSetupWindows(std::make_unique<TSetupWindows>()); }
+
+void UninstallSetupServices() { SetSetupWindows(nullptr); }
 
 }  // namespace tavex

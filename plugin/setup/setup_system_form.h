@@ -185,8 +185,9 @@ bool ShowSetupForm(IPowerInfoSystem* PIS, bool IsNewMap);
 // Whether the dialog is open now.
 bool SetupFormShowing();
 
-// Fills the services entry and the data module's hooks of the dialog.
-void InstallSetupSystemServices();
-void UninstallSetupSystemServices();
+// Lends the information system the set-up dialogs of this folder (this
+// one, the use-map question and the layer set-up), and takes them back.
+void InstallSetupServices();
+void UninstallSetupServices();
 
 }  // namespace tavex

@@ -17,6 +17,7 @@
 #include <QTabWidget>
 #include <QThread>
 #include <QTreeWidget>
+#include <algorithm>
 #include <atomic>
 
 #include "controls/panels/log_viewer.h"
@@ -35,6 +36,7 @@
 #include "plugin/core/power_services.h"
 #include "plugin/core/telemetry_thread.h"
 #include "plugin/core/test_support.h"
+#include "plugin/core/test_support_services.h"
 #include "testing/pg_fixture.h"
 #include "testing/schema_database.h"
 
@@ -84,7 +86,6 @@ class SetupSystemFormTest : public ::testing::Test {
   }
 
   void SetUp() override {
-    FSavedServices = PowerServices();
     gClientStep = 0;
     SetLogDirectFileName(FSettings.Path(QStringLiteral("test.log")));
     SetLogPrecision(lpMain);
@@ -104,14 +105,13 @@ class SetupSystemFormTest : public ::testing::Test {
     FInfo = MakeComObject<TPowerInfoSystem>();
     FInfo->SetDBConnectionString(testing::AdoConnectionString());
     FInfo->SetUseNTAuthorization(false);
-    PowerServices().SetupMapModes = [this](IPowerInfoSystem*, const TVariant&) { ++FSetupMapModes; };
+    FMapTools->OnSetupMapModes = [this](IPowerInfoSystem*, const TVariant&) { ++FSetupMapModes; };
   }
   void TearDown() override {
     TelemetryThread.reset();
     SetTelemetryThreadFactory(nullptr);
     FInfo.reset();
     FApp->DropSubscribers();
-    PowerServices() = FSavedServices;
     SetServerType(kMSSQLServer);
   }
   void WithProject() { FInfo->SetupProject(TVariant(ComPtr<IDispatch>(static_cast<host::IProject*>(FProject.get())))); }
@@ -130,7 +130,7 @@ class SetupSystemFormTest : public ::testing::Test {
   }
 
   testing::TPrivateSettings FSettings;
-  TPowerServices FSavedServices;
+  testing::TScopedMapTools FMapTools;
   ComPtr<host::THostApplication> FApp;
   ComPtr<host::THostProject> FProject;
   ComPtr<host::THostProjectMap> FMap, FOldMap;
@@ -289,11 +289,6 @@ TEST_F(SetupSystemFormTest, OkWithANewServerNameSavesWritesTheMapRebuildsTheMode
   WithProject();
   FInfo->SetServerName(QStringLiteral("/nonexistent:1"));
   const QString server = testing::Postgres().SocketDir + u':' + QString::number(testing::Postgres().Port);
-  int versionChecks = 0;
-  PowerServices().CheckModuleVersions = [&](bool ShowMessages) {
-    EXPECT_TRUE(ShowMessages);
-    ++versionChecks;
-  };
   FInfo->Set_MapViewMode(mmNormal, false);
   const bool commutators = FInfo->AutoRefreshCommutators(), meters = FInfo->AutoRefreshMeasurers();
   ui::ScriptedAnswers answers;
@@ -314,15 +309,21 @@ TEST_F(SetupSystemFormTest, OkWithANewServerNameSavesWritesTheMapRebuildsTheMode
     form.PageControl1->setCurrentIndex(3);
     return ui::mrOk;
   });
+  // The version check after reconnecting: this information system was never
+  // started, so it knows no version of its own and says so.
+  answers.Answer(ui::mrOk);
   EXPECT_TRUE(ShowSetupForm(FInfo.get(), true));
   EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(u'\n').toStdString();
+  const int versionWarnings = int(std::count_if(answers.Questions().begin(), answers.Questions().end(), [](const auto& q) {
+    return q.Text.startsWith(QStringLiteral("Клиентская программа устарела"));
+  }));
   EXPECT_EQ(TRegIniFile(PowerSettingsKey()).ReadString(QStringLiteral("DB"), QStringLiteral("ServerName"), QString()),
             server);
   EXPECT_EQ(FMap->HostProperties()->Value(QStringLiteral("OVPower_MapModes")).ToString(),
             QStringLiteral("Краткая информация;Ввод данных;Коммутация;Связывание;Отвязывание;Выделение графа;"));
   EXPECT_EQ(FSetupMapModes, 1);
   EXPECT_TRUE(FInfo->DBWorkModule()->ADOConnection()->Connected());
-  EXPECT_EQ(versionChecks, 1);
+  EXPECT_EQ(versionWarnings, 1);
   EXPECT_EQ(FInfo->AutoRefreshCommutators(), commutators);
   EXPECT_EQ(FInfo->AutoRefreshMeasurers(), meters);
   FInfo->Set_MapViewMode(mmUser, false);

@@ -40,6 +40,7 @@
 #include "plugin/core/refresh_thread.h"
 #include "plugin/core/telemetry_thread.h"
 #include "plugin/helptopics/help_routing.h"
+#include "plugin/setup/set_layers_form.h"
 #include "plugin/setup/setup_system_internal.h"
 
 namespace tavex {
@@ -279,14 +280,13 @@ void TSetupSystemForm::ModesViewClick() {
 void TSetupSystemForm::LayersButtonClick() {
   if (!PMap) return;
   PIS->ActiveMapSettings()->SetMap(TVariant(ComPtr<IDispatch>(static_cast<IDispatch*>(PMap.get()))));
-  RequiredService(PowerServices().ShowSetLayersForm, "ShowSetLayersForm")(PIS, 0);
+  ShowSetLayersForm(PIS, 0);
 }
 
 void TSetupSystemForm::DocPanelsButtonClick() {
   if (FActiveMapItem)
-    RequiredService(PowerServices().SetupMapModes, "SetupMapModes")(
-        PIS, TVariant(ComPtr<IDispatch>(static_cast<IDispatch*>(FActiveMapItem.get()))));
-  RequiredService(PowerServices().SetupPluginToolbars, "SetupPluginToolbars")(PIS);
+    MapTools().SetupMapModes(PIS, TVariant(ComPtr<IDispatch>(static_cast<IDispatch*>(FActiveMapItem.get()))));
+  MapTools().SetupPluginToolbars(PIS);
 }
 
 // ---- Telemetry handlers ----

@@ -27,7 +27,7 @@ void InstallReportSelectorServices() {
 }
 
 void UninstallReportSelectorServices() {
-  PowerServices().ExcelRangePicked = nullptr;
+  SetExcelRangePicker(nullptr);
   ReportFamilies() = TReportFamilies();
 }
 

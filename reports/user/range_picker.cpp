@@ -232,6 +232,16 @@ void TExcelTuningForm::accept() {
 
 TExcelTuningForm* OpenRangePicker() { return gPicker; }
 
+namespace {
+// The open picker takes the ranges the information system is given.
+class TOpenPicker : public IExcelRangePicker {
+ public:
+  void ExcelRangePicked(const TVariant& Range) override {
+    if (gPicker) gPicker->RangePicked(Range);
+  }
+};
+}  // namespace
+
 bool ShowSpreadsheetRangePicker(IPowerInfoSystem* InfoSystem, TDataSet* Query) {
   TExcelTuningForm form;
   // The application's forms step aside while the picker runs and come back
@@ -244,7 +254,7 @@ bool ShowSpreadsheetRangePicker(IPowerInfoSystem* InfoSystem, TDataSet* Query) {
     ComPtr<spreadsheet::IWorkBook>& Book;
     ~TEnd() {
       gPicker = nullptr;
-      PowerServices().ExcelRangePicked = nullptr;
+      SetExcelRangePicker(nullptr);
       try {
         if (Book) spreadsheet::ListenToSelection(Book.get(), nullptr);
       } catch (const Exception&) {
@@ -267,9 +277,7 @@ bool ShowSpreadsheetRangePicker(IPowerInfoSystem* InfoSystem, TDataSet* Query) {
   workbook = application->Workbooks()->Add();
   application->SetVisible(true);
   form.SetSource(Query, workbook.get());
-  PowerServices().ExcelRangePicked = [](const TVariant& Range) {
-    if (gPicker) gPicker->RangePicked(Range);
-  };
+  SetExcelRangePicker(std::make_unique<TOpenPicker>());
   // The user's selections in the workbook's window are the picks; they come
   // on the office's thread and go on to the information system on this one.
   ComPtr<IPowerInfoSystem> info(InfoSystem);

@@ -47,7 +47,6 @@ class DictionaryServicesTest : public ::testing::Test {
     QSqlDatabase db = testing::SchemaDatabase();
   }
   void SetUp() override {
-    FSavedServices = PowerServices();
     InstallMapServices();
     InstallDictionaryServices();
     SetLogDirectFileName(FSettings.Path(QStringLiteral("test.log")));
@@ -73,7 +72,7 @@ class DictionaryServicesTest : public ::testing::Test {
     FInfo.reset();
     TelemetryThread.reset();
     UninstallDictionaryServices();
-    PowerServices() = FSavedServices;
+    UninstallMapServices();
     SetServerType(kMSSQLServer);
   }
   static void Exec(const QString& Sql) {
@@ -89,7 +88,6 @@ class DictionaryServicesTest : public ::testing::Test {
   }
 
   testing::TPrivateSettings FSettings;
-  TPowerServices FSavedServices;
   ComPtr<host::THostApplication> FApp;
   ComPtr<TPowerInfoSystem> FInfo;
   ComPtr<host::THostProject> FProject;

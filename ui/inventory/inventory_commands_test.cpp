@@ -77,7 +77,6 @@ class InventoryCommandsTest : public ::testing::Test {
     }
   }
   void SetUp() override {
-    FSavedServices = PowerServices();
     FSavedObjectServices = PowerObjectServices();
     SetLogDirectFileName(FSettings.Path(QStringLiteral("test.log")));
     FApp = MakeComObject<host::THostApplication>();
@@ -96,7 +95,6 @@ class InventoryCommandsTest : public ::testing::Test {
     FApp->DropSubscribers();
     FInfo.reset();
     TelemetryThread.reset();
-    PowerServices() = FSavedServices;
     PowerObjectServices() = FSavedObjectServices;
   }
 
@@ -143,7 +141,6 @@ class InventoryCommandsTest : public ::testing::Test {
 
   testing::TPrivateSettings FSettings;
   ui::ScriptedAnswers FAnswers;
-  TPowerServices FSavedServices;
   TPowerObjectServices FSavedObjectServices;
   ComPtr<host::THostApplication> FApp;
   ComPtr<TPowerInfoSystem> FInfo;

@@ -41,6 +41,7 @@ class ColorizeTest : public TSwitchingMapTest {
   void TearDown() override {
     EXPECT_TRUE(FAnswers.Problems().isEmpty()) << FAnswers.Problems().join(u'\n').toStdString();
     TSwitchingMapTest::TearDown();
+    UninstallSwitchingServices();
   }
   host::THostLayer& Layer(int32_t seq) { return *FItem->HostMap()->HostLayerBySeqID(seq); }
   host::THostFeature& Figure(int32_t seq, int index) { return *Layer(seq).AllFeatures().at(size_t(index)); }
@@ -74,7 +75,7 @@ std::vector<TFixtureLayer> TwoStations(int switchState) {
 TEST_F(ColorizeTest, FeederRegionsTakeTheirColoursAndTheStoredOnesReadBack) {
   Open(TwoStations(1));
   MapProperties()->SetValue(QStringLiteral("FeederColors"), TVariant(QStringLiteral("2:100;200;300;")));
-  PowerServices().ColorizeFeeders(FInfo.get(), Editor(), true);
+  MapColouring().ColorizeFeeders(FInfo.get(), Editor(), true);
   EXPECT_EQ(ItemColor(1, 1), 200);  // A, station 1
   EXPECT_EQ(ItemColor(1, 3), 200);  // B through the closed switch
   EXPECT_EQ(ItemColor(1, 4), 100);  // C: unsupplied
@@ -100,7 +101,7 @@ TEST_F(ColorizeTest, FeederRegionsTakeTheirColoursAndTheStoredOnesReadBack) {
   // paints B as unsupplied with the stored colours; the renderer is reused.
   Figure(1, 2).SetValueOf(QStringLiteral("_State"), TVariant(0));
   FInfo->SetShowClrFeederDialog(true);
-  PowerServices().ColorizeFeeders(FInfo.get(), Editor(), false);
+  MapColouring().ColorizeFeeders(FInfo.get(), Editor(), false);
   EXPECT_EQ(ItemColor(1, 1), 200);
   EXPECT_EQ(ItemColor(1, 3), 100);
   EXPECT_EQ(Layer(2).HostRenderers().size(), 1u);
@@ -119,7 +120,7 @@ TEST_F(ColorizeTest, TheDialogSavesTheColoursWithTheMapAndCancelPaintsNothing) {
     form.SaveButton->click();
     return ui::mrOk;
   });
-  PowerServices().ColorizeFeeders(FInfo.get(), Editor(), true);
+  MapColouring().ColorizeFeeders(FInfo.get(), Editor(), true);
   TColorTable defaults;
   SetDefaultFeedersColors(defaults, 2);
   EXPECT_EQ(MapProperties()->Value(QStringLiteral("FeederColors")).ToString(),
@@ -153,7 +154,7 @@ TEST_F(ColorizeTest, TheDialogSavesTheColoursWithTheMapAndCancelPaintsNothing) {
     return ui::mrCancel;
   });
   Figure(1, 1).HostDrawingItem()->SetColor(7);
-  PowerServices().ColorizeFeeders(FInfo.get(), Editor(), true);
+  MapColouring().ColorizeFeeders(FInfo.get(), Editor(), true);
   EXPECT_EQ(ItemColor(1, 1), 7);  // cancelled: nothing painted
 }
 
@@ -173,7 +174,7 @@ TEST_F(ColorizeTest, VoltageClassesPaintPartsAndTransformerTerminals) {
   Figure(1, 3).HostDrawingItem()->SetColor(77);
   TColorTable u;
   SetDefaultUColors(u);
-  PowerServices().ColorizeUnom(FInfo.get(), Editor());
+  MapColouring().ColorizeUnom(FInfo.get(), Editor());
   EXPECT_EQ(ItemColor(1, 0), u[uClass10]);
   EXPECT_EQ(ItemColor(1, 2), u[uClass0_4]);
   EXPECT_EQ(ItemColor(1, 3), u[0]);  // no known class, painted while "Оставить прежним" is off
@@ -196,13 +197,13 @@ TEST_F(ColorizeTest, VoltageClassesPaintPartsAndTransformerTerminals) {
     EXPECT_FALSE(form.ColorSelectorUnConnected->isEnabled());
     return ui::mrOk;
   });
-  PowerServices().ColorizeUnom(FInfo.get(), Editor());
+  MapColouring().ColorizeUnom(FInfo.get(), Editor());
   EXPECT_EQ(ItemColor(1, 3), 77);
   EXPECT_FALSE(ColorUnconnectedUnom());
   Layer(2).HostRenderers()[0]->SetActive(false);
   Figure(1, 0).HostDrawingItem()->SetColor(5);
   FAnswers.AnswerDialog([](QDialog&) { return ui::mrCancel; });
-  PowerServices().ColorizeUnom(FInfo.get(), Editor());
+  MapColouring().ColorizeUnom(FInfo.get(), Editor());
   EXPECT_EQ(ItemColor(1, 0), 5);
   EXPECT_TRUE(Layer(2).HostRenderers()[0]->Active());
 }
@@ -259,7 +260,7 @@ TEST_F(ColorizeTest, SubstationFeedersRecordTheirConsumersOnce) {
     return stored.As<IPowerConsumer>()->SourceGUID();
   };
   const QString unsupplied = source(p3.get());
-  PowerServices().ColorizeSubstationFeeders(FInfo.get(), Editor(), true);
+  MapColouring().ColorizeSubstationFeeders(FInfo.get(), Editor(), true);
   EXPECT_EQ(source(p1.get()), c1->GUID());
   EXPECT_EQ(source(p2.get()), c1->GUID());
   EXPECT_EQ(source(p3.get()), unsupplied);
@@ -286,7 +287,7 @@ TEST_F(ColorizeTest, UndescribedFiguresAreSelectedOverTheWholeMap) {
   Figure(1, 2).SetValueOf(QStringLiteral("_Link"), TVariant(QStringLiteral("-1")));
   Layer(2).SetState(false);
   Figure(1, 0).SetSelected(true);  // the old selection is reset first
-  PowerServices().ColorizeUndescribed(FInfo.get(), Editor());
+  MapColouring().ColorizeUndescribed(FInfo.get(), Editor());
   EXPECT_FALSE(Figure(1, 0).Selected());
   EXPECT_TRUE(Figure(1, 1).Selected());
   EXPECT_TRUE(Figure(1, 2).Selected());
@@ -332,7 +333,7 @@ TEST_F(ColorizeTest, FiguresTakeTheColoursOfTheirServingOrganisations) {
     form.SaveButton->click();
     return ui::mrOk;
   });
-  PowerServices().ColorizeUsers(FInfo.get(), Editor());
+  MapColouring().ColorizeUsers(FInfo.get(), Editor());
   EXPECT_EQ(ItemColor(1, 0), clRed);
   EXPECT_EQ(ItemColor(1, 1), 0x222222);
   EXPECT_EQ(ItemColor(1, 2), 0x999999);  // no organisation: the unknown colour
@@ -360,7 +361,7 @@ TEST_F(ColorizeTest, FiguresTakeTheColoursOfTheirServingOrganisations) {
     form.CheckBoxNoColorChange->click();
     return ui::mrOk;
   });
-  PowerServices().ColorizeUsers(FInfo.get(), Editor());
+  MapColouring().ColorizeUsers(FInfo.get(), Editor());
   EXPECT_EQ(ItemColor(1, 2), 5);
   EXPECT_EQ(ItemColor(1, 3), 6);
   EXPECT_EQ(Label(2, 1).ToInteger(), -1);
@@ -379,7 +380,7 @@ TEST_F(ColorizeTest, FiguresTakeTheColoursOfTheirServingOrganisations) {
     EXPECT_EQ(form.RowColor(1), clRed);
     return ui::mrCancel;
   });
-  PowerServices().ColorizeUsers(FInfo.get(), Editor());
+  MapColouring().ColorizeUsers(FInfo.get(), Editor());
 }
 
 }  // namespace

@@ -30,6 +30,10 @@ class ElectricCouplingTest : public TSwitchingMapTest {
     QSqlQuery q(testing::Database());
     ASSERT_TRUE(q.exec(QStringLiteral("DELETE FROM Связи")));
   }
+  void TearDown() override {
+    TSwitchingMapTest::TearDown();
+    UninstallSwitchingServices();
+  }
   // The electric couplings stored, each pair once whichever way it was written.
   static TPairs Stored() {
     TPairs out;
@@ -94,7 +98,7 @@ TEST_F(ElectricCouplingTest, WithoutLayersNothingIsCoupledAndWithoutAnEditorTheL
   // The host action without a current map editor.
   CurrentMapEditor.reset();
   dbtest::TLogCapture log;
-  PowerServices().ElectricCoupling();
+  NetworkGraph().ElectricCoupling();
   EXPECT_TRUE(log.Text().contains(noGraph)) << log.Text().toStdString();
   EXPECT_EQ(Rows(), 0);
 }

@@ -117,40 +117,53 @@ int32_t FindFeederCellID(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor,
   return part ? ConnectedCell(InfoSystem, cache, graph.get(), part.get()) : 0;
 }
 
-void InstallSwitchingServices() {
-  TPowerServices& services = PowerServices();
-  services.FlashConnectedAtPoint = [](IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor, bool IgnoreSwitchStates,
-                                      host::IModelPoint* Point) {
+namespace {
+class TMapColouring : public IMapColouring {
+ public:
+  void ColorizeUnom(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor) override {
+    tavex::ColorizeUnom(InfoSystem, Editor);
+  }
+  void ColorizeUsers(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor) override {
+    tavex::ColorizeUsers(InfoSystem, Editor);
+  }
+  void ColorizeFeeders(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor, bool ShowDialog) override {
+    tavex::ColorizeFeeders(InfoSystem, Editor, ShowDialog);
+  }
+  void ColorizeSubstationFeeders(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor, bool ShowDialog) override {
+    tavex::ColorizeSubstationFeeders(InfoSystem, Editor, ShowDialog);
+  }
+  void ColorizeUndescribed(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor) override {
+    tavex::ColorizeUndescribed(InfoSystem, Editor);
+  }
+};
+
+class TNetworkGraph : public INetworkGraph {
+ public:
+  void ElectricCoupling() override { tavex::ElectricCoupling(); }
+  void FlashConnectedAtPoint(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor, bool IgnoreSwitchStates,
+                             host::IModelPoint* Point) override {
     if (!Point) return;
     ComPtr<host::IGraph> graph;
     BuildNetworkGraph(InfoSystem, Editor, false, IgnoreSwitchStates, graph);
     FlashConnectedAt(graph.get(), Point->X(), Point->Y());
-  };
-  services.FlashFeederAtPoint = [](IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor, host::IModelPoint* Point) {
+  }
+  void FlashFeederAtPoint(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor, host::IModelPoint* Point) override {
     if (Point) FlashFeederAt(InfoSystem, Editor, Point->X(), Point->Y());
-  };
-  services.FindGraphOwner = &FindFeederCellID;
-  services.ElectricCoupling = &ElectricCoupling;
-  services.ColorizeUnom = &ColorizeUnom;
-  services.ColorizeFeeders = &ColorizeFeeders;
-  services.ColorizeSubstationFeeders = &ColorizeSubstationFeeders;
-  services.ColorizeUndescribed = &ColorizeUndescribed;
-  services.ColorizeUsers = [](IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor) {
-    ColorizeUsers(InfoSystem, Editor);
-  };
+  }
+  int32_t FindGraphOwner(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor, host::IFeature* Feature) override {
+    return FindFeederCellID(InfoSystem, Editor, Feature);
+  }
+};
+}  // namespace
+
+void InstallSwitchingServices() {
+  SetMapColouring(std::make_unique<TMapColouring>());
+  SetNetworkGraph(std::make_unique<TNetworkGraph>());
 }
 
 void UninstallSwitchingServices() {
-  TPowerServices& services = PowerServices();
-  services.FlashConnectedAtPoint = nullptr;
-  services.FlashFeederAtPoint = nullptr;
-  services.FindGraphOwner = nullptr;
-  services.ElectricCoupling = nullptr;
-  services.ColorizeUnom = nullptr;
-  services.ColorizeFeeders = nullptr;
-  services.ColorizeSubstationFeeders = nullptr;
-  services.ColorizeUndescribed = nullptr;
-  services.ColorizeUsers = nullptr;
+  SetNetworkGraph(nullptr);
+  SetMapColouring(nullptr);
 }
 
 }  // namespace tavex

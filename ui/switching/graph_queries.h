@@ -23,7 +23,8 @@ void FlashFeederAt(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor, doubl
 // none, or without an information system or an editor.
 int32_t FindFeederCellID(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor, host::IFeature* Feature);
 
-// Fills the services of the map tools and of the electric coupling action.
+// Lends the information system the map colouring and the network graph's
+// queries of this area, and takes them back.
 void InstallSwitchingServices();
 void UninstallSwitchingServices();
 

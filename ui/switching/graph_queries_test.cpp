@@ -18,6 +18,10 @@ class GraphQueriesTest : public TSwitchingMapTest {
     TSwitchingMapTest::SetUp();
     InstallSwitchingServices();
   }
+  void TearDown() override {
+    TSwitchingMapTest::TearDown();
+    UninstallSwitchingServices();
+  }
   host::THostMapContainer& Container() { return *FItem->HostMap()->Container(); }
   // The figures of the last flash, as "layer:index" in layer order.
   std::set<QString> Flashed() {
@@ -32,11 +36,11 @@ class GraphQueriesTest : public TSwitchingMapTest {
   }
   void FlashConnected(bool ignoreSwitches, double x, double y) {
     ComPtr<host::IModelPoint> p = host::CoModelPoint::Create(x, y);
-    PowerServices().FlashConnectedAtPoint(FInfo.get(), Editor(), ignoreSwitches, p.get());
+    NetworkGraph().FlashConnectedAtPoint(FInfo.get(), Editor(), ignoreSwitches, p.get());
   }
   void FlashFeeder(double x, double y) {
     ComPtr<host::IModelPoint> p = host::CoModelPoint::Create(x, y);
-    PowerServices().FlashFeederAtPoint(FInfo.get(), Editor(), p.get());
+    NetworkGraph().FlashFeederAtPoint(FInfo.get(), Editor(), p.get());
   }
   ComPtr<host::IFeature> Feature(int32_t seq, int index) {
     return ComPtr<host::IFeature>(FItem->HostMap()->HostLayerBySeqID(seq)->AllFeatures().at(index));
@@ -115,7 +119,7 @@ TEST_F(GraphQueriesTest, TheFeedingCellIsFoundFromTheFirstVertexOrElseTheSecond)
     EXPECT_EQ(FindFeederCellID(FInfo.get(), Editor(), Feature(1, 3).get()), c.Expected);
     EXPECT_EQ(FindFeederCellID(FInfo.get(), Editor(), Feature(1, 4).get()), 0);
     // The service of the data entry tool is the same search.
-    EXPECT_EQ(PowerServices().FindGraphOwner(FInfo.get(), Editor(), Feature(1, 1).get()), c.Expected);
+    EXPECT_EQ(NetworkGraph().FindGraphOwner(FInfo.get(), Editor(), Feature(1, 1).get()), c.Expected);
     FApp->CloseMap(FItem);
   }
   EXPECT_EQ(FindFeederCellID(nullptr, nullptr, nullptr), 0);

@@ -161,7 +161,6 @@ TEST_F(TelemetryClientTest, TheReceiptStartsListeningAndTheSystemReportsItActive
 // the first "Старт" connects to the address typed since.
 TEST_F(TelemetryClientTest, TheFirstStartConnectsToTheAddressTypedAfterTheClientWasMade) {
   TFDSTTestServer server({{testing::SendReceipt(), testing::HoldOpen(5000)}});
-  const TPowerServices saved = PowerServices();
   InstallTelemetryServices();
   ComPtr<TPowerInfoSystem> info = MakeComObject<TPowerInfoSystem>();
   info->SetFDSTSourceAddress(QStringLiteral("no-such-host.invalid"));
@@ -174,8 +173,7 @@ TEST_F(TelemetryClientTest, TheFirstStartConnectsToTheAddressTypedAfterTheClient
   EXPECT_EQ(server.Accepted(), 1);
   EXPECT_TRUE(answers.Questions().isEmpty()) << answers.LastText().toStdString();
   info->StopFDST();
-  SetTelemetryThreadFactory(nullptr);
-  PowerServices() = saved;
+  UninstallTelemetryServices();
 }
 
 TEST_F(TelemetryClientTest, AWrongReceiptAsksAndNotReconnectingEndsTheThread) {

@@ -20,16 +20,13 @@ namespace {
 class ReportSettingsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    FSaved = PowerServices();
     FInfo = MakeComObject<TPowerInfoSystem>();
   }
-  void TearDown() override { PowerServices() = FSaved; }
   static QString Read(const char* Name) {
     return TRegIniFile(ReportSettingsKey()).ReadString(QString(), QString::fromUtf8(Name), QStringLiteral("<none>"));
   }
 
   testing::TPrivateSettings FSettings;
-  TPowerServices FSaved;
   ComPtr<TPowerInfoSystem> FInfo;
   ui::ScriptedAnswers FAnswers;
 
