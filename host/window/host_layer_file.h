@@ -9,11 +9,11 @@
 
 #include "core/containers/object.h"
 #include "framework/files/file_manager.h"
+#include "host/model/project.h"
 #include "platform/automation/unknown.h"
 
 namespace tavex::host {
 
-class THostLayer;
 class THostMap;
 class THostProject;
 
