@@ -31,6 +31,7 @@
 #include "host/window/layer_table.h"
 #include "host/window/main_window.h"
 #include "platform/ui/scripted_answers.h"
+#include "testing/peer_tools.h"
 
 namespace tavex::host {
 namespace {
@@ -214,6 +215,24 @@ TEST_F(MapComposition, SavedClosedAndOpenedAgainTheMapHasItsLayersViewAndBookmar
   // Saved again over itself, while it holds its own files.
   ASSERT_TRUE(SaveAs(file));
   EXPECT_EQ(before.Layers, Picture().Layers);
+}
+
+TEST_F(MapComposition, TheCompositionIsAStructuredStorageThatGsfReads) {
+  TAVEX_REQUIRE_PEER("gsf", "libgsf-bin");
+  const QString file = Path(QStringLiteral("Схема.tmap"));
+  ASSERT_TRUE(SaveAs(file));
+  const testing::TPeerResult listed = testing::RunPeer(QStringLiteral("gsf"), {QStringLiteral("list"), file});
+  ASSERT_TRUE(listed.Ok()) << listed.Failure();
+  for (const char* item : {"DocumentInfo", "DocumentPreview", "Content"})
+    EXPECT_TRUE(listed.Out.contains(item)) << item << " in " << listed.Out.toStdString();
+  const testing::TPeerResult content =
+      testing::RunPeer(QStringLiteral("gsf"), {QStringLiteral("cat"), file, QStringLiteral("Content")});
+  ASSERT_TRUE(content.Ok()) << content.Failure();
+  // Each layer refers to its layer file by a name relative to the
+  // composition (the property stream keeps texts in the ANSI code page).
+  EXPECT_EQ(qsizetype(Item->HostMap()->FigureLayers().size()), content.Out.count(".tlayer"))
+      << content.Out.left(200).toHex().toStdString();
+  EXPECT_FALSE(content.Out.contains(FRoot.toUtf8())) << "an absolute name";
 }
 
 TEST_F(MapComposition, TheLayerListOpensALayersTableWhoseRowSelectsTheFeature) {
