@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QLocale>
 #include <QPainter>
 #include <QPointer>
@@ -331,6 +332,18 @@ bool TFrameworkMapView::IsMapOpen(const THostMap* Map) const {
     for (const auto& item : project->MapItems())
       if (item->IsOpen() && item->HostMap().get() == Map) return true;
   return false;
+}
+
+ComPtr<THostMap> TFrameworkMapView::MapOfCompositionFile(const QString& FileName) const {
+  const QString wanted = QFileInfo(FileName).absoluteFilePath();
+  auto same = [&](const TVectorComposition* composition) {
+    return composition && !composition->FileName().isEmpty() &&
+           QFileInfo(composition->FileName()).absoluteFilePath() == wanted;
+  };
+  if (same(FComposition.get()) && FShownMapRef && IsMapOpen(FShownMapRef.get())) return FShownMapRef;
+  for (const TKeptComposition& kept : FKept)
+    if (same(kept.Composition.get()) && IsMapOpen(kept.Map.get())) return kept.Map;
+  return nullptr;
 }
 
 TSavedMapView TFrameworkMapView::CurrentView() const {

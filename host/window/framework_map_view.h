@@ -93,6 +93,9 @@ class TFrameworkMapView : public TVectorContainer, public IHostMapView {
   // is shown: what shows the composition's parts lets them go and follows.
   std::function<void()> OnCompositionLeaving;
   std::function<void()> OnCompositionShown;
+  // The open map whose composition was read from or written to FileName;
+  // null when none.
+  ComPtr<THostMap> MapOfCompositionFile(const QString& FileName) const;
   // The lock of the active map's composition file (empty when none is held).
   std::unique_ptr<TFileLock>& CompositionLock() { return FLock; }
 

@@ -264,6 +264,14 @@ bool OpenMapCompositionAsked(THostApplication* App, QWidget* ViewWidget) {
   } catch (const EAbort&) {
     return false;
   }
+  // A composition open here already: its map is shown.
+  if (ComPtr<THostMap> open = view->MapOfCompositionFile(file))
+    for (const auto& p : App->AllProjects())
+      for (const auto& item : p->MapItems())
+        if (item->IsOpen() && item->HostMap() == open) {
+          App->ActivateMap(item);
+          return true;
+        }
   ComPtr<THostProject> project;
   for (const auto& p : App->AllProjects())
     if (static_cast<IProject*>(p.get()) == App->ActiveProject().get()) project = p;

@@ -212,6 +212,22 @@ TEST_F(MapComposition, SavedClosedAndOpenedAgainTheMapHasItsLayersViewAndBookmar
   // The bookmarks are in the menu and take the view there.
   EXPECT_TRUE(MenuItem(Window, QStringLiteral("Карты/Закладки/Подстанция")));
 
+  // Opened again while open: its map is shown, no second one is made.
+  const size_t maps = MapCount();
+  const ComPtr<THostProjectMap> reopened = ActiveItem();
+  App->OpenMap(Item);
+  Window.IdleTick();
+  {
+    ui::ScriptedAnswers again;
+    again.AnswerFile(file);
+    MenuItem(Window, QStringLiteral("Карты/Открыть композицию карты..."))->trigger();
+    EXPECT_EQ(1, again.Questions().size());
+    Window.IdleTick();
+    EXPECT_EQ(maps, MapCount());
+    EXPECT_EQ(reopened.get(), ActiveItem().get());
+    EXPECT_EQ(before.Bookmarks, Picture().Bookmarks);
+  }
+
   // Saved again over itself, while it holds its own files.
   ASSERT_TRUE(SaveAs(file));
   EXPECT_EQ(before.Layers, Picture().Layers);
