@@ -89,13 +89,6 @@ void SaveMapComposition(THostApplication& App, TFrameworkMapView& View, const QS
   const QString folder = info.absolutePath();
   ComPtr<THostMap> map = item->HostMap();
 
-  // The composition's own file is let go while it is written; any other
-  // holder refuses the save before anything is written.
-  std::unique_ptr<TFileLock>& ownLock = View.CompositionLock();
-  const bool ownFile = ownLock && QFileInfo(ownLock->FileName()).absoluteFilePath() == file;
-  if (ownFile) ownLock.reset();
-  CheckNotHeld(file);
-
   // One layer file per top-level layer; a file this map's layer already
   // has is written again through its client.
   TLayerFileScope scope(item->HostProject().get());
@@ -107,23 +100,39 @@ void SaveMapComposition(THostApplication& App, TFrameworkMapView& View, const QS
     for (auto& [layer, client] : clients) TDataClient::Close(client, true);
     clients.clear();
   };
+  // The names first, and every file another holder has refused before any
+  // is written.
+  std::vector<std::pair<ComPtr<THostLayer>, QString>> files;
+  for (const auto& top : map->AllLayers()) {
+    PlaceLayers(top, top, QString(), places);
+    const QString stem = QStringLiteral("%1 - %2").arg(info.completeBaseName(), FilePart(top->Name()));
+    QString name = QDir(folder).filePath(stem + QStringLiteral(".tlayer"));
+    for (int n = 2; names.count(name.toLower()); ++n)
+      name = QDir(folder).filePath(QStringLiteral("%1 (%2).tlayer").arg(stem).arg(n));
+    names.insert(name.toLower());
+    if (TDataClient* client = FileManager().GetClient(name)) {
+      auto* data = dynamic_cast<THostLayerData*>(client->Data());
+      if (!data || data->Layer() != top)
+        throw EFileManagerError(QStringLiteral("Файл \"%1\" в настоящее время используется").arg(name));
+    } else {
+      CheckNotHeld(name);
+    }
+    files.emplace_back(top, name);
+  }
+  // The composition's own file is let go while it is written; any other
+  // holder refuses the save before anything is written.
+  std::unique_ptr<TFileLock>& ownLock = View.CompositionLock();
+  const bool ownFile = ownLock && QFileInfo(ownLock->FileName()).absoluteFilePath() == file;
+  if (ownFile) ownLock.reset();
+  CheckNotHeld(file);
+
   try {
-    for (const auto& top : map->AllLayers()) {
-      PlaceLayers(top, top, QString(), places);
-      const QString stem = QStringLiteral("%1 - %2").arg(info.completeBaseName(), FilePart(top->Name()));
-      QString name = QDir(folder).filePath(stem + QStringLiteral(".tlayer"));
-      for (int n = 2; names.count(name.toLower()); ++n)
-        name = QDir(folder).filePath(QStringLiteral("%1 (%2).tlayer").arg(stem).arg(n));
-      names.insert(name.toLower());
+    for (const auto& [top, name] : files) {
       TDataClient* client = FileManager().GetClient(name);
       if (client) {
-        auto* data = dynamic_cast<THostLayerData*>(client->Data());
-        if (!data || data->Layer() != top)
-          throw EFileManagerError(QStringLiteral("Файл \"%1\" в настоящее время используется").arg(name));
-        data->SetMap(map.get());
+        static_cast<THostLayerData*>(client->Data())->SetMap(map.get());
         clients[top.get()] = client->Copy();
       } else {
-        CheckNotHeld(name);
         scope.Pending = top;
         client = FileManager().CreateClient(name, HostLayerFileType(), nullptr, QVariant(), folder);
         clients[top.get()] = client;

@@ -307,6 +307,30 @@ TEST_F(MapComposition, AFileAnotherUserHoldsIsNeitherOpenedNorWritten) {
     EXPECT_TRUE(View()->Composition()->FileName().isEmpty());
   }
   TFileManager::UnlockFile(other);
+
+  // A layer file another user holds: nothing is written, and the user is
+  // told who holds it.
+  const QString second = Path(QStringLiteral("Схема 2.tmap"));
+  // The map's last layer's file; the ones before it are not written either.
+  const QString layerFile = Path(QStringLiteral("Схема 2 - Границы сетей.tlayer"));
+  {
+    QFile held(layerFile);
+    ASSERT_TRUE(held.open(QIODevice::WriteOnly));
+  }
+  std::unique_ptr<TFileLock> heldLayer = TFileManager::LockFile(layerFile);
+  ASSERT_TRUE(heldLayer);
+  {
+    ui::ScriptedAnswers answers;
+    answers.AnswerFile(second).Answer(ui::mrOk);
+    MenuItem(Window, QStringLiteral("Карты/Сохранить карту как композицию..."))->trigger();
+    ASSERT_EQ(2, answers.Questions().size());
+    EXPECT_TRUE(answers.LastText().contains(QStringLiteral("Схема 2 - Границы сетей.tlayer")));
+    EXPECT_TRUE(answers.LastText().contains(QStringLiteral("занят другим приложением")));
+    EXPECT_FALSE(QFile::exists(second));
+    EXPECT_FALSE(QFile::exists(Path(QStringLiteral("Схема 2 - Подстанции.tlayer"))));
+    EXPECT_TRUE(View()->Composition()->FileName().isEmpty());
+  }
+  TFileManager::UnlockFile(heldLayer);
 }
 
 TEST_F(MapComposition, AMissingLayerFileIsLookedForAndLeftOutWhenNotFound) {
