@@ -210,7 +210,12 @@ TEST_F(MapComposition, SavedClosedAndOpenedAgainTheMapHasItsLayersViewAndBookmar
   EXPECT_EQ(before.Assemblies, after.Assemblies);
   EXPECT_TRUE(Window.windowTitle().contains(Item->Caption()));
   // The bookmarks are in the menu and take the view there.
-  EXPECT_TRUE(MenuItem(Window, QStringLiteral("Карты/Закладки/Подстанция")));
+  ASSERT_TRUE(MenuItem(Window, QStringLiteral("Карты/Закладки/Подстанция")));
+  MenuItem(Window, QStringLiteral("Карты/Закладки/Закладка 1"))->trigger();
+  const TSavedMapView marked = View()->CurrentView();
+  EXPECT_NEAR(before.Bookmarks[0].X, marked.Centre.X, 1e-6 * before.View.width());
+  EXPECT_NEAR(before.Bookmarks[0].Y, marked.Centre.Y, 1e-6 * before.View.width());
+  EXPECT_DOUBLE_EQ(before.Bookmarks[0].Scale, marked.Scale);
 
   // Opened again while open: its map is shown, no second one is made.
   const size_t maps = MapCount();
