@@ -124,6 +124,22 @@ void SaveMapComposition(THostApplication& App, TFrameworkMapView& View, const QS
   std::unique_ptr<TFileLock>& ownLock = View.CompositionLock();
   const bool ownFile = ownLock && QFileInfo(ownLock->FileName()).absoluteFilePath() == file;
   if (ownFile) ownLock.reset();
+  // Held again when the save ends (a failed one leaves its own file as it
+  // was, and held as before); a file another program takes meanwhile is
+  // left unlocked.
+  bool relock = ownFile;
+  struct TRelock {
+    std::unique_ptr<TFileLock>& Lock;
+    const QString& File;
+    const bool& Active;
+    ~TRelock() {
+      if (!Active) return;
+      try {
+        Lock = TFileManager::LockFile(File);
+      } catch (const Exception&) {
+      }
+    }
+  } relocking{ownLock, file, relock};
   CheckNotHeld(file);
 
   try {
@@ -170,12 +186,8 @@ void SaveMapComposition(THostApplication& App, TFrameworkMapView& View, const QS
     throw;
   }
   composition->OnSave = nullptr;
-  // Held from now on, as an opened composition is; a file held by another
-  // program meanwhile is left unlocked.
-  try {
-    ownLock = TFileManager::LockFile(file);
-  } catch (const Exception&) {
-  }
+  // Held from now on, as an opened composition is.
+  relock = true;
 }
 
 ComPtr<THostProjectMap> OpenMapComposition(THostApplication& App, TFrameworkMapView& View,
