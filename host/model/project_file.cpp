@@ -20,6 +20,8 @@ namespace tavex::host {
 namespace {
 
 const QString kFormat = QStringLiteral("TavexGIS project");
+const QString kLayerFormat = QStringLiteral("TavexGIS layer");
+const QString kMapFormat = QStringLiteral("TavexGIS map settings");
 
 [[noreturn]] void Fail(const QString& source, const QString& what) {
   throw EProjectFileError(source.isEmpty() ? what : QStringLiteral("%1: %2").arg(source, what));
@@ -129,8 +131,10 @@ bool IsShapeType(int32_t code) {
   return code == 0 || ((code % 10 == 1 || code % 10 == 3 || code % 10 == 5) && code < 30);
 }
 
+// The layer marked active is made the map's active layer, or, without a
+// map, handed back through Active.
 ComPtr<THostLayer> BuildLayer(const QJsonObject& o, THostProject* project, THostProjectMap* map, const QString& source,
-                              int depth) {
+                              int depth, ComPtr<THostLayer>* Active = nullptr) {
   const QString name = o.value("name").toString();
   if (!o.value("seqId").isDouble()) Fail(source, QStringLiteral("у слоя \"%1\" нет \"seqId\"").arg(name));
   // A file nesting groups this deep is broken, not a real map.
@@ -148,10 +152,10 @@ ComPtr<THostLayer> BuildLayer(const QJsonObject& o, THostProject* project, THost
   if (o.value("group").toBool(false)) {
     layer->SetGroup(true);
     for (const QJsonValue& l : ArrayOf(o, "layers", source))
-      layer->AddChild(BuildLayer(ObjectOf(l, "layers", source), project, map, source, depth + 1));
+      layer->AddChild(BuildLayer(ObjectOf(l, "layers", source), project, map, source, depth + 1, Active));
   }
   if (o.contains("dbInterface")) {
-    auto db = project->HostDBInterfaces()->FindByCaption(o.value("dbInterface").toString());
+    auto db = project ? project->HostDBInterfaces()->FindByCaption(o.value("dbInterface").toString()) : nullptr;
     if (!db)
       Fail(source, QStringLiteral("слой \"%1\" ссылается на неизвестный интерфейс БД \"%2\"")
                        .arg(name, o.value("dbInterface").toString()));
@@ -198,7 +202,12 @@ ComPtr<THostLayer> BuildLayer(const QJsonObject& o, THostProject* project, THost
     }
   }
   layer->Save();
-  if (o.value("active").toBool(false)) map->HostMap()->Container()->SetActiveLayer(layer);
+  if (o.value("active").toBool(false)) {
+    if (map)
+      map->HostMap()->Container()->SetActiveLayer(layer);
+    else if (Active)
+      *Active = layer;
+  }
   return layer;
 }
 
@@ -288,7 +297,7 @@ QJsonObject WriteLayer(THostLayer* layer, THostMap* map) {
   QJsonObject o{{"name", layer->Name()}, {"kind", layer->Kind()}, {"seqId", layer->SeqID()}};
   if (!layer->Visible()) o.insert("visible", false);
   if (layer->Locked()) o.insert("locked", true);
-  if (map->Container()->ActiveLayer().get() == static_cast<ILayer*>(static_cast<IFeatureLayer*>(layer)))
+  if (map && map->Container()->ActiveLayer().get() == static_cast<ILayer*>(static_cast<IFeatureLayer*>(layer)))
     o.insert("active", true);
   if (layer->LinkedDatabase()) o.insert("dbInterface", layer->LinkedDatabase()->Caption());
   if (layer->ThreeGeometry()) o.insert("threeGeometry", true);
@@ -472,6 +481,46 @@ void SaveProjectFile(THostProject* project, const QString& fileName) {
   if ((QFile::permissions(target) & others) && !QFile::setPermissions(target, ownerOnly))
     Fail(fileName, QStringLiteral("не удалось закрыть файл проекта для других пользователей"));
   project->MarkSaved();
+}
+
+QByteArray SerializeLayerFile(THostLayer* layer, THostMap* map) {
+  const QJsonObject root{{"format", kLayerFormat}, {"version", 1}, {"layer", WriteLayer(layer, map)}};
+  return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+namespace {
+QJsonObject ParseRoot(const QByteArray& json, const QString& format, const QString& what, const QString& source) {
+  QJsonParseError error;
+  const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
+  if (error.error != QJsonParseError::NoError)
+    Fail(source, QStringLiteral("ошибка JSON в позиции %1: %2").arg(error.offset).arg(JsonProblemText(error.error)));
+  if (!doc.isObject() || doc.object().value("format").toString() != format)
+    Fail(source, QStringLiteral("это не %1 (нет \"format\": \"%2\")").arg(what, format));
+  const QJsonObject root = doc.object();
+  if (root.value("version").toInt(0) != 1)
+    Fail(source, QStringLiteral("неподдерживаемая версия файла %1").arg(root.value("version").toInt(0)));
+  return root;
+}
+}  // namespace
+
+ComPtr<THostLayer> ParseLayerFile(const QByteArray& json, THostProject* project, const QString& source,
+                                  ComPtr<THostLayer>* active) {
+  const QJsonObject root = ParseRoot(json, kLayerFormat, QStringLiteral("файл слоя TavexGIS"), source);
+  return BuildLayer(ObjectOf(root.value("layer"), "layer", source), project, nullptr, source, 0, active);
+}
+
+QByteArray SerializeMapSettings(THostProjectMap* map) {
+  QJsonObject root{{"format", kMapFormat}, {"version", 1}, {"caption", map->Caption()},
+                   {"properties", WriteProperties(map->HostProperties().get())}};
+  if (!map->HostToolbars()->All().empty()) root.insert("toolbars", WriteToolbars(map));
+  return QJsonDocument(root).toJson(QJsonDocument::Compact);
+}
+
+void ParseMapSettings(const QByteArray& json, THostProjectMap* map, const QString& source) {
+  const QJsonObject root = ParseRoot(json, kMapFormat, QStringLiteral("описание карты TavexGIS"), source);
+  if (root.contains("caption")) map->SetCaption(root.value("caption").toString());
+  ReadProperties(root.value("properties"), map->HostProperties().get(), source);
+  ReadToolbars(root.value("toolbars"), map, source);
 }
 
 }  // namespace tavex::host

@@ -40,4 +40,18 @@ ComPtr<THostProject> ParseProject(const QByteArray& json, const QString& sourceN
 QByteArray SerializeProject(THostProject* project);
 void SaveProjectFile(THostProject* project, const QString& fileName);
 
+// One layer (a group with its layers) as a file of its own, in the form the
+// project file gives it inside "layers", under {"format": "TavexGIS layer",
+// "version": 1, "layer": {...}}. Map, when given, decides the "active" mark.
+QByteArray SerializeLayerFile(THostLayer* layer, THostMap* map);
+// The layer of such a file; its database interface is looked up in Project
+// (none: the layer names none it may use). The layer marked active, when
+// one is, comes back in Active.
+ComPtr<THostLayer> ParseLayerFile(const QByteArray& json, THostProject* project, const QString& source,
+                                  ComPtr<THostLayer>* active = nullptr);
+// A map item's caption, properties and toolbars, as one small JSON text
+// ({"format": "TavexGIS map settings", ...}), and reading it into a map item.
+QByteArray SerializeMapSettings(THostProjectMap* map);
+void ParseMapSettings(const QByteArray& json, THostProjectMap* map, const QString& source);
+
 }  // namespace tavex::host

@@ -385,3 +385,41 @@ TEST(ProjectFile, MapItemsKeepTheirToolbarsWithButtonsPlacesAndVisibility) {
 
 }  // namespace
 }  // namespace tavex::host
+
+namespace tavex::host {
+namespace {
+
+TEST(ProjectFile, OneLayerAndAMapsSettingsStandAloneAndComeBack) {
+  auto project = ParseProject(kProject);
+  auto map = project->MapItems().front();
+  auto layer = map->HostMap()->AllLayers().front();
+  // A layer naming a database interface finds it in the project it is read into.
+  const QByteArray file = SerializeLayerFile(layer.get(), map->HostMap().get());
+  ComPtr<THostLayer> active;
+  auto again = ParseLayerFile(file, project.get(), QStringLiteral("l.tlayer"), &active);
+  EXPECT_EQ(active.get(), again.get());
+  // Without a map no layer is marked active; all else is as it was.
+  EXPECT_TRUE(file.contains("\"active\": true"));
+  EXPECT_EQ(SerializeLayerFile(layer.get(), nullptr), SerializeLayerFile(again.get(), nullptr));
+  EXPECT_EQ(layer->LinkedDatabase().get(), again->LinkedDatabase().get());
+  EXPECT_EQ(2u, again->AllFeatures().size());
+  // Without the project the interface is unknown, as in a project file.
+  try {
+    ParseLayerFile(file, nullptr, QStringLiteral("l.tlayer"));
+    ADD_FAILURE();
+  } catch (const EProjectFileError& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("Интерфейс БД"))) << e.Message().toStdString();
+  }
+  // A project file is no layer file.
+  EXPECT_THROW(ParseLayerFile(SerializeProject(project.get()), project.get(), QString()), EProjectFileError);
+
+  const QByteArray settings = SerializeMapSettings(map.get());
+  auto other = MakeComObject<THostProjectMap>(project.get(), QStringLiteral("Другая"));
+  ParseMapSettings(settings, other.get(), QStringLiteral("m.tmap"));
+  EXPECT_EQ(map->Caption(), other->Caption());
+  EXPECT_EQ(settings, SerializeMapSettings(other.get()));
+  EXPECT_THROW(ParseMapSettings(file, other.get(), QString()), EProjectFileError);
+}
+
+}  // namespace
+}  // namespace tavex::host

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QLocale>
 #include <QPainter>
 #include <QPointer>
@@ -13,6 +14,8 @@
 
 #include "core/colours/colours.h"
 #include "framework/compositions/composition_page.h"
+#include "framework/compositions/folder_layers.h"
+#include "framework/files/file_lock.h"
 #include "framework/mapwindow/standard_modes.h"
 #include "framework/mapwindow/track_state.h"
 #include "framework/vectors/vector_composition.h"
@@ -227,9 +230,12 @@ void TFrameworkMapView::PluginMouseDown(Qt::MouseButton Button, TShiftState Shif
 }
 
 TFrameworkMapView::~TFrameworkMapView() {
+  if (OnCompositionLeaving) OnCompositionLeaving();
   SetComposition(nullptr);
   FLayers.clear();
   FComposition.reset();
+  FKept.clear();
+  FLock.reset();
 }
 
 uint64_t TFrameworkMapView::PaintedFigures() const {
@@ -239,31 +245,133 @@ uint64_t TFrameworkMapView::PaintedFigures() const {
 }
 
 void TFrameworkMapView::Rebuild() {
-  for (THostFeatureLayer* layer : FLayers) FDrawnBefore += layer->DrawnFigures();
+  if (OnCompositionLeaving) OnCompositionLeaving();
+  const TSavedMapView shown = CurrentView();
   SetComposition(nullptr);
+  for (THostFeatureLayer* layer : FLayers) FDrawnBefore += layer->DrawnFigures();
+  // The composition of the map shown so far is kept while its map is open:
+  // its bookmarks, assemblies and file stay with the map.
+  if (FComposition && FShownMapRef && IsMapOpen(FShownMapRef.get()))
+    FKept.push_back({FShownMapRef, std::move(FComposition), std::move(FLock), shown});
   FLayers.clear();
   FComposition.reset();
+  FLock.reset();
+  std::erase_if(FKept, [this](const TKeptComposition& kept) { return !IsMapOpen(kept.Map.get()); });
   FSeenContainerCentre = false;
   auto editor = FApp->HostActiveEditor();
-  FShownMap = editor ? editor->HostMap().get() : nullptr;
+  FShownMapRef = editor ? editor->HostMap() : nullptr;
+  FShownMap = FShownMapRef.get();
   if (!editor) {
     RefreshContent(true, false);
+    if (OnCompositionShown) OnCompositionShown();
     return;
   }
-  FComposition = std::make_unique<TVectorComposition>();
-  TCompositionPage* page = FComposition->ActivePage();
-  // The host draws its layers first to last, the last on top; a page draws
-  // its list from the end, the first on top: the page lists them reversed.
-  const auto layers = editor->HostMap()->FigureLayers();
-  FLayers.assign(layers.size(), nullptr);
-  for (size_t i = layers.size(); i-- > 0;) {
-    auto* figures = NewLayer<THostFeatureLayer>(page, page->Layers());
-    figures->Bind(layers[i], LayerBaseColor(int(i)));
-    FLayers[i] = figures;
+  TSavedMapView view;
+  auto kept = std::find_if(FKept.begin(), FKept.end(),
+                           [this](const TKeptComposition& k) { return k.Map.get() == FShownMap; });
+  if (kept != FKept.end()) {
+    FComposition = std::move(kept->Composition);
+    FLock = std::move(kept->Lock);
+    view = kept->View;
+    FKept.erase(kept);
+    // Its layers' figures were counted when it was put aside.
+    if (TCompositionPage* page = FComposition->ActivePage())
+      for (TCompositionLayer* layer : page->Layers()->LayerList())
+        if (auto* figures = dynamic_cast<THostFeatureLayer*>(layer)) FDrawnBefore -= figures->DrawnFigures();
+  } else {
+    FComposition = std::make_unique<TVectorComposition>();
   }
+  BindLayers(editor->HostMap()->FigureLayers());
   SetComposition(FComposition.get());
   FNavigated = false;
-  Fit();
+  if (view.Valid && view.Navigated) {
+    ZoomToPoint(view.Scale, view.ScaleXY, view.Centre, asNone);
+    FNavigated = true;
+    TellContainerView();
+  } else {
+    Fit();
+  }
+  if (OnCompositionShown) OnCompositionShown();
+}
+
+void TFrameworkMapView::BindLayers(const std::vector<ComPtr<THostLayer>>& Layers) {
+  TCompositionPage* page = FComposition->ActivePage();
+  TFolderLayer* root = page->Layers();
+  const size_t n = Layers.size();
+  FLayers.assign(n, nullptr);
+  // Layers of the composition that show a layer of the map stay (with their
+  // settings and place in assemblies); the rest go.
+  const QList<TCompositionLayer*> present = root->LayerList();
+  for (TCompositionLayer* child : present) {
+    auto* figures = dynamic_cast<THostFeatureLayer*>(child);
+    size_t found = n;
+    for (size_t j = 0; figures && j < n; ++j)
+      if (!FLayers[j] && Layers[j].get() == figures->HostLayer()) found = j;
+    if (found < n)
+      FLayers[found] = figures;
+    else
+      root->DeleteLayer(child->Index());
+  }
+  for (size_t j = 0; j < n; ++j) {
+    const QColor base = LayerBaseColor(int(j));
+    if (!FLayers[j]) FLayers[j] = NewLayer<THostFeatureLayer>(page, root);
+    // A layer read from a file has its map layer but no figures yet.
+    if (FLayers[j]->BaseColor() != base || FLayers[j]->GetAllFigures().Count() == 0)
+      FLayers[j]->Bind(Layers[j], base);
+  }
+  // The host draws its layers first to last, the last on top; a page draws
+  // its list from the end, the first on top: the page lists them reversed.
+  for (size_t pos = 0; pos < n; ++pos) {
+    const int32_t current = int32_t(root->LayerList().indexOf(FLayers[n - 1 - pos]));
+    if (current >= 0 && current != int32_t(pos)) root->MoveLayer(current, int32_t(pos));
+  }
+}
+
+bool TFrameworkMapView::IsMapOpen(const THostMap* Map) const {
+  for (const auto& project : FApp->AllProjects())
+    for (const auto& item : project->MapItems())
+      if (item->IsOpen() && item->HostMap().get() == Map) return true;
+  return false;
+}
+
+ComPtr<THostMap> TFrameworkMapView::MapOfCompositionFile(const QString& FileName) const {
+  const QString wanted = QFileInfo(FileName).absoluteFilePath();
+  auto same = [&](const TVectorComposition* composition) {
+    return composition && !composition->FileName().isEmpty() &&
+           QFileInfo(composition->FileName()).absoluteFilePath() == wanted;
+  };
+  if (same(FComposition.get()) && FShownMapRef && IsMapOpen(FShownMapRef.get())) return FShownMapRef;
+  for (const TKeptComposition& kept : FKept)
+    if (same(kept.Composition.get()) && IsMapOpen(kept.Map.get())) return kept.Map;
+  return nullptr;
+}
+
+TSavedMapView TFrameworkMapView::CurrentView() const {
+  TSavedMapView view;
+  view.Valid = FComposition != nullptr;
+  view.Centre = VisibleFlatCenter();
+  view.Scale = ViewScale();
+  view.ScaleXY = ScaleXY();
+  view.Navigated = FNavigated;
+  return view;
+}
+
+void TFrameworkMapView::AdoptComposition(const ComPtr<THostMap>& Map, std::unique_ptr<TVectorComposition> Composition,
+                                         std::unique_ptr<TFileLock> Lock, const TSavedMapView& View) {
+  std::erase_if(FKept, [&](const TKeptComposition& kept) { return kept.Map == Map; });
+  if (FShownMapRef == Map) {
+    // The composition made for the map when it opened gives way.
+    if (OnCompositionLeaving) OnCompositionLeaving();
+    SetComposition(nullptr);
+    for (THostFeatureLayer* layer : FLayers) FDrawnBefore += layer->DrawnFigures();
+    FLayers.clear();
+    FComposition.reset();
+    FLock.reset();
+    FShownMapRef = nullptr;
+    FShownMap = nullptr;
+  }
+  FKept.push_back({Map, std::move(Composition), std::move(Lock), View});
+  FollowModel();
 }
 
 THostFeatureLayer* TFrameworkMapView::FeatureLayerOf(const THostLayer* layer) const {

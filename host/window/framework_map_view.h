@@ -9,6 +9,7 @@
 // that its pixel conversions are this window's.
 
 #include <QVector>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "platform/automation/unknown.h"
 
 namespace tavex {
+class TFileLock;
 class TVectorComposition;
 }
 
@@ -26,6 +28,17 @@ class THostApplication;
 class THostFeature;
 class THostFeatureLayer;
 class THostLayer;
+class THostMap;
+
+// Where a map window looked: the centre and scale of its view, and whether
+// the user (or the plug-in) had moved it from the whole map.
+struct TSavedMapView {
+  bool Valid = false;
+  TFlatPoint Centre{0, 0};
+  double Scale = 1;
+  double ScaleXY = 1;
+  bool Navigated = true;
+};
 
 class TFrameworkMapView : public TVectorContainer, public IHostMapView {
  public:
@@ -65,6 +78,27 @@ class TFrameworkMapView : public TVectorContainer, public IHostMapView {
   // The composition's layer that shows a layer of the map; null for none.
   THostFeatureLayer* FeatureLayerOf(const THostLayer* layer) const;
 
+  // The composition of the active map (its bookmarks, assemblies and file);
+  // null without an active map. Each open map keeps its own composition
+  // while it is open, also when another map is shown.
+  TVectorComposition* Composition() const { return FComposition.get(); }
+  // The view as it is now.
+  TSavedMapView CurrentView() const;
+  // A composition read from a file becomes Map's: its layers are those of
+  // Map (bound here), the view is View when given, and Lock, the lock of
+  // the composition's file, is held while the map is open. Map must be open.
+  void AdoptComposition(const ComPtr<THostMap>& Map, std::unique_ptr<TVectorComposition> Composition,
+                        std::unique_ptr<TFileLock> Lock, const TSavedMapView& View);
+  // Before the shown composition is put aside or dropped, and after another
+  // is shown: what shows the composition's parts lets them go and follows.
+  std::function<void()> OnCompositionLeaving;
+  std::function<void()> OnCompositionShown;
+  // The open map whose composition was read from or written to FileName;
+  // null when none.
+  ComPtr<THostMap> MapOfCompositionFile(const QString& FileName) const;
+  // The lock of the active map's composition file (empty when none is held).
+  std::unique_ptr<TFileLock>& CompositionLock() { return FLock; }
+
  protected:
   void resizeEvent(QResizeEvent* event) override;
 
@@ -76,6 +110,11 @@ class TFrameworkMapView : public TVectorContainer, public IHostMapView {
   // The composition made for the active map when another is shown: what
   // the probes answer is always the active map's.
   void ShowActiveMap();
+  // The composition's layers made the map's figure layers, in the map's
+  // order (first drawn first): ones already there are kept, others dropped
+  // or added.
+  void BindLayers(const std::vector<ComPtr<THostLayer>>& Layers);
+  bool IsMapOpen(const THostMap* Map) const;
   // The whole map shown; the view is the map's extent until navigated.
   void Fit();
   // The map's container takes this window's view.
@@ -105,8 +144,18 @@ class TFrameworkMapView : public TVectorContainer, public IHostMapView {
   uint64_t FFlashBatches = 0;
   size_t FLastFlashFigures = 0;
   std::unique_ptr<TVectorComposition> FComposition;
+  std::unique_ptr<TFileLock> FLock;
   std::vector<THostFeatureLayer*> FLayers;
   const void* FShownMap = nullptr;
+  ComPtr<THostMap> FShownMapRef;
+  // The compositions of open maps not shown now, with their views.
+  struct TKeptComposition {
+    ComPtr<THostMap> Map;
+    std::unique_ptr<TVectorComposition> Composition;
+    std::unique_ptr<TFileLock> Lock;
+    TSavedMapView View;
+  };
+  std::vector<TKeptComposition> FKept;
   bool FSeenContainerCentre = false;
   QPointF FContainerCentre;
   bool FFitting = false, FNavigated = false;

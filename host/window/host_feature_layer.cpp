@@ -1,15 +1,20 @@
 #include "host/window/host_feature_layer.h"
 
+#include <QFileInfo>
 #include <QPainter>
 #include <QPolygonF>
 
+#include "framework/compositions/layer_registry.h"
+#include "framework/compositions/layered_composition.h"
 #include "framework/coordinates/transformator.h"
 #include "framework/shapes/shape_multiparts.h"
 #include "framework/shapes/shape_points.h"
 #include "framework/vectors/figure_fields.h"
 #include "framework/vectors/layer_dataset.h"
 #include "host/model/features.h"
+#include "framework/streams/property_stream.h"
 #include "host/window/feature_style.h"
+#include "host/window/host_layer_file.h"
 
 namespace tavex::host {
 
@@ -65,6 +70,7 @@ bool SamePoints(TShapeFigure* Figure, const QVector<QPointF>& Points) {
 THostFeatureLayer::THostFeatureLayer(TCompositionPage* APage, TFolderLayer* AParent)
     : TShapeFiguresLayer(APage, AParent) {
   RegisterHostFeatureRenderer();
+  RegisterHostFeatureLayerClass();
   SetRendererClass(&THostFeatureRenderer::ClassInfo);
 }
 
@@ -173,6 +179,97 @@ THostFeature* THostFeatureLayer::FeatureOf(TFigure* Figure) const {
 TShapeFigure* THostFeatureLayer::FigureOf(THostFeature* Feature) const {
   auto It = FFigures.find(Feature);
   return It == FFigures.end() ? nullptr : It->second;
+}
+
+// --- stored in a map composition
+
+void THostFeatureLayer::SetLayerFile(TDataClient* Client, const QString& Path) {
+  FPath = Path;
+  if (Client == FClient) return;
+  ReleaseDataClient(FClient, true);
+  FClient = Client ? Client->Copy() : nullptr;
+}
+
+THostLayerData* THostFeatureLayer::LayerFileData() const {
+  return FClient ? dynamic_cast<THostLayerData*>(FClient->Data()) : nullptr;
+}
+
+void THostFeatureLayer::SaveTo(TPropertyStream* Stream) {
+  TShapeFiguresLayer::SaveTo(Stream);
+  if (!FClient) return;
+  Stream->CreateDir(QStringLiteral("HostLayerFile"));
+  FClient->SaveTo(*Stream, Composition() ? Composition()->RootPath() : QString());
+  Stream->WriteString(QStringLiteral("Path"), FPath, QString());
+  Stream->Close();
+}
+
+namespace {
+// The layer at Path ("1/0": the second child's first child) under Top.
+ComPtr<THostLayer> LayerAtPath(const ComPtr<THostLayer>& Top, const QString& Path) {
+  ComPtr<THostLayer> layer = Top;
+  if (Path.isEmpty()) return layer;
+  for (const QString& step : Path.split(QLatin1Char('/'))) {
+    bool ok = false;
+    const int index = step.toInt(&ok);
+    if (!ok || !layer || index < 0 || index >= int(layer->Children().size())) return nullptr;
+    layer = layer->Children()[size_t(index)];
+  }
+  return layer;
+}
+}  // namespace
+
+void THostFeatureLayer::LoadFrom(TPropertyStream* Stream, TCompositionErrorMode& ErrorMode) {
+  TShapeFiguresLayer::LoadFrom(Stream, ErrorMode);
+  TLayerFileScope* scope = TLayerFileScope::Current();
+  auto fail = [&](const QString& Problem) {
+    if (scope) scope->Problems << QStringLiteral("\"%1\": %2").arg(Caption(), Problem);
+    throw ECompositionError(QStringLiteral("Слой \"%1\" не открыт: %2").arg(Caption(), Problem));
+  };
+  if (!Stream->OpenDir(QStringLiteral("HostLayerFile"))) fail(QStringLiteral("не указан файл слоя"));
+  TDataClient* client = nullptr;
+  try {
+    FPath = Stream->ReadString(QStringLiteral("Path"), QString());
+    client = FileManager().LoadClientFrom(*Stream, HostLayerFileType(), nullptr,
+                                          Composition() ? Composition()->RootPath() : QString(), true);
+  } catch (...) {
+    Stream->Close();
+    throw;
+  }
+  Stream->Close();
+  FClient = client;
+  if (!FClient->Data()) {
+    const QString name = FClient->FileName();
+    if (!QFileInfo::exists(name)) {
+      // The framework's search window: the user finds the file or gives up
+      // (once for the layers of one file).
+      const QString missing = QStringLiteral("не найден файл \"%1\"").arg(name);
+      if (scope && scope->GivenUp.contains(name)) fail(missing);
+      try {
+        FClient = FClient->FindFileDialog();
+      } catch (const EAbort&) {
+        if (scope) scope->GivenUp << name;
+        fail(missing);
+      }
+    } else {
+      // Read again for the reader's own words about what is wrong.
+      FClient->Reload(false, QString());
+    }
+    if (!FClient->Data())
+      fail(QStringLiteral("не прочитан файл \"%1\" (%2)").arg(FClient->FileName(), FClient->ErrorMessage()));
+  }
+  THostLayerData* data = LayerFileData();
+  if (!data) fail(QStringLiteral("файл \"%1\" не является файлом слоя").arg(FClient->FileName()));
+  FLayer = LayerAtPath(data->Layer(), FPath);
+  if (!FLayer) fail(QStringLiteral("в файле \"%1\" нет слоя %2").arg(FClient->FileName(), FPath));
+}
+
+void RegisterHostFeatureLayerClass() {
+  static const bool registered = [] {
+    if (!FindLayerClassEntry(THostFeatureLayer::StaticClass().LayerClassID, QString()))
+      RegisterLayerClass(&THostFeatureLayer::StaticClass(), QString(), QString(), 0);
+    return true;
+  }();
+  (void)registered;
 }
 
 // --- renderer

@@ -16,6 +16,7 @@ namespace tavex::host {
 
 class THostFeature;
 class THostLayer;
+class THostLayerData;
 
 // How far, in pixels, a host figure's drawing reaches beyond its vertices:
 // symbols and marks all round; a text label further, to the right.
@@ -43,6 +44,22 @@ class THostFeatureLayer : public TShapeFiguresLayer {
   THostFeature* FeatureOf(TFigure* Figure) const;
   TShapeFigure* FigureOf(THostFeature* Feature) const;
 
+  // --- Stored in a map composition
+  // The layer file that holds the layer (or the group it is in) and where
+  // in that file's tree it is: child indexes joined by "/", empty for the
+  // file's own layer. The layer takes a use of Client of its own.
+  void SetLayerFile(TDataClient* Client, const QString& Path);
+  const QString& LayerPath() const { return FPath; }
+  // The data of the layer's file; null when it has none.
+  THostLayerData* LayerFileData() const;
+  // The settings of a vector layer, then the reference to the layer file.
+  void SaveTo(TPropertyStream* Stream) override;
+  // Opens the layer file (the user looks for it when it is missing) and
+  // takes its layer, unbound until the window binds it. A layer whose file
+  // is not had raises, and the folder leaves it out; the scope of the
+  // loading lists it.
+  void LoadFrom(TPropertyStream* Stream, TCompositionErrorMode& ErrorMode) override;
+
   // The layer's records for the data grid: the whole layer (DefIDLayer)
   // or one kind, with the feature's fields after the standard figure
   // fields (only the figure's caption of those shown).
@@ -52,6 +69,7 @@ class THostFeatureLayer : public TShapeFiguresLayer {
 
  private:
   ComPtr<THostLayer> FLayer;
+  QString FPath;
   QColor FBase;
   std::unordered_map<TFigure*, ComPtr<THostFeature>> FFeatures;
   std::unordered_map<THostFeature*, TShapeFigure*> FFigures;
@@ -79,5 +97,7 @@ class THostFeatureRenderer : public TRenderer {
 
 // Registers the host's renderer once.
 void RegisterHostFeatureRenderer();
+// Registers the host's layer class once, so that compositions can hold it.
+void RegisterHostFeatureLayerClass();
 
 }  // namespace tavex::host

@@ -40,6 +40,9 @@ TLayerTableForm::TLayerTableForm(THostApplication* App, TFrameworkMapView* View,
   FGrid->SetDataSource(FSource.get());
   connect(FGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& current) { RowChosen(current.row()); });
+  // A click on the row that is current already (the only one, or after the
+  // map's selection changed) selects its figure again.
+  connect(FGrid, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) { RowChosen(index.row()); });
   resize(600, 300);
 }
 
@@ -50,7 +53,10 @@ TLayerTableForm::~TLayerTableForm() {
 }
 
 void TLayerTableForm::ChooseRow(int Row) {
-  FGrid->setCurrentIndex(FGrid->model()->index(Row, 0));
+  if (FGrid->currentIndex().isValid() && FGrid->currentIndex().row() == Row)
+    RowChosen(Row);
+  else
+    FGrid->setCurrentIndex(FGrid->model()->index(Row, 0));
 }
 
 void TLayerTableForm::RowChosen(int Row) {
@@ -78,12 +84,18 @@ TLayerTableForm* OpenActiveLayerTable(THostApplication* App, QWidget* ViewWidget
     ui::MessageDlg(QStringLiteral("На карте нет активного слоя"), ui::mtWarning, ui::mbOKOnly, caption);
     return nullptr;
   }
-  if (!view || !view->FeatureLayerOf(layer)) {
-    ui::MessageDlg(QStringLiteral("Слой \"%1\" не показан в окне карты").arg(layer->Name()), ui::mtWarning,
-                   ui::mbOKOnly, caption);
+  return OpenLayerTable(App, view, ComPtr<THostLayer>(layer), Parent);
+}
+
+TLayerTableForm* OpenLayerTable(THostApplication* App, TFrameworkMapView* View, const ComPtr<THostLayer>& Layer,
+                                QWidget* Parent) {
+  if (!Layer) return nullptr;
+  if (!View || !View->FeatureLayerOf(Layer.get())) {
+    ui::MessageDlg(QStringLiteral("Слой \"%1\" не показан в окне карты").arg(Layer->Name()), ui::mtWarning,
+                   ui::mbOKOnly, QStringLiteral("Таблица слоя"));
     return nullptr;
   }
-  auto* form = new TLayerTableForm(App, view, ComPtr<THostLayer>(layer), Parent);
+  auto* form = new TLayerTableForm(App, View, Layer, Parent);
   form->show();
   return form;
 }

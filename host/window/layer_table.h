@@ -46,6 +46,11 @@ class TLayerTableForm : public QWidget {
   TDBXGrid* FGrid;
 };
 
+// Opens the table of a layer of the map View shows; the user is told when
+// the layer is not shown there.
+TLayerTableForm* OpenLayerTable(THostApplication* App, TFrameworkMapView* View, const ComPtr<THostLayer>& Layer,
+                                QWidget* Parent);
+
 // Opens the table of the active map's active layer; the user is told when
 // there is no active layer or the map is not in the framework's window.
 TLayerTableForm* OpenActiveLayerTable(THostApplication* App, QWidget* ViewWidget, QWidget* Parent);

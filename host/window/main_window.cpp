@@ -3,10 +3,12 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDockWidget>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QStatusBar>
 #include <QTextStream>
 #include <QTimer>
@@ -20,10 +22,15 @@
 #include "host/model/application.h"
 #include "host/model/map.h"
 #include "host/model/project_file.h"
+#include "framework/compositions/bookmarks.h"
 #include "framework/mapwindow/container.h"
+#include "framework/vectors/vector_composition.h"
+#include "host/window/framework_map_view.h"
 #include "host/window/host_map_view.h"
+#include "host/window/layer_list.h"
 #include "host/window/layer_table.h"
 #include "host/window/map_commands.h"
+#include "host/window/map_composition.h"
 #include "platform/ui/dialogs.h"
 
 namespace tavex::host {
@@ -46,12 +53,32 @@ TMainWindow::TMainWindow(THostApplication* app, QWidget* parent)
   addAction(FUndo);
   connect(FUndo, &QAction::triggered, this, &TMainWindow::UndoMapEdit);
   FView->OnMapEdited = [this] { UpdateUndo(); };
+  // The layer list of the map, when the map is the framework's window.
+  if (auto* view = dynamic_cast<TFrameworkMapView*>(FView->Widget())) {
+    auto* dock = new QDockWidget(QStringLiteral("Слои карты"), this);
+    dock->setObjectName(QStringLiteral("LayerListDock"));
+    FLayerList = new THostLayerList(FApp, view, dock);
+    dock->setWidget(FLayerList);
+    QPointer<THostLayerList> list(FLayerList);
+    view->OnCompositionLeaving = [list] {
+      if (list) list->Leave();
+    };
+    view->OnCompositionShown = [list] {
+      if (list) list->Follow();
+    };
+    addDockWidget(Qt::LeftDockWidgetArea, dock);
+  }
   FIdle->start(250);
   resize(1000, 700);
   Rebuild();
 }
 
 TMainWindow::~TMainWindow() {
+  if (auto* view = dynamic_cast<TFrameworkMapView*>(FView->Widget())) {
+    view->OnCompositionLeaving = nullptr;
+    view->OnCompositionShown = nullptr;
+  }
+  if (FLayerList) FLayerList->Leave();
   FApp->SetMainWindow(nullptr);
   FApp->OnStatus = nullptr;
 }
@@ -132,6 +159,7 @@ void TMainWindow::IdleTick() {
   FStatus->setText(editor ? editor->StatusText() : QString());
   UpdateUndo();
   FView->ModelChanged();
+  if (FLayerList) FLayerList->Follow();
 }
 
 QString TMainWindow::CommandsShown() const {
@@ -186,6 +214,9 @@ QString TMainWindow::CommandsShown() const {
 void TMainWindow::Rebuild() {
   FShownRevision = HostModelRevision();
   FShownCommands = CommandsShown();
+  // The view shows the active map first: the menus offer its composition's
+  // bookmarks.
+  FView->ModelChanged();
   BuildMenus();
   BuildToolbars();
   auto editor = FApp->HostActiveEditor();
@@ -196,6 +227,7 @@ void TMainWindow::Rebuild() {
   setWindowTitle(title);
   FStatus->setText(editor ? editor->StatusText() : QString());
   FView->ModelChanged();
+  if (FLayerList) FLayerList->Follow();
 }
 
 void TMainWindow::FillMenu(QMenu* menu, THostMenuItem* item) {
@@ -268,6 +300,16 @@ void TMainWindow::BuildMenus() {
     OpenActiveLayerTable(FApp, FView->Widget(), this);
   })->setEnabled(static_cast<bool>(FApp->HostActiveEditor()));
   maps->addSeparator();
+  // The map as the framework's composition document, with its layer files.
+  maps->addAction(QStringLiteral("Открыть композицию карты..."), this, [this] {
+    if (OpenMapCompositionAsked(FApp, FView->Widget())) Rebuild();
+  });
+  QAction* saveComposition = maps->addAction(QStringLiteral("Сохранить карту как композицию..."), this, [this] {
+    if (SaveMapCompositionAsked(FApp, FView->Widget())) Rebuild();
+  });
+  saveComposition->setEnabled(static_cast<bool>(FApp->HostActiveEditor()));
+  BuildBookmarksMenu(maps->addMenu(QStringLiteral("Закладки")));
+  maps->addSeparator();
   {
     auto editor = FApp->HostActiveEditor();
     auto item = editor ? editor->HostProjectMap() : nullptr;
@@ -290,6 +332,26 @@ void TMainWindow::BuildMenus() {
     if (OnPluginAbout) OnPluginAbout();
   });
   a->setEnabled(static_cast<bool>(OnPluginAbout));
+}
+
+// The view bookmarks of the active map's composition: one to add the view
+// shown, then one item per bookmark that moves the view there.
+void TMainWindow::BuildBookmarksMenu(QMenu* menu) {
+  auto* view = dynamic_cast<TFrameworkMapView*>(FView->Widget());
+  TVectorComposition* composition = view && FApp->HostActiveEditor() ? view->Composition() : nullptr;
+  menu->setEnabled(composition != nullptr);
+  if (!composition) return;
+  menu->addAction(QStringLiteral("Добавить закладку"), this, [this, view] {
+    if (TVectorComposition* c = view->Composition()) c->Bookmarks()->Add(view);
+    Rebuild();
+  });
+  TContainerBookmarks* bookmarks = composition->Bookmarks();
+  if (bookmarks->Count() > 0) menu->addSeparator();
+  for (int32_t i = 0; i < bookmarks->Count(); ++i)
+    menu->addAction(bookmarks->Items(i)->Description(), this, [view, i] {
+      if (TVectorComposition* c = view->Composition())
+        if (i < c->Bookmarks()->Count()) c->Bookmarks()->Go(view, i);
+    });
 }
 
 // The layers of the active map, groups as submenus: the checked one is the

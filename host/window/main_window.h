@@ -16,6 +16,7 @@ class QToolBar;
 namespace tavex::host {
 
 class THostApplication;
+class THostLayerList;
 class THostMenuItem;
 class THostProject;
 class IHostMapView;
@@ -38,6 +39,9 @@ class TMainWindow : public QMainWindow {
   // The view of the active map: the widget, and where a model point is
   // shown on it (what tests and the acceptance tour click through).
   IHostMapView* MapView() const { return FView; }
+  // The list of the map's layers beside it; null when the map is not shown
+  // in the framework's window.
+  THostLayerList* LayerList() const { return FLayerList; }
   // Idle ticks every `ms` milliseconds (0 stops them).
   void SetIdleInterval(int ms);
   // Writes the project to its file (a name is asked when it has none, or
@@ -58,6 +62,7 @@ class TMainWindow : public QMainWindow {
   // "Слои": the active map's layers, the active one checked; choosing one
   // makes it active.
   void BuildLayersMenu(QMenu* menu);
+  void BuildBookmarksMenu(QMenu* menu);
   void OpenProjectFile();
   void AddNewMap();
   // The active project: to its own file, or to one the user names.
@@ -73,6 +78,7 @@ class TMainWindow : public QMainWindow {
 
   THostApplication* FApp;
   IHostMapView* FView;  // its widget is the central widget, a child of this window
+  THostLayerList* FLayerList = nullptr;
   QLabel* FStatus;
   QTimer* FIdle;
   QAction* FUndo;  // lives with the window: its shortcut works whatever menus are rebuilt
