@@ -271,15 +271,16 @@ void FillGradient(QPainter* Canvas, TColor StartColor, TColor EndColor, uint8_t 
 // ---------------------------------------------------------------------------
 
 int32_t ChooseStretchMode(uint8_t Smoothing, int32_t SourceWidth, int32_t SourceHeight, double Scale) {
-  if (Smoothing > 3) return smNone;
-  if (int64_t(SourceWidth) * int64_t(SourceHeight) > 16777216 || Scale > 256) return smColorOnColor;
-  static constexpr int32_t Modes[4] = {smColorOnColor, smBlackOnWhite, smWhiteOnBlack, smHalftone};
-  return Modes[Smoothing];
+  using enum TStretchMode;
+  if (Smoothing > 3) return int32_t(smNone);
+  if (int64_t(SourceWidth) * int64_t(SourceHeight) > 16777216 || Scale > 256) return int32_t(smColorOnColor);
+  static constexpr TStretchMode Modes[4] = {smColorOnColor, smBlackOnWhite, smWhiteOnBlack, smHalftone};
+  return int32_t(Modes[Smoothing]);
 }
 
 void ApplyStretchMode(QPainter* Canvas, int32_t Mode) {
-  if (!Canvas || Mode == smNone) return;
-  Canvas->setRenderHint(QPainter::SmoothPixmapTransform, Mode == smHalftone);
+  if (!Canvas || Mode == int32_t(TStretchMode::smNone)) return;
+  Canvas->setRenderHint(QPainter::SmoothPixmapTransform, Mode == int32_t(TStretchMode::smHalftone));
 }
 
 bool ParallelogramTransform(const TDoublePoint& A, const TDoublePoint& B, double Size, const TDoublePoint& C,

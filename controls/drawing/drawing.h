@@ -29,8 +29,9 @@ class TEnhMetafile;
 // the callers that fade less.
 extern const uint8_t DrawStateOpacity[4];
 
-// Stretch qualities (the values of the classic stretch modes).
-enum TStretchMode : int32_t {
+// Stretch qualities (the values of the classic stretch modes). Scoped: the
+// map surfaces and the browser items have an smNone of their own.
+enum class TStretchMode : int32_t {
   smNone = 0,
   smBlackOnWhite = 1,
   smWhiteOnBlack = 2,

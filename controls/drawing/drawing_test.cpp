@@ -138,18 +138,19 @@ TEST(DrawingGradient, EndsInTheirColours) {
 }
 
 TEST(DrawingStretch, ChooseStretchMode) {
+  using enum TStretchMode;
   struct Case {
     uint8_t Smoothing;
     int W, H;
     double Scale;
-    int32_t Mode;
+    TStretchMode Mode;
   };
   for (const Case C : {Case{3, 5000, 4000, 1, smColorOnColor}, Case{3, 100, 100, 2, smHalftone},
                        Case{255, 100, 100, 2, smNone}, Case{128, 10, 10, 1, smNone}, Case{4, 10, 10, 1, smNone},
                        Case{0, 10, 10, 1, smColorOnColor}, Case{1, 10, 10, 1, smBlackOnWhite},
                        Case{2, 10, 10, 1, smWhiteOnBlack}, Case{3, 10, 10, 300, smColorOnColor},
                        Case{3, 4096, 4096, 1, smHalftone}, Case{3, 4097, 4096, 1, smColorOnColor}})
-    EXPECT_EQ(ChooseStretchMode(C.Smoothing, C.W, C.H, C.Scale), C.Mode) << int(C.Smoothing) << " " << C.W;
+    EXPECT_EQ(ChooseStretchMode(C.Smoothing, C.W, C.H, C.Scale), int32_t(C.Mode)) << int(C.Smoothing) << " " << C.W;
 }
 
 TEST(DrawingParallelogram, TransformCornersAndDegenerateCases) {

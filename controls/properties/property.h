@@ -18,6 +18,7 @@
 
 #include "controls/properties/actions.h"
 #include "controls/properties/draw_types.h"
+#include "controls/properties/font_styles.h"
 #include "controls/properties/property_ids.h"
 #include "core/colours/colours.h"
 
@@ -67,10 +68,6 @@ enum TPropertyLabelStyle {
   plsNotRecommendedSelected
 };
 enum TPropertyMouseHitTest { phtOnLabel, phtOnRight, phtOnIcon, phtOnStateIcon };
-
-// Font style set of a caption (bold, italic, underline, strike-out).
-using TFontStyles = uint8_t;
-enum TFontStyle : uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 
 // The label style colours (0x00BBGGRR) and whether the style makes the caption bold.
 TColor PropertyLabelStyleColor(TPropertyLabelStyle Style);

@@ -3,6 +3,7 @@
 // removing take constant time and allocate nothing per entry. The order of
 // ForEach is not defined; a caller that needs one sorts.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

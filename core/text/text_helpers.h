@@ -28,8 +28,13 @@ struct TMenuVerb {
 // The verb of a position without a command.
 extern const TMenuVerb EmptyMenuVerb;
 
-// The kinds of a dBase field; shape files store them in one byte.
+// The kinds of a dBase field; shape files store them in one byte. The type
+// lives in tavex::text with its values in tavex: the catalogue records have
+// a TFieldKind of their own.
+namespace text {
 enum TFieldKind : uint8_t { fkNumeric = 0, fkDate = 1, fkString = 2, fkBoolean = 3 };
+}
+using enum text::TFieldKind;
 
 TAVEX_EXCEPTION(EDebugError, Exception);
 

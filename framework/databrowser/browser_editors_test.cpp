@@ -35,7 +35,7 @@
 #include "platform/ui/scripted_answers.h"
 
 namespace tavex {
-namespace {
+namespace browser_editors_test {
 
 QByteArray ItemsXml(const TBrowserItems& items) {
   QByteArray bytes;
@@ -533,11 +533,11 @@ TEST(BrowserItemForm, TrueFalseLinksAndPagesGrabbed) {
   EXPECT_TRUE(QFile::exists(QDir(shots).filePath(QStringLiteral("page2.png"))));
 }
 
-}  // namespace
+}  // namespace browser_editors_test
 }  // namespace tavex
 
 namespace tavex {
-namespace {
+namespace browser_editors_test {
 
 TEST(BrowserItemForm, SourcesEnableTheirFieldsAndParameters) {
   ui::ScriptedAnswers answers;
@@ -572,11 +572,11 @@ TEST(BrowserItemForm, SourcesEnableTheirFieldsAndParameters) {
   EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(QLatin1Char('\n')).toStdString();
 }
 
-}  // namespace
+}  // namespace browser_editors_test
 }  // namespace tavex
 
 namespace tavex {
-namespace {
+namespace browser_editors_test {
 
 // Scripts reach the editors through the items' companions once they are registered.
 TEST(BrowserItemEditorsForScripts, CompanionsOpenTheEditors) {
@@ -624,7 +624,7 @@ TEST(BrowserItemEditorsForScripts, CompanionsOpenTheEditors) {
   EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(QLatin1Char('\n')).toStdString();
 }
 
-}  // namespace
+}  // namespace browser_editors_test
 }  // namespace tavex
 
 #include <QSqlQuery>
@@ -633,7 +633,7 @@ TEST(BrowserItemEditorsForScripts, CompanionsOpenTheEditors) {
 #include "testing/pg_fixture.h"
 
 namespace tavex {
-namespace {
+namespace browser_editors_test {
 
 // The layout made from a dataset of the test server, and the item dialog
 // offering that dataset's fields.
@@ -678,11 +678,11 @@ TEST(BrowserItemsFormOnServer, DefaultsComeFromTheDatasetAndItsFieldsAreOffered)
   EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(QLatin1Char('\n')).toStdString();
 }
 
-}  // namespace
+}  // namespace browser_editors_test
 }  // namespace tavex
 
 namespace tavex {
-namespace {
+namespace browser_editors_test {
 
 TEST(BrowserItemForm, TheRadioPageShowsTheCurrentDocumentAndDatabaseAsNone) {
   ui::ScriptedAnswers answers;
@@ -712,5 +712,5 @@ TEST(BrowserItemForm, TheRadioPageShowsTheCurrentDocumentAndDatabaseAsNone) {
   EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(QLatin1Char('\n')).toStdString();
 }
 
-}  // namespace
+}  // namespace browser_editors_test
 }  // namespace tavex

@@ -681,11 +681,11 @@ void TBrowserItemForm::UpdatePages() {
   ComboTimeView->setEnabled(FBrowserItem->DateTimeStyle() != dtDate);
   // The size controls follow the item's size mode.
   const TSizeMode mode = FBrowserItem->GetSizeMode();
-  LabelSize->setVisible(mode != smNone);
-  EditControlWidth->setVisible(mode != smNone);
-  EditControlHeight->setVisible(mode == smAll);
-  LabelSize->setText(mode == smAll ? QStringLiteral("Ширина и высота элемента ввода:")
-                                   : QStringLiteral("Ширина элемента ввода:"));
+  LabelSize->setVisible(mode != TSizeMode::smNone);
+  EditControlWidth->setVisible(mode != TSizeMode::smNone);
+  EditControlHeight->setVisible(mode == TSizeMode::smAll);
+  LabelSize->setText(mode == TSizeMode::smAll ? QStringLiteral("Ширина и высота элемента ввода:")
+                                              : QStringLiteral("Ширина элемента ввода:"));
 }
 
 void TBrowserItemForm::ReadSources() {

@@ -12,13 +12,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/formatted/formatted_text.h"
 #include "core/geometry/records.h"
 #include "framework/coordinates/affines.h"
 #include "framework/drawings/dwg_model.h"
 
 namespace tavex {
-
-enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 
 class Dwg {
  public:

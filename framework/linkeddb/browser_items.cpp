@@ -469,18 +469,19 @@ TSizeMode TBrowserItem::GetSizeMode() const {
   switch (FFieldView) {
     case fvSeparator:
     case fvCheck:
-      return smNone;
+      return TSizeMode::smNone;
     case fvString:
     case fvInteger:
     case fvFloat:
     case fvDateTime:
     case fvComboBox_Obsolete:
     case fvLookupCombo:
-      return smWidth;
+      return TSizeMode::smWidth;
     case fvLink:
-      return FSubMode == smDetails || FSubMode == smDetail || FSubMode == smManyToMany ? smAll : smNone;
+      return FSubMode == smDetails || FSubMode == smDetail || FSubMode == smManyToMany ? TSizeMode::smAll
+                                                                                       : TSizeMode::smNone;
     default:
-      return smAll;
+      return TSizeMode::smAll;
   }
 }
 

@@ -39,7 +39,8 @@ enum TBrowserSubMode {
 };
 enum TBrowserStyle { bsGrid, bsList };
 enum TDisplayLabelStyle { lsLogical, lsPhysical, lsLogicalPhysical, lsPhysicalLogical };
-enum TSizeMode { smNone, smWidth, smAll };
+// Scoped: the stretch and surface modes have an smNone too.
+enum class TSizeMode { smNone, smWidth, smAll };
 enum TDropDownAlign { daLeft, daRight, daCenter };
 enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 

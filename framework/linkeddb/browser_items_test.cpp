@@ -195,7 +195,7 @@ TEST(BrowserItems, NamesCaptionsAndFinds) {
   for (TDisplayLabelStyle s : {lsLogical, lsPhysical, lsLogicalPhysical, lsPhysicalLogical})
     EXPECT_EQ(QStringLiteral("Раздел"), separator->GetColumnName(s));
   EXPECT_TRUE(separator->ReadOnly());
-  EXPECT_EQ(smNone, separator->GetSizeMode());
+  EXPECT_EQ(TSizeMode::smNone, separator->GetSizeMode());
   EXPECT_EQ(195, separator->ImageIndex());
   EXPECT_EQ(1528, name->ImageIndex());
 

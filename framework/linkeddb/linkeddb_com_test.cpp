@@ -19,7 +19,7 @@
 #include "testing/pg_fixture.h"
 
 namespace tavex {
-namespace {
+namespace linkeddb_com_test {
 
 void ExecCom(const QString& sql) {
   QSqlQuery q(tavex::testing::Database());
@@ -578,5 +578,5 @@ TEST_F(LinkedDbCom, BrowserItemsThroughTheirCompanions) {
   EXPECT_EQ(OleGetProperty(item.get(), QStringLiteral("RadioDatasetID")).ToInteger(), -1);
 }
 
-}  // namespace
+}  // namespace linkeddb_com_test
 }  // namespace tavex

@@ -304,32 +304,32 @@ void TContainerModeMeasureSquare::MouseMove(TShiftState Shift, int32_t X, int32_
 
 TContainerMode TContainer::Mode() const {
   const TContainerModeHandler* mode = ActiveMode();
-  if (!mode) return cmNone;
+  if (!mode) return TContainerMode::cmNone;
   const TContainerModeClassRef type = mode->ClassType();
-  if (type == TContainerModeZoomIn::StaticClass()) return cmZoomIn;
-  if (type == TContainerModeZoomOut::StaticClass()) return cmZoomOut;
-  if (type == TContainerModePan::StaticClass()) return cmPan;
-  if (type == TContainerModeMeasureDistance::StaticClass()) return cmMeasureDistance;
-  if (type == TContainerModeMeasureSquare::StaticClass()) return cmMeasureSquare;
-  return cmCustom;
+  if (type == TContainerModeZoomIn::StaticClass()) return TContainerMode::cmZoomIn;
+  if (type == TContainerModeZoomOut::StaticClass()) return TContainerMode::cmZoomOut;
+  if (type == TContainerModePan::StaticClass()) return TContainerMode::cmPan;
+  if (type == TContainerModeMeasureDistance::StaticClass()) return TContainerMode::cmMeasureDistance;
+  if (type == TContainerModeMeasureSquare::StaticClass()) return TContainerMode::cmMeasureSquare;
+  return TContainerMode::cmCustom;
 }
 
 void TContainer::SetMode(TContainerMode Value) {
   if (Value == Mode()) return;
   switch (Value) {
-    case cmZoomIn:
+    case TContainerMode::cmZoomIn:
       SelectMode(TContainerModeZoomIn::StaticClass(), nullptr, -1, -1);
       break;
-    case cmZoomOut:
+    case TContainerMode::cmZoomOut:
       SelectMode(TContainerModeZoomOut::StaticClass(), nullptr, -1, -1);
       break;
-    case cmPan:
+    case TContainerMode::cmPan:
       SelectMode(TContainerModePan::StaticClass(), nullptr, -1, -1);
       break;
-    case cmMeasureDistance:
+    case TContainerMode::cmMeasureDistance:
       SelectMode(TContainerModeMeasureDistance::StaticClass(), nullptr, -1, -1);
       break;
-    case cmMeasureSquare:
+    case TContainerMode::cmMeasureSquare:
       SelectMode(TContainerModeMeasureSquare::StaticClass(), nullptr, -1, -1);
       break;
     default:

@@ -95,8 +95,9 @@ struct TMeasuredSegment {
 // Points: the fixed points (at least one); Cursor: the pointer's position.
 TMeasuredSegment MeasureLastSegment(const TFlatPoint* Points, int32_t Count, const TFlatPoint& Cursor);
 
-// The mode values of TContainer, in this order.
-enum TContainerMode : uint8_t {
+// The mode values of TContainer, in this order. Scoped: the rasters'
+// compression methods also have a cmNone.
+enum class TContainerMode : uint8_t {
   cmNone,
   cmZoomIn,
   cmZoomOut,

@@ -116,15 +116,16 @@ TEST_F(StandardModes, ModeDefinitionsAndEnabling) {
     bool NeedsExtent;
   };
   const TCase cases[] = {
-      {cmZoomIn, "Увеличение", "Увеличение\r\nизображения", "Режим увеличения изображения", 348, 0x8000 | 'I', true},
-      {cmZoomOut, "Уменьшение", "Уменьшение\r\nизображения", "Режим уменьшения изображения", 349, 0x8000 | 'O',
-       true},
-      {cmPan, "Панорамирование", "Панорамирование\r\nизображения", "Режим панорамирования изображения", 351,
-       0x8000 | 'P', true},
-      {cmMeasureDistance, "Измерение расстояний", "Измерение\r\nрасстояний", "Режим измерения расстояний", 354,
-       0x8000 | 'M', false},
-      {cmMeasureSquare, "Измерение площадей", "Измерение\r\nплощадей", "Режим измерения площадей", 355, 0x8000 | 'S',
-       false},
+      {TContainerMode::cmZoomIn, "Увеличение", "Увеличение\r\nизображения", "Режим увеличения изображения", 348,
+       0x8000 | 'I', true},
+      {TContainerMode::cmZoomOut, "Уменьшение", "Уменьшение\r\nизображения", "Режим уменьшения изображения", 349,
+       0x8000 | 'O', true},
+      {TContainerMode::cmPan, "Панорамирование", "Панорамирование\r\nизображения", "Режим панорамирования изображения",
+       351, 0x8000 | 'P', true},
+      {TContainerMode::cmMeasureDistance, "Измерение расстояний", "Измерение\r\nрасстояний",
+       "Режим измерения расстояний", 354, 0x8000 | 'M', false},
+      {TContainerMode::cmMeasureSquare, "Измерение площадей", "Измерение\r\nплощадей", "Режим измерения площадей", 355,
+       0x8000 | 'S', false},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Caption);
@@ -167,8 +168,9 @@ TEST_F(StandardModes, CursorsFollowTheLeftButton) {
     TContainerMode Mode;
     TCursor Up, Held;
   };
-  for (const TCase& c : {TCase{cmZoomIn, 102, 102}, TCase{cmZoomOut, 103, 103}, TCase{cmPan, 100, 101},
-                         TCase{cmMeasureDistance, 125, 125}, TCase{cmMeasureSquare, 126, 126}}) {
+  for (const TCase& c : {TCase{TContainerMode::cmZoomIn, 102, 102}, TCase{TContainerMode::cmZoomOut, 103, 103},
+                         TCase{TContainerMode::cmPan, 100, 101}, TCase{TContainerMode::cmMeasureDistance, 125, 125},
+                         TCase{TContainerMode::cmMeasureSquare, 126, 126}}) {
     SCOPED_TRACE(int(c.Mode));
     Window->SetMode(c.Mode);
     // The window shows what its active mode asks for.
@@ -178,45 +180,46 @@ TEST_F(StandardModes, CursorsFollowTheLeftButton) {
 }
 
 TEST_F(StandardModes, ModePropertyReadsAndSelects) {
-  EXPECT_EQ(Window->Mode(), cmNone);
+  EXPECT_EQ(Window->Mode(), TContainerMode::cmNone);
   int changes = 0;
   Window->OnModeChange = [&](TCustomContainer*) { ++changes; };
-  for (TContainerMode m : {cmZoomIn, cmZoomOut, cmPan, cmMeasureDistance, cmMeasureSquare}) {
+  for (TContainerMode m : {TContainerMode::cmZoomIn, TContainerMode::cmZoomOut, TContainerMode::cmPan,
+                           TContainerMode::cmMeasureDistance, TContainerMode::cmMeasureSquare}) {
     Window->SetMode(m);
     EXPECT_EQ(Window->Mode(), m);
   }
   EXPECT_EQ(changes, 5);
   // Each standard mode was registered once, on its first selection.
   EXPECT_EQ(Window->RegisteredModeCount(), 5);
-  Window->SetMode(cmZoomIn);
+  Window->SetMode(TContainerMode::cmZoomIn);
   EXPECT_EQ(Window->RegisteredModeCount(), 5);
   // Setting the value it reads does nothing.
   const int before = changes;
-  Window->SetMode(cmZoomIn);
+  Window->SetMode(TContainerMode::cmZoomIn);
   EXPECT_EQ(changes, before);
 
   // cmCustom and cmNone leave a standard mode.
-  Window->SetMode(cmCustom);
-  EXPECT_EQ(Window->Mode(), cmNone);
+  Window->SetMode(TContainerMode::cmCustom);
+  EXPECT_EQ(Window->Mode(), TContainerMode::cmNone);
   EXPECT_EQ(Window->ActiveMode(), nullptr);
-  Window->SetMode(cmPan);
-  Window->SetMode(cmNone);
+  Window->SetMode(TContainerMode::cmPan);
+  Window->SetMode(TContainerMode::cmNone);
   EXPECT_EQ(Window->ActiveMode(), nullptr);
 
   // A descendant of a standard mode reads as custom, and cmCustom keeps it.
   Window->SelectMode(TTestModeOwnPan::StaticClass(), nullptr, -1, -1);
-  EXPECT_EQ(Window->Mode(), cmCustom);
-  Window->SetMode(cmCustom);
+  EXPECT_EQ(Window->Mode(), TContainerMode::cmCustom);
+  Window->SetMode(TContainerMode::cmCustom);
   ASSERT_NE(Window->ActiveMode(), nullptr);
   EXPECT_EQ(Window->ActiveModeClass(), TTestModeOwnPan::StaticClass());
-  Window->SetMode(cmPan);
-  EXPECT_EQ(Window->Mode(), cmPan);
+  Window->SetMode(TContainerMode::cmPan);
+  EXPECT_EQ(Window->Mode(), TContainerMode::cmPan);
   EXPECT_EQ(Window->ActiveModeClass(), TContainerModePan::StaticClass());
 }
 
 TEST_F(StandardModes, NavigationModesWorkOnTheLeftButton) {
   // Zoom in: the dragged rectangle becomes the view.
-  Window->SetMode(cmZoomIn);
+  Window->SetMode(TContainerMode::cmZoomIn);
   Script.Then([&] { DragMove(60, 160); }).Then([&] { Release(60, 160); });
   Script.Start();
   Press(20, 180);
@@ -227,7 +230,7 @@ TEST_F(StandardModes, NavigationModesWorkOnTheLeftButton) {
 
   // Zoom out: a click zooms out by a step at the click.
   Window->ZoomToView(1, 1, TFlatPoint{0, 200}, asNone);
-  Window->SetMode(cmZoomOut);
+  Window->SetMode(TContainerMode::cmZoomOut);
   Script.Then([&] { Release(50, 150); }).Start();
   Press(50, 150);
   EXPECT_TRUE(Script.Done());
@@ -235,7 +238,7 @@ TEST_F(StandardModes, NavigationModesWorkOnTheLeftButton) {
 
   // Pan: what was under the press is under the release.
   Window->ZoomToView(1, 1, TFlatPoint{0, 200}, asNone);
-  Window->SetMode(cmPan);
+  Window->SetMode(TContainerMode::cmPan);
   Script.Then([&] { DragMove(90, 90); }).Then([&] { DragMove(80, 70); }).Then([&] { Release(80, 70); });
   Script.Start();
   Press(100, 100);
@@ -251,7 +254,8 @@ TEST_F(StandardModes, RightButtonIsLeftToTheWindow) {
     Handled = true;
   };
   const TFlatPoint origin = Window->ViewOrigin();
-  for (TContainerMode m : {cmZoomIn, cmZoomOut, cmPan, cmMeasureDistance, cmMeasureSquare}) {
+  for (TContainerMode m : {TContainerMode::cmZoomIn, TContainerMode::cmZoomOut, TContainerMode::cmPan,
+                           TContainerMode::cmMeasureDistance, TContainerMode::cmMeasureSquare}) {
     SCOPED_TRACE(int(m));
     Window->SetMode(m);
     const int before = popups;
@@ -272,7 +276,7 @@ TEST_F(StandardModes, MeasuringDistanceReportsTheRunningLine) {
                                   double Azimuth, double Angle) {
     reports.push_back({Length, LastLength, DeltaX, DeltaY, Azimuth, Angle});
   };
-  Window->SetMode(cmMeasureDistance);
+  Window->SetMode(TContainerMode::cmMeasureDistance);
   // Outside an input a move reports nothing.
   Hover(30, 30);
   EXPECT_TRUE(reports.empty());
@@ -302,7 +306,7 @@ TEST_F(StandardModes, MeasuringDistanceReportsTheRunningLine) {
   EXPECT_TRUE(Script.Done());
   // Esc ended the input; nothing of it stays and the window goes on.
   EXPECT_FALSE(Window->Tracking());
-  EXPECT_EQ(Window->Mode(), cmMeasureDistance);
+  EXPECT_EQ(Window->Mode(), TContainerMode::cmMeasureDistance);
   Hover(40, 40);
   EXPECT_EQ(reports.size(), 2u);
 }
@@ -315,7 +319,7 @@ TEST_F(StandardModes, MeasuringAreaReportsThePolygonWithThePointer) {
     perimeter = Perimeter;
     angle = Angle;
   };
-  Window->SetMode(cmMeasureSquare);
+  Window->SetMode(TContainerMode::cmMeasureSquare);
   Script.Then([&] { Release(10, 10); })
       .Then([&] { Click(20, 10); })
       .Then([&] { Hover(20, 20); })
@@ -336,8 +340,8 @@ TEST_F(StandardModes, MeasuringAreaReportsThePolygonWithThePointer) {
 TEST_F(StandardModes, LeavingAMeasuringModeForGoodClearsTheStatus) {
   QStringList messages;
   Window->OnStatusMessage = [&](TCustomContainer*, const QString& Message) { messages << Message; };
-  Window->SetMode(cmMeasureDistance);
-  Window->SetMode(cmPan);
+  Window->SetMode(TContainerMode::cmMeasureDistance);
+  Window->SetMode(TContainerMode::cmPan);
   EXPECT_TRUE(messages.isEmpty());  // a mode left is kept for later
   ASSERT_TRUE(Window->UnregisterMode(TContainerModeMeasureDistance::StaticClass(), nullptr));
   ASSERT_EQ(messages.size(), 1);

@@ -21,7 +21,7 @@
 #include "platform/ui/scripted_answers.h"
 
 namespace tavex {
-namespace {
+namespace drawing_dialogs_test {
 
 class DrawingDialogs : public ::testing::Test {
  protected:
@@ -218,5 +218,5 @@ TEST_F(DrawingDialogs, ExportNamesKindsAndTheRememberedFolder) {
   EXPECT_EQ(DwgExportDialog::InitialFolder(), folder);
 }
 
-}  // namespace
+}  // namespace drawing_dialogs_test
 }  // namespace tavex

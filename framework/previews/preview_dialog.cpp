@@ -66,7 +66,7 @@ TContainer* MakeView(QWidget* Parent, QLayout* Layout, double MaxScale) {
   view->SetScrollBars(TCustomContainer::ssNone);
   view->SetBorderStyle(TCustomContainer::bsNone);
   view->SetMaxScale(MaxScale);
-  view->SetMode(cmNone);
+  view->SetMode(TContainerMode::cmNone);
   inner->addWidget(view);
   Layout->addWidget(panel);
   return view;
@@ -93,7 +93,8 @@ void NavigationButtons(QWidget* Parent, QHBoxLayout* Bar, TContainer* View, QToo
   *ZoomIn = ToolButton(Parent, Bar, "ToolButtonZoomIn", 348, QStringLiteral("Увеличение\r\nизображения"));
   *ZoomOut = ToolButton(Parent, Bar, "ToolButtonZoomOut", 349, QStringLiteral("Уменьшение\r\nизображения"));
   *Pan = ToolButton(Parent, Bar, "ToolButtonPan", 351, QStringLiteral("Панорамирование\r\nизображения"));
-  for (auto [button, mode] : {std::pair{*ZoomIn, cmZoomIn}, std::pair{*ZoomOut, cmZoomOut}, std::pair{*Pan, cmPan}}) {
+  for (auto [button, mode] : {std::pair{*ZoomIn, TContainerMode::cmZoomIn},
+                              std::pair{*ZoomOut, TContainerMode::cmZoomOut}, std::pair{*Pan, TContainerMode::cmPan}}) {
     button->setCheckable(true);
     button->setAutoExclusive(true);
     QObject::connect(button, &QToolButton::clicked, View, [View, m = mode] { View->SetMode(m); });

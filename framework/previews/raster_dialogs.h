@@ -5,9 +5,6 @@
 // RST, JPEG and TIFF formats and the information form. They sit above the
 // raster (which the map window below them draws), so the raster's dialog
 // operations are functions taking the raster.
-//
-// The raster's compression names clash with the map window's modes: a file
-// including this header does not include framework/mapwindow/standard_modes.h.
 
 #include <QDialog>
 #include <QString>

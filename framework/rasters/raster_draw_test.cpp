@@ -12,7 +12,7 @@
 #include "framework/rasters/raster.h"
 
 namespace tavex {
-namespace {
+namespace raster_draw_test {
 
 constexpr QRgb Background = 0xFFFF00FF;  // magenta: no chart pixel has it
 
@@ -304,5 +304,5 @@ TEST(RasterPixels, InterpolationsMatchTheirFormulas) {
     EXPECT_EQ(flat.GetPixelSmooth(2.3, 1.7, m), qRgb(90, 90, 90)) << m;
 }
 
-}  // namespace
+}  // namespace raster_draw_test
 }  // namespace tavex

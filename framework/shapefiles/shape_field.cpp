@@ -12,7 +12,7 @@
 
 namespace tavex {
 
-char FieldKindLetter(TFieldKind Kind) {
+char FieldKindLetter(text::TFieldKind Kind) {
   switch (Kind) {
     case fkDate: return 'D';
     case fkString: return 'C';

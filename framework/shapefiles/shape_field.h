@@ -19,10 +19,10 @@ class TCShapeField;
 class IShapeField;
 
 // The dBase type letter of a kind.
-char FieldKindLetter(TFieldKind Kind);
+char FieldKindLetter(text::TFieldKind Kind);
 
 struct TShapeFileFieldDef {
-  TFieldKind FieldKind = fkNumeric;
+  text::TFieldKind FieldKind = fkNumeric;
   QString Name;
   int32_t Size = 10;
   uint8_t Scale = 0;
@@ -46,7 +46,7 @@ QDate ParseDate(const QString& Text);
 class TShapeField {
  public:
   explicit TShapeField(TShapeSet* AShapes) : FShapes(AShapes) {}
-  TShapeField(TShapeSet* AShapes, TFieldKind Kind, const QString& Name, int32_t Offset, int32_t Size,
+  TShapeField(TShapeSet* AShapes, text::TFieldKind Kind, const QString& Name, int32_t Offset, int32_t Size,
               uint8_t Scale)
       : FFieldKind(Kind), FName(Name), FOffset(Offset), FSize(Size), FScale(Scale), FShapes(AShapes) {}
   // The twin, if any, loses its field.
@@ -54,7 +54,7 @@ class TShapeField {
   TShapeField(const TShapeField&) = delete;
   TShapeField& operator=(const TShapeField&) = delete;
 
-  TFieldKind FieldKind() const { return FFieldKind; }
+  text::TFieldKind FieldKind() const { return FFieldKind; }
   const QString& Name() const { return FName; }
   int32_t Offset() const { return FOffset; }
   int32_t Size() const { return FSize; }
@@ -92,7 +92,7 @@ class TShapeField {
   void WriteColumn(const QByteArray& Bytes);
   void WriteNumber(const QByteArray& Text);
 
-  TFieldKind FFieldKind = fkNumeric;
+  text::TFieldKind FFieldKind = fkNumeric;
   QString FName;
   int32_t FOffset = 0;
   int32_t FSize = 0;

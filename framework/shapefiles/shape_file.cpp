@@ -33,7 +33,7 @@ void PutInt(QByteArray& B, int At, int32_t V) {
   for (int i = 0; i < 4; ++i) B[At + i] = char((uint32_t(V) >> (8 * i)) & 0xFF);
 }
 
-QByteArray Descriptor(const QByteArray& NameBytes, TFieldKind Kind, int32_t Offset, int32_t Size, uint8_t Scale) {
+QByteArray Descriptor(const QByteArray& NameBytes, text::TFieldKind Kind, int32_t Offset, int32_t Size, uint8_t Scale) {
   QByteArray d(32, '\0');
   const QByteArray name = NameBytes.left(10);
   for (int i = 0; i < name.size(); ++i) d[i] = name[i];
@@ -620,11 +620,12 @@ int32_t TShapeFile::FieldIndexOf(const TShapeField* Field) const {
   return -1;
 }
 
-TShapeField* TShapeFile::CreateNewField(const QString& AFieldName, TFieldKind AFieldKind, int32_t ASize, uint8_t AScale) {
+TShapeField* TShapeFile::CreateNewField(const QString& AFieldName, text::TFieldKind AFieldKind, int32_t ASize,
+                                        uint8_t AScale) {
   return AddField(AFieldName, AFieldKind, false, true, AScale, ASize);
 }
 
-TShapeField* TShapeFile::AddField(const QString& Name, TFieldKind Kind, bool AutoRename, bool WidenRecords,
+TShapeField* TShapeFile::AddField(const QString& Name, text::TFieldKind Kind, bool AutoRename, bool WidenRecords,
                                   uint8_t Scale, int32_t Size) {
   CheckOpen();
   QString name = Name;

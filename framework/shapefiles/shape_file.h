@@ -214,8 +214,8 @@ class TShapeFile : public TFigureBase, public IClientData, public ILayerData, pu
   TShapeField* GetField(int32_t Index) const;
   TShapeField* FieldByName(const QString& FieldName) const;
   int32_t FieldIndexOf(const TShapeField* Field) const;
-  TShapeField* CreateNewField(const QString& AFieldName, TFieldKind AFieldKind, int32_t ASize, uint8_t AScale);
-  TShapeField* AddField(const QString& Name, TFieldKind Kind, bool AutoRename, bool WidenRecords, uint8_t Scale,
+  TShapeField* CreateNewField(const QString& AFieldName, text::TFieldKind AFieldKind, int32_t ASize, uint8_t AScale);
+  TShapeField* AddField(const QString& Name, text::TFieldKind Kind, bool AutoRename, bool WidenRecords, uint8_t Scale,
                         int32_t Size);
   void DeleteAllFields();
   bool SetupFields(const std::vector<TShapeFileFieldDef>& Fields);

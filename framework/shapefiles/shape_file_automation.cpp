@@ -27,9 +27,9 @@ uint8_t TypeCode(int32_t ShapeType) {
   return uint8_t(ShapeType);
 }
 
-TFieldKind FieldKindOf(int32_t Kind) {
+text::TFieldKind FieldKindOf(int32_t Kind) {
   if (Kind < fkNumeric || Kind > fkBoolean) throw EShapeError(QStringLiteral("Недопустимый тип атрибута (%1)").arg(Kind));
-  return TFieldKind(Kind);
+  return text::TFieldKind(Kind);
 }
 
 }  // namespace

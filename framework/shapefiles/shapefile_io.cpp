@@ -470,7 +470,7 @@ void TShapeFile::ReadTable(const QString& DbfName) {
   if (FLanguageDriver == 0) FLanguageDriver = LanguageDriverOf(FCodePage);
   FFields.clear();
   for (const TDbfField& f : layout.Fields) {
-    TFieldKind kind = fkString;
+    text::TFieldKind kind = fkString;
     switch (f.Type) {
       case 'N': case 'F': kind = fkNumeric; break;
       case 'D': kind = fkDate; break;

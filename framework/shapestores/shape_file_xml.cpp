@@ -73,7 +73,7 @@ TShapeFileFieldDef LoadFieldFrom(TPropertyStream& S) {
   TShapeFileFieldDef d;
   d.Name = S.ReadString(QStringLiteral("Name"), QString());
   const uint8_t kind = S.ReadByte(QStringLiteral("Kind"), 0);
-  d.FieldKind = kind >= 4 ? fkBoolean : TFieldKind(kind);
+  d.FieldKind = kind >= 4 ? fkBoolean : text::TFieldKind(kind);
   d.Size = S.ReadInteger(QStringLiteral("Size"), 10);
   d.Scale = S.ReadByte(QStringLiteral("Scale"), 6);
   return d;

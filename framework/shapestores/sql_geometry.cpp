@@ -333,7 +333,7 @@ struct TColumnField {
 
 // Kind, size and scale of a field for a column type; false for a column
 // that gets no field.
-bool FieldForColumn(const TField& Column, TFieldKind& Kind, int32_t& Size, uint8_t& Scale) {
+bool FieldForColumn(const TField& Column, text::TFieldKind& Kind, int32_t& Size, uint8_t& Scale) {
   Scale = 0;
   switch (Column.DataType()) {
     case ftString: case ftFixedChar: case ftWideString: case ftFixedWideChar:
@@ -388,7 +388,7 @@ int32_t ShapeFileOpenFromDataset(TShapeFile& File, uint8_t AShapeType, TCustomAD
     std::vector<TColumnField> columns;
     for (int i = 0; i < Dataset->FieldCount(); ++i) {
       const TField& column = Dataset->Fields(i);
-      TFieldKind kind;
+      text::TFieldKind kind;
       int32_t size;
       uint8_t scale;
       if (!FieldForColumn(column, kind, size, scale)) continue;

@@ -16,7 +16,7 @@ namespace {
 
 // The layer's field types: 0 a real number, 1 an integer, 3 a Boolean; the
 // others (texts, GUIDs) are written as text.
-TFieldKind KindOf(const TFieldDef& Def) {
+text::TFieldKind KindOf(const TFieldDef& Def) {
   switch (Def.Type) {
     case 0:
     case 1:
@@ -42,7 +42,7 @@ void SaveLayerAsShapeFile(THostLayer& Layer, const QString& FileName) {
   auto file = TShapeFile::CreateNewFile(FileName, shapeType, false);
   const std::vector<TFieldDef>& defs = Layer.FieldDefs();
   for (const TFieldDef& def : defs) {
-    const TFieldKind kind = KindOf(def);
+    const text::TFieldKind kind = KindOf(def);
     const int32_t size = kind == fkBoolean ? 1 : kind == fkNumeric ? (def.Type == 1 ? 11 : 19) : std::clamp(def.Width, 1, 254);
     const uint8_t scale = kind == fkNumeric && def.Type == 0 ? 6 : 0;
     file->CreateNewField(def.Name, kind, size, scale);

@@ -448,6 +448,8 @@ void THostLayer::AddDefField(const QString& name, int32_t fieldType, const QStri
 
 ComPtr<IDBInterface> THostLayer::DBInterface() { return FDBInterface; }
 
+void THostLayer::SetLinkedDatabase(const ComPtr<THostDBInterface>& db) { FDBInterface = db; }
+
 ComPtr<ILayer> THostLayer::Layers(int32_t index) {
   CheckIndex(index, FChildren.size(), "LayerGroup.Layers");
   return ComPtr<IFeatureLayer>(FChildren[index]);

@@ -266,7 +266,8 @@ class THostLayer : public THostObject<IFeatureLayer, ILinkedLayer, ILayerGroup, 
   // A layer that another user edits: switching edit mode on does not take.
   void SetLocked(bool value) { FLocked = value; }
   bool Locked() const { return FLocked; }
-  void SetLinkedDatabase(const ComPtr<THostDBInterface>& db) { FDBInterface = db; }
+  // Out of line: the database interfaces are declared with the project.
+  void SetLinkedDatabase(const ComPtr<THostDBInterface>& db);
   const ComPtr<THostDBInterface>& LinkedDatabase() const { return FDBInterface; }
   void AddFieldDef(const TFieldDef& def);
   int FieldIndex(const QString& name) const;

@@ -94,7 +94,7 @@ class TDataSource;
 
 // Data fields read their values from the rows; calculated and lookup fields
 // are computed per row and belong to the dataset across opens.
-// (core/text has another TFieldKind, of text fields; this one lives in
+// (core/text has another TFieldKind, of dBase fields; this one lives in
 // tavex::data with its values in tavex.)
 namespace data {
 enum TFieldKind { fkData, fkCalculated, fkLookup, fkInternalCalc, fkAggregate };

@@ -12,6 +12,7 @@
 #include <QString>
 #include <cstdint>
 
+#include "controls/properties/font_styles.h"
 #include "platform/automation/unknown.h"
 
 namespace tavex {
@@ -23,10 +24,6 @@ class IRange;
 
 using spreadsheet::IRange;
 using spreadsheet::IWorkSheet;
-
-inline constexpr uint8_t fsBold = 1;
-inline constexpr uint8_t fsItalic = 2;
-inline constexpr uint8_t fsUnderline = 4;
 
 // Cell (Row, Column) of the sheet.
 ComPtr<IRange> SheetCell(IWorkSheet* Sheet, int32_t Row, int32_t Column);

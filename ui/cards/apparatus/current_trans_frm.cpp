@@ -69,9 +69,8 @@ QString AccurName(int K) { return QStringLiteral("ComboEditAccur%1").arg(K); }
 
 }  // namespace current_trans_rows
 
-using namespace current_trans_rows;
-
-TCurrTransFrm::TCurrTransFrm(QWidget* Owner) : TTableCard(QStringLiteral("TCurrTransFrm"), Owner, kFace, kRows, true) {
+TCurrTransFrm::TCurrTransFrm(QWidget* Owner)
+    : TTableCard(QStringLiteral("TCurrTransFrm"), Owner, current_trans_rows::kFace, current_trans_rows::kRows, true) {
   for (const char* name : {"RegisterNumEdit", "SealNumEdit"})
     if (auto* edit = dynamic_cast<QLineEdit*>(Control(QString::fromLatin1(name)))) edit->setMaxLength(20);
   Field(QStringLiteral("TypeEdit"))->OnChange = [this] { TypePicked(); };
@@ -105,7 +104,7 @@ void TCurrTransFrm::ShowPhase() {
 }
 
 void TCurrTransFrm::EnableWindings(int32_t SecondaryCount) {
-  for (int k = 1; k <= 5; ++k) SetCardRowEnabled(this, AccurName(k), k <= SecondaryCount);
+  for (int k = 1; k <= 5; ++k) SetCardRowEnabled(this, current_trans_rows::AccurName(k), k <= SecondaryCount);
 }
 
 // A picked type brings its currents, climatic execution and winding classes.
@@ -120,7 +119,7 @@ void TCurrTransFrm::TypePicked() {
     Fields().SetControlValue(*Field(QStringLiteral("FloatEditInomSec")), r.Inom_secondary);
     Fields().SetControlValue(*Field(QStringLiteral("ClimaticAllocationEdit")), r.ClimaticAllocationID);
     for (int k = 1; k <= 5; ++k)
-      Fields().SetControlValue(*Field(AccurName(k)), k <= r.SecondaryCount ? classes[k - 1] : 0);
+      Fields().SetControlValue(*Field(current_trans_rows::AccurName(k)), k <= r.SecondaryCount ? classes[k - 1] : 0);
     EnableWindings(r.SecondaryCount);
   }
   RebuildTypical();

@@ -149,8 +149,6 @@ void TTransformerCard::AddOilRows(TTypicalData& Data) {
   AddOilGradeRows(Data, grade, static_cast<QComboBox*>(Control(QStringLiteral("OilEdit")))->currentText());
 }
 
-using namespace trans2w_rows;
-
 TTreeTransformerCard::TTreeTransformerCard(const QString& ClassName, QWidget* Owner, const TCardFace& Face,
                                            std::span<const TCardRow> Rows, int32_t TypeCode, bool MediumRanges)
     : TTransformerCard(ClassName, Owner, Face, Rows), FTypeCode(TypeCode), FMediumRanges(MediumRanges) {
@@ -167,7 +165,7 @@ QString SchemeFilter(int32_t TypeID) {
 void TTreeTransformerCard::BeforeLoad() {
   FOwnerUnomID = OwnerUnomID();
   TCardField* type = Field(QStringLiteral("TypeEdit"));
-  type->Source.Texts = TypeLevels();
+  type->Source.Texts = trans2w_rows::TypeLevels();
   type->Source.Filter = TypeFilter(FOwnerUnomID);
   type->Source.Order.clear();
   Field(QStringLiteral("TappingSchemeEdit"))->Source.Filter =
@@ -235,7 +233,8 @@ void TTreeTransformerCard::ReloadExtraData() {
 }
 
 TTrans2WFrm::TTrans2WFrm(QWidget* Owner)
-    : TTreeTransformerCard(QStringLiteral("TTrans2WFrm"), Owner, kFace, kRows, potTransformer2W, false) {
+    : TTreeTransformerCard(QStringLiteral("TTrans2WFrm"), Owner, trans2w_rows::kFace, trans2w_rows::kRows,
+                           potTransformer2W, false) {
   QWidget* cadastre = PageControl()->widget(2);
   auto* row = new QHBoxLayout;
   FPlacement = new QComboBox(cadastre);

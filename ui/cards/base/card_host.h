@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class QCheckBox;
+class QObject;
 class QWidget;
 
 namespace tavex {

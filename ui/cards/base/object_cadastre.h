@@ -5,11 +5,11 @@
 #include <QWidget>
 #include <functional>
 
+#include "objects/typelib/interfaces.h"
 #include "platform/automation/unknown.h"
 
 namespace tavex {
 
-class IPowerObject;
 class TProperty;
 class TPropertyTree;
 

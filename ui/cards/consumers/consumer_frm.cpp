@@ -120,10 +120,10 @@ QRadioButton* RadioInPlaceOf(QWidget* Card, const char* ControlName, const QStri
 
 }  // namespace consumer_rows
 
-using namespace consumer_rows;
-
 TConsumerFrm::TConsumerFrm(QWidget* Owner)
     : TTableCard(QStringLiteral("TConsumerFrm"), Owner, consumer_rows::kFace, consumer_rows::kRows, false) {
+  // Here only: another card's rows may share this file's unity batch.
+  using namespace consumer_rows;
   QTabWidget* pages = PageControl();
   QWidget* power = pages->widget(kPowerPage);
   QWidget* currents = pages->widget(kCurrentsPage);
@@ -296,7 +296,7 @@ void TConsumerFrm::ShowPowerSource(int32_t Id) {
   ComPtr<IPowerObject> source = pis && Id > 0 ? pis->ObjectByID(Id) : ComPtr<IPowerObject>();
   if (source && source->Id() <= 0) source = nullptr;
   SetObjectTag(edit, source ? Id : 0);
-  if (auto* e = dynamic_cast<TComplexEdit*>(edit)) e->SetText(SourceText(source.get()));
+  if (auto* e = dynamic_cast<TComplexEdit*>(edit)) e->SetText(consumer_rows::SourceText(source.get()));
 }
 
 void TConsumerFrm::PowerSourceEditButtonClick() {
@@ -336,7 +336,7 @@ void TConsumerFrm::UpdateEnabling() {
   auto* kind = findChild<QComboBox*>(QStringLiteral("LoadTypeEdit"));
   FNotebook->setCurrentIndex(kind && kind->currentIndex() == 1 ? 1 : 0);
   const bool minLoads = findChild<QCheckBox*>(QStringLiteral("UseMinLoads"))->isChecked();
-  for (const char* name : kMinLoads) SetCardRowEnabled(this, QString::fromLatin1(name), minLoads);
+  for (const char* name : consumer_rows::kMinLoads) SetCardRowEnabled(this, QString::fromLatin1(name), minLoads);
   FUseQmin->setEnabled(minLoads);
   FUseTGmin->setEnabled(minLoads);
   if (minLoads) {
@@ -346,9 +346,9 @@ void TConsumerFrm::UpdateEnabling() {
   Control(QStringLiteral("QmaxEdit"))->setEnabled(FUseQnom->isChecked());
   Control(QStringLiteral("TgMaxEdit"))->setEnabled(FUseTGnom->isChecked());
   const bool minCurrents = findChild<QCheckBox*>(QStringLiteral("UseMin2Box"))->isChecked();
-  for (const char* name : kMinCurrents) Control(QString::fromLatin1(name))->setEnabled(minCurrents);
+  for (const char* name : consumer_rows::kMinCurrents) Control(QString::fromLatin1(name))->setEnabled(minCurrents);
   const bool statics = findChild<QCheckBox*>(QStringLiteral("StaticPanel"))->isChecked();
-  for (const char* name : kCoefficients) SetCardRowEnabled(this, QString::fromLatin1(name), statics);
+  for (const char* name : consumer_rows::kCoefficients) SetCardRowEnabled(this, QString::fromLatin1(name), statics);
   FDiagram->setEnabled(statics);
 }
 
@@ -380,11 +380,11 @@ void TConsumerFrm::UpdateStaticWindow() {
 bool TConsumerFrm::PostFrame() {
   IPowerConsumer* c = Cons();
   if (!c || !TTableCard::PostFrame()) return false;
-  QString guid = kNullGUID;
+  QString guid = consumer_rows::kNullGUID;
   if (const int32_t tag = ObjectTag(Control(QStringLiteral("PowerSourceEdit"))); tag > 0)
     if (ComPtr<IPowerInfoSystem> pis = c->InfoSystem())
       if (ComPtr<IPowerObject> source = pis->ObjectByID(tag); source && source->Id() > 0) guid = source->GUID();
-  const QString stored = c->SourceGUID().isEmpty() ? kNullGUID : c->SourceGUID();
+  const QString stored = c->SourceGUID().isEmpty() ? consumer_rows::kNullGUID : c->SourceGUID();
   if (guid.compare(stored, Qt::CaseInsensitive) != 0) c->SetSourceGUID(guid);
   if (c->QnomView() != (FUseTGnom->isChecked() ? 1 : 0)) c->SetQnomView(FUseTGnom->isChecked() ? 1 : 0);
   if (c->QminView() != (FUseTGmin->isChecked() ? 1 : 0)) c->SetQminView(FUseTGmin->isChecked() ? 1 : 0);

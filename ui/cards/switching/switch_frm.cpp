@@ -98,10 +98,8 @@ const TCardRow kRows[] = {
 
 }  // namespace switch_rows
 
-using namespace switch_rows;
-
 const TSwitchKind* SwitchKindOf(int32_t TypeCode) {
-  for (const TSwitchKind& k : kKinds)
+  for (const TSwitchKind& k : switch_rows::kKinds)
     if (k.TypeCode == TypeCode) return &k;
   return nullptr;
 }
@@ -122,11 +120,14 @@ QString SwitchUnomIDFilter(int32_t OwnerUnomID) {
   return QStringLiteral("Код_класса_напряжения = %1").arg(OwnerUnomID);
 }
 
-TSwitchFrm::TSwitchFrm(QWidget* Owner) : TTableCard(QStringLiteral("TSwitchFrm"), Owner, kFace, kRows, true) {
+TSwitchFrm::TSwitchFrm(QWidget* Owner)
+    : TTableCard(QStringLiteral("TSwitchFrm"), Owner, switch_rows::kFace, switch_rows::kRows, true) {
   QTabWidget* pages = PageControl();
-  FSwitching = std::make_unique<TSwitchingParts>(this, static_cast<QGridLayout*>(pages->widget(kOperative)->layout()),
-                                                 true, FWidgets.CustomPages[0], true, FWidgets.CustomPages[2]);
-  FTele = new TSwitchTelemetryPage([this] { SetModified(true); }, [pages] { pages->setCurrentIndex(kTelemetry); });
+  FSwitching = std::make_unique<TSwitchingParts>(
+      this, static_cast<QGridLayout*>(pages->widget(switch_rows::kOperative)->layout()), true, FWidgets.CustomPages[0],
+      true, FWidgets.CustomPages[2]);
+  FTele = new TSwitchTelemetryPage([this] { SetModified(true); },
+                                   [pages] { pages->setCurrentIndex(switch_rows::kTelemetry); });
   FWidgets.CustomPages[1]->layout()->addWidget(FTele);
   if (auto* voltage = dynamic_cast<TComplexEdit*>(Control(QStringLiteral("ceControlVoltage")))) {
     voltage->SetComboItems({QStringLiteral("48"), QStringLiteral("60"), QStringLiteral("110"), QStringLiteral("125"),
