@@ -89,13 +89,13 @@ constexpr TThemeRow kCommandPictures[] = {
 
 // Object kinds by family, by type code. The picture of a type is at
 // 2369 + code below 1000 and at 3369 - code from 1000 on, as the object
-// services number them.
+// services number them: the unknown type (0) and the power net (1000) share
+// 2369, which shows the net, the root of every catalogue and list of nets.
 struct TTypeRow {
   int First, Last;
   const char* Name;
 };
 constexpr TTypeRow kTypePictures[] = {
-    {0, 0, "dialog-question"},
     {1, 10, "network-wired"},     // lines by voltage
     {11, 11, "network-server"},   // substation
     {12, 12, "package-x-generic"},
