@@ -112,6 +112,10 @@ TInventoryForm::TInventoryForm(IPowerInfoSystem* PIS, QWidget* Parent) : QDialog
   FPageControl->setObjectName(QStringLiteral("PageControl"));
   layout->addWidget(FPageControl, 1);
   BuildPages();
+  // The choosers' fields open a chooser by their button: no value of theirs
+  // steps up or down, so no arrows beside it.
+  for (QWidget* w : findChildren<QWidget*>())
+    if (auto* chooser = dynamic_cast<TComplexEdit*>(w)) chooser->SetArrowsShow(false);
 
   auto* bottom = new QHBoxLayout();
   bottom->addWidget(new QLabel(QStringLiteral("Найти:"), this));
