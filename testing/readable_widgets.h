@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +20,7 @@
 #include <QTabWidget>
 #include <QTextDocument>
 #include <QToolButton>
+#include <algorithm>
 
 namespace tavex::testing {
 
@@ -56,6 +58,30 @@ inline int TextWidth(const QLabel* L) {
     return int(doc.idealWidth());
   }
   return L->fontMetrics().horizontalAdvance(PlainCaption(L->text()));
+}
+
+// How far the row of a field in a grid ends short of the grid's right edge:
+// a wide cell in another row's column to the right takes that room from
+// every field of the grid. 0 when the field (or its owner) is no grid item.
+inline int RowShortfall(QWidget* Field) {
+  for (QWidget* item : {Field, Field->parentWidget()}) {
+    QWidget* holder = item ? item->parentWidget() : nullptr;
+    auto* grid = holder ? qobject_cast<QGridLayout*>(holder->layout()) : nullptr;
+    const int index = grid ? grid->indexOf(item) : -1;
+    if (index < 0) continue;
+    int row = 0, column = 0, rows = 0, columns = 0;
+    grid->getItemPosition(index, &row, &column, &rows, &columns);
+    int end = item->geometry().right();
+    for (int i = 0; i < grid->count(); ++i) {
+      QWidget* other = grid->itemAt(i)->widget();
+      if (!other || other->isHidden()) continue;
+      int r = 0, c = 0, rs = 0, cs = 0;
+      grid->getItemPosition(i, &r, &c, &rs, &cs);
+      if (r <= row && row < r + rs) end = std::max(end, other->geometry().right());
+    }
+    return grid->contentsRect().right() - end;
+  }
+  return 0;
 }
 
 inline void Walk(QWidget* W, QStringList& Faults) {
@@ -104,6 +130,14 @@ inline void Walk(QWidget* W, QStringList& Faults) {
                     .arg(W->width())
                     .arg(kReadableFieldChars)
                     .arg(least);
+    // The fields take the rest of the width: beside a field no more than a
+    // small button's room may stay empty.
+    const int allowance = 3 * W->fontMetrics().height();
+    if (const int short_ = RowShortfall(W); short_ > allowance)
+      Faults << QStringLiteral("%1: field %2 px wide leaves %3 px of its row empty (a wide cell in another row)")
+                    .arg(Who(W))
+                    .arg(W->width())
+                    .arg(short_);
     if (auto* e = qobject_cast<QLineEdit*>(W);
         e && !e->text().isEmpty() && e->fontMetrics().horizontalAdvance(e->text()) > e->contentsRect().width() - 8)
       Faults << QStringLiteral("%1: value \"%2\" does not fit its field").arg(Who(e), e->text());

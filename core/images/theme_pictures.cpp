@@ -19,6 +19,19 @@ struct TThemeRow {
 
 // Pictures whose meaning the commands, modes and windows name.
 constexpr TThemeRow kCommandPictures[] = {
+    // The inventory's toolbar.
+    {1, "view-refresh"},         // the list read again
+    {2, "document-edit"},        // the object's card
+    {3, "edit-delete"},          // the chosen objects deleted
+    {4, "document-properties"},  // the chosen objects converted to another type
+    {5, "find-location"},        // the object lit on the current map
+    {6, "system-search"},        // the object looked for on a map the user names
+    {7, "zoom-fit-best"},        // the current map scrolled and zoomed to it
+    {8, "document-open"},        // import from exchange files
+    {9, "document-save-as"},     // the object exported
+    {10, "go-jump"},             // "Находятся в" set to the object
+    {11, "edit-clear"},          // "Находятся в" cleared
+    {12, "document-print"},      // the list printed
     {30, "find-location"},              // the map of the setup
     {40, "security-high"},              // a protected object without type
     {42, "folder"},                     // an empty catalogue, the report wizard's root
@@ -56,8 +69,10 @@ constexpr TThemeRow kCommandPictures[] = {
     {1315, "error-correct"},            // connectivity check
     {1364, "dialog-warning"},           // defects
     {1382, "preferences-color"},        // a voltage class selected
+    {2389, "network-wired"},            // a feeder among a consumption calculation's results
     {2402, "applications-engineering"}, // insulators
     {2403, "applications-engineering"}, // fittings
+    {2494, "uninterruptible-power-supply"},  // the inventory's class of voltage transformers
     {2496, "color-select"},             // colouring by voltage
     {2501, "applications-graphics"},    // colouring by source
     {2502, "edit-select-all"},          // unbound figures marked
@@ -74,13 +89,13 @@ constexpr TThemeRow kCommandPictures[] = {
 
 // Object kinds by family, by type code. The picture of a type is at
 // 2369 + code below 1000 and at 3369 - code from 1000 on, as the object
-// services number them.
+// services number them: the unknown type (0) and the power net (1000) share
+// 2369, which shows the net, the root of every catalogue and list of nets.
 struct TTypeRow {
   int First, Last;
   const char* Name;
 };
 constexpr TTypeRow kTypePictures[] = {
-    {0, 0, "dialog-question"},
     {1, 10, "network-wired"},     // lines by voltage
     {11, 11, "network-server"},   // substation
     {12, 12, "package-x-generic"},

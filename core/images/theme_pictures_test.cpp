@@ -32,10 +32,11 @@ TEST(ThemePicturesTest, PicturesFollowTheMeaningAndUnusedIndicesKeepTheTile) {
     const char* Name;
   };
   // Commands, folders and object kinds (type code 11 substation, 61 two
-  // winding transformer, 72 vacuum switch, 1001 consumer).
+  // winding transformer, 72 vacuum switch, 1000 power net, whose index the
+  // unknown type shares, 1001 consumer).
   for (const TCase& c : {TCase{2884, "edit-find"}, TCase{476, "folder"}, TCase{477, "folder-open"},
                          TCase{2369 + 11, "network-server"}, TCase{2369 + 61, "uninterruptible-power-supply"},
-                         TCase{2369 + 72, "system-shutdown"}, TCase{3369 - 1001, "user-home"},
+                         TCase{2369 + 72, "system-shutdown"}, TCase{3369 - 1000, "network-workgroup"}, TCase{3369 - 1001, "user-home"},
                          TCase{2751, "system-shutdown"}})
     EXPECT_EQ(ThemePictureName(c.Index), QString::fromLatin1(c.Name)) << c.Index;
   EXPECT_NE(ThemePicture(2884), ThemePicture(437));  // search and reports look different

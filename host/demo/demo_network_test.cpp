@@ -41,6 +41,7 @@
 #include "plugin/map/map_modes.h"
 #include "plugin/setup/quick_info_form.h"
 #include "testing/pg_fixture.h"
+#include "testing/pictured_actions.h"
 #include "host/window/main_window.h"
 #include "host/window/host_map_view.h"
 #include "framework/mapwindow/container.h"
@@ -261,29 +262,10 @@ TEST_F(DemoNetworkTest, MenusToolbarsAndTheCatalogueTreeShowNoGeneratedTile) {
     host::TMainWindow window(FApp.get());
     window.SetIdleInterval(0);
     window.IdleTick();
-    int pictured = 0;
-    QStringList tiles;
-    auto check = [&](QAction* a, const QString& where) {
-      if (!a->property("imageIndex").isValid()) return;
-      const int index = a->property("imageIndex").toInt();
-      ++pictured;
-      if (a->icon().isNull() || TTavexImageLibrary::IsGeneratedImage(index))
-        tiles << QStringLiteral("%1/%2 (%3)").arg(where, a->text()).arg(index);
-    };
-    std::function<void(QMenu*, const QString&)> walk = [&](QMenu* menu, const QString& where) {
-      for (QAction* a : menu->actions()) {
-        check(a, where);
-        if (a->menu()) walk(a->menu(), where + u'/' + a->text());
-      }
-    };
-    for (QAction* top : window.menuBar()->actions())
-      if (top->menu()) walk(top->menu(), top->text());
-    const int inMenus = pictured;
-    for (QToolBar* bar : window.findChildren<QToolBar*>())
-      for (QAction* a : bar->actions()) check(a, bar->windowTitle());
-    EXPECT_GT(inMenus, 10) << "the plug-in's menu items show pictures";
-    EXPECT_GT(pictured - inMenus, 10) << "the plug-in's toolbar buttons and modes show pictures";
-    EXPECT_TRUE(tiles.isEmpty()) << tiles.join(u'\n').toStdString();
+    const testing::TPicturedActions shown = testing::PicturedActions(&window);
+    EXPECT_GT(shown.InMenus, 10) << "the plug-in's menu items show pictures";
+    EXPECT_GT(shown.InToolbars, 10) << "the plug-in's toolbar buttons and modes show pictures";
+    EXPECT_TRUE(shown.Tiles.isEmpty()) << shown.Tiles.join(u'\n').toStdString();
   }
 
   SetCatalogueInfoSystem(ComPtr<IPowerInfoSystem>(FInfo.get()));

@@ -62,7 +62,7 @@ TChangeObjectTypeSettings::TChangeObjectTypeSettings(TMode Mode, QWidget* Parent
 
   auto addType = [this](int32_t Code) {
     const TObjectTypeSettingPtr setting = GetObjectTypeSetting(Code);
-    FCombo->addItem(InventoryImageIcon(GetObjectTypeImageIndex(Code)),
+    AddPicturedItem(FCombo, GetObjectTypeImageIndex(Code),
                     setting ? setting->ObjectTypeName() : QString::number(Code), Code);
   };
   if (Mode == TMode::Switch) {

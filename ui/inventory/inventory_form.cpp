@@ -78,6 +78,11 @@ QIcon InventoryImageIcon(int Index) {
   return QIcon(QPixmap::fromImage(TTavexImageLibrary::StandardImage(Index)));
 }
 
+void AddPicturedItem(QComboBox* Combo, int Image, const QString& Text, const QVariant& Data) {
+  Combo->addItem(InventoryImageIcon(Image), Text, Data);
+  Combo->setItemData(Combo->count() - 1, Image, kItemImageRole);
+}
+
 TComplexEdit* FindComplexEdit(const QObject& Parent, const QString& Name) {
   return dynamic_cast<TComplexEdit*>(Parent.findChild<QWidget*>(Name));
 }
@@ -107,6 +112,10 @@ TInventoryForm::TInventoryForm(IPowerInfoSystem* PIS, QWidget* Parent) : QDialog
   FPageControl->setObjectName(QStringLiteral("PageControl"));
   layout->addWidget(FPageControl, 1);
   BuildPages();
+  // The choosers' fields open a chooser by their button: no value of theirs
+  // steps up or down, so no arrows beside it.
+  for (QWidget* w : findChildren<QWidget*>())
+    if (auto* chooser = dynamic_cast<TComplexEdit*>(w)) chooser->SetArrowsShow(false);
 
   auto* bottom = new QHBoxLayout();
   bottom->addWidget(new QLabel(QStringLiteral("Найти:"), this));
@@ -154,6 +163,8 @@ void TInventoryForm::BuildToolbar() {
   auto add = [this](const char* Name, const char* Hint, int Image, std::function<void()> Handler) {
     QAction* a = FToolBar->addAction(InventoryImageIcon(Image), QString::fromUtf8(Hint));
     a->setObjectName(QString::fromLatin1(Name));
+    // The picture's index, as the host's own commands carry it.
+    a->setProperty("imageIndex", Image);
     a->setToolTip(QString::fromUtf8(Hint));
     if (Handler) connect(a, &QAction::triggered, this, std::move(Handler));
     return a;
@@ -396,7 +407,7 @@ void TInventoryForm::BuildPages() {
        {"Фильтры:", filters}});
   for (int c = 0; c < kEquipmentClassCount; ++c) {
     const TEquipmentClassInfo info = EquipmentClass(c);
-    classes->addItem(InventoryImageIcon(info.ImageIndex), info.Caption, c);
+    AddPicturedItem(classes, info.ImageIndex, info.Caption, c);
   }
   classes->setCurrentIndex(-1);
   FitDropDownWidth(classes);
@@ -566,8 +577,8 @@ void TInventoryForm::EquipmentTypeBoxChange() {
   subtypes->clear();
   for (int32_t code : GetEquipmentClassObjectTypes()) {
     const TObjectTypeSettingPtr setting = GetObjectTypeSetting(code);
-    subtypes->addItem(InventoryImageIcon(GetObjectTypeImageIndex(code)),
-                      setting ? setting->ObjectFolderName() : QString::number(code), code);
+    AddPicturedItem(subtypes, GetObjectTypeImageIndex(code),
+                    setting ? setting->ObjectFolderName() : QString::number(code), code);
   }
   subtypes->setCurrentIndex(-1);
   subtypes->setUpdatesEnabled(true);

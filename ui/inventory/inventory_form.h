@@ -9,6 +9,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QVariant>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -69,6 +70,9 @@ inline constexpr int kItemTypeRole = 0x0102;
 int InventoryCompareText(const QString& A, const QString& B);
 // The picture of an index of the shared small images; none for -1.
 QIcon InventoryImageIcon(int Index);
+// Adds an item with the picture of an index, kept in the item's
+// kItemImageRole as the lists keep theirs.
+void AddPicturedItem(QComboBox* Combo, int Image, const QString& Text, const QVariant& Data = {});
 // The drop-down list of a field as wide as its widest item and 30 pixels
 // (and a scroll bar when it scrolls), never narrower than the field.
 void FitDropDownWidth(QComboBox* Combo);

@@ -38,9 +38,11 @@
 #include "plugin/core/telemetry_thread.h"
 #include "plugin/core/test_support.h"
 #include "testing/peer_tools.h"
+#include "testing/pictured_actions.h"
 #include "testing/pg_fixture.h"
 #include "testing/schema_database.h"
 #include "ui/inventory/change_type_form.h"
+#include "ui/inventory/equipment_classes.h"
 #include "ui/inventory/inventory_filters.h"
 #include "ui/inventory/inventory_form.h"
 #include "ui/inventory/inventory_services.h"
@@ -821,6 +823,50 @@ TEST_F(InventoryFormTest, TheTypeChangeDialogAllowsOKOnlyWithWhatTheTypeNeeds) {
   bool cascade = false;
   FAnswers.AnswerDialog(ui::mrCancel);
   EXPECT_FALSE(SelectLineType(nullptr, type, cascade));
+}
+
+// Every picture the window shows is one of the library's by meaning, none
+// the generated tile: the toolbar's buttons, the pictured choices (equipment
+// classes and the types of each, the type change's types) and the rows of
+// the lists.
+TEST_F(InventoryFormTest, ToolbarChoicesAndRowsShowRealPictures) {
+  const testing::TPicturedActions shown = testing::PicturedActions(FForm.get());
+  EXPECT_EQ(shown.InToolbars, 12);
+  EXPECT_TRUE(shown.Tiles.isEmpty()) << shown.Tiles.join(u'\n').toStdString();
+
+  QStringList tiles;
+  auto checkCombo = [&](QComboBox* box) {
+    for (int i = 0; i < box->count(); ++i) {
+      const QVariant image = box->itemData(i, kItemImageRole);
+      if (image.isValid() && image.toInt() >= 0 &&
+          (box->itemIcon(i).isNull() || TTavexImageLibrary::IsGeneratedImage(image.toInt())))
+        tiles << QStringLiteral("%1/%2 (%3)").arg(box->objectName(), box->itemText(i)).arg(image.toInt());
+    }
+  };
+  auto* classes = Field<QComboBox>("EquipmentTypeBox");
+  ASSERT_EQ(classes->count(), kEquipmentClassCount);
+  checkCombo(classes);
+  for (int c = 0; c < classes->count(); ++c) {
+    classes->setCurrentIndex(c);
+    checkCombo(Field<QComboBox>("EqSubtypeEdit"));
+  }
+  for (auto mode : {TChangeObjectTypeSettings::TMode::Switch, TChangeObjectTypeSettings::TMode::Line}) {
+    TChangeObjectTypeSettings change(mode);
+    checkCombo(change.ComboEditExObjectType());
+  }
+
+  int rows = 0;
+  for (TInventoryPage page : {TInventoryPage::Nets, TInventoryPage::Stations, TInventoryPage::Defence}) {
+    Refresh(page);
+    QTreeWidget* view = FForm->View(page);
+    for (int i = 0; i < view->topLevelItemCount(); ++i, ++rows) {
+      const int image = view->topLevelItem(i)->data(0, kItemImageRole).toInt();
+      if (TTavexImageLibrary::IsGeneratedImage(image))
+        tiles << QStringLiteral("%1/%2 (%3)").arg(view->objectName(), view->topLevelItem(i)->text(0)).arg(image);
+    }
+  }
+  EXPECT_GT(rows, 6);
+  EXPECT_TRUE(tiles.isEmpty()) << tiles.join(u'\n').toStdString();
 }
 
 TEST_F(InventoryFormTest, HeaderClicksSortAndSearchWraps) {

@@ -79,8 +79,7 @@ TMapFindForm::TMapFindForm(IPowerInfoSystem* PIS, QWidget* Parent) : QDialog(Par
   FTypeSelector = new QComboBox(this);
   FTypeSelector->setObjectName(QStringLiteral("TypeSelector"));
   for (const TMapFindType& type : MapFindTypes())
-    FTypeSelector->addItem(InventoryImageIcon(GetObjectTypeImageIndex(type.Codes.first())),
-                           QString::fromUtf8(type.Caption));
+    AddPicturedItem(FTypeSelector, GetObjectTypeImageIndex(type.Codes.first()), QString::fromUtf8(type.Caption));
   FTypeSelector->setCurrentIndex(-1);
   form->addRow(QStringLiteral("Что искать:"), FTypeSelector);
 

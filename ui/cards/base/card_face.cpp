@@ -1,5 +1,6 @@
 #include "ui/cards/base/card_face.h"
 
+#include <algorithm>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -227,6 +228,30 @@ TCardFaceWidgets BuildCardFace(TDataFrameForm* Card, const TCardFace& Face, std:
 void SetFaceFloor(QWidget* Anchor, QBoxLayout* Outer, int MinWidth, int MinHeight) {
   Anchor->setMinimumHeight(MinHeight);
   Outer->addSpacerItem(new QSpacerItem(MinWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed));
+}
+
+void AddBelowCardRows(QWidget* Page, QWidget* Widget, bool Stretch) {
+  auto* grid = qobject_cast<QGridLayout*>(Page->layout());
+  if (!grid) {
+    Page->layout()->addWidget(Widget);
+    return;
+  }
+  // The rows end in an empty stretching row: the widget takes its place and
+  // the stretch moves below it, unless the widget is to take the height.
+  int row = grid->rowCount();
+  const int last = row - 1;
+  bool lastEmpty = last >= 0 && grid->rowStretch(last) > 0;
+  for (int i = 0; lastEmpty && i < grid->count(); ++i) {
+    int r = 0, c = 0, rs = 0, cs = 0;
+    grid->getItemPosition(i, &r, &c, &rs, &cs);
+    if (r <= last && last < r + rs) lastEmpty = false;
+  }
+  if (lastEmpty) {
+    row = last;
+    grid->setRowStretch(last, 0);
+  }
+  grid->addWidget(Widget, row, 0, 1, std::max(1, grid->columnCount()), Stretch ? Qt::Alignment() : Qt::AlignLeft);
+  grid->setRowStretch(Stretch ? row : row + 1, 1);
 }
 
 QHBoxLayout* AddCardButtons(QWidget* Anchor, QBoxLayout* Layout) {

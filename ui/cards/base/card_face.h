@@ -92,13 +92,20 @@ struct TCardFaceWidgets {
 // Builds the face on Card and adds the rows, in order, to its fields.
 TCardFaceWidgets BuildCardFace(TDataFrameForm* Card, const TCardFace& Face, std::span<const TCardRow> Rows);
 
-// The buttons "Записать" (SaveButton) and "Отмена" (CancelButton) at the
-// right of a row added to Layout; the row.
 // The least size of a card's anchor panel: its height as given, its width a
 // floor only, so captions and fields that need more widen the card instead
 // of being cut. Outer is the card's layout holding the anchor.
 void SetFaceFloor(QWidget* Anchor, QBoxLayout* Outer, int MinWidth, int MinHeight);
 
+// Puts a widget of the card's own below the rows of a fields page, across
+// all its columns (in the grid's next free cell it would widen the column of
+// the rows' small buttons and leave the fields beside it narrow). A button
+// keeps its own width at the left; with Stretch (a list) the widget takes
+// the page's spare height.
+void AddBelowCardRows(QWidget* Page, QWidget* Widget, bool Stretch = false);
+
+// The buttons "Записать" (SaveButton) and "Отмена" (CancelButton) at the
+// right of a row added to Layout; the row.
 QHBoxLayout* AddCardButtons(QWidget* Anchor, QBoxLayout* Layout);
 
 // The buttons OKButton (OkText, the default, accepts) and CancelButton

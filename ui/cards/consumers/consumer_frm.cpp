@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -244,13 +245,16 @@ TConsumerFrm::TConsumerFrm(QWidget* Owner)
     SetModified(true);
     return true;
   };
-  auto* toSource = new QPushButton(QStringLiteral("..."), pages->widget(kCommon));
+  // A small button right of the field, as the rows' own "..." buttons: a
+  // push button's width would be taken from every field of the page.
+  auto* toSource = new QToolButton(pages->widget(kCommon));
+  toSource->setText(QStringLiteral("..."));
   toSource->setObjectName(QStringLiteral("EditPowerSourceBtn"));
   toSource->setToolTip(QStringLiteral("Перейти в форму редактирования объекта"));
   int row = 0, column = 0, rows = 0, columns = 0;
   common->getItemPosition(common->indexOf(source), &row, &column, &rows, &columns);
-  common->addWidget(toSource, row, 3);
-  QObject::connect(toSource, &QPushButton::clicked, this, [this] {
+  common->addWidget(toSource, row, column + columns);
+  QObject::connect(toSource, &QToolButton::clicked, this, [this] {
     FObjects->EditClick();
     if (DataForm()) DataForm()->RefreshTreeButtonClick();
   });

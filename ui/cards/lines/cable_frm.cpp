@@ -95,7 +95,7 @@ void ReadOnly(TTableCard* Card, std::initializer_list<const char*> Names) {
 QPushButton* RecomputeButton(TTableCard* Card, QTabWidget* Pages) {
   auto* button = new QPushButton(QStringLiteral("Обновить параметры"), Card);
   button->setObjectName(QStringLiteral("RecomputeParamsBtn"));
-  Pages->widget(2)->layout()->addWidget(button);
+  AddBelowCardRows(Pages->widget(2), button);
   return button;
 }
 
@@ -146,7 +146,7 @@ TCableFrm::TCableFrm(QWidget* Owner)
     FGrid->setHorizontalHeaderItem(c, new QTableWidgetItem(QString::fromUtf8(headers[c])));
     FGrid->setColumnWidth(c, widths[c]);
   }
-  PageControl()->widget(0)->layout()->addWidget(FGrid);
+  AddBelowCardRows(PageControl()->widget(0), FGrid, true);
 }
 
 void TCableFrm::AfterLoad() {

@@ -128,11 +128,11 @@ TPowerLineFrm::TPowerLineFrm(QWidget* Owner)
   dynamic_cast<TCustomComplexEdit*>(Control(QStringLiteral("BranchesCountEdit")))->SetEditorEnabled(false);
   auto* recompute = new QPushButton(QStringLiteral("Обновить параметры"), this);
   recompute->setObjectName(QStringLiteral("RecomputeParamsBtn"));
-  PageControl()->widget(2)->layout()->addWidget(recompute);
+  AddBelowCardRows(PageControl()->widget(2), recompute);
   QObject::connect(recompute, &QPushButton::clicked, this, [this] { RecomputeParamsBtnClick(); });
   FFromScheme = new QPushButton(QStringLiteral("Взять данные по отрезкам из TavexKorvel"), this);
   FFromScheme->setObjectName(QStringLiteral("GetFromSchemeButton"));
-  PageControl()->widget(0)->layout()->addWidget(FFromScheme);
+  AddBelowCardRows(PageControl()->widget(0), FFromScheme);
   FTopology = new QPushButton(QStringLiteral("Рассчитать топологию..."), this);
   FTopology->setObjectName(QStringLiteral("TopologyBtn"));
   FDefences = new QPushButton(QStringLiteral("УРЗА..."), this);
