@@ -376,7 +376,9 @@ void TCField::Clear() {
 void TCField::RefreshLookupList() {
   if (Field()) Field()->RefreshLookupList();
 }
-void TCField::FocusControl() {}
+void TCField::FocusControl() {
+  if (Field()) Field()->FocusControl();
+}
 
 const TDispatchTable& TCField::DispatchTable() const { return InterfaceDispatchTable<TCField, IDataField>(); }
 

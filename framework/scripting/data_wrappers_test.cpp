@@ -254,23 +254,36 @@ TEST_F(DataWrappersTest, LookupAndCalculatedFieldsAnswerAsTheirFields) {
   OleCallMethod(static_cast<IDispatch*>(cls.get()), "RefreshLookupList");
   EXPECT_EQ(title.LookupValue({1}).toString(), "один");
 
+  // FocusControl asks the links in turn until one shows the field;
   // DisableControls keeps the links from hearing anything until the
   // matching EnableControls.
   struct TRecordingLink : TDataLink {
+    explicit TRecordingLink(bool Shows) : FShows(Shows) {}
+    void FocusControl(TField*& Field) override {
+      Asked << Field->FieldName();
+      if (FShows) Field = nullptr;
+    }
     void DataSetChanged() override { ++Changes; }
     void DataSetScrolled(int) override { ++Changes; }
+    bool FShows;
+    QStringList Asked;
     int Changes = 0;
   };
   TDataSource source(&q);
-  TRecordingLink shows, other;
+  TRecordingLink shows(true), other(false);
   shows.SetDataSource(&source);
   other.SetDataSource(&source);
   shows.Changes = other.Changes = 0;
+  OleCallMethod(static_cast<IDispatch*>(d->FindField("Twice").get()), "FocusControl");
+  EXPECT_EQ(shows.Asked, QStringList{"Twice"});
+  EXPECT_TRUE(other.Asked.isEmpty());
 
   OleCallMethod(DatasetDisp(d), "DisableControls");
   EXPECT_TRUE(q.ControlsDisabled());
   d->Next();
+  d->FindField("name")->FocusControl();
   EXPECT_EQ(shows.Changes, 0);
+  EXPECT_EQ(shows.Asked, QStringList{"Twice"});
   OleCallMethod(DatasetDisp(d), "EnableControls");
   EXPECT_FALSE(q.ControlsDisabled());
   EXPECT_EQ(shows.Changes, 1);
