@@ -14,16 +14,6 @@ const QString kNoInterface = QStringLiteral("Интерфейс к объект�
 
 [[noreturn]] void ThrowInvalidCast() { throw EInvalidCast(QStringLiteral("Недопустимое приведение типа")); }
 
-bool IsNumericField(TFieldType T) {
-  switch (T) {
-    case ftSmallint: case ftInteger: case ftWord: case ftFloat: case ftCurrency: case ftBCD: case ftAutoInc:
-    case ftLargeint: case ftFMTBcd:
-      return true;
-    default:
-      return false;
-  }
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -171,6 +161,12 @@ void TCDataset::Close() {
 }
 void TCDataset::Delete() {
   if (Dataset()) Dataset()->Delete();
+}
+void TCDataset::DisableControls() {
+  if (Dataset()) Dataset()->DisableControls();
+}
+void TCDataset::EnableControls() {
+  if (Dataset()) Dataset()->EnableControls();
 }
 void TCDataset::Edit() {
   if (Dataset()) Dataset()->Edit();
@@ -328,12 +324,18 @@ TField* TCField::Field() const { return static_cast<TField*>(Component()); }
 QString TCField::FieldName() { return Field() ? Field()->FieldName() : QString(); }
 QString TCField::DisplayName() { return Field() ? Field()->DisplayName() : QString(); }
 int32_t TCField::DataType() { return Field() ? int32_t(Field()->DataType()) : 0; }
-// taLeftJustify 0, taRightJustify 1: numbers stand to the right.
-int32_t TCField::Alignment() { return Field() && IsNumericField(Field()->DataType()) ? 1 : 0; }
-int32_t TCField::DisplayWidth() {
-  if (!Field()) return 0;
-  return Field()->DataType() == ftString || Field()->DataType() == ftWideString ? std::max(Field()->Size(), 0) : 10;
+int32_t TCField::Alignment() { return Field() ? Field()->Alignment() : 0; }
+QString TCField::DefaultExpression() { return Field() ? Field()->DefaultExpression() : QString(); }
+int32_t TCField::DisplayWidth() { return Field() ? Field()->DisplayWidth() : 0; }
+ComPtr<IDataset> TCField::LookupDataset() {
+  TDataSet* lookup = Field() ? Field()->LookupDataSet() : nullptr;
+  return lookup ? GetComDataset(lookup) : ComPtr<IDataset>();
 }
+QString TCField::LookupKeyFields() { return Field() ? Field()->LookupKeyFields() : QString(); }
+QString TCField::LookupResultField() { return Field() ? Field()->LookupResultField() : QString(); }
+QString TCField::KeyFields() { return Field() ? Field()->KeyFields() : QString(); }
+bool TCField::LookupCache() { return Field() && Field()->LookupCache(); }
+QString TCField::Origin() { return Field() ? Field()->Origin() : QString(); }
 bool TCField::ReadOnly() { return !Field() || Field()->ReadOnly(); }
 bool TCField::Required() { return !Field() || Field()->Required(); }
 bool TCField::Visible() { return !Field() || Field()->Visible(); }
@@ -362,12 +364,20 @@ void TCField::SetAsDateTime(TOleDate Value) {
   if (Field()) Field()->SetAsDateTime(Value);
 }
 bool TCField::IsNull() { return !Field() || Field()->IsNull(); }
+bool TCField::Lookup() { return Field() && Field()->Lookup(); }
+bool TCField::Calculated() { return Field() && Field()->Calculated(); }
 QString TCField::DisplayText() { return Field() ? Field()->AsString() : QString(); }
 bool TCField::CanModify() { return Field() && !Field()->ReadOnly() && Field()->DataSet().CanModify(); }
 int32_t TCField::Size() { return Field() ? Field()->Size() : 0; }
 bool TCField::IsBlob() { return Field() && Field()->IsBlob(); }
 void TCField::Clear() {
   if (Field()) Field()->Clear();
+}
+void TCField::RefreshLookupList() {
+  if (Field()) Field()->RefreshLookupList();
+}
+void TCField::FocusControl() {
+  if (Field()) Field()->FocusControl();
 }
 
 const TDispatchTable& TCField::DispatchTable() const { return InterfaceDispatchTable<TCField, IDataField>(); }

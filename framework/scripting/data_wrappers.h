@@ -187,10 +187,11 @@ class TCDataset : public TCComponent, public virtual IDataset {
   void ClearFields() override;
   void Close() override;
   void Delete() override;
-  // No data-aware controls here: nothing to disable.
-  void DisableControls() override {}
+  // The dataset's controls are told nothing until the matching
+  // EnableControls (calls nest).
+  void DisableControls() override;
   void Edit() override;
-  void EnableControls() override {}
+  void EnableControls() override;
   ComPtr<IDataField> FindField(const QString& FieldName) override;
   void First() override;
   void Insert() override;
@@ -249,14 +250,15 @@ class TCField : public TCComponent, public IDataField {
   QString DisplayName() override;
   int32_t DataType() override;
   int32_t Alignment() override;
-  QString DefaultExpression() override { return QString(); }
+  QString DefaultExpression() override;
   int32_t DisplayWidth() override;
-  ComPtr<IDataset> LookupDataset() override { return {}; }
-  QString LookupKeyFields() override { return QString(); }
-  QString LookupResultField() override { return QString(); }
-  QString KeyFields() override { return QString(); }
-  bool LookupCache() override { return false; }
-  QString Origin() override { return QString(); }
+  // The wrapper of the dataset a lookup field reads; nil for other fields.
+  ComPtr<IDataset> LookupDataset() override;
+  QString LookupKeyFields() override;
+  QString LookupResultField() override;
+  QString KeyFields() override;
+  bool LookupCache() override;
+  QString Origin() override;
   bool ReadOnly() override;
   bool Required() override;
   bool Visible() override;
@@ -273,15 +275,17 @@ class TCField : public TCComponent, public IDataField {
   TOleDate AsDateTime() override;
   void SetAsDateTime(TOleDate Value) override;
   bool IsNull() override;
-  bool Lookup() override { return false; }
+  bool Lookup() override;
   QString DisplayText() override;
-  bool Calculated() override { return false; }
+  bool Calculated() override;
   bool CanModify() override;
   int32_t Size() override;
   bool IsBlob() override;
   void Clear() override;
-  void RefreshLookupList() override {}
-  void FocusControl() override {}
+  // Forgets the looked-up values a cached lookup field keeps.
+  void RefreshLookupList() override;
+  // The control that shows the field takes the focus.
+  void FocusControl() override;
 
   const TDispatchTable& DispatchTable() const override;
 

@@ -159,6 +159,139 @@ TEST_F(DataWrappersTest, BookmarksAndEditsThroughTheWrapper) {
   EXPECT_THROW(d->SetBookmark("99999"), Exception);
 }
 
+// A lookup and a calculated field answer through the wrapper, by member and
+// by name, what the fields themselves answer; the field and dataset
+// operations reach the field, the lookup's cache and the controls.
+TEST_F(DataWrappersTest, LookupAndCalculatedFieldsAnswerAsTheirFields) {
+  {
+    QSqlQuery s(testing::Database());
+    ASSERT_TRUE(s.exec("CREATE TABLE IF NOT EXISTS Класс (Code int PRIMARY KEY, Title varchar(20))"));
+    ASSERT_TRUE(s.exec("DELETE FROM Класс"));
+    ASSERT_TRUE(s.exec("INSERT INTO Класс VALUES (1, 'первый'), (3, 'третий')"));
+  }
+  TADOQuery classes("classes");
+  classes.SetConnection(&Connection);
+  classes.SetSQL("SELECT Code, Title FROM Класс");
+  classes.Open();
+
+  TADOQuery q("q");
+  q.SetConnection(&Connection);
+  q.SetSQL("SELECT Name, Code, Note FROM Справка ORDER BY Code");
+  TField& title = q.CreateField("Класс", ftWideString, 20, fkLookup);
+  title.SetLookupDataSet(&classes);
+  title.SetKeyFields("code");
+  title.SetLookupKeyFields("code");
+  title.SetLookupResultField("title");
+  title.SetLookupCache(true);
+  TField& twice = q.CreateField("Twice", ftInteger, 0, fkCalculated);
+  twice.SetOrigin("Code * 2");
+  twice.SetDefaultExpression("0");
+  twice.SetDisplayWidth(4);
+  q.OnCalcFields = [](TDataSet& D) { D.FieldByName("Twice").SetAsInteger(D.FieldByName("code").AsInteger() * 2); };
+  q.Open();
+  ComPtr<IDataset> d = GetComDataset(&q);
+
+  for (const char* name : {"name", "Класс", "Twice"}) {
+    SCOPED_TRACE(name);
+    TField& field = q.FieldByName(name);
+    ComPtr<IDataField> w = d->FindField(name);
+    ASSERT_TRUE(w);
+    IDispatch* disp = static_cast<IDispatch*>(w.get());
+    EXPECT_EQ(w->DefaultExpression(), field.DefaultExpression());
+    EXPECT_EQ(w->LookupKeyFields(), field.LookupKeyFields());
+    EXPECT_EQ(w->LookupResultField(), field.LookupResultField());
+    EXPECT_EQ(w->KeyFields(), field.KeyFields());
+    EXPECT_EQ(w->LookupCache(), field.LookupCache());
+    EXPECT_EQ(w->Origin(), field.Origin());
+    EXPECT_EQ(w->Lookup(), field.Lookup());
+    EXPECT_EQ(w->Calculated(), field.Calculated());
+    EXPECT_EQ(w->DisplayWidth(), field.DisplayWidth());
+    EXPECT_EQ(w->Alignment(), field.Alignment());
+    EXPECT_EQ(w->AsString(), field.AsString());
+    // A script asks by name and reads the same.
+    EXPECT_EQ(OleGetProperty(disp, "DefaultExpression").ToString(), field.DefaultExpression());
+    EXPECT_EQ(OleGetProperty(disp, "LookupKeyFields").ToString(), field.LookupKeyFields());
+    EXPECT_EQ(OleGetProperty(disp, "LookupResultField").ToString(), field.LookupResultField());
+    EXPECT_EQ(OleGetProperty(disp, "KeyFields").ToString(), field.KeyFields());
+    EXPECT_EQ(OleGetProperty(disp, "LookupCache").ToBoolean(), field.LookupCache());
+    EXPECT_EQ(OleGetProperty(disp, "Origin").ToString(), field.Origin());
+    EXPECT_EQ(OleGetProperty(disp, "Lookup").ToBoolean(), field.Lookup());
+    EXPECT_EQ(OleGetProperty(disp, "Calculated").ToBoolean(), field.Calculated());
+    EXPECT_EQ(OleGetProperty(disp, "DisplayWidth").ToInteger(), field.DisplayWidth());
+    EXPECT_EQ(OleGetProperty(disp, "Value").ToString(), field.AsString());
+    // Only the lookup field has a lookup dataset: the one wrapper of it.
+    ComPtr<IDataset> lookup = w->LookupDataset();
+    ComPtr<IDispatch> lookupByName = OleGetProperty(disp, "LookupDataset").ToDispatch();
+    if (field.Lookup()) {
+      EXPECT_EQ(lookup.get(), GetComDataset(&classes).get());
+      ASSERT_TRUE(lookupByName);
+      EXPECT_EQ(OleGetProperty(lookupByName.get(), "RecordCount").ToInteger(), 2);
+    } else {
+      EXPECT_FALSE(lookup);
+      EXPECT_FALSE(lookupByName);
+    }
+  }
+  // The values themselves: the first record's class is looked up, the
+  // second has none; the calculated field doubles the code.
+  ComPtr<IDataField> cls = d->FindField("Класс");
+  EXPECT_EQ(cls->AsString(), "первый");
+  EXPECT_TRUE(cls->Lookup());
+  EXPECT_FALSE(cls->Calculated());
+  EXPECT_EQ(d->FindField("Twice")->AsInteger(), 2);
+  EXPECT_TRUE(d->FindField("Twice")->Calculated());
+  d->Next();
+  EXPECT_TRUE(cls->IsNull());
+  EXPECT_EQ(d->FindField("Twice")->AsInteger(), 4);
+
+  // The cached lookup keeps what it read until RefreshLookupList.
+  {
+    QSqlQuery s(testing::Database());
+    ASSERT_TRUE(s.exec("UPDATE Класс SET Title = 'один' WHERE Code = 1"));
+  }
+  classes.Close();
+  classes.Open();
+  EXPECT_EQ(title.LookupValue({1}).toString(), "первый");
+  OleCallMethod(static_cast<IDispatch*>(cls.get()), "RefreshLookupList");
+  EXPECT_EQ(title.LookupValue({1}).toString(), "один");
+
+  // FocusControl asks the links in turn until one shows the field;
+  // DisableControls keeps the links from hearing anything until the
+  // matching EnableControls.
+  struct TRecordingLink : TDataLink {
+    explicit TRecordingLink(bool Shows) : FShows(Shows) {}
+    void FocusControl(TField*& Field) override {
+      Asked << Field->FieldName();
+      if (FShows) Field = nullptr;
+    }
+    void DataSetChanged() override { ++Changes; }
+    void DataSetScrolled(int) override { ++Changes; }
+    bool FShows;
+    QStringList Asked;
+    int Changes = 0;
+  };
+  TDataSource source(&q);
+  TRecordingLink shows(true), other(false);
+  shows.SetDataSource(&source);
+  other.SetDataSource(&source);
+  shows.Changes = other.Changes = 0;
+  OleCallMethod(static_cast<IDispatch*>(d->FindField("Twice").get()), "FocusControl");
+  EXPECT_EQ(shows.Asked, QStringList{"Twice"});
+  EXPECT_TRUE(other.Asked.isEmpty());
+
+  OleCallMethod(DatasetDisp(d), "DisableControls");
+  EXPECT_TRUE(q.ControlsDisabled());
+  d->Next();
+  d->FindField("name")->FocusControl();
+  EXPECT_EQ(shows.Changes, 0);
+  EXPECT_EQ(shows.Asked, QStringList{"Twice"});
+  OleCallMethod(DatasetDisp(d), "EnableControls");
+  EXPECT_FALSE(q.ControlsDisabled());
+  EXPECT_EQ(shows.Changes, 1);
+  EXPECT_EQ(other.Changes, 1);
+  shows.SetDataSource(nullptr);
+  other.SetDataSource(nullptr);
+}
+
 TEST_F(DataWrappersTest, FactoryMadeWrapperFreesItsDataset) {
   struct TWatchedQuery : TADOQuery {
     explicit TWatchedQuery(bool* Gone) : FGone(Gone) {}

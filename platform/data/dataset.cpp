@@ -419,6 +419,8 @@ void TDataSet::RemoveDataSource(TDataSource* Source) {
 void TDataSet::DataEvent(TDataEvent Event, intptr_t Info) {
   if (FState == dsCalcFields) return;
   if (FDisableCount > 0) {
+    // Disabled controls take no focus; a request for it changes nothing.
+    if (Event == deFocusControl) return;
     if (Event != deUpdateRecord) FChangedWhileDisabled = true;
     else
       for (TDataSource* s : std::vector<TDataSource*>(FDataSources)) s->DataEvent(Event, Info);
@@ -540,6 +542,9 @@ void TDataLink::DataEvent(TDataEvent Event, intptr_t Info, bool ActiveWas, bool 
     case deDataSetScroll: DataSetScrolled(int(Info)); break;
     case deLayoutChange: LayoutChanged(); break;
     case deUpdateRecord: UpdateData(); break;
+    case deFocusControl:
+      if (auto* field = reinterpret_cast<TField**>(Info); *field) FocusControl(*field);
+      break;
     default: break;
   }
 }

@@ -177,6 +177,9 @@ class TField : public TFreeNotifier, private IFreeNotification {
   bool LookupCache() const { return FLookupCache; }
   void SetLookupCache(bool Value) { FLookupCache = Value; RefreshLookupList(); }
   void RefreshLookupList() { FLookupValues.clear(); }
+  // Asks the controls showing the field to take the focus: the first link
+  // that shows it does, and the others are not asked.
+  void FocusControl();
   // The looked-up value for the given key values (null when none matches).
   QVariant LookupValue(const QVariantList& Keys);
 
@@ -337,7 +340,7 @@ class TDataSetNotifyEvent {
 // What happens to a dataset, as data sources and links are told.
 enum TDataEvent {
   deFieldChange, deRecordChange, deDataSetChange, deDataSetScroll, deLayoutChange, deUpdateRecord,
-  deUpdateState, deCheckBrowseMode
+  deUpdateState, deCheckBrowseMode, deFocusControl
 };
 
 enum TFilterOption { foCaseInsensitive = 1, foNoPartialCompare = 2 };
@@ -630,6 +633,9 @@ class TDataLink {
   virtual void RecordChanged(TField* Field) { (void)Field; }
   // Before a post: a control writes what the user typed into its field.
   virtual void UpdateData() {}
+  // A field wants the focus: a link whose control shows Field focuses it
+  // and clears Field, so no later link does the same.
+  virtual void FocusControl(TField*& Field) { (void)Field; }
 
  private:
   friend class TDataSource;

@@ -69,6 +69,11 @@ QVariant TField::LookupValue(const QVariantList& Keys) {
   return v;
 }
 
+void TField::FocusControl() {
+  TField* field = this;
+  FDataSet.DataEvent(deFocusControl, reinterpret_cast<intptr_t>(&field));
+}
+
 bool TField::IsBlob() const {
   return FDataType == ftBlob || FDataType == ftMemo || FDataType == ftGraphic || FDataType == ftWideMemo ||
          FDataType == ftBytes || FDataType == ftVarBytes || FDataType == ftFmtMemo;

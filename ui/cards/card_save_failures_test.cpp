@@ -11,7 +11,6 @@
 #include "platform/data/connection.h"
 #include "platform/ui/scripted_answers.h"
 #include "testing/pg_fixture.h"
-#include "ui/cards/card_host_window.h"
 #include "ui/cards/lines/net_frm.h"
 #include "ui/cards/testing/cards_test_support.h"
 
@@ -26,9 +25,8 @@ void KeepWarnings(QtMsgType type, const QMessageLogContext&, const QString& mess
 class CardSaveFailuresTest : public cards_test::TCardsTest {
  protected:
   TNetFrm* Open(int Id) {
-    Window = std::make_unique<TCardHostWindow>(Load(Id));
-    EXPECT_TRUE(Window->OpenCard());
-    Window->show();
+    Window = std::make_unique<cards_test::TCardWindow>();
+    EXPECT_TRUE(Window->OpenOn(*Cards, Load(Id)));
     return dynamic_cast<TNetFrm*>(Window->Card());
   }
   void Rename(TNetFrm* Card, const QString& Name) {
@@ -41,7 +39,7 @@ class CardSaveFailuresTest : public cards_test::TCardsTest {
     Window.reset();
     TCardsTest::TearDown();
   }
-  std::unique_ptr<TCardHostWindow> Window;
+  std::unique_ptr<cards_test::TCardWindow> Window;
 };
 
 // The server stops while a card is open: "Записать" says why it failed

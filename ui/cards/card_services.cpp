@@ -2,9 +2,7 @@
 
 #include <memory>
 
-#include "objects/model/object_services.h"
 #include "plugin/core/power_services.h"
-#include "ui/cards/card_host_window.h"
 #include "ui/cards/lines/line_pieces_import.h"
 #include "ui/cards/lines/line_topology.h"
 #include "ui/cards/switching/switch_reason_dialog.h"
@@ -21,14 +19,8 @@ class TCardWindows : public ICardWindows {
 
 }  // namespace
 
-void InstallCardServices() {
-  PowerObjectServices().ShowDataForm = &ShowCardHostWindow;
-  SetCardWindows(std::make_unique<TCardWindows>());
-}
+void InstallCardServices() { SetCardWindows(std::make_unique<TCardWindows>()); }
 
-void UninstallCardServices() {
-  PowerObjectServices().ShowDataForm = nullptr;
-  SetCardWindows(nullptr);
-}
+void UninstallCardServices() { SetCardWindows(nullptr); }
 
 }  // namespace tavex

@@ -1,6 +1,7 @@
 #pragma once
-// The cards' entries of the services tables: the one-object card window as
-// the objects' ShowDataForm, and the move confirmation.
+// The cards' entries of the services tables: the windows the plug-in opens
+// from a card's object (switching reason, line topology, line pieces import).
+// Cards themselves open in the network catalogue, the objects' ShowDataForm.
 
 namespace tavex {
 

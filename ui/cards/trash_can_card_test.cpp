@@ -75,9 +75,8 @@ class TrashCanCardTest : public cards_test::TCardsTest {
     return id;
   }
   TTrashCanForm* OpenCan() {
-    Window = std::make_unique<TCardHostWindow>(Cards->ObjectByID(Can));
-    EXPECT_TRUE(Window->OpenCard());
-    Window->show();
+    Window = std::make_unique<cards_test::TCardWindow>();
+    EXPECT_TRUE(Window->OpenOn(*Cards, Cards->ObjectByID(Can)));
     return dynamic_cast<TTrashCanForm*>(Window->Card());
   }
   static QStringList Captions(QTreeWidget* List, int Column = 0) {
@@ -101,7 +100,7 @@ class TrashCanCardTest : public cards_test::TCardsTest {
   TFixtureNetwork Network;
   int32_t Net = 0;
   int32_t Can = 0;
-  std::unique_ptr<TCardHostWindow> Window;
+  std::unique_ptr<cards_test::TCardWindow> Window;
 };
 
 TEST_F(TrashCanCardTest, AnEmptyCanShowsNothingToClear) {

@@ -18,7 +18,6 @@
 #include "plugin/dictionaries/combos/dict_combos.h"
 #include "ui/cards/base/table_card.h"
 #include "ui/cards/base/type_tree.h"
-#include "ui/cards/card_host_window.h"
 #include "ui/cards/testing/cards_test_support.h"
 #include "ui/cards/testing/fixture_network.h"
 #include "plugin/core/test_support_services.h"

@@ -1,5 +1,6 @@
-// The network card in the one-object card window, offscreen, on the test
-// database: what it shows, what a user's edits save, what it refuses.
+// The network card in the program's card window (the network catalogue),
+// offscreen, on the test database: what it shows, what a user's edits save,
+// what it refuses.
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,7 @@
 #include "controls/edits/text_edits.h"
 #include "objects/model/object_services.h"
 #include "platform/ui/scripted_answers.h"
-#include "ui/cards/card_host_window.h"
-#include "ui/cards/card_services.h"
+#include "ui/catalogue/catalogue_services.h"
 #include "ui/cards/lines/net_frm.h"
 #include "ui/cards/testing/cards_test_support.h"
 
@@ -23,19 +23,18 @@ class NetCardTest : public cards_test::TCardsTest {
  protected:
   void TearDown() override {
     Window.reset();
-    UninstallCardServices();
+    UninstallCatalogueServices();
     TCardsTest::TearDown();
   }
   // The card window on the stored object, shown and active.
   TNetFrm* Open(int Id) {
-    Window = std::make_unique<TCardHostWindow>(Load(Id));
-    EXPECT_TRUE(Window->OpenCard());
-    Window->show();
+    Window = std::make_unique<cards_test::TCardWindow>();
+    EXPECT_TRUE(Window->OpenOn(*Cards, Load(Id)));
     Window->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(Window.get()));
     return dynamic_cast<TNetFrm*>(Window->Card());
   }
-  std::unique_ptr<TCardHostWindow> Window;
+  std::unique_ptr<cards_test::TCardWindow> Window;
 };
 
 // A click on a check box's indicator (its centre may lie beyond the text).
@@ -193,10 +192,14 @@ TEST_F(NetCardTest, TheOwnersVoltageClassComesFromTheOwnerOrItsOwner) {
   EXPECT_EQ(OwnerVoltageClass(Load(top).get()), 0);
 }
 
-TEST_F(NetCardTest, ShowFormOpensTheCardWindowAndReportsTheSave) {
+// ShowForm opens the card in the catalogue window, through the services
+// table as the program does; the window's answer covers the object whether
+// or not it was saved.
+TEST_F(NetCardTest, ShowFormOpensTheCatalogueOnTheObjectAndReportsTheSave) {
   const int net = NetRow(1 << kClass35);
   ComPtr<IPowerObject> object = Load(net);
-  UninstallCardServices();
+  SetCatalogueInfoSystem(ComPtr<IPowerInfoSystem>(Cards.get()));
+  UninstallCatalogueServices();
   try {
     object->ShowForm();
     ADD_FAILURE() << "no service, no card";
@@ -204,14 +207,21 @@ TEST_F(NetCardTest, ShowFormOpensTheCardWindowAndReportsTheSave) {
     EXPECT_TRUE(e.Message().contains(QStringLiteral("ShowDataForm"))) << e.Message().toStdString();
   }
 
-  InstallCardServices();
+  InstallCatalogueServices();
   ui::ScriptedAnswers answers;
   answers.AnswerDialog([](QDialog& d) {
-    auto* name = d.findChild<TCustomComplexEdit*>(QStringLiteral("NameEdit"));
+    auto* window = dynamic_cast<TObjectDataForm*>(&d);
+    EXPECT_TRUE(window);
+    auto* card = window ? dynamic_cast<TNetFrm*>(window->DataFrame()) : nullptr;
+    EXPECT_TRUE(card);
+    if (!card) return ui::mrCancel;
+    auto* name = dynamic_cast<TCustomComplexEdit*>(card->NameEdit());
+    EXPECT_TRUE(name);
+    if (!name) return ui::mrCancel;
     name->setFocus();
     name->selectAll();
     cards_test::TypeText(name, QStringLiteral("Новая сеть"));
-    d.findChild<QPushButton*>(QStringLiteral("SaveButton"))->click();
+    card->SaveButton()->click();
     return ui::mrCancel;
   });
   EXPECT_TRUE(object->ShowForm());
@@ -219,9 +229,12 @@ TEST_F(NetCardTest, ShowFormOpensTheCardWindowAndReportsTheSave) {
   EXPECT_EQ(Column("Объект", "Код_объекта", net, "Наименование"), QStringLiteral("Новая сеть"));
   EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(QLatin1Char('\n')).toStdString();
 
-  // Closed without a save: false.
+  // Closed without a save: the object stays as stored.
+  Exec(QStringLiteral("UPDATE Объект SET Наименование = 'Сеть' WHERE Код_объекта = %1").arg(net));
   answers.AnswerDialog(ui::mrCancel);
-  EXPECT_FALSE(object->ShowForm());
+  EXPECT_TRUE(object->ShowForm());
+  EXPECT_EQ(object->Name(), QStringLiteral("Сеть"));
+  EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(QLatin1Char('\n')).toStdString();
 }
 
 }  // namespace

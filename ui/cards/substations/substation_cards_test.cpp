@@ -21,7 +21,6 @@
 #include "plugin/dictionaries/combos/dict_combos.h"
 #include "ui/cards/cells/bus_dialog.h"
 #include "ui/cards/cells/busbar_pages.h"
-#include "ui/cards/card_host_window.h"
 #include "ui/cards/cells/cell_frm.h"
 #include "controls/inspector/property_tree.h"
 #include "objects/typelib/substations_interfaces.h"

@@ -23,6 +23,7 @@
 #include "plugin/dictionaries/combos/dict_combos.h"
 #include "plugin/core/power_services.h"
 #include "ui/cards/base/type_tree.h"
+#include "ui/cards/cells/busbar_pages.h"
 #include "ui/cards/card_services.h"
 #include "ui/cards/switching/disconnector_frm.h"
 #include "ui/cards/protection/object_defences.h"

@@ -1,11 +1,11 @@
-// Every card kind opened on its object of the fixture network and saved
-// unchanged: only reads reach the server and nothing is audited.
+// Every card kind opened on its object of the fixture network in the
+// program's card window (the network catalogue) and saved unchanged: only
+// reads reach the server and nothing is audited.
 
 #include <gtest/gtest.h>
 
 #include "platform/ui/scripted_answers.h"
 #include "ui/cards/base/data_frame_form.h"
-#include "ui/cards/card_host_window.h"
 #include "ui/cards/card_registry.h"
 #include "ui/cards/testing/cards_test_support.h"
 #include "ui/cards/testing/fixture_network.h"
@@ -33,14 +33,13 @@ class AllCardKindsTest : public cards_test::TCardsTest {
         continue;
       }
       ui::ScriptedAnswers answers;
-      TCardHostWindow window(object);
-      if (!window.OpenCard()) {
+      cards_test::TCardWindow window;
+      if (!window.OpenOn(*Cards, object) || window.CardObject()->Id() != object->Id()) {
         problems << kind + QStringLiteral(": карточка не открылась");
         continue;
       }
-      window.show();
       if (window.Card()->Modified()) problems << kind + QStringLiteral(": изменена при открытии");
-      if (Edit) Edit(object.get());
+      if (Edit) Edit(window.CardObject());
       RecordStatements();
       window.Card()->SaveButtonClick(nullptr);
       Module.ADOConnection()->OnStatement = nullptr;

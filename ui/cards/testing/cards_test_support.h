@@ -1,23 +1,29 @@
 #pragma once
 // Test support of the cards: the objects fixture over the suite's database
 // with an information system that makes nets and lines and whose object
-// chooser is the services table's (tests script it), and the statements the
-// data module's connection sends while a check runs. (Header only; tests.)
+// chooser is the services table's (tests script it), the statements the
+// data module's connection sends while a check runs, and the card window the
+// program opens: the network catalogue. (Header only; tests.)
 
 #include <QComboBox>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QStringList>
 #include <QTest>
+#include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include "controls/trees/ex_tree_view.h"
 #include "controls/trees/tree_edit.h"
-#include "ui/cards/base/table_card.h"
-#include "ui/cards/card_host_window.h"
-#include "ui/cards/testing/fixture_network.h"
 #include "objects/lines/lines_test_support.h"
+#include "objects/model/simple_power_object.h"
 #include "plugin/core/power_object_factory.h"
 #include "plugin/core/power_services.h"
 #include "plugin/core/test_support_services.h"
+#include "ui/cards/base/table_card.h"
+#include "ui/cards/testing/fixture_network.h"
+#include "ui/catalogue/catalogue_nodes.h"
+#include "ui/catalogue/object_data_form.h"
 
 namespace tavex::cards_test {
 
@@ -39,6 +45,66 @@ class TCardsInfoSystem : public lines_test::TLinesInfoSystem {
   int32_t SelectObjectID(PowerObjectTypesConstants ObjectTypeID, const QString& DlgTitle) override {
     return CatalogueWindows().SelectObjectByTypes({-1, int32_t(ObjectTypeID)}, DlgTitle, {}, nullptr);
   }
+  // What the catalogue window asks besides objects: the trash can (the first
+  // object of its type, as the plug-in finds it) and the tree settings of a
+  // new installation.
+  int32_t GetTrashCanID() override {
+    QSqlQuery q(testing::Database());
+    q.exec(QStringLiteral("SELECT Код_объекта FROM Объект WHERE Код_типа_объекта = %1 ORDER BY Код_объекта")
+               .arg(int(potTrashCan)));
+    return q.next() ? q.value(0).toInt() : 0;
+  }
+  bool StoreTreePos() override { return false; }
+  bool UseInvertedTreeSort() override { return false; }
+  bool UseExistingObjectsOnly() override { return false; }
+  bool MarkObjectsInTree() override { return false; }
+};
+
+// The card window of the program: the network catalogue, which the objects'
+// ShowDataForm opens (ShowForm, the map tools, the inventory). It is prepared
+// on an object as that service prepares it and shown without the modal loop,
+// so that a test drives it; it notes whether a save stored the card's object
+// while it was open.
+class TCardWindow : public TObjectDataForm {
+ public:
+  // Opens the window as ShowForm does on Object: a stored object is the
+  // window's root; a new one is added under its owner with the window's Add
+  // command, as a user adds one, or is a new root when it has no owner.
+  // False when no card of an object opened.
+  bool OpenOn(IPowerInfoSystem& Info, const ComPtr<IPowerObject>& Object) {
+    SetCatalogueInfoSystem(ComPtr<IPowerInfoSystem>(&Info));
+    const int32_t owner = Object->OwnerID();
+    const bool addUnderOwner = Object->Id() < 1 && owner > 0;
+    if (addUnderOwner) {
+      FRoot = std::make_unique<TSimplePowerObject>(owner);
+      FRoot->SetInfoSystem(ComPtr<IPowerInfoSystem>(&Info));
+    } else {
+      FRoot = dynamic_cast<TPowerObject&>(*Object).GetSimplePowerObject();
+    }
+    Prepare({FRoot.get()}, false, -1);
+    show();
+    // The root's node holds the card (the trash can's node may sort first).
+    const int32_t root = addUnderOwner ? owner : Object->Id();
+    if (root > 0)
+      for (int i = 0; i < ObjTreeView()->topLevelItemCount(); ++i)
+        if (QTreeWidgetItem* node = ObjTreeView()->topLevelItem(i); catalogue::NodeData(node) == root) {
+          if (ObjTreeView()->currentItem() != node) ObjTreeView()->setCurrentItem(node);
+          break;
+        }
+    if (addUnderOwner) AddObjectOfType(Object->ObjectTypeID());
+    return Card() && Card()->DataObj();
+  }
+  TDataFrameForm* Card() const { return DataFrame(); }
+  // Whether a save stored the card's object while the window was open.
+  bool Saved() const { return FSaved; }
+  void OnPostButton(QObject* Sender) override {
+    (void)Sender;
+    if (PostObject()) FSaved = true;
+  }
+
+ private:
+  std::unique_ptr<TSimplePowerObject> FRoot;
+  bool FSaved = false;
 };
 
 // Types the text into the widget key by key: QTest::keyClicks for the
@@ -97,7 +163,10 @@ class TCardsTest : public lines_test::TLinesDatabaseTest {
     Cards = MakeComObject<TCardsInfoSystem>();
     Info = Cards;
   }
-  void TearDown() override { Module.ADOConnection()->OnStatement = nullptr; }
+  void TearDown() override {
+    Module.ADOConnection()->OnStatement = nullptr;
+    SetCatalogueInfoSystem({});
+  }
   // Starts recording the statements of the objects' connection.
   void RecordStatements() {
     Statements.clear();
@@ -121,7 +190,7 @@ class TCardsTest : public lines_test::TLinesDatabaseTest {
   testing::TScopedInventoryWindows Inventory;
 };
 
-// The fixture network stored, and a card of one object in the one-object
+// The fixture network stored, and a card of one object in the program's
 // card window, shown and active.
 class TCardWindowTest : public TCardsTest {
  protected:
@@ -136,12 +205,14 @@ class TCardWindowTest : public TCardsTest {
   }
 
  public:
-  TTableCard* Open(const ComPtr<IPowerObject>& Object) {
-    Window = std::make_unique<TCardHostWindow>(Object);
-    EXPECT_TRUE(Window->OpenCard());
-    Window->show();
+  // A new object's card shows the object the window made: it becomes Object.
+  TTableCard* Open(const ComPtr<IPowerObject>& Opened) {
+    Window.reset();
+    Window = std::make_unique<TCardWindow>();
+    EXPECT_TRUE(Window->OpenOn(*Cards, Opened));
     Window->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+    if (Opened->Id() < 1 && Window->CardObject()) Object = ComPtr<IPowerObject>(Window->CardObject());
     return dynamic_cast<TTableCard*>(Window->Card());
   }
   TTableCard* OpenStored(int32_t Type) { return Open(Load(Network.value(Type))); }
@@ -159,7 +230,7 @@ class TCardWindowTest : public TCardsTest {
 
   TFixtureNetwork Network;
   ComPtr<IPowerObject> Object;
-  std::unique_ptr<TCardHostWindow> Window;
+  std::unique_ptr<TCardWindow> Window;
 };
 
 }  // namespace tavex::cards_test

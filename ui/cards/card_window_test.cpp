@@ -1,4 +1,5 @@
-// The one-object card window: leaving a modified card and changing the
+// The program's card window (the network catalogue) around a card: leaving a
+// modified card, saving and closing with Ctrl+Enter, and changing the
 // designed status, on a stored network of the test database.
 
 #include <gtest/gtest.h>
@@ -8,19 +9,17 @@
 
 #include "controls/edits/text_edits.h"
 #include "platform/ui/scripted_answers.h"
-#include "ui/cards/card_host_window.h"
 #include "ui/cards/lines/net_frm.h"
 #include "ui/cards/testing/cards_test_support.h"
 
 namespace tavex {
 namespace {
 
-class CardHostWindowTest : public cards_test::TCardsTest {
+class CardWindowTest : public cards_test::TCardsTest {
  protected:
   TNetFrm* Open(int Id) {
-    Window = std::make_unique<TCardHostWindow>(Load(Id));
-    EXPECT_TRUE(Window->OpenCard());
-    Window->show();
+    Window = std::make_unique<cards_test::TCardWindow>();
+    EXPECT_TRUE(Window->OpenOn(*Cards, Load(Id)));
     return dynamic_cast<TNetFrm*>(Window->Card());
   }
   void Rename(TNetFrm* Card, const QString& Name) {
@@ -33,10 +32,10 @@ class CardHostWindowTest : public cards_test::TCardsTest {
     Window.reset();
     TCardsTest::TearDown();
   }
-  std::unique_ptr<TCardHostWindow> Window;
+  std::unique_ptr<cards_test::TCardWindow> Window;
 };
 
-TEST_F(CardHostWindowTest, LeavingAModifiedCardAsksToSave) {
+TEST_F(CardWindowTest, LeavingAModifiedCardAsksToSave) {
   const int net = NetRow(0);
   struct Case {
     int Answer;
@@ -67,7 +66,7 @@ TEST_F(CardHostWindowTest, LeavingAModifiedCardAsksToSave) {
   EXPECT_FALSE(Window->isVisible());
 }
 
-TEST_F(CardHostWindowTest, CtrlEnterSavesAndClosesUnlessTheSaveFailed) {
+TEST_F(CardWindowTest, CtrlEnterSavesAndClosesUnlessTheSaveFailed) {
   const int net = NetRow(0);
   TNetFrm* card = Open(net);
   ASSERT_TRUE(card);
@@ -91,7 +90,7 @@ TEST_F(CardHostWindowTest, CtrlEnterSavesAndClosesUnlessTheSaveFailed) {
   EXPECT_EQ(StoredName(net), QStringLiteral("Net C"));
 }
 
-TEST_F(CardHostWindowTest, ADesignedStatusChangeIsConfirmedFirst) {
+TEST_F(CardWindowTest, ADesignedStatusChangeIsConfirmedFirst) {
   const int net = NetRow(0);
   TNetFrm* card = Open(net);
   ASSERT_TRUE(card);
