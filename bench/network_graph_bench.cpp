@@ -10,6 +10,7 @@
 #include <boost/graph/adjacency_list.hpp>
 #include <boost/graph/breadth_first_search.hpp>
 #include <boost/graph/connected_components.hpp>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <vector>
@@ -105,8 +106,10 @@ uint64_t PeerComponents() {
 void TavexFeedersOnce() {
   TSetup& s = Setup();
   tavex::host::IGraph* g = s.Graph.get();
-  for (int32_t i = 0, n = g->NodeCount(); i < n; ++i) g->SetNodeMark(i, 0);
-  for (int32_t i = 0, n = g->RibCount(); i < n; ++i) g->SetRibMark(i, 0);
+  // Cleared as the tracing clears them, over the graph's arrays.
+  const tavex::host::TGraphArrays a = g->Arrays();
+  std::fill(a.NodeMarks.begin(), a.NodeMarks.end(), 0);
+  std::fill(a.RibMarks.begin(), a.RibMarks.end(), 0);
   int32_t count = 0;
   for (int32_t head : s.Heads) {
     if (g->RibMark(head) != 0) continue;

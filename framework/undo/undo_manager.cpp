@@ -21,7 +21,7 @@ constexpr int32_t kUndoHeapLastBlock = 8192;
 bool IsRealItem(const TUndoItem& Item) { return Item.DataType == udtMethod || Item.DataType >= udtBuffer; }
 
 template <class T>
-T ReadKept(const QByteArray& Bytes, int32_t& Offset) {
+T ReadKept(QByteArrayView Bytes, int32_t& Offset) {
   T value;
   if (Offset + int32_t(sizeof(T)) > Bytes.size())
     throw EUndoException(QStringLiteral("Запись журнала отката повреждена"));
@@ -39,31 +39,56 @@ void CheckHandlerResult(HRESULT Result) {
 // ---------------------------------------------------------------------------
 // Blocks
 
-TUndoBlock::TUndoBlock(TUndoManager* AUndoManager) : FUndoManager(AUndoManager) {
-  FItemsHeap.SetBlockSize(kUndoHeapFirstBlock);
-}
+TUndoBlock::TUndoBlock(TUndoManager* AUndoManager) : FUndoManager(AUndoManager) {}
 
 TUndoBlock::~TUndoBlock() {
-  TruncateItems(0);
-  for (PUndoItem item : FSpareItems) item->~TUndoItem();
+  // As TruncateItems(0), without keeping the records for use again.
+  while (!FItems.empty()) {
+    PUndoItem item = FItems.back();
+    FItems.pop_back();
+    ReleaseItem(*item);
+    item->~TUndoItem();
+  }
+  if (FMore)
+    for (PUndoItem item : FMore->Spare) item->~TUndoItem();
 }
 
 PUndoItem TUndoBlock::AddItem() {
   PUndoItem item;
-  if (!FSpareItems.empty()) {
-    item = FSpareItems.back();
-    FSpareItems.pop_back();
-  } else if (!FFirstItemUsed) {
+  if (!FFirstItemUsed) {
     FFirstItemUsed = true;
     item = new (FFirstItem) TUndoItem();
+  } else if (FMore && !FMore->Spare.empty()) {
+    item = FMore->Spare.back();
+    FMore->Spare.pop_back();
   } else {
-    const auto& chunks = FItemsHeap.Blocks();
+    if (!FMore) {
+      FMore = std::make_unique<TMoreItems>();
+      FMore->Heap.SetBlockSize(kUndoHeapFirstBlock);
+    }
+    TLocalHeap& heap = FMore->Heap;
+    const auto& chunks = heap.Blocks();
     if (!chunks.empty() && chunks.back()->Capacity() - chunks.back()->Used < int32_t(sizeof(TUndoItem)))
-      FItemsHeap.SetBlockSize(std::min(FItemsHeap.BlockSize() * 2, kUndoHeapLastBlock));
-    item = new (FItemsHeap.GetMem(int32_t(sizeof(TUndoItem)))) TUndoItem();
+      heap.SetBlockSize(std::min(heap.BlockSize() * 2, kUndoHeapLastBlock));
+    item = new (heap.GetMem(int32_t(sizeof(TUndoItem)))) TUndoItem();
   }
   FItems.push_back(item);
   return item;
+}
+
+void TUndoBlock::ReleaseItem(TUndoItem& Item) {
+  // Values kept in the record have no free step.
+  if (Item.Buffer.isEmpty()) return;
+  try {
+    if (Item.FreeMethod) {
+      Item.FreeMethod(Item.Buffer.data(), int32_t(Item.Buffer.size()));
+    } else if (Item.DataType == udtComBuffer) {
+      if (ComPtr<IUndoRestoreBuffer> handler = Item.UndoHandler.As<IUndoRestoreBuffer>())
+        handler->FreeBuffer(Item.Buffer, int32_t(Item.Buffer.size()), Item.Cookie);
+    }
+  } catch (...) {
+    // Releasing must go on for the other items.
+  }
 }
 
 void TUndoBlock::TruncateItems(int32_t Pos) {
@@ -71,25 +96,69 @@ void TUndoBlock::TruncateItems(int32_t Pos) {
   while (int32_t(FItems.size()) > Pos) {
     PUndoItem item = FItems.back();
     FItems.pop_back();
-    if (!item->Buffer.isEmpty()) {
-      try {
-        if (item->FreeMethod) {
-          item->FreeMethod(item->Buffer.data(), int32_t(item->Buffer.size()));
-        } else if (item->DataType == udtComBuffer) {
-          if (ComPtr<IUndoRestoreBuffer> handler = item->UndoHandler.As<IUndoRestoreBuffer>())
-            handler->FreeBuffer(item->Buffer, int32_t(item->Buffer.size()), item->Cookie);
-        }
-      } catch (...) {
-        // Releasing must go on for the other items.
-      }
+    ReleaseItem(*item);
+    if (item == reinterpret_cast<PUndoItem>(FFirstItem)) {
+      // The record in the block is made again by the next AddItem.
+      item->~TUndoItem();
+      FFirstItemUsed = false;
+    } else {
+      *item = TUndoItem();
+      FMore->Spare.push_back(item);
     }
-    *item = TUndoItem();
-    FSpareItems.push_back(item);
   }
 }
 
+void TUndoBlockDelete::operator()(TUndoBlock* Block) const {
+  if (!Block->FPooled) {
+    delete Block;
+    return;
+  }
+  TUndoManager* manager = Block->FUndoManager;
+  void* slot = dynamic_cast<void*>(Block);
+  Block->~TUndoBlock();
+  manager->FBlockPool.Give(slot);
+}
+
+// ---------------------------------------------------------------------------
+// The pool of block records
+
+namespace {
+// The first chunk holds a few blocks; each further one twice as many, up to
+// a size that keeps a chunk within a few hundred kilobytes.
+constexpr size_t kFirstChunkSlots = 8;
+constexpr size_t kLastChunkSlots = 1024;
+}  // namespace
+
+void* TUndoBlockPool::Take() {
+  TSlot* slot = FFree;
+  if (slot) {
+    FFree = slot->Next;
+  } else {
+    if (FChunks.empty() || FNext == FChunks.back().Count) {
+      const size_t count = FChunks.empty() ? kFirstChunkSlots : std::min(FChunks.back().Count * 2, kLastChunkSlots);
+      FChunks.push_back({std::make_unique_for_overwrite<TSlot[]>(count), count});
+      FNext = 0;
+    }
+    slot = &FChunks.back().Slots[FNext++];
+  }
+  ++FLive;
+  return slot;
+}
+
+void TUndoBlockPool::Give(void* Slot) {
+  auto* slot = static_cast<TSlot*>(Slot);
+  slot->Next = FFree;
+  FFree = slot;
+  if (--FLive > 0 || FChunks.size() <= 1) return;
+  // The last block went: a long journal's chunks are not kept for the next.
+  FChunks.resize(1);
+  FFree = nullptr;
+  FNext = 0;
+}
+
 int32_t TUndoBlock::CalcMemoryUsage() const {
-  const int64_t captionLength = Caption().size();
+  const QString* stored = StoredCaption();
+  const int64_t captionLength = stored ? stored->size() : Caption().size();
   // The block is counted as a header with a plain item vector; the record it
   // keeps inline for its first step is counted with the items, as any record.
   constexpr int64_t kListSize = int64_t(sizeof(std::vector<PUndoItem>));
@@ -97,7 +166,7 @@ int32_t TUndoBlock::CalcMemoryUsage() const {
   int64_t usage = header + kListSize + (captionLength + 11) / 4 * 4;
   for (PUndoItem item : FItems) {
     usage += 9;
-    const int64_t n = item->Buffer.size();
+    const int64_t n = item->Kept().size();
     if (n > 0) usage += (n + 7) / 4;
     const bool objectKind =
         item->DataType == udtObject || item->DataType == udtObjectIndexed || item->DataType == udtObjectIndexed2;
@@ -125,7 +194,7 @@ int32_t TUndoBlock::CalcMemoryUsage() const {
   return int32_t(std::min<int64_t>(usage, std::numeric_limits<int32_t>::max()));
 }
 
-TUndoBlockStr::TUndoBlockStr(TUndoManager* AUndoManager, const QString& ACaption)
+TUndoBlockStr::TUndoBlockStr(TUndoManager* AUndoManager, const QString* ACaption)
     : TUndoBlock(AUndoManager), FCaption(ACaption) {}
 
 TUndoBlockRes::TUndoBlockRes(TUndoManager* AUndoManager, PResStringRec ACaptionResource)
@@ -223,6 +292,7 @@ void TUndoManager::SetClock(TUndoManager* M, std::function<int64_t()> Clock) {
 
 TUndoBlock* TUndoManager::NewBlock(const TUndoManager* M) { return M ? M->FNewBlock.get() : nullptr; }
 int32_t TUndoManager::StartLevel(const TUndoManager* M) { return M ? M->FStartLevel : 0; }
+int32_t TUndoManager::BlockChunkCount(const TUndoManager* M) { return M ? M->FBlockPool.ChunkCount() : 0; }
 
 int64_t TUndoManager::Now() const {
   if (FClock) return FClock();
@@ -254,16 +324,34 @@ void TUndoManager::Append(TUndoManager* M, const TUndoCaption& Caption, ComPtr<I
   if (M) M->DoStart(Caption, true, nullptr, AfterRestoreHandler, ComCookie, true);
 }
 
-std::unique_ptr<TUndoBlock> TUndoManager::CreateBlock(const TUndoCaption& Caption) {
-  std::unique_ptr<TUndoBlock> block;
-  if (Caption.Resource())
-    block = std::make_unique<TUndoBlockRes>(this, Caption.Resource());
-  else {
-    const char* utf8 = Caption.FUtf8;
-    if (!utf8 || !*utf8 || !QAnyStringView::equal(FLastCaption, QUtf8StringView(utf8)))
-      FLastCaption = Caption.Text();
-    block = std::make_unique<TUndoBlockStr>(this, FLastCaption);
+TUndoBlockPtr TUndoManager::CreateBlock(const TUndoCaption& Caption) {
+  if (!Caption.Resource()) {
+    if (Caption.FKept) {
+      FLastCaption = Caption.FKept;  // a replayed block's, kept already
+    } else {
+      if (FBlockPool.Live() == 0 && !FCaptions.empty()) {
+        FCaptions.clear();
+        FLastCaption = nullptr;
+      }
+      const char* utf8 = Caption.FUtf8;
+      const bool same = FLastCaption && (utf8 ? QAnyStringView::equal(*FLastCaption, QUtf8StringView(utf8))
+                                              : *FLastCaption == Caption.Text());
+      if (!same) FLastCaption = &*FCaptions.insert(Caption.Text()).first;
+    }
   }
+  void* slot = FBlockPool.Take();
+  TUndoBlock* made;
+  try {
+    if (Caption.Resource())
+      made = new (slot) TUndoBlockRes(this, Caption.Resource());
+    else
+      made = new (slot) TUndoBlockStr(this, FLastCaption);
+  } catch (...) {
+    FBlockPool.Give(slot);
+    throw;
+  }
+  made->FPooled = true;
+  TUndoBlockPtr block(made);
   if (FViewManager) {
     QByteArray state;
     QBuffer stream(&state);
@@ -358,7 +446,7 @@ void TUndoManager::DoFinish(TUndoFinishMode Mode, const TUndoMethod& BeforeUndo,
   --FStartLevel;
   if (FStartLevel > 0) return;
 
-  std::unique_ptr<TUndoBlock> block = std::move(FNewBlock);
+  TUndoBlockPtr block = std::move(FNewBlock);
   const bool takenBack = std::exchange(FNewBlockTakenBack, false);
   if (Mode != ufmCommit || FLockCount > 0) {
     // A block taken back by Append goes back with the items it held before:
@@ -376,7 +464,7 @@ void TUndoManager::DoFinish(TUndoFinishMode Mode, const TUndoMethod& BeforeUndo,
   CommitBlock(std::move(block));
 }
 
-void TUndoManager::CommitBlock(std::unique_ptr<TUndoBlock> Block) {
+void TUndoManager::CommitBlock(TUndoBlockPtr Block) {
   if (FState == 1) {
     FRedoBlocks.push_back(std::move(Block));
   } else {
@@ -398,7 +486,7 @@ void TUndoManager::CheckMemoryLimit() {
       while (!FRedoBlocks.empty()) FRedoBlocks.pop_back();
       first = false;
     }
-    std::unique_ptr<TUndoBlock> oldest = std::move(FUndoBlocks.front());
+    TUndoBlockPtr oldest = std::move(FUndoBlocks.front());
     FUndoBlocks.pop_front();
     FMemoryUsage -= oldest->FMemoryUsage;
   }
@@ -423,6 +511,20 @@ PUndoItem TUndoManager::RememberItem(TUndoManager* M, TUndoDataType DataType, co
 PUndoItem TUndoManager::RememberBytes(TUndoManager* M, TUndoDataType DataType, QByteArray Bytes, int32_t Cookie,
                                       ComPtr<IUnknown> UndoHandler, const TUndoCaption& Caption,
                                       TFreeMethod FreeMethod, TUndoCallback UndoMethod, int32_t InstanceSize) {
+  return KeepItem(M, DataType, &Bytes, {}, Cookie, std::move(UndoHandler), Caption, std::move(FreeMethod),
+                  std::move(UndoMethod), InstanceSize);
+}
+
+PUndoItem TUndoManager::RememberBytes(TUndoManager* M, TUndoDataType DataType, QByteArrayView Bytes, int32_t Cookie,
+                                      ComPtr<IUnknown> UndoHandler, const TUndoCaption& Caption,
+                                      TFreeMethod FreeMethod, TUndoCallback UndoMethod, int32_t InstanceSize) {
+  return KeepItem(M, DataType, nullptr, Bytes, Cookie, std::move(UndoHandler), Caption, std::move(FreeMethod),
+                  std::move(UndoMethod), InstanceSize);
+}
+
+PUndoItem TUndoManager::KeepItem(TUndoManager* M, TUndoDataType DataType, QByteArray* Bytes, QByteArrayView Copy,
+                                 int32_t Cookie, ComPtr<IUnknown> UndoHandler, const TUndoCaption& Caption,
+                                 TFreeMethod FreeMethod, TUndoCallback UndoMethod, int32_t InstanceSize) {
   if (!UndoHandler && !UndoMethod)
     throw EUndoException(QStringLiteral("Метод UndoMethod для отката действий не задана"));
   const bool ownBlock = M->FStartLevel == 0;
@@ -431,7 +533,14 @@ PUndoItem TUndoManager::RememberBytes(TUndoManager* M, TUndoDataType DataType, Q
   try {
     item = M->FNewBlock->AddItem();
     item->DataType = DataType;
-    item->Buffer = std::move(Bytes);
+    if (Bytes) {
+      item->Buffer = std::move(*Bytes);
+    } else if (Copy.size() > 0 && Copy.size() <= TUndoItem::kInlineCapacity) {
+      std::memcpy(item->Inline, Copy.data(), size_t(Copy.size()));
+      item->InlineSize = uint8_t(Copy.size());
+    } else {
+      item->Buffer = Copy.toByteArray();
+    }
     item->UndoMethod = std::move(UndoMethod);
     item->UndoHandler = std::move(UndoHandler);
     item->FreeMethod = std::move(FreeMethod);
@@ -513,7 +622,15 @@ void TUndoManager::RestoreGroup(bool IsLast) {
     if (list.empty()) return;
     TUndoBlock* block = list.back().get();
     const bool only = list.size() == 1;
-    const QString caption = block->Caption();
+    const QString* stored = block->StoredCaption();
+    // The inverse block: an empty caption is no error here, the block only
+    // carries the caption it mirrors.
+    TUndoCaption inverse;
+    if (stored)
+      inverse.FKept = stored;
+    else
+      inverse = TUndoCaption(block->Caption());
+    const QString& caption = inverse.Text();
     if (!previous.isEmpty() && previous != caption) return;
 
     if (IsLast && FViewManager && !block->FStoredViewInfo.isEmpty()) {
@@ -526,9 +643,7 @@ void TUndoManager::RestoreGroup(bool IsLast) {
       }
     }
 
-    // The inverse block: an empty caption is no error here, the block only
-    // carries the caption it mirrors.
-    DoStart(TUndoCaption(caption), false, nullptr, nullptr, 0, false);
+    DoStart(inverse, false, nullptr, nullptr, 0, false);
     std::exception_ptr failure;
     try {
       for (int32_t i = block->Count() - 1; i >= 0; --i) RestoreItem(*block->Items(i));
@@ -536,7 +651,7 @@ void TUndoManager::RestoreGroup(bool IsLast) {
       failure = std::current_exception();
     }
     {
-      std::unique_ptr<TUndoBlock> done = std::move(list.back());
+      TUndoBlockPtr done = std::move(list.back());
       list.pop_back();
       if (FState == 1) FMemoryUsage -= done->FMemoryUsage;
     }
@@ -571,7 +686,7 @@ QString TUndoManager::MarkText(const QString& Name, const void* Obj) const {
 namespace {
 
 template <class T>
-T DecodeValue(const QByteArray& Bytes, int32_t& Offset) {
+T DecodeValue(QByteArrayView Bytes, int32_t& Offset) {
   if constexpr (std::is_same_v<T, QString> || std::is_same_v<T, QChar>) {
     const int32_t length = ReadKept<int32_t>(Bytes, Offset);
     if (length < 0 || length % 2 != 0 || Offset + length > Bytes.size())
@@ -593,7 +708,7 @@ constexpr bool kIndicesFirst = std::is_same_v<T, QString> || std::is_same_v<T, Q
 
 template <class T>
 void RestoreValueItem(TUndoItem& Item, TUndoDataType Plain) {
-  const QByteArray& bytes = Item.Buffer;
+  const QByteArrayView bytes = Item.Kept();
   int32_t offset = 0;
   const int arity = Item.DataType - Plain;
   int32_t index1 = 0;

@@ -12,10 +12,12 @@
 // `TUndoManager::RememberInteger(GetUndoManager(), ...)` is safe with nil.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QChar>
 #include <QList>
 #include <QString>
 #include <QVarLengthArray>
+#include <algorithm>
 #include <any>
 #include <cstdint>
 #include <cstring>
@@ -24,6 +26,7 @@
 #include <memory>
 #include <new>
 #include <type_traits>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -216,19 +219,23 @@ class TUndoCaption {
  public:
   TUndoCaption() = default;
   TUndoCaption(const QString& Text) : FText(Text) {}
+  TUndoCaption(QString&& Text) : FText(std::move(Text)) {}
   // The text is decoded when first asked for: the caption handed with each
   // remembered value is read only when the value opens a block of its own.
   TUndoCaption(const char* Text) : FUtf8(Text) {}
   TUndoCaption(PResStringRec Resource) : FResource(Resource) {}
   const QString& Text() const {
+    if (FKept) return *FKept;
     if (FUtf8) FText = QString::fromUtf8(std::exchange(FUtf8, nullptr));
     return FText;
   }
   PResStringRec Resource() const { return FResource; }
-  bool IsEmpty() const { return !FResource && (FUtf8 ? *FUtf8 == 0 : FText.isEmpty()); }
+  bool IsEmpty() const { return !FResource && (FKept ? FKept->isEmpty() : FUtf8 ? *FUtf8 == 0 : FText.isEmpty()); }
 
  private:
   friend class TUndoManager;
+  // A text the manager keeps (a replayed block's), used as it is.
+  const QString* FKept = nullptr;
   mutable QString FText;
   mutable const char* FUtf8 = nullptr;
   PResStringRec FResource = nullptr;
@@ -356,16 +363,38 @@ struct TUnknownIndexed2Buffer {
 
 // One remembered step.
 struct TUndoItem {
+  // The bytes of a plain value (a number, a point, a short text with its
+  // indices) that fit here are kept in the record, so the step of a value
+  // edit allocates nothing.
+  static constexpr int32_t kInlineCapacity = 24;
+
   TUndoDataType DataType = udtMethod;
+  // The bytes kept in the record, 0 when they are in Buffer.
+  uint8_t InlineSize = 0;
+  int32_t Cookie = 0;
+  // Of the object kinds: the size of the kept object's class, for the estimate.
+  int32_t InstanceSize = 0;
   QByteArray Buffer;
   TUndoCallback UndoMethod;
   ComPtr<IUnknown> UndoHandler;
   TFreeMethod FreeMethod;
-  int32_t Cookie = 0;
-  // Of the object kinds: the size of the kept object's class, for the estimate.
-  int32_t InstanceSize = 0;
+  alignas(8) unsigned char Inline[kInlineCapacity];
+
+  // The kept bytes, wherever they are.
+  QByteArrayView Kept() const {
+    return InlineSize ? QByteArrayView(Inline, InlineSize) : QByteArrayView(Buffer);
+  }
 };
 using PUndoItem = TUndoItem*;
+
+class TUndoBlock;
+
+// Frees a block the manager made back into the manager's pool of block
+// records, and any other block as new made it.
+struct TUndoBlockDelete {
+  void operator()(TUndoBlock* Block) const;
+};
+using TUndoBlockPtr = std::unique_ptr<TUndoBlock, TUndoBlockDelete>;
 
 class TUndoBlock {
  public:
@@ -377,6 +406,8 @@ class TUndoBlock {
 
   virtual QString GetCaption() const = 0;
   QString Caption() const { return GetCaption(); }
+  // The caption the block holds as text, nil when it is read each time.
+  virtual const QString* StoredCaption() const { return nullptr; }
   int32_t Count() const { return int32_t(FItems.size()); }
   PUndoItem Items(int32_t Index) const { return FItems[size_t(Index)]; }
   int32_t MemoryUsage() const { return FMemoryUsage; }
@@ -392,35 +423,50 @@ class TUndoBlock {
   // The block's estimate in the journal's units.
   int32_t CalcMemoryUsage() const;
 
+ private:
+  // An item's free step (what it keeps outside the journal).
+  static void ReleaseItem(TUndoItem& Item);
+
  protected:
   virtual int32_t InstanceSize() const = 0;
 
  private:
   friend class TUndoManager;
+  friend struct TUndoBlockDelete;
   QByteArray FStoredViewInfo;
   TUndoManager* FUndoManager;
+  // Made in a slot of the manager's pool (not by new).
+  bool FPooled = false;
   // Most blocks hold one step: its record and its place in the list are kept
-  // in the block itself, so such a block costs one allocation.
+  // in the block itself, so such a block costs no allocation of its own (the
+  // manager's blocks live in its pool).
   QVarLengthArray<PUndoItem, 1> FItems;
   int32_t FMemoryUsage = 0;
   bool FFirstItemUsed = false;
   alignas(TUndoItem) unsigned char FFirstItem[sizeof(TUndoItem)];
   // Further item records live in an arena of the block's own, so they go with
-  // the block; records of truncated items are used again.
-  TLocalHeap FItemsHeap;
-  std::vector<PUndoItem> FSpareItems;
+  // the block; records of truncated items are used again. Made for the
+  // blocks of more than one step only.
+  struct TMoreItems {
+    TLocalHeap Heap;
+    std::vector<PUndoItem> Spare;
+  };
+  std::unique_ptr<TMoreItems> FMore;
 };
 
 class TUndoBlockStr : public TUndoBlock {
  public:
-  TUndoBlockStr(TUndoManager* AUndoManager, const QString& ACaption);
-  QString GetCaption() const override { return FCaption; }
+  // The text is the manager's (one copy for every block of that caption, no
+  // count to keep per block); it lives as long as the block.
+  TUndoBlockStr(TUndoManager* AUndoManager, const QString* ACaption);
+  QString GetCaption() const override { return *FCaption; }
+  const QString* StoredCaption() const override { return FCaption; }
 
  protected:
   int32_t InstanceSize() const override { return int32_t(sizeof(*this)); }
 
  private:
-  QString FCaption;
+  const QString* FCaption;
 };
 
 class TUndoBlockRes : public TUndoBlock {
@@ -433,6 +479,39 @@ class TUndoBlockRes : public TUndoBlock {
 
  private:
   PResStringRec FCaptionResource;
+};
+
+// The records of a manager's blocks: slots of one size in chunks of the
+// pool's own, taken in order and a freed slot taken again first, so that a
+// journal of one step per block makes no allocation per step and its blocks
+// lie side by side. The chunks beyond the first go when the last block does.
+class TUndoBlockPool {
+ public:
+  TUndoBlockPool() = default;
+  TUndoBlockPool(const TUndoBlockPool&) = delete;
+  TUndoBlockPool& operator=(const TUndoBlockPool&) = delete;
+  // Storage for a TUndoBlockStr or a TUndoBlockRes.
+  void* Take();
+  void Give(void* Slot);
+  int32_t ChunkCount() const { return int32_t(FChunks.size()); }
+  // The slots taken and not given back.
+  size_t Live() const { return FLive; }
+
+ private:
+  union TSlot {
+    TSlot* Next;  // while free
+    alignas(TUndoBlockStr) alignas(TUndoBlockRes) unsigned char Bytes[std::max(sizeof(TUndoBlockStr),
+                                                                              sizeof(TUndoBlockRes))];
+  };
+  struct TChunk {
+    std::unique_ptr<TSlot[]> Slots;
+    size_t Count;
+  };
+  std::vector<TChunk> FChunks;
+  // Freed slots; then the newest chunk's slots from FNext on, never used yet.
+  TSlot* FFree = nullptr;
+  size_t FNext = 0;
+  size_t FLive = 0;
 };
 
 // What RememberBlob gives: the stream to write the old data into. When the
@@ -490,6 +569,8 @@ class TUndoManager : public TObject {
   // The open block, nil when none (for inspection).
   static TUndoBlock* NewBlock(const TUndoManager* M);
   static int32_t StartLevel(const TUndoManager* M);
+  // The chunks of block records the manager holds (for inspection).
+  static int32_t BlockChunkCount(const TUndoManager* M);
 
   // --- Blocks
   static void Start(TUndoManager* M, const TUndoCaption& Caption);
@@ -645,40 +726,62 @@ class TUndoManager : public TObject {
  private:
   friend class TUndoBlock;
   friend class TCUndoManager;
+  friend struct TUndoBlockDelete;
 
   // The kept bytes of a value: the value, then the indices; text (UTF-16,
-  // so no character is lost) after the indices and its byte length.
+  // so no character is lost) after the indices and its byte length. Made
+  // on the stack: the item keeps them in its record when they fit.
+  using TValueBytes = QVarLengthArray<char, TUndoItem::kInlineCapacity>;
   template <class T, class... TIndex>
-  static QByteArray ValueBytes(const T& Value, TIndex... Index) {
-    QByteArray bytes;
+  static void ValueBytes(TValueBytes& Bytes, const T& Value, TIndex... Index) {
     if constexpr (std::is_same_v<T, QString> || std::is_same_v<T, QChar>) {
       const QString text = QString(Value);
-      bytes.reserve(qsizetype(sizeof...(TIndex) * sizeof(int32_t) + sizeof(int32_t)) + text.size() * 2);
-      (AppendBytes(bytes, Index), ...);
-      AppendBytes(bytes, int32_t(text.size() * 2));
-      bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+      (AppendBytes(Bytes, Index), ...);
+      AppendBytes(Bytes, int32_t(text.size() * 2));
+      Bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
     } else {
       static_assert(std::is_trivially_copyable_v<T>);
-      bytes.reserve(qsizetype(sizeof(T) + sizeof...(TIndex) * sizeof(int32_t)));
-      AppendBytes(bytes, Value);
-      (AppendBytes(bytes, Index), ...);
+      AppendBytes(Bytes, Value);
+      (AppendBytes(Bytes, Index), ...);
     }
-    return bytes;
   }
   template <class T>
-  static void AppendBytes(QByteArray& Bytes, const T& Value) {
-    Bytes.append(reinterpret_cast<const char*>(&Value), sizeof(T));
+  static void AppendBytes(TValueBytes& Bytes, const T& Value) {
+    Bytes.append(reinterpret_cast<const char*>(&Value), qsizetype(sizeof(T)));
   }
   template <class T, class... TIndex>
   static void RememberValue(TUndoManager* M, TUndoDataType Kind, const T& Value, TUndoCallback UndoMethod,
                             const TUndoCaption& UndoCaption, TIndex... Index) {
     if (!Enabled(M)) return;  // nothing to encode
-    RememberBytes(M, Kind, ValueBytes(Value, Index...), 0, nullptr, UndoCaption, nullptr, std::move(UndoMethod), 0);
+    if constexpr (std::is_same_v<T, QString> || std::is_same_v<T, QChar>) {
+      TValueBytes bytes;
+      ValueBytes(bytes, Value, Index...);
+      RememberBytes(M, Kind, QByteArrayView(bytes.data(), bytes.size()), 0, nullptr, UndoCaption, nullptr,
+                    std::move(UndoMethod), 0);
+    } else {
+      // A record of known size: laid out by plain copies.
+      static_assert(std::is_trivially_copyable_v<T>);
+      char bytes[sizeof(T) + sizeof...(TIndex) * sizeof(int32_t)];
+      std::memcpy(bytes, &Value, sizeof(T));
+      size_t at = sizeof(T);
+      static_assert((std::is_same_v<TIndex, int32_t> && ...));
+      ((std::memcpy(bytes + at, &Index, sizeof(int32_t)), at += sizeof(int32_t)), ...);
+      (void)at;
+      RememberBytes(M, Kind, QByteArrayView(bytes, qsizetype(sizeof(bytes))), 0, nullptr, UndoCaption, nullptr,
+                    std::move(UndoMethod), 0);
+    }
   }
   // RememberItem after its checks: the new item takes Bytes over.
   static PUndoItem RememberBytes(TUndoManager* M, TUndoDataType DataType, QByteArray Bytes, int32_t Cookie,
                                  ComPtr<IUnknown> UndoHandler, const TUndoCaption& Caption, TFreeMethod FreeMethod,
                                  TUndoCallback UndoMethod, int32_t InstanceSize);
+  // The same with bytes to copy: into the item's record when they fit.
+  static PUndoItem RememberBytes(TUndoManager* M, TUndoDataType DataType, QByteArrayView Bytes, int32_t Cookie,
+                                 ComPtr<IUnknown> UndoHandler, const TUndoCaption& Caption, TFreeMethod FreeMethod,
+                                 TUndoCallback UndoMethod, int32_t InstanceSize);
+  static PUndoItem KeepItem(TUndoManager* M, TUndoDataType DataType, QByteArray* Bytes, QByteArrayView Copy,
+                            int32_t Cookie, ComPtr<IUnknown> UndoHandler, const TUndoCaption& Caption,
+                            TFreeMethod FreeMethod, TUndoCallback UndoMethod, int32_t InstanceSize);
   static void RememberObjectItem(TUndoManager* M, TUndoDataType Kind, int32_t Index1, int32_t Index2,
                                  TObject* Value, size_t Size, TUndoCallback UndoMethod, bool AutoFree,
                                  const TUndoCaption& UndoCaption);
@@ -691,8 +794,8 @@ class TUndoManager : public TObject {
                const ComPtr<IUndoRestoreAfter>& AfterRestoreHandler, int32_t ComCookie, bool CheckName);
   void DoFinish(TUndoFinishMode Mode, const TUndoMethod& BeforeUndo,
                 const ComPtr<IUndoRestoreBefore>& BeforeRestoreHandler, int32_t ComCookie);
-  std::unique_ptr<TUndoBlock> CreateBlock(const TUndoCaption& Caption);
-  void CommitBlock(std::unique_ptr<TUndoBlock> Block);
+  TUndoBlockPtr CreateBlock(const TUndoCaption& Caption);
+  void CommitBlock(TUndoBlockPtr Block);
   void CheckMemoryLimit();
   void RestoreGroups(int32_t Count);
   void RestoreGroup(bool IsLast);
@@ -701,10 +804,12 @@ class TUndoManager : public TObject {
   QString MarkText(const QString& Name, const void* Obj) const;
   int64_t Now() const;
 
+  // First, so that it goes after every block.
+  TUndoBlockPool FBlockPool;
   ComPtr<IUndoViewManager> FViewManager;
-  std::deque<std::unique_ptr<TUndoBlock>> FUndoBlocks;
-  std::deque<std::unique_ptr<TUndoBlock>> FRedoBlocks;
-  std::unique_ptr<TUndoBlock> FNewBlock;
+  std::deque<TUndoBlockPtr> FUndoBlocks;
+  std::deque<TUndoBlockPtr> FRedoBlocks;
+  TUndoBlockPtr FNewBlock;
   // The open block was taken back by an outermost Append.
   bool FNewBlockTakenBack = false;
   int32_t FStartLevel = 0;
@@ -715,9 +820,14 @@ class TUndoManager : public TObject {
   int32_t FLockCount = 0;
   QString FMark;
   int64_t FMarkTimeOut = 0;
-  // The caption text of the last block made: the blocks of an action done
-  // again and again share one copy.
-  QString FLastCaption;
+  // The caption texts of the blocks, one copy of each, forgotten when no
+  // block is left; and that of the last block made, for the blocks of an
+  // action done again and again.
+  struct TCaptionHash {
+    size_t operator()(const QString& Text) const { return qHash(Text); }
+  };
+  std::unordered_set<QString, TCaptionHash> FCaptions;
+  const QString* FLastCaption = nullptr;
   int32_t FMemoryLimit = 0xA00000;
   int64_t FMemoryUsage = 0;
   std::function<int64_t()> FClock;

@@ -252,6 +252,48 @@ TEST_F(UndoManagerJournal, MemoryLimitKeepsTheNewestBlockAndDropsTheOldest) {
   EXPECT_EQ(TUndoManager::UndoCount(M), 0);
 }
 
+// A value short enough is kept in its step's record, a longer one apart:
+// texts on both sides of that room come back through undo and redo.
+TEST_F(UndoManagerJournal, TextsOfEveryLengthComeBack) {
+  constexpr int kTexts = 41;
+  std::vector<QString> texts(kTexts);
+  for (int n = 0; n < kTexts; ++n) texts[size_t(n)] = QString(n, QChar(u'а' + n % 32));
+  const std::vector<QString> first = texts;
+  std::function<void(int32_t, const QString&)> set = [&](int32_t I, const QString& Value) {
+    TUndoManager::RememberStringIndexed(M, I, texts[size_t(I)], set, "Текст");
+    texts[size_t(I)] = Value;
+  };
+  for (int n = 0; n < kTexts; ++n) set(n, QStringLiteral("x"));
+  ASSERT_EQ(TUndoManager::UndoCount(M), kTexts);
+  TUndoManager::Undo(M, kTexts);
+  EXPECT_EQ(texts, first);
+  TUndoManager::Redo(M, kTexts);
+  EXPECT_EQ(texts, std::vector<QString>(kTexts, QStringLiteral("x")));
+  TUndoManager::Undo(M, kTexts);
+  EXPECT_EQ(texts, first);
+}
+
+// The blocks' records come from the manager's pool a chunk at a time, not
+// one allocation per step, and the chunks go with the last block.
+TEST_F(UndoManagerJournal, BlockRecordsArePooled) {
+  EXPECT_EQ(TUndoManager::BlockChunkCount(M), 0);
+  TUndoManager::SetMemoryLimit(M, 0x7fffffff);
+  constexpr int kSteps = 10000;
+  for (int i = 0; i < kSteps; ++i) V.Set(i % 3, i + 1);
+  ASSERT_EQ(TUndoManager::UndoCount(M), kSteps);
+  // 8, 16, ... 1024 records, then 1024 a chunk.
+  EXPECT_LE(TUndoManager::BlockChunkCount(M), 8 + kSteps / 1024);
+  TUndoManager::Undo(M, kSteps / 2);
+  TUndoManager::Redo(M, kSteps / 4);
+  EXPECT_LE(TUndoManager::BlockChunkCount(M), 8 + kSteps / 1024);
+  TUndoManager::Clear(M);
+  EXPECT_EQ(TUndoManager::BlockChunkCount(M), 1);
+  const std::array<int32_t, 3> before = V.Values();
+  V.Set(0, -5);
+  TUndoManager::Undo(M);
+  EXPECT_EQ(V.Values(), before);
+}
+
 TEST_F(UndoManagerJournal, LockAndUnlock) {
   TUndoManager::Lock(M);
   EXPECT_FALSE(TUndoManager::Enabled(M));

@@ -187,11 +187,21 @@ TModelRect TShapeFiguresLayer::GetFullModelExtent() {
 
 void TShapeFiguresLayer::GetFiguresAtRect(const TModelRect& R, TFigureArray& Figures) {
   Figures.clear();
-  std::vector<void*> Found;
-  FTree->RegionSearch(R, Found, rrmIntersect);
-  Figures.reserve(Found.size());
-  for (void* P : Found) Figures.push_back(static_cast<TFigure*>(P));
-  std::sort(Figures.begin(), Figures.end(), [this](TFigure* A, TFigure* B) { return FOrder[A] < FOrder[B]; });
+  // Each hit's place is looked up once, as it is found, and the pairs are
+  // sorted; the list made for one search serves the next.
+  FFound.clear();
+  FTree->RegionSearchCustom(
+      R,
+      [](void* Shape, void* Data) {
+        auto* Layer = static_cast<TShapeFiguresLayer*>(Data);
+        auto* F = static_cast<TFigure*>(Shape);
+        const auto It = Layer->FOrder.find(F);
+        Layer->FFound.push_back({It != Layer->FOrder.end() ? It->second : 0, F});
+      },
+      this, rrmIntersect);
+  std::sort(FFound.begin(), FFound.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
+  Figures.resize(FFound.size());
+  for (size_t i = 0; i < FFound.size(); ++i) Figures[i] = FFound[i].second;
 }
 
 TFigure* TShapeFiguresLayer::GetFigureAtPoint(TModelPoint& P, double Delta, const TFigureFilter& FilterProc,

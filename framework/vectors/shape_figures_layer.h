@@ -110,6 +110,7 @@ class TShapeFiguresLayer : public TVectorLayer {
   std::unordered_map<TFigure*, uint64_t> FOrder;
   uint64_t FNextOrder = 0;
   std::unique_ptr<TFiguresRectTree> FTree;
+  std::vector<std::pair<uint64_t, TFigure*>> FFound;  // a search's hits with their places
   // The union of the figures' bounds, worked out again after edits.
   TModelRect FExtent = EmptyModelRect;
   bool FExtentDirty = true;

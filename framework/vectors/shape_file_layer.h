@@ -48,13 +48,12 @@ class TShapeFileLayer : public TVectorLayer {
     FAll.clear();
     FInView.clear();
     FInViewRect = EmptyModelRect;
-    FTree = std::make_unique<TFiguresRectTree>();
+    FTree = std::make_unique<TPlaceTree>(FAll);
     FExtent = EmptyModelRect;
     if (FFile)
       for (int32_t i = 0; i < FFile->Shapes()->GetCount(); ++i) {
-        TShapeFigure* S = FFile->Shapes()->GetShape(i);
-        FAll.push_back(S);
-        FTree->Insert(S);
+        FAll.push_back(FFile->Shapes()->GetShape(i));
+        FTree->Insert(TPlaceTree::Entry(FAll.size() - 1));
       }
     if (!FAll.empty()) FExtent = FTree->BoundsRect();
     FRenderers = std::make_unique<TRenderers>(this, 0, GetDefIDShapeType(0));
@@ -82,11 +81,36 @@ class TShapeFileLayer : public TVectorLayer {
   void GetFiguresAtRect(const TModelRect& R, TFigureArray& Figures) override {
     Figures.clear();
     if (!FTree) return;
-    std::vector<void*> Found;
-    FTree->RegionSearch(R, Found, rrmIntersect);
-    Figures.reserve(Found.size());
-    for (void* P : Found) Figures.push_back(static_cast<TFigure*>(P));
-    std::sort(Figures.begin(), Figures.end(), [](TFigure* A, TFigure* B) { return A->Index() < B->Index(); });
+    // The tree answers places in the file: they sort without touching a
+    // figure, and the list made for one search serves the next.
+    FFound.clear();
+    FTree->RegionSearchCustom(
+        R,
+        [](void* Entry, void* Layer) {
+          auto* L = static_cast<TShapeFileLayer*>(Layer);
+          const size_t P = TPlaceTree::Place(Entry);
+          L->FFound.push_back(uint32_t(P));
+          __builtin_prefetch(&L->FAll[P]);  // read once the search is done
+        },
+        this, rrmIntersect);
+    const size_t N = FFound.size();
+    const uint32_t* Places = FFound.data();
+    Figures.resize(N);
+    if (N <= 64) {
+      // A window holds a few dozen figures: each one's rank is the count of
+      // smaller places (no two are equal), counted without a branch.
+      TFigure* Found[64];
+      for (size_t i = 0; i < N; ++i) Found[i] = FAll[Places[i]];
+      for (size_t i = 0; i < N; ++i) {
+        const uint32_t P = Places[i];
+        uint32_t Rank = 0;
+        for (size_t j = 0; j < N; ++j) Rank += uint32_t(Places[j] < P);
+        Figures[Rank] = Found[i];
+      }
+    } else {
+      std::sort(FFound.begin(), FFound.end());
+      for (size_t i = 0; i < N; ++i) Figures[i] = FAll[Places[i]];
+    }
   }
   TFigure* GetFigureAtPoint(TModelPoint& P, double Delta, const TFigureFilter& FilterProc, void* Data) override {
     TFigureArray Near;
@@ -144,6 +168,19 @@ class TShapeFileLayer : public TVectorLayer {
   }
 
  private:
+  // The R-tree over the figures' places in FAll, each entry its place plus
+  // one (an entry is never nil).
+  class TPlaceTree : public TRectTree {
+   public:
+    explicit TPlaceTree(const TFigureArray& All) : FAll(All) {}
+    static void* Entry(size_t Place) { return reinterpret_cast<void*>(uintptr_t(Place) + 1); }
+    static size_t Place(void* Entry) { return size_t(reinterpret_cast<uintptr_t>(Entry) - 1); }
+    void GetShapeRect(void* Shape, TModelRect& Rect) override { Rect = FAll[Place(Shape)]->Bounds(); }
+
+   private:
+    const TFigureArray& FAll;
+  };
+
   static TModelPointDynArray Points(TFigure* Figure) {
     TModelPointDynArray All;
     static_cast<TShapeFigure*>(Figure)->GetTotalPoints(All, nullptr, nullptr);
@@ -164,7 +201,8 @@ class TShapeFileLayer : public TVectorLayer {
 
   std::unique_ptr<TShapeFile> FFile;
   TFigureArray FAll;
-  std::unique_ptr<TFiguresRectTree> FTree;
+  std::unique_ptr<TPlaceTree> FTree;
+  std::vector<uint32_t> FFound;
   std::unique_ptr<TRenderers> FRenderers;
   TModelRect FExtent = EmptyModelRect;
   TFigureArray FInView;

@@ -91,6 +91,9 @@ class THostGraph : public THostObject<IGraph> {
   }
   ComPtr<IGraphNode> Nodes(int32_t index) override;
   ComPtr<IGraphRib> Ribs(int32_t index) override;
+  TGraphArrays Arrays() override {
+    return {FNodeRibStart, FNodeRibs, FNodeNbrs, FRibEnds, FNodeMark, FRibMark};
+  }
 
   ComPtr<IGraphPart> NodeAtPoint(double x, double y, double distance) override;
   ComPtr<IGraphPart> RibAtPoint(double x, double y, double distance) override;

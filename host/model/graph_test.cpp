@@ -171,6 +171,54 @@ TEST_F(HostGraphTest, RestrictionSearchesKeepConnectedAndRestore) {
   EXPECT_FALSE(g->Labelled());
 }
 
+// The walks read the graph through its arrays: after a build, a cut and a
+// restore they hold what the index members answer, and their marks are the
+// graph's.
+TEST_F(HostGraphTest, TheArraysFollowTheIndexMembersThroughCutAndRestore) {
+  Line({{0, 0}, {10, 0}});
+  Line({{10, 0}, {20, 0}});
+  Line({{10, 0}, {10, 10}});
+  Line({{100, 0}, {110, 0}});
+  Line({{110, 0}, {110, 0.2}});  // both ends on one node: a loop
+  ComPtr<IGraph> g = Graph();
+  auto same = [&](const char* when) {
+    SCOPED_TRACE(when);
+    const TGraphArrays a = g->Arrays();
+    ASSERT_EQ(a.NodeRibStart.size(), size_t(g->NodeCount()) + 1);
+    ASSERT_EQ(a.NodeMarks.size(), size_t(g->NodeCount()));
+    ASSERT_EQ(a.RibMarks.size(), size_t(g->RibCount()));
+    ASSERT_EQ(a.RibNodes.size(), size_t(g->RibCount()) * 2);
+    ASSERT_EQ(a.NodeRibs.size(), size_t(a.NodeRibStart.back()));
+    ASSERT_EQ(a.NodeNeighbours.size(), a.NodeRibs.size());
+    for (int32_t n = 0; n < g->NodeCount(); ++n) {
+      ASSERT_EQ(a.NodeRibStart[n + 1] - a.NodeRibStart[n], g->NodeRibCount(n));
+      for (int32_t k = 0; k < g->NodeRibCount(n); ++k) {
+        EXPECT_EQ(a.NodeRibs[a.NodeRibStart[n] + k], g->NodeRib(n, k));
+        EXPECT_EQ(a.NodeNeighbours[a.NodeRibStart[n] + k], g->NodeNeighbour(n, k));
+      }
+      a.NodeMarks[n] = 10 + n;
+      EXPECT_EQ(g->NodeMark(n), 10 + n);
+    }
+    for (int32_t r = 0; r < g->RibCount(); ++r) {
+      EXPECT_EQ(a.RibNodes[2 * r], g->RibNode(r, 0));
+      EXPECT_EQ(a.RibNodes[2 * r + 1], g->RibNode(r, 1));
+      g->SetRibMark(r, 20 + r);
+      EXPECT_EQ(a.RibMarks[r], 20 + r);
+    }
+  };
+  same("built");
+  EXPECT_EQ(g->NodeCount(), 6);
+  EXPECT_EQ(g->RibCount(), 5);
+  ComPtr<IGraphRib> loop = g->Ribs(4);
+  g->KeepConnected(loop.get(), true, 0);
+  same("cut");
+  EXPECT_EQ(g->NodeCount(), 2);
+  EXPECT_EQ(g->RibCount(), 2);
+  g->Restore();
+  same("restored");
+  EXPECT_EQ(g->NodeCount(), 6);
+}
+
 // A feature that several sources of its layer take enters the graph once.
 TEST_F(HostGraphTest, AFeatureTakenByThreeSourcesCountsOnce) {
   Line({{0, 0}, {10, 0}}, 1);

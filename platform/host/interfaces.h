@@ -19,6 +19,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/automation/dispatch.h"
@@ -500,8 +501,9 @@ class IMapContainer : public virtual IDispatch {
 // it, and carries a mark, a signed integer that the callers' walks own. The
 // parts are numbered from 0 (nodes and ribs apart); a node's ribs and
 // neighbours are numbered from 0 too. Walks over large networks use the
-// index members of IGraph, which make no reference-counted calls; the part
-// objects are for the items and the searches.
+// compact arrays of IGraph (or its index members), which make no
+// reference-counted calls; the part objects are for the items and the
+// searches.
 
 class IGraphNode;
 class IGraphRib;
@@ -563,6 +565,21 @@ class IGraphSource : public virtual IDispatch {
   virtual void RestrictDefIDs(const std::vector<int32_t>& defIDs) = 0;
 };
 
+// The parts of a graph as compact arrays (CSR adjacency): node k's ribs and
+// the nodes across them are entries NodeRibStart[k] .. NodeRibStart[k + 1] - 1
+// of NodeRibs and NodeNeighbours, in the order of the index members; rib r's
+// ends are RibNodes[2r] and RibNodes[2r + 1]. The marks are the graph's own:
+// writing them is setting them. Valid until the graph is built, cut
+// (KeepConnected) or restored again.
+struct TGraphArrays {
+  std::span<const int32_t> NodeRibStart;  // NodeCount + 1 entries
+  std::span<const int32_t> NodeRibs;
+  std::span<const int32_t> NodeNeighbours;
+  std::span<const int32_t> RibNodes;
+  std::span<int32_t> NodeMarks;
+  std::span<int32_t> RibMarks;
+};
+
 class IGraph : public virtual IDispatch {
  public:
   static constexpr TGUID IID = "{7771E006-170B-11D7-A13A-0050BF5A903A}"_guid;
@@ -593,6 +610,8 @@ class IGraph : public virtual IDispatch {
   virtual void SetRibMark(int32_t rib, int32_t value) = 0;
   virtual ComPtr<IGraphNode> Nodes(int32_t index) = 0;
   virtual ComPtr<IGraphRib> Ribs(int32_t index) = 0;
+  // The same parts at once, for the walks over large networks.
+  virtual TGraphArrays Arrays() = 0;
 
   // The point searches: the first finds a node whose place or figures lie
   // within the distance of the point, the second a rib; empty when none.

@@ -15,7 +15,36 @@ namespace tavex {
 namespace {
 
 void ClearNodeMarks(host::IGraph* graph) {
-  for (int32_t i = 0, n = graph->NodeCount(); i < n; ++i) graph->SetNodeMark(i, 0);
+  const std::span<int32_t> marks = graph->Arrays().NodeMarks;
+  std::fill(marks.begin(), marks.end(), 0);
+}
+
+// Marks every node and rib connected to the node (itself included) and
+// calls Entered for each node it marks; a node counts as reached when
+// Reached says so. The stack holds nodes marked but not yet looked through.
+template <class TReached, class TEntered>
+void Spread(const host::TGraphArrays& a, int32_t Node, int32_t Mark, std::vector<int32_t>& stack, TReached&& Reached,
+            TEntered&& Entered) {
+  const int32_t* start = a.NodeRibStart.data();
+  const int32_t* ribs = a.NodeRibs.data();
+  const int32_t* neighbours = a.NodeNeighbours.data();
+  int32_t* nodeMarks = a.NodeMarks.data();
+  int32_t* ribMarks = a.RibMarks.data();
+  nodeMarks[Node] = Mark;
+  Entered(Node);
+  stack.push_back(Node);
+  while (!stack.empty()) {
+    const int32_t node = stack.back();
+    stack.pop_back();
+    for (int32_t k = start[node], end = start[node + 1]; k < end; ++k) {
+      ribMarks[ribs[k]] = Mark;
+      const int32_t next = neighbours[k];
+      if (Reached(next)) continue;
+      nodeMarks[next] = Mark;
+      Entered(next);
+      stack.push_back(next);
+    }
+  }
 }
 
 // The feeder's cell of a line figure: the owner climb stops at a cell, a
@@ -121,54 +150,40 @@ void BuildNetworkGraph(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor, b
 }
 
 void SpreadComponent(host::IGraph* Graph, int32_t Node, int32_t Mark) {
-  // Frames of the depth-first walk: a node and the next of its ribs.
-  std::vector<std::pair<int32_t, int32_t>> stack{{Node, 0}};
-  while (!stack.empty()) {
-    auto& [node, k] = stack.back();
-    if (k >= Graph->NodeRibCount(node)) {
-      stack.pop_back();
-      continue;
-    }
-    const int32_t at = k++;
-    Graph->SetRibMark(Graph->NodeRib(node, at), Mark);
-    const int32_t next = Graph->NodeNeighbour(node, at);
-    if (Graph->NodeMark(next) != Mark) {
-      Graph->SetNodeMark(next, Mark);
-      stack.push_back({next, 0});  // may move the frame: node and k are not used after
-    }
-  }
+  (void)Graph->NodeMark(Node);  // the host's check of the index
+  const host::TGraphArrays a = Graph->Arrays();
+  // A node without ribs reaches nothing and keeps the mark it has.
+  if (a.NodeRibStart[size_t(Node)] == a.NodeRibStart[size_t(Node) + 1]) return;
+  const int32_t* nodeMarks = a.NodeMarks.data();
+  std::vector<int32_t> stack;
+  Spread(a, Node, Mark, stack, [&](int32_t n) { return nodeMarks[n] == Mark; }, [](int32_t) {});
 }
 
 void SpreadFeeder(host::IGraph* Graph, int32_t Rib, int32_t Mark) {
-  std::vector<int32_t> stack{Rib};
-  while (!stack.empty()) {
-    const int32_t rib = stack.back();
-    stack.pop_back();
-    // End 1 is entered after everything reached through end 0; a stack
-    // reaches the same parts (only nodes still at 0 are entered).
-    for (int32_t end = 0; end < 2; ++end) {
-      const int32_t node = Graph->RibNode(rib, end);
-      if (Graph->NodeMark(node) != 0) continue;
-      for (int32_t k = 0, n = Graph->NodeRibCount(node); k < n; ++k) {
-        Graph->SetNodeMark(node, Mark);
-        const int32_t r = Graph->NodeRib(node, k);
-        Graph->SetRibMark(r, Mark);
-        stack.push_back(r);
-      }
-    }
-  }
+  // The index members check the rib; the rest goes over the arrays.
+  const int32_t ends[2] = {Graph->RibNode(Rib, 0), Graph->RibNode(Rib, 1)};
+  const host::TGraphArrays a = Graph->Arrays();
+  const int32_t* nodeMarks = a.NodeMarks.data();
+  std::vector<int32_t> stack;
+  // Only nodes still marked 0 are entered.
+  for (int32_t node : ends)
+    if (nodeMarks[node] == 0) Spread(a, node, Mark, stack, [&](int32_t n) { return nodeMarks[n] != 0; }, [](int32_t) {});
 }
 
 void LabelComponents(host::IGraph* Graph) {
   if (!Graph) return;
   ClearNodeMarks(Graph);
-  THostProgress progress(Graph->Application(), QStringLiteral("Выделение компонент"), Graph->NodeCount());
+  const int32_t nodes = Graph->NodeCount();
+  THostProgress progress(Graph->Application(), QStringLiteral("Выделение компонент"), nodes);
+  const host::TGraphArrays a = Graph->Arrays();
+  // One bit per node: the marks are written once, the walk reads the bits.
+  std::vector<uint64_t> reached((size_t(nodes) + 63) / 64, 0);
+  auto isReached = [&](int32_t n) { return (reached[size_t(n) >> 6] >> (n & 63)) & 1; };
+  auto reach = [&](int32_t n) { reached[size_t(n) >> 6] |= uint64_t(1) << (n & 63); };
+  std::vector<int32_t> stack;
   int32_t label = 0;
-  for (int32_t i = 0; i < Graph->NodeCount(); ++i) {
-    if (Graph->NodeMark(i) == 0) {
-      Graph->SetNodeMark(i, ++label);
-      SpreadComponent(Graph, i, label);
-    }
+  for (int32_t i = 0; i < nodes; ++i) {
+    if (!isReached(i)) Spread(a, i, ++label, stack, isReached, reach);
     progress.Position(i + 1);
   }
   Graph->SetLabelled(true);
@@ -181,9 +196,10 @@ void GetComponentUnoms(IPowerInfoSystem* InfoSystem, host::IGraph* Graph, std::v
   // Ribs are looked at too: a feeder's head rib can carry a label that no
   // node carries, and marks below 1 (the -1 of a feeder's own section) are
   // no labels.
+  const host::TGraphArrays a = Graph->Arrays();
   int32_t high = 0;
-  for (int32_t i = 0, n = Graph->NodeCount(); i < n; ++i) high = std::max(high, Graph->NodeMark(i));
-  for (int32_t i = 0, n = Graph->RibCount(); i < n; ++i) high = std::max(high, Graph->RibMark(i));
+  for (int32_t m : a.NodeMarks) high = std::max(high, m);
+  for (int32_t m : a.RibMarks) high = std::max(high, m);
   List.assign(size_t(high) + 1, 0);
   // Each object once per call: the voltage class by the figure's link.
   QHash<QString, int32_t> unoms;

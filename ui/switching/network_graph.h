@@ -48,9 +48,10 @@ ComPtr<IPowerObject> FindObjectAtPoint(IPowerInfoSystem* InfoSystem, host::IMapE
 // transformers, bus sections, sources and loads, switching apparatus.
 void GetCouplingObjectTypes(std::vector<int32_t>& Codes);
 
-// The spreads of the walks, with an explicit stack (a long line would
-// overflow the call stack): every node and rib connected to the node gets
-// the mark; the feeder spread enters only nodes still marked 0.
+// The spreads of the walks, over the graph's compact arrays with an
+// explicit stack (a long line would overflow the call stack): every node and
+// rib connected to the node gets the mark; the feeder spread enters only
+// nodes still marked 0.
 void SpreadComponent(host::IGraph* Graph, int32_t Node, int32_t Mark);
 void SpreadFeeder(host::IGraph* Graph, int32_t Rib, int32_t Mark);
 
