@@ -571,7 +571,23 @@ QString TColumn::LookupText(const QVariant& Key, bool DisplayText) const {
 
 // --- Grid --------------------------------------------------------------------
 
-TCustomDBXGrid::TCustomDBXGrid(QWidget* Parent) : QTableView(Parent), FModel(new TDBXGridModel(*this)) {
+// The grid as a control of its data source: a field's FocusControl reaches
+// it here.
+class TDBXGridFocusLink : public TDataLink {
+ public:
+  explicit TDBXGridFocusLink(TCustomDBXGrid& Grid) : FGrid(Grid) {}
+
+ protected:
+  void FocusControl(TField*& Field) override {
+    if (FGrid.FocusField(Field)) Field = nullptr;
+  }
+
+ private:
+  TCustomDBXGrid& FGrid;
+};
+
+TCustomDBXGrid::TCustomDBXGrid(QWidget* Parent)
+    : QTableView(Parent), FModel(new TDBXGridModel(*this)), FFocusLink(std::make_unique<TDBXGridFocusLink>(*this)) {
   setHorizontalHeader(new TDBXGridHeader(*this));
   setModel(FModel);
   setItemDelegate(new TDBXGridDelegate(*this));
@@ -604,6 +620,7 @@ TCustomDBXGrid::~TCustomDBXGrid() {
 
 void TCustomDBXGrid::SetDataSource(TDataSource* Value) {
   FDataSource = Value;
+  FFocusLink->SetDataSource(Value);
   BindColumns();
 }
 
@@ -798,6 +815,22 @@ void TCustomDBXGrid::DataChanged() {
   const int column = std::max(0, currentIndex().column());
   setCurrentIndex(FModel->index(row, std::min(column, std::max(0, ColumnCount() - 1))));
   FSyncing = false;
+}
+
+bool TCustomDBXGrid::FocusField(const TField* Field) {
+  TColumn* column = ItemByField(Field);
+  if (!column || !isEnabled() || !isVisible()) return false;
+  TDataSet* ds = DataSet();
+  int row = currentIndex().row();
+  if (ds) row = ds->State() == dsInsert ? ds->RecordCount() : ds->RecNo() - 1;
+  if (row >= 0) {
+    // The dataset is on that row already: only the column moves.
+    FSyncing = true;
+    setCurrentIndex(FModel->index(row, column->Index()));
+    FSyncing = false;
+  }
+  setFocus(Qt::OtherFocusReason);
+  return true;
 }
 
 void TCustomDBXGrid::LookupDataChanged() {

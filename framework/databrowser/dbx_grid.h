@@ -34,6 +34,7 @@ class TField;
 class TCustomDBXGrid;
 class TDBXGridModel;
 class TDBXGridInplaceEdit;
+class TDBXGridFocusLink;
 
 enum TColumnButtonStyle { cbsAuto, cbsEllipsis, cbsNone };
 
@@ -202,6 +203,10 @@ class TCustomDBXGrid : public QTableView {
   void CalculateColumnWidth(int ColumnIndex);
   // The dataset's rows or position changed outside the grid.
   void DataChanged();
+  // A field asks for its control: the column showing it becomes current on
+  // the current row and the grid takes the focus. False when no column shows
+  // the field or the grid cannot take the focus.
+  bool FocusField(const TField* Field);
   // A lookup dataset changed: every column forgets its lookup texts.
   void LookupDataChanged();
   // The text a cell shows, as painted (pick captions, lookup texts).
@@ -249,6 +254,8 @@ class TCustomDBXGrid : public QTableView {
   bool FDefaultDrawing = true;
   bool FSyncing = false;
   TDBXGridModel* FModel;
+  // Answers the fields' focus requests of the data source.
+  std::unique_ptr<TDBXGridFocusLink> FFocusLink;
   QPointer<QLineEdit> FInplaceEdit;  // the open editor; cleared when Qt deletes it
 };
 

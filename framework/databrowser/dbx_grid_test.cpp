@@ -515,5 +515,36 @@ TEST_F(DBXGridTest, DoubleClickOnAMemoOpensItsWindowInsteadOfOnDblClick) {
   EXPECT_EQ(clicks, 1);
 }
 
+// A field asking for its control reaches the grid through its data source:
+// the field's column becomes current on the dataset's row (which stays) and
+// the grid takes the focus. A field no column shows, or a hidden grid,
+// leaves the grid as it was.
+TEST_F(DBXGridTest, FocusControlOfAFieldMakesItsColumnCurrentAndFocusesTheGrid) {
+  Show({"name", "kind", "flag"});
+  Grid.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Grid));
+  Rows.SetRecNo(3);
+  Grid.clearFocus();
+  ASSERT_FALSE(Grid.hasFocus());
+
+  Rows.FieldByName(QStringLiteral("flag")).FocusControl();
+  ASSERT_TRUE(Grid.CurrentColumn());
+  EXPECT_EQ(QStringLiteral("flag"), Grid.CurrentColumn()->FieldName());
+  EXPECT_EQ(2, Grid.currentIndex().row());
+  EXPECT_EQ(3, Rows.RecNo());
+  EXPECT_TRUE(Grid.hasFocus());
+  EXPECT_EQ(&Grid, QApplication::focusWidget());
+
+  Grid.clearFocus();
+  Rows.FieldByName(QStringLiteral("note")).FocusControl();
+  EXPECT_EQ(QStringLiteral("flag"), Grid.CurrentColumn()->FieldName());
+  EXPECT_FALSE(Grid.hasFocus());
+
+  Grid.hide();
+  Rows.FieldByName(QStringLiteral("name")).FocusControl();
+  EXPECT_EQ(QStringLiteral("flag"), Grid.CurrentColumn()->FieldName());
+  EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+}
+
 }  // namespace
 }  // namespace tavex

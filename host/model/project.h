@@ -182,6 +182,7 @@ class THostProject : public THostObject<IProject> {
   // Edits the project file does not hold yet: figures of its maps, or a map
   // added. MarkSaved is told when the file was read or written.
   bool HasUnsavedEdits() const;
+  bool MapsAdded() const { return FMapsAdded; }
   void MarkSaved();
 
  private:

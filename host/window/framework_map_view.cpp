@@ -346,6 +346,14 @@ ComPtr<THostMap> TFrameworkMapView::MapOfCompositionFile(const QString& FileName
   return nullptr;
 }
 
+QString TFrameworkMapView::CompositionFileOf(const THostMap* Map) const {
+  if (!Map || !IsMapOpen(Map)) return QString();
+  if (FComposition && FShownMapRef.get() == Map) return FComposition->FileName();
+  for (const TKeptComposition& kept : FKept)
+    if (kept.Map.get() == Map && kept.Composition) return kept.Composition->FileName();
+  return QString();
+}
+
 TSavedMapView TFrameworkMapView::CurrentView() const {
   TSavedMapView view;
   view.Valid = FComposition != nullptr;

@@ -96,6 +96,9 @@ class TFrameworkMapView : public TVectorContainer, public IHostMapView {
   // The open map whose composition was read from or written to FileName;
   // null when none.
   ComPtr<THostMap> MapOfCompositionFile(const QString& FileName) const;
+  // The file the composition of the open Map was read from or written to;
+  // empty when it has none.
+  QString CompositionFileOf(const THostMap* Map) const;
   // The lock of the active map's composition file (empty when none is held).
   std::unique_ptr<TFileLock>& CompositionLock() { return FLock; }
 

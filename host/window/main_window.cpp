@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -100,22 +101,50 @@ void TMainWindow::closeEvent(QCloseEvent* event) {
 }
 
 bool TMainWindow::ConfirmClose() {
+  // A map opened from (or saved as) a composition keeps its edits in the
+  // composition's files: it is offered there, not in its project's file.
+  auto* view = dynamic_cast<TFrameworkMapView*>(FView->Widget());
+  const std::vector<ComPtr<THostProjectMap>> compositions =
+      view ? MapsWithUnsavedCompositions(*FApp, *view) : std::vector<ComPtr<THostProjectMap>>();
+  auto inComposition = [&](const ComPtr<THostProjectMap>& item) {
+    return std::find(compositions.begin(), compositions.end(), item) != compositions.end();
+  };
   std::vector<ComPtr<THostProject>> edited;
   QStringList captions;
-  for (const auto& project : FApp->AllProjects())
-    if (project->HasUnsavedEdits()) {
+  for (const auto& project : FApp->AllProjects()) {
+    bool unsaved = project->MapsAdded();
+    for (const auto& item : project->MapItems())
+      if (item->HostMap()->HasUnsavedEdits() && !inComposition(item)) unsaved = true;
+    if (unsaved) {
       edited.push_back(project);
       captions << QStringLiteral("\"%1\"").arg(project->Caption());
     }
-  if (edited.empty()) return true;
-  const QString text = edited.size() == 1
-                           ? QStringLiteral("Карты проекта %1 изменены. Сохранить изменения?").arg(captions.front())
-                           : QStringLiteral("Карты проектов %1 изменены. Сохранить изменения?").arg(captions.join(QStringLiteral(", ")));
+  }
+  if (edited.empty() && compositions.empty()) return true;
+  QString text;
+  if (compositions.empty()) {
+    text = edited.size() == 1
+               ? QStringLiteral("Карты проекта %1 изменены. Сохранить изменения?").arg(captions.front())
+               : QStringLiteral("Карты проектов %1 изменены. Сохранить изменения?").arg(captions.join(QStringLiteral(", ")));
+  } else {
+    QStringList parts;
+    if (!edited.empty())
+      parts << (edited.size() == 1 ? QStringLiteral("карты проекта %1") : QStringLiteral("карты проектов %1"))
+                   .arg(captions.join(QStringLiteral(", ")));
+    QStringList files;
+    for (const auto& item : compositions)
+      files << QStringLiteral("\"%1\"").arg(QFileInfo(view->CompositionFileOf(item->HostMap().get())).fileName());
+    parts << (compositions.size() == 1 ? QStringLiteral("карта композиции %1") : QStringLiteral("карты композиций %1"))
+                 .arg(files.join(QStringLiteral(", ")));
+    text = QStringLiteral("Изменены %1. Сохранить изменения?").arg(parts.join(QStringLiteral(" и ")));
+  }
   const int answer = ui::MessageDlg(text, ui::mtConfirmation, ui::mbYesNoCancel, QStringLiteral("TavexGIS"));
   if (answer == ui::mrNo) return true;
   if (answer != ui::mrYes) return false;
-  // A project that could not be written keeps the window open: its edits
-  // are still there to save elsewhere.
+  // A file that could not be written keeps the window open: its edits are
+  // still there to save elsewhere.
+  for (const auto& item : compositions)
+    if (!SaveMapToItsComposition(*FApp, *view, item)) return false;
   for (const auto& project : edited)
     if (!SaveProject(project.get())) return false;
   return true;

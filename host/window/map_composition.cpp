@@ -186,6 +186,8 @@ void SaveMapComposition(THostApplication& App, TFrameworkMapView& View, const QS
     throw;
   }
   composition->OnSave = nullptr;
+  // The edits are in the layer files now.
+  map->MarkSaved();
   // Held from now on, as an opened composition is.
   relock = true;
 }
@@ -249,6 +251,39 @@ ComPtr<THostProjectMap> OpenMapComposition(THostApplication& App, TFrameworkMapV
   App.OpenMap(item);
   View.AdoptComposition(item->HostMap(), std::move(composition), std::move(lock), view);
   return item;
+}
+
+std::vector<ComPtr<THostProjectMap>> MapsWithUnsavedCompositions(THostApplication& App,
+                                                                  const TFrameworkMapView& View) {
+  std::vector<ComPtr<THostProjectMap>> edited;
+  for (const auto& project : App.AllProjects())
+    for (const auto& item : project->MapItems())
+      if (item->IsOpen() && item->HostMap()->HasUnsavedEdits() &&
+          !View.CompositionFileOf(item->HostMap().get()).isEmpty())
+        edited.push_back(item);
+  return edited;
+}
+
+bool SaveMapToItsComposition(THostApplication& App, TFrameworkMapView& View, const ComPtr<THostProjectMap>& Item) {
+  const QString caption = QStringLiteral("Сохранить композицию карты");
+  const QString file = View.CompositionFileOf(Item->HostMap().get());
+  if (file.isEmpty()) return false;
+  auto editor = App.HostActiveEditor();
+  const ComPtr<THostProjectMap> was = editor ? editor->HostProjectMap() : nullptr;
+  App.ActivateMap(Item);
+  View.ModelChanged();
+  bool saved = true;
+  try {
+    SaveMapComposition(App, View, file);
+  } catch (const Exception& e) {
+    ui::MessageDlg(e.Message(), ui::mtWarning, ui::mbOKOnly, caption);
+    saved = false;
+  }
+  if (was && was != Item) {
+    App.ActivateMap(was);
+    View.ModelChanged();
+  }
+  return saved;
 }
 
 bool SaveMapCompositionAsked(THostApplication* App, QWidget* ViewWidget) {

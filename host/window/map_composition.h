@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 #include "platform/automation/unknown.h"
 
@@ -35,6 +36,15 @@ void SaveMapComposition(THostApplication& App, TFrameworkMapView& View, const QS
 ComPtr<THostProjectMap> OpenMapComposition(THostApplication& App, TFrameworkMapView& View,
                                            const ComPtr<THostProject>& Project, const QString& FileName,
                                            QStringList* Problems);
+
+// The open maps whose figures were edited since their composition was read
+// or written, in the order of their projects.
+std::vector<ComPtr<THostProjectMap>> MapsWithUnsavedCompositions(THostApplication& App,
+                                                                  const TFrameworkMapView& View);
+// Writes Item's map to the composition it came from (shown for the save,
+// then the active map shown again); the user is told what failed, and
+// false returned.
+bool SaveMapToItsComposition(THostApplication& App, TFrameworkMapView& View, const ComPtr<THostProjectMap>& Item);
 
 // The commands: the file is asked with the file manager's dialogs, and the
 // user is told what failed. False when cancelled or failed.

@@ -385,5 +385,79 @@ TEST_F(MapComposition, AMissingLayerFileIsLookedForAndLeftOutWhenNotFound) {
   }
 }
 
+// A map opened from a composition and edited: closing the window asks once
+// and names the composition; Yes writes the edit into the composition's
+// layer files (no project file is asked for), No leaves the files as they
+// were, Cancel keeps the window and the edit.
+TEST_F(MapComposition, ClosingWithEditsOfAnOpenedCompositionOffersToSaveThemThere) {
+  const QString file = Path(QStringLiteral("Схема.tmap"));
+  ASSERT_TRUE(SaveAs(file));
+  App->CloseProject(Project);
+  Window.IdleTick();
+  auto openComposition = [&] {
+    ui::ScriptedAnswers answers;
+    answers.AnswerFile(file);
+    MenuItem(Window, QStringLiteral("Карты/Открыть композицию карты..."))->trigger();
+    EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join('\n').toStdString();
+    Window.IdleTick();
+  };
+  auto firstFeature = [&] { return ActiveItem()->HostMap()->FigureLayers().front()->AllFeatures().front(); };
+  auto layerFiles = [&] {
+    QList<QByteArray> files;
+    for (const QString& name : QDir(FRoot).entryList({QStringLiteral("*.tlayer")}, QDir::Files, QDir::Name)) {
+      QFile f(Path(name));
+      files << (f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray());
+    }
+    return files;
+  };
+
+  const struct {
+    int Answer;
+    bool Closes, Saved;
+  } cases[] = {{ui::mrCancel, false, false}, {ui::mrNo, true, false}, {ui::mrYes, true, true}};
+  QVector<QPointF> written;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Answer);
+    openComposition();
+    ASSERT_TRUE(App->HostActiveEditor());
+    const ComPtr<THostProject> project = ActiveItem()->HostProject();
+    ASSERT_TRUE(project->FileName().isEmpty()) << "a project made for the composition";
+    const QList<QByteArray> before = layerFiles();
+    const ComPtr<THostFeature> feature = firstFeature();
+    QVector<QPointF> moved = feature->Points();
+    for (QPointF& p : moved) p += QPointF(10, 10);
+    ActiveItem()->HostMap()->MoveFeature(feature, moved);
+    {
+      ui::ScriptedAnswers answers;
+      answers.Answer(c.Answer);
+      EXPECT_EQ(c.Closes, Window.close());
+      ASSERT_EQ(1, answers.Questions().size());
+      EXPECT_EQ(ui::mbYesNoCancel, answers.Questions()[0].Buttons);
+      EXPECT_TRUE(answers.Questions()[0].Text.contains(QStringLiteral("\"Схема.tmap\"")))
+          << answers.LastText().toStdString();
+      EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join('\n').toStdString();
+    }
+    EXPECT_EQ(!c.Closes, Window.isVisible());
+    if (c.Saved) {
+      EXPECT_NE(before, layerFiles());
+      written = moved;
+      EXPECT_FALSE(ActiveItem()->HostMap()->HasUnsavedEdits());
+    } else {
+      EXPECT_EQ(before, layerFiles());
+      EXPECT_EQ(moved, feature->Points()) << "the edit is still on the map";
+    }
+    App->CloseProject(project);
+    Window.show();
+    Window.IdleTick();
+  }
+  // What was written is what the composition opens with.
+  openComposition();
+  ASSERT_TRUE(App->HostActiveEditor());
+  EXPECT_EQ(written, firstFeature()->Points());
+  ui::ScriptedAnswers none;
+  EXPECT_TRUE(Window.close());
+  EXPECT_TRUE(none.Questions().isEmpty()) << none.LastText().toStdString();
+}
+
 }  // namespace
 }  // namespace tavex::host

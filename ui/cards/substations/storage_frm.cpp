@@ -4,7 +4,6 @@
 #include <QHash>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLabel>
 #include <QLayout>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -76,10 +75,6 @@ TStorageForm::TStorageForm(QWidget* Owner)
     if (ComPtr<IPowerObject> piece = pis ? pis->ObjectByID(Row->data(0, storage_rows::kIdRole).toInt()) : nullptr)
       piece->ShowForm();
   });
-  QWidget* material = FWidgets.CustomPages[1];
-  auto* label = new QLabel(QStringLiteral("Under construction"), material);
-  label->setEnabled(false);
-  material->layout()->addWidget(label);
 }
 
 TStorageForm::~TStorageForm() = default;
