@@ -1,11 +1,11 @@
 #pragma once
 // The plug-in as its tests meet it: a stand-in host application, the
 // information system initialised in it and connected to the suite's
-// database with the system's schema, a private registry and data folder,
-// and the services a test lends. TearDown puts back everything the set-up
-// or the test changed that outlives the test: the services, the telemetry
-// thread and the server type the connection chose. Every fixture of the
-// plug-in builds on this one. (Header only; tests.) It lives here, above the
+// database with the system's schema (testing/database_fixture.h), a private
+// registry and data folder, and the services a test lends. TearDown puts
+// back everything the set-up or the test changed that outlives the test:
+// the services, the telemetry thread and the server type the connection
+// chose. Every fixture of the plug-in builds on this one. (Header only; tests.) It lives here, above the
 // layers, because it opens the stand-in host's model.
 //
 //   class TMyTest : public tavex::testing::TPluginTest {};
@@ -16,18 +16,18 @@
 #include <functional>
 #include <vector>
 
-#include "db/dialect/dialect.h"
 #include "db/module/work_module.h"
 #include "host/model/application.h"
 #include "plugin/core/power_info_system.h"
 #include "plugin/core/telemetry_thread.h"
 #include "plugin/core/test_support.h"
+#include "testing/database_fixture.h"
 #include "testing/pg_fixture.h"
 #include "testing/schema_database.h"
 
 namespace tavex::testing {
 
-class TPluginTest : public ::testing::Test {
+class TPluginTest : public TDatabaseTest {
  protected:
   // A fixture with a SetUpTestSuite of its own calls this one first (or
   // leaves it out when its tests bring their own database).
@@ -44,8 +44,7 @@ class TPluginTest : public ::testing::Test {
       FUninstalls.back()();
       FUninstalls.pop_back();
     }
-    // The connection chose the dialect; the next test starts from the default.
-    SetServerType(kMSSQLServer);
+    TDatabaseTest::TearDown();
   }
 
   // The host application and the information system in it, not connected.
