@@ -39,6 +39,7 @@
 #include "plugin/core/test_support.h"
 #include "testing/peer_tools.h"
 #include "testing/pg_fixture.h"
+#include "testing/plugin_fixture.h"
 #include "testing/schema_database.h"
 #include "ui/inventory/change_type_form.h"
 #include "ui/inventory/inventory_filters.h"
@@ -49,7 +50,7 @@
 namespace tavex {
 namespace {
 
-class InventoryFormTest : public ::testing::Test {
+class InventoryFormTest : public testing::TPluginTest {
  protected:
   static void SetUpTestSuite() {
     QSqlDatabase db = testing::SchemaDatabase();
@@ -85,19 +86,13 @@ class InventoryFormTest : public ::testing::Test {
   void SetUp() override {
     SetLogDirectFileName(FSettings.Path(QStringLiteral("test.log")));
     SetLogPrecision(lpMain);
-    FApp = MakeComObject<host::THostApplication>();
-    FInfo = MakeComObject<TPowerInfoSystem>();
-    FInfo->Init(TVariant(ComPtr<IDispatch>(static_cast<host::IApplication*>(FApp.get()))), false);
-    FInfo->SetDBConnectionString(testing::AdoConnectionString());
-    ASSERT_TRUE(TryConnectDatabase());
+    TPluginTest::SetUp();
+    if (HasFatalFailure()) return;
     FForm = std::make_unique<TInventoryForm>(FInfo.get());
   }
   void TearDown() override {
     FForm.reset();
-    FInfo.reset();
-    FApp->DropSubscribers();
-    TelemetryThread.reset();
-    SetServerType(kMSSQLServer);
+    TPluginTest::TearDown();
   }
 
   static QStringList Names(QTreeWidget* View) {
@@ -119,10 +114,7 @@ class InventoryFormTest : public ::testing::Test {
   TComplexEdit* Selector(const char* Name) { return FindComplexEdit(*FForm, QString::fromLatin1(Name)); }
   QStringList Log() { return testing::LogLines(FSettings.Path(QStringLiteral("test.log"))); }
 
-  testing::TPrivateSettings FSettings;
   ui::ScriptedAnswers FAnswers;
-  ComPtr<host::THostApplication> FApp;
-  ComPtr<TPowerInfoSystem> FInfo;
   std::unique_ptr<TInventoryForm> FForm;
 
  protected:
