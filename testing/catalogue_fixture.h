@@ -1,40 +1,25 @@
 #pragma once
-// Test support of the catalogue: the plug-in's information system in a
-// stand-in host, connected to the suite's database with the object types of
-// the schema, and a small network. (Header only; tests.) It lives here, above the layers,
-// because it opens the stand-in host's model.
+// Test support of the catalogue: the plug-in fixture with the object types
+// of the schema and a small network. (Header only; tests.)
 
 #include <gtest/gtest.h>
 
-#include "db/dialect/dialect.h"
-#include "db/module/work_module.h"
 #include "db/schema/schema.h"
 #include "db/types/object_type_settings.h"
-#include "host/model/application.h"
 #include "objects/rows/test_support.h"
 #include "objects/typelib/interfaces.h"
-#include "plugin/core/power_info_system.h"
 #include "plugin/core/power_services.h"
-#include "plugin/core/telemetry_thread.h"
-#include "plugin/core/test_support.h"
 #include "testing/object_types_fixture.h"
-#include "testing/pg_fixture.h"
-#include "testing/schema_database.h"
+#include "testing/plugin_fixture.h"
 #include "ui/catalogue/object_data_form.h"
 
 namespace tavex::catalogue_test {
 
-class TCatalogueTest : public ::testing::Test {
+class TCatalogueTest : public testing::TPluginTest {
  protected:
-  static void SetUpTestSuite() {
-    QSqlDatabase db = testing::SchemaDatabase();
-  }
   void SetUp() override {
-    FApp = MakeComObject<host::THostApplication>();
-    Info = MakeComObject<TPowerInfoSystem>();
-    Info->Init(TVariant(ComPtr<IDispatch>(static_cast<host::IApplication*>(FApp.get()))), false);
-    Info->SetDBConnectionString(testing::AdoConnectionString());
-    ASSERT_TRUE(TryConnectDatabase());
+    TPluginTest::SetUp();
+    if (HasFatalFailure()) return;
     for (const char* t : {"ConsumingObjectConsumers", "ConsumingObjects", "Потребитель", "Связи", "Архив_изменений",
                           "История_изменения_владельца", "Объект"})
       Exec(QStringLiteral("DELETE FROM %1").arg(QString::fromUtf8(t)));
@@ -45,10 +30,7 @@ class TCatalogueTest : public ::testing::Test {
   }
   void TearDown() override {
     SetCatalogueInfoSystem({});
-    Info.reset();
-    FApp->DropSubscribers();
-    TelemetryThread.reset();
-    SetServerType(kMSSQLServer);
+    TPluginTest::TearDown();
   }
 
   static void Exec(const QString& Sql) { objtest::Exec(Sql); }
@@ -80,9 +62,9 @@ class TCatalogueTest : public ::testing::Test {
   }
 
   int Net = 0, Station1 = 0, Station2 = 0, Section = 0, Line = 0, TrashCan = 0, Trashed = 0;
-  testing::TPrivateSettings Settings;
-  ComPtr<host::THostApplication> FApp;
-  ComPtr<TPowerInfoSystem> Info;
+  // The catalogue's tests' names for the fixture's settings and information system.
+  testing::TPrivateSettings& Settings = FSettings;
+  ComPtr<TPowerInfoSystem>& Info = FInfo;
 };
 
 // The catalogue fixture with a work type for substations and lines.

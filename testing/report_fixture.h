@@ -1,9 +1,7 @@
 #pragma once
-// Test support of the reports: the information system on the test
-// database, a templates folder of the test's own, the test office's
-// application, and the workbook a report left open, read back through
-// openpyxl. (Header only; used by tests.) It lives here, above the layers,
-// because it opens the stand-in host's model.
+// Test support of the reports: the plug-in fixture with a templates folder
+// of the test's own, the test office's application, and the workbook a
+// report left open, read back through openpyxl. (Header only; used by tests.)
 
 #include <gtest/gtest.h>
 
@@ -14,39 +12,28 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
-#include "db/dialect/dialect.h"
-#include "db/module/work_module.h"
-#include "db/schema/schema.h"
-#include "host/model/application.h"
 #include "platform/automation/factory.h"
 #include "platform/spreadsheet/connector.h"
 #include "platform/spreadsheet/interfaces.h"
 #include "platform/ui/scripted_answers.h"
-#include "plugin/core/power_info_system.h"
-#include "plugin/core/telemetry_thread.h"
-#include "plugin/core/test_support.h"
 #include "reports/standard/summary/summary_reports.h"
 #include "testing/office_fixture.h"
-#include "testing/pg_fixture.h"
-#include "testing/schema_database.h"
+#include "testing/plugin_fixture.h"
 
 namespace tavex::reporttest {
 
-class TReportTest : public ::testing::Test {
+class TReportTest : public testing::TPluginTest {
  protected:
   static void SetUpTestSuite() {
-    QSqlDatabase db = testing::SchemaDatabase();
+    TPluginTest::SetUpTestSuite();
     testing::Office();
     spreadsheet::RegisterConnectorClasses();
   }
   static void TearDownTestSuite() { spreadsheet::UnregisterConnectorClasses(); }
   void SetUp() override {
     SetLogDirectFileName(FSettings.Path(QStringLiteral("test.log")));
-    FHost = MakeComObject<host::THostApplication>();
-    FInfo = MakeComObject<TPowerInfoSystem>();
-    FInfo->Init(TVariant(ComPtr<IDispatch>(static_cast<host::IApplication*>(FHost.get()))), false);
-    FInfo->SetDBConnectionString(testing::AdoConnectionString());
-    ASSERT_TRUE(TryConnectDatabase());
+    TPluginTest::SetUp();
+    if (HasFatalFailure()) return;
     QDir().mkpath(Templates());
     FInfo->SetTemplatePath(Templates());
     for (const char* t : {"Работа", "Справочник_видов_работ", "Линия", "Подстанция", "Сеть", "Архив_изменений",
@@ -57,10 +44,7 @@ class TReportTest : public ::testing::Test {
   void TearDown() override {
     ReleaseSummaryState();
     FApp.reset();
-    FInfo.reset();
-    FHost->DropSubscribers();
-    TelemetryThread.reset();
-    SetServerType(kMSSQLServer);
+    TPluginTest::TearDown();
   }
   QString Templates() const { return FDir.filePath(QStringLiteral("Templates")); }
   static void Exec(const QString& sql) {
@@ -96,11 +80,11 @@ class TReportTest : public ::testing::Test {
     return v.isDouble() ? QString::number(v.toDouble()) : v.toString();
   }
 
-  testing::TPrivateSettings FSettings;
   QTemporaryDir FDir;
   int FSaves = 0;
-  ComPtr<host::THostApplication> FHost;
-  ComPtr<TPowerInfoSystem> FInfo;
+  // The reports' tests call the host FHost: FApp is the office's application
+  // here (hiding the fixture's name for the host).
+  ComPtr<host::THostApplication>& FHost = TPluginTest::FApp;
   ComPtr<spreadsheet::IApplication> FApp;
   ui::ScriptedAnswers FAnswers;
 };

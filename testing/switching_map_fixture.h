@@ -1,8 +1,8 @@
 #pragma once
-// The tests' stand-in maps opened in a stand-in host with the plug-in's
-// information system on the test database, the figures linked to objects made
-// there. (Header only; used by tests.) It lives here, above the layers,
-// because it opens the stand-in host's model.
+// The tests' stand-in maps opened in the plug-in fixture's host, with the
+// map services lent, the figures linked to objects made in its database.
+// (Header only; used by tests.) It lives here, above the layers, because it
+// opens the stand-in host's model.
 
 #include <gtest/gtest.h>
 
@@ -10,46 +10,29 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "db/module/work_module.h"
 #include "db/schema/schema.h"
-#include "host/model/application.h"
 #include "host/model/graph.h"
 #include "host/model/map.h"
 #include "host/model/project.h"
 #include "host/model/project_file.h"
 #include "plugin/core/module_state.h"
-#include "plugin/core/power_info_system.h"
 #include "plugin/core/power_services.h"
-#include "plugin/core/test_support.h"
 #include "plugin/map/map_modes.h"
-#include "testing/pg_fixture.h"
-#include "testing/schema_database.h"
+#include "testing/plugin_fixture.h"
 #include "ui/switching/network_graph.h"
 #include "ui/switching/test_support.h"
 
 namespace tavex {
 
-class TSwitchingMapTest : public ::testing::Test {
+class TSwitchingMapTest : public testing::TPluginTest {
  protected:
-  static void SetUpTestSuite() {
-    QSqlDatabase db = testing::SchemaDatabase();
-  }
   void SetUp() override {
-    InstallMapServices();
-    FApp = MakeComObject<host::THostApplication>();
-    FInfo = MakeComObject<TPowerInfoSystem>();
-    FInfo->Init(TVariant(ComPtr<IDispatch>(static_cast<host::IApplication*>(FApp.get()))), false);
-    Connect();
-  }
-  void Connect() {
-    FInfo->SetDBConnectionString(testing::AdoConnectionString());
-    ASSERT_TRUE(TryConnectDatabase());
+    UseServices(InstallMapServices, UninstallMapServices);
+    TPluginTest::SetUp();
   }
   void TearDown() override {
     CurrentMapEditor.reset();
-    FApp->DropSubscribers();
-    FInfo.reset();
-    UninstallMapServices();
+    TPluginTest::TearDown();
   }
 
   ComPtr<IPowerObject> Object(int32_t type, const QString& name, IPowerObject* owner = nullptr) {
@@ -123,9 +106,6 @@ class TSwitchingMapTest : public ::testing::Test {
     return g->LabelCount();
   }
 
-  testing::TPrivateSettings FSettings;
-  ComPtr<host::THostApplication> FApp;
-  ComPtr<TPowerInfoSystem> FInfo;
   ComPtr<host::THostProjectMap> FItem;
 };
 

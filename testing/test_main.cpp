@@ -1,6 +1,7 @@
 // The main of every test executable: Qt's offscreen platform, private
 // folders for settings, logs and the registry, and the PostgreSQL and office
-// fixtures' clean-up at the end.
+// fixtures' clean-up at the end; a test that leaves global state changed
+// fails (testing/global_state.h).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include "testing/child_process.h"
+#include "testing/global_state.h"
 #include "testing/leak_check.h"
 #include "testing/office_fixture.h"
 #include "testing/pg_fixture.h"
@@ -87,6 +89,8 @@ int main(int argc, char** argv) {
     return child;
   }
   ::testing::InitGoogleMock(&argc, argv);
+  // Appended after the result printer, so it hears a test's end first.
+  ::testing::UnitTest::GetInstance()->listeners().Append(tavex::testing::NewGlobalStateListener());
   const int rc = RUN_ALL_TESTS();
   // Before the office is stopped, while its bridge's threads still wait.
   tavex::testing::LeakCheckNow();

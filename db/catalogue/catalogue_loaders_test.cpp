@@ -20,6 +20,7 @@
 #include "db/types/record_fields.h"
 #include "platform/data/dataset.h"
 #include "platform/data/errors.h"
+#include "testing/database_fixture.h"
 #include "testing/pg_fixture.h"
 #include "testing/schema_database.h"
 
@@ -200,7 +201,7 @@ QHash<QString, TLoaderCheck> LoaderChecks() {
   return checks;
 }
 
-class CatalogueLoadersTest : public ::testing::Test {
+class CatalogueLoadersTest : public testing::TDatabaseTest {
  protected:
   static void SetUpTestSuite() {
     QSqlDatabase db = testing::SchemaDatabase();

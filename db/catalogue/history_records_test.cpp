@@ -9,6 +9,7 @@
 #include "db/module/test_support.h"
 #include "db/module/work_module.h"
 #include "db/schema/schema.h"
+#include "testing/database_fixture.h"
 #include "testing/pg_fixture.h"
 #include "testing/schema_database.h"
 
@@ -21,7 +22,7 @@ QVariant Exec(const QString& sql) {
   return q.next() ? q.value(0) : QVariant();
 }
 
-class HistoryRecordsTest : public ::testing::Test {
+class HistoryRecordsTest : public testing::TDatabaseTest {
  protected:
   static void SetUpTestSuite() {
     QSqlDatabase db = testing::SchemaDatabase();

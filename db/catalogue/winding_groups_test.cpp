@@ -8,6 +8,7 @@
 #include "db/module/test_support.h"
 #include "db/module/work_module.h"
 #include "db/schema/schema.h"
+#include "testing/database_fixture.h"
 #include "testing/pg_fixture.h"
 #include "testing/schema_database.h"
 
@@ -50,7 +51,7 @@ TEST(WindingGroupsEmptyTest, NoIdGivesTheEmptyGroupWithoutAQuery) {
   EXPECT_EQ(a.PhaseShift_HV_LV, -1);
 }
 
-class WindingGroupsTest : public ::testing::Test {
+class WindingGroupsTest : public testing::TDatabaseTest {
  protected:
   static void SetUpTestSuite() {
     QSqlDatabase db = testing::SchemaDatabase();

@@ -9,6 +9,7 @@
 #include "db/module/test_support.h"
 #include "db/module/work_module.h"
 #include "db/schema/schema.h"
+#include "testing/database_fixture.h"
 #include "testing/schema_database.h"
 #include "platform/data/connection.h"
 #include "platform/registry/registry.h"
@@ -90,7 +91,7 @@ TEST(ConnectionSettingsTest, ParsingAndComparing) {
   EXPECT_TRUE(masked.contains("Password=\"***\""));
 }
 
-class ConnectionSettingsDbTest : public ::testing::Test {
+class ConnectionSettingsDbTest : public testing::TDatabaseTest {
  protected:
   static void SetUpTestSuite() {
     QSqlDatabase db = testing::SchemaDatabase();
@@ -99,7 +100,10 @@ class ConnectionSettingsDbTest : public ::testing::Test {
     FOldRoot = qgetenv("TAVEX_REGISTRY_ROOT");
     qputenv("TAVEX_REGISTRY_ROOT", QFile::encodeName(FRoot.path()));
   }
-  void TearDown() override { qputenv("TAVEX_REGISTRY_ROOT", FOldRoot); }
+  void TearDown() override {
+    qputenv("TAVEX_REGISTRY_ROOT", FOldRoot);
+    TDatabaseTest::TearDown();
+  }
   TDBConnectionSettings Settings() {
     const auto& pg = testing::Postgres();
     TDBConnectionSettings s;

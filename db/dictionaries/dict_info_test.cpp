@@ -17,6 +17,7 @@
 #include "db/statements/obj_modify_query.h"
 #include "platform/data/errors.h"
 #include "platform/registry/registry.h"
+#include "testing/database_fixture.h"
 #include "testing/pg_fixture.h"
 #include "testing/schema_database.h"
 
@@ -36,7 +37,7 @@ struct TDictDialectScope {
 };
 
 // A registry of its own for each test.
-class DictInfoTest : public ::testing::Test {
+class DictInfoTest : public testing::TDatabaseTest {
  protected:
   void SetUp() override {
     FOld = qgetenv("TAVEX_REGISTRY_ROOT");
@@ -46,6 +47,7 @@ class DictInfoTest : public ::testing::Test {
   void TearDown() override {
     qputenv("TAVEX_REGISTRY_ROOT", FOld);
     DictInfoList().clear();
+    TDatabaseTest::TearDown();
   }
   QTemporaryDir FDir;
   QByteArray FOld;

@@ -14,13 +14,14 @@
 #include "db/module/work_module.h"
 #include "db/schema/schema.h"
 #include "platform/data/dataset.h"
+#include "testing/database_fixture.h"
 #include "testing/pg_fixture.h"
 #include "testing/schema_database.h"
 
 namespace tavex {
 namespace {
 
-class DictRowsTest : public ::testing::Test {
+class DictRowsTest : public testing::TDatabaseTest {
  protected:
   static void SetUpTestSuite() {
     QSqlDatabase db = testing::SchemaDatabase();
@@ -41,6 +42,7 @@ class DictRowsTest : public ::testing::Test {
     DictInfoList().clear();
     SetServerType(kMSSQLServer);
     qputenv("TAVEX_REGISTRY_ROOT", FOldRegistry);
+    TDatabaseTest::TearDown();
   }
   static void Exec(const QString& sql) {
     QSqlQuery q(testing::Database());

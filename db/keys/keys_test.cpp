@@ -10,6 +10,7 @@
 #include "db/module/test_support.h"
 #include "db/module/work_module.h"
 #include "db/schema/schema.h"
+#include "testing/database_fixture.h"
 #include "testing/schema_database.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
@@ -17,7 +18,7 @@
 namespace tavex {
 namespace {
 
-class KeysTest : public ::testing::Test {
+class KeysTest : public testing::TDatabaseTest {
  protected:
   static void SetUpTestSuite() {
     QSqlDatabase db = testing::SchemaDatabase();

@@ -11,6 +11,7 @@
 #include "db/module/test_support.h"
 #include "db/module/work_module_host.h"
 #include "db/schema/schema.h"
+#include "testing/database_fixture.h"
 #include "testing/schema_database.h"
 #include "db/transactions/nested_transaction_manager.h"
 #include "db/transactions/transaction_level.h"
@@ -44,7 +45,7 @@ struct TModuleCalls : IDBWorkModuleHost {
   }
 };
 
-class WorkModuleTest : public ::testing::Test {
+class WorkModuleTest : public testing::TDatabaseTest {
  protected:
   static void SetUpTestSuite() {
     QSqlDatabase db = testing::SchemaDatabase();
@@ -217,7 +218,7 @@ TEST_F(WorkModuleTest, InteractiveFailureOffersRetryAndSetUp) {
 }
 
 // A database without the settings table.
-class WorkModuleBareTest : public ::testing::Test {};
+class WorkModuleBareTest : public testing::TDatabaseTest {};
 
 TEST_F(WorkModuleBareTest, WithoutSettingsFallsBackToMSSQLServer) {
   SetServerType(kMSSQLServer);
@@ -243,7 +244,7 @@ TEST_F(WorkModuleBareTest, WithoutSettingsFallsBackToMSSQLServer) {
 }
 
 // An older settings table without the column "Module".
-class WorkModuleOldSettingsTest : public ::testing::Test {};
+class WorkModuleOldSettingsTest : public testing::TDatabaseTest {};
 
 TEST_F(WorkModuleOldSettingsTest, StatementsWithoutWhereReadTheFirstRow) {
   QSqlQuery q(testing::Database());
@@ -291,7 +292,7 @@ TEST(IdentifierRewriteTest, WholeIdentifiersOutsideLiterals) {
 
 // The schema version is compared at each connection; the suite's database
 // is a copy of the schema's template that the tests change and put back.
-class WorkModuleSchemaTest : public ::testing::Test {
+class WorkModuleSchemaTest : public testing::TDatabaseTest {
  protected:
   static void SetUpTestSuite() { testing::SchemaDatabase(); }
   static void Exec(const QString& Sql) {

@@ -12,13 +12,14 @@
 #include "db/schema/schema.h"
 #include "platform/data/connection.h"
 #include "platform/data/errors.h"
+#include "testing/database_fixture.h"
 #include "testing/pg_fixture.h"
 #include "testing/schema_database.h"
 
 namespace tavex {
 namespace {
 
-class CableImaxTest : public ::testing::Test {
+class CableImaxTest : public testing::TDatabaseTest {
  protected:
   static void SetUpTestSuite() {
     QSqlDatabase db = testing::SchemaDatabase();

@@ -16,13 +16,14 @@
 #include "platform/data/dataset.h"
 #include "platform/data/errors.h"
 #include "platform/ui/scripted_answers.h"
+#include "testing/database_fixture.h"
 #include "testing/pg_fixture.h"
 #include "testing/schema_database.h"
 
 namespace tavex {
 namespace database_services_test {
 
-class DatabaseServicesTest : public ::testing::Test {
+class DatabaseServicesTest : public testing::TDatabaseTest {
  protected:
   static void SetUpTestSuite() {
     QSqlDatabase db = testing::SchemaDatabase();
@@ -35,7 +36,10 @@ class DatabaseServicesTest : public ::testing::Test {
     ASSERT_EQ(ServerType(), kPostgreSQL);
     InitDictInfo();
   }
-  void TearDown() override { DictInfoList().clear(); }
+  void TearDown() override {
+    DictInfoList().clear();
+    TDatabaseTest::TearDown();
+  }
   static QVariant Exec(const QString& sql) {
     QSqlQuery q(testing::Database());
     EXPECT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();

@@ -13,6 +13,7 @@
 #include "db/module/test_support.h"
 #include "db/module/work_module.h"
 #include "db/schema/schema.h"
+#include "testing/database_fixture.h"
 #include "testing/schema_database.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
@@ -33,7 +34,7 @@ struct TDialectScope {
   }
 };
 
-class ObjModifyQueryTest : public ::testing::Test {
+class ObjModifyQueryTest : public testing::TDatabaseTest {
  protected:
   static void SetUpTestSuite() {
     QSqlDatabase db = testing::SchemaDatabase();

@@ -9,6 +9,7 @@
 #include "db/module/work_module.h"
 #include "db/module/work_module_host.h"
 #include "db/schema/schema.h"
+#include "testing/database_fixture.h"
 #include "testing/schema_database.h"
 #include "platform/system/exception.h"
 
@@ -45,7 +46,7 @@ std::vector<bool> Flags(const TInternalObjectTypeSetting& s, bool (TInternalObje
 
 // A data module on the suite's database whose connection loads the settings,
 // as the information system wires it.
-class ObjectTypeSettingsTest : public ::testing::Test {
+class ObjectTypeSettingsTest : public testing::TDatabaseTest {
  protected:
   static void SetUpTestSuite() {
     QSqlDatabase db = testing::SchemaDatabase();
@@ -75,7 +76,10 @@ class ObjectTypeSettingsTest : public ::testing::Test {
     Module.ADOConnection()->SetConnectionString(dbtest::ConnectionString(testing::SuiteDatabaseName()));
     Module.SetHost(&TypesHost());
   }
-  void TearDown() override { ClearObjectTypeSettings(); }
+  void TearDown() override {
+    ClearObjectTypeSettings();
+    TDatabaseTest::TearDown();
+  }
   TDBWorkModule Module;
 };
 
@@ -195,7 +199,7 @@ TEST_F(ObjectTypeSettingsTest, WithoutADataModuleNothingIsRead) {
 }
 
 // A database whose type table is empty at first, then filled.
-class ObjectTypeSettingsEmptyTest : public ::testing::Test {
+class ObjectTypeSettingsEmptyTest : public testing::TDatabaseTest {
  protected:
   static void SetUpTestSuite() {
     QSqlDatabase db = testing::SchemaDatabase();
@@ -206,7 +210,10 @@ class ObjectTypeSettingsEmptyTest : public ::testing::Test {
     Module.ADOConnection()->SetConnectionString(dbtest::ConnectionString(testing::SuiteDatabaseName()));
     Module.SetHost(&TypesHost());
   }
-  void TearDown() override { ClearObjectTypeSettings(); }
+  void TearDown() override {
+    ClearObjectTypeSettings();
+    TDatabaseTest::TearDown();
+  }
   TDBWorkModule Module;
 };
 
@@ -243,7 +250,7 @@ TEST_F(ObjectTypeSettingsEmptyTest, AFailedLoadKeepsWhatWasRead) {
 }
 
 // An older database: the relations table without the two newer columns.
-class ObjectTypeSettingsOldTableTest : public ::testing::Test {};
+class ObjectTypeSettingsOldTableTest : public testing::TDatabaseTest {};
 
 TEST_F(ObjectTypeSettingsOldTableTest, RelationsWithoutTheNewerColumns) {
   Exec(

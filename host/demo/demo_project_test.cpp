@@ -16,6 +16,7 @@
 #include "db/schema/roles.h"
 #include "db/schema/schema.h"
 #include "host/demo/demo_network.h"
+#include "testing/plugin_fixture.h"
 #include "testing/switching_map_fixture.h"
 
 namespace tavex {
@@ -33,23 +34,17 @@ void MakeDemoProject(const QString& Target) {
   ASSERT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
 }
 
-class DemoProjectTest : public ::testing::Test {
+class DemoProjectTest : public testing::TPluginTest {
  protected:
   static void SetUpTestSuite() { testing::SchemaDatabase(); }
   void SetUp() override {
-    InstallMapServices();
-    FApp = MakeComObject<host::THostApplication>();
-    FInfo = MakeComObject<TPowerInfoSystem>();
-    FInfo->Init(TVariant(ComPtr<IDispatch>(static_cast<host::IApplication*>(FApp.get()))), false);
+    UseServices(InstallMapServices, UninstallMapServices);
+    OpenInfoSystem();
   }
   void TearDown() override {
     CurrentMapEditor.reset();
-    FApp->DropSubscribers();
-    FInfo.reset();
-    UninstallMapServices();
+    TPluginTest::TearDown();
   }
-  ComPtr<host::THostApplication> FApp;
-  ComPtr<TPowerInfoSystem> FInfo;
   QTemporaryDir FDir;
 };
 

@@ -75,6 +75,7 @@ class ObjectPropertiesTest : public objtest::TObjectsTest {
     Info.reset();
     DictInfoList().clear();
     qputenv("TAVEX_REGISTRY_ROOT", FOldRegistry);
+    TObjectsTest::TearDown();
   }
   // A network object below Owner (none for 0), numbered 1, with an inventory
   // number made of its id.

@@ -161,6 +161,7 @@ class ObjectWorksTest : public objtest::TKindsTest<objtest::TKindInfoSystem> {
     Object = {};
     SetWorksTreeFactory({});
     LastTree = nullptr;
+    TObjectsTest::TearDown();
   }
 
   // A work row; Columns are extra "column = value" pairs.

@@ -77,7 +77,10 @@ class PowerObjectTest : public objtest::TKindsTest<TPoInfoSystem> {
     SetAuditUserName(QStringLiteral("O'Brien"));
     Info = MakeComObject<TPoInfoSystem>();
   }
-  void TearDown() override { SetAuditUserName(QString()); }
+  void TearDown() override {
+    SetAuditUserName(QString());
+    TObjectsTest::TearDown();
+  }
 
   // An object row written directly, numbered Number: its id.
   static int Row(int type, int owner, int number, const QString& name = QString()) {

@@ -79,7 +79,10 @@ class PowerRelationsTest : public objtest::TObjectsTest {
     Info = MakeComObject<TRelInfoSystem>();
     SavedServices = PowerObjectServices();
   }
-  void TearDown() override { PowerObjectServices() = SavedServices; }
+  void TearDown() override {
+    PowerObjectServices() = SavedServices;
+    TObjectsTest::TearDown();
+  }
 
   // An object row numbered 1: its id.
   static int Row(int type, int owner, const QString& name = QString()) { return ObjectRow(type, owner, name, 1); }

@@ -67,7 +67,10 @@ class DefenceTest : public objtest::TKindsTest<TDefenceInfoSystem> {
     TObjectsTest::SetUp();
     Info = MakeComObject<TDefenceInfoSystem>();
   }
-  void TearDown() override { QLocale::setDefault(QLocale::c()); }
+  void TearDown() override {
+    QLocale::setDefault(QLocale::c());
+    TObjectsTest::TearDown();
+  }
 
   ComPtr<IPowerDefence> NewDevice() { return Add<IPowerDefence>(potDefence); }
   ComPtr<IPowerDefence> LoadDevice(int id) { return Load<IPowerDefence>(id); }

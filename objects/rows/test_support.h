@@ -19,6 +19,7 @@
 #include "db/module/work_module.h"
 #include "db/schema/schema.h"
 #include "objects/typelib/info_system_stub.h"
+#include "testing/database_fixture.h"
 #include "testing/pg_fixture.h"
 #include "testing/schema_database.h"
 
@@ -102,8 +103,9 @@ class TTestInfoSystem : public TInfoSystemStub {
 };
 
 // The schema in the suite's database, the data module connected to it with
-// the dictionaries' records, and the common tables emptied before each test.
-class TObjectsTest : public ::testing::Test {
+// the dictionaries' records, and the common tables emptied before each test;
+// a derived TearDown calls TObjectsTest::TearDown last (the server type).
+class TObjectsTest : public testing::TDatabaseTest {
  protected:
   static void SetUpTestSuite() {
     QSqlDatabase db = testing::SchemaDatabase();

@@ -27,6 +27,7 @@
 #include "plugin/core/ui_call_queue.h"
 #include "platform/registry/registry.h"
 #include "testing/pg_fixture.h"
+#include "testing/plugin_fixture.h"
 #include "testing/schema_database.h"
 
 namespace tavex {
@@ -38,7 +39,7 @@ TAVEX_EXCEPTION(EHostErrorForTest, Exception);
 
 TVariant AppArgument(IDispatch* object) { return TVariant(ComPtr<IDispatch>(object)); }
 
-class GisAdapterTest : public ::testing::Test {
+class GisAdapterTest : public testing::TPluginTest {
  protected:
   // The overdue works are read from the schema's tables.
   static void SetUpTestSuite() { testing::SchemaDatabase(); }
@@ -49,20 +50,17 @@ class GisAdapterTest : public ::testing::Test {
     FMapTools->OnUnSetupMapModes = [this](IPowerInfoSystem*, const TVariant&) { Calls << QStringLiteral("unsetup"); };
     FMapTools->OnUpdateStatusText = [this](IPowerInfoSystem*) { Calls << QStringLiteral("status"); };
     LastTelemetryRescan = QDateTime();
-    FApp = MakeComObject<host::THostApplication>();
-    FInfo = MakeComObject<TPowerInfoSystem>();
-    FInfo->Init(AppArgument(static_cast<host::IApplication*>(FApp.get())), false);
+    OpenInfoSystem();
     FAdapter = dynamic_cast<TGisAdapter*>(FInfo->GisAdapter().get());
     ASSERT_TRUE(FAdapter);
   }
   void TearDown() override {
-    if (FApp) FApp->DropSubscribers();
     FAdapter = nullptr;
-    FInfo.reset();
-    TelemetryThread.reset();
+    CloseInfoSystem();
     CurrentMapEditor.reset();
     AdapterClock = nullptr;
     UICallQueue().Clear();
+    TPluginTest::TearDown();
   }
   QStringList Log() const { return testing::LogLines(FSettings.Path(QStringLiteral("test.log"))); }
   // Log lines written by Step.
@@ -114,12 +112,9 @@ class GisAdapterTest : public ::testing::Test {
   }
 
   testing::TScopedMapTools FMapTools;
-  testing::TPrivateSettings FSettings;
-  ComPtr<host::THostApplication> FApp;
   ComPtr<host::THostProject> FProject;
   ComPtr<host::THostLayer> FLayer;
   ComPtr<host::THostProjectMap> FTop, FMiddle, FDeep;
-  ComPtr<TPowerInfoSystem> FInfo;
   TGisAdapter* FAdapter = nullptr;
   QStringList Calls;
 };

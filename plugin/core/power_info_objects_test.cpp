@@ -26,6 +26,7 @@
 #include "plugin/core/test_support.h"
 #include "plugin/core/test_support_services.h"
 #include "testing/pg_fixture.h"
+#include "testing/plugin_fixture.h"
 #include "testing/schema_database.h"
 
 namespace tavex {
@@ -69,30 +70,20 @@ TEST(PowerObjectFactory, GuidTextIsExactlyBracedHex) {
   for (const Case& c : cases) EXPECT_EQ(IsGUIDString(QString::fromUtf8(c.Text)), c.Guid) << c.Text;
 }
 
-class InfoSystemObjectsTest : public ::testing::Test {
+class InfoSystemObjectsTest : public testing::TPluginTest {
  protected:
-  static void SetUpTestSuite() {
-    QSqlDatabase db = testing::SchemaDatabase();
-  }
   void SetUp() override {
     SetLogDirectFileName(FSettings.Path(QStringLiteral("test.log")));
     SetLogPrecision(lpMain);
-    FApp = MakeComObject<host::THostApplication>();
-    FInfo = MakeComObject<TPowerInfoSystem>();
-    FInfo->Init(TVariant(ComPtr<IDispatch>(static_cast<host::IApplication*>(FApp.get()))), false);
-    FInfo->SetDBConnectionString(testing::AdoConnectionString());
-    ASSERT_TRUE(TryConnectDatabase());
+    TPluginTest::SetUp();
+    if (HasFatalFailure()) return;
     for (const char* t : {"Связи", "УРЗА", "Пролет", "Архив_изменений", "История_изменения_владельца", "Объект",
                           "Характеристики_типов_объектов"})
       Exec(QStringLiteral("DELETE FROM %1").arg(QString::fromUtf8(t)));
   }
   void TearDown() override {
     Exec(QStringLiteral("DROP TRIGGER IF EXISTS сбой_удаления ON Объект"));
-    FInfo.reset();
-    FApp->DropSubscribers();
-    TelemetryThread.reset();
-    // The connection chose the dialect; the next suite starts from the default.
-    SetServerType(kMSSQLServer);
+    TPluginTest::TearDown();
   }
 
   QStringList Log() const {
@@ -127,14 +118,9 @@ class InfoSystemObjectsTest : public ::testing::Test {
       Exec(QStringLiteral("INSERT INTO Линия (Код_линии) VALUES (%1)").arg(id));
   }
 
-  testing::TPrivateSettings FSettings;
-  ComPtr<host::THostApplication> FApp;
-  ComPtr<TPowerInfoSystem> FInfo;
-
  protected:
   // The dictionaries' windows, answered by the tests.
   testing::TScopedDictionaryWindows Dictionaries;
-
  protected:
   // The inventory's windows, answered by the tests.
   testing::TScopedInventoryWindows Inventory;

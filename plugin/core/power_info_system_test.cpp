@@ -18,6 +18,7 @@
 #include "plugin/core/refresh_thread.h"
 #include "plugin/core/telemetry_thread.h"
 #include "plugin/core/test_support.h"
+#include "testing/plugin_fixture.h"
 
 namespace tavex {
 namespace {
@@ -26,8 +27,10 @@ const QString kKey = QStringLiteral("Software\\TavexSoft\\TavexPower\\Settings")
 
 TVariant AsVariant(IDispatch* object) { return TVariant(ComPtr<IDispatch>(object)); }
 
-class PowerInfoSystemTest : public ::testing::Test {
+class PowerInfoSystemTest : public testing::TPluginTest {
  protected:
+  // The system's start-up without a database.
+  static void SetUpTestSuite() {}
   void SetUp() override {
     SetLogDirectFileName(FSettings.Path(QStringLiteral("test.log")));
     SetLogPrecision(lpMain);
@@ -35,21 +38,13 @@ class PowerInfoSystemTest : public ::testing::Test {
     FProject = MakeComObject<host::THostProject>(QStringLiteral("Проект"));
     FApp->AddProject(FProject, false);
   }
-  void TearDown() override {
-    FInfo.reset();
-    FApp->DropSubscribers();
-    TelemetryThread.reset();
-  }
   QStringList Log() const { return testing::LogLines(FSettings.Path(QStringLiteral("test.log"))); }
   void InitByHost() {
     FInfo = MakeComObject<TPowerInfoSystem>();
     FInfo->Init(AsVariant(static_cast<host::IApplication*>(FApp.get())), false);
   }
 
-  testing::TPrivateSettings FSettings;
-  ComPtr<host::THostApplication> FApp;
   ComPtr<host::THostProject> FProject;
-  ComPtr<TPowerInfoSystem> FInfo;
 };
 
 TEST_F(PowerInfoSystemTest, InitByTheHostSubscribesStartsSuspendedThreadsAndDoesNotConnect) {

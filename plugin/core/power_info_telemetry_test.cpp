@@ -17,6 +17,7 @@
 #include "plugin/core/telemetry_thread.h"
 #include "plugin/core/test_support.h"
 #include "testing/pg_fixture.h"
+#include "testing/plugin_fixture.h"
 #include "testing/schema_database.h"
 
 namespace tavex {
@@ -53,21 +54,16 @@ std::unique_ptr<TTelemetryThread> MakeScriptedThread(TPowerInfoSystem* InfoSyste
   return std::make_unique<TScriptedTelemetryThread>();
 }
 
-class TelemetryMembersTest : public ::testing::Test {
+class TelemetryMembersTest : public testing::TPluginTest {
  protected:
-  static void SetUpTestSuite() {
-    QSqlDatabase db = testing::SchemaDatabase();
-  }
   void SetUp() override {
     gServerAnswers = false;
     gEndAtOnce = false;
     gMadeFor.clear();
     SetLogDirectFileName(FSettings.Path(QStringLiteral("test.log")));
     SetLogPrecision(lpMain);
-    FApp = MakeComObject<host::THostApplication>();
-    FInfo = MakeComObject<TPowerInfoSystem>();
-    FInfo->Init(TVariant(ComPtr<IDispatch>(static_cast<host::IApplication*>(FApp.get()))), false);
-    FInfo->SetDBConnectionString(testing::AdoConnectionString());
+    OpenInfoSystem();
+    PointAtDatabase();
     // Init made a suspended client of the plain kind; the tests make their own.
     TelemetryThread.reset();
     SetTelemetryThreadFactory(&MakeScriptedThread);
@@ -75,20 +71,13 @@ class TelemetryMembersTest : public ::testing::Test {
   void TearDown() override {
     SetTelemetryThreadFactory(nullptr);
     gServerAnswers = true;
-    TelemetryThread.reset();
-    FInfo.reset();
-    FApp->DropSubscribers();
-    SetServerType(kMSSQLServer);
+    TPluginTest::TearDown();
   }
   static void Exec(const QString& sql) {
     QSqlQuery q(testing::Database());
     ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
   }
   QStringList Log() const { return testing::LogLines(FSettings.Path(QStringLiteral("test.log"))); }
-
-  testing::TPrivateSettings FSettings;
-  ComPtr<host::THostApplication> FApp;
-  ComPtr<TPowerInfoSystem> FInfo;
 };
 
 TEST_F(TelemetryMembersTest, StartTwiceMakesOneThreadThatIsActiveOnlyWhenListening) {

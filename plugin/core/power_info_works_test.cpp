@@ -18,39 +18,30 @@
 #include "platform/data/dataset.h"
 #include "plugin/tree/power_tree.h"
 #include "testing/pg_fixture.h"
+#include "testing/plugin_fixture.h"
 #include "testing/schema_database.h"
 
 namespace tavex {
 namespace {
 
-class InfoSystemDataTest : public ::testing::Test {
+class InfoSystemDataTest : public testing::TPluginTest {
  protected:
   static void SetUpTestSuite() {
-    QSqlDatabase db = testing::SchemaDatabase();
+    TPluginTest::SetUpTestSuite();
     Exec(QStringLiteral("INSERT INTO Справочник_видов_работ (Код_вида_работы, Описание, Класс_работы) "
                         "VALUES (1, 'Осмотр', 3), (2, 'Ремонт', 1)"));
     Exec(QStringLiteral("SELECT setval(pg_get_serial_sequence('Справочник_видов_работ', lower('Код_вида_работы')), 10)"));
   }
   void SetUp() override {
     SetLogDirectFileName(FSettings.Path(QStringLiteral("test.log")));
-    FApp = MakeComObject<host::THostApplication>();
-    FInfo = MakeComObject<TPowerInfoSystem>();
-    FInfo->Init(TVariant(ComPtr<IDispatch>(static_cast<host::IApplication*>(FApp.get()))), false);
-    FInfo->SetDBConnectionString(testing::AdoConnectionString());
-    ASSERT_TRUE(TryConnectDatabase());
+    TPluginTest::SetUp();
+    if (HasFatalFailure()) return;
     for (const char* t : {"Работа", "Архив_изменений", "Объект", "FloatConsts"})
       Exec(QStringLiteral("DELETE FROM %1").arg(QString::fromUtf8(t)));
     // A net (1) with a support (2); the trash can (3) holds a line (4).
     Exec(QStringLiteral("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Код_объекта_владельца, Наименование) "
                         "VALUES (1, 1000, NULL, 'Сеть'), (2, 8, 1, 'Опора 1'), (3, 13, NULL, 'Корзина'), "
                         "(4, 30, 3, 'Удалённая линия')"));
-  }
-  void TearDown() override {
-    FInfo.reset();
-    FApp->DropSubscribers();
-    TelemetryThread.reset();
-    // The connection chose the dialect; the next suite starts from the default.
-    SetServerType(kMSSQLServer);
   }
 
   static void Exec(const QString& sql) {
@@ -76,10 +67,6 @@ class InfoSystemDataTest : public ::testing::Test {
                   started ? "'2026-01-02'" : "NULL"));
   }
   TPowerTree& Tree() { return *AutomationHandles().Find<TPowerTree>(uint32_t(FInfo->WorksTree())); }
-
-  testing::TPrivateSettings FSettings;
-  ComPtr<host::THostApplication> FApp;
-  ComPtr<TPowerInfoSystem> FInfo;
 };
 
 TEST_F(InfoSystemDataTest, ListsAndTreeLeaveOutAcceptedAndTrashedWorks) {

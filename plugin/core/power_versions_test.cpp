@@ -13,24 +13,21 @@
 #include "plugin/core/telemetry_thread.h"
 #include "plugin/core/test_support.h"
 #include "testing/pg_fixture.h"
+#include "testing/plugin_fixture.h"
 
 namespace tavex {
 namespace {
 
 const QString kVersionError = QStringLiteral("TPowerInfoSystem.Get_ModuleDatabaseVersion: ошибка");
 
-class PowerVersionsTest : public ::testing::Test {
+class PowerVersionsTest : public testing::TPluginTest {
  protected:
+  // The suite's database stays empty: the tests make the tables they read.
+  static void SetUpTestSuite() {}
   void SetUp() override {
     SetLogDirectFileName(FSettings.Path(QStringLiteral("test.log")));
     SetLogPrecision(lpMain);
     FApp = MakeComObject<host::THostApplication>();
-  }
-  void TearDown() override {
-    FInfo.reset();
-    FApp->DropSubscribers();
-    TelemetryThread.reset();
-    SetServerType(kMSSQLServer);
   }
   // A system started by the host (which does not connect by itself) and
   // pointed at a database.
@@ -49,10 +46,6 @@ class PowerVersionsTest : public ::testing::Test {
       if (line.startsWith(kVersionError)) ++n;
     return n;
   }
-
-  testing::TPrivateSettings FSettings;
-  ComPtr<host::THostApplication> FApp;
-  ComPtr<TPowerInfoSystem> FInfo;
 };
 
 TEST_F(PowerVersionsTest, TheFirstThreePartsDecide) {

@@ -24,28 +24,26 @@
 #include "plugin/core/test_support_services.h"
 #include "testing/liveness.h"
 #include "testing/pg_fixture.h"
+#include "testing/plugin_fixture.h"
 
 namespace tavex {
 namespace {
 
-class RefreshThreadTest : public ::testing::Test {
+class RefreshThreadTest : public testing::TPluginTest {
  protected:
+  // The suite's database stays empty: the tests make the tables they read.
+  static void SetUpTestSuite() {}
   void SetUp() override {
     SetLogDirectFileName(FSettings.Path(QStringLiteral("test.log")));
     SetLogPrecision(lpMain);
     testing::Database();
-    FApp = MakeComObject<host::THostApplication>();
-    FInfo = MakeComObject<TPowerInfoSystem>();
-    FInfo->Init(TVariant(ComPtr<IDispatch>(static_cast<host::IApplication*>(FApp.get()))), false);
-    FInfo->SetDBConnectionString(testing::AdoConnectionString());
+    OpenInfoSystem();
+    PointAtDatabase();
     ASSERT_TRUE(RefreshThread);
   }
   void TearDown() override {
     if (RefreshThread) RefreshThread->StopThreadSync(kHang);
-    FInfo.reset();
-    FApp->DropSubscribers();
-    TelemetryThread.reset();
-    SetServerType(kMSSQLServer);
+    TPluginTest::TearDown();
   }
   // How often messages starting with Prefix were logged, repeats folded
   // into a count included.
@@ -73,10 +71,7 @@ class RefreshThreadTest : public ::testing::Test {
   }
   static constexpr uint32_t kHang = 120000;
 
-  testing::TPrivateSettings FSettings;
   testing::TScopedSwitchStates FSwitchStates;
-  ComPtr<host::THostApplication> FApp;
-  ComPtr<TPowerInfoSystem> FInfo;
 };
 
 TEST_F(RefreshThreadTest, ReadsOverItsOwnReadOnlyConnectionOnlyWhenAnOptionIsOn) {

@@ -16,6 +16,7 @@
 #include "plugin/core/power_object_factory.h"
 #include "plugin/core/telemetry_thread.h"
 #include "plugin/core/test_support.h"
+#include "testing/plugin_fixture.h"
 
 namespace tavex {
 namespace {
@@ -24,13 +25,13 @@ const QString kGuid = QStringLiteral("{0A1B2C3D-0000-1111-2222-333344445555}");
 
 // A map window with a layer of designed objects (seq 1) and one of existing
 // objects (seq 2), each with a "_Link" field, and one layer without it (3).
-class FeatureLinksTest : public ::testing::Test {
+class FeatureLinksTest : public testing::TPluginTest {
  protected:
+  // No database of the schema: the tests need none, or make their own.
+  static void SetUpTestSuite() {}
   void SetUp() override {
     SetLogDirectFileName(FSettings.Path(QStringLiteral("test.log")));
-    FApp = MakeComObject<host::THostApplication>();
-    FInfo = MakeComObject<TPowerInfoSystem>();
-    FInfo->Init(TVariant(ComPtr<IDispatch>(static_cast<host::IApplication*>(FApp.get()))), false);
+    OpenInfoSystem();
     FProject = MakeComObject<host::THostProject>(QStringLiteral("Проект"));
     FMap = FProject->NewMap(QStringLiteral("Карта"));
     for (int seq : {1, 2, 3}) {
@@ -54,9 +55,7 @@ class FeatureLinksTest : public ::testing::Test {
   }
   void TearDown() override {
     CurrentMapEditor.reset();
-    FApp->DropSubscribers();
-    FInfo.reset();
-    TelemetryThread.reset();
+    TPluginTest::TearDown();
   }
   ComPtr<host::THostFeature> Figure(int layer, int defID = 1) {
     return FLayers[size_t(layer - 1)]->AddFeature(defID, host::TGeometryType::Point, {QPointF(1, 2)});
@@ -66,12 +65,9 @@ class FeatureLinksTest : public ::testing::Test {
     return v.IsEmpty() ? QString() : v.ToString();
   }
 
-  testing::TPrivateSettings FSettings;
-  ComPtr<host::THostApplication> FApp;
   ComPtr<host::THostProject> FProject;
   ComPtr<host::THostProjectMap> FMap;
   std::vector<ComPtr<host::THostLayer>> FLayers;
-  ComPtr<TPowerInfoSystem> FInfo;
   ComPtr<IPowerObject> FObject;
 };
 

@@ -15,6 +15,7 @@
 #include "plugin/core/test_support.h"
 #include "plugin/core/test_support_services.h"
 #include "plugin/map/map_tools.h"
+#include "testing/plugin_fixture.h"
 
 namespace tavex {
 namespace {
@@ -22,15 +23,15 @@ namespace {
 const QString kAllModes = QStringLiteral(
     "Краткая информация;Ввод данных;Коммутация;Связывание;Отвязывание;Выделение графа;Выделение неописанных;");
 
-class MapModesTest : public ::testing::Test {
+class MapModesTest : public testing::TPluginTest {
  protected:
+  // No database of the schema: the tests need none, or make their own.
+  static void SetUpTestSuite() {}
   void SetUp() override {
-    InstallMapServices();
+    UseServices(InstallMapServices, UninstallMapServices);
     SetLogDirectFileName(FSettings.Path(QStringLiteral("test.log")));
     SetLogPrecision(lpMain);
-    FApp = MakeComObject<host::THostApplication>();
-    FInfo = MakeComObject<TPowerInfoSystem>();
-    FInfo->Init(TVariant(ComPtr<IDispatch>(static_cast<host::IApplication*>(FApp.get()))), false);
+    OpenInfoSystem();
     FProject = MakeComObject<host::THostProject>(QStringLiteral("Проект"));
     auto p = FProject->HostProperties();
     p->SetValue(QStringLiteral("OVPower_ReadDBSettingsFromRegistry"), TVariant(QStringLiteral("No")));
@@ -41,11 +42,8 @@ class MapModesTest : public ::testing::Test {
     FApp->AddProject(FProject, false);
   }
   void TearDown() override {
-    FApp->DropSubscribers();
-    FInfo.reset();
-    TelemetryThread.reset();
     CurrentMapEditor.reset();
-    UninstallMapServices();
+    TPluginTest::TearDown();
   }
   void Use(const QString& modes, bool use = true) {
     FMap->HostProperties()->SetValue(QStringLiteral("UseOrvistaPower"), TVariant(use));
@@ -96,11 +94,8 @@ class MapModesTest : public ::testing::Test {
     return names;
   }
 
-  testing::TPrivateSettings FSettings;
-  ComPtr<host::THostApplication> FApp;
   ComPtr<host::THostProject> FProject;
   ComPtr<host::THostProjectMap> FMap;
-  ComPtr<TPowerInfoSystem> FInfo;
 };
 
 TEST_F(MapModesTest, OpeningAUsedMapCreatesTheModesActionsToolbarsAndMenuInOrder) {

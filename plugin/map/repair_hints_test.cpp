@@ -22,21 +22,17 @@
 #include "plugin/core/telemetry_thread.h"
 #include "plugin/core/test_support.h"
 #include "testing/pg_fixture.h"
+#include "testing/plugin_fixture.h"
 #include "testing/schema_database.h"
 
 namespace tavex {
 namespace {
 
-class InactiveHintsTest : public ::testing::Test {
+class InactiveHintsTest : public testing::TPluginTest {
  protected:
-  static void SetUpTestSuite() {
-    QSqlDatabase db = testing::SchemaDatabase();
-  }
   void SetUp() override {
     SetLogDirectFileName(FSettings.Path(QStringLiteral("test.log")));
-    FApp = MakeComObject<host::THostApplication>();
-    FInfo = MakeComObject<TPowerInfoSystem>();
-    FInfo->Init(TVariant(ComPtr<IDispatch>(static_cast<host::IApplication*>(FApp.get()))), false);
+    OpenInfoSystem();
     FProject = MakeComObject<host::THostProject>(QStringLiteral("Проект"));
     FMap = FProject->NewMap(QStringLiteral("Карта"));
     FLayer = MakeComObject<host::THostLayer>(QStringLiteral("Линии"), 5, 4);
@@ -47,8 +43,8 @@ class InactiveHintsTest : public ::testing::Test {
     FInfo->ActiveMapSettings()->AddLayerSetting(4)->AddFeatureSetting(1)->AddObjectType(8);
     CurrentMapEditor = FMap->Editor();
     // Connected after the project opened: its settings name another server.
-    FInfo->SetDBConnectionString(testing::AdoConnectionString());
-    ASSERT_TRUE(TryConnectDatabase());
+    Connect();
+    if (HasFatalFailure()) return;
     for (const char* t : {"Работа", "Справочник_видов_работ", "Объект"})
       Exec(QStringLiteral("DELETE FROM %1").arg(QString::fromUtf8(t)));
     Exec(QStringLiteral("INSERT INTO Справочник_видов_работ (Код_вида_работы, Описание, Класс_работы) "
@@ -57,10 +53,7 @@ class InactiveHintsTest : public ::testing::Test {
   void TearDown() override {
     Hints().ClearHints();
     CurrentMapEditor.reset();
-    FApp->DropSubscribers();
-    FInfo.reset();
-    TelemetryThread.reset();
-    SetServerType(kMSSQLServer);
+    TPluginTest::TearDown();
   }
   static void Exec(const QString& sql) {
     QSqlQuery q(testing::Database());
@@ -84,12 +77,9 @@ class InactiveHintsTest : public ::testing::Test {
   }
   TMapHints& Hints() { return *FInfo->MapHints(); }
 
-  testing::TPrivateSettings FSettings;
-  ComPtr<host::THostApplication> FApp;
   ComPtr<host::THostProject> FProject;
   ComPtr<host::THostProjectMap> FMap;
   ComPtr<host::THostLayer> FLayer;
-  ComPtr<TPowerInfoSystem> FInfo;
 };
 
 TEST_F(InactiveHintsTest, MarksObjectsUnderRepairOnceAndDrawsThem) {

@@ -33,6 +33,7 @@
 #include "plugin/core/telemetry_thread.h"
 #include "plugin/core/test_support.h"
 #include "testing/pg_fixture.h"
+#include "testing/plugin_fixture.h"
 #include "testing/schema_database.h"
 
 namespace tavex {
@@ -45,7 +46,7 @@ void Exec(const QString& sql) {
   ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
 }
 
-class SwitchStatesTest : public ::testing::Test {
+class SwitchStatesTest : public testing::TPluginTest {
  protected:
   static void SetUpTestSuite() {
     QSqlDatabase db = testing::SchemaDatabase();
@@ -65,7 +66,7 @@ class SwitchStatesTest : public ::testing::Test {
   }
 
   void SetUp() override {
-    InstallSwitchStateServices();
+    UseServices(InstallSwitchStateServices, UninstallSwitchStateServices);
     ResetRedrawTimes();
     SetLogDirectFileName(FSettings.Path(QStringLiteral("test.log")));
     SetLogPrecision(lpMain);
@@ -74,10 +75,8 @@ class SwitchStatesTest : public ::testing::Test {
     FProject = host::LoadProjectFile(demo);
     FItem = FProject->MapItems().front();
     if (!FItem->IsOpen()) FItem->OpenWindow();
-    FApp = MakeComObject<host::THostApplication>();
-    FInfo = MakeComObject<TPowerInfoSystem>();
-    FInfo->Init(TVariant(ComPtr<IDispatch>(static_cast<host::IApplication*>(FApp.get()))), false);
-    FInfo->SetDBConnectionString(testing::AdoConnectionString());
+    OpenInfoSystem();
+    PointAtDatabase();
     ComPtr<IMapSettings> settings = FInfo->ActiveMapSettings();
     settings->SetMap(TVariant(ComPtr<IUnknown>(static_cast<host::IProjectMap*>(FItem.get())).As<IDispatch>()));
     settings->ReadSettingsFromMap();
@@ -113,11 +112,7 @@ class SwitchStatesTest : public ::testing::Test {
       FreeCommutatorList();
     }
     CurrentMapEditor.reset();
-    FInfo.reset();
-    FApp->DropSubscribers();
-    TelemetryThread.reset();
-    UninstallSwitchStateServices();
-    SetServerType(kMSSQLServer);
+    TPluginTest::TearDown();
   }
 
   static TVariant State(const ComPtr<host::THostFeature>& f) { return f->ValueOf(QStringLiteral("_State")); }
@@ -135,11 +130,8 @@ class SwitchStatesTest : public ::testing::Test {
   }
   QStringList Log() const { return testing::LogLines(FSettings.Path(QStringLiteral("test.log"))); }
 
-  testing::TPrivateSettings FSettings;
   ComPtr<host::THostProject> FProject;
   ComPtr<host::THostProjectMap> FItem;
-  ComPtr<host::THostApplication> FApp;
-  ComPtr<TPowerInfoSystem> FInfo;
   ComPtr<host::THostLayer> FLayer;
   ComPtr<host::THostFeature> FOn, FOff, FMeter, FBad, FUnlinked;
 };

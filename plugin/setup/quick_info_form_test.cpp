@@ -18,34 +18,23 @@
 #include "plugin/core/telemetry_thread.h"
 #include "plugin/core/test_support.h"
 #include "testing/pg_fixture.h"
+#include "testing/plugin_fixture.h"
 #include "testing/schema_database.h"
 
 namespace tavex {
 namespace {
 
-class QuickInfoTest : public ::testing::Test {
+class QuickInfoTest : public testing::TPluginTest {
  protected:
-  static void SetUpTestSuite() {
-    QSqlDatabase db = testing::SchemaDatabase();
-  }
   void SetUp() override {
     SetLogDirectFileName(FSettings.Path(QStringLiteral("test.log")));
-    FApp = MakeComObject<host::THostApplication>();
-    FInfo = MakeComObject<TPowerInfoSystem>();
-    FInfo->Init(TVariant(ComPtr<IDispatch>(static_cast<host::IApplication*>(FApp.get()))), false);
-    FInfo->SetDBConnectionString(testing::AdoConnectionString());
-    ASSERT_TRUE(TryConnectDatabase());
+    TPluginTest::SetUp();
+    if (HasFatalFailure()) return;
     Exec(QStringLiteral("DELETE FROM Объект"));
     Exec(QStringLiteral("DELETE FROM Справочник_типов_объектов"));
     Exec(QStringLiteral("INSERT INTO Справочник_типов_объектов (Код_типа_объекта, Описание) VALUES "
                         "(8, 'ЛЭП'), (11, 'Подстанция'), (61, 'Трансформатор'), (1000, 'Сеть')"));
     LoadObjectTypeSettings();
-  }
-  void TearDown() override {
-    FInfo.reset();
-    FApp->DropSubscribers();
-    TelemetryThread.reset();
-    SetServerType(kMSSQLServer);
   }
   static void Exec(const QString& sql) {
     QSqlQuery q(testing::Database());
@@ -57,10 +46,6 @@ class QuickInfoTest : public ::testing::Test {
     if (Owner) object->SetOwnerID(Owner);
     return object;
   }
-
-  testing::TPrivateSettings FSettings;
-  ComPtr<host::THostApplication> FApp;
-  ComPtr<TPowerInfoSystem> FInfo;
 };
 
 TEST_F(QuickInfoTest, SubstationShowsItsTransformerPowers) {

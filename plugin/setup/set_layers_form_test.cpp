@@ -29,16 +29,16 @@
 #include "plugin/core/test_support.h"
 #include "plugin/setup/setup_system_form.h"
 #include "testing/pg_fixture.h"
+#include "testing/plugin_fixture.h"
 #include "testing/schema_database.h"
 
 namespace tavex {
 namespace {
 
-class SetLayersFormTest : public ::testing::Test {
+class SetLayersFormTest : public testing::TPluginTest {
  protected:
   static void SetUpTestSuite() {
-    QSqlDatabase db = testing::SchemaDatabase();
-    QSqlQuery q(db);
+    QSqlQuery q(testing::SchemaDatabase());
     // A few types of the test's own in place of the schema's.
     ASSERT_TRUE(q.exec(QStringLiteral("DELETE FROM Характеристики_типов_объектов")));
     ASSERT_TRUE(q.exec(QStringLiteral("DELETE FROM Справочник_типов_объектов")));
@@ -54,19 +54,10 @@ class SetLayersFormTest : public ::testing::Test {
     FProject = host::LoadProjectFile(demo);
     FItem = FProject->MapItems().front();
     if (!FItem->IsOpen()) FItem->OpenWindow();
-    FApp = MakeComObject<host::THostApplication>();
-    FInfo = MakeComObject<TPowerInfoSystem>();
-    FInfo->Init(TVariant(ComPtr<IDispatch>(static_cast<host::IApplication*>(FApp.get()))), false);
-    FInfo->SetDBConnectionString(testing::AdoConnectionString());
+    OpenInfoSystem();
+    PointAtDatabase();
     FInfo->ActiveMapSettings()->SetMap(
         TVariant(ComPtr<IUnknown>(static_cast<host::IProjectMap*>(FItem.get())).As<IDispatch>()));
-  }
-  void TearDown() override {
-    FInfo.reset();
-    FApp->DropSubscribers();
-    TelemetryThread.reset();
-    // The connection chose the dialect; the next suite starts from the default.
-    SetServerType(kMSSQLServer);
   }
 
   ComPtr<host::IPropertyCollection> MapProperties() { return FItem->HostProperties(); }
@@ -82,11 +73,8 @@ class SetLayersFormTest : public ::testing::Test {
     return found.isEmpty() ? nullptr : found.front();
   }
 
-  testing::TPrivateSettings FSettings;
   ComPtr<host::THostProject> FProject;
   ComPtr<host::THostProjectMap> FItem;
-  ComPtr<host::THostApplication> FApp;
-  ComPtr<TPowerInfoSystem> FInfo;
 };
 
 TEST_F(SetLayersFormTest, ListsTheLayersOfGroupsAndTheObjectTypesAndChecksTheMappedOnes) {

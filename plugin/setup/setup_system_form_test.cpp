@@ -38,6 +38,7 @@
 #include "plugin/core/test_support.h"
 #include "plugin/core/test_support_services.h"
 #include "testing/pg_fixture.h"
+#include "testing/plugin_fixture.h"
 #include "testing/schema_database.h"
 
 namespace tavex {
@@ -79,12 +80,8 @@ class TSteppedTelemetryThread : public TTelemetryThread {
   }
 };
 
-class SetupSystemFormTest : public ::testing::Test {
+class SetupSystemFormTest : public testing::TPluginTest {
  protected:
-  static void SetUpTestSuite() {
-    QSqlDatabase db = testing::SchemaDatabase();
-  }
-
   void SetUp() override {
     gClientStep = 0;
     SetLogDirectFileName(FSettings.Path(QStringLiteral("test.log")));
@@ -103,16 +100,14 @@ class SetupSystemFormTest : public ::testing::Test {
     FApp->AddProject(FProject, false);
     FApp->OpenMap(FMap);
     FInfo = MakeComObject<TPowerInfoSystem>();
-    FInfo->SetDBConnectionString(testing::AdoConnectionString());
+    PointAtDatabase();
     FInfo->SetUseNTAuthorization(false);
     FMapTools->OnSetupMapModes = [this](IPowerInfoSystem*, const TVariant&) { ++FSetupMapModes; };
   }
   void TearDown() override {
     TelemetryThread.reset();
     SetTelemetryThreadFactory(nullptr);
-    FInfo.reset();
-    FApp->DropSubscribers();
-    SetServerType(kMSSQLServer);
+    TPluginTest::TearDown();
   }
   void WithProject() { FInfo->SetupProject(TVariant(ComPtr<IDispatch>(static_cast<host::IProject*>(FProject.get())))); }
   static QStringList CheckedModes(TSetupSystemForm& form) {
@@ -129,12 +124,9 @@ class SetupSystemFormTest : public ::testing::Test {
     return file;
   }
 
-  testing::TPrivateSettings FSettings;
   testing::TScopedMapTools FMapTools;
-  ComPtr<host::THostApplication> FApp;
   ComPtr<host::THostProject> FProject;
   ComPtr<host::THostProjectMap> FMap, FOldMap;
-  ComPtr<TPowerInfoSystem> FInfo;
   int FSetupMapModes = 0;
 };
 

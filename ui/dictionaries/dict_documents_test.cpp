@@ -24,7 +24,10 @@ class DictDocumentsTest : public objtest::TObjectsTest {
     qputenv("TMPDIR", QFile::encodeName(FTemp.path()));
     Clear({"DictDocuments"});
   }
-  void TearDown() override { qputenv("TMPDIR", FSaved); }
+  void TearDown() override {
+    qputenv("TMPDIR", FSaved);
+    TObjectsTest::TearDown();
+  }
   int32_t Stored(const QString& Name, const QByteArray& Bytes) {
     const QString file = FFiles.filePath(Name);
     QFile f(file);

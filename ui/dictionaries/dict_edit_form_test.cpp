@@ -60,6 +60,7 @@ class DictEditFormTest : public objtest::TObjectsTest {
   void TearDown() override {
     qputenv("TAVEX_REGISTRY_ROOT", FOldRegistry);
     Exec("DROP TRIGGER IF EXISTS отказ_улиц ON StreetTypes");
+    TObjectsTest::TearDown();
   }
   static TDictInfo CheckInfo() {
     TDictInfo info;

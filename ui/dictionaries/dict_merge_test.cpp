@@ -38,7 +38,10 @@ class DictMergeTest : public objtest::TObjectsTest {
     Exec("INSERT INTO Договоры_проверки (Поставщик) VALUES (11), (12), (10)");
     FDict.Fill(&GetDictInfoByID(pdOrganization));
   }
-  void TearDown() override { Exec("DROP TRIGGER IF EXISTS отказ_удаления ON Организация"); }
+  void TearDown() override {
+    Exec("DROP TRIGGER IF EXISTS отказ_удаления ON Организация");
+    TObjectsTest::TearDown();
+  }
   static int Address(const char* Note) {
     ComPtr<TAddress> a = MakeAddress(0);
     a->SetNote(QString::fromUtf8(Note));

@@ -29,7 +29,10 @@ class DictRecordPostTest : public objtest::TObjectsTest {
     TObjectsTest::SetUp();
     Clear({"Справочник_чертежей", "Организация", "Individuals", "LegalEntities"});
   }
-  void TearDown() override { Exec("DROP TRIGGER IF EXISTS аудит_отказ ON Архив_изменений"); }
+  void TearDown() override {
+    Exec("DROP TRIGGER IF EXISTS аудит_отказ ON Архив_изменений");
+    TObjectsTest::TearDown();
+  }
   static TDictInfo DrawingsInfo() {
     TDictInfo info;
     info.pdType = PowerDictionaryConstants(9998);

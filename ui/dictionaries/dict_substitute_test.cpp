@@ -37,7 +37,10 @@ class DictSubstituteTest : public objtest::TObjectsTest {
     Exec("INSERT INTO Дома_проверки (Тип, Тип_прежний) VALUES (2, 2), (2, 1), (3, 2)");
     FDict.Fill(&GetDictInfoByID(pdStreetType));
   }
-  void TearDown() override { Exec("DROP TRIGGER IF EXISTS отказ_замены ON Уникальные_проверки"); }
+  void TearDown() override {
+    Exec("DROP TRIGGER IF EXISTS отказ_замены ON Уникальные_проверки");
+    TObjectsTest::TearDown();
+  }
   static QString Houses() { return objtest::Rows("SELECT Тип, Тип_прежний FROM Дома_проверки ORDER BY Номер"); }
   TActiveDict FDict;
 };

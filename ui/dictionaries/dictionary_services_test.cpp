@@ -30,6 +30,7 @@
 #include "plugin/map/map_modes.h"
 #include "plugin/core/test_support_services.h"
 #include "testing/pg_fixture.h"
+#include "testing/plugin_fixture.h"
 #include "testing/schema_database.h"
 #include "testing/printers.h"
 #include "ui/dictionaries/dict_edit_form.h"
@@ -41,18 +42,13 @@ namespace {
 
 constexpr int kDictViewHeight = 400;
 
-class DictionaryServicesTest : public ::testing::Test {
+class DictionaryServicesTest : public testing::TPluginTest {
  protected:
-  static void SetUpTestSuite() {
-    QSqlDatabase db = testing::SchemaDatabase();
-  }
   void SetUp() override {
-    InstallMapServices();
-    InstallDictionaryServices();
+    UseServices(InstallMapServices, UninstallMapServices);
+    UseServices(InstallDictionaryServices, UninstallDictionaryServices);
     SetLogDirectFileName(FSettings.Path(QStringLiteral("test.log")));
-    FApp = MakeComObject<host::THostApplication>();
-    FInfo = MakeComObject<TPowerInfoSystem>();
-    FInfo->Init(TVariant(ComPtr<IDispatch>(static_cast<host::IApplication*>(FApp.get()))), false);
+    OpenInfoSystem();
     const QString demo = testing::DemoProjectFile();
     ASSERT_FALSE(demo.isEmpty()) << "host/demo/demo.json not found";
     FProject = host::LoadProjectFile(demo);
@@ -60,20 +56,15 @@ class DictionaryServicesTest : public ::testing::Test {
     FApp->AddProject(FProject, false);
     FApp->OpenMap(FItem);
     ASSERT_TRUE(FItem->IsOpen());
-    FInfo->SetDBConnectionString(testing::AdoConnectionString());
-    ASSERT_TRUE(TryConnectDatabase());
+    Connect();
+    if (HasFatalFailure()) return;
     for (const char* table : {"Архив_изменений", "История_изменения_владельца", "Объект"})
       Exec(QStringLiteral("DELETE FROM %1").arg(QString::fromUtf8(table)));
     FItem->HostMap()->Container()->SetView(QRectF(0, 0, 800, kDictViewHeight), 800, kDictViewHeight);
   }
   void TearDown() override {
     CurrentMapEditor.reset();
-    FApp->DropSubscribers();
-    FInfo.reset();
-    TelemetryThread.reset();
-    UninstallDictionaryServices();
-    UninstallMapServices();
-    SetServerType(kMSSQLServer);
+    TPluginTest::TearDown();
   }
   static void Exec(const QString& Sql) {
     QSqlQuery q(testing::Database());
@@ -87,9 +78,6 @@ class DictionaryServicesTest : public ::testing::Test {
     UseMode(Name);
   }
 
-  testing::TPrivateSettings FSettings;
-  ComPtr<host::THostApplication> FApp;
-  ComPtr<TPowerInfoSystem> FInfo;
   ComPtr<host::THostProject> FProject;
   ComPtr<host::THostProjectMap> FItem;
 };

@@ -42,6 +42,7 @@
 #include "plugin/core/telemetry_thread.h"
 #include "plugin/core/test_support.h"
 #include "testing/pg_fixture.h"
+#include "testing/plugin_fixture.h"
 #include "testing/schema_database.h"
 #include "ui/inventory/calc_consumed_form.h"
 #include "ui/inventory/change_type_form.h"
@@ -53,7 +54,7 @@
 namespace tavex {
 namespace {
 
-class InventoryCommandsTest : public ::testing::Test {
+class InventoryCommandsTest : public testing::TPluginTest {
  protected:
   static void SetUpTestSuite() {
     QSqlDatabase db = testing::SchemaDatabase();
@@ -79,22 +80,14 @@ class InventoryCommandsTest : public ::testing::Test {
   void SetUp() override {
     FSavedObjectServices = PowerObjectServices();
     SetLogDirectFileName(FSettings.Path(QStringLiteral("test.log")));
-    FApp = MakeComObject<host::THostApplication>();
-    FInfo = MakeComObject<TPowerInfoSystem>();
-    FInfo->Init(TVariant(ComPtr<IDispatch>(static_cast<host::IApplication*>(FApp.get()))), false);
-    Connect();
+    TPluginTest::SetUp();
+    if (HasFatalFailure()) return;
     FForm = std::make_unique<TInventoryForm>(FInfo.get());
-  }
-  void Connect() {
-    FInfo->SetDBConnectionString(testing::AdoConnectionString());
-    ASSERT_TRUE(TryConnectDatabase());
   }
   void TearDown() override {
     FForm.reset();
     CurrentMapEditor.reset();
-    FApp->DropSubscribers();
-    FInfo.reset();
-    TelemetryThread.reset();
+    TPluginTest::TearDown();
     PowerObjectServices() = FSavedObjectServices;
   }
 
@@ -139,11 +132,8 @@ class InventoryCommandsTest : public ::testing::Test {
       }
   }
 
-  testing::TPrivateSettings FSettings;
   ui::ScriptedAnswers FAnswers;
   TPowerObjectServices FSavedObjectServices;
-  ComPtr<host::THostApplication> FApp;
-  ComPtr<TPowerInfoSystem> FInfo;
   std::unique_ptr<TInventoryForm> FForm;
 
  protected:

@@ -40,6 +40,7 @@
 #include "testing/peer_tools.h"
 #include "testing/pictured_actions.h"
 #include "testing/pg_fixture.h"
+#include "testing/plugin_fixture.h"
 #include "testing/schema_database.h"
 #include "ui/inventory/change_type_form.h"
 #include "ui/inventory/equipment_classes.h"
@@ -51,7 +52,7 @@
 namespace tavex {
 namespace {
 
-class InventoryFormTest : public ::testing::Test {
+class InventoryFormTest : public testing::TPluginTest {
  protected:
   static void SetUpTestSuite() {
     QSqlDatabase db = testing::SchemaDatabase();
@@ -87,19 +88,13 @@ class InventoryFormTest : public ::testing::Test {
   void SetUp() override {
     SetLogDirectFileName(FSettings.Path(QStringLiteral("test.log")));
     SetLogPrecision(lpMain);
-    FApp = MakeComObject<host::THostApplication>();
-    FInfo = MakeComObject<TPowerInfoSystem>();
-    FInfo->Init(TVariant(ComPtr<IDispatch>(static_cast<host::IApplication*>(FApp.get()))), false);
-    FInfo->SetDBConnectionString(testing::AdoConnectionString());
-    ASSERT_TRUE(TryConnectDatabase());
+    TPluginTest::SetUp();
+    if (HasFatalFailure()) return;
     FForm = std::make_unique<TInventoryForm>(FInfo.get());
   }
   void TearDown() override {
     FForm.reset();
-    FInfo.reset();
-    FApp->DropSubscribers();
-    TelemetryThread.reset();
-    SetServerType(kMSSQLServer);
+    TPluginTest::TearDown();
   }
 
   static QStringList Names(QTreeWidget* View) {
@@ -121,10 +116,7 @@ class InventoryFormTest : public ::testing::Test {
   TComplexEdit* Selector(const char* Name) { return FindComplexEdit(*FForm, QString::fromLatin1(Name)); }
   QStringList Log() { return testing::LogLines(FSettings.Path(QStringLiteral("test.log"))); }
 
-  testing::TPrivateSettings FSettings;
   ui::ScriptedAnswers FAnswers;
-  ComPtr<host::THostApplication> FApp;
-  ComPtr<TPowerInfoSystem> FInfo;
   std::unique_ptr<TInventoryForm> FForm;
 
  protected:

@@ -23,40 +23,34 @@
 #include "plugin/core/test_support.h"
 #include "testing/office_fixture.h"
 #include "testing/pg_fixture.h"
+#include "testing/plugin_fixture.h"
 #include "testing/schema_database.h"
 
 namespace tavex {
 namespace {
 
-class ListPrintingTest : public ::testing::Test {
+class ListPrintingTest : public testing::TPluginTest {
  protected:
   static void SetUpTestSuite() {
-    QSqlDatabase db = testing::SchemaDatabase();
+    TPluginTest::SetUpTestSuite();
     testing::Office();
     spreadsheet::RegisterConnectorClasses();
   }
   static void TearDownTestSuite() { spreadsheet::UnregisterConnectorClasses(); }
   void SetUp() override {
-    FHost = MakeComObject<host::THostApplication>();
-    FInfo = MakeComObject<TPowerInfoSystem>();
-    FInfo->Init(TVariant(ComPtr<IDispatch>(static_cast<host::IApplication*>(FHost.get()))), false);
-    FInfo->SetDBConnectionString(testing::AdoConnectionString());
-    ASSERT_TRUE(TryConnectDatabase());
+    TPluginTest::SetUp();
+    if (HasFatalFailure()) return;
     FInfo->SetUseOpenOffice(true);
     FApp = CreateComObject(spreadsheet::CLSID_OOApplication).As<spreadsheet::IApplication>();
   }
   void TearDown() override {
     FApp.reset();
-    FInfo.reset();
-    FHost->DropSubscribers();
-    TelemetryThread.reset();
+    TPluginTest::TearDown();
   }
 
-  testing::TPrivateSettings FSettings;
   ui::ScriptedAnswers FAnswers;
   QTemporaryDir FDir;
-  ComPtr<host::THostApplication> FHost;
-  ComPtr<TPowerInfoSystem> FInfo;
+  // The office's application (hiding the fixture's name for the host).
   ComPtr<spreadsheet::IApplication> FApp;
 };
 

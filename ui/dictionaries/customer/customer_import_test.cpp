@@ -69,6 +69,7 @@ class CustomerImportTest : public objtest::TObjectsTest {
   void TearDown() override {
     Exec("DROP TRIGGER IF EXISTS отказ ON ConsumingObjects");
     qputenv("TAVEX_REGISTRY_ROOT", FOldRegistry);
+    TObjectsTest::TearDown();
   }
   // The counts of the tables the run writes, and the identifier lists.
   static QString State() {

@@ -445,7 +445,10 @@ class SubworkSelectorTest : public objtest::TObjectsTest {
          "(1, 'Ремонт', 31), (2, 'Замена', 31), (3, 'Покраска', 31), (5, 'Учет', 31), (6, 'Обход', 8)");
     Exec("INSERT INTO Справочник_подработ (Код_вида_работы, Код_вида_подработы) VALUES (1, 2), (2, 3), (3, 2)");
   }
-  void TearDown() override { qputenv("TAVEX_REGISTRY_ROOT", FOldRegistry); }
+  void TearDown() override {
+    qputenv("TAVEX_REGISTRY_ROOT", FOldRegistry);
+    TObjectsTest::TearDown();
+  }
   static QTreeWidgetItem* Node(QTreeWidget* Tree, int Key, bool Top) {
     for (QTreeWidgetItemIterator it(Tree); *it; ++it)
       if ((*it)->data(0, Qt::UserRole).isValid() && (*it)->data(0, Qt::UserRole).toInt() == Key &&

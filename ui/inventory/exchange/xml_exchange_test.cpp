@@ -32,6 +32,7 @@
 #include "plugin/core/test_support.h"
 #include "testing/peer_tools.h"
 #include "testing/pg_fixture.h"
+#include "testing/plugin_fixture.h"
 #include "testing/schema_database.h"
 #include "ui/inventory/inventory_services.h"
 #include "ui/inventory/exchange/document/exchange_document.h"
@@ -99,38 +100,23 @@ std::string Differences(const TFlatDocument& A, const TFlatDocument& B) {
   return out.join(u'\n').toStdString();
 }
 
-class XmlExchangeTest : public ::testing::Test {
+class XmlExchangeTest : public testing::TPluginTest {
  protected:
-  static void SetUpTestSuite() {
-    QSqlDatabase db = testing::SchemaDatabase();
-  }
   void SetUp() override {
     SetLogDirectFileName(FSettings.Path(QStringLiteral("test.log")));
     SetLogPrecision(lpMain);
-    InstallInventoryServices();
+    UseServices(InstallInventoryServices, UninstallInventoryServices);
     Connect(testing::SuiteDatabaseName());
   }
-  void TearDown() override {
-    Disconnect();
-    UninstallInventoryServices();
-    SetServerType(kMSSQLServer);
-  }
 
+  // A fresh host and information system on the database.
   void Connect(const QString& Database) {
-    Disconnect();
+    CloseInfoSystem();
+    FApp.reset();
     FDatabase = Database;
-    FApp = MakeComObject<host::THostApplication>();
-    FInfo = MakeComObject<TPowerInfoSystem>();
-    FInfo->Init(TVariant(ComPtr<IDispatch>(static_cast<host::IApplication*>(FApp.get()))), false);
+    OpenInfoSystem();
     FInfo->SetDBConnectionString(testing::AdoConnectionString(Database));
     ASSERT_TRUE(TryConnectDatabase());
-  }
-  void Disconnect() {
-    if (!FInfo) return;
-    FInfo.reset();
-    FApp->DropSubscribers();
-    FApp.reset();
-    TelemetryThread.reset();
   }
 
   // A new database of the test cluster with the schema and nothing in it.
@@ -237,11 +223,8 @@ class XmlExchangeTest : public ::testing::Test {
   }
   QStringList Log() { return testing::LogLines(FSettings.Path(QStringLiteral("test.log"))); }
 
-  testing::TPrivateSettings FSettings;
   ui::ScriptedAnswers FAnswers;
   QString FDatabase;
-  ComPtr<host::THostApplication> FApp;
-  ComPtr<TPowerInfoSystem> FInfo;
 };
 
 TEST_F(XmlExchangeTest, ExportWritesTheSubtreeOnceThatAnXmlToolReads) {
