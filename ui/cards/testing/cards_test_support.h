@@ -166,6 +166,7 @@ class TCardsTest : public lines_test::TLinesDatabaseTest {
   void TearDown() override {
     Module.ADOConnection()->OnStatement = nullptr;
     SetCatalogueInfoSystem({});
+    TLinesDatabaseTest::TearDown();
   }
   // Starts recording the statements of the objects' connection.
   void RecordStatements() {
