@@ -20,6 +20,7 @@
 #include "framework/shapes/shape_multiparts.h"
 #include "framework/shapes/shape_overlay.h"
 #include "framework/triangulation/trn_booleans.h"
+#include "framework/topostyles/topo_startup.h"
 #include "framework/units/framework_units.h"
 #include "platform/automation/factory.h"
 #include "module/service_units.h"
@@ -101,6 +102,8 @@ QByteArray UnitsReport(const QString& FileName) {
   QStringList cardTypes;
   for (int32_t type : RegisteredCardTypeCodes()) cardTypes << QString::number(type);
   lines << QStringLiteral("card kinds %1").arg(cardTypes.join(QLatin1Char(' ')));
+  lines << QStringLiteral("topographic styles %1")
+               .arg(TopoStylesStarted() ? QStringLiteral("started") : QStringLiteral("stopped"));
   lines << ServiceUnitsReport();
   lines << QStringLiteral("telemetry thread %1")
                .arg(!TelemetryThread ? QStringLiteral("none")

@@ -6,6 +6,7 @@
 #include "framework/topostyles/topo_fill_style.h"
 #include "framework/topostyles/topo_line_style.h"
 #include "framework/topostyles/topo_symbol_style.h"
+#include "framework/topostyles/topo_startup.h"
 #include "framework/topostyles/topo_text_style.h"
 
 using namespace tavex;
@@ -40,4 +41,20 @@ TEST(TopoDefaults, DefaultStylesAndPreviewSettings) {
   FreeDefaultTopoStyles();
   EXPECT_NE(DefaultFillStyle(), nullptr);
   FreeDefaultTopoStyles();
+}
+
+// The start-up step runs once however often it is called, and the styles go
+// only when the last caller has stopped.
+TEST(TopoDefaults, TheStartUpStepCountsItsCallers) {
+  ASSERT_FALSE(TopoStylesStarted());
+  StartTopoStyles();
+  TTopoFillStyle* fill = DefaultFillStyle();
+  StartTopoStyles();
+  EXPECT_EQ(DefaultFillStyle(), fill) << "a second start made the styles again";
+  StopTopoStyles();
+  EXPECT_TRUE(TopoStylesStarted());
+  StopTopoStyles();
+  EXPECT_FALSE(TopoStylesStarted());
+  StopTopoStyles();
+  EXPECT_FALSE(TopoStylesStarted()) << "a stop without a start went below nothing";
 }

@@ -14,6 +14,7 @@
 #include "framework/rasters/file_pictures.h"
 #include "framework/shapefiles/shape_file_creator.h"
 #include "framework/shapestores/shape_file_xml.h"
+#include "framework/topostyles/topo_startup.h"
 #include "framework/triangulation/trn_creator.h"
 #include "framework/units/browser_units.h"
 #include "framework/vectors/renderers.h"
@@ -29,6 +30,8 @@ void RegisterFrameworkUnits() {
   // framework's own cursors installed by those take the same numbers over.
   StartExFontUnits();
   RegisterDoneProcedure(&StopExFontUnits, 0);
+  // The topographic signs start after the ex-font units.
+  RegisterTopoStyleProcedures();
   RegisterShapeFileProcedures();
   RegisterShapeStoreProcedures();
   RegisterFigureAttrForms();

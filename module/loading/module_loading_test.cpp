@@ -140,6 +140,7 @@ TEST(ModuleLoading, EveryUnitRunsInTheLoadedModuleAndUnloadingLeavesTheApplicati
       EXPECT_TRUE(facts.contains(QStringLiteral("zoom cursor 102 picture 32x32"))) << text.toStdString();
       EXPECT_TRUE(facts.contains(QStringLiteral("polygon booleans triangulation"))) << text.toStdString();
       EXPECT_TRUE(facts.contains(QStringLiteral("polygon union 175"))) << text.toStdString();
+      EXPECT_TRUE(facts.contains(QStringLiteral("topographic styles started"))) << text.toStdString();
       // The cards opened by the objects' ShowForm.
       EXPECT_TRUE(facts.contains(QStringLiteral("object card window installed"))) << text.toStdString();
       // The net's card among the kinds the module's card table knows.
@@ -158,7 +159,9 @@ TEST(ModuleLoading, EveryUnitRunsInTheLoadedModuleAndUnloadingLeavesTheApplicati
       app->Close();
       loader.Done();
       // The host's Done ran the shutdowns: nothing the load installed is left.
-      ExpectServices(QString::fromUtf8(report(nullptr)).split(QLatin1Char('\n')), "stopped", "empty", "missing");
+      const QStringList after = QString::fromUtf8(report(nullptr)).split(QLatin1Char('\n'));
+      ExpectServices(after, "stopped", "empty", "missing");
+      EXPECT_TRUE(after.contains(QStringLiteral("topographic styles stopped")));
       app->DropSubscribers();
       loader.Unload();
     }
