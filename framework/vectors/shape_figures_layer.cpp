@@ -53,6 +53,39 @@ TShapeFiguresLayer::TKind* TShapeFiguresLayer::KindOfDefID(int32_t DefID) {
 }
 
 TShapeFigure* TShapeFiguresLayer::AddFigure(std::unique_ptr<TShapeFigure> Figure) {
+  TShapeFigure* F = Figure.get();
+  Place(std::move(Figure));
+  IndexFigure(F);
+  return F;
+}
+
+void TShapeFiguresLayer::AddFigures(std::vector<std::unique_ptr<TShapeFigure>> Figures) {
+  for (const auto& Figure : Figures)
+    if (!Figure) throw Exception(QStringLiteral("Пустая фигура"));
+  FOwned.reserve(FOwned.size() + Figures.size());
+  FAll.reserve(FAll.size() + Figures.size());
+  FOrder.reserve(FOrder.size() + Figures.size());
+  std::vector<void*> Placed;
+  Placed.reserve(Figures.size());
+  // A figure of a kind the layer cannot hold raises; the ones before it stay.
+  try {
+    for (auto& Figure : Figures) {
+      TShapeFigure* F = Figure.get();
+      Place(std::move(Figure));
+      Placed.push_back(F);
+    }
+  } catch (...) {
+    FTree->InsertMany(Placed);
+    FInViewRect = EmptyModelRect;
+    FExtentDirty = true;
+    throw;
+  }
+  FTree->InsertMany(Placed);
+  FInViewRect = EmptyModelRect;
+  FExtentDirty = true;
+}
+
+void TShapeFiguresLayer::Place(std::unique_ptr<TShapeFigure> Figure) {
   if (!Figure) throw Exception(QStringLiteral("Пустая фигура"));
   const uint8_t Type = ShapeBaseType(Figure->GetShapeType());
   if (Type != 1 && Type != 3 && Type != 5)
@@ -63,8 +96,6 @@ TShapeFigure* TShapeFiguresLayer::AddFigure(std::unique_ptr<TShapeFigure> Figure
   FAll.push_back(F);
   K->Figures.push_back(F);
   FOrder[F] = uint64_t(KindRank(Type)) * kRankStep + FNextOrder++;
-  IndexFigure(F);
-  return F;
 }
 
 void TShapeFiguresLayer::IndexFigure(TFigure* Figure) {
@@ -189,9 +220,18 @@ void TShapeFiguresLayer::GetFiguresAtRect(const TModelRect& R, TFigureArray& Fig
   Figures.clear();
   std::vector<void*> Found;
   FTree->RegionSearch(R, Found, rrmIntersect);
-  Figures.reserve(Found.size());
-  for (void* P : Found) Figures.push_back(static_cast<TFigure*>(P));
-  std::sort(Figures.begin(), Figures.end(), [this](TFigure* A, TFigure* B) { return FOrder[A] < FOrder[B]; });
+  // Each figure's place looked up once, then sorted by it.
+  std::vector<std::pair<uint64_t, TFigure*>> Ordered;
+  Ordered.reserve(Found.size());
+  for (void* P : Found) {
+    auto* F = static_cast<TFigure*>(P);
+    const auto It = FOrder.find(F);
+    Ordered.emplace_back(It == FOrder.end() ? 0 : It->second, F);
+  }
+  std::sort(Ordered.begin(), Ordered.end(),
+            [](const auto& A, const auto& B) { return A.first < B.first; });
+  Figures.reserve(Ordered.size());
+  for (const auto& P : Ordered) Figures.push_back(P.second);
 }
 
 TFigure* TShapeFiguresLayer::GetFigureAtPoint(TModelPoint& P, double Delta, const TFigureFilter& FilterProc,
