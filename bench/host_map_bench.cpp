@@ -5,7 +5,7 @@
 // - start: from the project's text to the map shown, as tavexgis starts
 //   with the project (read, added, its map opened, the window made over it
 //   and its picture drawn to the end and shown); its goal is 3 s whatever
-//   the peer, which draws the whole map once;
+//   the peer, which draws the whole map once (a step's goal is 100 ms);
 // - first paint: the window made over the open map (a figure per feature,
 //   the R-tree) until its picture is drawn to the end and shown;
 // - zoom step and pan step: a zoom by a quarter (in, then out) or a pan of
@@ -223,6 +223,9 @@ void Register() {
         const QRectF area = FittedArea();
         for (auto _ : State) benchmark::DoNotOptimize(DrawLayers(area));
       });
+  // A step the user takes repaints within a tenth of a second.
+  bench::TimeGoal("host_map_zoom_step", 100);
+  bench::TimeGoal("host_map_pan_step", 100);
   for (bool zoom : {true, false})
     Pair<bool>(
         zoom ? "host_map_zoom_step" : "host_map_pan_step", "layer_into_image", [zoom] { return Step(zoom); },
