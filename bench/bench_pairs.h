@@ -55,6 +55,16 @@ inline std::map<std::string, double>& Goals() {
 }
 inline void Goal(const std::string& Case, double Ratio) { Goals()[Case] = Ratio; }
 
+// The time a case's tavex side should take at most, in milliseconds, where
+// the user waits for it whatever the peer does (a window's start);
+// scripts/bench prints it beside the measured time (the tavex row's counter
+// "goal_ms").
+inline std::map<std::string, double>& TimeGoals() {
+  static std::map<std::string, double> goals;
+  return goals;
+}
+inline void TimeGoal(const std::string& Case, double Milliseconds) { TimeGoals()[Case] = Milliseconds; }
+
 template <class T>
 std::string AnswerText(const T& Value) {
   std::ostringstream s;
@@ -151,6 +161,8 @@ void Pair(const std::string& Case, const std::string& Peer, std::function<TAnswe
       TavexRun(State);
       auto goal = Goals().find(Case);
       if (goal != Goals().end() && State.thread_index() == 0) State.counters["goal"] = goal->second;
+      auto time = TimeGoals().find(Case);
+      if (time != TimeGoals().end() && State.thread_index() == 0) State.counters["goal_ms"] = time->second;
     }, Unit, Threads);
   }
   Register(Case + "/" + Peer, [check] { return check(); }, PeerRun, Unit, Threads);

@@ -2,6 +2,10 @@
 // 10^5 objects, 1000 lines of 99 supports) in the framework's map window at
 // 1920 x 1080, against the host layers' own drawing into an image of the
 // same view:
+// - start: from the project's text to the map shown, as tavexgis starts
+//   with the project (read, added, its map opened, the window made over it
+//   and its picture drawn to the end and shown); its goal is 3 s whatever
+//   the peer, which draws the whole map once (a step's goal is 100 ms);
 // - first paint: the window made over the open map (a figure per feature,
 //   the R-tree) until its picture is drawn to the end and shown;
 // - zoom step and pan step: a zoom by a quarter (in, then out) or a pan of
@@ -42,6 +46,7 @@ using bench::TBenchTransformator;
 using namespace tavex::host;
 
 struct TLargeMap {
+  QByteArray Text;  // the project, as its file holds it
   ComPtr<THostApplication> App = MakeComObject<THostApplication>();
   ComPtr<THostProject> Project;
   int W = 1920, H = 1080;
@@ -55,7 +60,8 @@ struct TLargeMap {
     H = bench::Size(1080, 270);
     QJsonObject project{{"format", "TavexGIS project"}, {"version", 1}, {"caption", "Большая сеть"}};
     project.insert("items", QJsonArray{QJsonDocument::fromJson(LargeDemoMapItem(lines, perLine)).object()});
-    Project = ParseProject(QJsonDocument(project).toJson(QJsonDocument::Compact));
+    Text = QJsonDocument(project).toJson(QJsonDocument::Compact);
+    Project = ParseProject(Text);
     App->AddProject(Project, false);
     App->OpenMap(Project->MapItems().front());
     Composition = std::make_unique<TVectorComposition>();
@@ -130,6 +136,24 @@ bool FirstPaint() {
   return view->PaintedFigures() >= FiguresIn(view->VisibleArea());
 }
 
+// The host's start with the project: read, opened, shown.
+bool Start() {
+  ComPtr<THostApplication> app = MakeComObject<THostApplication>();
+  ComPtr<THostProject> project = ParseProject(Map().Text);
+  app->AddProject(project, false);
+  app->OpenMap(project->MapItems().front());
+  bool complete = false;
+  {
+    TFrameworkMapView view(app.get());
+    view.resize(Map().W, Map().H);
+    view.show();
+    Settle(view);
+    complete = view.PaintedFigures() >= FiguresIn(view.VisibleArea());
+  }
+  app->Close();
+  return complete;
+}
+
 // The area the window shows first: the whole map, fitted.
 QRectF FittedArea() {
   static const QRectF area = NewView()->VisibleArea();
@@ -180,6 +204,16 @@ QRectF SteppedArea(bool zoom) {
 
 void Register() {
   Pair<bool>(
+      "host_map_start", "layer_into_image", [] { return Start(); }, [] { return DrawLayers(FittedArea()); },
+      [](benchmark::State& State) {
+        for (auto _ : State) benchmark::DoNotOptimize(Start());
+      },
+      [](benchmark::State& State) {
+        const QRectF area = FittedArea();
+        for (auto _ : State) benchmark::DoNotOptimize(DrawLayers(area));
+      });
+  bench::TimeGoal("host_map_start", 3000);
+  Pair<bool>(
       "host_map_first_paint", "layer_into_image", [] { return FirstPaint(); },
       [] { return DrawLayers(FittedArea()); },
       [](benchmark::State& State) {
@@ -189,6 +223,9 @@ void Register() {
         const QRectF area = FittedArea();
         for (auto _ : State) benchmark::DoNotOptimize(DrawLayers(area));
       });
+  // A step the user takes repaints within a tenth of a second.
+  bench::TimeGoal("host_map_zoom_step", 100);
+  bench::TimeGoal("host_map_pan_step", 100);
   for (bool zoom : {true, false})
     Pair<bool>(
         zoom ? "host_map_zoom_step" : "host_map_pan_step", "layer_into_image", [zoom] { return Step(zoom); },

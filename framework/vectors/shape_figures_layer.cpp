@@ -53,6 +53,39 @@ TShapeFiguresLayer::TKind* TShapeFiguresLayer::KindOfDefID(int32_t DefID) {
 }
 
 TShapeFigure* TShapeFiguresLayer::AddFigure(std::unique_ptr<TShapeFigure> Figure) {
+  TShapeFigure* F = Figure.get();
+  Place(std::move(Figure));
+  IndexFigure(F);
+  return F;
+}
+
+void TShapeFiguresLayer::AddFigures(std::vector<std::unique_ptr<TShapeFigure>> Figures) {
+  for (const auto& Figure : Figures)
+    if (!Figure) throw Exception(QStringLiteral("Пустая фигура"));
+  FOwned.reserve(FOwned.size() + Figures.size());
+  FAll.reserve(FAll.size() + Figures.size());
+  FOrder.reserve(FOrder.size() + Figures.size());
+  std::vector<void*> Placed;
+  Placed.reserve(Figures.size());
+  // A figure of a kind the layer cannot hold raises; the ones before it stay.
+  try {
+    for (auto& Figure : Figures) {
+      TShapeFigure* F = Figure.get();
+      Place(std::move(Figure));
+      Placed.push_back(F);
+    }
+  } catch (...) {
+    FTree->InsertMany(Placed);
+    FInViewRect = EmptyModelRect;
+    FExtentDirty = true;
+    throw;
+  }
+  FTree->InsertMany(Placed);
+  FInViewRect = EmptyModelRect;
+  FExtentDirty = true;
+}
+
+void TShapeFiguresLayer::Place(std::unique_ptr<TShapeFigure> Figure) {
   if (!Figure) throw Exception(QStringLiteral("Пустая фигура"));
   const uint8_t Type = ShapeBaseType(Figure->GetShapeType());
   if (Type != 1 && Type != 3 && Type != 5)
@@ -63,8 +96,6 @@ TShapeFigure* TShapeFiguresLayer::AddFigure(std::unique_ptr<TShapeFigure> Figure
   FAll.push_back(F);
   K->Figures.push_back(F);
   FOrder[F] = uint64_t(KindRank(Type)) * kRankStep + FNextOrder++;
-  IndexFigure(F);
-  return F;
 }
 
 void TShapeFiguresLayer::IndexFigure(TFigure* Figure) {

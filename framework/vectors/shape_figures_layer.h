@@ -42,6 +42,9 @@ class TShapeFiguresLayer : public TVectorLayer {
   // Adds a point, polyline or polygon (any other shape type raises
   // EVectorLayerError) on top of its kind; the layer owns it.
   TShapeFigure* AddFigure(std::unique_ptr<TShapeFigure> Figure);
+  // Adds many at once, as AddFigure each in turn; into an empty layer the
+  // R-tree is packed over them.
+  void AddFigures(std::vector<std::unique_ptr<TShapeFigure>> Figures);
   // Replaces a figure's vertices (a point takes the first); the index follows.
   void SetFigurePoints(TShapeFigure* Figure, const TModelPointDynArray& Points);
   // Frees the figure, the windows told first.
@@ -98,6 +101,8 @@ class TShapeFiguresLayer : public TVectorLayer {
     std::unique_ptr<TRenderers> Renderers;
   };
   TKind* KindOf(uint8_t ShapeType);
+  // A new figure on top of its kind, not yet in the R-tree.
+  void Place(std::unique_ptr<TShapeFigure> Figure);
   TKind* KindOfDefID(int32_t DefID);
   void IndexFigure(TFigure* Figure);
   void UnindexFigure(TFigure* Figure);

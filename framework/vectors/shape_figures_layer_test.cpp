@@ -83,8 +83,38 @@ TEST_F(ShapeFiguresLayer, MixedShapesAreKindsInDrawingOrder) {
   EXPECT_EQ(Layer->GetAllFigures().Count(), 4);
 }
 
+// Figures added together are added as one by one: in order, each kind on
+// top of its own. One the layer cannot hold raises and the ones before it
+// stay.
+TEST_F(ShapeFiguresLayer, FiguresAddedTogetherAreAddedInTurn) {
+  std::vector<std::unique_ptr<TShapeFigure>> Batch;
+  Batch.push_back(Symbol(5, 5));
+  Batch.push_back(Line({{0, 0}, {10, 10}}));
+  Batch.push_back(Area(0, 0, 10, 10));
+  Batch.push_back(Line({{0, 10}, {10, 0}}));
+  std::vector<TShapeFigure*> Made;
+  for (const auto& F : Batch) Made.push_back(F.get());
+  Layer->AddFigures(std::move(Batch));
+  TFigureArray Found;
+  Layer->GetFiguresAtRect(ModelRect(-1, -1, 11, 11), Found);
+  EXPECT_EQ(Found, (TFigureArray{Made[2], Made[1], Made[3], Made[0]}));
+  EXPECT_EQ(Layer->FindFigure(Made[3], DefIDLayer), 3);
+
+  std::vector<std::unique_ptr<TShapeFigure>> Faulty;
+  Faulty.push_back(Symbol(20, 20));
+  Faulty.push_back(std::make_unique<TShapeMultipoint>(nullptr));
+  Faulty.push_back(Symbol(30, 30));
+  TShapeFigure* Before = Faulty.front().get();
+  EXPECT_THROW(Layer->AddFigures(std::move(Faulty)), Exception);
+  EXPECT_EQ(Layer->GetAllFigures().Count(), 5);
+  Layer->GetFiguresAtRect(ModelRect(19, 19, 31, 31), Found);
+  EXPECT_EQ(Found, (TFigureArray{Before}));
+}
+
 // The index follows every add, move and removal: after a random run of
-// edits a search by rectangle finds what a scan of every figure finds.
+// edits a search by rectangle finds what a scan of every figure finds. The
+// run starts from many figures added together (the index packed over
+// them) and adds more together on the way.
 TEST_F(ShapeFiguresLayer, TheIndexFollowsEveryEdit) {
   testing::TTestSeed Seed;
   std::mt19937 Random(Seed.Value());
@@ -95,7 +125,17 @@ TEST_F(ShapeFiguresLayer, TheIndexFollowsEveryEdit) {
     for (int i = 0; i < 4; ++i) Points.push_back({Points.back().X + Step(Random), Points.back().Y + Step(Random)});
     return Points;
   };
+  auto AddTogether = [&](int Count) {
+    std::vector<std::unique_ptr<TShapeFigure>> Batch;
+    for (int i = 0; i < Count; ++i) {
+      Batch.push_back(Random() % 3 == 0 ? Symbol(Coord(Random), Coord(Random)) : Line(RandomPoints()));
+      Live.push_back(Batch.back().get());
+    }
+    Layer->AddFigures(std::move(Batch));
+  };
+  AddTogether(600);
   for (int Edit = 0; Edit < 4000; ++Edit) {
+    if (Edit == 2000) AddTogether(300);
     const int What = Live.size() < 50 ? 0 : int(Random() % 4);
     if (What <= 1) {
       Live.push_back(Random() % 3 == 0 ? Layer->AddFigure(Symbol(Coord(Random), Coord(Random)))

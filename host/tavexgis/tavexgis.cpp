@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <atomic>
 #include <csignal>
@@ -28,6 +29,7 @@
 #include "host/tavexgis/guarded_application.h"
 #include "host/model/application.h"
 #include "host/model/project_file.h"
+#include "host/window/host_map_view.h"
 #include "host/window/main_window.h"
 #include "platform/automation/rot.h"
 #include "platform/automation/safecall.h"
@@ -226,6 +228,9 @@ bool ParseOptions(int& argc, char** argv, TOptions& o) {
 namespace tavex::host {
 
 int RunTavexgis(int argc, char** argv, const TTavexgisHooks& hooks) {
+  // From here to the first picture of the map is the start the user waits.
+  QElapsedTimer started;
+  started.start();
   TOptions opt;
   if (!ParseOptions(argc, argv, opt)) {
     Usage(stderr);
@@ -327,6 +332,17 @@ int RunTavexgis(int argc, char** argv, const TTavexgisHooks& hooks) {
     if (hooks.OnProjectOpened) hooks.OnProjectOpened(*app, window.get());
   };
   QTimer::singleShot(0, openProject);
+  // The log says when the map's picture was first drawn to the end.
+  QTimer mapShown;
+  if (window && project) {
+    mapShown.setInterval(10);
+    QObject::connect(&mapShown, &QTimer::timeout, [&] {
+      if (!app->HostActiveEditor() || !window->MapView()->PictureComplete()) return;
+      mapShown.stop();
+      Log(QStringLiteral("map shown %1 ms after the start").arg(started.elapsed()));
+    });
+    mapShown.start();
+  }
 
   QTimer headlessIdle;
   if (!window) {

@@ -26,6 +26,7 @@ struct THostFeatureStyle {
   QString Text;
   bool Marked = false;
   bool Selected = false;
+  bool operator==(const THostFeatureStyle&) const = default;
 };
 
 THostFeatureStyle FeatureStyle(THostLayer& layer, THostFeature* feature, const QColor& base);

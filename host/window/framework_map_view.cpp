@@ -43,6 +43,27 @@ class THostPluginMode : public TContainerModeHandler {
     Definition.Description = Mode()->LongHint();
     Definition.Enabled = Mode()->Enabled();
   }
+  // A mode's sub-modes are one group, offered as the framework's own modes
+  // offer theirs.
+  int GetSubModeGroupNumber() override { return Mode()->SubModeCount() > 0 ? 1 : 0; }
+  void GetSubModeGroupDefinition(int SubModeGroup, TSubModeGroupDefinition& Definition) override {
+    if (SubModeGroup != 0 || Mode()->SubModeCount() == 0) return;
+    Definition.GroupName = Mode()->Caption();
+    Definition.ItemNumber = Mode()->SubModeCount();
+    Definition.ImageIndex = Mode()->ImageIndex();
+  }
+  void GetSubModeDefinition(int SubModeGroup, int SubModeIndex, TSubModeDefinition& Definition) override {
+    const auto& subs = Mode()->AllSubModes();
+    if (SubModeGroup != 0 || SubModeIndex < 0 || SubModeIndex >= int(subs.size())) return;
+    Definition.Caption = subs[size_t(SubModeIndex)]->Caption();
+    Definition.ImageIndex = subs[size_t(SubModeIndex)]->ImageIndex();
+    Definition.Enabled = Mode()->Enabled();
+  }
+  // Chosen in the window (its mode bar's entry of a sub-mode): the map's
+  // current mode and sub-mode follow, so the plug-in's clicks name them.
+  void Activate() override {
+    if (auto* view = dynamic_cast<TFrameworkMapView*>(Container())) view->PluginModeChosen(Mode(), SubModeIndex());
+  }
   void MouseDown(Qt::MouseButton Button, TShiftState Shift, int32_t X, int32_t Y, bool& Handled) override {
     auto* view = dynamic_cast<TFrameworkMapView*>(Container());
     if (Button == Qt::MiddleButton || !view) return;
@@ -217,6 +238,16 @@ void TFrameworkMapView::FollowModes() {
   } else if (ActiveMode() && (edit || ActiveModeClass() == THostPluginMode::StaticClass())) {
     SelectModeDirect(nullptr, -1, -1);
   }
+}
+
+TContainerModeClassRef TFrameworkMapView::PluginModeClass() { return THostPluginMode::StaticClass(); }
+
+void TFrameworkMapView::PluginModeChosen(THostMapMode* Mode, int SubMode) {
+  auto editor = FApp->HostActiveEditor();
+  if (!editor || !Mode) return;
+  if (SubMode >= 0 && SubMode < Mode->SubModeCount()) Mode->SetCurrentSubMode(SubMode);
+  auto container = editor->HostMap()->Container();
+  if (container->CurrentHostMode().get() != Mode) container->SetCurrentMode(Mode);
 }
 
 void TFrameworkMapView::PluginMouseDown(Qt::MouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {

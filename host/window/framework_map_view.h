@@ -29,6 +29,7 @@ class THostFeature;
 class THostFeatureLayer;
 class THostLayer;
 class THostMap;
+class THostMapMode;
 
 // Where a map window looked: the centre and scale of its view, and whether
 // the user (or the plug-in) had moved it from the whole map.
@@ -71,6 +72,12 @@ class TFrameworkMapView : public TVectorContainer, public IHostMapView {
   void MouseMove(TShiftState Shift, int32_t X, int32_t Y) override;
   // A click in one of the plug-in's modes, handed to the plug-in.
   void PluginMouseDown(Qt::MouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
+  // The window's mode class of the plug-in's modes (a mode's data is its
+  // THostMapMode), for the mode bar's entries of their sub-modes.
+  static TContainerModeClassRef PluginModeClass();
+  // A plug-in's mode chosen in the window, with its sub-mode (-1 keeps the
+  // one it had): the map's container takes them.
+  void PluginModeChosen(THostMapMode* Mode, int SubMode);
   void MouseUp(Qt::MouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
   void KeyDown(int& Key, TShiftState Shift) override;
   void ViewChanged() override;

@@ -1,8 +1,13 @@
 #include "host/window/host_feature_layer.h"
 
 #include <QFileInfo>
+#include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPolygonF>
+#include <cmath>
+#include <functional>
+#include <unordered_map>
 
 #include "framework/compositions/layer_registry.h"
 #include "framework/compositions/layered_composition.h"
@@ -46,25 +51,6 @@ std::unique_ptr<TShapeFigure> MakeFigure(THostFeature* Feature) {
   return L;
 }
 
-// What a figure's drawing depends on besides its vertices, as one text.
-QString Look(THostLayer& Layer, THostFeature* Feature, const QColor& Base) {
-  const THostFeatureStyle Style = FeatureStyle(Layer, Feature, Base);
-  return QStringLiteral("%1 %2 %3 %4 %5")
-      .arg(Style.Color.rgba())
-      .arg(Style.State)
-      .arg(int(Style.Marked))
-      .arg(int(Style.Selected))
-      .arg(Style.Text);
-}
-
-bool SamePoints(TShapeFigure* Figure, const QVector<QPointF>& Points) {
-  TModelPointDynArray Shown;
-  Figure->GetTotalPoints(Shown, nullptr, nullptr);
-  if (Shown.size() != size_t(Points.size())) return false;
-  for (size_t i = 0; i < Shown.size(); ++i)
-    if (Shown[i].X != Points[int(i)].x() || Shown[i].Y != Points[int(i)].y()) return false;
-  return true;
-}
 }  // namespace
 
 THostFeatureLayer::THostFeatureLayer(TCompositionPage* APage, TFolderLayer* AParent)
@@ -78,13 +64,37 @@ THostFeatureLayer::~THostFeatureLayer() = default;
 
 void THostFeatureLayer::Bind(const ComPtr<THostLayer>& Layer, const QColor& Base) {
   ClearFigures();
-  FFeatures.clear();
-  FFigures.clear();
-  FLooks.clear();
+  FEntries.clear();
+  FByFigure.clear();
   FLayer = Layer;
   FBase = Base;
   if (FLayer) SetCaption(FLayer->Name());
   Sync();
+}
+
+void THostFeatureLayer::AddFigures(const std::vector<ComPtr<THostFeature>>& Features,
+                                   std::vector<TModelRect>* Changed) {
+  std::vector<std::unique_ptr<TShapeFigure>> made;
+  made.reserve(Features.size());
+  for (const auto& F : Features) made.push_back(MakeFigure(F.get()));
+  std::vector<TShapeFigure*> figures;
+  figures.reserve(made.size());
+  for (const auto& figure : made) figures.push_back(figure.get());
+  TShapeFiguresLayer::AddFigures(std::move(made));
+  FEntries.reserve(FEntries.size() + Features.size());
+  FByFigure.reserve(FByFigure.size() + Features.size());
+  for (size_t i = 0; i < Features.size(); ++i) {
+    THostFeature* feature = Features[i].get();
+    TShapeFigure* figure = figures[i];
+    TEntry& entry = FEntries[feature];
+    entry.Feature = Features[i];
+    entry.Figure = figure;
+    entry.Points = feature->Points();
+    entry.Style = FeatureStyle(*FLayer, feature, FBase);
+    FByFigure[figure] = &entry;
+    figure->SetSelected(feature->Selected());
+    if (Changed) Changed->push_back(figure->GetBounds());
+  }
 }
 
 bool THostFeatureLayer::Sync(std::vector<TModelRect>* Changed) {
@@ -99,47 +109,54 @@ bool THostFeatureLayer::Sync(std::vector<TModelRect>* Changed) {
     Any = true;
     if (Changed) Changed->push_back(GetFullModelExtent());
   }
-  // Features gone from the layer.
-  std::unordered_map<THostFeature*, bool> Present;
+  // Features the figures were made for that are still in the layer: when
+  // all are, none is gone and no set of them is needed.
+  size_t kept = 0;
+  std::vector<ComPtr<THostFeature>> added;
   if (FLayer)
-    for (const auto& F : FLayer->AllFeatures()) Present[F.get()] = true;
-  for (auto It = FFigures.begin(); It != FFigures.end();) {
-    if (Present.count(It->first)) {
-      ++It;
-      continue;
+    for (const auto& F : FLayer->AllFeatures()) {
+      auto Found = FEntries.find(F.get());
+      if (Found == FEntries.end()) {
+        added.push_back(F);
+        continue;
+      }
+      ++kept;
+      TEntry& entry = Found->second;
+      TShapeFigure* Figure = entry.Figure;
+      // The feature's vertices are shared with the entry until changed.
+      const QVector<QPointF>& points = F->Points();
+      if (points.constData() != entry.Points.constData() && points != entry.Points) {
+        Touched(Figure);
+        SetFigurePoints(Figure, ModelPoints(points));
+        Touched(Figure);
+      }
+      entry.Points = points;
+      if (Figure->Selected() != F->Selected()) Figure->SetSelected(F->Selected());
+      THostFeatureStyle now = FeatureStyle(*FLayer, F.get(), FBase);
+      if (!(now == entry.Style)) {
+        entry.Style = std::move(now);
+        Touched(Figure);
+      }
     }
-    TShapeFigure* Figure = It->second;
-    Touched(Figure);
-    FFeatures.erase(Figure);
-    FLooks.erase(It->first);
-    It = FFigures.erase(It);
-    RemoveFigure(Figure);
+  if (kept != FEntries.size()) {
+    std::unordered_map<THostFeature*, bool> present;
+    if (FLayer)
+      for (const auto& F : FLayer->AllFeatures()) present[F.get()] = true;
+    for (auto It = FEntries.begin(); It != FEntries.end();) {
+      if (present.count(It->first)) {
+        ++It;
+        continue;
+      }
+      TShapeFigure* Figure = It->second.Figure;
+      Touched(Figure);
+      FByFigure.erase(Figure);
+      It = FEntries.erase(It);
+      RemoveFigure(Figure);
+    }
   }
-  if (!FLayer) return Any;
-  for (const auto& F : FLayer->AllFeatures()) {
-    auto Found = FFigures.find(F.get());
-    if (Found == FFigures.end()) {
-      TShapeFigure* Figure = AddFigure(MakeFigure(F.get()));
-      FFeatures[Figure] = F;
-      FFigures[F.get()] = Figure;
-      Figure->SetSelected(F->Selected());
-      FLooks[F.get()] = Look(*FLayer, F.get(), FBase);
-      Touched(Figure);
-      continue;
-    }
-    TShapeFigure* Figure = Found->second;
-    if (!SamePoints(Figure, F->Points())) {
-      Touched(Figure);
-      SetFigurePoints(Figure, ModelPoints(F->Points()));
-      Touched(Figure);
-    }
-    if (Figure->Selected() != F->Selected()) Figure->SetSelected(F->Selected());
-    QString Now = Look(*FLayer, F.get(), FBase);
-    QString& Was = FLooks[F.get()];
-    if (Now != Was) {
-      Was = std::move(Now);
-      Touched(Figure);
-    }
+  if (!added.empty()) {
+    AddFigures(added, Changed);
+    Any = true;
   }
   return Any;
 }
@@ -172,13 +189,18 @@ bool THostFeatureLayer::GetStandardFieldValue(int32_t Field, TFigure* Figure, QV
 }
 
 THostFeature* THostFeatureLayer::FeatureOf(TFigure* Figure) const {
-  auto It = FFeatures.find(Figure);
-  return It == FFeatures.end() ? nullptr : It->second.get();
+  auto It = FByFigure.find(Figure);
+  return It == FByFigure.end() ? nullptr : It->second->Feature.get();
+}
+
+const THostFeatureStyle* THostFeatureLayer::StyleOf(TFigure* Figure) const {
+  auto It = FByFigure.find(Figure);
+  return It == FByFigure.end() ? nullptr : &It->second->Style;
 }
 
 TShapeFigure* THostFeatureLayer::FigureOf(THostFeature* Feature) const {
-  auto It = FFigures.find(Feature);
-  return It == FFigures.end() ? nullptr : It->second;
+  auto It = FEntries.find(Feature);
+  return It == FEntries.end() ? nullptr : It->second.Figure;
 }
 
 // --- stored in a map composition
@@ -287,14 +309,62 @@ void THostFeatureRenderer::RenderPoint(TFigure* Point) { Render(Point, 1); }
 void THostFeatureRenderer::RenderPolyline(TFigure* Polyline) { Render(Polyline, 3); }
 void THostFeatureRenderer::RenderPolygon(TFigure* Polygon) { Render(Polygon, 5); }
 
+namespace {
+// A switching symbol about Centre: off is hollow, unknown grey, error crossed.
+void DrawSymbol(QPainter& p, const QPointF& Centre, const QColor& Color, int32_t State, bool Selected, double k) {
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(Color, (Selected ? 3 : 2) * k));
+  p.setBrush(State == 0 ? QBrush(Qt::white) : State == 2 ? QBrush(Qt::gray) : QBrush(Color));
+  p.drawEllipse(Centre, 5 * k, 5 * k);
+  if (State == 3) {
+    p.drawLine(Centre + QPointF(-6, -6) * k, Centre + QPointF(6, 6) * k);
+    p.drawLine(Centre + QPointF(-6, 6) * k, Centre + QPointF(6, -6) * k);
+  }
+}
+
+// The symbol of one look drawn about the centre of a square picture, kept
+// for the next figure of that look (a map has few looks).
+const QImage& SymbolImage(const QColor& Color, int32_t State, bool Selected, double k) {
+  struct TKey {
+    QRgb Color;
+    int32_t State;
+    bool Selected;
+    double K;
+    bool operator==(const TKey&) const = default;
+  };
+  struct THash {
+    size_t operator()(const TKey& Key) const {
+      return std::hash<uint64_t>()((uint64_t(Key.Color) << 32) ^ (uint64_t(uint32_t(Key.State)) << 1) ^
+                                   uint64_t(Key.Selected)) ^
+             std::hash<double>()(Key.K);
+    }
+  };
+  static std::unordered_map<TKey, QImage, THash> images;
+  const TKey key{Color.rgba(), State, Selected, k};
+  auto found = images.find(key);
+  if (found != images.end()) return found->second;
+  if (images.size() > 1024) images.clear();
+  // Room for the cross's ends and the pen about them.
+  const int half = int(std::ceil(11 * k)) + 2;
+  QImage image(2 * half, 2 * half, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  DrawSymbol(painter, QPointF(half, half), Color, State, Selected, k);
+  painter.end();
+  return images.emplace(key, std::move(image)).first->second;
+}
+}  // namespace
+
 void THostFeatureRenderer::Render(TFigure* Figure, int Shape) {
   QPainter* p = Canvas();
   auto* layer = dynamic_cast<THostFeatureLayer*>(Layer());
-  THostFeature* feature = layer ? layer->FeatureOf(Figure) : nullptr;
-  if (!p || !feature || DevicePoints().empty() || !layer->HostLayer()) return;
+  // The look the layer's last Sync found: a change of it is drawn again then.
+  const THostFeatureStyle* found = layer ? layer->StyleOf(Figure) : nullptr;
+  if (!p || !found || DevicePoints().empty()) return;
+  const THostFeatureStyle& style = *found;
   QPolygonF poly;
+  poly.reserve(qsizetype(DevicePoints().size()));
   for (const QPoint& pt : DevicePoints()) poly << QPointF(pt);
-  const THostFeatureStyle style = FeatureStyle(*layer->HostLayer(), feature, layer->BaseColor());
   const QColor color = style.Selected ? SelectedFigureColor() : style.Color;
   // Sizes are screen pixels: a printer's page takes them at its resolution.
   const double k = Transformator() && Transformator()->SizeFactor() > 0 ? Transformator()->SizeFactor() : 1;
@@ -302,12 +372,18 @@ void THostFeatureRenderer::Render(TFigure* Figure, int Shape) {
   p->setRenderHint(QPainter::Antialiasing);
   p->setPen(QPen(color, (style.Selected ? 3 : 2) * k));
   if (Shape == 1) {
-    // Off is hollow, unknown grey, error crossed.
-    p->setBrush(style.State == 0 ? QBrush(Qt::white) : style.State == 2 ? QBrush(Qt::gray) : QBrush(color));
-    p->drawEllipse(poly[0], 5 * k, 5 * k);
-    if (style.State == 3) {
-      p->drawLine(poly[0] + QPointF(-6, -6) * k, poly[0] + QPointF(6, 6) * k);
-      p->drawLine(poly[0] + QPointF(-6, 6) * k, poly[0] + QPointF(6, -6) * k);
+    // On a raster (the window, an image) the symbol is a picture drawn once
+    // per look and copied: stroking a smooth circle for each of many
+    // thousands of points is most of a map's drawing. Device points are
+    // whole pixels, so the copy is the same picture.
+    const bool raster = p->paintEngine() && p->paintEngine()->type() == QPaintEngine::Raster && p->device() &&
+                        p->device()->devicePixelRatio() == 1;
+    if (raster) {
+      const QImage& symbol = SymbolImage(color, style.State, style.Selected, k);
+      const int half = symbol.width() / 2;
+      p->drawImage(QPoint(qRound(poly[0].x()) - half, qRound(poly[0].y()) - half), symbol);
+    } else {
+      DrawSymbol(*p, poly[0], color, style.State, style.Selected, k);
     }
   } else if (Shape == 5) {
     p->setBrush(QColor(color.red(), color.green(), color.blue(), 50));

@@ -6,10 +6,14 @@
 // selection.
 
 #include <QColor>
+#include <QPointF>
+#include <QVector>
 #include <unordered_map>
+#include <vector>
 
 #include "framework/vectors/renderers.h"
 #include "framework/vectors/shape_figures_layer.h"
+#include "host/window/feature_style.h"
 #include "platform/automation/unknown.h"
 
 namespace tavex::host {
@@ -43,6 +47,9 @@ class THostFeatureLayer : public TShapeFiguresLayer {
   bool Sync(std::vector<TModelRect>* Changed = nullptr);
   THostFeature* FeatureOf(TFigure* Figure) const;
   TShapeFigure* FigureOf(THostFeature* Feature) const;
+  // How the figure's feature looked at the last Sync; null for a figure
+  // that is not the layer's.
+  const THostFeatureStyle* StyleOf(TFigure* Figure) const;
 
   // --- Stored in a map composition
   // The layer file that holds the layer (or the group it is in) and where
@@ -71,10 +78,20 @@ class THostFeatureLayer : public TShapeFiguresLayer {
   ComPtr<THostLayer> FLayer;
   QString FPath;
   QColor FBase;
-  std::unordered_map<TFigure*, ComPtr<THostFeature>> FFeatures;
-  std::unordered_map<THostFeature*, TShapeFigure*> FFigures;
-  // The look each figure was last drawn with.
-  std::unordered_map<THostFeature*, QString> FLooks;
+  // A feature's figure, with what its picture was made from at the last
+  // Sync: its vertices (shared with the feature until it changes them) and
+  // its look.
+  struct TEntry {
+    ComPtr<THostFeature> Feature;
+    TShapeFigure* Figure = nullptr;
+    QVector<QPointF> Points;
+    THostFeatureStyle Style;
+  };
+  // Figures made for features not yet shown: one pass makes them all, and
+  // the R-tree is packed over them at once.
+  void AddFigures(const std::vector<ComPtr<THostFeature>>& Features, std::vector<TModelRect>* Changed);
+  std::unordered_map<THostFeature*, TEntry> FEntries;
+  std::unordered_map<TFigure*, TEntry*> FByFigure;
 };
 
 // Draws the figures of a host layer; registered at the host's start.

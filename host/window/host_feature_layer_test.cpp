@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
+#include <QPicture>
+#include <algorithm>
+#include <cstdlib>
 
 #include "core/colours/colours.h"
 #include "framework/compositions/composition_cache.h"
 #include "framework/compositions/composition_page.h"
+#include "framework/coordinates/paint_transformators.h"
 #include "framework/coordinates/transformator.h"
 #include "framework/mapwindow/container.h"
 #include "framework/vectors/vector_composition.h"
@@ -113,6 +118,69 @@ TEST_F(HostFeatureLayer, TheWindowDrawsColoursStatesAndSelection) {
   ASSERT_TRUE(Figures->Sync());
   Image = Draw(Window);
   EXPECT_EQ(Image.pixelColor(Pixel(Window, QPointF(20, 0))), QColor(230, 0, 0));
+  Window.SetComposition(nullptr);
+}
+
+// On a raster the switching symbols are copies of a picture drawn once per
+// look: they come out as the symbols stroked one by one (a recording
+// painter, as a printer's, still strokes them), in every state, selected or
+// not, at the size of the screen and of a printer's page.
+TEST_F(HostFeatureLayer, SymbolsCopiedOnARasterAreTheStrokedOnes) {
+  for (int32_t state : {0, 1, 2, 3}) {
+    auto symbol = Layer->AddFeature(1, TGeometryType::Point, {QPointF(20 + 10 * state, 30)});
+    symbol->HostDrawingItem()->SetState(state);
+    if (state == 2) symbol->SetSelected(true);
+  }
+  ASSERT_TRUE(Figures->Sync());
+  TCustomContainer Window;
+  Window.setGeometry(0, 0, 300, 300);
+  Window.show();
+  Window.SetComposition(Composition.get());
+  Window.ZoomToAll(asNone);
+  TCoordinateTransformator* main = Window.CurrentTransformator(Figures);
+  for (double k : {1.0, 2.5}) {
+    TPaintFlatTransformator paint(main);
+    paint.Setup(main->DeviceRect(), main->ViewOrigin(), main->ViewScale(), main->ScaleXY(), k, main->FlatUnit());
+    TCoordinateTransformator* T = &paint;
+    auto draw = [&](QPainter& painter) {
+      int32_t figure = TCompositionLayerUpdateContentData::kNotStarted, kind = figure, renderer = figure;
+      bool finished = false;
+      while (!finished)
+        Figures->UpdateContentFigures(&painter, nullptr, T, kDrawNoTimeLimit, false, false, figure, kind, renderer,
+                                      finished);
+    };
+    QImage copied(300, 300, QImage::Format_RGB32), stroked(300, 300, QImage::Format_RGB32);
+    copied.fill(Qt::white);
+    stroked.fill(Qt::white);
+    {
+      QPainter painter(&copied);
+      draw(painter);
+    }
+    // The picture's size is the view's: the layer draws what is in it.
+    QPicture picture;
+    picture.setBoundingRect(QRect(0, 0, 300, 300));
+    {
+      QPainter painter(&picture);
+      draw(painter);
+    }
+    {
+      QPainter painter(&stroked);
+      picture.play(&painter);
+    }
+    int worst = 0, drawn = 0;
+    for (int y = 0; y < 300; ++y)
+      for (int x = 0; x < 300; ++x) {
+        const QColor a = copied.pixelColor(x, y), b = stroked.pixelColor(x, y);
+        worst = std::max({worst, std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                          std::abs(a.blue() - b.blue())});
+        drawn += b != QColor(Qt::white);
+      }
+    EXPECT_GT(drawn, 0) << "at size " << k;
+    // A copy is blended once more: its smoothed edge may differ by a few
+    // levels, never by a pixel's place.
+    EXPECT_LE(worst, 8) << "at size " << k;
+
+  }
   Window.SetComposition(nullptr);
 }
 

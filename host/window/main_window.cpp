@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
@@ -14,6 +15,7 @@
 #include <QTextStream>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <algorithm>
 #include <functional>
 #include <limits>
@@ -23,6 +25,7 @@
 #include "host/model/application.h"
 #include "host/model/map.h"
 #include "host/model/project_file.h"
+#include "controls/panels/mode_buttons.h"
 #include "framework/compositions/bookmarks.h"
 #include "framework/mapwindow/container.h"
 #include "framework/vectors/vector_composition.h"
@@ -227,8 +230,10 @@ QString TMainWindow::CommandsShown() const {
   for (const auto& action : editor->HostActions()->All())
     out << "\naction " << action->Name() << '/' << action->Caption() << '/' << action->Hint() << action->Enabled()
         << action->Checked();
-  for (const auto& mode : editor->HostMap()->AllModes())
+  for (const auto& mode : editor->HostMap()->AllModes()) {
     out << "\nmode " << mode->Name() << '/' << mode->Caption() << '/' << mode->Hint() << mode->Enabled();
+    for (const auto& sub : mode->AllSubModes()) out << '{' << sub->Caption() << '/' << sub->ImageIndex() << '}';
+  }
   if (auto item = editor->HostProjectMap())
     for (const auto& tb : item->HostToolbars()->All()) {
       out << "\ntoolbar " << tb->Caption() << tb->Visible() << tb->Pos().x() << ',' << tb->Pos().y();
@@ -417,6 +422,42 @@ void TMainWindow::BuildLayersMenu(QMenu* menu) {
   if (menu->isEmpty()) menu->addAction(QStringLiteral("(нет слоёв)"))->setEnabled(false);
 }
 
+void TMainWindow::AddSubModes(QToolBar* bar, QAction* action, THostMapMode* mode) {
+  // The entries are the framework's own sub-mode entries over the window's
+  // mode, made from what the window's mode says of its sub-modes.
+  auto* shown = dynamic_cast<TFrameworkMapView*>(FView->Widget());
+  if (!shown) return;
+  const TContainerModeClassRef modeClass = TFrameworkMapView::PluginModeClass();
+  IContainerMode* handler = shown->GetRegisteredMode(modeClass, mode, true);
+  if (!handler || handler->GetSubModeGroupNumber() == 0) return;
+  QPointer<TFrameworkMapView> view(shown);
+  TGetContainerEvent container = [view](QObject*, IModeContainer*& Container) {
+    Container = view ? view->ModeButtonsContainer() : nullptr;
+  };
+  auto* menu = new QMenu(bar);
+  menu->setObjectName(QStringLiteral("SubModes_") + mode->Name());
+  TSubModeGroupDefinition group;
+  handler->GetSubModeGroupDefinition(0, group);
+  for (int i = 0; i < group.ItemNumber; ++i) {
+    TSubModeDefinition sub;
+    handler->GetSubModeDefinition(0, i, sub);
+    auto* entry = new TSubModeBarButton(menu, modeClass, mode, container, 0, i);
+    entry->setText(sub.Caption);
+    SetActionImage(entry, sub.ImageIndex);
+    entry->SetImageIndex(sub.ImageIndex);
+    entry->setEnabled(sub.Enabled);
+    menu->addAction(entry);
+  }
+  // Checked as the window's mode and sub-mode stand when the list opens.
+  connect(menu, &QMenu::aboutToShow, menu, [menu] {
+    for (QAction* entry : menu->actions())
+      if (auto* sub = dynamic_cast<TSubModeBarButton*>(entry)) sub->UpdateSubMode();
+  });
+  action->setMenu(menu);
+  if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action)))
+    button->setPopupMode(QToolButton::MenuButtonPopup);
+}
+
 void TMainWindow::BuildToolbars() {
   for (QToolBar* t : FToolbars) {
     removeToolBar(t);
@@ -460,6 +501,7 @@ void TMainWindow::BuildToolbars() {
     a->setChecked(container->CurrentHostMode() == mode);
     group->addAction(a);
     connect(a, &QAction::triggered, this, [container, mode] { container->SetCurrentMode(mode.get()); });
+    if (mode->SubModeCount() > 0) AddSubModes(modes, a, mode.get());
   }
   addToolBar(Qt::TopToolBarArea, modes);
   FToolbars.push_back(modes);

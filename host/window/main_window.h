@@ -17,6 +17,7 @@ namespace tavex::host {
 
 class THostApplication;
 class THostLayerList;
+class THostMapMode;
 class THostMenuItem;
 class THostProject;
 class IHostMapView;
@@ -54,6 +55,8 @@ class TMainWindow : public QMainWindow {
  private:
   void BuildMenus();
   void BuildToolbars();
+  // A drop-down of the sub-modes of a plug-in's mode on its mode bar entry.
+  void AddSubModes(QToolBar* bar, QAction* action, THostMapMode* mode);
   // What the menus, toolbars and title show, as text: the idle tick builds
   // them again only when it differs from what they were built from, so a
   // change of figures or selection leaves the toolbars alone.

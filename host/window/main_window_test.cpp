@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 
 #include "host/model/application.h"
 #include "host/model/project_file.h"
@@ -191,6 +192,86 @@ TEST(MainWindow, TheIdleTickRebuildsTheToolbarsOnlyWhenTheirCommandsChanged) {
   EXPECT_TRUE(tool->isChecked());
   ASSERT_FALSE(window.findChild<QToolBar*>("Power")->actions().isEmpty());
   EXPECT_FALSE(window.findChild<QToolBar*>("Power")->actions().front()->isEnabled());
+}
+
+// A plug-in's mode with sub-modes has them as a drop-down of its mode bar
+// entry, as the framework's modes do: choosing one makes the mode and that
+// sub-mode current in the window and in the map's container (so the
+// plug-in's clicks name it); the mode's own entry keeps the sub-mode, and a
+// sub-mode added later is offered too.
+TEST(MainWindow, APluginModesSubModesAreChosenFromItsModeBarEntry) {
+  TOpenMap open;
+  auto& window = open.Window;
+  auto editor = open.App->ActiveMapEditor();
+  ComPtr<ICustomMapMode> plain = editor->Map()->AddMode("OVPower_Plain");
+  plain->SetCaption("Простой");
+  ComPtr<ICustomMapMode> mode = editor->Map()->AddMode("OVPower_Data");
+  mode->SetCaption("Ввод данных");
+  mode->AddSubMode("Опора", 3, "OVPower_Support");
+  mode->AddSubMode("Пролёт", 4, "OVPower_Span");
+  window.show();
+  // A tick, and the bars it replaced gone.
+  auto tick = [&] {
+    window.IdleTick();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  };
+  tick();
+  auto entry = [&](const QString& caption) -> QAction* {
+    for (QAction* a : window.findChild<QToolBar*>("HostModes")->actions())
+      if (a->text() == caption) return a;
+    return nullptr;
+  };
+  auto subModes = [&](QAction* a) {
+    QStringList captions;
+    if (a && a->menu())
+      for (QAction* sub : a->menu()->actions()) captions << sub->text();
+    return captions;
+  };
+  QAction* data = entry("Ввод данных");
+  ASSERT_TRUE(data);
+  EXPECT_EQ(subModes(data), QStringList({"Опора", "Пролёт"}));
+  EXPECT_FALSE(entry("Простой")->menu()) << "a mode without sub-modes has no drop-down";
+  auto* button = qobject_cast<QToolButton*>(window.findChild<QToolBar*>("HostModes")->widgetForAction(data));
+  ASSERT_TRUE(button);
+  EXPECT_EQ(button->popupMode(), QToolButton::MenuButtonPopup);
+
+  auto container = open.Map->HostMap()->Container();
+  auto* view = dynamic_cast<TCustomContainer*>(window.MapView()->Widget());
+  ASSERT_TRUE(view);
+  data->menu()->actions()[1]->trigger();
+  tick();
+  EXPECT_EQ(static_cast<ICustomMapMode*>(container->CurrentHostMode().get()), mode.get());
+  ASSERT_TRUE(container->CurrentHostMode()->CurrentSubMode());
+  EXPECT_EQ(container->CurrentHostMode()->CurrentSubMode()->Name(), "OVPower_Span");
+  ASSERT_TRUE(view->ActiveMode());
+  EXPECT_EQ(view->ActiveMode()->SubModeIndex(), 1);
+  data = entry("Ввод данных");
+  ASSERT_TRUE(data);
+  EXPECT_TRUE(data->isChecked());
+  emit data->menu()->aboutToShow();
+  EXPECT_FALSE(data->menu()->actions()[0]->isChecked());
+  EXPECT_TRUE(data->menu()->actions()[1]->isChecked());
+
+  // Another mode, then this one from its own entry: the sub-mode stays.
+  entry("Простой")->trigger();
+  tick();
+  EXPECT_EQ(static_cast<ICustomMapMode*>(container->CurrentHostMode().get()), plain.get());
+  entry("Ввод данных")->trigger();
+  tick();
+  EXPECT_EQ(static_cast<ICustomMapMode*>(container->CurrentHostMode().get()), mode.get());
+  EXPECT_EQ(container->CurrentHostMode()->CurrentSubMode()->Name(), "OVPower_Span");
+
+  // The first sub-mode, and one the plug-in adds later.
+  entry("Ввод данных")->menu()->actions()[0]->trigger();
+  tick();
+  EXPECT_EQ(container->CurrentHostMode()->CurrentSubMode()->Name(), "OVPower_Support");
+  mode->AddSubMode("Подстанция", 5, "OVPower_Substation");
+  tick();
+  EXPECT_EQ(subModes(entry("Ввод данных")), QStringList({"Опора", "Пролёт", "Подстанция"}));
+  entry("Ввод данных")->menu()->actions()[2]->trigger();
+  tick();
+  EXPECT_EQ(container->CurrentHostMode()->CurrentSubMode()->Name(), "OVPower_Substation");
+  EXPECT_EQ(view->ActiveMode()->SubModeIndex(), 2);
 }
 
 // The demo map's layers are listed under "Слои", groups as submenus, the
