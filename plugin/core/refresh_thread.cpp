@@ -17,6 +17,17 @@ thread_local uint64_t tConnectedGeneration = 0;
 
 std::unique_ptr<TRefreshThread> RefreshThread;
 
+namespace {
+// At exit the globals of other files go in an order no file controls, and an
+// information system still held then asks after this thread. The holder,
+// made after the pointer and so ended before it, frees the thread through
+// reset(), which leaves the pointer empty: the compiler may drop the store
+// of a plain destructor, leaving a freed thread to be asked after.
+struct TRefreshThreadAtExit {
+  ~TRefreshThreadAtExit() { RefreshThread.reset(); }
+} gRefreshThreadAtExit;
+}  // namespace
+
 TADOConnection* RefreshThreadConnection() { return tRefreshConnection; }
 
 TRefreshThread::TRefreshThread(uint32_t aWaitTimeOut, TGisAdapter* aGisAdapter)

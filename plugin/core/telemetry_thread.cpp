@@ -11,6 +11,17 @@ TTelemetryThreadFactory gFactory = nullptr;
 
 std::unique_ptr<TTelemetryThread> TelemetryThread;
 
+namespace {
+// At exit the globals of other files go in an order no file controls, and an
+// information system still held then asks after this thread. The holder,
+// made after the pointer and so ended before it, frees the thread through
+// reset(), which leaves the pointer empty: the compiler may drop the store
+// of a plain destructor, leaving a freed thread to be asked after.
+struct TTelemetryThreadAtExit {
+  ~TTelemetryThreadAtExit() { TelemetryThread.reset(); }
+} gTelemetryThreadAtExit;
+}  // namespace
+
 TTelemetryThread::~TTelemetryThread() { Finish(); }
 
 void TTelemetryThread::Terminate() {
