@@ -229,6 +229,9 @@ std::unique_ptr<TProperty> TProperties::ExchangeAt(int32_t Index, std::unique_pt
   Row->FListIndex = Index;
   FRows[size_t(Index)] = std::move(Row);
   IndexRow(FRows[size_t(Index)].get());
+  // The row handed back belongs to no list now: its owner may be freed
+  // while the caller keeps it.
+  old->FOwner = nullptr;
   old->FListIndex = -1;
   return old;
 }

@@ -9,6 +9,20 @@
 namespace tavex {
 namespace {
 
+// A row taken out of a list by exchange may outlive the list (the inspector
+// keeps its current row through a refill that frees the sub-lists): it must
+// not lead back to the list through its owner.
+TEST(PropertyList, ARowExchangedOutBelongsToNoList) {
+  TRootProperties list;
+  list.Add(TPropertyLabel::StaticClass(), "first", {1});
+  std::unique_ptr<TProperty> twin(TPropertyLabel::StaticClass()->Create(nullptr));
+  std::unique_ptr<TProperty> old = list.ExchangeAt(0, std::move(twin));
+  ASSERT_TRUE(old);
+  EXPECT_EQ(old->Owner(), nullptr);
+  EXPECT_EQ(old->Root(), nullptr);
+  EXPECT_EQ(list.GetItem(0)->Owner(), &list);
+}
+
 TEST(PropertyList, AddChecksItsArgumentsBeforeChangingAnything) {
   TRootProperties list;
   struct Case {
