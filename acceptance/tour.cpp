@@ -162,8 +162,15 @@ QImage Screenshot(const QString& name, QWidget* window) {
     Tour().Window->IdleTick();
     window = Tour().Window;
     // The map draws in the background: the picture once it is complete.
-    QTest::qWaitFor([] { return Tour().Window->MapView()->PictureComplete(); }, 60000);
+    (void)QTest::qWaitFor([] { return Tour().Window->MapView()->PictureComplete(); }, 60000);
     Tour().Window->MapView()->Widget()->repaint();
+  } else {
+    // A card larger than the last one grows its window; on a real X server
+    // that takes a round trip, and a picture taken before it shows the card cut.
+    (void)QTest::qWaitFor([window] {
+      const QSize need = window->minimumSizeHint().expandedTo(window->minimumSize());
+      return window->width() >= need.width() && window->height() >= need.height();
+    }, 5000);
   }
   QCoreApplication::processEvents();
   const QImage image = window->grab().toImage();

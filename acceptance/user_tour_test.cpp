@@ -126,7 +126,7 @@ bool Pick(QTreeWidget* tree, QTreeWidgetItem* node) {
   // A card larger than the last one grows the window; on a real X server
   // that takes a round trip, and a click aimed before it lands elsewhere.
   QWidget* window = tree->window();
-  QTest::qWaitFor([window] {
+  (void)QTest::qWaitFor([window] {
     const QSize need = window->minimumSizeHint().expandedTo(window->minimumSize());
     return window->width() >= need.width() && window->height() >= need.height();
   });
