@@ -213,7 +213,11 @@ class TCompoundReader {
     const uint16_t nameBytes = U16(e + 64);
     if (Id != 0) {
       if (nameBytes < 4 || nameBytes > 64 || nameBytes % 2) Damaged();
-      r->Name = QString::fromUtf16(reinterpret_cast<const char16_t*>(e), nameBytes / 2 - 1);
+      // The name's UTF-16 units as they stand: a leading U+FEFF or U+FFFE is
+      // a letter of the name here, no byte-order mark to drop or obey.
+      const int units = nameBytes / 2 - 1;
+      r->Name.resize(units);
+      for (int k = 0; k < units; ++k) r->Name[k] = QChar(U16(e + 2 * k));
       if (r->Name.contains(QChar(0))) Damaged();
     }
     const uint8_t type = uint8_t(e[66]);

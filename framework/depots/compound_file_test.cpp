@@ -144,6 +144,25 @@ TEST(CompoundFile, WhatWeWriteOlefileAndGsfReadTheSame) {
   }
 }
 
+// A name is its UTF-16 units as they stand: one that starts with what would
+// be a byte-order mark read as text keeps it (and is not read byte-swapped),
+// so what was read is written and read again the same.
+TEST(CompoundFile, NamesStartingWithAByteOrderMarkReadBackAsWritten) {
+  const QString names[] = {QString(QChar(0xFEFF)), QString(QChar(0xFEFF)) + QStringLiteral("Опора"),
+                           QString(QChar(0xFFFE)) + QStringLiteral("ab")};
+  std::vector<std::shared_ptr<TCompoundEntry>> streams;
+  for (int i = 0; i < 3; ++i) streams.push_back(Stream(names[i], Bytes(20 + i, i)));
+  const auto tree = Storage(QStringLiteral("Root Entry"), std::move(streams));
+  const auto back = ReadCompoundFile(WriteCompoundFile(*tree));
+  EXPECT_EQ(Listing(*back), Listing(*tree));
+  for (const QString& name : names) {
+    ASSERT_TRUE(back->Child(name)) << name.size();
+    EXPECT_EQ(back->Child(name)->Name, name);
+  }
+  const auto again = ReadCompoundFile(WriteCompoundFile(*back));
+  EXPECT_EQ(Listing(*again), Listing(*tree));
+}
+
 TEST(CompoundFile, ATreeMadeByGsfOpens) {
   TAVEX_REQUIRE_PEER("gsf", "libgsf-bin");
   QTemporaryDir dir;
