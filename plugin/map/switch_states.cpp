@@ -205,7 +205,10 @@ QString StateTextArray(const QStringList& Texts) {
 // constants cost more to plan than to run). The query is not forward-only:
 // Qt's PostgreSQL driver then fetches row by row, a result per row, where
 // otherwise the rows come in one result.
-void ForStateRows(TADOConnection& Connection, const QString& Text, const std::function<void(const QSqlQuery&)>& Row) {
+// Row gets the cells in place where the driver allows (else null).
+using TStateRow = std::function<void(const QSqlQuery&, const TPgResultRows*)>;
+
+void ForStateRows(TADOConnection& Connection, const QString& Text, const TStateRow& Row) {
   if (!Connection.Connected()) Connection.Open();
   Connection.NotifyStatement(Text);
   QSqlQuery query(Connection.Database());
@@ -226,12 +229,16 @@ void ForStateRows(TADOConnection& Connection, const QString& Text, const std::fu
     }
     throw Connection.StatementError(error);
   }
-  while (query.next()) Row(query);
+  std::optional<TPgResultRows> rows;
+  while (query.next()) {
+    if (!rows) rows.emplace(query);
+    Row(query, rows->Valid() ? &*rows : nullptr);
+  }
 }
 
 // The other servers: an IN list of parameters per batch of items.
 void ForStateBatches(TADOConnection& Connection, const QString& Prefix, const QStringList& Items, bool Texts,
-                     const std::function<void(const QSqlQuery&)>& Row) {
+                     const TStateRow& Row) {
   for (qsizetype from = 0; from < Items.size(); from += kStateReadBatch) {
     const qsizetype to = std::min<qsizetype>(Items.size(), from + kStateReadBatch);
     if (!Connection.Connected()) Connection.Open();
@@ -248,7 +255,7 @@ void ForStateBatches(TADOConnection& Connection, const QString& Prefix, const QS
     if (!query.prepare(text)) throw Connection.StatementError(query.lastError());
     for (int i = 0; i < values.size(); ++i) query.bindValue(i, values[i]);
     if (!query.exec()) throw Connection.StatementError(query.lastError());
-    while (query.next()) Row(query);
+    while (query.next()) Row(query, nullptr);
   }
 }
 
@@ -322,10 +329,11 @@ std::vector<std::pair<size_t, TValue>> ReadStateValues(TADOConnection& Connectio
   // Values by key (in the order of Ids) and by GUID.
   std::vector<std::optional<TValue>> byID(Plan.Ids.size());
   QHash<QString, TValue> byGUID;
-  const auto take = [&](const QSqlQuery& q) {
-    if (q.isNull(1)) {
+  const auto take = [&](const QSqlQuery& q, const TPgResultRows* Cells) {
+    const int row = q.at();
+    if (Cells ? Cells->IsNull(row, 1) : q.isNull(1)) {
       // The key column is the table's integer key: never NULL.
-      auto slot = Plan.IdSlot.find(q.value(0).toInt());
+      auto slot = Plan.IdSlot.find(Cells ? Cells->Integer(row, 0) : q.value(0).toInt());
       if (slot != Plan.IdSlot.end() && !byID[slot->second]) byID[slot->second] = Value(q);
     } else {
       const QString text = VariantAsString(q.value(1));
