@@ -53,6 +53,52 @@ void PresetNodeHeight(QTreeWidgetItem* Node, int32_t Factor) {
   Node->setSizeHint(0, QSize(1, Factor * TCustomExTreeView::RowUnit));
 }
 
+TExTreeNode::TExTreeNode(int DataRole) : FDataRole(DataRole) {}
+
+int TExTreeNode::SlotOf(int Role) const {
+  switch (Role) {
+    case ExTreeImageRole: return sImage;
+    case ExTreeSelectedImageRole: return sSelected;
+    case ExTreeExpandedImageRole: return sExpanded;
+    case ExTreeStateRole: return sState;
+    case ex_tree_internal::ExTreeFactorRole: return sFactor;
+    case Qt::SizeHintRole: return sHeight;
+    default: return Role == FDataRole ? sData : -1;
+  }
+}
+
+QVariant TExTreeNode::data(int Column, int Role) const {
+  const int slot = Column == 0 ? SlotOf(Role) : -1;
+  if (slot < 0 || !(FHeld & (1u << slot))) return QTreeWidgetItem::data(Column, Role);
+  // The row height is kept as a size one pixel wide, as the tree sets it.
+  if (slot == sHeight) return QSize(1, FValues[slot]);
+  return FValues[slot];
+}
+
+void TExTreeNode::setData(int Column, int Role, const QVariant& Value) {
+  const int slot = Column == 0 ? SlotOf(Role) : -1;
+  bool kept = false;
+  int32_t value = 0;
+  if (slot == sHeight) {
+    kept = Value.typeId() == QMetaType::QSize && Value.toSize().width() == 1;
+    if (kept) value = Value.toSize().height();
+  } else if (slot >= 0) {
+    kept = Value.typeId() == QMetaType::Int;
+    if (kept) value = Value.toInt();
+  }
+  if (!kept) {
+    // Held by the item from now on (or cleared).
+    if (slot >= 0) FHeld &= ~(1u << slot);
+    QTreeWidgetItem::setData(Column, Role, Value);
+    return;
+  }
+  const uint32_t bit = 1u << slot;
+  if ((FHeld & bit) && FValues[slot] == value) return;
+  FHeld |= bit;
+  FValues[slot] = value;
+  emitDataChanged();
+}
+
 int32_t NodeImageIndex(const QTreeWidgetItem* Node) { return IntRole(Node, ExTreeImageRole); }
 void SetNodeImageIndex(QTreeWidgetItem* Node, int32_t Value) { Node->setData(0, ExTreeImageRole, Value); }
 int32_t NodeSelectedIndex(const QTreeWidgetItem* Node) {

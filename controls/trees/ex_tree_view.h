@@ -63,6 +63,27 @@ void SetNodeStateIndex(QTreeWidgetItem* Node, int32_t Value);
 // thousands of rows sends no change per row.
 void PresetNodeHeight(QTreeWidgetItem* Node, int32_t Factor = 1);
 
+// A node that keeps the tree's own roles of its first column (its pictures,
+// its state, its height factor and row height) and one integer role of its
+// owner (DataRole) in members rather than in the item's list of role
+// values: a level of 10^5 nodes is built and sorted without an allocation
+// or a list search per role. Values of other types, other roles and other
+// columns are the item's as usual.
+class TExTreeNode : public QTreeWidgetItem {
+ public:
+  explicit TExTreeNode(int DataRole = -1);
+  QVariant data(int Column, int Role) const override;
+  void setData(int Column, int Role, const QVariant& Value) override;
+
+ private:
+  enum TSlot { sImage, sSelected, sExpanded, sState, sFactor, sHeight, sData, sCount };
+  int SlotOf(int Role) const;
+
+  int FDataRole;
+  int32_t FValues[sCount] = {};
+  uint32_t FHeld = 0;  // a bit per slot that holds a value
+};
+
 // The insertion line: a strip 14 pixels high over the tree that the mouse
 // passes through; white is see-through.
 class TDragDestWindow : public QWidget {

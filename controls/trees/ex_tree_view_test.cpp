@@ -61,6 +61,42 @@ class ExTreeViewTest : public ::testing::Test {
   int DragDrops = 0;
 };
 
+// A node keeping its roles in members gives them back as the item would,
+// leaves other values to the item, and tells the tree of each change.
+TEST_F(ExTreeViewTest, AMemberNodeKeepsItsRolesAsTheItemWould) {
+  constexpr int kOwnRole = Qt::UserRole + 5;
+  auto* node = new TExTreeNode(kOwnRole);
+  EXPECT_EQ(NodeImageIndex(node), -1);  // nothing set: no value
+  EXPECT_FALSE(node->data(0, kOwnRole).isValid());
+  PresetNodeHeight(node, 2);
+  SetNodeImageIndex(node, 7);
+  SetNodeStateIndex(node, 3);
+  node->setData(0, kOwnRole, 42);
+  node->setText(0, "n");
+  EXPECT_EQ(NodeImageIndex(node), 7);
+  EXPECT_EQ(NodeSelectedIndex(node), 7);  // no selected picture of its own
+  EXPECT_EQ(NodeStateIndex(node), 3);
+  EXPECT_EQ(node->sizeHint(0), QSize(1, 2 * TCustomExTreeView::RowUnit));
+  EXPECT_EQ(node->data(0, kOwnRole), QVariant(42));
+  // A value of another type, or another column, stays with the item.
+  node->setData(0, kOwnRole, QStringLiteral("текст"));
+  EXPECT_EQ(node->data(0, kOwnRole), QVariant(QStringLiteral("текст")));
+  node->setSizeHint(0, QSize(30, 20));
+  EXPECT_EQ(node->sizeHint(0), QSize(30, 20));
+  node->setData(1, kOwnRole, 5);
+  EXPECT_EQ(node->data(1, kOwnRole), QVariant(5));
+  node->setData(0, kOwnRole, 43);
+  EXPECT_EQ(node->data(0, kOwnRole), QVariant(43));
+
+  C->addChild(node);
+  int changes = 0;
+  QObject::connect(Tree->model(), &QAbstractItemModel::dataChanged, [&] { ++changes; });
+  SetNodeImageIndex(node, 8);
+  SetNodeImageIndex(node, 8);  // the same value again changes nothing
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(Tree->model()->data(Tree->model()->index(0, 0, Tree->model()->index(2, 0)), kOwnRole), QVariant(43));
+}
+
 TEST_F(ExTreeViewTest, LineGoesAboveARowOrBelowTheLastVisibleChildOfAnExpandedNode) {
   Drag(C, Upper(B));
   ASSERT_TRUE(Tree->Dragging());

@@ -94,6 +94,8 @@ consteval TGUID operator""_guid(const char* s, std::size_t length) {
 TGUID StringToGUID(const QString& text);
 // False (and the null GUID) for a text that is not a braced GUID.
 bool TryStringToGUID(const QString& text, TGUID& guid);
+// The same for a text of Length bytes (ASCII), as a driver gives it.
+bool TryStringToGUID(const char* Text, qsizetype Length, TGUID& guid);
 // The registry form: 38 characters, upper-case hexadecimal digits, braces.
 QString GUIDToString(const TGUID& guid);
 // A new random GUID (version 4).

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 
 namespace tavex {
@@ -28,7 +29,17 @@ TEST(Guid, RejectsMalformedTexts) {
     EXPECT_FALSE(TryStringToGUID(text, g)) << text;
     EXPECT_TRUE(g.IsNull()) << text;
     EXPECT_THROW(StringToGUID(text), EConvertError) << text;
+    // The same from a driver's bytes.
+    g = "{6411006C-170B-11D7-A13A-0050BF5A903A}"_guid;
+    EXPECT_FALSE(TryStringToGUID(text, qsizetype(std::strlen(text)), g)) << text;
+    EXPECT_TRUE(g.IsNull()) << text;
   }
+  // A byte above ASCII where a digit belongs is no digit.
+  TGUID g;
+  EXPECT_FALSE(TryStringToGUID("{6411006\xC3-170B-11D7-A13A-0050BF5A903A}", 38, g));
+  const char* bytes = "{6411006c-170b-11d7-a13a-0050bf5a903a}tail";
+  ASSERT_TRUE(TryStringToGUID(bytes, 38, g));
+  EXPECT_EQ(g, "{6411006C-170B-11D7-A13A-0050BF5A903A}"_guid);
 }
 
 TEST(Guid, CreatesDistinctVersion4Guids) {

@@ -6,6 +6,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlResult>
 #include <libpq-fe.h>
 
 #include <memory>
@@ -460,6 +461,18 @@ PGconn* PostgreSQLHandle(const QSqlDatabase& db) {
   return *static_cast<PGconn* const*>(handle.constData());
 }
 
+const PGresult* PostgreSQLResult(const QSqlQuery& Query) {
+  if (Query.isForwardOnly() || !Query.result() || !Query.driver() ||
+      Query.driver()->dbmsType() != QSqlDriver::PostgreSQL)
+    return nullptr;
+  const QVariant handle = Query.result()->handle();
+  if (!handle.isValid() ||
+      (qstrcmp(handle.typeName(), "PGresult*") != 0 && qstrcmp(handle.typeName(), "pg_result*") != 0))
+    return nullptr;
+  const PGresult* r = *static_cast<PGresult* const*>(handle.constData());
+  return r && PQresultStatus(r) == PGRES_TUPLES_OK ? r : nullptr;
+}
+
 bool ResultOk(const PGresult* r) {
   const ExecStatusType status = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
   return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
@@ -516,5 +529,44 @@ void TADOConnection::Attach(TCustomADODataSet* DataSet) {
 }
 
 void TADOConnection::Detach(TCustomADODataSet* DataSet) { FDataSets.removeAll(DataSet); }
+
+}  // namespace tavex
+
+namespace tavex {
+
+TPgResultRows::TPgResultRows(const QSqlQuery& Query) : FResult(PostgreSQLResult(Query)) {}
+
+bool TPgResultRows::IsNull(int Row, int Column) const {
+  return PQgetisnull(static_cast<const PGresult*>(FResult), Row, Column) != 0;
+}
+
+const char* TPgResultRows::Text(int Row, int Column, int& Length) const {
+  const auto* r = static_cast<const PGresult*>(FResult);
+  Length = PQgetlength(r, Row, Column);
+  return PQgetvalue(r, Row, Column);
+}
+
+int32_t TPgResultRows::Integer(int Row, int Column) const {
+  int length = 0;
+  const char* text = Text(Row, Column, length);
+  if (length == 0) return 0;
+  // The server writes integers as plain decimal digits with an optional sign.
+  const bool negative = text[0] == '-';
+  int64_t v = 0;
+  for (int i = negative ? 1 : 0; i < length; ++i) v = v * 10 + (text[i] - '0');
+  return int32_t(negative ? -v : v);
+}
+
+bool TPgResultRows::Boolean(int Row, int Column) const {
+  int length = 0;
+  const char* text = Text(Row, Column, length);
+  return length > 0 && text[0] == 't';
+}
+
+QString TPgResultRows::String(int Row, int Column) const {
+  int length = 0;
+  const char* text = Text(Row, Column, length);
+  return length ? QString::fromUtf8(text, length) : QString();
+}
 
 }  // namespace tavex

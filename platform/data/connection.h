@@ -190,4 +190,26 @@ class TADOConnection {
   std::unique_ptr<TPreparedCache> FPrepared;
 };
 
+// The rows of a query's whole result on Qt's PostgreSQL driver read in
+// place: each cell as the server's text, without a QVariant per value, for
+// the reads of 10^5 rows a user waits on. Valid() is false for another
+// driver and for a forward-only query (the driver then fetches a result per
+// row): the caller reads through QSqlQuery. Rows are numbered as
+// QSqlQuery::at() numbers them.
+class TPgResultRows {
+ public:
+  explicit TPgResultRows(const QSqlQuery& Query);
+  bool Valid() const { return FResult != nullptr; }
+  bool IsNull(int Row, int Column) const;
+  // The cell's text and its length in bytes (UTF-8).
+  const char* Text(int Row, int Column, int& Length) const;
+  // NULL reads as 0, false and the empty text.
+  int32_t Integer(int Row, int Column) const;
+  bool Boolean(int Row, int Column) const;
+  QString String(int Row, int Column) const;
+
+ private:
+  const void* FResult = nullptr;  // the driver's PGresult
+};
+
 }  // namespace tavex

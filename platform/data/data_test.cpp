@@ -226,6 +226,33 @@ TEST_F(DataTest, QueryReadsTypedValuesAndNulls) {
   EXPECT_THROW(q.Edit(), EDatabaseError);  // query results are read-only here
 }
 
+// Rows read in place from the driver's result give what the query's values
+// give; a forward-only query (a result per row) is read through the query.
+TEST_F(DataTest, ResultRowsReadInPlaceMatchTheQuerysValues) {
+  QSqlQuery q(Connection.Database());
+  ASSERT_TRUE(q.exec("SELECT Код_прибора, Наименование, Активен, Код_типа - 3 AS Сдвиг FROM Прибор ORDER BY Код_прибора"));
+  ASSERT_TRUE(q.next());
+  const TPgResultRows rows(q);
+  ASSERT_TRUE(rows.Valid());
+  int read = 0;
+  do {
+    const int r = q.at();
+    EXPECT_EQ(rows.Integer(r, 0), q.value(0).toInt());
+    EXPECT_EQ(rows.String(r, 1), q.value(1).toString());  // UTF-8 Cyrillic
+    EXPECT_EQ(rows.IsNull(r, 2), q.value(2).isNull());
+    EXPECT_EQ(rows.Boolean(r, 2), q.value(2).toBool());   // NULL reads false
+    EXPECT_EQ(rows.Integer(r, 3), q.value(3).toInt());    // negative
+    ++read;
+  } while (q.next());
+  EXPECT_EQ(read, 3);
+
+  QSqlQuery forward(Connection.Database());
+  forward.setForwardOnly(true);
+  ASSERT_TRUE(forward.exec("SELECT Код_прибора FROM Прибор"));
+  ASSERT_TRUE(forward.next());
+  EXPECT_FALSE(TPgResultRows(forward).Valid());
+}
+
 TEST_F(DataTest, NamedParametersIncludingBlobs) {
   TADOQuery q;
   q.SetConnection(&Connection);

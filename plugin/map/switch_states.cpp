@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <unordered_map>
@@ -30,11 +31,17 @@ namespace {
 
 // The lists of the process. The generations count rebuilds, so that a
 // reading pass that copied the links of an older list drops its results.
+struct TStateReadPlan;
+
 struct TSwitchStateLists {
   std::vector<TCommutatorRecord> CommDescr;
   std::vector<TMeasureDeviceRecord> MDevDescr;
   uint64_t CommGeneration = 0;
   uint64_t MDevGeneration = 0;
+  // What the passes over each list ask of the server, kept while the list
+  // stays the same (made by the first pass after a rebuild).
+  std::shared_ptr<const TStateReadPlan> CommPlan;
+  std::shared_ptr<const TStateReadPlan> MDevPlan;
   // Last redraws (user-interface thread only).
   TDateTime LastCommutatorRedraw = 0;
   TDateTime LastMeasurerRedraw = 0;
@@ -56,10 +63,12 @@ TPowerInfoSystem& RequireSwitchInfo(IPowerInfoSystem* InfoSystem) {
   return *info;
 }
 
-void LogStateFailure(const Exception& e, const char* Procedure) {
-  LogMessage(QStringLiteral("Исключение %1 (%2) в процедуре TPowerInfoSystem.%3)")
-                 .arg(QString::fromLatin1(e.ClassName()), e.Message(), QString::fromLatin1(Procedure)));
+QString StateFailureText(const Exception& e, const char* Procedure) {
+  return QStringLiteral("Исключение %1 (%2) в процедуре TPowerInfoSystem.%3)")
+      .arg(QString::fromLatin1(e.ClassName()), e.Message(), QString::fromLatin1(Procedure));
 }
+
+void LogStateFailure(const Exception& e, const char* Procedure) { LogMessage(StateFailureText(e, Procedure)); }
 
 // ---- Filling ----
 
@@ -143,28 +152,17 @@ struct TStateStatements {
 };
 
 // The two selects: both give the key, the GUID (NULL when read by key) and
-// the value's columns, so they run as one statement. With Array (a
-// PostgreSQL array constant) the rows are those joined to its elements;
-// without, the select ends with the key or GUID column, for a condition.
-// A join to the unnested array is planned as one hash join, where "= ANY"
-// of thousands of constants has the planner weigh every one.
-QString StateByIDSelect(const TStateStatements& S, const QString& Array = QString()) {
-  const QString head = QStringLiteral("SELECT ") + S.Key + QStringLiteral(", NULL, ") + S.Columns;
-  if (!Array.isEmpty())
-    return head + QStringLiteral(" FROM unnest(") + Array + QStringLiteral(") AS Ключи(id) INNER JOIN ") + S.Table +
-           QStringLiteral(" ON ") + S.Key + QStringLiteral(" = Ключи.id ") + S.Joins;
-  return head + QStringLiteral(" FROM ") + S.Table + u' ' + S.Joins + QStringLiteral(" WHERE ") + S.Key;
+// the value's columns, so they run as one statement. Each ends with the key
+// or GUID column, for a condition: an IN list, or "= ANY" of an array.
+QString StateByIDSelect(const TStateStatements& S) {
+  return QStringLiteral("SELECT ") + S.Key + QStringLiteral(", NULL, ") + S.Columns + QStringLiteral(" FROM ") + S.Table +
+         u' ' + S.Joins + QStringLiteral(" WHERE ") + S.Key;
 }
-QString StateByGUIDSelect(const TStateStatements& S, const QString& Array = QString()) {
-  const QString head = QStringLiteral("SELECT ") + S.Key + QStringLiteral(", Объект.GUID, ") + S.Columns;
-  const QString join = QStringLiteral(" INNER JOIN ") + S.Table + QStringLiteral(" ON ") + S.Key +
-                       QStringLiteral(" = Объект.Код_объекта ") + S.Joins;
-  if (!Array.isEmpty())
-    return head + QStringLiteral(" FROM unnest(") + Array +
-           QStringLiteral(") AS Ссылки(guid) INNER JOIN Объект ON Объект.GUID = Ссылки.guid") + join;
-  return head + QStringLiteral(" FROM Объект") + join + QStringLiteral(" WHERE Объект.GUID");
+QString StateByGUIDSelect(const TStateStatements& S) {
+  return QStringLiteral("SELECT ") + S.Key + QStringLiteral(", Объект.GUID, ") + S.Columns +
+         QStringLiteral(" FROM Объект INNER JOIN ") + S.Table + QStringLiteral(" ON ") + S.Key +
+         QStringLiteral(" = Объект.Код_объекта ") + S.Joins + QStringLiteral(" WHERE Объект.GUID");
 }
-
 // A PostgreSQL array of keys as a constant: digits and commas only.
 QString StateKeyArray(const std::vector<int32_t>& Keys) {
   QString text;
@@ -201,20 +199,46 @@ QString StateTextArray(const QStringList& Texts) {
   return QStringLiteral("E'") + array + QStringLiteral("'::text[]");
 }
 
-// Runs one statement and hands every row to Row. The rows are read once
-// each: the driver's whole result in one piece, no per-row fetch from the
-// server.
-void ForStateRows(TADOConnection& Connection, const QString& Text, const std::function<void(const QSqlQuery&)>& Row) {
+// Runs one statement and hands every row to Row. The statement is kept by
+// the session: a pass over an unchanged list sends the same text, which the
+// server then neither parses nor plans again (the arrays of thousands of
+// constants cost more to plan than to run). The query is not forward-only:
+// Qt's PostgreSQL driver then fetches row by row, a result per row, where
+// otherwise the rows come in one result.
+// Row gets the cells in place where the driver allows (else null).
+using TStateRow = std::function<void(const QSqlQuery&, const TPgResultRows*)>;
+
+void ForStateRows(TADOConnection& Connection, const QString& Text, const TStateRow& Row) {
   if (!Connection.Connected()) Connection.Open();
   Connection.NotifyStatement(Text);
   QSqlQuery query(Connection.Database());
-  if (!query.exec(Text)) throw Connection.StatementError(query.lastError());
-  while (query.next()) Row(query);
+  struct TGiveBack {
+    TADOConnection& Connection;
+    QSqlQuery& Query;
+    ~TGiveBack() { Connection.ReturnPrepared(Query); }
+  } giveBack{Connection, query};
+  for (int attempt = 0;; ++attempt) {
+    Connection.TakePrepared(Text, query);
+    if (query.exec()) break;
+    // A kept statement whose tables changed is prepared again once.
+    const QSqlError error = query.lastError();
+    if (attempt == 0 && TADOConnection::SchemaChangedError(error) && !Connection.InTransaction()) {
+      Connection.ReturnPrepared(query);  // not kept: it failed
+      Connection.DropPreparedStatements();
+      continue;
+    }
+    throw Connection.StatementError(error);
+  }
+  std::optional<TPgResultRows> rows;
+  while (query.next()) {
+    if (!rows) rows.emplace(query);
+    Row(query, rows->Valid() ? &*rows : nullptr);
+  }
 }
 
 // The other servers: an IN list of parameters per batch of items.
 void ForStateBatches(TADOConnection& Connection, const QString& Prefix, const QStringList& Items, bool Texts,
-                     const std::function<void(const QSqlQuery&)>& Row) {
+                     const TStateRow& Row) {
   for (qsizetype from = 0; from < Items.size(); from += kStateReadBatch) {
     const qsizetype to = std::min<qsizetype>(Items.size(), from + kStateReadBatch);
     if (!Connection.Connected()) Connection.Open();
@@ -231,56 +255,88 @@ void ForStateBatches(TADOConnection& Connection, const QString& Prefix, const QS
     if (!query.prepare(text)) throw Connection.StatementError(query.lastError());
     for (int i = 0; i < values.size(); ++i) query.bindValue(i, values[i]);
     if (!query.exec()) throw Connection.StatementError(query.lastError());
-    while (query.next()) Row(query);
+    while (query.next()) Row(query, nullptr);
   }
 }
 
-// Resolves each link to a value: a link of decimal digits reads the row
-// with that key; one that finds no row, or starts with "{", goes through
-// the object of that GUID. Links that resolve to nothing are left out.
-// On PostgreSQL the keys and the GUIDs are read in one statement, each set
-// as one array (a digit link without a row costs a second one); the value's
-// columns start at column 2.
-template <class TValue>
-std::vector<std::pair<size_t, TValue>> ReadStateValues(TADOConnection& Connection,
-                                                       const std::vector<TStateLinkRef>& Links,
-                                                       const TStateStatements& Statements, const char* Procedure,
-                                                       const std::function<TValue(const QSqlQuery&)>& Value) {
-  // The key of each link: above 0 read directly, 0 through its GUID, -1
-  // for a link that is no number (the record stays as it was).
-  std::vector<int32_t> keys(Links.size(), 0);
-  std::vector<int32_t> ids;
-  ids.reserve(Links.size());
-  QStringList guids;
-  std::unordered_map<int32_t, size_t> idSlot;  // key -> its place in ids
-  idSlot.reserve(Links.size());
-  QSet<QString> wanted;
-  for (size_t i = 0; i < Links.size(); ++i) {
-    const QString& link = Links[i].Link;
+// What the passes over one list ask of the server, worked out by the first
+// pass after the list was built and kept while it stays the same: the
+// refresh thread reads the same links every second, so they are parsed, and
+// the statement written, once.
+struct TStateReadPlan {
+  uint64_t Generation = 0;
+  std::vector<TStateLinkRef> Links;
+  // Per link: above 0 its key (read directly), 0 read through its GUID, -1
+  // a link that is no number (its record stays as it was).
+  std::vector<int32_t> Keys;
+  std::vector<size_t> Slots;  // per key link: its key's place in Ids
+  std::vector<int32_t> Ids;   // the distinct keys
+  std::unordered_map<int32_t, size_t> IdSlot;
+  QStringList Guids;  // the distinct GUID links
+  QSet<QString> GuidSet;
+  QStringList Failures;  // the links that are no number, logged by every pass
+  // PostgreSQL: the keys and the GUIDs in one statement, each set as one
+  // array constant ("" when there is nothing to read).
+  QString ArrayStatement;
+};
+
+std::shared_ptr<const TStateReadPlan> MakeStateReadPlan(std::vector<TStateLinkRef> Links, uint64_t Generation,
+                                                        const TStateStatements& Statements, const char* Procedure) {
+  auto plan = std::make_shared<TStateReadPlan>();
+  plan->Generation = Generation;
+  plan->Links = std::move(Links);
+  const size_t n = plan->Links.size();
+  plan->Keys.assign(n, 0);
+  plan->Slots.assign(n, 0);
+  plan->Ids.reserve(n);
+  plan->IdSlot.reserve(n);
+  for (size_t i = 0; i < n; ++i) {
+    const QString& link = plan->Links[i].Link;
     try {
       const int32_t id = link.startsWith(u'{') ? 0 : StateLinkKey(link);
-      keys[i] = id;
+      plan->Keys[i] = id;
       if (id > 0) {
-        if (idSlot.emplace(id, ids.size()).second) ids.push_back(id);
-      } else if (!wanted.contains(link)) {
-        wanted.insert(link);
-        guids << link;
+        auto slot = plan->IdSlot.emplace(id, plan->Ids.size());
+        if (slot.second) plan->Ids.push_back(id);
+        plan->Slots[i] = slot.first->second;
+      } else if (!plan->GuidSet.contains(link)) {
+        plan->GuidSet.insert(link);
+        plan->Guids << link;
       }
     } catch (const Exception& e) {
-      LogStateFailure(e, Procedure);
-      keys[i] = -1;
+      plan->Failures << StateFailureText(e, Procedure);
+      plan->Keys[i] = -1;
     }
   }
-  // Values by key (in the order of ids) and by GUID.
-  std::vector<std::optional<TValue>> byID(ids.size());
+  QString& text = plan->ArrayStatement;
+  if (!plan->Ids.empty()) text = StateByIDSelect(Statements) + QStringLiteral(" = ANY(") + StateKeyArray(plan->Ids) + u')';
+  if (!plan->Guids.isEmpty()) {
+    if (!text.isEmpty()) text += QStringLiteral(" UNION ALL ");
+    text += StateByGUIDSelect(Statements) + QStringLiteral(" = ANY(") + StateTextArray(plan->Guids) + u')';
+  }
+  return plan;
+}
+
+// Resolves each link of Plan to a value: a link of decimal digits reads the
+// row with that key; one that finds no row, or starts with "{", goes through
+// the object of that GUID. Links that resolve to nothing are left out. On
+// PostgreSQL the keys and the GUIDs are read in one statement (a digit link
+// without a row costs a second one); the value's columns start at column 2.
+template <class TValue>
+std::vector<std::pair<size_t, TValue>> ReadStateValues(TADOConnection& Connection, const TStateReadPlan& Plan,
+                                                       const TStateStatements& Statements,
+                                                       const std::function<TValue(const QSqlQuery&)>& Value) {
+  // Values by key (in the order of Ids) and by GUID.
+  std::vector<std::optional<TValue>> byID(Plan.Ids.size());
   QHash<QString, TValue> byGUID;
-  const auto take = [&](const QSqlQuery& q) {
-    const QVariant guid = q.value(1);
-    if (guid.isNull()) {
-      auto slot = idSlot.find(VariantAsInteger(q.value(0)));
-      if (slot != idSlot.end() && !byID[slot->second]) byID[slot->second] = Value(q);
+  const auto take = [&](const QSqlQuery& q, const TPgResultRows* Cells) {
+    const int row = q.at();
+    if (Cells ? Cells->IsNull(row, 1) : q.isNull(1)) {
+      // The key column is the table's integer key: never NULL.
+      auto slot = Plan.IdSlot.find(Cells ? Cells->Integer(row, 0) : q.value(0).toInt());
+      if (slot != Plan.IdSlot.end() && !byID[slot->second]) byID[slot->second] = Value(q);
     } else {
-      const QString text = VariantAsString(guid);
+      const QString text = VariantAsString(q.value(1));
       if (!byGUID.contains(text)) byGUID.insert(text, Value(q));
     }
   };
@@ -289,48 +345,87 @@ std::vector<std::pair<size_t, TValue>> ReadStateValues(TADOConnection& Connectio
   const bool arrays = Connection.ServerKind() == TServerKind::PostgreSQL;
   const auto readGUIDs = [&](const QStringList& Texts) {
     if (Texts.isEmpty()) return;
-    if (arrays) ForStateRows(Connection, StateByGUIDSelect(Statements, StateTextArray(Texts)), take);
-    else ForStateBatches(Connection, StateByGUIDSelect(Statements), Texts, true, take);
+    if (arrays)
+      ForStateRows(Connection, StateByGUIDSelect(Statements) + QStringLiteral(" = ANY(") + StateTextArray(Texts) + u')',
+                   take);
+    else
+      ForStateBatches(Connection, StateByGUIDSelect(Statements), Texts, true, take);
   };
   if (arrays) {
-    QString text;
-    if (!ids.empty()) text = StateByIDSelect(Statements, StateKeyArray(ids));
-    if (!guids.isEmpty()) {
-      if (!text.isEmpty()) text += QStringLiteral(" UNION ALL ");
-      text += StateByGUIDSelect(Statements, StateTextArray(guids));
-    }
-    if (!text.isEmpty()) ForStateRows(Connection, text, take);
+    if (!Plan.ArrayStatement.isEmpty()) ForStateRows(Connection, Plan.ArrayStatement, take);
   } else {
     QStringList idTexts;
-    for (int32_t id : ids) idTexts << QString::number(id);
+    for (int32_t id : Plan.Ids) idTexts << QString::number(id);
     if (!idTexts.isEmpty()) ForStateBatches(Connection, StateByIDSelect(Statements), idTexts, false, take);
-    readGUIDs(guids);
+    readGUIDs(Plan.Guids);
   }
   // Digit links whose key has no row go through the GUID as well.
   QStringList missed;
-  for (size_t i = 0; i < Links.size(); ++i)
-    if (keys[i] > 0 && !byID[idSlot[keys[i]]] && !wanted.contains(Links[i].Link)) {
-      wanted.insert(Links[i].Link);
-      missed << Links[i].Link;
+  QSet<QString> missedSet;
+  for (size_t i = 0; i < Plan.Links.size(); ++i) {
+    const QString& link = Plan.Links[i].Link;
+    if (Plan.Keys[i] > 0 && !byID[Plan.Slots[i]] && !Plan.GuidSet.contains(link) && !missedSet.contains(link)) {
+      missedSet.insert(link);
+      missed << link;
     }
+  }
   readGUIDs(missed);
 
   std::vector<std::pair<size_t, TValue>> values;
-  values.reserve(Links.size());
-  for (size_t i = 0; i < Links.size(); ++i) {
-    if (keys[i] < 0) continue;
-    if (keys[i] > 0) {
-      const std::optional<TValue>& row = byID[idSlot[keys[i]]];
+  values.reserve(Plan.Links.size());
+  for (size_t i = 0; i < Plan.Links.size(); ++i) {
+    if (Plan.Keys[i] < 0) continue;
+    if (Plan.Keys[i] > 0) {
+      const std::optional<TValue>& row = byID[Plan.Slots[i]];
       if (row) {
-        values.emplace_back(Links[i].Index, *row);
+        values.emplace_back(Plan.Links[i].Index, *row);
         continue;
       }
     }
     if (byGUID.isEmpty()) continue;
-    auto object = byGUID.constFind(Links[i].Link);
-    if (object != byGUID.constEnd()) values.emplace_back(Links[i].Index, object.value());
+    auto object = byGUID.constFind(Plan.Links[i].Link);
+    if (object != byGUID.constEnd()) values.emplace_back(Plan.Links[i].Index, object.value());
   }
   return values;
+}
+
+// One reading pass over a list: its links copied out under Lock (or its
+// kept plan taken), the server read without the lock, and the values handed
+// to Store under the lock unless the list was rebuilt meanwhile.
+template <class TValue, class TRecord>
+void ReadStateList(TPowerInfoSystem& Info, std::recursive_mutex& Lock, std::vector<TRecord>& Records,
+                   const uint64_t& ListGeneration, std::shared_ptr<const TStateReadPlan>& KeptPlan,
+                   const TStateStatements& Statements, const char* Procedure,
+                   const std::function<TValue(const QSqlQuery&)>& Value,
+                   const std::function<void(TRecord&, const TValue&)>& Store) {
+  std::shared_ptr<const TStateReadPlan> plan;
+  std::vector<TStateLinkRef> links;
+  uint64_t generation = 0;
+  {
+    std::lock_guard<std::recursive_mutex> lock(Lock);
+    generation = ListGeneration;
+    if (KeptPlan && KeptPlan->Generation == generation) {
+      plan = KeptPlan;
+    } else {
+      for (size_t i = Records.size(); i-- > 0;)
+        if (!Records[i].LinkStr.isEmpty()) links.push_back({i, Records[i].LinkStr});
+      if (links.empty()) return;
+    }
+  }
+  if (!plan) plan = MakeStateReadPlan(std::move(links), generation, Statements, Procedure);
+  for (const QString& failure : plan->Failures) LogMessage(failure);
+  std::vector<std::pair<size_t, TValue>> values;
+  try {
+    values = ReadStateValues<TValue>(StateReadConnection(Info), *plan, Statements, Value);
+  } catch (const Exception& e) {
+    LogStateFailure(e, Procedure);
+    return;
+  }
+  if (StateReadHook()) StateReadHook()();
+  std::lock_guard<std::recursive_mutex> lock(Lock);
+  if (generation != ListGeneration) return;
+  KeptPlan = plan;
+  for (const auto& [index, value] : values) Store(Records[index], value);
 }
 
 }  // namespace
@@ -361,89 +456,54 @@ void FreeCommutatorList() {
   TSwitchStateLists& lists = SwitchLists();
   // Last to first, as the records were always freed.
   while (!lists.CommDescr.empty()) lists.CommDescr.pop_back();
+  lists.CommPlan.reset();
   ++lists.CommGeneration;
 }
 
 void FreeMeasurerList() {
   TSwitchStateLists& lists = SwitchLists();
   while (!lists.MDevDescr.empty()) lists.MDevDescr.pop_back();
+  lists.MDevPlan.reset();
   ++lists.MDevGeneration;
 }
 
 void ReadCommutatorStates(IPowerInfoSystem* InfoSystem) {
   TPowerInfoSystem& info = RequireSwitchInfo(InfoSystem);
   TSwitchStateLists& lists = SwitchLists();
-  std::vector<TStateLinkRef> links;
-  uint64_t generation = 0;
-  {
-    std::lock_guard<std::recursive_mutex> lock(info.CommutatorsCS);
-    generation = lists.CommGeneration;
-    for (size_t i = lists.CommDescr.size(); i-- > 0;)
-      if (!lists.CommDescr[i].LinkStr.isEmpty()) links.push_back({i, lists.CommDescr[i].LinkStr});
-  }
-  if (links.empty()) return;
-  std::vector<std::pair<size_t, bool>> states;
-  try {
-    const TStateStatements statements{QStringLiteral("Коммутатор.Состояние"), QStringLiteral("Коммутатор"),
-                                      QStringLiteral("Коммутатор.Код_коммутатора"), QString()};
-    states = ReadStateValues<bool>(StateReadConnection(info), links, statements, "ReadCommutatorStates",
-                                   [](const QSqlQuery& q) { return VariantAsBoolean(q.value(2)); });
-  } catch (const Exception& e) {
-    LogStateFailure(e, "ReadCommutatorStates");
-    return;
-  }
-  if (StateReadHook()) StateReadHook()();
-  std::lock_guard<std::recursive_mutex> lock(info.CommutatorsCS);
-  if (generation != lists.CommGeneration) return;
-  for (const auto& [index, on] : states) {
-    TCommutatorRecord& record = lists.CommDescr[index];
-    const TCommState state = on ? StateOn : StateOff;
-    if (state != record.State) {
-      record.State = state;
-      record.Changed = true;
-    }
-  }
+  const TStateStatements statements{QStringLiteral("Коммутатор.Состояние"), QStringLiteral("Коммутатор"),
+                                    QStringLiteral("Коммутатор.Код_коммутатора"), QString()};
+  ReadStateList<bool, TCommutatorRecord>(
+      info, info.CommutatorsCS, lists.CommDescr, lists.CommGeneration, lists.CommPlan, statements,
+      "ReadCommutatorStates", [](const QSqlQuery& q) { return VariantAsBoolean(q.value(2)); },
+      [](TCommutatorRecord& Record, const bool& On) {
+        const TCommState state = On ? StateOn : StateOff;
+        if (state != Record.State) {
+          Record.State = state;
+          Record.Changed = true;
+        }
+      });
 }
 
 void ReadMeasurersStates(IPowerInfoSystem* InfoSystem) {
   TPowerInfoSystem& info = RequireSwitchInfo(InfoSystem);
   TSwitchStateLists& lists = SwitchLists();
-  std::vector<TStateLinkRef> links;
-  uint64_t generation = 0;
-  {
-    std::lock_guard<std::recursive_mutex> lock(info.MeasureDevCS);
-    generation = lists.MDevGeneration;
-    for (size_t i = lists.MDevDescr.size(); i-- > 0;)
-      if (!lists.MDevDescr[i].LinkStr.isEmpty()) links.push_back({i, lists.MDevDescr[i].LinkStr});
-  }
-  if (links.empty()) return;
-  std::vector<std::pair<size_t, QString>> texts;
-  try {
-    const TStateStatements statements{
-        QStringLiteral("Измерительный_прибор.Последнее_значение as Значение, "
-                       "Справочник_измеряемых_характеристик.Единица_измерения as Единица_измерения"),
-        QStringLiteral("Измерительный_прибор"), QStringLiteral("Измерительный_прибор.Код_прибора"),
-        QStringLiteral("INNER JOIN Справочник_измеряемых_характеристик ON "
-                       "Измерительный_прибор.Код_измеряемой_характеристики = "
-                       "Справочник_измеряемых_характеристик.Код_измеряемой_характеристики")};
-    texts = ReadStateValues<QString>(StateReadConnection(info), links, statements, "ReadMeasurersStates",
-                                     [](const QSqlQuery& q) {
-                                       return VariantAsString(q.value(2)) + u' ' + VariantAsString(q.value(3));
-                                     });
-  } catch (const Exception& e) {
-    LogStateFailure(e, "ReadMeasurersStates");
-    return;
-  }
-  if (StateReadHook()) StateReadHook()();
-  std::lock_guard<std::recursive_mutex> lock(info.MeasureDevCS);
-  if (generation != lists.MDevGeneration) return;
-  for (const auto& [index, text] : texts) {
-    TMeasureDeviceRecord& record = lists.MDevDescr[index];
-    if (text != record.State) {
-      record.State = text;
-      record.Changed = true;
-    }
-  }
+  const TStateStatements statements{
+      QStringLiteral("Измерительный_прибор.Последнее_значение as Значение, "
+                     "Справочник_измеряемых_характеристик.Единица_измерения as Единица_измерения"),
+      QStringLiteral("Измерительный_прибор"), QStringLiteral("Измерительный_прибор.Код_прибора"),
+      QStringLiteral("INNER JOIN Справочник_измеряемых_характеристик ON "
+                     "Измерительный_прибор.Код_измеряемой_характеристики = "
+                     "Справочник_измеряемых_характеристик.Код_измеряемой_характеристики")};
+  ReadStateList<QString, TMeasureDeviceRecord>(
+      info, info.MeasureDevCS, lists.MDevDescr, lists.MDevGeneration, lists.MDevPlan, statements,
+      "ReadMeasurersStates",
+      [](const QSqlQuery& q) { return VariantAsString(q.value(2)) + u' ' + VariantAsString(q.value(3)); },
+      [](TMeasureDeviceRecord& Record, const QString& Text) {
+        if (Text != Record.State) {
+          Record.State = Text;
+          Record.Changed = true;
+        }
+      });
 }
 
 namespace {

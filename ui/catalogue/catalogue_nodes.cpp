@@ -123,6 +123,7 @@ void Trace(const QString& Text) { LogMessage(Text, lpDetails, true); }
 
 int32_t NodeData(const QTreeWidgetItem* Node) { return IntData(Node, kDataRole); }
 void SetNodeData(QTreeWidgetItem* Node, int32_t Value) { Node->setData(0, kDataRole, Value); }
+QTreeWidgetItem* NewObjectNode() { return new TExTreeNode(kDataRole); }
 int32_t NodeOverlay(const QTreeWidgetItem* Node) { return IntData(Node, kOverlayRole); }
 void SetNodeOverlay(QTreeWidgetItem* Node, int32_t Value) { Node->setData(0, kOverlayRole, Value); }
 int32_t NodeImage(const QTreeWidgetItem* Node) { return Node ? NodeImageIndex(Node) : -1; }

@@ -46,6 +46,9 @@ void Trace(const QString& Text);
 // folder, 0 for the placeholder and the untyped folders.
 int32_t NodeData(const QTreeWidgetItem* Node);
 void SetNodeData(QTreeWidgetItem* Node, int32_t Value);
+// A node for an object of a level, not yet in the tree, that keeps its data
+// and pictures without an allocation per value (a net's level has 10^5).
+QTreeWidgetItem* NewObjectNode();
 // 1 for an object bound to a map figure.
 int32_t NodeOverlay(const QTreeWidgetItem* Node);
 void SetNodeOverlay(QTreeWidgetItem* Node, int32_t Value);

@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 #include <QToolButton>
 #include <algorithm>
+#include <optional>
 
 #include "controls/trees/ex_tree_view.h"
 #include "core/images/tavex_images.h"
@@ -21,6 +22,7 @@
 #include "objects/typelib/cells_interfaces.h"
 #include "objects/typelib/interfaces.h"
 #include "objects/typelib/lines_interfaces.h"
+#include "platform/data/connection.h"
 #include "platform/ui/dialogs.h"
 #include "plugin/core/module_state.h"
 #include "plugin/core/power_services.h"
@@ -63,6 +65,7 @@ void TObjectDataForm::ClearLoadedChildren(QTreeWidgetItem* Node) {
 
 TObjectDataForm::TChildren TObjectDataForm::ReadChildren(int32_t OwnerID) {
   TChildren children;
+  std::optional<TPgResultRows> rows;
   // One read: the children with whether each has children of its own. The
   // latter is a join to the set of the children's owners of children: a
   // correlated EXISTS let the server pick a scan per child on fresh tables.
@@ -75,15 +78,32 @@ TObjectDataForm::TChildren TObjectDataForm::ReadChildren(int32_t OwnerID) {
                           "WHERE o.Код_объекта_владельца = :OwnerID"),
            {{QStringLiteral("OwnerID"), OwnerID}}, [&](const QSqlQuery& q) {
              if (children.Items.empty() && q.size() > 0) children.Items.reserve(size_t(q.size()));
-             const QString guid = VariantAsString(q.value(4));
-             TGUID g;
-             if (!guid.isEmpty()) TryStringToGUID(guid, g);
-             auto child = std::make_unique<TSimplePowerObject>(VariantAsInteger(q.value(0)), VariantAsInteger(q.value(1)),
-                                                               OwnerID, VariantAsInteger(q.value(2)),
-                                                               VariantAsString(q.value(3)), g);
-             child->SetIsDesigned(VariantAsBoolean(q.value(5)));
+             // On PostgreSQL the cells are read in place, as the server wrote them.
+             if (!rows) rows.emplace(q);
+             std::unique_ptr<TSimplePowerObject> child;
+             bool parent = false;
+             if (rows->Valid()) {
+               const int r = q.at();
+               int length = 0;
+               const char* guid = rows->Text(r, 4, length);
+               TGUID g;
+               if (length) TryStringToGUID(guid, length, g);
+               child = std::make_unique<TSimplePowerObject>(rows->Integer(r, 0), rows->Integer(r, 1), OwnerID,
+                                                            rows->Integer(r, 2), rows->String(r, 3), g);
+               child->SetIsDesigned(rows->Boolean(r, 5));
+               parent = rows->Integer(r, 6) != 0;
+             } else {
+               const QString guid = VariantAsString(q.value(4));
+               TGUID g;
+               if (!guid.isEmpty()) TryStringToGUID(guid, g);
+               child = std::make_unique<TSimplePowerObject>(VariantAsInteger(q.value(0)), VariantAsInteger(q.value(1)),
+                                                            OwnerID, VariantAsInteger(q.value(2)),
+                                                            VariantAsString(q.value(3)), g);
+               child->SetIsDesigned(VariantAsBoolean(q.value(5)));
+               parent = VariantAsInteger(q.value(6)) != 0;
+             }
              child->SetInfoSystem(FPIS);
-             if (VariantAsInteger(q.value(6)) != 0) children.Parents.insert(child->ID());
+             if (parent) children.Parents.insert(child->ID());
              children.Items.push_back(std::move(child));
            });
   return children;
@@ -120,7 +140,7 @@ void TObjectDataForm::AddChildrenOfTypes(const TChildren& Children, QTreeWidgetI
   QList<QTreeWidgetItem*> nodes;
   nodes.reserve(qsizetype(entries.size()));
   for (const TEntry& e : entries) {
-    auto* node = new QTreeWidgetItem;
+    QTreeWidgetItem* node = NewObjectNode();
     PresetNodeHeight(node);
     FillNodeFromSimpleObject(node, *e.Object);
     nodes << node;
