@@ -78,7 +78,7 @@ class TRectTree {
                     TConditionFunc ConditionFunc = nullptr, void* ConditionData = nullptr);
 
   TModelRect BoundsRect();
-  int32_t Count() const { return FInsertedShapes.Count() + FNonInsertedShapes.Count(); }
+  int32_t Count() const { return FInsertedShapes.Count() + FPending.Count(); }
   bool OwnsShapes() const { return FOwnsShapes; }
   void SetOwnsShapes(bool Value) { FOwnsShapes = Value; }
   bool FullDelete() const { return FFullDelete; }
@@ -92,13 +92,34 @@ class TRectTree {
   // Inspection for tests and diagnostics.
   int32_t LevelNumber() const { return FLevelNumber; }
   const TRectNode* Root() const { return FRoot; }
-  int32_t PendingCount() const { return FNonInsertedShapes.Count(); }
+  int32_t PendingCount() const { return FPending.Count(); }
 
  protected:
   // Frees an owned shape on Clear; the default deletes it as a TObject.
   virtual void FreeShape(void* Shape);
 
  private:
+  // The shapes waiting for the next flush: a set for the questions and the
+  // order they came in, put in address order only when they are taken. A
+  // shape deleted while waiting stays in the order until then (or until such
+  // leftovers outnumber the shapes), and is passed over.
+  class TPendingShapes {
+   public:
+    int32_t Count() const { return FMembers.Count(); }
+    void Add(void* Shape) {
+      if (FMembers.Add(Shape)) FOrder.push_back(Shape);
+    }
+    bool Remove(const void* Shape);
+    void Clear();
+    // The shapes in address order, with Members their set when asked for;
+    // nothing is left waiting.
+    std::vector<void*> Take(TPointerSet* Members = nullptr);
+
+   private:
+    TPointerSet FMembers;
+    std::vector<void*> FOrder;
+  };
+
   struct TOrphan {
     void* Entry;
     int32_t Level;
@@ -110,7 +131,6 @@ class TRectTree {
   struct TPackEntry {
     TModelRect Rect;
     void* Item;
-    double Key;
   };
   void FlushPending();
   void InsertPending(void* Shape);
@@ -140,7 +160,7 @@ class TRectTree {
   int32_t FLevelNumber = 1;
   bool FFullDelete = false;
   TPointerSet FInsertedShapes;
-  TPointerPack FNonInsertedShapes;
+  TPendingShapes FPending;
   std::minstd_rand FRandom;
 };
 
