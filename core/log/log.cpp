@@ -304,8 +304,14 @@ bool RotateIfFull(TLogState& s, QString& error, int64_t now) {
   if (::fcntl(s.Fd, F_OFD_SETLK, &record) != 0) return true;
   const QByteArray encoded = QFile::encodeName(s.Name);
   struct stat named {};
-  if (::stat(encoded.constData(), &named) == 0 && named.st_dev == s.OpenDevice && named.st_ino == s.OpenInode)
-    ::rename(encoded.constData(), (encoded + ".1").constData());
+  if (::stat(encoded.constData(), &named) == 0 && named.st_dev == s.OpenDevice && named.st_ino == s.OpenInode) {
+    // The old copy is removed first: a rename that replaces a file makes
+    // ext4 write the renamed file out at once, and every rotation then
+    // waited for the disk (and for the freeing of the copy written before).
+    const QByteArray old = encoded + ".1";
+    ::unlink(old.constData());
+    ::rename(encoded.constData(), old.constData());
+  }
   record.l_type = F_UNLCK;
   ::fcntl(s.Fd, F_OFD_SETLK, &record);
   s.CloseFile();
