@@ -199,7 +199,22 @@ void TRectTree::AddEntry(TRectNode* Node, void* Entry, const TModelRect& Box) {
   Node->Items[Node->ItemCount++] = Entry;
 }
 
+void TRectTree::TPendingShapes::MakeSet() const {
+  if (FSetMade || FOrder.empty()) return;
+  FMembers.Reserve(static_cast<int32_t>(FOrder.size()));
+  // A shape added twice before the set was made is in the order twice:
+  // once is kept.
+  size_t kept = 0;
+  for (size_t i = 0; i < FOrder.size(); ++i) {
+    if (i + 8 < FOrder.size()) FMembers.Prefetch(FOrder[i + 8]);
+    if (FMembers.Add(FOrder[i])) FOrder[kept++] = FOrder[i];
+  }
+  FOrder.resize(kept);
+  FSetMade = true;
+}
+
 bool TRectTree::TPendingShapes::Remove(const void* Shape) {
+  MakeSet();
   if (!FMembers.Remove(Shape)) return false;
   // Leftovers of deleted shapes are dropped before they outgrow the shapes.
   if (FOrder.size() > 2 * static_cast<size_t>(FMembers.Count()) + 64) {
@@ -214,27 +229,43 @@ bool TRectTree::TPendingShapes::Remove(const void* Shape) {
 void TRectTree::TPendingShapes::Clear() {
   FMembers.Clear();
   FOrder.clear();
+  FSetMade = false;
 }
 
-std::vector<void*> TRectTree::TPendingShapes::Take(TPointerSet* Members) {
+std::vector<void*> TRectTree::TPendingShapes::Take() {
   std::vector<void*> shapes;
   shapes.swap(FOrder);
   if (!std::is_sorted(shapes.begin(), shapes.end(), std::less<void*>()))
     std::sort(shapes.begin(), shapes.end(), std::less<void*>());
-  // Every shape waiting is in the order; anything more is a leftover.
-  if (shapes.size() != static_cast<size_t>(FMembers.Count())) {
-    shapes.erase(std::unique(shapes.begin(), shapes.end()), shapes.end());
+  shapes.erase(std::unique(shapes.begin(), shapes.end()), shapes.end());
+  // With the set made, every shape waiting is in the order; anything more
+  // is a leftover of a deleted one.
+  if (FSetMade && shapes.size() != static_cast<size_t>(FMembers.Count()))
     std::erase_if(shapes, [this](void* S) { return !FMembers.Exists(S); });
-  }
-  if (Members)
-    *Members = std::move(FMembers);
-  FMembers = TPointerSet();
+  Clear();
   return shapes;
+}
+
+void TRectTree::MakePlacedSet() {
+  if (FPlacedSetMade) return;
+  FInsertedShapes.Clear();
+  FInsertedShapes.Reserve(FPlacedCount);
+  const auto walk = [this](auto&& self, const TRectNode* Node, int32_t Level) -> void {
+    for (int32_t i = 0; i < Node->ItemCount; ++i) {
+      if (Level > 1)
+        self(self, static_cast<const TRectNode*>(Node->Items[i]), Level - 1);
+      else
+        FInsertedShapes.Add(Node->Items[i]);
+    }
+  };
+  walk(walk, FRoot, FLevelNumber);
+  FPlacedSetMade = true;
 }
 
 void TRectTree::Clear() {
   std::vector<void*> owned;
   if (FOwnsShapes) {
+    MakePlacedSet();
     owned = FPending.Take();
     const auto placed = static_cast<std::ptrdiff_t>(owned.size());
     owned.reserve(static_cast<size_t>(Count()) + owned.size());
@@ -244,6 +275,8 @@ void TRectTree::Clear() {
   }
   FPending.Clear();
   FInsertedShapes.Clear();
+  FPlacedCount = 0;
+  FPlacedSetMade = true;
   FFreeNodes.clear();
   FHeap.Clear();
   FRoot = AllocNode();
@@ -259,18 +292,16 @@ bool TRectTree::Insert(void* Shape, TTreeOverlayMode OverlayMode) {
     GetShapeRect(Shape, r);
     if (ExistsInRegion(r, OverlayMode == tomDisableOverlay ? rrmIntersect : rrmTouch)) return false;
   }
-  if (FInsertedShapes.Exists(Shape)) return false;
+  if (FPlacedCount > 0) {
+    MakePlacedSet();
+    if (FInsertedShapes.Exists(Shape)) return false;
+  }
   FPending.Add(Shape);
   return true;
 }
 
 void TRectTree::InsertMany(const std::vector<void*>& Shapes) {
   if (Count() == 0 && Shapes.size() >= static_cast<size_t>(MaxEntries * MaxEntries)) {
-    FInsertedShapes.Reserve(static_cast<int32_t>(Shapes.size()));
-    for (size_t i = 0; i < Shapes.size(); ++i) {
-      if (i + 8 < Shapes.size()) FInsertedShapes.Prefetch(Shapes[i + 8]);
-      FInsertedShapes.Add(Shapes[i]);
-    }
     BulkLoad(Shapes);
     return;
   }
@@ -278,18 +309,17 @@ void TRectTree::InsertMany(const std::vector<void*>& Shapes) {
 }
 
 void TRectTree::FlushPending() {
-  if (FPending.Count() == 0) return;
+  if (FPending.Empty()) return;
+  std::vector<void*> pending = FPending.Take();
   // Many shapes into an empty tree (the first query after filling an index):
   // packed, which builds faster and gives a tree searched faster than one
-  // grown an insertion at a time. The answers are the same. The set of the
-  // waiting shapes becomes the set of the placed ones as it is.
-  if (FInsertedShapes.Count() == 0 && FPending.Count() >= MaxEntries * MaxEntries) {
-    std::vector<void*> pending = FPending.Take(&FInsertedShapes);
+  // grown an insertion at a time. The answers are the same.
+  if (FPlacedCount == 0 && pending.size() >= static_cast<size_t>(MaxEntries * MaxEntries)) {
     BulkLoad(pending);
     return;
   }
-  std::vector<void*> pending = FPending.Take();
-  FInsertedShapes.Reserve(FInsertedShapes.Count() + static_cast<int32_t>(pending.size()));
+  MakePlacedSet();
+  FInsertedShapes.Reserve(FPlacedCount + static_cast<int32_t>(pending.size()));
   size_t i = 0;
   try {
     for (; i < pending.size(); ++i) {
@@ -304,7 +334,8 @@ void TRectTree::FlushPending() {
   }
 }
 
-// The shapes are in the set of placed ones already.
+// Into a tree that holds no shape; the set of the placed ones is left to be
+// made when asked for.
 void TRectTree::BulkLoad(const std::vector<void*>& Shapes) {
   std::vector<TPackEntry> entries;
   entries.reserve(Shapes.size());
@@ -318,11 +349,7 @@ void TRectTree::BulkLoad(const std::vector<void*>& Shapes) {
   } catch (...) {
     // As a flush one at a time: the shapes before the failing one are
     // placed, it is dropped, the ones after it stay pending.
-    FInsertedShapes.Remove(Shapes[i]);
-    for (size_t j = i + 1; j < Shapes.size(); ++j) {
-      FInsertedShapes.Remove(Shapes[j]);
-      FPending.Add(Shapes[j]);
-    }
+    for (size_t j = i + 1; j < Shapes.size(); ++j) FPending.Add(Shapes[j]);
     Pack(entries);
     throw;
   }
@@ -331,6 +358,9 @@ void TRectTree::BulkLoad(const std::vector<void*>& Shapes) {
 
 void TRectTree::Pack(std::vector<TPackEntry>& Entries) {
   if (Entries.empty()) return;
+  FInsertedShapes.Clear();
+  FPlacedCount = static_cast<int32_t>(Entries.size());
+  FPlacedSetMade = false;
   // The tree holds no shape: its nodes (empty ones left by plain deletes) go.
   FFreeNodes.clear();
   FHeap.Clear();
@@ -415,6 +445,7 @@ void TRectTree::InsertPending(void* Shape) {
   AddEntry(node, Shape, r);
   AdjustTree(node, 1, node->ItemCount - 1);
   FInsertedShapes.Add(Shape);
+  ++FPlacedCount;
 }
 
 void TRectTree::RecalcBounds(TRectNode* Node) {
@@ -604,7 +635,9 @@ TRectTree::TRectNode* TRectTree::FindLeaf(TRectNode* Node, int32_t Level, void* 
 
 bool TRectTree::Delete(void* Shape) {
   if (!Shape) throw Exception(QStringLiteral("Нельзя удалить пустую фигуру"));
+  MakePlacedSet();
   if (!FInsertedShapes.Remove(Shape)) return FPending.Remove(Shape);
+  --FPlacedCount;
   TModelRect r;
   GetShapeRect(Shape, r);
   TRectNode* leaf = nullptr;
@@ -650,6 +683,7 @@ void TRectTree::CondenseTree(TRectNode* Leaf) {
       for (int32_t i = 0; i < node->ItemCount; ++i) {
         if (level == 1) {
           FInsertedShapes.Remove(node->Items[i]);
+          --FPlacedCount;
           FPending.Add(node->Items[i]);
         } else {
           orphans.push_back({node->Items[i], level});

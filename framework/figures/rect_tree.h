@@ -78,7 +78,7 @@ class TRectTree {
                     TConditionFunc ConditionFunc = nullptr, void* ConditionData = nullptr);
 
   TModelRect BoundsRect();
-  int32_t Count() const { return FInsertedShapes.Count() + FPending.Count(); }
+  int32_t Count() const { return FPlacedCount + FPending.Count(); }
   bool OwnsShapes() const { return FOwnsShapes; }
   void SetOwnsShapes(bool Value) { FOwnsShapes = Value; }
   bool FullDelete() const { return FFullDelete; }
@@ -99,25 +99,32 @@ class TRectTree {
   virtual void FreeShape(void* Shape);
 
  private:
-  // The shapes waiting for the next flush: a set for the questions and the
-  // order they came in, put in address order only when they are taken. A
-  // shape deleted while waiting stays in the order until then (or until such
-  // leftovers outnumber the shapes), and is passed over.
+  // The shapes waiting for the next flush, in the order they came, put in
+  // address order (and rid of repeats) when they are taken. Their set is
+  // made only when a question needs it (a count, a delete): a tree filled
+  // and then searched never hashes them. A shape deleted while waiting stays
+  // in the order until then (or until such leftovers outnumber the shapes),
+  // and is passed over.
   class TPendingShapes {
    public:
-    int32_t Count() const { return FMembers.Count(); }
+    bool Empty() const { return FOrder.empty(); }
+    int32_t Count() const {
+      MakeSet();
+      return FMembers.Count();
+    }
     void Add(void* Shape) {
-      if (FMembers.Add(Shape)) FOrder.push_back(Shape);
+      if (!FSetMade || FMembers.Add(Shape)) FOrder.push_back(Shape);
     }
     bool Remove(const void* Shape);
     void Clear();
-    // The shapes in address order, with Members their set when asked for;
-    // nothing is left waiting.
-    std::vector<void*> Take(TPointerSet* Members = nullptr);
+    // The shapes in address order; nothing is left waiting.
+    std::vector<void*> Take();
 
    private:
-    TPointerSet FMembers;
-    std::vector<void*> FOrder;
+    void MakeSet() const;
+    mutable TPointerSet FMembers;
+    mutable std::vector<void*> FOrder;
+    mutable bool FSetMade = false;
   };
 
   struct TOrphan {
@@ -159,7 +166,12 @@ class TRectTree {
   bool FOwnsShapes = false;
   int32_t FLevelNumber = 1;
   bool FFullDelete = false;
+  // The placed shapes: their count, and their set, made from the leaves
+  // when a question first needs it after a packing (which does not make it).
   TPointerSet FInsertedShapes;
+  int32_t FPlacedCount = 0;
+  bool FPlacedSetMade = true;
+  void MakePlacedSet();
   TPendingShapes FPending;
   std::minstd_rand FRandom;
 };
