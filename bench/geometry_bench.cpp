@@ -185,14 +185,15 @@ double Seconds(const std::function<void()>& F) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-// Rows of growing size from 10^5 to 10^6 points (10^7 with
-// TAVEX_BENCH_HUGE=1), ours against GEOSisSimple, in nanoseconds per point,
-// each a first call on a fresh input: a cliff between two sizes shows as a
-// jump in the per-point time.
-void PrintSimplicityScaling(const char* Name, const std::function<TModelPointDynMatrix(int)>& Make, bool Closed) {
+// Rows of growing size from 10^5 to 10^6 points (and 10^7 where Huge says,
+// or with TAVEX_BENCH_HUGE=1), ours against GEOSisSimple, in nanoseconds per
+// point, each a first call on a fresh input: a cliff between two sizes shows
+// as a jump in the per-point time.
+void PrintSimplicityScaling(const char* Name, const std::function<TModelPointDynMatrix(int)>& Make, bool Closed,
+                            bool Huge = false) {
   std::vector<int> sizes = bench::Smoke() ? std::vector<int>{2000, 4000}
                                           : std::vector<int>{100000, 200000, 400000, 500000, 600000, 800000, 1000000};
-  if (!bench::Smoke() && std::getenv("TAVEX_BENCH_HUGE")) sizes.push_back(10000000);
+  if (!bench::Smoke() && (Huge || std::getenv("TAVEX_BENCH_HUGE"))) sizes.push_back(10000000);
   std::printf("scaling %s (ns per point)\n%10s %10s %10s %7s\n", Name, "points", "tavex", "geos", "ratio");
   for (int n : sizes) {
     const TModelPointDynMatrix rows = Make(n);
@@ -297,7 +298,8 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   PrintSimplicityScaling("simple_contour_lines", [](int N) { return ContourLines(300, N / 300); }, false);
-  PrintSimplicityScaling("simple_many_squares", [](int N) { return ManySquares(N / 4); }, true);
+  // Many small rings are the case that must stay linear to 10^7 points.
+  PrintSimplicityScaling("simple_many_squares", [](int N) { return ManySquares(N / 4); }, true, true);
   PrintSimplicityScaling("simple_wandering_ring", [](int N) { return TModelPointDynMatrix{WanderingRing(N, 0.5)}; },
                          true);
   return 0;

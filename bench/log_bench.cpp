@@ -1,11 +1,14 @@
-// The execution log against spdlog's synchronous file sink with the same line
-// form ("dd.mm.yyyy hh:nn:ss.zzz: text" and CR LF): distinct lines of the
+// The execution log against spdlog's synchronous rotating file sink with the
+// same line form ("dd.mm.yyyy hh:nn:ss.zzz: text" and CR LF) and the same
+// rotation (a new file past 16 MiB, one old copy kept: the replaced copy's
+// blocks are freed inside the rename, which both sides wait for): distinct
+// lines of the
 // level that reaches the disk at once (lpMain; spdlog flushing every line)
 // and of a buffered level (lpCommon; spdlog without flushing), a repeated
 // message (folded by the log, a line each for spdlog), a message below the
 // threshold, and four threads writing at once.
 #include <spdlog/pattern_formatter.h>
-#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/spdlog.h>
 
 #include <QDir>
@@ -59,10 +62,11 @@ std::shared_ptr<spdlog::logger> Spdlog(const std::string& Name, bool FlushEach, 
   QFile::remove(FilePath(Name));
   std::shared_ptr<spdlog::logger> logger;
   const std::string path = FilePath(Name).toStdString();
+  const size_t limit = size_t(tavex::LogSizeLimit());
   if (Threads)
-    logger = spdlog::basic_logger_mt(Name, path, true);
+    logger = spdlog::rotating_logger_mt(Name, path, limit, 1);
   else
-    logger = spdlog::basic_logger_st(Name, path, true);
+    logger = spdlog::rotating_logger_st(Name, path, limit, 1);
   logger->set_formatter(std::make_unique<spdlog::pattern_formatter>(
       "%d.%m.%Y %H:%M:%S.%e: %v", spdlog::pattern_time_type::local, std::string("\r\n")));
   logger->set_level(spdlog::level::info);
@@ -150,7 +154,7 @@ void AddCase(const std::string& Case, TKind Kind, bool FlushEach) {
   const int threads = Kind == kThreads ? 4 : 1;
   Pair<int64_t>(
       // spdlog has no folding: it writes a repeated message a line each.
-      Case, Kind == kRepeated ? "spdlog_line_each" : FlushEach ? "spdlog_flush_each" : "spdlog", [=] { return TavexAnswer(Kind, Case + "_check.log"); },
+      Case, Kind == kRepeated ? "spdlog_rotating_line_each" : FlushEach ? "spdlog_rotating_flush_each" : "spdlog_rotating", [=] { return TavexAnswer(Kind, Case + "_check.log"); },
       [=] { return SpdlogAnswer(Kind, Case + "_check_spdlog.log"); },
       [=](benchmark::State& State) {
         if (State.thread_index() == 0)

@@ -440,7 +440,9 @@ TEST(CalculatorTest, SlotsGiveWhatNamesGive) {
                          "X MOD Y", "X AND Y", "X OR Y", "X XOR Y", "X SHL Y", "X ^ Y", "-X", "NOT X",
                          "X = Y", "X <> Y", "X < Y", "X >= Y", "X * (2 * 3 + 1) + 1 / 0", "2 * 3 + X",
                          "X", "5", "1.5 * 2 - X * X * X", "(X + 1) * (Y + 2) * (X - Y) / (Y + 1)", "X + Z",
-                         "X + 'a'", "X + 1", "2 * X", "X / 0", "1.5 - X", "X * 1e308", "+X", "Y / 0.5"};
+                         "X + 'a'", "X + 1", "2 * X", "X / 0", "1.5 - X", "X * 1e308", "+X", "Y / 0.5",
+                         // out of range on the way, in range (or not a number) at the end
+                         "1 / (X * 1e308 * 10)", "X * 1e308 * 10 - X * 1e308 * 10", "-(X * 1e308) * 10 + 1"};
   for (const char* text : texts) {
     const TParsedExpression parsed(QString::fromUtf8(text), false);
     std::vector<TExpResult> expected(records.size());

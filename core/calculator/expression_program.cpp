@@ -643,14 +643,30 @@ bool TEvaluator::RunReal(const TProgram& program, TCalculator& calculator, TExpR
     return slotValue.ValueReal;
   };
   try {
+    // Whether every step stayed finite is gathered and asked once at the
+    // end (a step out of range makes the tree report it all the same): the
+    // steps then wait on no comparison of the one before.
+    bool finite = true;
     for (const TRealOp& op : code.Ops) {
       const double r = op.Op == 'n' ? 0 : fetch(op.Right), l = fetch(op.Left);
       double x;
-      if (!RealStep(op.Op, l, r, x) || !ok) return false;
+      switch (op.Op) {
+        case 'n':
+          stack[sp++] = -l;  // a sign change is never out of range
+          continue;
+        case '+': x = l + r; break;
+        case '-': x = l - r; break;
+        case '*': x = l * r; break;
+        default:
+          if (r == 0) return false;
+          x = l / r;
+          break;
+      }
+      finite &= std::isfinite(x);
       stack[sp++] = x;
     }
     const double v = fetch(code.Result);
-    if (!ok) return false;
+    if (!ok || !finite) return false;
     result.Kind = rkReal;
     result.ValueReal = v;
     return true;

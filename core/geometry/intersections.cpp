@@ -192,6 +192,16 @@ TPairs GridPairs(const std::vector<TItem>& Segments, double Margin, PairTest Tes
     std::vector<uint32_t> start(size_t(cells) + 1, 0), members(total);
     for (size_t i = 0; i < n; ++i) forReach(i, [&](int64_t cell) { ++start[size_t(cell) + 1]; });
     for (size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
+    // Pairs past the budget are known from the counts: given up before any
+    // is tested (dense input goes to the sweep without the grid's work).
+    if (Budget > 0) {
+      size_t pairs = 0;
+      for (size_t cell = 0; cell < size_t(cells) && pairs <= Budget; ++cell) {
+        const size_t count = start[cell + 1] - start[cell];
+        pairs += count * (count - 1) / 2;
+      }
+      if (pairs > Budget) return TPairs::OverBudget;
+    }
     std::vector<uint32_t> fill(start.begin(), start.end() - 1);
     for (size_t i = 0; i < n; ++i) forReach(i, [&](int64_t cell) { members[fill[size_t(cell)]++] = uint32_t(i); });
     for (size_t cell = 0; cell < size_t(cells); ++cell) {
@@ -205,6 +215,16 @@ TPairs GridPairs(const std::vector<TItem>& Segments, double Margin, PairTest Tes
   entries.reserve(total);
   for (size_t i = 0; i < n; ++i) forReach(i, [&](int64_t cell) { entries.push_back({cell, uint32_t(i)}); });
   std::sort(entries.begin(), entries.end());
+  if (Budget > 0) {
+    size_t pairs = 0;
+    for (size_t first = 0; first < entries.size() && pairs <= Budget;) {
+      size_t last = first;
+      while (last < entries.size() && entries[last].first == entries[first].first) ++last;
+      pairs += (last - first) * (last - first - 1) / 2;
+      first = last;
+    }
+    if (pairs > Budget) return TPairs::OverBudget;
+  }
   std::vector<uint32_t> members;
   for (size_t first = 0; first < entries.size();) {
     size_t last = first;

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <mutex>
@@ -23,9 +24,10 @@
 #include "platform/registry/registry.h"
 
 namespace tavex {
-namespace {
 
-std::atomic<int> gPrecision{lpNone};
+std::atomic<int> log_detail::Precision{lpNone};
+
+namespace {
 
 // Lines below lpMain wait in memory at most this long (or this much) before
 // they go to the disk with the next message.
@@ -55,7 +57,10 @@ struct TLogState {
   int64_t LastTimeMs = 0;
   bool LastDirty = false;     // the last line on disk (if any) is not what it should say
   bool LastOnDisk = false;    // the last line has been written ...
-  QByteArray LastDiskLine;    // ... as these bytes, at the end of the file
+  // ... with this count and time, at the end of the file (its bytes are
+  // made again only when it is to be replaced)
+  int LastDiskCount = 0;
+  int64_t LastDiskTimeMs = 0;
   QByteArray Pending;         // finished lines not yet written
   int64_t LastFlushMs = 0;
   bool Exiting = false;       // after exit handlers began: every line is written at once
@@ -98,7 +103,6 @@ struct TLogState {
     RepeatCount = 0;
     LastDirty = false;
     LastOnDisk = false;
-    LastDiskLine.clear();
     Pending.clear();
   }
 };
@@ -171,12 +175,12 @@ bool FileLock(int fd, int how) {
 // no other process's append can fall between the check of the file's end and
 // the rewrite. Check asks whether the file still has its name now;
 // otherwise that is asked at most every kNameCheckMs.
-bool EnsureOpen(TLogState& s, QString& error, bool check) {
+bool EnsureOpen(TLogState& s, QString& error, bool check, int64_t now) {
+  const bool open = s.Fd >= 0 && s.OpenName == s.Name;
+  if (open && !check && now - s.NameCheckedMs < kNameCheckMs && now >= s.NameCheckedMs) return true;
   struct stat st {};
   const QByteArray encoded = QFile::encodeName(s.Name);
-  if (s.Fd >= 0 && s.OpenName == s.Name) {
-    const int64_t now = NowMs();
-    if (!check && now - s.NameCheckedMs < kNameCheckMs && now >= s.NameCheckedMs) return true;
+  if (open) {
     s.NameCheckedMs = now;
     // Deleted or replaced behind our back: write to the file that has the name now.
     if (::stat(encoded.constData(), &st) == 0 && st.st_dev == s.OpenDevice && st.st_ino == s.OpenInode) {
@@ -196,7 +200,7 @@ bool EnsureOpen(TLogState& s, QString& error, bool check) {
     return false;
   }
   s.Fd = fd;
-  s.NameCheckedMs = NowMs();
+  s.NameCheckedMs = now;
   s.OpenName = s.Name;
   s.OpenDevice = st.st_dev;
   s.OpenInode = st.st_ino;
@@ -205,8 +209,34 @@ bool EnsureOpen(TLogState& s, QString& error, bool check) {
   return true;
 }
 
-// "dd.mm.yyyy hh:nn:ss.zzz: text[ (message repeat count = N)]" and CR LF.
-QByteArray Line(TLogState& s, const QString& text, int count, int64_t timeMs) {
+// The UTF-8 of Text at P (room for three bytes a character), P moved past
+// it; false, with P as it was, where Text holds a surrogate: QString::toUtf8
+// has its own rules for one that is not paired, so such a text is left to it.
+bool EncodeUtf8(char*& P, const QString& Text) {
+  char* p = P;
+  for (const QChar ch : Text) {
+    const char16_t c = ch.unicode();
+    if (c < 0x80) {
+      *p++ = char(c);
+    } else if (c < 0x800) {
+      *p++ = char(0xC0 | (c >> 6));
+      *p++ = char(0x80 | (c & 0x3F));
+    } else if (c >= 0xD800 && c < 0xE000) {
+      return false;
+    } else {
+      *p++ = char(0xE0 | (c >> 12));
+      *p++ = char(0x80 | ((c >> 6) & 0x3F));
+      *p++ = char(0x80 | (c & 0x3F));
+    }
+  }
+  P = p;
+  return true;
+}
+
+// Appends "dd.mm.yyyy hh:nn:ss.zzz: text[ (message repeat count = N)]" and
+// CR LF to Out: the text is encoded straight into it, with no line of its own
+// allocated on the way.
+void AppendLine(TLogState& s, QByteArray& out, const QString& text, int count, int64_t timeMs) {
   const time_t second = time_t(timeMs / 1000);
   if (second != s.StampSecond) {
     tm local{};
@@ -217,11 +247,28 @@ QByteArray Line(TLogState& s, const QString& text, int count, int64_t timeMs) {
   }
   const int ms = int(timeMs % 1000);
   const char tail[] = {'.', char('0' + ms / 100), char('0' + ms / 10 % 10), char('0' + ms % 10), ':', ' '};
+  const qsizetype start = out.size();
+  // Room for the stamp, the text at its longest in UTF-8 and the count.
+  out.resize(start + 19 + qsizetype(sizeof tail) + text.size() * 3 + 48);
+  char* p = out.data() + start;
+  std::memcpy(p, s.StampText, 19);
+  p += 19;
+  std::memcpy(p, tail, sizeof tail);
+  p += sizeof tail;
+  if (!EncodeUtf8(p, text)) {
+    const QByteArray utf8 = text.toUtf8();
+    std::memcpy(p, utf8.constData(), size_t(utf8.size()));
+    p += utf8.size();
+  }
+  if (count > 1) p += std::snprintf(p, 48, " (message repeat count = %d)", count);
+  *p++ = '\r';
+  *p++ = '\n';
+  out.resize(p - out.constData());
+}
+
+QByteArray Line(TLogState& s, const QString& text, int count, int64_t timeMs) {
   QByteArray line;
-  line.reserve(32 + text.size() * 3);
-  line.append(s.StampText, 19).append(tail, sizeof tail).append(text.toUtf8());
-  if (count > 1) line.append(" (message repeat count = ").append(QByteArray::number(count)).append(')');
-  line.append("\r\n");
+  AppendLine(s, line, text, count, timeMs);
   return line;
 }
 
@@ -239,7 +286,7 @@ bool EndsWith(int fd, const QByteArray& bytes, off_t& start) {
 // the writers, which every process keeps), and only while the file still has
 // its name, so of several processes writing it only one renames it; the
 // others follow the name to the new file.
-bool RotateIfFull(TLogState& s, QString& error) {
+bool RotateIfFull(TLogState& s, QString& error, int64_t now) {
   const int64_t limit = gSizeLimit.load();
   if (limit <= 0 || s.SizeSeen + s.WrittenSince < limit) return true;
   struct stat st {};
@@ -257,8 +304,14 @@ bool RotateIfFull(TLogState& s, QString& error) {
   if (::fcntl(s.Fd, F_OFD_SETLK, &record) != 0) return true;
   const QByteArray encoded = QFile::encodeName(s.Name);
   struct stat named {};
-  if (::stat(encoded.constData(), &named) == 0 && named.st_dev == s.OpenDevice && named.st_ino == s.OpenInode)
-    ::rename(encoded.constData(), (encoded + ".1").constData());
+  if (::stat(encoded.constData(), &named) == 0 && named.st_dev == s.OpenDevice && named.st_ino == s.OpenInode) {
+    // The old copy is removed first: a rename that replaces a file makes
+    // ext4 write the renamed file out at once, and every rotation then
+    // waited for the disk (and for the freeing of the copy written before).
+    const QByteArray old = encoded + ".1";
+    ::unlink(old.constData());
+    ::rename(encoded.constData(), old.constData());
+  }
   record.l_type = F_UNLCK;
   ::fcntl(s.Fd, F_OFD_SETLK, &record);
   s.CloseFile();
@@ -266,9 +319,8 @@ bool RotateIfFull(TLogState& s, QString& error) {
   if (s.LastOnDisk) {
     s.LastOnDisk = false;
     s.LastDirty = false;
-    s.LastDiskLine.clear();
   }
-  return EnsureOpen(s, error, true);
+  return EnsureOpen(s, error, true, now);
 }
 
 // Puts the finished lines and the fold's line on the disk in one write. A
@@ -277,17 +329,18 @@ bool RotateIfFull(TLogState& s, QString& error) {
 // file; with other writers about, its count waits in memory until the fold
 // ends (Force) and is then written anew below, as when other lines came
 // after it.
-bool FlushLocked(TLogState& s, QString& error, bool check, bool force = true) {
+bool FlushLocked(TLogState& s, QString& error, bool check, int64_t now, bool force = true) {
   bool lastPending = s.RepeatCount > 0 && (!s.LastOnDisk || s.LastDirty);
   if (s.Pending.isEmpty() && !lastPending) return true;
-  if (!EnsureOpen(s, error, check) || !RotateIfFull(s, error)) return false;
+  if (!EnsureOpen(s, error, check, now) || !RotateIfFull(s, error, now)) return false;
   bool ok = true;
   if (s.LastOnDisk && lastPending) {
     if (FileLock(s.Fd, LOCK_EX | LOCK_NB)) {
       // A repeat of the line already written: replaced in place while it
       // still ends the file, else written anew below whatever came after it.
       off_t start = 0;
-      if (EndsWith(s.Fd, s.LastDiskLine, start)) ok = ::ftruncate(s.Fd, start) == 0;
+      if (EndsWith(s.Fd, Line(s, s.LastMessage, s.LastDiskCount, s.LastDiskTimeMs), start))
+        ok = ::ftruncate(s.Fd, start) == 0;
       QByteArray last = Line(s, s.LastMessage, s.RepeatCount, s.LastTimeMs);
       if (ok) ok = WriteAll(s.Fd, last.constData(), last.size());
       if (!ok) error = QString::fromLocal8Bit(strerror(errno));
@@ -299,8 +352,9 @@ bool FlushLocked(TLogState& s, QString& error, bool check, bool force = true) {
       if (ok) {
         s.WrittenSince += last.size();
         s.LastDirty = false;
-        s.LastDiskLine = last;
-        s.LastFlushMs = NowMs();
+        s.LastDiskCount = s.RepeatCount;
+        s.LastDiskTimeMs = s.LastTimeMs;
+        s.LastFlushMs = now;
       }
       return ok;
     }
@@ -316,23 +370,20 @@ bool FlushLocked(TLogState& s, QString& error, bool check, bool force = true) {
     if (!force) {
       lastPending = false;
       if (s.Pending.isEmpty()) {
-        s.LastFlushMs = NowMs();
+        s.LastFlushMs = now;
         return true;
       }
     } else {
       s.LastOnDisk = false;  // the line with its count goes below
     }
   }
-  QByteArray last;
-  if (lastPending) {
-    last = Line(s, s.LastMessage, s.RepeatCount, s.LastTimeMs);
-    s.Pending.append(last);
-  }
+  const qsizetype finished = s.Pending.size();
+  if (lastPending) AppendLine(s, s.Pending, s.LastMessage, s.RepeatCount, s.LastTimeMs);
   ok = WriteAll(s.Fd, s.Pending.constData(), s.Pending.size());
   if (!ok) {
     error = QString::fromLocal8Bit(strerror(errno));
     // Written or not, the fold's line is not one of the finished lines.
-    if (lastPending) s.Pending.chop(last.size());
+    s.Pending.truncate(finished);
     return false;
   }
   s.WrittenSince += s.Pending.size();
@@ -340,9 +391,10 @@ bool FlushLocked(TLogState& s, QString& error, bool check, bool force = true) {
   if (lastPending) {
     s.LastOnDisk = true;
     s.LastDirty = false;
-    s.LastDiskLine = last;
+    s.LastDiskCount = s.RepeatCount;
+    s.LastDiskTimeMs = s.LastTimeMs;
   }
-  s.LastFlushMs = NowMs();
+  s.LastFlushMs = now;
   return ok;
 }
 
@@ -364,7 +416,7 @@ void FollowName(TLogState& s) {
   s.KnownGeneration = generation;
   if (name == s.Name) return;
   QString error;
-  if (!s.Name.isEmpty() && !FlushLocked(s, error, true)) Failed(s, error);
+  if (!s.Name.isEmpty() && !FlushLocked(s, error, true, NowMs())) Failed(s, error);
   s.ResetFold();
   s.CloseFile();
   s.Name = name;
@@ -379,18 +431,17 @@ void WriteMessage(TLogState& s, const QString& text, TLogPrecision level, int64_
     if (s.RepeatCount > 0 && (!s.LastOnDisk || s.LastDirty)) {
       if (s.LastOnDisk) {
         QString error;
-        if (!FlushLocked(s, error, false)) {
+        if (!FlushLocked(s, error, false, now)) {
           Failed(s, error);
           return;
         }
       } else {
-        s.Pending.append(Line(s, s.LastMessage, s.RepeatCount, s.LastTimeMs));
+        AppendLine(s, s.Pending, s.LastMessage, s.RepeatCount, s.LastTimeMs);
       }
     }
     s.LastMessage = text;
     s.RepeatCount = 1;
     s.LastOnDisk = false;
-    s.LastDiskLine.clear();
     // A main message is on the disk when LogMessage returns.
     flush = flush || level <= lpMain || s.Pending.size() >= kFlushBytes;
   } else if (!text.isEmpty()) {
@@ -405,7 +456,7 @@ void WriteMessage(TLogState& s, const QString& text, TLogPrecision level, int64_
   QString error;
   // A fold still going on keeps its count in memory where its line cannot
   // be replaced in place.
-  if (FlushLocked(s, error, false, s.Exiting))
+  if (FlushLocked(s, error, false, now, s.Exiting))
     s.FailureReported = false;
   else
     Failed(s, error);
@@ -443,7 +494,7 @@ void FlushAtExit() {
   s.Exiting = true;
   WriteRepeats(s);
   QString error;
-  if (!FlushLocked(s, error, true)) Failed(s, error);
+  if (!FlushLocked(s, error, true, NowMs())) Failed(s, error);
 }
 
 // ---- the format routine of LogMessageFmt ----
@@ -566,8 +617,8 @@ const bool gRegistryReports = [] {
 
 }  // namespace
 
-TLogPrecision LogPrecision() { return static_cast<TLogPrecision>(gPrecision.load()); }
-void SetLogPrecision(TLogPrecision value) { gPrecision.store(value); }
+TLogPrecision LogPrecision() { return static_cast<TLogPrecision>(log_detail::Precision.load()); }
+void SetLogPrecision(TLogPrecision value) { log_detail::Precision.store(value); }
 
 QString LogDirectFileName() {
   TLogState& s = State();
@@ -590,10 +641,9 @@ QString GetCurrentLogFileName() {
          module.completeBaseName() + QStringLiteral(".log");
 }
 
-void LogMessage(const QString& text, TLogPrecision level, bool debugOnly) noexcept {
+void log_detail::WriteLogMessage(const QString& text, TLogPrecision level, bool debugOnly) noexcept {
   try {
     if (debugOnly && !DebuggerPresent()) return;
-    if (static_cast<int>(level) > gPrecision.load()) return;
     TLogState& s = State();
     std::lock_guard<std::mutex> lock(s.Lock);
     EndRepeats(s);
@@ -605,7 +655,7 @@ void LogMessage(const QString& text, TLogPrecision level, bool debugOnly) noexce
 
 void LogRepeating(const QString& text, TLogPrecision level) noexcept {
   try {
-    if (static_cast<int>(level) > gPrecision.load()) return;
+    if (static_cast<int>(level) > log_detail::Precision.load()) return;
     TLogState& s = State();
     std::lock_guard<std::mutex> lock(s.Lock);
     const QString shape = RepeatShape(text);
@@ -638,7 +688,7 @@ void FlushLog() {
     FollowName(s);
     WriteRepeats(s);
     QString error;
-    if (!FlushLocked(s, error, true)) Failed(s, error);
+    if (!FlushLocked(s, error, true, NowMs())) Failed(s, error);
   } catch (...) {
   }
 }

@@ -15,6 +15,7 @@
 
 #include <QString>
 #include <QVariantList>
+#include <atomic>
 #include <cstdint>
 
 namespace tavex {
@@ -30,9 +31,19 @@ void SetLogPrecision(TLogPrecision value);
 QString LogDirectFileName();
 void SetLogDirectFileName(const QString& fileName);
 
+namespace log_detail {
+// The threshold itself, so that a message below it costs its caller one
+// load and a compare (inline, before any other work).
+extern std::atomic<int> Precision;
+void WriteLogMessage(const QString& text, TLogPrecision level, bool debugOnly) noexcept;
+}  // namespace log_detail
+
 // Writes one message; never raises. A failed write is reported once (on
 // the process's warning output) and retried with the next message.
-void LogMessage(const QString& text, TLogPrecision level = lpMain, bool debugOnly = false) noexcept;
+inline void LogMessage(const QString& text, TLogPrecision level = lpMain, bool debugOnly = false) noexcept {
+  if (static_cast<int>(level) > log_detail::Precision.load(std::memory_order_relaxed)) return;
+  log_detail::WriteLogMessage(text, level, debugOnly);
+}
 // A line that a stream of events writes again and again (telemetry's lines
 // per message, which differ only in their numbers): the first of its kind
 // in a run is written at once; later ones that differ from it only in their

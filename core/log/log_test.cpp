@@ -100,6 +100,17 @@ TEST_F(LogTest, RepeatsAreFoldedInPlace) {
   EXPECT_EQ(bytes.count('\n'), 4) << "lines end with CR LF only";
 }
 
+// The text goes to the file as QString::toUtf8 makes it: one, two and three
+// byte characters, a pair of surrogates, and a lone one (left to Qt's rule).
+TEST_F(LogTest, TextsAreWrittenInUtf8) {
+  const QString texts[] = {QStringLiteral("Ввод данных: é € 1"), QString::fromUtf8("\xF0\x9F\x94\x8C plug"),
+                           QStringLiteral("lone ") + QChar(0xD800) + QStringLiteral(" end")};
+  for (const QString& text : texts) LogMessage(text);
+  const QList<QByteArray> lines = Contents().split('\n');
+  ASSERT_EQ(lines.size(), 4);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(lines[i].mid(25), texts[i].toUtf8() + "\r") << i;
+}
+
 // Another writer of the file, here a second descriptor holding the shared
 // lock each writing process holds while it has the file open: a fold's line
 // is not replaced in place under it (that could cut the other's appends);

@@ -199,18 +199,84 @@ void TRectTree::AddEntry(TRectNode* Node, void* Entry, const TModelRect& Box) {
   Node->Items[Node->ItemCount++] = Entry;
 }
 
+void TRectTree::TPendingShapes::MakeSet() const {
+  if (FSetMade || FOrder.empty()) return;
+  FMembers.Reserve(static_cast<int32_t>(FOrder.size()));
+  // A shape added twice before the set was made is in the order twice:
+  // once is kept.
+  size_t kept = 0;
+  for (size_t i = 0; i < FOrder.size(); ++i) {
+    if (i + 8 < FOrder.size()) FMembers.Prefetch(FOrder[i + 8]);
+    if (FMembers.Add(FOrder[i])) FOrder[kept++] = FOrder[i];
+  }
+  FOrder.resize(kept);
+  FSetMade = true;
+}
+
+bool TRectTree::TPendingShapes::Remove(const void* Shape) {
+  MakeSet();
+  if (!FMembers.Remove(Shape)) return false;
+  // Leftovers of deleted shapes are dropped before they outgrow the shapes.
+  if (FOrder.size() > 2 * static_cast<size_t>(FMembers.Count()) + 64) {
+    std::erase_if(FOrder, [this](void* S) { return !FMembers.Exists(S); });
+    // A shape deleted and added again is in the order twice.
+    std::sort(FOrder.begin(), FOrder.end(), std::less<void*>());
+    FOrder.erase(std::unique(FOrder.begin(), FOrder.end()), FOrder.end());
+  }
+  return true;
+}
+
+void TRectTree::TPendingShapes::Clear() {
+  FMembers.Clear();
+  FOrder.clear();
+  FSetMade = false;
+}
+
+std::vector<void*> TRectTree::TPendingShapes::Take() {
+  std::vector<void*> shapes;
+  shapes.swap(FOrder);
+  if (!std::is_sorted(shapes.begin(), shapes.end(), std::less<void*>()))
+    std::sort(shapes.begin(), shapes.end(), std::less<void*>());
+  shapes.erase(std::unique(shapes.begin(), shapes.end()), shapes.end());
+  // With the set made, every shape waiting is in the order; anything more
+  // is a leftover of a deleted one.
+  if (FSetMade && shapes.size() != static_cast<size_t>(FMembers.Count()))
+    std::erase_if(shapes, [this](void* S) { return !FMembers.Exists(S); });
+  Clear();
+  return shapes;
+}
+
+void TRectTree::MakePlacedSet() {
+  if (FPlacedSetMade) return;
+  FInsertedShapes.Clear();
+  FInsertedShapes.Reserve(FPlacedCount);
+  const auto walk = [this](auto&& self, const TRectNode* Node, int32_t Level) -> void {
+    for (int32_t i = 0; i < Node->ItemCount; ++i) {
+      if (Level > 1)
+        self(self, static_cast<const TRectNode*>(Node->Items[i]), Level - 1);
+      else
+        FInsertedShapes.Add(Node->Items[i]);
+    }
+  };
+  walk(walk, FRoot, FLevelNumber);
+  FPlacedSetMade = true;
+}
+
 void TRectTree::Clear() {
   std::vector<void*> owned;
   if (FOwnsShapes) {
-    owned.reserve(static_cast<size_t>(Count()));
-    for (void* s : FNonInsertedShapes) owned.push_back(s);
+    MakePlacedSet();
+    owned = FPending.Take();
     const auto placed = static_cast<std::ptrdiff_t>(owned.size());
+    owned.reserve(static_cast<size_t>(Count()) + owned.size());
     FInsertedShapes.ForEach([&](void* s) { owned.push_back(s); });
     // Placed shapes are freed in address order, as the pending ones are.
     std::sort(owned.begin() + placed, owned.end(), std::less<void*>());
   }
-  FNonInsertedShapes.Clear();
+  FPending.Clear();
   FInsertedShapes.Clear();
+  FPlacedCount = 0;
+  FPlacedSetMade = true;
   FFreeNodes.clear();
   FHeap.Clear();
   FRoot = AllocNode();
@@ -226,14 +292,16 @@ bool TRectTree::Insert(void* Shape, TTreeOverlayMode OverlayMode) {
     GetShapeRect(Shape, r);
     if (ExistsInRegion(r, OverlayMode == tomDisableOverlay ? rrmIntersect : rrmTouch)) return false;
   }
-  if (FInsertedShapes.Exists(Shape)) return false;
-  FNonInsertedShapes.Add(Shape, false);
+  if (FPlacedCount > 0) {
+    MakePlacedSet();
+    if (FInsertedShapes.Exists(Shape)) return false;
+  }
+  FPending.Add(Shape);
   return true;
 }
 
 void TRectTree::InsertMany(const std::vector<void*>& Shapes) {
   if (Count() == 0 && Shapes.size() >= static_cast<size_t>(MaxEntries * MaxEntries)) {
-    FInsertedShapes.Reserve(static_cast<int32_t>(Shapes.size()));
     BulkLoad(Shapes);
     return;
   }
@@ -241,19 +309,17 @@ void TRectTree::InsertMany(const std::vector<void*>& Shapes) {
 }
 
 void TRectTree::FlushPending() {
-  if (FNonInsertedShapes.Count() == 0) return;
-  std::vector<void*> pending;
-  pending.reserve(static_cast<size_t>(FNonInsertedShapes.Count()));
-  for (void* s : FNonInsertedShapes) pending.push_back(s);
-  FNonInsertedShapes.Clear();
-  FInsertedShapes.Reserve(FInsertedShapes.Count() + static_cast<int32_t>(pending.size()));
+  if (FPending.Empty()) return;
+  std::vector<void*> pending = FPending.Take();
   // Many shapes into an empty tree (the first query after filling an index):
   // packed, which builds faster and gives a tree searched faster than one
   // grown an insertion at a time. The answers are the same.
-  if (FInsertedShapes.Count() == 0 && pending.size() >= static_cast<size_t>(MaxEntries * MaxEntries)) {
+  if (FPlacedCount == 0 && pending.size() >= static_cast<size_t>(MaxEntries * MaxEntries)) {
     BulkLoad(pending);
     return;
   }
+  MakePlacedSet();
+  FInsertedShapes.Reserve(FPlacedCount + static_cast<int32_t>(pending.size()));
   size_t i = 0;
   try {
     for (; i < pending.size(); ++i) {
@@ -263,11 +329,13 @@ void TRectTree::FlushPending() {
   } catch (...) {
     // The shape that failed is dropped; the ones not reached stay pending
     // rather than vanish from the index.
-    for (size_t j = i + 1; j < pending.size(); ++j) FNonInsertedShapes.Add(pending[j], false);
+    for (size_t j = i + 1; j < pending.size(); ++j) FPending.Add(pending[j]);
     throw;
   }
 }
 
+// Into a tree that holds no shape; the set of the placed ones is left to be
+// made when asked for.
 void TRectTree::BulkLoad(const std::vector<void*>& Shapes) {
   std::vector<TPackEntry> entries;
   entries.reserve(Shapes.size());
@@ -276,12 +344,12 @@ void TRectTree::BulkLoad(const std::vector<void*>& Shapes) {
     for (; i < Shapes.size(); ++i) {
       TModelRect r;
       GetShapeRect(Shapes[i], r);
-      entries.push_back({r, Shapes[i], 0});
+      entries.push_back({r, Shapes[i]});
     }
   } catch (...) {
     // As a flush one at a time: the shapes before the failing one are
     // placed, it is dropped, the ones after it stay pending.
-    for (size_t j = i + 1; j < Shapes.size(); ++j) FNonInsertedShapes.Add(Shapes[j], false);
+    for (size_t j = i + 1; j < Shapes.size(); ++j) FPending.Add(Shapes[j]);
     Pack(entries);
     throw;
   }
@@ -290,10 +358,9 @@ void TRectTree::BulkLoad(const std::vector<void*>& Shapes) {
 
 void TRectTree::Pack(std::vector<TPackEntry>& Entries) {
   if (Entries.empty()) return;
-  for (size_t i = 0; i < Entries.size(); ++i) {
-    if (i + 8 < Entries.size()) FInsertedShapes.Prefetch(Entries[i + 8].Item);
-    FInsertedShapes.Add(Entries[i].Item);
-  }
+  FInsertedShapes.Clear();
+  FPlacedCount = static_cast<int32_t>(Entries.size());
+  FPlacedSetMade = false;
   // The tree holds no shape: its nodes (empty ones left by plain deletes) go.
   FFreeNodes.clear();
   FHeap.Clear();
@@ -303,9 +370,17 @@ void TRectTree::Pack(std::vector<TPackEntry>& Entries) {
     const double k = A + B;
     return std::isnan(k) ? UndefinedValue : k;
   };
-  auto byKey = [](const TPackEntry& A, const TPackEntry& B) { return A.Key < B.Key; };
+  // The selections move a key and an entry's index, a third of an entry:
+  // they decide only by the key, so the entries end up in the groups (and
+  // the tree comes out) as if the entries themselves were moved.
+  struct TKeyed {
+    double Key;
+    uint32_t Index;
+  };
+  auto byKey = [](const TKeyed& A, const TKeyed& B) { return A.Key < B.Key; };
   int32_t level = 1;
   std::vector<TPackEntry> next;
+  std::vector<TKeyed> order;
   for (;;) {
     const size_t n = Entries.size();
     if (n <= fill) {
@@ -325,8 +400,9 @@ void TRectTree::Pack(std::vector<TPackEntry>& Entries) {
     // entries are sorted by Y as a sorted slice would have them.
     const size_t m = (n + fill - 1) / fill;
     const auto s = static_cast<size_t>(std::ceil(std::sqrt(static_cast<double>(m))));
-    for (TPackEntry& e : Entries) e.Key = key(e.Rect.Xmin, e.Rect.Xmax);
-    const auto at = [&Entries](size_t i) { return Entries.begin() + static_cast<std::ptrdiff_t>(i); };
+    order.resize(n);
+    for (size_t i = 0; i < n; ++i) order[i] = {key(Entries[i].Rect.Xmin, Entries[i].Rect.Xmax), uint32_t(i)};
+    const auto at = [&order](size_t i) { return order.begin() + static_cast<std::ptrdiff_t>(i); };
     // Puts the entries of groups [G0, G1) between their bounds Bound(g).
     const auto split = [&](auto&& self, size_t G0, size_t G1, auto&& Bound) -> void {
       if (G1 - G0 < 2) return;
@@ -340,17 +416,21 @@ void TRectTree::Pack(std::vector<TPackEntry>& Entries) {
     next.reserve(m);
     for (size_t slice = 0; slice < s; ++slice) {
       const size_t firstNode = slice * m / s, endNode = (slice + 1) * m / s;
-      for (auto e = at(firstNode * n / m); e != at(endNode * n / m); ++e) e->Key = key(e->Rect.Ymin, e->Rect.Ymax);
+      for (auto e = at(firstNode * n / m); e != at(endNode * n / m); ++e) {
+        const TModelRect& r = Entries[e->Index].Rect;
+        e->Key = key(r.Ymin, r.Ymax);
+      }
       split(split, firstNode, endNode, [m, n](size_t Node) { return Node * n / m; });
       for (size_t k = firstNode; k < endNode; ++k) {
         std::sort(at(k * n / m), at((k + 1) * n / m), byKey);
         TRectNode* node = AllocNode();
         for (size_t e = k * n / m; e < (k + 1) * n / m; ++e) {
-          AddEntry(node, Entries[e].Item, Entries[e].Rect);
-          if (level > 1) static_cast<TRectNode*>(Entries[e].Item)->Parent = node;
+          const TPackEntry& entry = Entries[order[e].Index];
+          AddEntry(node, entry.Item, entry.Rect);
+          if (level > 1) static_cast<TRectNode*>(entry.Item)->Parent = node;
         }
         RecalcBounds(node);
-        next.push_back({node->BoundsRect, node, 0});
+        next.push_back({node->BoundsRect, node});
       }
     }
     Entries.swap(next);
@@ -365,6 +445,7 @@ void TRectTree::InsertPending(void* Shape) {
   AddEntry(node, Shape, r);
   AdjustTree(node, 1, node->ItemCount - 1);
   FInsertedShapes.Add(Shape);
+  ++FPlacedCount;
 }
 
 void TRectTree::RecalcBounds(TRectNode* Node) {
@@ -554,7 +635,9 @@ TRectTree::TRectNode* TRectTree::FindLeaf(TRectNode* Node, int32_t Level, void* 
 
 bool TRectTree::Delete(void* Shape) {
   if (!Shape) throw Exception(QStringLiteral("Нельзя удалить пустую фигуру"));
-  if (!FInsertedShapes.Remove(Shape)) return FNonInsertedShapes.Remove(Shape, false);
+  MakePlacedSet();
+  if (!FInsertedShapes.Remove(Shape)) return FPending.Remove(Shape);
+  --FPlacedCount;
   TModelRect r;
   GetShapeRect(Shape, r);
   TRectNode* leaf = nullptr;
@@ -600,7 +683,8 @@ void TRectTree::CondenseTree(TRectNode* Leaf) {
       for (int32_t i = 0; i < node->ItemCount; ++i) {
         if (level == 1) {
           FInsertedShapes.Remove(node->Items[i]);
-          FNonInsertedShapes.Add(node->Items[i], false);
+          --FPlacedCount;
+          FPending.Add(node->Items[i]);
         } else {
           orphans.push_back({node->Items[i], level});
         }

@@ -78,7 +78,7 @@ class TRectTree {
                     TConditionFunc ConditionFunc = nullptr, void* ConditionData = nullptr);
 
   TModelRect BoundsRect();
-  int32_t Count() const { return FInsertedShapes.Count() + FNonInsertedShapes.Count(); }
+  int32_t Count() const { return FPlacedCount + FPending.Count(); }
   bool OwnsShapes() const { return FOwnsShapes; }
   void SetOwnsShapes(bool Value) { FOwnsShapes = Value; }
   bool FullDelete() const { return FFullDelete; }
@@ -92,13 +92,41 @@ class TRectTree {
   // Inspection for tests and diagnostics.
   int32_t LevelNumber() const { return FLevelNumber; }
   const TRectNode* Root() const { return FRoot; }
-  int32_t PendingCount() const { return FNonInsertedShapes.Count(); }
+  int32_t PendingCount() const { return FPending.Count(); }
 
  protected:
   // Frees an owned shape on Clear; the default deletes it as a TObject.
   virtual void FreeShape(void* Shape);
 
  private:
+  // The shapes waiting for the next flush, in the order they came, put in
+  // address order (and rid of repeats) when they are taken. Their set is
+  // made only when a question needs it (a count, a delete): a tree filled
+  // and then searched never hashes them. A shape deleted while waiting stays
+  // in the order until then (or until such leftovers outnumber the shapes),
+  // and is passed over.
+  class TPendingShapes {
+   public:
+    bool Empty() const { return FOrder.empty(); }
+    int32_t Count() const {
+      MakeSet();
+      return FMembers.Count();
+    }
+    void Add(void* Shape) {
+      if (!FSetMade || FMembers.Add(Shape)) FOrder.push_back(Shape);
+    }
+    bool Remove(const void* Shape);
+    void Clear();
+    // The shapes in address order; nothing is left waiting.
+    std::vector<void*> Take();
+
+   private:
+    void MakeSet() const;
+    mutable TPointerSet FMembers;
+    mutable std::vector<void*> FOrder;
+    mutable bool FSetMade = false;
+  };
+
   struct TOrphan {
     void* Entry;
     int32_t Level;
@@ -110,7 +138,6 @@ class TRectTree {
   struct TPackEntry {
     TModelRect Rect;
     void* Item;
-    double Key;
   };
   void FlushPending();
   void InsertPending(void* Shape);
@@ -139,8 +166,13 @@ class TRectTree {
   bool FOwnsShapes = false;
   int32_t FLevelNumber = 1;
   bool FFullDelete = false;
+  // The placed shapes: their count, and their set, made from the leaves
+  // when a question first needs it after a packing (which does not make it).
   TPointerSet FInsertedShapes;
-  TPointerPack FNonInsertedShapes;
+  int32_t FPlacedCount = 0;
+  bool FPlacedSetMade = true;
+  void MakePlacedSet();
+  TPendingShapes FPending;
   std::minstd_rand FRandom;
 };
 

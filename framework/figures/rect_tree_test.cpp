@@ -325,6 +325,46 @@ TEST(RectTree, PackedFlushKeepsTheShapesNotYetPlacedAndRefillsAnEmptiedTree) {
   }
 }
 
+// Shapes deleted while they wait, some inserted again (one twice), are
+// neither lost nor placed twice, through the dropping of deleted leftovers.
+TEST(RectTree, PendingShapesDeletedAndInsertedAgainAreCountedAndPlacedOnce) {
+  std::mt19937 random(23);
+  std::vector<TModelRect> rects;
+  for (int i = 0; i < 300; ++i) rects.push_back(RectTreeRandomRect(random));
+  TRectTreeOfRects tree;
+  for (auto& r : rects) ASSERT_TRUE(tree.Insert(&r));
+  ASSERT_TRUE(tree.Insert(&rects[7]));  // waiting already: kept once
+  for (int i = 50; i < 300; ++i) ASSERT_TRUE(tree.Delete(&rects[size_t(i)]));
+  EXPECT_FALSE(tree.Delete(&rects[60]));
+  std::set<void*> expected;
+  for (int i = 0; i < 50; ++i) expected.insert(&rects[size_t(i)]);
+  for (int i = 100; i < 400; ++i) {
+    void* shape = &rects[size_t(i % 200 + 100)];  // 100..299, then 100..199 again
+    ASSERT_TRUE(tree.Insert(shape));
+    expected.insert(shape);
+  }
+  EXPECT_EQ(tree.Count(), 250);
+  EXPECT_EQ(tree.PendingCount(), 250);
+  EXPECT_EQ(RectTreeSearch(tree, ModelRect(-1, -1, 2000, 2000), rrmInside), expected);
+  EXPECT_EQ(tree.PendingCount(), 0);
+  EXPECT_EQ(CheckRectTreeNode(tree, tree.Root(), tree.LevelNumber(), false), 250);
+
+  // Packed straight from the waiting list (no count asked before): a shape
+  // given twice is placed once, and the placed ones are known afterwards.
+  TRectTreeOfRects packed;
+  for (auto& r : rects) ASSERT_TRUE(packed.Insert(&r));
+  ASSERT_TRUE(packed.Insert(&rects[3]));
+  packed.BoundsRect();
+  EXPECT_EQ(packed.PendingCount(), 0);
+  EXPECT_EQ(CheckRectTreeNode(packed, packed.Root(), packed.LevelNumber(), false), 300);
+  EXPECT_EQ(packed.Count(), 300);
+  EXPECT_FALSE(packed.Insert(&rects[5]));
+  ASSERT_TRUE(packed.Delete(&rects[5]));
+  EXPECT_FALSE(packed.Delete(&rects[5]));
+  EXPECT_EQ(packed.Count(), 299);
+  EXPECT_EQ(RectTreeSearch(packed, ModelRect(-1, -1, 2000, 2000), rrmInside).size(), 299u);
+}
+
 TEST(RectTree, PointTreeFindsPointsOnTheRegionEdge) {
   TPointTreeOfPoints tree;
   std::deque<TModelPoint> points;
