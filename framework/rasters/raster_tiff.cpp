@@ -64,6 +64,12 @@ TIFF* Open(TMemory& m, const char* mode) {
 
 int Grey(QRgb c) { return (qRed(c) * 299 + qGreen(c) * 587 + qBlue(c) * 114 + 500) / 1000; }
 
+// Four samples of 32 bits a pixel at most, and tiles of 64 MB: libtiff
+// allocates a whole strip or tile before it decodes a pixel, so a small
+// file declaring thousands of samples a pixel would ask for gigabytes.
+constexpr int64_t kMaxTiffBitsPerPixel = 128;
+constexpr int64_t kMaxTiffTileBytes = int64_t(64) << 20;
+
 }  // namespace
 
 QImage ReadTiff(const QByteArray& Bytes, int32_t MaxWidth, int32_t MaxHeight, int64_t MaxPixels) {
@@ -78,7 +84,9 @@ QImage ReadTiff(const QByteArray& Bytes, int32_t MaxWidth, int32_t MaxHeight, in
   TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
   TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
   TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric);
-  if (w > 0 && h > 0 && w <= uint32_t(MaxWidth) && h <= uint32_t(MaxHeight) && int64_t(w) * h <= MaxPixels) {
+  const bool sane = samples >= 1 && int64_t(samples) * bits <= kMaxTiffBitsPerPixel &&
+                    (!TIFFIsTiled(tif) || TIFFTileSize64(tif) <= kMaxTiffTileBytes);
+  if (sane && w > 0 && h > 0 && w <= uint32_t(MaxWidth) && h <= uint32_t(MaxHeight) && int64_t(w) * h <= MaxPixels) {
     if (bits == 1 && samples == 1 && (photometric == PHOTOMETRIC_MINISWHITE || photometric == PHOTOMETRIC_MINISBLACK) &&
         TIFFScanlineSize64(tif) >= int64_t((w + 7) / 8)) {
       image = QImage(int(w), int(h), QImage::Format_Mono);

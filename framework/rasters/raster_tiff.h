@@ -16,7 +16,8 @@ enum TRasterTiffColorDepth { rtcdDefault, rtcd1bit, rtcd4bit, rtcd8bit, rtcd24bi
 // black and white, other pictures as 32-bit colours. A null picture when
 // the bytes are not a TIFF libtiff decodes, or when it is wider or higher
 // than the limits (checked before decoding).
-// MaxPixels bounds the area, so a small file cannot ask for gigabytes.
+// MaxPixels bounds the area, so a small file cannot ask for gigabytes; so
+// do the bounds of a pixel's samples (128 bits) and of a tile (64 MB).
 QImage ReadTiff(const QByteArray& Bytes, int32_t MaxWidth = 1 << 16, int32_t MaxHeight = 1 << 16,
                 int64_t MaxPixels = int64_t(1) << 28);
 

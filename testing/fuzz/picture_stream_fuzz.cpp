@@ -4,8 +4,12 @@
 // back the same size.
 
 #include <QBuffer>
+#include <QImageReader>
+
+#include <algorithm>
 
 #include "framework/rasters/file_pictures.h"
+#include "framework/rasters/raster_jpeg.h"
 #include "testing/fuzz/fuzz_support.h"
 
 using namespace tavex;
@@ -14,6 +18,35 @@ namespace {
 // Pictures larger than this are read by the program (up to a gigabyte),
 // which is no fault, but would only cost the fuzzer its time.
 constexpr int64_t kPixelBudget = int64_t(1) << 24;
+
+// The largest area a picture inside the input declares, from the headers
+// alone (JPEG through the program's own header reader, the other formats
+// through Qt's), wherever a picture's signature starts: such a picture is
+// not read at all, as a header over the budget is not for the whole-file
+// raster targets.
+int64_t DeclaredPixels(const QByteArray& Bytes) {
+  int64_t most = 0;
+  const QByteArray signatures[] = {QByteArray("\xFF\xD8\xFF", 3), QByteArray("\x89PNG", 4), QByteArray("GIF8"),
+                                   QByteArray("II*\0", 4), QByteArray("MM\0*", 4), QByteArray("BM")};
+  for (const QByteArray& signature : signatures) {
+    int looked = 0;
+    for (qsizetype at = Bytes.indexOf(signature); at >= 0 && looked < 16;
+         at = Bytes.indexOf(signature, at + 1), ++looked) {
+      QByteArray rest = Bytes.mid(at);
+      int32_t width = 0, height = 0;
+      bool grey = false;
+      if (signature.startsWith('\xFF')) {
+        if (ReadJpegHeader(rest, width, height, grey)) most = std::max(most, int64_t(width) * height);
+        continue;
+      }
+      QBuffer buffer(&rest);
+      buffer.open(QIODevice::ReadOnly);
+      const QSize size = QImageReader(&buffer).size();
+      if (size.isValid()) most = std::max(most, int64_t(size.width()) * size.height());
+    }
+  }
+  return most;
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -24,6 +57,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   QByteArray bytes = fuzz::Bytes(data, size);
+  if (DeclaredPixels(bytes) > kPixelBudget) return 0;
   QBuffer in(&bytes);
   in.open(QIODevice::ReadOnly);
   const std::unique_ptr<TPicture> picture = LoadPictureFromStream(in);
