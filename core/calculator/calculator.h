@@ -56,20 +56,25 @@ namespace calc_detail {
 struct TProgram;
 struct TEvaluator;
 
-// One operation of the real code ('n' negates L); false where the tree
-// reports an error: a zero divisor, a result out of range.
-inline bool RealStep(uint8_t op, double l, double r, double& x) {
+// One operation of the real code ('n' negates L) without the range check;
+// false for a zero divisor only.
+inline bool RealOperation(uint8_t op, double l, double r, double& x) {
   switch (op) {
     case 'n': x = -l; return true;
-    case '+': x = l + r; break;
-    case '-': x = l - r; break;
-    case '*': x = l * r; break;
+    case '+': x = l + r; return true;
+    case '-': x = l - r; return true;
+    case '*': x = l * r; return true;
     default:
       if (r == 0) return false;
       x = l / r;
-      break;
+      return true;
   }
-  return std::isfinite(x);
+}
+
+// One operation of the real code; false where the tree reports an error: a
+// zero divisor, a result out of range (a sign change never is).
+inline bool RealStep(uint8_t op, double l, double r, double& x) {
+  return RealOperation(op, l, r, x) && (op == 'n' || std::isfinite(x));
 }
 }  // namespace calc_detail
 

@@ -650,19 +650,8 @@ bool TEvaluator::RunReal(const TProgram& program, TCalculator& calculator, TExpR
     for (const TRealOp& op : code.Ops) {
       const double r = op.Op == 'n' ? 0 : fetch(op.Right), l = fetch(op.Left);
       double x;
-      switch (op.Op) {
-        case 'n':
-          stack[sp++] = -l;  // a sign change is never out of range
-          continue;
-        case '+': x = l + r; break;
-        case '-': x = l - r; break;
-        case '*': x = l * r; break;
-        default:
-          if (r == 0) return false;
-          x = l / r;
-          break;
-      }
-      finite &= std::isfinite(x);
+      if (!RealOperation(op.Op, l, r, x)) return false;
+      finite &= op.Op == 'n' || std::isfinite(x);  // a sign change is never out of range
       stack[sp++] = x;
     }
     const double v = fetch(code.Result);
