@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "controls/drawing/drawing.h"
 #include "controls/kit/themes.h"
@@ -30,6 +31,8 @@ constexpr int ExTreeStateRole = Qt::UserRole + 81;
 
 int32_t IntRole(const QTreeWidgetItem* Node, int Role) {
   if (!Node) return -1;
+  int32_t held = 0;
+  if (TExTreeNode::HeldInteger(Node, Role, held)) return held;
   const QVariant v = Node->data(0, Role);
   return v.isValid() ? v.toInt() : -1;
 }
@@ -53,7 +56,16 @@ void PresetNodeHeight(QTreeWidgetItem* Node, int32_t Factor) {
   Node->setSizeHint(0, QSize(1, Factor * TCustomExTreeView::RowUnit));
 }
 
-TExTreeNode::TExTreeNode(int DataRole) : FDataRole(DataRole) {}
+TExTreeNode::TExTreeNode(int DataRole) : QTreeWidgetItem(NodeType), FDataRole(DataRole) {}
+
+bool TExTreeNode::HeldInteger(const QTreeWidgetItem* Node, int Role, int32_t& Value) {
+  if (!Node || Node->type() != NodeType) return false;
+  const auto* node = static_cast<const TExTreeNode*>(Node);
+  const int slot = node->SlotOf(Role);
+  if (slot < 0 || slot == sHeight || !(node->FHeld & (1u << slot))) return false;
+  Value = node->FValues[slot];
+  return true;
+}
 
 int TExTreeNode::SlotOf(int Role) const {
   switch (Role) {
@@ -272,13 +284,16 @@ TCustomExTreeView::TCustomExTreeView(QWidget* Parent) : QTreeWidget(Parent) {
   connect(model(), &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& Parent, int Start, int End) {
     QTreeWidgetItem* holder = Parent.isValid() ? itemFromIndex(Parent) : invisibleRootItem();
     if (!holder) return;
+    // New rows and their subtrees are measured once.
+    std::vector<QTreeWidgetItem*> pending;
     for (int i = Start; i <= End && i < holder->childCount(); ++i) {
-      // New rows and their subtrees are measured once.
-      std::function<void(QTreeWidgetItem*)> measure = [&](QTreeWidgetItem* n) {
+      pending.push_back(holder->child(i));
+      while (!pending.empty()) {
+        QTreeWidgetItem* n = pending.back();
+        pending.pop_back();
         RefreshNodeHeight(n);
-        for (int k = 0; k < n->childCount(); ++k) measure(n->child(k));
-      };
-      measure(holder->child(i));
+        for (int k = 0; k < n->childCount(); ++k) pending.push_back(n->child(k));
+      }
     }
     if (FAutoSize) AdjustAutoSize();
   });

@@ -71,8 +71,14 @@ void PresetNodeHeight(QTreeWidgetItem* Node, int32_t Factor = 1);
 // columns are the item's as usual.
 class TExTreeNode : public QTreeWidgetItem {
  public:
+  // The item type these nodes carry, so a reader can tell them from others
+  // without a cast.
+  static constexpr int NodeType = QTreeWidgetItem::UserType + 81;
   explicit TExTreeNode(int DataRole = -1);
   QVariant data(int Column, int Role) const override;
+  // An integer role of column 0 as the node keeps it, read without making a
+  // QVariant: false when Node is no such node or does not hold the role.
+  static bool HeldInteger(const QTreeWidgetItem* Node, int Role, int32_t& Value);
   void setData(int Column, int Role, const QVariant& Value) override;
 
  private:

@@ -79,8 +79,15 @@ TEST_F(ExTreeViewTest, AMemberNodeKeepsItsRolesAsTheItemWould) {
   EXPECT_EQ(node->sizeHint(0), QSize(1, 2 * TCustomExTreeView::RowUnit));
   EXPECT_EQ(node->data(0, kOwnRole), QVariant(42));
   // A value of another type, or another column, stays with the item.
+  int32_t held = 0;
+  EXPECT_TRUE(TExTreeNode::HeldInteger(node, kOwnRole, held));
+  EXPECT_EQ(held, 42);
   node->setData(0, kOwnRole, QStringLiteral("текст"));
   EXPECT_EQ(node->data(0, kOwnRole), QVariant(QStringLiteral("текст")));
+  // The quick read declines what the node does not hold, and other items.
+  EXPECT_FALSE(TExTreeNode::HeldInteger(node, kOwnRole, held));
+  EXPECT_FALSE(TExTreeNode::HeldInteger(node, Qt::SizeHintRole, held));
+  EXPECT_FALSE(TExTreeNode::HeldInteger(A, Qt::UserRole, held));
   node->setSizeHint(0, QSize(30, 20));
   EXPECT_EQ(node->sizeHint(0), QSize(30, 20));
   node->setData(1, kOwnRole, 5);

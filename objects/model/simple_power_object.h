@@ -27,6 +27,9 @@ class TSimplePowerObject {
   ~TSimplePowerObject();
   TSimplePowerObject(const TSimplePowerObject&) = delete;
   TSimplePowerObject& operator=(const TSimplePowerObject&) = delete;
+  // Movable, so a list of many is one block rather than an allocation each.
+  TSimplePowerObject(TSimplePowerObject&&) noexcept = default;
+  TSimplePowerObject& operator=(TSimplePowerObject&&) noexcept = default;
 
   int32_t ID() const { return FID; }
   void SetID(int32_t Value) { FID = Value; }

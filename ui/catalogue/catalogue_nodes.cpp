@@ -19,6 +19,8 @@ constexpr int kOverlayRole = Qt::UserRole + 91;
 
 int32_t IntData(const QTreeWidgetItem* Node, int Role) {
   if (!Node) return 0;
+  int32_t held = 0;
+  if (TExTreeNode::HeldInteger(Node, Role, held)) return held;
   const QVariant v = Node->data(0, Role);
   return v.isValid() ? v.toInt() : 0;
 }

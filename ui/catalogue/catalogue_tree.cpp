@@ -66,46 +66,58 @@ void TObjectDataForm::ClearLoadedChildren(QTreeWidgetItem* Node) {
 TObjectDataForm::TChildren TObjectDataForm::ReadChildren(int32_t OwnerID) {
   TChildren children;
   std::optional<TPgResultRows> rows;
-  // One read: the children with whether each has children of its own. The
-  // latter is a join to the set of the children's owners of children: a
-  // correlated EXISTS let the server pick a scan per child on fresh tables.
-  // The rows go straight from the driver into the children.
-  ReadRows(QStringLiteral("SELECT o.Код_объекта, o.Код_типа_объекта, o.Порядковый_номер, o.Наименование, o.GUID, "
-                          "o.В_проекте, CASE WHEN p.Код_объекта_владельца IS NULL THEN 0 ELSE 1 END AS HasChildren "
-                          "FROM Объект o LEFT JOIN (SELECT c.Код_объекта_владельца FROM Объект c JOIN Объект k "
-                          "ON k.Код_объекта = c.Код_объекта_владельца WHERE k.Код_объекта_владельца = :OwnerID "
-                          "GROUP BY c.Код_объекта_владельца) p ON p.Код_объекта_владельца = o.Код_объекта "
-                          "WHERE o.Код_объекта_владельца = :OwnerID"),
+  int64_t low = 0, high = 0;
+  // The children first, straight from the driver into the objects; on
+  // PostgreSQL the cells are read in place, as the server wrote them.
+  ReadRows(QStringLiteral("SELECT Код_объекта, Код_типа_объекта, Порядковый_номер, Наименование, GUID, В_проекте "
+                          "FROM Объект WHERE Код_объекта_владельца = :OwnerID"),
            {{QStringLiteral("OwnerID"), OwnerID}}, [&](const QSqlQuery& q) {
              if (children.Items.empty() && q.size() > 0) children.Items.reserve(size_t(q.size()));
-             // On PostgreSQL the cells are read in place, as the server wrote them.
              if (!rows) rows.emplace(q);
-             std::unique_ptr<TSimplePowerObject> child;
-             bool parent = false;
              if (rows->Valid()) {
                const int r = q.at();
                int length = 0;
                const char* guid = rows->Text(r, 4, length);
                TGUID g;
                if (length) TryStringToGUID(guid, length, g);
-               child = std::make_unique<TSimplePowerObject>(rows->Integer(r, 0), rows->Integer(r, 1), OwnerID,
-                                                            rows->Integer(r, 2), rows->String(r, 3), g);
-               child->SetIsDesigned(rows->Boolean(r, 5));
-               parent = rows->Integer(r, 6) != 0;
+               children.Items.emplace_back(rows->Integer(r, 0), rows->Integer(r, 1), OwnerID, rows->Integer(r, 2),
+                                           rows->String(r, 3), g);
+               children.Items.back().SetIsDesigned(rows->Boolean(r, 5));
              } else {
                const QString guid = VariantAsString(q.value(4));
                TGUID g;
                if (!guid.isEmpty()) TryStringToGUID(guid, g);
-               child = std::make_unique<TSimplePowerObject>(VariantAsInteger(q.value(0)), VariantAsInteger(q.value(1)),
-                                                            OwnerID, VariantAsInteger(q.value(2)),
-                                                            VariantAsString(q.value(3)), g);
-               child->SetIsDesigned(VariantAsBoolean(q.value(5)));
-               parent = VariantAsInteger(q.value(6)) != 0;
+               children.Items.emplace_back(VariantAsInteger(q.value(0)), VariantAsInteger(q.value(1)), OwnerID,
+                                           VariantAsInteger(q.value(2)), VariantAsString(q.value(3)), g);
+               children.Items.back().SetIsDesigned(VariantAsBoolean(q.value(5)));
              }
-             child->SetInfoSystem(FPIS);
-             if (parent) children.Parents.insert(child->ID());
-             children.Items.push_back(std::move(child));
+             TSimplePowerObject& child = children.Items.back();
+             const int64_t id = child.ID();
+             if (children.Items.size() == 1 || id < low) low = id;
+             if (children.Items.size() == 1 || id > high) high = id;
+             child.SetInfoSystem(FPIS);
            });
+  if (children.Items.empty()) return children;
+  // Then which of them own objects. Children with ids close together (a
+  // net's objects usually are) are answered by the owner index's range of
+  // their ids: the owners found there that are not children are never asked
+  // about. Scattered ids go through the join to the children, which the
+  // server answers by one index probe a child; the range there would read
+  // the objects of ids between them.
+  const auto parent = [&](const QSqlQuery& q) {
+    if (!rows) rows.emplace(q);
+    children.Parents.insert(rows->Valid() ? rows->Integer(q.at(), 0) : VariantAsInteger(q.value(0)));
+  };
+  rows.reset();
+  if (high - low < 4 * int64_t(children.Items.size()))
+    ReadRows(QStringLiteral("SELECT DISTINCT Код_объекта_владельца FROM Объект "
+                            "WHERE Код_объекта_владельца BETWEEN :Low AND :High"),
+             {{QStringLiteral("Low"), int32_t(low)}, {QStringLiteral("High"), int32_t(high)}}, parent);
+  else
+    ReadRows(QStringLiteral("SELECT c.Код_объекта_владельца FROM Объект c JOIN Объект k "
+                            "ON k.Код_объекта = c.Код_объекта_владельца WHERE k.Код_объекта_владельца = :OwnerID "
+                            "GROUP BY c.Код_объекта_владельца"),
+             {{QStringLiteral("OwnerID"), OwnerID}}, parent);
   return children;
 }
 
@@ -114,13 +126,13 @@ void TObjectDataForm::AddTypeFolder(const TChildren& Children, QTreeWidgetItem* 
   SetNodeImage(folder, kImageFolderClosed);
   SetNodeData(folder, Type);
   for (const auto& c : Children.Items)
-    if (c->ObjectTypeID() == Type) {
+    if (c.ObjectTypeID() == Type) {
       AddPlaceholder(folder);
       break;
     }
 }
 
-void TObjectDataForm::AddChildrenOfTypes(const TChildren& Children, QTreeWidgetItem* Parent,
+void TObjectDataForm::AddChildrenOfTypes(TChildren& Children, QTreeWidgetItem* Parent,
                                           const QList<int32_t>& Types) {
   // The order the sort gives: by order number, then by the position of the
   // type among Types, then as read.
@@ -130,9 +142,9 @@ void TObjectDataForm::AddChildrenOfTypes(const TChildren& Children, QTreeWidgetI
     TSimplePowerObject* Object;
   };
   std::vector<TEntry> entries;
-  for (const auto& child : Children.Items) {
-    const int typeIndex = Types.isEmpty() ? 0 : int(Types.indexOf(child->ObjectTypeID()));
-    if (typeIndex >= 0) entries.push_back({child->Number(), typeIndex, child.get()});
+  for (TSimplePowerObject& child : Children.Items) {
+    const int typeIndex = Types.isEmpty() ? 0 : int(Types.indexOf(child.ObjectTypeID()));
+    if (typeIndex >= 0) entries.push_back({child.Number(), typeIndex, &child});
   }
   std::stable_sort(entries.begin(), entries.end(), [](const TEntry& a, const TEntry& b) {
     return a.Number != b.Number ? a.Number < b.Number : a.TypeIndex < b.TypeIndex;
@@ -196,8 +208,8 @@ void TObjectDataForm::ExpandNode(QTreeWidgetItem* Node) {
     if (image == kImageNet) {
       // Children of types the network does not take go to "Объекты вне дерева".
       QTreeWidgetItem* outside = nullptr;
-      for (const auto& c : children.Items) {
-        TSimplePowerObject* child = c.get();
+      for (TSimplePowerObject& c : children.Items) {
+        TSimplePowerObject* child = &c;
         if (setting && setting->SupportsChild(child->ObjectTypeID())) continue;
         if (!outside) {
           outside = new QTreeWidgetItem(Node, QStringList(QStringLiteral("Объекты вне дерева")));

@@ -166,6 +166,47 @@ TEST_F(CatalogueTreeTest, ChildrenOfSeveralTypesGoByNumberThenTypeAndAnOpenNodeS
   EXPECT_TRUE(section->isExpanded());
 }
 
+// Whether a child has children of its own (its expand mark) is read for
+// children with ids close together and for ids far apart alike; an owner
+// among the ids between them that is no child marks nothing.
+TEST_F(CatalogueTreeTest, AChildShowsAnExpandMarkExactlyWhenItOwnsObjects) {
+  BuildNetwork();
+  Exec(QStringLiteral("INSERT INTO Характеристики_типов_объектов (Код_типа_объекта, Код_типа_подобъекта, "
+                      "Представлять_папкой) VALUES (54, 31, false)"));
+  LoadObjectTypeSettings();
+  const auto marks = [&](QTreeWidgetItem* Parent) {
+    QHash<int, int> marks;
+    for (int i = 0; i < Parent->childCount(); ++i) marks[NodeData(Parent->child(i))] = Parent->child(i)->childCount();
+    return marks;
+  };
+  // Close together: a stranger between the children owns an object.
+  const int a = Row(31, Section, QStringLiteral("О1"), 1);
+  const int stranger = Row(31, Station1, QStringLiteral("Чужая"), 9);
+  Row(1001, stranger, QStringLiteral("Потребитель чужой"), 1);
+  const int b = Row(31, Section, QStringLiteral("О2"), 2);
+  Row(1001, b, QStringLiteral("Потребитель"), 1);
+  // Far apart: many objects elsewhere between two more children.
+  const int c = Row(31, Section, QStringLiteral("О3"), 3);
+  for (int i = 0; i < 40; ++i) Row(31, Station1, QStringLiteral("Опора %1").arg(i), 10 + i);
+  const int d = Row(31, Section, QStringLiteral("О4"), 4);
+  Row(1001, d, QStringLiteral("Потребитель дальний"), 1);
+  const int e = Row(31, Section, QStringLiteral("О5"), 5);
+
+  Open({Station1});
+  QTreeWidgetItem* section = Open(Child(Open(Top(0)), QStringLiteral("Секции")))->child(0);
+  Open(section);
+  EXPECT_EQ(marks(section), (QHash<int, int>{{a, 0}, {b, 1}, {c, 0}, {d, 1}, {e, 0}}));
+
+  // The same children without the far ones: close together only.
+  Exec(QStringLiteral("DELETE FROM Объект WHERE Код_объекта_владельца = %1 OR Код_объекта = %1").arg(d));
+  Exec(QStringLiteral("DELETE FROM Объект WHERE Код_объекта IN (%1, %2)").arg(c).arg(e));
+  Window.reset();
+  Open({Station1});
+  section = Open(Child(Open(Top(0)), QStringLiteral("Секции")))->child(0);
+  Open(section);
+  EXPECT_EQ(marks(section), (QHash<int, int>{{a, 0}, {b, 1}}));
+}
+
 // A kept position is found through nodes that the walk expands on its way;
 // a placeholder is never a step, and a path that leads nowhere selects nothing.
 TEST(CatalogueNodePaths, APathIsWalkedThroughTheNodesItExpands) {

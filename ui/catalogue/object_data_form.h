@@ -88,7 +88,7 @@ class TObjectDataForm : public QDialog, public ICardHost {
   // The children of an object as one read gives them, with the ids among
   // them that have children of their own.
   struct TChildren {
-    std::vector<std::unique_ptr<TSimplePowerObject>> Items;
+    std::vector<TSimplePowerObject> Items;
     QSet<int32_t> Parents;
   };
   TChildren ReadChildren(int32_t OwnerID);
@@ -96,7 +96,7 @@ class TObjectDataForm : public QDialog, public ICardHost {
   // The children of the types (all when empty) as nodes at the front of
   // Parent, already in the tree's order: the sort after them then has
   // nothing to move on a level of 10^5 nodes.
-  void AddChildrenOfTypes(const TChildren& Children, QTreeWidgetItem* Parent, const QList<int32_t>& Types);
+  void AddChildrenOfTypes(TChildren& Children, QTreeWidgetItem* Parent, const QList<int32_t>& Types);
   // The actions and the Add menu for the node.
   void UpdateNodeActions(QTreeWidgetItem* Node);
   // A new object of the type under the selected node, with its card.
