@@ -206,7 +206,13 @@ void TPowerInfoSystem::ReadSubworks(const std::vector<TPowerTreeNode*>& Nodes, i
   const QString accepted = FShowAcceptedWorks ? QString()
                                               : QStringLiteral(" AND (р.Является_принятой = ") + d.SQLFalse +
                                                     QStringLiteral(" OR р.Является_принятой IS NULL)");
-  const QString filter = BelongsToTrash(QStringLiteral("р.Код_объекта"), TrashCanID) + accepted;
+  const bool postgres = ServerType() == kPostgreSQL;
+  // On PostgreSQL the objects below the trash can are listed once, not
+  // looked up the owner chain again for every sub-work's row.
+  const QString filter =
+      (postgres ? QStringLiteral("NOT EXISTS (SELECT 1 FROM Удалённые_объекты у WHERE у.id = р.Код_объекта)")
+                : BelongsToTrash(QStringLiteral("р.Код_объекта"), TrashCanID)) +
+      accepted;
   // A few roots are named; for many the set of all top-level works serves
   // (rows below roots not in the tree are read but never reached).
   QString roots;
@@ -221,7 +227,11 @@ void TPowerInfoSystem::ReadSubworks(const std::vector<TPowerTreeNode*>& Nodes, i
   const QString columns = QStringLiteral(
       "р.Код_работы, р.Код_работы_владельца, р.Является_принятой, р.Дата_начала_по_факту, "
       "р.Дата_окончания_по_факту, р.Является_утвержденной, р.Является_запланированной");
-  const QString with = ServerType() == kPostgreSQL ? QStringLiteral("WITH RECURSIVE") : QStringLiteral("WITH");
+  // The trash can's own works stay: only what lies below it is left out.
+  const QString with = postgres ? QStringLiteral("WITH RECURSIVE Удалённые_объекты AS (SELECT id FROM "
+                                                 "Дерево_объекта(%1, 2147483646) WHERE Lev > 0),")
+                                      .arg(TrashCanID)
+                                : QStringLiteral("WITH");
   // Each work has one owner, so the walk down from the roots cannot loop.
   const QString text = with + QStringLiteral(" Подработы AS (\rSELECT ") + columns +
                        QStringLiteral(" FROM Работа р\rWHERE р.Код_работы_владельца IN (") + roots +

@@ -74,15 +74,22 @@ TEST_F(InfoSystemDataTest, ListsAndTreeLeaveOutAcceptedAndTrashedWorks) {
   Work(11, 2, 10, true);                // accepted sub-work
   Work(12, 2, 10, false, true);         // approved sub-work
   Work(13, 2, 12);                      // no flags: running, below 12
+  // Below 13: works on objects below the trash can, one and two levels
+  // down, are left out; a work on the trash can itself stays.
+  Exec(QStringLiteral("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Код_объекта_владельца, Наименование) "
+                      "VALUES (5, 31, 4, 'Опора удалённой линии')"));
+  Work(14, 4, 13);
+  Work(15, 3, 13);
+  Work(16, 5, 13);
   Work(20, 4, 0, false, true);          // on a trashed object
   Work(21, 1, 0, true);                 // accepted, top level
   Work(22, 1, 0);                       // no flags, top level
   FInfo->RefreshWorks();
   EXPECT_EQ(FInfo->WorkCount(wsPlanned), 1);
   EXPECT_EQ(FInfo->WorkCount(wsApproved), 1);
-  EXPECT_EQ(FInfo->WorkCount(wsRunning), 2);  // 13 and 22
+  EXPECT_EQ(FInfo->WorkCount(wsRunning), 3);  // 13, 15 and 22
   EXPECT_EQ(FInfo->WorkCount(wsAccepted), 0);
-  EXPECT_EQ(FInfo->WorkCount(wsNone), 4);
+  EXPECT_EQ(FInfo->WorkCount(wsNone), 5);
   EXPECT_EQ(FInfo->TopLevelWorkCount(wsNone), 2);
   EXPECT_EQ(FInfo->TopLevelWorkCount(wsRunning), 1);
   EXPECT_EQ(FInfo->TopLevelWorks(wsPlanned, 0)->WorkID(), 10);
@@ -107,6 +114,8 @@ TEST_F(InfoSystemDataTest, ListsAndTreeLeaveOutAcceptedAndTrashedWorks) {
   EXPECT_EQ(top->Items(0)->Items(0)->ID, 13);
   // No flags and no dates: status none, listed with the running works.
   EXPECT_EQ(top->Items(0)->Items(0)->WorkStatus(), wsNone);
+  ASSERT_EQ(top->Items(0)->Items(0)->ItemCount(), 1);
+  EXPECT_EQ(top->Items(0)->Items(0)->Items(0)->ID, 15);
   EXPECT_EQ(tree.NodeByID(20), nullptr);
 
   FInfo->SetShowAcceptedWorks(true);
