@@ -273,6 +273,10 @@ void FillTree(QTreeWidget* Tree, const QString& TableName, const QString& KeyFie
               const QString& Filter, const QString& Order) {
   const bool updates = Tree->updatesEnabled();
   Tree->setUpdatesEnabled(false);
+  // The nodes are built apart from the tree and handed to it at the end, so
+  // that a dictionary of 10^4 rows is not shown to the tree node by node.
+  QList<QTreeWidgetItem*> tops;
+  const bool exTree = dynamic_cast<TCustomExTreeView*>(Tree) != nullptr;
   try {
     Tree->clear();
     const QStringList columns = DescFields.split(QLatin1Char(';'));
@@ -308,8 +312,15 @@ void FillTree(QTreeWidget* Tree, const QString& TableName, const QString& KeyFie
         if (value.isEmpty()) value = QStringLiteral("?");
         if (value == values[level]) continue;
         values[level] = value;
-        QTreeWidgetItem* node = level == 0 ? new QTreeWidgetItem(Tree, QStringList{value})
-                                           : new QTreeWidgetItem(nodes[level - 1], QStringList{value});
+        // Its pictures, height and key kept as members, not as item roles.
+        auto* node = new TExTreeNode(kNodeDataRole);
+        node->setText(0, value);
+        if (level == 0)
+          tops << node;
+        else
+          nodes[level - 1]->addChild(node);
+        // The row height the tree would give it on arrival.
+        if (exTree) PresetNodeHeight(node);
         nodes[level] = node;
         for (int deeper = level + 1; deeper < levels; ++deeper) {
           values[deeper].clear();
@@ -321,7 +332,9 @@ void FillTree(QTreeWidget* Tree, const QString& TableName, const QString& KeyFie
         if (leaf) node->setData(0, kNodeDataRole, key.AsInteger());
       }
     }
+    Tree->addTopLevelItems(tops);
   } catch (const Exception& e) {
+    qDeleteAll(tops);
     Tree->setUpdatesEnabled(updates);
     LogException(e, QStringLiteral("FillTree(TreeView, %1)").arg(TableName));
     throw;
