@@ -207,6 +207,9 @@ QString StateTextArray(const QStringList& Texts) {
 // otherwise the rows come in one result.
 // Row gets the cells in place where the driver allows (else null).
 using TStateRow = std::function<void(const QSqlQuery&, const TPgResultRows*)>;
+// A row's value; Cells, when given, holds the row's cells as the server wrote them.
+template <class TValue>
+using TStateValue = std::function<TValue(const QSqlQuery&, const TPgResultRows* Cells)>;
 
 void ForStateRows(TADOConnection& Connection, const QString& Text, const TStateRow& Row) {
   if (!Connection.Connected()) Connection.Open();
@@ -325,7 +328,7 @@ std::shared_ptr<const TStateReadPlan> MakeStateReadPlan(std::vector<TStateLinkRe
 template <class TValue>
 std::vector<std::pair<size_t, TValue>> ReadStateValues(TADOConnection& Connection, const TStateReadPlan& Plan,
                                                        const TStateStatements& Statements,
-                                                       const std::function<TValue(const QSqlQuery&)>& Value) {
+                                                       const TStateValue<TValue>& Value) {
   // Values by key (in the order of Ids) and by GUID.
   std::vector<std::optional<TValue>> byID(Plan.Ids.size());
   QHash<QString, TValue> byGUID;
@@ -334,10 +337,10 @@ std::vector<std::pair<size_t, TValue>> ReadStateValues(TADOConnection& Connectio
     if (Cells ? Cells->IsNull(row, 1) : q.isNull(1)) {
       // The key column is the table's integer key: never NULL.
       auto slot = Plan.IdSlot.find(Cells ? Cells->Integer(row, 0) : q.value(0).toInt());
-      if (slot != Plan.IdSlot.end() && !byID[slot->second]) byID[slot->second] = Value(q);
+      if (slot != Plan.IdSlot.end() && !byID[slot->second]) byID[slot->second] = Value(q, Cells);
     } else {
-      const QString text = VariantAsString(q.value(1));
-      if (!byGUID.contains(text)) byGUID.insert(text, Value(q));
+      const QString text = Cells ? Cells->String(row, 1) : VariantAsString(q.value(1));
+      if (!byGUID.contains(text)) byGUID.insert(text, Value(q, Cells));
     }
   };
   // The server's kind is known once the session is open.
@@ -396,7 +399,7 @@ template <class TValue, class TRecord>
 void ReadStateList(TPowerInfoSystem& Info, std::recursive_mutex& Lock, std::vector<TRecord>& Records,
                    const uint64_t& ListGeneration, std::shared_ptr<const TStateReadPlan>& KeptPlan,
                    const TStateStatements& Statements, const char* Procedure,
-                   const std::function<TValue(const QSqlQuery&)>& Value,
+                   const TStateValue<TValue>& Value,
                    const std::function<void(TRecord&, const TValue&)>& Store) {
   std::shared_ptr<const TStateReadPlan> plan;
   std::vector<TStateLinkRef> links;
@@ -474,7 +477,10 @@ void ReadCommutatorStates(IPowerInfoSystem* InfoSystem) {
                                     QStringLiteral("Коммутатор.Код_коммутатора"), QString()};
   ReadStateList<bool, TCommutatorRecord>(
       info, info.CommutatorsCS, lists.CommDescr, lists.CommGeneration, lists.CommPlan, statements,
-      "ReadCommutatorStates", [](const QSqlQuery& q) { return VariantAsBoolean(q.value(2)); },
+      "ReadCommutatorStates",
+      [](const QSqlQuery& q, const TPgResultRows* Cells) {
+        return Cells ? Cells->Boolean(q.at(), 2) : VariantAsBoolean(q.value(2));
+      },
       [](TCommutatorRecord& Record, const bool& On) {
         const TCommState state = On ? StateOn : StateOff;
         if (state != Record.State) {
@@ -497,7 +503,9 @@ void ReadMeasurersStates(IPowerInfoSystem* InfoSystem) {
   ReadStateList<QString, TMeasureDeviceRecord>(
       info, info.MeasureDevCS, lists.MDevDescr, lists.MDevGeneration, lists.MDevPlan, statements,
       "ReadMeasurersStates",
-      [](const QSqlQuery& q) { return VariantAsString(q.value(2)) + u' ' + VariantAsString(q.value(3)); },
+      [](const QSqlQuery& q, const TPgResultRows*) {
+        return VariantAsString(q.value(2)) + u' ' + VariantAsString(q.value(3));
+      },
       [](TMeasureDeviceRecord& Record, const QString& Text) {
         if (Text != Record.State) {
           Record.State = Text;
