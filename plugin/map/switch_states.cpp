@@ -207,9 +207,6 @@ QString StateTextArray(const QStringList& Texts) {
 // otherwise the rows come in one result.
 // Row gets the cells in place where the driver allows (else null).
 using TStateRow = std::function<void(const QSqlQuery&, const TPgResultRows*)>;
-// A row's value; Cells, when given, holds the row's cells as the server wrote them.
-template <class TValue>
-using TStateValue = std::function<TValue(const QSqlQuery&, const TPgResultRows* Cells)>;
 
 void ForStateRows(TADOConnection& Connection, const QString& Text, const TStateRow& Row) {
   if (!Connection.Connected()) Connection.Open();
@@ -319,6 +316,10 @@ std::shared_ptr<const TStateReadPlan> MakeStateReadPlan(std::vector<TStateLinkRe
   }
   return plan;
 }
+
+// A row's value; Cells, when given, holds the row's cells as the server wrote them.
+template <class TValue>
+using TStateValue = std::function<TValue(const QSqlQuery&, const TPgResultRows* Cells)>;
 
 // Resolves each link of Plan to a value: a link of decimal digits reads the
 // row with that key; one that finds no row, or starts with "{", goes through

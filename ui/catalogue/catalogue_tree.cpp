@@ -104,11 +104,11 @@ TObjectDataForm::TChildren TObjectDataForm::ReadChildren(int32_t OwnerID) {
   // about. Scattered ids go through the join to the children, which the
   // server answers by one index probe a child; the range there would read
   // the objects of ids between them.
+  std::optional<TPgResultRows> owners;
   const auto parent = [&](const QSqlQuery& q) {
-    if (!rows) rows.emplace(q);
-    children.Parents.insert(rows->Valid() ? rows->Integer(q.at(), 0) : VariantAsInteger(q.value(0)));
+    if (!owners) owners.emplace(q);
+    children.Parents.insert(owners->Valid() ? owners->Integer(q.at(), 0) : VariantAsInteger(q.value(0)));
   };
-  rows.reset();
   if (high - low < 4 * int64_t(children.Items.size()))
     ReadRows(QStringLiteral("SELECT DISTINCT Код_объекта_владельца FROM Объект "
                             "WHERE Код_объекта_владельца BETWEEN :Low AND :High"),
@@ -208,15 +208,14 @@ void TObjectDataForm::ExpandNode(QTreeWidgetItem* Node) {
     if (image == kImageNet) {
       // Children of types the network does not take go to "Объекты вне дерева".
       QTreeWidgetItem* outside = nullptr;
-      for (TSimplePowerObject& c : children.Items) {
-        TSimplePowerObject* child = &c;
-        if (setting && setting->SupportsChild(child->ObjectTypeID())) continue;
+      for (TSimplePowerObject& child : children.Items) {
+        if (setting && setting->SupportsChild(child.ObjectTypeID())) continue;
         if (!outside) {
           outside = new QTreeWidgetItem(Node, QStringList(QStringLiteral("Объекты вне дерева")));
           SetNodeImage(outside, kImageOutOfTree);
           SetNodeData(outside, 0);
         }
-        FillNodeFromSimpleObject(new QTreeWidgetItem(outside), *child);
+        FillNodeFromSimpleObject(new QTreeWidgetItem(outside), child);
       }
       auto* lines = new QTreeWidgetItem(Node, QStringList(LinesFolderText()));
       SetNodeImage(lines, kImageFolderClosed);
