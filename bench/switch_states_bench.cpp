@@ -1,5 +1,6 @@
 // A reading pass of the switch states: ReadCommutatorStates over 5,000
-// switch figures of a map (nine in ten linked by key, one in ten by GUID)
+// switch figures of a map (nine in ten linked by key, one in ten by GUID,
+// the switches one object in twenty)
 // against Qt's PostgreSQL driver reading the same rows with one SELECT, the
 // lower bound. The pass reads in batches of keys and of GUIDs, so it stays
 // within a small factor of the bare read instead of a statement per figure.
@@ -32,12 +33,14 @@ int Figures() { return tavex::bench::Size(5000, 40); }
 
 QString GuidOf(int Id) { return QString("{00000000-0000-4000-8000-%1}").arg(Id, 12, 10, QChar('0')); }
 
-// Switches 1..n, every third one on.
+// Switches 1..n, every third one on, among the other objects of a network
+// (supports, 19 for each switch), which the object table holds as well.
 void Fill() {
   const int n = Figures();
   RunSql(QString("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Наименование, GUID) "
-              "SELECT k, 71, 'В-' || k, '{00000000-0000-4000-8000-' || lpad(k::text, 12, '0') || '}' "
-              "FROM generate_series(1, %1) AS k")
+              "SELECT k, CASE WHEN k <= %1 THEN 71 ELSE 31 END, 'В-' || k, "
+              "'{00000000-0000-4000-8000-' || lpad(k::text, 12, '0') || '}' "
+              "FROM generate_series(1, %1 * 20) AS k")
           .arg(n));
   RunSql(QString("INSERT INTO Оборудование (Код_оборудования) SELECT k FROM generate_series(1, %1) AS k").arg(n));
   RunSql(QString("INSERT INTO Коммутатор (Код_коммутатора, Состояние) SELECT k, k % 3 = 0 FROM generate_series(1, %1) AS k")

@@ -141,11 +141,13 @@ int32_t StateLinkKey(const QString& Link) {
   return StrToInt(Link);
 }
 
-// What one kind of state reads: Columns (the value's columns) of the rows of
-// Table, whose key is Key, with Joins for the columns' other tables. A row
-// is reached by its key, or through the object whose GUID a link names.
+// What one kind of state reads: Columns (the value's columns, ColumnCount
+// of them) of the rows of Table, whose key is Key, with Joins for the
+// columns' other tables. A row is reached by its key, or through the object
+// whose GUID a link names.
 struct TStateStatements {
   QString Columns;
+  int ColumnCount;
   QString Table;
   QString Key;
   QString Joins;
@@ -270,15 +272,63 @@ struct TStateReadPlan {
   // a link that is no number (its record stays as it was).
   std::vector<int32_t> Keys;
   std::vector<size_t> Slots;  // per key link: its key's place in Ids
-  std::vector<int32_t> Ids;   // the distinct keys
+  // The distinct keys read: the links' (the first LinkIds), then those of
+  // GUID links found by an earlier pass (see GuidKeys).
+  std::vector<int32_t> Ids;
+  size_t LinkIds = 0;
   std::unordered_map<int32_t, size_t> IdSlot;
   QStringList Guids;  // the distinct GUID links
   QSet<QString> GuidSet;
+  // Per GUID link: the key of its object found by an earlier pass, 0 when
+  // none. Such a GUID is read by that key, and the GUID that object holds
+  // now along with it: the GUID is unique, so an object that still holds it
+  // is its object, and one that no longer does sends the link back to the
+  // look-up by GUID. That look-up compares texts in the database's
+  // collation, which on a large table costs many times the read by key.
+  std::vector<int32_t> GuidKeys;
   QStringList Failures;  // the links that are no number, logged by every pass
   // PostgreSQL: the keys and the GUIDs in one statement, each set as one
   // array constant ("" when there is nothing to read).
   QString ArrayStatement;
 };
+
+// The PostgreSQL statement of Plan: the rows of the keys (the links' and
+// the found GUIDs'), the rows of the GUIDs not found yet through their
+// objects, and the GUIDs the found objects hold now. Those last rows carry
+// the key negated (keys are positive) and no value.
+void WriteStateArrayStatement(TStateReadPlan& Plan, const TStateStatements& Statements) {
+  for (size_t i = Plan.LinkIds; i < Plan.Ids.size(); ++i) Plan.IdSlot.erase(Plan.Ids[i]);
+  Plan.Ids.resize(Plan.LinkIds);
+  std::vector<int32_t> found;
+  QStringList unknown;
+  for (qsizetype i = 0; i < Plan.Guids.size(); ++i) {
+    const int32_t key = Plan.GuidKeys[size_t(i)];
+    if (key <= 0) {
+      unknown << Plan.Guids[i];
+      continue;
+    }
+    found.push_back(key);
+    if (Plan.IdSlot.emplace(key, Plan.Ids.size()).second) Plan.Ids.push_back(key);
+  }
+  QString& text = Plan.ArrayStatement;
+  text.clear();
+  const auto part = [&](const QString& Part) {
+    if (!text.isEmpty()) text += QStringLiteral(" UNION ALL ");
+    text += Part;
+  };
+  // The value's columns come first: the empty columns of the GUID rows
+  // take their types.
+  if (!Plan.Ids.empty())
+    part(StateByIDSelect(Statements) + QStringLiteral(" = ANY(") + StateKeyArray(Plan.Ids) + u')');
+  if (!unknown.isEmpty())
+    part(StateByGUIDSelect(Statements) + QStringLiteral(" = ANY(") + StateTextArray(unknown) + u')');
+  if (!found.empty()) {
+    QString nulls;
+    for (int c = 0; c < Statements.ColumnCount; ++c) nulls += QStringLiteral(", NULL");
+    part(QStringLiteral("SELECT -Объект.Код_объекта, Объект.GUID") + nulls +
+         QStringLiteral(" FROM Объект WHERE Объект.Код_объекта = ANY(") + StateKeyArray(found) + u')');
+  }
+}
 
 std::shared_ptr<const TStateReadPlan> MakeStateReadPlan(std::vector<TStateLinkRef> Links, uint64_t Generation,
                                                         const TStateStatements& Statements, const char* Procedure) {
@@ -308,12 +358,9 @@ std::shared_ptr<const TStateReadPlan> MakeStateReadPlan(std::vector<TStateLinkRe
       plan->Keys[i] = -1;
     }
   }
-  QString& text = plan->ArrayStatement;
-  if (!plan->Ids.empty()) text = StateByIDSelect(Statements) + QStringLiteral(" = ANY(") + StateKeyArray(plan->Ids) + u')';
-  if (!plan->Guids.isEmpty()) {
-    if (!text.isEmpty()) text += QStringLiteral(" UNION ALL ");
-    text += StateByGUIDSelect(Statements) + QStringLiteral(" = ANY(") + StateTextArray(plan->Guids) + u')';
-  }
+  plan->LinkIds = plan->Ids.size();
+  plan->GuidKeys.assign(size_t(plan->Guids.size()), 0);
+  WriteStateArrayStatement(*plan, Statements);
   return plan;
 }
 
@@ -325,23 +372,31 @@ using TStateValue = std::function<TValue(const QSqlQuery&, const TPgResultRows* 
 // row with that key; one that finds no row, or starts with "{", goes through
 // the object of that GUID. Links that resolve to nothing are left out. On
 // PostgreSQL the keys and the GUIDs are read in one statement (a digit link
-// without a row costs a second one); the value's columns start at column 2.
+// without a row, or a GUID whose object no longer holds it, costs a second
+// one); the value's columns start at column 2. GuidKeys gets, per GUID of
+// Plan, the key of its object (0 when none was found).
 template <class TValue>
 std::vector<std::pair<size_t, TValue>> ReadStateValues(TADOConnection& Connection, const TStateReadPlan& Plan,
                                                        const TStateStatements& Statements,
-                                                       const TStateValue<TValue>& Value) {
-  // Values by key (in the order of Ids) and by GUID.
+                                                       const TStateValue<TValue>& Value,
+                                                       std::vector<int32_t>& GuidKeys) {
+  // Values by key (in the order of Ids) and by GUID, with the GUID's key.
   std::vector<std::optional<TValue>> byID(Plan.Ids.size());
-  QHash<QString, TValue> byGUID;
+  QHash<QString, std::pair<int32_t, TValue>> byGUID;
+  QHash<int32_t, QString> heldGUIDs;  // by the found objects, by key
   const auto take = [&](const QSqlQuery& q, const TPgResultRows* Cells) {
     const int row = q.at();
-    if (Cells ? Cells->IsNull(row, 1) : q.isNull(1)) {
-      // The key column is the table's integer key: never NULL.
-      auto slot = Plan.IdSlot.find(Cells ? Cells->Integer(row, 0) : q.value(0).toInt());
+    // The key column is the table's integer key: never NULL.
+    const int32_t key = Cells ? Cells->Integer(row, 0) : q.value(0).toInt();
+    if (key < 0) {
+      if (!(Cells ? Cells->IsNull(row, 1) : q.isNull(1)))
+        heldGUIDs.insert(-key, Cells ? Cells->String(row, 1) : VariantAsString(q.value(1)));
+    } else if (Cells ? Cells->IsNull(row, 1) : q.isNull(1)) {
+      auto slot = Plan.IdSlot.find(key);
       if (slot != Plan.IdSlot.end() && !byID[slot->second]) byID[slot->second] = Value(q, Cells);
     } else {
       const QString text = Cells ? Cells->String(row, 1) : VariantAsString(q.value(1));
-      if (!byGUID.contains(text)) byGUID.insert(text, Value(q, Cells));
+      if (!byGUID.contains(text)) byGUID.insert(text, {key, Value(q, Cells)});
     }
   };
   // The server's kind is known once the session is open.
@@ -363,9 +418,20 @@ std::vector<std::pair<size_t, TValue>> ReadStateValues(TADOConnection& Connectio
     if (!idTexts.isEmpty()) ForStateBatches(Connection, StateByIDSelect(Statements), idTexts, false, take);
     readGUIDs(Plan.Guids);
   }
-  // Digit links whose key has no row go through the GUID as well.
+  // Digit links whose key has no row go through the GUID as well, and so
+  // do GUIDs read by a key whose object holds them no longer.
   QStringList missed;
   QSet<QString> missedSet;
+  for (qsizetype i = 0; i < Plan.Guids.size(); ++i) {
+    const int32_t key = Plan.GuidKeys[size_t(i)];
+    if (key <= 0) continue;
+    auto held = heldGUIDs.constFind(key);
+    auto slot = Plan.IdSlot.find(key);
+    if (held != heldGUIDs.constEnd() && *held == Plan.Guids[i] && slot != Plan.IdSlot.end() && byID[slot->second])
+      byGUID.insert(Plan.Guids[i], {key, *byID[slot->second]});
+    else
+      missed << Plan.Guids[i];
+  }
   for (size_t i = 0; i < Plan.Links.size(); ++i) {
     const QString& link = Plan.Links[i].Link;
     if (Plan.Keys[i] > 0 && !byID[Plan.Slots[i]] && !Plan.GuidSet.contains(link) && !missedSet.contains(link)) {
@@ -388,8 +454,15 @@ std::vector<std::pair<size_t, TValue>> ReadStateValues(TADOConnection& Connectio
     }
     if (byGUID.isEmpty()) continue;
     auto object = byGUID.constFind(Plan.Links[i].Link);
-    if (object != byGUID.constEnd()) values.emplace_back(Plan.Links[i].Index, object.value());
+    if (object != byGUID.constEnd()) values.emplace_back(Plan.Links[i].Index, object->second);
   }
+  // Only the arrays' statement reads GUIDs by key.
+  GuidKeys = Plan.GuidKeys;
+  if (arrays)
+    for (qsizetype i = 0; i < Plan.Guids.size(); ++i) {
+      auto object = byGUID.constFind(Plan.Guids[i]);
+      GuidKeys[size_t(i)] = object != byGUID.constEnd() ? object->first : 0;
+    }
   return values;
 }
 
@@ -419,11 +492,19 @@ void ReadStateList(TPowerInfoSystem& Info, std::recursive_mutex& Lock, std::vect
   if (!plan) plan = MakeStateReadPlan(std::move(links), generation, Statements, Procedure);
   for (const QString& failure : plan->Failures) LogMessage(failure);
   std::vector<std::pair<size_t, TValue>> values;
+  std::vector<int32_t> guidKeys;
   try {
-    values = ReadStateValues<TValue>(StateReadConnection(Info), *plan, Statements, Value);
+    values = ReadStateValues<TValue>(StateReadConnection(Info), *plan, Statements, Value, guidKeys);
   } catch (const Exception& e) {
     LogStateFailure(e, Procedure);
     return;
+  }
+  if (guidKeys != plan->GuidKeys) {
+    // The next pass reads the GUIDs found by their objects' keys.
+    auto next = std::make_shared<TStateReadPlan>(*plan);
+    next->GuidKeys = std::move(guidKeys);
+    WriteStateArrayStatement(*next, Statements);
+    plan = std::move(next);
   }
   if (StateReadHook()) StateReadHook()();
   std::lock_guard<std::recursive_mutex> lock(Lock);
@@ -474,7 +555,7 @@ void FreeMeasurerList() {
 void ReadCommutatorStates(IPowerInfoSystem* InfoSystem) {
   TPowerInfoSystem& info = RequireSwitchInfo(InfoSystem);
   TSwitchStateLists& lists = SwitchLists();
-  const TStateStatements statements{QStringLiteral("Коммутатор.Состояние"), QStringLiteral("Коммутатор"),
+  const TStateStatements statements{QStringLiteral("Коммутатор.Состояние"), 1, QStringLiteral("Коммутатор"),
                                     QStringLiteral("Коммутатор.Код_коммутатора"), QString()};
   ReadStateList<bool, TCommutatorRecord>(
       info, info.CommutatorsCS, lists.CommDescr, lists.CommGeneration, lists.CommPlan, statements,
@@ -497,7 +578,7 @@ void ReadMeasurersStates(IPowerInfoSystem* InfoSystem) {
   const TStateStatements statements{
       QStringLiteral("Измерительный_прибор.Последнее_значение as Значение, "
                      "Справочник_измеряемых_характеристик.Единица_измерения as Единица_измерения"),
-      QStringLiteral("Измерительный_прибор"), QStringLiteral("Измерительный_прибор.Код_прибора"),
+      2, QStringLiteral("Измерительный_прибор"), QStringLiteral("Измерительный_прибор.Код_прибора"),
       QStringLiteral("INNER JOIN Справочник_измеряемых_характеристик ON "
                      "Измерительный_прибор.Код_измеряемой_характеристики = "
                      "Справочник_измеряемых_характеристик.Код_измеряемой_характеристики")};

@@ -245,6 +245,59 @@ TEST_F(SwitchStatesTest, APassReadsKeysAndGUIDsInOneStatement) {
   EXPECT_EQ(CommutatorRecords(FInfo.get())[0].State, StateOn);
 }
 
+// A GUID found once is read by its object's key, with the object's GUID
+// read along: when the GUID moves to another object, the pass that sees it
+// looks the GUID up again and reads the new object's state.
+TEST_F(SwitchStatesTest, AGUIDLinkFollowsItsGUIDToAnotherObject) {
+  FillCommutatorList(FInfo.get());
+  ReadCommutatorStates(FInfo.get());
+  TADOConnection& connection = *FInfo->DBWorkModule()->ADOConnection();
+  QStringList statements;
+  connection.OnStatement = [&](const QString& s) { statements << s; };
+  ReadCommutatorStates(FInfo.get());
+  ASSERT_EQ(statements.size(), 1) << statements.join('\n').toStdString();
+  EXPECT_FALSE(statements[0].contains(kBreakerGUID)) << statements[0].toStdString();
+  EXPECT_EQ(CommutatorRecords(FInfo.get())[1].State, StateOff);
+
+  Exec(QStringLiteral("UPDATE Объект SET GUID = NULL WHERE Код_объекта = 1002"));
+  Exec(QStringLiteral("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Наименование, GUID) VALUES "
+                      "(1005, 71, 'В-5', '%1')")
+           .arg(kBreakerGUID));
+  Exec(QStringLiteral("INSERT INTO Оборудование (Код_оборудования) VALUES (1005)"));
+  Exec(QStringLiteral("INSERT INTO Коммутатор (Код_коммутатора, Состояние) VALUES (1005, true)"));
+  statements.clear();
+  ReadCommutatorStates(FInfo.get());
+  EXPECT_EQ(statements.size(), 2) << statements.join('\n').toStdString();
+  EXPECT_EQ(CommutatorRecords(FInfo.get())[1].State, StateOn);
+  // The object that lost the GUID changes; the figure keeps the new one.
+  Exec(QStringLiteral("UPDATE Коммутатор SET Состояние = false WHERE Код_коммутатора = 1005"));
+  Exec(QStringLiteral("UPDATE Коммутатор SET Состояние = true WHERE Код_коммутатора = 1002"));
+  statements.clear();
+  ReadCommutatorStates(FInfo.get());
+  EXPECT_EQ(statements.size(), 1) << statements.join('\n').toStdString();
+  EXPECT_EQ(CommutatorRecords(FInfo.get())[1].State, StateOff);
+
+  // Gone altogether: the figure keeps the last state read, as for a GUID never found.
+  Exec(QStringLiteral("DELETE FROM Коммутатор WHERE Код_коммутатора = 1005"));
+  Exec(QStringLiteral("DELETE FROM Оборудование WHERE Код_оборудования = 1005"));
+  Exec(QStringLiteral("DELETE FROM Объект WHERE Код_объекта = 1005"));
+  ReadCommutatorStates(FInfo.get());
+  connection.OnStatement = nullptr;
+  EXPECT_EQ(CommutatorRecords(FInfo.get())[1].State, StateOff);
+  EXPECT_EQ(CommutatorRecords(FInfo.get())[0].State, StateOn);
+  Exec(QStringLiteral("UPDATE Коммутатор SET Состояние = false WHERE Код_коммутатора = 1002"));
+  Exec(QStringLiteral("UPDATE Объект SET GUID = '%1' WHERE Код_объекта = 1002").arg(kBreakerGUID));
+
+  // A meter's value (two columns) read the same way, pass after pass.
+  FMeter->SetLinkObject(true, QStringLiteral("{6A1F0E1C-0000-4000-8000-000000001003}"));
+  FillMeasurerList(FInfo.get());
+  for (int pass = 0; pass < 2; ++pass) {
+    ReadMeasurersStates(FInfo.get());
+    ASSERT_EQ(MeasurerRecords(FInfo.get()).size(), 1u);
+    EXPECT_EQ(MeasurerRecords(FInfo.get())[0].State, QStringLiteral("10.5 кВ")) << pass;
+  }
+}
+
 // A batch that cannot be read fails the whole pass: no switch takes a state
 // read in that pass, so the map never shows some states new and others old.
 TEST_F(SwitchStatesTest, AFailingBatchFailsTheWholePass) {
