@@ -15,8 +15,9 @@ class QSqlQuery;
 namespace tavex {
 
 // Runs Text with its parameters on a query of its own on the module's main
-// connection (the table-name rule of the rows runner applied, the statement
-// kept by the session like any other) and calls Row for each row. Row finds
+// connection (the table-name rule of the rows runner applied; on PostgreSQL
+// integer parameters written into the statement, which is not kept, so the
+// server streams the rows) and calls Row for each row. Row finds
 // its columns by position: the statement's own order, or the record's
 // indexOf once. Raises as an open does; a statement without rows raises.
 void ReadRows(const QString& Text, const QList<TSQLParameter>& Parameters,

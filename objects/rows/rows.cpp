@@ -71,7 +71,7 @@ class TRowReader : public TRowsQuery {
       ~TGiveBack() { Connection.ReturnPrepared(Query); }
     } giveBack{connection, q};
     q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-    RunStatement(q, SQLText(), &Parameters());
+    RunReadOnce(q, SQLText(), &Parameters());
     if (!q.isSelect()) throw EDatabaseError(QStringLiteral("%1: команда не возвращает набор данных").arg(Name()));
     while (q.next()) Row(q);
   }

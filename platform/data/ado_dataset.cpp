@@ -118,6 +118,39 @@ void TCustomADODataSet::RunStatement(QSqlQuery& Query, const QString& SQL, const
   }
 }
 
+void TCustomADODataSet::RunReadOnce(QSqlQuery& Query, const QString& SQL, const TParameters* Parameters) {
+  TADOConnection& connection = RequireConnection();
+  if (!Parameters || connection.ServerKind() != TServerKind::PostgreSQL) return RunStatement(Query, SQL, Parameters);
+  QString text;
+  text.reserve(SQL.size() + 16);
+  qsizetype copied = 0;
+  for (const dataset_internal::TParameterPlace& place : *dataset_internal::ParameterPlaces(SQL)) {
+    const TParameter* p = Parameters->FindParam(place.Name);
+    if (!p) continue;
+    // Digits only: any other value keeps the kept statement and its binding.
+    const QVariant& v = p->Value();
+    switch (v.typeId()) {
+      case QMetaType::Int:
+      case QMetaType::UInt:
+      case QMetaType::LongLong:
+      case QMetaType::ULongLong:
+      case QMetaType::Short:
+      case QMetaType::UShort:
+        break;
+      default:
+        return RunStatement(Query, SQL, Parameters);
+    }
+    text += QStringView(SQL).mid(copied, place.Start - copied);
+    // A negative one in brackets: after a minus sign it would start a comment.
+    const QString digits = v.toString();
+    text += digits.startsWith(u'-') ? u'(' + digits + u')' : digits;
+    copied = place.End;
+  }
+  text += QStringView(SQL).mid(copied);
+  connection.NotifyStatement(text);
+  if (!Query.exec(text)) throw connection.StatementError(Query.lastError());
+}
+
 namespace {
 // Hands a statement taken from the session's cache back when the rows are read.
 struct TPreparedReturn {

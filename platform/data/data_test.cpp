@@ -356,6 +356,56 @@ TEST_F(DataTest, PreparedStatementsAreKeptPerSession) {
   EXPECT_EQ(q.FieldByName("v").AsString(), "два");
 }
 
+// A list read once row by row: its integer values go written into the
+// statement, which is not kept, so the server streams the rows; a negative
+// value stays one value after a minus sign; any other value keeps the kept
+// statement and its binding.
+class TReadOnceQuery : public TADOQuery {
+ public:
+  QStringList Read(const QString& Sql, const QString& Name, const QVariant& Value) {
+    SetSQL(Sql);
+    Parameters().ParamByName(Name).SetValue(Value);
+    QSqlQuery q(RequireConnection().Database());
+    RunReadOnce(q, SQLText(), &Parameters());
+    QStringList names;
+    while (q.next()) names << q.value(0).toString();
+    RequireConnection().ReturnPrepared(q);
+    return names;
+  }
+};
+
+TEST_F(DataTest, AListReadOnceGoesWithItsIntegersWrittenIn) {
+  TReadOnceQuery q;
+  q.SetConnection(&Connection);
+  QStringList sent;
+  Connection.OnStatement = [&](const QString& s) { sent << s; };
+  struct TCase {
+    QString Sql;
+    QVariant Value;
+    QStringList Names;
+    bool Kept;
+  };
+  const TCase cases[] = {
+      {"SELECT Наименование FROM Прибор WHERE Код_типа = :P ORDER BY Код_прибора", 2, {"Бета", "Гамма"}, false},
+      {"SELECT Наименование FROM Прибор WHERE Код_типа > 0 -:P ORDER BY Код_прибора", -1, {"Бета", "Гамма"}, false},
+      {"SELECT Наименование FROM Прибор WHERE Код_прибора = :P", qlonglong(2), {"альфа"}, false},
+      {"SELECT Наименование FROM Прибор WHERE Наименование = :P", "альфа' OR 'a' = 'a", {}, true},
+      {"SELECT Наименование FROM Прибор WHERE Наименование = :P", "альфа", {"альфа"}, true},
+  };
+  for (const TCase& c : cases) {
+    const int kept = Connection.PreparedStatementCount();
+    sent.clear();
+    EXPECT_EQ(q.Read(c.Sql, "P", c.Value), c.Names) << c.Sql.toStdString();
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0].contains(":P") || sent[0].contains('?'), c.Kept) << sent[0].toStdString();
+    EXPECT_LE(Connection.PreparedStatementCount(), kept + (c.Kept ? 1 : 0)) << c.Sql.toStdString();
+    if (!c.Kept) {
+      EXPECT_EQ(Connection.PreparedStatementCount(), kept) << c.Sql.toStdString();
+    }
+  }
+  Connection.OnStatement = nullptr;
+}
+
 TEST_F(DataTest, StatementErrorsGoToTheErrorList) {
   TADOQuery q;
   q.SetConnection(&Connection);

@@ -711,6 +711,12 @@ class TCustomADODataSet : public TDataSet {
   virtual QString UpdateTableName() const { return QString(); }
   TADOConnection& RequireConnection();
   void RunStatement(QSqlQuery& Query, const QString& SQL, const TParameters* Parameters);
+  // The same for a list read once, row by row: on PostgreSQL a statement
+  // whose parameters are all integers goes with them written in and is not
+  // kept. Qt's driver runs a kept statement as an SQL EXECUTE, which the
+  // server answers by storing the whole result first (on disk beyond its
+  // working memory), where a plain statement streams its rows.
+  void RunReadOnce(QSqlQuery& Query, const QString& SQL, const TParameters* Parameters);
 
   void InternalOpen() override;
   bool InternalCanEdit() const override { return !UpdateTableName().isEmpty(); }

@@ -131,7 +131,9 @@ TEST_F(SetLayersFormTest, UncheckingTheLastTypeDropsTheFeatureSettingAndOkWrites
     substation->setCheckState(Qt::Unchecked);
     ComPtr<ILayerSetting> layer = form.AMS->SettingBySeqID(3);
     EXPECT_TRUE(layer);
-    if (layer) EXPECT_EQ(layer->FeaturesCount(), 0);
+    if (layer) {
+      EXPECT_EQ(layer->FeaturesCount(), 0);
+    }
     // A check on the lines layer creates its setting with the type.
     form.LayerSelector->setCurrentIndex(1);
     EXPECT_EQ(form.ChosenSeqID(), 1);
