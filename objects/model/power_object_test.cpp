@@ -535,6 +535,10 @@ TEST_F(PowerObjectTest, SimpleObjectSavesInOneLevelAndTakesItsKey) {
     EXPECT_EQ(c->GUID(), isFresh ? fresh.GUID() : TGUID());
     EXPECT_EQ(c->IsDesigned(), isFresh);
   }
+  // A GUID that is none stops the read, as reading it alone does.
+  Exec(QString("UPDATE Объект SET GUID = 'nonsense' WHERE Код_объекта = %1").arg(s1));
+  EXPECT_THROW(owner.RefreshChildren(), EConvertError);
+  Exec(QString("UPDATE Объект SET GUID = NULL WHERE Код_объекта = %1").arg(s1));
 
   // A simple object converts to and from the automation object.
   ComPtr<IPowerObject> o = Load(s1);

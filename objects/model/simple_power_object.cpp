@@ -2,6 +2,7 @@
 
 #include <QSqlQuery>
 #include <algorithm>
+#include <optional>
 
 #include "db/module/work_module.h"
 #include "db/statements/obj_modify_query.h"
@@ -9,6 +10,7 @@
 #include "objects/model/object_rows.h"
 #include "objects/model/power_object.h"
 #include "objects/rows/row_reader.h"
+#include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 
 namespace tavex {
@@ -69,15 +71,31 @@ void TSimplePowerObject::LoadChildren(const QString& Text, int32_t ChildrenTypeI
   QList<TSQLParameter> params{{QStringLiteral("ObjectID"), FID}};
   if (ChildrenTypeID) params << TSQLParameter{QStringLiteral("ChildType"), ChildrenTypeID};
   // Straight from the driver into the children, by the statement's own
-  // column order (TAVEX_SIMPLE_OBJECT_COLUMNS).
-  ReadRows(Text, params, [this](const QSqlQuery& q) {
-    const QString guidText = VariantAsString(q.value(5));
-    TGUID guid;
-    if (!guidText.isEmpty()) guid = StringToGUID(guidText);
-    auto child = std::make_unique<TSimplePowerObject>(VariantAsInteger(q.value(0)), VariantAsInteger(q.value(1)),
-                                                      VariantAsInteger(q.value(2)), VariantAsInteger(q.value(3)),
-                                                      VariantAsString(q.value(4)), guid);
-    child->FIsDesigned = VariantAsBoolean(q.value(6));
+  // column order (TAVEX_SIMPLE_OBJECT_COLUMNS); on PostgreSQL the cells are
+  // read in place, as the server wrote them.
+  std::optional<TPgResultRows> rows;
+  ReadRows(Text, params, [this, &rows](const QSqlQuery& q) {
+    if (!rows) rows.emplace(q);
+    std::unique_ptr<TSimplePowerObject> child;
+    if (rows->Valid()) {
+      const int r = q.at();
+      int length = 0;
+      const char* guidText = rows->Text(r, 5, length);
+      TGUID guid;
+      // A malformed GUID raises as the text reader does.
+      if (length && !TryStringToGUID(guidText, length, guid)) guid = StringToGUID(rows->String(r, 5));
+      child = std::make_unique<TSimplePowerObject>(rows->Integer(r, 0), rows->Integer(r, 1), rows->Integer(r, 2),
+                                                   rows->Integer(r, 3), rows->String(r, 4), guid);
+      child->FIsDesigned = rows->Boolean(r, 6);
+    } else {
+      const QString guidText = VariantAsString(q.value(5));
+      TGUID guid;
+      if (!guidText.isEmpty()) guid = StringToGUID(guidText);
+      child = std::make_unique<TSimplePowerObject>(VariantAsInteger(q.value(0)), VariantAsInteger(q.value(1)),
+                                                   VariantAsInteger(q.value(2)), VariantAsInteger(q.value(3)),
+                                                   VariantAsString(q.value(4)), guid);
+      child->FIsDesigned = VariantAsBoolean(q.value(6));
+    }
     child->FOldParentObjectID = child->FParentObjectID;
     child->FPIS = FPIS;
     FChildrenList.push_back(std::move(child));
