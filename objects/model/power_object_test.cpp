@@ -8,6 +8,7 @@
 #include <QSqlRecord>
 
 #include "db/dialect/dialect.h"
+#include "db/module/work_module.h"
 #include "db/statements/obj_modify_query.h"
 #include "db/transactions/nested_transaction_manager.h"
 #include "db/transactions/transaction_level.h"
@@ -17,6 +18,7 @@
 #include "objects/model/test_support.h"
 #include "platform/automation/factory.h"
 #include "platform/automation/handles.h"
+#include "platform/data/connection.h"
 #include "platform/data/errors.h"
 #include "platform/ui/scripted_answers.h"
 
@@ -522,7 +524,13 @@ TEST_F(PowerObjectTest, SimpleObjectSavesInOneLevelAndTakesItsKey) {
   // Each child carries its row's values, NULLs read as 0, false and none.
   Exec(QString("UPDATE Объект SET В_проекте = true WHERE Код_объекта = %1").arg(fresh.ID()));
   Exec(QString("UPDATE Объект SET GUID = NULL, Порядковый_номер = NULL WHERE Код_объекта = %1").arg(s1));
+  // One statement, the key written in, so the server streams the rows.
+  QStringList sent;
+  DBWorkModule->ADOConnection()->OnStatement = [&sent](const QString& s) { sent << s; };
   owner.RefreshChildren();
+  DBWorkModule->ADOConnection()->OnStatement = nullptr;
+  ASSERT_EQ(sent.size(), 1);
+  EXPECT_TRUE(sent[0].endsWith(QString("= %1").arg(b))) << sent[0].toStdString();
   ASSERT_EQ(owner.ChildrenCount(), 2);
   for (int i = 0; i < 2; ++i) {
     const TSimplePowerObject* c = owner.Child(i);
