@@ -286,6 +286,10 @@ struct TStateReadPlan {
   // look-up by GUID. That look-up compares texts in the database's
   // collation, which on a large table costs many times the read by key.
   std::vector<int32_t> GuidKeys;
+  // PostgreSQL: the links name at least half of the table's rows, which is
+  // then read whole (a row whose key no link names is passed over) rather
+  // than tested row by row against thousands of keys.
+  bool WholeTable = false;
   QStringList Failures;  // the links that are no number, logged by every pass
   // PostgreSQL: the keys and the GUIDs in one statement, each set as one
   // array constant ("" when there is nothing to read).
@@ -318,7 +322,10 @@ void WriteStateArrayStatement(TStateReadPlan& Plan, const TStateStatements& Stat
   };
   // The value's columns come first: the empty columns of the GUID rows
   // take their types.
-  if (!Plan.Ids.empty())
+  if (Plan.WholeTable)
+    part(QStringLiteral("SELECT ") + Statements.Key + QStringLiteral(", NULL, ") + Statements.Columns +
+         QStringLiteral(" FROM ") + Statements.Table + u' ' + Statements.Joins);
+  else if (!Plan.Ids.empty())
     part(StateByIDSelect(Statements) + QStringLiteral(" = ANY(") + StateKeyArray(Plan.Ids) + u')');
   if (!unknown.isEmpty())
     part(StateByGUIDSelect(Statements) + QStringLiteral(" = ANY(") + StateTextArray(unknown) + u')');
@@ -330,7 +337,7 @@ void WriteStateArrayStatement(TStateReadPlan& Plan, const TStateStatements& Stat
   }
 }
 
-std::shared_ptr<const TStateReadPlan> MakeStateReadPlan(std::vector<TStateLinkRef> Links, uint64_t Generation,
+std::shared_ptr<TStateReadPlan> MakeStateReadPlan(std::vector<TStateLinkRef> Links, uint64_t Generation,
                                                         const TStateStatements& Statements, const char* Procedure) {
   auto plan = std::make_shared<TStateReadPlan>();
   plan->Generation = Generation;
@@ -362,6 +369,18 @@ std::shared_ptr<const TStateReadPlan> MakeStateReadPlan(std::vector<TStateLinkRe
   plan->GuidKeys.assign(size_t(plan->Guids.size()), 0);
   WriteStateArrayStatement(*plan, Statements);
   return plan;
+}
+
+// Counts the table's rows once for a new plan, on PostgreSQL, to choose
+// between reading it whole and testing its rows against the keys.
+void ChooseWholeTable(TADOConnection& Connection, TStateReadPlan& Plan, const TStateStatements& Statements) {
+  if (!Connection.Connected()) Connection.Open();
+  if (Connection.ServerKind() != TServerKind::PostgreSQL || Plan.Ids.empty()) return;
+  int64_t rows = -1;
+  ForStateRows(Connection, QStringLiteral("SELECT count(*) FROM ") + Statements.Table,
+               [&rows](const QSqlQuery& q, const TPgResultRows*) { rows = q.value(0).toLongLong(); });
+  Plan.WholeTable = rows >= 0 && int64_t(Plan.LinkIds) * 2 >= rows;
+  if (Plan.WholeTable) WriteStateArrayStatement(Plan, Statements);
 }
 
 // A row's value; Cells, when given, holds the row's cells as the server wrote them.
@@ -489,12 +508,15 @@ void ReadStateList(TPowerInfoSystem& Info, std::recursive_mutex& Lock, std::vect
       if (links.empty()) return;
     }
   }
-  if (!plan) plan = MakeStateReadPlan(std::move(links), generation, Statements, Procedure);
+  std::shared_ptr<TStateReadPlan> made;
+  if (!plan) plan = made = MakeStateReadPlan(std::move(links), generation, Statements, Procedure);
   for (const QString& failure : plan->Failures) LogMessage(failure);
   std::vector<std::pair<size_t, TValue>> values;
   std::vector<int32_t> guidKeys;
   try {
-    values = ReadStateValues<TValue>(StateReadConnection(Info), *plan, Statements, Value, guidKeys);
+    TADOConnection& connection = StateReadConnection(Info);
+    if (made) ChooseWholeTable(connection, *made, Statements);
+    values = ReadStateValues<TValue>(connection, *plan, Statements, Value, guidKeys);
   } catch (const Exception& e) {
     LogStateFailure(e, Procedure);
     return;

@@ -237,6 +237,7 @@ TEST_F(SwitchStatesTest, APassReadsKeysAndGUIDsInOneStatement) {
 
   FBad->SetLinkObject(true, QStringLiteral("1003"));  // the meter: no switch row
   FillCommutatorList(FInfo.get());
+  ReadCommutatorStates(FInfo.get());  // a new list's first pass also counts the table
   statements.clear();
   ReadCommutatorStates(FInfo.get());
   connection.OnStatement = nullptr;
@@ -296,6 +297,45 @@ TEST_F(SwitchStatesTest, AGUIDLinkFollowsItsGUIDToAnotherObject) {
     ASSERT_EQ(MeasurerRecords(FInfo.get()).size(), 1u);
     EXPECT_EQ(MeasurerRecords(FInfo.get())[0].State, QStringLiteral("10.5 кВ")) << pass;
   }
+}
+
+// A table whose rows the map's links mostly name is read whole; one with
+// many rows no figure shows is read by the links' keys. Both give each
+// figure its own row's state.
+TEST_F(SwitchStatesTest, ATableMostlyOnTheMapIsReadWholeAndALargerOneByKeys) {
+  TADOConnection& connection = *FInfo->DBWorkModule()->ADOConnection();
+  QStringList statements;
+  const auto pass = [&] {
+    statements.clear();
+    connection.OnStatement = [&](const QString& s) { statements << s; };
+    ReadCommutatorStates(FInfo.get());
+    connection.OnStatement = nullptr;
+    EXPECT_EQ(CommutatorRecords(FInfo.get())[0].State, StateOn);
+    EXPECT_EQ(CommutatorRecords(FInfo.get())[1].State, StateOff);
+    return statements.join('\n');
+  };
+  const auto addSwitch = [](int Key) {
+    Exec(QStringLiteral("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Наименование) VALUES (%1, 71, 'В')").arg(Key));
+    Exec(QStringLiteral("INSERT INTO Оборудование (Код_оборудования) VALUES (%1)").arg(Key));
+    Exec(QStringLiteral("INSERT INTO Коммутатор (Код_коммутатора, Состояние) VALUES (%1, true)").arg(Key));
+  };
+  // Two keys (one without a switch row) of three rows, one of them off the
+  // map and on: it reaches no figure.
+  FBad->SetLinkObject(true, QStringLiteral("1003"));
+  addSwitch(1006);
+  FillCommutatorList(FInfo.get());
+  pass();
+  EXPECT_FALSE(pass().contains(QStringLiteral("Код_коммутатора = ANY"))) << statements.join('\n').toStdString();
+  EXPECT_EQ(CommutatorRecords(FInfo.get())[2].State, StateUnknown);
+
+  for (int k = 1007; k <= 1009; ++k) addSwitch(k);
+  FillCommutatorList(FInfo.get());
+  pass();
+  EXPECT_TRUE(pass().contains(QStringLiteral("Код_коммутатора = ANY"))) << statements.join('\n').toStdString();
+  EXPECT_EQ(CommutatorRecords(FInfo.get())[2].State, StateUnknown);
+  Exec(QStringLiteral("DELETE FROM Коммутатор WHERE Код_коммутатора >= 1006"));
+  Exec(QStringLiteral("DELETE FROM Оборудование WHERE Код_оборудования >= 1006"));
+  Exec(QStringLiteral("DELETE FROM Объект WHERE Код_объекта >= 1006"));
 }
 
 // A batch that cannot be read fails the whole pass: no switch takes a state
