@@ -153,13 +153,15 @@ struct TStateStatements {
   QString Joins;
 };
 
-// The two selects: both give the key, the GUID (NULL when read by key) and
-// the value's columns, so they run as one statement. Each ends with the key
-// or GUID column, for a condition: an IN list, or "= ANY" of an array.
-QString StateByIDSelect(const TStateStatements& S) {
+// The selects: each gives the key, the GUID (NULL when read by key) and the
+// value's columns, so they run as one statement. The rows' select reads the
+// whole table; the other two end with the key or GUID column, for a
+// condition: an IN list, or "= ANY" of an array.
+QString StateRowsSelect(const TStateStatements& S) {
   return QStringLiteral("SELECT ") + S.Key + QStringLiteral(", NULL, ") + S.Columns + QStringLiteral(" FROM ") + S.Table +
-         u' ' + S.Joins + QStringLiteral(" WHERE ") + S.Key;
+         u' ' + S.Joins;
 }
+QString StateByIDSelect(const TStateStatements& S) { return StateRowsSelect(S) + QStringLiteral(" WHERE ") + S.Key; }
 QString StateByGUIDSelect(const TStateStatements& S) {
   return QStringLiteral("SELECT ") + S.Key + QStringLiteral(", Объект.GUID, ") + S.Columns +
          QStringLiteral(" FROM Объект INNER JOIN ") + S.Table + QStringLiteral(" ON ") + S.Key +
@@ -323,8 +325,7 @@ void WriteStateArrayStatement(TStateReadPlan& Plan, const TStateStatements& Stat
   // The value's columns come first: the empty columns of the GUID rows
   // take their types.
   if (Plan.WholeTable)
-    part(QStringLiteral("SELECT ") + Statements.Key + QStringLiteral(", NULL, ") + Statements.Columns +
-         QStringLiteral(" FROM ") + Statements.Table + u' ' + Statements.Joins);
+    part(StateRowsSelect(Statements));
   else if (!Plan.Ids.empty())
     part(StateByIDSelect(Statements) + QStringLiteral(" = ANY(") + StateKeyArray(Plan.Ids) + u')');
   if (!unknown.isEmpty())
