@@ -278,6 +278,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   tavex::bench::Goal("children_" + std::to_string(Children()), 2.0);
   tavex::bench::Goal("catalogue_first_screen_" + std::to_string(Children()), 2.0);
+  // The user waits for the first screen whatever the bare read takes.
+  tavex::bench::TimeGoal("catalogue_first_screen_" + std::to_string(Children()), 200);
   Pair<long long>(
       "children_" + std::to_string(Children()), "qsql", [] { return TavexChildrenInFewStatements(); }, [] { return PeerChildren(); },
       [](benchmark::State& State) { Timed(State, TavexChildren); },

@@ -113,6 +113,8 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   // The refresh thread's pass within twice the bare read of the same rows.
   tavex::bench::Goal("switch_states_" + std::to_string(Figures()), 2.0);
+  // The pass runs every second: it should leave the thread most of it.
+  tavex::bench::TimeGoal("switch_states_" + std::to_string(Figures()), 4);
   Pair<int>(
       "switch_states_" + std::to_string(Figures()), "qsql", [] { return TavexPass(); }, [] { return PeerSelect(); },
       [](benchmark::State& State) {
