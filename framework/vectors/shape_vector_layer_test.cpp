@@ -83,6 +83,39 @@ TEST_F(ShapeVectorLayer, FiguresAtRectEqualABruteForceScan) {
   }
 }
 
+// A file whose order follows the ground puts a window's hits in runs of
+// near places, one that runs against it in runs the other way: either way
+// the hits come in file order.
+TEST_F(ShapeVectorLayer, FiguresAtRectComeInFileOrderWhateverTheFileFollows) {
+  for (const bool Backwards : {false, true}) {
+    auto File = TShapeFile::CreateInMemory(3, false);
+    for (int k = 0; k < 10000; ++k) {
+      const int i = Backwards ? 9999 - k : k;
+      const double X = (i % 100) * 10, Y = (i / 100) * 10;
+      static_cast<TShapeMultipart*>(File->Shapes()->Append(nullptr))
+          ->SetAllPoints(TModelPointDynArray{{X, Y}, {X + 12, Y + 12}});
+    }
+    Layer->SetShapeFile(std::move(File));
+    const TFigureListRef All = Layer->GetAllFigures();
+    QRandomGenerator Random(3);
+    // From a few hits a window to more than a hundred.
+    const double Sizes[] = {5, 35, 75, 150};
+    for (int w = 0; w < 400; ++w) {
+      const double Size = Sizes[w % 4];
+      const double X = Random.bounded(1000.0), Y = Random.bounded(1000.0);
+      const TModelRect R = ModelRect(X, Y, X + Size, Y + Size);
+      TFigureArray Expected;
+      for (TFigure* F : *All.get()) {
+        const TModelRect B = F->Bounds();
+        if (B.Xmin <= R.Xmax && B.Xmax >= R.Xmin && B.Ymin <= R.Ymax && B.Ymax >= R.Ymin) Expected.push_back(F);
+      }
+      TFigureArray Found;
+      Layer->GetFiguresAtRect(R, Found);
+      ASSERT_EQ(Found, Expected) << "backwards " << Backwards << ", window " << w;
+    }
+  }
+}
+
 TEST_F(ShapeVectorLayer, AdjustAndSnapPointsComeFromTheShapes) {
   auto File = TShapeFile::CreateInMemory(3, false);
   static_cast<TShapeMultipart*>(File->Shapes()->Append(nullptr))
