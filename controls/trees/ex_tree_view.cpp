@@ -7,6 +7,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -52,6 +53,9 @@ bool IsSameOrBelow(const QTreeWidgetItem* Node, const QTreeWidgetItem* Branch) {
 // Node data, the check strip, lines and buttons
 
 void PresetNodeHeight(QTreeWidgetItem* Node, int32_t Factor) {
+  if (TExTreeNode::HoldInteger(Node, ex_tree_internal::ExTreeFactorRole, Factor) &&
+      TExTreeNode::HoldInteger(Node, Qt::SizeHintRole, Factor * TCustomExTreeView::RowUnit))
+    return;
   Node->setData(0, ex_tree_internal::ExTreeFactorRole, Factor);
   Node->setSizeHint(0, QSize(1, Factor * TCustomExTreeView::RowUnit));
 }
@@ -80,6 +84,7 @@ int TExTreeNode::SlotOf(int Role) const {
 }
 
 QVariant TExTreeNode::data(int Column, int Role) const {
+  if (Column == 0 && FHasText && (Role == Qt::DisplayRole || Role == Qt::EditRole)) return FText;
   const int slot = Column == 0 ? SlotOf(Role) : -1;
   if (slot < 0 || !(FHeld & (1u << slot))) return QTreeWidgetItem::data(Column, Role);
   // The row height is kept as a size one pixel wide, as the tree sets it.
@@ -87,7 +92,51 @@ QVariant TExTreeNode::data(int Column, int Role) const {
   return FValues[slot];
 }
 
+bool TExTreeNode::HoldInteger(QTreeWidgetItem* Node, int Role, int32_t Value) {
+  if (!Node || Node->type() != NodeType) return false;
+  auto* node = static_cast<TExTreeNode*>(Node);
+  const int slot = node->SlotOf(Role);
+  if (slot < 0) return false;
+  node->Hold(slot, Value);
+  return true;
+}
+
+void TExTreeNode::Hold(int Slot, int32_t Value) {
+  const uint32_t bit = 1u << Slot;
+  if ((FHeld & bit) && FValues[Slot] == Value) return;
+  FHeld |= bit;
+  FValues[Slot] = Value;
+  // A node not in a tree yet has no view to tell (a level being filled).
+  if (treeWidget()) emitDataChanged();
+}
+
+QTreeWidgetItem* TExTreeNode::clone() const {
+  auto* copy = new TExTreeNode(FDataRole);
+  static_cast<QTreeWidgetItem&>(*copy) = *this;  // the item's roles and flags
+  std::copy(std::begin(FValues), std::end(FValues), std::begin(copy->FValues));
+  copy->FHeld = FHeld;
+  copy->FText = FText;
+  copy->FHasText = FHasText;
+  for (int i = 0; i < childCount(); ++i) copy->addChild(child(i)->clone());
+  return copy;
+}
+
 void TExTreeNode::setData(int Column, int Role, const QVariant& Value) {
+  if (Column == 0 && (Role == Qt::DisplayRole || Role == Qt::EditRole)) {
+    if (Value.typeId() != QMetaType::QString) {
+      // Any other value stays with the item.
+      FHasText = false;
+      FText.clear();
+      QTreeWidgetItem::setData(Column, Role, Value);
+      return;
+    }
+    QString text = Value.toString();
+    if (FHasText && FText == text) return;
+    FText = std::move(text);
+    FHasText = true;
+    if (treeWidget()) emitDataChanged();
+    return;
+  }
   const int slot = Column == 0 ? SlotOf(Role) : -1;
   bool kept = false;
   int32_t value = 0;
@@ -104,26 +153,28 @@ void TExTreeNode::setData(int Column, int Role, const QVariant& Value) {
     QTreeWidgetItem::setData(Column, Role, Value);
     return;
   }
-  const uint32_t bit = 1u << slot;
-  if ((FHeld & bit) && FValues[slot] == value) return;
-  FHeld |= bit;
-  FValues[slot] = value;
-  emitDataChanged();
+  Hold(slot, value);
 }
 
 int32_t NodeImageIndex(const QTreeWidgetItem* Node) { return IntRole(Node, ExTreeImageRole); }
-void SetNodeImageIndex(QTreeWidgetItem* Node, int32_t Value) { Node->setData(0, ExTreeImageRole, Value); }
+void SetNodeImageIndex(QTreeWidgetItem* Node, int32_t Value) {
+  if (!TExTreeNode::HoldInteger(Node, ExTreeImageRole, Value)) Node->setData(0, ExTreeImageRole, Value);
+}
 int32_t NodeSelectedIndex(const QTreeWidgetItem* Node) {
   const QVariant v = Node ? Node->data(0, ExTreeSelectedImageRole) : QVariant();
   return v.isValid() ? v.toInt() : NodeImageIndex(Node);
 }
-void SetNodeSelectedIndex(QTreeWidgetItem* Node, int32_t Value) { Node->setData(0, ExTreeSelectedImageRole, Value); }
+void SetNodeSelectedIndex(QTreeWidgetItem* Node, int32_t Value) {
+  if (!TExTreeNode::HoldInteger(Node, ExTreeSelectedImageRole, Value)) Node->setData(0, ExTreeSelectedImageRole, Value);
+}
 int32_t NodeExpandedImageIndex(const QTreeWidgetItem* Node) { return IntRole(Node, ExTreeExpandedImageRole); }
 void SetNodeExpandedImageIndex(QTreeWidgetItem* Node, int32_t Value) {
   Node->setData(0, ExTreeExpandedImageRole, Value);
 }
 int32_t NodeStateIndex(const QTreeWidgetItem* Node) { return IntRole(Node, ExTreeStateRole); }
-void SetNodeStateIndex(QTreeWidgetItem* Node, int32_t Value) { Node->setData(0, ExTreeStateRole, Value); }
+void SetNodeStateIndex(QTreeWidgetItem* Node, int32_t Value) {
+  if (!TExTreeNode::HoldInteger(Node, ExTreeStateRole, Value)) Node->setData(0, ExTreeStateRole, Value);
+}
 
 TTreeImageList::TTreeImageList() : ui::TImageList(16, 16) {
   QImage strip(24 * 16, 16, QImage::Format_ARGB32_Premultiplied);
@@ -339,9 +390,12 @@ void TCustomExTreeView::RefreshNodeHeight(QTreeWidgetItem* Node) {
   MeasureNode(Node, resizable, factor, lo, hi);
   factor = std::max(1, factor);
   if (resizable && lo <= hi) factor = std::clamp(factor, std::max(1, lo), std::max(1, hi));
-  if (Node->data(0, ex_tree_internal::ExTreeFactorRole).toInt() == factor) return;
-  Node->setData(0, ex_tree_internal::ExTreeFactorRole, factor);
-  Node->setSizeHint(0, QSize(1, factor * RowUnit));
+  int32_t held = 0;
+  if (TExTreeNode::HeldInteger(Node, ex_tree_internal::ExTreeFactorRole, held)
+          ? held == factor
+          : Node->data(0, ex_tree_internal::ExTreeFactorRole).toInt() == factor)
+    return;
+  PresetNodeHeight(Node, factor);
   LayoutChanged();
 }
 

@@ -79,15 +79,27 @@ class TExTreeNode : public QTreeWidgetItem {
   // An integer role of column 0 as the node keeps it, read without making a
   // QVariant: false when Node is no such node or does not hold the role.
   static bool HeldInteger(const QTreeWidgetItem* Node, int Role, int32_t& Value);
+  // Sets such a role of column 0 (the size hint's role takes the row's
+  // height) as setData would, without making a QVariant: false when Node is
+  // no such node or the role is not one it keeps.
+  static bool HoldInteger(QTreeWidgetItem* Node, int Role, int32_t Value);
   void setData(int Column, int Role, const QVariant& Value) override;
+  // A copy of the node and its subtree, members and all (the item's own
+  // copy would be a plain item of another type).
+  QTreeWidgetItem* clone() const override;
 
  private:
   enum TSlot { sImage, sSelected, sExpanded, sState, sFactor, sHeight, sData, sCount };
   int SlotOf(int Role) const;
+  void Hold(int Slot, int32_t Value);
 
   int FDataRole;
   int32_t FValues[sCount] = {};
   uint32_t FHeld = 0;  // a bit per slot that holds a value
+  // Column 0's text when it is one: the item would keep it in two lists of
+  // its own, made for each node of a level of 10^5.
+  QString FText;
+  bool FHasText = false;
 };
 
 // The insertion line: a strip 14 pixels high over the tree that the mouse

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QApplication>
 #include <QDrag>
 #include <QKeyEvent>
@@ -102,6 +104,51 @@ TEST_F(ExTreeViewTest, AMemberNodeKeepsItsRolesAsTheItemWould) {
   SetNodeImageIndex(node, 8);  // the same value again changes nothing
   EXPECT_EQ(changes, 1);
   EXPECT_EQ(Tree->model()->data(Tree->model()->index(0, 0, Tree->model()->index(2, 0)), kOwnRole), QVariant(43));
+}
+
+// Its text too: read as the item's would be, told to the tree once per
+// change, and a value of another type left to the item. A copy is a node of
+// the same kind holding all of it, children included.
+TEST_F(ExTreeViewTest, AMemberNodeKeepsItsTextAndItsCopyKeepsEverything) {
+  constexpr int kOwnRole = Qt::UserRole + 5;
+  auto* node = new TExTreeNode(kOwnRole);
+  EXPECT_FALSE(node->data(0, Qt::DisplayRole).isValid());
+  node->setText(0, QStringLiteral("Подстанция"));
+  SetNodeImageIndex(node, 4);
+  node->setData(0, kOwnRole, 12);
+  node->setData(0, Qt::ToolTipRole, QStringLiteral("подсказка"));
+  auto* child = new TExTreeNode(kOwnRole);
+  child->setText(0, QStringLiteral("Ячейка"));
+  child->setData(0, kOwnRole, 13);
+  node->addChild(child);
+  EXPECT_EQ(node->text(0), QStringLiteral("Подстанция"));
+  EXPECT_EQ(node->data(0, Qt::EditRole), QVariant(QStringLiteral("Подстанция")));
+
+  C->addChild(node);
+  const QModelIndex index = Tree->model()->index(0, 0, Tree->model()->index(2, 0));
+  EXPECT_EQ(Tree->model()->data(index, Qt::DisplayRole), QVariant(QStringLiteral("Подстанция")));
+  int changes = 0;
+  QObject::connect(Tree->model(), &QAbstractItemModel::dataChanged, [&] { ++changes; });
+  node->setText(0, QStringLiteral("ПС 1"));
+  node->setText(0, QStringLiteral("ПС 1"));  // the same text again changes nothing
+  EXPECT_EQ(changes, 1);
+  Tree->model()->setData(index, QStringLiteral("ПС 2"), Qt::EditRole);
+  EXPECT_EQ(node->text(0), QStringLiteral("ПС 2"));
+
+  std::unique_ptr<QTreeWidgetItem> copy(node->clone());
+  EXPECT_EQ(copy->type(), TExTreeNode::NodeType);
+  EXPECT_EQ(copy->text(0), QStringLiteral("ПС 2"));
+  EXPECT_EQ(NodeImageIndex(copy.get()), 4);
+  EXPECT_EQ(copy->data(0, kOwnRole), QVariant(12));
+  EXPECT_EQ(copy->data(0, Qt::ToolTipRole), QVariant(QStringLiteral("подсказка")));
+  ASSERT_EQ(copy->childCount(), 1);
+  EXPECT_EQ(copy->child(0)->text(0), QStringLiteral("Ячейка"));
+  EXPECT_EQ(copy->child(0)->data(0, kOwnRole), QVariant(13));
+  EXPECT_EQ(copy->treeWidget(), nullptr);
+
+  node->setData(0, Qt::DisplayRole, 7);
+  EXPECT_EQ(node->data(0, Qt::DisplayRole), QVariant(7));
+  EXPECT_EQ(node->text(0), QStringLiteral("7"));
 }
 
 TEST_F(ExTreeViewTest, LineGoesAboveARowOrBelowTheLastVisibleChildOfAnExpandedNode) {

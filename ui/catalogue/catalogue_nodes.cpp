@@ -124,7 +124,9 @@ bool IsTypeFolderImage(int32_t Image) { return Image == kImageFolderClosed || Im
 void Trace(const QString& Text) { LogMessage(Text, lpDetails, true); }
 
 int32_t NodeData(const QTreeWidgetItem* Node) { return IntData(Node, kDataRole); }
-void SetNodeData(QTreeWidgetItem* Node, int32_t Value) { Node->setData(0, kDataRole, Value); }
+void SetNodeData(QTreeWidgetItem* Node, int32_t Value) {
+  if (!TExTreeNode::HoldInteger(Node, kDataRole, Value)) Node->setData(0, kDataRole, Value);
+}
 QTreeWidgetItem* NewObjectNode() { return new TExTreeNode(kDataRole); }
 int32_t NodeOverlay(const QTreeWidgetItem* Node) { return IntData(Node, kOverlayRole); }
 void SetNodeOverlay(QTreeWidgetItem* Node, int32_t Value) { Node->setData(0, kOverlayRole, Value); }
