@@ -60,6 +60,16 @@ class ShapeVectorLayer : public ::testing::Test {
     }
     Layer->SetShapeFile(std::move(File));
   }
+  // The figures whose bounds meet R, in file order, by a scan of them all.
+  TFigureArray ScanAtRect(const TModelRect& R) const {
+    TFigureArray Met;
+    const TFigureListRef All = Layer->GetAllFigures();
+    for (TFigure* F : *All.get()) {
+      const TModelRect B = F->Bounds();
+      if (B.Xmin <= R.Xmax && B.Xmax >= R.Xmin && B.Ymin <= R.Ymax && B.Ymax >= R.Ymin) Met.push_back(F);
+    }
+    return Met;
+  }
   std::unique_ptr<TVectorComposition> Composition;
   TShapeFileLayer* Layer = nullptr;
 };
@@ -72,14 +82,9 @@ TEST_F(ShapeVectorLayer, FiguresAtRectEqualABruteForceScan) {
                               ModelRect(0, 0, 1000, 1000), ModelRect(2000, 2000, 3000, 3000),
                               ModelRect(500, 500, 500, 500)};
   for (const TModelRect& R : Rects) {
-    TFigureArray Expected;
-    for (TFigure* F : *All.get()) {
-      const TModelRect B = F->Bounds();
-      if (B.Xmin <= R.Xmax && B.Xmax >= R.Xmin && B.Ymin <= R.Ymax && B.Ymax >= R.Ymin) Expected.push_back(F);
-    }
     TFigureArray Found;
     Layer->GetFiguresAtRect(R, Found);
-    EXPECT_EQ(Found, Expected);
+    EXPECT_EQ(Found, ScanAtRect(R));
   }
 }
 
@@ -96,7 +101,6 @@ TEST_F(ShapeVectorLayer, FiguresAtRectComeInFileOrderWhateverTheFileFollows) {
           ->SetAllPoints(TModelPointDynArray{{X, Y}, {X + 12, Y + 12}});
     }
     Layer->SetShapeFile(std::move(File));
-    const TFigureListRef All = Layer->GetAllFigures();
     QRandomGenerator Random(3);
     // From a few hits a window to more than a hundred.
     const double Sizes[] = {5, 35, 75, 150};
@@ -104,14 +108,9 @@ TEST_F(ShapeVectorLayer, FiguresAtRectComeInFileOrderWhateverTheFileFollows) {
       const double Size = Sizes[w % 4];
       const double X = Random.bounded(1000.0), Y = Random.bounded(1000.0);
       const TModelRect R = ModelRect(X, Y, X + Size, Y + Size);
-      TFigureArray Expected;
-      for (TFigure* F : *All.get()) {
-        const TModelRect B = F->Bounds();
-        if (B.Xmin <= R.Xmax && B.Xmax >= R.Xmin && B.Ymin <= R.Ymax && B.Ymax >= R.Ymin) Expected.push_back(F);
-      }
       TFigureArray Found;
       Layer->GetFiguresAtRect(R, Found);
-      ASSERT_EQ(Found, Expected) << "backwards " << Backwards << ", window " << w;
+      ASSERT_EQ(Found, ScanAtRect(R)) << "backwards " << Backwards << ", window " << w;
     }
   }
 }
