@@ -38,6 +38,11 @@ int32_t IntRole(const QTreeWidgetItem* Node, int Role) {
   return v.isValid() ? v.toInt() : -1;
 }
 
+// The node's own member where it keeps the role, else the item's value.
+void SetIntRole(QTreeWidgetItem* Node, int Role, int32_t Value) {
+  if (!TExTreeNode::HoldInteger(Node, Role, Value)) Node->setData(0, Role, Value);
+}
+
 // The node buttons at the end of the strip, drawn at (0, 0) of a 16 x 16 cell.
 void PaintStripPicture(QPainter& P, int32_t Index) { DrawClassicNodeButton(&P, QRect(0, 0, 16, 16), Index % 2 == 1); }
 
@@ -157,24 +162,16 @@ void TExTreeNode::setData(int Column, int Role, const QVariant& Value) {
 }
 
 int32_t NodeImageIndex(const QTreeWidgetItem* Node) { return IntRole(Node, ExTreeImageRole); }
-void SetNodeImageIndex(QTreeWidgetItem* Node, int32_t Value) {
-  if (!TExTreeNode::HoldInteger(Node, ExTreeImageRole, Value)) Node->setData(0, ExTreeImageRole, Value);
-}
+void SetNodeImageIndex(QTreeWidgetItem* Node, int32_t Value) { SetIntRole(Node, ExTreeImageRole, Value); }
 int32_t NodeSelectedIndex(const QTreeWidgetItem* Node) {
   const QVariant v = Node ? Node->data(0, ExTreeSelectedImageRole) : QVariant();
   return v.isValid() ? v.toInt() : NodeImageIndex(Node);
 }
-void SetNodeSelectedIndex(QTreeWidgetItem* Node, int32_t Value) {
-  if (!TExTreeNode::HoldInteger(Node, ExTreeSelectedImageRole, Value)) Node->setData(0, ExTreeSelectedImageRole, Value);
-}
+void SetNodeSelectedIndex(QTreeWidgetItem* Node, int32_t Value) { SetIntRole(Node, ExTreeSelectedImageRole, Value); }
 int32_t NodeExpandedImageIndex(const QTreeWidgetItem* Node) { return IntRole(Node, ExTreeExpandedImageRole); }
-void SetNodeExpandedImageIndex(QTreeWidgetItem* Node, int32_t Value) {
-  Node->setData(0, ExTreeExpandedImageRole, Value);
-}
+void SetNodeExpandedImageIndex(QTreeWidgetItem* Node, int32_t Value) { SetIntRole(Node, ExTreeExpandedImageRole, Value); }
 int32_t NodeStateIndex(const QTreeWidgetItem* Node) { return IntRole(Node, ExTreeStateRole); }
-void SetNodeStateIndex(QTreeWidgetItem* Node, int32_t Value) {
-  if (!TExTreeNode::HoldInteger(Node, ExTreeStateRole, Value)) Node->setData(0, ExTreeStateRole, Value);
-}
+void SetNodeStateIndex(QTreeWidgetItem* Node, int32_t Value) { SetIntRole(Node, ExTreeStateRole, Value); }
 
 TTreeImageList::TTreeImageList() : ui::TImageList(16, 16) {
   QImage strip(24 * 16, 16, QImage::Format_ARGB32_Premultiplied);
@@ -390,11 +387,7 @@ void TCustomExTreeView::RefreshNodeHeight(QTreeWidgetItem* Node) {
   MeasureNode(Node, resizable, factor, lo, hi);
   factor = std::max(1, factor);
   if (resizable && lo <= hi) factor = std::clamp(factor, std::max(1, lo), std::max(1, hi));
-  int32_t held = 0;
-  if (TExTreeNode::HeldInteger(Node, ex_tree_internal::ExTreeFactorRole, held)
-          ? held == factor
-          : Node->data(0, ex_tree_internal::ExTreeFactorRole).toInt() == factor)
-    return;
+  if (IntRole(Node, ex_tree_internal::ExTreeFactorRole) == factor) return;
   PresetNodeHeight(Node, factor);
   LayoutChanged();
 }

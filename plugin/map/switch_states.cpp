@@ -339,7 +339,7 @@ void WriteStateArrayStatement(TStateReadPlan& Plan, const TStateStatements& Stat
 }
 
 std::shared_ptr<TStateReadPlan> MakeStateReadPlan(std::vector<TStateLinkRef> Links, uint64_t Generation,
-                                                        const TStateStatements& Statements, const char* Procedure) {
+                                                  const TStateStatements& Statements, const char* Procedure) {
   auto plan = std::make_shared<TStateReadPlan>();
   plan->Generation = Generation;
   plan->Links = std::move(Links);
