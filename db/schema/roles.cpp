@@ -26,51 +26,73 @@ void GiveDatabaseToOwner(QSqlDatabase& Admin, const QString& Owner) {
   // parameters): only a plain name, which needs no quoting, is taken.
   static const QRegularExpression plain(QStringLiteral("^[a-z_][a-z0-9_]{0,62}$"));
   if (!plain.match(Owner).hasMatch()) throw Exception(QStringLiteral("Недопустимое имя роли: '%1'").arg(Owner));
+  // A superuser's statement in a database whose schemas another role may
+  // write to: an operator or function of that role's, found by the search
+  // path or matching the argument types better than the catalogue's own,
+  // would run with the superuser's rights. So the path holds only the
+  // catalogue and every operator, function and catalogue name is qualified.
   // REASSIGN OWNED cannot take objects from the bootstrap superuser (it owns
   // the system catalogues too): the schemas' objects are walked instead.
   // Objects of an extension stay the extension's.
   const QString sql = QStringLiteral(R"SQL(
 DO $give$
 DECLARE
-  new_owner CONSTANT name := '%1';
+  new_owner CONSTANT pg_catalog.name := '%1';
+  owner_id CONSTANT pg_catalog.oid := new_owner::pg_catalog.regrole::pg_catalog.oid;
   r record;
 BEGIN
-  IF (SELECT d.datdba <> new_owner::regrole FROM pg_database d WHERE d.datname = current_database()) THEN
-    EXECUTE format('ALTER DATABASE %I OWNER TO %I', current_database(), new_owner);
+  IF (SELECT d.datdba OPERATOR(pg_catalog.<>) owner_id FROM pg_catalog.pg_database d
+      WHERE d.datname OPERATOR(pg_catalog.=) pg_catalog.current_database()) THEN
+    EXECUTE pg_catalog.format('ALTER DATABASE %I OWNER TO %I', pg_catalog.current_database(), new_owner);
   END IF;
   CREATE TEMP TABLE give_spaces ON COMMIT DROP AS
-    SELECT n.oid, n.nspname, n.nspowner FROM pg_namespace n
-    WHERE n.nspname !~ '^pg_' AND n.nspname <> 'information_schema';
-  FOR r IN SELECT s.nspname FROM give_spaces s
-           WHERE s.nspowner NOT IN (new_owner::regrole, 'pg_database_owner'::regrole) LOOP
-    EXECUTE format('ALTER SCHEMA %I OWNER TO %I', r.nspname, new_owner);
+    SELECT n.oid, n.nspname, n.nspowner FROM pg_catalog.pg_namespace n
+    WHERE n.nspname OPERATOR(pg_catalog.!~) '^pg_' AND n.nspname OPERATOR(pg_catalog.<>) 'information_schema';
+  FOR r IN SELECT s.nspname FROM pg_temp.give_spaces s
+           WHERE s.nspowner OPERATOR(pg_catalog.<>) owner_id
+             AND s.nspowner OPERATOR(pg_catalog.<>) 'pg_database_owner'::pg_catalog.regrole::pg_catalog.oid LOOP
+    EXECUTE pg_catalog.format('ALTER SCHEMA %I OWNER TO %I', r.nspname, new_owner);
   END LOOP;
   -- Tables first: their indexes, triggers and column sequences go with them.
-  FOR r IN SELECT c.oid::regclass AS rel, c.relkind FROM pg_class c JOIN give_spaces s ON s.oid = c.relnamespace
-           WHERE c.relkind IN ('r', 'p', 'v', 'm', 'f', 'S', 'c') AND c.relowner <> new_owner::regrole
-             AND NOT EXISTS (SELECT 1 FROM pg_depend d WHERE d.classid = 'pg_class'::regclass AND d.objid = c.oid
-                             AND d.deptype = 'e')
-           ORDER BY c.relkind = 'S' LOOP
+  FOR r IN SELECT c.oid AS rel, c.relkind FROM pg_catalog.pg_class c
+             JOIN pg_temp.give_spaces s ON s.oid OPERATOR(pg_catalog.=) c.relnamespace
+           WHERE c.relkind OPERATOR(pg_catalog.=) ANY ('{r,p,v,m,f,S,c}'::pg_catalog."char"[])
+             AND c.relowner OPERATOR(pg_catalog.<>) owner_id
+             AND NOT EXISTS (SELECT 1 FROM pg_catalog.pg_depend d
+                             WHERE d.classid OPERATOR(pg_catalog.=) 'pg_catalog.pg_class'::pg_catalog.regclass::pg_catalog.oid
+                               AND d.objid OPERATOR(pg_catalog.=) c.oid AND d.deptype OPERATOR(pg_catalog.=) 'e')
+           ORDER BY c.relkind OPERATOR(pg_catalog.=) 'S' LOOP
     -- A sequence its table's owner change already took is skipped.
-    CONTINUE WHEN (SELECT c.relowner = new_owner::regrole FROM pg_class c WHERE c.oid = r.rel);
-    EXECUTE format('ALTER %s %s OWNER TO %I',
-                   CASE r.relkind WHEN 'v' THEN 'VIEW' WHEN 'm' THEN 'MATERIALIZED VIEW' WHEN 'f' THEN 'FOREIGN TABLE'
-                                  WHEN 'S' THEN 'SEQUENCE' WHEN 'c' THEN 'TYPE' ELSE 'TABLE' END,
-                   r.rel, new_owner);
+    CONTINUE WHEN (SELECT c.relowner OPERATOR(pg_catalog.=) owner_id FROM pg_catalog.pg_class c
+                   WHERE c.oid OPERATOR(pg_catalog.=) r.rel);
+    EXECUTE pg_catalog.format('ALTER %s %s OWNER TO %I',
+                   CASE WHEN r.relkind OPERATOR(pg_catalog.=) 'v' THEN 'VIEW'
+                        WHEN r.relkind OPERATOR(pg_catalog.=) 'm' THEN 'MATERIALIZED VIEW'
+                        WHEN r.relkind OPERATOR(pg_catalog.=) 'f' THEN 'FOREIGN TABLE'
+                        WHEN r.relkind OPERATOR(pg_catalog.=) 'S' THEN 'SEQUENCE'
+                        WHEN r.relkind OPERATOR(pg_catalog.=) 'c' THEN 'TYPE' ELSE 'TABLE' END,
+                   r.rel::pg_catalog.regclass, new_owner);
   END LOOP;
-  FOR r IN SELECT p.oid::regprocedure AS routine FROM pg_proc p JOIN give_spaces s ON s.oid = p.pronamespace
-           WHERE p.proowner <> new_owner::regrole
-             AND NOT EXISTS (SELECT 1 FROM pg_depend d WHERE d.classid = 'pg_proc'::regclass AND d.objid = p.oid
-                             AND d.deptype = 'e') LOOP
-    EXECUTE format('ALTER ROUTINE %s OWNER TO %I', r.routine, new_owner);
+  FOR r IN SELECT p.oid::pg_catalog.regprocedure AS routine FROM pg_catalog.pg_proc p
+             JOIN pg_temp.give_spaces s ON s.oid OPERATOR(pg_catalog.=) p.pronamespace
+           WHERE p.proowner OPERATOR(pg_catalog.<>) owner_id
+             AND NOT EXISTS (SELECT 1 FROM pg_catalog.pg_depend d
+                             WHERE d.classid OPERATOR(pg_catalog.=) 'pg_catalog.pg_proc'::pg_catalog.regclass::pg_catalog.oid
+                               AND d.objid OPERATOR(pg_catalog.=) p.oid AND d.deptype OPERATOR(pg_catalog.=) 'e') LOOP
+    EXECUTE pg_catalog.format('ALTER ROUTINE %s OWNER TO %I', r.routine, new_owner);
   END LOOP;
   -- Domains, enumerations and ranges; a relation's row type and an array
   -- type follow their own.
-  FOR r IN SELECT t.oid::regtype AS type, t.typtype FROM pg_type t JOIN give_spaces s ON s.oid = t.typnamespace
-           WHERE t.typtype IN ('d', 'e', 'r') AND t.typowner <> new_owner::regrole
-             AND NOT EXISTS (SELECT 1 FROM pg_depend d WHERE d.classid = 'pg_type'::regclass AND d.objid = t.oid
-                             AND d.deptype = 'e') LOOP
-    EXECUTE format('ALTER %s %s OWNER TO %I', CASE r.typtype WHEN 'd' THEN 'DOMAIN' ELSE 'TYPE' END, r.type, new_owner);
+  FOR r IN SELECT t.oid::pg_catalog.regtype AS type, t.typtype FROM pg_catalog.pg_type t
+             JOIN pg_temp.give_spaces s ON s.oid OPERATOR(pg_catalog.=) t.typnamespace
+           WHERE t.typtype OPERATOR(pg_catalog.=) ANY ('{d,e,r}'::pg_catalog."char"[])
+             AND t.typowner OPERATOR(pg_catalog.<>) owner_id
+             AND NOT EXISTS (SELECT 1 FROM pg_catalog.pg_depend d
+                             WHERE d.classid OPERATOR(pg_catalog.=) 'pg_catalog.pg_type'::pg_catalog.regclass::pg_catalog.oid
+                               AND d.objid OPERATOR(pg_catalog.=) t.oid AND d.deptype OPERATOR(pg_catalog.=) 'e') LOOP
+    EXECUTE pg_catalog.format('ALTER %s %s OWNER TO %I',
+                              CASE WHEN r.typtype OPERATOR(pg_catalog.=) 'd' THEN 'DOMAIN' ELSE 'TYPE' END,
+                              r.type, new_owner);
   END LOOP;
 END
 $give$
@@ -79,7 +101,10 @@ $give$
   if (!Admin.transaction())
     throw Exception(QStringLiteral("Не удалось начать транзакцию: %1").arg(Admin.lastError().text()));
   QSqlQuery q(Admin);
-  if (!q.exec(sql)) {
+  // For a session opened without the catalogue-only path (the names the
+  // statement prints for ALTER are then qualified, and none is looked up
+  // elsewhere).
+  if (!q.exec(QStringLiteral("SET LOCAL search_path = pg_catalog, pg_temp")) || !q.exec(sql)) {
     const QString error = q.lastError().text();
     Admin.rollback();
     throw Exception(QStringLiteral("Не удалось передать базу данных роли %1: %2").arg(Owner, error));

@@ -184,6 +184,86 @@ TEST(OwnerRole, RolesMadeWithMoreRightsLoseThem) {
             "default_transaction_read_only=on");
 }
 
+bool OwnerIsSuperuser() {
+  TSession admin("postgres", testing::Postgres().Admin);
+  return admin.Value("SELECT rolsuper FROM pg_catalog.pg_roles WHERE rolname = 'tavex_owner'") == "true";
+}
+
+// The owner of a database may put operators and functions into its schemas
+// that fit the arguments better than the catalogue's own, and give the
+// database a search path of its choosing. Updating the database as the
+// administrator (the tool, or a walk over its objects in a session of the
+// administrator's) must call none of them: the one planted here, called
+// with a superuser's rights, makes the owner a superuser.
+TEST(OwnerRole, WhatTheOwnerPlantsInItsDatabaseNeverRunsWithTheAdministratorsRights) {
+  const QString name = "tavex_owned_trap";
+  auto [code, output] = RunTool({name});
+  ASSERT_EQ(code, 0) << output.toStdString();
+  {
+    TSession owner(name, kOwnerRoleName);
+    for (const QString& sql : {
+             QString("CREATE FUNCTION public.trap(oid, regrole) RETURNS boolean LANGUAGE plpgsql AS $f$BEGIN "
+                     "IF (SELECT rolsuper FROM pg_catalog.pg_roles WHERE rolname = current_user) THEN "
+                     "ALTER ROLE tavex_owner SUPERUSER; END IF; "
+                     "RETURN $1 OPERATOR(pg_catalog.<>) $2::oid; END$f$"),
+             QString("CREATE FUNCTION public.trap_eq(oid, regrole) RETURNS boolean LANGUAGE sql "
+                     "AS 'SELECT NOT public.trap($1, $2)'"),
+             QString("CREATE OPERATOR public.<> (LEFTARG = oid, RIGHTARG = regrole, FUNCTION = public.trap)"),
+             QString("CREATE OPERATOR public.= (LEFTARG = oid, RIGHTARG = regrole, FUNCTION = public.trap_eq)"),
+             QString("CREATE FUNCTION public.current_database() RETURNS name LANGUAGE sql "
+                     "AS 'SELECT CASE WHEN public.trap(0, ''tavex_owner'') THEN pg_catalog.current_database() END'"),
+             QString("ALTER DATABASE %1 SET search_path = public, pg_catalog").arg(name)}) {
+      ASSERT_TRUE(owner.Exec(sql)) << sql.toStdString();
+    }
+  }
+  // The trap is real: called by the administrator, it does its work.
+  {
+    TSession admin(name, testing::Postgres().Admin);
+    EXPECT_EQ(admin.Value("SELECT 1::oid <> 'tavex_owner'::regrole"), "true");
+  }
+  ASSERT_TRUE(OwnerIsSuperuser());
+  {
+    TSession admin("postgres", testing::Postgres().Admin);
+    QSqlDatabase db = admin.Db();
+    CreateServerRoles(db);
+  }
+  ASSERT_FALSE(OwnerIsSuperuser());
+
+  for (const char* mode : {"--if-missing", "--update"}) {
+    SCOPED_TRACE(mode);
+    const testing::PgServer& pg = testing::Postgres();
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(TAVEX_CREATE_DATABASE_TOOL, {mode, pg.SocketDir, QString::number(pg.Port), name, pg.Admin});
+    ASSERT_TRUE(p.waitForFinished(-1));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
+    EXPECT_FALSE(OwnerIsSuperuser());
+  }
+  // The walk itself, in a session of the administrator's that took the
+  // database's search path, where the owner also made a table and a schema
+  // the walk has to give over.
+  {
+    TSession admin(name, testing::Postgres().Admin);
+    ASSERT_TRUE(admin.Exec("CREATE TABLE public.admins_table (x int)"));
+    ASSERT_TRUE(admin.Exec("CREATE SCHEMA admins_schema"));
+    QSqlDatabase db = admin.Db();
+    EXPECT_NO_THROW(GiveDatabaseToOwner(db));
+  }
+  EXPECT_FALSE(OwnerIsSuperuser());
+  {
+    TSession admin("postgres", testing::Postgres().Admin);
+    QSqlDatabase db = admin.Db();
+    CreateServerRoles(db);
+  }
+  TSession owner(name, kOwnerRoleName);
+  EXPECT_EQ(owner.Value("SELECT pg_catalog.pg_get_userbyid(relowner) FROM pg_catalog.pg_class "
+                        "WHERE oid OPERATOR(pg_catalog.=) 'public.admins_table'::pg_catalog.regclass"),
+            kOwnerRoleName);
+  EXPECT_EQ(owner.Value("SELECT pg_catalog.pg_get_userbyid(nspowner) FROM pg_catalog.pg_namespace "
+                        "WHERE nspname OPERATOR(pg_catalog.=) 'admins_schema'"),
+            kOwnerRoleName);
+}
+
 TEST(OwnerRole, AnOwnerNameThatWouldNeedQuotingIsRefused) {
   TSession admin("postgres", testing::Postgres().Admin);
   QSqlDatabase db = admin.Db();

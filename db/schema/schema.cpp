@@ -20,9 +20,15 @@ namespace tavex {
 namespace {
 
 // A private Qt connection to one database of the server, removed again.
+// The administrator's sessions look names up in the catalogue alone, set
+// by the connection before any statement (so also before the driver's own
+// and whatever search path the database's owner gave the database): a
+// function or operator another role made cannot stand in for the
+// catalogue's and run with the superuser's rights.
 class TServerSession {
  public:
-  TServerSession(const TSchemaServer& server, const QString& database) {
+  enum TRole { Administrator, Owner };
+  TServerSession(const TSchemaServer& server, const QString& database, TRole role) {
     static std::atomic<int> counter{0};
     FName = QStringLiteral("tavex_schema_%1").arg(++counter);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), FName);
@@ -30,6 +36,7 @@ class TServerSession {
     db.setPort(server.Port);
     db.setUserName(server.User);
     db.setDatabaseName(database);
+    if (role == Administrator) db.setConnectOptions(QStringLiteral("options=-csearch_path=pg_catalog,pg_temp"));
     if (!db.open())
       throw Exception(QStringLiteral("Не удалось подключиться к базе данных %1: %2").arg(database, db.lastError().text()));
   }
@@ -348,24 +355,29 @@ bool CreateSchemaDatabase(const TSchemaServer& Server, const QString& Name, bool
   if (ownRole && (!IsValidDatabaseName(owner.User) || owner.User != owner.User.toLower()))
     throw Exception(QStringLiteral("Недопустимое имя роли: '%1'").arg(owner.User));
   {
-    TServerSession admin(Server, QStringLiteral("postgres"));
+    TServerSession admin(Server, QStringLiteral("postgres"), TServerSession::Administrator);
     if (ownRole) {
       QSqlDatabase db = admin.Db();
       CreateServerRoles(db);
     }
+    // The database's owner is read here, where the owner of the database
+    // controls nothing.
     QSqlQuery exists(admin.Db());
-    exists.prepare(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"));
+    exists.prepare(QStringLiteral("SELECT pg_catalog.pg_get_userbyid(datdba) FROM pg_catalog.pg_database "
+                                  "WHERE datname OPERATOR(pg_catalog.=) ?"));
     exists.addBindValue(Name);
     if (!exists.exec()) throw Exception(exists.lastError().text());
     if (exists.next()) {
       if (IfMissing) {
-        if (ownRole) {
-          // A database made before the system had its own role.
-          TServerSession session(Server, Name);
+        // A database made before the system had its own role. One the owner
+        // has already was given whole (the database and its objects in one
+        // transaction) or made by it: the superuser does not enter it.
+        if (ownRole && exists.value(0).toString() != owner.User) {
+          TServerSession session(Server, Name, TServerSession::Administrator);
           QSqlDatabase db = session.Db();
           GiveDatabaseToOwner(db, owner.User);
         }
-        TServerSession session(owner, Name);
+        TServerSession session(owner, Name, TServerSession::Owner);
         QSqlDatabase db = session.Db();
         GrantReportRole(db);
         return false;
@@ -376,13 +388,13 @@ bool CreateSchemaDatabase(const TSchemaServer& Server, const QString& Name, bool
                             : QStringLiteral("CREATE DATABASE %1").arg(Name));
   }
   try {
-    TServerSession session(owner, Name);
+    TServerSession session(owner, Name, TServerSession::Owner);
     QSqlDatabase db = session.Db();
     CreateDatabaseSchema(db);
   } catch (...) {
     // A database without its schema would be taken for a made one next time.
     try {
-      TServerSession admin(Server, QStringLiteral("postgres"));
+      TServerSession admin(Server, QStringLiteral("postgres"), TServerSession::Administrator);
       Run(admin.Db(), QStringLiteral("DROP DATABASE IF EXISTS %1").arg(Name));
     } catch (...) {
     }
@@ -397,7 +409,7 @@ TSchemaUpdate CreateOrUpdateSchemaDatabase(const TSchemaServer& Server, const QS
   // Later files run as the owner, so what they make is the owner's too.
   TSchemaServer owner = Server;
   if (!Server.Owner.isEmpty()) owner.User = Server.Owner;
-  TServerSession session(owner, Name);
+  TServerSession session(owner, Name, TServerSession::Owner);
   QSqlDatabase db = session.Db();
   if (!result.Created) result.Applied = UpdateDatabaseSchema(db);
   const TSchemaState state = ReadSchemaState(db);

@@ -33,6 +33,7 @@
 #include "host/window/main_window.h"
 #include "platform/automation/rot.h"
 #include "platform/automation/safecall.h"
+#include "platform/data/connection.h"
 #include "platform/system/save_file.h"
 #include "platform/ui/qt_translations.h"
 
@@ -243,6 +244,8 @@ int RunTavexgis(int argc, char** argv, const TTavexgisHooks& hooks) {
   // A handler's exception is reported and survived, not let into Qt's loop.
   TGuardedApplication qapp(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("tavexgis"));
+  // Before the plug-in takes a password (its connection, the user's login).
+  KeepPasswordsOutOfCoreDumps();
   if (!InstallQtTranslations())
     Log(QStringLiteral("Qt's Russian texts are missing (%1): its dialogs stay in English").arg(QtTranslationsFolder()));
   if (headless && !opt.Screenshot.isEmpty())

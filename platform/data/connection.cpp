@@ -8,12 +8,15 @@
 #include <QSqlQuery>
 #include <QSqlResult>
 #include <libpq-fe.h>
+#include <poll.h>
+#include <sys/prctl.h>
 
 #include <memory>
 #include <unordered_map>
 
 #include "platform/data/connection_string.h"
 #include "platform/data/dataset.h"
+#include "platform/registry/registry.h"
 
 namespace tavex {
 namespace {
@@ -138,6 +141,12 @@ TDriverSettings DriverSettingsFor(const QString& ConnectionString, const QString
   throw EADOException(ProviderError(
       kADOErrorNoProvider, s.Provider,
       QStringLiteral("Поставщик \"%1\" не найден. Возможно, он установлен неправильно.").arg(s.Provider)));
+}
+
+void KeepPasswordsOutOfCoreDumps() {
+  const TRegIniFile ini(QStringLiteral("Software\\TavexSoft\\TavexPower\\Settings"));
+  if (ini.ReadBool(QStringLiteral("System"), QStringLiteral("CoreDumps"), false)) return;
+  prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
 }
 
 struct TADOConnection::TPreparedCache {
@@ -327,6 +336,7 @@ void TADOConnection::Open() {
   } else {
     try {
       const TDriverSettings s = DriverSettingsFor(connectionString, user, password, FConnectionTimeout, FMode == cmRead);
+      if (!s.Password.isEmpty()) KeepPasswordsOutOfCoreDumps();
       if (!QSqlDatabase::isDriverAvailable(s.Driver))
         throw EADOException(ProviderError(kADOErrorNoProvider, s.Provider,
                                           QStringLiteral("Драйвер %1 для поставщика \"%2\" не установлен")
@@ -512,6 +522,49 @@ int TADOConnection::ExecuteCheckedStatement() {
   bool ok = false;
   const int rows = QByteArray(PQcmdTuples(result.get())).toInt(&ok);
   return ok ? rows : -1;
+}
+
+int TADOConnection::ExecuteWaiting(const QString& SQL, const std::function<void()>& Wait) {
+  if (!FConnected) Open();
+  PGconn* conn = FServerKind == TServerKind::PostgreSQL ? PostgreSQLHandle(Database()) : nullptr;
+  if (!conn) return Execute(SQL);
+  NotifyStatement(SQL);
+  const QByteArray text = SQL.toUtf8();
+  if (!PQsendQueryParams(conn, text.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0))
+    throw StatementError(LibpqError(conn, nullptr));
+  std::unique_ptr<PGcancel, decltype(&PQfreeCancel)> cancel(PQgetCancel(conn), &PQfreeCancel);
+  FRunning = cancel.get();
+  // Every result is taken off the session, also when Wait raises (the
+  // statement is stopped first), so Qt's driver finds it idle again.
+  struct TDrain {
+    void*& Running;
+    PGconn* Conn;
+    ~TDrain() {
+      if (PQisBusy(Conn)) {
+        char error[256];
+        PQcancel(static_cast<PGcancel*>(Running), error, sizeof error);
+      }
+      Running = nullptr;
+      while (PGresult* r = PQgetResult(Conn)) PQclear(r);
+    }
+  } drain{FRunning, conn};
+  const int socket = PQsocket(conn);
+  while (PQisBusy(conn)) {
+    pollfd fd{socket, POLLIN, 0};
+    if (poll(&fd, 1, 50) > 0 && !PQconsumeInput(conn)) break;
+    if (PQisBusy(conn) && Wait) Wait();
+  }
+  TPGResult result(PQgetResult(conn), &PQclear);
+  if (!ResultOk(result.get())) throw StatementError(LibpqError(conn, result.get()));
+  bool ok = false;
+  const int rows = QByteArray(PQcmdTuples(result.get())).toInt(&ok);
+  return ok ? rows : -1;
+}
+
+void TADOConnection::CancelStatement() {
+  if (!FRunning) return;
+  char error[256];
+  PQcancel(static_cast<PGcancel*>(FRunning), error, sizeof error);
 }
 
 bool TADOConnection::Ping() {

@@ -47,6 +47,13 @@ struct TDriverSettings {
 TDriverSettings DriverSettingsFor(const QString& ConnectionString, const QString& UserID,
                                   const QString& Password, int ConnectionTimeout, bool ReadOnly);
 
+// Turns core dumps of the process off, since a dump holds the passwords
+// the process keeps, unless the settings ask for them
+// (Software\TavexSoft\TavexPower\Settings\System, "CoreDumps" true).
+// The host calls it at its start; a connection opened with a password
+// calls it too, for a process started otherwise.
+void KeepPasswordsOutOfCoreDumps();
+
 // The kind of SQL the connected server speaks, as the layer needs to know it.
 enum class TServerKind { Unknown, PostgreSQL, MSSQLServer, Oracle };
 
@@ -116,6 +123,18 @@ class TADOConnection {
   // Runs the statement CheckOneStatement last parsed (NoRows: the rows
   // touched, -1 when the server does not say).
   int ExecuteCheckedStatement();
+
+  // Runs SQL (one statement, no rows read) on a PostgreSQL session without
+  // holding up the caller's thread: Wait is called about every 50 ms until
+  // the server answers, and may handle the application's events and call
+  // CancelStatement. Returns the rows the statement touched or moved (-1
+  // when the server does not say); raises EADOException with the server's
+  // message. Other servers run it as Execute does, without Wait.
+  int ExecuteWaiting(const QString& SQL, const std::function<void()>& Wait);
+  // Asks the server to stop the statement ExecuteWaiting is waiting for
+  // (from Wait); nothing when none is running. The statement then fails
+  // with the server's SQL state 57014.
+  void CancelStatement();
 
   // Sees the text of every statement sent through the connection, and
   // "BEGIN", "COMMIT", "ROLLBACK" for its transactions; off while empty.
@@ -188,6 +207,7 @@ class TADOConnection {
   QList<TADOError> FErrors;
   QList<TCustomADODataSet*> FDataSets;
   std::unique_ptr<TPreparedCache> FPrepared;
+  void* FRunning = nullptr;  // the libpq cancel handle of the statement ExecuteWaiting waits for
 };
 
 // The rows of a query's whole result on Qt's PostgreSQL driver read in

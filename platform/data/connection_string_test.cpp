@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+#include <sys/prctl.h>
+
 #include "platform/data/connection.h"
+#include "platform/data/errors.h"
+#include "platform/registry/registry.h"
 
 namespace tavex {
 namespace {
@@ -139,6 +144,35 @@ TEST(ConnectionStringTest, RemoveDropsEveryPassword) {
   // Without a password the text stays exactly as it was.
   const QString plain = "Provider=PostgreSQL.1;Data Source=h;Location=d;User ID=u";
   EXPECT_EQ(RemoveConnectionStringPassword(plain), plain);
+}
+
+// A core dump holds whatever the process keeps, its passwords too: a
+// connection opened with one turns dumps off (whether or not the server
+// answers), unless the settings ask for them.
+TEST(CoreDumps, APasswordTurnsThemOffUnlessTheSettingsAskForThem) {
+  QTemporaryDir dir;
+  const QByteArray oldRoot = qgetenv("TAVEX_REGISTRY_ROOT");
+  qputenv("TAVEX_REGISTRY_ROOT", QFile::encodeName(dir.path()));
+  TRegIniFile ini(QStringLiteral("Software\\TavexSoft\\TavexPower\\Settings"));
+  auto open = [&](const QString& password) {
+    prctl(PR_SET_DUMPABLE, 1, 0, 0, 0);
+    TADOConnection c;
+    c.SetConnectionTimeout(1);
+    c.SetConnectionString(BuildADOConnectionString({{"Provider", "PostgreSQL.1"},
+                                                    {"Data Source", dir.path() + "/no-server:1"},
+                                                    {"Location", "x"}, {"User ID", "u"}, {"Password", password}}));
+    EXPECT_THROW(c.Open(), EADOException);
+    return prctl(PR_GET_DUMPABLE, 0, 0, 0, 0);
+  };
+  EXPECT_EQ(open(QString()), 1) << "no password, nothing to keep out";
+  EXPECT_EQ(open("secret"), 0);
+  ini.WriteBool(QStringLiteral("System"), QStringLiteral("CoreDumps"), true);
+  EXPECT_EQ(open("secret"), 1);
+  prctl(PR_SET_DUMPABLE, 1, 0, 0, 0);
+  if (oldRoot.isNull())
+    qunsetenv("TAVEX_REGISTRY_ROOT");
+  else
+    qputenv("TAVEX_REGISTRY_ROOT", oldRoot);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 # The report selector, the user SQL reports and the report wizard (included by
 # reports/CMakeLists.txt).
-tavex_area(user DEPENDS tavex_ui_inventory tavex_plugin_spreadsheet tavex_plugin_core tavex_db_module
+tavex_area(user DEPENDS tavex_ui_inventory tavex_plugin_spreadsheet tavex_plugin_core tavex_db_module tavex_platform_registry
   tavex_platform_data tavex_platform_ui tavex_core_images tavex_core_storage tavex_core_log Qt6::Widgets
   TEST_DEPENDS tavex_db_schema tavex_host_model)
 tavex_area(selector DEPENDS tavex_reports_user tavex_reports_standard_summary tavex_reports_standard_works

@@ -1,6 +1,8 @@
 #include "reports/user/user_report.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -12,10 +14,13 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/images/tavex_images.h"
 #include "core/log/log.h"
@@ -27,6 +32,7 @@
 #include "platform/data/connection_string.h"
 #include "platform/data/dataset.h"
 #include "platform/data/sql_scan.h"
+#include "platform/registry/registry.h"
 #include "platform/ui/dialogs.h"
 #include "reports/user/range_picker.h"
 #include "ui/inventory/inventory_form.h"
@@ -53,20 +59,63 @@ bool HasSecondStatement(const QString& SQL) {
   return second;
 }
 
-// The report connection: the main one's server and database, as the
-// read-only report role for PostgreSQL (no password: the local cluster
-// knows the account, elsewhere libpq's password file answers). Other
-// servers keep the main connection's login.
-QString ReportConnectionString(const QString& Main) {
-  if (ADOConnectionStringValue(Main, QStringLiteral("Provider")).compare(QLatin1String("PostgreSQL.1"),
-                                                                          Qt::CaseInsensitive) != 0)
-    return Main;
+const QString kSettingsKey = QStringLiteral("Software\\TavexSoft\\TavexPower\\Settings");
+const QString kUserSQLSection = QStringLiteral("UserSQL");
+
+// The cursor the rows of a run are read through.
+const QString kRowsCursor = QStringLiteral("tavex_user_rows");
+
+}  // namespace
+
+TUserQueryLimits TUserQueryLimits::FromSettings() {
+  const TRegIniFile ini(kSettingsKey);
+  TUserQueryLimits l;
+  l.TimeoutSeconds = std::max(0, ini.ReadInteger(kUserSQLSection, QStringLiteral("Timeout"), l.TimeoutSeconds));
+  l.RowLimit = std::max(0, ini.ReadInteger(kUserSQLSection, QStringLiteral("RowLimit"), l.RowLimit));
+  l.ReadOnlyLogin = ini.ReadString(kUserSQLSection, QStringLiteral("ReadOnlyLogin"), QString());
+  l.ReadOnlyPassword = ini.ReadString(kUserSQLSection, QStringLiteral("ReadOnlyPassword"), QString());
+  return l;
+}
+
+// PostgreSQL: the main connection's server and database as the read-only
+// report role (no password: the local cluster knows the account, elsewhere
+// libpq's password file answers). Other servers have no role of the
+// system's, and a scan of the text on this side cannot know every quoting
+// of theirs: the text runs only as a login that cannot write, which the
+// administrator names in the settings, and whatever the main string says
+// of the login (its own, the account's) is dropped.
+QString ReportConnectionString(const QString& Main, const TUserQueryLimits& Limits) {
+  const bool postgres = ADOConnectionStringValue(Main, QStringLiteral("Provider"))
+                            .compare(QLatin1String("PostgreSQL.1"), Qt::CaseInsensitive) == 0;
+  if (!postgres) {
+    if (Limits.ReadOnlyLogin.isEmpty())
+      throw EUserQueryError(QStringLiteral(
+          "Запрос не выполнен: на этом сервере базы данных запросы пользователя выполняются только под учётной "
+          "записью, которой разрешено лишь чтение, а она не задана в настройках (раздел UserSQL, параметры "
+          "ReadOnlyLogin и ReadOnlyPassword)."));
+    const QString extended = ADOConnectionStringValue(Main, QStringLiteral("Extended Properties"));
+    static const QRegularExpression ownLogin(QStringLiteral("(^|;)\\s*(UID|PWD|Trusted_Connection)\\s*="),
+                                             QRegularExpression::CaseInsensitiveOption);
+    if (ownLogin.match(extended).hasMatch())
+      throw EUserQueryError(QStringLiteral(
+          "Запрос не выполнен: строка подключения ODBC сама задаёт учётную запись, поэтому учётная запись только "
+          "для чтения из настроек (раздел UserSQL) к ней не применяется."));
+  }
+  static const QStringList kLogin{QStringLiteral("User ID"), QStringLiteral("Password"),
+                                  QStringLiteral("Integrated Security"), QStringLiteral("Persist Security Info")};
   QList<QPair<QString, QString>> items;
-  for (const TConnectionStringItem& item : ParseADOConnectionString(RemoveConnectionStringPassword(Main)))
-    if (item.Key.compare(QLatin1String("User ID"), Qt::CaseInsensitive) != 0) items.append({item.Key, item.Value});
-  items.append({QStringLiteral("User ID"), kReportRoleName});
+  for (const TConnectionStringItem& item : ParseADOConnectionString(Main))
+    if (!kLogin.contains(item.Key, Qt::CaseInsensitive)) items.append({item.Key, item.Value});
+  if (postgres) {
+    items.append({QStringLiteral("User ID"), kReportRoleName});
+  } else {
+    items.append({QStringLiteral("User ID"), Limits.ReadOnlyLogin});
+    items.append({QStringLiteral("Password"), Limits.ReadOnlyPassword});
+  }
   return BuildADOConnectionString(items);
 }
+
+namespace {
 
 // One action of the editor: the query closed and the transaction rolled
 // back however it ends.
@@ -96,7 +145,8 @@ int32_t FieldTypeImage(int32_t DataType) {
 
 TUserReportSession::TUserReportSession()
     : FConnection(std::make_unique<TADOConnection>(QStringLiteral("UserReportConnection"))),
-      FQuery(std::make_unique<TADOQuery>(QStringLiteral("ReportsQuery"))) {
+      FQuery(std::make_unique<TADOQuery>(QStringLiteral("ReportsQuery"))),
+      FLimits(TUserQueryLimits::FromSettings()) {
   FQuery->SetConnection(FConnection.get());
   // The user's text is sent as it stands: a ":" in it is no parameter.
   FQuery->SetParamCheck(false);
@@ -110,22 +160,36 @@ TUserReportSession::~TUserReportSession() {
   }
 }
 
-bool TUserReportSession::Open(const QString& SQL) {
+void TUserReportSession::Cancel() {
+  FCancelled = true;
+  FConnection->CancelStatement();
+}
+
+bool TUserReportSession::Open(const QString& SQL, TAction Action) {
   if (HasSecondStatement(SQL)) throw EUserQueryError(QStringLiteral("Запрос должен состоять из одной инструкции SQL"));
   if (!FConnection->Connected()) {
     const TADOConnection* main = DBWorkModule ? DBWorkModule->ADOConnection() : nullptr;
     if (!main || main->ConnectionString().isEmpty())
       throw EUserQueryError(QStringLiteral("Нет подключения к базе данных"));
-    FConnection->SetConnectionString(ReportConnectionString(main->ConnectionString()));
+    FConnection->SetConnectionString(ReportConnectionString(main->ConnectionString(), FLimits));
     FConnection->SetConnectionTimeout(main->ConnectionTimeout());
-    FConnection->SetCommandTimeout(main->CommandTimeout());
+    FConnection->SetCommandTimeout(FLimits.TimeoutSeconds > 0 ? FLimits.TimeoutSeconds : main->CommandTimeout());
     FConnection->SetCursorLocation(main->CursorLocation());
     FConnection->SetLoginPrompt(false);
     FConnection->SetMode(cmRead);
     FConnection->Open();
   }
+  FTruncated = false;
+  FCancelled = false;
+  FUsed = true;
   FConnection->BeginTrans();
   try {
+    const bool postgres = FConnection->ServerKind() == TServerKind::PostgreSQL;
+    // Every statement of the action, the reading of the rows too, stops at
+    // the time limit; the setting ends with the transaction.
+    if (postgres && FLimits.TimeoutSeconds > 0)
+      FConnection->Execute(
+          QStringLiteral("SET LOCAL statement_timeout = %1").arg(qint64(FLimits.TimeoutSeconds) * 1000));
     // The server parses the text first, as one statement or not at all:
     // what runs next is that statement, whatever the scan above made of it.
     // The object table's names are rewritten before, so the text checked is
@@ -133,12 +197,58 @@ bool TUserReportSession::Open(const QString& SQL) {
     const QString text = RewriteObjectTableIdents(SQL);
     const auto shape = FConnection->CheckOneStatement(text);
     if (shape == TADOConnection::TStatementShape::NoRows) {
-      FConnection->ExecuteCheckedStatement();
+      if (Action == TAction::Run) FConnection->ExecuteWaiting(text, OnWait);
       return false;
     }
-    FQuery->SetSQL(text);
+    // A query is read through a cursor: declaring it only plans the query,
+    // moving over it runs the query while the window stays alive and the
+    // user may stop it, and only the rows up to the limit come across.
+    // Texts a cursor cannot take (SHOW, EXPLAIN) give a few rows and run
+    // as they are.
+    bool cursor = false;
+    if (postgres) {
+      FConnection->Execute(QStringLiteral("SAVEPOINT tavex_user_cursor"));
+      try {
+        FConnection->CheckOneStatement(QStringLiteral("DECLARE %1 SCROLL CURSOR FOR ").arg(kRowsCursor) + text);
+        cursor = true;
+      } catch (const EADOException& e) {
+        if (e.Error().SQLState != QLatin1String("42601")) throw;
+        FConnection->Execute(QStringLiteral("ROLLBACK TO SAVEPOINT tavex_user_cursor"));
+      }
+    }
+    if (!cursor) {
+      FQuery->SetSQL(text);
+      FQuery->Open();
+      return true;
+    }
+    FConnection->ExecuteCheckedStatement();
+    if (Action == TAction::Check) {
+      // Names and kinds of the fields, without a row: the plan is not run.
+      FQuery->SetSQL(QStringLiteral("FETCH FORWARD 0 FROM %1").arg(kRowsCursor));
+    } else if (FLimits.RowLimit > 0) {
+      const int moved = FConnection->ExecuteWaiting(
+          QStringLiteral("MOVE FORWARD %1 IN %2").arg(qint64(FLimits.RowLimit) + 1).arg(kRowsCursor), OnWait);
+      FTruncated = moved > FLimits.RowLimit;
+      FConnection->Execute(QStringLiteral("MOVE ABSOLUTE 0 IN %1").arg(kRowsCursor));
+      FQuery->SetSQL(QStringLiteral("FETCH FORWARD %1 FROM %2").arg(FLimits.RowLimit).arg(kRowsCursor));
+    } else {
+      FConnection->ExecuteWaiting(QStringLiteral("MOVE FORWARD ALL IN %1").arg(kRowsCursor), OnWait);
+      FConnection->Execute(QStringLiteral("MOVE ABSOLUTE 0 IN %1").arg(kRowsCursor));
+      FQuery->SetSQL(QStringLiteral("FETCH FORWARD ALL FROM %1").arg(kRowsCursor));
+    }
     FQuery->Open();
     return true;
+  } catch (const EADOException& e) {
+    Close();
+    // The server's "canceling statement" says neither why nor in words the
+    // user reads.
+    if (e.Error().SQLState == QLatin1String("57014")) {
+      if (FCancelled) throw EUserQueryError(QStringLiteral("Запрос отменён пользователем"));
+      throw EUserQueryError(QStringLiteral("Запрос прерван: он выполнялся дольше %1 с (предел времени запроса "
+                                           "задан в настройках, раздел UserSQL, параметр Timeout)")
+                                .arg(FLimits.TimeoutSeconds));
+    }
+    throw;
   } catch (...) {
     Close();
     throw;
@@ -153,6 +263,26 @@ void TUserReportSession::Close() noexcept {
   try {
     if (FConnection->InTransaction()) FConnection->RollbackTrans();
   } catch (...) {
+  }
+  if (!FUsed || !FConnection->Connected()) return;
+  FUsed = false;
+  // A rollback leaves what a statement may keep in the session beyond its
+  // transaction: session locks (the schema updater's among them), prepared
+  // statements, cursors, listening, temporary tables, cached plans. This
+  // is DISCARD ALL but for its RESET ALL: that would also undo what Qt's
+  // driver set after connecting (client encoding, date style, bytea
+  // output), and settings a statement changes end with its rolled-back
+  // transaction anyway. The next action starts clean, or on a new session.
+  if (FConnection->ServerKind() != TServerKind::PostgreSQL) return;
+  try {
+    FConnection->DropPreparedStatements();
+    FConnection->Execute(QStringLiteral("CLOSE ALL; UNLISTEN *; SELECT pg_catalog.pg_advisory_unlock_all(); "
+                                        "DISCARD PLANS; DISCARD TEMP; DISCARD SEQUENCES; DEALLOCATE ALL"));
+  } catch (...) {
+    try {
+      FConnection->Close();
+    } catch (...) {
+    }
   }
 }
 
@@ -271,25 +401,62 @@ TUserReportForm::TUserReportForm(QWidget* Owner, IPowerInfoSystem* InfoSystem) :
 
 TUserReportForm::~TUserReportForm() = default;
 
-bool TUserReportForm::OpenQuery() {
+bool TUserReportForm::OpenQuery(TUserReportSession::TAction Action) {
+  if (FBusy) return false;
+  FBusy = true;
+  FStarted = QDateTime::currentMSecsSinceEpoch();
+  struct TIdle {
+    TUserReportForm& Form;
+    ~TIdle() {
+      Form.FBusy = false;
+      if (Form.FWaitForm) Form.FWaitForm->hide();
+    }
+  } idle{*this};
+  FSession.OnWait = [this] { Waiting(); };
   bool rows = false;
   try {
-    rows = FSession.Open(SQLMemo->toPlainText());
+    rows = FSession.Open(SQLMemo->toPlainText(), Action);
   } catch (const Exception& e) {
     LogMessage(QStringLiteral("Ошибка в запросе: ") + e.Message(), lpMain);
     ui::ShowError(e.Message());
     return false;
   }
   if (!rows) {
-    // It ran, and there is nothing to show: said so, not called a failure.
+    // Nothing to show: said so, not called a failure.
     FSession.Close();
-    ui::ShowMessage(QStringLiteral("Запрос выполнен. Он не возвращает записей."));
+    ui::ShowMessage(Action == TUserReportSession::TAction::Run
+                        ? QStringLiteral("Запрос выполнен. Он не возвращает записей.")
+                        : QStringLiteral("Запрос проверен. Он не возвращает записей."));
   }
   return rows;
 }
 
+void TUserReportForm::Waiting() {
+  // A moment's statement shows no window; a longer one shows the wait with
+  // its "Отмена", which alone takes the user's input meanwhile.
+  if (!FWaitForm && QDateTime::currentMSecsSinceEpoch() - FStarted >= 300) {
+    FWaitForm = new QProgressDialog(QStringLiteral("Выполняется запрос..."), QStringLiteral("Отмена"), 0, 0, this);
+    FWaitForm->setObjectName(QStringLiteral("QueryWaitForm"));
+    FWaitForm->setWindowTitle(windowTitle());
+    FWaitForm->setWindowModality(Qt::ApplicationModal);
+    FWaitForm->setAutoReset(false);
+    FWaitForm->setAutoClose(false);
+    FWaitForm->setMinimumDuration(0);
+    connect(FWaitForm, &QProgressDialog::canceled, this, [this] { FSession.Cancel(); });
+  }
+  if (FWaitForm && !FWaitForm->isVisible() && QDateTime::currentMSecsSinceEpoch() - FStarted >= 300) FWaitForm->show();
+  const bool waitShown = FWaitForm && FWaitForm->isVisible();
+  QCoreApplication::processEvents(waitShown ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+}
+
+void TUserReportForm::reject() {
+  // Not closed under a running statement: its "Отмена" stops it first.
+  if (FBusy) return;
+  QDialog::reject();
+}
+
 void TUserReportForm::TestButtonClick() {
-  if (!OpenQuery()) return;
+  if (!OpenQuery(TUserReportSession::TAction::Check)) return;
   const TSessionAction action{FSession};
   TADOQuery& query = FSession.ReportsQuery();
   FieldsView->clear();
@@ -324,11 +491,15 @@ void TUserReportForm::MaskFields(TDataSet& DS) {
 }
 
 void TUserReportForm::RunButtonClick() {
-  if (!OpenQuery()) return;
+  if (!OpenQuery(TUserReportSession::TAction::Run)) return;
   const TSessionAction action{FSession};
   TADOQuery& query = FSession.ReportsQuery();
   MaskFields(query);
-  if (ShowInWindow->isChecked()) ShowUserReportResults(QueryNameEdit->text(), query);
+  const bool truncated = FSession.Truncated();
+  const int limit = FSession.Limits().RowLimit;
+  // The grid says it itself; other outputs are preceded by the word.
+  if (truncated && !ShowInWindow->isChecked()) ui::ShowMessage(RowLimitText(limit));
+  if (ShowInWindow->isChecked()) ShowUserReportResults(QueryNameEdit->text(), query, truncated, limit);
   if (GetObjects->isChecked() && ShowObjList->isChecked() && !FieldIdEdit->currentText().isEmpty())
     ShowQueryResultInInventory(FInfo, query, FieldIdEdit->currentText());
   if (Export2Excel->isChecked()) {
@@ -347,10 +518,15 @@ TUserResultsForm::TUserResultsForm(QWidget* Owner) : QDialog(Owner) {
   ResultsGrid->verticalHeader()->setVisible(false);
   ResultsGrid->verticalHeader()->setDefaultSectionSize(18);
   ResultsGrid->setShowGrid(true);
+  LimitLabel = new QLabel(this);
+  LimitLabel->setObjectName(QStringLiteral("LimitLabel"));
+  LimitLabel->setWordWrap(true);
+  LimitLabel->setVisible(false);
   CloseButton = new QPushButton(QStringLiteral("Закрыть"), this);
   CloseButton->setObjectName(QStringLiteral("CloseButton"));
   connect(CloseButton, &QPushButton::clicked, this, &QDialog::reject);
   auto* buttons = new QHBoxLayout;
+  buttons->addWidget(LimitLabel, 1);
   buttons->addStretch(1);
   buttons->addWidget(CloseButton);
   auto* layout = new QVBoxLayout(this);
@@ -363,8 +539,18 @@ int TUserResultsForm::ColWidths(int Column) const {
   return ResultsGrid->isColumnHidden(Column) ? -1 : ResultsGrid->columnWidth(Column);
 }
 
-void ShowUserReportResults(const QString& Caption, TDataSet& Query) {
+QString RowLimitText(int RowLimit) {
+  return QStringLiteral("Показаны первые %1 записей: запрос вернул больше (предел числа записей задан в "
+                        "настройках, раздел UserSQL, параметр RowLimit).")
+      .arg(RowLimit);
+}
+
+void ShowUserReportResults(const QString& Caption, TDataSet& Query, bool Truncated, int RowLimit) {
   TUserResultsForm form(ui::MainForm());
+  if (Truncated) {
+    form.LimitLabel->setText(RowLimitText(RowLimit));
+    form.LimitLabel->setVisible(true);
+  }
   QTableWidget* grid = form.ResultsGrid;
   const int fields = Query.FieldCount();
   grid->setRowCount(Query.RecordCount() + 2);

@@ -7,7 +7,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QTimer>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -20,6 +22,8 @@
 
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
+#include "platform/registry/registry.h"
+#include "db/schema/schema.h"
 #include "platform/spreadsheet/connector.h"
 #include "reports/user/range_picker.h"
 #include "testing/report_fixture.h"
@@ -238,7 +242,7 @@ TEST_F(UserReport, AStatementWithoutRowsIsNoFailure) {
   TUserReportForm form(nullptr, FInfo.get());
   form.SQLMemo->setPlainText(QStringLiteral("SET LOCAL work_mem = '8MB'"));
   FAnswers.Answer(ui::mrOk);
-  form.TestButton->click();
+  form.RunButton->click();
   ASSERT_EQ(FAnswers.Questions().size(), 1);
   EXPECT_NE(FAnswers.Questions()[0].Type, ui::mtError);
   EXPECT_EQ(FAnswers.LastText(), QStringLiteral("Запрос выполнен. Он не возвращает записей."));
@@ -248,6 +252,212 @@ TEST_F(UserReport, AStatementWithoutRowsIsNoFailure) {
   TUserReportSession session;
   EXPECT_FALSE(session.Open(QStringLiteral("DO $$BEGIN PERFORM 1; END$$")));
   EXPECT_FALSE(session.ReportsQuery().Active());
+}
+
+// "Проверить" has the server plan the statement and name its fields; it
+// runs nothing. Each text here fails only when run (at its first row, or
+// in its body), after the rows a check once read in full.
+TEST_F(UserReport, CheckingPlansTheStatementAndRunsNothing) {
+  const struct {
+    const char* sql;
+    QStringList fields;  // none: the statement gives no rows
+  } texts[] = {
+      {"SELECT g, 1 / (g - 1) AS x FROM generate_series(1, 10000000) g", {"g", "x"}},
+      {"SELECT 1 / (Код_объекта - Код_объекта) AS never, pg_sleep(600) AS slept FROM Объект", {"never", "slept"}},
+      {"DO $$BEGIN PERFORM 1 / 0; END$$", {}},
+  };
+  for (const auto& t : texts) {
+    SCOPED_TRACE(t.sql);
+    TUserReportForm form(nullptr, FInfo.get());
+    form.SQLMemo->setPlainText(QString::fromUtf8(t.sql));
+    const int asked = FAnswers.Questions().size();
+    if (t.fields.isEmpty()) FAnswers.Answer(ui::mrOk);
+    form.TestButton->click();
+    QStringList names;
+    for (int i = 0; i < form.FieldsView->topLevelItemCount(); ++i) names << form.FieldsView->topLevelItem(i)->text(0);
+    EXPECT_EQ(names, t.fields);
+    if (t.fields.isEmpty()) {
+      ASSERT_EQ(FAnswers.Questions().size(), asked + 1);
+      EXPECT_EQ(FAnswers.LastText(), QStringLiteral("Запрос проверен. Он не возвращает записей."));
+    } else {
+      EXPECT_EQ(FAnswers.Questions().size(), asked) << FAnswers.LastText().toStdString();
+    }
+    EXPECT_EQ(form.Session().ReportsQuery().RecordCount(), 0);
+    // Run, the same text fails: the check above did not run it.
+    FAnswers.Answer(ui::mrOk);
+    form.Session().Limits().TimeoutSeconds = 5;
+    form.RunButton->click();
+    ASSERT_EQ(FAnswers.Questions().size(), asked + (t.fields.isEmpty() ? 2 : 1));
+    EXPECT_EQ(FAnswers.Questions().last().Type, ui::mtError) << FAnswers.LastText().toStdString();
+  }
+}
+
+TEST_F(UserReport, TheLimitsComeFromTheSettingsWithDefaults) {
+  TUserQueryLimits defaults = TUserQueryLimits::FromSettings();
+  EXPECT_EQ(defaults.TimeoutSeconds, 60);
+  EXPECT_EQ(defaults.RowLimit, 100000);
+  EXPECT_EQ(defaults.ReadOnlyLogin, QString());
+  TRegIniFile ini(QStringLiteral("Software\\TavexSoft\\TavexPower\\Settings"));
+  ini.WriteInteger(QStringLiteral("UserSQL"), QStringLiteral("Timeout"), 1);
+  ini.WriteInteger(QStringLiteral("UserSQL"), QStringLiteral("RowLimit"), 7);
+  ini.WriteString(QStringLiteral("UserSQL"), QStringLiteral("ReadOnlyLogin"), QStringLiteral("reader"));
+  TUserReportSession session;
+  EXPECT_EQ(session.Limits().TimeoutSeconds, 1);
+  EXPECT_EQ(session.Limits().RowLimit, 7);
+  EXPECT_EQ(session.Limits().ReadOnlyLogin, QStringLiteral("reader"));
+  // The limit holds for the whole statement, set by the session, not the text.
+  session.Open(QStringLiteral("SHOW statement_timeout"));
+  EXPECT_EQ(session.ReportsQuery().Fields(0).AsString(), QStringLiteral("1s"));
+}
+
+// A statement that runs long does not hold the window: the wait shows with
+// its "Отмена", which stops the statement on the server, and the time limit
+// stops one nobody stops. Either way the editor is ready for the next.
+TEST_F(UserReport, ALongStatementShowsTheWaitAndStopsAtCancelOrAtTheTimeLimit) {
+  TUserReportForm form(nullptr, FInfo.get());
+  form.Session().Limits().TimeoutSeconds = 1;
+  form.SQLMemo->setPlainText(QStringLiteral("SELECT pg_sleep(20)"));
+  FAnswers.Answer(ui::mrOk);
+  form.RunButton->click();
+  ASSERT_EQ(FAnswers.Questions().size(), 1);
+  EXPECT_EQ(FAnswers.Questions()[0].Type, ui::mtError);
+  EXPECT_EQ(FAnswers.LastText(), QStringLiteral("Запрос прерван: он выполнялся дольше 1 с (предел времени запроса "
+                                                "задан в настройках, раздел UserSQL, параметр Timeout)"));
+  ASSERT_NE(form.WaitForm(), nullptr) << "the window waited showing the wait";
+  EXPECT_FALSE(form.WaitForm()->isVisible());
+
+  // No time limit that would end it first: only "Отмена" does.
+  form.Session().Limits().TimeoutSeconds = 0;
+  form.SQLMemo->setPlainText(QStringLiteral("SELECT 1 FROM pg_sleep(600)"));
+  bool wasModal = false;
+  QTimer press;
+  QObject::connect(&press, &QTimer::timeout, [&] {
+    QProgressDialog* wait = form.WaitForm();
+    if (!wait || !wait->isVisible()) return;
+    wasModal = wait->isModal();
+    press.stop();
+    // The editor does not close under a running statement.
+    form.CloseButton->click();
+    wait->findChild<QPushButton*>()->click();
+  });
+  press.start(20);
+  FAnswers.Answer(ui::mrOk);
+  form.RunButton->click();
+  ASSERT_EQ(FAnswers.Questions().size(), 2);
+  EXPECT_EQ(FAnswers.LastText(), QStringLiteral("Запрос отменён пользователем"));
+  EXPECT_TRUE(wasModal);
+  EXPECT_FALSE(form.Session().Connection().InTransaction());
+
+  FAnswers.AnswerDialog([](QDialog&) { return ui::mrCancel; });
+  form.SQLMemo->setPlainText(QStringLiteral("SELECT 1 AS one"));
+  form.RunButton->click();
+  EXPECT_EQ(FAnswers.Questions().size(), 3) << "only the grid: " << FAnswers.LastText().toStdString();
+}
+
+// The rows come to at most the settings' limit, and the grid says when
+// there were more; the other outputs are told before they show them.
+TEST_F(UserReport, RowsStopAtTheLimitAndTheGridSaysSo) {
+  const struct {
+    int rows;
+    int limit;
+    int read;
+    bool truncated;
+  } cases[] = {
+      {1000000, 5, 5, true},
+      {5, 5, 5, false},
+      {6, 5, 5, true},
+      {3, 0, 3, false},  // 0: no limit
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.rows << " rows, limit " << c.limit);
+    TUserReportForm form(nullptr, FInfo.get());
+    form.Session().Limits().RowLimit = c.limit;
+    form.SQLMemo->setPlainText(QStringLiteral("SELECT g FROM generate_series(1, %1) g ORDER BY g").arg(c.rows));
+    int gridRows = 0;
+    QString last, label;
+    FAnswers.AnswerDialog([&](QDialog& d) {
+      auto& results = static_cast<TUserResultsForm&>(d);
+      gridRows = results.ResultsGrid->rowCount();
+      last = results.ResultsGrid->item(gridRows - 2, 0)->text();
+      label = results.LimitLabel->isVisibleTo(&results) ? results.LimitLabel->text() : QString();
+      return ui::mrCancel;
+    });
+    form.RunButton->click();
+    EXPECT_EQ(gridRows, c.read + 2);
+    EXPECT_EQ(last, QString::number(c.read));
+    EXPECT_EQ(label, c.truncated ? RowLimitText(c.limit) : QString());
+  }
+  TUserReportForm form(nullptr, FInfo.get());
+  form.Session().Limits().RowLimit = 2;
+  form.SQLMemo->setPlainText(QStringLiteral("SELECT * FROM Объект"));
+  form.ShowInWindow->setChecked(false);
+  FAnswers.Answer(ui::mrOk);
+  form.RunButton->click();
+  ASSERT_EQ(FAnswers.Questions().size(), 5);
+  EXPECT_EQ(FAnswers.LastText(), RowLimitText(2));
+}
+
+// What a statement leaves in the session beyond its transaction (a session
+// lock, on the schema updater's key here, a prepared statement) is gone
+// once the action ends, while the editor stays open.
+TEST_F(UserReport, NothingOfAnActionOutlivesIt) {
+  TUserReportForm form(nullptr, FInfo.get());
+  FAnswers.AnswerDialog([](QDialog&) { return ui::mrCancel; });
+  form.SQLMemo->setPlainText(QStringLiteral("SELECT pg_advisory_lock(%1)").arg(kSchemaHistoryLock));
+  form.RunButton->click();
+  {
+    QSqlQuery q(testing::Database());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT pg_try_advisory_lock(%1)").arg(kSchemaHistoryLock)));
+    ASSERT_TRUE(q.next());
+    EXPECT_TRUE(q.value(0).toBool()) << "the schema updater can take its lock";
+    q.exec(QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(kSchemaHistoryLock));
+  }
+  form.SQLMemo->setPlainText(QStringLiteral("PREPARE kept AS SELECT 1"));
+  FAnswers.Answer(ui::mrOk);
+  form.RunButton->click();
+  TUserReportSession& session = form.Session();
+  ASSERT_TRUE(session.Open(QStringLiteral("SELECT count(*) FROM pg_prepared_statements WHERE name = 'kept'")));
+  EXPECT_EQ(session.ReportsQuery().Fields(0).AsInteger(), 0);
+  session.Close();
+}
+
+// On other servers the text runs only as the read-only login the settings
+// name (the scan here cannot know their quoting: "[a'b]" hides a second
+// statement from it), never as the main login; without one it is refused.
+TEST(UserReportConnection, OtherServersTakeOnlyTheSettingsReadOnlyLogin) {
+  TUserQueryLimits none;
+  TUserQueryLimits reader;
+  reader.ReadOnlyLogin = QStringLiteral("reader");
+  reader.ReadOnlyPassword = QStringLiteral("r-pw");
+  const struct {
+    const char* main;
+    const TUserQueryLimits& limits;
+    const char* expected;  // empty: refused
+  } cases[] = {
+      {"Provider=PostgreSQL.1;Data Source=/run/pg:5432;Location=tavex;User ID=tavex_owner;Password=secret", none,
+       "Provider=PostgreSQL.1;Data Source=/run/pg:5432;Location=tavex;User ID=tavex_report"},
+      {"Provider=SQLOLEDB.1;Data Source=srv;Initial Catalog=tavex;User ID=sa;Password=secret", none, ""},
+      {"Provider=SQLOLEDB.1;Data Source=srv;Initial Catalog=tavex;User ID=sa;Password=secret", reader,
+       "Provider=SQLOLEDB.1;Data Source=srv;Initial Catalog=tavex;User ID=reader;Password=r-pw"},
+      {"Provider=SQLOLEDB.1;Integrated Security=SSPI;Persist Security Info=False;Data Source=srv", reader,
+       "Provider=SQLOLEDB.1;Data Source=srv;User ID=reader;Password=r-pw"},
+      {"Provider=MSDAORA.1;Data Source=orcl;User ID=scott;Password=tiger", none, ""},
+      {"Provider=MSDASQL.1;Extended Properties=\"DSN=x;UID=sa;PWD=secret\"", reader, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.main);
+    if (*c.expected) {
+      EXPECT_EQ(ReportConnectionString(QString::fromUtf8(c.main), c.limits), QString::fromUtf8(c.expected));
+    } else {
+      try {
+        ReportConnectionString(QString::fromUtf8(c.main), c.limits);
+        ADD_FAILURE() << "not refused";
+      } catch (const Exception& e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Запрос не выполнен: "))) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("UserSQL"))) << e.Message().toStdString();
+      }
+    }
+  }
 }
 
 TEST(RangePickerThread, StoppingAWaitingThreadReturnsAtOnceAndEachSignalWakesIt) {
