@@ -160,12 +160,22 @@ TEST(MapWindowTour, Step14AnAreaOfAKnownSquareIsMeasured) {
   // The corners are clicked while the window tracks the polygon (a loop of
   // its own); the pointer then rests on the last one.
   QTimer::singleShot(0, map, [&] {
+    auto moveTo = [&](QPoint at) {
+      QMouseEvent move(QEvent::MouseMove, QPointF(at), map->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::NoButton,
+                       Qt::NoModifier);
+      QApplication::sendEvent(map, &move);
+    };
     QTest::mouseRelease(map, Qt::LeftButton, Qt::NoModifier, a);
+    moveTo(b);
     QTest::mouseClick(map, Qt::LeftButton, Qt::NoModifier, b);
+    moveTo(c);
     QTest::mouseClick(map, Qt::LeftButton, Qt::NoModifier, c);
-    QMouseEvent move(QEvent::MouseMove, QPointF(d), map->mapToGlobal(QPointF(d)), Qt::NoButton, Qt::NoButton,
-                     Qt::NoModifier);
-    QApplication::sendEvent(map, &move);
+    // The pointer comes to the last corner in steps, as a hand moves it.
+    for (const QPoint at : {(c + d) / 2, d, d}) {
+      QMouseEvent move(QEvent::MouseMove, QPointF(at), map->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::NoButton,
+                       Qt::NoModifier);
+      QApplication::sendEvent(map, &move);
+    }
     said = Tour().Window->statusBar()->currentMessage();
     Screenshot(QStringLiteral("area-measured"));
     QTest::keyClick(map, Qt::Key_Escape);

@@ -582,8 +582,10 @@ void TFrameworkMapView::ViewChanged() {
 
 void TFrameworkMapView::resizeEvent(QResizeEvent* event) {
   TVectorContainer::resizeEvent(event);
-  // Until the user or the plug-in moved the view, it shows the whole map.
-  if (!FNavigated && FComposition)
+  // Until the user or the plug-in moved the view, it shows the whole map;
+  // not while a figure is being tracked (the status line that tells a
+  // measure may change the window's height), whose points are the view's.
+  if (!FNavigated && FComposition && !Tracking())
     Fit();
   else
     TellContainerView();

@@ -35,7 +35,7 @@ namespace tavex::host {
 namespace {
 
 // One layer with lines and points: two kinds of figures under one name.
-const char* kProject = R"({"format": "TavexGIS project", "version": 1, "caption": "P", "items": [
+const char* kLegendProject = R"({"format": "TavexGIS project", "version": 1, "caption": "P", "items": [
   {"type": "map", "caption": "M", "open": true, "layers": [
     {"name": "Линии", "kind": 5, "seqId": 1, "fields": [{"name": "_Text", "type": 2}], "features": [
       {"defId": 5, "geometry": "polyline", "points": [[0, 0], [100, 50]], "values": {"_Text": "ВЛ-10"}},
@@ -57,6 +57,8 @@ class LayerSettings : public ::testing::Test {
     Window.IdleTick();
     List = Window.LayerList();
     ASSERT_TRUE(List);
+    // Every row open, as a user opens the layer's nodes.
+    List->expandAll();
     List->viewport()->repaint();
     View = dynamic_cast<TFrameworkMapView*>(Window.MapView()->Widget());
     ASSERT_TRUE(View);
@@ -91,7 +93,7 @@ class LayerSettings : public ::testing::Test {
 
   ComPtr<THostApplication> App = MakeComObject<THostApplication>();
   TMainWindow Window{App.get()};
-  ComPtr<THostProject> Project = ParseProject(kProject);
+  ComPtr<THostProject> Project = ParseProject(kLegendProject);
   ComPtr<THostProjectMap> Map = Project->MapItems().front();
   THostLayerList* List = nullptr;
   TFrameworkMapView* View = nullptr;
@@ -190,7 +192,12 @@ TEST_F(LayerSettings, ARendererRowsDoubleClickOpensTheSettingsAtThatRenderer) {
     }
     return int(ui::mrCancel);
   });
-  QTest::mouseDClick(List->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(at.left() + 60, at.center().y()));
+  // On the row's name, where the user double-clicks.
+  int x = at.left();
+  for (TPropertyMouseHitTest hit = phtOnRight; x < at.right(); x += 2)
+    if (TPropertyTree::MapHitTest(List->HitTest(QPoint(x, at.center().y())), hit) && hit == phtOnLabel) break;
+  ASSERT_LT(x, at.right()) << "the row has no name to click";
+  QTest::mouseDClick(List->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(x + 4, at.center().y()));
   EXPECT_EQ(answers.PendingAnswers(), 0) << "the double click opened no dialog";
   EXPECT_EQ(page, 1);
   EXPECT_EQ(shownKind, kind);

@@ -1,5 +1,7 @@
 #include "host/window/host_units.h"
 
+#include <QCoreApplication>
+
 #include "controls/units/controls_units.h"
 #include "core/startup/startup.h"
 #include "core/units/core_units.h"
@@ -24,6 +26,9 @@ void StartHostUnits() {
   CallInitProcedures();
   // The host's own layers' settings over the framework's dialog.
   InstallHostLayerDialogs();
+  // At the latest when the application object goes: the shutdowns need it
+  // and the units' statics, which outlive it.
+  qAddPostRoutine(&StopHostUnits);
 }
 
 void StopHostUnits() {

@@ -9,7 +9,8 @@
 namespace tavex::host {
 
 // Registers the units and runs their start-up procedures; a second call
-// does nothing. Needs the application object (cursors, fonts).
+// does nothing. Needs the application object (cursors, fonts); the
+// shutdowns run when it goes, unless StopHostUnits ran them before.
 void StartHostUnits();
 // Runs the shutdowns; after the host's windows are gone. A second call, or
 // one without a start, does nothing.

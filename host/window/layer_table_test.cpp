@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
@@ -176,7 +177,11 @@ TEST(LayerTable, SortsByATitleFiltersAndSearchesAndTheRowStillSelectsItsFigure) 
   // From the last row (the first line, descending still), by the text column.
   grid->setCurrentIndex(grid->model()->index(2, text));
   ASSERT_TRUE(features[0]->Selected());
-  QTest::keyClicks(form->SearchEdit(), QStringLiteral("опо"));
+  // Typed as a keyboard types it (QTest's typing knows ASCII only).
+  for (const QChar c : QStringLiteral("опо")) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(form->SearchEdit(), &press);
+  }
   EXPECT_EQ(grid->currentIndex().row(), 0);
   EXPECT_EQ(grid->CellText(grid->currentIndex().row() + 1, text), QStringLiteral("Опора 1"));
   EXPECT_TRUE(features[2]->Selected()) << "the found row's figure is not selected";

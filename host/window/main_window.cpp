@@ -540,12 +540,24 @@ void TMainWindow::BuildToolbars() {
           }
           break;
         }
-        case tbkContainerMode:
-          // The mode bar offers every mode of the map (with its sub-modes and
-          // key) and "Без режима" for the selection: a second entry here
-          // would show the same tool twice.
+        case tbkContainerMode: {
+          if (b->Name() == QLatin1String("ContainerModeSelect")) {
+            // The host's own selection, on its bar of work modes.
+            QAction* qa = qt->addAction(b->Caption().isEmpty() ? QStringLiteral("Выбор") : b->Caption());
+            qa->setToolTip(b->HintText());
+            qa->setCheckable(true);
+            qa->setChecked(!container->CurrentHostMode() && !container->EditTool() && !FView->ViewToolOn());
+            connect(qa, &QAction::triggered, this, [this, container] {
+              container->SetCurrentMode(nullptr);
+              FView->LeaveViewTool();
+            });
+            break;
+          }
+          // The mode bar offers every mode of the map, with its sub-modes
+          // and key: a second entry here would show the same tool twice.
           dropped = true;
           break;
+        }
         default:
           // Commands of the full host application are not part of the
           // stand-in: a button for one would do nothing.

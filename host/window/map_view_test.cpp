@@ -365,7 +365,7 @@ TEST(MapView, TheModeBarZoomsPansShowsAllAndMeasuresInMetres) {
   EXPECT_FALSE(shown.View->ViewToolOn());
 }
 
-// Measuring areas from the mode bar: the square's corners clicked, the
+// Measuring areas from the mode bar: a square's corners clicked, the
 // pointer on the last one, and the status line gives its area in square
 // metres.
 TEST(MapView, TheModeBarMeasuresAnAreaInSquareMetres) {
@@ -378,9 +378,10 @@ TEST(MapView, TheModeBarMeasuresAnAreaInSquareMetres) {
   ASSERT_TRUE(bar && bar->widgetForAction(square));
   QTest::mouseClick(bar->widgetForAction(square), Qt::LeftButton);
   ASSERT_TRUE(square->isChecked());
-  // A square of 400 m side, its corners at whole pixels.
+  // A square of 200 m side in the middle of the map (away from the edges,
+  // where the window would scroll), its corners at whole pixels.
   auto pixel = [&](double x, double y) { return shown.View->ModelToWidget(QPointF(x, y)).toPoint(); };
-  const QPoint a = pixel(0, 0), b = pixel(400, 0), c = pixel(400, 400), d = pixel(0, 400);
+  const QPoint a = pixel(400, 150), b = pixel(600, 150), c = pixel(600, 350), d = pixel(400, 350);
   const QPolygonF corners({shown.View->WidgetToModel(a), shown.View->WidgetToModel(b), shown.View->WidgetToModel(c),
                            shown.View->WidgetToModel(d)});
   double expected = 0;
@@ -390,10 +391,26 @@ TEST(MapView, TheModeBarMeasuresAnAreaInSquareMetres) {
   }
   expected = std::abs(expected) / 2;
   QString said;
+  // The pointer goes to each corner before the click there, as a hand moves it.
+  auto moveTo = [&](QPoint at) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), shown.Widget()->mapToGlobal(QPointF(at)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(shown.Widget(), &move);
+  };
   TUserScript script;
   script.Then([&] { QTest::mouseRelease(shown.Widget(), Qt::LeftButton, Qt::NoModifier, a); })
+      .Then([&] { moveTo(b); })
       .Then([&] { QTest::mouseClick(shown.Widget(), Qt::LeftButton, Qt::NoModifier, b); })
+      .Then([&] { moveTo(c); })
       .Then([&] { QTest::mouseClick(shown.Widget(), Qt::LeftButton, Qt::NoModifier, c); })
+      .Then([&] {
+        // The pointer comes to the last corner as a hand moves it: in steps.
+        for (const QPoint at : {(c + d) / 2, d}) {
+          QMouseEvent move(QEvent::MouseMove, QPointF(at), shown.Widget()->mapToGlobal(QPointF(at)), Qt::NoButton,
+                           Qt::NoButton, Qt::NoModifier);
+          QApplication::sendEvent(shown.Widget(), &move);
+        }
+      })
       .Then([&] {
         QMouseEvent move(QEvent::MouseMove, QPointF(d), shown.Widget()->mapToGlobal(QPointF(d)), Qt::NoButton,
                          Qt::NoButton, Qt::NoModifier);
@@ -413,7 +430,7 @@ TEST(MapView, TheModeBarMeasuresAnAreaInSquareMetres) {
   const double metres = QLocale().toDouble(match.captured(1).remove(QRegularExpression(QStringLiteral("\\s"))), &ok);
   ASSERT_TRUE(ok) << said.toStdString();
   EXPECT_NEAR(metres, expected, 1) << said.toStdString();
-  EXPECT_NEAR(metres, 160000, 8000) << "not the square of 400 m";
+  EXPECT_NEAR(metres, 40000, 2000) << "not the square of 200 m";
 }
 
 // A plug-in's mode shows the host cursor it names over the map, and its key
