@@ -20,6 +20,12 @@
 
 namespace tavex::host {
 
+namespace {
+// Pixels a cell's text needs beyond its own width: the cell's margins on
+// both sides and the grid line.
+constexpr int kCellRoom = 10;
+}  // namespace
+
 TLayerTableForm::TLayerTableForm(THostApplication* App, TFrameworkMapView* View, const ComPtr<THostLayer>& Layer,
                                  QWidget* Parent)
     : QWidget(Parent, Qt::Window),
@@ -67,8 +73,10 @@ TLayerTableForm::TLayerTableForm(THostApplication* App, TFrameworkMapView* View,
   }
   FSource->SetDataSet(FDataset.get());
   FGrid->SetDataSource(FSource.get());
-  // Each column as wide as its title and its values need.
+  // Each column as wide as its title and its values need, with the room
+  // the cell's own margins take (else a value's last word goes).
   FGrid->CalculateColumnWidth(-1);
+  for (int c = 0; c < FGrid->ColumnCount(); ++c) FGrid->Columns(c).SetWidth(FGrid->Columns(c).Width() + kCellRoom);
   FGrid->horizontalHeader()->setSortIndicatorShown(false);
   FGrid->OnTitleClick = [this](TColumn& Column) {
     for (int c = 0; c < FGrid->ColumnCount(); ++c)

@@ -208,7 +208,8 @@ TEST(LayerTable, EditsWritableCellsInPlaceAndTitlesColumnsByTheLayersCaptions) {
   EXPECT_TRUE(map.Item->HostMap()->HasUnsavedEdits());
   const QFontMetrics metrics(grid->font());
   const int text = ColumnOf(grid, QStringLiteral("_Text"));
-  EXPECT_GE(grid->columnWidth(text), metrics.horizontalAdvance(QStringLiteral("ВЛ-10 Ф-1")));
+  // The value and the cell's margins (3 pixels on either side).
+  EXPECT_GE(grid->columnWidth(text), metrics.horizontalAdvance(QStringLiteral("ВЛ-10 Ф-1")) + 8);
   form->close();
 
   // The plug-in's objects: linked figures, captions for the fields.
@@ -241,7 +242,8 @@ TEST(LayerTable, EditsWritableCellsInPlaceAndTitlesColumnsByTheLayersCaptions) {
   ASSERT_TRUE(link >= 0 && label >= 0 && own >= 0);
   EXPECT_EQ(grid->Columns(label).TitleCaption(), QStringLiteral("Подпись"));
   EXPECT_EQ(grid->Columns(own).TitleCaption(), QStringLiteral("Код линии"));
-  EXPECT_GE(grid->columnWidth(link), metrics.horizontalAdvance(QStringLiteral("{D3E40000-0000-4000-8000-00000000000E}")));
+  EXPECT_GE(grid->columnWidth(link),
+            metrics.horizontalAdvance(QStringLiteral("{D3E40000-0000-4000-8000-00000000000E}")) + 8);
   grid->setCurrentIndex(grid->model()->index(0, label));
   EXPECT_FALSE(grid->WriteFieldValue(grid->Columns(label), QStringLiteral("другая")));
   EXPECT_FALSE(grid->WriteFieldValue(grid->Columns(link), QStringLiteral("{}")));
