@@ -6,6 +6,7 @@
 #include <QScrollBar>
 
 #include "controls/drawing/drawing.h"
+#include "core/images/tavex_images.h"
 #include "controls/inspector/property_tree.h"
 
 namespace tavex {
@@ -48,8 +49,9 @@ void TProperty::DrawActions(QPainter* Canvas, QRect& Rect, QWidget*, bool NotPre
     const bool hot = MouseX >= cell.left() && MouseX <= cell.right();
     if (Canvas && w > 0) {
       if (auto* b = dynamic_cast<TPropertyButton*>(a)) {
-        DrawButton(Canvas, cell, NotPressedElsewhere && PressedIndex == i && hot, false, b->ImageIndex, nullptr, hot,
-                   true, b->Caption, !b->Enabled());
+        // A button's picture is one of the shared small pictures, as the rows' own are.
+        DrawButton(Canvas, cell, NotPressedElsewhere && PressedIndex == i && hot, false, b->ImageIndex,
+                   &GetTavexSmallImages(), hot, true, b->Caption, !b->Enabled());
       } else if (auto* m = dynamic_cast<TPropertyMenu*>(a)) {
         DrawButton(Canvas, cell, NotPressedElsewhere && PressedIndex == i && hot, m->Narrow(), -1, nullptr, hot, true,
                    QString(), !m->Enabled() || m->VerbCount() == 0);

@@ -85,6 +85,8 @@ constexpr TThemeRow kCommandPictures[] = {
     {2752, "preferences-system"},       // setup
     {2884, "edit-find"},                // search
     {4038, "view-restore"},             // the normal view mode
+    {4742, "dialog-warning"},           // a legend's warning on a layer
+    {4743, "document-properties"},      // a legend's layer settings button
 };
 
 // Object kinds by family, by type code. The picture of a type is at

@@ -30,6 +30,7 @@
 #include "host/model/application.h"
 #include "host/model/project_file.h"
 #include "host/window/host_map_view.h"
+#include "host/window/host_units.h"
 #include "host/window/main_window.h"
 #include "platform/automation/rot.h"
 #include "platform/automation/safecall.h"
@@ -256,6 +257,13 @@ int RunTavexgis(int argc, char** argv, const TTavexgisHooks& hooks) {
   // the host's, and the module's references bind to them.
   RunningObjectTable();
   ClearErrorInfo();
+  // The framework's units the host links: its legend, layer dialogs, renderer
+  // editors and cursors work only once they are started.
+  StartHostUnits();
+  // Also on an early return, while the application object still exists.
+  struct TStopUnits {
+    ~TStopUnits() { StopHostUnits(); }
+  } stopUnits;
 
   std::signal(SIGINT, OnStopSignal);
   std::signal(SIGTERM, OnStopSignal);
@@ -419,6 +427,9 @@ int RunTavexgis(int argc, char** argv, const TTavexgisHooks& hooks) {
   app->DropSubscribers();
   window.reset();
   loader.Unload();
+  // The host's windows are gone: its units finish (the plug-in's copy
+  // finished with the module).
+  StopHostUnits();
   Log(QStringLiteral("finished"));
   return rc;
 }

@@ -42,6 +42,14 @@ class THostPluginMode : public TContainerModeHandler {
     Definition.Hint = Mode()->Hint();
     Definition.Description = Mode()->LongHint();
     Definition.Enabled = Mode()->Enabled();
+    // The mode's key is a virtual-key code without modifiers.
+    Definition.ShortCut = TShortCut(Mode()->KeyCode() & 0xFF);
+  }
+  // The plug-in names a host cursor (the framework's numbers): over the map
+  // the mode shows it.
+  TCursor GetCursor(TShiftState Shift, int32_t X, int32_t Y) override {
+    (void)Shift, (void)X, (void)Y;
+    return TCursor(Mode()->Cursor());
   }
   // A mode's sub-modes are one group, offered as the framework's own modes
   // offer theirs.
@@ -146,6 +154,13 @@ TFrameworkMapView::TFrameworkMapView(THostApplication* app, QWidget* parent) : T
       FApp->OnStatus(QStringLiteral("Длина: %1 м (отрезок %2 м)")
                          .arg(QLocale().toString(Length, 'f', 1), QLocale().toString(LastLength, 'f', 1)));
   };
+  // A measured area in square metres, its perimeter in metres.
+  OnMeasureSquare = [this](TCustomContainer*, double Square, double Perimeter, double, double, double, double,
+                           double) {
+    if (FApp->OnStatus)
+      FApp->OnStatus(QStringLiteral("Площадь: %1 м² (периметр %2 м)")
+                         .arg(QLocale().toString(Square, 'f', 1), QLocale().toString(Perimeter, 'f', 1)));
+  };
   MakeTools();
   FollowModel();
 }
@@ -156,7 +171,8 @@ namespace {
 const TContainerModeClassRef* ToolModes() {
   static const TContainerModeClassRef modes[] = {TContainerModeZoomIn::StaticClass(),
                                                  TContainerModeZoomOut::StaticClass(), TContainerModePan::StaticClass(),
-                                                 nullptr, TContainerModeMeasureDistance::StaticClass()};
+                                                 nullptr, TContainerModeMeasureDistance::StaticClass(),
+                                                 TContainerModeMeasureSquare::StaticClass()};
   return modes;
 }
 }  // namespace
@@ -171,6 +187,7 @@ void TFrameworkMapView::MakeTools() {
       {"PanTool", QStringLiteral("Панорамирование"), QStringLiteral("Режим панорамирования изображения")},
       {"ZoomToExtentTool", QStringLiteral("Вся карта"), QStringLiteral("Показать карту целиком")},
       {"MeasureTool", QStringLiteral("Измерение расстояний"), QStringLiteral("Режим измерения расстояний")},
+      {"MeasureSquareTool", QStringLiteral("Измерение площадей"), QStringLiteral("Режим измерения площадей")},
   };
   for (int i = 0; i < int(std::size(tools)); ++i) {
     const TTool& tool = tools[i];
@@ -344,8 +361,9 @@ void TFrameworkMapView::BindLayers(const std::vector<ComPtr<THostLayer>>& Layers
       root->DeleteLayer(child->Index());
   }
   for (size_t j = 0; j < n; ++j) {
-    const QColor base = LayerBaseColor(int(j));
     if (!FLayers[j]) FLayers[j] = NewLayer<THostFeatureLayer>(page, root);
+    // The colour the user chose in the layer's settings, else its place's.
+    const QColor base = FLayers[j]->OwnColor().isValid() ? FLayers[j]->OwnColor() : LayerBaseColor(int(j));
     // A layer read from a file has its map layer but no figures yet.
     if (FLayers[j]->BaseColor() != base || FLayers[j]->GetAllFigures().Count() == 0)
       FLayers[j]->Bind(Layers[j], base);
@@ -564,8 +582,10 @@ void TFrameworkMapView::ViewChanged() {
 
 void TFrameworkMapView::resizeEvent(QResizeEvent* event) {
   TVectorContainer::resizeEvent(event);
-  // Until the user or the plug-in moved the view, it shows the whole map.
-  if (!FNavigated && FComposition)
+  // Until the user or the plug-in moved the view, it shows the whole map;
+  // not while a figure is being tracked (the status line that tells a
+  // measure may change the window's height), whose points are the view's.
+  if (!FNavigated && FComposition && !Tracking())
     Fit();
   else
     TellContainerView();
@@ -713,6 +733,18 @@ void TFrameworkMapView::KeyDown(int& Key, TShiftState Shift) {
     Key = 0;
     return;
   }
+  // A plug-in's mode key (a letter or digit, whose virtual-key code is its
+  // Qt key) chooses that mode, unless a modifier is held or a track is on.
+  if (!Tracking() && !Shift.Contains(ssCtrl) && !Shift.Contains(ssAlt) && !Shift.Contains(ssShift))
+    if (auto editor = FApp->HostActiveEditor())
+      for (const auto& mode : editor->HostMap()->AllModes())
+        if (mode->KeyCode() != 0 && mode->KeyCode() == Key && mode->Enabled()) {
+          LeaveViewTool();
+          PluginModeChosen(mode.get(), -1);
+          FollowModes();
+          Key = 0;
+          return;
+        }
   TVectorContainer::KeyDown(Key, Shift);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QImage>
+#include <QLocale>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPolygonF>
@@ -17,6 +18,8 @@
 #include "framework/vectors/figure_fields.h"
 #include "framework/vectors/layer_dataset.h"
 #include "host/model/features.h"
+#include "host/model/host_object.h"
+#include "platform/data/errors.h"
 #include "framework/streams/property_stream.h"
 #include "host/window/feature_style.h"
 #include "host/window/host_layer_file.h"
@@ -70,6 +73,18 @@ void THostFeatureLayer::Bind(const ComPtr<THostLayer>& Layer, const QColor& Base
   FBase = Base;
   if (FLayer) SetCaption(FLayer->Name());
   Sync();
+}
+
+void THostFeatureLayer::SetOwnColor(const QColor& Color) {
+  FOwnColor = Color;
+  if (Color.isValid() && Color != FBase && FLayer) {
+    // The figures are made again in the colour; the name the user gave the
+    // layer stays.
+    const QString caption = Caption();
+    Bind(FLayer, Color);
+    SetCaption(caption);
+  }
+  SetModified(true);
 }
 
 void THostFeatureLayer::AddFigures(const std::vector<ComPtr<THostFeature>>& Features,
@@ -161,10 +176,44 @@ bool THostFeatureLayer::Sync(std::vector<TModelRect>* Changed) {
   return Any;
 }
 
+QString THostFeatureLayer::GetDefIDText(int32_t DefID) {
+  switch (GetDefIDShapeType(DefID)) {
+    case 1:
+      return QStringLiteral("Точечные фигуры");
+    case 3:
+      return QStringLiteral("Линейные фигуры");
+    case 5:
+      return QStringLiteral("Площадные фигуры");
+    default:
+      return TShapeFiguresLayer::GetDefIDText(DefID);
+  }
+}
+
 TFigureListRef THostFeatureLayer::GetDefIDFigures(int32_t DefID) {
   if (DefID == DefIDLayer || DefID == DefIDMainDataset) return GetAllFigures();
   return TShapeFiguresLayer::GetDefIDFigures(DefID);
 }
+
+namespace {
+// A layer of the plug-in's objects links its figures to them ("_Link"):
+// there the fields named with "_" (the link, the object's label, length and
+// colour) are the object's, written from its card, not in the table.
+bool CardOwnsField(const THostLayer& Layer, const TFieldDef& Def) {
+  if (!Def.Name.startsWith(QLatin1Char('_'))) return false;
+  for (const TFieldDef& d : Layer.FieldDefs())
+    if (d.Name.compare(QLatin1String("_Link"), Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
+// The caption the layer gives a field (its definitions of fields), else none.
+QString FieldCaption(const THostLayer& Layer, const QString& Name) {
+  for (const TDefFieldDef& d : Layer.DefFields())
+    if (d.Name.compare(Name, Qt::CaseInsensitive) == 0 && !d.Caption.isEmpty() &&
+        d.Caption.compare(Name, Qt::CaseInsensitive) != 0)
+      return d.Caption;
+  return QString();
+}
+}  // namespace
 
 void THostFeatureLayer::CreateDatasetFields(TLayerDataset& Dataset, int32_t DefID) {
   TShapeFiguresLayer::CreateDatasetFields(Dataset, DefID);
@@ -172,7 +221,9 @@ void THostFeatureLayer::CreateDatasetFields(TLayerDataset& Dataset, int32_t DefI
   if (!FLayer) return;
   for (const TFieldDef& def : FLayer->FieldDefs()) {
     auto field = std::make_unique<TField>(Dataset, 0, def.Name, ftString, def.Width > 0 ? def.Width : 64);
-    field->SetReadOnly(true);
+    field->SetReadOnly(CardOwnsField(*FLayer, def));
+    const QString caption = FieldCaption(*FLayer, def.Name);
+    if (!caption.isEmpty()) field->SetDisplayLabel(caption);
     Dataset.AddLayerField(std::move(field));
   }
 }
@@ -185,6 +236,33 @@ bool THostFeatureLayer::GetStandardFieldValue(int32_t Field, TFigure* Figure, QV
   THostFeature* feature = FeatureOf(Figure);
   const TVariant v = feature ? feature->FieldValue(own) : TVariant();
   *Value = v.IsEmpty() || v.IsNull() ? QVariant() : QVariant(v.ToString());
+  return true;
+}
+
+bool THostFeatureLayer::SetStandardFieldValue(int32_t Field, TFigure* Figure, const QVariant& Value) {
+  const int own = Field - StandardFigureFieldCount - (FigureReadOnlySupport() ? 1 : 0);
+  if (own < 0 || !FLayer) return TShapeFiguresLayer::SetStandardFieldValue(Field, Figure, Value);
+  if (own >= int(FLayer->FieldDefs().size()) || !Figure) return false;
+  const TFieldDef& def = FLayer->FieldDefs()[size_t(own)];
+  THostFeature* feature = FeatureOf(Figure);
+  if (!feature || CardOwnsField(*FLayer, def)) return false;
+  const QString text = Value.toString().trimmed();
+  // A number field keeps a number (the table edits texts); an empty cell is no value.
+  TVariant stored;
+  if (text.isEmpty() || Value.isNull()) {
+  } else if (def.Type == 2) {
+    stored = TVariant(Value.toString());
+  } else {
+    bool ok = false;
+    const double number = QLocale().toDouble(text, &ok);
+    const double plain = ok ? number : text.toDouble(&ok);
+    if (!ok) throw EDatabaseError(QStringLiteral("\"%1\" не является числом (поле %2)").arg(text, def.Name));
+    stored = TVariant(plain);
+  }
+  feature->SetFieldValue(own, stored);
+  // The layer's file is to be saved, and the map drawn with the new value.
+  FLayer->SetUnsaved(true);
+  HostModelChanged();
   return true;
 }
 
@@ -218,6 +296,8 @@ THostLayerData* THostFeatureLayer::LayerFileData() const {
 
 void THostFeatureLayer::SaveTo(TPropertyStream* Stream) {
   TShapeFiguresLayer::SaveTo(Stream);
+  Stream->WriteInteger(QStringLiteral("FigureColor"), FOwnColor.isValid() ? int32_t(FOwnColor.rgb() & 0xFFFFFF) : -1,
+                       -1);
   if (!FClient) return;
   Stream->CreateDir(QStringLiteral("HostLayerFile"));
   FClient->SaveTo(*Stream, Composition() ? Composition()->RootPath() : QString());
@@ -242,6 +322,8 @@ ComPtr<THostLayer> LayerAtPath(const ComPtr<THostLayer>& Top, const QString& Pat
 
 void THostFeatureLayer::LoadFrom(TPropertyStream* Stream, TCompositionErrorMode& ErrorMode) {
   TShapeFiguresLayer::LoadFrom(Stream, ErrorMode);
+  const int32_t colour = Stream->ReadInteger(QStringLiteral("FigureColor"), -1);
+  FOwnColor = colour >= 0 ? QColor::fromRgb(QRgb(colour) | 0xFF000000u) : QColor();
   TLayerFileScope* scope = TLayerFileScope::Current();
   auto fail = [&](const QString& Problem) {
     if (scope) scope->Problems << QStringLiteral("\"%1\": %2").arg(Caption(), Problem);

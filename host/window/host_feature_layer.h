@@ -39,6 +39,11 @@ class THostFeatureLayer : public TShapeFiguresLayer {
   void Bind(const ComPtr<THostLayer>& Layer, const QColor& Base);
   THostLayer* HostLayer() const { return FLayer.get(); }
   const QColor& BaseColor() const { return FBase; }
+  // The colour the user chose for the layer's figures in its settings
+  // (stored in a map composition); invalid when the layer takes the one of
+  // its place in the map. Setting it redraws the figures in it.
+  const QColor& OwnColor() const { return FOwnColor; }
+  void SetOwnColor(const QColor& Color);
   // Brings the figures in line with the features: features added or gone,
   // moved vertices, the layer's and the features' visibility, selection and
   // look (colour, switching state, text, mark).
@@ -73,11 +78,18 @@ class THostFeatureLayer : public TShapeFiguresLayer {
   TFigureListRef GetDefIDFigures(int32_t DefID) override;
   void CreateDatasetFields(TLayerDataset& Dataset, int32_t DefID) override;
   bool GetStandardFieldValue(int32_t Field, TFigure* Figure, QVariant* Value) override;
+  // A value typed into the layer table: the feature's field takes it (and
+  // the layer is to be saved); false for a field the object's card owns.
+  bool SetStandardFieldValue(int32_t Field, TFigure* Figure, const QVariant& Value) override;
+  // A kind of figures is named by its shape in the legend: the layer's own
+  // name is already the node above it.
+  QString GetDefIDText(int32_t DefID) override;
 
  private:
   ComPtr<THostLayer> FLayer;
   QString FPath;
   QColor FBase;
+  QColor FOwnColor;
   // A feature's figure, with what its picture was made from at the last
   // Sync: its vertices (shared with the feature until it changes them) and
   // its look.

@@ -1,6 +1,10 @@
 #include "host/window/layer_table.h"
 
+#include <QHBoxLayout>
+#include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 #include "framework/databrowser/dbx_grid.h"
@@ -11,9 +15,16 @@
 #include "host/window/framework_map_view.h"
 #include "host/window/host_feature_layer.h"
 #include "platform/data/dataset.h"
+#include "platform/system/exception.h"
 #include "platform/ui/dialogs.h"
 
 namespace tavex::host {
+
+namespace {
+// Pixels a cell's text needs beyond its own width: the cell's margins on
+// both sides and the grid line.
+constexpr int kCellRoom = 10;
+}  // namespace
 
 TLayerTableForm::TLayerTableForm(THostApplication* App, TFrameworkMapView* View, const ComPtr<THostLayer>& Layer,
                                  QWidget* Parent)
@@ -23,14 +34,38 @@ TLayerTableForm::TLayerTableForm(THostApplication* App, TFrameworkMapView* View,
       FLayer(Layer),
       FDataset(std::make_unique<TLayerDataset>()),
       FSource(std::make_unique<TDataSource>()),
-      FGrid(new TDBXGrid(this)) {
+      FGrid(new TDBXGrid(this)),
+      FFilter(new QLineEdit(this)),
+      FSearch(new QLineEdit(this)),
+      FStatus(new QLabel(this)) {
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName(QStringLiteral("LayerTable"));
   setWindowTitle(QStringLiteral("Таблица слоя \"%1\"").arg(Layer->Name()));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(2);
+  auto* bar = new QHBoxLayout;
+  bar->setContentsMargins(4, 4, 4, 0);
+  FFilter->setObjectName(QStringLiteral("FilterEdit"));
+  FFilter->setPlaceholderText(QStringLiteral("условие, например: Код = '12' или _Text LIKE 'ВЛ%'"));
+  FFilter->setClearButtonEnabled(true);
+  FSearch->setObjectName(QStringLiteral("SearchEdit"));
+  FSearch->setPlaceholderText(QStringLiteral("начало значения в текущем столбце"));
+  FSearch->setClearButtonEnabled(true);
+  bar->addWidget(new QLabel(QStringLiteral("Фильтр:"), this));
+  bar->addWidget(FFilter, 3);
+  bar->addWidget(new QLabel(QStringLiteral("Найти:"), this));
+  bar->addWidget(FSearch, 2);
+  layout->addLayout(bar);
   layout->addWidget(FGrid);
-  FGrid->SetReadOnly(true);
+  FStatus->setObjectName(QStringLiteral("TableStatus"));
+  FStatus->setContentsMargins(4, 0, 4, 2);
+  layout->addWidget(FStatus);
+  // Cells are edited where the layer's field allows it; records are neither
+  // added nor deleted here (a figure is drawn on the map).
+  FGrid->SetReadOnly(false);
+  FGrid->SetDisableDelete(true);
+  FGrid->SetColumnSelect(false);
   if (THostFeatureLayer* figures = View->FeatureLayerOf(Layer.get())) {
     FDataset->SetLayer(figures);
     FDataset->SetDefId(DefIDLayer);
@@ -38,18 +73,102 @@ TLayerTableForm::TLayerTableForm(THostApplication* App, TFrameworkMapView* View,
   }
   FSource->SetDataSet(FDataset.get());
   FGrid->SetDataSource(FSource.get());
+  // Each column as wide as its title and its values need, with the room
+  // the cell's own margins take (else a value's last word goes).
+  FGrid->CalculateColumnWidth(-1);
+  for (int c = 0; c < FGrid->ColumnCount(); ++c) FGrid->Columns(c).SetWidth(FGrid->Columns(c).Width() + kCellRoom);
+  FGrid->horizontalHeader()->setSortIndicatorShown(false);
+  FGrid->OnTitleClick = [this](TColumn& Column) {
+    for (int c = 0; c < FGrid->ColumnCount(); ++c)
+      if (&FGrid->Columns(c) == &Column) SortByColumn(c);
+  };
+  FGrid->OnWriteError = [this](const QString& Message) { FStatus->setText(Message); };
+  connect(FFilter, &QLineEdit::returnPressed, this, [this] { ApplyFilter(FFilter->text()); });
+  // The clear button empties the line: every record shows again.
+  connect(FFilter, &QLineEdit::textChanged, this, [this](const QString& Text) {
+    if (Text.isEmpty()) ApplyFilter(QString());
+  });
+  connect(FSearch, &QLineEdit::textEdited, this, [this](const QString& Text) { Search(Text); });
+  connect(FSearch, &QLineEdit::returnPressed, this, [this] { Search(FSearch->text()); });
   connect(FGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& current) { RowChosen(current.row()); });
   // A click on the row that is current already (the only one, or after the
   // map's selection changed) selects its figure again.
   connect(FGrid, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) { RowChosen(index.row()); });
-  resize(600, 300);
+  ShowCount();
+  resize(760, 360);
 }
 
 TLayerTableForm::~TLayerTableForm() {
   // The grid goes before the source and dataset it reads.
   delete FGrid;
   FGrid = nullptr;
+}
+
+QString TLayerTableForm::StatusText() const { return FStatus->text(); }
+
+void TLayerTableForm::ShowCount() {
+  if (!FDataset->Active()) {
+    FStatus->setText(QStringLiteral("Слой не показан в окне карты"));
+    return;
+  }
+  const int shown = FDataset->RecordCount();
+  FStatus->setText(FDataset->Filtered() && !FDataset->Filter().isEmpty()
+                       ? QStringLiteral("Записей: %1 из %2").arg(shown).arg(FDataset->FigureCount())
+                       : QStringLiteral("Записей: %1").arg(shown));
+}
+
+void TLayerTableForm::SortByColumn(int Column) {
+  if (!FDataset->Active() || Column < 0 || Column >= FGrid->ColumnCount()) return;
+  const QString field = FGrid->Columns(Column).FieldName();
+  if (field.isEmpty()) return;
+  FSortDescending = field == FSortField ? !FSortDescending : false;
+  FSortField = field;
+  if (FDataset->State() != dsBrowse) FDataset->Post();
+  FDataset->SetSort(field + (FSortDescending ? QStringLiteral(" DESC") : QString()));
+  FGrid->DataChanged();
+  FGrid->horizontalHeader()->setSortIndicatorShown(true);
+  FGrid->horizontalHeader()->setSortIndicator(Column, FSortDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+bool TLayerTableForm::ApplyFilter(const QString& Condition) {
+  if (!FDataset->Active()) return false;
+  if (FDataset->State() != dsBrowse) FDataset->Post();
+  const QString condition = Condition.trimmed();
+  try {
+    FDataset->SetFilterOptions(foCaseInsensitive);
+    FDataset->SetFilter(condition);
+    FDataset->SetFiltered(!condition.isEmpty());
+  } catch (const Exception& e) {
+    // A condition the dataset cannot read leaves every record shown.
+    FDataset->SetFiltered(false);
+    FDataset->SetFilter(QString());
+    FGrid->DataChanged();
+    FStatus->setText(QStringLiteral("Фильтр не применён: %1").arg(e.Message()));
+    return false;
+  }
+  FGrid->DataChanged();
+  ShowCount();
+  return true;
+}
+
+bool TLayerTableForm::Search(const QString& Text) {
+  if (!FDataset->Active() || Text.isEmpty()) return false;
+  TColumn* column = FGrid->CurrentColumn();
+  if (!column || column->FieldName().isEmpty()) {
+    // The first column that shows a layer field.
+    for (int c = 0; c < FGrid->ColumnCount() && !column; ++c)
+      if (!FGrid->Columns(c).FieldName().isEmpty()) column = &FGrid->Columns(c);
+    if (!column) return false;
+  }
+  if (FDataset->State() != dsBrowse) FDataset->Post();
+  if (!FDataset->Locate(column->FieldName(), Text, loCaseInsensitive | loPartialKey)) {
+    FStatus->setText(QStringLiteral("\"%1\" не найдено в столбце \"%2\"").arg(Text, column->TitleCaption()));
+    return false;
+  }
+  FGrid->DataChanged();
+  ShowCount();
+  return true;
 }
 
 void TLayerTableForm::ChooseRow(int Row) {
@@ -60,12 +179,14 @@ void TLayerTableForm::ChooseRow(int Row) {
 }
 
 void TLayerTableForm::RowChosen(int Row) {
-  if (!FDataset->Active() || Row < 0 || Row >= FDataset->FigureCount()) return;
+  if (!FDataset->Active() || Row < 0 || Row >= FDataset->RecordCount()) return;
   // The layer of the composition shown now: the view makes its layers anew
   // when the map's layers change.
   THostFeatureLayer* figures = FView->FeatureLayerOf(FLayer.get());
   if (!figures || FDataset->Layer() != figures) return;
-  THostFeature* feature = figures->FeatureOf(FDataset->Figures(Row));
+  // The row is a place in the sorted and filtered view: the record there.
+  if (FDataset->State() == dsBrowse && FDataset->RecNo() != Row + 1) FDataset->SetRecNo(Row + 1);
+  THostFeature* feature = figures->FeatureOf(FDataset->GetFigure());
   if (!feature) return;
   auto editor = FApp->HostActiveEditor();
   if (!editor) return;

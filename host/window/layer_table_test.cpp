@@ -7,7 +7,12 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QHeaderView>
+#include <QLineEdit>
 #include <QTest>
+#include <algorithm>
 
 #include "framework/databrowser/dbx_grid.h"
 #include "framework/mapwindow/container.h"
@@ -103,6 +108,150 @@ TEST(LayerTable, ListsTheActiveLayersRecordsAndAClickedRowSelectsItsFigure) {
       EXPECT_EQ(figures->FigureOf(features[size_t(i)].get())->Selected(), i == row) << "figure " << i;
   }
   form->close();
+}
+
+// The table opened on the layer, its column of a field by name.
+TLayerTableForm* OpenTable(TTableMap& Map) {
+  Map.Item->HostMap()->Container()->SetActiveLayer(Map.Layer());
+  Map.Window.IdleTick();
+  Map.TableItem()->trigger();
+  return Map.Window.findChild<TLayerTableForm*>(QStringLiteral("LayerTable"));
+}
+int ColumnOf(TDBXGrid* Grid, const QString& Field) {
+  for (int c = 0; c < Grid->ColumnCount(); ++c)
+    if (Grid->Columns(c).FieldName() == Field) return c;
+  return -1;
+}
+QStringList Column(TDBXGrid* Grid, int C) {
+  QStringList values;
+  for (int row = 1; row <= Grid->model()->rowCount(); ++row) values << Grid->CellText(row, C);
+  return values;
+}
+
+// A column's title sorts the rows by it, a second click the other way; the
+// filter keeps what its condition passes (a condition it cannot read is
+// told, and every row stays); the search finds by the current column; the
+// row chosen then selects its own figure, whatever the order.
+TEST(LayerTable, SortsByATitleFiltersAndSearchesAndTheRowStillSelectsItsFigure) {
+  TTableMap map;
+  TLayerTableForm* form = OpenTable(map);
+  ASSERT_TRUE(form);
+  TDBXGrid* grid = form->Grid();
+  const int text = ColumnOf(grid, QStringLiteral("_Text"));
+  const int code = ColumnOf(grid, QStringLiteral("Код"));
+  ASSERT_GE(text, 0);
+  ASSERT_GE(code, 0);
+  auto clickTitle = [&](int c) {
+    QHeaderView* header = grid->horizontalHeader();
+    const QPoint at(header->sectionViewportPosition(c) + header->sectionSize(c) / 2, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+  };
+  clickTitle(text);
+  const QStringList ascending = Column(grid, text);
+  QStringList sorted = ascending;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(ascending, sorted);
+  clickTitle(text);
+  QStringList descending = ascending;
+  std::reverse(descending.begin(), descending.end());
+  EXPECT_EQ(Column(grid, text), descending);
+
+  // The last row now is the first line: choosing it selects that line.
+  const auto& features = map.Layer()->AllFeatures();
+  form->ChooseRow(2);
+  EXPECT_TRUE(features[0]->Selected());
+  EXPECT_FALSE(features[1]->Selected());
+
+  form->FilterEdit()->setText(QStringLiteral("Код = '12'"));
+  QTest::keyClick(form->FilterEdit(), Qt::Key_Return);
+  EXPECT_EQ(Column(grid, code), QStringList({"12"}));
+  EXPECT_EQ(form->StatusText(), QStringLiteral("Записей: 1 из 3"));
+  form->ChooseRow(0);
+  EXPECT_TRUE(features[1]->Selected());
+  EXPECT_FALSE(form->ApplyFilter(QStringLiteral("Код = = 1")));
+  EXPECT_TRUE(form->StatusText().startsWith(QStringLiteral("Фильтр не применён"))) << form->StatusText().toStdString();
+  EXPECT_EQ(grid->model()->rowCount(), 3);
+  form->FilterEdit()->clear();
+  EXPECT_EQ(grid->model()->rowCount(), 3);
+
+  // From the last row (the first line, descending still), by the text column.
+  grid->setCurrentIndex(grid->model()->index(2, text));
+  ASSERT_TRUE(features[0]->Selected());
+  // Typed as a keyboard types it (QTest's typing knows ASCII only).
+  for (const QChar c : QStringLiteral("опо")) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(form->SearchEdit(), &press);
+  }
+  EXPECT_EQ(grid->currentIndex().row(), 0);
+  EXPECT_EQ(grid->CellText(grid->currentIndex().row() + 1, text), QStringLiteral("Опора 1"));
+  EXPECT_TRUE(features[2]->Selected()) << "the found row's figure is not selected";
+  EXPECT_FALSE(form->Search(QStringLiteral("нет такого")));
+  form->close();
+}
+
+// A cell of a writable field is written into the feature (and the map is
+// to be saved); a layer of the plug-in's objects keeps the fields the
+// object's card owns read-only. Titles are the layer's captions, and each
+// column is as wide as its widest value.
+TEST(LayerTable, EditsWritableCellsInPlaceAndTitlesColumnsByTheLayersCaptions) {
+  TTableMap map;
+  TLayerTableForm* form = OpenTable(map);
+  ASSERT_TRUE(form);
+  TDBXGrid* grid = form->Grid();
+  const int code = ColumnOf(grid, QStringLiteral("Код"));
+  ASSERT_GE(code, 0);
+  ASSERT_FALSE(map.Item->HostMap()->HasUnsavedEdits());
+  grid->setCurrentIndex(grid->model()->index(1, code));
+  EXPECT_TRUE(grid->WriteFieldValue(grid->Columns(code), QStringLiteral("21")));
+  EXPECT_EQ(map.Layer()->AllFeatures()[1]->FieldValue(1).ToString(), QStringLiteral("21"));
+  EXPECT_EQ(grid->CellText(2, code), QStringLiteral("21"));
+  EXPECT_TRUE(map.Item->HostMap()->HasUnsavedEdits());
+  const QFontMetrics metrics(grid->font());
+  const int text = ColumnOf(grid, QStringLiteral("_Text"));
+  // The value and the cell's margins (3 pixels on either side).
+  EXPECT_GE(grid->columnWidth(text), metrics.horizontalAdvance(QStringLiteral("ВЛ-10 Ф-1")) + 8);
+  form->close();
+
+  // The plug-in's objects: linked figures, captions for the fields.
+  const char* objects = R"({"format": "TavexGIS project", "version": 1, "caption": "P", "items": [
+    {"type": "map", "caption": "M", "open": true, "layers": [
+      {"name": "Линии", "kind": 5, "seqId": 1,
+       "fields": [{"name": "_Link", "type": 2, "width": 40}, {"name": "_Text", "type": 2}, {"name": "Код", "type": 2}],
+       "defFields": [{"name": "_Text", "type": 2, "caption": "Подпись"}, {"name": "Код", "type": 2, "caption": "Код линии"}],
+       "features": [
+        {"defId": 5, "geometry": "polyline", "points": [[0, 0], [100, 50]],
+         "values": {"_Link": "{D3E40000-0000-4000-8000-00000000000E}", "_Text": "ВЛ-10 Ф-1", "Код": "11"}}]}]}]})";
+  ComPtr<THostApplication> app = MakeComObject<THostApplication>();
+  TMainWindow window{app.get()};
+  ComPtr<THostProject> project = ParseProject(objects);
+  ComPtr<THostProjectMap> item = project->MapItems().front();
+  window.SetIdleInterval(0);
+  app->AddProject(project, false);
+  app->OpenMap(item);
+  window.show();
+  window.IdleTick();
+  ComPtr<THostLayer> layer = item->HostMap()->HostLayerBySeqID(1);
+  auto* view = dynamic_cast<TFrameworkMapView*>(window.MapView());
+  ASSERT_TRUE(view);
+  auto* linked = OpenLayerTable(app.get(), view, layer, &window);
+  ASSERT_TRUE(linked);
+  grid = linked->Grid();
+  const int link = ColumnOf(grid, QStringLiteral("_Link"));
+  const int label = ColumnOf(grid, QStringLiteral("_Text"));
+  const int own = ColumnOf(grid, QStringLiteral("Код"));
+  ASSERT_TRUE(link >= 0 && label >= 0 && own >= 0);
+  EXPECT_EQ(grid->Columns(label).TitleCaption(), QStringLiteral("Подпись"));
+  EXPECT_EQ(grid->Columns(own).TitleCaption(), QStringLiteral("Код линии"));
+  EXPECT_GE(grid->columnWidth(link),
+            metrics.horizontalAdvance(QStringLiteral("{D3E40000-0000-4000-8000-00000000000E}")) + 8);
+  grid->setCurrentIndex(grid->model()->index(0, label));
+  EXPECT_FALSE(grid->WriteFieldValue(grid->Columns(label), QStringLiteral("другая")));
+  EXPECT_FALSE(grid->WriteFieldValue(grid->Columns(link), QStringLiteral("{}")));
+  EXPECT_EQ(layer->AllFeatures()[0]->FieldValue(1).ToString(), QStringLiteral("ВЛ-10 Ф-1"));
+  grid->setCurrentIndex(grid->model()->index(0, own));
+  EXPECT_TRUE(grid->WriteFieldValue(grid->Columns(own), QStringLiteral("15")));
+  EXPECT_EQ(layer->AllFeatures()[0]->FieldValue(2).ToString(), QStringLiteral("15"));
+  linked->close();
 }
 
 TEST(LayerTable, WithoutAnActiveLayerTheUserIsTold) {

@@ -495,7 +495,9 @@ void TMainWindow::BuildToolbars() {
   for (const auto& mode : map->AllModes()) {
     QAction* a = modes->addAction(mode->Caption());
     SetActionImage(a, mode->ImageIndex());
-    a->setToolTip(mode->Hint());
+    // The mode's key (a letter or digit) chooses it in the map window.
+    const int key = mode->KeyCode();
+    a->setToolTip(key > 0x20 && key < 0x7F ? QStringLiteral("%1 (%2)").arg(mode->Hint(), QChar(key)) : mode->Hint());
     a->setCheckable(true);
     a->setEnabled(mode->Enabled());
     a->setChecked(container->CurrentHostMode() == mode);
@@ -517,12 +519,9 @@ void TMainWindow::BuildToolbars() {
   int rowY = std::numeric_limits<int>::min();
   for (const auto& tb : bars) {
     if (!tb->Visible()) continue;
-    if (tb->Pos().y() != rowY) {
-      addToolBarBreak(Qt::TopToolBarArea);
-      rowY = tb->Pos().y();
-    }
     QToolBar* qt = new QToolBar(tb->Caption(), this);
     qt->setObjectName(tb->Caption());
+    bool dropped = false;
     for (const auto& b : tb->AllButtons()) {
       switch (b->Kind()) {
         case tbkSeparator:
@@ -543,6 +542,7 @@ void TMainWindow::BuildToolbars() {
         }
         case tbkContainerMode: {
           if (b->Name() == QLatin1String("ContainerModeSelect")) {
+            // The host's own selection, on its bar of work modes.
             QAction* qa = qt->addAction(b->Caption().isEmpty() ? QStringLiteral("Выбор") : b->Caption());
             qa->setToolTip(b->HintText());
             qa->setCheckable(true);
@@ -553,28 +553,37 @@ void TMainWindow::BuildToolbars() {
             });
             break;
           }
-          QString name = b->Name();
-          const int dot = name.lastIndexOf(QLatin1Char('.'));
-          if (name.startsWith(QLatin1String("ContainerModeActiveX.")) && dot >= 0) name = name.mid(dot + 1);
-          ComPtr<THostMapMode> mode;
-          for (const auto& m : map->AllModes())
-            if (m->Name() == name) mode = m;
-          QAction* qa = qt->addAction(mode ? mode->Caption() : name);
-          SetActionImage(qa, b->Image() >= 0 ? b->Image() : mode ? mode->ImageIndex() : -1);
-          qa->setCheckable(true);
-          qa->setEnabled(mode && mode->Enabled());
-          qa->setChecked(mode && container->CurrentHostMode() == mode);
-          if (mode) connect(qa, &QAction::triggered, this, [container, mode] { container->SetCurrentMode(mode.get()); });
+          // The mode bar offers every mode of the map, with its sub-modes
+          // and key: a second entry here would show the same tool twice.
+          dropped = true;
           break;
         }
-        default: {
-          // Commands of the full host application are not part of the stand-in.
-          QAction* qa = qt->addAction(b->Caption().isEmpty() ? b->Name() : b->Caption());
-          SetActionImage(qa, b->Image());
-          qa->setEnabled(false);
+        default:
+          // Commands of the full host application are not part of the
+          // stand-in: a button for one would do nothing.
+          dropped = true;
           break;
-        }
       }
+    }
+    // Where entries were left out, separators that no longer part two
+    // entries go, and a bar left with nothing is not shown.
+    if (dropped) {
+      QAction* previous = nullptr;
+      for (QAction* a : qt->actions()) {
+        if (a->isSeparator() && (!previous || previous->isSeparator()))
+          qt->removeAction(a);
+        else
+          previous = a;
+      }
+      if (previous && previous->isSeparator()) qt->removeAction(previous);
+    }
+    if (dropped && qt->actions().isEmpty()) {
+      delete qt;
+      continue;
+    }
+    if (tb->Pos().y() != rowY) {
+      addToolBarBreak(Qt::TopToolBarArea);
+      rowY = tb->Pos().y();
     }
     addToolBar(Qt::TopToolBarArea, qt);
     FToolbars.push_back(qt);

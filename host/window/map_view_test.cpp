@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
+#include <QPolygonF>
 #include <QWheelEvent>
 #include <QAction>
 #include <QLocale>
@@ -24,6 +25,8 @@
 #include "host/window/framework_map_view.h"
 #include "host/window/main_window.h"
 #include "framework/mapwindow/container_test_support.h"
+#include "controls/cursors/cursors.h"
+#include "host/window/host_units.h"
 
 namespace tavex::host {
 namespace {
@@ -360,6 +363,110 @@ TEST(MapView, TheModeBarZoomsPansShowsAllAndMeasuresInMetres) {
   shown.Window.IdleTick();
   EXPECT_FALSE(measure->isChecked());
   EXPECT_FALSE(shown.View->ViewToolOn());
+}
+
+// Measuring areas from the mode bar: a square's corners clicked, the
+// pointer on the last one, and the status line gives its area in square
+// metres.
+TEST(MapView, TheModeBarMeasuresAnAreaInSquareMetres) {
+  TShownMap shown;
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.Window));
+  shown.Window.IdleTick();
+  QAction* square = Tool(shown.Window, "MeasureSquareTool");
+  ASSERT_TRUE(square);
+  auto* bar = shown.Window.findChild<QToolBar*>(QStringLiteral("HostModes"));
+  ASSERT_TRUE(bar && bar->widgetForAction(square));
+  QTest::mouseClick(bar->widgetForAction(square), Qt::LeftButton);
+  ASSERT_TRUE(square->isChecked());
+  // A square of 200 m side in the middle of the map (away from the edges,
+  // where the window would scroll), its corners at whole pixels.
+  auto pixel = [&](double x, double y) { return shown.View->ModelToWidget(QPointF(x, y)).toPoint(); };
+  const QPoint a = pixel(400, 150), b = pixel(600, 150), c = pixel(600, 350), d = pixel(400, 350);
+  const QPolygonF corners({shown.View->WidgetToModel(a), shown.View->WidgetToModel(b), shown.View->WidgetToModel(c),
+                           shown.View->WidgetToModel(d)});
+  double expected = 0;
+  for (int i = 0; i < 4; ++i) {
+    const QPointF p = corners[i], q = corners[(i + 1) % 4];
+    expected += p.x() * q.y() - q.x() * p.y();
+  }
+  expected = std::abs(expected) / 2;
+  QString said;
+  // The pointer goes to each corner before the click there, as a hand moves it.
+  auto moveTo = [&](QPoint at) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), shown.Widget()->mapToGlobal(QPointF(at)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(shown.Widget(), &move);
+  };
+  TUserScript script;
+  script.Then([&] { QTest::mouseRelease(shown.Widget(), Qt::LeftButton, Qt::NoModifier, a); })
+      .Then([&] { moveTo(b); })
+      .Then([&] { QTest::mouseClick(shown.Widget(), Qt::LeftButton, Qt::NoModifier, b); })
+      .Then([&] { moveTo(c); })
+      .Then([&] { QTest::mouseClick(shown.Widget(), Qt::LeftButton, Qt::NoModifier, c); })
+      .Then([&] {
+        // The pointer comes to the last corner as a hand moves it: in steps.
+        for (const QPoint at : {(c + d) / 2, d}) {
+          QMouseEvent move(QEvent::MouseMove, QPointF(at), shown.Widget()->mapToGlobal(QPointF(at)), Qt::NoButton,
+                           Qt::NoButton, Qt::NoModifier);
+          QApplication::sendEvent(shown.Widget(), &move);
+        }
+      })
+      .Then([&] {
+        QMouseEvent move(QEvent::MouseMove, QPointF(d), shown.Widget()->mapToGlobal(QPointF(d)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(shown.Widget(), &move);
+      })
+      .Then([&] {
+        said = shown.Window.statusBar()->currentMessage();
+        QTest::keyClick(shown.Widget(), Qt::Key_Escape);
+      });
+  script.Start();
+  QTest::mousePress(shown.Widget(), Qt::LeftButton, Qt::NoModifier, a);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 60000));
+  const QRegularExpressionMatch match =
+      QRegularExpression(QStringLiteral("^Площадь: ([0-9\\s,.\u00a0]+) м²")).match(said);
+  ASSERT_TRUE(match.hasMatch()) << said.toStdString();
+  bool ok = false;
+  const double metres = QLocale().toDouble(match.captured(1).remove(QRegularExpression(QStringLiteral("\\s"))), &ok);
+  ASSERT_TRUE(ok) << said.toStdString();
+  EXPECT_NEAR(metres, expected, 1) << said.toStdString();
+  EXPECT_NEAR(metres, 40000, 2000) << "not the square of 200 m";
+}
+
+// A plug-in's mode shows the host cursor it names over the map, and its key
+// pressed in the map window chooses it (the framework's cursors loaded as
+// tavexgis loads them).
+TEST(MapView, APluginModesCursorShowsAndItsKeyChoosesIt) {
+  StartHostUnits();
+  TShownMap shown;
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.Window));
+  struct TCase {
+    const char* Name;
+    int32_t Cursor, Key;
+  } cases[] = {{"OVPower_QuickInfo", 127, Qt::Key_I}, {"OVPower_Data", 123, Qt::Key_W},
+               {"OVPower_Commutation", 121, Qt::Key_K}};
+  std::vector<ComPtr<ICustomMapMode>> modes;
+  for (const TCase& c : cases) {
+    ComPtr<ICustomMapMode> mode = shown.Item->HostMap()->AddMode(QString::fromLatin1(c.Name));
+    mode->SetCaption(QString::fromLatin1(c.Name));
+    mode->SetCursor(c.Cursor);
+    mode->SetKeyCode(c.Key);
+    modes.push_back(mode);
+  }
+  shown.Window.IdleTick();
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const TCase& c = cases[i];
+    SCOPED_TRACE(c.Name);
+    ASSERT_FALSE(ScreenCursorEntry(c.Cursor).Picture.isNull()) << "the named cursor is not loaded";
+    shown.Widget()->setFocus();
+    QTest::keyClick(shown.Widget(), Qt::Key(c.Key));
+    EXPECT_EQ(shown.Container()->CurrentHostMode().get(), modes[i].get()) << "the key did not choose the mode";
+    QTest::mouseMove(shown.Widget(), QPoint(300 + int(i), 200));
+    EXPECT_EQ(shown.Widget()->cursor().pixmap().toImage(), ScreenCursor(c.Cursor).pixmap().toImage());
+  }
+  // With Ctrl the key is not the mode's.
+  QTest::keyClick(shown.Widget(), Qt::Key_I, Qt::ControlModifier);
+  EXPECT_EQ(shown.Container()->CurrentHostMode().get(), modes.back().get());
 }
 
 // FlashFeature called for several features in one go (as the plug-in
