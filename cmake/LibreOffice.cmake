@@ -8,7 +8,8 @@
 #
 #   tavex_office_templates(<target> <output folder> <source files>...)
 #     Converts flat OpenDocument spreadsheets (.fods) to Excel 97 workbooks
-#     (.xls, same base name) in the output folder, with the office itself,
+#     (.xls, the name up to its last dot kept: "годовой по измерит. трансформаторам")
+#     in the output folder, with the office itself,
 #     at build time. One office run for all files of the call, with its own
 #     profile in the build folder.
 
@@ -58,7 +59,9 @@ function(tavex_office_templates TARGET OUTDIR)
   endif()
   set(outputs)
   foreach(src ${sources})
-    get_filename_component(base ${src} NAME_WE)
+    # NAME_WLE, not NAME_WE: a name with a dot before its extension would
+    # declare an output the office never makes, and every build would run it again.
+    get_filename_component(base ${src} NAME_WLE)
     list(APPEND outputs ${OUTDIR}/${base}.xls)
   endforeach()
   set(profile ${CMAKE_CURRENT_BINARY_DIR}/${TARGET}-office-profile)

@@ -11,6 +11,7 @@
 #include "plugin/map/map_modes.h"
 #include "plugin/map/switch_states.h"
 #include "plugin/setup/setup_system_form.h"
+#include "reports/kinds/report_kinds.h"
 #include "reports/selector/selector_services.h"
 #include "reports/services/report_services.h"
 #include "reports/special/passports/passport_cards.h"
@@ -84,6 +85,9 @@ void CheckServicesFilled() {
   const TPowerObjectServices& objects = PowerObjectServices();
   if (!objects.ShowDataForm) missing << QStringLiteral("ShowDataForm");
   if (!objects.ExportObjectsToXml) missing << QStringLiteral("ExportObjectsToXml");
+  // A report kind of the selector that no unit gave a generator would run
+  // and make nothing.
+  for (const QString& kind : ReportKindsWithoutGenerator()) missing << QStringLiteral("отчет %1").arg(kind);
   if (!missing.isEmpty())
     throw EPowerServiceMissing(QStringLiteral("Службы не подключены: %1").arg(missing.join(QStringLiteral(", "))));
 }

@@ -1,4 +1,5 @@
 #include "platform/ui/dialogs.h"
+#include "platform/ui/user_turns.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -12,6 +13,7 @@ namespace {
 QPointer<QWidget> gMainForm;
 TModalHook gBeforeModal;
 TModalHook gAfterModal;
+int gUserTurns = 0;
 constexpr const char* kPositionProperty = "tavexFormPosition";
 
 QString TypeCaption(TMsgDlgType type) {
@@ -37,6 +39,7 @@ int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons, co
   q.Type = type;
   q.Buttons = buttons ? buttons : mbOKOnly;
   q.Caption = caption.isEmpty() ? TypeCaption(type) : caption;
+  ++gUserTurns;
   return UiService().MessageBox(q);
 }
 
@@ -67,6 +70,7 @@ int MessageBox(const QString& text, const QString& caption, uint32_t flags) {
   q.Caption = caption;
   q.Type = type;
   q.Buttons = buttons;
+  ++gUserTurns;
   return UiService().MessageBox(q);
 }
 
@@ -85,6 +89,7 @@ int ShowModal(QDialog& dialog) {
     throw;
   }
   if (gAfterModal) gAfterModal(dialog);
+  if (result == QDialog::Rejected || result == mrCancel) ++gUserTurns;
   return result == QDialog::Rejected ? int(mrCancel) : result;
 }
 
@@ -141,6 +146,8 @@ TPosition FormPosition(const QWidget* form) {
   const QVariant v = form->property(kPositionProperty);
   return v.isValid() ? TPosition(v.toInt()) : poDesigned;
 }
+
+int UserTurns() { return gUserTurns; }
 
 void SetModalHooks(TModalHook before, TModalHook after) {
   gBeforeModal = std::move(before);

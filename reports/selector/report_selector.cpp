@@ -21,11 +21,12 @@
 #include "platform/registry/registry.h"
 #include "platform/spreadsheet/interfaces.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/user_turns.h"
 #include "plugin/core/power_services.h"
 #include "plugin/helptopics/help_routing.h"
 #include "plugin/spreadsheet/application.h"
 #include "reports/selector/report_families.h"
-#include "reports/selector/report_kinds.h"
+#include "reports/kinds/report_kinds.h"
 
 namespace tavex {
 
@@ -265,8 +266,20 @@ void TReportSelectorForm::RunButtonClick() {
       logRun(QStringLiteral("не сформирован: нет электронной таблицы"));
       return;
     }
+    // A report that opened no workbook made nothing: the log and the user
+    // hear it, unless the user was already told something or cancelled.
+    const int32_t books = application->Workbooks()->Count();
+    const int turns = ui::UserTurns();
     // A folder or a cancelled choice of settings runs nothing.
-    if (RunKind(application.get(), code)) logRun(QStringLiteral("сформирован"));
+    if (!RunKind(application.get(), code)) return;
+    if (node && node->Family == TReportFamily::Wizard) {
+      logRun(QStringLiteral("сформирован"));
+    } else if (application->Workbooks()->Count() > books) {
+      logRun(QStringLiteral("сформирован"));
+    } else {
+      logRun(QStringLiteral("не сформирован: книга отчета не открыта"));
+      if (ui::UserTurns() == turns) ui::ShowMessage(QStringLiteral("Отчет \"%1\" не сформирован.").arg(name));
+    }
   } catch (const EAbort&) {
     logRun(QStringLiteral("прерван"));
     recover();
@@ -287,50 +300,36 @@ void TReportSelectorForm::RunButtonClick() {
 
 bool TReportSelectorForm::RunKind(spreadsheet::IApplication* Application, int32_t Code) {
   const TReportNode* node = FindReportNode(Code);
-  if (!node) return false;
-  TReportFamilies& f = ReportFamilies();
-  IPowerObject* object = CurrObj.get();
-  switch (node->Family) {
-    case TReportFamily::Wizard: {
-      const bool fromFile = InventoryTuningCheck->isChecked();
-      if (fromFile) {
-        ui::TFileDialogOptions options;
-        options.Caption = QStringLiteral("Использовать файл с настройками Мастера");
-        options.FileName = WizardSettingsFileName;
-        const bool text = QFileInfo(WizardSettingsFileName).suffix().toUpper() == QLatin1String("TXT");
-        // The filter shown first is the one the dialog starts with.
-        options.Filter = text ? ui::VclFilter(QStringLiteral("Текстовые файлы|*.txt|Файлы XML|*.xml"))
-                              : ui::VclFilter(QStringLiteral("Файлы XML|*.xml|Текстовые файлы|*.txt"));
-        const QString chosen = ui::OpenFileName(options);
-        if (chosen.isEmpty()) return false;
-        WizardSettingsFileName = chosen;
-      }
-      RequiredService(f.ShowReportWizard, "ShowReportWizard")(PIS, WizardTemplateName, fromFile,
-                                                             WizardSettingsFileName);
-      return true;
+  if (!node || !(IsReportKind(*node) || node->Family == TReportFamily::Wizard)) return false;
+  if (node->Family == TReportFamily::Wizard) {
+    const bool fromFile = InventoryTuningCheck->isChecked();
+    if (fromFile) {
+      ui::TFileDialogOptions options;
+      options.Caption = QStringLiteral("Использовать файл с настройками Мастера");
+      options.FileName = WizardSettingsFileName;
+      const bool text = QFileInfo(WizardSettingsFileName).suffix().toUpper() == QLatin1String("TXT");
+      // The filter shown first is the one the dialog starts with.
+      options.Filter = text ? ui::VclFilter(QStringLiteral("Текстовые файлы|*.txt|Файлы XML|*.xml"))
+                            : ui::VclFilter(QStringLiteral("Файлы XML|*.xml|Текстовые файлы|*.txt"));
+      const QString chosen = ui::OpenFileName(options);
+      if (chosen.isEmpty()) return false;
+      WizardSettingsFileName = chosen;
     }
-    case TReportFamily::Summary:
-      RequiredService(f.RunSummaryReport, "RunSummaryReport")(Application, PIS, Code, object, ObjIDList);
-      return true;
-    case TReportFamily::Inventory:
-      RequiredService(f.RunInventoryReport, "RunInventoryReport")(
-          Application, PIS, Code, InventoryTuningCheck->isChecked(), object, ObjIDList, CurrObjTypes);
-      return true;
-    case TReportFamily::Works:
-      RequiredService(f.RunLineWorksReport, "RunLineWorksReport")(Application, PIS, object, ObjIDList);
-      return true;
-    case TReportFamily::Special:
-      RequiredService(f.RunSpecialReport, "RunSpecialReport")(Application, PIS, Code, object, ObjIDList);
-      return true;
-    case TReportFamily::RelayProtection:
-      RequiredService(f.RunRelayProtectionReport, "RunRelayProtectionReport")(Application, PIS, Code, object,
-                                                                             ObjIDList);
-      return true;
-    case TReportFamily::Group:
-    case TReportFamily::None:
-      return false;
+    RequiredService(ReportFamilies().ShowReportWizard, "ShowReportWizard")(PIS, WizardTemplateName, fromFile,
+                                                                          WizardSettingsFileName);
+    return true;
   }
-  return false;
+  TReportRun run;
+  run.Application = Application;
+  run.InfoSystem = PIS;
+  run.Kind = Code;
+  run.Object = CurrObj.get();
+  run.ObjectIDs = ObjIDList;
+  // The check box is the inventory's "Настройки" only for the inventory kinds.
+  run.UseTuning = node->Family == TReportFamily::Inventory && InventoryTuningCheck->isChecked();
+  run.ObjectTypes = CurrObjTypes;
+  RunReportKind(run);
+  return true;
 }
 
 void TReportSelectorForm::NewReportButtonClick() {

@@ -10,11 +10,12 @@
 #include <QTreeWidgetItemIterator>
 
 #include "platform/registry/registry.h"
+#include "platform/ui/dialogs.h"
 #include "core/log/log.h"
 #include "plugin/core/power_services.h"
 #include "plugin/core/test_support.h"
 #include "reports/selector/report_families.h"
-#include "reports/selector/report_kinds.h"
+#include "reports/kinds/report_kinds.h"
 #include "reports/selector/selector_services.h"
 #include "testing/report_fixture.h"
 #include "reports/services/report_services.h"
@@ -76,6 +77,7 @@ class ReportSelector : public TReportTest {
   }
   void TearDown() override {
     ReportFamilies() = TReportFamilies();
+    for (const TReportNode& n : ReportNodes()) UnregisterReportGenerator(n.Code);
     TReportTest::TearDown();
   }
   // The log's lines about report runs, without the time each took.
@@ -191,53 +193,59 @@ TEST_F(ReportSelector, TheFourChoicesSurviveACloseAndReopen) {
   });
 }
 
-// Every runnable kind reaches its family with the arguments of the table.
-TEST_F(ReportSelector, RunHandsEveryKindToItsFamily) {
+// Every runnable kind reaches its generator with the selector's arguments;
+// a run that opens no workbook is logged and told as not made.
+TEST_F(ReportSelector, RunHandsEveryKindToItsGenerator) {
   Object(1, 1000, 0, "Сеть 1");
+  SetLogPrecision(lpMain);
   QStringList calls;
-  TReportFamilies& f = ReportFamilies();
-  auto kind = [&calls](const char* family) {
-    return [&calls, family](spreadsheet::IApplication* app, IPowerInfoSystem*, int32_t code, IPowerObject* object,
-                            const QString& list) {
-      EXPECT_NE(app, nullptr);
-      calls << QStringLiteral("%1 %2 %3 %4").arg(QString::fromLatin1(family)).arg(code).arg(object ? object->Id() : 0).arg(list);
-    };
-  };
-  f.RunSummaryReport = kind("summary");
-  f.RunSpecialReport = kind("special");
-  f.RunRelayProtectionReport = kind("relay");
-  f.RunInventoryReport = [&calls](spreadsheet::IApplication*, IPowerInfoSystem*, int32_t code, bool tuning,
-                                  IPowerObject* object, const QString& list, const QList<int32_t>& types) {
-    calls << QStringLiteral("inventory %1 %2 %3 %4 %5").arg(code).arg(tuning).arg(object ? object->Id() : 0).arg(list).arg(types.value(0));
-  };
-  f.RunLineWorksReport = [&calls](spreadsheet::IApplication*, IPowerInfoSystem*, IPowerObject* object,
-                                  const QString& list) {
-    calls << QStringLiteral("works %1 %2").arg(object ? object->Id() : 0).arg(list);
-  };
+  for (const TReportNode& n : ReportNodes())
+    if (IsReportKind(n))
+      RegisterReportGenerator(n.Code, [&calls](const TReportRun& r) {
+        EXPECT_NE(r.Application, nullptr);
+        calls << QStringLiteral("%1 %2 %3 %4 %5")
+                     .arg(r.Kind)
+                     .arg(r.Object ? r.Object->Id() : 0)
+                     .arg(r.ObjectIDs)
+                     .arg(r.UseTuning)
+                     .arg(r.ObjectTypes.value(0));
+        // One kind makes its workbook, as a report does.
+        if (r.Kind == 10) r.Application->Workbooks()->Add();
+      });
   TReportSelectorForm form(nullptr, FInfo.get());
   form.CurrObj = FInfo->ObjectByID(1);
   form.CurrObjTypes = {1000};
   form.ObjIDList = QStringLiteral("(1,2)");
+  int told = 0;
   for (const TReportNode& n : ReportNodes()) {
     if (n.Code == 1) continue;
     calls.clear();
     form.ReportsTree->setCurrentItem(form.FindNode(n.Code));
-    if (n.Code == 31) form.InventoryTuningCheck->setChecked(true);
-    form.RunButtonClick();
-    QString expected;
-    switch (n.Family) {
-      case TReportFamily::Summary: expected = QStringLiteral("summary %1 1 (1,2)").arg(n.Code); break;
-      case TReportFamily::Special: expected = QStringLiteral("special %1 1 (1,2)").arg(n.Code); break;
-      case TReportFamily::RelayProtection: expected = QStringLiteral("relay %1 1 (1,2)").arg(n.Code); break;
-      case TReportFamily::Inventory:
-        expected = QStringLiteral("inventory %1 %2 1 (1,2) 1000").arg(n.Code).arg(n.Code == 31 ? 1 : 0);
-        break;
-      case TReportFamily::Works: expected = QStringLiteral("works 1 (1,2)"); break;
-      default: break;
+    form.InventoryTuningCheck->setChecked(n.Code == 31 || n.Code == 61);
+    if (IsReportKind(n) && n.Code != 10) {
+      FAnswers.Answer(ui::mrOk);
+      ++told;
     }
+    form.RunButtonClick();
+    const QString expected =
+        IsReportKind(n) ? QStringLiteral("%1 1 (1,2) %2 1000").arg(n.Code).arg(n.Code == 31 ? 1 : 0) : QString();
     EXPECT_EQ(calls.join(u'|'), expected) << n.Code;
   }
   EXPECT_TRUE(FAnswers.Problems().isEmpty()) << FAnswers.Problems().join(u'\n').toStdString();
+  ASSERT_EQ(FAnswers.Questions().size(), told);
+  EXPECT_EQ(FAnswers.Questions().back().Text, QStringLiteral("Отчет \"Объемы выполненных работ\" не сформирован."));
+  const QStringList runs = RunLines();
+  EXPECT_TRUE(runs.contains(QStringLiteral("Отчет \"Отчет по сетям\": сформирован"))) << runs.join(u'\n').toStdString();
+  EXPECT_TRUE(runs.contains(QStringLiteral("Отчет \"Карты уставок\": не сформирован: книга отчета не открыта")))
+      << runs.join(u'\n').toStdString();
+  // A report that told the user something itself (or was cancelled) is
+  // logged as not made but not told again.
+  RegisterReportGenerator(63, [](const TReportRun&) { ui::ShowMessage(QStringLiteral("Нет выключателей")); });
+  form.ReportsTree->setCurrentItem(form.FindNode(63));
+  FAnswers.Answer(ui::mrOk);
+  form.RunButtonClick();
+  EXPECT_EQ(FAnswers.Questions().size(), told + 1);
+  EXPECT_EQ(FAnswers.LastText(), QStringLiteral("Нет выключателей"));
 }
 
 TEST_F(ReportSelector, TheWizardStartsAtOnceOrFromAChosenSettingsFile) {
@@ -289,15 +297,15 @@ TEST_F(ReportSelector, AFailingReportIsShownAndLeavesTheSpreadsheetWorking) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Code);
     ComPtr<spreadsheet::IApplication> used;
-    ReportFamilies().RunSummaryReport = [&](spreadsheet::IApplication* app, IPowerInfoSystem*, int32_t, IPowerObject*,
-                                            const QString&) {
-      used = ComPtr<spreadsheet::IApplication>(app);
-      app->SetScreenUpdating(false);
-      app->SetVisible(false);
+    const TReportGenerator failing = [&](const TReportRun& r) {
+      used = ComPtr<spreadsheet::IApplication>(r.Application);
+      r.Application->SetScreenUpdating(false);
+      r.Application->SetVisible(false);
       c.Fail();
     };
+    RegisterReportGenerator(10, failing);
+    RegisterReportGenerator(61, failing);
     ReportFamilies().ShowReportWizard = [&](IPowerInfoSystem*, const QString&, bool, QString&) { c.Fail(); };
-    ReportFamilies().RunSpecialReport = ReportFamilies().RunSummaryReport;
     form.ReportsTree->setCurrentItem(form.FindNode(c.Code));
     FAnswers.Answer(ui::mrOk);
     form.RunButtonClick();
@@ -309,12 +317,11 @@ TEST_F(ReportSelector, AFailingReportIsShownAndLeavesTheSpreadsheetWorking) {
       EXPECT_TRUE(used->ScreenUpdating());
     }
   }
-  // A family nobody filled names itself.
-  ReportFamilies().RunRelayProtectionReport = nullptr;
+  // A kind nobody gave a generator names itself.
   form.ReportsTree->setCurrentItem(form.FindNode(80));
   FAnswers.Answer(ui::mrOk);
   form.RunButtonClick();
-  EXPECT_TRUE(FAnswers.LastText().contains(QStringLiteral("RunRelayProtectionReport"))) << FAnswers.LastText().toStdString();
+  EXPECT_EQ(FAnswers.LastText(), QStringLiteral("Отчет 80 \"Карты уставок\" не подключен: у него нет генератора"));
   EXPECT_TRUE(FAnswers.Problems().isEmpty()) << FAnswers.Problems().join(u'\n').toStdString();
   // Each run is in the log with its name and how it ended; the class of a
   // failure is there for whoever reads the log.
@@ -341,11 +348,9 @@ TEST_F(ReportSelector, TheInfoSystemsReportsOpensTheSelector) {
   });
   FInfo->Reports();
   EXPECT_EQ(title, QStringLiteral("Выберите вид отчета"));
-  EXPECT_TRUE(ReportFamilies().RunSummaryReport && ReportFamilies().RunLineWorksReport &&
-              ReportFamilies().ShowNewUserReport);
-  // Every family of the standard, inventory, relay-protection and special reports.
-  EXPECT_TRUE(ReportFamilies().RunSpecialReport && ReportFamilies().RunRelayProtectionReport &&
-              ReportFamilies().RunInventoryReport);
+  EXPECT_TRUE(ReportFamilies().ShowNewUserReport);
+  // The standard kinds have their generators: summary, inventory, works, relay protection.
+  for (int32_t kind : {10, 135, 30, 36, 401, 80, 86}) EXPECT_TRUE(HasReportGenerator(kind)) << kind;
   // The catalogue's "reports of the object" opens the same selector.
   title.clear();
   FAnswers.AnswerDialog([&](QDialog& d) {

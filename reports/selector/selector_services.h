@@ -1,6 +1,7 @@
 #pragma once
-// The report selector's entries: IPowerInfoSystem.Reports opens it, and the
-// report families it runs are filled from the report units built so far.
+// The report selector's entries: IPowerInfoSystem.Reports opens it; the
+// standard reports' generators are bound to their kinds, and the new user
+// report's editor to "Новый...".
 
 namespace tavex {
 

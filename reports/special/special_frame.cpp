@@ -7,6 +7,7 @@
 #include "objects/typelib/interfaces.h"
 #include "platform/spreadsheet/interfaces.h"
 #include "platform/ui/dialogs.h"
+#include "reports/kinds/report_kinds.h"
 #include "plugin/spreadsheet/formatting.h"
 #include "plugin/spreadsheet/report_workbook.h"
 #include "reports/special/special_reports.h"
@@ -19,51 +20,46 @@ namespace tavex {
 
 using namespace spreadsheet;
 
+// How each special kind's template is laid out; its caption and template
+// file are the kind's own (reports/kinds).
 const std::vector<TSpecialReportKind>& SpecialReportKinds() {
   using L = TSheetLookup;
   using D = TSpecialDialog;
   static const std::vector<TSpecialReportKind> kinds{
-      {60, "Характеристика подстанций", "Подстанции - характеристика подстанций.xls", L::ByName,
-       {"Характеристика подстанций"}, {"Title"}, D::Settings64, 9, "Характеристика подстанций"},
-      {61, "Трансформаторы", "Подстанции - трансформаторы.xls", L::ByName,
-       {"Трансформаторы с детализацией", "Трансформаторы"}, {"Title_det", "Title"}, D::Settings64, 7,
+      {60, L::ByName, {"Характеристика подстанций"}, {"Title"}, D::Settings64, 9, "Характеристика подстанций"},
+      {61,
+       L::ByName,
+       {"Трансформаторы с детализацией", "Трансформаторы"},
+       {"Title_det", "Title"},
+       D::Settings64,
+       7,
        "Трансформаторы (силовые, ТСН, дугогасящие катушки)"},
-      {62, "Годовой отчет по силовым трансформаторам", "Подстанции - годовой по силовым трансформаторам.xls",
-       L::First, {}, {"Title"}, D::Settings62, 0, ""},
-      {63, "Выключатели", "Подстанции - выключатели.xls", L::ByName, {"Выключатели"}, {"Title"}, D::Settings64, 6,
-       "Выключатели"},
-      {64, "Объем подстанций 35-220 кВ в у.е.", "Подстанции - объем подстанций.xls", L::ByName,
-       {"Объем подстанций с детализацией", "Объем подстанций"}, {"Title_det", "Title"}, D::Settings64, 9,
+      {62, L::First, {}, {"Title"}, D::Settings62, 0, ""},
+      {63, L::ByName, {"Выключатели"}, {"Title"}, D::Settings64, 6, "Выключатели"},
+      {64,
+       L::ByName,
+       {"Объем подстанций с детализацией", "Объем подстанций"},
+       {"Title_det", "Title"},
+       D::Settings64,
+       9,
        "Объем подстанций 35-220 кВ"},
-      {65, "Годовой отчет по коммутационным аппаратам", "Подстанции - годовой по коммутационным аппаратам.xls",
-       L::First, {}, {"Title"}, D::Settings62, 0, ""},
-      {66, "Годовой отчет по измерительным трансформаторам", "Подстанции - годовой по измерит. трансформаторам.xls",
-       L::First, {}, {"Title"}, D::Settings62, 0, ""},
-      {67, "Техническое состояние оборудования подстанций", "Подстанции - ТС оборудования подстанций.xls", L::ByName,
-       {"ТС оборудования подстанций"}, {"Table"}, D::Settings401, 0, ""},
-      {70, "Технические характеристики линии", "Линии - сводные характеристики.xls", L::First, {}, {"Title"},
-       D::Settings70, 14, "Сводная таблица технических характеристик ВЛ"},
-      {71, "ВЛ со сроком службы 25 лет и более", "Линии - ВЛ 25 лет и более.xls", L::First, {}, {"Title"},
-       D::Settings70, 5, "ВЛ со сроком службы 25 лет и более"},
-      {72, "Паспорт воздушной линии", "Линии - паспорт воздушной линии.xls", L::ByPosition, {"1", "2", "3"}, {},
-       D::None, 0, ""},
-      {73, "Паспорт линии 0,4 кВ", "Линии - паспорт ЛЭП 0,4.xls", L::First, {}, {"Title"}, D::None, 0, ""},
-      {74, "Паспорт линии 6-10кВ", "Линии - паспорт ЛЭП 6-10.xls", L::First, {}, {"Title"}, D::None, 0, ""},
-      {75, "Паспорт кабельной линии", "Линии - паспорт КЛ.xls", L::First, {}, {"Title"}, D::None, 0, ""},
-      {77, "Паспортная карта воздушной линии", "Линии - паспортная карта воздушной линии.xls", L::ByPosition,
-       {"1", "2", "3", "4", "5", "6", "7"}, {}, D::None, 0, ""},
-      {90, "Годовой график ремонта оборудования", "Подстанции - график ремонта оборудования.xls", L::ByName,
-       {"График ремонта оборудования"}, {"Title"}, D::Settings401, 14, "График ремонта оборудования ПС"},
-      {91, "Степень износа выключателей", "Подстанции - степень износа выключателей.xls", L::ByName,
-       {"Степень износа выключателей"}, {"Title"}, D::Settings401, 8, "Степень износа выключателей"},
-      {92, "Опорно-стержневая и подставная изоляция", "Подстанции - изоляция.xls", L::ByName, {"Изоляция"},
-       {"Title"}, D::Settings64, 5, "Изоляция на подстанциях"},
-      {100, "Паспорт подстанции", "Подстанции - паспорт.xls", L::First, {}, {"Title"}, D::None, 0, ""},
-      {101, "Паспорт трансформатора", "Трансформатор - паспорт.xls", L::First, {}, {"Title"}, D::None, 0, ""},
-      {102, "Паспортная карта ТП 10(6) / 0,4 кВ", "Подстанции - паспортная карта.xls", L::First, {}, {}, D::Settings64,
-       0, ""},
-      {76, "Паспортная карта кабельной линии", "Линии - паспортная карта кабельной линии.xls", L::First, {}, {},
-       D::None, 0, ""},
+      {65, L::First, {}, {"Title"}, D::Settings62, 0, ""},
+      {66, L::First, {}, {"Title"}, D::Settings62, 0, ""},
+      {67, L::ByName, {"ТС оборудования подстанций"}, {"Table"}, D::Settings401, 0, ""},
+      {70, L::First, {}, {"Title"}, D::Settings70, 14, "Сводная таблица технических характеристик ВЛ"},
+      {71, L::First, {}, {"Title"}, D::Settings70, 5, "ВЛ со сроком службы 25 лет и более"},
+      {72, L::ByPosition, {"1", "2", "3"}, {}, D::None, 0, ""},
+      {73, L::First, {}, {"Title"}, D::None, 0, ""},
+      {74, L::First, {}, {"Title"}, D::None, 0, ""},
+      {75, L::First, {}, {"Title"}, D::None, 0, ""},
+      {77, L::ByPosition, {"1", "2", "3", "4", "5", "6", "7"}, {}, D::None, 0, ""},
+      {90, L::ByName, {"График ремонта оборудования"}, {"Title"}, D::Settings401, 14, "График ремонта оборудования ПС"},
+      {91, L::ByName, {"Степень износа выключателей"}, {"Title"}, D::Settings401, 8, "Степень износа выключателей"},
+      {92, L::ByName, {"Изоляция"}, {"Title"}, D::Settings64, 5, "Изоляция на подстанциях"},
+      {100, L::First, {}, {"Title"}, D::None, 0, ""},
+      {101, L::First, {}, {"Title"}, D::None, 0, ""},
+      {102, L::First, {}, {}, D::Settings64, 0, ""},
+      {76, L::First, {}, {}, D::None, 0, ""},
   };
   return kinds;
 }
@@ -81,8 +77,8 @@ QString SpecialScopeTitle(const TReportScope& Scope, const QString& Base, const 
 }
 
 TSpecialReportFrame::TSpecialReportFrame(IApplication* App, int32_t Kind)
-    : Application(App), FKind(SpecialReportKind(Kind)) {
-  if (!FKind) throw Exception(QStringLiteral("Нет специального отчета %1").arg(Kind));
+    : Application(App), FKind(SpecialReportKind(Kind)), FNode(FindReportNode(Kind)) {
+  if (!FKind || !FNode || !FNode->Template) throw Exception(QStringLiteral("Нет специального отчета %1").arg(Kind));
 }
 
 TSpecialReportFrame::~TSpecialReportFrame() {
@@ -99,11 +95,13 @@ TSpecialReportFrame::~TSpecialReportFrame() {
 
 IPowerInfoSystem* TSpecialReportFrame::Info() const { return SpecialReportContext().PIS.get(); }
 
+QString TSpecialReportFrame::Caption() const { return QString::fromUtf8(FNode->Caption); }
+
 QString TSpecialReportFrame::TemplateFile() const {
-  return ReportTemplateFile(Info(), QString::fromUtf8(FKind->Template));
+  return ReportTemplateFile(Info(), QString::fromUtf8(FNode->Template));
 }
 
-bool TSpecialReportFrame::CheckTemplate() { return CheckReportTemplate(Info(), QString::fromUtf8(FKind->Template)); }
+bool TSpecialReportFrame::CheckTemplate() { return CheckReportTemplate(Info(), QString::fromUtf8(FNode->Template)); }
 
 bool TSpecialReportFrame::ScopeFromContext(TReportScope& Scope, bool Clear) {
   TSpecialReportContext& c = SpecialReportContext();

@@ -22,6 +22,7 @@ namespace tavex {
 class IPowerInfoSystem;
 class IPowerObject;
 class TReportWorkbookGuard;
+struct TReportNode;
 namespace ui {
 class THourglass;
 }
@@ -34,10 +35,10 @@ class IWorkSheet;
 enum class TSheetLookup { ByName, First, ByPosition };
 enum class TSpecialDialog { None, Settings64, Settings62, Settings401, Settings70 };
 
+// The layout of a special kind's template; its caption and template file
+// are those of its report kind (reports/kinds/report_kinds.h).
 struct TSpecialReportKind {
   int32_t Kind = 0;
-  const char* Title = "";     // the report tree's caption
-  const char* Template = "";  // file name in the templates folder
   TSheetLookup Lookup = TSheetLookup::First;
   std::vector<const char*> Sheets;  // by name; ByPosition: the count of sheets used
   std::vector<const char*> Names;   // the named ranges the report reads
@@ -75,6 +76,8 @@ class TSpecialReportFrame {
 
   const TSpecialReportKind& Kind() const { return *FKind; }
   IPowerInfoSystem* Info() const;
+  // The kind's caption in the report tree.
+  QString Caption() const;
   QString TemplateFile() const;
 
   // Step 1: true when the template exists; else the user is told (full
@@ -128,6 +131,7 @@ class TSpecialReportFrame {
 
  private:
   const TSpecialReportKind* FKind;
+  const TReportNode* FNode;
   std::unique_ptr<ui::THourglass> FHourglass;
   std::unique_ptr<TReportWorkbookGuard> FGuard;
   std::vector<std::pair<int32_t, int32_t>> FGroups;

@@ -1,12 +1,11 @@
 #include "reports/special/special_reports.h"
 #include "reports/special/special_services.h"
 
-#include <array>
-
 #include "db/types/object_kinds.h"
 #include "objects/typelib/interfaces.h"
 #include "platform/spreadsheet/interfaces.h"
 #include "platform/system/exception.h"
+#include "reports/kinds/report_kinds.h"
 
 namespace tavex {
 
@@ -26,57 +25,59 @@ void ReleaseSpecialReportContext() {
 
 namespace {
 
-constexpr int32_t kFirstKind = 60, kLastKind = 102;
-
-// Dense over 60..102; the kinds of later reports are filled as they come,
-// those of areas above this one when they install themselves.
-std::array<TSpecialReportGenerator, kLastKind - kFirstKind + 1>& Generators() {
-  static auto table = [] {
-    std::array<TSpecialReportGenerator, kLastKind - kFirstKind + 1> t{};
-    t[60 - kFirstKind] = &GenerateSubstationCharacteristicsReport;
-    t[61 - kFirstKind] = &GenerateSubstationTransformersReport;
-    t[62 - kFirstKind] = &GenerateAnnualPowerTransformersReport;
-    t[63 - kFirstKind] = &GenerateSubstationSwitchesReport;
-    t[64 - kFirstKind] = &GenerateSubstationVolumeReport;
-    t[65 - kFirstKind] = &GenerateAnnualSwitchingDevicesReport;
-    t[66 - kFirstKind] = &GenerateAnnualInstrumentTransformersReport;
-    t[67 - kFirstKind] = &GenerateEquipmentConditionReport;
-    t[70 - kFirstKind] = &GenerateLineCharacteristicsReport;
-    t[71 - kFirstKind] = &GenerateAgedOverheadLinesReport;
-    t[72 - kFirstKind] = &OverheadLinePassportReport;
-    t[73 - kFirstKind] = &Line04PassportReport;
-    t[74 - kFirstKind] = &GenerateLine610Passport;
-    t[75 - kFirstKind] = &GenerateCableLinePassport;
-    t[77 - kFirstKind] = &GenerateOverheadLinePassportCard;
-    t[90 - kFirstKind] = &GenerateRepairScheduleReport;
-    t[100 - kFirstKind] = &GenerateSubstationPassport;
-    t[101 - kFirstKind] = &GenerateTransformerPassport;
-    t[91 - kFirstKind] = &GenerateSwitchWearReport;
-    t[92 - kFirstKind] = &GenerateInsulationReport;
-    return t;
-  }();
-  return table;
-}
+// The special kinds' generators, one line per kind; the kinds of the
+// passport cards are bound by their own area (passport_card_services.cpp).
+struct TSpecialGeneratorLine {
+  int32_t Kind;
+  TSpecialReportGenerator Generator;
+};
+constexpr TSpecialGeneratorLine kSpecialGenerators[] = {
+    {60, &GenerateSubstationCharacteristicsReport},
+    {61, &GenerateSubstationTransformersReport},
+    {62, &GenerateAnnualPowerTransformersReport},
+    {63, &GenerateSubstationSwitchesReport},
+    {64, &GenerateSubstationVolumeReport},
+    {65, &GenerateAnnualSwitchingDevicesReport},
+    {66, &GenerateAnnualInstrumentTransformersReport},
+    {67, &GenerateEquipmentConditionReport},
+    {70, &GenerateLineCharacteristicsReport},
+    {71, &GenerateAgedOverheadLinesReport},
+    {72, &OverheadLinePassportReport},
+    {73, &Line04PassportReport},
+    {74, &GenerateLine610Passport},
+    {75, &GenerateCableLinePassport},
+    {77, &GenerateOverheadLinePassportCard},
+    {90, &GenerateRepairScheduleReport},
+    {91, &GenerateSwitchWearReport},
+    {92, &GenerateInsulationReport},
+    {100, &GenerateSubstationPassport},
+    {101, &GenerateTransformerPassport},
+};
 
 }  // namespace
 
-TSpecialReportGenerator SpecialReportGenerator(int32_t Kind) {
-  if (Kind < kFirstKind || Kind > kLastKind) return nullptr;
-  return Generators()[size_t(Kind - kFirstKind)];
-}
-
-void SetSpecialReportGenerator(int32_t Kind, TSpecialReportGenerator Generator) {
-  if (Kind < kFirstKind || Kind > kLastKind) throw Exception(QStringLiteral("Нет специального отчета %1").arg(Kind));
-  Generators()[size_t(Kind - kFirstKind)] = Generator;
+void RegisterSpecialReport(int32_t Kind, TSpecialReportGenerator Generator) {
+  const TReportNode* node = FindReportNode(Kind);
+  if (!node || node->Family != TReportFamily::Special)
+    throw Exception(QStringLiteral("Нет специального отчета %1").arg(Kind));
+  RegisterReportGenerator(Kind, [Generator](const TReportRun& Run) {
+    TSpecialReportContext& c = SpecialReportContext();
+    c.CurrObj = ComPtr<IPowerObject>(Run.Object);
+    c.ObjIDList = Run.ObjectIDs;
+    c.PIS = ComPtr<IPowerInfoSystem>(Run.InfoSystem);
+    Generator(Run.Application);
+  });
 }
 
 void RunSpecialReport(IApplication* Application, IPowerInfoSystem* InfoSystem, int32_t Kind,
                       IPowerObject* CurrentObject, const QString& ObjectIDs) {
-  TSpecialReportContext& c = SpecialReportContext();
-  c.CurrObj = ComPtr<IPowerObject>(CurrentObject);
-  c.ObjIDList = ObjectIDs;
-  c.PIS = ComPtr<IPowerInfoSystem>(InfoSystem);
-  if (TSpecialReportGenerator generator = SpecialReportGenerator(Kind)) generator(Application);
+  TReportRun run;
+  run.Application = Application;
+  run.InfoSystem = InfoSystem;
+  run.Kind = Kind;
+  run.Object = CurrentObject;
+  run.ObjectIDs = ObjectIDs;
+  RunReportKind(run);
 }
 
 ComPtr<IWorkSheet> FindSheetByName(IWorkBook* Book, const QString& Name) {
@@ -93,9 +94,14 @@ void FindWorksheet(IWorkBook* Book, const QString& Name, ComPtr<IWorkSheet>& She
   Sheet = FindSheetByName(Book, Name);
 }
 
-void InstallSpecialReportServices() {}
+void InstallSpecialReportServices() {
+  for (const TSpecialGeneratorLine& line : kSpecialGenerators) RegisterSpecialReport(line.Kind, line.Generator);
+}
 
-void UninstallSpecialReportServices() { ReleaseSpecialReportContext(); }
+void UninstallSpecialReportServices() {
+  for (const TSpecialGeneratorLine& line : kSpecialGenerators) UnregisterReportGenerator(line.Kind);
+  ReleaseSpecialReportContext();
+}
 
 QString KindWithDictionary(int32_t TypeCode) {
   const TObjectKind* kind = FindObjectKind(TypeCode);

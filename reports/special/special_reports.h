@@ -1,5 +1,5 @@
 #pragma once
-// The special reports: the dispatch by kind code (60 to 102), the request
+// The special reports: their generators bound to their kinds, the request
 // context every generator reads, and the sheet finder. The context is
 // replaced at every dispatch and released when the module unloads; a
 // generator may clear the current object when it turns it into its scope.
@@ -37,15 +37,15 @@ QString KindWithDictionary(int32_t TypeCode);
 // A generator: the spreadsheet application its only argument.
 using TSpecialReportGenerator = void (*)(spreadsheet::IApplication* Application);
 
-// The generator of a kind; nullptr for a kind without one (93, 68 ...) and
-// for anything outside 60 to 102.
-TSpecialReportGenerator SpecialReportGenerator(int32_t Kind);
-// Puts a generator of an area above this one into the dispatch (nullptr
-// takes it out); a kind outside 60 to 102 raises.
-void SetSpecialReportGenerator(int32_t Kind, TSpecialReportGenerator Generator);
+// Binds a special kind's generator (a kind of the special family of the
+// report kinds, else it raises): the run stores the context, then calls it.
+// The special reports bind theirs when the module starts
+// (InstallSpecialReportServices), an area above this one its own.
+void RegisterSpecialReport(int32_t Kind, TSpecialReportGenerator Generator);
 
-// Stores the context, then runs the kind's generator (none: nothing more).
-// A generator's failure reaches the caller unchanged.
+// Runs the kind as the selector does: the context stored, then its
+// generator; a kind without one raises naming it. A generator's failure
+// reaches the caller unchanged.
 void RunSpecialReport(spreadsheet::IApplication* Application, IPowerInfoSystem* InfoSystem, int32_t Kind,
                       IPowerObject* CurrentObject, const QString& ObjectIDs);
 

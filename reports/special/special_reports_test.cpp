@@ -11,7 +11,9 @@
 #include "platform/data/dataset.h"
 #include "plugin/spreadsheet/report_workbook.h"
 #include "plugin/tree/power_tree.h"
+#include "reports/kinds/report_kinds.h"
 #include "reports/special/keyed_tally.h"
+#include "reports/special/passports/passport_cards.h"
 #include "reports/special/net_tree.h"
 #include "reports/special/special_frame.h"
 #include "reports/special/test_support_special.h"
@@ -24,41 +26,47 @@ using namespace spreadsheet;
 
 class SpecialReports : public TSpecialReportTest {};
 
-// The dense table: 60 to 66 and 90 have their generators now; every other code of
-// 59 to 103 has none and only replaces the context.
-TEST_F(SpecialReports, DispatchesByKindAndReplacesTheContext) {
-  const std::map<int, TSpecialReportGenerator> generators{
-      {60, &GenerateSubstationCharacteristicsReport}, {61, &GenerateSubstationTransformersReport},
-      {62, &GenerateAnnualPowerTransformersReport},   {63, &GenerateSubstationSwitchesReport},
-      {64, &GenerateSubstationVolumeReport},          {65, &GenerateAnnualSwitchingDevicesReport},
-      {66, &GenerateAnnualInstrumentTransformersReport}, {67, &GenerateEquipmentConditionReport},
-      {70, &GenerateLineCharacteristicsReport}, {71, &GenerateAgedOverheadLinesReport},
-      {72, &OverheadLinePassportReport}, {73, &Line04PassportReport}, {74, &GenerateLine610Passport}, {75, &GenerateCableLinePassport}, {77, &GenerateOverheadLinePassportCard}, {90, &GenerateRepairScheduleReport}, {91, &GenerateSwitchWearReport},
-      {92, &GenerateInsulationReport}, {100, &GenerateSubstationPassport}, {101, &GenerateTransformerPassport}};
-  for (int kind = 59; kind <= 103; ++kind) {
-    const auto it = generators.find(kind);
-    EXPECT_EQ(SpecialReportGenerator(kind), it == generators.end() ? nullptr : it->second) << kind;
-  }
+// Every special kind of the report tree has its generator once the module's
+// units have bound them, and nothing else can take one: a kind left without
+// a generator raises naming it instead of running and making nothing.
+TEST_F(SpecialReports, EverySpecialKindHasAGeneratorAndAKindWithoutOneRaises) {
+  InstallPassportCardServices();
+  for (const TReportNode& n : ReportNodes())
+    if (n.Family == TReportFamily::Special) EXPECT_TRUE(HasReportGenerator(n.Code)) << n.Code;
+  for (int kind : {59, 68, 93, 103, 10}) EXPECT_THROW(RegisterSpecialReport(kind, &GenerateInsulationReport), Exception) << kind;
+  UninstallPassportCardServices();
   ComPtr<IPowerObject> net = FInfo->ObjectByID(ID(1));
-  for (int kind : {68, 93, 103, 59}) {
-    RunSpecialReport(FApp.get(), FInfo.get(), kind, net.get(), QStringLiteral("(5)"));
-    EXPECT_EQ(SpecialReportContext().CurrObj.get(), net.get()) << kind;
-    EXPECT_EQ(SpecialReportContext().ObjIDList, QStringLiteral("(5)"));
-    EXPECT_EQ(SpecialReportContext().PIS.get(), static_cast<IPowerInfoSystem*>(FInfo.get()));
-    // No object and no list the next time: both gone.
-    RunSpecialReport(FApp.get(), FInfo.get(), kind, nullptr, QString());
-    EXPECT_EQ(SpecialReportContext().CurrObj, nullptr);
-    EXPECT_TRUE(SpecialReportContext().ObjIDList.isEmpty());
+  try {
+    RunSpecialReport(FApp.get(), FInfo.get(), 76, net.get(), QStringLiteral("(5)"));
+    ADD_FAILURE() << "a kind without its generator ran";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Отчет 76 \"Паспортная карта кабельной линии\" не подключен: у него нет генератора"));
   }
   EXPECT_EQ(FApp->Workbooks()->Count(), 0);
   EXPECT_TRUE(FAnswers.Questions().isEmpty());
 }
 
+// A run replaces the context every generator reads, object and list alike.
+TEST_F(SpecialReports, ARunReplacesTheContext) {
+  ComPtr<IPowerObject> net = FInfo->ObjectByID(ID(1));
+  RegisterSpecialReport(92, [](spreadsheet::IApplication*) {});
+  RunSpecialReport(FApp.get(), FInfo.get(), 92, net.get(), QStringLiteral("(5)"));
+  EXPECT_EQ(SpecialReportContext().CurrObj.get(), net.get());
+  EXPECT_EQ(SpecialReportContext().ObjIDList, QStringLiteral("(5)"));
+  EXPECT_EQ(SpecialReportContext().PIS.get(), static_cast<IPowerInfoSystem*>(FInfo.get()));
+  // No object and no list the next time: both gone.
+  RunSpecialReport(FApp.get(), FInfo.get(), 92, nullptr, QString());
+  EXPECT_EQ(SpecialReportContext().CurrObj, nullptr);
+  EXPECT_TRUE(SpecialReportContext().ObjIDList.isEmpty());
+}
+
 // Each kind's template holds the sheets and names its description names.
 TEST_F(SpecialReports, TemplatesHoldTheirSheetsAndNames) {
   for (const TSpecialReportKind& kind : SpecialReportKinds()) {
-    SCOPED_TRACE(kind.Template);
-    const QString file = ReportTemplateFile(FInfo.get(), QString::fromUtf8(kind.Template));
+    const TReportNode* node = FindReportNode(kind.Kind);
+    ASSERT_NE(node, nullptr) << kind.Kind;
+    SCOPED_TRACE(node->Template);
+    const QString file = ReportTemplateFile(FInfo.get(), QString::fromUtf8(node->Template));
     ASSERT_TRUE(QFile::exists(file));
     ComPtr<IWorkBook> book = FApp->Workbooks()->Open(file);
     if (kind.Lookup == TSheetLookup::ByName)

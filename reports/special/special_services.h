@@ -1,6 +1,7 @@
 #pragma once
-// The special reports' part of the module's start-up: the report context
-// released when the module unloads.
+// The special reports' part of the module's start-up: their generators
+// bound to their kinds, taken out again and the report context released
+// when the module unloads.
 
 namespace tavex {
 

@@ -13,6 +13,7 @@
 #include "db/module/work_module.h"
 #include "platform/data/connection.h"
 #include "reports/special/special_reports.h"
+#include "reports/special/special_services.h"
 #include "reports/standard/settings/report_settings.h"
 #include "reports/standard/settings/report_settings_401.h"
 #include "testing/cpu_time.h"
@@ -25,11 +26,13 @@ class TSpecialReportTest : public TReportTest {
  protected:
   void SetUp() override {
     TReportTest::SetUp();
+    // The special kinds' generators, bound as when the module starts.
+    InstallSpecialReportServices();
     FInfo->SetTemplatePath(QStringLiteral(TAVEX_REPORT_TEMPLATES));
     ASSERT_NO_FATAL_FAILURE(testing::LoadReportNetwork(testing::Database(), FReversed));
   }
   void TearDown() override {
-    ReleaseSpecialReportContext();
+    UninstallSpecialReportServices();
     TReportTest::TearDown();
   }
   int ID(int N) const { return testing::ReportNetworkID(N, FReversed); }

@@ -23,7 +23,7 @@ ComPtr<IPowerObject> TakePassportObject(TSpecialReportFrame& Frame, const TPassp
   if (context.CurrObj) {
     if (!Choice.Fits(context.CurrObj.get())) {
       ui::ShowError(QStringLiteral("Отчет \"%1\" строится для объекта вида \"%2\"")
-                        .arg(QString::fromUtf8(Frame.Kind().Title), QString::fromUtf8(Choice.KindName)));
+                        .arg(Frame.Caption(), QString::fromUtf8(Choice.KindName)));
       return nullptr;
     }
     return context.CurrObj;

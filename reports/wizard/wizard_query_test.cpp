@@ -6,7 +6,7 @@
 #include <QTreeWidget>
 
 #include "db/dialect/dialect.h"
-#include "reports/selector/report_families.h"
+#include "reports/kinds/report_kinds.h"
 #include "reports/selector/report_selector.h"
 #include "reports/wizard/param_list.h"
 #include "reports/wizard/wizard_form.h"
@@ -155,10 +155,10 @@ TEST_F(WizardQuery, TheStandardPathHandsTheFoundObjectsToTheChosenReport) {
   Exec(QStringLiteral("INSERT INTO Справочник_типов_объектов (Код_типа_объекта, Описание, Имя_папки) VALUES "
                       "(11, 'Подстанция', 'Подстанции'), (1000, 'Сеть', 'Сети')"));
   QStringList calls;
-  ReportFamilies().RunSummaryReport = [&calls](spreadsheet::IApplication*, IPowerInfoSystem*, int32_t kind,
-                                               IPowerObject*, const QString& list) {
-    calls << QStringLiteral("%1 %2").arg(kind).arg(list);
-  };
+  RegisterReportGenerator(122, [&calls](const TReportRun& r) {
+    calls << QStringLiteral("%1 %2").arg(r.Kind).arg(r.ObjectIDs);
+    r.Application->Workbooks()->Add();
+  });
   TReportWizardForm w(nullptr, FInfo.get());
   w.FillObjectTypes();
   for (int i = 0; i < w.ObjectTypeList->topLevelItemCount(); ++i)
@@ -196,7 +196,7 @@ TEST_F(WizardQuery, TheStandardPathHandsTheFoundObjectsToTheChosenReport) {
   BuildWizardQuery(w);
   EXPECT_EQ(FAnswers.Questions().size(), 2);
   EXPECT_EQ(calls.size(), 1);
-  ReportFamilies() = TReportFamilies();
+  UnregisterReportGenerator(122);
 }
 
 }  // namespace

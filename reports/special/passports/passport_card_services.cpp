@@ -1,16 +1,17 @@
+#include "reports/kinds/report_kinds.h"
 #include "reports/special/passports/passport_cards.h"
 #include "reports/special/special_reports.h"
 
 namespace tavex {
 
 void InstallPassportCardServices() {
-  SetSpecialReportGenerator(76, &GenerateCableLinePassportCard);
-  SetSpecialReportGenerator(102, &GenerateTPPassportCard);
+  RegisterSpecialReport(76, &GenerateCableLinePassportCard);
+  RegisterSpecialReport(102, &GenerateTPPassportCard);
 }
 
 void UninstallPassportCardServices() {
-  SetSpecialReportGenerator(76, nullptr);
-  SetSpecialReportGenerator(102, nullptr);
+  UnregisterReportGenerator(76);
+  UnregisterReportGenerator(102);
 }
 
 }  // namespace tavex

@@ -2,6 +2,7 @@
 // on the test database, read back through openpyxl.
 #include "reports/standard/defence/defence_reports.h"
 
+#include <QDialog>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSpinBox>

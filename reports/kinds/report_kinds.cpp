@@ -1,9 +1,11 @@
-#include "reports/selector/report_kinds.h"
+#include "reports/kinds/report_kinds.h"
 
 #include <QHash>
+#include <map>
 
 #include "objects/typelib/interfaces.h"
 #include "objects/typelib/lines_interfaces.h"
+#include "plugin/core/power_services.h"
 
 namespace tavex {
 
@@ -268,6 +270,55 @@ QList<int32_t> AllowedReportKinds(int32_t ObjectType, IPowerObject* Object) {
       return kinds;
     }
   return kinds;
+}
+
+bool IsReportKind(const TReportNode& Node) {
+  return Node.Family != TReportFamily::Group && Node.Family != TReportFamily::Wizard &&
+         Node.Family != TReportFamily::None;
+}
+
+namespace {
+
+std::map<int32_t, TReportGenerator>& Generators() {
+  static std::map<int32_t, TReportGenerator> generators;
+  return generators;
+}
+
+QString KindName(const TReportNode& Node) {
+  return QStringLiteral("%1 \"%2\"").arg(Node.Code).arg(QString::fromUtf8(Node.Caption));
+}
+
+}  // namespace
+
+void RegisterReportGenerator(int32_t Kind, TReportGenerator Generator) {
+  const TReportNode* node = FindReportNode(Kind);
+  if (!node || !IsReportKind(*node))
+    throw Exception(QStringLiteral("Генератор отчета для кода %1, которого нет среди видов отчетов").arg(Kind));
+  if (!Generator) throw Exception(QStringLiteral("Пустой генератор отчета %1").arg(KindName(*node)));
+  Generators()[Kind] = std::move(Generator);
+}
+
+void UnregisterReportGenerator(int32_t Kind) { Generators().erase(Kind); }
+
+bool HasReportGenerator(int32_t Kind) { return Generators().count(Kind) != 0; }
+
+void RunReportKind(const TReportRun& Run) {
+  const auto it = Generators().find(Run.Kind);
+  if (it == Generators().end()) {
+    const TReportNode* node = FindReportNode(Run.Kind);
+    throw EPowerServiceMissing(QStringLiteral("Отчет %1 не подключен: у него нет генератора")
+                                   .arg(node ? KindName(*node) : QString::number(Run.Kind)));
+  }
+  // A copy: a generator may re-register kinds while it runs (a test's stand-in).
+  const TReportGenerator generator = it->second;
+  generator(Run);
+}
+
+QStringList ReportKindsWithoutGenerator() {
+  QStringList missing;
+  for (const TReportNode& n : kNodes)
+    if (IsReportKind(n) && !HasReportGenerator(n.Code)) missing << KindName(n);
+  return missing;
 }
 
 QList<int32_t> IntersectReportKinds(const QList<QList<int32_t>>& Lists) {

@@ -1,0 +1,11 @@
+#pragma once
+// How many message boxes were shown and modal dialogs left without OK so
+// far (counted by dialogs.cpp): two readings differ when the user was told
+// something or cancelled something in between, so a report that then makes
+// nothing need not say so again.
+
+namespace tavex::ui {
+
+int UserTurns();
+
+}  // namespace tavex::ui

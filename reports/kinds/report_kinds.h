@@ -1,0 +1,82 @@
+#pragma once
+// The report kinds: the tree of 62 nodes, each kind described once (code,
+// caption, parent, image, template, family), the descriptions, the kinds
+// allowed per object type, and the generator each runnable kind has. The
+// selector, the wizard's embedded selector and the special reports' frame
+// read the table; each family's area registers its kinds' generators when
+// the module starts, one line per kind, and the module's load fails for a
+// runnable kind left without one.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace tavex {
+
+class IPowerInfoSystem;
+class IPowerObject;
+namespace spreadsheet {
+class IApplication;
+}
+
+// Who produces a kind when "Выполнить" runs it.
+enum class TReportFamily { Group, Wizard, Summary, Inventory, Works, Special, RelayProtection, None };
+
+// Images of the shared small image list.
+inline constexpr int32_t kReportClosedFolderImage = 476;
+inline constexpr int32_t kReportOpenFolderImage = 477;
+
+struct TReportNode {
+  int32_t Code;
+  const char* Caption;
+  int32_t Parent;  // 0 for a top node
+  int32_t Image;
+  const char* Template;  // nullptr: the template field is hidden
+  TReportFamily Family;
+};
+
+// Whether "Выполнить" runs a report of its own for the kind: not a group,
+// not the wizard, not a kind without a report (40).
+bool IsReportKind(const TReportNode& Node);
+
+// The nodes in tree order.
+const std::vector<TReportNode>& ReportNodes();
+const TReportNode* FindReportNode(int32_t Code);
+// The description of a kind; empty when it has none (the memo keeps its text).
+QString ReportDescription(int32_t Code);
+
+// The kinds allowed for an object type, in the table's order. A line's kinds
+// depend on its line type, read after its parameters are recomputed; a line
+// type without an object allows the inventory of lines only.
+QList<int32_t> AllowedReportKinds(int32_t ObjectType, IPowerObject* Object);
+// The codes in every list, each once, in the order they first appear.
+QList<int32_t> IntersectReportKinds(const QList<QList<int32_t>>& Lists);
+
+// One run of a kind: what the selector (or a test) hands its generator.
+struct TReportRun {
+  spreadsheet::IApplication* Application = nullptr;
+  IPowerInfoSystem* InfoSystem = nullptr;
+  int32_t Kind = 0;
+  IPowerObject* Object = nullptr;  // the current object, may be null
+  QString ObjectIDs;               // "(1,2)" or empty
+  bool UseTuning = false;          // the inventory's "Настройки"
+  QList<int32_t> ObjectTypes;      // the types the selector was opened for
+};
+using TReportGenerator = std::function<void(const TReportRun& Run)>;
+
+// Binds a kind's generator. A code that is no report kind of the table
+// raises, naming it, so a generator bound to a wrong number fails the load.
+void RegisterReportGenerator(int32_t Kind, TReportGenerator Generator);
+void UnregisterReportGenerator(int32_t Kind);
+bool HasReportGenerator(int32_t Kind);
+// Runs the kind's generator; a kind without one raises EPowerServiceMissing
+// naming the kind, never a silent run that makes nothing.
+void RunReportKind(const TReportRun& Run);
+// The report kinds that have no generator, as 61 "Трансформаторы", in
+// the table's order; the module's load fails when any is left.
+QStringList ReportKindsWithoutGenerator();
+
+}  // namespace tavex
