@@ -21,6 +21,7 @@
 #include "framework/streams/stream_primitives.h"
 #include "platform/automation/stream.h"
 #include "platform/registry/registry.h"
+#include "platform/system/save_file.h"
 #include "platform/ui/dialogs.h"
 
 namespace tavex {
@@ -44,13 +45,6 @@ bool SyncPath(const QString& Path, int Flags) {
   const bool Ok = ::fsync(Fd) == 0;
   ::close(Fd);
   return Ok;
-}
-
-QString WithExtension(const QString& Name, const QString& Extension) {
-  const QFileInfo Info(Name);
-  const QString Suffix = Info.suffix();
-  const QString Base = Suffix.isEmpty() && !Name.endsWith(u'.') ? Name : Name.left(Name.size() - Suffix.size() - 1);
-  return Base + Extension;
 }
 
 struct TKindDialog {
@@ -118,53 +112,45 @@ bool TExFont::SaveToFile(const QString& AFileName) {
     Name = ui::SaveFileName(Options);
     if (Name.isEmpty()) return false;
   }
-  const QString Temporary = WithExtension(Name, QStringLiteral(".x~~"));
   const QString SaveError = QStringLiteral("Ошибка сохранения шрифта в файл \"%1\"").arg(Name);
+  QByteArray Bytes;
   {
-    std::unique_ptr<TFileStream> Stream;
-    try {
-      Stream = std::make_unique<TFileStream>(Temporary, fmCreate);
-    } catch (const Exception& E) {
-      throw EExFontFileError(E.Message() + QStringLiteral("\r(%1)").arg(Temporary));
-    }
-    TFileStream& F = *Stream;
-    try {
-      SaveToStream(F);
-      if (!F.flush() || ::fsync(F.handle()) != 0) throw EExFontFileError(SaveError);
-    } catch (...) {
-      F.close();
-      QFile::remove(Temporary);
-      throw;
-    }
-    F.close();
+    QBuffer Buffer(&Bytes);
+    Buffer.open(QIODevice::WriteOnly);
+    SaveToStream(Buffer);
   }
-  const QFileInfo Written(Temporary);
-  const int64_t WrittenSize = Written.size();
-  const int64_t WrittenTime = Written.lastModified().toMSecsSinceEpoch();
+  // The font goes to a file of a fresh name made only by this save (a name
+  // known in advance could be a planted link) and is renamed over the target
+  // once it is whole on the disk: the old font stays whole until then.
+  std::unique_ptr<TSaveFile> Written;
+  try {
+    Written = std::make_unique<TSaveFile>(Name);
+    Written->WriteAll(Bytes);
+  } catch (const ESaveFileError& E) {
+    throw EExFontFileError(E.Message() + QStringLiteral("\r(%1)").arg(SaveError));
+  }
   // A backup left by older versions of the editor.
   QFile::remove(Name + u'~');
   // Whoever reads the old font with writes denied keeps it until done: the
-  // replacement waits for no one and fails instead, leaving both files.
+  // replacement waits for no one and fails instead, leaving the old file.
   std::unique_ptr<TFileStream> Target;
   if (QFileInfo::exists(Name)) {
     try {
       Target = std::make_unique<TFileStream>(Name, fmOpenRead | fmShareExclusive);
     } catch (const Exception& E) {
-      QFile::remove(Temporary);
       throw EExFontFileError(E.Message() + QStringLiteral("\r(%1)").arg(SaveError));
     }
   }
-  // rename replaces the target in one step: the old font stays whole until
-  // the new one is complete on disk.
-  if (std::rename(QFile::encodeName(Temporary).constData(), QFile::encodeName(Name).constData()) != 0) {
-    const QString Reason = QString::fromLocal8Bit(std::strerror(errno));
-    QFile::remove(Temporary);
-    throw EExFontFileError(Reason + QStringLiteral("\r(%1)").arg(SaveError));
+  try {
+    Written->Commit();
+  } catch (const ESaveFileError& E) {
+    throw EExFontFileError(E.Message() + QStringLiteral("\r(%1)").arg(SaveError));
   }
   SyncPath(QFileInfo(Name).absolutePath(), O_RDONLY | O_DIRECTORY);
+  const QFileInfo Saved(Name);
+  FileSize = Saved.size();
+  FileDateTime = Saved.lastModified().toMSecsSinceEpoch();
   FileName = QFileInfo(Name).absoluteFilePath();
-  FileSize = WrittenSize;
-  FileDateTime = WrittenTime;
   return true;
 }
 

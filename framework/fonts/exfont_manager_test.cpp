@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <csignal>
 #include <sys/resource.h>
@@ -243,10 +244,28 @@ TEST_F(ExFontManagerTest, FailedSaveKeepsTheOldFile) {
   EXPECT_EQ(XmReadFile(Site), Old);
   EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("site.xfs")});
 
-  // A temporary name that cannot be written: refused, old file kept.
-  ASSERT_TRUE(QDir(Dir.path()).mkdir(QStringLiteral("site.x~~")));
-  EXPECT_THROW(Big->SaveToFile(Site), Exception);
-  EXPECT_EQ(XmReadFile(Site), Old);
+}
+
+// In a folder others can write, a link planted at a name the save could be
+// expected to write beside the font leads nowhere: the file it points to is
+// left as it was, and the font is saved whole.
+TEST_F(ExFontManagerTest, ALinkPlantedBesideTheFontIsNotWrittenThrough) {
+  QTemporaryDir Dir, Elsewhere;
+  const QString Victim = Elsewhere.filePath(QStringLiteral("victim"));
+  {
+    QFile F(Victim);
+    ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+    F.write("not a font");
+  }
+  ASSERT_TRUE(QFile::link(Victim, Dir.filePath(QStringLiteral("site.x~~"))));
+  const QString Site = Dir.filePath(QStringLiteral("site.xfs"));
+  auto Font = XmFont(QStringLiteral("Сайт"));
+  for (int Save = 0; Save < 2; ++Save) {  // a new file, then over the old one
+    ASSERT_TRUE(Font->SaveToFile(Site));
+    EXPECT_EQ(XmReadFile(Victim), QByteArray("not a font"));
+    EXPECT_EQ(XmReadFile(Site), XmImage(*Font));
+  }
+  EXPECT_TRUE(QFileInfo(Dir.filePath(QStringLiteral("site.x~~"))).isSymLink());
 }
 
 TEST_F(ExFontManagerTest, SavingWithoutANameAsksForOne) {

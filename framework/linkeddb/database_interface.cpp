@@ -17,6 +17,7 @@
 #include "framework/streams/property_stream.h"
 #include "framework/streams/stream_primitives.h"
 #include "platform/automation/stream.h"
+#include "platform/system/save_file.h"
 
 namespace tavex {
 
@@ -31,11 +32,6 @@ QString ClipboardFormatText() { return QStringLiteral("Неверный форм
 TDatabaseInterface::TRenameHook& RenameHook() {
   static TDatabaseInterface::TRenameHook hook;
   return hook;
-}
-
-bool RenameFile(const QString& from, const QString& to) {
-  if (RenameHook()) return RenameHook()(from, to);
-  return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
 int64_t BytesLeft(QIODevice& S) { return S.isSequential() ? S.bytesAvailable() : S.size() - S.pos(); }
@@ -412,23 +408,31 @@ void TDatabaseInterface::SaveToStream(QIODevice& S) {
 
 void TDatabaseInterface::SaveCopyTo(const QString& AFileName) {
   const QString name = FileManager().ValidFileSave(AFileName, DatabaseInterfaceFileType);
-  const QString temporary = ChangeFileExt(name, QStringLiteral(".g~~"));
   const QString backup = ChangeFileExt(name, QStringLiteral(".gd~"));
+  const QString failed = QStringLiteral("Ошибка сохранения интерфейса БД в файл \"%1\"").arg(name);
+  QByteArray bytes;
   {
-    auto stream = OpenPropertyStreamFile(temporary, fmCreate, StreamType());
-    SaveTo(*stream);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    SaveToStream(buffer);
   }
-  // The previous version stays under its name until the new one replaces
-  // it in one step; the backup is a second name of the same file (a copy
-  // where links are not possible).
-  if (QFileInfo::exists(name)) {
-    QFile::remove(backup);
-    if (::link(QFile::encodeName(name).constData(), QFile::encodeName(backup).constData()) != 0)
-      QFile::copy(name, backup);
-  }
-  if (!RenameFile(temporary, name)) {
-    QFile::remove(temporary);
-    throw Exception(QStringLiteral("Ошибка сохранения интерфейса БД в файл \"%1\"").arg(name));
+  // The new version goes to a file of a fresh name made only by this save
+  // (a name known in advance could be a planted link); the previous one
+  // stays under its name until the new one replaces it in one step.
+  try {
+    TSaveFile file(name);
+    file.WriteAll(bytes);
+    // The backup is a second name of the same file (a copy where links are
+    // not possible).
+    if (QFileInfo::exists(name)) {
+      QFile::remove(backup);
+      if (::link(QFile::encodeName(name).constData(), QFile::encodeName(backup).constData()) != 0)
+        QFile::copy(name, backup);
+    }
+    if (RenameHook() && !RenameHook()(name, name)) throw Exception(failed);
+    file.Commit();
+  } catch (const ESaveFileError& e) {
+    throw Exception(QStringLiteral("%1\r(%2)").arg(failed, e.Message()));
   }
 }
 

@@ -67,8 +67,9 @@ class TDatabaseInterface : public TObject, public IClientData, public IClientUsa
   // IClientData
   void Save() override;
   void SaveAsToFile(const QString& AFileName) override;
-  // Written beside the name as ".g~~", the previous file kept as ".gd~",
-  // then moved over the name in one step; a failed move leaves the old file.
+  // Written beside the name under a fresh name of its own, the previous file
+  // kept as ".gd~", then moved over the name in one step; a failed move
+  // leaves the old file.
   void SaveCopyTo(const QString& AFileName) override;
   void SaveToStream(QIODevice& S) override;
   int32_t ImageIndex() override { return 41; }
@@ -109,7 +110,8 @@ class TDatabaseInterface : public TObject, public IClientData, public IClientUsa
   const TGUID& Id() const { return FId; }
   void SetId(const TGUID& Value) { FId = Value; }
 
-  // A save renames files; tests replace this to make a rename fail.
+  // Asked with the target's name just before a save puts its new version in
+  // place; tests answer false to make that last step fail.
   using TRenameHook = std::function<bool(const QString& From, const QString& To)>;
   static void SetRenameHook(TRenameHook Hook);
 

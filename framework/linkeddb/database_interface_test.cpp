@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -421,6 +422,31 @@ TEST_F(DatabaseInterfaces, SavingKeepsThePreviousVersionAndAFailedRenameChangesN
   TDatabaseInterface::SetRenameHook(nullptr);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(second, f.readAll()) << "plan.gdi is unchanged";
+  auto loaded = TDatabaseInterface::CreateFromFile(plan);
+  EXPECT_EQ(QStringLiteral("Строка 1\r\nСтрока 2"), loaded->Notes());
+}
+
+// In a folder others can write, a link planted at a name the save could be
+// expected to write beside the file leads nowhere: the file it points to is
+// left as it was, and the document is saved whole.
+TEST_F(DatabaseInterfaces, ALinkPlantedBesideTheFileIsNotWrittenThrough) {
+  QTemporaryDir elsewhere;
+  const QString victim = elsewhere.filePath(QStringLiteral("victim"));
+  {
+    QFile f(victim);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not a document");
+  }
+  ASSERT_TRUE(QFile::link(victim, Path(QStringLiteral("plan.g~~"))));
+  const QString plan = Path(QStringLiteral("plan.gdi"));
+  TDatabaseInterface doc;
+  doc.SaveAsToFile(plan);
+  Fill(doc);
+  doc.Save();  // over the old file
+  QFile f(victim);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), QByteArray("not a document"));
+  EXPECT_TRUE(QFileInfo(Path(QStringLiteral("plan.g~~"))).isSymLink());
   auto loaded = TDatabaseInterface::CreateFromFile(plan);
   EXPECT_EQ(QStringLiteral("Строка 1\r\nСтрока 2"), loaded->Notes());
 }

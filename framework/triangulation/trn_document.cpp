@@ -6,11 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QXmlStreamWriter>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "core/text/number_text.h"
 #include "framework/undo/undo_manager.h"
@@ -22,7 +17,7 @@ namespace {
 
 std::function<void(const QString&)> GSaveFault;
 
-// The file name with its extension replaced (site.trn -> site.t~~).
+// The file name with its extension replaced (site.trn -> site.tr~).
 QString WithExtension(const QString& FileName, const QString& Ext) {
   const QFileInfo info(FileName);
   const QString suffix = info.suffix();
@@ -32,9 +27,8 @@ QString WithExtension(const QString& FileName, const QString& Ext) {
 
 }  // namespace
 
-void SetTrnSaveFaultForTest(std::function<void(const QString& TempFileName)> Fault) { GSaveFault = std::move(Fault); }
+void SetTrnSaveFaultForTest(std::function<void(const QString& FileName)> Fault) { GSaveFault = std::move(Fault); }
 
-QString TrnTempFileName(const QString& FileName) { return WithExtension(FileName, QStringLiteral(".t~~")); }
 QString TrnBackupFileName(const QString& FileName) { return WithExtension(FileName, QStringLiteral(".tr~")); }
 
 // ---------------------------------------------------------------------------
@@ -92,30 +86,18 @@ void TTriangulation::SaveCopyTo(const QString& AFileName) {
   if (FDamaged && QFileInfo(AFileName) == QFileInfo(FFileName))
     throw ETrnException(
         QStringLiteral("Файл триангуляции \"%1\" не был прочитан и не может быть перезаписан").arg(AFileName));
-  const QString temp = TrnTempFileName(AFileName);
-  {
-    QFile f(temp);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-      throw ETrnException(QStringLiteral("Ошибка сохранения триангуляции в файл \"%1\"").arg(AFileName));
-    try {
-      SaveToStream(f, tsmNormal);
-      if (!f.flush() || ::fsync(f.handle()) != 0)
-        throw ETrnException(QStringLiteral("Ошибка сохранения триангуляции в файл \"%1\"").arg(AFileName));
-      f.close();
-      if (GSaveFault) GSaveFault(temp);
-    } catch (...) {
-      f.close();
-      QFile::remove(temp);
-      throw;
-    }
-  }
-  QFile::remove(TrnBackupFileName(AFileName));
-  // rename() replaces the target in one step: the old file stays whole
-  // until the new one is complete.
-  if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(AFileName).constData()) != 0) {
-    const int code = errno;
-    QFile::remove(temp);
-    throw ETrnException(QStringLiteral("%1\r(\"%2\")").arg(QString::fromLocal8Bit(std::strerror(code)), AFileName));
+  // The new content goes to a file of a fresh name made only by this save
+  // (a name known in advance could be a planted link) and is renamed over
+  // the target once it is whole on the disk.
+  const QString failed = QStringLiteral("Ошибка сохранения триангуляции в файл \"%1\"").arg(AFileName);
+  try {
+    TSaveFile f(AFileName);
+    SaveToStream(f, tsmNormal);
+    if (GSaveFault) GSaveFault(AFileName);
+    QFile::remove(TrnBackupFileName(AFileName));
+    f.Commit();
+  } catch (const ESaveFileError& e) {
+    throw ETrnException(QStringLiteral("%1\r(%2)").arg(failed, e.Message()));
   }
 }
 

@@ -9,12 +9,12 @@
 
 namespace tavex {
 
-// site.trn -> site.t~~ (written first) and site.tr~ (a leftover removed).
-QString TrnTempFileName(const QString& FileName);
+// site.trn -> site.tr~ (a leftover of older versions, removed by a save).
 QString TrnBackupFileName(const QString& FileName);
 
-// Called with the temporary file's name once it is written and closed; an
-// exception it raises ends the save there. Empty: nothing.
-void SetTrnSaveFaultForTest(std::function<void(const QString& TempFileName)> Fault);
+// Called with the target's name once the new content is written beside it,
+// before it replaces the target; an exception it raises ends the save
+// there. Empty: nothing.
+void SetTrnSaveFaultForTest(std::function<void(const QString& FileName)> Fault);
 
 }  // namespace tavex

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <clocale>
@@ -172,6 +174,31 @@ TEST(TrnDocument, SavingReplacesTheFileWholeAndLeavesNoTemporaries) {
   // A copy leaves the document's own name alone.
   t->SaveCopyTo(dir.filePath(QStringLiteral("b.trn")));
   EXPECT_EQ(t->FileName(), a);
+}
+
+// In a folder others can write, a link planted at a name the save could be
+// expected to write beside the file leads nowhere: the file it points to is
+// left as it was, and the triangulation is saved whole.
+TEST(TrnDocument, ALinkPlantedBesideTheFileIsNotWrittenThrough) {
+  QTemporaryDir dir, elsewhere;
+  const QString victim = elsewhere.filePath(QStringLiteral("victim"));
+  {
+    QFile f(victim);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not a triangulation");
+  }
+  ASSERT_TRUE(QFile::link(victim, dir.filePath(QStringLiteral("a.t~~"))));
+  const QString a = dir.filePath(QStringLiteral("a.trn"));
+  auto t = Small();
+  t->SaveAsToFile(a);
+  t->AddSource({20, 20}, 1, 0, false);
+  t->Save();  // over the old file
+  EXPECT_EQ(ReadAll(victim), QByteArray("not a triangulation"));
+  EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("a.t~~"))).isSymLink());
+  QBuffer expected;
+  expected.open(QIODevice::WriteOnly);
+  t->SaveToStream(expected);
+  EXPECT_EQ(ReadAll(a), expected.data());
 }
 
 TEST(TrnDocument, DeferredLoadingReadsOnFirstAccess) {

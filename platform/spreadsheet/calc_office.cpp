@@ -3,16 +3,20 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QThread>
 #include <QUrl>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -107,12 +111,54 @@ void ReportFailure(const QString& text) {
   }
 }
 
+QString ReasonText(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
+
+// The profile folder is the user's alone (0700): it holds the pipe's name,
+// and an office whose profile another account could change would run that
+// account's macros and settings.
+void MakePrivateFolder(const QString& folder) {
+  const QByteArray path = QFile::encodeName(folder);
+  QDir().mkpath(QFileInfo(folder).absolutePath());
+  if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
+    throw ESpreadsheetError(QStringLiteral("Не удалось создать папку профиля LibreOffice %1: %2").arg(folder, ReasonText(errno)));
+  struct stat st {};
+  if (::lstat(path.constData(), &st) != 0)
+    throw ESpreadsheetError(QStringLiteral("Нет папки профиля LibreOffice %1: %2").arg(folder, ReasonText(errno)));
+  QString reason;
+  if (S_ISLNK(st.st_mode)) reason = QStringLiteral("это символическая ссылка");
+  else if (!S_ISDIR(st.st_mode)) reason = QStringLiteral("это не папка");
+  else if (st.st_uid != ::getuid()) reason = QStringLiteral("ее владелец - другой пользователь (uid %1)").arg(st.st_uid);
+  if (!reason.isEmpty())
+    throw ESpreadsheetError(QStringLiteral("Папка профиля LibreOffice %1 отклонена: %2").arg(folder, reason));
+  if ((st.st_mode & 077) != 0 && ::chmod(path.constData(), 0700) != 0)
+    throw ESpreadsheetError(QStringLiteral("Не удалось закрыть папку профиля LibreOffice %1: %2").arg(folder, ReasonText(errno)));
+}
+
+// Whether the office's socket is there to connect to. Only a socket of this
+// user is: the folder is shared, and a socket (or a link to one) put there
+// by another account would hand it every cell written and let it change
+// what is read back.
+bool OfficeSocketReady(const QString& socket) {
+  struct stat st {};
+  if (::lstat(QFile::encodeName(socket).constData(), &st) != 0) return false;
+  QString reason;
+  if (S_ISLNK(st.st_mode)) reason = QStringLiteral("это символическая ссылка");
+  else if (!S_ISSOCK(st.st_mode)) reason = QStringLiteral("это не сокет");
+  else if (st.st_uid != ::getuid()) reason = QStringLiteral("его владелец - другой пользователь (uid %1)").arg(st.st_uid);
+  if (reason.isEmpty()) return true;
+  throw ESpreadsheetError(
+      QStringLiteral("Канал LibreOffice %1 отклонен: %2. Подключение к нему не выполнено; удалите этот файл").arg(socket, reason));
+}
+
 pid_t StartOffice(const TOfficeSettings& settings) {
-  QDir().mkpath(settings.Profile);
+  MakePrivateFolder(settings.Profile);
   const pid_t pid = StartDetached(settings.Program, OfficeArguments(settings));
   if (pid <= 0) throw ESpreadsheetError(QStringLiteral("Не удалось запустить %1").arg(settings.Program));
   QFile pidFile(OfficePidFile(settings));
   if (pidFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) pidFile.write(QByteArray::number(pid) + '\n');
+  // Other programs of the user find this office by the name kept here.
+  QFile pipeFile(OfficePipeFile(settings));
+  if (pipeFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) pipeFile.write(settings.Pipe.toLatin1() + '\n');
   return pid;
 }
 
@@ -137,15 +183,34 @@ QString DisplayTag() {
   return QStringLiteral("_") + display;
 }
 
+bool ValidPipeName(const QString& name) {
+  static const QRegularExpression word(QStringLiteral("^[A-Za-z0-9_]{1,80}$"));
+  return word.match(name).hasMatch();
+}
+
+// The name an office started by this process listens on: drawn once per
+// process, so no other account can know it in advance.
+QString ProcessPipeName(const QString& tag) {
+  static const quint64 drawn = QRandomGenerator::system()->generate64();
+  return QStringLiteral("TavexPower%1_%2").arg(tag).arg(drawn, 16, 16, QLatin1Char('0'));
+}
+
 }  // namespace
 
 TOfficeSettings OfficeSettings() {
   TOfficeSettings s;
   const QString tag = DisplayTag();
   s.Program = qEnvironmentVariable("TAVEX_OFFICE_PROGRAM", QStringLiteral(TAVEX_OFFICE_PROGRAM_DIR "/soffice.bin"));
-  s.Pipe = qEnvironmentVariable("TAVEX_OFFICE_PIPE", QStringLiteral("TavexPower_office_%1%2").arg(getuid()).arg(tag));
   s.Profile =
       qEnvironmentVariable("TAVEX_OFFICE_PROFILE", CacheFolder() + QStringLiteral("/TavexSoft/LibreOffice") + tag);
+  s.Pipe = qEnvironmentVariable("TAVEX_OFFICE_PIPE");
+  if (s.Pipe.isEmpty()) {
+    // The office another program of the user left running is found by the
+    // name it keeps in the profile; else this process's own name.
+    QFile recorded(OfficePipeFile(s));
+    if (recorded.open(QIODevice::ReadOnly)) s.Pipe = QString::fromLatin1(recorded.read(128)).trimmed();
+    if (!ValidPipeName(s.Pipe)) s.Pipe = ProcessPipeName(tag);
+  }
   bool ok = false;
   const int seconds = qEnvironmentVariableIntValue("TAVEX_OFFICE_START_SECONDS", &ok);
   if (ok && seconds > 0) s.StartSeconds = seconds;
@@ -178,6 +243,15 @@ bool OfficeShowsWindows() {
 }
 
 QString OfficePidFile(const TOfficeSettings& settings) { return settings.Profile + QStringLiteral("/tavex-office.pid"); }
+
+QString OfficePipeFile(const TOfficeSettings& settings) { return settings.Profile + QStringLiteral("/tavex-office.pipe"); }
+
+QString OfficeSocketPath(const TOfficeSettings& settings) {
+  // Where LibreOffice's runtime puts a pipe: the shared temporary folder,
+  // else the other one.
+  const char* folder = ::access("/tmp", W_OK) == 0 ? "/tmp" : "/var/tmp";
+  return QStringLiteral("%1/OSL_PIPE_%2_%3").arg(QLatin1String(folder)).arg(::getuid()).arg(settings.Pipe);
+}
 
 bool CalcRunnable() {
   return QFileInfo(OfficeSettings().Program).isExecutable() && LoadConnect(nullptr) != nullptr;
@@ -257,6 +331,10 @@ std::shared_ptr<ICalcOffice> CalcOfficeLocked() {
   QString problem;
   const TCalcConnect connect = LoadConnect(&problem);
   if (!connect) throw ESpreadsheetError(MissingOffice(problem));
+  if (!ValidPipeName(settings.Pipe))
+    throw ESpreadsheetError(QStringLiteral("Недопустимое имя канала LibreOffice \"%1\"").arg(settings.Pipe));
+  MakePrivateFolder(settings.Profile);
+  const QString socket = OfficeSocketPath(settings);
   // One started after a loss is waited for, not started twice.
   const bool restarting = gRestarting && gStarted > 0 && ProcessAlive(gStarted);
   gRestarting = false;
@@ -267,6 +345,8 @@ std::shared_ptr<ICalcOffice> CalcOfficeLocked() {
   // (a process it left behind holds the socket), and one starting up may
   // not answer yet.
   auto tryConnect = [&]() -> ICalcOffice* {
+    // A socket that is not this user's raises: it is never connected to.
+    if (!OfficeSocketReady(socket)) return nullptr;
     try {
       return Connect(connect, settings.Pipe);
     } catch (const ESpreadsheetError&) {
@@ -283,7 +363,12 @@ std::shared_ptr<ICalcOffice> CalcOfficeLocked() {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(settings.StartSeconds);
     while (!found) {
       QThread::msleep(50);
-      found = tryConnect();
+      try {
+        found = tryConnect();
+      } catch (const ESpreadsheetError&) {
+        kill(pid, SIGTERM);
+        throw;
+      }
       if (found) break;
       if (!ProcessAlive(pid)) {
         if (attempt < 2) break;

@@ -1,11 +1,16 @@
 #pragma once
-// The office behind the connector: LibreOffice started on first use and
-// reached over a pipe named per user (and per display, where it shows its
-// windows), with a private profile in the user's cache folder. An office already listening on the pipe is used as it is
-// (its profile is locked by it); a lost one is started anew by the next
-// creation. The environment may name another office program
-// (TAVEX_OFFICE_PROGRAM), pipe (TAVEX_OFFICE_PIPE) or profile folder
-// (TAVEX_OFFICE_PROFILE), as the tests' office does.
+// The office behind the connector: LibreOffice started on first use, with
+// a private profile (a 0700 folder of the user's cache, one per display
+// where it shows its windows), reached over a pipe whose name has a random
+// part drawn by the process that started it and kept in the profile. The
+// pipe's socket is in the shared temporary folder (the office puts it
+// there): only a socket of this user is connected to, never a link, a file
+// or another account's socket, which are refused with an error. An office
+// already listening on the pipe is used as it is (its profile is locked by
+// it); a lost one is started anew by the next creation. The environment may
+// name another office program (TAVEX_OFFICE_PROGRAM), pipe
+// (TAVEX_OFFICE_PIPE) or profile folder (TAVEX_OFFICE_PROFILE), as the
+// tests' office does.
 
 #include <QString>
 #include <QStringList>
@@ -32,6 +37,10 @@ QStringList OfficeArguments(const TOfficeSettings& settings);
 // The file in the profile folder that holds the process id of the office
 // the connector started.
 QString OfficePidFile(const TOfficeSettings& settings);
+// The file in the profile folder that holds the pipe's name.
+QString OfficePipeFile(const TOfficeSettings& settings);
+// The socket of the office's pipe.
+QString OfficeSocketPath(const TOfficeSettings& settings);
 
 // Whether the program runs before a display a person sees: DISPLAY or
 // WAYLAND_DISPLAY set, and not Qt's offscreen platform.

@@ -10,9 +10,17 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <poll.h>
 #include <signal.h>
-#include <vector>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <stdexcept>
+#include <thread>
+#include <vector>
 
 #include "platform/automation/factory.h"
 #include "platform/automation/rot.h"
@@ -485,7 +493,10 @@ TEST(OfficeSettings, EachDisplayHasAnOfficeOfItsOwn) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   const TOfficeSettings offscreen = OfficeSettings();
 
-  EXPECT_EQ(headless.Pipe, QStringLiteral("TavexPower_office_%1").arg(getuid()));
+  // A pipe's name is not to be guessed by another account: a random part.
+  EXPECT_NE(headless.Pipe, QStringLiteral("TavexPower_office_%1").arg(getuid()));
+  EXPECT_TRUE(headless.Pipe.contains(QRegularExpression(QStringLiteral("^TavexPower_[0-9a-f]{16}$"))))
+      << headless.Pipe.toStdString();
   EXPECT_TRUE(headless.Profile.endsWith(QStringLiteral("/TavexSoft/LibreOffice"))) << headless.Profile.toStdString();
   EXPECT_NE(seven.Pipe, eight.Pipe);
   EXPECT_NE(seven.Pipe, headless.Pipe);
@@ -495,6 +506,128 @@ TEST(OfficeSettings, EachDisplayHasAnOfficeOfItsOwn) {
   EXPECT_FALSE(eight.Pipe.contains(QRegularExpression(QStringLiteral("[^A-Za-z0-9_]")))) << eight.Pipe.toStdString();
   EXPECT_EQ(offscreen.Pipe, headless.Pipe);
   EXPECT_EQ(offscreen.Profile, headless.Profile);
+}
+
+// A program that listens at the path of a socket: takes each connection and
+// closes it, counting them.
+class TFakeOffice {
+ public:
+  explicit TFakeOffice(const QString& path) : FPath(QFile::encodeName(path)) {
+    FFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, FPath.constData(), sizeof address.sun_path - 1);
+    ::unlink(FPath.constData());
+    if (::bind(FFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(FFd, 8) != 0)
+      throw std::runtime_error("cannot listen at " + FPath.toStdString());
+    FThread = std::thread([this] {
+      while (!FStop) {
+        pollfd p{FFd, POLLIN, 0};
+        if (::poll(&p, 1, 20) <= 0) continue;
+        const int c = ::accept(FFd, nullptr, nullptr);
+        if (c < 0) continue;
+        ++FAccepted;
+        ::close(c);
+      }
+    });
+  }
+  ~TFakeOffice() {
+    FStop = true;
+    FThread.join();
+    ::close(FFd);
+    ::unlink(FPath.constData());
+  }
+  int Accepted() const { return FAccepted; }
+
+ private:
+  QByteArray FPath;
+  int FFd = -1;
+  std::atomic<bool> FStop{false};
+  std::atomic<int> FAccepted{0};
+  std::thread FThread;
+};
+
+// Sets environment variables for a scope and puts back what was there.
+struct TEnvironment {
+  std::vector<std::pair<const char*, QByteArray>> Saved;
+  void Set(const char* name, const QByteArray& value) {
+    Saved.push_back({name, qgetenv(name)});
+    qputenv(name, value);
+  }
+  ~TEnvironment() {
+    for (auto it = Saved.rbegin(); it != Saved.rend(); ++it)
+      if (it->second.isNull()) qunsetenv(it->first); else qputenv(it->first, it->second);
+  }
+};
+
+// The office's socket lies in the shared temporary folder under a name the
+// connector can be made to expect: whatever another account put there (a
+// link to its own listener, a file, a socket of its own) is refused with an
+// error naming it, and nothing connects to it; so is a profile folder that
+// is a link or another account's. The program's own start is never reached
+// (the "office" here exits at once).
+TEST(OfficePipe, OnlyASocketOfThisUserIsConnectedTo) {
+  testing::ShutdownOffice();  // no office of the suite is held
+  QTemporaryDir dir;
+  TEnvironment env;
+  env.Set("TAVEX_OFFICE_PROGRAM", "/bin/true");
+  env.Set("TAVEX_OFFICE_PROFILE", QFile::encodeName(dir.filePath(QStringLiteral("profile"))));
+  env.Set("TAVEX_OFFICE_PIPE", QStringLiteral("tavex_planted_%1").arg(getpid()).toLatin1());
+  if (!CalcRunnable()) GTEST_SKIP() << "the connector's UNO module is not built";
+  const QString socket = OfficeSocketPath(OfficeSettings());
+  const QByteArray socketName = QFile::encodeName(socket);
+  TFakeOffice elsewhere(dir.filePath(QStringLiteral("relay")));
+  auto refused = [&](const char* what, const QString& path, const QString& reason) {
+    try {
+      CalcOffice();
+      ADD_FAILURE() << what << ": the office was taken";
+    } catch (const ESpreadsheetError& e) {
+      EXPECT_TRUE(e.Message().contains(path) && e.Message().contains(reason)) << what << ": " << e.what();
+    }
+  };
+
+  ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("relay")), socket));
+  refused("a link to another listener", socket, QStringLiteral("символическая ссылка"));
+  ::unlink(socketName.constData());
+  {
+    QFile planted(socket);
+    ASSERT_TRUE(planted.open(QIODevice::WriteOnly));
+  }
+  refused("a file", socket, QStringLiteral("это не сокет"));
+  ::unlink(socketName.constData());
+  {
+    TFakeOffice foreign(socket);
+    ASSERT_EQ(::chown(socketName.constData(), 65534, 65534), 0);
+    refused("another user's socket", socket, QStringLiteral("другой пользователь (uid 65534)"));
+    EXPECT_EQ(foreign.Accepted(), 0);
+  }
+  EXPECT_EQ(elsewhere.Accepted(), 0);
+
+  // The profile: another account's folder, or a link to one, is no profile.
+  const QString other = dir.filePath(QStringLiteral("other"));
+  ASSERT_TRUE(QDir().mkpath(other));
+  const QString linked = dir.filePath(QStringLiteral("linked"));
+  ASSERT_TRUE(QFile::link(other, linked));
+  env.Set("TAVEX_OFFICE_PROFILE", QFile::encodeName(linked));
+  refused("a linked profile", linked, QStringLiteral("символическая ссылка"));
+  ASSERT_EQ(::chown(QFile::encodeName(other).constData(), 65534, 65534), 0);
+  env.Set("TAVEX_OFFICE_PROFILE", QFile::encodeName(other));
+  refused("another user's profile", other, QStringLiteral("другой пользователь"));
+
+  // With nothing planted the connector starts its own office (here one that
+  // exits) with a profile only the user can enter, and keeps the pipe's
+  // random name there for the user's next program.
+  env.Set("TAVEX_OFFICE_PROFILE", QFile::encodeName(dir.filePath(QStringLiteral("own"))));
+  qunsetenv("TAVEX_OFFICE_PIPE");
+  const TOfficeSettings own = OfficeSettings();
+  refused("an office that exits", QStringLiteral("/bin/true"), QStringLiteral("завершился, не открыв канал"));
+  EXPECT_EQ(QFileInfo(own.Profile).permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                                     QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
+            QFile::Permissions());
+  QFile kept(OfficePipeFile(own));
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromLatin1(kept.readAll()).trimmed(), own.Pipe);
+  EXPECT_EQ(OfficeSettings().Pipe, own.Pipe);
 }
 
 // Runs last: the fixture's end leaves no office behind.

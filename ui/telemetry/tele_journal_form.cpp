@@ -15,6 +15,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QHash>
+#include <QSet>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolBar>
@@ -59,7 +61,7 @@ class TJournalDelegate : public QStyledItemDelegate {
   explicit TJournalDelegate(TTeleJournalForm* form) : QStyledItemDelegate(form), FForm(form) {}
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     const QModelIndex first = index.siblingAtColumn(0);
-    if (first.data(TTeleJournalForm::rrKind).toInt() == TTeleJournalForm::rkTimeMark) {
+    if (first.data(TTeleJournalForm::rrKind).toInt() != TTeleJournalForm::rkEvent) {
       if (index.column() == 0) {
         painter->save();
         painter->setPen(ToQColor(clHighlight));
@@ -111,6 +113,7 @@ TTeleJournalSettings ReadTeleJournalSettings() {
   };
   for (int i = 0; i < 5; ++i) s.Columns[i] = integer(QStringLiteral("Column%1").arg(i + 1), s.Columns[i]) != 0;
   s.TimeMark = std::clamp(integer(QStringLiteral("TimeMark"), s.TimeMark), 5, 86400);
+  s.MaxRows = std::clamp(integer(QStringLiteral("MaxRows"), s.MaxRows), 100, 1000000);
   s.NormalColor = integer(QStringLiteral("NormalColor"), s.NormalColor);
   s.SelectColor = integer(QStringLiteral("SelectColor"), s.SelectColor);
   s.BoundColor = integer(QStringLiteral("BoundColor"), s.BoundColor);
@@ -123,6 +126,7 @@ void WriteTeleJournalSettings(const TTeleJournalSettings& s) {
   reg.OpenKey(kSettingsKey, true);
   for (int i = 0; i < 5; ++i) reg.WriteBool(QStringLiteral("Column%1").arg(i + 1), s.Columns[i]);
   reg.WriteInteger(QStringLiteral("TimeMark"), s.TimeMark);
+  reg.WriteInteger(QStringLiteral("MaxRows"), s.MaxRows);
   reg.WriteInteger(QStringLiteral("NormalColor"), s.NormalColor);
   reg.WriteInteger(QStringLiteral("SelectColor"), s.SelectColor);
   reg.WriteInteger(QStringLiteral("BoundColor"), s.BoundColor);
@@ -207,10 +211,12 @@ TTeleJournalForm::~TTeleJournalForm() = default;
 void TTeleJournalForm::LoadSettings() {
   const TTeleJournalSettings s = ReadTeleJournalSettings();
   TimeMark = s.TimeMark;
+  MaxRows = s.MaxRows;
   NormalColor = s.NormalColor;
   SelectColor = s.SelectColor;
   BoundColor = s.BoundColor;
   BndSelectColor = s.BndSelectColor;
+  TrimRows();
   EventsView->viewport()->update();
 }
 
@@ -222,7 +228,32 @@ void TTeleJournalForm::AddTimeMark() {
   row->setText(0, QStringLiteral(" Локальное время: ") + NowText(Clock()) + QLatin1Char(' '));
   row->setData(0, rrKind, rkTimeMark);
   row->setFlags(row->flags() & ~Qt::ItemIsUserCheckable);
+  TrimRows();
   EventsView->scrollToBottom();
+}
+
+int32_t TTeleJournalForm::CutRows() const {
+  QTreeWidgetItem* first = Row(0);
+  return first && first->data(0, rrKind).toInt() == rkCut ? first->data(0, rrObjectID).toInt() : 0;
+}
+
+void TTeleJournalForm::TrimRows() {
+  QTreeWidgetItem* first = Row(0);
+  const bool marked = first && first->data(0, rrKind).toInt() == rkCut;
+  const int32_t kept = RowCount() - (marked ? 1 : 0);
+  const int32_t excess = kept - std::max(MaxRows, 1);
+  if (excess <= 0) return;
+  const int32_t cut = CutRows() + excess;
+  // One removal for the whole run: the view relays it once, not row by row.
+  EventsView->model()->removeRows(marked ? 1 : 0, excess);
+  if (!marked) {
+    first = new QTreeWidgetItem;
+    first->setData(0, rrKind, rkCut);
+    first->setFlags(first->flags() & ~Qt::ItemIsUserCheckable);
+    EventsView->insertTopLevelItem(0, first);
+  }
+  first->setData(0, rrObjectID, cut);
+  first->setText(0, QStringLiteral(" Удалено старых строк: %1 (в журнале хранятся последние %2) ").arg(cut).arg(MaxRows));
 }
 
 void TTeleJournalForm::AddTeleEvent(const TTJFPowerObject& AObject, TDateTime ATime, const QString& AValue,
@@ -234,11 +265,23 @@ void TTeleJournalForm::AddTeleEvent(const TTJFPowerObject& AObject, TDateTime AT
       if (Finish) Form->FinishUpdate();
     }
   } finish{this, Finish};
+  AddEventRows({MakeEventRow(AObject, ATime, AValue, Status)});
+}
+
+void TTeleJournalForm::AddEventRows(const QList<QTreeWidgetItem*>& Rows) {
+  if (Rows.isEmpty()) return;
   if (!Started) {
     EventsView->setUpdatesEnabled(false);
     Started = true;
   }
-  auto* row = new QTreeWidgetItem(EventsView);
+  EventsView->addTopLevelItems(Rows);
+  TrimRows();
+  NewEvent = true;
+}
+
+QTreeWidgetItem* TTeleJournalForm::MakeEventRow(const TTJFPowerObject& AObject, TDateTime ATime,
+                                                const QString& AValue, int32_t Status) {
+  auto* row = new QTreeWidgetItem;
   row->setText(0, AObject.SubstationName.isEmpty() ? AObject.Name
                                                    : AObject.Name + QStringLiteral("  (") + AObject.SubstationName +
                                                          QLatin1Char(')'));
@@ -283,7 +326,7 @@ void TTeleJournalForm::AddTeleEvent(const TTJFPowerObject& AObject, TDateTime AT
   }
   row->setData(0, rrBound, bound);
   row->setToolTip(0, InfoTip(row));
-  NewEvent = true;
+  return row;
 }
 
 void TTeleJournalForm::FinishUpdate() {
@@ -430,6 +473,13 @@ bool ShowJournalSettings() {
   for (int v : {5, 10, 30, 60, 300, 600, 1800, 3600, 21600, 43200, 86400}) timeMark->addItem(QString::number(v));
   timeMark->setCurrentText(QString::number(s.TimeMark));
   rowsLayout->addWidget(timeMark);
+  rowsLayout->addWidget(new QLabel(QStringLiteral("Хранить строк:"), rowsBox));
+  auto* maxRows = new QComboBox(rowsBox);
+  maxRows->setObjectName(QStringLiteral("MaxRowsEdit"));
+  maxRows->setEditable(true);
+  for (int v : {1000, 5000, 10000, 50000, 100000}) maxRows->addItem(QString::number(v));
+  maxRows->setCurrentText(QString::number(s.MaxRows));
+  rowsLayout->addWidget(maxRows);
   main->addWidget(rowsBox);
   auto* coloursBox = new QGroupBox(QStringLiteral(" Цвета "), &dialog);
   auto* coloursLayout = new QGridLayout(coloursBox);
@@ -467,6 +517,8 @@ bool ShowJournalSettings() {
   bool number = false;
   const int mark = timeMark->currentText().trimmed().toInt(&number);
   if (number) s.TimeMark = std::clamp(mark, 5, 86400);
+  const int rows = maxRows->currentText().trimmed().toInt(&number);
+  if (number) s.MaxRows = std::clamp(rows, 100, 1000000);
   for (int i = 0; i < 4; ++i) *colours[i].Value = selectors[size_t(i)]->Color();
   WriteTeleJournalSettings(s);
   return true;
@@ -477,14 +529,6 @@ void AddTeleJoirnalEvent(const TTelemetryJournalBatch& Batch) {
   if (!form || Batch.isEmpty()) return;
   const auto dialect = SQLDialect();
   if (!dialect) return;
-  const QString table = dialect->SQLTempPrefix + QStringLiteral("Power_AddTJEvent_Table");
-  auto dropQuietly = [&] {
-    try {
-      ExecRows(QStringLiteral("DROP TABLE ") + table);
-    } catch (...) {
-      // No table to drop.
-    }
-  };
   // The update of the list closes with the batch, whatever its rows.
   struct TClose {
     TTeleJournalForm* Form;
@@ -492,59 +536,74 @@ void AddTeleJoirnalEvent(const TTelemetryJournalBatch& Batch) {
   } close{form};
   QElapsedTimer timer;
   timer.start();
+  // The codes of the batch, each once: a stream repeats the same codes.
+  QList<int32_t> codes;
+  {
+    QSet<int32_t> seen;
+    for (const TTelemetryJournalEntry& e : Batch)
+      if (!seen.contains(e.Sync_MMOID)) {
+        seen.insert(e.Sync_MMOID);
+        codes << e.Sync_MMOID;
+      }
+  }
+  // The objects of each code, read in one statement (a few for thousands of
+  // codes: some servers take no more than a thousand in a list).
+  QHash<int32_t, QList<TTJFPowerObject>> objects;
+  constexpr qsizetype kCodesPerStatement = 1000;
   try {
-    // A table left by a failed batch would pair its stale rows with these.
-    dropQuietly();
-    ExecRows(dialect->SQLCreateTempTable + table + QStringLiteral(" (RowID int PRIMARY KEY, MMOID int)"));
-    for (qsizetype i = 0; i < Batch.size(); ++i)
-      ExecRows(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" VALUES (:RowID, :MMOID)"),
-               {{QStringLiteral("RowID"), int32_t(i)}, {QStringLiteral("MMOID"), Batch[i].Sync_MMOID}});
-    LogRepeating(QStringLiteral("TelemetryThread: AddTeleJournalEvent: Время заполнения таблицы = %1")
-                     .arg(timer.nsecsElapsed() / 1e9, 0, 'f', 3));
-    TRowsQuery q;
-    TQueryGuard guard{q};
-    // Rows are paired with their entries by RowID: the query drops ids
-    // without a telemetry row and need not keep the entries' order.
-    OpenRows(q, QStringLiteral("select темп.RowID as RowID, о.Код_объекта as ID, о.Код_типа_объекта as ObjectTypeID, "
-                               "о.Наименование as Name, пс.Наименование as SubstationName, ип.Нижний_порог as "
-                               "LowBound, ип.Верхний_порог as HighBound, Коммутатор.Нормальное_состояние as "
-                               "NormalState from ") +
-                    table +
-                    QStringLiteral(" темп inner join Коды_телеметрии кт on темп.MMOID = кт.Код_ММО "
-                                   "inner join Объект о on кт.Код_телеобъекта = о.Код_объекта "
-                                   "left join Объект пс on пс.Код_объекта = ") +
-                    dialect->SQLFuncSchema +
-                    QStringLiteral("GetObjectSubstationID(о.Код_объекта) "
-                                   "left join Коммутатор on Коммутатор.Код_коммутатора = о.Код_объекта "
-                                   "left join Измерительный_прибор ип on о.Код_объекта = ип.Код_прибора "
-                                   "order by темп.RowID"));
-    int n = 0;
-    for (q.First(); !q.Eof(); q.Next(), ++n) {
-      const int32_t rowID = q.FieldByName(QStringLiteral("RowID")).AsInteger();
-      if (rowID < 0 || rowID >= Batch.size()) continue;
-      TTJFPowerObject object;
-      object.ID = q.FieldByName(QStringLiteral("ID")).AsInteger();
-      object.ObjectTypeID = q.FieldByName(QStringLiteral("ObjectTypeID")).AsInteger();
-      object.Name = q.FieldByName(QStringLiteral("Name")).AsString();
-      const TField& substation = q.FieldByName(QStringLiteral("SubstationName"));
-      object.SubstationName = substation.IsNull() ? QString() : substation.AsString();
-      const TField& low = q.FieldByName(QStringLiteral("LowBound"));
-      const TField& high = q.FieldByName(QStringLiteral("HighBound"));
-      const TField& normal = q.FieldByName(QStringLiteral("NormalState"));
-      object.UseLowBound = !low.IsNull();
-      object.UseHighBound = !high.IsNull();
-      object.LowControlBound = object.UseLowBound ? low.AsFloat() : 0;
-      object.HighControlBound = object.UseHighBound ? high.AsFloat() : 0;
-      object.NormalState = !normal.IsNull() && normal.AsBoolean();
-      if (object.ID >= 1)
-        form->AddTeleEvent(object, Batch[rowID].Sync_Time, Batch[rowID].Sync_DataStr, 0, false);
-      if (n % 4 == 0) ui::ProcessMessages();
+    for (qsizetype from = 0; from < codes.size(); from += kCodesPerStatement) {
+      QStringList list;
+      for (qsizetype i = from; i < std::min(codes.size(), from + kCodesPerStatement); ++i)
+        list << QString::number(codes[i]);
+      TRowsQuery q;
+      TQueryGuard guard{q};
+      OpenRows(q, QStringLiteral("select кт.Код_ММО as MMOID, о.Код_объекта as ID, о.Код_типа_объекта as ObjectTypeID, "
+                                 "о.Наименование as Name, пс.Наименование as SubstationName, ип.Нижний_порог as "
+                                 "LowBound, ип.Верхний_порог as HighBound, Коммутатор.Нормальное_состояние as "
+                                 "NormalState from Коды_телеметрии кт "
+                                 "inner join Объект о on кт.Код_телеобъекта = о.Код_объекта "
+                                 "left join Объект пс on пс.Код_объекта = ") +
+                      dialect->SQLFuncSchema +
+                      QStringLiteral("GetObjectSubstationID(о.Код_объекта) "
+                                     "left join Коммутатор on Коммутатор.Код_коммутатора = о.Код_объекта "
+                                     "left join Измерительный_прибор ип on о.Код_объекта = ип.Код_прибора "
+                                     "where кт.Код_ММО in (") +
+                      list.join(u',') + QStringLiteral(") order by о.Код_объекта"));
+      for (q.First(); !q.Eof(); q.Next()) {
+        TTJFPowerObject object;
+        object.ID = q.FieldByName(QStringLiteral("ID")).AsInteger();
+        if (object.ID < 1) continue;
+        object.ObjectTypeID = q.FieldByName(QStringLiteral("ObjectTypeID")).AsInteger();
+        object.Name = q.FieldByName(QStringLiteral("Name")).AsString();
+        const TField& substation = q.FieldByName(QStringLiteral("SubstationName"));
+        object.SubstationName = substation.IsNull() ? QString() : substation.AsString();
+        const TField& low = q.FieldByName(QStringLiteral("LowBound"));
+        const TField& high = q.FieldByName(QStringLiteral("HighBound"));
+        const TField& normal = q.FieldByName(QStringLiteral("NormalState"));
+        object.UseLowBound = !low.IsNull();
+        object.UseHighBound = !high.IsNull();
+        object.LowControlBound = object.UseLowBound ? low.AsFloat() : 0;
+        object.HighControlBound = object.UseHighBound ? high.AsFloat() : 0;
+        object.NormalState = !normal.IsNull() && normal.AsBoolean();
+        objects[q.FieldByName(QStringLiteral("MMOID")).AsInteger()] << object;
+      }
     }
   } catch (const Exception& e) {
     LogMessage(QStringLiteral("TelemetryThread: при добавлении телеинформации в тележурнал выброшено исключение %1(%2)")
                    .arg(QString::fromLatin1(e.ClassName()), e.Message()));
+    return;
   }
-  dropQuietly();
+  LogRepeating(QStringLiteral("TelemetryThread: AddTeleJournalEvent: Время чтения объектов = %1")
+                   .arg(timer.nsecsElapsed() / 1e9, 0, 'f', 3));
+  // The rows in the entries' order, added to the list in one insertion.
+  QList<QTreeWidgetItem*> rows;
+  rows.reserve(Batch.size());
+  for (const TTelemetryJournalEntry& e : Batch) {
+    const auto found = objects.constFind(e.Sync_MMOID);
+    if (found == objects.constEnd()) continue;
+    for (const TTJFPowerObject& object : *found) rows << form->MakeEventRow(object, e.Sync_Time, e.Sync_DataStr, 0);
+  }
+  form->AddEventRows(rows);
 }
 
 std::function<void()>& TeleJournalBeep() {

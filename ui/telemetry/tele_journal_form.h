@@ -42,10 +42,12 @@ struct TTJFPowerObject {
   bool NormalState = false;
 };
 
-// The ten settings under Software\TavexSoft\TavexPower\TeleJournal.
+// The settings under Software\TavexSoft\TavexPower\TeleJournal.
 struct TTeleJournalSettings {
   bool Columns[5] = {true, true, true, true, false};
   int32_t TimeMark = 60;
+  // Rows the list keeps: the oldest go when more come (100..1000000).
+  int32_t MaxRows = 5000;
   TColor NormalColor = clWindow;
   TColor SelectColor = clMenuHighlight;
   TColor BoundColor = 12303359;
@@ -62,12 +64,14 @@ class TTeleJournalForm : public QDialog {
 
   // The row kinds and what an event row keeps (item data roles).
   enum TRowRole { rrKind = Qt::UserRole, rrObjectID, rrBound, rrStatus };
-  enum TRowKind { rkTimeMark = 0, rkEvent = 1 };
+  // rkCut: the first row once old rows were dropped, saying how many.
+  enum TRowKind { rkTimeMark = 0, rkEvent = 1, rkCut = 2 };
 
   IPowerInfoSystem* PIS = nullptr;
   bool NewEvent = false;
   TDateTime TimeStamp = 0;
   int32_t TimeMark = 60;
+  int32_t MaxRows = 5000;
   TColor NormalColor = clWindow, SelectColor = clMenuHighlight, BoundColor = 12303359, BndSelectColor = 16746751;
   bool Started = false;
   // The clock of the time marks (tests move it).
@@ -85,6 +89,16 @@ class TTeleJournalForm : public QDialog {
   void AddTimeMark();
   void AddTeleEvent(const TTJFPowerObject& AObject, TDateTime ATime, const QString& AValue, int32_t Status,
                     bool Finish);
+  // A row for AddTeleEvent, not yet in the list: a batch adds its rows in
+  // one insertion (AddEventRows).
+  QTreeWidgetItem* MakeEventRow(const TTJFPowerObject& AObject, TDateTime ATime, const QString& AValue,
+                                int32_t Status);
+  void AddEventRows(const QList<QTreeWidgetItem*>& Rows);
+  // Drops the oldest rows beyond MaxRows in one removal and says so in the
+  // first row.
+  void TrimRows();
+  // Rows dropped since the list was last cleared.
+  int32_t CutRows() const;
   // Closes an update of the list left open.
   void FinishUpdate();
   void Timer1Timer();

@@ -1,7 +1,7 @@
 // The telemetry journal on the test database: a batch resolved to objects
-// over the temporary table, rows paired with their own entries, bound flags
-// and the beep, time marks, cutting, the settings in the registry and the
-// window grabbed.
+// in one statement, rows paired with their own entries, bound flags and the
+// beep, the list kept to its newest rows, time marks, cutting, the settings
+// in the registry and the window grabbed.
 #include "ui/telemetry/tele_journal_form.h"
 
 #include <QComboBox>
@@ -103,6 +103,53 @@ TEST_F(TeleJournalTest, ABatchGivesEachRowItsOwnValueAndFlagsWhatLeavesItsRange)
   EXPECT_EQ(TTeleJournalForm::InfoTip(Form().Row(0)), QString());
 }
 
+// A steady stream of linked codes: each batch costs the UI thread one
+// statement and one insertion into the list, however many rows it brings,
+// and the list keeps the newest rows of its setting, saying how many went.
+TEST_F(TeleJournalTest, AStreamKeepsTheNewestRowsAndABatchIsOneStatementAndOneInsertion) {
+  for (int code : {31, 32, 33}) Telemetered(potMeter, code);
+  TTeleJournalSettings settings = ReadTeleJournalSettings();
+  EXPECT_EQ(settings.MaxRows, 5000);
+  settings.MaxRows = 300;
+  WriteTeleJournalSettings(settings);
+  Form().LoadSettings();
+  ASSERT_EQ(Form().MaxRows, 300);
+
+  int statements = 0;
+  SetRowsTrace([](void* context, const QString&) { ++*static_cast<int*>(context); }, &statements);
+  int insertions = 0;
+  const QMetaObject::Connection counting =
+      QObject::connect(Form().EventsView->model(), &QAbstractItemModel::rowsInserted, [&] { ++insertions; });
+  constexpr int kBatches = 20;
+  int entry = 0;
+  int worstStatements = 0, worstInsertions = 0;
+  for (int b = 0; b < kBatches; ++b) {
+    TTelemetryJournalBatch batch;
+    for (int i = 0; i < TFDSTTelemetryThread::kJournalBatch; ++i, ++entry)
+      batch.append({31 + entry % 3, Now(), QString::number(entry)});
+    statements = insertions = 0;
+    AddTeleJoirnalEvent(batch);
+    worstStatements = std::max(worstStatements, statements);
+    worstInsertions = std::max(worstInsertions, insertions);
+  }
+  SetRowsTrace(nullptr, nullptr);
+  QObject::disconnect(counting);
+  EXPECT_EQ(worstStatements, 1);
+  // The batch's rows, and once the note of the rows dropped.
+  EXPECT_LE(worstInsertions, 2);
+
+  ASSERT_EQ(Form().RowCount(), 301);
+  EXPECT_EQ(Form().Row(0)->data(0, TTeleJournalForm::rrKind).toInt(), TTeleJournalForm::rkCut);
+  EXPECT_EQ(Form().CutRows(), entry - 300);
+  EXPECT_TRUE(Form().Row(0)->text(0).contains(QStringLiteral("Удалено старых строк: %1").arg(entry - 300)))
+      << Form().Row(0)->text(0).toStdString();
+  // The newest rows, in order.
+  EXPECT_EQ(Form().Row(1)->text(2), QString::number(entry - 300));
+  EXPECT_EQ(Form().Row(300)->text(2), QString::number(entry - 1));
+  EXPECT_EQ(Form().Row(300)->text(0), QStringLiteral("Объект %1").arg(31 + (entry - 1) % 3));
+  EXPECT_TRUE(Form().EventsView->updatesEnabled());
+}
+
 TEST_F(TeleJournalTest, TimeMarksFollowTheClockAndCuttingKeepsSelectedMarks) {
   const TDateTime start = Now();
   TDateTime now = start;
@@ -142,6 +189,7 @@ TEST_F(TeleJournalTest, TheSettingsRoundTripThroughTheRegistryAndTheWindowIsGrab
   ui::ScriptedAnswers answers;
   answers.AnswerDialog([](QDialog& d) {
     d.findChild<QComboBox*>(QStringLiteral("TimeMarkEdit"))->setCurrentText(QStringLiteral("300"));
+    d.findChild<QComboBox*>(QStringLiteral("MaxRowsEdit"))->setCurrentText(QStringLiteral("20000"));
     d.findChild<TColorSelector*>(QStringLiteral("BoundColorSelector"))->SetColor(0x0000C0);
     d.findChild<QListWidget*>(QStringLiteral("ColumnsList"))->item(4)->setCheckState(Qt::Checked);
     return ui::mrOk;
@@ -149,9 +197,11 @@ TEST_F(TeleJournalTest, TheSettingsRoundTripThroughTheRegistryAndTheWindowIsGrab
   TelemetryWindows().SetupTeleJournal();
   s = ReadTeleJournalSettings();
   EXPECT_EQ(s.TimeMark, 300);
+  EXPECT_EQ(s.MaxRows, 20000);
   EXPECT_EQ(s.BoundColor, 0x0000C0);
   EXPECT_TRUE(s.Columns[4]);
   EXPECT_EQ(Form().TimeMark, 300);  // the open window took them
+  EXPECT_EQ(Form().MaxRows, 20000);
   EXPECT_EQ(Form().BoundColor, 0x0000C0);
   answers.AnswerDialog([](QDialog&) { return ui::mrCancel; });
   TelemetryWindows().SetupTeleJournal();

@@ -535,6 +535,9 @@ void TFDSTTelemetryThread::ReceiveAvailable() {
     if (Terminated()) return;
     const TFDSTFrameReader::TResult r = FReader.Next();
     if (r == TFDSTFrameReader::frNeedMore) break;
+    // A frame ended here: the bytes after it begin the next one, whose time
+    // is its own, not what is left of this one's.
+    FFrameStarted = false;
     if (FReader.Head.State & kFDSTAckRequest) {
       const TFDSTHeadBytes echo = FDSTEchoBytes(FReader.Head);
       SendExact(echo.data(), echo.size());
@@ -549,7 +552,7 @@ void TFDSTTelemetryThread::ReceiveAvailable() {
     }
     ProcessMessage(*FReader.Message);
   }
-  // The time of a frame counts from its first byte.
+  // The time of a frame counts from the read that brought its first byte.
   if (!FReader.Partial()) {
     FFrameStarted = false;
   } else if (!FFrameStarted) {

@@ -231,6 +231,38 @@ TEST_F(TelemetryClientTest, AStalledFrameFailsAfterTheDeadlineAndTheClientReconn
   EXPECT_LT(StopTime(), kStopBound);
 }
 
+// Large frames streamed without a gap, each read ending a frame and bringing
+// the first bytes of the next: every frame is whole well within the frame
+// time, though the stream lasts three times as long.
+TEST_F(TelemetryClientTest, AStreamOfLargeFramesLongerThanTheFrameTimeIsNotCut) {
+  QList<int> ids;
+  for (int i = 1; i <= 1500; ++i) ids << i;
+  const QByteArray frame = Words(ids);
+  ASSERT_GT(frame.size(), 7000);
+  constexpr int kFrames = 31;
+  QByteArray stream;
+  for (int i = 0; i < kFrames; ++i) stream += frame;
+  // Chunks a few bytes longer than a frame: no chunk ends on a frame's end.
+  TFDSTScript script{testing::SendReceipt()};
+  const int chunk = int(frame.size()) + 7;
+  for (int at = 0; at < stream.size(); at += chunk) {
+    script.push_back(testing::SendBytes(stream.mid(at, chunk)));
+    script.push_back(testing::PauseFor(100));
+  }
+  ASSERT_GE(script.size(), 60u) << "the stream lasts three frame times";
+  script.push_back(testing::HoldOpen(kLongWait));
+  ui::ScriptedAnswers answers;
+  answers.AnswerDialog(ui::mrNo);
+  TFDSTTestServer server({script});
+  Start(server, 1000);
+  ASSERT_TRUE(PumpUntil([&] { return FEntries.size() == kFrames * ids.size() || FThread->Finished(); }));
+  EXPECT_EQ(FEntries.size(), kFrames * ids.size());
+  EXPECT_TRUE(answers.Questions().isEmpty()) << answers.LastText().toStdString();
+  EXPECT_EQ(FThread->State(), fdstListen);
+  EXPECT_EQ(server.Accepted(), 1);
+  EXPECT_LT(StopTime(), kStopBound);
+}
+
 TEST_F(TelemetryClientTest, AMalformedMessageIsDroppedAndTheNextOneApplied) {
   // Descriptors of a Long and a Float promise 8 value bytes; tail 2 has 2.
   const QByteArray bad = Head(0, 2, 12, 2) + kSenderTime + QByteArray("\x03\x00\x01\x04\x00\x02", 6) + QByteArray(2, '\0');
