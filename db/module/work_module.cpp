@@ -222,7 +222,7 @@ void TDBWorkModule::CheckSchemaVersion() {
   }
   if (state.Kind == TSchemaState::skEmpty) return;  // not the system's database: nothing to compare
   if (state.Kind == TSchemaState::skUnknown) {
-    LogMessage(QStringLiteral("DBWorkModule.ConnectComplete: ") + SchemaUnknownText(), lpMain);
+    LogMessage(QStringLiteral("DBWorkModule.ConnectComplete: ") + SchemaUnknownText(state), lpMain);
     return;
   }
   for (const QString& file : state.Changed)

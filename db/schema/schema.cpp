@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QHash>
+#include <QSet>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -11,6 +12,7 @@
 #include <QSqlQuery>
 #include <algorithm>
 #include <atomic>
+#include <optional>
 
 #include "db/schema/roles.h"
 #include "platform/data/sql_scan.h"
@@ -37,8 +39,12 @@ class TServerSession {
     db.setUserName(server.User);
     db.setDatabaseName(database);
     if (role == Administrator) db.setConnectOptions(QStringLiteral("options=-csearch_path=pg_catalog,pg_temp"));
-    if (!db.open())
-      throw Exception(QStringLiteral("Не удалось подключиться к базе данных %1: %2").arg(database, db.lastError().text()));
+    if (!db.open()) {
+      const QString error = db.lastError().text();
+      db = QSqlDatabase();
+      QSqlDatabase::removeDatabase(FName);
+      throw Exception(QStringLiteral("Не удалось подключиться к базе данных %1: %2").arg(database, error));
+    }
   }
   ~TServerSession() {
     { QSqlDatabase::database(FName, false).close(); }
@@ -93,13 +99,6 @@ QStringList SchemaFiles(const QString& Folder) {
   return files;
 }
 
-const int kUnrecordedSchemaVersions[2] = {53, 56};
-
-const TSchemaRename kSchemaRenames[2] = {
-    {"039_meter_limits.sql", "042_meter_limits.sql"},
-    {"039_party_deletes.sql", "043_party_deletes.sql"},
-};
-
 namespace {
 
 // A table or index of the database's search path, by its folded name.
@@ -113,23 +112,6 @@ bool RelationExists(QSqlDatabase& db, const QString& name) {
 }
 
 bool HasSystemTables(QSqlDatabase& db) { return RelationExists(db, QStringLiteral("настройки")); }
-
-// The version of a database made before the history: the highest of
-// kUnrecordedSchemaVersions whose mark it holds; 0 for none.
-int UnrecordedVersion(QSqlDatabase& db) {
-  static const char* const marks[] = {
-      "EXISTS (SELECT 1 FROM pg_constraint WHERE conrelid = to_regclass('урза_тт') AND contype = 'f' AND condeferrable)",
-      "to_regclass('архив_изменений_запись') IS NOT NULL",
-  };
-  int version = 0;
-  for (int i = 0; i < 2; ++i) {
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("SELECT ") + QString::fromUtf8(marks[i])) || !q.next())
-      throw Exception(QStringLiteral("Не удалось прочитать состав базы данных: %1").arg(q.lastError().text()));
-    if (q.value(0).toBool()) version = kUnrecordedSchemaVersions[i];
-  }
-  return version;
-}
 
 void Exec(QSqlDatabase& db, const QString& sql) {
   QSqlQuery q(db);
@@ -153,12 +135,17 @@ void InTransaction(QSqlDatabase& db, Work&& work) {
     throw Exception(QStringLiteral("Не удалось сохранить схему базы данных: %1").arg(db.lastError().text()));
 }
 
+void RunSchemaFileAgain(QSqlDatabase& db, const TSchemaFile& file, const QString& text, const TSchemaFile& then);
+
 // Runs one schema file inside the open transaction; raises Exception with
 // the file name, the failing statement with its line, and the server's
-// message when it fails.
-void RunSchemaFile(QSqlDatabase& db, const TSchemaFile& file) {
+// message when it fails. Then: the earlier form of it the database holds
+// (RunSchemaFileAgain).
+
+void RunSchemaFile(QSqlDatabase& db, const TSchemaFile& file, const TSchemaFile* then = nullptr) {
   QFile f(file.Path);
   if (!f.open(QIODevice::ReadOnly)) throw Exception(QStringLiteral("Не удалось прочитать файл схемы %1").arg(file.Path));
+  if (then) return RunSchemaFileAgain(db, file, QString::fromUtf8(f.readAll()), *then);
   // Without parameters the driver sends the text as one simple query, so
   // a file may hold several statements and function bodies. The driver
   // answers for the first of them only (a later failure shows as a spoiled
@@ -184,6 +171,61 @@ void RunSchemaFile(QSqlDatabase& db, const TSchemaFile& file) {
   throw Exception(QStringLiteral("Ошибка в файле схемы %1%2: %3").arg(file.Name, where, error));
 }
 
+// A statement's text with its blanks made one, to compare with another.
+QString StatementKey(const QString& Text) { return Text.simplified(); }
+
+// Runs over a database that holds the file in its earlier form Then the
+// statements the file did not have then, one at a time (the others did
+// their work then, and later files may have undone it since): what one
+// makes that is there already (a table, an index, a constraint, a column, a
+// row of a unique key) stays, and a function is replaced by its text of
+// now. Any other failure is raised as RunSchemaFile raises it.
+void RunSchemaFileAgain(QSqlDatabase& db, const TSchemaFile& file, const QString& text, const TSchemaFile& then) {
+  QSet<QString> had;
+  if (!then.Path.isEmpty()) {
+    QFile earlier(then.Path);
+    if (!earlier.open(QIODevice::ReadOnly))
+      throw Exception(QStringLiteral("Не удалось прочитать прежний файл схемы %1").arg(then.Path));
+    for (const TSchemaStatement& statement : SplitSchemaStatements(QString::fromUtf8(earlier.readAll())))
+      had.insert(StatementKey(statement.Text));
+  }
+  static const QSet<QString> there{
+      QStringLiteral("42P07"),  // duplicate_table (also an index, a sequence, a view)
+      QStringLiteral("42710"),  // duplicate_object (a constraint, a trigger)
+      QStringLiteral("42701"),  // duplicate_column
+      QStringLiteral("23505"),  // unique_violation (a row of the file's)
+  };
+  static const QRegularExpression createRoutine(QStringLiteral("^CREATE\\s+(FUNCTION|PROCEDURE)\\b"),
+                                                QRegularExpression::CaseInsensitiveOption);
+  QSqlQuery q(db);
+  for (const TSchemaStatement& statement : SplitSchemaStatements(text)) {
+    if (had.contains(StatementKey(statement.Text))) continue;
+    QString sql = statement.Text;
+    for (int attempt = 0;; ++attempt) {
+      if (!q.exec(QStringLiteral("SAVEPOINT schema_statement")))
+        throw Exception(QStringLiteral("Ошибка в файле схемы %1: %2").arg(file.Name, q.lastError().text()));
+      if (q.exec(sql)) {
+        q.exec(QStringLiteral("RELEASE SAVEPOINT schema_statement"));
+        break;
+      }
+      const QSqlError error = q.lastError();
+      q.exec(QStringLiteral("ROLLBACK TO SAVEPOINT schema_statement"));
+      const QString code = error.nativeErrorCode();
+      if (code == QLatin1String("42723") && attempt == 0 && createRoutine.match(sql).hasMatch()) {
+        sql = QStringLiteral("CREATE OR REPLACE ") + sql.mid(sql.indexOf(QRegularExpression(QStringLiteral("\\s"))) + 1).trimmed();
+        continue;
+      }
+      if (there.contains(code)) break;
+      QString shown = statement.Text.section(QLatin1Char('\n'), 0, 0);
+      if (shown.size() > 200) shown = shown.left(200) + QStringLiteral("...");
+      throw Exception(QStringLiteral("Ошибка в файле схемы %1, строка %2 (%3): %4")
+                          .arg(file.Name)
+                          .arg(statement.Line)
+                          .arg(shown, error.text()));
+    }
+  }
+}
+
 void RecordFile(QSqlDatabase& db, const TSchemaFile& file, bool ran) {
   QSqlQuery q(db);
   q.prepare(QStringLiteral("INSERT INTO SchemaHistory (Version, FileName, Checksum, Ran) VALUES (?, ?, ?, ?)"));
@@ -195,12 +237,15 @@ void RecordFile(QSqlDatabase& db, const TSchemaFile& file, bool ran) {
     throw Exception(QStringLiteral("Не удалось записать файл схемы %1 в журнал версий: %2").arg(file.Name, q.lastError().text()));
 }
 
-// Makes the history table; a database made before it gets the records of
-// the files it holds. Inside the history's transaction.
-void StartHistory(QSqlDatabase& db, const QList<TSchemaFile>& files) {
-  if (RelationExists(db, QStringLiteral("schemahistory"))) return;
-  const int unrecorded = HasSystemTables(db) ? UnrecordedVersion(db) : -1;
-  if (unrecorded == 0) throw Exception(SchemaUnknownText());
+// Makes the history table, inside the history's transaction. A database
+// made before it is recognised first (refused unchanged when it cannot be),
+// gets the records of the files it holds as they are now, and takes again
+// the files it holds in an earlier form, with those it lacks below them.
+// Returns how many files ran.
+int StartHistory(QSqlDatabase& db, const QString& folder, const QList<TSchemaFile>& files) {
+  if (RelationExists(db, QStringLiteral("schemahistory"))) return 0;
+  const TSchemaState state = ReadSchemaState(db, folder);
+  if (state.Kind == TSchemaState::skUnknown) throw Exception(SchemaUnknownText(state));
   // Ran: false for a file found in a database made before the history,
   // which was run then but not recorded.
   Exec(db, QStringLiteral("CREATE TABLE SchemaHistory (\n"
@@ -210,15 +255,38 @@ void StartHistory(QSqlDatabase& db, const QList<TSchemaFile>& files) {
                           "  AppliedAt timestamp NOT NULL DEFAULT localtimestamp,\n"
                           "  Ran boolean NOT NULL DEFAULT true\n"
                           ")"));
-  for (const TSchemaFile& file : files)
-    if (file.Number <= unrecorded) RecordFile(db, file, false);
+  if (state.Kind != TSchemaState::skUnrecorded) return 0;
+  QSet<int> pending;
+  for (const TSchemaFile& file : state.Pending) pending.insert(file.Number);
+  QHash<int, TSchemaFile> then;
+  int lastRerun = 0;
+  for (const TSchemaFile& file : state.Rerun) {
+    then.insert(file.Number, file);
+    lastRerun = std::max(lastRerun, file.Number);
+  }
+  int ran = 0;
+  for (const TSchemaFile& file : files) {
+    if (!pending.contains(file.Number)) {
+      RecordFile(db, file, false);
+    } else if (file.Number <= lastRerun) {
+      // A file it lacks below them may make what the earlier forms made
+      // (functions moved between files): it runs as over an empty form.
+      const auto t = then.constFind(file.Number);
+      const TSchemaFile none;
+      RunSchemaFile(db, file, t == then.constEnd() ? &none : &*t);
+      RecordFile(db, file, true);
+      ++ran;
+    }
+  }
+  return ran;
 }
 
 int ApplySchemaFiles(QSqlDatabase& db, const QString& folder) {
   const QList<TSchemaFile> files = SchemaHistoryFiles(folder);
   if (files.isEmpty()) throw Exception(QStringLiteral("Нет файлов схемы базы данных в папке %1").arg(folder));
-  InTransaction(db, [&] { StartHistory(db, files); });
+  // The files run in starting the history count with the others.
   int applied = 0;
+  InTransaction(db, [&] { applied = StartHistory(db, folder, files); });
   for (const TSchemaFile& file : files) {
     InTransaction(db, [&] {
       // Read under the lock: another session may have run it meanwhile.
@@ -265,6 +333,170 @@ int SchemaVersion(const QString& Folder) {
   return files.isEmpty() ? 0 : files.last().Number;
 }
 
+QString EarlierSchemaStatesPath() { return QStringLiteral(":/tavex/schema/earlier/states.txt"); }
+QString EarlierSchemaFilesFolder() { return QStringLiteral(":/tavex/schema/earlier/files"); }
+
+namespace {
+
+QString SignatureDigest(const QStringList& Lines) {
+  return QString::fromLatin1(
+      QCryptographicHash::hash(Lines.join(QLatin1Char('\n')).toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+// "1-3,7" -> 1, 2, 3, 7.
+QList<int> StatePlaces(QStringView Ranges) {
+  QList<int> places;
+  for (QStringView range : Ranges.split(QLatin1Char(','))) {
+    const qsizetype dash = range.indexOf(QLatin1Char('-'));
+    const int first = range.left(dash < 0 ? range.size() : dash).toInt();
+    const int last = dash < 0 ? first : range.mid(dash + 1).toInt();
+    for (int n = first; n <= last; ++n) places.append(n);
+  }
+  return places;
+}
+
+QStringList ReadStateLines(const QString& Path) {
+  QFile f(Path);
+  if (!f.open(QIODevice::ReadOnly))
+    throw Exception(QStringLiteral("Не удалось прочитать описание прежних схем %1").arg(Path));
+  return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// The words a user reads for a line's kind.
+QString SignatureLineText(const QString& Line) {
+  static const QHash<QString, QString> kinds{
+      {QStringLiteral("table"), QStringLiteral("таблица")},       {QStringLiteral("view"), QStringLiteral("представление")},
+      {QStringLiteral("sequence"), QStringLiteral("последовательность")}, {QStringLiteral("index"), QStringLiteral("индекс")},
+      {QStringLiteral("constraint"), QStringLiteral("ограничение")}, {QStringLiteral("trigger"), QStringLiteral("триггер")},
+      {QStringLiteral("function"), QStringLiteral("функция")},    {QStringLiteral("type"), QStringLiteral("тип")},
+  };
+  const QString kind = Line.section(QLatin1Char(' '), 0, 0);
+  // The name runs to the digest, the last word (a function's name holds blanks).
+  QString name = Line.section(QLatin1Char(' '), 1);
+  if (kind != QLatin1String("sequence") && kind != QLatin1String("type")) name = name.section(QLatin1Char(' '), 0, -2);
+  return kinds.value(kind, kind) + QLatin1Char(' ') + name;
+}
+
+// What the schema of Lines has that the nearest earlier state has not, what
+// it lacks, and what it holds otherwise, as the user reads it.
+QString NearestDifferences(const QStringList& Lines) {
+  const QStringList stateLines = ReadStateLines(EarlierSchemaStatesPath());
+  QStringList labels;
+  QHash<int, QSet<QString>> held;  // place -> lines
+  for (const QString& line : stateLines) {
+    if (line.startsWith(QLatin1String("state "))) {
+      labels << line.section(QLatin1Char(' '), 1, 1);
+    } else if (line.startsWith(QLatin1String("item "))) {
+      const QString item = line.section(QLatin1Char(' '), 2);
+      for (int place : StatePlaces(QStringView(line).mid(5, line.indexOf(QLatin1Char(' '), 5) - 5)))
+        held[place].insert(item);
+    }
+  }
+  const QSet<QString> have(Lines.begin(), Lines.end());
+  int nearest = 0;
+  qsizetype fewest = -1;
+  for (auto it = held.constBegin(); it != held.constEnd(); ++it) {
+    const qsizetype differ = (have - *it).size() + (*it - have).size();
+    if (fewest < 0 || differ < fewest || (differ == fewest && it.key() < nearest)) {
+      fewest = differ;
+      nearest = it.key();
+    }
+  }
+  if (nearest < 1 || nearest > labels.size()) return QString();
+  // A line of one name on both sides is an object defined otherwise.
+  auto nameOf = [](const QString& line) { return SignatureLineText(line); };
+  QHash<QString, QString> theirs;
+  for (const QString& line : held.value(nearest)) theirs.insert(nameOf(line), line);
+  QStringList extra, missing, other;
+  for (const QString& line : have - held.value(nearest)) {
+    if (theirs.contains(nameOf(line)))
+      other << nameOf(line);
+    else
+      extra << nameOf(line);
+  }
+  QSet<QString> ours;
+  for (const QString& line : Lines) ours.insert(nameOf(line));
+  for (const QString& line : held.value(nearest) - have)
+    if (!ours.contains(nameOf(line))) missing << nameOf(line);
+  auto listed = [](QStringList names) {
+    names.sort();
+    const qsizetype shown = std::min<qsizetype>(names.size(), 10);
+    QString text = names.mid(0, shown).join(QStringLiteral(", "));
+    if (names.size() > shown) text += QStringLiteral(" и ещё %1").arg(names.size() - shown);
+    return text;
+  };
+  const QString label = labels[nearest - 1];
+  QString text = label.startsWith(QLatin1String("to-"))
+                     ? QStringLiteral("Ближе всего к ней схема файлов до %1").arg(label.mid(3))
+                     : QStringLiteral("Ближе всего к ней схема версии %1").arg(label);
+  QStringList parts;
+  if (!extra.isEmpty()) parts << QStringLiteral("лишние: ") + listed(extra);
+  if (!missing.isEmpty()) parts << QStringLiteral("нет: ") + listed(missing);
+  if (!other.isEmpty()) parts << QStringLiteral("иначе определены: ") + listed(other);
+  return text + QStringLiteral("; отличия - ") + parts.join(QStringLiteral("; ")) + QLatin1Char('.');
+}
+
+}  // namespace
+
+QList<TEarlierSchemaState> EarlierSchemaStates(const QString& Path) {
+  QList<TSchemaFile> files;
+  QList<TEarlierSchemaState> states;
+  for (const QString& line : ReadStateLines(Path)) {
+    const QStringList words = line.split(QLatin1Char(' '));
+    if (words[0] == QLatin1String("file") && words.size() == 4) {
+      TSchemaFile file;
+      file.Number = words[1].toInt();
+      file.Name = words[2];
+      file.Checksum = words[3];
+      files.append(file);
+    } else if (words[0] == QLatin1String("state") && words.size() == 4) {
+      TEarlierSchemaState state;
+      state.Label = words[1];
+      state.Signature = words[2];
+      for (int place : StatePlaces(words[3])) {
+        if (place < 1 || place > files.size())
+          throw Exception(QStringLiteral("Описание прежних схем %1 повреждено: %2").arg(Path, line));
+        state.Files.append(files[place - 1]);
+      }
+      states.append(state);
+    } else if (words[0] == QLatin1String("item")) {
+      break;  // the lines of the schemas follow; read only to tell differences
+    }
+  }
+  return states;
+}
+
+QStringList SchemaSignature(QSqlDatabase& Db) {
+  static const QString sql = [] {
+    QFile f(QStringLiteral(":/tavex/schema/earlier/signature.sql"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+  }();
+  if (sql.isEmpty()) throw Exception(QStringLiteral("Не удалось прочитать запрос состава схемы"));
+  // The server writes a name back qualified or not by the search path: the
+  // lines are read with the schema public alone on it, as they were made.
+  QSqlQuery q(Db);
+  if (!q.exec(QStringLiteral("SELECT current_setting('search_path')")) || !q.next())
+    throw Exception(QStringLiteral("Не удалось прочитать состав схемы: %1").arg(q.lastError().text()));
+  const QString path = q.value(0).toString();
+  auto setPath = [&](const QString& value) {
+    QSqlQuery s(Db);
+    s.prepare(QStringLiteral("SELECT set_config('search_path', ?, false)"));
+    s.addBindValue(value);
+    return s.exec();
+  };
+  if (!setPath(QStringLiteral("public")))
+    throw Exception(QStringLiteral("Не удалось прочитать состав схемы: %1").arg(Db.lastError().text()));
+  QStringList lines;
+  const bool read = q.exec(sql);
+  const QString error = q.lastError().text();
+  while (read && q.next()) lines << q.value(0).toString();
+  q.finish();
+  setPath(path);
+  if (!read) throw Exception(QStringLiteral("Не удалось прочитать состав схемы: %1").arg(error));
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
 TSchemaState ReadSchemaState(QSqlDatabase& Db, const QString& Folder) {
   const QList<TSchemaFile> files = SchemaHistoryFiles(Folder);
   TSchemaState state;
@@ -287,13 +519,33 @@ TSchemaState ReadSchemaState(QSqlDatabase& Db, const QString& Folder) {
         state.Changed.append(file.Name);
     }
   } else if (HasSystemTables(Db)) {
-    if (const int version = UnrecordedVersion(Db)) {
-      state.Kind = TSchemaState::skUnrecorded;
-      state.Version = version;
-      for (const TSchemaFile& file : files)
-        if (file.Number > version) state.Pending.append(file);
-    } else {
+    const QStringList lines = SchemaSignature(Db);
+    const QString signature = SignatureDigest(lines);
+    const QList<TEarlierSchemaState> earlier = EarlierSchemaStates();
+    const auto it = std::find_if(earlier.begin(), earlier.end(),
+                                 [&](const TEarlierSchemaState& e) { return e.Signature == signature; });
+    if (it == earlier.end()) {
       state.Kind = TSchemaState::skUnknown;
+      state.Differences = NearestDifferences(lines);
+      return state;
+    }
+    state.Kind = TSchemaState::skUnrecorded;
+    state.Earlier = it->Label;
+    QHash<int, QString> held;  // number now -> checksum then
+    for (const TSchemaFile& file : it->Files) {
+      held.insert(file.Number, file.Checksum);
+      state.Version = std::max(state.Version, file.Number);
+    }
+    for (const TSchemaFile& file : files) {
+      const auto h = held.constFind(file.Number);
+      if (h != held.constEnd() && *h == file.Checksum) continue;
+      state.Pending.append(file);
+      if (h == held.constEnd()) continue;
+      for (TSchemaFile then : it->Files)
+        if (then.Number == file.Number) {
+          then.Path = QStringLiteral("%1/%2.%3.sql").arg(EarlierSchemaFilesFolder(), then.Name.chopped(4), then.Checksum.left(8));
+          state.Rerun.append(then);
+        }
     }
   } else {
     state.Kind = TSchemaState::skEmpty;
@@ -306,7 +558,7 @@ void CreateDatabaseSchema(QSqlDatabase& Db, const QString& Folder) { ApplySchema
 
 int UpdateDatabaseSchema(QSqlDatabase& Db, const QString& Folder) {
   const TSchemaState state = ReadSchemaState(Db, Folder);
-  if (state.Kind == TSchemaState::skUnknown) throw Exception(SchemaUnknownText());
+  if (state.Kind == TSchemaState::skUnknown) throw Exception(SchemaUnknownText(state));
   if (state.Newer()) throw Exception(SchemaNewerText(state));
   if (state.Pending.isEmpty() && state.Kind == TSchemaState::skRecorded) return 0;
   return ApplySchemaFiles(Db, Folder);
@@ -319,10 +571,12 @@ QString SchemaNewerText(const TSchemaState& State) {
       .arg(State.ProgramVersion);
 }
 
-QString SchemaUnknownText() {
+QString SchemaUnknownText(const TSchemaState& State) {
   return QStringLiteral("В базе данных есть таблицы системы, но нет журнала версий схемы (таблицы SchemaHistory), "
-                        "и она не похожа на базу данных прежней версии программы: какие файлы схемы в ней есть, "
-                        "определить нельзя. Обновите её вручную или создайте заново.");
+                        "и её схема не совпадает ни с одной схемой прежних версий программы: какие файлы схемы "
+                        "в ней есть, определить нельзя. %1 База данных не изменена. Обновите её вручную или "
+                        "создайте заново.")
+      .arg(State.Differences);
 }
 
 const QString kReportRoleName = QStringLiteral("tavex_report");
@@ -341,7 +595,12 @@ bool IsValidDatabaseName(const QString& Name) {
   return name.match(Name).hasMatch();
 }
 
-bool CreateSchemaDatabase(const TSchemaServer& Server, const QString& Name, bool IfMissing) {
+namespace {
+
+// CreateSchemaDatabase; without GrantExisting an existing database is only
+// given to the owner, and the caller grants the report role after it has
+// updated it.
+bool MakeSchemaDatabase(const TSchemaServer& Server, const QString& Name, bool IfMissing, bool GrantExisting) {
   // Checked before any connection: the name goes into CREATE DATABASE, which
   // takes no parameters.
   if (!IsValidDatabaseName(Name))
@@ -377,9 +636,11 @@ bool CreateSchemaDatabase(const TSchemaServer& Server, const QString& Name, bool
           QSqlDatabase db = session.Db();
           GiveDatabaseToOwner(db, owner.User);
         }
-        TServerSession session(owner, Name, TServerSession::Owner);
-        QSqlDatabase db = session.Db();
-        GrantReportRole(db);
+        if (GrantExisting) {
+          TServerSession session(owner, Name, TServerSession::Owner);
+          QSqlDatabase db = session.Db();
+          GrantReportRole(db);
+        }
         return false;
       }
       throw Exception(QStringLiteral("База данных %1 уже существует").arg(Name));
@@ -403,15 +664,52 @@ bool CreateSchemaDatabase(const TSchemaServer& Server, const QString& Name, bool
   return true;
 }
 
+}  // namespace
+
+bool CreateSchemaDatabase(const TSchemaServer& Server, const QString& Name, bool IfMissing) {
+  return MakeSchemaDatabase(Server, Name, IfMissing, true);
+}
+
 TSchemaUpdate CreateOrUpdateSchemaDatabase(const TSchemaServer& Server, const QString& Name) {
   TSchemaUpdate result;
-  result.Created = CreateSchemaDatabase(Server, Name, true);
-  // Later files run as the owner, so what they make is the owner's too.
   TSchemaServer owner = Server;
   if (!Server.Owner.isEmpty()) owner.User = Server.Owner;
+  if (IsValidDatabaseName(Name)) {
+    // An existing database is read before anything is changed on it: one the
+    // update would refuse keeps its owner and grants. Its owner is read from
+    // the server's own database; one the program's role owns already is read
+    // as that role, never as the superuser, whom it could trap.
+    std::optional<QString> dba;
+    try {
+      TServerSession admin(Server, QStringLiteral("postgres"), TServerSession::Administrator);
+      QSqlQuery q(admin.Db());
+      q.prepare(QStringLiteral("SELECT pg_catalog.pg_get_userbyid(datdba) FROM pg_catalog.pg_database "
+                               "WHERE datname OPERATOR(pg_catalog.=) ?"));
+      q.addBindValue(Name);
+      if (q.exec() && q.next()) dba = q.value(0).toString();
+    } catch (const Exception&) {
+      // Not reachable: refused below with the connection's own message.
+    }
+    if (dba) {
+      const bool owners = *dba == owner.User;
+      TServerSession reader(owners ? owner : Server, Name,
+                            owners ? TServerSession::Owner : TServerSession::Administrator);
+      QSqlDatabase db = reader.Db();
+      const TSchemaState state = ReadSchemaState(db);
+      if (state.Kind == TSchemaState::skUnknown) throw Exception(SchemaUnknownText(state));
+      if (state.Newer()) throw Exception(SchemaNewerText(state));
+    }
+  }
+  // Given to the owner before the update (later files run as the owner, so
+  // what they make is the owner's too), granted after it: the grants would
+  // hide an earlier state from its recognition.
+  result.Created = MakeSchemaDatabase(Server, Name, true, false);
   TServerSession session(owner, Name, TServerSession::Owner);
   QSqlDatabase db = session.Db();
-  if (!result.Created) result.Applied = UpdateDatabaseSchema(db);
+  if (!result.Created) {
+    result.Applied = UpdateDatabaseSchema(db);
+    GrantReportRole(db);
+  }
   const TSchemaState state = ReadSchemaState(db);
   result.Version = state.Version;
   result.Changed = state.Changed;

@@ -44,30 +44,53 @@ int SchemaVersion(const QString& Folder = PostgreSQLSchemaFolder());
 // its transaction, so two programs updating one database take turns.
 constexpr qint64 kSchemaHistoryLock = 0x7461766578736368;  // "tavexsch"
 
-// A database made before the history was recorded holds the files up to
-// the highest of these numbers whose work it shows (053 made the protection
-// links' keys deferred, 056 the index of the audit records); the files in
-// between were written to run again. Such a database took its files under
-// the names of now, but for these two renamed ones (old name, name now).
-extern const int kUnrecordedSchemaVersions[2];  // {53, 56}
-struct TSchemaRename {
-  const char* OldName;
-  const char* NewName;
+// A database made before the history was recorded is recognised by what
+// its schema holds (SchemaSignature), against every state the schema files
+// were in before (EarlierSchemaStates): each state of the main line, and
+// each state of the history's files up to one of them.
+struct TEarlierSchemaState {
+  QString Label;      // the main line's commit ("78103fe2"), or "to-017": the history's files up to 017
+  QString Signature;  // SHA-256 of the state's SchemaSignature lines, joined by "\n"
+  // The files it was made of: the number each has now, its name then and
+  // the checksum of its text then; Path is empty.
+  QList<TSchemaFile> Files;
 };
-extern const TSchemaRename kSchemaRenames[2];
+
+// The states file built into the program (db/schema/earlier/states.txt,
+// written from the repository's history by db/schema/earlier/make-states),
+// and the folder of the files of those states that the history holds no
+// longer as they were (named "<name then without .sql>.<checksum's first 8>.sql").
+QString EarlierSchemaStatesPath();
+QString EarlierSchemaFilesFolder();
+// The states of Path, in its order. Raises Exception when it cannot be read.
+QList<TEarlierSchemaState> EarlierSchemaStates(const QString& Path = EarlierSchemaStatesPath());
+
+// What Db's schema holds: one line per table (with its columns), view,
+// sequence, index, constraint, trigger, function and type of the schema
+// public, with a digest of its definition, sorted; the history's table is
+// left out. Raises Exception with the server's message.
+QStringList SchemaSignature(QSqlDatabase& Db);
 
 // What a database holds, against the files of a folder.
 struct TSchemaState {
   enum TKind {
     skEmpty,       // none of the system's tables (a new database)
     skRecorded,    // has the history table
-    skUnrecorded,  // made before the history: holds the files up to Version
-    skUnknown,     // tables of the system, but not those of a database made before the history
+    skUnrecorded,  // made before the history, in the earlier state Earlier
+    skUnknown,     // tables of the system, but in no earlier state (Differences)
   };
   TKind Kind = skEmpty;
   int Version = 0;         // the highest number the database holds
   int ProgramVersion = 0;  // the highest number of the folder
   QList<TSchemaFile> Pending;  // the folder's files the database has not taken, by number
+  // skUnrecorded: the state recognised, and the files it holds in an
+  // earlier form than the folder's, as they were then (Number now, Name
+  // then, Checksum then, Path of the copy kept of it); in Pending too: what
+  // the file has now that it had not then runs.
+  QString Earlier;
+  QList<TSchemaFile> Rerun;
+  // skUnknown: what differs from the nearest earlier state, for the user.
+  QString Differences;
   // Recorded files whose name or checksum is not that of the folder's file
   // of the same number (a file changed after the database took it).
   QStringList Changed;
@@ -77,13 +100,17 @@ struct TSchemaState {
 };
 TSchemaState ReadSchemaState(QSqlDatabase& Db, const QString& Folder = PostgreSQLSchemaFolder());
 
-// Runs every file of Folder that Db has not taken (a database made before
-// the history is recorded first as holding its files), each in a transaction
-// of its own with its record in the history. When a
-// file fails, Db keeps the files before it and Exception names the file,
-// the failing statement with its line, and the server's message. Sessions
-// updating one database at once wait for each other; a file is never run
-// twice.
+// Runs every file of Folder that Db has not taken, each in a transaction
+// of its own with its record in the history. When a file fails, Db keeps
+// the files before it and Exception names the file, the failing statement
+// with its line, and the server's message. Sessions updating one database
+// at once wait for each other; a file is never run twice.
+// A database made before the history is recognised first, and refused
+// unchanged when it is in no earlier state. Its history then starts in one
+// transaction with the records of the files it holds as they are now, and
+// with the statements a file it holds in an earlier form did not have then
+// (what such a statement makes that is there already stays; a function is
+// replaced), together with the files it lacks below them.
 void CreateDatabaseSchema(QSqlDatabase& Db, const QString& Folder = PostgreSQLSchemaFolder());
 
 // Brings Db up to date as CreateDatabaseSchema does and returns how many
@@ -93,7 +120,7 @@ int UpdateDatabaseSchema(QSqlDatabase& Db, const QString& Folder = PostgreSQLSch
 
 // The texts of the version check, shown to the user and printed by the tool.
 QString SchemaNewerText(const TSchemaState& State);
-QString SchemaUnknownText();
+QString SchemaUnknownText(const TSchemaState& State);
 
 // The statements of a schema file, split at the semicolons outside
 // literals, quoted names, dollar-quoted bodies and comments, each from its
@@ -138,7 +165,9 @@ struct TSchemaServer {
 bool CreateSchemaDatabase(const TSchemaServer& Server, const QString& Name, bool IfMissing = false);
 
 // Creates database Name as CreateSchemaDatabase does, or brings an existing
-// one up to date (UpdateDatabaseSchema, then the report role's grant).
+// one up to date (UpdateDatabaseSchema, then the report role's grant). An
+// existing database is read first: one newer than the program or in no
+// known state is refused before it is given to the owner or granted.
 struct TSchemaUpdate {
   bool Created = false;
   int Applied = 0;      // files run on an existing database

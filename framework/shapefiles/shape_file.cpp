@@ -528,16 +528,42 @@ void TShapeFile::WriteClientVariant(TPropertyStream& Stream, const QString&) {
 }
 
 void TShapeFile::CopyFigures(TShapeFile* Source, bool ClearBeforeCopy) {
-  if (ClearBeforeCopy) FShapes->Clear();
-  if (!Source) return;
-  if (Source->FMeasured) FMeasured = true;
+  if (!Source || Source == this) {
+    if (ClearBeforeCopy) FShapes->Clear();
+    return;
+  }
+  // A value the table cannot take fails the copy as a whole: the copies go
+  // after the shapes there are, which are dropped only once all went in.
+  TShapeSet* s = FShapes.get();
+  s->FlushRecord();
+  const int32_t before = s->GetCount();
+  const int32_t current = FCurrent;
+  const bool measured = FMeasured;
+  const int64_t tableSize = s->FDbfStream ? s->FDbfStream->size() : 0;
   const int32_t count = Source->Shapes()->GetCount();
   TProgressScope progress(count, CopyAttrProgressText(), 150);
-  for (int32_t i = 0; i < count; ++i) {
-    Source->SetCurrent(i);
-    FShapes->Append(Source->Shapes()->GetShape(i));
-    CopyAttrValues(Source);
-    SetProgressPosition(i + 1);
+  try {
+    if (Source->FMeasured) FMeasured = true;
+    for (int32_t i = 0; i < count; ++i) {
+      Source->SetCurrent(i);
+      s->Append(Source->Shapes()->GetShape(i));
+      CopyAttrValues(Source);
+      SetProgressPosition(i + 1);
+    }
+  } catch (...) {
+    // The half-copied record is never written; the copies leave from the
+    // end, each with its step in the journal beside the step that added it.
+    s->ForgetRecord();
+    while (s->GetCount() > before) s->Remove(s->GetFigure(s->GetCount() - 1));
+    if (s->FDbfStream && s->FDbfStream->size() > tableSize) s->FDbfStream->resize(tableSize);
+    FMeasured = measured;
+    FCurrent = current;
+    throw;
+  }
+  if (ClearBeforeCopy && before > 0) {
+    for (int32_t i = 0; i < before; ++i) s->GetFigure(i)->SetMarkedForDeletion(true);
+    s->DeleteMarkedFigures();
+    FCurrent = s->GetCount() > 0 ? s->GetCount() - 1 : -1;
   }
 }
 

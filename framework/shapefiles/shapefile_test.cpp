@@ -278,9 +278,53 @@ TEST(ShapeFileFormat, TextBeyondTheCodePageIsRefusedUnlessTheTableIsUtf8) {
     utf8.GetField(0)->SetAsString(foreign);
     EXPECT_THROW(file.CopyAttrValues(&utf8), EShapeError);
     EXPECT_EQ(file.GetField(0)->AsString(), QStringLiteral("Опора"));
+    // A copy of shapes fails as a whole, whether the value that fails comes
+    // first or after one that went in, and whether the file was to be
+    // cleared first: no shape is added, none taken away.
+    auto q = MakeShape(1, Sample(1, 2));
+    utf8.Shapes()->Append(q.get());
+    utf8.SetCurrent(1);
+    utf8.GetField(0)->SetAsString(QStringLiteral("Мост"));
+    utf8.Shapes()->Exchange(0, 1);
+    for (const bool clear : {false, true}) {
+      SCOPED_TRACE(clear);
+      try {
+        file.CopyFigures(&utf8, clear);
+        ADD_FAILURE() << "no error";
+      } catch (const EShapeError& e) {
+        EXPECT_TRUE(e.Message().contains(foreign)) << e.Message().toStdString();
+      }
+      ASSERT_EQ(file.Shapes()->GetCount(), 2);
+      EXPECT_EQ(file.Current(), 1);
+      file.SetCurrent(0);
+      EXPECT_EQ(file.GetField(0)->AsString(), QStringLiteral("Подстанция"));
+      file.SetCurrent(1);
+      EXPECT_EQ(file.GetField(0)->AsString(), QStringLiteral("Опора"));
+    }
     file.Save();
   }
   EXPECT_EQ(bytesOnDisk(), before);
+  {
+    // The copy that goes through replaces the shapes when asked to.
+    TShapeFile file;
+    file.OpenFromFile(name);
+    TShapeFile source;
+    source.CreateNewTemporal(1, false);
+    source.CreateNewField(QStringLiteral("NAME"), fkString, 20, 0);
+    auto p = MakeShape(1, Sample(1, 3));
+    source.Shapes()->Append(p.get());
+    source.SetCurrent(0);
+    source.GetField(0)->SetAsString(QStringLiteral("Мост"));
+    file.CopyFigures(&source, true);
+    file.Save();
+  }
+  {
+    TShapeFile back;
+    back.OpenFromFile(name);
+    ASSERT_EQ(back.Shapes()->GetCount(), 1);
+    back.SetCurrent(0);
+    EXPECT_EQ(back.GetField(0)->AsString(), QStringLiteral("Мост"));
+  }
 
   // A new table chosen to be UTF-8 keeps the text, declared by its .cpg;
   // cut to a short column, it loses whole characters only.

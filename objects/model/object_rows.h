@@ -18,6 +18,10 @@ namespace tavex {
 // An id parameter that is NULL when not positive.
 QVariant NullableKey(int32_t Value);
 
+// Whether two owner keys name one owner: every key not positive is none
+// (stored as NULL, read back as 0, set as -1).
+inline bool SameOwner(int32_t A, int32_t B) { return (A > 0 ? A : 0) == (B > 0 ? B : 0); }
+
 // "История_изменения_владельца": one row for a move of the object away from
 // OldOwnerID (NULL when none); the date is MoveDateTime, the server's now
 // when that is 0.

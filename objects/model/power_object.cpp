@@ -277,7 +277,7 @@ QString TPowerObject::DispatcherString() {
 }
 
 void TPowerObject::SetOwnerID(int32_t Value) {
-  if (Value == FOwnerID) return;
+  if (SameOwner(Value, FOwnerID)) return;
   TDBWorkModule& module = ObjectsModule();
   TRowsQuery objects;
   TQueryGuard closeObjects{objects};
@@ -576,7 +576,7 @@ void TPowerObject::PostCommonRow() {
                           {{QStringLiteral("OwnerID"), FOwnerID}});
     FOldIsDesigned = FIsDesigned;
   }
-  if (FOwnerID != FOldOwnerID && !isNew) {
+  if (!SameOwner(FOwnerID, FOldOwnerID) && !isNew) {
     WriteOwnerHistory(FID, FOldOwnerID, FMoveDateTime, FMoveComment);
     RenumberLeftSiblings(FOldOwnerID, FObjectTypeID, FNumber);
     // The next number among the new owner's children, written at once.

@@ -149,7 +149,7 @@ void TSimplePowerObject::Post() {
   TTransactionLevel level(ObjectsTransactions());
   try {
     if (!isNew) RequireObjectRow(FID);
-    if (!isNew && FParentObjectID != FOldParentObjectID) {
+    if (!isNew && !SameOwner(FParentObjectID, FOldParentObjectID)) {
       WriteOwnerHistory(FID, FOldParentObjectID, FMoveDateTime, FMoveComment);
       RenumberLeftSiblings(FOldParentObjectID, FObjectTypeID, FNumber);
     }

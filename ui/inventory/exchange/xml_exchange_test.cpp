@@ -324,6 +324,20 @@ TEST_F(XmlExchangeTest, ImportIntoAnotherDatabaseRecreatesTheTreeAndExportsTheSa
                                  "обмена\".\nОбновить информацию по объекту?");
   EXPECT_EQ(Snapshot(), before);
   EXPECT_TRUE(FAnswers.Problems().isEmpty());
+
+  // The whole file again, Yes to the question about the net, which has no
+  // owner here nor in the file: no object changed its owner, so no move is
+  // recorded.
+  const QString moves = QStringLiteral("SELECT count(*) FROM История_изменения_владельца");
+  ASSERT_EQ(Scalar(moves), 0);
+  FAnswers.Answer(ui::mrYes);
+  FInfo->ImportXML(file);
+  ASSERT_EQ(FAnswers.Questions().size(), 2);
+  EXPECT_TRUE(FAnswers.LastText().startsWith("Объект \"Сеть обмена\" уже описан в системе.")) << FAnswers.LastText().toStdString();
+  EXPECT_TRUE(FAnswers.Problems().isEmpty());
+  EXPECT_FALSE(FInfo->ObjectByGUID(netGuid)->OwnerObject());
+  EXPECT_EQ(Scalar(moves), 0);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект")), 9);
 }
 
 TEST_F(XmlExchangeTest, AnOlderFileInTheCodePageWithCommaAndDayFirstDateImportsTheSameValues) {
