@@ -153,6 +153,9 @@ class THostFeature : public THostObject<IFeature> {
   // The record, aligned with the layer's field definitions.
   TVariant FieldValue(int index) const;
   void SetFieldValue(int index, const TVariant& value);
+  // Values set so far: the record holds no slot for the fields after the
+  // last one set (those read as empty).
+  int StoredValueCount() const { return static_cast<int>(FValues.size()); }
   // Value by field name (letter case ignored); empty when there is no such field.
   TVariant ValueOf(const QString& fieldName) const;
   void SetValueOf(const QString& fieldName, const TVariant& value);
@@ -310,6 +313,9 @@ class THostLayer : public THostObject<IFeatureLayer, ILinkedLayer, ILayerGroup, 
   std::vector<ComPtr<THostLayer>> FChildren;
   std::vector<TFieldDef> FFields;
   std::vector<TDefFieldDef> FDefFields;
+  // Field positions by case-folded name: layers of thousands of fields are
+  // read and looked up without a scan per name.
+  std::unordered_map<QString, int> FFieldIndex, FDefFieldIndex;
   std::vector<ComPtr<THostFeature>> FFeatures;
   std::unordered_map<int32_t, std::vector<THostFeature*>> FByDef;  // the figures of each DefID, in order
   ComPtr<THostDBInterface> FDBInterface;

@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -325,7 +326,8 @@ QJsonObject WriteLayer(THostLayer* layer, THostMap* map) {
     QJsonObject fo{{"defId", f->DefID()}, {"geometry", GeometryName(f->Geometry())}, {"points", points}};
     if (f->HasLink()) fo.insert("link", f->LinkObjectText());
     QJsonObject values;
-    for (size_t i = 0; i < layer->FieldDefs().size(); ++i) {
+    const size_t stored = std::min(layer->FieldDefs().size(), size_t(f->StoredValueCount()));
+    for (size_t i = 0; i < stored; ++i) {
       const QJsonValue v = ToJson(f->FieldValue(static_cast<int>(i)));
       if (!v.isUndefined()) values.insert(layer->FieldDefs()[i].Name, v);
     }
