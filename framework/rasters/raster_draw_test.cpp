@@ -226,10 +226,12 @@ QByteArray OneLevelGreyRst(int32_t Side, int32_t PaletteEntries) {
   return d;
 }
 
-void LoadBytes(TRaster& R, QByteArray Bytes) {
-  QBuffer buffer(&Bytes);
-  buffer.open(QIODevice::ReadOnly);
-  R.LoadFromStream(buffer);
+// The raster reads its cells from the stream as they are drawn: it owns it.
+void LoadBytes(TRaster& R, const QByteArray& Bytes) {
+  auto* buffer = new QBuffer;
+  buffer->setData(Bytes);
+  buffer->open(QIODevice::ReadOnly);
+  R.LoadFromStreamRelease(buffer, false, true);
 }
 
 // A grey or paletted layer may store fewer colours than its pixels index

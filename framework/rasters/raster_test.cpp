@@ -233,7 +233,7 @@ TEST(RasterLoading, PicturesTooLargeForARasterAreRefusedFromTheirHeader) {
       {16384, 16384, true, false},   // 256 MB decoded and 1 GB copied
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.Width << "x" << c.Height << (c.Grey ? " grey" : " colour"));
+    SCOPED_TRACE(::testing::Message() << c.Width << "x" << c.Height << (c.Grey ? " grey" : " colour"));
     TRaster raster;
     QBuffer b;
     b.setData(JpegClaiming(c.Width, c.Height, c.Grey));

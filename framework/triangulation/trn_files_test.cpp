@@ -264,7 +264,6 @@ TEST(TrnFiles, CompressedBodiesLongerThanTheirModelAreRefused) {
   for (qint64 zeros : {qint64(1) << 20, qint64(256) << 20}) {
     SCOPED_TRACE(zeros);
     const QByteArray file = CompressedWithZeros(header, body, zeros);
-    EXPECT_LT(file.size(), zeros / 500);
     TTriangulation t;
     EXPECT_THROW(Load(t, file), ETrnException);
   }

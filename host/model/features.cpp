@@ -179,7 +179,8 @@ QString THostFeature::Link() {
 }
 
 TVariant THostFeature::FieldValue(int index) const {
-  return index >= 0 && index < FValues.size() ? FValues[index] : TVariant();
+  const auto it = FValues.find(index);
+  return it == FValues.end() ? TVariant() : it->second;
 }
 
 void THostFeature::SetMarked(bool value) {
@@ -192,7 +193,6 @@ void THostFeature::SetMarked(bool value) {
 void THostFeature::SetFieldValue(int index, const TVariant& value) {
   CheckHostThread("Feature.Field");
   if (index < 0) return;
-  if (index >= FValues.size()) FValues.resize(index + 1);
   FValues[index] = value;
 }
 

@@ -6,6 +6,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QVector>
+#include <map>
 #include <unordered_map>
 
 #include "host/model/host_object.h"
@@ -153,8 +154,9 @@ class THostFeature : public THostObject<IFeature> {
   // The record, aligned with the layer's field definitions.
   TVariant FieldValue(int index) const;
   void SetFieldValue(int index, const TVariant& value);
-  // Values set so far: the record holds no slot for the fields after the
-  // last one set (those read as empty).
+  // The values set, by field index: a record holds nothing for the fields
+  // it has no value of (those read as empty), however many the layer has.
+  const std::map<int, TVariant>& StoredValues() const { return FValues; }
   int StoredValueCount() const { return static_cast<int>(FValues.size()); }
   // Value by field name (letter case ignored); empty when there is no such field.
   TVariant ValueOf(const QString& fieldName) const;
@@ -173,7 +175,7 @@ class THostFeature : public THostObject<IFeature> {
   int32_t FDefID;
   TGeometryType FType;
   QVector<QPointF> FPoints;
-  QVector<TVariant> FValues;
+  std::map<int, TVariant> FValues;
   bool FSelected = false;
   bool FMarked = false;
   bool FEditing = false;

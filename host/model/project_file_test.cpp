@@ -87,15 +87,15 @@ TEST(ProjectFile, ReadsEverythingAndWritesItBackUnchanged) {
 }
 
 // A layer of many fields whose features set few of them: the fields are
-// found by name without letter case, a feature holds only the values set
-// (up to the last field set), and saving writes just those.
+// found by name without letter case, a feature holds only the values set,
+// and saving writes just those.
 TEST(ProjectFile, FeaturesHoldOnlyTheValuesTheyHave) {
   QJsonArray fields, features;
   for (int i = 0; i < 1000; ++i) fields.append(QJsonObject{{"name", QStringLiteral("F%1").arg(i)}, {"type", 3}});
   for (int i = 0; i < 100; ++i) features.append(QJsonObject{{"geometry", "point"}, {"points", QJsonArray{QJsonArray{i, i}}}});
   features.append(QJsonObject{{"geometry", "point"},
                               {"points", QJsonArray{QJsonArray{0, 0}}},
-                              {"values", QJsonObject{{"f2", 7}}}});
+                              {"values", QJsonObject{{"f999", 7}}}});
   const QJsonObject layer{{"name", "L"}, {"seqId", 1}, {"fields", fields}, {"features", features}};
   const QJsonObject doc{{"format", "TavexGIS project"},
                         {"version", 1},
@@ -112,8 +112,9 @@ TEST(ProjectFile, FeaturesHoldOnlyTheValuesTheyHave) {
     EXPECT_TRUE(l->AllFeatures()[i]->FieldValue(999).IsEmpty());
   }
   const auto& last = l->AllFeatures()[100];
-  EXPECT_EQ(last->StoredValueCount(), 3);
-  EXPECT_EQ(last->ValueOf("F2").ToInteger(), 7);
+  EXPECT_EQ(last->StoredValueCount(), 1);
+  EXPECT_EQ(last->ValueOf("F999").ToInteger(), 7);
+  EXPECT_TRUE(last->FieldValue(998).IsEmpty());
   // A field added later costs the features nothing either.
   l->AddFieldDef({"Extra", 3, 0, 0});
   EXPECT_EQ(l->AllFeatures()[0]->StoredValueCount(), 0);
