@@ -79,8 +79,10 @@ TFolderLayer* FolderTreeRoot(TFolderLayer* Folder) {
 
 TFolderLayer::TFolderLayer(TCompositionPage* APage, TFolderLayer* AParent) : TCompositionLayer(APage, AParent) {
   TCompositionLayer::FCaption = QStringLiteral("Папка");
-  // A root has no siblings, and the page may still be making it.
-  if (AParent) {
+  // A root has no siblings, and the page may still be making it. A folder
+  // being read takes its caption from the file: looking for a free name in
+  // the whole tree for each folder read would make reading quadratic.
+  if (AParent && !(Composition() && Composition()->IsLoading())) {
     TFolderJournalLock lock(GetUndoManager());
     SetUniqueCaption(QStringLiteral("Папка"));
   }
@@ -230,6 +232,17 @@ void TFolderLayer::SaveTo(TPropertyStream* Stream) {
 void TFolderLayer::LoadFrom(TPropertyStream* Stream, TCompositionErrorMode& ErrorMode) {
   TCompositionLayer::LoadFrom(Stream, ErrorMode);
   const int32_t count = Stream->ReadInteger(QStringLiteral("LayerCount"), 0);
+  // The tree is read, drawn and freed by recursion: a file nesting folders
+  // deeper than any user does is refused whole, not half read.
+  if (count > 0) {
+    int32_t depth = 0;
+    for (const TFolderLayer* f = this; f; f = f->Parent())
+      if (++depth > MaxFolderDepth) {
+        ErrorMode = cemAbortComposition;
+        throw ECompositionError(
+            QStringLiteral("Папки слоёв вложены глубже %1 уровней: документ повреждён").arg(MaxFolderDepth));
+      }
+  }
   // A damaged count may be huge: beyond the items of the directory only the
   // child directories that exist are visited.
   std::vector<int32_t> indexes;

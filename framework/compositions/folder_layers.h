@@ -21,6 +21,11 @@ class IFolderLayer;
 class TCFolderLayer;
 class TPropertyBoolean;
 
+// Folders a document may nest, the page's root counted: far more than
+// anyone arranges layers in, and well inside the stack the tree's recursive
+// walks need.
+inline constexpr int32_t MaxFolderDepth = 100;
+
 class TFolderLayer : public TCompositionLayer {
   TAVEX_COMPOSITION_LAYER_CLASS()
 

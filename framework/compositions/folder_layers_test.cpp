@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QStringList>
 #include <memory>
 #include <vector>
@@ -414,6 +415,49 @@ TEST(FolderLayer, StoredTreeReadsBack) {
   EXPECT_EQ(la->Parent(), lf);
   EXPECT_EQ(la->Page(), u.Page);
   EXPECT_NE(dynamic_cast<TFolderLayer*>(lf->Layers(1)), nullptr);
+}
+
+// The tree is walked by recursion when it is read, drawn and freed: a
+// document nesting folders past the limit is refused whole, whatever the
+// error mode, with the reason; one just inside it reads back.
+TEST(FolderLayer, FoldersNestedPastTheLimitAreRefusedWhole) {
+  RegisterTestLayerClass();
+  for (int32_t folders : {MaxFolderDepth - 1, MaxFolderDepth}) {
+    SCOPED_TRACE(folders);
+    TFolderTree t;
+    TFolderLayer* f = t.Root;
+    for (int32_t i = 0; i < folders; ++i) f = t.Folder("f", f);
+    t.Layer("leaf", f);
+    QByteArray bytes;
+    {
+      QBuffer out(&bytes);
+      out.open(QIODevice::WriteOnly);
+      t.Composition.SaveToStream(out);
+    }
+    TLayeredComposition read;
+    QBuffer in(&bytes);
+    in.open(QIODevice::ReadOnly);
+    if (folders < MaxFolderDepth) {
+      read.LoadFromStream(in);
+      int32_t depth = 0;
+      for (TFolderLayer* g = read.ActivePage()->Layers(); g->LayerCount() == 1;) {
+        auto* sub = dynamic_cast<TFolderLayer*>(g->Layers(0));
+        if (!sub) break;
+        g = sub;
+        ++depth;
+      }
+      EXPECT_EQ(depth, folders);
+      continue;
+    }
+    try {
+      read.LoadFromStream(in);
+      ADD_FAILURE() << "read";
+    } catch (const ECompositionError& e) {
+      EXPECT_EQ(e.Message(), QStringLiteral("Папки слоёв вложены глубже %1 уровней: документ повреждён").arg(MaxFolderDepth));
+    }
+    EXPECT_EQ(read.PageCount(), 1);
+    EXPECT_FALSE(read.IsLoading());
+  }
 }
 
 TEST(FolderLayer, LoadingSkipsMissingDirectoriesAndMapsOldClassNames) {

@@ -45,6 +45,18 @@ QString CompoundKey(const QString& Name) {
 
 }  // namespace
 
+TCompoundEntry::~TCompoundEntry() {
+  std::vector<std::shared_ptr<TCompoundEntry>> pending = std::move(Children);
+  while (!pending.empty()) {
+    std::shared_ptr<TCompoundEntry> entry = std::move(pending.back());
+    pending.pop_back();
+    // An element still held elsewhere (an open stream) keeps its own.
+    if (entry.use_count() != 1) continue;
+    for (auto& child : entry->Children) pending.push_back(std::move(child));
+    entry->Children.clear();
+  }
+}
+
 TCompoundEntry* TCompoundEntry::Child(const QString& AName) const {
   const int i = IndexOf(AName);
   return i < 0 ? nullptr : Children[size_t(i)].get();

@@ -62,6 +62,13 @@ struct TCompoundEntry {
   // A storage's elements; shared, so that an open stream outlives its removal.
   std::vector<std::shared_ptr<TCompoundEntry>> Children;
 
+  TCompoundEntry() = default;
+  TCompoundEntry(const TCompoundEntry&) = default;
+  TCompoundEntry& operator=(const TCompoundEntry&) = default;
+  // Frees the elements below without recursion: storages nest as deep as a
+  // file says.
+  ~TCompoundEntry();
+
   // The child of that name (letter case ignored, as the format compares), nullptr when none.
   TCompoundEntry* Child(const QString& AName) const;
   // Index among the children, -1 when none.

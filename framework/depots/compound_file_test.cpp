@@ -278,6 +278,35 @@ TEST(CompoundFile, DamagedFilesRaiseAndNeverCrash) {
   }
 }
 
+// Storages nested 200,000 deep: written, read back whole and freed, where
+// freeing the tree through its children's pointers ran out of stack.
+TEST(CompoundFile, StoragesNestedDeepAreReadAndFreed) {
+  constexpr int kDepth = 200000;
+  QByteArray file;
+  {
+    auto root = std::make_unique<TCompoundEntry>();
+    root->IsStorage = true;
+    TCompoundEntry* last = root.get();
+    for (int i = 0; i < kDepth; ++i) {
+      last->Children.push_back(Storage(QStringLiteral("S"), {}));
+      last = last->Children.back().get();
+    }
+    last->Children.push_back(Stream(QStringLiteral("Data"), "deepest"));
+    file = WriteCompoundFile(*root);
+  }
+  std::unique_ptr<TCompoundEntry> read = ReadCompoundFile(file);
+  int depth = 0;
+  const TCompoundEntry* e = read.get();
+  for (; e->Children.size() == 1 && e->Children[0]->IsStorage; e = e->Children[0].get()) ++depth;
+  EXPECT_EQ(depth, kDepth);
+  ASSERT_EQ(e->Children.size(), 1u);
+  EXPECT_EQ(e->Children[0]->Data, QByteArray("deepest"));
+  // An element still held (an open stream) outlives its tree.
+  std::shared_ptr<TCompoundEntry> held = read->Children[0];
+  read.reset();
+  EXPECT_EQ(held->Children.size(), 1u);
+}
+
 TEST(CompoundFile, StorageResultMessages) {
   struct {
     HRESULT Code;

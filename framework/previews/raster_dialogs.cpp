@@ -15,11 +15,13 @@
 #include <QSlider>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "controls/edits/numeric_edits.h"
 #include "core/storage/storage.h"
 #include "core/text/number_text.h"
 #include "framework/coordinates/transformator.h"
+#include "framework/drawings/dwg_work.h"
 #include "framework/mapwindow/container.h"
 #include "framework/rasters/raster.h"
 #include "platform/system/exception.h"
@@ -71,9 +73,24 @@ void TOpenRasterDialog::DrawPreview(TCustomContainer* View) {
   if (!content || content->isNull() || !transformator) return;
   TRect dest = transformator->RectFlatToDevice(GetFullExtent());
   TRect source{0, 0, FRaster->Width(), FRaster->Height()};
-  QPainter painter(content);
-  painter.setClipRect(content->rect());
-  FRaster->DrawTo(&painter, dest, source);
+  // As a drawing's preview: progress under the view, Esc stops, and a
+  // raster with no reduced copy for the scale is drawn up to the limit.
+  TPreviewDrawing steps(View);
+  TDrawingWork work;
+  if (steps.Outermost())
+    work.OnProgress = [&](TDrawingWork& Work) {
+      const int64_t whole = Work.Expected() > 0 ? Work.Expected() : Work.Limit();
+      if (steps.Step(int(Work.Done() * 100 / std::max<int64_t>(whole, 1)))) Work.Cancel();
+    };
+  {
+    QPainter painter(content);
+    painter.setClipRect(content->rect());
+    TParallelogramF destination = RectToParallelogramF(dest);
+    QRectF sourceF = RectToRectF(source);
+    FRaster->DrawTo(&painter, destination, sourceF, nullptr, nullptr, &work);
+  }
+  work.OnProgress = nullptr;
+  steps.End(RasterDrawMessage(work));
 }
 
 TSaveRasterDialog::TSaveRasterDialog(QWidget* Owner) : TOpenRasterDialog(Owner) {

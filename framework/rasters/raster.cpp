@@ -46,22 +46,41 @@ TFileFormat FormatOfReader(const QByteArray& Format) {
   return ffDefault;
 }
 
-QList<QRgb> ColorTable(const TRasterPalette& Palette) {
-  QList<QRgb> colours;
-  for (uint32_t e : Palette.Entries) colours << QRgb(e);
-  return colours;
+QList<QRgb> ColorTable(const TRasterPalette& Palette, TRasterKind Kind) {
+  const std::vector<uint32_t> entries = CompletePaletteEntries(Palette, Kind);
+  return QList<QRgb>(entries.begin(), entries.end());
 }
 
-// Whole pictures decoded at once stay below this many bytes.
+// What a raster builds of a whole picture while it opens (the decoded
+// picture, and its copy in 32-bit colours where the cells need one) stays
+// below this many bytes.
 constexpr int64_t MaxWholePictureBytes = int64_t(1) << 30;
 
+// Whether the cells take the picture as it is (indices, 32-bit colours with
+// alpha), else from a copy in 32-bit colours.
+bool PictureNeedsCopy(QImage::Format Format) {
+  return Format != QImage::Format_Indexed8 && Format != QImage::Format_Mono && Format != QImage::Format_MonoLSB &&
+         Format != QImage::Format_ARGB32;
+}
+
+// The bytes of a decoded picture of DecodedBytesPerPixel and its copy.
+int64_t PictureRasterBytes(int64_t Width, int64_t Height, int64_t DecodedBytesPerPixel, bool Copied) {
+  return Width * Height * (DecodedBytesPerPixel + (Copied ? 4 : 0));
+}
+
+QString PictureTooLargeText(int64_t Width, int64_t Height) {
+  return QStringLiteral("Изображение %1 x %2 точек слишком велико для растра").arg(Width).arg(Height);
+}
+
 // A whole JPEG through libjpeg-turbo: grey pictures as grey, the others as
-// 32-bit colours; null when damaged or too large to hold.
+// 32-bit colours; null when damaged, ERasterError when too large to hold.
 QImage ReadWholeJpeg(const QByteArray& Bytes) {
   int32_t width = 0, height = 0;
   bool grey = false;
   if (!ReadJpegHeader(Bytes, width, height, grey)) return QImage();
-  if (int64_t(width) * height * (grey ? 1 : 4) > MaxWholePictureBytes) return QImage();
+  // Known from the header: refused before a pixel is decoded.
+  if (PictureRasterBytes(width, height, grey ? 1 : 4, true) > MaxWholePictureBytes)
+    throw ERasterError(PictureTooLargeText(width, height));
   QImage image(width, height, grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
   if (image.isNull()) return QImage();
   int32_t w = 0, h = 0;
@@ -333,6 +352,10 @@ void TRaster::SetBmpSource(TBmpImage Bmp) {
 }
 
 void TRaster::SetPictureSource(QImage Image, TFileFormat Format) {
+  const bool copied = PictureNeedsCopy(Image.format());
+  if (Image.sizeInBytes() + (copied ? PictureRasterBytes(Image.width(), Image.height(), 0, true) : 0) >
+      MaxWholePictureBytes)
+    throw ERasterError(PictureTooLargeText(Image.width(), Image.height()));
   TRasterPalette palette;
   const QList<QRgb> table = Image.colorTable();
   for (QRgb c : table) palette.Entries.push_back(uint32_t(c) | 0xFF000000u);
@@ -370,9 +393,7 @@ void TRaster::SetPictureSource(QImage Image, TFileFormat Format) {
   FFileFormat = Format;
   // Cells take their pixels from 32-bit colours or indices: converted once
   // here, not for every cell.
-  if (Image.format() != QImage::Format_Indexed8 && Image.format() != QImage::Format_Mono &&
-      Image.format() != QImage::Format_MonoLSB && Image.format() != QImage::Format_ARGB32)
-    Image = Image.convertToFormat(QImage::Format_ARGB32);
+  if (copied) Image = Image.convertToFormat(QImage::Format_ARGB32);
   FSourcePicture = std::move(Image);
   BuildLayers(palette);
   FBitmapCellToLoad = MainLayer().CellCount();
@@ -710,7 +731,7 @@ void TRaster::AssignToBitmap(QImage& Bitmap) const {
   const bool indexed = format == QImage::Format_Indexed8;
   Bitmap = QImage(FWidth, FHeight, format);
   if (Bitmap.isNull()) throw ERasterError(QStringLiteral("Файл не может быть сохранен. Растр слишком велик"));
-  if (indexed) Bitmap.setColorTable(ColorTable(layer.Palette()));
+  if (indexed) Bitmap.setColorTable(ColorTable(layer.Palette(), layer.DataKind()));
   Bitmap.fill(0);
   TProgressScope progress(layer.CellCount(), QStringLiteral("Подготовка к сохранению растра..."),
                           std::min(layer.CellCount(), 100));

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "controls/drawing/parallelogram_raster.h"
+#include "framework/drawings/dwg_work.h"
 #include "framework/rasters/bmp_reader.h"
 #include "framework/rasters/raster_draw.h"
 #include "framework/rasters/raster_grid.h"
@@ -120,8 +121,10 @@ class TRasterLayer {
   // Draws the Source rectangle (level-0 pixels) into Dest (the painter's
   // coordinates): each cell that can be seen within Clip (device pixels)
   // whole into its own part of Dest. Cells in error are left out.
+  // Each cell costs Work its pixels (RasterCellWork); the cells past its
+  // limit or its cancelling are left out.
   void Draw(QPainter& Painter, const TParallelogramF& Dest, const QRectF& Source,
-            const TRasterDrawAttributes* Attributes, const QRectF& Clip, bool Smooth) const;
+            const TRasterDrawAttributes* Attributes, const QRectF& Clip, bool Smooth, TDrawingWork& Work) const;
 
  private:
   friend class TRasterCell;
@@ -259,9 +262,12 @@ class TRaster : public IParallelogramRaster {
   // of the painter's coordinates (corner 0 takes the source's top-left, 1
   // its top-right, 2 its bottom-left), from the pyramid level that matches
   // the reduction. Clip is the visible area in device pixels (nullptr: the
-  // painter's clip or its device). Never raises.
+  // painter's clip or its device). Never raises. The cells are decoded
+  // within Work's limit (a view of one huge level without reduced ones
+  // would decode them all), reporting progress to it and stopping when it
+  // is cancelled; without Work, within the program's limit.
   void DrawTo(QPainter* Target, TParallelogramF& Dest, QRectF& Source, TRasterDrawAttributes* Attributes,
-              const QRectF* Clip);
+              const QRectF* Clip, TDrawingWork* Work = nullptr);
   void DrawTo(QPainter* Target, TParallelogramF& Dest, QRectF& Source) override;
   void DrawTo(QPainter* Target, QRectF& Dest, QRectF& Source, TRasterDrawAttributes* Attributes = nullptr,
               const QRectF* Clip = nullptr);

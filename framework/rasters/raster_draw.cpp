@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "core/colours/colours.h"
+#include "framework/drawings/dwg_work.h"
 #include "framework/rasters/raster.h"
 #include "framework/rasters/rst_blobs.h"
 
@@ -81,6 +82,17 @@ double ParallelogramReduction(const TParallelogramF& Dest, const QRectF& Source)
   return std::max({w / d01, h / d02, diag / d12, diag / d03});
 }
 
+int64_t RasterCellWork(int64_t Pixels) { return std::max<int64_t>(Pixels, 0) / 16 + 1; }
+
+QString RasterDrawMessage(const TDrawingWork& Work) {
+  if (Work.Cancelled()) return QStringLiteral("Рисование растра прервано");
+  if (Work.OverLimit())
+    return QStringLiteral("Растр показан не полностью: для этого масштаба у него нет уменьшенной копии, а весь он "
+                          "требует больше %L1 операций рисования")
+        .arg(Work.Limit());
+  return QString();
+}
+
 namespace {
 
 // A cell buffer as a picture without copying, where Qt has the layout; the
@@ -89,11 +101,10 @@ QImage CellView(const TRasterLayer& Layer, const uint8_t* Buffer) {
   const int32_t w = Layer.CellWidth();
   const int32_t h = Layer.CellHeight();
   const qsizetype stride = Layer.CellRowMemory();
+  // Qt reads a colour for every pixel value without checking the table.
   auto palette = [&Layer] {
-    QList<QRgb> colours;
-    colours.reserve(qsizetype(Layer.Palette().Entries.size()));
-    for (uint32_t e : Layer.Palette().Entries) colours << QRgb(e);
-    return colours;
+    const std::vector<uint32_t> entries = CompletePaletteEntries(Layer.Palette(), Layer.DataKind());
+    return QList<QRgb>(entries.begin(), entries.end());
   };
   QImage image;
   switch (Layer.DataKind()) {
@@ -162,7 +173,8 @@ TParallelogramF MapParallelogram(const QTransform& T, const TParallelogramF& P) 
 }  // namespace
 
 void TRasterLayer::Draw(QPainter& Painter, const TParallelogramF& Dest, const QRectF& Source,
-                        const TRasterDrawAttributes* Attributes, const QRectF& Clip, bool Smooth) const {
+                        const TRasterDrawAttributes* Attributes, const QRectF& Clip, bool Smooth,
+                        TDrawingWork& Work) const {
   const double scale = Scale();
   const double x0 = Source.x() / scale;
   const double y0 = Source.y() / scale;
@@ -180,8 +192,13 @@ void TRasterLayer::Draw(QPainter& Painter, const TParallelogramF& Dest, const QR
   const int32_t cy1 = column(std::ceil(y0 + h) - 1, ch, CellCountY());
   const QTransform world = Painter.worldTransform();
   const QTransform device = Painter.combinedTransform();
-  for (int32_t cy = cy0; cy <= cy1; ++cy) {
-    for (int32_t cx = cx0; cx <= cx1; ++cx) {
+  // Progress against the cells of the source (those out of view are not
+  // drawn, so it may end early).
+  if (Work.Expected() == 0)
+    Work.SetExpected(std::min(Work.Limit(), Work.Done() + (int64_t(cx1) - cx0 + 1) * (int64_t(cy1) - cy0 + 1) *
+                                                              RasterCellWork(int64_t(cw) * ch)));
+  for (int32_t cy = cy0; cy <= cy1 && Work.Going(); ++cy) {
+    for (int32_t cx = cx0; cx <= cx1 && Work.Going(); ++cx) {
       TRasterCell& cell = Cells(cx, cy);
       const double left = double(cw) * cx;
       const double top = double(ch) * cy;
@@ -192,6 +209,7 @@ void TRasterLayer::Draw(QPainter& Painter, const TParallelogramF& Dest, const QR
       const TParallelogramF part =
           SubParallelogramF(Dest, (left - x0) / w, (left + width - x0) / w, (top - y0) / h, (top + height - y0) / h);
       if (!ParallelogramFBounds(MapParallelogram(device, part)).intersects(Clip)) continue;
+      if (!Work.Spend(RasterCellWork(int64_t(cw) * ch))) break;
       cell.Prepare();
       if (!cell.HasData()) continue;
       TCellLock lock(cell);
@@ -224,7 +242,9 @@ int32_t TRaster::DrawLevel(const TParallelogramF& Dest, const QRectF& Source) co
 }
 
 void TRaster::DrawTo(QPainter* Target, TParallelogramF& Dest, QRectF& Source, TRasterDrawAttributes* Attributes,
-                     const QRectF* Clip) {
+                     const QRectF* Clip, TDrawingWork* Work) {
+  TDrawingWork own;
+  TDrawingWork& work = Work ? *Work : own;
   // Drawing never raises: a failure leaves the rest of the picture undrawn.
   bool saved = false;
   try {
@@ -255,7 +275,7 @@ void TRaster::DrawTo(QPainter* Target, TParallelogramF& Dest, QRectF& Source, TR
     saved = true;
     // Without antialiasing the cells' edges meet exactly: no seams.
     Target->setRenderHint(QPainter::Antialiasing, false);
-    Layers(level).Draw(*Target, Dest, Source, &attributes, clip, FSmoothDraw);
+    Layers(level).Draw(*Target, Dest, Source, &attributes, clip, FSmoothDraw, work);
     Target->restore();
   } catch (...) {
     if (saved) Target->restore();

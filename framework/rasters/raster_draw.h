@@ -5,6 +5,7 @@
 
 #include <QRectF>
 #include <QRgb>
+#include <QString>
 #include <cstdint>
 
 #include "core/geometry/records.h"
@@ -36,6 +37,16 @@ QRectF ParallelogramFBounds(const TParallelogramF& P);
 // (corner 0 at (0, 0), 1 at (1, 0), 2 at (0, 1)); fractions outside 0..1
 // extrapolate.
 TParallelogramF SubParallelogramF(const TParallelogramF& P, double U0, double U1, double V0, double V1);
+
+class TDrawingWork;
+
+// The work of decoding and drawing one cell of that many pixels: a unit per
+// 16 pixels, so that the program's limit of work (32 million pixels, several
+// screens of cells) is about as long a wait for a raster as for a drawing.
+int64_t RasterCellWork(int64_t Pixels);
+// Empty for a complete draw; else, in the user's words, why the raster
+// shows only in part.
+QString RasterDrawMessage(const TDrawingWork& Work);
 
 // How many source pixels fall on one destination pixel: the largest ratio
 // of the source's sides and diagonal to the destination's; 0 when two

@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <random>
 
 #include "controls/drawing/drawing.h"
+#include "framework/drawings/dwg_work.h"
 #include "framework/rasters/raster.h"
 
 namespace tavex {
@@ -181,6 +185,120 @@ TEST(RasterDraw, OnlyVisibleCellsLoad) {
   raster.DrawTo(&bigPainter, dest, source);
   EXPECT_EQ(LoadedCells(raster), 3);
   EXPECT_TRUE(raster.MainLayer().Cells(0, 4).IsLoaded());
+}
+
+// An RST file of one level (no reduced copies) of Side x Side 8-bit grey
+// pixels of value 0x80, in zlib cells of 1024 pixels that all share one
+// blob, with a palette of PaletteEntries grey entries.
+QByteArray OneLevelGreyRst(int32_t Side, int32_t PaletteEntries) {
+  QByteArray d;
+  auto i32 = [&d](int32_t v) {
+    for (int k = 0; k < 4; ++k) d.append(char(uint32_t(v) >> (8 * k)));
+  };
+  auto i64 = [&d](int64_t v) {
+    for (int k = 0; k < 8; ++k) d.append(char(uint64_t(v) >> (8 * k)));
+  };
+  auto f32 = [&](float v) {
+    uint32_t u;
+    std::memcpy(&u, &v, 4);
+    i32(int32_t(u));
+  };
+  const int32_t cell = std::min(1024, Side);
+  const int32_t count = (Side + cell - 1) / cell;
+  const int32_t row = (cell + 3) / 4 * 4;
+  const QByteArray blob = qCompress(QByteArray(row * cell, char(0x80)), 9).mid(4);  // zlib without Qt's length
+  d.append("TAVEXRST");
+  i64(0);  // the file's length, set at the end
+  for (int32_t v : {1, Side, Side, 5, 5, 0, 0, 0, 0, 1}) i32(v);
+  f32(float(Side));
+  f32(float(Side));
+  for (int32_t v : {Side, Side, 5, 1, PaletteEntries, 0}) i32(v);
+  for (int32_t k = 0; k < PaletteEntries; ++k) i32(int32_t(0xFF000000u | uint32_t(k) * 0x010101u));
+  for (int32_t v : {cell, cell, count, count, row, row * cell, 7}) i32(v);
+  const int64_t blobAt = d.size() + int64_t(16) * count * count;
+  for (int64_t k = 0; k < int64_t(count) * count; ++k) {
+    i64(blobAt);
+    i64(blob.size());
+  }
+  d.append(blob);
+  const int64_t size = d.size();
+  for (int k = 0; k < 8; ++k) d[8 + k] = char(uint64_t(size) >> (8 * k));
+  return d;
+}
+
+// The raster reads its cells from the stream as they are drawn: it owns it.
+void LoadBytes(TRaster& R, const QByteArray& Bytes) {
+  auto* buffer = new QBuffer;
+  buffer->setData(Bytes);
+  buffer->open(QIODevice::ReadOnly);
+  R.LoadFromStreamRelease(buffer, false, true);
+}
+
+// A grey or paletted layer may store fewer colours than its pixels index
+// (the reader takes none at all): the missing ones come from the kind's
+// default palette, where Qt read past the colour table.
+TEST(RasterDraw, PalettesShorterThanThePixelsDrawWithTheDefaultColours) {
+  for (int32_t entries : {0, 2, 256}) {
+    SCOPED_TRACE(entries);
+    TRaster raster;
+    LoadBytes(raster, OneLevelGreyRst(64, entries));
+    ASSERT_TRUE(raster.IsOpen());
+    QImage image = Canvas(64, 64);
+    {
+      QPainter painter(&image);
+      raster.Draw(&painter, TRect{0, 0, 64, 64});
+    }
+    EXPECT_EQ(image.pixel(10, 10), qRgb(0x80, 0x80, 0x80));
+    EXPECT_EQ(image.pixel(63, 63), qRgb(0x80, 0x80, 0x80));
+  }
+}
+
+// One level of 100,000² pixels and no reduced copy: a view of the whole
+// would decode its 9,604 cells of a megapixel. The draw stops at the limit
+// of work with the cells drawn so far and says why; progress reaches the
+// caller, which may cancel.
+TEST(RasterDraw, AHugeLevelIsDrawnWithinTheLimitOfWork) {
+  TRaster raster;
+  LoadBytes(raster, OneLevelGreyRst(100000, 256));
+  ASSERT_TRUE(raster.IsOpen());
+  ASSERT_EQ(raster.LayerCount(), 1);
+  ASSERT_EQ(raster.MainLayer().CellCount(), 98 * 98);
+  TParallelogramF dest = MakeParallelogramF(0, 0, 800, 0, 0, 600);
+  QRectF source(0, 0, 100000, 100000);
+  {
+    QImage image = Canvas(800, 600);
+    QPainter painter(&image);
+    TDrawingWork work;
+    int progressCalls = 0;
+    work.OnProgress = [&](TDrawingWork&) { ++progressCalls; };
+    raster.DrawTo(&painter, dest, source, nullptr, nullptr, &work);
+    EXPECT_TRUE(work.OverLimit());
+    EXPECT_LE(work.Done(), DrawingWorkLimit);
+    EXPECT_GT(progressCalls, 0);
+    EXPECT_EQ(work.Expected(), DrawingWorkLimit);
+    const int64_t cells = LoadedCells(raster);
+    EXPECT_GT(cells, 0);
+    EXPECT_LE(cells, DrawingWorkLimit / RasterCellWork(1024 * 1024) + 1);
+    EXPECT_TRUE(RasterDrawMessage(work).startsWith(QStringLiteral("Растр показан не полностью")));
+  }
+  {
+    // Esc at the first step: the draw ends there.
+    QImage image = Canvas(800, 600);
+    QPainter painter(&image);
+    TDrawingWork work;
+    work.OnProgress = [](TDrawingWork& W) { W.Cancel(); };
+    raster.DrawTo(&painter, dest, source, nullptr, nullptr, &work);
+    EXPECT_TRUE(work.Cancelled());
+    EXPECT_LE(work.Done(), TDrawingWork::ProgressStep + RasterCellWork(1024 * 1024));
+    EXPECT_EQ(RasterDrawMessage(work), QStringLiteral("Рисование растра прервано"));
+  }
+  {
+    // Without a caller's work, the program's limit holds as well.
+    QImage image = Canvas(64, 64);
+    QPainter painter(&image);
+    raster.Draw(&painter, TRect{0, 0, 64, 64});
+    EXPECT_LE(LoadedCells(raster), 2 * (DrawingWorkLimit / RasterCellWork(1024 * 1024) + 1));
+  }
 }
 
 TEST(RasterDraw, TransparentColourAndGammaApplyToBitmaps) {

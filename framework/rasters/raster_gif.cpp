@@ -75,6 +75,11 @@ QImage ReadGif(const QByteArray& Bytes, int32_t MaxWidth, int32_t MaxHeight, int
     if (d.Left < 0 || d.Top < 0 || d.Width <= 0 || d.Height <= 0 || d.Left + d.Width > gif->SWidth ||
         d.Top + d.Height > gif->SHeight)
       return QImage();
+    // Each LZW code (3 bits at the least) stands for at most 4096 pixels: a
+    // frame the rest of the file cannot code is refused before its picture
+    // is made.
+    const int64_t codes = int64_t(Bytes.size() - input.Position) * 8 / 3 + 1;
+    if (int64_t(d.Width) * d.Height > codes * 4096) return QImage();
     const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap;
     if (!map || map->ColorCount <= 0 || map->ColorCount > 256) return QImage();
     QImage image(gif->SWidth, gif->SHeight, QImage::Format_Indexed8);

@@ -140,7 +140,12 @@ TEST(GifFiles, DamagedGifsAreRefused) {
                {"wider than allowed", good, 39},
                {"picture outside its screen", outside, 1 << 16},
                {"no colour map", noMap, 1 << 16},
-               {"not a GIF", QByteArray("GIF88a and more"), 1 << 16}};
+               {"not a GIF", QByteArray("GIF88a and more"), 1 << 16},
+               // 35 bytes: a screen and frame of 16384 x 16384, two bytes of
+               // codes (at most 4096 pixels a code): refused before the
+               // 256 MB picture is made.
+               {"a frame its data cannot code",
+                QByteArray::fromHex("47494638396100400040800000000000ffffff2c00000000004000400002024c01003b"), 1 << 16}};
   for (const auto& c : cases) EXPECT_TRUE(ReadGif(c.Bytes, c.MaxWidth).isNull()) << c.Name;
   // A few bytes asking for a screen of 60000 x 60000 get no 3.6 GB.
   QByteArray huge = good;

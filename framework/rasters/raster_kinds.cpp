@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 
 namespace tavex {
@@ -150,6 +151,17 @@ TRasterPalette DefaultRasterPalette(TRasterKind Kind) {
       p.Entries.push_back(c);
   }
   return p;
+}
+
+std::vector<uint32_t> CompletePaletteEntries(const TRasterPalette& Palette, TRasterKind Kind) {
+  const size_t needed = size_t(std::max(0, RasterKindPaletteEntries(Kind)));
+  std::vector<uint32_t> entries = Palette.Entries;
+  if (entries.size() < needed) {
+    const TRasterPalette fallback = DefaultRasterPalette(Kind);
+    for (size_t i = entries.size(); i < needed; ++i)
+      entries.push_back(i < fallback.Entries.size() ? fallback.Entries[i] : 0xFF000000u);
+  }
+  return entries;
 }
 
 QString FileFormatName(TFileFormat FileFormat) {

@@ -60,6 +60,10 @@ struct TRasterPalette {
 };
 // The palette a new layer of the kind gets; empty for kinds without one.
 TRasterPalette DefaultRasterPalette(TRasterKind Kind);
+// The colours of a palette for every pixel value the kind holds: a file may
+// store fewer entries than its pixels index (none at all), and what it
+// leaves out is taken from the kind's default palette.
+std::vector<uint32_t> CompletePaletteEntries(const TRasterPalette& Palette, TRasterKind Kind);
 
 // "RST", "BMP" ...
 QString FileFormatName(TFileFormat FileFormat);

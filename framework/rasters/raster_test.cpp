@@ -206,6 +206,53 @@ TEST(RasterLoading, BadInputLeavesTheRasterEmpty) {
   EXPECT_THROW(raster.LoadFromFile(dir.filePath(QStringLiteral("missing.rst"))), ERasterError);
 }
 
+// A JPEG of 16x16 pixels whose frame header says Width x Height.
+QByteArray JpegClaiming(uint16_t Width, uint16_t Height, bool Grey) {
+  QImage image = Colours(16, 16);
+  if (Grey) image = image.convertToFormat(QImage::Format_Grayscale8);
+  QByteArray bytes = Encode(image, "JPEG");
+  const qsizetype sof = bytes.indexOf(QByteArray("\xFF\xC0", 2));
+  EXPECT_GT(sof, 0);
+  for (auto [at, v] : {std::pair{sof + 5, Height}, std::pair{sof + 7, Width}}) {
+    bytes[at] = char(v >> 8);
+    bytes[at + 1] = char(v & 0xFF);
+  }
+  return bytes;
+}
+
+// What a raster builds of a picture counts, not only the decoded picture:
+// a colour JPEG of 16384² decodes to 1 GB and the cells' copy of it is as
+// much again. Such pictures are refused from their header, before decoding.
+TEST(RasterLoading, PicturesTooLargeForARasterAreRefusedFromTheirHeader) {
+  struct {
+    uint16_t Width, Height;
+    bool Grey, Opens;
+  } cases[] = {
+      {16, 16, false, true},
+      {16384, 16384, false, false},  // 1 GB decoded and 1 GB copied
+      {16384, 16384, true, false},   // 256 MB decoded and 1 GB copied
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.Width << "x" << c.Height << (c.Grey ? " grey" : " colour"));
+    TRaster raster;
+    QBuffer b;
+    b.setData(JpegClaiming(c.Width, c.Height, c.Grey));
+    b.open(QIODevice::ReadOnly);
+    if (c.Opens) {
+      raster.LoadFromStream(b);
+      EXPECT_TRUE(raster.IsOpen());
+      continue;
+    }
+    try {
+      raster.LoadFromStream(b);
+      ADD_FAILURE() << "opened";
+    } catch (const ERasterError& e) {
+      EXPECT_EQ(e.Message(), QStringLiteral("Изображение %1 x %2 точек слишком велико для растра").arg(c.Width).arg(c.Height));
+    }
+    EXPECT_FALSE(raster.IsOpen());
+  }
+}
+
 TEST(RasterLoading, ReleasedSourceOutlivesTheFileAndAssignCopies) {
   QTemporaryDir dir;
   const QString name = dir.filePath(QStringLiteral("b.rst"));

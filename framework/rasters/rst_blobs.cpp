@@ -160,9 +160,9 @@ QImage CellImage(const TRstLayerHeader& L, const uint8_t* Buffer, int32_t Width,
   QImage image;
   if (RasterKindPaletteEntries(L.DataKind) > 0 && !Grey) {
     image = QImage(Width, Height, QImage::Format_Indexed8);
-    QList<QRgb> colours;
-    for (uint32_t e : L.Palette.Entries) colours << QRgb(e);
-    image.setColorTable(colours);
+    // Every index the pixels can hold has a colour: Qt does not check.
+    const std::vector<uint32_t> entries = CompletePaletteEntries(L.Palette, TRasterKind(L.DataKind));
+    image.setColorTable(QList<QRgb>(entries.begin(), entries.end()));
     const int bits = RasterKindBits(L.DataKind);
     for (int32_t y = 0; y < Height; ++y) {
       const uint8_t* row = Buffer + int64_t(y) * L.CellRowMemory;

@@ -28,6 +28,10 @@ constexpr int32_t kWriteVersion = 9;
 constexpr uint32_t kSignature = 0x474E5254u;     // "TRNG"
 constexpr uint32_t kWideSignature = 0x00520054u;  // 54 00 52 00
 constexpr int32_t kMaxGridSize = 256;
+// The largest body a compressed file may unpack to: many times a real
+// network, and a bound to what a small file of repeated bytes can make the
+// reader hold.
+constexpr uint64_t kMaxTrnBodySize = uint64_t(512) << 20;
 
 int IndexWidth(int64_t Count) { return Count < 65535 ? 2 : Count < 16777215 ? 3 : 4; }
 
@@ -69,34 +73,107 @@ class TOut {
   }
 };
 
-// Little-endian input from memory; every read checks the bytes left.
+// A compressed body, inflated only as far as the reader asks: what a file
+// holds after its last record, or a count it cannot back, costs no memory.
+class TInflater {
+ public:
+  explicit TInflater(QIODevice& S) : FS(S) {
+    if (inflateInit(&FZ) != Z_OK) throw ETrnException(QStringLiteral("Ошибка инициализации zlib"));
+  }
+  ~TInflater() { inflateEnd(&FZ); }
+  TInflater(const TInflater&) = delete;
+  TInflater& operator=(const TInflater&) = delete;
+
+  const QByteArray& Bytes() const { return FOut; }
+  // Inflates until at least N bytes are out or the data ends; beyond
+  // kMaxTrnBodySize the body is refused.
+  void Grow(uint64_t N) {
+    while (uint64_t(FOut.size()) < N && !FEnded) {
+      if (uint64_t(FOut.size()) >= kMaxTrnBodySize)
+        Damaged(QStringLiteral("сжатые данные длиннее %1 МБ").arg(kMaxTrnBodySize >> 20));
+      const qsizetype at = FOut.size();
+      FOut.resize(at + kChunk);
+      FOut.resize(at + qsizetype(Step(FOut.data() + at, size_t(kChunk))));
+    }
+  }
+  // Inflates what the reader left (a short tail only) to find the data's
+  // end, and gives back to the device the bytes read beyond it.
+  void Finish(size_t Used) {
+    uint64_t tail = uint64_t(FOut.size()) - Used;
+    char scratch[4096];
+    while (!FEnded) {
+      tail += Step(scratch, sizeof scratch);
+      if (tail > kMaxTail) Damaged(QStringLiteral("лишние данные после триангуляции"));
+    }
+    if (tail > kMaxTail) Damaged(QStringLiteral("лишние данные после триангуляции"));
+    if (FZ.avail_in > 0 && !FS.isSequential()) FS.seek(FS.pos() - FZ.avail_in);
+  }
+
+ private:
+  static constexpr qsizetype kChunk = 65536;
+  // Bytes after the last record that are passed over.
+  static constexpr uint64_t kMaxTail = 65536;
+
+  size_t Step(char* To, size_t Size) {
+    if (FZ.avail_in == 0) {
+      const qint64 n = FS.read(FIn, sizeof FIn);
+      if (n <= 0) Damaged(QStringLiteral("сжатые данные обрываются"));
+      FZ.next_in = reinterpret_cast<Bytef*>(FIn);
+      FZ.avail_in = uInt(n);
+    }
+    FZ.next_out = reinterpret_cast<Bytef*>(To);
+    FZ.avail_out = uInt(Size);
+    const int rc = inflate(&FZ, Z_NO_FLUSH);
+    if (rc != Z_OK && rc != Z_STREAM_END) Damaged(QStringLiteral("ошибка сжатых данных (zlib %1)").arg(rc));
+    FEnded = rc == Z_STREAM_END;
+    return Size - FZ.avail_out;
+  }
+
+  QIODevice& FS;
+  z_stream FZ{};
+  char FIn[65536];
+  QByteArray FOut;
+  bool FEnded = false;
+};
+
+// Little-endian input from memory, or from a body inflated as it is read;
+// every read checks the bytes left.
 class TIn {
  public:
-  TIn(const char* P, size_t N) : FP(P), FEnd(P + N), FStart(P) {}
-  size_t Left() const { return size_t(FEnd - FP); }
-  size_t Used() const { return size_t(FP - FStart); }
-  void Need(size_t N) const {
-    if (Left() < N) Damaged(QStringLiteral("данные обрываются"));
+  TIn(const char* P, size_t N) : FBase(P), FSize(N) {}
+  explicit TIn(TInflater& Source) : FSource(&Source) { Refresh(); }
+  size_t Used() const { return FPos; }
+  // Whether N more bytes are there (inflating up to them).
+  bool Has(uint64_t N) {
+    if (FSize - FPos < N && FSource) {
+      if (uint64_t(FPos) + N > kMaxTrnBodySize) return false;
+      FSource->Grow(uint64_t(FPos) + N);
+      Refresh();
+    }
+    return FSize - FPos >= N;
+  }
+  void Need(size_t N) {
+    if (!Has(N)) Damaged(QStringLiteral("данные обрываются"));
   }
   void Skip(size_t N) {
     Need(N);
-    FP += N;
+    FPos += N;
   }
   uint8_t U8() {
     Need(1);
-    return uint8_t(*FP++);
+    return uint8_t(FBase[FPos++]);
   }
   uint16_t U16() {
     Need(2);
-    const uint16_t v = uint16_t(uint8_t(FP[0]) | (uint8_t(FP[1]) << 8));
-    FP += 2;
+    const uint16_t v = uint16_t(uint8_t(FBase[FPos]) | (uint8_t(FBase[FPos + 1]) << 8));
+    FPos += 2;
     return v;
   }
   int32_t I32() {
     Need(4);
     uint32_t u = 0;
-    for (int i = 0; i < 4; ++i) u |= uint32_t(uint8_t(FP[i])) << (8 * i);
-    FP += 4;
+    for (int i = 0; i < 4; ++i) u |= uint32_t(uint8_t(FBase[FPos + i])) << (8 * i);
+    FPos += 4;
     return int32_t(u);
   }
   float F32() {
@@ -108,8 +185,8 @@ class TIn {
   double F64() {
     Need(8);
     uint64_t u = 0;
-    for (int i = 0; i < 8; ++i) u |= uint64_t(uint8_t(FP[i])) << (8 * i);
-    FP += 8;
+    for (int i = 0; i < 8; ++i) u |= uint64_t(uint8_t(FBase[FPos + i])) << (8 * i);
+    FPos += 8;
     double v;
     std::memcpy(&v, &u, 8);
     return v;
@@ -118,23 +195,29 @@ class TIn {
   int32_t Index(int Width) {
     Need(size_t(Width));
     uint32_t u = 0;
-    for (int i = 0; i < Width; ++i) u |= uint32_t(uint8_t(FP[i])) << (8 * i);
-    FP += Width;
+    for (int i = 0; i < Width; ++i) u |= uint32_t(uint8_t(FBase[FPos + i])) << (8 * i);
+    FPos += size_t(Width);
     const uint32_t none = Width == 4 ? 0xFFFFFFFFu : (1u << (8 * Width)) - 1;
     return u == none ? -1 : int32_t(u);
   }
   // A count of records of at least MinSize bytes each that must still fit.
   int32_t Count(size_t MinSize, const QString& What) {
     const int32_t n = I32();
-    if (n < 0 || uint64_t(n) * MinSize > Left())
+    if (n < 0 || !Has(uint64_t(n) * MinSize))
       Damaged(QStringLiteral("неверное число элементов (%1: %2)").arg(What).arg(n));
     return n;
   }
 
  private:
-  const char* FP;
-  const char* FEnd;
-  const char* FStart;
+  void Refresh() {
+    FBase = FSource->Bytes().constData();
+    FSize = size_t(FSource->Bytes().size());
+  }
+
+  const char* FBase = nullptr;
+  size_t FSize = 0;
+  size_t FPos = 0;
+  TInflater* FSource = nullptr;
 };
 
 template <class T>
@@ -142,38 +225,6 @@ T* CheckedItem(const std::vector<T*>& List, int32_t Index, const QString& What) 
   if (Index < 0 || size_t(Index) >= List.size())
     Damaged(QStringLiteral("индекс %1 вне списка (%2)").arg(Index).arg(What));
   return List[size_t(Index)];
-}
-
-// Inflates the rest of S; the bytes read beyond the zlib stream are given
-// back when the device can seek.
-QByteArray Inflate(QIODevice& S) {
-  z_stream z{};
-  if (inflateInit(&z) != Z_OK) throw ETrnException(QStringLiteral("Ошибка инициализации zlib"));
-  QByteArray out;
-  char in[65536];
-  char buf[65536];
-  int rc = Z_OK;
-  try {
-    while (rc != Z_STREAM_END) {
-      if (z.avail_in == 0) {
-        const qint64 n = S.read(in, sizeof in);
-        if (n <= 0) Damaged(QStringLiteral("сжатые данные обрываются"));
-        z.next_in = reinterpret_cast<Bytef*>(in);
-        z.avail_in = uInt(n);
-      }
-      z.next_out = reinterpret_cast<Bytef*>(buf);
-      z.avail_out = sizeof buf;
-      rc = inflate(&z, Z_NO_FLUSH);
-      if (rc != Z_OK && rc != Z_STREAM_END) Damaged(QStringLiteral("ошибка сжатых данных (zlib %1)").arg(rc));
-      out.append(buf, qsizetype(sizeof buf - z.avail_out));
-    }
-    if (z.avail_in > 0 && !S.isSequential()) S.seek(S.pos() - z.avail_in);
-  } catch (...) {
-    inflateEnd(&z);
-    throw;
-  }
-  inflateEnd(&z);
-  return out;
 }
 
 QByteArray Deflate(const QByteArray& Body) {
@@ -467,12 +518,18 @@ void TTriangulation::TStreamIO::Load(QIODevice& S) {
   ReadExact(S, &compression, 1);
   M.Clear();
   try {
-    QByteArray body;
     const qint64 bodyStart = S.pos();
-    body = compression != 0 ? Inflate(S) : S.readAll();
-    TIn in(body.constData(), size_t(body.size()));
-    ReadBody(in, version);
-    if (compression == 0 && !S.isSequential()) S.seek(bodyStart + qint64(in.Used()));
+    if (compression != 0) {
+      TInflater inflater(S);
+      TIn in(inflater);
+      ReadBody(in, version);
+      inflater.Finish(in.Used());
+    } else {
+      const QByteArray body = S.readAll();
+      TIn in(body.constData(), size_t(body.size()));
+      ReadBody(in, version);
+      if (!S.isSequential()) S.seek(bodyStart + qint64(in.Used()));
+    }
     M.FCompressionLevel = TCompressionLevel(std::min<uint8_t>(compression, 3));
   } catch (...) {
     M.Clear();
@@ -510,7 +567,7 @@ void TTriangulation::TStreamIO::ReadBody(TIn& I, int32_t Version) {
     if (counts[k] < 0) Damaged(QStringLiteral("отрицательное число элементов"));
   }
   auto bounded = [&](int k, size_t MinSize, const QString& What) {
-    if (uint64_t(counts[k]) * MinSize > I.Left())
+    if (!I.Has(uint64_t(counts[k]) * MinSize))
       Damaged(QStringLiteral("неверное число элементов (%1: %2)").arg(What).arg(counts[k]));
     return counts[k];
   };
@@ -744,7 +801,7 @@ void TTriangulation::TStreamIO::ReadBody(TIn& I, int32_t Version) {
 
   const int32_t grid = I.I32();
   if (grid < 0 || grid > kMaxGridSize) Damaged(QStringLiteral("неверный размер сетки %1").arg(grid));
-  if (uint64_t(grid) * uint64_t(grid) * uint64_t(tw) > I.Left()) Damaged(QStringLiteral("данные обрываются"));
+  if (!I.Has(uint64_t(grid) * uint64_t(grid) * uint64_t(tw))) Damaged(QStringLiteral("данные обрываются"));
   M.FCacheSize = grid;
   M.FCache.assign(size_t(grid) * size_t(grid), nullptr);
   for (auto& c : M.FCache) {
@@ -802,7 +859,7 @@ void TTriangulation::TStreamIO::LoadOld(QIODevice& S) {
     I.Skip(size_t(triangles) * (version >= 3 ? 27 : 24));
     if (version >= 2) {
       const int32_t g = I.I32();
-      if (g < 0 || uint64_t(g) * uint64_t(g) * 4 > I.Left()) Damaged(QStringLiteral("неверный размер сетки"));
+      if (g < 0 || !I.Has(uint64_t(g) * uint64_t(g) * 4)) Damaged(QStringLiteral("неверный размер сетки"));
       I.Skip(size_t(g) * size_t(g) * 4);
     }
     M.Build(false);

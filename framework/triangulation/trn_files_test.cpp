@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <random>
+#include <zlib.h>
 
 #include "framework/streams/stream_primitives.h"
 #include "framework/triangulation/triangulation.h"
@@ -219,6 +220,52 @@ TEST(TrnFiles, DamagedFilesFailClearlyAndLeaveTheModelEmpty) {
     } catch (const Exception&) {
     }
     EXPECT_EQ(t.Sources()->Count() + t.Nodes()->Count() + t.Triangles()->Count(), 0) << len;
+  }
+}
+
+// A compressed file whose body is Body followed by Zeros zero bytes, the
+// zeros deflated a megabyte at a time.
+QByteArray CompressedWithZeros(const QByteArray& Header, const QByteArray& Body, qint64 Zeros) {
+  z_stream z{};
+  EXPECT_EQ(deflateInit(&z, Z_BEST_SPEED), Z_OK);
+  QByteArray out = Header;
+  out[8] = 1;
+  const QByteArray zeros(1 << 20, 0);
+  QByteArray chunk(1 << 16, Qt::Uninitialized);
+  auto put = [&](const QByteArray& In, int Flush) {
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(In.constData()));
+    z.avail_in = uInt(In.size());
+    do {
+      z.next_out = reinterpret_cast<Bytef*>(chunk.data());
+      z.avail_out = uInt(chunk.size());
+      deflate(&z, Flush);
+      out.append(chunk.constData(), chunk.size() - qsizetype(z.avail_out));
+    } while (z.avail_out == 0);
+  };
+  put(Body, Z_NO_FLUSH);
+  for (qint64 left = Zeros; left > 0; left -= zeros.size()) put(zeros.left(qsizetype(std::min<qint64>(left, zeros.size()))), Z_NO_FLUSH);
+  put(QByteArray(), Z_FINISH);
+  deflateEnd(&z);
+  return out;
+}
+
+// A small compressed file that unpacks to far more than its model: the
+// reader inflates only what the records need and refuses the rest, where
+// it held the whole body first.
+TEST(TrnFiles, CompressedBodiesLongerThanTheirModelAreRefused) {
+  TTriangulation empty;
+  const QByteArray plain = Save(empty);
+  const QByteArray header = plain.left(9), body = plain.mid(9);
+  {
+    TTriangulation t;
+    Load(t, CompressedWithZeros(header, body, 1000));
+    EXPECT_EQ(t.Sources()->Count(), 0) << "a short tail is passed over";
+  }
+  for (qint64 zeros : {qint64(1) << 20, qint64(256) << 20}) {
+    SCOPED_TRACE(zeros);
+    const QByteArray file = CompressedWithZeros(header, body, zeros);
+    TTriangulation t;
+    EXPECT_THROW(Load(t, file), ETrnException);
   }
 }
 

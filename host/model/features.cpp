@@ -13,9 +13,7 @@ namespace tavex::host {
 // --- feature ---
 
 THostFeature::THostFeature(THostLayer* layer, int32_t defID, TGeometryType type, QVector<QPointF> points)
-    : FLayer(layer), FLayerRaw(layer), FDefID(defID), FType(type), FPoints(std::move(points)) {
-  FValues.resize(static_cast<int>(layer->FieldDefs().size()));
-}
+    : FLayer(layer), FLayerRaw(layer), FDefID(defID), FType(type), FPoints(std::move(points)) {}
 
 ComPtr<ILayer> THostFeature::Layer() { return FLayer.Get(); }
 
@@ -181,7 +179,8 @@ QString THostFeature::Link() {
 }
 
 TVariant THostFeature::FieldValue(int index) const {
-  return index >= 0 && index < FValues.size() ? FValues[index] : TVariant();
+  const auto it = FValues.find(index);
+  return it == FValues.end() ? TVariant() : it->second;
 }
 
 void THostFeature::SetMarked(bool value) {
@@ -194,7 +193,6 @@ void THostFeature::SetMarked(bool value) {
 void THostFeature::SetFieldValue(int index, const TVariant& value) {
   CheckHostThread("Feature.Field");
   if (index < 0) return;
-  if (index >= FValues.size()) FValues.resize(index + 1);
   FValues[index] = value;
 }
 
@@ -439,9 +437,8 @@ QString THostLayer::DefFieldName(int32_t index) {
 }
 
 void THostLayer::AddDefField(const QString& name, int32_t fieldType, const QString& caption) {
-  for (const auto& d : FDefFields)
-    if (d.Name.compare(name, Qt::CaseInsensitive) == 0)
-      throw EHostError(QStringLiteral("Поле \"%1\" уже есть в описании фигур").arg(name));
+  if (!FDefFieldIndex.emplace(name.toCaseFolded(), static_cast<int>(FDefFields.size())).second)
+    throw EHostError(QStringLiteral("Поле \"%1\" уже есть в описании фигур").arg(name));
   FDefFields.push_back({name, fieldType, caption});
   FModified = true;
 }
@@ -467,16 +464,16 @@ int32_t THostLayer::EffectiveShapeType() const {
 
 void THostLayer::AddFieldDef(const TFieldDef& def) {
   if (def.Name.isEmpty()) throw EHostError(QStringLiteral("Пустое имя поля"));
-  if (FieldIndex(def.Name) >= 0) throw EHostError(QStringLiteral("Поле \"%1\" уже существует").arg(def.Name));
+  if (!FFieldIndex.emplace(def.Name.toCaseFolded(), static_cast<int>(FFields.size())).second)
+    throw EHostError(QStringLiteral("Поле \"%1\" уже существует").arg(def.Name));
+  // Records grow when a value is set, so a new field costs no memory in them.
   FFields.push_back(def);
-  for (const auto& f : FFeatures) f->FValues.resize(static_cast<int>(FFields.size()));
   FModified = true;
 }
 
 int THostLayer::FieldIndex(const QString& name) const {
-  for (size_t i = 0; i < FFields.size(); ++i)
-    if (FFields[i].Name.compare(name, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
-  return -1;
+  const auto it = FFieldIndex.find(name.toCaseFolded());
+  return it == FFieldIndex.end() ? -1 : it->second;
 }
 
 ComPtr<THostFeature> THostLayer::AddFeature(int32_t defID, TGeometryType type, const QVector<QPointF>& points) {

@@ -6,6 +6,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QVector>
+#include <map>
 #include <unordered_map>
 
 #include "host/model/host_object.h"
@@ -153,6 +154,10 @@ class THostFeature : public THostObject<IFeature> {
   // The record, aligned with the layer's field definitions.
   TVariant FieldValue(int index) const;
   void SetFieldValue(int index, const TVariant& value);
+  // The values set, by field index: a record holds nothing for the fields
+  // it has no value of (those read as empty), however many the layer has.
+  const std::map<int, TVariant>& StoredValues() const { return FValues; }
+  int StoredValueCount() const { return static_cast<int>(FValues.size()); }
   // Value by field name (letter case ignored); empty when there is no such field.
   TVariant ValueOf(const QString& fieldName) const;
   void SetValueOf(const QString& fieldName, const TVariant& value);
@@ -170,7 +175,7 @@ class THostFeature : public THostObject<IFeature> {
   int32_t FDefID;
   TGeometryType FType;
   QVector<QPointF> FPoints;
-  QVector<TVariant> FValues;
+  std::map<int, TVariant> FValues;
   bool FSelected = false;
   bool FMarked = false;
   bool FEditing = false;
@@ -310,6 +315,9 @@ class THostLayer : public THostObject<IFeatureLayer, ILinkedLayer, ILayerGroup, 
   std::vector<ComPtr<THostLayer>> FChildren;
   std::vector<TFieldDef> FFields;
   std::vector<TDefFieldDef> FDefFields;
+  // Field positions by case-folded name: layers of thousands of fields are
+  // read and looked up without a scan per name.
+  std::unordered_map<QString, int> FFieldIndex, FDefFieldIndex;
   std::vector<ComPtr<THostFeature>> FFeatures;
   std::unordered_map<int32_t, std::vector<THostFeature*>> FByDef;  // the figures of each DefID, in order
   ComPtr<THostDBInterface> FDBInterface;

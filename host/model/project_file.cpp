@@ -325,9 +325,10 @@ QJsonObject WriteLayer(THostLayer* layer, THostMap* map) {
     QJsonObject fo{{"defId", f->DefID()}, {"geometry", GeometryName(f->Geometry())}, {"points", points}};
     if (f->HasLink()) fo.insert("link", f->LinkObjectText());
     QJsonObject values;
-    for (size_t i = 0; i < layer->FieldDefs().size(); ++i) {
-      const QJsonValue v = ToJson(f->FieldValue(static_cast<int>(i)));
-      if (!v.isUndefined()) values.insert(layer->FieldDefs()[i].Name, v);
+    for (const auto& [i, value] : f->StoredValues()) {
+      if (i >= static_cast<int>(layer->FieldDefs().size())) continue;
+      const QJsonValue v = ToJson(value);
+      if (!v.isUndefined()) values.insert(layer->FieldDefs()[size_t(i)].Name, v);
     }
     if (!values.isEmpty()) fo.insert("values", values);
     features.append(fo);

@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <cstdio>
@@ -81,6 +84,46 @@ TEST(ProjectFile, ReadsEverythingAndWritesItBackUnchanged) {
   EXPECT_EQ(once, twice);
   EXPECT_TRUE(once.contains("\"Nothing\""));
   EXPECT_FALSE(once.contains("\"value\": \"\""));  // an empty value stays empty, not ""
+}
+
+// A layer of many fields whose features set few of them: the fields are
+// found by name without letter case, a feature holds only the values set,
+// and saving writes just those.
+TEST(ProjectFile, FeaturesHoldOnlyTheValuesTheyHave) {
+  QJsonArray fields, features;
+  for (int i = 0; i < 1000; ++i) fields.append(QJsonObject{{"name", QStringLiteral("F%1").arg(i)}, {"type", 3}});
+  for (int i = 0; i < 100; ++i) features.append(QJsonObject{{"geometry", "point"}, {"points", QJsonArray{QJsonArray{i, i}}}});
+  features.append(QJsonObject{{"geometry", "point"},
+                              {"points", QJsonArray{QJsonArray{0, 0}}},
+                              {"values", QJsonObject{{"f999", 7}}}});
+  const QJsonObject layer{{"name", "L"}, {"seqId", 1}, {"fields", fields}, {"features", features}};
+  const QJsonObject doc{{"format", "TavexGIS project"},
+                        {"version", 1},
+                        {"items", QJsonArray{QJsonObject{{"type", "map"}, {"caption", "M"}, {"layers", QJsonArray{layer}}}}}};
+  auto project = ParseProject(QJsonDocument(doc).toJson());
+  auto l = project->MapItems()[0]->HostMap()->HostLayerBySeqID(1);
+  ASSERT_TRUE(l);
+  ASSERT_EQ(l->FieldDefs().size(), 1000u);
+  EXPECT_EQ(l->FieldIndex("f999"), 999);
+  EXPECT_EQ(l->FieldIndex("F999"), 999);
+  EXPECT_EQ(l->FieldIndex("F1000"), -1);
+  for (size_t i = 0; i < 100; ++i) {
+    EXPECT_EQ(l->AllFeatures()[i]->StoredValueCount(), 0) << i;
+    EXPECT_TRUE(l->AllFeatures()[i]->FieldValue(999).IsEmpty());
+  }
+  const auto& last = l->AllFeatures()[100];
+  EXPECT_EQ(last->StoredValueCount(), 1);
+  EXPECT_EQ(last->ValueOf("F999").ToInteger(), 7);
+  EXPECT_TRUE(last->FieldValue(998).IsEmpty());
+  // A field added later costs the features nothing either.
+  l->AddFieldDef({"Extra", 3, 0, 0});
+  EXPECT_EQ(l->AllFeatures()[0]->StoredValueCount(), 0);
+  EXPECT_THROW(l->AddFieldDef({"EXTRA", 3, 0, 0}), EHostError);
+  l->AddDefField("D", 3, "d");
+  EXPECT_THROW(l->AddDefField("d", 3, "d"), EHostError);
+  const QByteArray saved = SerializeProject(project.get());
+  EXPECT_EQ(saved.count("\"values\""), 1);
+  EXPECT_EQ(SerializeProject(ParseProject(saved).get()), saved);
 }
 
 const char* kLayerKinds = R"({

@@ -1,8 +1,10 @@
-// A fuzz target that hangs on purpose, for the test of the replay's hang
-// limit (testing/fuzz/CMakeLists.txt): an input starting with "hang" keeps
-// it working forever; any other returns at once.
+// A fuzz target that hangs or crashes on purpose, for the tests of the
+// replay (testing/fuzz/CMakeLists.txt): an input starting with "hang" keeps
+// it working forever, one starting with "fail" aborts; any other returns at
+// once.
 
 #include <cstddef>
+#include <cstdlib>
 #include <cstdint>
 #include <cstring>
 
@@ -11,5 +13,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     volatile uint64_t spins = 0;
     for (;;) spins = spins + 1;
   }
+  if (size >= 4 && std::memcmp(data, "fail", 4) == 0) std::abort();
   return 0;
 }

@@ -5,6 +5,8 @@
 // would under libFuzzer, and a hang as an input that runs past its limit:
 // -timeout=N seconds of processor time each (as libFuzzer's option; 0 for
 // none). A hang that waits without working is left to CTest's timeout.
+// Each input's path is printed before it runs (as libFuzzer prints it), so
+// the last one named is the input a crash came from.
 
 #include <QByteArray>
 #include <QDir>
@@ -93,6 +95,8 @@ int main(int argc, char** argv) {
     const QByteArray bytes = f.readAll();
     auto* data = new uint8_t[bytes.size() ? bytes.size() : 1];
     std::copy(bytes.begin(), bytes.end(), data);
+    std::fprintf(stderr, "Running: %s\n", qUtf8Printable(name));
+    std::fflush(stderr);
     ArmLimit(timeout, name);
     LLVMFuzzerTestOneInput(data, static_cast<size_t>(bytes.size()));
     if (timeout > 0) {

@@ -1,15 +1,24 @@
 // RST raster files come from other installations and the network: the
 // headers and cell tables are checked before anything is allocated, and
-// every cell the table names lies inside the file.
+// every cell the table names lies inside the file. What opens is drawn
+// whole, as a preview draws it, within the program's limit of work.
 
 #include <QBuffer>
+#include <QImage>
+#include <QPainter>
 #include <algorithm>
 
+#include "framework/drawings/dwg_work.h"
 #include "framework/rasters/raster.h"
 #include "framework/rasters/rst_headers.h"
 #include "testing/fuzz/fuzz_support.h"
 
 using namespace tavex;
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  fuzz::StartGuiApplication(argc, argv);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   QByteArray bytes = fuzz::Bytes(data, size);
@@ -36,6 +45,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const TRasterLayer& layer = raster.Layers(level);
       for (int32_t i = 0; i < std::min(layer.CellCount(), 4); ++i)
         layer.Cells(i % layer.CellCountX(), i / layer.CellCountX()).Prepare();
+    }
+    if (raster.IsOpen()) {
+      QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
+      image.fill(Qt::white);
+      QPainter painter(&image);
+      TParallelogramF dest = MakeParallelogramF(0, 0, 64, 0, 0, 64);
+      QRectF source(0, 0, raster.Width(), raster.Height());
+      TDrawingWork work;
+      raster.DrawTo(&painter, dest, source, nullptr, nullptr, &work);
+      TAVEX_FUZZ_CHECK(work.Done() <= work.Limit());
     }
   } catch (const ERasterError&) {
   }
