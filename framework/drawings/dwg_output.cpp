@@ -534,12 +534,19 @@ void DrawPolylineRuns(QPainter& P, const QPolygonF& Poly, bool Closed, TDrawingW
     QPolygonF run;
     run.reserve(last - first + 1);
     int64_t work = 0;
+    double left = INFINITY, right = -INFINITY, top = INFINITY, bottom = -INFINITY;
     for (qsizetype i = first; i <= last; ++i) {
       run << Poly[i % Poly.size()];
-      if (i > first) work += StrokeWork(world.map(run[run.size() - 2]), world.map(run.back()), view);
+      const QPointF at = world.map(run.back());
+      left = std::min(left, at.x()), right = std::max(right, at.x());
+      top = std::min(top, at.y()), bottom = std::max(bottom, at.y());
+      if (i > first) work += StrokeWork(world.map(run[run.size() - 2]), at, view);
     }
     if (!Work.Spend(work)) return;
-    P.drawPolyline(run);
+    // A run wholly off the view is not stroked: Qt would outline it all
+    // before clipping it away.
+    if (left <= view.right() && right >= view.left() && top <= view.bottom() && bottom >= view.top())
+      P.drawPolyline(run);
   }
 }
 
