@@ -12,6 +12,7 @@
 #include <QPdfWriter>
 #include <QSvgGenerator>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -515,20 +516,25 @@ int64_t EstimateWork(const TDwgDatabase& Db, const TDwgBlock& Block, int Depth, 
 }
 
 // The work of stroking segment A-B (device points): a unit, and its pixels
-// within reach of the view.
+// within reach of the view or, when more, the scanlines it crosses there (a
+// turned or stretched pen is outlined and filled, and the outlines of a
+// run's crossing segments all take part on each of those scanlines).
 int64_t StrokeWork(QPointF A, QPointF B, const QRectF& View) {
   if (!ClipSegment(A, B, View)) return 1;
-  const double pixels = std::hypot(B.x() - A.x(), B.y() - A.y());
-  return 1 + (std::isfinite(pixels) ? int64_t(pixels / StrokePixelsPerUnit) : 0);
+  const double pixels = std::hypot(B.x() - A.x(), B.y() - A.y()) / StrokePixelsPerUnit;
+  const double scanlines = std::abs(B.y() - A.y()) / FillScanlinesPerUnit;
+  const double work = std::max(pixels, scanlines);
+  return 1 + (std::isfinite(work) ? int64_t(work) : 0);
 }
 
 // Draws a polyline (Closed: back to its start) a run of segments at a time,
 // each run counted before it is drawn: a polyline past the work left stops
-// there, its runs drawn so far shown.
+// there, its segments that fitted drawn and shown.
 void DrawPolylineRuns(QPainter& P, const QPolygonF& Poly, bool Closed, TDrawingWork& Work) {
   const QTransform world = P.worldTransform();
   const QRectF view = QRectF(P.window()).adjusted(-4, -4, 4, 4);
   const qsizetype segments = Poly.size() - 1 + (Closed ? 1 : 0);
+  std::array<int64_t, PolylineRun> costs{};
   for (qsizetype first = 0; first < segments; first += PolylineRun) {
     const qsizetype last = std::min(segments, first + PolylineRun);
     QPolygonF run;
@@ -540,13 +546,23 @@ void DrawPolylineRuns(QPainter& P, const QPolygonF& Poly, bool Closed, TDrawingW
       const QPointF at = world.map(run.back());
       left = std::min(left, at.x()), right = std::max(right, at.x());
       top = std::min(top, at.y()), bottom = std::max(bottom, at.y());
-      if (i > first) work += StrokeWork(world.map(run[run.size() - 2]), at, view);
+      if (i > first) work += costs[size_t(i - first - 1)] = StrokeWork(world.map(run[run.size() - 2]), at, view);
     }
-    if (!Work.Spend(work)) return;
     // A run wholly off the view is not stroked: Qt would outline it all
     // before clipping it away.
-    if (left <= view.right() && right >= view.left() && top <= view.bottom() && bottom >= view.top())
-      P.drawPolyline(run);
+    const bool shows = left <= view.right() && right >= view.left() && top <= view.bottom() && bottom >= view.top();
+    const int64_t room = Work.Limit() - Work.Done();
+    if (work > room && Work.Going()) {
+      // The segments of the run that fit, then the walk stops.
+      qsizetype fit = 0;
+      int64_t part = 0;
+      while (fit < run.size() - 1 && part + costs[size_t(fit)] <= room) part += costs[size_t(fit++)];
+      if (fit > 0 && Work.Spend(part) && shows) P.drawPolyline(run.first(fit + 1));
+      Work.Spend(work - part);
+      return;
+    }
+    if (!Work.Spend(work)) return;
+    if (shows) P.drawPolyline(run);
   }
 }
 
@@ -573,8 +589,12 @@ int64_t FillWork(const QPainter& P, const std::vector<std::vector<TDoublePoint3D
 // the drawing's own units.)
 // Work: what is left to draw; blocks inserted into one another many times
 // over (or into themselves) stop there, and so does a cancelled drawing.
+// Cosmetic: pens of one device pixel whatever the transformation (a
+// window's picture; files keep PenWidth). Qt draws them as lines, where a
+// pen turned or stretched with the drawing is outlined and filled, which
+// cost a window most of its time.
 void RenderBlock(const TDwgDatabase& Db, const TDwgBlock& Block, QPainter& P, int Depth, double PenWidth,
-                 TDrawingWork& Work) {
+                 TDrawingWork& Work, bool Cosmetic = false) {
   for (int32_t i = 0; i < Block.Count() && Work.Spend(1); ++i) {
     const TDwgEntity& e = Block.Item(i);
     if (!Db.LayerState(e.Layer())) continue;
@@ -594,7 +614,9 @@ void RenderBlock(const TDwgDatabase& Db, const TDwgBlock& Block, QPainter& P, in
                           e.Kind() == TDwgEntityKind::Text || e.Kind() == TDwgEntityKind::MText;
       if (!Work.Spend(PixelWork(P, e.GetBoundingBox(), filled, curve))) break;
     }
-    P.setPen(QPen(Colour(e.TrueColor()), PenWidth));
+    QPen pen(Colour(e.TrueColor()), Cosmetic ? 1 : PenWidth);
+    pen.setCosmetic(Cosmetic);
+    P.setPen(pen);
     P.setBrush(Qt::NoBrush);
     auto pt = [](const TDoublePoint3D& v) { return QPointF(v.X, v.Y); };
     switch (e.Kind()) {
@@ -746,7 +768,7 @@ void RenderBlock(const TDwgDatabase& Db, const TDwgBlock& Block, QPainter& P, in
                 // stretch a pen sized from its X scale into a stroke
                 // thousands of pixels wide across the other, so the larger
                 // stretch sizes it.
-                RenderBlock(Db, *b, P, Depth + 1, 1 / std::max(across, along), Work);
+                RenderBlock(Db, *b, P, Depth + 1, 1 / std::max(across, along), Work, Cosmetic);
               }
             }
           P.setWorldTransform(outer);
@@ -848,10 +870,7 @@ void RenderDrawingWindow(const TDwgDatabase& Drawing, QPainter& Painter, const Q
   TDrawingWork own;
   TDrawingWork& work = Work ? *Work : own;
   if (work.OnProgress) work.SetExpected(EstimateDrawingWork(Drawing, work.Limit()));
-  // The pen is a pixel on the axis stretched more: sized from the other, it
-  // would be a stroke wider than a pixel, which Qt outlines and fills
-  // rather than drawing as a line.
-  RenderBlock(Drawing, Drawing.ModelSpace(), Painter, 0, 1 / std::max(1e-12, std::max(sx, sy)), work);
+  RenderBlock(Drawing, Drawing.ModelSpace(), Painter, 0, 1 / std::max(1e-12, std::max(sx, sy)), work, true);
   Painter.restore();
 }
 

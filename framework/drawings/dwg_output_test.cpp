@@ -417,7 +417,7 @@ int Ink(const QImage& Image) {
 // polyline of 1,000 vertices is 33 entities but 16,033 units to measure or
 // estimate (the model's insert, and for each of the sixteen its visit, the
 // polyline's and its vertices); drawing counts each segment with the pixels
-// it crosses instead, about 2,500 units a polyline here. A smaller limit stops the walk within it, with
+// or scanlines it crosses instead, about 16,000 units a polyline here. A smaller limit stops the walk within it, with
 // the part done kept and a message saying why.
 TEST(DrawingWork, CountsVerticesThroughNestedInsertsAndStopsAtTheLimit) {
   TDwgDatabase db;
@@ -447,7 +447,7 @@ TEST(DrawingWork, CountsVerticesThroughNestedInsertsAndStopsAtTheLimit) {
     if (c.Complete) {
       EXPECT_EQ(measure.Done(), whole);
       EXPECT_GE(draw.Done(), whole);
-      EXPECT_LE(draw.Done(), 1 + 16 * 3000);
+      EXPECT_LE(draw.Done(), 1 + 16 * 20000);
       EXPECT_TRUE(draw.Message().isEmpty());
     } else {
       // Stopped at the first polyline that did not fit.
