@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <algorithm>
+#include <functional>
+#include <limits>
 
 #include "core/log/log.h"
 #include "core/startup/startup.h"
@@ -35,12 +37,18 @@ class TDrawingViewerDocument {
  public:
   // Measures the drawing once: a drawing of many nested inserts takes the
   // whole limit of work to measure, and it is drawn again at every zoom.
-  explicit TDrawingViewerDocument(std::unique_ptr<TDwgDatabase> Db) : FDb(std::move(Db)) {
+  // Progress: the opening's, called while measuring (it may cancel).
+  TDrawingViewerDocument(std::unique_ptr<TDwgDatabase> Db,
+                         const std::function<void(TDrawingWork& Work)>& Progress)
+      : FDb(std::move(Db)) {
     AffineIdentity(FTransform);
     TDrawingWork work;
+    work.OnProgress = Progress;
     FRawExtent = DrawingExtent(*FDb, &work);
     FExtentMessage = work.ExtentMessage();
+    FCancelled = work.Cancelled();
   }
+  bool Cancelled() const { return FCancelled; }
   // Empty when the whole drawing was measured.
   const QString& ExtentMessage() const { return FExtentMessage; }
   int32_t LayerCount() const { return int32_t(FDb->Layers().size()); }
@@ -78,15 +86,16 @@ class TDrawingViewerDocument {
   TAffineMatrix FTransform;
   TModelRect FRawExtent;
   QString FExtentMessage;
+  bool FCancelled = false;
 };
 
 TDwgDrawing::TDwgDrawing() : FBounds(EmptyBounds()) {}
 
 std::unique_ptr<TDwgDrawing> TDwgDrawing::CreateNewFile(const QString&) { return std::make_unique<TDwgDrawing>(); }
 
-std::unique_ptr<TDwgDrawing> TDwgDrawing::CreateFromFile(const QString& AFileName) {
+std::unique_ptr<TDwgDrawing> TDwgDrawing::CreateFromFile(const QString& AFileName, TDrawingWork* Work) {
   auto d = std::make_unique<TDwgDrawing>();
-  d->LoadFromFile(AFileName);
+  d->LoadFromFile(AFileName, Work);
   return d;
 }
 
@@ -106,7 +115,7 @@ std::unique_ptr<TDwgDrawing> TDwgDrawing::CreateCopy(const TDwgDrawing& ADrawing
 
 TDwgDrawing::~TDwgDrawing() { Clear(); }
 
-bool TDwgDrawing::LoadFromFile(const QString& AFileName) {
+bool TDwgDrawing::LoadFromFile(const QString& AFileName, TDrawingWork* Work) {
   try {
     FFileLoaded = false;
     Clear();
@@ -116,9 +125,18 @@ bool TDwgDrawing::LoadFromFile(const QString& AFileName) {
       return false;
     }
     file.close();
-    std::unique_ptr<TDwgDatabase> db = ReadDxfFile(AFileName);
+    // Reading counts bytes, not drawing work: no limit but the file's size.
+    TDrawingWork reading(std::numeric_limits<int64_t>::max());
+    if (Work) reading.OnProgress = Work->OnProgress;
+    std::unique_ptr<TDwgDatabase> db = ReadDxfFile(AFileName, &reading);
+    if (Work && reading.Cancelled()) Work->Cancel();
     if (!db) return false;
-    FDwg = std::make_unique<TDrawingViewerDocument>(std::move(db));
+    FDwg = std::make_unique<TDrawingViewerDocument>(std::move(db), Work ? Work->OnProgress : nullptr);
+    if (FDwg->Cancelled()) {
+      FDwg.reset();
+      if (Work) Work->Cancel();
+      return false;
+    }
     FFileLoaded = true;
     FFileName = AFileName;
     FBounds = FDwg->Extents();
@@ -127,6 +145,8 @@ bool TDwgDrawing::LoadFromFile(const QString& AFileName) {
     // DXF files carry neither title nor comments.
     FTitle.clear();
     FComments.clear();
+  } catch (const EDwgError& e) {
+    throw Exception(QStringLiteral("Ошибка загрузки файла чертежа DWG/DXF: %1").arg(e.Message()));
   } catch (...) {
     throw Exception(QStringLiteral("Ошибка загрузки файла чертежа DWG/DXF"));
   }

@@ -30,16 +30,18 @@ class TDwgDrawing : public TObject, public IClientData, public ILayerData {
  public:
   TDwgDrawing();
   static std::unique_ptr<TDwgDrawing> CreateNewFile(const QString& AFileName);
-  static std::unique_ptr<TDwgDrawing> CreateFromFile(const QString& AFileName);
+  static std::unique_ptr<TDwgDrawing> CreateFromFile(const QString& AFileName, TDrawingWork* Work = nullptr);
   static std::unique_ptr<TDwgDrawing> CreateFromStream(QIODevice& S);
   // Opens the same file again with the same layer states.
   static std::unique_ptr<TDwgDrawing> CreateCopy(const TDwgDrawing& ADrawing);
   ~TDwgDrawing() override;
 
-  // False (and one log line for a DWG file) when the file does not open;
-  // the drawing then keeps nothing. "Ошибка загрузки файла чертежа DWG/DXF"
-  // for a failure while reading.
-  bool LoadFromFile(const QString& AFileName);
+  // False (and one log line for a DWG file) when the file does not open,
+  // or when Work (reading, then measuring: its progress and its Esc, as a
+  // drawing has them) was cancelled; the drawing then keeps nothing.
+  // "Ошибка загрузки файла чертежа DWG/DXF" for a failure while reading,
+  // with the reason when the file was refused.
+  bool LoadFromFile(const QString& AFileName, TDrawingWork* Work = nullptr);
   void Clear();
   bool FileLoaded() const { return FFileLoaded; }
   const QString& FileName() const { return FFileName; }

@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -136,6 +137,93 @@ TEST_F(DwgDrawing, RecordsWithMoreLayersAndOtherFiles) {
   QImage image(10, 10, QImage::Format_RGB32);
   QPainter p(&image);
   d.Draw(&p, d.Bounds(), TRect{0, 0, 10, 10});  // nothing loaded: nothing drawn
+}
+
+QString Fuzzed(const char* Name) { return QDir(QStringLiteral(TAVEX_DXF_FUZZ_CORPUS)).filePath(QString::fromLatin1(Name)); }
+
+// Opening counts the bytes read as the work of its progress, as drawing
+// counts its own, and stops when the progress cancels it: the drawing then
+// keeps nothing. (80,000 polylines without vertices, dropped in one pass.)
+TEST(DwgDrawingOpening, ShowsProgressAndStopsWhenCancelled) {
+  const QString file = Fuzzed("80000_empty_lwpolylines");
+  const int64_t size = QFileInfo(file).size();
+  for (const int cancelAt : {0, 3}) {
+    SCOPED_TRACE(cancelAt);
+    TDrawingWork work;
+    int steps = 0;
+    work.OnProgress = [&](TDrawingWork& Work) {
+      ++steps;
+      if (steps == 1) EXPECT_EQ(Work.Expected(), size);
+      EXPECT_LE(Work.Done(), Work.Expected());
+      if (steps == cancelAt) Work.Cancel();
+    };
+    TDwgDrawing drawing;
+    const bool loaded = drawing.LoadFromFile(file, &work);
+    if (cancelAt) {
+      EXPECT_FALSE(loaded);
+      EXPECT_FALSE(drawing.FileLoaded());
+      EXPECT_TRUE(work.Cancelled());
+      EXPECT_EQ(steps, cancelAt);
+    } else {
+      EXPECT_TRUE(loaded);
+      EXPECT_GE(steps, int(size / TDrawingWork::ProgressStep) - 1);
+      EXPECT_GT(drawing.Bounds().Xmin, drawing.Bounds().Xmax) << "nothing to draw is left";
+    }
+  }
+}
+
+// The fuzzed drawings, opened and drawn as a drawing window does (the whole
+// extent into 800x600, then its lower left quarter): each opens or is
+// refused with its reason, and each drawing stays within the limit.
+TEST(DwgDrawingOpening, FuzzedDrawingsOpenOrAreRefusedAndDrawWithinTheLimit) {
+  struct TCase {
+    const char* Name;
+    const char* Refused;  // the entity named, when refused
+  };
+  const TCase cases[] = {
+      {"lwpolyline_declaring_int_max_vertices", "LWPOLYLINE"},
+      {"lwpolyline_declaring_50M_vertices", "LWPOLYLINE"},
+      {"spline_declaring_50M_control_points", "SPLINE"},
+      {"leader_declaring_100M_vertices", "LEADER"},
+      {"group_value_line_of_1024_chars", nullptr},
+      {"zigzag_polyline_inserted_16_times", nullptr},
+      {"zigzag_polyline_inserted_4096_times", nullptr},
+      {"one_zigzag_polyline", nullptr},
+      {"hatch_of_2000_arc_edges_in_nested_inserts", nullptr},
+      {"line_inside_16_nested_blocks", nullptr},
+      {"point_on_the_last_of_5000_layers_inserted_65536_times", nullptr},
+      {"points_on_20000_layers", nullptr},
+      {"80000_empty_lwpolylines", nullptr},
+      {"hatch_of_50000_crossing_edges", nullptr},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::unique_ptr<TDwgDrawing> drawing;
+    try {
+      drawing = TDwgDrawing::CreateFromFile(Fuzzed(c.Name));
+      EXPECT_EQ(c.Refused, nullptr) << "opened";
+    } catch (const Exception& e) {
+      ASSERT_NE(c.Refused, nullptr) << e.Message().toStdString();
+      EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Ошибка загрузки файла чертежа DWG/DXF: %1 в строке ")
+                                             .arg(QString::fromLatin1(c.Refused))))
+          << e.Message().toStdString();
+      continue;
+    }
+    ASSERT_TRUE(drawing->FileLoaded());
+    TModelRect quarter = drawing->Bounds();
+    quarter.Xmax = (quarter.Xmin + quarter.Xmax) / 2;
+    quarter.Ymax = (quarter.Ymin + quarter.Ymax) / 2;
+    for (const TModelRect& window : {drawing->Bounds(), quarter}) {
+      QImage image(800, 600, QImage::Format_RGB32);
+      image.fill(Qt::white);
+      TDrawingWork work;
+      {
+        QPainter p(&image);
+        drawing->Draw(&p, window, TRect{0, 0, 800, 600}, &work);
+      }
+      EXPECT_LE(work.Done(), work.Limit());
+    }
+  }
 }
 
 }  // namespace

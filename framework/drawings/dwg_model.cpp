@@ -52,6 +52,11 @@ TModelRect Empty() {
 
 }  // namespace
 
+void TDwgBlock::DeleteEntities(const std::function<bool(const TDwgEntity&)>& Drop) {
+  FEntities.erase(std::remove_if(FEntities.begin(), FEntities.end(), [&](const auto& e) { return Drop(*e); }),
+                  FEntities.end());
+}
+
 TModelRect TDwgEntity::GetBoundingBox() const {
   TDrawingWork work;
   return Bounds(0, work);
@@ -103,17 +108,28 @@ TModelRect TDwgEntity::Bounds(int Depth, TDrawingWork& Work) const {
       }
       break;
     case TDwgEntityKind::Insert:
-      if (!Points.empty() && Depth < 16)
+      if (!Points.empty())
         if (const TDwgBlock* block = Database().FindBlock(BlockName)) {
+          if (Depth + 1 > MaxInsertDepth) {
+            if (block->Count() > 0) Work.NoteTooDeep();
+            break;
+          }
           const double c = std::cos(Rotation), s = std::sin(Rotation);
+          // The copies of an array lie on a grid: its corner copies bound
+          // the rest.
+          const int32_t columns = std::max(Columns, 1), rows = std::max(Rows, 1);
+          const int32_t lastColumns[] = {0, columns - 1}, lastRows[] = {0, rows - 1};
           for (int32_t i = 0; i < block->Count() && Work.Going(); ++i) {
             const TModelRect b = block->Item(i).Bounds(Depth + 1, Work);
             if (b.Xmin > b.Xmax) continue;
             const double xs[] = {b.Xmin, b.Xmax, b.Xmax, b.Xmin}, ys[] = {b.Ymin, b.Ymin, b.Ymax, b.Ymax};
-            for (int k = 0; k < 4; ++k) {
-              const double x = (xs[k] - block->Origin.X) * Scales.X, y = (ys[k] - block->Origin.Y) * Scales.Y;
-              Extend(r, Points[0].X + x * c - y * s, Points[0].Y + x * s + y * c);
-            }
+            for (const int32_t column : lastColumns)
+              for (const int32_t row : lastRows)
+                for (int k = 0; k < 4; ++k) {
+                  const double x = (xs[k] - block->Origin.X) * Scales.X + column * ColumnSpacing;
+                  const double y = (ys[k] - block->Origin.Y) * Scales.Y + row * RowSpacing;
+                  Extend(r, Points[0].X + x * c - y * s, Points[0].Y + x * s + y * c);
+                }
           }
         }
       break;
@@ -281,8 +297,7 @@ TDwgDatabase::TDwgDatabase() {
   FBlocks.push_back(std::make_unique<TDwgBlock>(*this, QStringLiteral("*Paper_Space"), false));
   for (const auto& b : FBlocks) FBlockIndex.insert(b->Name().toCaseFolded(), b.get());
   FTextStyles.push_back(std::make_unique<TDwgTextStyle>(QStringLiteral("Standard")));
-  FLayers << QStringLiteral("0");
-  FLayerStates.push_back(true);
+  UseLayer(QStringLiteral("0"));
 }
 
 TDwgDatabase::~TDwgDatabase() = default;
@@ -316,22 +331,21 @@ TDwgTextStyle& TDwgDatabase::AddTextStyle(const QString& Name) {
 }
 
 void TDwgDatabase::UseLayer(const QString& Name) {
-  for (const QString& l : FLayers)
-    if (l.compare(Name, Qt::CaseInsensitive) == 0) return;
+  const QString key = Name.toCaseFolded();
+  if (FLayerIndex.contains(key)) return;
+  FLayerIndex.insert(key, FLayers.size());
   FLayers << Name;
   FLayerStates.push_back(true);
 }
 
 bool TDwgDatabase::LayerState(const QString& Name) const {
-  for (qsizetype i = 0; i < FLayers.size(); ++i)
-    if (FLayers[i].compare(Name, Qt::CaseInsensitive) == 0) return FLayerStates[size_t(i)];
-  return true;
+  const auto it = FLayerIndex.constFind(Name.toCaseFolded());
+  return it == FLayerIndex.cend() || FLayerStates[size_t(*it)];
 }
 
 void TDwgDatabase::SetLayerState(const QString& Name, bool Value) {
   UseLayer(Name);
-  for (qsizetype i = 0; i < FLayers.size(); ++i)
-    if (FLayers[i].compare(Name, Qt::CaseInsensitive) == 0) FLayerStates[size_t(i)] = Value;
+  FLayerStates[size_t(FLayerIndex.value(Name.toCaseFolded()))] = Value;
 }
 
 }  // namespace tavex

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -59,9 +60,9 @@ class TDwgEntity {
   // Removes the entity from its block (and frees it).
   void Delete();
   // Drawing coordinates; an empty rectangle for an entity without extent.
-  // Blocks inserted into one another count to a depth of 16 (a block that
-  // inserts itself, directly or not, ends there), within the program's
-  // limit of work (what is measured past it is left out).
+  // Blocks inserted into one another count to MaxInsertDepth, as drawing
+  // does (a block that inserts itself, directly or not, ends there), within
+  // the program's limit of work (what is measured past it is left out).
   TModelRect GetBoundingBox() const;
   // The same within a count of work shared by several calls (a whole
   // drawing measured item by item).
@@ -82,6 +83,10 @@ class TDwgEntity {
   QString StyleName = QStringLiteral("Standard");
   QString BlockName;
   TDoublePoint3D Scales{1, 1, 1};
+  // An array of copies of the block: columns along the insert's turned X,
+  // rows along its Y, the spacing in the insert's units (not scaled).
+  int32_t Columns = 1, Rows = 1;
+  double ColumnSpacing = 0, RowSpacing = 0;
   std::vector<std::vector<TDoublePoint3D>> Loops;  // hatch: outer loop first
   int32_t HatchStyle = 0;
   QString PatternName;
@@ -131,6 +136,8 @@ class TDwgBlock {
 
   // A bare entity of a kind, for readers that fill it themselves.
   TDwgEntity* AddEntity(TDwgEntityKind Kind) { return Add(Kind); }
+  // Removes (and frees) every entity Drop picks, in one pass.
+  void DeleteEntities(const std::function<bool(const TDwgEntity&)>& Drop);
   // The hatch takes a copy of the boundary's vertices.
   static void AppendOuterLoop(TDwgEntity& Hatch, const TDwgEntity& Boundary);
   static void AppendInnerLoop(TDwgEntity& Hatch, const TDwgEntity& Boundary);
@@ -205,6 +212,9 @@ class TDwgDatabase {
   std::vector<std::unique_ptr<TDwgTextStyle>> FTextStyles;
   QStringList FLayers;
   std::vector<bool> FLayerStates;
+  // Layer positions by case-folded name: every entity drawn looks its layer
+  // up, and a drawing may have tens of thousands of them.
+  QHash<QString, qsizetype> FLayerIndex;
   TDwgViewport FViewport;
 };
 

@@ -12,6 +12,7 @@
 #include <QPdfWriter>
 #include <QSvgGenerator>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -241,7 +242,8 @@ class TDxfOut {
         case TDwgEntityKind::Insert:
           FDxf.writeInsert(FW,
                            DL_InsertData(DxfText(e.BlockName), p[0].X, p[0].Y, p[0].Z, e.Scales.X, e.Scales.Y,
-                                         e.Scales.Z, e.Rotation * Degrees, 1, 1, 0.0, 0.0),
+                                         e.Scales.Z, e.Rotation * Degrees, std::max(e.Columns, 1), std::max(e.Rows, 1),
+                                         e.ColumnSpacing, e.RowSpacing),
                            a);
           break;
         case TDwgEntityKind::Hatch:
@@ -433,9 +435,15 @@ bool LargeCurve(const QPainter& P, const QRectF& Bounds, bool& Skip) {
 
 QColor Colour(const TAcadColor& C) { return QColor(C.Red(), C.Green(), C.Blue()); }
 
-// Inserts nest this deep at the most: a block that inserts itself, directly
-// or not, ends there.
-constexpr int MaxInsertDepth = 16;
+// A polyline is stroked this many segments at a time. Qt fills the outline
+// of one stroke at once, and segments of one outline that cross each other
+// cost it their count for every scanline: a zigzag of a thousand vertices
+// across the view took half a second as one stroke.
+constexpr int PolylineRun = 32;
+// Device pixels of a stroke, and scanlines an edge of a fill crosses, that
+// count a unit of work.
+constexpr double StrokePixelsPerUnit = 8;
+constexpr double FillScanlinesPerUnit = 1;
 
 // The work of drawing one entity besides its visit, inserts not included;
 // curves as Qt strokes them at an ordinary size.
@@ -454,7 +462,8 @@ int64_t DrawWork(const TDwgEntity& E) {
       return edges;
     }
     case TDwgEntityKind::Insert:
-      return 0;
+      // The copies of an array beyond the first.
+      return int64_t(std::max(E.Columns, 1)) * std::max(E.Rows, 1) - 1;
     case TDwgEntityKind::Raster:
       return 4;
     default:
@@ -495,11 +504,84 @@ int64_t EstimateWork(const TDwgDatabase& Db, const TDwgBlock& Block, int Depth, 
     if (!Db.LayerState(e.Layer())) continue;
     sum += DrawWork(e);
     if (e.Kind() == TDwgEntityKind::Insert)
-      if (const TDwgBlock* b = Db.FindBlock(e.BlockName)) sum += EstimateWork(Db, *b, Depth + 1, Cap, Known);
+      if (const TDwgBlock* b = Db.FindBlock(e.BlockName)) {
+        const int64_t copies = int64_t(std::max(e.Columns, 1)) * std::max(e.Rows, 1);
+        const int64_t one = EstimateWork(Db, *b, Depth + 1, Cap, Known);
+        sum += one > 0 && copies > Cap / one ? Cap : copies * one;
+      }
   }
   sum = std::min(sum, Cap);
   Known.insert(key, sum);
   return sum;
+}
+
+// The work of stroking segment A-B (device points): a unit, and its pixels
+// within reach of the view or, when more, the scanlines it crosses there (a
+// turned or stretched pen is outlined and filled, and the outlines of a
+// run's crossing segments all take part on each of those scanlines).
+int64_t StrokeWork(QPointF A, QPointF B, const QRectF& View) {
+  if (!ClipSegment(A, B, View)) return 1;
+  const double pixels = std::hypot(B.x() - A.x(), B.y() - A.y()) / StrokePixelsPerUnit;
+  const double scanlines = std::abs(B.y() - A.y()) / FillScanlinesPerUnit;
+  const double work = std::max(pixels, scanlines);
+  return 1 + (std::isfinite(work) ? int64_t(work) : 0);
+}
+
+// Draws a polyline (Closed: back to its start) a run of segments at a time,
+// each run counted before it is drawn: a polyline past the work left stops
+// there, its segments that fitted drawn and shown.
+void DrawPolylineRuns(QPainter& P, const QPolygonF& Poly, bool Closed, TDrawingWork& Work) {
+  const QTransform world = P.worldTransform();
+  const QRectF view = QRectF(P.window()).adjusted(-4, -4, 4, 4);
+  const qsizetype segments = Poly.size() - 1 + (Closed ? 1 : 0);
+  std::array<int64_t, PolylineRun> costs{};
+  for (qsizetype first = 0; first < segments; first += PolylineRun) {
+    const qsizetype last = std::min(segments, first + PolylineRun);
+    QPolygonF run;
+    run.reserve(last - first + 1);
+    int64_t work = 0;
+    double left = INFINITY, right = -INFINITY, top = INFINITY, bottom = -INFINITY;
+    for (qsizetype i = first; i <= last; ++i) {
+      run << Poly[i % Poly.size()];
+      const QPointF at = world.map(run.back());
+      left = std::min(left, at.x()), right = std::max(right, at.x());
+      top = std::min(top, at.y()), bottom = std::max(bottom, at.y());
+      if (i > first) work += costs[size_t(i - first - 1)] = StrokeWork(world.map(run[run.size() - 2]), at, view);
+    }
+    // A run wholly off the view is not stroked: Qt would outline it all
+    // before clipping it away.
+    const bool shows = left <= view.right() && right >= view.left() && top <= view.bottom() && bottom >= view.top();
+    const int64_t room = Work.Limit() - Work.Done();
+    if (work > room && Work.Going()) {
+      // The segments of the run that fit, then the walk stops.
+      qsizetype fit = 0;
+      int64_t part = 0;
+      while (fit < run.size() - 1 && part + costs[size_t(fit)] <= room) part += costs[size_t(fit++)];
+      if (fit > 0 && Work.Spend(part) && shows) P.drawPolyline(run.first(fit + 1));
+      Work.Spend(work - part);
+      return;
+    }
+    if (!Work.Spend(work)) return;
+    if (shows) P.drawPolyline(run);
+  }
+}
+
+// The work of filling a hatch's loops: Qt's fill visits every edge on every
+// scanline it crosses, so a hatch of many long crossing edges costs edges
+// times scanlines.
+int64_t FillWork(const QPainter& P, const std::vector<std::vector<TDoublePoint3D>>& Loops) {
+  const QTransform world = P.worldTransform();
+  const double top = QRectF(P.window()).top() - 1, bottom = QRectF(P.window()).bottom() + 1;
+  double scanlines = 0;
+  for (const auto& loop : Loops)
+    for (size_t k = 0; k < loop.size(); ++k) {
+      const TDoublePoint3D& a = loop[k];
+      const TDoublePoint3D& b = loop[(k + 1) % loop.size()];
+      const double y1 = world.map(QPointF(a.X, a.Y)).y(), y2 = world.map(QPointF(b.X, b.Y)).y();
+      const double from = std::max(std::min(y1, y2), top), to = std::min(std::max(y1, y2), bottom);
+      if (to > from) scanlines += to - from;
+    }
+  return std::isfinite(scanlines) ? int64_t(std::min(scanlines / FillScanlinesPerUnit, 1e15)) : 0;
 }
 
 // PenWidth: at most one device pixel in the block's units, on either axis.
@@ -507,9 +589,12 @@ int64_t EstimateWork(const TDwgDatabase& Db, const TDwgBlock& Block, int Depth, 
 // the drawing's own units.)
 // Work: what is left to draw; blocks inserted into one another many times
 // over (or into themselves) stop there, and so does a cancelled drawing.
+// Cosmetic: pens of one device pixel whatever the transformation (a
+// window's picture; files keep PenWidth). Qt draws them as lines, where a
+// pen turned or stretched with the drawing is outlined and filled, which
+// cost a window most of its time.
 void RenderBlock(const TDwgDatabase& Db, const TDwgBlock& Block, QPainter& P, int Depth, double PenWidth,
-                 TDrawingWork& Work) {
-  if (Depth > MaxInsertDepth) return;
+                 TDrawingWork& Work, bool Cosmetic = false) {
   for (int32_t i = 0; i < Block.Count() && Work.Spend(1); ++i) {
     const TDwgEntity& e = Block.Item(i);
     if (!Db.LayerState(e.Layer())) continue;
@@ -517,16 +602,21 @@ void RenderBlock(const TDwgDatabase& Db, const TDwgBlock& Block, QPainter& P, in
     if (e.Points.empty() && e.Kind() != TDwgEntityKind::Hatch) continue;
     if (e.Kind() == TDwgEntityKind::Line && p.size() < 2) continue;
     if ((e.Kind() == TDwgEntityKind::Solid || e.Kind() == TDwgEntityKind::Face3D) && p.size() < 4) continue;
-    // Large curves count their chords instead, once they are known.
+    // Large curves count their chords instead, once they are known;
+    // polylines count their runs as they are drawn, inserts their copies.
     const bool curve = e.Kind() == TDwgEntityKind::Arc || e.Kind() == TDwgEntityKind::Circle ||
                        e.Kind() == TDwgEntityKind::Ellipse;
-    if (!curve && !Work.Spend(DrawWork(e))) break;
-    if (e.Kind() != TDwgEntityKind::Insert) {
+    const bool polyline = e.Kind() == TDwgEntityKind::LWPolyline || e.Kind() == TDwgEntityKind::Polyline3D;
+    if (!curve && !polyline && e.Kind() != TDwgEntityKind::Insert && !Work.Spend(DrawWork(e))) break;
+    if (e.Kind() == TDwgEntityKind::Hatch && !Work.Spend(FillWork(P, e.Loops))) break;
+    if (e.Kind() != TDwgEntityKind::Insert && !polyline) {
       const bool filled = e.Kind() == TDwgEntityKind::Solid || e.Kind() == TDwgEntityKind::Hatch ||
                           e.Kind() == TDwgEntityKind::Text || e.Kind() == TDwgEntityKind::MText;
       if (!Work.Spend(PixelWork(P, e.GetBoundingBox(), filled, curve))) break;
     }
-    P.setPen(QPen(Colour(e.TrueColor()), PenWidth));
+    QPen pen(Colour(e.TrueColor()), Cosmetic ? 1 : PenWidth);
+    pen.setCosmetic(Cosmetic);
+    P.setPen(pen);
     P.setBrush(Qt::NoBrush);
     auto pt = [](const TDoublePoint3D& v) { return QPointF(v.X, v.Y); };
     switch (e.Kind()) {
@@ -539,13 +629,20 @@ void RenderBlock(const TDwgDatabase& Db, const TDwgBlock& Block, QPainter& P, in
       case TDwgEntityKind::LWPolyline:
       case TDwgEntityKind::Polyline3D: {
         QPolygonF poly;
+        poly.reserve(qsizetype(p.size()));
         for (const auto& v : p) poly << pt(v);
-        if (DrawLargePolygon(P, poly, e.Closed, Qt::NoBrush))
+        // Drawn far beyond the view, it goes as clipped lines, each counted.
+        const QTransform world = P.worldTransform();
+        if (!QRectF(P.window()).adjusted(-1028, -1028, 1028, 1028).contains(world.map(poly).boundingRect())) {
+          const QRectF view = QRectF(P.window()).adjusted(-4, -4, 4, 4);
+          int64_t work = 0;
+          for (qsizetype k = 0; k + 1 < poly.size(); ++k) work += StrokeWork(world.map(poly[k]), world.map(poly[k + 1]), view);
+          if (e.Closed) work += StrokeWork(world.map(poly.back()), world.map(poly.front()), view);
+          if (!Work.Spend(work)) break;
+          DrawLargePolygon(P, poly, e.Closed, Qt::NoBrush);
           break;
-        if (e.Closed)
-          P.drawPolygon(poly);
-        else
-          P.drawPolyline(poly);
+        }
+        DrawPolylineRuns(P, poly, e.Closed, Work);
         break;
       }
       case TDwgEntityKind::Arc: {
@@ -639,27 +736,42 @@ void RenderBlock(const TDwgDatabase& Db, const TDwgBlock& Block, QPainter& P, in
       }
       case TDwgEntityKind::Insert:
         if (const TDwgBlock* b = Db.FindBlock(e.BlockName)) {
-          P.save();
-          P.translate(pt(p[0]));
-          P.rotate(e.Rotation * Degrees);
-          P.scale(e.Scales.X, e.Scales.Y);
-          // A block squeezed to nothing, or a million times more on one axis
-          // than the other (a damaged file's scales, or many of them
-          // multiplied through nested inserts), is left out: its pen, one
-          // pixel across one axis, would be a huge stroke across the other.
-          const QTransform& m = P.worldTransform();
-          const double across = std::hypot(m.m11(), m.m12()), along = std::hypot(m.m21(), m.m22());
-          if (!(across > 0 && along > 0 && std::isfinite(across) && std::isfinite(along) && across / along < 1e6 &&
-                along / across < 1e6)) {
-            P.restore();
+          if (Depth + 1 > MaxInsertDepth) {
+            if (b->Count() > 0) Work.NoteTooDeep();
             break;
           }
-          P.translate(-b->Origin.X, -b->Origin.Y);
-          // A block scaled more on one axis than the other would stretch a
-          // pen sized from its X scale into a stroke thousands of pixels
-          // wide across the other, so the larger stretch sizes it.
-          RenderBlock(Db, *b, P, Depth + 1, 1 / std::max(across, along), Work);
-          P.restore();
+          // The transformation alone is kept and put back (pens and brushes
+          // are set for each entity): a painter's whole state saved for
+          // each of many thousands of inserts was most of their drawing.
+          const QTransform outer = P.worldTransform();
+          P.translate(pt(p[0]));
+          P.rotate(e.Rotation * Degrees);
+          const QTransform turned = P.worldTransform();
+          // Every copy of an array counts a unit (the first was counted
+          // with the insert): a grid of empty blocks is work too.
+          for (int32_t row = 0; row < std::max(e.Rows, 1) && Work.Going(); ++row)
+            for (int32_t column = 0; column < std::max(e.Columns, 1); ++column) {
+              if ((row > 0 || column > 0) && !Work.Spend(1)) break;
+              P.setWorldTransform(turned);
+              P.translate(column * e.ColumnSpacing, row * e.RowSpacing);
+              P.scale(e.Scales.X, e.Scales.Y);
+              // A block squeezed to nothing, or a million times more on one
+              // axis than the other (a damaged file's scales, or many of them
+              // multiplied through nested inserts), is left out: its pen, one
+              // pixel across one axis, would be a huge stroke across the other.
+              const QTransform& m = P.worldTransform();
+              const double across = std::hypot(m.m11(), m.m12()), along = std::hypot(m.m21(), m.m22());
+              if (across > 0 && along > 0 && std::isfinite(across) && std::isfinite(along) && across / along < 1e6 &&
+                  along / across < 1e6) {
+                P.translate(-b->Origin.X, -b->Origin.Y);
+                // A block scaled more on one axis than the other would
+                // stretch a pen sized from its X scale into a stroke
+                // thousands of pixels wide across the other, so the larger
+                // stretch sizes it.
+                RenderBlock(Db, *b, P, Depth + 1, 1 / std::max(across, along), Work, Cosmetic);
+              }
+            }
+          P.setWorldTransform(outer);
         }
         break;
       case TDwgEntityKind::Hatch: {
@@ -758,7 +870,7 @@ void RenderDrawingWindow(const TDwgDatabase& Drawing, QPainter& Painter, const Q
   TDrawingWork own;
   TDrawingWork& work = Work ? *Work : own;
   if (work.OnProgress) work.SetExpected(EstimateDrawingWork(Drawing, work.Limit()));
-  RenderBlock(Drawing, Drawing.ModelSpace(), Painter, 0, 1 / std::max(1e-12, std::min(sx, sy)), work);
+  RenderBlock(Drawing, Drawing.ModelSpace(), Painter, 0, 1 / std::max(1e-12, std::max(sx, sy)), work, true);
   Painter.restore();
 }
 

@@ -416,8 +416,8 @@ int Ink(const QImage& Image) {
 // The work counts vertices, not entities: one level of sixteen inserts of a
 // polyline of 1,000 vertices is 33 entities but 16,033 units to measure or
 // estimate (the model's insert, and for each of the sixteen its visit, the
-// polyline's and its vertices); drawing adds the pixels each polyline
-// spans, a few dozen here. A smaller limit stops the walk within it, with
+// polyline's and its vertices); drawing counts each segment with the pixels
+// or scanlines it crosses instead, about 16,000 units a polyline here. A smaller limit stops the walk within it, with
 // the part done kept and a message saying why.
 TEST(DrawingWork, CountsVerticesThroughNestedInsertsAndStopsAtTheLimit) {
   TDwgDatabase db;
@@ -447,7 +447,7 @@ TEST(DrawingWork, CountsVerticesThroughNestedInsertsAndStopsAtTheLimit) {
     if (c.Complete) {
       EXPECT_EQ(measure.Done(), whole);
       EXPECT_GE(draw.Done(), whole);
-      EXPECT_LE(draw.Done(), whole + 16 * 50);
+      EXPECT_LE(draw.Done(), 1 + 16 * 20000);
       EXPECT_TRUE(draw.Message().isEmpty());
     } else {
       // Stopped at the first polyline that did not fit.
@@ -515,6 +515,175 @@ TEST(DrawingWork, FuzzedNestedDrawingsDrawWithinTheProgramsLimit) {
     }
     EXPECT_GT(Ink(image), 0);
   }
+}
+
+// A zigzag of Vertices vertices between the left and right sides of the
+// unit square, climbing it.
+std::vector<double> Zigzag(int Vertices) {
+  std::vector<double> xy;
+  for (int i = 0; i < Vertices; ++i) xy.insert(xy.end(), {double(i % 2), double(i) / Vertices});
+  return xy;
+}
+
+// Qt's cost of a stroke grows with its pixels, of a fill with its edges
+// times the scanlines each crosses: a polyline of a thousand segments
+// across the view, or a hatch of thousands of crossing edges, took seconds
+// while counting a unit a vertex. Counted by what they cross on the device,
+// both stop at the limit; the polyline shows the runs drawn before it.
+TEST(DrawingWork, StrokesAndFillsCountThePixelsTheyCross) {
+  TModelRect square;
+  square.Xmin = square.Ymin = 0;
+  square.Xmax = square.Ymax = 1;
+  auto draw = [&](const TDwgDatabase& Db, int64_t Limit, int* Ink = nullptr) {
+    QImage image(800, 600, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    TDrawingWork work(Limit);
+    {
+      QPainter p(&image);
+      RenderDrawingWindow(Db, p, QRectF(0, 0, 800, 600), square, nullptr, &work);
+    }
+    if (Ink) *Ink = tavex::Ink(image);
+    return work;
+  };
+  TDwgDatabase polyline;
+  polyline.ModelSpace().AddLightWeightPolyline(Zigzag(1000));
+  int whole = 0, part = 0;
+  const TDrawingWork all = draw(polyline, DrawingWorkLimit, &whole);
+  EXPECT_FALSE(all.OverLimit());
+  // Each segment crosses the 800 pixels of the view.
+  EXPECT_GE(all.Done(), 999 * 800 / 8);
+  const TDrawingWork half = draw(polyline, all.Done() / 2, &part);
+  EXPECT_TRUE(half.OverLimit());
+  EXPECT_GT(part, whole / 4) << "the runs drawn before the limit show";
+  EXPECT_LT(part, whole * 3 / 4);
+
+  TDwgDatabase hatch;
+  TDwgEntity* h = hatch.ModelSpace().AddHatch(1, QStringLiteral("SOLID"), false);
+  std::vector<TDoublePoint3D> loop;
+  for (int i = 0; i < 1000; ++i) loop.push_back(TDoublePoint3D{double(i) / 1000, double(i % 2), 0});
+  h->Loops.push_back(loop);
+  const TDrawingWork fill = draw(hatch, DrawingWorkLimit);
+  EXPECT_GE(fill.Done(), 999 * 600) << "each edge crosses the 600 scanlines";
+  h->Loops.front().resize(50000, TDoublePoint3D{0, 0, 0});
+  for (int i = 0; i < 50000; ++i) h->Loops.front()[size_t(i)] = TDoublePoint3D{double(i) / 50000, double(i % 2), 0};
+  const TDrawingWork tooMuch = draw(hatch, DrawingWorkLimit);
+  EXPECT_TRUE(tooMuch.OverLimit());
+  EXPECT_LE(tooMuch.Done(), DrawingWorkLimit);
+}
+
+// A block nested Levels deep (Levels inserts from model space to its line).
+void NestedLine(TDwgDatabase& Db, int Levels) {
+  QString previous = QStringLiteral("P");
+  Db.AddBlock(TDoublePoint3D{0, 0, 0}, previous).AddLine(TDoublePoint3D{0, 0, 0}, TDoublePoint3D{1, 1, 0});
+  for (int level = 1; level < Levels; ++level) {
+    TDwgBlock& b = Db.AddBlock(TDoublePoint3D{0, 0, 0}, QStringLiteral("L%1").arg(level));
+    b.InsertBlock(TDoublePoint3D{0, 0, 0}, previous, 1, 1, 1, 0);
+    previous = b.Name();
+  }
+  Db.ModelSpace().InsertBlock(TDoublePoint3D{0, 0, 0}, previous, 1, 1, 1, 0);
+}
+
+// Measured and drawn to the same depth: a line 17 inserts deep (a fuzzed
+// drawing that opened empty) is measured and drawn; one deeper than the
+// limit is neither, and both walks say why.
+TEST(DrawingWork, NestedBlocksAreMeasuredAndDrawnToTheSameDepth) {
+  for (const int levels : {17, MaxInsertDepth, MaxInsertDepth + 1}) {
+    SCOPED_TRACE(levels);
+    TDwgDatabase db;
+    NestedLine(db, levels);
+    const bool within = levels <= MaxInsertDepth;
+    TDrawingWork measure;
+    const TModelRect extent = DrawingExtent(db, &measure);
+    EXPECT_EQ(extent.Xmin <= extent.Xmax, within);
+    QImage image(100, 100, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    TModelRect square;
+    square.Xmin = square.Ymin = 0;
+    square.Xmax = square.Ymax = 1;
+    TDrawingWork draw;
+    {
+      QPainter p(&image);
+      RenderDrawingWindow(db, p, QRectF(0, 0, 100, 100), square, nullptr, &draw);
+    }
+    EXPECT_EQ(Ink(image) > 0, within);
+    EXPECT_EQ(draw.TooDeep(), !within);
+    EXPECT_EQ(measure.TooDeep(), !within);
+    if (!within) {
+      EXPECT_EQ(draw.Message(), QStringLiteral("Чертёж показан не полностью: блоки вложены глубже %1 уровней").arg(MaxInsertDepth));
+      EXPECT_TRUE(measure.ExtentMessage().contains(QStringLiteral("блоки вложены глубже")));
+    }
+  }
+  const std::unique_ptr<TDwgDatabase> fuzzed = ReadDxfFile(
+      QDir(QStringLiteral(TAVEX_DXF_FUZZ_CORPUS)).filePath(QStringLiteral("line_inside_16_nested_blocks")));
+  ASSERT_NE(fuzzed, nullptr);
+  const TModelRect extent = DrawingExtent(*fuzzed);
+  EXPECT_LT(extent.Xmin, extent.Xmax) << "the line is measured";
+}
+
+// An array insert draws its columns and rows, each copy counted, its extent
+// their grid; written to DXF, ezdxf and the reader find them again.
+TEST_F(DwgOutput, ArrayInsertsDrawTheirColumnsAndRows) {
+  TDwgDatabase db;
+  TDwgBlock& b = db.AddBlock(TDoublePoint3D{0, 0, 0}, QStringLiteral("B"));
+  b.AddSolid(TDoublePoint3D{0, 0, 0}, TDoublePoint3D{2, 0, 0}, TDoublePoint3D{0, 2, 0}, TDoublePoint3D{2, 2, 0});
+  TDwgEntity* array = db.ModelSpace().InsertBlock(TDoublePoint3D{0, 0, 0}, QStringLiteral("B"), 1, 1, 1, 0);
+  array->Columns = 3;
+  array->Rows = 2;
+  array->ColumnSpacing = 10;
+  array->RowSpacing = 10;
+  const TModelRect extent = DrawingExtent(db);
+  EXPECT_DOUBLE_EQ(extent.Xmax, 22);
+  EXPECT_DOUBLE_EQ(extent.Ymax, 12);
+  QImage image(220, 120, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  TModelRect window;
+  window.Xmin = window.Ymin = 0;
+  window.Xmax = 22;
+  window.Ymax = 12;
+  {
+    QPainter p(&image);
+    RenderDrawingWindow(db, p, QRectF(0, 0, 220, 120), window, nullptr);
+  }
+  for (int column = 0; column < 3; ++column)
+    for (int row = 0; row < 2; ++row) {
+      SCOPED_TRACE(column * 10 + row);
+      EXPECT_NE(image.pixel(column * 100 + 10, 120 - (row * 100 + 10)), qRgb(255, 255, 255));
+    }
+  EXPECT_EQ(image.pixel(50, 60), qRgb(255, 255, 255)) << "nothing between the copies";
+
+  const QString file = Path(QStringLiteral("array.dxf"));
+  SaveDrawingDxf(db, file, TDxfVersion::R2000);
+  const std::unique_ptr<TDwgDatabase> back = ReadDxfFile(file);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->ModelSpace().Item(0).Columns, 3);
+  EXPECT_EQ(back->ModelSpace().Item(0).Rows, 2);
+  TAVEX_REQUIRE_PEER("/usr/bin/python3", "python3-ezdxf");
+  const auto r = testing::RunPeer(
+      QStringLiteral("/usr/bin/python3"),
+      {QStringLiteral("-c"),
+       QStringLiteral("import sys, ezdxf\ni = ezdxf.readfile(sys.argv[1]).modelspace().query('INSERT')[0]\n"
+                      "print(i.dxf.column_count, i.dxf.row_count, i.dxf.column_spacing, i.dxf.row_spacing)"),
+       file});
+  ASSERT_TRUE(r.Ok()) << r.Failure() << r.Err.toStdString();
+  EXPECT_EQ(QString::fromUtf8(r.Out).simplified(), QStringLiteral("3 2 10.0 10.0"));
+}
+
+// An array of a billion copies of an empty block: each copy counts, so the
+// drawing stops at the limit.
+TEST(DrawingWork, ArraysOfEmptyBlocksStopAtTheLimit) {
+  TDwgDatabase db;
+  db.AddBlock(TDoublePoint3D{0, 0, 0}, QStringLiteral("E"));
+  TDwgEntity* array = db.ModelSpace().InsertBlock(TDoublePoint3D{0, 0, 0}, QStringLiteral("E"), 1, 1, 1, 0);
+  array->Columns = array->Rows = 32767;
+  EXPECT_EQ(EstimateDrawingWork(db, DrawingWorkLimit), DrawingWorkLimit);
+  QImage image(64, 64, QImage::Format_RGB32);
+  TModelRect window;
+  window.Xmin = window.Ymin = 0;
+  window.Xmax = window.Ymax = 1;
+  QPainter p(&image);
+  TDrawingWork draw;
+  RenderDrawingWindow(db, p, QRectF(0, 0, 64, 64), window, nullptr, &draw);
+  EXPECT_TRUE(draw.OverLimit());
 }
 
 }  // namespace

@@ -22,6 +22,8 @@ QString TDrawingWork::Message() const {
   if (FOverLimit)
     return QStringLiteral("Чертёж показан не полностью: вставки блоков требуют больше %L1 операций рисования")
         .arg(FLimit);
+  if (FTooDeep)
+    return QStringLiteral("Чертёж показан не полностью: блоки вложены глубже %1 уровней").arg(MaxInsertDepth);
   return QString();
 }
 
@@ -30,6 +32,9 @@ QString TDrawingWork::ExtentMessage() const {
   if (FOverLimit)
     return QStringLiteral("Границы чертежа определены не полностью: вставки блоков требуют больше %L1 операций")
         .arg(FLimit);
+  if (FTooDeep)
+    return QStringLiteral("Границы чертежа определены не полностью: блоки вложены глубже %1 уровней")
+        .arg(MaxInsertDepth);
   return QString();
 }
 

@@ -17,6 +17,11 @@ namespace tavex {
 // (about five under the fuzzing build's sanitizers, within its hang limit).
 constexpr int64_t DrawingWorkLimit = 2000000;
 
+// Blocks nest this deep at the most, inserts counted (model space's insert
+// is the first): a block that inserts itself, directly or not, ends there.
+// Measuring and drawing share it, so a drawing shows what was measured.
+constexpr int MaxInsertDepth = 32;
+
 class TDrawingWork {
  public:
   explicit TDrawingWork(int64_t Limit = DrawingWorkLimit) : FLimit(Limit) {}
@@ -29,6 +34,9 @@ class TDrawingWork {
   // Stops the walk at its next count (Esc in a drawing window).
   void Cancel() { FCancelled = true; }
   bool Cancelled() const { return FCancelled; }
+  // A block nested past MaxInsertDepth was left out (the walk goes on).
+  void NoteTooDeep() { FTooDeep = true; }
+  bool TooDeep() const { return FTooDeep; }
   bool OverLimit() const { return FOverLimit; }
   int64_t Done() const { return FDone; }
   int64_t Limit() const { return FLimit; }
@@ -44,6 +52,7 @@ class TDrawingWork {
 
   // Empty for a complete walk; else, in the user's words, why the drawing
   // shows only in part ("Чертёж показан не полностью: ...").
+  // A walk stopped by the limit or Esc says so before blocks nested too deep.
   QString Message() const;
   // The same for a walk that measured the drawing.
   QString ExtentMessage() const;
@@ -55,6 +64,7 @@ class TDrawingWork {
   int64_t FNextProgress = ProgressStep;
   bool FOverLimit = false;
   bool FCancelled = false;
+  bool FTooDeep = false;
 };
 
 }  // namespace tavex

@@ -6,12 +6,15 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
-#include <functional>
+#include <istream>
 #include <map>
-#include <sstream>
+#include <streambuf>
 
+#include "core/log/log.h"
 #include "framework/drawings/dwg_utils.h"
 #include "platform/system/ansi_codec.h"
 
@@ -132,6 +135,12 @@ class TReader : public DL_CreationAdapter {
       e->BlockName = Decode(d.name);
       e->Scales = TDoublePoint3D{Finite(d.sx) ? d.sx : 1, Finite(d.sy) ? d.sy : 1, Finite(d.sz) ? d.sz : 1};
       e->Rotation = Finite(d.angle) ? d.angle * Radians : 0;
+      // The file's counts are 16-bit; a copy too many is the drawing's
+      // limit of work to stop.
+      e->Columns = std::clamp(d.cols, 1, 32767);
+      e->Rows = std::clamp(d.rows, 1, 32767);
+      e->ColumnSpacing = Finite(d.colSp) ? d.colSp : 0;
+      e->RowSpacing = Finite(d.rowSp) ? d.rowSp : 0;
     }
   }
   void addHatch(const DL_HatchData&) override {
@@ -211,24 +220,146 @@ class TReader : public DL_CreationAdapter {
   std::map<QString, TAcadColor> FLayerColours;
 };
 
-std::unique_ptr<TDwgDatabase> Read(const std::function<bool(DL_Dxf&, DL_CreationInterface&)>& In) {
+// The bytes dxflib reads, a block at a time: each block counts its bytes to
+// the work of opening (its progress), and a cancelled opening ends the
+// stream there.
+class TReadingBuffer : public std::streambuf {
+ public:
+  TReadingBuffer(const char* Data, size_t Size, TDrawingWork* Work) : FData(Data), FSize(Size), FWork(Work) {}
+
+ protected:
+  int_type underflow() override {
+    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+    if (FDone >= FSize) return traits_type::eof();
+    const size_t n = std::min(Block, FSize - FDone);
+    if (FWork && !FWork->Spend(int64_t(n))) return traits_type::eof();
+    char* begin = const_cast<char*>(FData + FDone);  // read, never written
+    setg(begin, begin, begin + n);
+    FDone += n;
+    return traits_type::to_int_type(*gptr());
+  }
+
+ private:
+  // A step of progress a block.
+  static constexpr size_t Block = size_t(TDrawingWork::ProgressStep);
+  const char* FData;
+  size_t FSize;
+  size_t FDone = 0;
+  TDrawingWork* FWork;
+};
+
+}  // namespace
+
+namespace {
+
+// The longest line dxflib reads (its buffer, the line end excluded): a
+// longer one fails its stream, and it reads on for ever.
+constexpr qsizetype LongestDxfLine = 1023;
+
+// The bytes of a group: its code and its value on lines of their own, each
+// at least a digit or two and a line end.
+constexpr qsizetype GroupBytes = 4;
+
+// Counts dxflib sizes its arrays by before it reads what they count: the
+// entity, the group code, what is counted, and how many groups each of them
+// takes at least.
+struct TDeclaredCount {
+  const char* Entity;
+  int Code;
+  const char* Items;
+  int Groups;
+};
+constexpr TDeclaredCount DeclaredCounts[] = {
+    {"LWPOLYLINE", 90, "вершин", 2},
+    {"SPLINE", 72, "узлов", 1},
+    {"SPLINE", 73, "контрольных точек", 2},
+    {"SPLINE", 74, "точек аппроксимации", 2},
+    {"LEADER", 76, "вершин", 2},
+};
+
+QByteArray Stripped(const char* Begin, const char* End) { return QByteArray(Begin, End - Begin).trimmed(); }
+
+// One pass over the file's lines before dxflib reads it. A count the rest of
+// the file cannot hold is refused (EDwgError naming the entity and the
+// count), since dxflib allocates for it first. Lines longer than dxflib's
+// buffer are cut to it at a whole character (in a copy of the data, made
+// only then) and the log tells so.
+void CheckLines(const QByteArray& Data, QByteArray& Fixed) {
+  const char* const begin = Data.constData();
+  const char* const end = begin + Data.size();
+  QByteArray entity;
+  qsizetype lineNumber = 0, cutLines = 0, firstCut = 0;
+  int code = -1;  // of the group whose value comes next
+  for (const char* line = begin; line < end;) {
+    const char* eol = static_cast<const char*>(std::memchr(line, '\n', size_t(end - line)));
+    if (!eol) eol = end;
+    const char* next = eol < end ? eol + 1 : end;
+    ++lineNumber;
+    if (eol - line > LongestDxfLine) {
+      if (Fixed.isNull()) Fixed.reserve(Data.size());
+      if (Fixed.isEmpty()) Fixed.append(begin, line - begin);
+      // Not inside a UTF-8 character.
+      qsizetype keep = LongestDxfLine;
+      while (keep > 0 && (uint8_t(line[keep]) & 0xC0) == 0x80) --keep;
+      Fixed.append(line, keep).append('\n');
+      if (cutLines++ == 0) firstCut = lineNumber;
+    } else if (!Fixed.isEmpty()) {
+      Fixed.append(line, next - line);
+    }
+    if (code < 0) {
+      code = int(std::strtol(Stripped(line, eol).constData(), nullptr, 10));
+    } else {
+      const QByteArray value = Stripped(line, eol);
+      if (code == 0) {
+        entity = value;
+      } else {
+        for (const TDeclaredCount& c : DeclaredCounts) {
+          if (code != c.Code || entity != c.Entity) continue;
+          // Read as dxflib reads it.
+          const int count = int(std::strtol(value.constData(), nullptr, 10));
+          const qsizetype room = (end - next) / (GroupBytes * c.Groups);
+          if (count > room)
+            throw EDwgError(QStringLiteral("%1 в строке %2 объявляет %3 %4, а остаток файла вмещает не больше %5")
+                                .arg(QString::fromLatin1(c.Entity))
+                                .arg(lineNumber)
+                                .arg(count)
+                                .arg(QString::fromUtf8(c.Items))
+                                .arg(room));
+        }
+      }
+      code = -1;
+    }
+    line = next;
+  }
+  if (cutLines > 0)
+    LogMessage(QStringLiteral("Чертёж DXF: строк длиннее %1 байт — %2 (первая — %3), они обрезаны")
+                   .arg(LongestDxfLine)
+                   .arg(cutLines)
+                   .arg(firstCut),
+               lpMain);
+}
+
+std::unique_ptr<TDwgDatabase> Read(const QByteArray& Data, TDrawingWork* Work) {
+  QByteArray fixed;
+  CheckLines(Data, fixed);
+  const QByteArray& text = fixed.isEmpty() ? Data : fixed;
   auto db = std::make_unique<TDwgDatabase>();
   TReader reader(*db);
   DL_Dxf dxf;
+  if (Work) Work->SetExpected(text.size());
+  TReadingBuffer buffer(text.constData(), size_t(text.size()), Work);
+  std::istream stream(&buffer);
   try {
-    if (!In(dxf, reader)) return nullptr;
+    if (!dxf.in(stream, &reader)) return nullptr;
   } catch (const std::exception&) {
     return nullptr;
   }
+  if (Work && !Work->Going()) return nullptr;
   // Polylines of fewer than two vertices draw nothing: dropped.
-  for (int32_t b = 0; b < db->BlockCount(); ++b) {
-    TDwgBlock& block = db->Blocks(b);
-    for (int32_t i = block.Count() - 1; i >= 0; --i) {
-      TDwgEntity& e = block.Item(i);
-      if ((e.Kind() == TDwgEntityKind::LWPolyline || e.Kind() == TDwgEntityKind::Polyline3D) && e.Points.size() < 2)
-        e.Delete();
-    }
-  }
+  for (int32_t b = 0; b < db->BlockCount(); ++b)
+    db->Blocks(b).DeleteEntities([](const TDwgEntity& e) {
+      return (e.Kind() == TDwgEntityKind::LWPolyline || e.Kind() == TDwgEntityKind::Polyline3D) && e.Points.size() < 2;
+    });
   return db;
 }
 
@@ -261,19 +392,16 @@ bool IsDwgData(const QByteArray& Head) {
   return Head.size() >= 6 && Head.startsWith("AC1") && Head[3] >= '0' && Head[3] <= '9';
 }
 
-std::unique_ptr<TDwgDatabase> ReadDxfFile(const QString& FileName) {
+std::unique_ptr<TDwgDatabase> ReadDxfFile(const QString& FileName, TDrawingWork* Work) {
   QFile file(FileName);
   if (!file.open(QIODevice::ReadOnly)) return nullptr;
   if (IsDwgData(file.peek(6))) return nullptr;
-  return ReadDxfData(file.readAll());
+  return ReadDxfData(file.readAll(), Work);
 }
 
-std::unique_ptr<TDwgDatabase> ReadDxfData(const QByteArray& Data) {
+std::unique_ptr<TDwgDatabase> ReadDxfData(const QByteArray& Data, TDrawingWork* Work) {
   if (IsDwgData(Data.left(6)) || !LooksLikeDxf(Data)) return nullptr;
-  return Read([&Data](DL_Dxf& Dxf, DL_CreationInterface& Reader) {
-    std::istringstream stream(Data.toStdString());
-    return Dxf.in(stream, &Reader);
-  });
+  return Read(Data, Work);
 }
 
 }  // namespace tavex

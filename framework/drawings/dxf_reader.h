@@ -10,12 +10,17 @@
 #include <memory>
 
 #include "framework/drawings/dwg_model.h"
+#include "framework/drawings/dwg_work.h"
 
 namespace tavex {
 
-// Nil when the data is not a DXF file dxflib reads.
-std::unique_ptr<TDwgDatabase> ReadDxfFile(const QString& FileName);
-std::unique_ptr<TDwgDatabase> ReadDxfData(const QByteArray& Data);
+// Nil when the data is not a DXF file dxflib reads, or when Work was
+// cancelled. EDwgError, naming the entity and the count, for a file that
+// declares more items than the rest of it can hold. Work, when given,
+// counts the bytes read (its limit must hold them) and calls its progress
+// with Expected() the size of the data.
+std::unique_ptr<TDwgDatabase> ReadDxfFile(const QString& FileName, TDrawingWork* Work = nullptr);
+std::unique_ptr<TDwgDatabase> ReadDxfData(const QByteArray& Data, TDrawingWork* Work = nullptr);
 
 // Whether the data begins as a DWG file does ("AC1" and a version digit).
 bool IsDwgData(const QByteArray& Head);

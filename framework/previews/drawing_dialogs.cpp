@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPainter>
+#include <QProgressBar>
 #include <algorithm>
 #include <optional>
 
@@ -12,6 +13,7 @@
 #include "framework/drawings/dwg_drawing.h"
 #include "framework/drawings/dwg_utils.h"
 #include "framework/mapwindow/container.h"
+#include "framework/mapwindow/standard_modes.h"
 #include "platform/registry/registry.h"
 #include "platform/system/exception.h"
 #include "platform/ui/dialogs.h"
@@ -48,13 +50,34 @@ TOpenDxfDrawingDialog::~TOpenDxfDrawingDialog() = default;
 void TOpenDxfDrawingDialog::LoadPreview() {
   FDwg.reset();
   if (QFileInfo::exists(SavedFilename())) {
+    // A large drawing opens as it draws: its progress under the view, Esc
+    // stops it, and why it did not open shows there.
+    TPreviewDrawing steps(Extension() ? Extension()->Container() : nullptr);
+    QProgressBar* bar = Extension() ? Extension()->DrawingProgress() : nullptr;
+    const QString format = bar ? bar->format() : QString();
+    if (bar) bar->setFormat(QStringLiteral("Открытие: %p% (Esc — прервать)"));
+    TDrawingWork work;
+    if (steps.Outermost())
+      work.OnProgress = [&](TDrawingWork& Work) {
+        const int64_t whole = Work.Expected() > 0 ? Work.Expected() : Work.Limit();
+        if (steps.Step(int(Work.Done() * 100 / std::max<int64_t>(whole, 1)))) Work.Cancel();
+        if (OnDrawingProgress) OnDrawingProgress(Work);
+      };
+    QString why;
     try {
-      FDwg = TDwgDrawing::CreateFromFile(SavedFilename());
+      FDwg = TDwgDrawing::CreateFromFile(SavedFilename(), &work);
+    } catch (const Exception& e) {
+      FDwg.reset();
+      why = e.Message();
     } catch (...) {
       FDwg.reset();
     }
+    if (work.Cancelled()) why = QStringLiteral("Открытие чертежа прервано");
+    if (bar) bar->setFormat(format);
+    steps.End(why);
   }
-  // A drawing the viewer cannot open shows as unavailable, without a message.
+  // A drawing the viewer cannot open shows as unavailable (with the reason
+  // under the view when there is one).
   if (!FDwg || !FDwg->FileLoaded()) {
     FDwg.reset();
     throw EAbort();

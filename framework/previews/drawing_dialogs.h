@@ -26,8 +26,8 @@ class TOpenDxfDrawingDialog : public TCustomPreviewDialog {
   TDwgDrawing* Drawing() const { return FDwg.get(); }
   // The last preview drawn: its work done and why it stopped, if it did.
   const TDrawingWork& LastDrawing() const { return FLastDrawing; }
-  // Heard at each step of a long preview drawing, after the windows had
-  // their turn.
+  // Heard at each step of a long preview drawing (or opening), after the
+  // windows had their turn.
   std::function<void(const TDrawingWork& Work)> OnDrawingProgress;
 
  protected:

@@ -163,6 +163,55 @@ TEST_F(DrawingDialogs, EscStopsALongPreviewDrawing) {
   EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(QLatin1Char('\n')).toStdString();
 }
 
+// Opening a large drawing steps as its drawing does: Esc stops it, and the
+// drawing shows as unavailable with the reason under the view; a file
+// refused for what it declares says so there too.
+TEST_F(DrawingDialogs, OpeningShowsWhyADrawingDidNotOpen) {
+  struct TCase {
+    const char* Name;
+    bool Escape;
+    QString Message;
+  };
+  const TCase cases[] = {
+      {"80000_empty_lwpolylines", true, QStringLiteral("Открытие чертежа прервано")},
+      {"lwpolyline_declaring_50M_vertices", false,
+       QStringLiteral("Ошибка загрузки файла чертежа DWG/DXF: LWPOLYLINE в строке ")},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ui::ScriptedAnswers answers;
+    TOpenDxfDrawingDialog dialog;
+    answers.AnswerDialog([&](QDialog& d) {
+      int steps = 0;
+      QString shownFormat;
+      dialog.OnDrawingProgress = [&](const TDrawingWork&) {
+        const QProgressBar* bar = dialog.Extension()->DrawingProgress();
+        if (bar->isVisible()) shownFormat = bar->format();
+        if (++steps == 2 && c.Escape)
+          QCoreApplication::postEvent(&d, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+      };
+      dialog.SelectionChanged(FuzzedDrawing(c.Name));
+      AdvanceKitTimers(300);
+      dialog.OnDrawingProgress = nullptr;
+      EXPECT_FALSE(dialog.ValidPicture());
+      EXPECT_EQ(dialog.Drawing(), nullptr);
+      const QLabel* message = dialog.Extension()->DrawingMessage();
+      EXPECT_FALSE(message->isHidden());
+      EXPECT_TRUE(message->text().startsWith(c.Message)) << message->text().toStdString();
+      if (c.Escape) {
+        EXPECT_EQ(steps, 3) << "stopped at the step after the key";
+        EXPECT_TRUE(shownFormat.startsWith(QStringLiteral("Открытие"))) << shownFormat.toStdString();
+        EXPECT_TRUE(d.isVisible()) << "Esc went to the opening, not to the dialog";
+      }
+      EXPECT_FALSE(dialog.Extension()->DrawingProgress()->isVisible());
+      return ui::mrCancel;
+    });
+    dialog.Execute();
+    EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(QLatin1Char('\n')).toStdString();
+  }
+}
+
+
 TEST_F(DrawingDialogs, ExportNamesKindsAndTheRememberedFolder) {
   Touch(QStringLiteral("Plan1.pdf"));
   ui::ScriptedAnswers answers;

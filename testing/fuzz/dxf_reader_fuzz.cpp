@@ -21,12 +21,17 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::unique_ptr<TDwgDatabase> drawing = ReadDxfData(fuzz::Bytes(data, size));
+  std::unique_ptr<TDwgDatabase> drawing;
+  try {
+    drawing = ReadDxfData(fuzz::Bytes(data, size));
+  } catch (const EDwgError&) {
+    return 0;  // refused with its reason
+  }
   if (!drawing) return 0;
   TDrawingWork measure;
   const TModelRect extent = DrawingExtent(*drawing, &measure);
   TAVEX_FUZZ_CHECK(measure.Done() <= measure.Limit());
-  QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
+  QImage image(64, 48, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::white);
   // Every number kept is finite, so the extents are too (or empty).
   TAVEX_FUZZ_CHECK(extent.Xmin > extent.Xmax ||
@@ -36,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // and PDF exports walks the same blocks the same way; both at the full
   // limit would pass the 10 s hang limit under the sanitizers): the lower
   // left quarter of the extent zoomed into the view, turned by the
-  // drawing's placement.
+  // drawing's placement, into a view of another shape (its X and Y scales
+  // unequal, as a window's mostly are).
   if (extent.Xmin <= extent.Xmax) {
     TModelRect window = extent;
     window.Xmax = (extent.Xmin + extent.Xmax) / 2;
@@ -47,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     AffineRotation(placement, double(size % 360) * M_PI / 180);
     QPainter painter(&image);
     TDrawingWork draw;
-    RenderDrawingWindow(*drawing, painter, QRectF(0, 0, 64, 64), window, &placement, &draw);
+    RenderDrawingWindow(*drawing, painter, QRectF(0, 0, 64, 48), window, &placement, &draw);
     TAVEX_FUZZ_CHECK(draw.Done() <= draw.Limit());
   }
   return 0;
