@@ -680,20 +680,37 @@ TSchemaUpdate CreateOrUpdateSchemaDatabase(const TSchemaServer& Server, const QS
     // the server's own database; one the program's role owns already is read
     // as that role, never as the superuser, whom it could trap.
     std::optional<QString> dba;
+    bool ownersInside = false;
     try {
       TServerSession admin(Server, QStringLiteral("postgres"), TServerSession::Administrator);
       QSqlQuery q(admin.Db());
-      q.prepare(QStringLiteral("SELECT pg_catalog.pg_get_userbyid(datdba) FROM pg_catalog.pg_database "
-                               "WHERE datname OPERATOR(pg_catalog.=) ?"));
+      // Beside the owner: whether the program's role owns anything inside
+      // (the shared catalogue tells), where the superuser will not read.
+      q.prepare(QStringLiteral(
+          "SELECT pg_catalog.pg_get_userbyid(d.datdba), EXISTS (SELECT 1 FROM pg_catalog.pg_shdepend s "
+          "JOIN pg_catalog.pg_roles r ON r.oid OPERATOR(pg_catalog.=) s.refobjid "
+          "WHERE s.dbid OPERATOR(pg_catalog.=) d.oid AND s.deptype OPERATOR(pg_catalog.=) 'o' "
+          "AND r.rolname OPERATOR(pg_catalog.=) ?) "
+          "FROM pg_catalog.pg_database d WHERE d.datname OPERATOR(pg_catalog.=) ?"));
+      q.addBindValue(owner.User);
       q.addBindValue(Name);
-      if (q.exec() && q.next()) dba = q.value(0).toString();
+      if (q.exec() && q.next()) {
+        dba = q.value(0).toString();
+        ownersInside = q.value(1).toBool();
+      }
     } catch (const Exception&) {
       // Not reachable: refused below with the connection's own message.
     }
+    if (dba && *dba != owner.User && ownersInside)
+      throw Exception(QStringLiteral("База данных %1 принадлежит роли %2, но в ней есть объекты роли %3: "
+                                     "обновление не выполняется, база данных не изменена")
+                          .arg(Name, *dba, owner.User));
     if (dba) {
+      // The schema's names are read unqualified, so this session keeps the
+      // database's own search path: as the superuser only in a database the
+      // program's role neither owns nor has made anything in yet.
       const bool owners = *dba == owner.User;
-      TServerSession reader(owners ? owner : Server, Name,
-                            owners ? TServerSession::Owner : TServerSession::Administrator);
+      TServerSession reader(owners ? owner : Server, Name, TServerSession::Owner);
       QSqlDatabase db = reader.Db();
       const TSchemaState state = ReadSchemaState(db);
       if (state.Kind == TSchemaState::skUnknown) throw Exception(SchemaUnknownText(state));
