@@ -2,6 +2,7 @@
 
 #include <dxflib/dl_dxf.h>
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
@@ -11,6 +12,7 @@
 #include <QPainterPath>
 #include <QPdfWriter>
 #include <QSvgGenerator>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -22,6 +24,7 @@
 #include "framework/drawings/dwg_model.h"
 #include "framework/drawings/dwg_utils.h"
 #include "platform/system/ansi_codec.h"
+#include "platform/system/save_file.h"
 
 namespace tavex {
 
@@ -803,12 +806,23 @@ void RenderBlock(const TDwgDatabase& Db, const TDwgBlock& Block, QPainter& P, in
 }  // namespace
 
 void SaveDrawingDxf(const TDwgDatabase& Drawing, const QString& FileName, TDxfVersion Version) {
-  DL_Dxf dxf;
-  std::unique_ptr<DL_WriterA> writer(
-      dxf.out(QFile::encodeName(FileName).constData(), Version == TDxfVersion::R12 ? DL_Codes::AC1009 : DL_Codes::AC1015));
-  if (!writer) throw EDwgError(QStringLiteral("Невозможно создать файл %1").arg(FileName));
-  TDxfOut(Drawing, dxf, *writer, Version).Write();
-  writer->close();
+  // The DXF library writes to a path of its own: a private folder, then the
+  // whole file aside and renamed over the target, so a full disk or a failed
+  // write leaves the old file as it was.
+  QTemporaryDir scratch;
+  if (!scratch.isValid()) throw EDwgError(QStringLiteral("Невозможно создать файл %1").arg(FileName));
+  const QString draft = scratch.filePath(QStringLiteral("drawing.dxf"));
+  {
+    DL_Dxf dxf;
+    std::unique_ptr<DL_WriterA> writer(
+        dxf.out(QFile::encodeName(draft).constData(), Version == TDxfVersion::R12 ? DL_Codes::AC1009 : DL_Codes::AC1015));
+    if (!writer) throw EDwgError(QStringLiteral("Невозможно создать файл %1").arg(FileName));
+    TDxfOut(Drawing, dxf, *writer, Version).Write();
+    writer->close();
+  }
+  QFile written(draft);
+  if (!written.open(QIODevice::ReadOnly)) throw EDwgError(QStringLiteral("Невозможно создать файл %1").arg(FileName));
+  SaveFileContents(FileName, written.readAll());
 }
 
 TModelRect DrawingExtent(const TDwgDatabase& Drawing, TDrawingWork* Work) {
@@ -890,8 +904,11 @@ void RenderWhole(const TDwgDatabase& Drawing, QPainter& Painter, const QRectF& T
 }  // namespace
 
 void SaveDrawingSvg(const TDwgDatabase& Drawing, const QString& FileName, int32_t Width, int32_t Height) {
+  // Drawn into memory, then written aside and renamed over the target.
+  QBuffer bytes;
+  bytes.open(QIODevice::WriteOnly);
   QSvgGenerator svg;
-  svg.setFileName(FileName);
+  svg.setOutputDevice(&bytes);
   svg.setSize(QSize(Width, Height));
   svg.setViewBox(QRect(0, 0, Width, Height));
   svg.setResolution(96);
@@ -900,18 +917,24 @@ void SaveDrawingSvg(const TDwgDatabase& Drawing, const QString& FileName, int32_
   painter.fillRect(QRectF(0, 0, Width, Height), Qt::white);
   RenderWhole(Drawing, painter, QRectF(0, 0, Width, Height), FileName);
   painter.end();
+  SaveFileContents(FileName, bytes.data());
 }
 
 void SaveDrawingPdf(const TDwgDatabase& Drawing, const QString& FileName, int32_t Width, int32_t Height) {
-  QPdfWriter pdf(FileName);
-  pdf.setResolution(72);
-  pdf.setPageSize(QPageSize(QSizeF(Width, Height), QPageSize::Point));
-  pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-  QPainter painter;
-  if (!painter.begin(&pdf)) throw EDwgError(QStringLiteral("Невозможно создать файл %1").arg(FileName));
-  painter.fillRect(QRectF(0, 0, Width, Height), Qt::white);
-  RenderWhole(Drawing, painter, QRectF(0, 0, Width, Height), FileName);
-  painter.end();
+  QBuffer bytes;
+  bytes.open(QIODevice::WriteOnly);
+  {  // the writer ends its file when it goes
+    QPdfWriter pdf(&bytes);
+    pdf.setResolution(72);
+    pdf.setPageSize(QPageSize(QSizeF(Width, Height), QPageSize::Point));
+    pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter painter;
+    if (!painter.begin(&pdf)) throw EDwgError(QStringLiteral("Невозможно создать файл %1").arg(FileName));
+    painter.fillRect(QRectF(0, 0, Width, Height), Qt::white);
+    RenderWhole(Drawing, painter, QRectF(0, 0, Width, Height), FileName);
+    painter.end();
+  }
+  SaveFileContents(FileName, bytes.data());
 }
 
 void SaveDrawingAs(const TDwgDatabase& Drawing, const QString& FileName, int32_t SaveAsType) {

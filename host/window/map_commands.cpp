@@ -20,6 +20,7 @@
 #include "framework/mapwindow/container.h"
 #include "framework/rasters/raster_kinds.h"
 #include "platform/system/exception.h"
+#include "platform/system/save_file.h"
 #include "platform/ui/dialogs.h"
 
 namespace tavex::host {
@@ -70,11 +71,8 @@ QByteArray MapMetafile(TCustomContainer& Window) {
   return recorder.Bytes();
 }
 
-void WriteBytes(const QString& FileName, const QByteArray& Bytes) {
-  QFile file(FileName);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(Bytes) != Bytes.size())
-    throw Exception(QStringLiteral("Не удалось записать файл \"%1\": %2").arg(FileName, file.errorString()));
-}
+// Aside and renamed: a full disk leaves the old file and says why.
+void WriteBytes(const QString& FileName, const QByteArray& Bytes) { SaveFileContents(FileName, Bytes); }
 
 }  // namespace
 

@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+#include <cerrno>
 #include <cstring>
 #include <uemf.h>
 #include <uemf_safe.h>
@@ -30,6 +31,7 @@
 #include "host/window/host_map_view.h"
 #include "host/window/main_window.h"
 #include "platform/ui/scripted_answers.h"
+#include "testing/full_disk.h"
 #include "testing/peer_tools.h"
 
 namespace tavex::host {
@@ -206,7 +208,9 @@ TEST(MapExport, EachFormatFromTheMapsMenuOpensInItsPeer) {
   answers.AnswerFile(bad).Answer(ui::mrOk);
   map.MenuItem(QStringLiteral("Карты/Экспорт карты/Метафайл EMF..."))->trigger();
   EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(u'\n').toStdString();
-  EXPECT_TRUE(answers.LastText().contains(QStringLiteral("Не удалось записать"))) << answers.LastText().toStdString();
+  EXPECT_TRUE(answers.LastText().contains(bad)) << answers.LastText().toStdString();
+  EXPECT_TRUE(answers.LastText().contains(QString::fromLocal8Bit(std::strerror(ENOENT))))
+      << answers.LastText().toStdString();
   EXPECT_FALSE(QFile::exists(bad));
   // A cancelled dialog writes nothing.
   ui::ScriptedAnswers cancel;
@@ -216,6 +220,38 @@ TEST(MapExport, EachFormatFromTheMapsMenuOpensInItsPeer) {
 
 // Printing goes through the print dialog to the composition's printer; a
 // PDF printer gives one page of the view.
+// An export onto a full disk says why and leaves the file it would have
+// replaced as it was, in every format, with no temporary left behind.
+TEST(MapExport, AFullDiskKeepsTheOldFileAndSaysWhy) {
+  TFrameworkMap map;
+  ASSERT_TRUE(map.Container());
+  testing::TFullDisk disk;
+  TAVEX_REQUIRE_FULL_DISK(disk);
+  const std::pair<TMapExportFormat, const char*> formats[] = {
+      {TMapExportFormat::Emf, "map.emf"}, {TMapExportFormat::Wmf, "map.wmf"}, {TMapExportFormat::Dxf, "map.dxf"},
+      {TMapExportFormat::Svg, "map.svg"}, {TMapExportFormat::Pdf, "map.pdf"}};
+  const QByteArray old("the map of last week\n");
+  QStringList names;
+  for (const auto& [format, name] : formats) {
+    disk.Put(QString::fromLatin1(name), old);
+    names << QString::fromLatin1(name);
+  }
+  disk.Fill();
+  names << QStringLiteral("filler");
+  names.sort();
+  for (const auto& [format, name] : formats) {
+    const QString file = disk.Path(QString::fromLatin1(name));
+    try {
+      ExportMapView(*map.Container(), format, file);
+      ADD_FAILURE() << name << ": no error on a full disk";
+    } catch (const Exception& e) {
+      EXPECT_TRUE(e.Message().contains(file)) << e.Message().toStdString();
+    }
+    EXPECT_EQ(disk.Read(QString::fromLatin1(name)), old) << name;
+    EXPECT_EQ(disk.Files(), names) << name;
+  }
+}
+
 TEST(MapPrint, ThePrintDialogsPrinterGetsThePage) {
   TFrameworkMap map;
   QAction* print = map.MenuItem(QStringLiteral("Карты/Печать карты..."));
