@@ -44,7 +44,7 @@ struct TSpecialReportKind {
   std::vector<const char*> Names;   // the named ranges the report reads
   TSpecialDialog Dialog = TSpecialDialog::None;
   int32_t Columns = 0;         // the table's width
-  const char* TitleBase = "";  // the title before the scope's pieces
+  const char* TitleBase = "";  // the title before the scope's names
 };
 
 // The kinds with a frame of their own (60 to 67, 70 to 77, 90 to 92, 100 to
@@ -52,7 +52,7 @@ struct TSpecialReportKind {
 const TSpecialReportKind* SpecialReportKind(int32_t Kind);
 const std::vector<TSpecialReportKind>& SpecialReportKinds();
 
-// The title: the kind's base, the scope's pieces (a substation: " на
+// The title: the kind's base, the scope's names (a substation: " на
 // подстанции" and its name) in the wording given, then the suffix
 // (" на 2026 г.").
 QString SpecialScopeTitle(const TReportScope& Scope, const QString& Base, const QString& Suffix = QString(),

@@ -7,7 +7,7 @@ ALTER TABLE ConsumingObjects ADD COLUMN IF NOT EXISTS AlterName varchar(255);
 ALTER TABLE ConsumingObjects ADD COLUMN IF NOT EXISTS DelineationID integer;
 
 -- An act of delineation of balance ownership: the border and its date; its
--- extra information (permitted power, specification number) is used when
+-- extra information (permitted power, number of the technical conditions) is used when
 -- IsUseExtraInfo is set.
 CREATE TABLE IF NOT EXISTS Delineations (
   DelineationID     serial PRIMARY KEY,
@@ -24,7 +24,7 @@ CREATE TABLE IF NOT EXISTS DelineationsExtraInfo (
 );
 
 -- An application for technical conditions of a consuming object, and the
--- specification issued on it (one specification an application, same key).
+-- conditions document issued on it (one an application, same key).
 CREATE TABLE IF NOT EXISTS TCApplications (
   TCApplicationID   serial PRIMARY KEY,
   ConsumingObjectID integer REFERENCES ConsumingObjects (ID) ON DELETE CASCADE,

@@ -121,7 +121,7 @@ BEGIN
   RETURN v_band * 4 + v_class;
 END $$;
 
--- DateDiff as MS SQL Server counts it: the number of boundaries of the part
+-- DateDiff as MS SQL Server counts it: the number of boundaries of the unit
 -- ('year', 'month', 'day') crossed from the start to the end, so 31.12 to
 -- 01.01 is one year and one day. NULL when a date is NULL.
 CREATE FUNCTION DateDiff(p_part varchar, p_start timestamptz, p_end timestamptz)
