@@ -7,9 +7,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QDialogButtonBox>
-#include <QFileDialog>
-#include <QFileSystemModel>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -714,41 +711,7 @@ TEST(DayOfWork, Step8TheSwitchesLayerIsSavedAsAShapeFile) {
   const QString file = QDir(Tour().Out).filePath(QStringLiteral("switches.shp"));
   WhenModal([&](QWidget& dialog) {
     Screenshot(QStringLiteral("save-layer"), &dialog);
-    if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
-      // On a real display the name's completion list drops down, a moment
-      // later, as the path is typed, and takes the Return when it is still
-      // open: a folder it offers is entered instead of the file saved. The
-      // list is not what this step is about, so the name is typed without it.
-      name->setCompleter(nullptr);
-      // The dialog reads its folder in the background and, once read, may
-      // put its own name back and judge the Save button: typed after that.
-      auto* files = dialog.findChild<QFileSystemModel*>();
-      auto* fileDialog = qobject_cast<QFileDialog*>(&dialog);
-      if (files && fileDialog) {
-        const QModelIndex folder = files->index(fileDialog->directory().absolutePath());
-        QTest::qWaitFor([&] { return files->rowCount(folder) > 0; });
-      }
-      // A user types into the dialog they look at: on a real display the
-      // office's window of the step before may still hold the focus, and an
-      // unfocused dialog keeps a row of its list chosen, which then wins over
-      // the typed name.
-      dialog.activateWindow();
-      dialog.raise();
-      EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog)) << "the file dialog never became the active window";
-      name->setFocus();
-      name->selectAll();
-      Type(name, file);
-      auto* buttons = dialog.findChild<QDialogButtonBox*>();
-      QPushButton* save = buttons ? buttons->button(QDialogButtonBox::Save) : nullptr;
-      const auto chosen = [&] { return fileDialog ? fileDialog->selectedFiles() : QStringList{name->text()}; };
-      QTest::qWaitFor([&] { return name->text() == file && (!save || save->isEnabled()) && chosen() == QStringList{file}; });
-      EXPECT_EQ(name->text(), file);
-      EXPECT_EQ(chosen().join(u'|').toStdString(), file.toStdString());
-      QTest::keyClick(name, Qt::Key_Return);
-      if (dialog.isVisible())
-        ADD_FAILURE() << "Return left the file dialog open; it had chosen " << chosen().join(u'|').toStdString();
-    }
-    if (dialog.isVisible()) dialog.close();
+    ChooseFileToSave(dialog, file);
   });
   QMenu* maps = nullptr;
   for (QAction* menu : Tour().Window->menuBar()->actions())

@@ -1,14 +1,17 @@
 // The map window's own controls as a user meets them after the day's work:
 // the legend's layer settings (a colour changed), a renderer's settings
 // from its legend row, an area measured on the map, and the layer table
-// sorted and filtered.
+// sorted and filtered, and the map exported, once onto a full disk.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QListWidget>
 #include <QRegularExpression>
 #include <QStatusBar>
@@ -33,6 +36,8 @@
 #include "host/window/layer_list.h"
 #include "host/window/layer_table.h"
 #include "host/window/main_window.h"
+#include "testing/full_disk.h"
+#include "testing/peer_tools.h"
 
 namespace tavex::tour {
 namespace {
@@ -231,6 +236,49 @@ TEST(MapWindowTour, Step15TheLayerTableSortsAndFilters) {
   EXPECT_LT(filtered.size(), sorted.size());
   Screenshot(QStringLiteral("layer-table-filtered"), form);
   form->close();
+}
+
+// "Экспорт карты" as PDF from the host's menu: a page pdfinfo reads; onto a
+// full disk, a message naming the file and the old file as it was.
+TEST(MapWindowTour, Step16TheMapExportedAndAFullDiskSaidSo) {
+  QMenu* maps = nullptr;
+  for (QAction* menu : Tour().Window->menuBar()->actions())
+    if (menu->text() == QStringLiteral("Карты")) maps = menu->menu();
+  ASSERT_TRUE(maps);
+  const auto exportTo = [&](const QString& file, QString* said) {
+    WhenModal([&](QWidget& dialog) { ChooseFileToSave(dialog, file); });
+    if (said)
+      WhenModal([said](QWidget& box) {
+        *said = Texts(box).join(u'\n');
+        Screenshot(QStringLiteral("export-full-disk"), &box);
+        if (!PressButtonText(box, {QStringLiteral("OK"), QStringLiteral("ОК")})) box.close();
+      }, 60000);
+    maps->popup(Tour().Window->mapToGlobal(QPoint(0, 0)));
+    EXPECT_TRUE(ChooseInMenu(maps, QStringLiteral("Документ PDF...")));
+    EXPECT_TRUE(WaitFor([] { return ModalAnswersDone(); }, 20000)) << "the export's windows did not all show";
+  };
+
+  const QString pdf = QDir(Tour().Out).filePath(QStringLiteral("map.pdf"));
+  exportTo(pdf, nullptr);
+  ASSERT_TRUE(QFileInfo::exists(pdf));
+  TAVEX_REQUIRE_PEER("pdfinfo", "poppler-utils");
+  const auto info = testing::RunPeer(QStringLiteral("pdfinfo"), {pdf});
+  ASSERT_TRUE(info.Ok()) << info.Failure();
+  EXPECT_TRUE(QString::fromUtf8(info.Out).contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\b"))))
+      << info.Out.toStdString();
+
+  testing::TFullDisk disk;
+  TAVEX_REQUIRE_FULL_DISK(disk);
+  const QByteArray old("the map of last week\n");
+  disk.Put(QStringLiteral("map.pdf"), old);
+  disk.Fill();
+  const QString full = disk.Path(QStringLiteral("map.pdf"));
+  QString said;
+  exportTo(full, &said);
+  EXPECT_TRUE(said.contains(full)) << said.toStdString();
+  EXPECT_EQ(disk.Read(QStringLiteral("map.pdf")), old) << "the old file was overwritten";
+  EXPECT_EQ(disk.Files(), (QStringList{QStringLiteral("filler"), QStringLiteral("map.pdf")}))
+      << "a temporary was left behind";
 }
 
 }  // namespace

@@ -5,6 +5,12 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -82,8 +88,19 @@ bool gMissed = false;
 // The windows whose answers are running now (an answer may walk a window
 // for seconds, and open others in it).
 std::vector<QPointer<QWidget>> gAnswering;
+// Whether a poll is due. An answer that opens a window runs inside the poll
+// that called it, so a window it opens is answered by a poll started anew.
+bool gPollDue = false;
+
+void PollModal();
+void SchedulePoll() {
+  if (gPollDue) return;
+  gPollDue = true;
+  QTimer::singleShot(50, PollModal);
+}
 
 void PollModal() {
+  gPollDue = false;
   if (gPending.empty()) return;
   // A popup menu (a list opened in a dialog) runs its own loop like a dialog.
   QWidget* modal = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : QApplication::activeModalWidget();
@@ -98,7 +115,7 @@ void PollModal() {
     gMissed = true;
     gPending.pop_front();
   }
-  if (!gPending.empty()) QTimer::singleShot(50, PollModal);
+  if (!gPending.empty()) SchedulePoll();
 }
 }  // namespace
 
@@ -106,7 +123,7 @@ void WhenModal(std::function<void(QWidget& modal)> Answer, int ms) {
   TPending p{std::move(Answer), {}, ms, QApplication::activeModalWidget()};
   p.Clock.start();
   gPending.push_back(std::move(p));
-  if (gPending.size() == 1) QTimer::singleShot(50, PollModal);
+  SchedulePoll();
 }
 
 // A modal window nobody answers would hold the tour for ever: after a few
@@ -352,6 +369,59 @@ bool ChooseInMenu(QMenu* menu, const QString& text, bool Partial) {
     }
   }
   return false;
+}
+
+void ChooseFileToSave(QWidget& dialog, const QString& file) {
+  if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+    // On a real display the name's completion list drops down, a moment
+    // later, as the path is typed, and takes the Return when it is still
+    // open: a folder it offers is entered instead of the file saved. The
+    // list is not what the tour is about, so the name is typed without it.
+    name->setCompleter(nullptr);
+    // The dialog reads its folder in the background and, once read, may
+    // put its own name back and judge the Save button: typed after that.
+    auto* files = dialog.findChild<QFileSystemModel*>();
+    auto* fileDialog = qobject_cast<QFileDialog*>(&dialog);
+    if (files && fileDialog) {
+      const QModelIndex folder = files->index(fileDialog->directory().absolutePath());
+      (void)QTest::qWaitFor([&] { return files->rowCount(folder) > 0; });
+    }
+    // A user types into the dialog they look at: on a real display the
+    // office's window of the step before may still hold the focus, and an
+    // unfocused dialog keeps a row of its list chosen, which then wins over
+    // the typed name.
+    dialog.activateWindow();
+    dialog.raise();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog)) << "the file dialog never became the active window";
+    name->setFocus();
+    name->selectAll();
+    Type(name, file);
+    auto* buttons = dialog.findChild<QDialogButtonBox*>();
+    QPushButton* save = buttons ? buttons->button(QDialogButtonBox::Save) : nullptr;
+    const auto chosen = [&] { return fileDialog ? fileDialog->selectedFiles() : QStringList{name->text()}; };
+    (void)QTest::qWaitFor([&] { return name->text() == file && (!save || save->isEnabled()) && chosen() == QStringList{file}; });
+    EXPECT_EQ(name->text(), file);
+    EXPECT_EQ(chosen().join(u'|').toStdString(), file.toStdString());
+    // The question whether to replace comes before any window the caller
+    // waits for after the dialog, so its answer goes first in the queue.
+    if (QFileInfo::exists(file)) {
+      TPending replace{[](QWidget& question) {
+                         auto* box = qobject_cast<QMessageBox*>(&question);
+                         if (QAbstractButton* yes = box ? box->button(QMessageBox::Yes) : nullptr)
+                           QTest::mouseClick(yes, Qt::LeftButton);
+                         else
+                           question.close();
+                       },
+                       {}, 10000, QApplication::activeModalWidget()};
+      replace.Clock.start();
+      gPending.push_front(std::move(replace));
+      SchedulePoll();
+    }
+    QTest::keyClick(name, Qt::Key_Return);
+    if (dialog.isVisible())
+      ADD_FAILURE() << "Return left the file dialog open; it had chosen " << chosen().join(u'|').toStdString();
+  }
+  if (dialog.isVisible()) dialog.close();
 }
 
 QStringList Texts(QWidget& window) {

@@ -95,6 +95,10 @@ void Type(QWidget* widget, const QString& text);
 // Chooses the item of a popup menu (or of one of its sub-menus) by keys:
 // the item named text, or with Partial the first whose name holds it.
 bool ChooseInMenu(QMenu* menu, const QString& text, bool Partial = false);
+// Answers a file dialog asking where to save: the full path typed as a user
+// types it, then Return; a question whether to replace an existing file is
+// answered "yes".
+void ChooseFileToSave(QWidget& dialog, const QString& file);
 // The texts of a window's labels.
 QStringList Texts(QWidget& window);
 // A click on a message box's button by its text (any of the given).
