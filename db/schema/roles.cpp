@@ -81,6 +81,29 @@ BEGIN
                                AND d.objid OPERATOR(pg_catalog.=) p.oid AND d.deptype OPERATOR(pg_catalog.=) 'e') LOOP
     EXECUTE pg_catalog.format('ALTER ROUTINE %s OWNER TO %I', r.routine, new_owner);
   END LOOP;
+  -- Default privileges another role set in the schemas (the report role's
+  -- reading, granted by a schema file of then loaded as that role) become
+  -- the owner's, who makes the schemas' objects from now on.
+  FOR r IN SELECT pg_catalog.pg_get_userbyid(a.defaclrole) AS maker, s.nspname, x.privilege_type, x.is_grantable,
+                  CASE WHEN x.grantee OPERATOR(pg_catalog.=) 0 THEN 'PUBLIC'
+                       ELSE pg_catalog.quote_ident(pg_catalog.pg_get_userbyid(x.grantee)) END AS grantee,
+                  x.grantee OPERATOR(pg_catalog.=) owner_id AS to_owner,
+                  CASE WHEN a.defaclobjtype OPERATOR(pg_catalog.=) 'r' THEN 'TABLES'
+                       WHEN a.defaclobjtype OPERATOR(pg_catalog.=) 'S' THEN 'SEQUENCES'
+                       WHEN a.defaclobjtype OPERATOR(pg_catalog.=) 'f' THEN 'FUNCTIONS' ELSE 'TYPES' END AS kind
+           FROM pg_catalog.pg_default_acl a
+             JOIN pg_temp.give_spaces s ON s.oid OPERATOR(pg_catalog.=) a.defaclnamespace
+             CROSS JOIN LATERAL pg_catalog.aclexplode(a.defaclacl) x
+           WHERE a.defaclrole OPERATOR(pg_catalog.<>) owner_id
+             AND x.grantee OPERATOR(pg_catalog.<>) a.defaclrole LOOP
+    IF NOT r.to_owner THEN
+      EXECUTE pg_catalog.format('ALTER DEFAULT PRIVILEGES FOR ROLE %I IN SCHEMA %I GRANT %s ON %s TO %s%s',
+                                new_owner, r.nspname, r.privilege_type, r.kind, r.grantee,
+                                CASE WHEN r.is_grantable THEN ' WITH GRANT OPTION' ELSE '' END);
+    END IF;
+    EXECUTE pg_catalog.format('ALTER DEFAULT PRIVILEGES FOR ROLE %I IN SCHEMA %I REVOKE %s ON %s FROM %s',
+                              r.maker, r.nspname, r.privilege_type, r.kind, r.grantee);
+  END LOOP;
   -- Domains, enumerations and ranges; a relation's row type and an array
   -- type follow their own.
   FOR r IN SELECT t.oid::pg_catalog.regtype AS type, t.typtype FROM pg_catalog.pg_type t

@@ -21,7 +21,8 @@ void CreateServerRoles(QSqlDatabase& Admin);
 // Gives Admin's database (a superuser's session in it) and every object of
 // its schemas to Owner: the database, the schemas, tables, views and
 // sequences (indexes, triggers and a column's sequence follow their table),
-// routines and types. For a database made before the system had its own
+// routines and types, and the default privileges another role set in its
+// schemas. For a database made before the system had its own
 // role; what Owner owns already is left, so it may run again. Raises
 // Exception with the server's message (nothing is changed then).
 void GiveDatabaseToOwner(QSqlDatabase& Admin, const QString& Owner = kOwnerRoleName);

@@ -148,6 +148,9 @@ TEST(OwnerRole, ADatabaseMadeByTheSuperuserIsGivenToTheOwner) {
       ASSERT_TRUE(admin.Exec(sql)) << sql;
     }
     EXPECT_GT(NotOwners(admin).size(), 100);
+    // The report-role file, loaded as the superuser, set the superuser's
+    // default privileges.
+    EXPECT_EQ(admin.Value("SELECT count(*) FROM pg_default_acl WHERE defaclrole = current_user::regrole"), "1");
   }
   for (int run = 0; run < 2; ++run) {
     SCOPED_TRACE(run);
@@ -158,6 +161,13 @@ TEST(OwnerRole, ADatabaseMadeByTheSuperuserIsGivenToTheOwner) {
     EXPECT_EQ(NotOwners(admin), QStringList());
   }
   ExpectOwnerAndReportRolesAsMeant(name);
+  {
+    // They are the owner's now, who makes the schema's tables from now on.
+    TSession admin(name, testing::Postgres().Admin);
+    EXPECT_EQ(admin.Value("SELECT string_agg(defaclrole::regrole || ' ' || defaclacl::text, '; ') FROM pg_default_acl")
+                  .toStdString(),
+              "tavex_owner {tavex_report=r/tavex_owner}");
+  }
   TSession owner(name, kOwnerRoleName);
   EXPECT_TRUE(owner.Exec("INSERT INTO extra.numbered (p, m) VALUES (extra.twice(2), 'ok')"));
   EXPECT_TRUE(owner.Exec("REFRESH MATERIALIZED VIEW settings_copy"));

@@ -237,6 +237,65 @@ void RecordFile(QSqlDatabase& db, const TSchemaFile& file, bool ran) {
     throw Exception(QStringLiteral("Не удалось записать файл схемы %1 в журнал версий: %2").arg(file.Name, q.lastError().text()));
 }
 
+// The routines the statements of a schema file's text make, by their names
+// as written there.
+QStringList RoutinesMade(const QString& Text) {
+  static const QRegularExpression createRoutine(
+      QStringLiteral("^CREATE\\s+(?:OR\\s+REPLACE\\s+)?(?:FUNCTION|PROCEDURE)\\s+((?:\"(?:[^\"]|\"\")*\"|[^\\s(\"])+)"),
+      QRegularExpression::CaseInsensitiveOption);
+  QStringList names;
+  for (const TSchemaStatement& statement : SplitSchemaStatements(Text)) {
+    const QRegularExpressionMatch m = createRoutine.match(statement.Text);
+    if (m.hasMatch()) names << m.captured(1);
+  }
+  return names;
+}
+
+QString SchemaFileText(const QString& Path) {
+  QFile f(Path);
+  if (!f.open(QIODevice::ReadOnly)) throw Exception(QStringLiteral("Не удалось прочитать файл схемы %1").arg(Path));
+  return QString::fromUtf8(f.readAll());
+}
+
+// A database made before the history holds the routines its files made
+// then; a file that made one then may make it no more now, nor any other
+// file (a helper folded into its callers): such a routine is dropped, so
+// the database holds the routines of a new one. Then: the earlier forms of
+// the files the database held; Now: the files it holds now. The names are
+// folded by the server, as it folded them making the routines.
+void DropRoutinesOfThen(QSqlDatabase& db, const QList<TSchemaFile>& Then, const QList<TSchemaFile>& Now) {
+  QStringList then, now;
+  for (const TSchemaFile& file : Then)
+    if (!file.Path.isEmpty()) then << RoutinesMade(SchemaFileText(file.Path));
+  if (then.isEmpty()) return;
+  for (const TSchemaFile& file : Now) now << RoutinesMade(SchemaFileText(file.Path));
+  QSqlQuery q(db);
+  q.prepare(QStringLiteral(
+      "WITH written(list, name) AS ("
+      " SELECT 1, pg_catalog.parse_ident(t) FROM pg_catalog.unnest(pg_catalog.string_to_array(?, E'\\n')) t"
+      " UNION ALL"
+      " SELECT 2, pg_catalog.parse_ident(t) FROM pg_catalog.unnest(pg_catalog.string_to_array(?, E'\\n')) t),"
+      " named(list, space, name) AS ("
+      " SELECT list, CASE WHEN pg_catalog.cardinality(name) > 1 THEN name[1] ELSE pg_catalog.current_schema() END,"
+      " name[pg_catalog.cardinality(name)] FROM written)"
+      " SELECT pg_catalog.format('DROP ROUTINE %I.%I(%s)', n.nspname, p.proname,"
+      " pg_catalog.pg_get_function_identity_arguments(p.oid))"
+      " FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace"
+      " WHERE (n.nspname::text, p.proname::text) IN (SELECT space, name FROM named WHERE list = 1)"
+      " AND (n.nspname::text, p.proname::text) NOT IN (SELECT space, name FROM named WHERE list = 2)"
+      " ORDER BY 1"));
+  q.addBindValue(then.join(QLatin1Char('\n')));
+  q.addBindValue(now.join(QLatin1Char('\n')));
+  if (!q.exec()) throw Exception(QStringLiteral("Не удалось прочитать функции прежней схемы: %1").arg(q.lastError().text()));
+  QStringList drops;
+  while (q.next()) drops << q.value(0).toString();
+  for (const QString& drop : drops) {
+    QSqlQuery d(db);
+    if (!d.exec(drop))
+      throw Exception(QStringLiteral("Не удалось удалить функцию прежней схемы (%1): %2").arg(drop, d.lastError().text()));
+  }
+}
+
 // Makes the history table, inside the history's transaction. A database
 // made before it is recognised first (refused unchanged when it cannot be),
 // gets the records of the files it holds as they are now, and takes again
@@ -278,6 +337,12 @@ int StartHistory(QSqlDatabase& db, const QString& folder, const QList<TSchemaFil
       ++ran;
     }
   }
+  // Before the files it lacks above them run: one of those may make a
+  // routine of a name the files of then used.
+  QList<TSchemaFile> held;
+  for (const TSchemaFile& file : files)
+    if (!pending.contains(file.Number) || file.Number <= lastRerun) held.append(file);
+  DropRoutinesOfThen(db, state.Rerun, held);
   return ran;
 }
 

@@ -110,7 +110,8 @@ TSchemaState ReadSchemaState(QSqlDatabase& Db, const QString& Folder = PostgreSQ
 // transaction with the records of the files it holds as they are now, and
 // with the statements a file it holds in an earlier form did not have then
 // (what such a statement makes that is there already stays; a function is
-// replaced), together with the files it lacks below them.
+// replaced), together with the files it lacks below them; a routine the
+// files of then made and no file it holds makes now is dropped.
 void CreateDatabaseSchema(QSqlDatabase& Db, const QString& Folder = PostgreSQLSchemaFolder());
 
 // Brings Db up to date as CreateDatabaseSchema does and returns how many

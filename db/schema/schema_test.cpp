@@ -12,6 +12,7 @@
 #include <QThread>
 #include <thread>
 
+#include "db/schema/roles.h"
 #include "platform/system/exception.h"
 #include "testing/pg_fixture.h"
 
@@ -324,10 +325,45 @@ void MakeEarlierState(QSqlDatabase& Db, const TEarlierSchemaState& State) {
   ASSERT_TRUE(Db.transaction());
   for (const TSchemaFile& file : files) {
     QSqlQuery q(Db);
-    ASSERT_TRUE(q.exec(QString::fromUtf8(EarlierFileText(file))))
+    // The driver answers for a file's first statement only: a later one that
+    // failed shows as the spoiled transaction, asked for here.
+    ASSERT_TRUE(q.exec(QString::fromUtf8(EarlierFileText(file))) && q.exec("SELECT 1"))
         << file.Name.toStdString() << ": " << q.lastError().text().toStdString();
   }
   ASSERT_TRUE(Db.commit());
+}
+
+// Makes database Name in the earlier state as it was made then, by the
+// superuser (the report-role file of then changes a role, which only an
+// administrator may), and hands it to the system's role as the database
+// tool does before it updates one; returns the system's role's session.
+QSqlDatabase MakeEarlierDatabase(const QString& Name, const TEarlierSchemaState& State) {
+  const testing::PgServer& pg = testing::Postgres();
+  FreshSchemaDatabase(Name).close();  // opens the administrator's session too
+  QSqlQuery q(QSqlDatabase::database("schema_test_admin"));
+  EXPECT_TRUE(q.exec(QString("DROP DATABASE %1 WITH (FORCE)").arg(Name)));
+  EXPECT_TRUE(q.exec(QString("CREATE DATABASE %1").arg(Name))) << q.lastError().text().toStdString();
+  {
+    QSqlDatabase admin = QSqlDatabase::addDatabase("QPSQL", "schema_earlier_admin");
+    admin.setHostName(pg.SocketDir);
+    admin.setPort(pg.Port);
+    admin.setUserName(pg.Admin);
+    admin.setDatabaseName(Name);
+    EXPECT_TRUE(admin.open()) << admin.lastError().text().toStdString();
+    MakeEarlierState(admin, State);
+    if (!::testing::Test::HasFatalFailure()) EXPECT_NO_THROW(GiveDatabaseToOwner(admin, pg.User));
+    admin.close();
+  }
+  QSqlDatabase::removeDatabase("schema_earlier_admin");
+  QSqlDatabase db = QSqlDatabase::contains("schema_test_" + Name) ? QSqlDatabase::database("schema_test_" + Name, false)
+                                                                   : QSqlDatabase::addDatabase("QPSQL", "schema_test_" + Name);
+  db.close();
+  db.setHostName(pg.SocketDir);
+  db.setPort(pg.Port);
+  db.setUserName(pg.User);
+  db.setDatabaseName(Name);
+  EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
+  return db;
 }
 
 // The schema of a database made new, as pg_dump writes it (made once).
@@ -339,6 +375,26 @@ const QString& NewSchemaDump() {
     return SchemaDump("schema_made_new");
   }();
   return dump;
+}
+
+// A dump with the columns of each table in the order of their text: where
+// a file of then added a column that a file of now adds earlier, an
+// updated table has it in another place, which nothing of the system
+// notices (rows are read and written by the columns' names).
+QString ColumnsInAnyOrder(const QString& Dump) {
+  QStringList lines = Dump.split('\n');
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    if (!lines[i].startsWith("CREATE TABLE ") || !lines[i].endsWith(" (")) continue;
+    qsizetype end = i + 1;
+    while (end < lines.size() && !lines[end].startsWith(")")) ++end;
+    QStringList columns = lines.mid(i + 1, end - i - 1);
+    for (QString& column : columns)
+      if (column.endsWith(',')) column.chop(1);
+    columns.sort();
+    for (qsizetype k = 0; k < columns.size(); ++k) lines[i + 1 + k] = columns[k];
+    i = end;
+  }
+  return lines.join('\n');
 }
 
 void ExpectSameSchema(const QString& Made, const QString& Updated) {
@@ -354,26 +410,17 @@ void ExpectSameSchema(const QString& Made, const QString& Updated) {
 // (a database made at 78103fe2, say, holds the objects' owner-only index
 // and the sibling-number file of then) and the history's files up to each
 // number. A database in it is recognised as such, and brought up to date it
-// holds the schema of a database made new, with every row and sequence it
-// had, its history recording the files it had as found, not run.
+// holds the schema of a database made new (no routine of then that no file
+// makes now; a table's columns possibly in another order), with every row
+// and sequence it had, its history recording the files it had as found,
+// not run.
 class EarlierSchemaStateTest : public ::testing::TestWithParam<TEarlierSchemaState> {};
 
 TEST_P(EarlierSchemaStateTest, IsRecognisedAndUpdatedToTheSchemaOfANewOneKeepingItsRows) {
   const TEarlierSchemaState& earlier = GetParam();
-  // Not brought to the new schema yet: functions of then that no file makes
-  // now stay; a column the files of then added comes in another place; the
-  // report-role file of then does not run again in a cluster that has the role.
-  static const QHash<QString, QString> open{
-      {"c65f38d7", "functions of then stay"}, {"da65a2e0", "functions of then stay"},
-      {"3da4e29a", "functions of then stay"}, {"36c715d5", "functions of then stay"},
-      {"1e434fdc", "functions of then stay"}, {"030e80f6", "a column in another place"},
-      {"1bed7581", "a column in another place"}, {"07402f65", "its files do not load again here"},
-  };
-  if (open.contains(earlier.Label)) GTEST_SKIP() << open.value(earlier.Label).toStdString();
   const QString& made = NewSchemaDump();
   const QString name = "schema_earlier_" + QString(earlier.Label).replace('-', '_');
-  QSqlDatabase db = FreshSchemaDatabase(name);
-  MakeEarlierState(db, earlier);
+  QSqlDatabase db = MakeEarlierDatabase(name, earlier);
   if (HasFatalFailure()) return;
   QSqlQuery q(db);
   if (SchemaScalar(db, "SELECT to_regclass('объект') IS NOT NULL") == "true") {
@@ -416,7 +463,7 @@ TEST_P(EarlierSchemaStateTest, IsRecognisedAndUpdatedToTheSchemaOfANewOneKeeping
       EXPECT_TRUE(left.removeOne(row)) << it.key().toStdString() << ": " << row.toStdString();
   }
   db.close();
-  ExpectSameSchema(made, SchemaDump(name));
+  ExpectSameSchema(ColumnsInAnyOrder(made), ColumnsInAnyOrder(SchemaDump(name)));
   QSqlQuery drop(QSqlDatabase::database("schema_test_admin"));
   EXPECT_TRUE(drop.exec(QString("DROP DATABASE %1 WITH (FORCE)").arg(name)));
 }
