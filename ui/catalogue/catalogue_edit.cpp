@@ -150,12 +150,6 @@ void TObjectDataForm::ObjectMoved(IPowerObject* Object) {
     }
     InsertObjectNode(node, Object);
   }
-  // The card's own node keeps the selection; the caption says anew whether
-  // the selected object lies in the trash can.
-  if (FSelectedObject) {
-    FSelectedObjectInTrashCan = IsSelectedObjectInTrashCan();
-    UpdateCaption();
-  }
 }
 
 void TObjectDataForm::PasteTo(QTreeWidgetItem* Target) {

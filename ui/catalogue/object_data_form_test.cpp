@@ -237,18 +237,16 @@ TEST_F(ObjectDataFormTest, AnObjectInTheTrashCanSaysSoInTheCaption) {
   EXPECT_FALSE(other.windowTitle().contains(QStringLiteral("корзине")));
 }
 
-// What the trash can's card restores is back in the catalogue at once: under
-// its owner's open folder, and no longer "in the trash can" in the caption
-// of a window opened on it.
-TEST_F(ObjectDataFormTest, AnObjectRestoredFromTheTrashCanIsBackInTheTreeAndCaption) {
+// What the trash can's card restores is back in the catalogue at once, under
+// its owner's open folder, while the card stays for the next object.
+TEST_F(ObjectDataFormTest, AnObjectRestoredFromTheTrashCanIsBackInTheTreeAtOnce) {
   BuildNetwork();
-  const auto cards = [](int32_t Type, QWidget* Owner) -> std::unique_ptr<TDataFrameForm> {
+  TObjectDataForm& form = Open({Simple(Net)});
+  form.MakeCard = [](int32_t Type, QWidget* Owner) -> std::unique_ptr<TDataFrameForm> {
     if (Type == 13) return std::make_unique<TTrashCanForm>(Owner);
     if (Type == 1000) return std::make_unique<TNetFrm>(Owner);
     return std::make_unique<TNameCard>(Owner);
   };
-  TObjectDataForm& form = Open({Simple(Net)});
-  form.MakeCard = cards;
   QTreeWidgetItem* net = form.ObjTreeView()->topLevelItem(0);
   net->setExpanded(true);
   QTreeWidgetItem* stations = Child(net, QStringLiteral("Подстанции"));
@@ -285,26 +283,6 @@ TEST_F(ObjectDataFormTest, AnObjectRestoredFromTheTrashCanIsBackInTheTreeAndCapt
   EXPECT_EQ(form.ObjTreeView()->currentItem(), form.TrashCanNode());
   EXPECT_EQ(card->ObjCountLabel()->text(), QStringLiteral("1"));
   EXPECT_EQ(form.windowTitle(), canCaption);
-  Window.reset();
-
-  // A window opened on the trashed substation says where it lies until the
-  // can's card restores it.
-  Exec(QStringLiteral("INSERT INTO История_изменения_владельца (Код_объекта, Дата_изменения, Код_бывшего_владельца) "
-                      "VALUES (%1, now(), %2)")
-           .arg(Trashed)
-           .arg(Net));
-  TObjectDataForm& alone = Open({Simple(Trashed)});
-  alone.MakeCard = cards;
-  EXPECT_TRUE(alone.SelectedObjectInTrashCan());
-  ASSERT_TRUE(alone.TrashCanNode());
-  alone.ObjTreeView()->setCurrentItem(alone.TrashCanNode());
-  auto* can = dynamic_cast<TTrashCanForm*>(alone.DataFrame());
-  ASSERT_TRUE(can);
-  can->ObjectsList()->setCurrentItem(can->ObjectsList()->topLevelItem(0));
-  can->RestoreAction()->trigger();
-  EXPECT_FALSE(alone.windowTitle().contains(QStringLiteral("корзине"))) << alone.windowTitle().toStdString();
-  alone.ObjTreeView()->setCurrentItem(alone.ObjTreeView()->topLevelItem(0));
-  EXPECT_FALSE(alone.SelectedObjectInTrashCan());
 }
 
 TEST_F(ObjectDataFormTest, AnObjectWithoutOwnerAsksForOneAndWithoutOneWritesNothing) {

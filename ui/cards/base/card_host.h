@@ -32,8 +32,8 @@ class ICardHost {
   virtual void SetDataFrameConstraints() = 0;
   virtual void RefreshTreeButtonClick() = 0;
   // The card moved an object of the network to another owner (the trash
-  // can's restore): the window shows it in its new place and says where the
-  // selected object now lies.
+  // can's restore): the window shows it in its new place, the card's node
+  // staying selected.
   virtual void ObjectMoved(IPowerObject* Object) = 0;
 };
 
