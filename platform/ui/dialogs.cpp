@@ -14,6 +14,7 @@ QPointer<QWidget> gMainForm;
 TModalHook gBeforeModal;
 TModalHook gAfterModal;
 int gUserTurns = 0;
+int gCancelledDialogs = 0;
 constexpr const char* kPositionProperty = "tavexFormPosition";
 
 QString TypeCaption(TMsgDlgType type) {
@@ -89,7 +90,10 @@ int ShowModal(QDialog& dialog) {
     throw;
   }
   if (gAfterModal) gAfterModal(dialog);
-  if (result == QDialog::Rejected || result == mrCancel) ++gUserTurns;
+  if (result == QDialog::Rejected || result == mrCancel) {
+    ++gUserTurns;
+    ++gCancelledDialogs;
+  }
   return result == QDialog::Rejected ? int(mrCancel) : result;
 }
 
@@ -148,6 +152,7 @@ TPosition FormPosition(const QWidget* form) {
 }
 
 int UserTurns() { return gUserTurns; }
+int CancelledDialogs() { return gCancelledDialogs; }
 
 void SetModalHooks(TModalHook before, TModalHook after) {
   gBeforeModal = std::move(before);

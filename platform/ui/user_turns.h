@@ -7,5 +7,9 @@
 namespace tavex::ui {
 
 int UserTurns();
+// How many modal dialogs were left without OK ("Отмена", the window's
+// close) so far: a reading that changed over a piece of work means the user
+// called something off during it.
+int CancelledDialogs();
 
 }  // namespace tavex::ui

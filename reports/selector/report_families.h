@@ -14,8 +14,8 @@ class IPowerInfoSystem;
 
 struct TReportFamilies {
   // The report wizard: template name, from a settings file, the settings
-  // file name (in and out).
-  std::function<void(IPowerInfoSystem*, const QString& TemplateName, bool FromFile, QString& SettingsFileName)>
+  // file name (in and out); true when it made a report before it closed.
+  std::function<bool(IPowerInfoSystem*, const QString& TemplateName, bool FromFile, QString& SettingsFileName)>
       ShowReportWizard;
   // The editor of a new user SQL report.
   std::function<bool(IPowerInfoSystem*)> ShowNewUserReport;

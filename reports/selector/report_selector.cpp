@@ -270,10 +270,21 @@ void TReportSelectorForm::RunButtonClick() {
     // hear it, unless the user was already told something or cancelled.
     const int32_t books = application->Workbooks()->Count();
     const int turns = ui::UserTurns();
+    const int cancels = ui::CancelledDialogs();
+    // "Отмена" in a dialog of the run made nothing, whatever the report
+    // had opened before asking: the log says the user called it off.
+    const QString cancelled = QStringLiteral("отменен пользователем, отчет не сформирован");
+    bool wizardMade = false;
     // A folder or a cancelled choice of settings runs nothing.
-    if (!RunKind(application.get(), code)) return;
+    if (!RunKind(application.get(), code, wizardMade)) {
+      if (ui::CancelledDialogs() != cancels) logRun(cancelled);
+      return;
+    }
     if (node && node->Family == TReportFamily::Wizard) {
-      logRun(QStringLiteral("сформирован"));
+      // The wizard is left with its close button even after a report.
+      logRun(wizardMade ? QStringLiteral("сформирован") : cancelled);
+    } else if (ui::CancelledDialogs() != cancels) {
+      logRun(cancelled);
     } else if (application->Workbooks()->Count() > books) {
       logRun(QStringLiteral("сформирован"));
     } else {
@@ -298,7 +309,7 @@ void TReportSelectorForm::RunButtonClick() {
   }
 }
 
-bool TReportSelectorForm::RunKind(spreadsheet::IApplication* Application, int32_t Code) {
+bool TReportSelectorForm::RunKind(spreadsheet::IApplication* Application, int32_t Code, bool& WizardMade) {
   const TReportNode* node = FindReportNode(Code);
   if (!node || !(IsReportKind(*node) || node->Family == TReportFamily::Wizard)) return false;
   if (node->Family == TReportFamily::Wizard) {
@@ -315,8 +326,8 @@ bool TReportSelectorForm::RunKind(spreadsheet::IApplication* Application, int32_
       if (chosen.isEmpty()) return false;
       WizardSettingsFileName = chosen;
     }
-    RequiredService(ReportFamilies().ShowReportWizard, "ShowReportWizard")(PIS, WizardTemplateName, fromFile,
-                                                                          WizardSettingsFileName);
+    WizardMade = RequiredService(ReportFamilies().ShowReportWizard, "ShowReportWizard")(
+        PIS, WizardTemplateName, fromFile, WizardSettingsFileName);
     return true;
   }
   TReportRun run;

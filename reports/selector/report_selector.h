@@ -81,7 +81,8 @@ class TReportSelectorForm : public QDialog {
   void FillTree();
   void ReportsTreeChange();
   // False when nothing ran (a folder, the settings file not chosen).
-  bool RunKind(spreadsheet::IApplication* Application, int32_t Code);
+  // WizardMade: the wizard made a report before it was closed.
+  bool RunKind(spreadsheet::IApplication* Application, int32_t Code, bool& WizardMade);
 };
 
 // The unit's flags, shared with the wizard's embedded selector.

@@ -19,6 +19,8 @@
 #include "reports/selector/selector_services.h"
 #include "testing/report_fixture.h"
 #include "reports/services/report_services.h"
+#include "reports/wizard/wizard_form.h"
+#include "reports/wizard/wizard_services.h"
 
 namespace tavex {
 namespace {
@@ -248,11 +250,65 @@ TEST_F(ReportSelector, RunHandsEveryKindToItsGenerator) {
   EXPECT_EQ(FAnswers.LastText(), QStringLiteral("Нет выключателей"));
 }
 
+// "Отмена" in a report's parameters makes nothing, and the log says the user
+// called the report off: for a report that asks first, for one that opened
+// its workbook before asking, and for the wizard left without a report.
+TEST_F(ReportSelector, ACancelledReportIsLoggedAsCancelledAndNotAsMade) {
+  InstallReportSelectorServices();
+  InstallReportWizardServices();
+  Object(1, 1000, 0, "Сеть 1");
+  SetLogPrecision(lpMain);
+  // Presses the dialog's button with that text, as the user does.
+  auto press = [](const QString& Caption) {
+    return [Caption](QDialog& d) {
+      for (QPushButton* b : d.findChildren<QPushButton*>())
+        if (b->text() == Caption && b->isVisible()) {
+          b->click();
+          return d.result();
+        }
+      ADD_FAILURE() << "no button " << Caption.toStdString() << " in " << d.windowTitle().toStdString();
+      return int(ui::mrNone);
+    };
+  };
+  // A kind that opens its workbook and then asks for its parameters.
+  RegisterReportGenerator(63, [](const TReportRun& r) {
+    r.Application->Workbooks()->Add();
+    QDialog parameters;
+    parameters.setWindowTitle(QStringLiteral("Параметры отчета"));
+    auto* cancel = new QPushButton(QStringLiteral("Отмена"), &parameters);
+    QObject::connect(cancel, &QPushButton::clicked, &parameters, &QDialog::reject);
+    ui::ShowModal(parameters);
+  });
+  TReportSelectorForm form(nullptr, FInfo.get());
+  for (int32_t code : {10, 63, 1}) {
+    SCOPED_TRACE(code);
+    form.ReportsTree->setCurrentItem(form.FindNode(code));
+    FAnswers.AnswerDialog(press(code == 1 ? QStringLiteral("Выход") : QStringLiteral("Отмена")));
+    form.RunButtonClick();
+  }
+  ASSERT_EQ(FAnswers.Questions().size(), 3);
+  EXPECT_EQ(FAnswers.Questions()[0].Caption, QStringLiteral("Параметры отчета"));
+  EXPECT_EQ(FAnswers.Questions()[2].Caption, QStringLiteral("Мастер отчетов"));
+  EXPECT_TRUE(FAnswers.Problems().isEmpty()) << FAnswers.Problems().join(u'\n').toStdString();
+  // Nobody is told "не сформирован" after cancelling: the log says it.
+  EXPECT_EQ(RunLines(), (QStringList{QStringLiteral("Отчет \"Отчет по сетям\": отменен пользователем, отчет не сформирован"),
+                                     QStringLiteral("Отчет \"Выключатели\": отменен пользователем, отчет не сформирован"),
+                                     QStringLiteral("Отчет \"Мастер отчетов\": отменен пользователем, отчет не сформирован")}));
+  // The parameters answered with OK make the report, and the log says so.
+  FAnswers.AnswerDialog(ui::mrOk);
+  form.ReportsTree->setCurrentItem(form.FindNode(63));
+  form.RunButtonClick();
+  EXPECT_EQ(RunLines().value(3), QStringLiteral("Отчет \"Выключатели\": сформирован"));
+  UninstallReportWizardServices();
+  UninstallReportSelectorServices();
+}
+
 TEST_F(ReportSelector, TheWizardStartsAtOnceOrFromAChosenSettingsFile) {
   QStringList calls;
   ReportFamilies().ShowReportWizard = [&calls](IPowerInfoSystem*, const QString& name, bool fromFile, QString& file) {
     calls << QStringLiteral("%1 %2 %3").arg(name).arg(fromFile).arg(file);
     file = QStringLiteral("used.xml");
+    return true;
   };
   TReportSelectorForm form(nullptr, FInfo.get());
   form.WizardTemplateName = QStringLiteral("Отчет.xls");
@@ -305,7 +361,10 @@ TEST_F(ReportSelector, AFailingReportIsShownAndLeavesTheSpreadsheetWorking) {
     };
     RegisterReportGenerator(10, failing);
     RegisterReportGenerator(61, failing);
-    ReportFamilies().ShowReportWizard = [&](IPowerInfoSystem*, const QString&, bool, QString&) { c.Fail(); };
+    ReportFamilies().ShowReportWizard = [&](IPowerInfoSystem*, const QString&, bool, QString&) {
+      c.Fail();
+      return false;
+    };
     form.ReportsTree->setCurrentItem(form.FindNode(c.Code));
     FAnswers.Answer(ui::mrOk);
     form.RunButtonClick();

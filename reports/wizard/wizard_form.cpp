@@ -31,6 +31,7 @@
 #include "platform/host/interfaces.h"
 #include "platform/system/save_file.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/user_turns.h"
 #include "plugin/core/power_services.h"
 #include "plugin/dictionaries/combos/dict_combos.h"
 #include "reports/selector/report_selector.h"
@@ -384,7 +385,11 @@ void TReportWizardForm::ForwardButtonClick() {
   }
 }
 
-void TReportWizardForm::Run() { RequiredService(BuildWizardQueryEntry(), "BuildWizardQuery")(*this); }
+void TReportWizardForm::Run() {
+  const int turns = ui::UserTurns();
+  RequiredService(BuildWizardQueryEntry(), "BuildWizardQuery")(*this);
+  if (ui::UserTurns() == turns) ReportMade = true;
+}
 
 void TReportWizardForm::BackwardButtonClick() {
   const int current = CurrentPage();
@@ -859,7 +864,7 @@ void TReportWizardForm::LoadSettings() {
   }
 }
 
-void ShowReportWizard(IPowerInfoSystem* PIS, const QString& TemplateName, bool UseSettingsFile,
+bool ShowReportWizard(IPowerInfoSystem* PIS, const QString& TemplateName, bool UseSettingsFile,
                       QString& SettingsFileName) {
   TReportWizardForm form(nullptr, PIS);
   form.FillObjectTypes();
@@ -872,6 +877,7 @@ void ShowReportWizard(IPowerInfoSystem* PIS, const QString& TemplateName, bool U
   if (UseSettingsFile && QFileInfo::exists(SettingsFileName)) form.LoadSettings();
   ui::ShowModal(form);
   SettingsFileName = form.SettingsFileName;
+  return form.ReportMade;
 }
 
 }  // namespace tavex::wizard

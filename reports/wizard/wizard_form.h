@@ -45,6 +45,9 @@ class TReportWizardForm : public QDialog {
   QString WizardTemplateName;
   QString SettingsFileName;
   QList<int32_t> ParentObjects;
+  // Set by a run of "Готово" that made its report: one that ended without
+  // the user being told anything or cancelling a dialog of it.
+  bool ReportMade = false;
 
   QTabWidget* PageControl;
   QTreeWidget* ObjectTypeList;
@@ -110,7 +113,8 @@ std::function<void(TReportWizardForm& Wizard)>& BuildWizardQueryEntry();
 std::function<int(const QStringList& Tabs, QList<bool>& Include, QList<QList<QPair<QString, int>>>& Fields)>&
 SelectReportFieldsEntry();
 
-void ShowReportWizard(IPowerInfoSystem* PIS, const QString& TemplateName, bool UseSettingsFile,
+// True when the wizard made a report before it was closed.
+bool ShowReportWizard(IPowerInfoSystem* PIS, const QString& TemplateName, bool UseSettingsFile,
                       QString& SettingsFileName);
 
 }  // namespace wizard

@@ -23,6 +23,7 @@
 #include "platform/ui/dialogs.h"
 #include "plugin/core/power_services.h"
 #include "ui/cards/base/card_face.h"
+#include "ui/cards/base/card_host.h"
 #include "ui/cards/base/column_sort.h"
 
 namespace tavex {
@@ -244,6 +245,8 @@ void TTrashCanForm::RestoreActionExecute() {
     return;
   }
   RowRemoved(row);
+  // The window around the card shows the object back under its owner.
+  if (ICardHost* host = DataForm()) host->ObjectMoved(object.get());
 }
 
 void TTrashCanForm::DeleteActionExecute() {

@@ -91,6 +91,14 @@ bool TObjectDataForm::CanPaste(QTreeWidgetItem* Target) {
 }
 
 void TObjectDataForm::PlaceObjectNode(QTreeWidgetItem* Target, IPowerObject* Object) {
+  QTreeWidgetItem* node = InsertObjectNode(Target, Object);
+  const bool was = FNoChange;
+  FNoChange = false;
+  FObjTreeView->setCurrentItem(node);
+  FNoChange = was;
+}
+
+QTreeWidgetItem* TObjectDataForm::InsertObjectNode(QTreeWidgetItem* Target, IPowerObject* Object) {
   QTreeWidgetItem* target = Target;
   if (TObjectTypeSettingPtr owner = GetObjectTypeSetting(Object->OwnerObject() ? Object->OwnerObject()->ObjectTypeID() : 0)) {
     const int index = owner->GetChildIndexByTypeID(Object->ObjectTypeID());
@@ -124,10 +132,24 @@ void TObjectDataForm::PlaceObjectNode(QTreeWidgetItem* Target, IPowerObject* Obj
     FillNodeFromPowerObject(node, Object);
   }
   SortTree(FObjTreeView, FPIS->UseInvertedTreeSort());
-  const bool was = FNoChange;
-  FNoChange = false;
-  FObjTreeView->setCurrentItem(node);
-  FNoChange = was;
+  return node;
+}
+
+void TObjectDataForm::ObjectMoved(IPowerObject* Object) {
+  if (!Object || Object->Id() < 1) return;
+  const int32_t owner = Object->OwnerID();
+  QList<QTreeWidgetItem*> owners;
+  for (QTreeWidgetItemIterator it(FObjTreeView); *it; ++it)
+    if (NodeData(*it) == owner && !IsFolderImage(NodeImage(*it)) && !IsPlaceholder(*it)) owners << *it;
+  for (QTreeWidgetItem* node : owners) {
+    // A closed node reads its children afresh when it opens; it only needs
+    // its expand button when it had no children before.
+    if (!node->isExpanded()) {
+      if (node->childCount() == 0) AddPlaceholder(node);
+      continue;
+    }
+    InsertObjectNode(node, Object);
+  }
 }
 
 void TObjectDataForm::PasteTo(QTreeWidgetItem* Target) {

@@ -75,6 +75,7 @@ class TObjectDataForm : public QDialog, public ICardHost {
   void OnCancelButton() override;
   void SetDataFrameConstraints() override;
   void RefreshTreeButtonClick() override;
+  void ObjectMoved(IPowerObject* Object) override;
 
   // The object a node stands for (a folder: its owner); null for none.
   TSimplePowerObject* GetParentObject(QTreeWidgetItem* Node);
@@ -202,6 +203,9 @@ class TObjectDataForm : public QDialog, public ICardHost {
   void AddMenuType(QList<TAddMenuItem>& Groups, int32_t Type);
   QTreeWidgetItem* GetObjectNode(QTreeWidgetItem* Node) const;
   void PlaceObjectNode(QTreeWidgetItem* Target, IPowerObject* Object);
+  // The object's node under Target (in its type folder when it has one),
+  // made when missing; the selection stays.
+  QTreeWidgetItem* InsertObjectNode(QTreeWidgetItem* Target, IPowerObject* Object);
   bool NetHasLineVoltage(int32_t NetID, int32_t LineType);
   void ClearLoadedChildren(QTreeWidgetItem* Node);
   void FolderLostChild(QTreeWidgetItem* Folder);

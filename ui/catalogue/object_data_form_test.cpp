@@ -17,6 +17,7 @@
 #include "platform/ui/scripted_answers.h"
 #include "ui/cards/card_registry.h"
 #include "ui/cards/lines/net_frm.h"
+#include "ui/cards/trash_can_frm.h"
 #include "ui/catalogue/catalogue_nodes.h"
 #include "ui/catalogue/catalogue_services.h"
 #include "ui/catalogue/test_support.h"
@@ -234,6 +235,54 @@ TEST_F(ObjectDataFormTest, AnObjectInTheTrashCanSaysSoInTheCaption) {
   TObjectDataForm& other = Open({Simple(Station1)});
   EXPECT_FALSE(other.SelectedObjectInTrashCan());
   EXPECT_FALSE(other.windowTitle().contains(QStringLiteral("корзине")));
+}
+
+// What the trash can's card restores is back in the catalogue at once, under
+// its owner's open folder, while the card stays for the next object.
+TEST_F(ObjectDataFormTest, AnObjectRestoredFromTheTrashCanIsBackInTheTreeAtOnce) {
+  BuildNetwork();
+  TObjectDataForm& form = Open({Simple(Net)});
+  form.MakeCard = [](int32_t Type, QWidget* Owner) -> std::unique_ptr<TDataFrameForm> {
+    if (Type == 13) return std::make_unique<TTrashCanForm>(Owner);
+    if (Type == 1000) return std::make_unique<TNetFrm>(Owner);
+    return std::make_unique<TNameCard>(Owner);
+  };
+  QTreeWidgetItem* net = form.ObjTreeView()->topLevelItem(0);
+  net->setExpanded(true);
+  QTreeWidgetItem* stations = Child(net, QStringLiteral("Подстанции"));
+  ASSERT_TRUE(stations);
+  stations->setExpanded(true);
+  ASSERT_TRUE(Child(stations, QStringLiteral("ПС-2")));
+
+  // ПС-2 goes into the can through the window, as a user deletes it.
+  form.ObjTreeView()->setCurrentItem(Child(stations, QStringLiteral("ПС-2")));
+  {
+    ui::ScriptedAnswers answers;
+    answers.Answer(ui::mrYes);
+    form.MoveSelectedToTrashCan();
+  }
+  EXPECT_FALSE(Child(stations, QStringLiteral("ПС-2")));
+
+  form.ObjTreeView()->setCurrentItem(form.TrashCanNode());
+  auto* card = dynamic_cast<TTrashCanForm*>(form.DataFrame());
+  ASSERT_TRUE(card);
+  EXPECT_EQ(card->ObjCountLabel()->text(), QStringLiteral("2"));
+  const QString canCaption = form.windowTitle();
+  QTreeWidget* list = card->ObjectsList();
+  for (int i = 0; i < list->topLevelItemCount(); ++i)
+    if (list->topLevelItem(i)->text(0) == QStringLiteral("ПС-2")) list->setCurrentItem(list->topLevelItem(i));
+  ASSERT_TRUE(card->RestoreAction()->isEnabled());
+  card->RestoreAction()->trigger();
+
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT Код_объекта_владельца FROM Объект WHERE Код_объекта = %1").arg(Station2)), Net);
+  QTreeWidgetItem* back = Child(stations, QStringLiteral("ПС-2"));
+  ASSERT_TRUE(back) << "the restored object is under its owner's open folder";
+  EXPECT_EQ(NodeData(back), Station2);
+  // The can's card stays, its list and count with it, for the next object.
+  EXPECT_EQ(form.DataFrame(), card);
+  EXPECT_EQ(form.ObjTreeView()->currentItem(), form.TrashCanNode());
+  EXPECT_EQ(card->ObjCountLabel()->text(), QStringLiteral("1"));
+  EXPECT_EQ(form.windowTitle(), canCaption);
 }
 
 TEST_F(ObjectDataFormTest, AnObjectWithoutOwnerAsksForOneAndWithoutOneWritesNothing) {

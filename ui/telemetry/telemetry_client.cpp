@@ -376,7 +376,7 @@ bool TFDSTTelemetryThread::TelemetryConnect() {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_TCP);
     if (fd < 0) {
       const int error = errno;
-      failure = QStringLiteral("Не удалось получить сокет: \nфункция socket(...) вернула код %1 , код ошибки %2.\n"
+      failure = QStringLiteral("Не удалось получить сокет: \nфункция socket(...) вернула код %1, код ошибки %2.\n"
                                "Описание ошибки:\n")
                     .arg(fd)
                     .arg(error) +
@@ -427,8 +427,8 @@ bool TFDSTTelemetryThread::TelemetryConnect() {
         r = error ? -1 : 0;
       }
       if (r != 0)
-        failure = QStringLiteral("Не удалось получить подключиться к удаленному серверу: \nфункция connect(...) вернула "
-                                 "код %1 , код ошибки %2.\nОписание ошибки:\n")
+        failure = QStringLiteral("Не удалось подключиться к удаленному серверу: \nфункция connect(...) вернула "
+                                 "код %1, код ошибки %2.\nОписание ошибки:\n")
                       .arg(r)
                       .arg(error) +
                   SystemErrorText(error);

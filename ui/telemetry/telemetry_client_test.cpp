@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 
+#include <QApplication>
 #include <QDialog>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
 #include <QThread>
 #include <atomic>
 #include <cstdio>
@@ -342,6 +345,69 @@ TEST_F(TelemetryClientTest, TheCountdownRunningOutReconnectsAtOnce) {
   EXPECT_EQ(ShowTelemetryFailedDialog(QStringLiteral("x")), -60) << "closing the window waits the seconds left";
 }
 
+TEST(TelemetryFailedForm, TheCountdownSaysTheSecondsInGoodRussian) {
+  const std::pair<int, const char*> cases[] = {
+      {60, "60 секунд"}, {41, "41 секунду"}, {22, "22 секунды"}, {14, "14 секунд"}, {11, "11 секунд"},
+      {3, "3 секунды"},  {2, "2 секунды"},   {1, "1 секунду"},   {0, "0 секунд"},  {112, "112 секунд"},
+  };
+  for (const auto& [seconds, text] : cases) EXPECT_EQ(SecondsText(seconds), QString::fromUtf8(text)) << seconds;
+  TTelemetryFailedForm form;
+  EXPECT_EQ(form.TimerLabel->text(), QStringLiteral("Повторное подключение через 60 секунд"));
+}
+
+// The server goes away while the client listens: the question says what
+// happened, Enter waits out the countdown instead of reconnecting at once,
+// and when the server is back the client reconnects by itself and no window
+// is left over.
+TEST_F(TelemetryClientTest, ALostServerIsReconnectedByItselfAndEnterDoesNotReconnectAtOnce) {
+  std::atomic<int64_t> shift{0};
+  const auto start = std::chrono::steady_clock::now();
+  SetTelemetryDialogClock([&] { return start + std::chrono::seconds(shift.load()); });
+  auto server = std::make_unique<TFDSTTestServer>(std::vector<TFDSTScript>{{testing::SendReceipt(),
+                                                                              testing::HoldOpen(kLongWait)}});
+  const uint16_t port = server->Port();
+  Start(*server, kLongWait);
+  ASSERT_TRUE(PumpUntil([&] { return FThread->State() == fdstListen; }));
+
+  ui::ScriptedAnswers answers;
+  std::unique_ptr<TFDSTTestServer> back;
+  QString memo, label;
+  bool sawModal = false, retryDefault = true, waitDefault = false;
+  answers.AnswerDialog([&](QDialog& d) {
+    auto& form = dynamic_cast<TTelemetryFailedForm&>(d);
+    sawModal = QApplication::activeModalWidget() == &form;
+    retryDefault = form.RetryButton->isDefault();
+    waitDefault = form.SetupButton->isDefault();
+    memo = form.ErrMemo->toPlainText();
+    // The server is started again while the question is on the screen.
+    back = std::make_unique<TFDSTTestServer>(
+        std::vector<TFDSTScript>{{testing::SendReceipt(), testing::HoldOpen(kLongWait)}}, port);
+    shift = 59;
+    form.Timer1Timer();
+    label = form.TimerLabel->text();
+    QTest::keyClick(&form, Qt::Key_Return);
+    EXPECT_FALSE(form.isVisible()) << "Enter answered the question";
+    return form.result();
+  });
+  server.reset();  // the server goes away
+
+  // Listening on the new server's connection (the old one's state may last
+  // a moment after the answer, until the thread drops it).
+  ASSERT_TRUE(PumpUntil([&] { return back && back->Accepted() == 1 && FThread->State() == fdstListen; }));
+  ASSERT_EQ(answers.Questions().size(), 1) << answers.LastText().toStdString();
+  EXPECT_EQ(answers.Questions()[0].Caption, QStringLiteral("Ошибка клиента телеметрии"));
+  // The question was asked in the dialog the telemetry client has always had.
+  EXPECT_TRUE(sawModal);
+  EXPECT_FALSE(retryDefault) << "Enter must not mean \"Подключиться сразу\"";
+  EXPECT_TRUE(waitDefault);
+  EXPECT_EQ(memo, QStringLiteral("Непредвиденный разрыв соединения FDST\nВозможно, сервер завершил работу"));
+  EXPECT_EQ(label, QStringLiteral("Повторное подключение через 1 секунду"));
+  EXPECT_TRUE(Logged(QStringLiteral("TelemetryThread: Выбрано переподключение через 1000 мсек")));
+  EXPECT_FALSE(Logged(QStringLiteral("TelemetryThread: Выбрано немедленное переподключение")));
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no window is left once the client listens again";
+  EXPECT_LT(StopTime(), kStopBound);
+}
+
 TEST_F(TelemetryClientTest, StopEndsTheThreadInAStalledReadAndInAPendingQuestion) {
   {
     TFDSTTestServer server({{testing::SendReceipt(), testing::SendBytes(Words({1, 2, 3}).left(20)),
@@ -473,7 +539,7 @@ TEST_F(TelemetryClientTest, AnUnreachableServerAsksAgainWithANewSocketUntilTheUs
   EXPECT_EQ(answers.Questions().size(), 2);
   int refused = 0, sockets = 0;
   for (const QString& line : Log()) {
-    refused += line.startsWith(QStringLiteral("TelemetryThread: Не удалось получить подключиться к удаленному серверу"));
+    refused += line.startsWith(QStringLiteral("TelemetryThread: Не удалось подключиться к удаленному серверу"));
     sockets += line == QStringLiteral(">>>TelemetryThread: Создание сокета");
   }
   EXPECT_EQ(refused, 2);

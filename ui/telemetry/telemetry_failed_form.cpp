@@ -25,9 +25,19 @@ std::chrono::steady_clock::time_point ClockNow() {
   return gClock ? gClock() : std::chrono::steady_clock::now();
 }
 
-QString CountdownText(int Seconds) {
-  return QStringLiteral("Повторное подключение через %1 секунд").arg(Seconds);
+}  // namespace
+
+QString SecondsText(int Seconds) {
+  const int tens = Seconds % 100, ones = Seconds % 10;
+  if (tens >= 11 && tens <= 14) return QStringLiteral("%1 секунд").arg(Seconds);
+  if (ones == 1) return QStringLiteral("%1 секунду").arg(Seconds);
+  if (ones >= 2 && ones <= 4) return QStringLiteral("%1 секунды").arg(Seconds);
+  return QStringLiteral("%1 секунд").arg(Seconds);
 }
+
+namespace {
+
+QString CountdownText(int Seconds) { return QStringLiteral("Повторное подключение через ") + SecondsText(Seconds); }
 
 }  // namespace
 
@@ -50,9 +60,12 @@ TTelemetryFailedForm::TTelemetryFailedForm(QWidget* Parent) : QDialog(Parent), F
   TimerLabel->setObjectName(QStringLiteral("TimerLabel"));
   RetryButton = new QPushButton(QStringLiteral("Подключиться сразу"), this);
   RetryButton->setObjectName(QStringLiteral("RetryButton"));
-  RetryButton->setDefault(true);
+  // Enter waits out the countdown: a lost server is reconnected on its own,
+  // and reconnecting at once is the user's explicit choice.
+  RetryButton->setAutoDefault(false);
   SetupButton = new QPushButton(QStringLiteral("Подождать"), this);
   SetupButton->setObjectName(QStringLiteral("SetupButton"));
+  SetupButton->setDefault(true);
   CancelButton = new QPushButton(QStringLiteral("Не подключаться"), this);
   CancelButton->setObjectName(QStringLiteral("CancelButton"));
   connect(RetryButton, &QPushButton::clicked, this, [this] { done(ui::mrRetry); });

@@ -39,6 +39,9 @@ class TTelemetryFailedForm : public QDialog {
   int FTag = 60;
 };
 
+// "N секунду/секунды/секунд", the noun agreeing with the number.
+QString SecondsText(int Seconds);
+
 // Shows the dialog with the text (a line per line) and returns 0 to
 // reconnect now, 1 not to reconnect, or minus the seconds to wait.
 int ShowTelemetryFailedDialog(const QString& Text);

@@ -11,6 +11,7 @@ class QWidget;
 
 namespace tavex {
 
+class IPowerObject;
 class TDataFrameForm;
 
 class ICardHost {
@@ -30,6 +31,10 @@ class ICardHost {
   virtual void OnCancelButton() = 0;
   virtual void SetDataFrameConstraints() = 0;
   virtual void RefreshTreeButtonClick() = 0;
+  // The card moved an object of the network to another owner (the trash
+  // can's restore): the window shows it in its new place, the card's node
+  // staying selected.
+  virtual void ObjectMoved(IPowerObject* Object) = 0;
 };
 
 }  // namespace tavex

@@ -43,6 +43,7 @@ class TTestHost : public ICardHost {
   void OnCancelButton() override {}
   void SetDataFrameConstraints() override {}
   void RefreshTreeButtonClick() override {}
+  void ObjectMoved(IPowerObject*) override {}
 
   QWidget Window;
   QWidget Panel;
