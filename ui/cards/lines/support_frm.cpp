@@ -221,7 +221,8 @@ QString TSupportFrm::NoKindsReason(bool Short) {
       "или через \"Справочники...\".");
   ComPtr<IPowerObject> line = ParentLine(DataObj());
   if (!line)
-    return Short ? QStringLiteral("справочник видов опор пуст") : QStringLiteral("Справочник \"Виды опор\" пуст.\n") + where;
+    return Short ? QStringLiteral("справочник видов опор пуст")
+                 : QStringLiteral("Справочник \"Виды опор\" пуст.\n") + where;
   const int32_t u = line->UnomID();
   auto kv = [](int32_t Class) {
     return QString::number(VoltageClassToKV(Class)).replace(u'.', u',') + QStringLiteral(" кВ");
