@@ -61,6 +61,33 @@ const QString kLine = QStringLiteral("{D3E40000-0000-4000-8000-000000000012}");
 const QPointF kLineAt(240, 170);
 
 const QString kRenamedLine = QStringLiteral("ВЛ-10 кВ Ф-2 Заречная");
+// Feeder 1's line, which holds the support, and the support kind step 6
+// adds to its dictionary and gives the support.
+const QString kFeeder = QStringLiteral("{D3E40000-0000-4000-8000-00000000000E}");
+const QString kSupportKind = QStringLiteral("СВ-105 (промежуточная)");
+
+// Adds the support kind to the dictionary of the database the information
+// system works on, of the voltage class of feeder 1, as a script does.
+void AddSupportKind(IDispatch* Info, int Unom) {
+  constexpr int kSupportKinds = 13, kAdd = 1, kDone = 0;
+  EXPECT_EQ(OleCallMethod(Info, QStringLiteral("SetDictValues"),
+                          {TVariant(kSupportKinds), TVariant(kAdd), TVariant(),
+                           TVariant(QStringLiteral("\"Description\":\"%1\",\"CircuitCount\":\"1\",\"PostTypeID\":\"1\","
+                                                   "\"BasePostCount\":\"1\",\"WireLocationID\":\"1\",\"StayCount\":\"0\","
+                                                   "\"UnomID\":\"%2\"")
+                                        .arg(kSupportKind)
+                                        .arg(Unom))})
+                .ToInteger(),
+            kDone);
+}
+
+// The voltage class of feeder 1's line.
+int FeederUnom(IDispatch* Info) {
+  ComPtr<IDispatch> line =
+      OleGetProperty(Info, QStringLiteral("ObjectByGUID"), {TVariant(kFeeder)}).ToUnknown().As<IDispatch>();
+  EXPECT_TRUE(line);
+  return line ? OleGetProperty(line.get(), QStringLiteral("UnomID")).ToInteger() : 0;
+}
 
 int Pixels(const QImage& image, QRgb colour) {
   int count = 0;
@@ -414,24 +441,9 @@ TEST(DayOfWork, Step5TelemetryMovesTheSwitchOnTheMapAndFillsTheJournal) {
 TEST(DayOfWork, Step6aADictionaryValueInACardAndTheInventory) {
   ComPtr<IDispatch> info = InfoSystem();
   ASSERT_TRUE(info);
-  const QString kind = QStringLiteral("СВ-105 (промежуточная)");
+  const QString kind = kSupportKind;
   // Of the voltage class of the support's line, as the card lists the kinds.
-  ComPtr<IDispatch> line = OleGetProperty(info.get(), QStringLiteral("ObjectByGUID"),
-                                          {TVariant(QStringLiteral("{D3E40000-0000-4000-8000-00000000000E}"))})
-                               .ToUnknown()
-                               .As<IDispatch>();
-  ASSERT_TRUE(line);
-  const int unom = OleGetProperty(line.get(), QStringLiteral("UnomID")).ToInteger();
-  constexpr int kSupportKinds = 13, kAdd = 1, kDone = 0;
-  EXPECT_EQ(OleCallMethod(info.get(), QStringLiteral("SetDictValues"),
-                          {TVariant(kSupportKinds), TVariant(kAdd), TVariant(),
-                           TVariant(QStringLiteral("\"Description\":\"%1\",\"CircuitCount\":\"1\",\"PostTypeID\":\"1\","
-                                                   "\"BasePostCount\":\"1\",\"WireLocationID\":\"1\",\"StayCount\":\"0\","
-                                                   "\"UnomID\":\"%2\"")
-                                        .arg(kind)
-                                        .arg(unom))})
-                .ToInteger(),
-            kDone);
+  AddSupportKind(info.get(), FeederUnom(info.get()));
   const int kindId =
       Value(QStringLiteral("SELECT Код_вида_опоры FROM Справочник_видов_опор WHERE Описание = '%1'").arg(kind)).toInt();
   ASSERT_GT(kindId, 0);
@@ -492,7 +504,7 @@ TEST(DayOfWork, Step6aADictionaryValueInACardAndTheInventory) {
 }
 
 // The rows of a line's subtree, one text per object (type, name, GUID, the
-// owner's GUID), in a database of the cluster.
+// owner's GUID, a support's kind), in a database of the cluster.
 QStringList SubtreeRows(const QString& database, const QString& lineGUID) {
   QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("rows-") + database);
   db.setHostName(Tour().DatabaseDir);
@@ -504,32 +516,39 @@ QStringList SubtreeRows(const QString& database, const QString& lineGUID) {
     QSqlQuery q(db);
     q.exec(QStringLiteral("WITH RECURSIVE t AS (SELECT Код_объекта FROM Объект WHERE GUID = '%1' UNION ALL "
                           "SELECT o.Код_объекта FROM Объект o JOIN t ON o.Код_объекта_владельца = t.Код_объекта) "
-                          "SELECT o.Код_типа_объекта, o.Наименование, o.GUID, w.GUID FROM Объект o JOIN t USING "
-                          "(Код_объекта) LEFT JOIN Объект w ON w.Код_объекта = o.Код_объекта_владельца ORDER BY o.GUID")
+                          "SELECT o.Код_типа_объекта, o.Наименование, o.GUID, w.GUID, k.Описание FROM Объект o JOIN t "
+                          "USING (Код_объекта) LEFT JOIN Объект w ON w.Код_объекта = o.Код_объекта_владельца LEFT JOIN "
+                          "Опора p ON p.Код_опоры = o.Код_объекта LEFT JOIN Справочник_видов_опор k ON "
+                          "k.Код_вида_опоры = p.Код_вида_опоры ORDER BY o.GUID")
                .arg(lineGUID));
     while (q.next())
-      rows << QStringLiteral("%1|%2|%3|%4").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                                                q.value(3).toString());
+      rows << QStringLiteral("%1|%2|%3|%4|%5").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                                                   q.value(3).toString(), q.value(4).toString());
   }
   db = QSqlDatabase();
   QSqlDatabase::removeDatabase(QStringLiteral("rows-") + database);
   return rows;
 }
 
-// The feeder exported to XML by a script, imported into an empty database
-// of the same cluster: every object of its subtree comes back with its
-// type, name and GUID under the same owners.
+// Feeder 1 with the support of the kind step 6a added, exported to XML by a
+// script and imported into an empty database of the same cluster: the
+// empty database lacks the kind, so the import names it and imports
+// nothing; once the kind is in that database's dictionary, every object of
+// the subtree comes back with its type, name and GUID under the same
+// owners, and the support with the kind of that name.
 TEST(DayOfWork, Step6bTheFeedersXmlRoundTripsThroughAnEmptyDatabase) {
   ComPtr<IDispatch> info = InfoSystem();
   ASSERT_TRUE(info);
   ComPtr<IDispatch> line =
-      OleGetProperty(info.get(), QStringLiteral("ObjectByGUID"), {TVariant(kLine)}).ToUnknown().As<IDispatch>();
+      OleGetProperty(info.get(), QStringLiteral("ObjectByGUID"), {TVariant(kFeeder)}).ToUnknown().As<IDispatch>();
   ASSERT_TRUE(line);
+  const int unom = FeederUnom(info.get());
   const QString file = QDir(Tour().Out).filePath(QStringLiteral("feeder.xml"));
   OleCallMethod(line.get(), QStringLiteral("ExportXML"), {TVariant(file)});
   ASSERT_TRUE(QFileInfo(file).size() > 0) << "no XML written";
-  const QStringList exported = SubtreeRows(Tour().DatabaseName, kLine);
+  const QStringList exported = SubtreeRows(Tour().DatabaseName, kFeeder);
   ASSERT_GE(exported.size(), 3) << exported.join(u'\n').toStdString();
+  ASSERT_FALSE(exported.filter(kSupportKind).isEmpty()) << "the feeder holds no support of the new kind";
 
   const QString copy = Tour().DatabaseName + QStringLiteral("_copy");
   QProcess make;
@@ -538,29 +557,41 @@ TEST(DayOfWork, Step6bTheFeedersXmlRoundTripsThroughAnEmptyDatabase) {
   // The script points the information system at the empty database, imports,
   // and points it back.
   OleSetProperty(info.get(), QStringLiteral("DBName"), TVariant(copy));
-  // The line's owner is not there: "Да" makes it without one.
+  auto answer = [](QString& Asked, const QString& Button) {
+    return [&Asked, Button](QWidget& box) {
+      auto* message = qobject_cast<QMessageBox*>(&box);
+      Asked = message ? message->text() : QString();
+      QAbstractButton* pressed = nullptr;
+      for (QAbstractButton* b : box.findChildren<QAbstractButton*>())
+        if (QString(b->text()).remove(u'&') == Button) pressed = b;
+      if (pressed)
+        QTest::mouseClick(pressed, Qt::LeftButton);
+      else
+        box.close();
+    };
+  };
+  // The kind is not in the empty database: the import says so and imports nothing.
+  QString refused;
+  WhenModal(answer(refused, QStringLiteral("OK")));
+  OleCallMethod(info.get(), QStringLiteral("ImportXML"), {TVariant(file)});
+  EXPECT_TRUE(ModalAnswersDone());
+  EXPECT_TRUE(refused.contains(QStringLiteral("\"Виды опор\"")) && refused.contains(kSupportKind))
+      << refused.toStdString();
+  EXPECT_TRUE(SubtreeRows(copy, kFeeder).isEmpty());
+  // The kind added to that database's dictionary, the import goes through;
+  // the line's owner is not there: "Да" makes it without one.
+  AddSupportKind(info.get(), unom);
   QString asked;
-  WhenModal([&](QWidget& box) {
-    auto* message = qobject_cast<QMessageBox*>(&box);
-    asked = message ? message->text() : QString();
-    QAbstractButton* yes = nullptr;
-    for (QAbstractButton* b : box.findChildren<QAbstractButton*>())
-      if (QString(b->text()).remove(u'&') == QStringLiteral("Да") || QString(b->text()).remove(u'&') == QStringLiteral("Yes"))
-        yes = b;
-    if (yes)
-      QTest::mouseClick(yes, Qt::LeftButton);
-    else
-      box.close();
-  });
+  WhenModal(answer(asked, QStringLiteral("Да")));
   OleCallMethod(info.get(), QStringLiteral("ImportXML"), {TVariant(file)});
   EXPECT_TRUE(ModalAnswersDone());
   EXPECT_TRUE(asked.contains(QStringLiteral("без владельца"))) << asked.toStdString();
   OleSetProperty(info.get(), QStringLiteral("DBName"), TVariant(Tour().DatabaseName));
-  const QStringList imported = SubtreeRows(copy, kLine);
+  const QStringList imported = SubtreeRows(copy, kFeeder);
   // The line's own owner is not in the file: only the rows below it compare with owners.
   auto withoutTop = [](QStringList rows) {
     for (QString& r : rows)
-      if (r.contains(kLine + QLatin1Char('|'))) r = r.section(u'|', 0, 2);
+      if (r.contains(kFeeder + QLatin1Char('|'))) r = r.section(u'|', 0, 2);
     return rows;
   };
   EXPECT_EQ(withoutTop(imported), withoutTop(exported));

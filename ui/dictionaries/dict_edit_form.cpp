@@ -127,6 +127,15 @@ QToolButton* EditorButton(const char* Name, const QString& Hint, QWidget* Parent
   return b;
 }
 
+// The least size a pane of a splitter stays readable at, along the splitter:
+// its own least size, and no less than a few words or lines.
+int PaneLeast(const QSplitter* Splitter, int Index) {
+  const QWidget* pane = Splitter->widget(Index);
+  if (!pane || pane->isHidden()) return 0;
+  const QSize least = pane->minimumSizeHint().expandedTo(pane->minimumSize());
+  return std::max(Splitter->orientation() == Qt::Horizontal ? least.width() : least.height(), 120);
+}
+
 int32_t RowKey(const QTreeWidgetItem* Row) { return Row ? Row->data(0, kKeyRole).toInt() : -1; }
 
 }  // namespace
@@ -138,6 +147,9 @@ TDictEditForm::TDictEditForm(QWidget* Parent) : QDialog(Parent) {
   auto* layout = new QVBoxLayout(this);
   auto* split = new QSplitter(this);
   split->setObjectName(QStringLiteral("DictSplitter"));
+  // No pane is dragged (or restored) out of sight: a collapsed pane is not
+  // found again by a user who does not know it is there.
+  split->setChildrenCollapsible(false);
   layout->addWidget(split, 1);
 
   auto* left = new QWidget(split);
@@ -191,6 +203,7 @@ TDictEditForm::TDictEditForm(QWidget* Parent) : QDialog(Parent) {
   // The record list above the record's page, their border movable.
   auto* rightSplit = new QSplitter(Qt::Vertical, right);
   rightSplit->setObjectName(QStringLiteral("RecordSplitter"));
+  rightSplit->setChildrenCollapsible(false);
   rightLayout->addWidget(rightSplit, 1);
   FItems = new QTreeWidget(rightSplit);
   FItems->setObjectName(QStringLiteral("DictItemsList"));
@@ -210,6 +223,9 @@ TDictEditForm::TDictEditForm(QWidget* Parent) : QDialog(Parent) {
   FNotebook->hide();
   rightSplit->addWidget(FNotebook);
   FPropList = std::make_unique<TDictPropList>(ActiveDict, *FPropTree);
+  // A wider window widens the records, not the tree of dictionaries.
+  split->setStretchFactor(0, 0);
+  split->setStretchFactor(1, 1);
   // The placement and the user's choices of the window, per user.
   auto* storage = new TStorage(this);
   storage->SetSection(QStringLiteral("TDictEditForm"));
@@ -222,11 +238,13 @@ TDictEditForm::TDictEditForm(QWidget* Parent) : QDialog(Parent) {
     S->WriteBoolean(QStringLiteral("ShowHiddenCheck.Checked"), FShowHidden->isChecked());
   };
   storage->OnRestore = [this, split, rightSplit](TStorage* S) {
+    // A stored size leaves the other pane at least its least readable size.
     auto resize = [](QSplitter* Splitter, int First) {
       QList<int> sizes = Splitter->sizes();
       if (First <= 0 || sizes.size() < 2) return;
       const int total = sizes[0] + sizes[1];
-      sizes[0] = std::min(First, std::max(total - 20, 20));
+      const int least = PaneLeast(Splitter, 1);
+      sizes[0] = std::max(std::min(First, total - least), PaneLeast(Splitter, 0));
       sizes[1] = std::max(total - sizes[0], 0);
       Splitter->setSizes(sizes);
     };
@@ -259,18 +277,32 @@ TDictEditForm::TDictEditForm(QWidget* Parent) : QDialog(Parent) {
   for (QToolButton* b : {FRefreshButton, FAddButton, FModifyButton, FDeleteButton, FSaveButton}) b->setEnabled(false);
   for (QToolButton* b : {FRefreshButton, FAddButton, FModifyButton, FDeleteButton, FSaveButton, FAutoSave, FAutoLoad})
     tools->addWidget(b);
+  // The commands of a record and the counts above, the commands on records
+  // of some dictionaries and the window's own buttons below: in one row they
+  // do not fit the window and their texts were cut.
+  tools->addStretch();
+  tools->addWidget(new QLabel(QStringLiteral("Записей всего:"), this));
+  FItemsCount = new QLabel(kNoneText, this);
+  FItemsCount->setObjectName(QStringLiteral("ItemsCountLabel"));
+  tools->addWidget(FItemsCount);
+  tools->addWidget(new QLabel(QStringLiteral("Активная:"), this));
+  FActiveItem = new QLabel(kNoneText, this);
+  FActiveItem->setObjectName(QStringLiteral("ActiveItemLabel"));
+  tools->addWidget(FActiveItem);
+  layout->addLayout(tools);
+  auto* commands = new QHBoxLayout;
   FUseInsteadOfButton = new QPushButton(QStringLiteral("Использовать запись вместо..."), this);
   FUseInsteadOfButton->setObjectName(QStringLiteral("UseInsteadOfButton"));
   FUseInsteadOfButton->setEnabled(false);
-  tools->addWidget(FUseInsteadOfButton);
+  commands->addWidget(FUseInsteadOfButton);
   FUnionButton = new QPushButton(QStringLiteral("Объединить с..."), this);
   FUnionButton->setObjectName(QStringLiteral("UnionButton"));
   FUnionButton->hide();
-  tools->addWidget(FUnionButton);
+  commands->addWidget(FUnionButton);
   FConvertButton = new QPushButton(QStringLiteral("Преобразовать в ФЛ"), this);
   FConvertButton->setObjectName(QStringLiteral("ConvertToIndividualButton"));
   FConvertButton->hide();
-  tools->addWidget(FConvertButton);
+  commands->addWidget(FConvertButton);
   connect(FConvertButton, &QPushButton::clicked, this, [this] { ConvertToIndividualButtonClick(); });
   FAddressButton = new QToolButton(this);
   FAddressButton->setObjectName(QStringLiteral("AddressButton"));
@@ -294,35 +326,27 @@ TDictEditForm::TDictEditForm(QWidget* Parent) : QDialog(Parent) {
   FAddressButton->setMenu(FAddressMenu);
   connect(FAddressButton, &QToolButton::clicked, FAddressButton, &QToolButton::showMenu);
   FAddressButton->hide();
-  tools->addWidget(FAddressButton);
+  commands->addWidget(FAddressButton);
   FOnlyUnconvertedCheck = new QCheckBox(QStringLiteral("Необработанные"), this);
   FOnlyUnconvertedCheck->setObjectName(QStringLiteral("OnlyUnconvertedCheck"));
   FOnlyUnconvertedCheck->setChecked(true);
   FOnlyUnconvertedCheck->hide();
-  tools->addWidget(FOnlyUnconvertedCheck);
+  commands->addWidget(FOnlyUnconvertedCheck);
   FOstreliButton = new QPushButton(QStringLiteral("Импорт из базы \"Сбыт\""), this);
   FOstreliButton->setObjectName(QStringLiteral("OstreliDistribImportButton"));
   FOstreliButton->hide();
-  tools->addWidget(FOstreliButton);
+  commands->addWidget(FOstreliButton);
   connect(FOstreliButton, &QPushButton::clicked, this, [this] { OstreliDistribImportButtonClick(); });
   connect(FUseInsteadOfButton, &QPushButton::clicked, this, [this] { UseInsteadOfButtonClick(); });
   connect(FUnionButton, &QPushButton::clicked, this, [this] { UnionButtonClick(); });
-  tools->addStretch();
-  tools->addWidget(new QLabel(QStringLiteral("Записей всего:"), this));
-  FItemsCount = new QLabel(kNoneText, this);
-  FItemsCount->setObjectName(QStringLiteral("ItemsCountLabel"));
-  tools->addWidget(FItemsCount);
-  tools->addWidget(new QLabel(QStringLiteral("Активная:"), this));
-  FActiveItem = new QLabel(kNoneText, this);
-  FActiveItem->setObjectName(QStringLiteral("ActiveItemLabel"));
-  tools->addWidget(FActiveItem);
+  commands->addStretch();
   FButtonOk = new QPushButton(QStringLiteral("OK"), this);
   FButtonOk->setObjectName(QStringLiteral("ButtonOk"));
   FExitButton = new QPushButton(QStringLiteral("Закрыть"), this);
   FExitButton->setObjectName(QStringLiteral("ExitButton"));
-  tools->addWidget(FButtonOk);
-  tools->addWidget(FExitButton);
-  layout->addLayout(tools);
+  commands->addWidget(FButtonOk);
+  commands->addWidget(FExitButton);
+  layout->addLayout(commands);
 
   // The tree: groups by path, leaves carrying their numbers.
   QHash<QString, QTreeWidgetItem*> groups;

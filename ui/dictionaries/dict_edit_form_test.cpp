@@ -335,5 +335,47 @@ TEST_F(DictEditFormTest, ThreeHeaderClicksReturnToKeyOrderAndASearchWithoutHitIs
   EXPECT_TRUE(form.FindEdit()->styleSheet().isEmpty());
 }
 
+// At the window's default size every button shows its whole text, with the
+// extra commands of a group shown too, and each pane of the splitters is
+// readable, also after a session that dragged both borders to their ends.
+TEST_F(DictEditFormTest, TheWindowOpensReadableAtItsDefaultSizeWhateverTheLastSessionLeft) {
+  Exec("DELETE FROM Справочник_видов_опор");
+  Exec("INSERT INTO Справочник_видов_опор (Код_вида_опоры, Описание, Код_класса_напряжения) VALUES (1, 'П10-1', 8)");
+  {
+    TDictEditForm form;
+    form.show();
+    ASSERT_TRUE(form.ChooseDictionary(form.GetNodeByType(pdSupportType)));
+    for (QSplitter* split : form.findChildren<QSplitter*>()) {
+      const QList<int> sizes = split->sizes();
+      split->setSizes({sizes[0] + sizes[1], 0});
+    }
+    form.hide();
+  }
+  ui::ScriptedAnswers answers;
+  for (const PowerDictionaryConstants type : {pdSupportType, pdStreetType}) {
+    SCOPED_TRACE(int(type));
+    answers.AnswerDialog([](QDialog& d) {
+      EXPECT_EQ(d.size(), QSize(900, 600));
+      int buttons = 0;
+      for (QAbstractButton* b : d.findChildren<QAbstractButton*>()) {
+        if (!b->isVisible()) continue;
+        ++buttons;
+        EXPECT_GE(b->width(), b->sizeHint().width()) << b->objectName().toStdString() << " cut: " << b->text().toStdString();
+      }
+      EXPECT_GE(buttons, 12);
+      for (QSplitter* split : d.findChildren<QSplitter*>())
+        for (int size : split->sizes()) EXPECT_GE(size, 120) << split->objectName().toStdString();
+      auto* record = d.findChild<QWidget*>("DictPropList");
+      EXPECT_TRUE(record->isVisible());
+      EXPECT_GE(record->width(), 300);
+      EXPECT_GE(record->height(), 120);
+      return ui::mrCancel;
+    });
+    EditDictionary(type, 1);
+  }
+  EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(u'\n').toStdString();
+  Exec("DELETE FROM Справочник_видов_опор");
+}
+
 }  // namespace
 }  // namespace tavex

@@ -139,6 +139,49 @@ TEST_F(SupportCardTest, AKindChosenWithTheKeysInTheDroppedListIsTakenAndSaved) {
   EXPECT_EQ(Stored("Код_вида_опоры"), QStringLiteral("2"));
 }
 
+// A line of a class no kind of the dictionary has (0,4 kV, and 6 kV above
+// it): the empty list says so in its field, and dropping it down tells
+// which classes lack kinds and where to add them instead of an empty list.
+TEST_F(SupportCardTest, AnEmptyListOfKindsSaysWhichVoltageClassLacksThemAndWhereToAddThem) {
+  ui::ScriptedAnswers answers;
+  const ComPtr<IPowerObject> fixtureLine = Load(Network.value(potSupport))->OwnerObject();
+  ASSERT_TRUE(fixtureLine);
+  ComPtr<IPowerObject> line = Cards->AddObject(potLine0_4);
+  line->SetName(QStringLiteral("ВЛ-0,4 кВ Л-1"));
+  line->SetOwnerID(fixtureLine->OwnerID());
+  line->Post();
+  ComPtr<IPowerObject> support = Cards->AddObject(potSupport);
+  support->SetName(QStringLiteral("1"));
+  support->SetOwnerID(line->Id());
+  support->Post();
+  auto* card = dynamic_cast<TSupportFrm*>(Open(Load(support->Id())));
+  ASSERT_TRUE(card);
+  auto* tree = dynamic_cast<TTreeEdit*>(card->Control(QStringLiteral("SupportTypeEdit")));
+  ASSERT_TRUE(tree);
+  EXPECT_TRUE(Leaves(tree).isEmpty());
+  EXPECT_EQ(tree->placeholderText(), QStringLiteral("нет видов опор класса 0,4 кВ или 6 кВ"));
+  answers.Answer(ui::mrOk);
+  tree->setFocus();
+  QTest::keyClick(tree, Qt::Key_Down, Qt::AltModifier);
+  EXPECT_FALSE(tree->DroppedDown());
+  ASSERT_EQ(answers.Questions().size(), 1);
+  const QString text = answers.LastText();
+  for (const char* part : {"ВЛ-0,4 кВ Л-1", "0,4 кВ или 6 кВ", "\"Виды опор\" (раздел \"Линии\")", "Тип опоры:"})
+    EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part << " in " << text.toStdString();
+
+  // The fixture line's kinds drop down as before, without a word.
+  EXPECT_TRUE(OpenSupport());
+  tree = dynamic_cast<TTreeEdit*>(Window->Card()->findChild<TTreeEdit*>(QStringLiteral("SupportTypeEdit")));
+  ASSERT_TRUE(tree);
+  EXPECT_TRUE(tree->placeholderText().isEmpty());
+  tree->setFocus();
+  QTest::keyClick(tree, Qt::Key_Down, Qt::AltModifier);
+  EXPECT_TRUE(tree->DroppedDown());
+  QTest::keyClick(tree, Qt::Key_Escape);
+  EXPECT_EQ(answers.Questions().size(), 1);
+  EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(u'\n').toStdString();
+}
+
 TEST_F(SupportCardTest, AOneCircuitTypeStoresNoCircuitLines) {
   Exec(QStringLiteral("UPDATE Опора SET Код_линии_левой_цепи = %1, Код_вида_опоры = 5 WHERE Код_опоры = %2")
            .arg(Network.value(potLine35))

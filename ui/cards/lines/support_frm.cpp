@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QLayout>
 #include <QPainter>
+#include <QTreeWidgetItemIterator>
 
 #include "controls/drawing/metafile.h"
 #include "controls/edits/text_edits.h"
@@ -14,6 +15,7 @@
 #include "db/types/voltage_classes.h"
 #include "objects/typelib/lines_interfaces.h"
 #include "plugin/core/power_services.h"
+#include "platform/ui/dialogs.h"
 #include "plugin/dictionaries/combos/dict_combos.h"
 #include "ui/cards/base/equipment_rows.h"
 #include "ui/cards/base/typical_data.h"
@@ -160,6 +162,14 @@ TSupportFrm::TSupportFrm(QWidget* Owner)
                            "KneeCountEdit"})
     Field(QString::fromLatin1(name))->OnChange = [this] { UpdateEnabling(); };
   if (auto* line = dynamic_cast<TComplexEdit*>(Control(QStringLiteral("PowerLineEdit")))) line->SetEditorEnabled(false);
+  // An empty list of kinds says why instead of dropping down empty.
+  if (auto* kinds = dynamic_cast<TTreeEdit*>(Control(QStringLiteral("SupportTypeEdit"))))
+    kinds->OnDropDown = [this](TCustomComplexEdit*, bool& Handled) {
+      const QString why = NoKindsReason(false);
+      if (why.isEmpty()) return;
+      Handled = true;
+      ui::MessageDlg(why, ui::mtInformation, ui::mbOKOnly);
+    };
   const char* const hints[] = {"Выбор родительской линии либо участка", "Выбор левой цепи опоры",
                                "Выбор правой цепи опоры", "Выбор средней цепи опоры"};
   const char* const boxes[] = {"ParentLineEditBox", "LeftCircuitEditBox", "RightCircuitEditBox",
@@ -199,7 +209,41 @@ void TSupportFrm::BeforeLoad() {
                              : QString();
 }
 
+// Why the list of kinds is empty, in full or (Short) as the empty field's
+// placeholder; empty while it lists a kind.
+QString TSupportFrm::NoKindsReason(bool Short) {
+  auto* tree = dynamic_cast<TTreeEdit*>(Control(QStringLiteral("SupportTypeEdit")));
+  if (!tree) return QString();
+  for (QTreeWidgetItemIterator it(tree->TreeView()); *it; ++it)
+    if ((*it)->childCount() == 0) return QString();
+  const QString where = QStringLiteral(
+      "Добавьте вид опоры в справочник \"Виды опор\" (раздел \"Линии\"): кнопкой справа от поля \"Тип опоры:\" "
+      "или через \"Справочники...\".");
+  ComPtr<IPowerObject> line = ParentLine(DataObj());
+  if (!line)
+    return Short ? QStringLiteral("справочник видов опор пуст")
+                 : QStringLiteral("Справочник \"Виды опор\" пуст.\n") + where;
+  const int32_t u = line->UnomID();
+  auto kv = [](int32_t Class) {
+    return QString::number(VoltageClassToKV(Class)).replace(u'.', u',') + QStringLiteral(" кВ");
+  };
+  if (VoltageClassToKV(u) <= 0)
+    return Short ? QStringLiteral("у линии не задан класс напряжения")
+                 : QStringLiteral("У линии \"%1\" не задан класс напряжения, по которому подбираются виды опор.\n"
+                                  "Укажите его в карточке линии.")
+                       .arg(line->Name());
+  // The list holds the kinds of the line's class and of the class above it.
+  QString classes = kv(u);
+  if (VoltageClassToKV(u - 1) > 0) classes += QStringLiteral(" или ") + kv(u - 1);
+  if (Short) return QStringLiteral("нет видов опор класса %1").arg(classes);
+  return QStringLiteral("Нет видов опор для линии \"%1\": в справочнике нет ни одного вида с классом напряжения %2.\n")
+             .arg(line->Name(), classes) +
+         where;
+}
+
 void TSupportFrm::AfterLoad() {
+  if (auto* kinds = dynamic_cast<TTreeEdit*>(Control(QStringLiteral("SupportTypeEdit"))))
+    kinds->setPlaceholderText(NoKindsReason(true));
   auto* s = dynamic_cast<IPowerSupport*>(DataObj());
   if (!s) return;
   SetExtraLines(s->SupportType().CircuitCount);

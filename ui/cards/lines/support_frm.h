@@ -41,6 +41,7 @@ class TSupportFrm : public TTableCard {
  private:
   void SetExtraLines(int32_t CircuitCount);
   void UpdateEnabling();
+  QString NoKindsReason(bool Short);
   int32_t ChosenType() const;
   TSupportFittingsPage* FFittings;
   QImage FDrawing;

@@ -4,21 +4,25 @@
 #include <QDateTime>
 #include <QHash>
 #include <QRegularExpression>
+#include <iterator>
 #include <typeinfo>
 
 #include "core/log/log.h"
 #include "db/dialect/dialect.h"
+#include "db/types/type_library.h"
 #include "db/transactions/transaction_level.h"
 #include "objects/model/object_services.h"
 #include "objects/model/power_object.h"
 #include "objects/rows/rows.h"
 #include "objects/typelib/interfaces.h"
 #include "platform/automation/guid.h"
+#include "platform/data/errors.h"
 #include "platform/system/datetime.h"
 #include "platform/ui/dialogs.h"
 #include "plugin/core/plugin_module.h"
 #include "plugin/core/power_info_system.h"
 #include "plugin/core/power_services.h"
+#include "ui/dictionaries/dict_tree.h"
 #include "ui/inventory/exchange/document/exchange_document.h"
 #include "ui/inventory/exchange/progress_form.h"
 
@@ -48,6 +52,15 @@ class TProgressScope {
     FProgress = nullptr;
   }
   bool Broken() const { return FProgress && FProgress->BreakFlag(); }
+  // A question while the window is up: the window stays on top of the
+  // others, so it steps aside until the answer is given.
+  int Ask(const QString& Text, ui::TMsgDlgButtons Buttons) {
+    const bool shown = FProgress && FProgress->isVisible();
+    if (shown) FProgress->hide();
+    const int answer = ui::MessageDlg(Text, ui::mtConfirmation, Buttons);
+    if (shown) FProgress->show();
+    return answer;
+  }
   void Step(int Position, const QString& Status) {
     if (FProgress) {
       FProgress->SetPosition(Position);
@@ -236,10 +249,168 @@ bool ParseIsoDate(const QString& Text, double& Days) {
   return true;
 }
 
+// ---- The dictionary entries the objects name ----
+
+// A dictionary key that a kind of object carries among its properties, and
+// the property that carries the entry's description, where the kind writes
+// one. Keys differ between databases, so an entry is found by its
+// description where the document has it.
+struct TDictionaryReference {
+  int32_t TypeID;
+  const char* KeyElement;
+  const char* NameElement;  // nullptr when the document carries the key alone
+  PowerDictionaryConstants Dictionary;
+  const char* Table;
+  const char* Key;
+  const char* Description;
+};
+
+constexpr TDictionaryReference kDictionaryReferences[] = {
+    {potSupport, "Код_типа_опоры", "Описание", pdSupportType, "Справочник_видов_опор", "Код_вида_опоры", "Описание"},
+    {potSupport, "Код_марки_троса_оттяжек", "Тип_троса_оттяжек", pdRopeModel, "Справочник_марок_тросов",
+     "Код_марки_троса", "Описание"},
+    {potSupport, "Код_типа_анкерной_плиты", nullptr, pdAnchorPlates, "Справочник_анкерных_плит", "Код_вида_плиты",
+     "Наименование"},
+    {potSupport, "Код_типа_ригеля", nullptr, pdRigelTypes, "Справочник_ригелей", "Код_вида_ригеля",
+     "Условное_обозначение"},
+    {potSupport, "Код_вида_стойки", nullptr, pdPostTypes, "Справочник_видов_стоек", "Код_вида_стойки",
+     "Условное_обозначение"},
+};
+constexpr int kDictionaryReferenceCount = int(std::size(kDictionaryReferences));
+
+// Where the user finds a dictionary: its section and caption in the editor.
+QString DictionaryPlace(PowerDictionaryConstants Dictionary) {
+  for (const TDictTreeEntry& e : kDictTree)
+    if (e.Type == Dictionary)
+      return QStringLiteral("справочник \"%1\" (раздел \"%2\")")
+          .arg(QString::fromUtf8(e.Caption), QString::fromUtf8(e.Group).replace(u'/', QStringLiteral(" / ")));
+  return QStringLiteral("справочник %1").arg(int(Dictionary));
+}
+
+// The entries the document's objects name, checked against the database
+// before anything is written: with one query per dictionary named, each
+// entry is found by its description (under the document's key when it is
+// there) or by its key alone; an entry found under another key gives the
+// objects that key. An entry not found at all ends the import before it
+// begins, naming the entry and the dictionary to add it to.
+class TDictionaryEntries {
+ public:
+  explicit TDictionaryEntries(const TExchangeDocument& Document) {
+    for (const auto& o : Document.Objects) Collect(*o);
+    QStringList missing;
+    for (int r = 0; r < kDictionaryReferenceCount; ++r)
+      if (!FNamed[r].isEmpty()) Check(r, missing);
+    if (missing.isEmpty()) return;
+    throw EXmlExchangeError(
+        QStringLiteral("в этой базе данных нет записей справочников, на которые ссылаются объекты файла:\n") +
+        missing.join(u'\n') +
+        QStringLiteral("\nДобавьте эти записи в справочники (\"Справочники...\") с теми же описаниями и повторите "
+                       "импорт. Ни один объект не импортирован."));
+  }
+
+  // The key an object's property element takes here: the document's own
+  // unless its entry is here under another.
+  QString Value(const TExchangeObject& E, const QString& Element, const QString& Text) const {
+    for (int r = 0; r < kDictionaryReferenceCount; ++r) {
+      const TDictionaryReference& ref = kDictionaryReferences[r];
+      if (ref.TypeID != E.TypeID || Element != QString::fromUtf8(ref.KeyElement)) continue;
+      const auto it = FKeys[r].constFind(TNamed::KeyOf(E, ref));
+      return it == FKeys[r].constEnd() ? Text : QString::number(*it);
+    }
+    return Text;
+  }
+
+ private:
+  struct TNamed {
+    int32_t Key = 0;
+    QString Name;
+    QString FirstObject;
+    int Objects = 0;
+    // Document key and description: one entry of one dictionary.
+    static QString KeyOf(const TExchangeObject& E, const TDictionaryReference& Ref) {
+      return ElementText(E, Ref.KeyElement).trimmed() + u'\n' +
+             (Ref.NameElement ? ElementText(E, Ref.NameElement).trimmed() : QString());
+    }
+  };
+
+  static QString ElementText(const TExchangeObject& E, const char* Name) {
+    for (const TExchangeEntry& e : E.Entries)
+      if (!e.Object && e.Name == QString::fromUtf8(Name)) return e.Value;
+    return QString();
+  }
+
+  void Collect(const TExchangeObject& E) {
+    for (int r = 0; r < kDictionaryReferenceCount; ++r) {
+      const TDictionaryReference& ref = kDictionaryReferences[r];
+      if (ref.TypeID != E.TypeID) continue;
+      bool number = false;
+      const int32_t key = ElementText(E, ref.KeyElement).trimmed().toInt(&number);
+      if (!number || key < 1) continue;
+      TNamed& named = FNamed[r][TNamed::KeyOf(E, ref)];
+      named.Key = key;
+      named.Name = ref.NameElement ? ElementText(E, ref.NameElement).trimmed() : QString();
+      if (named.Objects++ == 0) named.FirstObject = E.Name;
+    }
+    for (const TExchangeEntry& e : E.Entries)
+      if (e.Object) Collect(*e.Object);
+  }
+
+  void Check(int R, QStringList& Missing) {
+    const TDictionaryReference& ref = kDictionaryReferences[R];
+    QHash<int32_t, QString> byKey;
+    QHash<QString, int32_t> byName;
+    {
+      TRowsQuery q;
+      TQueryGuard close{q};
+      OpenRows(q, QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %1")
+                      .arg(QString::fromUtf8(ref.Key), QString::fromUtf8(ref.Description), QString::fromUtf8(ref.Table)));
+      for (q.First(); !q.Eof(); q.Next()) {
+        const int32_t key = q.Fields(0).AsInteger();
+        const QString name = q.Fields(1).AsString().trimmed();
+        byKey.insert(key, name);
+        if (!byName.contains(name)) byName.insert(name, key);
+      }
+    }
+    for (auto it = FNamed[R].cbegin(); it != FNamed[R].cend(); ++it) {
+      const TNamed& n = it.value();
+      const auto own = byKey.constFind(n.Key);
+      // The document's key where it holds the same entry, or where the
+      // document does not say which entry it is.
+      if (own != byKey.constEnd() && (n.Name.isEmpty() || *own == n.Name)) continue;
+      const auto other = n.Name.isEmpty() ? byName.constEnd() : byName.constFind(n.Name);
+      if (other != byName.constEnd()) {
+        FKeys[R].insert(it.key(), *other);
+        LogMessage(ImportLogPrefix() + QStringLiteral("запись \"%1\" (таблица %2) имеет здесь код %3 вместо %4")
+                                           .arg(n.Name, QString::fromUtf8(ref.Table))
+                                           .arg(*other)
+                                           .arg(n.Key),
+                   lpMain);
+        continue;
+      }
+      // A key that is here under another description stays: the entry may
+      // have been renamed since the file was written.
+      if (own != byKey.constEnd()) continue;
+      const QString entry = n.Name.isEmpty() ? QStringLiteral("запись с кодом %1").arg(n.Key)
+                                             : QStringLiteral("\"%1\" (код %2 в базе, из которой выгружен файл)")
+                                                   .arg(n.Name)
+                                                   .arg(n.Key);
+      QString objects = QStringLiteral("объект \"%1\"").arg(n.FirstObject);
+      if (n.Objects > 1) objects += QStringLiteral(" и ещё %1").arg(n.Objects - 1);
+      Missing << QStringLiteral("- %1: %2; на неё ссылается %3").arg(DictionaryPlace(ref.Dictionary), entry, objects);
+    }
+  }
+
+  // Per reference: document key and description -> the entry's first use.
+  QHash<QString, TNamed> FNamed[kDictionaryReferenceCount];
+  // Per reference: document key and description -> the key here, where it differs.
+  QHash<QString, int32_t> FKeys[kDictionaryReferenceCount];
+};
+
 class TImporter {
  public:
-  TImporter(IPowerInfoSystem* Info, IPowerObject* Current, TProgressScope& Progress)
-      : FInfo(Info), FCurrent(Current), FProgress(Progress) {}
+  TImporter(IPowerInfoSystem* Info, IPowerObject* Current, TProgressScope& Progress,
+            const TDictionaryEntries& Dictionaries)
+      : FInfo(Info), FCurrent(Current), FProgress(Progress), FDictionaries(Dictionaries) {}
 
   // False when the import was cancelled.
   bool Run(const TExchangeDocument& Document) {
@@ -273,9 +444,7 @@ class TImporter {
     LogMessage(ImportLogPrefix() + E.GUID + QStringLiteral(" \"") + E.Name + QStringLiteral("\" - skipped"), lpMain);
   }
 
-  static int Ask(const QString& Text, ui::TMsgDlgButtons Buttons) {
-    return ui::MessageDlg(Text, ui::mtConfirmation, Buttons);
-  }
+  int Ask(const QString& Text, ui::TMsgDlgButtons Buttons) { return FProgress.Ask(Text, Buttons); }
 
   static QString Described(const TExchangeObject& E) {
     return QStringLiteral("Объект \"") + E.Name + QStringLiteral("\" уже описан в системе.\"\n");
@@ -422,7 +591,7 @@ class TImporter {
   }
 
   // Q7 and QC: a new object whose owner is not in the system.
-  static ComPtr<IPowerObject> AskNewWithoutOwner(const TExchangeObject& E, const ComPtr<IPowerObject>& Object,
+  ComPtr<IPowerObject> AskNewWithoutOwner(const TExchangeObject& E, const ComPtr<IPowerObject>& Object,
                                                  bool Nested) {
     const int answer = Ask(NewWithoutOwner(E, Nested), ui::mbYesNoCancel);
     if (answer == ui::mrYes) {
@@ -454,8 +623,24 @@ class TImporter {
   // Stores the object under the element's GUID: before each nested element,
   // so that the nested objects find their owner by it, and at the end.
   static void Store(IPowerObject* Object, const TExchangeObject& E) {
-    Object->Post();
+    try {
+      Object->Post();
+    } catch (const EADOException& e) {
+      if (!IsForeignKeyError(e.Error())) throw;
+      // A dictionary entry the check above does not know of: the server's
+      // words go to the log, the user is told what it means.
+      LogMessage(ImportLogPrefix() + E.GUID + QStringLiteral(": ") + e.Error().Description, lpMain);
+      throw EXmlExchangeError(QStringLiteral("объект \"%1\" ссылается на запись справочника, которой нет в этой базе "
+                                             "данных (подробности в журнале). Ни один объект не импортирован.")
+                                  .arg(E.Name));
+    }
     SetObjectGUID(Object, E.GUID);
+  }
+
+  // A reference to a row that is not there: PostgreSQL's state, SQL
+  // Server's and Oracle's error numbers.
+  static bool IsForeignKeyError(const TADOError& Error) {
+    return Error.SQLState == QLatin1String("23503") || Error.NativeError == 547 || Error.NativeError == 2291;
   }
 
   // The element names of the object's properties, each with the indexes of
@@ -503,7 +688,7 @@ class TImporter {
       const int occurrence = seen[entry.Name]++;
       // A name the object does not know goes as it stands: the object ignores it.
       const TVariant property = occurrence < named.size() ? TVariant(named[occurrence]) : TVariant(entry.Name);
-      Object->SetProperties(property, PropertyValue(Object, property, entry.Value));
+      Object->SetProperties(property, PropertyValue(Object, property, FDictionaries.Value(E, entry.Name, entry.Value)));
     }
     Store(Object, E);
     LogMessage(ImportLogPrefix() + Object->GUID() + QStringLiteral(" \"") + Object->Name() + QStringLiteral("\" - OK"),
@@ -513,6 +698,7 @@ class TImporter {
   IPowerInfoSystem* FInfo;
   IPowerObject* FCurrent;
   TProgressScope& FProgress;
+  const TDictionaryEntries& FDictionaries;
   int FPosition = 0;
 };
 
@@ -568,13 +754,14 @@ void ImportObjectsFromXml(IPowerInfoSystem* InfoSystem, QIODevice& File, IPowerO
     const TExchangeDocument document = ReadExchangeDocument(File);
     if (document.RootName != QStringView(kExchangeRootName)) return;
     LogMessage(QStringLiteral(">>>Импорт из XML"), lpMain);
+    const TDictionaryEntries dictionaries(document);
     LogMessage(ImportLogPrefix() + QString::number(document.ObjectCount) + QStringLiteral(" объектов..."), lpMain);
     TProgressScope progress(Progress, QStringLiteral("Импорт из XML"),
                             QStringLiteral("Импорт объектов из XML-файла.\nПожалуйста, подождите..."),
                             QStringLiteral("Начало импорта"), document.ObjectCount, 3078);
     // One transaction: a failure or a Cancel leaves no half of a tree behind.
     TTransactionLevel level(ObjectsTransactions());
-    if (!TImporter(InfoSystem, CurrentObject, progress).Run(document)) {
+    if (!TImporter(InfoSystem, CurrentObject, progress, dictionaries).Run(document)) {
       level.Rollback();
       progress.End();
       LogMessage(QStringLiteral("Импорт из XML прерван пользователем: изменения отменены"), lpMain);

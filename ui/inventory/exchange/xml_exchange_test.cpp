@@ -6,7 +6,9 @@
 
 #include <cstdio>
 
+#include <QApplication>
 #include <QFile>
+#include <QMessageBox>
 #include <QSet>
 #include <QRegularExpression>
 #include <QMap>
@@ -23,10 +25,12 @@
 #include "objects/model/object_services.h"
 #include "objects/model/xml_document_file.h"
 #include "objects/typelib/interfaces.h"
+#include "objects/typelib/lines_interfaces.h"
 #include "platform/automation/dispatch.h"
 #include "platform/automation/regular_file.h"
 #include "platform/system/ansi_codec.h"
 #include "platform/ui/scripted_answers.h"
+#include "platform/ui/ui_service.h"
 #include "plugin/core/power_info_system.h"
 #include "plugin/core/telemetry_thread.h"
 #include "plugin/core/test_support.h"
@@ -605,6 +609,109 @@ TEST_F(XmlExchangeTest, NestedElementsAskOnlyWhereTheirOwnerDiffers) {
   ASSERT_TRUE(added);
   EXPECT_EQ(added->OwnerID(), n.SubStation);
   EXPECT_TRUE(Log().contains(QStringLiteral("Импорт из XML: ") + guid(n.Cell1) + QStringLiteral(" \"Не ячейка\" - skipped")));
+}
+
+// A support of a kind the user added to the kinds' dictionary: the file
+// names the kind by its key and description. A database without that kind
+// refuses the file whole, saying which entry to add and where; once the
+// kind is added there (under its own key), the file imports with every
+// object and the support takes the kind by its description.
+TEST_F(XmlExchangeTest, ASupportOfAnAddedKindImportsWhereTheKindIsAndIsRefusedWholeWhereItIsNot) {
+  const TNetwork n = BuildNetwork();
+  Exec(QStringLiteral("INSERT INTO Справочник_видов_опор (Код_вида_опоры, Описание, Количество_цепей, "
+                      "Код_класса_напряжения) VALUES (17, 'П10-новая', 1, 3)"));
+  {
+    const ComPtr<IPowerObject> support = FInfo->ObjectByID(n.Support1);
+    auto* s = dynamic_cast<IPowerSupport*>(support.get());
+    ASSERT_TRUE(s);
+    s->SetSupportTypeID(17);
+    support->Post();
+  }
+  const QString supportGuid = FInfo->ObjectByID(n.Support1)->GUID();
+  const QString file = FSettings.Path(QStringLiteral("линия.xml"));
+  WriteXmlDocumentFile(file, ExportText(n.Net));
+
+  Connect(FreshDatabase());
+  FAnswers.Answer(ui::mrOk);
+  FInfo->ImportXML(file);
+  ASSERT_EQ(FAnswers.Questions().size(), 1);
+  const QString text = FAnswers.LastText();
+  EXPECT_EQ(FAnswers.Questions()[0].Type, ui::mtError);
+  for (const char* part : {"Не удалось произвести импорт из XML: ", "справочник \"Виды опор\" (раздел \"Линии\")",
+                           "\"П10-новая\" (код 17", "объект \"Опора 1\"", "Ни один объект не импортирован"})
+    EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part << " in " << text.toStdString();
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект")), 0);
+  EXPECT_FALSE(InfoSystemProgress(FInfo.get())->isVisible());
+
+  // The user adds the kind here; the dictionary gives it a key of its own.
+  Exec(QStringLiteral("INSERT INTO Справочник_видов_опор (Описание, Количество_цепей, Код_класса_напряжения) "
+                      "VALUES ('другая', 1, 3), ('П10-новая', 1, 3)"));
+  const int32_t here = Scalar(QStringLiteral("SELECT Код_вида_опоры FROM Справочник_видов_опор WHERE Описание = "
+                                             "'П10-новая'"));
+  ASSERT_NE(here, 17);
+  FInfo->ImportXML(file);
+  EXPECT_EQ(FAnswers.Questions().size(), 1) << FAnswers.LastText().toStdString();
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект")), 9);
+  const ComPtr<IPowerObject> support = FInfo->ObjectByGUID(supportGuid);
+  ASSERT_TRUE(support);
+  EXPECT_EQ(dynamic_cast<IPowerSupport*>(support.get())->SupportTypeID(), here);
+  EXPECT_EQ(support->Properties(TVariant(QStringLiteral("Описание"))).ToString(), "П10-новая");
+  EXPECT_TRUE(FAnswers.Problems().isEmpty());
+}
+
+// A dictionary key the import cannot check beforehand (a cell's type) still
+// refused by the server: told in the user's words, nothing imported.
+TEST_F(XmlExchangeTest, AMissingDictionaryRowTheServerRefusesIsToldInTheUsersWords) {
+  const char* null = "{00000000-0000-0000-0000-000000000000}";
+  const QByteArray document =
+      QStringLiteral("<OrvistaPowerDocument ObjectCount=\"2\">"
+                     "<PowerObject GUID=\"{0F000000-0000-0000-0000-000000000001}\" Name=\"ПС\" TypeID=\"11\" "
+                     "OwnerGUID=\"%1\"><PowerObject GUID=\"{0F000000-0000-0000-0000-000000000002}\" Name=\"Ячейка\" "
+                     "TypeID=\"55\" OwnerGUID=\"{0F000000-0000-0000-0000-000000000001}\">"
+                     "<Код_типа_ячейки>987</Код_типа_ячейки></PowerObject></PowerObject></OrvistaPowerDocument>")
+          .arg(QString::fromLatin1(null))
+          .toUtf8();
+  const QString before = Snapshot();
+  FAnswers.Answer(ui::mrOk);
+  FInfo->ImportXML(WriteFile(QStringLiteral("cell.xml"), document));
+  ASSERT_EQ(FAnswers.Questions().size(), 1);
+  EXPECT_EQ(FAnswers.LastText(),
+            "Не удалось произвести импорт из XML: объект \"Ячейка\" ссылается на запись справочника, которой нет в "
+            "этой базе данных (подробности в журнале). Ни один объект не импортирован.");
+  EXPECT_EQ(Snapshot(), before);
+}
+
+// The question of a second import shows above the progress window: a real
+// message box, offscreen, answered by a click while the window is aside.
+TEST_F(XmlExchangeTest, TheQuestionOfAnImportIsNotHiddenBehindTheProgressWindow) {
+  const TNetwork n = BuildNetwork();
+  const QByteArray subStation = ExportText(n.SubStation).toUtf8();
+  TProgress* progress = InfoSystemProgress(FInfo.get());
+  ASSERT_TRUE(progress);
+  int boxes = 0;
+  bool progressShown = true;
+  QString asked;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* box = qobject_cast<QMessageBox*>(w);
+      if (!box || !box->isVisible()) continue;
+      ++boxes;
+      asked = box->text();
+      progressShown = progress->isVisible();
+      for (QAbstractButton* b : box->buttons())
+        if (b->text() == ui::ButtonCaption(ui::mbNo)) b->click();
+    }
+  });
+  poll.start(10);
+  ui::TUiService* scripted = ui::SetUiService(&ui::QtUiService());
+  ImportObjectsFromXml(FInfo.get(), subStation, nullptr, progress);
+  ui::SetUiService(scripted);
+  poll.stop();
+  EXPECT_EQ(boxes, 1);
+  EXPECT_TRUE(asked.endsWith(QStringLiteral("Обновить информацию по объекту?"))) << asked.toStdString();
+  EXPECT_FALSE(progressShown);
+  EXPECT_FALSE(progress->isVisible());
 }
 
 }  // namespace
