@@ -60,12 +60,9 @@ TTelemetryFailedForm::TTelemetryFailedForm(QWidget* Parent) : QDialog(Parent), F
   TimerLabel->setObjectName(QStringLiteral("TimerLabel"));
   RetryButton = new QPushButton(QStringLiteral("Подключиться сразу"), this);
   RetryButton->setObjectName(QStringLiteral("RetryButton"));
-  // Enter waits out the countdown: a lost server is reconnected on its own,
-  // and reconnecting at once is the user's explicit choice.
-  RetryButton->setAutoDefault(false);
+  RetryButton->setDefault(true);
   SetupButton = new QPushButton(QStringLiteral("Подождать"), this);
   SetupButton->setObjectName(QStringLiteral("SetupButton"));
-  SetupButton->setDefault(true);
   CancelButton = new QPushButton(QStringLiteral("Не подключаться"), this);
   CancelButton->setObjectName(QStringLiteral("CancelButton"));
   connect(RetryButton, &QPushButton::clicked, this, [this] { done(ui::mrRetry); });
