@@ -18,6 +18,7 @@ struct TDemoObject {
   int32_t Type;       // the object type code
   const char* Name;
   const char* Owner;  // the owner's key; null for a top object
+  double KV = 0;      // a busbar section's rated voltage, which its apparatus stands at; 0 for none
 };
 
 // Every object of the demo network, owners before what they own.
@@ -36,8 +37,9 @@ const std::vector<TDemoTelemetryCode>& DemoTelemetryCodes();
 // second run adds nothing. Answers how many were made. Raises on failure.
 int CreateDemoNetwork(IPowerInfoSystem* Info);
 
-// The larger demo network, to feel the speed on many objects: one net with
-// Lines 10 kV lines of SupportsPerLine supports each. The first line and
+// The larger demo network, to feel the speed on many objects: one net
+// carrying the 10 kV class with Lines 10 kV lines of SupportsPerLine
+// supports each. The first line and
 // support are saved through the object model; the others copy their rows
 // (the kinds' rows as the object model writes them) in a few set-based
 // statements. Answers the number of objects made. Raises on failure.
