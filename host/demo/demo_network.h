@@ -38,11 +38,12 @@ const std::vector<TDemoTelemetryCode>& DemoTelemetryCodes();
 int CreateDemoNetwork(IPowerInfoSystem* Info);
 
 // The larger demo network, to feel the speed on many objects: one net
-// carrying the 10 kV class with Lines 10 kV lines of SupportsPerLine
-// supports each. The first line and
-// support are saved through the object model; the others copy their rows
-// (the kinds' rows as the object model writes them) in a few set-based
-// statements. Answers the number of objects made. Raises on failure.
+// carrying the 10 kV class (so the catalogue lists its lines) with Lines
+// 10 kV lines of SupportsPerLine supports each. The net, the first line and
+// the first support are saved through the object model; the others copy
+// their rows (the kinds' rows as the object model writes them) in a few
+// set-based statements. Answers the number of objects made. Raises on
+// failure.
 int CreateLargeDemoNetwork(IPowerInfoSystem* Info, int Lines, int SupportsPerLine);
 // The GUIDs the larger network's objects get: the net is line 0.
 QString LargeDemoLineGUID(int Line);
