@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QStringList>
 #include <algorithm>
+#include <initializer_list>
 
 #include "db/module/work_module.h"
 #include "db/types/type_library.h"
@@ -26,7 +27,7 @@ const std::vector<TDemoObject>& DemoNetworkObjects() {
       {"{D3E40000-0000-4000-8000-000000000002}", potSubStation, "ПС 35/10 кВ \"Северная\"",
        "{D3E40000-0000-4000-8000-000000000001}"},
       {"{D3E40000-0000-4000-8000-000000000003}", potSection, "Секция шин 10 кВ №1",
-       "{D3E40000-0000-4000-8000-000000000002}"},
+       "{D3E40000-0000-4000-8000-000000000002}", 10},
       {"{D3E40000-0000-4000-8000-000000000004}", potCell, "Ячейка 10 кВ Ф-1", "{D3E40000-0000-4000-8000-000000000003}"},
       {"{D3E40000-0000-4000-8000-000000000005}", potCell, "Ячейка 10 кВ Ф-2", "{D3E40000-0000-4000-8000-000000000003}"},
       {"{D3E40000-0000-4000-8000-000000000006}", potVacuumSwitch, "В-1", "{D3E40000-0000-4000-8000-000000000004}"},
@@ -36,7 +37,7 @@ const std::vector<TDemoObject>& DemoNetworkObjects() {
       {"{D3E40000-0000-4000-8000-000000000009}", potSubStation, "ТП 10/0,4 кВ №15",
        "{D3E40000-0000-4000-8000-000000000001}"},
       {"{D3E40000-0000-4000-8000-00000000000A}", potSection, "Секция шин 0,4 кВ",
-       "{D3E40000-0000-4000-8000-000000000009}"},
+       "{D3E40000-0000-4000-8000-000000000009}", 0.4},
       {"{D3E40000-0000-4000-8000-00000000000B}", potCell, "Ячейка 0,4 кВ №1", "{D3E40000-0000-4000-8000-00000000000A}"},
       {"{D3E40000-0000-4000-8000-00000000000C}", potKnifeSwitch, "Рубильник QS-1",
        "{D3E40000-0000-4000-8000-00000000000B}"},
@@ -70,6 +71,13 @@ const std::vector<TDemoObject>& DemoNetworkObjects() {
 
 namespace {
 const char kDemoSwitchOn[] = "{D3E40000-0000-4000-8000-000000000006}";
+
+// A net carries the voltage classes of its lines: the catalogue lists a
+// net's lines only under the classes it carries.
+void CarryLineClasses(IPowerObject* Object, std::initializer_list<int32_t> LineTypes) {
+  if (ComPtr<IPowerNet> net = ComPtr<IPowerObject>(Object).As<IPowerNet>())
+    for (int32_t line : LineTypes) net->SetUnoms(LineTypeToVoltageClass(line), true);
+}
 }  // namespace
 
 const std::vector<TDemoTelemetryCode>& DemoTelemetryCodes() {
@@ -101,9 +109,8 @@ int CreateDemoNetwork(IPowerInfoSystem* Info) {
     ComPtr<IPowerObject> object = Info->AddObject(o.Type);
     object->SetName(QString::fromUtf8(o.Name));
     if (o.Owner) object->SetOwnerID(ids.value(QString::fromLatin1(o.Owner)));
-    // The net carries the classes of its lines, so the catalogue shows them.
-    if (ComPtr<IPowerNet> net = object.As<IPowerNet>())
-      for (int32_t line : {potLine10, potLine0_4}) net->SetUnoms(LineTypeToVoltageClass(line), true);
+    CarryLineClasses(object.get(), {potLine10, potLine0_4});
+    if (o.KV > 0) object->SetUnomID(KVToVoltageClass(o.KV));
     // The switches stand as the demo map draws them: В-1 on, the others off.
     if (key == QLatin1String(kDemoSwitchOn))
       if (ComPtr<IPowerCommutator> commutator = object.As<IPowerCommutator>()) {
@@ -182,6 +189,7 @@ int CreateLargeDemoNetwork(IPowerInfoSystem* Info, int Lines, int SupportsPerLin
     ComPtr<IPowerObject> object = Info->AddObject(type);
     object->SetName(name);
     if (owner) object->SetOwnerID(owner);
+    CarryLineClasses(object.get(), {potLine10});
     object->Post();
     connection->Execute(QStringLiteral("UPDATE Объект SET GUID = '%1' WHERE Код_объекта = %2").arg(guid).arg(object->Id()));
     return object->Id();

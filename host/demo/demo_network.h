@@ -18,6 +18,7 @@ struct TDemoObject {
   int32_t Type;       // the object type code
   const char* Name;
   const char* Owner;  // the owner's key; null for a top object
+  double KV = 0;      // a busbar section's rated voltage, which its apparatus stands at; 0 for none
 };
 
 // Every object of the demo network, owners before what they own.
@@ -36,11 +37,13 @@ const std::vector<TDemoTelemetryCode>& DemoTelemetryCodes();
 // second run adds nothing. Answers how many were made. Raises on failure.
 int CreateDemoNetwork(IPowerInfoSystem* Info);
 
-// The larger demo network, to feel the speed on many objects: one net with
-// Lines 10 kV lines of SupportsPerLine supports each. The first line and
-// support are saved through the object model; the others copy their rows
-// (the kinds' rows as the object model writes them) in a few set-based
-// statements. Answers the number of objects made. Raises on failure.
+// The larger demo network, to feel the speed on many objects: one net
+// carrying the 10 kV class (so the catalogue lists its lines) with Lines
+// 10 kV lines of SupportsPerLine supports each. The net, the first line and
+// the first support are saved through the object model; the others copy
+// their rows (the kinds' rows as the object model writes them) in a few
+// set-based statements. Answers the number of objects made. Raises on
+// failure.
 int CreateLargeDemoNetwork(IPowerInfoSystem* Info, int Lines, int SupportsPerLine);
 // The GUIDs the larger network's objects get: the net is line 0.
 QString LargeDemoLineGUID(int Line);

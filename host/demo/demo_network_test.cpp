@@ -28,6 +28,7 @@
 
 #include "db/module/work_module.h"
 #include "db/schema/schema.h"
+#include "db/types/voltage_classes.h"
 #include "host/model/application.h"
 #include "host/model/map.h"
 #include "host/model/project.h"
@@ -162,6 +163,14 @@ TEST_F(DemoNetworkTest, EveryObjectLoadsThroughTheObjectModelAndASecondRunAddsNo
   EXPECT_EQ(Value(QStringLiteral("SELECT k.Состояние::text FROM Коммутатор k JOIN Объект o ON o.Код_объекта = "
                                  "k.Код_коммутатора WHERE o.GUID = '{D3E40000-0000-4000-8000-000000000007}'")),
             QStringLiteral("false"));
+  // The apparatus stands at the voltage of its busbar section.
+  for (const auto& [key, kv] : std::vector<std::pair<const char*, double>>{
+           {"{D3E40000-0000-4000-8000-000000000006}", 10}, {"{D3E40000-0000-4000-8000-000000000007}", 10},
+           {"{D3E40000-0000-4000-8000-00000000000C}", 0.4}}) {
+    ComPtr<IPowerObject> apparatus = FInfo->ObjectByGUID(QString::fromLatin1(key));
+    ASSERT_TRUE(apparatus);
+    EXPECT_EQ(VoltageClassToKV(apparatus->UnomID()), kv) << apparatus->Name().toStdString();
+  }
   // Two substations with sections, cells, switches and transformers; lines
   // with supports and spans; a cable line; consumers with meters.
   for (int type : {potSubStation, potSection, potCell, potVacuumSwitch, potTransformer2W, potLine10, potSupport,
@@ -379,6 +388,65 @@ TEST_F(DemoNetworkTest, TheLargerNetworksObjectsLoadThroughTheObjectModel) {
   ASSERT_EQ(features.size(), 6u);
   EXPECT_EQ(features[0]->ValueOf(QStringLiteral("_Link")).ToString(), LargeDemoLineGUID(1));
   EXPECT_EQ(features[2]->ValueOf(QStringLiteral("_Link")).ToString(), LargeDemoSupportGUID(1, 2));
+}
+
+// The larger network in the catalogue: its net carries the lines' class,
+// so all its lines are listed under "Линии" as the small demo's are, and
+// "Найти" walks down the opened branches to one of them; a text found
+// nowhere there is said so.
+TEST_F(DemoNetworkTest, TheLargerNetworksLinesAreListedAndFoundInTheCatalogue) {
+  constexpr int kLines = 1000;
+  CreateLargeDemoNetwork(FInfo.get(), kLines, 1);
+  SetCatalogueInfoSystem(ComPtr<IPowerInfoSystem>(FInfo.get()));
+  ComPtr<IPowerObject> netObject = FInfo->ObjectByGUID(LargeDemoLineGUID(0));
+  ASSERT_TRUE(netObject);
+  TSimplePowerObject root(netObject->Id());
+  root.SetInfoSystem(ComPtr<IPowerInfoSystem>(FInfo.get()));
+  {
+    TObjectDataForm window;
+    window.MakeCard = [](int32_t, QWidget* Owner) -> std::unique_ptr<TDataFrameForm> {
+      return std::make_unique<catalogue_test::TNameCard>(Owner);
+    };
+    window.Prepare({&root}, false, -1);
+    window.show();
+    QTreeWidget* tree = window.ObjTreeView();
+    QTreeWidgetItem* net = tree->topLevelItem(0);
+    ASSERT_TRUE(net);
+    auto child = [](QTreeWidgetItem* Parent, const QString& Text) -> QTreeWidgetItem* {
+      Parent->setExpanded(true);
+      QStringList texts;
+      for (int i = 0; i < Parent->childCount(); ++i) {
+        if (Parent->child(i)->text(0) == Text) return Parent->child(i);
+        texts << Parent->child(i)->text(0);
+      }
+      ADD_FAILURE() << "no \"" << Text.toStdString() << "\" under \"" << Parent->text(0).toStdString()
+                    << "\": " << texts.join(u'|').toStdString();
+      return nullptr;
+    };
+    QTreeWidgetItem* lines = child(net, QStringLiteral("Линии"));
+    ASSERT_TRUE(lines);
+    QTreeWidgetItem* tenKV = child(lines, QStringLiteral("Линии 10 кВ"));
+    ASSERT_TRUE(tenKV);
+    tenKV->setExpanded(true);
+    EXPECT_EQ(tenKV->childCount(), kLines);
+    for (int i = 0; i < net->childCount(); ++i)
+      EXPECT_NE(net->child(i)->text(0), QStringLiteral("Объекты вне дерева"));
+
+    tree->setCurrentItem(net);
+    window.SearchEdit()->setText(QStringLiteral("Л-777"));
+    ASSERT_TRUE(tree->currentItem());
+    EXPECT_EQ(tree->currentItem()->text(0), QStringLiteral("ВЛ-10 кВ Л-777"));
+    EXPECT_EQ(tree->currentItem()->parent(), tenKV);
+
+    ui::ScriptedAnswers answers;
+    answers.Answer(ui::mrOk);
+    window.SearchEdit()->setText(QStringLiteral("Л-1001"));
+    EXPECT_EQ(tree->currentItem()->text(0), QStringLiteral("ВЛ-10 кВ Л-777")) << "a miss keeps the selection";
+    ASSERT_EQ(answers.Questions().size(), 1);
+    EXPECT_TRUE(answers.LastText().startsWith(QStringLiteral("Объект \"Л-1001\" не найден."))) << answers.LastText().toStdString();
+    EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(u'\n').toStdString();
+  }
+  SetCatalogueInfoSystem({});
 }
 
 // The demo map's figures link the demo network: quick information of a

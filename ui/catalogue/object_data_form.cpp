@@ -950,15 +950,25 @@ void TObjectDataForm::RefreshTreeButtonClick() {
 }
 
 void TObjectDataForm::SearchChanged(const QString& Text) {
-  if (Text.isEmpty()) return;
+  if (Text.isEmpty()) {
+    FSearchMissed.clear();
+    return;
+  }
   const QString wanted = Text.toLower();
   QTreeWidgetItem* n = FObjTreeView->currentItem();
   if (!n && FObjTreeView->topLevelItemCount()) n = FObjTreeView->topLevelItem(0);
   for (; n; n = FObjTreeView->itemBelow(n))
     if (n->text(0).toLower().contains(wanted)) {
+      FSearchMissed.clear();
       if (n != FObjTreeView->currentItem()) FObjTreeView->setCurrentItem(n);
       return;
     }
+  if (!FSearchMissed.isEmpty() && wanted.startsWith(FSearchMissed)) return;
+  FSearchMissed = wanted;
+  ui::MessageDlg(QStringLiteral("Объект \"%1\" не найден.\nПоиск идёт по раскрытым ветвям дерева вниз от выбранного "
+                                "узла.")
+                     .arg(Text),
+                 ui::mtInformation, ui::mbOKOnly);
 }
 
 void TObjectDataForm::StoreTreePosition() {

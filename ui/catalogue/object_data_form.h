@@ -226,6 +226,9 @@ class TObjectDataForm : public QDialog, public ICardHost {
   QWidget* FMainPanel = nullptr;
   QToolButton* FRefreshTreeButton = nullptr;
   QLineEdit* FSearchEdit = nullptr;
+  // The lowered text of the last search that found nothing: typing on
+  // after it cannot find more, so the user is told once.
+  QString FSearchMissed;
   QCheckBox* FIsDesignedBox = nullptr;
   QPushButton* FSelectCounterButton = nullptr;
   QPushButton* FCancelButton = nullptr;

@@ -403,8 +403,22 @@ TEST_F(ObjectDataFormTest, SearchGoesDownFromTheSelectionAndNeverWraps) {
   EXPECT_EQ(NodeData(tree->currentItem()), Net);
   form.SearchEdit()->setText(QStringLiteral("корз"));
   EXPECT_EQ(tree->currentItem(), form.TrashCanNode());
+  // Nothing below: the selection stays and the user is told, once while
+  // the text only grows; a new miss after a hit is told again.
+  ui::ScriptedAnswers answers;
+  answers.Answer(ui::mrOk);
+  answers.Answer(ui::mrOk);
   form.SearchEdit()->setText(QStringLiteral("сеть"));
   EXPECT_EQ(tree->currentItem(), form.TrashCanNode());
+  ASSERT_EQ(answers.Questions().size(), 1);
+  EXPECT_EQ(answers.LastText(), QStringLiteral("Объект \"сеть\" не найден.\nПоиск идёт по раскрытым ветвям дерева вниз "
+                                               "от выбранного узла."));
+  form.SearchEdit()->setText(QStringLiteral("сеть ю"));
+  EXPECT_EQ(answers.Questions().size(), 1);
+  form.SearchEdit()->setText(QStringLiteral("корз"));
+  form.SearchEdit()->setText(QStringLiteral("корзина 2"));
+  EXPECT_EQ(answers.Questions().size(), 2);
+  EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(u'\n').toStdString();
 }
 
 TEST_F(ObjectDataFormTest, TheWindowWithACardIsGrabbed) {

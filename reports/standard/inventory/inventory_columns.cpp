@@ -24,10 +24,46 @@
 
 namespace tavex {
 
+TInventoryValue TInventoryValue::Number(double Value) {
+  TInventoryValue v(GeneralNumber(Value));
+  if (std::isfinite(Value)) v.Value = Value;
+  return v;
+}
+
+TInventoryValue TInventoryValue::Integer(int64_t Value) {
+  TInventoryValue v(QString::number(Value));
+  v.Value = static_cast<double>(Value);
+  return v;
+}
+
+TInventoryList& TInventoryList::operator<<(const TInventoryValue& Entry) {
+  if (Entry.Value) FNumbers.insert(size(), *Entry.Value);
+  append(Entry.Text);
+  return *this;
+}
+
+std::optional<double> TInventoryList::Number(qsizetype Index) const {
+  const auto found = FNumbers.constFind(Index);
+  if (found == FNumbers.cend()) return std::nullopt;
+  return *found;
+}
+
+TInventoryValue TInventoryList::Entry(qsizetype Index) const {
+  TInventoryValue entry(value(Index));
+  entry.Value = Number(Index);
+  return entry;
+}
+
+TInventoryList TInventoryList::Entries(const QList<int32_t>& Positions) const {
+  TInventoryList entries;
+  for (int32_t p : Positions) entries << Entry(p);
+  return entries;
+}
+
 namespace {
 
-QString Num(double Value) { return GeneralNumber(Value); }
-QString Int(int64_t Value) { return QString::number(Value); }
+TInventoryValue Num(double Value) { return TInventoryValue::Number(Value); }
+TInventoryValue Int(int64_t Value) { return TInventoryValue::Integer(Value); }
 QString YesNo(bool Value) { return Value ? QStringLiteral("Да") : QStringLiteral("Нет"); }
 
 // The system's short date, and its long time when the time is not midnight.
@@ -53,10 +89,10 @@ ComPtr<I> Need(IPowerObject* Object) {
 // One builder's table: a heading and the text of the value, read from the
 // state the builder reads once per object (the interface and its records).
 template <class S>
-using TColumnTable = std::vector<std::pair<QString, std::function<QString(const S&)>>>;
+using TColumnTable = std::vector<std::pair<QString, std::function<TInventoryValue(const S&)>>>;
 
 template <class S, class Read>
-int32_t Emit(QStringList& List, IPowerObject* Object, const TColumnTable<S>& Table, Read ReadState) {
+int32_t Emit(TInventoryList& List, IPowerObject* Object, const TColumnTable<S>& Table, Read ReadState) {
   if (!Object) {
     for (const auto& column : Table) List << column.first;
   } else {
@@ -129,14 +165,14 @@ void ReadStations(const QString& Condition, QHash<int32_t, TInventoryColumnConte
 QString CreationDate(IPowerObject* Object, const TInventoryColumnContext& Context) {
   if (Context.Prefetched) return Context.CreationDates.value(Object->Id());
   QHash<int32_t, QString> dates;
-  ReadDates(QStringLiteral("Работа.Код_объекта = ") + Int(Object->Id()), dates);
+  ReadDates(QStringLiteral("Работа.Код_объекта = ") + QString::number(Object->Id()), dates);
   return dates.value(Object->Id());
 }
 
 TInventoryColumnContext::TStation Station(IPowerObject* Object, const TInventoryColumnContext& Context) {
   if (Context.Prefetched) return Context.Stations.value(Object->Id());
   QHash<int32_t, TInventoryColumnContext::TStation> stations;
-  ReadStations(QStringLiteral("obj2.Код_объекта = ") + Int(Object->Id()), stations);
+  ReadStations(QStringLiteral("obj2.Код_объекта = ") + QString::number(Object->Id()), stations);
   return stations.value(Object->Id());
 }
 
@@ -151,26 +187,56 @@ void PrefetchInventoryFacts(const QList<int32_t>& Ids, TInventoryColumnContext& 
   }
 }
 
+int32_t InventoryVoltageClass(IPowerObject* Object, const TInventoryColumnContext& Context) {
+  static const QList<int32_t> switchgearParts{potDispatchDevice, potHangingSection, potSection, potCell,
+                                              potCurrentTransGroup, potVoltageTransGroup, potRFFilterGroup};
+  int32_t found = Object->UnomID();
+  QList<int32_t> asked;
+  for (ComPtr<IPowerObject> owner = found ? ComPtr<IPowerObject>() : Object->OwnerObject();
+       owner && switchgearParts.contains(owner->ObjectTypeID()) && !asked.contains(owner->Id());
+       owner = owner->OwnerObject()) {
+    const auto known = Context.OwnerClasses.constFind(owner->Id());
+    if (known != Context.OwnerClasses.cend()) {
+      found = *known;
+      break;
+    }
+    asked << owner->Id();
+    if ((found = owner->UnomID()) != 0) break;
+  }
+  for (int32_t id : asked) Context.OwnerClasses.insert(id, found);
+  return found;
+}
+
 bool IsPowerTransformerKind(int32_t Code) { return (Code >= 61 && Code <= 64) || Code == 69; }
 bool IsCommutatorKind(int32_t Code) { return (Code >= 71 && Code <= 74) || (Code >= 76 && Code <= 82); }
 
-int32_t AddCommonColumns(QStringList& List, IPowerObject* Object, const TInventoryColumnContext& Context) {
-  using S = IPowerObject*;
-  static const TColumnTable<S> table{
-      {QStringLiteral("Размещение"), [](S o) { return o->Placement(); }},
-      {QStringLiteral("Наименование"), [](S o) { return o->Name(); }},
-      {QStringLiteral("Инвентарный номер"), [](S o) { return o->InventoryNumber(); }},
-      {QStringLiteral("Организация-владелец"), [](S o) { return o->Owners()->StringList(); }},
-      {QStringLiteral("Обслуживающая организация"), [](S o) { return o->Users()->StringList(); }},
-      {QStringLiteral("Диспетчерское управление"), [](S o) { return o->DispatcherString(); }},
-      {QStringLiteral("Uном"), [](S o) { return Num(VoltageClassToKV(o->UnomID())); }},
+int32_t AddCommonColumns(TInventoryList& List, IPowerObject* Object, const TInventoryColumnContext& Context) {
+  struct S {
+    IPowerObject* O;
+    const TInventoryColumnContext* C;
   };
-  int32_t count = Emit<S>(List, Object, table, [&] { return Object; });
+  static const TColumnTable<S> table{
+      // The owners' names read as the inventory lists show them, without
+      // the stored separators.
+      {QStringLiteral("Размещение"), [](const S& s) { return s.O->Placement().replace(u'|', u' '); }},
+      {QStringLiteral("Наименование"), [](const S& s) { return s.O->Name(); }},
+      {QStringLiteral("Инвентарный номер"), [](const S& s) { return s.O->InventoryNumber(); }},
+      {QStringLiteral("Организация-владелец"), [](const S& s) { return s.O->Owners()->StringList(); }},
+      {QStringLiteral("Обслуживающая организация"), [](const S& s) { return s.O->Users()->StringList(); }},
+      {QStringLiteral("Диспетчерское управление"), [](const S& s) { return s.O->DispatcherString(); }},
+      // An unknown voltage is left empty rather than shown as 0 kV.
+      {QStringLiteral("Uном"),
+       [](const S& s) {
+         const int32_t c = InventoryVoltageClass(s.O, *s.C);
+         return c ? Num(VoltageClassToKV(c)) : TInventoryValue(QString());
+       }},
+  };
+  int32_t count = Emit<S>(List, Object, table, [&] { return S{Object, &Context}; });
   List << (Object ? CreationDate(Object, Context) : QStringLiteral("Дата ввода"));
   return count + 1;
 }
 
-int32_t AddEquipmentPassportColumns(QStringList& List, IPowerObject* Object, const TInventoryColumnContext& Context) {
+int32_t AddEquipmentPassportColumns(TInventoryList& List, IPowerObject* Object, const TInventoryColumnContext& Context) {
   struct S {
     ComPtr<IPowerEquipment> O;
     TInventoryColumnContext::TStation Station;
@@ -188,7 +254,7 @@ int32_t AddEquipmentPassportColumns(QStringList& List, IPowerObject* Object, con
   return Emit<S>(List, Object, table, [&] { return S{Need<IPowerEquipment>(Object), Station(Object, Context)}; });
 }
 
-int32_t AddPowerTransformerColumns(QStringList& List, IPowerObject* Object) {
+int32_t AddPowerTransformerColumns(TInventoryList& List, IPowerObject* Object) {
   using S = ComPtr<IPowerTransformer>;
   static const TColumnTable<S> table{
       {QStringLiteral("Мощность ном., МВА"), [](const S& o) { return Num(o->Snom()); }},
@@ -199,7 +265,7 @@ int32_t AddPowerTransformerColumns(QStringList& List, IPowerObject* Object) {
   return Emit<S>(List, Object, table, [&] { return Need<IPowerTransformer>(Object); });
 }
 
-int32_t AddCommutatorColumns(QStringList& List, IPowerObject* Object) {
+int32_t AddCommutatorColumns(TInventoryList& List, IPowerObject* Object) {
   using S = ComPtr<IPowerCommutator>;
   static const TColumnTable<S> table{
       {QStringLiteral("Переключений, раз"), [](const S& o) { return Int(o->SwitchingCount()); }},
@@ -211,7 +277,7 @@ int32_t AddCommutatorColumns(QStringList& List, IPowerObject* Object) {
   });
 }
 
-int32_t AddTwoWindingTransformerColumns(QStringList& List, IPowerObject* Object) {
+int32_t AddTwoWindingTransformerColumns(TInventoryList& List, IPowerObject* Object) {
   struct S {
     ComPtr<IPowerTransformer2W> O;
     Transformer2WTypeRecord R;
@@ -239,7 +305,7 @@ int32_t AddTwoWindingTransformerColumns(QStringList& List, IPowerObject* Object)
   });
 }
 
-int32_t AddThreeWindingTransformerColumns(QStringList& List, int32_t Code, IPowerObject* Object) {
+int32_t AddThreeWindingTransformerColumns(TInventoryList& List, int32_t Code, IPowerObject* Object) {
   struct S {
     ComPtr<IPowerTransformer3W> O;
     Transformer3WTypeRecord R;
@@ -276,7 +342,7 @@ int32_t AddThreeWindingTransformerColumns(QStringList& List, int32_t Code, IPowe
   });
 }
 
-int32_t AddReactorColumns(QStringList& List, int32_t Code, IPowerObject* Object) {
+int32_t AddReactorColumns(TInventoryList& List, int32_t Code, IPowerObject* Object) {
   struct S {
     ComPtr<IPowerReactor> O;
     CurrentLimitReactorTypeRecord Limit;
@@ -289,7 +355,7 @@ int32_t AddReactorColumns(QStringList& List, int32_t Code, IPowerObject* Object)
       {QStringLiteral("Периодичность кап. ремонта, лет"), [](const S& s) { return Int(s.Major); }},
       {QStringLiteral("Периодичность текущ. ремонта, лет"), [](const S& s) { return Int(s.Minor); }},
   };
-  auto add = [&table](const char* Heading, std::function<QString(const S&)> Value) {
+  auto add = [&table](const char* Heading, std::function<TInventoryValue(const S&)> Value) {
     table.emplace_back(QString::fromUtf8(Heading), std::move(Value));
   };
   if (Code == 65) {
@@ -340,7 +406,7 @@ int32_t AddReactorColumns(QStringList& List, int32_t Code, IPowerObject* Object)
   });
 }
 
-int32_t AddCapacitorBankColumns(QStringList& List, IPowerObject* Object, const TInventoryColumnContext& Context) {
+int32_t AddCapacitorBankColumns(TInventoryList& List, IPowerObject* Object, const TInventoryColumnContext& Context) {
   struct S {
     ComPtr<IPowerCapacitorBank> O;
     const TInventoryColumnContext* C;
@@ -353,7 +419,7 @@ int32_t AddCapacitorBankColumns(QStringList& List, IPowerObject* Object, const T
   return Emit<S>(List, Object, table, [&] { return S{Need<IPowerCapacitorBank>(Object), &Context}; });
 }
 
-int32_t AddLinearRegulatorColumns(QStringList& List, IPowerObject* Object) {
+int32_t AddLinearRegulatorColumns(TInventoryList& List, IPowerObject* Object) {
   struct S {
     ComPtr<IPowerLinearControl> O;
     LinearControlTypeRecord R;
@@ -392,13 +458,13 @@ int32_t AddLinearRegulatorColumns(QStringList& List, IPowerObject* Object) {
   });
 }
 
-int32_t AddSwitchColumns(QStringList& List, int32_t Code, IPowerObject* Object) {
+int32_t AddSwitchColumns(TInventoryList& List, int32_t Code, IPowerObject* Object) {
   struct S {
     ComPtr<IPowerSwitch> O;
     PowerSwitchTypeRecord R;
   };
   TColumnTable<S> table;
-  auto add = [&table](bool Present, const char* Heading, std::function<QString(const S&)> Value) {
+  auto add = [&table](bool Present, const char* Heading, std::function<TInventoryValue(const S&)> Value) {
     if (Present) table.emplace_back(QString::fromUtf8(Heading), std::move(Value));
   };
   add(true, "Время вкл., с", [](const S& s) { return Num(s.O->TurnOnDelay()); });
@@ -435,7 +501,7 @@ int32_t AddSwitchColumns(QStringList& List, int32_t Code, IPowerObject* Object) 
   });
 }
 
-int32_t AddDisconnectorColumns(QStringList& List, IPowerObject* Object) {
+int32_t AddDisconnectorColumns(TInventoryList& List, IPowerObject* Object) {
   using S = DisconnectorTypeRecord;
   static const TColumnTable<S> table{
       {QStringLiteral("Ток ном., А"), [](const S& r) { return Num(r.Inom); }},
@@ -458,7 +524,7 @@ int32_t AddDisconnectorColumns(QStringList& List, IPowerObject* Object) {
   return Emit<S>(List, Object, table, [&] { return Need<IPowerDisconnector>(Object)->DisconnectorType(); });
 }
 
-int32_t AddKnifeSwitchColumns(QStringList& List, IPowerObject* Object) {
+int32_t AddKnifeSwitchColumns(TInventoryList& List, IPowerObject* Object) {
   using S = KnifeSwitchTypeRecord;
   static const TColumnTable<S> table{
       {QStringLiteral("Ток ном., А"), [](const S& r) { return Num(r.Inom); }},
@@ -470,7 +536,7 @@ int32_t AddKnifeSwitchColumns(QStringList& List, IPowerObject* Object) {
   return Emit<S>(List, Object, table, [&] { return Need<IPowerKnifeSwitch>(Object)->KnifeSwitchType(); });
 }
 
-int32_t AddContactorColumns(QStringList& List, IPowerObject* Object) {
+int32_t AddContactorColumns(TInventoryList& List, IPowerObject* Object) {
   using S = ContactorTypeRecord;
   static const TColumnTable<S> table{
       {QStringLiteral("Ток ном, А"), [](const S& r) { return Num(r.Inom); }},
@@ -484,7 +550,7 @@ int32_t AddContactorColumns(QStringList& List, IPowerObject* Object) {
   return Emit<S>(List, Object, table, [&] { return Need<IPowerContactor>(Object)->ContactorType(); });
 }
 
-int32_t AddSolenoidStarterColumns(QStringList& List, IPowerObject* Object) {
+int32_t AddSolenoidStarterColumns(TInventoryList& List, IPowerObject* Object) {
   using S = SolenoidStarterTypeRecord;
   static const TColumnTable<S> table{
       {QStringLiteral("Масса, кг"), [](const S& r) { return Num(r.Weight); }},
@@ -496,7 +562,7 @@ int32_t AddSolenoidStarterColumns(QStringList& List, IPowerObject* Object) {
                  [&] { return Need<IPowerSolenoidStarter>(Object)->SolenoidStarterType(); });
 }
 
-int32_t AddMeterColumns(QStringList& List, IPowerObject* Object) {
+int32_t AddMeterColumns(TInventoryList& List, IPowerObject* Object) {
   struct S {
     ComPtr<IPowerMeter> O;
     MeterTypeRecord R;
@@ -550,7 +616,7 @@ int32_t AddMeterColumns(QStringList& List, IPowerObject* Object) {
   });
 }
 
-int32_t AddCurrentTransformerColumns(QStringList& List, IPowerObject* Object) {
+int32_t AddCurrentTransformerColumns(TInventoryList& List, IPowerObject* Object) {
   struct S {
     ComPtr<IPowerCurrentTransformer> O;
     CurrentTransTypeRecord R;
@@ -570,7 +636,7 @@ int32_t AddCurrentTransformerColumns(QStringList& List, IPowerObject* Object) {
       {QStringLiteral("Колич.втор.обм."), [](const S& s) { return Int(s.R.SecondaryCount); }},
   };
   // A winding beyond the type's count of secondary windings stays empty.
-  auto winding = [&table](const QString& Heading, int32_t Number, std::function<QString(const S&)> Value) {
+  auto winding = [&table](const QString& Heading, int32_t Number, std::function<TInventoryValue(const S&)> Value) {
     table.emplace_back(Heading, [Number, Value](const S& s) {
       return Number <= s.R.SecondaryCount ? Value(s) : QString();
     });
@@ -610,7 +676,7 @@ int32_t AddCurrentTransformerColumns(QStringList& List, IPowerObject* Object) {
   });
 }
 
-int32_t AddVoltageTransformerColumns(QStringList& List, IPowerObject* Object) {
+int32_t AddVoltageTransformerColumns(TInventoryList& List, IPowerObject* Object) {
   struct S {
     ComPtr<IPowerVoltageTransformer> O;
     VoltageTransTypeRecord R;
@@ -650,7 +716,7 @@ int32_t AddVoltageTransformerColumns(QStringList& List, IPowerObject* Object) {
   });
 }
 
-int32_t AddEquipmentColumns(int32_t Code, QStringList& List, IPowerObject* Object,
+int32_t AddEquipmentColumns(int32_t Code, TInventoryList& List, IPowerObject* Object,
                             const TInventoryColumnContext& Context) {
   int32_t count = AddCommonColumns(List, Object, Context);
   count += AddEquipmentPassportColumns(List, Object, Context);
@@ -680,7 +746,7 @@ void AppendGrade(QString& Grades, const QString& Grade) {
   if (!listed.contains(Grade)) Grades += Grade + QStringLiteral("; ");
 }
 
-int32_t AddLineColumns(QStringList& List, int32_t LineType, IPowerObject* Object) {
+int32_t AddLineColumns(TInventoryList& List, int32_t LineType, IPowerObject* Object) {
   using S = ComPtr<IPowerLine>;
   const bool air = LineType == 1 || LineType == 3 || LineType == 4;
   const bool cable = LineType == 2 || LineType == 3 || LineType == 4;

@@ -23,19 +23,19 @@ TEST_F(InventoryColumns, HeadingAndValueModesAgreeForEveryKind) {
   for (const auto& [code, own] : kinds) {
     Apparatus(++id, code, 2, "А");
     const int shared = 15 + (IsPowerTransformerKind(code) ? 4 : 0) + (IsCommutatorKind(code) ? 1 : 0);
-    QStringList headings;
+    TInventoryList headings;
     EXPECT_EQ(AddEquipmentColumns(code, headings, nullptr, FContext), shared + own) << code;
     EXPECT_EQ(headings.size(), shared + own) << code;
     ComPtr<IPowerObject> object = FInfo->ObjectByID(id);
     ASSERT_TRUE(object && object->Id() == id) << code;
-    QStringList values;
+    TInventoryList values;
     EXPECT_EQ(AddEquipmentColumns(code, values, object.get(), FContext), shared + own) << code;
     EXPECT_EQ(values.size(), headings.size()) << code;
   }
 }
 
 TEST_F(InventoryColumns, KindsChangeTheirHeadings) {
-  QStringList oil, vacuum, split;
+  TInventoryList oil, vacuum, split;
   AddSwitchColumns(oil, 71, nullptr);
   AddSwitchColumns(vacuum, 72, nullptr);
   AddThreeWindingTransformerColumns(split, 63, nullptr);
@@ -47,7 +47,7 @@ TEST_F(InventoryColumns, KindsChangeTheirHeadings) {
   EXPECT_EQ(vacuum.indexOf(QStringLiteral("Срок службы, лет")), vacuum.size() - 3);
   EXPECT_EQ(split.mid(0, 3), QStringList({QStringLiteral("Uk ВН-НН1"), QStringLiteral("Uk ВН-НН2"),
                                            QStringLiteral("Uk НН1-НН2")}));
-  QStringList air, cable, mixed;
+  TInventoryList air, cable, mixed;
   AddLineColumns(air, 1, nullptr);
   AddLineColumns(cable, 2, nullptr);
   AddLineColumns(mixed, 3, nullptr);
@@ -76,7 +76,7 @@ TEST_F(InventoryColumns, SubstationAndDateOfCommissioning) {
                       "(1, 3, '2015-03-02'), (2, 3, '2016-01-01')"));
   auto row = [&](int Id, const TInventoryColumnContext& Context) {
     ComPtr<IPowerObject> object = FInfo->ObjectByID(Id);
-    QStringList values;
+    TInventoryList values;
     AddCommonColumns(values, object.get(), Context);
     AddEquipmentPassportColumns(values, object.get(), Context);
     return values;
@@ -96,6 +96,42 @@ TEST_F(InventoryColumns, SubstationAndDateOfCommissioning) {
   }
 }
 
+// A breaker with neither a model nor a class of its own stands at the
+// voltage of the switchgear it is in, through a cell and a section without
+// a class; where nothing above has one, the voltage is left empty, never 0.
+TEST_F(InventoryColumns, ABreakerWithoutAClassTakesItsSwitchgearsVoltage) {
+  Object(1, 1000, 0, "Сеть");
+  Object(2, 11, 1, "ПС-1");
+  Object(3, 50, 2, "РУ-35");
+  Exec(QStringLiteral("INSERT INTO РУ (Код_РУ, Код_класса_напряжения) VALUES (3, 7)"));
+  Object(4, 54, 3, "Секция");
+  Exec(QStringLiteral("INSERT INTO Секция (Код_секции) VALUES (4)"));
+  Object(5, 55, 4, "Ячейка");
+  Exec(QStringLiteral("INSERT INTO Ячейка (Код_ячейки) VALUES (5)"));
+  Apparatus(6, 72, 5, "В-1");
+  Apparatus(7, 72, 5, "В-2");
+  Object(9, 11, 1, "ПС-2");
+  Apparatus(8, 72, 9, "В-3");
+  TInventoryList headings;
+  AddCommonColumns(headings, nullptr, FContext);
+  const qsizetype unom = headings.indexOf(QStringLiteral("Uном"));
+  ASSERT_GE(unom, 0);
+  TInventoryColumnContext context;
+  for (const auto& [id, text] : std::vector<std::pair<int, QString>>{
+           {6, QStringLiteral("35")}, {7, QStringLiteral("35")}, {8, QString()}}) {
+    SCOPED_TRACE(id);
+    ComPtr<IPowerObject> breaker = FInfo->ObjectByID(id);
+    ASSERT_TRUE(breaker && breaker->Id() == id);
+    TInventoryList values;
+    AddCommonColumns(values, breaker.get(), context);
+    EXPECT_EQ(values.value(unom), text);
+    EXPECT_EQ(values.Number(unom), text.isEmpty() ? std::optional<double>() : std::optional<double>(35));
+  }
+  // The run keeps the classes of the switchgear parts it asked.
+  EXPECT_EQ(context.OwnerClasses.value(3), 7);
+  EXPECT_EQ(context.OwnerClasses.value(5), 7);
+}
+
 TEST_F(InventoryColumns, ACurrentTransformerWithTwoWindingsLeavesTheOthersEmpty) {
   Object(1, 1000, 0, "Сеть");
   Exec(QStringLiteral("INSERT INTO Справочник_классов_точности_тр_тока (Код_класса_точности_тр_тока, Описание) "
@@ -107,7 +143,7 @@ TEST_F(InventoryColumns, ACurrentTransformerWithTwoWindingsLeavesTheOthersEmpty)
   Apparatus(3, 102, 1, "ТТ-1");
   Exec(QStringLiteral("UPDATE Трансформатор_тока SET Код_типа_трансформатора = 1 WHERE Код_трансформатора_тока = 3"));
   ComPtr<IPowerObject> object = FInfo->ObjectByID(3);
-  QStringList headings, values;
+  TInventoryList headings, values;
   AddCurrentTransformerColumns(headings, nullptr);
   AddCurrentTransformerColumns(values, object.get());
   ASSERT_EQ(values.size(), 32);
@@ -152,7 +188,7 @@ TEST_F(InventoryColumns, AMostlyAirLineListsBothWireGrades) {
   ComPtr<IPowerLine> typed = line.As<IPowerLine>();
   typed->RecomputeParams();
   ASSERT_EQ(static_cast<int>(typed->LineType()), 3);
-  QStringList headings, values;
+  TInventoryList headings, values;
   AddLineColumns(headings, 3, nullptr);
   AddLineColumns(values, 3, line.get());
   ASSERT_EQ(values.size(), headings.size());

@@ -80,23 +80,29 @@ ComPtr<IRange> RowRange(IWorkSheet* Sheet, int32_t Row, int32_t FirstCol, int32_
                               TVariant::Dispatch(SheetCell(Sheet, Row, LastCol).get()));
 }
 
-// A row's texts in one call from column 1 on.
-void WriteRow(IWorkSheet* Sheet, int32_t Row, const QStringList& Texts) {
-  if (Texts.isEmpty()) return;
+// A row's entries in one call from column 1 on: numbers as numbers, so
+// the sheet can sum and sort them, texts as texts.
+void WriteRow(IWorkSheet* Sheet, int32_t Row, const TInventoryList& Entries) {
+  if (Entries.isEmpty()) return;
   std::vector<TVariant> cells;
-  cells.reserve(Texts.size());
-  for (const QString& text : Texts) cells.emplace_back(text);
-  RowRange(Sheet, Row, 1, static_cast<int32_t>(Texts.size()))->SetValue(TVariant::ArrayOf({TVariant::ArrayOf(cells)}));
+  cells.reserve(Entries.size());
+  for (qsizetype i = 0; i < Entries.size(); ++i) {
+    const std::optional<double> number = Entries.Number(i);
+    if (number)
+      cells.emplace_back(*number);
+    else
+      cells.emplace_back(Entries[i]);
+  }
+  RowRange(Sheet, Row, 1, static_cast<int32_t>(Entries.size()))
+      ->SetValue(TVariant::ArrayOf({TVariant::ArrayOf(cells)}));
 }
 
 // The shown entries of a column or value list: the chosen field numbers
 // when tuned, else all.
-QStringList Shown(const QStringList& List, int32_t KindIndex) {
+TInventoryList Shown(const TInventoryList& List, int32_t KindIndex) {
   const TInventoryReportRun& run = InventoryReportRun();
   if (!run.Tuned) return List;
-  QStringList shown;
-  for (int32_t number : run.Fields[KindIndex]) shown << List.value(number);
-  return shown;
+  return List.Entries(run.Fields[KindIndex]);
 }
 
 QList<int32_t> ChosenFields(const QStringList& List, int32_t KindIndex) {
@@ -107,7 +113,7 @@ QList<int32_t> ChosenFields(const QStringList& List, int32_t KindIndex) {
   return all;
 }
 
-int32_t BlockWidth(const QStringList& Columns, int32_t KindIndex) {
+int32_t BlockWidth(const TInventoryList& Columns, int32_t KindIndex) {
   return InventoryReportRun().OutputForm == 1 ? 2 : static_cast<int32_t>(Shown(Columns, KindIndex).size());
 }
 
@@ -167,7 +173,7 @@ std::vector<TInventoryKind> InventoryReportKinds(int32_t Kind) {
   return kinds;
 }
 
-void WriteKindHeading(IWorkSheet* Sheet, const QString& Caption, const QStringList& Columns, int32_t& Row,
+void WriteKindHeading(IWorkSheet* Sheet, const QString& Caption, const TInventoryList& Columns, int32_t& Row,
                       int32_t KindIndex) {
   SheetCell(Sheet, Row, 1)->SetValue(TVariant(Caption));
   if (InventoryReportRun().OutputForm == 1) return;
@@ -175,7 +181,7 @@ void WriteKindHeading(IWorkSheet* Sheet, const QString& Caption, const QStringLi
   WriteRow(Sheet, Row, Shown(Columns, KindIndex));
 }
 
-void WriteObjectRow(IWorkSheet* Sheet, const QStringList& Columns, const QStringList& Values, int32_t& Row,
+void WriteObjectRow(IWorkSheet* Sheet, const TInventoryList& Columns, const TInventoryList& Values, int32_t& Row,
                     int32_t KindIndex) {
   const TInventoryReportRun& run = InventoryReportRun();
   InsertSheetRows(Sheet, Row, 1);
@@ -185,7 +191,9 @@ void WriteObjectRow(IWorkSheet* Sheet, const QStringList& Columns, const QString
   }
   const int32_t title = run.Tuned ? run.TitleFields[KindIndex] : -1;
   if (title >= 0) {
-    SheetCell(Sheet, Row, 1)->SetValue(TVariant(Values.value(title)));
+    TInventoryList entry;
+    entry << Values.Entry(title);
+    WriteRow(Sheet, Row, entry);
     ComPtr<IRange> cells = RowRange(Sheet, Row, 1, 2);
     cells->Interior()->SetColor(kObjectTitleFill);
     cells->SetHorizontalAlignment(xlCenter);
@@ -194,7 +202,9 @@ void WriteObjectRow(IWorkSheet* Sheet, const QStringList& Columns, const QString
   const int32_t first = Row + 1;
   for (int32_t number : ChosenFields(Columns, KindIndex)) {
     InsertSheetRows(Sheet, Row, 1);
-    WriteRow(Sheet, Row, {Columns.value(number), Values.value(number)});
+    TInventoryList field{Columns.value(number)};
+    field << Values.Entry(number);
+    WriteRow(Sheet, Row, field);
   }
   if (Row >= first) {
     ComPtr<IRange> names = Sheet->Range()->Item(TVariant::Dispatch(SheetCell(Sheet, first, 1).get()),
@@ -296,7 +306,7 @@ int32_t WriteEquipmentInventory(IPowerInfoSystem* InfoSystem, IWorkSheet* Sheet,
     const int32_t index = static_cast<int32_t>(k);
     InsertSheetRows(Sheet, Row, 1);
     headingRows << Row;
-    QStringList columns{QStringLiteral("№")};
+    TInventoryList columns{QStringLiteral("№")};
     AddEquipmentColumns(run.Kinds[k].Code, columns, nullptr, run.Columns);
     widest = std::max(widest, BlockWidth(columns, index));
     WriteKindHeading(Sheet, run.Kinds[k].Caption, columns, Row, index);
@@ -305,7 +315,8 @@ int32_t WriteEquipmentInventory(IPowerInfoSystem* InfoSystem, IWorkSheet* Sheet,
       ComPtr<IPowerObject> object = InfoSystem->ObjectByID(id);
       if (!object || object->Id() == 0) continue;
       ++count;
-      QStringList values{QString::number(++number)};
+      TInventoryList values;
+      values << TInventoryValue::Integer(++number);
       AddEquipmentColumns(run.Kinds[k].Code, values, object.get(), run.Columns);
       WriteObjectRow(Sheet, columns, values, Row, index);
     }
@@ -351,7 +362,7 @@ void WriteLineInventory(IPowerInfoSystem* InfoSystem, IWorkSheet* Sheet, int32_t
   PrefetchInventoryFacts(all, run.Columns);
   struct TBlock {
     int32_t HeadingRow = 0, CurrentRow = 0;
-    QStringList Columns;
+    TInventoryList Columns;
     QList<int32_t> SubRows;
     bool Used = false, SubWritten = false;
     int32_t Count = 0;
@@ -406,7 +417,8 @@ void WriteLineInventory(IPowerInfoSystem* InfoSystem, IWorkSheet* Sheet, int32_t
       const double metres = line->Length() * 1000;
       b.Metres += metres;
       grandMetres += metres;
-      QStringList values{QString::number(b.Count)};
+      TInventoryList values;
+      values << TInventoryValue::Integer(b.Count);
       AddCommonColumns(values, line.get(), run.Columns);
       AddLineColumns(values, type, line.get());
       WriteObjectRow(Sheet, b.Columns, values, b.CurrentRow, static_cast<int32_t>(k));
@@ -478,7 +490,7 @@ void RunInventoryReport(IApplication* Application, IPowerInfoSystem* InfoSystem,
     std::vector<QStringList> fields;
     for (const TInventoryKind& k : run.Kinds) {
       captions << k.Caption;
-      QStringList list{QStringLiteral("№")};
+      TInventoryList list{QStringLiteral("№")};
       if (Kind == 35) {
         AddCommonColumns(list, nullptr, run.Columns);
         AddLineColumns(list, k.Code, nullptr);

@@ -65,9 +65,9 @@ void RunInventoryReport(spreadsheet::IApplication* Application, IPowerInfoSystem
                         bool UseTuning);
 
 // The layout shared by both writers.
-void WriteKindHeading(spreadsheet::IWorkSheet* Sheet, const QString& Caption, const QStringList& Columns,
+void WriteKindHeading(spreadsheet::IWorkSheet* Sheet, const QString& Caption, const TInventoryList& Columns,
                       int32_t& Row, int32_t KindIndex);
-void WriteObjectRow(spreadsheet::IWorkSheet* Sheet, const QStringList& Columns, const QStringList& Values,
+void WriteObjectRow(spreadsheet::IWorkSheet* Sheet, const TInventoryList& Columns, const TInventoryList& Values,
                     int32_t& Row, int32_t KindIndex);
 void FinishInventorySheet(spreadsheet::IWorkSheet* Sheet, const QList<int32_t>& HeadingRows, const QString& Unit,
                           const QVariant& GrandTotal, int32_t LastRow, int32_t Width,

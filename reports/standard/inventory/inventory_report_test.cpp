@@ -9,6 +9,7 @@
 
 #include "reports/standard/inventory/inventory_tuning.h"
 #include "reports/standard/inventory/test_support_inventory.h"
+#include "testing/report_network.h"
 
 namespace tavex {
 namespace {
@@ -171,6 +172,92 @@ TEST_F(InventoryReports, ALineAsCurrentObject) {
   EXPECT_EQ(Text(s, "C6"), QStringLiteral("КЛ-6"));
   EXPECT_EQ(Text(s, "A7"), QStringLiteral("Итого: 500 м"));
   EXPECT_EQ(Text(s, "A8"), QStringLiteral("Всего: 500 м"));
+}
+
+// A sheet's rows as they are read back: the column letter of each heading
+// of a block, and the cells of a row by heading.
+struct TSheetRows {
+  explicit TSheetRows(const QJsonObject& Sheet) : Cells(Sheet["cells"].toObject()) {}
+  static QString Column(int Number) {
+    QString letters;
+    for (; Number > 0; Number = (Number - 1) / 26) letters.prepend(QChar(u'A' + (Number - 1) % 26));
+    return letters;
+  }
+  QJsonObject Cell(int Column_, int Row) const { return Cells[Column(Column_) + QString::number(Row)].toObject(); }
+  QString Text(int Column_, int Row) const {
+    const QJsonValue v = Cell(Column_, Row)["value"];
+    return v.isDouble() ? QString::number(v.toDouble()) : v.toString();
+  }
+  // The columns of the heading row, by heading.
+  QHash<QString, int> Headings(int Row) const {
+    QHash<QString, int> columns;
+    for (int c = 1; !Text(c, Row).isEmpty(); ++c) columns.insert(Text(c, Row), c);
+    return columns;
+  }
+  // The first row at or below From whose column 1 holds Text.
+  int Find(const QString& Text_, int From = 1) const {
+    for (int r = From; r < From + 1000; ++r)
+      if (Text(1, r) == Text_) return r;
+    return 0;
+  }
+  QJsonObject Cells;
+};
+
+// The breakers of the report network: numbers are number cells, the
+// nominal voltage is the breaker's own, the placement reads as words, and
+// a factory number stays the text it is.
+TEST_F(InventoryReports, BreakersOfTheReportNetworkAsNumbersAndReadablePlacement) {
+  ASSERT_NO_FATAL_FAILURE(testing::LoadReportNetwork(testing::Database()));
+  const TSheetRows s(Report(31, testing::ReportNetworkID(1)));
+  const int heading = s.Find(QStringLiteral("№"));
+  ASSERT_GT(heading, 0);
+  const QHash<QString, int> column = s.Headings(heading);
+  for (const char* h : {"Размещение", "Наименование", "Uном", "Заводской номер", "Переключений, раз", "Ток ном., кА"})
+    ASSERT_TRUE(column.contains(QString::fromUtf8(h))) << h;
+  int row = 0;
+  for (int r = heading + 1; r < heading + 10 && !row; ++r)
+    if (s.Text(column["Наименование"], r) == QStringLiteral("В-110")) row = r;
+  ASSERT_GT(row, 0) << "no row of В-110";
+  auto cell = [&](const char* Heading) { return s.Cell(column[QString::fromUtf8(Heading)], row); };
+  EXPECT_EQ(cell("№")["type"].toString(), QStringLiteral("n"));
+  EXPECT_EQ(cell("№")["value"].toDouble(), 1);
+  EXPECT_EQ(cell("Uном")["type"].toString(), QStringLiteral("n"));
+  EXPECT_EQ(cell("Uном")["value"].toDouble(), 110) << "ВМТ-110";
+  EXPECT_EQ(cell("Переключений, раз")["type"].toString(), QStringLiteral("n"));
+  EXPECT_EQ(cell("Ток ном., кА")["type"].toString(), QStringLiteral("n"));
+  EXPECT_EQ(cell("Заводской номер")["type"].toString(), QStringLiteral("s"));
+  EXPECT_EQ(cell("Заводской номер")["value"].toString(), QStringLiteral("0071"));
+  const QString placement = cell("Размещение")["value"].toString();
+  EXPECT_FALSE(placement.contains(u'|')) << placement.toStdString();
+  EXPECT_TRUE(placement.contains(QStringLiteral("ПС Центральная РУ-110"))) << placement.toStdString();
+}
+
+// Every equipment report and the lines report share the row writer: in
+// each, the objects' running numbers and nominal voltages are number cells.
+TEST_F(InventoryReports, EveryKindWritesItsNumbersAsNumbers) {
+  ASSERT_NO_FATAL_FAILURE(testing::LoadReportNetwork(testing::Database()));
+  for (int kind : {30, 31, 32, 34, 35}) {
+    SCOPED_TRACE(kind);
+    const TSheetRows s(Report(kind, 0));
+    int objects = 0, unoms = 0;
+    for (int heading = s.Find(QStringLiteral("№")); heading > 0; heading = s.Find(QStringLiteral("№"), heading + 1)) {
+      const int unom = s.Headings(heading).value(QStringLiteral("Uном"));
+      ASSERT_GT(unom, 0);
+      int r = heading + 1;
+      for (; r < heading + 100 && !s.Text(1, r).startsWith(QStringLiteral("Итого")); ++r) {
+        // The lines report heads each voltage class with its name.
+        if (kind == 35 && s.Cell(1, r)["type"].toString() == QStringLiteral("s")) continue;
+        ++objects;
+        EXPECT_EQ(s.Cell(1, r)["type"].toString(), QStringLiteral("n")) << "A" << r;
+        // A voltage known nowhere is an empty cell.
+        EXPECT_NE(s.Cell(unom, r)["type"].toString(), QStringLiteral("s")) << "Uном, row " << r;
+        unoms += s.Cell(unom, r)["type"].toString() == QStringLiteral("n");
+      }
+      EXPECT_LT(r, heading + 100) << "no block total";
+    }
+    EXPECT_GT(objects, 0);
+    EXPECT_GT(unoms, 0);
+  }
 }
 
 // The scope conditions of a tuned run, and the object list's statement.
