@@ -18,6 +18,8 @@
 #
 # scripts/headers-not-standalone.txt lists headers skipped until fixed.
 
+include(${CMAKE_CURRENT_LIST_DIR}/Globs.cmake)
+
 option(TAVEX_HEADER_CHECK "Compile each production header alone as part of the build" ON)
 set(TAVEX_HEADERS_PENDING ${PROJECT_SOURCE_DIR}/scripts/headers-not-standalone.txt CACHE FILEPATH
   "Headers that do not compile on their own yet, one a line")
@@ -25,7 +27,7 @@ set(TAVEX_HEADERS_PENDING ${PROJECT_SOURCE_DIR}/scripts/headers-not-standalone.t
 # Production headers only: test support (test_support*.h, testing/ folders,
 # test data) and the fuzz targets are compiled by what includes them.
 function(tavex_production_headers OUT TOP)
-  file(GLOB_RECURSE found CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/${TOP}/*.h)
+  tavex_glob(GLOB_RECURSE found RELATIVE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/${TOP}/*.h)
   set(pending)
   if(EXISTS ${TAVEX_HEADERS_PENDING})
     file(STRINGS ${TAVEX_HEADERS_PENDING} pending REGEX "^[^#]")

@@ -29,6 +29,8 @@
 # the Qt and GoogleTest headers made each batch 2 to 45 % slower to compile,
 # besides about 50 processor seconds to make the header itself.)
 
+include(${CMAKE_CURRENT_LIST_DIR}/Globs.cmake)
+
 option(TAVEX_UNITY "Compile each target's sources in unity batches" ON)
 set(TAVEX_UNITY_BATCH 16 CACHE STRING "Sources per unity batch")
 
@@ -71,10 +73,10 @@ function(tavex_area AREA)
   set(lib tavex_${top}_${id})
   set(dir ${CMAKE_CURRENT_SOURCE_DIR}/${AREA})
 
-  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
+  tavex_glob(GLOB sources ${dir}/*.cpp ${dir}/*.h)
   # An area whose files are grouped in folders by object family, not areas of their own.
   foreach(family IN LISTS A_FAMILIES)
-    file(GLOB more CONFIGURE_DEPENDS ${dir}/${family}/*.cpp ${dir}/${family}/*.h)
+    tavex_glob(GLOB more ${dir}/${family}/*.cpp ${dir}/${family}/*.h)
     list(APPEND sources ${more})
   endforeach()
   set(tests ${sources})
@@ -96,8 +98,11 @@ function(tavex_area AREA)
       target_compile_options(${lib} PRIVATE "$<$<CONFIG:Check>:-O1>")
     endif()
   else()
-    # An area of headers only (or not written yet).
-    add_library(${lib} INTERFACE ${sources})
+    # An area of headers only (or not written yet). Its headers are not
+    # listed: an interface library with sources becomes a build step with
+    # nothing to make, which ninja takes as never done, so every target
+    # linking it would have a step to explain on each build.
+    add_library(${lib} INTERFACE)
     target_include_directories(${lib} INTERFACE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${lib} INTERFACE Qt6::Core ${A_DEPENDS})
   endif()

@@ -16,6 +16,7 @@
 #include "platform/spreadsheet/connector.h"
 #include "platform/spreadsheet/interfaces.h"
 #include "platform/ui/scripted_answers.h"
+#include "reports/services/report_services.h"
 #include "reports/standard/summary/summary_reports.h"
 #include "testing/office_fixture.h"
 #include "testing/plugin_fixture.h"
@@ -42,9 +43,12 @@ class TReportTest : public testing::TPluginTest {
     FApp = CreateComObject(spreadsheet::CLSID_OOApplication).As<spreadsheet::IApplication>();
   }
   void TearDown() override {
-    ReleaseSummaryState();
+    ReleaseReportState();
     FApp.reset();
     TPluginTest::TearDown();
+    // An information system still alive here keeps the data module of the
+    // process, and the next test's system would run without one.
+    EXPECT_EQ(DBWorkModule, nullptr) << "the test's information system outlived it (an object of it still held)";
   }
   QString Templates() const { return FDir.filePath(QStringLiteral("Templates")); }
   static void Exec(const QString& sql) {

@@ -2,8 +2,8 @@
 // tests' network, with the generators bound as the module binds them, into
 // the workbook the user gets, read back with openpyxl: a kind whose
 // generator is missing, or that runs and writes nothing, fails here by its
-// number and caption. (A process of its own: it loads the report network,
-// which the selector's own tests do not expect.)
+// number and caption. One test per kind, so CTest spreads the kinds over
+// shards and each test starts from a fresh information system.
 
 #include <gtest/gtest.h>
 
@@ -67,7 +67,7 @@ class TAgreeingUser final : public ui::TUiService {
   ui::TUiService* FPrevious;
 };
 
-class EveryReport : public TSpecialReportTest {
+class EveryReport : public TSpecialReportTest, public ::testing::WithParamInterface<int32_t> {
  protected:
   void SetUp() override {
     TSpecialReportTest::SetUp();
@@ -103,7 +103,6 @@ class EveryReport : public TSpecialReportTest {
 
   // The template's sheets by name, as the office saves the template itself.
   QHash<QString, QJsonObject> TemplateSheets(const QString& Template) {
-    if (FTemplates.contains(Template)) return FTemplates.value(Template);
     QHash<QString, QJsonObject> sheets;
     ComPtr<spreadsheet::IWorkBook> book =
         FApp->Workbooks()->Open(ReportTemplateFile(FInfo.get(), Template));
@@ -112,7 +111,6 @@ class EveryReport : public TSpecialReportTest {
     book->Close();
     for (const QJsonValue& s : testing::ReadWorkbook(file)["sheets"].toArray())
       sheets.insert(s["name"].toString(), s.toObject());
-    FTemplates.insert(Template, sheets);
     return sheets;
   }
 
@@ -144,47 +142,50 @@ class EveryReport : public TSpecialReportTest {
       if (int at = int(line.indexOf(prefix)); at >= 0) files << line.mid(at + prefix.size()).trimmed();
     return files;
   }
-
-  QHash<QString, QHash<QString, QJsonObject>> FTemplates;
 };
 
 // Kinds whose data this network lacks (it has no relay-protection
 // settings or maintenance periods): their workbook must come, its rows may not.
 const QSet<int32_t> kNoDataHere = {80, 83};
 
-// One process and one test for all kinds: the office and the network are
-// set up once, and each kind's failure names it.
-TEST_F(EveryReport, EveryKindOfTheSelectorMakesItsWorkbook) {
-  for (const TReportNode& n : ReportNodes()) {
-    if (!IsReportKind(n)) continue;
-    SCOPED_TRACE(::testing::Message() << n.Code << " " << n.Caption);
-    TAgreeingUser user;
-    ComPtr<IPowerObject> object = ObjectFor(n.Code);
-    TReportSelectorForm form(nullptr, FInfo.get());
-    if (object) {
-      form.CurrObj = object;
-      form.CurrObjTypes = {int32_t(object->ObjectTypeID())};
-      form.FilterReports();
-    }
-    QTreeWidgetItem* node = form.FindNode(n.Code);
-    ASSERT_NE(node, nullptr);
-    form.ReportsTree->setCurrentItem(node);
-    const QStringList before = DeliveredWorkbooks();
-    form.RunButtonClick();
-    const QStringList after = DeliveredWorkbooks();
-    if (after.size() <= before.size()) {
-      ADD_FAILURE() << "no workbook; asked: " << user.Asked.join(QStringLiteral(" | ")).toStdString();
-      continue;
-    }
-    const QJsonArray sheets = testing::ReadWorkbook(after.last())["sheets"].toArray();
-    EXPECT_FALSE(sheets.isEmpty());
-    const QSet<QString> rows = WrittenRows(sheets, TemplateSheets(QString::fromUtf8(n.Template)));
-    // A title (or header) and at least one row of data.
-    EXPECT_GE(rows.size(), kNoDataHere.contains(n.Code) ? 0 : 2)
-        << QStringList(rows.begin(), rows.end()).join(u' ').toStdString()
-        << "; asked: " << user.Asked.join(QStringLiteral(" | ")).toStdString();
-  }
+std::vector<int32_t> RunnableKinds() {
+  std::vector<int32_t> kinds;
+  for (const TReportNode& n : ReportNodes())
+    if (IsReportKind(n)) kinds.push_back(n.Code);
+  return kinds;
 }
+
+TEST_P(EveryReport, MakesItsWorkbook) {
+  const TReportNode& n = *FindReportNode(GetParam());
+  SCOPED_TRACE(::testing::Message() << n.Code << " " << n.Caption);
+  TAgreeingUser user;
+  ComPtr<IPowerObject> object = ObjectFor(n.Code);
+  TReportSelectorForm form(nullptr, FInfo.get());
+  if (object) {
+    form.CurrObj = object;
+    form.CurrObjTypes = {int32_t(object->ObjectTypeID())};
+    form.FilterReports();
+  }
+  QTreeWidgetItem* node = form.FindNode(n.Code);
+  ASSERT_NE(node, nullptr);
+  form.ReportsTree->setCurrentItem(node);
+  const QStringList before = DeliveredWorkbooks();
+  form.RunButtonClick();
+  const QStringList after = DeliveredWorkbooks();
+  ASSERT_GT(after.size(), before.size()) << "no workbook; asked: "
+                                         << user.Asked.join(QStringLiteral(" | ")).toStdString();
+  const QJsonArray sheets = testing::ReadWorkbook(after.last())["sheets"].toArray();
+  EXPECT_FALSE(sheets.isEmpty());
+  const QSet<QString> rows = WrittenRows(sheets, TemplateSheets(QString::fromUtf8(n.Template)));
+  // A title (or header) and at least one row of data.
+  EXPECT_GE(rows.size(), kNoDataHere.contains(n.Code) ? 0 : 2)
+      << QStringList(rows.begin(), rows.end()).join(u' ').toStdString()
+      << "; asked: " << user.Asked.join(QStringLiteral(" | ")).toStdString();
+}
+
+// Named by the kind's code: a failure reads "EveryReport.MakesItsWorkbook/61".
+INSTANTIATE_TEST_SUITE_P(Kinds, EveryReport, ::testing::ValuesIn(RunnableKinds()),
+                         [](const ::testing::TestParamInfo<int32_t>& Info) { return std::to_string(Info.param); });
 
 }  // namespace every_kind_test
 }  // namespace tavex::reporttest

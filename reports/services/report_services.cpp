@@ -30,6 +30,10 @@ void InstallReportServices() { SetReportWindows(std::make_unique<TReportWindows>
 
 void UninstallReportServices() {
   SetReportWindows(nullptr);
+  ReleaseReportState();
+}
+
+void ReleaseReportState() {
   ReleaseSummaryState();
   ReleaseEventReportState();
   ReleaseInventoryReportRun();
