@@ -419,6 +419,13 @@ void THostGraph::Build(int32_t firstSource, int32_t lastSource) {
       }
     std::sort(near.begin(), near.end());
     near.erase(std::unique(near.begin(), near.end()), near.end());
+    if (near.empty()) {
+      // Nothing to cut: the whole line, measured as a whole.
+      endPos.push_back(pts.front());
+      endPos.push_back(pts.back());
+      pieces.push_back({fi, 0, 1, 1});
+      continue;
+    }
     const TAlong along(pts);
     for (int32_t b : near) {
       const THostFeature& blocker = *feats[blockerFeat[b]].F;
