@@ -282,8 +282,8 @@ void THostFeatureLayer::ReachLabel(const QString& Text) {
 
 QFont HostLabelFont(double k) {
   // The application's font at its size in screen pixels, asked once per font.
-  static QFont base;
-  static int pixels = 0;
+  thread_local QFont base;
+  thread_local int pixels = 0;
   const QFont app = QGuiApplication::font();
   if (pixels <= 0 || !(app == base)) {
     base = app;
@@ -299,8 +299,8 @@ QPointF HostLabelOrigin(const QRectF& FigureBounds, double k) { return FigureBou
 
 QRectF HostLabelRect(const QRectF& FigureBounds, const QString& Text, double k) {
   // The metrics of the last font asked (a layer measures its labels at one size).
-  static QFont font;
-  static std::optional<QFontMetricsF> last;
+  thread_local QFont font;
+  thread_local std::optional<QFontMetricsF> last;
   const QFont wanted = HostLabelFont(k);
   if (!last || !(wanted == font)) {
     font = wanted;
