@@ -96,6 +96,9 @@ class TRenderer {
   virtual bool InitFiguresData(const TFigureArray& Figures, bool InitAllFigures);
   // How far beyond its figure the renderer draws, in device pixels.
   virtual double GetDrawSlack() { return 0; }
+  // How far right of its figure the renderer draws (a label), in device
+  // pixels; never less than the slack.
+  virtual double GetDrawReach() { return GetDrawSlack(); }
   virtual void RenderStart();
   virtual void RenderFinish() {}
   virtual void RenderPoint(TFigure* Point);

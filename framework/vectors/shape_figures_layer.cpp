@@ -289,11 +289,19 @@ void TShapeFiguresLayer::UpdateContentFigures(QPainter* Canvas, TCompositionCach
   if (Part.Right > Part.Left && Part.Bottom > Part.Top)
     Device &= QRect(QPoint(Part.Left, Part.Top), QPoint(Part.Right - 1, Part.Bottom - 1));
   if (Canvas->hasClipping()) Device &= Canvas->clipBoundingRect().toAlignedRect();
-  double Slack = 0;
+  double Slack = 0, Reach = 0;
   for (const auto& K : FKinds)
-    for (int32_t i = 0; i < K->Renderers->Count(); ++i) Slack = std::max(Slack, K->Renderers->Items(i)->GetDrawSlack());
+    for (int32_t i = 0; i < K->Renderers->Count(); ++i) {
+      TRenderer* R = K->Renderers->Items(i);
+      // Asked on this drawing's device (a page measures in its own pixels).
+      R->SetTransformator(T);
+      Slack = std::max(Slack, R->GetDrawSlack());
+      Reach = std::max(Reach, R->GetDrawReach());
+    }
   const int Grow = int(std::ceil(Slack));
-  Device.adjust(-Grow, -Grow, Grow, Grow);
+  // A figure left of the part whose label reaches into it is drawn too.
+  const int Left = std::max(Grow, int(std::ceil(Reach)));
+  Device.adjust(-Left, -Grow, Grow, Grow);
   const TModelRect View =
       T->SimpleRectDeviceToModel(TRect{Device.left(), Device.top(), Device.right() + 1, Device.bottom() + 1});
   // The figures in view are asked of the tree when a drawing starts; later

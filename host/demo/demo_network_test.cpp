@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QThread>
@@ -498,7 +500,8 @@ TEST_F(DemoNetworkTest, QuickInformationOfADemoFigureShowsItsObjectFromTheDataba
 // the substation through their cells, so both lines meet at the bus node
 // (the section, its two cells and the power station feeding it) in one component of class 10 kV. Ф-1's
 // way to its switch is a figure of its own; the feeder's main figure and a
-// branch go on from the switch's node.
+// branch go on from the switch's node. Ф-2's open switch Р-2, within the
+// line's first segment, cuts it in two: the part beyond is apart.
 TEST_F(DemoNetworkTest, TheDemoMapsFeedersMeetAtTheirSubstationsBus) {
   CreateDemoNetwork(FInfo.get());
   auto project = host::LoadProjectFile(QStringLiteral(TAVEX_DEMO_PROJECT));
@@ -509,20 +512,24 @@ TEST_F(DemoNetworkTest, TheDemoMapsFeedersMeetAtTheirSubstationsBus) {
   ComPtr<host::IGraph> graph;
   BuildNetworkGraph(FInfo.get(), item->Editor().get(), false, false, graph);
   ASSERT_TRUE(graph);
-  // The ribs in the order of the figures: Ф-1 from its switch, Ф-2, Ф-1's
-  // way to its switch, the branch.
-  ASSERT_EQ(graph->RibCount(), 4);
+  // The ribs in the order of the figures: Ф-1 from its switch, Ф-2 up to
+  // Р-2 and beyond it, Ф-1's way to its switch, the branch.
+  ASSERT_EQ(graph->RibCount(), 5);
   const int32_t bus = graph->RibNode(1, 0);
-  EXPECT_EQ(graph->RibNode(2, 0), bus);
+  EXPECT_EQ(graph->RibNode(3, 0), bus);
   EXPECT_EQ(graph->Nodes(bus)->ItemCount(), 4);
-  const int32_t atSwitch = graph->RibNode(2, 1);
+  const int32_t atSwitch = graph->RibNode(3, 1);
   EXPECT_NE(atSwitch, bus);
   EXPECT_EQ(graph->RibNode(0, 0), atSwitch);
-  EXPECT_EQ(graph->RibNode(3, 0), atSwitch);
+  EXPECT_EQ(graph->RibNode(4, 0), atSwitch);
   EXPECT_EQ(graph->Nodes(atSwitch)->ItemCount(), 1);
+  const int32_t beforeP2 = graph->RibNode(1, 1), beyondP2 = graph->RibNode(2, 0);
+  EXPECT_NE(beforeP2, beyondP2);
+  EXPECT_EQ(graph->Nodes(beyondP2)->ItemCount(), 1);
   LabelComponents(graph.get());
   EXPECT_EQ(graph->RibMark(0), graph->RibMark(1));
-  EXPECT_EQ(graph->RibMark(3), graph->RibMark(0));
+  EXPECT_EQ(graph->RibMark(4), graph->RibMark(0));
+  EXPECT_NE(graph->RibMark(2), graph->RibMark(1));
   std::vector<int32_t> unoms;
   GetComponentUnoms(FInfo.get(), graph.get(), unoms);
   EXPECT_EQ(unoms.at(graph->RibMark(0)), uClass10);
@@ -617,11 +624,19 @@ TEST_F(DemoNetworkTest, FeederColouringThroughTheHostActionShowsInTheWindow) {
   EXPECT_TRUE(stored.ToString().startsWith(QStringLiteral("1:"))) << stored.ToString().toStdString();
   EXPECT_TRUE(stored.ToString().endsWith(QStringLiteral(";%1;").arg(kGreen))) << stored.ToString().toStdString();
   auto lines = map->HostLayerBySeqID(1);
-  for (int i : {0, 1}) {
-    ComPtr<host::THostDrawingItem> drawn = lines->AllFeatures()[size_t(i)]->HostDrawingItem();
-    ASSERT_TRUE(drawn && drawn->HasColor()) << i;
-    EXPECT_EQ(drawn->Color(), kGreen) << i;
-  }
+  ComPtr<host::THostDrawingItem> f1 = lines->AllFeatures()[0]->HostDrawingItem();
+  ASSERT_TRUE(f1 && f1->HasColor());
+  EXPECT_EQ(f1->Color(), kGreen);
+  EXPECT_TRUE(f1->PartColors().empty());
+  // Ф-2 is fed up to its open switch Р-2, within its first segment, and
+  // not beyond.
+  ComPtr<host::THostDrawingItem> f2 = lines->AllFeatures()[1]->HostDrawingItem();
+  ASSERT_TRUE(f2);
+  ASSERT_EQ(f2->PartColors().size(), 2u);
+  EXPECT_EQ(f2->PartColors()[0].Color, kGreen);
+  EXPECT_EQ(f2->PartColors()[1].Color, 0xC0C0C0);
+  const double first = std::hypot(120, 110), second = std::hypot(120, 60);
+  EXPECT_NEAR(f2->PartColors()[0].To, first / 2 / (first + second), 1e-6);
   ComPtr<host::THostDrawingItem> support = lines->AllFeatures()[2]->HostDrawingItem();
   ASSERT_TRUE(support && support->HasColor());  // its fill colour, the first colour interface it has
   EXPECT_EQ(support->Color(), 0xC0C0C0);

@@ -1,6 +1,7 @@
 #include "host/model/features.h"
 
 #include <QLineF>
+#include <algorithm>
 #include <QPolygonF>
 #include <cmath>
 #include <limits>
@@ -56,6 +57,38 @@ void THostDrawingItem::SetColor(int32_t value) {
   CheckHostThread("DrawingItem");
   FColor = value;
   FHasColor = true;
+  FParts.clear();
+}
+
+void THostDrawingItem::SetPartColor(double from, double to, int32_t color) {
+  CheckHostThread("DrawingItem");
+  from = std::clamp(from, 0.0, 1.0);
+  to = std::clamp(to, 0.0, 1.0);
+  if (!(from < to)) return;
+  if (from <= 0 && to >= 1) {
+    SetColor(color);
+    return;
+  }
+  // The new piece over what was there: older pieces keep what lies outside it.
+  std::vector<TPartColor> parts;
+  parts.reserve(FParts.size() + 2);
+  for (const TPartColor& p : FParts) {
+    if (p.To <= from || p.From >= to) {
+      parts.push_back(p);
+      continue;
+    }
+    if (p.From < from) parts.push_back({p.From, from, p.Color});
+    if (p.To > to) parts.push_back({to, p.To, p.Color});
+  }
+  parts.push_back({from, to, color});
+  std::sort(parts.begin(), parts.end(), [](const TPartColor& a, const TPartColor& b) { return a.From < b.From; });
+  FParts = std::move(parts);
+}
+
+int32_t THostDrawingPiece::Color() {
+  for (const THostDrawingItem::TPartColor& p : FItem->PartColors())
+    if (p.From <= FFrom && p.To >= FTo) return p.Color;
+  return FItem->Color();
 }
 
 int32_t THostDrawingItem::ColorList(int32_t index) {

@@ -8,6 +8,7 @@
 #include <QVector>
 #include <map>
 #include <unordered_map>
+#include <vector>
 
 #include "host/model/host_object.h"
 
@@ -64,6 +65,18 @@ class THostDrawingItem : public THostObject<IItemColor, IItemFillColor, IItemLin
   bool HasListColor() const { return FHasList; }
   bool HasState() const { return FHasState; }
 
+  // A colour over a piece of a line, From and To fractions of its length:
+  // the graph cuts a line at an open switch on it, and a colouring paints
+  // each piece in the colour of what feeds it. A colour of the whole item
+  // drops the pieces' colours.
+  struct TPartColor {
+    double From = 0, To = 1;
+    int32_t Color = 0;
+    bool operator==(const TPartColor&) const = default;
+  };
+  void SetPartColor(double from, double to, int32_t color);
+  const std::vector<TPartColor>& PartColors() const { return FParts; }
+
  protected:
   bool GetInterface(const TGUID& iid, void** obj) override;
 
@@ -74,6 +87,21 @@ class THostDrawingItem : public THostObject<IItemColor, IItemFillColor, IItemLin
   int32_t FList[4] = {0, 0, 0, 0};
   bool FHasColor = false, FHasList = false, FHasState = false;
   QString FText;
+  std::vector<TPartColor> FParts;  // in order along the line, not overlapping
+};
+
+// The drawing item of a piece of a line: its colour is the line item's
+// colour over that piece only.
+class THostDrawingPiece : public THostObject<IItemColor> {
+ public:
+  THostDrawingPiece(const ComPtr<THostDrawingItem>& item, double from, double to)
+      : FItem(item), FFrom(from), FTo(to) {}
+  int32_t Color() override;
+  void SetColor(int32_t value) override { FItem->SetPartColor(FFrom, FTo, value); }
+
+ private:
+  ComPtr<THostDrawingItem> FItem;
+  double FFrom, FTo;
 };
 
 // A renderer of an attribute layer.

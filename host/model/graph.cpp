@@ -89,6 +89,43 @@ class TGrid {
   std::vector<int32_t> FStart, FEntries;
 };
 
+// A line measured along its vertices: where a point falls on it.
+class TAlong {
+ public:
+  explicit TAlong(const QVector<QPointF>& points) : FPoints(points), FAt(size_t(points.size()), 0.0) {
+    for (int i = 1; i < points.size(); ++i) FAt[size_t(i)] = FAt[size_t(i) - 1] + QLineF(points[i - 1], points[i]).length();
+  }
+  double Length() const { return FAt.back(); }
+  // The distance along the line of the line's point nearest to p.
+  double Project(const QPointF& p) const {
+    double best = kInf, at = 0;
+    for (int i = 1; i < FPoints.size(); ++i) {
+      const QPointF a = FPoints[i - 1], d = FPoints[i] - a;
+      const double len2 = d.x() * d.x() + d.y() * d.y();
+      const double t = len2 > 0 ? std::clamp(((p.x() - a.x()) * d.x() + (p.y() - a.y()) * d.y()) / len2, 0.0, 1.0) : 0;
+      const double dist = QLineF(p, a + d * t).length();
+      if (dist < best) {
+        best = dist;
+        at = FAt[size_t(i) - 1] + t * (FAt[size_t(i)] - FAt[size_t(i) - 1]);
+      }
+    }
+    return at;
+  }
+  QPointF PointAt(double s) const {
+    const auto it = std::upper_bound(FAt.begin(), FAt.end(), s);
+    if (it == FAt.begin()) return FPoints.front();
+    if (it == FAt.end()) return FPoints.back();
+    const size_t i = size_t(it - FAt.begin());
+    const double span = FAt[i] - FAt[i - 1];
+    const double t = span > 0 ? (s - FAt[i - 1]) / span : 0;
+    return FPoints[int(i) - 1] + (FPoints[int(i)] - FPoints[int(i) - 1]) * t;
+  }
+
+ private:
+  const QVector<QPointF>& FPoints;
+  std::vector<double> FAt;
+};
+
 class THostSourceItem : public THostObject<ISourceItem> {
  public:
   THostSourceItem(const ComPtr<THostGraph>& graph, const THostGraph::TItem& item) : FGraph(graph), FItem(item) {}
@@ -96,6 +133,12 @@ class THostSourceItem : public THostObject<ISourceItem> {
   int32_t DefID() override { return FItem.Feature->DefID(); }
   ComPtr<ILayer> Layer() override { return ComPtr<IFeatureLayer>(FItem.Layer); }
   int32_t LayerSeqID() override { return FItem.Layer->SeqID(); }
+  ComPtr<IDispatch> DrawingItem() override {
+    if (FItem.From <= 0 && FItem.To >= 1) return FItem.Feature->DrawingItem();
+    ComPtr<THostDrawingItem> item = FItem.Feature->HostDrawingItem();
+    if (!item) return {};
+    return ComPtr<IDispatch>(static_cast<IItemColor*>(MakeComObject<THostDrawingPiece>(item, FItem.From, FItem.To).get()));
+  }
 
  private:
   ComPtr<THostGraph> FGraph;  // keeps the features alive
@@ -281,7 +324,6 @@ void THostGraph::Build(int32_t firstSource, int32_t lastSource) {
   };
   std::vector<TFeat> feats;
   std::unordered_map<THostLayer*, std::vector<char>> taken;  // by layer, per feature
-  int32_t ribs = 0, junctions = 0;
   for (int32_t s = first; s <= last; ++s) {
     const auto& src = FSources[s];
     const auto& all = src->HostLayer()->AllFeatures();
@@ -304,28 +346,19 @@ void THostGraph::Build(int32_t firstSource, int32_t lastSource) {
       FKeep.push_back(all[i]);
       FItems.push_back({&f, src->HostLayer().get()});
       feats.push_back({&f, role, 0});
-      if (role == Rib) ++ribs;
-      else if (role == Node) ++junctions;
     }
   }
-  // Elements: the ends of the ribs first, then the node figures.
-  std::vector<QPointF> endPos(size_t(ribs) * 2);
-  std::vector<int32_t> junctionFeat, blockerFeat;
-  {
-    int32_t r = 0;
-    for (size_t i = 0; i < feats.size(); ++i) {
-      TFeat& t = feats[i];
-      if (t.Role == Rib) {
-        t.Elem = 2 * r;
-        endPos[2 * r] = t.F->Points().front();
-        endPos[2 * r + 1] = t.F->Points().back();
-        ++r;
-      } else if (t.Role == Node) {
-        t.Elem = 2 * ribs + int32_t(junctionFeat.size());
-        junctionFeat.push_back(int32_t(i));
-      } else {
-        blockerFeat.push_back(int32_t(i));
-      }
+  // The node figures and the open switches.
+  std::vector<int32_t> junctionFeat, blockerFeat, ribFeat;
+  for (size_t i = 0; i < feats.size(); ++i) {
+    TFeat& t = feats[i];
+    if (t.Role == Rib) {
+      ribFeat.push_back(int32_t(i));
+    } else if (t.Role == Node) {
+      t.Elem = int32_t(junctionFeat.size());  // numbered past the ends below
+      junctionFeat.push_back(int32_t(i));
+    } else {
+      blockerFeat.push_back(int32_t(i));
     }
   }
   // The grids: ends by their point, node figures and open switches by their
@@ -339,26 +372,108 @@ void THostGraph::Build(int32_t firstSource, int32_t lastSource) {
     bottom = std::min(bottom, b.top());
     top = std::max(top, b.bottom());
   };
-  for (const QPointF& p : endPos) grow(QRectF(p, QSizeF(0, 0)));
+  for (int32_t fi : ribFeat) {
+    grow(QRectF(feats[fi].F->Points().front(), QSizeF(0, 0)));
+    grow(QRectF(feats[fi].F->Points().back(), QSizeF(0, 0)));
+  }
   auto box = [&](int32_t fi) { return feats[fi].F->BoundsRect().adjusted(-d, -d, d, d); };
   std::vector<QRectF> jBoxes, bBoxes, eBoxes;
   for (int32_t fi : junctionFeat) grow(jBoxes.emplace_back(box(fi)));
   for (int32_t fi : blockerFeat) grow(bBoxes.emplace_back(box(fi)));
-  eBoxes.reserve(endPos.size());
-  for (const QPointF& p : endPos) eBoxes.emplace_back(p, QSizeF(0, 0));
   const QRectF extent = left <= right ? QRectF(QPointF(left, bottom), QPointF(right, top)) : QRectF(0, 0, 1, 1);
   const double minCell = std::max(2 * d, 1e-9);
-  const size_t total = endPos.size() + jBoxes.size() + bBoxes.size();
-  TGrid endGrid(extent, minCell, total), junctionGrid(extent, minCell, total), blockerGrid(extent, minCell, total);
-  endGrid.Fill(eBoxes);
+  const size_t total = 2 * ribFeat.size() + jBoxes.size() + bBoxes.size();
+  TGrid junctionGrid(extent, minCell, total), blockerGrid(extent, minCell, total);
   junctionGrid.Fill(jBoxes);
   blockerGrid.Fill(bBoxes);
+
+  // The pieces of the lines: a line is cut where an open switch lies on it
+  // away from its ends (ends touching a switch are kept apart below).
+  struct TPiece {
+    int32_t Feat;
+    double From, To, Length;  // along the line
+  };
+  struct TCut {
+    double At;
+    int32_t Blocker;  // its feature
+  };
+  std::vector<TPiece> pieces;
+  pieces.reserve(ribFeat.size());
+  std::vector<std::pair<int32_t, int32_t>> blockedBy;  // (end, blocker feature)
+  std::vector<int32_t> cutEnds;                          // the ends made by cuts
+  std::vector<QPointF> endPos;
+  endPos.reserve(ribFeat.size() * 2);
+  std::vector<TCut> cuts;
+  std::vector<int32_t> near;
+  for (int32_t fi : ribFeat) {
+    const THostFeature& f = *feats[fi].F;
+    const QVector<QPointF>& pts = f.Points();
+    feats[fi].Elem = int32_t(endPos.size());
+    cuts.clear();
+    near.clear();
+    if (!blockerFeat.empty())
+      for (int i = 1; i < pts.size(); ++i) {
+        const QRectF seg = QRectF(pts[i - 1], pts[i]).normalized();
+        blockerGrid.Visit(seg.left() - d, seg.top() - d, seg.right() + d, seg.bottom() + d,
+                          [&](int32_t b) { near.push_back(b); });
+      }
+    std::sort(near.begin(), near.end());
+    near.erase(std::unique(near.begin(), near.end()), near.end());
+    if (near.empty()) {
+      // Nothing to cut: the whole line, measured as a whole.
+      endPos.push_back(pts.front());
+      endPos.push_back(pts.back());
+      pieces.push_back({fi, 0, 1, 1});
+      continue;
+    }
+    const TAlong along(pts);
+    for (int32_t b : near) {
+      const THostFeature& blocker = *feats[blockerFeat[b]].F;
+      if (blocker.DistanceTo(pts.front()) <= d || blocker.DistanceTo(pts.back()) <= d) continue;
+      const QPointF centre = blocker.Geometry() == TGeometryType::Point ? blocker.Points().front()
+                                                                           : blocker.BoundsRect().center();
+      const double at = along.Project(centre);
+      if (blocker.DistanceTo(along.PointAt(at)) <= d) cuts.push_back({at, blockerFeat[b]});
+    }
+    std::sort(cuts.begin(), cuts.end(), [](const TCut& a, const TCut& b) { return a.At < b.At; });
+    double from = 0;
+    endPos.push_back(pts.front());
+    for (size_t c = 0; c < cuts.size();) {
+      // Switches within the join distance of each other cut once.
+      size_t last = c;
+      while (last + 1 < cuts.size() && cuts[last + 1].At - cuts[c].At <= d) ++last;
+      const double at = cuts[c].At;
+      const QPointF p = along.PointAt(at);
+      const int32_t before = int32_t(endPos.size()), after = before + 1;
+      endPos.push_back(p);
+      endPos.push_back(p);
+      for (size_t k = c; k <= last; ++k) {
+        blockedBy.push_back({before, cuts[k].Blocker});
+        blockedBy.push_back({after, cuts[k].Blocker});
+      }
+      cutEnds.push_back(before);
+      cutEnds.push_back(after);
+      pieces.push_back({fi, from, at, along.Length()});
+      from = at;
+      c = last + 1;
+    }
+    endPos.push_back(pts.back());
+    pieces.push_back({fi, from, along.Length(), along.Length()});
+  }
+  const int32_t ends = int32_t(endPos.size());
+  for (TFeat& t : feats)
+    if (t.Role == Node) t.Elem += ends;
+  eBoxes.reserve(endPos.size());
+  for (const QPointF& p : endPos) eBoxes.emplace_back(p, QSizeF(0, 0));
+  TGrid endGrid(extent, minCell, total);
+  endGrid.Fill(eBoxes);
 
   TJoins joins(endPos.size() + junctionFeat.size());
   // Ends touching an open switch stay apart, each on its own node.
   std::vector<char> blocked(endPos.size(), 0);
-  std::vector<std::pair<int32_t, int32_t>> blockedBy;  // (end, blocker feature)
+  for (int32_t e : cutEnds) blocked[size_t(e)] = 2;
   for (size_t e = 0; e < endPos.size(); ++e) {
+    if (blocked[e]) continue;
     const QPointF p = endPos[e];
     blockerGrid.Visit(p.x(), p.y(), p.x(), p.y(), [&](int32_t b) {
       if (feats[blockerFeat[b]].F->DistanceTo(p) <= d) {
@@ -377,7 +492,7 @@ void THostGraph::Build(int32_t firstSource, int32_t lastSource) {
       if (dx * dx + dy * dy <= d2) joins.Join(int32_t(e), o);
     });
     junctionGrid.Visit(p.x(), p.y(), p.x(), p.y(), [&](int32_t j) {
-      if (feats[junctionFeat[j]].F->DistanceTo(p) <= d) joins.Join(int32_t(e), 2 * ribs + j);
+      if (feats[junctionFeat[j]].F->DistanceTo(p) <= d) joins.Join(int32_t(e), ends + j);
     });
   }
   // A point figure touching another node's figure joins it.
@@ -386,7 +501,7 @@ void THostGraph::Build(int32_t firstSource, int32_t lastSource) {
     if (f.Geometry() != TGeometryType::Point) continue;
     const QPointF p = f.Points().front();
     junctionGrid.Visit(p.x(), p.y(), p.x(), p.y(), [&](int32_t o) {
-      if (size_t(o) != j && feats[junctionFeat[o]].F->DistanceTo(p) <= d) joins.Join(2 * ribs + int32_t(j), 2 * ribs + o);
+      if (size_t(o) != j && feats[junctionFeat[o]].F->DistanceTo(p) <= d) joins.Join(ends + int32_t(j), ends + o);
     });
   }
 
@@ -402,18 +517,36 @@ void THostGraph::Build(int32_t firstSource, int32_t lastSource) {
   };
   std::vector<std::pair<int32_t, int32_t>> nodeItems;  // (node, item), in feature order
   std::sort(blockedBy.begin(), blockedBy.end());
-  FRibEnds.reserve(size_t(ribs) * 2);
+  const int32_t ribCount = int32_t(pieces.size());
+  FRibEnds.reserve(size_t(ribCount) * 2);
+  size_t piece = 0;
   for (size_t i = 0; i < feats.size(); ++i) {
     const TFeat& t = feats[i];
     if (t.Role == Rib) {
-      FRibItem.push_back(int32_t(i));
-      for (int32_t end = 0; end < 2; ++end) {
-        const int32_t e = t.Elem + end;
-        const int32_t nd = node(e, endPos[e]);
-        FRibEnds.push_back(nd);
-        if (!blocked[e]) continue;
-        auto it = std::lower_bound(blockedBy.begin(), blockedBy.end(), std::make_pair(e, -1));
-        for (; it != blockedBy.end() && it->first == e; ++it) nodeItems.push_back({nd, it->second});
+      // A line's pieces in order along it; its ends are consecutive.
+      int32_t e = t.Elem;
+      for (; piece < pieces.size() && pieces[piece].Feat == int32_t(i); ++piece) {
+        const TPiece& pc = pieces[piece];
+        const double length = pc.Length;
+        int32_t item = int32_t(i);
+        if (pc.From > 0 || pc.To < length) {
+          const double from = length > 0 ? pc.From / length : 0, to = length > 0 ? pc.To / length : 1;
+          if (pc.From > 0) {
+            const TItem whole = FItems[i];
+            item = int32_t(FItems.size());
+            FItems.push_back(whole);
+          }
+          FItems[size_t(item)].From = from;
+          FItems[size_t(item)].To = to;
+        }
+        FRibItem.push_back(item);
+        for (int32_t end = 0; end < 2; ++end, ++e) {
+          const int32_t nd = node(e, endPos[e]);
+          FRibEnds.push_back(nd);
+          if (!blocked[e]) continue;
+          auto it = std::lower_bound(blockedBy.begin(), blockedBy.end(), std::make_pair(e, -1));
+          for (; it != blockedBy.end() && it->first == e; ++it) nodeItems.push_back({nd, it->second});
+        }
       }
     } else if (t.Role == Node) {
       const QRectF b = t.F->BoundsRect();
@@ -432,7 +565,7 @@ void THostGraph::Build(int32_t firstSource, int32_t lastSource) {
     for (const auto& [nd, item] : nodeItems) FNodeItems[fill[nd]++] = item;
   }
   FNodeMark.assign(nodes, 0);
-  FRibMark.assign(size_t(ribs), 0);
+  FRibMark.assign(size_t(ribCount), 0);
   MakeAdjacency();
 }
 

@@ -8,8 +8,10 @@
 // a rib between its end nodes; every other figure is a node that joins the
 // ends touching it (kinds 0, 4 and 9 and points or areas of kinds 1 and 2).
 // An open switch of kind 2 leaves each end touching it on a node of its own
-// (the switch is an item of each), an open line switch is left out. Point
-// figures touching another node's figure join it.
+// (the switch is an item of each), an open line switch is left out. An open
+// switch on a line away from its ends cuts the line there: each piece is a
+// rib of its own (its item names the piece), and the two ends at the cut are
+// apart as above. Point figures touching another node's figure join it.
 
 #include <QPointF>
 #include <vector>
@@ -110,6 +112,8 @@ class THostGraph : public THostObject<IGraph> {
   struct TItem {
     THostFeature* Feature;
     THostLayer* Layer;
+    // The piece of a line the item stands for, as fractions of its length.
+    double From = 0, To = 1;
   };
   int32_t NodeItemCount(int32_t node) const {
     Check(node, FNodeMark.size(), "Graph.Nodes");

@@ -135,6 +135,70 @@ TEST_F(HostGraphTest, AnOpenLineSwitchIsLeftOutAndAClosedOneIsARib) {
   EXPECT_THROW(g->AddSource(99, 1), EHostError);
 }
 
+// An open switch on a line away from its ends cuts the line there: each
+// piece is a rib whose item names the piece, and the ends at the cut are
+// apart, each with the switch. A closed switch or one at the line's end
+// cuts nothing.
+TEST_F(HostGraphTest, AnOpenSwitchOnALineCutsItWhereverItSits) {
+  const struct {
+    const char* Name;
+    std::vector<QPointF> Switches;
+    int State;
+    std::vector<double> Cuts;  // fractions of the line's length
+  } cases[] = {{"open, mid-segment", {{5, 0.2}}, 0, {0.25}},
+               {"open, at a vertex", {{10, 0}}, 0, {0.5}},
+               {"open, two of them", {{15, 0}, {2, 0}}, 0, {0.1, 0.75}},
+               {"open, at the line's end", {{20, 0}}, 0, {}},
+               {"closed, mid-segment", {{5, 0}}, 1, {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    SetUp();
+    auto line = Line({{0, 0}, {10, 0}, {20, 0}});
+    for (const QPointF& p : c.Switches) Point(p.x(), p.y(), 3)->SetValueOf(QStringLiteral("_State"), TVariant(c.State));
+    ComPtr<IGraph> g = Graph(2, QStringLiteral("_State=1"));
+    ASSERT_EQ(g->RibCount(), int32_t(c.Cuts.size()) + 1);
+    auto* host = static_cast<THostGraph*>(g.get());
+    double from = 0;
+    for (int32_t r = 0; r < g->RibCount(); ++r) {
+      const double to = size_t(r) < c.Cuts.size() ? c.Cuts[size_t(r)] : 1;
+      EXPECT_EQ(host->RibItem(r).Feature, line.get());
+      EXPECT_NEAR(host->RibItem(r).From, from, 1e-9);
+      EXPECT_NEAR(host->RibItem(r).To, to, 1e-9);
+      if (r > 0) {
+        // The pieces meet at the switch, each on a node of its own with it.
+        EXPECT_NE(g->RibNode(r - 1, 1), g->RibNode(r, 0));
+        EXPECT_EQ(NodeDefs(g.get(), g->RibNode(r - 1, 1)), (std::set<int32_t>{3}));
+        EXPECT_EQ(NodeDefs(g.get(), g->RibNode(r, 0)), (std::set<int32_t>{3}));
+      }
+      from = to;
+    }
+  }
+}
+
+// A piece's drawing item colours that piece of the line only; a colour of
+// the whole item drops the pieces'.
+TEST_F(HostGraphTest, APieceColoursItsPartOfTheLine) {
+  auto line = Line({{0, 0}, {10, 0}, {20, 0}});
+  Point(5, 0, 3)->SetValueOf(QStringLiteral("_State"), TVariant(0));
+  ComPtr<IGraph> g = Graph(2, QStringLiteral("_State=1"));
+  ASSERT_EQ(g->RibCount(), 2);
+  ComPtr<THostDrawingItem> whole = line->HostDrawingItem();
+  whole->SetColor(100);
+  ComPtr<IItemColor> before = ComPtr<IDispatch>(g->Ribs(0)->Items(0)->DrawingItem()).As<IItemColor>();
+  ComPtr<IItemColor> after = ComPtr<IDispatch>(g->Ribs(1)->Items(0)->DrawingItem()).As<IItemColor>();
+  ASSERT_TRUE(before && after);
+  before->SetColor(200);
+  after->SetColor(300);
+  EXPECT_EQ(before->Color(), 200);
+  EXPECT_EQ(after->Color(), 300);
+  EXPECT_EQ(whole->Color(), 100);
+  EXPECT_EQ(whole->PartColors(),
+            (std::vector<THostDrawingItem::TPartColor>{{0, 0.25, 200}, {0.25, 1, 300}}));
+  whole->SetColor(100);
+  EXPECT_TRUE(whole->PartColors().empty());
+  EXPECT_EQ(after->Color(), 100);
+}
+
 TEST_F(HostGraphTest, RestrictionSearchesKeepConnectedAndRestore) {
   Line({{0, 0}, {10, 0}});
   Line({{10, 0}, {20, 0}});

@@ -44,6 +44,9 @@ THostFeatureStyle FeatureStyle(THostLayer& layer, THostFeature* f, const QColor&
     style.Color = FromTColor(item->ColorList(0));
     colored = true;
   }
+  if (item && f->Geometry() == TGeometryType::Polyline)
+    for (const THostDrawingItem::TPartColor& part : item->PartColors())
+      style.Parts.push_back({part.From, part.To, FromTColor(part.Color)});
   if (!colored)
     if (THostRenderer* renderer = layer.ActiveRenderer()) {
       const TVariant v = f->ValueOf(renderer->FieldName());

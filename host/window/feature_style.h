@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 namespace tavex::host {
 
@@ -18,8 +19,18 @@ QColor LayerBaseColor(int layerIndex);
 // The colour of a selected figure.
 QColor SelectedFigureColor();
 
+// A colour over a piece of a line, From and To fractions of its length.
+struct THostPartStyle {
+  double From = 0, To = 1;
+  QColor Color;
+  bool operator==(const THostPartStyle&) const = default;
+};
+
 struct THostFeatureStyle {
   QColor Color;
+  // Pieces of a line coloured apart from the rest (a colouring that stopped
+  // at an open switch on the line), in order along it.
+  std::vector<THostPartStyle> Parts;
   // A switching symbol's state: -1 none, 0 off (hollow), 1 on, 2 unknown
   // (grey), 3 error (crossed).
   int32_t State = -1;

@@ -464,7 +464,11 @@ void TFrameworkMapView::FollowModel() {
     return;
   }
   std::vector<TModelRect> changed;
-  for (THostFeatureLayer* layer : FLayers) layer->Sync(&changed);
+  int reach = kHostFigureSlack;
+  for (THostFeatureLayer* layer : FLayers) {
+    layer->Sync(&changed);
+    reach = std::max(reach, layer->LabelReach());
+  }
   // Only the places that changed are drawn again, with room for the
   // symbols and marks drawn around a figure and its label to the right.
   for (const TModelRect& r : changed) {
@@ -473,7 +477,7 @@ void TFrameworkMapView::FollowModel() {
     const TPoint b = FlatToDevice(TFlatPoint{r.Xmax, r.Ymin});
     const int slack = kHostFigureSlack;
     RefreshContent(TRect{std::min(a.X, b.X) - slack, std::min(a.Y, b.Y) - slack,
-                         std::max(a.X, b.X) + kHostLabelReach, std::max(a.Y, b.Y) + slack},
+                         std::max(a.X, b.X) + reach, std::max(a.Y, b.Y) + slack},
                    true, false);
   }
   // A centre the plug-in set (CenterAt, ShowFeature) since the last look

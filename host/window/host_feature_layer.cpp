@@ -1,13 +1,19 @@
 #include "host/window/host_feature_layer.h"
 
 #include <QFileInfo>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QLineF>
 #include <QImage>
 #include <QLocale>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPolygonF>
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <unordered_map>
 
 #include "framework/compositions/layer_registry.h"
@@ -106,6 +112,7 @@ void THostFeatureLayer::AddFigures(const std::vector<ComPtr<THostFeature>>& Feat
     entry.Figure = figure;
     entry.Points = feature->Points();
     entry.Style = FeatureStyle(*FLayer, feature, FBase);
+    ReachLabel(entry.Style.Text);
     FByFigure[figure] = &entry;
     figure->SetSelected(feature->Selected());
     if (Changed) Changed->push_back(figure->GetBounds());
@@ -149,6 +156,7 @@ bool THostFeatureLayer::Sync(std::vector<TModelRect>* Changed) {
       if (Figure->Selected() != F->Selected()) Figure->SetSelected(F->Selected());
       THostFeatureStyle now = FeatureStyle(*FLayer, F.get(), FBase);
       if (!(now == entry.Style)) {
+        if (now.Text != entry.Style.Text) ReachLabel(now.Text);
         entry.Style = std::move(now);
         Touched(Figure);
       }
@@ -264,6 +272,45 @@ bool THostFeatureLayer::SetStandardFieldValue(int32_t Field, TFigure* Figure, co
   FLayer->SetUnsaved(true);
   HostModelChanged();
   return true;
+}
+
+void THostFeatureLayer::ReachLabel(const QString& Text) {
+  if (Text.isEmpty()) return;
+  const QRectF label = HostLabelRect(QRectF(0, 0, 0, 0), Text);
+  FLabelReach = std::max(FLabelReach, int(std::ceil(label.right())) + 2);
+}
+
+QFont HostLabelFont(double k) {
+  // The application's font at its size in screen pixels, asked once per font.
+  thread_local QFont base;
+  thread_local int pixels = 0;
+  const QFont app = QGuiApplication::font();
+  if (pixels <= 0 || !(app == base)) {
+    base = app;
+    pixels = QFontInfo(app).pixelSize();
+  }
+  QFont font = app;
+  // Sizes are screen pixels: a page of another resolution takes them by k.
+  font.setPixelSize(std::max(1, int(std::lround(pixels * k))));
+  return font;
+}
+
+QPointF HostLabelOrigin(const QRectF& FigureBounds, double k) { return FigureBounds.topRight() + QPointF(6, -4) * k; }
+
+QRectF HostLabelRect(const QRectF& FigureBounds, const QString& Text, double k) {
+  // The metrics of the last font asked (a layer measures its labels at one size).
+  thread_local QFont font;
+  thread_local std::optional<QFontMetricsF> last;
+  const QFont wanted = HostLabelFont(k);
+  if (!last || !(wanted == font)) {
+    font = wanted;
+    last.emplace(font);
+  }
+  const QFontMetricsF& metrics = *last;
+  // The ink may reach a little past the advance (italic, antialiasing).
+  const QRectF text = metrics.boundingRect(Text) | QRectF(0, -metrics.ascent(), metrics.horizontalAdvance(Text),
+                                                           metrics.height());
+  return text.translated(HostLabelOrigin(FigureBounds, k)).adjusted(-1, -1, 1, 1);
 }
 
 THostFeature* THostFeatureLayer::FeatureOf(TFigure* Figure) const {
@@ -387,6 +434,13 @@ QString THostFeatureRenderer::Description() { return QStringLiteral("Цвета 
 
 void RegisterHostFeatureRenderer() { RegisterRendererClass(&THostFeatureRenderer::ClassInfo); }
 
+double THostFeatureRenderer::GetDrawReach() {
+  auto* layer = dynamic_cast<THostFeatureLayer*>(Layer());
+  // Sizes are screen pixels: a page of another resolution takes them by k.
+  const double k = Transformator() && Transformator()->SizeFactor() > 0 ? Transformator()->SizeFactor() : 1;
+  return (layer ? layer->LabelReach() : kHostFigureSlack) * k;
+}
+
 void THostFeatureRenderer::RenderPoint(TFigure* Point) { Render(Point, 1); }
 void THostFeatureRenderer::RenderPolyline(TFigure* Polyline) { Render(Polyline, 3); }
 void THostFeatureRenderer::RenderPolygon(TFigure* Polygon) { Render(Polygon, 5); }
@@ -435,6 +489,26 @@ const QImage& SymbolImage(const QColor& Color, int32_t State, bool Selected, dou
   painter.end();
   return images.emplace(key, std::move(image)).first->second;
 }
+// The piece of a polyline between two fractions of its length.
+QPolygonF LinePiece(const QPolygonF& Line, double From, double To) {
+  double length = 0;
+  for (int i = 1; i < Line.size(); ++i) length += QLineF(Line[i - 1], Line[i]).length();
+  QPolygonF piece;
+  if (length <= 0) return piece;
+  const double from = From * length, to = To * length;
+  double at = 0;
+  for (int i = 1; i < Line.size(); ++i) {
+    const double span = QLineF(Line[i - 1], Line[i]).length();
+    const double next = at + span;
+    if (next >= from && at <= to && span > 0) {
+      const QPointF a = Line[i - 1], d = Line[i] - a;
+      if (piece.isEmpty()) piece << a + d * (std::max(from - at, 0.0) / span);
+      piece << a + d * (std::min(to - at, span) / span);
+    }
+    at = next;
+  }
+  return piece;
+}
 }  // namespace
 
 void THostFeatureRenderer::Render(TFigure* Figure, int Shape) {
@@ -477,10 +551,16 @@ void THostFeatureRenderer::Render(TFigure* Figure, int Shape) {
       if (count > 1 && start + count <= poly.size()) p->drawPolyline(poly.constData() + start, count);
       start += count;
     }
+    if (!style.Selected)
+      for (const THostPartStyle& part : style.Parts) {
+        p->setPen(QPen(part.Color, 2 * k, Qt::SolidLine, Qt::FlatCap));
+        p->drawPolyline(LinePiece(poly, part.From, part.To));
+      }
   }
   if (!style.Text.isEmpty()) {
     p->setPen(Qt::black);
-    p->drawText(poly.boundingRect().topRight() + QPointF(6, -4) * k, style.Text);
+    p->setFont(HostLabelFont(k));
+    p->drawText(HostLabelOrigin(poly.boundingRect(), k), style.Text);
   }
   if (style.Marked) {
     p->setPen(QPen(QColor(220, 0, 0), 2 * k, Qt::DashLine));

@@ -6,6 +6,9 @@
 // selection.
 
 #include <QColor>
+#include <QFont>
+#include <QRectF>
+#include <QString>
 #include <QPointF>
 #include <QVector>
 #include <unordered_map>
@@ -23,9 +26,16 @@ class THostLayer;
 class THostLayerData;
 
 // How far, in pixels, a host figure's drawing reaches beyond its vertices:
-// symbols and marks all round; a text label further, to the right.
+// symbols and marks all round; a text label further, to the right (as far
+// as the layer's widest label, see THostFeatureLayer::LabelReach).
 inline constexpr int kHostFigureSlack = 40;
-inline constexpr int kHostLabelReach = 240;
+
+// The font of the figures' labels at a size factor (1 on the screen).
+QFont HostLabelFont(double k = 1);
+// Where a label is drawn: the baseline's start right of the figure's device
+// bounds, and the rectangle the text covers.
+QPointF HostLabelOrigin(const QRectF& FigureBounds, double k = 1);
+QRectF HostLabelRect(const QRectF& FigureBounds, const QString& Text, double k = 1);
 
 class THostFeatureLayer : public TShapeFiguresLayer {
   TAVEX_COMPOSITION_LAYER_CLASS()
@@ -55,6 +65,9 @@ class THostFeatureLayer : public TShapeFiguresLayer {
   // How the figure's feature looked at the last Sync; null for a figure
   // that is not the layer's.
   const THostFeatureStyle* StyleOf(TFigure* Figure) const;
+  // How far right of its figure, in pixels on the screen, the widest label
+  // the layer has shown reaches (at least the figures' slack).
+  int LabelReach() const { return FLabelReach; }
 
   // --- Stored in a map composition
   // The layer file that holds the layer (or the group it is in) and where
@@ -90,6 +103,8 @@ class THostFeatureLayer : public TShapeFiguresLayer {
   QString FPath;
   QColor FBase;
   QColor FOwnColor;
+  int FLabelReach = kHostFigureSlack;
+  void ReachLabel(const QString& Text);
   // A feature's figure, with what its picture was made from at the last
   // Sync: its vertices (shared with the feature until it changes them) and
   // its look.
@@ -114,6 +129,7 @@ class THostFeatureRenderer : public TRenderer {
   explicit THostFeatureRenderer(TRenderers* AOwner) : TRenderer(AOwner) {}
   static QString Description();
   double GetDrawSlack() override { return kHostFigureSlack; }
+  double GetDrawReach() override;
   void RenderPoint(TFigure* Point) override;
   void RenderPolyline(TFigure* Polyline) override;
   void RenderPolygon(TFigure* Polygon) override;

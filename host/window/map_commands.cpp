@@ -1,6 +1,11 @@
 #include "host/window/map_commands.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QSvgGenerator>
 #include <cmath>
 #include <QMenu>
 #include <QPainter>
@@ -49,26 +54,88 @@ const TFormatRow& Row(TMapExportFormat Format) {
   return kFormats[0];
 }
 
-// The visible part of the map drawn anew on an enhanced metafile of the
-// window's pixel size at the screen's 96 dpi. (The composition image's own
-// metafile takes its resolution from the map's units, which for a map of
-// unknown units leaves the header's reference device too coarse to place
-// the picture by.)
-QByteArray MapMetafile(TCustomContainer& Window) {
+// The visible part of the map as the window places it: its pixel size and
+// the model's scale and corner.
+struct TMapPlace {
+  int Width = 1, Height = 1;
+  double Scale = 1;
+  TFlatPoint Origin;
+};
+
+TMapPlace VisiblePlace(TCustomContainer& Window) {
   const TFlatRect extent = Window.VisibleFlatExtent();
   if (IsEmptyModelRect(extent) || !(extent.Xmax > extent.Xmin))
     throw Exception(QStringLiteral("На карте нечего выводить"));
-  const int width = qMax(1, Window.width());
-  const double scale = width / (extent.Xmax - extent.Xmin);
-  const int height = qMax(1, int(std::lround((extent.Ymax - extent.Ymin) * scale)));
-  TFlatPoint origin{extent.Xmin, extent.Ymax};
-  TEmfRecorder recorder(QSize(width, height), 96, QStringLiteral("Карта"));
+  TMapPlace place;
+  place.Width = qMax(1, Window.width());
+  place.Scale = place.Width / (extent.Xmax - extent.Xmin);
+  place.Height = qMax(1, int(std::lround((extent.Ymax - extent.Ymin) * place.Scale)));
+  place.Origin = TFlatPoint{extent.Xmin, extent.Ymax};
+  return place;
+}
+
+// The map drawn anew on a device of the window's pixel size at the screen's
+// 96 dpi, so that it shows what the window shows: the same place, line
+// widths, symbols and labels.
+void DrawVisibleMap(QPainter& Painter, TCustomContainer& Window, const TMapPlace& Place, bool Transparent) {
+  TFlatPoint origin = Place.Origin;
+  Painter.setClipRect(QRect(0, 0, Place.Width, Place.Height));
+  DrawCompositionImage(&Painter, Place.Width, Place.Height, &Window, Transparent, origin, Place.Scale, false, false,
+                       false, 4);
+}
+
+// The visible part of the map on an enhanced metafile. (The composition
+// image's own metafile takes its resolution from the map's units, which for
+// a map of unknown units leaves the header's reference device too coarse to
+// place the picture by.)
+QByteArray MapMetafile(TCustomContainer& Window) {
+  const TMapPlace place = VisiblePlace(Window);
+  TEmfRecorder recorder(QSize(place.Width, place.Height), 96, QStringLiteral("Карта"));
   {
     QPainter painter(&recorder);
-    painter.setClipRect(QRect(0, 0, width, height));
-    DrawCompositionImage(&painter, width, height, &Window, true, origin, scale, false, false, false, 4);
+    DrawVisibleMap(painter, Window, place, true);
   }
   return recorder.Bytes();
+}
+
+// The visible part of the map as an SVG picture of the window's size.
+QByteArray MapSvg(TCustomContainer& Window) {
+  const TMapPlace place = VisiblePlace(Window);
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  QSvgGenerator svg;
+  svg.setOutputDevice(&buffer);
+  svg.setSize(QSize(place.Width, place.Height));
+  svg.setViewBox(QRect(0, 0, place.Width, place.Height));
+  svg.setResolution(96);
+  svg.setTitle(QStringLiteral("Карта"));
+  {
+    QPainter painter;
+    if (!painter.begin(&svg)) throw Exception(QStringLiteral("Не удалось начать рисунок SVG"));
+    DrawVisibleMap(painter, Window, place, false);
+  }
+  return buffer.data();
+}
+
+// The visible part of the map as a one-page PDF document of the window's
+// size (a pixel is a point at 96 dpi).
+QByteArray MapPdf(TCustomContainer& Window) {
+  const TMapPlace place = VisiblePlace(Window);
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  {
+    QPdfWriter pdf(&buffer);
+    pdf.setResolution(96);
+    pdf.setPageSize(QPageSize(QSizeF(place.Width, place.Height) * 72.0 / 96.0, QPageSize::Point,
+                              QStringLiteral("Карта"), QPageSize::ExactMatch));
+    pdf.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+    pdf.setTitle(QStringLiteral("Карта"));
+    pdf.setCreator(QStringLiteral("TavexGIS"));
+    QPainter painter;
+    if (!painter.begin(&pdf)) throw Exception(QStringLiteral("Не удалось начать документ PDF"));
+    DrawVisibleMap(painter, Window, place, false);
+  }
+  return buffer.data();
 }
 
 // Aside and renamed: a full disk leaves the old file and says why.
@@ -102,9 +169,13 @@ void ExportMapView(TCustomContainer& Window, TMapExportFormat Format, const QStr
     case TMapExportFormat::Wmf:
       WriteBytes(FileName, EmfToWmf(MapMetafile(Window)));
       return;
-    case TMapExportFormat::Dxf:
     case TMapExportFormat::Svg:
+      WriteBytes(FileName, MapSvg(Window));
+      return;
     case TMapExportFormat::Pdf:
+      WriteBytes(FileName, MapPdf(Window));
+      return;
+    case TMapExportFormat::Dxf:
       break;
   }
   // The drawing lies on the map's visible extent: a DXF keeps the map's
@@ -118,13 +189,7 @@ void ExportMapView(TCustomContainer& Window, TMapExportFormat Format, const QStr
   // As a block inserted at the extent's corner: the converted entities are
   // relative to that corner.
   ParseMetafile(drawing.ModelSpace(), QStringLiteral("0"), metafile, place, true, QStringLiteral("Map"));
-  const int width = qMax(1, Window.width()), height = qMax(1, Window.height());
-  if (Format == TMapExportFormat::Dxf)
-    SaveDrawingDxf(drawing, FileName, TDxfVersion::R2000);
-  else if (Format == TMapExportFormat::Svg)
-    SaveDrawingSvg(drawing, FileName, width, height);
-  else
-    SaveDrawingPdf(drawing, FileName, width, height);
+  SaveDrawingDxf(drawing, FileName, TDxfVersion::R2000);
 }
 
 bool ExportMapViewAsked(TCustomContainer& Window, TMapExportFormat Format, const QString& MapName) {

@@ -30,9 +30,10 @@ QString MapExportFilter(TMapExportFormat Format);
 QString MapExportSuffix(TMapExportFormat Format);
 
 // Writes the visible part of the map as the window shows it: PNG a picture
-// of the window's size; EMF and WMF the map drawn anew on a metafile; DXF,
-// SVG and PDF the metafile turned into a drawing in map coordinates and
-// written by the drawing writers. Exception when it cannot be written.
+// of the window's size; EMF, WMF, SVG and PDF the map drawn anew on a
+// metafile, an SVG picture or a PDF page of the window's size; DXF the
+// metafile turned into a drawing in map coordinates. Exception when it
+// cannot be written.
 void ExportMapView(TCustomContainer& Window, TMapExportFormat Format, const QString& FileName);
 
 // Asks for the file (platform file dialog) and writes it; the user is told

@@ -13,11 +13,15 @@
 #include <QMenuBar>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPainter>
 #include <QRegularExpression>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <uemf.h>
 #include <uemf_safe.h>
@@ -92,6 +96,75 @@ int InkedPixels(const QImage& image) {
       n += qAlpha(c) > 128 && (qRed(c) < 200 || qGreen(c) < 200 || qBlue(c) < 200);
     }
   return n;
+}
+
+// Two pictures of one size compared coarsely: the share of 8-pixel cells
+// whose darkest grey differs by more than a quarter of the range.
+double DifferentCells(const QImage& a, const QImage& b) {
+  constexpr int kCell = 8;
+  int cells = 0, differ = 0;
+  for (int y0 = 0; y0 + kCell <= a.height() && y0 + kCell <= b.height(); y0 += kCell)
+    for (int x0 = 0; x0 + kCell <= a.width() && x0 + kCell <= b.width(); x0 += kCell) {
+      int da = 255, db = 255;
+      for (int y = y0; y < y0 + kCell; ++y)
+        for (int x = x0; x < x0 + kCell; ++x) {
+          da = std::min(da, qGray(a.pixel(x, y)));
+          db = std::min(db, qGray(b.pixel(x, y)));
+        }
+      ++cells;
+      differ += std::abs(da - db) > 64;
+    }
+  return cells ? double(differ) / cells : 1;
+}
+
+// The SVG and PDF of the demo map show what the window shows: its place
+// and scale, its line widths, symbols and labels (read back by Qt's SVG
+// renderer and by poppler's pdftoppm at the screen's 96 dpi).
+TEST(MapExport, SvgAndPdfShowWhatTheWindowShows) {
+  ComPtr<THostApplication> app = MakeComObject<THostApplication>();
+  TMainWindow window{app.get()};
+  window.SetIdleInterval(0);
+  auto project = LoadProjectFile(QStringLiteral(TAVEX_DEMO_PROJECT));
+  app->AddProject(project, false);
+  app->OpenMap(project->MapItems().front());
+  window.resize(900, 600);
+  window.show();
+  window.IdleTick();
+  auto* container = dynamic_cast<TCustomContainer*>(window.MapView()->Widget());
+  ASSERT_TRUE(container);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return container->ContentUpdated(); }, 60000));
+  container->repaint();
+  const QImage screen = container->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_GT(InkedPixels(screen), 500);
+  QTemporaryDir dir;
+
+  const QString svg = dir.filePath(QStringLiteral("map.svg"));
+  ExportMapView(*container, TMapExportFormat::Svg, svg);
+  QSvgRenderer renderer(svg);
+  ASSERT_TRUE(renderer.isValid());
+  // The picture is the window's, pixel for pixel (its size is written in
+  // millimetres at 96 dpi).
+  EXPECT_EQ(renderer.viewBox(), QRect(QPoint(0, 0), screen.size()));
+  QImage drawn(screen.size(), QImage::Format_RGB32);
+  drawn.fill(Qt::white);
+  {
+    QPainter painter(&drawn);
+    renderer.render(&painter);
+  }
+  EXPECT_LT(DifferentCells(screen, drawn), 0.01) << "the SVG differs from the window";
+
+  TAVEX_REQUIRE_PEER("pdftoppm", "poppler-utils");
+  const QString pdf = dir.filePath(QStringLiteral("map.pdf"));
+  ExportMapView(*container, TMapExportFormat::Pdf, pdf);
+  const auto r = testing::RunPeer(QStringLiteral("pdftoppm"),
+                                  {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-png"),
+                                   QStringLiteral("-singlefile"), pdf, dir.filePath(QStringLiteral("pdf"))});
+  ASSERT_TRUE(r.Ok()) << r.Failure();
+  const QImage page = QImage(dir.filePath(QStringLiteral("pdf.png"))).convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(page.isNull());
+  EXPECT_LE(std::abs(page.width() - screen.width()), 1);
+  EXPECT_LE(std::abs(page.height() - screen.height()), 1);
+  EXPECT_LT(DifferentCells(screen, page), 0.01) << "the PDF differs from the window";
 }
 
 // Each format through the menu and the file dialog, then opened by the

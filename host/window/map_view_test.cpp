@@ -16,6 +16,10 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <cmath>
+#include <functional>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QTemporaryDir>
 #include <utility>
 
 #include "host/model/application.h"
@@ -27,6 +31,8 @@
 #include "framework/mapwindow/container_test_support.h"
 #include "controls/cursors/cursors.h"
 #include "host/window/host_units.h"
+#include "host/window/map_commands.h"
+#include "framework/mapwindow/composition_render.h"
 
 namespace tavex::host {
 namespace {
@@ -40,6 +46,7 @@ const char* kZoomProject = R"({"format": "TavexGIS project", "version": 1, "capt
 // The project's map open and shown in a main window that ticks only when told.
 struct TShownMap {
   TShownMap() { Open(); }
+  explicit TShownMap(ComPtr<THostProject> project) : Project(std::move(project)) { Open(); }
   ComPtr<THostApplication> App = MakeComObject<THostApplication>();
   TMainWindow Window{App.get()};
   ComPtr<THostProject> Project = ParseProject(kZoomProject);
@@ -248,6 +255,151 @@ TEST(MapView, AChangeRedrawsWhatTheViewNeeds) {
   const uint64_t hidden = shown.View->PaintedFigures();
   shown.Widget()->repaint();
   EXPECT_EQ(shown.View->PaintedFigures(), hidden) << "a hidden layer is drawn";
+}
+
+// A line coloured piece by piece (a colouring stopped at an open switch on
+// it) is drawn so: each piece in its own colour, the rest in the line's.
+TEST(MapView, ALinesPiecesAreDrawnInTheirOwnColours) {
+  TShownMap shown;
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.Window));
+  THostFeature& line = *shown.Item->HostMap()->FigureLayers().front()->AllFeatures().front();
+  ComPtr<THostDrawingItem> item = line.HostDrawingItem();
+  item->SetColor(0xFF0000);                // blue, as $00BBGGRR
+  item->SetPartColor(0.6, 1, 0x0000FF);    // red from 60% of the length on
+  HostModelChanged();
+  shown.Settle();
+  const QImage picture = shown.Widget()->grab().toImage();
+  // The colour nearest to pure red or blue about the line's pixel.
+  auto seen = [&](QPointF model) {
+    const QPoint at = shown.View->ModelToWidget(model).toPoint();
+    int red = 0, blue = 0;
+    for (int dy = -2; dy <= 2; ++dy)
+      for (int dx = -2; dx <= 2; ++dx) {
+        const QColor c = picture.pixelColor(at + QPoint(dx, dy));
+        red = std::max(red, c.red() - c.blue() - c.green());
+        blue = std::max(blue, c.blue() - c.red() - c.green());
+      }
+    return red > 100 ? QStringLiteral("red") : blue > 100 ? QStringLiteral("blue") : QStringLiteral("none");
+  };
+  EXPECT_EQ(seen({200, 100}), QStringLiteral("blue"));
+  EXPECT_EQ(seen({500, 250}), QStringLiteral("blue"));
+  EXPECT_EQ(seen({700, 350}), QStringLiteral("red"));
+  EXPECT_EQ(seen({950, 475}), QStringLiteral("red"));
+}
+
+// The demo map shown; the substation's label reaches far right of its figure.
+struct TDemoMap : TShownMap {
+  TDemoMap() : TShownMap(LoadProjectFile(QStringLiteral(TAVEX_DEMO_PROJECT))) {}
+  THostFeature& Substation() { return *Layer(QStringLiteral("Подстанции")).AllFeatures().front(); }
+  THostLayer& Layer(const QString& name) {
+    for (const auto& l : Item->HostMap()->FigureLayers())
+      if (l->Name() == name) return *l;
+    ADD_FAILURE() << name.toStdString();
+    return *Item->HostMap()->FigureLayers().front();
+  }
+  // The window's picture, and the map drawn anew on a picture of its size
+  // (no cache of the window's).
+  std::pair<QImage, QImage> ShownAndFresh() {
+    Settle();
+    QImage shown = Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    auto* window = dynamic_cast<TCustomContainer*>(Widget());
+    const TFlatRect extent = window->VisibleFlatExtent();
+    TFlatPoint origin{extent.Xmin, extent.Ymax};
+    QImage fresh(shown.size(), QImage::Format_RGB32);
+    fresh.fill(Qt::white);
+    {
+      QPainter painter(&fresh);
+      DrawCompositionImage(&painter, fresh.width(), fresh.height(), window, false, origin,
+                           fresh.width() / (extent.Xmax - extent.Xmin), false, false, false, 4);
+    }
+    return {shown, fresh};
+  }
+  // The room of the substation's label: right of its figure's top right.
+  QRect LabelArea() {
+    const QRectF b = Substation().BoundsRect();
+    const QPoint corner = View->ModelToWidget(QPointF(b.right(), b.bottom())).toPoint();
+    const QString text = Substation().ValueOf(QStringLiteral("_Text")).ToString();
+    const int width = QFontMetrics(Widget()->font()).horizontalAdvance(text);
+    return QRect(corner + QPoint(0, -30), corner + QPoint(width + 40, 10)) & Widget()->rect();
+  }
+};
+
+// The dark (text) pixels of the fresh picture in the area that the shown one
+// lacks, within a pixel of where they are.
+int MissingInk(const QImage& shown, const QImage& fresh, const QRect& area) {
+  auto dark = [](const QImage& image, int x, int y) {
+    return image.rect().contains(x, y) && qGray(image.pixel(x, y)) < 100;
+  };
+  int missing = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x) {
+      if (!dark(fresh, x, y)) continue;
+      bool found = false;
+      for (int dy = -1; dy <= 1 && !found; ++dy)
+        for (int dx = -1; dx <= 1 && !found; ++dx) found = dark(shown, x + dx, y + dy);
+      missing += !found;
+    }
+  return missing;
+}
+
+// The substation's label is whole after what draws part of the map again:
+// a figure dragged under it, the whole map shown, the figures recoloured.
+// What the window shows of it is what a fresh drawing shows.
+TEST(MapView, TheSubstationsLabelIsWholeAfterPartsOfTheMapAreDrawnAgain) {
+  TDemoMap demo;
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&demo.Window));
+  demo.Settle();
+  ASSERT_FALSE(demo.Substation().ValueOf(QStringLiteral("_Text")).ToString().isEmpty());
+  QTemporaryDir dir;
+  // One after another, as the user did them: a cut label stays cut.
+  const struct {
+    const char* Name;
+    std::function<QImage()> Act;  // what shows the map after it
+  } actions[] = {
+      {"a line dragged under the label",
+       [&] {
+         THostFeature& line = *demo.Layer(QStringLiteral("Линии")).AllFeatures().front();
+         QVector<QPointF> points = line.Points();
+         points[1] += QPointF(0, 14);
+         line.SetPoints(points);
+         demo.Window.IdleTick();
+         return QImage();
+       }},
+      {"the figures recoloured",
+       [&] {
+         for (const char* name : {"Линии", "Коммутационные аппараты"})
+           for (const auto& f : demo.Layer(QString::fromUtf8(name)).AllFeatures())
+             if (auto item = f->HostDrawingItem()) item->SetColor(0x0000C0);
+         HostModelChanged();
+         demo.Window.IdleTick();
+         return QImage();
+       }},
+      {"the whole map",
+       [&] {
+         auto* whole = demo.Window.findChild<QAction*>(QStringLiteral("ZoomToExtentTool"));
+         EXPECT_TRUE(whole);
+         if (whole) whole->trigger();
+         return QImage();
+       }},
+      {"the map exported",
+       [&] {
+         const QString file = dir.filePath(QStringLiteral("map.png"));
+         ExportMapView(*dynamic_cast<TCustomContainer*>(demo.Widget()), TMapExportFormat::Png, file);
+         return QImage(file).convertToFormat(QImage::Format_RGB32);
+       }},
+  };
+  for (const auto& a : actions) {
+    SCOPED_TRACE(a.Name);
+    const QImage output = a.Act();
+    auto [shown, fresh] = demo.ShownAndFresh();
+    if (!output.isNull()) shown = output;
+    const QRect area = demo.LabelArea();
+    ASSERT_FALSE(area.isEmpty());
+    QImage blank(fresh.size(), QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    ASSERT_GT(MissingInk(blank, fresh, area), 100) << "no label drawn";
+    EXPECT_LE(MissingInk(shown, fresh, area), 3) << "the label is not drawn whole";
+  }
 }
 
 using container_test::TUserScript;

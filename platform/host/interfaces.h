@@ -516,6 +516,10 @@ class ISourceItem : public virtual IDispatch {
   virtual int32_t DefID() = 0;
   virtual ComPtr<ILayer> Layer() = 0;
   virtual int32_t LayerSeqID() = 0;
+  // The drawing item of what the item stands for: the feature's own, or for
+  // a piece of a line that the graph cut (at an open switch on the line) an
+  // item that colours that piece only; null where the feature has none.
+  virtual ComPtr<IDispatch> DrawingItem() = 0;
 };
 
 class IGraphPart : public virtual IDispatch {

@@ -163,7 +163,9 @@ void PaintGraphItem(host::ISourceItem* Item, TColor Colour, int32_t Label) {
   if (!feature) return;
   const int32_t kind = LayerKindOf(Item->Layer().get());
   if (kind == 5) {
-    if (ComPtr<IDispatch> drawing = feature->DrawingItem()) PaintDrawingItem(drawing.get(), Colour);
+    // The item's own drawing item: a piece of a line cut at an open switch
+    // takes the colour over that piece only.
+    if (ComPtr<IDispatch> drawing = Item->DrawingItem()) PaintDrawingItem(drawing.get(), Colour);
   } else if (kind == kAttributeLayerKind) {
     ComPtr<host::IField> field = feature->FieldByName(QStringLiteral("_COLOR"));
     if (!field) return;

@@ -107,6 +107,42 @@ TEST_F(ColorizeTest, FeederRegionsTakeTheirColoursAndTheStoredOnesReadBack) {
   EXPECT_EQ(Layer(2).HostRenderers().size(), 1u);
 }
 
+// The colouring stops at an open switch wherever it sits on a line: at the
+// line's end, at a vertex within it or within a segment, the line is
+// coloured up to the switch and not beyond it, nor what lies further on.
+TEST_F(ColorizeTest, ColouringStopsAtAnOpenSwitchWhereverItSitsOnALine) {
+  const struct {
+    const char* Name;
+    std::pair<double, double> Switch;
+    int State;
+    TColor Before, After, Further;  // on the line before and after the switch, and the line after it
+  } cases[] = {{"open, within a segment", {5, 0}, 0, 200, 100, 100},
+               {"open, at a vertex within the line", {10, 0}, 0, 200, 100, 100},
+               {"open, where two lines meet", {20, 0}, 0, 200, 200, 100},
+               {"closed, within a segment", {5, 0}, 1, 200, 200, 200}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Open({{1, 5, "1[8,];2[21,];3[72,];",
+           {{2, "point", {{0, 0}}},
+            {1, "polyline", {{0, 0}, {10, 0}, {20, 0}}},
+            {3, "point", {c.Switch}, nullptr, c.State},
+            {1, "polyline", {{20, 0}, {30, 0}}}}}});
+    MapProperties()->SetValue(QStringLiteral("FeederColors"), TVariant(QStringLiteral("1:100;200;")));
+    MapColouring().ColorizeFeeders(FInfo.get(), Editor(), false);
+    // The colour at a fraction of the line's length: a piece's, else the line's.
+    auto colourAt = [&](int index, double at) {
+      for (const auto& part : Figure(1, index).HostDrawingItem()->PartColors())
+        if (part.From <= at && at <= part.To) return TColor(part.Color);
+      return ItemColor(1, index);
+    };
+    // Before and after the switch (a quarter and three quarters along).
+    const double cut = c.Switch.first / 20;
+    EXPECT_EQ(colourAt(1, cut / 2), c.Before);
+    EXPECT_EQ(colourAt(1, (cut + 1) / 2), c.After);
+    EXPECT_EQ(colourAt(3, 0.5), c.Further);
+  }
+}
+
 TEST_F(ColorizeTest, TheDialogSavesTheColoursWithTheMapAndCancelPaintsNothing) {
   Open(TwoStations(1));
   FInfo->SetShowClrFeederDialog(true);
