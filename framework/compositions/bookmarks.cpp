@@ -2,6 +2,8 @@
 
 #include <QIODevice>
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "controls/properties/value_text.h"
 #include "framework/compositions/composition.h"
@@ -214,7 +216,22 @@ void TContainerBookmarks::LoadFrom(TPropertyStream* Stream) {
     const int32_t count = Stream->ReadInteger(kBookmarkCount, 0);
     if (count < 0 || count > kMaxStoredBookmarks)
       throw ECompositionError(QStringLiteral("Неверное число закладок в документе (%1)").arg(count));
-    for (int32_t i = 0; i < count; ++i) {
+    // The bookmarks the directory holds, in the order of their numbers below
+    // the count: found among its items, not by trying every number up to a
+    // count the file may inflate.
+    std::vector<int32_t> numbers;
+    const std::unique_ptr<TPropertyStream::TEnumerator> items = Stream->GetEnumerator();
+    while (items && items->MoveNext()) {
+      const QString& name = items->Current();
+      if (!name.startsWith(kBookmarkDir, Qt::CaseInsensitive)) continue;
+      bool ok = false;
+      const int32_t i = name.mid(kBookmarkDir.size()).toInt(&ok);
+      if (ok && i >= 0 && i < count && name.compare(kBookmarkDir + QString::number(i), Qt::CaseInsensitive) == 0)
+        numbers.push_back(i);
+    }
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    for (int32_t i : numbers) {
       if (!Stream->OpenDir(kBookmarkDir + QString::number(i))) continue;
       try {
         TContainerBookmark* b = Add(nullptr);

@@ -9,6 +9,7 @@
 #include "controls/properties/value_text.h"
 #include "framework/compositions/composition_base.h"
 #include "framework/streams/property_stream.h"
+#include "framework/streams/property_stream_old.h"
 #include "framework/streams/stream_primitives.h"
 #include "framework/undo/undo_manager.h"
 #include "platform/system/exception.h"
@@ -246,6 +247,43 @@ TEST(ContainerBookmarks, StoredFormRoundTripsAndAcceptsTheOlderNames) {
   damaged->Close();
   damaged->OpenRoot();
   EXPECT_THROW(copy.LoadFrom(damaged.get()), ECompositionError);
+}
+
+// Counts the directories a reader asks the stream for.
+class TCountingStream : public TPropertyStreamOld {
+ public:
+  using TPropertyStreamOld::TPropertyStreamOld;
+  bool OpenDir(const QString& Name) override {
+    ++Asked;
+    return TPropertyStreamOld::OpenDir(Name);
+  }
+  int64_t Asked = 0;
+};
+
+// A count as large as is allowed over two bookmarks: the reader takes the
+// bookmarks among the folder's items, in the order of their numbers, and
+// asks for those alone (it once asked for every number up to the count).
+TEST(ContainerBookmarks, AnInflatedCountCostsOnlyTheBookmarksStored) {
+  TCountingStream stream(QStringLiteral("Test"));
+  stream.CreateDir(QStringLiteral("Bookmarks"));
+  stream.WriteInteger(QStringLiteral("Count"), 1 << 20, 0);
+  for (int32_t i : {(1 << 20) - 1, 3, 1 << 20}) {
+    stream.CreateDir(QStringLiteral("Bookmark_%1").arg(i));
+    stream.WriteXY(QStringLiteral("ViewCenter"), i, 0);
+    stream.Close();
+  }
+  stream.CreateDir(QStringLiteral("Bookmark_03"));  // not a number the writer makes
+  stream.Close();
+  stream.Close();
+  stream.OpenRoot();
+  stream.Asked = 0;
+  TTestOwner owner;
+  TContainerBookmarks list(&owner);
+  list.LoadFrom(&stream);
+  ASSERT_EQ(list.Count(), 2) << "the number at the count is past the list";
+  EXPECT_EQ(list.Items(0)->ViewCenter().X, 3);
+  EXPECT_EQ(list.Items(1)->ViewCenter().X, (1 << 20) - 1);
+  EXPECT_EQ(stream.Asked, 3) << "the folder and its two bookmarks";
 }
 
 TEST(ContainerBookmarks, TheObsoleteBinaryRecordIsReadByVersion) {

@@ -141,6 +141,7 @@ class TCompoundReader {
     // The directory.
     const std::vector<uint32_t> dirChain = Chain(U32(h + 48), FFat, FSectorCount);
     if (dirChain.empty()) Damaged();
+    FDirectory.reserve(qsizetype(dirChain.size()) * FSectorSize);
     for (uint32_t s : dirChain) FDirectory.append(Sector(s), FSectorSize);
     FEntryCount = uint32_t(FDirectory.size() / kEntrySize);
     const char* root = Entry(0);

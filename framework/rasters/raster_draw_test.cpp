@@ -189,8 +189,9 @@ TEST(RasterDraw, OnlyVisibleCellsLoad) {
 
 // An RST file of one level (no reduced copies) of Side x Side 8-bit grey
 // pixels of value 0x80, in zlib cells of 1024 pixels that all share one
-// blob, with a palette of PaletteEntries grey entries.
-QByteArray OneLevelGreyRst(int32_t Side, int32_t PaletteEntries) {
+// blob, with a palette of PaletteEntries grey entries (or of another kind
+// of one byte a pixel).
+QByteArray OneLevelGreyRst(int32_t Side, int32_t PaletteEntries, int32_t Kind = rtBitmap8bppGrayscale) {
   QByteArray d;
   auto i32 = [&d](int32_t v) {
     for (int k = 0; k < 4; ++k) d.append(char(uint32_t(v) >> (8 * k)));
@@ -212,7 +213,7 @@ QByteArray OneLevelGreyRst(int32_t Side, int32_t PaletteEntries) {
   for (int32_t v : {1, Side, Side, 5, 5, 0, 0, 0, 0, 1}) i32(v);
   f32(float(Side));
   f32(float(Side));
-  for (int32_t v : {Side, Side, 5, 1, PaletteEntries, 0}) i32(v);
+  for (int32_t v : {Side, Side, Kind, 1, PaletteEntries, 0}) i32(v);
   for (int32_t k = 0; k < PaletteEntries; ++k) i32(int32_t(0xFF000000u | uint32_t(k) * 0x010101u));
   for (int32_t v : {cell, cell, count, count, row, row * cell, 7}) i32(v);
   const int64_t blobAt = d.size() + int64_t(16) * count * count;
@@ -251,6 +252,22 @@ TEST(RasterDraw, PalettesShorterThanThePixelsDrawWithTheDefaultColours) {
     EXPECT_EQ(image.pixel(10, 10), qRgb(0x80, 0x80, 0x80));
     EXPECT_EQ(image.pixel(63, 63), qRgb(0x80, 0x80, 0x80));
   }
+}
+
+// A grid holds values, not colours, some narrower than a colour: its cells
+// draw nothing (a colour of four bytes was read for each pixel of a grid of
+// one byte, past the end of the cell).
+TEST(RasterDraw, GridLayersDrawNoColours) {
+  TRaster raster;
+  LoadBytes(raster, OneLevelGreyRst(64, 0, rtGrid8bppInt));
+  ASSERT_TRUE(raster.IsOpen());
+  QImage image = Canvas(64, 64);
+  {
+    QPainter painter(&image);
+    raster.Draw(&painter, TRect{0, 0, 64, 64});
+  }
+  EXPECT_EQ(image.pixel(10, 10), Background);
+  EXPECT_EQ(image.pixel(63, 63), Background);
 }
 
 // One level of 100,000² pixels and no reduced copy: a view of the whole

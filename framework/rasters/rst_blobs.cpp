@@ -129,6 +129,8 @@ void PutPixel(const TRstLayerHeader& L, uint8_t* row, int32_t x, const QImage& i
 // The colour of a pixel of a bitmap kind's layout.
 QRgb GetPixel(const TRstLayerHeader& L, const uint8_t* row, int32_t x) {
   const TRasterKind kind = L.DataKind;
+  // Grids hold values, not colours (some narrower than a colour).
+  if (!IsBitmapRasterKind(kind)) return qRgba(0, 0, 0, 0);
   const int bits = RasterKindBits(kind);
   if (RasterKindPaletteEntries(kind) > 0) {
     const uint32_t index = GetIndex(row, x, bits);
@@ -156,6 +158,12 @@ QRgb GetPixel(const TRstLayerHeader& L, const uint8_t* row, int32_t x) {
 }
 
 QImage CellImage(const TRstLayerHeader& L, const uint8_t* Buffer, int32_t Width, int32_t Height, bool Grey) {
+  // A grid has no picture: its cells show as transparent.
+  if (!IsBitmapRasterKind(L.DataKind)) {
+    QImage none(Width, Height, Grey ? QImage::Format_Grayscale8 : QImage::Format_ARGB32);
+    none.fill(0);
+    return none;
+  }
   const bool alpha = L.DataKind == rtBitmap32bppARGB || L.DataKind == rtBitmap16bppARGB1555;
   QImage image;
   if (RasterKindPaletteEntries(L.DataKind) > 0 && !Grey) {

@@ -124,30 +124,38 @@ bool TPropertyStreamOld::TPropertyStreamCache::TLess::operator()(const QString& 
   return QString::compare(A, B, Qt::CaseInsensitive) < 0;
 }
 
+bool TPropertyStreamOld::TPropertyStreamCache::TLess::operator()(const TKey& A, const TKey& B) const {
+  if (A.Bucket != B.Bucket) return A.Bucket < B.Bucket;
+  return (*this)(A.Name, B.Name);
+}
+
+TPropertyStreamOld::TPropertyStreamCache::TKey TPropertyStreamOld::TPropertyStreamCache::KeyOf(const QString& Name) {
+  return TKey{StringHash(Name, FHashSize), Name};
+}
+
 const TPropertyStreamOld::TSSCacheRecord* TPropertyStreamOld::TPropertyStreamCache::Find(const QString& Name) const {
-  const auto& bucket = FSL[StringHash(Name, FHashSize)];
-  auto it = bucket.find(Name);
-  return it == bucket.end() ? nullptr : &it->second;
+  auto it = FSL.find(KeyOf(Name));
+  return it == FSL.end() ? nullptr : &it->second;
 }
 
 bool TPropertyStreamOld::TPropertyStreamCache::Add(const QString& Name, uint8_t Typ, int32_t Offset) {
-  const bool added = FSL[StringHash(Name, FHashSize)].emplace(Name, TSSCacheRecord{Typ, Offset}).second;
+  const bool added = FSL.emplace(KeyOf(Name), TSSCacheRecord{Typ, Offset}).second;
   if (added) FAllStrings.reset();
   return added;
 }
 
 void TPropertyStreamOld::TPropertyStreamCache::Put(const QString& Name, uint8_t Typ, int32_t Offset) {
-  auto& bucket = FSL[StringHash(Name, FHashSize)];
-  bucket.erase(Name);
-  bucket.emplace(Name, TSSCacheRecord{Typ, Offset});
+  const TKey key = KeyOf(Name);
+  FSL.erase(key);
+  FSL.emplace(key, TSSCacheRecord{Typ, Offset});
   FAllStrings.reset();
 }
 
 const std::vector<QString>& TPropertyStreamOld::TPropertyStreamCache::AllStrings() {
   if (!FAllStrings) {
     std::vector<QString> all;
-    for (const auto& bucket : FSL)
-      for (const auto& entry : bucket) all.push_back(entry.first);
+    all.reserve(FSL.size());
+    for (const auto& entry : FSL) all.push_back(entry.first.Name);
     std::stable_sort(all.begin(), all.end(), TLess());
     FAllStrings = std::move(all);
   }

@@ -104,10 +104,20 @@ class TPropertyStreamOld : public TDirectAccessPropertyStream {
     int64_t eoCache = 0;  // the append position, relative to the level's LocalRoot
 
    private:
+    // A name's bucket (its hash over FHashSize, which tells apart names
+    // differing only in case), then the name without regard to case.
+    struct TKey {
+      int32_t Bucket;
+      QString Name;
+    };
     struct TLess {
+      bool operator()(const TKey& A, const TKey& B) const;
       bool operator()(const QString& A, const QString& B) const;
     };
-    std::array<std::map<QString, TSSCacheRecord, TLess>, FHashSize> FSL;
+    static TKey KeyOf(const QString& Name);
+    // One tree for all the buckets: a level is opened for every directory
+    // read or written, and most hold a few items.
+    std::map<TKey, TSSCacheRecord, TLess> FSL;
     std::optional<std::vector<QString>> FAllStrings;
   };
 
