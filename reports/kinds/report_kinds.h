@@ -1,5 +1,5 @@
 #pragma once
-// The report kinds: the tree of 62 nodes, each kind described once (code,
+// The report kinds: the selector's tree, each kind described once (code,
 // caption, parent, image, template, family), the descriptions, the kinds
 // allowed per object type, and the generator each runnable kind has. The
 // selector, the wizard's embedded selector and the special reports' frame
