@@ -251,7 +251,7 @@ TEST(MapWindowTour, Step16TheMapExportedAndAFullDiskSaidSo) {
       WhenModal([said](QWidget& box) {
         *said = Texts(box).join(u'\n');
         Screenshot(QStringLiteral("export-full-disk"), &box);
-        if (!PressButtonText(box, {QStringLiteral("OK"), QStringLiteral("ОК")})) box.close();
+        if (!PressOk(box)) box.close();
       }, 60000);
     maps->popup(Tour().Window->mapToGlobal(QPoint(0, 0)));
     EXPECT_TRUE(ChooseInMenu(maps, QStringLiteral("Документ PDF...")));

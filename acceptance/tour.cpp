@@ -119,12 +119,20 @@ void PollModal() {
 }
 }  // namespace
 
-void WhenModal(std::function<void(QWidget& modal)> Answer, int ms) {
+namespace {
+// First: before the answers queued already (a window that shows before theirs).
+void QueueAnswer(std::function<void(QWidget& modal)> Answer, int ms, bool First) {
   TPending p{std::move(Answer), {}, ms, QApplication::activeModalWidget()};
   p.Clock.start();
-  gPending.push_back(std::move(p));
+  if (First)
+    gPending.push_front(std::move(p));
+  else
+    gPending.push_back(std::move(p));
   SchedulePoll();
 }
+}  // namespace
+
+void WhenModal(std::function<void(QWidget& modal)> Answer, int ms) { QueueAnswer(std::move(Answer), ms, false); }
 
 // A modal window nobody answers would hold the tour for ever: after a few
 // seconds it is pictured, its texts are told, and it is closed as Escape
@@ -405,17 +413,15 @@ void ChooseFileToSave(QWidget& dialog, const QString& file) {
     // The question whether to replace comes before any window the caller
     // waits for after the dialog, so its answer goes first in the queue.
     if (QFileInfo::exists(file)) {
-      TPending replace{[](QWidget& question) {
-                         auto* box = qobject_cast<QMessageBox*>(&question);
-                         if (QAbstractButton* yes = box ? box->button(QMessageBox::Yes) : nullptr)
-                           QTest::mouseClick(yes, Qt::LeftButton);
-                         else
-                           question.close();
-                       },
-                       {}, 10000, QApplication::activeModalWidget()};
-      replace.Clock.start();
-      gPending.push_front(std::move(replace));
-      SchedulePoll();
+      QueueAnswer(
+          [](QWidget& question) {
+            auto* box = qobject_cast<QMessageBox*>(&question);
+            if (QAbstractButton* yes = box ? box->button(QMessageBox::Yes) : nullptr)
+              QTest::mouseClick(yes, Qt::LeftButton);
+            else
+              question.close();
+          },
+          10000, true);
     }
     QTest::keyClick(name, Qt::Key_Return);
     if (dialog.isVisible())
