@@ -381,9 +381,8 @@ class TDictionaryEntries {
       if (other != byName.constEnd()) {
         FKeys[R].insert(it.key(), *other);
         LogMessage(ImportLogPrefix() + QStringLiteral("запись \"%1\" (таблица %2) имеет здесь код %3 вместо %4")
-                                           .arg(n.Name, QString::fromUtf8(ref.Table))
-                                           .arg(*other)
-                                           .arg(n.Key),
+                                           .arg(n.Name, QString::fromUtf8(ref.Table), QString::number(*other),
+                                                QString::number(n.Key)),
                    lpMain);
         continue;
       }
@@ -392,8 +391,7 @@ class TDictionaryEntries {
       if (own != byKey.constEnd()) continue;
       const QString entry = n.Name.isEmpty() ? QStringLiteral("запись с кодом %1").arg(n.Key)
                                              : QStringLiteral("\"%1\" (код %2 в базе, из которой выгружен файл)")
-                                                   .arg(n.Name)
-                                                   .arg(n.Key);
+                                                   .arg(n.Name, QString::number(n.Key));
       QString objects = QStringLiteral("объект \"%1\"").arg(n.FirstObject);
       if (n.Objects > 1) objects += QStringLiteral(" и ещё %1").arg(n.Objects - 1);
       Missing << QStringLiteral("- %1: %2; на неё ссылается %3").arg(DictionaryPlace(ref.Dictionary), entry, objects);
