@@ -36,11 +36,15 @@ void CheckStorageResult(HRESULT ErrorCode) {
 
 namespace {
 
-// The format's upper-casing of names: each UTF-16 unit on its own.
-QString CompoundKey(const QString& Name) {
-  QString r = Name;
-  for (QChar& c : r) c = c.toUpper();
-  return r;
+// The format's order of names of one length: unit by unit, each UTF-16 unit
+// upper-cased on its own. Compared in place: readers sort whole storages.
+int CompareCompoundKeys(const QString& A, const QString& B) {
+  const qsizetype n = std::min(A.size(), B.size());
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t a = A[i].toUpper().unicode(), b = B[i].toUpper().unicode();
+    if (a != b) return a < b ? -1 : 1;
+  }
+  return A.size() == B.size() ? 0 : A.size() < B.size() ? -1 : 1;
 }
 
 }  // namespace
@@ -63,15 +67,14 @@ TCompoundEntry* TCompoundEntry::Child(const QString& AName) const {
 }
 
 int TCompoundEntry::IndexOf(const QString& AName) const {
-  const QString key = CompoundKey(AName);
   for (size_t i = 0; i < Children.size(); ++i)
-    if (CompoundKey(Children[i]->Name) == key) return int(i);
+    if (Children[i]->Name.size() == AName.size() && CompareCompoundKeys(Children[i]->Name, AName) == 0) return int(i);
   return -1;
 }
 
 bool CompoundNameLess(const QString& A, const QString& B) {
   if (A.size() != B.size()) return A.size() < B.size();
-  return CompoundKey(A) < CompoundKey(B);
+  return CompareCompoundKeys(A, B) < 0;
 }
 
 bool IsValidCompoundName(const QString& Name) {
@@ -100,6 +103,10 @@ const uint8_t kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
 bool CompoundLess(const TCompoundEntry* A, const TCompoundEntry* B) { return CompoundNameLess(A->Name, B->Name); }
 
 [[noreturn]] void Damaged() { CheckStorageResult(STG_E_INVALIDHEADER); std::abort(); }
+
+[[noreturn]] void TooDeep() {
+  throw EStorageResultError(STG_E_INVALIDHEADER, QStringLiteral("Слишком глубокая вложенность каталогов"));
+}
 
 uint16_t U16(const char* p) { return qFromLittleEndian<uint16_t>(p); }
 uint32_t U32(const char* p) { return qFromLittleEndian<uint32_t>(p); }
@@ -138,12 +145,11 @@ class TCompoundReader {
     if (U32(h + 56) != kMiniCutoff) Damaged();
 
     ReadFat(U32(h + 44), U32(h + 68), U32(h + 72));
-    // The directory.
-    const std::vector<uint32_t> dirChain = Chain(U32(h + 48), FFat, FSectorCount);
-    if (dirChain.empty()) Damaged();
-    FDirectory.reserve(qsizetype(dirChain.size()) * FSectorSize);
-    for (uint32_t s : dirChain) FDirectory.append(Sector(s), FSectorSize);
-    FEntryCount = uint32_t(FDirectory.size() / kEntrySize);
+    // The directory: entries are read where they stand in the file.
+    FDirChain = Chain(U32(h + 48), FFat, FSectorCount);
+    if (FDirChain.empty()) Damaged();
+    FEntriesPerSector = FSectorSize / kEntrySize;
+    FEntryCount = uint32_t(FDirChain.size()) * FEntriesPerSector;
     const char* root = Entry(0);
     if (uint8_t(root[66]) != 5) Damaged();
     // The mini stream and its allocation table.
@@ -157,7 +163,8 @@ class TCompoundReader {
     if (miniFatChain.size() != miniFatSectors) Damaged();
     for (uint32_t s : miniFatChain) AppendEntries(FMiniFat, s);
 
-    auto result = MakeEntry(0);
+    auto result = std::make_unique<TCompoundEntry>();
+    FillEntry(*result, 0);
     result->Name = QStringLiteral("Root Entry");
     FUsed.assign(FEntryCount, false);
     FUsed[0] = true;
@@ -212,7 +219,7 @@ class TCompoundReader {
 
   const char* Entry(uint32_t Id) const {
     if (Id >= FEntryCount) Damaged();
-    return FDirectory.constData() + qsizetype(Id) * kEntrySize;
+    return Sector(FDirChain[Id / FEntriesPerSector]) + (Id % FEntriesPerSector) * kEntrySize;
   }
 
   uint64_t StreamSize(const char* E) const {
@@ -220,28 +227,27 @@ class TCompoundReader {
     return FSectorSize == 512 ? U32(E + 120) : U64(E + 120);
   }
 
-  std::unique_ptr<TCompoundEntry> MakeEntry(uint32_t Id) {
+  // The element of directory entry Id, its elements aside.
+  void FillEntry(TCompoundEntry& R, uint32_t Id) {
     const char* e = Entry(Id);
-    auto r = std::make_unique<TCompoundEntry>();
     const uint16_t nameBytes = U16(e + 64);
     if (Id != 0) {
       if (nameBytes < 4 || nameBytes > 64 || nameBytes % 2) Damaged();
       // The name's UTF-16 units as they stand: a leading U+FEFF or U+FFFE is
       // a letter of the name here, no byte-order mark to drop or obey.
       const int units = nameBytes / 2 - 1;
-      r->Name.resize(units);
-      for (int k = 0; k < units; ++k) r->Name[k] = QChar(U16(e + 2 * k));
-      if (r->Name.contains(QChar(0))) Damaged();
+      R.Name.resize(units);
+      for (int k = 0; k < units; ++k) R.Name[k] = QChar(U16(e + 2 * k));
+      if (R.Name.contains(QChar(0))) Damaged();
     }
     const uint8_t type = uint8_t(e[66]);
-    r->IsStorage = type == 1 || type == 5;
+    R.IsStorage = type == 1 || type == 5;
     if (Id != 0 && type != 1 && type != 2) Damaged();
-    r->ClassId = GuidAt(e + 80);
-    r->StateBits = U32(e + 96);
-    r->Created = U64(e + 100);
-    r->Modified = U64(e + 108);
-    if (type == 2) ReadStreamData(*r, U32(e + 116), StreamSize(e));
-    return r;
+    R.ClassId = GuidAt(e + 80);
+    R.StateBits = U32(e + 96);
+    R.Created = U64(e + 100);
+    R.Modified = U64(e + 108);
+    if (type == 2) ReadStreamData(R, U32(e + 116), StreamSize(e));
   }
 
   void ReadStreamData(TCompoundEntry& Entry, uint32_t Start, uint64_t Size) {
@@ -265,29 +271,33 @@ class TCompoundReader {
   }
 
   // The elements of a storage: its sibling tree walked without recursion,
-  // each entry met once in the whole file.
+  // each entry met once in the whole file. A storage's elements are walked
+  // before its siblings, so nesting past the limit is refused at once.
   void ReadTree(TCompoundEntry& Root, uint32_t FirstChild) {
     struct TWork {
       TCompoundEntry* Parent;
       uint32_t Id;
+      int Depth;
     };
     std::vector<TWork> work;
-    if (FirstChild != kNoStream) work.push_back({&Root, FirstChild});
+    if (FirstChild != kNoStream) work.push_back({&Root, FirstChild, 1});
     while (!work.empty()) {
       const TWork w = work.back();
       work.pop_back();
       if (w.Id >= FEntryCount || FUsed[w.Id]) Damaged();
       FUsed[w.Id] = true;
       const char* e = Entry(w.Id);
-      auto child = MakeEntry(w.Id);
+      auto child = std::make_shared<TCompoundEntry>();
+      FillEntry(*child, w.Id);
       TCompoundEntry* c = child.get();
       w.Parent->Children.push_back(std::move(child));
       for (uint32_t sibling : {U32(e + 68), U32(e + 72)})
-        if (sibling != kNoStream) work.push_back({w.Parent, sibling});
+        if (sibling != kNoStream) work.push_back({w.Parent, sibling, w.Depth});
       const uint32_t sub = U32(e + 76);
       if (sub != kNoStream) {
         if (!c->IsStorage) Damaged();
-        work.push_back({c, sub});
+        if (w.Depth >= kMaxCompoundDepth) TooDeep();
+        work.push_back({c, sub, w.Depth + 1});
       }
     }
     // Elements in the format's order; two of one name make no storage.
@@ -311,7 +321,8 @@ class TCompoundReader {
   std::vector<uint32_t> FMiniFat;
   std::vector<uint32_t> FMiniStreamSectors;
   uint32_t FMiniSectorCount = 0;
-  QByteArray FDirectory;
+  std::vector<uint32_t> FDirChain;
+  uint32_t FEntriesPerSector = 4;
   uint32_t FEntryCount = 0;
   std::vector<bool> FUsed;
 };
@@ -448,17 +459,19 @@ class TCompoundWriter {
   // Entries in order: each storage's children as a balanced sibling tree.
   void Flatten(const TCompoundEntry& Root) {
     FEntries.push_back({&Root});
-    std::vector<size_t> storages{0};
+    std::vector<std::pair<size_t, int>> storages{{0, 0}};
     while (!storages.empty()) {
-      const size_t s = storages.back();
+      const auto [s, depth] = storages.back();
       storages.pop_back();
+      if (depth >= kMaxCompoundDepth && !FEntries[s].Entry->Children.empty())
+        throw EStorageResultError(STG_E_INVALIDPARAMETER, QStringLiteral("Слишком глубокая вложенность каталогов"));
       std::vector<const TCompoundEntry*> children;
       for (const auto& c : FEntries[s].Entry->Children) children.push_back(c.get());
       std::sort(children.begin(), children.end(), CompoundLess);
       const uint32_t base = uint32_t(FEntries.size());
       for (const TCompoundEntry* c : children) {
         FEntries.push_back({c});
-        if (c->IsStorage) storages.push_back(FEntries.size() - 1);
+        if (c->IsStorage) storages.push_back({FEntries.size() - 1, depth + 1});
       }
       FEntries[s].Child = Balance(base, 0, uint32_t(children.size()));
     }
