@@ -38,11 +38,19 @@ namespace {
 
 // The format's order of names of one length: unit by unit, each UTF-16 unit
 // upper-cased on its own. Compared in place: readers sort whole storages.
+char16_t CompoundUpper(char16_t C) {
+  if (C < 0x80) return C >= u'a' && C <= u'z' ? char16_t(C - 0x20) : C;
+  return QChar(C).toUpper().unicode();
+}
+
 int CompareCompoundKeys(const QString& A, const QString& B) {
   const qsizetype n = std::min(A.size(), B.size());
+  const char16_t* a = reinterpret_cast<const char16_t*>(A.constData());
+  const char16_t* b = reinterpret_cast<const char16_t*>(B.constData());
   for (qsizetype i = 0; i < n; ++i) {
-    const char16_t a = A[i].toUpper().unicode(), b = B[i].toUpper().unicode();
-    if (a != b) return a < b ? -1 : 1;
+    if (a[i] == b[i]) continue;
+    const char16_t ua = CompoundUpper(a[i]), ub = CompoundUpper(b[i]);
+    if (ua != ub) return ua < ub ? -1 : 1;
   }
   return A.size() == B.size() ? 0 : A.size() < B.size() ? -1 : 1;
 }
@@ -270,47 +278,53 @@ class TCompoundReader {
     }
   }
 
-  // The elements of a storage: its sibling tree walked without recursion,
-  // each entry met once in the whole file. A storage's elements are walked
-  // before its siblings, so nesting past the limit is refused at once.
+  // The elements of the storages, storage by storage, without recursion;
+  // each entry met once in the whole file. A sibling tree is walked in order,
+  // so a sound one gives the elements in the format's order, with no sort.
   void ReadTree(TCompoundEntry& Root, uint32_t FirstChild) {
     struct TWork {
-      TCompoundEntry* Parent;
-      uint32_t Id;
+      TCompoundEntry* Storage;
+      uint32_t First;
       int Depth;
     };
-    std::vector<TWork> work;
-    if (FirstChild != kNoStream) work.push_back({&Root, FirstChild, 1});
-    while (!work.empty()) {
-      const TWork w = work.back();
-      work.pop_back();
-      if (w.Id >= FEntryCount || FUsed[w.Id]) Damaged();
-      FUsed[w.Id] = true;
-      const char* e = Entry(w.Id);
-      auto child = std::make_shared<TCompoundEntry>();
-      FillEntry(*child, w.Id);
-      TCompoundEntry* c = child.get();
-      w.Parent->Children.push_back(std::move(child));
-      for (uint32_t sibling : {U32(e + 68), U32(e + 72)})
-        if (sibling != kNoStream) work.push_back({w.Parent, sibling, w.Depth});
-      const uint32_t sub = U32(e + 76);
-      if (sub != kNoStream) {
-        if (!c->IsStorage) Damaged();
-        if (w.Depth >= kMaxCompoundDepth) TooDeep();
-        work.push_back({c, sub, w.Depth + 1});
-      }
-    }
-    // Elements in the format's order; two of one name make no storage.
-    std::vector<TCompoundEntry*> storages{&Root};
+    std::vector<TWork> storages;
+    if (FirstChild != kNoStream) storages.push_back({&Root, FirstChild, 1});
+    std::vector<uint32_t> path;  // entries whose left subtree is being walked
     while (!storages.empty()) {
-      TCompoundEntry* s = storages.back();
+      const TWork w = storages.back();
       storages.pop_back();
-      std::sort(s->Children.begin(), s->Children.end(),
-                [](const auto& a, const auto& b) { return CompoundLess(a.get(), b.get()); });
-      for (size_t i = 0; i < s->Children.size(); ++i) {
-        if (i > 0 && !CompoundLess(s->Children[i - 1].get(), s->Children[i].get())) Damaged();
-        if (s->Children[i]->IsStorage) storages.push_back(s->Children[i].get());
+      std::vector<std::shared_ptr<TCompoundEntry>>& children = w.Storage->Children;
+      path.clear();
+      for (uint32_t id = w.First;;) {
+        for (; id != kNoStream; id = U32(Entry(id) + 68)) {
+          if (id >= FEntryCount || FUsed[id]) Damaged();
+          FUsed[id] = true;
+          path.push_back(id);
+        }
+        if (path.empty()) break;
+        id = path.back();
+        path.pop_back();
+        const char* e = Entry(id);
+        auto child = std::make_shared<TCompoundEntry>();
+        FillEntry(*child, id);
+        const uint32_t sub = U32(e + 76);
+        if (sub != kNoStream) {
+          if (!child->IsStorage) Damaged();
+          if (w.Depth >= kMaxCompoundDepth) TooDeep();
+          storages.push_back({child.get(), sub, w.Depth + 1});
+        }
+        children.push_back(std::move(child));
+        id = U32(e + 72);
       }
+      // Elements in the format's order; two of one name make no storage.
+      auto less = [](const auto& a, const auto& b) { return CompoundLess(a.get(), b.get()); };
+      if (std::adjacent_find(children.begin(), children.end(), [&](const auto& a, const auto& b) {
+            return !less(a, b);
+          }) == children.end())
+        continue;
+      std::sort(children.begin(), children.end(), less);
+      for (size_t i = 1; i < children.size(); ++i)
+        if (!less(children[i - 1], children[i])) Damaged();
     }
   }
 
@@ -467,7 +481,9 @@ class TCompoundWriter {
         throw EStorageResultError(STG_E_INVALIDPARAMETER, QStringLiteral("Слишком глубокая вложенность каталогов"));
       std::vector<const TCompoundEntry*> children;
       for (const auto& c : FEntries[s].Entry->Children) children.push_back(c.get());
-      std::sort(children.begin(), children.end(), CompoundLess);
+      // Storages keep their elements in this order: mostly nothing to sort.
+      if (!std::is_sorted(children.begin(), children.end(), CompoundLess))
+        std::sort(children.begin(), children.end(), CompoundLess);
       const uint32_t base = uint32_t(FEntries.size());
       for (const TCompoundEntry* c : children) {
         FEntries.push_back({c});

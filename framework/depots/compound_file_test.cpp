@@ -278,6 +278,34 @@ TEST(CompoundFile, DamagedFilesRaiseAndNeverCrash) {
   }
 }
 
+// Sibling trees out of the format's order (each one mirrored here) still
+// give every element, in order; two elements of one name are damage.
+TEST(CompoundFile, SiblingTreesOutOfOrderAreSortedAndDuplicatesRefused) {
+  const auto tree = SampleTree(40, 9000);
+  const QByteArray good = WriteCompoundFile(*tree);
+  const qsizetype dir = 512 + qsizetype(Get32(good, 48)) * 512;
+  const qsizetype entries = 1 + Listing(*tree).size();  // the root and every element
+  QByteArray mirrored = good;
+  qsizetype item11 = -1;
+  for (qsizetype e = dir; e < dir + entries * 128; e += 128) {
+    Put32(mirrored, e + 68, Get32(good, e + 72));
+    Put32(mirrored, e + 72, Get32(good, e + 68));
+    if (QString::fromUtf16(reinterpret_cast<const char16_t*>(good.constData() + e), 6) == QStringLiteral("Item11"))
+      item11 = e;
+  }
+  const auto read = ReadCompoundFile(mirrored);
+  EXPECT_EQ(Listing(*read), Listing(*tree));
+  QStringList names;
+  for (const auto& c : read->Children) names << c->Name;
+  EXPECT_EQ(names, QStringList({"Big", "4095", "Small", "Опоры"}));
+  const auto& items = read->Child(QStringLiteral("Опоры"))->Child(QStringLiteral("Sub"))->Children;
+  EXPECT_TRUE(std::is_sorted(items.begin(), items.end(),
+                             [](const auto& a, const auto& b) { return CompoundNameLess(a->Name, b->Name); }));
+  ASSERT_GE(item11, 0);
+  qToLittleEndian<uint16_t>(u'2', mirrored.data() + item11 + 10);  // "Item12" twice
+  ExpectDamaged(mirrored, "two elements of one name");
+}
+
 // A chain of Storages storages named "S", the stream "Data" in the deepest.
 std::unique_ptr<TCompoundEntry> NestedTree(int Storages) {
   auto root = std::make_unique<TCompoundEntry>();
