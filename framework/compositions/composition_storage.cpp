@@ -293,11 +293,20 @@ void TComposition::LoadFromStream(QIODevice& Stream) {
   const QString previousFileName = FFileName;
   TStorageRestoreScope fileName([this, previousFileName] { SetFileNameField(previousFileName); });
   SetRootPath(QString());
-  QByteArray bytes = Stream.readAll();
+  // A document in memory is read where it stands (a depot image runs to
+  // megabytes); any other stream is read whole.
+  auto* memory = qobject_cast<QBuffer*>(&Stream);
+  QByteArray bytes;
+  if (memory && memory->isReadable()) {
+    bytes = memory->data().mid(memory->pos());
+    memory->seek(memory->size());
+  } else {
+    bytes = Stream.readAll();
+  }
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::ReadOnly);
   if (StorageIsCompoundFileImage(buffer)) {
-    std::unique_ptr<TStorageDepot> depot = OpenDepotFromStream(&buffer);
+    std::unique_ptr<TStorageDepot> depot = OpenDepotFromBytes(bytes);
     SetFileNameField(QString());
     LoadFromDepot(depot->Root());
   } else {

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <chrono>
 #include <cmath>
 #include <map>
@@ -415,6 +416,23 @@ TEST(CompositionStorage, EmbeddedFormsReadAtTheStreamsPosition) {
   TComposition c;
   c.LoadFromStream(buffer);
   ExpectStoredComposition(c);
+  EXPECT_TRUE(buffer.atEnd());
+  // Also after other data, and read from a stream that is no buffer in memory.
+  QByteArray placed = QByteArray("prefix") + image;
+  QBuffer after(&placed);
+  after.open(QIODevice::ReadOnly);
+  after.seek(6);
+  TComposition d;
+  d.LoadFromStream(after);
+  ExpectStoredComposition(d);
+  EXPECT_TRUE(after.atEnd());
+  QTemporaryFile file;
+  ASSERT_TRUE(file.open());
+  file.write(placed);
+  file.seek(6);
+  TComposition f;
+  f.LoadFromStream(file);
+  ExpectStoredComposition(f);
 }
 
 class TStoredNamedExtender : public TCompositionExtender {

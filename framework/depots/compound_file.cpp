@@ -36,11 +36,23 @@ void CheckStorageResult(HRESULT ErrorCode) {
 
 namespace {
 
-// The format's upper-casing of names: each UTF-16 unit on its own.
-QString CompoundKey(const QString& Name) {
-  QString r = Name;
-  for (QChar& c : r) c = c.toUpper();
-  return r;
+// The format's order of names of one length: unit by unit, each UTF-16 unit
+// upper-cased on its own. Compared in place: readers sort whole storages.
+char16_t CompoundUpper(char16_t C) {
+  if (C < 0x80) return C >= u'a' && C <= u'z' ? char16_t(C - 0x20) : C;
+  return QChar(C).toUpper().unicode();
+}
+
+int CompareCompoundKeys(const QString& A, const QString& B) {
+  const qsizetype n = std::min(A.size(), B.size());
+  const char16_t* a = reinterpret_cast<const char16_t*>(A.constData());
+  const char16_t* b = reinterpret_cast<const char16_t*>(B.constData());
+  for (qsizetype i = 0; i < n; ++i) {
+    if (a[i] == b[i]) continue;
+    const char16_t ua = CompoundUpper(a[i]), ub = CompoundUpper(b[i]);
+    if (ua != ub) return ua < ub ? -1 : 1;
+  }
+  return A.size() == B.size() ? 0 : A.size() < B.size() ? -1 : 1;
 }
 
 }  // namespace
@@ -63,15 +75,14 @@ TCompoundEntry* TCompoundEntry::Child(const QString& AName) const {
 }
 
 int TCompoundEntry::IndexOf(const QString& AName) const {
-  const QString key = CompoundKey(AName);
   for (size_t i = 0; i < Children.size(); ++i)
-    if (CompoundKey(Children[i]->Name) == key) return int(i);
+    if (Children[i]->Name.size() == AName.size() && CompareCompoundKeys(Children[i]->Name, AName) == 0) return int(i);
   return -1;
 }
 
 bool CompoundNameLess(const QString& A, const QString& B) {
   if (A.size() != B.size()) return A.size() < B.size();
-  return CompoundKey(A) < CompoundKey(B);
+  return CompareCompoundKeys(A, B) < 0;
 }
 
 bool IsValidCompoundName(const QString& Name) {
@@ -100,6 +111,10 @@ const uint8_t kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
 bool CompoundLess(const TCompoundEntry* A, const TCompoundEntry* B) { return CompoundNameLess(A->Name, B->Name); }
 
 [[noreturn]] void Damaged() { CheckStorageResult(STG_E_INVALIDHEADER); std::abort(); }
+
+[[noreturn]] void TooDeep() {
+  throw EStorageResultError(STG_E_INVALIDHEADER, QStringLiteral("Слишком глубокая вложенность каталогов"));
+}
 
 uint16_t U16(const char* p) { return qFromLittleEndian<uint16_t>(p); }
 uint32_t U32(const char* p) { return qFromLittleEndian<uint32_t>(p); }
@@ -138,12 +153,11 @@ class TCompoundReader {
     if (U32(h + 56) != kMiniCutoff) Damaged();
 
     ReadFat(U32(h + 44), U32(h + 68), U32(h + 72));
-    // The directory.
-    const std::vector<uint32_t> dirChain = Chain(U32(h + 48), FFat, FSectorCount);
-    if (dirChain.empty()) Damaged();
-    FDirectory.reserve(qsizetype(dirChain.size()) * FSectorSize);
-    for (uint32_t s : dirChain) FDirectory.append(Sector(s), FSectorSize);
-    FEntryCount = uint32_t(FDirectory.size() / kEntrySize);
+    // The directory: entries are read where they stand in the file.
+    FDirChain = Chain(U32(h + 48), FFat, FSectorCount);
+    if (FDirChain.empty()) Damaged();
+    FEntriesPerSector = FSectorSize / kEntrySize;
+    FEntryCount = uint32_t(FDirChain.size()) * FEntriesPerSector;
     const char* root = Entry(0);
     if (uint8_t(root[66]) != 5) Damaged();
     // The mini stream and its allocation table.
@@ -157,7 +171,8 @@ class TCompoundReader {
     if (miniFatChain.size() != miniFatSectors) Damaged();
     for (uint32_t s : miniFatChain) AppendEntries(FMiniFat, s);
 
-    auto result = MakeEntry(0);
+    auto result = std::make_unique<TCompoundEntry>();
+    FillEntry(*result, 0);
     result->Name = QStringLiteral("Root Entry");
     FUsed.assign(FEntryCount, false);
     FUsed[0] = true;
@@ -212,7 +227,7 @@ class TCompoundReader {
 
   const char* Entry(uint32_t Id) const {
     if (Id >= FEntryCount) Damaged();
-    return FDirectory.constData() + qsizetype(Id) * kEntrySize;
+    return Sector(FDirChain[Id / FEntriesPerSector]) + (Id % FEntriesPerSector) * kEntrySize;
   }
 
   uint64_t StreamSize(const char* E) const {
@@ -220,28 +235,27 @@ class TCompoundReader {
     return FSectorSize == 512 ? U32(E + 120) : U64(E + 120);
   }
 
-  std::unique_ptr<TCompoundEntry> MakeEntry(uint32_t Id) {
+  // The element of directory entry Id, its elements aside.
+  void FillEntry(TCompoundEntry& R, uint32_t Id) {
     const char* e = Entry(Id);
-    auto r = std::make_unique<TCompoundEntry>();
     const uint16_t nameBytes = U16(e + 64);
     if (Id != 0) {
       if (nameBytes < 4 || nameBytes > 64 || nameBytes % 2) Damaged();
       // The name's UTF-16 units as they stand: a leading U+FEFF or U+FFFE is
       // a letter of the name here, no byte-order mark to drop or obey.
       const int units = nameBytes / 2 - 1;
-      r->Name.resize(units);
-      for (int k = 0; k < units; ++k) r->Name[k] = QChar(U16(e + 2 * k));
-      if (r->Name.contains(QChar(0))) Damaged();
+      R.Name.resize(units);
+      for (int k = 0; k < units; ++k) R.Name[k] = QChar(U16(e + 2 * k));
+      if (R.Name.contains(QChar(0))) Damaged();
     }
     const uint8_t type = uint8_t(e[66]);
-    r->IsStorage = type == 1 || type == 5;
+    R.IsStorage = type == 1 || type == 5;
     if (Id != 0 && type != 1 && type != 2) Damaged();
-    r->ClassId = GuidAt(e + 80);
-    r->StateBits = U32(e + 96);
-    r->Created = U64(e + 100);
-    r->Modified = U64(e + 108);
-    if (type == 2) ReadStreamData(*r, U32(e + 116), StreamSize(e));
-    return r;
+    R.ClassId = GuidAt(e + 80);
+    R.StateBits = U32(e + 96);
+    R.Created = U64(e + 100);
+    R.Modified = U64(e + 108);
+    if (type == 2) ReadStreamData(R, U32(e + 116), StreamSize(e));
   }
 
   void ReadStreamData(TCompoundEntry& Entry, uint32_t Start, uint64_t Size) {
@@ -264,43 +278,53 @@ class TCompoundReader {
     }
   }
 
-  // The elements of a storage: its sibling tree walked without recursion,
-  // each entry met once in the whole file.
+  // The elements of the storages, storage by storage, without recursion;
+  // each entry met once in the whole file. A sibling tree is walked in order,
+  // so a sound one gives the elements in the format's order, with no sort.
   void ReadTree(TCompoundEntry& Root, uint32_t FirstChild) {
     struct TWork {
-      TCompoundEntry* Parent;
-      uint32_t Id;
+      TCompoundEntry* Storage;
+      uint32_t First;
+      int Depth;
     };
-    std::vector<TWork> work;
-    if (FirstChild != kNoStream) work.push_back({&Root, FirstChild});
-    while (!work.empty()) {
-      const TWork w = work.back();
-      work.pop_back();
-      if (w.Id >= FEntryCount || FUsed[w.Id]) Damaged();
-      FUsed[w.Id] = true;
-      const char* e = Entry(w.Id);
-      auto child = MakeEntry(w.Id);
-      TCompoundEntry* c = child.get();
-      w.Parent->Children.push_back(std::move(child));
-      for (uint32_t sibling : {U32(e + 68), U32(e + 72)})
-        if (sibling != kNoStream) work.push_back({w.Parent, sibling});
-      const uint32_t sub = U32(e + 76);
-      if (sub != kNoStream) {
-        if (!c->IsStorage) Damaged();
-        work.push_back({c, sub});
-      }
-    }
-    // Elements in the format's order; two of one name make no storage.
-    std::vector<TCompoundEntry*> storages{&Root};
+    std::vector<TWork> storages;
+    if (FirstChild != kNoStream) storages.push_back({&Root, FirstChild, 1});
+    std::vector<uint32_t> path;  // entries whose left subtree is being walked
     while (!storages.empty()) {
-      TCompoundEntry* s = storages.back();
+      const TWork w = storages.back();
       storages.pop_back();
-      std::sort(s->Children.begin(), s->Children.end(),
-                [](const auto& a, const auto& b) { return CompoundLess(a.get(), b.get()); });
-      for (size_t i = 0; i < s->Children.size(); ++i) {
-        if (i > 0 && !CompoundLess(s->Children[i - 1].get(), s->Children[i].get())) Damaged();
-        if (s->Children[i]->IsStorage) storages.push_back(s->Children[i].get());
+      std::vector<std::shared_ptr<TCompoundEntry>>& children = w.Storage->Children;
+      path.clear();
+      for (uint32_t id = w.First;;) {
+        for (; id != kNoStream; id = U32(Entry(id) + 68)) {
+          if (id >= FEntryCount || FUsed[id]) Damaged();
+          FUsed[id] = true;
+          path.push_back(id);
+        }
+        if (path.empty()) break;
+        id = path.back();
+        path.pop_back();
+        const char* e = Entry(id);
+        auto child = std::make_shared<TCompoundEntry>();
+        FillEntry(*child, id);
+        const uint32_t sub = U32(e + 76);
+        if (sub != kNoStream) {
+          if (!child->IsStorage) Damaged();
+          if (w.Depth >= kMaxCompoundDepth) TooDeep();
+          storages.push_back({child.get(), sub, w.Depth + 1});
+        }
+        children.push_back(std::move(child));
+        id = U32(e + 72);
       }
+      // Elements in the format's order; two of one name make no storage.
+      auto less = [](const auto& a, const auto& b) { return CompoundLess(a.get(), b.get()); };
+      if (std::adjacent_find(children.begin(), children.end(), [&](const auto& a, const auto& b) {
+            return !less(a, b);
+          }) == children.end())
+        continue;
+      std::sort(children.begin(), children.end(), less);
+      for (size_t i = 1; i < children.size(); ++i)
+        if (!less(children[i - 1], children[i])) Damaged();
     }
   }
 
@@ -311,7 +335,8 @@ class TCompoundReader {
   std::vector<uint32_t> FMiniFat;
   std::vector<uint32_t> FMiniStreamSectors;
   uint32_t FMiniSectorCount = 0;
-  QByteArray FDirectory;
+  std::vector<uint32_t> FDirChain;
+  uint32_t FEntriesPerSector = 4;
   uint32_t FEntryCount = 0;
   std::vector<bool> FUsed;
 };
@@ -448,17 +473,21 @@ class TCompoundWriter {
   // Entries in order: each storage's children as a balanced sibling tree.
   void Flatten(const TCompoundEntry& Root) {
     FEntries.push_back({&Root});
-    std::vector<size_t> storages{0};
+    std::vector<std::pair<size_t, int>> storages{{0, 0}};
     while (!storages.empty()) {
-      const size_t s = storages.back();
+      const auto [s, depth] = storages.back();
       storages.pop_back();
+      if (depth >= kMaxCompoundDepth && !FEntries[s].Entry->Children.empty())
+        throw EStorageResultError(STG_E_INVALIDPARAMETER, QStringLiteral("Слишком глубокая вложенность каталогов"));
       std::vector<const TCompoundEntry*> children;
       for (const auto& c : FEntries[s].Entry->Children) children.push_back(c.get());
-      std::sort(children.begin(), children.end(), CompoundLess);
+      // Storages keep their elements in this order: mostly nothing to sort.
+      if (!std::is_sorted(children.begin(), children.end(), CompoundLess))
+        std::sort(children.begin(), children.end(), CompoundLess);
       const uint32_t base = uint32_t(FEntries.size());
       for (const TCompoundEntry* c : children) {
         FEntries.push_back({c});
-        if (c->IsStorage) storages.push_back(FEntries.size() - 1);
+        if (c->IsStorage) storages.push_back({FEntries.size() - 1, depth + 1});
       }
       FEntries[s].Child = Balance(base, 0, uint32_t(children.size()));
     }

@@ -82,13 +82,20 @@ bool CompoundNameLess(const QString& A, const QString& B);
 // Names of elements: 1 to 31 characters, none of / \ : !
 bool IsValidCompoundName(const QString& Name);
 
+// How deep elements nest below the root (its own elements are at depth 1).
+// Deeper is taken for damage: no document nests so, and a file that does
+// would make every reader of the tree walk it that deep.
+inline constexpr int kMaxCompoundDepth = 256;
+
 // Whether the bytes begin like a compound file (signature and a header).
 bool IsCompoundFile(const QByteArray& Bytes);
 // The root storage ("Root Entry") read from the bytes. Bytes that are no
 // compound file raise STG_E_FILEALREADYEXISTS (what the platform answers for
-// such a file); a damaged compound file STG_E_INVALIDHEADER.
+// such a file); a damaged compound file, or one nesting deeper than
+// kMaxCompoundDepth, STG_E_INVALIDHEADER.
 std::unique_ptr<TCompoundEntry> ReadCompoundFile(const QByteArray& Bytes);
-// The whole file of the tree, in version 3.
+// The whole file of the tree, in version 3. A tree nesting deeper than
+// kMaxCompoundDepth raises STG_E_INVALIDPARAMETER: it could not be read back.
 QByteArray WriteCompoundFile(const TCompoundEntry& Root);
 
 }  // namespace tavex

@@ -278,32 +278,109 @@ TEST(CompoundFile, DamagedFilesRaiseAndNeverCrash) {
   }
 }
 
-// Storages nested 200,000 deep: written, read back whole and freed, where
-// freeing the tree through its children's pointers ran out of stack.
-TEST(CompoundFile, StoragesNestedDeepAreReadAndFreed) {
-  constexpr int kDepth = 200000;
-  QByteArray file;
-  {
-    auto root = std::make_unique<TCompoundEntry>();
-    root->IsStorage = true;
-    TCompoundEntry* last = root.get();
-    for (int i = 0; i < kDepth; ++i) {
-      last->Children.push_back(Storage(QStringLiteral("S"), {}));
-      last = last->Children.back().get();
-    }
-    last->Children.push_back(Stream(QStringLiteral("Data"), "deepest"));
-    file = WriteCompoundFile(*root);
+// Sibling trees out of the format's order (each one mirrored here) still
+// give every element, in order; two elements of one name are damage.
+TEST(CompoundFile, SiblingTreesOutOfOrderAreSortedAndDuplicatesRefused) {
+  const auto tree = SampleTree(40, 9000);
+  const QByteArray good = WriteCompoundFile(*tree);
+  const qsizetype dir = 512 + qsizetype(Get32(good, 48)) * 512;
+  const qsizetype entries = 1 + Listing(*tree).size();  // the root and every element
+  QByteArray mirrored = good;
+  qsizetype item11 = -1;
+  for (qsizetype e = dir; e < dir + entries * 128; e += 128) {
+    Put32(mirrored, e + 68, Get32(good, e + 72));
+    Put32(mirrored, e + 72, Get32(good, e + 68));
+    if (QString::fromUtf16(reinterpret_cast<const char16_t*>(good.constData() + e), 6) == QStringLiteral("Item11"))
+      item11 = e;
   }
-  std::unique_ptr<TCompoundEntry> read = ReadCompoundFile(file);
-  int depth = 0;
+  const auto read = ReadCompoundFile(mirrored);
+  EXPECT_EQ(Listing(*read), Listing(*tree));
+  QStringList names;
+  for (const auto& c : read->Children) names << c->Name;
+  EXPECT_EQ(names, QStringList({"Big", "4095", "Small", "Опоры"}));
+  const auto& items = read->Child(QStringLiteral("Опоры"))->Child(QStringLiteral("Sub"))->Children;
+  EXPECT_TRUE(std::is_sorted(items.begin(), items.end(),
+                             [](const auto& a, const auto& b) { return CompoundNameLess(a->Name, b->Name); }));
+  ASSERT_GE(item11, 0);
+  qToLittleEndian<uint16_t>(u'2', mirrored.data() + item11 + 10);  // "Item12" twice
+  ExpectDamaged(mirrored, "two elements of one name");
+}
+
+// A chain of Storages storages named "S", the stream "Data" in the deepest.
+std::unique_ptr<TCompoundEntry> NestedTree(int Storages) {
+  auto root = std::make_unique<TCompoundEntry>();
+  root->IsStorage = true;
+  TCompoundEntry* last = root.get();
+  for (int i = 0; i < Storages; ++i) {
+    last->Children.push_back(Storage(QStringLiteral("S"), {}));
+    last = last->Children.back().get();
+  }
+  last->Children.push_back(Stream(QStringLiteral("Data"), "deepest"));
+  return root;
+}
+
+// The file of NestedTree(Storages) with "Data" made a storage holding the
+// empty storage "X" (in an unused directory slot): one level deeper.
+QByteArray NestedFileOneLevelDeeper(int Storages) {
+  QByteArray b = WriteCompoundFile(*NestedTree(Storages));
+  auto entry = [&](uint32_t Id) { return 512 + qsizetype(Get32(b, 48)) * 512 + 128 * qsizetype(Id); };
+  uint32_t data = 0, free = 0;
+  for (uint32_t id = 1; entry(id) < b.size() && (!data || !free); ++id) {
+    if (b[entry(id) + 66] == 2) data = id;
+    if (qFromLittleEndian<uint16_t>(b.constData() + entry(id) + 64) == 0 && !free) free = id;
+  }
+  EXPECT_TRUE(data && free);
+  b[entry(data) + 66] = 1;
+  Put32(b, entry(data) + 76, free);
+  Put32(b, entry(data) + 116, 0);
+  Put32(b, entry(data) + 120, 0);
+  const qsizetype x = entry(free);
+  qToLittleEndian<uint16_t>(u'X', b.data() + x);
+  qToLittleEndian<uint16_t>(4, b.data() + x + 64);
+  b[x + 66] = 1;
+  b[x + 67] = 1;
+  return b;
+}
+
+// Elements nest kMaxCompoundDepth deep and no deeper: a file nesting deeper
+// is refused when the walk first goes past the limit, and such a tree is not
+// written. A tree nested 200,000 deep in memory is still freed, where freeing
+// it through its children's pointers ran out of stack.
+TEST(CompoundFile, NestingIsBoundedAndDeepTreesAreFreed) {
+  // "Data" at the deepest level allowed reads back whole.
+  const auto read = ReadCompoundFile(WriteCompoundFile(*NestedTree(kMaxCompoundDepth - 1)));
+  int depth = 1;
   const TCompoundEntry* e = read.get();
   for (; e->Children.size() == 1 && e->Children[0]->IsStorage; e = e->Children[0].get()) ++depth;
-  EXPECT_EQ(depth, kDepth);
+  EXPECT_EQ(depth, kMaxCompoundDepth);
   ASSERT_EQ(e->Children.size(), 1u);
   EXPECT_EQ(e->Children[0]->Data, QByteArray("deepest"));
+
+  // The change made to the file below is sound: shallow, it reads.
+  const auto shallow = ReadCompoundFile(NestedFileOneLevelDeeper(3));
+  e = shallow.get();
+  for (depth = 0; !e->Children.empty(); e = e->Children[0].get()) ++depth;
+  EXPECT_EQ(depth, 5);
+  EXPECT_TRUE(e->IsStorage);
+  EXPECT_EQ(e->Name, QStringLiteral("X"));
+  try {
+    ReadCompoundFile(NestedFileOneLevelDeeper(kMaxCompoundDepth - 1));
+    ADD_FAILURE() << "a file nesting past the limit was read";
+  } catch (const EStorageResultError& e) {
+    EXPECT_EQ(e.ErrorCode(), STG_E_INVALIDHEADER);
+    EXPECT_EQ(e.Message(), QStringLiteral("Слишком глубокая вложенность каталогов"));
+  }
+  try {
+    WriteCompoundFile(*NestedTree(kMaxCompoundDepth));
+    ADD_FAILURE() << "a tree nesting past the limit was written";
+  } catch (const EStorageResultError& e) {
+    EXPECT_EQ(e.ErrorCode(), STG_E_INVALIDPARAMETER);
+  }
+
+  auto deep = NestedTree(200000);
   // An element still held (an open stream) outlives its tree.
-  std::shared_ptr<TCompoundEntry> held = read->Children[0];
-  read.reset();
+  std::shared_ptr<TCompoundEntry> held = deep->Children[0];
+  deep.reset();
   EXPECT_EQ(held->Children.size(), 1u);
 }
 

@@ -351,8 +351,12 @@ void TStorageDepot::OpenDepotFromBinaryStream(QIODevice* Stream, int64_t SizeInS
   const int64_t rest = Stream->isSequential() ? SizeInStream : Stream->size() - Stream->pos();
   if (SizeInStream <= 0 || SizeInStream > rest) SizeInStream = rest;
   if (SizeInStream > std::numeric_limits<int32_t>::max()) CheckStorageResult(STG_E_INSUFFICIENTMEMORY);
-  const QByteArray bytes = Stream->read(SizeInStream);
-  OpenTree(ReadCompoundFile(bytes));
+  OpenDepotFromBytes(Stream->read(SizeInStream));
+}
+
+void TStorageDepot::OpenDepotFromBytes(const QByteArray& Bytes) {
+  CloseDepot();
+  OpenTree(ReadCompoundFile(Bytes));
   FInMemory = true;
   FReadOnly = false;
 }
@@ -378,6 +382,12 @@ std::unique_ptr<TStorageDepot> CreateMemoryDepot() {
 std::unique_ptr<TStorageDepot> OpenDepotFromStream(QIODevice* Stream) {
   auto d = std::make_unique<TStorageDepot>();
   d->OpenDepotFromBinaryStream(Stream, 0);
+  return d;
+}
+
+std::unique_ptr<TStorageDepot> OpenDepotFromBytes(const QByteArray& Bytes) {
+  auto d = std::make_unique<TStorageDepot>();
+  d->OpenDepotFromBytes(Bytes);
   return d;
 }
 

@@ -65,6 +65,9 @@ class TStorageDepot : public TDepot {
   // The compound file in the next SizeInStream bytes of Stream (<= 0: the
   // rest of it); changes stay in memory.
   void OpenDepotFromBinaryStream(QIODevice* Stream, int64_t SizeInStream);
+  // The compound file of the bytes, read without a copy of them; changes stay
+  // in memory.
+  void OpenDepotFromBytes(const QByteArray& Bytes);
   void SaveToBinaryStream(QIODevice* Stream);
   // The depot's compound file as bytes.
   QByteArray SaveToBytes();
@@ -92,5 +95,6 @@ class TStorageDepot : public TDepot {
 
 std::unique_ptr<TStorageDepot> CreateMemoryDepot();
 std::unique_ptr<TStorageDepot> OpenDepotFromStream(QIODevice* Stream);
+std::unique_ptr<TStorageDepot> OpenDepotFromBytes(const QByteArray& Bytes);
 
 }  // namespace tavex

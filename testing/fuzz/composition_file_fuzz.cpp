@@ -6,6 +6,7 @@
 #include <QBuffer>
 
 #include "framework/compositions/composition.h"
+#include "framework/depots/storage_depot.h"
 #include "testing/fuzz/property_stream_walk.h"
 
 using namespace tavex;
@@ -28,15 +29,27 @@ void Load(TComposition& C, QByteArray Bytes) {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   fuzz::StartPropertyStreamFuzzing(argc, argv);
+  // What the process makes once on first use (the user's name, the list of
+  // compositions, Qt's per-thread data) is made here, by a composition in
+  // both forms: libFuzzer runs again every input that ends with more
+  // allocations than frees, to look for leaks, and the first would run twice.
+  TComposition empty;
+  std::unique_ptr<TStorageDepot> depot = CreateMemoryDepot();
+  empty.SaveToDepot(depot->Root());
+  for (const QByteArray& form : {Saved(empty), depot->SaveToBytes()})
+    LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(form.constData()), size_t(form.size()));
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TComposition read;
   try {
-    Load(read, fuzz::Bytes(data, size));
+    // The input itself, not a copy: inputs run to tens of megabytes.
+    Load(read, QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size)));
   } catch (const Exception&) {
     return 0;  // refused with its reason
   }

@@ -26,7 +26,8 @@ void CheckSame(const TCompoundEntry& A, const TCompoundEntry& B, int Depth) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const QByteArray bytes = fuzz::Bytes(data, size);
+  // The input itself, not a copy: inputs run to tens of megabytes.
+  const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
   std::unique_ptr<TCompoundEntry> root;
   try {
     root = ReadCompoundFile(bytes);
@@ -48,5 +49,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int32_t i = 0, n = dir->GetItemCount(); i < n; ++i) dir->GetItemInfo(i, name, type);
   } catch (const Exception&) {
   }
+  return 0;
+}
+
+// What the process makes once on first use (Qt's per-thread data, the table
+// of property stream formats) is made here, by one small file: libFuzzer runs
+// again every input that ends with more allocations than frees, to look for
+// leaks, and the first input would run twice.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  TCompoundEntry root;
+  root.IsStorage = true;
+  auto item = std::make_shared<TCompoundEntry>();
+  item->Name = QStringLiteral("Item");
+  item->Data = QByteArray("data");
+  root.Children.push_back(item);
+  const QByteArray file = WriteCompoundFile(root);
+  LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(file.constData()), size_t(file.size()));
   return 0;
 }
