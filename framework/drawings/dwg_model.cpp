@@ -295,14 +295,20 @@ void TDwgTextStyle::SetFont(const QString& TypeFace, bool Bold, bool Italic, int
 TDwgDatabase::TDwgDatabase() {
   FBlocks.push_back(std::make_unique<TDwgBlock>(*this, QStringLiteral("*Model_Space"), true));
   FBlocks.push_back(std::make_unique<TDwgBlock>(*this, QStringLiteral("*Paper_Space"), false));
-  for (const auto& b : FBlocks) FBlockIndex.insert(b->Name().toCaseFolded(), b.get());
+  for (const auto& b : FBlocks) {
+    FBlockIndex.insert(b->Name().toCaseFolded(), b.get());
+    FBlockNames.insert(b->Name(), b.get());
+  }
   FTextStyles.push_back(std::make_unique<TDwgTextStyle>(QStringLiteral("Standard")));
   UseLayer(QStringLiteral("0"));
 }
 
 TDwgDatabase::~TDwgDatabase() = default;
 
-TDwgBlock* TDwgDatabase::FindBlock(const QString& Name) const { return FBlockIndex.value(Name.toCaseFolded()); }
+TDwgBlock* TDwgDatabase::FindBlock(const QString& Name) const {
+  if (const auto it = FBlockNames.constFind(Name); it != FBlockNames.cend()) return *it;
+  return FBlockIndex.value(Name.toCaseFolded());
+}
 
 TDwgBlock& TDwgDatabase::BlockItem(const QString& Name) const {
   if (TDwgBlock* b = FindBlock(Name)) return *b;
@@ -314,6 +320,7 @@ TDwgBlock& TDwgDatabase::AddBlock(const TDoublePoint3D& Origin, const QString& N
   FBlocks.push_back(std::make_unique<TDwgBlock>(*this, Name, false));
   FBlocks.back()->Origin = Origin;
   FBlockIndex.insert(Name.toCaseFolded(), FBlocks.back().get());
+  FBlockNames.insert(Name, FBlocks.back().get());
   return *FBlocks.back();
 }
 
@@ -330,22 +337,30 @@ TDwgTextStyle& TDwgDatabase::AddTextStyle(const QString& Name) {
   return *FTextStyles.back();
 }
 
-void TDwgDatabase::UseLayer(const QString& Name) {
+qsizetype TDwgDatabase::LayerPosition(const QString& Name) {
+  if (const auto it = FLayerNames.constFind(Name); it != FLayerNames.cend()) return *it;
   const QString key = Name.toCaseFolded();
-  if (FLayerIndex.contains(key)) return;
-  FLayerIndex.insert(key, FLayers.size());
-  FLayers << Name;
-  FLayerStates.push_back(true);
+  auto it = FLayerIndex.constFind(key);
+  if (it == FLayerIndex.cend()) {
+    it = FLayerIndex.insert(key, FLayers.size());
+    FLayers << Name;
+    FLayerStates.push_back(true);
+  }
+  FLayerNames.insert(Name, *it);
+  return *it;
 }
+
+void TDwgDatabase::UseLayer(const QString& Name) { LayerPosition(Name); }
 
 bool TDwgDatabase::LayerState(const QString& Name) const {
-  const auto it = FLayerIndex.constFind(Name.toCaseFolded());
-  return it == FLayerIndex.cend() || FLayerStates[size_t(*it)];
+  auto it = FLayerNames.constFind(Name);
+  if (it == FLayerNames.cend()) {
+    it = FLayerIndex.constFind(Name.toCaseFolded());
+    if (it == FLayerIndex.cend()) return true;
+  }
+  return FLayerStates[size_t(*it)];
 }
 
-void TDwgDatabase::SetLayerState(const QString& Name, bool Value) {
-  UseLayer(Name);
-  FLayerStates[size_t(FLayerIndex.value(Name.toCaseFolded()))] = Value;
-}
+void TDwgDatabase::SetLayerState(const QString& Name, bool Value) { FLayerStates[size_t(LayerPosition(Name))] = Value; }
 
 }  // namespace tavex

@@ -209,13 +209,20 @@ class TDwgDatabase {
   std::vector<std::unique_ptr<TDwgBlock>> FBlocks;
   // Blocks by case-folded name: every insert drawn looks its block up.
   QHash<QString, TDwgBlock*> FBlockIndex;
+  // The same by the name as it was given, tried first: folding a name
+  // makes a string, and a drawing draws millions of inserts.
+  QHash<QString, TDwgBlock*> FBlockNames;
   std::vector<std::unique_ptr<TDwgTextStyle>> FTextStyles;
   QStringList FLayers;
   std::vector<bool> FLayerStates;
   // Layer positions by case-folded name: every entity drawn looks its layer
   // up, and a drawing may have tens of thousands of them.
   QHash<QString, qsizetype> FLayerIndex;
+  // The same by each spelling used, tried first (no folded copy made).
+  QHash<QString, qsizetype> FLayerNames;
   TDwgViewport FViewport;
+  // The position of a layer, made when new.
+  qsizetype LayerPosition(const QString& Name);
 };
 
 }  // namespace tavex
