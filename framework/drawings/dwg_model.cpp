@@ -119,13 +119,16 @@ TModelRect TDwgEntity::Bounds(int Depth, TDrawingWork& Work) const {
           // the rest.
           const int32_t columns = std::max(Columns, 1), rows = std::max(Rows, 1);
           const int32_t lastColumns[] = {0, columns - 1}, lastRows[] = {0, rows - 1};
+          // A single copy (the usual insert) has one corner copy, not four.
+          const int columnCorners = columns > 1 ? 2 : 1, rowCorners = rows > 1 ? 2 : 1;
           for (int32_t i = 0; i < block->Count() && Work.Going(); ++i) {
             const TModelRect b = block->Item(i).Bounds(Depth + 1, Work);
             if (b.Xmin > b.Xmax) continue;
             const double xs[] = {b.Xmin, b.Xmax, b.Xmax, b.Xmin}, ys[] = {b.Ymin, b.Ymin, b.Ymax, b.Ymax};
-            for (const int32_t column : lastColumns)
-              for (const int32_t row : lastRows)
+            for (int cc = 0; cc < columnCorners; ++cc)
+              for (int rc = 0; rc < rowCorners; ++rc)
                 for (int k = 0; k < 4; ++k) {
+                  const int32_t column = lastColumns[cc], row = lastRows[rc];
                   const double x = (xs[k] - block->Origin.X) * Scales.X + column * ColumnSpacing;
                   const double y = (ys[k] - block->Origin.Y) * Scales.Y + row * RowSpacing;
                   Extend(r, Points[0].X + x * c - y * s, Points[0].Y + x * s + y * c);
@@ -324,9 +327,14 @@ TDwgBlock& TDwgDatabase::AddBlock(const TDoublePoint3D& Origin, const QString& N
   return *FBlocks.back();
 }
 
-TDwgTextStyle& TDwgDatabase::TextStyleItem(const QString& Name) const {
+TDwgTextStyle* TDwgDatabase::FindTextStyle(const QString& Name) const {
   for (const auto& s : FTextStyles)
-    if (s->Name().compare(Name, Qt::CaseInsensitive) == 0) return *s;
+    if (s->Name().compare(Name, Qt::CaseInsensitive) == 0) return s.get();
+  return nullptr;
+}
+
+TDwgTextStyle& TDwgDatabase::TextStyleItem(const QString& Name) const {
+  if (TDwgTextStyle* s = FindTextStyle(Name)) return *s;
   throw EDwgError(QStringLiteral("Стиль текста \"%1\" не найден").arg(Name));
 }
 

@@ -194,6 +194,8 @@ class TDwgDatabase {
   TDwgTextStyle& TextStyles(int32_t Index) const { return *FTextStyles.at(size_t(Index)); }
   // EDwgError when absent.
   TDwgTextStyle& TextStyleItem(const QString& Name) const;
+  // Nil when absent (a drawing's texts name styles it may lack).
+  TDwgTextStyle* FindTextStyle(const QString& Name) const;
   TDwgTextStyle& AddTextStyle(const QString& Name);
 
   // The layers entities were put on, in order of first use ("0" first).

@@ -665,9 +665,19 @@ void UsePen(QPainter& P, const QColor& Colour, double Width, bool Cosmetic) {
 // cost a window most of its time.
 void RenderBlock(const TDwgDatabase& Db, const TDwgBlock& Block, QPainter& P, int Depth, double PenWidth,
                  TDrawingWork& Work, TRenderScratch& Scratch, bool Cosmetic = false) {
+  // Entities read from a file share their layer's name: its state is looked
+  // up once for a run of them.
+  const QChar* lastLayer = nullptr;
+  qsizetype lastLayerSize = -1;
+  bool lastLayerOn = true;
   for (int32_t i = 0; i < Block.Count() && Work.Spend(1); ++i) {
     const TDwgEntity& e = Block.Item(i);
-    if (!Db.LayerState(e.Layer())) continue;
+    if (e.Layer().constData() != lastLayer || e.Layer().size() != lastLayerSize) {
+      lastLayer = e.Layer().constData();
+      lastLayerSize = e.Layer().size();
+      lastLayerOn = Db.LayerState(e.Layer());
+    }
+    if (!lastLayerOn) continue;
     const auto& p = e.Points;
     if (e.Points.empty() && e.Kind() != TDwgEntityKind::Hatch) continue;
     if (e.Kind() == TDwgEntityKind::Line && p.size() < 2) continue;
@@ -769,11 +779,9 @@ void RenderBlock(const TDwgDatabase& Db, const TDwgBlock& Block, QPainter& P, in
       case TDwgEntityKind::MText: {
         if (e.Height <= 0) break;
         QFont font(QStringLiteral("DejaVu Sans"));
-        try {
-          const TDwgTextStyle& style = Db.TextStyleItem(e.StyleName);
-          font.setBold(style.Bold());
-          font.setItalic(style.Italic());
-        } catch (const EDwgError&) {
+        if (const TDwgTextStyle* style = Db.FindTextStyle(e.StyleName)) {
+          font.setBold(style->Bold());
+          font.setItalic(style->Italic());
         }
         font.setPixelSize(100);
         P.save();
