@@ -28,7 +28,7 @@ constexpr double Radians = M_PI / 180.0;
 constexpr int ArcSteps = 16;
 
 QString Decode(const std::string& S) {
-  const QByteArray bytes = QByteArray::fromStdString(S);
+  const QByteArrayView bytes(S.data(), qsizetype(S.size()));
   QStringDecoder utf8(QStringDecoder::Utf8);
   QString text = utf8.decode(bytes);
   if (utf8.hasError()) text = AnsiToString(bytes);
@@ -237,8 +237,10 @@ class TReader : public DL_CreationAdapter {
     TEntityLayer layer;
     layer.Name = Decode(raw);
     if (layer.Name.isEmpty()) layer.Name = QString();
-    const auto it = FLayerColours.find(layer.Name.isNull() ? QStringLiteral("0") : layer.Name.toUpper());
-    if (it != FLayerColours.end()) layer.Colour = it->second;
+    if (!FLayerColours.empty()) {
+      const auto it = FLayerColours.find(layer.Name.isNull() ? QStringLiteral("0") : layer.Name.toUpper());
+      if (it != FLayerColours.end()) layer.Colour = it->second;
+    }
     return FEntityLayers.emplace(raw, std::move(layer)).first->second;
   }
 
