@@ -363,7 +363,7 @@ int LineNumber(const char* Begin, const char* End) {
 void CheckLines(const QByteArray& Data, QByteArray& Fixed) {
   const char* const begin = Data.constData();
   const char* const end = begin + Data.size();
-  // The value of the last group 0 (the entity's name), within Data.
+  // The value of the last group 0 or 9 (the entity's name), within Data.
   const char* entity = nullptr;
   size_t entitySize = 0;
   qsizetype lineNumber = 0, cutLines = 0, firstCut = 0;
@@ -389,7 +389,9 @@ void CheckLines(const QByteArray& Data, QByteArray& Fixed) {
     if (code < 0) {
       code = LineNumber(from, to);
     } else {
-      if (code == 0) {
+      // dxflib starts an entity at a group 9 as at a group 0 ("9 SPLINE"
+      // reads as a spline).
+      if (code == 0 || code == 9) {
         entity = from;
         entitySize = size_t(to - from);
       } else {

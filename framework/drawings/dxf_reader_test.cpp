@@ -56,6 +56,7 @@ TEST(DxfReader, DeclaredCountsTheFileCannotHoldAreRefused) {
       {file("lwpolyline_declaring_int_max_vertices"), "LWPOLYLINE", "2147483647"},
       {file("lwpolyline_declaring_50M_vertices"), "LWPOLYLINE", "50000000"},
       {file("spline_declaring_50M_control_points"), "SPLINE", "50000000"},
+      {file("spline_named_by_group_9_declaring_50M_control_points"), "SPLINE", "50000000"},
       {file("leader_declaring_100M_vertices"), "LEADER", "100000000"},
   };
   for (const TCase& c : cases) {
