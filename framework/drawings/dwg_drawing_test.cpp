@@ -143,7 +143,7 @@ QString Fuzzed(const char* Name) { return QDir(QStringLiteral(TAVEX_DXF_FUZZ_COR
 
 // Opening counts the bytes read as the work of its progress, as drawing
 // counts its own, and stops when the progress cancels it: the drawing then
-// keeps nothing. (80,000 polylines without vertices, dropped in one pass.)
+// keeps nothing. (80,000 polylines without vertices, none kept.)
 TEST(DwgDrawingOpening, ShowsProgressAndStopsWhenCancelled) {
   const QString file = Fuzzed("80000_empty_lwpolylines");
   const int64_t size = QFileInfo(file).size();

@@ -119,13 +119,16 @@ TModelRect TDwgEntity::Bounds(int Depth, TDrawingWork& Work) const {
           // the rest.
           const int32_t columns = std::max(Columns, 1), rows = std::max(Rows, 1);
           const int32_t lastColumns[] = {0, columns - 1}, lastRows[] = {0, rows - 1};
+          // A single copy (the usual insert) has one corner copy, not four.
+          const int columnCorners = columns > 1 ? 2 : 1, rowCorners = rows > 1 ? 2 : 1;
           for (int32_t i = 0; i < block->Count() && Work.Going(); ++i) {
             const TModelRect b = block->Item(i).Bounds(Depth + 1, Work);
             if (b.Xmin > b.Xmax) continue;
             const double xs[] = {b.Xmin, b.Xmax, b.Xmax, b.Xmin}, ys[] = {b.Ymin, b.Ymin, b.Ymax, b.Ymax};
-            for (const int32_t column : lastColumns)
-              for (const int32_t row : lastRows)
+            for (int cc = 0; cc < columnCorners; ++cc)
+              for (int rc = 0; rc < rowCorners; ++rc)
                 for (int k = 0; k < 4; ++k) {
+                  const int32_t column = lastColumns[cc], row = lastRows[rc];
                   const double x = (xs[k] - block->Origin.X) * Scales.X + column * ColumnSpacing;
                   const double y = (ys[k] - block->Origin.Y) * Scales.Y + row * RowSpacing;
                   Extend(r, Points[0].X + x * c - y * s, Points[0].Y + x * s + y * c);
@@ -295,14 +298,20 @@ void TDwgTextStyle::SetFont(const QString& TypeFace, bool Bold, bool Italic, int
 TDwgDatabase::TDwgDatabase() {
   FBlocks.push_back(std::make_unique<TDwgBlock>(*this, QStringLiteral("*Model_Space"), true));
   FBlocks.push_back(std::make_unique<TDwgBlock>(*this, QStringLiteral("*Paper_Space"), false));
-  for (const auto& b : FBlocks) FBlockIndex.insert(b->Name().toCaseFolded(), b.get());
+  for (const auto& b : FBlocks) {
+    FBlockIndex.insert(b->Name().toCaseFolded(), b.get());
+    FBlockNames.insert(b->Name(), b.get());
+  }
   FTextStyles.push_back(std::make_unique<TDwgTextStyle>(QStringLiteral("Standard")));
   UseLayer(QStringLiteral("0"));
 }
 
 TDwgDatabase::~TDwgDatabase() = default;
 
-TDwgBlock* TDwgDatabase::FindBlock(const QString& Name) const { return FBlockIndex.value(Name.toCaseFolded()); }
+TDwgBlock* TDwgDatabase::FindBlock(const QString& Name) const {
+  if (const auto it = FBlockNames.constFind(Name); it != FBlockNames.cend()) return *it;
+  return FBlockIndex.value(Name.toCaseFolded());
+}
 
 TDwgBlock& TDwgDatabase::BlockItem(const QString& Name) const {
   if (TDwgBlock* b = FindBlock(Name)) return *b;
@@ -314,12 +323,18 @@ TDwgBlock& TDwgDatabase::AddBlock(const TDoublePoint3D& Origin, const QString& N
   FBlocks.push_back(std::make_unique<TDwgBlock>(*this, Name, false));
   FBlocks.back()->Origin = Origin;
   FBlockIndex.insert(Name.toCaseFolded(), FBlocks.back().get());
+  FBlockNames.insert(Name, FBlocks.back().get());
   return *FBlocks.back();
 }
 
-TDwgTextStyle& TDwgDatabase::TextStyleItem(const QString& Name) const {
+TDwgTextStyle* TDwgDatabase::FindTextStyle(const QString& Name) const {
   for (const auto& s : FTextStyles)
-    if (s->Name().compare(Name, Qt::CaseInsensitive) == 0) return *s;
+    if (s->Name().compare(Name, Qt::CaseInsensitive) == 0) return s.get();
+  return nullptr;
+}
+
+TDwgTextStyle& TDwgDatabase::TextStyleItem(const QString& Name) const {
+  if (TDwgTextStyle* s = FindTextStyle(Name)) return *s;
   throw EDwgError(QStringLiteral("Стиль текста \"%1\" не найден").arg(Name));
 }
 
@@ -330,22 +345,30 @@ TDwgTextStyle& TDwgDatabase::AddTextStyle(const QString& Name) {
   return *FTextStyles.back();
 }
 
-void TDwgDatabase::UseLayer(const QString& Name) {
+qsizetype TDwgDatabase::LayerPosition(const QString& Name) {
+  if (const auto it = FLayerNames.constFind(Name); it != FLayerNames.cend()) return *it;
   const QString key = Name.toCaseFolded();
-  if (FLayerIndex.contains(key)) return;
-  FLayerIndex.insert(key, FLayers.size());
-  FLayers << Name;
-  FLayerStates.push_back(true);
+  auto it = FLayerIndex.constFind(key);
+  if (it == FLayerIndex.cend()) {
+    it = FLayerIndex.insert(key, FLayers.size());
+    FLayers << Name;
+    FLayerStates.push_back(true);
+  }
+  FLayerNames.insert(Name, *it);
+  return *it;
 }
+
+void TDwgDatabase::UseLayer(const QString& Name) { LayerPosition(Name); }
 
 bool TDwgDatabase::LayerState(const QString& Name) const {
-  const auto it = FLayerIndex.constFind(Name.toCaseFolded());
-  return it == FLayerIndex.cend() || FLayerStates[size_t(*it)];
+  auto it = FLayerNames.constFind(Name);
+  if (it == FLayerNames.cend()) {
+    it = FLayerIndex.constFind(Name.toCaseFolded());
+    if (it == FLayerIndex.cend()) return true;
+  }
+  return FLayerStates[size_t(*it)];
 }
 
-void TDwgDatabase::SetLayerState(const QString& Name, bool Value) {
-  UseLayer(Name);
-  FLayerStates[size_t(FLayerIndex.value(Name.toCaseFolded()))] = Value;
-}
+void TDwgDatabase::SetLayerState(const QString& Name, bool Value) { FLayerStates[size_t(LayerPosition(Name))] = Value; }
 
 }  // namespace tavex

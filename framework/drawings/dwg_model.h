@@ -194,6 +194,8 @@ class TDwgDatabase {
   TDwgTextStyle& TextStyles(int32_t Index) const { return *FTextStyles.at(size_t(Index)); }
   // EDwgError when absent.
   TDwgTextStyle& TextStyleItem(const QString& Name) const;
+  // Nil when absent (a drawing's texts name styles it may lack).
+  TDwgTextStyle* FindTextStyle(const QString& Name) const;
   TDwgTextStyle& AddTextStyle(const QString& Name);
 
   // The layers entities were put on, in order of first use ("0" first).
@@ -209,13 +211,20 @@ class TDwgDatabase {
   std::vector<std::unique_ptr<TDwgBlock>> FBlocks;
   // Blocks by case-folded name: every insert drawn looks its block up.
   QHash<QString, TDwgBlock*> FBlockIndex;
+  // The same by the name as it was given, tried first: folding a name
+  // makes a string, and a drawing draws millions of inserts.
+  QHash<QString, TDwgBlock*> FBlockNames;
   std::vector<std::unique_ptr<TDwgTextStyle>> FTextStyles;
   QStringList FLayers;
   std::vector<bool> FLayerStates;
   // Layer positions by case-folded name: every entity drawn looks its layer
   // up, and a drawing may have tens of thousands of them.
   QHash<QString, qsizetype> FLayerIndex;
+  // The same by each spelling used, tried first (no folded copy made).
+  QHash<QString, qsizetype> FLayerNames;
   TDwgViewport FViewport;
+  // The position of a layer, made when new.
+  qsizetype LayerPosition(const QString& Name);
 };
 
 }  // namespace tavex

@@ -532,24 +532,31 @@ int64_t StrokeWork(QPointF A, QPointF B, const QRectF& View) {
 
 // Draws a polyline (Closed: back to its start) a run of segments at a time,
 // each run counted before it is drawn: a polyline past the work left stops
-// there, its segments that fitted drawn and shown.
+// there, its segments that fitted drawn and shown. Each vertex is mapped to
+// the device once, and a run is drawn from a copy on the stack.
 void DrawPolylineRuns(QPainter& P, const QPolygonF& Poly, bool Closed, TDrawingWork& Work) {
   const QTransform world = P.worldTransform();
   const QRectF view = QRectF(P.window()).adjusted(-4, -4, 4, 4);
-  const qsizetype segments = Poly.size() - 1 + (Closed ? 1 : 0);
+  const qsizetype size = Poly.size();
+  if (size == 0) return;
+  const qsizetype segments = size - 1 + (Closed ? 1 : 0);
   std::array<int64_t, PolylineRun> costs{};
+  std::array<QPointF, PolylineRun + 1> run;
+  QPointF from = world.map(Poly[0]);
   for (qsizetype first = 0; first < segments; first += PolylineRun) {
     const qsizetype last = std::min(segments, first + PolylineRun);
-    QPolygonF run;
-    run.reserve(last - first + 1);
+    const int count = int(last - first + 1);
     int64_t work = 0;
-    double left = INFINITY, right = -INFINITY, top = INFINITY, bottom = -INFINITY;
-    for (qsizetype i = first; i <= last; ++i) {
-      run << Poly[i % Poly.size()];
-      const QPointF at = world.map(run.back());
+    double left = from.x(), right = from.x(), top = from.y(), bottom = from.y();
+    run[0] = Poly[first];
+    for (int k = 1; k < count; ++k) {
+      const qsizetype i = first + k;
+      run[size_t(k)] = Poly[i < size ? i : 0];
+      const QPointF at = world.map(run[size_t(k)]);
       left = std::min(left, at.x()), right = std::max(right, at.x());
       top = std::min(top, at.y()), bottom = std::max(bottom, at.y());
-      if (i > first) work += costs[size_t(i - first - 1)] = StrokeWork(world.map(run[run.size() - 2]), at, view);
+      work += costs[size_t(k - 1)] = StrokeWork(from, at, view);
+      from = at;
     }
     // A run wholly off the view is not stroked: Qt would outline it all
     // before clipping it away.
@@ -557,15 +564,15 @@ void DrawPolylineRuns(QPainter& P, const QPolygonF& Poly, bool Closed, TDrawingW
     const int64_t room = Work.Limit() - Work.Done();
     if (work > room && Work.Going()) {
       // The segments of the run that fit, then the walk stops.
-      qsizetype fit = 0;
+      int fit = 0;
       int64_t part = 0;
-      while (fit < run.size() - 1 && part + costs[size_t(fit)] <= room) part += costs[size_t(fit++)];
-      if (fit > 0 && Work.Spend(part) && shows) P.drawPolyline(run.first(fit + 1));
+      while (fit < count - 1 && part + costs[size_t(fit)] <= room) part += costs[size_t(fit++)];
+      if (fit > 0 && Work.Spend(part) && shows) P.drawPolyline(run.data(), fit + 1);
       Work.Spend(work - part);
       return;
     }
     if (!Work.Spend(work)) return;
-    if (shows) P.drawPolyline(run);
+    if (shows) P.drawPolyline(run.data(), count);
   }
 }
 
@@ -587,6 +594,66 @@ int64_t FillWork(const QPainter& P, const std::vector<std::vector<TDoublePoint3D
   return std::isfinite(scanlines) ? int64_t(std::min(scanlines / FillScanlinesPerUnit, 1e15)) : 0;
 }
 
+// A hatch's loops as one path, and their bounds, in its block's units.
+struct THatchOutline {
+  QPainterPath Path;
+  TModelRect Bounds;
+};
+
+// What one drawing walk keeps between entities: a hatch inserted many times
+// is outlined once (Qt then keeps its flattened form too), and polylines
+// are put into one array, not a new one each.
+struct TRenderScratch {
+  QPolygonF Points;
+  const THatchOutline& Hatch(const TDwgEntity& E) {
+    auto it = Hatches.find(&E);
+    if (it == Hatches.end()) {
+      THatchOutline h;
+      h.Path.setFillRule(Qt::OddEvenFill);
+      for (const auto& loop : E.Loops) {
+        QPolygonF poly;
+        poly.reserve(qsizetype(loop.size()));
+        for (const auto& v : loop) poly << QPointF(v.X, v.Y);
+        h.Path.addPolygon(poly);
+        h.Path.closeSubpath();
+      }
+      h.Bounds = E.GetBoundingBox();
+      it = Hatches.insert(&E, std::move(h));
+    }
+    return *it;
+  }
+
+ private:
+  QHash<const TDwgEntity*, THatchOutline> Hatches;
+};
+
+// The bounds of a polygon's points mapped by Map (as Map.map(Poly).boundingRect(), no copy made).
+QRectF MappedBounds(const QTransform& Map, const QPolygonF& Poly) {
+  if (Poly.isEmpty()) return QRectF();
+  const QPointF first = Map.map(Poly[0]);
+  double left = first.x(), right = first.x(), top = first.y(), bottom = first.y();
+  for (qsizetype i = 1; i < Poly.size(); ++i) {
+    const QPointF at = Map.map(Poly[i]);
+    left = std::min(left, at.x()), right = std::max(right, at.x());
+    top = std::min(top, at.y()), bottom = std::max(bottom, at.y());
+  }
+  return QRectF(left, top, right - left, bottom - top);
+}
+
+// Sets an entity's pen (and no brush) unless the painter has them already:
+// a pen made for each of a million entities was much of their drawing.
+void UsePen(QPainter& P, const QColor& Colour, double Width, bool Cosmetic) {
+  const QPen& current = P.pen();
+  if (current.color() != Colour || current.widthF() != Width || current.isCosmetic() != Cosmetic ||
+      current.style() != Qt::SolidLine || current.capStyle() != Qt::SquareCap ||
+      current.joinStyle() != Qt::BevelJoin || current.brush().style() != Qt::SolidPattern) {
+    QPen pen(Colour, Width);
+    pen.setCosmetic(Cosmetic);
+    P.setPen(pen);
+  }
+  if (P.brush().style() != Qt::NoBrush) P.setBrush(Qt::NoBrush);
+}
+
 // PenWidth: at most one device pixel in the block's units, on either axis.
 // (Cosmetic pens are not kept by every SVG reader, so the width is given in
 // the drawing's own units.)
@@ -597,10 +664,20 @@ int64_t FillWork(const QPainter& P, const std::vector<std::vector<TDoublePoint3D
 // pen turned or stretched with the drawing is outlined and filled, which
 // cost a window most of its time.
 void RenderBlock(const TDwgDatabase& Db, const TDwgBlock& Block, QPainter& P, int Depth, double PenWidth,
-                 TDrawingWork& Work, bool Cosmetic = false) {
+                 TDrawingWork& Work, TRenderScratch& Scratch, bool Cosmetic = false) {
+  // Entities read from a file share their layer's name: its state is looked
+  // up once for a run of them.
+  const QChar* lastLayer = nullptr;
+  qsizetype lastLayerSize = -1;
+  bool lastLayerOn = true;
   for (int32_t i = 0; i < Block.Count() && Work.Spend(1); ++i) {
     const TDwgEntity& e = Block.Item(i);
-    if (!Db.LayerState(e.Layer())) continue;
+    if (e.Layer().constData() != lastLayer || e.Layer().size() != lastLayerSize) {
+      lastLayer = e.Layer().constData();
+      lastLayerSize = e.Layer().size();
+      lastLayerOn = Db.LayerState(e.Layer());
+    }
+    if (!lastLayerOn) continue;
     const auto& p = e.Points;
     if (e.Points.empty() && e.Kind() != TDwgEntityKind::Hatch) continue;
     if (e.Kind() == TDwgEntityKind::Line && p.size() < 2) continue;
@@ -612,15 +689,13 @@ void RenderBlock(const TDwgDatabase& Db, const TDwgBlock& Block, QPainter& P, in
     const bool polyline = e.Kind() == TDwgEntityKind::LWPolyline || e.Kind() == TDwgEntityKind::Polyline3D;
     if (!curve && !polyline && e.Kind() != TDwgEntityKind::Insert && !Work.Spend(DrawWork(e))) break;
     if (e.Kind() == TDwgEntityKind::Hatch && !Work.Spend(FillWork(P, e.Loops))) break;
+    const THatchOutline* hatch = e.Kind() == TDwgEntityKind::Hatch ? &Scratch.Hatch(e) : nullptr;
     if (e.Kind() != TDwgEntityKind::Insert && !polyline) {
       const bool filled = e.Kind() == TDwgEntityKind::Solid || e.Kind() == TDwgEntityKind::Hatch ||
                           e.Kind() == TDwgEntityKind::Text || e.Kind() == TDwgEntityKind::MText;
-      if (!Work.Spend(PixelWork(P, e.GetBoundingBox(), filled, curve))) break;
+      if (!Work.Spend(PixelWork(P, hatch ? hatch->Bounds : e.GetBoundingBox(), filled, curve))) break;
     }
-    QPen pen(Colour(e.TrueColor()), Cosmetic ? 1 : PenWidth);
-    pen.setCosmetic(Cosmetic);
-    P.setPen(pen);
-    P.setBrush(Qt::NoBrush);
+    if (e.Kind() != TDwgEntityKind::Insert) UsePen(P, Colour(e.TrueColor()), Cosmetic ? 1 : PenWidth, Cosmetic);
     auto pt = [](const TDoublePoint3D& v) { return QPointF(v.X, v.Y); };
     switch (e.Kind()) {
       case TDwgEntityKind::Point:
@@ -631,12 +706,12 @@ void RenderBlock(const TDwgDatabase& Db, const TDwgBlock& Block, QPainter& P, in
         break;
       case TDwgEntityKind::LWPolyline:
       case TDwgEntityKind::Polyline3D: {
-        QPolygonF poly;
-        poly.reserve(qsizetype(p.size()));
-        for (const auto& v : p) poly << pt(v);
+        QPolygonF& poly = Scratch.Points;
+        poly.resize(qsizetype(p.size()));
+        for (size_t k = 0; k < p.size(); ++k) poly[qsizetype(k)] = pt(p[k]);
         // Drawn far beyond the view, it goes as clipped lines, each counted.
         const QTransform world = P.worldTransform();
-        if (!QRectF(P.window()).adjusted(-1028, -1028, 1028, 1028).contains(world.map(poly).boundingRect())) {
+        if (!QRectF(P.window()).adjusted(-1028, -1028, 1028, 1028).contains(MappedBounds(world, poly))) {
           const QRectF view = QRectF(P.window()).adjusted(-4, -4, 4, 4);
           int64_t work = 0;
           for (qsizetype k = 0; k + 1 < poly.size(); ++k) work += StrokeWork(world.map(poly[k]), world.map(poly[k + 1]), view);
@@ -704,11 +779,9 @@ void RenderBlock(const TDwgDatabase& Db, const TDwgBlock& Block, QPainter& P, in
       case TDwgEntityKind::MText: {
         if (e.Height <= 0) break;
         QFont font(QStringLiteral("DejaVu Sans"));
-        try {
-          const TDwgTextStyle& style = Db.TextStyleItem(e.StyleName);
-          font.setBold(style.Bold());
-          font.setItalic(style.Italic());
-        } catch (const EDwgError&) {
+        if (const TDwgTextStyle* style = Db.FindTextStyle(e.StyleName)) {
+          font.setBold(style->Bold());
+          font.setItalic(style->Italic());
         }
         font.setPixelSize(100);
         P.save();
@@ -771,25 +844,16 @@ void RenderBlock(const TDwgDatabase& Db, const TDwgBlock& Block, QPainter& P, in
                 // stretch a pen sized from its X scale into a stroke
                 // thousands of pixels wide across the other, so the larger
                 // stretch sizes it.
-                RenderBlock(Db, *b, P, Depth + 1, 1 / std::max(across, along), Work, Cosmetic);
+                RenderBlock(Db, *b, P, Depth + 1, 1 / std::max(across, along), Work, Scratch, Cosmetic);
               }
             }
           P.setWorldTransform(outer);
         }
         break;
-      case TDwgEntityKind::Hatch: {
-        QPainterPath path;
-        path.setFillRule(Qt::OddEvenFill);
-        for (const auto& loop : e.Loops) {
-          QPolygonF poly;
-          for (const auto& v : loop) poly << pt(v);
-          path.addPolygon(poly);
-          path.closeSubpath();
-        }
-        if (FillLargePath(P, path, Colour(e.TrueColor()))) break;
-        P.fillPath(path, Colour(e.TrueColor()));
+      case TDwgEntityKind::Hatch:
+        if (FillLargePath(P, hatch->Path, Colour(e.TrueColor()))) break;
+        P.fillPath(hatch->Path, Colour(e.TrueColor()));
         break;
-      }
       case TDwgEntityKind::Raster: {
         P.save();
         P.translate(pt(p[0]));
@@ -863,7 +927,8 @@ void RenderDrawing(const TDwgDatabase& Drawing, QPainter& Painter, const QRectF&
   TDrawingWork own;
   TDrawingWork& work = Work ? *Work : own;
   if (work.OnProgress) work.SetExpected(EstimateDrawingWork(Drawing, work.Limit()));
-  RenderBlock(Drawing, Drawing.ModelSpace(), Painter, 0, 1 / scale, work);
+  TRenderScratch scratch;
+  RenderBlock(Drawing, Drawing.ModelSpace(), Painter, 0, 1 / scale, work, scratch);
   Painter.restore();
 }
 
@@ -884,7 +949,8 @@ void RenderDrawingWindow(const TDwgDatabase& Drawing, QPainter& Painter, const Q
   TDrawingWork own;
   TDrawingWork& work = Work ? *Work : own;
   if (work.OnProgress) work.SetExpected(EstimateDrawingWork(Drawing, work.Limit()));
-  RenderBlock(Drawing, Drawing.ModelSpace(), Painter, 0, 1 / std::max(1e-12, std::max(sx, sy)), work, true);
+  TRenderScratch scratch;
+  RenderBlock(Drawing, Drawing.ModelSpace(), Painter, 0, 1 / std::max(1e-12, std::max(sx, sy)), work, scratch, true);
   Painter.restore();
 }
 

@@ -13,6 +13,7 @@
 #include <istream>
 #include <map>
 #include <streambuf>
+#include <unordered_map>
 
 #include "core/log/log.h"
 #include "framework/drawings/dwg_utils.h"
@@ -27,7 +28,7 @@ constexpr double Radians = M_PI / 180.0;
 constexpr int ArcSteps = 16;
 
 QString Decode(const std::string& S) {
-  const QByteArray bytes = QByteArray::fromStdString(S);
+  const QByteArrayView bytes(S.data(), qsizetype(S.size()));
   QStringDecoder utf8(QStringDecoder::Utf8);
   QString text = utf8.decode(bytes);
   if (utf8.hasError()) text = AnsiToString(bytes);
@@ -56,8 +57,8 @@ class TReader : public DL_CreationAdapter {
     if (name.isEmpty()) return;
     FDb.UseLayer(name);
     FDb.SetLayerState(name, !data.off && (data.flags & 1) == 0);
-    const DL_Attributes a = getAttributes();
-    FLayerColours[name.toUpper()] = Colour(a, TAcadColor());
+    FLayerColours[name.toUpper()] = Colour(attributes, TAcadColor());
+    FEntityLayers.clear();  // their colours by layer may have changed
   }
 
   void addBlock(const DL_BlockData& data) override {
@@ -82,7 +83,10 @@ class TReader : public DL_CreationAdapter {
     FBlock = &FDb.ModelSpace();
   }
   void endEntity() override { FHatch = nullptr; }
-  void endSequence() override { FPolyline = nullptr; }
+  void endSequence() override {
+    FPolyline = nullptr;
+    FPendingPolyline = false;
+  }
 
   void addPoint(const DL_PointData& d) override { New(TDwgEntityKind::Point, {P(d.x, d.y, d.z)}); }
   void addLine(const DL_LineData& d) override { New(TDwgEntityKind::Line, {P(d.x1, d.y1, d.z1), P(d.x2, d.y2, d.z2)}); }
@@ -104,12 +108,32 @@ class TReader : public DL_CreationAdapter {
       e->RadiusRatio = std::clamp(std::abs(d.ratio), 1e-6, 1.0);
     }
   }
+  // A polyline becomes an entity at its second vertex: one of fewer draws
+  // nothing, and a file of many empty ones made and dropped an entity each.
+  // Its layer and colour are its own, kept until then (a VERTEX entity's
+  // attributes are the vertex's).
   void addPolyline(const DL_PolylineData& d) override {
-    FPolyline = New((d.flags & 8) != 0 ? TDwgEntityKind::Polyline3D : TDwgEntityKind::LWPolyline, {});
-    if (FPolyline) FPolyline->Closed = (d.flags & 1) != 0;
+    Reset();
+    FPendingPolyline = true;
+    FPendingKind = (d.flags & 8) != 0 ? TDwgEntityKind::Polyline3D : TDwgEntityKind::LWPolyline;
+    FPendingClosed = (d.flags & 1) != 0;
+    FPendingLayer = EntityLayer();
+    FPendingColour = Colour(attributes, FPendingLayer.Colour);
+    FPendingPoints.clear();
   }
   void addVertex(const DL_VertexData& d) override {
-    if (FPolyline && Finite(d.x) && Finite(d.y)) FPolyline->Points.push_back(P(d.x, d.y, Finite(d.z) ? d.z : 0));
+    if (!Finite(d.x) || !Finite(d.y)) return;
+    const TDoublePoint3D v = P(d.x, d.y, Finite(d.z) ? d.z : 0);
+    if (FPolyline) {
+      FPolyline->Points.push_back(v);
+    } else if (FPendingPolyline) {
+      FPendingPoints.push_back(v);
+      if (FPendingPoints.size() < 2) return;
+      FPendingPolyline = false;
+      FPolyline = Add(FPendingKind, std::move(FPendingPoints), FPendingLayer, FPendingColour);
+      FPolyline->Closed = FPendingClosed;
+      FPendingPoints = {};
+    }
   }
   void addSolid(const DL_SolidData& d) override { Quad(TDwgEntityKind::Solid, d); }
   void add3dFace(const DL_3dFaceData& d) override { Quad(TDwgEntityKind::Face3D, d); }
@@ -194,18 +218,45 @@ class TReader : public DL_CreationAdapter {
   void Reset() {
     FPolyline = nullptr;
     FHatch = nullptr;
+    FPendingPolyline = false;
+  }
+
+  // An entity's layer as the file names it: its name decoded (null: none,
+  // the entity stays on "0") and the colour "by layer" of its entities.
+  struct TEntityLayer {
+    QString Name;
+    TAcadColor Colour;
+  };
+
+  // The current entity's layer, decoded and looked up once per name the
+  // file uses, not once per entity.
+  const TEntityLayer& EntityLayer() {
+    const std::string& raw = attributes.getLayer();
+    const auto known = FEntityLayers.find(raw);
+    if (known != FEntityLayers.end()) return known->second;
+    TEntityLayer layer;
+    layer.Name = Decode(raw);
+    if (layer.Name.isEmpty()) layer.Name = QString();
+    if (!FLayerColours.empty()) {
+      const auto it = FLayerColours.find(layer.Name.isNull() ? QStringLiteral("0") : layer.Name.toUpper());
+      if (it != FLayerColours.end()) layer.Colour = it->second;
+    }
+    return FEntityLayers.emplace(raw, std::move(layer)).first->second;
+  }
+
+  TDwgEntity* Add(TDwgEntityKind Kind, std::vector<TDoublePoint3D> Points, const TEntityLayer& Layer,
+                  const TAcadColor& Colour) {
+    TDwgEntity* e = FBlock->AddEntity(Kind);
+    e->Points = std::move(Points);
+    if (!Layer.Name.isNull()) e->SetLayer(Layer.Name);
+    e->SetTrueColor(Colour);
+    return e;
   }
 
   TDwgEntity* New(TDwgEntityKind Kind, std::vector<TDoublePoint3D> Points) {
     Reset();
-    TDwgEntity* e = FBlock->AddEntity(Kind);
-    e->Points = std::move(Points);
-    const DL_Attributes a = getAttributes();
-    const QString layer = Decode(a.getLayer());
-    if (!layer.isEmpty()) e->SetLayer(layer);
-    const auto it = FLayerColours.find(e->Layer().toUpper());
-    e->SetTrueColor(Colour(a, it != FLayerColours.end() ? it->second : TAcadColor()));
-    return e;
+    const TEntityLayer& layer = EntityLayer();
+    return Add(Kind, std::move(Points), layer, Colour(attributes, layer.Colour));
   }
 
   void Quad(TDwgEntityKind Kind, const DL_TraceData& d) {
@@ -217,7 +268,16 @@ class TReader : public DL_CreationAdapter {
   TDwgBlock* FBlock;
   TDwgEntity* FPolyline = nullptr;
   TDwgEntity* FHatch = nullptr;
+  // A polyline begun, not yet of two vertices.
+  bool FPendingPolyline = false;
+  TDwgEntityKind FPendingKind = TDwgEntityKind::LWPolyline;
+  bool FPendingClosed = false;
+  TEntityLayer FPendingLayer;
+  TAcadColor FPendingColour;
+  std::vector<TDoublePoint3D> FPendingPoints;
   std::map<QString, TAcadColor> FLayerColours;
+  // By the layer name's bytes in the file.
+  std::unordered_map<std::string, TEntityLayer> FEntityLayers;
 };
 
 // The bytes dxflib reads, a block at a time: each block counts its bytes to
@@ -277,7 +337,23 @@ constexpr TDeclaredCount DeclaredCounts[] = {
     {"LEADER", 76, "вершин", 2},
 };
 
-QByteArray Stripped(const char* Begin, const char* End) { return QByteArray(Begin, End - Begin).trimmed(); }
+// A line without the blanks around it (as QByteArray::trimmed), in place.
+void Strip(const char*& Begin, const char*& End) {
+  auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+  while (Begin < End && blank(*Begin)) ++Begin;
+  while (End > Begin && blank(End[-1])) --End;
+}
+
+// The number a stripped line begins with, read as dxflib reads it (strtol,
+// of the part of the line its buffer holds), with no copy made on the heap:
+// a file has a million lines.
+int LineNumber(const char* Begin, const char* End) {
+  char text[LongestDxfLine + 1];
+  const size_t n = std::min(size_t(End - Begin), size_t(LongestDxfLine));
+  std::memcpy(text, Begin, n);
+  text[n] = 0;
+  return int(std::strtol(text, nullptr, 10));
+}
 
 // One pass over the file's lines before dxflib reads it. A count the rest of
 // the file cannot hold is refused (EDwgError naming the entity and the
@@ -287,7 +363,9 @@ QByteArray Stripped(const char* Begin, const char* End) { return QByteArray(Begi
 void CheckLines(const QByteArray& Data, QByteArray& Fixed) {
   const char* const begin = Data.constData();
   const char* const end = begin + Data.size();
-  QByteArray entity;
+  // The value of the last group 0 or 9 (the entity's name), within Data.
+  const char* entity = nullptr;
+  size_t entitySize = 0;
   qsizetype lineNumber = 0, cutLines = 0, firstCut = 0;
   int code = -1;  // of the group whose value comes next
   for (const char* line = begin; line < end;) {
@@ -306,17 +384,21 @@ void CheckLines(const QByteArray& Data, QByteArray& Fixed) {
     } else if (!Fixed.isEmpty()) {
       Fixed.append(line, next - line);
     }
+    const char *from = line, *to = eol;
+    Strip(from, to);
     if (code < 0) {
-      code = int(std::strtol(Stripped(line, eol).constData(), nullptr, 10));
+      code = LineNumber(from, to);
     } else {
-      const QByteArray value = Stripped(line, eol);
-      if (code == 0) {
-        entity = value;
+      // dxflib starts an entity at a group 9 as at a group 0 ("9 SPLINE"
+      // reads as a spline).
+      if (code == 0 || code == 9) {
+        entity = from;
+        entitySize = size_t(to - from);
       } else {
         for (const TDeclaredCount& c : DeclaredCounts) {
-          if (code != c.Code || entity != c.Entity) continue;
-          // Read as dxflib reads it.
-          const int count = int(std::strtol(value.constData(), nullptr, 10));
+          if (code != c.Code || entitySize != std::strlen(c.Entity) || std::memcmp(entity, c.Entity, entitySize) != 0)
+            continue;
+          const int count = LineNumber(from, to);
           const qsizetype room = (end - next) / (GroupBytes * c.Groups);
           if (count > room)
             throw EDwgError(QStringLiteral("%1 в строке %2 объявляет %3 %4, а остаток файла вмещает не больше %5")
@@ -355,11 +437,6 @@ std::unique_ptr<TDwgDatabase> Read(const QByteArray& Data, TDrawingWork* Work) {
     return nullptr;
   }
   if (Work && !Work->Going()) return nullptr;
-  // Polylines of fewer than two vertices draw nothing: dropped.
-  for (int32_t b = 0; b < db->BlockCount(); ++b)
-    db->Blocks(b).DeleteEntities([](const TDwgEntity& e) {
-      return (e.Kind() == TDwgEntityKind::LWPolyline || e.Kind() == TDwgEntityKind::Polyline3D) && e.Points.size() < 2;
-    });
   return db;
 }
 

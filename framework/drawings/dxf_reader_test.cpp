@@ -56,6 +56,7 @@ TEST(DxfReader, DeclaredCountsTheFileCannotHoldAreRefused) {
       {file("lwpolyline_declaring_int_max_vertices"), "LWPOLYLINE", "2147483647"},
       {file("lwpolyline_declaring_50M_vertices"), "LWPOLYLINE", "50000000"},
       {file("spline_declaring_50M_control_points"), "SPLINE", "50000000"},
+      {file("spline_named_by_group_9_declaring_50M_control_points"), "SPLINE", "50000000"},
       {file("leader_declaring_100M_vertices"), "LEADER", "100000000"},
   };
   for (const TCase& c : cases) {
@@ -86,6 +87,33 @@ TEST(DxfReader, ALineLongerThanDxflibReadsIsCutAndTheRestReads) {
   const std::unique_ptr<TDwgDatabase> fuzzed =
       ReadDxfFile(QDir(QStringLiteral(TAVEX_DXF_FUZZ_CORPUS)).filePath(QStringLiteral("group_value_line_of_1024_chars")));
   EXPECT_NE(fuzzed, nullptr);
+}
+
+// A polyline of fewer than two vertices draws nothing and is not kept. One
+// that is keeps its own layer, colour and closing, not those of the VERTEX
+// entities after it.
+TEST(DxfReader, PolylinesKeepTheirOwnAttributesAndNeedTwoVertices) {
+  const QByteArray body =
+      Groups({"0", "LWPOLYLINE", "8", "0", "90", "0", "70", "0",                      // no vertex
+              "0", "LWPOLYLINE", "8", "0", "90", "1", "70", "0", "10", "1", "20", "1",  // one
+              "0", "POLYLINE", "8", "Lines", "62", "1", "66", "1", "70", "1",          // closed, red
+              "0", "VERTEX", "8", "Other", "62", "3", "10", "0", "20", "0",            //
+              "0", "VERTEX", "8", "Other", "62", "3", "10", "5", "20", "0",            //
+              "0", "VERTEX", "8", "Other", "62", "3", "10", "5", "20", "5",            //
+              "0", "SEQEND", "8", "Lines",                                             //
+              "0", "POLYLINE", "8", "Lines", "66", "1", "70", "0",                     // one vertex
+              "0", "VERTEX", "8", "Lines", "10", "0", "20", "0", "0", "SEQEND", "8", "Lines"});
+  const std::unique_ptr<TDwgDatabase> db = ReadDxfData(Entities(body));
+  ASSERT_NE(db, nullptr);
+  ASSERT_EQ(db->ModelSpace().Count(), 2);
+  const TDwgEntity& polyline = db->ModelSpace().Item(0);
+  EXPECT_EQ(polyline.Kind(), TDwgEntityKind::LWPolyline);
+  EXPECT_EQ(polyline.Points.size(), 3u);
+  EXPECT_TRUE(polyline.Closed);
+  EXPECT_EQ(polyline.Layer(), QStringLiteral("Lines"));
+  EXPECT_EQ(polyline.TrueColor().Red(), 255);
+  EXPECT_EQ(polyline.TrueColor().Green(), 0);
+  EXPECT_EQ(db->ModelSpace().Item(1).Kind(), TDwgEntityKind::Line);
 }
 
 // The columns and rows of an array insert are kept, within the 16-bit range

@@ -15,8 +15,41 @@
 
 using namespace tavex;
 
+namespace {
+
+// Draws a drawing as a drawing window does (the lower left quarter of its
+// extent, turned by Degrees): what every input goes through.
+void DrawWindow(const TDwgDatabase& Drawing, const TModelRect& Extent, int Degrees) {
+  QImage image(64, 48, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::white);
+  TModelRect window = Extent;
+  window.Xmax = (Extent.Xmin + Extent.Xmax) / 2;
+  window.Ymax = (Extent.Ymin + Extent.Ymax) / 2;
+  if (!(window.Xmax > window.Xmin)) window.Xmax = window.Xmin + 1;
+  if (!(window.Ymax > window.Ymin)) window.Ymax = window.Ymin + 1;
+  TAffineMatrix placement;
+  AffineRotation(placement, double(Degrees) * M_PI / 180);
+  QPainter painter(&image);
+  TDrawingWork draw;
+  RenderDrawingWindow(Drawing, painter, QRectF(0, 0, 64, 48), window, &placement, &draw);
+  TAVEX_FUZZ_CHECK(draw.Done() <= draw.Limit());
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   fuzz::StartGuiApplication(argc, argv);
+  // Qt keeps what its painting sets up at first use (the raster engine's
+  // tables, shared pen and brush data): set up here, once, an input's run
+  // frees all it allocates, and libFuzzer's leak check does not run every
+  // drawn input a second time.
+  TDwgDatabase warm;
+  warm.ModelSpace().AddLine(TDoublePoint3D{0, 0, 0}, TDoublePoint3D{4, 3, 0});
+  warm.ModelSpace().AddLightWeightPolyline({0, 3, 2, 0, 4, 3});
+  warm.ModelSpace().AddCircle(TDoublePoint3D{1, 1, 0}, 1);
+  TDwgEntity* hatch = warm.ModelSpace().AddHatch(1, QStringLiteral("SOLID"), false);
+  hatch->Loops = {{TDoublePoint3D{0, 0, 0}, TDoublePoint3D{3, 0, 0}, TDoublePoint3D{0, 3, 0}}};
+  DrawWindow(warm, DrawingExtent(warm), 30);
   return 0;
 }
 
@@ -31,8 +64,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TDrawingWork measure;
   const TModelRect extent = DrawingExtent(*drawing, &measure);
   TAVEX_FUZZ_CHECK(measure.Done() <= measure.Limit());
-  QImage image(64, 48, QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::white);
   // Every number kept is finite, so the extents are too (or empty).
   TAVEX_FUZZ_CHECK(extent.Xmin > extent.Xmax ||
                    (std::isfinite(extent.Xmin) && std::isfinite(extent.Xmax) && std::isfinite(extent.Ymin) &&
@@ -43,18 +74,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // left quarter of the extent zoomed into the view, turned by the
   // drawing's placement, into a view of another shape (its X and Y scales
   // unequal, as a window's mostly are).
-  if (extent.Xmin <= extent.Xmax) {
-    TModelRect window = extent;
-    window.Xmax = (extent.Xmin + extent.Xmax) / 2;
-    window.Ymax = (extent.Ymin + extent.Ymax) / 2;
-    if (!(window.Xmax > window.Xmin)) window.Xmax = window.Xmin + 1;
-    if (!(window.Ymax > window.Ymin)) window.Ymax = window.Ymin + 1;
-    TAffineMatrix placement;
-    AffineRotation(placement, double(size % 360) * M_PI / 180);
-    QPainter painter(&image);
-    TDrawingWork draw;
-    RenderDrawingWindow(*drawing, painter, QRectF(0, 0, 64, 48), window, &placement, &draw);
-    TAVEX_FUZZ_CHECK(draw.Done() <= draw.Limit());
-  }
+  if (extent.Xmin <= extent.Xmax) DrawWindow(*drawing, extent, int(size % 360));
   return 0;
 }
