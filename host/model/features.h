@@ -315,7 +315,8 @@ class THostLayer : public THostObject<IFeatureLayer, ILinkedLayer, ILayerGroup, 
   void SetModified(bool value) { FModified = value; }
   bool Unsaved() const { return FUnsaved; }
   void SetUnsaved(bool value) { FUnsaved = value; }
-  // Groups: a group holds child layers and no figures of its own.
+  // Groups: a group holds child layers and no figures of its own; they are
+  // given before the group goes to a map, which indexes them then.
   void SetGroup(bool value) { FGroup = value; }
   bool IsGroup() const { return FGroup; }
   void AddChild(const ComPtr<THostLayer>& layer) { FChildren.push_back(layer); }
