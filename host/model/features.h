@@ -303,6 +303,8 @@ class THostLayer : public THostObject<IFeatureLayer, ILinkedLayer, ILayerGroup, 
   void SetLinkedDatabase(const ComPtr<THostDBInterface>& db);
   const ComPtr<THostDBInterface>& LinkedDatabase() const { return FDBInterface; }
   void AddFieldDef(const TFieldDef& def);
+  // Room for so many more fields and figure fields (a reader knows the count).
+  void ReserveFields(size_t fields, size_t defFields);
   int FieldIndex(const QString& name) const;
   const std::vector<TFieldDef>& FieldDefs() const { return FFields; }
   const std::vector<TDefFieldDef>& DefFields() const { return FDefFields; }

@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonValue>
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -44,13 +45,18 @@ int Utf8Length(const uchar* p, qsizetype left) {
 }  // namespace
 
 bool TJsonTree::Read(const QByteArray& text) {
+  // The scans below stop at the '\0' a QByteArray keeps after its text; a
+  // text over raw data may have none, and is copied.
   FData = text;
+  if (!FData.data_ptr().isMutable()) FData = QByteArray(text.constData(), text.size());
   FText = FData.constData();
   FSize = text.size();
   FPos = 0;
   FNodes.clear();
-  // About one value in every few dozen bytes of a file as written.
-  FNodes.reserve(size_t(FSize / 24) + 16);
+  // A value for each comma and each bracket opened, at most: a count at
+  // Qt's speed saves moving the list as it grows.
+  const QByteArrayView view(text);
+  FNodes.reserve(size_t(view.count(',') + view.count('[') + view.count('{')) + 1);
   FError = {};
   bool ok = FSize < qsizetype(UINT32_MAX);
   if (ok) {
@@ -77,13 +83,7 @@ bool TJsonTree::Read(const QByteArray& text) {
   return false;
 }
 
-void TJsonTree::Space() {
-  while (FPos < FSize) {
-    const char c = FText[FPos];
-    if (c != ' ' && c != '\t' && c != '\n' && c != '\r') return;
-    ++FPos;
-  }
-}
+void TJsonTree::Space() { FPos += qsizetype(std::strspn(FText + FPos, " \t\n\r")); }
 
 bool TJsonTree::Container(bool object, int depth) {
   if (depth > kMaxDepth) return false;
@@ -169,8 +169,16 @@ bool TJsonTree::Value(int depth) {
 
 // After the opening quote; checked here, decoded when asked for.
 bool TJsonTree::String(uint32_t& pos, uint32_t& len, bool& escaped) {
+  // The bytes a string must look at: its end, escapes, and what is past
+  // ASCII; plain text between them is skipped in one scan.
+  static constexpr auto kStops = [] {
+    std::array<char, 131> stops{'"', '\\'};
+    for (int c = 0x80; c <= 0xff; ++c) stops[size_t(c - 0x80 + 2)] = char(c);
+    return stops;  // and the '\0' that ends it
+  }();
   const qsizetype start = FPos;
   for (;;) {
+    FPos += qsizetype(std::strcspn(FText + FPos, kStops.data()));
     if (FPos >= FSize) return false;
     const uchar c = uchar(FText[FPos]);
     if (c == '"') break;

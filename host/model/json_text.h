@@ -158,8 +158,10 @@ class TJsonText {
     FText.push_back(c);
   }
   void Spaces(size_t n) {
+    static const char kSpaces[] = "                                                                ";
     Room(n);
-    FText.append(n, ' ');
+    for (; n > sizeof kSpaces - 1; n -= sizeof kSpaces - 1) FText.append(kSpaces, sizeof kSpaces - 1);
+    FText.append(kSpaces, n);
   }
 
   std::vector<std::string> FBlocks;  // full ones

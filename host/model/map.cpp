@@ -325,13 +325,26 @@ void THostMap::SetDisplayOption(int32_t index, int32_t value) {
 }
 
 void THostMap::AddLayer(const ComPtr<THostLayer>& layer) {
-  std::vector<THostLayer*> tree;
-  CollectLayers(layer.get(), tree);
-  std::unordered_map<int32_t, THostLayer*> added;
-  for (THostLayer* l : tree)
-    if (FBySeqID.count(l->SeqID()) || !added.emplace(l->SeqID(), l).second)
-      throw EHostError(QStringLiteral("Слой с порядковым номером %1 уже есть на карте").arg(l->SeqID()));
-  FBySeqID.merge(added);
+  auto taken = [](int32_t seqID) {
+    return EHostError(QStringLiteral("Слой с порядковым номером %1 уже есть на карте").arg(seqID));
+  };
+  if (layer->Children().empty()) {
+    if (!FBySeqID.emplace(layer->SeqID(), layer.get()).second) throw taken(layer->SeqID());
+  } else {
+    // A group: no number of its layers may repeat, on the map or among them.
+    std::vector<THostLayer*> tree;
+    CollectLayers(layer.get(), tree);
+    std::vector<int32_t> ids;
+    ids.reserve(tree.size());
+    for (THostLayer* l : tree) {
+      if (FBySeqID.count(l->SeqID())) throw taken(l->SeqID());
+      ids.push_back(l->SeqID());
+    }
+    std::sort(ids.begin(), ids.end());
+    const auto repeated = std::adjacent_find(ids.begin(), ids.end());
+    if (repeated != ids.end()) throw taken(*repeated);
+    for (THostLayer* l : tree) FBySeqID.emplace(l->SeqID(), l);
+  }
   FLayers.push_back(layer);
 }
 

@@ -165,6 +165,7 @@ ComPtr<THostLayer> BuildLayer(const TJsonRef& o, THostProject* project, THostPro
   const TJsonRef fieldList = ArrayOf(o, "fields", source), defFieldList = ArrayOf(o, "defFields", source);
   for (const TJsonRef f : fieldList) ObjectOf(f, "fields", source);
   for (const TJsonRef f : defFieldList) ObjectOf(f, "defFields", source);
+  layer->ReserveFields(size_t(fieldList.size()), size_t(defFieldList.size()));
   try {
     for (const TJsonRef f : fieldList) {
       const TJsonRef fo = f.toObject();
