@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -132,9 +133,22 @@ bool IsShapeType(int32_t code) {
   return code == 0 || ((code % 10 == 1 || code % 10 == 3 || code % 10 == 5) && code < 30);
 }
 
+// What reading a file's layers needs of the project: the database
+// interfaces by caption (the first of a caption), looked up once each, not
+// searched for each layer.
+struct TReading {
+  explicit TReading(THostProject* project) : Project(project) {
+    if (project)
+      for (const auto& d : project->HostDBInterfaces()->All())
+        if (!DBInterfaces.contains(d->Caption())) DBInterfaces.insert(d->Caption(), d);
+  }
+  THostProject* Project;
+  QHash<QString, ComPtr<THostDBInterface>> DBInterfaces;
+};
+
 // The layer marked active is made the map's active layer, or, without a
 // map, handed back through Active.
-ComPtr<THostLayer> BuildLayer(const TJsonRef& o, THostProject* project, THostProjectMap* map, const QString& source,
+ComPtr<THostLayer> BuildLayer(const TJsonRef& o, const TReading& project, THostProjectMap* map, const QString& source,
                               int depth, ComPtr<THostLayer>* Active = nullptr) {
   const QString name = o.value("name").toString();
   if (!o.value("seqId").isDouble()) Fail(source, QStringLiteral("у слоя \"%1\" нет \"seqId\"").arg(name));
@@ -156,7 +170,7 @@ ComPtr<THostLayer> BuildLayer(const TJsonRef& o, THostProject* project, THostPro
       layer->AddChild(BuildLayer(ObjectOf(l, "layers", source), project, map, source, depth + 1, Active));
   }
   if (o.contains("dbInterface")) {
-    auto db = project ? project->HostDBInterfaces()->FindByCaption(o.value("dbInterface").toString()) : nullptr;
+    auto db = project.DBInterfaces.value(o.value("dbInterface").toString());
     if (!db)
       Fail(source, QStringLiteral("слой \"%1\" ссылается на неизвестный интерфейс БД \"%2\"")
                        .arg(name, o.value("dbInterface").toString()));
@@ -218,7 +232,7 @@ ComPtr<THostLayer> BuildLayer(const TJsonRef& o, THostProject* project, THostPro
   return layer;
 }
 
-void ReadLayer(const TJsonRef& o, THostProject* project, THostProjectMap* map, const QString& source) {
+void ReadLayer(const TJsonRef& o, const TReading& project, THostProjectMap* map, const QString& source) {
   auto layer = BuildLayer(o, project, map, source, 0);
   try {
     map->HostMap()->AddLayer(layer);
@@ -227,7 +241,7 @@ void ReadLayer(const TJsonRef& o, THostProject* project, THostProjectMap* map, c
   }
 }
 
-ComPtr<IDispatch> ReadItem(const TJsonRef& o, THostProject* project, const QString& source);
+ComPtr<IDispatch> ReadItem(const TJsonRef& o, const TReading& project, const QString& source);
 
 // A map item's toolbars, so the user's buttons and places stay between sessions.
 void ReadToolbars(const TJsonRef& value, THostProjectMap* map, const QString& source) {
@@ -279,14 +293,14 @@ void WriteToolbars(TJsonText& json, THostProjectMap* map) {
   json.EndArray();
 }
 
-void ReadItems(const TJsonRef& value, THostProject* project, const QString& source,
+void ReadItems(const TJsonRef& value, const TReading& project, const QString& source,
                const std::function<void(const ComPtr<IDispatch>&)>& add) {
   if (value.isUndefined() || value.isNull()) return;
   if (!value.isArray()) Fail(source, QStringLiteral("\"items\" должно быть массивом"));
   for (const TJsonRef item : value.toArray()) add(ReadItem(ObjectOf(item, "items", source), project, source));
 }
 
-ComPtr<IDispatch> ReadItem(const TJsonRef& o, THostProject* project, const QString& source) {
+ComPtr<IDispatch> ReadItem(const TJsonRef& o, const TReading& project, const QString& source) {
   const QString type = o.value("type").toString();
   if (type == "folder") {
     auto folder = MakeComObject<THostProjectFolder>(o.value("caption").toString());
@@ -294,7 +308,7 @@ ComPtr<IDispatch> ReadItem(const TJsonRef& o, THostProject* project, const QStri
     return ComPtr<IDispatch>(static_cast<IProjectFolder*>(folder.get()));
   }
   if (type == "map") {
-    auto map = MakeComObject<THostProjectMap>(project, o.value("caption").toString());
+    auto map = MakeComObject<THostProjectMap>(project.Project, o.value("caption").toString());
     ReadProperties(o.value("properties"), map->HostProperties().get(), source);
     for (const TJsonRef l : ArrayOf(o, "layers", source)) ReadLayer(ObjectOf(l, "layers", source), project, map.get(), source);
     ReadToolbars(o.value("toolbars"), map.get(), source);
@@ -468,7 +482,7 @@ ComPtr<THostProject> ParseProject(const QByteArray& json, const QString& source)
       project->HostDBInterfaces()->All().back()->SetStructure(structure);
     }
   }
-  ReadItems(root.value("items"), project.get(), source,
+  ReadItems(root.value("items"), TReading(project.get()), source,
             [&](const ComPtr<IDispatch>& i) { project->AddItem(i); });
   project->MarkSaved();
   return project;
@@ -581,7 +595,7 @@ ComPtr<THostLayer> ParseLayerFile(const QByteArray& json, THostProject* project,
                                   ComPtr<THostLayer>* active) {
   TJsonTree tree;
   const TJsonRef root = ParseRoot(tree, json, kLayerFormat, QStringLiteral("файл слоя TavexGIS"), source);
-  return BuildLayer(ObjectOf(root.value("layer"), "layer", source), project, nullptr, source, 0, active);
+  return BuildLayer(ObjectOf(root.value("layer"), "layer", source), TReading(project), nullptr, source, 0, active);
 }
 
 QByteArray SerializeMapSettings(THostProjectMap* map) {

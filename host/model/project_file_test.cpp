@@ -228,6 +228,29 @@ TEST(ProjectFile, ManyLayersAreIndexedNotSearched) {
   }
 }
 
+// Thousands of properties are read in their order and found by name; a
+// property deleted takes its place with it.
+TEST(ProjectFile, ManyPropertiesKeepTheirOrderAndAreFoundByName) {
+  QJsonArray props;
+  for (int i = 0; i < 20000; ++i) props.append(QJsonObject{{"name", QStringLiteral("P%1").arg(i)}, {"value", i}});
+  auto project = ParseProject(
+      QJsonDocument(QJsonObject{{"format", "TavexGIS project"}, {"version", 1}, {"properties", props}}).toJson());
+  auto p = project->HostProperties();
+  ASSERT_EQ(p->Count(), 20000);
+  EXPECT_EQ(p->Name(19999), "P19999");
+  EXPECT_EQ(p->Value("P12345").ToInteger(), 12345);
+  p->SetValue("P3", TVariant(-3));
+  EXPECT_EQ(p->IndexOf("P3"), 3);
+  p->Delete("P1");
+  p->DeleteAt(0);
+  EXPECT_EQ(p->IndexOf("P0"), -1);
+  EXPECT_EQ(p->IndexOf("P3"), 1);
+  EXPECT_EQ(p->Value("P3").ToInteger(), -3);
+  EXPECT_EQ(p->IndexOf("P19999"), 19997);
+  p->SetValue("New", TVariant(1));
+  EXPECT_EQ(p->IndexOf("New"), 19998);
+}
+
 TEST(ProjectFile, SavesToDiskAndLoadsBack) {
   QTemporaryDir dir;
   const QString file = dir.filePath("p.json");
