@@ -504,6 +504,13 @@ void THostLayer::AddFieldDef(const TFieldDef& def) {
   FModified = true;
 }
 
+void THostLayer::ReserveFields(size_t fields, size_t defFields) {
+  FFields.reserve(FFields.size() + fields);
+  FFieldIndex.reserve(FFieldIndex.size() + fields);
+  FDefFields.reserve(FDefFields.size() + defFields);
+  FDefFieldIndex.reserve(FDefFieldIndex.size() + defFields);
+}
+
 int THostLayer::FieldIndex(const QString& name) const {
   const auto it = FFieldIndex.find(name.toCaseFolded());
   return it == FFieldIndex.end() ? -1 : it->second;

@@ -303,6 +303,8 @@ class THostLayer : public THostObject<IFeatureLayer, ILinkedLayer, ILayerGroup, 
   void SetLinkedDatabase(const ComPtr<THostDBInterface>& db);
   const ComPtr<THostDBInterface>& LinkedDatabase() const { return FDBInterface; }
   void AddFieldDef(const TFieldDef& def);
+  // Room for so many more fields and figure fields (a reader knows the count).
+  void ReserveFields(size_t fields, size_t defFields);
   int FieldIndex(const QString& name) const;
   const std::vector<TFieldDef>& FieldDefs() const { return FFields; }
   const std::vector<TDefFieldDef>& DefFields() const { return FDefFields; }
@@ -315,7 +317,8 @@ class THostLayer : public THostObject<IFeatureLayer, ILinkedLayer, ILayerGroup, 
   void SetModified(bool value) { FModified = value; }
   bool Unsaved() const { return FUnsaved; }
   void SetUnsaved(bool value) { FUnsaved = value; }
-  // Groups: a group holds child layers and no figures of its own.
+  // Groups: a group holds child layers and no figures of its own; they are
+  // given before the group goes to a map, which indexes them then.
   void SetGroup(bool value) { FGroup = value; }
   bool IsGroup() const { return FGroup; }
   void AddChild(const ComPtr<THostLayer>& layer) { FChildren.push_back(layer); }

@@ -250,17 +250,18 @@ ComPtr<ILayer> THostMap::Layers(int32_t index) {
 namespace {
 
 // Layers inside groups count as layers of the map, at any depth.
-ComPtr<THostLayer> FindHostLayerBySeqID(const std::vector<ComPtr<THostLayer>>& layers, int32_t seqID) {
+ComPtr<THostLayer> FindHostLayerBySeqID(const std::vector<ComPtr<THostLayer>>& layers, int32_t seqID, size_t& steps) {
   for (const auto& l : layers) {
+    ++steps;
     if (l->SeqID() == seqID) return l;
-    if (auto inner = FindHostLayerBySeqID(l->Children(), seqID)) return inner;
+    if (auto inner = FindHostLayerBySeqID(l->Children(), seqID, steps)) return inner;
   }
   return {};
 }
 
-void CollectSeqIDs(const ComPtr<THostLayer>& layer, std::vector<int32_t>& ids) {
-  ids.push_back(layer->SeqID());
-  for (const auto& c : layer->Children()) CollectSeqIDs(c, ids);
+void CollectLayers(THostLayer* layer, std::vector<THostLayer*>& out) {
+  out.push_back(layer);
+  for (const auto& c : layer->Children()) CollectLayers(c.get(), out);
 }
 
 void CollectFigureLayers(const std::vector<ComPtr<THostLayer>>& layers, std::vector<ComPtr<THostLayer>>& out) {
@@ -279,7 +280,12 @@ std::vector<ComPtr<THostLayer>> THostMap::FigureLayers() const {
   return out;
 }
 
-ComPtr<THostLayer> THostMap::HostLayerBySeqID(int32_t seqID) const { return FindHostLayerBySeqID(FLayers, seqID); }
+ComPtr<THostLayer> THostMap::HostLayerBySeqID(int32_t seqID) const {
+  const auto it = FBySeqID.find(seqID);
+  if (it != FBySeqID.end()) return ComPtr<THostLayer>(it->second);
+  // A layer given to a group after the group came to the map is not indexed.
+  return FindHostLayerBySeqID(FLayers, seqID, FSearchSteps);
+}
 
 ComPtr<ILayer> THostMap::LayerBySeqID(int32_t seqID) {
   auto l = HostLayerBySeqID(seqID);
@@ -319,11 +325,26 @@ void THostMap::SetDisplayOption(int32_t index, int32_t value) {
 }
 
 void THostMap::AddLayer(const ComPtr<THostLayer>& layer) {
-  std::vector<int32_t> ids;
-  CollectSeqIDs(layer, ids);
-  for (size_t i = 0; i < ids.size(); ++i)
-    if (HostLayerBySeqID(ids[i]) || std::find(ids.begin(), ids.begin() + i, ids[i]) != ids.begin() + i)
-      throw EHostError(QStringLiteral("Слой с порядковым номером %1 уже есть на карте").arg(ids[i]));
+  auto taken = [](int32_t seqID) {
+    return EHostError(QStringLiteral("Слой с порядковым номером %1 уже есть на карте").arg(seqID));
+  };
+  if (layer->Children().empty()) {
+    if (!FBySeqID.emplace(layer->SeqID(), layer.get()).second) throw taken(layer->SeqID());
+  } else {
+    // A group: no number of its layers may repeat, on the map or among them.
+    std::vector<THostLayer*> tree;
+    CollectLayers(layer.get(), tree);
+    std::vector<int32_t> ids;
+    ids.reserve(tree.size());
+    for (THostLayer* l : tree) {
+      if (FBySeqID.count(l->SeqID())) throw taken(l->SeqID());
+      ids.push_back(l->SeqID());
+    }
+    std::sort(ids.begin(), ids.end());
+    const auto repeated = std::adjacent_find(ids.begin(), ids.end());
+    if (repeated != ids.end()) throw taken(*repeated);
+    for (THostLayer* l : tree) FBySeqID.emplace(l->SeqID(), l);
+  }
   FLayers.push_back(layer);
 }
 

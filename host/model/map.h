@@ -5,6 +5,7 @@
 
 #include <QRectF>
 #include <functional>
+#include <unordered_map>
 #include <QStringList>
 
 #include "host/model/commands.h"
@@ -198,6 +199,8 @@ class THostMap : public THostObject<IMap> {
 
   // Layers are added by the map item when it opens, with sequence numbers
   // unique in the map, layers inside groups included (LayerBySeqID finds them).
+  // A group comes with its layers: they are indexed by number as it is added,
+  // so a map of thousands of layers is built without a search per layer.
   void AddLayer(const ComPtr<THostLayer>& layer);
   const std::vector<ComPtr<THostLayer>>& AllLayers() const { return FLayers; }
   // The layers that hold figures, in map order: each group replaced by its
@@ -205,6 +208,9 @@ class THostMap : public THostObject<IMap> {
   std::vector<ComPtr<THostLayer>> FigureLayers() const;
   const std::vector<ComPtr<THostMapMode>>& AllModes() const { return FModes; }
   ComPtr<THostLayer> HostLayerBySeqID(int32_t seqID) const;
+  // Layers looked at by searches of the layer tree, where the index by
+  // number had no answer (tests count them).
+  size_t LayerSearchSteps() const { return FSearchSteps; }
   void RemoveMode(THostMapMode* mode);
   const ComPtr<THostMapContainer>& Container() const { return FContainer; }
   // The union of the figures' bounds; a unit square for an empty map.
@@ -236,6 +242,8 @@ class THostMap : public THostObject<IMap> {
   void TellModified();
   std::vector<TEdit> FEdits;
   std::vector<ComPtr<THostLayer>> FLayers;
+  std::unordered_map<int32_t, THostLayer*> FBySeqID;  // every layer of FLayers' trees
+  mutable size_t FSearchSteps = 0;
   std::vector<ComPtr<THostMapMode>> FModes;
   ComPtr<THostMapContainer> FContainer;
   int32_t FOptions[3] = {0, 0, 0};

@@ -2,9 +2,8 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <QHash>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -13,6 +12,7 @@
 #include <cstring>
 
 #include "core/parsing/parser_problems.h"
+#include "host/model/json_text.h"
 #include "platform/data/connection_string.h"
 #include "platform/system/save_file.h"
 
@@ -27,55 +27,62 @@ const QString kMapFormat = QStringLiteral("TavexGIS map settings");
   throw EProjectFileError(source.isEmpty() ? what : QStringLiteral("%1: %2").arg(source, what));
 }
 
-TVariant FromJson(const QJsonValue& v) {
-  switch (v.type()) {
-    case QJsonValue::Null: return TVariant::Null();
-    case QJsonValue::Bool: return TVariant(v.toBool());
-    case QJsonValue::Double: {
-      const double d = v.toDouble();
-      if (std::floor(d) == d && d >= std::numeric_limits<int32_t>::min() && d <= std::numeric_limits<int32_t>::max())
-        return TVariant(static_cast<int32_t>(d));
-      return TVariant(d);
-    }
-    case QJsonValue::String: return TVariant(v.toString());
-    default: return TVariant();
-  }
+// The document of a file, or its JSON error and where it is.
+TJsonRef ReadDocument(TJsonTree& tree, const QByteArray& json, const QString& source) {
+  if (!tree.Read(json))
+    Fail(source, QStringLiteral("ошибка JSON в позиции %1: %2")
+                     .arg(tree.Error().Offset)
+                     .arg(JsonProblemText(QJsonParseError::ParseError(tree.Error().Code))));
+  return tree.Root();
 }
 
-// Empty comes back as an undefined value: the caller leaves the key out.
-QJsonValue ToJson(const TVariant& v) {
+TVariant FromJson(const TJsonRef& v) {
+  if (v.isNull()) return TVariant::Null();
+  if (v.isBool()) return TVariant(v.toBool());
+  if (v.isDouble()) {
+    const double d = v.toDouble();
+    if (std::floor(d) == d && d >= std::numeric_limits<int32_t>::min() && d <= std::numeric_limits<int32_t>::max())
+      return TVariant(static_cast<int32_t>(d));
+    return TVariant(d);
+  }
+  if (v.isString()) return TVariant(v.toString());
+  return TVariant();
+}
+
+// Empty is left out by the caller (the key with it). A text that is a
+// connection string can be written without its password.
+void WriteValue(TJsonText& json, const TVariant& v, bool withoutPassword = false) {
   switch (v.VarType()) {
-    case varEmpty: return QJsonValue(QJsonValue::Undefined);
-    case varNull: return QJsonValue(QJsonValue::Null);
-    case varBoolean: return v.ToBoolean();
+    case varNull: return json.Null();
+    case varBoolean: return json.Bool(v.ToBoolean());
     case varSmallint: case varInteger: case varShortInt: case varByte: case varWord:
-      return v.ToInteger();
-    case varLongWord: case varInt64: case varUInt64: return static_cast<double>(v.ToInt64());
-    case varSingle: case varDouble: case varCurrency: case varDate: return v.ToDouble();
-    default: return v.ToString();
+      return json.Int(v.ToInteger());
+    case varLongWord: case varInt64: case varUInt64: return json.Double(static_cast<double>(v.ToInt64()));
+    case varSingle: case varDouble: case varCurrency: case varDate: return json.Double(v.ToDouble());
+    default: return json.String(withoutPassword ? RemoveConnectionStringPassword(v.ToString()) : v.ToString());
   }
 }
 
 // The shape of the document is checked as it is read: a list that is not an
 // array, or an entry of one that is not an object, is a broken file, not an
 // empty one.
-QJsonArray ArrayOf(const QJsonObject& o, const char* key, const QString& source) {
-  const QJsonValue v = o.value(QLatin1String(key));
+TJsonRef ArrayOf(const TJsonRef& o, const char* key, const QString& source) {
+  const TJsonRef v = o.value(key);
   if (v.isUndefined() || v.isNull()) return {};
   if (!v.isArray()) Fail(source, QStringLiteral("\"%1\" должно быть массивом").arg(QLatin1String(key)));
   return v.toArray();
 }
 
-QJsonObject ObjectOf(const QJsonValue& v, const char* what, const QString& source) {
+TJsonRef ObjectOf(const TJsonRef& v, const char* what, const QString& source) {
   if (!v.isObject()) Fail(source, QStringLiteral("элемент \"%1\" должен быть объектом JSON").arg(QLatin1String(what)));
   return v.toObject();
 }
 
-void ReadProperties(const QJsonValue& value, THostProperties* props, const QString& source) {
+void ReadProperties(const TJsonRef& value, THostProperties* props, const QString& source) {
   if (value.isUndefined()) return;
   if (!value.isArray()) Fail(source, QStringLiteral("\"properties\" должно быть массивом"));
-  for (const QJsonValue& item : value.toArray()) {
-    const QJsonObject o = ObjectOf(item, "properties", source);
+  for (const TJsonRef item : value.toArray()) {
+    const TJsonRef o = ObjectOf(item, "properties", source);
     const QString name = o.value("name").toString();
     if (name.isEmpty()) Fail(source, QStringLiteral("свойство без имени"));
     props->SetValue(name, o.contains("value") ? FromJson(o.value("value")) : TVariant());
@@ -94,21 +101,16 @@ bool IsPasswordName(const QString& name) {
   return false;
 }
 
-QJsonValue WithoutPassword(const QJsonValue& v) {
-  if (!v.isString()) return v;
-  return RemoveConnectionStringPassword(v.toString());
-}
-
-QJsonArray WriteProperties(THostProperties* props) {
-  QJsonArray a;
+void WriteProperties(TJsonText& json, THostProperties* props) {
+  json.BeginArray();
   for (const auto& [name, value] : props->Items()) {
     if (IsPasswordName(name)) continue;
-    QJsonObject o{{"name", name}};
-    const QJsonValue v = WithoutPassword(ToJson(value));
-    if (!v.isUndefined()) o.insert("value", v);
-    a.append(o);
+    json.BeginObject();
+    json.Key("name").String(name);
+    if (value.VarType() != varEmpty) WriteValue(json.Key("value"), value, true);
+    json.EndObject();
   }
-  return a;
+  json.EndArray();
 }
 
 TGeometryType GeometryOf(const QString& text, const QString& source) {
@@ -131,9 +133,22 @@ bool IsShapeType(int32_t code) {
   return code == 0 || ((code % 10 == 1 || code % 10 == 3 || code % 10 == 5) && code < 30);
 }
 
+// What reading a file's layers needs of the project: the database
+// interfaces by caption (the first of a caption), looked up once each, not
+// searched for each layer.
+struct TReading {
+  explicit TReading(THostProject* project) : Project(project) {
+    if (project)
+      for (const auto& d : project->HostDBInterfaces()->All())
+        if (!DBInterfaces.contains(d->Caption())) DBInterfaces.insert(d->Caption(), d);
+  }
+  THostProject* Project;
+  QHash<QString, ComPtr<THostDBInterface>> DBInterfaces;
+};
+
 // The layer marked active is made the map's active layer, or, without a
 // map, handed back through Active.
-ComPtr<THostLayer> BuildLayer(const QJsonObject& o, THostProject* project, THostProjectMap* map, const QString& source,
+ComPtr<THostLayer> BuildLayer(const TJsonRef& o, const TReading& project, THostProjectMap* map, const QString& source,
                               int depth, ComPtr<THostLayer>* Active = nullptr) {
   const QString name = o.value("name").toString();
   if (!o.value("seqId").isDouble()) Fail(source, QStringLiteral("у слоя \"%1\" нет \"seqId\"").arg(name));
@@ -151,37 +166,39 @@ ComPtr<THostLayer> BuildLayer(const QJsonObject& o, THostProject* project, THost
   }
   if (o.value("group").toBool(false)) {
     layer->SetGroup(true);
-    for (const QJsonValue& l : ArrayOf(o, "layers", source))
+    for (const TJsonRef l : ArrayOf(o, "layers", source))
       layer->AddChild(BuildLayer(ObjectOf(l, "layers", source), project, map, source, depth + 1, Active));
   }
   if (o.contains("dbInterface")) {
-    auto db = project ? project->HostDBInterfaces()->FindByCaption(o.value("dbInterface").toString()) : nullptr;
+    auto db = project.DBInterfaces.value(o.value("dbInterface").toString());
     if (!db)
       Fail(source, QStringLiteral("слой \"%1\" ссылается на неизвестный интерфейс БД \"%2\"")
                        .arg(name, o.value("dbInterface").toString()));
     layer->SetLinkedDatabase(db);
   }
-  const QJsonArray fieldList = ArrayOf(o, "fields", source), defFieldList = ArrayOf(o, "defFields", source);
-  for (const QJsonValue& f : fieldList) ObjectOf(f, "fields", source);
-  for (const QJsonValue& f : defFieldList) ObjectOf(f, "defFields", source);
+  const TJsonRef fieldList = ArrayOf(o, "fields", source), defFieldList = ArrayOf(o, "defFields", source);
+  for (const TJsonRef f : fieldList) ObjectOf(f, "fields", source);
+  for (const TJsonRef f : defFieldList) ObjectOf(f, "defFields", source);
+  layer->ReserveFields(size_t(fieldList.size()), size_t(defFieldList.size()));
   try {
-    for (const QJsonValue& f : fieldList) {
-      const QJsonObject fo = f.toObject();
+    for (const TJsonRef f : fieldList) {
+      const TJsonRef fo = f.toObject();
       layer->AddFieldDef({fo.value("name").toString(), fo.value("type").toInt(2), fo.value("width").toInt(0),
                           fo.value("decimals").toInt(0)});
     }
-    for (const QJsonValue& f : defFieldList) {
-      const QJsonObject fo = f.toObject();
+    for (const TJsonRef f : defFieldList) {
+      const TJsonRef fo = f.toObject();
       layer->AddDefField(fo.value("name").toString(), fo.value("type").toInt(0), fo.value("caption").toString());
     }
   } catch (const EHostError& e) {
     Fail(source, QStringLiteral("слой \"%1\": %2").arg(name, e.Message()));
   }
-  for (const QJsonValue& fv : ArrayOf(o, "features", source)) {
-    const QJsonObject fo = ObjectOf(fv, "features", source);
+  std::vector<std::pair<QString, TJsonRef>> named;
+  for (const TJsonRef fv : ArrayOf(o, "features", source)) {
+    const TJsonRef fo = ObjectOf(fv, "features", source);
     QVector<QPointF> points;
-    for (const QJsonValue& pv : ArrayOf(fo, "points", source)) {
-      const QJsonArray pa = pv.toArray();
+    for (const TJsonRef pv : ArrayOf(fo, "points", source)) {
+      const TJsonRef pa = pv.toArray();
       if (pa.size() != 2 || !pa[0].isDouble() || !pa[1].isDouble())
         Fail(source, QStringLiteral("слой \"%1\": точка должна быть парой чисел").arg(name));
       points.append(QPointF(pa[0].toDouble(), pa[1].toDouble()));
@@ -194,11 +211,15 @@ ComPtr<THostLayer> BuildLayer(const QJsonObject& o, THostProject* project, THost
     if (fo.contains("link")) feature->SetLinkObject(true, fo.value("link").toString());
     if (fo.contains("values") && !fo.value("values").isObject())
       Fail(source, QStringLiteral("слой \"%1\": \"values\" должно быть объектом JSON").arg(name));
-    const QJsonObject values = fo.value("values").toObject();
-    for (auto it = values.begin(); it != values.end(); ++it) {
-      const int index = layer->FieldIndex(it.key());
-      if (index < 0) Fail(source, QStringLiteral("слой \"%1\": нет поля \"%2\"").arg(name, it.key()));
-      feature->SetFieldValue(index, FromJson(it.value()));
+    // By name, and of a repeated name the last, as JSON objects are read.
+    named.clear();
+    for (const TJsonRef v : fo.value("values").toObject()) named.emplace_back(v.key(), v);
+    std::stable_sort(named.begin(), named.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < named.size(); ++i) {
+      if (i + 1 < named.size() && named[i + 1].first == named[i].first) continue;
+      const int index = layer->FieldIndex(named[i].first);
+      if (index < 0) Fail(source, QStringLiteral("слой \"%1\": нет поля \"%2\"").arg(name, named[i].first));
+      feature->SetFieldValue(index, FromJson(named[i].second));
     }
   }
   layer->Save();
@@ -211,7 +232,7 @@ ComPtr<THostLayer> BuildLayer(const QJsonObject& o, THostProject* project, THost
   return layer;
 }
 
-void ReadLayer(const QJsonObject& o, THostProject* project, THostProjectMap* map, const QString& source) {
+void ReadLayer(const TJsonRef& o, const TReading& project, THostProjectMap* map, const QString& source) {
   auto layer = BuildLayer(o, project, map, source, 0);
   try {
     map->HostMap()->AddLayer(layer);
@@ -220,20 +241,20 @@ void ReadLayer(const QJsonObject& o, THostProject* project, THostProjectMap* map
   }
 }
 
-ComPtr<IDispatch> ReadItem(const QJsonObject& o, THostProject* project, const QString& source);
+ComPtr<IDispatch> ReadItem(const TJsonRef& o, const TReading& project, const QString& source);
 
 // A map item's toolbars, so the user's buttons and places stay between sessions.
-void ReadToolbars(const QJsonValue& value, THostProjectMap* map, const QString& source) {
+void ReadToolbars(const TJsonRef& value, THostProjectMap* map, const QString& source) {
   if (value.isUndefined()) return;
   if (!value.isArray()) Fail(source, QStringLiteral("\"toolbars\" должно быть массивом"));
-  for (const QJsonValue& tv : value.toArray()) {
-    const QJsonObject t = ObjectOf(tv, "toolbars", source);
+  for (const TJsonRef tv : value.toArray()) {
+    const TJsonRef t = ObjectOf(tv, "toolbars", source);
     ComPtr<IUserToolbar> toolbar = map->HostToolbars()->Add();
     toolbar->SetCaption(t.value("caption").toString());
     toolbar->SetPosition(t.value("x").toInt(0), t.value("y").toInt(0));
     toolbar->SetVisible(t.value("visible").toBool(true));
-    for (const QJsonValue& bv : ArrayOf(t, "buttons", source)) {
-      const QJsonObject b = ObjectOf(bv, "buttons", source);
+    for (const TJsonRef bv : ArrayOf(t, "buttons", source)) {
+      const TJsonRef b = ObjectOf(bv, "buttons", source);
       const int32_t kind = b.value("kind").toInt(-1);
       if (kind != tbkMapCommand && kind != tbkAppCommand && kind != tbkSeparator && kind != tbkContainerMode)
         Fail(source, QStringLiteral("панель \"%1\": неизвестный вид кнопки %2").arg(toolbar->Caption()).arg(kind));
@@ -246,36 +267,40 @@ void ReadToolbars(const QJsonValue& value, THostProjectMap* map, const QString& 
   }
 }
 
-QJsonArray WriteToolbars(THostProjectMap* map) {
-  QJsonArray a;
+void WriteToolbars(TJsonText& json, THostProjectMap* map) {
+  json.BeginArray();
   for (const auto& toolbar : map->HostToolbars()->All()) {
-    QJsonArray buttons;
+    json.BeginObject();
+    json.Key("buttons").BeginArray();
     for (const auto& b : toolbar->AllButtons()) {
-      QJsonObject bo{{"kind", b->Kind()}};
-      if (!b->Name().isEmpty()) bo.insert("name", b->Name());
-      if (!b->Caption().isEmpty()) bo.insert("caption", b->Caption());
-      if (!b->HintText().isEmpty()) bo.insert("hint", b->HintText());
-      if (b->Image() != -1) bo.insert("image", b->Image());
-      if (b->Toggle()) bo.insert("toggle", true);
-      if (b->Grouped()) bo.insert("grouped", true);
-      buttons.append(bo);
+      json.BeginObject();
+      if (!b->Caption().isEmpty()) json.Key("caption").String(b->Caption());
+      if (b->Grouped()) json.Key("grouped").Bool(true);
+      if (!b->HintText().isEmpty()) json.Key("hint").String(b->HintText());
+      if (b->Image() != -1) json.Key("image").Int(b->Image());
+      json.Key("kind").Int(b->Kind());
+      if (!b->Name().isEmpty()) json.Key("name").String(b->Name());
+      if (b->Toggle()) json.Key("toggle").Bool(true);
+      json.EndObject();
     }
-    QJsonObject o{{"caption", toolbar->Caption()}, {"x", toolbar->Pos().x()}, {"y", toolbar->Pos().y()},
-                  {"buttons", buttons}};
-    if (!toolbar->Visible()) o.insert("visible", false);
-    a.append(o);
+    json.EndArray();
+    json.Key("caption").String(toolbar->Caption());
+    if (!toolbar->Visible()) json.Key("visible").Bool(false);
+    json.Key("x").Int(toolbar->Pos().x());
+    json.Key("y").Int(toolbar->Pos().y());
+    json.EndObject();
   }
-  return a;
+  json.EndArray();
 }
 
-void ReadItems(const QJsonValue& value, THostProject* project, const QString& source,
+void ReadItems(const TJsonRef& value, const TReading& project, const QString& source,
                const std::function<void(const ComPtr<IDispatch>&)>& add) {
   if (value.isUndefined() || value.isNull()) return;
   if (!value.isArray()) Fail(source, QStringLiteral("\"items\" должно быть массивом"));
-  for (const QJsonValue& item : value.toArray()) add(ReadItem(ObjectOf(item, "items", source), project, source));
+  for (const TJsonRef item : value.toArray()) add(ReadItem(ObjectOf(item, "items", source), project, source));
 }
 
-ComPtr<IDispatch> ReadItem(const QJsonObject& o, THostProject* project, const QString& source) {
+ComPtr<IDispatch> ReadItem(const TJsonRef& o, const TReading& project, const QString& source) {
   const QString type = o.value("type").toString();
   if (type == "folder") {
     auto folder = MakeComObject<THostProjectFolder>(o.value("caption").toString());
@@ -283,9 +308,9 @@ ComPtr<IDispatch> ReadItem(const QJsonObject& o, THostProject* project, const QS
     return ComPtr<IDispatch>(static_cast<IProjectFolder*>(folder.get()));
   }
   if (type == "map") {
-    auto map = MakeComObject<THostProjectMap>(project, o.value("caption").toString());
+    auto map = MakeComObject<THostProjectMap>(project.Project, o.value("caption").toString());
     ReadProperties(o.value("properties"), map->HostProperties().get(), source);
-    for (const QJsonValue& l : ArrayOf(o, "layers", source)) ReadLayer(ObjectOf(l, "layers", source), project, map.get(), source);
+    for (const TJsonRef l : ArrayOf(o, "layers", source)) ReadLayer(ObjectOf(l, "layers", source), project, map.get(), source);
     ReadToolbars(o.value("toolbars"), map.get(), source);
     map->SetOpenOnLoad(o.value("open").toBool(false));
     return ComPtr<IDispatch>(static_cast<IProjectMap*>(map.get()));
@@ -293,66 +318,105 @@ ComPtr<IDispatch> ReadItem(const QJsonObject& o, THostProject* project, const QS
   Fail(source, QStringLiteral("неизвестный тип элемента проекта \"%1\"").arg(type));
 }
 
-QJsonObject WriteLayer(THostLayer* layer, THostMap* map) {
-  QJsonObject o{{"name", layer->Name()}, {"kind", layer->Kind()}, {"seqId", layer->SeqID()}};
-  if (!layer->Visible()) o.insert("visible", false);
-  if (layer->Locked()) o.insert("locked", true);
-  if (map && map->Container()->ActiveLayer().get() == static_cast<ILayer*>(static_cast<IFeatureLayer*>(layer)))
-    o.insert("active", true);
-  if (layer->LinkedDatabase()) o.insert("dbInterface", layer->LinkedDatabase()->Caption());
-  if (layer->ThreeGeometry()) o.insert("threeGeometry", true);
-  if (layer->StoredShapeType() != 0) o.insert("shapeType", layer->StoredShapeType());
-  if (layer->IsGroup()) {
-    QJsonArray children;
-    for (const auto& c : layer->Children()) children.append(WriteLayer(c.get(), map));
-    o.insert("group", true);
-    o.insert("layers", children);
-  }
-  QJsonArray fields;
-  for (const auto& f : layer->FieldDefs())
-    fields.append(QJsonObject{{"name", f.Name}, {"type", f.Type}, {"width", f.Width}, {"decimals", f.Decimals}});
-  o.insert("fields", fields);
-  if (!layer->DefFields().empty()) {
-    QJsonArray defs;
-    for (const auto& d : layer->DefFields())
-      defs.append(QJsonObject{{"name", d.Name}, {"type", d.Type}, {"caption", d.Caption}});
-    o.insert("defFields", defs);
-  }
-  QJsonArray features;
-  for (const auto& f : layer->AllFeatures()) {
-    QJsonArray points;
-    for (const QPointF& p : f->Points()) points.append(QJsonArray{p.x(), p.y()});
-    QJsonObject fo{{"defId", f->DefID()}, {"geometry", GeometryName(f->Geometry())}, {"points", points}};
-    if (f->HasLink()) fo.insert("link", f->LinkObjectText());
-    QJsonObject values;
-    for (const auto& [i, value] : f->StoredValues()) {
-      if (i >= static_cast<int>(layer->FieldDefs().size())) continue;
-      const QJsonValue v = ToJson(value);
-      if (!v.isUndefined()) values.insert(layer->FieldDefs()[size_t(i)].Name, v);
-    }
-    if (!values.isEmpty()) fo.insert("values", values);
-    features.append(fo);
-  }
-  o.insert("features", features);
-  return o;
+// A figure's values under their fields' names, in the order of the names.
+// Order is kept between figures, so the list is made once per layer.
+void WriteValues(TJsonText& json, THostFeature* f, const std::vector<TFieldDef>& fields,
+                 std::vector<std::pair<const QString*, const TVariant*>>& order) {
+  order.clear();
+  for (const auto& [i, value] : f->StoredValues())
+    if (i < static_cast<int>(fields.size()) && value.VarType() != varEmpty)
+      order.emplace_back(&fields[size_t(i)].Name, &value);
+  if (order.empty()) return;
+  std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return *a.first < *b.first; });
+  json.Key("values").BeginObject();
+  for (const auto& [name, value] : order) WriteValue(json.Key(*name), *value);
+  json.EndObject();
 }
 
-QJsonArray WriteItems(const std::vector<ComPtr<IDispatch>>& items) {
-  QJsonArray a;
+void WriteLayer(TJsonText& json, THostLayer* layer, THostMap* map) {
+  json.BeginObject();
+  if (map && map->Container()->ActiveLayer().get() == static_cast<ILayer*>(static_cast<IFeatureLayer*>(layer)))
+    json.Key("active").Bool(true);
+  if (layer->LinkedDatabase()) json.Key("dbInterface").String(layer->LinkedDatabase()->Caption());
+  if (!layer->DefFields().empty()) {
+    json.Key("defFields").BeginArray();
+    for (const auto& d : layer->DefFields()) {
+      json.BeginObject();
+      json.Key("caption").String(d.Caption);
+      json.Key("name").String(d.Name);
+      json.Key("type").Int(d.Type);
+      json.EndObject();
+    }
+    json.EndArray();
+  }
+  json.Key("features").BeginArray();
+  std::vector<std::pair<const QString*, const TVariant*>> order;
+  for (const auto& f : layer->AllFeatures()) {
+    json.BeginObject();
+    json.Key("defId").Int(f->DefID());
+    json.Key("geometry").String(GeometryName(f->Geometry()));
+    if (f->HasLink()) json.Key("link").String(f->LinkObjectText());
+    json.Key("points").BeginArray();
+    for (const QPointF& p : f->Points()) {
+      json.BeginArray();
+      json.Double(p.x());
+      json.Double(p.y());
+      json.EndArray();
+    }
+    json.EndArray();
+    WriteValues(json, f.get(), layer->FieldDefs(), order);
+    json.EndObject();
+  }
+  json.EndArray();
+  json.Key("fields").BeginArray();
+  for (const auto& f : layer->FieldDefs()) {
+    json.BeginObject();
+    json.Key("decimals").Int(f.Decimals);
+    json.Key("name").String(f.Name);
+    json.Key("type").Int(f.Type);
+    json.Key("width").Int(f.Width);
+    json.EndObject();
+  }
+  json.EndArray();
+  if (layer->IsGroup()) json.Key("group").Bool(true);
+  json.Key("kind").Int(layer->Kind());
+  if (layer->IsGroup()) {
+    json.Key("layers").BeginArray();
+    for (const auto& c : layer->Children()) WriteLayer(json, c.get(), map);
+    json.EndArray();
+  }
+  if (layer->Locked()) json.Key("locked").Bool(true);
+  json.Key("name").String(layer->Name());
+  json.Key("seqId").Int(layer->SeqID());
+  if (layer->StoredShapeType() != 0) json.Key("shapeType").Int(layer->StoredShapeType());
+  if (layer->ThreeGeometry()) json.Key("threeGeometry").Bool(true);
+  if (!layer->Visible()) json.Key("visible").Bool(false);
+  json.EndObject();
+}
+
+void WriteItems(TJsonText& json, const std::vector<ComPtr<IDispatch>>& items) {
+  json.BeginArray();
   for (const auto& item : items) {
     if (auto* folder = dynamic_cast<THostProjectFolder*>(item.get())) {
-      a.append(QJsonObject{{"type", "folder"}, {"caption", folder->Caption()}, {"items", WriteItems(folder->AllItems())}});
+      json.BeginObject();
+      json.Key("caption").String(folder->Caption());
+      WriteItems(json.Key("items"), folder->AllItems());
+      json.Key("type").String(QStringLiteral("folder"));
+      json.EndObject();
     } else if (auto* map = dynamic_cast<THostProjectMap*>(item.get())) {
-      QJsonArray layers;
-      for (const auto& l : map->HostMap()->AllLayers()) layers.append(WriteLayer(l.get(), map->HostMap().get()));
-      QJsonObject o{{"type", "map"}, {"caption", map->Caption()}, {"properties", WriteProperties(map->HostProperties().get())},
-                    {"layers", layers}};
-      if (!map->HostToolbars()->All().empty()) o.insert("toolbars", WriteToolbars(map));
-      if (map->IsOpen() || map->OpenOnLoad()) o.insert("open", true);
-      a.append(o);
+      json.BeginObject();
+      json.Key("caption").String(map->Caption());
+      json.Key("layers").BeginArray();
+      for (const auto& l : map->HostMap()->AllLayers()) WriteLayer(json, l.get(), map->HostMap().get());
+      json.EndArray();
+      if (map->IsOpen() || map->OpenOnLoad()) json.Key("open").Bool(true);
+      WriteProperties(json.Key("properties"), map->HostProperties().get());
+      if (!map->HostToolbars()->All().empty()) WriteToolbars(json.Key("toolbars"), map);
+      json.Key("type").String(QStringLiteral("map"));
+      json.EndObject();
     }
   }
-  return a;
+  json.EndArray();
 }
 
 // The file a save writes: Name itself, or the end of its chain of symlinks.
@@ -380,12 +444,9 @@ QString RegularTarget(const QString& name) {
 }  // namespace
 
 ComPtr<THostProject> ParseProject(const QByteArray& json, const QString& source) {
-  QJsonParseError error;
-  const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
-  if (error.error != QJsonParseError::NoError)
-    Fail(source, QStringLiteral("ошибка JSON в позиции %1: %2").arg(error.offset).arg(JsonProblemText(error.error)));
-  if (!doc.isObject()) Fail(source, QStringLiteral("проект должен быть объектом JSON"));
-  const QJsonObject root = doc.object();
+  TJsonTree tree;
+  const TJsonRef root = ReadDocument(tree, json, source);
+  if (!root.isObject()) Fail(source, QStringLiteral("проект должен быть объектом JSON"));
   if (root.value("format").toString() != kFormat)
     Fail(source, QStringLiteral("это не файл проекта TavexGIS (нет \"format\": \"%1\")").arg(kFormat));
   if (root.value("version").toInt(0) != 1)
@@ -393,26 +454,26 @@ ComPtr<THostProject> ParseProject(const QByteArray& json, const QString& source)
 
   auto project = MakeComObject<THostProject>(root.value("caption").toString());
   ReadProperties(root.value("properties"), project->HostProperties().get(), source);
-  for (const QJsonValue& dv : ArrayOf(root, "dbInterfaces", source)) {
-    const QJsonObject d = ObjectOf(dv, "dbInterfaces", source);
+  for (const TJsonRef dv : ArrayOf(root, "dbInterfaces", source)) {
+    const TJsonRef d = ObjectOf(dv, "dbInterfaces", source);
     ComPtr<IDBInterface> db = project->HostDBInterfaces()->Add();
     db->SetCaption(d.value("caption").toString());
-    for (const QJsonValue& lv : ArrayOf(d, "databases", source)) {
-      const QJsonObject l = ObjectOf(lv, "databases", source);
+    for (const TJsonRef lv : ArrayOf(d, "databases", source)) {
+      const TJsonRef l = ObjectOf(lv, "databases", source);
       ComPtr<ILinkedDatabase> ldb = db->Add();
       ldb->SetCaption(l.value("caption").toString());
-      const QJsonArray options = ArrayOf(l, "options", source);
+      const TJsonRef options = ArrayOf(l, "options", source);
       for (int i = 0; i < 2 && i < options.size(); ++i) ldb->SetOption(i, options[i].toBool());
       ldb->SetConnectionString(l.value("connectionString").toString());
     }
     if (d.contains("structure")) {
-      const QJsonObject so = ObjectOf(d.value("structure"), "structure", source);
+      const TJsonRef so = ObjectOf(d.value("structure"), "structure", source);
       auto structure = MakeComObject<THostDBStructure>(so.value("name").toString());
-      for (const QJsonValue& gv : ArrayOf(so, "groups", source)) {
-        const QJsonObject go = ObjectOf(gv, "groups", source);
+      for (const TJsonRef gv : ArrayOf(so, "groups", source)) {
+        const TJsonRef go = ObjectOf(gv, "groups", source);
         auto group = structure->AddGroup(go.value("name").toString());
-        for (const QJsonValue& kv : ArrayOf(go, "kinds", source)) {
-          const QJsonObject ko = ObjectOf(kv, "kinds", source);
+        for (const TJsonRef kv : ArrayOf(go, "kinds", source)) {
+          const TJsonRef ko = ObjectOf(kv, "kinds", source);
           if (!ko.value("id").isDouble())
             Fail(source, QStringLiteral("вид элементов \"%1\" без числового \"id\"").arg(ko.value("name").toString()));
           group->AddKind(ko.value("name").toString(), ko.value("id").toInt());
@@ -421,7 +482,7 @@ ComPtr<THostProject> ParseProject(const QByteArray& json, const QString& source)
       project->HostDBInterfaces()->All().back()->SetStructure(structure);
     }
   }
-  ReadItems(root.value("items"), project.get(), source,
+  ReadItems(root.value("items"), TReading(project.get()), source,
             [&](const ComPtr<IDispatch>& i) { project->AddItem(i); });
   project->MarkSaved();
   return project;
@@ -437,30 +498,54 @@ ComPtr<THostProject> LoadProjectFile(const QString& fileName) {
 }
 
 QByteArray SerializeProject(THostProject* project) {
-  QJsonObject root{{"format", kFormat}, {"version", 1}, {"caption", project->Caption()}};
-  root.insert("properties", WriteProperties(project->HostProperties().get()));
-  QJsonArray dbs;
+  TJsonText json(true);
+  json.BeginObject();
+  json.Key("caption").String(project->Caption());
+  json.Key("dbInterfaces").BeginArray();
   for (const auto& d : project->HostDBInterfaces()->All()) {
-    QJsonArray list;
-    for (const auto& l : d->All())
-      list.append(QJsonObject{{"caption", l->Caption()},
-                              {"options", QJsonArray{l->Option(0), l->Option(1)}},
-                              {"connectionString", RemoveConnectionStringPassword(l->ConnectionString())}});
-    QJsonObject dbo{{"caption", d->Caption()}, {"databases", list}};
-    if (const auto& structure = d->HostStructure()) {
-      QJsonArray groups;
-      for (const auto& g : structure->AllGroups()) {
-        QJsonArray kinds;
-        for (const auto& k : g->AllKinds()) kinds.append(QJsonObject{{"name", k->Name()}, {"id", k->ID()}});
-        groups.append(QJsonObject{{"name", g->Name()}, {"kinds", kinds}});
-      }
-      dbo.insert("structure", QJsonObject{{"name", structure->Name()}, {"groups", groups}});
+    json.BeginObject();
+    json.Key("caption").String(d->Caption());
+    json.Key("databases").BeginArray();
+    for (const auto& l : d->All()) {
+      json.BeginObject();
+      json.Key("caption").String(l->Caption());
+      json.Key("connectionString").String(RemoveConnectionStringPassword(l->ConnectionString()));
+      json.Key("options").BeginArray();
+      json.Bool(l->Option(0));
+      json.Bool(l->Option(1));
+      json.EndArray();
+      json.EndObject();
     }
-    dbs.append(dbo);
+    json.EndArray();
+    if (const auto& structure = d->HostStructure()) {
+      json.Key("structure").BeginObject();
+      json.Key("groups").BeginArray();
+      for (const auto& g : structure->AllGroups()) {
+        json.BeginObject();
+        json.Key("kinds").BeginArray();
+        for (const auto& k : g->AllKinds()) {
+          json.BeginObject();
+          json.Key("id").Int(k->ID());
+          json.Key("name").String(k->Name());
+          json.EndObject();
+        }
+        json.EndArray();
+        json.Key("name").String(g->Name());
+        json.EndObject();
+      }
+      json.EndArray();
+      json.Key("name").String(structure->Name());
+      json.EndObject();
+    }
+    json.EndObject();
   }
-  root.insert("dbInterfaces", dbs);
-  root.insert("items", WriteItems(project->AllItems()));
-  return QJsonDocument(root).toJson(QJsonDocument::Indented);
+  json.EndArray();
+  json.Key("format").String(kFormat);
+  WriteItems(json.Key("items"), project->AllItems());
+  WriteProperties(json.Key("properties"), project->HostProperties().get());
+  json.Key("version").Int(1);
+  json.EndObject();
+  return json.Take();
 }
 
 void SaveProjectFile(THostProject* project, const QString& fileName) {
@@ -485,19 +570,21 @@ void SaveProjectFile(THostProject* project, const QString& fileName) {
 }
 
 QByteArray SerializeLayerFile(THostLayer* layer, THostMap* map) {
-  const QJsonObject root{{"format", kLayerFormat}, {"version", 1}, {"layer", WriteLayer(layer, map)}};
-  return QJsonDocument(root).toJson(QJsonDocument::Indented);
+  TJsonText json(true);
+  json.BeginObject();
+  json.Key("format").String(kLayerFormat);
+  WriteLayer(json.Key("layer"), layer, map);
+  json.Key("version").Int(1);
+  json.EndObject();
+  return json.Take();
 }
 
 namespace {
-QJsonObject ParseRoot(const QByteArray& json, const QString& format, const QString& what, const QString& source) {
-  QJsonParseError error;
-  const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
-  if (error.error != QJsonParseError::NoError)
-    Fail(source, QStringLiteral("ошибка JSON в позиции %1: %2").arg(error.offset).arg(JsonProblemText(error.error)));
-  if (!doc.isObject() || doc.object().value("format").toString() != format)
+TJsonRef ParseRoot(TJsonTree& tree, const QByteArray& json, const QString& format, const QString& what,
+                   const QString& source) {
+  const TJsonRef root = ReadDocument(tree, json, source);
+  if (!root.isObject() || root.value("format").toString() != format)
     Fail(source, QStringLiteral("это не %1 (нет \"format\": \"%2\")").arg(what, format));
-  const QJsonObject root = doc.object();
   if (root.value("version").toInt(0) != 1)
     Fail(source, QStringLiteral("неподдерживаемая версия файла %1").arg(root.value("version").toInt(0)));
   return root;
@@ -506,19 +593,26 @@ QJsonObject ParseRoot(const QByteArray& json, const QString& format, const QStri
 
 ComPtr<THostLayer> ParseLayerFile(const QByteArray& json, THostProject* project, const QString& source,
                                   ComPtr<THostLayer>* active) {
-  const QJsonObject root = ParseRoot(json, kLayerFormat, QStringLiteral("файл слоя TavexGIS"), source);
-  return BuildLayer(ObjectOf(root.value("layer"), "layer", source), project, nullptr, source, 0, active);
+  TJsonTree tree;
+  const TJsonRef root = ParseRoot(tree, json, kLayerFormat, QStringLiteral("файл слоя TavexGIS"), source);
+  return BuildLayer(ObjectOf(root.value("layer"), "layer", source), TReading(project), nullptr, source, 0, active);
 }
 
 QByteArray SerializeMapSettings(THostProjectMap* map) {
-  QJsonObject root{{"format", kMapFormat}, {"version", 1}, {"caption", map->Caption()},
-                   {"properties", WriteProperties(map->HostProperties().get())}};
-  if (!map->HostToolbars()->All().empty()) root.insert("toolbars", WriteToolbars(map));
-  return QJsonDocument(root).toJson(QJsonDocument::Compact);
+  TJsonText json(false);
+  json.BeginObject();
+  json.Key("caption").String(map->Caption());
+  json.Key("format").String(kMapFormat);
+  WriteProperties(json.Key("properties"), map->HostProperties().get());
+  if (!map->HostToolbars()->All().empty()) WriteToolbars(json.Key("toolbars"), map);
+  json.Key("version").Int(1);
+  json.EndObject();
+  return json.Take();
 }
 
 void ParseMapSettings(const QByteArray& json, THostProjectMap* map, const QString& source) {
-  const QJsonObject root = ParseRoot(json, kMapFormat, QStringLiteral("описание карты TavexGIS"), source);
+  TJsonTree tree;
+  const TJsonRef root = ParseRoot(tree, json, kMapFormat, QStringLiteral("описание карты TavexGIS"), source);
   if (root.contains("caption")) map->SetCaption(root.value("caption").toString());
   ReadProperties(root.value("properties"), map->HostProperties().get(), source);
   ReadToolbars(root.value("toolbars"), map, source);

@@ -193,6 +193,64 @@ TEST(ProjectFile, LayerGroupsShapeTypesAndLinkedStructure) {
   EXPECT_FALSE(ParseProject(kProject)->HostDBInterfaces()->Items(0)->Structure());
 }
 
+// A map of thousands of layers, in a group and beside it, is built with
+// its layers indexed by number: no search of the layers read before, and
+// a repeated number is still refused.
+TEST(ProjectFile, ManyLayersAreIndexedNotSearched) {
+  QJsonArray layers, children;
+  for (int i = 0; i < 3000; ++i) layers.append(QJsonObject{{"name", "L"}, {"seqId", i}});
+  for (int i = 0; i < 3000; ++i) children.append(QJsonObject{{"name", "C"}, {"seqId", 10000 + i}});
+  layers.append(QJsonObject{{"name", "G"}, {"seqId", -1}, {"group", true}, {"layers", children}});
+  auto text = [&](const QJsonArray& list) {
+    return QJsonDocument(QJsonObject{{"format", "TavexGIS project"},
+                                     {"version", 1},
+                                     {"items", QJsonArray{QJsonObject{{"type", "map"}, {"layers", list}}}}})
+        .toJson();
+  };
+  auto project = ParseProject(text(layers));
+  auto map = project->MapItems()[0]->HostMap();
+  ASSERT_EQ(map->AllLayers().size(), 3001u);
+  EXPECT_EQ(map->LayerSearchSteps(), 0u);
+  ASSERT_TRUE(map->HostLayerBySeqID(2999));
+  EXPECT_EQ(map->HostLayerBySeqID(12999)->Name(), "C");
+  EXPECT_EQ(map->LayerSearchSteps(), 0u);
+  // Only a number no layer has is searched for, once through the tree.
+  EXPECT_FALSE(map->HostLayerBySeqID(5000));
+  EXPECT_EQ(map->LayerSearchSteps(), 6001u);
+
+  children.append(QJsonObject{{"name", "D"}, {"seqId", 17}});
+  layers.replace(3000, QJsonObject{{"name", "G"}, {"seqId", -1}, {"group", true}, {"layers", children}});
+  try {
+    ParseProject(text(layers));
+    ADD_FAILURE() << "a repeated number was taken";
+  } catch (const EProjectFileError& e) {
+    EXPECT_TRUE(e.Message().contains("17")) << e.what();
+  }
+}
+
+// Thousands of properties are read in their order and found by name; a
+// property deleted takes its place with it.
+TEST(ProjectFile, ManyPropertiesKeepTheirOrderAndAreFoundByName) {
+  QJsonArray props;
+  for (int i = 0; i < 20000; ++i) props.append(QJsonObject{{"name", QStringLiteral("P%1").arg(i)}, {"value", i}});
+  auto project = ParseProject(
+      QJsonDocument(QJsonObject{{"format", "TavexGIS project"}, {"version", 1}, {"properties", props}}).toJson());
+  auto p = project->HostProperties();
+  ASSERT_EQ(p->Count(), 20000);
+  EXPECT_EQ(p->Name(19999), "P19999");
+  EXPECT_EQ(p->Value("P12345").ToInteger(), 12345);
+  p->SetValue("P3", TVariant(-3));
+  EXPECT_EQ(p->IndexOf("P3"), 3);
+  p->Delete("P1");
+  p->DeleteAt(0);
+  EXPECT_EQ(p->IndexOf("P0"), -1);
+  EXPECT_EQ(p->IndexOf("P3"), 1);
+  EXPECT_EQ(p->Value("P3").ToInteger(), -3);
+  EXPECT_EQ(p->IndexOf("P19999"), 19997);
+  p->SetValue("New", TVariant(1));
+  EXPECT_EQ(p->IndexOf("New"), 19998);
+}
+
 TEST(ProjectFile, SavesToDiskAndLoadsBack) {
   QTemporaryDir dir;
   const QString file = dir.filePath("p.json");

@@ -2,10 +2,11 @@
 
 namespace tavex::host {
 
-int THostProperties::IndexOf(const QString& name) const {
-  for (int i = 0; i < FItems.size(); ++i)
-    if (FItems[i].first == name) return i;
-  return -1;
+int THostProperties::IndexOf(const QString& name) const { return FIndex.value(name, -1); }
+
+void THostProperties::Reindex() {
+  FIndex.clear();
+  for (int i = 0; i < FItems.size(); ++i) FIndex.insert(FItems[i].first, i);
 }
 
 QString THostProperties::Name(int32_t index) {
@@ -25,20 +26,25 @@ TVariant THostProperties::ValueAt(int32_t index) {
 
 void THostProperties::SetValue(const QString& name, const TVariant& value) {
   const int i = IndexOf(name);
-  if (i < 0)
+  if (i < 0) {
+    FIndex.insert(name, int(FItems.size()));
     FItems.append({name, value});
-  else
+  } else
     FItems[i].second = value;
 }
 
 void THostProperties::Delete(const QString& name) {
   const int i = IndexOf(name);
-  if (i >= 0) FItems.removeAt(i);
+  if (i >= 0) {
+    FItems.removeAt(i);
+    Reindex();
+  }
 }
 
 void THostProperties::DeleteAt(int32_t index) {
   CheckIndex(index, FItems.size(), "Properties");
   FItems.removeAt(index);
+  Reindex();
 }
 
 }  // namespace tavex::host

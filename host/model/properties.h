@@ -2,6 +2,7 @@
 // The named values of an application, a project or a map item, in the
 // order they were added. Names are compared exactly.
 
+#include <QHash>
 #include <QList>
 #include <QPair>
 
@@ -24,7 +25,11 @@ class THostProperties : public THostObject<IPropertyCollection> {
   const QList<QPair<QString, TVariant>>& Items() const { return FItems; }
 
  private:
+  void Reindex();
   QList<QPair<QString, TVariant>> FItems;
+  // Positions by name: a project file of thousands of properties is read
+  // without a search of the earlier ones for each.
+  QHash<QString, int> FIndex;
 };
 
 }  // namespace tavex::host

@@ -1,6 +1,7 @@
 // Project files of the stand-in host are opened from anywhere.
 
 #include "host/model/project_file.h"
+#include "platform/automation/factory.h"
 #include "testing/fuzz/fuzz_support.h"
 
 using namespace tavex;
@@ -8,6 +9,10 @@ using namespace tavex::host;
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   fuzz::StartGuiApplication(argc, argv);
+  // The process's class list is made once, here: made in the first input,
+  // it would stay allocated after that input, and libFuzzer, taking it for
+  // a leak, would run the input a second time.
+  ComClassManager();
   return 0;
 }
 
