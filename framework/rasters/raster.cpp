@@ -222,9 +222,20 @@ void TRasterCell::LoadFromFinerLayer() {
       }
     }
   }
-  const QImage reduced = region.scaled(std::max(1, width), std::max(1, height), Qt::IgnoreAspectRatio,
-                                       Qt::SmoothTransformation);
+  QImage reduced = region.scaled(std::max(1, width), std::max(1, height), Qt::IgnoreAspectRatio,
+                                 Qt::SmoothTransformation);
   std::memset(Data(), 0, size_t(CellMemory()));
+  const TRasterKind kind = FLayer.DataKind();
+  if (reduced.format() == QImage::Format_ARGB32 && (kind == rtBitmap16bppRGB555 || kind == rtBitmap16bppRGB565)) {
+    // Qt packs 32-bit colours into 16 bits as the cells do (alpha dropped,
+    // low bits cut), in place, and the rows are copied.
+    reduced.convertTo(kind == rtBitmap16bppRGB555 ? QImage::Format_RGB555 : QImage::Format_RGB16);
+    const int32_t w = std::min({width, FLayer.CellWidth(), int32_t(reduced.width())});
+    const int32_t h = std::min({height, FLayer.CellHeight(), int32_t(reduced.height())});
+    for (int32_t y = 0; y < h; ++y)
+      std::memcpy(Data() + int64_t(y) * FLayer.CellRowMemory(), reduced.constScanLine(y), 2 * size_t(w));
+    return;
+  }
   PutRstCellPixels(FLayer.Header(), Data(), reduced, 0, 0, width, height);
 }
 

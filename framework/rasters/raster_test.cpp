@@ -260,6 +260,25 @@ TEST(RasterLoading, LevelsHoldTheSameBytesWhateverTheWayThePictureCame) {
     EXPECT_EQ(raster.Kind(), rtBitmap24bppRGB);
     EXPECT_TRUE(LevelBytes(raster) == levels);
   }
+  // 16-bit reduced cells keep the top five bits of each colour.
+  QImage flat(700, 300, QImage::Format_RGB32);
+  flat.fill(qRgb(201, 99, 54));
+  TRaster reduced;
+  reduced.AssignImage(flat);
+  const TRasterLayer& half = reduced.Layers(1);
+  ASSERT_EQ(half.DataKind(), rtBitmap16bppRGB555);
+  const uint16_t packed = uint16_t((201 >> 3) << 10 | (99 >> 3) << 5 | (54 >> 3));
+  TRasterCell& cell = half.Cells(0, 0);
+  cell.Prepare();
+  for (const int32_t y : {0, 77, 149}) {
+    const uint8_t* row = cell.Data() + int64_t(y) * half.CellRowMemory();
+    for (const int32_t x : {0, 200, 349}) {
+      uint16_t word = 0;
+      std::memcpy(&word, row + 2 * x, 2);
+      EXPECT_EQ(word, packed) << x << "," << y;
+    }
+  }
+
   TRaster lazy;
   QBuffer png;
   png.setData(Encode(colours, "PNG"));
