@@ -56,11 +56,12 @@ QList<QRgb> ColorTable(const TRasterPalette& Palette, TRasterKind Kind) {
 // below this many bytes.
 constexpr int64_t MaxWholePictureBytes = int64_t(1) << 30;
 
-// Whether the cells take the picture as it is (indices, 32-bit colours with
-// alpha), else from a copy in 32-bit colours.
+// Whether the cells take the picture as it is (indices, 32-bit colours,
+// 8-bit grey, blue-green-red bytes), else from a copy in 32-bit colours.
 bool PictureNeedsCopy(QImage::Format Format) {
   return Format != QImage::Format_Indexed8 && Format != QImage::Format_Mono && Format != QImage::Format_MonoLSB &&
-         Format != QImage::Format_ARGB32;
+         Format != QImage::Format_ARGB32 && Format != QImage::Format_RGB32 && Format != QImage::Format_Grayscale8 &&
+         Format != QImage::Format_BGR888;
 }
 
 // The bytes of a decoded picture of DecodedBytesPerPixel and its copy.
@@ -73,7 +74,8 @@ QString PictureTooLargeText(int64_t Width, int64_t Height) {
 }
 
 // A whole JPEG through libjpeg-turbo: grey pictures as grey, the others as
-// 32-bit colours; null when damaged, ERasterError when too large to hold.
+// blue, green and red bytes (the layout of 24-bit cells, which copy their
+// rows); null when damaged, ERasterError when too large to hold.
 QImage ReadWholeJpeg(const QByteArray& Bytes) {
   int32_t width = 0, height = 0;
   bool grey = false;
@@ -81,11 +83,10 @@ QImage ReadWholeJpeg(const QByteArray& Bytes) {
   // Known from the header: refused before a pixel is decoded.
   if (PictureRasterBytes(width, height, grey ? 1 : 4, true) > MaxWholePictureBytes)
     throw ERasterError(PictureTooLargeText(width, height));
-  QImage image(width, height, grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+  QImage image(width, height, grey ? QImage::Format_Grayscale8 : QImage::Format_BGR888);
   if (image.isNull()) return QImage();
   int32_t w = 0, h = 0;
-  // 32-bit colours are blue, green, red and an opaque byte in memory.
-  if (!DecodeJpeg(Bytes, grey ? TJpegPixels::Grey : TJpegPixels::Bgrx, width, height, image.bits(),
+  if (!DecodeJpeg(Bytes, grey ? TJpegPixels::Grey : TJpegPixels::Bgr, width, height, image.bits(),
                   image.bytesPerLine(), w, h, true) || w != width || h != height)
     return QImage();
   return image;
@@ -176,26 +177,65 @@ void TRasterCell::LoadFromFinerLayer() {
   const int32_t x1 = std::min(finer.DataWidth(), x0 + width * factor);
   const int32_t y1 = std::min(finer.DataHeight(), y0 + height * factor);
   if (x1 <= x0 || y1 <= y0) throw ERasterError(AccessErrorText());
-  QImage region(x1 - x0, y1 - y0, QImage::Format_ARGB32);
+  const int32_t cx0 = x0 / finer.CellWidth(), cx1 = (x1 - 1) / finer.CellWidth();
+  const int32_t cy0 = y0 / finer.CellHeight(), cy1 = (y1 - 1) / finer.CellHeight();
+  // The finer cells are built first: building one takes the shared buffer
+  // for its own finer pixels.
+  for (int32_t cy = cy0; cy <= cy1; ++cy)
+    for (int32_t cx = cx0; cx <= cx1; ++cx) finer.Cells(cx, cy).Prepare();
+  // The shared buffer is taken for this cell (a build nested in it makes
+  // its own picture) and given back however this ends.
+  TRaster& raster = FLayer.FRaster;
+  struct TTaken {
+    TRaster& Raster;
+    std::vector<uint32_t>* Scratch;
+    ~TTaken() { Raster.FReduceScratch = Scratch; }
+  } taken{raster, raster.FReduceScratch};
+  raster.FReduceScratch = nullptr;
+  QImage region;
+  if (taken.Scratch) {
+    const size_t pixels = size_t(x1 - x0) * size_t(y1 - y0);
+    if (taken.Scratch->size() < pixels) taken.Scratch->resize(pixels);
+    region = QImage(reinterpret_cast<uchar*>(taken.Scratch->data()), x1 - x0, y1 - y0, qsizetype(x1 - x0) * 4,
+                    QImage::Format_ARGB32);
+  } else {
+    region = QImage(x1 - x0, y1 - y0, QImage::Format_ARGB32);
+  }
   region.fill(Qt::transparent);
   {
     QPainter painter(&region);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    for (int32_t cy = y0 / finer.CellHeight(); cy <= (y1 - 1) / finer.CellHeight(); ++cy) {
-      for (int32_t cx = x0 / finer.CellWidth(); cx <= (x1 - 1) / finer.CellWidth(); ++cx) {
+    for (int32_t cy = cy0; cy <= cy1; ++cy) {
+      for (int32_t cx = cx0; cx <= cx1; ++cx) {
         TRasterCell& cell = finer.Cells(cx, cy);
         cell.Prepare();
         if (!cell.HasData()) continue;  // a cell in error leaves its part empty
         TCellLock lock(cell);
-        const QImage part = RstCellImage(finer.Header(), cell.Data(), int32_t(std::ceil(cell.Width())),
-                                         int32_t(std::ceil(cell.Height())));
+        // Qt converts the finer cell's pixels as it draws them, over the
+        // buffer itself; the fourth byte of 32-bit colours without alpha is
+        // made opaque on a copy.
+        const int32_t w = int32_t(std::ceil(cell.Width()));
+        const int32_t h = int32_t(std::ceil(cell.Height()));
+        const QImage part = finer.DataKind() == rtBitmap32bppRGB ? RstCellImage(finer.Header(), cell.Data(), w, h)
+                                                                 : RstCellView(finer.Header(), cell.Data(), w, h);
         painter.drawImage(cell.OriginX() - x0, cell.OriginY() - y0, part);
       }
     }
   }
-  const QImage reduced = region.scaled(std::max(1, width), std::max(1, height), Qt::IgnoreAspectRatio,
-                                       Qt::SmoothTransformation);
+  QImage reduced = region.scaled(std::max(1, width), std::max(1, height), Qt::IgnoreAspectRatio,
+                                 Qt::SmoothTransformation);
   std::memset(Data(), 0, size_t(CellMemory()));
+  const TRasterKind kind = FLayer.DataKind();
+  if (reduced.format() == QImage::Format_ARGB32 && (kind == rtBitmap16bppRGB555 || kind == rtBitmap16bppRGB565)) {
+    // Qt packs 32-bit colours into 16 bits as the cells do (alpha dropped,
+    // low bits cut), in place, and the rows are copied.
+    reduced.convertTo(kind == rtBitmap16bppRGB555 ? QImage::Format_RGB555 : QImage::Format_RGB16);
+    const int32_t w = std::min({width, FLayer.CellWidth(), int32_t(reduced.width())});
+    const int32_t h = std::min({height, FLayer.CellHeight(), int32_t(reduced.height())});
+    for (int32_t y = 0; y < h; ++y)
+      std::memcpy(Data() + int64_t(y) * FLayer.CellRowMemory(), reduced.constScanLine(y), 2 * size_t(w));
+    return;
+  }
   PutRstCellPixels(FLayer.Header(), Data(), reduced, 0, 0, width, height);
 }
 
@@ -540,6 +580,14 @@ void TRaster::ReleaseSourceStream() {
 
 void TRaster::PrepareData() {
   if (!IsOpen()) return;
+  // The reduced cells, built one after another, share one buffer of finer
+  // pixels while this runs.
+  std::vector<uint32_t> scratch;
+  FReduceScratch = &scratch;
+  struct TRelease {
+    std::vector<uint32_t>*& Scratch;
+    ~TRelease() { Scratch = nullptr; }
+  } release{FReduceScratch};
   TRasterLayer& last = *FLayers.back();
   for (int32_t y = 0; y < last.CellCountY(); ++y)
     for (int32_t x = 0; x < last.CellCountX(); ++x) last.Cells(x, y).Prepare();

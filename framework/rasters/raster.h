@@ -307,6 +307,9 @@ class TRaster : public IParallelogramRaster {
   // A bitmap read by our own reader, rows in the kind's layout.
   std::unique_ptr<TBmpImage> FSourceBmp;
   int32_t FBitmapCellToLoad = 0;
+  // While PrepareData builds the reduced cells one after another: one
+  // buffer for the finer pixels of each, not a fresh allocation per cell.
+  std::vector<uint32_t>* FReduceScratch = nullptr;
   // Made by CreateNew: level-0 cells start blank.
   bool FCreatedNew = false;
   TRasterKind FKind = rtBitmap24bppRGB;

@@ -95,38 +95,6 @@ QString RasterDrawMessage(const TDrawingWork& Work) {
 
 namespace {
 
-// A cell buffer as a picture without copying, where Qt has the layout; the
-// other kinds (4-bit, ARGB1555) are converted.
-QImage CellView(const TRasterLayer& Layer, const uint8_t* Buffer) {
-  const int32_t w = Layer.CellWidth();
-  const int32_t h = Layer.CellHeight();
-  const qsizetype stride = Layer.CellRowMemory();
-  // Qt reads a colour for every pixel value without checking the table.
-  auto palette = [&Layer] {
-    const std::vector<uint32_t> entries = CompletePaletteEntries(Layer.Palette(), Layer.DataKind());
-    return QList<QRgb>(entries.begin(), entries.end());
-  };
-  QImage image;
-  switch (Layer.DataKind()) {
-    case rtBitmap1bppPaletted:
-    case rtBitmap1bppGrayscale:
-      image = QImage(Buffer, w, h, stride, QImage::Format_Mono);
-      image.setColorTable(palette());
-      return image;
-    case rtBitmap8bppPaletted:
-    case rtBitmap8bppGrayscale:
-      image = QImage(Buffer, w, h, stride, QImage::Format_Indexed8);
-      image.setColorTable(palette());
-      return image;
-    case rtBitmap16bppRGB555: return QImage(Buffer, w, h, stride, QImage::Format_RGB555);
-    case rtBitmap16bppRGB565: return QImage(Buffer, w, h, stride, QImage::Format_RGB16);
-    case rtBitmap24bppRGB: return QImage(Buffer, w, h, stride, QImage::Format_BGR888);
-    case rtBitmap32bppRGB: return QImage(Buffer, w, h, stride, QImage::Format_RGB32);
-    case rtBitmap32bppARGB: return QImage(Buffer, w, h, stride, QImage::Format_ARGB32);
-    default: return RstCellImage(Layer.Header(), Buffer, w, h);
-  }
-}
-
 // The colour key and gamma on a copy of the cell's picture.
 QImage ApplyAttributes(const QImage& Cell, const TRasterDrawAttributes& A) {
   QImage image = Cell.convertToFormat(QImage::Format_ARGB32);
@@ -213,7 +181,7 @@ void TRasterLayer::Draw(QPainter& Painter, const TParallelogramF& Dest, const QR
       cell.Prepare();
       if (!cell.HasData()) continue;
       TCellLock lock(cell);
-      QImage image = CellView(*this, cell.Data());
+      QImage image = RstCellView(FHeader, cell.Data(), FHeader.CellWidth, FHeader.CellHeight);
       if (Attributes && !Attributes->Empty()) image = ApplyAttributes(image, *Attributes);
       Painter.setRenderHint(QPainter::SmoothPixmapTransform, Smooth);
       const auto& c = part.Corners;

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstring>
+#include <vector>
 
 namespace tavex {
 namespace {
@@ -223,6 +224,85 @@ QByteArray JpegClaiming(uint16_t Width, uint16_t Height, bool Grey) {
 // What a raster builds of a picture counts, not only the decoded picture:
 // a colour JPEG of 16384² decodes to 1 GB and the cells' copy of it is as
 // much again. Such pictures are refused from their header, before decoding.
+// The bytes of every cell of every level, the levels built as they are
+// first asked for (finer levels first).
+std::vector<QByteArray> LevelBytes(const TRaster& raster) {
+  std::vector<QByteArray> levels;
+  for (int32_t level = 0; level < raster.LayerCount(); ++level) {
+    const TRasterLayer& layer = raster.Layers(level);
+    QByteArray bytes;
+    for (int32_t y = 0; y < layer.CellCountY(); ++y)
+      for (int32_t x = 0; x < layer.CellCountX(); ++x) {
+        TRasterCell& cell = layer.Cells(x, y);
+        cell.Prepare();
+        bytes.append(reinterpret_cast<const char*>(cell.Data()), qsizetype(cell.CellMemory()));
+      }
+    levels.push_back(bytes);
+  }
+  return levels;
+}
+
+TEST(RasterLoading, LevelsHoldTheSameBytesWhateverTheWayThePictureCame) {
+  // Long enough for several cells along each of the first levels.
+  const QImage colours = Colours(2600, 300);
+  TRaster expected;
+  expected.AssignImage(colours);
+  ASSERT_EQ(expected.Kind(), rtBitmap24bppRGB);
+  ASSERT_GE(expected.LayerCount(), 5);
+  const std::vector<QByteArray> levels = LevelBytes(expected);
+  // 32-bit colours, their bytes, and a copy in 32-bit colours fill the cells
+  // each their own way; PrepareData builds the reduced levels in one go,
+  // a picture never prepared builds them cell by cell.
+  for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_BGR888, QImage::Format_RGB888}) {
+    SCOPED_TRACE(format);
+    TRaster raster;
+    raster.AssignImage(colours.convertToFormat(format));
+    EXPECT_EQ(raster.Kind(), rtBitmap24bppRGB);
+    EXPECT_TRUE(LevelBytes(raster) == levels);
+  }
+  // 16-bit reduced cells keep the top five bits of each colour.
+  QImage flat(700, 300, QImage::Format_RGB32);
+  flat.fill(qRgb(201, 99, 54));
+  TRaster reduced;
+  reduced.AssignImage(flat);
+  const TRasterLayer& half = reduced.Layers(1);
+  ASSERT_EQ(half.DataKind(), rtBitmap16bppRGB555);
+  const uint16_t packed = uint16_t((201 >> 3) << 10 | (99 >> 3) << 5 | (54 >> 3));
+  TRasterCell& cell = half.Cells(0, 0);
+  cell.Prepare();
+  for (const int32_t y : {0, 77, 149}) {
+    const uint8_t* row = cell.Data() + int64_t(y) * half.CellRowMemory();
+    for (const int32_t x : {0, 200, 349}) {
+      uint16_t word = 0;
+      std::memcpy(&word, row + 2 * x, 2);
+      EXPECT_EQ(word, packed) << x << "," << y;
+    }
+  }
+
+  TRaster lazy;
+  QBuffer png;
+  png.setData(Encode(colours, "PNG"));
+  png.open(QIODevice::ReadOnly);
+  lazy.LoadFromStream(png);
+  EXPECT_TRUE(LevelBytes(lazy) == levels);
+
+  // Grey levels as they are, and indices into a grey ramp.
+  QImage grey(2600, 300, QImage::Format_Grayscale8);
+  for (int y = 0; y < grey.height(); ++y)
+    for (int x = 0; x < grey.width(); ++x) grey.scanLine(y)[x] = uint8_t((x * 7) ^ (y * 3));
+  QImage ramp = grey.convertToFormat(QImage::Format_Indexed8);
+  QList<QRgb> table;
+  for (int i = 0; i < 256; ++i) table << qRgb(i, i, i);
+  ramp.setColorTable(table);
+  for (int y = 0; y < grey.height(); ++y) std::memcpy(ramp.scanLine(y), grey.constScanLine(y), size_t(grey.width()));
+  TRaster fromGrey, fromRamp;
+  fromGrey.AssignImage(grey);
+  fromRamp.AssignImage(ramp);
+  EXPECT_EQ(fromGrey.Kind(), rtBitmap8bppGrayscale);
+  EXPECT_EQ(fromRamp.Kind(), rtBitmap8bppGrayscale);
+  EXPECT_TRUE(LevelBytes(fromGrey) == LevelBytes(fromRamp));
+}
+
 TEST(RasterLoading, PicturesTooLargeForARasterAreRefusedFromTheirHeader) {
   struct {
     uint16_t Width, Height;

@@ -2,6 +2,8 @@
 
 #include <tiffio.h>
 
+#include <QtEndian>
+
 #include <algorithm>
 #include <cstring>
 #include <mutex>
@@ -87,49 +89,51 @@ QImage ReadTiff(const QByteArray& Bytes, int32_t MaxWidth, int32_t MaxHeight, in
   const bool sane = samples >= 1 && int64_t(samples) * bits <= kMaxTiffBitsPerPixel &&
                     (!TIFFIsTiled(tif) || TIFFTileSize64(tif) <= kMaxTiffTileBytes);
   if (sane && w > 0 && h > 0 && w <= uint32_t(MaxWidth) && h <= uint32_t(MaxHeight) && int64_t(w) * h <= MaxPixels) {
+    // Rows are decoded into the picture itself and converted by Qt: no
+    // pixel goes through a loop of ours.
     if (bits == 1 && samples == 1 && (photometric == PHOTOMETRIC_MINISWHITE || photometric == PHOTOMETRIC_MINISBLACK) &&
         TIFFScanlineSize64(tif) >= int64_t((w + 7) / 8)) {
       image = QImage(int(w), int(h), QImage::Format_Mono);
       image.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
-      std::vector<uint8_t> line(size_t(TIFFScanlineSize64(tif)));
+      const bool direct = !image.isNull() && TIFFScanlineSize64(tif) <= image.bytesPerLine();
+      std::vector<uint8_t> line(direct ? 0 : size_t(TIFFScanlineSize64(tif)));
       for (uint32_t y = 0; y < h && !image.isNull(); ++y) {
-        if (TIFFReadScanline(tif, line.data(), y, 0) < 0) {
+        uint8_t* to = image.scanLine(int(y));
+        if (TIFFReadScanline(tif, direct ? to : line.data(), y, 0) < 0) {
           image = QImage();
           break;
         }
-        uint8_t* to = image.scanLine(int(y));
-        for (uint32_t i = 0; i < (w + 7) / 8; ++i)
-          to[i] = photometric == PHOTOMETRIC_MINISWHITE ? uint8_t(~line[i]) : line[i];
+        if (!direct) std::memcpy(to, line.data(), (w + 7) / 8);
       }
+      if (photometric == PHOTOMETRIC_MINISWHITE) image.invertPixels();
     } else if (photometric == PHOTOMETRIC_RGB && bits == 8 && (samples == 3 || samples == 4) && !TIFFIsTiled(tif) &&
                TIFFScanlineSize64(tif) >= int64_t(w) * samples) {
       // Plain colour strips are read as stored: the RGBA interface would
       // premultiply an unassociated alpha.
-      image = QImage(int(w), int(h), samples == 4 ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-      std::vector<uint8_t> line(size_t(TIFFScanlineSize64(tif)));
+      image = QImage(int(w), int(h), samples == 4 ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+      const bool direct = !image.isNull() && TIFFScanlineSize64(tif) <= image.bytesPerLine();
+      std::vector<uint8_t> line(direct ? 0 : size_t(TIFFScanlineSize64(tif)));
       for (uint32_t y = 0; y < h && !image.isNull(); ++y) {
-        if (TIFFReadScanline(tif, line.data(), y, 0) < 0) {
+        uint8_t* to = image.scanLine(int(y));
+        if (TIFFReadScanline(tif, direct ? to : line.data(), y, 0) < 0) {
           image = QImage();
           break;
         }
-        auto* to = reinterpret_cast<QRgb*>(image.scanLine(int(y)));
-        for (uint32_t x = 0; x < w; ++x) {
-          const uint8_t* p = line.data() + size_t(x) * samples;
-          to[x] = qRgba(p[0], p[1], p[2], samples == 4 ? p[3] : 255);
-        }
+        if (!direct) std::memcpy(to, line.data(), size_t(w) * samples);
       }
+      image.convertTo(samples == 4 ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     } else {
-      image = QImage(int(w), int(h), QImage::Format_ARGB32);
-      std::vector<uint32_t> raster(size_t(w) * size_t(h));
-      if (!image.isNull() && TIFFReadRGBAImageOriented(tif, w, h, raster.data(), ORIENTATION_TOPLEFT, 0)) {
-        for (uint32_t y = 0; y < h; ++y) {
-          auto* to = reinterpret_cast<QRgb*>(image.scanLine(int(y)));
-          for (uint32_t x = 0; x < w; ++x) {
-            const uint32_t p = raster[size_t(y) * w + x];
-            to[x] = qRgba(int(TIFFGetR(p)), int(TIFFGetG(p)), int(TIFFGetB(p)), int(TIFFGetA(p)));
-          }
-        }
-        if (samples < 4 && photometric != PHOTOMETRIC_PALETTE) image = image.convertToFormat(QImage::Format_RGB32);
+      // libtiff gives each pixel as red, green, blue and alpha from the
+      // lowest byte up: Qt's RGBA8888 on a little-endian machine.
+      image = QImage(int(w), int(h), QImage::Format_RGBA8888);
+      auto* pixels = reinterpret_cast<uint32_t*>(image.bits());
+      if (!image.isNull() && image.bytesPerLine() == int64_t(w) * 4 &&
+          TIFFReadRGBAImageOriented(tif, w, h, pixels, ORIENTATION_TOPLEFT, 0)) {
+#if Q_BYTE_ORDER == Q_BIG_ENDIAN
+        for (size_t i = 0; i < size_t(w) * size_t(h); ++i) pixels[i] = qbswap(pixels[i]);
+#endif
+        image.convertTo(QImage::Format_ARGB32);
+        if (samples < 4 && photometric != PHOTOMETRIC_PALETTE) image.convertTo(QImage::Format_RGB32);
       } else {
         image = QImage();
       }

@@ -206,27 +206,95 @@ QImage CellImage(const TRstLayerHeader& L, const uint8_t* Buffer, int32_t Width,
 }
 
 // A row of a picture (ARGB32, indexed or monochrome) into a cell row: the
-// common pairs of picture and kind directly, the rest pixel by pixel.
+// common pairs of picture and kind directly, the rest pixel by pixel. The
+// reduced levels of a picture pass every pixel through here: the kind is
+// chosen once per row, not per pixel.
 void PutRow(const TRstLayerHeader& L, uint8_t* Row, const QImage& Image, int32_t SourceX, int32_t SourceY,
             int32_t Width) {
   const TRasterKind kind = L.DataKind;
-  if (Image.format() == QImage::Format_ARGB32 &&
-      (kind == rtBitmap24bppRGB || kind == rtBitmap32bppRGB || kind == rtBitmap32bppARGB)) {
-    const auto* from = reinterpret_cast<const QRgb*>(Image.constScanLine(SourceY)) + SourceX;
-    for (int32_t x = 0; x < Width; ++x) {
-      const QRgb c = from[x];
-      if (kind == rtBitmap24bppRGB) {
-        Row[3 * x] = uint8_t(qBlue(c));
-        Row[3 * x + 1] = uint8_t(qGreen(c));
-        Row[3 * x + 2] = uint8_t(qRed(c));
-      } else {
-        Row[4 * x] = uint8_t(qBlue(c));
-        Row[4 * x + 1] = uint8_t(qGreen(c));
-        Row[4 * x + 2] = uint8_t(qRed(c));
-        Row[4 * x + 3] = uint8_t(kind == rtBitmap32bppARGB ? qAlpha(c) : 255);
-      }
-    }
+  if (Image.format() == QImage::Format_Grayscale8 && kind == rtBitmap8bppGrayscale) {
+    // A grey level is its own grey.
+    std::memcpy(Row, Image.constScanLine(SourceY) + SourceX, size_t(std::max(Width, 0)));
     return;
+  }
+  if (Image.format() == QImage::Format_BGR888 && kind == rtBitmap24bppRGB) {
+    std::memcpy(Row, Image.constScanLine(SourceY) + int64_t(SourceX) * 3, size_t(std::max(Width, 0)) * 3);
+    return;
+  }
+  if (Image.format() == QImage::Format_ARGB32 || Image.format() == QImage::Format_RGB32) {
+    const auto* from = reinterpret_cast<const QRgb*>(Image.constScanLine(SourceY)) + SourceX;
+    // Colours without alpha are opaque whatever their fourth byte holds.
+    const QRgb solid = Image.format() == QImage::Format_RGB32 ? 0xFF000000u : 0;
+    switch (kind) {
+      case rtBitmap24bppRGB:
+        for (int32_t x = 0; x < Width; ++x, Row += 3) {
+          const QRgb c = from[x] | solid;
+          Row[0] = uint8_t(qBlue(c));
+          Row[1] = uint8_t(qGreen(c));
+          Row[2] = uint8_t(qRed(c));
+        }
+        return;
+      case rtBitmap32bppRGB:
+      case rtBitmap32bppARGB: {
+        // Blue, green, red and alpha bytes: the colour's own layout in memory.
+        const QRgb opaque = kind == rtBitmap32bppARGB ? solid : 0xFF000000u;
+        uint8_t* to = Row;
+        for (int32_t x = 0; x < Width; ++x, to += 4) {
+          const QRgb c = from[x] | opaque;
+          to[0] = uint8_t(qBlue(c));
+          to[1] = uint8_t(qGreen(c));
+          to[2] = uint8_t(qRed(c));
+          to[3] = uint8_t(qAlpha(c));
+        }
+        return;
+      }
+      case rtBitmap16bppRGB565:
+        for (int32_t x = 0; x < Width; ++x) {
+          const QRgb c = from[x] | solid;
+          const uint16_t v = uint16_t((qRed(c) >> 3) << 11 | (qGreen(c) >> 2) << 5 | qBlue(c) >> 3);
+          std::memcpy(Row + 2 * x, &v, 2);
+        }
+        return;
+      case rtBitmap16bppRGB555:
+      case rtBitmap16bppARGB1555: {
+        // The top bit: alpha of 128 and over, where the kind keeps it.
+        const uint32_t alpha = kind == rtBitmap16bppARGB1555 ? 0x8000 : 0;
+        for (int32_t x = 0; x < Width; ++x) {
+          const QRgb c = from[x] | solid;
+          const uint16_t v =
+              uint16_t((c >> 16 & alpha) | (qRed(c) >> 3) << 10 | (qGreen(c) >> 3) << 5 | qBlue(c) >> 3);
+          std::memcpy(Row + 2 * x, &v, 2);
+        }
+        return;
+      }
+      case rtBitmap8bppGrayscale:
+        for (int32_t x = 0; x < Width; ++x) Row[x] = uint8_t(ToGrey(from[x] | solid));
+        return;
+      case rtBitmap4bppGrayscale:
+      case rtBitmap1bppGrayscale: {
+        const int bits = RasterKindBits(kind);
+        for (int32_t x = 0; x < Width; ++x) PutIndex(Row, x, bits, ToGrey(from[x] | solid) >> (8 - bits));
+        return;
+      }
+      case rtBitmap1bppPaletted:
+      case rtBitmap4bppPaletted:
+      case rtBitmap8bppPaletted: {
+        // Neighbouring pixels mostly share a colour: its entry is looked up once.
+        const int bits = RasterKindBits(kind);
+        QRgb last = 0;
+        uint32_t index = 0;
+        for (int32_t x = 0; x < Width; ++x) {
+          if (x == 0 || (from[x] | solid) != last) {
+            last = from[x] | solid;
+            index = uint32_t(NearestIndex(L.Palette, last));
+          }
+          PutIndex(Row, x, bits, index);
+        }
+        return;
+      }
+      default:
+        break;
+    }
   }
   if (Image.format() == QImage::Format_Indexed8 && RasterKindPaletteEntries(kind) > 0) {
     const uchar* from = Image.constScanLine(SourceY) + SourceX;
@@ -318,11 +386,41 @@ QImage RstCellImage(const TRstLayerHeader& Layer, const uint8_t* Buffer, int32_t
   return CellImage(Layer, Buffer, Width, Height, false);
 }
 
+QImage RstCellView(const TRstLayerHeader& Layer, const uint8_t* Buffer, int32_t Width, int32_t Height) {
+  const qsizetype stride = Layer.CellRowMemory;
+  // Qt reads a colour for every pixel value without checking the table.
+  auto palette = [&Layer] {
+    const std::vector<uint32_t> entries = CompletePaletteEntries(Layer.Palette, Layer.DataKind);
+    return QList<QRgb>(entries.begin(), entries.end());
+  };
+  QImage image;
+  switch (Layer.DataKind) {
+    case rtBitmap1bppPaletted:
+    case rtBitmap1bppGrayscale:
+      image = QImage(Buffer, Width, Height, stride, QImage::Format_Mono);
+      image.setColorTable(palette());
+      return image;
+    case rtBitmap8bppPaletted:
+    case rtBitmap8bppGrayscale:
+      image = QImage(Buffer, Width, Height, stride, QImage::Format_Indexed8);
+      image.setColorTable(palette());
+      return image;
+    case rtBitmap16bppRGB555: return QImage(Buffer, Width, Height, stride, QImage::Format_RGB555);
+    case rtBitmap16bppRGB565: return QImage(Buffer, Width, Height, stride, QImage::Format_RGB16);
+    case rtBitmap24bppRGB: return QImage(Buffer, Width, Height, stride, QImage::Format_BGR888);
+    case rtBitmap32bppRGB: return QImage(Buffer, Width, Height, stride, QImage::Format_RGB32);
+    case rtBitmap32bppARGB: return QImage(Buffer, Width, Height, stride, QImage::Format_ARGB32);
+    default: return CellImage(Layer, Buffer, Width, Height, false);
+  }
+}
+
 void PutRstCellPixels(const TRstLayerHeader& Layer, uint8_t* Buffer, const QImage& Image, int32_t SourceX,
                       int32_t SourceY, int32_t Width, int32_t Height) {
   QImage image = Image;
   if (image.format() != QImage::Format_Indexed8 && image.format() != QImage::Format_Mono &&
-      image.format() != QImage::Format_MonoLSB && image.format() != QImage::Format_ARGB32)
+      image.format() != QImage::Format_MonoLSB && image.format() != QImage::Format_ARGB32 &&
+      image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_Grayscale8 &&
+      image.format() != QImage::Format_BGR888)
     image = image.convertToFormat(QImage::Format_ARGB32);
   Width = std::min({Width, Layer.CellWidth, image.width() - SourceX});
   Height = std::min({Height, Layer.CellHeight, image.height() - SourceY});

@@ -36,6 +36,11 @@ QRgb RstCellPixel(const TRstLayerHeader& Layer, const uint8_t* Row, int32_t X);
 // The first Width x Height pixels of a cell buffer as a picture (indexed
 // kinds with their palette, the others as 32-bit colours).
 QImage RstCellImage(const TRstLayerHeader& Layer, const uint8_t* Buffer, int32_t Width, int32_t Height);
+// The same picture over the buffer itself, without a copy, where Qt has the
+// kind's layout (the buffer must outlive it); the other kinds (4-bit,
+// ARGB1555) as RstCellImage's copy. 32-bit colours without alpha keep their
+// fourth byte, which Qt takes as it is.
+QImage RstCellView(const TRstLayerHeader& Layer, const uint8_t* Buffer, int32_t Width, int32_t Height);
 // Puts the pixels of a picture's rectangle into a cell buffer in the
 // layer's layout (colours to the nearest palette entry or grey level).
 void PutRstCellPixels(const TRstLayerHeader& Layer, uint8_t* Buffer, const QImage& Image, int32_t SourceX,
