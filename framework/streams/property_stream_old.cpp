@@ -448,10 +448,7 @@ QString TPropertyStreamOld::NameOf(const char* Bytes, int Size) {
 
 uint8_t TPropertyStreamOld::Locate(const QString& Name) {
   const TSSCacheRecord* record = _LD.Cache2 ? _LD.Cache2->Find(Name) : nullptr;
-  if (!record) {
-    SeekTo(_LD.LocalRoot + (_LD.Cache2 ? _LD.Cache2->eoCache : 0));
-    return 0;
-  }
+  if (!record) return 0;
   SeekTo(record->Offset);
   return record->Typ & 0x7F;
 }
@@ -550,7 +547,8 @@ bool TPropertyStreamOld::BeginItem(const QString& Name, uint8_t Kind) {
     return false;
   }
   MakeWritable();
-  const int64_t header = Pos();
+  const int64_t header = _LD.LocalRoot + _LD.Cache2->eoCache;
+  SeekTo(header);
   if (header + 2 + name.size() > kOldMaxPosition)
     throw EPropertyStream(QStringLiteral("Размер потока превышает 2147483647 байт"));
   // The level's count is written when it closes, with its size.

@@ -148,7 +148,7 @@ class TPropertyStreamOld : public TDirectAccessPropertyStream {
   void InitializeNew();
   void ScanLevel();
   // Seeks to the item's data and answers its kind (0 when missing; then the
-  // stream stands at the level's append position).
+  // position is left as it was: most reads ask for items a directory lacks).
   uint8_t Locate(const QString& Name);
   // Looks the name up and writes the header of a new item; false when the
   // name is taken (the duplicate rule).
