@@ -30,6 +30,7 @@ namespace layer_impl {
 
 const QString kInternalDataText = QStringLiteral("(данные сохраняются в файле документа)");
 const QString kCopySuffix = QStringLiteral("(копия)");
+const QString kDefaultLayerCaption = QStringLiteral("Слой");
 
 QString CopySuffix(int32_t N) { return QStringLiteral("(копия %1)").arg(N); }
 
@@ -346,7 +347,10 @@ int32_t TCompositionLayer::GetLayerImageIndex(bool Expanded) {
 // Storage
 
 void TCompositionLayer::SaveTo(TPropertyStream* Stream) {
-  Stream->WriteString(QStringLiteral("Caption"), FCaption, QString());
+  // A missing caption reads as the default one, so an empty one is written
+  // as it is.
+  Stream->WriteString(QStringLiteral("Caption"), FCaption,
+                      FCaption.isEmpty() ? layer_impl::kDefaultLayerCaption : QString());
   Stream->WriteBoolean(QStringLiteral("Closed"), !FLegendExpanded, false);
   Stream->WriteBoolean(QStringLiteral("Visible"), FVisible, true);
   Stream->WriteBoolean(QStringLiteral("Editable"), FEditable, true);
@@ -386,7 +390,7 @@ void TCompositionLayer::LoadFrom(TPropertyStream* Stream, TCompositionErrorMode&
   // Reading stored settings is no edit: the fields are taken as they are,
   // and the clip region and affine adjustment record nothing either.
   layer_impl::TJournalLock Lock(GetUndoManager());
-  FCaption = Stream->ReadString(QStringLiteral("Caption"), QStringLiteral("Слой"));
+  FCaption = Stream->ReadString(QStringLiteral("Caption"), layer_impl::kDefaultLayerCaption);
   FLegendExpanded = !Stream->ReadBoolean(QStringLiteral("Closed"), false);
   FVisible = Stream->ReadBoolean(QStringLiteral("Visible"), true);
   FEditable = Stream->ReadBoolean(QStringLiteral("Editable"), true);

@@ -512,7 +512,7 @@ bool TPropertyStreamOld::Close() {
     const int64_t sizeField = _LD.LocalRoot - 8;
     SeekTo(sizeField);
     WriteValue<uint32_t>(static_cast<uint32_t>(end - sizeField - 4));
-    WriteValue<int32_t>(_LD.Count);
+    if (_LD.CountChanged) WriteValue<int32_t>(_LD.Count);
   }
   SeekTo(end);
   if (_S.empty()) return false;
@@ -551,8 +551,9 @@ bool TPropertyStreamOld::BeginItem(const QString& Name, uint8_t Kind) {
   SeekTo(header);
   if (header + 2 + name.size() > kOldMaxPosition)
     throw EPropertyStream(QStringLiteral("Размер потока превышает 2147483647 байт"));
-  // The level's count is written when it closes, with its size.
+  // The level's count is written when it closes, after its size.
   ++_LD.Count;
+  _LD.CountChanged = true;
   const uint8_t head[2] = {Kind, static_cast<uint8_t>(name.size())};
   WriteExact(head, 2);
   WriteExact(name.constData(), name.size());

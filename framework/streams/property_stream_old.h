@@ -141,6 +141,7 @@ class TPropertyStreamOld : public TDirectAccessPropertyStream {
     int64_t LocalRoot = 0;  // position of the level's first item record
     bool IsDirectory = true;
     bool NeedUpdateSeekTo = false;  // the level's size is written when it closes
+    bool CountChanged = false;      // and its count, when items were added
     std::optional<TPropertyStreamCache> Cache2;
   };
 
