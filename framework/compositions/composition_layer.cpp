@@ -30,6 +30,7 @@ namespace layer_impl {
 
 const QString kInternalDataText = QStringLiteral("(данные сохраняются в файле документа)");
 const QString kCopySuffix = QStringLiteral("(копия)");
+const QString kDefaultLayerCaption = QStringLiteral("Слой");
 
 QString CopySuffix(int32_t N) { return QStringLiteral("(копия %1)").arg(N); }
 
@@ -151,11 +152,6 @@ TCompositionLayer::TCompositionLayer(TCompositionPage* APage, TFolderLayer* APar
       FParent(nullptr),
       FCaption(QStringLiteral("Слой")),
       FLayerID(CreateGUID()) {
-  {
-    // The empty region sets itself up through the layer's sink.
-    layer_impl::TJournalLock Lock(GetUndoManager());
-    FClipRegion = std::make_unique<TLayerClipRegion>(this);
-  }
   FProjectionStep = std::make_unique<TLayerProjectionTransformationStep>(this);
   FAffine = std::make_unique<TCompositionLayerAffine>(this);
   FAffineStep = std::make_unique<TLayerAffineTransformationStep>(this);
@@ -165,6 +161,16 @@ TCompositionLayer::TCompositionLayer(TCompositionPage* APage, TFolderLayer* APar
     AParent->FLayers.append(this);
     FParent = AParent;
   }
+}
+
+TLayerClipRegion* TCompositionLayer::ClipRegion() const {
+  if (!FClipRegion) {
+    auto* Self = const_cast<TCompositionLayer*>(this);
+    // The empty region sets itself up through the layer's sink.
+    layer_impl::TJournalLock Lock(Self->GetUndoManager());
+    FClipRegion = std::make_unique<TLayerClipRegion>(Self);
+  }
+  return FClipRegion.get();
 }
 
 void TCompositionLayer::AfterConstruction() {
@@ -341,7 +347,10 @@ int32_t TCompositionLayer::GetLayerImageIndex(bool Expanded) {
 // Storage
 
 void TCompositionLayer::SaveTo(TPropertyStream* Stream) {
-  Stream->WriteString(QStringLiteral("Caption"), FCaption, QString());
+  // A missing caption reads as the default one, so an empty one is written
+  // as it is.
+  Stream->WriteString(QStringLiteral("Caption"), FCaption,
+                      FCaption.isEmpty() ? layer_impl::kDefaultLayerCaption : QString());
   Stream->WriteBoolean(QStringLiteral("Closed"), !FLegendExpanded, false);
   Stream->WriteBoolean(QStringLiteral("Visible"), FVisible, true);
   Stream->WriteBoolean(QStringLiteral("Editable"), FEditable, true);
@@ -349,7 +358,7 @@ void TCompositionLayer::SaveTo(TPropertyStream* Stream) {
   Stream->WriteBoolean(QStringLiteral("ScaleCheck"), FScaleCheck, false);
   Stream->WriteDouble(QStringLiteral("MinDrawScale"), FMinDrawScale, 1e-6);
   Stream->WriteDouble(QStringLiteral("MaxDrawScale"), FMaxDrawScale, 1e6);
-  if (!FClipRegion->IsEmpty()) {
+  if (FClipRegion && !FClipRegion->IsEmpty()) {
     Stream->CreateDir(QStringLiteral("ClipRegion"));
     layer_impl::TDirScope Dir(Stream);
     FClipRegion->SaveTo(*Stream, true);
@@ -381,7 +390,7 @@ void TCompositionLayer::LoadFrom(TPropertyStream* Stream, TCompositionErrorMode&
   // Reading stored settings is no edit: the fields are taken as they are,
   // and the clip region and affine adjustment record nothing either.
   layer_impl::TJournalLock Lock(GetUndoManager());
-  FCaption = Stream->ReadString(QStringLiteral("Caption"), QStringLiteral("Слой"));
+  FCaption = Stream->ReadString(QStringLiteral("Caption"), layer_impl::kDefaultLayerCaption);
   FLegendExpanded = !Stream->ReadBoolean(QStringLiteral("Closed"), false);
   FVisible = Stream->ReadBoolean(QStringLiteral("Visible"), true);
   FEditable = Stream->ReadBoolean(QStringLiteral("Editable"), true);
@@ -391,7 +400,7 @@ void TCompositionLayer::LoadFrom(TPropertyStream* Stream, TCompositionErrorMode&
   FMaxDrawScale = Stream->ReadDouble(QStringLiteral("MaxDrawScale"), 1e6);
   if (Stream->OpenDir(QStringLiteral("ClipRegion"))) {
     layer_impl::TDirScope Dir(Stream);
-    FClipRegion->LoadFrom(*Stream, true);
+    ClipRegion()->LoadFrom(*Stream, true);
   }
   FSeqID = Stream->ReadInteger(QStringLiteral("SeqID"), 0);
   FTransparency = Stream->ReadByte(QStringLiteral("Transparency"), 0);
@@ -637,7 +646,7 @@ std::unique_ptr<TCompositionLayer::TSavedClip> TCompositionLayer::IntersectClipR
   auto Saved = std::make_unique<TSavedClip>();
   try {
     for (TCompositionLayer* L = this; L; L = L->FParent)
-      Saved->FItems.emplace_back(L->FClipRegion->IntersectClipRgn(*DC, *Transformator), L);
+      Saved->FItems.emplace_back(L->ClipRegion()->IntersectClipRgn(*DC, *Transformator), L);
   } catch (...) {
     RestoreClipRegion(DC, std::move(Saved));
     throw;

@@ -221,7 +221,9 @@ class TCompositionLayer : public TCompositionUpdatableObject {
   void SetMaxDrawScale(double Value) { FMaxDrawScale = Value; }
   uint8_t Transparency() const { return FTransparency; }
   void SetTransparency(uint8_t Value) { FTransparency = Value; }
-  TLayerClipRegion* ClipRegion() const { return FClipRegion.get(); }
+  // Made on first use: most layers never get one, and a document of
+  // thousands of folders should not build an empty region for each.
+  TLayerClipRegion* ClipRegion() const;
   bool ClipRegionDisabled() const { return FClipRegionDisabled; }
   bool Projected() const { return FProjected; }
   void SetProjected(bool Value) { FProjected = Value; }
@@ -348,7 +350,7 @@ class TCompositionLayer : public TCompositionUpdatableObject {
   double FMinDrawScale = 1e-6;
   double FMaxDrawScale = 1e6;
   uint8_t FTransparency = 0;
-  std::unique_ptr<TLayerClipRegion> FClipRegion;
+  mutable std::unique_ptr<TLayerClipRegion> FClipRegion;
   bool FClipRegionDisabled = false;
   bool FProjected = true;
   bool FIndividualProjection = false;

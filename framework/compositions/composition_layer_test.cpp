@@ -492,6 +492,16 @@ TEST(CompositionLayer, StoredFormSkipsDefaultsAndReadsOlderForms) {
   EXPECT_EQ(b->Caption(), QStringLiteral("Слой"));
   EXPECT_EQ(b->Projection(), nullptr);  // an unknown class: no projection, no error
   EXPECT_EQ(b->IndividualGridType(), cgtCrossesBeneath);
+
+  // A caption emptied by the user is written, so that it does not come back
+  // as the default one.
+  TProbeLayer* e = t.Layer();
+  e->SetCaption(QString());
+  auto es = SavedLayer(e);
+  EXPECT_TRUE(es->ItemExists(QStringLiteral("Caption")));
+  TProbeLayer* f = t.Layer();
+  f->LoadFrom(es.get(), mode);
+  EXPECT_EQ(f->Caption(), QString());
 }
 
 TEST(CompositionLayer, SequenceNumbersAreHandedOutOnFirstUse) {

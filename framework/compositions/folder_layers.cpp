@@ -1,6 +1,7 @@
 #include "framework/compositions/folder_layers.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <set>
 
 #include "controls/properties/flag_kinds.h"
@@ -70,6 +71,14 @@ TFolderLayer* FolderTreeRoot(TFolderLayer* Folder) {
   TFolderLayer* f = Folder;
   while (f->Parent()) f = f->Parent();
   return f;
+}
+
+// "Layer_<i>", the directory of a folder's i-th layer, made in one step:
+// it is made for every layer read or written.
+QString FolderItemName(int32_t Index) {
+  char Name[24];
+  const int Size = std::snprintf(Name, sizeof Name, "Layer_%d", int(Index));
+  return QString::fromLatin1(Name, Size);
 }
 
 }  // namespace
@@ -215,7 +224,7 @@ void TFolderLayer::SaveTo(TPropertyStream* Stream) {
   Stream->WriteInteger(QStringLiteral("LayerCount"), LayerCount(), 0);
   for (int32_t i = 0; i < LayerCount(); ++i) {
     TCompositionLayer* child = FLayers[i];
-    Stream->CreateDir(QStringLiteral("Layer_%1").arg(i));
+    Stream->CreateDir(FolderItemName(i));
     try {
       Stream->WriteGUID(QStringLiteral("LayerClassID"), child->LayerClassID());
       Stream->WriteString(QStringLiteral("LayerClassName"), child->ClassName(), QString());
@@ -261,7 +270,7 @@ void TFolderLayer::LoadFrom(TPropertyStream* Stream, TCompositionErrorMode& Erro
     indexes.assign(found.begin(), found.end());
   }
   for (int32_t i : indexes) {
-    if (!Stream->OpenDir(QStringLiteral("Layer_%1").arg(i))) continue;
+    if (!Stream->OpenDir(FolderItemName(i))) continue;
     try {
       TGUID id;
       if (!Stream->ReadGUID(QStringLiteral("LayerClassID"), id)) id = GUID_NULL;

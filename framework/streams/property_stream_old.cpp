@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "core/coding/hashes.h"
@@ -120,43 +121,123 @@ void SetPropertyStreamStrictDuplicates(bool Value) { OldStreamStrictDuplicates.s
 // ---------------------------------------------------------------------------
 // Name index
 
-bool TPropertyStreamOld::TPropertyStreamCache::TLess::operator()(const QString& A, const QString& B) const {
-  return QString::compare(A, B, Qt::CaseInsensitive) < 0;
+TPropertyStreamOld::TPropertyStreamCache::TPropertyStreamCache() = default;
+
+uint32_t TPropertyStreamOld::TPropertyStreamCache::FoldedHash(QStringView Name) {
+  // Names equal without regard to case fold to the same characters; only
+  // the folded characters below 0x80 are hashed, so that a character and
+  // its folded form always agree whatever their length in UTF-16.
+  uint32_t h = 2166136261u;
+  for (const QChar c : Name) {
+    char32_t f = c.unicode();
+    if (f >= 0x80) {
+      f = QChar::toCaseFolded(f);
+      if (f >= 0x80) continue;
+    } else if (f >= 'A' && f <= 'Z') {
+      f += 'a' - 'A';
+    }
+    h = (h ^ f) * 16777619u;
+  }
+  return h;
 }
 
-bool TPropertyStreamOld::TPropertyStreamCache::TLess::operator()(const TKey& A, const TKey& B) const {
-  if (A.Bucket != B.Bucket) return A.Bucket < B.Bucket;
-  return (*this)(A.Name, B.Name);
+int32_t TPropertyStreamOld::TPropertyStreamCache::IndexOf(const QString& Name) const {
+  if (FIndex.empty()) {
+    // A few names: compared in order, the bucket only for a name that
+    // matches without regard to case.
+    int32_t Bucket = -1;
+    for (size_t i = 0; i < FEntries.size(); ++i) {
+      const TEntry& E = FEntries[i];
+      ++FComparisons;
+      if (QString::compare(E.Name, Name, Qt::CaseInsensitive) != 0) continue;
+      if (Bucket < 0) Bucket = StringHash(Name, FHashSize);
+      if (E.Bucket == Bucket) return static_cast<int32_t>(i);
+    }
+    return -1;
+  }
+  const int32_t Bucket = StringHash(Name, FHashSize);
+  const uint32_t Folded = FoldedHash(Name);
+  const size_t mask = FIndex.size() - 1;
+  for (size_t slot = (Folded ^ (uint32_t(Bucket) * 0x9E3779B9u)) & mask;; slot = (slot + 1) & mask) {
+    const int32_t i = FIndex[slot];
+    if (i < 0) return -1;
+    const TEntry& E = FEntries[static_cast<size_t>(i)];
+    if (E.Bucket != Bucket || E.Folded != Folded) continue;
+    ++FComparisons;
+    if (QString::compare(E.Name, Name, Qt::CaseInsensitive) == 0) return i;
+  }
 }
 
-TPropertyStreamOld::TPropertyStreamCache::TKey TPropertyStreamOld::TPropertyStreamCache::KeyOf(const QString& Name) {
-  return TKey{StringHash(Name, FHashSize), Name};
+void TPropertyStreamOld::TPropertyStreamCache::InsertIndex(int32_t Entry) {
+  const TEntry& E = FEntries[static_cast<size_t>(Entry)];
+  const size_t mask = FIndex.size() - 1;
+  size_t slot = (E.Folded ^ (uint32_t(E.Bucket) * 0x9E3779B9u)) & mask;
+  while (FIndex[slot] >= 0) slot = (slot + 1) & mask;
+  FIndex[slot] = Entry;
+}
+
+void TPropertyStreamOld::TPropertyStreamCache::Append(const QString& Name, const TSSCacheRecord& Record) {
+  // The folded hash is only needed once the index is.
+  FEntries.push_back(TEntry{StringHash(Name, FHashSize), 0, Name, Record});
+  FAllStrings.reset();
+  if (FEntries.size() <= kLinearLimit) return;
+  // The index stays at most half full.
+  if (FIndex.size() < 2 * FEntries.size()) {
+    const bool First = FIndex.empty();
+    size_t capacity = 64;
+    while (capacity < 4 * FEntries.size()) capacity *= 2;
+    FIndex.assign(capacity, -1);
+    for (size_t i = 0; i < FEntries.size(); ++i) {
+      if (First || i + 1 == FEntries.size()) FEntries[i].Folded = FoldedHash(FEntries[i].Name);
+      InsertIndex(static_cast<int32_t>(i));
+    }
+  } else {
+    FEntries.back().Folded = FoldedHash(Name);
+    InsertIndex(static_cast<int32_t>(FEntries.size() - 1));
+  }
 }
 
 const TPropertyStreamOld::TSSCacheRecord* TPropertyStreamOld::TPropertyStreamCache::Find(const QString& Name) const {
-  auto it = FSL.find(KeyOf(Name));
-  return it == FSL.end() ? nullptr : &it->second;
+  const int32_t i = IndexOf(Name);
+  return i < 0 ? nullptr : &FEntries[static_cast<size_t>(i)].Record;
 }
 
 bool TPropertyStreamOld::TPropertyStreamCache::Add(const QString& Name, uint8_t Typ, int32_t Offset) {
-  const bool added = FSL.emplace(KeyOf(Name), TSSCacheRecord{Typ, Offset}).second;
-  if (added) FAllStrings.reset();
-  return added;
+  if (IndexOf(Name) >= 0) return false;
+  Append(Name, TSSCacheRecord{Typ, Offset});
+  return true;
+}
+
+void TPropertyStreamOld::TPropertyStreamCache::AddNew(const QString& Name, uint8_t Typ, int32_t Offset) {
+  Append(Name, TSSCacheRecord{Typ, Offset});
 }
 
 void TPropertyStreamOld::TPropertyStreamCache::Put(const QString& Name, uint8_t Typ, int32_t Offset) {
-  const TKey key = KeyOf(Name);
-  FSL.erase(key);
-  FSL.emplace(key, TSSCacheRecord{Typ, Offset});
+  const int32_t i = IndexOf(Name);
+  if (i < 0) {
+    Append(Name, TSSCacheRecord{Typ, Offset});
+    return;
+  }
+  // The name given now is the one listed.
+  TEntry& E = FEntries[static_cast<size_t>(i)];
+  E.Name = Name;
+  E.Record = TSSCacheRecord{Typ, Offset};
   FAllStrings.reset();
 }
 
 const std::vector<QString>& TPropertyStreamOld::TPropertyStreamCache::AllStrings() {
   if (!FAllStrings) {
+    // By name without regard to case; names equal so are in bucket order.
+    std::vector<const TEntry*> sorted;
+    sorted.reserve(FEntries.size());
+    for (const TEntry& E : FEntries) sorted.push_back(&E);
+    std::sort(sorted.begin(), sorted.end(), [](const TEntry* A, const TEntry* B) {
+      const int c = QString::compare(A->Name, B->Name, Qt::CaseInsensitive);
+      return c != 0 ? c < 0 : A->Bucket < B->Bucket;
+    });
     std::vector<QString> all;
-    all.reserve(FSL.size());
-    for (const auto& entry : FSL) all.push_back(entry.first.Name);
-    std::stable_sort(all.begin(), all.end(), TLess());
+    all.reserve(sorted.size());
+    for (const TEntry* E : sorted) all.push_back(E->Name);
     FAllStrings = std::move(all);
   }
   return *FAllStrings;
@@ -293,7 +374,7 @@ void TPropertyStreamOld::InitializeNew() {
   _LD.LocalRoot = kOldTopRoot;
   _LD.IsDirectory = true;
   _LD.NeedUpdateSeekTo = true;
-  _LD.Cache2 = std::make_unique<TPropertyStreamCache>();
+  _LD.Cache2.emplace();
   SeekTo(kOldTopSize);
   WriteValue<uint32_t>(0);
   WriteValue<uint32_t>(0);
@@ -317,6 +398,9 @@ void TPropertyStreamOld::ScanLevel() {
   SeekTo(_LD.LocalRoot);
   // Every item takes at least its kind and name-length bytes.
   if (_LD.Count < 0 || _LD.LocalRoot > size || _LD.Count > (size - _LD.LocalRoot) / 2) RaiseOldDamaged(pikDirectory);
+  // A damaged count is found out item by item: only a plausible one is
+  // reserved ahead.
+  _LD.Cache2->Reserve(std::min(_LD.Count, 1 << 16));
   std::optional<TProgressScope> progress;
   if (_LD.Count > 1000) progress.emplace(_LD.Count, QStringLiteral("Чтение содержимого каталога..."), 200);
   int64_t position = _LD.LocalRoot;
@@ -326,8 +410,8 @@ void TPropertyStreamOld::ScanLevel() {
     uint8_t head[2];
     ReadExact(head, 2);
     if (position + 2 + head[1] > size) RaiseOldDamaged(pikDirectory);
-    QByteArray nameBytes(head[1], Qt::Uninitialized);
-    ReadExact(nameBytes.data(), head[1]);
+    char nameBytes[256];
+    ReadExact(nameBytes, head[1]);
     const int kind = head[0] & 0x7F;
     const int64_t data = position + 2 + head[1];
     int64_t length = OldFixedDataSize(kind);
@@ -341,7 +425,7 @@ void TPropertyStreamOld::ScanLevel() {
       if ((kind == pikDirectory && stored < 4) || (kind == pikImage && stored < 8)) RaiseOldDamaged(kind);
     }
     if (data + length > size || data > kOldMaxPosition) RaiseOldDamaged(kind);
-    _LD.Cache2->Add(AnsiToString(nameBytes), head[0], static_cast<int32_t>(data));
+    _LD.Cache2->Add(NameOf(nameBytes, head[1]), head[0], static_cast<int32_t>(data));
     position = data + length;
     SeekTo(position);
   }
@@ -349,12 +433,22 @@ void TPropertyStreamOld::ScanLevel() {
   SeekTo(remembered);
 }
 
+QString TPropertyStreamOld::NameOf(const char* Bytes, int Size) {
+  if (Size > int(sizeof(TNameSlot::Bytes))) return AnsiToString(QByteArrayView(Bytes, Size));
+  uint32_t h = 2166136261u;
+  for (int i = 0; i < Size; ++i) h = (h ^ uint8_t(Bytes[i])) * 16777619u;
+  TNameSlot& Slot = FNames[h % FNames.size()];
+  if (Slot.Size != Size || std::memcmp(Slot.Bytes, Bytes, size_t(Size)) != 0) {
+    Slot.Name = AnsiToString(QByteArrayView(Bytes, Size));
+    std::memcpy(Slot.Bytes, Bytes, size_t(Size));
+    Slot.Size = Size;
+  }
+  return Slot.Name;
+}
+
 uint8_t TPropertyStreamOld::Locate(const QString& Name) {
   const TSSCacheRecord* record = _LD.Cache2 ? _LD.Cache2->Find(Name) : nullptr;
-  if (!record) {
-    SeekTo(_LD.LocalRoot + (_LD.Cache2 ? _LD.Cache2->eoCache : 0));
-    return 0;
-  }
+  if (!record) return 0;
   SeekTo(record->Offset);
   return record->Typ & 0x7F;
 }
@@ -366,7 +460,7 @@ void TPropertyStreamOld::OpenRoot() {
   _LD.LocalRoot = kOldTopRoot;
   _LD.IsDirectory = true;
   _LD.NeedUpdateSeekTo = false;
-  _LD.Cache2 = std::make_unique<TPropertyStreamCache>();
+  _LD.Cache2.emplace();
   if (StreamSize() < kOldRootData + 8) RaiseOldDamaged(pikDirectory);
   SeekTo(kOldTopSize);
   ReadValue<uint32_t>();  // the top level's size is not needed
@@ -376,7 +470,7 @@ void TPropertyStreamOld::OpenRoot() {
   try {
     ScanLevel();
   } catch (const Exception&) {
-    _LD.Cache2 = std::make_unique<TPropertyStreamCache>();
+    _LD.Cache2.emplace();
     _LD.Cache2->eoCache = kOldRootData - kOldTopRoot;
     _LD.Count = 1;
   }
@@ -396,7 +490,7 @@ bool TPropertyStreamOld::OpenDir(const QString& Name) {
   level.LocalRoot = data + 8;
   level.IsDirectory = true;
   level.NeedUpdateSeekTo = false;
-  level.Cache2 = std::make_unique<TPropertyStreamCache>();
+  level.Cache2.emplace();
   _S.push_back(std::move(_LD));
   _LD = std::move(level);
   try {
@@ -414,9 +508,11 @@ bool TPropertyStreamOld::Close() {
   if (!FIStream) return false;
   const int64_t end = _LD.LocalRoot + (_LD.Cache2 ? _LD.Cache2->eoCache : 0);
   if (_LD.NeedUpdateSeekTo) {
+    // The size and the item count, which stand before the first item.
     const int64_t sizeField = _LD.LocalRoot - 8;
     SeekTo(sizeField);
     WriteValue<uint32_t>(static_cast<uint32_t>(end - sizeField - 4));
+    if (_LD.CountChanged) WriteValue<int32_t>(_LD.Count);
   }
   SeekTo(end);
   if (_S.empty()) return false;
@@ -438,7 +534,7 @@ void TPropertyStreamOld::MakeWritable() {
 }
 
 bool TPropertyStreamOld::BeginItem(const QString& Name, uint8_t Kind) {
-  QByteArray name;
+  QByteArray& name = FNameBytes;
   if (!TryStringToAnsi(Name, name))
     throw EPropertyStream(QStringLiteral("Имя элемента \"%1\" нельзя записать в поток: в нём есть символы вне "
                                          "кодовой страницы 1251").arg(Name));
@@ -451,17 +547,17 @@ bool TPropertyStreamOld::BeginItem(const QString& Name, uint8_t Kind) {
     return false;
   }
   MakeWritable();
-  const int64_t header = Pos();
+  const int64_t header = _LD.LocalRoot + _LD.Cache2->eoCache;
+  SeekTo(header);
   if (header + 2 + name.size() > kOldMaxPosition)
     throw EPropertyStream(QStringLiteral("Размер потока превышает 2147483647 байт"));
+  // The level's count is written when it closes, after its size.
   ++_LD.Count;
-  SeekTo(_LD.LocalRoot - 4);
-  WriteValue<int32_t>(_LD.Count);
-  SeekTo(header);
+  _LD.CountChanged = true;
   const uint8_t head[2] = {Kind, static_cast<uint8_t>(name.size())};
   WriteExact(head, 2);
   WriteExact(name.constData(), name.size());
-  _LD.Cache2->Add(Name, Kind, static_cast<int32_t>(header + 2 + name.size()));
+  _LD.Cache2->AddNew(Name, Kind, static_cast<int32_t>(header + 2 + name.size()));
   return true;
 }
 
@@ -479,7 +575,8 @@ void TPropertyStreamOld::CreateDir(const QString& Name) {
   level.LocalRoot = Pos();
   level.IsDirectory = true;
   level.NeedUpdateSeekTo = true;
-  level.Cache2 = std::make_unique<TPropertyStreamCache>();
+  level.Cache2.emplace();
+  level.Cache2->Reserve(8);
   _S.push_back(std::move(_LD));
   _LD = std::move(level);
 }
@@ -555,7 +652,7 @@ void TPropertyStreamOld::WriteDate(const QString& Name, TDateTime Value, TDateTi
 
 void TPropertyStreamOld::WriteString(const QString& Name, const QString& Value, const QString& DefaultValue) {
   if (Value == DefaultValue) return;
-  QByteArray bytes;
+  QByteArray& bytes = FValueBytes;
   if (TryStringToAnsi(Value, bytes)) {
     const bool isShort = bytes.size() < 256;
     if (!BeginItem(Name, isShort ? pikString : pikLongString)) return;

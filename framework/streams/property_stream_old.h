@@ -11,8 +11,8 @@
 // name in the ANSI code page and the data of its kind.
 
 #include <QString>
+#include <algorithm>
 #include <array>
-#include <map>
 #include <optional>
 #include <vector>
 
@@ -92,32 +92,46 @@ class TPropertyStreamOld : public TDirectAccessPropertyStream {
     uint8_t Typ;     // the kind byte as stored
     int32_t Offset;  // position of the item's data
   };
+  // Two names are the same item when they fall into the same of FHashSize
+  // buckets (a hash that tells apart names differing only in case) and are
+  // equal without regard to case.
   class TPropertyStreamCache {
    public:
     static constexpr int FHashSize = 64;
+    TPropertyStreamCache();
+    // The record stays valid until the next Add or Put.
     const TSSCacheRecord* Find(const QString& Name) const;
     // False (nothing changes) when the bucket holds the name already.
     bool Add(const QString& Name, uint8_t Typ, int32_t Offset);
+    // For a name Find has just missed (no kind is 0).
+    void AddNew(const QString& Name, uint8_t Typ, int32_t Offset);
     void Put(const QString& Name, uint8_t Typ, int32_t Offset);
     // Every name, sorted without regard to case.
     const std::vector<QString>& AllStrings();
+    int32_t Size() const { return static_cast<int32_t>(FEntries.size()); }
+    void Reserve(int32_t Count) { FEntries.reserve(static_cast<size_t>(std::max(Count, 0))); }
+    // Names compared with a looked-up one so far: a lookup in a directory of
+    // thousands of items compares a few, not a share of them.
+    int64_t Comparisons() const { return FComparisons; }
     int64_t eoCache = 0;  // the append position, relative to the level's LocalRoot
 
    private:
-    // A name's bucket (its hash over FHashSize, which tells apart names
-    // differing only in case), then the name without regard to case.
-    struct TKey {
+    struct TEntry {
       int32_t Bucket;
+      uint32_t Folded;  // a hash of the name without regard to case
       QString Name;
+      TSSCacheRecord Record;
     };
-    struct TLess {
-      bool operator()(const TKey& A, const TKey& B) const;
-      bool operator()(const QString& A, const QString& B) const;
-    };
-    static TKey KeyOf(const QString& Name);
-    // One tree for all the buckets: a level is opened for every directory
-    // read or written, and most hold a few items.
-    std::map<TKey, TSSCacheRecord, TLess> FSL;
+    // Most directories hold a few items: they are searched in order, larger
+    // ones through an open-addressing index into FEntries.
+    static constexpr size_t kLinearLimit = 8;
+    static uint32_t FoldedHash(QStringView Name);
+    int32_t IndexOf(const QString& Name) const;
+    void Append(const QString& Name, const TSSCacheRecord& Record);
+    void InsertIndex(int32_t Entry);
+    std::vector<TEntry> FEntries;
+    std::vector<int32_t> FIndex;  // -1 marks a free slot; empty while searched in order
+    mutable int64_t FComparisons = 0;
     std::optional<std::vector<QString>> FAllStrings;
   };
 
@@ -127,14 +141,15 @@ class TPropertyStreamOld : public TDirectAccessPropertyStream {
     int64_t LocalRoot = 0;  // position of the level's first item record
     bool IsDirectory = true;
     bool NeedUpdateSeekTo = false;  // the level's size is written when it closes
-    std::unique_ptr<TPropertyStreamCache> Cache2;
+    bool CountChanged = false;      // and its count, when items were added
+    std::optional<TPropertyStreamCache> Cache2;
   };
 
   void NewStream();
   void InitializeNew();
   void ScanLevel();
   // Seeks to the item's data and answers its kind (0 when missing; then the
-  // stream stands at the level's append position).
+  // position is left as it was: most reads ask for items a directory lacks).
   uint8_t Locate(const QString& Name);
   // Looks the name up and writes the header of a new item; false when the
   // name is taken (the duplicate rule).
@@ -160,6 +175,18 @@ class TPropertyStreamOld : public TDirectAccessPropertyStream {
   void WriteDoubles(const QString& Name, uint8_t Kind, bool WithId, int32_t ID, std::array<double, N> Values);
 
   ComPtr<IStream> FIStream;
+  // Names are read again for every directory opened: the same few names of
+  // thousands of directories share their strings, and the bytes written
+  // keep their buffers, instead of an allocation for each item.
+  QString NameOf(const char* Bytes, int Size);
+  struct TNameSlot {
+    int Size = -1;
+    char Bytes[32];
+    QString Name;
+  };
+  std::array<TNameSlot, 64> FNames;
+  QByteArray FNameBytes;
+  QByteArray FValueBytes;
   TSSStackElement _LD;
   std::vector<TSSStackElement> _S;
 };

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <algorithm>
 #include <cmath>
 
 #include "core/progress/progress.h"
@@ -233,6 +234,42 @@ TEST_F(OldFormat, EnumerationIsSortedWithoutCase) {
   EXPECT_EQ(kind, pikDirectory);
   EXPECT_FALSE(s->GetItemInfo(3, kind, name));
   EXPECT_FALSE(s->GetItemInfo(-1, kind, name));
+}
+
+// A directory of thousands of items (a folder of as many layers) is read
+// and written item by item: each lookup compares a name or two, not a share
+// of the directory, and the rule of buckets holds as for a few items.
+TEST(OldFormatIndex, LookupsInALargeDirectoryCompareAFewNames) {
+  TPropertyStreamOld::TPropertyStreamCache Cache;
+  const int N = 10000;
+  for (int i = 0; i < N; ++i) ASSERT_TRUE(Cache.Add(QStringLiteral("Layer_%1").arg(i), pikDirectory, 100 + i));
+  EXPECT_LE(Cache.Comparisons(), 2 * N);
+  EXPECT_FALSE(Cache.Add(QStringLiteral("Layer_77"), pikInteger, 1));
+  int64_t Before = Cache.Comparisons();
+  for (int i = 0; i < N; ++i) {
+    // "LAYER_" differs from "Layer_" in four letters, which keep the bucket;
+    // "layer_" in one, which does not.
+    const TPropertyStreamOld::TSSCacheRecord* R = Cache.Find(QStringLiteral("LAYER_%1").arg(i));
+    ASSERT_NE(R, nullptr) << i;
+    EXPECT_EQ(R->Offset, 100 + i);
+    EXPECT_EQ(Cache.Find(QStringLiteral("layer_%1").arg(i)), nullptr) << i;
+  }
+  EXPECT_LE(Cache.Comparisons() - Before, 3 * N);
+  // Names outside ASCII fold the same way: "Ял" and "яЛ" share a bucket.
+  ASSERT_TRUE(Cache.Add(QStringLiteral("Ял"), pikInteger, 7));
+  ASSERT_NE(Cache.Find(QStringLiteral("яЛ")), nullptr);
+  EXPECT_EQ(Cache.Find(QStringLiteral("яЛ"))->Offset, 7);
+  EXPECT_EQ(Cache.Find(QStringLiteral("ял")), nullptr);
+  Cache.Put(QStringLiteral("яЛ"), pikInteger, 8);
+  EXPECT_EQ(Cache.Size(), N + 1);
+  EXPECT_EQ(Cache.Find(QStringLiteral("Ял"))->Offset, 8);
+  const std::vector<QString>& All = Cache.AllStrings();
+  ASSERT_EQ(int(All.size()), N + 1);
+  EXPECT_EQ(All.front(), QStringLiteral("Layer_0"));
+  EXPECT_EQ(All.back(), QStringLiteral("яЛ"));
+  EXPECT_TRUE(std::is_sorted(All.begin(), All.end(), [](const QString& A, const QString& B) {
+    return QString::compare(A, B, Qt::CaseInsensitive) < 0;
+  }));
 }
 
 TEST_F(OldFormat, Signatures) {

@@ -53,14 +53,18 @@ QByteArray StringToAnsi(QStringView Text) {
 }
 
 bool TryStringToAnsi(QStringView Text, QByteArray& Bytes) {
-  Bytes.resize(Text.size());
-  for (qsizetype i = 0; i < Text.size(); ++i) {
-    const int b = Ansi1251ByteOf(Text[i].unicode());
+  // Every item name written passes here: raw pointers, no checks per byte.
+  const qsizetype n = Text.size();
+  Bytes.resize(n);
+  char* out = Bytes.data();
+  const char16_t* in = Text.utf16();
+  for (qsizetype i = 0; i < n; ++i) {
+    const int b = Ansi1251ByteOf(in[i]);
     if (b < 0) {
       Bytes.clear();
       return false;
     }
-    Bytes[i] = static_cast<char>(b);
+    out[i] = static_cast<char>(b);
   }
   return true;
 }

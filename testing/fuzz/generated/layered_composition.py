@@ -2,7 +2,8 @@
 """Large inputs of the layered_composition target, written into OUTDIR:
 folders nested 4,000 deep (past the limit of nesting; each level once cost a
 walk of the whole tree, and the walks ran out of stack) and 10,000 folders
-side by side (once a quadratic load). usage: layered_composition.py OUTDIR"""
+side by side, with and without captions (once a quadratic load, then
+seconds of allocations per folder). usage: layered_composition.py OUTDIR"""
 import os
 import struct
 import sys
@@ -66,8 +67,9 @@ def nested(n):
     return document(b'\x03' + name('Layers') + struct.pack('<I', len(lbody)) + lbody)
 
 
-def flat(n):
-    items = [d('Layer_%d' % k, [guid('LayerClassID', FOLDER), i32('LayerCount', 0)]) for k in range(n)]
+def flat(n, caption=None):
+    own = [s('Caption', caption)] if caption else []
+    items = [d('Layer_%d' % k, [guid('LayerClassID', FOLDER)] + own + [i32('LayerCount', 0)]) for k in range(n)]
     pre = [s('Caption', 'Папка'), i32('SeqID', 1), b('Projected', True), i32('LayerCount', n)]
     return document(d('Layers', pre + items))
 
@@ -76,6 +78,8 @@ def main(out):
     os.makedirs(out, exist_ok=True)
     open(os.path.join(out, 'folders_nested_4000_deep'), 'wb').write(nested(4000))
     open(os.path.join(out, 'folders_10000_side_by_side'), 'wb').write(flat(10000))
+    # Each with a caption of its own: a string read and written per folder.
+    open(os.path.join(out, 'folders_10000_side_by_side_with_captions'), 'wb').write(flat(10000, 'F'))
 
 
 if __name__ == '__main__':
