@@ -10,6 +10,7 @@
 
 #include <memory>
 
+#include "core/progress/progress.h"
 #include "framework/compositions/compositions_test_support.h"
 #include "framework/compositions/layered_composition.h"
 #include "testing/fuzz/property_stream_walk.h"
@@ -45,10 +46,24 @@ void Load(TLayeredComposition& C, QByteArray Bytes) {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   fuzz::StartPropertyStreamFuzzing(argc, argv);
   // The seeds hold the small stored layer of the composition tests.
   testing::RegisterTestLayerClass();
+  // What the process makes once on first use (Qt's per-thread data, the
+  // lists of classes, the local time zone that the progress of a long
+  // directory reads) is made here, by a small composition with a folder and
+  // a layer and by one progress: libFuzzer runs again every input that ends
+  // with more allocations than frees, to look for leaks, and the first
+  // would run twice.
+  { TProgressScope progress(1, QStringLiteral("Чтение содержимого каталога..."), 200); }
+  TLayeredComposition small;
+  TFolderLayer* folder = testing::AddTestFolder(small.Layers(), QStringLiteral("Folder"));
+  testing::AddTestLayer(folder, QStringLiteral("Layer"));
+  const QByteArray form = Saved(small);
+  LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(form.constData()), size_t(form.size()));
   return 0;
 }
 
