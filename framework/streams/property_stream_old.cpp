@@ -197,6 +197,14 @@ void TPropertyStreamOld::TPropertyStreamCache::Append(const QString& Name, const
   }
 }
 
+void TPropertyStreamOld::TPropertyStreamCache::Reset() {
+  FEntries.clear();
+  FIndex.clear();
+  FComparisons = 0;
+  FAllStrings.reset();
+  eoCache = 0;
+}
+
 const TPropertyStreamOld::TSSCacheRecord* TPropertyStreamOld::TPropertyStreamCache::Find(const QString& Name) const {
   const int32_t i = IndexOf(Name);
   return i < 0 ? nullptr : &FEntries[static_cast<size_t>(i)].Record;
@@ -446,6 +454,25 @@ QString TPropertyStreamOld::NameOf(const char* Bytes, int Size) {
   return Slot.Name;
 }
 
+void TPropertyStreamOld::NewCache(TSSStackElement& Level) {
+  if (FSpareCaches.empty()) {
+    Level.Cache2.emplace();
+    return;
+  }
+  Level.Cache2.emplace(std::move(FSpareCaches.back()));
+  FSpareCaches.pop_back();
+  Level.Cache2->Reset();
+}
+
+void TPropertyStreamOld::KeepCache(TSSStackElement& Level) {
+  // Only small lists are kept, and a few of them: enough for the levels
+  // above and below a run of sibling directories.
+  constexpr size_t kMaxSpare = 8, kMaxKeptEntries = 64;
+  if (!Level.Cache2 || FSpareCaches.size() >= kMaxSpare || Level.Cache2->Capacity() > kMaxKeptEntries) return;
+  FSpareCaches.push_back(std::move(*Level.Cache2));
+  Level.Cache2.reset();
+}
+
 uint8_t TPropertyStreamOld::Locate(const QString& Name) {
   const TSSCacheRecord* record = _LD.Cache2 ? _LD.Cache2->Find(Name) : nullptr;
   if (!record) return 0;
@@ -490,13 +517,14 @@ bool TPropertyStreamOld::OpenDir(const QString& Name) {
   level.LocalRoot = data + 8;
   level.IsDirectory = true;
   level.NeedUpdateSeekTo = false;
-  level.Cache2.emplace();
+  NewCache(level);
   _S.push_back(std::move(_LD));
   _LD = std::move(level);
   try {
     ScanLevel();
   } catch (...) {
     // The parent stays current: the damaged directory is not entered.
+    KeepCache(_LD);
     _LD = std::move(_S.back());
     _S.pop_back();
     throw;
@@ -516,6 +544,7 @@ bool TPropertyStreamOld::Close() {
   }
   SeekTo(end);
   if (_S.empty()) return false;
+  KeepCache(_LD);
   _LD = std::move(_S.back());
   _S.pop_back();
   if (_LD.IsDirectory && _LD.Cache2) _LD.Cache2->eoCache = std::max(_LD.Cache2->eoCache, end - _LD.LocalRoot);
@@ -575,7 +604,7 @@ void TPropertyStreamOld::CreateDir(const QString& Name) {
   level.LocalRoot = Pos();
   level.IsDirectory = true;
   level.NeedUpdateSeekTo = true;
-  level.Cache2.emplace();
+  NewCache(level);
   level.Cache2->Reserve(8);
   _S.push_back(std::move(_LD));
   _LD = std::move(level);

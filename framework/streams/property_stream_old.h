@@ -110,6 +110,9 @@ class TPropertyStreamOld : public TDirectAccessPropertyStream {
     const std::vector<QString>& AllStrings();
     int32_t Size() const { return static_cast<int32_t>(FEntries.size()); }
     void Reserve(int32_t Count) { FEntries.reserve(static_cast<size_t>(std::max(Count, 0))); }
+    // Empty again, as new, keeping the memory of its lists.
+    void Reset();
+    size_t Capacity() const { return FEntries.capacity(); }
     // Names compared with a looked-up one so far: a lookup in a directory of
     // thousands of items compares a few, not a share of them.
     int64_t Comparisons() const { return FComparisons; }
@@ -147,6 +150,11 @@ class TPropertyStreamOld : public TDirectAccessPropertyStream {
 
   void NewStream();
   void InitializeNew();
+  // A level's name index: an empty one of a directory closed before, while
+  // there is one, so that thousands of small directories opened one after
+  // another do not each allocate their lists.
+  void NewCache(TSSStackElement& Level);
+  void KeepCache(TSSStackElement& Level);
   void ScanLevel();
   // Seeks to the item's data and answers its kind (0 when missing; then the
   // position is left as it was: most reads ask for items a directory lacks).
@@ -189,6 +197,7 @@ class TPropertyStreamOld : public TDirectAccessPropertyStream {
   QByteArray FValueBytes;
   TSSStackElement _LD;
   std::vector<TSSStackElement> _S;
+  std::vector<TPropertyStreamCache> FSpareCaches;
 };
 
 }  // namespace tavex
