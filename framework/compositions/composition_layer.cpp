@@ -152,10 +152,7 @@ TCompositionLayer::TCompositionLayer(TCompositionPage* APage, TFolderLayer* APar
       FParent(nullptr),
       FCaption(QStringLiteral("Слой")),
       FLayerID(CreateGUID()) {
-  FProjectionStep = std::make_unique<TLayerProjectionTransformationStep>(this);
   FAffine = std::make_unique<TCompositionLayerAffine>(this);
-  FAffineStep = std::make_unique<TLayerAffineTransformationStep>(this);
-  FFigureSink = std::make_unique<TFigureSink>(this);
   // Last, so a failure above leaves no dangling entry in the folder.
   if (AParent) {
     AParent->FLayers.append(this);
@@ -229,7 +226,22 @@ void TCompositionLayer::NotifyOwner() {
   if (FParent) FParent->Changed(Changes());
 }
 
-IFigureEvents* TCompositionLayer::FigureEvents() { return FFigureSink.get(); }
+IFigureEvents* TCompositionLayer::FigureEvents() {
+  // Made on first use, as the clip region that asks for it.
+  if (!FFigureSink) FFigureSink = std::make_unique<TFigureSink>(this);
+  return FFigureSink.get();
+}
+
+TLayerProjectionTransformationStep* TCompositionLayer::ProjectionStep() const {
+  if (!FProjectionStep)
+    FProjectionStep = std::make_unique<TLayerProjectionTransformationStep>(const_cast<TCompositionLayer*>(this));
+  return FProjectionStep.get();
+}
+
+TLayerAffineTransformationStep* TCompositionLayer::AffineStep() const {
+  if (!FAffineStep) FAffineStep = std::make_unique<TLayerAffineTransformationStep>(const_cast<TCompositionLayer*>(this));
+  return FAffineStep.get();
+}
 
 // ---------------------------------------------------------------------------
 // Virtual operations

@@ -237,8 +237,9 @@ class TCompositionLayer : public TCompositionUpdatableObject {
   TCompositionLayerAffine* Affine() const { return FAffine.get(); }
   // The same object as its base class.
   TAffineTransformation* AffineTransformation() const;
-  TLayerProjectionTransformationStep* ProjectionStep() const { return FProjectionStep.get(); }
-  TLayerAffineTransformationStep* AffineStep() const { return FAffineStep.get(); }
+  // Both made on first use: most layers read and written are never drawn.
+  TLayerProjectionTransformationStep* ProjectionStep() const;
+  TLayerAffineTransformationStep* AffineStep() const;
   bool IndividualGrid() const { return FIndividualGrid; }
   void SetIndividualGrid(bool Value) { FIndividualGrid = Value; }
   double IndividualGridSizeX() const { return FIndividualGridSizeX; }
@@ -355,9 +356,9 @@ class TCompositionLayer : public TCompositionUpdatableObject {
   bool FProjected = true;
   bool FIndividualProjection = false;
   std::unique_ptr<TProjection> FProjection;
-  std::unique_ptr<TLayerProjectionTransformationStep> FProjectionStep;
+  mutable std::unique_ptr<TLayerProjectionTransformationStep> FProjectionStep;
   std::unique_ptr<TCompositionLayerAffine> FAffine;
-  std::unique_ptr<TLayerAffineTransformationStep> FAffineStep;
+  mutable std::unique_ptr<TLayerAffineTransformationStep> FAffineStep;
   bool FIndividualGrid = false;
   double FIndividualGridSizeY = 1.0;
   double FIndividualGridSizeX = 1.0;
