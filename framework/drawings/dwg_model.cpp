@@ -347,15 +347,17 @@ TDwgTextStyle& TDwgDatabase::AddTextStyle(const QString& Name) {
 
 qsizetype TDwgDatabase::LayerPosition(const QString& Name) {
   if (const auto it = FLayerNames.constFind(Name); it != FLayerNames.cend()) return *it;
-  const QString key = Name.toCaseFolded();
-  auto it = FLayerIndex.constFind(key);
-  if (it == FLayerIndex.cend()) {
-    it = FLayerIndex.insert(key, FLayers.size());
+  // Found or made in one look-up: a drawing may bring tens of thousands.
+  const qsizetype known = FLayerIndex.size();
+  qsizetype& slot = FLayerIndex[Name.toCaseFolded()];
+  if (FLayerIndex.size() != known) {
+    slot = FLayers.size();
     FLayers << Name;
     FLayerStates.push_back(true);
   }
-  FLayerNames.insert(Name, *it);
-  return *it;
+  const qsizetype position = slot;
+  FLayerNames.insert(Name, position);
+  return position;
 }
 
 void TDwgDatabase::UseLayer(const QString& Name) { LayerPosition(Name); }

@@ -232,16 +232,16 @@ class TReader : public DL_CreationAdapter {
   // file uses, not once per entity.
   const TEntityLayer& EntityLayer() {
     const std::string& raw = attributes.getLayer();
-    const auto known = FEntityLayers.find(raw);
-    if (known != FEntityLayers.end()) return known->second;
-    TEntityLayer layer;
+    const auto [known, added] = FEntityLayers.try_emplace(raw);
+    if (!added) return known->second;
+    TEntityLayer& layer = known->second;
     layer.Name = Decode(raw);
     if (layer.Name.isEmpty()) layer.Name = QString();
     if (!FLayerColours.empty()) {
       const auto it = FLayerColours.find(layer.Name.isNull() ? QStringLiteral("0") : layer.Name.toUpper());
       if (it != FLayerColours.end()) layer.Colour = it->second;
     }
-    return FEntityLayers.emplace(raw, std::move(layer)).first->second;
+    return layer;
   }
 
   TDwgEntity* Add(TDwgEntityKind Kind, std::vector<TDoublePoint3D> Points, const TEntityLayer& Layer,
