@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <typeinfo>
 
 #include "core/coding/hashes.h"
 #include "core/progress/progress.h"
@@ -146,12 +147,15 @@ int32_t TPropertyStreamOld::TPropertyStreamCache::IndexOf(const QString& Name) c
     // A few names: compared in order, the bucket only for a name that
     // matches without regard to case.
     int32_t Bucket = -1;
+    // Names equal without regard to case have as many UTF-16 units (each
+    // unit is folded on its own), so only those of the same size compare.
     for (size_t i = 0; i < FEntries.size(); ++i) {
       const TEntry& E = FEntries[i];
+      if (E.Name.size() != Name.size()) continue;
       ++FComparisons;
       if (QString::compare(E.Name, Name, Qt::CaseInsensitive) != 0) continue;
       if (Bucket < 0) Bucket = StringHash(Name, FHashSize);
-      if (E.Bucket == Bucket) return static_cast<int32_t>(i);
+      if (EntryBucket(E) == Bucket) return static_cast<int32_t>(i);
     }
     return -1;
   }
@@ -162,23 +166,29 @@ int32_t TPropertyStreamOld::TPropertyStreamCache::IndexOf(const QString& Name) c
     const int32_t i = FIndex[slot];
     if (i < 0) return -1;
     const TEntry& E = FEntries[static_cast<size_t>(i)];
-    if (E.Bucket != Bucket || E.Folded != Folded) continue;
+    if (EntryBucket(E) != Bucket || E.Folded != Folded) continue;
     ++FComparisons;
     if (QString::compare(E.Name, Name, Qt::CaseInsensitive) == 0) return i;
   }
 }
 
+int32_t TPropertyStreamOld::TPropertyStreamCache::EntryBucket(const TEntry& E) {
+  if (E.Bucket < 0) E.Bucket = StringHash(E.Name, FHashSize);
+  return E.Bucket;
+}
+
 void TPropertyStreamOld::TPropertyStreamCache::InsertIndex(int32_t Entry) {
   const TEntry& E = FEntries[static_cast<size_t>(Entry)];
   const size_t mask = FIndex.size() - 1;
-  size_t slot = (E.Folded ^ (uint32_t(E.Bucket) * 0x9E3779B9u)) & mask;
+  size_t slot = (E.Folded ^ (uint32_t(EntryBucket(E)) * 0x9E3779B9u)) & mask;
   while (FIndex[slot] >= 0) slot = (slot + 1) & mask;
   FIndex[slot] = Entry;
 }
 
 void TPropertyStreamOld::TPropertyStreamCache::Append(const QString& Name, const TSSCacheRecord& Record) {
-  // The folded hash is only needed once the index is.
-  FEntries.push_back(TEntry{StringHash(Name, FHashSize), 0, Name, Record});
+  // The bucket and the folded hash are only needed once a name matches or
+  // the index is made: most names written are never looked up again.
+  FEntries.push_back(TEntry{-1, 0, Name, Record});
   FAllStrings.reset();
   if (FEntries.size() <= kLinearLimit) return;
   // The index stays at most half full.
@@ -241,7 +251,7 @@ const std::vector<QString>& TPropertyStreamOld::TPropertyStreamCache::AllStrings
     for (const TEntry& E : FEntries) sorted.push_back(&E);
     std::sort(sorted.begin(), sorted.end(), [](const TEntry* A, const TEntry* B) {
       const int c = QString::compare(A->Name, B->Name, Qt::CaseInsensitive);
-      return c != 0 ? c < 0 : A->Bucket < B->Bucket;
+      return c != 0 ? c < 0 : EntryBucket(*A) < EntryBucket(*B);
     });
     std::vector<QString> all;
     all.reserve(sorted.size());
@@ -284,6 +294,8 @@ TPropertyStreamOld::TPropertyStreamOld(const QString& StreamType)
 TPropertyStreamOld::TPropertyStreamOld(const ComPtr<IStream>& Stream, const QString& StreamType)
     : TDirectAccessPropertyStream(StreamType), FIStream(Stream) {
   if (!FIStream) throw EAbort();
+  // Only the class itself: one derived from it may answer otherwise.
+  if (typeid(*FIStream) == typeid(TMemoryIStream)) FMemory = static_cast<TMemoryIStream*>(FIStream.get());
   SeekTo(0);
   if (StreamSize() == 0)
     NewStream();
@@ -303,25 +315,32 @@ TPropertyStreamOld::~TPropertyStreamOld() {
 // Stream access
 
 int64_t TPropertyStreamOld::Pos() {
+  if (FMemory) return FMemory->Position();
   uint64_t p = 0;
   OleCheck(FIStream->Seek(0, STREAM_SEEK_CUR, &p));
   return static_cast<int64_t>(p);
 }
 
 int64_t TPropertyStreamOld::StreamSize() {
+  if (FMemory) return FMemory->Bytes().size();
   uint64_t size = 0;
   OleCheck(FIStream->GetSize(&size));
   return static_cast<int64_t>(std::min<uint64_t>(size, std::numeric_limits<int64_t>::max()));
 }
 
-void TPropertyStreamOld::SeekTo(int64_t Position) { OleCheck(FIStream->Seek(Position, STREAM_SEEK_SET, nullptr)); }
+void TPropertyStreamOld::SeekTo(int64_t Position) {
+  if (FMemory)
+    OleCheck(FMemory->TMemoryIStream::Seek(Position, STREAM_SEEK_SET, nullptr));
+  else
+    OleCheck(FIStream->Seek(Position, STREAM_SEEK_SET, nullptr));
+}
 
 void TPropertyStreamOld::ReadExact(void* Data, int64_t Count) {
   auto* out = static_cast<char*>(Data);
   while (Count > 0) {
     const auto chunk = static_cast<uint32_t>(std::min<int64_t>(Count, 1 << 30));
     uint32_t n = 0;
-    OleCheck(FIStream->Read(out, chunk, &n));
+    OleCheck(FMemory ? FMemory->TMemoryIStream::Read(out, chunk, &n) : FIStream->Read(out, chunk, &n));
     if (n != chunk) throw EReadError(QStringLiteral("Ошибка чтения из потока"));
     out += n;
     Count -= n;
@@ -333,7 +352,7 @@ void TPropertyStreamOld::WriteExact(const void* Data, int64_t Count) {
   while (Count > 0) {
     const auto chunk = static_cast<uint32_t>(std::min<int64_t>(Count, 1 << 30));
     uint32_t n = 0;
-    OleCheck(FIStream->Write(in, chunk, &n));
+    OleCheck(FMemory ? FMemory->TMemoryIStream::Write(in, chunk, &n) : FIStream->Write(in, chunk, &n));
     if (n != chunk) throw EWriteError(QStringLiteral("Ошибка записи в поток"));
     in += n;
     Count -= n;
@@ -403,9 +422,17 @@ int32_t TPropertyStreamOld::GetCount() { return _LD.Count; }
 void TPropertyStreamOld::ScanLevel() {
   const int64_t remembered = Pos();
   const int64_t size = StreamSize();
-  SeekTo(_LD.LocalRoot);
   // Every item takes at least its kind and name-length bytes.
   if (_LD.Count < 0 || _LD.LocalRoot > size || _LD.Count > (size - _LD.LocalRoot) / 2) RaiseOldDamaged(pikDirectory);
+  // A memory stream is read where it lies; any other through its calls.
+  const char* bytes = FMemory ? FMemory->Bytes().constData() : nullptr;
+  char buffer[256];
+  auto readAt = [&](int64_t Position, int64_t Count) -> const char* {
+    if (bytes) return bytes + Position;
+    SeekTo(Position);
+    ReadExact(buffer, Count);
+    return buffer;
+  };
   // A damaged count is found out item by item: only a plausible one is
   // reserved ahead.
   _LD.Cache2->Reserve(std::min(_LD.Count, 1 << 16));
@@ -415,27 +442,27 @@ void TPropertyStreamOld::ScanLevel() {
   for (int32_t i = 0; i < _LD.Count; ++i) {
     if (progress && i % 200 == 0) SetProgressPosition(i);
     if (position + 2 > size) RaiseOldDamaged(pikDirectory);
-    uint8_t head[2];
-    ReadExact(head, 2);
-    if (position + 2 + head[1] > size) RaiseOldDamaged(pikDirectory);
-    char nameBytes[256];
-    ReadExact(nameBytes, head[1]);
-    const int kind = head[0] & 0x7F;
-    const int64_t data = position + 2 + head[1];
+    const char* head = readAt(position, 2);
+    const uint8_t kindByte = uint8_t(head[0]), nameSize = uint8_t(head[1]);
+    if (position + 2 + nameSize > size) RaiseOldDamaged(pikDirectory);
+    const char* nameBytes = readAt(position + 2, nameSize);
+    const QString name = NameOf(nameBytes, nameSize);
+    const int kind = kindByte & 0x7F;
+    const int64_t data = position + 2 + nameSize;
     int64_t length = OldFixedDataSize(kind);
     if (length == -2) RaiseOldDamaged(kind);
     if (length == -1) {
       const int field = kind == pikString ? 1 : 4;
       if (data + field > size) RaiseOldDamaged(kind);
-      const int64_t stored = kind == pikString ? ReadValue<uint8_t>() : ReadValue<uint32_t>();
-      length = field + (kind == pikWideString ? 2 * stored : stored);
+      const char* stored = readAt(data, field);
+      const int64_t value = kind == pikString ? uint8_t(stored[0]) : qFromLittleEndian<uint32_t>(stored);
+      length = field + (kind == pikWideString ? 2 * value : value);
       // A directory's size covers its count; a picture's its width and height.
-      if ((kind == pikDirectory && stored < 4) || (kind == pikImage && stored < 8)) RaiseOldDamaged(kind);
+      if ((kind == pikDirectory && value < 4) || (kind == pikImage && value < 8)) RaiseOldDamaged(kind);
     }
     if (data + length > size || data > kOldMaxPosition) RaiseOldDamaged(kind);
-    _LD.Cache2->Add(NameOf(nameBytes, head[1]), head[0], static_cast<int32_t>(data));
+    _LD.Cache2->Add(name, kindByte, static_cast<int32_t>(data));
     position = data + length;
-    SeekTo(position);
   }
   _LD.Cache2->eoCache = std::max(_LD.Cache2->eoCache, position - _LD.LocalRoot);
   SeekTo(remembered);

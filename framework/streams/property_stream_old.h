@@ -120,7 +120,7 @@ class TPropertyStreamOld : public TDirectAccessPropertyStream {
 
    private:
     struct TEntry {
-      int32_t Bucket;
+      mutable int32_t Bucket;  // -1 until first needed
       uint32_t Folded;  // a hash of the name without regard to case
       QString Name;
       TSSCacheRecord Record;
@@ -129,6 +129,7 @@ class TPropertyStreamOld : public TDirectAccessPropertyStream {
     // ones through an open-addressing index into FEntries.
     static constexpr size_t kLinearLimit = 8;
     static uint32_t FoldedHash(QStringView Name);
+    static int32_t EntryBucket(const TEntry& E);
     int32_t IndexOf(const QString& Name) const;
     void Append(const QString& Name, const TSSCacheRecord& Record);
     void InsertIndex(int32_t Entry);
@@ -183,6 +184,10 @@ class TPropertyStreamOld : public TDirectAccessPropertyStream {
   void WriteDoubles(const QString& Name, uint8_t Kind, bool WithId, int32_t ID, std::array<double, N> Values);
 
   ComPtr<IStream> FIStream;
+  // The stream itself when it is a plain memory stream (most are): its
+  // bytes are scanned in place and its calls made without dispatch, since
+  // each item takes a few of them.
+  TMemoryIStream* FMemory = nullptr;
   // Names are read again for every directory opened: the same few names of
   // thousands of directories share their strings, and the bytes written
   // keep their buffers, instead of an allocation for each item.

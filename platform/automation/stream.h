@@ -92,6 +92,7 @@ class TMemoryIStream : public TComObject, public IStream {
   explicit TMemoryIStream(const QByteArray& Initial = QByteArray());
 
   const QByteArray& Bytes() const { return FBytes; }
+  int64_t Position() const { return FPosition; }
 
   HRESULT Read(void* Buffer, uint32_t Count, uint32_t* BytesRead) override;
   HRESULT Write(const void* Buffer, uint32_t Count, uint32_t* BytesWritten) override;
