@@ -58,6 +58,11 @@ bool TryStringToAnsi(QStringView Text, QByteArray& Bytes) {
   Bytes.resize(n);
   char* out = Bytes.data();
   const char16_t* in = Text.utf16();
+  // Names are nearly always ASCII: checked at once, then copied byte for byte.
+  if (QtPrivate::isAscii(Text)) {
+    for (qsizetype i = 0; i < n; ++i) out[i] = static_cast<char>(in[i]);
+    return true;
+  }
   for (qsizetype i = 0; i < n; ++i) {
     const int b = Ansi1251ByteOf(in[i]);
     if (b < 0) {
