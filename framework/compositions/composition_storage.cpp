@@ -275,18 +275,18 @@ void TComposition::SaveToStream(QIODevice& Stream) {
   BeforeSave();
   // Composed in memory and written at the stream's position, so the
   // property stream never seeks over what the caller wrote before.
-  QByteArray bytes;
+  // A memory stream, not a device adapter: every item is a few small writes
+  // and seeks, which a device would each pass through its own buffering.
+  const ComPtr<TMemoryIStream> memory = MakeComObject<TMemoryIStream>();
+  const ComPtr<IStream> held(memory.get());
   {
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadWrite);
-    std::unique_ptr<TPropertyStream> s =
-        OpenPropertyStreamOnStream(&buffer, QString(), false, DefaultPropertyStreamClass());
+    std::unique_ptr<TPropertyStream> s = OpenPropertyStreamOnIStream(held, QString(), false, DefaultPropertyStreamClass());
     if (!s) throw ECompositionError(QStringLiteral("Невозможно записать документ в поток"));
     SetRootPath(QString());
     SaveTo(s.get());
     s->CloseAll();
   }
-  WriteBuffer(Stream, bytes.constData(), bytes.size());
+  WriteBuffer(Stream, memory->Bytes().constData(), memory->Bytes().size());
 }
 
 void TComposition::LoadFromStream(QIODevice& Stream) {
