@@ -152,7 +152,6 @@ TCompositionLayer::TCompositionLayer(TCompositionPage* APage, TFolderLayer* APar
       FParent(nullptr),
       FCaption(QStringLiteral("Слой")),
       FLayerID(CreateGUID()) {
-  FAffine = std::make_unique<TCompositionLayerAffine>(this);
   // Last, so a failure above leaves no dangling entry in the folder.
   if (AParent) {
     AParent->FLayers.append(this);
@@ -171,7 +170,8 @@ TLayerClipRegion* TCompositionLayer::ClipRegion() const {
 }
 
 void TCompositionLayer::AfterConstruction() {
-  if (!FGui) FGui.reset(LayerGuiClassFor(ClassType())->Create(this));
+  // The companion is made by Gui() when first asked for: thousands of
+  // layers are read and written without one.
   if (FComposition && !FComposition->IsLoading()) FComposition->DoLayerAdded(this);
 }
 
@@ -390,7 +390,7 @@ void TCompositionLayer::SaveTo(TPropertyStream* Stream) {
   Stream->WriteDouble(QStringLiteral("IndividualGridSizeY"), FIndividualGridSizeY, 1.0);
   Stream->WriteByte(QStringLiteral("IndividualGridType"), FIndividualGridType, cgtCrossesBeneath);
   Stream->WriteInteger(QStringLiteral("IndividualGridColor"), FIndividualGridColor, 0x808080);
-  if (!FAffine->IsIdentity()) {
+  if (FAffine && !FAffine->IsIdentity()) {
     Stream->CreateDir(QStringLiteral("Affine"));
     layer_impl::TDirScope Dir(Stream);
     FAffine->SaveTo(Stream);
@@ -440,7 +440,7 @@ void TCompositionLayer::LoadFrom(TPropertyStream* Stream, TCompositionErrorMode&
   FIndividualGridColor = Stream->ReadInteger(QStringLiteral("IndividualGridColor"), 0x808080);
   if (Stream->OpenDir(QStringLiteral("Affine"))) {
     layer_impl::TDirScope Dir(Stream);
-    FAffine->LoadFrom(Stream);
+    Affine()->LoadFrom(Stream);
   }
 }
 
@@ -524,7 +524,12 @@ TProjection* TCompositionLayer::ValidProjection() {
   return FParent->ValidProjection();
 }
 
-TAffineTransformation* TCompositionLayer::AffineTransformation() const { return FAffine.get(); }
+TCompositionLayerAffine* TCompositionLayer::Affine() const {
+  if (!FAffine) FAffine = std::make_unique<TCompositionLayerAffine>(const_cast<TCompositionLayer*>(this));
+  return FAffine.get();
+}
+
+TAffineTransformation* TCompositionLayer::AffineTransformation() const { return Affine(); }
 
 TObject* TCompositionLayer::ClientDataObject() const { return FClient ? FClient->Data() : nullptr; }
 

@@ -234,7 +234,8 @@ class TCompositionLayer : public TCompositionUpdatableObject {
   void SetProjection(TProjection* Value);
   bool ValidProjected();
   TProjection* ValidProjection();
-  TCompositionLayerAffine* Affine() const { return FAffine.get(); }
+  // Made on first use, identity until changed.
+  TCompositionLayerAffine* Affine() const;
   // The same object as its base class.
   TAffineTransformation* AffineTransformation() const;
   // Both made on first use: most layers read and written are never drawn.
@@ -357,7 +358,7 @@ class TCompositionLayer : public TCompositionUpdatableObject {
   bool FIndividualProjection = false;
   std::unique_ptr<TProjection> FProjection;
   mutable std::unique_ptr<TLayerProjectionTransformationStep> FProjectionStep;
-  std::unique_ptr<TCompositionLayerAffine> FAffine;
+  mutable std::unique_ptr<TCompositionLayerAffine> FAffine;
   mutable std::unique_ptr<TLayerAffineTransformationStep> FAffineStep;
   bool FIndividualGrid = false;
   double FIndividualGridSizeY = 1.0;
