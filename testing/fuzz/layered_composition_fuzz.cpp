@@ -1,7 +1,7 @@
 // Layered composition documents in their embedded form: pages, layer trees
 // with their stored class identifiers, sequence numbers and assemblies, read
-// both by the one-page composition of the system and by a descendant that
-// allows several pages. The reader must refuse damage with a clear error;
+// by the one-page composition of the system and, when they may hold pages,
+// by a descendant that allows several. The reader must refuse damage with a clear error;
 // whatever it accepts keeps at least one page with the active page among
 // them, is written again, and the written form reads back and writes the
 // same bytes.
@@ -13,6 +13,8 @@
 #include "core/progress/progress.h"
 #include "framework/compositions/compositions_test_support.h"
 #include "framework/compositions/layered_composition.h"
+#include "framework/streams/property_stream.h"
+#include "framework/streams/property_stream_xml.h"
 #include "testing/fuzz/property_stream_walk.h"
 
 using namespace tavex;
@@ -44,6 +46,26 @@ void Load(TLayeredComposition& C, QByteArray Bytes) {
   C.LoadFromStream(buffer);
 }
 
+// Both classes read a document the same way unless it holds pages: only
+// then is the one that allows several pages read and written as well. A
+// compound image or a document in the tree of a depot (the XML form) is
+// looked into no further.
+bool MayHoldPages(const uint8_t* data, size_t size) {
+  QByteArray bytes = fuzz::Bytes(data, size);
+  if (bytes.startsWith(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8))) return true;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  try {
+    TPropertyStreamClass format = nullptr;
+    if (!DetectPropertyStream(&buffer, TPropertyStreamXML::IgnoreStreamType, format)) return true;
+    const std::unique_ptr<TPropertyStream> s =
+        OpenPropertyStreamOnStream(&buffer, TPropertyStreamXML::IgnoreStreamType, true, format);
+    return !s || s->ItemExists(QStringLiteral("Pages")) || s->ItemExists(QStringLiteral("Depot-DirItemCount"));
+  } catch (const Exception&) {
+    return true;
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
@@ -69,6 +91,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (bool paged : {false, true}) {
+    if (paged && !MayHoldPages(data, size)) break;
     std::unique_ptr<TLayeredComposition> read = Make(paged);
     try {
       Load(*read, fuzz::Bytes(data, size));
