@@ -471,16 +471,19 @@ class THatchBoundaries {
   bool InHatch() const { return FInHatch; }
 
   // A group 0 or 9: it ends the entity (a hatch ended by a group 0 is
-  // reported with the loops it has), and its value names the next.
-  void EntityEnds(int Code, const char* Value, size_t Size) {
+  // reported with the loops it has), and its value names the next. What
+  // dxflib keeps of an entity is reset at each; it reads it in hatches only.
+  void EntityEnds(int Code, bool HatchNext) {
     if (FInHatch && Code == 0) {
       CloseEdge();
       FReported.push_back(FLoops);
     }
-    FInHatch = Size == 5 && std::memcmp(Value, "HATCH", 5) == 0;
-    FFirstLoop = true;
-    FLoopKind = 0;
-    FEdge = TEdge();
+    FInHatch = HatchNext;
+    if (HatchNext) {
+      FFirstLoop = true;
+      FLoopKind = 0;
+      FEdge = TEdge();
+    }
   }
 
   // A group of a boundary code within a hatch (its value as dxflib has it).
@@ -603,15 +606,25 @@ void CheckLines(const QByteArray& Data, TDxfText& Text) {
   // That group's code line ends (dxflib reads its value line, even none),
   // and it is left out of dxflib's text.
   bool codeLineEnds = false, leftOut = false;
-  // A group of a hatch as dxflib reads it: its value up to a zero byte,
-  // without the line ends after it.
-  auto hatchGroup = [&](int Code, const char* Value, const char* ValueEnd) {
+  // A group as dxflib reads it: its value up to a zero byte, without the
+  // line ends after it.
+  auto dxflibValue = [](const char* Value, const char*& ValueEnd) {
     if (const void* zero = std::memchr(Value, 0, size_t(ValueEnd - Value))) ValueEnd = static_cast<const char*>(zero);
     while (ValueEnd > Value && (ValueEnd[-1] == '\r' || ValueEnd[-1] == '\n')) --ValueEnd;
-    if (Code == 0 || Code == 9)
-      hatches->EntityEnds(Code, Value, size_t(ValueEnd - Value));
-    else if (leftOut)
-      hatches->Group(Code, Value, size_t(ValueEnd - Value));
+  };
+  auto hatchGroup = [&](int Code, const char* Value, const char* ValueEnd) {
+    dxflibValue(Value, ValueEnd);
+    hatches->Group(Code, Value, size_t(ValueEnd - Value));
+  };
+  // An entity named at a group 0 or 9: a hatch when dxflib takes the name
+  // for one (exactly "HATCH").
+  auto entityEnds = [&](int Code, const char* Value, const char* ValueEnd, const char* From, const char* To) {
+    bool hatch = To - From == 5 && std::memcmp(From, "HATCH", 5) == 0;
+    if (hatch) {
+      dxflibValue(Value, ValueEnd);
+      hatch = ValueEnd - Value == 5 && std::memcmp(Value, "HATCH", 5) == 0;
+    }
+    hatches->EntityEnds(Code, hatch);
   };
   for (const char* line = begin; line < end;) {
     const char* eol = static_cast<const char*>(std::memchr(line, '\n', size_t(end - line)));
@@ -660,7 +673,7 @@ void CheckLines(const QByteArray& Data, TDxfText& Text) {
       if (code == 0 || code == 9) {
         entity = from;
         entitySize = size_t(to - from);
-        if (hatches) hatchGroup(code, line, lineEnd);
+        if (hatches) entityEnds(code, line, lineEnd, from, to);
       } else {
         if (leftOut) hatchGroup(code, line, lineEnd);
         for (const TDeclaredCount& c : DeclaredCounts) {
@@ -681,7 +694,12 @@ void CheckLines(const QByteArray& Data, TDxfText& Text) {
     line = next;
   }
   // A code line ending the file: dxflib reads its group with no value.
-  if (valueNext && codeLineEnds && hatches && (code == 0 || code == 9 || leftOut)) hatchGroup(code, end, end);
+  if (valueNext && codeLineEnds && hatches) {
+    if (code == 0 || code == 9)
+      hatches->EntityEnds(code, false);
+    else if (leftOut)
+      hatchGroup(code, end, end);
+  }
   if (cutLines > 0)
     LogMessage(QStringLiteral("Чертёж DXF: строк длиннее %1 байт — %2 (первая — %3), они обрезаны")
                    .arg(LongestDxfLine)
