@@ -711,7 +711,8 @@ void CheckLines(const QByteArray& Data, TDxfText& Text) {
 std::unique_ptr<TDwgDatabase> Read(const QByteArray& Data, TDrawingWork* Work, bool DxflibHatches,
                                    qsizetype* LinesHandedOver) {
   TDxfText text;
-  if (!DxflibHatches) text.Hatches = std::make_unique<THatchBoundaries>();
+  // A file naming no hatch is read in place, its lines not looked at for them.
+  if (!DxflibHatches && Data.contains("HATCH")) text.Hatches = std::make_unique<THatchBoundaries>();
   CheckLines(Data, text);
   std::vector<THatchLoops> hatchLoops;
   if (text.Hatches) hatchLoops = text.Hatches->Reported();
