@@ -6,12 +6,15 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <istream>
+#include <locale>
 #include <map>
+#include <sstream>
 #include <streambuf>
 #include <unordered_map>
 
@@ -48,9 +51,42 @@ QString Decode(const std::string& S) {
 
 bool Finite(double V) { return std::isfinite(V); }
 
+TDoublePoint3D P(double X, double Y, double Z) {
+  return TDoublePoint3D{Finite(X) ? X : 0, Finite(Y) ? Y : 0, Finite(Z) ? Z : 0};
+}
+
+// What the drawing keeps of a hatch's boundary edge: the start of a line
+// (type 1), an arc (type 2, its angles in radians); other kinds add nothing.
+struct THatchEdge {
+  int Type = 0;
+  double X1 = 0, Y1 = 0;
+  double Cx = 0, Cy = 0, Radius = 0, Angle1 = 0, Angle2 = 0;
+  bool Ccw = false;
+};
+
+using THatchLoops = std::vector<std::vector<TDoublePoint3D>>;
+
+void AppendHatchEdge(std::vector<TDoublePoint3D>& Loop, const THatchEdge& d) {
+  if (d.Type == 1) {
+    if (Finite(d.X1) && Finite(d.Y1)) Loop.push_back(P(d.X1, d.Y1, 0));
+  } else if (d.Type == 2 && Finite(d.Cx) && Finite(d.Cy) && Finite(d.Radius) && Finite(d.Angle1) &&
+             Finite(d.Angle2)) {
+    double sweep = d.Angle2 - d.Angle1;
+    if (!d.Ccw) sweep = -sweep;
+    for (int i = 0; i <= ArcSteps; ++i) {
+      const double a = d.Angle1 + (d.Ccw ? 1 : -1) * std::abs(sweep) * i / ArcSteps;
+      Loop.push_back(P(d.Cx + d.Radius * std::cos(a), d.Cy + d.Radius * std::sin(a), 0));
+    }
+  }
+}
+
 class TReader : public DL_CreationAdapter {
  public:
-  explicit TReader(TDwgDatabase& Db) : FDb(Db), FBlock(&Db.ModelSpace()) {}
+  // OwnLoops: the loops of each hatch dxflib reports, in its order, read
+  // before it (it is handed the hatches without their boundaries); null
+  // when dxflib reads them.
+  TReader(TDwgDatabase& Db, std::vector<THatchLoops>* OwnLoops)
+      : FDb(Db), FBlock(&Db.ModelSpace()), FOwnLoops(OwnLoops) {}
 
   void addLayer(const DL_LayerData& data) override {
     const QString name = Decode(data.name);
@@ -169,38 +205,23 @@ class TReader : public DL_CreationAdapter {
   }
   void addHatch(const DL_HatchData&) override {
     FHatch = New(TDwgEntityKind::Hatch, {});
-    if (FHatch) FHatch->PatternName = QStringLiteral("SOLID");
+    FHatch->PatternName = QStringLiteral("SOLID");
+    if (FOwnLoops && FNextOwnLoops < FOwnLoops->size()) FHatch->Loops = std::move((*FOwnLoops)[FNextOwnLoops++]);
   }
   void addHatchLoop(const DL_HatchLoopData&) override {
-    if (FHatch) FHatch->Loops.emplace_back();
+    if (FHatch && !FOwnLoops) FHatch->Loops.emplace_back();
   }
   void addHatchEdge(const DL_HatchEdgeData& d) override {
-    if (!FHatch || FHatch->Loops.empty() || !d.defined) return;
-    auto& loop = FHatch->Loops.back();
-    if (d.type == 1) {
-      if (Finite(d.x1) && Finite(d.y1)) loop.push_back(P(d.x1, d.y1, 0));
-    } else if (d.type == 2 && Finite(d.cx) && Finite(d.cy) && Finite(d.radius) && Finite(d.angle1) &&
-               Finite(d.angle2)) {
-      // The angles of an arc edge are radians here. A damaged file can leave
-      // dxflib's direction flag never set, so its byte is read as it lies:
-      // any value but 0 turns counter-clockwise.
-      unsigned char flag = 0;
-      std::memcpy(&flag, &d.ccw, 1);
-      const bool ccw = flag != 0;
-      double sweep = d.angle2 - d.angle1;
-      if (!ccw) sweep = -sweep;
-      for (int i = 0; i <= ArcSteps; ++i) {
-        const double a = d.angle1 + (ccw ? 1 : -1) * std::abs(sweep) * i / ArcSteps;
-        loop.push_back(P(d.cx + d.radius * std::cos(a), d.cy + d.radius * std::sin(a), 0));
-      }
-    }
+    if (!FHatch || FOwnLoops || FHatch->Loops.empty() || !d.defined) return;
+    // A damaged file can leave dxflib's direction flag never set, so its
+    // byte is read as it lies: any value but 0 turns counter-clockwise.
+    unsigned char flag = 0;
+    std::memcpy(&flag, &d.ccw, 1);
+    AppendHatchEdge(FHatch->Loops.back(),
+                    THatchEdge{d.type, d.x1, d.y1, d.cx, d.cy, d.radius, d.angle1, d.angle2, flag != 0});
   }
 
  private:
-  static TDoublePoint3D P(double X, double Y, double Z) {
-    return TDoublePoint3D{Finite(X) ? X : 0, Finite(Y) ? Y : 0, Finite(Z) ? Z : 0};
-  }
-
   TAcadColor Colour(const DL_Attributes& A, const TAcadColor& ByLayer) const {
     TAcadColor c;
     const int rgb = A.getColor24();
@@ -268,6 +289,8 @@ class TReader : public DL_CreationAdapter {
   TDwgBlock* FBlock;
   TDwgEntity* FPolyline = nullptr;
   TDwgEntity* FHatch = nullptr;
+  std::vector<THatchLoops>* FOwnLoops;
+  size_t FNextOwnLoops = 0;
   // A polyline begun, not yet of two vertices.
   bool FPendingPolyline = false;
   TDwgEntityKind FPendingKind = TDwgEntityKind::LWPolyline;
@@ -280,19 +303,31 @@ class TReader : public DL_CreationAdapter {
   std::unordered_map<std::string, TEntityLayer> FEntityLayers;
 };
 
+// Bytes of the file left out of the text dxflib reads: Bytes of them where
+// it reads the byte At.
+struct TLeftOut {
+  size_t At;
+  int64_t Bytes;
+};
+
 // The bytes dxflib reads, a block at a time: each block counts its bytes to
-// the work of opening (its progress), and a cancelled opening ends the
-// stream there.
+// the work of opening (its progress), and those of the file left out within
+// it, and a cancelled opening ends the stream there.
 class TReadingBuffer : public std::streambuf {
  public:
-  TReadingBuffer(const char* Data, size_t Size, TDrawingWork* Work) : FData(Data), FSize(Size), FWork(Work) {}
+  TReadingBuffer(const char* Data, size_t Size, const std::vector<TLeftOut>& LeftOut, TDrawingWork* Work)
+      : FData(Data), FSize(Size), FLeftOut(LeftOut), FWork(Work) {}
 
  protected:
   int_type underflow() override {
     if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
     if (FDone >= FSize) return traits_type::eof();
     const size_t n = std::min(Block, FSize - FDone);
-    if (FWork && !FWork->Spend(int64_t(n))) return traits_type::eof();
+    int64_t units = int64_t(n);
+    for (; FNextLeftOut < FLeftOut.size() && (FLeftOut[FNextLeftOut].At < FDone + n || FDone + n == FSize);
+         ++FNextLeftOut)
+      units += FLeftOut[FNextLeftOut].Bytes;
+    if (FWork && !FWork->Spend(units)) return traits_type::eof();
     char* begin = const_cast<char*>(FData + FDone);  // read, never written
     setg(begin, begin, begin + n);
     FDone += n;
@@ -304,6 +339,8 @@ class TReadingBuffer : public std::streambuf {
   static constexpr size_t Block = size_t(TDrawingWork::ProgressStep);
   const char* FData;
   size_t FSize;
+  const std::vector<TLeftOut>& FLeftOut;
+  size_t FNextLeftOut = 0;
   size_t FDone = 0;
   TDrawingWork* FWork;
 };
@@ -355,46 +392,290 @@ int LineNumber(const char* Begin, const char* End) {
   return int(std::strtol(text, nullptr, 10));
 }
 
+// A real number read as dxflib reads it: a comma taken for the decimal
+// point, then read as a C++ stream reads a double (0 where it reads no
+// number, the largest double past the range). dxflib makes a string stream
+// for each; a plain decimal is read here without one.
+class TRealReader {
+ public:
+  TRealReader() : FClassic(std::locale() == std::locale::classic()) {}
+
+  double Read(const char* Begin, const char* End) {
+    if (FClassic) {
+      // Blanks, a sign, digits and a fraction, then anything but an
+      // exponent (where a stream stops reading).
+      const char* p = Begin;
+      while (p < End && (*p == ' ' || (*p >= '\t' && *p <= '\r'))) ++p;
+      const char* number = p;
+      if (p < End && (*p == '+' || *p == '-')) ++p;
+      const char* digits = p;
+      while (p < End && *p >= '0' && *p <= '9') ++p;
+      bool plain = p > digits;
+      if (plain && p < End && (*p == '.' || *p == ',')) {
+        ++p;
+        while (p < End && *p >= '0' && *p <= '9') ++p;
+      }
+      if (plain && p < End && (*p == 'e' || *p == 'E')) plain = false;
+      if (plain) {
+        char text[LongestDxfLine + 1];
+        if (*number == '+') ++number;
+        const size_t n = size_t(p - number);
+        std::memcpy(text, number, n);
+        std::replace(text, text + n, ',', '.');
+        double value = 0;
+        const auto [end, error] = std::from_chars(text, text + n, value, std::chars_format::fixed);
+        if (error == std::errc() && end == text + n) return value;
+      }
+    }
+    std::string text(Begin, End);
+    std::replace(text.begin(), text.end(), ',', '.');
+    FStream.clear();
+    FStream.str(text);
+    // dxflib's own number is left unset where the value holds no number but
+    // blanks: 0 here.
+    double value = 0;
+    FStream >> value;
+    return value;
+  }
+
+ private:
+  bool FClassic;
+  std::istringstream FStream;
+};
+
+// The boundaries of hatches read as dxflib 3.26 reads them, group by group,
+// so that dxflib can be handed the hatches without them: it keeps every edge
+// of a boundary until the hatch ends and reads each number through a string
+// stream of its own. As in dxflib, the loops outlive their hatch (a later
+// hatch without loops of its own repeats them, and takes its stray edges
+// into the last of them), a hatch ending at a group 9 or at the end of the
+// file is never reported, and an edge joins the last loop only once its
+// defining group came. Where dxflib would read a field it never set (an
+// edge's kind before any group gave it), the field is 0 here.
+class THatchBoundaries {
+ public:
+  // Whether a group of a hatch's code only ever adds to its boundaries: the
+  // loops, their edges, the seed points (the groups that also end or begin
+  // an entity, name the pattern or give the attributes are not among them).
+  static bool BoundaryCode(int Code) {
+    switch (Code) {
+      case 10: case 11: case 12: case 13: case 20: case 21: case 22: case 23:
+      case 40: case 42: case 50: case 51: case 72: case 73: case 74: case 78:
+      case 92: case 93: case 94: case 95: case 96: case 97: case 98:
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  bool InHatch() const { return FInHatch; }
+
+  // A group 0 or 9: it ends the entity (a hatch ended by a group 0 is
+  // reported with the loops it has), and its value names the next. What
+  // dxflib keeps of an entity is reset at each; it reads it in hatches only.
+  void EntityEnds(int Code, bool HatchNext) {
+    if (FInHatch && Code == 0) {
+      CloseEdge();
+      FReported.push_back(FLoops);
+    }
+    FInHatch = HatchNext;
+    if (HatchNext) {
+      FFirstLoop = true;
+      FLoopKind = 0;
+      FEdge = TEdge();
+    }
+  }
+
+  // A group of a boundary code within a hatch (its value as dxflib has it).
+  void Group(int Code, const char* Value, size_t Size) {
+    const char* const end = Value + Size;
+    if (Code == 92 || Code == 93) {
+      if (FFirstLoop) {
+        FLoops.clear();
+        FFirstLoop = false;
+      }
+      const int value = LineNumber(Value, end);
+      if (Code == 93 || (value & 2) != 0) {
+        CloseEdge();
+        FLoops.emplace_back();
+      }
+      // dxflib looks the last 92 up for each group after it.
+      if (Code == 92) FLoopKind = value;
+      return;
+    }
+    if (Code == 72 || Code == 78 || Code == 98) {
+      // A polyline boundary's 72 says whether it has bulges.
+      if (Code != 72 || (FLoopKind & 2) == 0) CloseEdge();
+      FEdge.Type = LineNumber(Value, end);
+      return;
+    }
+    if ((FLoopKind & 2) != 0) {
+      // A polyline boundary's vertices: an edge of kind 0, none the drawing keeps.
+      if (Code == 10) {
+        FEdge.Type = 0;
+        FEdge.Vertices = true;
+      } else if ((Code == 20 || Code == 42) && FEdge.Vertices) {
+        FEdge.Defined = true;
+      }
+      return;
+    }
+    const int type = FEdge.Type;
+    if (type == 1) {  // a line
+      if (Code == 10) FEdge.X1 = FReals.Read(Value, end);
+      else if (Code == 20) FEdge.Y1 = FReals.Read(Value, end);
+      else if (Code == 21) FEdge.Defined = true;
+    } else if (type == 2 || type == 3) {  // an arc, an elliptic arc
+      if (Code == 10) FEdge.Cx = FReals.Read(Value, end);
+      else if (Code == 20) FEdge.Cy = FReals.Read(Value, end);
+      else if (Code == 40 && type == 2) FEdge.Radius = FReals.Read(Value, end);
+      else if (Code == 50) FEdge.Angle1 = FReals.Read(Value, end) / 360.0 * 2 * M_PI;
+      else if (Code == 51) FEdge.Angle2 = FReals.Read(Value, end) / 360.0 * 2 * M_PI;
+      else if (Code == 73) {
+        FEdge.Ccw = LineNumber(Value, end) != 0;
+        FEdge.Defined = true;
+      }
+    } else if (type == 4) {  // a spline
+      if (Code == 20 || Code == 21) FEdge.Defined = true;
+    }
+  }
+
+  // The loops of each hatch reported, in the order dxflib reports them.
+  std::vector<THatchLoops> Reported() { return std::move(FReported); }
+
+ private:
+  struct TEdge : THatchEdge {
+    bool Defined = false;
+    // A vertex of a polyline boundary begun.
+    bool Vertices = false;
+  };
+
+  // An edge ends at the next one, loop or entity: kept when defined.
+  void CloseEdge() {
+    if (!FEdge.Defined) return;
+    if (!FLoops.empty()) AppendHatchEdge(FLoops.back(), FEdge);
+    FEdge = TEdge();
+  }
+
+  TRealReader FReals;
+  bool FInHatch = false;
+  bool FFirstLoop = true;
+  // The last group 92 of the hatch (bit 2: a polyline boundary).
+  int FLoopKind = 0;
+  TEdge FEdge;
+  THatchLoops FLoops;
+  std::vector<THatchLoops> FReported;
+};
+
+// What dxflib is handed: the file, or (Copied) a copy of it with long lines
+// cut and the boundaries of hatches left out.
+struct TDxfText {
+  bool Copied = false;
+  QByteArray Copy;
+  std::vector<TLeftOut> LeftOut;
+  int64_t LeftOutBytes = 0;
+  qsizetype Lines = 0;
+  // Null: dxflib reads the boundaries.
+  std::unique_ptr<THatchBoundaries> Hatches;
+};
+
 // One pass over the file's lines before dxflib reads it. A count the rest of
 // the file cannot hold is refused (EDwgError naming the entity and the
 // count), since dxflib allocates for it first. Lines longer than dxflib's
-// buffer are cut to it at a whole character (in a copy of the data, made
-// only then) and the log tells so.
-void CheckLines(const QByteArray& Data, QByteArray& Fixed) {
+// buffer are cut to it at a whole character and the log tells so. The
+// boundaries of hatches are read here (Text.Hatches, when given) and left
+// out of dxflib's text. The copy is made only when a line is cut or left out.
+void CheckLines(const QByteArray& Data, TDxfText& Text) {
   const char* const begin = Data.constData();
   const char* const end = begin + Data.size();
+  QByteArray& copy = Text.Copy;
+  THatchBoundaries* const hatches = Text.Hatches.get();
+  auto startCopy = [&](const char* Line) {
+    if (Text.Copied) return;
+    Text.Copied = true;
+    copy.reserve(Data.size());
+    copy.append(begin, Line - begin);
+  };
   // The value of the last group 0 or 9 (the entity's name), within Data.
   const char* entity = nullptr;
   size_t entitySize = 0;
   qsizetype lineNumber = 0, cutLines = 0, firstCut = 0;
-  int code = -1;  // of the group whose value comes next
+  // The code of the group whose value comes next, if one does (a code may
+  // be negative).
+  int code = 0;
+  bool valueNext = false;
+  // That group's code line ends (dxflib reads its value line, even none),
+  // and it is left out of dxflib's text.
+  bool codeLineEnds = false, leftOut = false;
+  // A group as dxflib reads it: its value up to a zero byte, without the
+  // line ends after it.
+  auto dxflibValue = [](const char* Value, const char*& ValueEnd) {
+    if (const void* zero = std::memchr(Value, 0, size_t(ValueEnd - Value))) ValueEnd = static_cast<const char*>(zero);
+    while (ValueEnd > Value && (ValueEnd[-1] == '\r' || ValueEnd[-1] == '\n')) --ValueEnd;
+  };
+  auto hatchGroup = [&](int Code, const char* Value, const char* ValueEnd) {
+    dxflibValue(Value, ValueEnd);
+    hatches->Group(Code, Value, size_t(ValueEnd - Value));
+  };
+  // An entity named at a group 0 or 9: a hatch when dxflib takes the name
+  // for one (exactly "HATCH").
+  auto entityEnds = [&](int Code, const char* Value, const char* ValueEnd, const char* From, const char* To) {
+    bool hatch = To - From == 5 && std::memcmp(From, "HATCH", 5) == 0;
+    if (hatch) {
+      dxflibValue(Value, ValueEnd);
+      hatch = ValueEnd - Value == 5 && std::memcmp(Value, "HATCH", 5) == 0;
+    }
+    hatches->EntityEnds(Code, hatch);
+  };
   for (const char* line = begin; line < end;) {
     const char* eol = static_cast<const char*>(std::memchr(line, '\n', size_t(end - line)));
     if (!eol) eol = end;
     const char* next = eol < end ? eol + 1 : end;
     ++lineNumber;
-    if (eol - line > LongestDxfLine) {
-      if (Fixed.isNull()) Fixed.reserve(Data.size());
-      if (Fixed.isEmpty()) Fixed.append(begin, line - begin);
-      // Not inside a UTF-8 character.
+    // The line as dxflib reads it: one too long is cut, not inside a UTF-8
+    // character.
+    const bool cut = eol - line > LongestDxfLine;
+    const char* lineEnd = eol;
+    if (cut) {
       qsizetype keep = LongestDxfLine;
       while (keep > 0 && (uint8_t(line[keep]) & 0xC0) == 0x80) --keep;
-      Fixed.append(line, keep).append('\n');
+      lineEnd = line + keep;
       if (cutLines++ == 0) firstCut = lineNumber;
-    } else if (!Fixed.isEmpty()) {
-      Fixed.append(line, next - line);
     }
-    const char *from = line, *to = eol;
+    const char *from = line, *to = lineEnd;
     Strip(from, to);
-    if (code < 0) {
+    const bool codeLine = !valueNext;
+    valueNext = !valueNext;
+    if (codeLine) {
       code = LineNumber(from, to);
+      codeLineEnds = eol < end || cut;
+      leftOut = hatches && hatches->InHatch() && codeLineEnds && THatchBoundaries::BoundaryCode(code);
+    }
+    if (leftOut) {
+      startCopy(line);
+      const int64_t bytes = next - line;
+      if (!Text.LeftOut.empty() && Text.LeftOut.back().At == size_t(copy.size()))
+        Text.LeftOut.back().Bytes += bytes;
+      else
+        Text.LeftOut.push_back(TLeftOut{size_t(copy.size()), bytes});
+      Text.LeftOutBytes += bytes;
     } else {
+      ++Text.Lines;
+      if (cut) {
+        startCopy(line);
+        copy.append(line, lineEnd - line).append('\n');
+      } else if (Text.Copied) {
+        copy.append(line, next - line);
+      }
+    }
+    if (!codeLine) {
       // dxflib starts an entity at a group 9 as at a group 0 ("9 SPLINE"
       // reads as a spline).
       if (code == 0 || code == 9) {
         entity = from;
         entitySize = size_t(to - from);
+        if (hatches) entityEnds(code, line, lineEnd, from, to);
       } else {
+        if (leftOut) hatchGroup(code, line, lineEnd);
         for (const TDeclaredCount& c : DeclaredCounts) {
           if (code != c.Code || entitySize != std::strlen(c.Entity) || std::memcmp(entity, c.Entity, entitySize) != 0)
             continue;
@@ -409,9 +690,15 @@ void CheckLines(const QByteArray& Data, QByteArray& Fixed) {
                                 .arg(room));
         }
       }
-      code = -1;
     }
     line = next;
+  }
+  // A code line ending the file: dxflib reads its group with no value.
+  if (valueNext && codeLineEnds && hatches) {
+    if (code == 0 || code == 9)
+      hatches->EntityEnds(code, false);
+    else if (leftOut)
+      hatchGroup(code, end, end);
   }
   if (cutLines > 0)
     LogMessage(QStringLiteral("Чертёж DXF: строк длиннее %1 байт — %2 (первая — %3), они обрезаны")
@@ -421,15 +708,21 @@ void CheckLines(const QByteArray& Data, QByteArray& Fixed) {
                lpMain);
 }
 
-std::unique_ptr<TDwgDatabase> Read(const QByteArray& Data, TDrawingWork* Work) {
-  QByteArray fixed;
-  CheckLines(Data, fixed);
-  const QByteArray& text = fixed.isEmpty() ? Data : fixed;
+std::unique_ptr<TDwgDatabase> Read(const QByteArray& Data, TDrawingWork* Work, bool DxflibHatches,
+                                   qsizetype* LinesHandedOver) {
+  TDxfText text;
+  // A file naming no hatch is read in place, its lines not looked at for them.
+  if (!DxflibHatches && Data.contains("HATCH")) text.Hatches = std::make_unique<THatchBoundaries>();
+  CheckLines(Data, text);
+  std::vector<THatchLoops> hatchLoops;
+  if (text.Hatches) hatchLoops = text.Hatches->Reported();
+  if (LinesHandedOver) *LinesHandedOver = text.Lines;
+  const QByteArray& handed = text.Copied ? text.Copy : Data;
   auto db = std::make_unique<TDwgDatabase>();
-  TReader reader(*db);
+  TReader reader(*db, text.Hatches ? &hatchLoops : nullptr);
   DL_Dxf dxf;
-  if (Work) Work->SetExpected(text.size());
-  TReadingBuffer buffer(text.constData(), size_t(text.size()), Work);
+  if (Work) Work->SetExpected(handed.size() + text.LeftOutBytes);
+  TReadingBuffer buffer(handed.constData(), size_t(handed.size()), text.LeftOut, Work);
   std::istream stream(&buffer);
   try {
     if (!dxf.in(stream, &reader)) return nullptr;
@@ -478,7 +771,12 @@ std::unique_ptr<TDwgDatabase> ReadDxfFile(const QString& FileName, TDrawingWork*
 
 std::unique_ptr<TDwgDatabase> ReadDxfData(const QByteArray& Data, TDrawingWork* Work) {
   if (IsDwgData(Data.left(6)) || !LooksLikeDxf(Data)) return nullptr;
-  return Read(Data, Work);
+  return Read(Data, Work, false, nullptr);
+}
+
+std::unique_ptr<TDwgDatabase> ReadDxfDataForTest(const QByteArray& Data, TDxfReadingForTest& Reading) {
+  if (IsDwgData(Data.left(6)) || !LooksLikeDxf(Data)) return nullptr;
+  return Read(Data, nullptr, Reading.DxflibHatchBoundaries, &Reading.LinesHandedOver);
 }
 
 }  // namespace tavex

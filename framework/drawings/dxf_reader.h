@@ -22,6 +22,14 @@ namespace tavex {
 std::unique_ptr<TDwgDatabase> ReadDxfFile(const QString& FileName, TDrawingWork* Work = nullptr);
 std::unique_ptr<TDwgDatabase> ReadDxfData(const QByteArray& Data, TDrawingWork* Work = nullptr);
 
+// For tests: ReadDxfData with dxflib left to read the boundaries of hatches
+// itself (to compare the two), and the count of lines handed to dxflib.
+struct TDxfReadingForTest {
+  bool DxflibHatchBoundaries = false;
+  qsizetype LinesHandedOver = 0;
+};
+std::unique_ptr<TDwgDatabase> ReadDxfDataForTest(const QByteArray& Data, TDxfReadingForTest& Reading);
+
 // Whether the data begins as a DWG file does ("AC1" and a version digit).
 bool IsDwgData(const QByteArray& Head);
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <cstring>
+#include <limits>
 
 #include "framework/drawings/dwg_model.h"
 
@@ -135,6 +137,209 @@ TEST(DxfReader, ArrayInsertsKeepTheirColumnsAndRows) {
   const TDwgEntity& damaged = db->ModelSpace().Item(1);
   EXPECT_EQ(damaged.Columns, 1);
   EXPECT_EQ(damaged.Rows, 1);
+}
+
+}  // namespace
+}  // namespace tavex
+
+namespace tavex {
+namespace {
+
+// The groups of a hatch on Layer in Colour: its header, Boundary, then its
+// pattern's groups and no seed point.
+QByteArray Hatch(const char* Layer, const char* Colour, const QByteArray& Boundary) {
+  return Groups({"0", "HATCH", "8", Layer, "62", Colour, "10", "0", "20", "0", "30", "0", "2", "SOLID", "70", "1",
+                 "71", "0", "91", "1"}) +
+         Boundary + Groups({"75", "0", "76", "1", "98", "0"});
+}
+
+// Line edges from (X, Y) pairs, as one loop of its own (group 93).
+QByteArray LineLoop(std::initializer_list<const char*> XY) {
+  const std::vector<const char*> xy(XY);
+  QByteArray loop = Groups({"92", "1", "93"}) + QByteArray::number(qsizetype(xy.size() / 2)) + "\n";
+  for (size_t i = 0; i + 1 < xy.size(); i += 2)
+    loop += Groups({"72", "1", "10", xy[i], "20", xy[i + 1], "11", xy[(i + 2) % xy.size()], "21",
+                    xy[(i + 3) % xy.size()]});
+  return loop;
+}
+
+void ExpectSameDrawing(const TDwgDatabase& Expected, const TDwgDatabase& Actual) {
+  ASSERT_EQ(Expected.BlockCount(), Actual.BlockCount());
+  auto same = [](const std::vector<TDoublePoint3D>& A, const std::vector<TDoublePoint3D>& B) {
+    if (A.size() != B.size()) return false;
+    for (size_t i = 0; i < A.size(); ++i)
+      if (std::memcmp(&A[i], &B[i], sizeof(TDoublePoint3D)) != 0) return false;  // bit for bit
+    return true;
+  };
+  for (int32_t b = 0; b < Expected.BlockCount(); ++b) {
+    const TDwgBlock& e = Expected.Blocks(b);
+    const TDwgBlock& a = Actual.Blocks(b);
+    SCOPED_TRACE(e.Name().toStdString());
+    ASSERT_EQ(e.Name(), a.Name());
+    ASSERT_EQ(e.Count(), a.Count());
+    for (int32_t i = 0; i < e.Count(); ++i) {
+      SCOPED_TRACE(i);
+      const TDwgEntity& x = e.Item(i);
+      const TDwgEntity& y = a.Item(i);
+      EXPECT_EQ(x.Kind(), y.Kind());
+      EXPECT_EQ(x.Layer(), y.Layer());
+      EXPECT_EQ(x.TrueColor().Red(), y.TrueColor().Red());
+      EXPECT_EQ(x.TrueColor().Green(), y.TrueColor().Green());
+      EXPECT_EQ(x.TrueColor().Blue(), y.TrueColor().Blue());
+      EXPECT_EQ(x.PatternName, y.PatternName);
+      EXPECT_TRUE(same(x.Points, y.Points));
+      ASSERT_EQ(x.Loops.size(), y.Loops.size());
+      for (size_t l = 0; l < x.Loops.size(); ++l) EXPECT_TRUE(same(x.Loops[l], y.Loops[l])) << "loop " << l;
+    }
+  }
+}
+
+// dxflib keeps every edge of a hatch's boundary and reads each number
+// through a string stream of its own; the reader reads the boundaries
+// itself before dxflib and hands it the hatches without them. The drawing
+// must be the one dxflib makes of them, for damaged files too: as dxflib
+// reads them, loops outlive their hatch (a hatch without loops repeats the
+// last hatch's), an edge counts once its last group came, a hatch ended by
+// a group 9 or the end of the file is never reported.
+TEST(DxfReader, HatchBoundariesReadBeforeDxflibMakeTheDrawingDxflibMakes) {
+  const QByteArray square = LineLoop({"0", "0", "4", "0", "4", "3", "0", "3"});
+  const QByteArray arcs = Groups({"92", "1", "93", "2",                                                   //
+                                  "72", "2", "10", "1", "20", "1", "40", "2", "50", "0", "51", "90", "73", "1",  // ccw
+                                  "72", "2", "10", "1", "20", "1", "40", "2", "50", "90", "51", "0", "73", "0"});
+  const QByteArray bulges = Groups({"92", "2", "72", "1", "73", "1", "93", "3", "10", "0", "20", "0", "42", "0.5",
+                                    "10", "2", "20", "0", "42", "0", "10", "2", "20", "2", "42", "0"});
+  const QByteArray polygon = Groups({"92", "3", "72", "0", "73", "1", "93", "3", "10", "0", "20", "0", "10", "2", "20",
+                                     "0", "10", "2", "20", "2"});
+  const QByteArray head = Groups({"0", "SECTION", "2", "ENTITIES"});
+  const QByteArray tail = Groups({"0", "ENDSEC", "0", "EOF"});
+  auto entities = [&](const QByteArray& Body) { return head + Body + tail; };
+  const QByteArray block = Groups({"0", "SECTION", "2", "BLOCKS", "0", "BLOCK", "8", "0", "2", "B", "70", "0", "10",
+                                   "0", "20", "0"}) +
+                           Hatch("InBlock", "3", arcs + square) + Groups({"0", "ENDBLK", "0", "ENDSEC"});
+  const QByteArray insert = Groups({"0", "INSERT", "8", "0", "2", "B", "10", "5", "20", "5"});
+
+  struct TCase {
+    const char* Name;
+    QByteArray Data;
+  };
+  const TCase cases[] = {
+      {"line edges", Entities(Hatch("Fill", "1", square))},
+      {"arc edges, counter-clockwise and clockwise", Entities(Hatch("0", "256", arcs))},
+      {"polyline boundaries with and without bulges", Entities(Hatch("0", "5", bulges + polygon))},
+      {"mixed loops", Entities(Hatch("0", "5", square + bulges + arcs + LineLoop({"1", "1", "2", "1", "2", "2"})))},
+      {"hatches in a block and in model space",
+       block + entities(Hatch("A", "1", square) + insert + Hatch("B", "2", arcs))},
+      {"a hatch without loops, first and after one with loops",
+       entities(Hatch("0", "1", "") + Hatch("0", "2", square) + Groups({"0", "LINE", "10", "0", "20", "0", "11", "1",
+                                                                        "21", "1"}) +
+                Hatch("0", "3", ""))},
+      {"stray edges of a hatch without loops join the last hatch's last loop",
+       entities(Hatch("0", "2", square + arcs) +
+                Hatch("0", "3", Groups({"72", "1", "10", "9", "20", "9", "11", "8", "21", "8", "72", "2"})))},
+      {"edges before the first loop are dropped",
+       Entities(Hatch("0", "1", Groups({"72", "1", "10", "7", "20", "7", "11", "8", "21", "8"}) + square))},
+      {"an edge kind dxflib does not know, and spline and elliptic edges",
+       Entities(Hatch("0", "1", Groups({"92", "1", "93", "4", "72", "7", "10", "5", "20", "5", "11", "6", "21", "6",
+                                        "73", "1", "72", "4", "94", "3", "73", "0", "74", "0", "95", "2", "96", "1",
+                                        "40", "0", "40", "1", "10", "3", "20", "3", "72", "3", "10", "1", "20", "1",
+                                        "11", "2", "21", "0", "40", "0.5", "50", "0", "51", "180", "73", "1", "72",
+                                        "1", "10", "1", "20", "2", "11", "3", "21", "4"})))},
+      {"a loop not of a polyline, then 72 closing edges",
+       Entities(Hatch("0", "1", Groups({"92", "1", "72", "1", "10", "1", "20", "1", "11", "2", "21", "2", "93", "1",
+                                        "72", "1", "10", "3", "20", "3", "11", "4", "21", "4"})))},
+      {"a polyline boundary then an edge boundary, and 72 in each",
+       Entities(Hatch("0", "1", bulges + Groups({"92", "1", "93", "1", "72", "1", "10", "6", "20", "6", "11", "7",
+                                                 "21", "7"})))},
+      {"a 72 within a polyline boundary leaves its edge open for an edge boundary after it",
+       Entities(Hatch("0", "1", Groups({"92", "2", "93", "1", "10", "1", "20", "1", "72", "1", "92", "1", "10", "5",
+                                        "20", "6", "72", "1"})))},
+      {"edges left undefined lend their values to the next",
+       Entities(Hatch("0", "1", Groups({"92", "1", "93", "3", "72", "1", "10", "5", "20", "5", "11", "6",    // no 21
+                                        "72", "1", "20", "9", "11", "1", "21", "1",                        // x from 5
+                                        "72", "2", "10", "1", "20", "1", "40", "3", "50", "10", "51", "80",  // no 73
+                                        "72", "2", "73", "0"})))},
+      {"texts for numbers, commas, signs and exponents",
+       Entities(Hatch("0", "1", Groups({"92", "1", "93", "5", "72", "1", "10", "abc", "20", "1e", "11", "0", "21",
+                                        "0", "72", "1", "10", "1,5", "20", "-2,25", "11", "x", "21", "y", "72", "1",
+                                        "10", " +3.5x", "20", "-.5", "21", "0", "72", "1", "10", "1.5e2", "20",
+                                        "1e400", "21", "0", "72", "2", "10", "0,5", "20", "2.", "40", "1E1", "50",
+                                        "1,5e1", "51", "-30", "73", "2"})))},
+      {"line ends and blanks", Entities(Hatch("0", "1", "92\r\n1\r\n 93 \r\n1\r\n72\r\n1\r\n10\r\n 2.5 \r\n"
+                                                         "20\r\n3\t\r\n\t11\r\n0\r\n21\r\n0\r\n"))},
+      {"a value with a zero byte and a cut long number",
+       Entities(Hatch("0", "1", Groups({"92", "1", "93", "2", "72", "1", "10"}) + QByteArray("7\0009\n", 4) +
+                                    Groups({"20", "1", "21", "1", "72", "1", "10"}) + QByteArray(1100, '7') + "\n" +
+                                    Groups({"20", "2", "21", "1"})))},
+      {"comments and codes dxflib skips within the boundary",
+       Entities(Hatch("0", "1", Groups({"92", "1", "93", "1", "999", "note", "72", "1", "1200", "5", "10", "1", "20",
+                                        "2", "1001", "APP", "1040", "3", "-5", "72", "11", "0", "21", "0"})) +
+                Hatch("0", "2", ""))},
+      {"attributes after the boundary", Entities(Hatch("0", "1", square) + Groups({"8", "Late", "62", "4"}))},
+      {"two hatches back to back", Entities(Hatch("0", "1", square) + Hatch("0", "2", arcs + square))},
+      {"a hatch named by a group 9, and one ended by a group 9",
+       entities(Groups({"9", "HATCH", "8", "0"}) + square + Groups({"0", "HATCH", "8", "X"}) + arcs +
+                Groups({"9", "$X", "0", "POINT"}) + Hatch("0", "4", ""))},
+      {"HATCH with a blank is not a hatch", Entities(Groups({"0", "HATCH ", "8", "0"}) + square)},
+      {"a hatch at the end of the file", head + Hatch("0", "1", square)},
+      {"a hatch ended by a group 0 without a value", head + Hatch("0", "1", square) + "0\n"},
+      {"a hatch ended by a group 0 without its line end", head + Hatch("0", "1", square) + "0"},
+  };
+  // Not compared empty: the table makes hatches of many loops and points.
+  int hatches = 0;
+  size_t points = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TDxfReadingForTest byDxflib;
+    byDxflib.DxflibHatchBoundaries = true;
+    const std::unique_ptr<TDwgDatabase> expected = ReadDxfDataForTest(c.Data, byDxflib);
+    TDxfReadingForTest own;
+    const std::unique_ptr<TDwgDatabase> actual = ReadDxfDataForTest(c.Data, own);
+    ASSERT_NE(expected, nullptr);
+    ASSERT_NE(actual, nullptr);
+    ExpectSameDrawing(*expected, *actual);
+    for (int32_t b = 0; b < expected->BlockCount(); ++b)
+      for (int32_t i = 0; i < expected->Blocks(b).Count(); ++i) {
+        const TDwgEntity& e = expected->Blocks(b).Item(i);
+        hatches += e.Kind() == TDwgEntityKind::Hatch;
+        for (const auto& loop : e.Loops) points += loop.size();
+      }
+  }
+  EXPECT_GT(hatches, 25);
+  EXPECT_GT(points, 300u);
+}
+
+// A hatch of many edges is read before dxflib, which is handed the hatch
+// without them (no more lines than a hatch without edges has), and the
+// bytes left out still count to the progress of opening.
+TEST(DxfReader, TheEdgesOfAHatchAreNotHandedToDxflib) {
+  QByteArray boundary = Groups({"92", "1", "93", "20000"});
+  for (int i = 0; i < 20000; ++i) {
+    const QByteArray x = QByteArray::number(i % 7), y = QByteArray::number(i % 5);
+    boundary += "72\n1\n10\n" + x + "\n20\n" + y + "\n11\n" + y + "\n21\n" + x + "\n";
+  }
+  const QByteArray data = Entities(Hatch("0", "1", boundary));
+  TDxfReadingForTest own;
+  const std::unique_ptr<TDwgDatabase> db = ReadDxfDataForTest(data, own);
+  ASSERT_NE(db, nullptr);
+  EXPECT_LE(own.LinesHandedOver, Entities(Hatch("0", "1", "")).count('\n'));
+  ASSERT_EQ(db->ModelSpace().Count(), 2);
+  const TDwgEntity& hatch = db->ModelSpace().Item(0);
+  ASSERT_EQ(hatch.Loops.size(), 1u);
+  ASSERT_EQ(hatch.Loops[0].size(), 20000u);
+  EXPECT_EQ(hatch.Loops[0][19999].X, 19999 % 7);
+  EXPECT_EQ(hatch.Loops[0][19999].Y, 19999 % 5);
+
+  TDrawingWork work(std::numeric_limits<int64_t>::max());
+  int progress = 0;
+  work.OnProgress = [&](TDrawingWork&) { ++progress; };
+  ASSERT_NE(ReadDxfData(data, &work), nullptr);
+  EXPECT_EQ(work.Done(), data.size());
+  EXPECT_EQ(work.Expected(), data.size());
+  EXPECT_GT(progress, 0);
+  // Cancelled on its first progress, it ends there.
+  TDrawingWork cancelled(std::numeric_limits<int64_t>::max());
+  cancelled.OnProgress = [](TDrawingWork& Work) { Work.Cancel(); };
+  EXPECT_EQ(ReadDxfData(data, &cancelled), nullptr);
 }
 
 }  // namespace
