@@ -446,11 +446,12 @@ class TRealReader {
 // The boundaries of hatches read as dxflib 3.26 reads them, group by group,
 // so that dxflib can be handed the hatches without them: it keeps every edge
 // of a boundary until the hatch ends and reads each number through a string
-// stream of its own. As in dxflib, the loops outlive their hatch (a later
-// hatch without loops of its own repeats them, and takes its stray edges
-// into the last of them), a hatch ending at a group 9 or at the end of the
-// file is never reported, and an edge joins the last loop only once its
-// defining group came. Where dxflib would read a field it never set (an
+// stream of its own. As in dxflib, a hatch ending at a group 9 or at the
+// end of the file is never reported, and an edge joins the last loop only
+// once its defining group came. Unlike dxflib, a hatch has only the loops of
+// its own boundary: dxflib lets a hatch without loops repeat those of the
+// hatch before it, so that a file of one large hatch and thousands of empty
+// ones made thousands of copies of its edges. Where dxflib would read a field it never set (an
 // edge's kind before any group gave it), the field is 0 here.
 class THatchBoundaries {
  public:
@@ -476,11 +477,11 @@ class THatchBoundaries {
   void EntityEnds(int Code, bool HatchNext) {
     if (FInHatch && Code == 0) {
       CloseEdge();
-      FReported.push_back(FLoops);
+      FReported.push_back(std::move(FLoops));
     }
+    FLoops.clear();
     FInHatch = HatchNext;
     if (HatchNext) {
-      FFirstLoop = true;
       FLoopKind = 0;
       FEdge = TEdge();
     }
@@ -490,10 +491,6 @@ class THatchBoundaries {
   void Group(int Code, const char* Value, size_t Size) {
     const char* const end = Value + Size;
     if (Code == 92 || Code == 93) {
-      if (FFirstLoop) {
-        FLoops.clear();
-        FFirstLoop = false;
-      }
       const int value = LineNumber(Value, end);
       if (Code == 93 || (value & 2) != 0) {
         CloseEdge();
@@ -558,7 +555,6 @@ class THatchBoundaries {
 
   TRealReader FReals;
   bool FInHatch = false;
-  bool FFirstLoop = true;
   // The last group 92 of the hatch (bit 2: a polyline boundary).
   int FLoopKind = 0;
   TEdge FEdge;

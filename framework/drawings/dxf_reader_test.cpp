@@ -198,9 +198,9 @@ void ExpectSameDrawing(const TDwgDatabase& Expected, const TDwgDatabase& Actual)
 // through a string stream of its own; the reader reads the boundaries
 // itself before dxflib and hands it the hatches without them. The drawing
 // must be the one dxflib makes of them, for damaged files too: as dxflib
-// reads them, loops outlive their hatch (a hatch without loops repeats the
-// last hatch's), an edge counts once its last group came, a hatch ended by
-// a group 9 or the end of the file is never reported.
+// reads them, an edge counts once its last group came, a hatch ended by a
+// group 9 or the end of the file is never reported. (Where dxflib lets a
+// hatch without loops repeat the last hatch's, the reader does not: below.)
 TEST(DxfReader, HatchBoundariesReadBeforeDxflibMakeTheDrawingDxflibMakes) {
   const QByteArray square = LineLoop({"0", "0", "4", "0", "4", "3", "0", "3"});
   const QByteArray arcs = Groups({"92", "1", "93", "2",                                                   //
@@ -229,13 +229,9 @@ TEST(DxfReader, HatchBoundariesReadBeforeDxflibMakeTheDrawingDxflibMakes) {
       {"mixed loops", Entities(Hatch("0", "5", square + bulges + arcs + LineLoop({"1", "1", "2", "1", "2", "2"})))},
       {"hatches in a block and in model space",
        block + entities(Hatch("A", "1", square) + insert + Hatch("B", "2", arcs))},
-      {"a hatch without loops, first and after one with loops",
-       entities(Hatch("0", "1", "") + Hatch("0", "2", square) + Groups({"0", "LINE", "10", "0", "20", "0", "11", "1",
-                                                                        "21", "1"}) +
-                Hatch("0", "3", ""))},
-      {"stray edges of a hatch without loops join the last hatch's last loop",
-       entities(Hatch("0", "2", square + arcs) +
-                Hatch("0", "3", Groups({"72", "1", "10", "9", "20", "9", "11", "8", "21", "8", "72", "2"})))},
+      {"a hatch without loops, then one with loops",
+       entities(Hatch("0", "1", "") + Hatch("0", "2", square) +
+                Groups({"0", "LINE", "10", "0", "20", "0", "11", "1", "21", "1"}))},
       {"edges before the first loop are dropped",
        Entities(Hatch("0", "1", Groups({"72", "1", "10", "7", "20", "7", "11", "8", "21", "8"}) + square))},
       {"an edge kind dxflib does not know, and spline and elliptic edges",
@@ -272,13 +268,12 @@ TEST(DxfReader, HatchBoundariesReadBeforeDxflibMakeTheDrawingDxflibMakes) {
                                     Groups({"20", "2", "21", "1"})))},
       {"comments and codes dxflib skips within the boundary",
        Entities(Hatch("0", "1", Groups({"92", "1", "93", "1", "999", "note", "72", "1", "1200", "5", "10", "1", "20",
-                                        "2", "1001", "APP", "1040", "3", "-5", "72", "11", "0", "21", "0"})) +
-                Hatch("0", "2", ""))},
+                                        "2", "1001", "APP", "1040", "3", "-5", "72", "11", "0", "21", "0"})))},
       {"attributes after the boundary", Entities(Hatch("0", "1", square) + Groups({"8", "Late", "62", "4"}))},
       {"two hatches back to back", Entities(Hatch("0", "1", square) + Hatch("0", "2", arcs + square))},
       {"a hatch named by a group 9, and one ended by a group 9",
        entities(Groups({"9", "HATCH", "8", "0"}) + square + Groups({"0", "HATCH", "8", "X"}) + arcs +
-                Groups({"9", "$X", "0", "POINT"}) + Hatch("0", "4", ""))},
+                Groups({"9", "$X", "0", "POINT"}) + Hatch("0", "4", square))},
       {"HATCH with a blank is not a hatch", Entities(Groups({"0", "HATCH ", "8", "0"}) + square)},
       {"a hatch at the end of the file", head + Hatch("0", "1", square)},
       {"a hatch ended by a group 0 without a value", head + Hatch("0", "1", square) + "0\n"},
@@ -304,8 +299,37 @@ TEST(DxfReader, HatchBoundariesReadBeforeDxflibMakeTheDrawingDxflibMakes) {
         for (const auto& loop : e.Loops) points += loop.size();
       }
   }
-  EXPECT_GT(hatches, 25);
-  EXPECT_GT(points, 300u);
+  EXPECT_GT(hatches, 20);
+  EXPECT_GT(points, 200u);
+}
+
+// A hatch has the loops of its own boundary only. dxflib lets one without
+// loops repeat the last hatch's, and take its stray edges into them: a file
+// of one hatch of many edges and thousands of empty ones made thousands of
+// copies of the edges.
+TEST(DxfReader, AHatchHasOnlyTheLoopsOfItsOwnBoundary) {
+  const QByteArray square = LineLoop({"0", "0", "4", "0", "4", "3", "0", "3"});
+  const QByteArray stray = Groups({"72", "1", "10", "9", "20", "9", "11", "8", "21", "8", "72", "2"});
+  const std::unique_ptr<TDwgDatabase> db =
+      ReadDxfData(Entities(Hatch("0", "1", square) + Hatch("0", "2", "") + Hatch("0", "3", stray)));
+  ASSERT_NE(db, nullptr);
+  ASSERT_EQ(db->ModelSpace().Count(), 4);  // and the line that ends them
+  ASSERT_EQ(db->ModelSpace().Item(0).Loops.size(), 1u);
+  EXPECT_EQ(db->ModelSpace().Item(0).Loops[0].size(), 4u);
+  EXPECT_TRUE(db->ModelSpace().Item(1).Loops.empty());
+  EXPECT_TRUE(db->ModelSpace().Item(2).Loops.empty());
+
+  QByteArray many;
+  QByteArray edges = Groups({"92", "1", "93", "1000"});
+  for (int i = 0; i < 1000; ++i) edges += Groups({"72", "1", "10", "1", "20", "2", "11", "3", "21", "4"});
+  many += Hatch("0", "1", edges);
+  for (int i = 0; i < 1000; ++i) many += Hatch("0", "2", "");
+  const std::unique_ptr<TDwgDatabase> big = ReadDxfData(Entities(many));
+  ASSERT_NE(big, nullptr);
+  size_t points = 0;
+  for (int32_t i = 0; i < big->ModelSpace().Count(); ++i)
+    for (const auto& loop : big->ModelSpace().Item(i).Loops) points += loop.size();
+  EXPECT_EQ(points, 1000u);
 }
 
 // A hatch of many edges is read before dxflib, which is handed the hatch
