@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <array>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -87,6 +88,9 @@ class TReader : public DL_CreationAdapter {
   // when dxflib reads them.
   TReader(TDwgDatabase& Db, std::vector<THatchLoops>* OwnLoops)
       : FDb(Db), FBlock(&Db.ModelSpace()), FOwnLoops(OwnLoops) {}
+  // OwnPoints: the places of the points dxflib reports, in its order, read
+  // before it as the loops are; null when dxflib reads them.
+  void SetOwnPoints(const std::vector<TDoublePoint3D>* OwnPoints) { FOwnPoints = OwnPoints; }
 
   void addLayer(const DL_LayerData& data) override {
     const QString name = Decode(data.name);
@@ -124,7 +128,14 @@ class TReader : public DL_CreationAdapter {
     FPendingPolyline = false;
   }
 
-  void addPoint(const DL_PointData& d) override { New(TDwgEntityKind::Point, {P(d.x, d.y, d.z)}); }
+  void addPoint(const DL_PointData& d) override {
+    if (!FOwnPoints) {
+      New(TDwgEntityKind::Point, {P(d.x, d.y, d.z)});
+    } else if (FNextOwnPoint < FOwnPoints->size()) {
+      const TDoublePoint3D& p = (*FOwnPoints)[FNextOwnPoint++];
+      New(TDwgEntityKind::Point, {P(p.X, p.Y, p.Z)});
+    }
+  }
   void addLine(const DL_LineData& d) override { New(TDwgEntityKind::Line, {P(d.x1, d.y1, d.z1), P(d.x2, d.y2, d.z2)}); }
   void addArc(const DL_ArcData& d) override {
     if (TDwgEntity* e = New(TDwgEntityKind::Arc, {P(d.cx, d.cy, d.cz)})) {
@@ -291,6 +302,8 @@ class TReader : public DL_CreationAdapter {
   TDwgEntity* FHatch = nullptr;
   std::vector<THatchLoops>* FOwnLoops;
   size_t FNextOwnLoops = 0;
+  const std::vector<TDoublePoint3D>* FOwnPoints = nullptr;
+  size_t FNextOwnPoint = 0;
   // A polyline begun, not yet of two vertices.
   bool FPendingPolyline = false;
   TDwgEntityKind FPendingKind = TDwgEntityKind::LWPolyline;
@@ -562,8 +575,42 @@ class THatchBoundaries {
   std::vector<THatchLoops> FReported;
 };
 
+// The places of points read as dxflib reads them, so that it can be handed
+// the points without them: a file of points is mostly their coordinates,
+// and dxflib allocates a line buffer for each line it reads. As in dxflib, a
+// point is reported at the next group 0 or 9 (not at the end of the file),
+// at the last of each of its groups 10, 20 and 30 (0 where one is missing).
+class TPointPlaces {
+ public:
+  static bool PlaceCode(int Code) { return Code == 10 || Code == 20 || Code == 30; }
+  bool InPoint() const { return FInPoint; }
+
+  void EntityEnds(bool PointNext) {
+    if (FInPoint) FReported.push_back(TDoublePoint3D{Value(0), Value(1), Value(2)});
+    FInPoint = PointNext;
+    for (auto& v : FValues) v = {nullptr, 0};
+  }
+
+  // A group of a place code within a point (its value as dxflib has it,
+  // within the file's bytes, which outlive this).
+  void Group(int Code, const char* Value, size_t Size) { FValues[size_t(Code / 10 - 1)] = {Value, Size}; }
+
+  std::vector<TDoublePoint3D> Reported() { return std::move(FReported); }
+
+ private:
+  double Value(size_t Axis) {
+    const auto [text, size] = FValues[Axis];
+    return text ? FReals.Read(text, text + size) : 0.0;
+  }
+
+  TRealReader FReals;
+  bool FInPoint = false;
+  std::array<std::pair<const char*, size_t>, 3> FValues{};
+  std::vector<TDoublePoint3D> FReported;
+};
+
 // What dxflib is handed: the file, or (Copied) a copy of it with long lines
-// cut and the boundaries of hatches left out.
+// cut and the boundaries of hatches and the places of points left out.
 struct TDxfText {
   bool Copied = false;
   QByteArray Copy;
@@ -572,6 +619,8 @@ struct TDxfText {
   qsizetype Lines = 0;
   // Null: dxflib reads the boundaries.
   std::unique_ptr<THatchBoundaries> Hatches;
+  // Null: dxflib reads the places.
+  std::unique_ptr<TPointPlaces> Points;
 };
 
 // One pass over the file's lines before dxflib reads it. A count the rest of
@@ -585,6 +634,7 @@ void CheckLines(const QByteArray& Data, TDxfText& Text) {
   const char* const end = begin + Data.size();
   QByteArray& copy = Text.Copy;
   THatchBoundaries* const hatches = Text.Hatches.get();
+  TPointPlaces* const points = Text.Points.get();
   auto startCopy = [&](const char* Line) {
     if (Text.Copied) return;
     Text.Copied = true;
@@ -608,19 +658,24 @@ void CheckLines(const QByteArray& Data, TDxfText& Text) {
     if (const void* zero = std::memchr(Value, 0, size_t(ValueEnd - Value))) ValueEnd = static_cast<const char*>(zero);
     while (ValueEnd > Value && (ValueEnd[-1] == '\r' || ValueEnd[-1] == '\n')) --ValueEnd;
   };
-  auto hatchGroup = [&](int Code, const char* Value, const char* ValueEnd) {
+  auto ownGroup = [&](int Code, const char* Value, const char* ValueEnd) {
     dxflibValue(Value, ValueEnd);
-    hatches->Group(Code, Value, size_t(ValueEnd - Value));
+    if (points && points->InPoint())
+      points->Group(Code, Value, size_t(ValueEnd - Value));
+    else
+      hatches->Group(Code, Value, size_t(ValueEnd - Value));
   };
-  // An entity named at a group 0 or 9: a hatch when dxflib takes the name
-  // for one (exactly "HATCH").
+  // An entity named at a group 0 or 9: a hatch or a point when dxflib takes
+  // the name for one (exactly "HATCH", "POINT").
+  auto named = [&](const char* Name, const char* Value, const char* ValueEnd, const char* From, const char* To) {
+    const size_t n = std::strlen(Name);
+    if (size_t(To - From) != n || std::memcmp(From, Name, n) != 0) return false;
+    dxflibValue(Value, ValueEnd);
+    return size_t(ValueEnd - Value) == n && std::memcmp(Value, Name, n) == 0;
+  };
   auto entityEnds = [&](int Code, const char* Value, const char* ValueEnd, const char* From, const char* To) {
-    bool hatch = To - From == 5 && std::memcmp(From, "HATCH", 5) == 0;
-    if (hatch) {
-      dxflibValue(Value, ValueEnd);
-      hatch = ValueEnd - Value == 5 && std::memcmp(Value, "HATCH", 5) == 0;
-    }
-    hatches->EntityEnds(Code, hatch);
+    if (hatches) hatches->EntityEnds(Code, named("HATCH", Value, ValueEnd, From, To));
+    if (points) points->EntityEnds(named("POINT", Value, ValueEnd, From, To));
   };
   for (const char* line = begin; line < end;) {
     const char* eol = static_cast<const char*>(std::memchr(line, '\n', size_t(end - line)));
@@ -644,7 +699,8 @@ void CheckLines(const QByteArray& Data, TDxfText& Text) {
     if (codeLine) {
       code = LineNumber(from, to);
       codeLineEnds = eol < end || cut;
-      leftOut = hatches && hatches->InHatch() && codeLineEnds && THatchBoundaries::BoundaryCode(code);
+      leftOut = codeLineEnds && ((hatches && hatches->InHatch() && THatchBoundaries::BoundaryCode(code)) ||
+                                 (points && points->InPoint() && TPointPlaces::PlaceCode(code)));
     }
     if (leftOut) {
       startCopy(line);
@@ -669,9 +725,9 @@ void CheckLines(const QByteArray& Data, TDxfText& Text) {
       if (code == 0 || code == 9) {
         entity = from;
         entitySize = size_t(to - from);
-        if (hatches) entityEnds(code, line, lineEnd, from, to);
+        entityEnds(code, line, lineEnd, from, to);
       } else {
-        if (leftOut) hatchGroup(code, line, lineEnd);
+        if (leftOut) ownGroup(code, line, lineEnd);
         for (const TDeclaredCount& c : DeclaredCounts) {
           if (code != c.Code || entitySize != std::strlen(c.Entity) || std::memcmp(entity, c.Entity, entitySize) != 0)
             continue;
@@ -690,11 +746,13 @@ void CheckLines(const QByteArray& Data, TDxfText& Text) {
     line = next;
   }
   // A code line ending the file: dxflib reads its group with no value.
-  if (valueNext && codeLineEnds && hatches) {
-    if (code == 0 || code == 9)
-      hatches->EntityEnds(code, false);
-    else if (leftOut)
-      hatchGroup(code, end, end);
+  if (valueNext && codeLineEnds) {
+    if (code == 0 || code == 9) {
+      if (hatches) hatches->EntityEnds(code, false);
+      if (points) points->EntityEnds(false);
+    } else if (leftOut) {
+      ownGroup(code, end, end);
+    }
   }
   if (cutLines > 0)
     LogMessage(QStringLiteral("Чертёж DXF: строк длиннее %1 байт — %2 (первая — %3), они обрезаны")
@@ -705,17 +763,22 @@ void CheckLines(const QByteArray& Data, TDxfText& Text) {
 }
 
 std::unique_ptr<TDwgDatabase> Read(const QByteArray& Data, TDrawingWork* Work, bool DxflibHatches,
-                                   qsizetype* LinesHandedOver) {
+                                   bool DxflibPoints, qsizetype* LinesHandedOver) {
   TDxfText text;
-  // A file naming no hatch is read in place, its lines not looked at for them.
+  // A file naming no hatch (no point) is read in place, its lines not looked
+  // at for them.
   if (!DxflibHatches && Data.contains("HATCH")) text.Hatches = std::make_unique<THatchBoundaries>();
+  if (!DxflibPoints && Data.contains("POINT")) text.Points = std::make_unique<TPointPlaces>();
   CheckLines(Data, text);
   std::vector<THatchLoops> hatchLoops;
   if (text.Hatches) hatchLoops = text.Hatches->Reported();
+  std::vector<TDoublePoint3D> pointPlaces;
+  if (text.Points) pointPlaces = text.Points->Reported();
   if (LinesHandedOver) *LinesHandedOver = text.Lines;
   const QByteArray& handed = text.Copied ? text.Copy : Data;
   auto db = std::make_unique<TDwgDatabase>();
   TReader reader(*db, text.Hatches ? &hatchLoops : nullptr);
+  if (text.Points) reader.SetOwnPoints(&pointPlaces);
   DL_Dxf dxf;
   if (Work) Work->SetExpected(handed.size() + text.LeftOutBytes);
   TReadingBuffer buffer(handed.constData(), size_t(handed.size()), text.LeftOut, Work);
@@ -767,12 +830,12 @@ std::unique_ptr<TDwgDatabase> ReadDxfFile(const QString& FileName, TDrawingWork*
 
 std::unique_ptr<TDwgDatabase> ReadDxfData(const QByteArray& Data, TDrawingWork* Work) {
   if (IsDwgData(Data.left(6)) || !LooksLikeDxf(Data)) return nullptr;
-  return Read(Data, Work, false, nullptr);
+  return Read(Data, Work, false, false, nullptr);
 }
 
 std::unique_ptr<TDwgDatabase> ReadDxfDataForTest(const QByteArray& Data, TDxfReadingForTest& Reading) {
   if (IsDwgData(Data.left(6)) || !LooksLikeDxf(Data)) return nullptr;
-  return Read(Data, nullptr, Reading.DxflibHatchBoundaries, &Reading.LinesHandedOver);
+  return Read(Data, nullptr, Reading.DxflibHatchBoundaries, Reading.DxflibPoints, &Reading.LinesHandedOver);
 }
 
 }  // namespace tavex

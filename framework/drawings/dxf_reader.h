@@ -23,9 +23,11 @@ std::unique_ptr<TDwgDatabase> ReadDxfFile(const QString& FileName, TDrawingWork*
 std::unique_ptr<TDwgDatabase> ReadDxfData(const QByteArray& Data, TDrawingWork* Work = nullptr);
 
 // For tests: ReadDxfData with dxflib left to read the boundaries of hatches
-// itself (to compare the two), and the count of lines handed to dxflib.
+// or the places of points itself (to compare the two), and the count of
+// lines handed to dxflib.
 struct TDxfReadingForTest {
   bool DxflibHatchBoundaries = false;
+  bool DxflibPoints = false;
   qsizetype LinesHandedOver = 0;
 };
 std::unique_ptr<TDwgDatabase> ReadDxfDataForTest(const QByteArray& Data, TDxfReadingForTest& Reading);

@@ -332,6 +332,68 @@ TEST(DxfReader, AHatchHasOnlyTheLoopsOfItsOwnBoundary) {
   EXPECT_EQ(points, 1000u);
 }
 
+// The places of points are read before dxflib, which is handed the points
+// without them; the drawing is the one dxflib makes of them, damaged files
+// included. A file of many points hands dxflib a few lines for each.
+TEST(DxfReader, PointPlacesReadBeforeDxflibMakeTheDrawingDxflibMakes) {
+  const QByteArray head = Groups({"0", "SECTION", "2", "ENTITIES"});
+  const QByteArray block = Groups({"0", "SECTION", "2", "BLOCKS", "0", "BLOCK", "8", "0", "2", "B", "70", "0", "10",
+                                   "0", "20", "0", "0", "POINT", "8", "InBlock", "10", "1", "20", "2", "0", "ENDBLK",
+                                   "0", "ENDSEC"});
+  struct TCase {
+    const char* Name;
+    QByteArray Data;
+  };
+  const TCase cases[] = {
+      {"points with and without a height",
+       Entities(Groups({"0", "POINT", "8", "A", "10", "1.5", "20", "-2", "0", "POINT", "8", "B", "62", "3", "10", "4",
+                        "20", "5", "30", "6"}))},
+      {"places missing, repeated, and given as text",
+       Entities(Groups({"0", "POINT", "20", "7", "0", "POINT", "10", "1", "10", "2", "20", "3", "20", "4", "0", "POINT",
+                        "10", "1,5", "20", "x", "30", "1e400", "0", "POINT", "10", " +3.5x", "20", "-.5"}))},
+      {"attributes after the place, comments and line ends",
+       Entities(Groups({"0", "POINT", "10", "1", "999", "note", "20", "2", "8", "Late", "62", "4"}) +
+                "0\r\nPOINT\r\n 10 \r\n 2.5 \r\n20\r\n3\t\r\n")},
+      {"a point in a block, inserted", block + Entities(Groups({"0", "INSERT", "8", "0", "2", "B", "10", "5", "20", "5"}))},
+      {"a point named by a group 9, one ended by a group 9, POINT with a blank",
+       Entities(Groups({"9", "POINT", "10", "1", "20", "1", "9", "$X", "0", "POINT", "10", "2", "20", "2", "0",
+                        "POINT ", "10", "3", "20", "3"}))},
+      {"a point at the end of the file", head + Groups({"0", "POINT", "10", "1", "20", "2"})},
+      {"a point ended by a group 0 without a value", head + Groups({"0", "POINT", "10", "1", "20", "2"}) + "0\n"},
+      {"a point ending in a code line", head + Groups({"0", "POINT", "10", "1", "20", "2", "0", "POINT", "10", "4"}) +
+                                            "20"},
+      {"a value with a zero byte and a cut long number",
+       Entities(Groups({"0", "POINT", "10"}) + QByteArray("7\0009\n", 4) + "20\n" + QByteArray(1100, '7') + "\n")},
+  };
+  int points = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TDxfReadingForTest byDxflib;
+    byDxflib.DxflibPoints = true;
+    const std::unique_ptr<TDwgDatabase> expected = ReadDxfDataForTest(c.Data, byDxflib);
+    TDxfReadingForTest own;
+    const std::unique_ptr<TDwgDatabase> actual = ReadDxfDataForTest(c.Data, own);
+    ASSERT_NE(expected, nullptr);
+    ASSERT_NE(actual, nullptr);
+    ExpectSameDrawing(*expected, *actual);
+    for (int32_t b = 0; b < expected->BlockCount(); ++b)
+      for (int32_t i = 0; i < expected->Blocks(b).Count(); ++i)
+        points += expected->Blocks(b).Item(i).Kind() == TDwgEntityKind::Point;
+  }
+  EXPECT_GT(points, 10);
+
+  QByteArray many;
+  for (int i = 0; i < 2000; ++i)
+    many += Groups({"0", "POINT", "8", "L"}) + "10\n" + QByteArray::number(i) + "\n20\n" + QByteArray::number(-i) + "\n";
+  TDxfReadingForTest own;
+  const std::unique_ptr<TDwgDatabase> db = ReadDxfDataForTest(Entities(many), own);
+  ASSERT_NE(db, nullptr);
+  ASSERT_EQ(db->ModelSpace().Count(), 2001);
+  EXPECT_EQ(db->ModelSpace().Item(1999).Points.at(0).X, 1999);
+  EXPECT_EQ(db->ModelSpace().Item(1999).Points.at(0).Y, -1999);
+  EXPECT_LE(own.LinesHandedOver, 4 * 2000 + Entities("").count('\n'));
+}
+
 // A hatch of many edges is read before dxflib, which is handed the hatch
 // without them (no more lines than a hatch without edges has), and the
 // bytes left out still count to the progress of opening.
