@@ -83,14 +83,11 @@ void AppendHatchEdge(std::vector<TDoublePoint3D>& Loop, const THatchEdge& d) {
 
 class TReader : public DL_CreationAdapter {
  public:
-  // OwnLoops: the loops of each hatch dxflib reports, in its order, read
-  // before it (it is handed the hatches without their boundaries); null
-  // when dxflib reads them.
-  TReader(TDwgDatabase& Db, std::vector<THatchLoops>* OwnLoops)
-      : FDb(Db), FBlock(&Db.ModelSpace()), FOwnLoops(OwnLoops) {}
-  // OwnPoints: the places of the points dxflib reports, in its order, read
-  // before it as the loops are; null when dxflib reads them.
-  void SetOwnPoints(const std::vector<TDoublePoint3D>* OwnPoints) { FOwnPoints = OwnPoints; }
+  // OwnLoops, OwnPoints: the loops of each hatch and the place of each
+  // point dxflib reports, in its order, read before it (it is handed them
+  // without); null when dxflib reads them.
+  TReader(TDwgDatabase& Db, std::vector<THatchLoops>* OwnLoops, const std::vector<TDoublePoint3D>* OwnPoints)
+      : FDb(Db), FBlock(&Db.ModelSpace()), FOwnLoops(OwnLoops), FOwnPoints(OwnPoints) {}
 
   void addLayer(const DL_LayerData& data) override {
     const QString name = Decode(data.name);
@@ -302,7 +299,7 @@ class TReader : public DL_CreationAdapter {
   TDwgEntity* FHatch = nullptr;
   std::vector<THatchLoops>* FOwnLoops;
   size_t FNextOwnLoops = 0;
-  const std::vector<TDoublePoint3D>* FOwnPoints = nullptr;
+  const std::vector<TDoublePoint3D>* FOwnPoints;
   size_t FNextOwnPoint = 0;
   // A polyline begun, not yet of two vertices.
   bool FPendingPolyline = false;
@@ -777,8 +774,7 @@ std::unique_ptr<TDwgDatabase> Read(const QByteArray& Data, TDrawingWork* Work, b
   if (LinesHandedOver) *LinesHandedOver = text.Lines;
   const QByteArray& handed = text.Copied ? text.Copy : Data;
   auto db = std::make_unique<TDwgDatabase>();
-  TReader reader(*db, text.Hatches ? &hatchLoops : nullptr);
-  if (text.Points) reader.SetOwnPoints(&pointPlaces);
+  TReader reader(*db, text.Hatches ? &hatchLoops : nullptr, text.Points ? &pointPlaces : nullptr);
   DL_Dxf dxf;
   if (Work) Work->SetExpected(handed.size() + text.LeftOutBytes);
   TReadingBuffer buffer(handed.constData(), size_t(handed.size()), text.LeftOut, Work);

@@ -194,6 +194,19 @@ void ExpectSameDrawing(const TDwgDatabase& Expected, const TDwgDatabase& Actual)
   }
 }
 
+// Reads Data as dxflib alone reads it (ByDxflib) and as the reader does,
+// and expects the same drawing; Expected is the first (null on a failure).
+void ExpectTheDrawingDxflibMakes(const QByteArray& Data, const TDxfReadingForTest& ByDxflib,
+                                 std::unique_ptr<TDwgDatabase>& Expected) {
+  TDxfReadingForTest byDxflib = ByDxflib, own;
+  std::unique_ptr<TDwgDatabase> expected = ReadDxfDataForTest(Data, byDxflib);
+  const std::unique_ptr<TDwgDatabase> actual = ReadDxfDataForTest(Data, own);
+  ASSERT_NE(expected, nullptr);
+  ASSERT_NE(actual, nullptr);
+  ExpectSameDrawing(*expected, *actual);
+  Expected = std::move(expected);
+}
+
 // dxflib keeps every edge of a hatch's boundary and reads each number
 // through a string stream of its own; the reader reads the boundaries
 // itself before dxflib and hands it the hatches without them. The drawing
@@ -286,12 +299,9 @@ TEST(DxfReader, HatchBoundariesReadBeforeDxflibMakeTheDrawingDxflibMakes) {
     SCOPED_TRACE(c.Name);
     TDxfReadingForTest byDxflib;
     byDxflib.DxflibHatchBoundaries = true;
-    const std::unique_ptr<TDwgDatabase> expected = ReadDxfDataForTest(c.Data, byDxflib);
-    TDxfReadingForTest own;
-    const std::unique_ptr<TDwgDatabase> actual = ReadDxfDataForTest(c.Data, own);
-    ASSERT_NE(expected, nullptr);
-    ASSERT_NE(actual, nullptr);
-    ExpectSameDrawing(*expected, *actual);
+    std::unique_ptr<TDwgDatabase> expected;
+    ExpectTheDrawingDxflibMakes(c.Data, byDxflib, expected);
+    if (!expected) return;
     for (int32_t b = 0; b < expected->BlockCount(); ++b)
       for (int32_t i = 0; i < expected->Blocks(b).Count(); ++i) {
         const TDwgEntity& e = expected->Blocks(b).Item(i);
@@ -370,12 +380,9 @@ TEST(DxfReader, PointPlacesReadBeforeDxflibMakeTheDrawingDxflibMakes) {
     SCOPED_TRACE(c.Name);
     TDxfReadingForTest byDxflib;
     byDxflib.DxflibPoints = true;
-    const std::unique_ptr<TDwgDatabase> expected = ReadDxfDataForTest(c.Data, byDxflib);
-    TDxfReadingForTest own;
-    const std::unique_ptr<TDwgDatabase> actual = ReadDxfDataForTest(c.Data, own);
-    ASSERT_NE(expected, nullptr);
-    ASSERT_NE(actual, nullptr);
-    ExpectSameDrawing(*expected, *actual);
+    std::unique_ptr<TDwgDatabase> expected;
+    ExpectTheDrawingDxflibMakes(c.Data, byDxflib, expected);
+    if (!expected) return;
     for (int32_t b = 0; b < expected->BlockCount(); ++b)
       for (int32_t i = 0; i < expected->Blocks(b).Count(); ++i)
         points += expected->Blocks(b).Item(i).Kind() == TDwgEntityKind::Point;
