@@ -398,16 +398,21 @@ void ChooseFileToSave(QWidget& dialog, const QString& file) {
     // office's window of the step before may still hold the focus, and an
     // unfocused dialog keeps a row of its list chosen, which then wins over
     // the typed name.
-    dialog.activateWindow();
-    dialog.raise();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog)) << "the file dialog never became the active window";
-    name->setFocus();
-    name->selectAll();
-    Type(name, file);
     auto* buttons = dialog.findChild<QDialogButtonBox*>();
     QPushButton* save = buttons ? buttons->button(QDialogButtonBox::Save) : nullptr;
     const auto chosen = [&] { return fileDialog ? fileDialog->selectedFiles() : QStringList{name->text()}; };
-    (void)QTest::qWaitFor([&] { return name->text() == file && (!save || save->isEnabled()) && chosen() == QStringList{file}; });
+    const auto ready = [&] { return name->text() == file && (!save || save->isEnabled()) && chosen() == QStringList{file}; };
+    // On a loaded machine the dialog can still change its list's selection
+    // under the typed name: the name is typed again, as a user would.
+    for (int attempt = 0; attempt < 3 && !ready(); ++attempt) {
+      dialog.activateWindow();
+      dialog.raise();
+      EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog)) << "the file dialog never became the active window";
+      name->setFocus();
+      name->selectAll();
+      Type(name, file);
+      (void)QTest::qWaitFor(ready);
+    }
     EXPECT_EQ(name->text(), file);
     EXPECT_EQ(chosen().join(u'|').toStdString(), file.toStdString());
     // The question whether to replace comes before any window the caller
