@@ -385,6 +385,19 @@ bool FillLargePath(QPainter& P, const QPainterPath& Local, const QColor& Colour)
   return true;
 }
 
+// The bounds of a polygon's points mapped by Map (as Map.map(Poly).boundingRect(), no copy made).
+QRectF MappedBounds(const QTransform& Map, const QPolygonF& Poly) {
+  if (Poly.isEmpty()) return QRectF();
+  const QPointF first = Map.map(Poly[0]);
+  double left = first.x(), right = first.x(), top = first.y(), bottom = first.y();
+  for (qsizetype i = 1; i < Poly.size(); ++i) {
+    const QPointF at = Map.map(Poly[i]);
+    left = std::min(left, at.x()), right = std::max(right, at.x());
+    top = std::min(top, at.y()), bottom = std::max(bottom, at.y());
+  }
+  return QRectF(left, top, right - left, bottom - top);
+}
+
 // Lines and polygons reaching far beyond the view: Qt strokes and fills
 // them at their full size, which took tens of seconds for the solids of a
 // damaged drawing. They are clipped to the view (a few pixels beyond it, so
@@ -392,10 +405,9 @@ bool FillLargePath(QPainter& P, const QPainterPath& Local, const QColor& Colour)
 // at most. False when the shape stays near enough the view for Qt.
 bool DrawLargePolygon(QPainter& P, const QPolygonF& Local, bool Closed, const QBrush& Fill) {
   const QTransform world = P.worldTransform();
-  const QPolygonF view = world.map(Local);
   const QRectF clip = QRectF(P.window()).adjusted(-4, -4, 4, 4);
-  const QRectF bounds = view.boundingRect();
-  if (clip.adjusted(-1024, -1024, 1024, 1024).contains(bounds)) return false;
+  if (clip.adjusted(-1024, -1024, 1024, 1024).contains(MappedBounds(world, Local))) return false;
+  const QPolygonF view = world.map(Local);
   QPen pen = P.pen();
   pen.setWidthF(std::min(1.0, pen.widthF() * std::max(std::hypot(world.m11(), world.m12()),
                                                       std::hypot(world.m21(), world.m22()))));
@@ -627,19 +639,6 @@ struct TRenderScratch {
   QHash<const TDwgEntity*, THatchOutline> Hatches;
 };
 
-// The bounds of a polygon's points mapped by Map (as Map.map(Poly).boundingRect(), no copy made).
-QRectF MappedBounds(const QTransform& Map, const QPolygonF& Poly) {
-  if (Poly.isEmpty()) return QRectF();
-  const QPointF first = Map.map(Poly[0]);
-  double left = first.x(), right = first.x(), top = first.y(), bottom = first.y();
-  for (qsizetype i = 1; i < Poly.size(); ++i) {
-    const QPointF at = Map.map(Poly[i]);
-    left = std::min(left, at.x()), right = std::max(right, at.x());
-    top = std::min(top, at.y()), bottom = std::max(bottom, at.y());
-  }
-  return QRectF(left, top, right - left, bottom - top);
-}
-
 // Sets an entity's pen (and no brush) unless the painter has them already:
 // a pen made for each of a million entities was much of their drawing.
 void UsePen(QPainter& P, const QColor& Colour, double Width, bool Cosmetic) {
@@ -702,7 +701,10 @@ void RenderBlock(const TDwgDatabase& Db, const TDwgBlock& Block, QPainter& P, in
         P.drawPoint(pt(p[0]));
         break;
       case TDwgEntityKind::Line:
-        if (!DrawLargePolygon(P, QPolygonF{pt(p[0]), pt(p[1])}, false, Qt::NoBrush)) P.drawLine(pt(p[0]), pt(p[1]));
+        Scratch.Points.resize(2);
+        Scratch.Points[0] = pt(p[0]);
+        Scratch.Points[1] = pt(p[1]);
+        if (!DrawLargePolygon(P, Scratch.Points, false, Qt::NoBrush)) P.drawLine(pt(p[0]), pt(p[1]));
         break;
       case TDwgEntityKind::LWPolyline:
       case TDwgEntityKind::Polyline3D: {
@@ -765,12 +767,16 @@ void RenderBlock(const TDwgDatabase& Db, const TDwgBlock& Block, QPainter& P, in
       }
       case TDwgEntityKind::Solid:
       case TDwgEntityKind::Face3D: {
-        // A solid's third and fourth corners come in zigzag order.
-        QPolygonF poly;
-        if (e.Kind() == TDwgEntityKind::Solid)
-          poly << pt(p[0]) << pt(p[1]) << pt(p[3]) << pt(p[2]);
-        else
-          poly << pt(p[0]) << pt(p[1]) << pt(p[2]) << pt(p[3]);
+        // A solid's third and fourth corners come in zigzag order. The
+        // scratch polygon: one allocated for each of many inserted copies
+        // was much of their drawing.
+        QPolygonF& poly = Scratch.Points;
+        const bool solid = e.Kind() == TDwgEntityKind::Solid;
+        poly.resize(4);
+        poly[0] = pt(p[0]);
+        poly[1] = pt(p[1]);
+        poly[2] = pt(p[solid ? 3 : 2]);
+        poly[3] = pt(p[solid ? 2 : 3]);
         if (e.Kind() == TDwgEntityKind::Solid) P.setBrush(Colour(e.TrueColor()));
         if (!DrawLargePolygon(P, poly, true, P.brush())) P.drawPolygon(poly);
         break;

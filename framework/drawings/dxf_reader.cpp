@@ -4,9 +4,10 @@
 #include <dxflib/dl_dxf.h>
 
 #include <QFile>
-#include <QRegularExpression>
 #include <QStringDecoder>
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -37,17 +38,22 @@ QString Decode(const std::string& S) {
   QString text = utf8.decode(bytes);
   if (utf8.hasError()) text = AnsiToString(bytes);
   if (!text.contains(QStringLiteral("\\U+"))) return text;
-  // \U+XXXX escapes of the characters the code page lacks.
-  static const QRegularExpression escape(QStringLiteral("\\\\U\\+([0-9A-Fa-f]{4})"));
+  // \U+XXXX escapes of the characters the code page lacks. Scanned by hand:
+  // a pattern compiled on first use stays for the process's life.
+  const QString mark = QStringLiteral("\\U+");
+  const QStringView view(text);
+  auto hex = [](QChar c) { return c.unicode() < 128 && std::isxdigit(c.unicode()); };
   QString out;
   qsizetype last = 0;
-  for (auto it = escape.globalMatch(text); it.hasNext();) {
-    const auto m = it.next();
-    out += text.mid(last, m.capturedStart() - last);
-    out += QChar(char16_t(m.captured(1).toUShort(nullptr, 16)));
-    last = m.capturedEnd();
+  for (qsizetype at = text.indexOf(mark); at >= 0; at = text.indexOf(mark, at + 1)) {
+    if (at + 7 > text.size() || !std::all_of(view.begin() + at + 3, view.begin() + at + 7, hex)) continue;
+    out += view.mid(last, at - last);
+    out += QChar(char16_t(view.mid(at + 3, 4).toUShort(nullptr, 16)));
+    last = at + 7;
+    at += 6;
   }
-  return out + text.mid(last);
+  out += view.mid(last);
+  return out;
 }
 
 bool Finite(double V) { return std::isfinite(V); }

@@ -91,6 +91,29 @@ TEST(DxfReader, ALineLongerThanDxflibReadsIsCutAndTheRestReads) {
   EXPECT_NE(fuzzed, nullptr);
 }
 
+
+// Characters the drawing's code page lacks come as \U+XXXX: four hex
+// digits make one, anything shorter stays as it is written.
+TEST(DxfReader, EscapedCharactersAreDecodedInTexts) {
+  const struct {
+    const char* Written;
+    QString Read;
+  } cases[] = {
+      {"\\U+0416", QStringLiteral("Ж")},
+      {"a\\U+0416b\\U+0439c", QStringLiteral("aЖbйc")},
+      {"\\U+041", QStringLiteral("\\U+041")},
+      {"\\U+12G4 \\U+\\U+00e9", QStringLiteral("\\U+12G4 \\U+é")},
+      {"\\U+0416\\U+0416", QStringLiteral("ЖЖ")},
+      {"\\\\U+0041", QStringLiteral("\\A")},
+  };
+  for (const auto& c : cases) {
+    const QByteArray text = Groups({"0", "TEXT", "8", "0", "10", "0", "20", "0", "40", "1", "1", c.Written});
+    const std::unique_ptr<TDwgDatabase> db = ReadDxfData(Entities(text));
+    ASSERT_NE(db, nullptr) << c.Written;
+    ASSERT_EQ(db->ModelSpace().Count(), 2) << c.Written;
+    EXPECT_EQ(db->ModelSpace().Item(0).Text, c.Read) << c.Written;
+  }
+}
 // A polyline of fewer than two vertices draws nothing and is not kept. One
 // that is keeps its own layer, colour and closing, not those of the VERTEX
 // entities after it.
