@@ -467,8 +467,9 @@ class TRealReader {
 // once its defining group came. Unlike dxflib, a hatch has only the loops of
 // its own boundary: dxflib lets a hatch without loops repeat those of the
 // hatch before it, so that a file of one large hatch and thousands of empty
-// ones made thousands of copies of its edges. Where dxflib would read a field it never set (an
-// edge's kind before any group gave it), the field is 0 here.
+// ones made thousands of copies of its edges. Where dxflib would read a
+// field it never set (an edge's kind before any group gave it), the field
+// is 0 here.
 class THatchBoundaries {
  public:
   // Whether a group of a hatch's code only ever adds to its boundaries: the

@@ -217,6 +217,13 @@ void ExpectSameDrawing(const TDwgDatabase& Expected, const TDwgDatabase& Actual)
   }
 }
 
+// Visit(entity) for every entity of every block of Drawing, model space's too.
+template <class TVisit>
+void ForEachEntity(const TDwgDatabase& Drawing, TVisit Visit) {
+  for (int32_t b = 0; b < Drawing.BlockCount(); ++b)
+    for (int32_t i = 0; i < Drawing.Blocks(b).Count(); ++i) Visit(Drawing.Blocks(b).Item(i));
+}
+
 // Reads Data as dxflib alone reads it (ByDxflib) and as the reader does,
 // and expects the same drawing; Expected is the first (null on a failure).
 void ExpectTheDrawingDxflibMakes(const QByteArray& Data, const TDxfReadingForTest& ByDxflib,
@@ -325,12 +332,10 @@ TEST(DxfReader, HatchBoundariesReadBeforeDxflibMakeTheDrawingDxflibMakes) {
     std::unique_ptr<TDwgDatabase> expected;
     ExpectTheDrawingDxflibMakes(c.Data, byDxflib, expected);
     if (!expected) return;
-    for (int32_t b = 0; b < expected->BlockCount(); ++b)
-      for (int32_t i = 0; i < expected->Blocks(b).Count(); ++i) {
-        const TDwgEntity& e = expected->Blocks(b).Item(i);
-        hatches += e.Kind() == TDwgEntityKind::Hatch;
-        for (const auto& loop : e.Loops) points += loop.size();
-      }
+    ForEachEntity(*expected, [&](const TDwgEntity& e) {
+      hatches += e.Kind() == TDwgEntityKind::Hatch;
+      for (const auto& loop : e.Loops) points += loop.size();
+    });
   }
   EXPECT_GT(hatches, 20);
   EXPECT_GT(points, 200u);
@@ -406,9 +411,7 @@ TEST(DxfReader, PointPlacesReadBeforeDxflibMakeTheDrawingDxflibMakes) {
     std::unique_ptr<TDwgDatabase> expected;
     ExpectTheDrawingDxflibMakes(c.Data, byDxflib, expected);
     if (!expected) return;
-    for (int32_t b = 0; b < expected->BlockCount(); ++b)
-      for (int32_t i = 0; i < expected->Blocks(b).Count(); ++i)
-        points += expected->Blocks(b).Item(i).Kind() == TDwgEntityKind::Point;
+    ForEachEntity(*expected, [&](const TDwgEntity& e) { points += e.Kind() == TDwgEntityKind::Point; });
   }
   EXPECT_GT(points, 10);
 

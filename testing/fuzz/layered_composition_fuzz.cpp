@@ -1,10 +1,10 @@
 // Layered composition documents in their embedded form: pages, layer trees
 // with their stored class identifiers, sequence numbers and assemblies, read
 // by the one-page composition of the system and, when they may hold pages,
-// by a descendant that allows several. The reader must refuse damage with a clear error;
-// whatever it accepts keeps at least one page with the active page among
-// them, is written again, and the written form reads back and writes the
-// same bytes.
+// by a descendant that allows several. The reader must refuse damage with a
+// clear error; whatever it accepts keeps at least one page with the active
+// page among them, is written again, and the written form reads back and
+// writes the same bytes.
 
 #include <QBuffer>
 
