@@ -43,6 +43,10 @@ QString ExpResultToString(const TExpResult& result) {
   return QStringLiteral("Выражение не вычислено");
 }
 
+QString ExpressionTooLongMessage() {
+  return QStringLiteral("Выражение длиннее %1 знаков").arg(kMaxExpressionLength);
+}
+
 // ---------------------------------------------------------------------------
 // TParsedExpression
 
@@ -143,7 +147,7 @@ TCalculator::~TCalculator() = default;
 void TCalculator::Calculate() { EvaluateExpression(FExpression, FExpResult); }
 
 bool TCalculator::SyntaxCheck() const {
-  if (FExpression.isEmpty()) return false;
+  if (FExpression.isEmpty() || FExpression.size() > kMaxExpressionLength) return false;
   calc_detail::TLexer lexer(FExpression, kCalcDelimiters1);
   do {
     lexer.Next();

@@ -51,6 +51,12 @@ struct TCalcDelimiters {
 extern const TCalcDelimiters kCalcDelimiters1;  // "." ":" ","
 extern const TCalcDelimiters kCalcDelimiters2;  // "," "%" ";"
 
+// The longest text the calculator reads: far beyond any form's line, so a
+// calculated field or tariff condition from a damaged file is refused, not
+// parsed into a tree of gigabytes.
+constexpr int kMaxExpressionLength = 65536;
+QString ExpressionTooLongMessage();
+
 class TCalculator;
 namespace calc_detail {
 struct TProgram;

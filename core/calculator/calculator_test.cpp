@@ -340,8 +340,8 @@ TEST(CalculatorTest, HandlersAndFunctions) {
 // not a stack overflow; nesting within reason still reads.
 TEST(CalculatorTest, DeepNestingIsAnError) {
   TTestCalculator calc;
-  for (const QString& text : {QString(100000, u'(') + "1" + QString(100000, u')'),
-                              QString("ABS(").repeated(100000) + "1" + QString(100000, u')')}) {
+  for (const QString& text : {QString(20000, u'(') + "1" + QString(20000, u')'),
+                              QString("ABS(").repeated(10000) + "1" + QString(10000, u')')}) {
     calc.SetExpression(text);
     calc.Calculate();
     EXPECT_EQ(calc.ResultKind(), rkError);
@@ -351,6 +351,25 @@ TEST(CalculatorTest, DeepNestingIsAnError) {
   calc.Calculate();
   EXPECT_EQ(calc.ResultKind(), rkInteger);
   EXPECT_EQ(calc.IntegerValue(), 3);
+}
+
+// Calculated fields and tariff conditions come from files: a text beyond the
+// bound is refused before a tree is built for it; one at the bound still reads.
+TEST(CalculatorTest, OverlongTextIsRefused) {
+  TTestCalculator calc;
+  const QString atBound = QString("1+").repeated(kMaxExpressionLength / 2 - 1) + "11";
+  ASSERT_EQ(atBound.size(), kMaxExpressionLength);
+  calc.SetExpression(atBound);
+  EXPECT_TRUE(calc.SyntaxCheck());
+  calc.Calculate();
+  EXPECT_EQ(calc.ResultKind(), rkInteger);
+  EXPECT_EQ(calc.IntegerValue(), kMaxExpressionLength / 2 - 1 + 11);
+
+  calc.SetExpression(QString("1+").repeated(5000000) + "1");
+  EXPECT_FALSE(calc.SyntaxCheck());
+  calc.Calculate();
+  EXPECT_EQ(calc.ResultKind(), rkError);
+  EXPECT_EQ(calc.ErrorMessage(), "Выражение длиннее 65536 знаков");
 }
 
 TEST(CalculatorTest, SyntaxCheckReadsTokensOnly) {

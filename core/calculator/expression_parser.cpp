@@ -516,7 +516,16 @@ void FoldConstants(TProgram& program);
 void BuildFastCode(TProgram& program);
 
 void TProgram::Parse(TProgram& program, const QString& text, bool emptyAsTrue) {
-  TParser(program, text).Run(emptyAsTrue);
+  if (text.size() > kMaxExpressionLength) {
+    // A form holds a line; a text this long comes from a damaged or hostile
+    // file, and its tree would cost gigabytes.
+    program.Failed = true;
+    program.ErrorMsg = ExpressionTooLongMessage();
+    program.ErrorPos = kMaxExpressionLength;
+    program.Root = -1;
+  } else {
+    TParser(program, text).Run(emptyAsTrue);
+  }
   FoldConstants(program);
   BuildFastCode(program);
   program.Bound.assign(program.Variables.size(), -1);
