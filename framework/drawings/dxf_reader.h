@@ -1,6 +1,8 @@
 #pragma once
-// Reads a DXF file (outside input) into the drawing model through dxflib:
-// layers in table order, blocks, and the entities the renderer draws.
+// Reads a DXF file (outside input) into the drawing model: dxflib parses the
+// layers (in table order), blocks and entities the renderer draws, and the
+// reader's own scan of the group codes gives each hatch its boundary loops
+// and each point its place, handed to the entities dxflib reports.
 // Texts and names are decoded from UTF-8 (2007 and later) or the 1251 code
 // page, with \U+XXXX escapes; counts and indexes from the file are checked
 // before use. Entities the model has no kind for are skipped.
