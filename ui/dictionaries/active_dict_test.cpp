@@ -119,11 +119,19 @@ TEST_F(ActiveDictTest, TheEditorTreeNamesEachDictionaryOnceAndTheMetadataKnowsTh
   std::sort(readOnly.begin(), readOnly.end());
   EXPECT_EQ(special, (QList<int>{9, 10, 12, 20, 93, 102, 110, 124, 140}));
   EXPECT_EQ(readOnly, (QList<int>{38, 45, 46, 78, 80, 81, 103, 109, 151}));
-  // The subgroup "Муфты" stands among the leaves of "Линии".
+  // The subgroup "Муфты" stands among the leaves of "Линии": one run of
+  // rows with a leaf of "Линии" on either side, wherever rows are added.
   EXPECT_EQ(kDictTree.front().Type, pdLegalForm);
-  EXPECT_EQ(QString::fromUtf8(kDictTree[55].Group), "Линии");
-  EXPECT_EQ(QString::fromUtf8(kDictTree[61].Group), "Линии");
-  EXPECT_EQ(QString::fromUtf8(kDictTree[56].Group), "Линии/Муфты");
+  auto group = [](const TDictTreeEntry& e) { return QString::fromUtf8(e.Group); };
+  const auto first = std::find_if(kDictTree.begin(), kDictTree.end(),
+                                  [&](const TDictTreeEntry& e) { return group(e) == "Линии/Муфты"; });
+  ASSERT_TRUE(first != kDictTree.begin() && first != kDictTree.end());
+  const auto after = std::find_if(first, kDictTree.end(),
+                                  [&](const TDictTreeEntry& e) { return group(e) != "Линии/Муфты"; });
+  ASSERT_TRUE(after != kDictTree.end());
+  EXPECT_EQ(group(*(first - 1)), "Линии");
+  EXPECT_EQ(group(*after), "Линии");
+  EXPECT_TRUE(std::none_of(after, kDictTree.end(), [&](const TDictTreeEntry& e) { return group(e) == "Линии/Муфты"; }));
 }
 
 TEST_F(ActiveDictTest, EveryDictionaryOfTheTreeOpensWithoutAColumnOfUnknownType) {
@@ -141,7 +149,7 @@ TEST_F(ActiveDictTest, EveryDictionaryOfTheTreeOpensWithoutAColumnOfUnknownType)
     if (dict.KeyFieldName.isEmpty() && !info.KeyField.contains(u',') && !info.KeyField.contains(u';'))
       unknown << info.DSName + QStringLiteral(" (no key)");
   }
-  EXPECT_EQ(opened, 156);
+  EXPECT_EQ(opened, int(kDictTree.size()));
   EXPECT_TRUE(unknown.isEmpty()) << unknown.join(u'\n').toStdString();
 }
 

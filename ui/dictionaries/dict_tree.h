@@ -16,7 +16,8 @@ struct TDictTreeEntry {
   PowerDictionaryConstants Type;
 };
 
-inline constexpr std::array<TDictTreeEntry, 156> kDictTree{{
+// Its size follows from its rows: a new dictionary is one more row.
+inline constexpr auto kDictTree = std::to_array<TDictTreeEntry>({
     {"Организации", "Организационно-правовые формы", pdLegalForm},
     {"Организации", "Диспетчерские управления", pdDispatchOffice},
     {"Организации", "Организации", pdOrganization},
@@ -173,6 +174,6 @@ inline constexpr std::array<TDictTreeEntry, 156> kDictTree{{
     {"Адреса", "Типы улиц", pdStreetType},
     {"Адреса", "Адм.-терр. единицы", pdLocality},
     {"Адреса", "Улицы", pdStreet},
-}};
+});
 
 }  // namespace tavex
