@@ -709,6 +709,7 @@ TEST(SchemaHistoryTest, AnotherLoginsOperatorInAnOldDatabaseNeverRunsWithTheAdmi
     admin.Exec("SET search_path = public");
     QSqlDatabase db = admin.Db();
     EXPECT_EQ(ReadSchemaState(db).Kind, TSchemaState::skUnknown);
+    EXPECT_EQ(admin.Value("SELECT count(*) FROM public.callers"), "0");
     EXPECT_THROW(GiveDatabaseToOwner(db), Exception);
   }
   TRoleSession admin(name, testing::Postgres().Admin);
