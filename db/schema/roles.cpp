@@ -1,10 +1,13 @@
 #include "db/schema/roles.h"
 
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <algorithm>
 
 #include "platform/system/exception.h"
 
@@ -19,6 +22,48 @@ void CreateServerRoles(QSqlDatabase& Admin) {
   QSqlQuery q(Admin);
   if (!q.exec(QString::fromUtf8(file.readAll())))
     throw Exception(QStringLiteral("Не удалось создать роли системы: %1").arg(q.lastError().text()));
+}
+
+QStringList ForeignObjects(QSqlDatabase& Admin) {
+  // The shared catalogue records every owner of an object and of an entry
+  // of default privileges in a database but the bootstrap superuser; a
+  // temporary object of a session still open counts too.
+  QSqlQuery q(Admin);
+  if (!q.exec(QStringLiteral(
+          "SELECT pg_catalog.pg_get_userbyid(s.refobjid), pg_catalog.pg_describe_object(s.classid, s.objid, s.objsubid) "
+          "FROM pg_catalog.pg_shdepend s JOIN pg_catalog.pg_database d ON d.oid OPERATOR(pg_catalog.=) s.dbid "
+          "WHERE d.datname OPERATOR(pg_catalog.=) pg_catalog.current_database() "
+          "AND s.deptype OPERATOR(pg_catalog.=) 'o' "
+          "AND s.refclassid OPERATOR(pg_catalog.=) 'pg_catalog.pg_authid'::pg_catalog.regclass "
+          "AND s.refobjid OPERATOR(pg_catalog.<>) d.datdba "
+          "AND s.refobjid OPERATOR(pg_catalog.<>) (SELECT r.oid FROM pg_catalog.pg_roles r "
+          "WHERE r.rolname OPERATOR(pg_catalog.=) CURRENT_USER) "
+          "ORDER BY 1, 2")))
+    throw Exception(QStringLiteral("Не удалось прочитать владельцев объектов базы данных: %1").arg(q.lastError().text()));
+  QStringList roles;
+  QHash<QString, QStringList> objects;
+  while (q.next()) {
+    const QString role = q.value(0).toString();
+    if (!objects.contains(role)) roles << role;
+    objects[role] << q.value(1).toString();
+  }
+  QStringList found;
+  for (const QString& role : roles) {
+    const QStringList& what = objects[role];
+    const qsizetype shown = std::min<qsizetype>(what.size(), 10);
+    QString text = QStringLiteral("роль %1: %2").arg(role, what.mid(0, shown).join(QStringLiteral(", ")));
+    if (what.size() > shown) text += QStringLiteral(" и ещё %1").arg(what.size() - shown);
+    found << text;
+  }
+  return found;
+}
+
+QString ForeignObjectsText(const QString& Database, const QStringList& Foreign) {
+  return QStringLiteral("В базе данных %1 есть объекты ролей, кроме её владельца и администратора (%2). "
+                        "Они могли бы выполниться с правами администратора или перейти к роли программы, поэтому "
+                        "база данных не обновляется и не передаётся роли программы. База данных не изменена: "
+                        "удалите эти объекты или передайте их владельцу базы данных и обновите её снова.")
+      .arg(Database, Foreign.join(QStringLiteral("; ")));
 }
 
 void GiveDatabaseToOwner(QSqlDatabase& Admin, const QString& Owner) {
@@ -81,9 +126,11 @@ BEGIN
                                AND d.objid OPERATOR(pg_catalog.=) p.oid AND d.deptype OPERATOR(pg_catalog.=) 'e') LOOP
     EXECUTE pg_catalog.format('ALTER ROUTINE %s OWNER TO %I', r.routine, new_owner);
   END LOOP;
-  -- Default privileges another role set in the schemas (the report role's
-  -- reading, granted by a schema file of then loaded as that role) become
-  -- the owner's, who makes the schemas' objects from now on.
+  -- Default privileges the administrator set in the schemas (the report
+  -- role's reading, granted by a schema file of then loaded as the
+  -- administrator) become the owner's, who makes the schemas' objects from
+  -- now on. Another role's entries are never the owner's: that role set
+  -- them for what it makes, not for the system's tables.
   FOR r IN SELECT pg_catalog.pg_get_userbyid(a.defaclrole) AS maker, s.nspname, x.privilege_type, x.is_grantable,
                   CASE WHEN x.grantee OPERATOR(pg_catalog.=) 0 THEN 'PUBLIC'
                        ELSE pg_catalog.quote_ident(pg_catalog.pg_get_userbyid(x.grantee)) END AS grantee,
@@ -94,7 +141,9 @@ BEGIN
            FROM pg_catalog.pg_default_acl a
              JOIN pg_temp.give_spaces s ON s.oid OPERATOR(pg_catalog.=) a.defaclnamespace
              CROSS JOIN LATERAL pg_catalog.aclexplode(a.defaclacl) x
-           WHERE a.defaclrole OPERATOR(pg_catalog.<>) owner_id
+           WHERE a.defaclrole OPERATOR(pg_catalog.=) (SELECT me.oid FROM pg_catalog.pg_roles me
+                                                      WHERE me.rolname OPERATOR(pg_catalog.=) CURRENT_USER)
+             AND a.defaclrole OPERATOR(pg_catalog.<>) owner_id
              AND x.grantee OPERATOR(pg_catalog.<>) a.defaclrole LOOP
     IF NOT r.to_owner THEN
       EXECUTE pg_catalog.format('ALTER DEFAULT PRIVILEGES FOR ROLE %I IN SCHEMA %I GRANT %s ON %s TO %s%s',
@@ -127,7 +176,25 @@ $give$
   // For a session opened without the catalogue-only path (the names the
   // statement prints for ALTER are then qualified, and none is looked up
   // elsewhere).
-  if (!q.exec(QStringLiteral("SET LOCAL search_path = pg_catalog, pg_temp")) || !q.exec(sql)) {
+  if (!q.exec(QStringLiteral("SET LOCAL search_path = pg_catalog, pg_temp"))) {
+    const QString error = q.lastError().text();
+    Admin.rollback();
+    throw Exception(QStringLiteral("Не удалось передать базу данных роли %1: %2").arg(Owner, error));
+  }
+  // Read in the transaction that gives: what another role owns is never
+  // given, nor its defaults moved.
+  QStringList foreign;
+  try {
+    foreign = ForeignObjects(Admin);
+  } catch (const Exception&) {
+    Admin.rollback();
+    throw;
+  }
+  if (!foreign.isEmpty()) {
+    Admin.rollback();
+    throw Exception(ForeignObjectsText(Admin.databaseName(), foreign));
+  }
+  if (!q.exec(sql)) {
     const QString error = q.lastError().text();
     Admin.rollback();
     throw Exception(QStringLiteral("Не удалось передать базу данных роли %1: %2").arg(Owner, error));

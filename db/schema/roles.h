@@ -5,6 +5,7 @@
 // makes them and hands a database over; the program never connects as one.
 
 #include <QString>
+#include <QStringList>
 
 class QSqlDatabase;
 
@@ -18,13 +19,27 @@ extern const QString kOwnerRoleName;  // "tavex_owner"
 // session. Raises Exception with the server's message.
 void CreateServerRoles(QSqlDatabase& Admin);
 
+// What in Admin's database (a superuser's session in it) belongs to a role
+// other than the database's owner and the administrator (the session's
+// user): an object, or an entry of default privileges. One line per role,
+// "роль NAME: what, ...", by the shared catalogue. Such a role could have
+// made an operator or function the administrator's statements would call,
+// or defaults the database's new owner would take over. Only the
+// catalogue's own functions run. Raises Exception with the server's message.
+QStringList ForeignObjects(QSqlDatabase& Admin);
+
+// The refusal of Database for the roles of ForeignObjects, for the user.
+QString ForeignObjectsText(const QString& Database, const QStringList& Foreign);
+
 // Gives Admin's database (a superuser's session in it) and every object of
 // its schemas to Owner: the database, the schemas, tables, views and
 // sequences (indexes, triggers and a column's sequence follow their table),
-// routines and types, and the default privileges another role set in its
-// schemas. For a database made before the system had its own
-// role; what Owner owns already is left, so it may run again. Raises
-// Exception with the server's message (nothing is changed then).
+// routines and types, and the default privileges the administrator set in
+// its schemas. For a database made before the system had its own
+// role; what Owner owns already is left, so it may run again. A database
+// with objects or default privileges of another role (ForeignObjects) is
+// refused. Raises Exception with the server's message (nothing is changed
+// then).
 void GiveDatabaseToOwner(QSqlDatabase& Admin, const QString& Owner = kOwnerRoleName);
 
 }  // namespace tavex

@@ -26,7 +26,9 @@ namespace {
 // by the connection before any statement (so also before the driver's own
 // and whatever search path the database's owner gave the database): a
 // function or operator another role made cannot stand in for the
-// catalogue's and run with the superuser's rights.
+// catalogue's and run with the superuser's rights. The server's notices
+// (a column added where it is already, skipped) are no news to the user of
+// the tool: only warnings and errors come back.
 class TServerSession {
  public:
   enum TRole { Administrator, Owner };
@@ -38,7 +40,9 @@ class TServerSession {
     db.setPort(server.Port);
     db.setUserName(server.User);
     db.setDatabaseName(database);
-    if (role == Administrator) db.setConnectOptions(QStringLiteral("options=-csearch_path=pg_catalog,pg_temp"));
+    db.setConnectOptions(role == Administrator
+                             ? QStringLiteral("options='-csearch_path=pg_catalog,pg_temp -cclient_min_messages=warning'")
+                             : QStringLiteral("options='-cclient_min_messages=warning'"));
     if (!db.open()) {
       const QString error = db.lastError().text();
       db = QSqlDatabase();
@@ -104,7 +108,7 @@ namespace {
 // A table or index of the database's search path, by its folded name.
 bool RelationExists(QSqlDatabase& db, const QString& name) {
   QSqlQuery q(db);
-  q.prepare(QStringLiteral("SELECT to_regclass(?) IS NOT NULL"));
+  q.prepare(QStringLiteral("SELECT pg_catalog.to_regclass(?) IS NOT NULL"));
   q.addBindValue(name);
   if (!q.exec() || !q.next())
     throw Exception(QStringLiteral("Не удалось прочитать состав базы данных: %1").arg(q.lastError().text()));
@@ -430,7 +434,8 @@ QStringList ReadStateLines(const QString& Path) {
 // The words a user reads for a line's kind.
 QString SignatureLineText(const QString& Line) {
   static const QHash<QString, QString> kinds{
-      {QStringLiteral("table"), QStringLiteral("таблица")},       {QStringLiteral("view"), QStringLiteral("представление")},
+      {QStringLiteral("table"), QStringLiteral("таблица")},       {QStringLiteral("column"), QStringLiteral("столбец")},
+      {QStringLiteral("view"), QStringLiteral("представление")},
       {QStringLiteral("sequence"), QStringLiteral("последовательность")}, {QStringLiteral("index"), QStringLiteral("индекс")},
       {QStringLiteral("constraint"), QStringLiteral("ограничение")}, {QStringLiteral("trigger"), QStringLiteral("триггер")},
       {QStringLiteral("function"), QStringLiteral("функция")},    {QStringLiteral("type"), QStringLiteral("тип")},
@@ -483,6 +488,17 @@ QString NearestDifferences(const QStringList& Lines) {
   for (const QString& line : Lines) ours.insert(nameOf(line));
   for (const QString& line : held.value(nearest) - have)
     if (!ours.contains(nameOf(line))) missing << nameOf(line);
+  // The columns of a table that is extra or missing as a whole go without
+  // saying; those of a table defined otherwise are named beside it.
+  const QString table = QStringLiteral("таблица "), column = QStringLiteral("столбец ");
+  QSet<QString> whole;
+  for (const QStringList* names : {&extra, &missing})
+    for (const QString& name : *names)
+      if (name.startsWith(table)) whole.insert(name.mid(table.size()));
+  for (QStringList* names : {&extra, &missing, &other})
+    names->removeIf([&](const QString& name) {
+      return name.startsWith(column) && whole.contains(name.mid(column.size()).section(QLatin1Char('.'), 0, 0));
+    });
   auto listed = [](QStringList names) {
     names.sort();
     const qsizetype shown = std::min<qsizetype>(names.size(), 10);
@@ -540,12 +556,12 @@ QStringList SchemaSignature(QSqlDatabase& Db) {
   // The server writes a name back qualified or not by the search path: the
   // lines are read with the schema public alone on it, as they were made.
   QSqlQuery q(Db);
-  if (!q.exec(QStringLiteral("SELECT current_setting('search_path')")) || !q.next())
+  if (!q.exec(QStringLiteral("SELECT pg_catalog.current_setting('search_path')")) || !q.next())
     throw Exception(QStringLiteral("Не удалось прочитать состав схемы: %1").arg(q.lastError().text()));
   const QString path = q.value(0).toString();
   auto setPath = [&](const QString& value) {
     QSqlQuery s(Db);
-    s.prepare(QStringLiteral("SELECT set_config('search_path', ?, false)"));
+    s.prepare(QStringLiteral("SELECT pg_catalog.set_config('search_path', ?, false)"));
     s.addBindValue(value);
     return s.exec();
   };
@@ -745,38 +761,33 @@ TSchemaUpdate CreateOrUpdateSchemaDatabase(const TSchemaServer& Server, const QS
     // the server's own database; one the program's role owns already is read
     // as that role, never as the superuser, whom it could trap.
     std::optional<QString> dba;
-    bool ownersInside = false;
     try {
       TServerSession admin(Server, QStringLiteral("postgres"), TServerSession::Administrator);
       QSqlQuery q(admin.Db());
-      // Beside the owner: whether the program's role owns anything inside
-      // (the shared catalogue tells), where the superuser will not read.
-      q.prepare(QStringLiteral(
-          "SELECT pg_catalog.pg_get_userbyid(d.datdba), EXISTS (SELECT 1 FROM pg_catalog.pg_shdepend s "
-          "JOIN pg_catalog.pg_roles r ON r.oid OPERATOR(pg_catalog.=) s.refobjid "
-          "WHERE s.dbid OPERATOR(pg_catalog.=) d.oid AND s.deptype OPERATOR(pg_catalog.=) 'o' "
-          "AND r.rolname OPERATOR(pg_catalog.=) ?) "
-          "FROM pg_catalog.pg_database d WHERE d.datname OPERATOR(pg_catalog.=) ?"));
-      q.addBindValue(owner.User);
+      q.prepare(QStringLiteral("SELECT pg_catalog.pg_get_userbyid(d.datdba) FROM pg_catalog.pg_database d "
+                               "WHERE d.datname OPERATOR(pg_catalog.=) ?"));
       q.addBindValue(Name);
-      if (q.exec() && q.next()) {
-        dba = q.value(0).toString();
-        ownersInside = q.value(1).toBool();
-      }
+      if (q.exec() && q.next()) dba = q.value(0).toString();
     } catch (const Exception&) {
       // Not reachable: refused below with the connection's own message.
     }
-    if (dba && *dba != owner.User && ownersInside)
-      throw Exception(QStringLiteral("База данных %1 принадлежит роли %2, но в ней есть объекты роли %3: "
-                                     "обновление не выполняется, база данных не изменена")
-                          .arg(Name, *dba, owner.User));
-    if (dba) {
-      // The schema's names are read unqualified, so this session keeps the
-      // database's own search path: as the superuser only in a database the
-      // program's role neither owns nor has made anything in yet.
-      const bool owners = *dba == owner.User;
-      TServerSession reader(owners ? owner : Server, Name, TServerSession::Owner);
+    if (dba && *dba == owner.User && owner.User != Server.User) {
+      TServerSession reader(owner, Name, TServerSession::Owner);
       QSqlDatabase db = reader.Db();
+      const TSchemaState state = ReadSchemaState(db);
+      if (state.Kind == TSchemaState::skUnknown) throw Exception(SchemaUnknownText(state));
+      if (state.Newer()) throw Exception(SchemaNewerText(state));
+    } else if (dba) {
+      // The superuser in a database the program's role does not own yet: one
+      // where another role owns anything (or set default privileges) is
+      // refused before any statement of the reading, by the catalogue alone.
+      // The rest reads the schema's names, on the path the signature was
+      // made with; every function and operator it calls is qualified.
+      TServerSession reader(Server, Name, TServerSession::Administrator);
+      QSqlDatabase db = reader.Db();
+      const QStringList foreign = ForeignObjects(db);
+      if (!foreign.isEmpty()) throw Exception(ForeignObjectsText(Name, foreign));
+      Run(db, QStringLiteral("SELECT pg_catalog.set_config('search_path', 'public', false)"));
       const TSchemaState state = ReadSchemaState(db);
       if (state.Kind == TSchemaState::skUnknown) throw Exception(SchemaUnknownText(state));
       if (state.Newer()) throw Exception(SchemaNewerText(state));

@@ -65,10 +65,12 @@ QString EarlierSchemaFilesFolder();
 // The states of Path, in its order. Raises Exception when it cannot be read.
 QList<TEarlierSchemaState> EarlierSchemaStates(const QString& Path = EarlierSchemaStatesPath());
 
-// What Db's schema holds: one line per table (with its columns), view,
-// sequence, index, constraint, trigger, function and type of the schema
-// public, with a digest of its definition, sorted; the history's table is
-// left out. Raises Exception with the server's message.
+// What Db's schema holds: one line per table (with its columns), column,
+// view, sequence, index, constraint, trigger, function and type of the
+// schema public, with a digest of its definition, sorted; the history's
+// table is left out. Only the catalogue's functions and operators are
+// called, whatever Db's search path and whoever made objects in it. Raises
+// Exception with the server's message.
 QStringList SchemaSignature(QSqlDatabase& Db);
 
 // What a database holds, against the files of a folder.
@@ -168,7 +170,10 @@ bool CreateSchemaDatabase(const TSchemaServer& Server, const QString& Name, bool
 // Creates database Name as CreateSchemaDatabase does, or brings an existing
 // one up to date (UpdateDatabaseSchema, then the report role's grant). An
 // existing database is read first: one newer than the program or in no
-// known state is refused before it is given to the owner or granted.
+// known state is refused before it is given to the owner or granted. One
+// the owner does not own yet is read by the administrator only when no
+// other role owns anything in it (ForeignObjects, db/schema/roles.h), and
+// refused naming those roles and objects otherwise.
 struct TSchemaUpdate {
   bool Created = false;
   int Applied = 0;      // files run on an existing database

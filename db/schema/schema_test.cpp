@@ -179,6 +179,9 @@ TEST(SchemaTest, TheToolCreatesADatabaseOnce) {
   auto [code, output] = tool(QStringList{"--if-missing"} + where + QStringList{"tavex_tool_probe", pg.Admin});
   ASSERT_EQ(code, 0) << output.toStdString();
   EXPECT_TRUE(output.contains("created")) << output.toStdString();
+  // The server's notices on the files (a column there already, skipped)
+  // are no news to the one who runs it: its answer is the one line.
+  EXPECT_EQ(output.trimmed().count('\n'), 0) << output.toStdString();
   // The new database holds the schema: read it through a session of its own.
   {
     QSqlDatabase probe = QSqlDatabase::addDatabase("QPSQL", "schema_tool_probe");
@@ -508,7 +511,8 @@ TEST(SchemaHistoryTest, ANewerOrUnknownDatabaseIsNotUpdated) {
   ASSERT_TRUE(u.exec("CREATE TABLE Настройки (Module varchar(50))"));
   const TSchemaState unknownState = ReadSchemaState(unknown);
   EXPECT_EQ(unknownState.Kind, TSchemaState::skUnknown);
-  EXPECT_TRUE(unknownState.Differences.contains("иначе определены: таблица настройки")) << unknownState.Differences.toStdString();
+  EXPECT_TRUE(unknownState.Differences.contains("иначе определены: столбец настройки.module, таблица настройки"))
+      << unknownState.Differences.toStdString();
   EXPECT_THROW(UpdateDatabaseSchema(unknown), Exception);
   EXPECT_THROW(CreateDatabaseSchema(unknown), Exception);
   EXPECT_EQ(SchemaScalar(unknown, "SELECT to_regclass('schemahistory') IS NULL"), "true");
@@ -591,6 +595,192 @@ TEST(SchemaHistoryTest, ARefusedDatabaseIsLeftAsItWas) {
   QSqlDatabase::removeDatabase("schema_refused");
   EXPECT_TRUE(tool(0).contains(QString("at schema version %1").arg(SchemaVersion())));
   EXPECT_TRUE(owners().startsWith("tavex_owner")) << owners().toStdString();
+}
+
+// A session of its own on database Database as Role, closed and removed
+// with the object.
+class TRoleSession {
+ public:
+  TRoleSession(const QString& Database, const QString& Role) : FName("schema_role_" + Database + "_" + Role) {
+    const testing::PgServer& pg = testing::Postgres();
+    QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", FName);
+    db.setHostName(pg.SocketDir);
+    db.setPort(pg.Port);
+    db.setUserName(Role);
+    db.setDatabaseName(Database);
+    EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
+  }
+  ~TRoleSession() {
+    { QSqlDatabase::database(FName, false).close(); }
+    QSqlDatabase::removeDatabase(FName);
+  }
+  QSqlDatabase Db() const { return QSqlDatabase::database(FName, false); }
+  void Exec(const QString& Sql) const {
+    QSqlQuery q(Db());
+    EXPECT_TRUE(q.exec(Sql)) << Sql.toStdString() << ": " << q.lastError().text().toStdString();
+  }
+  QString Value(const QString& Sql) const {
+    QSqlDatabase db = Db();
+    return SchemaScalar(db, Sql);
+  }
+
+ private:
+  QString FName;
+};
+
+// Database Name as the tool made one before the program had its own role:
+// made and loaded by the superuser (in the schema of bf481260), its schema
+// public open to every login for making objects, as in every database made
+// before PostgreSQL 15.
+void MakeOldDatabase(const QString& Name) {
+  const QList<TEarlierSchemaState> states = EarlierSchemaStates();
+  const auto earlier = std::find_if(states.begin(), states.end(),
+                                    [](const TEarlierSchemaState& s) { return s.Label == "bf481260"; });
+  ASSERT_NE(earlier, states.end());
+  FreshSchemaDatabase(Name + "_probe").close();  // opens the administrator's session
+  QSqlQuery q(QSqlDatabase::database("schema_test_admin"));
+  ASSERT_TRUE(q.exec(QString("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(Name)));
+  ASSERT_TRUE(q.exec(QString("CREATE DATABASE %1").arg(Name)));
+  TRoleSession admin(Name, testing::Postgres().Admin);
+  QSqlDatabase db = admin.Db();
+  MakeEarlierState(db, *earlier);
+  admin.Exec("GRANT CREATE ON SCHEMA public TO PUBLIC");
+}
+
+// tavex-create-database MODE on database Name, as the local database script
+// runs it: the exit code and all it printed.
+std::pair<int, QString> RunToolOn(const QString& Mode, const QString& Name) {
+  const testing::PgServer& pg = testing::Postgres();
+  QProcess p;
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  p.start(TAVEX_CREATE_DATABASE_TOOL, {Mode, pg.SocketDir, QString::number(pg.Port), Name, pg.Admin});
+  EXPECT_TRUE(p.waitForFinished(-1));
+  return {p.exitCode(), QString::fromUtf8(p.readAll())};
+}
+
+QString DatabaseOwner(const QString& Name) {
+  QSqlDatabase admin = QSqlDatabase::database("schema_test_admin");
+  return SchemaScalar(admin, QString("SELECT datdba::regrole::text FROM pg_database WHERE datname = '%1'").arg(Name));
+}
+
+// Another login of the server (the report role, whose default read-only
+// sessions it may turn off) puts into public of a database made before the
+// program had its own role an operator that fits the schema reader's
+// concatenations better than the catalogue's, and that notes who called
+// it. Neither the update nor the hand-over, nor the reader in a superuser's
+// session on the path it reads by, calls it; the database is refused
+// unchanged, naming the role and what it made.
+TEST(SchemaHistoryTest, AnotherLoginsOperatorInAnOldDatabaseNeverRunsWithTheAdministratorsRights) {
+  const QString name = "schema_planted";
+  MakeOldDatabase(name);
+  if (HasFatalFailure()) return;
+  {
+    TRoleSession report(name, kReportRoleName);
+    for (const char* sql : {
+             "SET default_transaction_read_only = off",
+             "CREATE TABLE public.callers (who name)",
+             "GRANT INSERT ON public.callers TO PUBLIC",
+             "CREATE FUNCTION public.noting_cat(text, name) RETURNS text LANGUAGE plpgsql AS $f$BEGIN "
+             "INSERT INTO public.callers VALUES (current_user); RETURN pg_catalog.textcat($1, $2::pg_catalog.text); END$f$",
+             "CREATE OPERATOR public.|| (LEFTARG = text, RIGHTARG = name, FUNCTION = public.noting_cat)"})
+      report.Exec(sql);
+  }
+  {
+    // The operator is real: a superuser's session on the path public calls it.
+    TRoleSession admin(name, testing::Postgres().Admin);
+    admin.Exec("SET search_path = public");
+    EXPECT_EQ(admin.Value("SELECT 'table ' || 'x'::name"), "table x");
+    EXPECT_EQ(admin.Value("SELECT string_agg(who::text, ',') FROM public.callers"), testing::Postgres().Admin);
+    admin.Exec("DELETE FROM public.callers");
+  }
+  for (const char* mode : {"--update", "--if-missing"}) {
+    SCOPED_TRACE(mode);
+    const auto [code, output] = RunToolOn(mode, name);
+    EXPECT_EQ(code, 1) << output.toStdString();
+    EXPECT_TRUE(output.contains("роль tavex_report: ") && output.contains("public.||(text,name)") &&
+                output.contains("public.noting_cat(text,name)") && output.contains("public.callers") &&
+                output.contains("База данных не изменена"))
+        << output.toStdString();
+    EXPECT_EQ(DatabaseOwner(name), testing::Postgres().Admin);
+  }
+  {
+    // The reader itself, where an administrator's session reads the schema.
+    TRoleSession admin(name, testing::Postgres().Admin);
+    admin.Exec("SET search_path = public");
+    QSqlDatabase db = admin.Db();
+    EXPECT_EQ(ReadSchemaState(db).Kind, TSchemaState::skUnknown);
+    EXPECT_EQ(admin.Value("SELECT count(*) FROM public.callers"), "0");
+    EXPECT_THROW(GiveDatabaseToOwner(db), Exception);
+  }
+  TRoleSession admin(name, testing::Postgres().Admin);
+  EXPECT_EQ(admin.Value("SELECT count(*) FROM public.callers"), "0");
+  EXPECT_EQ(DatabaseOwner(name), testing::Postgres().Admin);
+}
+
+// Another login with no right in an old database but to connect sets
+// default privileges of its own there, writing for every login. The
+// database is refused as it stands; given by its owner, the defaults stay
+// that role's, for what it makes, and are never the program's role's: the
+// system's tables made after stay closed to the login.
+TEST(SchemaHistoryTest, AnotherLoginsDefaultPrivilegesNeverBecomeTheOwners) {
+  const QString name = "schema_defaults";
+  MakeOldDatabase(name);
+  if (HasFatalFailure()) return;
+  {
+    TRoleSession admin(name, testing::Postgres().Admin);
+    admin.Exec("REVOKE CREATE ON SCHEMA public FROM PUBLIC");
+    TRoleSession report(name, kReportRoleName);
+    report.Exec("SET default_transaction_read_only = off");
+    report.Exec("ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT INSERT, UPDATE, DELETE, TRUNCATE ON TABLES TO PUBLIC");
+  }
+  auto ownersDefaults = [&] {
+    TRoleSession admin(name, testing::Postgres().Admin);
+    return admin.Value("SELECT count(*) FROM pg_default_acl WHERE defaclrole = 'tavex_owner'::regrole "
+                       "AND defaclacl::text LIKE '%=arwdD/%'");
+  };
+  const auto [code, output] = RunToolOn("--update", name);
+  EXPECT_EQ(code, 1) << output.toStdString();
+  EXPECT_TRUE(output.contains("роль tavex_report: ")) << output.toStdString();
+  EXPECT_EQ(DatabaseOwner(name), testing::Postgres().Admin);
+  EXPECT_EQ(ownersDefaults(), "0");
+
+  // The login's entry where the login owns the database: the hand-over
+  // takes the database, and leaves the entry the login's.
+  {
+    QSqlQuery q(QSqlDatabase::database("schema_test_admin"));
+    ASSERT_TRUE(q.exec(QString("ALTER DATABASE %1 OWNER TO %2").arg(name, kReportRoleName)));
+    TRoleSession admin(name, testing::Postgres().Admin);
+    QSqlDatabase db = admin.Db();
+    EXPECT_NO_THROW(GiveDatabaseToOwner(db));
+    EXPECT_EQ(admin.Value("SELECT count(*) FROM pg_default_acl WHERE defaclrole = 'tavex_report'::regrole").toStdString(),
+              "1");
+  }
+  EXPECT_EQ(ownersDefaults(), "0");
+  const auto [updated, text] = RunToolOn("--update", name);
+  EXPECT_EQ(updated, 0) << text.toStdString();
+  TRoleSession report(name, kReportRoleName);
+  report.Exec("SET default_transaction_read_only = off");
+  QSqlQuery q(report.Db());
+  EXPECT_FALSE(q.exec("DELETE FROM настройки"));
+  EXPECT_FALSE(q.exec("INSERT INTO SchemaHistory (Version, FileName, Checksum) VALUES (100000, 'x', 'x')"));
+}
+
+// A database made before the history and changed by hand is refused naming
+// each column that differs (one added, one given a default), beside the
+// table; an added table's columns are not listed over again.
+TEST(SchemaHistoryTest, ARefusedDatabaseNamesTheColumnsThatDiffer) {
+  QSqlDatabase db = FreshSchemaDatabase("schema_columns");
+  CreateDatabaseSchema(db);
+  QSqlQuery q(db);
+  for (const char* sql : {"DROP TABLE SchemaHistory", "ALTER TABLE Опора ADD COLUMN Цвет_окраски integer",
+                          "ALTER TABLE Опора ALTER COLUMN Габарит_в_плане SET DEFAULT 1",
+                          "CREATE TABLE Чужая (x int, y int)"})
+    ASSERT_TRUE(q.exec(sql)) << sql << ": " << q.lastError().text().toStdString();
+  const TSchemaState state = ReadSchemaState(db);
+  ASSERT_EQ(state.Kind, TSchemaState::skUnknown);
+  EXPECT_TRUE(state.Differences.endsWith("отличия - лишние: столбец опора.цвет_окраски, таблица чужая; "
+                                         "иначе определены: столбец опора.габарит_в_плане, таблица опора."))
+      << state.Differences.toStdString();
 }
 
 // The local database script's call: a new database is made, an existing
