@@ -154,12 +154,15 @@ class TWriter {
  public:
   TWriter(TProgressScope& Progress, QString& Out) : FProgress(Progress), FOut(Out) {}
 
-  void WritePowerObject(IPowerObject* Object) {
+  // ListedId: the id under which the owner lists the object (0 for the
+  // object the export begins with).
+  void WritePowerObject(IPowerObject* Object, int32_t ListedId) {
     if (FProgress.Broken()) return;
     const int32_t id = Object->Id();
     QString guid = Object->GUID();
     // A row stored without a GUID gets one now: the document names objects by it.
     if (CanonicalGUIDText(guid).isEmpty() || guid == QStringView(kNullGUIDText)) {
+      if (id < 1) RefuseUnstored(Object, ListedId);
       SetObjectGUID(Object, GUIDToString(CreateGUID()));
       guid = Object->GUID();
     }
@@ -196,10 +199,11 @@ class TWriter {
     ui::ProcessMessages();
     const int32_t count = Object->ChildrenCount(PowerObjectTypesConstants(0));
     for (int32_t i = 0; i < count; ++i) {
+      const int32_t childId = Object->ChildrenIDs(PowerObjectTypesConstants(0), i);
       const ComPtr<IPowerObject> child = Object->Children(PowerObjectTypesConstants(0), i);
       // The list may hold objects of another owner (supports of other lines
       // that carry this line): they belong to their own owner's subtree.
-      if (child && child->OwnerID() == id) WritePowerObject(child.get());
+      if (child && child->OwnerID() == id) WritePowerObject(child.get(), childId);
     }
     FOut += QLatin1String("</PowerObject>");
   }
@@ -212,6 +216,26 @@ class TWriter {
     if (!AppendEscaped(FOut, Value, true))
       Refuse(Object, Name, QStringLiteral("значение содержит символы, недопустимые в XML"));
     FOut += u'"';
+  }
+
+  // An object without an id has no GUID to be named by in the document. One
+  // its owner lists was read without the row of its kind (a database brought
+  // up from an early schema may lack it), which leaves it neither.
+  [[noreturn]] static void RefuseUnstored(IPowerObject* Object, int32_t ListedId) {
+    QString type = Object->ObjectTypeString();
+    if (type.isEmpty()) type = QStringLiteral("тип %1").arg(int32_t(Object->ObjectTypeID()));
+    if (ListedId < 1)
+      throw EXmlExchangeError(QStringLiteral("Объект \"%1\" (%2) не сохранён в базе данных или прочитан из неё не "
+                                             "полностью (нет его строки в таблице сведений этого вида объектов): у "
+                                             "него нет кода и GUID, которым файл обмена называет объекты.")
+                                  .arg(Object->Name(), type));
+    throw EXmlExchangeError(QStringLiteral("Объект \"%1\" (%2, код %3) не удалось прочитать из базы данных: нет "
+                                           "его строки в таблице сведений этого вида объектов, поэтому у него нет "
+                                           "GUID, которым файл обмена называет объекты. Такое бывает в базе данных, "
+                                           "обновлённой с ранней версии; исправьте или удалите этот объект и "
+                                           "повторите экспорт.")
+                                .arg(Object->Name(), type)
+                                .arg(ListedId));
   }
 
   [[noreturn]] static void Refuse(IPowerObject* Object, const QString& Property, const QString& Why) {
@@ -288,11 +312,11 @@ QString DictionaryPlace(PowerDictionaryConstants Dictionary) {
 }
 
 // The entries the document's objects name, checked against the database
-// before anything is written: with one query per dictionary named, each
-// entry is found by its description (under the document's key when it is
-// there) or by its key alone; an entry found under another key gives the
-// objects that key. An entry not found at all ends the import before it
-// begins, naming the entry and the dictionary to add it to.
+// before anything is written, with one query per dictionary named. An entry
+// the document describes is its key here only where the descriptions agree,
+// else the key of its description here (logged); one the document names by
+// its key alone is the key here. An entry not found ends the import before
+// it begins, naming the entry and the dictionary to add it to.
 class TDictionaryEntries {
  public:
   explicit TDictionaryEntries(const TExchangeDocument& Document) {
@@ -358,7 +382,9 @@ class TDictionaryEntries {
   void Check(int R, QStringList& Missing) {
     const TDictionaryReference& ref = kDictionaryReferences[R];
     QHash<int32_t, QString> byKey;
+    // The first key of each description: as it is written, and as compared.
     QHash<QString, int32_t> byName;
+    QHash<QString, int32_t> byComparable;
     {
       TRowsQuery q;
       TQueryGuard close{q};
@@ -368,34 +394,49 @@ class TDictionaryEntries {
         const int32_t key = q.Fields(0).AsInteger();
         const QString name = q.Fields(1).AsString().trimmed();
         byKey.insert(key, name);
-        if (!byName.contains(name)) byName.insert(name, key);
+        byName.insert(name, byName.value(name, key));
+        const QString comparable = Comparable(name);
+        byComparable.insert(comparable, byComparable.value(comparable, key));
       }
     }
     for (auto it = FNamed[R].cbegin(); it != FNamed[R].cend(); ++it) {
       const TNamed& n = it.value();
       const auto own = byKey.constFind(n.Key);
-      // The document's key where it holds the same entry, or where the
-      // document does not say which entry it is.
-      if (own != byKey.constEnd() && (n.Name.isEmpty() || *own == n.Name)) continue;
-      const auto other = n.Name.isEmpty() ? byName.constEnd() : byName.constFind(n.Name);
-      if (other != byName.constEnd()) {
-        FKeys[R].insert(it.key(), *other);
+      // An entry the document names by its key alone is the one under that key here.
+      if (n.Name.isEmpty()) {
+        if (own != byKey.constEnd()) continue;
+        Missing << MissingLine(ref, n, QStringLiteral("запись с кодом %1").arg(n.Key));
+        continue;
+      }
+      // Both databases number their dictionaries from 1: the same key is the
+      // same entry only when it bears the same description.
+      if (own != byKey.constEnd() && Comparable(*own) == Comparable(n.Name)) continue;
+      // Else the entry of that description here: written alike first, else alike as compared.
+      const int32_t other = byName.value(n.Name, byComparable.value(Comparable(n.Name), 0));
+      if (other != 0) {
+        FKeys[R].insert(it.key(), other);
         LogMessage(ImportLogPrefix() + QStringLiteral("запись \"%1\" (таблица %2) имеет здесь код %3 вместо %4")
-                                           .arg(n.Name, QString::fromUtf8(ref.Table), QString::number(*other),
+                                           .arg(n.Name, QString::fromUtf8(ref.Table), QString::number(other),
                                                 QString::number(n.Key)),
                    lpMain);
         continue;
       }
-      // A key that is here under another description stays: the entry may
-      // have been renamed since the file was written.
-      if (own != byKey.constEnd()) continue;
-      const QString entry = n.Name.isEmpty() ? QStringLiteral("запись с кодом %1").arg(n.Key)
-                                             : QStringLiteral("\"%1\" (код %2 в базе, из которой выгружен файл)")
-                                                   .arg(n.Name, QString::number(n.Key));
-      QString objects = QStringLiteral("объект \"%1\"").arg(n.FirstObject);
-      if (n.Objects > 1) objects += QStringLiteral(" и ещё %1").arg(n.Objects - 1);
-      Missing << QStringLiteral("- %1: %2; на неё ссылается %3").arg(DictionaryPlace(ref.Dictionary), entry, objects);
+      QString entry = QStringLiteral("\"%1\" (код %2 в базе, из которой выгружен файл")
+                          .arg(n.Name, QString::number(n.Key));
+      if (own != byKey.constEnd())
+        entry += QStringLiteral("; здесь код %1 у другой записи, \"%2\"").arg(QString::number(n.Key), *own);
+      Missing << MissingLine(ref, n, entry + u')');
     }
+  }
+
+  // Descriptions as a user reads them: blanks at the ends, runs of blanks
+  // and the case of letters make no other entry.
+  static QString Comparable(const QString& Description) { return Description.simplified().toCaseFolded(); }
+
+  static QString MissingLine(const TDictionaryReference& Ref, const TNamed& Named, const QString& Entry) {
+    QString objects = QStringLiteral("объект \"%1\"").arg(Named.FirstObject);
+    if (Named.Objects > 1) objects += QStringLiteral(" и ещё %1").arg(Named.Objects - 1);
+    return QStringLiteral("- %1: %2; на неё ссылается %3").arg(DictionaryPlace(Ref.Dictionary), Entry, objects);
   }
 
   // Per reference: document key and description -> the entry's first use.
@@ -464,14 +505,13 @@ class TImporter {
         "Нажмите \"Да\", чтобы выбрать нового владельца, \"Нет\" - оставить прежнего, \n"
         "\"Отмена - не обновлять информацию по объекту вообще.\"");
   }
-  static QString NewWithoutOwner(const TExchangeObject& E, bool Nested) {
+  static QString NewWithoutOwner(const TExchangeObject& E) {
     return QStringLiteral("Новый объект \"") + E.Name +
            QStringLiteral(
                "\" еще не описан в системе.\n"
                "По новым сведениям он относится к неизвестному объекту.\n"
-               "Нажмите \"Да\", чтобы создать объект без владельца, \"Нет\" - не импортировать объект, \n") +
-           (Nested ? QStringLiteral("\"Отмена\" - прекратить процедуру импорта.")
-                   : QStringLiteral("\"Отмена - прекратить процедуру импорта.\""));
+               "Нажмите \"Да\", чтобы создать объект без владельца, \"Нет\" - не импортировать объект, \n"
+               "\"Отмена\" - прекратить процедуру импорта.");
   }
 
   ComPtr<IPowerObject> Lookup(const QString& GUID) {
@@ -545,7 +585,7 @@ class TImporter {
                     QStringLiteral(
                         "\".\nПоменять владельца импортируемого объекта?\n"
                         "Нажмите \"Да\", чтобы импортировать в текущий объект, \"Нет\" - импортировать в старого "
-                        "владельца, \n\"Отмена - прекратить процедуру импорта.\""),
+                        "владельца, \n\"Отмена\" - прекратить процедуру импорта."),
                 ui::mbYesNoCancel);
         if (answer != ui::mrYes && answer != ui::mrNo) throw TImportCancelled();
         if (answer == ui::mrNo) ownerID = owner->Id();
@@ -561,7 +601,7 @@ class TImporter {
       object->SetOwnerID(-1);
       return object;
     }
-    return AskNewWithoutOwner(E, object, false);
+    return AskNewWithoutOwner(E, object);
   }
 
   // QA and Q4: the document names another owner than the system has.
@@ -589,9 +629,8 @@ class TImporter {
   }
 
   // Q7 and QC: a new object whose owner is not in the system.
-  ComPtr<IPowerObject> AskNewWithoutOwner(const TExchangeObject& E, const ComPtr<IPowerObject>& Object,
-                                                 bool Nested) {
-    const int answer = Ask(NewWithoutOwner(E, Nested), ui::mbYesNoCancel);
+  ComPtr<IPowerObject> AskNewWithoutOwner(const TExchangeObject& E, const ComPtr<IPowerObject>& Object) {
+    const int answer = Ask(NewWithoutOwner(E), ui::mbYesNoCancel);
     if (answer == ui::mrYes) {
       Object->SetOwnerID(-1);
       return Object;
@@ -615,7 +654,7 @@ class TImporter {
       object->SetOwnerID(owner->Id());
       return object;
     }
-    return AskNewWithoutOwner(E, object, true);
+    return AskNewWithoutOwner(E, object);
   }
 
   // Stores the object under the element's GUID: before each nested element,
@@ -732,7 +771,7 @@ QString ExportObjectsToXml(IPowerObject* Object, TProgress* Progress) {
   QString out = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<OrvistaPowerDocument Version=\"1.0\" "
                                "ObjectCount=\"%1\">")
                     .arg(total);
-  TWriter(progress, out).WritePowerObject(Object);
+  TWriter(progress, out).WritePowerObject(Object, 0);
   out += QLatin1String("</OrvistaPowerDocument>\n");
   return out;
 }

@@ -421,6 +421,9 @@ TEST_F(XmlExchangeTest, ARefusedValueOrACancelLeavesTheDatabaseAsItWas) {
   ImportObjectsFromXml(FInfo.get(), q6, current.get(), InfoSystemProgress(FInfo.get()));
   ASSERT_EQ(FAnswers.Questions().size(), 3);
   EXPECT_TRUE(FAnswers.Questions()[1].Text.startsWith("Для нового объекта \"0C000000\" уже существует объект-владелец"));
+  EXPECT_TRUE(FAnswers.Questions()[1].Text.endsWith("\"Нет\" - импортировать в старого владельца, \n\"Отмена\" - "
+                                                    "прекратить процедуру импорта."))
+      << FAnswers.Questions()[1].Text.toStdString();
   EXPECT_EQ(FAnswers.Questions()[2].Type, ui::mtInformation);
   EXPECT_EQ(Snapshot(), beforeQ6);
 
@@ -433,6 +436,21 @@ TEST_F(XmlExchangeTest, ARefusedValueOrACancelLeavesTheDatabaseAsItWas) {
     ASSERT_TRUE(o) << guid;
     EXPECT_EQ(o->OwnerID(), current->Id());
   }
+
+  // A new object whose owner is nowhere: No skips it.
+  FAnswers.Answer(ui::mrNo);
+  ImportObjectsFromXml(FInfo.get(),
+                       (QStringLiteral("<OrvistaPowerDocument ObjectCount=\"1\">") +
+                        object("{0C000000-0000-0000-0000-000000000003}", "{0C000000-0000-0000-0000-0000000000FF}", 55, "") +
+                        QStringLiteral("</OrvistaPowerDocument>"))
+                           .toUtf8(),
+                       nullptr, InfoSystemProgress(FInfo.get()));
+  ASSERT_EQ(FAnswers.Questions().size(), 5);
+  EXPECT_EQ(FAnswers.LastText(),
+            "Новый объект \"0C000000\" еще не описан в системе.\nПо новым сведениям он относится к неизвестному "
+            "объекту.\nНажмите \"Да\", чтобы создать объект без владельца, \"Нет\" - не импортировать объект, \n"
+            "\"Отмена\" - прекратить процедуру импорта.");
+  EXPECT_FALSE(FInfo->ObjectByGUID(QStringLiteral("{0C000000-0000-0000-0000-000000000003}")));
   EXPECT_TRUE(FAnswers.Problems().isEmpty());
 }
 
@@ -657,6 +675,129 @@ TEST_F(XmlExchangeTest, ASupportOfAnAddedKindImportsWhereTheKindIsAndIsRefusedWh
   EXPECT_EQ(dynamic_cast<IPowerSupport*>(support.get())->SupportTypeID(), here);
   EXPECT_EQ(support->Properties(TVariant(QStringLiteral("Описание"))).ToString(), "П10-новая");
   EXPECT_TRUE(FAnswers.Problems().isEmpty());
+}
+
+// Both databases number their dictionaries from 1, so a key of the file is
+// often taken here by another entry. The file's key is taken only where the
+// descriptions agree (compared without blanks at the ends, runs of blanks
+// or case); else the entry of that description under its key here (logged);
+// else the file is refused whole, naming the dictionary, the file's key and
+// description, and the entry that holds the key here.
+TEST_F(XmlExchangeTest, ADictionaryEntryIsTakenByItsKeyOnlyWhereTheDescriptionsAgree) {
+  const TNetwork n = BuildNetwork();
+  Exec(QStringLiteral("INSERT INTO Справочник_видов_опор (Код_вида_опоры, Описание, Количество_цепей, "
+                      "Код_класса_напряжения) VALUES (1, 'П10-1', 1, 3), (2, 'УА10-2 угловая', 1, 3)"));
+  Exec(QStringLiteral("INSERT INTO Справочник_марок_тросов (Код_марки_троса, Описание) VALUES (1, 'ТК-35')"));
+  {
+    const ComPtr<IPowerObject> support = FInfo->ObjectByID(n.Support1);
+    auto* s = dynamic_cast<IPowerSupport*>(support.get());
+    ASSERT_TRUE(s);
+    s->SetSupportTypeID(2);
+    s->SetStayRopeTypeID(1);
+    support->Post();
+  }
+  const QString supportGuid = FInfo->ObjectByID(n.Support1)->GUID();
+  const QString file = FSettings.Path(QStringLiteral("опоры.xml"));
+  WriteXmlDocumentFile(file, ExportText(n.Net));
+  ASSERT_TRUE(FileBytes(file).contains(QStringLiteral("<Описание>УА10-2 угловая</Описание>").toUtf8()));
+
+  struct TCase {
+    const char* What;
+    const char* Kinds;  // rows of the kinds' dictionary here: key, description
+    const char* Ropes;  // rows of the ropes' marks
+    int Kind;           // the support's kind key here; 0: the file is refused
+    int Rope;           // the support's rope mark key here
+    const char* Refusal[3];
+  } cases[] = {
+      {"the same entries under the same keys", "(1, 'П10-1'), (2, 'УА10-2 угловая')", "(1, 'ТК-35')", 2, 1, {}},
+      {"renamed in case and blanks only", "(1, 'П10-1'), (2, '  уа10-2   УГЛОВАЯ ')", "(1, 'тк-35')", 2, 1, {}},
+      {"the entry under another key", "(1, 'П10-1'), (2, 'СВ-105'), (3, 'УА10-2 угловая')", "(1, 'ТК-35')", 3, 1,
+       {}},
+      {"under another key, renamed in case", "(2, 'СВ-105'), (5, 'Уа10-2  угловая')", "(1, 'ТК-50'), (7, 'тк-35')",
+       5, 7, {}},
+      {"the key taken by another entry",
+       "(1, 'П10-1'), (2, 'СВ-105')",
+       "(1, 'ТК-35')",
+       0,
+       0,
+       {"справочник \"Виды опор\" (раздел \"Линии\")", "\"УА10-2 угловая\" (код 2",
+        "здесь код 2 у другой записи, \"СВ-105\""}},
+      {"the key free", "(1, 'П10-1')", "(1, 'ТК-35')", 0, 0, {"\"УА10-2 угловая\" (код 2", "объект \"Опора 1\""}},
+      {"the rope's key taken by another mark",
+       "(2, 'УА10-2 угловая')",
+       "(1, 'ТК-50')",
+       0,
+       0,
+       {"\"ТК-35\" (код 1", "здесь код 1 у другой записи, \"ТК-50\"", "Ни один объект не импортирован"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    Connect(FreshDatabase());
+    Exec(QStringLiteral("INSERT INTO Справочник_видов_опор (Код_вида_опоры, Описание, Количество_цепей, "
+                        "Код_класса_напряжения) SELECT k, d, 1, 3 FROM (VALUES %1) AS r (k, d)")
+             .arg(QString::fromUtf8(c.Kinds)));
+    Exec(QStringLiteral("INSERT INTO Справочник_марок_тросов (Код_марки_троса, Описание) VALUES %1")
+             .arg(QString::fromUtf8(c.Ropes)));
+    const int asked = FAnswers.Questions().size();
+    if (c.Kind == 0) FAnswers.Answer(ui::mrOk);
+    FInfo->ImportXML(file);
+    if (c.Kind == 0) {
+      ASSERT_EQ(FAnswers.Questions().size(), asked + 1);
+      const QString text = FAnswers.LastText();
+      EXPECT_EQ(FAnswers.Questions().back().Type, ui::mtError);
+      EXPECT_TRUE(text.startsWith(QStringLiteral("Не удалось произвести импорт из XML: "))) << text.toStdString();
+      for (const char* part : c.Refusal)
+        EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part << " in " << text.toStdString();
+      EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект")), 0);
+      continue;
+    }
+    EXPECT_EQ(FAnswers.Questions().size(), asked) << FAnswers.LastText().toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект")), 9);
+    const ComPtr<IPowerObject> support = FInfo->ObjectByGUID(supportGuid);
+    ASSERT_TRUE(support);
+    auto* s = dynamic_cast<IPowerSupport*>(support.get());
+    EXPECT_EQ(s->SupportTypeID(), c.Kind);
+    EXPECT_EQ(s->StayRopeTypeID(), c.Rope);
+  }
+  // The entry found under another key is logged.
+  EXPECT_TRUE(Log().contains(
+      QStringLiteral("Импорт из XML: запись \"УА10-2 угловая\" (таблица Справочник_видов_опор) имеет здесь код 3 "
+                     "вместо 2")))
+      << Log().join(u'\n').toStdString();
+  EXPECT_TRUE(FAnswers.Problems().isEmpty()) << FAnswers.Problems().join(u'\n').toStdString();
+}
+
+// An object its owner lists but whose row of its kind is missing (a database
+// brought up from an early schema) reads with no id and no GUID: the export
+// names it and says why, and writes nothing.
+TEST_F(XmlExchangeTest, AnExportThatMeetsAnObjectWithoutAGuidNamesItAndTheReason) {
+  const TNetwork n = BuildNetwork();
+  Exec(QStringLiteral("DELETE FROM Опора WHERE Код_опоры = %1").arg(n.Support2));
+  const ComPtr<IPowerObject> unread = FInfo->ObjectByID(n.Support2);
+  ASSERT_TRUE(unread);
+  ASSERT_EQ(unread->Id(), 0);
+  const QString type = unread->ObjectTypeString();
+  ASSERT_FALSE(type.isEmpty());
+  QString message;
+  try {
+    ExportText(n.Net);
+  } catch (const Exception& e) {
+    message = e.Message();
+  }
+  for (const QString& part : {QStringLiteral("Объект \"Опора 2\" (%1, код %2)").arg(type).arg(n.Support2),
+                              QStringLiteral("нет его строки в таблице сведений"), QStringLiteral("нет GUID")})
+    EXPECT_TRUE(message.contains(part)) << part.toStdString() << " in " << message.toStdString();
+  EXPECT_FALSE(InfoSystemProgress(FInfo.get())->isVisible());
+
+  // The object's own member, called by name, writes no file and says the same.
+  const QString byName = FSettings.Path(QStringLiteral("by_name.xml"));
+  try {
+    OleCallMethod(FInfo->ObjectByID(n.Net).As<IDispatch>().get(), QStringLiteral("ExportXML"), {TVariant(byName)});
+    ADD_FAILURE() << "no error";
+  } catch (const Exception& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("Объект \"Опора 2\""))) << e.Message().toStdString();
+  }
+  EXPECT_FALSE(QFile::exists(byName));
 }
 
 // A dictionary key the import cannot check beforehand (a cell's type) still

@@ -1,6 +1,7 @@
 #include "ui/inventory/exchange/document/exchange_document.h"
 
 #include <QBuffer>
+#include <QSet>
 #include <QXmlStreamReader>
 #include <optional>
 
@@ -47,7 +48,7 @@ void ReadObjectAttributes(const QXmlStreamReader& Reader, TExchangeObject& Objec
 
 class TReader {
  public:
-  explicit TReader(TExchangeDocument& Document) : FDocument(Document) {}
+  TReader(TExchangeDocument& Document, const TExchangeLimits& Limits) : FDocument(Document), FLimits(Limits) {}
 
   // One more piece of the text: false when reading ends here (the root is
   // not an exchange document's).
@@ -132,6 +133,8 @@ class TReader {
       RefuseAt(FReader, QStringLiteral("Элемент свойства \"%1\" содержит элементы").arg(parent.Entry->Name));
     // Under the root every element is an object, whatever its name.
     if (!parent.Object || name == QStringView(kExchangeObjectName)) {
+      if (FDocument.ObjectsRead >= FLimits.Objects)
+        RefuseAt(FReader, QStringLiteral("Слишком много объектов в документе (более %1)").arg(FLimits.Objects));
       auto object = std::make_unique<TExchangeObject>();
       ReadObjectAttributes(FReader, *object);
       TExchangeObject* opened = object.get();
@@ -143,9 +146,21 @@ class TReader {
       FOpen.push_back({opened, nullptr});
       return false;
     }
-    parent.Object->Entries.push_back({name, QString(), nullptr});
+    if (++FProperties > FLimits.Properties)
+      RefuseAt(FReader,
+               QStringLiteral("Слишком много элементов свойств в документе (более %1)").arg(FLimits.Properties));
+    parent.Object->Entries.push_back({Shared(name), QString(), nullptr});
     FOpen.push_back({nullptr, &parent.Object->Entries.back()});
     return false;
+  }
+
+  // The few names of properties repeat in every object: each is held once
+  // (the first few thousand names; a document of more is no export's).
+  QString Shared(const QString& Name) {
+    const auto known = FNames.constFind(Name);
+    if (known != FNames.constEnd()) return *known;
+    if (FNames.size() < 4096) FNames.insert(Name);
+    return Name;
   }
 
   void EndElement() {
@@ -161,14 +176,21 @@ class TReader {
     if (!entry) return;
     if (entry->Value.size() + text.size() > kExchangeMaxTextLength)
       RefuseAt(FReader, QStringLiteral("Слишком длинное значение свойства \"%1\"").arg(entry->Name));
-    entry->Value += text;
+    // A text in one piece takes no more room than it needs.
+    if (entry->Value.isEmpty())
+      entry->Value = text.toString();
+    else
+      entry->Value += text;
   }
 
   TExchangeDocument& FDocument;
+  const TExchangeLimits FLimits;
   QXmlStreamReader FReader;
   // Entries of an open object are not added to while a property of it is
   // open, so the pointers stay valid.
   std::vector<TOpen> FOpen;
+  QSet<QString> FNames;
+  int FProperties = 0;
 };
 
 }  // namespace
@@ -179,7 +201,7 @@ QString CanonicalGUIDText(const QString& Text) {
   return GUIDToString(guid);
 }
 
-TExchangeDocument ReadExchangeDocument(QIODevice& Device) {
+TExchangeDocument ReadExchangeDocument(QIODevice& Device, const TExchangeLimits& Limits) {
   // A pipe or device has no size to check first, and might never end.
   if (Device.isSequential()) Refuse(QStringLiteral("Файл обмена должен быть обычным файлом"));
   const qint64 start = Device.pos();
@@ -190,7 +212,7 @@ TExchangeDocument ReadExchangeDocument(QIODevice& Device) {
   for (;;) {
     if (!Device.seek(start + decoder.MarkSize())) Refuse(QStringLiteral("Ошибка чтения файла обмена"));
     TExchangeDocument document;
-    TReader reader(document);
+    TReader reader(document, Limits);
     qint64 total = decoder.MarkSize();
     bool decoded = true;
     for (bool more = true; more;) {
@@ -219,12 +241,12 @@ TExchangeDocument ReadExchangeDocument(QIODevice& Device) {
   }
 }
 
-TExchangeDocument ReadExchangeDocument(const QByteArray& Bytes) {
+TExchangeDocument ReadExchangeDocument(const QByteArray& Bytes, const TExchangeLimits& Limits) {
   if (Bytes.size() > kExchangeMaxBytes) Refuse(QStringLiteral("Файл обмена слишком велик"));
   QBuffer buffer;
   buffer.setData(Bytes);
   buffer.open(QIODevice::ReadOnly);
-  return ReadExchangeDocument(buffer);
+  return ReadExchangeDocument(buffer, Limits);
 }
 
 }  // namespace tavex

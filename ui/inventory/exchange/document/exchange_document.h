@@ -40,6 +40,11 @@ inline constexpr int kExchangeMaxDepth = 200;           // elements, root includ
 inline constexpr int kExchangeMaxNameLength = 256;      // element and attribute names
 inline constexpr int kExchangeMaxTextLength = 1 << 20;  // attribute values and element texts
 inline constexpr int kExchangeMaxAttributes = 64;       // per element
+// Object elements at every level, and property elements: a document at the
+// byte limit, however made, takes under a gigabyte read (an export of that
+// size holds about 80,000 objects of 50 properties).
+inline constexpr int kExchangeMaxObjects = 500'000;
+inline constexpr int kExchangeMaxProperties = 4'000'000;
 inline constexpr qsizetype kExchangeMaxBytes = qsizetype(256) << 20;
 // A file is read in pieces of this many bytes.
 inline constexpr qint64 kExchangeReadPiece = 1 << 20;
@@ -74,11 +79,18 @@ struct TExchangeDocument {
   int32_t ObjectsRead = 0;
 };
 
+// How many elements the reader takes at most.
+struct TExchangeLimits {
+  int Objects = kExchangeMaxObjects;
+  int Properties = kExchangeMaxProperties;
+};
+
 // Reads the document; raises EXmlExchangeError saying what is wrong. A file
 // is read as a stream from where it stands, and one over kExchangeMaxBytes
-// (or a pipe or device) is refused before anything of it is read.
-TExchangeDocument ReadExchangeDocument(QIODevice& Device);
-TExchangeDocument ReadExchangeDocument(const QByteArray& Bytes);
+// (or a pipe or device) is refused before anything of it is read; one of
+// more elements than Limits is refused at the first element past them.
+TExchangeDocument ReadExchangeDocument(QIODevice& Device, const TExchangeLimits& Limits = {});
+TExchangeDocument ReadExchangeDocument(const QByteArray& Bytes, const TExchangeLimits& Limits = {});
 
 // The registry form of a GUID text (braces, upper-case digits); empty when
 // the text is no GUID in registry form.

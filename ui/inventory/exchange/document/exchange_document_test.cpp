@@ -2,6 +2,7 @@
 // documents it refuses before anything reaches a database.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -149,6 +150,63 @@ TEST(ExchangeDocument, RefusesWhatCannotBeTrusted) {
   };
   for (const Case& c : cases) EXPECT_TRUE(ErrorOf(c.Bytes).contains(QString::fromUtf8(c.Error))) << c.What << ": "
                                                                                               << ErrorOf(c.Bytes).toStdString();
+}
+
+// A file in memory that counts the bytes read of it.
+class TCountedFile : public QBuffer {
+ public:
+  explicit TCountedFile(const QByteArray& Bytes) {
+    setData(Bytes);
+    open(QIODevice::ReadOnly);
+  }
+  qint64 BytesRead = 0;
+
+ protected:
+  qint64 readData(char* Data, qint64 Size) override {
+    const qint64 n = QBuffer::readData(Data, Size);
+    if (n > 0) BytesRead += n;
+    return n;
+  }
+};
+
+// The reader holds so many objects and property elements at most: a document
+// of more is refused at the first element past the limit, the rest of it not
+// read, and one at the limit reads whole. (The limits are made small here: the
+// reader's own keep what a document at the byte limit takes under a gigabyte.)
+TEST(ExchangeDocument, MoreObjectsOrPropertyElementsThanTheLimitAreRefusedWithoutReadingTheRest) {
+  const TExchangeLimits limits{2'000, 20'000};
+  const QByteArray object = QByteArray("<a GUID=\"") + kGuid1 + "\" TypeID=\"1\" OwnerGUID=\"" + kNull + "\"/>";
+  const QByteArray holder = QByteArray("<PowerObject GUID=\"") + kGuid1 + "\" TypeID=\"1\" OwnerGUID=\"" + kNull + "\">";
+  struct TCase {
+    const char* What;
+    QByteArray Head, Element, Tail;
+    int Limit;  // elements at the limit
+    int Objects;  // objects of a document of so many elements
+    const char* Error;
+  } cases[] = {
+      {"objects", "<OrvistaPowerDocument>", object, "</OrvistaPowerDocument>", limits.Objects, limits.Objects,
+       "Слишком много объектов в документе (более 2000)"},
+      {"properties of one object", "<OrvistaPowerDocument>" + holder, "<a/>", "</PowerObject></OrvistaPowerDocument>",
+       limits.Properties, 1, "Слишком много элементов свойств в документе (более 20000)"},
+      {"properties of many objects", "<OrvistaPowerDocument>", holder + QByteArray("<a/><b>x</b>").repeated(10) + "</PowerObject>",
+       "</OrvistaPowerDocument>", limits.Properties / 20, limits.Properties / 20,
+       "Слишком много элементов свойств в документе (более 20000)"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    EXPECT_EQ(ReadExchangeDocument(c.Head + c.Element.repeated(c.Limit) + c.Tail, limits).ObjectsRead, c.Objects);
+    // One element past the limit, then eight pieces' worth more of them.
+    const QByteArray past = c.Element.repeated(c.Limit + 1);
+    TCountedFile file(c.Head + past + c.Element.repeated(int(8 * kExchangeReadPiece / c.Element.size())) + c.Tail);
+    QString error;
+    try {
+      ReadExchangeDocument(file, limits);
+    } catch (const EXmlExchangeError& e) {
+      error = e.Message();
+    }
+    EXPECT_TRUE(error.startsWith(QString::fromUtf8(c.Error))) << error.toStdString();
+    EXPECT_LT(file.BytesRead, c.Head.size() + past.size() + 2 * kExchangeReadPiece) << file.size();
+  }
 }
 
 // A file is read in pieces: a character split between two pieces, and an
