@@ -51,7 +51,7 @@ int32_t FieldTypeImage(int32_t DataType);
 // "ReadOnlyLogin" and its password: a login the administrator made that can
 // only read; for ODBC also "ReportDSN", a data source named for the reports.
 // The password is kept encrypted in a private file as the main one is
-// (ReadOnlyPasswordFile); one written into the settings as
+// (kReadOnlyPasswordFile); one written into the settings as
 // "ReadOnlyPassword" (by hand, or by an older version) moves there the first
 // time it is read.
 struct TUserQueryLimits {
