@@ -1,6 +1,7 @@
 #include "platform/data/connection.h"
 
 #include <QAtomicInteger>
+#include <QDateTime>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -11,11 +12,13 @@
 #include <poll.h>
 #include <sys/prctl.h>
 
+#include <chrono>
 #include <memory>
 #include <unordered_map>
 
 #include "platform/data/connection_string.h"
 #include "platform/data/dataset.h"
+#include "platform/data/pg_rows.h"
 #include "platform/registry/registry.h"
 
 namespace tavex {
@@ -620,6 +623,191 @@ QString TPgResultRows::String(int Row, int Column) const {
   int length = 0;
   const char* text = Text(Row, Column, length);
   return length ? QString::fromUtf8(text, length) : QString();
+}
+
+}  // namespace tavex
+
+namespace tavex {
+
+namespace {
+
+// The kind Qt's PostgreSQL driver gives a value of the type.
+QMetaType PgMetaType(uint32_t Type) {
+  switch (Type) {
+    case 16: return QMetaType(QMetaType::Bool);
+    case 20: return QMetaType(QMetaType::LongLong);
+    case 21: case 23: case 26: return QMetaType(QMetaType::Int);
+    case 700: case 701: case 1700: return QMetaType(QMetaType::Double);
+    case 1082: return QMetaType(QMetaType::QDate);
+    case 1083: case 1266: return QMetaType(QMetaType::QTime);
+    case 1114: case 1184: return QMetaType(QMetaType::QDateTime);
+    case 17: return QMetaType(QMetaType::QByteArray);
+    default: return QMetaType(QMetaType::QString);
+  }
+}
+
+TResultColumn ColumnOf(const PGresult* r, int Column) {
+  TResultColumn c;
+  c.Name = QString::fromUtf8(PQfname(r, Column));
+  c.Type = PQftype(r, Column);
+  // A varying type's length is its declared one, as Qt's driver reads it.
+  c.Length = PQfsize(r, Column);
+  const int modifier = PQfmod(r, Column);
+  if (c.Length == -1 && modifier >= 4) c.Length = modifier - 4;
+  return c;
+}
+
+}  // namespace
+
+TFieldDef FieldDefOf(const TResultColumn& Column) {
+  TFieldType type = ftUnknown;
+  switch (PgMetaType(Column.Type).id()) {
+    case QMetaType::Bool: type = ftBoolean; break;
+    case QMetaType::LongLong: type = ftLargeint; break;
+    case QMetaType::Int: type = ftInteger; break;
+    case QMetaType::Double: type = ftFloat; break;
+    case QMetaType::QDate: type = ftDate; break;
+    case QMetaType::QTime: type = ftTime; break;
+    case QMetaType::QDateTime: type = ftDateTime; break;
+    case QMetaType::QByteArray: type = ftBlob; break;
+    default: type = Column.Length > 0 && Column.Length < 8000 ? ftWideString : ftWideMemo; break;
+  }
+  return TFieldDef{Column.Name, type, Column.Length, 0};
+}
+
+bool TPgRow::HasRow() const { return PQntuples(static_cast<const PGresult*>(FResult)) > 0; }
+
+int TPgRow::ColumnCount() const { return PQnfields(static_cast<const PGresult*>(FResult)); }
+
+TResultColumn TPgRow::Column(int Column) const { return ColumnOf(static_cast<const PGresult*>(FResult), Column); }
+
+int TPgRow::Length(int Column) const { return PQgetlength(static_cast<const PGresult*>(FResult), 0, Column); }
+
+QVariant TPgRow::Value(int Column) const {
+  const auto* r = static_cast<const PGresult*>(FResult);
+  const QMetaType type = PgMetaType(PQftype(r, Column));
+  if (PQgetisnull(r, 0, Column)) return QVariant(type);
+  const int length = PQgetlength(r, 0, Column);
+  const char* text = PQgetvalue(r, 0, Column);
+  switch (type.id()) {
+    case QMetaType::Bool:
+      return length > 0 && text[0] == 't';
+    case QMetaType::LongLong:
+      return QByteArray::fromRawData(text, length).toLongLong();
+    case QMetaType::Int:
+      return QByteArray::fromRawData(text, length).toInt();
+    case QMetaType::Double:
+      return QByteArray::fromRawData(text, length).toDouble();
+    case QMetaType::QDate:
+      return QDate::fromString(QString::fromLatin1(text, length), Qt::ISODate);
+    case QMetaType::QTime:
+      return QTime::fromString(QString::fromLatin1(text, length).left(12), Qt::ISODateWithMs);
+    case QMetaType::QDateTime: {
+      QString stamp = QString::fromLatin1(text, length);
+      // "+03" as the server writes a zone, "+03:00" as Qt reads one.
+      if (stamp.size() > 3 && (stamp.at(stamp.size() - 3) == u'+' || stamp.at(stamp.size() - 3) == u'-'))
+        stamp += QStringLiteral(":00");
+      const QDateTime value = QDateTime::fromString(stamp, Qt::ISODateWithMs);
+      return PQftype(r, Column) == 1184 ? value.toLocalTime() : value;
+    }
+    case QMetaType::QByteArray: {
+      size_t size = 0;
+      unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &size);
+      const QByteArray value(reinterpret_cast<const char*>(bytes), qsizetype(size));
+      PQfreemem(bytes);
+      return value;
+    }
+    default:
+      return QString::fromUtf8(text, length);
+  }
+}
+
+QList<TResultColumn> TPgRowReader::CheckedColumns() {
+  PGconn* conn = FConnection.Connected() && FConnection.ServerKind() == TServerKind::PostgreSQL
+                     ? PostgreSQLHandle(FConnection.Database())
+                     : nullptr;
+  if (!conn) throw EDatabaseError(QStringLiteral("Нет проверенной инструкции для описания"));
+  TPGResult described(PQdescribePrepared(conn, ""), &PQclear);
+  if (!ResultOk(described.get())) throw FConnection.StatementError(LibpqError(conn, described.get()));
+  QList<TResultColumn> columns;
+  for (int i = 0; i < PQnfields(described.get()); ++i) columns << ColumnOf(described.get(), i);
+  return columns;
+}
+
+bool TPgRowReader::Read(const QString& SQL, const std::function<void()>& Wait,
+                        const std::function<bool(const TPgRow&)>& Row) {
+  if (!FConnection.Connected()) FConnection.Open();
+  PGconn* conn =
+      FConnection.ServerKind() == TServerKind::PostgreSQL ? PostgreSQLHandle(FConnection.Database()) : nullptr;
+  if (!conn) throw EDatabaseError(QStringLiteral("Чтение строк с ожиданием возможно только в сеансе PostgreSQL"));
+  int sent = 0;
+  if (SQL.isEmpty()) {
+    sent = PQsendQueryPrepared(conn, "", 0, nullptr, nullptr, nullptr, 0);
+  } else {
+    FConnection.NotifyStatement(SQL);
+    const QByteArray text = SQL.toUtf8();
+    sent = PQsendQueryParams(conn, text.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+  }
+  if (!sent) throw FConnection.StatementError(LibpqError(conn, nullptr));
+  // Row by row, so the caller may stop at what it can hold.
+  PQsetSingleRowMode(conn);
+  std::unique_ptr<PGcancel, decltype(&PQfreeCancel)> cancel(PQgetCancel(conn), &PQfreeCancel);
+  FRunning = cancel.get();
+  // Every result is taken off the session, also when Wait or Row raises
+  // (the statement is stopped first), so Qt's driver finds it idle again.
+  struct TDrain {
+    void*& Running;
+    PGconn* Conn;
+    ~TDrain() {
+      if (PQisBusy(Conn)) {
+        char error[256];
+        PQcancel(static_cast<PGcancel*>(Running), error, sizeof error);
+      }
+      Running = nullptr;
+      while (PGresult* r = PQgetResult(Conn)) PQclear(r);
+    }
+  } drain{FRunning, conn};
+  // Rows that keep coming hold the thread as a silent server would: Wait
+  // is called between them too.
+  using TClock = std::chrono::steady_clock;
+  TClock::time_point waited = TClock::now();
+  const auto wait = [&] {
+    waited = TClock::now();
+    if (Wait) Wait();
+  };
+  const int socket = PQsocket(conn);
+  bool stopped = false;
+  TPGResult failure(nullptr, &PQclear);
+  for (;;) {
+    while (PQisBusy(conn)) {
+      pollfd fd{socket, POLLIN, 0};
+      if (poll(&fd, 1, 50) > 0 && !PQconsumeInput(conn)) break;
+      if (PQisBusy(conn)) wait();
+    }
+    PGresult* r = PQgetResult(conn);
+    if (!r) break;
+    TPGResult result(r, &PQclear);
+    const ExecStatusType status = PQresultStatus(r);
+    if (status == PGRES_SINGLE_TUPLE || status == PGRES_TUPLES_OK) {
+      if (!stopped && !Row(TPgRow(r))) {
+        stopped = true;
+        Cancel();
+      }
+    } else if (!ResultOk(r) && !failure) {
+      failure = std::move(result);
+    }
+    if (TClock::now() - waited >= std::chrono::milliseconds(50)) wait();
+  }
+  // Stopped on purpose, the statement's end (cancelled, or an error past
+  // the rows kept) is no failure.
+  if (failure && !stopped) throw FConnection.StatementError(LibpqError(conn, failure.get()));
+  return stopped;
+}
+
+void TPgRowReader::Cancel() {
+  if (!FRunning) return;
+  char error[256];
+  PQcancel(static_cast<PGcancel*>(FRunning), error, sizeof error);
 }
 
 }  // namespace tavex

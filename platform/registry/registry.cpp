@@ -164,7 +164,9 @@ TFileStamp StampOf(const QString& path) {
 // One root's file, shared by every TRegistry of the process.
 class TRegistryFile {
  public:
-  explicit TRegistryFile(QString path) : FPath(std::move(path)) {}
+  // A private file (the user's root: it holds the user's settings) is
+  // readable by its owner alone; the machine's root is read by every user.
+  TRegistryFile(QString path, bool isPrivate) : FPath(std::move(path)), FPrivate(isPrivate) {}
 
   std::shared_ptr<const TRegNode> Snapshot() {
     std::lock_guard<std::mutex> lock(FLock);
@@ -180,7 +182,7 @@ class TRegistryFile {
     const QString folder = QFileInfo(FPath).absolutePath();
     if (!QDir().mkpath(folder)) return Fail(error, QStringLiteral("cannot create folder %1").arg(folder));
     const QByteArray lockName = QFile::encodeName(FPath + QStringLiteral(".lock"));
-    const int fd = ::open(lockName.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    const int fd = ::open(lockName.constData(), O_RDWR | O_CREAT | O_CLOEXEC, FPrivate ? 0600 : 0644);
     if (fd < 0) return Fail(error, QStringLiteral("cannot open lock file %1").arg(QFile::decodeName(lockName)));
     while (::flock(fd, LOCK_EX) != 0)
       if (errno != EINTR) {
@@ -203,7 +205,7 @@ class TRegistryFile {
       const QJsonObject doc{{"format", "TavexSoft registry 1"}, {"root", NodeToJson(*tree)}};
       QString failure;
       try {
-        SaveFileContents(FPath, QJsonDocument(doc).toJson(QJsonDocument::Indented));
+        SaveFileContents(FPath, QJsonDocument(doc).toJson(QJsonDocument::Indented), FPrivate ? 0600 : -1);
       } catch (const ESaveFileError& e) {
         failure = e.Message();
       }
@@ -257,6 +259,7 @@ class TRegistryFile {
   }
 
   QString FPath;
+  bool FPrivate;
   std::mutex FLock;
   std::shared_ptr<const TRegNode> FTree;
   TFileStamp FStamp;
@@ -279,7 +282,7 @@ TRegistryFile& FileOf(HKEY root) {
   const QString path = RegistryFileName(root);
   std::lock_guard<std::mutex> guard(lock);
   auto& slot = (*files)[path];
-  if (!slot) slot = std::make_unique<TRegistryFile>(path);
+  if (!slot) slot = std::make_unique<TRegistryFile>(path, root != HKEY_LOCAL_MACHINE);
   return *slot;
 }
 

@@ -35,6 +35,28 @@ class RegistryTest : public ::testing::Test {
   QByteArray FOld;
 };
 
+// The user's file holds the user's settings (logins, servers) and is read
+// by its owner alone, also one an older version left readable by all once
+// it is next written; the machine's file is read by every user.
+TEST_F(RegistryTest, TheUsersFileIsTheOwnersAloneAndTheMachinesStaysReadable) {
+  const auto mode = [](const QString& path) {
+    struct stat st{};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+  };
+  TRegIniFile user(QStringLiteral("Software\\TavexSoft\\TavexPower\\Settings"));
+  user.WriteString(QStringLiteral("UserSQL"), QStringLiteral("ReadOnlyLogin"), QStringLiteral("reader"));
+  EXPECT_EQ(mode(RegistryFileName(HKEY_CURRENT_USER)), 0600);
+  EXPECT_EQ(mode(RegistryFileName(HKEY_CURRENT_USER) + QStringLiteral(".lock")), 0600);
+  ASSERT_EQ(::chmod(QFile::encodeName(RegistryFileName(HKEY_CURRENT_USER)).constData(), 0644), 0);
+  user.WriteInteger(QStringLiteral("UserSQL"), QStringLiteral("Timeout"), 5);
+  EXPECT_EQ(mode(RegistryFileName(HKEY_CURRENT_USER)), 0600);
+  EXPECT_EQ(user.ReadString(QStringLiteral("UserSQL"), QStringLiteral("ReadOnlyLogin"), QString()), QStringLiteral("reader"));
+
+  TRegIniFile machine(QStringLiteral("Software\\TavexSoft"), HKEY_LOCAL_MACHINE);
+  machine.WriteString(QStringLiteral("Common"), QStringLiteral("Path"), QStringLiteral("/opt"));
+  EXPECT_EQ(mode(RegistryFileName(HKEY_LOCAL_MACHINE)) & 0044, 0044) << "every user reads it";
+}
+
 TEST_F(RegistryTest, KeysAndTypedValues) {
   TRegistry reg;
   EXPECT_FALSE(reg.OpenKey("Software\\TavexSoft\\TavexPower\\Settings\\DB", false));

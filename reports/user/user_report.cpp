@@ -16,7 +16,6 @@
 #include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -25,12 +24,14 @@
 #include "core/images/tavex_images.h"
 #include "core/log/log.h"
 #include "core/storage/storage.h"
+#include "db/connection/connection_settings.h"
 #include "db/module/identifiers.h"
 #include "db/module/work_module.h"
 #include "db/schema/schema.h"
 #include "platform/data/connection.h"
 #include "platform/data/connection_string.h"
 #include "platform/data/dataset.h"
+#include "platform/data/pg_rows.h"
 #include "platform/data/sql_scan.h"
 #include "platform/registry/registry.h"
 #include "platform/ui/dialogs.h"
@@ -67,15 +68,177 @@ const QString kRowsCursor = QStringLiteral("tavex_user_rows");
 
 }  // namespace
 
+// The query of the reports: on PostgreSQL it opens on the columns and rows
+// the session read through the waiting path, not by running its text.
+class TUserRowsQuery : public TADOQuery {
+ public:
+  using TADOQuery::TADOQuery;
+  void OpenWith(const QList<TResultColumn>& Columns, std::vector<QList<QVariant>> Rows) {
+    Close();
+    FColumns = &Columns;
+    FRows = &Rows;
+    struct TForget {
+      TUserRowsQuery& Query;
+      ~TForget() {
+        Query.FColumns = nullptr;
+        Query.FRows = nullptr;
+      }
+    } forget{*this};
+    Open();
+  }
+
+ protected:
+  void InternalOpen() override {
+    if (!FColumns) return TADOQuery::InternalOpen();
+    std::vector<TFieldDef> defs;
+    defs.reserve(FColumns->size());
+    for (const TResultColumn& c : *FColumns) defs.push_back(FieldDefOf(c));
+    SetFieldDefs(defs);
+    for (QList<QVariant>& row : *FRows) AddRow(std::move(row));
+  }
+
+ private:
+  const QList<TResultColumn>* FColumns = nullptr;
+  std::vector<QList<QVariant>>* FRows = nullptr;
+};
+
+const QString kReadOnlyPasswordFile = QStringLiteral("TavexPower.reportpass");
+
 TUserQueryLimits TUserQueryLimits::FromSettings() {
   const TRegIniFile ini(kSettingsKey);
   TUserQueryLimits l;
   l.TimeoutSeconds = std::max(0, ini.ReadInteger(kUserSQLSection, QStringLiteral("Timeout"), l.TimeoutSeconds));
   l.RowLimit = std::max(0, ini.ReadInteger(kUserSQLSection, QStringLiteral("RowLimit"), l.RowLimit));
+  l.SizeLimitMB = std::max(0, ini.ReadInteger(kUserSQLSection, QStringLiteral("SizeLimitMB"), l.SizeLimitMB));
   l.ReadOnlyLogin = ini.ReadString(kUserSQLSection, QStringLiteral("ReadOnlyLogin"), QString());
-  l.ReadOnlyPassword = ini.ReadString(kUserSQLSection, QStringLiteral("ReadOnlyPassword"), QString());
+  l.ReportDSN = ini.ReadString(kUserSQLSection, QStringLiteral("ReportDSN"), QString());
+  const bool kept = ReadPrivatePassword(kReadOnlyPasswordFile, l.ReadOnlyPassword);
+  if (ini.ValueExists(kUserSQLSection, QStringLiteral("ReadOnlyPassword"))) {
+    // Written into the settings: it replaces the kept one and leaves them.
+    const QString written = ini.ReadString(kUserSQLSection, QStringLiteral("ReadOnlyPassword"), QString());
+    try {
+      StorePrivatePassword(kReadOnlyPasswordFile, written);
+      TRegIniFile(kSettingsKey).DeleteKey(kUserSQLSection, QStringLiteral("ReadOnlyPassword"));
+      l.ReadOnlyPassword = written;
+    } catch (const Exception& e) {
+      LogMessage(e.Message(), lpMain);
+      if (!kept) l.ReadOnlyPassword = written;
+    }
+  }
   return l;
 }
+
+namespace {
+
+// The attributes of an ODBC connection string: "key=value" separated by
+// ";", a value between braces running to its closing brace ("}}" inside
+// stands for one).
+QList<QPair<QString, QString>> OdbcAttributes(const QString& Text) {
+  QList<QPair<QString, QString>> items;
+  qsizetype i = 0;
+  while (i < Text.size()) {
+    const qsizetype equals = Text.indexOf(u'=', i);
+    const qsizetype semicolon = Text.indexOf(u';', i);
+    if (equals < 0 || (semicolon >= 0 && semicolon < equals)) {
+      // A word without a value still counts as a key (a DSN's name, say).
+      const QString key = Text.mid(i, (semicolon < 0 ? Text.size() : semicolon) - i).trimmed();
+      if (!key.isEmpty()) items.append({key, QString()});
+      if (semicolon < 0) break;
+      i = semicolon + 1;
+      continue;
+    }
+    const QString key = Text.mid(i, equals - i).trimmed();
+    qsizetype j = equals + 1;
+    while (j < Text.size() && Text.at(j).isSpace()) ++j;
+    QString value;
+    if (j < Text.size() && Text.at(j) == u'{') {
+      for (++j; j < Text.size(); ++j) {
+        if (Text.at(j) == u'}') {
+          if (j + 1 < Text.size() && Text.at(j + 1) == u'}') {
+            value += u'}';
+            ++j;
+            continue;
+          }
+          ++j;
+          break;
+        }
+        value += Text.at(j);
+      }
+      const qsizetype end = Text.indexOf(u';', j);
+      i = end < 0 ? Text.size() : end + 1;
+    } else {
+      const qsizetype end = Text.indexOf(u';', j);
+      value = Text.mid(j, (end < 0 ? Text.size() : end) - j).trimmed();
+      i = end < 0 ? Text.size() : end + 1;
+    }
+    if (!key.isEmpty()) items.append({key, value});
+  }
+  return items;
+}
+
+// A key the way drivers compare them: no case, blanks or underscores.
+QString OdbcKey(const QString& Key) {
+  QString k = Key.toLower();
+  k.remove(u' ');
+  k.remove(u'_');
+  return k;
+}
+
+// Whether an ODBC key names a login or the way to one: drivers spell it
+// UID, User, Username, User ID, PWD, Password, Trusted_Connection,
+// Authentication and more, so the words are looked for, not the spellings.
+bool OdbcLoginKey(const QString& Key) {
+  const QString k = OdbcKey(Key);
+  if (k == QLatin1String("uid")) return true;
+  static const char* const kWords[] = {"user", "pwd", "pass", "auth", "login", "logon", "trusted",
+                                       "integratedsecurity", "token", "kerberos", "krb", "credential"};
+  for (const char* word : kWords)
+    if (k.contains(QLatin1String(word))) return true;
+  return false;
+}
+
+QString OdbcValueText(const QString& Value) {
+  QString v = Value;
+  v.replace(u'}', QStringLiteral("}}"));
+  return u'{' + v + u'}';
+}
+
+[[noreturn]] void RefuseOdbc(const QString& Why) {
+  throw EUserQueryError(QStringLiteral("Запрос не выполнен: ") + Why);
+}
+
+// The ODBC text of the user reports: the driver, server and database of
+// the main one and nothing else, so no login or data source of its own
+// rides along; the login is the settings'. A main text that names a login
+// is refused, as is one without a driver (a data source, which may keep a
+// login of its own).
+QString ReportOdbcText(const QString& Odbc) {
+  const auto items = OdbcAttributes(Odbc);
+  for (const auto& item : items)
+    if (OdbcLoginKey(item.first))
+      RefuseOdbc(QStringLiteral("строка подключения ODBC сама задаёт учётную запись (%1), поэтому учётная запись "
+                                "только для чтения из настроек (раздел UserSQL) к ней не применяется.")
+                     .arg(item.first));
+  static const QStringList kKept{QStringLiteral("driver"),     QStringLiteral("server"),
+                                 QStringLiteral("servername"), QStringLiteral("host"),
+                                 QStringLiteral("hostname"),   QStringLiteral("port"),
+                                 QStringLiteral("database"),   QStringLiteral("dbname")};
+  QStringList kept;
+  bool driver = false;
+  for (const auto& item : items) {
+    const QString k = OdbcKey(item.first);
+    if (!kKept.contains(k)) continue;
+    driver = driver || k == QLatin1String("driver");
+    kept << item.first + u'=' + OdbcValueText(item.second);
+  }
+  if (!driver)
+    RefuseOdbc(QStringLiteral("строка подключения ODBC называет только источник данных, а он может хранить свою "
+                              "учётную запись; для запросов пользователя задайте источник данных в настройках "
+                              "(раздел UserSQL, параметр ReportDSN)."));
+  return kept.join(u';');
+}
+
+}  // namespace
 
 // PostgreSQL: the main connection's server and database as the read-only
 // report role (no password: the local cluster knows the account, elsewhere
@@ -83,35 +246,50 @@ TUserQueryLimits TUserQueryLimits::FromSettings() {
 // system's, and a scan of the text on this side cannot know every quoting
 // of theirs: the text runs only as a login that cannot write, which the
 // administrator names in the settings, and whatever the main string says
-// of the login (its own, the account's) is dropped.
+// of the login (its own, the account's) is dropped; an ODBC string is
+// built anew from its server's address alone.
 QString ReportConnectionString(const QString& Main, const TUserQueryLimits& Limits) {
-  const bool postgres = ADOConnectionStringValue(Main, QStringLiteral("Provider"))
-                            .compare(QLatin1String("PostgreSQL.1"), Qt::CaseInsensitive) == 0;
-  if (!postgres) {
-    if (Limits.ReadOnlyLogin.isEmpty())
-      throw EUserQueryError(QStringLiteral(
-          "Запрос не выполнен: на этом сервере базы данных запросы пользователя выполняются только под учётной "
-          "записью, которой разрешено лишь чтение, а она не задана в настройках (раздел UserSQL, параметры "
-          "ReadOnlyLogin и ReadOnlyPassword)."));
-    const QString extended = ADOConnectionStringValue(Main, QStringLiteral("Extended Properties"));
-    static const QRegularExpression ownLogin(QStringLiteral("(^|;)\\s*(UID|PWD|Trusted_Connection)\\s*="),
-                                             QRegularExpression::CaseInsensitiveOption);
-    if (ownLogin.match(extended).hasMatch())
-      throw EUserQueryError(QStringLiteral(
-          "Запрос не выполнен: строка подключения ODBC сама задаёт учётную запись, поэтому учётная запись только "
-          "для чтения из настроек (раздел UserSQL) к ней не применяется."));
+  const QString provider = ADOConnectionStringValue(Main, QStringLiteral("Provider"));
+  const bool postgres = provider.compare(QLatin1String("PostgreSQL.1"), Qt::CaseInsensitive) == 0;
+  if (!postgres && Limits.ReadOnlyLogin.isEmpty())
+    throw EUserQueryError(QStringLiteral(
+        "Запрос не выполнен: на этом сервере базы данных запросы пользователя выполняются только под учётной "
+        "записью, которой разрешено лишь чтение, а она не задана в настройках (раздел UserSQL, параметры "
+        "ReadOnlyLogin и ReadOnlyPassword)."));
+  const QList<QPair<QString, QString>> login{{QStringLiteral("User ID"), Limits.ReadOnlyLogin},
+                                             {QStringLiteral("Password"), Limits.ReadOnlyPassword}};
+  const bool firebird =
+      provider.isEmpty() && ADOConnectionStringValue(Main, QStringLiteral("Driver"))
+                                .startsWith(QLatin1String("Firebird/InterBase"), Qt::CaseInsensitive);
+  if (firebird) {
+    // Its driver's own string: the driver and database alone, the login the settings'.
+    QList<QPair<QString, QString>> items;
+    for (const TConnectionStringItem& item : ParseADOConnectionString(Main))
+      if (OdbcKey(item.Key) == QLatin1String("driver") || OdbcKey(item.Key) == QLatin1String("dbname"))
+        items.append({item.Key, item.Value});
+    return BuildADOConnectionString(items + login);
+  }
+  // ODBC, the provider named or taken by default: the settings' data source
+  // for the reports, or the main string's server.
+  if (provider.isEmpty() || provider.compare(QLatin1String("MSDASQL.1"), Qt::CaseInsensitive) == 0 ||
+      provider.compare(QLatin1String("MSDASQL"), Qt::CaseInsensitive) == 0) {
+    QList<QPair<QString, QString>> items{{QStringLiteral("Provider"), QStringLiteral("MSDASQL.1")}};
+    if (!Limits.ReportDSN.isEmpty())
+      items.append({QStringLiteral("Data Source"), Limits.ReportDSN});
+    else
+      items.append({QStringLiteral("Extended Properties"),
+                    ReportOdbcText(ADOConnectionStringValue(Main, QStringLiteral("Extended Properties")))});
+    return BuildADOConnectionString(items + login);
   }
   static const QStringList kLogin{QStringLiteral("User ID"), QStringLiteral("Password"),
                                   QStringLiteral("Integrated Security"), QStringLiteral("Persist Security Info")};
   QList<QPair<QString, QString>> items;
   for (const TConnectionStringItem& item : ParseADOConnectionString(Main))
     if (!kLogin.contains(item.Key, Qt::CaseInsensitive)) items.append({item.Key, item.Value});
-  if (postgres) {
+  if (postgres)
     items.append({QStringLiteral("User ID"), kReportRoleName});
-  } else {
-    items.append({QStringLiteral("User ID"), Limits.ReadOnlyLogin});
-    items.append({QStringLiteral("Password"), Limits.ReadOnlyPassword});
-  }
+  else
+    items += login;
   return BuildADOConnectionString(items);
 }
 
@@ -145,7 +323,8 @@ int32_t FieldTypeImage(int32_t DataType) {
 
 TUserReportSession::TUserReportSession()
     : FConnection(std::make_unique<TADOConnection>(QStringLiteral("UserReportConnection"))),
-      FQuery(std::make_unique<TADOQuery>(QStringLiteral("ReportsQuery"))),
+      FQuery(std::make_unique<TUserRowsQuery>(QStringLiteral("ReportsQuery"))),
+      FReader(std::make_unique<TPgRowReader>(*FConnection)),
       FLimits(TUserQueryLimits::FromSettings()) {
   FQuery->SetConnection(FConnection.get());
   // The user's text is sent as it stands: a ":" in it is no parameter.
@@ -160,9 +339,58 @@ TUserReportSession::~TUserReportSession() {
   }
 }
 
+TADOQuery& TUserReportSession::ReportsQuery() { return *FQuery; }
+
 void TUserReportSession::Cancel() {
   FCancelled = true;
   FConnection->CancelStatement();
+  FReader->Cancel();
+}
+
+std::function<void()> TUserReportSession::Waiter() {
+  return [this] {
+    // The session's own clock: whatever a statement sets on the server,
+    // the action is stopped when its time is up.
+    if (!FTimedOut && FDeadline.hasExpired()) {
+      FTimedOut = true;
+      FConnection->CancelStatement();
+      FReader->Cancel();
+    }
+    if (OnWait) OnWait();
+  };
+}
+
+void TUserReportSession::ReadRows(const QString& SQL) {
+  const qint64 budget = FLimits.SizeLimitMB > 0 ? qint64(FLimits.SizeLimitMB) << 20 : 0;
+  QList<TResultColumn> columns;
+  bool described = false;
+  std::vector<QList<QVariant>> rows;
+  qint64 bytes = 0;
+  FReader->Read(SQL, Waiter(), [&](const TPgRow& r) {
+    if (!described) {
+      described = true;
+      for (int c = 0; c < r.ColumnCount(); ++c) columns << r.Column(c);
+    }
+    if (!r.HasRow()) return true;
+    // The row past the limit only says there were more.
+    if (FLimits.RowLimit > 0 && qsizetype(rows.size()) >= FLimits.RowLimit) {
+      FTruncation = TTruncation::Rows;
+      return false;
+    }
+    qint64 size = 0;
+    for (int c = 0; c < r.ColumnCount(); ++c) size += r.Length(c);
+    if (budget > 0 && bytes + size > budget) {
+      FTruncation = TTruncation::Size;
+      return false;
+    }
+    bytes += size;
+    QList<QVariant> row;
+    row.reserve(r.ColumnCount());
+    for (int c = 0; c < r.ColumnCount(); ++c) row << r.Value(c);
+    rows.push_back(std::move(row));
+    return true;
+  });
+  FQuery->OpenWith(columns, std::move(rows));
 }
 
 bool TUserReportSession::Open(const QString& SQL, TAction Action) {
@@ -179,17 +407,21 @@ bool TUserReportSession::Open(const QString& SQL, TAction Action) {
     FConnection->SetMode(cmRead);
     FConnection->Open();
   }
-  FTruncated = false;
+  FTruncation = TTruncation::None;
   FCancelled = false;
+  FTimedOut = false;
+  FDeadline = FLimits.TimeoutSeconds > 0 ? QDeadlineTimer(qint64(FLimits.TimeoutSeconds) * 1000)
+                                         : QDeadlineTimer(QDeadlineTimer::Forever);
   FUsed = true;
   FConnection->BeginTrans();
   try {
     const bool postgres = FConnection->ServerKind() == TServerKind::PostgreSQL;
-    // Every statement of the action, the reading of the rows too, stops at
-    // the time limit; the setting ends with the transaction.
+    // The server stops every statement of the action too, a little after
+    // the session would: for a wait that could not cancel (the window's
+    // thread held). The setting ends with the transaction.
     if (postgres && FLimits.TimeoutSeconds > 0)
-      FConnection->Execute(
-          QStringLiteral("SET LOCAL statement_timeout = %1").arg(qint64(FLimits.TimeoutSeconds) * 1000));
+      FConnection->Execute(QStringLiteral("SET LOCAL statement_timeout = %1")
+                               .arg(qint64(FLimits.TimeoutSeconds) * 1000 + kServerTimeoutMarginMs));
     // The server parses the text first, as one statement or not at all:
     // what runs next is that statement, whatever the scan above made of it.
     // The object table's names are rewritten before, so the text checked is
@@ -197,46 +429,42 @@ bool TUserReportSession::Open(const QString& SQL, TAction Action) {
     const QString text = RewriteObjectTableIdents(SQL);
     const auto shape = FConnection->CheckOneStatement(text);
     if (shape == TADOConnection::TStatementShape::NoRows) {
-      if (Action == TAction::Run) FConnection->ExecuteWaiting(text, OnWait);
+      if (Action == TAction::Run) FConnection->ExecuteWaiting(text, Waiter());
       return false;
     }
-    // A query is read through a cursor: declaring it only plans the query,
-    // moving over it runs the query while the window stays alive and the
-    // user may stop it, and only the rows up to the limit come across.
-    // Texts a cursor cannot take (SHOW, EXPLAIN) give a few rows and run
-    // as they are.
-    bool cursor = false;
-    if (postgres) {
-      FConnection->Execute(QStringLiteral("SAVEPOINT tavex_user_cursor"));
-      try {
-        FConnection->CheckOneStatement(QStringLiteral("DECLARE %1 SCROLL CURSOR FOR ").arg(kRowsCursor) + text);
-        cursor = true;
-      } catch (const EADOException& e) {
-        if (e.Error().SQLState != QLatin1String("42601")) throw;
-        FConnection->Execute(QStringLiteral("ROLLBACK TO SAVEPOINT tavex_user_cursor"));
-      }
+    if (shape == TADOConnection::TStatementShape::Rows && Action == TAction::Check) {
+      // The fields as the server describes them: nothing is run, not even
+      // what an EXPLAIN ANALYZE would run.
+      FQuery->OpenWith(FReader->CheckedColumns(), {});
+      return true;
     }
-    if (!cursor) {
+    if (!postgres) {
       FQuery->SetSQL(text);
       FQuery->Open();
       return true;
     }
-    FConnection->ExecuteCheckedStatement();
-    if (Action == TAction::Check) {
-      // Names and kinds of the fields, without a row: the plan is not run.
-      FQuery->SetSQL(QStringLiteral("FETCH FORWARD 0 FROM %1").arg(kRowsCursor));
-    } else if (FLimits.RowLimit > 0) {
-      const int moved = FConnection->ExecuteWaiting(
-          QStringLiteral("MOVE FORWARD %1 IN %2").arg(qint64(FLimits.RowLimit) + 1).arg(kRowsCursor), OnWait);
-      FTruncated = moved > FLimits.RowLimit;
-      FConnection->Execute(QStringLiteral("MOVE ABSOLUTE 0 IN %1").arg(kRowsCursor));
-      FQuery->SetSQL(QStringLiteral("FETCH FORWARD %1 FROM %2").arg(FLimits.RowLimit).arg(kRowsCursor));
-    } else {
-      FConnection->ExecuteWaiting(QStringLiteral("MOVE FORWARD ALL IN %1").arg(kRowsCursor), OnWait);
-      FConnection->Execute(QStringLiteral("MOVE ABSOLUTE 0 IN %1").arg(kRowsCursor));
-      FQuery->SetSQL(QStringLiteral("FETCH FORWARD ALL FROM %1").arg(kRowsCursor));
+    // A query is read through a cursor: declaring it only plans the query,
+    // one FETCH of the limit and one more row runs it, once, while the
+    // window stays alive and the user may stop it. Texts a cursor cannot
+    // take (SHOW, EXPLAIN) are read as they are, the same way.
+    bool cursor = false;
+    FConnection->Execute(QStringLiteral("SAVEPOINT tavex_user_cursor"));
+    try {
+      FConnection->CheckOneStatement(QStringLiteral("DECLARE %1 NO SCROLL CURSOR FOR ").arg(kRowsCursor) + text);
+      cursor = true;
+    } catch (const EADOException& e) {
+      if (e.Error().SQLState != QLatin1String("42601")) throw;
+      FConnection->Execute(QStringLiteral("ROLLBACK TO SAVEPOINT tavex_user_cursor"));
     }
-    FQuery->Open();
+    if (cursor) {
+      FConnection->ExecuteCheckedStatement();
+      ReadRows(FLimits.RowLimit > 0
+                   ? QStringLiteral("FETCH FORWARD %1 FROM %2").arg(qint64(FLimits.RowLimit) + 1).arg(kRowsCursor)
+                   : QStringLiteral("FETCH FORWARD ALL FROM %1").arg(kRowsCursor));
+    } else {
+      FConnection->CheckOneStatement(text);
+      ReadRows(QString());
+    }
     return true;
   } catch (const EADOException& e) {
     Close();
@@ -252,6 +480,17 @@ bool TUserReportSession::Open(const QString& SQL, TAction Action) {
   } catch (...) {
     Close();
     throw;
+  }
+}
+
+QString TUserReportSession::TruncationText() const {
+  switch (FTruncation) {
+    case TTruncation::Rows:
+      return RowLimitText(FLimits.RowLimit);
+    case TTruncation::Size:
+      return SizeLimitText(FQuery->Active() ? FQuery->RecordCount() : 0, FLimits.SizeLimitMB);
+    default:
+      return QString();
   }
 }
 
@@ -495,11 +734,10 @@ void TUserReportForm::RunButtonClick() {
   const TSessionAction action{FSession};
   TADOQuery& query = FSession.ReportsQuery();
   MaskFields(query);
-  const bool truncated = FSession.Truncated();
-  const int limit = FSession.Limits().RowLimit;
+  const QString limit = FSession.TruncationText();
   // The grid says it itself; other outputs are preceded by the word.
-  if (truncated && !ShowInWindow->isChecked()) ui::ShowMessage(RowLimitText(limit));
-  if (ShowInWindow->isChecked()) ShowUserReportResults(QueryNameEdit->text(), query, truncated, limit);
+  if (!limit.isEmpty() && !ShowInWindow->isChecked()) ui::ShowMessage(limit);
+  if (ShowInWindow->isChecked()) ShowUserReportResults(QueryNameEdit->text(), query, limit);
   if (GetObjects->isChecked() && ShowObjList->isChecked() && !FieldIdEdit->currentText().isEmpty())
     ShowQueryResultInInventory(FInfo, query, FieldIdEdit->currentText());
   if (Export2Excel->isChecked()) {
@@ -545,10 +783,17 @@ QString RowLimitText(int RowLimit) {
       .arg(RowLimit);
 }
 
-void ShowUserReportResults(const QString& Caption, TDataSet& Query, bool Truncated, int RowLimit) {
+QString SizeLimitText(int Rows, int SizeLimitMB) {
+  return QStringLiteral("Показаны первые %1 записей: запрос вернул больше, чем умещается в %2 МБ (предел объёма "
+                        "данных задан в настройках, раздел UserSQL, параметр SizeLimitMB).")
+      .arg(Rows)
+      .arg(SizeLimitMB);
+}
+
+void ShowUserReportResults(const QString& Caption, TDataSet& Query, const QString& LimitText) {
   TUserResultsForm form(ui::MainForm());
-  if (Truncated) {
-    form.LimitLabel->setText(RowLimitText(RowLimit));
+  if (!LimitText.isEmpty()) {
+    form.LimitLabel->setText(LimitText);
     form.LimitLabel->setVisible(true);
   }
   QTableWidget* grid = form.ResultsGrid;

@@ -23,6 +23,7 @@
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/registry/registry.h"
+#include "db/connection/connection_settings.h"
 #include "db/schema/schema.h"
 #include "platform/spreadsheet/connector.h"
 #include "reports/user/range_picker.h"
@@ -265,6 +266,9 @@ TEST_F(UserReport, CheckingPlansTheStatementAndRunsNothing) {
       {"SELECT g, 1 / (g - 1) AS x FROM generate_series(1, 10000000) g", {"g", "x"}},
       {"SELECT 1 / (Код_объекта - Код_объекта) AS never, pg_sleep(600) AS slept FROM Объект", {"never", "slept"}},
       {"DO $$BEGIN PERFORM 1 / 0; END$$", {}},
+      // An EXPLAIN ANALYZE runs its statement: a check only describes it.
+      {"EXPLAIN ANALYZE SELECT 1 / (Код_объекта - Код_объекта) FROM Объект", {"QUERY PLAN"}},
+      {"EXPLAIN (ANALYZE, COSTS OFF) SELECT 1 / (g - 1) FROM generate_series(1, 3) g", {"QUERY PLAN"}},
   };
   for (const auto& t : texts) {
     SCOPED_TRACE(t.sql);
@@ -292,10 +296,42 @@ TEST_F(UserReport, CheckingPlansTheStatementAndRunsNothing) {
   }
 }
 
+// The rows the session reads itself are the values and kinds Qt's driver
+// gives the same statement.
+TEST_F(UserReport, TheRowsReadAreWhatTheDriverGives) {
+  const QString sql = QStringLiteral(
+      "SELECT true AS b, 5::int2 AS s, 7::int4 AS i, 9000000000::int8 AS l, 1.5::numeric AS n, 2.25::float8 AS f, "
+      "DATE '2024-02-03' AS d, TIME '04:05:06.789' AS t, TIMESTAMP '2024-02-03 04:05:06.5' AS ts, "
+      "TIMESTAMPTZ '2024-02-03 04:05:06+03' AS tz, '\\x00ff41'::bytea AS bin, NULL::int AS nothing, "
+      "NULL::text AS none, 'текст'::varchar(10) AS v, 'длинный'::text AS memo, "
+      "'6f1e2c3a-0000-4000-8000-000000000001'::uuid AS id");
+  TUserReportSession session;
+  ASSERT_TRUE(session.Open(sql));
+  TADOQuery& read = session.ReportsQuery();
+  TADOQuery driver;
+  driver.SetConnection(&session.Connection());
+  driver.SetParamCheck(false);
+  driver.SetSQL(sql);
+  driver.Open();
+  ASSERT_EQ(read.FieldCount(), driver.FieldCount());
+  for (int i = 0; i < read.FieldCount(); ++i) {
+    SCOPED_TRACE(driver.Fields(i).FieldName().toStdString());
+    EXPECT_EQ(read.Fields(i).FieldName(), driver.Fields(i).FieldName());
+    EXPECT_EQ(read.Fields(i).DataType(), driver.Fields(i).DataType());
+    EXPECT_EQ(read.Fields(i).Size(), driver.Fields(i).Size());
+    EXPECT_EQ(read.Fields(i).Value(), driver.Fields(i).Value());
+    EXPECT_EQ(read.Fields(i).IsNull(), driver.Fields(i).IsNull());
+    EXPECT_EQ(read.Fields(i).AsString(), driver.Fields(i).AsString());
+  }
+  driver.Close();
+  session.Close();
+}
+
 TEST_F(UserReport, TheLimitsComeFromTheSettingsWithDefaults) {
   TUserQueryLimits defaults = TUserQueryLimits::FromSettings();
   EXPECT_EQ(defaults.TimeoutSeconds, 60);
   EXPECT_EQ(defaults.RowLimit, 100000);
+  EXPECT_EQ(defaults.SizeLimitMB, 64);
   EXPECT_EQ(defaults.ReadOnlyLogin, QString());
   TRegIniFile ini(QStringLiteral("Software\\TavexSoft\\TavexPower\\Settings"));
   ini.WriteInteger(QStringLiteral("UserSQL"), QStringLiteral("Timeout"), 1);
@@ -305,9 +341,80 @@ TEST_F(UserReport, TheLimitsComeFromTheSettingsWithDefaults) {
   EXPECT_EQ(session.Limits().TimeoutSeconds, 1);
   EXPECT_EQ(session.Limits().RowLimit, 7);
   EXPECT_EQ(session.Limits().ReadOnlyLogin, QStringLiteral("reader"));
-  // The limit holds for the whole statement, set by the session, not the text.
+  // The server's limit holds for the whole statement too, set by the
+  // session, not the text, a little after the session's own clock.
   session.Open(QStringLiteral("SHOW statement_timeout"));
-  EXPECT_EQ(session.ReportsQuery().Fields(0).AsString(), QStringLiteral("1s"));
+  EXPECT_EQ(session.ReportsQuery().Fields(0).AsString(),
+            QStringLiteral("%1s").arg(1 + TUserReportSession::kServerTimeoutMarginMs / 1000));
+}
+
+// The read-only password is kept as the main one is: encrypted, in a file
+// only the user reads. One left in the settings in clear moves there once.
+TEST_F(UserReport, TheReadOnlyPasswordIsKeptEncryptedInAPrivateFile) {
+  TRegIniFile ini(QStringLiteral("Software\\TavexSoft\\TavexPower\\Settings"));
+  ini.WriteString(QStringLiteral("UserSQL"), QStringLiteral("ReadOnlyLogin"), QStringLiteral("reader"));
+  ini.WriteString(QStringLiteral("UserSQL"), QStringLiteral("ReadOnlyPassword"), QStringLiteral("plum-tiger-42"));
+  EXPECT_EQ(TUserQueryLimits::FromSettings().ReadOnlyPassword, QStringLiteral("plum-tiger-42"));
+  EXPECT_FALSE(ini.ValueExists(QStringLiteral("UserSQL"), QStringLiteral("ReadOnlyPassword")));
+  const auto contents = [](const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  const QString registry = RegistryFileName(HKEY_CURRENT_USER);
+  ASSERT_FALSE(contents(registry).isEmpty());
+  EXPECT_FALSE(contents(registry).contains("plum-tiger-42"));
+  EXPECT_EQ(QFile::permissions(registry) & 0x0077, 0) << "the settings are the user's alone";
+  const QString kept = PrivatePasswordFileName(kReadOnlyPasswordFile);
+  ASSERT_TRUE(QFile::exists(kept));
+  EXPECT_FALSE(contents(kept).contains("plum-tiger-42"));
+  EXPECT_EQ(QFile::permissions(kept) & 0x0077, 0);
+  // Read again from its file; a new one written into the settings replaces it.
+  EXPECT_EQ(TUserQueryLimits::FromSettings().ReadOnlyPassword, QStringLiteral("plum-tiger-42"));
+  ini.WriteString(QStringLiteral("UserSQL"), QStringLiteral("ReadOnlyPassword"), QStringLiteral("pear"));
+  EXPECT_EQ(TUserQueryLimits::FromSettings().ReadOnlyPassword, QStringLiteral("pear"));
+  EXPECT_EQ(TUserQueryLimits::FromSettings().ReadOnlyPassword, QStringLiteral("pear"));
+  EXPECT_FALSE(contents(registry).contains("pear"));
+}
+
+// The rows are computed once, by one statement the server's limit covers
+// from its start: a row that lifts the limit (set_config) cannot lift it for
+// a second reading, since there is none. And whatever a statement sets, the
+// session stops the action at its own time limit.
+TEST_F(UserReport, RowsAreComputedOnceAndNoStatementLiftsTheTimeLimit) {
+  {
+    TUserReportSession session;
+    ASSERT_TRUE(session.Open(QStringLiteral(
+        "SELECT set_config('tavex.passes', (coalesce(nullif(current_setting('tavex.passes', true), ''), '0')::int "
+        "+ 1)::text, true) AS passes FROM generate_series(1, 1)")));
+    EXPECT_EQ(session.ReportsQuery().Fields(0).AsString(), QStringLiteral("1")) << "each row is computed once";
+    session.Close();
+    // A second reading would find the limit lifted and sleep.
+    session.Limits().TimeoutSeconds = 1;
+    ASSERT_TRUE(session.Open(QStringLiteral(
+        "SELECT CASE WHEN current_setting('statement_timeout') = '0' THEN (SELECT 'slept' FROM pg_sleep(10)) "
+        "ELSE 'awake' END AS state, set_config('statement_timeout', '0', true) AS lifted FROM generate_series(1, 1)")));
+    EXPECT_EQ(session.ReportsQuery().Fields(0).AsString(), QStringLiteral("awake"));
+    session.Close();
+  }
+  const char* lifting[] = {
+      "SELECT set_config('statement_timeout', '0', true) AS lifted, pg_sleep(600) AS slept",
+      "EXPLAIN ANALYZE SELECT set_config('statement_timeout', '0', true), pg_sleep(600)",
+      "DO $$BEGIN PERFORM set_config('statement_timeout', '0', true); PERFORM pg_sleep(600); END$$",
+  };
+  int asked = 0;
+  for (const char* sql : lifting) {
+    SCOPED_TRACE(sql);
+    TUserReportForm form(nullptr, FInfo.get());
+    form.Session().Limits().TimeoutSeconds = 1;
+    form.SQLMemo->setPlainText(QString::fromUtf8(sql));
+    FAnswers.Answer(ui::mrOk);
+    form.RunButton->click();
+    ASSERT_EQ(FAnswers.Questions().size(), ++asked);
+    EXPECT_EQ(FAnswers.LastText(), QStringLiteral("Запрос прерван: он выполнялся дольше 1 с (предел времени запроса "
+                                                  "задан в настройках, раздел UserSQL, параметр Timeout)"));
+    EXPECT_TRUE(form.Session().TimedOut()) << "stopped by the session's clock, not the server's";
+    EXPECT_FALSE(form.Session().Connection().InTransaction());
+  }
 }
 
 // A statement that runs long does not hold the window: the wait shows with
@@ -397,6 +504,48 @@ TEST_F(UserReport, RowsStopAtTheLimitAndTheGridSaysSo) {
   EXPECT_EQ(FAnswers.LastText(), RowLimitText(2));
 }
 
+// The rows also stop at a size (SizeLimitMB), which the grid and the other
+// outputs say as they say the row limit: a few huge values do not fill the
+// memory however few rows the row limit lets through.
+TEST_F(UserReport, RowsStopAtTheSizeLimitAndTheGridSaysSo) {
+  TRegIniFile(QStringLiteral("Software\\TavexSoft\\TavexPower\\Settings"))
+      .WriteInteger(QStringLiteral("UserSQL"), QStringLiteral("SizeLimitMB"), 1);
+  const struct {
+    int width;  // the bytes of each row's text
+    int read;
+  } cases[] = {
+      {600000, 1},
+      {300000, 3},
+      {2000000, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    TUserReportForm form(nullptr, FInfo.get());
+    ASSERT_EQ(form.Session().Limits().SizeLimitMB, 1);
+    form.SQLMemo->setPlainText(
+        QStringLiteral("SELECT g, repeat('x', %1) AS filler FROM generate_series(1, 3) g ORDER BY g").arg(c.width));
+    int gridRows = 0;
+    QString label;
+    FAnswers.AnswerDialog([&](QDialog& d) {
+      auto& results = static_cast<TUserResultsForm&>(d);
+      gridRows = results.ResultsGrid->rowCount();
+      label = results.LimitLabel->isVisibleTo(&results) ? results.LimitLabel->text() : QString();
+      return ui::mrCancel;
+    });
+    form.RunButton->click();
+    EXPECT_EQ(gridRows, c.read + 2);
+    EXPECT_EQ(label, c.read < 3 ? SizeLimitText(c.read, 1) : QString());
+  }
+  TUserReportForm form(nullptr, FInfo.get());
+  form.SQLMemo->setPlainText(QStringLiteral("SELECT repeat('x', 600000) AS filler FROM generate_series(1, 3)"));
+  form.ShowInWindow->setChecked(false);
+  FAnswers.Answer(ui::mrOk);
+  form.RunButton->click();
+  ASSERT_EQ(FAnswers.Questions().size(), 4);
+  EXPECT_EQ(FAnswers.LastText(), SizeLimitText(1, 1));
+  EXPECT_EQ(form.Session().ReportsQuery().Active(), false) << "closed after the action";
+}
+
 // What a statement leaves in the session beyond its transaction (a session
 // lock, on the schema updater's key here, a prepared statement) is gone
 // once the action ends, while the editor stays open.
@@ -457,6 +606,54 @@ TEST(UserReportConnection, OtherServersTakeOnlyTheSettingsReadOnlyLogin) {
         EXPECT_TRUE(e.Message().contains(QStringLiteral("UserSQL"))) << e.Message().toStdString();
       }
     }
+  }
+}
+
+// An ODBC string for the reports is built from the main one's driver,
+// server and database alone, or names the data source the settings give
+// the reports; a main string naming a login by any driver's word, or only a
+// data source (which may keep its own login), is refused.
+TEST(UserReportConnection, OdbcTakesTheServersAddressAloneAndRefusesEveryLoginWord) {
+  TUserQueryLimits reader;
+  reader.ReadOnlyLogin = QStringLiteral("reader");
+  reader.ReadOnlyPassword = QStringLiteral("r-pw");
+  const QString address = QStringLiteral("Driver={PostgreSQL Unicode};Server=db.local;Port=5432;Database=tavex");
+  const QString built =
+      QStringLiteral("Provider=MSDASQL.1;Extended Properties=\"Driver={PostgreSQL Unicode};Server={db.local};"
+                     "Port={5432};Database={tavex}\";User ID=reader;Password=r-pw");
+  const auto main = [](const QString& odbc) {
+    return QStringLiteral("Provider=MSDASQL.1;Extended Properties=\"%1\"").arg(odbc);
+  };
+  EXPECT_EQ(ReportConnectionString(main(address), reader), built);
+  EXPECT_EQ(ReportConnectionString(main(address + QStringLiteral(";SSLMode=require;DSN=mine")), reader), built)
+      << "nothing but the address is kept";
+  const char* logins[] = {"UID",      "uid",           "PWD",         "Trusted_Connection", "Username",
+                          "USER",     "User ID",       "UserName",    "User_Name",          "Password",
+                          "Passwd",   "Authentication", "AuthMech",   "Integrated Security", "Login",
+                          "LogonID",  "AccessToken",   "KrbServiceName"};
+  for (const char* key : logins) {
+    SCOPED_TRACE(key);
+    for (const QString& odbc : {address + QStringLiteral(";%1=someone").arg(QString::fromUtf8(key)),
+                                QStringLiteral("%1 = {some;one};").arg(QString::fromUtf8(key)) + address}) {
+      try {
+        ReportConnectionString(main(odbc), reader);
+        ADD_FAILURE() << "not refused: " << odbc.toStdString();
+      } catch (const Exception& e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Запрос не выполнен: "))) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains(QString::fromUtf8(key))) << e.Message().toStdString();
+      }
+    }
+  }
+  // A data source alone may keep a login: refused, unless the settings name
+  // one for the reports, which is then all there is.
+  for (const char* bare : {"Provider=MSDASQL.1;Data Source=tavexdsn", "Provider=MSDASQL.1;Extended Properties=\"DSN=tavexdsn\"",
+                           "Data Source=tavexdsn"}) {
+    SCOPED_TRACE(bare);
+    EXPECT_THROW(ReportConnectionString(QString::fromUtf8(bare), reader), Exception);
+    TUserQueryLimits named = reader;
+    named.ReportDSN = QStringLiteral("tavex_reports");
+    EXPECT_EQ(ReportConnectionString(QString::fromUtf8(bare), named),
+              QStringLiteral("Provider=MSDASQL.1;Data Source=tavex_reports;User ID=reader;Password=r-pw"));
   }
 }
 
