@@ -170,12 +170,13 @@ void TAzimuthalProjection::Unproject(int32_t PointNumber, const TFlatPoint* Flat
                                  .arg(FlatPoints[I].X, 0, 'f', 3)
                                  .arg(FlatPoints[I].Y, 0, 'f', 3));
     double Lat, Lon, Azi2, S, M12, MM12, MM21, SS12;
-    // Unrolled, so the longitude stays within 180° of the pole point's.
+    // Unrolled, so the longitude lies within 180° of the pole point's; then
+    // taken into ±180° as every inverse returns it.
     G.GenDirect(PoleLat, FPoleLongitude, Azimuth, false, S12,
                 GeographicLib::Geodesic::LATITUDE | GeographicLib::Geodesic::LONGITUDE |
                     GeographicLib::Geodesic::LONG_UNROLL,
                 Lat, Lon, Azi2, S, M12, MM12, MM21, SS12);
-    ModelPoints[I] = {Lon, Lat};
+    ModelPoints[I] = {ReduceLongitude(Lon), Lat};
   }
 }
 
@@ -198,7 +199,11 @@ void TPoleConformalAzimuthalProjection::PrepareRadius() {
   // r(φ0)·U(φ0) with cos φ0 cancelled: r = a·cos φ0/W and tan(π/4 + φ0/2) =
   // (1 + sin φ0)/cos φ0, so the product stays exact up to φ0 = 90°, where
   // 0·∞ in floating point came out as half the limit.
-  const double Sin = std::sin(FStandardParallel * kRadiansPerDegree), ESin = Fe * Sin;
+  // The radius is measured from the pole point, so a south-polar map takes
+  // its standard parallel mirrored: −71 (with its sign, as PROJ's lat_ts)
+  // and 71 both mean 71°S there.
+  const double Parallel = FPoleLatitude < 0 ? std::fabs(FStandardParallel) : FStandardParallel;
+  const double Sin = std::sin(Parallel * kRadiansPerDegree), ESin = Fe * Sin;
   Fk = FEllipsoidA * (1 + Sin) / std::sqrt(1 - ESin * ESin) * std::pow((1 - ESin) / (1 + ESin), Fe / 2);
 }
 
@@ -273,7 +278,7 @@ void TOvalConformalAzimuthalProjection::Project(int32_t PointNumber, const TMode
   const double Ecc = Eccentricity(A, B);
   for (int32_t I = 0; I < PointNumber; ++I) {
     const TModelPoint P = ModelPoints[I];
-    const double DLambda = (P.X - FCentralMeridian) * kRadiansPerDegree;
+    const double DLambda = LongitudeFromMeridian(P.X, FCentralMeridian) * kRadiansPerDegree;
     const double Phi = std::clamp(P.Y, -90.0, 90.0) * kRadiansPerDegree;
     // U(φ) through its logarithm: ±∞ at the poles gives χ = ±π/2.
     const double LogU = std::atanh(std::sin(Phi)) - Ecc * std::atanh(Ecc * std::sin(Phi));

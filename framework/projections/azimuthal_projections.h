@@ -59,7 +59,7 @@ class TAzimuthalProjection : public TWorldProjection {
 // Postel's, true to scale on the standard parallel (z0 = 90° − φ0).
 TAVEX_AZIMUTHAL_CLASS(TAzimuthal1Projection, TAzimuthalProjection, TAVEX_AZIMUTHAL_PREPARE double Fk = 1;)
 // Polar stereographic on the ellipsoid, true to scale on the standard
-// parallel. Its radius takes π/2 − z as the geodetic latitude, so z is the
+// parallel (round a south pole given with its sign or without). Its radius takes π/2 − z as the geodetic latitude, so z is the
 // plain colatitude: seen from a pole, without the ellipsoid's correction.
 TAVEX_AZIMUTHAL_CLASS(TPoleConformalAzimuthalProjection, TAzimuthalProjection,
                       TAVEX_AZIMUTHAL_PREPARE double PoleCorrection() const override { return 0; }

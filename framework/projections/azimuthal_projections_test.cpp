@@ -135,6 +135,38 @@ TEST_F(AzimuthalProjectionTest, AgreeWithProj) {
   }
 }
 
+// Round the south pole the standard parallel is taken as PROJ's lat_ts: with
+// its sign (−71, −90) or without it (71, 90, the form kept from before), the
+// same map, not one 35 times too small.
+TEST_F(AzimuthalProjectionTest, SouthPolarStandardParallelWithOrWithoutItsSign) {
+  TAVEX_REQUIRE_PEER("proj", "proj-bin");
+  const std::vector<TModelPoint> South = {{0, -89}, {45, -80}, {-100, -71}, {170, -60}, {10, -40}, {-60, 0}};
+  auto Make = [](double Parallel) {
+    auto P = std::make_unique<TPoleConformalAzimuthalProjection>();
+    P->SetEllipsoidA(6378137);
+    P->SetEllipsoidB(6356752.314245);
+    P->SetPoleLatitude(-90);
+    P->SetPoleLongitude(0);
+    P->SetStandardParallel(Parallel);
+    return P;
+  };
+  for (double Parallel : {-71.0, 71.0, -90.0, 90.0}) {
+    ExpectAgreesWithProj({"polar stereographic round the south pole",
+                          [&Make, Parallel] { return std::unique_ptr<TProjection>(Make(Parallel)); },
+                          {"+proj=stere", "+ellps=WGS84", "+lat_0=-90", "+lon_0=0",
+                           QStringLiteral("+lat_ts=%1").arg(-std::fabs(Parallel), 0, 'g', 17)},
+                          South, 1e-3});
+  }
+  // The signed and the unsigned form are one map, true to scale on 71°S.
+  auto Signed = Make(-71), Unsigned = Make(71);
+  for (const TModelPoint& P : South) {
+    const TFlatPoint A = Signed->PointProject(P), B = Unsigned->PointProject(P);
+    EXPECT_EQ(A.X, B.X) << P.Y;
+    EXPECT_EQ(A.Y, B.Y) << P.Y;
+  }
+  EXPECT_NEAR(LocalScales(*Signed, 6378137, 6356752.314245, 30, -71).K, 1, 1e-7);
+}
+
 // Postel's on the ellipsoid is PROJ's aeqd: ρ and the azimuth of the
 // geodesic from the pole point, over the whole hemisphere round it.
 TEST_F(AzimuthalProjectionTest, EquidistantOnTheEllipsoidAgreesWithProj) {

@@ -5,15 +5,14 @@
 
 #include <cmath>
 
-#include "framework/projections/projection.h"
+#include "framework/projections/world_projection.h"
 
 namespace tavex {
 
-// λ − λ0 in radians, as it comes: longitudes within ±180° fill an angle of
-// n·360° (n ≤ 1), so an outline running across the central meridian's
-// antimeridian stays in one piece instead of jumping across the cone.
+// λ − λ0 in radians, taken into [−π, π] so that the cut of the cone lies on
+// the meridian opposite the central one, where PROJ puts it.
 inline double ConicDeltaLambda(double Lon, double CentralMeridian) {
-  return (Lon - CentralMeridian) * kRadiansPerDegree;
+  return LongitudeFromMeridian(Lon, CentralMeridian) * kRadiansPerDegree;
 }
 
 // ln U(φ) = atanh(sin φ) − e·atanh(e sin φ), the logarithm of the isometric

@@ -24,10 +24,11 @@ double CylClampLatitude(double Degrees) { return std::clamp(Degrees, -90.0, 90.0
 // given point, as the numeric inverse does.
 constexpr double kGaussKrugerInverseDistance = 1e-6;
 
-// The longitude difference from the central meridian in radians, clamped to
-// ±Limit, and the latitude in radians, clamped to ±π/2.
+// The longitude difference from the central meridian in radians, reduced
+// across the 180th meridian and clamped to ±Limit, and the latitude in
+// radians, clamped to ±π/2.
 void TransverseInputs(const TModelPoint& P, double CentralMeridian, double Limit, double& DLambda, double& Phi) {
-  DLambda = std::clamp((P.X - CentralMeridian) * kRadiansPerDegree, -Limit, Limit);
+  DLambda = std::clamp(LongitudeFromMeridian(P.X, CentralMeridian) * kRadiansPerDegree, -Limit, Limit);
   Phi = std::clamp(P.Y * kRadiansPerDegree, -kCylPi / 2, kCylPi / 2);
 }
 
@@ -269,7 +270,7 @@ void GaussKrugerInverse(TGaussKrugerProjection& P, const TForward& Forward, doub
       const double L =
           (D - (1 + 2 * T2 + Cc) * Dd * D / 6 + (5 - 2 * Cc + 28 * T2 - 3 * Cc * Cc + 8 * Ep2 + 24 * T2 * T2) * Dd * Dd * D / 120) *
           InvC;
-      Start = {CentralMeridian + L * kDegreesPerRadian, Phi * kDegreesPerRadian};
+      Start = {ReduceLongitude(CentralMeridian + L * kDegreesPerRadian), Phi * kDegreesPerRadian};
       // The guess's latitude lies within a small turn of the footpoint's
       // inside the zone; far beyond it the library's sine and cosine.
       const double Turn = Phi - Phi1;
@@ -291,7 +292,7 @@ void GaussKrugerInverse(TGaussKrugerProjection& P, const TForward& Forward, doub
       const double PerEast = RootWQ / (K * A * C * kRadiansPerDegree);
       const double PerNorth = WQ * RootWQ * InvOneMinusE2 / (K * A * kRadiansPerDegree);
       const double RX = F.X - Image.X, RY = F.Y - Image.Y;
-      const TModelPoint Next{Start.X + (CosG * RX + SinG * RY) * PerEast,
+      const TModelPoint Next{ReduceLongitude(Start.X + (CosG * RX + SinG * RY) * PerEast),
                              Start.Y + (CosG * RY - SinG * RX) * PerNorth};
       if (std::fabs(Next.X) <= 180 && std::fabs(Next.Y) <= 90) {
         if (WithinInverseDistance(Forward(Next), F)) {

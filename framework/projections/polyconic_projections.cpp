@@ -250,7 +250,7 @@ void TOrthogonalPolyconicProjection::Project(int32_t PointNumber, const TModelPo
   const double A = FEllipsoidA, B = FEllipsoidB;
   for (int32_t I = 0; I < PointNumber; ++I) {
     const TModelPoint P = ModelPoints[I];
-    const double DLambda = std::clamp(P.X - FCentralMeridian, -179.999, 179.999) * kRadiansPerDegree;
+    const double DLambda = std::clamp(LongitudeFromMeridian(P.X, FCentralMeridian), -179.999, 179.999) * kRadiansPerDegree;
     const double Lat = PolyOffZero(std::clamp(P.Y, -89.999, 89.999), 1e-20), Phi = Lat * kRadiansPerDegree;
     const double E = 2 * std::atan(std::sin(Phi) * DLambda / 2);
     const double Rho = PrimeVerticalRadius(A, B, Lat) / std::tan(Phi);

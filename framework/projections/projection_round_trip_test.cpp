@@ -112,6 +112,61 @@ TEST_F(ProjectionRoundTripTest, EveryWorldClassOverItsWorkingRange) {
   }
 }
 
+// A point just across the 180th meridian from the central meridian (or the
+// pole point's) lies next to it, as in PROJ: every class maps (−179.99°, φ)
+// with that meridian at 177° where it maps (3.01°, φ) with it at 0°, and
+// takes the image back to −179.99°. A class whose image does not move with
+// the meridian (a normal cylinder) takes longitudes as they come.
+TEST_F(ProjectionRoundTripTest, EveryWorldClassTakesLongitudesAcrossThe180thMeridian) {
+  QStringList Checked;
+  for (TProjectionClass Class : ProjectionCatalogue()) {
+    if (!Class->InheritsFrom(&TWorldProjection::StaticClass())) continue;
+    const QString Name = Class->ClassName;
+    SCOPED_TRACE(Name.toStdString());
+    auto Make = [&](double Meridian) {
+      std::unique_ptr<TProjection> Made = Class->Create();
+      auto* P = static_cast<TWorldProjection*>(Made.get());
+      P->SetEllipsoidA(kTripWgsA);
+      P->SetEllipsoidB(kTripWgsB);
+      P->SetSphere(6370997);
+      P->SetStandardParallel(50);
+      P->SetStandardParallel1(40);
+      P->SetStandardParallel2(60);
+      P->SetOriginX(500000);
+      P->SetCentralMeridian(Meridian);
+      P->SetPoleLongitude(Meridian);
+      P->SetPoleLatitude(Name == "TPoleConformalAzimuthalProjection" ? 90 : 50);
+      return Made;
+    };
+    std::unique_ptr<TProjection> Across = Make(177), AtZero = Make(0), AtTen = Make(10);
+    const TFlatPoint Moved = AtTen->PointProject({3.01, 55}), Still = AtZero->PointProject({3.01, 55});
+    if (Moved.X == Still.X && Moved.Y == Still.Y) continue;
+    Checked << Name;
+    for (double Lat : {10.0, 40.0, 55.0, 65.0}) {
+      const TFlatPoint F = Across->PointProject({-179.99, Lat}), Expected = AtZero->PointProject({3.01, Lat});
+      EXPECT_NEAR(F.X, Expected.X, 1e-6) << Lat;
+      EXPECT_NEAR(F.Y, Expected.Y, 1e-6) << Lat;
+      try {
+        const TModelPoint Back = Across->PointUnproject(F);
+        const TFlatPoint Again = Across->PointProject(Back);
+        EXPECT_LT(std::hypot(Again.X - F.X, Again.Y - F.Y), 1e-3) << Lat;
+        // Lagrange's with its default K2 = 2 laps the sphere twice: the
+        // point 180° away has the same image.
+        if (Name == "TLagrangePolyconicProjection") continue;
+        EXPECT_NEAR(Back.X, -179.99, 1e-7) << Lat;
+        EXPECT_NEAR(Back.Y, Lat, 1e-7) << Lat;
+      } catch (const Exception& E) {
+        ADD_FAILURE() << Lat << ": " << E.Message().toStdString();
+      }
+    }
+  }
+  // The skip above leaves the classes with a central meridian or a pole point.
+  for (const char* Name : {"TGaussKrugerProjection", "TUTMProjection", "TTransverseCylinderProjection",
+                           "TLambertConformalConicProjection", "TAuthalic2ConicProjection",
+                           "TSimplePolyconicProjection", "TPoleConformalAzimuthalProjection"})
+    EXPECT_TRUE(Checked.contains(QString::fromLatin1(Name))) << Name;
+}
+
 // The inverse reaches the point where Newton's first steps lead into the
 // part of the map a clamp holds still: beyond the gnomonic's 45°, and near
 // the rim of the azimuthal hemispheres.

@@ -4,9 +4,24 @@
 // only when the class uses it. Angles are kept in degrees and edited in
 // radians. Classes without an inverse of their own get the numeric one.
 
+#include <cmath>
+
 #include "framework/projections/projection.h"
 
 namespace tavex {
+
+// A longitude in degrees taken into [−180°, 180°]: one already there stays
+// as it is (both ±180°, as PROJ keeps them, so a point on the edge keeps its
+// side), one beyond is moved by whole turns into [−180°, 180°); one that is
+// not finite comes back unchanged for the caller's clamp.
+inline double ReduceLongitude(double Degrees) {
+  if (!std::isfinite(Degrees) || (Degrees >= -180 && Degrees <= 180)) return Degrees;
+  return Degrees - 360 * std::floor((Degrees + 180) / 360);
+}
+
+// λ − λ0 in degrees, reduced: a point just across the 180th meridian from
+// the central meridian lies next to it, not a whole turn away.
+inline double LongitudeFromMeridian(double Lon, double Meridian) { return ReduceLongitude(Lon - Meridian); }
 
 // How GetFlatExtent samples a model rectangle.
 enum TFlatExtentMode : uint8_t { fem4Corners, fem8Edges, fem256Sides, fem256Matrix };

@@ -271,6 +271,20 @@ TEST_F(WorldProjectionTest, FlatExtentModesSampleTheRectangle) {
   EXPECT_NEAR(P.GetScaleAt({10, 10}), 0.000009, 1e-18);
 }
 
+// Longitudes within ±180° stay as they are, both edges included; beyond,
+// they move by whole turns into [−180°, 180°).
+TEST_F(WorldProjectionTest, LongitudesAreReducedAcrossThe180thMeridian) {
+  const struct {
+    double In, Out;
+  } Cases[] = {{0, 0},         {179.99, 179.99}, {180, 180},   {-180, -180},    {180.01, -179.99},
+               {-356.99, 3.01}, {356.99, -3.01},  {540, -180}, {-540.5, 179.5}, {720, 0}};
+  for (const auto& C : Cases) EXPECT_NEAR(ReduceLongitude(C.In), C.Out, 1e-12) << C.In;
+  EXPECT_NEAR(LongitudeFromMeridian(-179.99, 177), 3.01, 1e-12);
+  EXPECT_NEAR(LongitudeFromMeridian(179.99, -177), -3.01, 1e-12);
+  EXPECT_TRUE(std::isnan(ReduceLongitude(NAN)));
+  EXPECT_EQ(ReduceLongitude(HUGE_VAL), HUGE_VAL);  // left to the caller's clamp
+}
+
 TEST_F(WorldProjectionTest, NumericInverseReturnsWithinAMillimetre) {
   TAVEX_REQUIRE_PEER("proj", "proj-bin");
   TMollweideTestProjection P;
