@@ -12,6 +12,7 @@
 
 #include "core/geometry/planes.h"
 #include "framework/projections/geodesy.h"
+#include "framework/projections/world_projection.h"
 
 namespace tavex {
 
@@ -241,6 +242,7 @@ void TWorldMap::ProjectFigures(const TCoordinateTransformator* Transformator) {
       // The shape keeps the points it had.
     }
   };
+  const TWorldMapLongitudes Seam;
   for (TWorldMapShape& S : FData.NetSlave) Convert(S);
   for (TWorldMapShape& S : FData.NetMain) Convert(S);
   for (TWorldMapShape& S : FData.Continents) Convert(S);

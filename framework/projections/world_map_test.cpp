@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -197,6 +198,49 @@ TEST_F(WorldMapTest, PreviewsLoadOncePerChainHash) {
   // Nothing happens without a transformator.
   Map.Draw(&Painter, nullptr, true);
   EXPECT_EQ(Map.LoadCount(), 4);
+}
+
+// The longest side of the converted outlines that lie north of 50°S (the
+// south pole is far off a northern cone).
+double LongestNorthernSide(const TWorldMapData& Raw, const TWorldMapData& Converted) {
+  double Longest = 0;
+  for (size_t I = 0; I < Raw.Continents.size() && I < Converted.Continents.size(); ++I) {
+    const auto& Points = Raw.Continents[I].Points;
+    if (std::any_of(Points.begin(), Points.end(), [](const TModelPoint& P) { return P.Y < -50; })) continue;
+    size_t Start = 0;
+    const TWorldMapShape& S = Converted.Continents[I];
+    for (int32_t Count : S.PartCounts) {
+      for (int32_t K = 1; K < Count; ++K) {
+        const TModelPoint& A = S.Points[Start + size_t(K) - 1];
+        const TModelPoint& B = S.Points[Start + size_t(K)];
+        Longest = std::max(Longest, std::hypot(B.X - A.X, B.Y - A.Y));
+      }
+      Start += size_t(Count);
+    }
+  }
+  return Longest;
+}
+
+// A conic takes λ − λ0 into ±180° for the points it converts, which tears the
+// world on the meridian opposite the central one; the preview's outlines,
+// cut at ±180° already, keep their seam there, so none is drawn across the
+// tear (a conformal conic's scale follows the latitude alone: the sides are
+// as long whatever the central meridian).
+TEST_F(WorldMapTest, ConicPreviewsDrawNoOutlineAcrossTheTear) {
+  QImage Image(400, 300, QImage::Format_RGB32);
+  QPainter Painter(&Image);
+  std::unique_ptr<TPaintTransformator> View = ViewOf(FlatRect(-2e7, -2e7, 2e7, 2e7), 400, 300);
+  const TWorldMapData Raw = ReadWorldMapRecords(CommittedWorldMap());
+  double Longest[2] = {0, 0};
+  for (int I = 0; I < 2; ++I) {
+    TLambertConformalConicProjection Lambert;
+    Lambert.SetCentralMeridian(I == 0 ? 0 : 60);
+    Lambert.SetStandardParallel(50);
+    Lambert.DrawPreview(&Painter, View.get(), false);
+    Longest[I] = LongestNorthernSide(Raw, GetWorldMap().Figures());
+  }
+  ASSERT_GT(Longest[0], 0);
+  EXPECT_LT(Longest[1], 2 * Longest[0]) << Longest[1] << " against " << Longest[0];
 }
 
 TEST_F(WorldMapTest, FillsByContinentAndIndicatricesOnRequest) {

@@ -20,6 +20,8 @@
 
 namespace tavex {
 
+thread_local bool WorldMapLongitudes = false;
+
 namespace {
 
 constexpr double kProjectionMaxLength = 1.7e308;

@@ -19,9 +19,29 @@ inline double ReduceLongitude(double Degrees) {
   return Degrees - 360 * std::floor((Degrees + 180) / 360);
 }
 
+// Set while the world map's preview converts its outlines (TWorldMapLongitudes).
+extern thread_local bool WorldMapLongitudes;
+
 // λ − λ0 in degrees, reduced: a point just across the 180th meridian from
 // the central meridian lies next to it, not a whole turn away.
-inline double LongitudeFromMeridian(double Lon, double Meridian) { return ReduceLongitude(Lon - Meridian); }
+inline double LongitudeFromMeridian(double Lon, double Meridian) {
+  return WorldMapLongitudes ? Lon - Meridian : ReduceLongitude(Lon - Meridian);
+}
+
+// While one lives on a thread, λ − λ0 is taken as it comes: the world map's
+// outlines are cut at ±180° already, so a projection's tear falls on that
+// seam and no outline is drawn across the map from the meridian opposite
+// the central one.
+class TWorldMapLongitudes {
+ public:
+  TWorldMapLongitudes() : FWas(WorldMapLongitudes) { WorldMapLongitudes = true; }
+  ~TWorldMapLongitudes() { WorldMapLongitudes = FWas; }
+  TWorldMapLongitudes(const TWorldMapLongitudes&) = delete;
+  TWorldMapLongitudes& operator=(const TWorldMapLongitudes&) = delete;
+
+ private:
+  bool FWas;
+};
 
 // How GetFlatExtent samples a model rectangle.
 enum TFlatExtentMode : uint8_t { fem4Corners, fem8Edges, fem256Sides, fem256Matrix };
