@@ -19,6 +19,7 @@
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/scripted_answers.h"
+#include "platform/system/save_file.h"
 #include "testing/full_disk.h"
 #include "testing/pg_fixture.h"
 
@@ -221,7 +222,7 @@ TEST_F(FieldViewsTest, SavingToAFullDiskKeepsTheOldFileAndShowsTheReason) {
   TMemoFieldViewForm* Memo = ShowMemoFieldView(&Table, &Table.FieldByName(QStringLiteral("Текст")), true);
   TImageFieldViewForm* Image = ShowImageFieldView(&Table, &Table.FieldByName(QStringLiteral("Рисунок")), true);
   ASSERT_TRUE(Memo && Image);
-  const QString NoSpace = QString::fromLocal8Bit(std::strerror(ENOSPC));
+  const QString NoSpace = FileErrorText(ENOSPC);
   const struct {
     const char* Name;
     TFieldViewForm* Window;

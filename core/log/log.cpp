@@ -22,6 +22,7 @@
 
 #include "platform/automation/guid.h"
 #include "platform/registry/registry.h"
+#include "platform/system/save_file.h"
 
 namespace tavex {
 
@@ -612,6 +613,12 @@ QString FormatText(const QString& format, const QVariantList& args) {
 // Problems with the registry files go to the log.
 const bool gRegistryReports = [] {
   SetRegistryReportHandler([](const QString& message) { LogMessage(message, lpMain); });
+  return true;
+}();
+
+// The C library's text behind a file error shown in the user's words.
+const bool gFileErrorReports = [] {
+  SetFileErrorLog([](const QString& message) { LogMessage(message, lpMain); });
   return true;
 }();
 

@@ -96,16 +96,22 @@ QString ChangeFileExt(const QString& name, const QString& extension) {
 QString Temporal::GetTmpFilePath() {
   const QString temp = TempFolder();
   if (temp.isEmpty()) throw Exception(FolderError());
-  const QString folder = temp + (temp.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) +
+  const QString common = temp + (temp.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) +
                          QStringLiteral("TavexSoft");
-  if (!QFileInfo::exists(folder)) {
-    QDir().mkpath(temp);
-    // Private to the user: the temporary folder may be shared by everybody.
-    mkdir(QFile::encodeName(folder).constData(), 0700);
+  // Another account may have taken the common name first in a temporary
+  // folder shared by everybody: the user then has a folder of his own name.
+  for (const QString& folder : {common, common + QStringLiteral("-%1").arg(geteuid())}) {
+    struct stat st {};
+    if (lstat(QFile::encodeName(folder).constData(), &st) != 0) {
+      QDir().mkpath(temp);
+      // Private to the user: the temporary folder may be shared by everybody.
+      mkdir(QFile::encodeName(folder).constData(), 0700);
+    }
+    if (!IsOwnFolder(folder)) continue;
+    AnnounceUse(folder);
+    return folder;
   }
-  if (!IsOwnFolder(folder)) throw Exception(FolderError());
-  AnnounceUse(folder);
-  return folder;
+  throw Exception(FolderError());
 }
 
 QString Temporal::GetTmpFileName() { return GetTmpFileName(QStringLiteral("Tmp")); }

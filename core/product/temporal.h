@@ -20,9 +20,10 @@ class Temporal {
  public:
   Temporal() = delete;
 
-  // <temporary folder>/TavexSoft, created when missing, without a trailing
-  // delimiter. Raises when it cannot be made, or when a folder of that name
-  // belongs to another user or is not a plain folder.
+  // <temporary folder>/TavexSoft, created when missing (0700), without a
+  // trailing delimiter; when that name belongs to another user or is not a
+  // plain folder, <temporary folder>/TavexSoft-<uid> instead. Raises when
+  // neither is the user's own.
   static QString GetTmpFilePath();
 
   // A new unique name "<first three characters of Prefix><4 hex digits>.tmp"

@@ -59,11 +59,43 @@ TEST_F(TemporalTest, FolderIsMadePrivateAndOnDemand) {
   EXPECT_EQ(Temporal::GetTmpFilePath(), deeper + QStringLiteral("/TavexSoft"));
 }
 
-TEST_F(TemporalTest, ForeignFolderIsRefused) {
-  // A link planted under the expected name is not followed.
+// A folder of the common name that another account made first (or a link
+// planted there) is left alone: the user gets a private folder named after
+// his uid beside it, and only when that one is foreign too is there none.
+TEST_F(TemporalTest, AForeignFolderGivesWayToAPerUserOne) {
+  const QString own = Folder() + QStringLiteral("-%1").arg(geteuid());
+  auto expectOwn = [&](const char* what) {
+    EXPECT_EQ(Temporal::GetTmpFilePath(), own) << what;
+    struct stat st {};
+    ASSERT_EQ(lstat(QFile::encodeName(own).constData(), &st), 0) << what;
+    EXPECT_TRUE(S_ISDIR(st.st_mode)) << what;
+    EXPECT_EQ(st.st_uid, geteuid()) << what;
+    EXPECT_EQ(st.st_mode & 0777, 0700u) << what;
+    EXPECT_TRUE(QFileInfo(Temporal::GetTmpFileName()).absolutePath() == own) << what;
+  };
+  // Another account's folder: made here and given to nobody (the tests run
+  // as root, who may give it away).
+  ASSERT_TRUE(QDir(FRoot.path()).mkdir(QStringLiteral("TavexSoft")));
+  if (lchown(QFile::encodeName(Folder()).constData(), 65534, 65534) != 0)
+    GTEST_SKIP() << "cannot give a folder to another account (lchown needs root)";
+  ASSERT_EQ(chmod(QFile::encodeName(Folder()).constData(), 0777), 0);
+  expectOwn("a folder of another account");
+  EXPECT_TRUE(QDir(Folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+
+  // A link planted under the common name is not followed either.
+  ASSERT_TRUE(QDir(Folder()).removeRecursively());
+  ASSERT_TRUE(QDir(own).removeRecursively());
   QDir(FRoot.path()).mkdir(QStringLiteral("elsewhere"));
   ASSERT_EQ(symlink(QFile::encodeName(FRoot.path() + QStringLiteral("/elsewhere")).constData(),
                     QFile::encodeName(Folder()).constData()),
+            0);
+  expectOwn("a link");
+  EXPECT_TRUE(QDir(FRoot.path() + QStringLiteral("/elsewhere")).isEmpty());
+
+  // Both names taken: no temporary folder, and the message says so.
+  ASSERT_TRUE(QDir(own).removeRecursively());
+  ASSERT_EQ(symlink(QFile::encodeName(FRoot.path() + QStringLiteral("/elsewhere")).constData(),
+                    QFile::encodeName(own).constData()),
             0);
   try {
     Temporal::GetTmpFilePath();

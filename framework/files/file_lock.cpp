@@ -43,7 +43,9 @@ bool SameFile(int fd, const QString& name) {
 // hold two different files of one name.
 int LockOwnerFile(const QString& FileName, const QString& Owner) {
   for (int attempt = 0; attempt < 20; ++attempt) {
-    const int fd = ::open(Path(Owner).constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0444);
+    // Never through a link: one planted under the name known in advance
+    // would have the owner text written over another file of the user.
+    const int fd = ::open(Path(Owner).constData(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0444);
     if (fd < 0) return -1;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
       const int code = errno;
@@ -63,7 +65,7 @@ void WriteOwnerText(int ownerFd, const QString& Owner) {
   // The owner file is read-only for everyone else; its holder opens it for
   // writing only while the text is replaced.
   ::fchmod(ownerFd, 0644);
-  const int w = ::open(Path(Owner).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  const int w = ::open(Path(Owner).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
   if (w >= 0) {
     const QString text = OwnerFileText();
     QByteArray bytes;

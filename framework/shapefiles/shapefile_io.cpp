@@ -25,6 +25,7 @@
 #include "framework/shapes/shape_types.h"
 #include "framework/streams/stream_primitives.h"
 #include "platform/system/ansi_codec.h"
+#include "platform/system/save_file.h"
 
 namespace tavex {
 
@@ -42,7 +43,7 @@ bool ReplaceFile(const QString& From, const QString& To, QString& Error) {
     return false;
   }
   if (std::rename(QFile::encodeName(From).constData(), QFile::encodeName(To).constData()) == 0) return true;
-  Error = QString::fromLocal8Bit(std::strerror(errno));
+  Error = FileErrorText(errno);
   return false;
 }
 
@@ -418,14 +419,6 @@ void WriteShape(uint8_t Type, TShapeFigure* Shape, bool WithM, TByteSink& Out, T
   }
 }
 
-void WriteFile(const QString& Name, const QByteArray& Bytes) {
-  auto f = CreateFileStreamEx(Name, fmCreate | fmShareDenyWrite);
-  WriteBuffer(*f, Bytes.constData(), Bytes.size());
-  // A tail left in the stream's buffer fails only when flushed: closing
-  // would drop that failure unseen.
-  if (!f->flush()) throw EWriteError(QStringLiteral("Ошибка записи файла \"%1\": %2").arg(Name, f->errorString()));
-}
-
 // The sibling of A with extension Ext, in the letter case of A's own
 // extension, so that "x.shp" gets "x.shx" and "X.SHP" gets "X.SHX".
 QString SiblingName(const QString& A, const QString& Ext) {
@@ -673,28 +666,32 @@ void TShapeFile::SaveCopyTo(const QString& AFileName, uint8_t AShapeType) {
   const int files = withCpg ? 4 : 3;
   const QString names[4] = {SiblingName(AFileName, QStringLiteral(".SHP")), SiblingName(AFileName, QStringLiteral(".SHX")),
                             SiblingName(AFileName, QStringLiteral(".DBF")), SiblingName(AFileName, QStringLiteral(".CPG"))};
-  const QString temps[4] = {SiblingName(AFileName, QStringLiteral(".SH$")), SiblingName(AFileName, QStringLiteral(".SX$")),
-                            SiblingName(AFileName, QStringLiteral(".DB$")), SiblingName(AFileName, QStringLiteral(".CP$"))};
   const QString backups[4] = {SiblingName(AFileName, QStringLiteral(".SH~")), SiblingName(AFileName, QStringLiteral(".SX~")),
                               SiblingName(AFileName, QStringLiteral(".DB~")), SiblingName(AFileName, QStringLiteral(".CP~"))};
   const QString exts[4] = {QStringLiteral(".shp"), QStringLiteral(".shx"), QStringLiteral(".dbf"), QStringLiteral(".cpg")};
+  // Each new file is written whole beside its name under a name drawn at
+  // random and created anew, never through a file or link found there; a
+  // temporary not renamed goes with its writer.
+  std::unique_ptr<TSaveFile> temps[4];
   auto removeTemps = [&] {
-    for (const QString& t : temps) QFile::remove(t);
+    for (auto& t : temps) t.reset();
   };
-  try {
-    WriteFile(temps[0], shpBytes);
-    WriteFile(temps[1], shxBytes);
-    WriteFile(temps[2], dbf);
-    if (withCpg) WriteFile(temps[3], FCodePage.toLatin1());
-  } catch (...) {
-    removeTemps();
-    throw;
-  }
   auto saveError = [&](const QString& Reason) {
     removeTemps();
     Fail(QStringLiteral("Произошла ошибка при сохранении \"%1\"%2")
              .arg(AFileName, Reason.isEmpty() ? QString() : QStringLiteral("\r(") + Reason + QLatin1Char(')')));
   };
+  const QByteArray cpg = FCodePage.toLatin1();
+  const QByteArray* contents[4] = {&shpBytes, &shxBytes, &dbf, &cpg};
+  try {
+    for (int k = 0; k < files; ++k) {
+      temps[k] = std::make_unique<TSaveFile>(names[k], -1, TSaveFile::slReplace);
+      temps[k]->WriteAll(*contents[k]);
+      temps[k]->Finish();
+    }
+  } catch (const ESaveFileError& e) {
+    saveError(e.Message());
+  }
 
   // The old files keep their names until the new ones replace them, each in
   // one rename: a crash leaves every file whole. The backups are second names
@@ -726,7 +723,8 @@ void TShapeFile::SaveCopyTo(const QString& AFileName, uint8_t AShapeType) {
     backedUp[k] = true;
   }
   for (int k = 0; k < files; ++k) {
-    if (ReplaceFile(temps[k], names[k], error)) {
+    if (ReplaceFile(temps[k]->TemporaryName(), names[k], error)) {
+      temps[k]->Release();
       // The old file under another letter case would stay beside the new one.
       if (!existing[k].isEmpty() && existing[k] != names[k]) QFile::remove(existing[k]);
       continue;

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/progress/progress.h"
 #include "framework/shapefiles/shape_file.h"
@@ -18,6 +20,7 @@
 #include "framework/shapes/shape_types.h"
 #include "framework/undo/undo_manager.h"
 #include "platform/system/ansi_codec.h"
+#include "testing/full_disk.h"
 #include "testing/peer_tools.h"
 
 namespace tavex {
@@ -796,6 +799,11 @@ TEST(ShapeFileAttributes, RebuiltTablesKeepValuesOrRefuseNamingTheColumn) {
 
 // ---------------------------------------------------------------- saving
 
+// The temporaries a save writes beside the files: hidden, named at random.
+QStringList Temporaries(const QTemporaryDir& Dir) {
+  return QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).filter(QRegularExpression(QStringLiteral("^\\.")));
+}
+
 TEST(ShapeFileSaving, ARenameFailureAtAnyStepLeavesOneCompleteTriple) {
   for (int failAt = 0; failAt < 8; ++failAt) {
     QTemporaryDir dir;
@@ -819,7 +827,7 @@ TEST(ShapeFileSaving, ARenameFailureAtAnyStepLeavesOneCompleteTriple) {
     EXPECT_EQ(3, back.Shapes()->GetCount()) << failAt;
     for (const char* ext : {"d.shp", "d.shx", "d.dbf"})
       EXPECT_TRUE(QFile::exists(dir.filePath(QString::fromLatin1(ext)))) << failAt << ext;
-    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("d.sh$")))) << failAt;
+    EXPECT_TRUE(Temporaries(dir).isEmpty()) << failAt << Temporaries(dir).join(u' ').toStdString();
   }
   QTemporaryDir dir;
   const QString name = WriteThreePolylines(dir);
@@ -831,7 +839,7 @@ TEST(ShapeFileSaving, ARenameFailureAtAnyStepLeavesOneCompleteTriple) {
   TShapeFile back;
   back.OpenFromFile(name);
   EXPECT_EQ(2, back.Shapes()->GetCount());
-  QStringList files = QDir(dir.path()).entryList(QDir::Files);
+  QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
   files.sort();
   QStringList want{"d.cpg", "d.cp~", "d.dbf", "d.db~", "d.shp", "d.sh~", "d.shx", "d.sx~"};
   want.sort();
@@ -932,6 +940,73 @@ TEST(ShapeFileSaving, AppendedRewrittenAndMappedRecordsSaveTheSameBytes) {
               table.mid(at + i * length + length - 8, 8))
         << i;
   }
+}
+
+// Links planted beside the target under the names a save once wrote its
+// temporaries to ("<name>.sh$" and the like, known in advance) are never
+// written through: the user's files they point to stay as they were, and
+// the save still writes the whole set.
+TEST(ShapeFileSaving, LinksPlantedBesideTheTargetAreNotWrittenThrough) {
+  QTemporaryDir dir, home;
+  ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+  const QString name = WriteThreePolylines(dir);
+  QStringList victims;
+  for (const char* ext : {"sh$", "sx$", "db$", "cp$", "SH$", "SX$", "DB$", "CP$"}) {
+    const QString victim = home.filePath(QStringLiteral("victim%1").arg(victims.size()));
+    WriteAll(victim, "the user's own");
+    const QString planted = dir.filePath(QStringLiteral("d.") + QLatin1String(ext));
+    ASSERT_TRUE(QFile::link(victim, planted)) << ext;
+    // Another account's link, where the tests may give one away.
+    (void)::lchown(QFile::encodeName(planted).constData(), 65534, 65534);
+    victims << victim;
+  }
+  TShapeFile file;
+  file.OpenFromFile(name);
+  file.Shapes()->Delete(0);
+  file.Save();
+  file.SaveCopyTo(dir.filePath(QStringLiteral("d.shp")), 13);
+  for (const QString& victim : victims) EXPECT_EQ(ReadAll(victim), QByteArray("the user's own")) << victim.toStdString();
+  TShapeFile back;
+  back.OpenFromFile(name);
+  EXPECT_EQ(13, back.ShapeType());
+  EXPECT_EQ(2, back.Shapes()->GetCount());
+  EXPECT_TRUE(Temporaries(dir).isEmpty()) << Temporaries(dir).join(u' ').toStdString();
+}
+
+// A full disk: the message names the file the user chose, not a temporary,
+// and gives the reason in Russian; the old files stay whole.
+TEST(ShapeFileSaving, AFullDiskNamesTheChosenFileAndTheReason) {
+  testing::TFullDisk disk;
+  TAVEX_REQUIRE_FULL_DISK(disk);
+  const QString name = disk.Path(QStringLiteral("sw.shp"));
+  TShapeFile file;
+  file.CreateNew(name, 3, true);
+  for (int i = 0; i < 3; ++i) {
+    auto shape = MakeShape(3, Sample(3, i));
+    file.Shapes()->Append(shape.get());
+  }
+  file.Save();
+  const QStringList before = disk.Files();
+  for (int i = 0; i < 400; ++i) {
+    auto shape = MakeShape(3, Sample(3, i % 3));
+    file.Shapes()->Append(shape.get());
+  }
+  disk.Fill(4096);
+  try {
+    file.Save();
+    ADD_FAILURE() << "no error on a full disk";
+  } catch (const Exception& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("\"%1\"").arg(name))) << e.what();
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("недостаточно места на диске"))) << e.what();
+    EXPECT_FALSE(e.Message().contains(u'$')) << e.what();
+  }
+  QStringList after = before;
+  after << QStringLiteral("filler");
+  after.sort();
+  EXPECT_EQ(disk.Files(), after);
+  TShapeFile back;
+  back.OpenFromFile(name);
+  EXPECT_EQ(3, back.Shapes()->GetCount());
 }
 
 TEST(ShapeFileSaving, ConversionOnSaveAndCopies) {

@@ -16,6 +16,7 @@
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace tavex::host {
 namespace {
@@ -371,6 +372,43 @@ TEST(ProjectFile, RefusesATargetThatIsNotARegularFileAndWritesThroughASymlink) {
   SaveProjectFile(project.get(), dangling);
   EXPECT_TRUE(QFileInfo(dangling).isSymLink());
   EXPECT_EQ(LoadProjectFile(dir.filePath("new.json"))->Caption(), "Проект");
+}
+
+// In a folder other accounts may write, a link another account planted
+// under the project's name is not followed: the save fails naming the file
+// and the link, and the user's own file (0600) it points to is untouched.
+// The tests run as root and give the link to nobody; root is the user, so
+// it meets the refusal too. The user's own link there is followed.
+TEST(ProjectFile, ALinkOfAnotherAccountInASharedFolderIsNotFollowed) {
+  QTemporaryDir home, shared;
+  const QString mine = home.filePath("private.json");
+  {
+    QFile f(mine);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("{\"mine\": true}");
+  }
+  ASSERT_EQ(::chmod(QFile::encodeName(mine).constData(), 0600), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(shared.path()).constData(), 0777), 0);
+  const QString link = shared.filePath("project.json");
+  ASSERT_TRUE(QFile::link(mine, link));
+  if (::lchown(QFile::encodeName(link).constData(), 65534, 65534) != 0)
+    GTEST_SKIP() << "cannot give a link to another account: " << std::strerror(errno) << " (needs root)";
+  auto project = ParseProject(kProject);
+  try {
+    SaveProjectFile(project.get(), link);
+    ADD_FAILURE() << "saved through the planted link";
+  } catch (const EProjectFileError& e) {
+    EXPECT_TRUE(e.Message().startsWith(link)) << e.what();
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("ссылка \"%1\"").arg(link))) << e.what();
+  }
+  QFile f(mine);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), QByteArray("{\"mine\": true}"));
+  EXPECT_EQ(QDir(shared.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+            QStringList{"project.json"});
+  ASSERT_EQ(::lchown(QFile::encodeName(link).constData(), ::geteuid(), ::getegid()), 0);
+  SaveProjectFile(project.get(), link);
+  EXPECT_EQ(LoadProjectFile(mine)->Caption(), "Проект");
 }
 
 TEST(ProjectFile, RejectsBrokenFilesWithTheReason) {

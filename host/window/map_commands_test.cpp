@@ -35,6 +35,7 @@
 #include "host/window/host_map_view.h"
 #include "host/window/main_window.h"
 #include "platform/ui/scripted_answers.h"
+#include "platform/system/save_file.h"
 #include "testing/full_disk.h"
 #include "testing/peer_tools.h"
 
@@ -282,7 +283,7 @@ TEST(MapExport, EachFormatFromTheMapsMenuOpensInItsPeer) {
   map.MenuItem(QStringLiteral("Карты/Экспорт карты/Метафайл EMF..."))->trigger();
   EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(u'\n').toStdString();
   EXPECT_TRUE(answers.LastText().contains(bad)) << answers.LastText().toStdString();
-  EXPECT_TRUE(answers.LastText().contains(QString::fromLocal8Bit(std::strerror(ENOENT))))
+  EXPECT_TRUE(answers.LastText().contains(FileErrorText(ENOENT)))
       << answers.LastText().toStdString();
   EXPECT_FALSE(QFile::exists(bad));
   // A cancelled dialog writes nothing.

@@ -19,6 +19,7 @@
 #include "objects/model/xml_document_file.h"
 #include "platform/automation/factory.h"
 #include "platform/system/ansi_codec.h"
+#include "platform/system/save_file.h"
 #include "testing/full_disk.h"
 
 namespace tavex {
@@ -431,7 +432,7 @@ TEST_F(PowerRelationsTest, ExportXMLOnAFullDiskFailsAndKeepsTheOlderFile) {
     obj->ExportXML(disk.Path(QStringLiteral("feeder.xml")));
     ADD_FAILURE() << "no error on a full disk";
   } catch (const Exception& e) {
-    EXPECT_TRUE(e.Message().contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().contains(FileErrorText(ENOSPC))) << e.Message().toStdString();
   }
   EXPECT_EQ(disk.Read(QStringLiteral("feeder.xml")), older);
   EXPECT_EQ(disk.Files(), (QStringList{QStringLiteral("feeder.xml"), QStringLiteral("filler")}));

@@ -1,5 +1,6 @@
 #include "platform/spreadsheet/calc_office.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -152,6 +153,7 @@ bool OfficeSocketReady(const QString& socket) {
 
 pid_t StartOffice(const TOfficeSettings& settings) {
   MakePrivateFolder(settings.Profile);
+  CheckOfficeInstanceSocket(settings);
   const pid_t pid = StartDetached(settings.Program, OfficeArguments(settings));
   if (pid <= 0) throw ESpreadsheetError(QStringLiteral("Не удалось запустить %1").arg(settings.Program));
   QFile pidFile(OfficePidFile(settings));
@@ -217,9 +219,21 @@ TOfficeSettings OfficeSettings() {
   return s;
 }
 
+namespace {
+
+QString ProfileUrl(const TOfficeSettings& settings) {
+  return QUrl::fromLocalFile(settings.Profile).toString(QUrl::FullyEncoded);
+}
+
+// Where LibreOffice's runtime puts a pipe: the shared temporary folder,
+// else the other one.
+QString PipeFolder() { return QLatin1String(::access("/tmp", W_OK) == 0 ? "/tmp" : "/var/tmp"); }
+
+}  // namespace
+
 QStringList OfficeArguments(const TOfficeSettings& settings) {
   QStringList args{
-      QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(settings.Profile).toString(QUrl::FullyEncoded),
+      QStringLiteral("-env:UserInstallation=") + ProfileUrl(settings),
       QStringLiteral("--accept=pipe,name=%1;urp;StarOffice.ComponentContext").arg(settings.Pipe),
       QStringLiteral("--invisible"), QStringLiteral("--nologo"), QStringLiteral("--norestore"),
       QStringLiteral("--nodefault")};
@@ -247,10 +261,37 @@ QString OfficePidFile(const TOfficeSettings& settings) { return settings.Profile
 QString OfficePipeFile(const TOfficeSettings& settings) { return settings.Profile + QStringLiteral("/tavex-office.pipe"); }
 
 QString OfficeSocketPath(const TOfficeSettings& settings) {
-  // Where LibreOffice's runtime puts a pipe: the shared temporary folder,
-  // else the other one.
-  const char* folder = ::access("/tmp", W_OK) == 0 ? "/tmp" : "/var/tmp";
-  return QStringLiteral("%1/OSL_PIPE_%2_%3").arg(QLatin1String(folder)).arg(::getuid()).arg(settings.Pipe);
+  return QStringLiteral("%1/OSL_PIPE_%2_%3").arg(PipeFolder()).arg(::getuid()).arg(settings.Pipe);
+}
+
+QString OfficeInstanceSocketPath(const TOfficeSettings& settings) {
+  // The office names it by the MD5 of its profile's URL taken as UTF-16,
+  // each byte in hex without a leading zero; the URL is in the arguments
+  // every account sees, so the name is no secret.
+  const QString url = ProfileUrl(settings);
+  QByteArray utf16;
+  utf16.reserve(url.size() * 2);
+  for (const QChar c : url) {
+    utf16.append(char(c.unicode() & 0xFF));
+    utf16.append(char(c.unicode() >> 8));
+  }
+  QString hex;
+  for (const char b : QCryptographicHash::hash(utf16, QCryptographicHash::Md5)) hex += QString::number(uint8_t(b), 16);
+  return QStringLiteral("%1/OSL_PIPE_%2_SingleOfficeIPC_%3").arg(PipeFolder()).arg(::getuid()).arg(hex);
+}
+
+void CheckOfficeInstanceSocket(const TOfficeSettings& settings) {
+  const QString socket = OfficeInstanceSocketPath(settings);
+  struct stat st {};
+  if (::lstat(QFile::encodeName(socket).constData(), &st) != 0) return;
+  QString reason;
+  if (S_ISLNK(st.st_mode)) reason = QStringLiteral("это символическая ссылка");
+  else if (!S_ISSOCK(st.st_mode)) reason = QStringLiteral("это не сокет");
+  else if (st.st_uid != ::getuid()) reason = QStringLiteral("его владелец - другой пользователь (uid %1)").arg(st.st_uid);
+  if (reason.isEmpty()) return;
+  throw ESpreadsheetError(QStringLiteral("LibreOffice не запущен: его сокет единственного экземпляра %1 занят (%2), "
+                                         "и офис с профилем %3 не смог бы начать работу; удалите этот файл")
+                              .arg(socket, reason, settings.Profile));
 }
 
 bool CalcRunnable() {

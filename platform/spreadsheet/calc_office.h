@@ -41,6 +41,14 @@ QString OfficePidFile(const TOfficeSettings& settings);
 QString OfficePipeFile(const TOfficeSettings& settings);
 // The socket of the office's pipe.
 QString OfficeSocketPath(const TOfficeSettings& settings);
+// LibreOffice's own single-instance socket for the profile, in the same
+// shared folder: an office started while it is there hands its start over
+// to whoever listens on it and ends.
+QString OfficeInstanceSocketPath(const TOfficeSettings& settings);
+// Raises ESpreadsheetError naming that socket when it is there and is not
+// a socket of this user: another account listening first would keep every
+// office of the profile from starting.
+void CheckOfficeInstanceSocket(const TOfficeSettings& settings);
 
 // Whether the program runs before a display a person sees: DISPLAY or
 // WAYLAND_DISPLAY set, and not Qt's offscreen platform.

@@ -630,6 +630,62 @@ TEST(OfficePipe, OnlyASocketOfThisUserIsConnectedTo) {
   EXPECT_EQ(OfficeSettings().Pipe, own.Pipe);
 }
 
+// LibreOffice's own single-instance socket is named after the profile's
+// URL, which every account sees in the office's arguments: another account
+// listening there first would take over every start. Such a socket (or a
+// link or file in its place) is reported by name before the office is
+// started, and nothing is started or waited for. The name is the one the
+// real office makes (the value below was read from /tmp while an office ran
+// on that profile; the fixture's running office is checked at the end).
+TEST(OfficePipe, AnotherAccountsInstanceSocketIsNamedAndNoOfficeIsStarted) {
+  testing::ShutdownOffice();
+  TOfficeSettings known;
+  known.Profile = QStringLiteral("/tmp/sf-probe/prof");
+  EXPECT_TRUE(OfficeInstanceSocketPath(known).endsWith(
+      QStringLiteral("/OSL_PIPE_%1_SingleOfficeIPC_c3b689408b8626975f157a39632ef20").arg(::getuid())))
+      << OfficeInstanceSocketPath(known).toStdString();
+
+  QTemporaryDir dir;
+  TEnvironment env;
+  // The "office" leaves a mark when it is started at all.
+  const QString program = dir.filePath(QStringLiteral("office.sh")), started = dir.filePath(QStringLiteral("started"));
+  {
+    QFile script(program);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\necho started >> '" + QFile::encodeName(started) + "'\n");
+  }
+  ASSERT_TRUE(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+  env.Set("TAVEX_OFFICE_PROGRAM", QFile::encodeName(program));
+  env.Set("TAVEX_OFFICE_PROFILE", QFile::encodeName(dir.filePath(QStringLiteral("profile"))));
+  env.Set("TAVEX_OFFICE_PIPE", QStringLiteral("tavex_instance_%1").arg(getpid()).toLatin1());
+  if (!CalcRunnable()) GTEST_SKIP() << "the connector's UNO module is not built";
+  const TOfficeSettings settings = OfficeSettings();
+  const QString socket = OfficeInstanceSocketPath(settings);
+  EXPECT_NO_THROW(CheckOfficeInstanceSocket(settings)) << "no socket there";
+  {
+    TFakeOffice own(socket);
+    EXPECT_NO_THROW(CheckOfficeInstanceSocket(settings)) << "the user's own office";
+  }
+  {
+    TFakeOffice foreign(socket);
+    ASSERT_EQ(::lchown(QFile::encodeName(socket).constData(), 65534, 65534), 0);
+    for (int call = 0; call < 2; ++call) {
+      try {
+        CalcOffice();
+        ADD_FAILURE() << "the office was taken";
+      } catch (const ESpreadsheetError& e) {
+        EXPECT_TRUE(e.Message().contains(socket) && e.Message().contains(QStringLiteral("другой пользователь (uid 65534)")))
+            << e.what();
+      }
+    }
+    EXPECT_EQ(foreign.Accepted(), 0);
+  }
+  EXPECT_FALSE(QFile::exists(started)) << "the office was started";
+  ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("elsewhere")), socket));
+  EXPECT_THROW(CheckOfficeInstanceSocket(settings), ESpreadsheetError) << "a link";
+  ::unlink(QFile::encodeName(socket).constData());
+}
+
 // Runs last: the fixture's end leaves no office behind.
 TEST_F(SpreadsheetConnector, ZzTheFixtureStopsItsOffice) {
   NewApplication()->Workbooks()->Add();
@@ -637,6 +693,11 @@ TEST_F(SpreadsheetConnector, ZzTheFixtureStopsItsOffice) {
   ASSERT_GT(pid, 0);
   EXPECT_TRUE(ProcessRuns(pid));
   const QString profile = testing::Office().Profile;
+  // The running office's single-instance socket is where the connector
+  // looks for it.
+  TOfficeSettings running;
+  running.Profile = profile;
+  EXPECT_TRUE(QFileInfo::exists(OfficeInstanceSocketPath(running))) << OfficeInstanceSocketPath(running).toStdString();
   testing::ShutdownOffice();
   EXPECT_FALSE(ProcessRuns(pid));
   EXPECT_FALSE(QFile::exists(profile));

@@ -9,6 +9,7 @@
 #include <QRandomGenerator>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 
 namespace tavex {
 
@@ -16,25 +17,98 @@ namespace {
 
 constexpr qsizetype kBufferSize = 64 * 1024;
 
-QString ReasonText(int Code) { return QString::fromLocal8Bit(std::strerror(Code)); }
+QString ReasonText(int Code) { return FileErrorText(Code); }
+
+std::mutex gLogMutex;
+TFileErrorLog& ErrorLog() {
+  static auto& log = *new TFileErrorLog();
+  return log;
+}
 
 }  // namespace
 
-TSaveFile::TSaveFile(const QString& FileName, int Mode) : FFileName(FileName) {
+void SetFileErrorLog(TFileErrorLog Log) {
+  std::lock_guard guard(gLogMutex);
+  ErrorLog() = std::move(Log);
+}
+
+QString FileErrorText(int Code) {
+  TFileErrorLog log;
+  {
+    std::lock_guard guard(gLogMutex);
+    log = ErrorLog();
+  }
+  if (log) {
+    try {
+      log(QStringLiteral("Ошибка файловой операции %1: %2").arg(Code).arg(QString::fromLocal8Bit(std::strerror(Code))));
+    } catch (...) {
+      // The log never turns a report into a failure of its own.
+    }
+  }
+  switch (Code) {
+    case ENOSPC: return QStringLiteral("недостаточно места на диске");
+    case EDQUOT: return QStringLiteral("превышена дисковая квота");
+    case EACCES:
+    case EPERM: return QStringLiteral("отказано в доступе");
+    case EROFS: return QStringLiteral("диск доступен только для чтения");
+    case ENOENT: return QStringLiteral("нет такого файла или папки");
+    case ENOTDIR: return QStringLiteral("часть пути не является папкой");
+    case EISDIR: return QStringLiteral("это папка");
+    case ENAMETOOLONG: return QStringLiteral("слишком длинное имя файла");
+    case ELOOP: return QStringLiteral("слишком много символических ссылок");
+    case EEXIST: return QStringLiteral("файл уже существует");
+    case EFBIG: return QStringLiteral("файл слишком велик");
+    case EIO: return QStringLiteral("ошибка ввода-вывода");
+    case EBUSY:
+    case ETXTBSY: return QStringLiteral("файл занят");
+    case EXDEV: return QStringLiteral("файлы на разных дисках");
+    case EMFILE:
+    case ENFILE: return QStringLiteral("открыто слишком много файлов");
+    case ENOMEM: return QStringLiteral("недостаточно памяти");
+    default: return QStringLiteral("системная ошибка %1").arg(Code);
+  }
+}
+
+QString SaveLinkRefusal(const QString& Link, uid_t LinkOwner) {
+  if (LinkOwner == ::geteuid()) return {};
+  struct stat folder {};
+  if (::stat(QFile::encodeName(QFileInfo(Link).absolutePath()).constData(), &folder) != 0) return {};
+  if ((folder.st_mode & (S_IWGRP | S_IWOTH)) == 0 || LinkOwner == folder.st_uid) return {};
+  return QStringLiteral("символическая ссылка \"%1\" принадлежит другому пользователю (uid %2), а ее папка открыта "
+                        "для записи другим: запись по этой ссылке отклонена")
+      .arg(Link)
+      .arg(LinkOwner);
+}
+
+TSaveFile::TSaveFile(const QString& FileName, int Mode, TLinks Links) : FFileName(FileName) {
   if (FileName.isEmpty()) throw ESaveFileError(QStringLiteral("Не задано имя файла"));
-  // A link is written through: the file it names is the one replaced.
-  const QFileInfo info(FileName);
-  const QString target = info.isSymLink() ? info.symLinkTarget() : FileName;
+  // A link is written through: the file at the end of the chain is the one
+  // replaced, unless a link of the chain may have been planted.
+  QString target = QFileInfo(FileName).absoluteFilePath();
+  for (int hops = 0; Links == slFollow; ++hops) {
+    struct stat link {};
+    if (::lstat(QFile::encodeName(target).constData(), &link) != 0 || !S_ISLNK(link.st_mode)) break;
+    const QString refusal = SaveLinkRefusal(target, link.st_uid);
+    if (!refusal.isEmpty())
+      throw ESaveFileError(QStringLiteral("Не удалось записать файл \"%1\": %2").arg(FileName, refusal));
+    const QString next = QFileInfo(target).symLinkTarget();
+    if (hops >= 40 || next.isEmpty())
+      throw ESaveFileError(QStringLiteral("Не удалось записать файл \"%1\": %2").arg(FileName, ReasonText(ELOOP)));
+    target = next;
+  }
   FTarget = QFile::encodeName(target);
   struct stat existing {};
-  const bool exists = ::stat(FTarget.constData(), &existing) == 0;
+  bool exists = (Links == slFollow ? ::stat(FTarget.constData(), &existing) : ::lstat(FTarget.constData(), &existing)) == 0;
+  // A link replaced by a new file gives it no mode of its own.
+  if (exists && S_ISLNK(existing.st_mode)) exists = false;
   if (exists && !S_ISREG(existing.st_mode))
     throw ESaveFileError(QStringLiteral("Не удалось записать файл \"%1\": это не обычный файл").arg(FileName));
   const QString folder = QFileInfo(target).absolutePath();
   const QString base = QFileInfo(target).fileName();
   for (int attempt = 0; attempt < 100 && FFd < 0; ++attempt) {
-    FTemporary = QFile::encodeName(QStringLiteral("%1/.%2.%3~").arg(folder, base).arg(
-        QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+    FTemporaryName = QStringLiteral("%1/.%2.%3~").arg(folder, base).arg(QRandomGenerator::global()->generate(), 8, 16,
+                                                                         QLatin1Char('0'));
+    FTemporary = QFile::encodeName(FTemporaryName);
     // 0666 less the umask, as a new file gets; an existing file's own mode below.
     FFd = ::open(FTemporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (FFd < 0 && errno != EEXIST) break;
@@ -58,8 +132,9 @@ void TSaveFile::Discard() {
   if (FFd >= 0) {
     ::close(FFd);
     FFd = -1;
-    ::unlink(FTemporary.constData());
   }
+  if (!FTemporary.isEmpty()) ::unlink(FTemporary.constData());
+  FTemporary.clear();
   FBuffer.clear();
   if (isOpen()) QIODevice::close();
 }
@@ -102,24 +177,21 @@ void TSaveFile::WriteAll(const QByteArray& Bytes) {
   if (write(Bytes) != Bytes.size()) Fail(FError ? FError : EIO);
 }
 
-void TSaveFile::Commit() {
+void TSaveFile::Finish() {
   if (FFd < 0) throw ESaveFileError(QStringLiteral("Файл \"%1\" уже закрыт").arg(FFileName));
   if (FError || !FlushBuffer()) Fail(FError);
   // Some file systems report a write that did not reach the disk only here.
   if (::fsync(FFd) != 0 && errno != EINVAL && errno != EROFS) Fail(errno);
   const int fd = FFd;
   FFd = -1;
-  if (::close(fd) != 0 && errno != EINTR) {
-    const int code = errno;
-    ::unlink(FTemporary.constData());
-    Fail(code);
-  }
-  if (::rename(FTemporary.constData(), FTarget.constData()) != 0) {
-    const int code = errno;
-    ::unlink(FTemporary.constData());
-    Fail(code);
-  }
+  if (::close(fd) != 0 && errno != EINTR) Fail(errno);
   QIODevice::close();
+}
+
+void TSaveFile::Commit() {
+  Finish();
+  if (::rename(FTemporary.constData(), FTarget.constData()) != 0) Fail(errno);
+  FTemporary.clear();
 }
 
 void SaveFileContents(const QString& FileName, const QByteArray& Bytes, int Mode) {

@@ -5,8 +5,11 @@
 // QSaveFile is not used: the Qt of Debian 12 renames after a final flush
 // that failed, leaving a file cut at the first block that did not fit.
 
+#include <sys/types.h>
+
 #include <QIODevice>
 #include <QString>
+#include <functional>
 
 #include "platform/system/exception.h"
 
@@ -17,16 +20,28 @@ TAVEX_EXCEPTION(ESaveFileError, Exception);
 class TSaveFile : public QIODevice {
  public:
   // Opens the temporary beside FileName (a symbolic link is followed, so the
-  // file it points to is replaced); raises ESaveFileError when it cannot.
+  // file it points to is replaced, unless SaveLinkRefusal refuses it); raises
+  // ESaveFileError when it cannot.
   // Mode, when given, is the new file's mode from its first byte (0600 for a
   // file of passwords); else an existing file keeps its own.
-  explicit TSaveFile(const QString& FileName, int Mode = -1);
+  // With slReplace a link is not followed: the name itself is replaced, as
+  // a writer that renames the temporary itself (Finish) does.
+  enum TLinks { slFollow, slReplace };
+  explicit TSaveFile(const QString& FileName, int Mode = -1, TLinks Links = slFollow);
   // Without Commit the temporary goes and the target stays as it was.
   ~TSaveFile() override;
 
   // Writes what is buffered, syncs, and renames over the target; raises
   // ESaveFileError naming the file and the reason of the first failure.
   void Commit();
+  // Writes what is buffered, syncs and closes the temporary, leaving it
+  // under TemporaryName() for a writer that replaces several files together
+  // and renames them itself; raises as Commit does. Until Release the
+  // temporary still goes with this object.
+  void Finish();
+  const QString& TemporaryName() const { return FTemporaryName; }
+  // The temporary was renamed by the caller: it is no longer removed.
+  void Release() { FTemporary.clear(); }
   // Drops what was written; the target stays as it was.
   void Cancel();
   // Write and raise on failure: for writers that hold the whole content.
@@ -47,6 +62,7 @@ class TSaveFile : public QIODevice {
   QString FFileName;
   QByteArray FTarget;
   QByteArray FTemporary;
+  QString FTemporaryName;
   QByteArray FBuffer;
   int FFd = -1;
   // errno of the first failed write; 0 while none failed.
@@ -55,5 +71,20 @@ class TSaveFile : public QIODevice {
 
 // The whole of Bytes to FileName, aside and renamed; raises ESaveFileError.
 void SaveFileContents(const QString& FileName, const QByteArray& Bytes, int Mode = -1);
+
+// Why a save must not follow the symbolic link Link (its lstat in LinkStat),
+// or an empty string when it may: in a folder other accounts may write, a
+// link owned by neither this user nor the folder's owner could have been
+// planted there to make the save replace another file of the user. The
+// kernel's own rule (protected_symlinks) covers sticky world-writable
+// folders only, and may be off.
+QString SaveLinkRefusal(const QString& Link, uid_t LinkOwner);
+
+// The reason of a failed file operation in the user's words, for the
+// common errno values; the C library's own text goes to the log.
+QString FileErrorText(int Code);
+// Where FileErrorText sends the C library's text: the execution log listens.
+using TFileErrorLog = std::function<void(const QString& Text)>;
+void SetFileErrorLog(TFileErrorLog Log);
 
 }  // namespace tavex

@@ -3,10 +3,13 @@
 #include "platform/system/save_file.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QXmlStreamWriter>
 #include <cerrno>
@@ -21,8 +24,12 @@ const QByteArray kOld("<old>kept</old>\n");
 
 // The write fails in the middle (more than the buffer) and only at the end
 // (all of it buffered until Commit): both keep the old file.
+// The reason is in Russian whatever the C library's language; its own text
+// goes to the log.
 TEST(SaveFileTest, AFullDiskKeepsTheOldFileAndSaysWhy) {
-  const QString noSpace = QString::fromLocal8Bit(std::strerror(ENOSPC));
+  const QString noSpace = QStringLiteral("недостаточно места на диске");
+  QStringList logged;
+  SetFileErrorLog([&](const QString& Text) { logged << Text; });
   for (const int size : {10 * 1000, 300 * 1000}) {
     testing::TFullDisk disk;
     TAVEX_REQUIRE_FULL_DISK(disk);
@@ -40,6 +47,11 @@ TEST(SaveFileTest, AFullDiskKeepsTheOldFileAndSaysWhy) {
     EXPECT_EQ(disk.Read(QStringLiteral("doc.xml")), kOld) << size;
     EXPECT_EQ(disk.Files(), (QStringList{QStringLiteral("doc.xml"), QStringLiteral("filler")})) << size;
   }
+  SetFileErrorLog(nullptr);
+  EXPECT_FALSE(logged.filter(QString::fromLocal8Bit(std::strerror(ENOSPC))).isEmpty()) << logged.join(u'\n').toStdString();
+  EXPECT_EQ(FileErrorText(EACCES), QStringLiteral("отказано в доступе"));
+  EXPECT_EQ(FileErrorText(EROFS), QStringLiteral("диск доступен только для чтения"));
+  EXPECT_EQ(FileErrorText(ENOENT), QStringLiteral("нет такого файла или папки"));
 }
 
 TEST(SaveFileTest, AStreamWriterOnAFullDiskFailsAtCommit) {
@@ -98,6 +110,113 @@ TEST(SaveFileTest, WhatCannotBeAFileAndAnUncommittedWriteLeaveTheTargetAlone) {
   }
   EXPECT_FALSE(QFileInfo::exists(target));
   EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// In a folder other accounts may write, a link another account planted
+// under the chosen name is not written through: the save fails naming the
+// file and the link, and the user's file it points to stays as it was. The
+// tests run as root, who gives the link to nobody (uid 65534); root is the
+// user here, so it must meet the refusal too. The kernel's own rule for
+// links does not apply: the folder is not sticky.
+TEST(SaveFileTest, ALinkOfAnotherAccountInASharedFolderIsNotWrittenThrough) {
+  QTemporaryDir home, shared;
+  const QString mine = home.filePath(QStringLiteral("secret.txt"));
+  {
+    QFile f(mine);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("mine");
+  }
+  ASSERT_EQ(::chmod(QFile::encodeName(mine).constData(), 0600), 0);
+  const QString link = shared.filePath(QStringLiteral("export.txt"));
+  const QByteArray linkName = QFile::encodeName(link), folderName = QFile::encodeName(shared.path());
+  ASSERT_TRUE(QFile::link(mine, link));
+  if (::lchown(linkName.constData(), 65534, 65534) != 0)
+    GTEST_SKIP() << "cannot give a link to another account: " << std::strerror(errno) << " (needs root)";
+  auto read = [&] {
+    QFile f(mine);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+  };
+  auto leftovers = [](const QTemporaryDir& Dir) {
+    return QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).filter(QStringLiteral("~"));
+  };
+  for (const mode_t mode : {0777, 0770, 0730}) {
+    ASSERT_EQ(::chmod(folderName.constData(), mode), 0);
+    try {
+      SaveFileContents(link, "theirs");
+      ADD_FAILURE() << "written through the planted link, folder mode " << std::oct << mode;
+    } catch (const ESaveFileError& e) {
+      EXPECT_TRUE(e.Message().contains(QStringLiteral("\"%1\"").arg(link)) && e.Message().contains(QStringLiteral("uid 65534")))
+          << e.what();
+    }
+    EXPECT_THROW(TSaveFile file(link), ESaveFileError);
+    EXPECT_EQ(read(), QByteArray("mine")) << std::oct << mode;
+  }
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(mine).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_TRUE(leftovers(home).isEmpty() && leftovers(shared).isEmpty());
+
+  // A chain: the user's own link in the shared folder leads to the planted
+  // one in another shared folder.
+  QTemporaryDir first;
+  ASSERT_EQ(::chmod(QFile::encodeName(first.path()).constData(), 0777), 0);
+  const QString own = first.filePath(QStringLiteral("mine.txt"));
+  ASSERT_TRUE(QFile::link(link, own));
+  EXPECT_THROW(SaveFileContents(own, "theirs"), ESaveFileError);
+  EXPECT_EQ(read(), QByteArray("mine"));
+
+  // Followed as before: in a folder only its owner writes, and when the
+  // folder's owner made the link.
+  ASSERT_EQ(::chmod(folderName.constData(), 0755), 0);
+  SaveFileContents(link, "first");
+  EXPECT_EQ(read(), QByteArray("first"));
+  ASSERT_EQ(::chmod(folderName.constData(), 0777), 0);
+  ASSERT_EQ(::chown(folderName.constData(), 65534, 65534), 0);
+  SaveFileContents(own, "second");
+  EXPECT_EQ(read(), QByteArray("second"));
+  ASSERT_EQ(::chown(folderName.constData(), ::geteuid(), ::getegid()), 0);
+  // The user's own link in a shared folder.
+  ASSERT_EQ(::lchown(linkName.constData(), ::geteuid(), ::getegid()), 0);
+  SaveFileContents(link, "third");
+  EXPECT_EQ(read(), QByteArray("third"));
+}
+
+// A writer that renames the temporary itself: Finish leaves it whole under a
+// fresh name, a link under the chosen name is replaced, not followed, and a
+// temporary not released goes with its writer.
+TEST(SaveFileTest, FinishLeavesTheTemporaryForTheCallerToRename) {
+  QTemporaryDir dir;
+  const QString other = dir.filePath(QStringLiteral("other.txt")), name = dir.filePath(QStringLiteral("a.txt"));
+  {
+    QFile f(other);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("other");
+  }
+  ASSERT_TRUE(QFile::link(other, name));
+  {
+    TSaveFile file(name, -1, TSaveFile::slReplace);
+    file.WriteAll("new");
+    file.Finish();
+    ASSERT_TRUE(QFileInfo(file.TemporaryName()).isFile());
+    EXPECT_EQ(QFileInfo(file.TemporaryName()).absolutePath(), dir.path());
+    ASSERT_EQ(::rename(QFile::encodeName(file.TemporaryName()).constData(), QFile::encodeName(name).constData()), 0);
+    file.Release();
+  }
+  EXPECT_FALSE(QFileInfo(name).isSymLink());
+  QFile back(name), kept(other);
+  ASSERT_TRUE(back.open(QIODevice::ReadOnly) && kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(back.readAll(), QByteArray("new"));
+  EXPECT_EQ(kept.readAll(), QByteArray("other"));
+  QString temporary;
+  {
+    TSaveFile file(name);
+    file.WriteAll("dropped");
+    file.Finish();
+    temporary = file.TemporaryName();
+    EXPECT_TRUE(QFileInfo::exists(temporary));
+  }
+  EXPECT_FALSE(QFileInfo::exists(temporary));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 2);
 }
 
 }  // namespace
