@@ -139,7 +139,12 @@ TEST_F(DwgDrawing, RecordsWithMoreLayersAndOtherFiles) {
   d.Draw(&p, d.Bounds(), TRect{0, 0, 10, 10});  // nothing loaded: nothing drawn
 }
 
-QString Fuzzed(const char* Name) { return QDir(QStringLiteral(TAVEX_DXF_FUZZ_CORPUS)).filePath(QString::fromLatin1(Name)); }
+// A fuzzed drawing of the corpus, or one its generator writes (the large ones).
+QString Fuzzed(const char* Name) {
+  const QString kept = QDir(QStringLiteral(TAVEX_DXF_FUZZ_CORPUS)).filePath(QString::fromLatin1(Name));
+  if (QFileInfo::exists(kept)) return kept;
+  return QDir(QStringLiteral(TAVEX_DXF_FUZZ_GENERATED)).filePath(QString::fromLatin1(Name));
+}
 
 // Opening counts the bytes read as the work of its progress, as drawing
 // counts its own, and stops when the progress cancels it: the drawing then

@@ -121,6 +121,7 @@ TModelRect TDwgEntity::Bounds(int Depth, TDrawingWork& Work) const {
           const int32_t lastColumns[] = {0, columns - 1}, lastRows[] = {0, rows - 1};
           // A single copy (the usual insert) has one corner copy, not four.
           const int columnCorners = columns > 1 ? 2 : 1, rowCorners = rows > 1 ? 2 : 1;
+          Work.EnterInsert();
           for (int32_t i = 0; i < block->Count() && Work.Going(); ++i) {
             const TModelRect b = block->Item(i).Bounds(Depth + 1, Work);
             if (b.Xmin > b.Xmax) continue;
@@ -134,6 +135,7 @@ TModelRect TDwgEntity::Bounds(int Depth, TDrawingWork& Work) const {
                   Extend(r, Points[0].X + x * c - y * s, Points[0].Y + x * s + y * c);
                 }
           }
+          Work.LeaveInsert();
         }
       break;
     case TDwgEntityKind::Hatch: {

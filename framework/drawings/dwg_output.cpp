@@ -361,10 +361,10 @@ bool ClipSegment(QPointF& A, QPointF& B, const QRectF& R) {
   return true;
 }
 
-// A filled path reaching far beyond the view (a hatch, or a text's outline
-// stretched a million pixels by nested inserts): Qt's rasteriser spends time
-// on the whole of it, so each ring is clipped to the view first. Clipping
-// each ring to a rectangle keeps either fill rule inside the rectangle.
+// A filled path reaching far beyond the view (a hatch stretched a million
+// pixels by nested inserts): Qt's rasteriser spends time on the whole of it,
+// so each ring is clipped to the view first. Clipping each ring to a
+// rectangle keeps either fill rule inside the rectangle.
 // False when the path stays near enough the view for Qt.
 bool FillLargePath(QPainter& P, const QPainterPath& Local, const QColor& Colour) {
   const QTransform world = P.worldTransform();
@@ -459,6 +459,8 @@ constexpr int PolylineRun = 32;
 // count a unit of work.
 constexpr double StrokePixelsPerUnit = 8;
 constexpr double FillScanlinesPerUnit = 1;
+// The work of the glyphs of a text's outline filled at once.
+constexpr int64_t TextFillPartWork = 4096;
 
 // The work of drawing one entity besides its visit, inserts not included;
 // curves as Qt strokes them at an ordinary size.
@@ -604,6 +606,84 @@ int64_t FillWork(const QPainter& P, const std::vector<std::vector<TDoublePoint3D
       if (to > from) scanlines += to - from;
     }
   return std::isfinite(scanlines) ? int64_t(std::min(scanlines / FillScanlinesPerUnit, 1e15)) : 0;
+}
+
+// The scanlines of the view (as FillWork counts them) that the edges of
+// rings already on the device cross.
+int64_t DeviceFillWork(const QPainter& P, const QPolygonF& Ring) {
+  const double top = QRectF(P.window()).top() - 1, bottom = QRectF(P.window()).bottom() + 1;
+  double scanlines = 0;
+  for (qsizetype k = 0; k < Ring.size(); ++k) {
+    const double y1 = Ring[k].y(), y2 = Ring[(k + 1) % Ring.size()].y();
+    const double from = std::max(std::min(y1, y2), top), to = std::min(std::max(y1, y2), bottom);
+    if (to > from) scanlines += to - from;
+  }
+  return std::isfinite(scanlines) ? int64_t(std::min(scanlines / FillScanlinesPerUnit, 1e15)) : 0;
+}
+
+// Glyphs too large on the device for Qt's glyph cache, filled as their
+// outline: Qt's fill visits every edge on every scanline it crosses, which
+// for a line of glyphs squeezed across and stretched along (a thousand
+// letters a pixel wide and hundreds high) took seconds. The text counts
+// those scanlines as a hatch does and is left out whole when they pass the
+// work left. It is then filled a few glyphs at a time, each part counted as
+// it goes (progress, Esc): Qt sorts the edges of one fill along each
+// scanline, so a thousand glyphs filled at once cost far more than the same
+// glyphs in parts. Rings reaching far beyond the view are clipped to it.
+void FillTextOutline(QPainter& P, const QPainterPath& Outline, const QColor& Colour, TDrawingWork& Work) {
+  const QTransform world = P.worldTransform();
+  const QRectF clip = QRectF(P.window()).adjusted(-4, -4, 4, 4);
+  if (!clip.intersects(world.mapRect(Outline.controlPointRect()))) return;
+  const QList<QPolygonF> rings = Outline.toSubpathPolygons(world);
+  // The parts: whole glyphs (a ring within the bounds of the glyph's first
+  // one, a hole or an inner stroke, stays with it) up to TextFillPartWork.
+  // Rings wholly off the view (with their holes) are neither counted nor
+  // filled.
+  struct TPart {
+    qsizetype First = 0, End = 0;
+    int64_t Work = 0;
+  };
+  std::vector<TPart> parts;
+  int64_t total = 0;
+  QRectF glyph;
+  for (qsizetype k = 0; k < rings.size(); ++k) {
+    const QRectF bounds = rings[k].boundingRect();
+    if (!bounds.intersects(clip)) continue;
+    const int64_t work = DeviceFillWork(P, rings[k]);
+    total = std::min<int64_t>(total + work, int64_t(1e15));
+    if (parts.empty() || !glyph.contains(bounds)) {
+      glyph = bounds;
+      if (parts.empty() || parts.back().Work >= TextFillPartWork) parts.push_back(TPart{k, k, 0});
+    }
+    parts.back().End = k + 1;
+    parts.back().Work += work;
+  }
+  if (!Work.Going()) return;
+  if (total > Work.Limit() - Work.Done()) {
+    Work.Spend(total);  // past the limit: the text is left out, and the walk stops
+    return;
+  }
+  P.save();
+  P.setWorldTransform(QTransform());
+  const QRectF near = clip.adjusted(-1024, -1024, 1024, 1024);
+  for (const TPart& part : parts) {
+    if (!Work.Spend(part.Work)) break;
+    QPainterPath path;
+    path.setFillRule(Outline.fillRule());
+    for (qsizetype k = part.First; k < part.End; ++k) {
+      if (!rings[k].boundingRect().intersects(clip)) continue;
+      if (near.contains(rings[k].boundingRect())) {
+        path.addPolygon(rings[k]);
+      } else if (const QPolygonF ring = ClipRing(rings[k], clip); ring.size() >= 3) {
+        path.addPolygon(ring);
+      } else {
+        continue;
+      }
+      path.closeSubpath();
+    }
+    P.fillPath(path, Colour);
+  }
+  P.restore();
 }
 
 // A hatch's loops as one path, and their bounds, in its block's units.
@@ -809,7 +889,7 @@ void RenderBlock(const TDwgDatabase& Db, const TDwgBlock& Block, QPainter& P, in
         if (!(100 * stretch <= TextOutlineHeight)) {
           QPainterPath outline;
           outline.addText(origin, font, text);
-          if (!FillLargePath(P, outline, P.pen().color())) P.fillPath(outline, P.pen().color());
+          FillTextOutline(P, outline, P.pen().color(), Work);
         } else {
           P.drawText(origin, text);
         }
@@ -829,6 +909,7 @@ void RenderBlock(const TDwgDatabase& Db, const TDwgBlock& Block, QPainter& P, in
           P.translate(pt(p[0]));
           P.rotate(e.Rotation * Degrees);
           const QTransform turned = P.worldTransform();
+          Work.EnterInsert();
           // Every copy of an array counts a unit (the first was counted
           // with the insert): a grid of empty blocks is work too.
           for (int32_t row = 0; row < std::max(e.Rows, 1) && Work.Going(); ++row)
@@ -853,6 +934,7 @@ void RenderBlock(const TDwgDatabase& Db, const TDwgBlock& Block, QPainter& P, in
                 RenderBlock(Db, *b, P, Depth + 1, 1 / std::max(across, along), Work, Scratch, Cosmetic);
               }
             }
+          Work.LeaveInsert();
           P.setWorldTransform(outer);
         }
         break;

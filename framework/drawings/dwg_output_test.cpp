@@ -688,3 +688,96 @@ TEST(DrawingWork, ArraysOfEmptyBlocksStopAtTheLimit) {
 
 }  // namespace
 }  // namespace tavex
+
+namespace tavex {
+namespace {
+
+// A line of a thousand letters one unit high that a window of 800 x 600
+// shows whole: each glyph a pixel wide and hundreds high, filled as an
+// outline. Qt's fill visits every edge on every scanline
+// it crosses, so the text counts those, as a hatch of many long edges does,
+// and past the limit is left out whole. The message names what ran over:
+// the drawing, or its inserts when the limit passed inside one; measuring
+// likewise.
+TEST(DrawingWork, SqueezedTextsAndHatchesCountTheirScanlinesAndSayWhatRanOver) {
+  for (const bool hatch : {false, true})
+    for (const bool inserted : {false, true}) {
+      SCOPED_TRACE(hatch ? "hatch" : "text");
+      SCOPED_TRACE(inserted ? "inserted" : "in model space");
+      TDwgDatabase db;
+      TDwgBlock& holder = inserted ? db.AddBlock(TDoublePoint3D{0, 0, 0}, QStringLiteral("T")) : db.ModelSpace();
+      if (hatch) {
+        // 50,000 edges zigzagging across the square, each across the view.
+        std::vector<TDoublePoint3D> loop;
+        for (int i = 0; i < 50000; ++i) loop.push_back(TDoublePoint3D{double(i % 2), double((i / 2) % 2), 0});
+        holder.AddHatch(1, QStringLiteral("SOLID"), false)->Loops = {loop};
+      } else {
+        holder.AddText(QString(1000, QLatin1Char('W')), TDoublePoint3D{0, 0, 0}, 1);
+      }
+      if (inserted) db.ModelSpace().InsertBlock(TDoublePoint3D{0, 0, 0}, QStringLiteral("T"), 1, 1, 1, 0);
+      TModelRect window;
+      window.Xmin = window.Ymin = 0;
+      window.Xmax = hatch ? 1 : 1000;
+      window.Ymax = 1;
+      QImage image(800, 600, QImage::Format_RGB32);
+      image.fill(Qt::white);
+      TDrawingWork draw;
+      {
+        QPainter p(&image);
+        RenderDrawingWindow(db, p, QRectF(0, 0, 800, 600), window, nullptr, &draw);
+      }
+      EXPECT_TRUE(draw.OverLimit());
+      EXPECT_LE(draw.Done(), DrawingWorkLimit);
+      EXPECT_EQ(Ink(image), 0) << "left out whole";
+      EXPECT_EQ(draw.Message(),
+                (inserted ? QStringLiteral("Чертёж показан не полностью: вставки блоков требуют больше %L1 операций рисования")
+                          : QStringLiteral("Чертёж показан не полностью: он требует больше %L1 операций рисования"))
+                    .arg(DrawingWorkLimit));
+      if (!hatch) continue;
+      TDrawingWork measure(1000);
+      DrawingExtent(db, &measure);
+      EXPECT_EQ(measure.ExtentMessage(),
+                (inserted ? QStringLiteral("Границы чертежа определены не полностью: вставки блоков требуют больше %L1 операций")
+                          : QStringLiteral("Границы чертежа определены не полностью: чертёж требует больше %L1 операций"))
+                    .arg(1000));
+    }
+}
+
+// A text within the limit is filled a few glyphs at a time, each part
+// counted before it is filled: progress comes while it fills, and Esc stops
+// it there with the glyphs filled so far shown.
+TEST(DrawingWork, TextOutlinesFillInCountedPartsThatEscStops) {
+  TDwgDatabase db;
+  db.ModelSpace().AddText(QString(100, QLatin1Char('A')), TDoublePoint3D{0, 0, 0}, 1);
+  TModelRect window;
+  window.Xmin = window.Ymin = 0;
+  window.Xmax = 60;
+  window.Ymax = 1;
+  auto draw = [&](TDrawingWork& Work) {
+    QImage image(800, 600, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    RenderDrawingWindow(db, p, QRectF(0, 0, 800, 600), window, nullptr, &Work);
+    p.end();
+    return Ink(image);
+  };
+  TDrawingWork whole;
+  int steps = 0;
+  whole.OnProgress = [&](TDrawingWork&) { ++steps; };
+  const int all = draw(whole);
+  EXPECT_FALSE(whole.OverLimit());
+  EXPECT_GT(all, 0);
+  // Each glyph's edges cross its 600 scanlines, a few of them at a time.
+  EXPECT_GT(whole.Done(), 100 * 2 * 600);
+  EXPECT_GE(steps, int(whole.Done() / TDrawingWork::ProgressStep) - 1);
+  TDrawingWork stopped;
+  stopped.OnProgress = [](TDrawingWork& Work) { Work.Cancel(); };
+  const int part = draw(stopped);
+  EXPECT_TRUE(stopped.Cancelled());
+  EXPECT_LT(stopped.Done(), TDrawingWork::ProgressStep + 16384);
+  EXPECT_GT(part, 0);
+  EXPECT_LT(part, all);
+}
+
+}  // namespace
+}  // namespace tavex

@@ -7,6 +7,7 @@ bool TDrawingWork::Spend(int64_t Units) {
   if (Units < 0) Units = 0;
   if (Units > FLimit - FDone) {
     FOverLimit = true;
+    FOverInInsert = FInsertDepth > 0;
     return false;
   }
   FDone += Units;
@@ -19,9 +20,11 @@ bool TDrawingWork::Spend(int64_t Units) {
 
 QString TDrawingWork::Message() const {
   if (FCancelled) return QStringLiteral("Рисование чертежа прервано");
-  if (FOverLimit)
+  if (FOverLimit && FOverInInsert)
     return QStringLiteral("Чертёж показан не полностью: вставки блоков требуют больше %L1 операций рисования")
         .arg(FLimit);
+  if (FOverLimit)
+    return QStringLiteral("Чертёж показан не полностью: он требует больше %L1 операций рисования").arg(FLimit);
   if (FTooDeep)
     return QStringLiteral("Чертёж показан не полностью: блоки вложены глубже %1 уровней").arg(MaxInsertDepth);
   return QString();
@@ -29,9 +32,11 @@ QString TDrawingWork::Message() const {
 
 QString TDrawingWork::ExtentMessage() const {
   if (FCancelled) return QStringLiteral("Измерение чертежа прервано");
-  if (FOverLimit)
+  if (FOverLimit && FOverInInsert)
     return QStringLiteral("Границы чертежа определены не полностью: вставки блоков требуют больше %L1 операций")
         .arg(FLimit);
+  if (FOverLimit)
+    return QStringLiteral("Границы чертежа определены не полностью: чертёж требует больше %L1 операций").arg(FLimit);
   if (FTooDeep)
     return QStringLiteral("Границы чертежа определены не полностью: блоки вложены глубже %1 уровней")
         .arg(MaxInsertDepth);

@@ -37,6 +37,10 @@ class TDrawingWork {
   // A block nested past MaxInsertDepth was left out (the walk goes on).
   void NoteTooDeep() { FTooDeep = true; }
   bool TooDeep() const { return FTooDeep; }
+  // The walk goes into an insert's block and back out: a limit passed in
+  // there is the inserts' doing, one passed outside the drawing's own.
+  void EnterInsert() { ++FInsertDepth; }
+  void LeaveInsert() { --FInsertDepth; }
   bool OverLimit() const { return FOverLimit; }
   int64_t Done() const { return FDone; }
   int64_t Limit() const { return FLimit; }
@@ -51,7 +55,8 @@ class TDrawingWork {
   static constexpr int64_t ProgressStep = 1 << 15;
 
   // Empty for a complete walk; else, in the user's words, why the drawing
-  // shows only in part ("Чертёж показан не полностью: ...").
+  // shows only in part ("Чертёж показан не полностью: ..."): the inserts
+  // when the limit was passed inside one, else the drawing.
   // A walk stopped by the limit or Esc says so before blocks nested too deep.
   QString Message() const;
   // The same for a walk that measured the drawing.
@@ -63,6 +68,8 @@ class TDrawingWork {
   int64_t FExpected = 0;
   int64_t FNextProgress = ProgressStep;
   bool FOverLimit = false;
+  bool FOverInInsert = false;
+  int FInsertDepth = 0;
   bool FCancelled = false;
   bool FTooDeep = false;
 };

@@ -195,9 +195,16 @@ class TReader : public DL_CreationAdapter {
       e->StyleName = Decode(d.style);
     }
   }
+  // An MTEXT longer than 250 characters comes as chunks of 250 before the
+  // entity, which holds the last: joined as bytes, so a character the code
+  // page or UTF-8 splits across two chunks decodes whole.
+  void addMTextChunk(const std::string& text) override { FMTextChunks += text; }
   void addMText(const DL_MTextData& d) override {
+    std::string whole = std::move(FMTextChunks);
+    FMTextChunks.clear();
+    whole += d.text;
     if (TDwgEntity* e = New(TDwgEntityKind::MText, {P(d.ipx, d.ipy, d.ipz)})) {
-      e->Text = Decode(d.text);
+      e->Text = Decode(whole);
       e->Height = Finite(d.height) ? d.height : 0;
       e->Width = Finite(d.width) ? d.width : 0;
       e->Rotation = Finite(d.angle) ? d.angle : 0;
@@ -314,6 +321,8 @@ class TReader : public DL_CreationAdapter {
   TEntityLayer FPendingLayer;
   TAcadColor FPendingColour;
   std::vector<TDoublePoint3D> FPendingPoints;
+  // The chunks of the MTEXT being read, before the entity.
+  std::string FMTextChunks;
   std::map<QString, TAcadColor> FLayerColours;
   // By the layer name's bytes in the file.
   std::unordered_map<std::string, TEntityLayer> FEntityLayers;

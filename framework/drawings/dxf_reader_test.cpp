@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QTemporaryDir>
 #include <cstring>
 #include <limits>
 
 #include "framework/drawings/dwg_model.h"
+#include "framework/drawings/dwg_output.h"
 
 namespace tavex {
 namespace {
@@ -114,6 +116,47 @@ TEST(DxfReader, EscapedCharactersAreDecodedInTexts) {
     EXPECT_EQ(db->ModelSpace().Item(0).Text, c.Read) << c.Written;
   }
 }
+
+// An MTEXT longer than 250 characters comes as chunks of 250 (group 3)
+// before the last (group 1): all of them are kept, in order, as read from
+// a file and as this program writes and reads back its own.
+TEST(DxfReader, LongMTextsKeepAllTheirChunksInOrder) {
+  QString text;
+  for (int i = 0; text.size() < 1000; ++i) text += QStringLiteral("%1 ").arg(i, 4, 10, QLatin1Char('0'));
+  text.truncate(999);
+  text += QStringLiteral("Ж");
+  const QByteArray bytes = text.toUtf8();
+  QByteArray groups = Groups({"0", "MTEXT", "8", "0", "10", "0", "20", "0", "40", "1"});
+  const qsizetype last = (bytes.size() - 1) / 250 * 250;
+  for (qsizetype at = 0; at < last; at += 250) groups += "3\n" + bytes.mid(at, 250) + "\n";
+  groups += "1\n" + bytes.mid(last) + "\n";
+  const std::unique_ptr<TDwgDatabase> db = ReadDxfData(Entities(groups));
+  ASSERT_NE(db, nullptr);
+  ASSERT_EQ(db->ModelSpace().Count(), 2);
+  EXPECT_EQ(db->ModelSpace().Item(0).Text, text);
+  // The next MTEXT starts afresh.
+  const std::unique_ptr<TDwgDatabase> two = ReadDxfData(
+      Entities(groups + Groups({"0", "MTEXT", "8", "0", "10", "0", "20", "0", "40", "1", "1", "short"})));
+  ASSERT_NE(two, nullptr);
+  ASSERT_EQ(two->ModelSpace().Count(), 3);
+  EXPECT_EQ(two->ModelSpace().Item(1).Text, QStringLiteral("short"));
+
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  // (A character out of ASCII at the very end of a written MTEXT does not
+  // read back, however short the text: not a matter of chunks.)
+  text.replace(999, 1, QLatin1Char('.'));
+  text.replace(500, 1, QStringLiteral("Ж"));
+  TDwgDatabase written;
+  written.ModelSpace().AddMText(TDoublePoint3D{0, 0, 0}, 100, text)->Height = 1;
+  const QString file = dir.filePath(QStringLiteral("mtext.dxf"));
+  SaveDrawingDxf(written, file, TDxfVersion::R2000);
+  const std::unique_ptr<TDwgDatabase> back = ReadDxfFile(file);
+  ASSERT_NE(back, nullptr);
+  ASSERT_EQ(back->ModelSpace().Count(), 1);
+  EXPECT_EQ(back->ModelSpace().Item(0).Text, text);
+}
+
 // A polyline of fewer than two vertices draws nothing and is not kept. One
 // that is keeps its own layer, colour and closing, not those of the VERTEX
 // entities after it.

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -67,9 +68,12 @@ TEST_F(DrawingDialogs, OpenDialogPreviewsADxfOnBlack) {
   EXPECT_TRUE(answers.Problems().isEmpty());
 }
 
-// The DXF reader's fuzz corpus holds the drawings whose inserts multiply.
+// The DXF reader's fuzz corpus holds the drawings whose inserts multiply;
+// its generator writes the large ones.
 QString FuzzedDrawing(const char* Name) {
-  return QStringLiteral(TAVEX_DXF_FUZZ_CORPUS "/") + QString::fromLatin1(Name);
+  const QString kept = QStringLiteral(TAVEX_DXF_FUZZ_CORPUS "/") + QString::fromLatin1(Name);
+  if (QFileInfo::exists(kept)) return kept;
+  return QStringLiteral(TAVEX_DXF_FUZZ_GENERATED "/") + QString::fromLatin1(Name);
 }
 
 void DrawToTheEnd(TCustomContainer& View) {

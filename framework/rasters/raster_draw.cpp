@@ -82,7 +82,7 @@ double ParallelogramReduction(const TParallelogramF& Dest, const QRectF& Source)
   return std::max({w / d01, h / d02, diag / d12, diag / d03});
 }
 
-int64_t RasterCellWork(int64_t Pixels) { return std::max<int64_t>(Pixels, 0) / 16 + 1; }
+int64_t RasterCellWork(int64_t Pixels) { return std::max<int64_t>(Pixels, 0) / 16 + RasterCellCost; }
 
 QString RasterDrawMessage(const TDrawingWork& Work) {
   if (Work.Cancelled()) return QStringLiteral("Рисование растра прервано");
@@ -160,6 +160,8 @@ void TRasterLayer::Draw(QPainter& Painter, const TParallelogramF& Dest, const QR
   const int32_t cy1 = column(std::ceil(y0 + h) - 1, ch, CellCountY());
   const QTransform world = Painter.worldTransform();
   const QTransform device = Painter.combinedTransform();
+  // The colour table of the layer's indexed kinds, made once for all its cells.
+  const QList<QRgb> colours = RstCellColourTable(FHeader);
   // Progress against the cells of the source (those out of view are not
   // drawn, so it may end early).
   if (Work.Expected() == 0)
@@ -181,7 +183,7 @@ void TRasterLayer::Draw(QPainter& Painter, const TParallelogramF& Dest, const QR
       cell.Prepare();
       if (!cell.HasData()) continue;
       TCellLock lock(cell);
-      QImage image = RstCellView(FHeader, cell.Data(), FHeader.CellWidth, FHeader.CellHeight);
+      QImage image = RstCellView(FHeader, cell.Data(), FHeader.CellWidth, FHeader.CellHeight, &colours);
       if (Attributes && !Attributes->Empty()) image = ApplyAttributes(image, *Attributes);
       Painter.setRenderHint(QPainter::SmoothPixmapTransform, Smooth);
       const auto& c = part.Corners;

@@ -42,7 +42,12 @@ class TDrawingWork;
 
 // The work of decoding and drawing one cell of that many pixels: a unit per
 // 16 pixels, so that the program's limit of work (32 million pixels, several
-// screens of cells) is about as long a wait for a raster as for a drawing.
+// screens of cells) is about as long a wait for a raster as for a drawing,
+// and RasterCellCost for the cell itself (its blob read and decoded, its
+// picture made and drawn), which a level of a million one-pixel cells costs
+// whatever their pixels: measured, a cell of one pixel takes about as long
+// as 4,000 pixels of a large cell.
+constexpr int64_t RasterCellCost = 256;
 int64_t RasterCellWork(int64_t Pixels);
 // Empty for a complete draw; else, in the user's words, why the raster
 // shows only in part.

@@ -191,7 +191,8 @@ TEST(RasterDraw, OnlyVisibleCellsLoad) {
 // pixels of value 0x80, in zlib cells of 1024 pixels that all share one
 // blob, with a palette of PaletteEntries grey entries (or of another kind
 // of one byte a pixel).
-QByteArray OneLevelGreyRst(int32_t Side, int32_t PaletteEntries, int32_t Kind = rtBitmap8bppGrayscale) {
+QByteArray OneLevelGreyRst(int32_t Side, int32_t PaletteEntries, int32_t Kind = rtBitmap8bppGrayscale,
+                           int32_t Cell = 1024) {
   QByteArray d;
   auto i32 = [&d](int32_t v) {
     for (int k = 0; k < 4; ++k) d.append(char(uint32_t(v) >> (8 * k)));
@@ -204,7 +205,7 @@ QByteArray OneLevelGreyRst(int32_t Side, int32_t PaletteEntries, int32_t Kind = 
     std::memcpy(&u, &v, 4);
     i32(int32_t(u));
   };
-  const int32_t cell = std::min(1024, Side);
+  const int32_t cell = std::min(Cell, Side);
   const int32_t count = (Side + cell - 1) / cell;
   const int32_t row = (cell + 3) / 4 * 4;
   const QByteArray blob = qCompress(QByteArray(row * cell, char(0x80)), 9).mid(4);  // zlib without Qt's length
@@ -316,6 +317,32 @@ TEST(RasterDraw, AHugeLevelIsDrawnWithinTheLimitOfWork) {
     raster.Draw(&painter, TRect{0, 0, 64, 64});
     EXPECT_LE(LoadedCells(raster), 2 * (DrawingWorkLimit / RasterCellWork(1024 * 1024) + 1));
   }
+}
+
+// A level of 1,000 x 1,000 cells of one pixel each, all naming one blob:
+// each cell is read, decoded and drawn whatever its pixels, so it counts
+// for that besides them, and a view of the whole stops at the limit of work
+// (at a unit a cell, the million of them drew within it, for seconds).
+TEST(RasterDraw, ALevelOfAMillionOnePixelCellsStopsAtTheLimitOfWork) {
+  TRaster raster;
+  LoadBytes(raster, OneLevelGreyRst(1000, 256, rtBitmap8bppGrayscale, 1));
+  ASSERT_TRUE(raster.IsOpen());
+  ASSERT_EQ(raster.MainLayer().CellCount(), 1000 * 1000);
+  TParallelogramF dest = MakeParallelogramF(0, 0, 800, 0, 0, 600);
+  QRectF source(0, 0, 1000, 1000);
+  QImage image = Canvas(800, 600);
+  QPainter painter(&image);
+  TDrawingWork work;
+  raster.DrawTo(&painter, dest, source, nullptr, nullptr, &work);
+  EXPECT_TRUE(work.OverLimit());
+  EXPECT_LE(work.Done(), DrawingWorkLimit);
+  const int64_t cells = LoadedCells(raster);
+  EXPECT_GT(cells, 0);
+  EXPECT_LE(cells, DrawingWorkLimit / RasterCellWork(1) + 1);
+  int drawn = 0;
+  for (int x = 0; x < 800; ++x) drawn += image.pixel(x, 0) != Background;
+  EXPECT_GT(drawn, 0) << "the cells drawn show";
+  EXPECT_TRUE(RasterDrawMessage(work).startsWith(QStringLiteral("Растр показан не полностью")));
 }
 
 TEST(RasterDraw, TransparentColourAndGammaApplyToBitmaps) {

@@ -386,13 +386,23 @@ QImage RstCellImage(const TRstLayerHeader& Layer, const uint8_t* Buffer, int32_t
   return CellImage(Layer, Buffer, Width, Height, false);
 }
 
-QImage RstCellView(const TRstLayerHeader& Layer, const uint8_t* Buffer, int32_t Width, int32_t Height) {
+QList<QRgb> RstCellColourTable(const TRstLayerHeader& Layer) {
+  switch (Layer.DataKind) {
+    case rtBitmap1bppPaletted:
+    case rtBitmap1bppGrayscale:
+    case rtBitmap8bppPaletted:
+    case rtBitmap8bppGrayscale: {
+      const std::vector<uint32_t> entries = CompletePaletteEntries(Layer.Palette, Layer.DataKind);
+      return QList<QRgb>(entries.begin(), entries.end());
+    }
+    default: return {};
+  }
+}
+
+QImage RstCellView(const TRstLayerHeader& Layer, const uint8_t* Buffer, int32_t Width, int32_t Height,
+                   const QList<QRgb>* Colours) {
   const qsizetype stride = Layer.CellRowMemory;
-  // Qt reads a colour for every pixel value without checking the table.
-  auto palette = [&Layer] {
-    const std::vector<uint32_t> entries = CompletePaletteEntries(Layer.Palette, Layer.DataKind);
-    return QList<QRgb>(entries.begin(), entries.end());
-  };
+  auto palette = [&Layer, Colours] { return Colours ? *Colours : RstCellColourTable(Layer); };
   QImage image;
   switch (Layer.DataKind) {
     case rtBitmap1bppPaletted:

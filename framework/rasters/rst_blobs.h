@@ -39,8 +39,14 @@ QImage RstCellImage(const TRstLayerHeader& Layer, const uint8_t* Buffer, int32_t
 // The same picture over the buffer itself, without a copy, where Qt has the
 // kind's layout (the buffer must outlive it); the other kinds (4-bit,
 // ARGB1555) as RstCellImage's copy. 32-bit colours without alpha keep their
-// fourth byte, which Qt takes as it is.
-QImage RstCellView(const TRstLayerHeader& Layer, const uint8_t* Buffer, int32_t Width, int32_t Height);
+// fourth byte, which Qt takes as it is. Colours: the layer's colour table
+// (RstCellColourTable), when the caller made it once for many cells.
+QImage RstCellView(const TRstLayerHeader& Layer, const uint8_t* Buffer, int32_t Width, int32_t Height,
+                   const QList<QRgb>* Colours = nullptr);
+// The colour table of the cell pictures of an indexed kind's layer: its
+// palette completed to the kind's entries (Qt reads a colour for every pixel
+// value without checking the table); empty for the other kinds.
+QList<QRgb> RstCellColourTable(const TRstLayerHeader& Layer);
 // Puts the pixels of a picture's rectangle into a cell buffer in the
 // layer's layout (colours to the nearest palette entry or grey level).
 void PutRstCellPixels(const TRstLayerHeader& Layer, uint8_t* Buffer, const QImage& Image, int32_t SourceX,

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Large inputs of the rst_reader target, written into OUTDIR: one level of
 100,000 x 100,000 8-bit grey pixels, no reduced copies, in 9,604 zlib cells
-that share one blob (a view of the whole once decoded every cell).
+that share one blob (a view of the whole once decoded every cell); one of
+1,000 x 1,000 cells of one pixel each, sharing one blob (16 MB of cell
+table: each cell once cost its palette copied and a picture made).
 usage: rst_reader.py OUTDIR"""
 import os
 import struct
@@ -13,8 +15,8 @@ def s32(v):
     return struct.pack('<i', v)
 
 
-def one_level_grey(side, palette_entries):
-    cell = min(1024, side)
+def one_level_grey(side, palette_entries, cell=1024):
+    cell = min(cell, side)
     count = (side + cell - 1) // cell
     row = (cell + 3) // 4 * 4
     blob = zlib.compress(b'\x80' * (row * cell), 9)
@@ -31,6 +33,7 @@ def one_level_grey(side, palette_entries):
 def main(out):
     os.makedirs(out, exist_ok=True)
     open(os.path.join(out, 'one_grey_level_100000x100000'), 'wb').write(one_level_grey(100000, 256))
+    open(os.path.join(out, 'one_grey_level_of_1000x1000_one_pixel_cells'), 'wb').write(one_level_grey(1000, 256, 1))
 
 
 if __name__ == '__main__':

@@ -1,0 +1,92 @@
+#!/usr/bin/env python3
+"""Large and slow inputs of the dxf_reader target, written into OUTDIR:
+files of many entities, layers or hatch edges that the reader and the
+drawing once took seconds over, and texts whose glyphs, squeezed across
+and stretched along, are filled as outlines when drawn at 800 x 600 (the
+target's window with unequal scales). usage: dxf_reader.py OUTDIR"""
+import os
+import sys
+
+
+def kv(*a):
+    return ''.join('%s\n%s\n' % (a[i], a[i + 1]) for i in range(0, len(a), 2))
+
+
+def entities(body):
+    return kv(0, 'SECTION', 2, 'ENTITIES') + body + kv(0, 'ENDSEC', 0, 'EOF')
+
+
+def nested(payload, fan, levels, name='L', insert_layer=0, before=''):
+    """Block P holds the payload; blocks <name>1..<name>n each insert the one
+    before FAN times (scale 0.25, a grid 4 wide); model space inserts the last."""
+    s = kv(0, 'SECTION', 2, 'BLOCKS') + before + kv(0, 'BLOCK', 8, 0, 2, 'P', 70, 0, 10, 0, 20, 0)
+    s += payload + kv(0, 'ENDBLK')
+    last = 'P'
+    for level in range(1, levels + 1):
+        block = '%s%d' % (name, level)
+        s += kv(0, 'BLOCK', 8, 0, 2, block, 70, 0, 10, 0, 20, 0)
+        for k in range(fan):
+            s += kv(0, 'INSERT', 8, insert_layer, 2, last, 10, k % 4, 20, k // 4, 41, 0.25, 42, 0.25)
+        s += kv(0, 'ENDBLK')
+        last = block
+    return s + kv(0, 'ENDSEC', 0, 'SECTION', 2, 'ENTITIES', 0, 'INSERT', 8, 0, 2, last, 10, 0, 20, 0,
+                  0, 'ENDSEC', 0, 'EOF')
+
+
+def hatch(edges, arcs=False):
+    s = kv(0, 'HATCH', 8, 0, 10, 0, 20, 0, 30, 0, 2, 'SOLID', 70, 1, 71, 0, 91, 1, 92, 1, 93, edges)
+    for i in range(edges):
+        if arcs:
+            s += kv(72, 2, 10, i % 7, 20, i % 5, 40, 1 + i % 3, 50, 0, 51, 270, 73, 1)
+        else:
+            s += kv(72, 1, 10, i % 2 + 0.0, 20, (i // 2) % 2, 11, (i + 1) % 2, 21, ((i + 1) // 2) % 2)
+    return s + kv(97, 0, 75, 0, 76, 1, 98, 0)
+
+
+def text(height, value):
+    return kv(0, 'TEXT', 8, 0, 10, 0, 20, 0, 40, height, 1, value)
+
+
+def text_block(inserts):
+    """A text of a thousand A one unit high (600 x 1) in a block, inserted as given."""
+    s = kv(0, 'SECTION', 2, 'BLOCKS', 0, 'BLOCK', 8, 0, 2, 'T', 70, 0, 10, 0, 20, 0) + text(1, 'A' * 1000)
+    s += kv(0, 'ENDBLK', 0, 'ENDSEC', 0, 'SECTION', 2, 'ENTITIES')
+    for extra in inserts:
+        s += kv(0, 'INSERT', 8, 0, 2, 'T', 10, 0, 20, 0, *extra)
+    return s + kv(0, 'ENDSEC', 0, 'EOF')
+
+
+def inputs():
+    v = {}
+    # Read: entities the reader drops, layers it looks up.
+    v['80000_empty_lwpolylines'] = entities(kv(0, 'LWPOLYLINE') * 80000)
+    v['points_on_20000_layers'] = entities(''.join(kv(0, 'POINT', 8, 'L%d' % i, 10, i, 20, 0) for i in range(20000)))
+    layers = kv(0, 'BLOCK', 8, 0, 2, 'U', 70, 0, 10, 0, 20, 0)
+    layers += ''.join(kv(0, 'POINT', 8, 'L%d' % i, 10, 0, 20, 0) for i in range(5000)) + kv(0, 'ENDBLK')
+    v['point_on_the_last_of_5000_layers_inserted_65536_times'] = nested(
+        kv(0, 'POINT', 8, 'L4999', 10, 0, 20, 0), 16, 4, name='N', insert_layer='L4999', before=layers)
+    # Drawn: hatches of many edges, filled.
+    v['hatch_of_50000_crossing_edges'] = nested(hatch(50000), 1, 1)
+    v['hatch_of_2000_arc_edges_in_nested_inserts'] = nested(hatch(2000, arcs=True), 16, 5)
+    # Drawn: texts filled as outlines.
+    v['text_of_1000_letters_squeezed_by_the_window'] = entities(text(1, 'A' * 1000))
+    v['squeezed_text_inserted_32_times_at_one_place'] = text_block([()] * 32)
+    v['squeezed_text_inserted_600_times_taller'] = text_block([(41, 1, 42, 600)])
+    v['text_of_200_glyphs_in_nested_inserts'] = nested(text(1000, '@' * 200), 16, 3)
+    v['text_of_2000_glyphs_inserted_16_times'] = nested(text(1000, '@' * 2000), 16, 1)
+    v['long_text_a_million_high_in_nested_inserts'] = nested(text(1e6, 'W' * 2000), 16, 4)
+    # Read and drawn: a text of a line of 8 MB (the reader keeps its start).
+    v['text_of_a_line_of_8_MB'] = (kv(0, 'SECTION', 2, 'ENTITIES', 0, 'TEXT', 8, 0, 10, 0, 20, 0, 40, 1) + '1\n' +
+                                   'A' * 8000000 + '\n' + kv(0, 'ENDSEC', 0, 'EOF'))
+    return v
+
+
+def main(out):
+    os.makedirs(out, exist_ok=True)
+    for name, data in inputs().items():
+        with open(os.path.join(out, name), 'w', newline='\n') as f:
+            f.write(data)
+
+
+if __name__ == '__main__':
+    main(sys.argv[1])
