@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPointer>
@@ -56,14 +57,20 @@ QWidget* DialogParent() {
 // hidden under it while its modality blocks the window over it. Once shown
 // it is raised and given the focus, over another program's window too.
 void PrepareQuestion(QWidget& question) {
-  QWidget* owner = DialogParent();
+  // With none of ours active (the focus in another program's window) the
+  // question belongs to the window kept on top, else to the main window.
+  QWidget* keptOnTop = nullptr;
+  QWidget* shownMain = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w == &question || !w->isVisible() || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip) continue;
+    if (!keptOnTop && (w->windowFlags() & Qt::WindowStaysOnTopHint)) keptOnTop = w;
+    if (!shownMain && qobject_cast<QMainWindow*>(w)) shownMain = w;
+  }
+  QWidget* owner = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
+  if (!owner) owner = keptOnTop;
+  if (!owner) owner = MainForm() && MainForm()->isVisible() ? MainForm() : shownMain;
   if (owner) owner = owner->window();
   if (owner == &question) owner = nullptr;
-  bool keptOnTop = false;
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (w != &question && w->isVisible() && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip &&
-        (w->windowFlags() & Qt::WindowStaysOnTopHint))
-      keptOnTop = true;
   // A window's flags are set while it has no native window of its own.
   if (keptOnTop && !question.isVisible() && !(question.windowFlags() & Qt::WindowStaysOnTopHint))
     question.setWindowFlag(Qt::WindowStaysOnTopHint, true);
