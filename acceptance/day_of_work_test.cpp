@@ -33,6 +33,13 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <QGuiApplication>
+#include <QWindow>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+#include <xcb/xcb.h>
 
 #include "acceptance/tour.h"
 #include "host/model/features.h"
@@ -113,6 +120,51 @@ QColor LineColourAt(const QImage& window, QPointF at) {
       if (c.hsvSaturation() > best.hsvSaturation()) best = c;
     }
   return best;
+}
+
+// The X server of this program's windows (none on the offscreen platform).
+xcb_connection_t* XConnection() {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t XAtom(const char* name) {
+  xcb_connection_t* c = XConnection();
+  if (!c) return XCB_ATOM_NONE;
+  xcb_intern_atom_reply_t* r =
+      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+  const xcb_atom_t atom = r ? r->atom : XCB_ATOM_NONE;
+  std::free(r);
+  return atom;
+}
+
+// A property of a window as the window manager reads it: its 32-bit values
+// (atoms, window ids).
+std::vector<uint32_t> XProperty(WId window, const char* name) {
+  xcb_connection_t* c = XConnection();
+  if (!c) return {};
+  xcb_get_property_reply_t* r = xcb_get_property_reply(
+      c, xcb_get_property(c, 0, xcb_window_t(window), XAtom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 64), nullptr);
+  std::vector<uint32_t> values;
+  if (r && r->format == 32) {
+    const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(r));
+    values.assign(v, v + xcb_get_property_value_length(r) / 4);
+  }
+  std::free(r);
+  return values;
+}
+
+// Whether the window asks the window manager to keep it above the others.
+bool XWindowAbove(WId window) {
+  const std::vector<uint32_t> state = XProperty(window, "_NET_WM_STATE");
+  const xcb_atom_t above = XAtom("_NET_WM_STATE_ABOVE");
+  return above != XCB_ATOM_NONE && std::find(state.begin(), state.end(), above) != state.end();
+}
+
+// The window the window manager keeps this one above (0 when none).
+uint32_t XTransientFor(WId window) {
+  const std::vector<uint32_t> values = XProperty(window, "WM_TRANSIENT_FOR");
+  return values.empty() ? 0 : values.front();
 }
 
 // The status line says the database is connected; the plug-in's menu and
@@ -270,6 +322,7 @@ TEST(DayOfWork, Step3TheCatalogueFindsTheLineAndShowsItOnTheMap) {
     if (search) {
       search->setFocus();
       Type(search, QStringLiteral("Заречная"));
+      QTest::keyClick(search, Qt::Key_Return);
     }
     if (auto* tree = form.findChild<QTreeWidget*>(QStringLiteral("ObjTreeView")))
       if (tree->currentItem()) found = tree->currentItem()->text(0);
@@ -415,10 +468,49 @@ TEST(DayOfWork, Step5TelemetryMovesTheSwitchOnTheMapAndFillsTheJournal) {
     ++changes;
     if (i == 0) Screenshot(QStringLiteral("telemetry"));
   }
-  OleCallMethod(info.get(), QStringLiteral("StopFDST"));
+  EXPECT_EQ(changes, 3);
+
+  // The server goes away while the journal, kept on top of the other
+  // windows, is open: the question whether to connect again comes up over
+  // it (a transient of the window the user works in, kept on top as the
+  // journal is), not hidden under it while its modality blocks the journal.
+  QWidget* journal = nullptr;
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (window->isVisible() && window->windowTitle() == QStringLiteral("Журнал телеметрии")) journal = window;
+  ASSERT_TRUE(journal) << "no telemetry journal shown";
+  QString question;
+  bool onTop = false, journalOnTop = false;
+  QString owner;
+  WhenModal(
+      [&](QWidget& form) {
+        question = form.objectName();
+        const QWindow* parent = form.windowHandle() ? form.windowHandle()->transientParent() : nullptr;
+        owner = parent == journal->windowHandle() ? QStringLiteral("journal")
+                : parent == Tour().Window->windowHandle() ? QStringLiteral("main")
+                                                            : QStringLiteral("other");
+        onTop = form.windowFlags() & Qt::WindowStaysOnTopHint;
+        // On the X server: what the window manager is told.
+        if (Tour().RealDisplay) {
+          onTop = onTop && XWindowAbove(form.winId());
+          journalOnTop = XWindowAbove(journal->winId());
+          const uint32_t transient = XTransientFor(form.winId());
+          if (transient != uint32_t(parent ? parent->winId() : 0)) owner += QStringLiteral(" (the X server has another)");
+        } else {
+          journalOnTop = journal->windowFlags() & Qt::WindowStaysOnTopHint;
+        }
+        Screenshot(QStringLiteral("telemetry-reconnect"), &form);
+        Press(form, QStringLiteral("CancelButton"));
+      },
+      60000);
   server.kill();
   server.waitForFinished(-1);
-  EXPECT_EQ(changes, 3);
+  EXPECT_TRUE(WaitFor([&] { return !question.isEmpty(); }, 60000)) << "no question when the server went away";
+  EXPECT_TRUE(ModalAnswersDone());
+  EXPECT_EQ(question, QStringLiteral("TelemetryFailedForm"));
+  EXPECT_TRUE(journalOnTop);
+  EXPECT_TRUE(onTop) << "the question is not kept on top as the journal is";
+  EXPECT_TRUE(owner == QStringLiteral("journal") || owner == QStringLiteral("main")) << owner.toStdString();
+  OleCallMethod(info.get(), QStringLiteral("StopFDST"));
 
   // The journal window lists the switch's events.
   QStringList events;

@@ -436,17 +436,17 @@ TEST_F(DemoNetworkTest, TheLargerNetworksLinesAreListedAndFoundInTheCatalogue) {
 
     tree->setCurrentItem(net);
     window.SearchEdit()->setText(QStringLiteral("Л-777"));
+    window.Search();
     ASSERT_TRUE(tree->currentItem());
     EXPECT_EQ(tree->currentItem()->text(0), QStringLiteral("ВЛ-10 кВ Л-777"));
     EXPECT_EQ(tree->currentItem()->parent(), tenKV);
 
     ui::ScriptedAnswers answers;
-    answers.Answer(ui::mrOk);
     window.SearchEdit()->setText(QStringLiteral("Л-1001"));
+    window.Search();
     EXPECT_EQ(tree->currentItem()->text(0), QStringLiteral("ВЛ-10 кВ Л-777")) << "a miss keeps the selection";
-    ASSERT_EQ(answers.Questions().size(), 1);
-    EXPECT_TRUE(answers.LastText().startsWith(QStringLiteral("Объект \"Л-1001\" не найден."))) << answers.LastText().toStdString();
-    EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(u'\n').toStdString();
+    EXPECT_EQ(window.SearchStatus()->text(), QStringLiteral("Объект \"Л-1001\" не найден"));
+    EXPECT_TRUE(answers.Questions().isEmpty()) << answers.LastText().toStdString();
   }
   SetCatalogueInfoSystem({});
 }

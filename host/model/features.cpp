@@ -416,6 +416,12 @@ THostRenderer* THostLayer::ActiveRenderer() const {
   return nullptr;
 }
 
+void THostLayer::SetVisible(bool value) {
+  if (FVisible == value) return;
+  FVisible = value;
+  HostModelChanged();
+}
+
 void THostLayer::SetEditing(bool value) {
   if (value && FLocked) return;
   FEditing = value;

@@ -290,7 +290,8 @@ class THostLayer : public THostObject<IFeatureLayer, ILinkedLayer, ILayerGroup, 
   ComPtr<ILayer> Layers(int32_t index) override;
 
   // Building and reading the layer (project files, the window, tests).
-  void SetVisible(bool value) { FVisible = value; }
+  // Shown or hidden: a change of the model, which the window and its legend follow.
+  void SetVisible(bool value);
   void SetState(bool value) { FState = value; }
   int RefreshCount() const { return FRefreshes; }
   const std::vector<ComPtr<THostRenderer>>& HostRenderers() const { return FRenderers; }

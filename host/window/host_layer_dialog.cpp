@@ -82,6 +82,10 @@ bool EditHostLayerProperties(THostFeatureLayer* Layer, int Page, int32_t Kind, i
   form.Pages->setCurrentIndex(Page == 1 ? 1 : 0);
   if (ui::ShowModal(form) != ui::mrOk) return false;
   if (chosen != Layer->BaseColor()) Layer->SetOwnColor(chosen);
+  // The map's layer takes the visibility ticked here: the window shows what
+  // the map's layers say, its legend's tick included.
+  if (THostLayer* host = Layer->HostLayer(); host && host->Visible() != Layer->Visible())
+    host->SetVisible(Layer->Visible());
   // The layer's settings are part of the map: saved with its composition.
   if (Layer->HostLayer()) Layer->HostLayer()->SetUnsaved(true);
   if (Layer->Composition()) Layer->Composition()->RefreshContainers();

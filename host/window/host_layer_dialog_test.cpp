@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QLineEdit>
@@ -203,6 +204,50 @@ TEST_F(LayerSettings, ARendererRowsDoubleClickOpensTheSettingsAtThatRenderer) {
   EXPECT_EQ(shownKind, kind);
   EXPECT_EQ(shownRow, index);
   EXPECT_FALSE(Map->HostMap()->HasUnsavedEdits());
+}
+
+// "Видимый" unticked in the layer's settings hides the layer on the map and
+// in the legend, and keeps it hidden; ticked there again, both show it. The
+// legend's tick shows what the map's layer says however that changed.
+TEST_F(LayerSettings, TheLegendsTickFollowsTheVisibilityChosenInTheSettings) {
+  auto host = Map->HostMap()->FigureLayers().front();
+  auto tick = [&]() -> int {
+    for (const auto& [row, rect] : Rows())
+      if (row->Id() == LayerLegendPropertyId()) return row->AsBoolean() ? 1 : 0;
+    return -1;
+  };
+  ASSERT_EQ(tick(), 1);
+  for (const bool shown : {false, true}) {
+    SCOPED_TRACE(shown ? "ticked again" : "unticked");
+    {
+      ui::ScriptedAnswers answers;
+      answers.AnswerDialog([&](QDialog& d) {
+        auto* form = dynamic_cast<TLayerPropertiesForm*>(&d);
+        if (!form) return int(ui::mrCancel);
+        form->VisibleCheck->setChecked(shown);
+        return int(ui::mrOk);
+      });
+      PressLayerButton();
+      EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(u'\n').toStdString();
+    }
+    // The window's next idle pass, and one after some other change of the map.
+    Window.IdleTick();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Layer->Visible(), shown);
+    EXPECT_EQ(host->Visible(), shown) << "the map's layer did not take the visibility";
+    EXPECT_EQ(tick(), shown ? 1 : 0) << "the legend's tick does not follow";
+    HostModelChanged();
+    Window.IdleTick();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Layer->Visible(), shown) << "the layer came back as it was";
+    EXPECT_EQ(tick(), shown ? 1 : 0);
+  }
+  // The map's layer hidden another way (the project, a script): the tick follows too.
+  host->SetVisible(false);
+  Window.IdleTick();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(Layer->Visible());
+  EXPECT_EQ(tick(), 0);
 }
 
 }  // namespace

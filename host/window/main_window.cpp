@@ -230,8 +230,11 @@ QString TMainWindow::CommandsShown() const {
   for (const auto& action : editor->HostActions()->All())
     out << "\naction " << action->Name() << '/' << action->Caption() << '/' << action->Hint() << action->Enabled()
         << action->Checked();
+  // A mode made anew under the same name is another mode: the bar's buttons
+  // hold the mode they were made for, and must be made again for it.
   for (const auto& mode : editor->HostMap()->AllModes()) {
-    out << "\nmode " << mode->Name() << '/' << mode->Caption() << '/' << mode->Hint() << mode->Enabled();
+    out << "\nmode " << static_cast<const void*>(mode.get()) << mode->Name() << '/' << mode->Caption() << '/'
+        << mode->Hint() << mode->Enabled();
     for (const auto& sub : mode->AllSubModes()) out << '{' << sub->Caption() << '/' << sub->ImageIndex() << '}';
   }
   if (auto item = editor->HostProjectMap())
@@ -502,7 +505,15 @@ void TMainWindow::BuildToolbars() {
     a->setEnabled(mode->Enabled());
     a->setChecked(container->CurrentHostMode() == mode);
     group->addAction(a);
-    connect(a, &QAction::triggered, this, [container, mode] { container->SetCurrentMode(mode.get()); });
+    // A plug-in that made its modes again since the bar was built (its
+    // settings applied) has the mode of this name in their place: the bar is
+    // rebuilt on the next idle pass, and a click before it takes that one.
+    connect(a, &QAction::triggered, this, [container, map, mode] {
+      ComPtr<THostMapMode> live;
+      for (const auto& m : map->AllModes())
+        if (m == mode || (!live && m->Name() == mode->Name())) live = m;
+      if (live) container->SetCurrentMode(live.get());
+    });
     if (mode->SubModeCount() > 0) AddSubModes(modes, a, mode.get());
   }
   addToolBar(Qt::TopToolBarArea, modes);

@@ -274,6 +274,98 @@ TEST(MainWindow, APluginModesSubModesAreChosenFromItsModeBarEntry) {
   EXPECT_EQ(view->ActiveMode()->SubModeIndex(), 2);
 }
 
+// The plug-in's settings applied make its modes again under the same names
+// (the old ones deleted): the mode bar's button, the mode's key and its
+// drop-down's entries then choose the map's new modes, never one it no
+// longer holds.
+TEST(MainWindow, ModesThePluginMadeAgainAreChosenFromTheBarTheKeyAndTheDropDown) {
+  TOpenMap open;
+  auto& window = open.Window;
+  auto editor = open.App->ActiveMapEditor();
+  auto map = open.Map->HostMap();
+  auto container = map->Container();
+  // As the plug-in makes its tools: a caption, a key and sub-modes.
+  auto make = [&] {
+    ComPtr<ICustomMapMode> info = editor->Map()->AddMode("OVPower_QuickInfo");
+    info->SetCaption("Краткая информация");
+    info->SetKeyCode('I');
+    ComPtr<ICustomMapMode> data = editor->Map()->AddMode("OVPower_Data");
+    data->SetCaption("Ввод данных");
+    data->SetKeyCode('W');
+    data->AddSubMode("Опора", 3, "OVPower_Support");
+    data->AddSubMode("Пролёт", 4, "OVPower_Span");
+    editor->UpdateModes();
+  };
+  make();
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  auto tick = [&] {
+    window.IdleTick();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  };
+  tick();
+  auto button = [&](const QString& caption) -> QWidget* {
+    QToolBar* bar = window.findChild<QToolBar*>("HostModes");
+    for (QAction* a : bar ? bar->actions() : QList<QAction*>())
+      if (a->text() == caption) return bar->widgetForAction(a);
+    return nullptr;
+  };
+  // The mode of the map that holds this name now.
+  auto named = [&](const char* name) -> THostMapMode* {
+    for (const auto& m : map->AllModes())
+      if (m->Name() == QLatin1String(name)) return m.get();
+    return nullptr;
+  };
+  // The map window's modes as a user chooses them; a refusal is what the
+  // user would be shown.
+  auto click = [&](const QString& caption) -> QString {
+    QWidget* b = button(caption);
+    if (!b) return QStringLiteral("no button ") + caption;
+    try {
+      QTest::mouseClick(b, Qt::LeftButton);
+    } catch (const Exception& e) {
+      return e.Message();
+    }
+    tick();
+    return QString();
+  };
+  EXPECT_EQ(click("Ввод данных"), QString());
+  EXPECT_EQ(container->CurrentHostMode().get(), named("OVPower_Data"));
+
+  // The settings' OK: the plug-in leaves its mode, deletes its modes and
+  // makes them again.
+  container->SetCurrentMode(nullptr);
+  for (int32_t i = editor->Map()->ModeCount() - 1; i >= 0; --i) editor->Map()->Modes(i)->Delete();
+  make();
+  tick();
+  for (const char* caption : {"Краткая информация", "Ввод данных"}) {
+    SCOPED_TRACE(caption);
+    EXPECT_EQ(click(QString::fromUtf8(caption)), QString());
+    ASSERT_TRUE(container->CurrentHostMode());
+    EXPECT_EQ(container->CurrentHostMode()->Caption(), QString::fromUtf8(caption));
+    EXPECT_EQ(container->CurrentHostMode().get(), named(container->CurrentHostMode()->Name().toLatin1().constData()));
+  }
+  // The key.
+  QTest::keyClick(window.MapView()->Widget(), Qt::Key_I);
+  tick();
+  EXPECT_EQ(container->CurrentHostMode().get(), named("OVPower_QuickInfo"));
+  // The drop-down's entry of a sub-mode.
+  QToolBar* bar = window.findChild<QToolBar*>("HostModes");
+  QAction* data = nullptr;
+  for (QAction* a : bar->actions())
+    if (a->text() == "Ввод данных") data = a;
+  ASSERT_TRUE(data && data->menu());
+  try {
+    data->menu()->actions()[1]->trigger();
+  } catch (const Exception& e) {
+    ADD_FAILURE() << e.Message().toStdString();
+  }
+  tick();
+  EXPECT_EQ(container->CurrentHostMode().get(), named("OVPower_Data"));
+  ASSERT_TRUE(container->CurrentHostMode() && container->CurrentHostMode()->CurrentSubMode());
+  EXPECT_EQ(container->CurrentHostMode()->CurrentSubMode()->Name(), "OVPower_Span");
+}
+
 // The demo map's layers are listed under "Слои", groups as submenus, the
 // active one checked. Choosing the switches' layer makes it active, and
 // "Сохранить активный слой как shape-файл..." writes it: ogrinfo reads its

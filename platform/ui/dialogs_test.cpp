@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
+#include <functional>
 
 #include "platform/ui/launcher.h"
 #include "platform/ui/scripted_answers.h"
@@ -179,6 +181,71 @@ TEST(MessageBoxTest, TheQtBoxMapsItsButtonsToModalResults) {
   EXPECT_EQ(MessageDlg("Обновить?", mtConfirmation, mbYesNoYesToAll), mrYesToAll);
   press(QStringLiteral("no such button"));  // closed without a button
   EXPECT_EQ(MessageDlg("Удалить?", mtConfirmation, mbYesNoCancel), mrCancel);
+}
+
+// A question comes up over the window the user works in, and over a window
+// of ours kept on top of the others (a journal left open), whatever window
+// the form was made for: else the window manager keeps it under that window
+// while its modality blocks the window over it. Once shown it is the active
+// window.
+TEST(MessageBoxTest, AQuestionComesUpOverTheActiveWindowAndOverOnesKeptOnTop) {
+  QWidget main;
+  main.setWindowTitle(QStringLiteral("Главное окно"));
+  main.resize(400, 300);
+  main.show();
+  SetMainForm(&main);
+  QDialog journal(&main);
+  journal.setWindowTitle(QStringLiteral("Журнал"));
+  journal.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  journal.show();
+  auto waitFor = [](const std::function<bool()>& done) {
+    for (int i = 0; i < 200 && !done(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+  };
+  journal.activateWindow();
+  ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == &journal; }));
+
+  struct TSeen {
+    QWindow* Parent = nullptr;
+    bool OnTop = false, Active = false;
+  };
+  // What the question's window is when it shows, then closed.
+  auto look = [&](TSeen& seen) {
+    QTimer::singleShot(0, [&seen, waitFor] {
+      QWidget* question = QApplication::activeModalWidget();
+      ASSERT_NE(question, nullptr);
+      seen.Parent = question->windowHandle() ? question->windowHandle()->transientParent() : nullptr;
+      seen.OnTop = question->windowFlags() & Qt::WindowStaysOnTopHint;
+      seen.Active = waitFor([question] { return QApplication::activeWindow() == question; });
+      if (auto* dialog = qobject_cast<QDialog*>(question)) dialog->reject();
+    });
+  };
+  // A form made for the main window, asked while the journal is the active window.
+  {
+    QDialog form(&main);
+    TSeen seen;
+    look(seen);
+    EXPECT_EQ(ShowModal(form), mrCancel);
+    EXPECT_EQ(seen.Parent, journal.windowHandle());
+    EXPECT_TRUE(seen.OnTop);
+    EXPECT_TRUE(seen.Active);
+    // Shown again once the journal is closed, it is an ordinary window again.
+    EXPECT_FALSE(form.windowFlags() & Qt::WindowStaysOnTopHint);
+  }
+  // A message box asked while the main window is active: over the main
+  // window, and over the journal still open.
+  main.activateWindow();
+  ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == &main; }));
+  {
+    TSeen seen;
+    look(seen);
+    MessageDlg(QStringLiteral("Соединение разорвано"), mtWarning, mbOKOnly);
+    EXPECT_EQ(seen.Parent, main.windowHandle());
+    EXPECT_TRUE(seen.OnTop) << "under the journal kept on top";
+    EXPECT_TRUE(seen.Active);
+  }
+  journal.close();
+  SetMainForm(nullptr);
 }
 
 TEST(FileDialogTest, AnswersAndRecordsFileAndFolderQuestions) {

@@ -6,10 +6,14 @@
 #include <QGuiApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPointer>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTimer>
+#include <QWindow>
 
 #include "platform/ui/dialogs.h"
 
@@ -47,6 +51,42 @@ QWidget* DialogParent() {
   return MainForm();
 }
 
+// A question belongs to the window the user works in: the window manager
+// keeps it above that one (a transient of it), and above any window of ours
+// kept on top of the others (a journal left open), else it would come up
+// hidden under it while its modality blocks the window over it. Once shown
+// it is raised and given the focus, over another program's window too.
+void PrepareQuestion(QWidget& question) {
+  // With none of ours active (the focus in another program's window) the
+  // question belongs to the window kept on top, else to the main window.
+  QWidget* keptOnTop = nullptr;
+  QWidget* shownMain = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w == &question || !w->isVisible() || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip) continue;
+    if (!keptOnTop && (w->windowFlags() & Qt::WindowStaysOnTopHint)) keptOnTop = w;
+    if (!shownMain && qobject_cast<QMainWindow*>(w)) shownMain = w;
+  }
+  QWidget* owner = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
+  if (!owner) owner = keptOnTop;
+  if (!owner) owner = MainForm() && MainForm()->isVisible() ? MainForm() : shownMain;
+  if (owner) owner = owner->window();
+  if (owner == &question) owner = nullptr;
+  // A window's flags are set while it has no native window of its own.
+  if (keptOnTop && !question.isVisible() && !(question.windowFlags() & Qt::WindowStaysOnTopHint))
+    question.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  if (owner) {
+    question.winId();
+    owner->winId();
+    if (QWindow* handle = question.windowHandle()) handle->setTransientParent(owner->windowHandle());
+  }
+  QPointer<QWidget> shown(&question);
+  QTimer::singleShot(0, &question, [shown] {
+    if (!shown || !shown->isVisible()) return;
+    shown->raise();
+    shown->activateWindow();
+  });
+}
+
 class TQtUiService final : public TUiService {
  public:
   QAction* PopupMenu(QMenu& menu, const QPoint& globalPos) override { return menu.exec(globalPos); }
@@ -62,13 +102,22 @@ class TQtUiService final : public TUiService {
     }
     if (!results.isEmpty()) box.setDefaultButton(static_cast<QPushButton*>(results.first().first));
     if (escape) box.setEscapeButton(escape);
+    PrepareQuestion(box);
     box.exec();
     for (const auto& [button, result] : results)
       if (box.clickedButton() == button) return result;
     return escapeResult;
   }
 
-  int ExecModal(QDialog& dialog, const TQuestion&) override { return dialog.exec(); }
+  int ExecModal(QDialog& dialog, const TQuestion&) override {
+    // A form shown again later is placed by the windows open then.
+    const bool onTop = dialog.windowFlags() & Qt::WindowStaysOnTopHint;
+    PrepareQuestion(dialog);
+    const int result = dialog.exec();
+    if (!onTop && (dialog.windowFlags() & Qt::WindowStaysOnTopHint) && !dialog.isVisible())
+      dialog.setWindowFlag(Qt::WindowStaysOnTopHint, false);
+    return result;
+  }
 
   QStringList FileDialog(TQuestionKind kind, const TFileDialogOptions& o) override {
     QWidget* parent = DialogParent();

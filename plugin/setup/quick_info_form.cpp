@@ -130,8 +130,11 @@ QList<int64_t> SubstationTransformerPowers(IPowerInfoSystem* InfoSystem, int32_t
 
 void TQuickInfoForm::Fill(IPowerInfoSystem* InfoSystem, IPowerObject* Object) {
   ComPtr<IPowerObject> object(Object);
-  TypeLabel->setText(GetObjectTypeName(Object->ObjectTypeID(), true) + QLatin1Char(' ') +
-                     NumberText(VoltageClassToKV(Object->UnomID())) + QStringLiteral(" кВ"));
+  // A type named with its voltage ("ВЛ 10 кВ") does not say it twice.
+  QString type = GetObjectTypeName(Object->ObjectTypeID(), true);
+  const QString voltage = NumberText(VoltageClassToKV(Object->UnomID())) + QStringLiteral(" кВ");
+  if (!type.contains(voltage)) type += QLatin1Char(' ') + voltage;
+  TypeLabel->setText(type);
   QString name = Object->Name();
   if (Object->OwnerID() != 0) name += QStringLiteral(" (") + Object->OwnerName() + QLatin1Char(')');
   NameLabel->setText(name);

@@ -80,6 +80,8 @@ TEST_F(QuickInfoTest, LineShowsVoltageAndParent) {
   TQuickInfoForm form;
   form.Fill(FInfo.get(), FInfo->ObjectByID(line->Id()).get());
   EXPECT_TRUE(form.TypeLabel->text().endsWith(QStringLiteral(" 10 кВ"))) << form.TypeLabel->text().toStdString();
+  // Said once, whether or not the type's own name holds it ("ВЛ 10 кВ").
+  EXPECT_EQ(form.TypeLabel->text().count(QStringLiteral("10 кВ")), 1) << form.TypeLabel->text().toStdString();
   EXPECT_EQ(form.NameLabel->text(), QStringLiteral("Фидер 5 (Сеть города)"));
   EXPECT_EQ(form.Label4->y(), 62);
 

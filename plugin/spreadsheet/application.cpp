@@ -31,8 +31,10 @@ void TellWorkbookSaved(const QString& file) {
   LogMessage(QStringLiteral("Книга отчета сохранена в файл ") + file, lpMain);
   qInfo("%s", qUtf8Printable(QStringLiteral("Книга отчета сохранена в файл ") + file));
   if (!spreadsheet::HaveDisplay()) return;
-  ui::OpenDocument(file);
+  // Told first: the desktop's program opens its window seconds later, and
+  // would come up over a message shown meanwhile.
   ui::ShowMessage(QStringLiteral("Книга отчета сохранена в файл\n%1").arg(file));
+  ui::OpenDocument(file);
 }
 
 }  // namespace

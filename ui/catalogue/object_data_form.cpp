@@ -190,7 +190,9 @@ void TObjectDataForm::BuildControls() {
   dataLayout->setContentsMargins(0, 0, 0, 0);
   FSplitter->addWidget(FObjTreeView);
   FSplitter->addWidget(FDataPanel);
-  FSplitter->setStretchFactor(1, 1);
+  // A wider window widens the tree too, the card taking the larger share.
+  FSplitter->setStretchFactor(0, 1);
+  FSplitter->setStretchFactor(1, 2);
   main->addWidget(FSplitter, 1);
   layout->addWidget(FMainPanel, 1);
 
@@ -204,6 +206,17 @@ void TObjectDataForm::BuildControls() {
   FSearchEdit = new QLineEdit(this);
   FSearchEdit->setObjectName(QStringLiteral("SearchEdit"));
   bottom->addWidget(FSearchEdit);
+  FSearchButton = new QToolButton(this);
+  FSearchButton->setObjectName(QStringLiteral("SearchButton"));
+  FSearchButton->setText(QStringLiteral("Найти"));
+  FSearchButton->setToolTip(QStringLiteral("Найти объект по названию в раскрытых ветвях дерева вниз от выбранного узла"));
+  bottom->addWidget(FSearchButton);
+  // A miss is told here, not in a message box: the keys typed on after it
+  // stay in the field.
+  FSearchStatus = new QLabel(this);
+  FSearchStatus->setObjectName(QStringLiteral("SearchStatusLabel"));
+  FSearchStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  bottom->addWidget(FSearchStatus, 1);
   FIsDesignedBox = new QCheckBox(QStringLiteral("Является проектируемым"), this);
   FIsDesignedBox->setObjectName(QStringLiteral("IsDesignedBox"));
   FIsDesignedBox->setVisible(false);
@@ -227,7 +240,11 @@ void TObjectDataForm::BuildControls() {
   connect(FIsDesignedBox, &QCheckBox::clicked, this, [this](bool) {
     if (FDataFrame) FDataFrame->SetModified(true);
   });
-  connect(FSearchEdit, &QLineEdit::textChanged, this, [this](const QString& Text) { SearchChanged(Text); });
+  // The search runs when asked (Enter or the button), never at each key:
+  // a name half typed is not a name to look for.
+  connect(FSearchEdit, &QLineEdit::returnPressed, this, [this] { Search(); });
+  connect(FSearchButton, &QToolButton::clicked, this, [this] { Search(); });
+  connect(FSearchEdit, &QLineEdit::textEdited, FSearchStatus, &QLabel::clear);
   connect(FSplitter, &QSplitter::splitterMoved, this, [this](int, int) { SetDataFrameConstraints(); });
   connect(FObjTreeView, &QTreeWidget::currentItemChanged, this,
           [this](QTreeWidgetItem* Current, QTreeWidgetItem* Previous) { OnCurrentChanged(Current, Previous); });
@@ -949,26 +966,20 @@ void TObjectDataForm::RefreshTreeButtonClick() {
   RestoreTreePath(path);
 }
 
-void TObjectDataForm::SearchChanged(const QString& Text) {
-  if (Text.isEmpty()) {
-    FSearchMissed.clear();
-    return;
-  }
-  const QString wanted = Text.toLower();
+void TObjectDataForm::Search() {
+  const QString text = FSearchEdit->text().trimmed();
+  FSearchStatus->clear();
+  if (text.isEmpty()) return;
+  const QString wanted = text.toLower();
   QTreeWidgetItem* n = FObjTreeView->currentItem();
   if (!n && FObjTreeView->topLevelItemCount()) n = FObjTreeView->topLevelItem(0);
   for (; n; n = FObjTreeView->itemBelow(n))
     if (n->text(0).toLower().contains(wanted)) {
-      FSearchMissed.clear();
       if (n != FObjTreeView->currentItem()) FObjTreeView->setCurrentItem(n);
       return;
     }
-  if (!FSearchMissed.isEmpty() && wanted.startsWith(FSearchMissed)) return;
-  FSearchMissed = wanted;
-  ui::MessageDlg(QStringLiteral("Объект \"%1\" не найден.\nПоиск идёт по раскрытым ветвям дерева вниз от выбранного "
-                                "узла.")
-                     .arg(Text),
-                 ui::mtInformation, ui::mbOKOnly);
+  FSearchStatus->setText(QStringLiteral("Объект \"%1\" не найден").arg(text));
+  FSearchStatus->setToolTip(QStringLiteral("Поиск идёт по раскрытым ветвям дерева вниз от выбранного узла"));
 }
 
 void TObjectDataForm::StoreTreePosition() {

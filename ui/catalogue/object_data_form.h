@@ -19,6 +19,7 @@
 
 class QAction;
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
@@ -140,6 +141,12 @@ class TObjectDataForm : public QDialog, public ICardHost {
   TExTreeView* ObjTreeView() const { return FObjTreeView; }
   TDataFrameForm* DataFrame() const { return FDataFrame.get(); }
   QLineEdit* SearchEdit() const { return FSearchEdit; }
+  QToolButton* SearchButton() const { return FSearchButton; }
+  // Where a search that found nothing says so.
+  QLabel* SearchStatus() const { return FSearchStatus; }
+  // Selects the first node from the selected one down (through the opened
+  // branches) whose name holds the search text; a miss keeps the selection.
+  void Search();
   QPushButton* SelectCounterButton() const { return FSelectCounterButton; }
   QPushButton* CancelButton() const { return FCancelButton; }
   QAction* AutoSaveAction() const { return FAutoSaveAction; }
@@ -216,7 +223,6 @@ class TObjectDataForm : public QDialog, public ICardHost {
   void UnmarkDesignedUpwards(QTreeWidgetItem* Node);
   void DeleteNode(QTreeWidgetItem* Node);
   bool IsSelectedObjectInTrashCan();
-  void SearchChanged(const QString& Text);
   void StoreTreePosition();
   void ShowHelp(uint16_t Command);
 
@@ -226,9 +232,8 @@ class TObjectDataForm : public QDialog, public ICardHost {
   QWidget* FMainPanel = nullptr;
   QToolButton* FRefreshTreeButton = nullptr;
   QLineEdit* FSearchEdit = nullptr;
-  // The lowered text of the last search that found nothing: typing on
-  // after it cannot find more, so the user is told once.
-  QString FSearchMissed;
+  QToolButton* FSearchButton = nullptr;
+  QLabel* FSearchStatus = nullptr;
   QCheckBox* FIsDesignedBox = nullptr;
   QPushButton* FSelectCounterButton = nullptr;
   QPushButton* FCancelButton = nullptr;

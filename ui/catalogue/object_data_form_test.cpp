@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QToolButton>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -395,30 +399,78 @@ TEST_F(ObjectDataFormTest, ClosingKeepsThePositionAndACorruptOneOpensAtTheTop) {
   EXPECT_EQ(NodeData(corrupt.ObjTreeView()->currentItem()), Net);
 }
 
-TEST_F(ObjectDataFormTest, SearchGoesDownFromTheSelectionAndNeverWraps) {
+// The name typed into "Найти" is looked for on Enter or the button, from the
+// selected node down through the opened branches, never wrapping. Typing
+// searches nothing and asks nothing: a miss is told in the form's status
+// line, and the keys typed after it stay in the field.
+TEST_F(ObjectDataFormTest, SearchGoesDownFromTheSelectionOnEnterAndTellsAMissWithoutAsking) {
   BuildNetwork();
   TObjectDataForm& form = Open({Simple(Net)});
   QTreeWidget* tree = form.ObjTreeView();
-  form.SearchEdit()->setText(QStringLiteral("СЕТ"));
-  EXPECT_EQ(NodeData(tree->currentItem()), Net);
-  form.SearchEdit()->setText(QStringLiteral("корз"));
-  EXPECT_EQ(tree->currentItem(), form.TrashCanNode());
-  // Nothing below: the selection stays and the user is told, once while
-  // the text only grows; a new miss after a hit is told again.
+  QLineEdit* edit = form.SearchEdit();
   ui::ScriptedAnswers answers;
-  answers.Answer(ui::mrOk);
-  answers.Answer(ui::mrOk);
-  form.SearchEdit()->setText(QStringLiteral("сеть"));
+  auto type = [&](const QString& Text) {
+    edit->setFocus();
+    edit->clear();
+    // QTest knows the keys of ASCII only: each character goes as its own key.
+    for (const QChar c : Text) {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(edit, &press);
+    }
+  };
+  // Found by name, as the user sees them.
+  auto status = [&] {
+    auto* label = form.findChild<QLabel*>(QStringLiteral("SearchStatusLabel"));
+    return label ? label->text() : QStringLiteral("<нет строки состояния>");
+  };
+  QTreeWidgetItem* start = tree->currentItem();
+  ASSERT_TRUE(start);
+  type(QStringLiteral("корз"));
+  EXPECT_EQ(tree->currentItem(), start) << "typing searched";
+  QTest::keyClick(edit, Qt::Key_Return);
   EXPECT_EQ(tree->currentItem(), form.TrashCanNode());
-  ASSERT_EQ(answers.Questions().size(), 1);
-  EXPECT_EQ(answers.LastText(), QStringLiteral("Объект \"сеть\" не найден.\nПоиск идёт по раскрытым ветвям дерева вниз "
-                                               "от выбранного узла."));
-  form.SearchEdit()->setText(QStringLiteral("сеть ю"));
-  EXPECT_EQ(answers.Questions().size(), 1);
-  form.SearchEdit()->setText(QStringLiteral("корз"));
-  form.SearchEdit()->setText(QStringLiteral("корзина 2"));
-  EXPECT_EQ(answers.Questions().size(), 2);
+  EXPECT_TRUE(form.isVisible()) << "Enter closed the window";
+  EXPECT_TRUE(status().isEmpty());
+
+  // Nothing below the trash can: a name typed letter by letter asks
+  // nothing; Enter keeps the selection and says so in the status line.
+  type(QStringLiteral("Нетакой"));
+  EXPECT_EQ(edit->text(), QStringLiteral("Нетакой"));
+  EXPECT_TRUE(answers.Questions().isEmpty()) << "asked while typing: " << answers.LastText().toStdString();
+  EXPECT_TRUE(status().isEmpty());
+  QTest::keyClick(edit, Qt::Key_Return);
+  EXPECT_EQ(tree->currentItem(), form.TrashCanNode());
+  EXPECT_EQ(status(), QStringLiteral("Объект \"Нетакой\" не найден"));
+  EXPECT_TRUE(answers.Questions().isEmpty()) << answers.LastText().toStdString();
+  // The keys typed after the miss go on into the field; an edit clears the status.
+  for (const QChar c : QStringLiteral(" ю")) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(edit, &press);
+  }
+  EXPECT_EQ(edit->text(), QStringLiteral("Нетакой ю"));
+  EXPECT_TRUE(status().isEmpty());
+
+  // The button searches as Enter does, case aside; from the net down.
+  tree->setCurrentItem(start);
+  edit->setText(QStringLiteral("СЕТ"));
+  auto* button = form.findChild<QToolButton*>(QStringLiteral("SearchButton"));
+  ASSERT_TRUE(button);
+  QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_EQ(NodeData(tree->currentItem()), Net);
+  EXPECT_TRUE(answers.Questions().isEmpty()) << answers.LastText().toStdString();
   EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(u'\n').toStdString();
+}
+
+// The tree's pane takes a share of a window made wider, as the card's does.
+TEST_F(ObjectDataFormTest, TheTreeWidensWithTheWindow) {
+  BuildNetwork();
+  TObjectDataForm& form = Open({Simple(Net)});
+  form.resize(900, 560);
+  QCoreApplication::processEvents();
+  const int tree = form.ObjTreeView()->width();
+  form.resize(1300, 560);
+  QCoreApplication::processEvents();
+  EXPECT_GT(form.ObjTreeView()->width(), tree + 50);
 }
 
 TEST_F(ObjectDataFormTest, TheWindowWithACardIsGrabbed) {
