@@ -164,6 +164,15 @@ class TDBXGridModel : public QAbstractTableModel {
         if (!field || FieldGlyphKind(field) >= 0 || column.IsCheckColumn()) return QVariant();
         return FGrid.CellText(Index.row() + 1, Index.column());
       }
+      case Qt::ToolTipRole: {
+        // A value wider than its column is read whole in the tooltip.
+        TField* field = column.Field();
+        if (!field || FieldGlyphKind(field) >= 0 || column.IsCheckColumn()) return QVariant();
+        const QString text = FGrid.CellText(Index.row() + 1, Index.column());
+        const QFontMetrics metrics(column.Font());
+        if (text.isEmpty() || metrics.horizontalAdvance(text) + 8 <= FGrid.columnWidth(Index.column())) return QVariant();
+        return text;
+      }
       case Qt::TextAlignmentRole:
         return QVariant::fromValue(column.Alignment() | Qt::AlignVCenter);
       case Qt::FontRole:

@@ -299,9 +299,10 @@ void TShapeFiguresLayer::UpdateContentFigures(QPainter* Canvas, TCompositionCach
       Reach = std::max(Reach, R->GetDrawReach());
     }
   const int Grow = int(std::ceil(Slack));
-  // A figure left of the part whose label reaches into it is drawn too.
+  // A figure left of the part whose label reaches into it is drawn too, and
+  // one right of it (at the picture's right edge a label goes left).
   const int Left = std::max(Grow, int(std::ceil(Reach)));
-  Device.adjust(-Left, -Grow, Grow, Grow);
+  Device.adjust(-Left, -Grow, Left, Grow);
   const TModelRect View =
       T->SimpleRectDeviceToModel(TRect{Device.left(), Device.top(), Device.right() + 1, Device.bottom() + 1});
   // The figures in view are asked of the tree when a drawing starts; later

@@ -249,8 +249,12 @@ QByteArray LargeDemoMapItem(int Lines, int SupportsPerLine) {
   const QJsonArray fields{QJsonObject{{"name", "_Link"}, {"type", 14}, {"width", 40}},
                           QJsonObject{{"name", "_COLOR"}, {"type", 1}, {"width", 10}},
                           QJsonObject{{"name", "_Text"}, {"type", 2}, {"width", 60}}};
-  const QJsonObject layer{{"name", "Линии и опоры"}, {"kind", 5}, {"seqId", 1}, {"active", true},
-                          {"fields", fields}, {"features", features}};
+  const QJsonArray defFields{QJsonObject{{"name", "_Link"}, {"type", 14}, {"caption", QStringLiteral("Связь")}},
+                             QJsonObject{{"name", "_COLOR"}, {"type", 1}, {"caption", QStringLiteral("Цвет")}},
+                             QJsonObject{{"name", "_Text"}, {"type", 2}, {"caption", QStringLiteral("Подпись")}}};
+  const QJsonObject layer{{"name", "Линии и опоры"}, {"kind", 5},          {"seqId", 1},
+                          {"active", true},          {"fields", fields}, {"defFields", defFields},
+                          {"features", features}};
   const QJsonArray properties{
       QJsonObject{{"name", "UseOrvistaPower"}, {"value", true}},
       QJsonObject{{"name", "OVPower_MapModes"},

@@ -75,6 +75,7 @@ void THostFeatureLayer::Bind(const ComPtr<THostLayer>& Layer, const QColor& Base
   ClearFigures();
   FEntries.clear();
   FByFigure.clear();
+  FLabelRects.clear();
   FLayer = Layer;
   FBase = Base;
   if (FLayer) SetCaption(FLayer->Name());
@@ -173,6 +174,7 @@ bool THostFeatureLayer::Sync(std::vector<TModelRect>* Changed) {
       TShapeFigure* Figure = It->second.Figure;
       Touched(Figure);
       FByFigure.erase(Figure);
+      FLabelRects.erase(Figure);
       It = FEntries.erase(It);
       RemoveFigure(Figure);
     }
@@ -221,6 +223,24 @@ QString FieldCaption(const THostLayer& Layer, const QString& Name) {
       return d.Caption;
   return QString();
 }
+
+// A Boolean field (type 3) reads "Да"/"Нет" in the table and takes them back.
+constexpr int32_t kBooleanField = 3;
+const QString& YesText() {
+  static const QString text = QStringLiteral("Да");
+  return text;
+}
+const QString& NoText() {
+  static const QString text = QStringLiteral("Нет");
+  return text;
+}
+QString BooleanText(const TVariant& Value) {
+  try {
+    return Value.ToBoolean() ? YesText() : NoText();
+  } catch (const std::exception&) {
+    return Value.ToString();  // a value that is no Boolean is shown as it is
+  }
+}
 }  // namespace
 
 void THostFeatureLayer::CreateDatasetFields(TLayerDataset& Dataset, int32_t DefID) {
@@ -243,7 +263,12 @@ bool THostFeatureLayer::GetStandardFieldValue(int32_t Field, TFigure* Figure, QV
   if (!Value || !Figure) return true;
   THostFeature* feature = FeatureOf(Figure);
   const TVariant v = feature ? feature->FieldValue(own) : TVariant();
-  *Value = v.IsEmpty() || v.IsNull() ? QVariant() : QVariant(v.ToString());
+  if (v.IsEmpty() || v.IsNull())
+    *Value = QVariant();
+  else if (FLayer->FieldDefs()[size_t(own)].Type == kBooleanField)
+    *Value = BooleanText(v);
+  else
+    *Value = v.ToString();
   return true;
 }
 
@@ -260,6 +285,15 @@ bool THostFeatureLayer::SetStandardFieldValue(int32_t Field, TFigure* Figure, co
   if (text.isEmpty() || Value.isNull()) {
   } else if (def.Type == 2) {
     stored = TVariant(Value.toString());
+  } else if (def.Type == kBooleanField) {
+    if (text.compare(YesText(), Qt::CaseInsensitive) == 0 || text == QLatin1String("1") ||
+        text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+      stored = TVariant(true);
+    else if (text.compare(NoText(), Qt::CaseInsensitive) == 0 || text == QLatin1String("0") ||
+             text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+      stored = TVariant(false);
+    else
+      throw EDatabaseError(QStringLiteral("\"%1\" не является значением \"Да\" или \"Нет\" (поле %2)").arg(text, def.Name));
   } else {
     bool ok = false;
     const double number = QLocale().toDouble(text, &ok);
@@ -311,6 +345,93 @@ QRectF HostLabelRect(const QRectF& FigureBounds, const QString& Text, double k) 
   const QRectF text = metrics.boundingRect(Text) | QRectF(0, -metrics.ascent(), metrics.horizontalAdvance(Text),
                                                            metrics.height());
   return text.translated(HostLabelOrigin(FigureBounds, k)).adjusted(-1, -1, 1, 1);
+}
+
+QRectF HostPlaceLabel(const QRectF& FigureBounds, const QString& Text, const QRectF& View, double k) {
+  const QRectF r = HostLabelRect(FigureBounds, Text, k);
+  // A figure out of sight keeps its label where it is: out of sight too.
+  if (View.isEmpty() || View.contains(r) || !View.intersects(FigureBounds.adjusted(-1, -1, 1, 1))) return r;
+  double dx = 0, dy = 0;
+  if (r.right() > View.right()) {
+    // Left of the figure when there is room there, else shifted in.
+    const double left = FigureBounds.left() - 6 * k - r.width();
+    dx = left >= View.left() ? left - r.left() : View.right() - r.right();
+  }
+  if (r.left() + dx < View.left()) dx = View.left() - r.left();
+  if (r.top() < View.top()) {
+    // Under the figure when there is room there, else shifted in.
+    const double below = FigureBounds.bottom() + 4 * k;
+    dy = below + r.height() <= View.bottom() ? below - r.top() : View.top() - r.top();
+  }
+  if (r.bottom() + dy > View.bottom()) dy = View.bottom() - r.bottom();
+  if (r.top() + dy < View.top()) dy = View.top() - r.top();
+  return r.translated(dx, dy);
+}
+
+namespace {
+constexpr int kLabelCell = 64;
+template <typename F>
+void ForLabelCells(const QRectF& Rect, F&& Visit) {
+  const int x0 = int(std::floor(Rect.left() / kLabelCell)), x1 = int(std::floor(Rect.right() / kLabelCell));
+  const int y0 = int(std::floor(Rect.top() / kLabelCell)), y1 = int(std::floor(Rect.bottom() / kLabelCell));
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x) Visit((int64_t(y) << 32) ^ int64_t(uint32_t(x)));
+}
+}  // namespace
+
+void THostFeatureLayer::AddLabelCells(const QRectF& Rect) {
+  ForLabelCells(Rect, [&](int64_t Cell) { FLabelCells[Cell].push_back(Rect); });
+}
+
+bool THostFeatureLayer::TakeLabelPlace(TFigure* Figure, const QRectF& Rect) {
+  // Drawn again where it stands (its figure reaches into a part redrawn).
+  if (auto own = FLabelRects.find(Figure); own != FLabelRects.end() && own->second == Rect) return true;
+  bool covered = false;
+  ForLabelCells(Rect, [&](int64_t Cell) {
+    auto It = FLabelCells.find(Cell);
+    if (It == FLabelCells.end() || covered) return;
+    for (const QRectF& other : It->second)
+      if (other.intersects(Rect)) covered = true;
+  });
+  if (covered) {
+    FLabelRects.erase(Figure);
+    return false;
+  }
+  FLabelRects[Figure] = Rect;
+  AddLabelCells(Rect);
+  return true;
+}
+
+void THostFeatureLayer::UpdateContentFigures(QPainter* Canvas, TCompositionCache* Cache, TCoordinateTransformator* T,
+                                             uint32_t TimeOverTick, bool Flag1, bool Flag2,
+                                             int32_t& CurrentUpdateFigure, int32_t& CurrentDefId,
+                                             int32_t& CurrentRenderer, bool& UpdateFinished) {
+  if (Canvas && T && CurrentRenderer == TCompositionLayerUpdateContentData::kNotStarted) {
+    // A new picture: the labels kept are those of the last one outside the
+    // part drawn again (all of them go when the whole picture is).
+    QRectF part(Canvas->viewport());
+    const TRect device = T->DeviceRect();
+    if (device.Right > device.Left && device.Bottom > device.Top)
+      part &= QRectF(device.Left, device.Top, device.Right - device.Left, device.Bottom - device.Top);
+    if (Canvas->hasClipping()) part &= Canvas->clipBoundingRect();
+    const bool whole = part.contains(QRectF(Canvas->viewport()));
+    FLabelCells.clear();
+    for (auto It = FLabelRects.begin(); It != FLabelRects.end();) {
+      if (whole || It->second.intersects(part)) {
+        It = FLabelRects.erase(It);
+      } else {
+        AddLabelCells(It->second);
+        ++It;
+      }
+    }
+  }
+  TShapeFiguresLayer::UpdateContentFigures(Canvas, Cache, T, TimeOverTick, Flag1, Flag2, CurrentUpdateFigure,
+                                           CurrentDefId, CurrentRenderer, UpdateFinished);
+}
+
+QRectF THostFeatureLayer::LabelRectOf(TFigure* Figure) const {
+  auto It = FLabelRects.find(Figure);
+  return It == FLabelRects.end() ? QRectF() : It->second;
 }
 
 THostFeature* THostFeatureLayer::FeatureOf(TFigure* Figure) const {
@@ -560,7 +681,13 @@ void THostFeatureRenderer::Render(TFigure* Figure, int Shape) {
   if (!style.Text.isEmpty()) {
     p->setPen(Qt::black);
     p->setFont(HostLabelFont(k));
-    p->drawText(HostLabelOrigin(poly.boundingRect(), k), style.Text);
+    // The label stays whole inside the picture (the window, a page, an
+    // exported image) while its figure is in it.
+    const QRectF bounds = poly.boundingRect();
+    const QRectF view = p->worldTransform().inverted().mapRect(QRectF(p->window()));
+    const QRectF placed = HostPlaceLabel(bounds, style.Text, view, k);
+    const QPointF origin = HostLabelOrigin(bounds, k) + (placed.topLeft() - HostLabelRect(bounds, style.Text, k).topLeft());
+    if (!layer || layer->TakeLabelPlace(Figure, placed)) p->drawText(origin, style.Text);
   }
   if (style.Marked) {
     p->setPen(QPen(QColor(220, 0, 0), 2 * k, Qt::DashLine));

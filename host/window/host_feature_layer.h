@@ -36,6 +36,10 @@ QFont HostLabelFont(double k = 1);
 // bounds, and the rectangle the text covers.
 QPointF HostLabelOrigin(const QRectF& FigureBounds, double k = 1);
 QRectF HostLabelRect(const QRectF& FigureBounds, const QString& Text, double k = 1);
+// The label's rectangle as drawn in View (the picture's area): where
+// HostLabelRect puts it, else on the figure's other side or shifted in, so
+// that the label of a figure in sight is never cut by the picture's edge.
+QRectF HostPlaceLabel(const QRectF& FigureBounds, const QString& Text, const QRectF& View, double k = 1);
 
 class THostFeatureLayer : public TShapeFiguresLayer {
   TAVEX_COMPOSITION_LAYER_CLASS()
@@ -68,6 +72,16 @@ class THostFeatureLayer : public TShapeFiguresLayer {
   // How far right of its figure, in pixels on the screen, the widest label
   // the layer has shown reaches (at least the figures' slack).
   int LabelReach() const { return FLabelReach; }
+  // Where the figure's label was drawn last, in the picture's pixels; empty
+  // before it is drawn. The renderer notes it as it draws.
+  QRectF LabelRectOf(TFigure* Figure) const;
+  // Takes the place for the figure's label unless a label drawn already in
+  // this picture covers it (the label is then left out): on a map of many
+  // figures each label stands by its own figure, none over another.
+  bool TakeLabelPlace(TFigure* Figure, const QRectF& Rect);
+  void UpdateContentFigures(QPainter* Canvas, TCompositionCache* Cache, TCoordinateTransformator* T,
+                            uint32_t TimeOverTick, bool Flag1, bool Flag2, int32_t& CurrentUpdateFigure,
+                            int32_t& CurrentDefId, int32_t& CurrentRenderer, bool& UpdateFinished) override;
 
   // --- Stored in a map composition
   // The layer file that holds the layer (or the group it is in) and where
@@ -119,6 +133,11 @@ class THostFeatureLayer : public TShapeFiguresLayer {
   void AddFigures(const std::vector<ComPtr<THostFeature>>& Features, std::vector<TModelRect>* Changed);
   std::unordered_map<THostFeature*, TEntry> FEntries;
   std::unordered_map<TFigure*, TEntry*> FByFigure;
+  std::unordered_map<TFigure*, QRectF> FLabelRects;
+  // The labels drawn in the picture, by cells of kLabelCell pixels, so that
+  // a new label is compared with its neighbours only.
+  std::unordered_map<int64_t, std::vector<QRectF>> FLabelCells;
+  void AddLabelCells(const QRectF& Rect);
 };
 
 // Draws the figures of a host layer; registered at the host's start.

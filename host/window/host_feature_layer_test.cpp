@@ -186,3 +186,59 @@ TEST_F(HostFeatureLayer, SymbolsCopiedOnARasterAreTheStrokedOnes) {
 
 }  // namespace
 }  // namespace tavex::host
+
+namespace tavex::host {
+namespace {
+
+// Labels at the whole map's extent: a network border round everything
+// (its label starts at the picture's right edge) and many lines in rows
+// closer together than a label is high, as the large demo network lays
+// them out. Every label drawn lies whole inside the picture, each by its
+// own figure and none over another; the border's label is drawn.
+TEST(HostFeatureLabels, AtTheWholeExtentLabelsStayInsideThePictureAndApart) {
+  StartRenderers();
+  auto layer = MakeComObject<THostLayer>("Сеть", 5, 1);
+  layer->AddFieldDef({QStringLiteral("_Text"), 2, 60});
+  auto border = layer->AddFeature(1, TGeometryType::Polyline,
+                                  {QPointF(-100, -100), QPointF(35300, -100), QPointF(35300, 1960), QPointF(-100, 1960),
+                                   QPointF(-100, -100)});
+  border->SetValueOf(QStringLiteral("_Text"), TVariant(QStringLiteral("Районные электрические сети")));
+  for (int i = 1; i <= 1000; ++i) {
+    const double x0 = ((i - 1) % 32) * 1100.0, y = ((i - 1) / 32) * 60.0;
+    auto line = layer->AddFeature(5, TGeometryType::Polyline, {QPointF(x0, y), QPointF(x0 + 1000, y)});
+    line->SetValueOf(QStringLiteral("_Text"), TVariant(QStringLiteral("ВЛ-10 кВ Л-%1").arg(i)));
+  }
+  auto composition = std::make_unique<TVectorComposition>();
+  auto* figures = NewLayer<THostFeatureLayer>(composition->ActivePage(), composition->ActivePage()->Layers());
+  figures->Bind(layer, QColor(30, 90, 200));
+  TCustomContainer window;
+  window.setGeometry(0, 0, 900, 600);
+  window.show();
+  window.SetComposition(composition.get());
+  window.ZoomToAll(asNone);
+  window.RefreshContent(true, false);
+  bool finished = false;
+  for (int guard = 0; !finished && guard < 100000; ++guard) window.UpdateContent(kDrawNoTimeLimit, finished);
+  ASSERT_TRUE(finished);
+  const QRectF picture(QPointF(0, 0), QSizeF(window.Content()->size()));
+
+  std::vector<QRectF> drawn;
+  for (const auto& feature : layer->AllFeatures()) {
+    const QRectF label = figures->LabelRectOf(figures->FigureOf(feature.get()));
+    if (label.isEmpty()) continue;
+    EXPECT_TRUE(picture.contains(label)) << feature->ValueOf(QStringLiteral("_Text")).ToString().toStdString();
+    drawn.push_back(label);
+  }
+  EXPECT_FALSE(figures->LabelRectOf(figures->FigureOf(border.get())).isEmpty()) << "the border's label is left out";
+  EXPECT_GE(drawn.size(), 10u);
+  size_t overlapping = 0;
+  for (size_t i = 0; i < drawn.size(); ++i)
+    for (size_t j = i + 1; j < drawn.size(); ++j) overlapping += drawn[i].intersects(drawn[j]) ? 1 : 0;
+  EXPECT_EQ(overlapping, 0u) << "of " << drawn.size() << " labels";
+  window.SetComposition(nullptr);
+  composition.reset();
+  StopRenderers();
+}
+
+}  // namespace
+}  // namespace tavex::host

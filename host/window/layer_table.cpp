@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "framework/databrowser/dbx_grid.h"
 #include "framework/vectors/layer_dataset.h"
@@ -24,6 +25,9 @@ namespace {
 // Pixels a cell's text needs beyond its own width: the cell's margins on
 // both sides and the grid line.
 constexpr int kCellRoom = 10;
+// The widest a column starts, in average characters: a long value (a GUID,
+// a long name) is read in its tooltip or by widening the column.
+constexpr int kColumnChars = 24;
 }  // namespace
 
 TLayerTableForm::TLayerTableForm(THostApplication* App, TFrameworkMapView* View, const ComPtr<THostLayer>& Layer,
@@ -74,9 +78,15 @@ TLayerTableForm::TLayerTableForm(THostApplication* App, TFrameworkMapView* View,
   FSource->SetDataSet(FDataset.get());
   FGrid->SetDataSource(FSource.get());
   // Each column as wide as its title and its values need, with the room
-  // the cell's own margins take (else a value's last word goes).
+  // the cell's own margins take (else a value's last word goes), up to a
+  // limit so that one long value does not take the window.
   FGrid->CalculateColumnWidth(-1);
-  for (int c = 0; c < FGrid->ColumnCount(); ++c) FGrid->Columns(c).SetWidth(FGrid->Columns(c).Width() + kCellRoom);
+  const int widest = FGrid->fontMetrics().averageCharWidth() * kColumnChars;
+  for (int c = 0; c < FGrid->ColumnCount(); ++c) {
+    TColumn& column = FGrid->Columns(c);
+    const int title = FGrid->horizontalHeader()->fontMetrics().horizontalAdvance(column.TitleCaption()) + kCellRoom;
+    column.SetWidth(std::max(title, std::min(column.Width() + kCellRoom, widest)));
+  }
   FGrid->horizontalHeader()->setSortIndicatorShown(false);
   FGrid->OnTitleClick = [this](TColumn& Column) {
     for (int c = 0; c < FGrid->ColumnCount(); ++c)

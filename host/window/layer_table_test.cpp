@@ -242,8 +242,6 @@ TEST(LayerTable, EditsWritableCellsInPlaceAndTitlesColumnsByTheLayersCaptions) {
   ASSERT_TRUE(link >= 0 && label >= 0 && own >= 0);
   EXPECT_EQ(grid->Columns(label).TitleCaption(), QStringLiteral("Подпись"));
   EXPECT_EQ(grid->Columns(own).TitleCaption(), QStringLiteral("Код линии"));
-  EXPECT_GE(grid->columnWidth(link),
-            metrics.horizontalAdvance(QStringLiteral("{D3E40000-0000-4000-8000-00000000000E}")) + 8);
   grid->setCurrentIndex(grid->model()->index(0, label));
   EXPECT_FALSE(grid->WriteFieldValue(grid->Columns(label), QStringLiteral("другая")));
   EXPECT_FALSE(grid->WriteFieldValue(grid->Columns(link), QStringLiteral("{}")));
@@ -252,6 +250,83 @@ TEST(LayerTable, EditsWritableCellsInPlaceAndTitlesColumnsByTheLayersCaptions) {
   EXPECT_TRUE(grid->WriteFieldValue(grid->Columns(own), QStringLiteral("15")));
   EXPECT_EQ(layer->AllFeatures()[0]->FieldValue(2).ToString(), QStringLiteral("15"));
   linked->close();
+}
+
+// A layer of the plug-in's objects as the plug-in leaves it: the fields it
+// keeps have captions, a switch's state is a Boolean, the link a GUID.
+const char* kObjectsProject = R"({"format": "TavexGIS project", "version": 1, "caption": "P", "items": [
+  {"type": "map", "caption": "M", "open": true, "layers": [
+    {"name": "Коммутационные аппараты", "kind": 5, "seqId": 1,
+     "fields": [{"name": "_Link", "type": 14, "width": 40}, {"name": "_COLOR", "type": 1, "width": 10},
+                {"name": "_State", "type": 3, "width": 1}, {"name": "_Text", "type": 2, "width": 60}],
+     "defFields": [{"name": "_LINK", "type": 14, "caption": "Связь"}, {"name": "_COLOR", "type": 1, "caption": "Цвет"},
+                   {"name": "_State", "type": 3, "caption": "Состояние"}, {"name": "_Text", "type": 2, "caption": "Подпись"}],
+     "features": [
+      {"defId": 1, "geometry": "point", "points": [[0, 0]],
+       "values": {"_Link": "{D3E40000-0000-4000-8000-000000000006}", "_State": true, "_Text": "В-1"}},
+      {"defId": 1, "geometry": "point", "points": [[50, 50]],
+       "values": {"_Link": "{D3E40000-0000-4000-8000-000000000007}", "_State": false, "_Text": "Р-2"}}]},
+    {"name": "Опоры", "kind": 5, "seqId": 2,
+     "fields": [{"name": "Осмотрена", "type": 3, "width": 1}],
+     "features": [{"defId": 1, "geometry": "point", "points": [[10, 10]], "values": {"Осмотрена": false}}]}]}]})";
+
+// The titles are the layer's captions, a Boolean reads "Да"/"Нет" and a
+// writable one takes them back, and a GUID's column does not take the
+// window: it is capped, the whole value in the cell's tooltip.
+TEST(LayerTable, TitlesAreCaptionsBooleansReadYesOrNoAndLongValuesAreCapped) {
+  ComPtr<THostApplication> app = MakeComObject<THostApplication>();
+  TMainWindow window{app.get()};
+  ComPtr<THostProject> project = ParseProject(kObjectsProject);
+  ComPtr<THostProjectMap> item = project->MapItems().front();
+  window.SetIdleInterval(0);
+  app->AddProject(project, false);
+  app->OpenMap(item);
+  window.resize(900, 600);
+  window.show();
+  window.IdleTick();
+  auto* view = dynamic_cast<TFrameworkMapView*>(window.MapView());
+  ASSERT_TRUE(view);
+  ComPtr<THostLayer> switches = item->HostMap()->HostLayerBySeqID(1);
+  auto* form = OpenLayerTable(app.get(), view, switches, &window);
+  ASSERT_TRUE(form);
+  TDBXGrid* grid = form->Grid();
+  QStringList titles;
+  for (int c = 0; c < grid->model()->columnCount(); ++c)
+    titles << grid->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+  for (const char* caption : {"Связь", "Цвет", "Состояние", "Подпись"})
+    EXPECT_TRUE(titles.contains(QString::fromUtf8(caption))) << caption << " in " << titles.join(u',').toStdString();
+  for (const char* name : {"_Link", "_LINK", "_COLOR", "_color", "_State", "_Text"})
+    EXPECT_FALSE(titles.contains(QString::fromUtf8(name))) << name;
+  const int state = ColumnOf(grid, QStringLiteral("_State"));
+  const int link = ColumnOf(grid, QStringLiteral("_Link"));
+  ASSERT_TRUE(state >= 0 && link >= 0);
+  EXPECT_EQ(Column(grid, state), QStringList({"Да", "Нет"}));
+  const QString guid = QStringLiteral("{D3E40000-0000-4000-8000-000000000006}");
+  EXPECT_LT(grid->columnWidth(link), grid->fontMetrics().horizontalAdvance(guid));
+  EXPECT_LT(grid->columnWidth(link), form->width() / 3);
+  EXPECT_EQ(grid->model()->index(0, link).data(Qt::ToolTipRole).toString(), guid);
+  // A value that fits needs no tooltip.
+  EXPECT_TRUE(grid->model()->index(0, state).data(Qt::ToolTipRole).isNull());
+  form->close();
+
+  ComPtr<THostLayer> supports = item->HostMap()->HostLayerBySeqID(2);
+  auto* own = OpenLayerTable(app.get(), view, supports, &window);
+  ASSERT_TRUE(own);
+  grid = own->Grid();
+  const int checked = ColumnOf(grid, QStringLiteral("Осмотрена"));
+  ASSERT_GE(checked, 0);
+  EXPECT_EQ(grid->CellText(1, checked), QStringLiteral("Нет"));
+  grid->setCurrentIndex(grid->model()->index(0, checked));
+  EXPECT_TRUE(grid->WriteFieldValue(grid->Columns(checked), QStringLiteral("Да")));
+  EXPECT_EQ(supports->AllFeatures()[0]->FieldValue(0).ToBoolean(), true);
+  EXPECT_EQ(grid->CellText(1, checked), QStringLiteral("Да"));
+  EXPECT_TRUE(grid->WriteFieldValue(grid->Columns(checked), QStringLiteral("нет")));
+  EXPECT_EQ(supports->AllFeatures()[0]->FieldValue(0).ToBoolean(), false);
+  // Anything else is refused, and the feature keeps its value.
+  EXPECT_FALSE(grid->WriteFieldValue(grid->Columns(checked), QStringLiteral("может быть")));
+  EXPECT_TRUE(own->StatusText().contains(QStringLiteral("\"Да\" или \"Нет\""))) << own->StatusText().toStdString();
+  EXPECT_EQ(supports->AllFeatures()[0]->FieldValue(0).ToBoolean(), false);
+  own->close();
 }
 
 TEST(LayerTable, WithoutAnActiveLayerTheUserIsTold) {

@@ -329,6 +329,7 @@ TEST_F(MapModesTest, AFailedSetupIsLoggedAndGivesTheCursorBack) {
 TEST_F(MapModesTest, ShapeLayersGetLinkFieldsAndTheirFiguresGUIDs) {
   auto shapes = MakeComObject<host::THostLayer>(QStringLiteral("Шейп"), 2, 9);
   shapes->AddFieldDef({QStringLiteral("_Link"), 2, 40, 0});
+  shapes->AddFieldDef({QStringLiteral("_State"), 3, 1, 0});
   auto stored = shapes->AddFeature(4, host::TGeometryType::Point, {QPointF(1, 1)});
   const QString guid = QStringLiteral("{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}");
   stored->SetValueOf(QStringLiteral("_Link"), TVariant(guid));
@@ -354,7 +355,8 @@ TEST_F(MapModesTest, ShapeLayersGetLinkFieldsAndTheirFiguresGUIDs) {
   EXPECT_TRUE(refused);
   QStringList defs;
   for (const auto& d : shapes->DefFields()) defs << d.Name + u'/' + d.Caption;
-  EXPECT_EQ(defs, (QStringList{"_LINK/_link", "_COLOR/_color"}));
+  // Titled for the user: the layer table shows these captions.
+  EXPECT_EQ(defs, (QStringList{"_LINK/Связь", "_COLOR/Цвет", "_State/Состояние"}));
   EXPECT_TRUE(shapes->Editing());  // as it was
   EXPECT_FALSE(shapes->Modified());
   EXPECT_EQ(Log().count(QStringLiteral(">>>Проверка GUID для слоёв")), 1);

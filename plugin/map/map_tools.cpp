@@ -49,6 +49,12 @@ bool HasDefField(host::IFeatureLayer& layer, const QString& name) {
   return false;
 }
 
+bool HasField(host::IShapeFile& file, const QString& name) {
+  for (int32_t i = 0, n = file.FieldCount(); i < n; ++i)
+    if (file.FieldName(i).compare(name, Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
 bool HasExactField(host::IShapeFile& file, const QString& name) {
   for (int32_t i = 0, n = file.FieldCount(); i < n; ++i)
     if (file.FieldName(i) == name) return true;
@@ -122,10 +128,16 @@ void EnsureLinkFields(IPowerInfoSystem* InfoSystem, host::IMap* Map) {
     addField(QStringLiteral("_LINK"), 2, 40, "_Link");
     addField(QStringLiteral("_COLOR"), 0, 10, "_Color");
     try {
+      // The captions are the titles the user reads over the layer's table.
       if (!HasDefField(*features, QStringLiteral("_LINK")))
-        features->AddDefField(QStringLiteral("_LINK"), 14, QStringLiteral("_link"));
+        features->AddDefField(QStringLiteral("_LINK"), 14, QStringLiteral("Связь"));
       if (!HasDefField(*features, QStringLiteral("_COLOR")))
-        features->AddDefField(QStringLiteral("_COLOR"), 1, QStringLiteral("_color"));
+        features->AddDefField(QStringLiteral("_COLOR"), 1, QStringLiteral("Цвет"));
+      // The switching state and the label, where the layer's file has them.
+      if (file && HasField(*file, QStringLiteral("_State")) && !HasDefField(*features, QStringLiteral("_State")))
+        features->AddDefField(QStringLiteral("_State"), 3, QStringLiteral("Состояние"));
+      if (file && HasField(*file, QStringLiteral("_Text")) && !HasDefField(*features, QStringLiteral("_Text")))
+        features->AddDefField(QStringLiteral("_Text"), 2, QStringLiteral("Подпись"));
     } catch (const std::exception& e) {
       LogMessage(QStringLiteral("Исключение %1 в процедуре EnsureLinkFields").arg(Describe(e)));
     }
