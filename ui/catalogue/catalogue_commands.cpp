@@ -27,6 +27,9 @@
 #include "ui/catalogue/extra_info_form.h"
 #include "ui/catalogue/catalogue_nodes.h"
 #include "ui/catalogue/measures_form.h"
+#include "db/connection/connection_status.h"
+#include "db/module/work_module.h"
+#include "platform/data/connection.h"
 #include "ui/catalogue/rebind_confirmation_form.h"
 #include "ui/catalogue/work_plans_form.h"
 
@@ -47,7 +50,8 @@ void Guarded(F&& Command) {
   } catch (const EAbort&) {
   } catch (const Exception& e) {
     LogMessage(e.Message(), lpMain);
-    ui::ShowError(e.Message());
+    // The server's words are for the log; the user hears what they mean.
+    ui::ShowError(UserFailureText(e, DBWorkModule ? DBWorkModule->ADOConnection() : nullptr));
   }
 }
 
