@@ -65,8 +65,8 @@ QString ConnectionFailureText(const TADOError& Error) {
 
 bool NoLinkToServer(const TADOError& Error) {
   const QString what = ConnectionFailureSummary(Error);
-  return what == QLatin1String("соединение с сервером потеряно") ||
-         what == QLatin1String("сервер базы данных не запущен или недоступен");
+  return what == QStringLiteral("соединение с сервером потеряно") ||
+         what == QStringLiteral("сервер базы данных не запущен или недоступен");
 }
 
 QString ConnectionDisplayName(const TADOConnection& Connection) {

@@ -367,12 +367,13 @@ TEST_F(MapToolsTest, ALostDatabaseIsToldOnceInTheUsersWordsAndItsReturnOnce) {
   EXPECT_EQ(FAnswers.Questions()[0].Text,
             QStringLiteral("Нет связи с базой данных %1; изменения будут записаны после восстановления связи").arg(name));
 
-  // While the server is away, attempts fail for other reasons: no new box.
-  const QString database = testing::SuiteDatabaseName();
-  Exec(QStringLiteral("ALTER DATABASE \"%1\" ALLOW_CONNECTIONS false").arg(database));
+  // While the server is away, attempts fail for other reasons (here the
+  // session is asked of a database the server lacks): no new box.
+  const QString settings = connection->ConnectionString();
+  connection->SetConnectionString(QString(settings).replace(testing::SuiteDatabaseName(), QStringLiteral("no_such_db")));
   EXPECT_FALSE(TryConnectDatabase());
   for (int i = 0; i < 3; ++i) ClickWith(QStringLiteral("Other_Data"), 240, 170);
-  Exec(QStringLiteral("ALTER DATABASE \"%1\" ALLOW_CONNECTIONS true").arg(database));
+  connection->SetConnectionString(settings);
   EXPECT_EQ(FAnswers.Questions().size(), 1);
   EXPECT_TRUE(editor->StatusText().startsWith(QStringLiteral("База: %1, отключена: ").arg(name)))
       << editor->StatusText().toStdString();

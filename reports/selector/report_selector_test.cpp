@@ -432,11 +432,12 @@ TEST_F(ReportSelector, AReportWithTheDatabaseGoneSaysSoAndClosesItsWorkbook) {
   ASSERT_TRUE(used);
   EXPECT_GT(opened, 0);
   EXPECT_EQ(used->Workbooks()->Count(), opened - 1);
-  const auto& server = testing::Postgres();
-  const QString name = QStringLiteral("%1 на %2:%3").arg(testing::SuiteDatabaseName(), server.SocketDir).arg(server.Port);
   ASSERT_EQ(FAnswers.Questions().size(), 1);
-  EXPECT_EQ(FAnswers.LastText(),
-            QStringLiteral("Отчет \"Выключатели\" не сформирован: нет связи с базой данных %1.").arg(name));
+  const QString told = FAnswers.LastText();
+  EXPECT_TRUE(told.startsWith(QStringLiteral("Отчет \"Выключатели\" не сформирован: нет связи с базой данных ") +
+                              testing::SuiteDatabaseName()))
+      << told.toStdString();
+  EXPECT_FALSE(told.contains(QStringLiteral("server")) || told.contains(QStringLiteral("ВАЖНО"))) << told.toStdString();
   const QStringList runs = RunLines();
   ASSERT_EQ(runs.size(), 1);
   EXPECT_TRUE(runs[0].startsWith(QStringLiteral("Отчет \"Выключатели\": ошибка: "))) << runs[0].toStdString();

@@ -14,6 +14,7 @@
 #include "objects/model/object_services.h"
 #include "objects/model/simple_power_object.h"
 #include "platform/registry/registry.h"
+#include "core/log/log.h"
 #include "platform/ui/scripted_answers.h"
 #include "host/model/application.h"
 #include "host/model/commands.h"
@@ -448,6 +449,8 @@ TEST_F(ObjectDataFormTest, TheNetCatalogueOfAnEmptyDatabaseOpensOnItsFirstNet) {
   auto map = project->NewMap(QStringLiteral("Карта"));
   FApp->AddProject(project, false);
   FApp->OpenMap(map);
+  // Opening a project takes its database settings: back to the test server.
+  Connect();
   ComPtr<host::IAction> action = map->HostEditor()->Actions()->Add(QStringLiteral("TavexSoft_OrvistaPower_Catalog"));
   auto* adapter = dynamic_cast<TGisAdapter*>(Info->GisAdapter().get());
   ASSERT_TRUE(adapter);

@@ -119,9 +119,17 @@ TEST_F(TelemetryFeaturesTest, ARescanLinksTheFiguresOfTelemeteredObjectsAndValue
 // is made again by the connection check, not by a rescan. The log hears of
 // a rescan only when it changed the list.
 TEST_F(TelemetryFeaturesTest, RescansWaitForALostDatabaseAndLogOnlyAChangedList) {
+  struct TKeepLog {
+    QString File = LogDirectFileName();
+    TLogPrecision Precision = LogPrecision();
+    ~TKeepLog() {
+      SetLogDirectFileName(File);
+      SetLogPrecision(Precision);
+    }
+  } keepLog;
   SetLogDirectFileName(FSettings.Path(QStringLiteral("test.log")));
   SetLogPrecision(lpMain);
-  ComPtr<IPowerObject> sw = Telemetered(potSwitch, 7, QStringLiteral("On=1;Off=0;Unknown=;Error="));
+  ComPtr<IPowerObject> sw = Telemetered(potSwitch, 17, QStringLiteral("On=1;Off=0;Unknown=;Error="));
   ComPtr<IPowerObject> other = Telemetered(potSwitch, 0, QStringLiteral("On=1;Off=0;Unknown=;Error="));
   OpenMap({{1, 2, "1[3000,];", {{1, "point", {{0, 0}}, sw.get()}, {1, "point", {{10, 0}}, other.get()}}}});
   CurrentMapEditor = ComPtr<host::IMapEditor>(Editor());
@@ -150,11 +158,11 @@ TEST_F(TelemetryFeaturesTest, RescansWaitForALostDatabaseAndLogOnlyAChangedList)
   for (int i = 0; i < 3; ++i) f.RescanFeatures(FInfo.get(), QStringLiteral("0"));
   EXPECT_FALSE(connection->Connected());
   EXPECT_EQ(f.NLinks(), 1);
-  EXPECT_NE(f.CodeLink(7), TTelemetryFeatures::kNoLink);
+  EXPECT_NE(f.CodeLink(17), TTelemetryFeatures::kNoLink);
   EXPECT_EQ(rescanLines(), 1);
 
   ASSERT_TRUE(TryConnectDatabase());
-  other.As<ITelemetryObject>()->SetFDSTID(9);
+  other.As<ITelemetryObject>()->SetFDSTID(19);
   other->Post();
   f.RescanFeatures(FInfo.get(), QStringLiteral("0"));
   EXPECT_EQ(f.NLinks(), 2);
