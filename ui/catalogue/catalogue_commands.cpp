@@ -27,9 +27,6 @@
 #include "ui/catalogue/extra_info_form.h"
 #include "ui/catalogue/catalogue_nodes.h"
 #include "ui/catalogue/measures_form.h"
-#include "db/connection/connection_status.h"
-#include "db/module/work_module.h"
-#include "platform/data/connection.h"
 #include "ui/catalogue/rebind_confirmation_form.h"
 #include "ui/catalogue/work_plans_form.h"
 
@@ -50,8 +47,7 @@ void Guarded(F&& Command) {
   } catch (const EAbort&) {
   } catch (const Exception& e) {
     LogMessage(e.Message(), lpMain);
-    // The server's words are for the log; the user hears what they mean.
-    ui::ShowError(UserFailureText(e, DBWorkModule ? DBWorkModule->ADOConnection() : nullptr));
+    ui::ShowError(e.Message());
   }
 }
 

@@ -20,9 +20,6 @@
 #include "controls/trees/tree_edit.h"
 #include "core/widgets/combo_edit.h"
 #include "core/log/log.h"
-#include "db/connection/connection_status.h"
-#include "db/module/work_module.h"
-#include "platform/data/connection.h"
 #include "objects/typelib/interfaces.h"
 #include "platform/ui/dialogs.h"
 #include "platform/system/exception.h"
@@ -291,9 +288,7 @@ bool RunReporting(const std::function<void()>& Action, const QString& Where) {
     return true;
   } catch (const std::exception& e) {
     LogMessage(Where + QStringLiteral(": ") + QString::fromUtf8(e.what()));
-    // The server's words are for the log; the user hears what they mean.
-    ui::MessageDlg(UserFailureText(e, DBWorkModule ? DBWorkModule->ADOConnection() : nullptr), ui::mtError,
-                   ui::mbOKOnly);
+    ui::MessageDlg(QString::fromUtf8(e.what()), ui::mtError, ui::mbOKOnly);
     return false;
   }
 }
