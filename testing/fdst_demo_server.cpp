@@ -20,8 +20,18 @@ int main(int argc, char** argv) {
   int port = 5005, seconds = 600, period = 1000;
   QList<int> ids = {1, 2, 3, 4, 5};
   const QStringList args = app.arguments();
-  for (int i = 1; i + 1 < args.size(); i += 2) {
+  const char* usage = "usage: fdst-demo-server [--port N] [--seconds N] [--period MS] [--ids A,B,...]\n";
+  for (int i = 1; i < args.size(); i += 2) {
     const QString& name = args[i];
+    if (name == QLatin1String("--help") || name == QLatin1String("-h")) {
+      std::printf("%s", usage);
+      return 0;
+    }
+    // An option without its value serves nothing on a guess.
+    if (i + 1 >= args.size()) {
+      std::fprintf(stderr, "%s", usage);
+      return 2;
+    }
     const QString& value = args[i + 1];
     if (name == QLatin1String("--port")) port = value.toInt();
     else if (name == QLatin1String("--seconds")) seconds = value.toInt();
@@ -30,7 +40,7 @@ int main(int argc, char** argv) {
       ids.clear();
       for (const QString& id : value.split(QLatin1Char(','), Qt::SkipEmptyParts)) ids << id.toInt();
     } else {
-      std::fprintf(stderr, "usage: fdst-demo-server [--port N] [--seconds N] [--period MS] [--ids A,B,...]\n");
+      std::fprintf(stderr, "%s", usage);
       return 2;
     }
   }

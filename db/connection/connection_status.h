@@ -4,6 +4,7 @@
 // lost (the server's own reason after a line in the system's language).
 
 #include <QString>
+#include <exception>
 
 namespace tavex {
 
@@ -23,5 +24,42 @@ QString ConnectionFailureText(const TADOError& Error);
 // reason of its failed open or of the statement that found its session
 // gone; empty while it is open, closed on purpose, or never tried.
 QString DisconnectedReason(const TADOConnection* Connection);
+
+// ConnectionFailureText without the server's words: what a user is shown
+// (the status line, a box); the whole text goes to the log.
+QString ConnectionFailureSummary(const TADOError& Error);
+
+// Whether the error means the server cannot be reached: the session was
+// lost, or the server is not running or does not answer (not a refused
+// user or a missing database, which a retry does not mend).
+bool NoLinkToServer(const TADOError& Error);
+
+// The connection's database as DatabaseDisplayName writes it, read from its
+// connection string.
+QString ConnectionDisplayName(const TADOConnection& Connection);
+
+// What a user is told once when the link to the database is lost: "Нет
+// связи с базой данных tavex на /srv/pg:5432; изменения будут записаны
+// после восстановления связи".
+QString NoLinkText(const QString& DatabaseName);
+// And once when it is back.
+QString LinkBackText(const QString& DatabaseName);
+
+// A failure of a database operation in the user's words, without the
+// server's or the driver's text (which the caller logs): the lost link as
+// NoLinkText says it when Connection (may be null) is closed for it or the
+// error is one of the link, else a refused value or a general failure.
+// Empty when the failure is not the database's.
+QString DatabaseFailureText(const std::exception& Failure, const TADOConnection* Connection);
+// What a user is shown of any failure: DatabaseFailureText for one of the
+// database, else the exception's own message.
+QString UserFailureText(const std::exception& Failure, const TADOConnection* Connection);
+// Whether DatabaseFailureText tells the failure as the lost link.
+bool NoLinkFailure(const std::exception& Failure, const TADOConnection* Connection);
+
+// The limit of the type a server named when it refused a text as too long
+// ("character varying(255)": 255; SQL state 22001); 0 when the failure is
+// not that refusal or names no limit.
+int RefusedTextLimit(const std::exception& Failure);
 
 }  // namespace tavex

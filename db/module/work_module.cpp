@@ -1,6 +1,9 @@
 #include "db/module/work_module.h"
 
+#include <QMutex>
 #include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include "core/log/log.h"
 #include "db/dialect/dialect.h"
@@ -378,6 +381,39 @@ void TDBWorkModule::LimitTableBeforePost(TCustomADODataSet& DataSet) {
       throw EAbort();
     }
   }
+}
+
+int TextColumnLimit(const QString& Table, const QString& Column) {
+  static QMutex lock;
+  static QHash<QString, int> known;
+  const QString key = Table.toLower() + QLatin1Char('.') + Column.toLower();
+  {
+    QMutexLocker hold(&lock);
+    const auto found = known.constFind(key);
+    if (found != known.constEnd()) return *found;
+  }
+  TADOConnection* connection = DBWorkModule ? DBWorkModule->ADOConnection() : nullptr;
+  if (!connection || !connection->Connected() || connection->ServerKind() == TServerKind::Oracle) return 0;
+  int limit = 0;
+  try {
+    QSqlQuery q(connection->Database());
+    q.prepare(QStringLiteral("SELECT character_maximum_length FROM information_schema.columns "
+                             "WHERE lower(table_name) = lower(?) AND lower(column_name) = lower(?)"));
+    q.addBindValue(Table);
+    q.addBindValue(Column);
+    if (!q.exec()) {
+      // A lost session is noticed here as by any statement; the limit is
+      // asked again next time.
+      connection->StatementError(q.lastError());
+      return 0;
+    }
+    if (q.next()) limit = q.value(0).toInt();
+  } catch (const Exception&) {
+    return 0;
+  }
+  QMutexLocker hold(&lock);
+  known.insert(key, limit);
+  return limit;
 }
 
 bool TryConnectDatabase() {

@@ -111,4 +111,10 @@ void SetInteractiveMode(bool Value);
 // Connects the main connection; false when anything raises.
 bool TryConnectDatabase();
 
+// The most characters the text column Table.Column of the connected
+// database holds (a varchar's size); 0 when it has no limit, is no text,
+// or cannot be read now. Read once per column and kept: the schema's
+// sizes do not change while the program runs.
+int TextColumnLimit(const QString& Table, const QString& Column);
+
 }  // namespace tavex

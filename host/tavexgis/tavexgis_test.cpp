@@ -389,8 +389,7 @@ TEST_F(TavexgisTest, AMissingServerAndABadMapPropertyAreToldNotHidden) {
   const TRun r = Run({QStringLiteral("--plugin"), QStringLiteral(TAVEX_POWER_PLG), QStringLiteral("--project"), project,
                       QStringLiteral("--save-project"), saved, QStringLiteral("--quit-after"), QStringLiteral("2500")});
   EXPECT_EQ(r.ExitCode, 0) << r.Errors.toStdString();
-  EXPECT_TRUE(r.Errors.contains(QStringLiteral("status: База: tavex на %1:5432, отключена: сервер базы данных не запущен "
-                                               "или недоступен (").arg(missing)))
+  EXPECT_TRUE(r.Errors.contains(QStringLiteral("status: База: tavex на %1:5432, нет связи").arg(missing)))
       << r.Errors.toStdString();
 
   QFile file(saved);

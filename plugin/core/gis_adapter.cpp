@@ -8,6 +8,7 @@
 #include "core/log/log.h"
 #include "db/connection/connection_status.h"
 #include "db/services/database_services.h"
+#include "db/types/object_type_settings.h"
 #include "db/module/work_module.h"
 #include "platform/data/connection.h"
 #include "objects/model/power_object.h"
@@ -293,10 +294,22 @@ namespace {
 
 // What the user is told of a failed action: the lost connection's reason
 // when the failure found the session gone, else the exception's message.
-void ReportActionFailure(const QString& Message) {
-  QString reason = DisconnectedReason(DBWorkModule ? DBWorkModule->ADOConnection() : nullptr);
+void ReportActionFailure(const QString& Message, const std::exception* Failure = nullptr) {
+  const TADOConnection* connection = DBWorkModule ? DBWorkModule->ADOConnection() : nullptr;
+  // The server's and the driver's words are in the log; the user hears
+  // what they mean.
+  QString reason = Failure ? DatabaseFailureText(*Failure, connection) : QString();
+  if (reason.isEmpty() && !DisconnectedReason(connection).isEmpty()) reason = NoLinkText(ConnectionDisplayName(*connection));
   if (reason.isEmpty()) reason = Message;
   ui::MessageDlg(QStringLiteral("Ошибка при выполнении действия:\n%1").arg(reason), ui::mtError, ui::mbOKOnly);
+}
+
+// Whether the main connection is closed by a failure (the server stopped,
+// or the link broke) and not yet made again: the idle work's reads wait
+// for the connection check to make it again, rather than each trying to
+// open it (and failing) on every tick.
+bool MainConnectionLost() {
+  return !DisconnectedReason(DBWorkModule ? DBWorkModule->ADOConnection() : nullptr).isEmpty();
 }
 
 }  // namespace
@@ -305,6 +318,7 @@ template <class F>
 void TGisAdapter::Guarded(const char* procedure, F&& step, bool quietRepeats, bool reported) {
   QString text, message;
   bool silent = false;
+  std::exception_ptr failure;
   try {
     step();
     return;
@@ -314,15 +328,22 @@ void TGisAdapter::Guarded(const char* procedure, F&& step, bool quietRepeats, bo
   } catch (const Exception& e) {
     text = ExceptionText(e);
     message = e.Message();
+    failure = std::current_exception();
   } catch (const std::exception& e) {
     text = message = QString::fromUtf8(e.what());
+    failure = std::current_exception();
   } catch (...) {
     text = message = QStringLiteral("(неизвестное исключение)");
   }
   if (reported && !silent) {
     LogMessage(QStringLiteral("Исключение %1 в процедуре GisAdapter.%2").arg(text, QString::fromLatin1(procedure)));
     try {
-      ReportActionFailure(message);
+      try {
+        if (failure) std::rethrow_exception(failure);
+        ReportActionFailure(message);
+      } catch (const std::exception& e) {
+        ReportActionFailure(message, &e);
+      }
     } catch (const std::exception& e) {
       LogMessage(QStringLiteral("GisAdapter.%1: ошибка не показана: %2")
                      .arg(QString::fromLatin1(procedure), QString::fromUtf8(e.what())));
@@ -707,11 +728,14 @@ void TGisAdapter::Idle(const TVariant&) {
   ComPtr<IPowerInfoSystem> info = PowerInfo();
   if (!info) return;
   Guarded("Idle", [&] { WatchConnection(); }, true);
+  // While the server is away the background reads stay quiet: the
+  // connection check makes the connection again once it answers.
+  const bool lost = MainConnectionLost();
   Guarded("Idle", [&] {
-    if (info->AutoRefreshMeasurers()) info->RefreshMeasurers(false);
+    if (!lost && info->AutoRefreshMeasurers()) info->RefreshMeasurers(false);
   }, true);
   Guarded("Idle", [&] {
-    if (info->AutoRefreshCommutators()) info->RefreshCommutators(false);
+    if (!lost && info->AutoRefreshCommutators()) info->RefreshCommutators(false);
   }, true);
   Guarded("Idle", [&] {
     ui::ProcessMessages();
@@ -725,6 +749,7 @@ void TGisAdapter::Idle(const TVariant&) {
     // until the clock catches up again.
     const qint64 passed = LastTelemetryRescan.isValid() ? LastTelemetryRescan.secsTo(now) : period;
     if (LastTelemetryRescan.isValid() && passed >= 0 && passed < period) return;
+    if (lost) return;
     LastTelemetryRescan = now;
     if (ITelemetryWindows* telemetry = TelemetryWindowsOrNull(); TelemetryThread && telemetry)
       telemetry->RescanTelemetryFeatures(0);
@@ -778,6 +803,19 @@ void TGisAdapter::WatchConnection() {
 }
 
 // ---- Host actions ----
+
+void ShowNetCatalogue(IPowerInfoSystem* InfoSystem) {
+  int32_t nets = 0;
+  for (int32_t code : ObjectTypeGroupCodes(potPowerNet)) nets += InfoSystem->ObjectsCount(code);
+  if (nets == 0) {
+    // A database without a net: the catalogue opens on a new one, whose
+    // card names and saves the first net, and whose tree imports from XML.
+    if (ComPtr<IPowerObject> net = InfoSystem->AddObject(potPowerNet)) net->ShowForm();
+    return;
+  }
+  const int32_t id = InfoSystem->SelectObjectID(potPowerNet, QStringLiteral("Каталог сетей"));
+  if (ComPtr<IPowerObject> net = InfoSystem->ObjectByID(id)) net->ShowForm();
+}
 
 void TGisAdapter::OfferPluginSetup() {
   ComPtr<IPowerInfoSystem> info = PowerInfo();
@@ -867,8 +905,7 @@ void TGisAdapter::Execute(host::IAction* action) {
       } else if (name == QStringLiteral("SetupLayer")) {
         info->SetupLayer();
       } else if (name == QStringLiteral("Catalog")) {
-        const int32_t id = info->SelectObjectID(potPowerNet, QStringLiteral("Каталог сетей"));
-        if (ComPtr<IPowerObject> net = info->ObjectByID(id)) net->ShowForm();
+        ShowNetCatalogue(info.get());
       } else if (name == QStringLiteral("TeleJournal")) {
         TelemetryWindows().ShowTeleJournal();
       } else if (name == QStringLiteral("ElectricCoupling")) {
@@ -886,11 +923,11 @@ void TGisAdapter::Execute(host::IAction* action) {
   } catch (const Exception& e) {
     LogMessage(QStringLiteral("Исключение при выполнении действия в TavexGIS)"));
     LogMessage(QStringLiteral("GisAdapter.Execute: ") + ExceptionText(e));
-    Guarded("Execute", [&] { ReportActionFailure(e.Message()); });
+    Guarded("Execute", [&] { ReportActionFailure(e.Message(), &e); });
   } catch (const std::exception& e) {
     LogMessage(QStringLiteral("Исключение при выполнении действия в TavexGIS)"));
     LogMessage(QStringLiteral("GisAdapter.Execute: ") + QString::fromUtf8(e.what()));
-    Guarded("Execute", [&] { ReportActionFailure(QString::fromUtf8(e.what())); });
+    Guarded("Execute", [&] { ReportActionFailure(QString::fromUtf8(e.what()), &e); });
   }
   LogMessage(QStringLiteral("<<<GisAdapter.Execute"));
 }

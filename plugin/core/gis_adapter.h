@@ -160,6 +160,10 @@ inline constexpr const char* kUseMapActionName = "TavexSoft_OrvistaPower_UseMap"
 // Whether a map item of the project (folders descended) uses the plug-in.
 bool FindUsedMap(host::IProject* project);
 
+// "Каталог сетей...": the catalogue of the net the user picks; on a
+// database without nets, the catalogue of a new net (the first one).
+void ShowNetCatalogue(IPowerInfoSystem* InfoSystem);
+
 // How often the idle work checks the main connection, and how long the
 // probe of a lost connection's server may wait for it (seconds).
 inline constexpr int kConnectionCheckSeconds = 5;

@@ -153,10 +153,9 @@ TEST_F(MapModesTest, OpeningAUsedMapCreatesTheModesActionsToolbarsAndMenuInOrder
             QStringLiteral("Поиск объекта на карте..."));
   for (const auto& b : Toolbar(QStringLiteral("Orvista/Power"))->AllButtons())
     EXPECT_EQ(b->Toggle() && b->Grouped(), b->Name().contains(QStringLiteral("MapMode_"))) << b->Name().toStdString();
-  // The demo's PostgreSQL database on a server that is not there, and why.
-  EXPECT_TRUE(FMap->HostEditor()->StatusText().startsWith(
-      QStringLiteral("База: tavex на srv, отключена: сервер базы данных не запущен или недоступен (")))
-      << FMap->HostEditor()->StatusText().toStdString();
+  // The demo's PostgreSQL database on a server that is not there, in the
+  // user's words (the server's are in the log).
+  EXPECT_EQ(FMap->HostEditor()->StatusText(), QStringLiteral("База: tavex на srv, нет связи"));
 }
 
 TEST_F(MapModesTest, WithoutSwitchingTheSwitchingCommandsAndTheirSeparatorsAreLeftOut) {

@@ -76,9 +76,13 @@ QString DisconnectReason(IPowerInfoSystem* InfoSystem) {
 QString PowerStatusText(IPowerInfoSystem* InfoSystem) {
   const QString name = DatabaseDisplayName(InfoSystem->SQLProvider(), InfoSystem->ServerName(), InfoSystem->DBName());
   if (Connected(InfoSystem)) return QStringLiteral("База: %1, подключена").arg(name);
-  const QString reason = DisconnectReason(InfoSystem);
-  return reason.isEmpty() ? QStringLiteral("База: %1, отключена").arg(name)
-                          : QStringLiteral("База: %1, отключена: %2").arg(name, reason);
+  auto* info = dynamic_cast<TPowerInfoSystem*>(InfoSystem);
+  const TADOConnection* connection = info && info->DBWorkModule() ? info->DBWorkModule()->ADOConnection() : nullptr;
+  if (!connection || connection->Errors().isEmpty()) return QStringLiteral("База: %1, отключена").arg(name);
+  // The user's words only: the server's own text is in the log.
+  const TADOError& error = connection->Errors().last();
+  if (NoLinkToServer(error)) return QStringLiteral("База: %1, нет связи").arg(name);
+  return QStringLiteral("База: %1, отключена: %2").arg(name, ConnectionFailureSummary(error));
 }
 
 void UpdateStatusText(IPowerInfoSystem* InfoSystem) {
@@ -87,22 +91,30 @@ void UpdateStatusText(IPowerInfoSystem* InfoSystem) {
   ComPtr<IMapSettings> settings = InfoSystem->ActiveMapSettings();
   if (!settings || !settings->UseMap()) return;
   CurrentMapEditor->SetStatusText(text);
-  // A failure is also told in a box, once for each new reason: the status
-  // line is easy to miss, and the map's tools do nothing without the base.
-  static QString shownReason;
-  const QString reason = Connected(InfoSystem) ? QString() : DisconnectReason(InfoSystem);
-  if (reason != shownReason) {
-    shownReason = reason;
-    if (!reason.isEmpty()) {
-      LogMessage(QStringLiteral("Нет подключения к базе данных: %1").arg(reason));
-      // Only where the host wants warnings shown (not for a script or a test).
-      if (ShowWarnMessages)
-        ui::MessageDlg(QStringLiteral("Нет подключения к базе данных %1:\n%2")
-                         .arg(DatabaseDisplayName(InfoSystem->SQLProvider(), InfoSystem->ServerName(),
-                                                  InfoSystem->DBName()),
-                              reason),
+  // A failure is also told in a box, once for each loss, whatever reasons
+  // the attempts while the server is away give; once connected again the
+  // user hears that once too. The status line is easy to miss, and the
+  // map's tools do nothing without the base.
+  static bool toldLoss = false;
+  const bool connected = Connected(InfoSystem);
+  const QString reason = connected ? QString() : DisconnectReason(InfoSystem);
+  const QString name = DatabaseDisplayName(InfoSystem->SQLProvider(), InfoSystem->ServerName(), InfoSystem->DBName());
+  if (!reason.isEmpty() && !toldLoss) {
+    toldLoss = true;
+    LogMessage(QStringLiteral("Нет подключения к базе данных: %1").arg(reason));
+    // Only where the host wants warnings shown (not for a script or a test).
+    if (ShowWarnMessages) {
+      auto* info = dynamic_cast<TPowerInfoSystem*>(InfoSystem);
+      const TADOError& error = info->DBWorkModule()->ADOConnection()->Errors().last();
+      ui::MessageDlg(NoLinkToServer(error) ? NoLinkText(name)
+                                           : QStringLiteral("Нет подключения к базе данных %1: %2")
+                                                 .arg(name, ConnectionFailureSummary(error)),
                      ui::mtWarning, ui::mbOKOnly);
     }
+  } else if (connected && toldLoss) {
+    toldLoss = false;
+    LogMessage(LinkBackText(name));
+    if (ShowWarnMessages) ui::MessageDlg(LinkBackText(name), ui::mtInformation, ui::mbOKOnly);
   }
 }
 

@@ -15,9 +15,10 @@
 namespace tavex {
 
 // "База: \\server\database, подключена" (PostgreSQL: "База: tavex на
-// /srv/pg:5432, подключена"), or ", отключена: " with the reason when a
-// connection failed or was lost. UpdateStatusText also tells a new reason
-// in a message box.
+// /srv/pg:5432, подключена"), ", нет связи" while the server cannot be
+// reached, or ", отключена: " with the reason in the user's words when a
+// connection failed otherwise. UpdateStatusText also tells each loss once
+// in a message box, and once that the link is back.
 QString PowerStatusText(IPowerInfoSystem* InfoSystem);
 // Shows the status text in the current map window when its map uses the plug-in.
 void UpdateStatusText(IPowerInfoSystem* InfoSystem);

@@ -338,8 +338,11 @@ TEST_F(MapToolsTest, DataEntryCancelledOrRefusedCreatesNothing) {
 }
 
 // A session the server ends is noticed by the next statement; the next
-// click shows it in the status line with the reason, and once in a box.
-TEST_F(MapToolsTest, ALostConnectionIsShownWithItsReason) {
+// click shows it in the status line in the user's words, and in one box for
+// the whole loss, however the attempts while the server is away fail (here
+// the server refuses new sessions, another reason). Connected again, one
+// notice says so. The server's own text is in the log only.
+TEST_F(MapToolsTest, ALostDatabaseIsToldOnceInTheUsersWordsAndItsReturnOnce) {
   ComPtr<host::IMapEditor> editor = FItem->Editor();
   ClickWith(QStringLiteral("Other_Data"), 240, 170);
   const auto& server = testing::Postgres();
@@ -358,19 +361,33 @@ TEST_F(MapToolsTest, ALostConnectionIsShownWithItsReason) {
   ShowWarnMessages = true;
   FAnswers.Answer(ui::mrOk);
   ClickWith(QStringLiteral("Other_Data"), 240, 170);
-  EXPECT_TRUE(editor->StatusText().startsWith(
-      QStringLiteral("База: %1, отключена: соединение с сервером потеряно (").arg(name)))
-      << editor->StatusText().toStdString();
+  EXPECT_EQ(editor->StatusText(), QStringLiteral("База: %1, нет связи").arg(name));
   ASSERT_EQ(FAnswers.Questions().size(), 1);
   EXPECT_EQ(FAnswers.Questions()[0].Type, ui::mtWarning);
-  EXPECT_TRUE(FAnswers.Questions()[0].Text.startsWith(QStringLiteral("Нет подключения к базе данных %1:").arg(name)))
-      << FAnswers.Questions()[0].Text.toStdString();
-  // The same reason is not asked about again; connected again, it says so.
-  ClickWith(QStringLiteral("Other_Data"), 240, 170);
+  EXPECT_EQ(FAnswers.Questions()[0].Text,
+            QStringLiteral("Нет связи с базой данных %1; изменения будут записаны после восстановления связи").arg(name));
+
+  // While the server is away, attempts fail for other reasons (here the
+  // session is asked of a database the server lacks): no new box.
+  const QString settings = connection->ConnectionString();
+  connection->SetConnectionString(QString(settings).replace(testing::SuiteDatabaseName(), QStringLiteral("no_such_db")));
+  EXPECT_FALSE(TryConnectDatabase());
+  for (int i = 0; i < 3; ++i) ClickWith(QStringLiteral("Other_Data"), 240, 170);
+  connection->SetConnectionString(settings);
   EXPECT_EQ(FAnswers.Questions().size(), 1);
+  EXPECT_TRUE(editor->StatusText().startsWith(QStringLiteral("База: %1, отключена: ").arg(name)))
+      << editor->StatusText().toStdString();
+  EXPECT_FALSE(editor->StatusText().contains(u'(')) << editor->StatusText().toStdString();
+
+  // Back: told once.
+  FAnswers.Answer(ui::mrOk);
   ASSERT_TRUE(TryConnectDatabase());
   ClickWith(QStringLiteral("Other_Data"), 240, 170);
+  ClickWith(QStringLiteral("Other_Data"), 240, 170);
   EXPECT_EQ(editor->StatusText(), QStringLiteral("База: %1, подключена").arg(name));
+  ASSERT_EQ(FAnswers.Questions().size(), 2);
+  EXPECT_EQ(FAnswers.Questions()[1].Type, ui::mtInformation);
+  EXPECT_EQ(FAnswers.Questions()[1].Text, QStringLiteral("Связь с базой данных %1 восстановлена").arg(name));
   ShowWarnMessages = false;
 }
 

@@ -17,7 +17,10 @@
 #include "core/images/tavex_images.h"
 #include "core/log/log.h"
 #include "core/storage/storage.h"
+#include "db/connection/connection_status.h"
+#include "db/module/work_module.h"
 #include "objects/typelib/interfaces.h"
+#include "platform/data/connection.h"
 #include "platform/registry/registry.h"
 #include "platform/spreadsheet/interfaces.h"
 #include "platform/ui/dialogs.h"
@@ -246,8 +249,17 @@ void TReportSelectorForm::RunButtonClick() {
     LogMessage(QStringLiteral("Отчет \"%1\": %2, %3 с").arg(name, result).arg(double(timer.elapsed()) / 1000.0, 0, 'f', 1));
   };
   // A failed report leaves the spreadsheet shown and working, the host in
-  // front, and the user told why.
-  auto recover = [&application] {
+  // front, and the user told why; the workbooks it opened go, unsaved: a
+  // half-filled or empty report is no report.
+  int32_t books = -1;
+  auto recover = [&application, &books] {
+    try {
+      if (application && books >= 0) {
+        ComPtr<spreadsheet::IWorkBooks> workbooks = application->Workbooks();
+        for (int32_t i = workbooks->Count(); i > books; --i) workbooks->Item(i)->Close();
+      }
+    } catch (...) {
+    }
     try {
       if (application) {
         application->SetScreenUpdating(true);
@@ -268,7 +280,7 @@ void TReportSelectorForm::RunButtonClick() {
     }
     // A report that opened no workbook made nothing: the log and the user
     // hear it, unless the user was already told something or cancelled.
-    const int32_t books = application->Workbooks()->Count();
+    books = application->Workbooks()->Count();
     const int turns = ui::UserTurns();
     const int cancels = ui::CancelledDialogs();
     // "Отмена" in a dialog of the run made nothing, whatever the report
@@ -297,7 +309,15 @@ void TReportSelectorForm::RunButtonClick() {
   } catch (const Exception& e) {
     logRun(QStringLiteral("ошибка: %1 (%2)").arg(e.Message(), QString::fromLatin1(e.ClassName())));
     recover();
-    ui::ShowError(e.Message());
+    // The server's or the driver's words stay in the log line above.
+    const TADOConnection* connection = DBWorkModule ? DBWorkModule->ADOConnection() : nullptr;
+    if (NoLinkFailure(e, connection))
+      ui::ShowError(QStringLiteral("Отчет \"%1\" не сформирован: нет связи с базой данных %2.")
+                        .arg(name, connection ? ConnectionDisplayName(*connection) : QString()));
+    else if (const QString why = DatabaseFailureText(e, connection); !why.isEmpty())
+      ui::ShowError(QStringLiteral("Отчет \"%1\" не сформирован: %2.").arg(name, why));
+    else
+      ui::ShowError(e.Message());
   } catch (const std::exception& e) {
     logRun(QStringLiteral("ошибка: %1").arg(QString::fromUtf8(e.what())));
     recover();

@@ -6,12 +6,17 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
 #include "platform/registry/registry.h"
 #include "platform/ui/dialogs.h"
 #include "core/log/log.h"
+#include "db/module/work_module.h"
+#include "db/types/type_library.h"
+#include "platform/data/connection.h"
+#include "testing/pg_fixture.h"
 #include "plugin/core/power_services.h"
 #include "plugin/core/test_support.h"
 #include "reports/selector/report_families.h"
@@ -394,6 +399,51 @@ TEST_F(ReportSelector, AFailingReportIsShownAndLeavesTheSpreadsheetWorking) {
   for (const QString& line : testing::LogLines(FSettings.Path(QStringLiteral("test.log"))))
     if (line.startsWith(QStringLiteral("Отчет \"")))
       EXPECT_TRUE(QRegularExpression(QStringLiteral(", \\d+\\.\\d с$")).match(line).hasMatch()) << line.toStdString();
+}
+
+// A report run with the database gone: the user is told so in the user's
+// words, the server's text is in the log only, and the workbook the report
+// had opened goes (no empty office window left behind).
+TEST_F(ReportSelector, AReportWithTheDatabaseGoneSaysSoAndClosesItsWorkbook) {
+  Object(1, 1000, 0, "Сеть 1");
+  SetLogPrecision(lpMain);
+  ComPtr<spreadsheet::IApplication> used;
+  int32_t opened = -1;
+  // As the summary reports do: the workbook first, then the rows.
+  RegisterReportGenerator(132, [&](const TReportRun& r) {
+    used = ComPtr<spreadsheet::IApplication>(r.Application);
+    r.Application->Workbooks()->Add();
+    opened = r.Application->Workbooks()->Count();
+    r.InfoSystem->ObjectsCount(potOilSwitch);
+  });
+  TReportSelectorForm form(nullptr, FInfo.get());
+  form.ReportsTree->setCurrentItem(form.FindNode(132));
+  ASSERT_EQ(form.ReportsTree->currentItem()->text(0), QStringLiteral("Выключатели"));
+
+  TADOConnection* connection = FInfo->DBWorkModule()->ADOConnection();
+  {
+    QSqlQuery pid(connection->Database());
+    ASSERT_TRUE(pid.exec("SELECT pg_backend_pid()") && pid.next());
+    Exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid.value(0).toInt()));
+  }
+  FAnswers.Answer(ui::mrOk);
+  form.RunButtonClick();
+  ASSERT_TRUE(used);
+  EXPECT_GT(opened, 0);
+  EXPECT_EQ(used->Workbooks()->Count(), opened - 1);
+  ASSERT_EQ(FAnswers.Questions().size(), 1);
+  const QString told = FAnswers.LastText();
+  EXPECT_TRUE(told.startsWith(QStringLiteral("Отчет \"Выключатели\" не сформирован: нет связи с базой данных ") +
+                              testing::SuiteDatabaseName()))
+      << told.toStdString();
+  EXPECT_FALSE(told.contains(QStringLiteral("server")) || told.contains(QStringLiteral("ВАЖНО"))) << told.toStdString();
+  const QStringList runs = RunLines();
+  ASSERT_EQ(runs.size(), 1);
+  EXPECT_TRUE(runs[0].startsWith(QStringLiteral("Отчет \"Выключатели\": ошибка: "))) << runs[0].toStdString();
+  EXPECT_TRUE(runs[0].contains(QStringLiteral("terminat")) || runs[0].contains(QStringLiteral("server closed")) ||
+              runs[0].contains(QStringLiteral("закрытие")))
+      << runs[0].toStdString();
+  EXPECT_TRUE(TryConnectDatabase());
 }
 
 TEST_F(ReportSelector, TheInfoSystemsReportsOpensTheSelector) {

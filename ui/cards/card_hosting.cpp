@@ -6,8 +6,10 @@
 #include "core/log/log.h"
 #include "db/connection/connection_status.h"
 #include "db/module/work_module.h"
+#include "platform/data/connection.h"
 #include "platform/ui/dialogs.h"
 #include "objects/typelib/interfaces.h"
+#include "ui/cards/base/card_fields.h"
 #include "ui/cards/base/card_host.h"
 #include "ui/cards/base/data_frame_form.h"
 #include "ui/cards/card_registry.h"
@@ -37,23 +39,58 @@ bool ConfirmDesignedChange(bool Designed, int32_t ObjectID) {
   return ui::MessageDlg(text, ui::mtConfirmation, ui::mbYesNo) == ui::mrYes;
 }
 
-QString PostFailureReason(const QString* Message) {
-  // A save that found the session gone says so in the connection's words
-  // ("соединение с сервером потеряно (...)"), not in the level's that failed.
-  const QString lost = DisconnectedReason(DBWorkModule ? DBWorkModule->ADOConnection() : nullptr);
-  if (!lost.isEmpty()) return lost;
+namespace {
+
+// A name the user typed may be a page long: the message names it by its start.
+QString ShortName(const QString& Name) {
+  constexpr int kShown = 60;
+  return Name.size() <= kShown ? Name : Name.left(kShown - 1) + QChar(0x2026);
+}
+
+QString FieldCaption(const QString& Caption) {
+  QString c = Caption.trimmed();
+  if (c.endsWith(u':')) c.chop(1);
+  return c;
+}
+
+}  // namespace
+
+QString PostFailureReason(const QString* Message, const std::exception* Failure, const TCardFields* Fields) {
+  const TADOConnection* connection = DBWorkModule ? DBWorkModule->ADOConnection() : nullptr;
+  // A save that found the session gone says so in the user's words, not in
+  // the level's that failed or the server's.
+  if (Failure ? NoLinkFailure(*Failure, connection) : !DisconnectedReason(connection).isEmpty())
+    return NoLinkText(connection ? ConnectionDisplayName(*connection) : QString());
+  if (Failure) {
+    if (const int limit = RefusedTextLimit(*Failure); limit > 0) {
+      QStringList fields;
+      if (Fields)
+        for (const TCardField& f : Fields->Fields())
+          if (f.Kind == cckText && TCardFields::ControlValue(f).toString().size() > limit)
+            fields << QStringLiteral("\"%1\"").arg(FieldCaption(f.Caption));
+      if (fields.isEmpty())
+        return QStringLiteral("Значение длиннее, чем допускает база данных (не более %1 знаков).").arg(limit);
+      return (fields.size() == 1 ? QStringLiteral("Значение поля %1 длиннее %2 знаков: сократите его.")
+                                 : QStringLiteral("Значения полей %1 длиннее %2 знаков: сократите их."))
+          .arg(fields.join(QStringLiteral(", ")))
+          .arg(limit);
+    }
+    if (const QString text = DatabaseFailureText(*Failure, connection); !text.isEmpty()) return text;
+  }
   return Message ? Message->trimmed() : QString();
 }
 
-void ReportPostFailure(int32_t ObjectID, const QString& Name, const QString* Message) {
+void ReportPostFailure(int32_t ObjectID, const QString& Name, const QString* Message, const std::exception* Failure,
+                       const TCardFields* Fields) {
   if (Message)
     LogMessage(QStringLiteral("OnPostButton, ошибка при записи объекта (ID=%1, Name=%2): %3")
                    .arg(ObjectID)
                    .arg(Name, *Message));
   else
     LogMessage(QStringLiteral("OnPostButton: Ошибка при записи объекта (ID=%1, Name=%2)").arg(ObjectID).arg(Name));
-  const QString reason = PostFailureReason(Message);
-  ui::MessageDlg(QStringLiteral("Ошибка при записи объекта ") + Name + (reason.isEmpty() ? QString() : u'\n' + reason),
+  const QString reason = PostFailureReason(Message, Failure, Fields);
+  ui::MessageDlg(QStringLiteral("Ошибка при записи объекта ") + ShortName(Name) +
+                     (reason.isEmpty() ? QString() : u'\n' + reason),
                  ui::mtError, ui::mbOKOnly);
 }
 

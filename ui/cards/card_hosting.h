@@ -6,11 +6,13 @@
 
 #include <QString>
 #include <cstdint>
+#include <exception>
 
 namespace tavex {
 
 class ICardHost;
 class IPowerObject;
+class TCardFields;
 class TDataFrameForm;
 struct TCardKind;
 
@@ -23,12 +25,17 @@ void HookCard(TDataFrameForm& Card, const TCardKind& Kind, ICardHost& Host);
 bool ConfirmDesignedChange(bool Designed, int32_t ObjectID);
 
 // Logs a failed save of the object and shows "Ошибка при записи объекта "
-// with the reason on the next line: the lost connection's when the save
-// found the session gone, else Message. Message is null for a failure that
-// is no exception of ours.
-void ReportPostFailure(int32_t ObjectID, const QString& Name, const QString* Message);
+// (a long name cut short) with the reason on the next line, in the user's
+// words: the lost link when the save found the server gone, a text the
+// server refused as too long with the card's field that holds it (Fields,
+// may be null), another refusal of the server without its own text (which
+// is in the log), else Message. Message is null for a failure that is no
+// exception of ours; Failure is the exception when there is one.
+void ReportPostFailure(int32_t ObjectID, const QString& Name, const QString* Message,
+                       const std::exception* Failure = nullptr, const TCardFields* Fields = nullptr);
 // The reason that message gives ("" when none is known).
-QString PostFailureReason(const QString* Message);
+QString PostFailureReason(const QString* Message, const std::exception* Failure = nullptr,
+                          const TCardFields* Fields = nullptr);
 
 // A save refused because someone else saved the object after it was read
 // (Message says who and when): warns and offers to read the object again.

@@ -42,9 +42,10 @@ class CardSaveFailuresTest : public cards_test::TCardsTest {
   std::unique_ptr<cards_test::TCardWindow> Window;
 };
 
-// The server stops while a card is open: "Записать" says why it failed
-// (the connection's own reason), the program goes on with the edit in hand,
-// and once the server runs again the same button saves it.
+// The server stops while a card is open: "Записать" says it in the user's
+// words (the server's own text is in the log), whether the save found the
+// session gone or the server still stopped; the program goes on with the
+// edit in hand, and once the server runs again the same button saves it.
 TEST_F(CardSaveFailuresTest, ASaveWithTheServerStoppedSaysWhyAndSavesOnceItRunsAgain) {
   const int net = NetRow(0);
   TNetFrm* card = Open(net);
@@ -67,20 +68,17 @@ TEST_F(CardSaveFailuresTest, ASaveWithTheServerStoppedSaysWhyAndSavesOnceItRunsA
     ~TRestoreHandler() { qInstallMessageHandler(Handler); }
   } restoreHandler{previous};
 
-  const struct {
-    const char* When;
-    const char* Reason;
-  } failures[] = {{"the session found gone", "соединение с сервером потеряно ("},
-                  {"the server still stopped", "сервер базы данных не запущен или недоступен ("}};
-  for (const auto& f : failures) {
-    SCOPED_TRACE(f.When);
+  for (const char* when : {"the session found gone", "the server still stopped"}) {
+    SCOPED_TRACE(when);
     ui::ScriptedAnswers answers;
     answers.Answer(ui::mrOk);
     card->SaveButton()->click();
     ASSERT_EQ(answers.Questions().size(), 1);
     EXPECT_EQ(answers.Questions()[0].Type, ui::mtError);
     const QString text = answers.Questions()[0].Text;
-    EXPECT_TRUE(text.startsWith(QStringLiteral("Ошибка при записи объекта Net B\n") + QString::fromUtf8(f.Reason)))
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Ошибка при записи объекта Net B\nНет связи с базой данных ")))
+        << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("; изменения будут записаны после восстановления связи")))
         << text.toStdString();
     EXPECT_FALSE(connection->Connected());
     EXPECT_FALSE(Window->Saved());

@@ -891,11 +891,11 @@ bool TObjectDataForm::PostObject() {
       }
     } catch (const Exception& reload) {
       const QString message = reload.Message();
-      ReportPostFailure(id, name, &message);
+      ReportPostFailure(id, name, &message, &reload);
     }
   } catch (const Exception& e) {
     const QString message = e.Message();
-    ReportPostFailure(id, name, &message);
+    ReportPostFailure(id, name, &message, &e, FDataFrame ? &FDataFrame->Fields() : nullptr);
   } catch (...) {
     ReportPostFailure(id, name, nullptr);
   }

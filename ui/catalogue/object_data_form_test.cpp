@@ -18,7 +18,13 @@
 #include "objects/model/object_services.h"
 #include "objects/model/simple_power_object.h"
 #include "platform/registry/registry.h"
+#include "core/log/log.h"
 #include "platform/ui/scripted_answers.h"
+#include "host/model/application.h"
+#include "host/model/commands.h"
+#include "host/model/project.h"
+#include "plugin/core/gis_adapter.h"
+#include "plugin/core/module_state.h"
 #include "ui/cards/card_registry.h"
 #include "ui/cards/lines/net_frm.h"
 #include "ui/cards/trash_can_frm.h"
@@ -483,6 +489,52 @@ TEST_F(ObjectDataFormTest, TheWindowWithACardIsGrabbed) {
   const QImage image(file);
   EXPECT_EQ(image.size(), form.size());
   EXPECT_TRUE(form.DataFrame()->isVisible());
+}
+
+// "Каталог сетей..." on a database without nets: no choice of "<нет>"
+// first; the catalogue opens on a new net, whose card names and saves the
+// first net, with the tree's commands (XML import among them) at hand.
+TEST_F(ObjectDataFormTest, TheNetCatalogueOfAnEmptyDatabaseOpensOnItsFirstNet) {
+  ASSERT_EQ(Rows(QStringLiteral("TRUE")), 0);
+  InstallCatalogueServices();
+  auto project = MakeComObject<host::THostProject>(QStringLiteral("Проект"));
+  auto map = project->NewMap(QStringLiteral("Карта"));
+  FApp->AddProject(project, false);
+  FApp->OpenMap(map);
+  // Opening a project takes its database settings: back to the test server.
+  Connect();
+  ComPtr<host::IAction> action = map->HostEditor()->Actions()->Add(QStringLiteral("TavexSoft_OrvistaPower_Catalog"));
+  auto* adapter = dynamic_cast<TGisAdapter*>(Info->GisAdapter().get());
+  ASSERT_TRUE(adapter);
+  action->Advise(static_cast<host::IActionEvents*>(adapter));
+  auto command = map->HostEditor()->HostActions()->FindAction(QStringLiteral("TavexSoft_OrvistaPower_Catalog"));
+  ASSERT_TRUE(command);
+
+  QStringList opened;
+  bool importable = false;
+  ui::ScriptedAnswers answers;
+  answers.AnswerDialog([&](QDialog& d) {
+    opened << d.objectName();
+    auto* form = dynamic_cast<TObjectDataForm*>(&d);
+    if (!form) return ui::mrCancel;
+    auto* import = form->findChild<QAction*>(QStringLiteral("XmlImportAction"));
+    importable = import && import->isEnabled();
+    auto* card = dynamic_cast<TNetFrm*>(form->DataFrame());
+    EXPECT_TRUE(card);
+    if (!card) return ui::mrCancel;
+    card->NameEdit()->setFocus();
+    QTest::keyClicks(card->NameEdit(), QStringLiteral("Set 1"));
+    card->SaveButton()->click();
+    EXPECT_FALSE(card->Modified());
+    return ui::mrOk;
+  });
+  command->Execute();
+  CurrentMapEditor.reset();
+  EXPECT_EQ(opened, QStringList{QStringLiteral("ObjectDataForm")});
+  EXPECT_TRUE(importable);
+  EXPECT_EQ(Rows(QStringLiteral("Код_типа_объекта = 1000 AND Наименование = 'Set 1'")), 1);
+  EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join('\n').toStdString();
+  UninstallCatalogueServices();
 }
 
 TEST_F(ObjectDataFormTest, TheInformationSystemOpensTheseWindowsOnceInstalled) {

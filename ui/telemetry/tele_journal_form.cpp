@@ -29,7 +29,9 @@
 #include "core/log/log.h"
 #include "core/startup/startup.h"
 #include "core/text/versions.h"
+#include "db/connection/connection_status.h"
 #include "db/dialect/dialect.h"
+#include "db/module/work_module.h"
 #include "objects/rows/rows.h"
 #include "platform/data/dataset.h"
 #include "platform/registry/registry.h"
@@ -529,6 +531,14 @@ void AddTeleJoirnalEvent(const TTelemetryJournalBatch& Batch) {
   if (!form || Batch.isEmpty()) return;
   const auto dialect = SQLDialect();
   if (!dialect) return;
+  // While the server is away the objects of the codes cannot be read: the
+  // batch is not listed, and no read tries to open the connection on every
+  // message (the connection check makes it again).
+  if (!DisconnectedReason(DBWorkModule ? DBWorkModule->ADOConnection() : nullptr).isEmpty()) {
+    LogRepeating(QStringLiteral("TelemetryThread: нет связи с базой данных, события не добавлены в тележурнал"),
+                 lpDetails);
+    return;
+  }
   // The update of the list closes with the batch, whatever its rows.
   struct TClose {
     TTeleJournalForm* Form;

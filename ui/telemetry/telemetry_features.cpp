@@ -6,6 +6,8 @@
 
 #include "core/log/log.h"
 #include "core/text/versions.h"
+#include "db/connection/connection_status.h"
+#include "db/module/work_module.h"
 #include "objects/typelib/apparatus_interfaces.h"
 #include "objects/typelib/consumers_interfaces.h"
 #include "plugin/core/module_state.h"
@@ -83,14 +85,40 @@ void TTelemetryFeatures::Clear() {
 }
 
 void TTelemetryFeatures::RescanFeatures(IPowerInfoSystem* InfoSystem, const QString& FType) {
-  LogMessage(QStringLiteral("TelemetryThread: Обновление списка объектов карты ..."));
+  // The rescan runs several times a minute: its steps are details; the log
+  // hears of it when the list changed.
+  LogMessage(QStringLiteral("TelemetryThread: Обновление списка объектов карты ..."), lpDetails);
   const QString done = QStringLiteral("TelemetryThread: Обновление списка объектов карты - ОК");
   ComPtr<IMapSettings> settings = InfoSystem ? InfoSystem->ActiveMapSettings() : nullptr;
   if (!settings || !settings->AutoResanTelemetryFeatures()) {
-    LogMessage(done);
+    LogMessage(done, lpDetails);
+    return;
+  }
+  // While the server is away the links found before stay: the objects
+  // cannot be read, and the map's figures still show the last states.
+  if (!DisconnectedReason(DBWorkModule ? DBWorkModule->ADOConnection() : nullptr).isEmpty()) {
+    LogMessage(QStringLiteral("TelemetryThread: Обновление списка объектов карты отложено: нет связи с базой данных"),
+               lpDetails);
     return;
   }
   std::lock_guard<std::mutex> lock(FeatureListCS);
+  std::vector<int32_t> before;
+  before.reserve(FLinks.size());
+  for (const TFeatureLink& link : FLinks) before.push_back(link.FDSTCode);
+  struct TReport {
+    const std::vector<TFeatureLink>& Links;
+    const std::vector<int32_t>& Before;
+    const QString& Done;
+    ~TReport() {
+      bool same = Links.size() == Before.size();
+      for (size_t i = 0; same && i < Links.size(); ++i) same = Links[i].FDSTCode == Before[i];
+      if (same) {
+        LogMessage(Done, lpDetails);
+      } else {
+        LogMessage(QStringLiteral("TelemetryThread: Список объектов карты обновлен: %1 телеобъектов").arg(Links.size()));
+      }
+    }
+  } report{FLinks, before, done};
   std::fill(FCodes.begin(), FCodes.end(), kNoLink);
   FLinks.clear();
   if (!CurrentMapEditor) return;
@@ -141,14 +169,15 @@ void TTelemetryFeatures::RescanFeatures(IPowerInfoSystem* InfoSystem, const QStr
       }
     }
   }
-  LogMessage(done);
 }
 
 void TTelemetryFeatures::ApplyTelemetryStates(IPowerInfoSystem* InfoSystem, const TTelemetryValues& Message) {
   QElapsedTimer timer;
   timer.start();
   ComPtr<host::IMapContainer> container = CurrentMapEditor ? CurrentMapEditor->MapContainer() : nullptr;
-  const bool notify = InfoSystem && InfoSystem->CheckTeleobjectNotifiers() && InfoSystem->FlashTeleobjectOnMap();
+  // The bounds of meters are read from the database: not while it is away.
+  const bool notify = InfoSystem && InfoSystem->CheckTeleobjectNotifiers() && InfoSystem->FlashTeleobjectOnMap() &&
+                      DisconnectedReason(DBWorkModule ? DBWorkModule->ADOConnection() : nullptr).isEmpty();
   if (notify && container) container->DropMarks();
   if (Message.Ident == kFDSTIdentNotJournaled) return;
   {

@@ -6,6 +6,13 @@
 
 #include <thread>
 
+#include <QSqlQuery>
+
+#include "core/log/log.h"
+#include "db/module/work_module.h"
+#include "platform/data/connection.h"
+#include "testing/pg_fixture.h"
+
 #include "db/types/type_codes.h"
 #include "host/model/host_object.h"
 #include "objects/typelib/apparatus_interfaces.h"
@@ -105,6 +112,61 @@ TEST_F(TelemetryFeaturesTest, ARescanLinksTheFiguresOfTelemeteredObjectsAndValue
   CurrentMapEditor.reset();
   f.RescanFeatures(FInfo.get(), QStringLiteral("0"));
   EXPECT_EQ(f.NLinks(), 4);
+}
+
+// While the server is away the rescans, run several times a minute, leave
+// the database alone: the links found before stay, and the main connection
+// is made again by the connection check, not by a rescan. The log hears of
+// a rescan only when it changed the list.
+TEST_F(TelemetryFeaturesTest, RescansWaitForALostDatabaseAndLogOnlyAChangedList) {
+  struct TKeepLog {
+    QString File = LogDirectFileName();
+    TLogPrecision Precision = LogPrecision();
+    ~TKeepLog() {
+      SetLogDirectFileName(File);
+      SetLogPrecision(Precision);
+    }
+  } keepLog;
+  SetLogDirectFileName(FSettings.Path(QStringLiteral("test.log")));
+  SetLogPrecision(lpMain);
+  ComPtr<IPowerObject> sw = Telemetered(potSwitch, 17, QStringLiteral("On=1;Off=0;Unknown=;Error="));
+  ComPtr<IPowerObject> other = Telemetered(potSwitch, 0, QStringLiteral("On=1;Off=0;Unknown=;Error="));
+  OpenMap({{1, 2, "1[3000,];", {{1, "point", {{0, 0}}, sw.get()}, {1, "point", {{10, 0}}, other.get()}}}});
+  CurrentMapEditor = ComPtr<host::IMapEditor>(Editor());
+  FInfo->ActiveMapSettings()->SetAutoResanTelemetryFeatures(true);
+  TTelemetryFeatures& f = TelemetryFeatures();
+  auto rescanLines = [&] {
+    FlushLog();
+    int n = 0;
+    for (const QString& line : testing::LogLines(FSettings.Path(QStringLiteral("test.log"))))
+      if (line.startsWith(QStringLiteral("TelemetryThread: "))) ++n;
+    return n;
+  };
+  for (int i = 0; i < 3; ++i) f.RescanFeatures(FInfo.get(), QStringLiteral("0"));
+  ASSERT_EQ(f.NLinks(), 1);
+  EXPECT_EQ(rescanLines(), 1);  // the list as found first; the same list again is no news
+
+  TADOConnection* connection = FInfo->DBWorkModule()->ADOConnection();
+  {
+    QSqlQuery pid(connection->Database());
+    ASSERT_TRUE(pid.exec("SELECT pg_backend_pid()") && pid.next());
+    QSqlQuery kill(testing::Database());
+    ASSERT_TRUE(kill.exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid.value(0).toInt())));
+  }
+  EXPECT_ANY_THROW(connection->Execute("SELECT 1"));
+  ASSERT_FALSE(connection->Connected());
+  for (int i = 0; i < 3; ++i) f.RescanFeatures(FInfo.get(), QStringLiteral("0"));
+  EXPECT_FALSE(connection->Connected());
+  EXPECT_EQ(f.NLinks(), 1);
+  EXPECT_NE(f.CodeLink(17), TTelemetryFeatures::kNoLink);
+  EXPECT_EQ(rescanLines(), 1);
+
+  ASSERT_TRUE(TryConnectDatabase());
+  other.As<ITelemetryObject>()->SetFDSTID(19);
+  other->Post();
+  f.RescanFeatures(FInfo.get(), QStringLiteral("0"));
+  EXPECT_EQ(f.NLinks(), 2);
+  EXPECT_EQ(rescanLines(), 2);
 }
 
 TEST(TelemetryValuesTest, MessagesDecodeIntoTheTextsOfTheMap) {

@@ -11,6 +11,7 @@
 #include "controls/edits/numeric_edits.h"
 #include "controls/panels/group_panels.h"
 #include "controls/trees/tree_edit.h"
+#include "db/module/work_module.h"
 #include "objects/typelib/interfaces.h"
 #include "platform/ui/dialogs.h"
 #include "plugin/dictionaries/combos/dict_combos.h"
@@ -61,6 +62,13 @@ TCardField& TCardFields::Add(TCardField Field) {
   FFields.append(std::move(Field));
   FLoaded.append(QVariant());
   TCardField& f = FFields.last();
+  if (f.Column.isEmpty() && f.Kind == cckText && f.Control &&
+      f.Control->objectName() == QLatin1String("NameEdit"))
+    f.Column = QStringLiteral("Объект.Наименование");
+  if (auto* line = dynamic_cast<QLineEdit*>(f.Control); line && f.Kind == cckText && !f.Column.isEmpty())
+    if (const int limit = TextColumnLimit(f.Column.section(QLatin1Char('.'), 0, 0), f.Column.section(QLatin1Char('.'), 1));
+        limit > 0)
+      line->setMaxLength(limit);
   Hook(f);
   if (!f.Hint.isEmpty() && f.Control) f.Control->setToolTip(f.Hint);
   const bool limited = f.MaxValue >= f.MinValue && !(f.MinValue == 0 && f.MaxValue == 0);

@@ -75,6 +75,10 @@ struct TCardField {
   // Numbers and dates shown only when positive (dates: above 0.1); an empty
   // control is written as 0.
   bool Optional = false;
+  // The text column the field is stored in ("Объект.Наименование"): a text
+  // edit takes no more characters than the column holds. A card's name
+  // field (NameEdit) is the object's name without saying so.
+  QString Column;
 };
 
 // The chosen object of an edit; its name is the edit's text.

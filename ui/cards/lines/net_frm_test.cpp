@@ -132,6 +132,40 @@ TEST_F(NetCardTest, AnEmptyNameIsRefusedAndNothingIsWritten) {
   EXPECT_FALSE(card->DataObj()->Modified());
 }
 
+// The name field takes no more than its column holds; a text the server
+// refuses as too long all the same is told naming the field, without the
+// server's words and without echoing the whole value.
+TEST_F(NetCardTest, ANameLongerThanItsColumnIsCutAtTheEditAndARefusalNamesTheField) {
+  const int net = NetRow(1 << kClass35);
+  TNetFrm* card = Open(net);
+  ASSERT_TRUE(card);
+  auto* name = dynamic_cast<TCustomComplexEdit*>(card->NameEdit());
+  ASSERT_TRUE(name);
+  EXPECT_EQ(name->maxLength(), 255);
+  name->setFocus();
+  name->selectAll();
+  const QString typed(300, QChar(u'Я'));
+  cards_test::TypeText(name, typed);
+  EXPECT_EQ(name->text(), typed.left(255));
+
+  // A field whose limit the card does not know: the server refuses the value.
+  name->setMaxLength(32767);
+  name->selectAll();
+  cards_test::TypeText(name, typed);
+  ASSERT_EQ(name->text().size(), 300);
+  ui::ScriptedAnswers answers;
+  answers.Answer(ui::mrOk);
+  card->SaveButton()->click();
+  ASSERT_EQ(answers.Questions().size(), 1);
+  const QString told = answers.LastText();
+  EXPECT_EQ(told, QStringLiteral("Ошибка при записи объекта %1\u2026\n"
+                                 "Значение поля \"Дисп. наименование\" длиннее 255 знаков: сократите его.")
+                      .arg(typed.left(59)));
+  EXPECT_LT(told.size(), 200);
+  EXPECT_EQ(Column("Объект", "Код_объекта", net, "Наименование"), QStringLiteral("Сеть"));
+  EXPECT_TRUE(card->Modified());
+}
+
 TEST_F(NetCardTest, AnUnchangedSaveWritesNothingAndCancelRestoresTheOwner) {
   const int main = NetRow(0);
   const int other = NetRow(0);
