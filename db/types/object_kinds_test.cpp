@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "db/types/type_library.h"
 #include "testing/printers.h"
@@ -97,6 +101,54 @@ TEST(ObjectKinds, DictionariesAreTheKindTablesForeignKeys) {
     ++checked;
   }
   EXPECT_GT(checked, 30);
+}
+
+// What the object-type reference lacks for the kinds: a kind needs its row
+// in "Справочник_типов_объектов" and a parent that may hold it in
+// "Характеристики_типов_объектов", or no object of it can be created. The
+// switch code stands for any switch and is no stored type.
+QStringList MissingTypeRows(QSqlDatabase& Db, const std::vector<TObjectKind>& Kinds) {
+  QStringList missing;
+  for (const TObjectKind& k : Kinds) {
+    if (k.Code == potSwitch) continue;
+    const QString kind = QStringLiteral("kind %1 (%2)").arg(k.Code).arg(k.Table ? Text(k.Table) : QStringLiteral("-"));
+    for (const auto& [table, column] :
+         {std::pair{"Справочник_типов_объектов", "Код_типа_объекта"},
+          std::pair{"Характеристики_типов_объектов", "Код_типа_подобъекта"}}) {
+      QSqlQuery q(Db);
+      q.prepare(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = :code").arg(Text(table), Text(column)));
+      q.bindValue(QStringLiteral(":code"), k.Code);
+      if (!q.exec() || !q.next()) {
+        missing << kind + QStringLiteral(": ") + q.lastError().text();
+        continue;
+      }
+      if (q.value(0).toInt() == 0) missing << kind + QStringLiteral(": no %1 row by %2").arg(Text(table), Text(column));
+    }
+  }
+  return missing;
+}
+
+TEST(ObjectKinds, EveryKindIsATypeSomeParentMayHold) {
+  QSqlDatabase db = testing::SchemaDatabase();
+  const std::vector<TObjectKind> kinds(kObjectKinds.begin(), kObjectKinds.end());
+  EXPECT_EQ(MissingTypeRows(db, kinds), QStringList());
+
+  // A kind the reference does not know, and a kind no parent may hold any more.
+  std::vector<TObjectKind> planted = kinds;
+  planted.push_back({9999, "Новый_вид", "New", "Код_нового", TKindChain::Equipment, nullptr, nullptr});
+  ASSERT_TRUE(db.transaction());
+  QSqlQuery remove(db);
+  EXPECT_TRUE(remove.exec(QStringLiteral("DELETE FROM Характеристики_типов_объектов WHERE Код_типа_подобъекта = %1")
+                              .arg(potCapacitorBank)))
+      << remove.lastError().text().toStdString();
+  const QStringList missing = MissingTypeRows(db, planted);
+  db.rollback();
+  EXPECT_EQ(missing,
+            QStringList({QStringLiteral("kind 68 (Батарея_конденсаторов): no Характеристики_типов_объектов row by "
+                                        "Код_типа_подобъекта"),
+                         QStringLiteral("kind 9999 (Новый_вид): no Справочник_типов_объектов row by Код_типа_объекта"),
+                         QStringLiteral("kind 9999 (Новый_вид): no Характеристики_типов_объектов row by "
+                                        "Код_типа_подобъекта")}));
 }
 
 }  // namespace object_kinds_test

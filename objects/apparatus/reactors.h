@@ -1,6 +1,7 @@
 #pragma once
-// Reactors (current-limiting 65, shunt 66, earthing arc-suppression 67),
-// capacitor banks (68) and groups of RF line traps (59).
+// Reactors (current-limiting potCurrentLimitReactor, shunt potShuntReactor,
+// earthing arc-suppression potEarthingReactor), capacitor banks
+// (potCapacitorBank) and groups of RF line traps (potRFFilterGroup).
 //
 // A reactor's object type picks its class table and catalogue; it holds the
 // description of its type and has units of its own by voltage class. A

@@ -4,6 +4,7 @@
 #include "db/catalogue/catalogue_loaders.h"
 #include "db/module/work_module.h"
 #include "db/services/database_services.h"
+#include "db/types/type_library.h"
 #include "db/types/voltage_classes.h"
 #include "objects/apparatus/apparatus_rows.h"
 #include "objects/fittings/power_fittings.h"
@@ -20,7 +21,7 @@ namespace {
 const QString kSwitchKey = QStringLiteral("Код_коммутатора");
 
 // Dictionary of the disconnector drive types.
-constexpr int32_t kDriveTypesDictionary = 171;
+constexpr int32_t kDriveTypesDictionary = pdDisconnectorDriveTypes;
 
 }  // namespace
 

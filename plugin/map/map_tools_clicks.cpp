@@ -6,6 +6,7 @@
 #include "core/log/log.h"
 #include "db/module/work_module.h"
 #include "db/types/type_codes.h"
+#include "db/types/type_library.h"
 #include "objects/model/power_object.h"
 #include "objects/typelib/apparatus_interfaces.h"
 #include "platform/data/connection.h"
@@ -141,8 +142,12 @@ int32_t OwnerAtClick(const TClick& Click, host::IFeature* Feature, int32_t Objec
     case potCell: return search({potSection, potHangingSection, potDispatchDevice});
     default: break;
   }
-  static constexpr int32_t kGraphOwned[] = {57, 58, 59, 61, 62, 63, 64, 69,  71,  72,  73,  74,  75,
-                                            76, 77, 78, 79, 81, 82, 102, 103, 3000};
+  static constexpr int32_t kGraphOwned[] = {potCurrentTransGroup, potVoltageTransGroup, potRFFilterGroup,
+                                            potTransformer2W, potTransformer3W, potTransformerSW, potAutoTransformer,
+                                            potLinearControl, potOilSwitch, potVacuumSwitch, potAirSwitch, potGasSwitch,
+                                            potTiristorSwitch, potLoadSwitch, potDisconnector, potKnifeSwitch,
+                                            potContactor, potElectromagneticSwitch, potAutoSwitch,
+                                            potCurrentTransformer, potVoltageTransformer, potSwitch};
   if (std::find(std::begin(kGraphOwned), std::end(kGraphOwned), ObjectType) != std::end(kGraphOwned))
     return NetworkGraph().FindGraphOwner(Click.Info, Click.Editor.get(), Feature);
   return 0;

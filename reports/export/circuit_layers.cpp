@@ -1,8 +1,11 @@
 #include "reports/export/circuit_layers.h"
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 
 #include "db/services/cable_imax.h"
+#include "db/types/type_library.h"
 #include "reports/export/equipment_export.h"
 #include "reports/export/line_export.h"
 #include "reports/export/place_export.h"
@@ -32,6 +35,20 @@ bool AnyType(IFeatureSetting* Setting, const std::function<bool(int32_t)>& Wante
   return false;
 }
 
+constexpr int32_t kLineWriterTypes[] = {potLine1150,    potLine750,      potLine500,      potLine330, potLine220,
+                                        potLine110,     potLine35,       potLine10,       potLine6,   potLine0_4,
+                                        potLine3,       potLine150,      potLine0_7,      potLine1_2, potLineSegment,
+                                        potAirLinePiece, potCableSegment, potLine};
+constexpr int32_t kTransformerTypes[] = {potTransformer2W, potTransformer3W, potTransformerSW, potAutoTransformer};
+constexpr int32_t kCompensatorTypes[] = {potCurrentLimitReactor, potShuntReactor, potEarthingReactor, potCapacitorBank};
+constexpr int32_t kSwitchTypes[] = {potOilSwitch,      potVacuumSwitch, potAirSwitch,             potGasSwitch,
+                                    potTiristorSwitch, potLoadSwitch,   potElectromagneticSwitch, potAutoSwitch};
+
+template <size_t N>
+bool In(const int32_t (&Types)[N], int32_t Type) {
+  return std::find(std::begin(Types), std::end(Types), Type) != std::end(Types);
+}
+
 }  // namespace
 
 std::vector<TCalculationLayer> CalculationLayers(host::IMap* Map, const std::function<bool(int32_t)>& Configured) {
@@ -44,25 +61,23 @@ bool ExportKindServes(TExportKind Kind, IFeatureSetting* Setting) {
   switch (Kind) {
     case ekLines:
       // Every type the line writer handles, the group code of any line too.
-      return AnyType(Setting, [](int32_t t) {
-        return (t >= 1 && t <= 10) || (t >= 15 && t <= 18) || t == 30 || t == 45 || t == 43 || t == 2000;
-      });
+      return AnyType(Setting, [](int32_t t) { return In(kLineWriterTypes, t); });
     case ekTransformers:
-      return AnyType(Setting, [](int32_t t) { return t >= 61 && t <= 64; });
+      return AnyType(Setting, [](int32_t t) { return In(kTransformerTypes, t); });
     case ekCompensators:
-      return AnyType(Setting, [](int32_t t) { return t >= 65 && t <= 68; });
+      return AnyType(Setting, [](int32_t t) { return In(kCompensatorTypes, t); });
     case ekLoads:
-      return Setting->SupportsObjectType(1001);
+      return Setting->SupportsObjectType(potConsumer);
     case ekMotors:
-      return Setting->SupportsObjectType(1005);
+      return Setting->SupportsObjectType(potAsyncMotor);
     case ekSwitches:
-      for (int32_t t : {71, 72, 73, 74, 75, 76, 81, 82})
+      for (int32_t t : kSwitchTypes)
         if (Setting->SupportsObjectType(t)) return true;
       return false;
     case ekSubstations:
-      return Setting->SupportsObjectType(11);
+      return Setting->SupportsObjectType(potSubStation);
     case ekSections:
-      return Setting->SupportsObjectType(54) || Setting->SupportsObjectType(53);
+      return Setting->SupportsObjectType(potSection) || Setting->SupportsObjectType(potHangingSection);
     default:
       return false;
   }

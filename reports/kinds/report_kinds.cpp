@@ -1,8 +1,11 @@
 #include "reports/kinds/report_kinds.h"
 
 #include <QHash>
+#include <algorithm>
+#include <iterator>
 #include <map>
 
+#include "db/types/type_library.h"
 #include "objects/typelib/interfaces.h"
 #include "objects/typelib/lines_interfaces.h"
 #include "plugin/core/power_services.h"
@@ -198,29 +201,29 @@ const TDescription kDescriptions[] = {
           "организации."},
 };
 
-// The kinds allowed per object type: inclusive type ranges and their kinds.
+// The kinds allowed per object type: the types and their kinds.
 struct TAllowedKinds {
-  int32_t From, To;
+  std::vector<int32_t> Types;
   std::vector<int32_t> Kinds;
 };
 
 const std::vector<TAllowedKinds> kAllowed = {
-    {11, 11, {122, 131, 132, 133, 134, 135, 30, 31, 32, 33, 34, 36, 61, 63, 64, 60, 67, 62, 65, 66, 80, 81, 82, 84,
-              85, 86, 90, 91, 92, 100, 102}},
-    {51, 51, {92}},
-    {53, 55, {92}},
-    {61, 64, {30, 101}},
-    {65, 68, {34}},
-    {69, 69, {30}},
-    {71, 74, {31, 91}},
-    {81, 81, {31, 91}},
-    {76, 76, {31}},
-    {77, 77, {32, 92}},
-    {78, 79, {32}},
-    {90, 90, {36}},
-    {102, 103, {33}},
-    {1000, 1000, {10, 14, 111, 113, 114, 115, 121, 122, 131, 132, 133, 134, 135, 30, 31, 32, 33, 34, 35, 36, 401,
-                  60, 61, 63, 64, 67, 62, 65, 66, 70, 71, 80, 81, 82, 84, 85, 86, 90, 91, 92, 102}},
+    {{potSubStation}, {122, 131, 132, 133, 134, 135, 30, 31, 32, 33, 34, 36, 61, 63, 64, 60, 67, 62, 65, 66, 80, 81, 82,
+                       84, 85, 86, 90, 91, 92, 100, 102}},
+    {{potPowerConstruction}, {92}},
+    {{potHangingSection, potSection, potCell}, {92}},
+    {{potTransformer2W, potTransformer3W, potTransformerSW, potAutoTransformer}, {30, 101}},
+    {{potCurrentLimitReactor, potShuntReactor, potEarthingReactor, potCapacitorBank}, {34}},
+    {{potLinearControl}, {30}},
+    {{potOilSwitch, potVacuumSwitch, potAirSwitch, potGasSwitch}, {31, 91}},
+    {{potElectromagneticSwitch}, {31, 91}},
+    {{potLoadSwitch}, {31}},
+    {{potDisconnector}, {32, 92}},
+    {{potKnifeSwitch, potContactor}, {32}},
+    {{potMeter}, {36}},
+    {{potCurrentTransformer, potVoltageTransformer}, {33}},
+    {{potPowerNet}, {10, 14, 111, 113, 114, 115, 121, 122, 131, 132, 133, 134, 135, 30, 31, 32, 33, 34, 35, 36, 401,
+                     60, 61, 63, 64, 67, 62, 65, 66, 70, 71, 80, 81, 82, 84, 85, 86, 90, 91, 92, 102}},
 };
 
 // The line kinds per line type (1 to 4); any other type allows none of its own.
@@ -231,7 +234,12 @@ const std::vector<int32_t> kLineKinds[] = {
     {113, 114, 115, 35, 75, 76},
 };
 
-bool IsLineType(int32_t Type) { return (Type >= 1 && Type <= 10) || (Type >= 15 && Type <= 18); }
+constexpr int32_t kLineTypes[] = {potLine1150, potLine750, potLine500, potLine330, potLine220, potLine110, potLine35,
+                                  potLine10,   potLine6,   potLine0_4, potLine3,   potLine150, potLine0_7, potLine1_2};
+
+bool IsLineType(int32_t Type) {
+  return std::find(std::begin(kLineTypes), std::end(kLineTypes), Type) != std::end(kLineTypes);
+}
 
 }  // namespace
 
@@ -260,12 +268,12 @@ QList<int32_t> AllowedReportKinds(int32_t ObjectType, IPowerObject* Object) {
     }
     if (lineType >= 1 && lineType <= 4)
       for (int32_t k : kLineKinds[lineType - 1]) kinds.append(k);
-    if (ObjectType == 8 || ObjectType == 9) kinds.append(74);
-    if (ObjectType == 10) kinds.append(73);
+    if (ObjectType == potLine10 || ObjectType == potLine6) kinds.append(74);
+    if (ObjectType == potLine0_4) kinds.append(73);
     return kinds;
   }
   for (const TAllowedKinds& a : kAllowed)
-    if (ObjectType >= a.From && ObjectType <= a.To) {
+    if (std::find(a.Types.begin(), a.Types.end(), ObjectType) != a.Types.end()) {
       for (int32_t k : a.Kinds) kinds.append(k);
       return kinds;
     }

@@ -3,8 +3,11 @@
 // current repairs, the manufacturing and commissioning dates, the model and
 // the factory number.
 
+#include <QStringList>
+
 #include "db/module/work_module.h"
 #include "db/types/catalogue_records.h"
+#include "db/types/type_library.h"
 #include "objects/typelib/apparatus_interfaces.h"
 #include "objects/typelib/interfaces.h"
 #include "objects/typelib/substations_interfaces.h"
@@ -30,8 +33,23 @@ constexpr int32_t kColumns = 14;
 constexpr int32_t kNetFill = 50, kSubstationFill = 42;
 
 // The apparatus kinds a connection holds.
-const QString kEquipmentTypes = QStringLiteral(
-    "1,2,3,4,5,6,7,8,9,10,56,57,58,59,61,62,63,64,65,66,67,68,69,71,72,73,74,75,76,77,78,79,80,81,103,108,109");
+constexpr int32_t kEquipmentTypeCodes[] = {potLine1150, potLine750, potLine500, potLine330, potLine220, potLine110,
+                                            potLine35, potLine10, potLine6, potLine0_4, potRFFilter,
+                                            potCurrentTransGroup, potVoltageTransGroup, potRFFilterGroup,
+                                            potTransformer2W, potTransformer3W, potTransformerSW, potAutoTransformer,
+                                            potCurrentLimitReactor, potShuntReactor, potEarthingReactor,
+                                            potCapacitorBank, potLinearControl, potOilSwitch, potVacuumSwitch,
+                                            potAirSwitch, potGasSwitch, potTiristorSwitch, potLoadSwitch,
+                                            potDisconnector, potKnifeSwitch, potContactor, potSolenoidStarter,
+                                            potElectromagneticSwitch, potVoltageTransformer, potDischarger,
+                                            potPreventer};
+
+QString EquipmentTypes() {
+  QStringList codes;
+  for (int32_t code : kEquipmentTypeCodes) codes << QString::number(code);
+  return codes.join(u',');
+}
+const QString kEquipmentTypes = EquipmentTypes();
 
 class TRepairSchedule {
  public:
@@ -75,7 +93,7 @@ void TRepairSchedule::WriteNet(TPowerTreeNode* Node) {
 
   for (int i = 0; i < Node->ItemCount(); ++i) {
     TPowerTreeNode* child = Node->Items(i);
-    if (child->TypeID == 11) {
+    if (child->TypeID == potSubStation) {
       ComPtr<IPowerObject> object = SpecialReportContext().PIS->ObjectByID(child->ID);
       if (ComPtr<IPowerSubStation> s = object ? object.As<IPowerSubStation>() : nullptr) WriteSubstation(s.get());
     } else {

@@ -9,6 +9,7 @@
 
 #include "db/dialect/dialect.h"
 #include "db/module/work_module.h"
+#include "db/types/type_library.h"
 #include "db/types/voltage_classes.h"
 #include "objects/typelib/interfaces.h"
 #include "objects/typelib/substations_interfaces.h"
@@ -73,7 +74,7 @@ std::map<int32_t, TSubstationApparatus> ReadApparatus(const QList<int32_t>& Subs
 }
 
 void CollectSubstations(const TPowerTreeNode* Node, QList<int32_t>& Ids) {
-  if (Node->TypeID == 11) Ids << Node->ID;
+  if (Node->TypeID == potSubStation) Ids << Node->ID;
   for (int i = 0; i < Node->ItemCount(); ++i) CollectSubstations(Node->Items(i), Ids);
 }
 
@@ -163,7 +164,7 @@ void TCharacteristicsReport::WriteNet(TPowerTreeNode* Node) {
   QStringList nets;
   for (int i = 0; i < Node->ItemCount(); ++i) {
     TPowerTreeNode* child = Node->Items(i);
-    if (child->TypeID == 11) {
+    if (child->TypeID == potSubStation) {
       ComPtr<IPowerObject> object = SpecialReportContext().PIS->ObjectByID(child->ID);
       if (ComPtr<IPowerSubStation> s = object ? object.As<IPowerSubStation>() : nullptr)
         WriteSubstation(s.get(), substations);

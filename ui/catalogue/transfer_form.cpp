@@ -13,6 +13,7 @@
 #include "core/log/log.h"
 #include "db/services/database_services.h"
 #include "db/transactions/transaction_level.h"
+#include "db/types/type_library.h"
 #include "objects/rows/rows.h"
 #include "objects/typelib/interfaces.h"
 #include "platform/ui/dialogs.h"
@@ -24,7 +25,8 @@ using namespace catalogue;
 
 namespace {
 
-constexpr int32_t kSubStation = 11, kDispatch = 50, kHanging = 53, kSection = 54, kCell = 55, kDefence = 89;
+constexpr int32_t kSubStation = potSubStation, kDispatch = potDispatchDevice, kHanging = potHangingSection,
+                  kSection = potSection, kCell = potCell, kDefence = potDefence;
 constexpr int32_t kImageDefence = 2458;
 
 QList<ComPtr<IPowerObject>> ChildrenOf(IPowerObject* Object, int32_t Type) {

@@ -15,24 +15,33 @@ struct TClassRow {
   std::initializer_list<int32_t> Codes;
 };
 
-// In the order the class field lists them; 76 (the load switch) is in
-// classes 3 and 5, and class 0 keeps 3000 after 76.
+// In the order the class field lists them; the load switch is in classes 3
+// and 5, and class 0 keeps potSwitch after it.
 const TClassRow kClasses[kEquipmentClassCount] = {
-    {"Все виды", -1, {56, 57, 58, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 71, 72, 73, 74, 75, 76, 3000, 77, 78, 79,
-                      80, 81, 82, 89, 90, 101, 102, 103, 104, 105, 106, 107, 108, 109}},
-    {"Силовые трансформаторы", 2431, {61, 62, 63, 64, 69}},
-    {"Реакторы, ДК, компенсаторы", 2434, {65, 66, 67, 68}},
-    {"Выключатели", 2440, {71, 72, 73, 74, 75, 76, 81, 82, 3000}},
-    {"Разъединители, ОД и КЗ", 2446, {77}},
-    {"Прочие коммутаторы", 2447, {78, 79, 80, 76}},
-    {"Трансформаторы тока", 2471, {57, 102}},
-    {"Трансформаторы напряжения", 2494, {58, 103}},
-    {"Измерительные устройства", 2459, {90}},
-    {"Разрядники", 2477, {108}},
-    {"Предохранители", 2478, {109}},
-    {"ВЧ-заградители", 2425, {59, 56}},
-    {"Вводы", 2475, {106, 107}},
-    {"Ячейки", 2424, {55}},
+    {"Все виды", -1, {potRFFilter, potCurrentTransGroup, potVoltageTransGroup, potRFFilterGroup, potAdditionalEquipment,
+                      potTransformer2W, potTransformer3W, potTransformerSW, potAutoTransformer, potCurrentLimitReactor,
+                      potShuntReactor, potEarthingReactor, potCapacitorBank, potLinearControl, potOilSwitch,
+                      potVacuumSwitch, potAirSwitch, potGasSwitch, potTiristorSwitch, potLoadSwitch, potSwitch,
+                      potDisconnector, potKnifeSwitch, potContactor, potSolenoidStarter, potElectromagneticSwitch,
+                      potAutoSwitch, potDefence, potMeter, potPowerFactorRegulator, potCurrentTransformer,
+                      potVoltageTransformer, potOilCooler, potOilCleaner, potOilInput, potSolidInput, potDischarger,
+                      potPreventer}},
+    {"Силовые трансформаторы", 2431, {potTransformer2W, potTransformer3W, potTransformerSW, potAutoTransformer,
+                                      potLinearControl}},
+    {"Реакторы, ДК, компенсаторы", 2434, {potCurrentLimitReactor, potShuntReactor, potEarthingReactor,
+                                          potCapacitorBank}},
+    {"Выключатели", 2440, {potOilSwitch, potVacuumSwitch, potAirSwitch, potGasSwitch, potTiristorSwitch, potLoadSwitch,
+                           potElectromagneticSwitch, potAutoSwitch, potSwitch}},
+    {"Разъединители, ОД и КЗ", 2446, {potDisconnector}},
+    {"Прочие коммутаторы", 2447, {potKnifeSwitch, potContactor, potSolenoidStarter, potLoadSwitch}},
+    {"Трансформаторы тока", 2471, {potCurrentTransGroup, potCurrentTransformer}},
+    {"Трансформаторы напряжения", 2494, {potVoltageTransGroup, potVoltageTransformer}},
+    {"Измерительные устройства", 2459, {potMeter}},
+    {"Разрядники", 2477, {potDischarger}},
+    {"Предохранители", 2478, {potPreventer}},
+    {"ВЧ-заградители", 2425, {potRFFilterGroup, potRFFilter}},
+    {"Вводы", 2475, {potOilInput, potSolidInput}},
+    {"Ячейки", 2424, {potCell}},
 };
 
 void AppendTail(QStringList& Tables, TKindChain Tail) {

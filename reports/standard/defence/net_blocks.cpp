@@ -1,5 +1,6 @@
 #include "reports/standard/defence/net_blocks.h"
 
+#include "db/types/type_library.h"
 #include "objects/typelib/interfaces.h"
 #include "objects/typelib/substations_interfaces.h"
 #include "platform/spreadsheet/interfaces.h"
@@ -92,7 +93,7 @@ void WriteNetBlock(const TNetBlockLayout& L, TPowerTreeNode* Node) {
   IPowerInfoSystem* info = DefenceReportState().InfoSystem.get();
   for (int i = 0; i < Node->ItemCount(); ++i) {
     TPowerTreeNode* child = Node->Items(i);
-    if (child->TypeID == 11) {
+    if (child->TypeID == potSubStation) {
       // A substation that cannot be fetched is skipped.
       if (ComPtr<IPowerSubStation> station = info->ObjectByID(child->ID).As<IPowerSubStation>())
         L.WriteSubstation(station.get());

@@ -5,6 +5,7 @@
 #include "core/text/windings.h"
 #include "db/dialect/dialect.h"
 #include "db/module/work_module.h"
+#include "db/types/type_library.h"
 #include "objects/typelib/interfaces.h"
 #include "objects/typelib/substations_interfaces.h"
 #include "platform/data/dataset.h"
@@ -82,8 +83,8 @@ QString AnnualScheduleSql(int32_t Year, int32_t Station, bool OnlyOutstanding) {
            QStringLiteral(") as ") + QString::fromUtf8(alias) + QStringLiteral(",\r");
   for (const auto& [letter, alias] : {std::pair{"Н", "LastNDate"}, {"В", "LastWDate"}})
     sql += QStringLiteral("  (SELECT ") + d->SQLTop1 + QStringLiteral(" Дата_окончания_по_факту") + kOfDevice +
-           QStringLiteral("(Код_вида_работы = ") + QString::number(GetServiceWorkTypeID(89, QString::fromUtf8(letter))) +
-           QStringLiteral(" OR Код_вида_работы = ") + QString::number(GetServiceWorkTypeID(60, QString::fromUtf8(letter))) +
+           QStringLiteral("(Код_вида_работы = ") + QString::number(GetServiceWorkTypeID(potDefence, QString::fromUtf8(letter))) +
+           QStringLiteral(" OR Код_вида_работы = ") + QString::number(GetServiceWorkTypeID(potAdditionalEquipment, QString::fromUtf8(letter))) +
            QStringLiteral(") AND Является_принятой = ") + d->SQLTrue +
            FirstRowOrder(QStringLiteral("Дата_окончания_по_факту DESC")) + QStringLiteral(") as ") +
            QString::fromUtf8(alias) + QStringLiteral(",\r");

@@ -5,6 +5,7 @@
 
 #include "db/dialect/dialect.h"
 #include "db/module/work_module.h"
+#include "db/types/type_library.h"
 #include "objects/typelib/cells_interfaces.h"
 #include "objects/typelib/interfaces.h"
 #include "objects/typelib/protection_interfaces.h"
@@ -339,7 +340,7 @@ void WriteStationSheet(TSettingsMapSheet& M, IPowerSubStation* Station) {
       InsertSheetRows(sheet, M.Row, 1);
       M.ObjectFirstRow = M.Row + 1;
       QString text = e.ObjectName;
-      if (e.ObjectTypeID == 55)
+      if (e.ObjectTypeID == potCell)
         if (ComPtr<IPowerCell> cell = info->ObjectByID(e.ObjectID).As<IPowerCell>())
           if (cell->CellNumber() > 0) text = QStringLiteral("Яч. № %1 ").arg(cell->CellNumber()) + e.ObjectName;
       ComPtr<IRange> objectCell = SheetCell(sheet, M.Row, 1);

@@ -2,14 +2,17 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <vector>
 
 #include "core/log/log.h"
 #include "db/dialect/dialect.h"
 #include "db/module/work_module.h"
 #include "db/services/database_services.h"
+#include "db/types/type_library.h"
 #include "db/types/voltage_classes.h"
 #include "objects/typelib/consumers_interfaces.h"
 #include "objects/typelib/interfaces.h"
@@ -207,8 +210,20 @@ int32_t InventoryVoltageClass(IPowerObject* Object, const TInventoryColumnContex
   return found;
 }
 
-bool IsPowerTransformerKind(int32_t Code) { return (Code >= 61 && Code <= 64) || Code == 69; }
-bool IsCommutatorKind(int32_t Code) { return (Code >= 71 && Code <= 74) || (Code >= 76 && Code <= 82); }
+constexpr int32_t kPowerTransformerKinds[] = {potTransformer2W, potTransformer3W, potTransformerSW, potAutoTransformer,
+                                              potLinearControl};
+constexpr int32_t kCommutatorKinds[] = {potOilSwitch,   potVacuumSwitch,    potAirSwitch,
+                                        potGasSwitch,   potLoadSwitch,      potDisconnector,
+                                        potKnifeSwitch, potContactor,       potSolenoidStarter,
+                                        potElectromagneticSwitch, potAutoSwitch};
+
+bool IsPowerTransformerKind(int32_t Code) {
+  return std::find(std::begin(kPowerTransformerKinds), std::end(kPowerTransformerKinds), Code) !=
+         std::end(kPowerTransformerKinds);
+}
+bool IsCommutatorKind(int32_t Code) {
+  return std::find(std::begin(kCommutatorKinds), std::end(kCommutatorKinds), Code) != std::end(kCommutatorKinds);
+}
 
 int32_t AddCommonColumns(TInventoryList& List, IPowerObject* Object, const TInventoryColumnContext& Context) {
   struct S {
@@ -310,7 +325,7 @@ int32_t AddThreeWindingTransformerColumns(TInventoryList& List, int32_t Code, IP
     ComPtr<IPowerTransformer3W> O;
     Transformer3WTypeRecord R;
   };
-  const bool split = Code == 63;
+  const bool split = Code == potTransformerSW;
   auto pick = [split](const char* Usual, const char* Split) {
     return QString::fromUtf8(split ? Split : Usual);
   };
@@ -358,7 +373,7 @@ int32_t AddReactorColumns(TInventoryList& List, int32_t Code, IPowerObject* Obje
   auto add = [&table](const char* Heading, std::function<TInventoryValue(const S&)> Value) {
     table.emplace_back(QString::fromUtf8(Heading), std::move(Value));
   };
-  if (Code == 65) {
+  if (Code == potCurrentLimitReactor) {
     add("Uном, кВ", [](const S& s) { return Num(s.Limit.Unom); });
     add("Iном, А", [](const S& s) { return Num(s.Limit.Inom); });
     add("Xном, Ом", [](const S& s) { return Num(s.Limit.Xnom); });
@@ -374,12 +389,12 @@ int32_t AddReactorColumns(TInventoryList& List, int32_t Code, IPowerObject* Obje
     add("Диметр по бетону, мм", [](const S& s) { return Num(s.Limit.Diameter); });
     add("Высота, мм", [](const S& s) { return Num(s.Limit.Height); });
     add("Масса фазы, кг", [](const S& s) { return Num(s.Limit.Weight); });
-  } else if (Code == 66) {
+  } else if (Code == potShuntReactor) {
     add("Uном, кВ", [](const S& s) { return Num(s.Shunt.Unom); });
     add("Sном, кВА", [](const S& s) { return Num(s.Shunt.Snom); });
     add("Потери мощности, кВт", [](const S& s) { return Num(s.Shunt.Leakage); });
     add("Масса, кг", [](const S& s) { return Num(s.Shunt.Weight); });
-  } else if (Code == 67) {
+  } else if (Code == potEarthingReactor) {
     add("Snom, кВА", [](const S& s) { return Num(s.Earthing.Snom); });
     add("Uсети, кВ", [](const S& s) { return Num(s.Earthing.Unet); });
     add("Uреактора, кВ", [](const S& s) { return Num(s.Earthing.Ureact); });
@@ -392,13 +407,13 @@ int32_t AddReactorColumns(TInventoryList& List, int32_t Code, IPowerObject* Obje
   }
   return Emit<S>(List, Object, table, [&] {
     S s{Need<IPowerReactor>(Object), {}, {}, {}};
-    if (Code == 65) {
+    if (Code == potCurrentLimitReactor) {
       s.Limit = s.O->CurrentLimitReactorType();
       s.Major = s.Limit.MajorRepairFreq, s.Minor = s.Limit.MinorRepairFreq;
-    } else if (Code == 66) {
+    } else if (Code == potShuntReactor) {
       s.Shunt = s.O->ShuntReactorType();
       s.Major = s.Shunt.MajorRepairFreq, s.Minor = s.Shunt.MinorRepairFreq;
-    } else if (Code == 67) {
+    } else if (Code == potEarthingReactor) {
       s.Earthing = s.O->EarthingReactorType();
       s.Major = s.Earthing.MajorRepairFreq, s.Minor = s.Earthing.MinorRepairFreq;
     }
@@ -469,7 +484,7 @@ int32_t AddSwitchColumns(TInventoryList& List, int32_t Code, IPowerObject* Objec
   };
   add(true, "Время вкл., с", [](const S& s) { return Num(s.O->TurnOnDelay()); });
   add(true, "Время откл., с", [](const S& s) { return Num(s.O->TurnOffDelay()); });
-  add(Code == 71, "Марка масла", [](const S& s) { return s.O->OilModel().Description; });
+  add(Code == potOilSwitch, "Марка масла", [](const S& s) { return s.O->OilModel().Description; });
   add(true, "Ток ном., кА", [](const S& s) { return Num(s.R.Inom); });
   add(true, "Ток передел. амп., кА", [](const S& s) { return Num(s.R.Ilimit_amplitude); });
   add(true, "Ток предел. действ., кА", [](const S& s) { return Num(s.R.Ilimit_actual); });
@@ -482,16 +497,16 @@ int32_t AddSwitchColumns(TInventoryList& List, int32_t Code, IPowerObject* Objec
   add(true, "Ширина, мм", [](const S& s) { return Num(s.R.Width); });
   add(true, "Глубина, мм", [](const S& s) { return Num(s.R.Depth); });
   add(true, "Тип привода", [](const S& s) { return s.R.DriveTypeString; });
-  add(Code != 71, "Масса, кг", [](const S& s) { return Num(s.R.TotalWeight); });
-  add(Code == 71, "Масса масла, кг", [](const S& s) { return Num(s.R.OilWeight); });
-  add(Code == 72, "U наиб.рабоч., кВ", [](const S& s) { return Num(s.R.Umax_work); });
-  add(Code == 72, "Ток элекродинамич.стойк., кА", [](const S& s) { return Num(s.R.I_Electrodynamic); });
-  add(Code == 72, "Механич. стойк., В-tn-О", [](const S& s) { return Int(s.R.Durability); });
-  add(Code == 72, "Срок службы, лет", [](const S& s) { return Int(s.R.LifeTime); });
-  add(Code == 73, "Расход воздуха (1 откл.), л", [](const S& s) { return Num(s.R.AirConsumption); });
-  add(Code == 73, "Давление ном., атм.", [](const S& s) { return Num(s.R.NominalPressure); });
-  add(Code == 76, "Колич. откл. токов актив., раз", [](const S& s) { return Int(s.R.ActiveInterruptCount); });
-  add(Code == 76, "Колич. откл. токов холост., раз", [](const S& s) { return Int(s.R.IdleInterruptCount); });
+  add(Code != potOilSwitch, "Масса, кг", [](const S& s) { return Num(s.R.TotalWeight); });
+  add(Code == potOilSwitch, "Масса масла, кг", [](const S& s) { return Num(s.R.OilWeight); });
+  add(Code == potVacuumSwitch, "U наиб.рабоч., кВ", [](const S& s) { return Num(s.R.Umax_work); });
+  add(Code == potVacuumSwitch, "Ток элекродинамич.стойк., кА", [](const S& s) { return Num(s.R.I_Electrodynamic); });
+  add(Code == potVacuumSwitch, "Механич. стойк., В-tn-О", [](const S& s) { return Int(s.R.Durability); });
+  add(Code == potVacuumSwitch, "Срок службы, лет", [](const S& s) { return Int(s.R.LifeTime); });
+  add(Code == potAirSwitch, "Расход воздуха (1 откл.), л", [](const S& s) { return Num(s.R.AirConsumption); });
+  add(Code == potAirSwitch, "Давление ном., атм.", [](const S& s) { return Num(s.R.NominalPressure); });
+  add(Code == potLoadSwitch, "Колич. откл. токов актив., раз", [](const S& s) { return Int(s.R.ActiveInterruptCount); });
+  add(Code == potLoadSwitch, "Колич. откл. токов холост., раз", [](const S& s) { return Int(s.R.IdleInterruptCount); });
   add(true, "Периодичность кап.ремонта, лет", [](const S& s) { return Int(s.R.MajorRepairFreq); });
   add(true, "Периодичность текущ.ремонта, лет", [](const S& s) { return Int(s.R.MinorRepairFreq); });
   return Emit<S>(List, Object, table, [&] {
@@ -723,20 +738,23 @@ int32_t AddEquipmentColumns(int32_t Code, TInventoryList& List, IPowerObject* Ob
   if (IsPowerTransformerKind(Code)) count += AddPowerTransformerColumns(List, Object);
   if (IsCommutatorKind(Code)) count += AddCommutatorColumns(List, Object);
   switch (Code) {
-    case 61: return count + AddTwoWindingTransformerColumns(List, Object);
-    case 62: case 63: case 64: return count + AddThreeWindingTransformerColumns(List, Code, Object);
-    case 65: case 66: case 67: return count + AddReactorColumns(List, Code, Object);
-    case 68: return count + AddCapacitorBankColumns(List, Object, Context);
-    case 69: return count + AddLinearRegulatorColumns(List, Object);
-    case 71: case 72: case 73: case 74: case 76: case 81: case 82:
+    case potTransformer2W: return count + AddTwoWindingTransformerColumns(List, Object);
+    case potTransformer3W: case potTransformerSW: case potAutoTransformer:
+      return count + AddThreeWindingTransformerColumns(List, Code, Object);
+    case potCurrentLimitReactor: case potShuntReactor: case potEarthingReactor:
+      return count + AddReactorColumns(List, Code, Object);
+    case potCapacitorBank: return count + AddCapacitorBankColumns(List, Object, Context);
+    case potLinearControl: return count + AddLinearRegulatorColumns(List, Object);
+    case potOilSwitch: case potVacuumSwitch: case potAirSwitch: case potGasSwitch: case potLoadSwitch:
+    case potElectromagneticSwitch: case potAutoSwitch:
       return count + AddSwitchColumns(List, Code, Object);
-    case 77: return count + AddDisconnectorColumns(List, Object);
-    case 78: return count + AddKnifeSwitchColumns(List, Object);
-    case 79: return count + AddContactorColumns(List, Object);
-    case 80: return count + AddSolenoidStarterColumns(List, Object);
-    case 90: return count + AddMeterColumns(List, Object);
-    case 102: return count + AddCurrentTransformerColumns(List, Object);
-    case 103: return count + AddVoltageTransformerColumns(List, Object);
+    case potDisconnector: return count + AddDisconnectorColumns(List, Object);
+    case potKnifeSwitch: return count + AddKnifeSwitchColumns(List, Object);
+    case potContactor: return count + AddContactorColumns(List, Object);
+    case potSolenoidStarter: return count + AddSolenoidStarterColumns(List, Object);
+    case potMeter: return count + AddMeterColumns(List, Object);
+    case potCurrentTransformer: return count + AddCurrentTransformerColumns(List, Object);
+    case potVoltageTransformer: return count + AddVoltageTransformerColumns(List, Object);
     default: return count;
   }
 }

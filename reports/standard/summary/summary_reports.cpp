@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QLocale>
+#include <algorithm>
 #include <vector>
 
 #include "db/types/object_type_settings.h"
@@ -66,16 +67,19 @@ QString GeneralNumber(double Value) {
 }
 
 bool TEquipmentGroup::Contains(int32_t Type) const {
-  for (const auto& [low, high] : Ranges)
-    if (Type >= low && Type <= high) return true;
-  return false;
+  return std::find(Types.begin(), Types.end(), Type) != Types.end();
 }
 
 const std::vector<TEquipmentGroup>& EquipmentGroups() {
   static const std::vector<TEquipmentGroup> groups{
-      {"Силовые трансформаторы", {{61, 64}, {69, 69}}},
-      {"Выключатели", {{71, 76}, {81, 81}}},
-      {"Прочее", {{65, 68}, {77, 79}, {102, 103}}},
+      {"Силовые трансформаторы",
+       {potTransformer2W, potTransformer3W, potTransformerSW, potAutoTransformer, potLinearControl}},
+      {"Выключатели",
+       {potOilSwitch, potVacuumSwitch, potAirSwitch, potGasSwitch, potTiristorSwitch, potLoadSwitch,
+        potElectromagneticSwitch}},
+      {"Прочее",
+       {potCurrentLimitReactor, potShuntReactor, potEarthingReactor, potCapacitorBank, potDisconnector, potKnifeSwitch,
+        potContactor, potCurrentTransformer, potVoltageTransformer}},
   };
   return groups;
 }

@@ -64,7 +64,7 @@ QString GeneralNumber(double Value);
 // ("Силовые трансформаторы", "Выключатели", "Прочее").
 struct TEquipmentGroup {
   const char* Caption;
-  std::vector<std::pair<int32_t, int32_t>> Ranges;  // type codes, both ends included
+  std::vector<int32_t> Types;
   bool Contains(int32_t Type) const;
 };
 const std::vector<TEquipmentGroup>& EquipmentGroups();

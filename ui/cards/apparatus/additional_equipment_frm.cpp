@@ -3,6 +3,7 @@
 #include <QComboBox>
 
 #include "controls/edits/complex_edit.h"
+#include "db/types/type_library.h"
 #include "objects/typelib/apparatus_interfaces.h"
 #include "plugin/dictionaries/combos/dict_combos.h"
 #include "ui/cards/base/card_host.h"
@@ -19,13 +20,13 @@ const TCardFace kFace{"AdditionalEquipmentFrm", 340, 160, {{"", "CommonSheet"}}}
 const TCardRow kRows[] = {
     NameRow(0),
     // The class is the stored kind's; it is not written.
-    {.Caption = "Класс:", .Name = "ClassEdit", .Kind = cckCombo, .Get = MemberGet<&I::EqClassID>, .Dict = 122,
+    {.Caption = "Класс:", .Name = "ClassEdit", .Kind = cckCombo, .Get = MemberGet<&I::EqClassID>, .Dict = pdAdditionalEquipmentClass,
      .Button = "ClassButton", .Hint = "Редактор справочника\r\nдополнительного оборудования", .Flags = crFilterOnly},
     {.Caption = "Вид доп. оборудования:", .Name = "TypeEdit", .Kind = cckCombo, .Get = MemberGet<&I::EqTypeID>,
-     .Set = MemberSet<&I::SetEqTypeID>, .Required = "Необходимо указать тип доп. оборудования ", .Dict = 123,
+     .Set = MemberSet<&I::SetEqTypeID>, .Required = "Необходимо указать тип доп. оборудования ", .Dict = pdAdditionalEquipmentType,
      .Button = "TypeButton", .Hint = "Редактор справочника\r\nдополнительного оборудования"},
     {.Caption = "Группа по ТО:", .Name = "ServiceGroupEdit", .Kind = cckCombo, .Get = MemberGet<&I::ServiceGroupID>,
-     .Set = MemberSet<&I::SetServiceGroupID>, .Dict = 124, .Button = "ServiceGroupButton",
+     .Set = MemberSet<&I::SetServiceGroupID>, .Dict = pdDefenceServiceGroup, .Button = "ServiceGroupButton",
      .Hint = "Редактор справочника\r\nгрупп периодичности ТО"},
 };
 

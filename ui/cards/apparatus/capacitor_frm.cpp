@@ -1,5 +1,6 @@
 #include "ui/cards/apparatus/capacitor_frm.h"
 
+#include "db/types/type_library.h"
 #include "objects/typelib/apparatus_interfaces.h"
 #include "ui/cards/base/equipment_rows.h"
 #include "ui/cards/base/type_tree.h"
@@ -15,7 +16,7 @@ const TCardFace kFace{"CapacitorFrm", 340, 300, {{"", "CommonSheet"}}};
 const TCardRow kRows[] = {
     NameRow(0),
     {.Caption = "Тип конденсаторов:", .Name = "TypeEdit", .Kind = cckTreeCombo, .Get = MemberGet<&I::CapacitorTypeID>,
-     .Set = MemberSet<&I::SetCapacitorTypeID>, .Required = "Необходимо указать тип ", .Dict = 69,
+     .Set = MemberSet<&I::SetCapacitorTypeID>, .Required = "Необходимо указать тип ", .Dict = pdCondensatorType,
      .Table = "Справочник_конденсаторов", .Key = "Код_конденсатора", .Button = "CapacitorButton",
      .Hint = "Редактирование справочника\r\nтипов конденсаторов"},
     {.Caption = "Число конденсаторов в батарее:", .Name = "CountEdit", .Kind = cckInteger,

@@ -1,5 +1,5 @@
 #pragma once
-// TCapacitorFrm: the card of a capacitor bank (type code 68): the capacitor
+// TCapacitorFrm: the card of a capacitor bank (potCapacitorBank): the capacitor
 // type from a two-level tree, their number, series compensation, factory
 // data and placement, on one face.
 

@@ -7,6 +7,7 @@
 
 #include "controls/trees/tree_edit.h"
 #include "db/catalogue/catalogue_loaders.h"
+#include "db/types/type_library.h"
 #include "objects/typelib/transformers_interfaces.h"
 #include "ui/cards/base/equipment_rows.h"
 #include "ui/cards/base/type_tree.h"
@@ -28,7 +29,7 @@ constexpr TCardRow Load(const char* Caption, const char* Name, TCardGet Get, TCa
   return {.Page = 1, .Caption = Caption, .Name = Name, .Kind = cckFloat, .Get = Get, .Set = Set, .Max = 10000000};
 }
 constexpr TCardRow Accuracy(const char* Caption, const char* Name, TCardGet Get, TCardSet Set) {
-  return {.Page = 1, .Caption = Caption, .Name = Name, .Kind = cckCombo, .Get = Get, .Set = Set, .Dict = 45};
+  return {.Page = 1, .Caption = Caption, .Name = Name, .Kind = cckCombo, .Get = Get, .Set = Set, .Dict = pdAccurCurrentTransClass};
 }
 
 // The tree's levels follow the server (BeforeLoad). Every field marks the
@@ -36,7 +37,7 @@ constexpr TCardRow Accuracy(const char* Caption, const char* Name, TCardGet Get,
 const TCardRow kRows[] = {
     NameRow(0),
     {.Caption = "Тип трансформатора:", .Name = "TypeEdit", .Kind = cckTreeCombo, .Get = MemberGet<&C::CurrentTransTypeID>,
-     .Set = MemberSet<&C::SetCurrentTransTypeID>, .Required = "Необходимо указать тип ", .Dict = 35,
+     .Set = MemberSet<&C::SetCurrentTransTypeID>, .Required = "Необходимо указать тип ", .Dict = pdCurrentTransType,
      .Table = "Справочник_трансформаторов_тока", .Key = "Код_типа_трансформатора", .Button = "CurrentTransTypeButton",
      .Hint = "Редактор справочника\r\nтрансформаторов тока"},
     ClimaticAllocationRow(0),
@@ -48,7 +49,7 @@ const TCardRow kRows[] = {
     {.Caption = "Номер пломбы:", .Name = "SealNumEdit", .Kind = cckText, .Get = MemberGet<&C::SealNum>,
      .Set = MemberSet<&C::SetSealNum>},
     {.Page = 1, .Caption = "Схема соединения нагрузки:", .Name = "LoadSchemeEdit", .Kind = cckCombo,
-     .Get = MemberGet<&C::LoadScheme>, .Set = MemberSet<&C::SetLoadScheme>, .Dict = 126,
+     .Get = MemberGet<&C::LoadScheme>, .Set = MemberSet<&C::SetLoadScheme>, .Dict = pdCurrTransLoadScheme,
      .Table = "Справочник_схем_соединения_нагрузки_ТТ", .Key = "Код_схемы_соединения_нагрузки", .Texts = "Описание",
      .Button = "LoadSchemeButton", .Hint = "Редактор справочника схем соединения нагрузки\r\n трансформатора тока"},
     Load("Фактическая нагрузка, ВА, обмотка 1:", "ActualLoad1Edit", MemberGet<&C::ActualLoad1>, MemberSet<&C::SetActualLoad1>),

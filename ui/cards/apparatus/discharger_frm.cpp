@@ -7,6 +7,7 @@
 
 #include "controls/trees/tree_edit.h"
 #include "db/catalogue/catalogue_loaders.h"
+#include "db/types/type_library.h"
 #include "objects/typelib/apparatus_interfaces.h"
 #include "platform/system/datetime.h"
 #include "ui/cards/base/equipment_rows.h"
@@ -47,7 +48,7 @@ const TCardRow kRows[] = {
     NameRow(0),
     // The tree's levels follow the server (BeforeLoad).
     {.Caption = "Тип:", .Name = "TypeEdit", .Kind = cckTreeCombo, .Get = MemberGet<&I::DischargerTypeID>,
-     .Set = MemberSet<&I::SetDischargerTypeID>, .Required = "Необходимо указать тип разрядника", .Dict = 28,
+     .Set = MemberSet<&I::SetDischargerTypeID>, .Required = "Необходимо указать тип разрядника", .Dict = pdDischargerType,
      .Table = "Справочник_типов_разрядников", .Key = "Код_типа_разрядника", .Button = "DischargerTypeButton",
      .Hint = "Редактор справочника\r\nтипов разрядников"},
     ClimaticAllocationRow(0),
@@ -61,7 +62,7 @@ const TCardRow kRows[] = {
      .Get = MemberGet<&I::LeakCurrent>, .Set = SetMeasured<&I::SetLeakCurrent>, .Max = 1000000000,
      .Flags = crOptional},
     {.Caption = "Регистратор срабатываний:", .Name = "RegistratorComboEdit", .Kind = cckCombo,
-     .Get = MemberGet<&I::RegistratorTypeID>, .Set = MemberSet<&I::SetRegistratorTypeID>, .Dict = 170,
+     .Get = MemberGet<&I::RegistratorTypeID>, .Set = MemberSet<&I::SetRegistratorTypeID>, .Dict = pdRegistratorTypes,
      .Table = "DictRegistrators", .Key = "ID", .Texts = "Description", .Button = "SpeedButton1",
      .Hint = "Редактор справочника регистраторов срабатываний"},
     {.Caption = "Фаза установки:", .Name = "PhaseEdit", .Kind = cckTextCombo, .Get = &GetPhase, .Set = &SetPhase,

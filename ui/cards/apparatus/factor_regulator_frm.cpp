@@ -13,6 +13,7 @@
 #include "controls/edits/numeric_edits.h"
 #include "core/log/log.h"
 #include "db/catalogue/catalogue_loaders.h"
+#include "db/types/type_library.h"
 #include "objects/typelib/transformers_interfaces.h"
 #include "platform/ui/dialogs.h"
 #include "ui/cards/base/equipment_rows.h"
@@ -45,7 +46,7 @@ const TCardRow kRows[] = {
      .Get = MemberGet<&I::SwitchTypeID>,
      .Set = MemberSet<&I::SetSwitchTypeID>,
      .Required = "Необходимо указать код типа переключателя ",
-     .Dict = 41,
+     .Dict = pdSwitchType,
      .Table = "Справочник_типов_переключателей",
      .Key = "Код_типа_переключателя",
      .Texts = "Описание",
@@ -58,7 +59,7 @@ const TCardRow kRows[] = {
      .Get = MemberGet<&I::MethodTypeID>,
      .Set = MemberSet<&I::SetMethodTypeID>,
      .Required = "Необходимо указать метод регулирования ",
-     .Dict = 44,
+     .Dict = pdRegulationMethod,
      .Table = "Справочник_методов_регулирования",
      .Key = "Код_метода_регулирования",
      .Texts = "Описание",
@@ -71,7 +72,7 @@ const TCardRow kRows[] = {
      .Get = MemberGet<&I::WindID>,
      .Set = MemberSet<&I::SetWindID>,
      .Required = "Необходимо указать регулируемую обмотку ",
-     .Dict = 39,
+     .Dict = pdControlledWindingType,
      .Table = "Справочник_типов_регулируемых_обмоток",
      .Key = "Код_типа_регулируемой_обмотки",
      .Texts = "Описание",
@@ -83,7 +84,7 @@ const TCardRow kRows[] = {
      .Get = MemberGet<&I::RegulationTypeID>,
      .Set = MemberSet<&I::SetRegulationTypeID>,
      .Required = "Необходимо указать тип регулирования ",
-     .Dict = 42,
+     .Dict = pdRegulationType,
      .Table = "Справочник_типов_регулирования",
      .Key = "Код_типа_регулирования",
      .Texts = "Описание",
@@ -94,7 +95,7 @@ const TCardRow kRows[] = {
      .Kind = cckCombo,
      .Get = MemberGet<&I::PerformanceID>,
      .Set = MemberSet<&I::SetPerformanceID>,
-     .Dict = 43,
+     .Dict = pdRegulatorPerform,
      .Table = "Справочник_исполнений_регуляторов",
      .Key = "Код_исполнения_регулятора",
      .Texts = "Описание",
@@ -105,7 +106,7 @@ const TCardRow kRows[] = {
      .Kind = cckCombo,
      .Get = MemberGet<&I::OilModelID>,
      .Set = MemberSet<&I::SetOilModelID>,
-     .Dict = 75,
+     .Dict = pdOilModel,
      .Table = "Справочник_марок_масла",
      .Key = "Код_марки_масла",
      .Texts = "Описание",

@@ -4,6 +4,7 @@
 #include <QComboBox>
 
 #include "db/catalogue/catalogue_loaders.h"
+#include "db/types/type_library.h"
 #include "db/types/voltage_classes.h"
 #include "objects/typelib/apparatus_interfaces.h"
 #include "ui/cards/base/equipment_rows.h"
@@ -45,11 +46,11 @@ const TCardRow kRows[] = {
      .Required = "Необходимо указать тип ввода", .Texts = "Описание", .Button = "InputTypeButton",
      .Flags = crTypical},
     {.Caption = "Тип контактов:", .Name = "ContactEdit", .Kind = cckCombo, .Get = MemberGet<&I::ContactTypeID>,
-     .Set = MemberSet<&I::SetContactTypeID>, .Dict = 82, .Table = "Справочник_типов_контактов",
+     .Set = MemberSet<&I::SetContactTypeID>, .Dict = pdContactType, .Table = "Справочник_типов_контактов",
      .Key = "Код_типа_контакта", .Texts = "Описание", .Button = "ContactButton",
      .Hint = "Редактор справочника\r\nтипов контактов"},
     {.Caption = "Марка масла:", .Name = "OilEdit", .Kind = cckCombo, .Get = MemberGet<&I::OilModelID>,
-     .Set = MemberSet<&I::SetOilModelID>, .Dict = 75, .Table = "Справочник_марок_масла", .Key = "Код_марки_масла",
+     .Set = MemberSet<&I::SetOilModelID>, .Dict = pdOilModel, .Table = "Справочник_марок_масла", .Key = "Код_марки_масла",
      .Texts = "Описание", .Button = "OilTypeButton", .Hint = "Редактор справочника\r\nмарок масла",
      .Flags = crDisabled | crTypical},
     ClimaticAllocationRow(0),

@@ -16,6 +16,7 @@
 #include "core/widgets/header_widths.h"
 #include "controls/edits/numeric_edits.h"
 #include "db/catalogue/catalogue_loaders.h"
+#include "db/types/type_library.h"
 #include "objects/rows/rows.h"
 #include "objects/typelib/consumers_interfaces.h"
 #include "platform/system/datetime.h"
@@ -57,7 +58,7 @@ const TCardRow kRows[] = {
      .Get = MemberGet<&I::MeterTypeID>,
      .Set = MemberSet<&I::SetMeterTypeID>,
      .Required = "Необходимо указать марку ",
-     .Dict = 93,
+     .Dict = pdMeterType,
      .Table = "Справочник_измерительных_приборов",
      .Key = "Код_типа_прибора",
      .Texts = "Описание",
@@ -72,7 +73,7 @@ const TCardRow kRows[] = {
      .Get = MemberGet<&I::MeasurandTypeID>,
      .Set = MemberSet<&I::SetMeasurandTypeID>,
      .Required = "Необходимо указать текущую измеряемую величину ",
-     .Dict = 94,
+     .Dict = pdMeasurandType,
      .Table = "Тип_прибора_изм_характеристика",
      .Key = "Код_измеряемой_характеристики",
      .Texts = "Код_типа_прибора",

@@ -3,6 +3,7 @@
 #include <QComboBox>
 
 #include "db/catalogue/catalogue_loaders.h"
+#include "db/types/type_library.h"
 #include "objects/typelib/apparatus_interfaces.h"
 #include "ui/cards/base/equipment_rows.h"
 #include "ui/cards/base/typical_data.h"
@@ -19,7 +20,7 @@ const TCardFace kFace{"OilCleanerFrm", 340, 260,
 const TCardRow kRows[] = {
     NameRow(0),
     {.Caption = "Марка:", .Name = "TypeEdit", .Kind = cckCombo, .Get = MemberGet<&C::CleanerTypeID>,
-     .Set = MemberSet<&C::SetCleanerTypeID>, .Required = "Необходимо указать марку ", .Dict = 70,
+     .Set = MemberSet<&C::SetCleanerTypeID>, .Required = "Необходимо указать марку ", .Dict = pdOilCleanerType,
      .Table = "Справочник_типов_маслоочистителей", .Key = "Код_типа_маслоочистителя", .Texts = "Описание",
      .Button = "OilCleanerTypeButton", .Hint = "Редактор справочника\r\nтипов маслоочистительных установок",
      .Flags = crTypical},

@@ -4,6 +4,7 @@
 #include "core/log/log.h"
 #include "db/catalogue/catalogue_loaders.h"
 #include "db/dialect/dialect.h"
+#include "db/types/type_library.h"
 #include "db/types/voltage_classes.h"
 #include "objects/typelib/apparatus_interfaces.h"
 #include "ui/cards/base/equipment_rows.h"
@@ -25,7 +26,7 @@ const TCardRow kRows[] = {
     NameRow(0, "Номер:"),
     // Levels and the voltage filter are set before each load.
     {.Caption = "Тип:", .Name = "TypeEdit", .Kind = cckTreeCombo, .Get = MemberGet<&I::PreventerTypeID>,
-     .Set = MemberSet<&I::SetPreventerTypeID>, .Required = "Необходимо указать тип предохранителя", .Dict = 71,
+     .Set = MemberSet<&I::SetPreventerTypeID>, .Required = "Необходимо указать тип предохранителя", .Dict = pdPreventerType,
      .Table = "Справочник_типов_предохранителей", .Key = "Код_типа_предохранителя", .Button = "PreventerTypeButton",
      .Hint = "Редактор справочника\r\nтипов предохранителей"},
     ActualAllocationRow(0),
@@ -33,7 +34,7 @@ const TCardRow kRows[] = {
     {.Caption = "I$_nom$~, А:", .Name = "FloatEditInom", .Kind = cckFloat, .Get = MemberGet<&I::Inom>,
      .Set = MemberSet<&I::SetInom>, .Max = 10000000},
     {.Caption = "Тип патрона:", .Name = "ComboEditFuseHolderTypeID", .Kind = cckCombo,
-     .Get = MemberGet<&I::FuseHolderTypeID>, .Set = MemberSet<&I::SetFuseHolderTypeID>, .Dict = 173,
+     .Get = MemberGet<&I::FuseHolderTypeID>, .Set = MemberSet<&I::SetFuseHolderTypeID>, .Dict = pdFuseHolderType,
      .Button = "SpeedButtonFuseHolderDict", .Hint = "Редактор справочника\r\nтипов патронов предохранителей"},
 };
 

@@ -4,6 +4,7 @@
 
 #include "controls/trees/tree_edit.h"
 #include "db/catalogue/catalogue_loaders.h"
+#include "db/types/type_library.h"
 #include "objects/typelib/apparatus_interfaces.h"
 #include "ui/cards/base/equipment_rows.h"
 #include "ui/cards/base/type_tree.h"
@@ -16,11 +17,11 @@ namespace reactor_rows {
 using I = IPowerReactor;
 
 const TReactorKind kKinds[] = {
-    {65, "Справочник_токоограничивающих_реакторов", 61, "Редактирование справочника\rтокоограничивающих реакторов",
-     "Токоограничивающий реактор: "},
-    {66, "Справочник_шунтирующих_реакторов", 60, "Редактирование справочника\rшунтирующих реакторов",
-     "Шунтирующий реактор: "},
-    {67, "Справочник_заземляющих_дугогосящих_реакторов", 59,
+    {potCurrentLimitReactor, "Справочник_токоограничивающих_реакторов", pdCurrentReactor,
+     "Редактирование справочника\rтокоограничивающих реакторов", "Токоограничивающий реактор: "},
+    {potShuntReactor, "Справочник_шунтирующих_реакторов", pdShuntReactor,
+     "Редактирование справочника\rшунтирующих реакторов", "Шунтирующий реактор: "},
+    {potEarthingReactor, "Справочник_заземляющих_дугогосящих_реакторов", pdGroundReactor,
      "Редактирование справочника\rзаземляющих дугогосящих реакторов", "Заземляющий дугогосящий реактор: "},
 };
 
@@ -67,7 +68,7 @@ void TReactorFrm::FillTypical(TTypicalData& Data) {
   if (id <= 0 || !kind) return;
   Data.Main(QString::fromUtf8(kind->Heading) + static_cast<TTreeEdit*>(Control(QStringLiteral("TypeEdit")))->text());
   switch (kind->TypeCode) {
-    case 65: {
+    case potCurrentLimitReactor: {
       using R = CurrentLimitReactorTypeRecord;
       R r;
       LoadCurrentLimitReactorTypeRecord(id, r);
@@ -87,7 +88,7 @@ void TReactorFrm::FillTypical(TTypicalData& Data) {
                        {"Масса фазы, кг", &R::Weight}});
       break;
     }
-    case 66: {
+    case potShuntReactor: {
       using R = ShuntReactorTypeRecord;
       R r;
       LoadShuntReactorTypeRecord(id, r);

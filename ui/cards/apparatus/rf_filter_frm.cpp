@@ -3,6 +3,7 @@
 #include <QComboBox>
 
 #include "db/catalogue/catalogue_loaders.h"
+#include "db/types/type_library.h"
 #include "objects/typelib/apparatus_interfaces.h"
 #include "ui/cards/base/equipment_rows.h"
 #include "ui/cards/base/typical_data.h"
@@ -20,7 +21,7 @@ const TCardFace kFace{"RFFilterFrm", 300, 260,
 const TCardRow kRows[] = {
     NameRow(0),
     {.Caption = "Тип заградителя:", .Name = "TypeEdit", .Kind = cckCombo, .Get = MemberGet<&I::RFTypeID>,
-     .Set = MemberSet<&I::SetRFTypeID>, .Required = "Необходимо указать тип заградителя ", .Dict = 98,
+     .Set = MemberSet<&I::SetRFTypeID>, .Required = "Необходимо указать тип заградителя ", .Dict = pdRFFilterType,
      .Table = "Справочник_высокочастотных_заградителей", .Key = "Код_типа_заградителя", .Texts = "Описание",
      .Button = "FilterTypeButton", .Hint = "Редактор справочника\r\nтипов заградителей", .Flags = crTypical},
     // Latin capitals; a stored phase of another text shows none.

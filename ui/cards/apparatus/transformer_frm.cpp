@@ -12,6 +12,7 @@
 #include "controls/edits/numeric_edits.h"
 #include "controls/trees/tree_edit.h"
 #include "db/catalogue/catalogue_loaders.h"
+#include "db/types/type_library.h"
 #include "db/types/voltage_classes.h"
 #include "objects/typelib/transformers_interfaces.h"
 #include "plugin/dictionaries/combos/dict_combos.h"
@@ -49,7 +50,7 @@ constexpr TCardRow Number(int Page, const char* Caption, const char* Name, TCard
 const TCardRow kRows[] = {
     NameRow(0),
     {.Caption = "Марка:", .Name = "TypeEdit", .Kind = cckTreeCombo, .Get = MemberGet<&W::TransformerTypeID>,
-     .Set = MemberSet<&W::SetTransformerTypeID>, .Required = "Необходимо указать тип трансформатора ", .Dict = 32,
+     .Set = MemberSet<&W::SetTransformerTypeID>, .Required = "Необходимо указать тип трансформатора ", .Dict = pdTrans2WType,
      .Table = "Справочник_двухобм_тр", .Key = "Код_типа_трансформатора", .Button = "TransTypeButton",
      .Hint = "Редактор справочника\r\nдвухобмоточных трансформаторов"},
     Number(0, "S$_nom$~, МВА:", "SnomEdit", MemberGet<&T::Snom>, MemberSet<&T::SetSnom>, 1E8),
@@ -59,7 +60,7 @@ const TCardRow kRows[] = {
           "Справочник_типов_фундаментов", "Код_типа_фундамента", "Описание", "BasisTypeButton",
           "Редактор справочника\r\nтипов фундаментов"),
     {.Caption = "Марка масла:", .Name = "OilEdit", .Kind = cckCombo, .Get = MemberGet<&T::OilModelID>,
-     .Set = MemberSet<&T::SetOilModelID>, .Dict = 75, .Table = "Справочник_марок_масла", .Key = "Код_марки_масла",
+     .Set = MemberSet<&T::SetOilModelID>, .Dict = pdOilModel, .Table = "Справочник_марок_масла", .Key = "Код_марки_масла",
      .Texts = "Описание", .Button = "OilTypeButton", .Hint = "Редактор справочника\r\nмарок масла", .Flags = crTypical},
     Combo(0, "Газозащита:", "GasEdit", MemberGet<&T::GasProtectionTypeID>, MemberSet<&T::SetGasProtectionTypeID>, 40,
           "Справочник_типов_газозащиты", "Код_типа_газозащиты", "Описание", "GasProtectionButton",
@@ -334,7 +335,7 @@ const TCardFace kFace{"LinearControlFrm", 360, 300, trans2w_rows::kFace.Pages};
 const TCardRow kRows[] = {
     NameRow(0),
     {.Caption = "Марка:", .Name = "TypeEdit", .Kind = cckCombo, .Get = MemberGet<&L::TransformerTypeID>,
-     .Set = MemberSet<&L::SetTransformerTypeID>, .Required = "Необходимо указать тип трансформатора ", .Dict = 37,
+     .Set = MemberSet<&L::SetTransformerTypeID>, .Required = "Необходимо указать тип трансформатора ", .Dict = pdLinearControlType,
      .Table = "Справочник_линейных_регуляторов", .Key = "Код_типа_трансформатора", .Texts = "Описание",
      .Order = "Snom, Описание", .Button = "TransTypeButton", .Hint = "Редактор справочника\r\nлинейных регуляторов"},
     ClimaticAllocationRow(0),
@@ -343,7 +344,7 @@ const TCardRow kRows[] = {
           "Справочник_типов_фундаментов", "Код_типа_фундамента", "Описание", "BasisTypeButton",
           "Редактор справочника\r\nтипов фундаментов"),
     {.Caption = "Марка масла:", .Name = "OilEdit", .Kind = cckCombo, .Get = MemberGet<&T::OilModelID>,
-     .Set = MemberSet<&T::SetOilModelID>, .Dict = 75, .Table = "Справочник_марок_масла", .Key = "Код_марки_масла",
+     .Set = MemberSet<&T::SetOilModelID>, .Dict = pdOilModel, .Table = "Справочник_марок_масла", .Key = "Код_марки_масла",
      .Texts = "Описание", .Button = "OilTypeButton", .Hint = "Редактор справочника\r\nмарок масла", .Flags = crTypical},
     Combo(0, "Газозащита:", "GasEdit", MemberGet<&T::GasProtectionTypeID>, MemberSet<&T::SetGasProtectionTypeID>, 40,
           "Справочник_типов_газозащиты", "Код_типа_газозащиты", "Описание", "GasProtectionButton",
@@ -593,7 +594,7 @@ void TTrans3WFrm::FillTypical(TTypicalData& Data) {
                      {"Масса выемной части, т", &R::ExtrWeight},
                      {"Масса масла, т", &R::OilWeight},
                      {"Транспортная масса, т", &R::TranspWeight}});
-    Data.DictText(FKind.TypeCode == 62 ? QStringLiteral("Климатическое исполнение")
+    Data.DictText(FKind.TypeCode == potTransformer3W ? QStringLiteral("Климатическое исполнение")
                                        : QStringLiteral("Климатическое исполнение и категория размещения"),
                   QStringLiteral("DictClimaticAllocations"), QStringLiteral("ID"), QStringLiteral("Description"),
                   r.ClimaticAllocationID);

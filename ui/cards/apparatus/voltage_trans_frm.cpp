@@ -8,6 +8,7 @@
 #include "core/text/windings.h"
 #include "db/catalogue/catalogue_loaders.h"
 #include "db/dialect/dialect.h"
+#include "db/types/type_library.h"
 #include "db/types/voltage_classes.h"
 #include "objects/typelib/transformers_interfaces.h"
 #include "platform/ui/dialogs.h"
@@ -38,13 +39,13 @@ constexpr TCardRow Scheme(const char* Caption, const char* Name, TCardGet Get, T
 const TCardRow kRows[] = {
     NameRow(0),
     {.Caption = "Тип трансформатора:", .Name = "TypeEdit", .Kind = cckCombo, .Get = MemberGet<&V::VoltageTransTypeID>,
-     .Set = MemberSet<&V::SetVoltageTransTypeID>, .Required = "Необходимо указать тип трансформатора ", .Dict = 36,
+     .Set = MemberSet<&V::SetVoltageTransTypeID>, .Required = "Необходимо указать тип трансформатора ", .Dict = pdVoltageTransType,
      .Table = "Справочник_трансформаторов_напряжения", .Key = "Код_типа_трансформатора", .Texts = "Описание",
      .Order = "Описание", .Button = "VoltageTransTypeButton", .Hint = "Редактор справочника\r\nтрансформаторов напряжения"},
     ClimaticAllocationRow(0),
     ActualAllocationRow(0),
     {.Caption = "Марка масла:", .Name = "OilEdit", .Kind = cckCombo, .Get = MemberGet<&V::OilModelID>,
-     .Set = MemberSet<&V::SetOilModelID>, .Dict = 75, .Table = "Справочник_марок_масла", .Key = "Код_марки_масла",
+     .Set = MemberSet<&V::SetOilModelID>, .Dict = pdOilModel, .Table = "Справочник_марок_масла", .Key = "Код_марки_масла",
      .Texts = "Описание", .Button = "OilTypeButton", .Hint = "Редактор справочника\r\nмарок масла", .Flags = crTypical},
     {.Caption = "Фаза установки:", .Name = "PhaseEdit", .Kind = cckTextCombo, .Get = MemberGet<&V::Phase>,
      .Set = MemberSet<&V::SetPhase>, .Items = "A;B;C"},

@@ -1,5 +1,6 @@
 #include "ui/cards/base/equipment_rows.h"
 
+#include "db/types/type_library.h"
 #include "objects/typelib/apparatus_interfaces.h"
 
 namespace tavex {
@@ -21,7 +22,7 @@ TCardRow FactoryRow(int Page, const char* Hint) {
           .Kind = cckCombo,
           .Get = MemberGet<&IPowerEquipment::FactoryID>,
           .Set = MemberSet<&IPowerEquipment::SetFactoryID>,
-          .Dict = 77,
+          .Dict = pdMnfFactory,
           .Table = "Справочник_заводов_изготовителей",
           .Key = "Код_завода",
           .Texts = "Наименование",
@@ -55,7 +56,7 @@ TCardRow ClimaticAllocationRow(int Page, const char* Hint) {
           .Kind = cckCombo,
           .Get = MemberGet<&IPowerEquipment::ClimaticAllocationID>,
           .Set = MemberSet<&IPowerEquipment::SetClimaticAllocationID>,
-          .Dict = 159,
+          .Dict = pdClimaticAllocations,
           .Table = "DictClimaticAllocations",
           .Key = "ID",
           .Texts = "Description",
@@ -70,7 +71,7 @@ TCardRow ActualAllocationRow(int Page, const char* Hint) {
           .Kind = cckCombo,
           .Get = MemberGet<&IPowerEquipment::ActualAllocationID>,
           .Set = MemberSet<&IPowerEquipment::SetActualAllocationID>,
-          .Dict = 79,
+          .Dict = pdAllocationCategory,
           .Table = "Справочник_категорий_размещения",
           .Key = "Код_категории_размещения",
           .Texts = "Описание",

@@ -2,6 +2,7 @@
 
 #include <QLayout>
 
+#include "db/types/type_library.h"
 #include "objects/typelib/buildings_interfaces.h"
 #include "ui/cards/base/equipment_rows.h"
 #include "ui/cards/cells/busbar_pages.h"
@@ -46,10 +47,10 @@ constexpr TCardRow PartRow(const char* Caption, const char* Name, TCardGet Get, 
 const TCardRow kRows[] = {
     NameRow(0),
     {.Caption = "Тип здания ТП:", .Name = "TypeEdit", .Kind = cckCombo, .Get = MemberGet<&P::ConstructionTypeID>,
-     .Set = MemberSet<&P::SetConstructionTypeID>, .Required = "Необходимо указать тип здания ", .Dict = 4,
+     .Set = MemberSet<&P::SetConstructionTypeID>, .Required = "Необходимо указать тип здания ", .Dict = pdPowerConstructionType,
      .Button = "PowerBuildingTypeButton", .Hint = "Редактор справочника\r\nтипов сооружений"},
     {.Caption = "Тип сооружения:", .Name = "BuildingTypeEdit", .Kind = cckCombo,
-     .Get = BuildingGet<&B::ConstructionTypeID>, .Set = BuildingSet<&B::SetConstructionTypeID>, .Dict = 153,
+     .Get = BuildingGet<&B::ConstructionTypeID>, .Set = BuildingSet<&B::SetConstructionTypeID>, .Dict = pdConstructionType,
      .Button = "BuildingTypeButton", .Hint = "Редактор справочника\r\nтипов строительных сооружений"},
     {.Caption = "Примечание:", .Name = "CommentEdit", .Kind = cckText, .Get = BuildingGet<&B::Comment>,
      .Set = BuildingSet<&B::SetComment>},

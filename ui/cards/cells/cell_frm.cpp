@@ -12,6 +12,7 @@
 #include "core/log/log.h"
 #include "core/text/number_text.h"
 #include "db/catalogue/catalogue_loaders.h"
+#include "db/types/type_library.h"
 #include "db/types/voltage_classes.h"
 #include "objects/typelib/cells_interfaces.h"
 #include "plugin/dictionaries/combos/dict_combos.h"
@@ -37,15 +38,15 @@ const TCardRow kRows[] = {
      .Set = MemberSet<&C::SetCellNumber>},
     // Filter and levels follow the cell's class and the server (BeforeLoad).
     {.Caption = "Тип ячейки:", .Name = "TypeEdit", .Kind = cckTreeCombo, .Get = MemberGet<&C::CellTypeID>,
-     .Set = MemberSet<&C::SetCellTypeID>, .Required = "Необходимо указать тип ", .Dict = 72,
+     .Set = MemberSet<&C::SetCellTypeID>, .Required = "Необходимо указать тип ", .Dict = pdCellType,
      .Table = "Справочник_типов_ячеек", .Key = "Код_типа_ячейки", .Order = "Unom_max, Описание",
      .Button = "CellTypeButton", .Hint = "Редактор справочника\r\nтипов ячеек", .Flags = crTypical},
     {.Caption = "Назначение:", .Name = "PurposeEdit", .Kind = cckCombo, .Get = MemberGet<&C::CellPurposeID>,
-     .Set = MemberSet<&C::SetCellPurposeID>, .Dict = 95, .Table = "Справочник_назначений_ячеек",
+     .Set = MemberSet<&C::SetCellPurposeID>, .Dict = pdCellPurpose, .Table = "Справочник_назначений_ячеек",
      .Key = "Код_назначения_ячейки", .Texts = "Описание", .Button = "CellPurposeButton",
      .Hint = "Редактор справочника\r\nназначений ячеек"},
     {.Caption = "Завод-изготовитель:", .Name = "FactoryEdit", .Kind = cckCombo, .Get = MemberGet<&C::FactoryID>,
-     .Set = MemberSet<&C::SetFactoryID>, .Dict = 77, .Table = "Справочник_заводов_изготовителей", .Key = "Код_завода",
+     .Set = MemberSet<&C::SetFactoryID>, .Dict = pdMnfFactory, .Table = "Справочник_заводов_изготовителей", .Key = "Код_завода",
      .Texts = "Наименование", .Button = "FactoryButton", .Hint = "Редактор справочника\r\nзаводов-изготовителей"},
     {.Caption = "Заводской номер:", .Name = "FactoryNoEdit", .Kind = cckText, .Get = MemberGet<&C::FactoryNumber>,
      .Set = MemberSet<&C::SetFactoryNumber>},

@@ -5,6 +5,7 @@
 
 #include "controls/trees/tree_edit.h"
 #include "db/catalogue/catalogue_loaders.h"
+#include "db/types/type_library.h"
 #include "db/types/voltage_classes.h"
 #include "objects/rows/rows.h"
 #include "objects/typelib/lines_interfaces.h"
@@ -34,7 +35,7 @@ const TCardRow kRows[] = {
     DispatchLineRow(),
     NameRow(0, "Наименование отрезка:", "Необходимо указать наименование отрезка ВЛЭП "),
     {.Caption = "Марка провода:", .Name = "ModelEdit", .Kind = cckTreeCombo, .Get = MemberGet<&P::WireTypeID>,
-     .Set = MemberSet<&P::SetWireTypeID>, .Required = "Необходимо указать марку провода ", .Dict = 20,
+     .Set = MemberSet<&P::SetWireTypeID>, .Required = "Необходимо указать марку провода ", .Dict = pdWireModel,
      .Table = "Справочник_проводов", .Key = "Код_типа_провода", .Button = "WireTypeButton",
      .Hint = "Редактор справочника\r\nмарок провода"},
     [] {

@@ -7,6 +7,7 @@
 #include "controls/edits/text_edits.h"
 #include "controls/trees/tree_edit.h"
 #include "core/log/log.h"
+#include "db/types/type_library.h"
 #include "objects/typelib/lines_interfaces.h"
 #include "plugin/dictionaries/combos/dict_combos.h"
 #include "ui/cards/base/equipment_rows.h"
@@ -42,13 +43,13 @@ const TCardRow kRows[] = {
     Number("Габарит, м:", "GabaritEdit", MemberGet<&A::Gabarit>, MemberSet<&A::SetGabarit>),
     // Two levels up to the first blank (BeforeLoad).
     {.Caption = "Марка провода:", .Name = "ModelEdit", .Kind = cckTreeCombo, .Get = MemberGet<&A::WireTypeID>,
-     .Set = MemberSet<&A::SetWireTypeID>, .Dict = 20, .Table = "Справочник_проводов", .Key = "Код_типа_провода",
+     .Set = MemberSet<&A::SetWireTypeID>, .Dict = pdWireModel, .Table = "Справочник_проводов", .Key = "Код_типа_провода",
      .Button = "WireTypeButton", .Hint = "Редактор справочника\r\nмарок провода"},
     {.Caption = "Грозозащитный трос:", .Name = "PowerRopeEdit", .Kind = cckObject, .Get = MemberGet<&A::PowerRopeID>,
      .Set = MemberSet<&A::SetPowerRopeID>},
     {.Caption = "", .Name = "PowerRopeTypeEdit", .Kind = cckText},
     {.Caption = "Характеристика местности:", .Name = "TerritoryTypeComboEdit", .Kind = cckCombo,
-     .Get = MemberGet<&A::TerritoryID>, .Set = MemberSet<&A::SetTerritoryID>, .Dict = 169,
+     .Get = MemberGet<&A::TerritoryID>, .Set = MemberSet<&A::SetTerritoryID>, .Dict = pdTerritoryTypes,
      .Table = "Справочник_типов_местности", .Key = "Код_типа_местности", .Texts = "Наименование",
      .Button = "TerritoryTypeButton", .Hint = "Редактор справочника\r\nтипов местности"},
     {.Caption = "Пересечения и переходы", .Name = "IsTransitionBox", .Kind = cckCheck,

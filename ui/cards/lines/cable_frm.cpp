@@ -10,6 +10,7 @@
 #include "controls/edits/numeric_edits.h"
 #include "controls/trees/tree_edit.h"
 #include "db/catalogue/catalogue_loaders.h"
+#include "db/types/type_library.h"
 #include "objects/typelib/lines_interfaces.h"
 #include "platform/system/datetime.h"
 #include "plugin/dictionaries/combos/dict_combos.h"
@@ -37,7 +38,7 @@ const TCardRow kLineRows[] = {
     NameRow(0, "Номер кабельной линии:", "Необходимо указать номер кабельной линии "),
     OwnerLineRow("Необходимо указать линию, которой принадлежит кабель"),
     {.Caption = "Условия прокладки:", .Name = "LayoutComboBox", .Kind = cckCombo, .Get = MemberGet<&L::LayoutTypeID>,
-     .Set = MemberSet<&L::SetLayoutTypeID>, .Dict = 136, .Table = "Спр_условий_прокладки",
+     .Set = MemberSet<&L::SetLayoutTypeID>, .Dict = pdCableLayoutType, .Table = "Спр_условий_прокладки",
      .Key = "Код_условий_прокладки", .Texts = "Описание", .Order = "Код_условий_прокладки", .Button = "LayoutButton",
      .Hint = "Редактор справочника условий прокладки кабелей"},
     Shown("Длина, м:", "LengthEdit", cckFloat, MemberGet<&L::Length>),
@@ -70,7 +71,7 @@ const TCardRow kSegmentRows[] = {
     DispatchLineRow(),
     NameRow(0, "Номер отрезка:", "Необходимо указать номер кабеля "),
     {.Caption = "Марка кабеля:", .Name = "TypeEdit", .Kind = cckTreeCombo, .Get = MemberGet<&S::CableTypeID>,
-     .Set = MemberSet<&S::SetCableTypeID>, .Required = "Необходимо указать марку кабеля ", .Dict = 73,
+     .Set = MemberSet<&S::SetCableTypeID>, .Required = "Необходимо указать марку кабеля ", .Dict = pdCableType,
      .Table = "Справочник_кабелей", .Key = "Код_типа_кабеля", .Button = "CellTypeButton",
      .Hint = "Редактор справочника\r\nмарок кабеля"},
     OwnerLineRow("Необходимо указать линию, которой принадлежит отрезок кабеля"),

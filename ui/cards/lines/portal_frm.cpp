@@ -2,6 +2,7 @@
 
 #include <QLayout>
 
+#include "db/types/type_library.h"
 #include "objects/typelib/lines_interfaces.h"
 #include "ui/cards/base/equipment_rows.h"
 #include "ui/cards/cells/busbar_pages.h"
@@ -25,7 +26,7 @@ const TCardRow kRows[] = {
      .Get = MemberGet<&P::BasisesCount>, .Set = MemberSet<&P::SetBasisesCount>,
      .Required = "Необходимо указать количество фундаментных стоек "},
     {.Caption = "Тип стоек:", .Name = "BasisTypeEdit", .Kind = cckCombo, .Get = MemberGet<&P::BasisTypeID>,
-     .Set = MemberSet<&P::SetBasisTypeID>, .Required = "Необходимо указать тип стоек ", .Dict = 15,
+     .Set = MemberSet<&P::SetBasisTypeID>, .Required = "Необходимо указать тип стоек ", .Dict = pdSupportBasis,
      .Table = "Справочник_фундаментов_опор", .Key = "Код_типа_фундамента", .Texts = "Описание",
      .Button = "BasisTypeButton", .Hint = "Редактор справочника\r\nфундаментов опор", .Flags = crDisabled},
 };

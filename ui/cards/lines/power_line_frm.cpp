@@ -11,6 +11,7 @@
 #include "controls/edits/text_edits.h"
 #include "core/images/tavex_images.h"
 #include "db/dialect/dialect.h"
+#include "db/types/type_library.h"
 #include "objects/rows/rows.h"
 #include "db/types/voltage_classes.h"
 #include "objects/typelib/lines_interfaces.h"
@@ -48,7 +49,7 @@ QVariant Unom(IPowerObject* o) {
 
 const TCardRow kRows[] = {
     {.Caption = "Тип участка", .Name = "SegmentTypeEdit", .Kind = cckCombo, .Get = MemberGet<&L::SegmentTypeID>,
-     .Set = MemberSet<&L::SetSegmentTypeID>, .Dict = 133, .Table = "Спр_типов_участков", .Key = "Код_типа_участка",
+     .Set = MemberSet<&L::SetSegmentTypeID>, .Dict = pdLineSegmentType, .Table = "Спр_типов_участков", .Key = "Код_типа_участка",
      .Texts = "Описание", .Button = "SegmentTypeButton", .Hint = "Редактор справочника\r\n типов участков"},
     NameRow(0, "Наименование линии:", "Необходимо указать наименование "),
     {.Caption = "Размещение в дереве:", .Name = "ParentLineEditBox", .Kind = cckObject,

@@ -4,6 +4,7 @@
 #include <QLayout>
 
 #include "db/catalogue/catalogue_loaders.h"
+#include "db/types/type_library.h"
 #include "objects/typelib/lines_interfaces.h"
 #include "ui/cards/base/equipment_rows.h"
 #include "ui/cards/base/typical_data.h"
@@ -25,11 +26,11 @@ const TCardRow kRows[] = {
     DispatchLineRow(),
     NameRow(0, "Номер:", "Необходимо указать номер троса "),
     {.Caption = "Марка троса:", .Name = "ModelEdit", .Kind = cckCombo, .Get = MemberGet<&R::RopeTypeID>,
-     .Set = MemberSet<&R::SetRopeTypeID>, .Required = "Необходимо указать марку троса ", .Dict = 19,
+     .Set = MemberSet<&R::SetRopeTypeID>, .Required = "Необходимо указать марку троса ", .Dict = pdRopeModel,
      .Table = "Справочник_марок_тросов", .Key = "Код_марки_троса", .Texts = "Описание", .Button = "CellTypeButton",
      .Hint = "Редактор справочника\r\nмарок троса", .Flags = crTypical},
     {.Caption = "Тип крепления:", .Name = "RopeFasteningEdit", .Kind = cckCombo, .Get = MemberGet<&R::RopeFasteningID>,
-     .Set = MemberSet<&R::SetRopeFasteningID>, .Required = "Необходимо указать тип крепления троса ", .Dict = 18,
+     .Set = MemberSet<&R::SetRopeFasteningID>, .Required = "Необходимо указать тип крепления троса ", .Dict = pdRopeFastening,
      .Table = "Справочник_крепления_тросов", .Key = "Код_крепления_троса", .Texts = "Описание",
      .Button = "RopeFasteningButton", .Hint = "Редактор справочника\r\nкрепления тросов"},
     OwnerLineRow("Необходимо указать линию, которой принадлежит кабель"),

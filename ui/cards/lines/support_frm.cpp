@@ -12,6 +12,7 @@
 #include "core/log/log.h"
 #include "db/catalogue/catalogue_loaders.h"
 #include "db/services/database_services.h"
+#include "db/types/type_library.h"
 #include "db/types/voltage_classes.h"
 #include "objects/typelib/lines_interfaces.h"
 #include "plugin/core/power_services.h"
@@ -72,7 +73,7 @@ const TCardRow kRows[] = {
     NameRow(0, "Номер опоры:", "Необходимо указать номер опоры "),
     // Filtered by the parent line's class (BeforeLoad); the user's pick runs TypeEditChange.
     {.Caption = "Тип опоры:", .Name = "SupportTypeEdit", .Kind = cckTreeCombo, .Get = MemberGet<&S::SupportTypeID>,
-     .Set = MemberSet<&S::SetSupportTypeID>, .Required = "Необходимо указать тип опоры ", .Dict = 13,
+     .Set = MemberSet<&S::SetSupportTypeID>, .Required = "Необходимо указать тип опоры ", .Dict = pdSupportType,
      .Table = "Справочник_видов_опор", .Key = "Код_вида_опоры", .Texts = "Описание", .Button = "SupportTypeButton",
      .Hint = "Редактор справочника\r\nвидов опор"},
     {.Caption = "Размещение в дереве:", .Name = "ParentLineEditBox", .Kind = cckObject, .Get = MemberGet<&S::LineID1>,
@@ -81,18 +82,18 @@ const TCardRow kRows[] = {
     CircuitRow("Правая цепь:", "RightCircuitEditBox", MemberGet<&S::RightCircuitLineID>),
     CircuitRow("Средняя цепь:", "MiddleCircuitEditBox", MemberGet<&S::MiddleCircuitLineID>),
     {.Caption = "Марка стойки:", .Name = "PostTypeComboBox", .Kind = cckCombo, .Get = MemberGet<&S::PostTypeID>,
-     .Set = MemberSet<&S::SetPostTypeID>, .Dict = 165, .Table = "Справочник_видов_стоек", .Key = "Код_вида_стойки",
+     .Set = MemberSet<&S::SetPostTypeID>, .Dict = pdPostTypes, .Table = "Справочник_видов_стоек", .Key = "Код_вида_стойки",
      .Texts = "Условное_обозначение", .Button = "PostTypeButton", .Hint = "Редактор справочника\r\nвидов стоек"},
     {.Caption = "Анкерная плита", .Name = "HasAnchorPlateBox", .Kind = cckCheck, .Get = MemberGet<&S::HasAnchorPlate>,
      .Set = MemberSet<&S::SetHasAnchorPlate>},
     {.Caption = "", .Name = "AnchorPlateEdit", .Kind = cckTreeCombo, .Get = MemberGet<&S::AnchorPlateTypeID>,
-     .Set = MemberSet<&S::SetAnchorPlateTypeID>, .Dict = 164, .Table = "Справочник_анкерных_плит",
+     .Set = MemberSet<&S::SetAnchorPlateTypeID>, .Dict = pdAnchorPlates, .Table = "Справочник_анкерных_плит",
      .Key = "Код_вида_плиты", .Texts = "Наименование", .Button = "AnchorPlateButton",
      .Hint = "Редактор справочника\r\nвидов анкерных плит"},
     {.Caption = "Наличие ригеля", .Name = "HasRigelBox", .Kind = cckCheck, .Get = MemberGet<&S::HasRigel>,
      .Set = MemberSet<&S::SetHasRigel>},
     {.Caption = "", .Name = "RigelTypeEdit", .Kind = cckTreeCombo, .Get = MemberGet<&S::RigelTypeID>,
-     .Set = MemberSet<&S::SetRigelTypeID>, .Dict = 166, .Table = "Справочник_ригелей", .Key = "Код_вида_ригеля",
+     .Set = MemberSet<&S::SetRigelTypeID>, .Dict = pdRigelTypes, .Table = "Справочник_ригелей", .Key = "Код_вида_ригеля",
      .Texts = "Условное_обозначение", .Button = "RigelTypeButton", .Hint = "Редактор справочника\r\nвидов ригелей"},
     {.Caption = "Анкерная", .Name = "IsAnchorBox", .Kind = cckCheck, .Get = MemberGet<&S::IsAnchor>,
      .Set = MemberSet<&S::SetIsAnchor>},
@@ -104,7 +105,7 @@ const TCardRow kRows[] = {
     {.Page = 1, .Caption = "Количество оттяжек:", .Name = "StayCountEdit", .Kind = cckInteger,
      .Get = MemberGet<&S::StayCount>, .Set = MemberSet<&S::SetStayCount>},
     {.Page = 1, .Caption = "Марка троса оттяжек:", .Name = "StayRopeTypeEdit", .Kind = cckCombo,
-     .Get = MemberGet<&S::StayRopeTypeID>, .Set = MemberSet<&S::SetStayRopeTypeID>, .Dict = 19,
+     .Get = MemberGet<&S::StayRopeTypeID>, .Set = MemberSet<&S::SetStayRopeTypeID>, .Dict = pdRopeModel,
      .Table = "Справочник_марок_тросов", .Key = "Код_марки_троса", .Texts = "Описание", .Button = "RopeTypeButton",
      .Hint = "Редактор справочника\r\nмарок троса"},
     {.Page = 1, .Caption = "Количество фундаментных стоек:", .Name = "BasePostCountEdit", .Kind = cckInteger,

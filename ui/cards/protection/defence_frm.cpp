@@ -15,6 +15,7 @@
 #include "controls/edits/text_edits.h"
 #include "core/text/number_text.h"
 #include "core/text/versions.h"
+#include "db/types/type_library.h"
 #include "platform/automation/guid.h"
 
 #include "objects/typelib/protection_interfaces.h"
@@ -105,15 +106,15 @@ const TCardRow kRows[] = {
     {.Caption = "Подтип УРЗА:", .Name = "SubTypeEdit", .Kind = cckTextCombo, .Get = SubtypeGet,
      .Flags = crFilterOnly, .Items = "Защита;Автоматика;Прочее"},
     {.Caption = "Тип УРЗА:", .Name = "TypeEdit", .Kind = cckCombo, .Get = MemberGet<&D::DefenceTypeID>,
-     .Set = MemberSet<&D::SetDefenceTypeID>, .Required = "Необходимо указать тип УРЗА", .Dict = 110,
+     .Set = MemberSet<&D::SetDefenceTypeID>, .Required = "Необходимо указать тип УРЗА", .Dict = pdDefenceType,
      .Table = kTypeTable, .Key = kTypeKey, .Texts = kTypeTexts, .Button = "DefenceTypeButton", .Hint = kTypeHint},
     {.Caption = "Группа по ТО:", .Name = "ServiceGroupEdit", .Kind = cckCombo, .Get = MemberGet<&D::ServiceGroupID>,
-     .Set = MemberSet<&D::SetServiceGroupID>, .Dict = 124, .Table = "Спр_групп_ТО_УРЗА", .Key = "Код_группы_ТО",
+     .Set = MemberSet<&D::SetServiceGroupID>, .Dict = pdDefenceServiceGroup, .Table = "Спр_групп_ТО_УРЗА", .Key = "Код_группы_ТО",
      .Texts = "Наименование", .Button = "ServiceGroupButton",
      .Hint = "Редактор справочника\r\nгрупп периодичности ТО"},
     {.Caption = "Является сложным устройством", .Name = "IsCompoundBox", .Kind = cckCheck,
      .Get = MemberGet<&D::IsCompound>, .Set = MemberSet<&D::SetIsCompound>},
-    {.Caption = "Uном, кВ:", .Name = "UnomEdit", .Kind = cckCombo, .Get = UnomGet, .Set = UnomSet, .Dict = 78,
+    {.Caption = "Uном, кВ:", .Name = "UnomEdit", .Kind = cckCombo, .Get = UnomGet, .Set = UnomSet, .Dict = pdUnomIDClass,
      .Table = "Справочник_классов_напряжения", .Key = "Код_класса_напряжения", .Texts = "Значение",
      .Order = "Значение ASC"},
     {.Caption = "В работе", .Name = "IsEnabledBox", .Kind = cckCheck, .Get = MemberGet<&D::IsEnabled>,

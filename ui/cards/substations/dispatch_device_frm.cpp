@@ -1,5 +1,6 @@
 #include "ui/cards/substations/dispatch_device_frm.h"
 
+#include "db/types/type_library.h"
 #include "objects/typelib/substations_interfaces.h"
 #include "ui/cards/base/equipment_rows.h"
 
@@ -13,7 +14,7 @@ TCardRow VoltageClassRow(int Page, const char* Caption, const char* Required) {
           .Get = MemberGet<&IPowerObject::UnomID>,
           .Set = MemberSet<&IPowerObject::SetUnomID>,
           .Required = Required,
-          .Dict = 78,
+          .Dict = pdUnomIDClass,
           .Table = "Справочник_классов_напряжения",
           .Key = "Код_класса_напряжения",
           .Texts = "Значение",
@@ -32,7 +33,7 @@ const TCardFace kFace{"DispatchDeviceFrm", 280, 236,
 const TCardRow kRows[] = {
     NameRow(0),
     {.Caption = "Тип РУ:", .Name = "TypeEdit", .Kind = cckCombo, .Get = MemberGet<&D::DispatchDeviceTypeID>,
-     .Set = MemberSet<&D::SetDispatchDeviceTypeID>, .Required = "Необходимо указать тип ", .Dict = 104,
+     .Set = MemberSet<&D::SetDispatchDeviceTypeID>, .Required = "Необходимо указать тип ", .Dict = pdDispatchDeviceType,
      .Table = "Справочник_типов_РУ", .Key = "Код_типа_РУ", .Texts = "Описание", .Button = "DispatchDeviceTypeButton",
      .Hint = "Редактор справочника\r\nтипов РУ"},
     VoltageClassRow(0, "Класс напряжения:", "Необходимо указать класс напряжения "),

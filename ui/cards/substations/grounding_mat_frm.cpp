@@ -1,5 +1,6 @@
 #include "ui/cards/substations/grounding_mat_frm.h"
 
+#include "db/types/type_library.h"
 #include "objects/typelib/substations_interfaces.h"
 #include "ui/cards/base/equipment_rows.h"
 
@@ -20,17 +21,17 @@ const TCardRow kRows[] = {
     NameRow(0),
     {.Page = 0, .Caption = "Способ заземления:", .Name = "GroundMethodEdit", .Kind = cckCombo,
      .Get = MemberGet<&M::GroundMethodID>, .Set = MemberSet<&M::SetGroundMethodID>,
-     .Required = "Необходимо указать способ заземления ", .Dict = 63, .Table = "Справочник_способов_заземления",
+     .Required = "Необходимо указать способ заземления ", .Dict = pdGroundMethod, .Table = "Справочник_способов_заземления",
      .Key = "Код_способа_заземления", .Texts = "Описание", .Button = "GroundMethodButton",
      .Hint = "Редактор справочника\r\nспособов заземления"},
     {.Page = 1, .Caption = "Тип заземлителя:", .Name = "GrounderTypeEdit", .Kind = cckCombo,
      .Get = MemberGet<&M::GroundTypeID>, .Set = MemberSet<&M::SetGroundTypeID>,
-     .Required = "Необходимо указать тип заземлителя ", .Dict = 62, .Table = "Справочник_типов_заземлителей",
+     .Required = "Необходимо указать тип заземлителя ", .Dict = pdGroundType, .Table = "Справочник_типов_заземлителей",
      .Key = "Код_типа_заземлителя", .Texts = "Описание", .Button = "GroundTypeButton",
      .Hint = "Редактор справочника\r\nтипов заземлителей"},
     {.Page = 0, .Caption = "Тип присоединения:", .Name = "JoiningTypeEdit", .Kind = cckCombo,
      .Get = MemberGet<&M::JoiningTypeID>, .Set = MemberSet<&M::SetJoiningTypeID>,
-     .Required = "Необходимо указать способ присоединения ", .Dict = 64, .Table = "Справочник_типов_присоединений",
+     .Required = "Необходимо указать способ присоединения ", .Dict = pdJoiningType, .Table = "Справочник_типов_присоединений",
      .Key = "Код_типа_присоединения", .Texts = "Описание", .Button = "JoiningTypeButton",
      .Hint = "Редактор справочника\r\nтипов присоединений"},
     {.Page = 1, .Caption = "Расчетное сопротивление, Ом:", .Name = "DesignResistEdit", .Kind = cckFloat,
@@ -38,7 +39,7 @@ const TCardRow kRows[] = {
     {.Page = 1, .Caption = "Сечение полос, мм$^2$~:", .Name = "StripSectionEdit", .Kind = cckFloat,
      .Get = MemberGet<&M::StripSection>, .Set = MemberSet<&M::SetStripSection>, .Max = kMax},
     {.Page = 1, .Caption = "Материал заземлителя:", .Name = "GrounderMaterialEdit", .Kind = cckCombo,
-     .Get = MemberGet<&M::GrounderMaterialTypeID>, .Set = MemberSet<&M::SetGrounderMaterialTypeID>, .Dict = 137,
+     .Get = MemberGet<&M::GrounderMaterialTypeID>, .Set = MemberSet<&M::SetGrounderMaterialTypeID>, .Dict = pdGrounderMaterial,
      .Table = "Спр_материалов_заземлителей", .Key = "Код_материала_заземлителя", .Texts = "Описание",
      .Button = "GrounderMaterialButton", .Hint = "Редактор справочника\r\nматериалов заземлителей"},
     {.Page = 1, .Caption = "Глубина прокладки, м:", .Name = "GrounderDepthEdit", .Kind = cckFloat,
@@ -48,7 +49,7 @@ const TCardRow kRows[] = {
     {.Page = 1, .Caption = "Сечение заземлителя, мм$^2$~:", .Name = "GrounderSquareEdit", .Kind = cckFloat,
      .Get = MemberGet<&M::GrounderSquare>, .Set = MemberSet<&M::SetGrounderSquare>, .Max = kMax},
     {.Page = 1, .Caption = "Материал:", .Name = "WireMaterialEdit", .Kind = cckCombo,
-     .Get = MemberGet<&M::WireMaterialTypeID>, .Set = MemberSet<&M::SetWireMaterialTypeID>, .Dict = 138,
+     .Get = MemberGet<&M::WireMaterialTypeID>, .Set = MemberSet<&M::SetWireMaterialTypeID>, .Dict = pdWireMaterial,
      .Table = "Спр_материалов_проводов", .Key = "Код_материала_провода", .Texts = "Описание",
      .Button = "WireMaterialButton", .Hint = "Редактор справочника\r\nматериалов проводов"},
     {.Page = 1, .Caption = "Длина, м:", .Name = "WireLengthEdit", .Kind = cckFloat,

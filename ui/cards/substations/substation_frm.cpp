@@ -7,6 +7,7 @@
 #include <QToolButton>
 
 #include "controls/edits/text_edits.h"
+#include "db/types/type_library.h"
 #include "objects/typelib/substations_interfaces.h"
 #include "plugin/core/power_services.h"
 #include "ui/cards/base/equipment_rows.h"
@@ -25,7 +26,7 @@ const TCardFace kFace{"SubStationFrm", 416, 340,
 const TCardRow kRows[] = {
     NameRow(0),
     {.Caption = "Тип подстанции:", .Name = "TypeEdit", .Kind = cckCombo, .Get = MemberGet<&S::StationTypeID>,
-     .Set = MemberSet<&S::SetStationTypeID>, .Required = "Необходимо указать тип подстанции ", .Dict = 74,
+     .Set = MemberSet<&S::SetStationTypeID>, .Required = "Необходимо указать тип подстанции ", .Dict = pdSubstationType,
      .Table = "Справочник_типов_подстанций", .Key = "Код_типа_подстанции", .Texts = "Описание",
      .Button = "SubstationTypeButton", .Hint = "Редактор справочника\r\nтипов подстанций"},
     {.Caption = "Сети:", .Name = "NetEdit", .Kind = cckObject, .Get = MemberGet<&IPowerObject::OwnerID>,

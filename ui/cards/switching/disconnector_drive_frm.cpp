@@ -1,5 +1,6 @@
 #include "ui/cards/switching/disconnector_drive_frm.h"
 
+#include "db/types/type_library.h"
 #include "objects/typelib/switching_interfaces.h"
 #include "ui/cards/base/equipment_rows.h"
 
@@ -13,7 +14,7 @@ const TCardFace kFace{"DisconnectorDriveFrm", 267, 246,
 const TCardRow kRows[] = {
     NameRow(0, "Наименование:", "Необходимо указать наименование"),
     {.Caption = "Тип привода:", .Name = "TypeEdit", .Kind = cckCombo, .Get = MemberGet<&IPowerEquipment::ModelID>,
-     .Set = MemberSet<&IPowerEquipment::SetModelID>, .Required = "Необходимо указать тип привода ", .Dict = 171,
+     .Set = MemberSet<&IPowerEquipment::SetModelID>, .Required = "Необходимо указать тип привода ", .Dict = pdDisconnectorDriveTypes,
      .Button = "ButtonTypeDict", .Hint = "Редактор справочника\r\nприводов разъединителя"},
 };
 

@@ -7,6 +7,7 @@
 
 #include "controls/trees/tree_edit.h"
 #include "db/catalogue/catalogue_loaders.h"
+#include "db/types/type_library.h"
 #include "db/types/voltage_classes.h"
 #include "objects/typelib/switching_interfaces.h"
 #include "plugin/dictionaries/combos/dict_combos.h"
@@ -34,7 +35,7 @@ const TCardFace kFace{"DisconnectorFrm", 372, 278,
 const TCardRow kRows[] = {
     NameRow(0),
     {.Caption = "Марка:", .Name = "TypeEdit", .Kind = cckTreeCombo, .Get = MemberGet<&D::DisconnectorTypeID>,
-     .Set = MemberSet<&D::SetDisconnectorTypeID>, .Required = "Необходимо указать марку ", .Dict = 56,
+     .Set = MemberSet<&D::SetDisconnectorTypeID>, .Required = "Необходимо указать марку ", .Dict = pdDisconnectorType,
      .Table = "Справочник_разъединителей", .Key = "Код_типа_разъединителя", .Button = "DisconnectorTypeButton",
      .Hint = "Редактор справочника\r\nтипов разъединителей", .Flags = crTypical},
     ClimaticAllocationRow(0),
@@ -144,7 +145,7 @@ const TCardFace kContactorFace{"ContactorFrm", 312, 258, kKnifeFace.Pages};
 const TCardRow kKnifeRows[] = {
     NameRow(0),
     {.Caption = "Марка:", .Name = "TypeEdit", .Kind = cckCombo, .Get = MemberGet<&K::KnifeSwitchTypeID>,
-     .Set = MemberSet<&K::SetKnifeSwitchTypeID>, .Required = "Необходимо указать марку ", .Dict = 54,
+     .Set = MemberSet<&K::SetKnifeSwitchTypeID>, .Required = "Необходимо указать марку ", .Dict = pdKnifeSwitchType,
      .Table = "Справочник_рубильников", .Key = "Код_рубильника", .Texts = "Описание", .Button = "KnifeSwitchTypeButton",
      .Hint = "Редактор справочника\r\nтипов рубильников", .Flags = crTypical},
     FactoryRow(0),
@@ -157,7 +158,7 @@ const TCardRow kKnifeRows[] = {
 const TCardRow kContactorRows[] = {
     NameRow(0),
     {.Caption = "Марка:", .Name = "TypeEdit", .Kind = cckCombo, .Get = MemberGet<&C::ContactorTypeID>,
-     .Set = MemberSet<&C::SetContactorTypeID>, .Required = "Необходимо указать марку ", .Dict = 55,
+     .Set = MemberSet<&C::SetContactorTypeID>, .Required = "Необходимо указать марку ", .Dict = pdContactorType,
      .Table = "Справочник_контакторов", .Key = "Код_контактора", .Texts = "Описание", .Button = "ContactorButton",
      .Hint = "Редактор справочника\r\nтипов контакторов", .Flags = crTypical},
     FactoryRow(0),

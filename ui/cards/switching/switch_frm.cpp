@@ -10,6 +10,7 @@
 #include "controls/trees/tree_edit.h"
 #include "db/catalogue/catalogue_loaders.h"
 #include "db/types/object_kinds.h"
+#include "db/types/type_library.h"
 #include "db/types/voltage_classes.h"
 #include "objects/typelib/switching_interfaces.h"
 #include "plugin/dictionaries/combos/dict_combos.h"
@@ -72,16 +73,16 @@ const TCardRow kRows[] = {
     ClimaticAllocationRow(kCommon),
     ActualAllocationRow(kCommon),
     {.Caption = "Марка масла:", .Name = "OilEdit", .Kind = cckCombo, .Get = MemberGet<&S::OilModelID>,
-     .Set = MemberSet<&S::SetOilModelID>, .Dict = 75, .Table = "Справочник_марок_масла", .Key = "Код_марки_масла",
+     .Set = MemberSet<&S::SetOilModelID>, .Dict = pdOilModel, .Table = "Справочник_марок_масла", .Key = "Код_марки_масла",
      .Texts = "Описание", .Button = "OilButton", .Hint = "Редактор справочника\r\nмарок масла",
      .Flags = crTypical | crDisabled},
     {.Caption = "Оперативное напряжение, В:", .Name = "ceControlVoltage", .Kind = cckText, .Get = ControlVoltageGet,
      .Set = ControlVoltageSet},
     {.Caption = "Тип привода:", .Name = "DriveTypeEdit", .Kind = cckTreeCombo, .Get = MemberGet<&C::DriveTypeID>,
-     .Set = MemberSet<&C::SetDriveTypeID>, .Dict = 76, .Button = "SpeedButtonOnDriveType",
+     .Set = MemberSet<&C::SetDriveTypeID>, .Dict = pdDriveType, .Button = "SpeedButtonOnDriveType",
      .Hint = "Редактор справочника\r\nтипов приводов", .Flags = crTypical},
     {.Caption = "Класс напряжения:", .Name = "ComboEditUnomID", .Kind = cckCombo,
-     .Get = MemberGet<&IPowerObject::UnomID>, .Set = MemberSet<&IPowerObject::SetUnomID>, .Dict = 78,
+     .Get = MemberGet<&IPowerObject::UnomID>, .Set = MemberSet<&IPowerObject::SetUnomID>, .Dict = pdUnomIDClass,
      .Flags = crDisabled},
     Number("Уставка срабатывания расцепителя в зоне перегрузки, с:", "ReleaseOverloadEdit",
            MemberGet<&S::ReleaseOverload>, MemberSet<&S::SetReleaseOverload>),
