@@ -32,6 +32,9 @@
 #define TAVEX_OFFICE_PROGRAM_DIR "/usr/lib/libreoffice/program"
 #endif
 
+// The leak checker's interface, where the process has one.
+extern "C" void __lsan_ignore_object(const void* p) __attribute__((weak));
+
 namespace tavex::spreadsheet {
 
 namespace {
@@ -82,13 +85,22 @@ bool ProcessAlive(pid_t pid) {
   return close < 0 || close + 2 >= line.size() || line.at(close + 2) != 'Z';
 }
 
+// An object kept for the process's life on purpose. The leak checker is
+// told so: once a module holding the only reference is unloaded, nothing
+// that still points at it is left for the checker to find.
+template <class T>
+T& KeptForTheProcess(T* Object) {
+  if (&__lsan_ignore_object != nullptr) __lsan_ignore_object(Object);
+  return *Object;
+}
+
 // The office of the process. Never destroyed: at exit the office's bridge
 // is already gone, and releasing its objects then would crash.
 std::mutex gOfficeLock;
 // Made on first use: a module loaded and unloaded without reaching the
 // office allocates nothing it cannot free.
 std::shared_ptr<ICalcOffice>& TheOffice() {
-  static auto& office = *new std::shared_ptr<ICalcOffice>();
+  static auto& office = KeptForTheProcess(new std::shared_ptr<ICalcOffice>());
   return office;
 }
 // The office this connector started (0: one found listening). A killed
@@ -100,7 +112,7 @@ pid_t gStarted = 0;
 bool gRestarting = false;
 
 TOfficeFailureHandler& FailureHandler() {
-  static auto& handler = *new TOfficeFailureHandler();
+  static auto& handler = KeptForTheProcess(new TOfficeFailureHandler());
   return handler;
 }
 

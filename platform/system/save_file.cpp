@@ -1,5 +1,7 @@
 #include "platform/system/save_file.h"
 
+#include <atomic>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,7 +11,6 @@
 #include <QRandomGenerator>
 #include <cerrno>
 #include <cstring>
-#include <mutex>
 
 namespace tavex {
 
@@ -19,25 +20,14 @@ constexpr qsizetype kBufferSize = 64 * 1024;
 
 QString ReasonText(int Code) { return FileErrorText(Code); }
 
-std::mutex gLogMutex;
-TFileErrorLog& ErrorLog() {
-  static auto& log = *new TFileErrorLog();
-  return log;
-}
+std::atomic<TFileErrorLog> gErrorLog{nullptr};
 
 }  // namespace
 
-void SetFileErrorLog(TFileErrorLog Log) {
-  std::lock_guard guard(gLogMutex);
-  ErrorLog() = std::move(Log);
-}
+void SetFileErrorLog(TFileErrorLog Log) { gErrorLog.store(Log); }
 
 QString FileErrorText(int Code) {
-  TFileErrorLog log;
-  {
-    std::lock_guard guard(gLogMutex);
-    log = ErrorLog();
-  }
+  const TFileErrorLog log = gErrorLog.load();
   if (log) {
     try {
       log(QStringLiteral("Ошибка файловой операции %1: %2").arg(Code).arg(QString::fromLocal8Bit(std::strerror(Code))));

@@ -84,7 +84,9 @@ QString SaveLinkRefusal(const QString& Link, uid_t LinkOwner);
 // common errno values; the C library's own text goes to the log.
 QString FileErrorText(int Code);
 // Where FileErrorText sends the C library's text: the execution log listens.
-using TFileErrorLog = std::function<void(const QString& Text)>;
+// A plain function, as the registry's report handler is: a module that sets
+// it and is unloaded leaves nothing allocated behind.
+using TFileErrorLog = void (*)(const QString& Text);
 void SetFileErrorLog(TFileErrorLog Log);
 
 }  // namespace tavex

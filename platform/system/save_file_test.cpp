@@ -26,10 +26,16 @@ const QByteArray kOld("<old>kept</old>\n");
 // (all of it buffered until Commit): both keep the old file.
 // The reason is in Russian whatever the C library's language; its own text
 // goes to the log.
+QStringList& LoggedFileErrors() {
+  static QStringList logged;
+  return logged;
+}
+
 TEST(SaveFileTest, AFullDiskKeepsTheOldFileAndSaysWhy) {
   const QString noSpace = QStringLiteral("недостаточно места на диске");
-  QStringList logged;
-  SetFileErrorLog([&](const QString& Text) { logged << Text; });
+  QStringList& logged = LoggedFileErrors();
+  logged.clear();
+  SetFileErrorLog([](const QString& Text) { LoggedFileErrors() << Text; });
   for (const int size : {10 * 1000, 300 * 1000}) {
     testing::TFullDisk disk;
     TAVEX_REQUIRE_FULL_DISK(disk);
