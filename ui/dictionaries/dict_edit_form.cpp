@@ -136,6 +136,18 @@ int PaneLeast(const QSplitter* Splitter, int Index) {
   return std::max(Splitter->orientation() == Qt::Horizontal ? least.width() : least.height(), 120);
 }
 
+// Gives the first pane of a splitter a stored size (0: none stored), leaving
+// the other pane at least its least readable size.
+void RestoreFirstPane(QSplitter* Splitter, int First) {
+  QList<int> sizes = Splitter->sizes();
+  if (First <= 0 || sizes.size() < 2) return;
+  const int total = sizes[0] + sizes[1];
+  const int least = PaneLeast(Splitter, 1);
+  sizes[0] = std::max(std::min(First, total - least), PaneLeast(Splitter, 0));
+  sizes[1] = std::max(total - sizes[0], 0);
+  Splitter->setSizes(sizes);
+}
+
 int32_t RowKey(const QTreeWidgetItem* Row) { return Row ? Row->data(0, kKeyRole).toInt() : -1; }
 
 }  // namespace
@@ -151,8 +163,28 @@ TDictEditForm::TDictEditForm(QWidget* Parent) : QDialog(Parent) {
   // found again by a user who does not know it is there.
   split->setChildrenCollapsible(false);
   layout->addWidget(split, 1);
+  // The widgets are made in their tab order.
+  MakeDictPane(split);
+  QSplitter* recordSplit = MakeRecordPane(split);
+  // A wider window widens the records, not the tree of dictionaries.
+  split->setStretchFactor(0, 0);
+  split->setStretchFactor(1, 1);
+  KeepChoices(split, recordSplit);
+  HookPropertyEdits();
+  // The commands of a record and the counts above, the commands on records
+  // of some dictionaries and the window's own buttons below: in one row they
+  // do not fit the window and their texts were cut.
+  layout->addLayout(MakeRecordTools());
+  layout->addLayout(MakeCommandRow());
+  FillDictTree();
+  ConnectChoices();
+  ConnectCommands();
+  resize(900, 600);
+}
 
-  auto* left = new QWidget(split);
+// The tree of dictionaries over the filters and view modes of the open one.
+void TDictEditForm::MakeDictPane(QSplitter* Split) {
+  auto* left = new QWidget(Split);
   auto* leftLayout = new QVBoxLayout(left);
   leftLayout->setContentsMargins(0, 0, 0, 0);
   FDictTree = new QTreeWidget(left);
@@ -171,24 +203,42 @@ TDictEditForm::TDictEditForm(QWidget* Parent) : QDialog(Parent) {
   FViewMode->addItems({QStringLiteral("все записи"), QStringLiteral("только используемые"),
                        QStringLiteral("только неиспользуемые")});
   leftLayout->addWidget(FViewMode);
+}
 
-  auto* right = new QWidget(split);
+QSplitter* TDictEditForm::MakeRecordPane(QSplitter* Split) {
+  auto* right = new QWidget(Split);
   auto* rightLayout = new QVBoxLayout(right);
   rightLayout->setContentsMargins(0, 0, 0, 0);
+  rightLayout->addLayout(MakeSearchRow(right));
+  rightLayout->addWidget(MakeProgressPanel(right));
+  // The record list above the record's page, their border movable.
+  auto* rightSplit = new QSplitter(Qt::Vertical, right);
+  rightSplit->setObjectName(QStringLiteral("RecordSplitter"));
+  rightSplit->setChildrenCollapsible(false);
+  rightLayout->addWidget(rightSplit, 1);
+  MakeRecordList(rightSplit);
+  MakeRecordPage(rightSplit);
+  return rightSplit;
+}
+
+QHBoxLayout* TDictEditForm::MakeSearchRow(QWidget* Pane) {
   auto* search = new QHBoxLayout;
-  search->addWidget(new QLabel(QStringLiteral("Найти:"), right));
-  FFindEdit = new QLineEdit(right);
+  search->addWidget(new QLabel(QStringLiteral("Найти:"), Pane));
+  FFindEdit = new QLineEdit(Pane);
   FFindEdit->setObjectName(QStringLiteral("FindEdit"));
   search->addWidget(FFindEdit, 1);
-  FNextButton = EditorButton("NextButton", QStringLiteral("Следующее"), right);
-  FPrevButton = EditorButton("PrevButton", QStringLiteral("Предыдущее"), right);
-  FSearchColumn = new QComboBox(right);
+  FNextButton = EditorButton("NextButton", QStringLiteral("Следующее"), Pane);
+  FPrevButton = EditorButton("PrevButton", QStringLiteral("Предыдущее"), Pane);
+  FSearchColumn = new QComboBox(Pane);
   FSearchColumn->setObjectName(QStringLiteral("ComboEditSearchColumn"));
   search->addWidget(FNextButton);
   search->addWidget(FPrevButton);
   search->addWidget(FSearchColumn);
-  rightLayout->addLayout(search);
-  FProgressPanel = new QWidget(right);
+  return search;
+}
+
+QWidget* TDictEditForm::MakeProgressPanel(QWidget* Pane) {
+  FProgressPanel = new QWidget(Pane);
   FProgressPanel->setObjectName(QStringLiteral("ProgressPanel"));
   auto* progress = new QHBoxLayout(FProgressPanel);
   progress->setContentsMargins(0, 0, 0, 0);
@@ -199,20 +249,23 @@ TDictEditForm::TDictEditForm(QWidget* Parent) : QDialog(Parent) {
   progress->addWidget(FProgressLabel);
   progress->addWidget(FProgressBar, 1);
   FProgressPanel->hide();
-  rightLayout->addWidget(FProgressPanel);
-  // The record list above the record's page, their border movable.
-  auto* rightSplit = new QSplitter(Qt::Vertical, right);
-  rightSplit->setObjectName(QStringLiteral("RecordSplitter"));
-  rightSplit->setChildrenCollapsible(false);
-  rightLayout->addWidget(rightSplit, 1);
-  FItems = new QTreeWidget(rightSplit);
+  return FProgressPanel;
+}
+
+void TDictEditForm::MakeRecordList(QSplitter* RecordSplit) {
+  FItems = new QTreeWidget(RecordSplit);
   FItems->setObjectName(QStringLiteral("DictItemsList"));
   FItems->setRootIsDecorated(false);
   FItems->setEditTriggers(QAbstractItemView::NoEditTriggers);
   FItems->hide();
   FItems->setItemDelegate(new TSearchHitDelegate(*this, FItems));
-  rightSplit->addWidget(FItems);
-  FNotebook = new QStackedWidget(rightSplit);
+  RecordSplit->addWidget(FItems);
+}
+
+// The record's page: its property list, or the page of a special dictionary
+// added when one is opened (a notice stands for one that has none).
+void TDictEditForm::MakeRecordPage(QSplitter* RecordSplit) {
+  FNotebook = new QStackedWidget(RecordSplit);
   FNotebook->setObjectName(QStringLiteral("Notebook"));
   FPropTree = new TPropertyTree(FNotebook);
   FPropTree->setObjectName(QStringLiteral("DictPropList"));
@@ -221,48 +274,47 @@ TDictEditForm::TDictEditForm(QWidget* Parent) : QDialog(Parent) {
   specialPage->setObjectName(QStringLiteral("SpecialPage"));
   FNotebook->addWidget(specialPage);
   FNotebook->hide();
-  rightSplit->addWidget(FNotebook);
+  RecordSplit->addWidget(FNotebook);
   FPropList = std::make_unique<TDictPropList>(ActiveDict, *FPropTree);
-  // A wider window widens the records, not the tree of dictionaries.
-  split->setStretchFactor(0, 0);
-  split->setStretchFactor(1, 1);
-  // The placement and the user's choices of the window, per user.
+}
+
+// The placement and the user's choices of the window, per user.
+void TDictEditForm::KeepChoices(QSplitter* Split, QSplitter* RecordSplit) {
   auto* storage = new TStorage(this);
   storage->SetSection(QStringLiteral("TDictEditForm"));
-  storage->OnSave = [this, split, rightSplit](TStorage* S) {
-    S->WriteInteger(QStringLiteral("DictTree.Width"), split->sizes().value(0));
-    S->WriteInteger(QStringLiteral("DictItemsList.Height"), rightSplit->sizes().value(0));
+  storage->OnSave = [this, Split, RecordSplit](TStorage* S) {
+    S->WriteInteger(QStringLiteral("DictTree.Width"), Split->sizes().value(0));
+    S->WriteInteger(QStringLiteral("DictItemsList.Height"), RecordSplit->sizes().value(0));
     S->WriteBoolean(QStringLiteral("AutoLoadBtn.Down"), FAutoLoad->isChecked());
     S->WriteBoolean(QStringLiteral("AutoSaveBtn.Down"), FAutoSave->isChecked());
     S->WriteInteger(QStringLiteral("ViewModeEdit.ItemIndex"), FViewMode->currentIndex());
     S->WriteBoolean(QStringLiteral("ShowHiddenCheck.Checked"), FShowHidden->isChecked());
   };
-  storage->OnRestore = [this, split, rightSplit](TStorage* S) {
-    // A stored size leaves the other pane at least its least readable size.
-    auto resize = [](QSplitter* Splitter, int First) {
-      QList<int> sizes = Splitter->sizes();
-      if (First <= 0 || sizes.size() < 2) return;
-      const int total = sizes[0] + sizes[1];
-      const int least = PaneLeast(Splitter, 1);
-      sizes[0] = std::max(std::min(First, total - least), PaneLeast(Splitter, 0));
-      sizes[1] = std::max(total - sizes[0], 0);
-      Splitter->setSizes(sizes);
-    };
-    resize(split, S->ReadInteger(QStringLiteral("DictTree.Width"), 0));
-    resize(rightSplit, S->ReadInteger(QStringLiteral("DictItemsList.Height"), 0));
+  storage->OnRestore = [this, Split, RecordSplit](TStorage* S) {
+    RestoreFirstPane(Split, S->ReadInteger(QStringLiteral("DictTree.Width"), 0));
+    RestoreFirstPane(RecordSplit, S->ReadInteger(QStringLiteral("DictItemsList.Height"), 0));
     FAutoLoad->setChecked(S->ReadBoolean(QStringLiteral("AutoLoadBtn.Down"), FAutoLoad->isChecked()));
     FAutoSave->setChecked(S->ReadBoolean(QStringLiteral("AutoSaveBtn.Down"), FAutoSave->isChecked()));
     const int mode = S->ReadInteger(QStringLiteral("ViewModeEdit.ItemIndex"), FViewMode->currentIndex());
     if (mode >= 0 && mode < FViewMode->count()) FViewMode->setCurrentIndex(mode);
     FShowHidden->setChecked(S->ReadBoolean(QStringLiteral("ShowHiddenCheck.Checked"), FShowHidden->isChecked()));
   };
+}
+
+// An edit of the record's properties marks the record changed, after what
+// the property list itself does with it; an edit of a filter goes to the
+// open dictionary.
+void TDictEditForm::HookPropertyEdits() {
   auto propChanged = FPropTree->OnPropertyChange;
   FPropTree->OnPropertyChange = [this, propChanged](QObject* Sender, TProperty* Row, bool Clicked) {
     if (propChanged) propChanged(Sender, Row, Clicked);
     SetModified(true);
   };
   FFilters->OnPropertyChange = [this](QObject*, TProperty* Row, bool) { ActiveDict.SetProperty(Row); };
+}
 
+// The commands of a record and, at the right, the counts of the list.
+QHBoxLayout* TDictEditForm::MakeRecordTools() {
   auto* tools = new QHBoxLayout;
   FRefreshButton = EditorButton("RefreshButton", QStringLiteral("Обновить"), this);
   FAddButton = EditorButton("AddButton", QStringLiteral("Добавить"), this);
@@ -277,9 +329,6 @@ TDictEditForm::TDictEditForm(QWidget* Parent) : QDialog(Parent) {
   for (QToolButton* b : {FRefreshButton, FAddButton, FModifyButton, FDeleteButton, FSaveButton}) b->setEnabled(false);
   for (QToolButton* b : {FRefreshButton, FAddButton, FModifyButton, FDeleteButton, FSaveButton, FAutoSave, FAutoLoad})
     tools->addWidget(b);
-  // The commands of a record and the counts above, the commands on records
-  // of some dictionaries and the window's own buttons below: in one row they
-  // do not fit the window and their texts were cut.
   tools->addStretch();
   tools->addWidget(new QLabel(QStringLiteral("Записей всего:"), this));
   FItemsCount = new QLabel(kNoneText, this);
@@ -289,7 +338,12 @@ TDictEditForm::TDictEditForm(QWidget* Parent) : QDialog(Parent) {
   FActiveItem = new QLabel(kNoneText, this);
   FActiveItem->setObjectName(QStringLiteral("ActiveItemLabel"));
   tools->addWidget(FActiveItem);
-  layout->addLayout(tools);
+  return tools;
+}
+
+// The commands on records of some dictionaries, hidden until one of them is
+// open, and the window's own buttons.
+QHBoxLayout* TDictEditForm::MakeCommandRow() {
   auto* commands = new QHBoxLayout;
   FUseInsteadOfButton = new QPushButton(QStringLiteral("Использовать запись вместо..."), this);
   FUseInsteadOfButton->setObjectName(QStringLiteral("UseInsteadOfButton"));
@@ -303,7 +357,28 @@ TDictEditForm::TDictEditForm(QWidget* Parent) : QDialog(Parent) {
   FConvertButton->setObjectName(QStringLiteral("ConvertToIndividualButton"));
   FConvertButton->hide();
   commands->addWidget(FConvertButton);
-  connect(FConvertButton, &QPushButton::clicked, this, [this] { ConvertToIndividualButtonClick(); });
+  commands->addWidget(MakeAddressButton());
+  FOnlyUnconvertedCheck = new QCheckBox(QStringLiteral("Необработанные"), this);
+  FOnlyUnconvertedCheck->setObjectName(QStringLiteral("OnlyUnconvertedCheck"));
+  FOnlyUnconvertedCheck->setChecked(true);
+  FOnlyUnconvertedCheck->hide();
+  commands->addWidget(FOnlyUnconvertedCheck);
+  FOstreliButton = new QPushButton(QStringLiteral("Импорт из базы \"Сбыт\""), this);
+  FOstreliButton->setObjectName(QStringLiteral("OstreliDistribImportButton"));
+  FOstreliButton->hide();
+  commands->addWidget(FOstreliButton);
+  commands->addStretch();
+  FButtonOk = new QPushButton(QStringLiteral("OK"), this);
+  FButtonOk->setObjectName(QStringLiteral("ButtonOk"));
+  FExitButton = new QPushButton(QStringLiteral("Закрыть"), this);
+  FExitButton->setObjectName(QStringLiteral("ExitButton"));
+  commands->addWidget(FButtonOk);
+  commands->addWidget(FExitButton);
+  return commands;
+}
+
+// The address commands: a click anywhere on the button opens its menu.
+QToolButton* TDictEditForm::MakeAddressButton() {
   FAddressButton = new QToolButton(this);
   FAddressButton->setObjectName(QStringLiteral("AddressButton"));
   FAddressButton->setText(QStringLiteral("Адреса"));
@@ -326,29 +401,11 @@ TDictEditForm::TDictEditForm(QWidget* Parent) : QDialog(Parent) {
   FAddressButton->setMenu(FAddressMenu);
   connect(FAddressButton, &QToolButton::clicked, FAddressButton, &QToolButton::showMenu);
   FAddressButton->hide();
-  commands->addWidget(FAddressButton);
-  FOnlyUnconvertedCheck = new QCheckBox(QStringLiteral("Необработанные"), this);
-  FOnlyUnconvertedCheck->setObjectName(QStringLiteral("OnlyUnconvertedCheck"));
-  FOnlyUnconvertedCheck->setChecked(true);
-  FOnlyUnconvertedCheck->hide();
-  commands->addWidget(FOnlyUnconvertedCheck);
-  FOstreliButton = new QPushButton(QStringLiteral("Импорт из базы \"Сбыт\""), this);
-  FOstreliButton->setObjectName(QStringLiteral("OstreliDistribImportButton"));
-  FOstreliButton->hide();
-  commands->addWidget(FOstreliButton);
-  connect(FOstreliButton, &QPushButton::clicked, this, [this] { OstreliDistribImportButtonClick(); });
-  connect(FUseInsteadOfButton, &QPushButton::clicked, this, [this] { UseInsteadOfButtonClick(); });
-  connect(FUnionButton, &QPushButton::clicked, this, [this] { UnionButtonClick(); });
-  commands->addStretch();
-  FButtonOk = new QPushButton(QStringLiteral("OK"), this);
-  FButtonOk->setObjectName(QStringLiteral("ButtonOk"));
-  FExitButton = new QPushButton(QStringLiteral("Закрыть"), this);
-  FExitButton->setObjectName(QStringLiteral("ExitButton"));
-  commands->addWidget(FButtonOk);
-  commands->addWidget(FExitButton);
-  layout->addLayout(commands);
+  return FAddressButton;
+}
 
-  // The tree: groups by path, leaves carrying their numbers.
+// The tree: groups by path, leaves carrying their numbers.
+void TDictEditForm::FillDictTree() {
   QHash<QString, QTreeWidgetItem*> groups;
   for (const TDictTreeEntry& entry : kDictTree) {
     const QStringList path = QString::fromUtf8(entry.Group).split(QLatin1Char('/'));
@@ -363,7 +420,11 @@ TDictEditForm::TDictEditForm(QWidget* Parent) : QDialog(Parent) {
     auto* leaf = new QTreeWidgetItem(parent, {QString::fromUtf8(entry.Caption)});
     leaf->setData(0, kDictTypeRole, int(entry.Type));
   }
+}
 
+// A dictionary or a record chosen goes through the guard against losing
+// unsaved changes; a refused choice puts the old one back.
+void TDictEditForm::ConnectChoices() {
   connect(FDictTree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* Node, QTreeWidgetItem* Old) {
     if (FFilling || Node == FCurrentNode) return;
     if (!ChooseDictionary(Node)) {
@@ -383,6 +444,9 @@ TDictEditForm::TDictEditForm(QWidget* Parent) : QDialog(Parent) {
     if (Row->text(0) != FEditedCaption && FItems->isPersistentEditorOpen(Row, 0)) return;
     SetModified(true);
   });
+}
+
+void TDictEditForm::ConnectCommands() {
   connect(FItems->header(), &QHeaderView::sectionClicked, this, [this](int Column) { ColumnClick(Column); });
   connect(FFindEdit, &QLineEdit::textChanged, this, [this] { FindEditChange(); });
   connect(FSearchColumn, &QComboBox::activated, this, [this] { FindEditChange(); });
@@ -395,6 +459,10 @@ TDictEditForm::TDictEditForm(QWidget* Parent) : QDialog(Parent) {
   connect(FModifyButton, &QToolButton::clicked, this, [this] { ModifyButtonClick(); });
   connect(FSaveButton, &QToolButton::clicked, this, [this] { SaveButtonClick(); });
   connect(FDeleteButton, &QToolButton::clicked, this, [this] { DeleteButtonClick(); });
+  connect(FUseInsteadOfButton, &QPushButton::clicked, this, [this] { UseInsteadOfButtonClick(); });
+  connect(FUnionButton, &QPushButton::clicked, this, [this] { UnionButtonClick(); });
+  connect(FConvertButton, &QPushButton::clicked, this, [this] { ConvertToIndividualButtonClick(); });
+  connect(FOstreliButton, &QPushButton::clicked, this, [this] { OstreliDistribImportButtonClick(); });
   connect(FExitButton, &QPushButton::clicked, this, [this] {
     IsClosing = true;
     done(ui::mrClose);
@@ -403,7 +471,6 @@ TDictEditForm::TDictEditForm(QWidget* Parent) : QDialog(Parent) {
     IsClosing = true;
     done(ui::mrOk);
   });
-  resize(900, 600);
 }
 
 TDictEditForm::~TDictEditForm() = default;

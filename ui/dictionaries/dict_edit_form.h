@@ -17,11 +17,13 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
 class QProgressBar;
 class QPushButton;
+class QSplitter;
 class QStackedWidget;
 class QToolButton;
 class QTreeWidget;
@@ -135,6 +137,24 @@ class TDictEditForm : public QDialog {
   void done(int Result) override;
 
  private:
+  // The steps of building the window, in the order the constructor takes
+  // them.
+  void MakeDictPane(QSplitter* Split);
+  // The search row, the progress panel and the record list over the record's
+  // page; returns the splitter between those two.
+  QSplitter* MakeRecordPane(QSplitter* Split);
+  QHBoxLayout* MakeSearchRow(QWidget* Pane);
+  QWidget* MakeProgressPanel(QWidget* Pane);
+  void MakeRecordList(QSplitter* RecordSplit);
+  void MakeRecordPage(QSplitter* RecordSplit);
+  void KeepChoices(QSplitter* Split, QSplitter* RecordSplit);
+  void HookPropertyEdits();
+  QHBoxLayout* MakeRecordTools();
+  QHBoxLayout* MakeCommandRow();
+  QToolButton* MakeAddressButton();
+  void FillDictTree();
+  void ConnectChoices();
+  void ConnectCommands();
   // "Записать изменения?": false when the action is to stop (a refused
   // save); Drop runs on No.
   bool GuardChanges(const std::function<void()>& Drop);
