@@ -24,6 +24,7 @@ bool Finite(const QVector<QPointF>& points) {
 // Union-find over the ends and the node figures.
 class TJoins {
  public:
+  TJoins() = default;
   explicit TJoins(size_t n) : FUp(n) {
     for (size_t i = 0; i < n; ++i) FUp[i] = static_cast<int32_t>(i);
   }
@@ -47,6 +48,7 @@ class TJoins {
 // A uniform grid of boxes: each entry is listed in every cell its box overlaps.
 class TGrid {
  public:
+  TGrid() = default;
   TGrid(const QRectF& extent, double minCell, size_t expected) {
     const double w = std::max(extent.width(), minCell), h = std::max(extent.height(), minCell);
     double cell = std::max(minCell, std::sqrt(w * h / double(std::max<size_t>(expected, 1))));
@@ -84,8 +86,8 @@ class TGrid {
   }
 
  private:
-  double FX0, FY0, FCell;
-  int32_t FNX, FNY;
+  double FX0 = 0, FY0 = 0, FCell = 1;
+  int32_t FNX = 1, FNY = 1;
   std::vector<int32_t> FStart, FEntries;
 };
 
@@ -307,25 +309,81 @@ void THostGraph::Clear() {
   FLabelCount = 0;
 }
 
-void THostGraph::Build(int32_t firstSource, int32_t lastSource) {
-  Clear();
-  const int32_t n = static_cast<int32_t>(FSources.size());
-  const int32_t first = std::max(firstSource, 0);
-  const int32_t last = lastSource < 0 || lastSource >= n ? n - 1 : lastSource;
-  const double d = std::max(FParameter, 0.0);
+namespace {
 
-  // The features taking part, in source order and layer order; a feature
-  // that two sources take counts once, with the first.
+// The working state of one THostGraph::Build, handed from step to step.
+// Its elements are the ends of the lines' pieces, numbered along each line
+// in feature order, then the node figures.
+class TGraphBuild {
+ public:
+  using TItem = THostGraph::TItem;
+
+  explicit TGraphBuild(double distance) : FD(distance) {}
+
+  void TakeFeatures(const std::vector<ComPtr<THostGraphSource>>& sources, int32_t first, int32_t last,
+                    std::vector<ComPtr<THostFeature>>& keep, std::vector<TItem>& items);
+  void SortRoles();
+  void GridFigures();
+  void CutLines();
+  void GridEnds();
+  void BlockEndsAtSwitches();
+  void JoinEnds();
+  void JoinTouchingPoints();
+  void MakeParts(std::vector<TItem>& items, std::vector<QPointF>& nodePos, std::vector<int32_t>& ribItem,
+                 std::vector<int32_t>& ribEnds);
+  void GroupNodeItems(size_t nodes, std::vector<int32_t>& start, std::vector<int32_t>& nodeItems) const;
+  size_t RibCount() const { return FPieces.size(); }
+
+ private:
   enum TRole { Rib, Node, Blocker };
   struct TFeat {
     THostFeature* F;
     TRole Role;
     int32_t Elem;  // rib: its end 0 (end 1 follows); node: its element
   };
-  std::vector<TFeat> feats;
+  struct TPiece {
+    int32_t Feat;
+    double From, To, Length;  // along the line
+  };
+  struct TCut {
+    double At;
+    int32_t Blocker;  // its feature
+  };
+
+  void FindNearBlockers(const QVector<QPointF>& pts);
+  void FindCuts(const TAlong& along, const QVector<QPointF>& pts);
+  void AddPieces(int32_t fi, const TAlong& along, const QVector<QPointF>& pts);
+  static int32_t PieceItem(size_t feat, const TPiece& pc, std::vector<TItem>& items);
+  int32_t NodeOf(int32_t elem, const QPointF& pos, std::vector<QPointF>& nodePos);
+  int32_t EndNode(int32_t e, std::vector<QPointF>& nodePos);
+
+  const double FD;  // the join distance
+  std::vector<TFeat> FFeats;
+  std::vector<int32_t> FJunctionFeat, FBlockerFeat, FRibFeat;
+  QRectF FExtent;
+  double FMinCell = 0;
+  size_t FTotal = 0;
+  TGrid FJunctionGrid, FBlockerGrid, FEndGrid;
+  std::vector<TPiece> FPieces;
+  std::vector<std::pair<int32_t, int32_t>> FBlockedBy;  // (end, blocker feature)
+  std::vector<int32_t> FCutEnds;                          // the ends made by cuts
+  std::vector<QPointF> FEndPos;
+  int32_t FEnds = 0;
+  std::vector<int32_t> FNear;  // one line's, reused for the next
+  std::vector<TCut> FCuts;     // one line's, reused for the next
+  std::vector<char> FBlocked;  // per end: 1 touching an open switch, 2 made by a cut
+  TJoins FJoins;
+  std::vector<int32_t> FNodeOf;                         // per root element
+  std::vector<std::pair<int32_t, int32_t>> FNodeItems;  // (node, item), in feature order
+};
+
+// The features taking part, in source order and layer order; a feature
+// that two sources take counts once, with the first.
+void TGraphBuild::TakeFeatures(const std::vector<ComPtr<THostGraphSource>>& sources, int32_t first, int32_t last,
+                               std::vector<ComPtr<THostFeature>>& keep, std::vector<TItem>& items) {
   std::unordered_map<THostLayer*, std::vector<char>> taken;  // by layer, per feature
   for (int32_t s = first; s <= last; ++s) {
-    const auto& src = FSources[s];
+    const auto& src = sources[s];
     const auto& all = src->HostLayer()->AllFeatures();
     std::vector<char>& seen = taken[src->HostLayer().get()];
     seen.resize(all.size(), 0);
@@ -343,26 +401,33 @@ void THostGraph::Build(int32_t firstSource, int32_t lastSource) {
       } else {
         role = conducts ? Node : Blocker;
       }
-      FKeep.push_back(all[i]);
-      FItems.push_back({&f, src->HostLayer().get()});
-      feats.push_back({&f, role, 0});
+      keep.push_back(all[i]);
+      items.push_back({&f, src->HostLayer().get()});
+      FFeats.push_back({&f, role, 0});
     }
   }
-  // The node figures and the open switches.
-  std::vector<int32_t> junctionFeat, blockerFeat, ribFeat;
-  for (size_t i = 0; i < feats.size(); ++i) {
-    TFeat& t = feats[i];
+}
+
+// The lines, the node figures and the open switches.
+void TGraphBuild::SortRoles() {
+  for (size_t i = 0; i < FFeats.size(); ++i) {
+    TFeat& t = FFeats[i];
     if (t.Role == Rib) {
-      ribFeat.push_back(int32_t(i));
+      FRibFeat.push_back(int32_t(i));
     } else if (t.Role == Node) {
-      t.Elem = int32_t(junctionFeat.size());  // numbered past the ends below
-      junctionFeat.push_back(int32_t(i));
+      t.Elem = int32_t(FJunctionFeat.size());  // numbered past the ends in GridEnds
+      FJunctionFeat.push_back(int32_t(i));
     } else {
-      blockerFeat.push_back(int32_t(i));
+      FBlockerFeat.push_back(int32_t(i));
     }
   }
-  // The grids: ends by their point, node figures and open switches by their
-  // bounds widened by the join distance.
+}
+
+// The grids of the node figures and the open switches, by their bounds
+// widened by the join distance, over an extent that holds the lines' ends
+// too (their grid follows once the cuts are known).
+void TGraphBuild::GridFigures() {
+  const double d = FD;
   // The extent by hand: QRectF::united skips empty rectangles, and an end
   // is one.
   double left = kInf, bottom = kInf, right = -kInf, top = -kInf;
@@ -372,200 +437,261 @@ void THostGraph::Build(int32_t firstSource, int32_t lastSource) {
     bottom = std::min(bottom, b.top());
     top = std::max(top, b.bottom());
   };
-  for (int32_t fi : ribFeat) {
-    grow(QRectF(feats[fi].F->Points().front(), QSizeF(0, 0)));
-    grow(QRectF(feats[fi].F->Points().back(), QSizeF(0, 0)));
+  for (int32_t fi : FRibFeat) {
+    grow(QRectF(FFeats[fi].F->Points().front(), QSizeF(0, 0)));
+    grow(QRectF(FFeats[fi].F->Points().back(), QSizeF(0, 0)));
   }
-  auto box = [&](int32_t fi) { return feats[fi].F->BoundsRect().adjusted(-d, -d, d, d); };
-  std::vector<QRectF> jBoxes, bBoxes, eBoxes;
-  for (int32_t fi : junctionFeat) grow(jBoxes.emplace_back(box(fi)));
-  for (int32_t fi : blockerFeat) grow(bBoxes.emplace_back(box(fi)));
-  const QRectF extent = left <= right ? QRectF(QPointF(left, bottom), QPointF(right, top)) : QRectF(0, 0, 1, 1);
-  const double minCell = std::max(2 * d, 1e-9);
-  const size_t total = 2 * ribFeat.size() + jBoxes.size() + bBoxes.size();
-  TGrid junctionGrid(extent, minCell, total), blockerGrid(extent, minCell, total);
-  junctionGrid.Fill(jBoxes);
-  blockerGrid.Fill(bBoxes);
+  auto box = [&](int32_t fi) { return FFeats[fi].F->BoundsRect().adjusted(-d, -d, d, d); };
+  std::vector<QRectF> jBoxes, bBoxes;
+  for (int32_t fi : FJunctionFeat) grow(jBoxes.emplace_back(box(fi)));
+  for (int32_t fi : FBlockerFeat) grow(bBoxes.emplace_back(box(fi)));
+  FExtent = left <= right ? QRectF(QPointF(left, bottom), QPointF(right, top)) : QRectF(0, 0, 1, 1);
+  FMinCell = std::max(2 * d, 1e-9);
+  FTotal = 2 * FRibFeat.size() + jBoxes.size() + bBoxes.size();
+  FJunctionGrid = TGrid(FExtent, FMinCell, FTotal);
+  FBlockerGrid = TGrid(FExtent, FMinCell, FTotal);
+  FJunctionGrid.Fill(jBoxes);
+  FBlockerGrid.Fill(bBoxes);
+}
 
-  // The pieces of the lines: a line is cut where an open switch lies on it
-  // away from its ends (ends touching a switch are kept apart below).
-  struct TPiece {
-    int32_t Feat;
-    double From, To, Length;  // along the line
-  };
-  struct TCut {
-    double At;
-    int32_t Blocker;  // its feature
-  };
-  std::vector<TPiece> pieces;
-  pieces.reserve(ribFeat.size());
-  std::vector<std::pair<int32_t, int32_t>> blockedBy;  // (end, blocker feature)
-  std::vector<int32_t> cutEnds;                          // the ends made by cuts
-  std::vector<QPointF> endPos;
-  endPos.reserve(ribFeat.size() * 2);
-  std::vector<TCut> cuts;
-  std::vector<int32_t> near;
-  for (int32_t fi : ribFeat) {
-    const THostFeature& f = *feats[fi].F;
-    const QVector<QPointF>& pts = f.Points();
-    feats[fi].Elem = int32_t(endPos.size());
-    cuts.clear();
-    near.clear();
-    if (!blockerFeat.empty())
-      for (int i = 1; i < pts.size(); ++i) {
-        const QRectF seg = QRectF(pts[i - 1], pts[i]).normalized();
-        blockerGrid.Visit(seg.left() - d, seg.top() - d, seg.right() + d, seg.bottom() + d,
-                          [&](int32_t b) { near.push_back(b); });
-      }
-    std::sort(near.begin(), near.end());
-    near.erase(std::unique(near.begin(), near.end()), near.end());
-    if (near.empty()) {
+// The pieces of the lines: a line is cut where an open switch lies on it
+// away from its ends (ends touching a switch are kept apart later). A
+// line's ends are consecutive: its start, two at each cut, its end.
+void TGraphBuild::CutLines() {
+  FPieces.reserve(FRibFeat.size());
+  FEndPos.reserve(FRibFeat.size() * 2);
+  for (int32_t fi : FRibFeat) {
+    const QVector<QPointF>& pts = FFeats[fi].F->Points();
+    FFeats[fi].Elem = int32_t(FEndPos.size());
+    FindNearBlockers(pts);
+    if (FNear.empty()) {
       // Nothing to cut: the whole line, measured as a whole.
-      endPos.push_back(pts.front());
-      endPos.push_back(pts.back());
-      pieces.push_back({fi, 0, 1, 1});
+      FEndPos.push_back(pts.front());
+      FEndPos.push_back(pts.back());
+      FPieces.push_back({fi, 0, 1, 1});
       continue;
     }
     const TAlong along(pts);
-    for (int32_t b : near) {
-      const THostFeature& blocker = *feats[blockerFeat[b]].F;
-      if (blocker.DistanceTo(pts.front()) <= d || blocker.DistanceTo(pts.back()) <= d) continue;
-      const QPointF centre = blocker.Geometry() == TGeometryType::Point ? blocker.Points().front()
-                                                                           : blocker.BoundsRect().center();
-      const double at = along.Project(centre);
-      if (blocker.DistanceTo(along.PointAt(at)) <= d) cuts.push_back({at, blockerFeat[b]});
-    }
-    std::sort(cuts.begin(), cuts.end(), [](const TCut& a, const TCut& b) { return a.At < b.At; });
-    double from = 0;
-    endPos.push_back(pts.front());
-    for (size_t c = 0; c < cuts.size();) {
-      // Switches within the join distance of each other cut once.
-      size_t last = c;
-      while (last + 1 < cuts.size() && cuts[last + 1].At - cuts[c].At <= d) ++last;
-      const double at = cuts[c].At;
-      const QPointF p = along.PointAt(at);
-      const int32_t before = int32_t(endPos.size()), after = before + 1;
-      endPos.push_back(p);
-      endPos.push_back(p);
-      for (size_t k = c; k <= last; ++k) {
-        blockedBy.push_back({before, cuts[k].Blocker});
-        blockedBy.push_back({after, cuts[k].Blocker});
-      }
-      cutEnds.push_back(before);
-      cutEnds.push_back(after);
-      pieces.push_back({fi, from, at, along.Length()});
-      from = at;
-      c = last + 1;
-    }
-    endPos.push_back(pts.back());
-    pieces.push_back({fi, from, along.Length(), along.Length()});
+    FindCuts(along, pts);
+    AddPieces(fi, along, pts);
   }
-  const int32_t ends = int32_t(endPos.size());
-  for (TFeat& t : feats)
-    if (t.Role == Node) t.Elem += ends;
-  eBoxes.reserve(endPos.size());
-  for (const QPointF& p : endPos) eBoxes.emplace_back(p, QSizeF(0, 0));
-  TGrid endGrid(extent, minCell, total);
-  endGrid.Fill(eBoxes);
+}
 
-  TJoins joins(endPos.size() + junctionFeat.size());
-  // Ends touching an open switch stay apart, each on its own node.
-  std::vector<char> blocked(endPos.size(), 0);
-  for (int32_t e : cutEnds) blocked[size_t(e)] = 2;
-  for (size_t e = 0; e < endPos.size(); ++e) {
-    if (blocked[e]) continue;
-    const QPointF p = endPos[e];
-    blockerGrid.Visit(p.x(), p.y(), p.x(), p.y(), [&](int32_t b) {
-      if (feats[blockerFeat[b]].F->DistanceTo(p) <= d) {
-        blocked[e] = 1;
-        blockedBy.push_back({int32_t(e), blockerFeat[b]});
+// The open switches listed in the grid cells near the line's segments, once each.
+void TGraphBuild::FindNearBlockers(const QVector<QPointF>& pts) {
+  const double d = FD;
+  FNear.clear();
+  if (!FBlockerFeat.empty())
+    for (int i = 1; i < pts.size(); ++i) {
+      const QRectF seg = QRectF(pts[i - 1], pts[i]).normalized();
+      FBlockerGrid.Visit(seg.left() - d, seg.top() - d, seg.right() + d, seg.bottom() + d,
+                         [&](int32_t b) { FNear.push_back(b); });
+    }
+  std::sort(FNear.begin(), FNear.end());
+  FNear.erase(std::unique(FNear.begin(), FNear.end()), FNear.end());
+}
+
+// Where the near switches lie on the line away from its ends, in order along it.
+void TGraphBuild::FindCuts(const TAlong& along, const QVector<QPointF>& pts) {
+  const double d = FD;
+  FCuts.clear();
+  for (int32_t b : FNear) {
+    const THostFeature& blocker = *FFeats[FBlockerFeat[b]].F;
+    if (blocker.DistanceTo(pts.front()) <= d || blocker.DistanceTo(pts.back()) <= d) continue;
+    const QPointF centre = blocker.Geometry() == TGeometryType::Point ? blocker.Points().front()
+                                                                         : blocker.BoundsRect().center();
+    const double at = along.Project(centre);
+    if (blocker.DistanceTo(along.PointAt(at)) <= d) FCuts.push_back({at, FBlockerFeat[b]});
+  }
+  std::sort(FCuts.begin(), FCuts.end(), [](const TCut& a, const TCut& b) { return a.At < b.At; });
+}
+
+// A cut line's pieces and their ends; the two ends at a cut are blocked by
+// the switches there.
+void TGraphBuild::AddPieces(int32_t fi, const TAlong& along, const QVector<QPointF>& pts) {
+  const double d = FD;
+  double from = 0;
+  FEndPos.push_back(pts.front());
+  for (size_t c = 0; c < FCuts.size();) {
+    // Switches within the join distance of each other cut once.
+    size_t last = c;
+    while (last + 1 < FCuts.size() && FCuts[last + 1].At - FCuts[c].At <= d) ++last;
+    const double at = FCuts[c].At;
+    const QPointF p = along.PointAt(at);
+    const int32_t before = int32_t(FEndPos.size()), after = before + 1;
+    FEndPos.push_back(p);
+    FEndPos.push_back(p);
+    for (size_t k = c; k <= last; ++k) {
+      FBlockedBy.push_back({before, FCuts[k].Blocker});
+      FBlockedBy.push_back({after, FCuts[k].Blocker});
+    }
+    FCutEnds.push_back(before);
+    FCutEnds.push_back(after);
+    FPieces.push_back({fi, from, at, along.Length()});
+    from = at;
+    c = last + 1;
+  }
+  FEndPos.push_back(pts.back());
+  FPieces.push_back({fi, from, along.Length(), along.Length()});
+}
+
+// The node figures numbered past the ends, and the ends' own grid.
+void TGraphBuild::GridEnds() {
+  FEnds = int32_t(FEndPos.size());
+  for (TFeat& t : FFeats)
+    if (t.Role == Node) t.Elem += FEnds;
+  std::vector<QRectF> eBoxes;
+  eBoxes.reserve(FEndPos.size());
+  for (const QPointF& p : FEndPos) eBoxes.emplace_back(p, QSizeF(0, 0));
+  FEndGrid = TGrid(FExtent, FMinCell, FTotal);
+  FEndGrid.Fill(eBoxes);
+}
+
+// Ends touching an open switch stay apart, each on its own node, as do the
+// ends made by cuts.
+void TGraphBuild::BlockEndsAtSwitches() {
+  const double d = FD;
+  FBlocked.assign(FEndPos.size(), 0);
+  for (int32_t e : FCutEnds) FBlocked[size_t(e)] = 2;
+  for (size_t e = 0; e < FEndPos.size(); ++e) {
+    if (FBlocked[e]) continue;
+    const QPointF p = FEndPos[e];
+    FBlockerGrid.Visit(p.x(), p.y(), p.x(), p.y(), [&](int32_t b) {
+      if (FFeats[FBlockerFeat[b]].F->DistanceTo(p) <= d) {
+        FBlocked[e] = 1;
+        FBlockedBy.push_back({int32_t(e), FBlockerFeat[b]});
       }
     });
   }
-  const double d2 = d * d;
-  for (size_t e = 0; e < endPos.size(); ++e) {
-    if (blocked[e]) continue;
-    const QPointF p = endPos[e];
-    endGrid.Visit(p.x() - d, p.y() - d, p.x() + d, p.y() + d, [&](int32_t o) {
-      if (size_t(o) <= e || blocked[o]) return;
-      const double dx = endPos[o].x() - p.x(), dy = endPos[o].y() - p.y();
-      if (dx * dx + dy * dy <= d2) joins.Join(int32_t(e), o);
+}
+
+// The other ends join each other within the join distance, and the node
+// figures they touch.
+void TGraphBuild::JoinEnds() {
+  const double d = FD, d2 = d * d;
+  FJoins = TJoins(FEndPos.size() + FJunctionFeat.size());
+  for (size_t e = 0; e < FEndPos.size(); ++e) {
+    if (FBlocked[e]) continue;
+    const QPointF p = FEndPos[e];
+    FEndGrid.Visit(p.x() - d, p.y() - d, p.x() + d, p.y() + d, [&](int32_t o) {
+      if (size_t(o) <= e || FBlocked[o]) return;
+      const double dx = FEndPos[o].x() - p.x(), dy = FEndPos[o].y() - p.y();
+      if (dx * dx + dy * dy <= d2) FJoins.Join(int32_t(e), o);
     });
-    junctionGrid.Visit(p.x(), p.y(), p.x(), p.y(), [&](int32_t j) {
-      if (feats[junctionFeat[j]].F->DistanceTo(p) <= d) joins.Join(int32_t(e), ends + j);
+    FJunctionGrid.Visit(p.x(), p.y(), p.x(), p.y(), [&](int32_t j) {
+      if (FFeats[FJunctionFeat[j]].F->DistanceTo(p) <= d) FJoins.Join(int32_t(e), FEnds + j);
     });
   }
-  // A point figure touching another node's figure joins it.
-  for (size_t j = 0; j < junctionFeat.size(); ++j) {
-    const THostFeature& f = *feats[junctionFeat[j]].F;
+}
+
+// A point figure touching another node's figure joins it.
+void TGraphBuild::JoinTouchingPoints() {
+  const double d = FD;
+  for (size_t j = 0; j < FJunctionFeat.size(); ++j) {
+    const THostFeature& f = *FFeats[FJunctionFeat[j]].F;
     if (f.Geometry() != TGeometryType::Point) continue;
     const QPointF p = f.Points().front();
-    junctionGrid.Visit(p.x(), p.y(), p.x(), p.y(), [&](int32_t o) {
-      if (size_t(o) != j && feats[junctionFeat[o]].F->DistanceTo(p) <= d) joins.Join(ends + int32_t(j), ends + o);
+    FJunctionGrid.Visit(p.x(), p.y(), p.x(), p.y(), [&](int32_t o) {
+      if (size_t(o) != j && FFeats[FJunctionFeat[o]].F->DistanceTo(p) <= d) FJoins.Join(FEnds + int32_t(j), FEnds + o);
     });
   }
+}
 
-  // Nodes numbered as their first element comes in feature order.
-  std::vector<int32_t> nodeOf(endPos.size() + junctionFeat.size(), -1);
-  auto node = [&](int32_t elem, const QPointF& pos) {
-    const int32_t root = joins.Root(elem);
-    if (nodeOf[root] < 0) {
-      nodeOf[root] = int32_t(FNodePos.size());
-      FNodePos.push_back(pos);
-    }
-    return nodeOf[root];
-  };
-  std::vector<std::pair<int32_t, int32_t>> nodeItems;  // (node, item), in feature order
-  std::sort(blockedBy.begin(), blockedBy.end());
-  const int32_t ribCount = int32_t(pieces.size());
-  FRibEnds.reserve(size_t(ribCount) * 2);
+// The ribs and the nodes' items in feature order: each piece of a line a
+// rib between the nodes of its ends, each node figure an item of its node.
+// Nodes are numbered as their first element comes.
+void TGraphBuild::MakeParts(std::vector<TItem>& items, std::vector<QPointF>& nodePos, std::vector<int32_t>& ribItem,
+                            std::vector<int32_t>& ribEnds) {
+  FNodeOf.assign(FEndPos.size() + FJunctionFeat.size(), -1);
+  std::sort(FBlockedBy.begin(), FBlockedBy.end());
+  ribEnds.reserve(FPieces.size() * 2);
   size_t piece = 0;
-  for (size_t i = 0; i < feats.size(); ++i) {
-    const TFeat& t = feats[i];
+  for (size_t i = 0; i < FFeats.size(); ++i) {
+    const TFeat& t = FFeats[i];
     if (t.Role == Rib) {
       // A line's pieces in order along it; its ends are consecutive.
       int32_t e = t.Elem;
-      for (; piece < pieces.size() && pieces[piece].Feat == int32_t(i); ++piece) {
-        const TPiece& pc = pieces[piece];
-        const double length = pc.Length;
-        int32_t item = int32_t(i);
-        if (pc.From > 0 || pc.To < length) {
-          const double from = length > 0 ? pc.From / length : 0, to = length > 0 ? pc.To / length : 1;
-          if (pc.From > 0) {
-            const TItem whole = FItems[i];
-            item = int32_t(FItems.size());
-            FItems.push_back(whole);
-          }
-          FItems[size_t(item)].From = from;
-          FItems[size_t(item)].To = to;
-        }
-        FRibItem.push_back(item);
-        for (int32_t end = 0; end < 2; ++end, ++e) {
-          const int32_t nd = node(e, endPos[e]);
-          FRibEnds.push_back(nd);
-          if (!blocked[e]) continue;
-          auto it = std::lower_bound(blockedBy.begin(), blockedBy.end(), std::make_pair(e, -1));
-          for (; it != blockedBy.end() && it->first == e; ++it) nodeItems.push_back({nd, it->second});
-        }
+      for (; piece < FPieces.size() && FPieces[piece].Feat == int32_t(i); ++piece) {
+        ribItem.push_back(PieceItem(i, FPieces[piece], items));
+        for (int32_t end = 0; end < 2; ++end, ++e) ribEnds.push_back(EndNode(e, nodePos));
       }
     } else if (t.Role == Node) {
       const QRectF b = t.F->BoundsRect();
-      nodeItems.push_back({node(t.Elem, t.F->Geometry() == TGeometryType::Point ? t.F->Points().front() : b.center()),
-                           int32_t(i)});
+      FNodeItems.push_back(
+          {NodeOf(t.Elem, t.F->Geometry() == TGeometryType::Point ? t.F->Points().front() : b.center(), nodePos),
+           int32_t(i)});
     }
   }
-  const size_t nodes = FNodePos.size();
-  // Node items grouped by node, each node's in feature order.
-  FNodeItemStart.assign(nodes + 1, 0);
-  for (const auto& [nd, item] : nodeItems) ++FNodeItemStart[nd + 1];
-  for (size_t k = 1; k <= nodes; ++k) FNodeItemStart[k] += FNodeItemStart[k - 1];
-  FNodeItems.resize(nodeItems.size());
-  {
-    std::vector<int32_t> fill(FNodeItemStart.begin(), FNodeItemStart.end() - 1);
-    for (const auto& [nd, item] : nodeItems) FNodeItems[fill[nd]++] = item;
+}
+
+// A rib's item: the line's own when the piece is the whole line or its
+// first, a copy for a later piece, each naming its piece.
+int32_t TGraphBuild::PieceItem(size_t feat, const TPiece& pc, std::vector<TItem>& items) {
+  const double length = pc.Length;
+  int32_t item = int32_t(feat);
+  if (pc.From > 0 || pc.To < length) {
+    const double from = length > 0 ? pc.From / length : 0, to = length > 0 ? pc.To / length : 1;
+    if (pc.From > 0) {
+      const TItem whole = items[feat];
+      item = int32_t(items.size());
+      items.push_back(whole);
+    }
+    items[size_t(item)].From = from;
+    items[size_t(item)].To = to;
   }
+  return item;
+}
+
+int32_t TGraphBuild::NodeOf(int32_t elem, const QPointF& pos, std::vector<QPointF>& nodePos) {
+  const int32_t root = FJoins.Root(elem);
+  if (FNodeOf[root] < 0) {
+    FNodeOf[root] = int32_t(nodePos.size());
+    nodePos.push_back(pos);
+  }
+  return FNodeOf[root];
+}
+
+// The node of a rib's end; a blocked end's node has the switches that block it as items.
+int32_t TGraphBuild::EndNode(int32_t e, std::vector<QPointF>& nodePos) {
+  const int32_t nd = NodeOf(e, FEndPos[e], nodePos);
+  if (FBlocked[e]) {
+    auto it = std::lower_bound(FBlockedBy.begin(), FBlockedBy.end(), std::make_pair(e, -1));
+    for (; it != FBlockedBy.end() && it->first == e; ++it) FNodeItems.push_back({nd, it->second});
+  }
+  return nd;
+}
+
+// The node items grouped by node, each node's in feature order.
+void TGraphBuild::GroupNodeItems(size_t nodes, std::vector<int32_t>& start, std::vector<int32_t>& nodeItems) const {
+  start.assign(nodes + 1, 0);
+  for (const auto& [nd, item] : FNodeItems) ++start[nd + 1];
+  for (size_t k = 1; k <= nodes; ++k) start[k] += start[k - 1];
+  nodeItems.resize(FNodeItems.size());
+  std::vector<int32_t> fill(start.begin(), start.end() - 1);
+  for (const auto& [nd, item] : FNodeItems) nodeItems[fill[nd]++] = item;
+}
+
+}  // namespace
+
+void THostGraph::Build(int32_t firstSource, int32_t lastSource) {
+  Clear();
+  const int32_t n = static_cast<int32_t>(FSources.size());
+  const int32_t first = std::max(firstSource, 0);
+  const int32_t last = lastSource < 0 || lastSource >= n ? n - 1 : lastSource;
+  TGraphBuild build(std::max(FParameter, 0.0));
+  build.TakeFeatures(FSources, first, last, FKeep, FItems);
+  build.SortRoles();
+  build.GridFigures();
+  build.CutLines();
+  build.GridEnds();
+  build.BlockEndsAtSwitches();
+  build.JoinEnds();
+  build.JoinTouchingPoints();
+  build.MakeParts(FItems, FNodePos, FRibItem, FRibEnds);
+  const size_t nodes = FNodePos.size();
+  build.GroupNodeItems(nodes, FNodeItemStart, FNodeItems);
   FNodeMark.assign(nodes, 0);
-  FRibMark.assign(size_t(ribCount), 0);
+  FRibMark.assign(build.RibCount(), 0);
   MakeAdjacency();
 }
 

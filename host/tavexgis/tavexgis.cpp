@@ -225,6 +225,246 @@ bool ParseOptions(int& argc, char** argv, TOptions& o) {
   return true;
 }
 
+// The application object's settings, once it exists, and what it says of
+// the command line.
+void SetUpApplication(const TOptions& opt) {
+  QCoreApplication::setApplicationName(QStringLiteral("tavexgis"));
+  // Before the plug-in takes a password (its connection, the user's login).
+  KeepPasswordsOutOfCoreDumps();
+  if (!InstallQtTranslations())
+    Log(QStringLiteral("Qt's Russian texts are missing (%1): its dialogs stay in English").arg(QtTranslationsFolder()));
+  if (opt.Headless && !opt.Screenshot.isEmpty())
+    Log(QStringLiteral("--screenshot needs the main window; it is ignored with --headless"));
+}
+
+void StartHostServices() {
+  // One running-object table and one error slot in the process: these are
+  // the host's, and the module's references bind to them.
+  RunningObjectTable();
+  ClearErrorInfo();
+  // The framework's units the host links: its legend, layer dialogs, renderer
+  // editors and cursors work only once they are started.
+  StartHostUnits();
+}
+
+// Ctrl+C and SIGTERM end the event loop through the stop poll.
+void CatchStopSignals() {
+  std::signal(SIGINT, OnStopSignal);
+  std::signal(SIGTERM, OnStopSignal);
+}
+
+// The host's run once its application object and units are up: the
+// project, the plug-in, the main window, the event loop and the end. The
+// members are declared in the order the run fills them, so they go in
+// reverse: the timers first, the plug-in's loader before the application,
+// the project last.
+class TTavexgisRun {
+ public:
+  TTavexgisRun(const TOptions& opt, const QElapsedTimer& started, const TTavexgisHooks& hooks)
+      : FOpt(opt), FStarted(started), FHooks(hooks) {}
+
+  bool ReadProject();
+  bool StartPlugin();
+  void ShowWindow();
+  void ScheduleOpening();
+  void StartTimers();
+  void ScheduleQuit();
+  void Exec();
+  void ReportEnd();
+  void SaveProject();
+  void StopPlugin();
+  int ExitCode() const { return FRc; }
+
+ private:
+  void OpenProject();
+  void TakeShot();
+
+  const TOptions& FOpt;
+  const QElapsedTimer& FStarted;
+  const TTavexgisHooks& FHooks;
+  ComPtr<THostProject> FProject;
+  ComPtr<THostApplication> FApp;
+  TPluginLoader FLoader;
+  QString FPluginPath;
+  TPluginInfo FInfo;
+  std::unique_ptr<TMainWindow> FWindow;
+  int FRc = 0;
+  QTimer FMapShown, FHeadlessIdle, FStopPoll;
+};
+
+// A project the user named is read before anything starts: one that
+// cannot be opened stops the host, as a plug-in that cannot be loaded does.
+bool TTavexgisRun::ReadProject() {
+  if (FOpt.Project.isEmpty()) return true;
+  try {
+    FProject = LoadProjectFile(FOpt.Project);
+  } catch (const Exception& e) {
+    Log(e.Message());
+    Log(QStringLiteral("the project named by --project cannot be opened; stopping"));
+    return false;
+  }
+  return true;
+}
+
+// A plug-in the user named must run: without it the host would only look
+// as if it worked. The default one is optional.
+bool TTavexgisRun::StartPlugin() {
+  FApp = MakeComObject<THostApplication>();
+  FPluginPath = FOpt.Plugin.isEmpty() ? DefaultPluginPath() : FOpt.Plugin;
+  if (FLoader.Load(FPluginPath)) {
+    FInfo = FLoader.Info();
+    if (!FLoader.Init(static_cast<IUnknown*>(static_cast<IApplication*>(FApp.get()))) && !FOpt.Plugin.isEmpty()) {
+      Log(QStringLiteral("the plug-in %1 did not start (see its log); stopping").arg(FPluginPath));
+      StopPlugin();  // no window yet: the end of a whole run
+      return false;
+    }
+  } else if (!FOpt.Plugin.isEmpty()) {
+    // The loader has said why.
+    Log(QStringLiteral("the plug-in named by --plugin cannot be loaded; stopping"));
+    return false;
+  } else {
+    Log(QStringLiteral("running without the plug-in"));
+  }
+  return true;
+}
+
+void TTavexgisRun::ShowWindow() {
+  if (FOpt.Headless) return;
+  FWindow = std::make_unique<TMainWindow>(FApp.get());
+  if (FLoader.Loaded()) {
+    FWindow->PluginName = FInfo.Name;
+    FWindow->OnPluginHelp = [this] { FLoader.Help(); };
+    FWindow->OnPluginAbout = [this] { FLoader.About(); };
+  }
+  FWindow->show();
+}
+
+// The project opens inside the event loop: a message box the plug-in
+// shows while the map opens is then ended by --quit-after or Ctrl+C like
+// everything else, instead of waiting before the loop began.
+void TTavexgisRun::ScheduleOpening() {
+  QTimer::singleShot(0, [this] { OpenProject(); });
+  // The log says when the map's picture was first drawn to the end.
+  if (FWindow && FProject) {
+    FMapShown.setInterval(10);
+    QObject::connect(&FMapShown, &QTimer::timeout, [this] {
+      if (!FApp->HostActiveEditor() || !FWindow->MapView()->PictureComplete()) return;
+      FMapShown.stop();
+      Log(QStringLiteral("map shown %1 ms after the start").arg(FStarted.elapsed()));
+    });
+    FMapShown.start();
+  }
+}
+
+void TTavexgisRun::OpenProject() {
+  if (FProject) {
+    try {
+      Log(QStringLiteral("project %1 opened").arg(FOpt.Project));
+      FApp->AddProject(FProject, false);
+      const auto maps = FProject->MapItems();
+      bool opened = false;
+      for (const auto& map : maps)
+        if (map->OpenOnLoad()) {
+          FApp->OpenMap(map);
+          opened = true;
+        }
+      if (!opened && !maps.empty()) FApp->OpenMap(maps.front());
+    } catch (const Exception& e) {
+      Log(e.Message());
+      FRc = 1;
+    }
+  }
+  if (FWindow) FWindow->Rebuild();
+  if (FHooks.OnProjectOpened) FHooks.OnProjectOpened(*FApp, FWindow.get());
+}
+
+// Idle ticks without a window (the window ticks itself), and the poll that
+// ends the loop on a stop signal.
+void TTavexgisRun::StartTimers() {
+  if (!FWindow) {
+    QObject::connect(&FHeadlessIdle, &QTimer::timeout, [this] { FApp->Idle(); });
+    FHeadlessIdle.start(250);
+  }
+  QObject::connect(&FStopPoll, &QTimer::timeout, [] {
+    if (gStop) QApplication::quit();
+  });
+  FStopPoll.start(100);
+}
+
+void TTavexgisRun::ScheduleQuit() {
+  if (FOpt.QuitAfter >= 0) {
+    // With both, the screenshot shows the window as it is when the host quits.
+    QTimer::singleShot(FOpt.QuitAfter, [this] {
+      TakeShot();
+      QApplication::quit();
+    });
+  } else if (FWindow && !FOpt.Screenshot.isEmpty()) {
+    // After a few idle ticks, so the plug-in's menus and toolbars are shown.
+    QTimer::singleShot(800, [this] {
+      TakeShot();
+      QApplication::quit();
+    });
+  } else if (FOpt.Headless || QGuiApplication::platformName() == QLatin1String("offscreen")) {
+    Log(QStringLiteral("running without a visible window; stop with Ctrl+C"));
+  }
+}
+
+void TTavexgisRun::TakeShot() {
+  if (!FWindow || FOpt.Screenshot.isEmpty()) return;
+  FWindow->IdleTick();
+  FWindow->Rebuild();
+  QCoreApplication::processEvents();
+  QString error;
+  if (WriteShot(FWindow->grab().toImage(), FOpt.Screenshot, error)) {
+    Log(QStringLiteral("screenshot written to %1").arg(FOpt.Screenshot));
+  } else {
+    Log(QStringLiteral("cannot write the screenshot %1: %2").arg(FOpt.Screenshot, error));
+    FRc = 1;
+  }
+}
+
+void TTavexgisRun::Exec() {
+  const int loopRc = QApplication::exec();
+  if (FRc == 0) FRc = loopRc;
+}
+
+// What the map window last showed in its status line (the plug-in's
+// database state), and the project as it stands before it closes.
+void TTavexgisRun::ReportEnd() {
+  if (const auto& editor = FApp->HostActiveEditor(); editor && !editor->StatusText().isEmpty())
+    Log(QStringLiteral("status: %1").arg(editor->StatusText()));
+  // Only closing the window asks about unsaved map edits; a quit by
+  // --quit-after or a signal says which projects end without them.
+  for (const auto& project : FApp->AllProjects())
+    if (project->HasUnsavedEdits())
+      Log(QStringLiteral("the map edits of project %1 are not saved in its file")
+              .arg(project->FileName().isEmpty() ? project->Caption() : project->FileName()));
+}
+
+void TTavexgisRun::SaveProject() {
+  if (FOpt.SaveProject.isEmpty()) return;
+  try {
+    for (const auto& project : FApp->AllProjects())
+      if (static_cast<IProject*>(project.get()) == FApp->ActiveProject().get()) {
+        SaveProjectFile(project.get(), FOpt.SaveProject);
+        Log(QStringLiteral("project saved to %1").arg(FOpt.SaveProject));
+      }
+  } catch (const Exception& e) {
+    Log(e.Message());
+    FRc = 1;
+  }
+}
+
+// The plug-in's end: the application closes (its projects and maps with
+// it), the module is stopped, its windows go, then it is unloaded.
+void TTavexgisRun::StopPlugin() {
+  FApp->Close();
+  FLoader.Done();
+  FApp->DropSubscribers();
+  FWindow.reset();
+  FLoader.Unload();
+}
+
 }  // namespace
 
 namespace tavex::host {
@@ -238,200 +478,37 @@ int RunTavexgis(int argc, char** argv, const TTavexgisHooks& hooks) {
     Usage(stderr);
     return 2;
   }
-  const bool headless = opt.Headless;
-  ChoosePlatform(headless);
+  ChoosePlatform(opt.Headless);
   gQtHandler = qInstallMessageHandler(FilterQtMessages);
 
   // A handler's exception is reported and survived, not let into Qt's loop.
   TGuardedApplication qapp(argc, argv);
-  QCoreApplication::setApplicationName(QStringLiteral("tavexgis"));
-  // Before the plug-in takes a password (its connection, the user's login).
-  KeepPasswordsOutOfCoreDumps();
-  if (!InstallQtTranslations())
-    Log(QStringLiteral("Qt's Russian texts are missing (%1): its dialogs stay in English").arg(QtTranslationsFolder()));
-  if (headless && !opt.Screenshot.isEmpty())
-    Log(QStringLiteral("--screenshot needs the main window; it is ignored with --headless"));
-  const int quitAfter = opt.QuitAfter;
-
-  // One running-object table and one error slot in the process: these are
-  // the host's, and the module's references bind to them.
-  RunningObjectTable();
-  ClearErrorInfo();
-  // The framework's units the host links: its legend, layer dialogs, renderer
-  // editors and cursors work only once they are started.
-  StartHostUnits();
+  SetUpApplication(opt);
+  StartHostServices();
   // Also on an early return, while the application object still exists.
   struct TStopUnits {
     ~TStopUnits() { StopHostUnits(); }
   } stopUnits;
-
-  std::signal(SIGINT, OnStopSignal);
-  std::signal(SIGTERM, OnStopSignal);
+  CatchStopSignals();
   Log(QStringLiteral("started on the %1 platform").arg(QGuiApplication::platformName()));
 
-  // A project the user named is read before anything starts: one that
-  // cannot be opened stops the host, as a plug-in that cannot be loaded does.
-  ComPtr<THostProject> project;
-  if (!opt.Project.isEmpty()) {
-    try {
-      project = LoadProjectFile(opt.Project);
-    } catch (const Exception& e) {
-      Log(e.Message());
-      Log(QStringLiteral("the project named by --project cannot be opened; stopping"));
-      return 1;
-    }
-  }
-
-  ComPtr<THostApplication> app = MakeComObject<THostApplication>();
-  TPluginLoader loader;
-  const QString pluginPath = opt.Plugin.isEmpty() ? DefaultPluginPath() : opt.Plugin;
-  TPluginInfo info;
-  // A plug-in the user named must run: without it the host would only look
-  // as if it worked. The default one is optional.
-  if (loader.Load(pluginPath)) {
-    info = loader.Info();
-    if (!loader.Init(static_cast<IUnknown*>(static_cast<IApplication*>(app.get()))) && !opt.Plugin.isEmpty()) {
-      Log(QStringLiteral("the plug-in %1 did not start (see its log); stopping").arg(pluginPath));
-      app->Close();
-      loader.Done();
-      app->DropSubscribers();
-      loader.Unload();
-      return 1;
-    }
-  } else if (!opt.Plugin.isEmpty()) {
-    // The loader has said why.
-    Log(QStringLiteral("the plug-in named by --plugin cannot be loaded; stopping"));
-    return 1;
-  } else {
-    Log(QStringLiteral("running without the plug-in"));
-  }
-
-  std::unique_ptr<TMainWindow> window;
-  if (!headless) {
-    window = std::make_unique<TMainWindow>(app.get());
-    if (loader.Loaded()) {
-      window->PluginName = info.Name;
-      window->OnPluginHelp = [&loader] { loader.Help(); };
-      window->OnPluginAbout = [&loader] { loader.About(); };
-    }
-    window->show();
-  }
-
-  int rc = 0;
-  // The project opens inside the event loop: a message box the plug-in
-  // shows while the map opens is then ended by --quit-after or Ctrl+C like
-  // everything else, instead of waiting before the loop began.
-  auto openProject = [&] {
-    if (project) {
-      try {
-        Log(QStringLiteral("project %1 opened").arg(opt.Project));
-        app->AddProject(project, false);
-        const auto maps = project->MapItems();
-        bool opened = false;
-        for (const auto& map : maps)
-          if (map->OpenOnLoad()) {
-            app->OpenMap(map);
-            opened = true;
-          }
-        if (!opened && !maps.empty()) app->OpenMap(maps.front());
-      } catch (const Exception& e) {
-        Log(e.Message());
-        rc = 1;
-      }
-    }
-    if (window) window->Rebuild();
-    if (hooks.OnProjectOpened) hooks.OnProjectOpened(*app, window.get());
-  };
-  QTimer::singleShot(0, openProject);
-  // The log says when the map's picture was first drawn to the end.
-  QTimer mapShown;
-  if (window && project) {
-    mapShown.setInterval(10);
-    QObject::connect(&mapShown, &QTimer::timeout, [&] {
-      if (!app->HostActiveEditor() || !window->MapView()->PictureComplete()) return;
-      mapShown.stop();
-      Log(QStringLiteral("map shown %1 ms after the start").arg(started.elapsed()));
-    });
-    mapShown.start();
-  }
-
-  QTimer headlessIdle;
-  if (!window) {
-    QObject::connect(&headlessIdle, &QTimer::timeout, [&app] { app->Idle(); });
-    headlessIdle.start(250);
-  }
-  QTimer stopPoll;
-  QObject::connect(&stopPoll, &QTimer::timeout, [] {
-    if (gStop) QApplication::quit();
-  });
-  stopPoll.start(100);
-
-  auto takeShot = [&] {
-    if (!window || opt.Screenshot.isEmpty()) return;
-    window->IdleTick();
-    window->Rebuild();
-    QCoreApplication::processEvents();
-    QString error;
-    if (WriteShot(window->grab().toImage(), opt.Screenshot, error)) {
-      Log(QStringLiteral("screenshot written to %1").arg(opt.Screenshot));
-    } else {
-      Log(QStringLiteral("cannot write the screenshot %1: %2").arg(opt.Screenshot, error));
-      rc = 1;
-    }
-  };
-  if (quitAfter >= 0) {
-    // With both, the screenshot shows the window as it is when the host quits.
-    QTimer::singleShot(quitAfter, [&] {
-      takeShot();
-      QApplication::quit();
-    });
-  } else if (window && !opt.Screenshot.isEmpty()) {
-    // After a few idle ticks, so the plug-in's menus and toolbars are shown.
-    QTimer::singleShot(800, [&] {
-      takeShot();
-      QApplication::quit();
-    });
-  } else if (headless || QGuiApplication::platformName() == QLatin1String("offscreen")) {
-    Log(QStringLiteral("running without a visible window; stop with Ctrl+C"));
-  }
-  const int loopRc = QApplication::exec();
-  if (rc == 0) rc = loopRc;
-
-  // What the map window last showed in its status line (the plug-in's
-  // database state), and the project as it stands before it closes.
-  if (const auto& editor = app->HostActiveEditor(); editor && !editor->StatusText().isEmpty())
-    Log(QStringLiteral("status: %1").arg(editor->StatusText()));
-  // Only closing the window asks about unsaved map edits; a quit by
-  // --quit-after or a signal says which projects end without them.
-  for (const auto& project : app->AllProjects())
-    if (project->HasUnsavedEdits())
-      Log(QStringLiteral("the map edits of project %1 are not saved in its file")
-              .arg(project->FileName().isEmpty() ? project->Caption() : project->FileName()));
-  if (!opt.SaveProject.isEmpty()) {
-    try {
-      for (const auto& project : app->AllProjects())
-        if (static_cast<IProject*>(project.get()) == app->ActiveProject().get()) {
-          SaveProjectFile(project.get(), opt.SaveProject);
-          Log(QStringLiteral("project saved to %1").arg(opt.SaveProject));
-        }
-    } catch (const Exception& e) {
-      Log(e.Message());
-      rc = 1;
-    }
-  }
-
-  // The plug-in's end: the application closes (its projects and maps with
-  // it), the module is stopped, its windows go, then it is unloaded.
-  app->Close();
-  loader.Done();
-  app->DropSubscribers();
-  window.reset();
-  loader.Unload();
+  // Made once the units run: on an early return, what it holds goes before
+  // they stop.
+  TTavexgisRun run(opt, started, hooks);
+  if (!run.ReadProject() || !run.StartPlugin()) return 1;
+  run.ShowWindow();
+  run.ScheduleOpening();
+  run.StartTimers();
+  run.ScheduleQuit();
+  run.Exec();
+  run.ReportEnd();
+  run.SaveProject();
+  run.StopPlugin();
   // The host's windows are gone: its units finish (the plug-in's copy
   // finished with the module).
   StopHostUnits();
   Log(QStringLiteral("finished"));
-  return rc;
+  return run.ExitCode();
 }
 
 }  // namespace tavex::host
