@@ -190,8 +190,9 @@ __attribute__((visibility("default"))) tavex::HRESULT DllCanUnloadNow() {
 // file types, the zoom tool's cursor and the road of polygon booleans; given
 // a file name (UTF-8), also what the file manager opens from it. The text
 // stays valid until the next call or the unload. For support and checks.
+// It only reads: called before any other entry, it shows the module's units
+// not yet started.
 __attribute__((visibility("default"))) const char* TavexPowerUnitsReport(const char* fileName) {
-  EnsureLoaded();
   Guarded("TavexPowerUnitsReport", [&] { gReport = UnitsReport(fileName ? QString::fromUtf8(fileName) : QString()); });
   return gReport.constData();
 }

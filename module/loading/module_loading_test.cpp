@@ -2,7 +2,8 @@
 // loader, the host's application object, offscreen), checked inside while it
 // runs, then unloaded and loaded again: each unload must leave the
 // application as it was, and the whole run must end without a sanitizer
-// report.
+// report. And, with the host's own copy of the framework started in this
+// process as tavexgis starts it, the two copies stay apart.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -16,8 +17,15 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include "controls/cursors/cursors.h"
+#include "framework/files/file_manager.h"
+#include "framework/mapwindow/standard_modes.h"
+#include "framework/shapes/shape_overlay.h"
+#include "framework/topostyles/topo_startup.h"
+#include "framework/triangulation/trn_booleans.h"
 #include "host/loader/plugin_loader.h"
 #include "host/model/application.h"
+#include "host/window/host_units.h"
 
 namespace tavex {
 namespace {
@@ -173,6 +181,100 @@ TEST(ModuleLoading, EveryUnitRunsInTheLoadedModuleAndUnloadingLeavesTheApplicati
     // module is left to call.
     PressAKey();
   }
+}
+
+// Facts of the host's copy of the framework, the one this process links,
+// read through its own registries and worded as the module's units report
+// words them.
+QStringList HostCopyFacts() {
+  QStringList facts;
+  TFileManager& files = FileManager();
+  for (TFileType t = 0; t < files.FileTypeCount(); ++t)
+    if (const TFileTypeRegistration* info = files.FileTypeInfo(t))
+      facts << QStringLiteral("file type %1 %2").arg(info->FileExt, info->FileName);
+  const TCursor zoom = TContainerModeZoomIn::GetCursorStatic({}, 0, 0);
+  const QImage picture = ScreenCursorEntry(zoom).Picture;
+  facts << QStringLiteral("zoom cursor %1 %2")
+               .arg(zoom)
+               .arg(picture.isNull() ? QStringLiteral("arrow")
+                                     : QStringLiteral("picture %1x%2").arg(picture.width()).arg(picture.height()));
+  facts << QStringLiteral("polygon booleans %1")
+               .arg(PolygonBooleanRoad() == &TriangulationPolygonBoolean ? QStringLiteral("triangulation")
+                                                                         : QStringLiteral("overlay"));
+  facts << QStringLiteral("topographic styles %1")
+               .arg(TopoStylesStarted() ? QStringLiteral("started") : QStringLiteral("stopped"));
+  return facts;
+}
+
+// One fact a line, for comparing and for the failure's message.
+std::string Lines(const QStringList& facts) { return facts.join(QLatin1Char('\n')).toStdString(); }
+
+bool HasFileType(const QStringList& facts, const char* ext) {
+  const QString start = QStringLiteral("file type %1 ").arg(QLatin1String(ext));
+  return std::any_of(facts.begin(), facts.end(), [&](const QString& f) { return f.startsWith(start); });
+}
+
+// tavexgis starts the units of its own copy before it loads the module; the
+// module's copy binds to statics of its own, so it sees none of that, and
+// its shutdown at unload stops only itself. Its own process: the host's
+// start-up list runs once per process.
+TEST(ModuleCopies, UnitsStartedByTheHostAreNotTheModulesAndOutliveItsUnload) {
+  PressAKey();
+  const QString before = ApplicationState();
+  ASSERT_FALSE(host::HostUnitsStarted());
+  host::StartHostUnits();
+  const QStringList hostFacts = HostCopyFacts();
+  const std::string hostText = Lines(hostFacts);
+  for (const char* ext : {".shp", ".trn", ".gdi"})
+    EXPECT_TRUE(HasFileType(hostFacts, ext)) << ext << "\n" << hostText;
+  for (const char* fact :
+       {"zoom cursor 102 picture 32x32", "polygon booleans triangulation", "topographic styles started"})
+    EXPECT_TRUE(hostFacts.contains(QLatin1String(fact))) << fact << "\n" << hostText;
+
+  {
+    auto app = MakeComObject<host::THostApplication>();
+    host::TPluginLoader loader;
+    loader.OnLog = [](const QString&) {};
+    ASSERT_TRUE(loader.Load(QStringLiteral(TAVEX_POWER_PLG))) << loader.Error().toStdString();
+    auto report = reinterpret_cast<TUnitsReport>(loader.Symbol("TavexPowerUnitsReport"));
+    ASSERT_NE(report, nullptr);
+    auto moduleFacts = [&] { return QString::fromUtf8(report(nullptr)).split(QLatin1Char('\n')); };
+
+    // Loaded, before any entry starts it: the module's copy has none of what
+    // the host's start-up put into the host's.
+    const QStringList unstarted = moduleFacts();
+    const std::string unstartedText = Lines(unstarted);
+    for (const char* ext : {".shp", ".trn", ".gdi"})
+      EXPECT_FALSE(HasFileType(unstarted, ext)) << ext << "\n" << unstartedText;
+    for (const char* fact : {"zoom cursor 102 arrow", "polygon booleans overlay", "topographic styles stopped"})
+      EXPECT_TRUE(unstarted.contains(QLatin1String(fact))) << fact << "\n" << unstartedText;
+
+    // Its own start, as the host starts it.
+    EXPECT_EQ(loader.Info().Name, QStringLiteral("Orvista/Power"));
+    EXPECT_TRUE(loader.Init(static_cast<IUnknown*>(static_cast<host::IApplication*>(app.get()))));
+    const QStringList started = moduleFacts();
+    EXPECT_TRUE(HasFileType(started, ".shp")) << Lines(started);
+    EXPECT_TRUE(started.contains(QStringLiteral("topographic styles started"))) << Lines(started);
+    EXPECT_EQ(Lines(HostCopyFacts()), hostText);
+
+    app->Close();
+    loader.Done();
+    // The module's shutdowns stopped its copy, and only that.
+    EXPECT_TRUE(moduleFacts().contains(QStringLiteral("topographic styles stopped")));
+    EXPECT_EQ(Lines(HostCopyFacts()), hostText) << "the module's shutdown reached the host's copy";
+    app->DropSubscribers();
+    loader.Unload();
+  }
+  EXPECT_EQ(dlopen(TAVEX_POWER_PLG, RTLD_NOW | RTLD_NOLOAD), nullptr);
+  EXPECT_TRUE(host::HostUnitsStarted());
+  EXPECT_EQ(Lines(HostCopyFacts()), hostText) << "the module's unload reached the host's copy";
+
+  // The host's end, as tavexgis ends: its copy stops, the application as before.
+  host::StopHostUnits();
+  EXPECT_FALSE(host::HostUnitsStarted());
+  EXPECT_TRUE(HostCopyFacts().contains(QStringLiteral("topographic styles stopped")));
+  EXPECT_EQ(before.toStdString(), ApplicationState().toStdString()) << "objects the host's units left";
+  PressAKey();
 }
 
 }  // namespace
