@@ -733,6 +733,7 @@ void UsePen(QPainter& P, const QColor& Colour, double Width, bool Cosmetic) {
   if (P.brush().style() != Qt::NoBrush) P.setBrush(Qt::NoBrush);
 }
 
+// What the drawing of a block's entities shares.
 // PenWidth: at most one device pixel in the block's units, on either axis.
 // (Cosmetic pens are not kept by every SVG reader, so the width is given in
 // the drawing's own units.)
@@ -742,215 +743,299 @@ void UsePen(QPainter& P, const QColor& Colour, double Width, bool Cosmetic) {
 // window's picture; files keep PenWidth). Qt draws them as lines, where a
 // pen turned or stretched with the drawing is outlined and filled, which
 // cost a window most of its time.
-void RenderBlock(const TDwgDatabase& Db, const TDwgBlock& Block, QPainter& P, int Depth, double PenWidth,
-                 TDrawingWork& Work, TRenderScratch& Scratch, bool Cosmetic = false) {
+struct TRenderContext {
+  const TDwgDatabase& Db;
+  QPainter& P;
+  int Depth;  // the inserts the block is drawn through
+  double PenWidth;
+  TDrawingWork& Work;
+  TRenderScratch& Scratch;
+  bool Cosmetic;
+};
+
+void RenderBlock(const TRenderContext& C, const TDwgBlock& Block);
+
+QPointF Pt(const TDoublePoint3D& V) { return QPointF(V.X, V.Y); }
+
+// Whether an entity has the points its kind is drawn from (a hatch, its
+// loops, drawn or not).
+bool HasItsPoints(const TDwgEntity& E) {
+  switch (E.Kind()) {
+    case TDwgEntityKind::Hatch:
+      return true;
+    case TDwgEntityKind::Line:
+      return E.Points.size() >= 2;
+    case TDwgEntityKind::Solid:
+    case TDwgEntityKind::Face3D:
+      return E.Points.size() >= 4;
+    default:
+      return !E.Points.empty();
+  }
+}
+
+// Counts what an entity takes before it is drawn: its drawing and the
+// pixels it covers. Large curves count their chords instead, once they are
+// known; polylines count their runs as they are drawn, inserts their
+// copies. False when past the work left: the walk stops there.
+bool ChargeEntity(const TRenderContext& C, const TDwgEntity& E) {
+  const TDwgEntityKind kind = E.Kind();
+  const bool curve = kind == TDwgEntityKind::Arc || kind == TDwgEntityKind::Circle || kind == TDwgEntityKind::Ellipse;
+  const bool polyline = kind == TDwgEntityKind::LWPolyline || kind == TDwgEntityKind::Polyline3D;
+  if (!curve && !polyline && kind != TDwgEntityKind::Insert && !C.Work.Spend(DrawWork(E))) return false;
+  if (kind == TDwgEntityKind::Hatch && !C.Work.Spend(FillWork(C.P, E.Loops))) return false;
+  if (kind == TDwgEntityKind::Insert || polyline) return true;
+  const bool filled = kind == TDwgEntityKind::Solid || kind == TDwgEntityKind::Hatch || kind == TDwgEntityKind::Text ||
+                      kind == TDwgEntityKind::MText;
+  const TModelRect bounds = kind == TDwgEntityKind::Hatch ? C.Scratch.Hatch(E).Bounds : E.GetBoundingBox();
+  return C.Work.Spend(PixelWork(C.P, bounds, filled, curve));
+}
+
+void RenderLine(const TRenderContext& C, const TDwgEntity& E) {
+  const auto& p = E.Points;
+  QPolygonF& line = C.Scratch.Points;
+  line.resize(2);
+  line[0] = Pt(p[0]);
+  line[1] = Pt(p[1]);
+  if (!DrawLargePolygon(C.P, line, false, Qt::NoBrush)) C.P.drawLine(Pt(p[0]), Pt(p[1]));
+}
+
+void RenderPolyline(const TRenderContext& C, const TDwgEntity& E) {
+  QPainter& P = C.P;
+  const auto& p = E.Points;
+  QPolygonF& poly = C.Scratch.Points;
+  poly.resize(qsizetype(p.size()));
+  for (size_t k = 0; k < p.size(); ++k) poly[qsizetype(k)] = Pt(p[k]);
+  // Drawn far beyond the view, it goes as clipped lines, each counted.
+  const QTransform world = P.worldTransform();
+  if (!QRectF(P.window()).adjusted(-1028, -1028, 1028, 1028).contains(MappedBounds(world, poly))) {
+    const QRectF view = QRectF(P.window()).adjusted(-4, -4, 4, 4);
+    int64_t work = 0;
+    for (qsizetype k = 0; k + 1 < poly.size(); ++k)
+      work += StrokeWork(world.map(poly[k]), world.map(poly[k + 1]), view);
+    if (E.Closed) work += StrokeWork(world.map(poly.back()), world.map(poly.front()), view);
+    if (!C.Work.Spend(work)) return;
+    DrawLargePolygon(P, poly, E.Closed, Qt::NoBrush);
+    return;
+  }
+  DrawPolylineRuns(P, poly, E.Closed, C.Work);
+}
+
+void RenderArc(const TRenderContext& C, const TDwgEntity& E) {
+  QPainter& P = C.P;
+  const auto& p = E.Points;
+  QPainterPath path;
+  const QRectF r(p[0].X - E.Radius, p[0].Y - E.Radius, 2 * E.Radius, 2 * E.Radius);
+  double sweep = std::fmod((E.EndAngle - E.StartAngle) * Degrees, 360.0);
+  if (!(sweep > 0)) sweep += 360;
+  if (bool skip; LargeCurve(P, r, skip)) {
+    if (!skip)
+      DrawLargeArc(P, C.Work, Pt(p[0]), E.Radius, E.Radius, std::fmod(E.StartAngle, 2 * M_PI), sweep / Degrees);
+    return;
+  }
+  if (!C.Work.Spend(CurveRenderCost)) return;
+  // The painter's Y runs up here, so Qt's angles turn the same way.
+  const double start = -std::fmod(E.StartAngle * Degrees, 360.0);
+  path.arcMoveTo(r, start);
+  path.arcTo(r, start, -sweep);
+  P.drawPath(path);
+}
+
+void RenderCircle(const TRenderContext& C, const TDwgEntity& E) {
+  const auto& p = E.Points;
+  if (bool skip; LargeCurve(C.P, QRectF(p[0].X - E.Radius, p[0].Y - E.Radius, 2 * E.Radius, 2 * E.Radius), skip)) {
+    if (!skip) DrawLargeArc(C.P, C.Work, Pt(p[0]), E.Radius, E.Radius, 0, 2 * M_PI);
+    return;
+  }
+  if (!C.Work.Spend(CurveRenderCost)) return;
+  C.P.drawEllipse(Pt(p[0]), E.Radius, E.Radius);
+}
+
+void RenderEllipse(const TRenderContext& C, const TDwgEntity& E) {
+  QPainter& P = C.P;
+  const double a = std::hypot(E.MajorAxis.X, E.MajorAxis.Y);
+  P.save();
+  P.translate(Pt(E.Points[0]));
+  P.rotate(std::atan2(E.MajorAxis.Y, E.MajorAxis.X) * Degrees);
+  const double b = a * E.RadiusRatio;
+  if (bool skip; LargeCurve(P, QRectF(-a, -b, 2 * a, 2 * b), skip)) {
+    if (!skip) DrawLargeArc(P, C.Work, QPointF(0, 0), a, b, 0, 2 * M_PI);
+  } else if (C.Work.Spend(CurveRenderCost)) {
+    P.drawEllipse(QPointF(0, 0), a, b);
+  }
+  P.restore();
+}
+
+// Solids (filled) and 3D faces (their outline).
+void RenderSolid(const TRenderContext& C, const TDwgEntity& E) {
+  // A solid's third and fourth corners come in zigzag order. The scratch
+  // polygon: one allocated for each of many inserted copies was much of
+  // their drawing.
+  QPainter& P = C.P;
+  const auto& p = E.Points;
+  QPolygonF& poly = C.Scratch.Points;
+  const bool solid = E.Kind() == TDwgEntityKind::Solid;
+  poly.resize(4);
+  poly[0] = Pt(p[0]);
+  poly[1] = Pt(p[1]);
+  poly[2] = Pt(p[solid ? 3 : 2]);
+  poly[3] = Pt(p[solid ? 2 : 3]);
+  if (solid) P.setBrush(Colour(E.TrueColor()));
+  if (!DrawLargePolygon(P, poly, true, P.brush())) P.drawPolygon(poly);
+}
+
+// Texts and MTEXT: glyphs Qt caches, or, large on the device, an outline
+// filled a few glyphs at a time.
+void RenderText(const TRenderContext& C, const TDwgEntity& E) {
+  if (E.Height <= 0) return;
+  QPainter& P = C.P;
+  QFont font(QStringLiteral("DejaVu Sans"));
+  if (const TDwgTextStyle* style = C.Db.FindTextStyle(E.StyleName)) {
+    font.setBold(style->Bold());
+    font.setItalic(style->Italic());
+  }
+  font.setPixelSize(100);
+  P.save();
+  P.translate(Pt(E.Kind() == TDwgEntityKind::Text && (E.HorizontalAlignment || E.VerticalAlignment)
+                     ? E.TextAlignmentPoint
+                     : E.Points[0]));
+  P.rotate(E.Rotation * Degrees);
+  // Back to Y down for the glyphs, a height of 100 units scaled to the text's.
+  P.scale(E.Height / 100.0, -E.Height / 100.0);
+  P.setFont(font);
+  QString text = E.Text;
+  text.replace(QStringLiteral("\\P"), QStringLiteral("\n"));
+  const QPointF origin(0, E.Kind() == TDwgEntityKind::MText ? 100 : 0);
+  // Glyphs are cached as pictures of their size on the device: a text
+  // a thousand pixels high or more would take gigabytes and minutes,
+  // so it is filled as an outline, clipped to what shows.
+  const QTransform& device = P.worldTransform();
+  const double stretch = std::max(std::hypot(device.m11(), device.m12()), std::hypot(device.m21(), device.m22()));
+  if (!(100 * stretch <= TextOutlineHeight)) {
+    QPainterPath outline;
+    outline.addText(origin, font, text);
+    FillTextOutline(P, outline, P.pen().color(), C.Work);
+  } else {
+    P.drawText(origin, text);
+  }
+  P.restore();
+}
+
+// An insert's block, once for each copy of its array, a level deeper.
+void RenderInsert(const TRenderContext& C, const TDwgEntity& E) {
+  const TDwgBlock* b = C.Db.FindBlock(E.BlockName);
+  if (!b) return;
+  if (C.Depth + 1 > MaxInsertDepth) {
+    if (b->Count() > 0) C.Work.NoteTooDeep();
+    return;
+  }
+  QPainter& P = C.P;
+  TDrawingWork& Work = C.Work;
+  // The transformation alone is kept and put back (pens and brushes are set
+  // for each entity): a painter's whole state saved for each of many
+  // thousands of inserts was most of their drawing.
+  const QTransform outer = P.worldTransform();
+  P.translate(Pt(E.Points[0]));
+  P.rotate(E.Rotation * Degrees);
+  const QTransform turned = P.worldTransform();
+  Work.EnterInsert();
+  // Every copy of an array counts a unit (the first was counted with the
+  // insert): a grid of empty blocks is work too.
+  for (int32_t row = 0; row < std::max(E.Rows, 1) && Work.Going(); ++row)
+    for (int32_t column = 0; column < std::max(E.Columns, 1); ++column) {
+      if ((row > 0 || column > 0) && !Work.Spend(1)) break;
+      P.setWorldTransform(turned);
+      P.translate(column * E.ColumnSpacing, row * E.RowSpacing);
+      P.scale(E.Scales.X, E.Scales.Y);
+      // A block squeezed to nothing, or a million times more on one axis
+      // than the other (a damaged file's scales, or many of them multiplied
+      // through nested inserts), is left out: its pen, one pixel across one
+      // axis, would be a huge stroke across the other.
+      const QTransform& m = P.worldTransform();
+      const double across = std::hypot(m.m11(), m.m12()), along = std::hypot(m.m21(), m.m22());
+      if (across > 0 && along > 0 && std::isfinite(across) && std::isfinite(along) && across / along < 1e6 &&
+          along / across < 1e6) {
+        P.translate(-b->Origin.X, -b->Origin.Y);
+        // A block scaled more on one axis than the other would stretch a
+        // pen sized from its X scale into a stroke thousands of pixels wide
+        // across the other, so the larger stretch sizes it.
+        RenderBlock(TRenderContext{C.Db, P, C.Depth + 1, 1 / std::max(across, along), Work, C.Scratch, C.Cosmetic}, *b);
+      }
+    }
+  Work.LeaveInsert();
+  P.setWorldTransform(outer);
+}
+
+void RenderHatch(const TRenderContext& C, const TDwgEntity& E) {
+  const THatchOutline& hatch = C.Scratch.Hatch(E);
+  if (FillLargePath(C.P, hatch.Path, Colour(E.TrueColor()))) return;
+  C.P.fillPath(hatch.Path, Colour(E.TrueColor()));
+}
+
+// An image's outline.
+void RenderRaster(const TRenderContext& C, const TDwgEntity& E) {
+  QPainter& P = C.P;
+  P.save();
+  P.translate(Pt(E.Points[0]));
+  P.rotate(E.Rotation * Degrees);
+  const QRectF outline(0, 0, E.ImageWidth, E.ImageHeight);
+  if (!DrawLargePolygon(P, QPolygonF(outline), true, Qt::NoBrush)) P.drawRect(outline);
+  P.restore();
+}
+
+// Each entity of Block on a layer switched on: its work counted, then drawn.
+void RenderBlock(const TRenderContext& C, const TDwgBlock& Block) {
   // Entities read from a file share their layer's name: its state is looked
   // up once for a run of them.
   const QChar* lastLayer = nullptr;
   qsizetype lastLayerSize = -1;
   bool lastLayerOn = true;
-  for (int32_t i = 0; i < Block.Count() && Work.Spend(1); ++i) {
+  for (int32_t i = 0; i < Block.Count() && C.Work.Spend(1); ++i) {
     const TDwgEntity& e = Block.Item(i);
     if (e.Layer().constData() != lastLayer || e.Layer().size() != lastLayerSize) {
       lastLayer = e.Layer().constData();
       lastLayerSize = e.Layer().size();
-      lastLayerOn = Db.LayerState(e.Layer());
+      lastLayerOn = C.Db.LayerState(e.Layer());
     }
-    if (!lastLayerOn) continue;
-    const auto& p = e.Points;
-    if (e.Points.empty() && e.Kind() != TDwgEntityKind::Hatch) continue;
-    if (e.Kind() == TDwgEntityKind::Line && p.size() < 2) continue;
-    if ((e.Kind() == TDwgEntityKind::Solid || e.Kind() == TDwgEntityKind::Face3D) && p.size() < 4) continue;
-    // Large curves count their chords instead, once they are known;
-    // polylines count their runs as they are drawn, inserts their copies.
-    const bool curve = e.Kind() == TDwgEntityKind::Arc || e.Kind() == TDwgEntityKind::Circle ||
-                       e.Kind() == TDwgEntityKind::Ellipse;
-    const bool polyline = e.Kind() == TDwgEntityKind::LWPolyline || e.Kind() == TDwgEntityKind::Polyline3D;
-    if (!curve && !polyline && e.Kind() != TDwgEntityKind::Insert && !Work.Spend(DrawWork(e))) break;
-    if (e.Kind() == TDwgEntityKind::Hatch && !Work.Spend(FillWork(P, e.Loops))) break;
-    const THatchOutline* hatch = e.Kind() == TDwgEntityKind::Hatch ? &Scratch.Hatch(e) : nullptr;
-    if (e.Kind() != TDwgEntityKind::Insert && !polyline) {
-      const bool filled = e.Kind() == TDwgEntityKind::Solid || e.Kind() == TDwgEntityKind::Hatch ||
-                          e.Kind() == TDwgEntityKind::Text || e.Kind() == TDwgEntityKind::MText;
-      if (!Work.Spend(PixelWork(P, hatch ? hatch->Bounds : e.GetBoundingBox(), filled, curve))) break;
-    }
-    if (e.Kind() != TDwgEntityKind::Insert) UsePen(P, Colour(e.TrueColor()), Cosmetic ? 1 : PenWidth, Cosmetic);
-    auto pt = [](const TDoublePoint3D& v) { return QPointF(v.X, v.Y); };
+    if (!lastLayerOn || !HasItsPoints(e)) continue;
+    if (!ChargeEntity(C, e)) break;
+    if (e.Kind() != TDwgEntityKind::Insert) UsePen(C.P, Colour(e.TrueColor()), C.Cosmetic ? 1 : C.PenWidth, C.Cosmetic);
     switch (e.Kind()) {
       case TDwgEntityKind::Point:
-        P.drawPoint(pt(p[0]));
+        C.P.drawPoint(Pt(e.Points[0]));
         break;
       case TDwgEntityKind::Line:
-        Scratch.Points.resize(2);
-        Scratch.Points[0] = pt(p[0]);
-        Scratch.Points[1] = pt(p[1]);
-        if (!DrawLargePolygon(P, Scratch.Points, false, Qt::NoBrush)) P.drawLine(pt(p[0]), pt(p[1]));
+        RenderLine(C, e);
         break;
       case TDwgEntityKind::LWPolyline:
-      case TDwgEntityKind::Polyline3D: {
-        QPolygonF& poly = Scratch.Points;
-        poly.resize(qsizetype(p.size()));
-        for (size_t k = 0; k < p.size(); ++k) poly[qsizetype(k)] = pt(p[k]);
-        // Drawn far beyond the view, it goes as clipped lines, each counted.
-        const QTransform world = P.worldTransform();
-        if (!QRectF(P.window()).adjusted(-1028, -1028, 1028, 1028).contains(MappedBounds(world, poly))) {
-          const QRectF view = QRectF(P.window()).adjusted(-4, -4, 4, 4);
-          int64_t work = 0;
-          for (qsizetype k = 0; k + 1 < poly.size(); ++k) work += StrokeWork(world.map(poly[k]), world.map(poly[k + 1]), view);
-          if (e.Closed) work += StrokeWork(world.map(poly.back()), world.map(poly.front()), view);
-          if (!Work.Spend(work)) break;
-          DrawLargePolygon(P, poly, e.Closed, Qt::NoBrush);
-          break;
-        }
-        DrawPolylineRuns(P, poly, e.Closed, Work);
+      case TDwgEntityKind::Polyline3D:
+        RenderPolyline(C, e);
         break;
-      }
-      case TDwgEntityKind::Arc: {
-        QPainterPath path;
-        const QRectF r(p[0].X - e.Radius, p[0].Y - e.Radius, 2 * e.Radius, 2 * e.Radius);
-        double sweep = std::fmod((e.EndAngle - e.StartAngle) * Degrees, 360.0);
-        if (!(sweep > 0)) sweep += 360;
-        if (bool skip; LargeCurve(P, r, skip)) {
-          if (!skip)
-            DrawLargeArc(P, Work, pt(p[0]), e.Radius, e.Radius, std::fmod(e.StartAngle, 2 * M_PI), sweep / Degrees);
-          break;
-        }
-        if (!Work.Spend(CurveRenderCost)) break;
-        // The painter's Y runs up here, so Qt's angles turn the same way.
-        const double start = -std::fmod(e.StartAngle * Degrees, 360.0);
-        path.arcMoveTo(r, start);
-        path.arcTo(r, start, -sweep);
-        P.drawPath(path);
+      case TDwgEntityKind::Arc:
+        RenderArc(C, e);
         break;
-      }
       case TDwgEntityKind::Circle:
-        if (bool skip; LargeCurve(P, QRectF(p[0].X - e.Radius, p[0].Y - e.Radius, 2 * e.Radius, 2 * e.Radius), skip)) {
-          if (!skip) DrawLargeArc(P, Work, pt(p[0]), e.Radius, e.Radius, 0, 2 * M_PI);
-          break;
-        }
-        if (!Work.Spend(CurveRenderCost)) break;
-        P.drawEllipse(pt(p[0]), e.Radius, e.Radius);
+        RenderCircle(C, e);
         break;
-      case TDwgEntityKind::Ellipse: {
-        const double a = std::hypot(e.MajorAxis.X, e.MajorAxis.Y);
-        P.save();
-        P.translate(pt(p[0]));
-        P.rotate(std::atan2(e.MajorAxis.Y, e.MajorAxis.X) * Degrees);
-        const double b = a * e.RadiusRatio;
-        if (bool skip; LargeCurve(P, QRectF(-a, -b, 2 * a, 2 * b), skip)) {
-          if (!skip) DrawLargeArc(P, Work, QPointF(0, 0), a, b, 0, 2 * M_PI);
-        } else if (Work.Spend(CurveRenderCost)) {
-          P.drawEllipse(QPointF(0, 0), a, b);
-        }
-        P.restore();
+      case TDwgEntityKind::Ellipse:
+        RenderEllipse(C, e);
         break;
-      }
       case TDwgEntityKind::Solid:
-      case TDwgEntityKind::Face3D: {
-        // A solid's third and fourth corners come in zigzag order. The
-        // scratch polygon: one allocated for each of many inserted copies
-        // was much of their drawing.
-        QPolygonF& poly = Scratch.Points;
-        const bool solid = e.Kind() == TDwgEntityKind::Solid;
-        poly.resize(4);
-        poly[0] = pt(p[0]);
-        poly[1] = pt(p[1]);
-        poly[2] = pt(p[solid ? 3 : 2]);
-        poly[3] = pt(p[solid ? 2 : 3]);
-        if (e.Kind() == TDwgEntityKind::Solid) P.setBrush(Colour(e.TrueColor()));
-        if (!DrawLargePolygon(P, poly, true, P.brush())) P.drawPolygon(poly);
+      case TDwgEntityKind::Face3D:
+        RenderSolid(C, e);
         break;
-      }
       case TDwgEntityKind::Text:
-      case TDwgEntityKind::MText: {
-        if (e.Height <= 0) break;
-        QFont font(QStringLiteral("DejaVu Sans"));
-        if (const TDwgTextStyle* style = Db.FindTextStyle(e.StyleName)) {
-          font.setBold(style->Bold());
-          font.setItalic(style->Italic());
-        }
-        font.setPixelSize(100);
-        P.save();
-        P.translate(pt(e.Kind() == TDwgEntityKind::Text && (e.HorizontalAlignment || e.VerticalAlignment)
-                           ? e.TextAlignmentPoint
-                           : p[0]));
-        P.rotate(e.Rotation * Degrees);
-        // Back to Y down for the glyphs, a height of 100 units scaled to the text's.
-        P.scale(e.Height / 100.0, -e.Height / 100.0);
-        P.setFont(font);
-        QString text = e.Text;
-        text.replace(QStringLiteral("\\P"), QStringLiteral("\n"));
-        const QPointF origin(0, e.Kind() == TDwgEntityKind::MText ? 100 : 0);
-        // Glyphs are cached as pictures of their size on the device: a text
-        // a thousand pixels high or more would take gigabytes and minutes,
-        // so it is filled as an outline, clipped to what shows.
-        const QTransform& device = P.worldTransform();
-        const double stretch = std::max(std::hypot(device.m11(), device.m12()), std::hypot(device.m21(), device.m22()));
-        if (!(100 * stretch <= TextOutlineHeight)) {
-          QPainterPath outline;
-          outline.addText(origin, font, text);
-          FillTextOutline(P, outline, P.pen().color(), Work);
-        } else {
-          P.drawText(origin, text);
-        }
-        P.restore();
+      case TDwgEntityKind::MText:
+        RenderText(C, e);
         break;
-      }
       case TDwgEntityKind::Insert:
-        if (const TDwgBlock* b = Db.FindBlock(e.BlockName)) {
-          if (Depth + 1 > MaxInsertDepth) {
-            if (b->Count() > 0) Work.NoteTooDeep();
-            break;
-          }
-          // The transformation alone is kept and put back (pens and brushes
-          // are set for each entity): a painter's whole state saved for
-          // each of many thousands of inserts was most of their drawing.
-          const QTransform outer = P.worldTransform();
-          P.translate(pt(p[0]));
-          P.rotate(e.Rotation * Degrees);
-          const QTransform turned = P.worldTransform();
-          Work.EnterInsert();
-          // Every copy of an array counts a unit (the first was counted
-          // with the insert): a grid of empty blocks is work too.
-          for (int32_t row = 0; row < std::max(e.Rows, 1) && Work.Going(); ++row)
-            for (int32_t column = 0; column < std::max(e.Columns, 1); ++column) {
-              if ((row > 0 || column > 0) && !Work.Spend(1)) break;
-              P.setWorldTransform(turned);
-              P.translate(column * e.ColumnSpacing, row * e.RowSpacing);
-              P.scale(e.Scales.X, e.Scales.Y);
-              // A block squeezed to nothing, or a million times more on one
-              // axis than the other (a damaged file's scales, or many of them
-              // multiplied through nested inserts), is left out: its pen, one
-              // pixel across one axis, would be a huge stroke across the other.
-              const QTransform& m = P.worldTransform();
-              const double across = std::hypot(m.m11(), m.m12()), along = std::hypot(m.m21(), m.m22());
-              if (across > 0 && along > 0 && std::isfinite(across) && std::isfinite(along) && across / along < 1e6 &&
-                  along / across < 1e6) {
-                P.translate(-b->Origin.X, -b->Origin.Y);
-                // A block scaled more on one axis than the other would
-                // stretch a pen sized from its X scale into a stroke
-                // thousands of pixels wide across the other, so the larger
-                // stretch sizes it.
-                RenderBlock(Db, *b, P, Depth + 1, 1 / std::max(across, along), Work, Scratch, Cosmetic);
-              }
-            }
-          Work.LeaveInsert();
-          P.setWorldTransform(outer);
-        }
+        RenderInsert(C, e);
         break;
       case TDwgEntityKind::Hatch:
-        if (FillLargePath(P, hatch->Path, Colour(e.TrueColor()))) break;
-        P.fillPath(hatch->Path, Colour(e.TrueColor()));
+        RenderHatch(C, e);
         break;
-      case TDwgEntityKind::Raster: {
-        P.save();
-        P.translate(pt(p[0]));
-        P.rotate(e.Rotation * Degrees);
-        const QRectF outline(0, 0, e.ImageWidth, e.ImageHeight);
-        if (!DrawLargePolygon(P, QPolygonF(outline), true, Qt::NoBrush)) P.drawRect(outline);
-        P.restore();
+      case TDwgEntityKind::Raster:
+        RenderRaster(C, e);
         break;
-      }
     }
   }
 }
@@ -1016,7 +1101,7 @@ void RenderDrawing(const TDwgDatabase& Drawing, QPainter& Painter, const QRectF&
   TDrawingWork& work = Work ? *Work : own;
   if (work.OnProgress) work.SetExpected(EstimateDrawingWork(Drawing, work.Limit()));
   TRenderScratch scratch;
-  RenderBlock(Drawing, Drawing.ModelSpace(), Painter, 0, 1 / scale, work, scratch);
+  RenderBlock(TRenderContext{Drawing, Painter, 0, 1 / scale, work, scratch, false}, Drawing.ModelSpace());
   Painter.restore();
 }
 
@@ -1038,7 +1123,8 @@ void RenderDrawingWindow(const TDwgDatabase& Drawing, QPainter& Painter, const Q
   TDrawingWork& work = Work ? *Work : own;
   if (work.OnProgress) work.SetExpected(EstimateDrawingWork(Drawing, work.Limit()));
   TRenderScratch scratch;
-  RenderBlock(Drawing, Drawing.ModelSpace(), Painter, 0, 1 / std::max(1e-12, std::max(sx, sy)), work, scratch, true);
+  RenderBlock(TRenderContext{Drawing, Painter, 0, 1 / std::max(1e-12, std::max(sx, sy)), work, scratch, true},
+              Drawing.ModelSpace());
   Painter.restore();
 }
 
