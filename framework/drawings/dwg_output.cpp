@@ -1,10 +1,6 @@
 #include "framework/drawings/dwg_output.h"
 
-#include <dxflib/dl_dxf.h>
-
 #include <QBuffer>
-#include <QFile>
-#include <QFileInfo>
 #include <QFont>
 #include <QHash>
 #include <QPageSize>
@@ -12,18 +8,15 @@
 #include <QPainterPath>
 #include <QPdfWriter>
 #include <QSvgGenerator>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
-#include <memory>
+#include <utility>
 
-#include "core/colours/colours.h"
 #include "core/log/log.h"
 #include "framework/drawings/dwg_model.h"
 #include "framework/drawings/dwg_utils.h"
-#include "platform/system/ansi_codec.h"
 #include "platform/system/save_file.h"
 
 namespace tavex {
@@ -44,248 +37,6 @@ constexpr int64_t CurveRenderCost = 16;
 // a curve into segments by its length on the device, which takes minutes
 // for a circle millions of pixels round.
 constexpr double LargeCurvePixels = 65536;
-
-// Texts and names of a DXF before 2007 are bytes of the drawing's code page
-// (1251, named in the header); characters it lacks go as \U+XXXX.
-std::string DxfText(const QString& S) {
-  std::string r;
-  for (QChar c : S) {
-    const char16_t u = c.unicode();
-    if (u == '\n') {
-      r += "\\P";
-    } else if (u < 0x20) {
-      continue;
-    } else if (u < 0x7F || IsAnsiRepresentable(QStringView(&c, 1))) {
-      r += StringToAnsi(QStringView(&c, 1)).toStdString();
-    } else {
-      char buffer[12];
-      std::snprintf(buffer, sizeof buffer, "\\U+%04X", unsigned(u));
-      r += buffer;
-    }
-  }
-  return r;
-}
-
-int Rgb24(const TAcadColor& C) { return (C.Red() << 16) | (C.Green() << 8) | C.Blue(); }
-
-class TDxfOut {
- public:
-  TDxfOut(const TDwgDatabase& Db, DL_Dxf& Dxf, DL_WriterA& W, TDxfVersion Version)
-      : FDb(Db), FDxf(Dxf), FW(W), F2000(Version == TDxfVersion::R2000) {}
-
-  void Write() {
-    FDxf.writeHeader(FW);
-    FW.dxfString(9, "$DWGCODEPAGE");
-    FW.dxfString(3, "ANSI_1251");
-    FW.sectionEnd();
-    FW.sectionTables();
-    FDxf.writeVPort(FW);
-    FW.tableLinetypes(3);
-    FDxf.writeLinetype(FW, DL_LinetypeData("BYBLOCK", "", 0, 0, 0.0));
-    FDxf.writeLinetype(FW, DL_LinetypeData("BYLAYER", "", 0, 0, 0.0));
-    FDxf.writeLinetype(FW, DL_LinetypeData("CONTINUOUS", "Solid line", 0, 0, 0.0));
-    FW.tableEnd();
-    FW.tableLayers(int(FDb.Layers().size()));
-    for (const QString& layer : FDb.Layers())
-      FDxf.writeLayer(FW, DL_LayerData(DxfText(layer), 0),
-                      DL_Attributes(std::string(), DL_Codes::white, 0, "CONTINUOUS", 1.0));
-    FW.tableEnd();
-    FW.tableStyle(FDb.TextStyleCount());
-    for (int32_t i = 0; i < FDb.TextStyleCount(); ++i) {
-      const TDwgTextStyle& s = FDb.TextStyles(i);
-      FDxf.writeStyle(FW, DL_StyleData(DxfText(s.Name()), 0, 0.0, 1.0, 0.0, 0, 2.5,
-                                       DxfText(s.TypeFace()) + ".ttf", ""));
-    }
-    FW.tableEnd();
-    FDxf.writeView(FW);
-    FDxf.writeUcs(FW);
-    FW.tableAppid(1);
-    FDxf.writeAppid(FW, "ACAD");
-    FW.tableEnd();
-    FDxf.writeDimStyle(FW, 1, 1, 1, 1, 1);
-    if (F2000) {
-      FDxf.writeBlockRecord(FW);
-      for (int32_t i = 2; i < FDb.BlockCount(); ++i) FDxf.writeBlockRecord(FW, DxfText(FDb.Blocks(i).Name()));
-      FW.tableEnd();
-    }
-    FW.sectionEnd();
-    FW.sectionBlocks();
-    FDxf.writeBlock(FW, DL_BlockData("*Model_Space", 0, 0.0, 0.0, 0.0));
-    FDxf.writeEndBlock(FW, "*Model_Space");
-    FDxf.writeBlock(FW, DL_BlockData("*Paper_Space", 0, 0.0, 0.0, 0.0));
-    FDxf.writeEndBlock(FW, "*Paper_Space");
-    FDxf.writeBlock(FW, DL_BlockData("*Paper_Space0", 0, 0.0, 0.0, 0.0));
-    FDxf.writeEndBlock(FW, "*Paper_Space0");
-    for (int32_t i = 2; i < FDb.BlockCount(); ++i) {
-      const TDwgBlock& b = FDb.Blocks(i);
-      const std::string name = DxfText(b.Name());
-      FDxf.writeBlock(FW, DL_BlockData(name, 0, b.Origin.X, b.Origin.Y, b.Origin.Z));
-      Entities(b);
-      FDxf.writeEndBlock(FW, name);
-    }
-    FW.sectionEnd();
-    FW.sectionEntities();
-    Entities(FDb.ModelSpace());
-    FW.sectionEnd();
-    if (F2000) {
-      FDxf.writeObjects(FW);
-      FDxf.writeObjectsEnd(FW);
-    }
-    FW.dxfEOF();
-  }
-
- private:
-  DL_Attributes Attributes(const TDwgEntity& E) const {
-    const uint8_t index = Dwg::RGBToStandardColor(
-        RGB(uint8_t(E.TrueColor().Red()), uint8_t(E.TrueColor().Green()), uint8_t(E.TrueColor().Blue())));
-    return DL_Attributes(DxfText(E.Layer()), index, F2000 ? Rgb24(E.TrueColor()) : -1, -1, "BYLAYER");
-  }
-
-  void Polyline3D(const TDwgEntity& E, const DL_Attributes& A) {
-    FW.entity("POLYLINE");
-    if (F2000) FW.subClass("AcDbEntity");
-    FW.entityAttributes(A);
-    if (F2000) FW.subClass("AcDb3dPolyline");
-    FW.dxfInt(66, 1);
-    FW.coord(10, 0.0, 0.0, 0.0);
-    FW.dxfInt(70, 8 | (E.Closed ? 1 : 0));
-    for (const auto& p : E.Points) {
-      FW.entity("VERTEX");
-      if (F2000) FW.subClass("AcDbEntity");
-      FW.entityAttributes(A);
-      if (F2000) {
-        FW.subClass("AcDbVertex");
-        FW.subClass("AcDb3dPolylineVertex");
-      }
-      FW.coord(10, p.X, p.Y, p.Z);
-      FW.dxfInt(70, 32);
-    }
-    FW.entity("SEQEND");
-    if (F2000) FW.subClass("AcDbEntity");
-    FW.entityAttributes(A);
-  }
-
-  void Entities(const TDwgBlock& Block) {
-    for (int32_t i = 0; i < Block.Count(); ++i) {
-      const TDwgEntity& e = Block.Item(i);
-      const DL_Attributes a = Attributes(e);
-      const auto& p = e.Points;
-      switch (e.Kind()) {
-        case TDwgEntityKind::Point:
-          FDxf.writePoint(FW, DL_PointData(p[0].X, p[0].Y, p[0].Z), a);
-          break;
-        case TDwgEntityKind::Line:
-          FDxf.writeLine(FW, DL_LineData(p[0].X, p[0].Y, p[0].Z, p[1].X, p[1].Y, p[1].Z), a);
-          break;
-        case TDwgEntityKind::LWPolyline:
-          FDxf.writePolyline(FW, DL_PolylineData(int(p.size()), 0, 0, e.Closed ? 1 : 0), a);
-          for (const auto& v : p) FDxf.writeVertex(FW, DL_VertexData(v.X, v.Y, 0.0, 0.0));
-          FDxf.writePolylineEnd(FW);
-          break;
-        case TDwgEntityKind::Polyline3D:
-          Polyline3D(e, a);
-          break;
-        case TDwgEntityKind::Arc:
-          FDxf.writeArc(FW, DL_ArcData(p[0].X, p[0].Y, p[0].Z, e.Radius, e.StartAngle * Degrees, e.EndAngle * Degrees),
-                        a);
-          break;
-        case TDwgEntityKind::Circle:
-          FDxf.writeCircle(FW, DL_CircleData(p[0].X, p[0].Y, p[0].Z, e.Radius), a);
-          break;
-        case TDwgEntityKind::Ellipse:
-          if (F2000) {
-            FDxf.writeEllipse(FW,
-                              DL_EllipseData(p[0].X, p[0].Y, p[0].Z, e.MajorAxis.X, e.MajorAxis.Y, 0.0, e.RadiusRatio,
-                                             0.0, 2 * M_PI),
-                              a);
-          } else {
-            // R12 knows no ellipse: its outline as a closed polyline.
-            const double ax = e.MajorAxis.X, ay = e.MajorAxis.Y, bx = -ay * e.RadiusRatio, by = ax * e.RadiusRatio;
-            FDxf.writePolyline(FW, DL_PolylineData(72, 0, 0, 1), a);
-            for (int k = 0; k < 72; ++k) {
-              const double t = 2 * M_PI * k / 72;
-              FDxf.writeVertex(FW, DL_VertexData(p[0].X + ax * std::cos(t) + bx * std::sin(t),
-                                                 p[0].Y + ay * std::cos(t) + by * std::sin(t), 0.0, 0.0));
-            }
-            FDxf.writePolylineEnd(FW);
-          }
-          break;
-        case TDwgEntityKind::Solid:
-          FDxf.writeSolid(FW, DL_SolidData(p[0].X, p[0].Y, p[0].Z, p[1].X, p[1].Y, p[1].Z, p[2].X, p[2].Y, p[2].Z,
-                                           p[3].X, p[3].Y, p[3].Z, 0.0),
-                          a);
-          break;
-        case TDwgEntityKind::Face3D:
-          FDxf.write3dFace(FW, DL_3dFaceData(p[0].X, p[0].Y, p[0].Z, p[1].X, p[1].Y, p[1].Z, p[2].X, p[2].Y, p[2].Z,
-                                             p[3].X, p[3].Y, p[3].Z, 0.0),
-                           a);
-          break;
-        case TDwgEntityKind::Text: {
-          const bool aligned = e.HorizontalAlignment != 0 || e.VerticalAlignment != 0;
-          const TDoublePoint3D& ap = aligned ? e.TextAlignmentPoint : p[0];
-          FDxf.writeText(FW,
-                         DL_TextData(p[0].X, p[0].Y, p[0].Z, ap.X, ap.Y, ap.Z, e.Height, 1.0, 0, e.HorizontalAlignment,
-                                     e.VerticalAlignment, DxfText(e.Text), DxfText(e.StyleName), e.Rotation),
-                         a);
-          break;
-        }
-        case TDwgEntityKind::MText:
-          if (F2000)
-            FDxf.writeMText(FW,
-                            DL_MTextData(p[0].X, p[0].Y, p[0].Z, std::cos(e.Rotation), std::sin(e.Rotation), 0.0,
-                                         e.Height, e.Width, e.AttachmentPoint, 1, 1, 1.0, DxfText(e.Text),
-                                         DxfText(e.StyleName), e.Rotation),
-                            a);
-          else
-            FDxf.writeText(FW,
-                           DL_TextData(p[0].X, p[0].Y, p[0].Z, p[0].X, p[0].Y, p[0].Z, e.Height, 1.0, 0, 0, 0,
-                                       DxfText(e.Text), DxfText(e.StyleName), e.Rotation),
-                           a);
-          break;
-        case TDwgEntityKind::Insert:
-          FDxf.writeInsert(FW,
-                           DL_InsertData(DxfText(e.BlockName), p[0].X, p[0].Y, p[0].Z, e.Scales.X, e.Scales.Y,
-                                         e.Scales.Z, e.Rotation * Degrees, std::max(e.Columns, 1), std::max(e.Rows, 1),
-                                         e.ColumnSpacing, e.RowSpacing),
-                           a);
-          break;
-        case TDwgEntityKind::Hatch:
-          if (!F2000 || e.Loops.empty()) break;  // R12 has no hatches
-          FDxf.writeHatch1(FW, DL_HatchData(int(e.Loops.size()), true, 1.0, 0.0, "SOLID"), a);
-          for (const auto& loop : e.Loops) {
-            FDxf.writeHatchLoop1(FW, DL_HatchLoopData(int(loop.size())));
-            for (size_t k = 0; k < loop.size(); ++k) {
-              const auto& from = loop[k];
-              const auto& to = loop[(k + 1) % loop.size()];
-              FDxf.writeHatchEdge(FW, DL_HatchEdgeData(from.X, from.Y, to.X, to.Y));
-            }
-            FDxf.writeHatchLoop2(FW, DL_HatchLoopData(int(loop.size())));
-          }
-          FDxf.writeHatch2(FW, DL_HatchData(int(e.Loops.size()), true, 1.0, 0.0, "SOLID"), a);
-          break;
-        case TDwgEntityKind::Raster:
-          // Images need their definitions in the objects section, which this
-          // writer does not make: the image's outline stands for it.
-          {
-            const double c = std::cos(e.Rotation), s = std::sin(e.Rotation);
-            const double xs[] = {0, e.ImageWidth, e.ImageWidth, 0}, ys[] = {0, 0, e.ImageHeight, e.ImageHeight};
-            FDxf.writePolyline(FW, DL_PolylineData(4, 0, 0, 1), a);
-            for (int k = 0; k < 4; ++k)
-              FDxf.writeVertex(FW, DL_VertexData(p[0].X + xs[k] * c - ys[k] * s, p[0].Y + xs[k] * s + ys[k] * c));
-            FDxf.writePolylineEnd(FW);
-          }
-          break;
-      }
-    }
-  }
-
-  const TDwgDatabase& FDb;
-  DL_Dxf& FDxf;
-  DL_WriterA& FW;
-  bool F2000;
-};
-
-// --- Rendering
 
 // The larger stretch of the painter's transform: device pixels per unit.
 double DeviceStretch(const QPainter& P) {
@@ -733,6 +484,7 @@ void UsePen(QPainter& P, const QColor& Colour, double Width, bool Cosmetic) {
   if (P.brush().style() != Qt::NoBrush) P.setBrush(Qt::NoBrush);
 }
 
+// What the drawing of a block's entities shares.
 // PenWidth: at most one device pixel in the block's units, on either axis.
 // (Cosmetic pens are not kept by every SVG reader, so the width is given in
 // the drawing's own units.)
@@ -742,240 +494,304 @@ void UsePen(QPainter& P, const QColor& Colour, double Width, bool Cosmetic) {
 // window's picture; files keep PenWidth). Qt draws them as lines, where a
 // pen turned or stretched with the drawing is outlined and filled, which
 // cost a window most of its time.
-void RenderBlock(const TDwgDatabase& Db, const TDwgBlock& Block, QPainter& P, int Depth, double PenWidth,
-                 TDrawingWork& Work, TRenderScratch& Scratch, bool Cosmetic = false) {
+struct TRenderContext {
+  const TDwgDatabase& Db;
+  QPainter& P;
+  int Depth;  // the inserts the block is drawn through
+  double PenWidth;
+  TDrawingWork& Work;
+  TRenderScratch& Scratch;
+  bool Cosmetic;
+};
+
+void RenderBlock(const TRenderContext& C, const TDwgBlock& Block);
+
+QPointF Pt(const TDoublePoint3D& V) { return QPointF(V.X, V.Y); }
+
+// Whether an entity has the points its kind is drawn from (a hatch, its
+// loops, drawn or not).
+bool HasItsPoints(const TDwgEntity& E) {
+  switch (E.Kind()) {
+    case TDwgEntityKind::Hatch:
+      return true;
+    case TDwgEntityKind::Line:
+      return E.Points.size() >= 2;
+    case TDwgEntityKind::Solid:
+    case TDwgEntityKind::Face3D:
+      return E.Points.size() >= 4;
+    default:
+      return !E.Points.empty();
+  }
+}
+
+// Counts what an entity takes before it is drawn: its drawing and the
+// pixels it covers. Large curves count their chords instead, once they are
+// known; polylines count their runs as they are drawn, inserts their
+// copies. False when past the work left: the walk stops there.
+bool ChargeEntity(const TRenderContext& C, const TDwgEntity& E) {
+  const TDwgEntityKind kind = E.Kind();
+  const bool curve = kind == TDwgEntityKind::Arc || kind == TDwgEntityKind::Circle || kind == TDwgEntityKind::Ellipse;
+  const bool polyline = kind == TDwgEntityKind::LWPolyline || kind == TDwgEntityKind::Polyline3D;
+  if (!curve && !polyline && kind != TDwgEntityKind::Insert && !C.Work.Spend(DrawWork(E))) return false;
+  if (kind == TDwgEntityKind::Hatch && !C.Work.Spend(FillWork(C.P, E.Loops))) return false;
+  if (kind == TDwgEntityKind::Insert || polyline) return true;
+  const bool filled = kind == TDwgEntityKind::Solid || kind == TDwgEntityKind::Hatch || kind == TDwgEntityKind::Text ||
+                      kind == TDwgEntityKind::MText;
+  const TModelRect bounds = kind == TDwgEntityKind::Hatch ? C.Scratch.Hatch(E).Bounds : E.GetBoundingBox();
+  return C.Work.Spend(PixelWork(C.P, bounds, filled, curve));
+}
+
+void RenderLine(const TRenderContext& C, const TDwgEntity& E) {
+  const auto& p = E.Points;
+  QPolygonF& line = C.Scratch.Points;
+  line.resize(2);
+  line[0] = Pt(p[0]);
+  line[1] = Pt(p[1]);
+  if (!DrawLargePolygon(C.P, line, false, Qt::NoBrush)) C.P.drawLine(Pt(p[0]), Pt(p[1]));
+}
+
+void RenderPolyline(const TRenderContext& C, const TDwgEntity& E) {
+  QPainter& P = C.P;
+  const auto& p = E.Points;
+  QPolygonF& poly = C.Scratch.Points;
+  poly.resize(qsizetype(p.size()));
+  for (size_t k = 0; k < p.size(); ++k) poly[qsizetype(k)] = Pt(p[k]);
+  // Drawn far beyond the view, it goes as clipped lines, each counted.
+  const QTransform world = P.worldTransform();
+  if (!QRectF(P.window()).adjusted(-1028, -1028, 1028, 1028).contains(MappedBounds(world, poly))) {
+    const QRectF view = QRectF(P.window()).adjusted(-4, -4, 4, 4);
+    int64_t work = 0;
+    for (qsizetype k = 0; k + 1 < poly.size(); ++k)
+      work += StrokeWork(world.map(poly[k]), world.map(poly[k + 1]), view);
+    if (E.Closed) work += StrokeWork(world.map(poly.back()), world.map(poly.front()), view);
+    if (!C.Work.Spend(work)) return;
+    DrawLargePolygon(P, poly, E.Closed, Qt::NoBrush);
+    return;
+  }
+  DrawPolylineRuns(P, poly, E.Closed, C.Work);
+}
+
+void RenderArc(const TRenderContext& C, const TDwgEntity& E) {
+  QPainter& P = C.P;
+  const auto& p = E.Points;
+  QPainterPath path;
+  const QRectF r(p[0].X - E.Radius, p[0].Y - E.Radius, 2 * E.Radius, 2 * E.Radius);
+  double sweep = std::fmod((E.EndAngle - E.StartAngle) * Degrees, 360.0);
+  if (!(sweep > 0)) sweep += 360;
+  if (bool skip; LargeCurve(P, r, skip)) {
+    if (!skip)
+      DrawLargeArc(P, C.Work, Pt(p[0]), E.Radius, E.Radius, std::fmod(E.StartAngle, 2 * M_PI), sweep / Degrees);
+    return;
+  }
+  if (!C.Work.Spend(CurveRenderCost)) return;
+  // The painter's Y runs up here, so Qt's angles turn the same way.
+  const double start = -std::fmod(E.StartAngle * Degrees, 360.0);
+  path.arcMoveTo(r, start);
+  path.arcTo(r, start, -sweep);
+  P.drawPath(path);
+}
+
+void RenderCircle(const TRenderContext& C, const TDwgEntity& E) {
+  const auto& p = E.Points;
+  if (bool skip; LargeCurve(C.P, QRectF(p[0].X - E.Radius, p[0].Y - E.Radius, 2 * E.Radius, 2 * E.Radius), skip)) {
+    if (!skip) DrawLargeArc(C.P, C.Work, Pt(p[0]), E.Radius, E.Radius, 0, 2 * M_PI);
+    return;
+  }
+  if (!C.Work.Spend(CurveRenderCost)) return;
+  C.P.drawEllipse(Pt(p[0]), E.Radius, E.Radius);
+}
+
+void RenderEllipse(const TRenderContext& C, const TDwgEntity& E) {
+  QPainter& P = C.P;
+  const double a = std::hypot(E.MajorAxis.X, E.MajorAxis.Y);
+  P.save();
+  P.translate(Pt(E.Points[0]));
+  P.rotate(std::atan2(E.MajorAxis.Y, E.MajorAxis.X) * Degrees);
+  const double b = a * E.RadiusRatio;
+  if (bool skip; LargeCurve(P, QRectF(-a, -b, 2 * a, 2 * b), skip)) {
+    if (!skip) DrawLargeArc(P, C.Work, QPointF(0, 0), a, b, 0, 2 * M_PI);
+  } else if (C.Work.Spend(CurveRenderCost)) {
+    P.drawEllipse(QPointF(0, 0), a, b);
+  }
+  P.restore();
+}
+
+// Solids (filled) and 3D faces (their outline).
+void RenderSolid(const TRenderContext& C, const TDwgEntity& E) {
+  // A solid's third and fourth corners come in zigzag order. The scratch
+  // polygon: one allocated for each of many inserted copies was much of
+  // their drawing.
+  QPainter& P = C.P;
+  const auto& p = E.Points;
+  QPolygonF& poly = C.Scratch.Points;
+  const bool solid = E.Kind() == TDwgEntityKind::Solid;
+  poly.resize(4);
+  poly[0] = Pt(p[0]);
+  poly[1] = Pt(p[1]);
+  poly[2] = Pt(p[solid ? 3 : 2]);
+  poly[3] = Pt(p[solid ? 2 : 3]);
+  if (solid) P.setBrush(Colour(E.TrueColor()));
+  if (!DrawLargePolygon(P, poly, true, P.brush())) P.drawPolygon(poly);
+}
+
+// Texts and MTEXT: glyphs Qt caches, or, large on the device, an outline
+// filled a few glyphs at a time.
+void RenderText(const TRenderContext& C, const TDwgEntity& E) {
+  if (E.Height <= 0) return;
+  QPainter& P = C.P;
+  QFont font(QStringLiteral("DejaVu Sans"));
+  if (const TDwgTextStyle* style = C.Db.FindTextStyle(E.StyleName)) {
+    font.setBold(style->Bold());
+    font.setItalic(style->Italic());
+  }
+  font.setPixelSize(100);
+  P.save();
+  P.translate(Pt(E.Kind() == TDwgEntityKind::Text && (E.HorizontalAlignment || E.VerticalAlignment)
+                     ? E.TextAlignmentPoint
+                     : E.Points[0]));
+  P.rotate(E.Rotation * Degrees);
+  // Back to Y down for the glyphs, a height of 100 units scaled to the text's.
+  P.scale(E.Height / 100.0, -E.Height / 100.0);
+  P.setFont(font);
+  QString text = E.Text;
+  text.replace(QStringLiteral("\\P"), QStringLiteral("\n"));
+  const QPointF origin(0, E.Kind() == TDwgEntityKind::MText ? 100 : 0);
+  // Glyphs are cached as pictures of their size on the device: a text
+  // a thousand pixels high or more would take gigabytes and minutes,
+  // so it is filled as an outline, clipped to what shows.
+  const QTransform& device = P.worldTransform();
+  const double stretch = std::max(std::hypot(device.m11(), device.m12()), std::hypot(device.m21(), device.m22()));
+  if (!(100 * stretch <= TextOutlineHeight)) {
+    QPainterPath outline;
+    outline.addText(origin, font, text);
+    FillTextOutline(P, outline, P.pen().color(), C.Work);
+  } else {
+    P.drawText(origin, text);
+  }
+  P.restore();
+}
+
+// An insert's block, once for each copy of its array, a level deeper.
+void RenderInsert(const TRenderContext& C, const TDwgEntity& E) {
+  const TDwgBlock* b = C.Db.FindBlock(E.BlockName);
+  if (!b) return;
+  if (C.Depth + 1 > MaxInsertDepth) {
+    if (b->Count() > 0) C.Work.NoteTooDeep();
+    return;
+  }
+  QPainter& P = C.P;
+  TDrawingWork& Work = C.Work;
+  // The transformation alone is kept and put back (pens and brushes are set
+  // for each entity): a painter's whole state saved for each of many
+  // thousands of inserts was most of their drawing.
+  const QTransform outer = P.worldTransform();
+  P.translate(Pt(E.Points[0]));
+  P.rotate(E.Rotation * Degrees);
+  const QTransform turned = P.worldTransform();
+  Work.EnterInsert();
+  // Every copy of an array counts a unit (the first was counted with the
+  // insert): a grid of empty blocks is work too.
+  for (int32_t row = 0; row < std::max(E.Rows, 1) && Work.Going(); ++row)
+    for (int32_t column = 0; column < std::max(E.Columns, 1); ++column) {
+      if ((row > 0 || column > 0) && !Work.Spend(1)) break;
+      P.setWorldTransform(turned);
+      P.translate(column * E.ColumnSpacing, row * E.RowSpacing);
+      P.scale(E.Scales.X, E.Scales.Y);
+      // A block squeezed to nothing, or a million times more on one axis
+      // than the other (a damaged file's scales, or many of them multiplied
+      // through nested inserts), is left out: its pen, one pixel across one
+      // axis, would be a huge stroke across the other.
+      const QTransform& m = P.worldTransform();
+      const double across = std::hypot(m.m11(), m.m12()), along = std::hypot(m.m21(), m.m22());
+      if (across > 0 && along > 0 && std::isfinite(across) && std::isfinite(along) && across / along < 1e6 &&
+          along / across < 1e6) {
+        P.translate(-b->Origin.X, -b->Origin.Y);
+        // A block scaled more on one axis than the other would stretch a
+        // pen sized from its X scale into a stroke thousands of pixels wide
+        // across the other, so the larger stretch sizes it.
+        RenderBlock(TRenderContext{C.Db, P, C.Depth + 1, 1 / std::max(across, along), Work, C.Scratch, C.Cosmetic}, *b);
+      }
+    }
+  Work.LeaveInsert();
+  P.setWorldTransform(outer);
+}
+
+void RenderHatch(const TRenderContext& C, const TDwgEntity& E) {
+  const THatchOutline& hatch = C.Scratch.Hatch(E);
+  if (FillLargePath(C.P, hatch.Path, Colour(E.TrueColor()))) return;
+  C.P.fillPath(hatch.Path, Colour(E.TrueColor()));
+}
+
+// An image's outline.
+void RenderRaster(const TRenderContext& C, const TDwgEntity& E) {
+  QPainter& P = C.P;
+  P.save();
+  P.translate(Pt(E.Points[0]));
+  P.rotate(E.Rotation * Degrees);
+  const QRectF outline(0, 0, E.ImageWidth, E.ImageHeight);
+  if (!DrawLargePolygon(P, QPolygonF(outline), true, Qt::NoBrush)) P.drawRect(outline);
+  P.restore();
+}
+
+// Each entity of Block on a layer switched on: its work counted, then drawn.
+void RenderBlock(const TRenderContext& C, const TDwgBlock& Block) {
   // Entities read from a file share their layer's name: its state is looked
   // up once for a run of them.
   const QChar* lastLayer = nullptr;
   qsizetype lastLayerSize = -1;
   bool lastLayerOn = true;
-  for (int32_t i = 0; i < Block.Count() && Work.Spend(1); ++i) {
+  for (int32_t i = 0; i < Block.Count() && C.Work.Spend(1); ++i) {
     const TDwgEntity& e = Block.Item(i);
     if (e.Layer().constData() != lastLayer || e.Layer().size() != lastLayerSize) {
       lastLayer = e.Layer().constData();
       lastLayerSize = e.Layer().size();
-      lastLayerOn = Db.LayerState(e.Layer());
+      lastLayerOn = C.Db.LayerState(e.Layer());
     }
-    if (!lastLayerOn) continue;
-    const auto& p = e.Points;
-    if (e.Points.empty() && e.Kind() != TDwgEntityKind::Hatch) continue;
-    if (e.Kind() == TDwgEntityKind::Line && p.size() < 2) continue;
-    if ((e.Kind() == TDwgEntityKind::Solid || e.Kind() == TDwgEntityKind::Face3D) && p.size() < 4) continue;
-    // Large curves count their chords instead, once they are known;
-    // polylines count their runs as they are drawn, inserts their copies.
-    const bool curve = e.Kind() == TDwgEntityKind::Arc || e.Kind() == TDwgEntityKind::Circle ||
-                       e.Kind() == TDwgEntityKind::Ellipse;
-    const bool polyline = e.Kind() == TDwgEntityKind::LWPolyline || e.Kind() == TDwgEntityKind::Polyline3D;
-    if (!curve && !polyline && e.Kind() != TDwgEntityKind::Insert && !Work.Spend(DrawWork(e))) break;
-    if (e.Kind() == TDwgEntityKind::Hatch && !Work.Spend(FillWork(P, e.Loops))) break;
-    const THatchOutline* hatch = e.Kind() == TDwgEntityKind::Hatch ? &Scratch.Hatch(e) : nullptr;
-    if (e.Kind() != TDwgEntityKind::Insert && !polyline) {
-      const bool filled = e.Kind() == TDwgEntityKind::Solid || e.Kind() == TDwgEntityKind::Hatch ||
-                          e.Kind() == TDwgEntityKind::Text || e.Kind() == TDwgEntityKind::MText;
-      if (!Work.Spend(PixelWork(P, hatch ? hatch->Bounds : e.GetBoundingBox(), filled, curve))) break;
-    }
-    if (e.Kind() != TDwgEntityKind::Insert) UsePen(P, Colour(e.TrueColor()), Cosmetic ? 1 : PenWidth, Cosmetic);
-    auto pt = [](const TDoublePoint3D& v) { return QPointF(v.X, v.Y); };
+    if (!lastLayerOn || !HasItsPoints(e)) continue;
+    if (!ChargeEntity(C, e)) break;
+    if (e.Kind() != TDwgEntityKind::Insert) UsePen(C.P, Colour(e.TrueColor()), C.Cosmetic ? 1 : C.PenWidth, C.Cosmetic);
     switch (e.Kind()) {
       case TDwgEntityKind::Point:
-        P.drawPoint(pt(p[0]));
+        C.P.drawPoint(Pt(e.Points[0]));
         break;
       case TDwgEntityKind::Line:
-        Scratch.Points.resize(2);
-        Scratch.Points[0] = pt(p[0]);
-        Scratch.Points[1] = pt(p[1]);
-        if (!DrawLargePolygon(P, Scratch.Points, false, Qt::NoBrush)) P.drawLine(pt(p[0]), pt(p[1]));
+        RenderLine(C, e);
         break;
       case TDwgEntityKind::LWPolyline:
-      case TDwgEntityKind::Polyline3D: {
-        QPolygonF& poly = Scratch.Points;
-        poly.resize(qsizetype(p.size()));
-        for (size_t k = 0; k < p.size(); ++k) poly[qsizetype(k)] = pt(p[k]);
-        // Drawn far beyond the view, it goes as clipped lines, each counted.
-        const QTransform world = P.worldTransform();
-        if (!QRectF(P.window()).adjusted(-1028, -1028, 1028, 1028).contains(MappedBounds(world, poly))) {
-          const QRectF view = QRectF(P.window()).adjusted(-4, -4, 4, 4);
-          int64_t work = 0;
-          for (qsizetype k = 0; k + 1 < poly.size(); ++k) work += StrokeWork(world.map(poly[k]), world.map(poly[k + 1]), view);
-          if (e.Closed) work += StrokeWork(world.map(poly.back()), world.map(poly.front()), view);
-          if (!Work.Spend(work)) break;
-          DrawLargePolygon(P, poly, e.Closed, Qt::NoBrush);
-          break;
-        }
-        DrawPolylineRuns(P, poly, e.Closed, Work);
+      case TDwgEntityKind::Polyline3D:
+        RenderPolyline(C, e);
         break;
-      }
-      case TDwgEntityKind::Arc: {
-        QPainterPath path;
-        const QRectF r(p[0].X - e.Radius, p[0].Y - e.Radius, 2 * e.Radius, 2 * e.Radius);
-        double sweep = std::fmod((e.EndAngle - e.StartAngle) * Degrees, 360.0);
-        if (!(sweep > 0)) sweep += 360;
-        if (bool skip; LargeCurve(P, r, skip)) {
-          if (!skip)
-            DrawLargeArc(P, Work, pt(p[0]), e.Radius, e.Radius, std::fmod(e.StartAngle, 2 * M_PI), sweep / Degrees);
-          break;
-        }
-        if (!Work.Spend(CurveRenderCost)) break;
-        // The painter's Y runs up here, so Qt's angles turn the same way.
-        const double start = -std::fmod(e.StartAngle * Degrees, 360.0);
-        path.arcMoveTo(r, start);
-        path.arcTo(r, start, -sweep);
-        P.drawPath(path);
+      case TDwgEntityKind::Arc:
+        RenderArc(C, e);
         break;
-      }
       case TDwgEntityKind::Circle:
-        if (bool skip; LargeCurve(P, QRectF(p[0].X - e.Radius, p[0].Y - e.Radius, 2 * e.Radius, 2 * e.Radius), skip)) {
-          if (!skip) DrawLargeArc(P, Work, pt(p[0]), e.Radius, e.Radius, 0, 2 * M_PI);
-          break;
-        }
-        if (!Work.Spend(CurveRenderCost)) break;
-        P.drawEllipse(pt(p[0]), e.Radius, e.Radius);
+        RenderCircle(C, e);
         break;
-      case TDwgEntityKind::Ellipse: {
-        const double a = std::hypot(e.MajorAxis.X, e.MajorAxis.Y);
-        P.save();
-        P.translate(pt(p[0]));
-        P.rotate(std::atan2(e.MajorAxis.Y, e.MajorAxis.X) * Degrees);
-        const double b = a * e.RadiusRatio;
-        if (bool skip; LargeCurve(P, QRectF(-a, -b, 2 * a, 2 * b), skip)) {
-          if (!skip) DrawLargeArc(P, Work, QPointF(0, 0), a, b, 0, 2 * M_PI);
-        } else if (Work.Spend(CurveRenderCost)) {
-          P.drawEllipse(QPointF(0, 0), a, b);
-        }
-        P.restore();
+      case TDwgEntityKind::Ellipse:
+        RenderEllipse(C, e);
         break;
-      }
       case TDwgEntityKind::Solid:
-      case TDwgEntityKind::Face3D: {
-        // A solid's third and fourth corners come in zigzag order. The
-        // scratch polygon: one allocated for each of many inserted copies
-        // was much of their drawing.
-        QPolygonF& poly = Scratch.Points;
-        const bool solid = e.Kind() == TDwgEntityKind::Solid;
-        poly.resize(4);
-        poly[0] = pt(p[0]);
-        poly[1] = pt(p[1]);
-        poly[2] = pt(p[solid ? 3 : 2]);
-        poly[3] = pt(p[solid ? 2 : 3]);
-        if (e.Kind() == TDwgEntityKind::Solid) P.setBrush(Colour(e.TrueColor()));
-        if (!DrawLargePolygon(P, poly, true, P.brush())) P.drawPolygon(poly);
+      case TDwgEntityKind::Face3D:
+        RenderSolid(C, e);
         break;
-      }
       case TDwgEntityKind::Text:
-      case TDwgEntityKind::MText: {
-        if (e.Height <= 0) break;
-        QFont font(QStringLiteral("DejaVu Sans"));
-        if (const TDwgTextStyle* style = Db.FindTextStyle(e.StyleName)) {
-          font.setBold(style->Bold());
-          font.setItalic(style->Italic());
-        }
-        font.setPixelSize(100);
-        P.save();
-        P.translate(pt(e.Kind() == TDwgEntityKind::Text && (e.HorizontalAlignment || e.VerticalAlignment)
-                           ? e.TextAlignmentPoint
-                           : p[0]));
-        P.rotate(e.Rotation * Degrees);
-        // Back to Y down for the glyphs, a height of 100 units scaled to the text's.
-        P.scale(e.Height / 100.0, -e.Height / 100.0);
-        P.setFont(font);
-        QString text = e.Text;
-        text.replace(QStringLiteral("\\P"), QStringLiteral("\n"));
-        const QPointF origin(0, e.Kind() == TDwgEntityKind::MText ? 100 : 0);
-        // Glyphs are cached as pictures of their size on the device: a text
-        // a thousand pixels high or more would take gigabytes and minutes,
-        // so it is filled as an outline, clipped to what shows.
-        const QTransform& device = P.worldTransform();
-        const double stretch = std::max(std::hypot(device.m11(), device.m12()), std::hypot(device.m21(), device.m22()));
-        if (!(100 * stretch <= TextOutlineHeight)) {
-          QPainterPath outline;
-          outline.addText(origin, font, text);
-          FillTextOutline(P, outline, P.pen().color(), Work);
-        } else {
-          P.drawText(origin, text);
-        }
-        P.restore();
+      case TDwgEntityKind::MText:
+        RenderText(C, e);
         break;
-      }
       case TDwgEntityKind::Insert:
-        if (const TDwgBlock* b = Db.FindBlock(e.BlockName)) {
-          if (Depth + 1 > MaxInsertDepth) {
-            if (b->Count() > 0) Work.NoteTooDeep();
-            break;
-          }
-          // The transformation alone is kept and put back (pens and brushes
-          // are set for each entity): a painter's whole state saved for
-          // each of many thousands of inserts was most of their drawing.
-          const QTransform outer = P.worldTransform();
-          P.translate(pt(p[0]));
-          P.rotate(e.Rotation * Degrees);
-          const QTransform turned = P.worldTransform();
-          Work.EnterInsert();
-          // Every copy of an array counts a unit (the first was counted
-          // with the insert): a grid of empty blocks is work too.
-          for (int32_t row = 0; row < std::max(e.Rows, 1) && Work.Going(); ++row)
-            for (int32_t column = 0; column < std::max(e.Columns, 1); ++column) {
-              if ((row > 0 || column > 0) && !Work.Spend(1)) break;
-              P.setWorldTransform(turned);
-              P.translate(column * e.ColumnSpacing, row * e.RowSpacing);
-              P.scale(e.Scales.X, e.Scales.Y);
-              // A block squeezed to nothing, or a million times more on one
-              // axis than the other (a damaged file's scales, or many of them
-              // multiplied through nested inserts), is left out: its pen, one
-              // pixel across one axis, would be a huge stroke across the other.
-              const QTransform& m = P.worldTransform();
-              const double across = std::hypot(m.m11(), m.m12()), along = std::hypot(m.m21(), m.m22());
-              if (across > 0 && along > 0 && std::isfinite(across) && std::isfinite(along) && across / along < 1e6 &&
-                  along / across < 1e6) {
-                P.translate(-b->Origin.X, -b->Origin.Y);
-                // A block scaled more on one axis than the other would
-                // stretch a pen sized from its X scale into a stroke
-                // thousands of pixels wide across the other, so the larger
-                // stretch sizes it.
-                RenderBlock(Db, *b, P, Depth + 1, 1 / std::max(across, along), Work, Scratch, Cosmetic);
-              }
-            }
-          Work.LeaveInsert();
-          P.setWorldTransform(outer);
-        }
+        RenderInsert(C, e);
         break;
       case TDwgEntityKind::Hatch:
-        if (FillLargePath(P, hatch->Path, Colour(e.TrueColor()))) break;
-        P.fillPath(hatch->Path, Colour(e.TrueColor()));
+        RenderHatch(C, e);
         break;
-      case TDwgEntityKind::Raster: {
-        P.save();
-        P.translate(pt(p[0]));
-        P.rotate(e.Rotation * Degrees);
-        const QRectF outline(0, 0, e.ImageWidth, e.ImageHeight);
-        if (!DrawLargePolygon(P, QPolygonF(outline), true, Qt::NoBrush)) P.drawRect(outline);
-        P.restore();
+      case TDwgEntityKind::Raster:
+        RenderRaster(C, e);
         break;
-      }
     }
   }
 }
 
 }  // namespace
-
-void SaveDrawingDxf(const TDwgDatabase& Drawing, const QString& FileName, TDxfVersion Version) {
-  // The DXF library writes to a path of its own: a private folder, then the
-  // whole file aside and renamed over the target, so a full disk or a failed
-  // write leaves the old file as it was.
-  QTemporaryDir scratch;
-  if (!scratch.isValid()) throw EDwgError(QStringLiteral("Невозможно создать файл %1").arg(FileName));
-  const QString draft = scratch.filePath(QStringLiteral("drawing.dxf"));
-  {
-    DL_Dxf dxf;
-    std::unique_ptr<DL_WriterA> writer(
-        dxf.out(QFile::encodeName(draft).constData(), Version == TDxfVersion::R12 ? DL_Codes::AC1009 : DL_Codes::AC1015));
-    if (!writer) throw EDwgError(QStringLiteral("Невозможно создать файл %1").arg(FileName));
-    TDxfOut(Drawing, dxf, *writer, Version).Write();
-    writer->close();
-  }
-  QFile written(draft);
-  if (!written.open(QIODevice::ReadOnly)) throw EDwgError(QStringLiteral("Невозможно создать файл %1").arg(FileName));
-  SaveFileContents(FileName, written.readAll());
-}
 
 TModelRect DrawingExtent(const TDwgDatabase& Drawing, TDrawingWork* Work) {
   TModelRect r;
@@ -1016,7 +832,7 @@ void RenderDrawing(const TDwgDatabase& Drawing, QPainter& Painter, const QRectF&
   TDrawingWork& work = Work ? *Work : own;
   if (work.OnProgress) work.SetExpected(EstimateDrawingWork(Drawing, work.Limit()));
   TRenderScratch scratch;
-  RenderBlock(Drawing, Drawing.ModelSpace(), Painter, 0, 1 / scale, work, scratch);
+  RenderBlock(TRenderContext{Drawing, Painter, 0, 1 / scale, work, scratch, false}, Drawing.ModelSpace());
   Painter.restore();
 }
 
@@ -1038,7 +854,8 @@ void RenderDrawingWindow(const TDwgDatabase& Drawing, QPainter& Painter, const Q
   TDrawingWork& work = Work ? *Work : own;
   if (work.OnProgress) work.SetExpected(EstimateDrawingWork(Drawing, work.Limit()));
   TRenderScratch scratch;
-  RenderBlock(Drawing, Drawing.ModelSpace(), Painter, 0, 1 / std::max(1e-12, std::max(sx, sy)), work, scratch, true);
+  RenderBlock(TRenderContext{Drawing, Painter, 0, 1 / std::max(1e-12, std::max(sx, sy)), work, scratch, true},
+              Drawing.ModelSpace());
   Painter.restore();
 }
 

@@ -1,0 +1,289 @@
+// Drawings written as DXF through dxflib (SaveDrawingDxf of dwg_output.h):
+// R12 for the R9 to R12 kinds, 2000 for the later ones.
+#include "framework/drawings/dwg_output.h"
+
+#include <dxflib/dl_dxf.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "core/colours/colours.h"
+#include "framework/drawings/dwg_model.h"
+#include "framework/drawings/dwg_utils.h"
+#include "platform/system/ansi_codec.h"
+#include "platform/system/save_file.h"
+
+namespace tavex {
+
+namespace dxf_writer {
+
+constexpr double Degrees = 180.0 / M_PI;
+
+// Texts and names of a DXF before 2007 are bytes of the drawing's code page
+// (1251, named in the header); characters it lacks go as \U+XXXX.
+std::string DxfText(const QString& S) {
+  std::string r;
+  for (QChar c : S) {
+    const char16_t u = c.unicode();
+    if (u == '\n') {
+      r += "\\P";
+    } else if (u < 0x20) {
+      continue;
+    } else if (u < 0x7F || IsAnsiRepresentable(QStringView(&c, 1))) {
+      r += StringToAnsi(QStringView(&c, 1)).toStdString();
+    } else {
+      char buffer[12];
+      std::snprintf(buffer, sizeof buffer, "\\U+%04X", unsigned(u));
+      r += buffer;
+    }
+  }
+  return r;
+}
+
+int Rgb24(const TAcadColor& C) { return (C.Red() << 16) | (C.Green() << 8) | C.Blue(); }
+
+class TDxfOut {
+ public:
+  TDxfOut(const TDwgDatabase& Db, DL_Dxf& Dxf, DL_WriterA& W, TDxfVersion Version)
+      : FDb(Db), FDxf(Dxf), FW(W), F2000(Version == TDxfVersion::R2000) {}
+
+  void Write() {
+    FDxf.writeHeader(FW);
+    FW.dxfString(9, "$DWGCODEPAGE");
+    FW.dxfString(3, "ANSI_1251");
+    FW.sectionEnd();
+    FW.sectionTables();
+    FDxf.writeVPort(FW);
+    FW.tableLinetypes(3);
+    FDxf.writeLinetype(FW, DL_LinetypeData("BYBLOCK", "", 0, 0, 0.0));
+    FDxf.writeLinetype(FW, DL_LinetypeData("BYLAYER", "", 0, 0, 0.0));
+    FDxf.writeLinetype(FW, DL_LinetypeData("CONTINUOUS", "Solid line", 0, 0, 0.0));
+    FW.tableEnd();
+    FW.tableLayers(int(FDb.Layers().size()));
+    for (const QString& layer : FDb.Layers())
+      FDxf.writeLayer(FW, DL_LayerData(DxfText(layer), 0),
+                      DL_Attributes(std::string(), DL_Codes::white, 0, "CONTINUOUS", 1.0));
+    FW.tableEnd();
+    FW.tableStyle(FDb.TextStyleCount());
+    for (int32_t i = 0; i < FDb.TextStyleCount(); ++i) {
+      const TDwgTextStyle& s = FDb.TextStyles(i);
+      FDxf.writeStyle(FW, DL_StyleData(DxfText(s.Name()), 0, 0.0, 1.0, 0.0, 0, 2.5,
+                                       DxfText(s.TypeFace()) + ".ttf", ""));
+    }
+    FW.tableEnd();
+    FDxf.writeView(FW);
+    FDxf.writeUcs(FW);
+    FW.tableAppid(1);
+    FDxf.writeAppid(FW, "ACAD");
+    FW.tableEnd();
+    FDxf.writeDimStyle(FW, 1, 1, 1, 1, 1);
+    if (F2000) {
+      FDxf.writeBlockRecord(FW);
+      for (int32_t i = 2; i < FDb.BlockCount(); ++i) FDxf.writeBlockRecord(FW, DxfText(FDb.Blocks(i).Name()));
+      FW.tableEnd();
+    }
+    FW.sectionEnd();
+    FW.sectionBlocks();
+    FDxf.writeBlock(FW, DL_BlockData("*Model_Space", 0, 0.0, 0.0, 0.0));
+    FDxf.writeEndBlock(FW, "*Model_Space");
+    FDxf.writeBlock(FW, DL_BlockData("*Paper_Space", 0, 0.0, 0.0, 0.0));
+    FDxf.writeEndBlock(FW, "*Paper_Space");
+    FDxf.writeBlock(FW, DL_BlockData("*Paper_Space0", 0, 0.0, 0.0, 0.0));
+    FDxf.writeEndBlock(FW, "*Paper_Space0");
+    for (int32_t i = 2; i < FDb.BlockCount(); ++i) {
+      const TDwgBlock& b = FDb.Blocks(i);
+      const std::string name = DxfText(b.Name());
+      FDxf.writeBlock(FW, DL_BlockData(name, 0, b.Origin.X, b.Origin.Y, b.Origin.Z));
+      Entities(b);
+      FDxf.writeEndBlock(FW, name);
+    }
+    FW.sectionEnd();
+    FW.sectionEntities();
+    Entities(FDb.ModelSpace());
+    FW.sectionEnd();
+    if (F2000) {
+      FDxf.writeObjects(FW);
+      FDxf.writeObjectsEnd(FW);
+    }
+    FW.dxfEOF();
+  }
+
+ private:
+  DL_Attributes Attributes(const TDwgEntity& E) const {
+    const uint8_t index = Dwg::RGBToStandardColor(
+        RGB(uint8_t(E.TrueColor().Red()), uint8_t(E.TrueColor().Green()), uint8_t(E.TrueColor().Blue())));
+    return DL_Attributes(DxfText(E.Layer()), index, F2000 ? Rgb24(E.TrueColor()) : -1, -1, "BYLAYER");
+  }
+
+  void Polyline3D(const TDwgEntity& E, const DL_Attributes& A) {
+    FW.entity("POLYLINE");
+    if (F2000) FW.subClass("AcDbEntity");
+    FW.entityAttributes(A);
+    if (F2000) FW.subClass("AcDb3dPolyline");
+    FW.dxfInt(66, 1);
+    FW.coord(10, 0.0, 0.0, 0.0);
+    FW.dxfInt(70, 8 | (E.Closed ? 1 : 0));
+    for (const auto& p : E.Points) {
+      FW.entity("VERTEX");
+      if (F2000) FW.subClass("AcDbEntity");
+      FW.entityAttributes(A);
+      if (F2000) {
+        FW.subClass("AcDbVertex");
+        FW.subClass("AcDb3dPolylineVertex");
+      }
+      FW.coord(10, p.X, p.Y, p.Z);
+      FW.dxfInt(70, 32);
+    }
+    FW.entity("SEQEND");
+    if (F2000) FW.subClass("AcDbEntity");
+    FW.entityAttributes(A);
+  }
+
+  void Entities(const TDwgBlock& Block) {
+    for (int32_t i = 0; i < Block.Count(); ++i) {
+      const TDwgEntity& e = Block.Item(i);
+      const DL_Attributes a = Attributes(e);
+      const auto& p = e.Points;
+      switch (e.Kind()) {
+        case TDwgEntityKind::Point:
+          FDxf.writePoint(FW, DL_PointData(p[0].X, p[0].Y, p[0].Z), a);
+          break;
+        case TDwgEntityKind::Line:
+          FDxf.writeLine(FW, DL_LineData(p[0].X, p[0].Y, p[0].Z, p[1].X, p[1].Y, p[1].Z), a);
+          break;
+        case TDwgEntityKind::LWPolyline:
+          FDxf.writePolyline(FW, DL_PolylineData(int(p.size()), 0, 0, e.Closed ? 1 : 0), a);
+          for (const auto& v : p) FDxf.writeVertex(FW, DL_VertexData(v.X, v.Y, 0.0, 0.0));
+          FDxf.writePolylineEnd(FW);
+          break;
+        case TDwgEntityKind::Polyline3D:
+          Polyline3D(e, a);
+          break;
+        case TDwgEntityKind::Arc:
+          FDxf.writeArc(FW, DL_ArcData(p[0].X, p[0].Y, p[0].Z, e.Radius, e.StartAngle * Degrees, e.EndAngle * Degrees),
+                        a);
+          break;
+        case TDwgEntityKind::Circle:
+          FDxf.writeCircle(FW, DL_CircleData(p[0].X, p[0].Y, p[0].Z, e.Radius), a);
+          break;
+        case TDwgEntityKind::Ellipse:
+          if (F2000) {
+            FDxf.writeEllipse(FW,
+                              DL_EllipseData(p[0].X, p[0].Y, p[0].Z, e.MajorAxis.X, e.MajorAxis.Y, 0.0, e.RadiusRatio,
+                                             0.0, 2 * M_PI),
+                              a);
+          } else {
+            // R12 knows no ellipse: its outline as a closed polyline.
+            const double ax = e.MajorAxis.X, ay = e.MajorAxis.Y, bx = -ay * e.RadiusRatio, by = ax * e.RadiusRatio;
+            FDxf.writePolyline(FW, DL_PolylineData(72, 0, 0, 1), a);
+            for (int k = 0; k < 72; ++k) {
+              const double t = 2 * M_PI * k / 72;
+              FDxf.writeVertex(FW, DL_VertexData(p[0].X + ax * std::cos(t) + bx * std::sin(t),
+                                                 p[0].Y + ay * std::cos(t) + by * std::sin(t), 0.0, 0.0));
+            }
+            FDxf.writePolylineEnd(FW);
+          }
+          break;
+        case TDwgEntityKind::Solid:
+          FDxf.writeSolid(FW, DL_SolidData(p[0].X, p[0].Y, p[0].Z, p[1].X, p[1].Y, p[1].Z, p[2].X, p[2].Y, p[2].Z,
+                                           p[3].X, p[3].Y, p[3].Z, 0.0),
+                          a);
+          break;
+        case TDwgEntityKind::Face3D:
+          FDxf.write3dFace(FW, DL_3dFaceData(p[0].X, p[0].Y, p[0].Z, p[1].X, p[1].Y, p[1].Z, p[2].X, p[2].Y, p[2].Z,
+                                             p[3].X, p[3].Y, p[3].Z, 0.0),
+                           a);
+          break;
+        case TDwgEntityKind::Text: {
+          const bool aligned = e.HorizontalAlignment != 0 || e.VerticalAlignment != 0;
+          const TDoublePoint3D& ap = aligned ? e.TextAlignmentPoint : p[0];
+          FDxf.writeText(FW,
+                         DL_TextData(p[0].X, p[0].Y, p[0].Z, ap.X, ap.Y, ap.Z, e.Height, 1.0, 0, e.HorizontalAlignment,
+                                     e.VerticalAlignment, DxfText(e.Text), DxfText(e.StyleName), e.Rotation),
+                         a);
+          break;
+        }
+        case TDwgEntityKind::MText:
+          if (F2000)
+            FDxf.writeMText(FW,
+                            DL_MTextData(p[0].X, p[0].Y, p[0].Z, std::cos(e.Rotation), std::sin(e.Rotation), 0.0,
+                                         e.Height, e.Width, e.AttachmentPoint, 1, 1, 1.0, DxfText(e.Text),
+                                         DxfText(e.StyleName), e.Rotation),
+                            a);
+          else
+            FDxf.writeText(FW,
+                           DL_TextData(p[0].X, p[0].Y, p[0].Z, p[0].X, p[0].Y, p[0].Z, e.Height, 1.0, 0, 0, 0,
+                                       DxfText(e.Text), DxfText(e.StyleName), e.Rotation),
+                           a);
+          break;
+        case TDwgEntityKind::Insert:
+          FDxf.writeInsert(FW,
+                           DL_InsertData(DxfText(e.BlockName), p[0].X, p[0].Y, p[0].Z, e.Scales.X, e.Scales.Y,
+                                         e.Scales.Z, e.Rotation * Degrees, std::max(e.Columns, 1), std::max(e.Rows, 1),
+                                         e.ColumnSpacing, e.RowSpacing),
+                           a);
+          break;
+        case TDwgEntityKind::Hatch:
+          if (!F2000 || e.Loops.empty()) break;  // R12 has no hatches
+          FDxf.writeHatch1(FW, DL_HatchData(int(e.Loops.size()), true, 1.0, 0.0, "SOLID"), a);
+          for (const auto& loop : e.Loops) {
+            FDxf.writeHatchLoop1(FW, DL_HatchLoopData(int(loop.size())));
+            for (size_t k = 0; k < loop.size(); ++k) {
+              const auto& from = loop[k];
+              const auto& to = loop[(k + 1) % loop.size()];
+              FDxf.writeHatchEdge(FW, DL_HatchEdgeData(from.X, from.Y, to.X, to.Y));
+            }
+            FDxf.writeHatchLoop2(FW, DL_HatchLoopData(int(loop.size())));
+          }
+          FDxf.writeHatch2(FW, DL_HatchData(int(e.Loops.size()), true, 1.0, 0.0, "SOLID"), a);
+          break;
+        case TDwgEntityKind::Raster:
+          // Images need their definitions in the objects section, which this
+          // writer does not make: the image's outline stands for it.
+          {
+            const double c = std::cos(e.Rotation), s = std::sin(e.Rotation);
+            const double xs[] = {0, e.ImageWidth, e.ImageWidth, 0}, ys[] = {0, 0, e.ImageHeight, e.ImageHeight};
+            FDxf.writePolyline(FW, DL_PolylineData(4, 0, 0, 1), a);
+            for (int k = 0; k < 4; ++k)
+              FDxf.writeVertex(FW, DL_VertexData(p[0].X + xs[k] * c - ys[k] * s, p[0].Y + xs[k] * s + ys[k] * c));
+            FDxf.writePolylineEnd(FW);
+          }
+          break;
+      }
+    }
+  }
+
+  const TDwgDatabase& FDb;
+  DL_Dxf& FDxf;
+  DL_WriterA& FW;
+  bool F2000;
+};
+
+}  // namespace dxf_writer
+
+void SaveDrawingDxf(const TDwgDatabase& Drawing, const QString& FileName, TDxfVersion Version) {
+  // The DXF library writes to a path of its own: a private folder, then the
+  // whole file aside and renamed over the target, so a full disk or a failed
+  // write leaves the old file as it was.
+  QTemporaryDir scratch;
+  if (!scratch.isValid()) throw EDwgError(QStringLiteral("Невозможно создать файл %1").arg(FileName));
+  const QString draft = scratch.filePath(QStringLiteral("drawing.dxf"));
+  {
+    DL_Dxf dxf;
+    std::unique_ptr<DL_WriterA> writer(
+        dxf.out(QFile::encodeName(draft).constData(), Version == TDxfVersion::R12 ? DL_Codes::AC1009 : DL_Codes::AC1015));
+    if (!writer) throw EDwgError(QStringLiteral("Невозможно создать файл %1").arg(FileName));
+    dxf_writer::TDxfOut(Drawing, dxf, *writer, Version).Write();
+    writer->close();
+  }
+  QFile written(draft);
+  if (!written.open(QIODevice::ReadOnly)) throw EDwgError(QStringLiteral("Невозможно создать файл %1").arg(FileName));
+  SaveFileContents(FileName, written.readAll());
+}
+
+}  // namespace tavex
