@@ -275,9 +275,9 @@ void TRasterCell::SetModified() {
 
 TRasterLayer::TRasterLayer(TRaster& Raster, int32_t Level, TRstLayerHeader Header)
     : FRaster(Raster), FLevel(Level), FHeader(std::move(Header)) {
-  FCells.reserve(size_t(FHeader.CellCountX) * size_t(FHeader.CellCountY));
-  for (int32_t y = 0; y < FHeader.CellCountY; ++y)
-    for (int32_t x = 0; x < FHeader.CellCountX; ++x) FCells.push_back(std::make_unique<TRasterCell>(*this, x, y));
+  // A cell is made when first asked for: a level may have a million cells
+  // of which a view needs a few.
+  FCells.resize(size_t(FHeader.CellCountX) * size_t(FHeader.CellCountY));
 }
 
 TRasterLayer::~TRasterLayer() {
@@ -288,7 +288,9 @@ TRasterLayer::~TRasterLayer() {
 TRasterCell& TRasterLayer::Cells(int32_t IndexX, int32_t IndexY) const {
   if (IndexX < 0 || IndexY < 0 || IndexX >= FHeader.CellCountX || IndexY >= FHeader.CellCountY)
     throw ERasterError(AccessErrorText());
-  return *FCells[size_t(IndexY) * size_t(FHeader.CellCountX) + size_t(IndexX)];
+  std::unique_ptr<TRasterCell>& cell = FCells[size_t(IndexY) * size_t(FHeader.CellCountX) + size_t(IndexX)];
+  if (!cell) cell = std::make_unique<TRasterCell>(const_cast<TRasterLayer&>(*this), IndexX, IndexY);
+  return *cell;
 }
 
 QRgb TRasterLayer::Pixel(int32_t X, int32_t Y) const {

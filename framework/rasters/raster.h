@@ -133,7 +133,8 @@ class TRasterLayer {
   TRaster& FRaster;
   int32_t FLevel;
   TRstLayerHeader FHeader;
-  std::vector<std::unique_ptr<TRasterCell>> FCells;
+  // Made on first use by Cells().
+  mutable std::vector<std::unique_ptr<TRasterCell>> FCells;
   std::unique_ptr<QTemporaryFile> FTemporalFile;
 };
 

@@ -1,5 +1,7 @@
 #include "framework/rasters/rst_headers.h"
 
+#include <QtEndian>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -63,9 +65,17 @@ TRstLayerHeader ReadLayer(QIODevice& S) {
   const int64_t cells = int64_t(l.CellCountX) * l.CellCountY;
   if (cells * 16 > Left(S)) Damaged();
   l.Cells.resize(size_t(cells));
-  for (TRstCellEntry& c : l.Cells) {
-    c.Offset = StreamReadInt64(S);
-    c.Size = StreamReadInt64(S);
+  // The table is read in blocks, not two reads a cell: a level of a million
+  // small cells has a 16 MB table.
+  constexpr size_t kBlockCells = 1024;
+  char block[kBlockCells * 16];
+  for (size_t first = 0; first < l.Cells.size(); first += kBlockCells) {
+    const size_t n = std::min(kBlockCells, l.Cells.size() - first);
+    ReadBuffer(S, block, int64_t(n * 16));
+    for (size_t i = 0; i < n; ++i) {
+      l.Cells[first + i].Offset = qFromLittleEndian<int64_t>(block + i * 16);
+      l.Cells[first + i].Size = qFromLittleEndian<int64_t>(block + i * 16 + 8);
+    }
   }
   return l;
 }
