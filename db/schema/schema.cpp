@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 #include <algorithm>
 #include <atomic>
+#include <initializer_list>
 #include <optional>
 
 #include "db/schema/roles.h"
@@ -751,6 +752,136 @@ bool CreateSchemaDatabase(const TSchemaServer& Server, const QString& Name, bool
   return MakeSchemaDatabase(Server, Name, IfMissing, true);
 }
 
+namespace {
+
+// The tables a kind keeps its own row in, and the kinds whose objects load
+// as absent without that row (the loaders of objects/): a cell, a section, a
+// breaker, a disconnector, a cable keep their id without theirs and are left
+// out. A machine keeps two rows, the general one and its kind's.
+struct TKindTable {
+  const char* Table;
+  const char* Key;
+  std::initializer_list<int> Kinds;
+};
+
+const TKindTable kKindTables[] = {
+    {"Линия", "Код_линии", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 15, 16, 17, 18, 30}},
+    {"Подстанция", "Код_подстанции", {11}},
+    {"Склад", "Код_склада", {12}},
+    {"Опора", "Код_опоры", {31}},
+    {"Муфта", "Код_муфты", {32}},
+    {"Пролет", "Код_пролета", {42}},
+    {"Отрезок_кабеля", "Код_отрезка_кабеля", {43}},
+    {"Трос", "Код_троса", {44}},
+    {"Отрезок_ВЛЭП", "Код_отрезка", {45}},
+    {"РУ", "Код_РУ", {50}},
+    {"Строительное_сооружение", "Код_сооружения", {51}},
+    {"Портал", "Код_портала", {52}},
+    {"Высокочастотный_заградитель", "Код_заградителя", {56}},
+    {"Группа_ТТ", "Код_группы_ТТ", {57}},
+    {"Группа_ТН", "Код_группы_ТН", {58}},
+    {"Доп_оборудование", "Код_допоборудования", {60}},
+    {"Двухобмоточный_трансформатор", "Код_трансформатора", {61}},
+    {"Трехобмоточный_трансформатор", "Код_трансформатора", {62}},
+    {"Трансформатор_расщ_обм", "Код_трансформатора", {63}},
+    {"Автотрансформатор", "Код_трансформатора", {64}},
+    {"Реактор_токоограничивающий", "Код_реактора", {65}},
+    {"Реактор_шунтирующий", "Код_реактора", {66}},
+    {"Реактор_заземляющий_дугогосящий", "Код_реактора", {67}},
+    {"Батарея_конденсаторов", "Код_батареи_конденсаторов", {68}},
+    {"Линейный_регулятор", "Код_трансформатора", {69}},
+    {"Рубильник", "Код_коммутатора", {78}},
+    {"Контактор", "Код_коммутатора", {79}},
+    {"Магнитный_пускатель", "Код_коммутатора", {80}},
+    {"УРЗА", "Код_УРЗА", {89}},
+    {"Измерительный_прибор", "Код_прибора", {90}},
+    {"Регулятор_Кт", "Код_регулятора", {101}},
+    {"Трансформатор_тока", "Код_трансформатора_тока", {102}},
+    {"Трансформатор_напряжения", "Код_трансформатора_напряжения", {103}},
+    {"Устройство_охлаждения_масла", "Код_устройства", {104}},
+    {"Маслоочистительная_установка", "Код_маслоочистительной_установки", {105}},
+    {"Ввод", "Код_ввода", {106, 107}},
+    {"Разрядник", "Код_разрядника", {108}},
+    {"Предохранитель", "Код_предохранителя", {109}},
+    {"Контур_заземления", "Код_контура", {110}},
+    {"Группа_ячейки", "Код_группы", {111}},
+    {"Группа_разрядников", "Код_группы", {112}},
+    {"Сеть", "Код_сети", {1000}},
+    {"Потребитель", "Код_потребителя", {1001}},
+    {"Синхронная_машина", "Код_машины", {1002, 1003, 1004}},
+    {"Синхронный_генератор", "Код_генератора", {1002}},
+    {"Синхронный_компенсатор", "Код_компенсатора", {1003}},
+    {"Синхронный_двигатель", "Код_двигателя", {1004}},
+    {"Асинхронный_двигатель", "Код_двигателя", {1005}},
+};
+
+}  // namespace
+
+QList<TKindlessObjects> ObjectsWithoutKindRows(QSqlDatabase& Db) {
+  // One anti-join per table, all in one statement; an object missing two rows
+  // (a machine) counts once. Names qualified, so the role's search path
+  // decides nothing.
+  QStringList branches;
+  QHash<int, QStringList> tables;
+  for (const TKindTable& t : kKindTables) {
+    QStringList kinds;
+    for (int kind : t.Kinds) {
+      kinds << QString::number(kind);
+      tables[kind] << QString::fromUtf8(t.Table);
+    }
+    branches << QStringLiteral("SELECT o.Код_типа_объекта AS kind, o.Код_объекта AS id, o.Наименование AS name "
+                               "FROM public.Объект o WHERE o.Код_типа_объекта OPERATOR(pg_catalog.=) "
+                               "ANY ('{%1}'::pg_catalog.int4[]) AND NOT EXISTS (SELECT 1 FROM public.%2 t "
+                               "WHERE t.%3 OPERATOR(pg_catalog.=) o.Код_объекта)")
+                    .arg(kinds.join(QLatin1Char(',')), QString::fromUtf8(t.Table), QString::fromUtf8(t.Key));
+  }
+  // Counted over every object of a kind; only its first ones are sent.
+  const QString sql =
+      QStringLiteral("SELECT kind, c, id, name FROM (SELECT kind, id, name, "
+                     "pg_catalog.count(*) OVER (PARTITION BY kind) AS c, "
+                     "pg_catalog.row_number() OVER (PARTITION BY kind ORDER BY id) AS n "
+                     "FROM (SELECT DISTINCT kind, id, name FROM (%1) missing) one) numbered "
+                     "WHERE n OPERATOR(pg_catalog.<=) %2 ORDER BY kind, id")
+          .arg(branches.join(QStringLiteral(" UNION ALL ")))
+          .arg(kKindlessExamples);
+  QSqlQuery q(Db);
+  q.setForwardOnly(true);
+  if (!q.exec(sql))
+    throw Exception(QStringLiteral("Не удалось проверить строки видов объектов: %1").arg(q.lastError().text()));
+  QList<TKindlessObjects> result;
+  while (q.next()) {
+    const int kind = q.value(0).toInt();
+    if (result.isEmpty() || result.last().Kind != kind) {
+      TKindlessObjects entry;
+      entry.Kind = kind;
+      entry.Tables = tables.value(kind).join(QStringLiteral(", "));
+      entry.Count = q.value(1).toInt();
+      result.append(entry);
+    }
+    result.last().Examples.append({q.value(2).toInt(), q.value(3).toString()});
+  }
+  return result;
+}
+
+QStringList KindlessObjectsText(const QList<TKindlessObjects>& Objects) {
+  QStringList lines;
+  for (const TKindlessObjects& entry : Objects) {
+    QStringList examples;
+    for (const auto& [id, name] : entry.Examples) examples << QStringLiteral("%1 «%2»").arg(id).arg(name);
+    QString line = QStringLiteral("объекты вида %1 без строки в таблице %2: %3 (%4")
+                       .arg(entry.Kind)
+                       .arg(entry.Tables)
+                       .arg(entry.Count)
+                       .arg(examples.join(QStringLiteral(", ")));
+    if (entry.Count > entry.Examples.size()) line += QStringLiteral(" и ещё %1").arg(entry.Count - entry.Examples.size());
+    lines << line + QLatin1Char(')');
+  }
+  if (!lines.isEmpty())
+    lines << QStringLiteral("такие объекты загрузятся без данных своего вида (без кода и GUID) и при выгрузке "
+                            "будут записаны как новые объекты");
+  return lines;
+}
+
 TSchemaUpdate CreateOrUpdateSchemaDatabase(const TSchemaServer& Server, const QString& Name) {
   TSchemaUpdate result;
   TSchemaServer owner = Server;
@@ -806,6 +937,9 @@ TSchemaUpdate CreateOrUpdateSchemaDatabase(const TSchemaServer& Server, const QS
   const TSchemaState state = ReadSchemaState(db);
   result.Version = state.Version;
   result.Changed = state.Changed;
+  // A new database holds no objects; an updated one may hold objects of kinds
+  // whose tables its earlier schema lacked.
+  if (!result.Created) result.Kindless = ObjectsWithoutKindRows(db);
   return result;
 }
 

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <utility>
 
 class QSqlDatabase;
 
@@ -167,6 +168,23 @@ struct TSchemaServer {
 // database whose schema failed is dropped again.
 bool CreateSchemaDatabase(const TSchemaServer& Server, const QString& Name, bool IfMissing = false);
 
+// Objects of "Объект" whose kind keeps a row of its own (a table that an
+// earlier schema may not have had) and that have none there: such an object
+// loads with id 0 and no GUID, so an export writes it as a new object. One
+// entry per kind, with the first objects by id.
+struct TKindlessObjects {
+  int Kind = 0;       // Код_типа_объекта
+  QString Tables;     // the kind's table(s), for the user
+  int Count = 0;
+  QList<std::pair<int, QString>> Examples;  // Код_объекта, Наименование; at most kKindlessExamples
+};
+constexpr int kKindlessExamples = 10;
+// Read in one statement, as the session's role (every name qualified).
+// Raises Exception with the server's message.
+QList<TKindlessObjects> ObjectsWithoutKindRows(QSqlDatabase& Db);
+// The lines the tool prints about them; none for an empty list.
+QStringList KindlessObjectsText(const QList<TKindlessObjects>& Objects);
+
 // Creates database Name as CreateSchemaDatabase does, or brings an existing
 // one up to date (UpdateDatabaseSchema, then the report role's grant). An
 // existing database is read first: one newer than the program or in no
@@ -179,6 +197,8 @@ struct TSchemaUpdate {
   int Applied = 0;      // files run on an existing database
   int Version = 0;      // the database's version now
   QStringList Changed;  // as TSchemaState::Changed
+  // An existing database, once up to date: its objects without their kind's row.
+  QList<TKindlessObjects> Kindless;
 };
 TSchemaUpdate CreateOrUpdateSchemaDatabase(const TSchemaServer& Server, const QString& Name);
 

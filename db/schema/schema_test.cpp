@@ -663,6 +663,67 @@ QString DatabaseOwner(const QString& Name) {
   return SchemaScalar(admin, QString("SELECT datdba::regrole::text FROM pg_database WHERE datname = '%1'").arg(Name));
 }
 
+// A database of then holding objects without the row their kind keeps:
+// once it is up to date the update names them kind by kind (all counted,
+// the first ten by id shown) and the tool prints them, still succeeding;
+// a kind that keeps its id without its row (a cell) is not among them, and
+// with every row there nothing is reported.
+TEST(SchemaHistoryTest, TheUpdateNamesObjectsWithoutTheirKindsRow) {
+  const testing::PgServer& pg = testing::Postgres();
+  const QString name = "schema_kindless";
+  MakeOldDatabase(name);
+  if (HasFatalFailure()) return;
+  {
+    TRoleSession admin(name, pg.Admin);
+    admin.Exec("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Наименование) "
+               "VALUES (1, 31, 'Опора 1'), (2, 31, 'Опора 2'), (3, 55, 'Ячейка')");
+    admin.Exec("INSERT INTO Опора (Код_опоры) VALUES (1)");
+    admin.Exec("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Наименование) "
+               "SELECT 100 + i, 1000, 'Сеть ' || i FROM generate_series(1, 12) i");
+  }
+  TSchemaServer server;
+  server.Host = pg.SocketDir;
+  server.Port = pg.Port;
+  server.User = pg.Admin;
+  TSchemaUpdate result = CreateOrUpdateSchemaDatabase(server, name);
+  EXPECT_FALSE(result.Created);
+  EXPECT_GT(result.Applied, 0);
+  ASSERT_EQ(result.Kindless.size(), 2);
+  EXPECT_EQ(result.Kindless[0].Kind, 31);
+  EXPECT_EQ(result.Kindless[0].Tables, "Опора");
+  EXPECT_EQ(result.Kindless[0].Count, 1);
+  EXPECT_EQ(result.Kindless[0].Examples, (QList<std::pair<int, QString>>{{2, "Опора 2"}}));
+  EXPECT_EQ(result.Kindless[1].Kind, 1000);
+  EXPECT_EQ(result.Kindless[1].Count, 12);
+  ASSERT_EQ(result.Kindless[1].Examples.size(), kKindlessExamples);
+  EXPECT_EQ(result.Kindless[1].Examples.first(), std::make_pair(101, QString("Сеть 1")));
+  EXPECT_EQ(result.Kindless[1].Examples.last(), std::make_pair(110, QString("Сеть 10")));
+
+  const auto [code, output] = RunToolOn("--update", name);
+  EXPECT_EQ(code, 0) << output.toStdString();
+  for (const QString& line :
+       {QString("tavex-create-database: объекты вида 31 без строки в таблице Опора: 1 (2 «Опора 2»)\n"),
+        QString("tavex-create-database: объекты вида 1000 без строки в таблице Сеть: 12 (101 «Сеть 1», "
+                "102 «Сеть 2», 103 «Сеть 3», 104 «Сеть 4», 105 «Сеть 5», 106 «Сеть 6», 107 «Сеть 7», "
+                "108 «Сеть 8», 109 «Сеть 9», 110 «Сеть 10» и ещё 2)\n"),
+        QString("tavex-create-database: такие объекты загрузятся без данных своего вида")})
+    EXPECT_TRUE(output.contains(line)) << output.toStdString();
+  EXPECT_TRUE(output.contains(QString("at schema version %1").arg(SchemaVersion()))) << output.toStdString();
+
+  {
+    TRoleSession admin(name, pg.Admin);
+    admin.Exec("INSERT INTO Опора (Код_опоры) VALUES (2)");
+    admin.Exec("INSERT INTO Сеть (Код_сети) SELECT Код_объекта FROM Объект WHERE Код_типа_объекта = 1000");
+  }
+  result = CreateOrUpdateSchemaDatabase(server, name);
+  EXPECT_TRUE(result.Kindless.isEmpty());
+  const auto [quietCode, quiet] = RunToolOn("--update", name);
+  EXPECT_EQ(quietCode, 0) << quiet.toStdString();
+  EXPECT_FALSE(quiet.contains("без строки")) << quiet.toStdString();
+  QSqlQuery drop(QSqlDatabase::database("schema_test_admin"));
+  EXPECT_TRUE(drop.exec(QString("DROP DATABASE %1 WITH (FORCE)").arg(name)));
+}
+
 // Another login of the server (the report role, whose default read-only
 // sessions it may turn off) puts into public of a database made before the
 // program had its own role an operator that fits the schema reader's

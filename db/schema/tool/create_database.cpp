@@ -5,7 +5,9 @@
 //
 // With --update an existing database is brought up to date: the schema
 // files it has not taken run, each in a transaction of its own; a database
-// newer than the program is left as it is (status 1).
+// newer than the program is left as it is (status 1). Objects whose kind's
+// row is missing (their kind's table came after the database's schema) are
+// named on stderr.
 //
 // USER (default postgres) is a superuser: it makes the system's roles and
 // the database, which the program's own role tavex_owner then owns and
@@ -48,6 +50,9 @@ int main(int argc, char** argv) {
       const tavex::TSchemaUpdate result = tavex::CreateOrUpdateSchemaDatabase(server, name);
       for (const QString& file : result.Changed)
         err << "tavex-create-database: " << file << " changed after the database took it; not run again\n";
+      // A report, not a failure: the objects stay as they are.
+      for (const QString& line : tavex::KindlessObjectsText(result.Kindless))
+        err << "tavex-create-database: " << line << "\n";
       // The last word is what the local database script reads.
       if (result.Created)
         out << "tavex-create-database: " << name << " created (schema version " << result.Version << ")\n";
