@@ -64,6 +64,13 @@ TSwitchReasonForm::TSwitchReasonForm(IPowerCommutator* Commutator) {
   std::shared_ptr<const TSQLDialect> d = SQLDialect();
   FillCombo(FReason, QStringLiteral("Справочник_типов_коммутаций"), QStringLiteral("Код_типа_коммутации"),
             QStringLiteral("Описание"), QStringLiteral("Для_включения = ") + (on ? d->SQLFalse : d->SQLTrue), QString());
+  // The reason is the one thing the user must give: the list shows its
+  // "<не задано>" row as an active field would (the grey none placeholder
+  // beside the disabled position looked disabled too) and takes the focus.
+  if (FReason->count() > 0) FReason->setCurrentIndex(0);
+  FReason->setEnabled(true);
+  FReason->setFocusPolicy(Qt::StrongFocus);
+  FReason->setFocus();
   FTimer = std::make_unique<TKitTimer>();
   FTimer->SetInterval(1000);
   FTimer->OnTimer = [this] { Timer1Timer(); };

@@ -15,6 +15,7 @@
 #include <QTreeWidget>
 
 #include "controls/edits/numeric_edits.h"
+#include "core/widgets/combo_edit.h"
 #include "controls/edits/text_edits.h"
 #include "controls/trees/tree_edit.h"
 #include "db/dialect/dialect.h"
@@ -170,6 +171,33 @@ TEST_F(SwitchingCardsTest, TheServiceEntrySwitchesThroughTheDialog) {
   EXPECT_FALSE(CardWindows().ShowSwitchReasonForm(device));
   EXPECT_EQ(ArchiveRows(breaker->Id()), 1);
   UninstallCardServices();
+}
+
+TEST_F(SwitchingCardsTest, TheReasonIsAnActiveFieldWithTheFocusAndOKWithoutItSaysWhatIsMissing) {
+  ComPtr<IPowerObject> breaker = Load(Network.value(potVacuumSwitch));
+  auto* device = dynamic_cast<IPowerCommutator*>(breaker.get());
+  ui::ScriptedAnswers answers;
+  answers.AnswerDialog([](QDialog& Dialog) {
+    auto& form = dynamic_cast<TSwitchReasonForm&>(Dialog);
+    auto* reason = qobject_cast<TCustomComboEdit*>(form.ReasonEdit());
+    EXPECT_TRUE(reason && reason->isEnabled());
+    EXPECT_EQ(Dialog.focusWidget(), reason);
+    EXPECT_NE(reason->focusPolicy() & Qt::TabFocus, 0);
+    // Its "<не задано>" row is shown as a chosen row, not as the grey none
+    // placeholder that made the list look like the disabled position below.
+    EXPECT_EQ(reason->currentText(), QStringLiteral("<не задано>"));
+    EXPECT_FALSE(reason->None());
+    QTest::mouseClick(Dialog.findChild<QPushButton*>(QStringLiteral("OKButton")), Qt::LeftButton);
+    EXPECT_EQ(Dialog.result(), 0);
+    EXPECT_EQ(Dialog.focusWidget(), reason);
+    QTest::mouseClick(Dialog.findChild<QPushButton*>(QStringLiteral("CancelButton")), Qt::LeftButton);
+    return Dialog.result();
+  });
+  answers.Answer(ui::mrOk);
+  EXPECT_FALSE(ShowSwitchReason(device));
+  EXPECT_EQ(answers.LastText(), QStringLiteral("Необходимо указать причину переключения "));
+  EXPECT_EQ(ArchiveRows(breaker->Id()), 0);
+  EXPECT_TRUE(device->State());
 }
 
 // --- relay protection
