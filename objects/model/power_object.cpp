@@ -35,6 +35,21 @@ constexpr int32_t kInsertedVersion = -2;
 // The manager's text already starts with its heading line.
 QString ConnectionErrorLines(TNestedTransactionManager& Manager) { return Manager.ADOConnectionErrors(); }
 
+// A refused save's warning quoted the name this save wrote, which went back
+// with the save: it quotes the name stored now, the one a reread shows.
+void NameAsStored(EPowerObjectChanged& Refused, int32_t ObjectID, const QString& Written) {
+  const QString written = QStringLiteral("\"%1\"").arg(Written);
+  const int at = Refused.Message().indexOf(written);
+  if (at < 0) return;
+  TRowsQuery q;
+  TQueryGuard close{q};
+  OpenRows(q, QStringLiteral("SELECT Наименование FROM Объект WHERE Код_объекта = :ObjectID"),
+           {{QStringLiteral("ObjectID"), ObjectID}});
+  if (q.IsEmpty() || q.Fields(0).IsNull()) return;
+  QString text = Refused.Message();
+  Refused.SetMessage(text.replace(at, written.size(), QStringLiteral("\"%1\"").arg(q.Fields(0).AsString())));
+}
+
 }  // namespace
 
 // ---- Life ----
@@ -487,6 +502,18 @@ void TPowerObject::RunSave() {
     // The sets know the object's id now; a set that fails raises.
     if (FOwners) FOwners->Post();
     if (FUsers) FUsers->Post();
+  } catch (EPowerObjectChanged& e) {
+    InternalRollbackTrans(level, e.Message());
+    restore();
+    try {
+      NameAsStored(e, FID, FName);
+    } catch (const std::exception& reread) {
+      LogMessage(QStringLiteral("RunSave: имя объекта (ID=%1) не перечитано: %2")
+                     .arg(FID)
+                     .arg(QString::fromUtf8(reread.what())),
+                 lpMain);
+    }
+    throw;
   } catch (const std::exception& e) {
     InternalRollbackTrans(level, QString::fromUtf8(e.what()));
     restore();

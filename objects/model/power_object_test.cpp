@@ -247,10 +247,10 @@ TEST_F(PowerObjectTest, ASaveOfAnObjectWhoseRowVanishedFailsNamingIt) {
 
 // Two copies of the program on one object: a save that would overwrite
 // what another stored after this copy read the object is refused naming
-// who did it, writes nothing and leaves the edit in hand; a reload brings
-// the other's edit, and then the save goes through. Another program (its own
-// connection: the row and its audit row) counts as another object of this
-// one does.
+// who did it (and the object by its stored name), writes nothing and leaves
+// the edit in hand; a reload brings the other's edit, and then the save goes
+// through. Another program (its own connection: the row and its audit row)
+// counts as another object of this one does.
 TEST_F(PowerObjectTest, ASaveOverSomeoneElsesLaterChangeIsRefusedUntilReloaded) {
   const int id = Row(kPoChildType, 0, 1, "Опора №1");
   const QString name = QStringLiteral("SELECT Наименование FROM Объект WHERE Код_объекта = %1").arg(id);
@@ -290,6 +290,8 @@ TEST_F(PowerObjectTest, ASaveOverSomeoneElsesLaterChangeIsRefusedUntilReloaded) 
         EXPECT_TRUE(e.Message().contains(QStringLiteral("изменён в базе данных другим пользователем")))
             << e.Message().toStdString();
         EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.Who))) << e.Message().toStdString();
+        // Named as stored now, not by the name the refused save wrote.
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Объект \"Опора №2\" "))) << e.Message().toStdString();
       }
       EXPECT_EQ(Text(name), QStringLiteral("Опора №2"));
       EXPECT_EQ(AuditCount(QStringLiteral("Объект"), id), audits);

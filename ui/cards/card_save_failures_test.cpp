@@ -101,9 +101,11 @@ TEST_F(CardSaveFailuresTest, ASaveWithTheServerStoppedSaysWhyAndSavesOnceItRunsA
 }
 
 // Another copy of the program (its own connection) saved the net after
-// this card read it: "Записать" warns instead of overwriting, and offers to
+// this card read it: "Записать" warns instead of overwriting, names the net
+// as it is stored now (not by the unsaved name typed here), and offers to
 // read the net again. "Нет" keeps the edit unsaved; "Да" shows the other's
-// edit, and a save after that goes through.
+// edit as a card fresh from opening (its name in the title, nothing to
+// save), and a save after that goes through.
 TEST_F(CardSaveFailuresTest, ASaveOverAnotherCopysChangeWarnsAndOffersToReload) {
   const int net = NetRow(0);
   TNetFrm* card = Open(net);
@@ -121,6 +123,9 @@ TEST_F(CardSaveFailuresTest, ASaveOverAnotherCopysChangeWarnsAndOffersToReload) 
   EXPECT_EQ(answers.Questions()[0].Type, ui::mtWarning);
   EXPECT_TRUE(answers.LastText().contains(QStringLiteral("изменён в базе данных другим пользователем (ПК2\\Петров")))
       << answers.LastText().toStdString();
+  EXPECT_TRUE(answers.LastText().startsWith(QStringLiteral("Объект \"Сеть Петрова\" изменён")))
+      << answers.LastText().toStdString();
+  EXPECT_FALSE(answers.LastText().contains(QStringLiteral("Net B"))) << answers.LastText().toStdString();
   EXPECT_TRUE(answers.LastText().contains(QStringLiteral("Прочитать объект из базы данных заново?")));
   EXPECT_EQ(StoredName(net), QStringLiteral("Сеть Петрова"));
   EXPECT_FALSE(Window->Saved());
@@ -132,6 +137,9 @@ TEST_F(CardSaveFailuresTest, ASaveOverAnotherCopysChangeWarnsAndOffersToReload) 
   ASSERT_EQ(answers.Questions().size(), 2);
   EXPECT_EQ(card->NameEdit()->property("text").toString(), QStringLiteral("Сеть Петрова"));
   EXPECT_FALSE(card->Modified());
+  EXPECT_FALSE(card->SaveButton()->isEnabled());
+  EXPECT_TRUE(Window->windowTitle().endsWith(QStringLiteral("\"Сеть Петрова\"")))
+      << Window->windowTitle().toStdString();
   EXPECT_EQ(StoredName(net), QStringLiteral("Сеть Петрова"));
 
   Rename(card, QStringLiteral("Net C"));

@@ -887,6 +887,10 @@ bool TObjectDataForm::PostObject() {
       if (OfferReloadOfChangedObject(*object, e.Message())) {
         FDataFrame->ReloadFrame();
         if (FCardNode) FillNodeFromPowerObject(FCardNode, object.get());
+        // The title reads the selected object: it takes the reread name too.
+        if (FSelectedObject && FSelectedObject->ID() == object->Id()) FSelectedObject->Refresh();
+        // The card shows the stored object again, as right after opening.
+        FDataFrame->SetModified(false);
         UpdateCaption();
       }
     } catch (const Exception& reload) {

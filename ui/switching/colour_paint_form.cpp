@@ -61,6 +61,10 @@ TColorPaintForm::TColorPaintForm(QWidget* Parent) : QDialog(Parent) {
   UnconnectedGroup = new QGroupBox(QStringLiteral(" Цвет неподключенных элементов "), this);
   auto* unconnected = new QHBoxLayout(UnconnectedGroup);
   ColorSelectorUnConnected = new TColorSelector(UnconnectedGroup);
+  // The selector gives the layout no size of its own and keeps the height it
+  // took for the screen: the box makes room for that size even when the
+  // selector stands alone (feeders, without "Оставить прежним").
+  ColorSelectorUnConnected->setMinimumSize(ColorSelectorUnConnected->size());
   CheckBoxNoColorChange = new QCheckBox(QStringLiteral("Оставить прежним"), UnconnectedGroup);
   unconnected->addWidget(ColorSelectorUnConnected);
   unconnected->addWidget(CheckBoxNoColorChange);
