@@ -8,6 +8,7 @@
 #include "db/dialect/dialect.h"
 #include "db/module/work_module.h"
 #include "db/types/object_type_settings.h"
+#include "db/types/type_library.h"
 #include "objects/model/object_rows.h"
 #include "objects/model/power_object.h"
 #include "platform/automation/handles.h"
@@ -111,7 +112,8 @@ int32_t TPowerInfoSystem::ObjectsCount(int32_t ObjectTypeID) {
 void TPowerInfoSystem::RefreshNets() {
   TRowsQuery q;
   TQueryGuard close{q};
-  OpenRows(q, QStringLiteral("SELECT Код_объекта FROM Объект WHERE Код_типа_объекта=1000 ORDER BY Код_объекта"));
+  OpenRows(q, QStringLiteral("SELECT Код_объекта FROM Объект WHERE Код_типа_объекта=") + QString::number(potPowerNet) +
+                  QStringLiteral(" ORDER BY Код_объекта"));
   std::vector<int32_t> nets;
   for (q.First(); !q.Eof(); q.Next()) nets.push_back(q.Fields(0).AsInteger());
   if (!FNets) FNets = std::make_unique<std::vector<int32_t>>();
@@ -200,8 +202,9 @@ void TPowerInfoSystem::DeleteObjectRows(int32_t ObjectID) {
   TRowsQuery q;
   TQueryGuard close{q};
   const QList<TSQLParameter> id{{QStringLiteral("ObjectID"), ObjectID}};
-  const QString supports = QStringLiteral(" IN (") + Subtree(QStringLiteral("t.id"), QStringLiteral("t.objtype = 31")) +
-                           QLatin1Char(')');
+  const QString supports =
+      QStringLiteral(" IN (") +
+      Subtree(QStringLiteral("t.id"), QStringLiteral("t.objtype = ") + QString::number(potSupport)) + QLatin1Char(')');
   const QString all = QStringLiteral(" IN (") + Subtree(QStringLiteral("t.id")) + QLatin1Char(')');
   ExecRows(q, QStringLiteral("UPDATE Пролет SET Код_опоры_1 = NULL WHERE Код_опоры_1") + supports, id);
   ExecRows(q, QStringLiteral("UPDATE Пролет SET Код_опоры_2 = NULL WHERE Код_опоры_2") + supports, id);

@@ -11,6 +11,7 @@
 #include "core/log/log.h"
 #include "db/dialect/dialect.h"
 #include "db/module/work_module.h"
+#include "db/types/type_library.h"
 #include "objects/rows/row_reader.h"
 #include "objects/works/power_work.h"
 #include "objects/works/work_statements.h"
@@ -74,7 +75,8 @@ TDBWorkModule& TPowerInfoSystem::RequireWorkModule() const {
 int32_t TPowerInfoSystem::GetTrashCanID() {
   TRowsQuery q;
   TQueryGuard close{q};
-  OpenRows(q, QStringLiteral("SELECT Код_объекта FROM Объект \r\nWHERE Код_типа_объекта = 13 ORDER BY Код_объекта"));
+  OpenRows(q, QStringLiteral("SELECT Код_объекта FROM Объект \r\nWHERE Код_типа_объекта = ") +
+                  QString::number(potTrashCan) + QStringLiteral(" ORDER BY Код_объекта"));
   return q.IsEmpty() ? 0 : q.Fields(0).AsInteger();
 }
 

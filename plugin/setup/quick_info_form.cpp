@@ -15,6 +15,7 @@
 #include "db/dialect/dialect.h"
 #include "db/module/work_module.h"
 #include "db/services/database_services.h"
+#include "db/types/type_library.h"
 #include "db/types/voltage_classes.h"
 #include "objects/model/object_rows.h"
 #include "objects/typelib/apparatus_interfaces.h"
@@ -113,7 +114,11 @@ QList<int64_t> SubstationTransformerPowers(IPowerInfoSystem* InfoSystem, int32_t
   QList<int32_t> ids;
   OpenRows(query,
                   QStringLiteral("select id from ") + SQLDialect()->SQLFuncSchema +
-                      QStringLiteral("Дерево_объекта(:ObjectID, 7) WHERE ObjType IN (61,62,63,64)"),
+                      QStringLiteral("Дерево_объекта(:ObjectID, 7) WHERE ObjType IN (%1,%2,%3,%4)")
+                          .arg(potTransformer2W)
+                          .arg(potTransformer3W)
+                          .arg(potTransformerSW)
+                          .arg(potAutoTransformer),
                   {{QStringLiteral("ObjectID"), SubstationID}});
   for (query.First(); !query.Eof(); query.Next()) ids << query.Fields(0).AsInteger();
   query.Close();

@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "db/types/type_library.h"
 #include "objects/rows/rows.h"
 #include "reports/consumers/tariff_calculator.h"
 #include "ui/inventory/meter_consumption.h"
@@ -89,7 +90,8 @@ QList<int32_t> ConsumersAmong(const QList<int32_t>& IDs) {
   if (IDs.isEmpty()) return {};
   TRowsQuery q;
   TQueryGuard close{q};
-  OpenRows(q, QStringLiteral("SELECT Код_объекта FROM Объект WHERE Код_типа_объекта = 1001 AND Код_объекта IN (%1)")
+  OpenRows(q, QStringLiteral("SELECT Код_объекта FROM Объект WHERE Код_типа_объекта = %1 AND Код_объекта IN (%2)")
+                  .arg(potConsumer)
                   .arg(IDList(IDs)));
   QSet<int32_t> found;
   for (q.First(); !q.Eof(); q.Next()) found.insert(q.Fields(0).AsInteger());

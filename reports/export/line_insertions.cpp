@@ -4,6 +4,7 @@
 
 #include "db/dialect/dialect.h"
 #include "db/services/cable_imax.h"
+#include "db/types/type_library.h"
 #include "objects/rows/rows.h"
 #include "objects/typelib/lines_interfaces.h"
 #include "reports/export/line_export.h"
@@ -49,7 +50,8 @@ std::vector<TInsertion> ReadLineInsertions(int32_t LineID, int32_t UnomID, TCabl
                                 "Отрезок_ВЛЭП.Код_типа_провода=Справочник_проводов.Код_типа_провода \r"
                                 "LEFT JOIN Спр_парам_проводов Спр_параметров ON "
                                 "Спр_параметров.Код_параметра_провода = Отрезок_ВЛЭП.Код_параметра_провода\r"
-                                "WHERE д.ObjType = 45"),
+                                "WHERE д.ObjType = %1")
+                     .arg(potAirLinePiece),
              line);
     for (q.First(); !q.Eof(); q.Next()) {
       TInsertion i = CommonColumns(q);
@@ -75,7 +77,8 @@ std::vector<TInsertion> ReadLineInsertions(int32_t LineID, int32_t UnomID, TCabl
                               "Отрезок_кабеля.Код_типа_кабеля=Справочник_кабелей.Код_типа_кабеля LEFT JOIN "
                               "Спр_условий_прокладки ON "
                               "Отрезок_кабеля.Код_условий_прокладки=Спр_условий_прокладки.Код_условий_прокладки WHERE "
-                              "д.ObjType=43"),
+                              "д.ObjType=%1")
+                   .arg(potCableSegment),
            line);
   for (q.First(); !q.Eof(); q.Next()) {
     TInsertion i = CommonColumns(q);
@@ -136,19 +139,23 @@ QString GroupedModelsText(int32_t LineID) {
   TRowsQuery q;
   TQueryGuard close{q};
   OpenRows(q,
-           QStringLiteral("SELECT\r(sum(CASE\rWHEN д.ObjType = 45 THEN Отрезок_ВЛЭП.Длина\rWHEN д.ObjType = 43 THEN "
-                          "Отрезок_кабеля.Длина\rEND)) AS Length,\r(CASE\rWHEN д.ObjType = 45 THEN "
-                          "Справочник_проводов.Описание\rWHEN д.ObjType = 43 THEN Справочник_кабелей.Описание\rEND) "
-                          "AS Model\rFROM ") +
+           QStringLiteral("SELECT\r(sum(CASE\rWHEN д.ObjType = %1 THEN Отрезок_ВЛЭП.Длина\rWHEN д.ObjType = %2 THEN "
+                          "Отрезок_кабеля.Длина\rEND)) AS Length,\r(CASE\rWHEN д.ObjType = %1 THEN "
+                          "Справочник_проводов.Описание\rWHEN д.ObjType = %2 THEN Справочник_кабелей.Описание\rEND) "
+                          "AS Model\rFROM ")
+                   .arg(potAirLinePiece)
+                   .arg(potCableSegment) +
                TreeSchema() +
                QStringLiteral("Дерево_объекта(:LineID, 8) д\rLEFT JOIN Отрезок_ВЛЭП ON д.id = Отрезок_ВЛЭП.Код_отрезка\r"
                               "LEFT JOIN Справочник_проводов ON "
                               "Отрезок_ВЛЭП.Код_типа_провода=Справочник_проводов.Код_типа_провода \r"
                               "LEFT JOIN Отрезок_кабеля ON д.id = Отрезок_кабеля.Код_отрезка_кабеля\r"
                               "LEFT JOIN Справочник_кабелей ON Отрезок_кабеля.Код_типа_кабеля=Справочник_кабелей.Код_типа_кабеля\r"
-                              "WHERE д.ObjType = 45 or д.ObjType = 43\rGROUP BY CASE\r"
-                              "WHEN д.ObjType = 45 THEN Справочник_проводов.Описание\r"
-                              "WHEN д.ObjType = 43 THEN Справочник_кабелей.Описание\rEND"),
+                              "WHERE д.ObjType = %1 or д.ObjType = %2\rGROUP BY CASE\r"
+                              "WHEN д.ObjType = %1 THEN Справочник_проводов.Описание\r"
+                              "WHEN д.ObjType = %2 THEN Справочник_кабелей.Описание\rEND")
+                   .arg(potAirLinePiece)
+                   .arg(potCableSegment),
            {{QStringLiteral("LineID"), LineID}});
   QStringList lines;
   for (q.First(); !q.Eof(); q.Next()) {

@@ -1,6 +1,7 @@
 #include "reports/export/place_export.h"
 
 #include "db/dialect/dialect.h"
+#include "db/types/type_library.h"
 #include "db/types/voltage_classes.h"
 #include "objects/rows/rows.h"
 #include "objects/typelib/apparatus_interfaces.h"
@@ -126,8 +127,9 @@ TExportStep WriteSection(host::IFeature* Feature, const QString& Link) {
                           "SectionName, оп.Наименование as SubstationName, секция.Код_класса_напряжения as "
                           "SectionUnomID FROM Объект ос INNER JOIN   Объект оп ON оп.Код_объекта=") +
                PlaceSchema() +
-               QStringLiteral("GetObjectParentObjectID(ос.Код_объекта, 11) LEFT JOIN   Секция секция ON "
-                              "секция.Код_секции=ос.Код_объекта WHERE ос.GUID=:GUID"),
+               QStringLiteral("GetObjectParentObjectID(ос.Код_объекта, %1) LEFT JOIN   Секция секция ON "
+                              "секция.Код_секции=ос.Код_объекта WHERE ос.GUID=:GUID")
+                   .arg(potSubStation),
            {{QStringLiteral("GUID"), Link}});
   if (q.Eof()) return TExportStep::Counted;
   const QString name = QStringLiteral("%1 %2").arg(PlaceText(q.FieldByName(QStringLiteral("SubstationName"))),

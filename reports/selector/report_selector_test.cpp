@@ -9,19 +9,27 @@
 #include <QSqlQuery>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <vector>
 
 #include "platform/registry/registry.h"
 #include "platform/ui/dialogs.h"
 #include "core/log/log.h"
 #include "db/module/work_module.h"
+#include "db/types/object_kinds.h"
 #include "db/types/type_library.h"
 #include "platform/data/connection.h"
 #include "testing/pg_fixture.h"
+#include "testing/printers.h"
 #include "plugin/core/power_services.h"
 #include "plugin/core/test_support.h"
 #include "reports/selector/report_families.h"
 #include "reports/kinds/report_kinds.h"
 #include "reports/selector/selector_services.h"
+#include "reports/standard/inventory/inventory_report.h"
+#include "reports/standard/summary/summary_reports.h"
 #include "testing/report_fixture.h"
 #include "reports/services/report_services.h"
 #include "reports/wizard/wizard_form.h"
@@ -71,6 +79,87 @@ TEST(ReportKinds, TheIntersectionKeepsTheOrderOfFirstAppearance) {
   EXPECT_EQ(AllowedReportKinds(8, nullptr), QList<int32_t>{35}) << "a line type without an object";
   EXPECT_EQ(AllowedReportKinds(81, nullptr), (QList<int32_t>{31, 91}));
   EXPECT_TRUE(AllowedReportKinds(1001, nullptr).isEmpty());
+}
+
+// Whether a report lists the kind: the selector offers reports for its
+// type, an inventory report has a block of it, or a summary equipment group
+// holds it. (The lines inventory, 35, is by line type, not by kind.)
+bool InAReportList(int32_t Code) {
+  if (!AllowedReportKinds(Code, nullptr).isEmpty()) return true;
+  for (int32_t report : {30, 31, 32, 33, 34, 36})
+    for (const TInventoryKind& k : InventoryReportKinds(report))
+      if (k.Code == Code) return true;
+  for (const TEquipmentGroup& group : EquipmentGroups())
+    if (group.Contains(Code)) return true;
+  return false;
+}
+
+// The kinds of kObjectKinds that no report lists though a kind of their
+// chain is listed, each with the reason it needs none.
+const std::map<int32_t, const char*> kKindsWithoutReportList = {
+    {potDefence, "relay protection: its reports (80 to 86) run for the substation or net holding the devices"},
+    {potAdditionalEquipment, "relay protection's extras: the relay protection reports take them with the devices"},
+    {potCurrentTransGroup, "a group of phases: the reports count the current transformers it holds"},
+    {potVoltageTransGroup, "a group of phases: the reports count the voltage transformers it holds"},
+    {potRFFilterGroup, "a group of phases of HF filters, which no report lists either"},
+    {potPowerFactorRegulator, "a part of a transformer, reported with it (the transformer's passport)"},
+    {potOilCooler, "a part of a transformer, reported with it"},
+    {potOilCleaner, "a part of a transformer, reported with it"},
+    {potOilInput, "a bushing, a part of the transformer or breaker that holds it"},
+    {potSolidInput, "a bushing, a part of the transformer or breaker that holds it"},
+    {potDischarger, "an arrester: the repair schedule and the lines' passports list them by their own lists"},
+    {potPreventer, "a surge limiter: the repair schedule lists them by its own list"},
+    {potSwitch, "stands for any switch; no object is stored with it"},
+};
+
+QString KindText(const TObjectKind& Kind) {
+  return QStringLiteral("kind %1 (%2)")
+      .arg(Kind.Code)
+      .arg(Kind.Table ? QString::fromUtf8(Kind.Table) : QStringLiteral("-"));
+}
+
+// What is wrong with the kinds' report lists: a kind in none while a kind
+// of its chain is in one and it is not excused; an excused kind that is
+// listed after all, or that is no kind.
+QStringList UnlistedKinds(const std::vector<TObjectKind>& Kinds, const std::function<bool(int32_t)>& Listed,
+                          const std::map<int32_t, const char*>& Excused) {
+  QStringList wrong;
+  for (const TObjectKind& k : Kinds) {
+    const bool excused = Excused.count(k.Code) != 0;
+    if (Listed(k.Code)) {
+      if (excused) wrong << KindText(k) + QStringLiteral(" is excused but in a report list");
+      continue;
+    }
+    if (excused) continue;
+    for (const TObjectKind& neighbour : Kinds)
+      if (neighbour.Chain == k.Chain && Listed(neighbour.Code)) {
+        wrong << KindText(k) + QStringLiteral(" is in no report list, though ") + KindText(neighbour) +
+                     QStringLiteral(" of its chain is");
+        break;
+      }
+  }
+  for (const auto& [code, reason] : Excused)
+    if (std::none_of(Kinds.begin(), Kinds.end(), [code = code](const TObjectKind& k) { return k.Code == code; }))
+      wrong << QStringLiteral("excused code %1 is no kind").arg(code);
+  return wrong;
+}
+
+TEST(ReportKinds, AKindIsInAReportListWhenAKindOfItsChainIs) {
+  const std::vector<TObjectKind> kinds(kObjectKinds.begin(), kObjectKinds.end());
+  EXPECT_EQ(UnlistedKinds(kinds, InAReportList, kKindsWithoutReportList), QStringList());
+
+  // A new apparatus kind left out of every list, an excused kind that is
+  // listed, and an excuse for a code that is no kind.
+  std::vector<TObjectKind> planted = kinds;
+  planted.push_back({9999, "Новый_вид", "New", "Код_нового", TKindChain::Equipment, nullptr, nullptr});
+  std::map<int32_t, const char*> excused = kKindsWithoutReportList;
+  excused.emplace(potCapacitorBank, "planted");
+  excused.emplace(9998, "planted");
+  EXPECT_EQ(UnlistedKinds(planted, InAReportList, excused),
+            QStringList({QStringLiteral("kind 68 (Батарея_конденсаторов) is excused but in a report list"),
+                         QStringLiteral("kind 9999 (Новый_вид) is in no report list, though kind 65 "
+                                        "(Реактор_токоограничивающий) of its chain is"),
+                         QStringLiteral("excused code 9998 is no kind")}));
 }
 
 class ReportSelector : public TReportTest {

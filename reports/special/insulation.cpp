@@ -4,6 +4,7 @@
 
 #include "db/dialect/dialect.h"
 #include "db/module/work_module.h"
+#include "db/types/type_library.h"
 #include "objects/typelib/interfaces.h"
 #include "platform/data/dataset.h"
 #include "platform/spreadsheet/interfaces.h"
@@ -20,8 +21,9 @@ using namespace spreadsheet;
 QString InsulationStatement(const QString& C) {
   const QString S = SQLDialect()->SQLFuncSchema;
   QString sql = QStringLiteral("SELECT  Объект.Код_объекта as ObjectID, Объект.Наименование as ObjectName,\r"
-                               "    (SELECT ПС.Наименование FROM Объект ПС WHERE ПС.Код_типа_объекта = 11 AND ") +
-                S + QStringLiteral("GetObjectSubstationID(Объект.Код_объекта) = ПС.Код_объекта) as SubStationName,\r  (case\r");
+                               "    (SELECT ПС.Наименование FROM Объект ПС WHERE ПС.Код_типа_объекта = ") +
+                QString::number(potSubStation) + QStringLiteral(" AND ") + S +
+                QStringLiteral("GetObjectSubstationID(Объект.Код_объекта) = ПС.Код_объекта) as SubStationName,\r  (case\r");
   for (const auto& [one, many] : std::vector<std::pair<QString, QString>>{{"подвесного", "подвесных"},
                                                                           {"проходного", "проходных"},
                                                                           {"подставного", "подставных"},
@@ -32,7 +34,11 @@ QString InsulationStatement(const QString& C) {
   sql += QStringLiteral("  end) as InsulatorType,\r  (SELECT MIN(Работа.Дата_начала_по_факту)\r   FROM Работа\r"
                         "   INNER JOIN Справочник_видов_работ Справочник ON Справочник.Код_вида_работы = Работа.Код_вида_работы\r"
                         "   WHERE Работа.Код_объекта = Объект.Код_объекта) as CreationDate,\r  (case Объект.Код_типа_объекта\r");
-  for (const auto& [type, work] : std::vector<std::pair<int, int>>{{51, 614}, {53, 615}, {54, 616}, {55, 617}, {77, 618}})
+  for (const auto& [type, work] : std::vector<std::pair<int, int>>{{potPowerConstruction, 614},
+                                                                   {potHangingSection, 615},
+                                                                   {potSection, 616},
+                                                                   {potCell, 617},
+                                                                   {potDisconnector, 618}})
     sql += QStringLiteral("    when %1 then\r      (SELECT MAX(Работа.Дата_начала_по_факту)\r       FROM Работа\r"
                           "       INNER JOIN Справочник_видов_работ Справочник ON Справочник.Код_вида_работы = "
                           "Работа.Код_вида_работы\r       WHERE Работа.Код_объекта = Объект.Код_объекта AND "
@@ -59,17 +65,18 @@ void GenerateInsulationReport(IApplication* Application) {
     const int32_t type = static_cast<int32_t>(context.CurrObj->ObjectTypeID());
     const QString id = QString::number(context.CurrObj->Id());
     condition = QStringLiteral("WHERE Объект.Код_объекта = ") + id + QStringLiteral("\rOR ") + d->SQLFuncSchema +
-                (type == 1000 ? QStringLiteral("BelongsToObj(Объект.Код_объекта, ") + id + u')'
-                              : QStringLiteral("BelongsToObjEx(Объект.Код_объекта, ") + id + QStringLiteral(",11)")) +
+                (type == potPowerNet ? QStringLiteral("BelongsToObj(Объект.Код_объекта, ") + id + u')'
+                                     : QStringLiteral("BelongsToObjEx(Объект.Код_объекта, ") + id + u',' +
+                                           QString::number(potSubStation) + u')') +
                 QStringLiteral(" = ") + d->SQLTrue;
     QString prefix;
     switch (type) {
-      case 11: prefix = QStringLiteral("Изоляция на подстанции "); break;
-      case 51: prefix = QStringLiteral("Изоляция в здании "); break;
-      case 53: case 54: prefix = QStringLiteral("Изоляция в секции "); break;
-      case 55: prefix = QStringLiteral("Изоляция в присоединении "); break;
-      case 77: prefix = QStringLiteral("Изоляция в разъединителе "); break;
-      case 1000: prefix = QStringLiteral("Изоляция на подстанциях в сети "); break;
+      case potSubStation: prefix = QStringLiteral("Изоляция на подстанции "); break;
+      case potPowerConstruction: prefix = QStringLiteral("Изоляция в здании "); break;
+      case potHangingSection: case potSection: prefix = QStringLiteral("Изоляция в секции "); break;
+      case potCell: prefix = QStringLiteral("Изоляция в присоединении "); break;
+      case potDisconnector: prefix = QStringLiteral("Изоляция в разъединителе "); break;
+      case potPowerNet: prefix = QStringLiteral("Изоляция на подстанциях в сети "); break;
       default: prefix = QStringLiteral("Изоляция "); break;
     }
     title = prefix + u'"' + context.CurrObj->Name() + u'"';

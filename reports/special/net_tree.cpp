@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "db/module/work_module.h"
+#include "db/types/type_library.h"
 #include "platform/data/dataset.h"
 #include "plugin/tree/power_tree.h"
 #include "reports/standard/scope/report_scope.h"
@@ -13,7 +14,7 @@ namespace tavex {
 
 namespace {
 
-constexpr int32_t kNet = 1000, kSubstation = 11;
+constexpr int32_t kNet = potPowerNet, kSubstation = potSubStation;
 
 bool IsAncestorOrSelf(const TPowerTreeNode* Node, const TPowerTreeNode* Of) {
   for (const TPowerTreeNode* n = Of; n; n = n->Parent)
@@ -50,7 +51,8 @@ std::vector<TNetTreeRow> ReadNetTreeRows(const TReportScope& Scope) {
           "Владелец.Код_объекта as ParentID, Владелец.Наименование as ParentName\r"
           "FROM Объект\r"
           "LEFT JOIN Объект Владелец ON Объект.Код_объекта_владельца = Владелец.Код_объекта\r"
-          "WHERE Объект.Код_типа_объекта = 1000 OR (Объект.Код_типа_объекта = 11\r") +
+          "WHERE Объект.Код_типа_объекта = ") +
+      QString::number(kNet) + QStringLiteral(" OR (Объект.Код_типа_объекта = ") + QString::number(kSubstation) + u'\r' +
       ScopeConditionAnd(Scope, QStringLiteral("Объект.Код_объекта")) +
       QStringLiteral(")\rORDER BY ParentID, Владелец.Порядковый_номер, Объект.Порядковый_номер");
   TReportQuery query(DBWorkModule->ReportsQuery());

@@ -37,7 +37,9 @@ QString CardSegmentsStatement(int32_t Line, int32_t LineType) {
          p + QStringLiteral("GetAddressFullView(Line.AddressID) as SegmentAddress\rFROM ") + p +
          QStringLiteral("Дерево_объекта(%1, 8) tree\r").arg(Line) +
          QStringLiteral("INNER JOIN Объект obj ON obj.Код_объекта=tree.id\rINNER JOIN Линия line ON line.Код_линии=tree.id\r") +
-         QStringLiteral("WHERE ObjType=30 or ObjType=%1\rORDER BY tree.Lev, obj.Порядковый_номер, tree.id").arg(LineType);
+         QStringLiteral("WHERE ObjType=%1 or ObjType=%2\rORDER BY tree.Lev, obj.Порядковый_номер, tree.id")
+             .arg(potLineSegment)
+             .arg(LineType);
 }
 
 QString CardSupportCountStatement(int32_t Segment, const QString& Purpose) {
@@ -52,7 +54,8 @@ QString CardDischargerStatement(int32_t Support) {
   return QStringLiteral("select описание, count(*) cnt \rfrom справочник_типов_разрядников сп, разрядник р \r"
                         "where сп.код_типа_разрядника = р.код_типа_разрядника \rand %1 = ")
              .arg(Support) +
-         SQLDialect()->SQLFuncSchema + QStringLiteral("GetObjectParentObjectID(код_разрядника,31)\rgroup by Описание");
+         SQLDialect()->SQLFuncSchema +
+         QStringLiteral("GetObjectParentObjectID(код_разрядника,%1)\rgroup by Описание").arg(potSupport);
 }
 
 QString CardOwnerStatement(int32_t Support) {
@@ -77,7 +80,7 @@ QString CardPiecesStatement(int32_t Support, const QString& Table, const QString
          QStringLiteral(") \rand ((о.код_линии_1 = л.код_линии)or(о.код_линии_2 = л.код_линии)) \r") +
          QStringLiteral("and л.код_типа_участка = 3  \rand ") + Key + QStringLiteral(" IN (SELECT д.id FROM ") + p +
          QStringLiteral("Дерево_объекта(л.код_линии, 100) д)\rand код_линии = ") + p + QStringLiteral("GetObjectParentObjectID(") +
-         Key + QStringLiteral(",30)  \rgroup by Описание");
+         Key + QStringLiteral(",%1)  \rgroup by Описание").arg(potLineSegment);
 }
 
 // The cable segments hold the cable's kind and length.

@@ -330,7 +330,8 @@ QString DischargersStatement(int32_t Line) {
          QStringLiteral("LEFT JOIN Контур_заземления ON Код_контура IN") + CR + QStringLiteral("  (  SELECT ") +
          SQLDialect()->SQLFirstRowHead + QStringLiteral(" Объект_контур.Код_объекта") + CR +
          QStringLiteral("     FROM Объект Объект_контур") + CR +
-         QStringLiteral("     WHERE Объект_контур.Код_объекта_владельца = Код_опоры AND Объект_контур.Код_типа_объекта = 110 ") +
+         QStringLiteral("     WHERE Объект_контур.Код_объекта_владельца = Код_опоры AND Объект_контур.Код_типа_объекта = ") +
+         QString::number(potGroundingMat) + u' ' +
          SQLDialect()->SQLFirstRowTail + SQLDialect()->SQLAndFirstRow + CR + QStringLiteral("  )") + CR +
          QStringLiteral("WHERE Код_опоры IN (") + LineSupportsSubquery(Line) + u')' + CR +
          QStringLiteral("GROUP BY Объект_опора.Код_объекта, Объект_опора.Наименование, Справочник.Описание") + CR +

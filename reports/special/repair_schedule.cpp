@@ -125,12 +125,15 @@ void TRepairSchedule::WriteSubstation(IPowerSubStation* Substation) {
           "  Срез4.Код_объекта as ID4,\r"
           "  Срез1.Порядковый_номер, Срез2.порядковый_номер, Срез3.порядковый_номер, Срез4.порядковый_номер\r"
           "from Объект\r"
-          "inner join Объект Срез1 on Срез1.Код_объекта_владельца = Объект.Код_объекта and Срез1.Код_типа_объекта = 50\r"
+          "inner join Объект Срез1 on Срез1.Код_объекта_владельца = Объект.Код_объекта and Срез1.Код_типа_объекта = %1\r"
           "inner join Объект Срез2 on Срез2.Код_объекта_владельца = Срез1.Код_объекта\r"
           "inner join Объект Срез3 on Срез3.Код_объекта_владельца = Срез2.Код_объекта\r"
-          "left join Объект Срез4 on Срез4.Код_объекта_владельца = Срез3.Код_объекта AND Срез3.Код_типа_объекта = 55\r"
-          "where Объект.Код_объекта = ") +
-      QString::number(Substation->Id()) + QStringLiteral("\r  and Срез3.Код_типа_объекта in (55,") + kEquipmentTypes +
+          "left join Объект Срез4 on Срез4.Код_объекта_владельца = Срез3.Код_объекта AND Срез3.Код_типа_объекта = %2\r"
+          "where Объект.Код_объекта = ")
+          .arg(potDispatchDevice)
+          .arg(potCell) +
+      QString::number(Substation->Id()) + QStringLiteral("\r  and Срез3.Код_типа_объекта in (") +
+      QString::number(potCell) + u',' + kEquipmentTypes +
       QStringLiteral(")\r  and (Срез4.Код_типа_объекта is null or срез4.код_типа_объекта in (") + kEquipmentTypes +
       QStringLiteral("))\rorder by Срез1.Порядковый_номер, Срез2.порядковый_номер, Срез3.порядковый_номер, "
                      "Срез4.порядковый_номер"));
@@ -141,7 +144,7 @@ void TRepairSchedule::WriteSubstation(IPowerSubStation* Substation) {
   };
   std::vector<TRow> rows;
   for (q.First(); !q.Eof(); q.Next()) {
-    const bool cell = q.FieldByName(QStringLiteral("Type2")).AsInteger() == 55;
+    const bool cell = q.FieldByName(QStringLiteral("Type2")).AsInteger() == potCell;
     rows.push_back({q.FieldByName(cell ? QStringLiteral("Name2") : QStringLiteral("Name3")).AsString(),
                     q.FieldByName(cell ? QStringLiteral("ID2") : QStringLiteral("ID3")).AsInteger(),
                     q.FieldByName(cell ? QStringLiteral("ID3") : QStringLiteral("ID4")).AsInteger()});
@@ -191,7 +194,7 @@ void GenerateRepairScheduleReport(IApplication* Application) {
   TReportScope scope;
   int32_t year = 0;
   if (!frame.Ask401(scope, year)) return;
-  if (context.CurrObj && static_cast<int32_t>(context.CurrObj->ObjectTypeID()) == 1000) {
+  if (context.CurrObj && static_cast<int32_t>(context.CurrObj->ObjectTypeID()) == potPowerNet) {
     scope = TReportScope();
     frame.ScopeFromContext(scope, true);
   }

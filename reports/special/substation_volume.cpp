@@ -5,6 +5,7 @@
 
 #include "db/dialect/dialect.h"
 #include "db/module/work_module.h"
+#include "db/types/type_library.h"
 #include "objects/typelib/interfaces.h"
 #include "objects/typelib/substations_interfaces.h"
 #include "platform/data/dataset.h"
@@ -75,7 +76,7 @@ QString VolumeStatement(const TReportTempTable& Table, const QString& C, bool Su
   QString sql = Table.Head();
   if (Substations) {
     sql += QStringLiteral("(select 1 as Type,\r  ") + S + QStringLiteral("GetSubStationUnomID(Obj.Код_объекта) as UnomID\r") +
-           into + QStringLiteral("  From Объект Obj\r  WHERE (Obj.Код_типа_объекта = 11) ") + C +
+           into + QStringLiteral("  From Объект Obj\r  WHERE (Obj.Код_типа_объекта = %1) ").arg(potSubStation) + C +
            QStringLiteral(")\rUNION ALL\r");
     into.clear();
   }
@@ -107,8 +108,9 @@ QString VolumeStatement(const TReportTempTable& Table, const QString& C, bool Su
 // Column 5: the units of one piece, from reference objects never stored.
 void WriteUnitsPerPiece(IWorkSheet* Sheet, int32_t B) {
   IPowerInfoSystem* info = SpecialReportContext().PIS.get();
-  ComPtr<IPowerObject> substation = info->AddObject(11), transformer = info->AddObject(61),
-                       breaker = info->AddObject(71), disconnector = info->AddObject(77);
+  ComPtr<IPowerObject> substation = info->AddObject(potSubStation),
+                       transformer = info->AddObject(potTransformer2W), breaker = info->AddObject(potOilSwitch),
+                       disconnector = info->AddObject(potDisconnector);
   disconnector->SetName(QStringLiteral("КЗ"));
   const struct {
     IPowerObject* Object;
@@ -131,7 +133,7 @@ void GenerateSubstationVolumeReport(IApplication* Application) {
   TSpecialReportContext& context = SpecialReportContext();
   TReportScope scope;
   ComPtr<IPowerObject> current;
-  if (context.CurrObj && static_cast<int32_t>(context.CurrObj->ObjectTypeID()) != 1000) {
+  if (context.CurrObj && static_cast<int32_t>(context.CurrObj->ObjectTypeID()) != potPowerNet) {
     current = context.CurrObj;
     scope.SubstationID = current->Id();
   } else if (!frame.ScopeFromContext(scope, true) && !frame.AskScope64(scope)) {

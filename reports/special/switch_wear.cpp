@@ -3,11 +3,13 @@
 // circuits permitted to them.
 
 #include <QDate>
+#include <QStringList>
 #include <cmath>
 
 #include "db/dialect/dialect.h"
 #include "db/module/work_module.h"
 #include "db/types/object_kinds.h"
+#include "db/types/type_library.h"
 #include "objects/typelib/interfaces.h"
 #include "platform/automation/dispatch.h"
 #include "platform/data/dataset.h"
@@ -34,22 +36,21 @@ QString SwitchWearStatement(const QString& C) {
   // The dialect's own date-time literal, so that no connection's date format
   // decides how it is read.
   const QString epoch = d->SQLDateTimeOpen + SQLDateTimeLiteral(QDateToDateTime(QDate(1970, 1, 1))) + d->SQLDateTimeClose;
-  const std::vector<std::tuple<int, QString, QString>> tables{
-      {71, KindOf(71).Table, KindOf(71).Dictionary},
-      {72, KindOf(72).Table, KindOf(72).Dictionary},
-      {73, KindOf(73).Table, KindOf(73).Dictionary},
-      {74, KindOf(74).Table, KindOf(74).Dictionary},
-      {76, KindOf(76).Table, KindOf(76).Dictionary},
-      {81, KindOf(81).Table, KindOf(81).Dictionary},
-  };
+  // The breakers counted: each names its model, and the list is the statement's kinds.
+  const TObjectKind* const breakers[] = {&KindOf(potOilSwitch), &KindOf(potVacuumSwitch), &KindOf(potAirSwitch),
+                                         &KindOf(potGasSwitch), &KindOf(potLoadSwitch),
+                                         &KindOf(potElectromagneticSwitch)};
+  QStringList kinds;
   QString sql = QStringLiteral("select distinct Выключатель.Код_объекта, Выключатель.Наименование as SwName,\r"
                                "  (case Выключатель.Код_типа_объекта\r");
-  for (const auto& [kind, table, dictionary] : tables)
+  for (const TObjectKind* k : breakers) {
     sql += QStringLiteral("    when %1 then (SELECT Описание FROM %2 Тип1\r      INNER JOIN %3 Справочник ON "
                           "Тип1.Код_типа_выключателя = Справочник.Код_типа_выключателя\r      WHERE "
                           "Тип1.Код_коммутатора = Выключатель.Код_объекта)\r")
-               .arg(kind)
-               .arg(table, dictionary);
+               .arg(k->Code)
+               .arg(QString::fromUtf8(k->Table), QString::fromUtf8(k->Dictionary));
+    kinds << QString::number(k->Code);
+  }
   sql += QStringLiteral("  end) as swType,\r"
                         "  (SELECT Count(*) FROM Архив_коммутаций WHERE Архив_коммутаций.Код_коммутатора = "
                         "Выключатель.Код_объекта AND Код_типа_коммутации = 1\r  AND DATEDIFF(") +
@@ -66,8 +67,8 @@ QString SwitchWearStatement(const QString& C) {
                         "Выключатель.Код_объекта) as MSCCount,\r  ") +
          S + QStringLiteral("GetPlacement(Выключатель.Код_объекта) as Placement\r"
                             "from Объект Выключатель\r"
-                            "where Код_типа_объекта in (71,72,73,74,76,81)\r") +
-         C;
+                            "where Код_типа_объекта in (") +
+         kinds.join(u',') + QStringLiteral(")\r") + C;
   return sql;
 }
 

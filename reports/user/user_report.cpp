@@ -28,6 +28,7 @@
 #include "db/module/identifiers.h"
 #include "db/module/work_module.h"
 #include "db/schema/schema.h"
+#include "db/types/type_library.h"
 #include "platform/data/connection.h"
 #include "platform/data/connection_string.h"
 #include "platform/data/dataset.h"
@@ -547,7 +548,7 @@ TUserReportForm::TUserReportForm(QWidget* Owner, IPowerInfoSystem* InfoSystem) :
   named(SQLMemo, "SQLMemo");
   SQLMemo->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   SQLMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  SQLMemo->setPlainText(QStringLiteral("SELECT * FROM Объект \n  WHERE Код_типа_объекта = 11"));
+  SQLMemo->setPlainText(QStringLiteral("SELECT * FROM Объект \n  WHERE Код_типа_объекта = %1").arg(potSubStation));
   TestButton = new QPushButton(QStringLiteral("Проверить"), QueryGroup);
   named(TestButton, "TestButton");
   SaveButton = new QPushButton(QStringLiteral("Сохранить"), QueryGroup);

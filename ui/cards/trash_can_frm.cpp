@@ -18,6 +18,7 @@
 #include "core/log/log.h"
 #include "db/dialect/dialect.h"
 #include "db/services/database_services.h"
+#include "db/types/type_library.h"
 #include "objects/rows/rows.h"
 #include "objects/typelib/interfaces.h"
 #include "platform/ui/dialogs.h"
@@ -31,7 +32,7 @@ namespace tavex {
 namespace {
 
 constexpr int kTrashCanIdRole = Qt::UserRole;
-constexpr int32_t kTrashCanType = 13;
+constexpr int32_t kTrashCanType = potTrashCan;
 
 // The latest row of the owner-change history of each object, in the
 // dialect's first-row form (the server refuses another dialect's).

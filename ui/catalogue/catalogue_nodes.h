@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "db/types/type_library.h"
+
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -30,9 +32,9 @@ constexpr int32_t kImageLineSegment = 2399;    // type 30
 constexpr int32_t kImageDispatch = 2419;       // type 50
 constexpr int32_t kImageCell = 2424;           // type 55
 
-constexpr int32_t kTrashCanType = 13;
-constexpr int32_t kNetType = 1000;
-constexpr int32_t kConsumerType = 1001;
+constexpr int32_t kTrashCanType = potTrashCan;
+constexpr int32_t kNetType = potPowerNet;
+constexpr int32_t kConsumerType = potConsumer;
 
 inline const QString kPlaceholderText = QStringLiteral("-");
 

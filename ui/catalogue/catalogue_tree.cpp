@@ -15,6 +15,7 @@
 #include "core/log/log.h"
 #include "db/services/database_services.h"
 #include "db/types/object_type_settings.h"
+#include "db/types/type_library.h"
 #include "db/types/voltage_classes.h"
 #include "objects/model/simple_power_object.h"
 #include "objects/rows/row_reader.h"
@@ -37,7 +38,7 @@ using namespace catalogue;
 
 namespace {
 
-constexpr int32_t kConstructionType = 51;
+constexpr int32_t kConstructionType = potPowerConstruction;
 
 QString LinesFolderText() { return QStringLiteral("Линии"); }
 

@@ -23,6 +23,7 @@
 #include "core/text/windings.h"
 #include "db/catalogue/catalogue_loaders.h"
 #include "db/transactions/transaction_level.h"
+#include "db/types/type_library.h"
 #include "objects/rows/rows.h"
 #include "objects/typelib/interfaces.h"
 #include "platform/ui/dialogs.h"
@@ -34,9 +35,6 @@
 namespace tavex {
 
 namespace {
-
-constexpr int32_t kDefenceType = 89;
-constexpr int32_t kAdditionalEquipmentType = 60;
 
 TDateTime FieldDate(const TField& Field) { return Field.IsNull() ? 0 : Field.AsDateTime(); }
 
@@ -289,12 +287,15 @@ void TDefenceServicePlanForm::RefreshObjects() {
                               "LEFT JOIN УРЗА ON УРЗА.Код_УРЗА = Объект_проверки.Код_объекта\r"
                               "LEFT JOIN Доп_оборудование ON Доп_оборудование.Код_допоборудования = "
                               "Объект_проверки.Код_объекта\r"
-                              "WHERE (Объект_проверки.Код_типа_объекта = 89 OR Объект_проверки.Код_типа_объекта = 60)\r"
-                              "AND ") +
+                              "WHERE (Объект_проверки.Код_типа_объекта = %1 OR Объект_проверки.Код_типа_объекта = %2)\r"
+                              "AND ")
+                   .arg(potDefence)
+                   .arg(potAdditionalEquipment) +
                dialect->SQLFuncSchema +
                QStringLiteral("GetObjectSubstationID(Объект_проверки.Код_объекта) = :SubStationID\r"
-                              "AND Владелец.Код_типа_объекта <> 89\r"
-                              "ORDER BY OwnerType, OwnerName, ObjName, ObjID"),
+                              "AND Владелец.Код_типа_объекта <> %1\r"
+                              "ORDER BY OwnerType, OwnerName, ObjName, ObjID")
+                   .arg(potDefence),
            {{QStringLiteral("SubStationID"), FSubStation->Id()}});
   QList<QStringList> texts;
   for (q.First(); !q.Eof(); q.Next()) {
@@ -476,7 +477,8 @@ void TDefenceServicePlanForm::MakePlanButtonClick() {
   const QString n = QStringLiteral("Н");
   const QString v = QStringLiteral("В");
   QList<int32_t> kinds;
-  for (int32_t type : {kDefenceType, kAdditionalEquipmentType}) kinds << GetServiceWorkTypeID(type, n) << GetServiceWorkTypeID(type, v);
+  for (int32_t type : {potDefence, potAdditionalEquipment})
+    kinds << GetServiceWorkTypeID(type, n) << GetServiceWorkTypeID(type, v);
   QStringList kindList;
   for (int32_t k : kinds) kindList << QString::number(k);
   // The latest accepted reference work of every row in one read: its first

@@ -21,6 +21,7 @@
 #include "core/log/log.h"
 #include "db/catalogue/catalogue_loaders.h"
 #include "db/services/database_services.h"
+#include "db/types/type_library.h"
 #include "objects/typelib/interfaces.h"
 #include "platform/system/datetime.h"
 #include "platform/ui/dialogs.h"
@@ -35,7 +36,7 @@ using namespace catalogue;
 
 namespace {
 
-constexpr int32_t kPdWorkType = 12;
+constexpr int32_t kPdWorkType = pdWorkType;
 
 TCustomDateTimeEdit* DateEdit(QWidget* Parent, const char* Name) {
   auto* edit = new TCustomDateTimeEdit(Parent);

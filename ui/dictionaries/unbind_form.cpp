@@ -11,6 +11,7 @@
 #include "core/images/tavex_images.h"
 #include "db/dialect/dialect.h"
 #include "db/services/database_services.h"
+#include "db/types/type_library.h"
 #include "db/types/voltage_classes.h"
 #include "objects/rows/rows.h"
 #include "objects/typelib/apparatus_interfaces.h"
@@ -22,7 +23,7 @@ namespace tavex {
 
 namespace {
 
-constexpr int kTrashCanType = 13;
+constexpr int kTrashCanType = potTrashCan;
 constexpr int kDeleteIcon = 17;
 constexpr int kRebindIcon = 206;
 constexpr int kRowTop = 18;

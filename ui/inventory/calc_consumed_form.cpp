@@ -21,6 +21,7 @@
 #include "controls/edits/text_edits.h"
 #include "core/log/log.h"
 #include "db/dialect/dialect.h"
+#include "db/types/type_library.h"
 #include "objects/rows/rows.h"
 #include "objects/typelib/interfaces.h"
 #include "platform/registry/registry.h"
@@ -308,7 +309,9 @@ void TCalcConsumedElectricityForm::CalcForAll() {
                                    "Рэпу.Код_объекта\r\nINNER JOIN ConsumingObjectConsumers COC ON COC.ConsumerID = "
                                    "эпу.Код_объекта\r\nINNER JOIN ConsumingObjects CO ON CO.ID = COC.ConsumingObjectID\r\n"
                                    "INNER JOIN Buildings B ON B.BuildingID = CO.BuildingID\r\nWHERE (сч.Код_Типа_Объекта "
-                                   "= 90)\r\nAND (Рэпу.Код_типа_объекта <> 1001)\r\nORDER BY сч.Код_объекта"));
+                                   "= %1)\r\nAND (Рэпу.Код_типа_объекта <> %2)\r\nORDER BY сч.Код_объекта")
+                        .arg(potMeter)
+                        .arg(potConsumer));
   } catch (const std::exception& e) {
     LogMessage(QStringLiteral("TCalcConsumedElectricityForm.CalcForAll: ") + QString::fromUtf8(e.what()), lpMain);
     Finish(started, 0, {});

@@ -9,6 +9,7 @@
 #include <QTreeWidget>
 
 #include "db/dialect/dialect.h"
+#include "db/types/type_library.h"
 #include "db/types/voltage_classes.h"
 #include "objects/rows/rows.h"
 #include "objects/typelib/consumers_interfaces.h"
@@ -99,7 +100,8 @@ void TInventoryForm::CalcConsumerElectricity() {
         TQueryGuard close{q};
         OpenRows(q, QStringLiteral("SELECT\rсч.Код_объекта as КодСЧ\r,Об.Заводской_номер as НомерСч\rFROM Объект сч\r"
                                    "INNER JOIN Оборудование Об on Об.Код_оборудования = сч.Код_объекта\r"
-                                   "WHERE (сч.Код_объекта_владельца = :Installation)\rAND (сч.Код_типа_объекта = 90)"),
+                                   "WHERE (сч.Код_объекта_владельца = :Installation)\rAND (сч.Код_типа_объекта = %1)")
+                        .arg(potMeter),
                  {{QStringLiteral("Installation"), installation}});
         for (q.First(); !q.Eof(); q.Next()) {
           TMeterConsumption c;

@@ -24,6 +24,7 @@
 #include "core/log/log.h"
 #include "db/dialect/dialect.h"
 #include "db/services/database_services.h"
+#include "db/types/type_library.h"
 #include "db/types/voltage_classes.h"
 #include "objects/parties/addresses.h"
 #include "objects/rows/rows.h"
@@ -104,6 +105,26 @@ void DesignedCondition(TStatement& S, const QString& X, Qt::CheckState State) {
   if (State == Qt::PartiallyChecked) return;
   S.Add(QStringLiteral(" AND ") + X + QStringLiteral("В_проекте = ") +
         (State == Qt::Checked ? SQLDialect()->SQLTrue : SQLDialect()->SQLFalse));
+}
+
+// The lines pages join a line's ancestors: its substation, the feeder cell
+// that holds the substation, and the nearest switchgear, sections, cell and
+// cell group above the line (Line: the line's alias).
+void AddLineAncestors(TStatement& S, const QString& Line) {
+  const auto parent = [](const QString& Of, int32_t Kind) {
+    return QStringLiteral("GetObjectParentObjectID(%1.Код_объекта, %2)").arg(Of).arg(Kind);
+  };
+  const std::pair<const char*, QString> ancestors[] = {
+      {"St", QStringLiteral("GetObjectSubstationID(%1.Код_объекта)").arg(Line)},
+      {"Feeder", parent(QStringLiteral("St"), potCell)},
+      {"DispDev", parent(Line, potDispatchDevice)},
+      {"HangingSection", parent(Line, potHangingSection)},
+      {"Section", parent(Line, potSection)},
+      {"Cell", parent(Line, potCell)},
+      {"CellGroup", parent(Line, potCellGroup)}};
+  for (const auto& [alias, function] : ancestors)
+    S.Add(QStringLiteral("LEFT JOIN Объект %1 ON %1.Код_объекта = ").arg(QString::fromLatin1(alias)) + F() + function +
+          u'\r');
 }
 
 QString TrashCondition(const QString& Column) {
@@ -245,7 +266,8 @@ void TInventoryForm::RefreshNets(int32_t TrashCan) {
   view->clear();
   TStatement s;
   s.Add(QStringLiteral("SELECT о.Код_объекта as Код_объекта, о.Наименование as Наименование, ") + F() +
-        QStringLiteral("GetOwnersList(о.Код_объекта) as Владелец FROM Объект о\rWHERE о.Код_типа_объекта = 1000 AND ") +
+        QStringLiteral("GetOwnersList(о.Код_объекта) as Владелец FROM Объект о\rWHERE о.Код_типа_объекта = %1 AND ")
+            .arg(potPowerNet) +
         TrashCondition(QStringLiteral("о.Код_объекта")));
   s.Bind(QStringLiteral("TrashCan"), TrashCan);
   SelectorCondition(s, QStringLiteral("о."), SelectorTag(FindComplexEdit(*this, QStringLiteral("NetSelectorBox"))),
@@ -286,9 +308,9 @@ void TInventoryForm::RefreshStations(int32_t TrashCan) {
                        "FROM объект INNER JOIN подстанция ON Объект.Код_объекта = Подстанция.Код_подстанции \r\n"
                        "LEFT JOIN Справочник_типов_подстанций dict on dict.Код_типа_подстанции = "
                        "Подстанция.Код_типа_подстанции\r\nLEFT JOIN Объект Feeder ON Feeder.Код_объекта = ") +
-        F() + QStringLiteral("GetObjectParentObjectID(Объект.Код_объекта, 55)") + join +
-        QStringLiteral("\r\n WHERE Объект.Код_типа_объекта = 11  AND ") + TrashCondition(QStringLiteral("Объект.Код_объекта")) +
-        where);
+        F() + QStringLiteral("GetObjectParentObjectID(Объект.Код_объекта, %1)").arg(potCell) + join +
+        QStringLiteral("\r\n WHERE Объект.Код_типа_объекта = %1  AND ").arg(potSubStation) +
+        TrashCondition(QStringLiteral("Объект.Код_объекта")) + where);
   s.Bind(QStringLiteral("TrashCan"), TrashCan);
   const QString x = QStringLiteral("Объект.");
   SelectorCondition(s, x, SelectorTag(FindComplexEdit(*this, QStringLiteral("StationNetsBox"))),
@@ -358,19 +380,16 @@ void TInventoryForm::RefreshLines(int32_t TrashCan) {
         QStringLiteral("\rINNER JOIN Объект Obj2 ON Obj1.Код_объекта_владельца = Obj2.Код_объекта \r") + addressJoin +
         QStringLiteral("\r"));
   s.Bind(QStringLiteral("TrashCan"), TrashCan);
-  const std::pair<const char*, const char*> ancestors[] = {
-      {"St", "GetObjectSubstationID(Obj1.Код_объекта)"},
-      {"Feeder", "GetObjectParentObjectID(St.Код_объекта, 55)"},
-      {"DispDev", "GetObjectParentObjectID(Obj1.Код_объекта, 50)"},
-      {"HangingSection", "GetObjectParentObjectID(Obj1.Код_объекта, 53)"},
-      {"Section", "GetObjectParentObjectID(Obj1.Код_объекта, 54)"},
-      {"Cell", "GetObjectParentObjectID(Obj1.Код_объекта, 55)"},
-      {"CellGroup", "GetObjectParentObjectID(Obj1.Код_объекта, 111)"}};
-  for (const auto& [alias, function] : ancestors)
-    s.Add(QStringLiteral("LEFT JOIN Объект %1 ON %1.Код_объекта = ").arg(QString::fromLatin1(alias)) + f +
-          QString::fromUtf8(function) + u'\r');
-  s.Add(QStringLiteral("WHERE Obj2.Код_типа_объекта > 10 AND \r(Obj1.Код_типа_объекта <= 10 or Obj1.Код_типа_объекта = "
-                       "16 or Obj1.Код_типа_объекта = 15 or Obj1.Код_типа_объекта = 17 or Obj1.Код_типа_объекта = 18)") +
+  AddLineAncestors(s, QStringLiteral("Obj1"));
+  // The line kinds: the codes up to the 0.4 kV line's, and the four classes
+  // numbered after them.
+  s.Add(QStringLiteral("WHERE Obj2.Код_типа_объекта > %1 AND \r(Obj1.Код_типа_объекта <= %1 or Obj1.Код_типа_объекта = "
+                       "%2 or Obj1.Код_типа_объекта = %3 or Obj1.Код_типа_объекта = %4 or Obj1.Код_типа_объекта = %5)")
+            .arg(potLine0_4)
+            .arg(potLine150)
+            .arg(potLine3)
+            .arg(potLine0_7)
+            .arg(potLine1_2) +
         addressWhere);
   const QString x = QStringLiteral("Obj1.");
   SelectorCondition(s, x, SelectorTag(FindComplexEdit(*this, QStringLiteral("LineNetsBox"))), QStringLiteral("Owner"));
@@ -445,7 +464,8 @@ void TInventoryForm::LinesSecondPass() {
       OpenRows(q,
                QStringLiteral("select count(*) from Объект муфта \r\n  left join Объект линия ON линия.Код_объекта = ") +
                    F() + QStringLiteral("GetObjectParentObjectID(муфта.Код_объекта, :LineType) \r\nwhere "
-                                        "муфта.Код_типа_объекта = 32 and линия.Код_объекта = :LineID"),
+                                        "муфта.Код_типа_объекта = %1 and линия.Код_объекта = :LineID")
+                       .arg(potCableMuff),
                {{QStringLiteral("LineType"), int32_t(line->ObjectTypeID())}, {QStringLiteral("LineID"), line->Id()}});
       muffs = q.IsEmpty() ? 0 : q.Fields(0).AsInteger();
     } catch (const std::exception& e) {
@@ -486,17 +506,7 @@ void TInventoryForm::RefreshLinesTree(int32_t TrashCan) {
                        "LEFT JOIN Линия ON t.id = Код_линии\r") +
         addressJoin + QStringLiteral("\r"));
   s.Bind(QStringLiteral("Root"), SelectorTag(FindComplexEdit(*this, QStringLiteral("LineNetsBox"))));
-  const std::pair<const char*, const char*> ancestors[] = {
-      {"St", "GetObjectSubstationID(Объект.Код_объекта)"},
-      {"Feeder", "GetObjectParentObjectID(St.Код_объекта, 55)"},
-      {"DispDev", "GetObjectParentObjectID(Объект.Код_объекта, 50)"},
-      {"HangingSection", "GetObjectParentObjectID(Объект.Код_объекта, 53)"},
-      {"Section", "GetObjectParentObjectID(Объект.Код_объекта, 54)"},
-      {"Cell", "GetObjectParentObjectID(Объект.Код_объекта, 55)"},
-      {"CellGroup", "GetObjectParentObjectID(Объект.Код_объекта, 111)"}};
-  for (const auto& [alias, function] : ancestors)
-    s.Add(QStringLiteral("LEFT JOIN Объект %1 ON %1.Код_объекта = ").arg(QString::fromLatin1(alias)) + f +
-          QString::fromUtf8(function) + u'\r');
+  AddLineAncestors(s, QStringLiteral("Объект"));
   s.Add(QStringLiteral("WHERE ") + TrashCondition(QStringLiteral("t.id")) + addressWhere);
   s.Bind(QStringLiteral("TrashCan"), TrashCan);
   const QString x = QStringLiteral("Объект.");
@@ -536,7 +546,8 @@ void TInventoryForm::RefreshLinesTree(int32_t TrashCan) {
   // The line-like rows, then every ancestor the result reaches.
   QSet<int32_t> kept;
   for (const TRow& r : rows)
-    if (r.Type < 11 || r.Type == 30 || r.Type == 15 || r.Type == 16) kept.insert(r.Id);
+    if (r.Type < potSubStation || r.Type == potLineSegment || r.Type == potLine3 || r.Type == potLine150)
+      kept.insert(r.Id);
   for (qsizetype before = -1; before != kept.size();) {
     before = kept.size();
     for (const TRow& r : rows) {
@@ -684,7 +695,7 @@ void TInventoryForm::RefreshMeters(int32_t TrashCan) {
                        "ИП.Код_измеряемой_характеристики\r"
                        "LEFT JOIN Объект Parent ON О.код_объекта_владельца = Parent.Код_объекта\r"
                        "LEFT JOIN ConsumingObjectConsumers COC ON (COC.ConsumerID = Parent.Код_объекта and "
-                       "Parent.Код_типа_объекта = 1001)\r"
+                       "Parent.Код_типа_объекта = %1)\r"
                        "LEFT JOIN ConsumingObjects CO ON CO.ID = COC.ConsumingObjectID\r"
                        "LEFT JOIN Buildings B ON B.BuildingID = CO.BuildingID\r"
                        "LEFT JOIN SupplyContracts SC ON SC.ContractID = CO.SupplyContractID\r"
@@ -697,7 +708,9 @@ void TInventoryForm::RefreshMeters(int32_t TrashCan) {
                        "КОД_ПРИБОРА) А2\r"
                        "ON ((А1.дата = А2.мд) and (А1.код_прибора = А2.Код)) Group by Код_прибора) Arch\r"
                        "ON Arch.Код_прибора = ИП.Код_прибора\r"
-                       "WHERE О.Код_типа_объекта = 90 AND ") +
+                       "WHERE О.Код_типа_объекта = %2 AND ")
+            .arg(potConsumer)
+            .arg(potMeter) +
         TrashCondition(QStringLiteral("О.Код_объекта")));
   s.Bind(QStringLiteral("TrashCan"), TrashCan);
   const int32_t station = SelectorTag(FindComplexEdit(*this, QStringLiteral("MeterStationBox")));
@@ -718,12 +731,14 @@ void TInventoryForm::RefreshMeters(int32_t TrashCan) {
                          "INNER JOIN ConsumingObjects CO ON CO.SupplyContractID = SC.ContractID\r"
                          "LEFT JOIN Buildings B ON B.BuildingID = CO.BuildingID\r"
                          "INNER JOIN ConsumingObjectConsumers COC ON (COC.ConsumingObjectID = CO.ID)\r"
-                         "INNER JOIN Объект EPU ON (COC.ConsumerID = EPU.Код_объекта and EPU.Код_типа_объекта = 1001)\r"
+                         "INNER JOIN Объект EPU ON (COC.ConsumerID = EPU.Код_объекта and EPU.Код_типа_объекта = %1)\r"
                          "INNER JOIN Объект Meter ON (Meter.Код_объекта_владельца = EPU.Код_объекта and "
-                         "Meter.Код_типа_объекта = 90)\r"
+                         "Meter.Код_типа_объекта = %2)\r"
                          "LEFT JOIN LegalEntities LE ON LE.LegalEntityID = SC.LegalEntityID\r"
                          "LEFT JOIN Организация Орг ON Орг.Код_организации = SC.LegalEntityID\r"
-                         "LEFT JOIN Individuals Ind ON Ind.IndividualID = SC.LegalEntityID\r") +
+                         "LEFT JOIN Individuals Ind ON Ind.IndividualID = SC.LegalEntityID\r")
+              .arg(potConsumer)
+              .arg(potMeter) +
           addressJoin + QStringLiteral("\rWHERE (1=1)") + addressWhere);
     ContainsCondition(s, QStringLiteral("SC.ContractNumber"), QStringLiteral("Contract"), contract);
     if (!subscriber.isEmpty()) {
@@ -813,11 +828,16 @@ void TInventoryForm::RefreshTelemetry() {
   view->clear();
   TStatement s;
   s.Add(QStringLiteral("SELECT Код_телеобъекта FROM Коды_телеметрии INNER JOIN Объект ON Код_телеобъекта = Код_объекта "
-                       "WHERE Код_типа_объекта > 55"));
+                       "WHERE Код_типа_объекта > ") +
+        QString::number(potCell));
   SubstationCondition(s, SelectorTag(FindComplexEdit(*this, QStringLiteral("TeleStationBox"))));
   const int kind = findChild<QComboBox*>(QStringLiteral("TeleTypeBox"))->currentIndex();
-  if (kind == 1) s.Add(QStringLiteral(" AND Код_типа_объекта >= 61 AND Код_типа_объекта <= 82"));
-  if (kind == 2) s.Add(QStringLiteral(" AND Код_типа_объекта = 90"));
+  // The apparatus: the kinds from the two-winding transformer to the automatic switch.
+  if (kind == 1)
+    s.Add(QStringLiteral(" AND Код_типа_объекта >= %1 AND Код_типа_объекта <= %2")
+              .arg(potTransformer2W)
+              .arg(potAutoSwitch));
+  if (kind == 2) s.Add(QStringLiteral(" AND Код_типа_объекта = ") + QString::number(potMeter));
   const QList<int32_t> ids = ReadIds(s);
   const int total = int(ids.size());
   StartCount(total, QStringLiteral("Телеустройства, подходящие по критерию, отсутствуют"));
@@ -839,7 +859,8 @@ void TInventoryForm::RefreshDefence(int32_t TrashCan) {
   TStatement s;
   s.Add(QStringLiteral("SELECT код_УРЗА FROM УРЗА INNER JOIN Объект ON Код_УРЗА = Код_объекта INNER JOIN "
                        "Справочник_типов_урза ON УРЗА.Код_типа_УРЗА = Справочник_типов_урза.Код_типа_УРЗА WHERE "
-                       "Код_типа_объекта = 89 AND ") +
+                       "Код_типа_объекта = %1 AND ")
+            .arg(potDefence) +
         TrashCondition(QStringLiteral("Код_объекта")));
   s.Bind(QStringLiteral("TrashCan"), TrashCan);
   SubstationCondition(s, SelectorTag(FindComplexEdit(*this, QStringLiteral("DefStationBox"))));

@@ -41,32 +41,41 @@ ComPtr<I> As(const ComPtr<IDispatch>& Item) {
   return Item ? Item.As<I>() : ComPtr<I>();
 }
 
+// The condition of an entry of one kind.
+QString KindIs(int32_t Code) { return QStringLiteral("Код_типа_объекта=") + QString::number(Code); }
+
 }  // namespace
 
 const QList<TMapFindType>& MapFindTypes() {
   static const QList<TMapFindType> types = {
-      {"Линии 500 кВ", {potLine500}, "Код_типа_объекта=3"},
-      {"Линии 220 кВ", {potLine220}, "Код_типа_объекта=5"},
-      {"Линии 150 кВ", {potLine150}, "Код_типа_объекта=16"},
-      {"Линии 110 кВ", {potLine110}, "Код_типа_объекта=6"},
-      {"Линии 35 кВ", {potLine35}, "Код_типа_объекта=7"},
-      {"Линии 10 кВ", {potLine10}, "Код_типа_объекта=8"},
-      {"Линии 6 кВ", {potLine6}, "Код_типа_объекта=9"},
-      {"Линии 3 кВ", {potLine3}, "Код_типа_объекта=15"},
-      {"Линии 1,2 кВ", {potLine1_2}, "Код_типа_объекта=18"},
-      {"Линии 0,7 кВ", {potLine0_7}, "Код_типа_объекта=17"},
-      {"Линии 0,4 кВ", {potLine0_4}, "Код_типа_объекта=10"},
-      {"Опоры ЛЭП", {potSupport}, "Код_типа_объекта=31"},
-      {"Подстанции", {potSubStation}, "Код_типа_объекта=11"},
-      {"Секции", {potHangingSection, potSection}, "(Код_типа_объекта=53 OR Код_типа_объекта=54)"},
-      {"Ячейки, присоединения", {potCell}, "Код_типа_объекта=55"},
+      {"Линии 500 кВ", {potLine500}, KindIs(potLine500)},
+      {"Линии 220 кВ", {potLine220}, KindIs(potLine220)},
+      {"Линии 150 кВ", {potLine150}, KindIs(potLine150)},
+      {"Линии 110 кВ", {potLine110}, KindIs(potLine110)},
+      {"Линии 35 кВ", {potLine35}, KindIs(potLine35)},
+      {"Линии 10 кВ", {potLine10}, KindIs(potLine10)},
+      {"Линии 6 кВ", {potLine6}, KindIs(potLine6)},
+      {"Линии 3 кВ", {potLine3}, KindIs(potLine3)},
+      {"Линии 1,2 кВ", {potLine1_2}, KindIs(potLine1_2)},
+      {"Линии 0,7 кВ", {potLine0_7}, KindIs(potLine0_7)},
+      {"Линии 0,4 кВ", {potLine0_4}, KindIs(potLine0_4)},
+      {"Опоры ЛЭП", {potSupport}, KindIs(potSupport)},
+      {"Подстанции", {potSubStation}, KindIs(potSubStation)},
+      {"Секции", {potHangingSection, potSection},
+       u'(' + KindIs(potHangingSection) + QStringLiteral(" OR ") + KindIs(potSection) + u')'},
+      {"Ячейки, присоединения", {potCell}, KindIs(potCell)},
       {"Трансформаторы мощности",
        {potTransformer2W, potTransformer3W, potTransformerSW, potAutoTransformer},
-       "(Код_типа_объекта>=61 AND Код_типа_объекта<=64)"},
+       QStringLiteral("(Код_типа_объекта>=%1 AND Код_типа_объекта<=%2)").arg(potTransformer2W).arg(potAutoTransformer)},
       {"Выключатели",
        {potOilSwitch, potVacuumSwitch, potAirSwitch, potGasSwitch, potTiristorSwitch, potElectromagneticSwitch,
         potSwitch},
-       "((Код_типа_объекта>=71 AND Код_типа_объекта<=75) OR (Код_типа_объекта = 81) OR (Код_типа_объекта = 3000))"},
+       QStringLiteral(
+           "((Код_типа_объекта>=%1 AND Код_типа_объекта<=%2) OR (Код_типа_объекта = %3) OR (Код_типа_объекта = %4))")
+           .arg(potOilSwitch)
+           .arg(potTiristorSwitch)
+           .arg(potElectromagneticSwitch)
+           .arg(potSwitch)},
   };
   return types;
 }
@@ -219,7 +228,7 @@ void TMapFindForm::TypeSelectorChange() {
     TRowsQuery q;
     TQueryGuard close{q};
     OpenRows(q, QStringLiteral("SELECT Код_объекта, Наименование, Инвентарный_номер, Примечание FROM Объект WHERE ") +
-                    QString::fromUtf8(MapFindTypes()[entry].Filter) + QStringLiteral(" ORDER BY Код_объекта"));
+                    MapFindTypes()[entry].Filter + QStringLiteral(" ORDER BY Код_объекта"));
     for (q.First(); !q.Eof(); q.Next()) {
       const int32_t id = q.Fields(0).AsInteger();
       for (int i = 0; i < 3; ++i)

@@ -31,7 +31,7 @@ class IProjectMap;
 struct TMapFindType {
   const char* Caption;
   QList<int32_t> Codes;
-  const char* Filter;
+  QString Filter;
 };
 const QList<TMapFindType>& MapFindTypes();
 

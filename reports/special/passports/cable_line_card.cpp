@@ -9,6 +9,7 @@
 #include "db/dialect/dialect.h"
 #include "db/module/work_module.h"
 #include "db/services/database_services.h"
+#include "db/types/type_library.h"
 #include "objects/typelib/interfaces.h"
 #include "objects/typelib/lines_interfaces.h"
 #include "platform/data/ado_components.h"
@@ -34,7 +35,8 @@ QString ConsumerTypesSql(const TSQLDialect& D, int32_t LineID) {
                         "    INNER JOIN ConsumingObjects CO\r"
                         "      INNER JOIN ConsumingObjectTypes COT ON COT.TypeID = CO.TypeID\r"
                         "    ON CO.ID = COC.ConsumingObjectID\r  ON COC.ConsumerID = п.Код_потребителя\r"
-                        "ON п.Код_потребителя=д.id\rWHERE д.ObjType = 1001");
+                        "ON п.Код_потребителя=д.id\rWHERE д.ObjType = %1")
+             .arg(potConsumer);
 }
 
 QString PartiesListSql(const TSQLDialect& D, const char* Function, int32_t LineID) {
@@ -61,7 +63,7 @@ QString CablesSql(const TSQLDialect& D, int32_t LineID) {
                      "left join Отрезок_кабеля к on к.Код_отрезка_кабеля = д.id\r"
                      "left join Справочник_кабелей Спр on Спр.Код_типа_кабеля = к.Код_типа_кабеля\r"
                      "left join Спр_условий_прокладки Усл on Усл.Код_условий_прокладки = к.Код_условий_прокладки\r",
-                     43);
+                     potCableSegment);
 }
 
 QString MuffsSql(const TSQLDialect& D, int32_t LineID) {
@@ -70,7 +72,7 @@ QString MuffsSql(const TSQLDialect& D, int32_t LineID) {
                      "left join Справочник_типов_муфт Тип on Тип.Код_типа_муфты = м.Код_типа_муфты\r"
                      "left join Справочник_типоразмеров_муфт Размер on Размер.Код_типоразмера_муфты = "
                      "м.Код_типоразмера_муфты\r",
-                     32);
+                     potCableMuff);
 }
 
 }  // namespace passportcard

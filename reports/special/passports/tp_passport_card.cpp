@@ -9,6 +9,7 @@
 #include "core/regex/regex.h"
 #include "db/dialect/dialect.h"
 #include "db/module/work_module.h"
+#include "db/types/type_library.h"
 #include "db/types/voltage_classes.h"
 #include "objects/parties/addresses.h"
 #include "objects/typelib/apparatus_interfaces.h"
@@ -32,7 +33,8 @@ using namespace spreadsheet;
 namespace passportcard {
 
 QString SubstationsSql(const TReportScope& Scope) {
-  return QStringLiteral("SELECT Obj.Код_объекта FROM Объект Obj WHERE Obj.Код_типа_объекта = 11\r") +
+  return QStringLiteral("SELECT Obj.Код_объекта FROM Объект Obj WHERE Obj.Код_типа_объекта = ") +
+         QString::number(potSubStation) + u'\r' +
          ScopeConditionAnd(Scope, QStringLiteral("Obj.Код_объекта")) +
          QStringLiteral("ORDER BY Obj.Наименование, Obj.Код_объекта");
 }
@@ -40,15 +42,17 @@ QString SubstationsSql(const TReportScope& Scope) {
 QString TransformersSql(const TSQLDialect& D, int32_t SubstationID) {
   return QStringLiteral("SELECT Код_объекта FROM Объект\rWHERE ") + D.SQLFuncSchema +
          QStringLiteral("GetObjectSubStationID(Код_объекта) = ") + QString::number(SubstationID) +
-         QStringLiteral("\rAND Код_типа_объекта >= 61 AND Код_типа_объекта <= 64\rORDER BY Наименование, Код_объекта");
+         QStringLiteral("\rAND Код_типа_объекта >= %1 AND Код_типа_объекта <= %2\rORDER BY Наименование, Код_объекта")
+             .arg(potTransformer2W)
+             .arg(potAutoTransformer);
 }
 
 QString CellsSql(const TSQLDialect& D, int32_t SubstationID) {
   const QString id = QString::number(SubstationID);
   return QStringLiteral(
-             "SELECT\r(CASE\r  WHEN Владелец.Код_типа_объекта = 50\r"
+             "SELECT\r(CASE\r  WHEN Владелец.Код_типа_объекта = %1\r"
              "    THEN (SELECT Код_класса_напряжения FROM РУ WHERE РУ.Код_РУ = Владелец.Код_объекта)\r"
-             "  WHEN Владелец.Код_типа_объекта = 53 or Владелец.Код_типа_объекта = 54\r"
+             "  WHEN Владелец.Код_типа_объекта = %2 or Владелец.Код_типа_объекта = %3\r"
              "    THEN (SELECT Код_класса_напряжения FROM Секция WHERE Секция.Код_секции = Владелец.Код_объекта)\r"
              "END) AS UnomID,\rОбъектЯчейка.Код_объекта as CellID,\r"
              "ОбъектГруппа.Код_объекта as GroupID, ОбъектГруппа.Наименование as GroupName,\r"
@@ -61,9 +65,13 @@ QString CellsSql(const TSQLDialect& D, int32_t SubstationID) {
              "LEFT JOIN  Справочник_назначений_ячеек СпрНазн ON СпрНазн.Код_назначения_ячейки = "
              "Ячейка.Код_назначения_ячейки\r"
              "LEFT JOIN  Объект ОбъектГруппа ON (ОбъектГруппа.Код_объекта_владельца=Ячейка.Код_ячейки and "
-             "ОбъектГруппа.Код_типа_объекта=111)\r"
+             "ОбъектГруппа.Код_типа_объекта=%4)\r"
              "LEFT JOIN  Группа_ячейки Группа ON ОбъектГруппа.Код_объекта=Группа.Код_группы\r"
-             "WHERE ") +
+             "WHERE ")
+             .arg(potDispatchDevice)
+             .arg(potHangingSection)
+             .arg(potSection)
+             .arg(potCellGroup) +
          D.SQLFuncSchema + QStringLiteral("GetObjectSubstationID(Код_ячейки) = ") + id +
          QStringLiteral("\rORDER BY UnomID, ОбъектЯчейка.Порядковый_номер, ОбъектЯчейка.Код_объекта");
 }
@@ -85,11 +93,13 @@ QString LoadsSql(const TSQLDialect& D, int32_t SubstationID) {
                         "co.Name as COName, co.Category as Category, co.AddressID as COExtraAddressID, "
                         "B.AddressID as BuildingAddressID, B.BuildingID as BuildingID,\r"
                         "(SELECT Номер_ячейки FROM Ячейка WHERE Код_ячейки = ") +
-         f + QStringLiteral("GetObjectParentObjectID(д.id, 55)) as CellNo,\r"
-                            "(SELECT Номер FROM Группа_ячейки WHERE Код_группы = ") +
-         f + QStringLiteral("GetObjectParentObjectID(д.id, 111)) as GroupNo,\r"
+         f + QStringLiteral("GetObjectParentObjectID(д.id, %1)) as CellNo,\r"
+                            "(SELECT Номер FROM Группа_ячейки WHERE Код_группы = ")
+                 .arg(potCell) +
+         f + QStringLiteral("GetObjectParentObjectID(д.id, %1)) as GroupNo,\r"
                             "app.TCApplicationID as TCApplicationID, app.Pmax as Pmax, tcs.SpecNumber as ConditionsNumber\r"
-                            "FROM ") +
+                            "FROM ")
+                 .arg(potCellGroup) +
          f + QStringLiteral("Дерево_объекта(") + QString::number(SubstationID) +
          QStringLiteral(", 14) д\r"
                         "LEFT JOIN ConsumingObjectConsumers coc on coc.ConsumerID = д.id\r"
@@ -99,8 +109,9 @@ QString LoadsSql(const TSQLDialect& D, int32_t SubstationID) {
                         "  on app.TCApplicationID = (SELECT min(a.TCApplicationID) FROM TCApplications a\r"
                         "    INNER JOIN TCSpecs s on s.SpecID = a.TCApplicationID WHERE a.ConsumingObjectID = "
                         "coc.ConsumingObjectID)\r"
-                        "WHERE д.ObjType = 1001\r"
-                        "ORDER BY д.Name, д.id, coc.ConsumingObjectID");
+                        "WHERE д.ObjType = %1\r"
+                        "ORDER BY д.Name, д.id, coc.ConsumingObjectID")
+             .arg(potConsumer);
 }
 
 QString MeasurementsSql(const TSQLDialect& D, int32_t SubstationID) {
@@ -112,9 +123,10 @@ QString MeasurementsSql(const TSQLDialect& D, int32_t SubstationID) {
              "INNER JOIN Спр_типов_значений_измерений Спр ON Значения.Код_типа_значения = Спр.Код_типа_значения \r"
              "WHERE Измерение.Код_объекта in (SELECT д.id FROM ") +
          D.SQLFuncSchema + QStringLiteral("Дерево_объекта(") + QString::number(SubstationID) +
-         QStringLiteral(", 14) д WHERE д.ObjType = 1001)\r"
+         QStringLiteral(", 14) д WHERE д.ObjType = %1)\r"
                         "ORDER BY Измерение.Код_объекта, Измерение.Дата_измерения, Измерение.Код_измерения, "
-                        "Значения.Код_типа_значения");
+                        "Значения.Код_типа_значения")
+             .arg(potConsumer);
 }
 
 QString WorksSql(const TSQLDialect& D, int32_t SubstationID) {
@@ -623,7 +635,7 @@ void GenerateTPPassportCard(IApplication* Application) {
   TSpecialReportContext& c = SpecialReportContext();
 
   TReportScope scope;
-  const bool net = c.CurrObj && static_cast<int32_t>(c.CurrObj->ObjectTypeID()) == 1000;
+  const bool net = c.CurrObj && static_cast<int32_t>(c.CurrObj->ObjectTypeID()) == potPowerNet;
   if (net) {
     scope.UseNet = true;
     scope.NetID = c.CurrObj->Id();

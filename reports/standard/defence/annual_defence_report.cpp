@@ -8,6 +8,7 @@
 #include "core/text/lists.h"
 #include "db/dialect/dialect.h"
 #include "db/module/work_module.h"
+#include "db/types/type_library.h"
 #include "objects/typelib/substations_interfaces.h"
 #include "platform/data/dataset.h"
 #include "platform/spreadsheet/interfaces.h"
@@ -59,8 +60,9 @@ QString CommonTail(int32_t Id) {
   return QStringLiteral(" AND ") + d->SQLIsNull + QStringLiteral("(УРЗА.Является_сложным, ") + d->SQLFalse +
          QStringLiteral(") = ") + d->SQLFalse + QStringLiteral(" AND ") + d->SQLFuncSchema +
          QStringLiteral("GetObjectSubstationID(УРЗА.Код_УРЗА) = ") + QString::number(Id) +
-         QStringLiteral("\rAND (Родитель.Код_типа_объекта <> 89 OR (Родитель.Код_типа_объекта = 89 AND "
-                        "НадУРЗА.Является_сложным = ") +
+         QStringLiteral("\rAND (Родитель.Код_типа_объекта <> %1 OR (Родитель.Код_типа_объекта = %1 AND "
+                        "НадУРЗА.Является_сложным = ")
+             .arg(potDefence) +
          d->SQLTrue + QStringLiteral("))");
 }
 
@@ -192,7 +194,7 @@ struct TAnnualSheet {
         const int32_t protectedType = number(q, "ProtectedObjType");
         if (VarArrayContainsText(type, Block3Types)) {
           AddByList(counts, BlockStart[3], LastCol, relay, 1);
-        } else if (protectedType >= 61 && protectedType <= 64) {
+        } else if (protectedType >= potTransformer2W && protectedType <= potAutoTransformer) {
           if (type.toLower().contains(QStringLiteral("газовая")))
             AddByList(counts, BlockStart[2] + 1, BlockStart[3] - 1, relay, 1);
           else

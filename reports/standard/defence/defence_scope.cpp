@@ -4,6 +4,7 @@
 
 #include "db/dialect/dialect.h"
 #include "db/module/work_module.h"
+#include "db/types/type_library.h"
 #include "objects/typelib/interfaces.h"
 #include "objects/typelib/substations_interfaces.h"
 #include "platform/data/dataset.h"
@@ -17,8 +18,8 @@ namespace tavex {
 
 namespace {
 
-constexpr int32_t kNet = 1000;
-constexpr int32_t kSubstation = 11;
+constexpr int32_t kNet = potPowerNet;
+constexpr int32_t kSubstation = potSubStation;
 constexpr int kMarkHasSubstation = 2;
 
 QString Quoted(const QString& Text) { return u'"' + Text + u'"'; }
@@ -125,7 +126,8 @@ std::vector<ComPtr<IPowerSubStation>> ListScopeSubstations(const QString& Filter
   QList<int32_t> ids;
   {
     TReportQuery query(DBWorkModule->ReportsQuery());
-    TADOQuery& q = query.Open(QStringLiteral("SELECT Код_объекта FROM Объект Obj WHERE Код_типа_объекта = 11") + Filter);
+    TADOQuery& q = query.Open(QStringLiteral("SELECT Код_объекта FROM Объект Obj WHERE Код_типа_объекта = ") +
+                              QString::number(kSubstation) + Filter);
     for (q.First(); !q.Eof(); q.Next()) ids << q.FieldByName(QStringLiteral("Код_объекта")).AsInteger();
   }
   for (int32_t id : ids) take(state.InfoSystem->ObjectByID(id));
@@ -139,7 +141,8 @@ void BuildNetSubstationTree(const QString& Filter, TPowerTree& Tree) {
                      "Владелец.Код_объекта as ParentID, Владелец.Наименование as ParentName\r"
                      "FROM Объект\r"
                      "LEFT JOIN Объект Владелец ON Объект.Код_объекта_владельца = Владелец.Код_объекта\r"
-                     "WHERE Объект.Код_типа_объекта = 1000 OR (Объект.Код_типа_объекта = 11\r") +
+                     "WHERE Объект.Код_типа_объекта = ") +
+      QString::number(kNet) + QStringLiteral(" OR (Объект.Код_типа_объекта = ") + QString::number(kSubstation) + u'\r' +
       Filter + QStringLiteral(")\rORDER BY ParentID, Владелец.Порядковый_номер, Объект.Порядковый_номер"));
   struct TRow {
     int32_t ID, TypeID, ParentID;

@@ -7,6 +7,7 @@
 #include "core/text/windings.h"
 #include "db/dialect/dialect.h"
 #include "db/module/work_module.h"
+#include "db/types/type_library.h"
 #include "objects/typelib/interfaces.h"
 #include "objects/typelib/substations_interfaces.h"
 #include "platform/data/dataset.h"
@@ -110,7 +111,9 @@ struct TVolumesSheet {
     // the start of the day after the last.
     return QStringLiteral("SELECT\r  Работа.Код_вида_работы as WorkTypeID,\r  Count(*) as Cnt\rFROM Работа\r"
                           "INNER JOIN Объект ON Объект.Код_объекта = Работа.Код_объекта\r"
-                          "WHERE (Объект.Код_типа_объекта = 89 OR Объект.Код_типа_объекта = 60)\r  AND ") +
+                          "WHERE (Объект.Код_типа_объекта = %1 OR Объект.Код_типа_объекта = %2)\r  AND ")
+               .arg(potDefence)
+               .arg(potAdditionalEquipment) +
            d->SQLFuncSchema + QStringLiteral("GetObjectSubstationID(Объект.Код_объекта) = ") +
            QString::number(StationID) + QStringLiteral("\r  AND Работа.Дата_окончания_по_факту >=") +
            SQLDateLiteral(QDateToDateTime(From)) + QStringLiteral("\r  AND Работа.Дата_окончания_по_факту <") +

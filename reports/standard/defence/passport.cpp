@@ -5,6 +5,7 @@
 
 #include "db/dialect/dialect.h"
 #include "db/module/work_module.h"
+#include "db/types/type_library.h"
 #include "db/types/voltage_classes.h"
 #include "objects/typelib/substations_interfaces.h"
 #include "platform/data/dataset.h"
@@ -60,8 +61,9 @@ QString PassportSql(int32_t StationID) {
                         "WHERE ") +
          d->SQLFuncSchema + QStringLiteral("GetObjectSubstationID(Объект_УРЗА.Код_объекта) = ") +
          QString::number(StationID) +
-         QStringLiteral("\r  AND Объект_УРЗА.Код_типа_объекта = 89\r  AND Объект_владелец.Код_типа_объекта <> 89\r"
-                        "ORDER BY\r  ObjectID,\r  UnomID,\r  ClassID,\r  DefenceTypeID,\r  SubDefenceTypeID");
+         QStringLiteral("\r  AND Объект_УРЗА.Код_типа_объекта = %1\r  AND Объект_владелец.Код_типа_объекта <> %1\r"
+                        "ORDER BY\r  ObjectID,\r  UnomID,\r  ClassID,\r  DefenceTypeID,\r  SubDefenceTypeID")
+             .arg(potDefence);
 }
 
 QString ClassText(int32_t Class) {

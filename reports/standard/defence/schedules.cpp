@@ -37,27 +37,33 @@ QString DeviceColumns() {
                         "  Объект_проверки.Код_типа_объекта as DefenceType,\r"
                         "  Владелец.Код_объекта as ObjectID,\r  Владелец.Наименование as ObjectName,\r"
                         "  Владелец.Код_типа_объекта as ObjectType,\r"
-                        "  (case Объект_проверки.Код_типа_объекта\r    when 89 then УРЗА.Код_типа_УРЗА\r"
-                        "    when 60 then Доп_оборудование.Код_типа_допоборудования\r  end) as DefenceTypeID,\r");
+                        "  (case Объект_проверки.Код_типа_объекта\r    when %1 then УРЗА.Код_типа_УРЗА\r"
+                        "    when %2 then Доп_оборудование.Код_типа_допоборудования\r  end) as DefenceTypeID,\r")
+      .arg(potDefence)
+      .arg(potAdditionalEquipment);
 }
 
 QString DeviceJoins(bool TypeJoin) {
   return QStringLiteral("FROM Объект Объект_проверки\r"
                         "INNER JOIN Объект Владелец ON Владелец.Код_объекта = Объект_проверки.Код_объекта_владельца\r"
                         "LEFT JOIN УРЗА ON Код_УРЗА = Объект_проверки.Код_объекта AND "
-                        "Объект_проверки.Код_типа_объекта = 89\r"
+                        "Объект_проверки.Код_типа_объекта = %1\r"
                         "LEFT JOIN Доп_оборудование ON Код_допоборудования = Объект_проверки.Код_объекта AND "
-                        "Объект_проверки.Код_типа_объекта = 60\r") +
+                        "Объект_проверки.Код_типа_объекта = %2\r")
+             .arg(potDefence)
+             .arg(potAdditionalEquipment) +
          (TypeJoin ? QStringLiteral("LEFT JOIN Справочник_типов_УРЗА Спр_УРЗА ON Спр_УРЗА.Код_типа_УРЗА = "
                                     "УРЗА.Код_типа_УРЗА\r")
                    : QString());
 }
 
 QString DeviceWhere(int32_t Station) {
-  return QStringLiteral("WHERE (Объект_проверки.Код_типа_объекта = 89 OR Объект_проверки.Код_типа_объекта = 60)\r"
-                        "AND ") +
+  return QStringLiteral("WHERE (Объект_проверки.Код_типа_объекта = %1 OR Объект_проверки.Код_типа_объекта = %2)\r"
+                        "AND ")
+             .arg(potDefence)
+             .arg(potAdditionalEquipment) +
          SQLDialect()->SQLFuncSchema + QStringLiteral("GetObjectSubstationID(Объект_проверки.Код_объекта) = ") +
-         QString::number(Station) + QStringLiteral("\rAND Владелец.Код_типа_объекта <> 89\r");
+         QString::number(Station) + QStringLiteral("\rAND Владелец.Код_типа_объекта <> %1\r").arg(potDefence);
 }
 
 const QString kOfDevice = QStringLiteral(" FROM Работа where Работа.Код_объекта = Объект_проверки.Код_объекта AND ");
@@ -69,11 +75,13 @@ QString AnnualScheduleSql(int32_t Year, int32_t Station, bool OnlyOutstanding) {
   const QString y = QString::number(Year);
   QString sql = DeviceColumns();
   sql += QStringLiteral("  (case Объект_проверки.Код_типа_объекта\r"
-                        "    when 89 then (SELECT Длина_цикла FROM Спр_групп_ТО_УРЗА Спр_ТО WHERE Спр_ТО.Код_группы_ТО = "
+                        "    when %1 then (SELECT Длина_цикла FROM Спр_групп_ТО_УРЗА Спр_ТО WHERE Спр_ТО.Код_группы_ТО = "
                         "УРЗА.Код_группы_ТО)\r"
-                        "    when 60 then (SELECT Длина_цикла FROM Спр_групп_ТО_УРЗА Спр_ТО WHERE Спр_ТО.Код_группы_ТО = "
+                        "    when %2 then (SELECT Длина_цикла FROM Спр_групп_ТО_УРЗА Спр_ТО WHERE Спр_ТО.Код_группы_ТО = "
                         "Доп_оборудование.Код_группы_ТО)\r  end) as Cycle,\r"
-                        "  (case УРЗА.Является_сложным\r    when ") +
+                        "  (case УРЗА.Является_сложным\r    when ")
+             .arg(potDefence)
+             .arg(potAdditionalEquipment) +
          d->SQLTrue + QStringLiteral(" then Спр_УРЗА.Описание \r    else NULL \r  end) as ComplexDefenceType,\r");
   for (const auto& [column, alias] : {std::pair{"Код_вида_работы", "WorkTypeID"},
                                       {"Дата_начала_по_графику", "WorkStartDatePlan"},

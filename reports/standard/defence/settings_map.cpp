@@ -250,11 +250,12 @@ QString DeviceListSql(int32_t StationID) {
                         "  Объект_УРЗА.Код_типа_объекта DefenceType,\r"
                         "  Объект_УРЗА.Наименование DefenceName,\r"
                         "  (case Объект_владелец.Код_типа_объекта\r"
-                        "    when 11 then 1\r"
+                        "    when %1 then 1\r"
                         "    else 0\r"
                         "  end) as Class,\r"
                         "  (case УРЗА.Использовать_общие_Тр\r"
-                        "    when ") +
+                        "    when ")
+             .arg(potSubStation) +
          t +
          QStringLiteral(" then 0\r"
                         "    else 1\r"
@@ -272,22 +273,26 @@ QString DeviceListSql(int32_t StationID) {
                         "  ON Доп_оборудование.Код_допоборудования = Объект_УРЗА.Код_объекта\r"
                         "WHERE ") +
          p + QStringLiteral("GetObjectSubstationID(Объект_УРЗА.Код_объекта) = ") + id +
-         QStringLiteral("\r  AND\r    (   Объект_УРЗА.Код_типа_объекта = 89\r      OR\r"
-                        "    (Объект_УРЗА.Код_типа_объекта = 60 AND Спр_допоборудования.Включать_в_Карту_уставок = ") +
+         QStringLiteral("\r  AND\r    (   Объект_УРЗА.Код_типа_объекта = %1\r      OR\r"
+                        "    (Объект_УРЗА.Код_типа_объекта = %2 AND Спр_допоборудования.Включать_в_Карту_уставок = ")
+             .arg(potDefence)
+             .arg(potAdditionalEquipment) +
          t +
-         QStringLiteral("))\r  AND Объект_владелец.Код_типа_объекта <> 89\r"
-                        "ORDER BY\r  Class,\r  ObjectID,\r  CommonTrans,\r  DefenceType DESC,\r  DefenceID");
+         QStringLiteral("))\r  AND Объект_владелец.Код_типа_объекта <> %1\r"
+                        "ORDER BY\r  Class,\r  ObjectID,\r  CommonTrans,\r  DefenceType DESC,\r  DefenceID")
+             .arg(potDefence);
 }
 
 QString DeviceTreeSql(int32_t StationID) {
   const QString id = QString::number(StationID);
-  return QStringLiteral("select Объект.Код_объекта as ID,\r(case Владелец.Код_типа_объекта\r  when 89 then "
-                        "Владелец.Код_объекта\r  else ") +
+  return QStringLiteral("select Объект.Код_объекта as ID,\r(case Владелец.Код_типа_объекта\r  when %1 then "
+                        "Владелец.Код_объекта\r  else ")
+             .arg(potDefence) +
          id +
          QStringLiteral("\rend) as ParentID\rfrom Объект\r"
                         "INNER JOIN Объект Владелец ON Владелец.Код_объекта = Объект.Код_объекта_владельца\rwhere ") +
          SQLDialect()->SQLFuncSchema + QStringLiteral("GetObjectSubstationID(Объект.Код_объекта) = ") + id +
-         QStringLiteral("\rAND Объект.Код_типа_объекта = 89");
+         QStringLiteral("\rAND Объект.Код_типа_объекта = ") + QString::number(potDefence);
 }
 
 void WriteStationSheet(TSettingsMapSheet& M, IPowerSubStation* Station) {
@@ -351,7 +356,7 @@ void WriteStationSheet(TSettingsMapSheet& M, IPowerSubStation* Station) {
       previous = e.ObjectID;
     }
     InsertSheetRows(sheet, M.Row, 1);
-    if (e.DefenceType == 89) {
+    if (e.DefenceType == potDefence) {
       ComPtr<IPowerDefence> device = info->ObjectByID(e.DefenceID).As<IPowerDefence>();
       if (!device) throw Exception(QStringLiteral("Объект %1 не является УРЗА").arg(e.DefenceID));
       WriteDefenceBlock(M, device.get(), 0);

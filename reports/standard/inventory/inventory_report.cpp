@@ -283,9 +283,9 @@ QString EquipmentInventorySql() {
   if (run.CurrentObject) {
     const int32_t type = run.CurrentObject->ObjectTypeID();
     const QString id = QString::number(run.CurrentObject->Id());
-    if (type == 11)
+    if (type == potSubStation)
       condition = kinds + QStringLiteral(" AND ") + p + QStringLiteral("GetObjectSubstationID(Объект.Код_объекта) = ") + id;
-    else if (type == 1000)
+    else if (type == potPowerNet)
       condition = kinds + QStringLiteral(" AND ") + p + QStringLiteral("BelongsToObj(Объект.Код_объекта,") + id +
                   QStringLiteral(") = ") + t;
     else
@@ -343,13 +343,13 @@ QString LineInventorySql() {
     for (int32_t c : run.LineClasses) classes << QStringLiteral("Код_типа_объекта = ") + QString::number(c);
     types = u'(' + classes.join(QStringLiteral(" OR ")) + u')';
   } else {
-    types = QStringLiteral("Код_типа_объекта >=1 AND Код_типа_объекта <= 10");
+    types = QStringLiteral("Код_типа_объекта >=%1 AND Код_типа_объекта <= %2").arg(potLine1150).arg(potLine0_4);
   }
   const QString head = QStringLiteral("SELECT Код_объекта, Код_типа_объекта FROM Объект WHERE ");
   const QString order = QStringLiteral(" ORDER BY Код_типа_объекта");
   if (run.CurrentObject) {
     const QString id = QString::number(run.CurrentObject->Id());
-    if (static_cast<int32_t>(run.CurrentObject->ObjectTypeID()) == 1000)
+    if (static_cast<int32_t>(run.CurrentObject->ObjectTypeID()) == potPowerNet)
       return head + types + QStringLiteral(" AND ") + SQLDialect()->SQLFuncSchema +
              QStringLiteral("BelongsToObj(Объект.Код_объекта,") + id + QStringLiteral(") = ") + SQLDialect()->SQLTrue +
              order;
@@ -524,8 +524,8 @@ void RunInventoryReport(IApplication* Application, IPowerInfoSystem* InfoSystem,
 
   if (run.ObjectRun) {
     const QString typeText = CurrentObject->ObjectTypeString();
-    run.Title = QStringLiteral("Инвентарный отчет по объекту ") +
-                (static_cast<int32_t>(CurrentObject->ObjectTypeID()) >= 11 ? typeText.toLower() : typeText) + u' ' +
+    const bool lowered = static_cast<int32_t>(CurrentObject->ObjectTypeID()) >= potSubStation;
+    run.Title = QStringLiteral("Инвентарный отчет по объекту ") + (lowered ? typeText.toLower() : typeText) + u' ' +
                 Quoted(CurrentObject->Name());
   } else if (!objectList.isEmpty()) {
     run.Title = QStringLiteral("Инвентарный отчет по объектам");
@@ -533,8 +533,8 @@ void RunInventoryReport(IApplication* Application, IPowerInfoSystem* InfoSystem,
     run.Title = QString::fromUtf8(report->Title);
     if (CurrentObject) {
       const int32_t type = CurrentObject->ObjectTypeID();
-      if (type == 1000) run.Title += QStringLiteral(" в сети ") + Quoted(CurrentObject->Name());
-      if (type == 11) run.Title += QStringLiteral(" на подстанции ") + Quoted(CurrentObject->Name());
+      if (type == potPowerNet) run.Title += QStringLiteral(" в сети ") + Quoted(CurrentObject->Name());
+      if (type == potSubStation) run.Title += QStringLiteral(" на подстанции ") + Quoted(CurrentObject->Name());
     } else if (run.Tuned) {
       if (run.Scope.UseNet)
         run.Title += QStringLiteral(" в сети ") + Quoted(run.Scope.NetName);

@@ -6,6 +6,8 @@
 
 #include "db/dialect/dialect.h"
 #include "db/module/work_module.h"
+#include "db/types/object_kinds.h"
+#include "db/types/type_library.h"
 #include "objects/typelib/interfaces.h"
 #include "objects/typelib/lines_interfaces.h"
 #include "platform/data/dataset.h"
@@ -112,7 +114,8 @@ void TAnnualReport::Pass(int32_t P, const QString& Scope) {
     const TCountSum r = Rows(QStringLiteral("select (select Sum(Snom) from Трансформатор\r  where ") +
                                  Func("GetObjectSubstationID(Код_трансформатора) = Obj.Код_объекта") +
                                  QStringLiteral("\r  AND ") + NotStationService() +
-                                 QStringLiteral("\r) as S\rfrom Объект Obj, Подстанция\rwhere Obj.Код_типа_объекта = 11 AND ") +
+                                 QStringLiteral("\r) as S\rfrom Объект Obj, Подстанция\rwhere Obj.Код_типа_объекта = %1 AND ")
+                                     .arg(potSubStation) +
                                  Scope + QStringLiteral("\rAND Obj.Код_объекта = Код_подстанции AND Код_типа_подстанции = 1\r") +
                                  aGroups[g],
                              QStringLiteral("S"));
@@ -122,8 +125,12 @@ void TAnnualReport::Pass(int32_t P, const QString& Scope) {
 
   // B: type-1 substations with two transformers or more, and with an
   // on-load tap changer.
-  const QString transformers = QStringLiteral("      ((Trans.Код_типа_объекта = 61)\r      OR(Trans.Код_типа_объекта = 62)\r"
-                                              "      OR(Trans.Код_типа_объекта = 63)\r      OR(Trans.Код_типа_объекта = 64))");
+  const QString transformers = QStringLiteral("      ((Trans.Код_типа_объекта = %1)\r      OR(Trans.Код_типа_объекта = %2)\r"
+                                              "      OR(Trans.Код_типа_объекта = %3)\r      OR(Trans.Код_типа_объекта = %4))")
+                                   .arg(potTransformer2W)
+                                   .arg(potTransformer3W)
+                                   .arg(potTransformerSW)
+                                   .arg(potAutoTransformer);
   const QString features[] = {
       QStringLiteral("(  SELECT COUNT(*) FROM Объект Trans\r   WHERE ") +
           Func("GetObjectSubstationID(Trans.Код_объекта) = Obj.Код_объекта") + QStringLiteral("\r   AND\r") + transformers +
@@ -143,7 +150,8 @@ void TAnnualReport::Pass(int32_t P, const QString& Scope) {
                              QStringLiteral("AND (") + unom + QStringLiteral("=3\rOR ") + unom + QStringLiteral("=4)")};
   for (int g = 0; g < 3; ++g)
     for (int f = 0; f < 2; ++f) {
-      const int32_t c = Scalar(QStringLiteral("select Count(*) as C from Объект Obj, Подстанция\rwhere Код_типа_объекта = 11 AND ") +
+      const int32_t c = Scalar(QStringLiteral("select Count(*) as C from Объект Obj, Подстанция\rwhere Код_типа_объекта = ") +
+                               QString::number(potSubStation) + QStringLiteral(" AND ") +
                                Scope + QStringLiteral("\rAND Код_объекта = Код_подстанции AND Код_типа_подстанции = 1\r") +
                                bGroups[g] + QStringLiteral("\rAND\r") + features[f]);
       Put(T + 22 + 6 * g + 4 * f, countCol, c, TVariant(c));
@@ -156,7 +164,8 @@ void TAnnualReport::Pass(int32_t P, const QString& Scope) {
   for (int g = 0; g < 4; ++g) {
     const TCountSum r = Rows(QStringLiteral("select (select Sum(Snom) from Трансформатор\r  where ") +
                                  Func("GetObjectSubstationID(Код_трансформатора) = Obj.Код_объекта") +
-                                 QStringLiteral("\r) as S\rfrom Объект Obj, Подстанция\rwhere Obj.Код_типа_объекта = 11 AND ") +
+                                 QStringLiteral("\r) as S\rfrom Объект Obj, Подстанция\rwhere Obj.Код_типа_объекта = %1 AND ")
+                                     .arg(potSubStation) +
                                  Scope + QStringLiteral("\rAND Obj.Код_объекта = Код_подстанции\r") + cGroups[g] +
                                  QStringLiteral("\rAND ") + unom + QStringLiteral(">=7"),
                              QStringLiteral("S"));
@@ -165,8 +174,10 @@ void TAnnualReport::Pass(int32_t P, const QString& Scope) {
   }
 
   // D: lengths of 0.4 kV and of 6-10 kV overhead lines.
-  const QString dGroups[] = {QStringLiteral("AND Код_типа_объекта = 10"),
-                             QStringLiteral("AND ((Код_типа_объекта = 8) OR (Код_типа_объекта = 9))")};
+  const QString dGroups[] = {QStringLiteral("AND Код_типа_объекта = ") + QString::number(potLine0_4),
+                             QStringLiteral("AND ((Код_типа_объекта = %1) OR (Код_типа_объекта = %2))")
+                                 .arg(potLine10)
+                                 .arg(potLine6)};
   for (int g = 0; g < 2; ++g) {
     const TCountSum r =
         AirLines(Ids(QStringLiteral("select Код_объекта from Объект Obj\rwhere ") + Scope + u'\r' + dGroups[g]));
@@ -187,16 +198,13 @@ void TAnnualReport::Pass(int32_t P, const QString& Scope) {
   }
 
   // F: power transformers repaired in the year, by their HV voltage class.
-  const char* const kinds[][3] = {{"61", "Двухобмоточный_трансформатор", "Справочник_двухобм_тр"},
-                                  {"62", "Трехобмоточный_трансформатор", "Справочник_трехобм_тр"},
-                                  {"63", "Трансформатор_расщ_обм", "Справочник_тр_расщ_обм"},
-                                  {"64", "Автотрансформатор", "Справочник_автотрансформаторов"}};
   QString hv = QStringLiteral("(case Obj.Код_типа_объекта");
-  for (const auto& k : kinds)
-    hv += QStringLiteral("\rwhen %1 then (select ").arg(QString::fromUtf8(k[0])) + Func("UnomIDByValue(Unom_ВН)") +
+  for (const TObjectKind* k : {&KindOf(potTransformer2W), &KindOf(potTransformer3W), &KindOf(potTransformerSW),
+                               &KindOf(potAutoTransformer)})
+    hv += QStringLiteral("\rwhen %1 then (select ").arg(k->Code) + Func("UnomIDByValue(Unom_ВН)") +
           QStringLiteral(" from %1 T, %2 Dict where T.Код_трансформатора = Trans.Код_трансформатора AND "
                          "T.Код_типа_трансформатора = Dict.Код_типа_трансформатора)")
-              .arg(QString::fromUtf8(k[1]), QString::fromUtf8(k[2]));
+              .arg(QString::fromUtf8(k->Table), QString::fromUtf8(k->Dictionary));
   hv += QStringLiteral("\rend)");
   // The widest group is classes 1 to 4 (330 kV and above): AND, not OR,
   // which made it count every transformer.
@@ -223,9 +231,12 @@ void TAnnualReport::Pass(int32_t P, const QString& Scope) {
   for (int g = 0; g < 3; ++g) {
     const int32_t c = Scalar(
         QStringLiteral("select COUNT(distinct Obj.Код_объекта) as C\rfrom Работа Work, Объект Obj, Коммутатор,"
-                       "Справочник_видов_работ WorkDict\rwhere (((Obj.Код_типа_объекта >= 71) AND (Obj.Код_типа_объекта <= 76)) "
-                       "OR (Obj.Код_типа_объекта = 81))\rAND Obj.Код_объекта = Код_коммутатора AND Work.Код_объекта = "
-                       "Obj.Код_объекта\r") +
+                       "Справочник_видов_работ WorkDict\rwhere (((Obj.Код_типа_объекта >= %1) AND (Obj.Код_типа_объекта <= %2)) "
+                       "OR (Obj.Код_типа_объекта = %3))\rAND Obj.Код_объекта = Код_коммутатора AND Work.Код_объекта = "
+                       "Obj.Код_объекта\r")
+            .arg(potOilSwitch)
+            .arg(potLoadSwitch)
+            .arg(potElectromagneticSwitch) +
         repaired + QStringLiteral("\rAND ") + Scope + QStringLiteral(" AND ") + YearIs() + QStringLiteral("\rAND\r") +
         gGroups[g]);
     Put(T + 142 + g, countCol, c, TVariant(c));
@@ -234,7 +245,8 @@ void TAnnualReport::Pass(int32_t P, const QString& Scope) {
   // H: substations of types 2 to 5, 6 kV and below, repaired in the year.
   const int32_t h = Scalar(
       QStringLiteral("select COUNT(distinct Obj.Код_объекта) as C\rfrom Объект Obj, Подстанция, Работа Work, "
-                     "Справочник_видов_работ WorkDict\rwhere Obj.Код_типа_объекта = 11 AND ") +
+                     "Справочник_видов_работ WorkDict\rwhere Obj.Код_типа_объекта = %1 AND ")
+          .arg(potSubStation) +
       Scope + QStringLiteral("\rAND Obj.Код_объекта = Код_подстанции\rAND ((Код_типа_подстанции >= 2) AND (Код_типа_подстанции<=5))\rAND ") +
       unom + QStringLiteral(">=7\rAND Work.Код_объекта = Obj.Код_объекта\rAND ") + YearIs() + u'\r' + repaired);
   Put(T + 145, countCol, h, TVariant(h));

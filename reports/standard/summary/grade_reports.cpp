@@ -4,6 +4,7 @@
 
 #include "db/dialect/dialect.h"
 #include "db/module/work_module.h"
+#include "db/types/type_library.h"
 #include "objects/typelib/interfaces.h"
 #include "platform/data/dataset.h"
 #include "platform/spreadsheet/interfaces.h"
@@ -108,7 +109,8 @@ void ReportGrades(IApplication* Application, IPowerInfoSystem* InfoSystem, int32
       condition = QStringLiteral("WHERE Линия.Код_линии in ") + list +
                   QStringLiteral(" OR \r  EXISTS(SELECT 1 FROM Объект WHERE Объект.Код_объекта in ") + list +
                   QStringLiteral("\r  AND ") + SQLDialect()->SQLFuncSchema +
-                  QStringLiteral("BelongsToObjEx(Линия.Код_линии, Объект.Код_объекта,11) = ") + SQLDialect()->SQLTrue +
+                  QStringLiteral("BelongsToObjEx(Линия.Код_линии, Объект.Код_объекта,%1) = ").arg(potSubStation) +
+                  SQLDialect()->SQLTrue +
                   u')';
     } else {
       condition = ScopeCondition(scope, QStringLiteral("Линия.Код_линии"));

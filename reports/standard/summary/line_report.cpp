@@ -4,6 +4,7 @@
 
 #include "db/dialect/dialect.h"
 #include "db/module/work_module.h"
+#include "db/types/type_library.h"
 #include "objects/typelib/interfaces.h"
 #include "objects/typelib/lines_interfaces.h"
 #include "platform/data/dataset.h"
@@ -58,7 +59,8 @@ void ReportLines(IApplication* Application, IPowerInfoSystem* InfoSystem) {
   if (!objects.isEmpty()) {
     sql += QStringLiteral("AND\r  EXISTS(SELECT 1 FROM Объект объект2 WHERE Объект2.Код_объекта in ") +
            ObjectListText(objects) + QStringLiteral("\r  AND ") + prefix +
-           QStringLiteral("BelongsToObjEx(Объект.Код_объекта, Объект2.Код_объекта,11) = ") + yes + QStringLiteral(")\r");
+           QStringLiteral("BelongsToObjEx(Объект.Код_объекта, Объект2.Код_объекта,%1) = ").arg(potSubStation) + yes +
+           QStringLiteral(")\r");
   } else {
     QString condition = ScopeCondition(scope, QStringLiteral("Код_объекта"));
     if (condition.startsWith(QStringLiteral("WHERE "))) condition = QStringLiteral("AND ") + condition.mid(6);

@@ -91,7 +91,7 @@ void TNetReport::WriteNetSection(int32_t NetID, const QString& NetName) {
   TReportQuery stations(DBWorkModule->ReportsQuery2());
   TADOQuery& s = stations.Open(QStringLiteral("SELECT Код_объекта FROM Объект \rWHERE ") + prefix +
                                QStringLiteral("BelongsToObj(Код_объекта,") + net + QStringLiteral(") = ") + yes +
-                               QStringLiteral(" AND Код_типа_объекта = 11"));
+                               QStringLiteral(" AND Код_типа_объекта = ") + QString::number(potSubStation));
   std::vector<int32_t> stationIDs;
   for (s.First(); !s.Eof(); s.Next()) stationIDs.push_back(s.FieldByName(QStringLiteral("Код_объекта")).AsInteger());
   int32_t stationCount = 0;
@@ -204,15 +204,16 @@ void ReportNets(IApplication* Application, IPowerInfoSystem* InfoSystem) {
 
   const auto dialect = SQLDialect();
   const QString prefix = dialect->SQLFuncSchema, yes = dialect->SQLTrue;
+  const QString isNet = QStringLiteral("Код_типа_объекта=") + QString::number(potPowerNet);
   QString sql;
   if (current) {
-    sql = QStringLiteral("SELECT Код_объекта, Наименование FROM Объект WHERE Код_типа_объекта=1000 AND Код_объекта = ") +
-          QString::number(current->Id());
+    sql = QStringLiteral("SELECT Код_объекта, Наименование FROM Объект WHERE ") + isNet +
+          QStringLiteral(" AND Код_объекта = ") + QString::number(current->Id());
   } else if (!objects.isEmpty()) {
-    sql = QStringLiteral("SELECT Код_объекта, Наименование FROM Объект\rWHERE Код_типа_объекта=1000 AND Код_объекта in ") +
-          ObjectListText(objects);
+    sql = QStringLiteral("SELECT Код_объекта, Наименование FROM Объект\rWHERE ") + isNet +
+          QStringLiteral(" AND Код_объекта in ") + ObjectListText(objects);
   } else {
-    sql = QStringLiteral("SELECT Код_объекта, Наименование FROM Объект\rWHERE Код_типа_объекта=1000\r");
+    sql = QStringLiteral("SELECT Код_объекта, Наименование FROM Объект\rWHERE ") + isNet + u'\r';
     const QString net = QString::number(scope.NetID);
     if (scope.UseNet)
       sql += QStringLiteral("AND (") + prefix + QStringLiteral("BelongsToObj(Код_объекта, ") + net +

@@ -119,7 +119,7 @@ void ReadSettingsScope(const TReportSettings64& Dialog, TReportScope& Scope) {
 bool SummaryScopeFromNet(IPowerInfoSystem* InfoSystem, TReportScope& Scope) {
   ComPtr<IPowerObject>& current = SummaryCurrentObject();
   Scope.Objects = ParseIdList(SummaryObjectList());
-  if (current && static_cast<int32_t>(current->ObjectTypeID()) == 1000) {
+  if (current && static_cast<int32_t>(current->ObjectTypeID()) == potPowerNet) {
     Scope.UseNet = true;
     Scope.NetID = current->Id();
     Scope.NetName = current->Name();

@@ -8,6 +8,7 @@
 #include "controls/edits/date_time_edits.h"
 #include "controls/edits/text_edits.h"
 #include "db/dialect/dialect.h"
+#include "db/types/type_library.h"
 #include "objects/rows/rows.h"
 #include "objects/typelib/cells_interfaces.h"
 #include "platform/system/datetime.h"
@@ -66,7 +67,10 @@ TMoveCommentFrm::TMoveCommentFrm() {
 QStringList PlacementNames() {
   TRowsQuery q;
   TQueryGuard close{q};
-  OpenRows(q, QStringLiteral("select Наименование as Name from Объект where Код_типа_объекта = 11 or Код_типа_объекта = 12"));
+  OpenRows(q, QStringLiteral("select Наименование as Name from Объект where Код_типа_объекта = %1 or "
+                             "Код_типа_объекта = %2")
+                  .arg(potSubStation)
+                  .arg(potStorage));
   QStringList names;
   for (; !q.Eof(); q.Next()) names << q.Fields(0).AsString();
   return names;
@@ -90,7 +94,9 @@ int32_t MoveTargetOwner(IPowerObject* Transformer, const QString& Place) {
   ComPtr<IPowerInfoSystem> pis = Transformer ? Transformer->InfoSystem() : ComPtr<IPowerInfoSystem>();
   if (!pis) return 0;
   const int32_t placeId = FirstId(QStringLiteral("SELECT Код_объекта FROM Объект WHERE Наименование = :Place and "
-                                                 "(Код_типа_объекта = 11 or Код_типа_объекта = 12)"),
+                                                 "(Код_типа_объекта = %1 or Код_типа_объекта = %2)")
+                                      .arg(potSubStation)
+                                      .arg(potStorage),
                                   {{QStringLiteral("Place"), Place}});
   ComPtr<IPowerObject> place = placeId > 0 ? pis->ObjectByID(placeId) : ComPtr<IPowerObject>();
   if (!place) return 0;
@@ -99,12 +105,13 @@ int32_t MoveTargetOwner(IPowerObject* Transformer, const QString& Place) {
   const QString tree = SQLDialect()->SQLFuncSchema + QStringLiteral("Дерево_объекта(:Substation, 5)");
   const QList<TSQLParameter> params{{QStringLiteral("Substation"), place->Id()}};
   if (const int32_t cell = FirstId(QStringLiteral("SELECT id FROM ") + tree +
-                                       QStringLiteral(" WHERE ObjType = 55 and name = :Cell"),
+                                       QStringLiteral(" WHERE ObjType = %1 and name = :Cell").arg(potCell),
                                    params + QList<TSQLParameter>{{QStringLiteral("Cell"), kImportedCell}}))
     return cell;
   const int32_t gear = FirstId(
       QStringLiteral("SELECT д.id as id FROM ") + tree +
-          QStringLiteral(" д INNER JOIN РУ ON РУ.Код_РУ = д.id WHERE д.ObjType = 50 and РУ.Код_класса_напряжения = :Unom"),
+          QStringLiteral(" д INNER JOIN РУ ON РУ.Код_РУ = д.id WHERE д.ObjType = %1 and РУ.Код_класса_напряжения = :Unom")
+              .arg(potDispatchDevice),
       params + QList<TSQLParameter>{{QStringLiteral("Unom"), Transformer->UnomID()}});
   if (gear <= 0) return 0;
   ComPtr<IPowerObject> cell = pis->AddObject(potCell);

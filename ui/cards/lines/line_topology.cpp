@@ -16,6 +16,7 @@
 #include "core/storage/storage.h"
 #include "db/dialect/dialect.h"
 #include "db/transactions/transaction_level.h"
+#include "db/types/type_library.h"
 #include "objects/rows/rows.h"
 #include "platform/automation/guid.h"
 #include "platform/data/errors.h"
@@ -76,7 +77,7 @@ QList<TLineSpan> LoadSpans(const QString& Condition) {
   OpenRows(q, QStringLiteral("SELECT o.Код_объекта, o.Наименование, o.GUID, p.Код_опоры_1, p.Код_опоры_2, "
                              "w.Код_типа_объекта\rFROM Объект o\rJOIN Пролет p ON p.Код_пролета = o.Код_объекта\r"
                              "LEFT JOIN Объект w ON w.Код_объекта = o.Код_объекта_владельца\rWHERE ") +
-                  Condition + QStringLiteral("\rAND o.Код_типа_объекта = 42\rORDER BY o.Код_объекта"));
+                  Condition + QStringLiteral("\rAND o.Код_типа_объекта = %1\rORDER BY o.Код_объекта").arg(potAirSpan));
   for (; !q.Eof(); q.Next()) {
     TLineSpan span;
     span.Id = q.Fields(0).AsInteger();
@@ -108,7 +109,8 @@ QHash<QString, int32_t> SupportsByLink(const QStringList& Links) {
     TRowsQuery q;
     TQueryGuard close{q};
     OpenRows(q,
-             QStringLiteral("SELECT Код_объекта, GUID FROM Объект WHERE Код_типа_объекта = 31 AND GUID IN (") +
+             QStringLiteral("SELECT Код_объекта, GUID FROM Объект WHERE Код_типа_объекта = %1 AND GUID IN (")
+                     .arg(potSupport) +
                  names.join(QLatin1Char(',')) + QLatin1Char(')'),
              parameters);
     for (; !q.Eof(); q.Next()) supports.insert(q.Fields(1).AsString(), q.Fields(0).AsInteger());
@@ -260,7 +262,7 @@ void CalculateLineTopology(IPowerObject* Line) {
   }
   if (sublines)
     spans += LoadSpans(d.SQLFuncSchema + QStringLiteral("BelongsToObjEx(o.Код_объекта, ") + lineId +
-                       QStringLiteral(", 11) = ") + d.SQLTrue);
+                       QStringLiteral(", %1) = ").arg(potSubStation) + d.SQLTrue);
 
   ComPtr<host::IProjectMap> projectMap = CurrentMapEditor->ProjectMap();
   ComPtr<host::IPropertyCollection> props = projectMap ? projectMap->Properties() : nullptr;

@@ -27,13 +27,20 @@ using S = IPowerSwitch;
 using C = IPowerCommonSwitch;
 
 const TSwitchKind kKinds[] = {
-    {71, 53, KindOf(71).Dictionary, "Редактор справочника\rмасляных выключателей", 347},
-    {72, 51, KindOf(72).Dictionary, "Редактор справочника\rвакуумных выключателей", 347},
-    {73, 52, KindOf(73).Dictionary, "Редактор справочника\rвоздушных выключателей", 347},
-    {74, 50, KindOf(74).Dictionary, "Редактор справочника\rэлегазовых выключателей", 347},
-    {76, 49, KindOf(76).Dictionary, "Редактор справочника\rвыключателей нагрузки", 347},
-    {81, 96, KindOf(81).Dictionary, "Редактор справочника\rэлектромагнитных_выключателей", 347},
-    {82, 125, KindOf(82).Dictionary, "Редактор справочника\rавтоматических выключателей", 435},
+    {potOilSwitch, pdOilSwitchType, KindOf(potOilSwitch).Dictionary, "Редактор справочника\rмасляных выключателей",
+     347},
+    {potVacuumSwitch, pdVacuumSwitchType, KindOf(potVacuumSwitch).Dictionary,
+     "Редактор справочника\rвакуумных выключателей", 347},
+    {potAirSwitch, pdAirSwitchType, KindOf(potAirSwitch).Dictionary, "Редактор справочника\rвоздушных выключателей",
+     347},
+    {potGasSwitch, pdGasSwitchType, KindOf(potGasSwitch).Dictionary, "Редактор справочника\rэлегазовых выключателей",
+     347},
+    {potLoadSwitch, pdLoadSwitchType, KindOf(potLoadSwitch).Dictionary, "Редактор справочника\rвыключателей нагрузки",
+     347},
+    {potElectromagneticSwitch, pdElectromagneticSwitchType, KindOf(potElectromagneticSwitch).Dictionary,
+     "Редактор справочника\rэлектромагнитных_выключателей", 347},
+    {potAutoSwitch, pdAutoSwitchType, KindOf(potAutoSwitch).Dictionary,
+     "Редактор справочника\rавтоматических выключателей", 435},
 };
 
 enum { kCommon, kOperative, kCadastre, kHistory, kTypical, kTelemetry, kDefences };
