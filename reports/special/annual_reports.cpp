@@ -9,6 +9,7 @@
 
 #include "db/dialect/dialect.h"
 #include "db/module/work_module.h"
+#include "db/types/type_library.h"
 #include "objects/typelib/interfaces.h"
 #include "platform/data/dataset.h"
 #include "platform/spreadsheet/interfaces.h"
@@ -225,7 +226,7 @@ void RunAnnualReport(IApplication* Application, int32_t Kind) {
   bool useNet = false, served = false;
   int32_t netID = 0;
   QString netName, owners, ownersText, balance, balanceText;
-  if (context.CurrObj && static_cast<int32_t>(context.CurrObj->ObjectTypeID()) == 1000) {
+  if (context.CurrObj && static_cast<int32_t>(context.CurrObj->ObjectTypeID()) == potPowerNet) {
     useNet = true;
     netID = context.CurrObj->Id();
     netName = context.CurrObj->Name();

@@ -5,6 +5,7 @@
 
 #include "db/dialect/dialect.h"
 #include "db/module/work_module.h"
+#include "db/types/type_library.h"
 #include "objects/typelib/interfaces.h"
 #include "platform/data/dataset.h"
 #include "platform/spreadsheet/interfaces.h"
@@ -124,7 +125,7 @@ void GenerateEquipmentConditionReport(IApplication* Application) {
   TReportScope scope;
   int32_t minAge = 25;
   if (!frame.Ask401(scope, minAge)) return;
-  if (context.CurrObj && static_cast<int32_t>(context.CurrObj->ObjectTypeID()) == 1000) {
+  if (context.CurrObj && static_cast<int32_t>(context.CurrObj->ObjectTypeID()) == potPowerNet) {
     scope.UseNet = true;
     scope.NetID = context.CurrObj->Id();
     scope.NetName = context.CurrObj->Name();

@@ -213,7 +213,7 @@ void TLineReport::WriteLine(int32_t LineID) {
 bool TakeLineScope(TSpecialReportFrame& Frame, bool ClearNet, bool SingleLine, TLineScope& L) {
   TSpecialReportContext& context = SpecialReportContext();
   const QList<int32_t> list = ParseIdList(context.ObjIDList);
-  if (context.CurrObj && static_cast<int32_t>(context.CurrObj->ObjectTypeID()) == 1000) {
+  if (context.CurrObj && static_cast<int32_t>(context.CurrObj->ObjectTypeID()) == potPowerNet) {
     // The net's voltage classes as line types, each once; classes without
     // a line type are left out.
     ComPtr<IPowerNet> net = context.CurrObj.As<IPowerNet>();

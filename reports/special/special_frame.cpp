@@ -4,6 +4,7 @@
 #include <QSpinBox>
 
 #include "core/log/log.h"
+#include "db/types/type_library.h"
 #include "objects/typelib/interfaces.h"
 #include "platform/spreadsheet/interfaces.h"
 #include "platform/ui/dialogs.h"
@@ -105,7 +106,7 @@ bool TSpecialReportFrame::CheckTemplate() { return CheckReportTemplate(Info(), Q
 
 bool TSpecialReportFrame::ScopeFromContext(TReportScope& Scope, bool Clear) {
   TSpecialReportContext& c = SpecialReportContext();
-  if (c.CurrObj && static_cast<int32_t>(c.CurrObj->ObjectTypeID()) == 1000) {
+  if (c.CurrObj && static_cast<int32_t>(c.CurrObj->ObjectTypeID()) == potPowerNet) {
     Scope.UseNet = true;
     Scope.NetID = c.CurrObj->Id();
     Scope.NetName = c.CurrObj->Name();
@@ -131,8 +132,8 @@ bool TSpecialReportFrame::TakeScope(TReportScope& Scope, bool ClearNet) {
   TSpecialReportContext& c = SpecialReportContext();
   if (c.CurrObj) {
     const int32_t type = static_cast<int32_t>(c.CurrObj->ObjectTypeID());
-    if (type == 1000) return ScopeFromContext(Scope, ClearNet);
-    if (type == 11) {
+    if (type == potPowerNet) return ScopeFromContext(Scope, ClearNet);
+    if (type == potSubStation) {
       Scope.SubstationID = c.CurrObj->Id();
       Scope.SubstationName = c.CurrObj->Name();
     }

@@ -87,10 +87,10 @@ void GenerateSwitchWearReport(IApplication* Application) {
     const int32_t type = static_cast<int32_t>(context.CurrObj->ObjectTypeID());
     const QString name = u'"' + context.CurrObj->Name() + u'"';
     scope = TReportScope();
-    if (type == 11) {
+    if (type == potSubStation) {
       scope.SubstationID = context.CurrObj->Id();
       title = base + QStringLiteral(" на подстанции ") + name;
-    } else if (type == 1000) {
+    } else if (type == potPowerNet) {
       scope.UseNet = true;
       scope.NetID = context.CurrObj->Id();
       title = base + QStringLiteral(" в сети ") + name;

@@ -26,6 +26,7 @@
 #include "core/widgets/combo_edit.h"
 #include "db/module/work_module.h"
 #include "db/services/database_services.h"
+#include "db/types/type_library.h"
 #include "objects/typelib/interfaces.h"
 #include "platform/data/dataset.h"
 #include "platform/host/interfaces.h"
@@ -447,7 +448,7 @@ void TReportWizardForm::ParentTreeViewExpanding(QTreeWidgetItem* Node) {
     child->setData(0, kStateRole, marked ? kMarked : kUnmarked);
     child->setFlags(child->flags() | Qt::ItemIsUserCheckable);
     child->setCheckState(0, marked ? Qt::Checked : Qt::Unchecked);
-    if (type == 1000) new QTreeWidgetItem(child, QStringList{QStringLiteral("-")});
+    if (type == potPowerNet) new QTreeWidgetItem(child, QStringList{QStringLiteral("-")});
   }
 }
 

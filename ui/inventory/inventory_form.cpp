@@ -29,6 +29,7 @@
 #include "core/widgets/header_widths.h"
 #include "db/services/database_services.h"
 #include "db/types/object_type_settings.h"
+#include "db/types/type_library.h"
 #include "db/types/voltage_classes.h"
 #include "ui/inventory/equipment_classes.h"
 #include "ui/inventory/filter_edit_form.h"
@@ -976,11 +977,11 @@ void TInventoryForm::SetupPicker(const QList<int32_t>& ObjTypes) {
       SelectComboValue(unom, LineTypeToVoltageClass(code));
     } else if (code == potSubStation) {
       ShowPage(TInventoryPage::Stations);
-    } else if (code == 89) {
+    } else if (code == potDefence) {
       ShowPage(TInventoryPage::Defence);
     } else if (code == potPowerNet) {
       ShowPage(TInventoryPage::Nets);
-    } else if (code == 1001) {
+    } else if (code == potConsumer) {
       ShowPage(TInventoryPage::Consumers);
     } else if (code == 10145) {
       ShowPage(TInventoryPage::ConsumingObjects);

@@ -13,6 +13,7 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include "db/types/type_library.h"
 #include "objects/typelib/interfaces.h"
 #include "platform/registry/registry.h"
 #include "platform/ui/dialogs.h"
@@ -28,7 +29,7 @@ QString InventoryTuningKey() { return QStringLiteral("Software\\TavexSoft\\Tavex
 bool IsInventoryObjectRun(IPowerObject* CurrentObject) {
   if (!CurrentObject) return false;
   const int32_t type = CurrentObject->ObjectTypeID();
-  return type != 1000 && type != 11;
+  return type != potPowerNet && type != potSubStation;
 }
 
 namespace {
@@ -241,7 +242,7 @@ bool TInventoryTuningFrm::FormCloseQuery() {
                                                   : QStringLiteral("Не указан ни один тип оборудования!"));
     return false;
   }
-  const bool netOrNone = !FCurrentObject || static_cast<int32_t>(FCurrentObject->ObjectTypeID()) == 1000;
+  const bool netOrNone = !FCurrentObject || static_cast<int32_t>(FCurrentObject->ObjectTypeID()) == potPowerNet;
   if (LineClassBtn->isVisibleTo(this) && netOrNone && LineClassList.isEmpty()) {
     ui::ShowError(QStringLiteral("Не указан ни один класс напряжения линий!"));
     return false;

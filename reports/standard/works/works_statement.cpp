@@ -7,6 +7,7 @@
 
 #include "db/dialect/dialect.h"
 #include "db/module/work_module.h"
+#include "db/types/type_library.h"
 #include "objects/typelib/interfaces.h"
 #include "platform/data/dataset.h"
 #include "platform/spreadsheet/interfaces.h"
@@ -98,7 +99,7 @@ void RunWorksStatement(IApplication* Application, IPowerInfoSystem* InfoSystem, 
   const QString prefix = dialect->SQLFuncSchema, yes = dialect->SQLTrue;
   QString condition, title;
   const QChar q = u'"';
-  if (CurrentObject && static_cast<int32_t>(CurrentObject->ObjectTypeID()) == 1000) {
+  if (CurrentObject && static_cast<int32_t>(CurrentObject->ObjectTypeID()) == potPowerNet) {
     condition = QStringLiteral("WHERE ") + prefix + QStringLiteral("BelongsToObj(Код_линии, ") +
                 QString::number(CurrentObject->Id()) + QStringLiteral(") = ") + yes;
     title = QStringLiteral("Ведомость работ на воздушных линиях в сети ") + q + CurrentObject->Name() + q;
