@@ -32,10 +32,10 @@ namespace annual {
 
 enum TAnnualMode { amSubstation, amSelection, amNet, amOwners };
 
-// The dialect's pieces and the run's year, for the statements.
-struct TPieces {
+// The dialect's words and the run's year, for the statements.
+struct TDialectWords {
   QString S, Y, N, T, F, Year;
-  TPieces(int32_t Y_) {
+  TDialectWords(int32_t Y_) {
     const auto d = SQLDialect();
     S = d->SQLFuncSchema, Y = d->SQLYearOf, N = d->SQLIsNull, T = d->SQLTrue, F = d->SQLFalse;
     Year = QString::number(Y_);
@@ -55,11 +55,11 @@ struct TPieces {
   }
 };
 
-QString Statement62(const TPieces& p, const TReportTempTable& Table, const QString& C) {
-  struct TPart {
+QString Statement62(const TDialectWords& p, const TReportTempTable& Table, const QString& C) {
+  struct TTransformerTables {
     const char *Alias, *Mono, *Select, *Tables;
   };
-  const TPart parts[] = {
+  const TTransformerTables tables[] = {
       {"Trans2W", nullptr, "SELECT 1", "Справочник_двухобм_тр Dict, Двухобмоточный_трансформатор Trans2W"},
       {"Trans3W", "Dict.Является_однофазным", "SELECT 1", "Справочник_трехобм_тр Dict, Трехобмоточный_трансформатор Trans3W"},
       {"TransSW", nullptr, "SELECT *", "Справочник_тр_расщ_обм Dict, Трансформатор_расщ_обм TransSW"},
@@ -67,15 +67,15 @@ QString Statement62(const TPieces& p, const TReportTempTable& Table, const QStri
   };
   QString sql = Table.Head();
   bool first = true;
-  for (const TPart& part : parts) {
-    const QString a = QString::fromUtf8(part.Alias), key = a + QStringLiteral(".Код_трансформатора");
+  for (const TTransformerTables& kind : tables) {
+    const QString a = QString::fromUtf8(kind.Alias), key = a + QStringLiteral(".Код_трансформатора");
     const QString i = first ? QStringLiteral(" ") : QStringLiteral("  ");
     if (!first) sql += QStringLiteral("\rUNION ALL\r");
     sql += QStringLiteral("( SELECT Dict.Unom_ВН as HV, Trans.Snom*1000 as S,\r") + i + p.S + QStringLiteral("IsInNet(") +
            key + QStringLiteral(") as InNet,\r") + p.Age(key, i) + u'\r' + i + QStringLiteral("as MoreThan25,\r") + i +
-           (part.Mono ? QString::fromUtf8(part.Mono) : p.F) + QStringLiteral(" as IsMonophase,\r") +
-           p.Damaged(key, i, QString::fromUtf8(part.Select)) + u'\r' + i + QStringLiteral("as WasDamaged\r") +
-           (first ? Table.Into() : QString()) + i + QStringLiteral("FROM ") + QString::fromUtf8(part.Tables) +
+           (kind.Mono ? QString::fromUtf8(kind.Mono) : p.F) + QStringLiteral(" as IsMonophase,\r") +
+           p.Damaged(key, i, QString::fromUtf8(kind.Select)) + u'\r' + i + QStringLiteral("as WasDamaged\r") +
+           (first ? Table.Into() : QString()) + i + QStringLiteral("FROM ") + QString::fromUtf8(kind.Tables) +
            QStringLiteral(", Трансформатор Trans, Объект Obj\r") + i + QStringLiteral("WHERE (") + p.N +
            QStringLiteral("(Trans.Собственных_нужд, ") + p.F + QStringLiteral(")=") + p.F +
            QStringLiteral(" AND Obj.Код_объекта = Trans.Код_трансформатора) AND (Dict.Код_типа_трансформатора = ") + a +
@@ -86,7 +86,7 @@ QString Statement62(const TPieces& p, const TReportTempTable& Table, const QStri
   return sql;
 }
 
-QString Statement65(const TPieces& p, const TReportTempTable& Table, const QString& C) {
+QString Statement65(const TDialectWords& p, const TReportTempTable& Table, const QString& C) {
   const QString key = QStringLiteral("Obj.Код_объекта"), switchJoin =
       QStringLiteral("WHERE Obj.Код_объекта = Q.Код_коммутатора AND Q.Код_типа_выключателя = Dict.Код_типа_выключателя");
   const std::pair<QString, bool> members[] = {
@@ -117,7 +117,7 @@ QString Statement65(const TPieces& p, const TReportTempTable& Table, const QStri
   return sql;
 }
 
-QString Statement66(const TPieces& p, const TReportTempTable& Table, const QString& C) {
+QString Statement66(const TDialectWords& p, const TReportTempTable& Table, const QString& C) {
   const QString key = QStringLiteral("Obj.Код_объекта");
   auto member = [&](const QString& Num, bool First, const char* Tables, const char* Join) {
     return QStringLiteral("(SELECT\r  (case ") + p.S + QStringLiteral("UnomIDByValue(Dict.Unom)\r") + Num +
@@ -158,7 +158,7 @@ struct TAnnualKind {
   const char* Noun;
   int32_t ServedColumn, FitLastColumn, DateRow;
   bool SelectionLabel;  // "Набор объектов" in the selection mode
-  QString (*Statement)(const TPieces&, const TReportTempTable&, const QString&);
+  QString (*Statement)(const TDialectWords&, const TReportTempTable&, const QString&);
   const char* Aggregates;  // statement 2 before its code; %1 the code expression
   const char* Code;        // the row code over the table's columns
   std::vector<TColumn> Pass1, Pass2;
@@ -283,7 +283,7 @@ void RunAnnualReport(IApplication* Application, int32_t Kind) {
   }
   AutoFitRowsEx(sheet, T + 5, 7, T + 6, kind.FitLastColumn);
 
-  const TPieces pieces(year);
+  const TDialectWords words(year);
   for (int pass = 1; pass <= (served ? 2 : 1); ++pass) {
     TReportScope scope;
     switch (mode) {
@@ -301,8 +301,8 @@ void RunAnnualReport(IApplication* Application, int32_t Kind) {
         break;
     }
     TReportTempTable table;
-    table.Create(kind.Statement(pieces, table, ScopeConditionAnd(scope, QStringLiteral("Obj.Код_объекта"))));
-    const QString code = kind.Code ? pieces.S + QString::fromUtf8(kind.Code) : QStringLiteral("Num");
+    table.Create(kind.Statement(words, table, ScopeConditionAnd(scope, QStringLiteral("Obj.Код_объекта"))));
+    const QString code = kind.Code ? words.S + QString::fromUtf8(kind.Code) : QStringLiteral("Num");
     TReportQuery query(DBWorkModule->ReportsQuery());
     TADOQuery& q = query.Open(QString::fromUtf8(kind.Aggregates) + code + QStringLiteral(" as Num\rFrom ") +
                               table.Name() + QStringLiteral(" where ") + code + QStringLiteral("<>0\rGroup by ") + code);
