@@ -441,8 +441,9 @@ void PutRstCellPixels(const TRstLayerHeader& Layer, uint8_t* Buffer, const QImag
 }
 
 QByteArray ReadRstBlob(QIODevice& Stream, const TRstCellEntry& Cell) {
-  if (Cell.Size < 0 || Cell.Offset < 0 || Cell.Offset > Stream.size() || Cell.Size > Stream.size() - Cell.Offset)
-    CorruptCell();
+  // A file's size is a system call each time it is asked: once a cell.
+  const qint64 size = Stream.size();
+  if (Cell.Size < 0 || Cell.Offset < 0 || Cell.Offset > size || Cell.Size > size - Cell.Offset) CorruptCell();
   if (!Stream.seek(Cell.Offset)) CorruptCell();
   QByteArray bytes(qsizetype(Cell.Size), Qt::Uninitialized);
   try {
