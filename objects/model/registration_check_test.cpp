@@ -52,10 +52,15 @@ const QSet<QString>& ModelClassNames() {
 constexpr TGUID kFamilyFirst = "{64110071-170B-11D7-A13A-0050BF5A903A}"_guid;
 constexpr TGUID kFamilyLast = "{64110119-170B-11D7-A13A-0050BF5A903A}"_guid;
 
+// The ids the object model gives itself (own_iids.h) follow the same rules.
+constexpr TGUID kOwnSeries = "{7A5E0000-5C1D-4E0B-9A51-3D2C6B0F1A00}"_guid;
+
 bool InModelFamily(const TGUID& ID) {
   TGUID tail = ID;
   tail.D1 = kFamilyFirst.D1;
-  return tail == kFamilyFirst && ID.D1 >= kFamilyFirst.D1 && ID.D1 <= kFamilyLast.D1;
+  if (tail == kFamilyFirst) return ID.D1 >= kFamilyFirst.D1 && ID.D1 <= kFamilyLast.D1;
+  tail.D1 = kOwnSeries.D1;
+  return tail == kOwnSeries && (ID.D1 & 0xFFFF0000u) == (kOwnSeries.D1 & 0xFFFF0000u);
 }
 
 void RegisterEveryArea() {
