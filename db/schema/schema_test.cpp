@@ -866,25 +866,25 @@ TEST(SchemaHistoryTest, TheToolUpdatesAnExistingDatabase) {
                         .arg(SchemaVersion()));
   qsizetype pending = 0;
   {
-    // As made before the history: the table and the last file's index gone.
-    QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", "schema_tool_update");
-    db.setHostName(pg.SocketDir);
-    db.setPort(pg.Port);
-    db.setUserName(pg.User);
-    db.setDatabaseName("schema_tool_update");
-    ASSERT_TRUE(db.open());
+    // As made before the history: by every file but the last, without the
+    // history's table, whatever the last file is.
+    const QList<TSchemaFile> files = SchemaHistoryFiles();
+    ASSERT_GE(files.size(), 2);
+    QTemporaryDir earlier;
+    for (qsizetype i = 0; i + 1 < files.size(); ++i)
+      ASSERT_TRUE(QFile::copy(files[i].Path, earlier.filePath(files[i].Name))) << files[i].Name.toStdString();
+    QSqlDatabase db = FreshSchemaDatabase("schema_tool_update");
+    CreateDatabaseSchema(db, earlier.path());
     QSqlQuery q(db);
     ASSERT_TRUE(q.exec("DROP TABLE SchemaHistory"));
-    ASSERT_TRUE(q.exec("DROP INDEX Архив_изменений_запись"));
     // Recognised as made before the last file, it takes that file and those
     // before it that leave no trace of their own in the schema.
     const TSchemaState state = ReadSchemaState(db);
-    ASSERT_EQ(state.Kind, TSchemaState::skUnrecorded);
+    ASSERT_EQ(state.Kind, TSchemaState::skUnrecorded) << state.Differences.toStdString();
     ASSERT_EQ(state.Pending.last().Number, SchemaVersion());
     pending = state.Pending.size();
     db.close();
   }
-  QSqlDatabase::removeDatabase("schema_tool_update");
   EXPECT_EQ(tool(), QString("tavex-create-database: schema_tool_update at schema version %1, %2 file(s) applied; exists")
                         .arg(SchemaVersion())
                         .arg(pending));

@@ -6,11 +6,13 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include "core/images/theme_pictures.h"
 #include "db/dialect/dialect.h"
 #include "db/dictionaries/dict_info.h"
 #include "db/module/test_support.h"
 #include "db/module/work_module.h"
 #include "db/schema/schema.h"
+#include "db/types/object_kinds.h"
 #include "db/types/object_type_settings.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
@@ -235,6 +237,15 @@ TEST(DatabaseServicesPureTest, TypesPicturesAndDictionaries) {
   EXPECT_EQ(SwitchTypeDictionary(potAutoSwitch), pdAutoSwitchType);
   EXPECT_EQ(SwitchTypeDictionary(potTiristorSwitch), 0);
   EXPECT_FALSE(GetConstructionFlag());
+}
+
+// The theme's pictures of kinds are keyed by bare codes (the images lie below
+// the type library): a kind added without its picture shows a made-up tile.
+TEST(DatabaseServicesPureTest, EveryKindHasItsThemePicture) {
+  for (const TObjectKind& kind : kObjectKinds)
+    EXPECT_FALSE(ThemePictureName(GetObjectTypeImageIndex(kind.Code)).isEmpty())
+        << "kind " << kind.Code << " (" << (kind.Table ? kind.Table : "general tables only")
+        << ") has no picture in kTypePictures of core/images/theme_pictures.cpp";
 }
 
 TEST(DatabaseServicesPureTest, RowReferenceStatementsOfMSSQLServer) {

@@ -53,7 +53,8 @@ struct TObjectKind {
 };
 
 // clang-format off
-inline constexpr std::array<TObjectKind, 39> kObjectKinds{{
+// The size follows the rows, so a new kind is one more row.
+inline constexpr auto kObjectKinds = std::to_array<TObjectKind>({
     {potCell, "Ячейка", "Cell", "Код_ячейки", TKindChain::Object, "Справочник_типов_ячеек", "Код_типа_ячейки"},
     {potRFFilter, "Высокочастотный_заградитель", "RFFilter", "Код_заградителя", TKindChain::None, "Справочник_высокочастотных_заградителей",
      "Код_типа_заградителя"},
@@ -122,7 +123,7 @@ inline constexpr std::array<TObjectKind, 39> kObjectKinds{{
     {potPreventer, "Предохранитель", "Preventer", "Код_предохранителя", TKindChain::Equipment, "Справочник_типов_предохранителей",
      "Код_типа_предохранителя"},
     {potSwitch, "Выключатель", "Switch", "Код_коммутатора", TKindChain::Commutator, nullptr, nullptr},
-}};
+});
 // clang-format on
 
 // The kind of a type code; nullptr for a code that is none of these kinds.

@@ -1,5 +1,6 @@
 #include "db/types/voltage_classes.h"
 
+#include <algorithm>
 #include <array>
 
 #include "db/types/type_library.h"
@@ -102,8 +103,17 @@ QString VoltageClassSQLUpperBound(int32_t VoltageClass, const QString& Column) {
 }
 
 bool IsLineObjectType(int32_t ObjectType) {
-  return (ObjectType >= potLine1150 && ObjectType <= potLine0_4) ||
-         (ObjectType >= potLine3 && ObjectType <= potLine1_2);
+  for (const TVoltageClassRow& row : kVoltageClasses)
+    if (row.LineType == ObjectType) return true;
+  return false;
+}
+
+std::vector<int32_t> LineObjectTypes() {
+  std::vector<int32_t> types;
+  for (const TVoltageClassRow& row : kVoltageClasses) types.push_back(row.LineType);
+  std::ranges::sort(types);
+  types.erase(std::unique(types.begin(), types.end()), types.end());
+  return types;
 }
 
 int32_t VoltageClassToLineType(int32_t VoltageClass) {

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 namespace tavex {
 
@@ -21,6 +22,8 @@ QString VoltageClassSQLUpperBound(int32_t VoltageClass, const QString& Column);
 
 // Whether a type code is a line of some voltage class.
 bool IsLineObjectType(int32_t ObjectType);
+// The line types of the voltage classes, ascending, each once.
+std::vector<int32_t> LineObjectTypes();
 // The line type of a class; potLine for any other code.
 int32_t VoltageClassToLineType(int32_t VoltageClass);
 // The class of a line type; -1 for any other code.

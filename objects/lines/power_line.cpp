@@ -1,5 +1,7 @@
 #include "objects/lines/power_line.h"
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 
 #include "core/log/log.h"
@@ -146,7 +148,8 @@ void TPowerLine::SetSupportBranchID(int32_t Value) {
 
 PowerLineTypeConstants TPowerLine::LineType() {
   // Lines of 110 kV and above count as overhead whatever their pieces.
-  if (FObjectTypeID < potLine35) return plAirLine;
+  static constexpr int32_t kOverheadTypes[] = {potLine1150, potLine750, potLine500, potLine330, potLine220, potLine110};
+  if (std::ranges::find(kOverheadTypes, FObjectTypeID) != std::end(kOverheadTypes)) return plAirLine;
   return FLineType;
 }
 

@@ -6,11 +6,13 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <typeinfo>
+#include <vector>
 
 #include "core/log/log.h"
 #include "db/dialect/dialect.h"
 #include "db/module/work_module.h"
 #include "db/schema/schema.h"
+#include "db/types/object_kinds.h"
 #include "db/types/object_type_settings.h"
 #include "platform/automation/handles.h"
 #include "platform/data/connection.h"
@@ -41,7 +43,8 @@ bool IsClass(const IPowerObject& Object, const char* ClassName) {
 }
 
 TEST(PowerObjectFactory, EveryCodeMakesItsClassWithItsCode) {
-  EXPECT_EQ(PowerObjectClasses().size(), 85u);
+  for (const TObjectKind& kind : kObjectKinds)
+    EXPECT_TRUE(FindPowerObjectClass(kind.Code)) << "kind " << kind.Code << " has no class";
   for (const TPowerObjectClass& entry : PowerObjectClasses()) {
     ComPtr<IPowerObject> object = CreatePowerObject(nullptr, entry.Code);
     ASSERT_TRUE(object) << entry.Code;
@@ -49,7 +52,17 @@ TEST(PowerObjectFactory, EveryCodeMakesItsClassWithItsCode) {
     EXPECT_EQ(object->ObjectTypeID(), entry.Code);
     EXPECT_EQ(object->Id(), 0);
   }
-  for (int32_t code : {0, 2000, 14, -1, 19, 114, 3001}) EXPECT_FALSE(CreatePowerObject(nullptr, code)) << code;
+  // The codes next to each hole of the table and past its ends: a lookup that
+  // slipped to a neighbour would make something for them.
+  const std::span<const TPowerObjectClass> table = PowerObjectClasses();
+  ASSERT_FALSE(table.empty());
+  std::vector<int32_t> unknown{potUnknown, -1, table.back().Code + 1};
+  for (size_t i = 1; i < table.size(); ++i)
+    if (table[i].Code - table[i - 1].Code > 1) {
+      unknown.push_back(table[i - 1].Code + 1);
+      unknown.push_back(table[i].Code - 1);
+    }
+  for (int32_t code : unknown) EXPECT_FALSE(CreatePowerObject(nullptr, code)) << code;
 }
 
 TEST(PowerObjectFactory, GuidTextIsExactlyBracedHex) {

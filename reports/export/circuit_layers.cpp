@@ -39,8 +39,6 @@ constexpr int32_t kLineWriterTypes[] = {potLine1150,    potLine750,      potLine
                                         potLine110,     potLine35,       potLine10,       potLine6,   potLine0_4,
                                         potLine3,       potLine150,      potLine0_7,      potLine1_2, potLineSegment,
                                         potAirLinePiece, potCableSegment, potLine};
-constexpr int32_t kTransformerTypes[] = {potTransformer2W, potTransformer3W, potTransformerSW, potAutoTransformer};
-constexpr int32_t kCompensatorTypes[] = {potCurrentLimitReactor, potShuntReactor, potEarthingReactor, potCapacitorBank};
 constexpr int32_t kSwitchTypes[] = {potOilSwitch,      potVacuumSwitch, potAirSwitch,             potGasSwitch,
                                     potTiristorSwitch, potLoadSwitch,   potElectromagneticSwitch, potAutoSwitch};
 
@@ -63,9 +61,9 @@ bool ExportKindServes(TExportKind Kind, IFeatureSetting* Setting) {
       // Every type the line writer handles, the group code of any line too.
       return AnyType(Setting, [](int32_t t) { return In(kLineWriterTypes, t); });
     case ekTransformers:
-      return AnyType(Setting, [](int32_t t) { return In(kTransformerTypes, t); });
+      return AnyType(Setting, IsTransformerType);
     case ekCompensators:
-      return AnyType(Setting, [](int32_t t) { return In(kCompensatorTypes, t); });
+      return AnyType(Setting, IsCompensatorType);
     case ekLoads:
       return Setting->SupportsObjectType(potConsumer);
     case ekMotors:

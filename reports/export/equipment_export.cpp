@@ -1,5 +1,7 @@
 #include "reports/export/equipment_export.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "core/log/log.h"
@@ -42,8 +44,17 @@ TDictionaryRows MotorDictionary() {
                           QStringLiteral("Крат_пускового_тока")});
 }
 
-bool IsTransformerType(int32_t Type) { return Type >= potTransformer2W && Type <= potAutoTransformer; }
-bool IsCompensatorType(int32_t Type) { return Type >= potCurrentLimitReactor && Type <= potCapacitorBank; }
+namespace {
+constexpr int32_t kTransformerTypes[] = {potTransformer2W, potTransformer3W, potTransformerSW, potAutoTransformer};
+constexpr int32_t kCompensatorTypes[] = {potCurrentLimitReactor, potShuntReactor, potEarthingReactor, potCapacitorBank};
+}  // namespace
+
+bool IsTransformerType(int32_t Type) {
+  return std::ranges::find(kTransformerTypes, Type) != std::end(kTransformerTypes);
+}
+bool IsCompensatorType(int32_t Type) {
+  return std::ranges::find(kCompensatorTypes, Type) != std::end(kCompensatorTypes);
+}
 
 namespace {
 

@@ -31,7 +31,8 @@ class TDictionaryRows {
   int FQueryCount = 0;
 };
 
-// The object types each pass takes; others are skipped before counting.
+// The object types each pass takes; others are skipped before counting. The
+// layers' settings ask the same questions, so a kind is in a pass or not at all.
 bool IsTransformerType(int32_t Type);
 bool IsCompensatorType(int32_t Type);
 

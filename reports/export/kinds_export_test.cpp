@@ -268,9 +268,9 @@ TEST_F(KindsExport, CapacitorBanksAndReactors) {
   auto reactor = New<IPowerReactor>(potCurrentLimitReactor, 0, "Р-1");
   reactor->SetReactorTypeID(1);
   const int32_t reactorID = Posted(reactor.get());
-  const int32_t shunt = Plain(66, 0, "ШР-1");
+  const int32_t shunt = Plain(potShuntReactor, 0, "ШР-1");
 
-  auto layer = AddLayer("Компенсация", {"U", "R", "X"}, {potCapacitorBank, potCurrentLimitReactor, 66});
+  auto layer = AddLayer("Компенсация", {"U", "R", "X"}, {potCapacitorBank, potCurrentLimitReactor, potShuntReactor});
   auto fb = Link(layer.get(), Guid(bankID));
   auto fe = Link(layer.get(), Guid(emptyID));
   auto fr = Link(layer.get(), Guid(reactorID));

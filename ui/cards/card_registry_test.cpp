@@ -4,23 +4,44 @@
 #include <gtest/gtest.h>
 
 #include <QSet>
+#include <algorithm>
+#include <iterator>
 
+#include "db/types/object_kinds.h"
+#include "plugin/core/power_object_factory.h"
 #include "ui/cards/base/data_frame_form.h"
 #include "ui/cards/card_registry.h"
 
 namespace tavex {
 namespace {
 
+// The kinds the object factory makes that the catalogue shows no card for.
+constexpr int32_t kKindsWithoutCard[] = {potTiristorSwitch, potSolenoidStarter};
+
+// Every code the factory makes an object of, but those, ascending.
+QList<int32_t> CodesWithCard() {
+  QList<int32_t> codes;
+  for (const TPowerObjectClass& c : PowerObjectClasses())
+    if (std::ranges::find(kKindsWithoutCard, c.Code) == std::end(kKindsWithoutCard)) codes << c.Code;
+  std::ranges::sort(codes);
+  return codes;
+}
+
 TEST(CardRegistryTest, EachCodeHasOneKindWithTheCataloguesHooks) {
   QSet<int32_t> seen;
-  int codes = 0;
+  QList<int32_t> codes;
   for (const TCardKind& k : CardKinds())
     for (int32_t c : k.TypeCodes) {
       EXPECT_FALSE(seen.contains(c)) << c;
       seen.insert(c);
-      ++codes;
+      codes << c;
     }
-  EXPECT_EQ(codes, 83);
+  std::ranges::sort(codes);
+  EXPECT_EQ(codes, CodesWithCard());
+  // Every kind of apparatus is an object the factory makes (its own test).
+  for (const TObjectKind& kind : kObjectKinds)
+    if (std::ranges::find(kKindsWithoutCard, kind.Code) == std::end(kKindsWithoutCard))
+      EXPECT_TRUE(CardKindOf(kind.Code)) << "kind " << kind.Code << " has no card";
 
   struct Case {
     int32_t Code;
@@ -42,12 +63,14 @@ TEST(CardRegistryTest, EachCodeHasOneKindWithTheCataloguesHooks) {
     EXPECT_EQ(k->HookCancel, c.Cancel) << c.Code;
     EXPECT_EQ(k->ReportsFor(c.Code), c.Reports) << c.Code;
   }
-  for (int32_t none : {0, 14, 20, 70, 75, 80, 999, 1006}) EXPECT_EQ(CardKindOf(none), nullptr) << none;
+  // A code without an object, or of a kind without card, finds no card.
+  const QList<int32_t> withCard = CodesWithCard();
+  for (int32_t code = potUnknown - 1; code <= withCard.last() + 1; ++code)
+    if (!withCard.contains(code)) EXPECT_EQ(CardKindOf(code), nullptr) << code;
 }
 
 TEST(CardRegistryTest, OnlyWrittenCardsAreMadeAndNamedByTheirClass) {
-  EXPECT_EQ(RegisteredCardTypeCodes(),
-            (QList<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16, 17, 18, 21, 22, 23, 26, 27, 30, 31, 32, 42, 43, 44, 45, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 71, 72, 73, 74, 76, 77, 78, 79, 81, 82, 89, 90, 91, 92, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 1000, 1001, 1002, 1003, 1004, 1005, 3000}));
+  EXPECT_EQ(RegisteredCardTypeCodes(), CodesWithCard());
   QWidget owner;
   for (int32_t code : RegisteredCardTypeCodes()) {
     const TCardKind* k = CardKindOf(code);

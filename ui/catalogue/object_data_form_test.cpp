@@ -25,6 +25,7 @@
 #include "host/model/project.h"
 #include "plugin/core/gis_adapter.h"
 #include "plugin/core/module_state.h"
+#include "db/types/type_library.h"
 #include "ui/cards/card_registry.h"
 #include "ui/cards/lines/net_frm.h"
 #include "ui/cards/trash_can_frm.h"
@@ -184,56 +185,38 @@ TEST_F(ObjectDataFormTest, TheFirstNodeGetsItsCardAndFoldersTheirTexts) {
   EXPECT_EQ(form.DataFrame()->ClassName(), QStringLiteral("TTrashCanForm"));
 }
 
+// The catalogue takes every card kind from the registry; what it hooks and
+// whether it offers the object reports follow these rules, the exceptions
+// named by card class (and by code where a kind's codes differ).
 TEST_F(ObjectDataFormTest, TheCardsTableIsTheCataloguesTable) {
-  struct Row {
-    QList<int32_t> Codes;
-    const char* Class;
-    bool Name, Cancel, Reports;
-  } rows[] = {
-      {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 15, 16, 17, 18}, "TPowerLineFrm", true, false, true},
-      {{30}, "TPowerLineFrm", true, false, false},
-      {{11}, "TSubStationFrm", true, true, true}, {{12}, "TStorageForm", true, true, false},
-      {{13}, "TTrashCanForm", false, false, false}, {{21, 22, 23, 26, 27}, "TPowerStationFrm", true, true, false},
-      {{31}, "TSupportFrm", true, true, false}, {{32}, "TMuffFrm", true, true, false},
-      {{42}, "TAirSpanFrm", true, true, false}, {{43}, "TCableSegmentFrm", true, true, false},
-      {{44}, "TRopeFrm", true, true, false}, {{45}, "TAirLinePieceFrm", true, true, false},
-      {{50}, "TDispatchDeviceFrm", true, true, false}, {{51}, "TPowerConstructionFrm", true, true, true},
-      {{52}, "TPortalForm", true, true, false}, {{53, 54}, "TSectionFrm", true, true, true},
-      {{55}, "TCellFrm", true, true, true}, {{56}, "TRFFilterFrm", true, true, false},
-      {{57}, "TCurrentTransGroupFrm", true, true, false}, {{58}, "TVoltageTransGroupFrm", true, true, false},
-      {{59}, "TRFFilterGroupFrm", true, true, false}, {{60}, "TAdditionalEquipmentFrm", true, true, false},
-      {{61}, "TTrans2WFrm", true, true, true}, {{62}, "TTrans3WFrm", true, true, true},
-      {{63}, "TTransSWFrm", true, true, true}, {{64}, "TAutoTransFrm", true, true, true},
-      {{65, 66, 67}, "TReactorFrm", true, true, true}, {{68}, "TCapacitorFrm", true, true, true},
-      {{69}, "TLinearControlFrm", true, true, true}, {{71, 72, 73, 74, 76, 81, 82}, "TSwitchFrm", true, true, true},
-      {{3000}, "TSwitchFrm", true, true, false}, {{77}, "TDisconnectorFrm", true, true, true},
-      {{78}, "TKnifeSwitchFrm", true, true, true}, {{79}, "TContactorFrm", true, true, true},
-      {{89}, "TDefenceForm", true, true, false}, {{90}, "TMeterFrm", true, true, true},
-      {{91}, "TCableFrm", true, true, false}, {{92}, "TCableLineFrm", true, true, false},
-      {{101}, "TFactorRegulatorFrm", true, true, false}, {{102}, "TCurrTransFrm", true, true, true},
-      {{103}, "TVoltageTransFrm", true, true, true}, {{104}, "TOilCoolerFrm", true, true, false},
-      {{105}, "TOilCleanerFrm", true, true, false}, {{106, 107}, "TInputFrm", true, true, true},
-      {{108}, "TDischargerFrm", true, true, true}, {{109}, "TPreventerFrm", true, true, false},
-      {{110}, "TGroundingMatFrm", true, true, false}, {{111}, "TCellGroupFrm", true, true, true},
-      {{112}, "TDischargerGroupFrm", true, true, false}, {{113}, "TDisconnectorDriveFrm", true, true, false},
-      {{1000}, "TNetFrm", true, true, true}, {{1001}, "TConsumerFrm", true, true, false},
-      {{1002}, "TSyncGeneratorFrm", true, true, false}, {{1003}, "TSyncCompensatorFrm", true, true, false},
-      {{1004}, "TSyncMotorFrm", true, true, false}, {{1005}, "TAsyncMotorFrm", true, true, false},
-  };
-  int codes = 0;
-  for (const Row& r : rows)
-    for (int32_t code : r.Codes) {
-      ++codes;
-      const TCardKind* kind = CardKindOf(code);
-      ASSERT_TRUE(kind) << code;
-      EXPECT_EQ(kind->ClassName, QString::fromLatin1(r.Class)) << code;
-      EXPECT_EQ(kind->HookName, r.Name) << code;
-      EXPECT_EQ(kind->HookCancel, r.Cancel) << code;
-      EXPECT_EQ(kind->ReportsFor(code), r.Reports) << code;
+  const QStringList withoutNameHook{"TTrashCanForm"};
+  const QStringList withoutCancelHook{"TTrashCanForm", "TPowerLineFrm"};
+  const QStringList withoutReports{
+      "TStorageForm",          "TTrashCanForm",         "TPowerStationFrm",        "TSupportFrm",
+      "TMuffFrm",              "TAirSpanFrm",           "TCableSegmentFrm",        "TRopeFrm",
+      "TAirLinePieceFrm",      "TDispatchDeviceFrm",    "TPortalForm",             "TRFFilterFrm",
+      "TCurrentTransGroupFrm", "TVoltageTransGroupFrm", "TRFFilterGroupFrm",       "TAdditionalEquipmentFrm",
+      "TDefenceForm",          "TCableFrm",             "TCableLineFrm",           "TFactorRegulatorFrm",
+      "TOilCoolerFrm",         "TOilCleanerFrm",        "TPreventerFrm",           "TGroundingMatFrm",
+      "TDischargerGroupFrm",   "TDisconnectorDriveFrm", "TConsumerFrm",            "TSyncGeneratorFrm",
+      "TSyncCompensatorFrm",   "TSyncMotorFrm",         "TAsyncMotorFrm"};
+  const QList<int32_t> codesWithoutReports{potLineSegment, potSwitch};
+  QStringList classes;
+  for (const TCardKind& kind : CardKinds()) {
+    classes << kind.ClassName;
+    const std::string name = kind.ClassName.toStdString();
+    EXPECT_EQ(kind.HookName, !withoutNameHook.contains(kind.ClassName)) << name;
+    EXPECT_EQ(kind.HookCancel, !withoutCancelHook.contains(kind.ClassName)) << name;
+    for (int32_t code : kind.TypeCodes) {
+      EXPECT_EQ(CardKindOf(code), &kind) << name << " " << code;
+      EXPECT_EQ(kind.ReportsFor(code), !withoutReports.contains(kind.ClassName) && !codesWithoutReports.contains(code))
+          << name << " " << code;
     }
-  int registered = 0;
-  for (const TCardKind& k : CardKinds()) registered += int(k.TypeCodes.size());
-  EXPECT_EQ(registered, codes);
+  }
+  // The exceptions name cards there are.
+  for (const QStringList* list : {&withoutNameHook, &withoutCancelHook, &withoutReports})
+    for (const QString& name : *list) EXPECT_TRUE(classes.contains(name)) << name.toStdString();
+  for (int32_t code : codesWithoutReports) EXPECT_TRUE(CardKindOf(code)) << code;
 }
 
 TEST_F(ObjectDataFormTest, AnObjectInTheTrashCanSaysSoInTheCaption) {

@@ -4,7 +4,9 @@
 
 #include <QComboBox>
 #include <QPushButton>
+#include <algorithm>
 
+#include "db/types/object_kinds.h"
 #include "platform/ui/scripted_answers.h"
 #include "ui/inventory/equipment_classes.h"
 #include "ui/inventory/inventory_form.h"
@@ -12,9 +14,22 @@
 namespace tavex {
 namespace {
 
+// "Все виды" is every kind of apparatus but the cells, which are a class of
+// their own (the last).
+QList<int32_t> EveryKindButCells() {
+  const QList<int32_t> cells = EquipmentClassObjectTypes(kEquipmentClassCount - 1);
+  QList<int32_t> codes;
+  for (const TObjectKind& kind : kObjectKinds)
+    if (!cells.contains(kind.Code)) codes << kind.Code;
+  std::ranges::sort(codes);
+  return codes;
+}
+
 TEST(EquipmentClasses, ClassesAndTheirCodes) {
   const QList<int32_t> all = EquipmentClassObjectTypes(0);
-  EXPECT_EQ(all.size(), 38);
+  QList<int32_t> sorted = all;
+  std::ranges::sort(sorted);
+  EXPECT_EQ(sorted, EveryKindButCells());
   EXPECT_FALSE(all.contains(55));
   EXPECT_EQ(all.indexOf(3000), all.indexOf(76) + 1);
   EXPECT_TRUE(EquipmentClassObjectTypes(3).contains(76));
@@ -72,7 +87,7 @@ TEST(EquipmentClasses, TheClassFieldRefillsTheTypeField) {
   auto* add = form.findChild<QPushButton*>(QStringLiteral("EqFilterAddButton"));
   ASSERT_EQ(classes->count(), kEquipmentClassCount);
   EXPECT_EQ(classes->currentIndex(), -1);
-  EXPECT_EQ(form.GetEquipmentClassObjectTypes().size(), 38);
+  EXPECT_EQ(form.GetEquipmentClassObjectTypes(), EquipmentClassObjectTypes(0));
   classes->setCurrentIndex(5);
   QList<int32_t> codes;
   for (int i = 0; i < types->count(); ++i) codes << types->itemData(i).toInt();

@@ -17,6 +17,8 @@
 #include <QSet>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <algorithm>
+#include <iterator>
 #include <typeinfo>
 
 #include "controls/edits/text_edits.h"
@@ -545,9 +547,11 @@ void TInventoryForm::RefreshLinesTree(int32_t TrashCan) {
   }
   // The line-like rows, then every ancestor the result reaches.
   QSet<int32_t> kept;
+  static constexpr int32_t kLineLikeTypes[] = {potLine1150, potLine750, potLine500, potLine330, potLine220,
+                                               potLine110,  potLine35,  potLine10,  potLine6,   potLine0_4,
+                                               potLine3,    potLine150, potLineSegment};
   for (const TRow& r : rows)
-    if (r.Type < potSubStation || r.Type == potLineSegment || r.Type == potLine3 || r.Type == potLine150)
-      kept.insert(r.Id);
+    if (std::ranges::find(kLineLikeTypes, r.Type) != std::end(kLineLikeTypes)) kept.insert(r.Id);
   for (qsizetype before = -1; before != kept.size();) {
     before = kept.size();
     for (const TRow& r : rows) {

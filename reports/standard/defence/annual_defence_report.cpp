@@ -2,7 +2,9 @@
 // the template defines (heading cells list the device or relay types a
 // column counts), one row per substation, grouped by net with subtotals.
 #include <QStringList>
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <vector>
 
 #include "core/text/lists.h"
@@ -34,6 +36,9 @@ bool VarArrayContainsText(const QString& Text, const TVariant& Array) {
 }
 
 namespace {
+
+// A protection of one of these counts in the transformers' block.
+constexpr int32_t kPowerTransformerTypes[] = {potTransformer2W, potTransformer3W, potTransformerSW, potAutoTransformer};
 
 QString CellText(IWorkSheet* Sheet, int32_t Row, int32_t Column) {
   return VarToStr(SheetCell(Sheet, Row, Column)->Value()).trimmed();
@@ -194,7 +199,7 @@ struct TAnnualSheet {
         const int32_t protectedType = number(q, "ProtectedObjType");
         if (VarArrayContainsText(type, Block3Types)) {
           AddByList(counts, BlockStart[3], LastCol, relay, 1);
-        } else if (protectedType >= potTransformer2W && protectedType <= potAutoTransformer) {
+        } else if (std::ranges::find(kPowerTransformerTypes, protectedType) != std::end(kPowerTransformerTypes)) {
           if (type.toLower().contains(QStringLiteral("газовая")))
             AddByList(counts, BlockStart[2] + 1, BlockStart[3] - 1, relay, 1);
           else

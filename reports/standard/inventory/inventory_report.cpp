@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <iterator>
 #include <map>
 
 #include "core/text/lists.h"
@@ -524,7 +525,11 @@ void RunInventoryReport(IApplication* Application, IPowerInfoSystem* InfoSystem,
 
   if (run.ObjectRun) {
     const QString typeText = CurrentObject->ObjectTypeString();
-    const bool lowered = static_cast<int32_t>(CurrentObject->ObjectTypeID()) >= potSubStation;
+    // The names of these line types keep their capitals in the title.
+    static constexpr int32_t kTitleCaseTypes[] = {potLine1150, potLine750, potLine500, potLine330, potLine220,
+                                                  potLine110,  potLine35,  potLine10,  potLine6,   potLine0_4};
+    const bool lowered = std::ranges::find(kTitleCaseTypes, static_cast<int32_t>(CurrentObject->ObjectTypeID())) ==
+                         std::end(kTitleCaseTypes);
     run.Title = QStringLiteral("Инвентарный отчет по объекту ") + (lowered ? typeText.toLower() : typeText) + u' ' +
                 Quoted(CurrentObject->Name());
   } else if (!objectList.isEmpty()) {

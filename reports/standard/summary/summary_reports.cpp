@@ -52,9 +52,7 @@ TADOQuery& TReportQuery::Open(const QString& Sql) {
 
 QString LineTypeCodesText() {
   std::vector<int32_t> types = GetLineObjectTypes();
-  if (types.empty())
-    for (int32_t code = 1; code < potSubStation + 10; ++code)
-      if (IsLineObjectType(code)) types.push_back(code);
+  if (types.empty()) types = LineObjectTypes();
   QStringList codes;
   for (int32_t type : types) codes << QString::number(type);
   return codes.join(u',');
