@@ -4,6 +4,7 @@
 // the owner chosen among the line sections and lines of its class
 // ("ParentLineEditBox"), written on save.
 
+#include "objects/typelib/interfaces.h"
 #include "ui/cards/base/table_card.h"
 
 namespace tavex {
