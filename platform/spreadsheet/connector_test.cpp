@@ -403,10 +403,12 @@ TEST_F(SpreadsheetConnector, AnOfficeUnderADisplayStaysUpWhenAWorkbookIsShown) {
   TAVEX_REQUIRE_PEER("Xvfb", "xvfb");
   QProcess xvfb;
   // -displayfd: the server picks a free display and writes its number when
-  // it accepts connections.
+  // it accepts connections. -noreset: a new office's first start sets up its
+  // profile and exits, and a server that resets when its last client leaves
+  // refuses the office started again meanwhile ("Can't open display").
   xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                                      QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                                      QStringLiteral("1280x1024x24")});
+                                      QStringLiteral("tcp"), QStringLiteral("-noreset"), QStringLiteral("-screen"),
+                                      QStringLiteral("0"), QStringLiteral("1280x1024x24")});
   ASSERT_TRUE(xvfb.waitForStarted(-1));
   QByteArray number;
   while (!number.endsWith('\n') && xvfb.waitForReadyRead(-1)) number += xvfb.readAllStandardOutput();
