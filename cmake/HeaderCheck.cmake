@@ -24,8 +24,10 @@ option(TAVEX_HEADER_CHECK "Compile each production header alone as part of the b
 set(TAVEX_HEADERS_PENDING ${PROJECT_SOURCE_DIR}/scripts/headers-not-standalone.txt CACHE FILEPATH
   "Headers that do not compile on their own yet, one a line")
 
-# Production headers only: test support (test_support*.h, testing/ folders,
-# test data) and the fuzz targets are compiled by what includes them.
+# Production headers only: test support (a name with "test" as a word of
+# it: test_support.h, lines_test_support.h, undo_test_document.h; testing/
+# folders, test data) and the fuzz targets are compiled by the tests that
+# include them.
 function(tavex_production_headers OUT TOP)
   tavex_glob(GLOB_RECURSE found RELATIVE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/${TOP}/*.h)
   set(pending)
@@ -37,7 +39,7 @@ function(tavex_production_headers OUT TOP)
     get_filename_component(name ${rel} NAME)
     get_filename_component(dir ${rel} DIRECTORY)
     string(REGEX REPLACE "^[^/]+" "" below "${dir}")  # the folders below the top one
-    if(name MATCHES "^test_support" OR below MATCHES "/testing(/|$)" OR rel MATCHES "(^|/)(testdata|fuzz)/"
+    if(name MATCHES "(^|_)test(_|\\.h$)" OR below MATCHES "/testing(/|$)" OR rel MATCHES "(^|/)(testdata|fuzz)/"
        OR rel IN_LIST pending)
       continue()
     endif()

@@ -56,27 +56,32 @@ TEST(SchemaTest, EveryColumnReferringToObjectsLeadsAnIndex) {
   EXPECT_GT(q.value(0).toInt(), 20);  // the check above saw the constraints
 }
 
+// A session of the test cluster under Connection, opened again.
+QSqlDatabase OpenSchemaSession(const QString& Connection, const QString& Database, const QString& User) {
+  const testing::PgServer& pg = testing::Postgres();
+  QSqlDatabase db = QSqlDatabase::contains(Connection) ? QSqlDatabase::database(Connection, false)
+                                                        : QSqlDatabase::addDatabase("QPSQL", Connection);
+  db.close();
+  db.setHostName(pg.SocketDir);
+  db.setPort(pg.Port);
+  db.setUserName(User);
+  db.setDatabaseName(Database);
+  EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
+  return db;
+}
+
+// The administrator's session, on the cluster's own database.
+QSqlDatabase SchemaAdmin() { return OpenSchemaSession("schema_test_admin", "postgres", testing::Postgres().Admin); }
+
 // A database of the test cluster made empty for one test, with a session
 // of its own.
 QSqlDatabase FreshSchemaDatabase(const QString& Name) {
   const testing::PgServer& pg = testing::Postgres();
-  auto open = [&](const QString& connection, const QString& database, const QString& user) {
-    QSqlDatabase db = QSqlDatabase::contains(connection) ? QSqlDatabase::database(connection, false)
-                                                          : QSqlDatabase::addDatabase("QPSQL", connection);
-    db.close();
-    db.setHostName(pg.SocketDir);
-    db.setPort(pg.Port);
-    db.setUserName(user);
-    db.setDatabaseName(database);
-    EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
-    return db;
-  };
   // The administrator makes it for the system's own role, which fills it.
-  QSqlDatabase admin = open("schema_test_admin", "postgres", pg.Admin);
-  QSqlQuery q(admin);
+  QSqlQuery q(SchemaAdmin());
   EXPECT_TRUE(q.exec(QString("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(Name)));
   EXPECT_TRUE(q.exec(QString("CREATE DATABASE %1 OWNER %2").arg(Name, pg.User))) << q.lastError().text().toStdString();
-  return open("schema_test_" + Name, Name, pg.User);
+  return OpenSchemaSession("schema_test_" + Name, Name, pg.User);
 }
 
 void WriteSchemaFile(const QString& Path, const QByteArray& Text) {
@@ -342,9 +347,8 @@ void MakeEarlierState(QSqlDatabase& Db, const TEarlierSchemaState& State) {
 // tool does before it updates one; returns the system's role's session.
 QSqlDatabase MakeEarlierDatabase(const QString& Name, const TEarlierSchemaState& State) {
   const testing::PgServer& pg = testing::Postgres();
-  FreshSchemaDatabase(Name).close();  // opens the administrator's session too
-  QSqlQuery q(QSqlDatabase::database("schema_test_admin"));
-  EXPECT_TRUE(q.exec(QString("DROP DATABASE %1 WITH (FORCE)").arg(Name)));
+  QSqlQuery q(SchemaAdmin());
+  EXPECT_TRUE(q.exec(QString("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(Name)));
   EXPECT_TRUE(q.exec(QString("CREATE DATABASE %1").arg(Name))) << q.lastError().text().toStdString();
   {
     QSqlDatabase admin = QSqlDatabase::addDatabase("QPSQL", "schema_earlier_admin");
@@ -358,15 +362,7 @@ QSqlDatabase MakeEarlierDatabase(const QString& Name, const TEarlierSchemaState&
     admin.close();
   }
   QSqlDatabase::removeDatabase("schema_earlier_admin");
-  QSqlDatabase db = QSqlDatabase::contains("schema_test_" + Name) ? QSqlDatabase::database("schema_test_" + Name, false)
-                                                                   : QSqlDatabase::addDatabase("QPSQL", "schema_test_" + Name);
-  db.close();
-  db.setHostName(pg.SocketDir);
-  db.setPort(pg.Port);
-  db.setUserName(pg.User);
-  db.setDatabaseName(Name);
-  EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
-  return db;
+  return OpenSchemaSession("schema_test_" + Name, Name, pg.User);
 }
 
 // The schema of a database made new, as pg_dump writes it (made once).
@@ -534,9 +530,7 @@ TEST(SchemaHistoryTest, ARefusedDatabaseIsLeftAsItWas) {
   ASSERT_NE(earlier, states.end());
   const QString name = "schema_refused";
   {
-    QSqlDatabase admin = FreshSchemaDatabase("schema_refused_probe");  // opens the administrator's session
-    admin.close();
-    QSqlQuery q(QSqlDatabase::database("schema_test_admin"));
+    QSqlQuery q(SchemaAdmin());
     ASSERT_TRUE(q.exec(QString("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name)));
     ASSERT_TRUE(q.exec(QString("CREATE DATABASE %1").arg(name)));
   }
@@ -637,8 +631,7 @@ void MakeOldDatabase(const QString& Name) {
   const auto earlier = std::find_if(states.begin(), states.end(),
                                     [](const TEarlierSchemaState& s) { return s.Label == "bf481260"; });
   ASSERT_NE(earlier, states.end());
-  FreshSchemaDatabase(Name + "_probe").close();  // opens the administrator's session
-  QSqlQuery q(QSqlDatabase::database("schema_test_admin"));
+  QSqlQuery q(SchemaAdmin());
   ASSERT_TRUE(q.exec(QString("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(Name)));
   ASSERT_TRUE(q.exec(QString("CREATE DATABASE %1").arg(Name)));
   TRoleSession admin(Name, testing::Postgres().Admin);
@@ -856,10 +849,9 @@ TEST(SchemaHistoryTest, TheToolUpdatesAnExistingDatabase) {
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
   };
-  FreshSchemaDatabase("schema_tool_update").close();
   {
-    QSqlQuery q(QSqlDatabase::database("schema_test_admin"));
-    ASSERT_TRUE(q.exec("DROP DATABASE schema_tool_update"));
+    QSqlQuery q(SchemaAdmin());
+    ASSERT_TRUE(q.exec("DROP DATABASE IF EXISTS schema_tool_update WITH (FORCE)"));
   }
   EXPECT_EQ(tool(), QString("tavex-create-database: schema_tool_update created (schema version %1)").arg(SchemaVersion()));
   EXPECT_EQ(tool(), QString("tavex-create-database: schema_tool_update at schema version %1, 0 file(s) applied; exists")
