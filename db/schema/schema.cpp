@@ -881,8 +881,9 @@ QStringList KindlessObjectsText(const QList<TKindlessObjects>& Objects) {
     lines << line + QLatin1Char(')');
   }
   if (!lines.isEmpty())
-    lines << QStringLiteral("такие объекты загрузятся без данных своего вида (без кода и GUID) и при выгрузке "
-                            "будут записаны как новые объекты");
+    lines << QStringLiteral("такие объекты загрузятся без данных своего вида (без кода и GUID); выгрузка в файл "
+                            "обмена, встретив такой объект, назовёт его и не запишет файл: исправьте или удалите "
+                            "эти объекты до выгрузки");
   return lines;
 }
 

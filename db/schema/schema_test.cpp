@@ -699,8 +699,13 @@ TEST(SchemaHistoryTest, TheUpdateNamesObjectsWithoutTheirKindsRow) {
         QString("tavex-create-database: объекты вида 1000 без строки в таблице Сеть: 12 (101 «Сеть 1», "
                 "102 «Сеть 2», 103 «Сеть 3», 104 «Сеть 4», 105 «Сеть 5», 106 «Сеть 6», 107 «Сеть 7», "
                 "108 «Сеть 8», 109 «Сеть 9», 110 «Сеть 10» и ещё 2)\n"),
-        QString("tavex-create-database: такие объекты загрузятся без данных своего вида")})
+        QString("tavex-create-database: такие объекты загрузятся без данных своего вида (без кода и GUID); "
+                "выгрузка в файл обмена, встретив такой объект, назовёт его и не запишет файл: исправьте или "
+                "удалите эти объекты до выгрузки\n")})
     EXPECT_TRUE(output.contains(line)) << output.toStdString();
+  // The export refuses such an object (it has no GUID to be named by): the
+  // message does not promise it written as a new one.
+  EXPECT_FALSE(output.contains("как новые")) << output.toStdString();
   EXPECT_TRUE(output.contains(QString("at schema version %1").arg(SchemaVersion()))) << output.toStdString();
 
   {
