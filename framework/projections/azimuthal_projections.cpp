@@ -199,10 +199,10 @@ void TPoleConformalAzimuthalProjection::PrepareRadius() {
   // r(φ0)·U(φ0) with cos φ0 cancelled: r = a·cos φ0/W and tan(π/4 + φ0/2) =
   // (1 + sin φ0)/cos φ0, so the product stays exact up to φ0 = 90°, where
   // 0·∞ in floating point came out as half the limit.
-  // The radius is measured from the pole point, so a south-polar map takes
-  // its standard parallel mirrored: −71 (with its sign, as PROJ's lat_ts)
-  // and 71 both mean 71°S there.
-  const double Parallel = FPoleLatitude < 0 ? std::fabs(FStandardParallel) : FStandardParallel;
+  // The radius is measured from the pole point, so the standard parallel
+  // counts by its size at either pole, as PROJ's lat_ts: −71 and 71 both
+  // mean 71°N on a north-polar map and 71°S on a south-polar one.
+  const double Parallel = std::fabs(FStandardParallel);
   const double Sin = std::sin(Parallel * kRadiansPerDegree), ESin = Fe * Sin;
   Fk = FEllipsoidA * (1 + Sin) / std::sqrt(1 - ESin * ESin) * std::pow((1 - ESin) / (1 + ESin), Fe / 2);
 }

@@ -135,36 +135,142 @@ TEST_F(AzimuthalProjectionTest, AgreeWithProj) {
   }
 }
 
-// Round the south pole the standard parallel is taken as PROJ's lat_ts: with
-// its sign (−71, −90) or without it (71, 90, the form kept from before), the
-// same map, not one 35 times too small.
-TEST_F(AzimuthalProjectionTest, SouthPolarStandardParallelWithOrWithoutItsSign) {
+// Next to its centre an azimuthal keeps the last millimetres: forward within
+// 1 mm of PROJ from the centre itself to 3 m off (a point 1 cm away had
+// landed on the centre), and the inverse of such a point gives it back (it
+// had missed by centimetres, or thrown as outside the image).
+TEST_F(AzimuthalProjectionTest, NextToTheCentreAgreeWithProjAndComeBack) {
   TAVEX_REQUIRE_PEER("proj", "proj-bin");
-  const std::vector<TModelPoint> South = {{0, -89}, {45, -80}, {-100, -71}, {170, -60}, {10, -40}, {-60, 0}};
-  auto Make = [](double Parallel) {
-    auto P = std::make_unique<TPoleConformalAzimuthalProjection>();
-    P->SetEllipsoidA(6378137);
-    P->SetEllipsoidB(6356752.314245);
-    P->SetPoleLatitude(-90);
-    P->SetPoleLongitude(0);
-    P->SetStandardParallel(Parallel);
-    return P;
+  constexpr double R = 6371000, WgsA = 6378137, WgsB = 6356752.314245;
+  const double Lon0 = 37.5, Lat0 = 55.75;
+  const std::vector<double> Distances = {0, 0.01, 0.05, 1, 3};
+  std::vector<TModelPoint> Oblique, Polar;
+  for (double Distance : Distances)
+    for (double Azimuth : {0.0, 30.0, 90.0, 200.0}) {
+      if (Distance == 0 && Azimuth > 0) continue;
+      double Lon, Lat, Back;
+      SolveDirectGeodetic(Lon, Lat, Back, Distance, Azimuth, Lat0, Lon0, R, R);
+      Oblique.push_back({Lon, Lat});
+      // Round the north pole: the meridian's radius of curvature there is a²/b.
+      Polar.push_back({Azimuth - 180, 90 - Distance / (WgsA * WgsA / WgsB) * 180 / M_PI});
+    }
+  const auto Sphere = [&](auto Made, double Parallel) {
+    Made->SetEllipsoidA(R);
+    Made->SetEllipsoidB(R);
+    Made->SetSphere(R);
+    Made->SetPoleLongitude(Lon0);
+    Made->SetPoleLatitude(Lat0);
+    if (Parallel) Made->SetStandardParallel(Parallel);
+    return std::unique_ptr<TProjection>(std::move(Made));
   };
-  for (double Parallel : {-71.0, 71.0, -90.0, 90.0}) {
-    ExpectAgreesWithProj({"polar stereographic round the south pole",
-                          [&Make, Parallel] { return std::unique_ptr<TProjection>(Make(Parallel)); },
-                          {"+proj=stere", "+ellps=WGS84", "+lat_0=-90", "+lon_0=0",
-                           QStringLiteral("+lat_ts=%1").arg(-std::fabs(Parallel), 0, 'g', 17)},
-                          South, 1e-3});
+  const auto Proj = [&](const char* Name) {
+    return QStringList{QString::fromLatin1(Name), QStringLiteral("+R=6371000"), QStringLiteral("+lon_0=37.5"),
+                       QStringLiteral("+lat_0=55.75")};
+  };
+  // The classes true on a standard parallel are PROJ's projection times a
+  // uniform factor (z0 = 30°).
+  const double Z0 = M_PI / 6;
+  struct TCase {
+    TProjPeerCase Peer;
+    double R;  // of the model's latitudes and longitudes, for the miss in metres
+  };
+  const std::vector<TCase> Cases = {
+      {{"Postel", [&] { return Sphere(std::make_unique<TAzimuthalProjection>(), 0); }, Proj("+proj=aeqd"), Oblique, 1e-3},
+       R},
+      {{"Postel true at 60°", [&] { return Sphere(std::make_unique<TAzimuthal1Projection>(), 60); },
+        Proj("+proj=aeqd"), Oblique, 1e-3, std::sin(Z0) / Z0},
+       R},
+      {{"Lambert azimuthal", [&] { return Sphere(std::make_unique<TAuthalicAzimuthalProjection>(), 0); },
+        Proj("+proj=laea"), Oblique, 1e-3},
+       R},
+      {{"Lambert azimuthal true at 60°", [&] { return Sphere(std::make_unique<TAuthalic1AzimuthalProjection>(), 60); },
+        Proj("+proj=laea"), Oblique, 1e-3, std::cos(Z0 / 2)},
+       R},
+      {{"gnomonic", [&] { return Sphere(std::make_unique<TGnomonicAzimuthalProjection>(), 0); }, Proj("+proj=gnom"),
+        Oblique, 1e-3},
+       R},
+      {{"stereographic", [&] { return Sphere(std::make_unique<TStereographicAzimuthalProjection>(), 0); },
+        Proj("+proj=stere"), Oblique, 1e-3},
+       R},
+      {{"conformal of the sphere", [&] { return Sphere(std::make_unique<TSphereConformalAzimuthalProjection>(), 0); },
+        Proj("+proj=stere"), Oblique, 1e-3},
+       R},
+      // On a sphere and true at its pole point it is the stereographic.
+      {{"conformal of the oblique pole transform",
+        [&] { return Sphere(std::make_unique<TEllipsoidConformalAzimuthalProjection>(), 90); }, Proj("+proj=stere"),
+        Oblique, 1e-3},
+       R},
+      {{"orthographic", [&] { return Sphere(std::make_unique<TOrthographicAzimuthalProjection>(), 0); },
+        Proj("+proj=ortho"), Oblique, 1e-3},
+       R},
+      {{"polar stereographic on WGS 84",
+        [] {
+          auto P = std::make_unique<TPoleConformalAzimuthalProjection>();
+          P->SetEllipsoidA(WgsA);
+          P->SetEllipsoidB(WgsB);
+          P->SetPoleLatitude(90);
+          P->SetPoleLongitude(0);
+          P->SetStandardParallel(71);
+          return std::unique_ptr<TProjection>(std::move(P));
+        },
+        {"+proj=stere", "+ellps=WGS84", "+lat_0=90", "+lat_ts=71", "+lon_0=0"}, Polar, 1e-3},
+       WgsA},
+      // No PROJ peer: the round trip only.
+      {{"La Hire", [&] { return Sphere(std::make_unique<TLairAzimuthalProjection>(), 0); }, {}, Oblique, 1e-3}, R},
+  };
+  for (const TCase& C : Cases) {
+    if (!C.Peer.ProjArguments.isEmpty()) ExpectAgreesWithProj(C.Peer);
+    SCOPED_TRACE(C.Peer.Title);
+    const std::unique_ptr<TProjection> P = C.Peer.Make();
+    for (const TModelPoint& M : C.Peer.Points) {
+      try {
+        const TModelPoint Back = P->PointUnproject(P->PointProject(M));
+        const double Metre = C.R * M_PI / 180;
+        EXPECT_LT(std::hypot((Back.Y - M.Y) * Metre, (Back.X - M.X) * Metre * std::cos(M.Y * M_PI / 180)), 1e-3)
+            << M.X << " " << M.Y << " came back as " << Back.X << " " << Back.Y;
+      } catch (const Exception& E) {
+        ADD_FAILURE() << M.X << " " << M.Y << ": " << E.Message().toStdString();
+      }
+    }
   }
-  // The signed and the unsigned form are one map, true to scale on 71°S.
-  auto Signed = Make(-71), Unsigned = Make(71);
-  for (const TModelPoint& P : South) {
-    const TFlatPoint A = Signed->PointProject(P), B = Unsigned->PointProject(P);
-    EXPECT_EQ(A.X, B.X) << P.Y;
-    EXPECT_EQ(A.Y, B.Y) << P.Y;
+}
+
+// At either pole the standard parallel counts by its size, as PROJ's lat_ts:
+// with its sign (−71 round the north pole, 71 round the south) or without,
+// the same map, not one 35 times too small.
+TEST_F(AzimuthalProjectionTest, PolarStandardParallelCountsByItsSizeAtEitherPole) {
+  TAVEX_REQUIRE_PEER("proj", "proj-bin");
+  for (const double Pole : {90.0, -90.0}) {
+    SCOPED_TRACE(Pole);
+    const double Side = Pole > 0 ? 1 : -1;
+    std::vector<TModelPoint> Points;
+    for (const TModelPoint& P : std::vector<TModelPoint>{{0, 89}, {45, 80}, {-100, 71}, {170, 60}, {10, 40}, {-60, 0}})
+      Points.push_back({P.X, Side * P.Y});
+    auto Make = [Pole](double Parallel) {
+      auto P = std::make_unique<TPoleConformalAzimuthalProjection>();
+      P->SetEllipsoidA(6378137);
+      P->SetEllipsoidB(6356752.314245);
+      P->SetPoleLatitude(Pole);
+      P->SetPoleLongitude(0);
+      P->SetStandardParallel(Parallel);
+      return P;
+    };
+    for (double Parallel : {-71.0, 71.0, -90.0, 90.0}) {
+      ExpectAgreesWithProj({"polar stereographic",
+                            [&Make, Parallel] { return std::unique_ptr<TProjection>(Make(Parallel)); },
+                            {"+proj=stere", "+ellps=WGS84", QStringLiteral("+lat_0=%1").arg(Pole), "+lon_0=0",
+                             QStringLiteral("+lat_ts=%1").arg(Parallel, 0, 'g', 17)},
+                            Points, 1e-3});
+    }
+    // The signed and the unsigned form are one map, true to scale on 71°.
+    auto Signed = Make(-Side * 71), Unsigned = Make(Side * 71);
+    for (const TModelPoint& P : Points) {
+      const TFlatPoint A = Signed->PointProject(P), B = Unsigned->PointProject(P);
+      EXPECT_EQ(A.X, B.X) << P.Y;
+      EXPECT_EQ(A.Y, B.Y) << P.Y;
+    }
+    EXPECT_NEAR(LocalScales(*Signed, 6378137, 6356752.314245, 30, Side * 71).K, 1, 1e-7);
   }
-  EXPECT_NEAR(LocalScales(*Signed, 6378137, 6356752.314245, 30, -71).K, 1, 1e-7);
 }
 
 // Postel's on the ellipsoid is PROJ's aeqd: ρ and the azimuth of the

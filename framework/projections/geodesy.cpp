@@ -69,22 +69,30 @@ double MeridianArc(double A, double B, double Lat) {
 
 void PoleTransform(double& Z, double& Azimuth, double Lon, double Lat, double PoleLon,
                    double PoleLat, double K) {
-  const double S1 = std::sin(Lat * kGeodesyDegree), C1 = std::cos(Lat * kGeodesyDegree);
-  const double S0 = std::sin(PoleLat * kGeodesyDegree), C0 = std::cos(PoleLat * kGeodesyDegree);
+  const double Phi1 = Lat * kGeodesyDegree, Phi0 = PoleLat * kGeodesyDegree;
+  const double S1 = std::sin(Phi1), C1 = std::cos(Phi1), C0 = std::cos(Phi0), S0 = std::sin(Phi0);
   const double Delta = (Lon - PoleLon) * kGeodesyDegree;
-  const double D = S1 - S0;
-  const double North = S1 * C0 - C1 * S0 * std::cos(Delta);
+  // Next to the pole point cos z, sin φ − sin φ0 and the northing are
+  // differences of nearly equal numbers; their half-angle forms keep every
+  // digit, so z does not come out as acos(1) = 0 a few centimetres away.
+  const double HalfLat = std::sin((Phi1 - Phi0) / 2), HalfLon = std::sin(Delta / 2);
+  const double OneMinusCos = 2 * (HalfLat * HalfLat + C1 * C0 * HalfLon * HalfLon);
+  const double D = 2 * std::cos((Phi1 + Phi0) / 2) * HalfLat;
+  const double North = std::sin(Phi1 - Phi0) + 2 * C1 * S0 * HalfLon * HalfLon;
   const double East = C1 * std::sin(Delta);
-  const double Cos = S1 * S0 + C1 * C0 * std::cos(Delta);
   const double NorthC = North + K * D * (S1 * North - C0);
   const double EastC = (1 + K * D * S1) * East;
-  double CosC = Cos + K * D * (S1 * Cos - S0);
+  // 1 − cos z of the corrected cosine cos + K·D·(sin φ·cos − sin φ0).
+  double OneMinusCosC = OneMinusCos * (1 + K * D * S1) - K * D * D;
   // Rounding puts the cosine of a point next to the pole point or its
   // antipode a few units of the last place beyond ±1: it is taken as ±1.
-  if (std::fabs(CosC) > 1 && std::fabs(CosC) <= 1 + 1e-12) CosC = std::copysign(1.0, CosC);
-  if (!(CosC >= -1 && CosC <= 1)) throw EInvalidOp(QStringLiteral("Invalid argument of arccos"));
-  Z = std::acos(CosC);
-  const double W = std::sqrt(1 - CosC * CosC);
+  if (OneMinusCosC < 0 && OneMinusCosC >= -1e-12) OneMinusCosC = 0;
+  if (OneMinusCosC > 2 && OneMinusCosC <= 2 + 1e-12) OneMinusCosC = 2;
+  if (!(OneMinusCosC >= 0 && OneMinusCosC <= 2)) throw EInvalidOp(QStringLiteral("Invalid argument of arccos"));
+  // The half-angle form up to 90°, where acos is as exact and stays so to
+  // the antipode.
+  Z = OneMinusCosC < 1 ? 2 * std::asin(std::sqrt(OneMinusCosC / 2)) : std::acos(1 - OneMinusCosC);
+  const double W = std::sqrt(OneMinusCosC * (2 - OneMinusCosC));
   if (std::fabs(W) <= 1e-12) {
     Azimuth = 0;
     return;
