@@ -7,8 +7,10 @@
 #include <QPainterPath>
 #include <QPolygon>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
+#include <numeric>
 
 #include "core/geometry/planes.h"
 #include "framework/projections/geodesy.h"
@@ -225,6 +227,82 @@ void TWorldMap::LoadFigures() {
   FIndicatrices = BuildIndicatrices();
 }
 
+namespace {
+
+// The central meridian of the preview's projection; 0 for one placing no
+// longitude from a meridian (its outlines' own cut at ±180° stays the seam).
+double PreviewMeridian(const TCoordinateTransformator* Transformator) {
+  const auto* Preview = dynamic_cast<const TProjectionTransformator*>(Transformator);
+  if (!Preview || !Preview->ProjectionStep) return 0;
+  const auto* World = dynamic_cast<const TWorldProjection*>(Preview->ProjectionStep->Projection());
+  return World && World->CentralMeridianUse() && std::isfinite(World->CentralMeridian()) ? World->CentralMeridian() : 0;
+}
+
+}  // namespace
+
+void CutAtOppositeMeridian(TWorldMapShape& Shape, double Meridian) {
+  // How far short of the seam a cut part ends: far below a pixel, yet λ − λ0
+  // of its end stays on its own side once reduced.
+  constexpr double Hair = 1e-9;
+  const auto End = [Meridian](double Side, double Lat) {
+    return TModelPoint{ReduceLongitude(Meridian + Side * (180 - Hair)), Lat};
+  };
+  std::vector<TModelPoint> Points;
+  std::vector<int32_t> Counts;
+  Points.reserve(Shape.Points.size());
+  size_t Start = 0;
+  bool Cut = false;
+  for (const int32_t Count : Shape.PartCounts) {
+    const size_t PartEnd = std::min(Shape.Points.size(), Start + size_t(std::max(Count, 0)));
+    const size_t FirstPart = Counts.size();
+    size_t Begin = Points.size();
+    const auto Close = [&] {
+      if (Points.size() > Begin) Counts.push_back(int32_t(Points.size() - Begin));
+      Begin = Points.size();
+    };
+    double Before = 0;
+    for (size_t K = Start; K < PartEnd; ++K) {
+      const TModelPoint& P = Shape.Points[K];
+      const double Offset = ReduceLongitude(P.X - Meridian);
+      // The side from the last point crosses the seam when the offsets jump:
+      // the short way between them (a side of the map is far below 180°)
+      // passes ±180°.
+      if (K > Start && std::fabs(Offset - Before) > 180) {
+        const double Side = Before > 0 ? 1 : -1;
+        const double Across = Offset + Side * 360;
+        const TModelPoint& Last = Shape.Points[K - 1];
+        const double T = Across == Before ? 0 : (Side * 180 - Before) / (Across - Before);
+        const double Lat = Last.Y + T * (P.Y - Last.Y);
+        Points.push_back(End(Side, Lat));
+        Close();
+        Points.push_back(End(-Side, Lat));
+        Cut = true;
+      }
+      Points.push_back(P);
+      Before = Offset;
+    }
+    Close();
+    // A closed ring cut in pieces: its last piece runs on into its first.
+    const size_t Made = Counts.size() - FirstPart;
+    if (Made > 1 && PartEnd > Start && Shape.Points[Start].X == Shape.Points[PartEnd - 1].X &&
+        Shape.Points[Start].Y == Shape.Points[PartEnd - 1].Y) {
+      const size_t FirstBegin = Points.size() - size_t(std::accumulate(Counts.begin() + qsizetype(FirstPart), Counts.end(), 0));
+      const size_t LastCount = size_t(Counts.back());
+      const size_t LastBegin = Points.size() - LastCount;
+      // The last piece's final point is the ring's first: dropped.
+      std::vector<TModelPoint> Joined(Points.begin() + qsizetype(LastBegin), Points.end() - 1);
+      Points.resize(LastBegin);
+      Points.insert(Points.begin() + qsizetype(FirstBegin), Joined.begin(), Joined.end());
+      Counts.pop_back();
+      Counts[FirstPart] += int32_t(Joined.size());
+    }
+    Start = PartEnd;
+  }
+  if (!Cut) return;
+  Shape.Points = std::move(Points);
+  Shape.PartCounts = std::move(Counts);
+}
+
 void TWorldMap::ProjectFigures(const TCoordinateTransformator* Transformator) {
   auto Convert = [Transformator](TWorldMapShape& Shape) {
     try {
@@ -242,11 +320,16 @@ void TWorldMap::ProjectFigures(const TCoordinateTransformator* Transformator) {
       // The shape keeps the points it had.
     }
   };
-  const TWorldMapLongitudes Seam;
-  for (TWorldMapShape& S : FData.NetSlave) Convert(S);
-  for (TWorldMapShape& S : FData.NetMain) Convert(S);
-  for (TWorldMapShape& S : FData.Continents) Convert(S);
-  for (TWorldMapShape& S : FIndicatrices) Convert(S);
+  // The projection reduces λ − λ0 into ±180°, so it tears the world on the
+  // meridian opposite the central one: the outlines are cut there first, so
+  // none is drawn across the tear, and land past ±180° lies where the
+  // projection puts it.
+  const double Meridian = PreviewMeridian(Transformator);
+  for (auto* Shapes : {&FData.NetSlave, &FData.NetMain, &FData.Continents, &FIndicatrices})
+    for (TWorldMapShape& S : *Shapes) {
+      CutAtOppositeMeridian(S, Meridian);
+      Convert(S);
+    }
 }
 
 void TWorldMap::Draw(QPainter* Canvas, const TCoordinateTransformator* Transformator, bool ShowIndicatrices) {

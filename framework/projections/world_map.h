@@ -51,6 +51,12 @@ TColor ContinentColor(int32_t Type);
 // (at ±80° every 40°), half circles on ±180°.
 std::vector<TWorldMapShape> BuildIndicatrices();
 
+// Cuts the parts of Shape (degrees) where they cross the meridian opposite
+// Meridian, each piece ending a hair short of it on its own side; a closed
+// ring cut runs from its last piece on into its first. Unchanged when no
+// part crosses.
+void CutAtOppositeMeridian(TWorldMapShape& Shape, double Meridian);
+
 // The caller's steps, then the projection's.
 class TProjectionTransformator : public TPaintTransformator {
  public:

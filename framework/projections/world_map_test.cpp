@@ -221,26 +221,90 @@ double LongestNorthernSide(const TWorldMapData& Raw, const TWorldMapData& Conver
   return Longest;
 }
 
-// A conic takes λ − λ0 into ±180° for the points it converts, which tears the
-// world on the meridian opposite the central one; the preview's outlines,
-// cut at ±180° already, keep their seam there, so none is drawn across the
-// tear (a conformal conic's scale follows the latitude alone: the sides are
-// as long whatever the central meridian).
+// A conic takes λ − λ0 into ±180°, which tears the world on the meridian
+// opposite the central one; the preview cuts its outlines there, so none is
+// drawn across the tear (a conformal conic's scale follows the latitude
+// alone: the sides are as long whatever the central meridian). At 175° the
+// tear falls through western Europe, not on the outlines' own cut at 180°.
 TEST_F(WorldMapTest, ConicPreviewsDrawNoOutlineAcrossTheTear) {
   QImage Image(400, 300, QImage::Format_RGB32);
   QPainter Painter(&Image);
   std::unique_ptr<TPaintTransformator> View = ViewOf(FlatRect(-2e7, -2e7, 2e7, 2e7), 400, 300);
   const TWorldMapData Raw = ReadWorldMapRecords(CommittedWorldMap());
-  double Longest[2] = {0, 0};
-  for (int I = 0; I < 2; ++I) {
+  const double Meridians[] = {0, 60, 175, -100};
+  double Longest[4] = {};
+  for (int I = 0; I < 4; ++I) {
     TLambertConformalConicProjection Lambert;
-    Lambert.SetCentralMeridian(I == 0 ? 0 : 60);
+    Lambert.SetCentralMeridian(Meridians[I]);
     Lambert.SetStandardParallel(50);
     Lambert.DrawPreview(&Painter, View.get(), false);
     Longest[I] = LongestNorthernSide(Raw, GetWorldMap().Figures());
   }
   ASSERT_GT(Longest[0], 0);
-  EXPECT_LT(Longest[1], 2 * Longest[0]) << Longest[1] << " against " << Longest[0];
+  for (int I = 1; I < 4; ++I)
+    EXPECT_LT(Longest[I], 2 * Longest[0]) << Meridians[I] << ": " << Longest[I] << " against " << Longest[0];
+}
+
+// A ring across the meridian opposite 175° (5°W) falls into a piece on
+// either side, each ending a hair short of 5°W; its first and last pieces,
+// on one side, make one. A shape clear of that meridian stays as it is.
+TEST_F(WorldMapTest, OutlinesAreCutOppositeTheCentralMeridian) {
+  TWorldMapShape Ring{{{-10, 40}, {0, 40}, {0, 50}, {-10, 50}, {-10, 40}}, {5}};
+  CutAtOppositeMeridian(Ring, 175);
+  ASSERT_EQ(Ring.PartCounts, (std::vector<int32_t>{4, 4}));
+  const double West = -5 - 1e-9, East = -5 + 1e-9;
+  const TModelPoint Expected[] = {{West, 50}, {-10, 50}, {-10, 40}, {West, 40},
+                                  {East, 40}, {0, 40},   {0, 50},   {East, 50}};
+  for (size_t I = 0; I < 8; ++I) {
+    EXPECT_NEAR(Ring.Points[I].X, Expected[I].X, 1e-12) << I;
+    EXPECT_NEAR(Ring.Points[I].Y, Expected[I].Y, 1e-12) << I;
+    // Each end stays on its own side of the tear once λ − λ0 is reduced.
+    if (I == 0 || I == 3) EXPECT_GT(LongitudeFromMeridian(Ring.Points[I].X, 175), 179.9) << I;
+    if (I == 4 || I == 7) EXPECT_LT(LongitudeFromMeridian(Ring.Points[I].X, 175), -179.9) << I;
+  }
+  TWorldMapShape Clear{{{170, 60}, {180, 62}}, {2}}, Across{{{170, 60}, {180, 62}}, {2}};
+  CutAtOppositeMeridian(Clear, 175);
+  EXPECT_EQ(Clear.Points.size(), 2u);
+  EXPECT_EQ(Clear.PartCounts, (std::vector<int32_t>{2}));
+  // Opposite −5° lies 175°: that side is cut at its middle.
+  CutAtOppositeMeridian(Across, -5);
+  EXPECT_EQ(Across.PartCounts, (std::vector<int32_t>{2, 2}));
+  EXPECT_NEAR(Across.Points[1].Y, 61, 1e-6);
+}
+
+// Every vertex of the outlines is drawn where the projection puts it, land
+// past 180° included: a Gauss-Krüger preview of zone 30 (177°) drew Chukotka
+// east of 180° thousands of kilometres off, and a Lambert conic on 175° wrapped
+// the land past 180° round its cone.
+TEST_F(WorldMapTest, PreviewsNextTo180DrawEveryVertexWhereTheProjectionPutsIt) {
+  QImage Image(400, 300, QImage::Format_RGB32);
+  QPainter Painter(&Image);
+  std::unique_ptr<TPaintTransformator> View = ViewOf(FlatRect(-2e7, -2e7, 2e7, 2e7), 400, 300);
+  const TWorldMapData Raw = ReadWorldMapRecords(CommittedWorldMap());
+  TGaussKrugerProjection Zone30;
+  Zone30.SetCentralMeridian(177);
+  TLambertConformalConicProjection Lambert;
+  Lambert.SetCentralMeridian(175);
+  Lambert.SetStandardParallel(50);
+  for (TWorldProjection* P : std::initializer_list<TWorldProjection*>{&Zone30, &Lambert}) {
+    SCOPED_TRACE(P->CentralMeridian());
+    P->DrawPreview(&Painter, View.get(), false);
+    const TWorldMapData& Drawn = GetWorldMap().Figures();
+    ASSERT_EQ(Drawn.Continents.size(), Raw.Continents.size());
+    double Worst = 0;
+    TModelPoint WorstAt{};
+    int PastTheAntimeridian = 0;
+    for (size_t I = 0; I < Raw.Continents.size(); ++I)
+      for (const TModelPoint& M : Raw.Continents[I].Points) {
+        const TFlatPoint Q = P->PointProject(M);
+        double Nearest = HUGE_VAL;
+        for (const TModelPoint& D : Drawn.Continents[I].Points) Nearest = std::min(Nearest, std::hypot(D.X - Q.X, D.Y - Q.Y));
+        if (Nearest > Worst) Worst = Nearest, WorstAt = M;
+        if (M.X < -175 && M.Y > 60) ++PastTheAntimeridian;
+      }
+    EXPECT_GT(PastTheAntimeridian, 0);
+    EXPECT_LT(Worst, 1.0) << "at " << WorstAt.X << " " << WorstAt.Y;
+  }
 }
 
 TEST_F(WorldMapTest, FillsByContinentAndIndicatricesOnRequest) {

@@ -20,8 +20,6 @@
 
 namespace tavex {
 
-thread_local bool WorldMapLongitudes = false;
-
 namespace {
 
 constexpr double kProjectionMaxLength = 1.7e308;

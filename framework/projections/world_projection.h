@@ -19,29 +19,11 @@ inline double ReduceLongitude(double Degrees) {
   return Degrees - 360 * std::floor((Degrees + 180) / 360);
 }
 
-// Set while the world map's preview converts its outlines (TWorldMapLongitudes).
-extern thread_local bool WorldMapLongitudes;
-
 // λ − λ0 in degrees, reduced: a point just across the 180th meridian from
-// the central meridian lies next to it, not a whole turn away.
-inline double LongitudeFromMeridian(double Lon, double Meridian) {
-  return WorldMapLongitudes ? Lon - Meridian : ReduceLongitude(Lon - Meridian);
-}
-
-// While one lives on a thread, λ − λ0 is taken as it comes: the world map's
-// outlines are cut at ±180° already, so a projection's tear falls on that
-// seam and no outline is drawn across the map from the meridian opposite
-// the central one.
-class TWorldMapLongitudes {
- public:
-  TWorldMapLongitudes() : FWas(WorldMapLongitudes) { WorldMapLongitudes = true; }
-  ~TWorldMapLongitudes() { WorldMapLongitudes = FWas; }
-  TWorldMapLongitudes(const TWorldMapLongitudes&) = delete;
-  TWorldMapLongitudes& operator=(const TWorldMapLongitudes&) = delete;
-
- private:
-  bool FWas;
-};
+// the central meridian lies next to it, not a whole turn away. The world is
+// torn on the meridian opposite the central one (the world map's preview
+// cuts its outlines there).
+inline double LongitudeFromMeridian(double Lon, double Meridian) { return ReduceLongitude(Lon - Meridian); }
 
 // How GetFlatExtent samples a model rectangle.
 enum TFlatExtentMode : uint8_t { fem4Corners, fem8Edges, fem256Sides, fem256Matrix };
@@ -108,6 +90,8 @@ class TWorldProjection : public TProjection {
   double StandardParallel2() const { return FStandardParallel2; }
   void SetStandardParallel2(double Value) { FStandardParallel2 = Value; }
   double CentralMeridian() const { return FCentralMeridian; }
+  // Whether the class places longitudes from its central meridian.
+  bool CentralMeridianUse() const { return FCentralMeridianUse; }
   void SetCentralMeridian(double Value) { FCentralMeridian = Value; }
   double ScaleFactor() const { return FScaleFactor; }
   void SetScaleFactor(double Value) { FScaleFactor = Value; }
