@@ -56,6 +56,56 @@ QString Decode(const std::string& S) {
   return out;
 }
 
+// Text values longer than dxflib's line, handed to it as a short stand-in:
+// a byte the file never holds, the value's index, and that byte again. The
+// reader puts the values back into every text dxflib reports (names,
+// texts, MTEXT chunks joined), so each reads whole whichever path it takes.
+class TLongValues {
+ public:
+  // Whether stand-ins can be made for Data: a control byte it never holds
+  // is found once, when its first long value comes.
+  bool Usable(const QByteArray& Data) {
+    if (FMark == 0 && !FSearched) {
+      FSearched = true;
+      std::array<bool, 32> held{};
+      for (const char c : Data)
+        if (uint8_t(c) < held.size()) held[uint8_t(c)] = true;
+      // Not a blank, a line end or a zero byte, which dxflib strips or stops at.
+      for (char c = 1; c < 32 && FMark == 0; ++c)
+        if (!held[size_t(c)] && c != '\t' && c != '\n' && c != '\r' && c != '\v' && c != '\f') FMark = c;
+    }
+    return FMark != 0;
+  }
+
+  // The stand-in of a value (its bytes within the data, which outlives this).
+  QByteArray Add(const char* Value, size_t Size) {
+    FValues.emplace_back(Value, Size);
+    return QByteArray(1, FMark) + QByteArray::number(qsizetype(FValues.size() - 1)) + FMark;
+  }
+
+  // Text with every stand-in replaced by its value.
+  std::string Expand(const std::string& Text) const {
+    if (FMark == 0 || Text.find(FMark) == std::string::npos) return Text;
+    std::string out;
+    size_t last = 0;
+    for (size_t at = Text.find(FMark); at != std::string::npos; at = Text.find(FMark, last)) {
+      const size_t close = Text.find(FMark, at + 1);
+      if (close == std::string::npos) break;
+      size_t index = 0;
+      const auto [end, error] = std::from_chars(Text.data() + at + 1, Text.data() + close, index);
+      if (error != std::errc() || end != Text.data() + close || index >= FValues.size()) break;
+      out.append(Text, last, at - last).append(FValues[index].first, FValues[index].second);
+      last = close + 1;
+    }
+    return out.append(Text, last);
+  }
+
+ private:
+  char FMark = 0;
+  bool FSearched = false;
+  std::vector<std::pair<const char*, size_t>> FValues;
+};
+
 bool Finite(double V) { return std::isfinite(V); }
 
 TDoublePoint3D P(double X, double Y, double Z) {
@@ -92,11 +142,13 @@ class TReader : public DL_CreationAdapter {
   // OwnLoops, OwnPoints: the loops of each hatch and the place of each
   // point dxflib reports, in its order, read before it (it is handed them
   // without); null when dxflib reads them.
-  TReader(TDwgDatabase& Db, std::vector<THatchLoops>* OwnLoops, const std::vector<TDoublePoint3D>* OwnPoints)
-      : FDb(Db), FBlock(&Db.ModelSpace()), FOwnLoops(OwnLoops), FOwnPoints(OwnPoints) {}
+  // Long: the values handed to dxflib as stand-ins.
+  TReader(TDwgDatabase& Db, std::vector<THatchLoops>* OwnLoops, const std::vector<TDoublePoint3D>* OwnPoints,
+          const TLongValues& Long)
+      : FDb(Db), FBlock(&Db.ModelSpace()), FOwnLoops(OwnLoops), FOwnPoints(OwnPoints), FLong(Long) {}
 
   void addLayer(const DL_LayerData& data) override {
-    const QString name = Decode(data.name);
+    const QString name = Text(data.name);
     if (name.isEmpty()) return;
     FDb.UseLayer(name);
     FDb.SetLayerState(name, !data.off && (data.flags & 1) == 0);
@@ -105,7 +157,7 @@ class TReader : public DL_CreationAdapter {
   }
 
   void addBlock(const DL_BlockData& data) override {
-    const QString name = Decode(data.name);
+    const QString name = Text(data.name);
     Reset();
     if (name.compare(QStringLiteral("*Model_Space"), Qt::CaseInsensitive) == 0) {
       FBlock = &FDb.ModelSpace();
@@ -189,10 +241,10 @@ class TReader : public DL_CreationAdapter {
   void add3dFace(const DL_3dFaceData& d) override { Quad(TDwgEntityKind::Face3D, d); }
   void addText(const DL_TextData& d) override {
     if (TDwgEntity* e = New(TDwgEntityKind::Text, {P(d.ipx, d.ipy, d.ipz)})) {
-      e->Text = Decode(d.text);
+      e->Text = Text(d.text);
       e->Height = Finite(d.height) ? d.height : 0;
       e->Rotation = Finite(d.angle) ? d.angle : 0;
-      e->StyleName = Decode(d.style);
+      e->StyleName = Text(d.style);
     }
   }
   // An MTEXT longer than 250 characters comes as chunks of 250 before the
@@ -204,16 +256,16 @@ class TReader : public DL_CreationAdapter {
     FMTextChunks.clear();
     whole += d.text;
     if (TDwgEntity* e = New(TDwgEntityKind::MText, {P(d.ipx, d.ipy, d.ipz)})) {
-      e->Text = Decode(whole);
+      e->Text = Text(whole);
       e->Height = Finite(d.height) ? d.height : 0;
       e->Width = Finite(d.width) ? d.width : 0;
       e->Rotation = Finite(d.angle) ? d.angle : 0;
-      e->StyleName = Decode(d.style);
+      e->StyleName = Text(d.style);
     }
   }
   void addInsert(const DL_InsertData& d) override {
     if (TDwgEntity* e = New(TDwgEntityKind::Insert, {P(d.ipx, d.ipy, d.ipz)})) {
-      e->BlockName = Decode(d.name);
+      e->BlockName = Text(d.name);
       e->Scales = TDoublePoint3D{Finite(d.sx) ? d.sx : 1, Finite(d.sy) ? d.sy : 1, Finite(d.sz) ? d.sz : 1};
       e->Rotation = Finite(d.angle) ? d.angle * Radians : 0;
       // The file's counts are 16-bit; a copy too many is the drawing's
@@ -243,6 +295,9 @@ class TReader : public DL_CreationAdapter {
   }
 
  private:
+  // A text or name dxflib reports, its long values put back, decoded.
+  QString Text(const std::string& S) const { return Decode(FLong.Expand(S)); }
+
   TAcadColor Colour(const DL_Attributes& A, const TAcadColor& ByLayer) const {
     TAcadColor c;
     const int rgb = A.getColor24();
@@ -277,7 +332,7 @@ class TReader : public DL_CreationAdapter {
     const auto [known, added] = FEntityLayers.try_emplace(raw);
     if (!added) return known->second;
     TEntityLayer& layer = known->second;
-    layer.Name = Decode(raw);
+    layer.Name = Text(raw);
     if (layer.Name.isEmpty()) layer.Name = QString();
     if (!FLayerColours.empty()) {
       const auto it = FLayerColours.find(layer.Name.isNull() ? QStringLiteral("0") : layer.Name.toUpper());
@@ -314,6 +369,7 @@ class TReader : public DL_CreationAdapter {
   size_t FNextOwnLoops = 0;
   const std::vector<TDoublePoint3D>* FOwnPoints;
   size_t FNextOwnPoint = 0;
+  const TLongValues& FLong;
   // A polyline begun, not yet of two vertices.
   bool FPendingPolyline = false;
   TDwgEntityKind FPendingKind = TDwgEntityKind::LWPolyline;
@@ -382,6 +438,36 @@ constexpr qsizetype LongestDxfLine = 1023;
 // at least a digit or two and a line end.
 constexpr qsizetype GroupBytes = 4;
 
+// The longest value read whole: a text of a drawing, even one of Cyrillic
+// escaped as \U+XXXX (7 bytes a letter), stays far below it.
+constexpr qsizetype LongestValue = 64 * 1024;
+
+// How dxflib reads a group's value, by its code's range in DXF: as a real
+// (a stream), an integer (strtol) or as it is (texts, names, handles).
+enum class TValueKind { Text, Real, Integer };
+
+TValueKind ValueKind(int Code) {
+  const auto in = [Code](int From, int To) { return Code >= From && Code <= To; };
+  if (in(10, 59) || in(110, 149) || in(210, 239) || in(460, 469) || in(1010, 1059)) return TValueKind::Real;
+  if (in(60, 99) || in(160, 179) || in(270, 299) || in(370, 389) || in(400, 409) || in(420, 429) || in(440, 459) ||
+      in(1060, 1071))
+    return TValueKind::Integer;
+  return TValueKind::Text;
+}
+
+// How many of the Size bytes at Text to keep, at most Limit: not within a
+// UTF-8 character nor a \U+XXXX escape, so what is kept decodes as written.
+size_t SafeCut(const char* Text, size_t Size, size_t Limit) {
+  if (Size <= Limit) return Size;
+  size_t keep = Limit;
+  while (keep > 0 && (uint8_t(Text[keep]) & 0xC0) == 0x80) --keep;
+  // An escape begun in the last 6 bytes kept would lose its end.
+  for (size_t at = keep > 6 ? keep - 6 : 0; at + 2 < keep; ++at)
+    if (Text[at] == '\\' && (Text[at + 1] == 'U' || Text[at + 1] == 'u') && Text[at + 2] == '+') return at;
+  return keep;
+}
+
+
 // Counts dxflib sizes its arrays by before it reads what they count: the
 // entity, the group code, what is counted, and how many groups each of them
 // takes at least.
@@ -406,12 +492,15 @@ void Strip(const char*& Begin, const char*& End) {
   while (End > Begin && blank(End[-1])) --End;
 }
 
-// The number a stripped line begins with, read as dxflib reads it (strtol,
-// of the part of the line its buffer holds), with no copy made on the heap:
-// a file has a million lines.
+// The number a stripped line begins with, read as dxflib reads it (strtol),
+// with no copy made on the heap for a line of dxflib's length: a file has a
+// million lines.
 int LineNumber(const char* Begin, const char* End) {
+  // A longer line reaches dxflib whole, as the number it reads (see
+  // CheckLines).
+  if (End - Begin > LongestDxfLine) return int(std::strtol(std::string(Begin, End).c_str(), nullptr, 10));
   char text[LongestDxfLine + 1];
-  const size_t n = std::min(size_t(End - Begin), size_t(LongestDxfLine));
+  const size_t n = size_t(End - Begin);
   std::memcpy(text, Begin, n);
   text[n] = 0;
   return int(std::strtol(text, nullptr, 10));
@@ -441,7 +530,7 @@ class TRealReader {
         while (p < End && *p >= '0' && *p <= '9') ++p;
       }
       if (plain && p < End && (*p == 'e' || *p == 'E')) plain = false;
-      if (plain) {
+      if (plain && p - number <= LongestDxfLine) {
         char text[LongestDxfLine + 1];
         if (*number == '+') ++number;
         const size_t n = size_t(p - number);
@@ -623,7 +712,8 @@ class TPointPlaces {
 };
 
 // What dxflib is handed: the file, or (Copied) a copy of it with long lines
-// cut and the boundaries of hatches and the places of points left out.
+// shortened (Long holds the text values they stood for) and the boundaries
+// of hatches and the places of points left out.
 struct TDxfText {
   bool Copied = false;
   QByteArray Copy;
@@ -634,14 +724,16 @@ struct TDxfText {
   std::unique_ptr<THatchBoundaries> Hatches;
   // Null: dxflib reads the places.
   std::unique_ptr<TPointPlaces> Points;
+  TLongValues Long;
 };
 
 // One pass over the file's lines before dxflib reads it. A count the rest of
 // the file cannot hold is refused (EDwgError naming the entity and the
 // count), since dxflib allocates for it first. Lines longer than dxflib's
-// buffer are cut to it at a whole character and the log tells so. The
+// buffer are shortened to what dxflib reads of them whole (a text value
+// past LongestValue is cut, at a whole character, and the log tells so). The
 // boundaries of hatches are read here (Text.Hatches, when given) and left
-// out of dxflib's text. The copy is made only when a line is cut or left out.
+// out of dxflib's text. The copy is made only when a line is shortened or left out.
 void CheckLines(const QByteArray& Data, TDxfText& Text) {
   const char* const begin = Data.constData();
   const char* const end = begin + Data.size();
@@ -657,7 +749,17 @@ void CheckLines(const QByteArray& Data, TDxfText& Text) {
   // The value of the last group 0 or 9 (the entity's name), within Data.
   const char* entity = nullptr;
   size_t entitySize = 0;
-  qsizetype lineNumber = 0, cutLines = 0, firstCut = 0;
+  qsizetype lineNumber = 0, cutLines = 0, firstCut = 0, cutLimit = LongestValue;
+  TRealReader reals;
+  // Bytes of the file dxflib is not handed, where it reads the copy's end.
+  auto leaveOut = [&](int64_t Bytes) {
+    if (Bytes <= 0) return;
+    if (!Text.LeftOut.empty() && Text.LeftOut.back().At == size_t(copy.size()))
+      Text.LeftOut.back().Bytes += Bytes;
+    else
+      Text.LeftOut.push_back(TLeftOut{size_t(copy.size()), Bytes});
+    Text.LeftOutBytes += Bytes;
+  };
   // The code of the group whose value comes next, if one does (a code may
   // be negative).
   int code = 0;
@@ -695,39 +797,62 @@ void CheckLines(const QByteArray& Data, TDxfText& Text) {
     if (!eol) eol = end;
     const char* next = eol < end ? eol + 1 : end;
     ++lineNumber;
-    // The line as dxflib reads it: one too long is cut, not inside a UTF-8
-    // character.
-    const bool cut = eol - line > LongestDxfLine;
-    const char* lineEnd = eol;
-    if (cut) {
-      qsizetype keep = LongestDxfLine;
-      while (keep > 0 && (uint8_t(line[keep]) & 0xC0) == 0x80) --keep;
-      lineEnd = line + keep;
-      if (cutLines++ == 0) firstCut = lineNumber;
-    }
-    const char *from = line, *to = lineEnd;
+    const char *from = line, *to = eol;
     Strip(from, to);
     const bool codeLine = !valueNext;
     valueNext = !valueNext;
+    // A line longer than dxflib's buffer is handed over as what dxflib would
+    // read of it whole: a code or a number as the number it reads, a text
+    // value as itself when it fits, else as a stand-in the reader expands.
+    // Only a text past LongestValue (or a file without a byte free for
+    // stand-ins) is cut, at a whole character.
+    const char* lineEnd = eol;
+    bool rewritten = false;
+    QByteArray replacement;
+    if (eol - line > LongestDxfLine) {
+      rewritten = true;
+      if (codeLine) {
+        replacement = to - from <= LongestDxfLine ? QByteArray(from, to - from)
+                                                  : QByteArray::number(LineNumber(from, to));
+      } else {
+        const char* valueEnd = eol;
+        dxflibValue(line, valueEnd);
+        const size_t size = size_t(valueEnd - line);
+        const TValueKind kind = ValueKind(code);
+        if (size <= size_t(LongestDxfLine)) {
+          replacement = QByteArray(line, qsizetype(size));
+        } else if (kind == TValueKind::Real) {
+          replacement = QByteArray::number(reals.Read(line, valueEnd), 'g', 17);
+        } else if (kind == TValueKind::Integer) {
+          replacement = QByteArray::number(qlonglong(std::strtol(std::string(line, valueEnd).c_str(), nullptr, 10)));
+        } else {
+          const bool standIn = Text.Long.Usable(Data);
+          const size_t limit = size_t(standIn ? LongestValue : LongestDxfLine);
+          const size_t keep = SafeCut(line, size, limit);
+          if (keep < size) {
+            if (cutLines++ == 0) firstCut = lineNumber;
+            cutLimit = std::min(cutLimit, qsizetype(limit));
+            lineEnd = line + keep;
+          }
+          replacement = standIn ? Text.Long.Add(line, keep) : QByteArray(line, qsizetype(keep));
+        }
+      }
+    }
     if (codeLine) {
       code = LineNumber(from, to);
-      codeLineEnds = eol < end || cut;
+      codeLineEnds = eol < end || rewritten;
       leftOut = codeLineEnds && ((hatches && hatches->InHatch() && THatchBoundaries::BoundaryCode(code)) ||
                                  (points && points->InPoint() && TPointPlaces::PlaceCode(code)));
     }
     if (leftOut) {
       startCopy(line);
-      const int64_t bytes = next - line;
-      if (!Text.LeftOut.empty() && Text.LeftOut.back().At == size_t(copy.size()))
-        Text.LeftOut.back().Bytes += bytes;
-      else
-        Text.LeftOut.push_back(TLeftOut{size_t(copy.size()), bytes});
-      Text.LeftOutBytes += bytes;
+      leaveOut(next - line);
     } else {
       ++Text.Lines;
-      if (cut) {
+      if (rewritten) {
         startCopy(line);
-        copy.append(line, lineEnd - line).append('\n');
+        copy.append(replacement).append('\n');
+        leaveOut((next - line) - (replacement.size() + 1));
       } else if (Text.Copied) {
         copy.append(line, next - line);
       }
@@ -768,8 +893,8 @@ void CheckLines(const QByteArray& Data, TDxfText& Text) {
     }
   }
   if (cutLines > 0)
-    LogMessage(QStringLiteral("Чертёж DXF: строк длиннее %1 байт — %2 (первая — %3), они обрезаны")
-                   .arg(LongestDxfLine)
+    LogMessage(QStringLiteral("Чертёж DXF: значений длиннее %1 байт — %2 (первое в строке %3), они обрезаны")
+                   .arg(cutLimit)
                    .arg(cutLines)
                    .arg(firstCut),
                lpMain);
@@ -790,7 +915,7 @@ std::unique_ptr<TDwgDatabase> Read(const QByteArray& Data, TDrawingWork* Work, b
   if (LinesHandedOver) *LinesHandedOver = text.Lines;
   const QByteArray& handed = text.Copied ? text.Copy : Data;
   auto db = std::make_unique<TDwgDatabase>();
-  TReader reader(*db, text.Hatches ? &hatchLoops : nullptr, text.Points ? &pointPlaces : nullptr);
+  TReader reader(*db, text.Hatches ? &hatchLoops : nullptr, text.Points ? &pointPlaces : nullptr, text.Long);
   DL_Dxf dxf;
   if (Work) Work->SetExpected(handed.size() + text.LeftOutBytes);
   TReadingBuffer buffer(handed.constData(), size_t(handed.size()), text.LeftOut, Work);

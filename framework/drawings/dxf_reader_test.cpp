@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 #include <cstring>
 #include <limits>
 
 #include "framework/drawings/dwg_model.h"
 #include "framework/drawings/dwg_output.h"
+#include "testing/peer_tools.h"
 
 namespace tavex {
 namespace {
@@ -77,22 +80,118 @@ TEST(DxfReader, DeclaredCountsTheFileCannotHoldAreRefused) {
 }
 
 // dxflib reads a line into a buffer of 1,023 characters; a longer one
-// failed its stream and it read on for ever. Such a line is cut there, at a
-// whole character, and the rest of the file reads.
-TEST(DxfReader, ALineLongerThanDxflibReadsIsCutAndTheRestReads) {
-  const QByteArray longText = QString(700, QChar(0x44F)).toUtf8();  // 1,400 bytes
-  const QByteArray text = Groups({"0", "TEXT", "8", "0", "10", "0", "20", "0", "40", "1", "1"});
-  const std::unique_ptr<TDwgDatabase> db = ReadDxfData(Entities(text + longText + "\r\n"));
+// failed its stream and it read on for ever, and cut there it lost text. A
+// long value reads whole on every path that takes one: a TEXT, MTEXT chunks
+// and the last part, layer, style and block names, numbers. Only a text
+// past 64 KB is cut, at a whole \U+ escape; the rest of the file reads.
+TEST(DxfReader, ValuesLongerThanDxflibsLineReadWhole) {
+  const QString letters(700, QChar(0x44F));
+  const QByteArray longText = letters.toUtf8();  // 1,400 bytes
+  const QByteArray layer = "Слой" + longText, style = "Стиль" + longText, block = "Знак" + longText;
+  QByteArray chunk;
+  for (int i = 0; i < 250; ++i) chunk += "\\U+0436";  // 1,750 bytes
+  const QByteArray body =
+      Groups({"0", "SECTION", "2", "TABLES", "0", "TABLE", "2", "LAYER", "0", "LAYER", "2"}) + layer +
+      Groups({"", "70", "0", "62", "1", "0", "ENDTAB", "0", "ENDSEC", "0", "SECTION", "2", "BLOCKS", "0", "BLOCK", "8",
+              "0", "2"}) +
+      block +
+      Groups({"", "70", "0", "10", "0", "20", "0", "0", "LINE", "8", "0", "10", "0", "20", "0", "11", "1", "21", "0", "0",
+              "ENDBLK", "0", "ENDSEC", "0", "SECTION", "2", "ENTITIES", "0", "TEXT", "8"}) +
+      layer + "\n7\n" + style + "\n10\n0\n20\n0\n40\n" + QByteArray(1100, '0') + "1.5\n1\n" + longText + "\r\n" +
+      Groups({"0", "MTEXT", "8", "0", "10", "0", "20", "0", "40", "1", "3"}) + chunk + "\n3\n" + chunk + "\n1\n" +
+      longText + "\n" + Groups({"0", "INSERT", "8", "0", "62"}) + QByteArray(1100, ' ') + "3\n2\n" + block +
+      "\n10\n0\n20\n0\n" +
+      Groups({"0", "LINE", "8", "0", "10", "0", "20", "0", "11", "1", "21", "1", "0", "ENDSEC", "0", "EOF"});
+  const std::unique_ptr<TDwgDatabase> db = ReadDxfData(body);
   ASSERT_NE(db, nullptr);
-  ASSERT_EQ(db->ModelSpace().Count(), 2);
-  EXPECT_EQ(db->ModelSpace().Item(0).Text, QString(511, QChar(0x44F)));
-  EXPECT_EQ(db->ModelSpace().Item(1).Kind(), TDwgEntityKind::Line);
+  ASSERT_EQ(db->ModelSpace().Count(), 4);
+  const TDwgEntity& text = db->ModelSpace().Item(0);
+  EXPECT_EQ(text.Text, letters);
+  EXPECT_EQ(text.Layer(), QString::fromUtf8(layer));
+  EXPECT_EQ(text.StyleName, QString::fromUtf8(style));
+  EXPECT_EQ(text.Height, 1.5);
+  EXPECT_EQ(db->ModelSpace().Item(1).Text, QString(500, QChar(0x436)) + letters);
+  const TDwgEntity& insert = db->ModelSpace().Item(2);
+  EXPECT_EQ(insert.BlockName, QString::fromUtf8(block));
+  EXPECT_NE(db->FindBlock(QString::fromUtf8(block)), nullptr);
+  EXPECT_EQ(db->ModelSpace().Item(3).Kind(), TDwgEntityKind::Line);
+
+  // Past 64 KB a text is cut, never inside an escape: 65,536 bytes hold
+  // 9,362 escapes of 7.
+  QByteArray huge;
+  for (int i = 0; i < 10000; ++i) huge += "\\U+0436";
+  const std::unique_ptr<TDwgDatabase> cut =
+      ReadDxfData(Entities(Groups({"0", "TEXT", "8", "0", "10", "0", "20", "0", "40", "1", "1"}) + huge + "\n"));
+  ASSERT_NE(cut, nullptr);
+  ASSERT_EQ(cut->ModelSpace().Count(), 2);
+  EXPECT_EQ(cut->ModelSpace().Item(0).Text, QString(9362, QChar(0x436)));
+  EXPECT_EQ(cut->ModelSpace().Item(1).Kind(), TDwgEntityKind::Line);
+
+  // A file holding every control byte leaves none to stand in for a long
+  // value: it is cut at dxflib's line, at a whole character, as before.
+  QByteArray controls;
+  for (char c = 1; c < 32; ++c)
+    if (c != '\n' && c != '\r') controls += c;
+  const std::unique_ptr<TDwgDatabase> full = ReadDxfData(
+      Entities(Groups({"999"}) + controls + "\n" + Groups({"0", "TEXT", "8", "0", "10", "0", "20", "0", "40", "1", "1"}) +
+               longText + "\n"));
+  ASSERT_NE(full, nullptr);
+  ASSERT_EQ(full->ModelSpace().Count(), 2);
+  EXPECT_EQ(full->ModelSpace().Item(0).Text, QString(511, QChar(0x44F)));
 
   const std::unique_ptr<TDwgDatabase> fuzzed =
       ReadDxfFile(QDir(QStringLiteral(TAVEX_DXF_FUZZ_CORPUS)).filePath(QStringLiteral("group_value_line_of_1024_chars")));
   EXPECT_NE(fuzzed, nullptr);
 }
 
+// An R2000 file from ezdxf keeps Cyrillic as \U+XXXX, 7 bytes a letter: an
+// MTEXT of 749 letters (chunks of 1,750 bytes), a TEXT of 200 and the long
+// names read as ezdxf reads them.
+TEST(DxfReader, LongEscapedValuesReadAsEzdxfReadsThem) {
+  TAVEX_REQUIRE_PEER("/usr/bin/python3", "python3-ezdxf");
+  const char* const script = R"(
+import sys, json, ezdxf
+from ezdxf.lldxf.encoding import decode_dxf_unicode as plain
+doc = ezdxf.new('R2000')
+layer, block, style = 'Слой' + 'я' * 196, 'Знак' + 'ё' * 196, 'Стиль' + 'ф' * 195
+doc.layers.add(layer)
+doc.blocks.new(block).add_line((0, 0), (1, 0))
+doc.styles.new(style, dxfattribs={'font': 'arial.ttf'})
+msp = doc.modelspace()
+msp.add_mtext('ж' * 749, dxfattribs={'layer': layer})
+msp.add_text('ж' * 200, dxfattribs={'layer': layer, 'style': style})
+msp.add_blockref(block, (5, 5))
+doc.saveas(sys.argv[1])
+m = ezdxf.readfile(sys.argv[1]).modelspace()
+t = m.query('TEXT')[0].dxf
+print(json.dumps([plain(v) for v in (m.query('MTEXT')[0].text, t.text, t.style, t.layer, m.query('INSERT')[0].dxf.name)]))
+)";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString file = dir.filePath(QStringLiteral("long.dxf"));
+  const auto made = testing::RunPeer(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(script), file});
+  ASSERT_TRUE(made.Ok()) << made.Failure() << made.Err.toStdString();
+  const QJsonArray peer = QJsonDocument::fromJson(made.Out).array();
+  ASSERT_EQ(peer.size(), 5);
+  ASSERT_EQ(peer[0].toString(), QString(749, QChar(0x436)));  // ezdxf's own reading is whole
+  const std::unique_ptr<TDwgDatabase> db = ReadDxfFile(file);
+  ASSERT_NE(db, nullptr);
+  const TDwgEntity *mtext = nullptr, *text = nullptr, *insert = nullptr;
+  for (int32_t i = 0; i < db->ModelSpace().Count(); ++i) {
+    const TDwgEntity& e = db->ModelSpace().Item(i);
+    if (e.Kind() == TDwgEntityKind::MText) mtext = &e;
+    if (e.Kind() == TDwgEntityKind::Text) text = &e;
+    if (e.Kind() == TDwgEntityKind::Insert) insert = &e;
+  }
+  ASSERT_TRUE(mtext && text && insert);
+  EXPECT_EQ(mtext->Text, peer[0].toString());
+  EXPECT_EQ(text->Text, peer[1].toString());
+  EXPECT_EQ(text->Text.size(), 200);
+  EXPECT_EQ(text->StyleName, peer[2].toString());
+  EXPECT_EQ(text->Layer(), peer[3].toString());
+  EXPECT_EQ(mtext->Layer(), peer[3].toString());
+  EXPECT_EQ(insert->BlockName, peer[4].toString());
+}
 
 // Characters the drawing's code page lacks come as \U+XXXX: four hex
 // digits make one, anything shorter stays as it is written.
