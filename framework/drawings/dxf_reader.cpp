@@ -461,9 +461,11 @@ size_t SafeCut(const char* Text, size_t Size, size_t Limit) {
   if (Size <= Limit) return Size;
   size_t keep = Limit;
   while (keep > 0 && (uint8_t(Text[keep]) & 0xC0) == 0x80) --keep;
-  // An escape begun in the last 6 bytes kept would lose its end.
-  for (size_t at = keep > 6 ? keep - 6 : 0; at + 2 < keep; ++at)
-    if (Text[at] == '\\' && (Text[at + 1] == 'U' || Text[at + 1] == 'u') && Text[at + 2] == '+') return at;
+  // An escape begun in the last 6 bytes kept would lose its end (what is
+  // kept of it may be only its backslash).
+  for (size_t at = keep > 6 ? keep - 6 : 0; at < keep; ++at)
+    if (Text[at] == '\\' && (at + 1 >= keep || Text[at + 1] == 'U') && (at + 2 >= keep || Text[at + 2] == '+'))
+      return at;
   return keep;
 }
 

@@ -151,7 +151,9 @@ TEST(DxfReader, LongEscapedValuesReadAsEzdxfReadsThem) {
   TAVEX_REQUIRE_PEER("/usr/bin/python3", "python3-ezdxf");
   const char* const script = R"(
 import sys, json, ezdxf
-from ezdxf.lldxf.encoding import decode_dxf_unicode as plain
+import re
+def plain(text):
+    return re.sub(r'\\U\+([0-9A-Fa-f]{4})', lambda m: chr(int(m.group(1), 16)), text)
 doc = ezdxf.new('R2000')
 layer, block, style = 'Слой' + 'я' * 196, 'Знак' + 'ё' * 196, 'Стиль' + 'ф' * 195
 doc.layers.add(layer)
