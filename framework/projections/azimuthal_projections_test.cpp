@@ -226,7 +226,8 @@ TEST_F(AzimuthalProjectionTest, NextToTheCentreAgreeWithProjAndComeBack) {
       try {
         const TModelPoint Back = P->PointUnproject(P->PointProject(M));
         const double Metre = C.R * M_PI / 180;
-        EXPECT_LT(std::hypot((Back.Y - M.Y) * Metre, (Back.X - M.X) * Metre * std::cos(M.Y * M_PI / 180)), 1e-3)
+        const double East = std::remainder(Back.X - M.X, 360.0) * Metre * std::cos(M.Y * M_PI / 180);
+        EXPECT_LT(std::hypot((Back.Y - M.Y) * Metre, East), 1e-3)
             << M.X << " " << M.Y << " came back as " << Back.X << " " << Back.Y;
       } catch (const Exception& E) {
         ADD_FAILURE() << M.X << " " << M.Y << ": " << E.Message().toStdString();
