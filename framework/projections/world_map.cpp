@@ -10,7 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <numeric>
+#include <optional>
 
 #include "core/geometry/planes.h"
 #include "framework/projections/geodesy.h"
@@ -229,76 +229,101 @@ void TWorldMap::LoadFigures() {
 
 namespace {
 
-// The central meridian of the preview's projection; 0 for one placing no
-// longitude from a meridian (its outlines' own cut at ±180° stays the seam).
-double PreviewMeridian(const TCoordinateTransformator* Transformator) {
+// The central meridian of the preview's projection; none for one placing no
+// longitude from a meridian, or one on 0° (the outlines' own cut at ±180°
+// is its seam already).
+std::optional<double> PreviewMeridian(const TCoordinateTransformator* Transformator) {
   const auto* Preview = dynamic_cast<const TProjectionTransformator*>(Transformator);
-  if (!Preview || !Preview->ProjectionStep) return 0;
+  if (!Preview || !Preview->ProjectionStep) return std::nullopt;
   const auto* World = dynamic_cast<const TWorldProjection*>(Preview->ProjectionStep->Projection());
-  return World && World->CentralMeridianUse() && std::isfinite(World->CentralMeridian()) ? World->CentralMeridian() : 0;
+  if (!World || !World->CentralMeridianUse() || !std::isfinite(World->CentralMeridian())) return std::nullopt;
+  if (ReduceLongitude(World->CentralMeridian()) == 0) return std::nullopt;
+  return World->CentralMeridian();
 }
 
 }  // namespace
 
-void CutAtOppositeMeridian(TWorldMapShape& Shape, double Meridian) {
-  // How far short of the seam a cut part ends: far below a pixel, yet λ − λ0
-  // of its end stays on its own side once reduced.
+void CutAtOppositeMeridian(TWorldMapShape& Shape, double Meridian, bool Rings) {
+  // How far from the seam a cut piece ends: far below a pixel, yet λ − λ0 of
+  // its end stays on its own side once reduced.
   constexpr double Hair = 1e-9;
-  const auto End = [Meridian](double Side, double Lat) {
-    return TModelPoint{ReduceLongitude(Meridian + Side * (180 - Hair)), Lat};
+  if (!std::isfinite(Meridian)) return;
+  // The seam as the outlines write longitudes (within ±180°): one value, or
+  // both −180° and 180°.
+  const double Seam = ReduceLongitude(Meridian + 180);
+  const double Seams[2] = {Seam, Seam == -180 ? 180.0 : Seam == 180 ? -180.0 : Seam};
+  const auto OnSeam = [&](double X) { return X == Seams[0] || X == Seams[1]; };
+  // The seam values strictly between two longitudes, in order from A to B:
+  // the outlines are densified in longitude and latitude, so a side crosses
+  // the seam where its longitudes pass it.
+  const auto Crossings = [&](double A, double B) {
+    std::vector<double> Found;
+    for (int I = 0; I < (Seams[0] == Seams[1] ? 1 : 2); ++I)
+      if ((Seams[I] - A) * (Seams[I] - B) < 0) Found.push_back(Seams[I]);
+    if (Found.size() == 2 && (Found[0] - A) * (Found[0] - Found[1]) > 0) std::swap(Found[0], Found[1]);
+    return Found;
   };
   std::vector<TModelPoint> Points;
   std::vector<int32_t> Counts;
   Points.reserve(Shape.Points.size());
   size_t Start = 0;
-  bool Cut = false;
+  bool Changed = false;
   for (const int32_t Count : Shape.PartCounts) {
     const size_t PartEnd = std::min(Shape.Points.size(), Start + size_t(std::max(Count, 0)));
-    const size_t FirstPart = Counts.size();
+    std::vector<TModelPoint> Part(Shape.Points.begin() + qsizetype(Start), Shape.Points.begin() + qsizetype(PartEnd));
+    Start = PartEnd;
+    // A point on the seam moves a hair to the side of its neighbour (the one
+    // before, else the one after), so it is drawn next to it.
+    for (size_t K = 0; K < Part.size(); ++K) {
+      if (!OnSeam(Part[K].X)) continue;
+      double Towards = Part[K].X;
+      if (K > 0 && Part[K - 1].X != Part[K].X) Towards = Part[K - 1].X;
+      else if (K + 1 < Part.size()) Towards = Part[K + 1].X;
+      if (Towards == Part[K].X) continue;
+      Part[K].X += Towards < Part[K].X ? -Hair : Hair;
+      Changed = true;
+    }
+    const bool Closed = Part.size() > 2 && Part.front().X == Part.back().X && Part.front().Y == Part.back().Y;
+    // A ring whose closing side crosses is closed in writing, so that side is
+    // cut as the others.
+    if (Rings && !Closed && Part.size() > 2 && !Crossings(Part.back().X, Part.front().X).empty())
+      Part.push_back(Part.front());
+    const size_t FirstPiece = Counts.size(), FirstBegin = Points.size();
     size_t Begin = Points.size();
     const auto Close = [&] {
       if (Points.size() > Begin) Counts.push_back(int32_t(Points.size() - Begin));
       Begin = Points.size();
     };
-    double Before = 0;
-    for (size_t K = Start; K < PartEnd; ++K) {
-      const TModelPoint& P = Shape.Points[K];
-      const double Offset = ReduceLongitude(P.X - Meridian);
-      // The side from the last point crosses the seam when the offsets jump:
-      // the short way between them (a side of the map is far below 180°)
-      // passes ±180°.
-      if (K > Start && std::fabs(Offset - Before) > 180) {
-        const double Side = Before > 0 ? 1 : -1;
-        const double Across = Offset + Side * 360;
-        const TModelPoint& Last = Shape.Points[K - 1];
-        const double T = Across == Before ? 0 : (Side * 180 - Before) / (Across - Before);
-        const double Lat = Last.Y + T * (P.Y - Last.Y);
-        Points.push_back(End(Side, Lat));
-        Close();
-        Points.push_back(End(-Side, Lat));
-        Cut = true;
+    for (size_t K = 0; K < Part.size(); ++K) {
+      if (K > 0) {
+        const TModelPoint& A = Part[K - 1];
+        const TModelPoint& B = Part[K];
+        for (const double S : Crossings(A.X, B.X)) {
+          const double Lat = A.Y + (S - A.X) / (B.X - A.X) * (B.Y - A.Y);
+          const double Rising = B.X > A.X ? 1 : -1;
+          Points.push_back({S - Rising * Hair, Lat});
+          Close();
+          Points.push_back({S + Rising * Hair, Lat});
+          Changed = true;
+        }
       }
-      Points.push_back(P);
-      Before = Offset;
+      Points.push_back(Part[K]);
     }
     Close();
-    // A closed ring cut in pieces: its last piece runs on into its first.
-    const size_t Made = Counts.size() - FirstPart;
-    if (Made > 1 && PartEnd > Start && Shape.Points[Start].X == Shape.Points[PartEnd - 1].X &&
-        Shape.Points[Start].Y == Shape.Points[PartEnd - 1].Y) {
-      const size_t FirstBegin = Points.size() - size_t(std::accumulate(Counts.begin() + qsizetype(FirstPart), Counts.end(), 0));
-      const size_t LastCount = size_t(Counts.back());
-      const size_t LastBegin = Points.size() - LastCount;
-      // The last piece's final point is the ring's first: dropped.
-      std::vector<TModelPoint> Joined(Points.begin() + qsizetype(LastBegin), Points.end() - 1);
+    // A ring cut in pieces: its last piece runs on into its first.
+    if (Counts.size() - FirstPiece > 1 && (Rings || Closed)) {
+      const size_t LastBegin = Points.size() - size_t(Counts.back());
+      std::vector<TModelPoint> Joined(Points.begin() + qsizetype(LastBegin), Points.end());
+      // Written closed, the last piece ends on the first piece's first point.
+      const TModelPoint& First = Points[FirstBegin];
+      if (Joined.back().X == First.X && Joined.back().Y == First.Y) Joined.pop_back();
       Points.resize(LastBegin);
       Points.insert(Points.begin() + qsizetype(FirstBegin), Joined.begin(), Joined.end());
       Counts.pop_back();
-      Counts[FirstPart] += int32_t(Joined.size());
+      Counts[FirstPiece] += int32_t(Joined.size());
     }
-    Start = PartEnd;
   }
-  if (!Cut) return;
+  if (!Changed) return;
   Shape.Points = std::move(Points);
   Shape.PartCounts = std::move(Counts);
 }
@@ -324,12 +349,17 @@ void TWorldMap::ProjectFigures(const TCoordinateTransformator* Transformator) {
   // meridian opposite the central one: the outlines are cut there first, so
   // none is drawn across the tear, and land past ±180° lies where the
   // projection puts it.
-  const double Meridian = PreviewMeridian(Transformator);
-  for (auto* Shapes : {&FData.NetSlave, &FData.NetMain, &FData.Continents, &FIndicatrices})
-    for (TWorldMapShape& S : *Shapes) {
-      CutAtOppositeMeridian(S, Meridian);
+  const std::optional<double> Meridian = PreviewMeridian(Transformator);
+  const auto ConvertAll = [&](std::vector<TWorldMapShape>& Shapes, bool Rings) {
+    for (TWorldMapShape& S : Shapes) {
+      if (Meridian) CutAtOppositeMeridian(S, *Meridian, Rings);
       Convert(S);
     }
+  };
+  ConvertAll(FData.NetSlave, false);
+  ConvertAll(FData.NetMain, false);
+  ConvertAll(FData.Continents, true);
+  ConvertAll(FIndicatrices, true);
 }
 
 void TWorldMap::Draw(QPainter* Canvas, const TCoordinateTransformator* Transformator, bool ShowIndicatrices) {

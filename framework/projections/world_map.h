@@ -51,11 +51,13 @@ TColor ContinentColor(int32_t Type);
 // (at ±80° every 40°), half circles on ±180°.
 std::vector<TWorldMapShape> BuildIndicatrices();
 
-// Cuts the parts of Shape (degrees) where they cross the meridian opposite
-// Meridian, each piece ending a hair short of it on its own side; a closed
-// ring cut runs from its last piece on into its first. Unchanged when no
-// part crosses.
-void CutAtOppositeMeridian(TWorldMapShape& Shape, double Meridian);
+// Cuts the parts of Shape (degrees) where their sides cross the meridian
+// opposite Meridian, each piece ending a hair short of it on its own side
+// (a point on it moves a hair to its neighbour's side). A ring (Rings: every
+// part, closing side included; else a part written closed) cut in pieces
+// runs from its last piece on into its first. Unchanged when no part
+// touches that meridian.
+void CutAtOppositeMeridian(TWorldMapShape& Shape, double Meridian, bool Rings);
 
 // The caller's steps, then the projection's.
 class TProjectionTransformator : public TPaintTransformator {

@@ -245,31 +245,64 @@ TEST_F(WorldMapTest, ConicPreviewsDrawNoOutlineAcrossTheTear) {
     EXPECT_LT(Longest[I], 2 * Longest[0]) << Meridians[I] << ": " << Longest[I] << " against " << Longest[0];
 }
 
+// Whether no piece of the shape reaches both sides of the tear opposite
+// Meridian (λ − λ0, reduced, beyond 90° and below −90°).
+bool PiecesKeepToOneSide(const TWorldMapShape& Shape, double Meridian) {
+  size_t Start = 0;
+  for (const int32_t Count : Shape.PartCounts) {
+    bool East = false, West = false;
+    for (size_t K = Start; K < Start + size_t(Count); ++K) {
+      const double Offset = LongitudeFromMeridian(Shape.Points[K].X, Meridian);
+      East = East || Offset > 90;
+      West = West || Offset < -90;
+    }
+    if (East && West) return false;
+    Start += size_t(Count);
+  }
+  return true;
+}
+
 // A ring across the meridian opposite 175° (5°W) falls into a piece on
 // either side, each ending a hair short of 5°W; its first and last pieces,
-// on one side, make one. A shape clear of that meridian stays as it is.
+// on one side, make one, whether the ring is written closed or not and
+// wherever it starts. A point on that meridian goes to its neighbour's
+// side; a shape clear of it stays as it is.
 TEST_F(WorldMapTest, OutlinesAreCutOppositeTheCentralMeridian) {
-  TWorldMapShape Ring{{{-10, 40}, {0, 40}, {0, 50}, {-10, 50}, {-10, 40}}, {5}};
-  CutAtOppositeMeridian(Ring, 175);
-  ASSERT_EQ(Ring.PartCounts, (std::vector<int32_t>{4, 4}));
   const double West = -5 - 1e-9, East = -5 + 1e-9;
-  const TModelPoint Expected[] = {{West, 50}, {-10, 50}, {-10, 40}, {West, 40},
-                                  {East, 40}, {0, 40},   {0, 50},   {East, 50}};
-  for (size_t I = 0; I < 8; ++I) {
-    EXPECT_NEAR(Ring.Points[I].X, Expected[I].X, 1e-12) << I;
-    EXPECT_NEAR(Ring.Points[I].Y, Expected[I].Y, 1e-12) << I;
-    // Each end stays on its own side of the tear once λ − λ0 is reduced.
-    if (I == 0 || I == 3) EXPECT_GT(LongitudeFromMeridian(Ring.Points[I].X, 175), 179.9) << I;
-    if (I == 4 || I == 7) EXPECT_LT(LongitudeFromMeridian(Ring.Points[I].X, 175), -179.9) << I;
+  const std::vector<TModelPoint> Expected = {{West, 50}, {-10, 50}, {-10, 40}, {West, 40},
+                                             {East, 40}, {0, 40},   {0, 50},   {East, 50}};
+  const std::vector<TModelPoint> Written = {{-10, 40}, {0, 40}, {0, 50}, {-10, 50}, {-10, 40}};
+  const std::vector<TModelPoint> Open(Written.begin(), Written.end() - 1);
+  const std::vector<TModelPoint> FromTheEast = {{0, 40}, {0, 50}, {-10, 50}, {-10, 40}};
+  for (const auto& Points : {Written, Open, FromTheEast}) {
+    TWorldMapShape Ring{Points, {int32_t(Points.size())}};
+    CutAtOppositeMeridian(Ring, 175, true);
+    ASSERT_EQ(Ring.PartCounts, (std::vector<int32_t>{4, 4})) << Points.size();
+    // The pieces in either order.
+    const size_t Shift = Ring.Points[0].X > -5 ? 4 : 0;
+    for (size_t I = 0; I < 8; ++I) {
+      EXPECT_NEAR(Ring.Points[(I + Shift) % 8].X, Expected[I].X, 1e-12) << I;
+      EXPECT_NEAR(Ring.Points[(I + Shift) % 8].Y, Expected[I].Y, 1e-12) << I;
+    }
+    EXPECT_TRUE(PiecesKeepToOneSide(Ring, 175));
   }
   TWorldMapShape Clear{{{170, 60}, {180, 62}}, {2}}, Across{{{170, 60}, {180, 62}}, {2}};
-  CutAtOppositeMeridian(Clear, 175);
+  CutAtOppositeMeridian(Clear, 175, false);
   EXPECT_EQ(Clear.Points.size(), 2u);
   EXPECT_EQ(Clear.PartCounts, (std::vector<int32_t>{2}));
   // Opposite −5° lies 175°: that side is cut at its middle.
-  CutAtOppositeMeridian(Across, -5);
+  CutAtOppositeMeridian(Across, -5, false);
   EXPECT_EQ(Across.PartCounts, (std::vector<int32_t>{2, 2}));
   EXPECT_NEAR(Across.Points[1].Y, 61, 1e-6);
+  TWorldMapShape Through{{{-6, 0}, {-5, 1}, {-4, 2}}, {3}};
+  CutAtOppositeMeridian(Through, 175, false);
+  EXPECT_EQ(Through.PartCounts.size(), 2u);
+  EXPECT_TRUE(PiecesKeepToOneSide(Through, 175));
+  // A side along the whole parallel, from 180° to −180°, passes 5°W too.
+  TWorldMapShape Round{{{180, -90}, {-180, -90}}, {2}};
+  CutAtOppositeMeridian(Round, 175, false);
+  EXPECT_EQ(Round.PartCounts, (std::vector<int32_t>{2, 2}));
+  EXPECT_TRUE(PiecesKeepToOneSide(Round, 175));
 }
 
 // Every vertex of the outlines is drawn where the projection puts it, land
