@@ -4,7 +4,8 @@
 // reader's own scan of the group codes gives each hatch its boundary loops
 // and each point its place, handed to the entities dxflib reports.
 // Texts and names are decoded from UTF-8 (2007 and later) or the 1251 code
-// page, with \U+XXXX escapes; counts and indexes from the file are checked
+// page, with \U+XXXX escapes, and read whole however long their line (a
+// text past 64 KB is cut); counts and indexes from the file are checked
 // before use. Entities the model has no kind for are skipped.
 
 #include <QByteArray>

@@ -116,6 +116,21 @@ TEST(DxfReader, ValuesLongerThanDxflibsLineReadWhole) {
   EXPECT_NE(db->FindBlock(QString::fromUtf8(block)), nullptr);
   EXPECT_EQ(db->ModelSpace().Item(3).Kind(), TDwgEntityKind::Line);
 
+  // A long number in a group the reader's own scan takes (a point's place)
+  // reads as dxflib reads it.
+  const QByteArray point = Entities(Groups({"0", "POINT", "8", "0", "10"}) + QByteArray(1100, '0') + "12.5\n" +
+                                    Groups({"20", "-3", "30", "0"}));
+  for (const bool dxflibPoints : {false, true}) {
+    TDxfReadingForTest reading;
+    reading.DxflibPoints = dxflibPoints;
+    const std::unique_ptr<TDwgDatabase> placed = ReadDxfDataForTest(point, reading);
+    ASSERT_NE(placed, nullptr);
+    ASSERT_EQ(placed->ModelSpace().Count(), 2);
+    ASSERT_EQ(placed->ModelSpace().Item(0).Points.size(), 1u);
+    EXPECT_EQ(placed->ModelSpace().Item(0).Points[0].X, 12.5) << dxflibPoints;
+    EXPECT_EQ(placed->ModelSpace().Item(0).Points[0].Y, -3) << dxflibPoints;
+  }
+
   // Past 64 KB a text is cut, never inside an escape: 65,536 bytes hold
   // 9,362 escapes of 7.
   QByteArray huge;
