@@ -46,6 +46,120 @@ void ReadObjectAttributes(const QXmlStreamReader& Reader, TExchangeObject& Objec
   Object.OwnerGUID = guid(u"OwnerGUID");
 }
 
+// The markup the XML reader keeps whole until it ends: a comment, a CDATA
+// section, a processing instruction, a tag with its attribute values. The
+// reader scans such a token again with every piece that does not end it, so
+// one of hundreds of megabytes costs minutes and gigabytes; this scan of the
+// raw text refuses it as soon as it passes kExchangeMaxTokenLength.
+class TTokenBound {
+ public:
+  void Scan(QStringView Text) {
+    for (const QChar c : Text) {
+      if (c == u'\n') ++FLine;
+      switch (FState) {
+        case TState::Content:
+          if (c == u'<') Begin(TState::Open);
+          continue;
+        case TState::Open:
+          // The kind of markup shows in its first characters.
+          FHead += c;
+          Count();
+          if (Classify()) FHead.clear();
+          continue;
+        case TState::Comment:
+          Count();
+          if (c == u'>' && FLast == u'-' && FBeforeLast == u'-') FState = TState::Content;
+          break;
+        case TState::CData:
+          Count();
+          if (c == u'>' && FLast == u']' && FBeforeLast == u']') FState = TState::Content;
+          break;
+        case TState::Instruction:
+          Count();
+          if (c == u'>' && FLast == u'?') FState = TState::Content;
+          break;
+        case TState::Declaration:
+          Count();
+          if (c == u'>') FState = TState::Content;
+          break;
+        case TState::Tag:
+          Count();
+          if (FQuote != QChar()) {
+            if (c == FQuote) {
+              FQuote = QChar();
+            } else if (++FValueLength > kExchangeMaxTokenLength) {
+              Refuse(QStringLiteral("Слишком длинное значение атрибута"));
+            }
+          } else if (c == u'"' || c == u'\'') {
+            FQuote = c;
+            FValueLength = 0;
+          } else if (c == u'>') {
+            FState = TState::Content;
+          }
+          break;
+      }
+      FBeforeLast = FLast;
+      FLast = c;
+    }
+  }
+
+ private:
+  enum class TState { Content, Open, Comment, CData, Instruction, Declaration, Tag };
+
+  void Begin(TState State) {
+    FState = State;
+    FLength = 1;
+    FHead.clear();
+    FLast = FBeforeLast = QChar();
+  }
+
+  // True once the head tells the kind of markup.
+  bool Classify() {
+    static const QString comment = QStringLiteral("!--");
+    static const QString cdata = QStringLiteral("![CDATA[");
+    if (FHead.startsWith(u'?')) return Enter(TState::Instruction);
+    if (!FHead.startsWith(u'!')) return Enter(TState::Tag, FHead.back());
+    if (comment.startsWith(FHead) || cdata.startsWith(FHead)) {
+      if (FHead == comment) return Enter(TState::Comment);
+      if (FHead == cdata) return Enter(TState::CData);
+      return false;
+    }
+    return Enter(TState::Declaration);
+  }
+  bool Enter(TState State, QChar First = QChar()) {
+    FState = State;
+    FQuote = QChar();
+    FLast = FBeforeLast = QChar();
+    // A tag's first character may already be a quote or its end.
+    if (State == TState::Tag) {
+      if (First == u'>') FState = TState::Content;
+      else if (First == u'"' || First == u'\'') FQuote = First, FValueLength = 0;
+    }
+    return true;
+  }
+
+  void Count() {
+    if (++FLength <= kExchangeMaxTokenLength) return;
+    switch (FState) {
+      case TState::Comment: Refuse(QStringLiteral("Слишком длинный комментарий"));
+      case TState::CData: Refuse(QStringLiteral("Слишком длинный раздел CDATA"));
+      case TState::Instruction: Refuse(QStringLiteral("Слишком длинная инструкция обработки"));
+      default: Refuse(QStringLiteral("Слишком длинный элемент"));
+    }
+  }
+
+  [[noreturn]] void Refuse(const QString& Text) {
+    throw EXmlExchangeError(Text + QStringLiteral(" (более %1 знаков, строка %2)").arg(kExchangeMaxTokenLength).arg(FLine));
+  }
+
+  TState FState = TState::Content;
+  QString FHead;
+  QChar FQuote, FLast, FBeforeLast;
+  qsizetype FLength = 0;
+  qsizetype FValueLength = 0;
+  qint64 FLine = 1;
+};
+
 class TReader {
  public:
   TReader(TExchangeDocument& Document, const TExchangeLimits& Limits) : FDocument(Document), FLimits(Limits) {}
@@ -54,6 +168,7 @@ class TReader {
   // not an exchange document's).
   bool Feed(const QString& Text) {
     FReader.setNamespaceProcessing(false);
+    FBound.Scan(Text);
     FReader.addData(Text);
     while (!FReader.atEnd()) {
       switch (FReader.readNext()) {
@@ -186,6 +301,7 @@ class TReader {
   TExchangeDocument& FDocument;
   const TExchangeLimits FLimits;
   QXmlStreamReader FReader;
+  TTokenBound FBound;
   // Entries of an open object are not added to while a property of it is
   // open, so the pointers stay valid.
   std::vector<TOpen> FOpen;
