@@ -4,6 +4,7 @@
 #include <QSet>
 #include <QXmlStreamReader>
 #include <optional>
+#include <string_view>
 
 #include "core/parsing/parser_problems.h"
 #include "framework/streams/xml_tree.h"
@@ -62,9 +63,9 @@ class TTokenBound {
           continue;
         case TState::Open:
           // The kind of markup shows in its first characters.
-          FHead += c;
+          FHead[FHeadLength++] = c.unicode();
           Count();
-          if (Classify()) FHead.clear();
+          Classify();
           continue;
         case TState::Comment:
           Count();
@@ -109,33 +110,35 @@ class TTokenBound {
   void Begin(TState State) {
     FState = State;
     FLength = 1;
-    FHead.clear();
+    FHeadLength = 0;
     FLast = FBeforeLast = QChar();
   }
 
-  // True once the head tells the kind of markup.
-  bool Classify() {
-    static const QString comment = QStringLiteral("!--");
-    static const QString cdata = QStringLiteral("![CDATA[");
-    if (FHead.startsWith(u'?')) return Enter(TState::Instruction);
-    if (!FHead.startsWith(u'!')) return Enter(TState::Tag, FHead.back());
-    if (comment.startsWith(FHead) || cdata.startsWith(FHead)) {
-      if (FHead == comment) return Enter(TState::Comment);
-      if (FHead == cdata) return Enter(TState::CData);
-      return false;
-    }
-    return Enter(TState::Declaration);
+  // Enters the kind of markup once the head tells it.
+  void Classify() {
+    static constexpr char16_t comment[] = u"!--";
+    static constexpr char16_t cdata[] = u"![CDATA[";
+    const std::u16string_view head(FHead, FHeadLength);
+    if (head.front() == u'?') return Enter(TState::Instruction);
+    if (head.front() != u'!') return Enter(TState::Tag, QChar(head.front()));
+    if (head == comment) return Enter(TState::Comment);
+    if (head == cdata) return Enter(TState::CData);
+    if (!std::u16string_view(comment).starts_with(head) && !std::u16string_view(cdata).starts_with(head))
+      Enter(TState::Declaration);
   }
-  bool Enter(TState State, QChar First = QChar()) {
+  void Enter(TState State, QChar First = QChar()) {
     FState = State;
     FQuote = QChar();
     FLast = FBeforeLast = QChar();
     // A tag's first character may already be a quote or its end.
     if (State == TState::Tag) {
-      if (First == u'>') FState = TState::Content;
-      else if (First == u'"' || First == u'\'') FQuote = First, FValueLength = 0;
+      if (First == u'>') {
+        FState = TState::Content;
+      } else if (First == u'"' || First == u'\'') {
+        FQuote = First;
+        FValueLength = 0;
+      }
     }
-    return true;
   }
 
   void Count() {
@@ -153,7 +156,9 @@ class TTokenBound {
   }
 
   TState FState = TState::Content;
-  QString FHead;
+  // The first characters of a markup, up to those of "![CDATA[".
+  char16_t FHead[8] = {};
+  int FHeadLength = 0;
   QChar FQuote, FLast, FBeforeLast;
   qsizetype FLength = 0;
   qsizetype FValueLength = 0;
