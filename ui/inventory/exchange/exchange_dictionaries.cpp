@@ -30,6 +30,10 @@ constexpr TPropertyColumn kPropertyColumns[] = {
     {potSolenoidStarter, "Код_типа_пускателя", "Магнитный_пускатель", "Код_магнитного_пускателя", nullptr},
     {potDisconnector, "Тип_разъединителя", "Разъединитель", "Код_типа_разъединителя", nullptr},
     {potMeter, "Код_типа_измерительного_прибора", "Измерительный_прибор", "Код_типа_прибора", nullptr},
+    // Every electric machine names its model's key as a generator's.
+    {potSyncCompensator, "Код_типа_генератора", "Синхронный_компенсатор", "Код_типа_компенсатора", nullptr},
+    {potSyncMotor, "Код_типа_генератора", "Синхронный_двигатель", "Код_типа_двигателя", nullptr},
+    {potAsyncMotor, "Код_типа_генератора", "Асинхронный_двигатель", "Код_типа_двигателя", nullptr},
 };
 
 const TPropertyColumn* FindPropertyColumn(int32_t TypeID, const QString& Property) {
@@ -39,6 +43,14 @@ const TPropertyColumn* FindPropertyColumn(int32_t TypeID, const QString& Propert
 }
 
 QString Pair(const QString& Table, const QString& Column) { return Table.toLower() + u'.' + Column.toLower(); }
+
+// The dictionary of a table as the catalogue spells it (the server folds
+// unquoted Latin names to lower case); null for a table that is none.
+const TDictInfo* DictionaryOfTable(const QString& Table) {
+  for (const TDictInfo& info : DictInfoList())
+    if (info.pdType != pdNone && info.DSName.compare(Table, Qt::CaseInsensitive) == 0) return &info;
+  return nullptr;
+}
 
 }  // namespace
 
@@ -53,14 +65,14 @@ QStringList ExchangeTypeTables(int32_t TypeID) {
 }
 
 TExchangeDictionaries::TExchangeDictionaries() {
+  if (DictInfoList().empty()) InitDictInfo();
   for (const TForeignKeyColumn& key : GetForeignKeys()) {
     // Only keys of the dictionaries the program knows: those have a
     // description column and a place in the editor.
-    const TDictInfo& info = GetDictInfoByTableName(key.RefTable);
-    if (info.pdType == pdNone) continue;
+    if (!DictionaryOfTable(key.RefTable)) continue;
     // A dictionary's own references (a wire's parameters to its wire) are
     // no object's properties.
-    if (GetDictInfoByTableName(key.Table).pdType != pdNone) continue;
+    if (DictionaryOfTable(key.Table)) continue;
     const QString pair = Pair(key.Table, key.Column);
     FColumns.insert(pair, key.RefTable);
     FColumnKeys.insert(pair, key.RefColumn);
@@ -104,7 +116,9 @@ TExchangeDictionaries::TResolved TExchangeDictionaries::Resolve(int32_t TypeID, 
   }
   const QString pair = Pair(table, column);
   if (!FColumns.contains(pair)) return r;
-  const TDictInfo& info = GetDictInfoByTableName(FColumns.value(pair));
+  const TDictInfo* found = DictionaryOfTable(FColumns.value(pair));
+  if (!found) return r;
+  const TDictInfo& info = *found;
   r.Found = true;
   TExchangeDictionaryReference& ref = r.Reference;
   ref.Property = Property;

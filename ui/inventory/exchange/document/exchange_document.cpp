@@ -86,14 +86,9 @@ class TTokenBound {
         case TState::Tag:
           Count();
           if (FQuote != QChar()) {
-            if (c == FQuote) {
-              FQuote = QChar();
-            } else if (++FValueLength > kExchangeMaxTokenLength) {
-              Refuse(QStringLiteral("Слишком длинное значение атрибута"));
-            }
+            if (c == FQuote) FQuote = QChar();
           } else if (c == u'"' || c == u'\'') {
             FQuote = c;
-            FValueLength = 0;
           } else if (c == u'>') {
             FState = TState::Content;
           }
@@ -136,7 +131,6 @@ class TTokenBound {
         FState = TState::Content;
       } else if (First == u'"' || First == u'\'') {
         FQuote = First;
-        FValueLength = 0;
       }
     }
   }
@@ -147,6 +141,10 @@ class TTokenBound {
       case TState::Comment: Refuse(QStringLiteral("Слишком длинный комментарий"));
       case TState::CData: Refuse(QStringLiteral("Слишком длинный раздел CDATA"));
       case TState::Instruction: Refuse(QStringLiteral("Слишком длинная инструкция обработки"));
+      // A tag that passes the bound inside a value: the value is what is long.
+      case TState::Tag:
+        if (FQuote != QChar()) Refuse(QStringLiteral("Слишком длинное значение атрибута"));
+        Refuse(QStringLiteral("Слишком длинный элемент"));
       default: Refuse(QStringLiteral("Слишком длинный элемент"));
     }
   }
@@ -161,7 +159,6 @@ class TTokenBound {
   int FHeadLength = 0;
   QChar FQuote, FLast, FBeforeLast;
   qsizetype FLength = 0;
-  qsizetype FValueLength = 0;
   qint64 FLine = 1;
 };
 
