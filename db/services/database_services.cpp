@@ -383,7 +383,47 @@ QList<TForeignKeyColumn> GetTableForeignKeys(const QString& TableName) {
   q.Open();
   QList<TForeignKeyColumn> keys;
   for (q.First(); !q.Eof(); q.Next())
-    keys << TForeignKeyColumn{q.Fields(0).AsString(), q.Fields(1).AsString(), q.Fields(2).AsString()};
+    keys << TForeignKeyColumn{q.Fields(0).AsString(), q.Fields(1).AsString(), q.Fields(2).AsString(), QString()};
+  q.Close();
+  return keys;
+}
+
+QString ForeignKeysSQL(const QString& ServerType) {
+  if (ServerType == kPostgreSQL)
+    return QStringLiteral(
+        "select t.relname as TableName, a.attname as ColumnName, f.relname as RefTableName, fa.attname as "
+        "RefColumnName\r"
+        "from pg_constraint c\r"
+        "inner join pg_class t on t.oid = c.conrelid\r"
+        "inner join pg_class f on f.oid = c.confrelid\r"
+        "inner join pg_attribute a on a.attrelid = c.conrelid and a.attnum = c.conkey[1]\r"
+        "inner join pg_attribute fa on fa.attrelid = c.confrelid and fa.attnum = c.confkey[1]\r"
+        "where c.contype = 'f' and cardinality(c.conkey) = 1 and pg_table_is_visible(t.oid)\r"
+        "order by t.relname, a.attname");
+  if (ServerType == kOracle)
+    throw EDatabaseError(QStringLiteral("Внешние ключи не определяются для сервера Oracle"));
+  return QStringLiteral(
+      "select kcu.TABLE_NAME as TableName, kcu.COLUMN_NAME as ColumnName, ref.TABLE_NAME as RefTableName, "
+      "ref.COLUMN_NAME as RefColumnName\r"
+      "from INFORMATION_SCHEMA.REFERENTIAL_CONSTRAINTS rc\r"
+      "inner join INFORMATION_SCHEMA.KEY_COLUMN_USAGE kcu on kcu.CONSTRAINT_NAME = rc.CONSTRAINT_NAME\r"
+      "inner join INFORMATION_SCHEMA.KEY_COLUMN_USAGE ref on ref.CONSTRAINT_NAME = rc.UNIQUE_CONSTRAINT_NAME and "
+      "ref.ORDINAL_POSITION = kcu.ORDINAL_POSITION\r"
+      "where not exists (select 1 from INFORMATION_SCHEMA.KEY_COLUMN_USAGE other where other.CONSTRAINT_NAME = "
+      "rc.CONSTRAINT_NAME and other.ORDINAL_POSITION > 1)\r"
+      "order by kcu.TABLE_NAME, kcu.COLUMN_NAME");
+}
+
+QList<TForeignKeyColumn> GetForeignKeys() {
+  TADOQuery q;
+  q.SetConnection(Module().ADOConnection());
+  q.SetParamCheck(false);
+  q.SetSQL(ForeignKeysSQL(ServerType()));
+  q.Open();
+  QList<TForeignKeyColumn> keys;
+  for (q.First(); !q.Eof(); q.Next())
+    keys << TForeignKeyColumn{q.Fields(1).AsString(), q.Fields(2).AsString(), q.Fields(3).AsString(),
+                              q.Fields(0).AsString()};
   q.Close();
   return keys;
 }

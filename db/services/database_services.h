@@ -105,8 +105,15 @@ struct TForeignKeyColumn {
   QString Column;
   QString RefTable;
   QString RefColumn;
+  QString Table;  // the referring table; filled by GetForeignKeys
 };
 QString TableForeignKeysSQL(const QString& ServerType);
 QList<TForeignKeyColumn> GetTableForeignKeys(const QString& TableName);
+
+// Every foreign key of one column in the schema, with its table, in one
+// statement (TableName, ColumnName, RefTableName, RefColumnName); keys of
+// several columns are left out.
+QString ForeignKeysSQL(const QString& ServerType);
+QList<TForeignKeyColumn> GetForeignKeys();
 
 }  // namespace tavex

@@ -3,7 +3,9 @@
 #include <QBuffer>
 #include <QDateTime>
 #include <QHash>
+#include <QMap>
 #include <QRegularExpression>
+#include <algorithm>
 #include <iterator>
 #include <typeinfo>
 
@@ -24,6 +26,7 @@
 #include "plugin/core/power_services.h"
 #include "ui/dictionaries/dict_tree.h"
 #include "ui/inventory/exchange/document/exchange_document.h"
+#include "ui/inventory/exchange/exchange_dictionaries.h"
 #include "ui/inventory/exchange/progress_form.h"
 
 namespace tavex {
@@ -191,6 +194,7 @@ class TWriter {
       FOut += QLatin1String("</");
       FOut += element;
       FOut += u'>';
+      WriteDescription(Object, element, value);
     }
     const QString typeText = Object->ObjectTypeString();
     LogMessage(QStringLiteral("WritePowerObject: %1, %2, %3").arg(typeText, name).arg(id), lpMain);
@@ -209,6 +213,40 @@ class TWriter {
   }
 
  private:
+  // The description of the dictionary entry a key property names, beside
+  // the key: another database finds the entry by it.
+  void WriteDescription(IPowerObject* Object, const QString& Element, const QString& Value) {
+    const TExchangeDictionaryReference* ref = FReferences.Find(int32_t(Object->ObjectTypeID()), Element);
+    if (!ref || !ref->OwnNameElement || ref->Description.isEmpty()) return;
+    bool number = false;
+    const int32_t key = Value.toInt(&number);
+    if (!number || key < 1) return;
+    const QHash<int32_t, QString>& entries = Descriptions(*ref);
+    const auto it = entries.constFind(key);
+    if (it == entries.constEnd()) return;
+    FOut += u'<';
+    FOut += ref->NameElement;
+    FOut += u'>';
+    if (!AppendEscaped(FOut, *it, false))
+      Refuse(Object, ref->NameElement, QStringLiteral("описание записи справочника содержит символы, недопустимые в XML"));
+    FOut += QLatin1String("</");
+    FOut += ref->NameElement;
+    FOut += u'>';
+  }
+
+  // Every entry of a dictionary, read once for the export.
+  const QHash<int32_t, QString>& Descriptions(const TExchangeDictionaryReference& Ref) {
+    const QString table = Ref.DictionaryTable.toLower();
+    auto it = FDescriptions.find(table);
+    if (it != FDescriptions.end()) return *it;
+    QHash<int32_t, QString> entries;
+    TRowsQuery q;
+    TQueryGuard close{q};
+    OpenRows(q, QStringLiteral("SELECT %1, %2 FROM %3").arg(Ref.Key, Ref.Description, Ref.DictionaryTable));
+    for (q.First(); !q.Eof(); q.Next()) entries.insert(q.Fields(0).AsInteger(), q.Fields(1).AsString());
+    return *FDescriptions.insert(table, entries);
+  }
+
   void Attribute(IPowerObject* Object, const QString& Name, const QString& Value) {
     FOut += u' ';
     FOut += Name;
@@ -248,6 +286,10 @@ class TWriter {
   TProgressScope& FProgress;
   QString& FOut;
   int FPosition = 0;
+  // The dictionary keys among the properties, read from the schema, and the
+  // entries of the dictionaries met so far.
+  const TExchangeDictionaries FReferences;
+  QHash<QString, QHash<int32_t, QString>> FDescriptions;
 };
 
 // ---- Reading ----
@@ -275,55 +317,32 @@ bool ParseIsoDate(const QString& Text, double& Days) {
 
 // ---- The dictionary entries the objects name ----
 
-// A dictionary key that a kind of object carries among its properties, and
-// the property that carries the entry's description, where the kind writes
-// one. Keys differ between databases, so an entry is found by its
-// description where the document has it.
-struct TDictionaryReference {
-  int32_t TypeID;
-  const char* KeyElement;
-  const char* NameElement;  // nullptr when the document carries the key alone
-  PowerDictionaryConstants Dictionary;
-  const char* Table;
-  const char* Key;
-  const char* Description;
-};
-
-constexpr TDictionaryReference kDictionaryReferences[] = {
-    {potSupport, "Код_типа_опоры", "Описание", pdSupportType, "Справочник_видов_опор", "Код_вида_опоры", "Описание"},
-    {potSupport, "Код_марки_троса_оттяжек", "Тип_троса_оттяжек", pdRopeModel, "Справочник_марок_тросов",
-     "Код_марки_троса", "Описание"},
-    {potSupport, "Код_типа_анкерной_плиты", nullptr, pdAnchorPlates, "Справочник_анкерных_плит", "Код_вида_плиты",
-     "Наименование"},
-    {potSupport, "Код_типа_ригеля", nullptr, pdRigelTypes, "Справочник_ригелей", "Код_вида_ригеля",
-     "Условное_обозначение"},
-    {potSupport, "Код_вида_стойки", nullptr, pdPostTypes, "Справочник_видов_стоек", "Код_вида_стойки",
-     "Условное_обозначение"},
-};
-constexpr int kDictionaryReferenceCount = int(std::size(kDictionaryReferences));
-
 // Where the user finds a dictionary: its section and caption in the editor.
-QString DictionaryPlace(PowerDictionaryConstants Dictionary) {
+QString DictionaryPlace(PowerDictionaryConstants Dictionary, const QString& Table) {
   for (const TDictTreeEntry& e : kDictTree)
     if (e.Type == Dictionary)
       return QStringLiteral("справочник \"%1\" (раздел \"%2\")")
           .arg(QString::fromUtf8(e.Caption), QString::fromUtf8(e.Group).replace(u'/', QStringLiteral(" / ")));
-  return QStringLiteral("справочник %1").arg(int(Dictionary));
+  return QStringLiteral("справочник %1").arg(Table);
 }
+
+// The user said No to taking entries by their keys alone.
+struct TImportDeclined {};
 
 // The entries the document's objects name, checked against the database
 // before anything is written, with one query per dictionary named. An entry
 // the document describes is its key here only where the descriptions agree,
-// else the key of its description here (logged); one the document names by
-// its key alone is the key here. An entry not found ends the import before
-// it begins, naming the entry and the dictionary to add it to.
+// else the key of its description here (logged). An entry not found ends
+// the import before it begins, naming the entry and the dictionary to add
+// it to. An entry the document names by its key alone (files of earlier
+// versions) is the one under that key here, once the user agrees.
 class TDictionaryEntries {
  public:
-  explicit TDictionaryEntries(const TExchangeDocument& Document) {
+  TDictionaryEntries(const TExchangeDocument& Document, const TExchangeDictionaries& References)
+      : FReferences(References) {
     for (const auto& o : Document.Objects) Collect(*o);
     QStringList missing;
-    for (int r = 0; r < kDictionaryReferenceCount; ++r)
-      if (!FNamed[r].isEmpty()) Check(r, missing);
+    for (auto it = FNamed.begin(); it != FNamed.end(); ++it) Check(it.key(), it.value(), missing);
     if (missing.isEmpty()) return;
     throw EXmlExchangeError(
         QStringLiteral("в этой базе данных нет записей справочников, на которые ссылаются объекты файла:\n") +
@@ -332,55 +351,97 @@ class TDictionaryEntries {
                        "импорт. Ни один объект не импортирован."));
   }
 
+  // Asks whether entries the document names by key alone may be taken by
+  // it; throws TImportDeclined on No. Nothing is asked when there are none.
+  void ConfirmKeysOnly() const {
+    if (FByKey.isEmpty()) return;
+    QStringList lines;
+    for (auto it = FByKey.cbegin(); it != FByKey.cend(); ++it) {
+      QStringList keys;
+      for (int32_t k : it.value()) keys << QString::number(k);
+      lines << QStringLiteral("- %1: коды %2").arg(it.key(), keys.join(QStringLiteral(", ")));
+    }
+    const QString text =
+        QStringLiteral("В файле нет описаний записей этих справочников (файл выгружен прежней версией программы):\n") +
+        lines.join(u'\n') +
+        QStringLiteral("\nЗаписи будут взяты по их кодам в этой базе данных. Если справочники этой базы данных "
+                       "нумерованы иначе, объекты получат другие записи.\nПродолжить импорт?");
+    LogMessage(ImportLogPrefix() + QStringLiteral("записи справочников только по кодам: ") +
+                   lines.join(QStringLiteral("; ")),
+               lpMain);
+    if (ui::MessageDlg(text, ui::mtConfirmation, ui::mbYesNo) != ui::mrYes) throw TImportDeclined();
+  }
+
   // The key an object's property element takes here: the document's own
   // unless its entry is here under another.
   QString Value(const TExchangeObject& E, const QString& Element, const QString& Text) const {
-    for (int r = 0; r < kDictionaryReferenceCount; ++r) {
-      const TDictionaryReference& ref = kDictionaryReferences[r];
-      if (ref.TypeID != E.TypeID || Element != QString::fromUtf8(ref.KeyElement)) continue;
-      const auto it = FKeys[r].constFind(TNamed::KeyOf(E, ref));
-      return it == FKeys[r].constEnd() ? Text : QString::number(*it);
-    }
-    return Text;
+    const TExchangeDictionaryReference* ref = FReferences.Find(E.TypeID, Element);
+    if (!ref) return Text;
+    const auto keys = FKeys.constFind(ref->DictionaryTable.toLower());
+    if (keys == FKeys.constEnd()) return Text;
+    const auto it = keys->constFind(KeyOf(E, *ref));
+    return it == keys->constEnd() ? Text : QString::number(*it);
   }
 
  private:
   struct TNamed {
     int32_t Key = 0;
     QString Name;
+    bool Described = false;
     QString FirstObject;
     int Objects = 0;
-    // Document key and description: one entry of one dictionary.
-    static QString KeyOf(const TExchangeObject& E, const TDictionaryReference& Ref) {
-      return ElementText(E, Ref.KeyElement).trimmed() + u'\n' +
-             (Ref.NameElement ? ElementText(E, Ref.NameElement).trimmed() : QString());
-    }
+  };
+  struct TDictionary {
+    TExchangeDictionaryReference Reference;
+    // Document key and description -> the entry's first use.
+    QHash<QString, TNamed> Entries;
   };
 
-  static QString ElementText(const TExchangeObject& E, const char* Name) {
+  static bool ElementText(const TExchangeObject& E, const QString& Name, QString& Text) {
     for (const TExchangeEntry& e : E.Entries)
-      if (!e.Object && e.Name == QString::fromUtf8(Name)) return e.Value;
-    return QString();
+      if (!e.Object && e.Name == Name) {
+        Text = e.Value;
+        return true;
+      }
+    return false;
+  }
+
+  // The document's key with its description, or with none: one entry of one dictionary.
+  static bool Described(const TExchangeObject& E, const TExchangeDictionaryReference& Ref, QString& Name) {
+    if (Ref.Description.isEmpty() || !ElementText(E, Ref.NameElement, Name)) return false;
+    Name = Name.trimmed();
+    return true;
+  }
+  static QString KeyOf(const TExchangeObject& E, const TExchangeDictionaryReference& Ref) {
+    QString key, name;
+    ElementText(E, Ref.Property, key);
+    const bool described = Described(E, Ref, name);
+    return key.trimmed() + (described ? QStringLiteral("\n+") + name : QStringLiteral("\n-"));
   }
 
   void Collect(const TExchangeObject& E) {
-    for (int r = 0; r < kDictionaryReferenceCount; ++r) {
-      const TDictionaryReference& ref = kDictionaryReferences[r];
-      if (ref.TypeID != E.TypeID) continue;
+    for (const TExchangeEntry& e : E.Entries) {
+      if (e.Object) {
+        Collect(*e.Object);
+        continue;
+      }
+      const TExchangeDictionaryReference* ref = FReferences.Find(E.TypeID, e.Name);
+      if (!ref) continue;
       bool number = false;
-      const int32_t key = ElementText(E, ref.KeyElement).trimmed().toInt(&number);
+      const int32_t key = e.Value.trimmed().toInt(&number);
       if (!number || key < 1) continue;
-      TNamed& named = FNamed[r][TNamed::KeyOf(E, ref)];
+      TDictionary& dictionary = FNamed[ref->DictionaryTable.toLower()];
+      if (dictionary.Reference.DictionaryTable.isEmpty()) dictionary.Reference = *ref;
+      TNamed& named = dictionary.Entries[KeyOf(E, *ref)];
       named.Key = key;
-      named.Name = ref.NameElement ? ElementText(E, ref.NameElement).trimmed() : QString();
+      named.Described = Described(E, *ref, named.Name);
       if (named.Objects++ == 0) named.FirstObject = E.Name;
     }
-    for (const TExchangeEntry& e : E.Entries)
-      if (e.Object) Collect(*e.Object);
   }
 
-  void Check(int R, QStringList& Missing) {
-    const TDictionaryReference& ref = kDictionaryReferences[R];
+  void Check(const QString& Table, const TDictionary& Dictionary, QStringList& Missing) {
+    const TExchangeDictionaryReference& ref = Dictionary.Reference;
+    const bool described = !ref.Description.isEmpty();
     QHash<int32_t, QString> byKey;
     // The first key of each description: as it is written, and as compared.
     QHash<QString, int32_t> byName;
@@ -389,23 +450,29 @@ class TDictionaryEntries {
       TRowsQuery q;
       TQueryGuard close{q};
       OpenRows(q, QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %1")
-                      .arg(QString::fromUtf8(ref.Key), QString::fromUtf8(ref.Description), QString::fromUtf8(ref.Table)));
+                      .arg(ref.Key, described ? ref.Description : ref.Key, ref.DictionaryTable));
       for (q.First(); !q.Eof(); q.Next()) {
         const int32_t key = q.Fields(0).AsInteger();
-        const QString name = q.Fields(1).AsString().trimmed();
+        const QString name = described ? q.Fields(1).AsString().trimmed() : QString();
         byKey.insert(key, name);
         byName.insert(name, byName.value(name, key));
         const QString comparable = Comparable(name);
         byComparable.insert(comparable, byComparable.value(comparable, key));
       }
     }
-    for (auto it = FNamed[R].cbegin(); it != FNamed[R].cend(); ++it) {
+    const QString place = DictionaryPlace(ref.Dictionary, ref.DictionaryTable);
+    QList<int32_t> byKeyOnly;
+    for (auto it = Dictionary.Entries.cbegin(); it != Dictionary.Entries.cend(); ++it) {
       const TNamed& n = it.value();
       const auto own = byKey.constFind(n.Key);
-      // An entry the document names by its key alone is the one under that key here.
-      if (n.Name.isEmpty()) {
-        if (own != byKey.constEnd()) continue;
-        Missing << MissingLine(ref, n, QStringLiteral("запись с кодом %1").arg(n.Key));
+      // An entry the document names by its key alone is the one under that
+      // key here, if the user agrees.
+      if (!n.Described) {
+        if (own != byKey.constEnd()) {
+          if (!byKeyOnly.contains(n.Key)) byKeyOnly << n.Key;
+          continue;
+        }
+        Missing << MissingLine(place, n, QStringLiteral("запись с кодом %1").arg(n.Key));
         continue;
       }
       // Both databases number their dictionaries from 1: the same key is the
@@ -414,9 +481,9 @@ class TDictionaryEntries {
       // Else the entry of that description here: written alike first, else alike as compared.
       const int32_t other = byName.value(n.Name, byComparable.value(Comparable(n.Name), 0));
       if (other != 0) {
-        FKeys[R].insert(it.key(), other);
+        FKeys[Table].insert(it.key(), other);
         LogMessage(ImportLogPrefix() + QStringLiteral("запись \"%1\" (таблица %2) имеет здесь код %3 вместо %4")
-                                           .arg(n.Name, QString::fromUtf8(ref.Table), QString::number(other),
+                                           .arg(n.Name, ref.DictionaryTable, QString::number(other),
                                                 QString::number(n.Key)),
                    lpMain);
         continue;
@@ -425,7 +492,11 @@ class TDictionaryEntries {
                           .arg(n.Name, QString::number(n.Key));
       if (own != byKey.constEnd())
         entry += QStringLiteral("; здесь код %1 у другой записи, \"%2\"").arg(QString::number(n.Key), *own);
-      Missing << MissingLine(ref, n, entry + u')');
+      Missing << MissingLine(place, n, entry + u')');
+    }
+    if (!byKeyOnly.isEmpty()) {
+      std::sort(byKeyOnly.begin(), byKeyOnly.end());
+      FByKey.insert(place, byKeyOnly);
     }
   }
 
@@ -433,23 +504,26 @@ class TDictionaryEntries {
   // and the case of letters make no other entry.
   static QString Comparable(const QString& Description) { return Description.simplified().toCaseFolded(); }
 
-  static QString MissingLine(const TDictionaryReference& Ref, const TNamed& Named, const QString& Entry) {
+  static QString MissingLine(const QString& Place, const TNamed& Named, const QString& Entry) {
     QString objects = QStringLiteral("объект \"%1\"").arg(Named.FirstObject);
     if (Named.Objects > 1) objects += QStringLiteral(" и ещё %1").arg(Named.Objects - 1);
-    return QStringLiteral("- %1: %2; на неё ссылается %3").arg(DictionaryPlace(Ref.Dictionary), Entry, objects);
+    return QStringLiteral("- %1: %2; на неё ссылается %3").arg(Place, Entry, objects);
   }
 
-  // Per reference: document key and description -> the entry's first use.
-  QHash<QString, TNamed> FNamed[kDictionaryReferenceCount];
-  // Per reference: document key and description -> the key here, where it differs.
-  QHash<QString, int32_t> FKeys[kDictionaryReferenceCount];
+  const TExchangeDictionaries& FReferences;
+  // Per dictionary table (lower case): the entries the document names.
+  QMap<QString, TDictionary> FNamed;
+  // Per dictionary table: document key and description -> the key here, where it differs.
+  QHash<QString, QHash<QString, int32_t>> FKeys;
+  // Per dictionary (as the user finds it): the keys taken as they stand.
+  QMap<QString, QList<int32_t>> FByKey;
 };
 
 class TImporter {
  public:
   TImporter(IPowerInfoSystem* Info, IPowerObject* Current, TProgressScope& Progress,
-            const TDictionaryEntries& Dictionaries)
-      : FInfo(Info), FCurrent(Current), FProgress(Progress), FDictionaries(Dictionaries) {}
+            const TExchangeDictionaries& References, const TDictionaryEntries& Dictionaries)
+      : FInfo(Info), FCurrent(Current), FProgress(Progress), FReferences(References), FDictionaries(Dictionaries) {}
 
   // False when the import was cancelled.
   bool Run(const TExchangeDocument& Document) {
@@ -720,6 +794,8 @@ class TImporter {
       }
       // Owner ids differ between databases: the owner comes from "OwnerGUID".
       if (entry.Name == QStringLiteral("Код_владельца")) continue;
+      // A dictionary entry's description served to find its key here.
+      if (FReferences.IsDescriptionElement(E.TypeID, entry.Name)) continue;
       if (indexes.isEmpty()) indexes = PropertyIndexes(Object);
       const QList<int32_t> named = indexes.value(entry.Name);
       const int occurrence = seen[entry.Name]++;
@@ -735,6 +811,7 @@ class TImporter {
   IPowerInfoSystem* FInfo;
   IPowerObject* FCurrent;
   TProgressScope& FProgress;
+  const TExchangeDictionaries& FReferences;
   const TDictionaryEntries& FDictionaries;
   int FPosition = 0;
 };
@@ -791,14 +868,21 @@ void ImportObjectsFromXml(IPowerInfoSystem* InfoSystem, QIODevice& File, IPowerO
     const TExchangeDocument document = ReadExchangeDocument(File);
     if (document.RootName != QStringView(kExchangeRootName)) return;
     LogMessage(QStringLiteral(">>>Импорт из XML"), lpMain);
-    const TDictionaryEntries dictionaries(document);
+    const TExchangeDictionaries references;
+    const TDictionaryEntries dictionaries(document, references);
+    try {
+      dictionaries.ConfirmKeysOnly();
+    } catch (const TImportDeclined&) {
+      LogMessage(QStringLiteral("Импорт из XML отменён пользователем: записи справочников только по кодам"), lpMain);
+      return;
+    }
     LogMessage(ImportLogPrefix() + QString::number(document.ObjectCount) + QStringLiteral(" объектов..."), lpMain);
     TProgressScope progress(Progress, QStringLiteral("Импорт из XML"),
                             QStringLiteral("Импорт объектов из XML-файла.\nПожалуйста, подождите..."),
                             QStringLiteral("Начало импорта"), document.ObjectCount, 3078);
     // One transaction: a failure or a Cancel leaves no half of a tree behind.
     TTransactionLevel level(ObjectsTransactions());
-    if (!TImporter(InfoSystem, CurrentObject, progress, dictionaries).Run(document)) {
+    if (!TImporter(InfoSystem, CurrentObject, progress, references, dictionaries).Run(document)) {
       level.Rollback();
       progress.End();
       LogMessage(QStringLiteral("Импорт из XML прерван пользователем: изменения отменены"), lpMain);

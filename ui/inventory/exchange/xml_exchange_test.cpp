@@ -40,6 +40,7 @@
 #include "testing/schema_database.h"
 #include "ui/inventory/inventory_services.h"
 #include "ui/inventory/exchange/document/exchange_document.h"
+#include "ui/inventory/exchange/exchange_dictionaries.h"
 #include "ui/inventory/exchange/progress_form.h"
 #include "ui/inventory/exchange/xml_exchange.h"
 
@@ -800,25 +801,36 @@ TEST_F(XmlExchangeTest, AnExportThatMeetsAnObjectWithoutAGuidNamesItAndTheReason
   EXPECT_FALSE(QFile::exists(byName));
 }
 
-// A dictionary key the import cannot check beforehand (a cell's type) still
-// refused by the server: told in the user's words, nothing imported.
-TEST_F(XmlExchangeTest, AMissingDictionaryRowTheServerRefusesIsToldInTheUsersWords) {
+// A dictionary entry missing here is refused before anything is written,
+// whether the file names it by its key alone (an earlier version's file) or
+// by its key and description: the message names the dictionary, the key and
+// the description.
+TEST_F(XmlExchangeTest, AMissingDictionaryEntryIsRefusedUpFrontNamingTheDictionaryAndTheKey) {
   const char* null = "{00000000-0000-0000-0000-000000000000}";
   const QByteArray document =
-      QStringLiteral("<OrvistaPowerDocument ObjectCount=\"2\">"
+      QStringLiteral("<OrvistaPowerDocument ObjectCount=\"3\">"
                      "<PowerObject GUID=\"{0F000000-0000-0000-0000-000000000001}\" Name=\"ПС\" TypeID=\"11\" "
                      "OwnerGUID=\"%1\"><PowerObject GUID=\"{0F000000-0000-0000-0000-000000000002}\" Name=\"Ячейка\" "
                      "TypeID=\"55\" OwnerGUID=\"{0F000000-0000-0000-0000-000000000001}\">"
-                     "<Код_типа_ячейки>987</Код_типа_ячейки></PowerObject></PowerObject></OrvistaPowerDocument>")
+                     "<Код_типа_ячейки>987</Код_типа_ячейки></PowerObject>"
+                     "<PowerObject GUID=\"{0F000000-0000-0000-0000-000000000003}\" Name=\"Ячейка вторая\" "
+                     "TypeID=\"55\" OwnerGUID=\"{0F000000-0000-0000-0000-000000000001}\">"
+                     "<Код_типа_ячейки>988</Код_типа_ячейки><Код_типа_ячейки.Описание>КРУ-нет</Код_типа_ячейки.Описание>"
+                     "</PowerObject></PowerObject></OrvistaPowerDocument>")
           .arg(QString::fromLatin1(null))
           .toUtf8();
   const QString before = Snapshot();
   FAnswers.Answer(ui::mrOk);
   FInfo->ImportXML(WriteFile(QStringLiteral("cell.xml"), document));
   ASSERT_EQ(FAnswers.Questions().size(), 1);
-  EXPECT_EQ(FAnswers.LastText(),
-            "Не удалось произвести импорт из XML: объект \"Ячейка\" ссылается на запись справочника, которой нет в "
-            "этой базе данных (подробности в журнале). Ни один объект не импортирован.");
+  EXPECT_EQ(FAnswers.Questions()[0].Type, ui::mtError);
+  const QString text = FAnswers.LastText();
+  for (const char* part : {"Не удалось произвести импорт из XML: в этой базе данных нет записей справочников",
+                           "(раздел \"", "запись с кодом 987; на неё ссылается объект \"Ячейка\"",
+                           "\"КРУ-нет\" (код 988 в базе, из которой выгружен файл)",
+                           "Ни один объект не импортирован"})
+    EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part << " in " << text.toStdString();
+  EXPECT_EQ(text.count(QStringLiteral("Типы ячеек")), 2) << text.toStdString();
   EXPECT_EQ(Snapshot(), before);
 }
 
@@ -853,6 +865,302 @@ TEST_F(XmlExchangeTest, TheQuestionOfAnImportIsNotHiddenBehindTheProgressWindow)
   EXPECT_TRUE(asked.endsWith(QStringLiteral("Обновить информацию по объекту?"))) << asked.toStdString();
   EXPECT_FALSE(progressShown);
   EXPECT_FALSE(progress->isVisible());
+}
+
+// The property names of an object as its elements are named.
+QStringList ElementNames(IPowerObject* Object) {
+  QStringList names;
+  for (int32_t i = 0, n = Object->PropertyCount(); i < n; ++i)
+    names << QString(Object->PropertyNames(i)).replace(u' ', u'_');
+  return names;
+}
+
+// The kinds of objects the program makes, by their codes.
+QList<int32_t> ObjectTypes(QSqlDatabase Database) {
+  QSqlQuery q(Database);
+  EXPECT_TRUE(q.exec(QStringLiteral("SELECT Код_типа_объекта FROM Справочник_типов_объектов ORDER BY 1")));
+  QList<int32_t> types;
+  while (q.next()) types << q.value(0).toInt();
+  return types;
+}
+
+// Which properties keep dictionary keys is read from the schema's foreign
+// keys. Every such column of an object table must be a property some kind
+// of object carries (by its name or by the exchange's list of differently
+// named ones), and no property may mean two dictionaries: a new key column
+// that the exchange would take as it comes fails here.
+TEST_F(XmlExchangeTest, EveryDictionaryKeyColumnOfTheObjectTablesIsAPropertyTheExchangeMatches) {
+  const TExchangeDictionaries references;
+  // "column->dictionary" as some kind of object carries it.
+  QSet<QString> carried;
+  QStringList ambiguous;
+  int kinds = 0;
+  for (int32_t type : ObjectTypes(Current())) {
+    const ComPtr<IPowerObject> o = FInfo->AddObject(type);
+    if (!o) continue;
+    ++kinds;
+    const QStringList names = ElementNames(o.get());
+    for (const QString& a : references.Ambiguous(type, names)) ambiguous << QStringLiteral("%1: %2").arg(type).arg(a);
+    for (const QString& name : names)
+      if (const TExchangeDictionaryReference* ref = references.Find(type, name))
+        carried.insert(ref->Column.toLower() + QStringLiteral("->") + ref->DictionaryTable.toLower());
+  }
+  EXPECT_GT(kinds, 50);
+  // The general kinds of transformers and switches name the keys of every
+  // kind below them; they make no objects of their own.
+  for (const char* known : {"69: Код_схемы_отпаек: ", "75: Код_типа_выключателя: "}) {
+    const QStringList found = ambiguous.filter(QString::fromUtf8(known));
+    EXPECT_EQ(found.size(), 1) << known;
+    for (const QString& f : found) ambiguous.removeAll(f);
+  }
+  EXPECT_TRUE(ambiguous.isEmpty()) << ambiguous.join(u'\n').toStdString();
+  // Tables that keep no object's properties: archives, measured values,
+  // defects' causes, parties, addresses and consumers' tariffs.
+  const QSet<QString> notObjects{
+      "архив_коммутаций", "архив_показаний_приборов", "значения_измерений", "причина_неисправности",
+      "powerobjectowners", "powerobjectusers", "addressbaseparts", "тарифы_потребителей"};
+  // Key columns that no property of their objects carries: the file holds
+  // nothing of them, so nothing of them is taken by a wrong key. A column
+  // that a property comes to carry leaves this list; a new key column
+  // carried by no property fails below until it is carried or listed here.
+  const QSet<QString> notCarried{
+      "шина.код_сечения_шин", "операция.код_типа_операции", "измерительный_прибор.код_измеряемой_характеристики",
+      "муфта.код_типа_массы", "муфта.код_типоразмера_муфты", "users.groupid", "constructions.код_материала_стен",
+      "арматура.код_назначения_арматуры", "изолятор.код_проходного_изолятора", "работа.код_вида_работы",
+      "шина.код_типа_шины", "constructions.код_типа_окон", "tcworktypeparams.worktypeid",
+      "constructions.код_типа_кровли", "измерение.код_типа_измерения", "изолятор.код_подставного_изолятора",
+      "трос.код_крепления_троса", "изолятор.код_подвесного_изолятора", "consumingobjects.typeid",
+      "батарея_конденсаторов.код_конденсатора", "автотрансформатор.windinggroupid",
+      "трансформатор.heatresistanceclassid", "оборудование.climaticallocationid",
+      "неисправность.код_типа_неисправности", "трансформатор_расщ_обм.windinggroupid",
+      "изолятор.код_крепления_провода", "линия.код_типа_участка", "арматура.код_типа_арматуры",
+      "изолятор.код_узла_крепления", "портал.код_типа_фундамента", "изолятор.код_опорного_изолятора",
+      "изолятор.код_защитного_кольца", "изолятор.код_типа_демпфера", "двухобмоточный_трансформатор.windinggroupid",
+      "constructions.typeid", "constructions.код_типа_перекрытия", "муфта.код_типа_оболочки",
+      "шина.код_материала_шин", "трехобмоточный_трансформатор.windinggroupid"};
+  QStringList missing, nowCarried;
+  int columns = 0;
+  for (auto it = references.Columns().cbegin(); it != references.Columns().cend(); ++it) {
+    const QString table = it.key().section(u'.', 0, 0);
+    const QString column = it.key().section(u'.', 1);
+    if (notObjects.contains(table)) continue;
+    ++columns;
+    const bool isCarried = carried.contains(column + QStringLiteral("->") + it.value().toLower());
+    if (!isCarried && !notCarried.contains(it.key())) missing << it.key() + QStringLiteral(" -> ") + it.value();
+    if (isCarried && notCarried.contains(it.key())) nowCarried << it.key();
+  }
+  EXPECT_GT(columns, 100);
+  EXPECT_TRUE(missing.isEmpty()) << missing.join(u'\n').toStdString();
+  EXPECT_TRUE(nowCarried.isEmpty()) << nowCarried.join(u'\n').toStdString();
+}
+
+// One value that a column of the type takes, for a row made up by the test.
+QString FillerValue(const QString& DataType, int Seed) {
+  if (DataType.contains(QStringLiteral("char")) || DataType == QStringLiteral("text"))
+    return QStringLiteral("'т%1'").arg(Seed);
+  if (DataType == QStringLiteral("boolean")) return QStringLiteral("false");
+  if (DataType.startsWith(QStringLiteral("timestamp")) || DataType == QStringLiteral("date"))
+    return QStringLiteral("'2024-01-01'");
+  return QString::number(Seed);
+}
+
+// Both databases number their dictionaries from 1. Database A's objects,
+// one of every kind that keeps a dictionary key, each name the second of
+// two entries added to every dictionary they refer to; database B holds the
+// same two entries under swapped keys. The import takes every entry by its
+// description. The same file without descriptions (an earlier version's)
+// asks first, and No imports nothing; Yes takes the keys as they stand.
+TEST_F(XmlExchangeTest, EveryDictionaryEntryIsFoundByItsDescriptionInADatabaseNumberedOtherwise) {
+  Connect(FreshDatabase());
+  const TExchangeDictionaries references;
+  struct TEntries {
+    TExchangeDictionaryReference Reference;
+    int32_t First = 0;
+    QString FirstText, SecondText;
+    QStringList Fillers;  // the other columns a row must have, and their values
+  };
+  QMap<QString, TEntries> dictionaries;
+  QStringList problems, refused;
+  // Adds two rows to Table under First, First+1 with the two texts given.
+  auto addRows = [&](const TEntries& E, const QString& Text1, const QString& Text2) {
+    const TExchangeDictionaryReference& r = E.Reference;
+    QStringList columns{r.Key, r.Description}, one, two;
+    for (int i = 0; i < E.Fillers.size(); i += 2) columns << E.Fillers[i];
+    QString values1 = QStringLiteral("%1, %2").arg(E.First).arg(Text1);
+    QString values2 = QStringLiteral("%1, %2").arg(E.First + 1).arg(Text2);
+    for (int i = 1; i < E.Fillers.size(); i += 2) {
+      values1 += QStringLiteral(", ") + E.Fillers[i];
+      values2 += QStringLiteral(", ") + E.Fillers[i];
+    }
+    QSqlQuery q(Current());
+    if (!q.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3), (%4)")
+                    .arg(r.DictionaryTable, columns.join(QStringLiteral(", ")), values1, values2)))
+      problems << r.DictionaryTable + QStringLiteral(": ") + q.lastError().text();
+  };
+  auto prepare = [&](const TExchangeDictionaryReference& Ref) -> const TEntries* {
+    const QString key = Ref.DictionaryTable.toLower();
+    if (dictionaries.contains(key)) return &dictionaries[key];
+    TEntries e;
+    e.Reference = Ref;
+    QSqlQuery q(Current());
+    const QString columns = QStringLiteral(
+        "SELECT column_name, data_type, is_nullable = 'NO' AND column_default IS NULL FROM information_schema.columns "
+        "WHERE table_schema = current_schema() AND lower(table_name) = lower('%1')");
+    QString descriptionType;
+    EXPECT_TRUE(q.exec(columns.arg(Ref.DictionaryTable)));
+    while (q.next()) {
+      const QString column = q.value(0).toString();
+      if (column.compare(Ref.Description, Qt::CaseInsensitive) == 0) descriptionType = q.value(1).toString();
+      if (column.compare(Ref.Key, Qt::CaseInsensitive) == 0 || column.compare(Ref.Description, Qt::CaseInsensitive) == 0 ||
+          !q.value(2).toBool())
+        continue;
+      e.Fillers << column << FillerValue(q.value(1).toString(), 1);
+    }
+    e.First = Scalar(QStringLiteral("SELECT coalesce(max(%1), 0) + 1 FROM %2").arg(Ref.Key, Ref.DictionaryTable));
+    const bool text = descriptionType.contains(QStringLiteral("char")) || descriptionType == QStringLiteral("text");
+    const int n = dictionaries.size();
+    e.FirstText = text ? QStringLiteral("'%1 первая'").arg(Ref.DictionaryTable) : QString::number(9000 + 2 * n);
+    e.SecondText = text ? QStringLiteral("'%1 вторая'").arg(Ref.DictionaryTable) : QString::number(9001 + 2 * n);
+    addRows(e, e.FirstText, e.SecondText);
+    return &*dictionaries.insert(key, e);
+  };
+
+  // One object of every kind that keeps a dictionary key, without an owner.
+  struct TKept {
+    QString GUID;
+    int Property;
+    QString Name;
+    QString Dictionary;
+  };
+  QList<TKept> kept, posted;
+  QList<int32_t> ids;
+  QString body;
+  int objects = 0;
+  for (int32_t type : ObjectTypes(Current())) {
+    ComPtr<IPowerObject> o = FInfo->AddObject(type);
+    if (!o) continue;
+    const QStringList names = ElementNames(o.get());
+    QList<TKept> own;
+    for (int i = 0; i < names.size(); ++i) {
+      const TExchangeDictionaryReference* ref = references.Find(type, names[i]);
+      if (!ref || ref->Description.isEmpty()) continue;
+      const TEntries* e = prepare(*ref);
+      o->SetProperties(TVariant(int32_t(i)), TVariant(e->First + 1));
+      own << TKept{QString(), i, names[i], ref->DictionaryTable.toLower()};
+    }
+    if (own.isEmpty()) continue;
+    o->SetName(QStringLiteral("Объект типа %1").arg(type));
+    try {
+      o->Post();
+    } catch (const Exception& x) {
+      problems << QStringLiteral("тип %1: %2").arg(type).arg(x.Message());
+      continue;
+    }
+    for (TKept& k : own) {
+      k.GUID = o->GUID();
+      posted << k;
+    }
+    ids << o->Id();
+  }
+  // Read again as stored: a key its property does not take (a tap-changer
+  // scheme must fit the transformer's model), or its kind does not keep (an
+  // oil mark of a breaker without oil), is not taken from a file either.
+  Connect(FDatabase);
+  for (const TKept& k : posted) {
+    const ComPtr<IPowerObject> o = FInfo->ObjectByGUID(k.GUID);
+    if (o && o->Properties(TVariant(int32_t(k.Property))).ToInteger() == dictionaries[k.Dictionary].First + 1)
+      kept << k;
+    else
+      refused << QStringLiteral("тип %1: %2").arg(o ? int32_t(o->ObjectTypeID()) : 0).arg(k.Name);
+  }
+  for (int32_t id : ids) {
+    const QString text = ExportText(id);
+    const qsizetype from = text.indexOf(QStringLiteral("<PowerObject"));
+    body += text.mid(from, text.lastIndexOf(QStringLiteral("</OrvistaPowerDocument>")) - from);
+    objects += ReadExchangeDocument(text.toUtf8()).ObjectsRead;
+  }
+  EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+  const QString document = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<OrvistaPowerDocument "
+                                          "Version=\"1.0\" ObjectCount=\"%1\">")
+                               .arg(objects) +
+                           body + QStringLiteral("</OrvistaPowerDocument>\n");
+  // The dictionaries the issue of swapped keys was seen with, among all.
+  for (const char* table :
+       {"справочник_проводов", "справочник_анкерных_плит", "справочник_ригелей", "справочник_видов_стоек",
+        "справочник_двухобм_тр", "справочник_масляных_выключателей", "справочник_типов_приводов",
+        "справочник_кабелей", "справочник_заводов_изготовителей", "справочник_марок_масла", "справочник_рубильников",
+        "справочник_измерительных_приборов", "справочник_типов_подстанций", "справочник_типов_ячеек",
+        "справочник_видов_опор", "справочник_марок_тросов"})
+    EXPECT_TRUE(dictionaries.contains(QString::fromUtf8(table))) << table;
+  std::printf("dictionaries carried: %lld, keys kept: %lld, objects: %d; keys the properties do not take: %s\n",
+              static_cast<long long>(dictionaries.size()), static_cast<long long>(kept.size()), objects,
+              qPrintable(refused.join(QStringLiteral(", "))));
+  EXPECT_LE(refused.size(), 12);
+  ASSERT_TRUE(document.contains(QStringLiteral("<Код_типа_провода.Описание>Справочник_проводов вторая<")))
+      << document.left(2000).toStdString();
+  const QString described = WriteFile(QStringLiteral("все.xml"), document.toUtf8());
+  // The same file as an earlier version wrote it: keys without descriptions.
+  QString bare = document;
+  bare.remove(QRegularExpression(QStringLiteral("<([^<>/]+)\\.Описание>[^<]*</\\1\\.Описание>")));
+  ASSERT_FALSE(bare.contains(QStringLiteral(".Описание>")));
+  const QString keysOnly = WriteFile(QStringLiteral("коды.xml"), bare.toUtf8());
+
+  Connect(FreshDatabase());
+  for (const TEntries& e : dictionaries) addRows(e, e.SecondText, e.FirstText);
+  ASSERT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+
+  // The file without descriptions asks first; No imports nothing.
+  const QString before = Snapshot();
+  FAnswers.Answer(ui::mrNo);
+  FInfo->ImportXML(keysOnly);
+  ASSERT_EQ(FAnswers.Questions().size(), 1);
+  EXPECT_EQ(FAnswers.Questions()[0].Type, ui::mtConfirmation);
+  const QString asked = FAnswers.LastText();
+  for (const char* part : {"В файле нет описаний записей этих справочников", "справочник \"Марки проводов\"",
+                           "справочник \"Типы ячеек\"", "Продолжить импорт?"})
+    EXPECT_TRUE(asked.contains(QString::fromUtf8(part))) << part << " in " << asked.toStdString();
+  // The kinds of supports and ropes' marks were always described.
+  EXPECT_FALSE(asked.contains(QStringLiteral("\"Виды опор\""))) << asked.toStdString();
+  EXPECT_EQ(Snapshot(), before);
+
+  // With descriptions, no question: every key is the entry of its description here.
+  FInfo->ImportXML(described);
+  EXPECT_EQ(FAnswers.Questions().size(), 1) << FAnswers.LastText().toStdString();
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект")), objects);
+  QStringList wrong;
+  for (const TKept& k : kept) {
+    const ComPtr<IPowerObject> o = FInfo->ObjectByGUID(k.GUID);
+    if (!o) {
+      wrong << k.GUID + QStringLiteral(" не импортирован");
+      continue;
+    }
+    const int32_t value = o->Properties(TVariant(int32_t(k.Property))).ToInteger();
+    if (value != dictionaries[k.Dictionary].First)
+      wrong << QStringLiteral("%1 %2 = %3").arg(o->Name(), k.Name).arg(value);
+  }
+  EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
+  EXPECT_TRUE(FAnswers.Problems().isEmpty()) << FAnswers.Problems().join(u'\n').toStdString();
+
+  // An earlier version's file, answered Yes: the key is taken as it stands
+  // (here the other entry, as the question warned).
+  const TEntries& cells = dictionaries[QStringLiteral("справочник_типов_ячеек")];
+  const QByteArray old =
+      QStringLiteral("<OrvistaPowerDocument ObjectCount=\"1\"><PowerObject GUID=\"{0D000000-0000-0000-0000-000000000001}\" "
+                     "Name=\"Старая ячейка\" TypeID=\"55\" OwnerGUID=\"{00000000-0000-0000-0000-000000000000}\">"
+                     "<Код_типа_ячейки>%1</Код_типа_ячейки></PowerObject></OrvistaPowerDocument>")
+          .arg(cells.First + 1)
+          .toUtf8();
+  FAnswers.Answer(ui::mrYes);
+  FInfo->ImportXML(WriteFile(QStringLiteral("старая.xml"), old));
+  ASSERT_EQ(FAnswers.Questions().size(), 2);
+  EXPECT_TRUE(FAnswers.LastText().contains(QStringLiteral("справочник \"Типы ячеек\" (раздел \"Оборудование / Ячейки\"): "
+                                                          "коды %1")
+                                               .arg(cells.First + 1)))
+      << FAnswers.LastText().toStdString();
+  const ComPtr<IPowerObject> cell = FInfo->ObjectByGUID(QStringLiteral("{0D000000-0000-0000-0000-000000000001}"));
+  ASSERT_TRUE(cell);
+  EXPECT_EQ(cell->Properties(TVariant(QStringLiteral("Код_типа_ячейки"))).ToInteger(), cells.First + 1);
+  EXPECT_TRUE(FAnswers.Problems().isEmpty()) << FAnswers.Problems().join(u'\n').toStdString();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QSet>
 #include <QXmlStreamReader>
 #include <optional>
+#include <string_view>
 
 #include "core/parsing/parser_problems.h"
 #include "framework/streams/xml_tree.h"
@@ -46,6 +47,121 @@ void ReadObjectAttributes(const QXmlStreamReader& Reader, TExchangeObject& Objec
   Object.OwnerGUID = guid(u"OwnerGUID");
 }
 
+// The markup the XML reader keeps whole until it ends: a comment, a CDATA
+// section, a processing instruction, a tag with its attribute values. The
+// reader scans such a token again with every piece that does not end it, so
+// one of hundreds of megabytes costs minutes and gigabytes; this scan of the
+// raw text refuses it as soon as it passes kExchangeMaxTokenLength.
+class TTokenBound {
+ public:
+  void Scan(QStringView Text) {
+    for (const QChar c : Text) {
+      if (c == u'\n') ++FLine;
+      switch (FState) {
+        case TState::Content:
+          if (c == u'<') Begin(TState::Open);
+          continue;
+        case TState::Open:
+          // The kind of markup shows in its first characters.
+          FHead[FHeadLength++] = c.unicode();
+          Count();
+          Classify();
+          continue;
+        case TState::Comment:
+          Count();
+          if (c == u'>' && FLast == u'-' && FBeforeLast == u'-') FState = TState::Content;
+          break;
+        case TState::CData:
+          Count();
+          if (c == u'>' && FLast == u']' && FBeforeLast == u']') FState = TState::Content;
+          break;
+        case TState::Instruction:
+          Count();
+          if (c == u'>' && FLast == u'?') FState = TState::Content;
+          break;
+        case TState::Declaration:
+          Count();
+          if (c == u'>') FState = TState::Content;
+          break;
+        case TState::Tag:
+          Count();
+          if (FQuote != QChar()) {
+            if (c == FQuote) FQuote = QChar();
+          } else if (c == u'"' || c == u'\'') {
+            FQuote = c;
+          } else if (c == u'>') {
+            FState = TState::Content;
+          }
+          break;
+      }
+      FBeforeLast = FLast;
+      FLast = c;
+    }
+  }
+
+ private:
+  enum class TState { Content, Open, Comment, CData, Instruction, Declaration, Tag };
+
+  void Begin(TState State) {
+    FState = State;
+    FLength = 1;
+    FHeadLength = 0;
+    FLast = FBeforeLast = QChar();
+  }
+
+  // Enters the kind of markup once the head tells it.
+  void Classify() {
+    static constexpr char16_t comment[] = u"!--";
+    static constexpr char16_t cdata[] = u"![CDATA[";
+    const std::u16string_view head(FHead, FHeadLength);
+    if (head.front() == u'?') return Enter(TState::Instruction);
+    if (head.front() != u'!') return Enter(TState::Tag, QChar(head.front()));
+    if (head == comment) return Enter(TState::Comment);
+    if (head == cdata) return Enter(TState::CData);
+    if (!std::u16string_view(comment).starts_with(head) && !std::u16string_view(cdata).starts_with(head))
+      Enter(TState::Declaration);
+  }
+  void Enter(TState State, QChar First = QChar()) {
+    FState = State;
+    FQuote = QChar();
+    FLast = FBeforeLast = QChar();
+    // A tag's first character may already be a quote or its end.
+    if (State == TState::Tag) {
+      if (First == u'>') {
+        FState = TState::Content;
+      } else if (First == u'"' || First == u'\'') {
+        FQuote = First;
+      }
+    }
+  }
+
+  void Count() {
+    if (++FLength <= kExchangeMaxTokenLength) return;
+    switch (FState) {
+      case TState::Comment: Refuse(QStringLiteral("Слишком длинный комментарий"));
+      case TState::CData: Refuse(QStringLiteral("Слишком длинный раздел CDATA"));
+      case TState::Instruction: Refuse(QStringLiteral("Слишком длинная инструкция обработки"));
+      // A tag that passes the bound inside a value: the value is what is long.
+      case TState::Tag:
+        if (FQuote != QChar()) Refuse(QStringLiteral("Слишком длинное значение атрибута"));
+        Refuse(QStringLiteral("Слишком длинный элемент"));
+      default: Refuse(QStringLiteral("Слишком длинный элемент"));
+    }
+  }
+
+  [[noreturn]] void Refuse(const QString& Text) {
+    throw EXmlExchangeError(Text + QStringLiteral(" (более %1 знаков, строка %2)").arg(kExchangeMaxTokenLength).arg(FLine));
+  }
+
+  TState FState = TState::Content;
+  // The first characters of a markup, up to those of "![CDATA[".
+  char16_t FHead[8] = {};
+  int FHeadLength = 0;
+  QChar FQuote, FLast, FBeforeLast;
+  qsizetype FLength = 0;
+  qint64 FLine = 1;
+};
+
 class TReader {
  public:
   TReader(TExchangeDocument& Document, const TExchangeLimits& Limits) : FDocument(Document), FLimits(Limits) {}
@@ -54,6 +170,7 @@ class TReader {
   // not an exchange document's).
   bool Feed(const QString& Text) {
     FReader.setNamespaceProcessing(false);
+    FBound.Scan(Text);
     FReader.addData(Text);
     while (!FReader.atEnd()) {
       switch (FReader.readNext()) {
@@ -186,6 +303,7 @@ class TReader {
   TExchangeDocument& FDocument;
   const TExchangeLimits FLimits;
   QXmlStreamReader FReader;
+  TTokenBound FBound;
   // Entries of an open object are not added to while a property of it is
   // open, so the pointers stay valid.
   std::vector<TOpen> FOpen;

@@ -40,6 +40,9 @@ inline constexpr int kExchangeMaxDepth = 200;           // elements, root includ
 inline constexpr int kExchangeMaxNameLength = 256;      // element and attribute names
 inline constexpr int kExchangeMaxTextLength = 1 << 20;  // attribute values and element texts
 inline constexpr int kExchangeMaxAttributes = 64;       // per element
+// A comment, CDATA section, processing instruction, tag or attribute value
+// as written, in characters: the XML reader keeps an unfinished one whole.
+inline constexpr int kExchangeMaxTokenLength = 4 << 20;
 // Object elements at every level, and property elements: a document at the
 // byte limit, however made, takes under a gigabyte read (an export of that
 // size holds about 80,000 objects of 50 properties).

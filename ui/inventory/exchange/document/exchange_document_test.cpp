@@ -209,6 +209,51 @@ TEST(ExchangeDocument, MoreObjectsOrPropertyElementsThanTheLimitAreRefusedWithou
   }
 }
 
+// The reader keeps an unfinished comment, CDATA section, processing
+// instruction or tag whole and scans it again with every piece: one longer
+// than the bound is refused as soon as it passes it, never read to its end
+// (here it has none), and one just under the bound reads.
+TEST(ExchangeDocument, AMarkupTokenOverTheBoundIsRefusedAsSoonAsItPassesIt) {
+  const qsizetype over = kExchangeMaxTokenLength + 16;
+  const QByteArray head = "<?xml version=\"1.0\"?>\n<OrvistaPowerDocument ObjectCount=\"1\">\n";
+  const QByteArray holder = QByteArray("<PowerObject GUID=\"") + kGuid1 + "\" TypeID=\"1\" OwnerGUID=\"" + kNull + "\">";
+  QByteArray manyAttributes = "<PowerObject";
+  for (int i = 0; i < 1000; ++i) manyAttributes += " a" + QByteArray::number(i) + "=\"v\"";
+  struct TCase {
+    const char* What;
+    QByteArray Opening, Filler, Closing;
+    const char* Error;
+  } cases[] = {
+      {"comment", "<!--", "c", "-->", "Слишком длинный комментарий"},
+      {"CDATA section", "<![CDATA[", "d", "]]>", "Слишком длинный раздел CDATA"},
+      {"processing instruction", "<?pi ", "p", "?>", "Слишком длинная инструкция обработки"},
+      {"attribute value", "<PowerObject Name=\"", "n", "\"/>", "Слишком длинное значение атрибута"},
+      {"attribute value in quotes", holder + "<a b='", "n", "'/>", "Слишком длинное значение атрибута"},
+      {"tag of many attributes", manyAttributes, " ", "/>", "Слишком длинный элемент"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    TCountedFile file(head + c.Opening + c.Filler.repeated(over));
+    QString error;
+    try {
+      ReadExchangeDocument(file);
+    } catch (const EXmlExchangeError& e) {
+      error = e.Message();
+    }
+    EXPECT_TRUE(error.startsWith(QString::fromUtf8(c.Error))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("(более %1 знаков, строка 3)").arg(kExchangeMaxTokenLength)))
+        << error.toStdString();
+    EXPECT_LT(file.BytesRead, head.size() + c.Opening.size() + kExchangeMaxTokenLength + 2 * kExchangeReadPiece);
+  }
+  // Just under the bound, where no other limit holds: read.
+  const qsizetype under = kExchangeMaxTokenLength - 64;
+  for (const QByteArray& token : {"<!--" + QByteArray(under, 'c') + "-->"}) {
+    const TExchangeDocument d = ReadExchangeDocument(head + token + holder + "<a>1</a></PowerObject>" + token +
+                                                     "</OrvistaPowerDocument>");
+    EXPECT_EQ(d.ObjectsRead, 1) << token.left(10).toStdString();
+  }
+}
+
 // A file is read in pieces: a character split between two pieces, and an
 // undeclared file whose first Cyrillic byte comes after the first piece
 // (read again as windows-1251), read as the whole bytes are.

@@ -1,0 +1,83 @@
+#pragma once
+// The dictionary keys among the properties of network objects, as the
+// exchange file carries them. Every database numbers its dictionaries on
+// its own, so a key means nothing in another database without the entry's
+// description: the export writes it beside the key, the import finds the
+// entry by it. Which properties are dictionary keys is read from the
+// schema: the foreign keys from the object tables to the dictionaries.
+
+#include <QHash>
+#include <QList>
+#include <QStringList>
+#include <QString>
+#include <cstdint>
+
+#include "db/types/type_library.h"
+
+namespace tavex {
+
+// One dictionary key property of one type of object.
+struct TExchangeDictionaryReference {
+  QString Property;  // the property, as its element is named
+  QString Table;     // the object table and column that keep the key
+  QString Column;
+  PowerDictionaryConstants Dictionary = pdNone;
+  QString DictionaryTable;
+  QString Key;          // the dictionary's key column
+  QString Description;  // its description column; empty when it has none
+  // The element that carries the entry's description: a property of the
+  // object itself for the kinds of supports and their ropes' marks (files
+  // have always carried those), "<property>.Описание" for the others.
+  QString NameElement;
+  // The name element is written by the export as an element of its own
+  // (not a property of the object).
+  bool OwnNameElement = true;
+};
+
+// The suffix of a description element: "Код_типа_провода.Описание".
+inline constexpr char16_t kExchangeDescriptionSuffix[] = u".Описание";
+
+// The references of the schema of the connected database, read once (one
+// statement) when made. Errors of the server pass to the caller.
+class TExchangeDictionaries {
+ public:
+  TExchangeDictionaries();
+
+  // The reference a property of an object of the type is; null when the
+  // property keeps no dictionary key.
+  const TExchangeDictionaryReference* Find(int32_t TypeID, const QString& Property) const;
+
+  // Whether an element of an object of the type is a description element
+  // the export writes beside a key.
+  bool IsDescriptionElement(int32_t TypeID, const QString& Element) const;
+
+  // The column pairs that refer to a dictionary (table.column, in lower
+  // case) -> the dictionary's table; for the check of the list.
+  const QHash<QString, QString>& Columns() const { return FColumns; }
+
+  // The properties the rule reads two ways (the column of that name refers
+  // to different dictionaries in different tables, and the type's own table
+  // is not known): empty while the list is sound.
+  QStringList Ambiguous(int32_t TypeID, const QStringList& Properties) const;
+
+ private:
+  struct TResolved {
+    bool Found = false;
+    TExchangeDictionaryReference Reference;
+  };
+  TResolved Resolve(int32_t TypeID, const QString& Property, QStringList* Ambiguity) const;
+
+  // table.column in lower case -> the dictionary table it refers to (in the
+  // catalogue's spelling), and its key column.
+  QHash<QString, QString> FColumns;
+  QHash<QString, QString> FColumnKeys;
+  // column in lower case -> the tables (catalogue's spelling) it refers from.
+  QHash<QString, QStringList> FTablesOfColumn;
+  mutable QHash<QString, TResolved> FCache;
+};
+
+// The object tables whose rows an object of the type keeps, nearest first,
+// where the schema's kinds know them; empty for other types.
+QStringList ExchangeTypeTables(int32_t TypeID);
+
+}  // namespace tavex
