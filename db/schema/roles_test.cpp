@@ -268,7 +268,7 @@ TEST(OwnerRole, WhatTheOwnerPlantsInItsDatabaseNeverRunsWithTheAdministratorsRig
       GiveDatabaseToOwner(db);
       ADD_FAILURE() << "given";
     } catch (const Exception& e) {
-      EXPECT_TRUE(e.Message().contains("роль tavex_owner: ") && e.Message().contains("public.trap(oid,regrole)"))
+      EXPECT_TRUE(e.Message().contains("роль tavex_owner: ") && e.Message().contains("public.<>(oid,regrole)"))
           << e.what();
     }
     EXPECT_EQ(admin.Value("SELECT pg_catalog.pg_get_userbyid(relowner) FROM pg_catalog.pg_class "

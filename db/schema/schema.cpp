@@ -699,7 +699,8 @@ QString QuotedRole(const QString& Name) {
 // nothing is changed.
 class TDatabaseHold {
  public:
-  TDatabaseHold(QSqlDatabase Admin, const QString& Name) : FAdmin(Admin), FName(Name) {
+  // Program: the program's role, which keeps the database where it owns it.
+  TDatabaseHold(QSqlDatabase Admin, const QString& Name, const QString& Program) : FAdmin(Admin), FName(Name) {
     QSqlQuery q(FAdmin);
     q.prepare(QStringLiteral("SELECT pg_catalog.pg_get_userbyid(d.datdba), a.rolsuper, d.datallowconn "
                              "FROM pg_catalog.pg_database d JOIN pg_catalog.pg_authid a "
@@ -714,7 +715,7 @@ class TDatabaseHold {
     if (!FAdmin.transaction()) throw Refusal(FAdmin.lastError().text());
     try {
       // Its owner could grant CONNECT again, and end the hold.
-      if (!q.value(1).toBool()) {
+      if (!q.value(1).toBool() && owner != Program) {
         Exec(QStringLiteral("ALTER DATABASE %1 OWNER TO CURRENT_USER").arg(FName));
         FOwner = owner;
       }
@@ -888,7 +889,7 @@ TSchemaUpdate TakeSchemaDatabase(const TSchemaServer& Server, const QString& Nam
     try {
       // Held until it is loaded: nobody else may make an object in its
       // schema (before PostgreSQL 15 every login could) for the load to call.
-      hold.emplace(admin.Db(), Name);
+      hold.emplace(admin.Db(), Name, owner.User);
       {
         TServerSession check(Server, Name, TServerSession::Administrator);
         QSqlDatabase db = check.Db();
@@ -941,7 +942,7 @@ TSchemaUpdate TakeSchemaDatabase(const TSchemaServer& Server, const QString& Nam
   // check to the end of the update, checked by the catalogue alone, given in
   // one transaction; its schema is read as the owner in that transaction,
   // so one the update would refuse keeps its owner and grants.
-  TDatabaseHold hold(admin.Db(), Name);
+  TDatabaseHold hold(admin.Db(), Name, owner.User);
   try {
     {
       TServerSession session(Server, Name, TServerSession::Administrator);

@@ -989,7 +989,7 @@ void PutRolesBack() {
 // Who may connect to database Name, and how, sorted.
 QString ConnectGrants(const QString& Name) {
   QSqlDatabase admin = SchemaAdmin();
-  return SchemaScalar(admin, QString("SELECT string_agg(x::text, ',' ORDER BY x::text) FROM pg_database d, "
+  return SchemaScalar(admin, QString("SELECT string_agg(x::text, ',' ORDER BY x::text COLLATE \"C\") FROM pg_database d, "
                                      "unnest(coalesce(d.datacl, acldefault('d', d.datdba))) x WHERE d.datname = '%1'")
                                  .arg(Name));
 }
@@ -1189,7 +1189,8 @@ TEST(ForeignDatabaseTest, NoLoginGetsInWhileTheToolHoldsTheDatabase) {
   // The test's latch: a session of the report role in the server's own database.
   WriteSchemaFile(folder.filePath(QString("%1_wait.sql").arg(SchemaVersion() + 1)),
                   "DO $$ BEGIN WHILE EXISTS (SELECT 1 FROM pg_catalog.pg_stat_activity WHERE usename = 'tavex_report' "
-                  "AND datname = 'postgres') LOOP PERFORM pg_catalog.pg_sleep(0.02); END LOOP; END $$;\n");
+                  "AND datname = 'postgres') LOOP PERFORM pg_catalog.pg_sleep(0.02); PERFORM pg_catalog.pg_stat_clear_snapshot(); "
+                  "END LOOP; END $$;\n");
   auto latch = std::make_unique<TRoleSession>("postgres", kReportRoleName);
   auto inside = std::make_unique<TRoleSession>(name, kReportRoleName);
   inside->Exec("SET default_transaction_read_only = off");
@@ -1242,8 +1243,8 @@ TEST(ForeignDatabaseTest, NoLoginGetsInWhileTheToolHoldsTheDatabase) {
   EXPECT_EQ(SchemaScalar(admin, "SELECT count(*) FROM pg_stat_activity WHERE usename = 'tavex_report'"), "0");
   inside.reset();
   // Everyone who could connect can again.
-  EXPECT_EQ(grants, "=Tc/postgres,postgres=CTc/postgres");
-  EXPECT_EQ(ConnectGrants(name), "=c/tavex_owner,tavex_owner=CTc/tavex_owner");
+  EXPECT_EQ(grants.toStdString(), "=Tc/postgres,postgres=CTc/postgres");
+  EXPECT_EQ(ConnectGrants(name).toStdString(), "=c/tavex_owner,tavex_owner=CTc/tavex_owner");
   TRoleSession report(name, kReportRoleName);
   EXPECT_EQ(report.Value("SELECT count(*) FROM pg_namespace WHERE has_schema_privilege('tavex_report', oid, 'CREATE')"),
             "0");
@@ -1376,9 +1377,15 @@ TEST(ForeignDatabaseTest, EveryKindOfObjectOfARoleThatIsNoSuperuserIsRefusedByNa
       const QString space = "k_" + r.Role;
       for (const TKind& kind : kinds) {
         SCOPED_TRACE(kind.Catalogue);
-        admin.Exec(QString::fromUtf8(kind.Make).arg(space, r.Role, r.Extension, r.LargeObject));
-        expected[r.Role] << admin.Value(QString("SELECT pg_describe_object(%1, 0)")
-                                            .arg(QString::fromUtf8(kind.Find).arg(space, r.Role, r.Extension, r.LargeObject)));
+        auto fill = [&](const char* Text) {
+          return QString::fromUtf8(Text)
+              .replace("%1", space)
+              .replace("%2", r.Role)
+              .replace("%3", r.Extension)
+              .replace("%4", r.LargeObject);
+        };
+        admin.Exec(fill(kind.Make));
+        expected[r.Role] << admin.Value("SELECT pg_describe_object(" + fill(kind.Find) + ", 0)");
       }
     }
     QSqlDatabase db = admin.Db();
