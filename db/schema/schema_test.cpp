@@ -1020,22 +1020,24 @@ TEST(ForeignDatabaseTest, AViewPlantedOnceTheToolIsInsideNeverRunsAsTheAdministr
       if (watch.open() && db.open()) {
         QSqlQuery w(watch), q(db);
         q.exec("SET default_transaction_read_only = off");
+        // Made beforehand and shown to others by its commit, the moment it is wanted.
+        db.transaction();
+        q.exec(kHistoryTrap);
         ready = true;
         QElapsedTimer timer;
         timer.start();
+        w.prepare(QString("SELECT count(*) FROM pg_stat_activity WHERE datname = '%1' AND usename = '%2' "
+                          "AND state = 'active' AND query LIKE '%%pg_catalog%%'")
+                      .arg(name, pg.Admin));
         while (timer.elapsed() < 120000) {
           if (!q.exec("SELECT 1")) {
             ended = true;
             break;
           }
-          if (w.exec(QString("SELECT count(*) FROM pg_stat_activity WHERE datname = '%1' AND usename = '%2' "
-                             "AND state = 'idle' AND query LIKE '%%pg_catalog%%'")
-                         .arg(name, pg.Admin)) &&
-              w.next() && w.value(0).toInt() > 0) {
-            planted = q.exec(kHistoryTrap);
+          if (w.exec() && w.next() && w.value(0).toInt() > 0) {
+            planted = db.commit();
             break;
           }
-          QThread::msleep(2);
         }
       }
       watch.close();
