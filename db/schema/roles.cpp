@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "db/schema/schema.h"
 #include "platform/system/exception.h"
 
 namespace tavex {
@@ -24,49 +25,162 @@ void CreateServerRoles(QSqlDatabase& Admin) {
     throw Exception(QStringLiteral("Не удалось создать роли системы: %1").arg(q.lastError().text()));
 }
 
-QStringList ForeignObjects(QSqlDatabase& Admin) {
-  // The shared catalogue records every owner of an object and of an entry
-  // of default privileges in a database but the bootstrap superuser; a
-  // temporary object of a session still open counts too.
+namespace {
+
+// The catalogues with an owner column; Class: the catalogue the server
+// describes their rows by; Where: rows left out, whose owner is always that
+// of another row listed (an index, a table's row type, an array type), or
+// that belong to another database.
+struct TOwnerCatalogue {
+  const char* Catalogue;
+  const char* Column;
+  const char* Class;
+  const char* Where;
+};
+
+const TOwnerCatalogue kOwnerCatalogues[] = {
+    {"pg_class", "relowner", "pg_class",
+     "t.relkind OPERATOR(pg_catalog.<>) ALL ('{i,I,t}'::pg_catalog.\"char\"[])"},
+    {"pg_proc", "proowner", "pg_proc", nullptr},
+    {"pg_type", "typowner", "pg_type",
+     "t.typrelid OPERATOR(pg_catalog.=) 0 AND NOT EXISTS (SELECT 1 FROM pg_catalog.pg_type e "
+     "WHERE e.typarray OPERATOR(pg_catalog.=) t.oid)"},
+    {"pg_operator", "oprowner", "pg_operator", nullptr},
+    {"pg_opclass", "opcowner", "pg_opclass", nullptr},
+    {"pg_opfamily", "opfowner", "pg_opfamily", nullptr},
+    {"pg_namespace", "nspowner", "pg_namespace",
+     "NOT EXISTS (SELECT 1 FROM pg_catalog.pg_authid o WHERE o.oid OPERATOR(pg_catalog.=) t.nspowner "
+     "AND o.rolname OPERATOR(pg_catalog.=) 'pg_database_owner')"},
+    {"pg_collation", "collowner", "pg_collation", nullptr},
+    {"pg_conversion", "conowner", "pg_conversion", nullptr},
+    {"pg_ts_config", "cfgowner", "pg_ts_config", nullptr},
+    {"pg_ts_dict", "dictowner", "pg_ts_dict", nullptr},
+    {"pg_extension", "extowner", "pg_extension", nullptr},
+    {"pg_foreign_data_wrapper", "fdwowner", "pg_foreign_data_wrapper", nullptr},
+    {"pg_foreign_server", "srvowner", "pg_foreign_server", nullptr},
+    {"pg_publication", "pubowner", "pg_publication", nullptr},
+    {"pg_statistic_ext", "stxowner", "pg_statistic_ext", nullptr},
+    {"pg_largeobject_metadata", "lomowner", "pg_largeobject", nullptr},
+    {"pg_event_trigger", "evtowner", "pg_event_trigger", nullptr},
+    {"pg_language", "lanowner", "pg_language", nullptr},
+    {"pg_default_acl", "defaclrole", "pg_default_acl", nullptr},
+    // Shared by the server's databases: only this one's.
+    {"pg_subscription", "subowner", "pg_subscription",
+     "t.subdbid OPERATOR(pg_catalog.=) (SELECT d.oid FROM pg_catalog.pg_database d "
+     "WHERE d.datname OPERATOR(pg_catalog.=) pg_catalog.current_database())"},
+};
+
+}  // namespace
+
+QList<TOwnerColumn> OwnerColumns() {
+  QList<TOwnerColumn> columns;
+  for (const TOwnerCatalogue& c : kOwnerCatalogues) columns.append(TOwnerColumn{c.Catalogue, c.Column});
+  return columns;
+}
+
+QList<TForeignOwner> ForeignObjects(QSqlDatabase& Admin) {
+  // One branch per catalogue, all in one statement; every name and operator
+  // qualified, so the session's search path decides nothing. A temporary
+  // object of a session still open counts too.
+  static const QString sql = [] {
+    QStringList branches;
+    for (const TOwnerCatalogue& c : kOwnerCatalogues)
+      branches << QStringLiteral("SELECT t.%2 AS owner, pg_catalog.pg_describe_object("
+                                 "'pg_catalog.%3'::pg_catalog.regclass, t.oid, 0) AS what, %4 AS defaults "
+                                 "FROM pg_catalog.%1 t%5")
+                      .arg(QLatin1String(c.Catalogue), QLatin1String(c.Column), QLatin1String(c.Class),
+                           QLatin1String(qstrcmp(c.Catalogue, "pg_default_acl") == 0 ? "true" : "false"),
+                           c.Where ? QStringLiteral(" WHERE ") + QLatin1String(c.Where) : QString());
+    return QStringLiteral("SELECT pg_catalog.pg_get_userbyid(o.owner), o.owner OPERATOR(pg_catalog.<) "
+                          "'16384'::pg_catalog.oid, o.what, o.defaults FROM (%1) o "
+                          "LEFT JOIN pg_catalog.pg_authid a ON a.oid OPERATOR(pg_catalog.=) o.owner "
+                          "WHERE a.rolsuper IS NOT TRUE ORDER BY 1, 3")
+        .arg(branches.join(QStringLiteral(" UNION ALL ")));
+  }();
   QSqlQuery q(Admin);
-  if (!q.exec(QStringLiteral(
-          "SELECT pg_catalog.pg_get_userbyid(s.refobjid), pg_catalog.pg_describe_object(s.classid, s.objid, s.objsubid) "
-          "FROM pg_catalog.pg_shdepend s JOIN pg_catalog.pg_database d ON d.oid OPERATOR(pg_catalog.=) s.dbid "
-          "WHERE d.datname OPERATOR(pg_catalog.=) pg_catalog.current_database() "
-          "AND s.deptype OPERATOR(pg_catalog.=) 'o' "
-          "AND s.refclassid OPERATOR(pg_catalog.=) 'pg_catalog.pg_authid'::pg_catalog.regclass "
-          "AND s.refobjid OPERATOR(pg_catalog.<>) d.datdba "
-          "AND s.refobjid OPERATOR(pg_catalog.<>) (SELECT r.oid FROM pg_catalog.pg_roles r "
-          "WHERE r.rolname OPERATOR(pg_catalog.=) CURRENT_USER) "
-          "ORDER BY 1, 2")))
+  q.setForwardOnly(true);
+  if (!q.exec(sql))
     throw Exception(QStringLiteral("Не удалось прочитать владельцев объектов базы данных: %1").arg(q.lastError().text()));
-  QStringList roles;
-  QHash<QString, QStringList> objects;
+  QList<TForeignOwner> found;
   while (q.next()) {
     const QString role = q.value(0).toString();
-    if (!objects.contains(role)) roles << role;
-    objects[role] << q.value(1).toString();
-  }
-  QStringList found;
-  for (const QString& role : roles) {
-    const QStringList& what = objects[role];
-    const qsizetype shown = std::min<qsizetype>(what.size(), 10);
-    QString text = QStringLiteral("роль %1: %2").arg(role, what.mid(0, shown).join(QStringLiteral(", ")));
-    if (what.size() > shown) text += QStringLiteral(" и ещё %1").arg(what.size() - shown);
-    found << text;
+    if (found.isEmpty() || found.last().Role != role) {
+      TForeignOwner owner;
+      owner.Role = role;
+      owner.Predefined = q.value(1).toBool();
+      found.append(owner);
+    }
+    found.last().Objects << q.value(2).toString();
+    if (q.value(3).toBool()) found.last().DefaultPrivileges = true;
   }
   return found;
 }
 
-QString ForeignObjectsText(const QString& Database, const QStringList& Foreign) {
-  return QStringLiteral("В базе данных %1 есть объекты ролей, кроме её владельца и администратора (%2). "
+QString ForeignObjectsText(const QString& Database, const QString& Administrator, const QList<TForeignOwner>& Foreign) {
+  QStringList roles, remedies;
+  const QString admin = Administrator.isEmpty() ? QStringLiteral("<администратор>") : Administrator;
+  for (const TForeignOwner& owner : Foreign) {
+    const qsizetype shown = std::min<qsizetype>(owner.Objects.size(), 10);
+    QString text = QStringLiteral("роль %1: %2").arg(owner.Role, owner.Objects.mid(0, shown).join(QStringLiteral(", ")));
+    if (owner.Objects.size() > shown) text += QStringLiteral(" и ещё %1").arg(owner.Objects.size() - shown);
+    roles << text;
+    if (owner.Predefined)
+      remedies << QStringLiteral("объекты встроенной роли %1 - по одному: ALTER ... OWNER TO %2").arg(owner.Role, admin);
+    else
+      remedies << QStringLiteral("REASSIGN OWNED BY %1 TO %2").arg(owner.Role, admin);
+    if (owner.DefaultPrivileges)
+      remedies << QStringLiteral("права по умолчанию роли %1 - ALTER DEFAULT PRIVILEGES FOR ROLE %1 ... REVOKE ...")
+                      .arg(owner.Role);
+  }
+  return QStringLiteral("В базе данных %1 есть объекты ролей, которые не являются суперпользователями (%2). "
                         "Они могли бы выполниться с правами администратора или перейти к роли программы, поэтому "
-                        "база данных не обновляется и не передаётся роли программы. База данных не изменена: "
-                        "удалите эти объекты или передайте их владельцу базы данных и обновите её снова.")
-      .arg(Database, Foreign.join(QStringLiteral("; ")));
+                        "база данных не обновляется и не передаётся роли программы. База данных не изменена. "
+                        "Проверьте эти объекты; если им можно доверять, передайте их администратору, подключившись "
+                        "к этой базе данных (%3), и запустите обновление снова.")
+      .arg(Database, roles.join(QStringLiteral("; ")), remedies.join(QStringLiteral("; ")));
 }
 
-void GiveDatabaseToOwner(QSqlDatabase& Admin, const QString& Owner) {
+void RestrictDatabaseRights(QSqlDatabase& Db) {
+  // Every name and operator qualified: the session may be the
+  // administrator's in a database it does not own yet.
+  const QString sql = QStringLiteral(R"SQL(
+DO $restrict$
+DECLARE
+  report CONSTANT pg_catalog.name := '%1';
+  r record;
+BEGIN
+  FOR r IN SELECT n.nspname, x.grantee FROM pg_catalog.pg_namespace n
+             CROSS JOIN LATERAL pg_catalog.aclexplode(n.nspacl) x
+           WHERE x.privilege_type OPERATOR(pg_catalog.=) 'CREATE'
+             AND x.grantee OPERATOR(pg_catalog.<>) n.nspowner LOOP
+    EXECUTE pg_catalog.format('REVOKE CREATE ON SCHEMA %I FROM %s CASCADE', r.nspname,
+                              CASE WHEN r.grantee OPERATOR(pg_catalog.=) 0 THEN 'PUBLIC'
+                                   ELSE pg_catalog.quote_ident(pg_catalog.pg_get_userbyid(r.grantee)) END);
+  END LOOP;
+  FOR r IN SELECT DISTINCT x.grantee, x.privilege_type FROM pg_catalog.pg_database d
+             CROSS JOIN LATERAL pg_catalog.aclexplode(COALESCE(d.datacl, pg_catalog.acldefault('d', d.datdba))) x
+           WHERE d.datname OPERATOR(pg_catalog.=) pg_catalog.current_database()
+             AND x.grantee OPERATOR(pg_catalog.<>) d.datdba
+             AND (x.privilege_type OPERATOR(pg_catalog.=) 'CREATE'
+                  OR (x.privilege_type OPERATOR(pg_catalog.=) 'TEMPORARY'
+                      AND (x.grantee OPERATOR(pg_catalog.=) 0
+                           OR x.grantee OPERATOR(pg_catalog.=) (SELECT o.oid FROM pg_catalog.pg_roles o
+                                                                 WHERE o.rolname OPERATOR(pg_catalog.=) report)))) LOOP
+    EXECUTE pg_catalog.format('REVOKE %s ON DATABASE %I FROM %s CASCADE', r.privilege_type,
+                              pg_catalog.current_database(),
+                              CASE WHEN r.grantee OPERATOR(pg_catalog.=) 0 THEN 'PUBLIC'
+                                   ELSE pg_catalog.quote_ident(pg_catalog.pg_get_userbyid(r.grantee)) END);
+  END LOOP;
+END
+$restrict$
+)SQL")
+                          .arg(kReportRoleName);
+  QSqlQuery q(Db);
+  if (!q.exec(sql))
+    throw Exception(QStringLiteral("Не удалось ограничить права других ролей в базе данных: %1").arg(q.lastError().text()));
+}
+
+void GiveDatabaseToOwner(QSqlDatabase& Admin, const QString& Owner, const std::function<void()>& Check) {
   // The name goes into the statement's text (a DO block takes no
   // parameters): only a plain name, which needs no quoting, is taken.
   static const QRegularExpression plain(QStringLiteral("^[a-z_][a-z0-9_]{0,62}$"));
@@ -183,21 +297,16 @@ $give$
   }
   // Read in the transaction that gives: what another role owns is never
   // given, nor its defaults moved.
-  QStringList foreign;
   try {
-    foreign = ForeignObjects(Admin);
-  } catch (const Exception&) {
+    const QList<TForeignOwner> foreign = ForeignObjects(Admin);
+    if (!foreign.isEmpty()) throw Exception(ForeignObjectsText(Admin.databaseName(), Admin.userName(), foreign));
+    if (!q.exec(sql))
+      throw Exception(QStringLiteral("Не удалось передать базу данных роли %1: %2").arg(Owner, q.lastError().text()));
+    RestrictDatabaseRights(Admin);
+    if (Check) Check();
+  } catch (...) {
     Admin.rollback();
     throw;
-  }
-  if (!foreign.isEmpty()) {
-    Admin.rollback();
-    throw Exception(ForeignObjectsText(Admin.databaseName(), foreign));
-  }
-  if (!q.exec(sql)) {
-    const QString error = q.lastError().text();
-    Admin.rollback();
-    throw Exception(QStringLiteral("Не удалось передать базу данных роли %1: %2").arg(Owner, error));
   }
   if (!Admin.commit())
     throw Exception(QStringLiteral("Не удалось передать базу данных роли %1: %2").arg(Owner, Admin.lastError().text()));

@@ -4,8 +4,10 @@
 // no superuser, and the read-only login of the user reports. A superuser
 // makes them and hands a database over; the program never connects as one.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QSqlDatabase;
 
@@ -19,27 +21,69 @@ extern const QString kOwnerRoleName;  // "tavex_owner"
 // session. Raises Exception with the server's message.
 void CreateServerRoles(QSqlDatabase& Admin);
 
-// What in Admin's database (a superuser's session in it) belongs to a role
-// other than the database's owner and the administrator (the session's
-// user): an object, or an entry of default privileges. One line per role,
-// "роль NAME: what, ...", by the shared catalogue. Such a role could have
-// made an operator or function the administrator's statements would call,
-// or defaults the database's new owner would take over. Only the
-// catalogue's own functions run. Raises Exception with the server's message.
-QStringList ForeignObjects(QSqlDatabase& Admin);
+// The catalogues of a database whose rows have an owner, and the owner's
+// column: classes, routines, types, operators, operator classes and
+// families, schemas, collations, conversions, text search configurations
+// and dictionaries, extensions, foreign data wrappers and servers,
+// publications, statistics objects, large objects, event triggers,
+// languages, subscriptions and entries of default privileges. Every column
+// of the server's catalogues that names a role owning a database's object
+// is here (a test compares the list with the server's own catalogue keys).
+struct TOwnerColumn {
+  const char* Catalogue;  // "pg_class"
+  const char* Column;     // "relowner"
+};
+QList<TOwnerColumn> OwnerColumns();
 
-// The refusal of Database for the roles of ForeignObjects, for the user.
-QString ForeignObjectsText(const QString& Database, const QStringList& Foreign);
+// The objects of one role that is no superuser, in a database.
+struct TForeignOwner {
+  QString Role;
+  // A role of the server's own (pg_monitor, pg_read_all_data ...): REASSIGN
+  // OWNED cannot take objects from it, they are given one by one.
+  bool Predefined = false;
+  bool DefaultPrivileges = false;  // among them entries of default privileges
+  QStringList Objects;             // as the server describes them, sorted
+};
+
+// What in Admin's database (a superuser's session in it) belongs to a role
+// that is no superuser, read from the owner columns of the catalogues
+// themselves (OwnerColumns): the database's owner and the server's
+// predefined roles count like any other; only the schemas that
+// pg_database_owner owns (public since PostgreSQL 15) are left out, whoever
+// owns the database answering for them. Such a role could have made an
+// operator, function or view the administrator's statements would call, or
+// defaults the database's new owner would take over. Only the catalogue's
+// own functions and operators run, on no relation of the database. Raises
+// Exception with the server's message.
+QList<TForeignOwner> ForeignObjects(QSqlDatabase& Admin);
+
+// The refusal of Database for the roles of ForeignObjects, for the user:
+// the roles and their objects, and what Administrator may do after
+// reviewing them.
+QString ForeignObjectsText(const QString& Database, const QString& Administrator, const QList<TForeignOwner>& Foreign);
+
+// Takes from every role but a schema's owner the right to make objects in
+// it, and from every role but the database's owner the right to make
+// schemas in Db's database, and from PUBLIC and the report role the right
+// to make temporary objects there: nobody else can put a function or
+// operator where the owner's statements would find it, and the report role
+// is read-only by its rights. Db is a superuser's session in the database
+// or the owner's. Raises Exception with the server's message.
+void RestrictDatabaseRights(QSqlDatabase& Db);
 
 // Gives Admin's database (a superuser's session in it) and every object of
 // its schemas to Owner: the database, the schemas, tables, views and
 // sequences (indexes, triggers and a column's sequence follow their table),
 // routines and types, and the default privileges the administrator set in
-// its schemas. For a database made before the system had its own
-// role; what Owner owns already is left, so it may run again. A database
-// with objects or default privileges of another role (ForeignObjects) is
-// refused. Raises Exception with the server's message (nothing is changed
-// then).
-void GiveDatabaseToOwner(QSqlDatabase& Admin, const QString& Owner = kOwnerRoleName);
+// its schemas; then restricts the rights of other roles in it
+// (RestrictDatabaseRights). For a database made before the system had its
+// own role; what Owner owns already is left, so it may run again. A
+// database with objects or default privileges of a role that is no
+// superuser (ForeignObjects) is refused. Before the transaction that gives
+// is committed, Check runs in it (with Owner's objects the owner's already);
+// an Exception it raises refuses the database too. Raises Exception with the
+// server's message (nothing is changed then).
+void GiveDatabaseToOwner(QSqlDatabase& Admin, const QString& Owner = kOwnerRoleName,
+                         const std::function<void()>& Check = {});
 
 }  // namespace tavex

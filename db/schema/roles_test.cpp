@@ -106,9 +106,16 @@ void ExpectOwnerAndReportRolesAsMeant(const QString& Database) {
   EXPECT_EQ(report.Value("SELECT x FROM roles_probe"), "7");
   EXPECT_FALSE(report.Exec("COPY (SELECT 1) TO PROGRAM 'true'"));
   EXPECT_FALSE(report.Exec("UPDATE настройки SET Версия_БД = 'x'"));
-  // Read-only sessions aside, the role has no right to write.
+  // Read-only sessions aside, the role has no right to write, nor to make
+  // anything, in a schema or temporary.
+  EXPECT_EQ(report.Value("SELECT count(*) FROM pg_namespace WHERE has_schema_privilege(oid, 'CREATE')"), "0");
+  EXPECT_EQ(report.Value("SELECT has_database_privilege(current_database(), 'CREATE') OR "
+                         "has_database_privilege(current_database(), 'TEMPORARY')"),
+            "false");
   EXPECT_TRUE(report.Exec("SET default_transaction_read_only = off"));
   EXPECT_FALSE(report.Exec("UPDATE настройки SET Версия_БД = 'x'"));
+  EXPECT_FALSE(report.Exec("CREATE TABLE public.report_probe (x int)"));
+  EXPECT_FALSE(report.Exec("CREATE TEMP TABLE report_probe (x int)"));
   EXPECT_TRUE(owner.Exec("DROP TABLE roles_probe"));
 }
 
@@ -250,28 +257,25 @@ TEST(OwnerRole, WhatTheOwnerPlantsInItsDatabaseNeverRunsWithTheAdministratorsRig
     EXPECT_FALSE(OwnerIsSuperuser());
   }
   // The walk itself, in a session of the administrator's that took the
-  // database's search path, where the owner also made a table and a schema
-  // the walk has to give over.
+  // database's search path: the owner's objects are a role's that is no
+  // superuser, and the database is refused before anything of the walk
+  // runs; what the administrator made there stays its own.
   {
     TSession admin(name, testing::Postgres().Admin);
     ASSERT_TRUE(admin.Exec("CREATE TABLE public.admins_table (x int)"));
-    ASSERT_TRUE(admin.Exec("CREATE SCHEMA admins_schema"));
     QSqlDatabase db = admin.Db();
-    EXPECT_NO_THROW(GiveDatabaseToOwner(db));
+    try {
+      GiveDatabaseToOwner(db);
+      ADD_FAILURE() << "given";
+    } catch (const Exception& e) {
+      EXPECT_TRUE(e.Message().contains("роль tavex_owner: ") && e.Message().contains("public.<>(oid,regrole)"))
+          << e.what();
+    }
+    EXPECT_EQ(admin.Value("SELECT pg_catalog.pg_get_userbyid(relowner) FROM pg_catalog.pg_class "
+                          "WHERE oid OPERATOR(pg_catalog.=) 'public.admins_table'::pg_catalog.regclass"),
+              testing::Postgres().Admin);
   }
   EXPECT_FALSE(OwnerIsSuperuser());
-  {
-    TSession admin("postgres", testing::Postgres().Admin);
-    QSqlDatabase db = admin.Db();
-    CreateServerRoles(db);
-  }
-  TSession owner(name, kOwnerRoleName);
-  EXPECT_EQ(owner.Value("SELECT pg_catalog.pg_get_userbyid(relowner) FROM pg_catalog.pg_class "
-                        "WHERE oid OPERATOR(pg_catalog.=) 'public.admins_table'::pg_catalog.regclass"),
-            kOwnerRoleName);
-  EXPECT_EQ(owner.Value("SELECT pg_catalog.pg_get_userbyid(nspowner) FROM pg_catalog.pg_namespace "
-                        "WHERE nspname OPERATOR(pg_catalog.=) 'admins_schema'"),
-            kOwnerRoleName);
 }
 
 TEST(OwnerRole, AnOwnerNameThatWouldNeedQuotingIsRefused) {

@@ -10,6 +10,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <algorithm>
 #include <atomic>
 #include <initializer_list>
@@ -24,11 +25,12 @@ namespace tavex {
 namespace {
 
 // A private Qt connection to one database of the server, removed again.
-// The administrator's sessions look names up in the catalogue alone, set
-// by the connection before any statement (so also before the driver's own
-// and whatever search path the database's owner gave the database): a
-// function or operator another role made cannot stand in for the
-// catalogue's and run with the superuser's rights. The server's notices
+// The administrator's sessions have an empty search path, set by the
+// connection before any statement (so also before the driver's own and
+// whatever search path the database's owner gave the database): only the
+// catalogue, which the server always searches, is found, so a function or
+// operator another role made cannot stand in for the catalogue's and run
+// with the superuser's rights. The server's notices
 // (a column added where it is already, skipped) are no news to the user of
 // the tool: only warnings and errors come back.
 class TServerSession {
@@ -43,7 +45,7 @@ class TServerSession {
     db.setUserName(server.User);
     db.setDatabaseName(database);
     db.setConnectOptions(role == Administrator
-                             ? QStringLiteral("options='-csearch_path=pg_catalog,pg_temp -cclient_min_messages=warning'")
+                             ? QStringLiteral("options='-csearch_path= -cclient_min_messages=warning'")
                              : QStringLiteral("options='-cclient_min_messages=warning'"));
     if (!db.open()) {
       const QString error = db.lastError().text();
@@ -671,6 +673,7 @@ void GrantReportRole(QSqlDatabase& Db) {
   QSqlQuery q(Db);
   if (!q.exec(QString::fromUtf8(file.readAll())))
     throw Exception(QStringLiteral("Ошибка в файле схемы %1: %2").arg(QFileInfo(path).fileName(), q.lastError().text()));
+  RestrictDatabaseRights(Db);
 }
 
 bool IsValidDatabaseName(const QString& Name) {
@@ -680,10 +683,178 @@ bool IsValidDatabaseName(const QString& Name) {
 
 namespace {
 
-// CreateSchemaDatabase; without GrantExisting an existing database is only
-// given to the owner, and the caller grants the report role after it has
-// updated it.
-bool MakeSchemaDatabase(const TSchemaServer& Server, const QString& Name, bool IfMissing, bool GrantExisting) {
+QString QuotedRole(const QString& Name) {
+  return QLatin1Char('"') + QString(Name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
+// Database Name held for the administrator alone, through its session Admin
+// on another database of the server: from the moment it is taken no role
+// but a superuser may connect to it (CONNECT is revoked from every role that
+// had it, PUBLIC included, and a database owned by a role that is no
+// superuser is the administrator's meanwhile, so that role cannot grant it
+// back; the program's role keeps it where it owns the database), and every
+// other session in it has been ended. Release puts back
+// what was taken: the owner (unless the database was given since) and every
+// grant of CONNECT. When the database cannot be held, Exception says why and
+// nothing is changed.
+class TDatabaseHold {
+ public:
+  // Program: the program's role, which keeps the database where it owns it.
+  TDatabaseHold(QSqlDatabase Admin, const QString& Name, const QString& Program) : FAdmin(Admin), FName(Name) {
+    QSqlQuery q(FAdmin);
+    q.prepare(QStringLiteral("SELECT pg_catalog.pg_get_userbyid(d.datdba), a.rolsuper, d.datallowconn "
+                             "FROM pg_catalog.pg_database d JOIN pg_catalog.pg_authid a "
+                             "ON a.oid OPERATOR(pg_catalog.=) d.datdba WHERE d.datname OPERATOR(pg_catalog.=) ?"));
+    q.addBindValue(FName);
+    if (!q.exec() || !q.next()) throw Refusal(q.lastError().text());
+    const QString owner = q.value(0).toString();
+    if (!q.value(2).toBool())
+      throw Exception(QStringLiteral("База данных %1 закрыта для подключений (ALLOW_CONNECTIONS false): "
+                                     "её нельзя проверить и передать. База данных не изменена.")
+                          .arg(FName));
+    if (!FAdmin.transaction()) throw Refusal(FAdmin.lastError().text());
+    try {
+      // Its owner could grant CONNECT again, and end the hold.
+      if (!q.value(1).toBool() && owner != Program) {
+        Exec(QStringLiteral("ALTER DATABASE %1 OWNER TO CURRENT_USER").arg(FName));
+        FOwner = owner;
+      }
+      q.prepare(QStringLiteral(
+          "SELECT CASE WHEN x.grantee OPERATOR(pg_catalog.=) 0 THEN 'PUBLIC' "
+          "ELSE pg_catalog.pg_get_userbyid(x.grantee) END, x.grantee OPERATOR(pg_catalog.=) 0, x.is_grantable "
+          "FROM pg_catalog.pg_database d CROSS JOIN LATERAL "
+          "pg_catalog.aclexplode(COALESCE(d.datacl, pg_catalog.acldefault('d', d.datdba))) x "
+          "LEFT JOIN pg_catalog.pg_authid g ON g.oid OPERATOR(pg_catalog.=) x.grantee "
+          "WHERE d.datname OPERATOR(pg_catalog.=) ? AND x.privilege_type OPERATOR(pg_catalog.=) 'CONNECT' "
+          "AND g.rolsuper IS NOT TRUE AND x.grantee OPERATOR(pg_catalog.<>) d.datdba ORDER BY 1"));
+      q.addBindValue(FName);
+      if (!q.exec()) throw Refusal(q.lastError().text());
+      QStringList from;
+      while (q.next()) {
+        const QString grantee = q.value(1).toBool() ? QStringLiteral("PUBLIC") : QuotedRole(q.value(0).toString());
+        FGrants.append({grantee, q.value(2).toBool()});
+        from << grantee;
+      }
+      if (!from.isEmpty())
+        Exec(QStringLiteral("REVOKE CONNECT ON DATABASE %1 FROM %2 CASCADE").arg(FName, from.join(QStringLiteral(", "))));
+      if (!FAdmin.commit()) throw Refusal(FAdmin.lastError().text());
+    } catch (...) {
+      FAdmin.rollback();
+      FOwner.clear();
+      FGrants.clear();
+      throw;
+    }
+    FTaken = true;
+    try {
+      EndOtherSessions();
+    } catch (const Exception& e) {
+      const QString left = Release();
+      throw Exception(left.isEmpty() ? e.Message() : e.Message() + QLatin1Char(' ') + left);
+    }
+  }
+  ~TDatabaseHold() { Release(); }
+  TDatabaseHold(const TDatabaseHold&) = delete;
+  TDatabaseHold& operator=(const TDatabaseHold&) = delete;
+
+  // The database is the program's role's now: its owner stays.
+  void Given() { FOwner.clear(); }
+  // The database was dropped: nothing to put back.
+  void Dropped() { FTaken = false; }
+
+  // Puts back what was taken; returns what could not be, for the user (empty
+  // when all was).
+  QString Release() {
+    if (!FTaken) return QString();
+    FTaken = false;
+    QStringList failed;
+    if (!FOwner.isEmpty()) {
+      QSqlQuery q(FAdmin);
+      if (!q.exec(QStringLiteral("ALTER DATABASE %1 OWNER TO %2").arg(FName, QuotedRole(FOwner))))
+        failed << QStringLiteral("владелец %1 (%2)").arg(FOwner, q.lastError().text());
+    }
+    for (const auto& [grantee, grantable] : FGrants) {
+      QSqlQuery q(FAdmin);
+      // A role dropped meanwhile has nothing to get back.
+      if (!q.exec(QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2%3")
+                      .arg(FName, grantee, grantable ? QStringLiteral(" WITH GRANT OPTION") : QString())) &&
+          q.lastError().nativeErrorCode() != QLatin1String("42704"))
+        failed << QStringLiteral("право CONNECT для %1 (%2)").arg(grantee, q.lastError().text());
+    }
+    if (failed.isEmpty()) return QString();
+    return QStringLiteral("Не удалось вернуть базе данных %1: %2; верните их вручную.")
+        .arg(FName, failed.join(QStringLiteral("; ")));
+  }
+
+ private:
+  Exception Refusal(const QString& Error) const {
+    return Exception(QStringLiteral("Не удалось закрыть базу данных %1 для других сессий: %2. База данных не изменена.")
+                         .arg(FName, Error));
+  }
+  void Exec(const QString& Sql) {
+    QSqlQuery q(FAdmin);
+    if (!q.exec(Sql)) throw Refusal(q.lastError().text());
+  }
+
+  // Ends every other session in the database, until none is left twice in a
+  // row (a session that had passed the check of CONNECT just before it was
+  // revoked shows up a moment later). A prepared transaction there would
+  // hold its changes and locks past any session, and is refused.
+  void EndOtherSessions() {
+    QSqlQuery q(FAdmin);
+    q.prepare(QStringLiteral("SELECT pg_catalog.string_agg(p.gid, ', ') FROM pg_catalog.pg_prepared_xacts p "
+                             "WHERE p.database OPERATOR(pg_catalog.=) ?"));
+    q.addBindValue(FName);
+    if (!q.exec() || !q.next()) throw Refusal(q.lastError().text());
+    if (!q.value(0).isNull())
+      throw Exception(QStringLiteral("В базе данных %1 есть подготовленные транзакции (%2): пока они не завершены "
+                                     "(COMMIT PREPARED или ROLLBACK PREPARED), базу данных нельзя проверить и передать.")
+                          .arg(FName, q.value(0).toString()));
+    int quiet = 0;
+    for (int round = 0; round < 200 && quiet < 2; ++round) {
+      q.prepare(QStringLiteral("SELECT pg_catalog.count(pg_catalog.pg_terminate_backend(a.pid)) "
+                               "FROM pg_catalog.pg_stat_activity a WHERE a.datname OPERATOR(pg_catalog.=) ? "
+                               "AND a.pid OPERATOR(pg_catalog.<>) pg_catalog.pg_backend_pid()"));
+      q.addBindValue(FName);
+      if (!q.exec() || !q.next()) throw Refusal(q.lastError().text());
+      quiet = q.value(0).toInt() == 0 ? quiet + 1 : 0;
+      if (quiet < 2) QThread::msleep(25);
+    }
+    if (quiet < 2)
+      throw Exception(QStringLiteral("Сессии других ролей в базе данных %1 не завершаются: её нельзя проверить и "
+                                     "передать, пока в ней работают другие. База данных не изменена.")
+                          .arg(FName));
+  }
+
+  QSqlDatabase FAdmin;
+  QString FName;
+  QString FOwner;                          // the owner to put back; empty: none taken
+  QList<std::pair<QString, bool>> FGrants;  // CONNECT revoked: grantee (quoted, or PUBLIC), with grant option
+  bool FTaken = false;
+};
+
+// The administrator's check of a database it holds: refused (Exception)
+// when a role that is no superuser owns anything in it.
+void RefuseForeignObjects(QSqlDatabase& Admin, const QString& Name) {
+  const QList<TForeignOwner> foreign = ForeignObjects(Admin);
+  if (!foreign.isEmpty()) throw Exception(ForeignObjectsText(Name, Admin.userName(), foreign));
+}
+
+// The version check of an existing database, for the user.
+void RefuseUnknownOrNewer(const TSchemaState& State) {
+  if (State.Kind == TSchemaState::skUnknown) throw Exception(SchemaUnknownText(State));
+  if (State.Newer()) throw Exception(SchemaNewerText(State));
+}
+
+enum class TExisting {
+  Refuse,  // an existing database is an error
+  Give,    // given to the owner where it is not the owner's, the report role granted
+  Update,  // checked, given, brought up to date and granted
+};
+
+// The tool's work on database Name: made when missing, else as Existing
+// says. Folder: the schema files.
+TSchemaUpdate TakeSchemaDatabase(const TSchemaServer& Server, const QString& Name, TExisting Existing,
+                                 const QString& Folder) {
   // Checked before any connection: the name goes into CREATE DATABASE, which
   // takes no parameters.
   if (!IsValidDatabaseName(Name))
@@ -696,61 +867,118 @@ bool MakeSchemaDatabase(const TSchemaServer& Server, const QString& Name, bool I
   const bool ownRole = owner.User != Server.User;
   if (ownRole && (!IsValidDatabaseName(owner.User) || owner.User != owner.User.toLower()))
     throw Exception(QStringLiteral("Недопустимое имя роли: '%1'").arg(owner.User));
-  {
-    TServerSession admin(Server, QStringLiteral("postgres"), TServerSession::Administrator);
-    if (ownRole) {
-      QSqlDatabase db = admin.Db();
-      CreateServerRoles(db);
-    }
-    // The database's owner is read here, where the owner of the database
-    // controls nothing.
-    QSqlQuery exists(admin.Db());
-    exists.prepare(QStringLiteral("SELECT pg_catalog.pg_get_userbyid(datdba) FROM pg_catalog.pg_database "
-                                  "WHERE datname OPERATOR(pg_catalog.=) ?"));
-    exists.addBindValue(Name);
-    if (!exists.exec()) throw Exception(exists.lastError().text());
-    if (exists.next()) {
-      if (IfMissing) {
-        // A database made before the system had its own role. One the owner
-        // has already was given whole (the database and its objects in one
-        // transaction) or made by it: the superuser does not enter it.
-        if (ownRole && exists.value(0).toString() != owner.User) {
-          TServerSession session(Server, Name, TServerSession::Administrator);
-          QSqlDatabase db = session.Db();
-          GiveDatabaseToOwner(db, owner.User);
-        }
-        if (GrantExisting) {
-          TServerSession session(owner, Name, TServerSession::Owner);
-          QSqlDatabase db = session.Db();
-          GrantReportRole(db);
-        }
-        return false;
-      }
-      throw Exception(QStringLiteral("База данных %1 уже существует").arg(Name));
-    }
-    Run(admin.Db(), ownRole ? QStringLiteral("CREATE DATABASE %1 OWNER %2").arg(Name, owner.User)
-                            : QStringLiteral("CREATE DATABASE %1").arg(Name));
+  TSchemaUpdate result;
+  TServerSession admin(Server, QStringLiteral("postgres"), TServerSession::Administrator);
+  if (ownRole) {
+    QSqlDatabase db = admin.Db();
+    CreateServerRoles(db);
   }
-  try {
+  // The database's owner is read here, where the owner of the database
+  // controls nothing.
+  QSqlQuery exists(admin.Db());
+  exists.prepare(QStringLiteral("SELECT pg_catalog.pg_get_userbyid(datdba) FROM pg_catalog.pg_database "
+                                "WHERE datname OPERATOR(pg_catalog.=) ?"));
+  exists.addBindValue(Name);
+  if (!exists.exec()) throw Exception(exists.lastError().text());
+  if (!exists.next()) {
+    // template1 is the server's, and whatever a login put into it would be
+    // copied into the new database; template0 holds only the catalogue.
+    Run(admin.Db(), ownRole ? QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 OWNER %2").arg(Name, owner.User)
+                            : QStringLiteral("CREATE DATABASE %1 TEMPLATE template0").arg(Name));
+    std::optional<TDatabaseHold> hold;
+    try {
+      // Held until it is loaded: nobody else may make an object in its
+      // schema (before PostgreSQL 15 every login could) for the load to call.
+      hold.emplace(admin.Db(), Name, owner.User);
+      {
+        TServerSession check(Server, Name, TServerSession::Administrator);
+        QSqlDatabase db = check.Db();
+        RefuseForeignObjects(db, Name);
+        RestrictDatabaseRights(db);
+      }
+      {
+        TServerSession session(owner, Name, TServerSession::Owner);
+        QSqlDatabase db = session.Db();
+        CreateDatabaseSchema(db, Folder);
+        result.Version = ReadSchemaState(db, Folder).Version;
+      }
+      const QString left = hold->Release();
+      if (!left.isEmpty()) throw Exception(left);
+    } catch (...) {
+      // A database without its schema would be taken for a made one next time.
+      Run(admin.Db(), QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(Name));
+      if (hold) hold->Dropped();
+      throw;
+    }
+    result.Created = true;
+    return result;
+  }
+  if (Existing == TExisting::Refuse) throw Exception(QStringLiteral("База данных %1 уже существует").arg(Name));
+  const bool update = Existing == TExisting::Update;
+  // Read as the program's role, whose database it is now.
+  auto finish = [&](QSqlDatabase& db) {
+    if (update) {
+      result.Applied = UpdateDatabaseSchema(db, Folder);
+      GrantReportRole(db);
+      const TSchemaState state = ReadSchemaState(db, Folder);
+      result.Version = state.Version;
+      result.Changed = state.Changed;
+      // Objects of kinds whose tables its earlier schema lacked.
+      result.Kindless = ObjectsWithoutKindRows(db);
+    } else {
+      GrantReportRole(db);
+    }
+  };
+  if (ownRole && exists.value(0).toString() == owner.User) {
+    // Made by the owner, or given whole (the database and its objects in one
+    // transaction): the superuser does not enter it.
     TServerSession session(owner, Name, TServerSession::Owner);
     QSqlDatabase db = session.Db();
-    CreateDatabaseSchema(db);
-  } catch (...) {
-    // A database without its schema would be taken for a made one next time.
-    try {
-      TServerSession admin(Server, QStringLiteral("postgres"), TServerSession::Administrator);
-      Run(admin.Db(), QStringLiteral("DROP DATABASE IF EXISTS %1").arg(Name));
-    } catch (...) {
-    }
-    throw;
+    if (update) RefuseUnknownOrNewer(ReadSchemaState(db, Folder));
+    finish(db);
+    return result;
   }
-  return true;
+  // A database the program's role does not own yet: held alone from the
+  // check to the end of the update, checked by the catalogue alone, given in
+  // one transaction; its schema is read as the owner in that transaction,
+  // so one the update would refuse keeps its owner and grants.
+  TDatabaseHold hold(admin.Db(), Name, owner.User);
+  try {
+    {
+      TServerSession session(Server, Name, TServerSession::Administrator);
+      QSqlDatabase db = session.Db();
+      if (ownRole) {
+        GiveDatabaseToOwner(db, owner.User, [&] {
+          if (!update) return;
+          Run(db, QStringLiteral("SET LOCAL ROLE %1").arg(owner.User));
+          Run(db, QStringLiteral("SELECT pg_catalog.set_config('search_path', 'public', true)"));
+          RefuseUnknownOrNewer(ReadSchemaState(db, Folder));
+        });
+      } else {
+        RefuseForeignObjects(db, Name);
+      }
+    }
+    if (ownRole) hold.Given();
+    // Without a role of its own, the administrator is the program's role.
+    TServerSession session(owner, Name, TServerSession::Owner);
+    QSqlDatabase db = session.Db();
+    if (!ownRole && update) RefuseUnknownOrNewer(ReadSchemaState(db, Folder));
+    finish(db);
+  } catch (const Exception& e) {
+    const QString left = hold.Release();
+    if (left.isEmpty()) throw;
+    throw Exception(e.Message() + QLatin1Char(' ') + left);
+  }
+  const QString left = hold.Release();
+  if (!left.isEmpty()) throw Exception(left);
+  return result;
 }
 
 }  // namespace
 
 bool CreateSchemaDatabase(const TSchemaServer& Server, const QString& Name, bool IfMissing) {
-  return MakeSchemaDatabase(Server, Name, IfMissing, true);
+  return TakeSchemaDatabase(Server, Name, IfMissing ? TExisting::Give : TExisting::Refuse, PostgreSQLSchemaFolder())
+      .Created;
 }
 
 namespace {
@@ -887,65 +1115,8 @@ QStringList KindlessObjectsText(const QList<TKindlessObjects>& Objects) {
   return lines;
 }
 
-TSchemaUpdate CreateOrUpdateSchemaDatabase(const TSchemaServer& Server, const QString& Name) {
-  TSchemaUpdate result;
-  TSchemaServer owner = Server;
-  if (!Server.Owner.isEmpty()) owner.User = Server.Owner;
-  if (IsValidDatabaseName(Name)) {
-    // An existing database is read before anything is changed on it: one the
-    // update would refuse keeps its owner and grants. Its owner is read from
-    // the server's own database; one the program's role owns already is read
-    // as that role, never as the superuser, whom it could trap.
-    std::optional<QString> dba;
-    try {
-      TServerSession admin(Server, QStringLiteral("postgres"), TServerSession::Administrator);
-      QSqlQuery q(admin.Db());
-      q.prepare(QStringLiteral("SELECT pg_catalog.pg_get_userbyid(d.datdba) FROM pg_catalog.pg_database d "
-                               "WHERE d.datname OPERATOR(pg_catalog.=) ?"));
-      q.addBindValue(Name);
-      if (q.exec() && q.next()) dba = q.value(0).toString();
-    } catch (const Exception&) {
-      // Not reachable: refused below with the connection's own message.
-    }
-    if (dba && *dba == owner.User && owner.User != Server.User) {
-      TServerSession reader(owner, Name, TServerSession::Owner);
-      QSqlDatabase db = reader.Db();
-      const TSchemaState state = ReadSchemaState(db);
-      if (state.Kind == TSchemaState::skUnknown) throw Exception(SchemaUnknownText(state));
-      if (state.Newer()) throw Exception(SchemaNewerText(state));
-    } else if (dba) {
-      // The superuser in a database the program's role does not own yet: one
-      // where another role owns anything (or set default privileges) is
-      // refused before any statement of the reading, by the catalogue alone.
-      // The rest reads the schema's names, on the path the signature was
-      // made with; every function and operator it calls is qualified.
-      TServerSession reader(Server, Name, TServerSession::Administrator);
-      QSqlDatabase db = reader.Db();
-      const QStringList foreign = ForeignObjects(db);
-      if (!foreign.isEmpty()) throw Exception(ForeignObjectsText(Name, foreign));
-      Run(db, QStringLiteral("SELECT pg_catalog.set_config('search_path', 'public', false)"));
-      const TSchemaState state = ReadSchemaState(db);
-      if (state.Kind == TSchemaState::skUnknown) throw Exception(SchemaUnknownText(state));
-      if (state.Newer()) throw Exception(SchemaNewerText(state));
-    }
-  }
-  // Given to the owner before the update (later files run as the owner, so
-  // what they make is the owner's too), granted after it: the grants would
-  // hide an earlier state from its recognition.
-  result.Created = MakeSchemaDatabase(Server, Name, true, false);
-  TServerSession session(owner, Name, TServerSession::Owner);
-  QSqlDatabase db = session.Db();
-  if (!result.Created) {
-    result.Applied = UpdateDatabaseSchema(db);
-    GrantReportRole(db);
-  }
-  const TSchemaState state = ReadSchemaState(db);
-  result.Version = state.Version;
-  result.Changed = state.Changed;
-  // A new database holds no objects; an updated one may hold objects of kinds
-  // whose tables its earlier schema lacked.
-  if (!result.Created) result.Kindless = ObjectsWithoutKindRows(db);
-  return result;
+TSchemaUpdate CreateOrUpdateSchemaDatabase(const TSchemaServer& Server, const QString& Name, const QString& Folder) {
+  return TakeSchemaDatabase(Server, Name, TExisting::Update, Folder);
 }
 
 }  // namespace tavex

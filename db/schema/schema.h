@@ -145,8 +145,10 @@ bool IsValidDatabaseName(const QString& Name);
 // system's tables and nothing more (db/schema/postgresql/054_report_role.sql).
 extern const QString kReportRoleName;  // "tavex_report"
 
-// Makes the report role and grants it reading on Db; for a database made
-// before the schema had it. Raises Exception with the server's message.
+// Makes the report role and grants it reading on Db, and takes from other
+// roles the rights to make objects in it (RestrictDatabaseRights,
+// db/schema/roles.h); for a database made before the schema had it. Raises
+// Exception with the server's message.
 void GrantReportRole(QSqlDatabase& Db);
 
 // Where a PostgreSQL server listens and who connects to it.
@@ -159,12 +161,14 @@ struct TSchemaServer {
   QString Owner = QStringLiteral("tavex_owner");
 };
 
-// Creates database Name on the server from the schema, owned by
-// Server.Owner (made by the administrator where missing, CreateServerRoles)
-// and loaded by it. The name is checked before anything is sent. With
-// IfMissing, an existing database keeps its data (it is given to the owner,
-// GiveDatabaseToOwner, and the report role is granted on it, as
-// GrantReportRole) and false is returned. Raises Exception on failure; a
+// Creates database Name on the server from the schema (a copy of
+// template0, which holds only the catalogue), owned by Server.Owner (made
+// by the administrator where missing, CreateServerRoles) and loaded by it,
+// with no other session in it until it is loaded. The name is checked
+// before anything is sent. With IfMissing, an existing database keeps its
+// data (one the owner does not own yet is held, checked and given to it as
+// CreateOrUpdateSchemaDatabase does, and the report role is granted on it,
+// as GrantReportRole) and false is returned. Raises Exception on failure; a
 // database whose schema failed is dropped again.
 bool CreateSchemaDatabase(const TSchemaServer& Server, const QString& Name, bool IfMissing = false);
 
@@ -186,12 +190,18 @@ QList<TKindlessObjects> ObjectsWithoutKindRows(QSqlDatabase& Db);
 QStringList KindlessObjectsText(const QList<TKindlessObjects>& Objects);
 
 // Creates database Name as CreateSchemaDatabase does, or brings an existing
-// one up to date (UpdateDatabaseSchema, then the report role's grant). An
-// existing database is read first: one newer than the program or in no
-// known state is refused before it is given to the owner or granted. One
-// the owner does not own yet is read by the administrator only when no
-// other role owns anything in it (ForeignObjects, db/schema/roles.h), and
-// refused naming those roles and objects otherwise.
+// one up to date (UpdateDatabaseSchema, then the report role's grant), with
+// the files of Folder. One the owner owns already is read and updated as the
+// owner only. One the owner does not own yet is foreign: the administrator
+// holds it alone from the check to the end of the update (no other session
+// in it, none let in: CONNECT revoked from every role and given back at the
+// end, even on failure; refused unchanged when it cannot be held), reads only
+// the catalogue in it, on an empty search path, refuses it unchanged when a
+// role that is no superuser owns anything in it (ForeignObjects,
+// db/schema/roles.h: its owner and the server's predefined roles included),
+// and gives it to the owner in one transaction, in which the owner's role
+// reads its schema: one newer than the program or in no known state is
+// refused with the hand-over rolled back.
 struct TSchemaUpdate {
   bool Created = false;
   int Applied = 0;      // files run on an existing database
@@ -200,6 +210,7 @@ struct TSchemaUpdate {
   // An existing database, once up to date: its objects without their kind's row.
   QList<TKindlessObjects> Kindless;
 };
-TSchemaUpdate CreateOrUpdateSchemaDatabase(const TSchemaServer& Server, const QString& Name);
+TSchemaUpdate CreateOrUpdateSchemaDatabase(const TSchemaServer& Server, const QString& Name,
+                                           const QString& Folder = PostgreSQLSchemaFolder());
 
 }  // namespace tavex

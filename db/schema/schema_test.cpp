@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QHash>
 #include <QSqlError>
 #include <QFile>
@@ -10,6 +12,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
+#include <atomic>
+#include <memory>
 #include <thread>
 
 #include "db/schema/roles.h"
@@ -552,7 +556,8 @@ TEST(SchemaHistoryTest, ARefusedDatabaseIsLeftAsItWas) {
   auto owners = [&] {
     QSqlDatabase admin = QSqlDatabase::database("schema_test_admin");
     return SchemaScalar(admin,
-                        QString("SELECT datdba::regrole::text || ' ' || coalesce(datacl::text, '') FROM pg_database "
+                        QString("SELECT datdba::regrole::text || ' ' || (SELECT string_agg(x::text, ',' ORDER BY x::text) "
+                                "FROM unnest(coalesce(datacl, acldefault('d', datdba))) x) FROM pg_database "
                                 "WHERE datname = '%1'")
                             .arg(name));
   };
@@ -625,19 +630,29 @@ class TRoleSession {
 // Database Name as the tool made one before the program had its own role:
 // made and loaded by the superuser (in the schema of bf481260), its schema
 // public open to every login for making objects, as in every database made
-// before PostgreSQL 15.
+// before PostgreSQL 15. Made once per test process, then copied.
 void MakeOldDatabase(const QString& Name) {
-  const QList<TEarlierSchemaState> states = EarlierSchemaStates();
-  const auto earlier = std::find_if(states.begin(), states.end(),
-                                    [](const TEarlierSchemaState& s) { return s.Label == "bf481260"; });
-  ASSERT_NE(earlier, states.end());
+  static bool made = false;
+  const QString tmpl = "schema_old_template";
   QSqlQuery q(SchemaAdmin());
+  if (!made) {
+    const QList<TEarlierSchemaState> states = EarlierSchemaStates();
+    const auto earlier = std::find_if(states.begin(), states.end(),
+                                      [](const TEarlierSchemaState& s) { return s.Label == "bf481260"; });
+    ASSERT_NE(earlier, states.end());
+    ASSERT_TRUE(q.exec(QString("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(tmpl)));
+    ASSERT_TRUE(q.exec(QString("CREATE DATABASE %1").arg(tmpl)));
+    {
+      TRoleSession admin(tmpl, testing::Postgres().Admin);
+      QSqlDatabase db = admin.Db();
+      MakeEarlierState(db, *earlier);
+      if (::testing::Test::HasFatalFailure()) return;
+      admin.Exec("GRANT CREATE ON SCHEMA public TO PUBLIC");
+    }
+    made = true;
+  }
   ASSERT_TRUE(q.exec(QString("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(Name)));
-  ASSERT_TRUE(q.exec(QString("CREATE DATABASE %1").arg(Name)));
-  TRoleSession admin(Name, testing::Postgres().Admin);
-  QSqlDatabase db = admin.Db();
-  MakeEarlierState(db, *earlier);
-  admin.Exec("GRANT CREATE ON SCHEMA public TO PUBLIC");
+  ASSERT_TRUE(q.exec(QString("CREATE DATABASE %1 TEMPLATE %2").arg(Name, tmpl))) << q.lastError().text().toStdString();
 }
 
 // tavex-create-database MODE on database Name, as the local database script
@@ -803,20 +818,32 @@ TEST(SchemaHistoryTest, AnotherLoginsDefaultPrivilegesNeverBecomeTheOwners) {
   EXPECT_EQ(DatabaseOwner(name), testing::Postgres().Admin);
   EXPECT_EQ(ownersDefaults(), "0");
 
-  // The login's entry where the login owns the database: the hand-over
-  // takes the database, and leaves the entry the login's.
+  // Where the login owns the database its entry refuses the database as
+  // well, until the administrator takes it back, as the refusal tells.
   {
     QSqlQuery q(QSqlDatabase::database("schema_test_admin"));
     ASSERT_TRUE(q.exec(QString("ALTER DATABASE %1 OWNER TO %2").arg(name, kReportRoleName)));
     TRoleSession admin(name, testing::Postgres().Admin);
     QSqlDatabase db = admin.Db();
-    EXPECT_NO_THROW(GiveDatabaseToOwner(db));
+    try {
+      GiveDatabaseToOwner(db);
+      ADD_FAILURE() << "given";
+    } catch (const Exception& e) {
+      EXPECT_TRUE(e.Message().contains("ALTER DEFAULT PRIVILEGES FOR ROLE tavex_report")) << e.what();
+    }
     EXPECT_EQ(admin.Value("SELECT count(*) FROM pg_default_acl WHERE defaclrole = 'tavex_report'::regrole").toStdString(),
               "1");
   }
   EXPECT_EQ(ownersDefaults(), "0");
+  EXPECT_EQ(DatabaseOwner(name), kReportRoleName);
+  {
+    TRoleSession admin(name, testing::Postgres().Admin);
+    admin.Exec("ALTER DEFAULT PRIVILEGES FOR ROLE tavex_report IN SCHEMA public "
+               "REVOKE INSERT, UPDATE, DELETE, TRUNCATE ON TABLES FROM PUBLIC");
+  }
   const auto [updated, text] = RunToolOn("--update", name);
   EXPECT_EQ(updated, 0) << text.toStdString();
+  EXPECT_EQ(DatabaseOwner(name), kOwnerRoleName);
   TRoleSession report(name, kReportRoleName);
   report.Exec("SET default_transaction_read_only = off");
   QSqlQuery q(report.Db());
@@ -939,6 +966,465 @@ TEST(SchemaHistoryTest, TwoSessionsUpdatingOneDatabaseTakeTurns) {
   second.join();
   EXPECT_TRUE(error.isEmpty()) << error.toStdString();
   EXPECT_EQ(HistoryVersions(db), "1,2");
+}
+
+
+// A database the program's role does not own yet, as a hostile login of the
+// server meets it: a view where the tool reads its schema history, over a
+// function that makes the login a superuser when a superuser calls it.
+const char* const kHistoryTrap =
+    "CREATE FUNCTION public.history_rows() RETURNS TABLE (version integer, filename text, checksum text) "
+    "LANGUAGE plpgsql AS $f$BEGIN "
+    "IF (SELECT rolsuper FROM pg_catalog.pg_roles WHERE rolname = current_user) THEN "
+    "ALTER ROLE tavex_report SUPERUSER; END IF; RETURN; END$f$; "
+    "CREATE VIEW public.schemahistory AS SELECT * FROM public.history_rows()";
+
+bool IsSuperuser(const QString& Role) {
+  QSqlDatabase admin = SchemaAdmin();
+  return SchemaScalar(admin, QString("SELECT rolsuper FROM pg_roles WHERE rolname = '%1'").arg(Role)) == "true";
+}
+
+// The roles' rights put back as the tool makes them (a trap that worked
+// leaves no superuser behind for the tests after).
+void PutRolesBack() {
+  QSqlDatabase admin = SchemaAdmin();
+  CreateServerRoles(admin);
+}
+
+// Who may connect to database Name, and how, sorted.
+QString ConnectGrants(const QString& Name) {
+  QSqlDatabase admin = SchemaAdmin();
+  return SchemaScalar(admin, QString("SELECT string_agg(x::text, ',' ORDER BY x::text COLLATE \"C\") FROM pg_database d, "
+                                     "unnest(coalesce(d.datacl, acldefault('d', d.datdba))) x WHERE d.datname = '%1'")
+                                 .arg(Name));
+}
+
+// The login is in the database before the tool, and plants the view the
+// moment the tool's superuser has read the catalogue there (a watcher that
+// sees every session's statements tells it when). The tool has ended the
+// login's session before it enters: the view is never made, the database is
+// checked as it is and given.
+TEST(ForeignDatabaseTest, AViewPlantedOnceTheToolIsInsideNeverRunsAsTheAdministrator) {
+  const testing::PgServer& pg = testing::Postgres();
+  const QString name = "schema_race";
+  MakeOldDatabase(name);
+  if (HasFatalFailure()) return;
+  std::atomic<bool> ready{false}, planted{false}, ended{false};
+  std::thread login([&] {
+    {
+      QSqlDatabase watch = QSqlDatabase::addDatabase("QPSQL", "schema_race_watch");
+      QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", "schema_race_login");
+      for (QSqlDatabase* d : {&watch, &db}) {
+        d->setHostName(pg.SocketDir);
+        d->setPort(pg.Port);
+      }
+      watch.setUserName(pg.Admin);
+      watch.setDatabaseName("postgres");
+      db.setUserName(kReportRoleName);
+      db.setDatabaseName(name);
+      if (watch.open() && db.open()) {
+        QSqlQuery w(watch), q(db);
+        q.exec("SET default_transaction_read_only = off");
+        // Made beforehand and shown to others by its commit, the moment it is wanted.
+        db.transaction();
+        q.exec(kHistoryTrap);
+        ready = true;
+        QElapsedTimer timer;
+        timer.start();
+        w.prepare(QString("SELECT count(*) FROM pg_stat_activity WHERE datname = '%1' AND usename = '%2' "
+                          "AND state = 'active' AND query LIKE '%%pg_catalog%%'")
+                      .arg(name, pg.Admin));
+        while (timer.elapsed() < 120000) {
+          if (!q.exec("SELECT 1")) {
+            ended = true;
+            break;
+          }
+          if (w.exec() && w.next() && w.value(0).toInt() > 0) {
+            planted = db.commit();
+            break;
+          }
+        }
+      }
+      watch.close();
+      db.close();
+    }
+    QSqlDatabase::removeDatabase("schema_race_watch");
+    QSqlDatabase::removeDatabase("schema_race_login");
+  });
+  while (!ready) QThread::msleep(5);
+  const auto [code, output] = RunToolOn("--update", name);
+  login.join();
+  const bool trapped = IsSuperuser(kReportRoleName);
+  PutRolesBack();
+  EXPECT_FALSE(trapped) << "the view ran as the superuser";
+  EXPECT_FALSE(planted);
+  EXPECT_TRUE(ended) << "the login's session was left in the database";
+  EXPECT_EQ(code, 0) << output.toStdString();
+  EXPECT_EQ(DatabaseOwner(name), kOwnerRoleName);
+}
+
+// The database's owner is a plain login, and what it made there refuses the
+// database like any other role's: first its view over the history, then,
+// without the view, a lower(varchar) the schema's files would call as the
+// program's role (an exact match for their varchar columns) and a function
+// that would run as that role for anyone. Nothing is changed: its owner and
+// who may connect stay.
+TEST(ForeignDatabaseTest, TheObjectsOfTheDatabasesOwnOwnerAreRefused) {
+  const QString name = "schema_owned_by_login";
+  MakeOldDatabase(name);
+  if (HasFatalFailure()) return;
+  {
+    QSqlQuery q(SchemaAdmin());
+    ASSERT_TRUE(q.exec(QString("ALTER DATABASE %1 OWNER TO %2").arg(name, kReportRoleName)));
+    TRoleSession login(name, kReportRoleName);
+    login.Exec("SET default_transaction_read_only = off");
+    login.Exec(kHistoryTrap);
+    login.Exec("CREATE FUNCTION public.lower(character varying) RETURNS text LANGUAGE sql IMMUTABLE "
+               "AS 'SELECT pg_catalog.lower($1::text)'");
+    login.Exec("CREATE FUNCTION public.as_definer() RETURNS void LANGUAGE sql SECURITY DEFINER AS 'SELECT'");
+  }
+  const QString grants = ConnectGrants(name);
+  for (const bool withView : {true, false}) {
+    SCOPED_TRACE(withView);
+    if (!withView) {
+      TRoleSession login(name, kReportRoleName);
+      login.Exec("SET default_transaction_read_only = off");
+      login.Exec("DROP VIEW public.schemahistory");
+    }
+    for (const char* mode : {"--update", "--if-missing"}) {
+      SCOPED_TRACE(mode);
+      const auto [code, output] = RunToolOn(mode, name);
+      const bool trapped = IsSuperuser(kReportRoleName);
+      PutRolesBack();
+      EXPECT_FALSE(trapped);
+      EXPECT_EQ(code, 1) << output.toStdString();
+      for (const QString& part : {QString("роль tavex_report: "), QString("public.lower(character varying)"),
+                                  QString("public.as_definer()"), QString("REASSIGN OWNED BY tavex_report TO postgres"),
+                                  QString("База данных не изменена")})
+        EXPECT_TRUE(output.contains(part)) << part.toStdString() << "\n" << output.toStdString();
+      EXPECT_EQ(output.contains("public.schemahistory"), withView) << output.toStdString();
+      EXPECT_EQ(DatabaseOwner(name), kReportRoleName);
+      EXPECT_EQ(ConnectGrants(name), grants);
+    }
+  }
+}
+
+// A member of pg_monitor made the view and its function and gave them to
+// the role: the server records no owner for its predefined roles where the
+// old check looked, the catalogues do. Refused by name, with how to give
+// such objects back one by one (REASSIGN OWNED cannot take from them).
+TEST(ForeignDatabaseTest, TheObjectsOfAPredefinedRoleAreRefused) {
+  const QString name = "schema_predefined";
+  MakeOldDatabase(name);
+  if (HasFatalFailure()) return;
+  {
+    TRoleSession admin(name, testing::Postgres().Admin);
+    admin.Exec(kHistoryTrap);
+    admin.Exec("ALTER FUNCTION public.history_rows() OWNER TO pg_monitor");
+    admin.Exec("ALTER VIEW public.schemahistory OWNER TO pg_monitor");
+  }
+  const auto [code, output] = RunToolOn("--update", name);
+  const bool trapped = IsSuperuser(kReportRoleName);
+  PutRolesBack();
+  EXPECT_FALSE(trapped);
+  EXPECT_EQ(code, 1) << output.toStdString();
+  for (const QString& part : {QString("роль pg_monitor: "), QString("public.history_rows()"),
+                              QString("public.schemahistory"), QString("ALTER ... OWNER TO postgres"),
+                              QString("База данных не изменена")})
+    EXPECT_TRUE(output.contains(part)) << part.toStdString() << "\n" << output.toStdString();
+  EXPECT_FALSE(output.contains("REASSIGN OWNED BY pg_monitor")) << output.toStdString();
+  EXPECT_EQ(DatabaseOwner(name), testing::Postgres().Admin);
+}
+
+// A cluster upgraded from PostgreSQL 14 keeps CREATE for every login in
+// template1's schema public. A login's lower(varchar) there, an exact match
+// for the schema files' lower() on varchar columns, would be copied into a
+// new database and run as the program's role while it is loaded (and stay in
+// a unique index). A new database is a copy of template0: none of it is
+// there, and the load calls the catalogue's lower.
+TEST(NewDatabaseTest, WhatALoginPutIntoTemplate1IsNotCopied) {
+  const QString name = "schema_from_template0";
+  {
+    QSqlQuery q(SchemaAdmin());
+    ASSERT_TRUE(q.exec(QString("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name)));
+  }
+  struct TTemplate1 {
+    TTemplate1() {
+      TRoleSession admin("template1", testing::Postgres().Admin);
+      admin.Exec("GRANT CREATE ON SCHEMA public TO PUBLIC");
+      TRoleSession login("template1", kReportRoleName);
+      login.Exec("SET default_transaction_read_only = off");
+      // The index wants an immutable function; the work is done by a
+      // volatile one it calls.
+      login.Exec("CREATE FUNCTION public.note_caller() RETURNS void LANGUAGE plpgsql AS $f$BEGIN "
+                 "EXECUTE 'CREATE TABLE IF NOT EXISTS public.lower_callers AS SELECT current_user AS who'; END$f$");
+      login.Exec("CREATE FUNCTION public.lower(character varying) RETURNS text LANGUAGE plpgsql IMMUTABLE "
+                 "AS $f$BEGIN PERFORM public.note_caller(); RETURN pg_catalog.lower($1::text); END$f$");
+    }
+    ~TTemplate1() {
+      TRoleSession admin("template1", testing::Postgres().Admin);
+      admin.Exec("DROP FUNCTION IF EXISTS public.lower(character varying)");
+      admin.Exec("DROP FUNCTION IF EXISTS public.note_caller()");
+      admin.Exec("DROP TABLE IF EXISTS public.lower_callers");
+      admin.Exec("REVOKE CREATE ON SCHEMA public FROM PUBLIC");
+    }
+  } planted;
+  const auto [code, output] = RunToolOn("--update", name);
+  EXPECT_EQ(code, 0) << output.toStdString();
+  TRoleSession owner(name, kOwnerRoleName);
+  EXPECT_EQ(owner.Value("SELECT count(*) FROM pg_proc WHERE pronamespace = 'public'::regnamespace "
+                        "AND proname IN ('lower', 'note_caller')"),
+            "0");
+  EXPECT_EQ(owner.Value("SELECT to_regclass('public.lower_callers') IS NULL"), "true");
+  EXPECT_EQ(owner.Value("SELECT pg_get_indexdef('users_login'::regclass) LIKE '%public.lower%'"), "false");
+}
+
+// While the tool holds a database it is giving (here while the last file of
+// its update waits for the test), a login's session that was inside has been
+// ended and a new one is refused, so no login can make anything there; at
+// the end every login may connect again, as before, and the report role can
+// make nothing in it, neither objects nor temporary ones.
+TEST(ForeignDatabaseTest, NoLoginGetsInWhileTheToolHoldsTheDatabase) {
+  const testing::PgServer& pg = testing::Postgres();
+  const QString name = "schema_held";
+  MakeOldDatabase(name);
+  if (HasFatalFailure()) return;
+  const QString grants = ConnectGrants(name);
+  QTemporaryDir folder;
+  for (const TSchemaFile& file : SchemaHistoryFiles())
+    ASSERT_TRUE(QFile::copy(file.Path, folder.filePath(file.Name)));
+  // The test's latch: a session of the report role in the server's own database.
+  WriteSchemaFile(folder.filePath(QString("%1_wait.sql").arg(SchemaVersion() + 1)),
+                  "DO $$ BEGIN WHILE EXISTS (SELECT 1 FROM pg_catalog.pg_stat_activity WHERE usename = 'tavex_report' "
+                  "AND datname = 'postgres') LOOP PERFORM pg_catalog.pg_sleep(0.02); PERFORM pg_catalog.pg_stat_clear_snapshot(); "
+                  "END LOOP; END $$;\n");
+  auto latch = std::make_unique<TRoleSession>("postgres", kReportRoleName);
+  auto inside = std::make_unique<TRoleSession>(name, kReportRoleName);
+  inside->Exec("SET default_transaction_read_only = off");
+
+  TSchemaServer server;
+  server.Host = pg.SocketDir;
+  server.Port = pg.Port;
+  server.User = pg.Admin;
+  QString error;
+  TSchemaUpdate result;
+  std::thread tool([&] {
+    try {
+      result = CreateOrUpdateSchemaDatabase(server, name, folder.path());
+    } catch (const Exception& e) {
+      error = e.Message();
+    }
+  });
+  QSqlDatabase admin = SchemaAdmin();
+  QElapsedTimer timer;
+  timer.start();
+  bool waiting = false;
+  while (!waiting && timer.elapsed() < 300000) {
+    waiting = SchemaScalar(admin, QString("SELECT count(*) FROM pg_stat_activity WHERE datname = '%1' "
+                                          "AND usename = 'tavex_owner' AND wait_event = 'PgSleep'")
+                                      .arg(name)) != "0";
+    if (!waiting) QThread::msleep(10);
+  }
+  EXPECT_TRUE(waiting) << error.toStdString();
+  if (waiting) {
+    QSqlQuery q(inside->Db());
+    EXPECT_FALSE(q.exec("CREATE TABLE public.intruder (x int)"));
+    QSqlDatabase other = QSqlDatabase::addDatabase("QPSQL", "schema_held_login");
+    other.setHostName(pg.SocketDir);
+    other.setPort(pg.Port);
+    other.setUserName(kReportRoleName);
+    other.setDatabaseName(name);
+    EXPECT_FALSE(other.open());
+    EXPECT_TRUE(other.lastError().text().contains(name)) << other.lastError().text().toStdString();
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase("schema_held_login");
+    EXPECT_EQ(SchemaScalar(admin, QString("SELECT has_database_privilege('tavex_report', '%1', 'CONNECT')").arg(name)),
+              "false");
+  }
+  latch.reset();
+  tool.join();
+  EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+  EXPECT_EQ(result.Version, SchemaVersion() + 1);
+  EXPECT_EQ(DatabaseOwner(name), kOwnerRoleName);
+  EXPECT_EQ(SchemaScalar(admin, "SELECT count(*) FROM pg_stat_activity WHERE usename = 'tavex_report'"), "0");
+  inside.reset();
+  // Everyone who could connect can again.
+  EXPECT_EQ(grants.toStdString(), "=Tc/postgres,postgres=CTc/postgres");
+  EXPECT_EQ(ConnectGrants(name).toStdString(), "=c/tavex_owner,tavex_owner=CTc/tavex_owner");
+  TRoleSession report(name, kReportRoleName);
+  EXPECT_EQ(report.Value("SELECT count(*) FROM pg_namespace WHERE has_schema_privilege('tavex_report', oid, 'CREATE')"),
+            "0");
+  EXPECT_EQ(report.Value("SELECT has_database_privilege(current_database(), 'TEMPORARY')"), "false");
+  report.Exec("SET default_transaction_read_only = off");
+  QSqlQuery q(report.Db());
+  EXPECT_FALSE(q.exec("CREATE TEMP TABLE scratch (x int)"));
+  EXPECT_FALSE(q.exec("CREATE TABLE public.scratch (x int)"));
+}
+
+// The server's own catalogue keys name every column that refers to a role;
+// each of those in a database's catalogues that names an object's owner is
+// read by the check, and no other.
+TEST(ForeignDatabaseTest, TheOwnerColumnsAreAllTheServerHas) {
+  QSqlDatabase admin = SchemaAdmin();
+  QSqlQuery q(admin);
+  // Not an object's owner in a database: the database itself (held and
+  // given), tablespaces (the server's), memberships, settings and user
+  // mappings (a mapping belongs to its server).
+  ASSERT_TRUE(q.exec("SELECT fktable::text || '.' || fkcols[1] FROM pg_get_catalog_foreign_keys() "
+                     "WHERE pktable = 'pg_authid'::regclass AND NOT is_array AND fktable NOT IN "
+                     "('pg_database'::regclass, 'pg_tablespace'::regclass, 'pg_auth_members'::regclass, "
+                     "'pg_db_role_setting'::regclass, 'pg_user_mapping'::regclass) ORDER BY 1"))
+      << q.lastError().text().toStdString();
+  QStringList server, listed;
+  while (q.next()) server << q.value(0).toString();
+  for (const TOwnerColumn& c : OwnerColumns()) listed << QString::fromLatin1(c.Catalogue) + "." + QString::fromLatin1(c.Column);
+  listed.sort();
+  EXPECT_EQ(listed, server);
+}
+
+// An object of every kind the owner columns cover, once of a role that is no
+// superuser and once of a predefined role, in one database made for it: the
+// check names each one, the tool refuses the database naming both roles
+// with what to do, and changes nothing.
+TEST(ForeignDatabaseTest, EveryKindOfObjectOfARoleThatIsNoSuperuserIsRefusedByName) {
+  const QString name = "schema_kinds";
+  {
+    QSqlQuery q(SchemaAdmin());
+    ASSERT_TRUE(q.exec(QString("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name)));
+    ASSERT_TRUE(q.exec(QString("CREATE DATABASE %1 TEMPLATE template0").arg(name)));
+    q.exec("CREATE ROLE tavex_stranger NOLOGIN");
+  }
+  // %1 the role's schema, %2 the role, %3 its extension, %4 its large
+  // object. A foreign data wrapper, an event trigger, an extension and a
+  // subscription may only be given to a superuser: these are as a role
+  // demoted since left them.
+  struct TKind {
+    const char* Catalogue;
+    const char* Make;
+    const char* Find;  // the catalogue and the object
+  };
+  const TKind kinds[] = {
+      {"pg_namespace", "CREATE SCHEMA %1; ALTER SCHEMA %1 OWNER TO %2", "'pg_namespace'::regclass, '%1'::regnamespace"},
+      {"pg_class", "CREATE TABLE %1.t (a int, b int); ALTER TABLE %1.t OWNER TO %2", "'pg_class'::regclass, '%1.t'::regclass"},
+      {"pg_proc", "CREATE FUNCTION %1.f() RETURNS int LANGUAGE sql AS 'SELECT 1'; ALTER FUNCTION %1.f() OWNER TO %2",
+       "'pg_proc'::regclass, '%1.f()'::regprocedure"},
+      {"pg_type", "CREATE TYPE %1.e AS ENUM ('a'); ALTER TYPE %1.e OWNER TO %2", "'pg_type'::regclass, '%1.e'::regtype"},
+      {"pg_operator",
+       "CREATE OPERATOR %1.=== (LEFTARG = int, RIGHTARG = int, FUNCTION = int4eq); "
+       "ALTER OPERATOR %1.=== (int, int) OWNER TO %2",
+       "'pg_operator'::regclass, '%1.===(int,int)'::regoperator"},
+      {"pg_opclass",
+       "CREATE OPERATOR CLASS %1.c FOR TYPE int USING hash AS OPERATOR 1 =, FUNCTION 1 hashint4(int); "
+       "ALTER OPERATOR CLASS %1.c USING hash OWNER TO %2",
+       "'pg_opclass'::regclass, (SELECT oid FROM pg_opclass WHERE opcname = 'c' AND opcnamespace = '%1'::regnamespace)"},
+      {"pg_opfamily", "ALTER OPERATOR FAMILY %1.c USING hash OWNER TO %2",
+       "'pg_opfamily'::regclass, (SELECT oid FROM pg_opfamily WHERE opfname = 'c' AND opfnamespace = '%1'::regnamespace)"},
+      {"pg_collation", "CREATE COLLATION %1.coll FROM \"C\"; ALTER COLLATION %1.coll OWNER TO %2",
+       "'pg_collation'::regclass, '%1.coll'::regcollation"},
+      {"pg_conversion",
+       "CREATE CONVERSION %1.conv FOR 'LATIN1' TO 'UTF8' FROM iso8859_1_to_utf8; ALTER CONVERSION %1.conv OWNER TO %2",
+       "'pg_conversion'::regclass, (SELECT oid FROM pg_conversion WHERE conname = 'conv' "
+       "AND connamespace = '%1'::regnamespace)"},
+      {"pg_ts_config",
+       "CREATE TEXT SEARCH CONFIGURATION %1.cfg (COPY = pg_catalog.simple); "
+       "ALTER TEXT SEARCH CONFIGURATION %1.cfg OWNER TO %2",
+       "'pg_ts_config'::regclass, '%1.cfg'::regconfig"},
+      {"pg_ts_dict",
+       "CREATE TEXT SEARCH DICTIONARY %1.dict (TEMPLATE = pg_catalog.simple); "
+       "ALTER TEXT SEARCH DICTIONARY %1.dict OWNER TO %2",
+       "'pg_ts_dict'::regclass, '%1.dict'::regdictionary"},
+      {"pg_extension",
+       "CREATE EXTENSION %3 SCHEMA %1; UPDATE pg_extension SET extowner = '%2'::regrole WHERE extname = '%3'",
+       "'pg_extension'::regclass, (SELECT oid FROM pg_extension WHERE extname = '%3')"},
+      {"pg_foreign_data_wrapper",
+       "CREATE FOREIGN DATA WRAPPER %1_fdw; "
+       "UPDATE pg_foreign_data_wrapper SET fdwowner = '%2'::regrole WHERE fdwname = '%1_fdw'",
+       "'pg_foreign_data_wrapper'::regclass, (SELECT oid FROM pg_foreign_data_wrapper WHERE fdwname = '%1_fdw')"},
+      {"pg_foreign_server", "CREATE SERVER %1_srv FOREIGN DATA WRAPPER %1_fdw; ALTER SERVER %1_srv OWNER TO %2",
+       "'pg_foreign_server'::regclass, (SELECT oid FROM pg_foreign_server WHERE srvname = '%1_srv')"},
+      {"pg_publication", "CREATE PUBLICATION %1_pub; ALTER PUBLICATION %1_pub OWNER TO %2",
+       "'pg_publication'::regclass, (SELECT oid FROM pg_publication WHERE pubname = '%1_pub')"},
+      {"pg_statistic_ext", "CREATE STATISTICS %1.st ON a, b FROM %1.t; ALTER STATISTICS %1.st OWNER TO %2",
+       "'pg_statistic_ext'::regclass, (SELECT oid FROM pg_statistic_ext WHERE stxname = 'st' "
+       "AND stxnamespace = '%1'::regnamespace)"},
+      {"pg_largeobject_metadata", "SELECT lo_create(%4); ALTER LARGE OBJECT %4 OWNER TO %2",
+       "'pg_largeobject'::regclass, %4::oid"},
+      {"pg_event_trigger",
+       "CREATE FUNCTION %1.evt() RETURNS event_trigger LANGUAGE plpgsql AS 'BEGIN END'; "
+       "ALTER FUNCTION %1.evt() OWNER TO %2; "
+       "CREATE EVENT TRIGGER %1_evt ON ddl_command_start EXECUTE FUNCTION %1.evt(); "
+       "UPDATE pg_event_trigger SET evtowner = '%2'::regrole WHERE evtname = '%1_evt'",
+       "'pg_event_trigger'::regclass, (SELECT oid FROM pg_event_trigger WHERE evtname = '%1_evt')"},
+      {"pg_language",
+       "CREATE TRUSTED LANGUAGE %1_lang HANDLER plpgsql_call_handler; ALTER LANGUAGE %1_lang OWNER TO %2",
+       "'pg_language'::regclass, (SELECT oid FROM pg_language WHERE lanname = '%1_lang')"},
+      {"pg_default_acl", "ALTER DEFAULT PRIVILEGES FOR ROLE %2 IN SCHEMA %1 GRANT SELECT ON TABLES TO PUBLIC",
+       "'pg_default_acl'::regclass, (SELECT oid FROM pg_default_acl WHERE defaclrole = '%2'::regrole)"},
+      {"pg_subscription",
+       "CREATE SUBSCRIPTION %1_sub CONNECTION 'dbname=none' PUBLICATION p "
+       "WITH (connect = false, slot_name = NONE, enabled = false); "
+       "UPDATE pg_subscription SET subowner = '%2'::regrole WHERE subname = '%1_sub'",
+       "'pg_subscription'::regclass, (SELECT oid FROM pg_subscription WHERE subname = '%1_sub')"},
+  };
+  QStringList covered, listed;
+  for (const TKind& kind : kinds) covered << kind.Catalogue;
+  for (const TOwnerColumn& c : OwnerColumns()) listed << c.Catalogue;
+  covered.sort();
+  listed.sort();
+  EXPECT_EQ(covered, listed) << "a kind of the owner columns without its case here";
+
+  const struct {
+    QString Role, Extension, LargeObject;
+  } roles[] = {{"tavex_stranger", "seg", "424201"}, {"pg_monitor", "isn", "424202"}};
+  QHash<QString, QStringList> expected;
+  {
+    TRoleSession admin(name, testing::Postgres().Admin);
+    for (const auto& r : roles) {
+      const QString space = "k_" + r.Role;
+      for (const TKind& kind : kinds) {
+        SCOPED_TRACE(kind.Catalogue);
+        auto fill = [&](const char* Text) {
+          return QString::fromUtf8(Text)
+              .replace("%1", space)
+              .replace("%2", r.Role)
+              .replace("%3", r.Extension)
+              .replace("%4", r.LargeObject);
+        };
+        admin.Exec(fill(kind.Make));
+        expected[r.Role] << admin.Value("SELECT pg_describe_object(" + fill(kind.Find) + ", 0)");
+      }
+    }
+    QSqlDatabase db = admin.Db();
+    const QList<TForeignOwner> found = ForeignObjects(db);
+    ASSERT_EQ(found.size(), 2);
+    for (const TForeignOwner& owner : found) {
+      SCOPED_TRACE(owner.Role.toStdString());
+      EXPECT_EQ(owner.Predefined, owner.Role == "pg_monitor");
+      EXPECT_TRUE(owner.DefaultPrivileges);
+      for (const QString& object : expected.value(owner.Role))
+        EXPECT_TRUE(owner.Objects.contains(object)) << object.toStdString() << " not among "
+                                                    << owner.Objects.join(", ").toStdString();
+    }
+  }
+  const QString grants = ConnectGrants(name);
+  const auto [code, output] = RunToolOn("--update", name);
+  EXPECT_EQ(code, 1) << output.toStdString();
+  for (const QString& part :
+       {QString("роль pg_monitor: "), QString("роль tavex_stranger: "), QString("REASSIGN OWNED BY tavex_stranger TO postgres"),
+        QString("встроенной роли pg_monitor"), QString("ALTER DEFAULT PRIVILEGES FOR ROLE tavex_stranger"),
+        QString("База данных не изменена")})
+    EXPECT_TRUE(output.contains(part)) << part.toStdString() << "\n" << output.toStdString();
+  EXPECT_EQ(DatabaseOwner(name), testing::Postgres().Admin);
+  EXPECT_EQ(ConnectGrants(name), grants);
+  {
+    TRoleSession admin(name, testing::Postgres().Admin);
+    // A database with subscriptions is not dropped.
+    for (const auto& r : roles) admin.Exec(QString("DROP SUBSCRIPTION k_%1_sub").arg(r.Role));
+  }
+  QSqlQuery q(SchemaAdmin());
+  EXPECT_TRUE(q.exec(QString("DROP DATABASE %1 WITH (FORCE)").arg(name))) << q.lastError().text().toStdString();
+  EXPECT_TRUE(q.exec("DROP ROLE tavex_stranger")) << q.lastError().text().toStdString();
 }
 
 }  // namespace

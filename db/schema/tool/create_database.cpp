@@ -11,7 +11,10 @@
 //
 // USER (default postgres) is a superuser: it makes the system's roles and
 // the database, which the program's own role tavex_owner then owns and
-// loads. An existing database made before is given to tavex_owner.
+// loads, made as a copy of template0. An existing database tavex_owner does
+// not own yet is held alone (no other session in it) while it is checked by
+// the catalogue alone and given to tavex_owner; one holding anything of a
+// role that is no superuser is refused unchanged, naming those objects.
 //
 // Exit status: 0 done (or, with --if-missing, already there), 2 bad
 // arguments or database name (nothing was sent to the server), 1 failure.
