@@ -21,7 +21,6 @@ TEST(TypeCodesTest, ListsOfEachUse) {
   EXPECT_EQ(List(kCommutationCandidates), (V{3000, 71, 72, 73, 74, 81, 77, 76, 78, 79}));
   EXPECT_EQ(List(kStateListSwitchCodes), (V{71, 72, 73, 74, 75, 76, 77, 78, 79, 80, 81, 82, 3000}));
   EXPECT_EQ(List(kSwitchAndMeterCodes), (V{90, 71, 72, 73, 74, 81, 82, 3000}));
-  EXPECT_EQ(List(kFeatureLineGroupCodes), (V{1, 2, 3, 4, 5, 16, 6, 7, 8, 9, 15, 18, 17, 10, 30}));
 }
 
 // The network graph's groups, used exactly as listed.

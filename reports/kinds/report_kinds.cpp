@@ -6,6 +6,7 @@
 #include <map>
 
 #include "db/types/type_library.h"
+#include "db/types/voltage_classes.h"
 #include "objects/typelib/interfaces.h"
 #include "objects/typelib/lines_interfaces.h"
 #include "plugin/core/power_services.h"
@@ -226,20 +227,15 @@ const std::vector<TAllowedKinds> kAllowed = {
                      60, 61, 63, 64, 67, 62, 65, 66, 70, 71, 80, 81, 82, 84, 85, 86, 90, 91, 92, 102}},
 };
 
-// The line kinds per line type (1 to 4); any other type allows none of its own.
-const std::vector<int32_t> kLineKinds[] = {
+// The report kinds per kind of line (overhead, cable, mostly overhead, mostly
+// cable: 1 to 4); any other allows none of its own.
+const std::vector<int32_t> kLineReportKinds[] = {
     {113, 114, 401, 70, 72, 77, 35},
     {115, 35, 75, 76},
     {113, 114, 115, 401, 70, 72, 35, 75, 76},
     {113, 114, 115, 35, 75, 76},
 };
 
-constexpr int32_t kLineTypes[] = {potLine1150, potLine750, potLine500, potLine330, potLine220, potLine110, potLine35,
-                                  potLine10,   potLine6,   potLine0_4, potLine3,   potLine150, potLine0_7, potLine1_2};
-
-bool IsLineType(int32_t Type) {
-  return std::find(std::begin(kLineTypes), std::end(kLineTypes), Type) != std::end(kLineTypes);
-}
 
 }  // namespace
 
@@ -259,7 +255,7 @@ QString ReportDescription(int32_t Code) {
 
 QList<int32_t> AllowedReportKinds(int32_t ObjectType, IPowerObject* Object) {
   QList<int32_t> kinds;
-  if (IsLineType(ObjectType)) {
+  if (IsLineObjectType(ObjectType)) {
     if (!Object) return {35};
     int32_t lineType = 0;
     if (ComPtr<IPowerLine> line = ComPtr<IPowerObject>(Object).As<IPowerLine>()) {
@@ -267,7 +263,7 @@ QList<int32_t> AllowedReportKinds(int32_t ObjectType, IPowerObject* Object) {
       lineType = line->LineType();
     }
     if (lineType >= 1 && lineType <= 4)
-      for (int32_t k : kLineKinds[lineType - 1]) kinds.append(k);
+      for (int32_t k : kLineReportKinds[lineType - 1]) kinds.append(k);
     if (ObjectType == potLine10 || ObjectType == potLine6) kinds.append(74);
     if (ObjectType == potLine0_4) kinds.append(73);
     return kinds;

@@ -10,6 +10,7 @@
 #include "db/module/work_module.h"
 #include "db/services/database_services.h"
 #include "db/types/type_library.h"
+#include "db/types/voltage_classes.h"
 #include "objects/typelib/interfaces.h"
 #include "objects/typelib/lines_interfaces.h"
 #include "platform/data/dataset.h"
@@ -344,7 +345,7 @@ QString LineInventorySql() {
     for (int32_t c : run.LineClasses) classes << QStringLiteral("Код_типа_объекта = ") + QString::number(c);
     types = u'(' + classes.join(QStringLiteral(" OR ")) + u')';
   } else {
-    types = QStringLiteral("Код_типа_объекта >=%1 AND Код_типа_объекта <= %2").arg(potLine1150).arg(potLine0_4);
+    types = QStringLiteral("Код_типа_объекта in (") + CodeListSQL(kLineKinds) + u')';
   }
   const QString head = QStringLiteral("SELECT Код_объекта, Код_типа_объекта FROM Объект WHERE ");
   const QString order = QStringLiteral(" ORDER BY Код_типа_объекта");
@@ -525,11 +526,8 @@ void RunInventoryReport(IApplication* Application, IPowerInfoSystem* InfoSystem,
 
   if (run.ObjectRun) {
     const QString typeText = CurrentObject->ObjectTypeString();
-    // The names of these line types keep their capitals in the title.
-    static constexpr int32_t kTitleCaseTypes[] = {potLine1150, potLine750, potLine500, potLine330, potLine220,
-                                                  potLine110,  potLine35,  potLine10,  potLine6,   potLine0_4};
-    const bool lowered = std::ranges::find(kTitleCaseTypes, static_cast<int32_t>(CurrentObject->ObjectTypeID())) ==
-                         std::end(kTitleCaseTypes);
+    // The names of line kinds keep their capitals in the title.
+    const bool lowered = !IsLineObjectType(CurrentObject->ObjectTypeID());
     run.Title = QStringLiteral("Инвентарный отчет по объекту ") + (lowered ? typeText.toLower() : typeText) + u' ' +
                 Quoted(CurrentObject->Name());
   } else if (!objectList.isEmpty()) {
