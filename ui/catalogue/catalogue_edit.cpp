@@ -397,7 +397,7 @@ void TObjectDataForm::MoveSectionCells() {
   QTreeWidgetItem* node = FObjTreeView->currentItem();
   if (!node || !FSelectedObject) return;
   const int32_t type = FSelectedObject->ObjectTypeID();
-  if ((type != 53 && type != 54) || !node->parent() || NodeImage(node->parent()) != kImageDispatch) return;
+  if ((type != potHangingSection && type != potSection) || !node->parent() || NodeImage(node->parent()) != kImageDispatch) return;
   if (ui::MessageDlg(QStringLiteral("Переместить все ячейки секции в РУ? "), ui::mtConfirmation, ui::mbYesNo) ==
       ui::mrNo)
     return;

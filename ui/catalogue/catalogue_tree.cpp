@@ -411,7 +411,7 @@ void TObjectDataForm::RebuildAddMenu() {
         if (unom <= 6)
           for (TAddMenuItem& g : groups)
             g.Items.erase(std::remove_if(g.Items.begin(), g.Items.end(),
-                                         [](const TAddMenuItem& i) { return i.Type == 43 || i.Type == 32; }),
+                                         [](const TAddMenuItem& i) { return i.Type == potCableSegment || i.Type == potCableMuff; }),
                           g.Items.end());
       }
     } else {
