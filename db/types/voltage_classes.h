@@ -75,6 +75,7 @@ constexpr std::array<int32_t, N> Collect(TKeep Keep) {
 
 inline constexpr auto kAny = [](double) { return true; };
 inline constexpr auto kFrom110 = [](double KV) { return KV >= 110; };
+inline constexpr auto kUpTo10 = [](double KV) { return KV <= 10; };
 
 template <size_t N, size_t M>
 constexpr std::array<int32_t, N + M> Join(const std::array<int32_t, N>& A, const std::array<int32_t, M>& B) {
@@ -94,6 +95,10 @@ inline constexpr auto kLineKinds =
 // Lines of 110 kV and above: they count as overhead whatever their pieces.
 inline constexpr auto kOverheadLineKinds =
     line_kinds_detail::Collect<line_kinds_detail::Count(line_kinds_detail::kFrom110)>(line_kinds_detail::kFrom110);
+
+// Lines of 10 kV and below: the distribution lines a feeder is made of.
+inline constexpr auto kDistributionLineKinds =
+    line_kinds_detail::Collect<line_kinds_detail::Count(line_kinds_detail::kUpTo10)>(line_kinds_detail::kUpTo10);
 
 // Lines of every kind and line segments: the objects drawn on the map as a
 // line of their own, whose figures the line's card and export take whole.

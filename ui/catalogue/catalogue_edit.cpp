@@ -401,7 +401,7 @@ void TObjectDataForm::MoveSectionCells() {
   if (ui::MessageDlg(QStringLiteral("Переместить все ячейки секции в РУ? "), ui::mtConfirmation, ui::mbYesNo) ==
       ui::mrNo)
     return;
-  FSelectedObject->RefreshChildrenByType(55);
+  FSelectedObject->RefreshChildrenByType(potCell);
   try {
     // All cells or none.
     TTransactionLevel level(ObjectsTransactions());

@@ -333,7 +333,9 @@ void TObjectDataForm::BuildControls() {
 void TObjectDataForm::ShowTransfer() {
   QTreeWidgetItem* node = FObjTreeView->currentItem();
   if (!node || !FSelectedObject || NodeData(node) < 1) return;
-  if (!QList<int32_t>{55, 50, 11, 89}.contains(FSelectedObject->ObjectTypeID())) return;
+  // The kinds whose objects move to another owner by transfer.
+  static constexpr int32_t kTransferableKinds[] = {potCell, potDispatchDevice, potSubStation, potDefence};
+  if (std::ranges::find(kTransferableKinds, FSelectedObject->ObjectTypeID()) == std::end(kTransferableKinds)) return;
   for (QTreeWidgetItem* n = node; n; n = n->parent())
     if (n == FTrashCanNode) return;
   node->setExpanded(false);
