@@ -214,7 +214,7 @@ void TReportSelectorForm::ReportsTreeChange() {
   QTreeWidgetItem* node = ReportsTree->currentItem();
   if (!node) return;
   const int32_t code = NodeCode(node);
-  const bool runnable = !IsGroupNode(node) && code != 40;
+  const bool runnable = !IsGroupNode(node) && code != rkCompletedWorks;
   RunButton->setEnabled(runnable);
   TemplateLabel->setVisible(runnable);
   TemplateEdit->setVisible(runnable);
