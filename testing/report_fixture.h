@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include "db/types/voltage_classes.h"
 #include "platform/automation/factory.h"
 #include "platform/spreadsheet/connector.h"
 #include "platform/spreadsheet/interfaces.h"
@@ -64,7 +65,7 @@ class TReportTest : public testing::TPluginTest {
              .arg(owner ? QString::number(owner) : QStringLiteral("NULL"), QString::fromUtf8(name)));
     if (type == 1000) Exec(QStringLiteral("INSERT INTO Сеть (Код_сети) VALUES (%1)").arg(id));
     if (type == 11) Exec(QStringLiteral("INSERT INTO Подстанция (Код_подстанции) VALUES (%1)").arg(id));
-    if (type <= 18 && type != 11 && type != 12 && type != 13)
+    if (IsLineObjectType(type))
       Exec(QStringLiteral("INSERT INTO Линия (Код_линии) VALUES (%1)").arg(id));
   }
   // The first sheet of the application's workbook Index, as openpyxl reads it.

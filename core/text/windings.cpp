@@ -45,13 +45,13 @@ QString FormatWindingGroup(int32_t ObjectType, bool SinglePhase, int32_t HighSch
   const QString m = WindingSchemeLetters(MediumScheme);
   const QString l = WindingSchemeLetters(LowScheme);
   switch (ObjectType) {
-    case 61:
-    case 69:
+    case core_kinds::kTransformer2W:
+    case core_kinds::kLinearControl:
       return SinglePhase ? QStringLiteral("1/1-") + lg : h + "/" + l + "-" + lg;
-    case 62:
-    case 64:
+    case core_kinds::kTransformer3W:
+    case core_kinds::kAutoTransformer:
       return SinglePhase ? QStringLiteral("1/1/1-") + mg + "-" + lg : h + "/" + m + "/" + l + "-" + mg + "-" + lg;
-    case 63:
+    case core_kinds::kTransformerSW:
       return SinglePhase ? QStringLiteral("1/1-1-") + mg + "-" + lg : h + "/" + m + "-" + l + "-" + mg + "-" + lg;
     default:
       return QString();
@@ -59,9 +59,10 @@ QString FormatWindingGroup(int32_t ObjectType, bool SinglePhase, int32_t HighSch
 }
 
 int32_t GetServiceWorkTypeID(int32_t ObjectType, const QString& Letter) {
-  if (ObjectType != 60 && ObjectType != 89) return 0;
+  if (ObjectType != core_kinds::kAdditionalEquipment && ObjectType != core_kinds::kDefence) return 0;
   for (const TServiceWork& w : kServiceWorks)
-    if (Letter == QString::fromUtf8(w.Letter)) return ObjectType == 60 ? w.AdditionalEquipment : w.RelayProtection;
+    if (Letter == QString::fromUtf8(w.Letter))
+      return ObjectType == core_kinds::kAdditionalEquipment ? w.AdditionalEquipment : w.RelayProtection;
   return 0;
 }
 

@@ -8,6 +8,19 @@
 
 namespace tavex {
 
+// The object kinds these texts key on. core/ lies below the type library
+// (db/types), so it restates their codes here; a db test ties each to its
+// enumerator there.
+namespace core_kinds {
+inline constexpr int32_t kAdditionalEquipment = 60;
+inline constexpr int32_t kTransformer2W = 61;
+inline constexpr int32_t kTransformer3W = 62;
+inline constexpr int32_t kTransformerSW = 63;
+inline constexpr int32_t kAutoTransformer = 64;
+inline constexpr int32_t kLinearControl = 69;
+inline constexpr int32_t kDefence = 89;
+}  // namespace core_kinds
+
 // The letters of a winding scheme code ("У", "Ун", "Д", ...); "?" for others.
 QString WindingSchemeLetters(int32_t Scheme);
 

@@ -109,13 +109,6 @@ QString DatabaseFailureText(const std::exception& Failure, const TADOConnection*
   return QStringLiteral("ошибка базы данных (подробности в журнале работы)");
 }
 
-QString UserFailureText(const std::exception& Failure, const TADOConnection* Connection) {
-  const QString text = DatabaseFailureText(Failure, Connection);
-  if (!text.isEmpty()) return text;
-  if (const auto* e = dynamic_cast<const Exception*>(&Failure)) return e->Message();
-  return QString::fromUtf8(Failure.what());
-}
-
 int RefusedTextLimit(const std::exception& Failure) {
   const auto* ado = dynamic_cast<const EADOException*>(&Failure);
   if (!ado || ado->Error().SQLState != QLatin1String("22001")) return 0;

@@ -51,9 +51,6 @@ QString LinkBackText(const QString& DatabaseName);
 // error is one of the link, else a refused value or a general failure.
 // Empty when the failure is not the database's.
 QString DatabaseFailureText(const std::exception& Failure, const TADOConnection* Connection);
-// What a user is shown of any failure: DatabaseFailureText for one of the
-// database, else the exception's own message.
-QString UserFailureText(const std::exception& Failure, const TADOConnection* Connection);
 // Whether DatabaseFailureText tells the failure as the lost link.
 bool NoLinkFailure(const std::exception& Failure, const TADOConnection* Connection);
 

@@ -386,14 +386,17 @@ void TDBWorkModule::LimitTableBeforePost(TCustomADODataSet& DataSet) {
 int TextColumnLimit(const QString& Table, const QString& Column) {
   static QMutex lock;
   static QHash<QString, int> known;
-  const QString key = Table.toLower() + QLatin1Char('.') + Column.toLower();
+  TADOConnection* connection = DBWorkModule ? DBWorkModule->ADOConnection() : nullptr;
+  if (!connection || !connection->Connected() || connection->ServerKind() == TServerKind::Oracle) return 0;
+  // Keyed by the database too: another database may have other limits.
+  const QSqlDatabase database = connection->Database();
+  const QString key = database.hostName() + u':' + QString::number(database.port()) + u'/' + database.databaseName() +
+                      u'/' + Table.toLower() + u'.' + Column.toLower();
   {
     QMutexLocker hold(&lock);
     const auto found = known.constFind(key);
     if (found != known.constEnd()) return *found;
   }
-  TADOConnection* connection = DBWorkModule ? DBWorkModule->ADOConnection() : nullptr;
-  if (!connection || !connection->Connected() || connection->ServerKind() == TServerKind::Oracle) return 0;
   int limit = 0;
   try {
     QSqlQuery q(connection->Database());

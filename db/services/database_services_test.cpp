@@ -242,10 +242,11 @@ TEST(DatabaseServicesPureTest, TypesPicturesAndDictionaries) {
 // The theme's pictures of kinds are keyed by bare codes (the images lie below
 // the type library): a kind added without its picture shows a made-up tile.
 TEST(DatabaseServicesPureTest, EveryKindHasItsThemePicture) {
-  for (const TObjectKind& kind : kObjectKinds)
+  ForEveryKind([](const TObjectKind& kind) {
     EXPECT_FALSE(ThemePictureName(GetObjectTypeImageIndex(kind.Code)).isEmpty())
         << "kind " << kind.Code << " (" << (kind.Table ? kind.Table : "general tables only")
         << ") has no picture in kTypePictures of core/images/theme_pictures.cpp";
+  });
 }
 
 TEST(DatabaseServicesPureTest, RowReferenceStatementsOfMSSQLServer) {

@@ -9,8 +9,10 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "db/types/type_library.h"
+#include "db/types/voltage_classes.h"
 
 namespace tavex {
 
@@ -125,6 +127,50 @@ inline constexpr auto kObjectKinds = std::to_array<TObjectKind>({
     {potSwitch, "Выключатель", "Switch", "Код_коммутатора", TKindChain::Commutator, nullptr, nullptr},
 });
 // clang-format on
+
+// The kinds of the network's other families: lines of every kind and their
+// segments (one table), the parts of lines, substations and what stands in
+// them, storages and consumers. Their rows hang under "Объект" alone.
+// FindObjectKind keeps to the apparatus of kObjectKinds; the tests that
+// check kinds against the schema, the factory, the cards and the pictures
+// walk every family (kKindFamilies).
+namespace object_kinds_detail {
+constexpr auto LineRows() {
+  std::array<TObjectKind, kLineKindsAndSegment.size()> rows{};
+  for (size_t i = 0; i < rows.size(); ++i)
+    rows[i] = {kLineKindsAndSegment[i], "Линия", "Line", "Код_линии", TKindChain::Object, nullptr, nullptr};
+  return rows;
+}
+}  // namespace object_kinds_detail
+
+// clang-format off
+inline constexpr auto kLineFamilyKinds = object_kinds_detail::LineRows();
+inline constexpr auto kNetworkKinds = std::to_array<TObjectKind>({
+    {potSubStation, "Подстанция", "SubStation", "Код_подстанции", TKindChain::Object, nullptr, nullptr},
+    {potStorage, "Склад", "Storage", "Код_склада", TKindChain::Object, nullptr, nullptr},
+    {potSupport, "Опора", "Support", "Код_опоры", TKindChain::Object, nullptr, nullptr},
+    {potCableMuff, "Муфта", "Muff", "Код_муфты", TKindChain::Object, nullptr, nullptr},
+    {potAirSpan, "Пролет", "Span", "Код_пролета", TKindChain::Object, nullptr, nullptr},
+    {potCableSegment, "Отрезок_кабеля", "CableSegment", "Код_отрезка_кабеля", TKindChain::Object, nullptr, nullptr},
+    {potRopeSegment, "Трос", "Rope", "Код_троса", TKindChain::Object, nullptr, nullptr},
+    {potAirLinePiece, "Отрезок_ВЛЭП", "AirLinePiece", "Код_отрезка", TKindChain::Object, nullptr, nullptr},
+    {potDispatchDevice, "РУ", "Dispatch", "Код_РУ", TKindChain::Object, nullptr, nullptr},
+    {potPowerConstruction, "Строительное_сооружение", "Construction", "Код_сооружения", TKindChain::Object, nullptr, nullptr},
+    {potPortal, "Портал", "Portal", "Код_портала", TKindChain::Object, nullptr, nullptr},
+    {potConsumer, "Потребитель", "Consumer", "Код_потребителя", TKindChain::Object, nullptr, nullptr},
+});
+// clang-format on
+
+// Every family's table, apparatus first.
+inline constexpr std::array<std::span<const TObjectKind>, 3> kKindFamilies{kObjectKinds, kLineFamilyKinds,
+                                                                          kNetworkKinds};
+
+// Calls Visit for the kind of every family.
+template <typename TVisit>
+constexpr void ForEveryKind(TVisit Visit) {
+  for (std::span<const TObjectKind> family : kKindFamilies)
+    for (const TObjectKind& kind : family) Visit(kind);
+}
 
 // The kind of a type code; nullptr for a code that is none of these kinds.
 constexpr const TObjectKind* FindObjectKind(int32_t Code) {

@@ -53,13 +53,15 @@ bool HasForeignKey(const QString& Child, const QString& Column, const QString& P
 
 TEST(ObjectKinds, CodesAreUniqueAndLookedUp) {
   std::set<int32_t> codes;
-  for (const TObjectKind& k : kObjectKinds) {
+  for (const TObjectKind& k : kObjectKinds) EXPECT_EQ(FindObjectKind(k.Code), &k);
+  ForEveryKind([&](const TObjectKind& k) {
     EXPECT_TRUE(codes.insert(k.Code).second) << "code " << k.Code << " twice";
-    EXPECT_EQ(FindObjectKind(k.Code), &k);
     // A kind with a table names its key; a dictionary comes with its key.
     EXPECT_EQ(k.Table == nullptr, k.Key == nullptr) << k.Code;
     EXPECT_EQ(k.Dictionary == nullptr, k.DictionaryKey == nullptr) << k.Code;
-  }
+  });
+  // The line family holds every line kind.
+  for (int32_t line : kLineKinds) EXPECT_TRUE(codes.contains(line)) << line;
   EXPECT_EQ(FindObjectKind(potPowerNet), nullptr);
   static_assert(KindOf(potOilSwitch).Chain == TKindChain::Commutator);
   EXPECT_EQ(ChainTable(TKindChain::None), nullptr);
@@ -71,14 +73,14 @@ TEST(ObjectKinds, CodesAreUniqueAndLookedUp) {
 TEST(ObjectKinds, TablesAreKeyedAndChainedAsTheSchemaIs) {
   const QString object = Text(ChainTable(TKindChain::Object)->Table);
   const QString objectKey = Text(ChainTable(TKindChain::Object)->Key);
-  for (const TObjectKind& k : kObjectKinds) {
-    if (!k.Table) continue;
+  ForEveryKind([&](const TObjectKind& k) {
+    if (!k.Table) return;
     SCOPED_TRACE(QStringLiteral("kind %1, %2").arg(k.Code).arg(Text(k.Table)).toStdString());
     EXPECT_EQ(PrimaryKey(Text(k.Table)), Text(k.Key).toLower());
     const TChainTable* next = ChainTable(k.Chain);
     EXPECT_TRUE(HasForeignKey(Text(k.Table), Text(k.Key), next ? Text(next->Table) : object,
                               next ? Text(next->Key) : objectKey));
-  }
+  });
   for (const TChainTable& t : kChainTables) {
     SCOPED_TRACE(Text(t.Table).toStdString());
     EXPECT_EQ(PrimaryKey(Text(t.Table)), Text(t.Key).toLower());
@@ -130,7 +132,8 @@ QStringList MissingTypeRows(QSqlDatabase& Db, const std::vector<TObjectKind>& Ki
 
 TEST(ObjectKinds, EveryKindIsATypeSomeParentMayHold) {
   QSqlDatabase db = testing::SchemaDatabase();
-  const std::vector<TObjectKind> kinds(kObjectKinds.begin(), kObjectKinds.end());
+  std::vector<TObjectKind> kinds;
+  ForEveryKind([&](const TObjectKind& k) { kinds.push_back(k); });
   EXPECT_EQ(MissingTypeRows(db, kinds), QStringList());
 
   // A kind the reference does not know, and a kind no parent may hold any more.

@@ -101,9 +101,15 @@ void CheckTables(TRecordList<R...>) {
   (CheckTable<R>(), ...);
 }
 
+template <class... R>
+constexpr size_t RecordCount(TRecordList<R...>) {
+  return sizeof...(R);
+}
+
 TEST(CatalogueRecordTest, EveryTableListsItsRecordInDeclaredOrder) {
   CheckTables(TCatalogueRecords{});
-  EXPECT_EQ(RecordTypes().size(), 83u);
+  // Every record of the list has its table, and no table stands for none.
+  EXPECT_EQ(RecordTypes().size(), RecordCount(TCatalogueRecords{}));
   EXPECT_EQ(FindRecordType("NoSuchRecord"), nullptr);
 }
 

@@ -80,12 +80,6 @@ inline constexpr std::array<int32_t, 8> kSwitchAndMeterCodes{potMeter,      potO
                                                              potAirSwitch,  potGasSwitch, potElectromagneticSwitch,
                                                              potAutoSwitch, potSwitch};
 
-// A feature setting supports the line group (potLine) when it holds one of
-// these: lines of every voltage class and line segments, in test order.
-inline constexpr std::array<int32_t, 15> kFeatureLineGroupCodes{
-    potLine1150, potLine750, potLine500, potLine330, potLine220, potLine150, potLine110,    potLine35,
-    potLine10,   potLine6,   potLine3,   potLine1_2, potLine0_7, potLine0_4, potLineSegment};
-
 
 // The pseudo type of a connecting line: a figure that joins others and
 // stands for no object.

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "core/text/windings.h"
+
 namespace tavex {
 namespace type_codes_test {
 
@@ -21,7 +23,6 @@ TEST(TypeCodesTest, ListsOfEachUse) {
   EXPECT_EQ(List(kCommutationCandidates), (V{3000, 71, 72, 73, 74, 81, 77, 76, 78, 79}));
   EXPECT_EQ(List(kStateListSwitchCodes), (V{71, 72, 73, 74, 75, 76, 77, 78, 79, 80, 81, 82, 3000}));
   EXPECT_EQ(List(kSwitchAndMeterCodes), (V{90, 71, 72, 73, 74, 81, 82, 3000}));
-  EXPECT_EQ(List(kFeatureLineGroupCodes), (V{1, 2, 3, 4, 5, 16, 6, 7, 8, 9, 15, 18, 17, 10, 30}));
 }
 
 // The network graph's groups, used exactly as listed.
@@ -54,6 +55,17 @@ TEST(TypeCodesTest, ChooserGroups) {
   // Group 0 comes from the object-type settings; anything else is no group.
   for (int32_t other : {0, 1999, 2009, 8, -1}) EXPECT_TRUE(ChooserGroupCodes(other).empty()) << other;
   static_assert(ChooserGroupCodes(2007).size() == 2);
+}
+
+// core/ lies below the type library and restates the codes it keys on.
+TEST(TypeCodesTest, CoreRestatesTheKindsItKeysOn) {
+  EXPECT_EQ(core_kinds::kAdditionalEquipment, potAdditionalEquipment);
+  EXPECT_EQ(core_kinds::kTransformer2W, potTransformer2W);
+  EXPECT_EQ(core_kinds::kTransformer3W, potTransformer3W);
+  EXPECT_EQ(core_kinds::kTransformerSW, potTransformerSW);
+  EXPECT_EQ(core_kinds::kAutoTransformer, potAutoTransformer);
+  EXPECT_EQ(core_kinds::kLinearControl, potLinearControl);
+  EXPECT_EQ(core_kinds::kDefence, potDefence);
 }
 
 }  // namespace type_codes_test

@@ -4,7 +4,10 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
+#include <vector>
 
+#include "db/types/type_codes.h"
 #include "db/types/type_library.h"
 #include "testing/pg_fixture.h"
 
@@ -52,6 +55,48 @@ TEST(VoltageClassTest, LineTypes) {
   for (int32_t code = -1; code <= 3001; ++code)
     EXPECT_EQ(IsLineObjectType(code), (code >= 1 && code <= 10) || (code >= 15 && code <= 18)) << code;
   for (int32_t code : {0, 11, 14, 19, 30, 2000, 3000}) EXPECT_EQ(LineTypeToVoltageClass(code), -1) << code;
+}
+
+// Every line kind with its voltage and whether it counts as overhead
+// whatever its pieces; the named lists hold exactly these, and every place
+// that asks about lines sees all of them.
+TEST(VoltageClassTest, EveryLineKind) {
+  const struct {
+    int32_t Code;
+    double KV;
+    bool Overhead;
+  } kinds[] = {
+      {potLine1150, 1150, true}, {potLine750, 750, true}, {potLine500, 500, true}, {potLine330, 330, true},
+      {potLine220, 220, true},   {potLine150, 150, true}, {potLine110, 110, true}, {potLine35, 35, false},
+      {potLine10, 10, false},    {potLine6, 6, false},    {potLine3, 3, false},    {potLine1_2, 1.2, false},
+      {potLine0_7, 0.7, false},  {potLine0_4, 0.4, false},
+  };
+  std::vector<int32_t> all, overhead;
+  for (const auto& k : kinds) {
+    EXPECT_TRUE(IsLineObjectType(k.Code)) << k.Code;
+    EXPECT_EQ(LineKindKV(k.Code), k.KV) << k.Code;
+    EXPECT_EQ(IsOverheadLineKind(k.Code), k.Overhead) << k.Code;
+    EXPECT_NE(std::ranges::find(kLineKindsAndSegment, k.Code), kLineKindsAndSegment.end()) << k.Code;
+    all.push_back(k.Code);
+    if (k.Overhead) overhead.push_back(k.Code);
+  }
+  std::ranges::sort(all);
+  std::ranges::sort(overhead);
+  EXPECT_EQ(std::vector<int32_t>(kLineKinds.begin(), kLineKinds.end()), all);
+  EXPECT_EQ(LineObjectTypes(), all);
+  EXPECT_EQ(std::vector<int32_t>(kOverheadLineKinds.begin(), kOverheadLineKinds.end()), overhead);
+  EXPECT_EQ(kLineKindsAndSegment.size(), all.size() + 1);
+  EXPECT_EQ(kLineKindsAndSegment.back(), potLineSegment);
+  for (int32_t other : {0, 11, 14, 19, 30, 2000, 3000}) {
+    EXPECT_EQ(LineKindKV(other), 0) << other;
+    EXPECT_FALSE(IsOverheadLineKind(other)) << other;
+  }
+  // The chooser's group of lines offers every kind, in its own order.
+  std::vector<int32_t> chooser(kChooserGroupLines.begin(), kChooserGroupLines.end());
+  std::ranges::sort(chooser);
+  EXPECT_EQ(chooser, all);
+  EXPECT_EQ(CodeListSQL(kOverheadLineKinds), "1,2,3,4,5,6,16");
+  EXPECT_EQ(CodeListSQL({}), "");
 }
 
 TEST(VoltageClassTest, SQLTextsAsStored) {

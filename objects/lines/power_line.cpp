@@ -147,9 +147,7 @@ void TPowerLine::SetSupportBranchID(int32_t Value) {
 }
 
 PowerLineTypeConstants TPowerLine::LineType() {
-  // Lines of 110 kV and above count as overhead whatever their pieces.
-  static constexpr int32_t kOverheadTypes[] = {potLine1150, potLine750, potLine500, potLine330, potLine220, potLine110};
-  if (std::ranges::find(kOverheadTypes, FObjectTypeID) != std::end(kOverheadTypes)) return plAirLine;
+  if (IsOverheadLineKind(FObjectTypeID)) return plAirLine;
   return FLineType;
 }
 
@@ -529,14 +527,16 @@ void TPowerLine::DeleteChild(int32_t ObjectID, bool SilentMode) {
 bool TPowerLine::SupportChildren(PowerObjectTypesConstants AObjectTypeID) {
   const bool isLine = IsLineObjectType(FObjectTypeID);
   // A line's class is its type's; a segment's is the one it was given.
-  const int32_t unom = isLine ? LineTypeToVoltageClass(FObjectTypeID) : FUnomID;
+  // Compared by voltage, not by class code: the codes are not in voltage order.
+  const double kv = VoltageClassToKV(isLine ? LineTypeToVoltageClass(FObjectTypeID) : FUnomID);
   switch (AObjectTypeID) {
     case potAirSpan:
     case potAirLinePiece:
     case potSupport: return true;
+    // Cables below 110 kV; ropes from 35 kV up, or while the class is unknown.
     case potCableMuff:
-    case potCableSegment: return unom > uClass110;
-    case potRopeSegment: return unom <= uClass35;
+    case potCableSegment: return kv > 0 && kv < 110;
+    case potRopeSegment: return kv <= 0 || kv >= 35;
     default: return (AObjectTypeID == potLineSegment || AObjectTypeID == FObjectTypeID) && isLine;
   }
 }

@@ -4,6 +4,7 @@
 
 #include "db/dialect/dialect.h"
 #include "db/transactions/nested_transaction_manager.h"
+#include "db/types/voltage_classes.h"
 #include "objects/model/object_rows.h"
 #include "objects/lines/power_line_test_support.h"
 #include "objects/lines/registration.h"
@@ -165,14 +166,15 @@ TEST_F(LineParamsTest, KindOfLineAndTheLinesOf110kVAndAbove) {
   };
   for (const TCase& c : cases) EXPECT_EQ(LineTypeByLengths(c.Air, c.Cable), c.Kind) << c.Air << " " << c.Cable;
 
-  // Mostly cable: a 110 kV line stays overhead, a 35 kV line follows.
-  for (int type : {int(potLine110), int(potLine35)}) {
+  // Mostly cable: lines of 110 kV and above stay overhead, lower ones follow.
+  for (int32_t type : kLineKinds) {
     const int id = Line(type);
     Piece(id, 1, 10, 100);
     CableSegment(id, 900, 1, 1);
     ComPtr<IPowerLine> line = LineOf(id);
     line->RecomputeParams();
-    EXPECT_EQ(line->LineType(), type == potLine110 ? plAirLine : plCableMajor) << type;
+    const bool overhead = VoltageClassToKV(LineTypeToVoltageClass(type)) >= 110;
+    EXPECT_EQ(line->LineType(), overhead ? plAirLine : plCableMajor) << type;
     EXPECT_EQ(line.As<IPowerObject>()->Properties(TVariant(int32_t(17))).ToInteger(), plCableMajor) << type;
   }
   // A new line computes nothing.
@@ -374,6 +376,10 @@ TEST_F(PowerLineTest, SupportChildrenByClass) {
       {potLine110, potRopeSegment, true}, {potLine0_4, potAirSpan, true},    {potLine0_4, potSupport, true},
       {potLine0_4, potAirLinePiece, true}, {potLine10, potLineSegment, true}, {potLine10, potLine10, true},
       {potLine10, potLine6, false},       {potLine10, potCable, false},       {potLineSegment, potLineSegment, false},
+      // By voltage, not by the order of the class codes.
+      {potLine150, potCableSegment, false}, {potLine150, potCableMuff, false}, {potLine150, potRopeSegment, true},
+      {potLine3, potCableSegment, true},   {potLine3, potRopeSegment, false},  {potLine1_2, potCableMuff, true},
+      {potLine0_7, potRopeSegment, false},
   };
   for (const TCase& c : cases) {
     const int id = c.LineType == potLineSegment ? ObjectRow(potLineSegment, 0, "Участок") : Line(c.LineType);

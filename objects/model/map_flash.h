@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <cstdint>
 
+#include "db/types/type_library.h"
 #include "platform/automation/unknown.h"
 
 namespace tavex {
@@ -20,9 +21,9 @@ class IProject;
 }  // namespace host
 
 // The subtree types of a line whose features are flashed with the line.
-inline constexpr int32_t kLineSubtreeFlashTypes[] = {30, 45, 43};
+inline constexpr int32_t kLineSubtreeFlashTypes[] = {potLineSegment, potAirLinePiece, potCableSegment};
 // The feature types a figure layer is searched by when the subtree is.
-inline constexpr int32_t kLineSubtreeFeatureTypes[] = {30, 42, 45, 43};
+inline constexpr int32_t kLineSubtreeFeatureTypes[] = {potLineSegment, potAirSpan, potAirLinePiece, potCableSegment};
 
 struct TMapFlashTarget {
   int32_t ObjectTypeID = 0;

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "core/log/log.h"
+#include "db/types/voltage_classes.h"
 #include "platform/system/save_file.h"
 #include "platform/ui/dialogs.h"
 #include "plugin/core/module_state.h"
@@ -19,10 +20,6 @@ int32_t WorkModesPanelPosY = -1;
 namespace {
 
 const QString kLayersPrefix = QStringLiteral("OVPower_Layers_");
-
-// Codes of lines of every voltage class and of line segments, in the order
-// the any-line group tests them.
-constexpr int32_t kAnyLineCodes[] = {1, 2, 3, 4, 5, 16, 6, 7, 8, 9, 15, 18, 17, 10, 30};
 
 bool MapSettingsInteger(const QString& text, int32_t& value) {
   bool ok = false;
@@ -128,8 +125,7 @@ void TFeatureSetting::SetObjectTypeIDs(int32_t Index, int32_t Value) {
 
 bool TFeatureSetting::SupportsObjectType(int32_t ObjectType) {
   if (ObjectType == kAnyLineObjectType)
-    return std::any_of(std::begin(kAnyLineCodes), std::end(kAnyLineCodes),
-                       [this](int32_t code) { return FObjTypes.contains(code); });
+    return std::ranges::any_of(kLineKindsAndSegment, [this](int32_t code) { return FObjTypes.contains(code); });
   return FObjTypes.contains(ObjectType);
 }
 

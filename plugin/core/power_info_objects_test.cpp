@@ -43,8 +43,8 @@ bool IsClass(const IPowerObject& Object, const char* ClassName) {
 }
 
 TEST(PowerObjectFactory, EveryCodeMakesItsClassWithItsCode) {
-  for (const TObjectKind& kind : kObjectKinds)
-    EXPECT_TRUE(FindPowerObjectClass(kind.Code)) << "kind " << kind.Code << " has no class";
+  ForEveryKind(
+      [](const TObjectKind& kind) { EXPECT_TRUE(FindPowerObjectClass(kind.Code)) << "kind " << kind.Code << " has no class"; });
   for (const TPowerObjectClass& entry : PowerObjectClasses()) {
     ComPtr<IPowerObject> object = CreatePowerObject(nullptr, entry.Code);
     ASSERT_TRUE(object) << entry.Code;

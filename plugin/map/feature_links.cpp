@@ -246,7 +246,7 @@ int32_t CountMappedFeatures(IPowerInfoSystem* InfoSystem, bool SwitchesAndMeters
 void SetObjectLength(IPowerObject* Object, double Length) {
   if (!Object) return;
   const int32_t type = Object->ObjectTypeID();
-  if ((type >= 3 && type <= 10) || (type >= 15 && type <= 18)) {
+  if (IsLineObjectType(type)) {
     if (ComPtr<IPowerLine> line = ComPtr<IPowerObject>(Object).As<IPowerLine>()) line->SetProjectLength(Length);
   } else if (type == potAirLinePiece) {
     if (ComPtr<IPowerAirLinePiece> piece = ComPtr<IPowerObject>(Object).As<IPowerAirLinePiece>())

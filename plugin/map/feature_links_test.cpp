@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "db/types/voltage_classes.h"
 #include "host/model/application.h"
 #include "host/model/features.h"
 #include "host/model/map.h"
@@ -179,7 +180,10 @@ TEST_F(FeatureLinksTest, EditProbesAndCounts) {
 }
 
 TEST_F(FeatureLinksTest, MeasuredLengthsGoToLinesPiecesAndSegments) {
-  for (int32_t code : {1, 2, 3, 8, 18, 45, 43, 31}) {
+  // Lines of every kind, pieces and cable segments take it; a support does not.
+  std::vector<int32_t> codes(kLineKinds.begin(), kLineKinds.end());
+  codes.insert(codes.end(), {potAirLinePiece, potCableSegment, potSupport});
+  for (int32_t code : codes) {
     ComPtr<IPowerObject> object = FInfo->AddObject(code);
     ASSERT_TRUE(object) << code;
     SetObjectLength(object.get(), 123.5);
@@ -187,7 +191,7 @@ TEST_F(FeatureLinksTest, MeasuredLengthsGoToLinesPiecesAndSegments) {
     if (auto line = object.As<IPowerLine>()) length = line->ProjectLength();
     if (auto piece = object.As<IPowerAirLinePiece>()) length = piece->Length();
     if (auto segment = object.As<IPowerCableSegment>()) length = segment->Length();
-    EXPECT_EQ(length, code == 1 || code == 2 || code == 31 ? 0.0 : 123.5) << code;
+    EXPECT_EQ(length, code == potSupport ? 0.0 : 123.5) << code;
   }
   EXPECT_TRUE(IsGUIDString(NewGUIDString()));
   EXPECT_NE(NewGUIDString(), NewGUIDString());

@@ -22,6 +22,7 @@
 #include "core/storage/storage.h"
 #include "db/module/work_module.h"
 #include "db/services/database_services.h"
+#include "db/types/type_codes.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/dialogs.h"
 #include "plugin/core/map_settings.h"
@@ -36,9 +37,7 @@ namespace {
 constexpr int kDataRole = Qt::UserRole;
 constexpr int kImageRole = Qt::UserRole + 1;
 
-constexpr int32_t kConnectingLineType = 10001;
 constexpr int32_t kConnectingLineImage = 1289;
-constexpr int32_t kSkippedTypeCode = 13;
 constexpr int32_t kGroupingsImage = 1152;
 constexpr int32_t kFolderClosedImage = 476;
 constexpr int32_t kFolderOpenImage = 477;
@@ -294,7 +293,7 @@ void TSetLayersForm::FillObjectTypes() {
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(Qt::Unchecked);
   };
-  add(QStringLiteral("Соединительная линия"), kConnectingLineType, kConnectingLineImage);
+  add(QStringLiteral("Соединительная линия"), kConnectingLineObjectType, kConnectingLineImage);
   auto* system = dynamic_cast<TPowerInfoSystem*>(PIS);
   TDBWorkModule* module = system ? system->DBWorkModule() : nullptr;
   if (module && module->DictTable()) {
@@ -307,7 +306,7 @@ void TSetLayersForm::FillObjectTypes() {
       TField& code = table.FieldByName(QStringLiteral("Код_типа_объекта"));
       TField& caption = table.FieldByName(QStringLiteral("Описание"));
       for (table.First(); !table.Eof(); table.Next()) {
-        if (code.AsInteger() == kSkippedTypeCode) continue;
+        if (code.AsInteger() == potTrashCan) continue;
         add(caption.AsString(), code.AsInteger(), GetObjectTypeImageIndex(code.AsInteger()));
       }
     } catch (...) {

@@ -30,8 +30,8 @@ namespace tavex {
 
 namespace {
 
-constexpr auto kNet = PowerObjectTypesConstants(1000);
-constexpr auto kConsumer = PowerObjectTypesConstants(1001);
+constexpr auto kNet = potPowerNet;
+constexpr auto kConsumer = potConsumer;
 constexpr int kIDRole = Qt::UserRole;
 constexpr int kStateRole = Qt::UserRole + 1;
 constexpr int kImageRole = Qt::UserRole + 2;  // 0 net, 1 consumer
@@ -156,7 +156,7 @@ void TConsumersForm::FillNetTree() {
   ObjTreeView->clear();
   EndDateEdit->SetValue(Now());
   PIS->RefreshNets();
-  const int32_t count = PIS->ObjectsCount(1000);
+  const int32_t count = PIS->ObjectsCount(kNet);
   for (int32_t i = 0; i < count; ++i) {
     ComPtr<IPowerObject> net = PIS->Nets(i);
     if (!net || net->OwnerID() > 0) continue;

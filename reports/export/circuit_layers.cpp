@@ -6,6 +6,7 @@
 
 #include "db/services/cable_imax.h"
 #include "db/types/type_library.h"
+#include "db/types/voltage_classes.h"
 #include "reports/export/equipment_export.h"
 #include "reports/export/line_export.h"
 #include "reports/export/place_export.h"
@@ -35,10 +36,8 @@ bool AnyType(IFeatureSetting* Setting, const std::function<bool(int32_t)>& Wante
   return false;
 }
 
-constexpr int32_t kLineWriterTypes[] = {potLine1150,    potLine750,      potLine500,      potLine330, potLine220,
-                                        potLine110,     potLine35,       potLine10,       potLine6,   potLine0_4,
-                                        potLine3,       potLine150,      potLine0_7,      potLine1_2, potLineSegment,
-                                        potAirLinePiece, potCableSegment, potLine};
+// The line writer takes lines of every kind and these parts of lines.
+constexpr int32_t kLineWriterPartTypes[] = {potLineSegment, potAirLinePiece, potCableSegment, potLine};
 constexpr int32_t kSwitchTypes[] = {potOilSwitch,      potVacuumSwitch, potAirSwitch,             potGasSwitch,
                                     potTiristorSwitch, potLoadSwitch,   potElectromagneticSwitch, potAutoSwitch};
 
@@ -59,7 +58,7 @@ bool ExportKindServes(TExportKind Kind, IFeatureSetting* Setting) {
   switch (Kind) {
     case ekLines:
       // Every type the line writer handles, the group code of any line too.
-      return AnyType(Setting, [](int32_t t) { return In(kLineWriterTypes, t); });
+      return AnyType(Setting, [](int32_t t) { return IsLineObjectType(t) || In(kLineWriterPartTypes, t); });
     case ekTransformers:
       return AnyType(Setting, IsTransformerType);
     case ekCompensators:

@@ -96,7 +96,7 @@ TExportFields SegmentFields(host::IFeature* Feature, IPowerCableSegment* Segment
   return fields;
 }
 
-bool IsWholeLineType(int32_t Type) { return (Type >= 1 && Type <= 10) || (Type >= 15 && Type <= 18) || Type == 30; }
+bool IsWholeLineType(int32_t Type) { return std::ranges::find(kLineKindsAndSegment, Type) != kLineKindsAndSegment.end(); }
 
 TExportStep WriteWholeLine(host::IFeature* Feature, IPowerLine* Line, TCableImaxCalculator& Imax) {
   Line->RecomputeParams();

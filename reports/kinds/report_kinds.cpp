@@ -6,6 +6,7 @@
 #include <map>
 
 #include "db/types/type_library.h"
+#include "db/types/voltage_classes.h"
 #include "objects/typelib/interfaces.h"
 #include "objects/typelib/lines_interfaces.h"
 #include "plugin/core/power_services.h"
@@ -20,72 +21,92 @@ using F = TReportFamily;
 constexpr int32_t W = 2689, S = 2688, I = 2691, O = 49, G = kReportClosedFolderImage;
 
 const std::vector<TReportNode> kNodes = {
-    {1, "Мастер отчетов", 0, W, "", F::Wizard},
-    {2, "Сводные отчеты", 0, G, nullptr, F::Group},
-    {10, "Отчет по сетям", 2, S, "Отчет.xls", F::Summary},
-    {14, "Годовой отчет по сетям", 2, S, "Сводные отчеты - годовой отчет по сетям.xls", F::Summary},
-    {11, "Линии", 2, G, nullptr, F::Group},
-    {111, "Все линии", 11, S, "Отчет.xls", F::Summary},
-    {113, "Марки провода ВЛЭП", 11, S, "Отчет.xls", F::Summary},
-    {114, "Опоры", 11, S, "Отчет.xls", F::Summary},
-    {115, "Марки кабеля ЛЭП", 11, S, "Отчет.xls", F::Summary},
-    {12, "Подстанции", 2, G, nullptr, F::Group},
-    {121, "Подстанции по типам", 12, S, "Отчет.xls", F::Summary},
-    {122, "Подстанции и оборудование", 12, S, "Отчет.xls", F::Summary},
-    {13, "Оборудование", 2, G, nullptr, F::Group},
-    {131, "Силовые трансформаторы", 13, S, "Отчет.xls", F::Summary},
-    {132, "Выключатели", 13, S, "Отчет.xls", F::Summary},
-    {133, "Прочие коммутаторы", 13, S, "Отчет.xls", F::Summary},
-    {134, "Трансформаторы тока и напряжения", 13, S, "Отчет.xls", F::Summary},
-    {135, "Прочее оборудование", 13, S, "Отчет.xls", F::Summary},
-    {3, "Инвентарные отчеты", 0, G, nullptr, F::Group},
-    {30, "Силовые трансформаторы", 3, I, "Отчет.xls", F::Inventory},
-    {31, "Выключатели", 3, I, "Отчет.xls", F::Inventory},
-    {32, "Прочие коммутаторы", 3, I, "Отчет.xls", F::Inventory},
-    {33, "Трансформаторы тока и напряжения", 3, I, "Отчет.xls", F::Inventory},
-    {34, "Прочее оборудование", 3, I, "Отчет.xls", F::Inventory},
-    {35, "Линии", 3, I, "Отчет.xls", F::Inventory},
-    {36, "Измерительные приборы", 3, I, "Отчет.xls", F::Inventory},
-    {4, "Отчеты по эксплуатации", 0, G, nullptr, F::Group},
-    {40, "Ведомость выполненных работ", 4, O, nullptr, F::None},
-    {401, "Ведомость работ на ВЛЭП", 4, O, "Ведомость работ на ВЛ.xls", F::Works},
-    {5, "Диспетчерские отчеты", 0, G, nullptr, F::Group},
-    {6, "Подстанции", 0, G, nullptr, F::Group},
-    {61, "Трансформаторы", 6, O, "Подстанции - трансформаторы.xls", F::Special},
-    {63, "Выключатели", 6, O, "Подстанции - выключатели.xls", F::Special},
-    {64, "Объем подстанций 35-220 кВ в у.е.", 6, O, "Подстанции - объем подстанций.xls", F::Special},
-    {60, "Характеристика подстанций", 6, O, "Подстанции - характеристика подстанций.xls", F::Special},
-    {67, "Техническое состояние оборудования подстанций", 6, O, "Подстанции - ТС оборудования подстанций.xls",
+    {rkWizard, "Мастер отчетов", 0, W, "", F::Wizard},
+    {rkSummaryGroup, "Сводные отчеты", 0, G, nullptr, F::Group},
+    {rkNets, "Отчет по сетям", rkSummaryGroup, S, "Отчет.xls", F::Summary},
+    {rkAnnualNets, "Годовой отчет по сетям", rkSummaryGroup, S, "Сводные отчеты - годовой отчет по сетям.xls",
+     F::Summary},
+    {rkSummaryLinesGroup, "Линии", rkSummaryGroup, G, nullptr, F::Group},
+    {rkSummaryAllLines, "Все линии", rkSummaryLinesGroup, S, "Отчет.xls", F::Summary},
+    {rkSummaryWireModels, "Марки провода ВЛЭП", rkSummaryLinesGroup, S, "Отчет.xls", F::Summary},
+    {rkSummarySupports, "Опоры", rkSummaryLinesGroup, S, "Отчет.xls", F::Summary},
+    {rkSummaryCableModels, "Марки кабеля ЛЭП", rkSummaryLinesGroup, S, "Отчет.xls", F::Summary},
+    {rkSummarySubstationsGroup, "Подстанции", rkSummaryGroup, G, nullptr, F::Group},
+    {rkSummarySubstationsByType, "Подстанции по типам", rkSummarySubstationsGroup, S, "Отчет.xls", F::Summary},
+    {rkSummarySubstationEquipment, "Подстанции и оборудование", rkSummarySubstationsGroup, S, "Отчет.xls", F::Summary},
+    {rkSummaryEquipmentGroup, "Оборудование", rkSummaryGroup, G, nullptr, F::Group},
+    {rkSummaryPowerTransformers, "Силовые трансформаторы", rkSummaryEquipmentGroup, S, "Отчет.xls", F::Summary},
+    {rkSummarySwitches, "Выключатели", rkSummaryEquipmentGroup, S, "Отчет.xls", F::Summary},
+    {rkSummaryOtherCommutators, "Прочие коммутаторы", rkSummaryEquipmentGroup, S, "Отчет.xls", F::Summary},
+    {rkSummaryInstrumentTransformers, "Трансформаторы тока и напряжения", rkSummaryEquipmentGroup, S, "Отчет.xls",
+     F::Summary},
+    {rkSummaryOtherEquipment, "Прочее оборудование", rkSummaryEquipmentGroup, S, "Отчет.xls", F::Summary},
+    {rkInventoryGroup, "Инвентарные отчеты", 0, G, nullptr, F::Group},
+    {rkInventoryPowerTransformers, "Силовые трансформаторы", rkInventoryGroup, I, "Отчет.xls", F::Inventory},
+    {rkInventorySwitches, "Выключатели", rkInventoryGroup, I, "Отчет.xls", F::Inventory},
+    {rkInventoryOtherCommutators, "Прочие коммутаторы", rkInventoryGroup, I, "Отчет.xls", F::Inventory},
+    {rkInventoryInstrumentTransformers, "Трансформаторы тока и напряжения", rkInventoryGroup, I, "Отчет.xls",
+     F::Inventory},
+    {rkInventoryOtherEquipment, "Прочее оборудование", rkInventoryGroup, I, "Отчет.xls", F::Inventory},
+    {rkInventoryLines, "Линии", rkInventoryGroup, I, "Отчет.xls", F::Inventory},
+    {rkInventoryMeters, "Измерительные приборы", rkInventoryGroup, I, "Отчет.xls", F::Inventory},
+    {rkOperationGroup, "Отчеты по эксплуатации", 0, G, nullptr, F::Group},
+    {rkCompletedWorks, "Ведомость выполненных работ", rkOperationGroup, O, nullptr, F::None},
+    {rkOverheadLineWorks, "Ведомость работ на ВЛЭП", rkOperationGroup, O, "Ведомость работ на ВЛ.xls", F::Works},
+    {rkDispatchGroup, "Диспетчерские отчеты", 0, G, nullptr, F::Group},
+    {rkSubstationGroup, "Подстанции", 0, G, nullptr, F::Group},
+    {rkSubstationTransformers, "Трансформаторы", rkSubstationGroup, O, "Подстанции - трансформаторы.xls", F::Special},
+    {rkSubstationSwitches, "Выключатели", rkSubstationGroup, O, "Подстанции - выключатели.xls", F::Special},
+    {rkSubstationVolume, "Объем подстанций 35-220 кВ в у.е.", rkSubstationGroup, O, "Подстанции - объем подстанций.xls",
      F::Special},
-    {62, "Годовой отчет по силовым трансформаторам", 6, O, "Подстанции - годовой по силовым трансформаторам.xls",
-     F::Special},
-    {65, "Годовой отчет по коммутационным аппаратам", 6, O, "Подстанции - годовой по коммутационным аппаратам.xls",
-     F::Special},
-    {66, "Годовой отчет по измерительным трансформаторам", 6, O,
+    {rkSubstationCharacteristics, "Характеристика подстанций", rkSubstationGroup, O,
+     "Подстанции - характеристика подстанций.xls", F::Special},
+    {rkEquipmentCondition, "Техническое состояние оборудования подстанций", rkSubstationGroup, O,
+     "Подстанции - ТС оборудования подстанций.xls", F::Special},
+    {rkAnnualPowerTransformers, "Годовой отчет по силовым трансформаторам", rkSubstationGroup, O,
+     "Подстанции - годовой по силовым трансформаторам.xls", F::Special},
+    {rkAnnualSwitchingDevices, "Годовой отчет по коммутационным аппаратам", rkSubstationGroup, O,
+     "Подстанции - годовой по коммутационным аппаратам.xls", F::Special},
+    {rkAnnualInstrumentTransformers, "Годовой отчет по измерительным трансформаторам", rkSubstationGroup, O,
      "Подстанции - годовой по измерит. трансформаторам.xls", F::Special},
-    {90, "Годовой график ремонта оборудования", 6, O, "Подстанции - график ремонта оборудования.xls", F::Special},
-    {91, "Степень износа выключателей", 6, O, "Подстанции - степень износа выключателей.xls", F::Special},
-    {92, "Опорно-стержневая и подставная изоляция", 6, O, "Подстанции - изоляция.xls", F::Special},
-    {100, "Паспорт подстанции", 6, O, "Подстанции - паспорт.xls", F::Special},
-    {101, "Паспорт трансформатора", 6, O, "Трансформатор - паспорт.xls", F::Special},
-    {102, "Паспортная карта ТП 10(6) / 0,4 кВ", 6, O, "Подстанции - паспортная карта.xls", F::Special},
-    {7, "Линии", 0, G, nullptr, F::Group},
-    {70, "Технические характеристики линии", 7, O, "Линии - сводные характеристики.xls", F::Special},
-    {71, "ВЛ со сроком службы 25 лет и более", 7, O, "Линии - ВЛ 25 лет и более.xls", F::Special},
-    {72, "Паспорт воздушной линии", 7, O, "Линии - паспорт воздушной линии.xls", F::Special},
-    {73, "Паспорт линии 0,4 кВ", 7, O, "Линии - паспорт ЛЭП 0,4.xls", F::Special},
-    {74, "Паспорт линии 6-10кВ", 7, O, "Линии - паспорт ЛЭП 6-10.xls", F::Special},
-    {75, "Паспорт кабельной линии", 7, O, "Линии - паспорт КЛ.xls", F::Special},
-    {76, "Паспортная карта кабельной линии", 7, O, "Линии - паспортная карта кабельной линии.xls", F::Special},
-    {77, "Паспортная карта воздушной линии", 7, O, "Линии - паспортная карта воздушной линии.xls", F::Special},
-    {8, "УРЗА", 0, G, nullptr, F::Group},
-    {80, "Карты уставок", 8, O, "УРЗА - карта уставок.xls", F::RelayProtection},
-    {81, "Технический паспорт УРЗА", 8, O, "УРЗА - технический паспорт УРЗА.xls", F::RelayProtection},
-    {82, "Годовой отчет по УРЗА", 8, O, "УРЗА - годовой отчет по УРЗА.xls", F::RelayProtection},
-    {83, "Периодичность ТО", 8, O, "УРЗА - периодичность ТО.xls", F::RelayProtection},
-    {84, "Годовой график ТО УРЗА ", 8, O, "УРЗА - годовой график ТО.xls", F::RelayProtection},
-    {85, "Месячный график ТО УРЗА", 8, O, "УРЗА - месячный график ТО.xls", F::RelayProtection},
-    {86, "Объемы выполненных работ", 8, O, "УРЗА - объемы выполненных работ.xls", F::RelayProtection},
+    {rkRepairSchedule, "Годовой график ремонта оборудования", rkSubstationGroup, O,
+     "Подстанции - график ремонта оборудования.xls", F::Special},
+    {rkSwitchWear, "Степень износа выключателей", rkSubstationGroup, O, "Подстанции - степень износа выключателей.xls",
+     F::Special},
+    {rkInsulation, "Опорно-стержневая и подставная изоляция", rkSubstationGroup, O, "Подстанции - изоляция.xls",
+     F::Special},
+    {rkSubstationPassport, "Паспорт подстанции", rkSubstationGroup, O, "Подстанции - паспорт.xls", F::Special},
+    {rkTransformerPassport, "Паспорт трансформатора", rkSubstationGroup, O, "Трансформатор - паспорт.xls", F::Special},
+    {rkSubstationPassportCard, "Паспортная карта ТП 10(6) / 0,4 кВ", rkSubstationGroup, O,
+     "Подстанции - паспортная карта.xls", F::Special},
+    {rkLineGroup, "Линии", 0, G, nullptr, F::Group},
+    {rkLineCharacteristics, "Технические характеристики линии", rkLineGroup, O, "Линии - сводные характеристики.xls",
+     F::Special},
+    {rkAgedOverheadLines, "ВЛ со сроком службы 25 лет и более", rkLineGroup, O, "Линии - ВЛ 25 лет и более.xls",
+     F::Special},
+    {rkOverheadLinePassport, "Паспорт воздушной линии", rkLineGroup, O, "Линии - паспорт воздушной линии.xls",
+     F::Special},
+    {rkLine04Passport, "Паспорт линии 0,4 кВ", rkLineGroup, O, "Линии - паспорт ЛЭП 0,4.xls", F::Special},
+    {rkLine6To10Passport, "Паспорт линии 6-10кВ", rkLineGroup, O, "Линии - паспорт ЛЭП 6-10.xls", F::Special},
+    {rkCableLinePassport, "Паспорт кабельной линии", rkLineGroup, O, "Линии - паспорт КЛ.xls", F::Special},
+    {rkCableLinePassportCard, "Паспортная карта кабельной линии", rkLineGroup, O,
+     "Линии - паспортная карта кабельной линии.xls", F::Special},
+    {rkOverheadLinePassportCard, "Паспортная карта воздушной линии", rkLineGroup, O,
+     "Линии - паспортная карта воздушной линии.xls", F::Special},
+    {rkRelayProtectionGroup, "УРЗА", 0, G, nullptr, F::Group},
+    {rkRelaySettingsMaps, "Карты уставок", rkRelayProtectionGroup, O, "УРЗА - карта уставок.xls", F::RelayProtection},
+    {rkRelayPassport, "Технический паспорт УРЗА", rkRelayProtectionGroup, O, "УРЗА - технический паспорт УРЗА.xls",
+     F::RelayProtection},
+    {rkAnnualRelayReport, "Годовой отчет по УРЗА", rkRelayProtectionGroup, O, "УРЗА - годовой отчет по УРЗА.xls",
+     F::RelayProtection},
+    {rkRelayMaintenancePeriods, "Периодичность ТО", rkRelayProtectionGroup, O, "УРЗА - периодичность ТО.xls",
+     F::RelayProtection},
+    {rkAnnualRelayMaintenance, "Годовой график ТО УРЗА ", rkRelayProtectionGroup, O, "УРЗА - годовой график ТО.xls",
+     F::RelayProtection},
+    {rkMonthlyRelayMaintenance, "Месячный график ТО УРЗА", rkRelayProtectionGroup, O, "УРЗА - месячный график ТО.xls",
+     F::RelayProtection},
+    {rkRelayWorkVolumes, "Объемы выполненных работ", rkRelayProtectionGroup, O, "УРЗА - объемы выполненных работ.xls",
+     F::RelayProtection},
 };
 
 struct TDescription {
@@ -101,104 +122,145 @@ const char* const kPassportCable =
     "элементов, а также эксплуатационную информацию.";
 
 const TDescription kDescriptions[] = {
-    {1, "Мастер отчетов позволяет создать произвольный отчет, в котором будут присутствовать условия выборки, "
-        "группировки. Также здесь можно указать, какую именно информацию следует выводить или выполнить на "
-        "построенной выборке объектов стандартный отчет."},
-    {2, "Сводные отчеты дают общую информацию о количестве тех или иных видов линий, марок оборудования и типов "
-        "объектов."},
-    {3, "Инвентарные отчеты дают подробную информацию по паспортным данным и составу тех или иных объектов и "
-        "оборудования."},
-    {4, "Отчеты по эксплуатации дают подробную информацию о том, где, кем и когда были проведены работы, какие были "
-        "обнаружены и устранены неисправности, какие материалы и средства были затрачены, а также какие работы "
-        "следует запланировать на будущее."},
-    {5, "Диспетчерские отчеты дают информацию о структуре сети на тот или иной момент времени. Также здесь "
-        "формируются сведения о времени и причине переключения коммутаторов."},
-    {6, "Отчеты по подстанциям включают в себя различные виды отчетов, как непосредственно по имеющимся в системе "
-        "подстанциям, так и по входящему в их состав оборудованию."},
-    {7, "Отчеты по линиям включают в себя различные виды отчетов по имеющимся в системе линиям."},
-    {10, "Сводный отчет по сетям дает структурированную информацию по протяженности видов ЛЭП, количеству и типу "
-         "подстанций, а также основному силовому оборудованию."},
-    {11, "Сводные отчеты по линиям дают сводную информацию по количеству и протяженности ЛЭП."},
-    {12, "Сводные отчеты по подстанциям дают структурированную сводную информацию по количеству подстанций и их "
-         "основному оборудованию."},
-    {13, "Сводные отчеты по оборудованию дают информацию количеству разных видов и марок оборудования."},
-    {14, "Отчет содержит информацию о значениях различных показателей для электрических сетей, находящихся на "
-         "балансе энергосистемы или обслуживаемых ею."},
-    {30, "Инвентарный отчет по силовым трансформаторам дает информацию о характеристиках имеющихся силовых "
-         "трансформаторов."},
-    {31, "Инвентарный отчет по выключателям дает информацию о характеристиках имеющихся выключателей."},
-    {32, "Инвентарный отчет по коммутаторам дает информацию о характеристиках имеющихся коммутаторов."},
-    {33, "Инвентарный отчет по трансформаторам тока и напряжения дает информацию о характеристиках имеющихся "
-         "трансформаторов тока и напряжения."},
-    {34, "Инвентарный отчет по прочему оборудованию дает информацию о характеристиках имеющегося оборудования, не "
-         "включенного в специализированные отчеты."},
-    {35, "Инвентарный отчет по линиям дает информацию о протяженности и характеристиках различных видов линий."},
-    {36, "Инвентарный отчет по измерительным приборам дает информацию о характеристиках имеющихся измерительных "
-         "приборов."},
-    {40, "Ведомость выполненных работ представляет сведения о составе проведенных за определенный период работ."},
-    {60, "Отчет содержит такие характеристики подстанции, как наименование, описание и количество условных единиц. "
-         "Также в отчет включается информацию о различных видах трансформаторов, принадлежащих подстанции, и их "
-         "суммарной мощности."},
-    {61, "Отчет содержит суммарные показатели по количеству, высшему напряжению и мощности имеющихся в системе "
-         "трансформаторов. Данные сгруппированы по диапазонам мощности трансформаторов."},
-    {62, "Отчет содержит информацию об установленных трансформаторах, находящихся на балансе энергосистемы либо "
-         "обслуживаемых энергосистемой."},
-    {63, "Отчет содержит информацию об общем количестве выключателей, а также количеству и маркам выключателей по "
-         "группам. Группы формируются в соответствии с типом выключателя и его номинальным напряжением."},
-    {64, "Отчет содержит информацию о количестве оборудования и количестве условных единиц, приходящихся на него."},
-    {65, "Отчет содержит информацию о коммутационных аппаратах, находящихся на балансе энергосистемы либо "
-         "обслуживаемых энергосистемой."},
-    {66, "Отчет содержит информацию об измерительных трансформаторах, находящихся на балансе энергосистемы либо "
-         "обслуживаемых энергосистемой."},
-    {67, "Отчет содержит информацию о техническом состоянии оборудования подстанций."},
-    {70, "Сводная таблица технических характеристик линии содержит базовые характеристики линий выбранных классов "
-         "напряжения и их элементов."},
-    {71, "Отчет содержит характеристики ВЛ выбранных классов напряжения со сроком службы 25 лет и более."},
-    {72, kPassportAir},
-    {77, kPassportAir},
-    {73, "Паспортная информация для воздушной линии 0,4 кВ. Отчет содержит базовые характеристики линии и её "
-         "элементов, а также эксплуатационную информацию."},
-    {74, "Паспортная информация для воздушной линий 6-10 кВ. Отчет содержит базовые характеристики линии и её "
-         "элементов, а также эксплуатационную информацию."},
-    {75, kPassportCable},
-    {76, kPassportCable},
-    {80, "Карта уставок для подстанций."},
-    {81, "Технический паспорт УРЗА."},
-    {82, "Годовой отчет по УРЗА (для отдела РР)."},
-    {83, "Периодичность ТО."},
-    {84, "Годовой график ТО УРЗА."},
-    {85, "Месячный график ТО УРЗА"},
-    {86, "Отчет по объемам выполненных работ"},
-    {90, "Отчет содержит перечень оборудования подстанций с указанием дат последнего капитального и текущего "
-         "ремонтов."},
-    {91, "Отчет содержит информацию по выключателям, исчерпавшим резерв допустимых КЗ."},
-    {92, "Отчет содержит информацию по опорно-стержневой и подставной изоляции, включая дату ее установки или "
-         "замены."},
-    {100, "Отчет содержит информацию о подстанции."},
-    {101, "Отчет содержит информацию о трансформаторе."},
-    {102, "Отчет содержит информацию о различных характеристиках подстанции: общих, строительных и "
-          "эксплуатационных."},
-    {111, "Сводный отчет по всем линиям дает информацию по их наименованиям, протяженности, количеству опор и "
-          "электрическим параметрам, а также суммарную протяженность по классам напряжений и общую суммарную "
-          "протяженность."},
-    {113, "Сводный отчет по воздушным линиям (по маркам проводов) дает информацию по суммарной протяженности "
-          "отдельных марок проводов и общую суммарную протяженность."},
-    {114, "Сводный отчет по опорам воздушных линий дает информацию по количеству опор по их типам и суммарное "
-          "количество опор. Учитывается прохождение нескольких линий по одной опоре."},
-    {115, "Сводный отчет по кабельным линиям (по маркам кабелей) дает информацию по суммарной протяженности "
-          "отдельных марок проводов и общую суммарную протяженность."},
-    {121, "Сводный отчет по подстанциям дает информацию по их наименованиям и количеству, сгруппированному по типам "
-          "подстанций."},
-    {122, "Сводный отчет по оборудованию подстанций дает информацию по количеству и маркам основного оборудования."},
-    {131, "Сводный отчет по силовым трансформаторам дает информацию по их типам и количеству."},
-    {132, "Сводный отчет по выключателям дает информацию по их типам и количеству."},
-    {133, "Сводный отчет по коммутаторам дает информацию по их типам и количеству."},
-    {134, "Сводный отчет по трансформаторам тока и напряжения дает информацию по их типам и количеству."},
-    {135, "Сводный отчет по прочему оборудованию дает информацию по типам и количеству оборудования, не включенному "
-          "в специализированные отчеты."},
-    {401, "Ведомость работ на ВЛЭП предоставляет сведения о работах за выбранный период времени для линий, входящих "
-          "в определенную в параметрах отчета сеть или находящихся во владение определенной в параметрах отчета "
-          "организации."},
+    {rkWizard,
+     "Мастер отчетов позволяет создать произвольный отчет, в котором будут присутствовать условия выборки, "
+     "группировки. Также здесь можно указать, какую именно информацию следует выводить или выполнить на "
+     "построенной выборке объектов стандартный отчет."},
+    {rkSummaryGroup,
+     "Сводные отчеты дают общую информацию о количестве тех или иных видов линий, марок оборудования и типов "
+     "объектов."},
+    {rkInventoryGroup,
+     "Инвентарные отчеты дают подробную информацию по паспортным данным и составу тех или иных объектов и "
+     "оборудования."},
+    {rkOperationGroup,
+     "Отчеты по эксплуатации дают подробную информацию о том, где, кем и когда были проведены работы, какие были "
+     "обнаружены и устранены неисправности, какие материалы и средства были затрачены, а также какие работы "
+     "следует запланировать на будущее."},
+    {rkDispatchGroup,
+     "Диспетчерские отчеты дают информацию о структуре сети на тот или иной момент времени. Также здесь "
+     "формируются сведения о времени и причине переключения коммутаторов."},
+    {rkSubstationGroup,
+     "Отчеты по подстанциям включают в себя различные виды отчетов, как непосредственно по имеющимся в системе "
+     "подстанциям, так и по входящему в их состав оборудованию."},
+    {rkLineGroup, "Отчеты по линиям включают в себя различные виды отчетов по имеющимся в системе линиям."},
+    {rkNets,
+     "Сводный отчет по сетям дает структурированную информацию по протяженности видов ЛЭП, количеству и типу "
+     "подстанций, а также основному силовому оборудованию."},
+    {rkSummaryLinesGroup, "Сводные отчеты по линиям дают сводную информацию по количеству и протяженности ЛЭП."},
+    {rkSummarySubstationsGroup,
+     "Сводные отчеты по подстанциям дают структурированную сводную информацию по количеству подстанций и их "
+     "основному оборудованию."},
+    {rkSummaryEquipmentGroup,
+     "Сводные отчеты по оборудованию дают информацию количеству разных видов и марок оборудования."},
+    {rkAnnualNets,
+     "Отчет содержит информацию о значениях различных показателей для электрических сетей, находящихся на "
+     "балансе энергосистемы или обслуживаемых ею."},
+    {rkInventoryPowerTransformers,
+     "Инвентарный отчет по силовым трансформаторам дает информацию о характеристиках имеющихся силовых "
+     "трансформаторов."},
+    {rkInventorySwitches,
+     "Инвентарный отчет по выключателям дает информацию о характеристиках имеющихся выключателей."},
+    {rkInventoryOtherCommutators,
+     "Инвентарный отчет по коммутаторам дает информацию о характеристиках имеющихся коммутаторов."},
+    {rkInventoryInstrumentTransformers,
+     "Инвентарный отчет по трансформаторам тока и напряжения дает информацию о характеристиках имеющихся "
+     "трансформаторов тока и напряжения."},
+    {rkInventoryOtherEquipment,
+     "Инвентарный отчет по прочему оборудованию дает информацию о характеристиках имеющегося оборудования, не "
+     "включенного в специализированные отчеты."},
+    {rkInventoryLines,
+     "Инвентарный отчет по линиям дает информацию о протяженности и характеристиках различных видов линий."},
+    {rkInventoryMeters,
+     "Инвентарный отчет по измерительным приборам дает информацию о характеристиках имеющихся измерительных "
+     "приборов."},
+    {rkCompletedWorks,
+     "Ведомость выполненных работ представляет сведения о составе проведенных за определенный период работ."},
+    {rkSubstationCharacteristics,
+     "Отчет содержит такие характеристики подстанции, как наименование, описание и количество условных единиц. "
+     "Также в отчет включается информацию о различных видах трансформаторов, принадлежащих подстанции, и их "
+     "суммарной мощности."},
+    {rkSubstationTransformers,
+     "Отчет содержит суммарные показатели по количеству, высшему напряжению и мощности имеющихся в системе "
+     "трансформаторов. Данные сгруппированы по диапазонам мощности трансформаторов."},
+    {rkAnnualPowerTransformers,
+     "Отчет содержит информацию об установленных трансформаторах, находящихся на балансе энергосистемы либо "
+     "обслуживаемых энергосистемой."},
+    {rkSubstationSwitches,
+     "Отчет содержит информацию об общем количестве выключателей, а также количеству и маркам выключателей по "
+     "группам. Группы формируются в соответствии с типом выключателя и его номинальным напряжением."},
+    {rkSubstationVolume,
+     "Отчет содержит информацию о количестве оборудования и количестве условных единиц, приходящихся на него."},
+    {rkAnnualSwitchingDevices,
+     "Отчет содержит информацию о коммутационных аппаратах, находящихся на балансе энергосистемы либо "
+     "обслуживаемых энергосистемой."},
+    {rkAnnualInstrumentTransformers,
+     "Отчет содержит информацию об измерительных трансформаторах, находящихся на балансе энергосистемы либо "
+     "обслуживаемых энергосистемой."},
+    {rkEquipmentCondition, "Отчет содержит информацию о техническом состоянии оборудования подстанций."},
+    {rkLineCharacteristics,
+     "Сводная таблица технических характеристик линии содержит базовые характеристики линий выбранных классов "
+     "напряжения и их элементов."},
+    {rkAgedOverheadLines,
+     "Отчет содержит характеристики ВЛ выбранных классов напряжения со сроком службы 25 лет и более."},
+    {rkOverheadLinePassport, kPassportAir},
+    {rkOverheadLinePassportCard, kPassportAir},
+    {rkLine04Passport,
+     "Паспортная информация для воздушной линии 0,4 кВ. Отчет содержит базовые характеристики линии и её "
+     "элементов, а также эксплуатационную информацию."},
+    {rkLine6To10Passport,
+     "Паспортная информация для воздушной линий 6-10 кВ. Отчет содержит базовые характеристики линии и её "
+     "элементов, а также эксплуатационную информацию."},
+    {rkCableLinePassport, kPassportCable},
+    {rkCableLinePassportCard, kPassportCable},
+    {rkRelaySettingsMaps, "Карта уставок для подстанций."},
+    {rkRelayPassport, "Технический паспорт УРЗА."},
+    {rkAnnualRelayReport, "Годовой отчет по УРЗА (для отдела РР)."},
+    {rkRelayMaintenancePeriods, "Периодичность ТО."},
+    {rkAnnualRelayMaintenance, "Годовой график ТО УРЗА."},
+    {rkMonthlyRelayMaintenance, "Месячный график ТО УРЗА"},
+    {rkRelayWorkVolumes, "Отчет по объемам выполненных работ"},
+    {rkRepairSchedule,
+     "Отчет содержит перечень оборудования подстанций с указанием дат последнего капитального и текущего "
+     "ремонтов."},
+    {rkSwitchWear, "Отчет содержит информацию по выключателям, исчерпавшим резерв допустимых КЗ."},
+    {rkInsulation,
+     "Отчет содержит информацию по опорно-стержневой и подставной изоляции, включая дату ее установки или "
+     "замены."},
+    {rkSubstationPassport, "Отчет содержит информацию о подстанции."},
+    {rkTransformerPassport, "Отчет содержит информацию о трансформаторе."},
+    {rkSubstationPassportCard,
+     "Отчет содержит информацию о различных характеристиках подстанции: общих, строительных и "
+     "эксплуатационных."},
+    {rkSummaryAllLines,
+     "Сводный отчет по всем линиям дает информацию по их наименованиям, протяженности, количеству опор и "
+     "электрическим параметрам, а также суммарную протяженность по классам напряжений и общую суммарную "
+     "протяженность."},
+    {rkSummaryWireModels,
+     "Сводный отчет по воздушным линиям (по маркам проводов) дает информацию по суммарной протяженности "
+     "отдельных марок проводов и общую суммарную протяженность."},
+    {rkSummarySupports,
+     "Сводный отчет по опорам воздушных линий дает информацию по количеству опор по их типам и суммарное "
+     "количество опор. Учитывается прохождение нескольких линий по одной опоре."},
+    {rkSummaryCableModels,
+     "Сводный отчет по кабельным линиям (по маркам кабелей) дает информацию по суммарной протяженности "
+     "отдельных марок проводов и общую суммарную протяженность."},
+    {rkSummarySubstationsByType,
+     "Сводный отчет по подстанциям дает информацию по их наименованиям и количеству, сгруппированному по типам "
+     "подстанций."},
+    {rkSummarySubstationEquipment,
+     "Сводный отчет по оборудованию подстанций дает информацию по количеству и маркам основного оборудования."},
+    {rkSummaryPowerTransformers, "Сводный отчет по силовым трансформаторам дает информацию по их типам и количеству."},
+    {rkSummarySwitches, "Сводный отчет по выключателям дает информацию по их типам и количеству."},
+    {rkSummaryOtherCommutators, "Сводный отчет по коммутаторам дает информацию по их типам и количеству."},
+    {rkSummaryInstrumentTransformers,
+     "Сводный отчет по трансформаторам тока и напряжения дает информацию по их типам и количеству."},
+    {rkSummaryOtherEquipment,
+     "Сводный отчет по прочему оборудованию дает информацию по типам и количеству оборудования, не включенному "
+     "в специализированные отчеты."},
+    {rkOverheadLineWorks,
+     "Ведомость работ на ВЛЭП предоставляет сведения о работах за выбранный период времени для линий, входящих "
+     "в определенную в параметрах отчета сеть или находящихся во владение определенной в параметрах отчета "
+     "организации."},
 };
 
 // The kinds allowed per object type: the types and their kinds.
@@ -208,38 +270,113 @@ struct TAllowedKinds {
 };
 
 const std::vector<TAllowedKinds> kAllowed = {
-    {{potSubStation}, {122, 131, 132, 133, 134, 135, 30, 31, 32, 33, 34, 36, 61, 63, 64, 60, 67, 62, 65, 66, 80, 81, 82,
-                       84, 85, 86, 90, 91, 92, 100, 102}},
-    {{potPowerConstruction}, {92}},
-    {{potHangingSection, potSection, potCell}, {92}},
-    {{potTransformer2W, potTransformer3W, potTransformerSW, potAutoTransformer}, {30, 101}},
-    {{potCurrentLimitReactor, potShuntReactor, potEarthingReactor, potCapacitorBank}, {34}},
-    {{potLinearControl}, {30}},
-    {{potOilSwitch, potVacuumSwitch, potAirSwitch, potGasSwitch}, {31, 91}},
-    {{potElectromagneticSwitch}, {31, 91}},
-    {{potLoadSwitch}, {31}},
-    {{potDisconnector}, {32, 92}},
-    {{potKnifeSwitch, potContactor}, {32}},
-    {{potMeter}, {36}},
-    {{potCurrentTransformer, potVoltageTransformer}, {33}},
-    {{potPowerNet}, {10, 14, 111, 113, 114, 115, 121, 122, 131, 132, 133, 134, 135, 30, 31, 32, 33, 34, 35, 36, 401,
-                     60, 61, 63, 64, 67, 62, 65, 66, 70, 71, 80, 81, 82, 84, 85, 86, 90, 91, 92, 102}},
+    {{potSubStation},
+     {rkSummarySubstationEquipment,
+      rkSummaryPowerTransformers,
+      rkSummarySwitches,
+      rkSummaryOtherCommutators,
+      rkSummaryInstrumentTransformers,
+      rkSummaryOtherEquipment,
+      rkInventoryPowerTransformers,
+      rkInventorySwitches,
+      rkInventoryOtherCommutators,
+      rkInventoryInstrumentTransformers,
+      rkInventoryOtherEquipment,
+      rkInventoryMeters,
+      rkSubstationTransformers,
+      rkSubstationSwitches,
+      rkSubstationVolume,
+      rkSubstationCharacteristics,
+      rkEquipmentCondition,
+      rkAnnualPowerTransformers,
+      rkAnnualSwitchingDevices,
+      rkAnnualInstrumentTransformers,
+      rkRelaySettingsMaps,
+      rkRelayPassport,
+      rkAnnualRelayReport,
+      rkAnnualRelayMaintenance,
+      rkMonthlyRelayMaintenance,
+      rkRelayWorkVolumes,
+      rkRepairSchedule,
+      rkSwitchWear,
+      rkInsulation,
+      rkSubstationPassport,
+      rkSubstationPassportCard}},
+    {{potPowerConstruction}, {rkInsulation}},
+    {{potHangingSection, potSection, potCell}, {rkInsulation}},
+    {{potTransformer2W, potTransformer3W, potTransformerSW, potAutoTransformer},
+     {rkInventoryPowerTransformers, rkTransformerPassport}},
+    {{potCurrentLimitReactor, potShuntReactor, potEarthingReactor, potCapacitorBank}, {rkInventoryOtherEquipment}},
+    {{potLinearControl}, {rkInventoryPowerTransformers}},
+    {{potOilSwitch, potVacuumSwitch, potAirSwitch, potGasSwitch}, {rkInventorySwitches, rkSwitchWear}},
+    {{potElectromagneticSwitch}, {rkInventorySwitches, rkSwitchWear}},
+    {{potLoadSwitch}, {rkInventorySwitches}},
+    {{potDisconnector}, {rkInventoryOtherCommutators, rkInsulation}},
+    {{potKnifeSwitch, potContactor}, {rkInventoryOtherCommutators}},
+    {{potMeter}, {rkInventoryMeters}},
+    {{potCurrentTransformer, potVoltageTransformer}, {rkInventoryInstrumentTransformers}},
+    {{potPowerNet},
+     {rkNets,
+      rkAnnualNets,
+      rkSummaryAllLines,
+      rkSummaryWireModels,
+      rkSummarySupports,
+      rkSummaryCableModels,
+      rkSummarySubstationsByType,
+      rkSummarySubstationEquipment,
+      rkSummaryPowerTransformers,
+      rkSummarySwitches,
+      rkSummaryOtherCommutators,
+      rkSummaryInstrumentTransformers,
+      rkSummaryOtherEquipment,
+      rkInventoryPowerTransformers,
+      rkInventorySwitches,
+      rkInventoryOtherCommutators,
+      rkInventoryInstrumentTransformers,
+      rkInventoryOtherEquipment,
+      rkInventoryLines,
+      rkInventoryMeters,
+      rkOverheadLineWorks,
+      rkSubstationCharacteristics,
+      rkSubstationTransformers,
+      rkSubstationSwitches,
+      rkSubstationVolume,
+      rkEquipmentCondition,
+      rkAnnualPowerTransformers,
+      rkAnnualSwitchingDevices,
+      rkAnnualInstrumentTransformers,
+      rkLineCharacteristics,
+      rkAgedOverheadLines,
+      rkRelaySettingsMaps,
+      rkRelayPassport,
+      rkAnnualRelayReport,
+      rkAnnualRelayMaintenance,
+      rkMonthlyRelayMaintenance,
+      rkRelayWorkVolumes,
+      rkRepairSchedule,
+      rkSwitchWear,
+      rkInsulation,
+      rkSubstationPassportCard}},
 };
 
-// The line kinds per line type (1 to 4); any other type allows none of its own.
-const std::vector<int32_t> kLineKinds[] = {
-    {113, 114, 401, 70, 72, 77, 35},
-    {115, 35, 75, 76},
-    {113, 114, 115, 401, 70, 72, 35, 75, 76},
-    {113, 114, 115, 35, 75, 76},
+// The report kinds per kind of line; any other kind of line (unknown) allows
+// none of its own.
+struct TLineReportKinds {
+  int32_t LineType;
+  std::vector<int32_t> Kinds;
 };
-
-constexpr int32_t kLineTypes[] = {potLine1150, potLine750, potLine500, potLine330, potLine220, potLine110, potLine35,
-                                  potLine10,   potLine6,   potLine0_4, potLine3,   potLine150, potLine0_7, potLine1_2};
-
-bool IsLineType(int32_t Type) {
-  return std::find(std::begin(kLineTypes), std::end(kLineTypes), Type) != std::end(kLineTypes);
-}
+const TLineReportKinds kLineReportKinds[] = {
+    {plAirLine,
+     {rkSummaryWireModels, rkSummarySupports, rkOverheadLineWorks, rkLineCharacteristics, rkOverheadLinePassport,
+      rkOverheadLinePassportCard, rkInventoryLines}},
+    {plCableLine, {rkSummaryCableModels, rkInventoryLines, rkCableLinePassport, rkCableLinePassportCard}},
+    {plAirMajor,
+     {rkSummaryWireModels, rkSummarySupports, rkSummaryCableModels, rkOverheadLineWorks, rkLineCharacteristics,
+      rkOverheadLinePassport, rkInventoryLines, rkCableLinePassport, rkCableLinePassportCard}},
+    {plCableMajor,
+     {rkSummaryWireModels, rkSummarySupports, rkSummaryCableModels, rkInventoryLines, rkCableLinePassport,
+      rkCableLinePassportCard}},
+};
 
 }  // namespace
 
@@ -259,17 +396,18 @@ QString ReportDescription(int32_t Code) {
 
 QList<int32_t> AllowedReportKinds(int32_t ObjectType, IPowerObject* Object) {
   QList<int32_t> kinds;
-  if (IsLineType(ObjectType)) {
-    if (!Object) return {35};
+  if (IsLineObjectType(ObjectType)) {
+    if (!Object) return {rkInventoryLines};
     int32_t lineType = 0;
     if (ComPtr<IPowerLine> line = ComPtr<IPowerObject>(Object).As<IPowerLine>()) {
       line->RecomputeParams();
       lineType = line->LineType();
     }
-    if (lineType >= 1 && lineType <= 4)
-      for (int32_t k : kLineKinds[lineType - 1]) kinds.append(k);
-    if (ObjectType == potLine10 || ObjectType == potLine6) kinds.append(74);
-    if (ObjectType == potLine0_4) kinds.append(73);
+    for (const TLineReportKinds& l : kLineReportKinds)
+      if (l.LineType == lineType)
+        for (int32_t k : l.Kinds) kinds.append(k);
+    if (ObjectType == potLine10 || ObjectType == potLine6) kinds.append(rkLine6To10Passport);
+    if (ObjectType == potLine0_4) kinds.append(rkLine04Passport);
     return kinds;
   }
   for (const TAllowedKinds& a : kAllowed)

@@ -19,6 +19,7 @@
 #include "core/storage/storage.h"
 #include "db/connection/connection_status.h"
 #include "db/module/work_module.h"
+#include "db/types/voltage_classes.h"
 #include "objects/typelib/interfaces.h"
 #include "platform/data/connection.h"
 #include "platform/registry/registry.h"
@@ -213,7 +214,7 @@ void TReportSelectorForm::ReportsTreeChange() {
   QTreeWidgetItem* node = ReportsTree->currentItem();
   if (!node) return;
   const int32_t code = NodeCode(node);
-  const bool runnable = !IsGroupNode(node) && code != 40;
+  const bool runnable = !IsGroupNode(node) && code != rkCompletedWorks;
   RunButton->setEnabled(runnable);
   TemplateLabel->setVisible(runnable);
   TemplateEdit->setVisible(runnable);
@@ -403,7 +404,7 @@ void ShowReportSelector(IPowerInfoSystem* InfoSystem, IPowerObject* CurrentObjec
     form.FilterReports();
     const QString typeText = CurrentObject->ObjectTypeString();
     form.setWindowTitle(form.windowTitle() + QStringLiteral(" для объекта ") +
-                        (type <= 10 ? typeText : typeText.toLower()) + u' ' + u'"' + CurrentObject->Name() + u'"');
+                        (IsLineObjectType(type) ? typeText : typeText.toLower()) + u' ' + u'"' + CurrentObject->Name() + u'"');
   }
   LoadReportSelectorSettings(form);
   form.ReportsTree->setCurrentItem(nullptr);

@@ -31,13 +31,13 @@ struct TGeneratorLine {
   void (*Generator)(const TReportRun&);
 };
 constexpr TGeneratorLine kStandardGenerators[] = {
-    {10, &Summary},         {14, &Summary},          {111, &Summary},         {113, &Summary},
-    {114, &Summary},        {115, &Summary},         {121, &Summary},         {122, &Summary},
-    {131, &Summary},        {132, &Summary},         {133, &Summary},         {134, &Summary},
-    {135, &Summary},        {30, &Inventory},        {31, &Inventory},        {32, &Inventory},
-    {33, &Inventory},       {34, &Inventory},        {35, &Inventory},        {36, &Inventory},
-    {401, &LineWorks},      {80, &RelayProtection},  {81, &RelayProtection},  {82, &RelayProtection},
-    {83, &RelayProtection}, {84, &RelayProtection},  {85, &RelayProtection},  {86, &RelayProtection},
+    {rkNets, &Summary},         {rkAnnualNets, &Summary},          {rkSummaryAllLines, &Summary},         {rkSummaryWireModels, &Summary},
+    {rkSummarySupports, &Summary},        {rkSummaryCableModels, &Summary},         {rkSummarySubstationsByType, &Summary},         {rkSummarySubstationEquipment, &Summary},
+    {rkSummaryPowerTransformers, &Summary},        {rkSummarySwitches, &Summary},         {rkSummaryOtherCommutators, &Summary},         {rkSummaryInstrumentTransformers, &Summary},
+    {rkSummaryOtherEquipment, &Summary},        {rkInventoryPowerTransformers, &Inventory},        {rkInventorySwitches, &Inventory},        {rkInventoryOtherCommutators, &Inventory},
+    {rkInventoryInstrumentTransformers, &Inventory},       {rkInventoryOtherEquipment, &Inventory},        {rkInventoryLines, &Inventory},        {rkInventoryMeters, &Inventory},
+    {rkOverheadLineWorks, &LineWorks},      {rkRelaySettingsMaps, &RelayProtection},  {rkRelayPassport, &RelayProtection},  {rkAnnualRelayReport, &RelayProtection},
+    {rkRelayMaintenancePeriods, &RelayProtection}, {rkAnnualRelayMaintenance, &RelayProtection},  {rkMonthlyRelayMaintenance, &RelayProtection},  {rkRelayWorkVolumes, &RelayProtection},
 };
 
 }  // namespace selector_services

@@ -32,11 +32,9 @@ namespace tavex {
 using namespace spreadsheet;
 
 QString LineClassText(int32_t LineType) {
-  static const char* const texts[] = {"1150 кВ", "750 кВ", "500 кВ", "330 кВ", "220 кВ",
-                                      "110 кВ",  "35 кВ",  "10 кВ",  "6 кВ",   "0,4 кВ"};
-  if (LineType >= 1 && LineType <= 10) return QString::fromUtf8(texts[LineType - 1]);
-  const int32_t cls = LineTypeToVoltageClass(LineType);
-  return cls > 0 ? GeneralNumber(VoltageClassToKV(cls)) + QStringLiteral(" кВ") : QString();
+  // A decimal comma whatever the locale: "0,4 кВ", "1150 кВ".
+  const double kv = LineKindKV(LineType);
+  return kv > 0 ? QString::number(kv).replace(u'.', u',') + QStringLiteral(" кВ") : QString();
 }
 
 void WriteLineReportCell(IWorkSheet* Sheet, int32_t Row, int32_t Column, const TVariant& Value, int32_t Fill,

@@ -8,6 +8,7 @@
 #include "db/module/work_module.h"
 #include "db/types/catalogue_records.h"
 #include "db/types/type_library.h"
+#include "db/types/voltage_classes.h"
 #include "objects/typelib/apparatus_interfaces.h"
 #include "objects/typelib/interfaces.h"
 #include "objects/typelib/substations_interfaces.h"
@@ -32,9 +33,8 @@ namespace repair {
 constexpr int32_t kColumns = 14;
 constexpr int32_t kNetFill = 50, kSubstationFill = 42;
 
-// The apparatus kinds a connection holds.
-constexpr int32_t kEquipmentTypeCodes[] = {potLine1150, potLine750, potLine500, potLine330, potLine220, potLine110,
-                                            potLine35, potLine10, potLine6, potLine0_4, potRFFilter,
+// The apparatus kinds a connection holds, besides lines of every kind.
+constexpr int32_t kEquipmentTypeCodes[] = {potRFFilter,
                                             potCurrentTransGroup, potVoltageTransGroup, potRFFilterGroup,
                                             potTransformer2W, potTransformer3W, potTransformerSW, potAutoTransformer,
                                             potCurrentLimitReactor, potShuntReactor, potEarthingReactor,
@@ -46,6 +46,7 @@ constexpr int32_t kEquipmentTypeCodes[] = {potLine1150, potLine750, potLine500, 
 
 QString EquipmentTypes() {
   QStringList codes;
+  for (int32_t code : kLineKinds) codes << QString::number(code);
   for (int32_t code : kEquipmentTypeCodes) codes << QString::number(code);
   return codes.join(u',');
 }

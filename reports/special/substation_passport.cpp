@@ -111,16 +111,16 @@ void GenerateSubstationPassport(IApplication* Application) {
   ComPtr<IPowerSubStation> station = object.As<IPowerSubStation>();
 
   // Gathering: sections, switchgears, their voltages, cells, transformers.
-  std::vector<ComPtr<IPowerObject>> sections = passport::Children(object.get(), 54), cells, transformers;
-  for (auto& s : passport::Children(object.get(), 53)) sections.push_back(s);
-  std::vector<ComPtr<IPowerObject>> gears = passport::Children(object.get(), 50);
+  std::vector<ComPtr<IPowerObject>> sections = passport::Children(object.get(), potSection), cells, transformers;
+  for (auto& s : passport::Children(object.get(), potHangingSection)) sections.push_back(s);
+  std::vector<ComPtr<IPowerObject>> gears = passport::Children(object.get(), potDispatchDevice);
   std::vector<double> voltages;
   // A holder without a recorded voltage adds no "0 кВ" equipment list.
   auto addVoltage = [&](double v) {
     if (v > 0 && std::find(voltages.begin(), voltages.end(), v) == voltages.end()) voltages.push_back(v);
   };
   for (const auto& d : gears) {
-    for (int32_t type : {54, 53})
+    for (int32_t type : {potSection, potHangingSection})
       for (auto& s : passport::Children(d.get(), type)) sections.push_back(s);
     addVoltage(VoltageOf(d->UnomID()));
   }
@@ -131,13 +131,13 @@ void GenerateSubstationPassport(IApplication* Application) {
   for (const std::vector<ComPtr<IPowerObject>>* holders : {&sections, &gears})
     for (const auto& h : *holders) {
       const double v = VoltageOf(h->UnomID());
-      for (auto& c : passport::Children(h.get(), 55)) {
+      for (auto& c : passport::Children(h.get(), potCell)) {
         cells.push_back(c);
         cellVoltage.push_back(v);
       }
     }
   for (const auto& c : cells)
-    for (int32_t type : {61, 62, 63, 64})
+    for (int32_t type : {potTransformer2W, potTransformer3W, potTransformerSW, potAutoTransformer})
       for (auto& t : passport::Children(c.get(), type))
         if (ComPtr<IPowerTransformer> tr = t.As<IPowerTransformer>(); tr && !tr->IsAuxilary()) transformers.push_back(t);
 
@@ -171,7 +171,7 @@ void GenerateSubstationPassport(IApplication* Application) {
   // Buildings.
   int32_t& row = frame.Row;
   row = R + 12;
-  const std::vector<ComPtr<IPowerObject>> buildings = passport::Children(object.get(), 51);
+  const std::vector<ComPtr<IPowerObject>> buildings = passport::Children(object.get(), potPowerConstruction);
   for (size_t i = 0; i < buildings.size(); ++i) {
     ComPtr<IPowerConstruction> b = buildings[i].As<IPowerConstruction>();
     InsertSheetRows(sheet, row, 1);
@@ -199,7 +199,7 @@ void GenerateSubstationPassport(IApplication* Application) {
 
   // Grounding loops.
   row += 3;
-  const std::vector<ComPtr<IPowerObject>> loops = passport::Children(object.get(), 110);
+  const std::vector<ComPtr<IPowerObject>> loops = passport::Children(object.get(), potGroundingMat);
   for (size_t i = 0; i < loops.size(); ++i) {
     ComPtr<IPowerGroundingMat> mat = loops[i].As<IPowerGroundingMat>();
     const int32_t n = ++row;

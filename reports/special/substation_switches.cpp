@@ -26,7 +26,8 @@ namespace switches {
 
 constexpr int32_t kColumns = 6;
 
-int32_t KindOf(int32_t Type) { return Type <= 3 ? 1 : Type <= 7 ? 2 : Type <= 11 ? 3 : 4; }
+// The group of a switch's design code (the statement's "Type", not an object kind).
+int32_t KindOf(int32_t Design) { return Design <= 3 ? 1 : Design <= 7 ? 2 : Design <= 11 ? 3 : 4; }
 
 QString KindLabel(int32_t Kind) {
   static const char* const labels[] = {"Вакуумный", "Маломасляный", "Баковый", "Элегазовый"};

@@ -6,6 +6,7 @@
 #include "db/types/record_fields.h"
 #include "db/types/object_kinds.h"
 #include "db/types/type_library.h"
+#include "db/types/voltage_classes.h"
 #include "objects/typelib/interfaces.h"
 #include "platform/automation/dispatch.h"
 #include "platform/system/exception.h"
@@ -53,13 +54,14 @@ TEntryDef P(const char* Caption, TParamType Kind, int32_t Tag, bool Filter, bool
   return {Caption, Kind, Tag, Filter, Default, Table, Key, Display};
 }
 
-// Type codes; AndFrom takes in every code from it up as well.
+// Type codes; AllButLines takes in every code that is no line kind as well.
 struct TTypes {
   std::vector<int32_t> Codes;
-  int32_t AndFrom = INT32_MAX;
+  bool AllButLines = false;
 };
 bool InTypes(const TTypes& Types, int32_t Type) {
-  return Type >= Types.AndFrom || std::find(Types.Codes.begin(), Types.Codes.end(), Type) != Types.Codes.end();
+  return (Types.AllButLines && !IsLineObjectType(Type)) ||
+         std::find(Types.Codes.begin(), Types.Codes.end(), Type) != Types.Codes.end();
 }
 
 // The entry naming the kind or brand of an object of the type.
@@ -140,7 +142,8 @@ const char* const kOilKey = "Код_марки_масла";
 
 // Blocks 1 to 6 of the technical section, in order.
 const std::vector<TBlockDef> kBlocks = {
-    {{{potUnknown}, potSubStation},
+    // A line's voltage is its kind's: every other object has its Unom.
+    {{{}, true},
      {P("Unom, кВ", ptSelectField, 4, Y, Y, "Справочник_классов_напряжения", "Код_класса_напряжения", "Значение")}},
     {{{potTransformer2W, potTransformer3W, potTransformerSW, potAutoTransformer, potLinearControl}},
      {E("Мощность ном., МВА", ptDouble, 11, Y, Y), P("Марка масла", ptString, 12, Y, Y, kOils, kOilKey),
@@ -159,8 +162,7 @@ const std::vector<TBlockDef> kBlocks = {
       E("Ток термич., кА", ptDouble, 58, N, Y), E("Время термич, с", ptDouble, 59, N, N),
       E("Высота, мм", ptDouble, 60, N, N), E("Ширина, мм", ptDouble, 61, N, N), E("Глубина, мм", ptDouble, 62, N, N),
       E("Тип привода", ptString, 63, N, N), E("Масса, кг", ptDouble, 64, N, N).ExceptFor({potOilSwitch})}},
-    {{{potLine1150, potLine750, potLine500, potLine330, potLine220, potLine110, potLine35, potLine10, potLine6,
-       potLine0_4}},
+    {{{kLineKinds.begin(), kLineKinds.end()}},
      {E("Проект.R, Ом", ptDouble, 150, Y, Y), E("Проект.X, Ом", ptDouble, 151, Y, Y),
       E("Проект.длина, км", ptDouble, 152, Y, Y), E("Интегр.сопрот.R, Ом", ptDouble, 153, Y, Y),
       E("Интегр.сопрот.X, Ом", ptDouble, 154, Y, Y), E("Интегр.длина, км", ptDouble, 155, Y, Y),

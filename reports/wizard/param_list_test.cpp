@@ -5,6 +5,7 @@
 
 #include "db/types/object_type_settings.h"
 #include "db/types/record_fields.h"
+#include "db/types/voltage_classes.h"
 #include "objects/typelib/apparatus_interfaces.h"
 #include "objects/typelib/transformers_interfaces.h"
 #include "platform/automation/dispatch.h"
@@ -45,14 +46,14 @@ std::vector<int32_t> CataloguedTypes() {
 TEST(ParamCatalogue, EachTypeGetsItsSectionsAsTheTablesSay) {
   using V = std::vector<int32_t>;
   const V base = {-1, 0, 289};
-  // Lines by voltage: no Unom, the line block.
-  EXPECT_FALSE(Has(TechnicalSection(8), 4));
-  EXPECT_TRUE(Has(TechnicalSection(8), 150) && Has(TechnicalSection(8), 162));
-  EXPECT_EQ(Tags(CommonSection(8)), base);
-  for (int32_t t : {15, 16, 17, 18}) {
+  // Lines of every kind: no Unom, the line block.
+  for (int32_t t : kLineKinds) {
+    EXPECT_FALSE(Has(TechnicalSection(t), 4)) << t;
+    EXPECT_TRUE(Has(TechnicalSection(t), 150) && Has(TechnicalSection(t), 162)) << t;
     EXPECT_EQ(Tags(CommonSection(t)), base) << t;
-    EXPECT_EQ(Tags(TechnicalSection(t)), (V{-1, 4})) << t;
   }
+  // A segment has a class of its own.
+  EXPECT_TRUE(Has(TechnicalSection(potLineSegment), 4));
   // 75: switch blocks and the apparatus entries but no brand; 82: only the base and Unom.
   EXPECT_EQ(Tags(CommonSection(75)), (V{-1, 0, 289, 7, 6, 9, 8}));
   EXPECT_TRUE(Has(TechnicalSection(75), 48) && Has(TechnicalSection(75), 49) && Has(TechnicalSection(75), 64));

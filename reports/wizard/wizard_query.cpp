@@ -21,6 +21,7 @@
 #include "reports/selector/report_selector.h"
 #include "reports/wizard/param_list.h"
 #include "reports/wizard/wizard_form.h"
+#include "db/types/voltage_classes.h"
 
 namespace tavex::wizard {
 
@@ -125,7 +126,7 @@ bool AcceptWizardObject(IPowerInfoSystem* PIS, TParamList& List, int32_t ID, boo
     if (!feature) return false;
   }
   const int32_t type = object->ObjectTypeID();
-  if (type >= 1 && type <= 10)
+  if (IsLineObjectType(type))
     if (ComPtr<IPowerLine> line = object.As<IPowerLine>()) line->RecomputeParams();
   List.FillValues(object.get());
   return !List.Filtered || List.Accepted;

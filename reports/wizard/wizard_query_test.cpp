@@ -6,6 +6,7 @@
 #include <QTreeWidget>
 
 #include "db/dialect/dialect.h"
+#include "db/types/voltage_classes.h"
 #include "reports/kinds/report_kinds.h"
 #include "reports/selector/report_selector.h"
 #include "reports/wizard/param_list.h"
@@ -119,6 +120,32 @@ TEST_F(WizardQuery, StatementsFindTheObjectsOnPostgreSQL) {
   EXPECT_EQ(sorted(Ids(c, none)), (QList<int32_t>{2, 3}));
   c.ParentObjects = {0};
   EXPECT_EQ(sorted(Ids(c, none)), (QList<int32_t>{2, 3, 4})) << "the root holds every object";
+}
+
+// Every line kind is recomputed before its values are read: a line of each
+// kind with one overhead piece reports that piece.
+TEST_F(WizardQuery, LinesOfEveryKindAreRecomputedBeforeTheyAreRead) {
+  dbtest::AddDictionaryRows("Справочник_проводов", {1});
+  int id = 100;
+  for (int32_t type : kLineKinds) {
+    const int line = id++, piece = id++;
+    Object(line, type, 0, "Линия");
+    Object(piece, potAirLinePiece, line, "Отрезок");
+    Exec(QStringLiteral("INSERT INTO Отрезок_ВЛЭП (Код_отрезка, Код_типа_провода, Длина) VALUES (%1, 1, 500)").arg(piece));
+    TParamList list;
+    auto title = std::make_unique<TParam>();
+    title->ParamType = ptTitle;
+    title->ParamName = kTechnicalTitle;
+    title->ObjType = type;
+    title->ParamValue = TVariant(int32_t(1));
+    list.Add(std::move(title));
+    auto pieces = std::make_unique<TParam>();
+    pieces->Tag = 159;
+    pieces->ObjType = type;
+    list.Add(std::move(pieces));
+    ASSERT_TRUE(AcceptWizardObject(FInfo.get(), list, line)) << type;
+    EXPECT_EQ(list.Items(1).ParamValue.ToInteger(), 1) << type;
+  }
 }
 
 TEST_F(WizardQuery, OwnerAndAttendantConditionsFollowTheNearestListOnPostgreSQL) {

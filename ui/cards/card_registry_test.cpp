@@ -39,9 +39,10 @@ TEST(CardRegistryTest, EachCodeHasOneKindWithTheCataloguesHooks) {
   std::ranges::sort(codes);
   EXPECT_EQ(codes, CodesWithCard());
   // Every kind of apparatus is an object the factory makes (its own test).
-  for (const TObjectKind& kind : kObjectKinds)
+  ForEveryKind([](const TObjectKind& kind) {
     if (std::ranges::find(kKindsWithoutCard, kind.Code) == std::end(kKindsWithoutCard))
       EXPECT_TRUE(CardKindOf(kind.Code)) << "kind " << kind.Code << " has no card";
+  });
 
   struct Case {
     int32_t Code;

@@ -397,11 +397,11 @@ void TObjectDataForm::MoveSectionCells() {
   QTreeWidgetItem* node = FObjTreeView->currentItem();
   if (!node || !FSelectedObject) return;
   const int32_t type = FSelectedObject->ObjectTypeID();
-  if ((type != 53 && type != 54) || !node->parent() || NodeImage(node->parent()) != kImageDispatch) return;
+  if ((type != potHangingSection && type != potSection) || !node->parent() || NodeImage(node->parent()) != kImageDispatch) return;
   if (ui::MessageDlg(QStringLiteral("Переместить все ячейки секции в РУ? "), ui::mtConfirmation, ui::mbYesNo) ==
       ui::mrNo)
     return;
-  FSelectedObject->RefreshChildrenByType(55);
+  FSelectedObject->RefreshChildrenByType(potCell);
   try {
     // All cells or none.
     TTransactionLevel level(ObjectsTransactions());

@@ -245,12 +245,12 @@ void TObjectDataForm::ExpandNode(QTreeWidgetItem* Node) {
         auto* c = dynamic_cast<IPowerCell*>(cell.get());
         feeder = c && c->CellPurposeID() == 10;
         if (feeder)
-          for (int32_t voltage : {9, 8}) AddTypeFolder(children, Node, VoltageClassToLineType(voltage));
+          for (int32_t voltage : {uClass6, uClass10}) AddTypeFolder(children, Node, VoltageClassToLineType(voltage));
       }
       QList<int32_t> objectTypes;
       for (int i = 0; i < setting->ChildTypeCount(); ++i) {
         const int32_t type = setting->GetChildType(i)->ObjectType();
-        if (feeder && QList<int32_t>{8, 9, 10, 15, 17, 18}.contains(type)) continue;
+        if (feeder && std::ranges::find(kDistributionLineKinds, type) != kDistributionLineKinds.end()) continue;
         if (setting->GetChildAsFolder(i))
           AddTypeFolder(children, Node, type);
         else
@@ -403,15 +403,16 @@ void TObjectDataForm::RebuildAddMenu() {
     } else if (image == kImageStorage) {
       AddMenuType(groups, kConstructionType);
     } else if (image == kImageLineSegment) {
-      creatable(30, all);
+      creatable(potLineSegment, all);
       if (FSelectedObject && FSelectedObject->ID() >= 0 && FSelectedObject->ObjectTypeID() != kTrashCanType) {
         ComPtr<IPowerObject> segment = FSelectedObject->ID() > 0 ? FPIS->ObjectByID(FSelectedObject->ID()) : FAddedPowerObject;
         const int32_t unom = segment ? segment->UnomID() : 0;
-        // Up to 110 kV (classes 1 to 6) or without a class: no cable segments or muffs.
-        if (unom <= 6)
+        // From 110 kV up or without a class: no cable segments or muffs.
+        const double kv = VoltageClassToKV(unom);
+        if (kv <= 0 || kv >= 110)
           for (TAddMenuItem& g : groups)
             g.Items.erase(std::remove_if(g.Items.begin(), g.Items.end(),
-                                         [](const TAddMenuItem& i) { return i.Type == 43 || i.Type == 32; }),
+                                         [](const TAddMenuItem& i) { return i.Type == potCableSegment || i.Type == potCableMuff; }),
                           g.Items.end());
       }
     } else {
@@ -488,7 +489,7 @@ void TObjectDataForm::AddObjectOfType(int32_t Type) {
   if (parent && parent->ID() > 0) {
     if (ComPtr<IPowerObject> owner = FPIS->ObjectByID(parent->ID())) added = owner->AddChild(PowerObjectTypesConstants(Type));
   } else if (NodeData(node) == kConsumerType && !parent) {
-    const int32_t station = InventoryWindows().SelectObjectFromInventory({11}, nullptr);
+    const int32_t station = InventoryWindows().SelectObjectFromInventory({potSubStation}, nullptr);
     if (station >= 0)
       if (ComPtr<IPowerObject> owner = FPIS->ObjectByID(station)) {
         added = owner->AddChild(PowerObjectTypesConstants(Type));

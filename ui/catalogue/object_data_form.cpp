@@ -24,6 +24,7 @@
 #include "db/module/work_module.h"
 #include "db/services/database_services.h"
 #include "db/types/object_type_settings.h"
+#include "db/types/voltage_classes.h"
 #include "objects/model/power_object.h"
 #include "objects/model/simple_power_object.h"
 #include "objects/rows/rows.h"
@@ -332,7 +333,9 @@ void TObjectDataForm::BuildControls() {
 void TObjectDataForm::ShowTransfer() {
   QTreeWidgetItem* node = FObjTreeView->currentItem();
   if (!node || !FSelectedObject || NodeData(node) < 1) return;
-  if (!QList<int32_t>{55, 50, 11, 89}.contains(FSelectedObject->ObjectTypeID())) return;
+  // The kinds whose objects move to another owner by transfer.
+  static constexpr int32_t kTransferableKinds[] = {potCell, potDispatchDevice, potSubStation, potDefence};
+  if (std::ranges::find(kTransferableKinds, FSelectedObject->ObjectTypeID()) == std::end(kTransferableKinds)) return;
   for (QTreeWidgetItem* n = node; n; n = n->parent())
     if (n == FTrashCanNode) return;
   node->setExpanded(false);
@@ -744,7 +747,7 @@ void TObjectDataForm::BuildCard(QTreeWidgetItem* Node) {
     FDataPanel->layout()->addWidget(FDataFrame.get());
     HookCard(*FDataFrame, *kind, *this);
     FObjectReportsAction->setEnabled(kind->ReportsFor(type));
-    if (type == 90) FSelectCounterButton->setEnabled(true);
+    if (type == potMeter) FSelectCounterButton->setEnabled(true);
     FDataFrame->InitFrame(this, object, true);
     FIsDesignedBox->setChecked(object->IsDesigned());
     FDataFrame->SetModified(object->Id() < 1);
@@ -799,7 +802,7 @@ bool TObjectDataForm::PostObject() {
   if (object->ObjectTypeID() != kNetType && object->OwnerID() < 1) {
     ui::MessageDlg(QStringLiteral("Необходимо указать объект-владелец!"), ui::mtWarning, ui::mbOKOnly);
     const int32_t owner = SelectOwnerObject(object->ObjectTypeID());
-    if (owner < 1) {
+    if (owner <= 0) {
       ui::MessageDlg(QStringLiteral("Объект не был записан в базу данных, поскольку не выбран объект-владелец!"),
                      ui::mtWarning, ui::mbOKOnly);
       return false;
@@ -815,7 +818,10 @@ bool TObjectDataForm::PostObject() {
   const QString name = object->Name();
   const bool wasNew = id < 1;
   try {
-    if (object->ObjectTypeID() < 20) {
+    // The kinds a net holds directly: one name each per net.
+    static constexpr int32_t kNetLevelKinds[] = {potSubStation, potStorage, potTrashCan};
+    if (IsLineObjectType(object->ObjectTypeID()) ||
+        std::ranges::find(kNetLevelKinds, object->ObjectTypeID()) != std::end(kNetLevelKinds)) {
       int32_t foundId = -1, foundOwner = -1;
       {
         TRowsQuery q;

@@ -17,7 +17,11 @@
 namespace tavex {
 
 namespace {
-constexpr int32_t kGenericSwitch = 3000;
+constexpr int32_t kGenericSwitch = potSwitch;
+// The breakers a switch may be changed into, in the order offered.
+constexpr int32_t kConvertibleBreakers[] = {potOilSwitch,      potVacuumSwitch, potAirSwitch,
+                                            potGasSwitch,      potTiristorSwitch, potLoadSwitch,
+                                            potElectromagneticSwitch, potAutoSwitch, potSwitch};
 }
 
 TChangeObjectTypeSettings::TChangeObjectTypeSettings(TMode Mode, QWidget* Parent) : QDialog(Parent), FMode(Mode) {
@@ -66,7 +70,7 @@ TChangeObjectTypeSettings::TChangeObjectTypeSettings(TMode Mode, QWidget* Parent
                     setting ? setting->ObjectTypeName() : QString::number(Code), Code);
   };
   if (Mode == TMode::Switch) {
-    for (int32_t code : {71, 72, 73, 74, 75, 76, 81, 82, 3000}) addType(code);
+    for (int32_t code : kConvertibleBreakers) addType(code);
     connect(FCombo, &QComboBox::currentIndexChanged, this, [this] { SwitchTypeComboChange(); });
     FTypeEdit->OnChange = [this](TCustomComplexEdit*) { TypeEditChange(); };
     connect(FTypeButton, &QPushButton::clicked, this, [this] {

@@ -766,7 +766,11 @@ void TInventoryForm::UpdateActions() {
   if (selected && FActiveView == FViews[int(TInventoryPage::Equipment)]) {
     const auto* subtypes = findChild<QComboBox*>(QStringLiteral("EqSubtypeEdit"));
     const int32_t type = subtypes && subtypes->currentIndex() >= 0 ? subtypes->currentData().toInt() : 0;
-    convert = (type >= 71 && type <= 76) || type == 81 || type == 82 || type == 3000;
+    // The breakers whose kind can change: one table each, all under "Коммутатор".
+    static constexpr int32_t kConvertibleBreakers[] = {potOilSwitch,  potVacuumSwitch,          potAirSwitch,
+                                                       potGasSwitch,  potTiristorSwitch,        potLoadSwitch,
+                                                       potElectromagneticSwitch, potAutoSwitch, potSwitch};
+    convert = std::ranges::find(kConvertibleBreakers, type) != std::end(kConvertibleBreakers);
   } else if (selected && FActiveView == FViews[int(TInventoryPage::Lines)]) {
     convert = findChild<QCheckBox*>(QStringLiteral("ShowLinesOnlyBox"))->isChecked();
   }

@@ -383,15 +383,9 @@ void TInventoryForm::RefreshLines(int32_t TrashCan) {
         QStringLiteral("\r"));
   s.Bind(QStringLiteral("TrashCan"), TrashCan);
   AddLineAncestors(s, QStringLiteral("Obj1"));
-  // The line kinds: the codes up to the 0.4 kV line's, and the four classes
-  // numbered after them.
-  s.Add(QStringLiteral("WHERE Obj2.Код_типа_объекта > %1 AND \r(Obj1.Код_типа_объекта <= %1 or Obj1.Код_типа_объекта = "
-                       "%2 or Obj1.Код_типа_объекта = %3 or Obj1.Код_типа_объекта = %4 or Obj1.Код_типа_объекта = %5)")
-            .arg(potLine0_4)
-            .arg(potLine150)
-            .arg(potLine3)
-            .arg(potLine0_7)
-            .arg(potLine1_2) +
+  // Lines of every kind whose owner is no line.
+  s.Add(QStringLiteral("WHERE Obj2.Код_типа_объекта not in (%1) AND \rObj1.Код_типа_объекта in (%1)")
+            .arg(CodeListSQL(kLineKinds)) +
         addressWhere);
   const QString x = QStringLiteral("Obj1.");
   SelectorCondition(s, x, SelectorTag(FindComplexEdit(*this, QStringLiteral("LineNetsBox"))), QStringLiteral("Owner"));
@@ -547,11 +541,8 @@ void TInventoryForm::RefreshLinesTree(int32_t TrashCan) {
   }
   // The line-like rows, then every ancestor the result reaches.
   QSet<int32_t> kept;
-  static constexpr int32_t kLineLikeTypes[] = {potLine1150, potLine750, potLine500, potLine330, potLine220,
-                                               potLine110,  potLine35,  potLine10,  potLine6,   potLine0_4,
-                                               potLine3,    potLine150, potLineSegment};
   for (const TRow& r : rows)
-    if (std::ranges::find(kLineLikeTypes, r.Type) != std::end(kLineLikeTypes)) kept.insert(r.Id);
+    if (std::ranges::find(kLineKindsAndSegment, r.Type) != kLineKindsAndSegment.end()) kept.insert(r.Id);
   for (qsizetype before = -1; before != kept.size();) {
     before = kept.size();
     for (const TRow& r : rows) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "db/types/type_library.h"
 #include "objects/rows/rows.h"
 #include "platform/automation/variant.h"
 #include "platform/system/datetime.h"
@@ -183,7 +184,7 @@ void TObjectGraph::CleanForMeters() {
   // the nodes that are no meters.
   for (int i = NodeCount() - 1; i >= 0; --i) {
     TObjectGraphNode* node = Nodes(i);
-    if (node->Type() == 90) continue;
+    if (node->Type() == potMeter) continue;
     TObjectGraphNode* parent = node->Parent();
     if (parent) parent->DelChild(node);
     for (TObjectGraphNode* child : std::vector<TObjectGraphNode*>(node->FChilds)) {
@@ -193,7 +194,7 @@ void TObjectGraph::CleanForMeters() {
     node->FChilds.clear();
     FIndex.erase(node->ID());
   }
-  FNodes.erase(std::remove_if(FNodes.begin(), FNodes.end(), [](const auto& n) { return n->Type() != 90; }),
+  FNodes.erase(std::remove_if(FNodes.begin(), FNodes.end(), [](const auto& n) { return n->Type() != potMeter; }),
                FNodes.end());
 }
 

@@ -32,6 +32,7 @@
 #include "db/connection/connection_status.h"
 #include "db/dialect/dialect.h"
 #include "db/module/work_module.h"
+#include "db/types/type_library.h"
 #include "objects/rows/rows.h"
 #include "platform/data/dataset.h"
 #include "platform/registry/registry.h"
@@ -50,7 +51,8 @@ namespace {
 
 const QString kSettingsKey = QStringLiteral("Software\\TavexSoft\\TavexPower\\TeleJournal\\Settings");
 const char* const kColumnNames[5] = {"Имя объекта", "Время", "Значение", "Статус", "Источник"};
-constexpr int32_t kSwitchTypes[] = {71, 72, 73, 74, 75, 76, 3000};
+constexpr int32_t kSwitchTypes[] = {potOilSwitch,      potVacuumSwitch, potAirSwitch, potGasSwitch,
+                                    potTiristorSwitch, potLoadSwitch,   potSwitch};
 
 std::unique_ptr<TTeleJournalForm>& FormHolder() {
   static std::unique_ptr<TTeleJournalForm> form;

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <vector>
 
+#include "db/types/type_library.h"
 #include "objects/typelib/interfaces.h"
 #include "platform/host/interfaces.h"
 
@@ -29,8 +30,9 @@ struct TFeatureLink {
 
 // The meter type code, and the telemetered object types in the order the
 // rescan asks for them.
-inline constexpr int32_t kTeleMeterType = 90;
-inline constexpr int32_t kTelemeteredTypes[] = {90, 71, 72, 73, 74, 82, 81, 3000};
+inline constexpr int32_t kTeleMeterType = potMeter;
+inline constexpr int32_t kTelemeteredTypes[] = {potMeter,      potOilSwitch,  potVacuumSwitch,          potAirSwitch,
+                                                potGasSwitch,  potAutoSwitch, potElectromagneticSwitch, potSwitch};
 // How a switch value maps to a state, from the object's telemetry settings.
 int32_t CommTypeOf(const QString& TelemetrySettings);
 

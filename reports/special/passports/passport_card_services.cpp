@@ -10,8 +10,8 @@ void InstallPassportCardServices() {
 }
 
 void UninstallPassportCardServices() {
-  UnregisterReportGenerator(76);
-  UnregisterReportGenerator(102);
+  UnregisterReportGenerator(rkCableLinePassportCard);
+  UnregisterReportGenerator(rkSubstationPassportCard);
 }
 
 }  // namespace tavex

@@ -9,6 +9,7 @@
 #include "platform/ui/dialogs.h"
 #include "plugin/core/power_info_system.h"
 #include "plugin/spreadsheet/report_workbook.h"
+#include "reports/kinds/report_kinds.h"
 #include "reports/standard/settings/report_settings.h"
 #include "reports/standard/settings/report_settings_401.h"
 
@@ -25,25 +26,25 @@ void RunDefenceReport(spreadsheet::IApplication* App, IPowerInfoSystem* PIS, int
   state.ObjectIDList.clear();
   state.ObjectIDList = ParseIdList(ObjIDList);
   switch (Kind) {
-    case 80:
+    case rkRelaySettingsMaps:
       BuildSettingsMapReport(App);
       break;
-    case 81:
+    case rkRelayPassport:
       BuildTechnicalPassportReport(App);
       break;
-    case 82:
+    case rkAnnualRelayReport:
       BuildAnnualReport(App);
       break;
-    case 83:
+    case rkRelayMaintenancePeriods:
       BuildMaintenancePeriodicityReport(App);
       break;
-    case 84:
+    case rkAnnualRelayMaintenance:
       BuildAnnualMaintenanceSchedule(App);
       break;
-    case 85:
+    case rkMonthlyRelayMaintenance:
       BuildMonthlyMaintenanceSchedule(App);
       break;
-    case 86:
+    case rkRelayWorkVolumes:
       BuildCompletedWorksVolumeReport(App);
       break;
     default:
@@ -67,13 +68,13 @@ bool AskDefenceReportSettings(int32_t Kind, DefenceReportScope& Scope, TDefenceR
   Scope.UseNet = c.NeedNetBox->isChecked();
   Scope.UseOwners = c.NeedOwnerBox->isChecked();
   Scope.UseUsers = c.NeedAttendantBox->isChecked();
-  if (Kind == 84) {
+  if (Kind == rkAnnualRelayMaintenance) {
     Values.Year = dialog.IntegerEdit->value();
     Values.OnlyOutstanding = dialog.CheckBox->isChecked();
-  } else if (Kind == 85) {
+  } else if (Kind == rkMonthlyRelayMaintenance) {
     Values.Year = dialog.StartDateEdit->date().year();
     Values.Month = dialog.StartDateEdit->date().month();
-  } else if (Kind == 86) {
+  } else if (Kind == rkRelayWorkVolumes) {
     Values.PeriodStart = dialog.StartDateEdit->date();
     Values.PeriodEnd = dialog.EndDateEdit->date();
   }

@@ -27,7 +27,7 @@ using namespace spreadsheet;
 
 namespace {
 
-constexpr auto kDefence = static_cast<PowerObjectTypesConstants>(89);
+constexpr auto kDefence = potDefence;
 
 void SetText(IWorkSheet* Sheet, int32_t Row, int32_t Column, const QString& Text, bool Wrap = false) {
   ComPtr<IRange> cell = SheetCell(Sheet, Row, Column);

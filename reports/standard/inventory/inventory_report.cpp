@@ -10,6 +10,7 @@
 #include "db/module/work_module.h"
 #include "db/services/database_services.h"
 #include "db/types/type_library.h"
+#include "db/types/voltage_classes.h"
 #include "objects/typelib/interfaces.h"
 #include "objects/typelib/lines_interfaces.h"
 #include "platform/data/dataset.h"
@@ -18,6 +19,7 @@
 #include "plugin/core/power_info_system.h"
 #include "plugin/spreadsheet/formatting.h"
 #include "plugin/spreadsheet/titles.h"
+#include "reports/kinds/report_kinds.h"
 #include "reports/standard/inventory/inventory_tuning.h"
 #include "reports/standard/settings/report_settings_more.h"
 #include "reports/standard/summary/summary_reports.h"
@@ -47,27 +49,27 @@ struct TReportKind {
 
 const std::vector<TReportKind>& ReportKinds() {
   static const std::vector<TReportKind> kinds{
-      {30, "Инвентарный отчет по силовым трансформаторам",
+      {rkInventoryPowerTransformers, "Инвентарный отчет по силовым трансформаторам",
        {{"Двухобмоточные трансформаторы", potTransformer2W}, {"Трехобмоточные трансформаторы", potTransformer3W},
         {"Трансформаторы с расщепленной обмоткой", potTransformerSW}, {"Автотрансформаторы", potAutoTransformer},
         {"Линейные регуляторы", potLinearControl}}},
-      {31, "Инвентарный отчет по выключателям",
+      {rkInventorySwitches, "Инвентарный отчет по выключателям",
        {{"Масляные выключатели", potOilSwitch}, {"Вакуумные выключатели", potVacuumSwitch},
         {"Воздушные выключатели", potAirSwitch}, {"Элегазовые выключатели", potGasSwitch},
         {"Электромагнитные выключатели", potElectromagneticSwitch}, {"Автоматические выключатели", potAutoSwitch}}},
-      {32, "Инвентарный отчет по коммутаторам",
+      {rkInventoryOtherCommutators, "Инвентарный отчет по коммутаторам",
        {{"Выключатели нагрузки", potLoadSwitch}, {"Разъединители", potDisconnector}, {"Рубильники", potKnifeSwitch},
         {"Контакторы", potContactor}, {"Магнитные пускатели", potSolenoidStarter}}},
-      {33, "Инвентарный отчет по трансформаторам тока и напряжения",
+      {rkInventoryInstrumentTransformers, "Инвентарный отчет по трансформаторам тока и напряжения",
        {{"Трансформаторы тока", potCurrentTransformer}, {"Трансформаторы напряжения", potVoltageTransformer}}},
-      {34, "Инвентарный отчет по остальному оборудованию",
+      {rkInventoryOtherEquipment, "Инвентарный отчет по остальному оборудованию",
        {{"Реакторы токоограничивающие", potCurrentLimitReactor}, {"Реакторы шунтирующие", potShuntReactor},
         {"Реакторы заземляющие дугогасящие", potEarthingReactor},
         {"Батареи статических конденсаторов", potCapacitorBank}}},
-      {35, "Инвентарный отчет по линиям",
+      {rkInventoryLines, "Инвентарный отчет по линиям",
        {{"Воздушные линии", 1}, {"Кабельные линии", 2}, {"Преимущественно воздушные линии", 3},
         {"Преимущественно кабельные линии", 4}}},
-      {36, "Инвентарный отчет по измерительнм приборам", {{"Измерительные приборы", potMeter}}},
+      {rkInventoryMeters, "Инвентарный отчет по измерительнм приборам", {{"Измерительные приборы", potMeter}}},
   };
   return kinds;
 }
@@ -344,7 +346,7 @@ QString LineInventorySql() {
     for (int32_t c : run.LineClasses) classes << QStringLiteral("Код_типа_объекта = ") + QString::number(c);
     types = u'(' + classes.join(QStringLiteral(" OR ")) + u')';
   } else {
-    types = QStringLiteral("Код_типа_объекта >=%1 AND Код_типа_объекта <= %2").arg(potLine1150).arg(potLine0_4);
+    types = QStringLiteral("Код_типа_объекта in (") + CodeListSQL(kLineKinds) + u')';
   }
   const QString head = QStringLiteral("SELECT Код_объекта, Код_типа_объекта FROM Объект WHERE ");
   const QString order = QStringLiteral(" ORDER BY Код_типа_объекта");
@@ -473,7 +475,7 @@ void RunInventoryReport(IApplication* Application, IPowerInfoSystem* InfoSystem,
   run.Kinds.clear();
   if (run.ObjectRun) {
     const int32_t type = CurrentObject->ObjectTypeID();
-    if (Kind == 35) {
+    if (Kind == rkInventoryLines) {
       ComPtr<IPowerLine> line = ComPtr<IPowerObject>(CurrentObject).As<IPowerLine>();
       // The type follows from the lengths of the line's pieces.
       if (line) line->RecomputeParams();
@@ -496,7 +498,7 @@ void RunInventoryReport(IApplication* Application, IPowerInfoSystem* InfoSystem,
     for (const TInventoryKind& k : run.Kinds) {
       captions << k.Caption;
       TInventoryList list{QStringLiteral("№")};
-      if (Kind == 35) {
+      if (Kind == rkInventoryLines) {
         AddCommonColumns(list, nullptr, run.Columns);
         AddLineColumns(list, k.Code, nullptr);
       } else {
@@ -505,7 +507,7 @@ void RunInventoryReport(IApplication* Application, IPowerInfoSystem* InfoSystem,
       fields.push_back(list);
     }
     TInventoryTuning tuning;
-    if (ExecuteInventoryTuning(InfoSystem, captions, fields, ObjectList, CurrentObject, Kind == 35, tuning) !=
+    if (ExecuteInventoryTuning(InfoSystem, captions, fields, ObjectList, CurrentObject, Kind == rkInventoryLines, tuning) !=
         ui::mrOk)
       return;
     run.Tuned = true;
@@ -514,7 +516,7 @@ void RunInventoryReport(IApplication* Application, IPowerInfoSystem* InfoSystem,
     run.TitleFields = tuning.TitleFields;
     run.OutputForm = tuning.OutputForm;
     run.LineClasses.clear();
-    if (Kind == 35) run.LineClasses = ParseLineClasses(tuning.LineClasses);
+    if (Kind == rkInventoryLines) run.LineClasses = ParseLineClasses(tuning.LineClasses);
     if (!CurrentObject && objectList.isEmpty()) run.Scope = tuning.Scope;
   }
 
@@ -525,11 +527,8 @@ void RunInventoryReport(IApplication* Application, IPowerInfoSystem* InfoSystem,
 
   if (run.ObjectRun) {
     const QString typeText = CurrentObject->ObjectTypeString();
-    // The names of these line types keep their capitals in the title.
-    static constexpr int32_t kTitleCaseTypes[] = {potLine1150, potLine750, potLine500, potLine330, potLine220,
-                                                  potLine110,  potLine35,  potLine10,  potLine6,   potLine0_4};
-    const bool lowered = std::ranges::find(kTitleCaseTypes, static_cast<int32_t>(CurrentObject->ObjectTypeID())) ==
-                         std::end(kTitleCaseTypes);
+    // The names of line kinds keep their capitals in the title.
+    const bool lowered = !IsLineObjectType(CurrentObject->ObjectTypeID());
     run.Title = QStringLiteral("Инвентарный отчет по объекту ") + (lowered ? typeText.toLower() : typeText) + u' ' +
                 Quoted(CurrentObject->Name());
   } else if (!objectList.isEmpty()) {
@@ -552,7 +551,7 @@ void RunInventoryReport(IApplication* Application, IPowerInfoSystem* InfoSystem,
 
   int32_t row = frame.TitleRow;
   InsertSheetRows(frame.Sheet.get(), row, 1);
-  if (Kind == 35)
+  if (Kind == rkInventoryLines)
     WriteLineInventory(InfoSystem, frame.Sheet.get(), row);
   else
     WriteEquipmentInventory(InfoSystem, frame.Sheet.get(), row);

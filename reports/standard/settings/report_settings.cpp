@@ -136,7 +136,7 @@ void TReportConditions::PickNet() { tavex::PickNet(FInfo, NetEdit); }
 void PickNet(IPowerInfoSystem* InfoSystem, TPickEdit* NetEdit) {
   if (!InfoSystem) return;
   const int32_t id =
-      InfoSystem->SelectObjectID(static_cast<PowerObjectTypesConstants>(1000), QStringLiteral("Выбор сети"));
+      InfoSystem->SelectObjectID(potPowerNet, QStringLiteral("Выбор сети"));
   if (id < 0 || (id == 0 && NetEdit->Tag != 0)) return;
   NetEdit->Tag = id;
   if (id > 0)

@@ -11,6 +11,7 @@
 #include "platform/spreadsheet/interfaces.h"
 #include "platform/ui/dialogs.h"
 #include "plugin/spreadsheet/formatting.h"
+#include "reports/kinds/report_kinds.h"
 #include "reports/standard/scope/report_scope.h"
 #include "reports/standard/summary/summary_reports.h"
 
@@ -41,7 +42,7 @@ struct TEquipmentReport {
 
 const std::vector<TEquipmentReport>& EquipmentReports() {
   static const std::vector<TEquipmentReport> reports{
-      {131, "силовым трансформаторам", true, " шт", true,
+      {rkSummaryPowerTransformers, "силовым трансформаторам", true, " шт", true,
        {{"Двухобмоточные трансформаторы", KindOf(potTransformer2W).Table, KindOf(potTransformer2W).Dictionary, KindOf(potTransformer2W).Key,
          KindOf(potTransformer2W).DictionaryKey},
         {"Трехобмоточные трансформаторы", KindOf(potTransformer3W).Table, KindOf(potTransformer3W).Dictionary, KindOf(potTransformer3W).Key,
@@ -52,7 +53,7 @@ const std::vector<TEquipmentReport>& EquipmentReports() {
          KindOf(potTransformerSW).Key, KindOf(potTransformerSW).DictionaryKey},
         {"Линейный регулятор", KindOf(potLinearControl).Table, KindOf(potLinearControl).Dictionary, KindOf(potLinearControl).Key,
          KindOf(potLinearControl).DictionaryKey}}},
-      {132, "выключателям", false, " шт", false,
+      {rkSummarySwitches, "выключателям", false, " шт", false,
        {{"Масляные выключатели", KindOf(potOilSwitch).Table, KindOf(potOilSwitch).Dictionary, KindOf(potOilSwitch).Key,
          KindOf(potOilSwitch).DictionaryKey},
         {"Воздушные выключатели", KindOf(potAirSwitch).Table, KindOf(potAirSwitch).Dictionary, KindOf(potAirSwitch).Key,
@@ -63,7 +64,7 @@ const std::vector<TEquipmentReport>& EquipmentReports() {
          KindOf(potVacuumSwitch).DictionaryKey},
         {"Электромагнитные выключатели", KindOf(potElectromagneticSwitch).Table, KindOf(potElectromagneticSwitch).Dictionary,
          KindOf(potElectromagneticSwitch).Key, KindOf(potElectromagneticSwitch).DictionaryKey}}},
-      {133, "коммутаторам", false, " шт.", false,
+      {rkSummaryOtherCommutators, "коммутаторам", false, " шт.", false,
        {{"Магнитные пускатели", KindOf(potSolenoidStarter).Table, KindOf(potSolenoidStarter).Dictionary, KindOf(potSolenoidStarter).Key,
          KindOf(potSolenoidStarter).DictionaryKey},
         {"Рубильники", KindOf(potKnifeSwitch).Table, KindOf(potKnifeSwitch).Dictionary, KindOf(potKnifeSwitch).Key, KindOf(potKnifeSwitch).DictionaryKey},
@@ -71,12 +72,12 @@ const std::vector<TEquipmentReport>& EquipmentReports() {
         {"Разъединители", KindOf(potDisconnector).Table, KindOf(potDisconnector).Dictionary, KindOf(potDisconnector).Key, KindOf(potDisconnector).DictionaryKey},
         {"Выключатели нагрузки", KindOf(potLoadSwitch).Table, KindOf(potLoadSwitch).Dictionary, KindOf(potLoadSwitch).Key,
          KindOf(potLoadSwitch).DictionaryKey}}},
-      {134, "трансформаторам тока и напряжения", true, " шт.", false,
+      {rkSummaryInstrumentTransformers, "трансформаторам тока и напряжения", true, " шт.", false,
        {{"Трансформаторы тока", KindOf(potCurrentTransformer).Table, KindOf(potCurrentTransformer).Dictionary, KindOf(potCurrentTransformer).Key,
          KindOf(potCurrentTransformer).DictionaryKey},
         {"Трансформаторы напряжения", KindOf(potVoltageTransformer).Table, KindOf(potVoltageTransformer).Dictionary,
          KindOf(potVoltageTransformer).Key, KindOf(potVoltageTransformer).DictionaryKey}}},
-      {135, "прочему оборудованию", true, " шт.", false,
+      {rkSummaryOtherEquipment, "прочему оборудованию", true, " шт.", false,
        {{"Батареи статических конденсаторов", KindOf(potCapacitorBank).Table, KindOf(potCapacitorBank).Dictionary,
          KindOf(potCapacitorBank).Key, KindOf(potCapacitorBank).DictionaryKey},
         {"Реакторы заземляющие дугогасящие", KindOf(potEarthingReactor).Table,

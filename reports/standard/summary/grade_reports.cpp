@@ -11,6 +11,7 @@
 #include "platform/ui/dialogs.h"
 #include "plugin/spreadsheet/application.h"
 #include "plugin/spreadsheet/formatting.h"
+#include "reports/kinds/report_kinds.h"
 #include "reports/standard/scope/report_scope.h"
 #include "reports/standard/summary/summary_reports.h"
 
@@ -35,12 +36,12 @@ struct TGradeReport {
 };
 
 const TGradeReport kGradeReports[] = {
-    {113, "Сводный отчет по маркам провода ВЛЭП ", "Сводный отчет по маркам провода ВЛЭП",
+    {rkSummaryWireModels, "Сводный отчет по маркам провода ВЛЭП ", "Сводный отчет по маркам провода ВЛЭП",
      "Сводный отчет по маркам провода ВЛЭП в сети ", "Марка провода", "Длина, м", "Код_типа_провода", "Длина",
      "Справочник_проводов", false},
-    {114, "Сводный отчет по опорам ВЛЭП ", "Сводный отчет по опорам ВЛЭП", "Сводный отчет по опорам линий в сети ",
+    {rkSummarySupports, "Сводный отчет по опорам ВЛЭП ", "Сводный отчет по опорам ВЛЭП", "Сводный отчет по опорам линий в сети ",
      "Тип опоры", "Кол-во", "Код_вида_опоры", "Количество", "Справочник_видов_опор", true},
-    {115, "Сводный отчет по маркам кабеля ЛЭП ", "Сводный отчет по маркам кабеля ЛЭП",
+    {rkSummaryCableModels, "Сводный отчет по маркам кабеля ЛЭП ", "Сводный отчет по маркам кабеля ЛЭП",
      "Сводный отчет по маркам кабеля ЛЭП в сети ", "Марка кабеля", "Длина, м", "Код_типа_кабеля", "Длина",
      "Справочник_кабелей", false},
 };
@@ -51,13 +52,13 @@ QString GradeQuery(int32_t Kind, const QString& Prefix, int32_t LineID, const QS
   const QString owner = Prefix + QStringLiteral("GetOwnerLine(");
   const QString line = QString::number(LineID);
   switch (Kind) {
-    case 113:
+    case rkSummaryWireModels:
       return LineID ? QStringLiteral("SELECT Код_типа_провода, SUM(Длина) AS Длина FROM Отрезок_ВЛЭП\rWHERE ") + owner +
                           QStringLiteral("Код_отрезка) = ") + line + QStringLiteral(" GROUP BY Код_типа_провода")
                     : QStringLiteral("SELECT Код_типа_провода, SUM(Длина) AS Длина FROM Отрезок_ВЛЭП \r  INNER JOIN Линия ON ") +
                           owner + QStringLiteral("Код_отрезка) = Код_линии\r") + Condition +
                           QStringLiteral("\rGROUP BY Код_типа_провода");
-    case 114:
+    case rkSummarySupports:
       // A support between two spans is one support: counted once.
       return LineID ? QStringLiteral("SELECT Код_вида_опоры, COUNT(DISTINCT Код_опоры) AS Количество FROM Опора\r"
                                      "  LEFT JOIN Пролет ON Код_опоры_1 = Код_опоры OR Код_опоры_2 = Код_опоры\rWHERE ") +

@@ -12,6 +12,7 @@
 #include "objects/typelib/interfaces.h"
 #include "objects/typelib/lines_interfaces.h"
 #include "platform/ui/dialogs.h"
+#include "reports/kinds/report_kinds.h"
 #include "reports/standard/scope/report_scope.h"
 #include "reports/standard/settings/report_settings.h"
 #include "platform/data/dataset.h"
@@ -144,7 +145,7 @@ double WriteLineRow(IWorkSheet* Sheet, int32_t Row, int32_t Number, IPowerLine* 
   cell(4)->SetValue(TVariant(Line->R()));
   cell(5)->SetValue(TVariant(Line->X()));
   cell(6)->SetValue(TVariant(Line->Imax()));
-  cell(7)->SetValue(TVariant(Line->ChildrenCount(static_cast<PowerObjectTypesConstants>(31))));
+  cell(7)->SetValue(TVariant(Line->ChildrenCount(potSupport)));
   return metres;
 }
 
@@ -168,31 +169,31 @@ void RunSummaryReport(IApplication* Application, IPowerInfoSystem* InfoSystem, i
   SummaryCurrentObject() = ComPtr<IPowerObject>(CurrentObject);
   SummaryObjectList() = ObjectList;
   switch (Kind) {
-    case 10:
+    case rkNets:
       ReportNets(Application, InfoSystem);
       break;
-    case 14:
+    case rkAnnualNets:
       ReportAnnualNetworks(Application, InfoSystem);
       break;
-    case 111:
+    case rkSummaryAllLines:
       ReportLines(Application, InfoSystem);
       break;
-    case 113:
-    case 114:
-    case 115:
+    case rkSummaryWireModels:
+    case rkSummarySupports:
+    case rkSummaryCableModels:
       ReportGrades(Application, InfoSystem, Kind);
       break;
-    case 121:
+    case rkSummarySubstationsByType:
       ReportSubstationsByType(Application, InfoSystem);
       break;
-    case 122:
+    case rkSummarySubstationEquipment:
       ReportSubstationsAndEquipment(Application, InfoSystem);
       break;
-    case 131:
-    case 132:
-    case 133:
-    case 134:
-    case 135:
+    case rkSummaryPowerTransformers:
+    case rkSummarySwitches:
+    case rkSummaryOtherCommutators:
+    case rkSummaryInstrumentTransformers:
+    case rkSummaryOtherEquipment:
       ReportEquipmentModels(Application, InfoSystem, Kind);
       break;
     default:

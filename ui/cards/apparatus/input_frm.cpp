@@ -15,7 +15,7 @@ namespace tavex {
 namespace input_rows {
 
 using I = IPowerInput;
-constexpr int kOilInput = 106;
+constexpr int32_t kOilInput = potOilInput;
 
 const TCardFace kFace{"InputFrm", 340, 226,
                       {{"Общие данные", "CommonSheet"},
@@ -67,13 +67,13 @@ void TInputFrm::BeforeLoad() {
   TCardField* type = Field(QStringLiteral("TypeEdit"));
   if (!type || !DataObj()) return;
   if (Oil()) {
-    type->Source = {47, QStringLiteral("Справочник_маслонаполненных_вводов"), QStringLiteral("Код_маслонаполненного_ввода"),
+    type->Source = {pdOilInputType, QStringLiteral("Справочник_маслонаполненных_вводов"), QStringLiteral("Код_маслонаполненного_ввода"),
                     QStringLiteral("Описание"), {}, {}};
     type->DictButton->setToolTip(QStringLiteral("Редактирование справочника\rмаслонаполненых вводов"));
     // A solid bushing never offers the oil brand.
     SetCardRowEnabled(this, QStringLiteral("OilEdit"), true);
   } else {
-    type->Source = {48, QStringLiteral("Справочник_монолитных_вводов"), QStringLiteral("Код_монолитного_ввода"),
+    type->Source = {pdSolidInputType, QStringLiteral("Справочник_монолитных_вводов"), QStringLiteral("Код_монолитного_ввода"),
                     QStringLiteral("Описание"), {}, {}};
     type->DictButton->setToolTip(QStringLiteral("Редактирование справочника\rмонолитных вводов"));
   }

@@ -467,15 +467,15 @@ using W = IPowerTransformer3W;
 using trans2w_rows::Number;
 
 const TTrans3WKind kKinds[] = {
-    {62, "TTrans3WFrm", "Trans3WFrm", "Справочник_трехобм_тр", 33, "Trans3WButton",
-     "Редактор справочника\r\nтрехобмоточных трансформаторов", "DictTrans3WWindingGroups", 161, "Спр_отпаек_трехобм_тр",
-     119, false, false},
-    {63, "TTransSWFrm", "TransSWFrm", "Справочник_тр_расщ_обм", 34, "TransSWTypeButton",
-     "Редактор справочника\r\nтрансформаторов с расщепленной обмоткой", "DictTransSWWindingGroups", 162,
-     "Спр_отпаек_тр_расщ_обм", 118, true, false},
-    {64, "TAutoTransFrm", "AutoTransFrm", "Справочник_автотрансформаторов", 31, "AutoTransTypeButton",
-     "Редактор справочника\r\nавтотрансформаторов", "DictTransAutoWindingGroups", 163, "Спр_отпаек_автотранс", 116,
-     false, true},
+    {potTransformer3W, "TTrans3WFrm", "Trans3WFrm", "Справочник_трехобм_тр", pdTrans3WType, "Trans3WButton",
+     "Редактор справочника\r\nтрехобмоточных трансформаторов", "DictTrans3WWindingGroups", pdTrans3WWindingGroups,
+     "Спр_отпаек_трехобм_тр", pdTrans3WTappingScheme, false, false},
+    {potTransformerSW, "TTransSWFrm", "TransSWFrm", "Справочник_тр_расщ_обм", pdTransSWType, "TransSWTypeButton",
+     "Редактор справочника\r\nтрансформаторов с расщепленной обмоткой", "DictTransSWWindingGroups",
+     pdTransSWWindingGroups, "Спр_отпаек_тр_расщ_обм", pdTransSWTappingScheme, true, false},
+    {potAutoTransformer, "TAutoTransFrm", "AutoTransFrm", "Справочник_автотрансформаторов", pdAutoTransType,
+     "AutoTransTypeButton", "Редактор справочника\r\nавтотрансформаторов", "DictTransAutoWindingGroups",
+     pdTransAutoWindingGroups, "Спр_отпаек_автотранс", pdAutoTransTappingScheme, false, true},
 };
 
 const TTrans3WKind& KindOf(int32_t TypeCode) {

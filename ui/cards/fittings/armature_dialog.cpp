@@ -89,7 +89,7 @@ TArmatureFrm::TArmatureFrm(IPowerArmature* Armature, IPowerObject* Owner) : FArm
   QObject::connect(findChild<QPushButton*>(QStringLiteral("CancelButton")), &QPushButton::clicked, this,
                    [this] { reject(); });
   QObject::connect(typeButton, &QToolButton::clicked, this, [this] {
-    EditTableAndRefillCombo(FType, 27, QStringLiteral("Справочник_типов_арматуры"), QStringLiteral("Код_типа_арматуры"),
+    EditTableAndRefillCombo(FType, pdArmatureType, QStringLiteral("Справочник_типов_арматуры"), QStringLiteral("Код_типа_арматуры"),
                             QStringLiteral("Описание"));
   });
 

@@ -17,6 +17,7 @@
 #include "db/dialect/dialect.h"
 #include "db/transactions/transaction_level.h"
 #include "db/types/type_library.h"
+#include "db/types/voltage_classes.h"
 #include "objects/rows/rows.h"
 #include "platform/automation/guid.h"
 #include "platform/data/errors.h"
@@ -155,27 +156,12 @@ QStringList AllLinks(host::IGraphPart* Part) {
 }  // namespace
 
 double DefaultTopologyTolerance(int32_t LineType) {
-  switch (LineType) {
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-      return 4;
-    case 6:
-    case 7:
-      return 2;
-    case 8:
-    case 9:
-    case 15:
-      return 1;
-    case 10:
-    case 17:
-    case 18:
-      return 0.5;
-    default:
-      return 0;
-  }
+  // By the line's voltage, so every line kind has one; no line, no tolerance.
+  const double kv = LineKindKV(LineType);
+  if (kv >= 220) return 4;
+  if (kv >= 35) return 2;
+  if (kv >= 3) return 1;
+  return kv > 0 ? 0.5 : 0;
 }
 
 double MapUnitsPerMetre(int32_t UnitCode) {

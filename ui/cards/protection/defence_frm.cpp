@@ -16,6 +16,7 @@
 #include "core/text/number_text.h"
 #include "core/text/versions.h"
 #include "db/types/type_library.h"
+#include "db/types/voltage_classes.h"
 #include "platform/automation/guid.h"
 
 #include "objects/typelib/protection_interfaces.h"
@@ -61,14 +62,20 @@ QVariant KindGet(IPowerObject* Object) {
   ComPtr<IPowerInfoSystem> pis = Object->InfoSystem();
   ComPtr<IPowerObject> p = pis && d->ProtectedObjectID() > 0 ? pis->ObjectByID(d->ProtectedObjectID()) : nullptr;
   if (p) {
+    // The protected object's family gives the class: line, bus section,
+    // transformer, voltage transformer.
+    static constexpr int32_t kSections[] = {potHangingSection, potSection};
+    static constexpr int32_t kTransformers[] = {potTransformer2W, potTransformer3W, potTransformerSW,
+                                                potAutoTransformer, potLinearControl};
+    static constexpr int32_t kVoltageTransformers[] = {potVoltageTransGroup, potVoltageTransformer};
     const int32_t t = p->ObjectTypeID();
-    if ((t >= 1 && t <= 10) || (t >= 15 && t <= 18))
+    if (IsLineObjectType(t))
       kind = 1;
-    else if (t == 53 || t == 54)
+    else if (std::ranges::find(kSections, t) != std::end(kSections))
       kind = 2;
-    else if ((t >= 61 && t <= 64) || t == 69)
+    else if (std::ranges::find(kTransformers, t) != std::end(kTransformers))
       kind = 3;
-    else if (t == 58 || t == 103)
+    else if (std::ranges::find(kVoltageTransformers, t) != std::end(kVoltageTransformers))
       kind = kind == 4 ? 4 : 5;
   }
   return kind >= 1 && kind <= Kinds().size() ? Kinds().at(kind - 1) : QString();

@@ -1,5 +1,6 @@
 #include "objects/typelib/lines_interfaces.h"
 #include "db/types/type_library.h"
+#include "db/types/voltage_classes.h"
 #include "ui/cards/testing/fixture_network.h"
 
 namespace tavex {
@@ -50,7 +51,8 @@ void AddLineCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network) {
   portal->Post();
   Network.insert(potPortal, portal->Id());
   // One line of every other line type, and a segment of the 35 kV line.
-  for (int32_t type : {1, 2, 3, 4, 5, 6, 8, 9, 10, 15, 16, 17, 18, int32_t(potLineSegment)}) {
+  for (int32_t type : kLineKindsAndSegment) {
+    if (type == potLine35) continue;
     ComPtr<IPowerObject> other = Info.AddObject(type);
     other->SetName(QStringLiteral("Линия %1").arg(type));
     other->SetOwnerID(type == potLineSegment ? line->Id() : Network.value(potPowerNet));
