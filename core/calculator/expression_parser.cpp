@@ -515,6 +515,36 @@ class TParser {
 void FoldConstants(TProgram& program);
 void BuildFastCode(TProgram& program);
 
+namespace {
+
+// Evaluating and flattening a tree recurse once per level of it, and a chain
+// of operators ("A+A+...") is as many levels as operators: a chain far longer
+// than anyone writes is refused here, so no text within kMaxExpressionLength
+// can exhaust the stack (what constant folding reduced to a literal counts
+// nothing). Nodes come after their operands, so one pass measures the tree.
+void LimitDepth(TProgram& program) {
+  if (program.Failed || program.Root < 0) return;
+  std::vector<int32_t> depth(program.Nodes.size(), 0);
+  for (size_t i = 0; i < program.Nodes.size(); ++i) {
+    const TNode& n = program.Nodes[i];
+    int32_t below = 0;
+    if (n.Left >= 0) below = std::max(below, depth[size_t(n.Left)]);
+    if (n.Right >= 0) below = std::max(below, depth[size_t(n.Right)]);
+    for (const int32_t a : n.Args) below = std::max(below, depth[size_t(a)]);
+    depth[i] = n.Kind == TNodeKind::Literal || n.Kind == TNodeKind::Variable ? 0 : below + 1;
+    if (depth[i] > kMaxOperationDepth) {
+      program.Failed = true;
+      program.ErrorMsg = OperationsTooDeepMessage();
+      program.ErrorPos = n.Pos;
+      program.Nodes.clear();
+      program.Root = -1;
+      return;
+    }
+  }
+}
+
+}  // namespace
+
 void TProgram::Parse(TProgram& program, const QString& text, bool emptyAsTrue) {
   if (text.size() > kMaxExpressionLength) {
     // A form holds a line; a text this long comes from a damaged or hostile
@@ -527,6 +557,7 @@ void TProgram::Parse(TProgram& program, const QString& text, bool emptyAsTrue) {
     TParser(program, text).Run(emptyAsTrue);
   }
   FoldConstants(program);
+  LimitDepth(program);
   BuildFastCode(program);
   program.Bound.assign(program.Variables.size(), -1);
 }
