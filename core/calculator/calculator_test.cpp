@@ -384,7 +384,7 @@ TEST(CalculatorTest, LongChainsAreRefusedNotOverflowed) {
     else if (name == "T") r.Kind = rkBoolean, r.ValueBool = true;
     else base(c, name, r);
   };
-  const char* operands[] = {"A", "R", "S", "T", "1/0", "-A", "ABS(A)", "(A)"};
+  const char* operands[] = {"A", "R", "S", "T", "1/0", "(-A)", "ABS(A)", "NOT T"};
   const char* operators[] = {"+", "-",  "*",  "/",   "^",     "<",     ">",     "=",     "<>",
                              "<=", ">=", " AND ", " OR ", " XOR ", " DIV ", " MOD ", " SHL ", " SHR "};
   for (const char* operand : operands) {

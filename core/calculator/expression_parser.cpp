@@ -269,6 +269,8 @@ void TLexer::ReadIdentifier() {
 // position reading had reached when it was complete (the token after it
 // already read): that is where an error of its evaluation is reported.
 
+void FoldNode(TProgram& program, TNode& node);
+
 namespace {
 
 class TParser {
@@ -319,9 +321,31 @@ class TParser {
     return true;
   }
 
+  // Evaluating and flattening a tree recurse once per level of it, and a
+  // chain of operators ("A+A+...") is as many levels as operators: a text
+  // whose operations nest deeper than kMaxOperationDepth is refused as it
+  // is read, so no text within kMaxExpressionLength can exhaust the stack.
+  // Operators on literals are folded as they are read (what folds counts
+  // nothing: "1+1+...+1" is a literal), so the depth is the tree's own.
+  std::vector<int32_t> Depths;  // of each node, beside P.Nodes
+
   int32_t Add(TNode node) {
     node.Pos = L.Pos();
     P.Nodes.push_back(std::move(node));
+    TNode& added = P.Nodes.back();
+    FoldNode(P, added);
+    int32_t depth = 0;
+    if (added.Kind != TNodeKind::Literal && added.Kind != TNodeKind::Variable) {
+      for (const int32_t i : {added.Left, added.Right})
+        if (i >= 0) depth = std::max(depth, Depths[size_t(i)]);
+      for (const int32_t i : added.Args) depth = std::max(depth, Depths[size_t(i)]);
+      ++depth;
+    }
+    Depths.push_back(depth);
+    if (depth > kMaxOperationDepth && !Failed()) {
+      L.LexicalError = true;  // the enclosing levels keep this message
+      L.Fail(OperationsTooDeepMessage());
+    }
     return static_cast<int32_t>(P.Nodes.size() - 1);
   }
   int32_t AddLiteral(TExpResult value) {
@@ -515,35 +539,6 @@ class TParser {
 void FoldConstants(TProgram& program);
 void BuildFastCode(TProgram& program);
 
-namespace {
-
-// Evaluating and flattening a tree recurse once per level of it, and a chain
-// of operators ("A+A+...") is as many levels as operators: a chain far longer
-// than anyone writes is refused here, so no text within kMaxExpressionLength
-// can exhaust the stack (what constant folding reduced to a literal counts
-// nothing). Nodes come after their operands, so one pass measures the tree.
-void LimitDepth(TProgram& program) {
-  if (program.Failed || program.Root < 0) return;
-  std::vector<int32_t> depth(program.Nodes.size(), 0);
-  for (size_t i = 0; i < program.Nodes.size(); ++i) {
-    const TNode& n = program.Nodes[i];
-    int32_t below = 0;
-    if (n.Left >= 0) below = std::max(below, depth[size_t(n.Left)]);
-    if (n.Right >= 0) below = std::max(below, depth[size_t(n.Right)]);
-    for (const int32_t a : n.Args) below = std::max(below, depth[size_t(a)]);
-    depth[i] = n.Kind == TNodeKind::Literal || n.Kind == TNodeKind::Variable ? 0 : below + 1;
-    if (depth[i] > kMaxOperationDepth) {
-      program.Failed = true;
-      program.ErrorMsg = OperationsTooDeepMessage();
-      program.ErrorPos = n.Pos;
-      program.Nodes.clear();
-      program.Root = -1;
-      return;
-    }
-  }
-}
-
-}  // namespace
 
 void TProgram::Parse(TProgram& program, const QString& text, bool emptyAsTrue) {
   if (text.size() > kMaxExpressionLength) {
@@ -557,7 +552,6 @@ void TProgram::Parse(TProgram& program, const QString& text, bool emptyAsTrue) {
     TParser(program, text).Run(emptyAsTrue);
   }
   FoldConstants(program);
-  LimitDepth(program);
   BuildFastCode(program);
   program.Bound.assign(program.Variables.size(), -1);
 }
