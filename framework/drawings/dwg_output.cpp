@@ -399,6 +399,9 @@ int64_t DeviceFillWork(const QPainter& P, const QPolygonF& Ring) {
 // What building one glyph's outline counts (FreeType loads and converts
 // it), before it is built.
 constexpr int64_t GlyphOutlineCost = 16;
+// Each scanline a glyph's edge crosses counts this many units: the many
+// short edges of glyphs, antialiased, measured at twice a hatch's cost.
+constexpr int64_t GlyphScanlineCost = 2;
 
 // What flattening an outline of these bounds on the device counts: Qt
 // splits each curve into chords by its size there, up to 512 of them.
@@ -475,10 +478,10 @@ void FillTextOutline(QPainter& P, const QFont& Font, QPointF Origin, const QStri
         const QRectF bounds = ring.boundingRect();
         if (!bounds.intersects(clip)) continue;
         if (near.contains(bounds)) {
-          partWork = std::min<int64_t>(partWork + DeviceFillWork(P, ring), int64_t(1e15));
+          partWork = std::min<int64_t>(partWork + GlyphScanlineCost * DeviceFillWork(P, ring), int64_t(1e15));
           part.addPolygon(ring);
         } else if (const QPolygonF inside = ClipRing(ring, clip); inside.size() >= 3) {
-          partWork = std::min<int64_t>(partWork + DeviceFillWork(P, inside), int64_t(1e15));
+          partWork = std::min<int64_t>(partWork + GlyphScanlineCost * DeviceFillWork(P, inside), int64_t(1e15));
           part.addPolygon(inside);
         } else {
           continue;
