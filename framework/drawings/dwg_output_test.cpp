@@ -846,16 +846,16 @@ TEST(DrawingWork, NoTextIsLeftToQtsOwnFilling) {
   db.ModelSpace().AddText(QStringLiteral("Опора AW 12"), TDoublePoint3D{0, 0, 0}, 1);
   const struct {
     const char* Name;
-    double Width, Height;  // of the window, in units
+    double Width, Height;  // of the window, in units (the text is a unit high)
     QTransform Before;     // the painter's own transform
     bool Outlined;
   } cases[] = {
       {"40 px", 20, 15, QTransform(), false},
       {"70 px", 800 / 70.0, 600 / 70.0, QTransform(), true},
-      {"squeezed 7 x 500 px", 800 / 0.07, 600 / 5.0, QTransform(), true},
-      {"squeezed 1 x 60 px", 800 / 0.01, 600 / 0.6, QTransform(), false},
+      {"squeezed, 500 px high", 800 / 11.0, 600 / 500.0, QTransform(), true},
+      {"squeezed, 60 px high", 800 / 1.6, 600 / 60.0, QTransform(), false},
       {"turned, 100 px", 8, 6, QTransform().rotate(30), true},
-      {"perspective, 30 px", 800 / 0.3, 600 / 0.3, QTransform(1, 0, 0.0002, 0, 1, 0.0001, 0, 0, 1), true},
+      {"perspective, 30 px", 800 / 30.0, 600 / 30.0, QTransform(1, 0, 0.0002, 0, 1, 0.0001, 0, 0, 1), true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
