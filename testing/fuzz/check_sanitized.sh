@@ -4,9 +4,11 @@
 # each target. Names every library or object with code but none of
 # AddressSanitizer's checks (compiled without the sanitizers), with its
 # target, and fails then. An object without functions (Qt's empty
-# generated sources) has nothing to check.
+# generated sources) has nothing to check. Each file is read once, however
+# many targets link it.
 status=0
 target=
+declare -A verdict
 for arg; do
   case $arg in
     --target=*) target=${arg#--target=} ;;
@@ -14,10 +16,18 @@ for arg; do
       IFS=';' read -r -a files <<<"$arg"
       for f in "${files[@]}"; do
         [ -n "$f" ] || continue
-        symbols=$(nm "$f" 2>/dev/null) || { echo "$target: ${f##*/} cannot be read"; status=1; continue; }
-        grep -q ' [TtW] ' <<<"$symbols" || continue
-        if ! grep -q ' U __asan_report_' <<<"$symbols"; then
-          echo "$target: ${f##*/} built without the sanitizers"
+        if [ -z "${verdict[$f]:-}" ]; then
+          if [ ! -r "$f" ]; then
+            verdict[$f]="cannot be read"
+          elif nm -u "$f" 2>/dev/null | grep -q ' __asan_report_' ||
+               ! nm --defined-only "$f" 2>/dev/null | grep -q ' [TtW] '; then
+            verdict[$f]=ok
+          else
+            verdict[$f]="built without the sanitizers"
+          fi
+        fi
+        if [ "${verdict[$f]}" != ok ]; then
+          echo "$target: ${f##*/} ${verdict[$f]}"
           status=1
         fi
       done
