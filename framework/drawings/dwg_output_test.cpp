@@ -854,7 +854,7 @@ TEST(DrawingWork, NoTextIsLeftToQtsOwnFilling) {
       {"70 px", 800 / 70.0, 600 / 70.0, QTransform(), true},
       {"squeezed, 500 px high", 800 / 11.0, 600 / 500.0, QTransform(), true},
       {"squeezed, 60 px high", 800 / 1.6, 600 / 60.0, QTransform(), false},
-      {"turned, 100 px", 8, 6, QTransform().rotate(30), true},
+      {"turned, 100 px", 8, 6, QTransform().translate(0, 600).rotate(-20).translate(0, -600), true},
       {"perspective, 30 px", 800 / 30.0, 600 / 30.0, QTransform(1, 0, 0.0002, 0, 1, 0.0001, 0, 0, 1), true},
   };
   for (const auto& c : cases) {
