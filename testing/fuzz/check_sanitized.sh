@@ -3,8 +3,9 @@
 # target links (a list may come as one argument joined by ";"); again for
 # each target. Names every library or object with code but none of
 # AddressSanitizer's checks (compiled without the sanitizers), with its
-# target, and fails then. An object without functions (Qt's empty
-# generated sources) has nothing to check. Each file is read once, however
+# target, and fails then. An object without functions of its own (Qt's
+# empty generated sources: at most the sanitizers' module constructor) has
+# nothing to check. Each file is read once, however
 # many targets link it.
 status=0
 target=
@@ -20,7 +21,7 @@ for arg; do
           if [ ! -r "$f" ]; then
             verdict[$f]="cannot be read"
           elif nm -u "$f" 2>/dev/null | grep -q ' __asan_report_' ||
-               ! nm --defined-only "$f" 2>/dev/null | grep -q ' [TtW] '; then
+               ! nm --defined-only "$f" 2>/dev/null | grep ' [TtW] ' | grep -qv ' _sub_[ID]_'; then
             verdict[$f]=ok
           else
             verdict[$f]="built without the sanitizers"
