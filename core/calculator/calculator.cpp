@@ -47,6 +47,11 @@ QString ExpressionTooLongMessage() {
   return QStringLiteral("Выражение длиннее %1 знаков").arg(kMaxExpressionLength);
 }
 
+QString OperationsTooDeepMessage() {
+  return QStringLiteral("Выражение слишком сложное: в нём более %1 операций, вложенных одна в другую")
+      .arg(kMaxOperationDepth);
+}
+
 // ---------------------------------------------------------------------------
 // TParsedExpression
 
@@ -62,6 +67,12 @@ const calc_detail::TProgram& TParsedExpression::Program(int set) const {
     calc_detail::TProgram::Parse(*program, FText, FEmptyAsTrue);
   }
   return *program;
+}
+
+QString TParsedExpression::ReadError() const {
+  const calc_detail::TProgram& first = Program(0);
+  if (!first.Failed || !Program(1).Failed) return QString();
+  return QStringLiteral("%1 (позиция %2)").arg(first.ErrorMsg).arg(first.ErrorPos);
 }
 
 void TParsedExpression::EvaluateRest(TCalculator& calculator, TExpResult& result, bool singleTried) const {

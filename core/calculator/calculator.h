@@ -56,6 +56,10 @@ extern const TCalcDelimiters kCalcDelimiters2;  // "," "%" ";"
 // parsed into a tree of gigabytes.
 constexpr int kMaxExpressionLength = 65536;
 QString ExpressionTooLongMessage();
+// The most operations nested one in another (a chain "A+A+...+A" of that
+// many operators, or parentheses and calls around them) that a text may hold.
+constexpr int kMaxOperationDepth = 1024;
+QString OperationsTooDeepMessage();
 
 class TCalculator;
 namespace calc_detail {
@@ -95,6 +99,10 @@ class TParsedExpression {
 
   const QString& Text() const { return FText; }
   bool EmptyAsTrue() const { return FEmptyAsTrue; }
+  // Empty when the text reads under one of the separator sets; else why it
+  // reads under neither, as a result shows it ("... (позиция N)", the first
+  // set's reason): a text no record can compute.
+  QString ReadError() const;
 
   // Evaluates with the first separator set and, when that gives an error,
   // with the second; the second result is final.

@@ -372,6 +372,48 @@ TEST(CalculatorTest, OverlongTextIsRefused) {
   EXPECT_EQ(calc.ErrorMessage(), "Выражение длиннее 65536 знаков");
 }
 
+// Left-deep chains of every operator over operands of every kind, filling
+// the longest text read: each is refused with its message (a chain that
+// folds to a constant is computed), never a stack overflow in the passes
+// that walk the tree. A chain of kMaxOperationDepth operators still reads.
+TEST(CalculatorTest, LongChainsAreRefusedNotOverflowed) {
+  TTestCalculator calc;
+  const auto base = calc.OnGetVariableValue;
+  calc.OnGetVariableValue = [base](TCalculator* c, const QString& name, TExpResult& r) {
+    if (name == "R") r.Kind = rkReal, r.ValueReal = 0.5;
+    else if (name == "T") r.Kind = rkBoolean, r.ValueBool = true;
+    else base(c, name, r);
+  };
+  const char* operands[] = {"A", "R", "S", "T", "1/0", "(-A)", "ABS(A)", "NOT T"};
+  const char* operators[] = {"+", "-",  "*",  "/",   "^",     "<",     ">",     "=",     "<>",
+                             "<=", ">=", " AND ", " OR ", " XOR ", " DIV ", " MOD ", " SHL ", " SHR "};
+  for (const char* operand : operands) {
+    for (const char* op : operators) {
+      const QString link = QString::fromUtf8(operand) + QString::fromUtf8(op);
+      const QString text = link.repeated((kMaxExpressionLength - 8) / link.size()) + QString::fromUtf8(operand);
+      SCOPED_TRACE((link + "...").toStdString());
+      ASSERT_LE(text.size(), kMaxExpressionLength);
+      calc.SetExpression(text);
+      calc.Calculate();
+      EXPECT_EQ(calc.ResultKind(), rkError);
+      EXPECT_EQ(calc.ErrorMessage(), OperationsTooDeepMessage());
+    }
+  }
+  for (const char* operand : {"A", "R", "S"}) {
+    calc.SetExpression(QString::fromUtf8(operand) + QString("+%1").arg(operand).repeated(kMaxOperationDepth));
+    calc.Calculate();
+    EXPECT_NE(calc.ResultKind(), rkError) << operand << ": " << calc.ErrorMessage().toStdString();
+    calc.SetExpression(QString::fromUtf8(operand) + QString("+%1").arg(operand).repeated(kMaxOperationDepth + 1));
+    calc.Calculate();
+    EXPECT_EQ(calc.ErrorMessage(), OperationsTooDeepMessage()) << operand;
+  }
+  // Parentheses around the longest chain add no operation to it.
+  calc.SetExpression(QString(200, u'(') + "A" + QString("+A").repeated(kMaxOperationDepth) + QString(200, u')'));
+  calc.Calculate();
+  EXPECT_EQ(calc.ResultKind(), rkInteger);
+  EXPECT_EQ(calc.IntegerValue(), 2 * (kMaxOperationDepth + 1));
+}
+
 TEST(CalculatorTest, SyntaxCheckReadsTokensOnly) {
   TCalculator calc;
   EXPECT_FALSE(calc.SyntaxCheck());

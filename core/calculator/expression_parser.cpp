@@ -269,6 +269,8 @@ void TLexer::ReadIdentifier() {
 // position reading had reached when it was complete (the token after it
 // already read): that is where an error of its evaluation is reported.
 
+void FoldNode(TProgram& program, TNode& node);
+
 namespace {
 
 class TParser {
@@ -319,9 +321,31 @@ class TParser {
     return true;
   }
 
+  // Evaluating and flattening a tree recurse once per level of it, and a
+  // chain of operators ("A+A+...") is as many levels as operators: a text
+  // whose operations nest deeper than kMaxOperationDepth is refused as it
+  // is read, so no text within kMaxExpressionLength can exhaust the stack.
+  // Operators on literals are folded as they are read (what folds counts
+  // nothing: "1+1+...+1" is a literal), so the depth is the tree's own.
+  std::vector<int32_t> Depths;  // of each node, beside P.Nodes
+
   int32_t Add(TNode node) {
     node.Pos = L.Pos();
     P.Nodes.push_back(std::move(node));
+    TNode& added = P.Nodes.back();
+    FoldNode(P, added);
+    int32_t depth = 0;
+    if (added.Kind != TNodeKind::Literal && added.Kind != TNodeKind::Variable) {
+      for (const int32_t i : {added.Left, added.Right})
+        if (i >= 0) depth = std::max(depth, Depths[size_t(i)]);
+      for (const int32_t i : added.Args) depth = std::max(depth, Depths[size_t(i)]);
+      ++depth;
+    }
+    Depths.push_back(depth);
+    if (depth > kMaxOperationDepth && !Failed()) {
+      L.LexicalError = true;  // the enclosing levels keep this message
+      L.Fail(OperationsTooDeepMessage());
+    }
     return static_cast<int32_t>(P.Nodes.size() - 1);
   }
   int32_t AddLiteral(TExpResult value) {
@@ -514,6 +538,7 @@ class TParser {
 
 void FoldConstants(TProgram& program);
 void BuildFastCode(TProgram& program);
+
 
 void TProgram::Parse(TProgram& program, const QString& text, bool emptyAsTrue) {
   if (text.size() > kMaxExpressionLength) {

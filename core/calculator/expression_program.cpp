@@ -351,28 +351,31 @@ void TEvalContext::Eval(int32_t index, TExpResult& out) {
   }
 }
 
-// Operators on literals only are computed once here; one that fails (a zero
-// divisor) is left to fail with its position at each evaluation.
-void FoldConstants(TProgram& program) {
+// An operator on literals only is computed once: the node becomes a literal.
+// One that fails (a zero divisor) is left to fail with its position at each
+// evaluation.
+void FoldNode(TProgram& program, TNode& n) {
   auto literal = [&](int32_t i) { return i >= 0 && program.Nodes[size_t(i)].Kind == TNodeKind::Literal; };
-  // Children come before their parents, so one pass folds whole subtrees.
-  for (TNode& n : program.Nodes) {
-    if (n.Kind == TNodeKind::Literal || n.Kind == TNodeKind::Variable || n.Kind == TNodeKind::Call) continue;
-    const bool unary = n.Kind == TNodeKind::Sign || n.Kind == TNodeKind::Not;
-    if (!literal(n.Left) || (!unary && !literal(n.Right))) continue;
-    TExpResult value;
-    CopyValue(value, program.Nodes[size_t(n.Left)].Value);
-    try {
-      if (n.Kind == TNodeKind::Sign) ApplySign(n.Op, value, n.Pos);
-      else if (n.Kind == TNodeKind::Not) ApplyNot(value, n.Pos);
-      else ApplyBinary(n, value, program.Nodes[size_t(n.Right)].Value);
-    } catch (const TEvalError&) {
-      continue;
-    }
-    n.Kind = TNodeKind::Literal;
-    n.Value = std::move(value);
-    n.Left = n.Right = -1;
+  if (n.Kind == TNodeKind::Literal || n.Kind == TNodeKind::Variable || n.Kind == TNodeKind::Call) return;
+  const bool unary = n.Kind == TNodeKind::Sign || n.Kind == TNodeKind::Not;
+  if (!literal(n.Left) || (!unary && !literal(n.Right))) return;
+  TExpResult value;
+  CopyValue(value, program.Nodes[size_t(n.Left)].Value);
+  try {
+    if (n.Kind == TNodeKind::Sign) ApplySign(n.Op, value, n.Pos);
+    else if (n.Kind == TNodeKind::Not) ApplyNot(value, n.Pos);
+    else ApplyBinary(n, value, program.Nodes[size_t(n.Right)].Value);
+  } catch (const TEvalError&) {
+    return;
   }
+  n.Kind = TNodeKind::Literal;
+  n.Value = std::move(value);
+  n.Left = n.Right = -1;
+}
+
+void FoldConstants(TProgram& program) {
+  // Children come before their parents, so one pass folds whole subtrees.
+  for (TNode& n : program.Nodes) FoldNode(program, n);
 }
 
 // ---------------------------------------------------------------------------

@@ -186,10 +186,13 @@ inline void UnknownKind() {}
 
 // The kind of a type code known when compiling: a code without a kind does
 // not compile.
+// (No pointer is compared with null here: GCC cannot evaluate that
+// comparison as a constant once UndefinedBehaviorSanitizer checks it.)
 consteval const TObjectKind& KindOf(int32_t Code) {
-  const TObjectKind* kind = FindObjectKind(Code);
-  if (!kind) object_kinds_detail::UnknownKind();
-  return *kind;
+  for (const TObjectKind& k : kObjectKinds)
+    if (k.Code == Code) return k;
+  object_kinds_detail::UnknownKind();
+  return kObjectKinds[0];
 }
 
 }  // namespace tavex

@@ -2,12 +2,16 @@
 
 #include <QBuffer>
 #include <QFont>
+#include <QGlyphRun>
 #include <QHash>
 #include <QPageSize>
 #include <QPainter>
+#include <QPaintEngine>
 #include <QPainterPath>
+#include <QRawFont>
 #include <QPdfWriter>
 #include <QSvgGenerator>
+#include <QTextLayout>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -29,14 +33,34 @@ constexpr double Degrees = 180.0 / M_PI;
 // through turned and stretched inserts are drawn as slowly as that).
 constexpr int64_t TextRenderCost = 64;
 constexpr int64_t GlyphRenderCost = 64;
-// Device pixels above which a text is drawn as an outline.
-constexpr double TextOutlineHeight = 512;
+// Device pixels of a glyph above which a text is drawn as its outline here.
+// Qt draws glyphs up to 64 pixels (QT_MAX_CACHED_GLYPH_SIZE, its glyph
+// cache's limit) from pictures of them it caches; larger ones, or any under
+// a perspective, it fills as one outline of the whole text, uncounted and
+// unclipped. So every text past that size is outlined here, by the larger
+// stretch of the transform, which is never less than what Qt's rule
+// measures (the square root of the area's stretch).
+constexpr double TextOutlineHeight = 64;
+// SVG and PDF keep their texts as text, which costs nothing to rasterise:
+// only glyphs of a size that would make their files enormous are outlined.
+constexpr double VectorTextOutlineHeight = 512;
 // What a curve counts: Qt strokes it in about as many short segments.
 constexpr int64_t CurveRenderCost = 16;
 // Device pixels across above which a curve is drawn as chords: Qt flattens
 // a curve into segments by its length on the device, which takes minutes
 // for a circle millions of pixels round.
 constexpr double LargeCurvePixels = 65536;
+
+// Whether a text of glyphs PixelSize units high is filled as its outline
+// (FillTextOutline) rather than drawn by Qt from its glyph cache.
+bool OutlinedText(const QPainter& P, double PixelSize) {
+  const QTransform& m = P.combinedTransform();
+  if (m.type() == QTransform::TxProject) return true;
+  const QPaintEngine* engine = P.paintEngine();
+  const bool vector = engine && (engine->type() == QPaintEngine::SVG || engine->type() == QPaintEngine::Pdf);
+  const double stretch = std::max(std::hypot(m.m11(), m.m12()), std::hypot(m.m21(), m.m22()));
+  return !(PixelSize * stretch <= (vector ? VectorTextOutlineHeight : TextOutlineHeight));
+}
 
 // The larger stretch of the painter's transform: device pixels per unit.
 double DeviceStretch(const QPainter& P) {
@@ -372,68 +396,103 @@ int64_t DeviceFillWork(const QPainter& P, const QPolygonF& Ring) {
   return std::isfinite(scanlines) ? int64_t(std::min(scanlines / FillScanlinesPerUnit, 1e15)) : 0;
 }
 
+// What building one glyph's outline counts (FreeType loads and converts
+// it), before it is built.
+constexpr int64_t GlyphOutlineCost = 16;
+// Each scanline a glyph's edge crosses counts this many units: the many
+// short edges of glyphs, antialiased, measured at twice a hatch's cost.
+constexpr int64_t GlyphScanlineCost = 2;
+
+// What flattening an outline of these bounds on the device counts: Qt
+// splits each curve into chords by its size there, up to 512 of them.
+int64_t FlattenWork(const QPainterPath& Path, const QRectF& Device) {
+  const double across = std::max(Device.width(), Device.height());
+  const double chords = std::isfinite(across) ? std::clamp(std::sqrt(2 * std::max(across, 0.0)), 1.0, 512.0) : 512;
+  return int64_t(Path.elementCount()) * (1 + int64_t(chords));
+}
+
 // Glyphs too large on the device for Qt's glyph cache, filled as their
-// outline: Qt's fill visits every edge on every scanline it crosses, which
-// for a line of glyphs squeezed across and stretched along (a thousand
-// letters a pixel wide and hundreds high) took seconds. The text counts
-// those scanlines as a hatch does and is left out whole when they pass the
-// work left. It is then filled a few glyphs at a time, each part counted as
-// it goes (progress, Esc): Qt sorts the edges of one fill along each
-// scanline, so a thousand glyphs filled at once cost far more than the same
-// glyphs in parts. Rings reaching far beyond the view are clipped to it.
-void FillTextOutline(QPainter& P, const QPainterPath& Outline, const QColor& Colour, TDrawingWork& Work) {
+// outlines, glyph by glyph: Qt itself would fill a whole text's outline at
+// once, which for a line of glyphs squeezed across and stretched along (a
+// thousand letters a pixel wide and hundreds high) took seconds, and would
+// build the outline of every glyph of a long text (a path of hundreds of
+// megabytes) to show the few in view. Here a glyph off the view is skipped
+// by its bounds before its outline is built; each glyph's outline is
+// counted before it is built and again before it is flattened, and the
+// glyphs are filled a few at a time, each part counted before it is filled
+// by the scanlines its edges cross as a hatch's are (progress, Esc, the
+// limit between parts). Rings reaching far beyond the view are clipped to
+// it. The outline of each glyph of the text is built once.
+void FillTextOutline(QPainter& P, const QFont& Font, QPointF Origin, const QString& Text, const QColor& Colour,
+                     TDrawingWork& Work) {
+  if (!Work.Going()) return;
   const QTransform world = P.worldTransform();
   const QRectF clip = QRectF(P.window()).adjusted(-4, -4, 4, 4);
-  if (!clip.intersects(world.mapRect(Outline.controlPointRect()))) return;
-  const QList<QPolygonF> rings = Outline.toSubpathPolygons(world);
-  // The parts: whole glyphs (a ring within the bounds of the glyph's first
-  // one, a hole or an inner stroke, stays with it) up to TextFillPartWork.
-  // Rings wholly off the view (with their holes) are neither counted nor
-  // filled.
-  struct TPart {
-    qsizetype First = 0, End = 0;
-    int64_t Work = 0;
+  const QRectF near = clip.adjusted(-1024, -1024, 1024, 1024);
+  QTextLayout layout(Text, Font);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  layout.endLayout();
+  if (!line.isValid()) return;
+  // The glyph runs place the line's top at the origin; the text's baseline is there.
+  const QPointF shift = Origin - QPointF(0, line.ascent());
+  struct TGlyph {
+    QRectF Bounds;
+    QPainterPath Outline;
+    bool Measured = false, Built = false;
   };
-  std::vector<TPart> parts;
-  int64_t total = 0;
-  QRectF glyph;
-  for (qsizetype k = 0; k < rings.size(); ++k) {
-    const QRectF bounds = rings[k].boundingRect();
-    if (!bounds.intersects(clip)) continue;
-    const int64_t work = DeviceFillWork(P, rings[k]);
-    total = std::min<int64_t>(total + work, int64_t(1e15));
-    if (parts.empty() || !glyph.contains(bounds)) {
-      glyph = bounds;
-      if (parts.empty() || parts.back().Work >= TextFillPartWork) parts.push_back(TPart{k, k, 0});
-    }
-    parts.back().End = k + 1;
-    parts.back().Work += work;
-  }
-  if (!Work.Going()) return;
-  if (total > Work.Limit() - Work.Done()) {
-    Work.Spend(total);  // past the limit: the text is left out, and the walk stops
-    return;
-  }
+  QPainterPath part;
+  part.setFillRule(Qt::WindingFill);
+  int64_t partWork = 0;
+  auto fill = [&] {
+    if (partWork > 0 && !Work.Spend(partWork)) return false;
+    if (!part.isEmpty()) P.fillPath(part, Colour);
+    part = QPainterPath();
+    part.setFillRule(Qt::WindingFill);
+    partWork = 0;
+    return true;
+  };
   P.save();
   P.setWorldTransform(QTransform());
-  const QRectF near = clip.adjusted(-1024, -1024, 1024, 1024);
-  for (const TPart& part : parts) {
-    if (!Work.Spend(part.Work)) break;
-    QPainterPath path;
-    path.setFillRule(Outline.fillRule());
-    for (qsizetype k = part.First; k < part.End; ++k) {
-      if (!rings[k].boundingRect().intersects(clip)) continue;
-      if (near.contains(rings[k].boundingRect())) {
-        path.addPolygon(rings[k]);
-      } else if (const QPolygonF ring = ClipRing(rings[k], clip); ring.size() >= 3) {
-        path.addPolygon(ring);
-      } else {
-        continue;
+  const QList<QGlyphRun> runs = layout.glyphRuns();
+  bool going = true;
+  for (const QGlyphRun& run : runs) {
+    const QRawFont font = run.rawFont();
+    const QList<quint32> glyphs = run.glyphIndexes();
+    const QList<QPointF> positions = run.positions();
+    QHash<quint32, TGlyph> known;
+    for (qsizetype i = 0; i < glyphs.size() && i < positions.size() && going; ++i) {
+      TGlyph& glyph = known[glyphs[i]];
+      if (!glyph.Measured) glyph.Bounds = font.boundingRect(glyphs[i]), glyph.Measured = true;
+      const QPointF at = shift + positions[i];
+      const QRectF device = world.mapRect(glyph.Bounds.translated(at));
+      if (glyph.Bounds.isEmpty() || !device.intersects(clip)) continue;
+      if (!glyph.Built) {
+        if (!(going = Work.Spend(GlyphOutlineCost))) break;
+        glyph.Outline = font.pathForGlyph(glyphs[i]);
+        glyph.Built = true;
       }
-      path.closeSubpath();
+      if (!(going = Work.Spend(FlattenWork(glyph.Outline, device)))) break;
+      const QList<QPolygonF> rings = glyph.Outline.translated(at).toSubpathPolygons(world);
+      for (const QPolygonF& ring : rings) {
+        const QRectF bounds = ring.boundingRect();
+        if (!bounds.intersects(clip)) continue;
+        if (near.contains(bounds)) {
+          partWork = std::min<int64_t>(partWork + GlyphScanlineCost * DeviceFillWork(P, ring), int64_t(1e15));
+          part.addPolygon(ring);
+        } else if (const QPolygonF inside = ClipRing(ring, clip); inside.size() >= 3) {
+          partWork = std::min<int64_t>(partWork + GlyphScanlineCost * DeviceFillWork(P, inside), int64_t(1e15));
+          part.addPolygon(inside);
+        } else {
+          continue;
+        }
+        part.closeSubpath();
+      }
+      if (partWork >= TextFillPartWork) going = fill();
     }
-    P.fillPath(path, Colour);
+    if (!going) break;
   }
+  if (going && Work.Going()) fill();
   P.restore();
 }
 
@@ -656,18 +715,8 @@ void RenderText(const TRenderContext& C, const TDwgEntity& E) {
   QString text = E.Text;
   text.replace(QStringLiteral("\\P"), QStringLiteral("\n"));
   const QPointF origin(0, E.Kind() == TDwgEntityKind::MText ? 100 : 0);
-  // Glyphs are cached as pictures of their size on the device: a text
-  // a thousand pixels high or more would take gigabytes and minutes,
-  // so it is filled as an outline, clipped to what shows.
-  const QTransform& device = P.worldTransform();
-  const double stretch = std::max(std::hypot(device.m11(), device.m12()), std::hypot(device.m21(), device.m22()));
-  if (!(100 * stretch <= TextOutlineHeight)) {
-    QPainterPath outline;
-    outline.addText(origin, font, text);
-    FillTextOutline(P, outline, P.pen().color(), C.Work);
-  } else {
-    P.drawText(origin, text);
-  }
+  if (OutlinedText(P, 100)) FillTextOutline(P, font, origin, text, P.pen().color(), C.Work);
+  else P.drawText(origin, text);
   P.restore();
 }
 

@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QTemporaryDir>
 
@@ -695,8 +696,8 @@ namespace {
 // A line of a thousand letters one unit high that a window of 800 x 600
 // shows whole: each glyph a pixel wide and hundreds high, filled as an
 // outline. Qt's fill visits every edge on every scanline
-// it crosses, so the text counts those, as a hatch of many long edges does,
-// and past the limit is left out whole. The message names what ran over:
+// it crosses, so the text counts those, as a hatch of many long edges does;
+// past the limit the hatch is left out whole, the text stops there. The message names what ran over:
 // the drawing, or its inserts when the limit passed inside one; measuring
 // likewise.
 TEST(DrawingWork, SqueezedTextsAndHatchesCountTheirScanlinesAndSayWhatRanOver) {
@@ -728,7 +729,9 @@ TEST(DrawingWork, SqueezedTextsAndHatchesCountTheirScanlinesAndSayWhatRanOver) {
       }
       EXPECT_TRUE(draw.OverLimit());
       EXPECT_LE(draw.Done(), DrawingWorkLimit);
-      EXPECT_EQ(Ink(image), 0) << "left out whole";
+      // A hatch is filled at once, so it is left out whole; a text's glyphs
+      // are filled in parts, each counted first, up to the limit.
+      if (hatch) EXPECT_EQ(Ink(image), 0) << "left out whole";
       EXPECT_EQ(draw.Message(),
                 (inserted ? QStringLiteral("Чертёж показан не полностью: вставки блоков требуют больше %L1 операций рисования")
                           : QStringLiteral("Чертёж показан не полностью: он требует больше %L1 операций рисования"))
@@ -777,6 +780,151 @@ TEST(DrawingWork, TextOutlinesFillInCountedPartsThatEscStops) {
   EXPECT_LT(stopped.Done(), TDrawingWork::ProgressStep + 16384);
   EXPECT_GT(part, 0);
   EXPECT_LT(part, all);
+}
+
+}  // namespace
+}  // namespace tavex
+
+namespace tavex {
+namespace {
+
+// A device whose engine records how texts reach it: as text items, which
+// Qt rasterises by its own rules, or as filled paths. A text item is one Qt
+// draws from its glyph cache when its glyphs are at most 64 pixels on the
+// device (the square root of the transform's area stretch times the font's
+// size) and under no perspective.
+class TRecordingEngine : public QPaintEngine {
+ public:
+  TRecordingEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+  bool begin(QPaintDevice*) override { return true; }
+  bool end() override { return true; }
+  void updateState(const QPaintEngineState&) override {}
+  void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+  void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+  void drawPath(const QPainterPath&) override { ++Paths; }
+  void drawTextItem(const QPointF&, const QTextItem& Item) override {
+    ++Texts;
+    const QTransform m = painter()->combinedTransform();
+    const double size = Item.font().pixelSize();
+    if (m.type() == QTransform::TxProject || size * size * std::abs(m.determinant()) > 64 * 64) ++Uncached;
+  }
+  Type type() const override { return QPaintEngine::User; }
+  int Texts = 0, Uncached = 0, Paths = 0;
+};
+
+class TRecordingDevice : public QPaintDevice {
+ public:
+  QPaintEngine* paintEngine() const override { return &Engine; }
+  mutable TRecordingEngine Engine;
+
+ protected:
+  int metric(PaintDeviceMetric Metric) const override {
+    switch (Metric) {
+      case PdmWidth: return 800;
+      case PdmHeight: return 600;
+      case PdmDpiX:
+      case PdmDpiY:
+      case PdmPhysicalDpiX:
+      case PdmPhysicalDpiY: return 96;
+      case PdmDepth: return 32;
+      case PdmDevicePixelRatio: return 1;
+      case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+      case PdmWidthMM: return 211;
+      case PdmHeightMM: return 158;
+      default: return 0;
+    }
+  }
+};
+
+// Qt leaves no text to its own choice of how to draw it: every text whose
+// glyphs it would not take from its glyph cache (larger on the device than
+// 64 pixels, squeezed or not, turned, in perspective) is filled here as
+// counted outlines; those it would cache it draws. Each window below shows
+// a line of text one unit high at its scale.
+TEST(DrawingWork, NoTextIsLeftToQtsOwnFilling) {
+  TDwgDatabase db;
+  db.ModelSpace().AddText(QStringLiteral("Опора AW 12"), TDoublePoint3D{0, 0, 0}, 1);
+  const struct {
+    const char* Name;
+    double Width, Height;  // of the window, in units (the text is a unit high)
+    QTransform Before;     // the painter's own transform
+    bool Outlined;
+  } cases[] = {
+      {"40 px", 20, 15, QTransform(), false},
+      {"70 px", 800 / 70.0, 600 / 70.0, QTransform(), true},
+      {"squeezed, 500 px high", 800 / 11.0, 600 / 500.0, QTransform(), true},
+      {"squeezed, 60 px high", 800 / 1.6, 600 / 60.0, QTransform(), false},
+      {"turned, 100 px", 8, 6, QTransform().translate(0, 600).rotate(-20).translate(0, -600), true},
+      {"perspective, 30 px", 800 / 30.0, 600 / 30.0, QTransform(1, 0, 0.0002, 0, 1, 0.0001, 0, 0, 1), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TModelRect window;
+    window.Xmin = window.Ymin = 0;
+    window.Xmax = c.Width;
+    window.Ymax = c.Height;
+    TRecordingDevice device;
+    TDrawingWork work;
+    {
+      QPainter p(&device);
+      p.setTransform(c.Before);
+      RenderDrawingWindow(db, p, QRectF(0, 0, 800, 600), window, nullptr, &work);
+    }
+    EXPECT_EQ(device.Engine.Uncached, 0) << "a text Qt fills itself";
+    EXPECT_EQ(device.Engine.Texts > 0, !c.Outlined);
+    EXPECT_EQ(device.Engine.Paths > 0, c.Outlined);
+  }
+}
+
+// Many squeezed texts (a block of a hundred letters inserted two hundred
+// times, stretched fifty times more along than across): each glyph is
+// counted as its outline is built and filled, so the walk stops at the
+// limit with what fitted drawn; Esc stops it between parts.
+TEST(DrawingWork, SqueezedInsertedTextsStopAtTheLimit) {
+  TDwgDatabase db;
+  TDwgBlock& b = db.AddBlock(TDoublePoint3D{0, 0, 0}, QStringLiteral("T"));
+  b.AddText(QString(100, QLatin1Char('A')), TDoublePoint3D{0, 0, 0}, 0.001);
+  for (int i = 0; i < 200; ++i) db.ModelSpace().InsertBlock(TDoublePoint3D{0, 0, 0}, b.Name(), 10, 500, 1, 0);
+  const TModelRect window = DrawingExtent(db);
+  QImage image(800, 600, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  TDrawingWork draw;
+  {
+    QPainter p(&image);
+    RenderDrawingWindow(db, p, QRectF(0, 0, 800, 600), window, nullptr, &draw);
+  }
+  EXPECT_TRUE(draw.OverLimit());
+  EXPECT_LE(draw.Done(), DrawingWorkLimit);
+  EXPECT_GT(Ink(image), 0);
+  TDrawingWork stopped;
+  stopped.OnProgress = [](TDrawingWork& Work) { Work.Cancel(); };
+  QPainter p(&image);
+  RenderDrawingWindow(db, p, QRectF(0, 0, 800, 600), window, nullptr, &stopped);
+  EXPECT_TRUE(stopped.Cancelled());
+  EXPECT_LT(stopped.Done(), TDrawingWork::ProgressStep + 16384);
+}
+
+// A long text of which a window shows a glyph or two: the glyphs off the
+// view are passed by their bounds, their outlines never built or counted.
+TEST(DrawingWork, GlyphsOffTheViewAreNotBuilt) {
+  TDwgDatabase db;
+  const int glyphs = 30000;
+  db.ModelSpace().AddMText(TDoublePoint3D{0, 0, 0}, 0, QString(glyphs, QLatin1Char('@')))->Height = 1;
+  TModelRect window;  // the glyphs hang below the text's point
+  window.Xmin = 100, window.Xmax = 101;
+  window.Ymin = -1, window.Ymax = 0;
+  QImage image(800, 600, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  TDrawingWork work(1000000000);
+  {
+    QPainter p(&image);
+    RenderDrawingWindow(db, p, QRectF(0, 0, 800, 600), window, nullptr, &work);
+  }
+  EXPECT_FALSE(work.OverLimit());
+  EXPECT_GT(Ink(image), 0);
+  // The text's own count (its layout, a unit per glyph and 64 for each) and
+  // the outlines of the few glyphs in view.
+  EXPECT_LT(work.Done(), 2 + 64 + 64 * int64_t(glyphs) + 200000);
 }
 
 }  // namespace

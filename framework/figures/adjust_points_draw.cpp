@@ -87,7 +87,9 @@ void DrawAdjustPoints(QPainter& Canvas, const TCoordinateTransformator& Transfor
     const TAdjustPoint& a = (*Points)[i];
     if (a.PointType == atHidden) continue;
     try {
-      const TPoint p = Transformator.PointModelToDevice(a.Position);
+      // A copy: the packed record's point may be misaligned for a reference.
+      const TModelPoint position = a.Position;
+      const TPoint p = Transformator.PointModelToDevice(position);
       if (!visible.contains(p.X, p.Y)) {
         thinning = false;
         continue;

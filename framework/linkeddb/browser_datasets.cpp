@@ -4,6 +4,7 @@
 #include <set>
 
 #include "core/calculator/dataset_calculator.h"
+#include "core/log/log.h"
 #include "framework/linkeddb/database_interface.h"
 #include "framework/linkeddb/linked_database.h"
 #include "framework/linkeddb/linked_datasets.h"
@@ -271,11 +272,37 @@ void CreateVirtualFields(const TBrowserItems& Items, TDataSet* ADataset, TDataba
   ADataset->OnCalcFields = [](TDataSet& D) { CalcFieldsHandler(D); };
 }
 
+namespace {
+
+// What a calculated field's column says after its caption when its
+// expression cannot be computed.
+const QString& CalcFieldFailureMark() {
+  static const QString mark = QStringLiteral(" — не вычисляется: ");
+  return mark;
+}
+
+// A calculated field whose expression failed: when the text itself cannot be
+// read (too long, too complex, a syntax error), no record can compute it, so
+// the reason goes once into the log and into its column's caption, and the
+// field is not computed again. A failure of one record's values leaves its
+// value null only.
+void NoteCalcFieldFailure(TField& Field) {
+  const QString why = TParsedExpression(Field.Origin(), false).ReadError();
+  if (why.isEmpty()) return;
+  LogMessage(QStringLiteral("Вычисляемое поле \"%1\" не вычисляется: %2. Выражение: %3")
+                 .arg(Field.FieldName(), why, Field.Origin().left(200)),
+             lpMain);
+  Field.SetDisplayLabel(Field.DisplayName() + CalcFieldFailureMark() + why);
+}
+
+}  // namespace
+
 void CalcFieldsHandler(TDataSet& Dataset) {
   std::unique_ptr<TDatasetCalculator> calculator;
   for (int i = 0; i < Dataset.FieldCount(); ++i) {
     TField& field = Dataset.Fields(i);
     if (field.FieldKind() != fkCalculated) continue;
+    if (field.DisplayLabel().contains(CalcFieldFailureMark())) continue;  // said why already
     if (!calculator) {
       calculator = std::make_unique<TDatasetCalculator>();
       calculator->SetNoCalcFields(true);
@@ -290,10 +317,12 @@ void CalcFieldsHandler(TDataSet& Dataset) {
         case rkInteger: field.SetAsInteger(calculator->IntegerValue()); break;
         case rkReal: field.SetAsFloat(calculator->RealValue()); break;
         case rkDate: field.SetAsDateTime(calculator->DateValue()); break;
+        case rkError: NoteCalcFieldFailure(field); break;
         default: break;
       }
     } catch (const Exception&) {
       // The field stays null; the others are still computed.
+      NoteCalcFieldFailure(field);
     }
   }
 }

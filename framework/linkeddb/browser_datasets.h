@@ -68,7 +68,9 @@ void ApplyToDataset(const TBrowserItems& Items, TDataSet* Dataset);
 // Names already taken get "_" appended.
 void CreateVirtualFields(const TBrowserItems& Items, TDataSet* ADataset, TDatabaseInterfaces* AInterfaces);
 // Computes each calculated field of the current record from the expression
-// its origin holds; one that fails stays null and the others go on.
+// its origin holds; one that fails stays null and the others go on. One
+// whose expression cannot be read at all says why once: in the log and
+// after its column's caption (" — не вычисляется: ..."), and is left null.
 void CalcFieldsHandler(TDataSet& Dataset);
 
 // The pick list of a text item: a field of another dataset, or its own

@@ -5,6 +5,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include "core/calculator/calculator.h"
 #include "framework/linkeddb/database_interface.h"
 #include "framework/linkeddb/linked_ado.h"
 #include "framework/linkeddb/linked_remote.h"
@@ -200,6 +201,43 @@ TEST_F(VirtualFields, LookupAndCalculatedFieldsComeWithTheOpenedDataset) {
   QSqlQuery q(tavex::testing::Database());
   ASSERT_TRUE(q.exec("SELECT city_id FROM vf_streets WHERE id = 2") && q.next());
   EXPECT_EQ(q.value(0).toInt(), 20);
+}
+
+// A calculated field whose expression no record can compute (a chain of
+// operators past the calculator's bound, a syntax error) says why once,
+// after its column's caption, and stays null; one failing on a record's
+// values (an unknown function here) only stays null.
+TEST_F(VirtualFields, AnUnreadableCalculatedFieldSaysWhyInItsCaptionOnce) {
+  TBrowserItems items;
+  auto addCalc = [&](const char* name, const QString& expression) {
+    TCalcField* c = items.CalcFields().Add();
+    c->SetFieldName(QString::fromUtf8(name));
+    c->SetDataType(ftFloat);
+    c->SetExpression(expression);
+  };
+  addCalc("DEEP", QStringLiteral("id") + QStringLiteral("+id").repeated(kMaxOperationDepth + 1));
+  addCalc("SYNTAX", QStringLiteral("id +* 2"));
+  addCalc("BROKEN", QStringLiteral("NO_SUCH_FUNCTION(1)"));
+  addCalc("TWICE", QStringLiteral("id * 2"));
+  FStreets->SetBrowserItems(&items);
+  std::unique_ptr<TCustomADODataSet> d = FStreets->Open(true);
+  ASSERT_TRUE(d) << FStreets->StatusString().toStdString();
+  for (const int id : {1, 2, 1}) {
+    ASSERT_TRUE(d->Locate(QStringLiteral("id"), id));
+    EXPECT_TRUE(d->FieldByName(QStringLiteral("DEEP")).IsNull());
+    EXPECT_TRUE(d->FieldByName(QStringLiteral("SYNTAX")).IsNull());
+    EXPECT_TRUE(d->FieldByName(QStringLiteral("BROKEN")).IsNull());
+    EXPECT_EQ(d->FieldByName(QStringLiteral("TWICE")).AsFloat(), 2 * id);
+    EXPECT_TRUE(d->FieldByName(QStringLiteral("DEEP"))
+                    .DisplayLabel()
+                    .startsWith(QStringLiteral("DEEP — не вычисляется: ") + OperationsTooDeepMessage() +
+                                QStringLiteral(" (позиция ")))
+        << d->FieldByName(QStringLiteral("DEEP")).DisplayLabel().toStdString();
+    EXPECT_EQ(d->FieldByName(QStringLiteral("DEEP")).DisplayLabel().count(QStringLiteral("не вычисляется")), 1);
+    EXPECT_EQ(d->FieldByName(QStringLiteral("SYNTAX")).DisplayLabel(),
+              QStringLiteral("SYNTAX — не вычисляется: Ошибка в выражении (позиция 6)"));
+    EXPECT_EQ(d->FieldByName(QStringLiteral("BROKEN")).DisplayName(), QStringLiteral("BROKEN"));
+  }
 }
 
 TEST_F(VirtualFields, TakenNamesGetAnUnderscoreAndNoListMeansNoLookups) {

@@ -196,7 +196,8 @@ void TCustomContainer::DrawTrackState(TTrackState* State, QPainter* Canvas) {
   };
   switch (figure) {
     case tfPoint:
-      Canvas->drawEllipse(QRect(QPoint(p.X - 2, p.Y - 2), QPoint(p.X + 2, p.Y + 2)));
+      // In doubles: a point far off the device is clamped to the int range.
+      Canvas->drawEllipse(QRectF(double(p.X) - 2, double(p.Y) - 2, 5, 5));
       break;
     case tfMultipoint:
       for (const QPoint& q : points) DrawMultipointMarker(Canvas, q.x(), q.y());

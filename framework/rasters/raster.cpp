@@ -285,6 +285,10 @@ TRasterLayer::~TRasterLayer() {
   FCells.clear();
 }
 
+int64_t TRasterLayer::MadeCellCount() const {
+  return std::count_if(FCells.begin(), FCells.end(), [](const auto& cell) { return cell != nullptr; });
+}
+
 TRasterCell& TRasterLayer::Cells(int32_t IndexX, int32_t IndexY) const {
   if (IndexX < 0 || IndexY < 0 || IndexX >= FHeader.CellCountX || IndexY >= FHeader.CellCountY)
     throw ERasterError(AccessErrorText());
@@ -445,7 +449,7 @@ void TRaster::FillFromRst(TRasterCell& Cell) {
   const TRstLayerHeader& header = Cell.Layer().Header();
   const size_t index = size_t(Cell.IndexY()) * size_t(header.CellCountX) + size_t(Cell.IndexX());
   if (index >= header.Cells.size()) throw ERasterError(AccessErrorText());
-  DecodeRstCell(header, ReadRstBlob(*FSourceStream, header.Cells[index]), Cell.Data());
+  DecodeRstCell(header, ReadRstBlob(*FSourceStream, header, header.Cells[index]), Cell.Data());
 }
 
 void TRaster::FillFromPicture(TRasterCell& Cell) {

@@ -113,6 +113,8 @@ class TRasterLayer {
   const TRstLayerHeader& Header() const { return FHeader; }
   int32_t CellCount() const { return int32_t(FCells.size()); }
   TRasterCell& Cells(int32_t IndexX, int32_t IndexY) const;
+  // How many cells Cells() has made so far.
+  int64_t MadeCellCount() const;
   // The colour of a layer pixel (its cell prepared); transparent black for
   // a cell in error.
   QRgb Pixel(int32_t X, int32_t Y) const;
@@ -121,8 +123,9 @@ class TRasterLayer {
   // Draws the Source rectangle (level-0 pixels) into Dest (the painter's
   // coordinates): each cell that can be seen within Clip (device pixels)
   // whole into its own part of Dest. Cells in error are left out.
-  // Each cell costs Work its pixels (RasterCellWork); the cells past its
-  // limit or its cancelling are left out.
+  // Each cell costs Work its pixels and the bytes it reads (RasterCellWork);
+  // the cells past its limit or its cancelling are left out. A cell off the
+  // clip is neither made nor read.
   void Draw(QPainter& Painter, const TParallelogramF& Dest, const QRectF& Source,
             const TRasterDrawAttributes* Attributes, const QRectF& Clip, bool Smooth, TDrawingWork& Work) const;
 

@@ -82,7 +82,9 @@ double ParallelogramReduction(const TParallelogramF& Dest, const QRectF& Source)
   return std::max({w / d01, h / d02, diag / d12, diag / d03});
 }
 
-int64_t RasterCellWork(int64_t Pixels) { return std::max<int64_t>(Pixels, 0) / 16 + RasterCellCost; }
+int64_t RasterCellWork(int64_t Pixels, int64_t StoredBytes) {
+  return std::max<int64_t>(Pixels, 0) / 16 + std::max<int64_t>(StoredBytes, 0) / 16 + RasterCellCost;
+}
 
 QString RasterDrawMessage(const TDrawingWork& Work) {
   if (Work.Cancelled()) return QStringLiteral("Рисование растра прервано");
@@ -154,12 +156,27 @@ void TRasterLayer::Draw(QPainter& Painter, const TParallelogramF& Dest, const QR
   auto column = [](double v, int32_t size, int32_t count) {
     return int32_t(std::clamp(std::floor(v / size), 0.0, double(count - 1)));
   };
-  const int32_t cx0 = column(std::floor(x0), cw, CellCountX());
-  const int32_t cx1 = column(std::ceil(x0 + w) - 1, cw, CellCountX());
-  const int32_t cy0 = column(std::floor(y0), ch, CellCountY());
-  const int32_t cy1 = column(std::ceil(y0 + h) - 1, ch, CellCountY());
   const QTransform world = Painter.worldTransform();
   const QTransform device = Painter.combinedTransform();
+  // Only the cells under the clip are visited: the source's part of it is
+  // found through the inverse of the layer's pixels to the device (a
+  // repaint of a few pixels of a level of a million cells visits a few).
+  double left0 = x0, top0 = y0, right0 = x0 + w, bottom0 = y0 + h;
+  const QTransform toDevice = QTransform::fromTranslate(-x0, -y0) * QTransform::fromScale(1 / w, 1 / h) *
+                              CellTransform(Dest, 1, 1) * device;
+  if (toDevice.isInvertible()) {
+    const QRectF under = toDevice.inverted().mapRect(Clip.adjusted(-2, -2, 2, 2));
+    if (std::isfinite(under.left()) && std::isfinite(under.right()) && std::isfinite(under.top()) &&
+        std::isfinite(under.bottom())) {
+      left0 = std::max(left0, under.left()), right0 = std::min(right0, under.right());
+      top0 = std::max(top0, under.top()), bottom0 = std::min(bottom0, under.bottom());
+      if (!(left0 < right0) || !(top0 < bottom0)) return;
+    }
+  }
+  const int32_t cx0 = column(std::floor(left0), cw, CellCountX());
+  const int32_t cx1 = column(std::ceil(right0) - 1, cw, CellCountX());
+  const int32_t cy0 = column(std::floor(top0), ch, CellCountY());
+  const int32_t cy1 = column(std::ceil(bottom0) - 1, ch, CellCountY());
   // The colour table of the layer's indexed kinds, made once for all its cells.
   const QList<QRgb> colours = RstCellColourTable(FHeader);
   // Progress against the cells of the source (those out of view are not
@@ -169,17 +186,28 @@ void TRasterLayer::Draw(QPainter& Painter, const TParallelogramF& Dest, const QR
                                                               RasterCellWork(int64_t(cw) * ch)));
   for (int32_t cy = cy0; cy <= cy1 && Work.Going(); ++cy) {
     for (int32_t cx = cx0; cx <= cx1 && Work.Going(); ++cx) {
-      TRasterCell& cell = Cells(cx, cy);
       const double left = double(cw) * cx;
       const double top = double(ch) * cy;
-      if (x0 + w <= left || y0 + h <= top || cell.State() == rcsError) continue;
-      const double width = cell.Width();
-      const double height = cell.Height();
+      if (x0 + w <= left || y0 + h <= top) continue;
+      // The cell's size as the cell has it, and the clip tested, before the
+      // cell is made: a cell off the clip costs nothing.
+      const double width = std::min(float(cw), Width() - float(cx * cw));
+      const double height = std::min(float(ch), Height() - float(cy * ch));
       if (!(width > 0) || !(height > 0)) continue;
       const TParallelogramF part =
           SubParallelogramF(Dest, (left - x0) / w, (left + width - x0) / w, (top - y0) / h, (top + height - y0) / h);
       if (!ParallelogramFBounds(MapParallelogram(device, part)).intersects(Clip)) continue;
-      if (!Work.Spend(RasterCellWork(int64_t(cw) * ch))) break;
+      TRasterCell& cell = Cells(cx, cy);
+      if (cell.State() == rcsError) continue;
+      // A cell not in memory yet reads its stored bytes too (an entry
+      // longer than its cell can need is refused unread).
+      int64_t stored = 0;
+      if (!cell.HasData()) {
+        const size_t index = size_t(cy) * size_t(CellCountX()) + size_t(cx);
+        if (index < FHeader.Cells.size() && FHeader.Cells[index].Size <= MaxRstBlobSize(FHeader))
+          stored = FHeader.Cells[index].Size;
+      }
+      if (!Work.Spend(RasterCellWork(int64_t(cw) * ch, stored))) break;
       cell.Prepare();
       if (!cell.HasData()) continue;
       TCellLock lock(cell);

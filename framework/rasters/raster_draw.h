@@ -48,7 +48,8 @@ class TDrawingWork;
 // whatever their pixels: measured, a cell of one pixel takes about as long
 // as 4,000 pixels of a large cell.
 constexpr int64_t RasterCellCost = 256;
-int64_t RasterCellWork(int64_t Pixels);
+// StoredBytes: the bytes its blob reads from the file, a unit per 16.
+int64_t RasterCellWork(int64_t Pixels, int64_t StoredBytes = 0);
 // Empty for a complete draw; else, in the user's words, why the raster
 // shows only in part.
 QString RasterDrawMessage(const TDrawingWork& Work);

@@ -192,7 +192,7 @@ TEST(RasterDraw, OnlyVisibleCellsLoad) {
 // blob, with a palette of PaletteEntries grey entries (or of another kind
 // of one byte a pixel).
 QByteArray OneLevelGreyRst(int32_t Side, int32_t PaletteEntries, int32_t Kind = rtBitmap8bppGrayscale,
-                           int32_t Cell = 1024) {
+                           int32_t Cell = 1024, int64_t Padding = 0) {
   QByteArray d;
   auto i32 = [&d](int32_t v) {
     for (int k = 0; k < 4; ++k) d.append(char(uint32_t(v) >> (8 * k)));
@@ -208,7 +208,8 @@ QByteArray OneLevelGreyRst(int32_t Side, int32_t PaletteEntries, int32_t Kind = 
   const int32_t cell = std::min(Cell, Side);
   const int32_t count = (Side + cell - 1) / cell;
   const int32_t row = (cell + 3) / 4 * 4;
-  const QByteArray blob = qCompress(QByteArray(row * cell, char(0x80)), 9).mid(4);  // zlib without Qt's length
+  // zlib without Qt's length, and Padding bytes past its end that the entry names too
+  const QByteArray blob = qCompress(QByteArray(row * cell, char(0x80)), 9).mid(4) + QByteArray(Padding, 'z');
   d.append("TAVEXRST");
   i64(0);  // the file's length, set at the end
   for (int32_t v : {1, Side, Side, 5, 5, 0, 0, 0, 0, 1}) i32(v);
@@ -343,6 +344,92 @@ TEST(RasterDraw, ALevelOfAMillionOnePixelCellsStopsAtTheLimitOfWork) {
   for (int x = 0; x < 800; ++x) drawn += image.pixel(x, 0) != Background;
   EXPECT_GT(drawn, 0) << "the cells drawn show";
   EXPECT_TRUE(RasterDrawMessage(work).startsWith(QStringLiteral("Растр показан не полностью")));
+}
+
+// A stream that counts the bytes read from it.
+class TCountingBuffer : public QBuffer {
+ public:
+  int64_t Read = 0;
+
+ protected:
+  qint64 readData(char* Data, qint64 Size) override {
+    const qint64 n = QBuffer::readData(Data, Size);
+    Read += std::max<qint64>(n, 0);
+    return n;
+  }
+};
+
+TCountingBuffer* LoadCounted(TRaster& R, const QByteArray& Bytes) {
+  auto* buffer = new TCountingBuffer;
+  buffer->setData(Bytes);
+  buffer->open(QIODevice::ReadOnly);
+  R.LoadFromStreamRelease(buffer, false, true);
+  return buffer;
+}
+
+// A cell reads what its table entry names, and each cell's read is charged
+// before it is done: an entry longer than any packing of its cell is damage,
+// refused unread (10,000 one-pixel cells each naming a megabyte read 10 GB
+// in one draw); one within that bound counts its bytes.
+TEST(RasterDraw, CellsChargeTheBytesTheyReadAndRefuseEntriesPastTheirCell) {
+  TParallelogramF dest = MakeParallelogramF(0, 0, 800, 0, 0, 600);
+  {
+    TRaster raster;
+    const QByteArray file = OneLevelGreyRst(100, 256, rtBitmap8bppGrayscale, 1, 1 << 20);
+    TCountingBuffer* stream = LoadCounted(raster, file);
+    ASSERT_TRUE(raster.IsOpen());
+    QRectF source(0, 0, 100, 100);
+    QImage image = Canvas(800, 600);
+    QPainter painter(&image);
+    TDrawingWork work;
+    const int64_t opened = stream->Read;
+    raster.DrawTo(&painter, dest, source, nullptr, nullptr, &work);
+    EXPECT_LT(stream->Read - opened, 1 << 20) << "no entry read";
+    EXPECT_EQ(image.pixel(400, 300), Background);
+    EXPECT_LE(work.Done(), 100 * 100 * RasterCellWork(1));
+  }
+  for (const int64_t padding : {int64_t(0), int64_t(3000)}) {
+    SCOPED_TRACE(padding);
+    TRaster raster;
+    const QByteArray file = OneLevelGreyRst(64, 256, rtBitmap8bppGrayscale, 64, padding);
+    TCountingBuffer* stream = LoadCounted(raster, file);
+    ASSERT_TRUE(raster.IsOpen());
+    QRectF source(0, 0, 64, 64);
+    QImage image = Canvas(800, 600);
+    QPainter painter(&image);
+    TDrawingWork work;
+    const int64_t opened = stream->Read;
+    raster.DrawTo(&painter, dest, source, nullptr, nullptr, &work);
+    const int64_t read = stream->Read - opened;
+    EXPECT_GE(read, padding);
+    EXPECT_EQ(image.pixel(400, 300), qRgb(0x80, 0x80, 0x80));
+    EXPECT_GE(work.Done(), RasterCellWork(64 * 64, read));
+  }
+}
+
+// A repaint of a few pixels of a level of a million cells makes and reads
+// the cells under them only, not every cell of the level.
+TEST(RasterDraw, APartialRepaintMakesOnlyTheCellsUnderItsClip) {
+  TRaster raster;
+  LoadBytes(raster, OneLevelGreyRst(1000, 256, rtBitmap8bppGrayscale, 1));
+  ASSERT_TRUE(raster.IsOpen());
+  TParallelogramF dest = MakeParallelogramF(0, 0, 800, 0, 0, 600);
+  QRectF source(0, 0, 1000, 1000);
+  for (const QTransform turn : {QTransform(), QTransform().translate(400, 300).rotate(30).translate(-400, -300)}) {
+    QImage image = Canvas(800, 600);
+    QPainter painter(&image);
+    painter.setTransform(turn);
+    const QRectF clip(400, 300, 8, 6);
+    TDrawingWork work;
+    const int64_t before = raster.MainLayer().MadeCellCount();
+    raster.DrawTo(&painter, dest, source, nullptr, &clip, &work);
+    painter.end();
+    const int64_t made = raster.MainLayer().MadeCellCount() - before;
+    EXPECT_GT(made, 0);
+    EXPECT_LT(made, 1000) << "of a million";
+    EXPECT_LT(work.Done(), 1000 * RasterCellWork(1, 64));
+    EXPECT_EQ(image.pixel(404, 303), qRgb(0x80, 0x80, 0x80));
+  }
 }
 
 TEST(RasterDraw, TransparentColourAndGammaApplyToBitmaps) {

@@ -440,10 +440,30 @@ void PutRstCellPixels(const TRstLayerHeader& Layer, uint8_t* Buffer, const QImag
   }
 }
 
-QByteArray ReadRstBlob(QIODevice& Stream, const TRstCellEntry& Cell) {
+int64_t MaxRstBlobSize(const TRstLayerHeader& Layer) {
+  const int64_t memory = std::max<int64_t>(Layer.CellMemory, 0);
+  switch (Layer.Compression) {
+    case cmNone:
+      return memory;
+    case cmZlib:
+      return int64_t(compressBound(uLong(memory)));
+    default: {
+      // A picture: no coding (JPEG at full quality, CCITT or LZW codes of
+      // noise) takes eight bytes a pixel, and its headers, tables, palette
+      // and comments are allowed 64 KiB.
+      const int64_t pixels = int64_t(std::max(Layer.CellWidth, 0)) * std::max(Layer.CellHeight, 0);
+      return std::max<int64_t>(int64_t(compressBound(uLong(memory))), 8 * pixels) + 65536;
+    }
+  }
+}
+
+QByteArray ReadRstBlob(QIODevice& Stream, const TRstLayerHeader& Layer, const TRstCellEntry& Cell) {
   // A file's size is a system call each time it is asked: once a cell.
   const qint64 size = Stream.size();
   if (Cell.Size < 0 || Cell.Offset < 0 || Cell.Offset > size || Cell.Size > size - Cell.Offset) CorruptCell();
+  // An entry longer than any packing of the cell takes is damage, refused
+  // before its bytes are read (a drawing charges them at most this).
+  if (Cell.Size > MaxRstBlobSize(Layer)) CorruptCell();
   if (!Stream.seek(Cell.Offset)) CorruptCell();
   QByteArray bytes(qsizetype(Cell.Size), Qt::Uninitialized);
   try {

@@ -14,8 +14,13 @@
 
 namespace tavex {
 
-// The blob of a cell from the stream (its place was checked with the headers).
-QByteArray ReadRstBlob(QIODevice& Stream, const TRstCellEntry& Cell);
+// The most bytes a cell's blob of the layer can hold: its memory unpacked,
+// a zlib stream of it, or a picture of its pixels with headers and tables.
+int64_t MaxRstBlobSize(const TRstLayerHeader& Layer);
+// The blob of a cell of the layer from the stream (its place was checked
+// with the headers). ERasterError "Данные ячейки растра повреждены..." for
+// an entry past the stream's end or longer than MaxRstBlobSize.
+QByteArray ReadRstBlob(QIODevice& Stream, const TRstLayerHeader& Layer, const TRstCellEntry& Cell);
 
 // Unpacks a blob into a buffer of the layer's cell memory. ERasterError
 // "Данные ячейки растра повреждены и не могут быть загружены" for a blob

@@ -180,6 +180,31 @@ TEST(RstBlobs, DamagedBlobsAreRefused) {
   EXPECT_EQ(buffer, out);
 }
 
+// A table entry longer than any packing of its cell is damage, refused
+// before it is read; one as long as the bound is read. The bound of a cell
+// of one pixel is a few bytes zlib-packed or plain, and a picture's headers.
+TEST(RstBlobs, EntriesLongerThanTheirCellCanNeedAreRefused) {
+  TRstLayerHeader zlib = MakeRstLayer(64, 64, rtBitmap8bppGrayscale, 1, 0, -1);
+  zlib.Compression = cmZlib;
+  TRstLayerHeader none = zlib;
+  none.Compression = cmNone;
+  TRstLayerHeader picture = MakeRstLayer(64, 64, rtBitmap24bppRGB, 1, 0, 50);
+  TRstLayerHeader onePixel = MakeRstLayer(1, 1, rtBitmap8bppGrayscale, 1, 0, -1);
+  onePixel.Compression = cmZlib;
+  EXPECT_EQ(MaxRstBlobSize(none), none.CellMemory);
+  EXPECT_EQ(MaxRstBlobSize(zlib), int64_t(compressBound(uLong(zlib.CellMemory))));
+  EXPECT_GE(MaxRstBlobSize(picture), 8 * 64 * 64);
+  EXPECT_LT(MaxRstBlobSize(onePixel), 64);
+  for (const TRstLayerHeader* layer : {&none, &zlib, &picture, &onePixel}) {
+    const int64_t bound = MaxRstBlobSize(*layer);
+    QByteArray bytes(qsizetype(bound + 100), 'b');
+    QBuffer stream(&bytes);
+    stream.open(QIODevice::ReadOnly);
+    EXPECT_EQ(ReadRstBlob(stream, *layer, TRstCellEntry{100, bound}).size(), bound);
+    EXPECT_THROW(ReadRstBlob(stream, *layer, TRstCellEntry{99, bound + 1}), ERasterError) << bound;
+  }
+}
+
 TEST(RstFiles, WrittenAtAPositionAndReadBackCellByCell) {
   TRstHeader h;
   h.Width = 1025;
@@ -207,11 +232,11 @@ TEST(RstFiles, WrittenAtAPositionAndReadBackCellByCell) {
   const TRstLayerHeader& l0 = read.Layers[0];
   for (int32_t cx = 0; cx < l0.CellCountX; ++cx) {
     std::vector<uint8_t> decoded(size_t(l0.CellMemory), 0);
-    DecodeRstCell(l0, ReadRstBlob(stream, l0.Cells[size_t(cx)]), decoded.data());
+    DecodeRstCell(l0, ReadRstBlob(stream, l0, l0.Cells[size_t(cx)]), decoded.data());
     EXPECT_EQ(cells[std::make_tuple(0, cx, 0)], decoded) << cx;
   }
   std::vector<uint8_t> reduced(size_t(read.Layers[1].CellMemory), 0);
-  DecodeRstCell(read.Layers[1], ReadRstBlob(stream, read.Layers[1].Cells[0]), reduced.data());
+  DecodeRstCell(read.Layers[1], ReadRstBlob(stream, read.Layers[1], read.Layers[1].Cells[0]), reduced.data());
 
   TRstHeader empty;
   EXPECT_THROW(WriteRstFile(stream, empty, source, -1), ERasterError);

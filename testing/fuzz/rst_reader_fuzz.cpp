@@ -1,7 +1,8 @@
 // RST raster files come from other installations and the network: the
 // headers and cell tables are checked before anything is allocated, and
 // every cell the table names lies inside the file. What opens is drawn
-// whole, as a preview draws it, within the program's limit of work.
+// whole, as a map window draws it, and a few pixels of it again, within
+// the program's limit of work.
 
 #include <QBuffer>
 #include <QImage>
@@ -47,14 +48,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         layer.Cells(i % layer.CellCountX(), i / layer.CellCountX()).Prepare();
     }
     if (raster.IsOpen()) {
-      QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
+      // As a map window draws it: the whole raster into 800 x 600 (its two
+      // scales unequal, as a window's mostly are), then a repaint of a few
+      // pixels of it, each within the program's limit of work.
+      QImage image(800, 600, QImage::Format_ARGB32_Premultiplied);
       image.fill(Qt::white);
       QPainter painter(&image);
-      TParallelogramF dest = MakeParallelogramF(0, 0, 64, 0, 0, 64);
+      TParallelogramF dest = MakeParallelogramF(0, 0, 800, 0, 0, 600);
       QRectF source(0, 0, raster.Width(), raster.Height());
-      TDrawingWork work;
-      raster.DrawTo(&painter, dest, source, nullptr, nullptr, &work);
-      TAVEX_FUZZ_CHECK(work.Done() <= work.Limit());
+      for (const QRectF clip : {QRectF(0, 0, 800, 600), QRectF(400, 300, 8, 6)}) {
+        TDrawingWork work;
+        raster.DrawTo(&painter, dest, source, nullptr, &clip, &work);
+        TAVEX_FUZZ_CHECK(work.Done() <= work.Limit());
+      }
     }
   } catch (const ERasterError&) {
   }

@@ -56,6 +56,15 @@ def text_block(inserts):
     return s + kv(0, 'ENDSEC', 0, 'EOF')
 
 
+def mtext(height, value, chunk=80):
+    """An MTEXT: its text in chunks (group 3), the last one in group 1."""
+    chunks = [value[i:i + chunk] for i in range(0, len(value), chunk)] or ['']
+    s = kv(0, 'MTEXT', 8, 0, 10, 0, 20, 0, 40, height, 41, 0)
+    for c in chunks[:-1]:
+        s += kv(3, c)
+    return s + kv(1, chunks[-1])
+
+
 def inputs():
     v = {}
     # Read: entities the reader drops, layers it looks up.
@@ -75,6 +84,20 @@ def inputs():
     v['text_of_200_glyphs_in_nested_inserts'] = nested(text(1000, '@' * 200), 16, 3)
     v['text_of_2000_glyphs_inserted_16_times'] = nested(text(1000, '@' * 2000), 16, 1)
     v['long_text_a_million_high_in_nested_inserts'] = nested(text(1e6, 'W' * 2000), 16, 4)
+    # Drawn: glyphs between Qt's glyph cache (64 pixels) and the old outline
+    # size, which Qt filled itself, uncounted: a block of one text of 100 A
+    # inserted 200 times at X scale 10 and Y scale 500 (glyphs about
+    # 8 x 600 pixels), and 200 such texts in model space.
+    letters = kv(0, 'SECTION', 2, 'BLOCKS', 0, 'BLOCK', 8, 0, 2, 'T', 70, 0, 10, 0, 20, 0) + text(1, 'A' * 100)
+    letters += kv(0, 'ENDBLK', 0, 'ENDSEC', 0, 'SECTION', 2, 'ENTITIES')
+    for i in range(200):
+        letters += kv(0, 'INSERT', 8, 0, 2, 'T', 10, i % 7, 20, 0, 41, 10, 42, 500)
+    v['text_of_100_letters_inserted_200_times_at_scales_10_and_500'] = letters + kv(0, 'ENDSEC', 0, 'EOF')
+    v['200_texts_of_100_letters_squeezed_by_the_window'] = entities(
+        ''.join(kv(0, 'TEXT', 8, 0, 10, i % 13, 20, 0, 40, 1, 1, 'A' * 100) for i in range(200)))
+    # Drawn: an MTEXT of 30,000 glyphs squeezed by the window, whose outline
+    # as one path took hundreds of megabytes and seconds in one step.
+    v['mtext_of_30000_ideographs_squeezed_by_the_window'] = entities(mtext(1, '\u9f98' * 30000))
     # Read and drawn: a text of a line of 8 MB (the reader keeps its start).
     v['text_of_a_line_of_8_MB'] = (kv(0, 'SECTION', 2, 'ENTITIES', 0, 'TEXT', 8, 0, 10, 0, 20, 0, 40, 1) + '1\n' +
                                    'A' * 8000000 + '\n' + kv(0, 'ENDSEC', 0, 'EOF'))
@@ -84,7 +107,7 @@ def inputs():
 def main(out):
     os.makedirs(out, exist_ok=True)
     for name, data in inputs().items():
-        with open(os.path.join(out, name), 'w', newline='\n') as f:
+        with open(os.path.join(out, name), 'w', newline='\n', encoding='utf-8') as f:
             f.write(data)
 
 
