@@ -281,5 +281,50 @@ TEST(MapWindowTour, Step16TheMapExportedAndAFullDiskSaidSo) {
       << "a temporary was left behind";
 }
 
+// The whole map in a window of the README's picture (1000x700): every
+// label shown lies whole inside the map's window (the image behind it is
+// larger), the network border's among them, and stands in the picture in
+// black over the lines.
+TEST(MapWindowTour, Step17LabelsStayWholeInsideTheWindowAndOverTheLines) {
+  host::TFrameworkMapView* view = View();
+  ASSERT_TRUE(view);
+  QWidget* window = Tour().Window->window();
+  const QSize before = window->size();
+  window->resize(1000, 700);
+  ASSERT_TRUE(WaitFor([&] { return window->width() == 1000; })) << "the window was not resized";
+  view->ZoomToAll(asNone);
+  ASSERT_TRUE(WaitFor([&] { return view->ContentUpdated(); }, 20000)) << "the map was not drawn";
+  const QImage picture = Screenshot(QStringLiteral("labels-whole-map"));
+  const QRectF shown(view->rect());
+  int labels = 0, bordersLabel = 0;
+  auto editor = Tour().App->HostActiveEditor();
+  ASSERT_TRUE(editor);
+  for (const auto& layer : editor->HostMap()->FigureLayers()) {
+    host::THostFeatureLayer* figures = view->FeatureLayerOf(layer.get());
+    if (!figures) continue;
+    for (const auto& feature : layer->AllFeatures()) {
+      const QRectF label = figures->LabelRectOf(figures->FigureOf(feature.get()));
+      if (label.isEmpty()) continue;
+      ++labels;
+      const QString text = feature->ValueOf(QStringLiteral("_Text")).ToString();
+      bordersLabel += text.startsWith(QStringLiteral("Районные электрические с"));
+      EXPECT_TRUE(shown.contains(label)) << text.toStdString() << " at " << label.x() << "," << label.y() << " "
+                                         << label.width() << "x" << label.height() << " outside the window's "
+                                         << shown.width() << "x" << shown.height();
+      // The text is drawn last: pure black stands inside its place.
+      const QRect inWindow = QRect(view->mapTo(Tour().Window, label.toAlignedRect().topLeft()), label.toAlignedRect().size())
+                                 .intersected(picture.rect());
+      int black = 0;
+      for (int y = inWindow.top(); y <= inWindow.bottom(); ++y)
+        for (int x = inWindow.left(); x <= inWindow.right(); ++x) black += picture.pixel(x, y) == qRgb(0, 0, 0);
+      EXPECT_GT(black, 0) << text.toStdString() << ": nothing of the label is drawn on top";
+    }
+  }
+  EXPECT_GT(labels, 0) << "no label is shown";
+  EXPECT_EQ(bordersLabel, 1) << "the network border's label is left out";
+  window->resize(before);
+  WaitFor([&] { return window->size() == before; });
+}
+
 }  // namespace
 }  // namespace tavex::tour
