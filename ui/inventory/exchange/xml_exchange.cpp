@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <iterator>
 #include <typeinfo>
 
@@ -451,6 +452,9 @@ class TImporter {
             const TDictionaryEntries& Dictionaries)
       : FInfo(Info), FCurrent(Current), FProgress(Progress), FDictionaries(Dictionaries) {}
 
+  // How many objects the import wrote (each once, however often stored).
+  int Written() const { return int(FWritten.size()); }
+
   // False when the import was cancelled.
   bool Run(const TExchangeDocument& Document) {
     try {
@@ -659,9 +663,10 @@ class TImporter {
 
   // Stores the object under the element's GUID: before each nested element,
   // so that the nested objects find their owner by it, and at the end.
-  static void Store(IPowerObject* Object, const TExchangeObject& E) {
+  void Store(IPowerObject* Object, const TExchangeObject& E) {
     try {
       Object->Post();
+      FWritten.insert(E.GUID);
     } catch (const EADOException& e) {
       if (!IsForeignKeyError(e.Error())) throw;
       // A dictionary entry the check above does not know of: the server's
@@ -737,6 +742,7 @@ class TImporter {
   TProgressScope& FProgress;
   const TDictionaryEntries& FDictionaries;
   int FPosition = 0;
+  QSet<QString> FWritten;
 };
 
 QString ErrorClassName(const std::exception& E) {
@@ -776,20 +782,27 @@ QString ExportObjectsToXml(IPowerObject* Object, TProgress* Progress) {
   return out;
 }
 
-void ImportObjectsFromXml(IPowerInfoSystem* InfoSystem, const QByteArray& Bytes, IPowerObject* CurrentObject,
-                          TProgress* Progress) {
+int ImportObjectsFromXml(IPowerInfoSystem* InfoSystem, const QByteArray& Bytes, IPowerObject* CurrentObject,
+                         TProgress* Progress) {
   QBuffer buffer;
   buffer.setData(Bytes);
   buffer.open(QIODevice::ReadOnly);
-  ImportObjectsFromXml(InfoSystem, buffer, CurrentObject, Progress);
+  return ImportObjectsFromXml(InfoSystem, buffer, CurrentObject, Progress);
 }
 
-void ImportObjectsFromXml(IPowerInfoSystem* InfoSystem, QIODevice& File, IPowerObject* CurrentObject,
-                          TProgress* Progress) {
+void TellImportResult(int Written) {
+  if (Written < 0) return;
+  ui::MessageDlg(Written > 0 ? QStringLiteral("Импорт из XML завершен: записано объектов: %1.").arg(Written)
+                             : QStringLiteral("Импорт из XML завершен: ни один объект не записан (подробности в журнале)."),
+                 ui::mtInformation, ui::mbOKOnly);
+}
+
+int ImportObjectsFromXml(IPowerInfoSystem* InfoSystem, QIODevice& File, IPowerObject* CurrentObject,
+                         TProgress* Progress) {
   try {
     if (!InfoSystem) throw Exception(QStringLiteral("Информационная система не задана"));
     const TExchangeDocument document = ReadExchangeDocument(File);
-    if (document.RootName != QStringView(kExchangeRootName)) return;
+    if (document.RootName != QStringView(kExchangeRootName)) return -1;
     LogMessage(QStringLiteral(">>>Импорт из XML"), lpMain);
     const TDictionaryEntries dictionaries(document);
     LogMessage(ImportLogPrefix() + QString::number(document.ObjectCount) + QStringLiteral(" объектов..."), lpMain);
@@ -798,16 +811,18 @@ void ImportObjectsFromXml(IPowerInfoSystem* InfoSystem, QIODevice& File, IPowerO
                             QStringLiteral("Начало импорта"), document.ObjectCount, 3078);
     // One transaction: a failure or a Cancel leaves no half of a tree behind.
     TTransactionLevel level(ObjectsTransactions());
-    if (!TImporter(InfoSystem, CurrentObject, progress, dictionaries).Run(document)) {
+    TImporter importer(InfoSystem, CurrentObject, progress, dictionaries);
+    if (!importer.Run(document)) {
       level.Rollback();
       progress.End();
       LogMessage(QStringLiteral("Импорт из XML прерван пользователем: изменения отменены"), lpMain);
       ui::MessageDlg(QStringLiteral("Импорт из XML прерван. Ни один объект не импортирован."), ui::mtInformation,
                      ui::mbOKOnly);
-      return;
+      return -1;
     }
     level.Commit();
-    LogMessage(QStringLiteral("<<<Импорт из XML"), lpMain);
+    LogMessage(QStringLiteral("<<<Импорт из XML: записано объектов: %1").arg(importer.Written()), lpMain);
+    return importer.Written();
   } catch (const std::exception& e) {
     const QString text =
         QStringLiteral("Не удалось произвести импорт из XML: %1 (%2)").arg(ErrorMessage(e), ErrorClassName(e));
@@ -818,6 +833,7 @@ void ImportObjectsFromXml(IPowerInfoSystem* InfoSystem, QIODevice& File, IPowerO
     ui::MessageDlg(QStringLiteral("Не удалось произвести импорт из XML: %1").arg(ErrorMessage(e)), ui::mtError,
                    ui::mbOKOnly);
   }
+  return -1;
 }
 
 TProgress* InfoSystemProgress(IPowerInfoSystem* InfoSystem) {
