@@ -374,6 +374,7 @@ TEST_F(EditsParts, ArrowsWheelAndOutsideClicks) {
   EXPECT_NE(I->grab().toImage().pixelColor(inside), entry);
   I->SetReadOnly(false);
   EXPECT_EQ(I->grab().toImage().pixelColor(inside), entry);
+  I->setFocus();
 
   // The popup closes when the focus moves away or the user clicks elsewhere.
   I->SetButtonShow(true);
