@@ -579,7 +579,10 @@ bool TADOConnection::Ping() {
     // Inside a caller's transaction nothing is sent: what the server said
     // meanwhile is read off the socket, where a stopped server has left
     // its farewell and the end of the stream.
-    if (PQconsumeInput(conn) && PQstatus(conn) == CONNECTION_OK) return true;
+    // The farewell and the end of the stream may come in two reads.
+    bool standing = true;
+    for (int read = 0; read < 2 && standing; ++read) standing = PQconsumeInput(conn) && PQstatus(conn) == CONNECTION_OK;
+    if (standing) return true;
     StatementError(LibpqError(conn, nullptr));
     if (FConnected) {
       // Read as lost whatever words libpq found for it.
