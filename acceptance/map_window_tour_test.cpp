@@ -11,9 +11,13 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QProcess>
+#include <QLabel>
 #include <QMenuBar>
 #include <QListWidget>
 #include <QRegularExpression>
+#include <QSqlDatabase>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
@@ -279,6 +283,116 @@ TEST(MapWindowTour, Step16TheMapExportedAndAFullDiskSaidSo) {
   EXPECT_EQ(disk.Read(QStringLiteral("map.pdf")), old) << "the old file was overwritten";
   EXPECT_EQ(disk.Files(), (QStringList{QStringLiteral("filler"), QStringLiteral("map.pdf")}))
       << "a temporary was left behind";
+}
+
+// The whole map in a window of the README's picture (1000x700): every
+// label shown lies whole inside the map's window (the image behind it is
+// larger), the network border's among them, and stands in the picture in
+// black over the lines.
+TEST(MapWindowTour, Step17LabelsStayWholeInsideTheWindowAndOverTheLines) {
+  host::TFrameworkMapView* view = View();
+  ASSERT_TRUE(view);
+  QWidget* window = Tour().Window->window();
+  const QSize before = window->size();
+  window->resize(1000, 700);
+  ASSERT_TRUE(WaitFor([&] { return window->width() == 1000; })) << "the window was not resized";
+  view->ZoomToAll(asNone);
+  ASSERT_TRUE(WaitFor([&] { return view->ContentUpdated(); }, 20000)) << "the map was not drawn";
+  const QImage picture = Screenshot(QStringLiteral("labels-whole-map"));
+  const QRectF shown(view->rect());
+  int labels = 0, bordersLabel = 0;
+  auto editor = Tour().App->HostActiveEditor();
+  ASSERT_TRUE(editor);
+  for (const auto& layer : editor->HostMap()->FigureLayers()) {
+    host::THostFeatureLayer* figures = view->FeatureLayerOf(layer.get());
+    if (!figures) continue;
+    for (const auto& feature : layer->AllFeatures()) {
+      const QRectF label = figures->LabelRectOf(figures->FigureOf(feature.get()));
+      if (label.isEmpty()) continue;
+      ++labels;
+      const QString text = feature->ValueOf(QStringLiteral("_Text")).ToString();
+      bordersLabel += text.startsWith(QStringLiteral("Районные электрические с"));
+      EXPECT_TRUE(shown.contains(label)) << text.toStdString() << " at " << label.x() << "," << label.y() << " "
+                                         << label.width() << "x" << label.height() << " outside the window's "
+                                         << shown.width() << "x" << shown.height();
+      // The text is drawn last: pure black stands inside its place.
+      const QRect inWindow = QRect(view->mapTo(Tour().Window, label.toAlignedRect().topLeft()), label.toAlignedRect().size())
+                                 .intersected(picture.rect());
+      int black = 0;
+      for (int y = inWindow.top(); y <= inWindow.bottom(); ++y)
+        for (int x = inWindow.left(); x <= inWindow.right(); ++x) black += picture.pixel(x, y) == qRgb(0, 0, 0);
+      EXPECT_GT(black, 0) << text.toStdString() << ": nothing of the label is drawn on top";
+    }
+  }
+  EXPECT_GT(labels, 0) << "no label is shown";
+  EXPECT_EQ(bordersLabel, 1) << "the network border's label is left out";
+  window->resize(before);
+  WaitFor([&] { return window->size() == before; });
+}
+
+// The database the tour works on stopped and started again by its own
+// script, as its administrator would.
+bool PgCluster(const QStringList& Args) {
+  QProcess p;
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  p.start(QStringLiteral("bash"), QStringList{QString::fromUtf8(TAVEX_PG_CLUSTER_SCRIPT)} + Args);
+  const bool ok = p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+  if (!ok) ADD_FAILURE() << "pg-cluster " << Args.join(u' ').toStdString() << ": " << p.readAll().toStdString();
+  return ok;
+}
+
+QString StatusLine() {
+  QStringList texts;
+  for (QLabel* label : Tour().Window->statusBar()->findChildren<QLabel*>()) texts << label->text();
+  return texts.join(u'|');
+}
+
+// With a line's card open from the map the database stops: the status line
+// says so within seconds, a box tells of it once (promising nothing), and
+// when the database is back the status line and a box say that too; the
+// card stays open meanwhile.
+TEST(MapWindowTour, Step18ALostLinkIsToldWhileACardIsOpen) {
+  ChooseTool(QStringLiteral("Ввод данных"));
+  QString lost, back, statusLost, statusBack;
+  bool cardOpen = false;
+  WhenModal([&](QWidget& card) {
+    cardOpen = true;
+    // The boxes come up over the card, each answered when it shows.
+    WhenModal([&](QWidget& box) {
+      lost = Texts(box).join(u' ');
+      PressButtonText(box, {QStringLiteral("OK"), QStringLiteral("ОК")});
+    }, 30000);
+    if (!PgCluster({QStringLiteral("stop"), Tour().DatabaseDir})) return card.close();
+    EXPECT_TRUE(WaitFor([&] { return (statusLost = StatusLine()).contains(QStringLiteral("нет связи")); }, 20000))
+        << "the status line still says: " << StatusLine().toStdString();
+    EXPECT_TRUE(WaitFor([] { return ModalAnswersDone(); }, 20000)) << "no box told of the loss";
+    Screenshot(QStringLiteral("link-lost"), &card);
+    WhenModal([&](QWidget& box) {
+      back = Texts(box).join(u' ');
+      PressButtonText(box, {QStringLiteral("OK"), QStringLiteral("ОК")});
+    }, 30000);
+    PgCluster({QStringLiteral("start"), Tour().DatabaseDir, QString::number(Tour().Port)});
+    EXPECT_TRUE(WaitFor([&] { return (statusBack = StatusLine()).contains(QStringLiteral("подключена")); }, 30000))
+        << "the status line still says: " << StatusLine().toStdString();
+    EXPECT_TRUE(WaitFor([] { return ModalAnswersDone(); }, 20000)) << "no box told of the return";
+    EXPECT_TRUE(card.isVisible()) << "the card did not stay open";
+    if (QPushButton* cancel = card.findChild<QPushButton*>(QStringLiteral("CancelButton")))
+      QTest::mouseClick(cancel, Qt::LeftButton);
+    else
+      card.close();
+  }, 20000);
+  ClickMap(QPointF(260, 55));
+  EXPECT_TRUE(WaitFor([] { return ModalAnswersDone(); }, 60000));
+  EXPECT_TRUE(cardOpen) << "no card opened from the map";
+  EXPECT_TRUE(lost.contains(QStringLiteral("Нет связи с базой данных"))) << lost.toStdString();
+  EXPECT_FALSE(lost.contains(QStringLiteral("будут записаны"))) << lost.toStdString();
+  EXPECT_TRUE(back.contains(QStringLiteral("восстановлена"))) << back.toStdString();
+  // The database answers again for what follows (the tour's own session
+  // went with the server).
+  QSqlDatabase db = Db();
+  db.close();
+  db.open();
+  EXPECT_EQ(Value(QStringLiteral("SELECT 1")).toInt(), 1);
 }
 
 }  // namespace

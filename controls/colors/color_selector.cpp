@@ -116,7 +116,7 @@ QImage MakeOtherColorBitmap() {
     F.setPixelSize(9);
     P.setFont(F);
     P.setPen(Qt::black);
-    const bool Russian = QLocale::system().language() == QLocale::Russian;
+    const bool Russian = QLocale().language() == QLocale::Russian;
     P.drawText(QRect(0, 11, 87, 11), Qt::AlignLeft | Qt::AlignVCenter,
                Russian ? QStringLiteral("Выбрать другой...") : QStringLiteral("Select another..."));
   }

@@ -510,6 +510,15 @@ void TCustomComplexEdit::DrawPostfix(QPainter& Painter, const QRect& Rect) {
 
 void TCustomComplexEdit::UpdateControlsState() {
   QLineEdit::setReadOnly(FReadOnly);
+  // A field that takes no typing does not look like an entry: the window's
+  // colour behind its text, not an entry's white.
+  // (the dynamic property keeps what the palette shows now).
+  if (FReadOnly != property("tavexReadOnlyLook").toBool()) {
+    setProperty("tavexReadOnlyLook", FReadOnly);
+    QPalette Pal = palette();
+    Pal.setColor(QPalette::Base, FReadOnly ? Pal.color(QPalette::Window) : QApplication::palette(this).color(QPalette::Base));
+    setPalette(Pal);
+  }
   if (FButton) FButton->setEnabled(IsEditable());
   if (FUpDown) FUpDown->setEnabled(IsEditable() && FEditorEnabled);
 }
@@ -571,7 +580,7 @@ void TCustomComplexEdit::paintEvent(QPaintEvent* E) {
   if (UseVisualStyles()) {
     style()->drawPrimitive(QStyle::PE_PanelLineEdit, &Opt, &P, this);
   } else {
-    P.fillRect(rect(), On ? QColor(Qt::white) : palette().color(QPalette::Button));
+    P.fillRect(rect(), IsEditable() ? QColor(Qt::white) : palette().color(QPalette::Button));
     if (hasFrame()) qDrawWinPanel(&P, rect(), palette(), true);
   }
   QString S = GetDisplayValue();

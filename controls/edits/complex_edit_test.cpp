@@ -361,11 +361,20 @@ TEST_F(EditsParts, ArrowsWheelAndOutsideClicks) {
   EXPECT_EQ(I->Value(), 50);
   Wheel(-120, Qt::ShiftModifier);
   EXPECT_EQ(I->Value(), 49);
-  // A read-only field neither steps nor opens.
+  // A read-only field neither steps nor opens, and does not look like an
+  // entry: the window's colour behind its text, not the white of one that
+  // takes typing (and white again once it does).
+  T->setFocus();
+  const QPoint inside(I->width() / 2, 3);  // above the text, inside the frame
+  const QColor entry = I->grab().toImage().pixelColor(inside);
   I->SetReadOnly(true);
   QTest::keyClick(I, Qt::Key_Up);
   EXPECT_EQ(I->Value(), 49);
+  EXPECT_EQ(I->grab().toImage().pixelColor(inside), I->palette().color(QPalette::Window));
+  EXPECT_NE(I->grab().toImage().pixelColor(inside), entry);
   I->SetReadOnly(false);
+  EXPECT_EQ(I->grab().toImage().pixelColor(inside), entry);
+  I->setFocus();
 
   // The popup closes when the focus moves away or the user clicks elsewhere.
   I->SetButtonShow(true);

@@ -78,8 +78,12 @@ QString ConnectionDisplayName(const TADOConnection& Connection) {
 }
 
 QString NoLinkText(const QString& DatabaseName) {
-  return QStringLiteral("Нет связи с базой данных %1; изменения будут записаны после восстановления связи")
-      .arg(DatabaseName);
+  return QStringLiteral("Нет связи с базой данных %1").arg(DatabaseName);
+}
+
+QString NoLinkSaveText(const QString& DatabaseName) {
+  return NoLinkText(DatabaseName) +
+         QStringLiteral("; изменения не записаны: нажмите \"Записать\" еще раз, когда связь восстановится");
 }
 
 QString LinkBackText(const QString& DatabaseName) {

@@ -39,9 +39,12 @@ bool NoLinkToServer(const TADOError& Error);
 QString ConnectionDisplayName(const TADOConnection& Connection);
 
 // What a user is told once when the link to the database is lost: "Нет
-// связи с базой данных tavex на /srv/pg:5432; изменения будут записаны
-// после восстановления связи".
+// связи с базой данных tavex на /srv/pg:5432". Nothing is kept to be
+// written later, so nothing is promised.
 QString NoLinkText(const QString& DatabaseName);
+// A save refused for the lost link: NoLinkText, then that the changes are
+// not written and stay in the window for another "Записать".
+QString NoLinkSaveText(const QString& DatabaseName);
 // And once when it is back.
 QString LinkBackText(const QString& DatabaseName);
 

@@ -163,6 +163,13 @@ class TCompositionLayer : public TCompositionUpdatableObject {
                                     TCoordinateTransformator* Transformator, uint32_t TimeOverTick,
                                     bool SelectedOnly, bool PaintDeselected, int32_t& CurrentUpdateFigure,
                                     int32_t& CurrentDefId, int32_t& CurrentRenderer, bool& UpdateFinished);
+  // Called once every layer of the picture is drawn, with the picture's
+  // canvas and flat transformator: what the layer keeps for the top of the
+  // picture (its figures' labels) is drawn there, over every layer.
+  virtual void UpdateContentLabels(QPainter* Canvas, TCoordinateTransformator* FlatTransformator) {
+    (void)Canvas;
+    (void)FlatTransformator;
+  }
   virtual TFlatRect FullFlatExtent();
   // The client's file name, or a note that the data lives in the document.
   virtual QString LayerFileName();

@@ -590,6 +590,18 @@ void TCompositionPage::UpdateSelfContent(QPainter* ACanvas, TCompositionCache* C
       break;
     }
     case dpFinishing:
+      if (ACanvas) {
+        // The layers the picture drew, asked again (their list is used up).
+        std::vector<TCompositionLayer*> Drawn;
+        GetLayersForDrawing(Drawn, FLayers.get(), FlatTransformator && FlatTransformator->Printing());
+        for (TCompositionLayer* Layer : Drawn) {
+          try {
+            Layer->UpdateContentLabels(ACanvas, FlatTransformator);
+          } catch (...) {
+            // A layer that fails its labels leaves the picture as drawn.
+          }
+        }
+      }
       UpdateData.reset();
       if (FComposition) FComposition->DoAfterContentDraw(ACanvas, FlatTransformator);
       break;

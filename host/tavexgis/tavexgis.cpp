@@ -231,6 +231,7 @@ void SetUpApplication(const TOptions& opt) {
   QCoreApplication::setApplicationName(QStringLiteral("tavexgis"));
   // Before the plug-in takes a password (its connection, the user's login).
   KeepPasswordsOutOfCoreDumps();
+  UseRussianLocale();
   if (!InstallQtTranslations())
     Log(QStringLiteral("Qt's Russian texts are missing (%1): its dialogs stay in English").arg(QtTranslationsFolder()));
   if (opt.Headless && !opt.Screenshot.isEmpty())
@@ -479,6 +480,7 @@ int RunTavexgis(int argc, char** argv, const TTavexgisHooks& hooks) {
     return 2;
   }
   ChoosePlatform(opt.Headless);
+  UseRussianSystemDates();
   gQtHandler = qInstallMessageHandler(FilterQtMessages);
 
   // A handler's exception is reported and survived, not let into Qt's loop.

@@ -175,6 +175,7 @@ bool THostFeatureLayer::Sync(std::vector<TModelRect>* Changed) {
       Touched(Figure);
       FByFigure.erase(Figure);
       FLabelRects.erase(Figure);
+      std::erase_if(FQueuedLabels, [Figure](const TQueuedLabel& L) { return L.Figure == Figure; });
       It = FEntries.erase(It);
       RemoveFigure(Figure);
     }
@@ -407,6 +408,8 @@ void THostFeatureLayer::UpdateContentFigures(QPainter* Canvas, TCompositionCache
                                              int32_t& CurrentUpdateFigure, int32_t& CurrentDefId,
                                              int32_t& CurrentRenderer, bool& UpdateFinished) {
   if (Canvas && T && CurrentRenderer == TCompositionLayerUpdateContentData::kNotStarted) {
+    // Labels of a picture given up are not drawn into the next one.
+    FQueuedLabels.clear();
     // A new picture: the labels kept are those of the last one outside the
     // part drawn again (all of them go when the whole picture is).
     QRectF part(Canvas->viewport());
@@ -427,6 +430,55 @@ void THostFeatureLayer::UpdateContentFigures(QPainter* Canvas, TCompositionCache
   }
   TShapeFiguresLayer::UpdateContentFigures(Canvas, Cache, T, TimeOverTick, Flag1, Flag2, CurrentUpdateFigure,
                                            CurrentDefId, CurrentRenderer, UpdateFinished);
+}
+
+void THostFeatureLayer::QueueLabel(TFigure* Figure, const QRectF& FigureBounds, TCoordinateTransformator* T,
+                                   const QString& Text, double k) {
+  if (!T) return;
+  const QRect device = FigureBounds.toAlignedRect();
+  FQueuedLabels.push_back({Figure, T->PointDeviceToFlat(TPoint{device.left(), device.top()}),
+                           T->PointDeviceToFlat(TPoint{device.right() + 1, device.bottom() + 1}), Text, k});
+}
+
+void THostFeatureLayer::UpdateContentLabels(QPainter* Canvas, TCoordinateTransformator* T) {
+  if (FQueuedLabels.empty()) return;
+  std::vector<TQueuedLabel> queued;
+  queued.swap(FQueuedLabels);
+  if (!Canvas || !Canvas->isActive() || !T) return;
+  // What the picture shows, in the painter's coordinates, inside the
+  // painter's own window.
+  const QTransform toLogical = Canvas->worldTransform().inverted();
+  QRectF view = toLogical.mapRect(QRectF(Canvas->window()));
+  const TRect device = T->DeviceRect();
+  ICompositionContainer* window = Composition() ? Composition()->UpdateContainer() : nullptr;
+  if (const TFlatRect shown = window ? window->VisibleFlatExtent() : TFlatRect{}; window && shown.Xmax > shown.Xmin) {
+    const TPoint a = T->PointFlatToDevice(TFlatPoint{shown.Xmin, shown.Ymax});
+    const TPoint b = T->PointFlatToDevice(TFlatPoint{shown.Xmax, shown.Ymin});
+    view &= toLogical.mapRect(QRectF(QPointF(a.X, a.Y), QPointF(b.X, b.Y)).normalized());
+  } else if (device.Right > device.Left && device.Bottom > device.Top)
+    view &= toLogical.mapRect(QRectF(device.Left, device.Top, device.Right - device.Left, device.Bottom - device.Top));
+  Canvas->save();
+  Canvas->setPen(Qt::black);
+  double font = 0;
+  for (const TQueuedLabel& L : queued) {
+    const TPoint a = T->PointFlatToDevice(L.TopLeft), b = T->PointFlatToDevice(L.BottomRight);
+    const QRectF bounds = QRectF(QPointF(a.X, a.Y), QPointF(b.X, b.Y)).normalized().adjusted(0, 0, -1, -1);
+    const QRectF placed = HostPlaceLabel(bounds, L.Text, view, L.K);
+    // Never cut: a label of a figure in sight that cannot lie whole inside
+    // the view is left out.
+    if (!view.contains(placed)) {
+      FLabelRects.erase(L.Figure);
+      continue;
+    }
+    if (!TakeLabelPlace(L.Figure, placed)) continue;
+    if (L.K != font) {
+      Canvas->setFont(HostLabelFont(L.K));
+      font = L.K;
+    }
+    Canvas->drawText(HostLabelOrigin(bounds, L.K) + (placed.topLeft() - HostLabelRect(bounds, L.Text, L.K).topLeft()),
+                     L.Text);
+  }
+  Canvas->restore();
 }
 
 QRectF THostFeatureLayer::LabelRectOf(TFigure* Figure) const {
@@ -679,15 +731,19 @@ void THostFeatureRenderer::Render(TFigure* Figure, int Shape) {
       }
   }
   if (!style.Text.isEmpty()) {
-    p->setPen(Qt::black);
-    p->setFont(HostLabelFont(k));
     // The label stays whole inside the picture (the window, a page, an
-    // exported image) while its figure is in it.
+    // exported image) while its figure is in it, over every layer's figures.
     const QRectF bounds = poly.boundingRect();
-    const QRectF view = p->worldTransform().inverted().mapRect(QRectF(p->window()));
-    const QRectF placed = HostPlaceLabel(bounds, style.Text, view, k);
-    const QPointF origin = HostLabelOrigin(bounds, k) + (placed.topLeft() - HostLabelRect(bounds, style.Text, k).topLeft());
-    if (!layer || layer->TakeLabelPlace(Figure, placed)) p->drawText(origin, style.Text);
+    if (layer) {
+      layer->QueueLabel(Figure, bounds, Transformator(), style.Text, k);
+    } else {
+      p->setPen(Qt::black);
+      p->setFont(HostLabelFont(k));
+      const QRectF view = p->worldTransform().inverted().mapRect(QRectF(p->window()));
+      const QRectF placed = HostPlaceLabel(bounds, style.Text, view, k);
+      p->drawText(HostLabelOrigin(bounds, k) + (placed.topLeft() - HostLabelRect(bounds, style.Text, k).topLeft()),
+                  style.Text);
+    }
   }
   if (style.Marked) {
     p->setPen(QPen(QColor(220, 0, 0), 2 * k, Qt::DashLine));

@@ -79,6 +79,20 @@ class THostFeatureLayer : public TShapeFiguresLayer {
   // this picture covers it (the label is then left out): on a map of many
   // figures each label stands by its own figure, none over another.
   bool TakeLabelPlace(TFigure* Figure, const QRectF& Rect);
+  // The renderer hands the label of each figure it draws here, with the
+  // figure's device rectangle as T (the layer's transformator) maps it;
+  // they are drawn once every layer's figures are (UpdateContentLabels, at
+  // the end of the composition's picture), so no later figure covers them.
+  void QueueLabel(TFigure* Figure, const QRectF& FigureBounds, TCoordinateTransformator* T, const QString& Text,
+                  double k);
+  // Draws the queued labels on Canvas, whose device T (the picture's flat
+  // transformator) maps: each whole inside what the picture shows, moved
+  // there or left out, and left out where a label drawn already stands.
+  // What is shown is the visible extent of the window drawing the picture
+  // (not the larger image behind it: a part drawn again draws its piece of
+  // each label standing across its edge); without a window, T's device
+  // rectangle. The queue is emptied.
+  void UpdateContentLabels(QPainter* Canvas, TCoordinateTransformator* T) override;
   void UpdateContentFigures(QPainter* Canvas, TCompositionCache* Cache, TCoordinateTransformator* T,
                             uint32_t TimeOverTick, bool Flag1, bool Flag2, int32_t& CurrentUpdateFigure,
                             int32_t& CurrentDefId, int32_t& CurrentRenderer, bool& UpdateFinished) override;
@@ -134,6 +148,13 @@ class THostFeatureLayer : public TShapeFiguresLayer {
   std::unordered_map<THostFeature*, TEntry> FEntries;
   std::unordered_map<TFigure*, TEntry*> FByFigure;
   std::unordered_map<TFigure*, QRectF> FLabelRects;
+  struct TQueuedLabel {
+    TFigure* Figure;
+    TFlatPoint TopLeft, BottomRight;  // the figure's device rectangle in flat units
+    QString Text;
+    double K;
+  };
+  std::vector<TQueuedLabel> FQueuedLabels;
   // The labels drawn in the picture, by cells of kLabelCell pixels, so that
   // a new label is compared with its neighbours only.
   std::unordered_map<int64_t, std::vector<QRectF>> FLabelCells;

@@ -220,7 +220,9 @@ TEST(HostFeatureLabels, AtTheWholeExtentLabelsStayInsideThePictureAndApart) {
   bool finished = false;
   for (int guard = 0; !finished && guard < 100000; ++guard) window.UpdateContent(kDrawNoTimeLimit, finished);
   ASSERT_TRUE(finished);
-  const QRectF picture(QPointF(0, 0), QSizeF(window.Content()->size()));
+  // The window, not the larger image behind it (its sides are rounded up).
+  const QRectF picture(window.rect());
+  ASSERT_GT(window.Content()->width(), window.width());
 
   std::vector<QRectF> drawn;
   for (const auto& feature : layer->AllFeatures()) {
@@ -237,6 +239,49 @@ TEST(HostFeatureLabels, AtTheWholeExtentLabelsStayInsideThePictureAndApart) {
   EXPECT_EQ(overlapping, 0u) << "of " << drawn.size() << " labels";
   window.SetComposition(nullptr);
   composition.reset();
+  StopRenderers();
+}
+
+// A label is drawn over every layer's figures: a switch's label inside an
+// area of another layer (whose fill tints whatever is under it) is drawn in
+// pure black, whichever of the two layers is drawn first.
+TEST(HostFeatureLabels, LabelsAreDrawnOverEveryLayersFigures) {
+  StartRenderers();
+  for (const bool areaFirst : {false, true}) {
+    SCOPED_TRACE(areaFirst ? "the area's layer first" : "the switch's layer first");
+    auto switches = MakeComObject<THostLayer>("Коммутаторы", 1, 1);
+    switches->AddFieldDef({QStringLiteral("_Text"), 2, 60});
+    auto sw = switches->AddFeature(1, TGeometryType::Point, {QPointF(0, 0)});
+    sw->SetValueOf(QStringLiteral("_Text"), TVariant(QStringLiteral("ШШШШ ММММ")));
+    auto areas = MakeComObject<THostLayer>("Границы", 7, 1);
+    areas->AddFeature(7, TGeometryType::Polygon,
+                      {QPointF(-1000, -1000), QPointF(-1000, 1000), QPointF(1000, 1000), QPointF(1000, -1000),
+                       QPointF(-1000, -1000)});
+    auto composition = std::make_unique<TVectorComposition>();
+    TCompositionPage* page = composition->ActivePage();
+    auto* first = NewLayer<THostFeatureLayer>(page, page->Layers());
+    auto* second = NewLayer<THostFeatureLayer>(page, page->Layers());
+    first->Bind(areaFirst ? areas : switches, QColor(200, 30, 30));
+    second->Bind(areaFirst ? switches : areas, QColor(200, 30, 30));
+    THostFeatureLayer* labelled = areaFirst ? second : first;
+    TCustomContainer window;
+    window.setGeometry(0, 0, 400, 300);
+    window.show();
+    window.SetComposition(composition.get());
+    window.ZoomToAll(asNone);
+    window.RefreshContent(true, false);
+    bool finished = false;
+    for (int guard = 0; !finished && guard < 100000; ++guard) window.UpdateContent(kDrawNoTimeLimit, finished);
+    ASSERT_TRUE(finished);
+    const QRect label = labelled->LabelRectOf(labelled->FigureOf(sw.get())).toAlignedRect();
+    ASSERT_FALSE(label.isEmpty()) << "the label is left out";
+    const QImage image = window.Content()->convertToFormat(QImage::Format_RGB32);
+    int black = 0;
+    for (int y = label.top(); y <= label.bottom(); ++y)
+      for (int x = label.left(); x <= label.right(); ++x) black += image.pixel(x, y) == qRgb(0, 0, 0);
+    EXPECT_GT(black, 20) << "the area's fill is drawn over the label";
+    window.SetComposition(nullptr);
+  }
   StopRenderers();
 }
 

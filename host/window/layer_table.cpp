@@ -1,10 +1,12 @@
 #include "host/window/layer_table.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -218,6 +220,25 @@ TLayerTableForm* OpenActiveLayerTable(THostApplication* App, QWidget* ViewWidget
   return OpenLayerTable(App, view, ComPtr<THostLayer>(layer), Parent);
 }
 
+void PlaceInsideScreen(QWidget* Form, QWidget* Over) {
+  QWidget* owner = Over ? Over->window() : nullptr;
+  const QScreen* screen = owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return;
+  // The window manager's frame is not known before the window is shown:
+  // room for a title bar and borders is kept.
+  constexpr int kFrame = 40;
+  const QRect area = screen->availableGeometry().adjusted(8, kFrame, -8, -8);
+  const QSize size = Form->size().boundedTo(area.size()).expandedTo(Form->minimumSize());
+  QRect place(QPoint(0, 0), size);
+  place.moveCenter(owner ? owner->frameGeometry().center() : area.center());
+  // Inside the screen: first its bottom and right, then its top and left.
+  place.moveRight(std::min(place.right(), area.right()));
+  place.moveBottom(std::min(place.bottom(), area.bottom()));
+  place.moveLeft(std::max(place.left(), area.left()));
+  place.moveTop(std::max(place.top(), area.top()));
+  Form->setGeometry(place);
+}
+
 TLayerTableForm* OpenLayerTable(THostApplication* App, TFrameworkMapView* View, const ComPtr<THostLayer>& Layer,
                                 QWidget* Parent) {
   if (!Layer) return nullptr;
@@ -227,6 +248,7 @@ TLayerTableForm* OpenLayerTable(THostApplication* App, TFrameworkMapView* View, 
     return nullptr;
   }
   auto* form = new TLayerTableForm(App, View, Layer, Parent);
+  PlaceInsideScreen(form, Parent);
   form->show();
   return form;
 }

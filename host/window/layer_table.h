@@ -74,6 +74,10 @@ class TLayerTableForm : public QWidget {
   bool FSortDescending = false;
 };
 
+// Gives Form a place over the window of Over (centred on it) that lies
+// whole inside the screen's free area, its size cut to that area.
+void PlaceInsideScreen(QWidget* Form, QWidget* Over);
+
 // Opens the table of a layer of the map View shows; the user is told when
 // the layer is not shown there.
 TLayerTableForm* OpenLayerTable(THostApplication* App, TFrameworkMapView* View, const ComPtr<THostLayer>& Layer,

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QScreen>
 #include <QMenu>
 #include <QMenuBar>
 #include <QFontMetrics>
@@ -339,6 +340,33 @@ TEST(LayerTable, WithoutAnActiveLayerTheUserIsTold) {
   EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(u'\n').toStdString();
   EXPECT_EQ(answers.LastText(), QStringLiteral("На карте нет активного слоя"));
   EXPECT_FALSE(map.Window.findChild<TLayerTableForm*>(QStringLiteral("LayerTable")));
+}
+
+// The table opens over the main window and whole inside the screen, also
+// when the main window reaches its bottom or the screen is smaller than
+// the table.
+TEST(LayerTable, OpensWholeInsideTheScreen) {
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  QWidget owner;
+  QWidget form(&owner, Qt::Window);
+  const struct {
+    QRect Owner;
+    QSize Form;
+  } cases[] = {{QRect(area.left(), area.top(), area.width(), area.height()), QSize(760, 360)},
+               {QRect(area.right() - 300, area.bottom() - 100, 300, 100), QSize(760, 360)},
+               {QRect(area.left(), area.top(), 200, 200), area.size() + QSize(200, 200)}};
+  for (const auto& c : cases) {
+    owner.setGeometry(c.Owner);
+    form.resize(c.Form);
+    PlaceInsideScreen(&form, &owner);
+    EXPECT_TRUE(area.contains(form.geometry())) << form.geometry().x() << "," << form.geometry().y() << " "
+                                                << form.width() << "x" << form.height();
+    if (c.Form.width() < area.width() - 16) {
+      EXPECT_EQ(form.size(), c.Form);
+      // Over the main window as far as the screen lets it.
+      EXPECT_TRUE(form.geometry().intersects(c.Owner));
+    }
+  }
 }
 
 }  // namespace

@@ -572,6 +572,27 @@ void TADOConnection::CancelStatement() {
 
 bool TADOConnection::Ping() {
   if (!FConnected) return false;
+  // A statement under way answers for the session itself.
+  if (FRunning) return true;
+  PGconn* conn = FServerKind == TServerKind::PostgreSQL ? PostgreSQLHandle(Database()) : nullptr;
+  if (conn && FInTransaction) {
+    // Inside a caller's transaction nothing is sent: what the server said
+    // meanwhile is read off the socket, where a stopped server has left
+    // its farewell and the end of the stream.
+    // The farewell and the end of the stream may come in two reads.
+    bool standing = true;
+    for (int read = 0; read < 2 && standing; ++read) standing = PQconsumeInput(conn) && PQstatus(conn) == CONNECTION_OK;
+    if (standing) return true;
+    StatementError(LibpqError(conn, nullptr));
+    if (FConnected) {
+      // Read as lost whatever words libpq found for it.
+      FConnected = false;
+      FInTransaction = false;
+      Fail(TADOError{kADOErrorFail, 0, QStringLiteral("libpq"), QStringLiteral("no connection to the server"),
+                     QStringLiteral("08006")});
+    }
+    return false;
+  }
   QSqlQuery q(Database());
   const QString text = FServerKind == TServerKind::Oracle ? QStringLiteral("SELECT 1 FROM DUAL") : QStringLiteral("SELECT 1");
   if (q.exec(text)) return true;

@@ -110,7 +110,9 @@ class TADOConnection {
   int Execute(const QString& SQL);
   // Whether the open session still answers a trivial statement (sent
   // outside OnStatement); false, and Connected() false with the reason in
-  // Errors(), when the session is found gone. Opens nothing.
+  // Errors(), when the session is found gone. Opens nothing. Inside a
+  // transaction, or while a statement runs, it sends nothing: a PostgreSQL
+  // session's socket is read for the server having ended it.
   bool Ping();
 
   // Has a PostgreSQL server parse SQL as a single statement without running

@@ -116,6 +116,19 @@ TOfficeFailureHandler& FailureHandler() {
   return handler;
 }
 
+TOfficeStartingHandler& StartingHandler() {
+  static auto& handler = KeptForTheProcess(new TOfficeStartingHandler());
+  return handler;
+}
+
+void ReportStarting(int waited, int limit) {
+  try {
+    if (StartingHandler()) StartingHandler()(waited, limit);
+  } catch (...) {
+    // Showing the wait never stops it.
+  }
+}
+
 void ReportFailure(const QString& text) {
   try {
     if (FailureHandler()) FailureHandler()(text);
@@ -357,6 +370,11 @@ namespace {
 std::shared_ptr<ICalcOffice> CalcOfficeLocked();
 }  // namespace
 
+void SetOfficeStartingHandler(TOfficeStartingHandler handler) {
+  std::lock_guard guard(gOfficeLock);
+  StartingHandler() = std::move(handler);
+}
+
 void SetOfficeFailureHandler(TOfficeFailureHandler handler) {
   std::lock_guard guard(gOfficeLock);
   FailureHandler() = std::move(handler);
@@ -407,6 +425,15 @@ std::shared_ptr<ICalcOffice> CalcOfficeLocked() {
     }
   };
   ICalcOffice* found = tryConnect();
+  // The user sees the wait of a start: told as it goes and when it ends.
+  const auto waitStarted = std::chrono::steady_clock::now();
+  auto lastTold = waitStarted - std::chrono::seconds(1);
+  struct TWaitEnd {
+    bool Told = false;
+    ~TWaitEnd() {
+      if (Told) ReportStarting(-1, 0);
+    }
+  } waitEnd;
   // A new profile makes soffice.bin set it up and exit, asking to be started
   // again (exit code 81, which the soffice wrapper would act on): a start
   // that ends without opening the pipe is tried again, twice.
@@ -416,6 +443,12 @@ std::shared_ptr<ICalcOffice> CalcOfficeLocked() {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(settings.StartSeconds);
     while (!found) {
       QThread::msleep(50);
+      if (const auto now = std::chrono::steady_clock::now(); now - lastTold >= std::chrono::milliseconds(250)) {
+        lastTold = now;
+        waitEnd.Told = true;
+        ReportStarting(int(std::chrono::duration_cast<std::chrono::milliseconds>(now - waitStarted).count()),
+                       settings.StartSeconds * 1000);
+      }
       try {
         found = tryConnect();
       } catch (const ESpreadsheetError&) {

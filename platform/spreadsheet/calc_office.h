@@ -79,6 +79,14 @@ void OfficeLost();
 using TOfficeFailureHandler = std::function<void(const QString& text)>;
 void SetOfficeFailureHandler(TOfficeFailureHandler handler);
 
+// Told while the office starts and the connection waits for it (a cold
+// start takes a minute): the time waited so far and the limit, in
+// milliseconds, about four times a second; once more with Waited < 0 when
+// the wait ends, however it ends. None by default. The handler may paint a
+// window but must not ask for the office itself.
+using TOfficeStartingHandler = std::function<void(int Waited, int Limit)>;
+void SetOfficeStartingHandler(TOfficeStartingHandler handler);
+
 // Starts `program` with `arguments` in a session of its own, detached (it
 // outlives this process and leaves no zombie); its process id, or -1.
 pid_t StartDetached(const QString& program, const QStringList& arguments);

@@ -14,4 +14,16 @@ bool InstallQtTranslations();
 // The folder Qt's catalogues are read from.
 QString QtTranslationsFolder();
 
+// The program's locale is Russian whatever the machine's: every QLocale()
+// (dates, numbers, month names of windows and workbooks, date editors)
+// follows it from here on.
+void UseRussianLocale();
+
+// Qt's own windows show dates in the system's locale (a file dialog's date
+// column): before the application object exists, the process's time
+// category is made Russian (a Russian locale of the machine, the one
+// install-deps generates first), the other categories left as they were.
+// Does nothing when the time category is Russian already.
+void UseRussianSystemDates();
+
 }  // namespace tavex

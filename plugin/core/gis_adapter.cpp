@@ -712,9 +712,21 @@ void TGisAdapter::IdleDesignedLayer() {
 }
 
 void TGisAdapter::Idle(const TVariant&) {
+  if (!FGISApplication) return;
+  // The link is watched on every tick, also while a window that the idle
+  // work opened (a card from a click it dispatched, a box) waits for the
+  // user: the status line tells a loss whatever window is active.
+  if (!FInWatch && PowerInfo()) {
+    FInWatch = true;
+    struct TLeaveWatch {
+      bool& Flag;
+      ~TLeaveWatch() { Flag = false; }
+    } leaveWatch{FInWatch};
+    Guarded("Idle", [&] { WatchConnection(); }, true);
+  }
   // Pending window messages are processed below; an idle event they bring
   // must not start the same work again inside this one.
-  if (!FGISApplication || FInIdle) return;
+  if (FInIdle) return;
   FInIdle = true;
   struct TLeave {
     bool& Flag;
@@ -727,7 +739,6 @@ void TGisAdapter::Idle(const TVariant&) {
   Guarded("Idle", [&] { IdleDesignedLayer(); }, true);
   ComPtr<IPowerInfoSystem> info = PowerInfo();
   if (!info) return;
-  Guarded("Idle", [&] { WatchConnection(); }, true);
   // While the server is away the background reads stay quiet: the
   // connection check makes the connection again once it answers.
   const bool lost = MainConnectionLost();
@@ -769,8 +780,9 @@ void TGisAdapter::WatchConnection() {
   }
   FLastConnectionCheck = now;
   if (main.Connected()) {
-    // Not inside a save that shows a box: its transaction is its own.
-    if (!main.InTransaction()) main.Ping();
+    // Inside a save that shows a box Ping sends nothing: the transaction
+    // is the save's own.
+    main.Ping();
   } else if (!main.Errors().isEmpty() && !main.ConnectionString().isEmpty()) {
     // Lost (or never made): a quiet probe of its own first, so that a
     // server still down raises no connection dialog every few seconds.
@@ -793,10 +805,14 @@ void TGisAdapter::WatchConnection() {
   const bool connected = main.Connected();
   const QString reason = DisconnectedReason(&main);
   if (connected == FWasConnected && reason == FWatchedReason) return;
-  if (connected != FWasConnected)
-    LogMessage(connected ? QStringLiteral("Подключение к базе данных восстановлено")
-                         : QStringLiteral("Подключение к базе данных потеряно: ") + reason,
-               lpMain);
+  // Back only after a loss: the first connection of a start is no return.
+  if (connected && !FWasConnected && FLinkLost)
+    LogMessage(QStringLiteral("Подключение к базе данных восстановлено"), lpMain);
+  else if (!connected && FWasConnected)
+    LogMessage(QStringLiteral("Подключение к базе данных потеряно: ") + reason, lpMain);
+  if (!connected && !reason.isEmpty() && FEverConnected) FLinkLost = true;
+  if (connected) FLinkLost = false;
+  FEverConnected = FEverConnected || connected;
   FWasConnected = connected;
   FWatchedReason = reason;
   if (IMapTools* tools = MapToolsOrNull()) tools->UpdateStatusText(info);

@@ -147,7 +147,12 @@ class TGisAdapter : public TAutoObject,
   // The main connection's state at the last check, and why it was closed.
   bool FWasConnected = false;
   QString FWatchedReason;
+  // Whether a failure has closed it since it was last open (a first
+  // connection of the start is not told as a return).
+  bool FLinkLost = false;
+  bool FEverConnected = false;
   bool FInIdle = false;
+  bool FInWatch = false;
 };
 
 // The name under which a subscription keeps its cookie in the properties of

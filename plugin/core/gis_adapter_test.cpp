@@ -404,6 +404,55 @@ TEST_F(GisAdapterTest, IdleFindsALostConnectionAndMakesItAgainWhenTheServerAnswe
   EXPECT_TRUE(Log().contains(QStringLiteral("Подключение к базе данных восстановлено")));
 }
 
+// The link is watched while a window waits inside the idle work (a card
+// opened from a click its message loop dispatched, a box), and while a
+// save holds a transaction: the status line hears of the loss within a
+// check's period. The first connection of a start is no return of it.
+TEST_F(GisAdapterTest, ALostConnectionIsFoundWhileAWindowWaitsOrASaveHoldsItsTransaction) {
+  auto map = OpenMapWithLayer(5);
+  TADOConnection* connection = FInfo->DBWorkModule()->ADOConnection();
+  connection->SetConnectionString(testing::AdoConnectionString());
+  QDateTime now(QDate(2026, 3, 1), QTime(12, 0));
+  AdapterClock = [&] { return now; };
+  auto killSession = [&] {
+    QSqlQuery pid(connection->Database());
+    ASSERT_TRUE(pid.exec("SELECT pg_backend_pid()") && pid.next());
+    QSqlQuery kill(testing::Database());
+    // Waits until the session has ended.
+    ASSERT_TRUE(kill.exec(QStringLiteral("SELECT pg_terminate_backend(%1, 10000)").arg(pid.value(0).toInt())));
+  };
+  for (const bool inTransaction : {false, true}) {
+    SCOPED_TRACE(inTransaction ? "a save's transaction" : "a window inside the idle work");
+    TryConnectDatabase();
+    ASSERT_TRUE(connection->Connected());
+    now = now.addSecs(kConnectionCheckSeconds);
+    const QStringList first = LinesOf([&] { FApp->Idle(); });
+    EXPECT_FALSE(first.contains(QStringLiteral("Подключение к базе данных восстановлено"))) << first.join('\n').toStdString();
+    Calls.clear();
+    bool waited = false;
+    UICallQueue().Queue(
+        [&] {
+          waited = true;
+          if (inTransaction) connection->BeginTrans();
+          killSession();
+          // The ticks the window's own message loop gives while it waits.
+          now = now.addSecs(kConnectionCheckSeconds);
+          FApp->Idle();
+          EXPECT_FALSE(connection->Connected());
+          EXPECT_EQ(Calls.count(QStringLiteral("status")), 1);
+        },
+        QStringLiteral("card"));
+    FApp->Idle();
+    EXPECT_TRUE(waited);
+    EXPECT_FALSE(connection->Connected());
+    // Back when the server answers, and told so.
+    now = now.addSecs(kConnectionCheckSeconds);
+    const QStringList back = LinesOf([&] { FApp->Idle(); });
+    EXPECT_TRUE(connection->Connected());
+    EXPECT_TRUE(back.contains(QStringLiteral("Подключение к базе данных восстановлено"))) << back.join('\n').toStdString();
+  }
+}
+
 TEST_F(GisAdapterTest, TheUseMapActionShowsTheDialogAndSwitchingOffRemovesTheSetup) {
   auto map = OpenMapWithLayer(5);
   FInfo->ActiveMapSettings()->SetUseMap(true);

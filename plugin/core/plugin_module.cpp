@@ -12,6 +12,7 @@
 #include "platform/host/interfaces.h"
 #include "platform/system/ansi_codec.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/qt_translations.h"
 #include "plugin/core/gis_adapter.h"
 #include "plugin/core/log_file.h"
 #include "plugin/core/map_settings.h"
@@ -164,6 +165,8 @@ void PluginInfo(const char** HostText, const char** Name, const char** Descripti
 
 int32_t PluginInit(IUnknown* Application) {
   LogMessage(QStringLiteral(">>>TavexSoftPluginInit"));
+  // The system's dates and numbers are Russian in any host.
+  UseRussianLocale();
   int32_t result = -1;
   QString failure, shown;  // the log's line, and the user's words
   try {

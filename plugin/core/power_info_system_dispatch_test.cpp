@@ -307,7 +307,10 @@ TEST_F(PowerInfoSystemDispatchTest, WindowsOfOtherSubsystemsComeThroughTheServic
   // The XML import gets the file as it stands: its reader decides the
   // encoding.
   QByteArray imported;
-  Inventory->OnImportXML = [&](QIODevice& file, IPowerInfoSystem*, IPowerObject*) { imported = file.readAll(); };
+  Inventory->OnImportXML = [&](QIODevice& file, IPowerInfoSystem*, IPowerObject*) {
+    imported = file.readAll();
+    return 0;
+  };
   const QString xml = FSettings.Path(QStringLiteral("objects.xml"));
   {
     QFile file(xml);

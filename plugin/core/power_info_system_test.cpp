@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateEdit>
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -18,6 +20,8 @@
 #include "plugin/core/refresh_thread.h"
 #include "plugin/core/telemetry_thread.h"
 #include "plugin/core/test_support.h"
+#include "plugin/spreadsheet/formatting.h"
+#include "platform/system/datetime.h"
 #include "testing/plugin_fixture.h"
 
 namespace tavex {
@@ -249,6 +253,35 @@ TEST(PluginInit, AnObjectWithoutTheApplicationInterfaceIsRefused) {
   PluginDone();
   PluginUnload();
   EXPECT_EQ(PowerInfoSystemInstance(), nullptr);
+}
+
+// Whatever the machine's locale, the plug-in's windows and workbooks show
+// Russian dates from its start: a date editor of a report's conditions, a
+// date a workbook is given as text.
+TEST(PluginInit, DatesFollowTheRussianLocaleFromTheStart) {
+  const QLocale before;
+  struct TRestore {
+    QLocale Locale;
+    ~TRestore() { QLocale::setDefault(Locale); }
+  } restore{before};
+  QLocale::setDefault(QLocale::c());
+  testing::TPrivateSettings settings;
+  SetLogDirectFileName(settings.Path(QStringLiteral("test.log")));
+  ui::ScriptedAnswers answers;
+  answers.Answer(ui::mrOk);
+  ComPtr<host::THostProject> notAnApplication = MakeComObject<host::THostProject>();
+  PluginInit(static_cast<IUnknown*>(static_cast<host::IProject*>(notAnApplication.get())));
+  PluginDone();
+  PluginUnload();
+
+  QDateEdit edit;
+  edit.setDate(QDate(2000, 1, 1));
+  EXPECT_EQ(edit.text(), QStringLiteral("01.01.2000"));
+  const double day = QDateToDateTime(QDate(2026, 12, 17));
+  EXPECT_EQ(DateToText(false, day), QStringLiteral("17.12.2026"));
+  EXPECT_TRUE(DateToText(true, day + 0.5).startsWith(QStringLiteral("17.12.2026 # 12:00:00")))
+      << DateToText(true, day + 0.5).toStdString();
+  EXPECT_EQ(QLocale().toString(2.5, 'f', 1), QStringLiteral("2,5"));
 }
 
 }  // namespace

@@ -301,8 +301,9 @@ class IInventoryWindows {
                              int32_t ObjectID) = 0;
   // The XML import of network objects, given the open file (read as a
   // stream; the reader decides the encoding from its bytes), the top-level
-  // objects under CurrentObject (null for none).
-  virtual void ImportXML(QIODevice& File, IPowerInfoSystem* InfoSystem, IPowerObject* CurrentObject) = 0;
+  // objects under CurrentObject (null for none). The number of objects
+  // written; -1 when nothing was (the user is told why).
+  virtual int ImportXML(QIODevice& File, IPowerInfoSystem* InfoSystem, IPowerObject* CurrentObject) = 0;
 };
 std::unique_ptr<IInventoryWindows> SetInventoryWindows(std::unique_ptr<IInventoryWindows> Windows);
 IInventoryWindows& InventoryWindows();

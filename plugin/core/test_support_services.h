@@ -165,7 +165,7 @@ class TFakeInventoryWindows : public IInventoryWindows {
   std::function<bool(IPowerObject*, const QString& Name)> OnSelectObjectDocument;
   std::function<bool(IPowerObject*)> OnEditDailyGraph;
   std::function<bool(IPowerInfoSystem*, host::IMapEditor*, int32_t ObjectType, int32_t ObjectID)> OnShowFindOnMap;
-  std::function<void(QIODevice& File, IPowerInfoSystem*, IPowerObject* CurrentObject)> OnImportXML;
+  std::function<int(QIODevice& File, IPowerInfoSystem*, IPowerObject* CurrentObject)> OnImportXML;
 
   // Unset, these two answer as when no inventory is there: the module does
   // not connect (2) and has no progress window.
@@ -206,8 +206,8 @@ class TFakeInventoryWindows : public IInventoryWindows {
                      int32_t ObjectID) override {
     return RequiredService(OnShowFindOnMap, "ShowFindOnMap")(InfoSystem, Editor, ObjectType, ObjectID);
   }
-  void ImportXML(QIODevice& File, IPowerInfoSystem* InfoSystem, IPowerObject* CurrentObject) override {
-    RequiredService(OnImportXML, "ImportXML")(File, InfoSystem, CurrentObject);
+  int ImportXML(QIODevice& File, IPowerInfoSystem* InfoSystem, IPowerObject* CurrentObject) override {
+    return RequiredService(OnImportXML, "ImportXML")(File, InfoSystem, CurrentObject);
   }
 };
 

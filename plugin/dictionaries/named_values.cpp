@@ -64,7 +64,7 @@ bool ReadBoolean(const QString& Text, bool& Value) {
 
 bool ReadDate(const QString& Text, QDateTime& Value) {
   const QString t = Text.trimmed();
-  const QLocale locale = QLocale::system();
+  const QLocale locale = QLocale();
   for (const QString& format : {locale.dateTimeFormat(QLocale::ShortFormat), locale.dateFormat(QLocale::ShortFormat)}) {
     Value = locale.toDateTime(t, format);
     if (Value.isValid()) return true;

@@ -365,7 +365,7 @@ TEST_F(MapToolsTest, ALostDatabaseIsToldOnceInTheUsersWordsAndItsReturnOnce) {
   ASSERT_EQ(FAnswers.Questions().size(), 1);
   EXPECT_EQ(FAnswers.Questions()[0].Type, ui::mtWarning);
   EXPECT_EQ(FAnswers.Questions()[0].Text,
-            QStringLiteral("Нет связи с базой данных %1; изменения будут записаны после восстановления связи").arg(name));
+            QStringLiteral("Нет связи с базой данных %1").arg(name));
 
   // While the server is away, attempts fail for other reasons (here the
   // session is asked of a database the server lacks): no new box.

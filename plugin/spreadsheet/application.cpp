@@ -1,5 +1,10 @@
 #include "plugin/spreadsheet/application.h"
 
+#include <QCoreApplication>
+#include <QPointer>
+#include <QProgressDialog>
+#include <algorithm>
+
 #include "core/log/log.h"
 #include "objects/typelib/interfaces.h"
 #include "platform/automation/factory.h"
@@ -37,6 +42,38 @@ void TellWorkbookSaved(const QString& file) {
   ui::OpenDocument(file);
 }
 
+// A cold start of the office takes up to a minute: a window says what the
+// report waits for and how long it has waited. Only painting is let through
+// meanwhile (no clicks, no keys): the report goes on once the office is up.
+void ShowOfficeStarting(int Waited, int Limit) {
+  static QPointer<QProgressDialog> shown;
+  if (Waited < 0) {
+    if (shown) {
+      LogMessage(QStringLiteral("LibreOffice запущен для отчета"), lpMain);
+      delete shown.data();
+    }
+    return;
+  }
+  if (!shown) {
+    LogMessage(QStringLiteral("Запуск LibreOffice для отчета"), lpMain);
+    shown = new QProgressDialog(ui::MainForm());
+    shown->setObjectName(QStringLiteral("OfficeStartingForm"));
+    shown->setWindowTitle(QStringLiteral("Отчет"));
+    shown->setCancelButton(nullptr);
+    shown->setWindowModality(Qt::ApplicationModal);
+    shown->setMinimumDuration(0);
+    shown->setAutoClose(false);
+    shown->setAutoReset(false);
+  }
+  shown->setMaximum(std::max(Limit, 1));
+  shown->setValue(std::clamp(Waited, 0, std::max(Limit, 1)));
+  shown->setLabelText(QStringLiteral("Запуск LibreOffice Calc для отчета: %1 с (не более %2 с)…")
+                          .arg(Waited / 1000)
+                          .arg(Limit / 1000));
+  if (!shown->isVisible()) shown->show();
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 }  // namespace
 
 void PrepareWorkbookDelivery() {
@@ -47,6 +84,7 @@ void PrepareWorkbookDelivery() {
   spreadsheet::SetWorkbookSavedHandler(&TellWorkbookSaved);
   // An office that will not start or dies under a report is in the log.
   spreadsheet::SetOfficeFailureHandler([](const QString& text) { LogMessage(text, lpMain); });
+  spreadsheet::SetOfficeStartingHandler(&ShowOfficeStarting);
 }
 
 bool IsConnectorRegistered() {

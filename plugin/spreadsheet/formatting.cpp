@@ -238,7 +238,7 @@ void InsertSheetRowsAt(IWorkSheet* Sheet, int32_t Row, int32_t Count) { InsertSh
 QString DateToText(bool WithTime, double DateTime) {
   if (DateTime == 0) return {};
   const QDateTime value = DateTimeToQDateTime(DateTime);
-  const QLocale locale = QLocale::system();
+  const QLocale locale = QLocale();
   QString text = locale.toString(value.date(), QLocale::ShortFormat);
   if (WithTime) text += QStringLiteral(" # ") + locale.toString(value.time(), QLocale::LongFormat);
   return text;

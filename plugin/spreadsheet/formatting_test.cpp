@@ -168,7 +168,7 @@ TEST_F(SpreadsheetOutput, TextsAndReferences) {
   EXPECT_TRUE(DateToText(false, 0).isEmpty());
   EXPECT_TRUE(DateToText(true, 0).isEmpty());
   const double day = QDateToDateTime(QDate(2024, 3, 5)) + 0.5;
-  EXPECT_EQ(DateToText(false, day), QLocale::system().toString(QDate(2024, 3, 5), QLocale::ShortFormat));
+  EXPECT_EQ(DateToText(false, day), QLocale().toString(QDate(2024, 3, 5), QLocale::ShortFormat));
   EXPECT_TRUE(DateToText(true, day).startsWith(DateToText(false, day) + QStringLiteral(" # ")));
   QString text;
   FormatReportDate(false, text, day);

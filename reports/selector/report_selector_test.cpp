@@ -491,47 +491,68 @@ TEST_F(ReportSelector, AFailingReportIsShownAndLeavesTheSpreadsheetWorking) {
 }
 
 // A report run with the database gone: the user is told so in the user's
-// words, the server's text is in the log only, and the workbook the report
-// had opened goes (no empty office window left behind).
+// words, the server's text is in the log only. Gone before the run, the
+// office is not even asked for; lost while the report runs, the workbook
+// the report had opened goes (no empty office window left behind).
 TEST_F(ReportSelector, AReportWithTheDatabaseGoneSaysSoAndClosesItsWorkbook) {
   Object(1, 1000, 0, "Сеть 1");
   SetLogPrecision(lpMain);
   ComPtr<spreadsheet::IApplication> used;
   int32_t opened = -1;
+  TADOConnection* connection = FInfo->DBWorkModule()->ADOConnection();
+  auto killSession = [&] {
+    QSqlQuery pid(connection->Database());
+    ASSERT_TRUE(pid.exec("SELECT pg_backend_pid()") && pid.next());
+    Exec(QStringLiteral("SELECT pg_terminate_backend(%1, 10000)").arg(pid.value(0).toInt()));
+  };
+  bool loseWhileRunning = false;
   // As the summary reports do: the workbook first, then the rows.
   RegisterReportGenerator(132, [&](const TReportRun& r) {
     used = ComPtr<spreadsheet::IApplication>(r.Application);
     r.Application->Workbooks()->Add();
     opened = r.Application->Workbooks()->Count();
+    if (loseWhileRunning) killSession();
     r.InfoSystem->ObjectsCount(potOilSwitch);
   });
   TReportSelectorForm form(nullptr, FInfo.get());
   form.ReportsTree->setCurrentItem(form.FindNode(132));
   ASSERT_EQ(form.ReportsTree->currentItem()->text(0), QStringLiteral("Выключатели"));
+  auto toldNoLink = [&](int questions) {
+    ASSERT_EQ(FAnswers.Questions().size(), questions);
+    const QString told = FAnswers.LastText();
+    EXPECT_TRUE(told.startsWith(QStringLiteral("Отчет \"Выключатели\" не сформирован: нет связи с базой данных ") +
+                                testing::SuiteDatabaseName()))
+        << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("server")) || told.contains(QStringLiteral("ВАЖНО"))) << told.toStdString();
+  };
+  auto serverWords = [](const QString& line) {
+    return line.contains(QStringLiteral("terminat")) || line.contains(QStringLiteral("server closed")) ||
+           line.contains(QStringLiteral("закрытие"));
+  };
 
-  TADOConnection* connection = FInfo->DBWorkModule()->ADOConnection();
-  {
-    QSqlQuery pid(connection->Database());
-    ASSERT_TRUE(pid.exec("SELECT pg_backend_pid()") && pid.next());
-    Exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid.value(0).toInt()));
-  }
+  killSession();
+  FAnswers.Answer(ui::mrOk);
+  form.RunButtonClick();
+  EXPECT_FALSE(used) << "the office was asked for without a database";
+  toldNoLink(1);
+  QStringList runs = RunLines();
+  ASSERT_EQ(runs.size(), 1);
+  EXPECT_TRUE(runs[0].startsWith(QStringLiteral("Отчет \"Выключатели\": не сформирован: нет связи с базой данных (")))
+      << runs[0].toStdString();
+  EXPECT_TRUE(serverWords(runs[0])) << runs[0].toStdString();
+  EXPECT_TRUE(TryConnectDatabase());
+
+  loseWhileRunning = true;
   FAnswers.Answer(ui::mrOk);
   form.RunButtonClick();
   ASSERT_TRUE(used);
   EXPECT_GT(opened, 0);
   EXPECT_EQ(used->Workbooks()->Count(), opened - 1);
-  ASSERT_EQ(FAnswers.Questions().size(), 1);
-  const QString told = FAnswers.LastText();
-  EXPECT_TRUE(told.startsWith(QStringLiteral("Отчет \"Выключатели\" не сформирован: нет связи с базой данных ") +
-                              testing::SuiteDatabaseName()))
-      << told.toStdString();
-  EXPECT_FALSE(told.contains(QStringLiteral("server")) || told.contains(QStringLiteral("ВАЖНО"))) << told.toStdString();
-  const QStringList runs = RunLines();
-  ASSERT_EQ(runs.size(), 1);
-  EXPECT_TRUE(runs[0].startsWith(QStringLiteral("Отчет \"Выключатели\": ошибка: "))) << runs[0].toStdString();
-  EXPECT_TRUE(runs[0].contains(QStringLiteral("terminat")) || runs[0].contains(QStringLiteral("server closed")) ||
-              runs[0].contains(QStringLiteral("закрытие")))
-      << runs[0].toStdString();
+  toldNoLink(2);
+  runs = RunLines();
+  ASSERT_EQ(runs.size(), 2);
+  EXPECT_TRUE(runs[1].startsWith(QStringLiteral("Отчет \"Выключатели\": ошибка: "))) << runs[1].toStdString();
+  EXPECT_TRUE(serverWords(runs[1])) << runs[1].toStdString();
   EXPECT_TRUE(TryConnectDatabase());
 }
 

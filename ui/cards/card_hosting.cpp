@@ -60,7 +60,7 @@ QString PostFailureReason(const QString* Message, const std::exception* Failure,
   // A save that found the session gone says so in the user's words, not in
   // the level's that failed or the server's.
   if (Failure ? NoLinkFailure(*Failure, connection) : !DisconnectedReason(connection).isEmpty())
-    return NoLinkText(connection ? ConnectionDisplayName(*connection) : QString());
+    return NoLinkSaveText(connection ? ConnectionDisplayName(*connection) : QString());
   if (Failure) {
     if (const int limit = RefusedTextLimit(*Failure); limit > 0) {
       QStringList fields;

@@ -78,7 +78,7 @@ TEST_F(CardSaveFailuresTest, ASaveWithTheServerStoppedSaysWhyAndSavesOnceItRunsA
     const QString text = answers.Questions()[0].Text;
     EXPECT_TRUE(text.startsWith(QStringLiteral("Ошибка при записи объекта Net B\nНет связи с базой данных ")))
         << text.toStdString();
-    EXPECT_TRUE(text.endsWith(QStringLiteral("; изменения будут записаны после восстановления связи")))
+    EXPECT_TRUE(text.endsWith(QStringLiteral("; изменения не записаны: нажмите \"Записать\" еще раз, когда связь восстановится")))
         << text.toStdString();
     EXPECT_FALSE(connection->Connected());
     EXPECT_FALSE(Window->Saved());

@@ -199,7 +199,16 @@ void TObjectDataForm::ImportXmlUnderSelected() {
   // mark, declaration, UTF-8, else the Cyrillic code page of older files).
   std::unique_ptr<TFileStream> in = OpenRegularFileForReading(file);
   ComPtr<IPowerObject> selected = SelectedPowerObject();
-  InventoryWindows().ImportXML(*in, FPIS.get(), selected.get());
+  const int written = InventoryWindows().ImportXML(*in, FPIS.get(), selected.get());
+  if (written < 0) return;  // the user was told why
+  // What the import wrote shows in the tree at once, where the user was,
+  // and the user hears how much it was.
+  const QList<int32_t> path = NodePath(FObjTreeView->currentItem());
+  InitObjTree();
+  RestoreTreePath(path);
+  ui::MessageDlg(written > 0 ? QStringLiteral("Импорт из XML завершен: записано объектов: %1.").arg(written)
+                             : QStringLiteral("Импорт из XML завершен: ни один объект не записан (подробности в журнале)."),
+                 ui::mtInformation, ui::mbOKOnly);
 }
 
 // ---- Map commands ----

@@ -229,7 +229,11 @@ TEST_F(CatalogueMapTest, XmlExportAndImportKeepCyrillicNames) {
     objtest::Exec(QStringLiteral("DELETE FROM Объект WHERE Наименование IN ('ПС А/Б', 'Секция Ё')"));
     Window->ObjTreeView()->setCurrentItem(Node(QStringLiteral("ПС-1")));
     answers.AnswerFile(source);
+    answers.Answer(ui::mrOk);
     Window->Action(QStringLiteral("XmlImportAction"))->trigger();
+    // The user hears what was written, and the tree shows it.
+    EXPECT_EQ(answers.LastText(), QStringLiteral("Импорт из XML завершен: записано объектов: 2."));
+    EXPECT_EQ(answers.Questions().last().Type, ui::mtInformation);
     EXPECT_EQ(objtest::Rows(QStringLiteral("SELECT o.Наименование, w.Наименование FROM Объект o JOIN Объект w ON "
                                            "w.Код_объекта = o.Код_объекта_владельца WHERE o.Наименование IN "
                                            "('ПС А/Б', 'Секция Ё') ORDER BY 1")),

@@ -3,6 +3,7 @@
 // an object and reordering siblings.
 
 #include <QAction>
+#include <QSet>
 #include <QSignalBlocker>
 #include <QMenu>
 #include <QSqlQuery>
@@ -222,11 +223,15 @@ void TObjectDataForm::ExpandNode(QTreeWidgetItem* Node) {
       SetNodeImage(lines, kImageFolderClosed);
       SetNodeData(lines, 0);
       QList<int32_t> objectTypes, lineTypes;
+      // A line the network holds is shown whatever voltage classes the
+      // network's card lists (an import brings lines before the classes).
+      QSet<int32_t> heldTypes;
+      for (const TSimplePowerObject& child : children.Items) heldTypes.insert(child.ObjectTypeID());
       if (setting)
         for (int i = 0; i < setting->ChildTypeCount(); ++i) {
           const int32_t type = setting->GetChildType(i)->ObjectType();
           const bool line = IsLineObjectType(type);
-          if (line && !NetHasLineVoltage(object->ID(), type)) continue;
+          if (line && !heldTypes.contains(type) && !NetHasLineVoltage(object->ID(), type)) continue;
           if (setting->GetChildAsFolder(i))
             AddTypeFolder(children, line ? lines : Node, type);
           else

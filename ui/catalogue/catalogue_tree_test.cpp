@@ -98,8 +98,12 @@ TEST_F(CatalogueTreeTest, ANetShowsItsLinesByClassAndWhatItDoesNotTakeApart) {
   // Objects by number, folders after them.
   EXPECT_EQ(Texts(net), (QStringList{QStringLiteral("Объекты вне дерева"), QStringLiteral("Линии"),
                                      QStringLiteral("Подстанции"), QStringLiteral("Электростанции")}));
+  // A line the network holds shows though the network's card lists no
+  // class for it yet (an import brings lines before the classes).
   QTreeWidgetItem* lines = Child(net, QStringLiteral("Линии"));
-  EXPECT_EQ(lines->childCount(), 0);
+  ASSERT_EQ(Texts(lines), QStringList{QStringLiteral("Линии 10 кВ")});
+  ASSERT_EQ(Open(lines->child(0))->childCount(), 1);
+  EXPECT_EQ(NodeData(lines->child(0)->child(0)), Line);
   QTreeWidgetItem* out = Child(net, QStringLiteral("Объекты вне дерева"));
   ASSERT_EQ(out->childCount(), 1);
   EXPECT_EQ(NodeData(out->child(0)), outside);

@@ -905,7 +905,7 @@ void TInventoryForm::ImportXMLButtonClick() {
     return;
   }
   // The reader decides the encoding from the bytes themselves.
-  ImportObjectsFromXml(FPIS, *file, nullptr, InfoSystemProgress(FPIS));
+  TellImportResult(ImportObjectsFromXml(FPIS, *file, nullptr, InfoSystemProgress(FPIS)));
 }
 
 void TInventoryForm::PrintBtnClick() {

@@ -784,7 +784,9 @@ TEST_F(InventoryFormTest, TheXmlButtonsExportTheSelectedObjectAndImportAFile) {
                 .toUtf8());
   }
   FAnswers.AnswerFile(incoming);
+  FAnswers.Answer(ui::mrOk);
   FForm->Action(QStringLiteral("ActionImportXML"))->trigger();
+  EXPECT_EQ(FAnswers.LastText(), QStringLiteral("Импорт из XML завершен: записано объектов: 1."));
   const ComPtr<IPowerObject> imported = FInfo->ObjectByGUID(QStringLiteral("{0F000000-0000-0000-0000-000000000001}"));
   ASSERT_TRUE(imported);
   EXPECT_EQ(imported->Name(), "Ёлочная");

@@ -45,8 +45,8 @@ class TInventoryWindows : public IInventoryWindows {
     const ComPtr<host::IProjectMap> map = Editor ? Editor->ProjectMap() : ComPtr<host::IProjectMap>();
     return ShowMapFind(InfoSystem, map.get(), ObjectType, ObjectID, true, true);
   }
-  void ImportXML(QIODevice& File, IPowerInfoSystem* InfoSystem, IPowerObject* CurrentObject) override {
-    ImportObjectsFromXml(InfoSystem, File, CurrentObject, InfoSystemProgress(InfoSystem));
+  int ImportXML(QIODevice& File, IPowerInfoSystem* InfoSystem, IPowerObject* CurrentObject) override {
+    return ImportObjectsFromXml(InfoSystem, File, CurrentObject, InfoSystemProgress(InfoSystem));
   }
 };
 

@@ -226,7 +226,7 @@ QString TelemetryValueText(const TFDSTParam& Param) {
         // Six significant digits, shown with two decimals.
         text = QString::number(QString::number(v, 'g', 6).toDouble(), 'f', 2);
       }
-      return text.replace(QLatin1Char('.'), QLocale::system().decimalPoint());
+      return text.replace(QLatin1Char('.'), QLocale().decimalPoint());
     }
     default: return QString();
   }

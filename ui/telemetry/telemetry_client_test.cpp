@@ -580,7 +580,7 @@ TEST(TelemetryValueTextTest, ValuesAsTheJournalShowsThem) {
   m.AddParam(7, 6)->SetAsBoolean(true);
   m.AddParam(8, 6);
   m.AddParam(9, 0);
-  const QChar point = QLocale::system().decimalPoint().at(0);
+  const QChar point = QLocale().decimalPoint().at(0);
   const QStringList expected = {QStringLiteral("65535"), QStringLiteral("-5"), QStringLiteral("-70000"),
                                 QStringLiteral("12") + point + QStringLiteral("35"),
                                 QStringLiteral("1") + point + QStringLiteral("23457E+07"), QStringLiteral("300"),

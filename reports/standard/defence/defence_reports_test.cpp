@@ -218,7 +218,7 @@ TEST_F(DefenceReports, SettingsMapDeviceBlock) {
   EXPECT_EQ(Text(s, "C7"), QStringLiteral("300/5"));
   EXPECT_EQ(Text(s, "C8"), QStringLiteral("выведено"));
   EXPECT_EQ(Text(s, "B9"), QStringLiteral("R, Ом"));
-  EXPECT_EQ(Text(s, "C9"), QStringLiteral("2,5").replace(u',', QLocale::system().decimalPoint()));
+  EXPECT_EQ(Text(s, "C9"), QStringLiteral("2,5").replace(u',', QLocale().decimalPoint()));
   EXPECT_EQ(Text(s, "B10"), QStringLiteral("t1(с)"));
   EXPECT_EQ(Text(s, "B11"), QStringLiteral("t3(с)")) << "the disabled second time adds no row";
   EXPECT_EQ(Text(s, "D7"), QStringLiteral("P1 - 1"));

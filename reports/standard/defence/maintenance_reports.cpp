@@ -180,7 +180,7 @@ void BuildCompletedWorksVolumeReport(IApplication* App) {
   layout.WriteSubstation = [&v](IPowerSubStation* Station) { v.WriteSubstationWorkCounts(Station); };
   WriteScopeRows(layout, tree);
   QString title = DefenceScopeTitle(scope, QStringLiteral("Объемы работ по УРЗА"));
-  const QLocale locale = QLocale::system();
+  const QLocale locale = QLocale();
   title += QStringLiteral("\n[c ") + locale.toString(v.From, QLocale::ShortFormat) + QStringLiteral(" по ") +
            locale.toString(v.To, QLocale::ShortFormat) + u']';
   v.Sheet->Range()

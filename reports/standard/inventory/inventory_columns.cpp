@@ -73,7 +73,7 @@ QString YesNo(bool Value) { return Value ? QStringLiteral("Да") : QStringLiter
 QString DateText(double Value) {
   if (Value == 0) return QString();
   const QDateTime moment = DateTimeToQDateTime(Value);
-  const QLocale locale = QLocale::system();
+  const QLocale locale = QLocale();
   QString text = locale.toString(moment.date(), QLocale::ShortFormat);
   if (Value != std::floor(Value)) text += u' ' + locale.toString(moment.time(), QLocale::LongFormat);
   return text;

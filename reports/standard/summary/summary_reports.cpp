@@ -60,7 +60,7 @@ QString LineTypeCodesText() {
 }
 
 QString GeneralNumber(double Value) {
-  QLocale locale = QLocale::system();
+  QLocale locale = QLocale();
   locale.setNumberOptions(QLocale::OmitGroupSeparator);
   return locale.toString(Value, 'g', 15);
 }

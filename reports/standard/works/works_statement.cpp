@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QDate>
+#include <cmath>
 #include <QDateEdit>
 #include <vector>
 
@@ -90,7 +91,7 @@ void RunWorksStatement(IApplication* Application, IPowerInfoSystem* InfoSystem, 
   TReportWorkbookGuard guard(Application);
 
   if (ComPtr<IRange> date = FindNamedCell(sheet.get(), QStringLiteral("DateValue")))
-    date->SetValue(TVariant(DateToText(false, Now())));
+    date->SetValue(TVariant::Date(std::floor(Now())));
   TStatement s{sheet.get(), 4, 1, first, last};
   GetRangePosition(FindNamedRange(sheet.get(), QStringLiteral("TitleFirstCell")).get(), s.Row, s.Column);
   const int32_t titleRow = std::max(1, s.Row - 3);

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QMap>
 #include <QRegularExpression>
+#include <QSet>
 #include <algorithm>
 #include <iterator>
 #include <typeinfo>
@@ -525,6 +526,9 @@ class TImporter {
             const TExchangeDictionaries& References, const TDictionaryEntries& Dictionaries)
       : FInfo(Info), FCurrent(Current), FProgress(Progress), FReferences(References), FDictionaries(Dictionaries) {}
 
+  // How many objects the import wrote (each once, however often stored).
+  int Written() const { return int(FWritten.size()); }
+
   // False when the import was cancelled.
   bool Run(const TExchangeDocument& Document) {
     try {
@@ -733,9 +737,10 @@ class TImporter {
 
   // Stores the object under the element's GUID: before each nested element,
   // so that the nested objects find their owner by it, and at the end.
-  static void Store(IPowerObject* Object, const TExchangeObject& E) {
+  void Store(IPowerObject* Object, const TExchangeObject& E) {
     try {
       Object->Post();
+      FWritten.insert(E.GUID);
     } catch (const EADOException& e) {
       if (!IsForeignKeyError(e.Error())) throw;
       // A dictionary entry the check above does not know of: the server's
@@ -814,6 +819,7 @@ class TImporter {
   const TExchangeDictionaries& FReferences;
   const TDictionaryEntries& FDictionaries;
   int FPosition = 0;
+  QSet<QString> FWritten;
 };
 
 QString ErrorClassName(const std::exception& E) {
@@ -853,20 +859,27 @@ QString ExportObjectsToXml(IPowerObject* Object, TProgress* Progress) {
   return out;
 }
 
-void ImportObjectsFromXml(IPowerInfoSystem* InfoSystem, const QByteArray& Bytes, IPowerObject* CurrentObject,
-                          TProgress* Progress) {
+int ImportObjectsFromXml(IPowerInfoSystem* InfoSystem, const QByteArray& Bytes, IPowerObject* CurrentObject,
+                         TProgress* Progress) {
   QBuffer buffer;
   buffer.setData(Bytes);
   buffer.open(QIODevice::ReadOnly);
-  ImportObjectsFromXml(InfoSystem, buffer, CurrentObject, Progress);
+  return ImportObjectsFromXml(InfoSystem, buffer, CurrentObject, Progress);
 }
 
-void ImportObjectsFromXml(IPowerInfoSystem* InfoSystem, QIODevice& File, IPowerObject* CurrentObject,
-                          TProgress* Progress) {
+void TellImportResult(int Written) {
+  if (Written < 0) return;
+  ui::MessageDlg(Written > 0 ? QStringLiteral("Импорт из XML завершен: записано объектов: %1.").arg(Written)
+                             : QStringLiteral("Импорт из XML завершен: ни один объект не записан (подробности в журнале)."),
+                 ui::mtInformation, ui::mbOKOnly);
+}
+
+int ImportObjectsFromXml(IPowerInfoSystem* InfoSystem, QIODevice& File, IPowerObject* CurrentObject,
+                         TProgress* Progress) {
   try {
     if (!InfoSystem) throw Exception(QStringLiteral("Информационная система не задана"));
     const TExchangeDocument document = ReadExchangeDocument(File);
-    if (document.RootName != QStringView(kExchangeRootName)) return;
+    if (document.RootName != QStringView(kExchangeRootName)) return -1;
     LogMessage(QStringLiteral(">>>Импорт из XML"), lpMain);
     const TExchangeDictionaries references;
     const TDictionaryEntries dictionaries(document, references);
@@ -874,7 +887,7 @@ void ImportObjectsFromXml(IPowerInfoSystem* InfoSystem, QIODevice& File, IPowerO
       dictionaries.ConfirmKeysOnly();
     } catch (const TImportDeclined&) {
       LogMessage(QStringLiteral("Импорт из XML отменён пользователем: записи справочников только по кодам"), lpMain);
-      return;
+      return -1;
     }
     LogMessage(ImportLogPrefix() + QString::number(document.ObjectCount) + QStringLiteral(" объектов..."), lpMain);
     TProgressScope progress(Progress, QStringLiteral("Импорт из XML"),
@@ -882,16 +895,18 @@ void ImportObjectsFromXml(IPowerInfoSystem* InfoSystem, QIODevice& File, IPowerO
                             QStringLiteral("Начало импорта"), document.ObjectCount, 3078);
     // One transaction: a failure or a Cancel leaves no half of a tree behind.
     TTransactionLevel level(ObjectsTransactions());
-    if (!TImporter(InfoSystem, CurrentObject, progress, references, dictionaries).Run(document)) {
+    TImporter importer(InfoSystem, CurrentObject, progress, references, dictionaries);
+    if (!importer.Run(document)) {
       level.Rollback();
       progress.End();
       LogMessage(QStringLiteral("Импорт из XML прерван пользователем: изменения отменены"), lpMain);
       ui::MessageDlg(QStringLiteral("Импорт из XML прерван. Ни один объект не импортирован."), ui::mtInformation,
                      ui::mbOKOnly);
-      return;
+      return -1;
     }
     level.Commit();
-    LogMessage(QStringLiteral("<<<Импорт из XML"), lpMain);
+    LogMessage(QStringLiteral("<<<Импорт из XML: записано объектов: %1").arg(importer.Written()), lpMain);
+    return importer.Written();
   } catch (const std::exception& e) {
     const QString text =
         QStringLiteral("Не удалось произвести импорт из XML: %1 (%2)").arg(ErrorMessage(e), ErrorClassName(e));
@@ -902,6 +917,7 @@ void ImportObjectsFromXml(IPowerInfoSystem* InfoSystem, QIODevice& File, IPowerO
     ui::MessageDlg(QStringLiteral("Не удалось произвести импорт из XML: %1").arg(ErrorMessage(e)), ui::mtError,
                    ui::mbOKOnly);
   }
+  return -1;
 }
 
 TProgress* InfoSystemProgress(IPowerInfoSystem* InfoSystem) {

@@ -23,11 +23,16 @@ QString ExportObjectsToXml(IPowerObject* Object, TProgress* Progress);
 // CurrentObject (may be null). The whole import is one transaction: an error
 // or a Cancel leaves the database as it was and tells the user so. A
 // document whose root is not an exchange document's is ignored. A file is
-// read as a stream; one too large is refused before it is read.
-void ImportObjectsFromXml(IPowerInfoSystem* InfoSystem, QIODevice& File, IPowerObject* CurrentObject,
-                          TProgress* Progress);
-void ImportObjectsFromXml(IPowerInfoSystem* InfoSystem, const QByteArray& Bytes, IPowerObject* CurrentObject,
-                          TProgress* Progress);
+// read as a stream; one too large is refused before it is read. The number
+// of objects written; -1 when nothing was (an error or a Cancel, told to the
+// user already, or no exchange document).
+int ImportObjectsFromXml(IPowerInfoSystem* InfoSystem, QIODevice& File, IPowerObject* CurrentObject,
+                         TProgress* Progress);
+int ImportObjectsFromXml(IPowerInfoSystem* InfoSystem, const QByteArray& Bytes, IPowerObject* CurrentObject,
+                         TProgress* Progress);
+// Tells the user how an import ended that wrote Written objects (-1: it was
+// told already).
+void TellImportResult(int Written);
 
 // The progress window of the information system, null when it made none.
 TProgress* InfoSystemProgress(IPowerInfoSystem* InfoSystem);
