@@ -107,8 +107,9 @@ TEST_F(StatementEndTest, AStatementThatOutlivesItsCancelHasItsSessionClosed) {
     SCOPED_TRACE(checked ? "checked" : "plain");
     int waits = 0;
     const auto wait = [&] {
-      // At once: the time limit of a caller, here the first wait.
-      if (++waits == 1) Connection.CancelStatement();
+      // A caller's time limit, about a second in (past repeat(), which
+      // stops at a cancel, into strpos).
+      if (++waits == 20) Connection.CancelStatement();
     };
     try {
       if (checked) {
@@ -122,7 +123,7 @@ TEST_F(StatementEndTest, AStatementThatOutlivesItsCancelHasItsSessionClosed) {
       EXPECT_EQ(e.Error().Number, kADOErrorSessionAbandoned) << e.what();
     }
     // The window was served all along, a wait about every 50 ms of the grace.
-    EXPECT_GE(waits, TADOConnection::kStatementStopGraceMs / 50 / 2);
+    EXPECT_GE(waits, 20 + TADOConnection::kStatementStopGraceMs / 50 / 2);
     EXPECT_FALSE(Connection.Connected());
     Connection.Open();
     ExpectUsable();

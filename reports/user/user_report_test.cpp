@@ -740,7 +740,7 @@ TEST(UserReportConnection, AValueThatCouldEndEarlyIsRefused) {
   EXPECT_EQ(DriverSettingsFor(QStringLiteral("Provider=SQLOLEDB.1;Data Source=srv,1433;Initial Catalog=tavex"),
                               QString(), QString(), 15, true)
                 .DatabaseName,
-            QStringLiteral("DRIVER={FreeTDS};SERVER={srv};PORT={1433};DATABASE={tavex}"));
+            QStringLiteral("DRIVER={FreeTDS};SERVER={srv};PORT={1433};DATABASE={tavex};ClientCharset=UTF-8"));
 }
 
 TEST(RangePickerThread, StoppingAWaitingThreadReturnsAtOnceAndEachSignalWakesIt) {
