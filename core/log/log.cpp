@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include "platform/automation/guid.h"
+#include "platform/data/connection.h"
 #include "platform/registry/registry.h"
 #include "platform/system/save_file.h"
 
@@ -619,6 +620,12 @@ const bool gRegistryReports = [] {
 // The C library's text behind a file error shown in the user's words.
 const bool gFileErrorReports = [] {
   SetFileErrorLog([](const QString& message) { LogMessage(message, lpMain); });
+  return true;
+}();
+
+// The first notices of each statement the database server sends.
+const bool gServerNoticeReports = [] {
+  SetServerNoticeLog([](const QString& message) { LogMessage(message, lpMain); });
   return true;
 }();
 

@@ -1,6 +1,7 @@
 #include "core/product/temporal.h"
 
 #include <fcntl.h>
+#include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -93,26 +94,90 @@ QString ChangeFileExt(const QString& name, const QString& extension) {
 
 }  // namespace
 
+namespace {
+
+// A folder only the user reaches: his own, a real directory, mode 0700.
+bool IsPrivateFolder(const QString& folder) {
+  struct stat st {};
+  return !folder.isEmpty() && lstat(QFile::encodeName(folder).constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+         st.st_uid == geteuid() && (st.st_mode & 0777) == 0700;
+}
+
+// <Parent>/TavexSoft when it is (or is now made) the user's own and
+// private; "" when another account holds the name.
+QString OwnFolderIn(const QString& parent) {
+  const QString folder = parent + (parent.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) +
+                         QStringLiteral("TavexSoft");
+  const QByteArray name = QFile::encodeName(folder);
+  struct stat st {};
+  if (lstat(name.constData(), &st) != 0) {
+    QDir().mkpath(parent);
+    mkdir(name.constData(), 0700);
+  }
+  if (!IsOwnFolder(folder)) return {};
+  // The user's own folder opened to others is closed again.
+  if (!IsPrivateFolder(folder) && chmod(name.constData(), 0700) != 0) return {};
+  return folder;
+}
+
+// The folders made for this process alone, by the temporary folder they are
+// in; removed with what they hold when the process ends.
+struct TProcessFolders {
+  std::mutex Mutex;
+  QHash<QString, QByteArray> Made;
+  void RemoveAll() {
+    std::lock_guard<std::mutex> guard(Mutex);
+    for (const QByteArray& folder : std::as_const(Made))
+      nftw(
+          folder.constData(),
+          [](const char* path, const struct stat*, int type, FTW*) {
+            if (type == FTW_DP)
+              rmdir(path);
+            else
+              unlink(path);
+            return 0;
+          },
+          16, FTW_DEPTH | FTW_PHYS);
+    Made.clear();
+  }
+  ~TProcessFolders() { RemoveAll(); }
+};
+TProcessFolders& ProcessFolders() {
+  static TProcessFolders folders;
+  return folders;
+}
+
+}  // namespace
+
 QString Temporal::GetTmpFilePath() {
   const QString temp = TempFolder();
   if (temp.isEmpty()) throw Exception(FolderError());
-  const QString common = temp + (temp.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) +
-                         QStringLiteral("TavexSoft");
-  // Another account may have taken the common name first in a temporary
-  // folder shared by everybody: the user then has a folder of his own name.
-  for (const QString& folder : {common, common + QStringLiteral("-%1").arg(geteuid())}) {
-    struct stat st {};
-    if (lstat(QFile::encodeName(folder).constData(), &st) != 0) {
-      QDir().mkpath(temp);
-      // Private to the user: the temporary folder may be shared by everybody.
-      mkdir(QFile::encodeName(folder).constData(), 0700);
-    }
-    if (!IsOwnFolder(folder)) continue;
-    AnnounceUse(folder);
-    return folder;
+  QString folder = OwnFolderIn(temp);
+  // Another account took the common name first in a temporary folder shared
+  // by everybody: a folder nobody else can have made instead, the user's
+  // runtime folder where the session has one, else one made for this
+  // process under a name drawn at random.
+  if (folder.isEmpty()) {
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (QDir::isAbsolutePath(runtime) && IsPrivateFolder(runtime)) folder = OwnFolderIn(runtime);
   }
-  throw Exception(FolderError());
+  if (folder.isEmpty()) {
+    TProcessFolders& made = ProcessFolders();
+    std::lock_guard<std::mutex> guard(made.Mutex);
+    QByteArray name = made.Made.value(temp);
+    if (name.isEmpty() || !IsPrivateFolder(QFile::decodeName(name))) {
+      name = QFile::encodeName(temp + QStringLiteral("/TavexSoft-%1-XXXXXX").arg(geteuid()));
+      QDir().mkpath(temp);
+      if (!mkdtemp(name.data())) throw Exception(FolderError());
+      made.Made.insert(temp, name);
+    }
+    folder = QFile::decodeName(name);
+  }
+  AnnounceUse(folder);
+  return folder;
 }
+
+void Temporal::RemoveProcessFolders() { ProcessFolders().RemoveAll(); }
 
 QString Temporal::GetTmpFileName() { return GetTmpFileName(QStringLiteral("Tmp")); }
 

@@ -22,9 +22,14 @@ class Temporal {
 
   // <temporary folder>/TavexSoft, created when missing (0700), without a
   // trailing delimiter; when that name belongs to another user or is not a
-  // plain folder, <temporary folder>/TavexSoft-<uid> instead. Raises when
-  // neither is the user's own.
+  // plain folder, $XDG_RUNTIME_DIR/TavexSoft where the user has that
+  // private folder, else a folder made for this process alone (mkdtemp,
+  // <temporary folder>/TavexSoft-<uid>-XXXXXX) and removed when it ends.
+  // Raises when no folder can be made.
   static QString GetTmpFilePath();
+  // Removes the folders made for this process alone, with what they hold;
+  // done when the process ends.
+  static void RemoveProcessFolders();
 
   // A new unique name "<first three characters of Prefix><4 hex digits>.tmp"
   // in GetTmpFilePath; the file is created empty so that the name stays taken.

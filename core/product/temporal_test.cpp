@@ -60,49 +60,81 @@ TEST_F(TemporalTest, FolderIsMadePrivateAndOnDemand) {
 }
 
 // A folder of the common name that another account made first (or a link
-// planted there) is left alone: the user gets a private folder named after
-// his uid beside it, and only when that one is foreign too is there none.
-TEST_F(TemporalTest, AForeignFolderGivesWayToAPerUserOne) {
-  const QString own = Folder() + QStringLiteral("-%1").arg(geteuid());
+// planted there) is left alone: the user gets a folder nobody else can have
+// made, one drawn at random for the process (mkdtemp), whatever else others
+// made beside it under names they could guess ("TavexSoft-<uid>").
+TEST_F(TemporalTest, AForeignFolderGivesWayToOneMadeForTheProcess) {
+  const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+  qunsetenv("XDG_RUNTIME_DIR");
+  const QRegularExpression processFolder(
+      QStringLiteral("^%1-%2-[A-Za-z0-9]{6}$").arg(QRegularExpression::escape(Folder())).arg(geteuid()));
   auto expectOwn = [&](const char* what) {
-    EXPECT_EQ(Temporal::GetTmpFilePath(), own) << what;
+    const QString own = Temporal::GetTmpFilePath();
+    EXPECT_TRUE(processFolder.match(own).hasMatch()) << what << ": " << own.toStdString();
     struct stat st {};
     ASSERT_EQ(lstat(QFile::encodeName(own).constData(), &st), 0) << what;
     EXPECT_TRUE(S_ISDIR(st.st_mode)) << what;
     EXPECT_EQ(st.st_uid, geteuid()) << what;
     EXPECT_EQ(st.st_mode & 0777, 0700u) << what;
     EXPECT_TRUE(QFileInfo(Temporal::GetTmpFileName()).absolutePath() == own) << what;
+    EXPECT_EQ(Temporal::GetTmpFilePath(), own) << "one folder for the process";
+    EXPECT_FALSE(Temporal::CreatePrivateTmpFolder().isEmpty()) << what;
   };
-  // Another account's folder: made here and given to nobody (the tests run
-  // as root, who may give it away).
+  // Another account's folders: made here and given to nobody (the tests
+  // run as root, who may give them away), the per-user name among them.
+  const QString perUser = Folder() + QStringLiteral("-%1").arg(geteuid());
+  ASSERT_TRUE(QDir(FRoot.path()).mkdir(QStringLiteral("TavexSoft")));
+  ASSERT_TRUE(QDir().mkdir(perUser));
+  if (lchown(QFile::encodeName(Folder()).constData(), 65534, 65534) != 0)
+    GTEST_SKIP() << "cannot give a folder to another account (lchown needs root)";
+  ASSERT_EQ(lchown(QFile::encodeName(perUser).constData(), 65534, 65534), 0);
+  ASSERT_EQ(chmod(QFile::encodeName(Folder()).constData(), 0777), 0);
+  ASSERT_EQ(chmod(QFile::encodeName(perUser).constData(), 0777), 0);
+  expectOwn("folders of another account");
+  EXPECT_TRUE(QDir(Folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+  EXPECT_TRUE(QDir(perUser).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+
+  // Links planted under both names are not followed either.
+  ASSERT_TRUE(QDir(Folder()).removeRecursively());
+  ASSERT_TRUE(QDir(perUser).removeRecursively());
+  QDir(FRoot.path()).mkdir(QStringLiteral("elsewhere"));
+  for (const QString& name : {Folder(), perUser})
+    ASSERT_EQ(symlink(QFile::encodeName(FRoot.path() + QStringLiteral("/elsewhere")).constData(),
+                      QFile::encodeName(name).constData()),
+              0);
+  expectOwn("links");
+  EXPECT_TRUE(QDir(FRoot.path() + QStringLiteral("/elsewhere")).isEmpty());
+
+  // The user's private runtime folder serves where the session has one.
+  QTemporaryDir userRuntime;
+  ASSERT_EQ(chmod(QFile::encodeName(userRuntime.path()).constData(), 0700), 0);
+  qputenv("XDG_RUNTIME_DIR", QFile::encodeName(userRuntime.path()));
+  EXPECT_EQ(Temporal::GetTmpFilePath(), userRuntime.path() + QStringLiteral("/TavexSoft"));
+  // One open to others is not the user's private folder.
+  ASSERT_EQ(chmod(QFile::encodeName(userRuntime.path()).constData(), 0755), 0);
+  EXPECT_TRUE(processFolder.match(Temporal::GetTmpFilePath()).hasMatch());
+  if (runtime.isNull())
+    qunsetenv("XDG_RUNTIME_DIR");
+  else
+    qputenv("XDG_RUNTIME_DIR", runtime);
+}
+
+// The folder made for the process goes with it, with what it holds (its
+// removal runs when the process ends; called here directly).
+TEST_F(TemporalTest, TheProcessFolderGoesWithWhatItHolds) {
+  const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+  qunsetenv("XDG_RUNTIME_DIR");
   ASSERT_TRUE(QDir(FRoot.path()).mkdir(QStringLiteral("TavexSoft")));
   if (lchown(QFile::encodeName(Folder()).constData(), 65534, 65534) != 0)
     GTEST_SKIP() << "cannot give a folder to another account (lchown needs root)";
-  ASSERT_EQ(chmod(QFile::encodeName(Folder()).constData(), 0777), 0);
-  expectOwn("a folder of another account");
-  EXPECT_TRUE(QDir(Folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
-
-  // A link planted under the common name is not followed either.
-  ASSERT_TRUE(QDir(Folder()).removeRecursively());
-  ASSERT_TRUE(QDir(own).removeRecursively());
-  QDir(FRoot.path()).mkdir(QStringLiteral("elsewhere"));
-  ASSERT_EQ(symlink(QFile::encodeName(FRoot.path() + QStringLiteral("/elsewhere")).constData(),
-                    QFile::encodeName(Folder()).constData()),
-            0);
-  expectOwn("a link");
-  EXPECT_TRUE(QDir(FRoot.path() + QStringLiteral("/elsewhere")).isEmpty());
-
-  // Both names taken: no temporary folder, and the message says so.
-  ASSERT_TRUE(QDir(own).removeRecursively());
-  ASSERT_EQ(symlink(QFile::encodeName(FRoot.path() + QStringLiteral("/elsewhere")).constData(),
-                    QFile::encodeName(own).constData()),
-            0);
-  try {
-    Temporal::GetTmpFilePath();
-    FAIL() << "no exception";
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("Ошибка получения каталога для хранения временного файла"));
-  }
+  const QString folder = Temporal::GetTmpFilePath();
+  EXPECT_TRUE(folder.startsWith(Folder() + QLatin1Char('-'))) << folder.toStdString();
+  Temporal::GetTmpFileName();
+  Temporal::WritePrivateTmpFile(QStringLiteral("a.txt"), "x");
+  Temporal::RemoveProcessFolders();
+  EXPECT_FALSE(QFileInfo::exists(folder)) << folder.toStdString();
+  EXPECT_TRUE(QFileInfo::exists(Folder())) << "another account's folder stays";
+  if (!runtime.isNull()) qputenv("XDG_RUNTIME_DIR", runtime);
 }
 
 TEST_F(TemporalTest, UniqueNamesKeepTheirPlace) {

@@ -973,6 +973,41 @@ TEST(ShapeFileSaving, LinksPlantedBesideTheTargetAreNotWrittenThrough) {
   EXPECT_TRUE(Temporaries(dir).isEmpty()) << Temporaries(dir).join(u' ').toStdString();
 }
 
+// Another account's link among the folders of the chosen name (<shared>/proj
+// pointing to the user's private folder) is not followed: the copy is
+// refused and the user's files there stay as they were, also a folder
+// deeper; the user's own such link is followed.
+TEST(ShapeFileSaving, ALinkOfAnotherAccountAmongTheFoldersIsNotFollowed) {
+  QTemporaryDir source, home, shared;
+  const QString name = WriteThreePolylines(source);
+  const QString privateFolder = home.filePath(QStringLiteral("private"));
+  ASSERT_TRUE(QDir().mkpath(privateFolder + QStringLiteral("/maps")));
+  for (const char* file : {"roads.shp", "roads.shx", "roads.dbf", "maps/roads.shp", "maps/roads.shx", "maps/roads.dbf"})
+    WriteAll(privateFolder + QLatin1Char('/') + QLatin1String(file), "the user's own");
+  ASSERT_EQ(::chmod(QFile::encodeName(shared.path()).constData(), 01777), 0);
+  const QString proj = shared.filePath(QStringLiteral("proj"));
+  ASSERT_TRUE(QFile::link(privateFolder, proj));
+  if (::lchown(QFile::encodeName(proj).constData(), 65534, 65534) != 0)
+    GTEST_SKIP() << "cannot give a link to another account (needs root)";
+  TShapeFile file;
+  file.OpenFromFile(name);
+  for (const char* target : {"proj/roads.shp", "proj/maps/roads.shp"}) {
+    SCOPED_TRACE(target);
+    EXPECT_ANY_THROW(file.SaveCopyTo(shared.filePath(QLatin1String(target)), 3));
+    for (const char* ext : {".shp", ".shx", ".dbf"}) {
+      const QString victim = QString(privateFolder + QLatin1Char('/') + QLatin1String(target).mid(5)).replace(
+          QStringLiteral(".shp"), QLatin1String(ext));
+      EXPECT_EQ(ReadAll(victim), QByteArray("the user's own")) << victim.toStdString();
+    }
+  }
+  EXPECT_TRUE(QDir(privateFolder).entryList(QDir::Files | QDir::Hidden).filter(QRegularExpression(QStringLiteral("^\\."))).isEmpty());
+  ASSERT_EQ(::lchown(QFile::encodeName(proj).constData(), ::geteuid(), ::getegid()), 0);
+  file.SaveCopyTo(proj + QStringLiteral("/maps/roads.shp"), 3);
+  TShapeFile back;
+  back.OpenFromFile(privateFolder + QStringLiteral("/maps/roads.shp"));
+  EXPECT_EQ(3, back.Shapes()->GetCount());
+}
+
 // A full disk: the message names the file the user chose, not a temporary,
 // and gives the reason in Russian; the old files stay whole.
 TEST(ShapeFileSaving, AFullDiskNamesTheChosenFileAndTheReason) {

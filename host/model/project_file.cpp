@@ -420,28 +420,23 @@ void WriteItems(TJsonText& json, const std::vector<ComPtr<IDispatch>>& items) {
 }
 
 // The file a save writes: Name itself, or the end of its chain of symlinks.
-// Raises when that exists and is not a regular file, and at a link that
-// another account may have planted (SaveLinkRefusal).
+// Raises when that exists and is not a regular file, and at a link, among
+// the folders of the path or at its end, that another account may have
+// planted (SaveLinkRefusal).
 QString RegularTarget(const QString& name) {
-  QString path = QFileInfo(name).absoluteFilePath();
-  for (int hops = 0;; ++hops) {
-    struct stat st {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) {
-      if (errno == ENOENT) return path;
-      Fail(name, QStringLiteral("не удалось записать файл проекта: %1").arg(FileErrorText(errno)));
-    }
-    if (S_ISREG(st.st_mode)) return path;
-    if (!S_ISLNK(st.st_mode))
-      Fail(name, S_ISDIR(st.st_mode) ? QStringLiteral("не удалось записать файл проекта: это папка")
-                                     : QStringLiteral("не удалось записать файл проекта: это не обычный файл "
-                                                      "(устройство, канал или сокет)"));
-    const QString refusal = SaveLinkRefusal(path, st.st_uid);
-    if (!refusal.isEmpty()) Fail(name, QStringLiteral("не удалось записать файл проекта: %1").arg(refusal));
-    if (hops >= 40) Fail(name, QStringLiteral("не удалось записать файл проекта: слишком много символических ссылок"));
-    const QString link = QFileInfo(path).symLinkTarget();
-    if (link.isEmpty()) Fail(name, QStringLiteral("не удалось записать файл проекта: ссылка не читается"));
-    path = link;
+  QString refusal;
+  const QString path = SaveTargetPath(name, true, refusal);
+  if (!refusal.isEmpty()) Fail(name, QStringLiteral("не удалось записать файл проекта: %1").arg(refusal));
+  struct stat st {};
+  if (::lstat(QFile::encodeName(path).constData(), &st) != 0) {
+    if (errno == ENOENT) return path;
+    Fail(name, QStringLiteral("не удалось записать файл проекта: %1").arg(FileErrorText(errno)));
   }
+  if (!S_ISREG(st.st_mode))
+    Fail(name, S_ISDIR(st.st_mode) ? QStringLiteral("не удалось записать файл проекта: это папка")
+                                   : QStringLiteral("не удалось записать файл проекта: это не обычный файл "
+                                                    "(устройство, канал или сокет)"));
+  return path;
 }
 
 }  // namespace

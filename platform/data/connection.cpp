@@ -10,8 +10,10 @@
 #include <QSqlResult>
 #include <libpq-fe.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <sys/prctl.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <unordered_map>
@@ -28,6 +30,8 @@ QAtomicInteger<quint64> gSessionCounter;
 
 using TPGResult = std::unique_ptr<PGresult, decltype(&PQclear)>;
 
+PGconn* PostgreSQLHandle(const QSqlDatabase& db);
+
 TADOError ProviderError(int32_t number, const QString& source, const QString& description) {
   TADOError e;
   e.Number = number;
@@ -36,12 +40,17 @@ TADOError ProviderError(int32_t number, const QString& source, const QString& de
   return e;
 }
 
-// ODBC attribute values go between braces with "}" doubled, so that a value
-// holding ";" or "}" cannot add attributes of its own.
+// ODBC attribute values go between braces. Drivers differ on a "}" inside
+// (FreeTDS ends the value at the first, doubled or not), so a value holding
+// any of "{}=;" is refused: it could add attributes of its own.
 QString OdbcValue(const QString& value) {
-  QString v = value;
-  v.replace(QLatin1Char('}'), QLatin1String("}}"));
-  return QLatin1Char('{') + v + QLatin1Char('}');
+  static const QRegularExpression special(QStringLiteral("[{}=;]"));
+  if (value.contains(special))
+    throw EADOException(ProviderError(kADOErrorFail, QString(),
+                                      QStringLiteral("Значение \"%1\" строки подключения ODBC содержит один из знаков "
+                                                     "{ } = ;, которые драйвер может прочесть как новые параметры")
+                                          .arg(value)));
+  return QLatin1Char('{') + value + QLatin1Char('}');
 }
 
 bool IsOracleProvider(const QString& p) { return p == QLatin1String("MSDAORA.1") || p == QLatin1String("OraOLEDB.Oracle.1"); }
@@ -369,6 +378,15 @@ void TADOConnection::Open() {
                       : s.Provider.compare(QLatin1String("SQLOLEDB.1"), Qt::CaseInsensitive) == 0
                           ? TServerKind::MSSQLServer
                           : TServerKind::Unknown;
+        // The server's notices are counted and the first few logged, never
+        // printed to the standard error as libpq would.
+        if (PGconn* conn = FServerKind == TServerKind::PostgreSQL ? PostgreSQLHandle(QSqlDatabase::database(FQtName, false))
+                                                                  : nullptr)
+          PQsetNoticeReceiver(
+              conn, [](void* Connection, const PGresult* r) {
+                static_cast<TADOConnection*>(Connection)->ServerNotice(PQresultErrorMessage(r));
+              },
+              this);
       }
     } catch (const EADOException& e) {
       error = e.Error();
@@ -459,7 +477,10 @@ int TADOConnection::Execute(const QString& SQL) {
   if (!FConnected) Open();
   QSqlQuery q(Database());
   NotifyStatement(SQL);
-  if (!q.exec(SQL)) throw StatementError(q.lastError());
+  LogSkippedNotices();
+  const bool ok = q.exec(SQL);
+  LogSkippedNotices();
+  if (!ok) throw StatementError(q.lastError());
   return q.numRowsAffected();
 }
 
@@ -486,11 +507,6 @@ const PGresult* PostgreSQLResult(const QSqlQuery& Query) {
   return r && PQresultStatus(r) == PGRES_TUPLES_OK ? r : nullptr;
 }
 
-bool ResultOk(const PGresult* r) {
-  const ExecStatusType status = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
-  return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
-}
-
 // The server's words for a failed libpq call, as Qt's driver would give them.
 QSqlError LibpqError(PGconn* conn, const PGresult* r) {
   const char* text = r ? PQresultErrorMessage(r) : PQerrorMessage(conn);
@@ -501,7 +517,8 @@ QSqlError LibpqError(PGconn* conn, const PGresult* r) {
 
 }  // namespace
 
-TADOConnection::TStatementShape TADOConnection::CheckOneStatement(const QString& SQL) {
+TADOConnection::TStatementShape TADOConnection::CheckOneStatement(const QString& SQL,
+                                                                  const std::function<void()>& Wait) {
   if (!FConnected) Open();
   if (FServerKind != TServerKind::PostgreSQL) return TStatementShape::Unchecked;
   PGconn* conn = PostgreSQLHandle(Database());
@@ -510,21 +527,19 @@ TADOConnection::TStatementShape TADOConnection::CheckOneStatement(const QString&
   NotifyStatement(SQL);
   // Qt's driver talks UTF-8 with the server.
   const QByteArray text = SQL.toUtf8();
-  TPGResult prepared(PQprepare(conn, "", text.constData(), 0, nullptr), &PQclear);
-  if (!ResultOk(prepared.get())) throw StatementError(LibpqError(conn, prepared.get()));
-  TPGResult described(PQdescribePrepared(conn, ""), &PQclear);
-  if (!ResultOk(described.get())) throw StatementError(LibpqError(conn, described.get()));
-  return PQnfields(described.get()) > 0 ? TStatementShape::Rows : TStatementShape::NoRows;
+  if (!PQsendPrepare(conn, "", text.constData(), 0, nullptr)) throw StatementError(LibpqError(conn, nullptr));
+  ReadResults(conn, Wait, {});
+  if (!PQsendDescribePrepared(conn, "")) throw StatementError(LibpqError(conn, nullptr));
+  int fields = 0;
+  ReadResults(conn, Wait, {}, [&](const void* r) { fields = PQnfields(static_cast<const PGresult*>(r)); });
+  return fields > 0 ? TStatementShape::Rows : TStatementShape::NoRows;
 }
 
-int TADOConnection::ExecuteCheckedStatement() {
+int TADOConnection::ExecuteCheckedStatement(const std::function<void()>& Wait) {
   PGconn* conn = FConnected && FServerKind == TServerKind::PostgreSQL ? PostgreSQLHandle(Database()) : nullptr;
   if (!conn) throw EDatabaseError(QStringLiteral("Нет проверенной инструкции для выполнения"));
-  TPGResult result(PQexecPrepared(conn, "", 0, nullptr, nullptr, nullptr, 0), &PQclear);
-  if (!ResultOk(result.get())) throw StatementError(LibpqError(conn, result.get()));
-  bool ok = false;
-  const int rows = QByteArray(PQcmdTuples(result.get())).toInt(&ok);
-  return ok ? rows : -1;
+  if (!PQsendQueryPrepared(conn, "", 0, nullptr, nullptr, nullptr, 0)) throw StatementError(LibpqError(conn, nullptr));
+  return ReadResults(conn, Wait, {});
 }
 
 int TADOConnection::ExecuteWaiting(const QString& SQL, const std::function<void()>& Wait) {
@@ -535,39 +550,190 @@ int TADOConnection::ExecuteWaiting(const QString& SQL, const std::function<void(
   const QByteArray text = SQL.toUtf8();
   if (!PQsendQueryParams(conn, text.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0))
     throw StatementError(LibpqError(conn, nullptr));
+  return ReadResults(conn, Wait, {});
+}
+
+int TADOConnection::ReadResults(void* Conn, const std::function<void()>& Wait,
+                                const std::function<bool(const void*)>& Row,
+                                const std::function<void(const void*)>& Described, bool* Stopped) {
+  using TClock = std::chrono::steady_clock;
+  constexpr auto kStep = std::chrono::milliseconds(50);
+  auto* conn = static_cast<PGconn*>(Conn);
+  LogSkippedNotices();
+  FStatementNotices = 0;
   std::unique_ptr<PGcancel, decltype(&PQfreeCancel)> cancel(PQgetCancel(conn), &PQfreeCancel);
   FRunning = cancel.get();
-  // Every result is taken off the session, also when Wait raises (the
-  // statement is stopped first), so Qt's driver finds it idle again.
-  struct TDrain {
-    void*& Running;
-    PGconn* Conn;
-    ~TDrain() {
-      if (PQisBusy(Conn)) {
-        char error[256];
-        PQcancel(static_cast<PGcancel*>(Running), error, sizeof error);
-      }
-      Running = nullptr;
-      while (PGresult* r = PQgetResult(Conn)) PQclear(r);
+  FCancelSent.invalidate();
+  struct TDone {
+    TADOConnection& Connection;
+    ~TDone() {
+      Connection.FRunning = nullptr;
+      Connection.FCancelSent.invalidate();
+      Connection.LogSkippedNotices();
     }
-  } drain{FRunning, conn};
+  } done{*this};
+
   const int socket = PQsocket(conn);
-  while (PQisBusy(conn)) {
+  bool stopped = false, abandoned = false, unwinding = false;
+  TPGResult failure(nullptr, &PQclear);
+  QString refusal;  // a state the server was not asked for
+  int rows = -1;
+  int copies = 0;  // COPY states in a row: one that does not end closes the session
+  TClock::time_point waited = TClock::now();
+
+  // The server did not end the statement in time after its cancel: the
+  // session is closed on this side, so libpq ends every state at once.
+  const auto abandon = [&] {
+    if (abandoned) return;
+    abandoned = true;
+    ::shutdown(socket, SHUT_RDWR);
+  };
+  const auto wait = [&] {
+    waited = TClock::now();
+    if (FCancelSent.isValid() && FCancelSent.hasExpired(kStatementStopGraceMs)) abandon();
+    if (!unwinding && Wait) Wait();
+  };
+  // Until input comes, at most one step; false once the link is gone.
+  const auto receive = [&] {
     pollfd fd{socket, POLLIN, 0};
-    if (poll(&fd, 1, 50) > 0 && !PQconsumeInput(conn)) break;
-    if (PQisBusy(conn) && Wait) Wait();
+    const int ready = ::poll(&fd, 1, int(kStep.count()));
+    if (ready > 0 && !PQconsumeInput(conn)) return false;
+    if (ready <= 0 || TClock::now() - waited >= kStep) wait();
+    return true;
+  };
+  const auto read = [&] {
+    for (;;) {
+      while (PQisBusy(conn))
+        if (!receive()) break;
+      PGresult* r = PQgetResult(conn);
+      if (!r) break;
+      TPGResult result(r, &PQclear);
+      const TPgResultKind kind = PgResultKind(PQresultStatus(r));
+      copies = kind == TPgResultKind::CopyOut || kind == TPgResultKind::CopyIn ? copies + 1 : 0;
+      if (copies > 2) abandon();
+      switch (kind) {
+        case TPgResultKind::Rows:
+          if (!stopped && Row && !Row(r)) {
+            stopped = true;
+            CancelStatement();
+          }
+          break;
+        case TPgResultKind::Done: {
+          if (Described) Described(r);
+          bool ok = false;
+          const int n = QByteArray(PQcmdTuples(r)).toInt(&ok);
+          rows = ok ? n : -1;
+          break;
+        }
+        case TPgResultKind::Failed:
+          if (!failure) failure = std::move(result);
+          break;
+        case TPgResultKind::CopyOut:
+          if (refusal.isEmpty()) refusal = QStringLiteral("Инструкция COPY TO STDOUT здесь не выполняется");
+          // Stopped, and libpq ends the statement only once the data sent
+          // till then is read: it is thrown away as it comes.
+          CancelStatement();
+          for (;;) {
+            char* data = nullptr;
+            const int n = PQgetCopyData(conn, &data, 1);
+            if (data) PQfreemem(data);
+            if (n > 0) continue;
+            if (n < 0 || !receive()) break;
+          }
+          break;
+        case TPgResultKind::CopyIn:
+          if (refusal.isEmpty()) refusal = QStringLiteral("Инструкция COPY FROM STDIN здесь не выполняется");
+          // Ended with no data: the server fails the statement with this text.
+          if (PQputCopyEnd(conn, "COPY FROM STDIN is not accepted") < 0) abandon();
+          break;
+        case TPgResultKind::CloseSession:
+          if (refusal.isEmpty())
+            refusal = QStringLiteral("Сервер ответил в неожиданном состоянии (%1)")
+                          .arg(QString::fromLatin1(PQresStatus(PQresultStatus(r))));
+          abandon();
+          break;
+      }
+      if (TClock::now() - waited >= kStep) wait();
+    }
+  };
+  try {
+    read();
+  } catch (...) {
+    // Wait or Row raised: the statement is stopped and its results taken
+    // off the session (never waiting past the grace), so it is idle again.
+    stopped = true;
+    unwinding = true;
+    CancelStatement();
+    try {
+      read();
+    } catch (...) {
+    }
+    if (abandoned) {
+      FConnected = false;
+      FInTransaction = false;
+    }
+    throw;
   }
-  TPGResult result(PQgetResult(conn), &PQclear);
-  if (!ResultOk(result.get())) throw StatementError(LibpqError(conn, result.get()));
-  bool ok = false;
-  const int rows = QByteArray(PQcmdTuples(result.get())).toInt(&ok);
-  return ok ? rows : -1;
+  if (Stopped) *Stopped = stopped;
+  if (abandoned) {
+    FConnected = false;
+    FInTransaction = false;
+    TADOError e = ProviderError(kADOErrorSessionAbandoned, FSource,
+                                refusal.isEmpty() ? QStringLiteral("Инструкция не остановилась через %1 с после отмены: "
+                                                                   "сеанс закрыт")
+                                                        .arg(kStatementStopGraceMs / 1000.0)
+                                                  : refusal + QStringLiteral(": сеанс закрыт"));
+    Fail(e);
+    // Rows read before a stop stand; the next statement opens a new session.
+    if (stopped) return rows;
+    throw EADOException(e);
+  }
+  if (stopped) return rows;
+  // The state refused says why; the server's failure follows from ending it.
+  if (!refusal.isEmpty()) {
+    const TADOError e = ProviderError(kADOErrorInCommand, FSource, refusal);
+    Fail(e);
+    throw EADOException(e);
+  }
+  if (failure) throw StatementError(LibpqError(conn, failure.get()));
+  return rows;
 }
 
 void TADOConnection::CancelStatement() {
-  if (!FRunning) return;
+  // Once for each statement: the clock of its grace runs from the first.
+  if (!FRunning || FCancelSent.isValid()) return;
+  FCancelSent.start();
   char error[256];
   PQcancel(static_cast<PGcancel*>(FRunning), error, sizeof error);
+}
+
+namespace {
+std::atomic<TServerNoticeLog> gNoticeLog{nullptr};
+}  // namespace
+
+void SetServerNoticeLog(TServerNoticeLog Log) { gNoticeLog.store(Log); }
+
+void TADOConnection::ServerNotice(const char* Text) {
+  ++FNotices;
+  if (++FStatementNotices > kLoggedNotices) return;
+  const TServerNoticeLog log = gNoticeLog.load();
+  if (!log) return;
+  try {
+    log(QStringLiteral("Сообщение сервера: ") + QString::fromUtf8(Text).trimmed());
+  } catch (...) {
+    // A notice never fails the statement that raised it.
+  }
+}
+
+void TADOConnection::LogSkippedNotices() {
+  const int skipped = FStatementNotices - kLoggedNotices;
+  FStatementNotices = 0;
+  const TServerNoticeLog log = gNoticeLog.load();
+  if (skipped <= 0 || !log) return;
+  try {
+    log(QStringLiteral("Ещё %1 сообщений сервера не записаны").arg(skipped));
+  } catch (...) {
+  }
 }
 
 bool TADOConnection::Ping() {
@@ -743,15 +909,43 @@ QVariant TPgRow::Value(int Column) const {
   }
 }
 
+TPgResultKind PgResultKind(int Status) {
+  switch (static_cast<ExecStatusType>(Status)) {
+    case PGRES_TUPLES_OK:
+    case PGRES_SINGLE_TUPLE:
+      return TPgResultKind::Rows;
+    case PGRES_COMMAND_OK:
+    case PGRES_EMPTY_QUERY:
+      return TPgResultKind::Done;
+    case PGRES_BAD_RESPONSE:
+    case PGRES_NONFATAL_ERROR:
+    case PGRES_FATAL_ERROR:
+      return TPgResultKind::Failed;
+    case PGRES_COPY_OUT:
+      return TPgResultKind::CopyOut;
+    case PGRES_COPY_IN:
+      return TPgResultKind::CopyIn;
+    // Replication's copy and the pipeline's states are never asked for
+    // here; whatever a newer libpq adds is not known either.
+    case PGRES_COPY_BOTH:
+    case PGRES_PIPELINE_SYNC:
+    case PGRES_PIPELINE_ABORTED:
+    default:
+      return TPgResultKind::CloseSession;
+  }
+}
+
 QList<TResultColumn> TPgRowReader::CheckedColumns() {
   PGconn* conn = FConnection.Connected() && FConnection.ServerKind() == TServerKind::PostgreSQL
                      ? PostgreSQLHandle(FConnection.Database())
                      : nullptr;
   if (!conn) throw EDatabaseError(QStringLiteral("Нет проверенной инструкции для описания"));
-  TPGResult described(PQdescribePrepared(conn, ""), &PQclear);
-  if (!ResultOk(described.get())) throw FConnection.StatementError(LibpqError(conn, described.get()));
+  if (!PQsendDescribePrepared(conn, "")) throw FConnection.StatementError(LibpqError(conn, nullptr));
   QList<TResultColumn> columns;
-  for (int i = 0; i < PQnfields(described.get()); ++i) columns << ColumnOf(described.get(), i);
+  FConnection.ReadResults(conn, {}, {}, [&](const void* r) {
+    const auto* described = static_cast<const PGresult*>(r);
+    for (int i = 0; i < PQnfields(described); ++i) columns << ColumnOf(described, i);
+  });
   return columns;
 }
 
@@ -772,63 +966,12 @@ bool TPgRowReader::Read(const QString& SQL, const std::function<void()>& Wait,
   if (!sent) throw FConnection.StatementError(LibpqError(conn, nullptr));
   // Row by row, so the caller may stop at what it can hold.
   PQsetSingleRowMode(conn);
-  std::unique_ptr<PGcancel, decltype(&PQfreeCancel)> cancel(PQgetCancel(conn), &PQfreeCancel);
-  FRunning = cancel.get();
-  // Every result is taken off the session, also when Wait or Row raises
-  // (the statement is stopped first), so Qt's driver finds it idle again.
-  struct TDrain {
-    void*& Running;
-    PGconn* Conn;
-    ~TDrain() {
-      if (PQisBusy(Conn)) {
-        char error[256];
-        PQcancel(static_cast<PGcancel*>(Running), error, sizeof error);
-      }
-      Running = nullptr;
-      while (PGresult* r = PQgetResult(Conn)) PQclear(r);
-    }
-  } drain{FRunning, conn};
-  // Rows that keep coming hold the thread as a silent server would: Wait
-  // is called between them too.
-  using TClock = std::chrono::steady_clock;
-  TClock::time_point waited = TClock::now();
-  const auto wait = [&] {
-    waited = TClock::now();
-    if (Wait) Wait();
-  };
-  const int socket = PQsocket(conn);
   bool stopped = false;
-  TPGResult failure(nullptr, &PQclear);
-  for (;;) {
-    while (PQisBusy(conn)) {
-      pollfd fd{socket, POLLIN, 0};
-      if (poll(&fd, 1, 50) > 0 && !PQconsumeInput(conn)) break;
-      if (PQisBusy(conn)) wait();
-    }
-    PGresult* r = PQgetResult(conn);
-    if (!r) break;
-    TPGResult result(r, &PQclear);
-    const ExecStatusType status = PQresultStatus(r);
-    if (status == PGRES_SINGLE_TUPLE || status == PGRES_TUPLES_OK) {
-      if (!stopped && !Row(TPgRow(r))) {
-        stopped = true;
-        Cancel();
-      }
-    } else if (!ResultOk(r) && !failure) {
-      failure = std::move(result);
-    }
-    if (TClock::now() - waited >= std::chrono::milliseconds(50)) wait();
-  }
-  // Stopped on purpose, the statement's end (cancelled, or an error past
-  // the rows kept) is no failure.
-  if (failure && !stopped) throw FConnection.StatementError(LibpqError(conn, failure.get()));
+  FConnection.ReadResults(
+      conn, Wait, [&](const void* r) { return Row(TPgRow(r)); }, {}, &stopped);
   return stopped;
 }
 
-void TPgRowReader::Cancel() {
-  if (!FRunning) return;
-  char error[256];
-  PQcancel(static_cast<PGcancel*>(FRunning), error, sizeof error);
-}
+void TPgRowReader::Cancel() { FConnection.CancelStatement(); }
 
 }  // namespace tavex

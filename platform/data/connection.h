@@ -7,6 +7,7 @@
 //
 // A connection belongs to the thread that opened it: its queries run there.
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -120,11 +121,12 @@ class TADOConnection {
   // of several commands there, whatever quoting it uses). Raises
   // EADOException with the server's message when the text does not parse or
   // holds more than one command. Other servers are not asked: Unchecked.
+  // Both go to the server as ExecuteWaiting sends a statement, with Wait.
   enum class TStatementShape { Unchecked, Rows, NoRows };
-  TStatementShape CheckOneStatement(const QString& SQL);
+  TStatementShape CheckOneStatement(const QString& SQL, const std::function<void()>& Wait = {});
   // Runs the statement CheckOneStatement last parsed (NoRows: the rows
-  // touched, -1 when the server does not say).
-  int ExecuteCheckedStatement();
+  // touched, -1 when the server does not say), as ExecuteWaiting does.
+  int ExecuteCheckedStatement(const std::function<void()>& Wait = {});
 
   // Runs SQL (one statement, no rows read) on a PostgreSQL session without
   // holding up the caller's thread: Wait is called about every 50 ms until
@@ -132,11 +134,24 @@ class TADOConnection {
   // CancelStatement. Returns the rows the statement touched or moved (-1
   // when the server does not say); raises EADOException with the server's
   // message. Other servers run it as Execute does, without Wait.
+  // Whatever the server answers, the statement ends: a COPY it starts is
+  // ended from this side, and a statement still running
+  // kStatementStopGraceMs after its cancel has its session closed
+  // (EADOException kADOErrorSessionAbandoned; Connected() false).
   int ExecuteWaiting(const QString& SQL, const std::function<void()>& Wait);
-  // Asks the server to stop the statement ExecuteWaiting is waiting for
-  // (from Wait); nothing when none is running. The statement then fails
-  // with the server's SQL state 57014.
+  // Asks the server to stop the statement being waited for (from Wait);
+  // nothing when none is running. The statement then fails with the
+  // server's SQL state 57014.
   void CancelStatement();
+  // How long a cancelled statement may take to end before its session is
+  // closed: some server functions never look for a cancel.
+  static constexpr int kStatementStopGraceMs = 2000;
+
+  // The notices the server sent the open session (RAISE NOTICE, warnings):
+  // the first kLoggedNotices of each statement go to the log the host
+  // names (SetServerNoticeLog), the rest are only counted.
+  static constexpr int kLoggedNotices = 10;
+  qint64 NoticeCount() const { return FNotices; }
 
   // Sees the text of every statement sent through the connection, and
   // "BEGIN", "COMMIT", "ROLLBACK" for its transactions; off while empty.
@@ -190,6 +205,19 @@ class TADOConnection {
   TADOError MakeError(const QSqlError& Error, int32_t Number) const;
   void DropSession();
   void Fail(const TADOError& Error);
+  friend class TPgRowReader;
+  // The one reader of a PostgreSQL statement's results (Conn is libpq's
+  // PGconn, the statement sent): waits for each without holding the
+  // thread, calling Wait about every 50 ms; hands Row each result that
+  // gives rows (false: the statement is stopped and the rest thrown
+  // away, *Stopped set) and Described a describe's answer; ends what the
+  // server starts (COPY) and closes the session of a statement that
+  // outlives its cancel by kStatementStopGraceMs. Raises the first failure
+  // unless stopped; returns the rows the last command touched (-1: unknown).
+  int ReadResults(void* Conn, const std::function<void()>& Wait, const std::function<bool(const void*)>& Row,
+                  const std::function<void(const void*)>& Described = {}, bool* Stopped = nullptr);
+  void ServerNotice(const char* Text);
+  void LogSkippedNotices();
 
   QString FName;
   QString FConnectionString;
@@ -209,8 +237,17 @@ class TADOConnection {
   QList<TADOError> FErrors;
   QList<TCustomADODataSet*> FDataSets;
   std::unique_ptr<TPreparedCache> FPrepared;
-  void* FRunning = nullptr;  // the libpq cancel handle of the statement ExecuteWaiting waits for
+  void* FRunning = nullptr;  // the libpq cancel handle of the statement being waited for
+  QElapsedTimer FCancelSent;  // since the running statement's cancel; invalid before
+  qint64 FNotices = 0;
+  int FStatementNotices = 0;  // of the statement being waited for
 };
+
+// Where the server's notices go (the first few of each statement): the
+// execution log listens. Never the standard error, which a statement
+// raising notices in a loop would flood.
+using TServerNoticeLog = void (*)(const QString& Text);
+void SetServerNoticeLog(TServerNoticeLog Log);
 
 // The rows of a query's whole result on Qt's PostgreSQL driver read in
 // place: each cell as the server's text, without a QVariant per value, for

@@ -76,13 +76,21 @@ TEST(DriverSettingsTest, ProvidersMapToQtDrivers) {
   EXPECT_EQ(pg.Port, -1);
   EXPECT_EQ(pg.DatabaseName, "c");
 
-  // Values go into ODBC braces: a database name cannot add attributes.
-  const TDriverSettings ms = DriverSettingsFor(
-      "Provider=SQLOLEDB.1;Data Source=srv,1433;Initial Catalog=\"x};UID=evil\"", "sa", "pw", 5, false);
+  // Values go into ODBC braces, and one that could end early there (FreeTDS
+  // ends a value at its first "}", doubled or not) is refused: a database
+  // name cannot add attributes.
+  const TDriverSettings ms =
+      DriverSettingsFor("Provider=SQLOLEDB.1;Data Source=srv,1433;Initial Catalog=x", "sa", "pw", 5, false);
   EXPECT_EQ(ms.Driver, "QODBC");
-  EXPECT_EQ(ms.DatabaseName,
-            "DRIVER={FreeTDS};SERVER={srv};PORT={1433};DATABASE={x}};UID=evil};ClientCharset=UTF-8");
+  EXPECT_EQ(ms.DatabaseName, "DRIVER={FreeTDS};SERVER={srv};PORT={1433};DATABASE={x};ClientCharset=UTF-8");
   EXPECT_EQ(ms.UserName, "sa");
+  for (const char* catalog : {"x};UID=evil", "{d}};PORT=14330;Y=}", "a;b", "a=b", "a{b"}) {
+    SCOPED_TRACE(catalog);
+    EXPECT_THROW(DriverSettingsFor(QStringLiteral("Provider=SQLOLEDB.1;Data Source=srv;Initial Catalog=\"%1\"")
+                                       .arg(QString::fromUtf8(catalog)),
+                                   "sa", "pw", 5, false),
+                 EADOException);
+  }
   const TDriverSettings nt =
       DriverSettingsFor("Provider=SQLOLEDB.1;Data Source=srv;Integrated Security=SSPI", "sa", "pw", 5, false);
   EXPECT_TRUE(nt.DatabaseName.contains("Trusted_Connection=Yes"));

@@ -23,6 +23,13 @@ struct TResultColumn {
   int Length = -1;    // as Qt's driver gives a field's length: the type's size, or a text's declared length
 };
 
+// What the reader of results does with a result of each libpq status:
+// rows to hand on, a command's end, a failure, a COPY the server started
+// (its data read and thrown away, or its input ended at once), or a state
+// it cannot end, whose session is closed.
+enum class TPgResultKind { Rows, Done, Failed, CopyOut, CopyIn, CloseSession };
+TPgResultKind PgResultKind(int Status);
+
 // The field a column makes, of the kind Qt's PostgreSQL driver gives it.
 TFieldDef FieldDefOf(const TResultColumn& Column);
 
@@ -60,14 +67,14 @@ class TPgRowReader {
   // comes; when it answers false the statement is stopped, the rest thrown
   // away unread and no error raised, and Read returns true. Raises
   // EADOException with the server's message (SQL state 57014 once
-  // cancelled), EDatabaseError on another server.
+  // cancelled), EDatabaseError on another server. The statement ends as
+  // TADOConnection::ExecuteWaiting's does.
   bool Read(const QString& SQL, const std::function<void()>& Wait, const std::function<bool(const TPgRow&)>& Row);
   // Asks the server to stop the statement Read is reading; nothing when none is.
   void Cancel();
 
  private:
   TADOConnection& FConnection;
-  void* FRunning = nullptr;  // libpq's cancel handle of the statement being read
 };
 
 }  // namespace tavex

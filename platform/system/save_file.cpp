@@ -6,8 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <climits>
 #include <QRandomGenerator>
 #include <cerrno>
 #include <cstring>
@@ -70,22 +73,56 @@ QString SaveLinkRefusal(const QString& Link, uid_t LinkOwner) {
       .arg(LinkOwner);
 }
 
+QString SaveTargetPath(const QString& FileName, bool FollowLast, QString& Refusal) {
+  Refusal.clear();
+  QString path = FileName;
+  if (QDir::isRelativePath(path)) path = QDir::currentPath() + QLatin1Char('/') + path;
+  // Name by name, as the kernel walks it, with every link resolved here so
+  // that each is judged: the folders' links as the last name's.
+  QStringList left = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+  std::reverse(left.begin(), left.end());
+  QString done;  // resolved, without links; "" is the root
+  int hops = 0;
+  while (!left.isEmpty()) {
+    const QString name = left.takeLast();
+    if (name == QLatin1String(".")) continue;
+    if (name == QLatin1String("..")) {
+      done = done.left(std::max<qsizetype>(0, done.lastIndexOf(QLatin1Char('/'))));
+      continue;
+    }
+    const QString next = done + QLatin1Char('/') + name;
+    struct stat st {};
+    if ((left.isEmpty() && !FollowLast) || ::lstat(QFile::encodeName(next).constData(), &st) != 0 ||
+        !S_ISLNK(st.st_mode)) {
+      // Missing names are made or fail later, with their own reason.
+      done = next;
+      continue;
+    }
+    Refusal = SaveLinkRefusal(next, st.st_uid);
+    if (!Refusal.isEmpty()) return {};
+    char target[PATH_MAX];
+    const ssize_t length = ::readlink(QFile::encodeName(next).constData(), target, sizeof target);
+    if (++hops > 40 || length <= 0 || size_t(length) >= sizeof target) {
+      Refusal = ReasonText(ELOOP);
+      return {};
+    }
+    const QString link = QFile::decodeName(QByteArray(target, int(length)));
+    if (link.startsWith(QLatin1Char('/'))) done.clear();
+    QStringList parts = link.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (auto it = parts.rbegin(); it != parts.rend(); ++it) left.append(*it);
+  }
+  return done.isEmpty() ? QStringLiteral("/") : done;
+}
+
 TSaveFile::TSaveFile(const QString& FileName, int Mode, TLinks Links) : FFileName(FileName) {
   if (FileName.isEmpty()) throw ESaveFileError(QStringLiteral("Не задано имя файла"));
   // A link is written through: the file at the end of the chain is the one
-  // replaced, unless a link of the chain may have been planted.
-  QString target = QFileInfo(FileName).absoluteFilePath();
-  for (int hops = 0; Links == slFollow; ++hops) {
-    struct stat link {};
-    if (::lstat(QFile::encodeName(target).constData(), &link) != 0 || !S_ISLNK(link.st_mode)) break;
-    const QString refusal = SaveLinkRefusal(target, link.st_uid);
-    if (!refusal.isEmpty())
-      throw ESaveFileError(QStringLiteral("Не удалось записать файл \"%1\": %2").arg(FileName, refusal));
-    const QString next = QFileInfo(target).symLinkTarget();
-    if (hops >= 40 || next.isEmpty())
-      throw ESaveFileError(QStringLiteral("Не удалось записать файл \"%1\": %2").arg(FileName, ReasonText(ELOOP)));
-    target = next;
-  }
+  // replaced, unless a link on the way, a folder's or the last, may have
+  // been planted.
+  QString refusal;
+  const QString target = SaveTargetPath(FileName, Links == slFollow, refusal);
+  if (!refusal.isEmpty())
+    throw ESaveFileError(QStringLiteral("Не удалось записать файл \"%1\": %2").arg(FileName, refusal));
   FTarget = QFile::encodeName(target);
   struct stat existing {};
   bool exists = (Links == slFollow ? ::stat(FTarget.constData(), &existing) : ::lstat(FTarget.constData(), &existing)) == 0;
@@ -107,7 +144,10 @@ TSaveFile::TSaveFile(const QString& FileName, int Mode, TLinks Links) : FFileNam
     const int code = errno;
     throw ESaveFileError(QStringLiteral("Не удается создать файл \"%1\": %2").arg(FileName, ReasonText(code)));
   }
-  if (Mode >= 0 ? ::fchmod(FFd, static_cast<mode_t>(Mode)) != 0 : exists && ::fchmod(FFd, existing.st_mode & 07777) != 0) {
+  // An existing file gives its mode only when it is the user's: another
+  // account's file open to everybody would make the user's export so.
+  const bool ownMode = exists && existing.st_uid == ::geteuid();
+  if (Mode >= 0 ? ::fchmod(FFd, static_cast<mode_t>(Mode)) != 0 : ownMode && ::fchmod(FFd, existing.st_mode & 07777) != 0) {
     const int code = errno;
     Discard();
     throw ESaveFileError(QStringLiteral("Не удается создать файл \"%1\": %2").arg(FileName, ReasonText(code)));

@@ -20,12 +20,14 @@ TAVEX_EXCEPTION(ESaveFileError, Exception);
 class TSaveFile : public QIODevice {
  public:
   // Opens the temporary beside FileName (a symbolic link is followed, so the
-  // file it points to is replaced, unless SaveLinkRefusal refuses it); raises
-  // ESaveFileError when it cannot.
+  // file it points to is replaced, unless SaveLinkRefusal refuses it or a
+  // link among the folders of the path); raises ESaveFileError when it
+  // cannot.
   // Mode, when given, is the new file's mode from its first byte (0600 for a
-  // file of passwords); else an existing file keeps its own.
-  // With slReplace a link is not followed: the name itself is replaced, as
-  // a writer that renames the temporary itself (Finish) does.
+  // file of passwords); else an existing file of the user keeps its own.
+  // With slReplace a link at the last name is not followed: the name itself
+  // is replaced, as a writer that renames the temporary itself (Finish)
+  // does; the folders' links are judged all the same.
   enum TLinks { slFollow, slReplace };
   explicit TSaveFile(const QString& FileName, int Mode = -1, TLinks Links = slFollow);
   // Without Commit the temporary goes and the target stays as it was.
@@ -79,6 +81,11 @@ void SaveFileContents(const QString& FileName, const QByteArray& Bytes, int Mode
 // kernel's own rule (protected_symlinks) covers sticky world-writable
 // folders only, and may be off.
 QString SaveLinkRefusal(const QString& Link, uid_t LinkOwner);
+
+// The path a save of FileName writes, every symbolic link on it resolved,
+// its folders' and (with FollowLast) its last name's: empty, with the
+// reason in Refusal, at a link SaveLinkRefusal refuses or a chain too long.
+QString SaveTargetPath(const QString& FileName, bool FollowLast, QString& Refusal);
 
 // The reason of a failed file operation in the user's words, for the
 // common errno values; the C library's own text goes to the log.

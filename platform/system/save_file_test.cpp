@@ -187,6 +187,90 @@ TEST(SaveFileTest, ALinkOfAnotherAccountInASharedFolderIsNotWrittenThrough) {
   EXPECT_EQ(read(), QByteArray("third"));
 }
 
+// A link among the folders of the path is judged as the last name is: one
+// another account planted in a shared folder (<shared>/proj pointing to the
+// user's private folder) is not followed, right under the shared folder or
+// deeper, and the user's own link there still is.
+TEST(SaveFileTest, ALinkOfAnotherAccountAmongTheFoldersIsNotFollowed) {
+  QTemporaryDir home, shared;
+  const QString privateFolder = home.filePath(QStringLiteral("private"));
+  ASSERT_TRUE(QDir().mkpath(privateFolder + QStringLiteral("/deeper")));
+  const QString mine = privateFolder + QStringLiteral("/report.xlsx");
+  const QString mineDeeper = privateFolder + QStringLiteral("/deeper/report.xlsx");
+  for (const QString& name : {mine, mineDeeper}) {
+    QFile f(name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("mine");
+  }
+  ASSERT_EQ(::chmod(QFile::encodeName(shared.path()).constData(), 01777), 0);
+  const QString proj = shared.filePath(QStringLiteral("proj"));
+  ASSERT_TRUE(QFile::link(privateFolder, proj));
+  if (::lchown(QFile::encodeName(proj).constData(), 65534, 65534) != 0)
+    GTEST_SKIP() << "cannot give a link to another account: " << std::strerror(errno) << " (needs root)";
+  // A folder of the shared one, the user's own, holding another planted link.
+  const QString sub = shared.filePath(QStringLiteral("sub"));
+  ASSERT_TRUE(QDir().mkdir(sub));
+  ASSERT_EQ(::chmod(QFile::encodeName(sub).constData(), 0777), 0);
+  ASSERT_TRUE(QFile::link(privateFolder + QStringLiteral("/deeper"), sub + QStringLiteral("/d")));
+  ASSERT_EQ(::lchown(QFile::encodeName(sub + QStringLiteral("/d")).constData(), 65534, 65534), 0);
+  auto read = [](const QString& Name) {
+    QFile f(Name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+  };
+  const struct {
+    QString name;
+    QString victim;
+    QString link;
+  } cases[] = {
+      {proj + QStringLiteral("/report.xlsx"), mine, proj},
+      {proj + QStringLiteral("/deeper/report.xlsx"), mineDeeper, proj},
+      {sub + QStringLiteral("/d/report.xlsx"), mineDeeper, sub + QStringLiteral("/d")},
+      {sub + QStringLiteral("/../proj/./report.xlsx"), mine, proj},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name.toStdString());
+    try {
+      SaveFileContents(c.name, "theirs");
+      ADD_FAILURE() << "written through the planted folder link";
+    } catch (const ESaveFileError& e) {
+      EXPECT_TRUE(e.Message().contains(QStringLiteral("\"%1\"").arg(c.link)) &&
+                  e.Message().contains(QStringLiteral("uid 65534")))
+          << e.what();
+    }
+    EXPECT_THROW(TSaveFile(c.name, -1, TSaveFile::slReplace), ESaveFileError);
+    EXPECT_EQ(read(c.victim), QByteArray("mine"));
+  }
+  EXPECT_TRUE(QDir(privateFolder).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("~")).isEmpty());
+  // The user's own link among the folders is followed.
+  ASSERT_EQ(::lchown(QFile::encodeName(proj).constData(), ::geteuid(), ::getegid()), 0);
+  SaveFileContents(proj + QStringLiteral("/deeper/report.xlsx"), "saved");
+  EXPECT_EQ(read(mineDeeper), QByteArray("saved"));
+}
+
+// A file replaced keeps its mode only when it is the user's: another
+// account's file open to everybody leaves the export at a new file's mode.
+TEST(SaveFileTest, OnlyTheUsersOwnFileGivesItsMode) {
+  QTemporaryDir dir;
+  const QString name = dir.filePath(QStringLiteral("export.csv"));
+  const QByteArray encoded = QFile::encodeName(name);
+  auto mode = [&] {
+    struct stat st {};
+    return ::stat(encoded.constData(), &st) == 0 ? st.st_mode & 07777 : 0u;
+  };
+  const mode_t umask = ::umask(022);
+  SaveFileContents(name, "first");
+  ASSERT_EQ(::chmod(encoded.constData(), 0666), 0);
+  SaveFileContents(name, "own");
+  EXPECT_EQ(mode(), 0666u) << "the user's own file keeps its mode";
+  if (::chown(encoded.constData(), 65534, 65534) != 0) {
+    ::umask(umask);
+    GTEST_SKIP() << "cannot give a file to another account (needs root)";
+  }
+  SaveFileContents(name, "theirs");
+  ::umask(umask);
+  EXPECT_EQ(mode(), 0644u);
+}
+
 // A writer that renames the temporary itself: Finish leaves it whole under a
 // fresh name, a link under the chosen name is replaced, not followed, and a
 // temporary not released goes with its writer.

@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -59,6 +60,19 @@ bool HasSecondStatement(const QString& SQL) {
     return 0;
   });
   return second;
+}
+
+// The statement's first word, outside comments ("" when none).
+QString FirstWord(const QString& SQL) {
+  QString word;
+  ScanSQLCode(SQL, [&](qsizetype i) -> qsizetype {
+    if (SQL.at(i).isSpace()) return 0;
+    qsizetype end = i;
+    while (end < SQL.size() && SQL.at(end).isLetter()) ++end;
+    word = SQL.mid(i, end - i);
+    return SQL.size() - i;  // nothing further is looked at
+  });
+  return word;
 }
 
 const QString kSettingsKey = QStringLiteral("Software\\TavexSoft\\TavexPower\\Settings");
@@ -198,11 +212,8 @@ bool OdbcLoginKey(const QString& Key) {
   return false;
 }
 
-QString OdbcValueText(const QString& Value) {
-  QString v = Value;
-  v.replace(u'}', QStringLiteral("}}"));
-  return u'{' + v + u'}';
-}
+// A value ReportOdbcText checked holds no brace.
+QString OdbcValueText(const QString& Value) { return u'{' + Value + u'}'; }
 
 [[noreturn]] void RefuseOdbc(const QString& Why) {
   throw EUserQueryError(QStringLiteral("Запрос не выполнен: ") + Why);
@@ -230,6 +241,13 @@ QString ReportOdbcText(const QString& Odbc) {
     const QString k = OdbcKey(item.first);
     if (!kKept.contains(k)) continue;
     driver = driver || k == QLatin1String("driver");
+    // Drivers differ on a "}" inside braces (FreeTDS ends the value at the
+    // first, doubled or not): a value that could end early is refused.
+    static const QRegularExpression special(QStringLiteral("[{}=;]"));
+    if (item.second.contains(special))
+      RefuseOdbc(QStringLiteral("значение параметра %1 строки подключения ODBC содержит один из знаков { } = ;, "
+                                "которые драйвер может прочесть как новые параметры.")
+                     .arg(item.first));
     kept << item.first + u'=' + OdbcValueText(item.second);
   }
   if (!driver)
@@ -345,18 +363,16 @@ TADOQuery& TUserReportSession::ReportsQuery() { return *FQuery; }
 void TUserReportSession::Cancel() {
   FCancelled = true;
   FConnection->CancelStatement();
-  FReader->Cancel();
 }
 
 std::function<void()> TUserReportSession::Waiter() {
   return [this] {
     // The session's own clock: whatever a statement sets on the server,
     // the action is stopped when its time is up.
-    if (!FTimedOut && FDeadline.hasExpired()) {
-      FTimedOut = true;
-      FConnection->CancelStatement();
-      FReader->Cancel();
-    }
+    // A cancel that reached the server between two statements of the
+    // action is sent again for the next (once for each).
+    if (FDeadline.hasExpired()) FTimedOut = true;
+    if (FTimedOut || FCancelled) FConnection->CancelStatement();
     if (OnWait) OnWait();
   };
 }
@@ -396,6 +412,11 @@ void TUserReportSession::ReadRows(const QString& SQL) {
 
 bool TUserReportSession::Open(const QString& SQL, TAction Action) {
   if (HasSecondStatement(SQL)) throw EUserQueryError(QStringLiteral("Запрос должен состоять из одной инструкции SQL"));
+  // COPY moves its data past the query, to or from the program itself:
+  // refused before the server sees it.
+  if (FirstWord(SQL).compare(QLatin1String("copy"), Qt::CaseInsensitive) == 0)
+    throw EUserQueryError(QStringLiteral("Инструкция COPY в запросах не выполняется: она передаёт данные в обход "
+                                         "результата запроса. Получите записи инструкцией SELECT."));
   if (!FConnection->Connected()) {
     const TADOConnection* main = DBWorkModule ? DBWorkModule->ADOConnection() : nullptr;
     if (!main || main->ConnectionString().isEmpty())
@@ -428,7 +449,7 @@ bool TUserReportSession::Open(const QString& SQL, TAction Action) {
     // The object table's names are rewritten before, so the text checked is
     // the text run.
     const QString text = RewriteObjectTableIdents(SQL);
-    const auto shape = FConnection->CheckOneStatement(text);
+    const auto shape = FConnection->CheckOneStatement(text, Waiter());
     if (shape == TADOConnection::TStatementShape::NoRows) {
       if (Action == TAction::Run) FConnection->ExecuteWaiting(text, Waiter());
       return false;
@@ -451,24 +472,45 @@ bool TUserReportSession::Open(const QString& SQL, TAction Action) {
     bool cursor = false;
     FConnection->Execute(QStringLiteral("SAVEPOINT tavex_user_cursor"));
     try {
-      FConnection->CheckOneStatement(QStringLiteral("DECLARE %1 NO SCROLL CURSOR FOR ").arg(kRowsCursor) + text);
+      FConnection->CheckOneStatement(QStringLiteral("DECLARE %1 NO SCROLL CURSOR FOR ").arg(kRowsCursor) + text,
+                                     Waiter());
       cursor = true;
     } catch (const EADOException& e) {
       if (e.Error().SQLState != QLatin1String("42601")) throw;
       FConnection->Execute(QStringLiteral("ROLLBACK TO SAVEPOINT tavex_user_cursor"));
     }
     if (cursor) {
-      FConnection->ExecuteCheckedStatement();
+      // Declaring plans the query, which may compute much already.
+      FConnection->ExecuteCheckedStatement(Waiter());
       ReadRows(FLimits.RowLimit > 0
                    ? QStringLiteral("FETCH FORWARD %1 FROM %2").arg(qint64(FLimits.RowLimit) + 1).arg(kRowsCursor)
                    : QStringLiteral("FETCH FORWARD ALL FROM %1").arg(kRowsCursor));
     } else {
-      FConnection->CheckOneStatement(text);
+      FConnection->CheckOneStatement(text, Waiter());
       ReadRows(QString());
     }
     return true;
   } catch (const EADOException& e) {
     Close();
+    if (e.Error().Number == kADOErrorSessionAbandoned) {
+      // The server went on with the statement after its cancel: its
+      // session was closed, and the next action has a new one at once.
+      bool reopened = false;
+      try {
+        FConnection->Open();
+        reopened = true;
+      } catch (...) {
+      }
+      throw EUserQueryError(
+          QStringLiteral("Запрос остановлен: сервер не прервал его после %1, поэтому соединение с базой данных %2.")
+              .arg(FCancelled    ? QStringLiteral("отмены")
+                   : FTimedOut   ? QStringLiteral("истечения предела времени (%1 с, настройки, раздел UserSQL, "
+                                                  "параметр Timeout)")
+                                     .arg(FLimits.TimeoutSeconds)
+                                 : QStringLiteral("ошибки"),
+                   reopened ? QStringLiteral("закрыто и открыто заново")
+                            : QStringLiteral("закрыто; оно будет открыто заново при следующем запросе")));
+    }
     // The server's "canceling statement" says neither why nor in words the
     // user reads.
     if (e.Error().SQLState == QLatin1String("57014")) {

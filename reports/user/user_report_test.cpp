@@ -570,6 +570,62 @@ TEST_F(UserReport, NothingOfAnActionOutlivesIt) {
   session.Close();
 }
 
+// A COPY moves its data past the query: refused before the server sees it,
+// whichever way it is written, and the editor is ready for the next.
+TEST_F(UserReport, ACopyIsRefusedBeforeItIsSent) {
+  const QString refusal = QStringLiteral("Инструкция COPY в запросах не выполняется: она передаёт данные в обход "
+                                         "результата запроса. Получите записи инструкцией SELECT.");
+  const char* copies[] = {"COPY (SELECT 1) TO STDOUT", "COPY Объект FROM STDIN",
+                          "  /* first */ -- and\n copy (SELECT 1) TO STDOUT WITH (FORMAT csv)"};
+  TUserReportForm form(nullptr, FInfo.get());
+  int asked = 0;
+  for (const char* sql : copies) {
+    SCOPED_TRACE(sql);
+    QStringList sent;
+    form.Session().Connection().OnStatement = [&](const QString& Text) { sent << Text; };
+    form.SQLMemo->setPlainText(QString::fromUtf8(sql));
+    for (QPushButton* button : {form.RunButton, form.TestButton}) {
+      FAnswers.Answer(ui::mrOk);
+      button->click();
+      ASSERT_EQ(FAnswers.Questions().size(), ++asked);
+      EXPECT_EQ(FAnswers.Questions().back().Type, ui::mtError);
+      EXPECT_EQ(FAnswers.LastText(), refusal);
+    }
+    EXPECT_TRUE(sent.filter(QStringLiteral("copy"), Qt::CaseInsensitive).isEmpty()) << sent.join('\n').toStdString();
+  }
+  FAnswers.AnswerDialog([](QDialog&) { return ui::mrCancel; });
+  form.SQLMemo->setPlainText(QStringLiteral("SELECT 1 AS one"));
+  form.RunButton->click();
+  EXPECT_EQ(FAnswers.Questions().size(), asked + 1) << "only the grid: " << FAnswers.LastText().toStdString();
+}
+
+// A call the server folds while planning, which never looks for a cancel
+// (strpos's loop), is in the wait too: at the time limit the cancel goes,
+// and the statement still running a little later has its session closed;
+// the user is told, and the next query runs on a new session.
+TEST_F(UserReport, AStatementDeafToItsCancelIsStoppedWithItsSession) {
+  TUserReportSession session;
+  session.Limits().TimeoutSeconds = 1;
+  int waits = 0;
+  session.OnWait = [&] { ++waits; };
+  try {
+    session.Open(QStringLiteral("SELECT strpos(repeat('a', 10000000), 'b' || repeat('a', 999)) AS p"));
+    ADD_FAILURE() << "ran to its end";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Запрос остановлен: сервер не прервал его после истечения предела времени "
+                                          "(1 с, настройки, раздел UserSQL, параметр Timeout), поэтому соединение с "
+                                          "базой данных закрыто и открыто заново."));
+  }
+  EXPECT_TRUE(session.TimedOut());
+  // The window was served through the time limit and the grace after it.
+  EXPECT_GE(waits, (1000 + TADOConnection::kStatementStopGraceMs) / 50 / 2);
+  EXPECT_TRUE(session.Connection().Connected());
+  session.Limits().TimeoutSeconds = 60;
+  ASSERT_TRUE(session.Open(QStringLiteral("SELECT 2 AS two")));
+  EXPECT_EQ(session.ReportsQuery().Fields(0).AsInteger(), 2);
+  session.Close();
+}
+
 // On other servers the text runs only as the read-only login the settings
 // name (the scan here cannot know their quoting: "[a'b]" hides a second
 // statement from it), never as the main login; without one it is refused.
@@ -655,6 +711,35 @@ TEST(UserReportConnection, OdbcTakesTheServersAddressAloneAndRefusesEveryLoginWo
     EXPECT_EQ(ReportConnectionString(QString::fromUtf8(bare), named),
               QStringLiteral("Provider=MSDASQL.1;Data Source=tavex_reports;User ID=reader;Password=r-pw"));
   }
+}
+
+// A kept value that could end early in a driver's reading ("}}" ends a
+// value for FreeTDS) is refused, not quoted: neither the ODBC text of the
+// reports nor the FreeTDS string built for SQL Server takes one.
+TEST(UserReportConnection, AValueThatCouldEndEarlyIsRefused) {
+  TUserQueryLimits reader;
+  reader.ReadOnlyLogin = QStringLiteral("reader");
+  reader.ReadOnlyPassword = QStringLiteral("r-pw");
+  for (const char* database : {"{d}};PORT=14330;Y=}", "{a=b}", "{x{y}", "{a;b}"}) {
+    SCOPED_TRACE(database);
+    try {
+      ReportConnectionString(QStringLiteral("Provider=MSDASQL.1;Extended Properties=\"Driver={FreeTDS};"
+                                            "Server=db.local;Database=%1\"")
+                                 .arg(QString::fromUtf8(database)),
+                             reader);
+      ADD_FAILURE() << "not refused";
+    } catch (const Exception& e) {
+      EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Запрос не выполнен: "))) << e.what();
+      EXPECT_TRUE(e.Message().contains(QStringLiteral("Database"))) << e.what();
+    }
+  }
+  // SQL Server: the catalog is kept, and the driver's string refuses it.
+  const QString sqlServer = ReportConnectionString(
+      QStringLiteral("Provider=SQLOLEDB.1;Data Source=srv;Initial Catalog=\"d}};PORT=14330;Y=\";User ID=sa"), reader);
+  EXPECT_THROW(DriverSettingsFor(sqlServer, QStringLiteral("reader"), QStringLiteral("r-pw"), 15, true), EADOException);
+  EXPECT_TRUE(DriverSettingsFor(QStringLiteral("Provider=SQLOLEDB.1;Data Source=srv,1433;Initial Catalog=tavex"),
+                                QString(), QString(), 15, true)
+                  .DatabaseName.startsWith(QStringLiteral("DRIVER={FreeTDS};SERVER={srv};PORT={1433};DATABASE={tavex};")));
 }
 
 TEST(RangePickerThread, StoppingAWaitingThreadReturnsAtOnceAndEachSignalWakesIt) {
