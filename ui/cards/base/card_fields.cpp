@@ -5,22 +5,57 @@
 #include <QComboBox>
 #include <cmath>
 #include <QLineEdit>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include "controls/edits/complex_edit.h"
 #include "controls/edits/date_time_edits.h"
 #include "controls/edits/numeric_edits.h"
 #include "controls/panels/group_panels.h"
 #include "controls/trees/tree_edit.h"
+#include "db/dictionaries/dict_info.h"
 #include "db/module/work_module.h"
+#include "platform/data/connection.h"
+#include "platform/data/dataset.h"
 #include "objects/typelib/interfaces.h"
 #include "platform/ui/dialogs.h"
 #include "plugin/dictionaries/combos/dict_combos.h"
+#include "ui/dictionaries/dict_tree.h"
 
 namespace tavex {
 
 namespace {
 const char* const kTag = "Tag";
+
+QString BareCaption(const QString& Caption) {
+  QString c = Caption.trimmed();
+  if (c.endsWith(u':')) c.chop(1);
+  return c.trimmed();
 }
+
+// The table a dictionary field's entries are stored in.
+QString SourceTable(const TCardSource& Source) {
+  if (!Source.Table.isEmpty()) return Source.Table;
+  if (Source.Dictionary > 0 && !DictInfoList().empty()) return GetDictInfoByID(Source.Dictionary).DSName;
+  return QString();
+}
+
+// Whether the table holds no row at all (a failed read counts as not
+// empty: the message then speaks of this object's entries).
+bool TableEmpty(const QString& Table) {
+  TADOConnection* connection = DBWorkModule ? DBWorkModule->ADOConnection() : nullptr;
+  if (Table.isEmpty() || !connection || !connection->Connected()) return false;
+  try {
+    TADOQuery q;
+    q.SetConnection(connection);
+    q.SetSQL(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 WHERE 1 = 1 LIMIT 1) t").arg(Table));
+    q.Open();
+    return !q.Eof() && q.Fields(0).AsInteger() == 0;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+}  // namespace
 
 int32_t ObjectTag(const QWidget* Edit) { return Edit ? Edit->property(kTag).toInt() : 0; }
 void SetObjectTag(QWidget* Edit, int32_t Id) {
@@ -209,6 +244,44 @@ QVariant TCardFields::ControlValue(const TCardField& Field) {
   return {};
 }
 
+int32_t TCardFields::FirstOffered(const TCardField& Field) {
+  if (auto* combo = dynamic_cast<QComboBox*>(Field.Control); combo && Field.Kind == cckCombo) {
+    for (int i = 0; i < combo->count(); ++i)
+      if (const int32_t key = combo->itemData(i).toInt(); key > 0) return key;
+  } else if (auto* tree = dynamic_cast<TTreeEdit*>(Field.Control); tree && Field.Kind == cckTreeCombo) {
+    for (QTreeWidgetItemIterator it(tree->TreeView()); *it; ++it)
+      if (const int32_t key = (*it)->data(0, kNodeDataRole).toInt(); key > 0 && (*it)->childCount() == 0) return key;
+  }
+  return 0;
+}
+
+QString TCardFields::DictionaryCaption(const TCardField& Field) {
+  for (const TDictTreeEntry& entry : kDictTree)
+    if (Field.Source.Dictionary > 0 && entry.Type == Field.Source.Dictionary) return QString::fromUtf8(entry.Caption);
+  const QString table = SourceTable(Field.Source);
+  if (!DictInfoList().empty() && !table.isEmpty()) {
+    const TDictInfo& info = GetDictInfoByTableName(table);
+    for (const TDictTreeEntry& entry : kDictTree)
+      if (info.pdType != pdNone && entry.Type == info.pdType) return QString::fromUtf8(entry.Caption);
+  }
+  return table;
+}
+
+QString TCardFields::EmptyDictionaryMessage(const TCardField& Field) {
+  if (Field.Kind != cckCombo && Field.Kind != cckTreeCombo) return QString();
+  if (FirstOffered(Field) > 0) return QString();
+  const QString dictionary = DictionaryCaption(Field);
+  const QString field = BareCaption(Field.Caption);
+  const QString what = TableEmpty(SourceTable(Field.Source))
+                           ? QStringLiteral("Справочник \"%1\" пуст.").arg(dictionary)
+                           : QStringLiteral("В справочнике \"%1\" нет записей, подходящих этому объекту.").arg(dictionary);
+  const QString how =
+      Field.DictButton
+          ? QStringLiteral("Заполните его кнопкой \"%1\" рядом с полем \"%2\".").arg(Field.DictButton->text(), field)
+          : QStringLiteral("Заполните его в окне \"Справочники...\", затем выберите значение поля \"%1\".").arg(field);
+  return what + u'\n' + how;
+}
+
 void TCardFields::SetControlValue(const TCardField& Field, const QVariant& Value) {
   const bool loading = FLoading;
   FLoading = true;
@@ -327,7 +400,10 @@ bool TCardFields::Check() {
       default: break;
     }
     if (!missing) continue;
-    ui::MessageDlg(f.RequiredMessage, ui::mtError, ui::mbOKOnly);
+    // An empty list cannot be chosen from: the user is told where to fill it.
+    const QString empty = EmptyDictionaryMessage(f);
+    ui::MessageDlg(empty.isEmpty() ? f.RequiredMessage : f.RequiredMessage.trimmed() + QStringLiteral(".\n") + empty,
+                   ui::mtError, ui::mbOKOnly);
     if (f.Page >= 0 && ShowPage) ShowPage(f.Page);
     if (f.Control) f.Control->setFocus();
     return false;

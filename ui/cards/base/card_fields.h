@@ -124,6 +124,16 @@ class TCardFields {
   bool Check();
   // The control's value as the object takes it.
   static QVariant ControlValue(const TCardField& Field);
+  // The key of the first entry a dictionary field's list offers (a tree's
+  // first leaf); 0 when it offers none.
+  static int32_t FirstOffered(const TCardField& Field);
+  // The dictionary's name as the dictionary editor lists it ("Типы
+  // подстанций"); the table's name when the editor does not list it.
+  static QString DictionaryCaption(const TCardField& Field);
+  // The refusal of a required dictionary field whose list offers nothing:
+  // the dictionary is empty (or holds nothing for this object) and is
+  // filled with the button beside the field. Empty while it offers an entry.
+  static QString EmptyDictionaryMessage(const TCardField& Field);
   void SetControlValue(const TCardField& Field, const QVariant& Value);
   bool Loading() const { return FLoading; }
 
