@@ -386,14 +386,18 @@ void TDBWorkModule::LimitTableBeforePost(TCustomADODataSet& DataSet) {
 int TextColumnLimit(const QString& Table, const QString& Column) {
   static QMutex lock;
   static QHash<QString, int> known;
-  const QString key = Table.toLower() + QLatin1Char('.') + Column.toLower();
+  TADOConnection* connection = DBWorkModule ? DBWorkModule->ADOConnection() : nullptr;
+  if (!connection || !connection->Connected() || connection->ServerKind() == TServerKind::Oracle) return 0;
+  // Another database (a reconnection elsewhere, another test's server) may
+  // hold the column with another length: the database is part of the key.
+  const QSqlDatabase db = connection->Database();
+  const QString key = db.hostName() + QLatin1Char(':') + QString::number(db.port()) + QLatin1Char('/') +
+                      db.databaseName() + QLatin1Char('|') + Table.toLower() + QLatin1Char('.') + Column.toLower();
   {
     QMutexLocker hold(&lock);
     const auto found = known.constFind(key);
     if (found != known.constEnd()) return *found;
   }
-  TADOConnection* connection = DBWorkModule ? DBWorkModule->ADOConnection() : nullptr;
-  if (!connection || !connection->Connected() || connection->ServerKind() == TServerKind::Oracle) return 0;
   int limit = 0;
   try {
     QSqlQuery q(connection->Database());

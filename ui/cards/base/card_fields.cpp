@@ -5,6 +5,9 @@
 #include <QComboBox>
 #include <cmath>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -57,6 +60,24 @@ bool TableEmpty(const QString& Table) {
 }
 }  // namespace
 
+int ColumnTextLimit(const QString& Column) {
+  if (!Column.contains(QLatin1Char('.'))) return 0;
+  return TextColumnLimit(Column.section(QLatin1Char('.'), 0, 0), Column.section(QLatin1Char('.'), 1));
+}
+
+void LimitMemoToColumn(QPlainTextEdit* Memo, const QString& Column) {
+  if (!Memo) return;
+  const int limit = ColumnTextLimit(Column);
+  if (limit <= 0) return;
+  QObject::connect(Memo, &QPlainTextEdit::textChanged, Memo, [Memo, limit] {
+    if (Memo->document()->characterCount() - 1 <= limit) return;
+    QTextCursor cursor(Memo->document());
+    cursor.setPosition(limit);
+    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+  });
+}
+
 int32_t ObjectTag(const QWidget* Edit) { return Edit ? Edit->property(kTag).toInt() : 0; }
 void SetObjectTag(QWidget* Edit, int32_t Id) {
   if (Edit) Edit->setProperty(kTag, Id);
@@ -101,9 +122,7 @@ TCardField& TCardFields::Add(TCardField Field) {
       f.Control->objectName() == QLatin1String("NameEdit"))
     f.Column = QStringLiteral("Объект.Наименование");
   if (auto* line = dynamic_cast<QLineEdit*>(f.Control); line && f.Kind == cckText && !f.Column.isEmpty())
-    if (const int limit = TextColumnLimit(f.Column.section(QLatin1Char('.'), 0, 0), f.Column.section(QLatin1Char('.'), 1));
-        limit > 0)
-      line->setMaxLength(limit);
+    if (const int limit = ColumnTextLimit(f.Column); limit > 0) line->setMaxLength(limit);
   Hook(f);
   if (!f.Hint.isEmpty() && f.Control) f.Control->setToolTip(f.Hint);
   const bool limited = f.MaxValue >= f.MinValue && !(f.MinValue == 0 && f.MaxValue == 0);

@@ -13,6 +13,7 @@
 #include <functional>
 
 class QAbstractButton;
+class QPlainTextEdit;
 class QWidget;
 
 namespace tavex {
@@ -80,6 +81,13 @@ struct TCardField {
   // field (NameEdit) is the object's name without saying so.
   QString Column;
 };
+
+// The most characters of the text column "Таблица.Столбец" (0: no limit
+// known).
+int ColumnTextLimit(const QString& Column);
+// A memo stored in that text column takes no more than the column holds:
+// typed or pasted text beyond it is cut off.
+void LimitMemoToColumn(QPlainTextEdit* Memo, const QString& Column);
 
 // The chosen object of an edit; its name is the edit's text.
 int32_t ObjectTag(const QWidget* Edit);

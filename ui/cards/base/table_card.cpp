@@ -60,6 +60,7 @@ QPlainTextEdit* TTableCard::AddCommentMemo(int Page, const QString& Caption, con
   // The grid's closing stretch moves below the memo.
   grid->setRowStretch(grid->rowCount() - 1, 0);
   AddFormRow(grid, Caption, FCommentMemo);
+  LimitMemoToColumn(FCommentMemo, QStringLiteral("Объект.Примечание"));
   QObject::connect(FCommentMemo, &QPlainTextEdit::textChanged, this, [this] {
     if (FLoadingMemo || !DataObj()) return;
     DataObj()->SetComment(FCommentMemo->toPlainText());
