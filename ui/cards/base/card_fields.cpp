@@ -193,6 +193,23 @@ void TCardFields::DictButtonClick(const TCardField& Field) {
   if (!Field.FilterOnly && OnModified) OnModified();
 }
 
+namespace {
+// The text a user typed (or pasted) into a list's edit, while the edit still
+// shows it; cleared when code sets the edit's text.
+const char* const kTypedText = "CardTypedText";
+
+QString ShortText(const QString& Text) {
+  constexpr int kShown = 60;
+  return Text.size() <= kShown ? Text : Text.left(kShown - 1) + QChar(0x2026);
+}
+
+// A list's edit whose text is an entry's only: typed text is no entry.
+bool ChosenFromList(const TCardField& Field) {
+  return (Field.Kind == cckObject || Field.Kind == cckTreeCombo) && Field.Set &&
+         dynamic_cast<QLineEdit*>(Field.Control);
+}
+}  // namespace
+
 // Every field the card writes marks it on a user's edit; setting a control
 // from code does not (the engine loads with FLoading set, and the edits'
 // own setters are silent).
@@ -207,6 +224,15 @@ void TCardFields::Hook(TCardField& Field) {
     if (f.OnChange) f.OnChange();
     if (!f.FilterOnly && OnModified) OnModified();
   };
+  if (ChosenFromList(Field)) {
+    auto* line = static_cast<QLineEdit*>(Field.Control);
+    QObject::connect(line, &QLineEdit::textEdited, line,
+                     [line](const QString& Text) { line->setProperty(kTypedText, Text); });
+    QObject::connect(line, &QLineEdit::textChanged, line, [line](const QString& Text) {
+      if (line->property(kTypedText).isValid() && line->property(kTypedText).toString() != Text)
+        line->setProperty(kTypedText, QVariant());
+    });
+  }
   if (auto* edit = dynamic_cast<TCustomComplexEdit*>(Field.Control)) {
     TNotifyEvent previous = edit->OnChange;
     edit->OnChange = [previous, mark](TCustomComplexEdit* Sender) {
@@ -404,8 +430,42 @@ bool TCardFields::Post(IPowerObject* Object) {
   return true;
 }
 
+QString TCardFields::TypedTextRefusal(const TCardField& Field) {
+  if (!ChosenFromList(Field)) return QString();
+  auto* line = static_cast<QLineEdit*>(Field.Control);
+  const QVariant typed = line->property(kTypedText);
+  if (!typed.isValid() || typed.toString() != line->text()) return QString();
+  const QString text = line->text().trimmed();
+  // A tree's leaf of exactly that text is the entry meant.
+  if (auto* tree = dynamic_cast<TTreeEdit*>(Field.Control); tree && !text.isEmpty())
+    for (QTreeWidgetItemIterator it(tree->TreeView()); *it; ++it)
+      if ((*it)->childCount() == 0 && (*it)->text(0) == text && (*it)->data(0, kNodeDataRole).toInt() > 0) {
+        SetControlValue(Field, (*it)->data(0, kNodeDataRole).toInt());
+        line->setProperty(kTypedText, QVariant());
+        return QString();
+      }
+  // The edit shows the chosen entry again, so the next save goes on.
+  const QVariant chosen = ControlValue(Field);
+  SetControlValue(Field, chosen);
+  line->setProperty(kTypedText, QVariant());
+  if (text.isEmpty() && ControlValue(Field).toInt() <= 0) return QString();
+  const QString how = Field.Kind == cckObject ? QStringLiteral("выбирается кнопкой справа от поля")
+                                               : QStringLiteral("выбирается из списка поля");
+  return QStringLiteral("Текст \"%1\" в поле \"%2\" не записан: значение этого поля %3. "
+                        "Поле снова показывает выбранное значение.")
+      .arg(ShortText(text), BareCaption(Field.Caption), how);
+}
+
 bool TCardFields::Check() {
   for (const TCardField& f : FFields) {
+    QString refusal = TypedTextRefusal(f);
+    if (refusal.isEmpty() && f.Validate) refusal = f.Validate(ControlValue(f));
+    if (!refusal.isEmpty()) {
+      ui::MessageDlg(refusal, ui::mtError, ui::mbOKOnly);
+      if (f.Page >= 0 && ShowPage) ShowPage(f.Page);
+      if (f.Control) f.Control->setFocus();
+      return false;
+    }
     if (f.RequiredMessage.isEmpty()) continue;
     const QVariant v = ControlValue(f);
     bool missing = false;

@@ -76,6 +76,9 @@ struct TCardField {
   // Numbers and dates shown only when positive (dates: above 0.1); an empty
   // control is written as 0.
   bool Optional = false;
+  // The refusal of a value the field cannot store as typed (a text that is
+  // no number for a number column); empty when it takes it. Run at save.
+  std::function<QString(const QVariant& Value)> Validate;
   // The text column the field is stored in ("Объект.Наименование"): a text
   // edit takes no more characters than the column holds. A card's name
   // field (NameEdit) is the object's name without saying so.
@@ -147,6 +150,10 @@ class TCardFields {
 
  private:
   void Hook(TCardField& Field);
+  // The refusal of text typed into a list's edit that is no entry of it
+  // (the edit then shows the chosen entry again); empty when none was typed
+  // or it names an entry, which is then chosen.
+  QString TypedTextRefusal(const TCardField& Field);
   void Fill(const TCardField& Field);
   void DictButtonClick(const TCardField& Field);
   QList<TCardField> FFields;

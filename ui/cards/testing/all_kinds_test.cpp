@@ -4,11 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QRegularExpression>
+
+#include "controls/edits/complex_edit.h"
+
 #include "platform/ui/scripted_answers.h"
 #include "ui/cards/base/data_frame_form.h"
 #include "ui/cards/card_registry.h"
 #include "ui/cards/testing/cards_test_support.h"
 #include "ui/cards/testing/fixture_network.h"
+#include "ui/cards/base/card_fields.h"
 
 namespace tavex {
 namespace {
@@ -67,6 +75,63 @@ TEST_F(AllCardKindsTest, TheCheckNamesAKindWithoutObjectAndSeesAWrite) {
       UnchangedSaveProblems(network, [](IPowerObject* o) { o->SetComment(QStringLiteral("изменено")); });
   EXPECT_FALSE(problems.filter(QStringLiteral("TNetFrm (1000): UPDATE")).isEmpty()) << problems.join('\n').toStdString();
   EXPECT_TRUE(problems.contains(QStringLiteral("строки в Архив_изменений")));
+}
+
+// The lists of a card a user can put text into: the chosen-object edits and
+// dictionary trees it writes, and the number lists it writes as text.
+bool TakesText(const TCardField& Field) {
+  auto* line = dynamic_cast<QLineEdit*>(Field.Control);
+  if (!line || !Field.Set || !line->isEnabled() || line->isReadOnly()) return false;
+  if (Field.Kind == cckObject || Field.Kind == cckTreeCombo) return true;
+  auto* edit = dynamic_cast<TCustomComplexEdit*>(Field.Control);
+  return Field.Kind == cckText && edit && edit->ComboMode();
+}
+
+// Text put into any list of any card, as a paste puts it (also into an edit
+// whose keys only open its chooser), is never dropped without a word: the
+// save keeps it where the field stores text, or refuses it naming the field
+// and writes nothing of it.
+TEST_F(AllCardKindsTest, TextPutIntoAnyListIsKeptOrRefusedNamingTheField) {
+  const TFixtureNetwork network = BuildFixtureNetwork(*Cards);
+  const QString typed = QStringLiteral("Нет такого значения");
+  QStringList problems;
+  int lists = 0;
+  for (int32_t type : RegisteredCardTypeCodes()) {
+    if (!network.contains(type)) continue;
+    ComPtr<IPowerObject> object = Load(network.value(type));
+    cards_test::TCardWindow window;
+    if (!object || !window.OpenOn(*Cards, object)) continue;
+    TDataFrameForm* card = window.Card();
+    const QString kind = CardKindOf(type)->ClassName;
+    for (const TCardField& f : card->Fields().Fields()) {
+      if (!TakesText(f)) continue;
+      ++lists;
+      const QString name = kind + u'.' + f.Control->objectName();
+      auto* line = static_cast<QLineEdit*>(f.Control);
+      const QVariant before = TCardFields::ControlValue(f);
+      QApplication::clipboard()->setText(typed);
+      line->setFocus();
+      line->selectAll();
+      line->paste();
+      if (line->text() != typed) continue;  // the edit took none of it
+      ui::ScriptedAnswers answers;
+      answers.Answer(ui::mrOk);
+      card->SaveButtonClick(nullptr);
+      ComPtr<IPowerObject> stored = Load(object->Id());
+      const QVariant kept = f.Get && stored ? f.Get(stored.get()) : QVariant();
+      const QString caption = f.Caption.trimmed().remove(QRegularExpression(QStringLiteral(":$")));
+      const bool named = answers.LastText().contains(QStringLiteral("\"%1\"").arg(caption));
+      if (kept.toString() == typed) continue;
+      if (!named) {
+        problems << name + QStringLiteral(": текст пропал молча (") + answers.LastText() + u')';
+        continue;
+      }
+      if (TCardFields::ControlValue(f) != before) problems << name + QStringLiteral(": значение поля изменилось");
+      if (line->text() == typed) problems << name + QStringLiteral(": отказ оставил текст в поле");
+    }
+  }
+  EXPECT_GT(lists, 20);
+  EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
 }
 
 }  // namespace
