@@ -461,6 +461,60 @@ TEST_F(DemoNetworkTest, EveryDemoObjectAndANewOneOfItsKindSaveFromTheirCards) {
   EXPECT_GE(added, 20);
 }
 
+// A new object's node shows it is not stored (greyed, with a hint) while a
+// save is refused, and goes with "Отмена"; a save that stores it shows it
+// as any other.
+TEST_F(DemoNetworkTest, ANewObjectsNodeShowsItUnstoredUntilSavedAndGoesOnCancel) {
+  CreateDemoNetwork(FInfo.get());
+  SetCatalogueInfoSystem(ComPtr<IPowerInfoSystem>(FInfo.get()));
+  ComPtr<IPowerObject> net = FInfo->ObjectByGUID(QStringLiteral("{D3E40000-0000-4000-8000-000000000001}"));
+  ASSERT_TRUE(net);
+  const int objects = Value(QStringLiteral("SELECT count(*) FROM Объект")).toInt();
+  auto unstoredLook = [](QTreeWidgetItem* node) {
+    return node && catalogue::NodeData(node) == -1 && node->foreground(0).color() != QColor(Qt::black) &&
+           node->foreground(0).style() != Qt::NoBrush && node->toolTip(0) == catalogue::kUnsavedHint;
+  };
+  for (int32_t type : {int32_t(potSubStation), int32_t(potLine10)}) {
+    SCOPED_TRACE(type);
+    TDemoCardWindow window;
+    TDataFrameForm* card = window.OpenOn(*FInfo, *net, type);
+    ASSERT_TRUE(card);
+    QTreeWidgetItem* node = window.ObjTreeView()->currentItem();
+    QTreeWidgetItem* owner = node ? node->parent() : nullptr;
+    EXPECT_TRUE(unstoredLook(node));
+    {
+      // Refused: no name.
+      ui::ScriptedAnswers answers;
+      answers.Answer(ui::mrOk);
+      card->SaveButton()->click();
+      EXPECT_EQ(answers.Questions().size(), 1);
+      EXPECT_EQ(window.ObjTreeView()->currentItem(), node);
+      EXPECT_TRUE(unstoredLook(node));
+    }
+    ui::ScriptedAnswers answers;
+    answers.Answer(ui::mrNo);
+    card->findChild<QPushButton*>(QStringLiteral("CancelButton"))->click();
+    ASSERT_TRUE(owner);
+    for (int i = 0; i < owner->childCount(); ++i) EXPECT_NE(catalogue::NodeData(owner->child(i)), -1);
+  }
+  EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM Объект")).toInt(), objects);
+
+  // Stored: shown as any node.
+  TDemoCardWindow window;
+  TDataFrameForm* card = window.OpenOn(*FInfo, *net, potLine10);
+  ASSERT_TRUE(card);
+  QTreeWidgetItem* node = window.ObjTreeView()->currentItem();
+  AppendToName(*card, QStringLiteral("VL new"));
+  ui::ScriptedAnswers answers;
+  card->SaveButton()->click();
+  EXPECT_TRUE(answers.Questions().isEmpty()) << answers.LastText().toStdString();
+  ASSERT_TRUE(node);
+  EXPECT_GT(catalogue::NodeData(node), 0);
+  EXPECT_EQ(node->foreground(0).style(), Qt::NoBrush);
+  EXPECT_TRUE(node->toolTip(0).isEmpty());
+  SetCatalogueInfoSystem({});
+}
+
 // The larger network copies the rows of one line and one support saved
 // through the object model: every copy loads through it too, with its owner.
 TEST_F(DemoNetworkTest, TheLargerNetworksObjectsLoadThroughTheObjectModel) {

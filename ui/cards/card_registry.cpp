@@ -61,7 +61,7 @@ std::unique_ptr<TDataFrameForm> MakeTrans3W(QWidget* Owner) {
 // maker, and the window then shows no card for it.
 const QList<TCardKind>& CardKinds() {
   static const QList<TCardKind> kinds = {
-      {{potLine1150, potLine750, potLine500, potLine330, potLine220, potLine110, potLine35, potLine10, potLine6, potLine0_4, potLine3, potLine150, potLine0_7, potLine1_2, potLineSegment}, QStringLiteral("TPowerLineFrm"), true, false, true, {potLineSegment}, &MakeCard<TPowerLineFrm>},
+      {{potLine1150, potLine750, potLine500, potLine330, potLine220, potLine110, potLine35, potLine10, potLine6, potLine0_4, potLine3, potLine150, potLine0_7, potLine1_2, potLineSegment}, QStringLiteral("TPowerLineFrm"), true, true, true, {potLineSegment}, &MakeCard<TPowerLineFrm>},
       {{potSubStation}, QStringLiteral("TSubStationFrm"), true, true, true, {}, &MakeCard<TSubStationFrm>},
       {{potStorage}, QStringLiteral("TStorageForm"), true, true, false, {}, &MakeCard<TStorageForm>},
       {{potTrashCan}, QStringLiteral("TTrashCanForm"), false, false, false, {}, &MakeCard<TTrashCanForm>},
