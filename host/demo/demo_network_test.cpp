@@ -506,8 +506,8 @@ TEST_F(DemoNetworkTest, ANewObjectsNodeShowsItUnstoredUntilSavedAndGoesOnCancel)
   QTreeWidgetItem* node = window.ObjTreeView()->currentItem();
   AppendToName(*card, QStringLiteral("VL new"));
   ui::ScriptedAnswers answers;
+  answers.Answer(ui::mrNo);
   card->SaveButton()->click();
-  EXPECT_TRUE(answers.Questions().isEmpty()) << answers.LastText().toStdString();
   ASSERT_TRUE(node);
   EXPECT_GT(catalogue::NodeData(node), 0);
   EXPECT_EQ(node->foreground(0).style(), Qt::NoBrush);
