@@ -29,8 +29,9 @@ void TTableCard::InitFrame(ICardHost* ObjDataForm, const ComPtr<IPowerObject>& O
 }
 
 void TTableCard::ReloadFrame() {
+  // A new object has no row to read again: what is set on it stays.
   if (FRefresh)
-    if (IPowerObject* o = DataObj()) o->Refresh();
+    if (IPowerObject* o = DataObj(); o && o->Id() > 0) o->Refresh();
   BeforeLoad();
   TDataFrameForm::ReloadFrame();
   ShowComment();
