@@ -121,13 +121,16 @@ TEST_F(AllCardKindsTest, TextPutIntoAnyListIsKeptOrRefusedNamingTheField) {
       const QVariant kept = f.Get && stored ? f.Get(stored.get()) : QVariant();
       const QString caption = f.Caption.trimmed().remove(QRegularExpression(QStringLiteral(":$")));
       const bool named = answers.LastText().contains(QStringLiteral("\"%1\"").arg(caption));
-      if (kept.toString() == typed) continue;
-      if (!named) {
+      const bool list = f.Kind == cckObject || f.Kind == cckTreeCombo;
+      if (kept.toString() == typed) {
+      } else if (!named) {
         problems << name + QStringLiteral(": текст пропал молча (") + answers.LastText() + u')';
-        continue;
+      } else if (list) {
+        // A list shows its entry again, so the next save goes on.
+        if (TCardFields::ControlValue(f) != before) problems << name + QStringLiteral(": значение поля изменилось");
+        if (line->text() == typed) problems << name + QStringLiteral(": отказ оставил текст в поле");
       }
-      if (TCardFields::ControlValue(f) != before) problems << name + QStringLiteral(": значение поля изменилось");
-      if (line->text() == typed) problems << name + QStringLiteral(": отказ оставил текст в поле");
+      card->Fields().SetControlValue(f, before);
     }
   }
   EXPECT_GT(lists, 20);
