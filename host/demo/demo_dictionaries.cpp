@@ -14,7 +14,8 @@ namespace {
 
 // One entry: "column=value" pairs split by '|', its first pair naming it.
 // Values are written as text and cast by the server; a column the table
-// lacks is left out.
+// lacks is left out. An entry that is an INSERT statement (rows linking
+// other dictionaries) is run as it is: it adds only what is missing.
 struct TTypicalEntries {
   const char* Table;
   std::initializer_list<const char*> Entries;
@@ -60,6 +61,16 @@ const TTypicalEntries kTypical[] = {
     {"Справочник_кабелей",
      {"Описание=АСБ-10 3х120|Код_класса_напряжения=8", "Описание=ААШв-10 3х185|Код_класса_напряжения=8",
       "Описание=АВБбШв 4х95|Код_класса_напряжения=10"}},
+    // The quantities a meter measures, each offered for every meter type.
+    {"Тип_прибора_изм_характеристика",
+     {"INSERT INTO Справочник_измеряемых_характеристик (Величина, Единица_измерения, Прибор) SELECT v, u, 'счётчик' "
+      "FROM (VALUES ('Активная энергия', 'кВт·ч'), ('Реактивная энергия', 'квар·ч')) AS t(v, u) WHERE NOT EXISTS "
+      "(SELECT 1 FROM Справочник_измеряемых_характеристик х WHERE х.Величина = t.v)",
+      "INSERT INTO Тип_прибора_изм_характеристика (Код_типа_прибора, Код_измеряемой_характеристики) SELECT "
+      "п.Код_типа_прибора, х.Код_измеряемой_характеристики FROM Справочник_измерительных_приборов п CROSS JOIN "
+      "Справочник_измеряемых_характеристик х WHERE NOT EXISTS (SELECT 1 FROM Тип_прибора_изм_характеристика т "
+      "WHERE т.Код_типа_прибора = п.Код_типа_прибора AND т.Код_измеряемой_характеристики = "
+      "х.Код_измеряемой_характеристики)"}},
     {"Справочник_измерительных_приборов",
      {"Описание=Меркурий 230|Класс_точности=1", "Описание=СЕ-101|Класс_точности=1",
       "Описание=СЭТ-4ТМ.03М|Класс_точности=0.5"}},
@@ -94,6 +105,10 @@ void AddDemoDictionaryEntries(TADOConnection* Connection, const TCardDictionaryN
     if (table.compare(Need.Table, Qt::CaseInsensitive) != 0) continue;
     const QSet<QString> columns = Columns(Connection, table);
     for (const char* entry : t.Entries) {
+      if (QString::fromUtf8(entry).startsWith(QLatin1String("INSERT "))) {
+        Connection->Execute(QString::fromUtf8(entry));
+        continue;
+      }
       QStringList names, values;
       for (const QString& pair : QString::fromUtf8(entry).split(u'|')) {
         const QString name = pair.section(u'=', 0, 0), value = pair.section(u'=', 1);

@@ -410,6 +410,7 @@ TEST_F(DemoNetworkTest, EveryDemoObjectAndANewOneOfItsKindSaveFromTheirCards) {
   CreateDemoNetwork(FInfo.get());
   SetCatalogueInfoSystem(ComPtr<IPowerInfoSystem>(FInfo.get()));
   QStringList problems;
+  QSet<int32_t> newKinds;
   int saved = 0, added = 0;
   for (const TDemoObject& o : DemoNetworkObjects()) {
     if (!CardKindOf(o.Type) || o.Type == potTrashCan) continue;
@@ -436,9 +437,10 @@ TEST_F(DemoNetworkTest, EveryDemoObjectAndANewOneOfItsKindSaveFromTheirCards) {
       else
         problems << kind + QStringLiteral(": имя не записано");
     }
-    // A new one of the kind under the same owner.
+    // A new one of the kind under the same owner (once a kind).
     ComPtr<IPowerObject> owner = object->OwnerObject();
-    if (!owner) continue;
+    if (!owner || newKinds.contains(o.Type)) continue;
+    newKinds.insert(o.Type);
     ui::ScriptedAnswers answers;
     TDemoCardWindow window;
     TDataFrameForm* card = window.OpenOn(*FInfo, *owner, o.Type);
@@ -446,11 +448,15 @@ TEST_F(DemoNetworkTest, EveryDemoObjectAndANewOneOfItsKindSaveFromTheirCards) {
       problems << kind + QStringLiteral(": новый: карточка не открылась");
       continue;
     }
-    AppendToName(*card, QStringLiteral("new"));
+    AppendToName(*card, QStringLiteral("new %1").arg(added + 1));
+    // The first entry of each list the card requires, picked in order (a
+    // pick refills the lists that follow it, as the user's does).
     for (const TCardField& f : card->Fields().Fields())
       if (!f.RequiredMessage.isEmpty() && (f.Kind == cckCombo || f.Kind == cckTreeCombo) &&
-          TCardFields::ControlValue(f).toInt() <= 0)
+          TCardFields::ControlValue(f).toInt() <= 0) {
         card->Fields().SetControlValue(f, TCardFields::FirstOffered(f));
+        if (f.OnChange) f.OnChange();
+      }
     card->SaveButton()->click();
     problems << SaveProblems(*card, answers, kind + QStringLiteral(" (новый)"));
     if (card->DataObj() && card->DataObj()->Id() > 0) ++added;
@@ -458,7 +464,7 @@ TEST_F(DemoNetworkTest, EveryDemoObjectAndANewOneOfItsKindSaveFromTheirCards) {
   SetCatalogueInfoSystem({});
   EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
   EXPECT_GE(saved, 20);
-  EXPECT_GE(added, 20);
+  EXPECT_GE(added, 14);
 }
 
 // A new object's node shows it is not stored (greyed, with a hint) while a

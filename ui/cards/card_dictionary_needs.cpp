@@ -1,5 +1,7 @@
 #include "ui/cards/card_dictionary_needs.h"
 
+#include <QSet>
+
 #include "db/dictionaries/dict_info.h"
 #include "objects/typelib/interfaces.h"
 #include "ui/cards/base/data_frame_form.h"
@@ -39,24 +41,27 @@ QList<TCardDictionaryNeed> FillRequiredDictionaryFields(
   std::unique_ptr<TDataFrameForm> card = kind->Create(nullptr);
   card->InitFrame(nullptr, Object, true);
   TCardFields& fields = card->Fields();
-  QList<int> wanted;
-  for (int i = 0; i < fields.Fields().size(); ++i)
-    if (RequiredDictionary(fields.Fields()[i])) wanted << i;
-  bool added = false;
-  for (int i : wanted)
-    if (TCardFields::FirstOffered(fields.Fields()[i]) <= 0 && AddEntries) {
-      AddEntries(NeedOf(fields.Fields()[i]));
-      added = true;
-    }
-  // The lists again, with the filters the card set for this object.
-  if (added) fields.Reload(Object.get());
+  // One field at a time, the card loaded again after each: a list may
+  // follow another's value (a meter's quantities follow its type).
   QList<TCardDictionaryNeed> unmet;
-  for (int i : wanted) {
-    const TCardField& f = fields.Fields()[i];
-    if (const int32_t key = TCardFields::FirstOffered(f); key > 0)
+  QSet<int> done;
+  for (int round = 0; round <= fields.Fields().size(); ++round) {
+    int next = -1;
+    for (int i = 0; i < fields.Fields().size() && next < 0; ++i)
+      if (!done.contains(i) && RequiredDictionary(fields.Fields()[i])) next = i;
+    if (next < 0) break;
+    done.insert(next);
+    if (TCardFields::FirstOffered(fields.Fields()[next]) <= 0 && AddEntries) {
+      AddEntries(NeedOf(fields.Fields()[next]));
+      card->ReloadFrame();
+    }
+    const TCardField& f = fields.Fields()[next];
+    if (const int32_t key = TCardFields::FirstOffered(f); key > 0) {
       f.Set(Object.get(), key);
-    else
+      card->ReloadFrame();
+    } else {
       unmet << NeedOf(f);
+    }
   }
   return unmet;
 }
