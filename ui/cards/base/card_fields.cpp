@@ -456,6 +456,15 @@ QString TCardFields::TypedTextRefusal(const TCardField& Field) {
       .arg(ShortText(text), BareCaption(Field.Caption), how);
 }
 
+bool TCardFields::CheckTypedText(const TCardField& Field) {
+  const QString refusal = TypedTextRefusal(Field);
+  if (refusal.isEmpty()) return true;
+  ui::MessageDlg(refusal, ui::mtError, ui::mbOKOnly);
+  if (Field.Page >= 0 && ShowPage) ShowPage(Field.Page);
+  if (Field.Control) Field.Control->setFocus();
+  return false;
+}
+
 bool TCardFields::Check() {
   for (const TCardField& f : FFields) {
     QString refusal = TypedTextRefusal(f);

@@ -147,13 +147,16 @@ class TCardFields {
   static QString EmptyDictionaryMessage(const TCardField& Field);
   void SetControlValue(const TCardField& Field, const QVariant& Value);
   bool Loading() const { return FLoading; }
-
- private:
-  void Hook(TCardField& Field);
   // The refusal of text typed into a list's edit that is no entry of it
   // (the edit then shows the chosen entry again); empty when none was typed
   // or it names an entry, which is then chosen.
   QString TypedTextRefusal(const TCardField& Field);
+  // The same told (its page brought to the front, the field focused):
+  // false on a refusal. For a card that sets the edit itself before a save.
+  bool CheckTypedText(const TCardField& Field);
+
+ private:
+  void Hook(TCardField& Field);
   void Fill(const TCardField& Field);
   void DictButtonClick(const TCardField& Field);
   QList<TCardField> FFields;

@@ -47,7 +47,12 @@ void TTableCard::ReloadExtraData() {
 }
 
 bool TTableCard::PostFrame() {
-  if (!FNetEdit.isEmpty()) ShowOwner(FNetEdit);
+  if (!FNetEdit.isEmpty()) {
+    // Text typed over the chosen net is told before the edit shows the
+    // owner again.
+    if (TCardField* net = Field(FNetEdit); net && !Fields().CheckTypedText(*net)) return false;
+    ShowOwner(FNetEdit);
+  }
   return TDataFrameForm::PostFrame();
 }
 

@@ -130,7 +130,10 @@ TEST_F(AllCardKindsTest, TextPutIntoAnyListIsKeptOrRefusedNamingTheField) {
         if (TCardFields::ControlValue(f) != before) problems << name + QStringLiteral(": значение поля изменилось");
         if (line->text() == typed) problems << name + QStringLiteral(": отказ оставил текст в поле");
       }
-      card->Fields().SetControlValue(f, before);
+      // The next field starts from the stored object again (a pick may
+      // have refilled other lists).
+      card->DataObj()->Refresh();
+      card->ReloadFrame();
     }
   }
   EXPECT_GT(lists, 20);
