@@ -314,8 +314,11 @@ QString TCardFields::DictionaryCaption(const TCardField& Field) {
 
 QString TCardFields::EmptyDictionaryMessage(const TCardField& Field) {
   if (Field.Kind != cckCombo && Field.Kind != cckTreeCombo) return QString();
+  // A list the card fills itself (no dictionary behind it) says nothing more.
+  if (Field.Source.Dictionary <= 0 && Field.Source.Table.isEmpty()) return QString();
   if (FirstOffered(Field) > 0) return QString();
   const QString dictionary = DictionaryCaption(Field);
+  if (dictionary.isEmpty()) return QString();
   const QString field = BareCaption(Field.Caption);
   const QString what = TableEmpty(SourceTable(Field.Source))
                            ? QStringLiteral("Справочник \"%1\" пуст.").arg(dictionary)
