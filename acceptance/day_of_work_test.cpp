@@ -88,6 +88,29 @@ void AddSupportKind(IDispatch* Info, int Unom) {
             kDone);
 }
 
+// The other kinds the tour database's supports stand as (the demo's own),
+// added to Database by their descriptions, as an export names them.
+void CopyStoredSupportKinds(const QString& Database) {
+  QSqlQuery from(Db());
+  from.prepare(QStringLiteral("SELECT DISTINCT k.Описание, k.Код_класса_напряжения FROM Справочник_видов_опор k JOIN "
+                              "Опора p ON p.Код_вида_опоры = k.Код_вида_опоры WHERE k.Описание <> ?"));
+  from.addBindValue(kSupportKind);
+  from.exec();
+  QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("kinds-") + Database);
+  db.setHostName(Tour().DatabaseDir);
+  db.setPort(Tour().Port);
+  db.setDatabaseName(Database);
+  db.setUserName(QStringLiteral("postgres"));
+  ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
+  while (from.next()) {
+    QSqlQuery to(db);
+    to.prepare(QStringLiteral("INSERT INTO Справочник_видов_опор (Описание, Код_класса_напряжения) VALUES (?, ?)"));
+    to.addBindValue(from.value(0));
+    to.addBindValue(from.value(1));
+    EXPECT_TRUE(to.exec()) << to.lastError().text().toStdString();
+  }
+}
+
 // The voltage class of feeder 1's line.
 int FeederUnom(IDispatch* Info) {
   ComPtr<IDispatch> line =
@@ -673,6 +696,7 @@ TEST(DayOfWork, Step6bTheFeedersXmlRoundTripsThroughAnEmptyDatabase) {
   // The kind added to that database's dictionary, the import goes through;
   // the line's owner is not there: "Да" makes it without one.
   AddSupportKind(info.get(), unom);
+  CopyStoredSupportKinds(copy);
   QString asked;
   WhenModal(answer(asked, QStringLiteral("Да")));
   OleCallMethod(info.get(), QStringLiteral("ImportXML"), {TVariant(file)});

@@ -217,6 +217,27 @@ TEST(UserTour, Step10TheCardOfEachKindFromTheMap) {
     EXPECT_EQ(open(at, own(*kind)), (TCard{QString::fromLatin1(kind->Card), Name(*kind)}))
         << "at (" << at.x() << ", " << at.y() << ")";
 
+  // "Вид связи" of the substation changed and "Записать": stored, no message.
+  const int unexpected = Tour().Unexpected;
+  const QString link = QStringLiteral("радиосвязь, канал %1").arg(getpid() % 1000);
+  const TCard edited = open(kStationAt, [&](QWidget& form) {
+    TCard card;
+    WaitFor([&] { return !(card = CardOf(form)).Class.isEmpty(); }, 3000);
+    if (auto* edit = form.findChild<QLineEdit*>(QStringLiteral("LinkTypeEdit"))) {
+      QTest::mouseClick(edit, Qt::LeftButton);
+      QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+      Type(edit, link);
+    }
+    Press(form, QStringLiteral("SaveButton"));
+    Screenshot(QStringLiteral("map-station-saved"), &form);
+    return card;
+  });
+  EXPECT_EQ(edited.Class, QString::fromLatin1(kStation.Card));
+  EXPECT_EQ(Tour().Unexpected, unexpected) << "a message came up on \"Записать\"";
+  EXPECT_EQ(Value(QStringLiteral("SELECT Средства_связи FROM Подстанция WHERE Код_подстанции = %1").arg(ObjectId(kStation)))
+                .toString(),
+            link);
+
   const TCard inStation = open(kStationAt, [](QWidget& form) {
     return PickAndShow(form, kTransformer, QStringLiteral("map-station-TTrans2WFrm"));
   });

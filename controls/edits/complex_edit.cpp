@@ -563,6 +563,13 @@ bool TCustomComplexEdit::event(QEvent* E) {
     }
   }
   if (E->type() == QEvent::Hide) CloseUp(false);
+  // An edit whose text only its button or list sets takes no text by other
+  // ways either: an input method's letters, a drop.
+  if (!FEditorEnabled && (E->type() == QEvent::InputMethod || E->type() == QEvent::Drop ||
+                          E->type() == QEvent::DragEnter || E->type() == QEvent::DragMove)) {
+    E->ignore();
+    return true;
+  }
   return QLineEdit::event(E);
 }
 
@@ -707,6 +714,10 @@ bool TCustomComplexEdit::KeyPress(QKeyEvent* E) {
     return true;
   }
   if (Key == Qt::Key_Backspace && !FEditorEnabled) return true;
+  if (!FEditorEnabled && (E->matches(QKeySequence::Paste) || E->matches(QKeySequence::Cut) ||
+                          E->matches(QKeySequence::Undo) || E->matches(QKeySequence::Redo) ||
+                          E->matches(QKeySequence::Delete)))
+    return true;
   const QString T = E->text();
   if (!T.isEmpty() && T[0].unicode() >= 32 && !(E->modifiers() & Qt::ControlModifier)) {
     if (!FEditorEnabled || !IsValidChar(T[0])) return true;

@@ -9,6 +9,7 @@
 #include <initializer_list>
 
 #include "db/module/work_module.h"
+#include "host/demo/demo_dictionaries.h"
 #include "db/types/type_library.h"
 #include "db/types/voltage_classes.h"
 #include "objects/typelib/apparatus_interfaces.h"
@@ -18,6 +19,7 @@
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "plugin/core/power_info_system.h"
+#include "ui/cards/card_dictionary_needs.h"
 
 namespace tavex {
 
@@ -78,6 +80,18 @@ void CarryLineClasses(IPowerObject* Object, std::initializer_list<int32_t> LineT
   if (ComPtr<IPowerNet> net = ComPtr<IPowerObject>(Object).As<IPowerNet>())
     for (int32_t line : LineTypes) net->SetUnoms(LineTypeToVoltageClass(line), true);
 }
+
+// What the object's card requires of the dictionaries: their typical
+// entries, the first the card offers chosen. The demo's objects save from
+// their cards as they are.
+void ChooseDictionaryEntries(TADOConnection* Connection, const ComPtr<IPowerObject>& Object) {
+  const QList<TCardDictionaryNeed> unmet = FillRequiredDictionaryFields(
+      Object, [Connection](const TCardDictionaryNeed& Need) { AddDemoDictionaryEntries(Connection, Need); });
+  if (!unmet.isEmpty())
+    throw Exception(QStringLiteral("Демонстрационная сеть: для объекта \"%1\" нет записи справочника \"%2\" (%3), "
+                                   "которую требует поле \"%4\"")
+                        .arg(Object->Name(), unmet.front().Dictionary, unmet.front().Table, unmet.front().Field));
+}
 }  // namespace
 
 const std::vector<TDemoTelemetryCode>& DemoTelemetryCodes() {
@@ -121,6 +135,7 @@ int CreateDemoNetwork(IPowerInfoSystem* Info) {
     for (const TDemoTelemetryCode& code : DemoTelemetryCodes())
       if (key == QLatin1String(code.Key))
         if (ComPtr<ITelemetryObject> telemetry = object.As<ITelemetryObject>()) telemetry->SetFDSTID(code.Code);
+    ChooseDictionaryEntries(connection, object);
     object->Post();
     // The map links a fixed GUID; the object got a new one when it was saved
     // (and its telemetry code row a copy of it).
@@ -190,6 +205,7 @@ int CreateLargeDemoNetwork(IPowerInfoSystem* Info, int Lines, int SupportsPerLin
     object->SetName(name);
     if (owner) object->SetOwnerID(owner);
     CarryLineClasses(object.get(), {potLine10});
+    ChooseDictionaryEntries(connection, object);
     object->Post();
     connection->Execute(QStringLiteral("UPDATE Объект SET GUID = '%1' WHERE Код_объекта = %2").arg(guid).arg(object->Id()));
     return object->Id();

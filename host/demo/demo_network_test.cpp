@@ -72,6 +72,8 @@
 #include "host/model/host_object.h"
 #include "plugin/core/ui_call_queue.h"
 #include "plugin/core/test_support_services.h"
+#include "ui/cards/base/data_frame_form.h"
+#include "ui/cards/card_registry.h"
 
 namespace tavex {
 namespace {
@@ -359,6 +361,166 @@ TEST_F(DemoNetworkTest, ACardOpensCentredOnTheHostsWindow) {
   EXPECT_EQ(shown[1], shown[0]) << "opened again where it was left";
 }
 
+// The catalogue window on one object, as the program opens it: the object is
+// the root and its card is shown.
+class TDemoCardWindow : public TObjectDataForm {
+ public:
+  // Opens on a stored object; with AddType, a new object of that type is
+  // added under it as the window's Add command adds one.
+  TDataFrameForm* OpenOn(IPowerInfoSystem& Info, IPowerObject& Object, int32_t AddType = 0) {
+    FRoot = std::make_unique<TSimplePowerObject>(Object.Id());
+    FRoot->SetInfoSystem(ComPtr<IPowerInfoSystem>(&Info));
+    Prepare({FRoot.get()}, false, -1);
+    show();
+    for (int i = 0; i < ObjTreeView()->topLevelItemCount(); ++i)
+      if (QTreeWidgetItem* node = ObjTreeView()->topLevelItem(i); catalogue::NodeData(node) == Object.Id()) {
+        if (ObjTreeView()->currentItem() != node) ObjTreeView()->setCurrentItem(node);
+        break;
+      }
+    if (AddType) AddObjectOfType(AddType);
+    return DataFrame() && DataFrame()->DataObj() ? DataFrame() : nullptr;
+  }
+
+ private:
+  std::unique_ptr<TSimplePowerObject> FRoot;
+};
+
+// Types at the end of the card's name edit, as a user does.
+void AppendToName(TDataFrameForm& Card, const QString& Text) {
+  QWidget* name = Card.NameEdit();
+  ASSERT_TRUE(name);
+  name->setFocus();
+  QTest::keyClick(name, Qt::Key_End);
+  QTest::keyClicks(name, Text);
+}
+
+// What a save from the card said, and whether it stored the name typed.
+QStringList SaveProblems(TDataFrameForm& Card, const ui::ScriptedAnswers& Answers, const QString& Kind) {
+  QStringList problems;
+  for (const ui::TQuestion& q : Answers.Questions()) problems << Kind + QStringLiteral(": ") + q.Text;
+  if (Card.Modified()) problems << Kind + QStringLiteral(": осталась несохранённой");
+  return problems;
+}
+
+// The demo's own objects save from their cards after an edit: the cards'
+// checks pass on them (the dictionary entries they require among them), and
+// a new object of each kind, added beside a demo object, saves with the
+// first entry of each list its card requires.
+TEST_F(DemoNetworkTest, EveryDemoObjectAndANewOneOfItsKindSaveFromTheirCards) {
+  CreateDemoNetwork(FInfo.get());
+  SetCatalogueInfoSystem(ComPtr<IPowerInfoSystem>(FInfo.get()));
+  QStringList problems;
+  QSet<int32_t> newKinds;
+  int saved = 0, added = 0;
+  for (const TDemoObject& o : DemoNetworkObjects()) {
+    if (!CardKindOf(o.Type) || o.Type == potTrashCan) continue;
+    const QString kind = QString::fromUtf8(o.Name);
+    ComPtr<IPowerObject> object = FInfo->ObjectByGUID(QString::fromLatin1(o.Key));
+    if (!object) {
+      problems << kind + QStringLiteral(": нет объекта");
+      continue;
+    }
+    {
+      ui::ScriptedAnswers answers;
+      TDemoCardWindow window;
+      TDataFrameForm* card = window.OpenOn(*FInfo, *object);
+      if (!card || !card->NameEdit()) {
+        problems << kind + QStringLiteral(": карточка не открылась");
+        continue;
+      }
+      AppendToName(*card, QStringLiteral("x"));
+      card->SaveButton()->click();
+      problems << SaveProblems(*card, answers, kind);
+      if (Value(QStringLiteral("SELECT Наименование FROM Объект WHERE Код_объекта = %1").arg(object->Id())) ==
+          kind + u'x')
+        ++saved;
+      else
+        problems << kind + QStringLiteral(": имя не записано");
+    }
+    // A new one of the kind under the same owner (once a kind).
+    ComPtr<IPowerObject> owner = object->OwnerObject();
+    if (!owner || newKinds.contains(o.Type)) continue;
+    newKinds.insert(o.Type);
+    ui::ScriptedAnswers answers;
+    TDemoCardWindow window;
+    TDataFrameForm* card = window.OpenOn(*FInfo, *owner, o.Type);
+    if (!card || !card->NameEdit() || card->DataObj()->Id() > 0) {
+      problems << kind + QStringLiteral(": новый: карточка не открылась");
+      continue;
+    }
+    AppendToName(*card, QStringLiteral("new %1").arg(added + 1));
+    // The first entry of each list the card requires, picked in order (a
+    // pick refills the lists that follow it, as the user's does).
+    for (const TCardField& f : card->Fields().Fields())
+      if (!f.RequiredMessage.isEmpty() && (f.Kind == cckCombo || f.Kind == cckTreeCombo) &&
+          TCardFields::ControlValue(f).toInt() <= 0) {
+        card->Fields().SetControlValue(f, TCardFields::FirstOffered(f));
+        if (f.OnChange) f.OnChange();
+      }
+    card->SaveButton()->click();
+    problems << SaveProblems(*card, answers, kind + QStringLiteral(" (новый)"));
+    if (card->DataObj() && card->DataObj()->Id() > 0) ++added;
+  }
+  SetCatalogueInfoSystem({});
+  EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+  EXPECT_GE(saved, 20);
+  EXPECT_GE(added, 14);
+}
+
+// A new object's node shows it is not stored (greyed, with a hint) while a
+// save is refused, and goes with "Отмена"; a save that stores it shows it
+// as any other.
+TEST_F(DemoNetworkTest, ANewObjectsNodeShowsItUnstoredUntilSavedAndGoesOnCancel) {
+  CreateDemoNetwork(FInfo.get());
+  SetCatalogueInfoSystem(ComPtr<IPowerInfoSystem>(FInfo.get()));
+  ComPtr<IPowerObject> net = FInfo->ObjectByGUID(QStringLiteral("{D3E40000-0000-4000-8000-000000000001}"));
+  ASSERT_TRUE(net);
+  const int objects = Value(QStringLiteral("SELECT count(*) FROM Объект")).toInt();
+  auto unstoredLook = [](QTreeWidgetItem* node) {
+    return node && catalogue::NodeData(node) == -1 && node->foreground(0).color() != QColor(Qt::black) &&
+           node->foreground(0).style() != Qt::NoBrush && node->toolTip(0) == catalogue::kUnsavedHint;
+  };
+  for (int32_t type : {int32_t(potSubStation), int32_t(potLine10)}) {
+    SCOPED_TRACE(type);
+    TDemoCardWindow window;
+    TDataFrameForm* card = window.OpenOn(*FInfo, *net, type);
+    ASSERT_TRUE(card);
+    QTreeWidgetItem* node = window.ObjTreeView()->currentItem();
+    QTreeWidgetItem* owner = node ? node->parent() : nullptr;
+    EXPECT_TRUE(unstoredLook(node));
+    {
+      // Refused: no name.
+      ui::ScriptedAnswers answers;
+      answers.Answer(ui::mrOk);
+      card->SaveButton()->click();
+      EXPECT_EQ(answers.Questions().size(), 1);
+      EXPECT_EQ(window.ObjTreeView()->currentItem(), node);
+      EXPECT_TRUE(unstoredLook(node));
+    }
+    ui::ScriptedAnswers answers;
+    answers.Answer(ui::mrNo);
+    card->findChild<QPushButton*>(QStringLiteral("CancelButton"))->click();
+    ASSERT_TRUE(owner);
+    for (int i = 0; i < owner->childCount(); ++i) EXPECT_NE(catalogue::NodeData(owner->child(i)), -1);
+  }
+  EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM Объект")).toInt(), objects);
+
+  // Stored: shown as any node.
+  TDemoCardWindow window;
+  TDataFrameForm* card = window.OpenOn(*FInfo, *net, potLine10);
+  ASSERT_TRUE(card);
+  QTreeWidgetItem* node = window.ObjTreeView()->currentItem();
+  AppendToName(*card, QStringLiteral("VL new"));
+  ui::ScriptedAnswers answers;
+  answers.Answer(ui::mrNo);
+  card->SaveButton()->click();
+  ASSERT_TRUE(node);
+  EXPECT_GT(catalogue::NodeData(node), 0);
+  EXPECT_EQ(node->foreground(0).style(), Qt::NoBrush);
+  EXPECT_TRUE(node->toolTip(0).isEmpty());
+  SetCatalogueInfoSystem({});
+}
+
 // The larger network copies the rows of one line and one support saved
 // through the object model: every copy loads through it too, with its owner.
 TEST_F(DemoNetworkTest, TheLargerNetworksObjectsLoadThroughTheObjectModel) {
@@ -380,6 +542,9 @@ TEST_F(DemoNetworkTest, TheLargerNetworksObjectsLoadThroughTheObjectModel) {
                 line->Id());
     }
   }
+  // Every copy has the kind its card requires, and the kinds' dictionaries hold entries.
+  EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM Опора WHERE Код_вида_опоры IS NULL")).toInt(), 0);
+  EXPECT_GT(Value(QStringLiteral("SELECT count(*) FROM Справочник_видов_опор")).toInt(), 0);
   // Made again, it replaces itself; the map links every object once.
   EXPECT_EQ(CreateLargeDemoNetwork(FInfo.get(), 2, 2), 7);
   EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM Объект WHERE GUID LIKE '{D3E5%' OR GUID LIKE '{D3E6%'")).toInt(), 7);

@@ -1,6 +1,7 @@
 #include "ui/cards/card_hosting.h"
 
 #include <QPushButton>
+#include <algorithm>
 
 #include "controls/edits/complex_edit.h"
 #include "core/log/log.h"
@@ -63,17 +64,32 @@ QString PostFailureReason(const QString* Message, const std::exception* Failure,
     return NoLinkSaveText(connection ? ConnectionDisplayName(*connection) : QString());
   if (Failure) {
     if (const int limit = RefusedTextLimit(*Failure); limit > 0) {
+      // Each field is measured against its own column where the card
+      // knows it, else against the limit the server named.
       QStringList fields;
+      QList<int> limits;
       if (Fields)
-        for (const TCardField& f : Fields->Fields())
-          if (f.Kind == cckText && TCardFields::ControlValue(f).toString().size() > limit)
-            fields << QStringLiteral("\"%1\"").arg(FieldCaption(f.Caption));
+        for (const TCardField& f : Fields->Fields()) {
+          if (f.Kind != cckText) continue;
+          const int own = ColumnTextLimit(f.Column);
+          const int fieldLimit = own > 0 ? own : limit;
+          if (TCardFields::ControlValue(f).toString().size() <= fieldLimit) continue;
+          fields << QStringLiteral("\"%1\"").arg(FieldCaption(f.Caption));
+          limits << fieldLimit;
+        }
       if (fields.isEmpty())
         return QStringLiteral("Значение длиннее, чем допускает база данных (не более %1 знаков).").arg(limit);
-      return (fields.size() == 1 ? QStringLiteral("Значение поля %1 длиннее %2 знаков: сократите его.")
-                                 : QStringLiteral("Значения полей %1 длиннее %2 знаков: сократите их."))
-          .arg(fields.join(QStringLiteral(", ")))
-          .arg(limit);
+      if (fields.size() == 1)
+        return QStringLiteral("Значение поля %1 длиннее %2 знаков: сократите его.").arg(fields[0]).arg(limits[0]);
+      if (std::all_of(limits.begin(), limits.end(), [&](int l) { return l == limits[0]; }))
+        return QStringLiteral("Значения полей %1 длиннее %2 знаков: сократите их.")
+            .arg(fields.join(QStringLiteral(", ")))
+            .arg(limits[0]);
+      QStringList each;
+      for (int i = 0; i < fields.size(); ++i)
+        each << QStringLiteral("%1 (не более %2 знаков)").arg(fields[i]).arg(limits[i]);
+      return QStringLiteral("Значения полей длиннее, чем допускает база данных: %1. Сократите их.")
+          .arg(each.join(QStringLiteral(", ")));
     }
     if (const QString text = DatabaseFailureText(*Failure, connection); !text.isEmpty()) return text;
   }

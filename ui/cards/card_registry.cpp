@@ -62,7 +62,7 @@ std::unique_ptr<TDataFrameForm> MakeTrans3W(QWidget* Owner) {
 // maker, and the window then shows no card for it.
 const QList<TCardKind>& CardKinds() {
   static const QList<TCardKind> kinds = {
-      {{kLineKindsAndSegment.begin(), kLineKindsAndSegment.end()}, QStringLiteral("TPowerLineFrm"), true, false, true, {potLineSegment}, &MakeCard<TPowerLineFrm>},
+      {{kLineKindsAndSegment.begin(), kLineKindsAndSegment.end()}, QStringLiteral("TPowerLineFrm"), true, true, true, {potLineSegment}, &MakeCard<TPowerLineFrm>},
       {{potSubStation}, QStringLiteral("TSubStationFrm"), true, true, true, {}, &MakeCard<TSubStationFrm>},
       {{potStorage}, QStringLiteral("TStorageForm"), true, true, false, {}, &MakeCard<TStorageForm>},
       {{potTrashCan}, QStringLiteral("TTrashCanForm"), false, false, false, {}, &MakeCard<TTrashCanForm>},

@@ -49,7 +49,7 @@ TEST(CardRegistryTest, EachCodeHasOneKindWithTheCataloguesHooks) {
     const char* Class;
     bool Name, Cancel, Reports;
   } cases[] = {
-      {1, "TPowerLineFrm", true, false, true},      {30, "TPowerLineFrm", true, false, false},
+      {1, "TPowerLineFrm", true, true, true},       {30, "TPowerLineFrm", true, true, false},
       {13, "TTrashCanForm", false, false, false},   {27, "TPowerStationFrm", true, true, false},
       {54, "TSectionFrm", true, true, true},        {67, "TReactorFrm", true, true, true},
       {82, "TSwitchFrm", true, true, true},         {3000, "TSwitchFrm", true, true, false},

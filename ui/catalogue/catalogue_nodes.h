@@ -52,6 +52,9 @@ void SetNodeData(QTreeWidgetItem* Node, int32_t Value);
 // and pictures without an allocation per value (a net's level has 10^5).
 QTreeWidgetItem* NewObjectNode();
 // 1 for an object bound to a map figure.
+// The overlay of a node whose object is not stored yet (greyed, with the hint).
+inline constexpr int32_t kUnsavedOverlay = -2;
+inline const QString kUnsavedHint = QStringLiteral("Объект не записан в базу данных: нажмите \"Записать\"");
 int32_t NodeOverlay(const QTreeWidgetItem* Node);
 void SetNodeOverlay(QTreeWidgetItem* Node, int32_t Value);
 // The image is the node's kind (also its selected image).

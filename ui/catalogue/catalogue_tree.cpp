@@ -510,7 +510,6 @@ void TObjectDataForm::AddObjectOfType(int32_t Type) {
     node->setExpanded(false);
   }
   auto* child = new QTreeWidgetItem(node);
-  SetNodeOverlay(child, -2);
   SetNodeData(child, -1);
   ExpandQuietly(node);
   FillNodeFromPowerObject(child, added.get());

@@ -533,6 +533,11 @@ void TObjectDataForm::FillNodeFromSimpleObject(QTreeWidgetItem* Node, TSimplePow
     GetObjectFeature(FPIS.get(), Object, feature);
     if (feature) overlay = 1;
   }
+  // A node that showed an object not stored yet shows it stored now.
+  if (NodeOverlay(Node) == kUnsavedOverlay && Object.ID() > 0) {
+    Node->setForeground(0, QBrush());
+    Node->setToolTip(0, QString());
+  }
   if (overlay || NodeOverlay(Node)) SetNodeOverlay(Node, overlay);
   MarkDesigned(Object.ID(), Object.IsDesigned());
   const bool italic = FDesignObjects.contains(Object.ID());
@@ -552,8 +557,14 @@ void TObjectDataForm::FillNodeFromPowerObject(QTreeWidgetItem* Node, IPowerObjec
   simple.SetIsDesigned(Object->IsDesigned());
   simple.SetInfoSystem(FPIS);
   FillNodeFromSimpleObject(Node, simple);
-  // The node of an object not stored yet says so with -1.
-  if (Object->Id() < 1) SetNodeData(Node, -1);
+  // The node of an object not stored yet says so with -1, and shows it:
+  // greyed, with a hint, until a save stores the object.
+  if (Object->Id() < 1) {
+    SetNodeData(Node, -1);
+    SetNodeOverlay(Node, kUnsavedOverlay);
+    Node->setForeground(0, FObjTreeView->palette().brush(QPalette::Disabled, QPalette::Text));
+    Node->setToolTip(0, kUnsavedHint);
+  }
 }
 
 TSimplePowerObject* TObjectDataForm::GetParentObject(QTreeWidgetItem* Node) {

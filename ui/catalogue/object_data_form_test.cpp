@@ -190,7 +190,7 @@ TEST_F(ObjectDataFormTest, TheFirstNodeGetsItsCardAndFoldersTheirTexts) {
 // named by card class (and by code where a kind's codes differ).
 TEST_F(ObjectDataFormTest, TheCardsTableIsTheCataloguesTable) {
   const QStringList withoutNameHook{"TTrashCanForm"};
-  const QStringList withoutCancelHook{"TTrashCanForm", "TPowerLineFrm"};
+  const QStringList withoutCancelHook{"TTrashCanForm"};
   const QStringList withoutReports{
       "TStorageForm",          "TTrashCanForm",         "TPowerStationFrm",        "TSupportFrm",
       "TMuffFrm",              "TAirSpanFrm",           "TCableSegmentFrm",        "TRopeFrm",

@@ -99,7 +99,11 @@ TEST_F(MeterCardTest, ATypeWithoutQuantitiesRefusesTheSaveAndANewMeterRecordsNot
   EXPECT_EQ(Combo(card, "MeasurandEdit")->count(), 1);
   answers.Answer(ui::mrOk);
   Save(card);
-  EXPECT_EQ(answers.LastText(), QStringLiteral("Необходимо указать текущую измеряемую величину "));
+  // The type offers no quantity: the refusal says where to add one.
+  EXPECT_EQ(answers.LastText(),
+            QStringLiteral("Необходимо указать текущую измеряемую величину.\nВ справочнике \"Типы измеряемых "
+                           "характеристик\" нет записей, подходящих этому объекту.\nЗаполните его кнопкой \"...\" "
+                           "рядом с полем \"Измеряемая величина\"."));
   EXPECT_FALSE(Window->Saved());
 
   ASSERT_TRUE(PickByKeys(Combo(card, "TypeEdit"), QStringLiteral("ЦП8506")));

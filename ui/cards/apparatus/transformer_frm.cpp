@@ -72,7 +72,7 @@ const TCardRow kRows[] = {
           "DictTransTempControllers", "ID", "Description", "TransTempControl2Button",
           "Редактор справочника приборов контроля температуры трансформаторов"),
     {.Caption = "Степень защиты: IP", .Name = "IPProtectionLevelEdit", .Kind = cckText,
-     .Get = MemberGet<&T::IPProtectionLevel>, .Set = MemberSet<&T::SetIPProtectionLevel>},
+     .Get = MemberGet<&T::IPProtectionLevel>, .Set = MemberSet<&T::SetIPProtectionLevel>, .Column = "Трансформатор.IPProtectionLevel"},
     Combo(0, "Класс нагревостойкости:", "HeatResistanceEdit", MemberGet<&T::HeatResistanceClass>,
           MemberSet<&T::SetHeatResistanceClass>, 158, "DictTransHeatResistanceClasses", "ID", "Description",
           "HeatResistanceButton", "Редактор справочника\r\nклассов нагревостойкости"),

@@ -50,9 +50,9 @@ const TCardRow kRows[] = {
     {.Caption = "Фаза установки:", .Name = "PhaseEdit", .Kind = cckTextCombo, .Get = MemberGet<&V::Phase>,
      .Set = MemberSet<&V::SetPhase>, .Items = "A;B;C"},
     {.Caption = "Номер в Госреестре:", .Name = "RegisterNumEdit", .Kind = cckText, .Get = MemberGet<&V::RegisterNum>,
-     .Set = MemberSet<&V::SetRegisterNum>},
+     .Set = MemberSet<&V::SetRegisterNum>, .Column = "Трансформатор_напряжения.Номер_в_госреестре"},
     {.Caption = "Номер пломбы:", .Name = "SealNumEdit", .Kind = cckText, .Get = MemberGet<&V::SealNum>,
-     .Set = MemberSet<&V::SetSealNum>},
+     .Set = MemberSet<&V::SetSealNum>, .Column = "Трансформатор_напряжения.Номер_пломбы"},
     // Shown only: the last verification.
     {.Caption = "Дата поверки:", .Name = "CheckDateEdit", .Kind = cckDate, .Flags = crOptional},
     Scheme("Схема обмоток ВН:", "WindTypeEdit1", MemberGet<&V::WindingSchemeHVID>, MemberSet<&V::SetWindingSchemeHVID>),

@@ -37,6 +37,24 @@ const char* const kRowButton = "CardRowButton";
 
 QString Utf8(const char* Text) { return Text ? QString::fromUtf8(Text) : QString(); }
 
+// The column of a text member every object has, by the row's setter; empty
+// for another setter.
+QString CommonTextColumn(TCardSet Set) {
+  static const struct {
+    TCardSet Set;
+    const char* Column;
+  } known[] = {
+      {&MemberSet<&IPowerObject::SetName>, "Объект.Наименование"},
+      {&MemberSet<&IPowerObject::SetComment>, "Объект.Примечание"},
+      {&MemberSet<&IPowerObject::SetDocumentNo>, "Объект.Номер_документа"},
+      {&MemberSet<&IPowerObject::SetInventoryNumber>, "Объект.Инвентарный_номер"},
+      {&MemberSet<&IPowerObject::SetAlternativeName>, "Объект.Альтернативное_наименование"},
+  };
+  for (const auto& k : known)
+    if (Set && k.Set == Set) return QString::fromUtf8(k.Column);
+  return QString();
+}
+
 }  // namespace
 
 QWidget* MakeCardControl(const TCardRow& Row, QWidget* Parent) {
@@ -211,6 +229,7 @@ TCardFaceWidgets BuildCardFace(TDataFrameForm* Card, const TCardFace& Face, std:
     f.Source.Texts = Utf8(row.Texts);
     f.Source.Order = Utf8(row.Order);
     if (row.Items) f.Items = Utf8(row.Items).split(QLatin1Char(';'));
+    if (row.Kind == cckText) f.Column = row.Column ? Utf8(row.Column) : CommonTextColumn(row.Set);
     if (button) {
       f.DictButton = button;
       f.DictHint = Utf8(row.Hint);

@@ -56,6 +56,10 @@ struct TCardRow {
   double Min = 0, Max = 0;
   uint32_t Flags = 0;
   const char* Items = nullptr;      // a text combo's fixed texts, ";"-separated
+  // The text column a text field is stored in ("Подстанция.Средства_связи"),
+  // whose size limits the field; the object's own columns (name, comment,
+  // document number...) are known by their setter without it.
+  const char* Column = nullptr;
 };
 
 enum TCardPageKind {

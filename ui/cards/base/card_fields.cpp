@@ -5,21 +5,77 @@
 #include <QComboBox>
 #include <cmath>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include "controls/edits/complex_edit.h"
 #include "controls/edits/date_time_edits.h"
 #include "controls/edits/numeric_edits.h"
 #include "controls/panels/group_panels.h"
 #include "controls/trees/tree_edit.h"
+#include "db/dictionaries/dict_info.h"
 #include "db/module/work_module.h"
+#include "platform/data/connection.h"
+#include "platform/data/dataset.h"
 #include "objects/typelib/interfaces.h"
 #include "platform/ui/dialogs.h"
 #include "plugin/dictionaries/combos/dict_combos.h"
+#include "ui/dictionaries/dict_tree.h"
 
 namespace tavex {
 
 namespace {
 const char* const kTag = "Tag";
+
+QString BareCaption(const QString& Caption) {
+  QString c = Caption.trimmed();
+  if (c.endsWith(u':')) c.chop(1);
+  return c.trimmed();
+}
+
+// The table a dictionary field's entries are stored in.
+QString SourceTable(const TCardSource& Source) {
+  if (!Source.Table.isEmpty()) return Source.Table;
+  if (Source.Dictionary > 0 && !DictInfoList().empty()) return GetDictInfoByID(Source.Dictionary).DSName;
+  return QString();
+}
+
+// Whether the table holds no row at all (a failed read counts as not
+// empty: the message then speaks of this object's entries).
+bool TableEmpty(const QString& Table) {
+  TADOConnection* connection = DBWorkModule ? DBWorkModule->ADOConnection() : nullptr;
+  if (Table.isEmpty() || !connection || !connection->Connected()) return false;
+  try {
+    TADOQuery q;
+    q.SetConnection(connection);
+    q.SetSQL(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 WHERE 1 = 1 LIMIT 1) t").arg(Table));
+    q.Open();
+    return !q.Eof() && q.Fields(0).AsInteger() == 0;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+}  // namespace
+
+int ColumnTextLimit(const QString& Column) {
+  if (!Column.contains(QLatin1Char('.'))) return 0;
+  return TextColumnLimit(Column.section(QLatin1Char('.'), 0, 0), Column.section(QLatin1Char('.'), 1));
+}
+
+void LimitMemoToColumn(QPlainTextEdit* Memo, const QString& Column) {
+  if (!Memo) return;
+  const int limit = ColumnTextLimit(Column);
+  if (limit <= 0) return;
+  QObject::connect(Memo, &QPlainTextEdit::textChanged, Memo, [Memo, limit] {
+    if (Memo->document()->characterCount() - 1 <= limit) return;
+    QTextCursor cursor(Memo->document());
+    cursor.setPosition(limit);
+    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+  });
 }
 
 int32_t ObjectTag(const QWidget* Edit) { return Edit ? Edit->property(kTag).toInt() : 0; }
@@ -66,9 +122,7 @@ TCardField& TCardFields::Add(TCardField Field) {
       f.Control->objectName() == QLatin1String("NameEdit"))
     f.Column = QStringLiteral("Объект.Наименование");
   if (auto* line = dynamic_cast<QLineEdit*>(f.Control); line && f.Kind == cckText && !f.Column.isEmpty())
-    if (const int limit = TextColumnLimit(f.Column.section(QLatin1Char('.'), 0, 0), f.Column.section(QLatin1Char('.'), 1));
-        limit > 0)
-      line->setMaxLength(limit);
+    if (const int limit = ColumnTextLimit(f.Column); limit > 0) line->setMaxLength(limit);
   Hook(f);
   if (!f.Hint.isEmpty() && f.Control) f.Control->setToolTip(f.Hint);
   const bool limited = f.MaxValue >= f.MinValue && !(f.MinValue == 0 && f.MaxValue == 0);
@@ -139,6 +193,23 @@ void TCardFields::DictButtonClick(const TCardField& Field) {
   if (!Field.FilterOnly && OnModified) OnModified();
 }
 
+namespace {
+// The text a user typed (or pasted) into a list's edit, while the edit still
+// shows it; cleared when code sets the edit's text.
+const char* const kTypedText = "CardTypedText";
+
+QString ShortText(const QString& Text) {
+  constexpr int kShown = 60;
+  return Text.size() <= kShown ? Text : Text.left(kShown - 1) + QChar(0x2026);
+}
+
+// A list's edit whose text is an entry's only: typed text is no entry.
+bool ChosenFromList(const TCardField& Field) {
+  return (Field.Kind == cckObject || Field.Kind == cckTreeCombo) && Field.Set &&
+         dynamic_cast<QLineEdit*>(Field.Control);
+}
+}  // namespace
+
 // Every field the card writes marks it on a user's edit; setting a control
 // from code does not (the engine loads with FLoading set, and the edits'
 // own setters are silent).
@@ -153,6 +224,15 @@ void TCardFields::Hook(TCardField& Field) {
     if (f.OnChange) f.OnChange();
     if (!f.FilterOnly && OnModified) OnModified();
   };
+  if (ChosenFromList(Field)) {
+    auto* line = static_cast<QLineEdit*>(Field.Control);
+    QObject::connect(line, &QLineEdit::textEdited, line,
+                     [line](const QString& Text) { line->setProperty(kTypedText, Text); });
+    QObject::connect(line, &QLineEdit::textChanged, line, [line](const QString& Text) {
+      if (line->property(kTypedText).isValid() && line->property(kTypedText).toString() != Text)
+        line->setProperty(kTypedText, QVariant());
+    });
+  }
   if (auto* edit = dynamic_cast<TCustomComplexEdit*>(Field.Control)) {
     TNotifyEvent previous = edit->OnChange;
     edit->OnChange = [previous, mark](TCustomComplexEdit* Sender) {
@@ -207,6 +287,47 @@ QVariant TCardFields::ControlValue(const TCardField& Field) {
       return QString();
   }
   return {};
+}
+
+int32_t TCardFields::FirstOffered(const TCardField& Field) {
+  if (auto* combo = dynamic_cast<QComboBox*>(Field.Control); combo && Field.Kind == cckCombo) {
+    for (int i = 0; i < combo->count(); ++i)
+      if (const int32_t key = combo->itemData(i).toInt(); key > 0) return key;
+  } else if (auto* tree = dynamic_cast<TTreeEdit*>(Field.Control); tree && Field.Kind == cckTreeCombo) {
+    for (QTreeWidgetItemIterator it(tree->TreeView()); *it; ++it)
+      if (const int32_t key = (*it)->data(0, kNodeDataRole).toInt(); key > 0 && (*it)->childCount() == 0) return key;
+  }
+  return 0;
+}
+
+QString TCardFields::DictionaryCaption(const TCardField& Field) {
+  for (const TDictTreeEntry& entry : kDictTree)
+    if (Field.Source.Dictionary > 0 && entry.Type == Field.Source.Dictionary) return QString::fromUtf8(entry.Caption);
+  const QString table = SourceTable(Field.Source);
+  if (!DictInfoList().empty() && !table.isEmpty()) {
+    const TDictInfo& info = GetDictInfoByTableName(table);
+    for (const TDictTreeEntry& entry : kDictTree)
+      if (info.pdType != pdNone && entry.Type == info.pdType) return QString::fromUtf8(entry.Caption);
+  }
+  return table;
+}
+
+QString TCardFields::EmptyDictionaryMessage(const TCardField& Field) {
+  if (Field.Kind != cckCombo && Field.Kind != cckTreeCombo) return QString();
+  // A list the card fills itself (no dictionary behind it) says nothing more.
+  if (Field.Source.Dictionary <= 0 && Field.Source.Table.isEmpty()) return QString();
+  if (FirstOffered(Field) > 0) return QString();
+  const QString dictionary = DictionaryCaption(Field);
+  if (dictionary.isEmpty()) return QString();
+  const QString field = BareCaption(Field.Caption);
+  const QString what = TableEmpty(SourceTable(Field.Source))
+                           ? QStringLiteral("Справочник \"%1\" пуст.").arg(dictionary)
+                           : QStringLiteral("В справочнике \"%1\" нет записей, подходящих этому объекту.").arg(dictionary);
+  const QString how =
+      Field.DictButton
+          ? QStringLiteral("Заполните его кнопкой \"%1\" рядом с полем \"%2\".").arg(Field.DictButton->text(), field)
+          : QStringLiteral("Заполните его в окне \"Справочники...\", затем выберите значение поля \"%1\".").arg(field);
+  return what + u'\n' + how;
 }
 
 void TCardFields::SetControlValue(const TCardField& Field, const QVariant& Value) {
@@ -312,8 +433,51 @@ bool TCardFields::Post(IPowerObject* Object) {
   return true;
 }
 
+QString TCardFields::TypedTextRefusal(const TCardField& Field) {
+  if (!ChosenFromList(Field)) return QString();
+  auto* line = static_cast<QLineEdit*>(Field.Control);
+  const QVariant typed = line->property(kTypedText);
+  if (!typed.isValid() || typed.toString() != line->text()) return QString();
+  const QString text = line->text().trimmed();
+  // A tree's leaf of exactly that text is the entry meant.
+  if (auto* tree = dynamic_cast<TTreeEdit*>(Field.Control); tree && !text.isEmpty())
+    for (QTreeWidgetItemIterator it(tree->TreeView()); *it; ++it)
+      if ((*it)->childCount() == 0 && (*it)->text(0) == text && (*it)->data(0, kNodeDataRole).toInt() > 0) {
+        SetControlValue(Field, (*it)->data(0, kNodeDataRole).toInt());
+        line->setProperty(kTypedText, QVariant());
+        return QString();
+      }
+  // The edit shows the chosen entry again, so the next save goes on.
+  const QVariant chosen = ControlValue(Field);
+  SetControlValue(Field, chosen);
+  line->setProperty(kTypedText, QVariant());
+  if (text.isEmpty() && ControlValue(Field).toInt() <= 0) return QString();
+  const QString how = Field.Kind == cckObject ? QStringLiteral("выбирается кнопкой справа от поля")
+                                               : QStringLiteral("выбирается из списка поля");
+  return QStringLiteral("Текст \"%1\" в поле \"%2\" не записан: значение этого поля %3. "
+                        "Поле снова показывает выбранное значение.")
+      .arg(ShortText(text), BareCaption(Field.Caption), how);
+}
+
+bool TCardFields::CheckTypedText(const TCardField& Field) {
+  const QString refusal = TypedTextRefusal(Field);
+  if (refusal.isEmpty()) return true;
+  ui::MessageDlg(refusal, ui::mtError, ui::mbOKOnly);
+  if (Field.Page >= 0 && ShowPage) ShowPage(Field.Page);
+  if (Field.Control) Field.Control->setFocus();
+  return false;
+}
+
 bool TCardFields::Check() {
   for (const TCardField& f : FFields) {
+    QString refusal = TypedTextRefusal(f);
+    if (refusal.isEmpty() && f.Validate) refusal = f.Validate(ControlValue(f));
+    if (!refusal.isEmpty()) {
+      ui::MessageDlg(refusal, ui::mtError, ui::mbOKOnly);
+      if (f.Page >= 0 && ShowPage) ShowPage(f.Page);
+      if (f.Control) f.Control->setFocus();
+      return false;
+    }
     if (f.RequiredMessage.isEmpty()) continue;
     const QVariant v = ControlValue(f);
     bool missing = false;
@@ -327,7 +491,10 @@ bool TCardFields::Check() {
       default: break;
     }
     if (!missing) continue;
-    ui::MessageDlg(f.RequiredMessage, ui::mtError, ui::mbOKOnly);
+    // An empty list cannot be chosen from: the user is told where to fill it.
+    const QString empty = EmptyDictionaryMessage(f);
+    ui::MessageDlg(empty.isEmpty() ? f.RequiredMessage : f.RequiredMessage.trimmed() + QStringLiteral(".\n") + empty,
+                   ui::mtError, ui::mbOKOnly);
     if (f.Page >= 0 && ShowPage) ShowPage(f.Page);
     if (f.Control) f.Control->setFocus();
     return false;

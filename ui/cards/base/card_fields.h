@@ -13,6 +13,7 @@
 #include <functional>
 
 class QAbstractButton;
+class QPlainTextEdit;
 class QWidget;
 
 namespace tavex {
@@ -75,11 +76,21 @@ struct TCardField {
   // Numbers and dates shown only when positive (dates: above 0.1); an empty
   // control is written as 0.
   bool Optional = false;
+  // The refusal of a value the field cannot store as typed (a text that is
+  // no number for a number column); empty when it takes it. Run at save.
+  std::function<QString(const QVariant& Value)> Validate;
   // The text column the field is stored in ("Объект.Наименование"): a text
   // edit takes no more characters than the column holds. A card's name
   // field (NameEdit) is the object's name without saying so.
   QString Column;
 };
+
+// The most characters of the text column "Таблица.Столбец" (0: no limit
+// known).
+int ColumnTextLimit(const QString& Column);
+// A memo stored in that text column takes no more than the column holds:
+// typed or pasted text beyond it is cut off.
+void LimitMemoToColumn(QPlainTextEdit* Memo, const QString& Column);
 
 // The chosen object of an edit; its name is the edit's text.
 int32_t ObjectTag(const QWidget* Edit);
@@ -124,8 +135,25 @@ class TCardFields {
   bool Check();
   // The control's value as the object takes it.
   static QVariant ControlValue(const TCardField& Field);
+  // The key of the first entry a dictionary field's list offers (a tree's
+  // first leaf); 0 when it offers none.
+  static int32_t FirstOffered(const TCardField& Field);
+  // The dictionary's name as the dictionary editor lists it ("Типы
+  // подстанций"); the table's name when the editor does not list it.
+  static QString DictionaryCaption(const TCardField& Field);
+  // The refusal of a required dictionary field whose list offers nothing:
+  // the dictionary is empty (or holds nothing for this object) and is
+  // filled with the button beside the field. Empty while it offers an entry.
+  static QString EmptyDictionaryMessage(const TCardField& Field);
   void SetControlValue(const TCardField& Field, const QVariant& Value);
   bool Loading() const { return FLoading; }
+  // The refusal of text typed into a list's edit that is no entry of it
+  // (the edit then shows the chosen entry again); empty when none was typed
+  // or it names an entry, which is then chosen.
+  QString TypedTextRefusal(const TCardField& Field);
+  // The same told (its page brought to the front, the field focused):
+  // false on a refusal. For a card that sets the edit itself before a save.
+  bool CheckTypedText(const TCardField& Field);
 
  private:
   void Hook(TCardField& Field);

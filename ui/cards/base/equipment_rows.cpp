@@ -36,7 +36,7 @@ TCardRow FactoryNumberRow(int Page) {
           .Name = "FactoryNoEdit",
           .Kind = cckText,
           .Get = MemberGet<&IPowerEquipment::FactoryNumber>,
-          .Set = MemberSet<&IPowerEquipment::SetFactoryNumber>};
+          .Set = MemberSet<&IPowerEquipment::SetFactoryNumber>, .Column = "Оборудование.Заводской_номер"};
 }
 
 TCardRow MadeDateRow(int Page) {

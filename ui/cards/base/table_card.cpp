@@ -29,8 +29,9 @@ void TTableCard::InitFrame(ICardHost* ObjDataForm, const ComPtr<IPowerObject>& O
 }
 
 void TTableCard::ReloadFrame() {
+  // A new object has no row to read again: what is set on it stays.
   if (FRefresh)
-    if (IPowerObject* o = DataObj()) o->Refresh();
+    if (IPowerObject* o = DataObj(); o && o->Id() > 0) o->Refresh();
   BeforeLoad();
   TDataFrameForm::ReloadFrame();
   ShowComment();
@@ -46,7 +47,12 @@ void TTableCard::ReloadExtraData() {
 }
 
 bool TTableCard::PostFrame() {
-  if (!FNetEdit.isEmpty()) ShowOwner(FNetEdit);
+  if (!FNetEdit.isEmpty()) {
+    // Text typed over the chosen net is told before the edit shows the
+    // owner again.
+    if (TCardField* net = Field(FNetEdit); net && !Fields().CheckTypedText(*net)) return false;
+    ShowOwner(FNetEdit);
+  }
   return TDataFrameForm::PostFrame();
 }
 
@@ -60,6 +66,7 @@ QPlainTextEdit* TTableCard::AddCommentMemo(int Page, const QString& Caption, con
   // The grid's closing stretch moves below the memo.
   grid->setRowStretch(grid->rowCount() - 1, 0);
   AddFormRow(grid, Caption, FCommentMemo);
+  LimitMemoToColumn(FCommentMemo, QStringLiteral("Объект.Примечание"));
   QObject::connect(FCommentMemo, &QPlainTextEdit::textChanged, this, [this] {
     if (FLoadingMemo || !DataObj()) return;
     DataObj()->SetComment(FCommentMemo->toPlainText());

@@ -53,7 +53,7 @@ const TCardRow kRows[] = {
      .Get = BuildingGet<&B::ConstructionTypeID>, .Set = BuildingSet<&B::SetConstructionTypeID>, .Dict = pdConstructionType,
      .Button = "BuildingTypeButton", .Hint = "Редактор справочника\r\nтипов строительных сооружений"},
     {.Caption = "Примечание:", .Name = "CommentEdit", .Kind = cckText, .Get = BuildingGet<&B::Comment>,
-     .Set = BuildingSet<&B::SetComment>},
+     .Set = BuildingSet<&B::SetComment>, .Column = "Constructions.Примечание"},
     PartRow("Материал стен:", "WallEdit", BuildingGet<&B::WallMaterialID>, BuildingSet<&B::SetWallMaterialID>, 3,
             "Справочник_стройматериалов", "Код_стройматериала", "WallTypeButton",
             "Редактор справочника\r\nстройматериалов"),

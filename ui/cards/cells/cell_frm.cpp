@@ -49,7 +49,7 @@ const TCardRow kRows[] = {
      .Set = MemberSet<&C::SetFactoryID>, .Dict = pdMnfFactory, .Table = "Справочник_заводов_изготовителей", .Key = "Код_завода",
      .Texts = "Наименование", .Button = "FactoryButton", .Hint = "Редактор справочника\r\nзаводов-изготовителей"},
     {.Caption = "Заводской номер:", .Name = "FactoryNoEdit", .Kind = cckText, .Get = MemberGet<&C::FactoryNumber>,
-     .Set = MemberSet<&C::SetFactoryNumber>},
+     .Set = MemberSet<&C::SetFactoryNumber>, .Column = "Ячейка.Заводской_номер"},
     {.Caption = "Iном, А:", .Name = "feInom", .Kind = cckFloat, .Get = MemberGet<&C::Inom>, .Set = MemberSet<&C::SetInom>,
      .Max = 1000000, .Flags = crOptional},
     {.Caption = "Дата изготовления:", .Name = "BuildDateEdit", .Kind = cckDate, .Get = MemberGet<&C::MadeDate>,

@@ -170,7 +170,10 @@ void TNetFrm::ReloadExtraData() {
 }
 
 bool TNetFrm::PostFrame() {
-  // The main network shown is the one already stored in the object.
+  // Text typed over the main network is told before the edit shows the
+  // one already stored in the object.
+  if (TCardField* owner = Fields().FieldOf(QStringLiteral("NetEdit")); owner && !Fields().CheckTypedText(*owner))
+    return false;
   if (IPowerObject* o = DataObj()) {
     SetObjectTag(FNetEdit, o->OwnerID());
     ComPtr<IPowerObject> owner = o->OwnerObject();

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -100,6 +103,47 @@ TEST_F(PowerLineCardTest, TheDispatchLinesButtonShowsWhetherTheLineBelongsToIt) 
   EXPECT_EQ(card->DispatchImage(), potLine35 + 2369);
   card = OpenLine(potLine110);
   EXPECT_EQ(card->DispatchImage(), 198);
+}
+
+// The text fields bound to the object's limited columns take no more than
+// their columns hold, typed or pasted; a text the server refuses all the
+// same is blamed on the fields over their own limits only.
+TEST_F(PowerLineCardTest, TextFieldsTakeNoMoreThanTheirColumnsAndARefusalNamesOnlyTheFieldsOverTheirOwn) {
+  TPowerLineFrm* card = OpenLine(potLine10);
+  ASSERT_TRUE(card);
+  auto* docNo = dynamic_cast<QLineEdit*>(card->Control(QStringLiteral("DocNoEdit")));
+  auto* comment = dynamic_cast<QLineEdit*>(card->Control(QStringLiteral("CommentEdit")));
+  auto* name = dynamic_cast<QLineEdit*>(card->NameEdit());
+  ASSERT_TRUE(docNo && comment && name);
+  // Typed and pasted, in each field.
+  docNo->setFocus();
+  TypeText(docNo, QString(120, QChar(u'Н')));
+  EXPECT_EQ(docNo->text().size(), 100);
+  QApplication::clipboard()->setText(QString(2100, QChar(u'П')));
+  comment->setFocus();
+  QTest::keyClick(comment, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(comment->text().size(), 2000);
+  docNo->selectAll();
+  QTest::keyClick(docNo, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(docNo->text().size(), 100);
+
+  // Past the edits' limits (a field the card would not limit): the name
+  // fits its 255, the document number does not fit its 100.
+  docNo->setMaxLength(32767);
+  docNo->setText(QString(120, QChar(u'Н')));
+  name->setFocus();
+  name->selectAll();
+  TypeText(name, QString(200, QChar(u'Л')));
+  comment->setText(QStringLiteral("коротко"));
+  card->SetModified(true);
+  ui::ScriptedAnswers answers;
+  answers.Answer(ui::mrOk);
+  Save(card);
+  ASSERT_EQ(answers.Questions().size(), 1);
+  EXPECT_TRUE(answers.LastText().endsWith(
+      QStringLiteral("Значение поля \"Номер документа\" длиннее 100 знаков: сократите его.")))
+      << answers.LastText().toStdString();
+  EXPECT_FALSE(Window->Saved());
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ const TCardRow kRows[] = {
     {.Page = 1, .Caption = "Код климатической категории по гололеду:", .Name = "IceConditionsEdit",
      .Kind = cckInteger, .Get = MemberGet<&L::IceConditions>, .Set = MemberSet<&L::SetIceConditions>},
     {.Page = 1, .Caption = "Особые условия:", .Name = "SpecialConditionsEdit", .Kind = cckText,
-     .Get = MemberGet<&L::SpecialConditions>, .Set = MemberSet<&L::SetSpecialConditions>},
+     .Get = MemberGet<&L::SpecialConditions>, .Set = MemberSet<&L::SetSpecialConditions>, .Column = "Линия.Особые_условия"},
     Shown("R, Ом:", "REdit", cckFloat, MemberGet<&L::R>),
     Shown("Х, Ом:", "XEdit", cckFloat, MemberGet<&L::X>),
     Shown("g, мкСм:", "gEdit", cckFloat, MemberGet<&L::g>),

@@ -138,7 +138,7 @@ const TCardRow kRows[] = {
     {.Page = 1, .Caption = "шт.", .Name = "MainRelayCountEdit", .Kind = cckInteger,
      .Get = MemberGet<&D::MainRelayCount>, .Set = MemberSet<&D::SetMainRelayCount>, .Max = 10},
     {.Page = 2, .Caption = "Дополнительное описание трансформаторов тока и напряжения:", .Name = "CurrentTransEdit",
-     .Kind = cckText, .Get = MemberGet<&D::CurrentTransDesc>, .Set = MemberSet<&D::SetCurrentTransDesc>},
+     .Kind = cckText, .Get = MemberGet<&D::CurrentTransDesc>, .Set = MemberSet<&D::SetCurrentTransDesc>, .Column = "УРЗА.Описание_ТТ"},
     {.Page = 2, .Caption = "Использовать общие для присоединения трансформаторы", .Name = "UseCommonTransBox",
      .Kind = cckCheck, .Get = MemberGet<&D::UseCommonTrans>, .Set = MemberSet<&D::SetUseCommonTrans>},
 };

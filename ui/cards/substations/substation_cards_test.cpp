@@ -111,6 +111,49 @@ TEST_F(SubstationCardsTest, ASectionWithoutAClassIsRefused) {
   EXPECT_FALSE(Window->Saved());
 }
 
+// A required type whose dictionary is empty: the refusal names the
+// dictionary and the button beside the field that fills it; a dictionary
+// that holds entries, none for this object, is told so.
+TEST_F(SubstationCardsTest, ARequiredTypeFromAnEmptyDictionaryIsRefusedNamingTheDictionaryAndItsButton) {
+  Exec(QStringLiteral("CREATE TABLE kept_station_types AS SELECT * FROM Справочник_типов_подстанций"));
+  Exec(QStringLiteral("CREATE TABLE kept_station_refs AS SELECT Код_подстанции, Код_типа_подстанции FROM Подстанция"));
+  Exec(QStringLiteral("UPDATE Подстанция SET Код_типа_подстанции = NULL"));
+  Exec(QStringLiteral("DELETE FROM Справочник_типов_подстанций"));
+  {
+    ui::ScriptedAnswers answers;
+    answers.Answer(ui::mrOk);
+    TTableCard* card = OpenNew(potSubStation, Network.value(potPowerNet));
+    ASSERT_TRUE(card);
+    TypeName(card, QStringLiteral("ПС новая"));
+    Save(card);
+    EXPECT_EQ(answers.LastText(), QStringLiteral("Необходимо указать тип подстанции.\nСправочник \"Типы подстанций\" пуст.\n"
+                                                 "Заполните его кнопкой \"...\" рядом с полем \"Тип подстанции\"."));
+    EXPECT_FALSE(Window->Saved());
+  }
+  Exec(QStringLiteral("INSERT INTO Справочник_типов_подстанций SELECT * FROM kept_station_types"));
+  Exec(QStringLiteral("UPDATE Подстанция p SET Код_типа_подстанции = k.Код_типа_подстанции FROM kept_station_refs k "
+                      "WHERE k.Код_подстанции = p.Код_подстанции"));
+  Exec(QStringLiteral("DROP TABLE kept_station_types"));
+  Exec(QStringLiteral("DROP TABLE kept_station_refs"));
+
+  // Kinds of supports only for other classes than the 0.4 kV line's.
+  ComPtr<IPowerObject> line = Cards->AddObject(potLine0_4);
+  line->SetName(QStringLiteral("ВЛ-0,4 без видов опор"));
+  line->SetOwnerID(Network.value(potPowerNet));
+  line->Post();
+  ui::ScriptedAnswers answers;
+  answers.Answer(ui::mrOk);
+  TTableCard* support = OpenNew(potSupport, line->Id());
+  ASSERT_TRUE(support);
+  TypeName(support, QStringLiteral("1"));
+  Save(support);
+  EXPECT_TRUE(answers.LastText().contains(
+      QStringLiteral("В справочнике \"Виды опор\" нет записей, подходящих этому объекту.\n"
+                     "Заполните его кнопкой \"...\" рядом с полем \"Тип опоры\".")))
+      << answers.LastText().toStdString();
+  EXPECT_FALSE(Window->Saved());
+}
+
 TEST_F(SubstationCardsTest, ACableBusAddedThroughTheDialogIsListedAndARefusedDeleteKeepsItsRow) {
   auto* card = dynamic_cast<TSectionFrm*>(Open(Load(Network.value(potSection))));
   ASSERT_TRUE(card);

@@ -34,9 +34,9 @@ const TCardRow kRows[] = {
     // Shows the address; the address window edits it.
     {.Caption = "Адрес:", .Name = "AddressEdit", .Kind = cckObject},
     {.Caption = "Вид связи:", .Name = "LinkTypeEdit", .Kind = cckText, .Get = MemberGet<&S::LinkType>,
-     .Set = MemberSet<&S::SetLinkType>},
+     .Set = MemberSet<&S::SetLinkType>, .Column = "Подстанция.Средства_связи"},
     {.Caption = "Оперативное обслуживание:", .Name = "OnlineServiceEdit", .Kind = cckText,
-     .Get = MemberGet<&S::OnlineService>, .Set = MemberSet<&S::SetOnlineService>},
+     .Get = MemberGet<&S::OnlineService>, .Set = MemberSet<&S::SetOnlineService>, .Column = "Подстанция.Оперативное_обслуживание"},
     {.Caption = "Номер документа:", .Name = "DocNoEdit", .Kind = cckText, .Get = MemberGet<&IPowerObject::DocumentNo>,
      .Set = MemberSet<&IPowerObject::SetDocumentNo>},
     {.Caption = "Дата: ", .Name = "DocDateEdit", .Kind = cckDate, .Get = MemberGet<&IPowerObject::DocumentDate>,

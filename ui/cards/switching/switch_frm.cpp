@@ -58,7 +58,7 @@ QVariant ControlVoltageGet(IPowerObject* Object) {
   auto* c = dynamic_cast<C*>(Object);
   return c ? QVariant(QString::number(c->ControlVoltage(), 'g', 15)) : QVariant();
 }
-// A text that is not a number is 110 V.
+// An empty text is 110 V (the card refuses a text that is no number).
 void ControlVoltageSet(IPowerObject* Object, const QVariant& Value) {
   bool ok = false;
   const double volts = Value.toString().trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
@@ -142,6 +142,14 @@ TSwitchFrm::TSwitchFrm(QWidget* Owner)
                             QStringLiteral("220"), QStringLiteral("240"), QStringLiteral("250")});
     voltage->SetComboMode(true);
   }
+  // The list offers the usual voltages; another typed must be a number too.
+  Field(QStringLiteral("ceControlVoltage"))->Validate = [](const QVariant& Value) {
+    const QString text = Value.toString().trimmed();
+    bool ok = text.isEmpty();
+    if (!ok) QString(text).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    return ok ? QString()
+              : QStringLiteral("Значение поля \"Оперативное напряжение, В\" должно быть числом вольт (например, 220).");
+  };
   Field(QStringLiteral("TypeEdit"))->OnChange = [this] { TypePicked(); };
 }
 

@@ -355,11 +355,20 @@ TEST_F(SwitchingCardsTest, UnderASixKilovoltOwnerTheTreeOffersSixAndTenKilovoltT
   EXPECT_DOUBLE_EQ(dynamic_cast<TCustomFloatEdit*>(card->Control(QStringLiteral("TurnOffDelayEdit")))->Value(), 0.1);
   EXPECT_EQ(GetComboValueID(unom), 9);
   card->PageControl()->setCurrentIndex(0);
+  // A voltage that is no number is refused, naming the field; a number is stored.
   Retype(card->Control(QStringLiteral("ceControlVoltage")), QStringLiteral("abc"));
+  {
+    ui::ScriptedAnswers answers;
+    answers.Answer(ui::mrOk);
+    Save(card);
+    EXPECT_TRUE(answers.LastText().contains(QStringLiteral("\"Оперативное напряжение, В\""))) << answers.LastText().toStdString();
+    EXPECT_FALSE(Window->Saved());
+  }
+  Retype(card->Control(QStringLiteral("ceControlVoltage")), QStringLiteral("220"));
   Save(card);
   ASSERT_TRUE(Window->Saved());
   ComPtr<IPowerObject> stored = Load(breaker->Id());
-  EXPECT_EQ(dynamic_cast<IPowerCommonSwitch*>(stored.get())->ControlVoltage(), 110);
+  EXPECT_EQ(dynamic_cast<IPowerCommonSwitch*>(stored.get())->ControlVoltage(), 220);
   EXPECT_EQ(dynamic_cast<IPowerSwitch*>(stored.get())->SwitchModelID(), 3);
 }
 

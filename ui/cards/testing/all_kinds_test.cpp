@@ -4,11 +4,22 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QHash>
+#include <QSet>
+#include <QSqlQuery>
+
+#include "controls/edits/complex_edit.h"
+
 #include "platform/ui/scripted_answers.h"
 #include "ui/cards/base/data_frame_form.h"
 #include "ui/cards/card_registry.h"
 #include "ui/cards/testing/cards_test_support.h"
 #include "ui/cards/testing/fixture_network.h"
+#include "ui/cards/base/card_fields.h"
 
 namespace tavex {
 namespace {
@@ -67,6 +78,142 @@ TEST_F(AllCardKindsTest, TheCheckNamesAKindWithoutObjectAndSeesAWrite) {
       UnchangedSaveProblems(network, [](IPowerObject* o) { o->SetComment(QStringLiteral("изменено")); });
   EXPECT_FALSE(problems.filter(QStringLiteral("TNetFrm (1000): UPDATE")).isEmpty()) << problems.join('\n').toStdString();
   EXPECT_TRUE(problems.contains(QStringLiteral("строки в Архив_изменений")));
+}
+
+// The lists of a card a user can put text into: the chosen-object edits and
+// dictionary trees it writes, and the number lists it writes as text.
+bool TakesText(const TCardField& Field) {
+  auto* line = dynamic_cast<QLineEdit*>(Field.Control);
+  if (!line || !Field.Set || !line->isEnabled() || line->isReadOnly()) return false;
+  if (Field.Kind == cckObject || Field.Kind == cckTreeCombo) return true;
+  auto* edit = dynamic_cast<TCustomComplexEdit*>(Field.Control);
+  return Field.Kind == cckText && edit && edit->ComboMode();
+}
+
+// Text put into any list of any card, as a paste puts it (also into an edit
+// whose keys only open its chooser), is never dropped without a word: the
+// save keeps it where the field stores text, or refuses it naming the field
+// and writes nothing of it.
+TEST_F(AllCardKindsTest, TextPutIntoAnyListIsKeptOrRefusedNamingTheField) {
+  const TFixtureNetwork network = BuildFixtureNetwork(*Cards);
+  const QString typed = QStringLiteral("Нет такого значения");
+  QStringList problems;
+  int lists = 0;
+  for (int32_t type : RegisteredCardTypeCodes()) {
+    if (!network.contains(type)) continue;
+    ComPtr<IPowerObject> object = Load(network.value(type));
+    cards_test::TCardWindow window;
+    if (!object || !window.OpenOn(*Cards, object)) continue;
+    TDataFrameForm* card = window.Card();
+    const QString kind = CardKindOf(type)->ClassName;
+    for (const TCardField& f : card->Fields().Fields()) {
+      if (!TakesText(f)) continue;
+      ++lists;
+      const QString name = kind + u'.' + f.Control->objectName();
+      auto* line = static_cast<QLineEdit*>(f.Control);
+      const QVariant before = TCardFields::ControlValue(f);
+      QApplication::clipboard()->setText(typed);
+      line->setFocus();
+      line->selectAll();
+      line->paste();
+      if (line->text() != typed) continue;  // the edit took none of it
+      ui::ScriptedAnswers answers;
+      answers.Answer(ui::mrOk);
+      card->SaveButtonClick(nullptr);
+      ComPtr<IPowerObject> stored = Load(object->Id());
+      const QVariant kept = f.Get && stored ? f.Get(stored.get()) : QVariant();
+      const QString caption = f.Caption.trimmed().remove(QRegularExpression(QStringLiteral(":$")));
+      const bool named = answers.LastText().contains(QStringLiteral("\"%1\"").arg(caption));
+      const bool list = f.Kind == cckObject || f.Kind == cckTreeCombo;
+      if (kept.toString() == typed) {
+      } else if (!named) {
+        problems << name + QStringLiteral(": текст пропал молча (") + answers.LastText() + u')';
+      } else if (list) {
+        // A list shows its entry again, so the next save goes on.
+        if (TCardFields::ControlValue(f) != before) problems << name + QStringLiteral(": значение поля изменилось");
+        if (line->text() == typed) problems << name + QStringLiteral(": отказ оставил текст в поле");
+      }
+      // The next field starts from the stored object again (a pick may
+      // have refilled other lists).
+      card->DataObj()->Refresh();
+      card->ReloadFrame();
+    }
+  }
+  EXPECT_GT(lists, 20);
+  EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+}
+
+// Every text field a card writes names the column it is stored in (so it
+// takes no more than the column holds): a mark written through the field
+// and saved is found in that column. A field that stores no text as typed
+// (a number kept as text) is left out.
+TEST_F(AllCardKindsTest, EveryTextFieldNamesTheColumnItIsStoredIn) {
+  const TFixtureNetwork network = BuildFixtureNetwork(*Cards);
+  // The text columns by table, in lower case.
+  QHash<QString, QStringList> textColumns;
+  {
+    QSqlQuery q(testing::Database());
+    q.exec(QStringLiteral("SELECT lower(table_name), column_name FROM information_schema.columns WHERE table_schema = "
+                          "current_schema() AND data_type IN ('character varying', 'text')"));
+    while (q.next()) textColumns[q.value(0).toString()] << q.value(1).toString();
+  }
+  static const QRegularExpression written(QStringLiteral("(?:UPDATE|INSERT\\s+INTO)\\s+\"?([^\\s\"(]+)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+  QStringList problems;
+  int fields = 0, located = 0;
+  for (int32_t type : RegisteredCardTypeCodes()) {
+    if (!network.contains(type)) continue;
+    ComPtr<IPowerObject> object = Load(network.value(type));
+    cards_test::TCardWindow window;
+    if (!object || !window.OpenOn(*Cards, object)) continue;
+    TDataFrameForm* card = window.Card();
+    IPowerObject* o = card->DataObj();
+    // A mark of its own through every text field, then one save.
+    QHash<QString, const TCardField*> marks;
+    for (const TCardField& f : card->Fields().Fields())
+      if (f.Kind == cckText && f.Set && f.Control) {
+        const QString mark = QStringLiteral("метка%1").arg(++fields);
+        marks.insert(mark, &f);
+        f.Set(o, mark);
+      }
+    if (marks.isEmpty()) continue;
+    RecordStatements();
+    try {
+      o->Post();
+    } catch (const std::exception& e) {
+      problems << CardKindOf(type)->ClassName + QStringLiteral(": не записан: ") + QString::fromUtf8(e.what());
+    }
+    Module.ADOConnection()->OnStatement = nullptr;
+    // Where each mark went, among the text columns of the tables the save wrote.
+    QStringList branches;
+    QSet<QString> tables;
+    for (const QString& w : Writes())
+      for (auto it = written.globalMatch(w); it.hasNext();) tables.insert(it.next().captured(1).toLower());
+    for (const QString& table : tables)
+      for (const QString& column : textColumns.value(table))
+        branches << QStringLiteral("SELECT '%1.%2', \"%2\"::text FROM \"%1\" WHERE \"%2\"::text LIKE 'метка%'")
+                        .arg(table, column);
+    QHash<QString, QStringList> found;
+    if (!branches.isEmpty()) {
+      QSqlQuery q(testing::Database());
+      q.exec(branches.join(QStringLiteral(" UNION ALL ")));
+      while (q.next()) found[q.value(1).toString()] << q.value(0).toString();
+    }
+    for (auto it = marks.cbegin(); it != marks.cend(); ++it) {
+      const TCardField& f = *it.value();
+      const QStringList where = found.value(it.key());
+      if (where.isEmpty()) continue;  // not stored as typed
+      ++located;
+      const QString name = CardKindOf(type)->ClassName + u'.' + f.Control->objectName();
+      if (f.Column.isEmpty())
+        problems << name + QStringLiteral(": не назван столбец (") + where.join(u',') + u')';
+      else if (!where.contains(f.Column.toLower()))
+        problems << name + QStringLiteral(": назван ") + f.Column + QStringLiteral(", записан в ") + where.join(u',');
+    }
+  }
+  EXPECT_GT(fields, 20);
+  EXPECT_GT(located, 20) << "the marks were not found where the saves wrote";
+  EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
 }
 
 }  // namespace

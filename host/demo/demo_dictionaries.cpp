@@ -1,0 +1,130 @@
+#include "host/demo/demo_dictionaries.h"
+
+#include <QHash>
+#include <QSet>
+
+#include "platform/data/connection.h"
+#include "platform/data/dataset.h"
+#include "platform/system/exception.h"
+#include "ui/cards/card_dictionary_needs.h"
+
+namespace tavex {
+
+namespace {
+
+// One entry: "column=value" pairs split by '|', its first pair naming it.
+// Values are written as text and cast by the server; a column the table
+// lacks is left out. An entry that is an INSERT statement (rows linking
+// other dictionaries) is run as it is: it adds only what is missing.
+struct TTypicalEntries {
+  const char* Table;
+  std::initializer_list<const char*> Entries;
+};
+
+const TTypicalEntries kTypical[] = {
+    {"Справочник_типов_подстанций",
+     {"Описание=ПС 110/35/10 кВ", "Описание=ПС 35/10 кВ", "Описание=КТП 10/0,4 кВ", "Описание=ЗТП 10/0,4 кВ",
+      "Описание=РП 10 кВ"}},
+    // Two classes each: a line takes the kinds of its own class and of the next higher.
+    {"Справочник_видов_опор",
+     {"Описание=П10-1|Назначение=промежуточная|Материал=железобетон|Количество_цепей=1|Количество_фаз=3|"
+      "Код_класса_напряжения=8|Высота=10",
+      "Описание=А10-1|Назначение=анкерная|Материал=железобетон|Количество_цепей=1|Количество_фаз=3|"
+      "Код_класса_напряжения=8|Высота=10",
+      "Описание=УА10-1|Назначение=угловая анкерная|Материал=железобетон|Количество_цепей=1|Количество_фаз=3|"
+      "Код_класса_напряжения=8|Высота=10",
+      "Описание=П35-1|Назначение=промежуточная|Материал=железобетон|Количество_цепей=1|Количество_фаз=3|"
+      "Код_класса_напряжения=7|Высота=16",
+      "Описание=НП-0,4|Назначение=промежуточная|Материал=железобетон|Количество_цепей=1|Количество_фаз=4|"
+      "Код_класса_напряжения=10|Высота=9.5",
+      "Описание=НА-0,4|Назначение=анкерная|Материал=железобетон|Количество_цепей=1|Количество_фаз=4|"
+      "Код_класса_напряжения=10|Высота=9.5"}},
+    // Cells by their greatest voltage in volts.
+    {"Справочник_типов_ячеек",
+     {"Описание=КСО-393|Unom_max=10000|Inom_откл=20|Inom_присоед_min=200|Inom_присоед_max=630",
+      "Описание=КРУ К-59|Unom_max=10000|Inom_откл=31.5|Inom_присоед_min=630|Inom_присоед_max=1600",
+      "Описание=ЩО-70|Unom_max=400|Inom_откл=10|Inom_присоед_min=100|Inom_присоед_max=1000"}},
+    {"Справочник_вакуумных_выключателей",
+     {"Описание=ВВ/TEL-10-20/630|Unom=10|Inom=630", "Описание=ВВ/TEL-10-20/1000|Unom=10|Inom=1000",
+      "Описание=ВР35НС-35-20/1600|Unom=35|Inom=1600"}},
+    {"Справочник_масляных_выключателей",
+     {"Описание=ВМП-10-630-20|Unom=10|Inom=630", "Описание=ВМГ-10-630-20|Unom=10|Inom=630",
+      "Описание=С-35М-630-10|Unom=35|Inom=630"}},
+    {"Справочник_рубильников",
+     {"Описание=РПС-250|Unom=0.4|Inom=250", "Описание=РПС-400|Unom=0.4|Inom=400", "Описание=РЕ19-41|Unom=0.4|Inom=1000"}},
+    // By the class of the substation they stand in (its highest section's).
+    {"Справочник_двухобм_тр",
+     {"Описание=ТМН-6300/35|Unom_ВН=35|Unom_НН=10|Код_класса_напряжения=8|Snom=6300",
+      "Описание=ТДН-10000/110|Unom_ВН=110|Unom_НН=10|Код_класса_напряжения=6|Snom=10000",
+      "Описание=ТМ-400/10|Unom_ВН=10|Unom_НН=0.4|Код_класса_напряжения=10|Snom=400",
+      "Описание=ТМГ-250/10|Unom_ВН=10|Unom_НН=0.4|Код_класса_напряжения=10|Snom=250"}},
+    {"Справочник_кабелей",
+     {"Описание=АСБ-10 3х120|Код_класса_напряжения=8", "Описание=ААШв-10 3х185|Код_класса_напряжения=8",
+      "Описание=АВБбШв 4х95|Код_класса_напряжения=10"}},
+    // The quantities a meter measures, each offered for every meter type.
+    {"Тип_прибора_изм_характеристика",
+     {"INSERT INTO Справочник_измеряемых_характеристик (Величина, Единица_измерения, Прибор) SELECT v, u, 'счётчик' "
+      "FROM (VALUES ('Активная энергия', 'кВт·ч'), ('Реактивная энергия', 'квар·ч')) AS t(v, u) WHERE NOT EXISTS "
+      "(SELECT 1 FROM Справочник_измеряемых_характеристик х WHERE х.Величина = t.v)",
+      "INSERT INTO Тип_прибора_изм_характеристика (Код_типа_прибора, Код_измеряемой_характеристики) SELECT "
+      "п.Код_типа_прибора, х.Код_измеряемой_характеристики FROM Справочник_измерительных_приборов п CROSS JOIN "
+      "Справочник_измеряемых_характеристик х WHERE NOT EXISTS (SELECT 1 FROM Тип_прибора_изм_характеристика т "
+      "WHERE т.Код_типа_прибора = п.Код_типа_прибора AND т.Код_измеряемой_характеристики = "
+      "х.Код_измеряемой_характеристики)"}},
+    {"Справочник_измерительных_приборов",
+     {"Описание=Меркурий 230|Класс_точности=1", "Описание=СЕ-101|Класс_точности=1",
+      "Описание=СЭТ-4ТМ.03М|Класс_точности=0.5"}},
+};
+
+// The columns of a table, in lower case.
+QSet<QString> Columns(TADOConnection* Connection, const QString& Table) {
+  TADOQuery q;
+  q.SetConnection(Connection);
+  q.SetSQL(QStringLiteral("SELECT lower(column_name) FROM information_schema.columns WHERE lower(table_name) = "
+                          "lower('%1')")
+               .arg(Table));
+  q.Open();
+  QSet<QString> columns;
+  for (; !q.Eof(); q.Next()) columns.insert(q.Fields(0).AsString());
+  return columns;
+}
+
+QString Quoted(const QString& Text) { return u'\'' + QString(Text).replace(u'\'', QStringLiteral("''")) + u'\''; }
+
+}  // namespace
+
+QStringList DemoDictionaryTables() {
+  QStringList tables;
+  for (const TTypicalEntries& t : kTypical) tables << QString::fromUtf8(t.Table).toLower();
+  return tables;
+}
+
+void AddDemoDictionaryEntries(TADOConnection* Connection, const TCardDictionaryNeed& Need) {
+  for (const TTypicalEntries& t : kTypical) {
+    const QString table = QString::fromUtf8(t.Table);
+    if (table.compare(Need.Table, Qt::CaseInsensitive) != 0) continue;
+    const QSet<QString> columns = Columns(Connection, table);
+    for (const char* entry : t.Entries) {
+      if (QString::fromUtf8(entry).startsWith(QLatin1String("INSERT "))) {
+        Connection->Execute(QString::fromUtf8(entry));
+        continue;
+      }
+      QStringList names, values;
+      for (const QString& pair : QString::fromUtf8(entry).split(u'|')) {
+        const QString name = pair.section(u'=', 0, 0), value = pair.section(u'=', 1);
+        if (!columns.contains(name.toLower())) continue;
+        names << name;
+        values << Quoted(value);
+      }
+      if (names.isEmpty()) continue;
+      TADOQuery q;
+      q.SetConnection(Connection);
+      q.SetSQL(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = %3").arg(table, names[0], values[0]));
+      q.Open();
+      if (q.Fields(0).AsInteger() > 0) continue;
+      Connection->Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(u','), values.join(u',')));
+    }
+  }
+}
+
+}  // namespace tavex

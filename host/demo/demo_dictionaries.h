@@ -1,0 +1,21 @@
+#pragma once
+// The dictionaries of the demo database: a few typical entries of each
+// dictionary whose entry a demo object's card requires, so every demo
+// object, and a new one of its kind, can be saved from its card.
+
+#include <QStringList>
+
+namespace tavex {
+
+class TADOConnection;
+struct TCardDictionaryNeed;
+
+// The dictionary tables that have typical entries here, in lower case.
+QStringList DemoDictionaryTables();
+
+// Adds the typical entries of the need's dictionary that it does not hold
+// yet (by their first column's text); nothing for a dictionary without
+// typical entries. Raises on a failed statement.
+void AddDemoDictionaryEntries(TADOConnection* Connection, const TCardDictionaryNeed& Need);
+
+}  // namespace tavex

@@ -1,0 +1,33 @@
+#pragma once
+// What an object's card asks of the dictionaries before it saves the
+// object: the fields it requires to hold a dictionary entry. Read from the
+// card itself, opened off-screen on the object, so its own checks (also
+// those it sets per kind while loading) are what counts.
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+#include "platform/automation/unknown.h"
+
+namespace tavex {
+
+class IPowerObject;
+
+struct TCardDictionaryNeed {
+  QString Field;       // the field's caption
+  QString Dictionary;  // the dictionary's name, as its editor lists it
+  QString Table, Key;  // where its entries are stored
+  QString Filter;      // the entries the card offers for this object (SQL; empty: all)
+};
+
+// Opens the card of the object's kind off-screen on it and gives every
+// required dictionary field that is empty the first entry its list offers.
+// AddEntries is called once for each such dictionary that offers none; the
+// card then lists its entries again. The entries chosen are written into
+// the object, which is not saved. Answers the fields still without an
+// entry (none when the object now passes its card's dictionary checks).
+QList<TCardDictionaryNeed> FillRequiredDictionaryFields(
+    const ComPtr<IPowerObject>& Object, const std::function<void(const TCardDictionaryNeed&)>& AddEntries);
+
+}  // namespace tavex
