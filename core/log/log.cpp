@@ -21,9 +21,9 @@
 #include <unistd.h>
 
 #include "platform/automation/guid.h"
-#include "platform/data/connection.h"
 #include "platform/registry/registry.h"
 #include "platform/system/save_file.h"
+#include "platform/system/server_notices.h"
 
 namespace tavex {
 

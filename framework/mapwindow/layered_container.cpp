@@ -114,6 +114,9 @@ TLayeredContainer::TLayeredContainer(QWidget* AParent) : TCustomContainer(AParen
 }
 
 TLayeredContainer::~TLayeredContainer() {
+  // QWidget's own destructor still sends Hide and FocusOut, when this part of
+  // the window is gone: the watcher must not see them.
+  removeEventFilter(FButtonWatcher);
   // A drag still running returns without touching the window again.
   if (FFrameLoop) {
     FFrameLoop->Destroyed = true;

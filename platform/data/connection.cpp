@@ -707,16 +707,10 @@ void TADOConnection::CancelStatement() {
   PQcancel(static_cast<PGcancel*>(FRunning), error, sizeof error);
 }
 
-namespace {
-std::atomic<TServerNoticeLog> gNoticeLog{nullptr};
-}  // namespace
-
-void SetServerNoticeLog(TServerNoticeLog Log) { gNoticeLog.store(Log); }
-
 void TADOConnection::ServerNotice(const char* Text) {
   ++FNotices;
   if (++FStatementNotices > kLoggedNotices) return;
-  const TServerNoticeLog log = gNoticeLog.load();
+  const TServerNoticeLog log = ServerNoticeLog();
   if (!log) return;
   try {
     log(QStringLiteral("Сообщение сервера: ") + QString::fromUtf8(Text).trimmed());
@@ -728,7 +722,7 @@ void TADOConnection::ServerNotice(const char* Text) {
 void TADOConnection::LogSkippedNotices() {
   const int skipped = FStatementNotices - kLoggedNotices;
   FStatementNotices = 0;
-  const TServerNoticeLog log = gNoticeLog.load();
+  const TServerNoticeLog log = ServerNoticeLog();
   if (skipped <= 0 || !log) return;
   try {
     log(QStringLiteral("Ещё %1 сообщений сервера не записаны").arg(skipped));

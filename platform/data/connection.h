@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "platform/data/errors.h"
+#include "platform/system/server_notices.h"
 
 class QSqlDatabase;
 class QSqlError;
@@ -243,11 +244,6 @@ class TADOConnection {
   int FStatementNotices = 0;  // of the statement being waited for
 };
 
-// Where the server's notices go (the first few of each statement): the
-// execution log listens. Never the standard error, which a statement
-// raising notices in a loop would flood.
-using TServerNoticeLog = void (*)(const QString& Text);
-void SetServerNoticeLog(TServerNoticeLog Log);
 
 // The rows of a query's whole result on Qt's PostgreSQL driver read in
 // place: each cell as the server's text, without a QVariant per value, for
