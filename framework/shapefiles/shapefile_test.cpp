@@ -973,7 +973,7 @@ TEST(ShapeFileSaving, LinksPlantedBesideTheTargetAreNotWrittenThrough) {
   EXPECT_TRUE(Temporaries(dir).isEmpty()) << Temporaries(dir).join(u' ').toStdString();
 }
 
-// Another account's link among the folders of the chosen name (<shared>/proj
+// Another account's link among the folders of the chosen name (<shared>/work
 // pointing to the user's private folder) is not followed: the copy is
 // refused and the user's files there stay as they were, also a folder
 // deeper; the user's own such link is followed.
@@ -985,13 +985,13 @@ TEST(ShapeFileSaving, ALinkOfAnotherAccountAmongTheFoldersIsNotFollowed) {
   for (const char* file : {"roads.shp", "roads.shx", "roads.dbf", "maps/roads.shp", "maps/roads.shx", "maps/roads.dbf"})
     WriteAll(privateFolder + QLatin1Char('/') + QLatin1String(file), "the user's own");
   ASSERT_EQ(::chmod(QFile::encodeName(shared.path()).constData(), 01777), 0);
-  const QString proj = shared.filePath(QStringLiteral("proj"));
-  ASSERT_TRUE(QFile::link(privateFolder, proj));
-  if (::lchown(QFile::encodeName(proj).constData(), 65534, 65534) != 0)
+  const QString planted = shared.filePath(QStringLiteral("work"));
+  ASSERT_TRUE(QFile::link(privateFolder, planted));
+  if (::lchown(QFile::encodeName(planted).constData(), 65534, 65534) != 0)
     GTEST_SKIP() << "cannot give a link to another account (needs root)";
   TShapeFile file;
   file.OpenFromFile(name);
-  for (const char* target : {"proj/roads.shp", "proj/maps/roads.shp"}) {
+  for (const char* target : {"work/roads.shp", "work/maps/roads.shp"}) {
     SCOPED_TRACE(target);
     EXPECT_ANY_THROW(file.SaveCopyTo(shared.filePath(QLatin1String(target)), 3));
     for (const char* ext : {".shp", ".shx", ".dbf"}) {
@@ -1001,8 +1001,8 @@ TEST(ShapeFileSaving, ALinkOfAnotherAccountAmongTheFoldersIsNotFollowed) {
     }
   }
   EXPECT_TRUE(QDir(privateFolder).entryList(QDir::Files | QDir::Hidden).filter(QRegularExpression(QStringLiteral("^\\."))).isEmpty());
-  ASSERT_EQ(::lchown(QFile::encodeName(proj).constData(), ::geteuid(), ::getegid()), 0);
-  file.SaveCopyTo(proj + QStringLiteral("/maps/roads.shp"), 3);
+  ASSERT_EQ(::lchown(QFile::encodeName(planted).constData(), ::geteuid(), ::getegid()), 0);
+  file.SaveCopyTo(planted + QStringLiteral("/maps/roads.shp"), 3);
   TShapeFile back;
   back.OpenFromFile(privateFolder + QStringLiteral("/maps/roads.shp"));
   EXPECT_EQ(3, back.Shapes()->GetCount());

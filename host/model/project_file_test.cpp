@@ -412,7 +412,7 @@ TEST(ProjectFile, ALinkOfAnotherAccountInASharedFolderIsNotFollowed) {
 }
 
 // The same for a link among the folders of the project's path: another
-// account's "<shared>/proj" pointing to the user's private folder is not
+// account's "<shared>/work" pointing to the user's private folder is not
 // followed, right under the shared folder or deeper.
 TEST(ProjectFile, ALinkOfAnotherAccountAmongTheFoldersIsNotFollowed) {
   QTemporaryDir home, shared;
@@ -424,18 +424,18 @@ TEST(ProjectFile, ALinkOfAnotherAccountAmongTheFoldersIsNotFollowed) {
     f.write("{\"mine\": true}");
   }
   ASSERT_EQ(::chmod(QFile::encodeName(shared.path()).constData(), 01777), 0);
-  const QString proj = shared.filePath("proj");
-  ASSERT_TRUE(QFile::link(privateFolder, proj));
-  if (::lchown(QFile::encodeName(proj).constData(), 65534, 65534) != 0)
+  const QString planted = shared.filePath("work");
+  ASSERT_TRUE(QFile::link(privateFolder, planted));
+  if (::lchown(QFile::encodeName(planted).constData(), 65534, 65534) != 0)
     GTEST_SKIP() << "cannot give a link to another account: " << std::strerror(errno) << " (needs root)";
   auto project = ParseProject(kProject);
   for (const char* name : {"project.json", "deeper/project.json"}) {
     SCOPED_TRACE(name);
     try {
-      SaveProjectFile(project.get(), proj + QLatin1Char('/') + QLatin1String(name));
+      SaveProjectFile(project.get(), planted + QLatin1Char('/') + QLatin1String(name));
       ADD_FAILURE() << "saved through the planted folder link";
     } catch (const EProjectFileError& e) {
-      EXPECT_TRUE(e.Message().contains(QStringLiteral("ссылка \"%1\"").arg(proj))) << e.what();
+      EXPECT_TRUE(e.Message().contains(QStringLiteral("ссылка \"%1\"").arg(planted))) << e.what();
     }
     QFile f(privateFolder + QLatin1Char('/') + QLatin1String(name));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

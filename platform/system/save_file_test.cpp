@@ -188,7 +188,7 @@ TEST(SaveFileTest, ALinkOfAnotherAccountInASharedFolderIsNotWrittenThrough) {
 }
 
 // A link among the folders of the path is judged as the last name is: one
-// another account planted in a shared folder (<shared>/proj pointing to the
+// another account planted in a shared folder (<shared>/work pointing to the
 // user's private folder) is not followed, right under the shared folder or
 // deeper, and the user's own link there still is.
 TEST(SaveFileTest, ALinkOfAnotherAccountAmongTheFoldersIsNotFollowed) {
@@ -203,9 +203,9 @@ TEST(SaveFileTest, ALinkOfAnotherAccountAmongTheFoldersIsNotFollowed) {
     f.write("mine");
   }
   ASSERT_EQ(::chmod(QFile::encodeName(shared.path()).constData(), 01777), 0);
-  const QString proj = shared.filePath(QStringLiteral("proj"));
-  ASSERT_TRUE(QFile::link(privateFolder, proj));
-  if (::lchown(QFile::encodeName(proj).constData(), 65534, 65534) != 0)
+  const QString planted = shared.filePath(QStringLiteral("work"));
+  ASSERT_TRUE(QFile::link(privateFolder, planted));
+  if (::lchown(QFile::encodeName(planted).constData(), 65534, 65534) != 0)
     GTEST_SKIP() << "cannot give a link to another account: " << std::strerror(errno) << " (needs root)";
   // A folder of the shared one, the user's own, holding another planted link.
   const QString sub = shared.filePath(QStringLiteral("sub"));
@@ -222,10 +222,10 @@ TEST(SaveFileTest, ALinkOfAnotherAccountAmongTheFoldersIsNotFollowed) {
     QString victim;
     QString link;
   } cases[] = {
-      {proj + QStringLiteral("/report.xlsx"), mine, proj},
-      {proj + QStringLiteral("/deeper/report.xlsx"), mineDeeper, proj},
+      {planted + QStringLiteral("/report.xlsx"), mine, planted},
+      {planted + QStringLiteral("/deeper/report.xlsx"), mineDeeper, planted},
       {sub + QStringLiteral("/d/report.xlsx"), mineDeeper, sub + QStringLiteral("/d")},
-      {sub + QStringLiteral("/../proj/./report.xlsx"), mine, proj},
+      {sub + QStringLiteral("/../work/./report.xlsx"), mine, planted},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name.toStdString());
@@ -242,8 +242,8 @@ TEST(SaveFileTest, ALinkOfAnotherAccountAmongTheFoldersIsNotFollowed) {
   }
   EXPECT_TRUE(QDir(privateFolder).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("~")).isEmpty());
   // The user's own link among the folders is followed.
-  ASSERT_EQ(::lchown(QFile::encodeName(proj).constData(), ::geteuid(), ::getegid()), 0);
-  SaveFileContents(proj + QStringLiteral("/deeper/report.xlsx"), "saved");
+  ASSERT_EQ(::lchown(QFile::encodeName(planted).constData(), ::geteuid(), ::getegid()), 0);
+  SaveFileContents(planted + QStringLiteral("/deeper/report.xlsx"), "saved");
   EXPECT_EQ(read(mineDeeper), QByteArray("saved"));
 }
 
