@@ -579,10 +579,12 @@ TEST_F(UserReport, ACopyIsRefusedBeforeItIsSent) {
                           "  /* first */ -- and\n copy (SELECT 1) TO STDOUT WITH (FORMAT csv)"};
   TUserReportForm form(nullptr, FInfo.get());
   int asked = 0;
+  // Outlives every click: the hook stays installed for the last query too.
+  QStringList sent;
+  form.Session().Connection().OnStatement = [&](const QString& Text) { sent << Text; };
   for (const char* sql : copies) {
     SCOPED_TRACE(sql);
-    QStringList sent;
-    form.Session().Connection().OnStatement = [&](const QString& Text) { sent << Text; };
+    sent.clear();
     form.SQLMemo->setPlainText(QString::fromUtf8(sql));
     for (QPushButton* button : {form.RunButton, form.TestButton}) {
       FAnswers.Answer(ui::mrOk);

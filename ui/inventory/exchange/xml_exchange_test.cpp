@@ -316,7 +316,7 @@ TEST_F(XmlExchangeTest, ImportIntoAnotherDatabaseRecreatesTheTreeAndExportsTheSa
   EXPECT_TRUE(log.contains(QStringLiteral(">>>Импорт из XML")));
   EXPECT_TRUE(log.contains(QStringLiteral("Импорт из XML: 9 объектов...")));
   EXPECT_TRUE(log.contains(QStringLiteral("Импорт из XML: ") + ssGuid + QStringLiteral(" \"ПС «Обмен» №1\" - OK")));
-  EXPECT_TRUE(log.contains(QStringLiteral("<<<Импорт из XML")));
+  EXPECT_TRUE(log.contains(QStringLiteral("<<<Импорт из XML: записано объектов: 9")));
 
   // Again: the substation is there under the same owner, so the one question
   // is whether to update it; No changes nothing.
