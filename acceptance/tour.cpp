@@ -99,11 +99,21 @@ void SchedulePoll() {
   QTimer::singleShot(50, PollModal);
 }
 
+// The window that shows while the office starts for a report asks nothing:
+// the tour waits it out, as a user does.
+bool IsOfficeStarting(const QWidget* Modal) {
+  return Modal && Modal->objectName() == QStringLiteral("OfficeStartingForm");
+}
+
 void PollModal() {
   gPollDue = false;
   if (gPending.empty()) return;
   // A popup menu (a list opened in a dialog) runs its own loop like a dialog.
   QWidget* modal = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : QApplication::activeModalWidget();
+  if (IsOfficeStarting(modal)) {
+    SchedulePoll();
+    return;
+  }
   TPending& p = gPending.front();
   if (modal && modal != p.Seen && modal->isVisible()) {
     auto answer = std::move(p.Answer);
@@ -142,7 +152,7 @@ void Watch() {
   static QElapsedTimer since;
   QWidget* modal = QApplication::activeModalWidget();
   const bool answering = std::find(gAnswering.begin(), gAnswering.end(), modal) != gAnswering.end();
-  if (!modal || !gPending.empty() || answering) {
+  if (!modal || !gPending.empty() || answering || IsOfficeStarting(modal)) {
     seen = nullptr;
   } else if (modal != seen) {
     seen = modal;
