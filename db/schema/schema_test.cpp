@@ -1010,6 +1010,7 @@ TEST(ForeignDatabaseTest, AViewPlantedOnceTheToolIsInsideNeverRunsAsTheAdministr
   MakeOldDatabase(name);
   if (HasFatalFailure()) return;
   std::atomic<bool> ready{false}, planted{false}, ended{false};
+  std::atomic<bool> toolDone{false};
   std::thread login([&] {
     {
       QSqlDatabase watch = QSqlDatabase::addDatabase("QPSQL", "schema_race_watch");
@@ -1029,12 +1030,11 @@ TEST(ForeignDatabaseTest, AViewPlantedOnceTheToolIsInsideNeverRunsAsTheAdministr
         db.transaction();
         q.exec(kHistoryTrap);
         ready = true;
-        QElapsedTimer timer;
-        timer.start();
         w.prepare(QString("SELECT count(*) FROM pg_stat_activity WHERE datname = '%1' AND usename = '%2' "
                           "AND state = 'active' AND query LIKE '%%pg_catalog%%'")
                       .arg(name, pg.Admin));
-        while (timer.elapsed() < 120000) {
+        // Until the tool is seen or has finished: no clock, which a busy machine outruns.
+        while (!toolDone) {
           if (!q.exec("SELECT 1")) {
             ended = true;
             break;
@@ -1053,6 +1053,7 @@ TEST(ForeignDatabaseTest, AViewPlantedOnceTheToolIsInsideNeverRunsAsTheAdministr
   });
   while (!ready) QThread::msleep(5);
   const auto [code, output] = RunToolOn("--update", name);
+  toolDone = true;
   login.join();
   const bool trapped = IsSuperuser(kReportRoleName);
   PutRolesBack();
@@ -1208,18 +1209,19 @@ TEST(ForeignDatabaseTest, NoLoginGetsInWhileTheToolHoldsTheDatabase) {
   server.User = pg.Admin;
   QString error;
   TSchemaUpdate result;
+  std::atomic<bool> toolDone{false};
   std::thread tool([&] {
     try {
       result = CreateOrUpdateSchemaDatabase(server, name, folder.path());
     } catch (const Exception& e) {
       error = e.Message();
     }
+    toolDone = true;
   });
   QSqlDatabase admin = SchemaAdmin();
-  QElapsedTimer timer;
-  timer.start();
   bool waiting = false;
-  while (!waiting && timer.elapsed() < 300000) {
+  // Until the tool sleeps inside or has finished without it: no clock.
+  while (!waiting && !toolDone) {
     waiting = SchemaScalar(admin, QString("SELECT count(*) FROM pg_stat_activity WHERE datname = '%1' "
                                           "AND usename = 'tavex_owner' AND wait_event = 'PgSleep'")
                                       .arg(name)) != "0";
