@@ -5,6 +5,7 @@
 #include "db/dialect/dialect.h"
 #include "db/module/identifiers.h"
 #include "db/module/work_module.h"
+#include "db/types/type_library.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 
@@ -193,6 +194,21 @@ int32_t GetNewChildOrderNumber(int32_t OwnerID, int32_t ChildType) {
   return GetNewChildOrderNumber(OwnerID, ChildType, owner);
 }
 
+namespace {
+// The folder types an owner's first number goes on after leave out the lines
+// of the first nine voltage classes (the 0.4 kV line and the classes added
+// later count), as the numbering has always done.
+constexpr PowerObjectTypesConstants kLinesNotCountedAsFolders[] = {potLine1150, potLine750, potLine500,
+                                                                   potLine330,  potLine220, potLine110,
+                                                                   potLine35,   potLine10,  potLine6};
+
+QString LinesNotCountedAsFolders() {
+  QStringList codes;
+  for (const PowerObjectTypesConstants kind : kLinesNotCountedAsFolders) codes << QString::number(kind);
+  return codes.join(QLatin1Char(','));
+}
+}  // namespace
+
 int32_t GetNewChildOrderNumber(int32_t OwnerID, int32_t ChildType, TNewChildOwner& Owner) {
   Owner = TNewChildOwner();
   if (!DBWorkModule) return 0;
@@ -228,7 +244,7 @@ int32_t GetNewChildOrderNumber(int32_t OwnerID, int32_t ChildType, TNewChildOwne
                      "(SELECT MAX(s.m) + 1 FROM (SELECT %3 AS m %4) s), "
                      "(SELECT MIN(s.e) FROM (SELECT %5 AS e %4) s), "
                      "(SELECT COUNT(*) FROM Характеристики_типов_объектов f WHERE f.Код_типа_объекта = "
-                     "o.Код_типа_объекта AND f.Представлять_папкой = %2 AND f.Код_типа_подобъекта >= 10)) "
+                     "o.Код_типа_объекта AND f.Представлять_папкой = %2 AND f.Код_типа_подобъекта NOT IN (%7))) "
                      "ELSE COALESCE(%6 + 1, 0) END AS N, o.Наименование, o.Код_типа_объекта "
                      "FROM Объект o WHERE o.Код_объекта = :OwnerID")
           .arg(d->SQLFalse, d->SQLTrue,
@@ -237,7 +253,8 @@ int32_t GetNewChildOrderNumber(int32_t OwnerID, int32_t ChildType, TNewChildOwne
                nonFolder,
                firstSibling(QStringLiteral("0"), QStringLiteral("h.Код_типа_подобъекта"), QString(), QStringLiteral("ASC")),
                firstSibling(QStringLiteral("c.Порядковый_номер"), QStringLiteral(":ChildType"), numbered,
-                            QStringLiteral("DESC")));
+                            QStringLiteral("DESC")))
+          .arg(LinesNotCountedAsFolders());
   SetStatement(q, TSQLStatement{text, {{QStringLiteral("OwnerID"), OwnerID}, {QStringLiteral("ChildType"), ChildType}}});
   q.Open();  // the module's BeforeOpen rewrites the table names
   Owner.Read = true;

@@ -977,7 +977,7 @@ void TInventoryForm::SetupPicker(const QList<int32_t>& ObjTypes) {
     if ((code >= 1 && code <= 10) || (code >= 15 && code <= 18)) {
       ShowPage(TInventoryPage::Lines);
       auto* unom = findChild<QComboBox*>(QStringLiteral("LinesUnomBox"));
-      FillComboByDict(unom, 78, QString(), QStringLiteral("Значение ASC"));
+      FillComboByDict(unom, pdUnomIDClass, QString(), QStringLiteral("Значение ASC"));
       SelectComboValue(unom, LineTypeToVoltageClass(code));
     } else if (code == potSubStation) {
       ShowPage(TInventoryPage::Stations);
@@ -992,8 +992,8 @@ void TInventoryForm::SetupPicker(const QList<int32_t>& ObjTypes) {
     }
   }
   FCloseButton->setText(QStringLiteral("Отмена"));
-  FillComboByDict(findChild<QComboBox*>(QStringLiteral("StationTypeBox")), 74);
-  FillComboByDict(findChild<QComboBox*>(QStringLiteral("MeterUnomBox")), 78, QString(), QStringLiteral("Значение ASC"));
+  FillComboByDict(findChild<QComboBox*>(QStringLiteral("StationTypeBox")), pdSubstationType);
+  FillComboByDict(findChild<QComboBox*>(QStringLiteral("MeterUnomBox")), pdUnomIDClass, QString(), QStringLiteral("Значение ASC"));
   FUseEmptyButton->show();
   FUseEmptyButton->setEnabled(ObjTypes.contains(-1));
   FUseSelectedButton->show();

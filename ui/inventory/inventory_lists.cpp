@@ -774,7 +774,7 @@ void TInventoryForm::RefreshMeters(int32_t TrashCan) {
         const char* const more[] = {"Наименование_ОЭ", "Адрес_ОЭ", "Номер_договора", "Абонент"};
         for (int k = 0; k < 4; ++k) last->setText(6 + k, last->text(6 + k) + QStringLiteral("; ") + field(more[k]));
       } else {
-        QTreeWidgetItem* item = AddItem(view, field("Наименование"), id, 90);
+        QTreeWidgetItem* item = AddItem(view, field("Наименование"), id, potMeter);
         const QStringList cells{field("Модель"),
                                 field("Величина") + QStringLiteral(" (") + field("Единица_измерения") + u')',
                                 field("Класс_точности"),
@@ -818,20 +818,49 @@ ComPtr<I> Require(const ComPtr<IPowerObject>& Object) {
 
 }  // namespace
 
+namespace {
+
+// The telemetry page lists apparatus and devices, not the network's nodes:
+// the lines, stations, substations, supports, spans, pieces, sections and
+// cells are left out.
+constexpr PowerObjectTypesConstants kNotOnTelemetryPage[] = {
+    potLine1150, potLine750, potLine500, potLine330, potLine220,
+    potLine110, potLine35, potLine10, potLine6, potLine0_4,
+    potSubStation, potStorage, potTrashCan, potLine3, potLine150,
+    potLine0_7, potLine1_2, potPowerStation, potHydroStation, potNuclearStation,
+    potPumpStation, potWell, potLineSegment, potSupport, potCableMuff,
+    potAirSpan, potCableSegment, potRopeSegment, potAirLinePiece, potDispatchDevice,
+    potPowerConstruction, potPortal, potHangingSection, potSection, potCell,
+};
+// The page's "apparatus": transformers, reactors, capacitor banks, linear
+// regulators and the switching apparatus.
+constexpr PowerObjectTypesConstants kTelemetryApparatusKinds[] = {
+    potTransformer2W, potTransformer3W, potTransformerSW, potAutoTransformer, potCurrentLimitReactor,
+    potShuntReactor, potEarthingReactor, potCapacitorBank, potLinearControl, potOilSwitch,
+    potVacuumSwitch, potAirSwitch, potGasSwitch, potTiristorSwitch, potLoadSwitch,
+    potDisconnector, potKnifeSwitch, potContactor, potSolenoidStarter, potElectromagneticSwitch,
+    potAutoSwitch,
+};
+
+template <size_t N>
+QString CodeList(const PowerObjectTypesConstants (&Kinds)[N]) {
+  QStringList codes;
+  for (const PowerObjectTypesConstants kind : Kinds) codes << QString::number(kind);
+  return codes.join(QLatin1Char(','));
+}
+
+}  // namespace
+
 void TInventoryForm::RefreshTelemetry() {
   QTreeWidget* view = View(TInventoryPage::Telemetry);
   view->clear();
   TStatement s;
   s.Add(QStringLiteral("SELECT Код_телеобъекта FROM Коды_телеметрии INNER JOIN Объект ON Код_телеобъекта = Код_объекта "
-                       "WHERE Код_типа_объекта > ") +
-        QString::number(potCell));
+                       "WHERE Код_типа_объекта NOT IN (") +
+        CodeList(kNotOnTelemetryPage) + u')');
   SubstationCondition(s, SelectorTag(FindComplexEdit(*this, QStringLiteral("TeleStationBox"))));
   const int kind = findChild<QComboBox*>(QStringLiteral("TeleTypeBox"))->currentIndex();
-  // The apparatus: the kinds from the two-winding transformer to the automatic switch.
-  if (kind == 1)
-    s.Add(QStringLiteral(" AND Код_типа_объекта >= %1 AND Код_типа_объекта <= %2")
-              .arg(potTransformer2W)
-              .arg(potAutoSwitch));
+  if (kind == 1) s.Add(QStringLiteral(" AND Код_типа_объекта IN (") + CodeList(kTelemetryApparatusKinds) + u')');
   if (kind == 2) s.Add(QStringLiteral(" AND Код_типа_объекта = ") + QString::number(potMeter));
   const QList<int32_t> ids = ReadIds(s);
   const int total = int(ids.size());
@@ -873,7 +902,7 @@ void TInventoryForm::RefreshDefence(int32_t TrashCan) {
         device->ProtectedObjectID() > 0 ? FPIS->ObjectByID(device->ProtectedObjectID()) : ComPtr<IPowerObject>();
     // The picture is the protected object's; the row keeps its own type.
     QTreeWidgetItem* item =
-        AddItem(view, device->Name(), ids[i], 89,
+        AddItem(view, device->Name(), ids[i], potDefence,
                 protectedObject ? GetObjectTypeImageIndex(protectedObject->ObjectTypeID()) : 40);
     item->setText(1, protectedObject ? protectedObject->Name() : QString());
     item->setText(2, device->DefenceType().Description);
@@ -921,7 +950,7 @@ void TInventoryForm::RefreshConsumers(int32_t TrashCan) {
   const QString failed = QStringLiteral("! Необработанное исключение при выводе ведомости потребителей: ");
   EachRow(view, total, failed, true, [&](int i) {
     const ComPtr<IPowerConsumer> consumer = Require<IPowerConsumer>(FPIS->ObjectByID(consumers[i].first));
-    QTreeWidgetItem* item = AddItem(view, consumer->Name(), consumers[i].first, 1001);
+    QTreeWidgetItem* item = AddItem(view, consumer->Name(), consumers[i].first, potConsumer);
     consumer->RefreshConsumingObjects();
     QStringList addresses;
     for (int32_t j = 0, n = consumer->ConsumingObjectCount(); j < n; ++j) {

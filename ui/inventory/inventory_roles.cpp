@@ -27,11 +27,11 @@ namespace {
 
 void FillBrowserCombos(TInventoryForm& Form) {
   auto combo = [&](const char* Name) { return Form.findChild<QComboBox*>(QString::fromLatin1(Name)); };
-  FillComboByDict(combo("StationTypeBox"), 74);
-  FillComboByDict(combo("LinesUnomBox"), 78, QString(), QStringLiteral("Значение ASC"));
+  FillComboByDict(combo("StationTypeBox"), pdSubstationType);
+  FillComboByDict(combo("LinesUnomBox"), pdUnomIDClass, QString(), QStringLiteral("Значение ASC"));
   FillCombo(combo("QueryTypeEdit"), QStringLiteral("Справочник_типов_объектов"), QStringLiteral("Код_типа_объекта"),
             QStringLiteral("Имя_папки"));
-  FillComboByDict(combo("MeterUnomBox"), 78, QString(), QStringLiteral("Значение ASC"));
+  FillComboByDict(combo("MeterUnomBox"), pdUnomIDClass, QString(), QStringLiteral("Значение ASC"));
   FillCombo(combo("MeterBehaviorBox"), QStringLiteral("Справочник_измеряемых_характеристик"),
             QStringLiteral("Код_измеряемой_характеристики"), QStringLiteral("Величина;Единица_измерения"),
             QStringLiteral("Код_измеряемой_характеристики in (SELECT DISTINCT Код_измеряемой_характеристики FROM "

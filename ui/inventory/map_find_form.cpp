@@ -44,10 +44,22 @@ ComPtr<I> As(const ComPtr<IDispatch>& Item) {
 // The condition of an entry of one kind.
 QString KindIs(int32_t Code) { return QStringLiteral("Код_типа_объекта=") + QString::number(Code); }
 
+// The entries without a condition of their own take their kinds' list (not
+// a range of codes).
+QList<TMapFindType> WithKindLists(QList<TMapFindType> Types) {
+  for (TMapFindType& type : Types) {
+    if (!type.Filter.isEmpty()) continue;
+    QStringList codes;
+    for (const int32_t code : type.Codes) codes << QString::number(code);
+    type.Filter = QStringLiteral("Код_типа_объекта IN (") + codes.join(QLatin1Char(',')) + u')';
+  }
+  return Types;
+}
+
 }  // namespace
 
 const QList<TMapFindType>& MapFindTypes() {
-  static const QList<TMapFindType> types = {
+  static const QList<TMapFindType> types = WithKindLists({
       {"Линии 500 кВ", {potLine500}, KindIs(potLine500)},
       {"Линии 220 кВ", {potLine220}, KindIs(potLine220)},
       {"Линии 150 кВ", {potLine150}, KindIs(potLine150)},
@@ -66,17 +78,12 @@ const QList<TMapFindType>& MapFindTypes() {
       {"Ячейки, присоединения", {potCell}, KindIs(potCell)},
       {"Трансформаторы мощности",
        {potTransformer2W, potTransformer3W, potTransformerSW, potAutoTransformer},
-       QStringLiteral("(Код_типа_объекта>=%1 AND Код_типа_объекта<=%2)").arg(potTransformer2W).arg(potAutoTransformer)},
+       {}},
       {"Выключатели",
        {potOilSwitch, potVacuumSwitch, potAirSwitch, potGasSwitch, potTiristorSwitch, potElectromagneticSwitch,
         potSwitch},
-       QStringLiteral(
-           "((Код_типа_объекта>=%1 AND Код_типа_объекта<=%2) OR (Код_типа_объекта = %3) OR (Код_типа_объекта = %4))")
-           .arg(potOilSwitch)
-           .arg(potTiristorSwitch)
-           .arg(potElectromagneticSwitch)
-           .arg(potSwitch)},
-  };
+       {}},
+  });
   return types;
 }
 

@@ -39,12 +39,16 @@ QString SubstationsSql(const TReportScope& Scope) {
          QStringLiteral("ORDER BY Obj.Наименование, Obj.Код_объекта");
 }
 
+// The power transformers of the substation's card (not the linear regulators).
+constexpr PowerObjectTypesConstants kCardTransformerKinds[] = {potTransformer2W, potTransformer3W, potTransformerSW,
+                                                               potAutoTransformer};
+
 QString TransformersSql(const TSQLDialect& D, int32_t SubstationID) {
+  QStringList kinds;
+  for (const PowerObjectTypesConstants kind : kCardTransformerKinds) kinds << QString::number(kind);
   return QStringLiteral("SELECT Код_объекта FROM Объект\rWHERE ") + D.SQLFuncSchema +
          QStringLiteral("GetObjectSubStationID(Код_объекта) = ") + QString::number(SubstationID) +
-         QStringLiteral("\rAND Код_типа_объекта >= %1 AND Код_типа_объекта <= %2\rORDER BY Наименование, Код_объекта")
-             .arg(potTransformer2W)
-             .arg(potAutoTransformer);
+         QStringLiteral("\rAND Код_типа_объекта IN (%1)\rORDER BY Наименование, Код_объекта").arg(kinds.join(u','));
 }
 
 QString CellsSql(const TSQLDialect& D, int32_t SubstationID) {

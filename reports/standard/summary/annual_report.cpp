@@ -228,15 +228,18 @@ void TAnnualReport::Pass(int32_t P, const QString& Scope) {
   const QString gGroups[] = {QStringLiteral("((Код_класса_напряжения = 6) OR (Код_класса_напряжения = 7))"),
                              QStringLiteral("(Код_класса_напряжения = 5)"),
                              QStringLiteral("((Код_класса_напряжения>=1) AND (Код_класса_напряжения<=4))")};
+  // The breakers of the count: oil, vacuum, air, gas, thyristor, load and electromagnetic.
+  QStringList breakerCodes;
+  for (const PowerObjectTypesConstants kind : {potOilSwitch, potVacuumSwitch, potAirSwitch, potGasSwitch,
+                                               potTiristorSwitch, potLoadSwitch, potElectromagneticSwitch})
+    breakerCodes << QString::number(kind);
+  const QString breakers = breakerCodes.join(u',');
   for (int g = 0; g < 3; ++g) {
     const int32_t c = Scalar(
         QStringLiteral("select COUNT(distinct Obj.Код_объекта) as C\rfrom Работа Work, Объект Obj, Коммутатор,"
-                       "Справочник_видов_работ WorkDict\rwhere (((Obj.Код_типа_объекта >= %1) AND (Obj.Код_типа_объекта <= %2)) "
-                       "OR (Obj.Код_типа_объекта = %3))\rAND Obj.Код_объекта = Код_коммутатора AND Work.Код_объекта = "
-                       "Obj.Код_объекта\r")
-            .arg(potOilSwitch)
-            .arg(potLoadSwitch)
-            .arg(potElectromagneticSwitch) +
+                       "Справочник_видов_работ WorkDict\rwhere Obj.Код_типа_объекта IN (%1)\r"
+                       "AND Obj.Код_объекта = Код_коммутатора AND Work.Код_объекта = Obj.Код_объекта\r")
+            .arg(breakers) +
         repaired + QStringLiteral("\rAND ") + Scope + QStringLiteral(" AND ") + YearIs() + QStringLiteral("\rAND\r") +
         gGroups[g]);
     Put(T + 142 + g, countCol, c, TVariant(c));

@@ -51,7 +51,7 @@ void TAdditionalEquipmentFrm::AfterLoad() {
   TCardField* type = Field(QStringLiteral("TypeEdit"));
   auto* combo = static_cast<QComboBox*>(type->Control);
   const int32_t kind = GetComboValueID(combo);
-  FillComboByDict(combo, 123, additional_equipment_rows::ClassFilter(TCardFields::ControlValue(*cls).toInt()));
+  FillComboByDict(combo, pdAdditionalEquipmentType, additional_equipment_rows::ClassFilter(TCardFields::ControlValue(*cls).toInt()));
   Fields().SetControlValue(*type, kind);
 }
 
@@ -62,7 +62,7 @@ void TAdditionalEquipmentFrm::ClassEditChange() {
   auto* combo = static_cast<QComboBox*>(type->Control);
   const bool modified = Modified();
   const int32_t kind = GetComboValueID(combo);
-  FillComboByDict(combo, 123, additional_equipment_rows::ClassFilter(TCardFields::ControlValue(*cls).toInt()));
+  FillComboByDict(combo, pdAdditionalEquipmentType, additional_equipment_rows::ClassFilter(TCardFields::ControlValue(*cls).toInt()));
   Fields().SetControlValue(*type, kind);
   SetModified(modified);
 }

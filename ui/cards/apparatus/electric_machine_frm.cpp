@@ -70,7 +70,7 @@ TCardRow PowerFactor(TCardGet Get) {
 
 const TCardRow kGeneratorRows[] = {
     NameRow(0),
-    TypeRow("Тип генератора:", MemberGet<&G::GeneratorTypeID>, MemberSet<&G::SetGeneratorTypeID>, 129,
+    TypeRow("Тип генератора:", MemberGet<&G::GeneratorTypeID>, MemberSet<&G::SetGeneratorTypeID>, pdSyncGeneratorType,
             "Спр_синхронных_генераторов", "Код_типа_генератора", "SyncGeneratorTypeButton",
             "Редактор справочника\r\n типов генераторов"),
     Snom(),
@@ -82,7 +82,7 @@ const TCardRow kGeneratorRows[] = {
 
 const TCardRow kCompensatorRows[] = {
     NameRow(0),
-    TypeRow("Тип компенсатора:", MemberGet<&C::CompensatorTypeID>, MemberSet<&C::SetCompensatorTypeID>, 130,
+    TypeRow("Тип компенсатора:", MemberGet<&C::CompensatorTypeID>, MemberSet<&C::SetCompensatorTypeID>, pdSyncCompensatorType,
             "Спр_синхронных_компенсаторов", "Код_типа_компенсатора", "SyncCompensatorTypeButton",
             "Редактор справочника\r\n типов компенсаторов"),
     Snom(),
@@ -93,7 +93,7 @@ const TCardRow kCompensatorRows[] = {
 
 const TCardRow kSyncMotorRows[] = {
     NameRow(0),
-    TypeRow("Тип двигателя:", MemberGet<&SM::MotorTypeID>, MemberSet<&SM::SetMotorTypeID>, 131,
+    TypeRow("Тип двигателя:", MemberGet<&SM::MotorTypeID>, MemberSet<&SM::SetMotorTypeID>, pdSyncMotorType,
             "Спр_синхронных_двигателей", "Код_типа_двигателя", "SyncMotorTypeButton",
             "Редактор справочника\r\nтипов двигателей"),
     Snom(),
@@ -105,7 +105,7 @@ const TCardRow kSyncMotorRows[] = {
 
 const TCardRow kAsyncMotorRows[] = {
     NameRow(0),
-    TypeRow("Тип двигателя:", MemberGet<&AM::MotorTypeID>, MemberSet<&AM::SetMotorTypeID>, 132,
+    TypeRow("Тип двигателя:", MemberGet<&AM::MotorTypeID>, MemberSet<&AM::SetMotorTypeID>, pdAsyncMotorType,
             "Спр_асинхронных_двигателей", "Код_типа_двигателя", "AsyncMotorTypeButton",
             "Редактор справочника\r\n типов двигателей"),
     Number("Активная мощность, МВт:", "PnomEdit", MemberGet<&AM::Pnom>, MemberSet<&AM::SetPnom>),

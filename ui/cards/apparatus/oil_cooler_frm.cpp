@@ -31,22 +31,22 @@ const TCardRow kRows[] = {
     NameRow(0),
     [] {
       TCardRow r = TypeRow("Тип устройства:", "TypeEdit", MemberGet<&C::CoolerTypeID>, MemberSet<&C::SetCoolerTypeID>,
-                           83, "Справочник_типов_устройств_охлаждения", "Код_типа_устройства_охлаждения",
+                           pdCoolingDevType, "Справочник_типов_устройств_охлаждения", "Код_типа_устройства_охлаждения",
                            "OilCoolerTypeButton", "Редактор справочника\r\nтипов усройств охлаждения");
       r.Required = "Необходимо указать тип устройства ";
       return r;
     }(),
-    TypeRow("Тип маслонасосов:", "OilPumpTypeEdit", MemberGet<&C::OilPumpTypeID>, MemberSet<&C::SetOilPumpTypeID>, 66,
+    TypeRow("Тип маслонасосов:", "OilPumpTypeEdit", MemberGet<&C::OilPumpTypeID>, MemberSet<&C::SetOilPumpTypeID>, pdOilPumpType,
             "Справочник_типов_маслонасосов", "Код_типа_маслонасоса", "OilPumpTypeButton",
             "Редактор справочника\r\nтипов маслонасосов"),
     {.Caption = "Число маслонасосов:", .Name = "OilPumpCountEdit", .Kind = cckInteger,
      .Get = MemberGet<&C::OilPumpCount>, .Set = MemberSet<&C::SetOilPumpCount>, .Min = 0, .Max = 100},
-    TypeRow("Тип вентиляторов:", "FanTypeEdit", MemberGet<&C::AirFanTypeID>, MemberSet<&C::SetAirFanTypeID>, 67,
+    TypeRow("Тип вентиляторов:", "FanTypeEdit", MemberGet<&C::AirFanTypeID>, MemberSet<&C::SetAirFanTypeID>, pdCoolerType,
             "Справочник_типов_вентиляторов", "Код_типа_вентилятора", "FanTypeButton",
             "Редактор справочника\r\nтипов вентиляторов"),
     {.Caption = "Число вентиляторов:", .Name = "FanCountEdit", .Kind = cckInteger, .Get = MemberGet<&C::AirFanCount>,
      .Set = MemberSet<&C::SetAirFanCount>, .Min = 0, .Max = 100},
-    TypeRow("Тип радиатора:", "RadiatorTypeEdit", MemberGet<&C::RadiatorTypeID>, MemberSet<&C::SetRadiatorTypeID>, 65,
+    TypeRow("Тип радиатора:", "RadiatorTypeEdit", MemberGet<&C::RadiatorTypeID>, MemberSet<&C::SetRadiatorTypeID>, pdRadiatorType,
             "Справочник_типов_радиаторов", "Код_типа_радиатора", "RadiatorTypeButton",
             "Редактор справочника\r\nтипов радиаторов"),
     ClimaticAllocationRow(0),

@@ -104,9 +104,9 @@ void TPreventerFrm::FillTypical(TTypicalData& Data) {
                    {"I$_отключения$~ max, кА", &R::Ioff_max},
                    {"Масса, кг", &R::Weight},
                    {"Масса заземляемого элемента, кг", &R::Weight_ground}});
-  Data.DictText(QStringLiteral("Тип контактов"), 172, r.FuseClipsTypeID);
-  Data.DictText(QStringLiteral("Тип патрона"), 173, r.FuseHolderTypeID);
-  Data.DictText(QStringLiteral("Тип изолятора"), 23, r.StandoffInsulatorTypeID);
+  Data.DictText(QStringLiteral("Тип контактов"), pdFuseClipsType, r.FuseClipsTypeID);
+  Data.DictText(QStringLiteral("Тип патрона"), pdFuseHolderType, r.FuseHolderTypeID);
+  Data.DictText(QStringLiteral("Тип изолятора"), pdStandoffInsulatorType, r.StandoffInsulatorTypeID);
 }
 
 }  // namespace tavex

@@ -95,12 +95,12 @@ void TBusForm::BusTypeEditChange() {
   if (WireBus(type)) {
     FModelLabel->setText(QStringLiteral("Марка провода:"));
     FModelButton->setToolTip(QStringLiteral("Редактор справочника\rмарок провода"));
-    FillComboByDict(FModel, 20);
+    FillComboByDict(FModel, pdWireModel);
     SelectComboValue(FModel, FBus->WireTypeID());
   } else if (CableBus(type)) {
     FModelLabel->setText(QStringLiteral("Марка кабеля:"));
     FModelButton->setToolTip(QStringLiteral("Редактор справочника\rмарок кабеля"));
-    FillComboByDict(FModel, 73);
+    FillComboByDict(FModel, pdCableType);
     SelectComboValue(FModel, FBus->CableTypeID());
   }
 }

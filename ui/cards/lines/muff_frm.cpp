@@ -26,19 +26,19 @@ const TCardRow kRows[] = {
     DispatchLineRow(),
     NameRow(0, "Номер:", "Необходимо указать номер муфты "),
     [] {
-      TCardRow r = Combo("Тип муфты:", "TypeEdit", MemberGet<&M::MuffTypeID>, MemberSet<&M::SetMuffTypeID>, 87,
+      TCardRow r = Combo("Тип муфты:", "TypeEdit", MemberGet<&M::MuffTypeID>, MemberSet<&M::SetMuffTypeID>, pdMuffType,
                          "Справочник_типов_муфт", "Код_типа_муфты", "MuffTypeButton");
       r.Required = "Необходимо указать тип ";
       return r;
     }(),
     OwnerLineRow("Необходимо указать линию, которой принадлежит муфта"),
-    Combo("Типоразмер:", "DimentionEdit", MemberGet<&M::DimentionTypeID>, MemberSet<&M::SetDimentionTypeID>, 89,
+    Combo("Типоразмер:", "DimentionEdit", MemberGet<&M::DimentionTypeID>, MemberSet<&M::SetDimentionTypeID>, pdMuffDimension,
           "Справочник_типоразмеров_муфт", "Код_типоразмера_муфты", "DimentionButton"),
-    Combo("Оболочка:", "CoverEdit", MemberGet<&M::CasingTypeID>, MemberSet<&M::SetCasingTypeID>, 88,
+    Combo("Оболочка:", "CoverEdit", MemberGet<&M::CasingTypeID>, MemberSet<&M::SetCasingTypeID>, pdMuffCasing,
           "Справочник_оболочек_муфт", "Код_типа_оболочки", "CoverTypeButton"),
-    Combo("Масса:", "MassEdit", MemberGet<&M::MassTypeID>, MemberSet<&M::SetMassTypeID>, 90,
+    Combo("Масса:", "MassEdit", MemberGet<&M::MassTypeID>, MemberSet<&M::SetMassTypeID>, pdMuffMass,
           "Справочник_кабельных_масс", "Код_типа_массы", "MassTypeButton"),
-    Combo("Соединение:", "ConnEdit", MemberGet<&M::ConnectionTypeID>, MemberSet<&M::SetConnectionTypeID>, 91,
+    Combo("Соединение:", "ConnEdit", MemberGet<&M::ConnectionTypeID>, MemberSet<&M::SetConnectionTypeID>, pdMuffConnectionType,
           "Справочник_типов_кабельных_соединений", "Код_типа_соединения", "ConnTypeButton"),
     Number("Длина муфты, мм:", "LengthEdit", MemberGet<&M::Length>, MemberSet<&M::SetLength>),
     Number("Внутренний диаметр, мм:", "DiamEdit", MemberGet<&M::InternalDiameter>, MemberSet<&M::SetInternalDiameter>),
