@@ -12,11 +12,13 @@
 #include <QSqlQuery>
 #include <QThread>
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <initializer_list>
 #include <optional>
 
 #include "db/schema/roles.h"
+#include "db/types/object_kinds.h"
 #include "db/types/type_library.h"
 #include "platform/data/sql_scan.h"
 #include "platform/system/exception.h"
@@ -984,68 +986,65 @@ bool CreateSchemaDatabase(const TSchemaServer& Server, const QString& Name, bool
 namespace {
 
 // The tables a kind keeps its own row in, and the kinds whose objects load
-// as absent without that row (the loaders of objects/): a cell, a section, a
-// breaker, a disconnector, a cable keep their id without theirs and are left
-// out. A machine keeps two rows, the general one and its kind's.
+// as absent without that row (the loaders of objects/). The families of
+// object_kinds.h give them, leaving out the kinds that keep their id without
+// their row; the kinds no family holds yet follow here. A machine keeps two
+// rows, the general one and its kind's.
 struct TKindTable {
   const char* Table;
   const char* Key;
-  std::initializer_list<int32_t> Kinds;
+  QList<int32_t> Kinds;
 };
 
-const TKindTable kKindTables[] = {
-    {"Линия",
-     "Код_линии",
-     {potLine1150, potLine750, potLine500, potLine330, potLine220, potLine110, potLine35, potLine10, potLine6,
-      potLine0_4, potLine3, potLine150, potLine0_7, potLine1_2, potLineSegment}},
-    {"Подстанция", "Код_подстанции", {potSubStation}},
-    {"Склад", "Код_склада", {potStorage}},
-    {"Опора", "Код_опоры", {potSupport}},
-    {"Муфта", "Код_муфты", {potCableMuff}},
-    {"Пролет", "Код_пролета", {potAirSpan}},
-    {"Отрезок_кабеля", "Код_отрезка_кабеля", {potCableSegment}},
-    {"Трос", "Код_троса", {potRopeSegment}},
-    {"Отрезок_ВЛЭП", "Код_отрезка", {potAirLinePiece}},
-    {"РУ", "Код_РУ", {potDispatchDevice}},
-    {"Строительное_сооружение", "Код_сооружения", {potPowerConstruction}},
-    {"Портал", "Код_портала", {potPortal}},
-    {"Высокочастотный_заградитель", "Код_заградителя", {potRFFilter}},
-    {"Группа_ТТ", "Код_группы_ТТ", {potCurrentTransGroup}},
-    {"Группа_ТН", "Код_группы_ТН", {potVoltageTransGroup}},
-    {"Доп_оборудование", "Код_допоборудования", {potAdditionalEquipment}},
-    {"Двухобмоточный_трансформатор", "Код_трансформатора", {potTransformer2W}},
-    {"Трехобмоточный_трансформатор", "Код_трансформатора", {potTransformer3W}},
-    {"Трансформатор_расщ_обм", "Код_трансформатора", {potTransformerSW}},
-    {"Автотрансформатор", "Код_трансформатора", {potAutoTransformer}},
-    {"Реактор_токоограничивающий", "Код_реактора", {potCurrentLimitReactor}},
-    {"Реактор_шунтирующий", "Код_реактора", {potShuntReactor}},
-    {"Реактор_заземляющий_дугогосящий", "Код_реактора", {potEarthingReactor}},
-    {"Батарея_конденсаторов", "Код_батареи_конденсаторов", {potCapacitorBank}},
-    {"Линейный_регулятор", "Код_трансформатора", {potLinearControl}},
-    {"Рубильник", "Код_коммутатора", {potKnifeSwitch}},
-    {"Контактор", "Код_коммутатора", {potContactor}},
-    {"Магнитный_пускатель", "Код_коммутатора", {potSolenoidStarter}},
-    {"УРЗА", "Код_УРЗА", {potDefence}},
-    {"Измерительный_прибор", "Код_прибора", {potMeter}},
-    {"Регулятор_Кт", "Код_регулятора", {potPowerFactorRegulator}},
-    {"Трансформатор_тока", "Код_трансформатора_тока", {potCurrentTransformer}},
-    {"Трансформатор_напряжения", "Код_трансформатора_напряжения", {potVoltageTransformer}},
-    {"Устройство_охлаждения_масла", "Код_устройства", {potOilCooler}},
-    {"Маслоочистительная_установка", "Код_маслоочистительной_установки", {potOilCleaner}},
-    {"Ввод", "Код_ввода", {potOilInput, potSolidInput}},
-    {"Разрядник", "Код_разрядника", {potDischarger}},
-    {"Предохранитель", "Код_предохранителя", {potPreventer}},
+struct TKindBeyondFamilies {
+  const char* Table;
+  const char* Key;
+  std::array<int32_t, 3> Kinds;  // potUnknown pads
+};
+
+constexpr TKindBeyondFamilies kKindsBeyondFamilies[] = {
     {"Контур_заземления", "Код_контура", {potGroundingMat}},
     {"Группа_ячейки", "Код_группы", {potCellGroup}},
     {"Группа_разрядников", "Код_группы", {potDischargerGroup}},
     {"Сеть", "Код_сети", {potPowerNet}},
-    {"Потребитель", "Код_потребителя", {potConsumer}},
     {"Синхронная_машина", "Код_машины", {potSyncGenerator, potSyncCompensator, potSyncMotor}},
     {"Синхронный_генератор", "Код_генератора", {potSyncGenerator}},
     {"Синхронный_компенсатор", "Код_компенсатора", {potSyncCompensator}},
     {"Синхронный_двигатель", "Код_двигателя", {potSyncMotor}},
     {"Асинхронный_двигатель", "Код_двигателя", {potAsyncMotor}},
 };
+
+// A kind that joins a family leaves this list, or it would be checked twice.
+constexpr bool NoFamilyHoldsThem() {
+  bool held = false;
+  ForEveryKind([&](const TObjectKind& Kind) {
+    for (const TKindBeyondFamilies& t : kKindsBeyondFamilies)
+      for (const int32_t code : t.Kinds) held = held || (code != potUnknown && code == Kind.Code);
+  });
+  return !held;
+}
+static_assert(NoFamilyHoldsThem(), "a kind of kKindsBeyondFamilies is held by a family of object_kinds.h");
+
+QList<TKindTable> KindTables() {
+  QList<TKindTable> tables;
+  ForEveryKind([&](const TObjectKind& Kind) {
+    if (!Kind.Table || Kind.KeepsIdWithoutRow) return;
+    // Kinds of one table (the lines, the inputs) share its branch.
+    for (TKindTable& t : tables)
+      if (qstrcmp(t.Table, Kind.Table) == 0 && qstrcmp(t.Key, Kind.Key) == 0) {
+        t.Kinds << Kind.Code;
+        return;
+      }
+    tables.append({Kind.Table, Kind.Key, {Kind.Code}});
+  });
+  for (const TKindBeyondFamilies& t : kKindsBeyondFamilies) {
+    TKindTable table{t.Table, t.Key, {}};
+    for (const int32_t code : t.Kinds)
+      if (code != potUnknown) table.Kinds << code;
+    tables.append(table);
+  }
+  return tables;
+}
 
 }  // namespace
 
@@ -1055,7 +1054,7 @@ QList<TKindlessObjects> ObjectsWithoutKindRows(QSqlDatabase& Db) {
   // decides nothing.
   QStringList branches;
   QHash<int, QStringList> tables;
-  for (const TKindTable& t : kKindTables) {
+  for (const TKindTable& t : KindTables()) {
     QStringList kinds;
     for (int kind : t.Kinds) {
       kinds << QString::number(kind);

@@ -52,12 +52,15 @@ struct TObjectKind {
   TKindChain Chain;
   const char* Dictionary;  // the dictionary of its models; nullptr when none
   const char* DictionaryKey;  // the dictionary's key (the kind's column may be named otherwise)
+  // An object of the kind keeps its id when its own row is missing (a cell,
+  // a breaker, a disconnector); every other kind's object loads as absent.
+  bool KeepsIdWithoutRow = false;
 };
 
 // clang-format off
 // The size follows the rows, so a new kind is one more row.
 inline constexpr auto kObjectKinds = std::to_array<TObjectKind>({
-    {potCell, "Ячейка", "Cell", "Код_ячейки", TKindChain::Object, "Справочник_типов_ячеек", "Код_типа_ячейки"},
+    {potCell, "Ячейка", "Cell", "Код_ячейки", TKindChain::Object, "Справочник_типов_ячеек", "Код_типа_ячейки", true},
     {potRFFilter, "Высокочастотный_заградитель", "RFFilter", "Код_заградителя", TKindChain::None, "Справочник_высокочастотных_заградителей",
      "Код_типа_заградителя"},
     {potCurrentTransGroup, "Группа_ТТ", "CurTransGroup", "Код_группы_ТТ", TKindChain::Equipment, nullptr, nullptr},
@@ -84,26 +87,26 @@ inline constexpr auto kObjectKinds = std::to_array<TObjectKind>({
     {potLinearControl, "Линейный_регулятор", "LinearControl", "Код_трансформатора", TKindChain::Transformer, "Справочник_линейных_регуляторов",
      "Код_типа_трансформатора"},
     {potOilSwitch, "Масляный_выключатель", "OilSwitch", "Код_коммутатора", TKindChain::Commutator, "Справочник_масляных_выключателей",
-     "Код_типа_выключателя"},
+     "Код_типа_выключателя", true},
     {potVacuumSwitch, "Вакуумный_выключатель", "VacuumSwitch", "Код_коммутатора", TKindChain::Commutator, "Справочник_вакуумных_выключателей",
-     "Код_типа_выключателя"},
+     "Код_типа_выключателя", true},
     {potAirSwitch, "Воздушный_выключатель", "AirSwitch", "Код_коммутатора", TKindChain::Commutator, "Справочник_воздушных_выключателей",
-     "Код_типа_выключателя"},
+     "Код_типа_выключателя", true},
     {potGasSwitch, "Элегазовый_выключатель", "GasSwitch", "Код_коммутатора", TKindChain::Commutator, "Справочник_элегазовых_выключателей",
-     "Код_типа_выключателя"},
+     "Код_типа_выключателя", true},
     {potTiristorSwitch, nullptr, nullptr, nullptr, TKindChain::Commutator, nullptr, nullptr},
     {potLoadSwitch, "Выключатель_нагрузки", "LoadSwitch", "Код_коммутатора", TKindChain::Commutator, "Справочник_выключателей_нагрузки",
-     "Код_типа_выключателя"},
+     "Код_типа_выключателя", true},
     {potDisconnector, "Разъединитель", "Disconnector", "Код_коммутатора", TKindChain::Commutator, "Справочник_разъединителей",
-     "Код_типа_разъединителя"},
+     "Код_типа_разъединителя", true},
     {potKnifeSwitch, "Рубильник", "KnifeSwitch", "Код_коммутатора", TKindChain::Commutator, "Справочник_рубильников", "Код_рубильника"},
     {potContactor, "Контактор", "Contactor", "Код_коммутатора", TKindChain::Commutator, "Справочник_контакторов", "Код_контактора"},
     {potSolenoidStarter, "Магнитный_пускатель", "SolenoidStarter", "Код_коммутатора", TKindChain::Commutator, "Справочник_магнитных_пускателей",
      "Код_магнитного_пускателя"},
     {potElectromagneticSwitch, "Электромагнитный_выключатель", "ElectroMagneticSwitch", "Код_коммутатора", TKindChain::Commutator,
-     "Справочник_электромагнитных_выключателей", "Код_типа_выключателя"},
+     "Справочник_электромагнитных_выключателей", "Код_типа_выключателя", true},
     {potAutoSwitch, "Автоматический_выключатель", "AutoSwitch", "Код_коммутатора", TKindChain::Commutator, "Спр_автоматических_выкл",
-     "Код_типа_выключателя"},
+     "Код_типа_выключателя", true},
     {potDefence, "УРЗА", "Defence", "Код_урза", TKindChain::Object, "Справочник_типов_УРЗА", "Код_типа_УРЗА"},
     {potMeter, "Измерительный_прибор", "Meter", "Код_прибора", TKindChain::Equipment, "Справочник_измерительных_приборов",
      "Код_типа_прибора"},
@@ -124,7 +127,7 @@ inline constexpr auto kObjectKinds = std::to_array<TObjectKind>({
      "Код_типа_разрядника"},
     {potPreventer, "Предохранитель", "Preventer", "Код_предохранителя", TKindChain::Equipment, "Справочник_типов_предохранителей",
      "Код_типа_предохранителя"},
-    {potSwitch, "Выключатель", "Switch", "Код_коммутатора", TKindChain::Commutator, nullptr, nullptr},
+    {potSwitch, "Выключатель", "Switch", "Код_коммутатора", TKindChain::Commutator, nullptr, nullptr, true},
 });
 // clang-format on
 

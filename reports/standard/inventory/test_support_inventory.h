@@ -4,8 +4,10 @@
 // grades, and the sheet a report left. (Header only; used by tests.)
 
 #include <QSqlQuery>
-#include <map>
+#include <vector>
 
+#include "db/types/object_kinds.h"
+#include "objects/switching/switch_kinds.h"
 #include "objects/typelib/lines_interfaces.h"
 #include "reports/standard/inventory/inventory_columns.h"
 #include "reports/standard/inventory/inventory_report.h"
@@ -25,36 +27,20 @@ class TInventoryTest : public reporttest::TReportTest {
     ReleaseInventoryReportRun();
     TReportTest::TearDown();
   }
-  // The kind tables of an apparatus kind, each with its key column.
+  // The kind tables of an apparatus kind, each with its key column: its
+  // chain's tables below "Оборудование" (which Apparatus writes itself), a
+  // breaker's "Выключатель", then its own; none for a kind without a table.
   static std::vector<std::pair<const char*, const char*>> KindTables(int Code) {
-    const std::pair<const char*, const char*> transformer{"Трансформатор", "Код_трансформатора"};
-    const std::pair<const char*, const char*> commutator{"Коммутатор", "Код_коммутатора"};
-    const std::pair<const char*, const char*> breaker{"Выключатель", "Код_коммутатора"};
-    static const std::map<int, const char*> breakers{
-        {71, "Масляный_выключатель"},    {72, "Вакуумный_выключатель"},        {73, "Воздушный_выключатель"},
-        {74, "Элегазовый_выключатель"},  {76, "Выключатель_нагрузки"},         {81, "Электромагнитный_выключатель"},
-        {82, "Автоматический_выключатель"}};
-    switch (Code) {
-      case 61: return {transformer, {"Двухобмоточный_трансформатор", "Код_трансформатора"}};
-      case 62: return {transformer, {"Трехобмоточный_трансформатор", "Код_трансформатора"}};
-      case 63: return {transformer, {"Трансформатор_расщ_обм", "Код_трансформатора"}};
-      case 64: return {transformer, {"Автотрансформатор", "Код_трансформатора"}};
-      case 69: return {transformer, {"Линейный_регулятор", "Код_трансформатора"}};
-      case 65: return {{"Реактор_токоограничивающий", "Код_реактора"}};
-      case 66: return {{"Реактор_шунтирующий", "Код_реактора"}};
-      case 67: return {{"Реактор_заземляющий_дугогосящий", "Код_реактора"}};
-      case 68: return {{"Батарея_конденсаторов", "Код_батареи_конденсаторов"}};
-      case 77: return {commutator, {"Разъединитель", "Код_коммутатора"}};
-      case 78: return {commutator, {"Рубильник", "Код_коммутатора"}};
-      case 79: return {commutator, {"Контактор", "Код_коммутатора"}};
-      case 80: return {commutator, {"Магнитный_пускатель", "Код_коммутатора"}};
-      case 90: return {{"Измерительный_прибор", "Код_прибора"}};
-      case 102: return {{"Трансформатор_тока", "Код_трансформатора_тока"}};
-      case 103: return {{"Трансформатор_напряжения", "Код_трансформатора_напряжения"}};
-      default:
-        if (breakers.count(Code)) return {commutator, breaker, {breakers.at(Code), "Код_коммутатора"}};
-        return {};
-    }
+    const TObjectKind* kind = FindObjectKind(Code);
+    if (!kind || !kind->Table) return {};
+    std::vector<std::pair<const char*, const char*>> tables;
+    for (const TChainTable* t = ChainTable(kind->Chain); t && t->Chain != TKindChain::Equipment &&
+                                                         t->Chain != TKindChain::Object;
+         t = ChainTable(t->Next))
+      tables.emplace_back(t->Table, t->Key);
+    if (FindBreakerKind(Code)) tables.emplace_back(KindOf(potSwitch).Table, KindOf(potSwitch).Key);
+    tables.emplace_back(kind->Table, kind->Key);
+    return tables;
   }
   static void Apparatus(int Id, int Code, int Owner, const char* Name) {
     Object(Id, Code, Owner, Name);
@@ -66,7 +52,7 @@ class TInventoryTest : public reporttest::TReportTest {
   }
   // Pieces of a line: the wire or cable grade and the length in metres.
   static void AirPiece(int Id, int Line, const char* Grade, double Metres) {
-    Object(Id, 45, Line, "Отрезок");
+    Object(Id, potAirLinePiece, Line, "Отрезок");
     Exec(QStringLiteral("INSERT INTO Справочник_проводов (Код_типа_провода, Описание) VALUES (%1, '%2')")
              .arg(Id)
              .arg(QString::fromUtf8(Grade)));
@@ -75,7 +61,7 @@ class TInventoryTest : public reporttest::TReportTest {
              .arg(Metres));
   }
   static void CablePiece(int Id, int Line, const char* Grade, double Metres) {
-    Object(Id, 43, Line, "Отрезок кабеля");
+    Object(Id, potCableSegment, Line, "Отрезок кабеля");
     Exec(QStringLiteral("INSERT INTO Справочник_кабелей (Код_типа_кабеля, Описание) VALUES (%1, '%2')")
              .arg(Id)
              .arg(QString::fromUtf8(Grade)));
