@@ -303,12 +303,20 @@ void TConsumerFrm::ShowPowerSource(int32_t Id) {
   if (auto* e = dynamic_cast<TComplexEdit*>(edit)) e->SetText(consumer_rows::SourceText(source.get()));
 }
 
+// What a consumer may be fed from besides a line of its voltage: the
+// switching apparatus, a breaker of no kind, sections, cells and their
+// groups, switchgear, substations and other consumers.
+constexpr PowerObjectTypesConstants kConsumerPowerSources[] = {
+    potOilSwitch,   potVacuumSwitch, potAirSwitch,       potGasSwitch,      potTiristorSwitch,
+    potLoadSwitch,  potDisconnector, potKnifeSwitch,     potContactor,      potSolenoidStarter,
+    potElectromagneticSwitch,        potSwitch,          potHangingSection, potSection,
+    potCell,        potCellGroup,    potDispatchDevice,  potSubStation,     potConsumer};
+
 void TConsumerFrm::PowerSourceEditButtonClick() {
   IPowerConsumer* c = Cons();
   if (!c) return;
   QList<int32_t> types{VoltageClassToLineType(c->UnomID())};
-  for (int32_t t = 71; t <= 81; ++t) types << t;
-  types << 3000 << 53 << 54 << 55 << 111 << 50 << 11 << 1001;
+  for (const PowerObjectTypesConstants kind : kConsumerPowerSources) types << kind;
   const int32_t id = CatalogueWindows().SelectObjectByTypes(types, QStringLiteral("Выберите объект"), {}, nullptr);
   QWidget* edit = Control(QStringLiteral("PowerSourceEdit"));
   if (id == -1 || (id == 0 && ObjectTag(edit) > 0)) return;
