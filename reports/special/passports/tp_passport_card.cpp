@@ -279,7 +279,7 @@ class TTPCard {
     int32_t r = B + 5;
     static const int32_t kDoorColumns[] = {9, 11, 13, 14};
     bool headerWritten[4] = {false, false, false, false};
-    const std::vector<ComPtr<IPowerObject>> buildings = ChildrenOfType(FObject, 51);
+    const std::vector<ComPtr<IPowerObject>> buildings = ChildrenOfType(FObject, potPowerConstruction);
     for (size_t j = 0; j < buildings.size(); ++j) {
       if (j > 0) {
         InsertSheetRows(sheet, r, 1);
@@ -365,7 +365,7 @@ class TTPCard {
     int32_t G = 24 + FInserted;
     GetRangeRow(FindNamedRange(sheet, QStringLiteral("GroundTable")).get(), G);
     int32_t g = G + 3;
-    const std::vector<ComPtr<IPowerObject>> mats = ChildrenOfType(FObject, 110);
+    const std::vector<ComPtr<IPowerObject>> mats = ChildrenOfType(FObject, potGroundingMat);
     for (size_t j = 0; j < mats.size(); ++j) {
       ComPtr<IPowerGroundingMat> mat = mats[j].As<IPowerGroundingMat>();
       if (j > 0) InsertSheetRows(sheet, g, 1);
