@@ -37,6 +37,11 @@ struct TExchangeDictionaryReference {
 // The suffix of a description element: "Код_типа_провода.Описание".
 inline constexpr char16_t kExchangeDescriptionSuffix[] = u".Описание";
 
+// The description element of a key inside an item list a property carries
+// as text: the property, the item's number from 1 and the item's column,
+// "Изоляторы.2.Код_типа_демпфера.Описание".
+QString ExchangeItemDescriptionElement(const QString& Property, int Item, const QString& Column);
+
 // The references of the schema of the connected database, read once (one
 // statement) when made. Errors of the server pass to the caller.
 class TExchangeDictionaries {
@@ -46,6 +51,11 @@ class TExchangeDictionaries {
   // The reference a property of an object of the type is; null when the
   // property keeps no dictionary key.
   const TExchangeDictionaryReference* Find(int32_t TypeID, const QString& Property) const;
+
+  // The reference a column of a table keeps (the items of an object that
+  // its text properties carry: insulators, fittings, buses); null when the
+  // column keeps no dictionary key.
+  const TExchangeDictionaryReference* FindColumn(const QString& Table, const QString& Column) const;
 
   // Whether an element of an object of the type is a description element
   // the export writes beside a key.
@@ -66,6 +76,7 @@ class TExchangeDictionaries {
     TExchangeDictionaryReference Reference;
   };
   TResolved Resolve(int32_t TypeID, const QString& Property, QStringList* Ambiguity) const;
+  bool ResolveColumn(const QString& Table, const QString& Column, TExchangeDictionaryReference& Ref) const;
 
   // table.column in lower case -> the dictionary table it refers to (in the
   // catalogue's spelling), and its key column.

@@ -21,6 +21,10 @@
 #include "db/dialect/dialect.h"
 #include "db/module/work_module.h"
 #include "db/schema/schema.h"
+#include "db/dictionaries/dict_info.h"
+#include "db/services/database_services.h"
+#include "db/types/object_kinds.h"
+#include "objects/fittings/power_fittings.h"
 #include "host/model/application.h"
 #include "objects/model/object_services.h"
 #include "objects/model/xml_document_file.h"
@@ -825,7 +829,7 @@ TEST_F(XmlExchangeTest, AMissingDictionaryEntryIsRefusedUpFrontNamingTheDictiona
   ASSERT_EQ(FAnswers.Questions().size(), 1);
   EXPECT_EQ(FAnswers.Questions()[0].Type, ui::mtError);
   const QString text = FAnswers.LastText();
-  for (const char* part : {"Не удалось произвести импорт из XML: в этой базе данных нет записей справочников",
+  for (const char* part : {"Не удалось произвести импорт из XML: в этой базе данных не найдены записи справочников",
                            "(раздел \"", "запись с кодом 987; на неё ссылается объект \"Ячейка\"",
                            "\"КРУ-нет\" (код 988 в базе, из которой выгружен файл)",
                            "Ни один объект не импортирован"})
@@ -885,11 +889,9 @@ QList<int32_t> ObjectTypes(QSqlDatabase Database) {
 }
 
 // Which properties keep dictionary keys is read from the schema's foreign
-// keys. Every such column of an object table must be a property some kind
-// of object carries (by its name or by the exchange's list of differently
-// named ones), and no property may mean two dictionaries: a new key column
-// that the exchange would take as it comes fails here.
-TEST_F(XmlExchangeTest, EveryDictionaryKeyColumnOfTheObjectTablesIsAPropertyTheExchangeMatches) {
+// keys and the exchange's list of properties named otherwise than their
+// columns: no property of any kind may mean two dictionaries.
+TEST_F(XmlExchangeTest, NoPropertyOfAnyKindMeansTwoDictionaries) {
   const TExchangeDictionaries references;
   // "column->dictionary" as some kind of object carries it.
   QSet<QString> carried;
@@ -906,52 +908,15 @@ TEST_F(XmlExchangeTest, EveryDictionaryKeyColumnOfTheObjectTablesIsAPropertyTheE
         carried.insert(ref->Column.toLower() + QStringLiteral("->") + ref->DictionaryTable.toLower());
   }
   EXPECT_GT(kinds, 50);
-  // The general kinds of transformers and switches name the keys of every
-  // kind below them; they make no objects of their own.
-  for (const char* known : {"69: Код_схемы_отпаек: ", "75: Код_типа_выключателя: "}) {
-    const QStringList found = ambiguous.filter(QString::fromUtf8(known));
-    EXPECT_EQ(found.size(), 1) << known;
-    for (const QString& f : found) ambiguous.removeAll(f);
-  }
+  // A linear regulator's tapping scheme and a thyristor breaker's model
+  // are kept in no table of theirs: they are no references at all, not two.
   EXPECT_TRUE(ambiguous.isEmpty()) << ambiguous.join(u'\n').toStdString();
-  // Tables that keep no object's properties: archives, measured values,
-  // defects' causes, parties, addresses and consumers' tariffs.
-  const QSet<QString> notObjects{
-      "архив_коммутаций", "архив_показаний_приборов", "значения_измерений", "причина_неисправности",
-      "powerobjectowners", "powerobjectusers", "addressbaseparts", "тарифы_потребителей"};
-  // Key columns that no property of their objects carries: the file holds
-  // nothing of them, so nothing of them is taken by a wrong key. A column
-  // that a property comes to carry leaves this list; a new key column
-  // carried by no property fails below until it is carried or listed here.
-  const QSet<QString> notCarried{
-      "шина.код_сечения_шин", "операция.код_типа_операции", "измерительный_прибор.код_измеряемой_характеристики",
-      "муфта.код_типа_массы", "муфта.код_типоразмера_муфты", "users.groupid", "constructions.код_материала_стен",
-      "арматура.код_назначения_арматуры", "изолятор.код_проходного_изолятора", "работа.код_вида_работы",
-      "шина.код_типа_шины", "constructions.код_типа_окон", "tcworktypeparams.worktypeid",
-      "constructions.код_типа_кровли", "измерение.код_типа_измерения", "изолятор.код_подставного_изолятора",
-      "трос.код_крепления_троса", "изолятор.код_подвесного_изолятора", "consumingobjects.typeid",
-      "батарея_конденсаторов.код_конденсатора", "автотрансформатор.windinggroupid",
-      "трансформатор.heatresistanceclassid", "оборудование.climaticallocationid",
-      "неисправность.код_типа_неисправности", "трансформатор_расщ_обм.windinggroupid",
-      "изолятор.код_крепления_провода", "линия.код_типа_участка", "арматура.код_типа_арматуры",
-      "изолятор.код_узла_крепления", "портал.код_типа_фундамента", "изолятор.код_опорного_изолятора",
-      "изолятор.код_защитного_кольца", "изолятор.код_типа_демпфера", "двухобмоточный_трансформатор.windinggroupid",
-      "constructions.typeid", "constructions.код_типа_перекрытия", "муфта.код_типа_оболочки",
-      "шина.код_материала_шин", "трехобмоточный_трансформатор.windinggroupid"};
-  QStringList missing, nowCarried;
-  int columns = 0;
-  for (auto it = references.Columns().cbegin(); it != references.Columns().cend(); ++it) {
-    const QString table = it.key().section(u'.', 0, 0);
-    const QString column = it.key().section(u'.', 1);
-    if (notObjects.contains(table)) continue;
-    ++columns;
-    const bool isCarried = carried.contains(column + QStringLiteral("->") + it.value().toLower());
-    if (!isCarried && !notCarried.contains(it.key())) missing << it.key() + QStringLiteral(" -> ") + it.value();
-    if (isCarried && notCarried.contains(it.key())) nowCarried << it.key();
-  }
-  EXPECT_GT(columns, 100);
-  EXPECT_TRUE(missing.isEmpty()) << missing.join(u'\n').toStdString();
-  EXPECT_TRUE(nowCarried.isEmpty()) << nowCarried.join(u'\n').toStdString();
+  EXPECT_FALSE(references.Find(potLinearControl, QStringLiteral("Код_схемы_отпаек")));
+  EXPECT_FALSE(references.Find(potTiristorSwitch, QStringLiteral("Код_типа_выключателя")));
+  // Which key columns each object carries, and that each comes back as the
+  // same entry in a database numbered otherwise, is shown from the server
+  // by EveryDictionaryKeyAnObjectKeepsComesBackAsTheSameEntryInADatabaseNumberedOtherwise.
+  EXPECT_GT(carried.size(), 100u);
 }
 
 // One value that a column of the type takes, for a row made up by the test.
@@ -1041,13 +1006,19 @@ TEST_F(XmlExchangeTest, EveryDictionaryEntryIsFoundByItsDescriptionInADatabaseNu
     if (!o) continue;
     const QStringList names = ElementNames(o.get());
     QList<TKept> own;
-    for (int i = 0; i < names.size(); ++i) {
-      const TExchangeDictionaryReference* ref = references.Find(type, names[i]);
-      if (!ref || ref->Description.isEmpty()) continue;
-      const TEntries* e = prepare(*ref);
-      o->SetProperties(TVariant(int32_t(i)), TVariant(e->First + 1));
-      own << TKept{QString(), i, names[i], ref->DictionaryTable.toLower()};
-    }
+    // The model first: it brings its figures and clears its tapping scheme.
+    const TObjectKind* kind = FindObjectKind(type);
+    const QString model = kind && kind->Dictionary ? QString::fromUtf8(kind->Dictionary).toLower() : QString();
+    for (const bool models : {true, false})
+      for (int i = 0; i < names.size(); ++i) {
+        const TExchangeDictionaryReference* ref = references.Find(type, names[i]);
+        // The voltage classes are the program's own rows, the same in every database.
+        if (!ref || ref->Description.isEmpty() || ref->Dictionary == pdUnomIDClass) continue;
+        if ((ref->DictionaryTable.toLower() == model) != models) continue;
+        const TEntries* e = prepare(*ref);
+        o->SetProperties(TVariant(int32_t(i)), TVariant(e->First + 1));
+        own << TKept{QString(), i, names[i], ref->DictionaryTable.toLower()};
+      }
     if (own.isEmpty()) continue;
     o->SetName(QStringLiteral("Объект типа %1").arg(type));
     try {
@@ -1160,6 +1131,266 @@ TEST_F(XmlExchangeTest, EveryDictionaryEntryIsFoundByItsDescriptionInADatabaseNu
   const ComPtr<IPowerObject> cell = FInfo->ObjectByGUID(QStringLiteral("{0D000000-0000-0000-0000-000000000001}"));
   ASSERT_TRUE(cell);
   EXPECT_EQ(cell->Properties(TVariant(QStringLiteral("Код_типа_ячейки"))).ToInteger(), cells.First + 1);
+  EXPECT_TRUE(FAnswers.Problems().isEmpty()) << FAnswers.Problems().join(u'\n').toStdString();
+}
+
+
+// Every dictionary key the database keeps for a network object, in the
+// object's own rows and in the rows of the items its properties carry as
+// text (insulators, fittings, buses), read from the server's foreign keys:
+// database A gives every such column the second of two entries of its
+// dictionary, every object is exported, and database B, which holds the
+// same entries under swapped keys, imports the file. Every column must
+// name the entry of the same description in B; a column the exchange does
+// not carry is named below with the reason.
+TEST_F(XmlExchangeTest, EveryDictionaryKeyAnObjectKeepsComesBackAsTheSameEntryInADatabaseNumberedOtherwise) {
+  Connect(FreshDatabase());
+  if (DictInfoList().empty()) InitDictInfo();
+  struct TColumn {
+    QString Table, Column, Dictionary, DictionaryKey, Description;
+  };
+  // table -> its columns that keep a key of a described dictionary.
+  QMap<QString, QList<TColumn>> columnsOf;
+  QSet<QString> keyOnly;
+  for (const TForeignKeyColumn& k : GetForeignKeys()) {
+    const TDictInfo* found = nullptr;
+    for (const TDictInfo& d : DictInfoList())
+      if (d.pdType != pdNone && d.DSName.compare(k.RefTable, Qt::CaseInsensitive) == 0) found = &d;
+    if (!found) continue;
+    const TDictInfo& info = *found;
+    // The voltage classes are the program's own rows, under the same codes
+    // in every database (a line's class follows its kind).
+    if (info.pdType == pdUnomIDClass) continue;
+    if (info.DescField.isEmpty() || info.DescField.contains(u';') ||
+        info.DescField.compare(info.KeyField, Qt::CaseInsensitive) == 0) {
+      keyOnly << k.Table.toLower() + u'.' + k.Column.toLower();
+      continue;
+    }
+    columnsOf[k.Table.toLower()] << TColumn{k.Table.toLower(), k.Column.toLower(), k.RefTable.toLower(),
+                                            k.RefColumn.toLower(), info.DescField.toLower()};
+  }
+  // Two entries in every dictionary, "<table> первая" and "<table> вторая".
+  struct TEntries {
+    int32_t First = 0;
+    QString FirstText, SecondText;
+    QStringList Fillers;
+    QString Key, Description;
+  };
+  QMap<QString, TEntries> dictionaries;
+  QStringList problems;
+  auto addRows = [&](const QString& Table, const TEntries& E, const QString& Text1, const QString& Text2) {
+    QStringList columns{E.Key, E.Description};
+    QString values1 = QStringLiteral("%1, %2").arg(E.First).arg(Text1);
+    QString values2 = QStringLiteral("%1, %2").arg(E.First + 1).arg(Text2);
+    for (int i = 0; i < E.Fillers.size(); i += 2) {
+      columns << E.Fillers[i];
+      values1 += QStringLiteral(", ") + E.Fillers[i + 1];
+      values2 += QStringLiteral(", ") + E.Fillers[i + 1];
+    }
+    QSqlQuery q(Current());
+    if (!q.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3), (%4)")
+                    .arg(Table, columns.join(QStringLiteral(", ")), values1, values2)))
+      problems << Table + QStringLiteral(": ") + q.lastError().text();
+  };
+  for (const QList<TColumn>& list : columnsOf)
+    for (const TColumn& c : list) {
+      if (dictionaries.contains(c.Dictionary)) continue;
+      TEntries e;
+      e.Key = c.DictionaryKey;
+      e.Description = c.Description;
+      QSqlQuery q(Current());
+      EXPECT_TRUE(q.exec(QStringLiteral("SELECT column_name, data_type, is_nullable = 'NO' AND column_default IS NULL "
+                                        "FROM information_schema.columns WHERE table_schema = current_schema() AND "
+                                        "lower(table_name) = '%1'")
+                             .arg(c.Dictionary)));
+      QString descriptionType;
+      while (q.next()) {
+        const QString column = q.value(0).toString().toLower();
+        if (column == e.Description) descriptionType = q.value(1).toString();
+        if (column == e.Key || column == e.Description || !q.value(2).toBool()) continue;
+        e.Fillers << column << FillerValue(q.value(1).toString(), 1);
+      }
+      e.First = Scalar(QStringLiteral("SELECT coalesce(max(%1), 0) + 1 FROM %2").arg(e.Key, c.Dictionary));
+      const bool text = descriptionType.contains(QStringLiteral("char")) || descriptionType == QStringLiteral("text");
+      const int n = dictionaries.size();
+      e.FirstText = text ? QStringLiteral("'%1 первая'").arg(c.Dictionary) : QString::number(9000 + 2 * n);
+      e.SecondText = text ? QStringLiteral("'%1 вторая'").arg(c.Dictionary) : QString::number(9001 + 2 * n);
+      addRows(c.Dictionary, e, e.FirstText, e.SecondText);
+      dictionaries.insert(c.Dictionary, e);
+    }
+  ASSERT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+
+  // One object of every kind.
+  QSet<QString> itemTables;
+  for (const TFittingsTextForm& f : kFittingsTextForms) itemTables << QString::fromUtf8(f.Table).toLower();
+  QList<int32_t> ids;
+  QStringList idList;
+  QList<QStringList> elementNames;
+  for (int32_t type : ObjectTypes(Current())) {
+    ComPtr<IPowerObject> o = FInfo->AddObject(type);
+    if (!o) continue;
+    o->SetName(QStringLiteral("Объект типа %1").arg(type));
+    try {
+      o->Post();
+    } catch (const Exception& x) {
+      problems << QStringLiteral("тип %1: %2").arg(type).arg(x.Message());
+      continue;
+    }
+    ids << o->Id();
+    idList << QString::number(o->Id());
+    elementNames << ElementNames(o.get());
+  }
+  // The tables that keep the objects' rows, as the server holds them: those
+  // whose primary key is the id of one of the objects just made. Each of
+  // their key columns gets the second entry of its dictionary.
+  QMap<QString, QString> objectTables;  // table -> its key column
+  for (auto it = columnsOf.cbegin(); it != columnsOf.cend(); ++it) {
+    if (itemTables.contains(it.key()) ||
+        std::any_of(DictInfoList().begin(), DictInfoList().end(),
+                    [&](const TDictInfo& d) { return d.DSName.compare(it.key(), Qt::CaseInsensitive) == 0; }))
+      continue;
+    QSqlQuery q(Current());
+    EXPECT_TRUE(q.exec(QStringLiteral("SELECT a.attname FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid "
+                                      "AND a.attnum = ANY (i.indkey) WHERE i.indrelid = '%1'::regclass AND "
+                                      "i.indisprimary AND i.indnatts = 1")
+                           .arg(it.key())))
+        << q.lastError().text().toStdString();
+    if (!q.next()) continue;
+    const QString key = q.value(0).toString();
+    if (Scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 IN (%3)").arg(it.key(), key, idList.join(u','))) < 1)
+      continue;
+    objectTables.insert(it.key(), key);
+    QStringList sets;
+    for (const TColumn& c : it.value())
+      sets << QStringLiteral("%1 = %2").arg(c.Column).arg(dictionaries[c.Dictionary].First + 1);
+    QSqlQuery u(Current());
+    if (!u.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 IN (%4)")
+                    .arg(it.key(), sets.join(QStringLiteral(", ")), key, idList.join(u','))))
+      problems << it.key() + QStringLiteral(": ") + u.lastError().text();
+  }
+  // The items the objects' text properties carry: an insulator of every
+  // kind, a fitting, a bus, each with every key of its row.
+  for (int i = 0; i < ids.size(); ++i)
+    for (const TFittingsTextForm& form : kFittingsTextForms) {
+      if (!elementNames[i].contains(QString::fromUtf8(form.Property))) continue;
+      QList<QStringList> rows{{}};
+      for (int k = 0; k < form.KeyCount; ++k)
+        if (!form.Keys[k].Column) {
+          rows.clear();
+          for (int kind = 1; kind <= 4; ++kind)
+            rows << QStringList{FittingsTextKeyColumn(form.Keys[k], {QString::number(kind)})};
+        }
+      for (QStringList& row : rows)
+        for (int k = 0; k < form.KeyCount; ++k)
+          if (form.Keys[k].Column) row << QString::fromUtf8(form.Keys[k].Column);
+      const QString table = QString::fromUtf8(form.Table).toLower();
+      for (const QStringList& row : rows) {
+        QStringList values;
+        for (const QString& column : row) {
+          QString dictionary;
+          for (const TColumn& c : columnsOf.value(table))
+            if (c.Column == column.toLower()) dictionary = c.Dictionary;
+          values << (dictionary.isEmpty() ? QStringLiteral("NULL") : QString::number(dictionaries[dictionary].First + 1));
+        }
+        QSqlQuery q(Current());
+        if (!q.exec(QStringLiteral("INSERT INTO %1 (Код_объекта, %2) VALUES (%3, %4)")
+                        .arg(table, row.join(QStringLiteral(", ")))
+                        .arg(ids[i])
+                        .arg(values.join(QStringLiteral(", ")))))
+          problems << table + QStringLiteral(": ") + q.lastError().text();
+      }
+    }
+  EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+
+  // Tables that keep dictionary keys of no network object: what was done
+  // on the network (works, operations, switchings, measurements, defects),
+  // parties and users, consumers' records. An export of a line holds the
+  // line and what it is made of, not its records. A dictionary's own keys
+  // stay with the dictionary: the file carries no dictionary rows.
+  const QSet<QString> notObjects{"архив_коммутаций", "архив_показаний_приборов", "значения_измерений",
+                                 "причина_неисправности", "powerobjectowners", "powerobjectusers",
+                                 "addressbaseparts", "тарифы_потребителей", "работа", "операция",
+                                 "неисправность", "измерение", "users", "tcworktypeparams", "consumingobjects"};
+  // Not yet carried: a building's structure (roof, walls, windows, doors)
+  // has no text form, so its property "Строительная_часть" is written empty.
+  const QSet<QString> notYetCarried{"constructions"};
+  QStringList unexplained;
+  for (auto it = columnsOf.cbegin(); it != columnsOf.cend(); ++it)
+    if (!objectTables.contains(it.key()) && !itemTables.contains(it.key()) && !notObjects.contains(it.key()) &&
+        !notYetCarried.contains(it.key()) &&
+        std::none_of(DictInfoList().begin(), DictInfoList().end(),
+                     [&](const TDictInfo& d) { return d.DSName.compare(it.key(), Qt::CaseInsensitive) == 0; }))
+      unexplained << it.key();
+  EXPECT_TRUE(unexplained.isEmpty()) << unexplained.join(u'\n').toStdString();
+
+  // What every column names in the database: object GUID -> descriptions.
+  auto named = [&](const TColumn& C) {
+    const bool item = itemTables.contains(C.Table);
+    const QString key = objectTables.value(C.Table);
+    QMap<QString, QString> out;
+    QSqlQuery q(Current());
+    EXPECT_TRUE(q.exec(QStringLiteral("SELECT o.GUID || ' тип ' || o.Код_типа_объекта, string_agg(d.%1::text, '|' ORDER BY d.%1::text) FROM %2 t JOIN "
+                                      "Объект o ON o.Код_объекта = t.%3 JOIN %4 d ON d.%5 = t.%6 GROUP BY o.GUID, o.Код_типа_объекта")
+                           .arg(C.Description, C.Table, item ? QStringLiteral("Код_объекта") : key, C.Dictionary,
+                                C.DictionaryKey, C.Column)))
+        << q.lastError().text().toStdString();
+    while (q.next()) out.insert(q.value(0).toString().toUpper(), q.value(1).toString());
+    return out;
+  };
+  QList<TColumn> compared;
+  for (const QList<TColumn>& list : columnsOf)
+    for (const TColumn& c : list)
+      if (objectTables.contains(c.Table) || itemTables.contains(c.Table)) compared << c;
+  QMap<QString, QMap<QString, QString>> before;
+  for (const TColumn& c : compared) before.insert(c.Table + u'.' + c.Column, named(c));
+
+  Connect(FDatabase);
+  QString body;
+  int objects = 0;
+  for (int32_t id : ids) {
+    const QString text = ExportText(id);
+    const qsizetype from = text.indexOf(QStringLiteral("<PowerObject"));
+    body += text.mid(from, text.lastIndexOf(QStringLiteral("</OrvistaPowerDocument>")) - from);
+    objects += ReadExchangeDocument(text.toUtf8()).ObjectsRead;
+  }
+  const QString document = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<OrvistaPowerDocument "
+                                          "Version=\"1.0\" ObjectCount=\"%1\">")
+                               .arg(objects) +
+                           body + QStringLiteral("</OrvistaPowerDocument>\n");
+  const QString file = WriteFile(QStringLiteral("ключи.xml"), document.toUtf8());
+
+  Connect(FreshDatabase());
+  for (auto it = dictionaries.cbegin(); it != dictionaries.cend(); ++it)
+    addRows(it.key(), it.value(), it->SecondText, it->FirstText);
+  ASSERT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+  FInfo->ImportXML(file);
+  EXPECT_TRUE(FAnswers.Questions().isEmpty()) << FAnswers.LastText().toStdString();
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект")), objects);
+
+  // Columns no property of their objects keeps, each with the reason.
+  const QMap<QString, QString> notCarried{};
+  QStringList wrong, lost;
+  int checked = 0;
+  for (const TColumn& c : compared) {
+    const QString pair = c.Table + u'.' + c.Column;
+    const QMap<QString, QString>& was = before[pair];
+    const QMap<QString, QString> now = named(c);
+    if (was.isEmpty()) continue;
+    ++checked;
+    QStringList missing;
+    for (auto it = was.cbegin(); it != was.cend(); ++it) {
+      const auto there = now.constFind(it.key());
+      if (there == now.constEnd())
+        missing << it.key();
+      else if (*there != *it)
+        wrong << QStringLiteral("%1 %2: %3 -> %4").arg(pair, it.key(), *it, *there);
+    }
+    if (!missing.isEmpty() && !notCarried.contains(pair))
+      lost << QStringLiteral("%1 (%2 of %3)").arg(pair).arg(missing.size()).arg(was.size());
+  }
+  EXPECT_GT(checked, 100);
+  EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
+  EXPECT_TRUE(lost.isEmpty()) << lost.join(u'\n').toStdString();
   EXPECT_TRUE(FAnswers.Problems().isEmpty()) << FAnswers.Problems().join(u'\n').toStdString();
 }
 
