@@ -1,5 +1,6 @@
 #include "ui/inventory/exchange/exchange_dictionaries.h"
 
+#include <QMap>
 #include <QSet>
 
 #include "core/log/log.h"
@@ -7,6 +8,7 @@
 #include "db/services/database_services.h"
 #include "db/types/object_kinds.h"
 #include "objects/fittings/power_fittings.h"
+#include "objects/rows/rows.h"
 #include "objects/switching/switch_kinds.h"
 
 namespace tavex {
@@ -172,11 +174,11 @@ bool TExchangeDictionaries::ResolveColumn(const QString& Table, const QString& C
   Ref.Dictionary = info.pdType;
   Ref.DictionaryTable = info.DSName;
   Ref.Key = FColumnKeys.value(pair);
-  // A dictionary described by its key alone (wire parameters) has nothing
-  // to be found by in another database.
   if (!info.DescField.isEmpty() && info.DescField.compare(info.KeyField, Qt::CaseInsensitive) != 0 &&
       !info.DescField.contains(u';'))
     Ref.Description = info.DescField;
+  else if (!info.KeyField.contains(u';') && !info.KeyField.contains(u','))
+    Ref.RowDescribed = true;
   return true;
 }
 
@@ -191,6 +193,39 @@ const TExchangeDictionaryReference* TExchangeDictionaries::FindColumn(const QStr
     it = FCache.insert(cacheKey, r);
   }
   return it->Found ? &it->Reference : nullptr;
+}
+
+QHash<int32_t, QString> ReadExchangeDescriptions(const TExchangeDictionaryReference& Ref) {
+  QHash<int32_t, QString> entries;
+  if (!Ref.Describable()) return entries;
+  TRowsQuery q;
+  TQueryGuard close{q};
+  if (!Ref.RowDescribed) {
+    OpenRows(q, QStringLiteral("SELECT %1, %2 FROM %3").arg(Ref.Key, Ref.Description, Ref.DictionaryTable));
+    for (q.First(); !q.Eof(); q.Next()) entries.insert(q.Fields(0).AsInteger(), q.Fields(1).AsString().trimmed());
+    return entries;
+  }
+  OpenRows(q, QStringLiteral("SELECT * FROM %1").arg(Ref.DictionaryTable));
+  // The columns by name: two databases may hold them in another order.
+  QMap<QString, int> columns;
+  int key = -1;
+  for (int i = 0; i < q.DataFieldCount(); ++i) {
+    const QString name = q.Fields(i).FieldName();
+    if (name.compare(Ref.Key, Qt::CaseInsensitive) == 0)
+      key = i;
+    else
+      columns.insert(name.toLower(), i);
+  }
+  if (key < 0) return entries;
+  for (q.First(); !q.Eof(); q.Next()) {
+    QStringList values;
+    for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
+      const TField& f = q.Fields(it.value());
+      values << it.key() + u'=' + (f.IsNull() ? QString() : f.AsString().trimmed());
+    }
+    entries.insert(q.Fields(key).AsInteger(), values.join(QStringLiteral("; ")));
+  }
+  return entries;
 }
 
 QString ExchangeItemDescriptionElement(const QString& Property, int Item, const QString& Column) {

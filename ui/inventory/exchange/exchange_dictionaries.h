@@ -25,6 +25,10 @@ struct TExchangeDictionaryReference {
   QString DictionaryTable;
   QString Key;          // the dictionary's key column
   QString Description;  // its description column; empty when it has none
+  // A dictionary with no description column of its own (a wire's
+  // parameters) is described by the values of its row.
+  bool RowDescribed = false;
+  bool Describable() const { return RowDescribed || !Description.isEmpty(); }
   // The element that carries the entry's description: a property of the
   // object itself for the kinds of supports and their ropes' marks (files
   // have always carried those), "<property>.Описание" for the others.
@@ -86,6 +90,11 @@ class TExchangeDictionaries {
   QHash<QString, QStringList> FTablesOfColumn;
   mutable QHash<QString, TResolved> FCache;
 };
+
+// Every entry of the reference's dictionary: key -> description, trimmed
+// (one statement). A row-described entry reads as its values, by column
+// name, "Imax=300; R0=0.12; ...".
+QHash<int32_t, QString> ReadExchangeDescriptions(const TExchangeDictionaryReference& Ref);
 
 // The object tables whose rows an object of the type keeps, nearest first,
 // where the schema's kinds know them; empty for other types.

@@ -245,7 +245,7 @@ class TWriter {
 
   void WriteDescriptionElement(IPowerObject* Object, const TExchangeDictionaryReference& Ref, const QString& Name,
                                const QString& Value) {
-    if (Ref.Description.isEmpty()) return;
+    if (!Ref.Describable()) return;
     bool number = false;
     const int32_t key = Value.trimmed().toInt(&number);
     if (!number || key < 1) return;
@@ -267,12 +267,7 @@ class TWriter {
     const QString table = Ref.DictionaryTable.toLower();
     auto it = FDescriptions.find(table);
     if (it != FDescriptions.end()) return *it;
-    QHash<int32_t, QString> entries;
-    TRowsQuery q;
-    TQueryGuard close{q};
-    OpenRows(q, QStringLiteral("SELECT %1, %2 FROM %3").arg(Ref.Key, Ref.Description, Ref.DictionaryTable));
-    for (q.First(); !q.Eof(); q.Next()) entries.insert(q.Fields(0).AsInteger(), q.Fields(1).AsString());
-    return *FDescriptions.insert(table, entries);
+    return *FDescriptions.insert(table, ReadExchangeDescriptions(Ref));
   }
 
   void Attribute(IPowerObject* Object, const QString& Name, const QString& Value) {
@@ -465,7 +460,7 @@ class TDictionaryEntries {
     const int32_t key = Text.trimmed().toInt(&number);
     if (!number || key < 1) return u;
     u.Key = key;
-    if (!Ref.Description.isEmpty() && ElementText(E, NameElement, u.Name)) {
+    if (Ref.Describable() && ElementText(E, NameElement, u.Name)) {
       u.Described = true;
       u.Name = u.Name.trimmed();
     }
@@ -535,23 +530,24 @@ class TDictionaryEntries {
 
   void Check(const QString& Table, const TDictionary& Dictionary, QStringList& Missing) {
     const TExchangeDictionaryReference& ref = Dictionary.Reference;
-    const bool described = !ref.Description.isEmpty();
     QHash<int32_t, QString> byKey;
     // The keys of each description: as it is written, and as compared.
     QHash<QString, QList<int32_t>> byName;
     QHash<QString, QList<int32_t>> byComparable;
-    {
+    if (ref.Describable()) {
+      byKey = ReadExchangeDescriptions(ref);
+    } else {
       TRowsQuery q;
       TQueryGuard close{q};
-      OpenRows(q, QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %1")
-                      .arg(ref.Key, described ? ref.Description : ref.Key, ref.DictionaryTable));
-      for (q.First(); !q.Eof(); q.Next()) {
-        const int32_t key = q.Fields(0).AsInteger();
-        const QString name = described ? q.Fields(1).AsString().trimmed() : QString();
-        byKey.insert(key, name);
-        byName[name] << key;
-        byComparable[Comparable(name)] << key;
-      }
+      OpenRows(q, QStringLiteral("SELECT %1 FROM %2").arg(ref.Key, ref.DictionaryTable));
+      for (q.First(); !q.Eof(); q.Next()) byKey.insert(q.Fields(0).AsInteger(), QString());
+    }
+    QList<int32_t> keys = byKey.keys();
+    std::sort(keys.begin(), keys.end());
+    for (int32_t key : keys) {
+      const QString& name = byKey[key];
+      byName[name] << key;
+      byComparable[Comparable(name)] << key;
     }
     const QString place = DictionaryPlace(ref.Dictionary, ref.DictionaryTable);
     QList<int32_t> byKeyOnly;

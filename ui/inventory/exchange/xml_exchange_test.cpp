@@ -1151,7 +1151,6 @@ TEST_F(XmlExchangeTest, EveryDictionaryKeyAnObjectKeepsComesBackAsTheSameEntryIn
   };
   // table -> its columns that keep a key of a described dictionary.
   QMap<QString, QList<TColumn>> columnsOf;
-  QSet<QString> keyOnly;
   for (const TForeignKeyColumn& k : GetForeignKeys()) {
     const TDictInfo* found = nullptr;
     for (const TDictInfo& d : DictInfoList())
@@ -1161,13 +1160,12 @@ TEST_F(XmlExchangeTest, EveryDictionaryKeyAnObjectKeepsComesBackAsTheSameEntryIn
     // The voltage classes are the program's own rows, under the same codes
     // in every database (a line's class follows its kind).
     if (info.pdType == pdUnomIDClass) continue;
-    if (info.DescField.isEmpty() || info.DescField.contains(u';') ||
-        info.DescField.compare(info.KeyField, Qt::CaseInsensitive) == 0) {
-      keyOnly << k.Table.toLower() + u'.' + k.Column.toLower();
-      continue;
-    }
+    // A dictionary without a description column (a wire's parameters) is
+    // described by its row: empty Description here.
+    const bool byRow = info.DescField.isEmpty() || info.DescField.contains(u';') ||
+                       info.DescField.compare(info.KeyField, Qt::CaseInsensitive) == 0;
     columnsOf[k.Table.toLower()] << TColumn{k.Table.toLower(), k.Column.toLower(), k.RefTable.toLower(),
-                                            k.RefColumn.toLower(), info.DescField.toLower()};
+                                            k.RefColumn.toLower(), byRow ? QString() : info.DescField.toLower()};
   }
   // Two entries in every dictionary, "<table> первая" and "<table> вторая".
   struct TEntries {
@@ -1206,6 +1204,8 @@ TEST_F(XmlExchangeTest, EveryDictionaryKeyAnObjectKeepsComesBackAsTheSameEntryIn
       QString descriptionType;
       while (q.next()) {
         const QString column = q.value(0).toString().toLower();
+        // A row-described entry differs from the other by its first column.
+        if (e.Description.isEmpty() && column != e.Key) e.Description = column;
         if (column == e.Description) descriptionType = q.value(1).toString();
         if (column == e.Key || column == e.Description || !q.value(2).toBool()) continue;
         e.Fillers << column << FillerValue(q.value(1).toString(), 1);
@@ -1329,9 +1329,13 @@ TEST_F(XmlExchangeTest, EveryDictionaryKeyAnObjectKeepsComesBackAsTheSameEntryIn
     const QString key = objectTables.value(C.Table);
     QMap<QString, QString> out;
     QSqlQuery q(Current());
-    EXPECT_TRUE(q.exec(QStringLiteral("SELECT o.GUID || ' тип ' || o.Код_типа_объекта, string_agg(d.%1::text, '|' ORDER BY d.%1::text) FROM %2 t JOIN "
-                                      "Объект o ON o.Код_объекта = t.%3 JOIN %4 d ON d.%5 = t.%6 GROUP BY o.GUID, o.Код_типа_объекта")
-                           .arg(C.Description, C.Table, item ? QStringLiteral("Код_объекта") : key, C.Dictionary,
+    const QString description = C.Description.isEmpty()
+                                    ? QStringLiteral("(to_jsonb(d) - '%1')::text").arg(C.DictionaryKey)
+                                    : QStringLiteral("d.%1::text").arg(C.Description);
+    EXPECT_TRUE(q.exec(QStringLiteral("SELECT o.GUID || ' тип ' || o.Код_типа_объекта, string_agg(%1, '|' ORDER BY %1) "
+                                      "FROM %2 t JOIN Объект o ON o.Код_объекта = t.%3 JOIN %4 d ON d.%5 = t.%6 GROUP "
+                                      "BY o.GUID, o.Код_типа_объекта")
+                           .arg(description, C.Table, item ? QStringLiteral("Код_объекта") : key, C.Dictionary,
                                 C.DictionaryKey, C.Column)))
         << q.lastError().text().toStdString();
     while (q.next()) out.insert(q.value(0).toString().toUpper(), q.value(1).toString());
@@ -1368,7 +1372,11 @@ TEST_F(XmlExchangeTest, EveryDictionaryKeyAnObjectKeepsComesBackAsTheSameEntryIn
   EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект")), objects);
 
   // Columns no property of their objects keeps, each with the reason.
-  const QMap<QString, QString> notCarried{};
+  // The row made here holds both, which no piece keeps: a piece of line
+  // keeps one set of wire parameters, or one for each phase when it has
+  // phases ("Фазы"), and the other is stored empty.
+  const QSet<QString> notCarried{"отрезок_влэп.код_параметра_провода_a", "отрезок_влэп.код_параметра_провода_b",
+                                 "отрезок_влэп.код_параметра_провода_c", "отрезок_влэп.код_параметра_провода_n"};
   QStringList wrong, lost;
   int checked = 0;
   for (const TColumn& c : compared) {
@@ -1391,6 +1399,105 @@ TEST_F(XmlExchangeTest, EveryDictionaryKeyAnObjectKeepsComesBackAsTheSameEntryIn
   EXPECT_GT(checked, 100);
   EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
   EXPECT_TRUE(lost.isEmpty()) << lost.join(u'\n').toStdString();
+  EXPECT_TRUE(FAnswers.Problems().isEmpty()) << FAnswers.Problems().join(u'\n').toStdString();
+}
+
+
+// Variants of a target numbered otherwise, for a plain key (a span's wire)
+// and the keys inside item lists (a support's insulators and fittings): a
+// description written otherwise, one found twice, a dictionary empty here,
+// and a file that lacks the description of one reference only.
+TEST_F(XmlExchangeTest, KeysOfSpansAndOfTheItemsOfSupportsFollowTheirDescriptionsOrRefuseTheFileWhole) {
+  const TNetwork n = BuildNetwork();
+  Exec(QStringLiteral("INSERT INTO Справочник_проводов (Код_типа_провода, Описание) VALUES (1, 'АС-50/8'), (2, 'АС-70/11')"));
+  Exec(QStringLiteral("INSERT INTO Справочник_подвесных_изоляторов (Код_подвесного_изолятора, Описание) VALUES "
+                      "(1, 'ПС-70Е'), (2, 'ПС-120Б')"));
+  Exec(QStringLiteral("INSERT INTO Справочник_типов_арматуры (Код_типа_арматуры, Описание) VALUES (1, 'СР-7-16')"));
+  {
+    ComPtr<IPowerObject> span = Make(potAirSpan, QStringLiteral("Пролёт 1"), n.Line);
+    span->SetProperties(TVariant(QStringLiteral("Код_типа_провода")), TVariant(2));
+    Store(span);
+    const ComPtr<IPowerObject> support = FInfo->ObjectByID(n.Support1);
+    support->SetProperties(TVariant(QStringLiteral("Изоляторы")), TVariant(QStringLiteral("1;[1;2;0;A;1;3;0;0;0;0;0];")));
+    support->SetProperties(TVariant(QStringLiteral("Арматура")), TVariant(QStringLiteral("1;[1;4;0];")));
+    support->Post();
+  }
+  const QString supportGuid = FInfo->ObjectByID(n.Support1)->GUID();
+  const QString text = ExportText(n.Net);
+  for (const char* part : {"<Код_типа_провода.Описание>АС-70/11</Код_типа_провода.Описание>",
+                           "<Изоляторы.1.Код_подвесного_изолятора.Описание>ПС-120Б</Изоляторы.1.Код_подвесного_изолятора.Описание>",
+                           "<Арматура.1.Код_типа_арматуры.Описание>СР-7-16</Арматура.1.Код_типа_арматуры.Описание>"})
+    ASSERT_TRUE(text.contains(QString::fromUtf8(part))) << part;
+  const QString described = WriteFile(QStringLiteral("пролёт.xml"), text.toUtf8());
+  QString oneBare = text;
+  oneBare.remove(QRegularExpression(QStringLiteral("<Код_типа_провода\\.Описание>[^<]*</Код_типа_провода\\.Описание>")));
+  const QString partly = WriteFile(QStringLiteral("пролёт_без_описания.xml"), oneBare.toUtf8());
+
+  struct TCase {
+    const char* What;
+    bool Partly;       // the file without the wire's description
+    const char* Wires;  // rows here, "" for none
+    const char* Insulators;
+    const char* Fittings;
+    int Answer;       // to the question of keys alone; 0 when none is asked
+    int Wire, Insulator, Fitting;  // keys here after the import; 0: refused, nothing written
+    std::vector<const char*> Told;  // in the refusal or the question
+  } cases[] = {
+      {"numbered otherwise, written otherwise", false, "(1, 'АС-120/19'), (5, ' ас-70/11 ')",
+       "(1, 'ПС-120Б'), (2, 'ПС-70Е')", "(3, 'ср-7-16')", 0, 5, 1, 3, {}},
+      {"the description twice here", false, "(1, 'АС-70/11'), (2, 'АС-120/19'), (3, 'АС-70/11')", "(2, 'ПС-120Б')",
+       "(1, 'СР-7-16')", 0, 0, 0, 0,
+       {"\"АС-70/11\" (код 2 в базе, из которой выгружен файл; здесь несколько записей с этим описанием, коды 1, 3"}},
+      {"twice here, the key's own entry among them", false, "(2, 'АС-70/11'), (3, 'АС-70/11')", "(2, 'ПС-120Б')",
+       "(1, 'СР-7-16')", 0, 2, 2, 1, {}},
+      {"the wires' dictionary empty here", false, "", "(2, 'ПС-120Б')", "(1, 'СР-7-16')", 0, 0, 0, 0,
+       {"\"АС-70/11\" (код 2 в базе, из которой выгружен файл)", "объект \"Пролёт 1\""}},
+      {"the insulators' dictionary empty here", false, "(2, 'АС-70/11')", "", "(1, 'СР-7-16')", 0, 0, 0, 0,
+       {"\"ПС-120Б\" (код 2 в базе, из которой выгружен файл)", "объект \"Опора 1\""}},
+      {"one description missing, answered Yes", true, "(2, 'АС-120/19')", "(7, 'ПС-120Б')", "(1, 'СР-7-16')",
+       ui::mrYes, 2, 7, 1, {"справочник \"Марки проводов\"", ": коды 2"}},
+      {"one description missing, answered No", true, "(2, 'АС-120/19')", "(7, 'ПС-120Б')", "(1, 'СР-7-16')", ui::mrNo,
+       0, 0, 0, {"справочник \"Марки проводов\""}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    Connect(FreshDatabase());
+    if (*c.Wires)
+      Exec(QStringLiteral("INSERT INTO Справочник_проводов (Код_типа_провода, Описание) VALUES %1").arg(QString::fromUtf8(c.Wires)));
+    if (*c.Insulators)
+      Exec(QStringLiteral("INSERT INTO Справочник_подвесных_изоляторов (Код_подвесного_изолятора, Описание) VALUES %1")
+               .arg(QString::fromUtf8(c.Insulators)));
+    if (*c.Fittings)
+      Exec(QStringLiteral("INSERT INTO Справочник_типов_арматуры (Код_типа_арматуры, Описание) VALUES %1")
+               .arg(QString::fromUtf8(c.Fittings)));
+    const int asked = FAnswers.Questions().size();
+    if (c.Answer != 0)
+      FAnswers.Answer(c.Answer);
+    else if (c.Wire == 0)
+      FAnswers.Answer(ui::mrOk);
+    FInfo->ImportXML(c.Partly ? partly : described);
+    ASSERT_EQ(FAnswers.Questions().size(), asked + (c.Answer != 0 || c.Wire == 0 ? 1 : 0)) << FAnswers.LastText().toStdString();
+    const QString told = FAnswers.Questions().size() > asked ? FAnswers.LastText() : QString();
+    for (const char* part : c.Told) EXPECT_TRUE(told.contains(QString::fromUtf8(part))) << part << " in " << told.toStdString();
+    if (c.Answer != 0) {
+      // Only the dictionary without descriptions is asked about.
+      EXPECT_EQ(FAnswers.Questions().back().Type, ui::mtConfirmation);
+      EXPECT_FALSE(told.contains(QStringLiteral("изолятор"), Qt::CaseInsensitive)) << told.toStdString();
+      EXPECT_FALSE(told.contains(QStringLiteral("арматур"), Qt::CaseInsensitive)) << told.toStdString();
+    }
+    if (c.Wire == 0) {
+      EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект")), 0);
+      continue;
+    }
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект")), 10);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Код_типа_провода FROM Пролет")), c.Wire);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT i.Код_подвесного_изолятора FROM Изолятор i JOIN Объект o ON "
+                                    "o.Код_объекта = i.Код_объекта WHERE o.GUID = '%1'").arg(supportGuid)),
+              c.Insulator);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT a.Код_типа_арматуры FROM Арматура a JOIN Объект o ON "
+                                    "o.Код_объекта = a.Код_объекта WHERE o.GUID = '%1'").arg(supportGuid)),
+              c.Fitting);
+  }
   EXPECT_TRUE(FAnswers.Problems().isEmpty()) << FAnswers.Problems().join(u'\n').toStdString();
 }
 
