@@ -1311,8 +1311,10 @@ TEST_F(XmlExchangeTest, EveryDictionaryKeyAnObjectKeepsComesBackAsTheSameEntryIn
                                  "причина_неисправности", "powerobjectowners", "powerobjectusers",
                                  "addressbaseparts", "тарифы_потребителей", "работа", "операция",
                                  "неисправность", "измерение", "users", "tcworktypeparams", "consumingobjects"};
-  // Not yet carried: a building's structure (roof, walls, windows, doors)
-  // has no text form, so its property "Строительная_часть" is written empty.
+  // Not carried: a building's structure (roof, walls, windows, doors) has
+  // no text form (TConstruction::AsString is empty, as the structure's part
+  // says), so its property "Строительная_часть" is written empty and the
+  // format has no room for the structure's keys.
   const QSet<QString> notYetCarried{"constructions"};
   QStringList unexplained;
   for (auto it = columnsOf.cbegin(); it != columnsOf.cend(); ++it)
