@@ -1333,7 +1333,7 @@ TEST_F(XmlExchangeTest, EveryDictionaryKeyAnObjectKeepsComesBackAsTheSameEntryIn
     QSqlQuery q(Current());
     const QString description = C.Description.isEmpty()
                                     ? QStringLiteral("(to_jsonb(d) - '%1')::text").arg(C.DictionaryKey)
-                                    : QStringLiteral("d.%1::text").arg(C.Description);
+                                    : QStringLiteral("lower(btrim(d.%1::text))").arg(C.Description);
     EXPECT_TRUE(q.exec(QStringLiteral("SELECT o.GUID || ' тип ' || o.Код_типа_объекта, string_agg(%1, '|' ORDER BY %1) "
                                       "FROM %2 t JOIN Объект o ON o.Код_объекта = t.%3 JOIN %4 d ON d.%5 = t.%6 GROUP "
                                       "BY o.GUID, o.Код_типа_объекта")
@@ -1365,9 +1365,16 @@ TEST_F(XmlExchangeTest, EveryDictionaryKeyAnObjectKeepsComesBackAsTheSameEntryIn
                            body + QStringLiteral("</OrvistaPowerDocument>\n");
   const QString file = WriteFile(QStringLiteral("ключи.xml"), document.toUtf8());
 
+  // B holds the entries under swapped keys; in the second variant their
+  // descriptions are written otherwise too (case, blanks at the ends).
+  for (const bool otherwise : {false, true}) {
+  SCOPED_TRACE(otherwise ? "written otherwise" : "as written");
   Connect(FreshDatabase());
-  for (auto it = dictionaries.cbegin(); it != dictionaries.cend(); ++it)
-    addRows(it.key(), it.value(), it->SecondText, it->FirstText);
+  for (auto it = dictionaries.cbegin(); it != dictionaries.cend(); ++it) {
+    const bool text = it->FirstText.startsWith(u'\'');
+    auto written = [&](const QString& T) { return otherwise && text ? QStringLiteral("upper(' ' || %1 || '  ')").arg(T) : T; };
+    addRows(it.key(), it.value(), written(it->SecondText), written(it->FirstText));
+  }
   ASSERT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
   FInfo->ImportXML(file);
   EXPECT_TRUE(FAnswers.Questions().isEmpty()) << FAnswers.LastText().toStdString();
@@ -1377,7 +1384,7 @@ TEST_F(XmlExchangeTest, EveryDictionaryKeyAnObjectKeepsComesBackAsTheSameEntryIn
   // The row made here holds both, which no piece keeps: a piece of line
   // keeps one set of wire parameters, or one for each phase when it has
   // phases ("Фазы"), and the other is stored empty.
-  const QSet<QString> notCarried{"отрезок_влэп.код_параметра_провода_a", "отрезок_влэп.код_параметра_провода_b",
+  static const QSet<QString> notCarried{"отрезок_влэп.код_параметра_провода_a", "отрезок_влэп.код_параметра_провода_b",
                                  "отрезок_влэп.код_параметра_провода_c", "отрезок_влэп.код_параметра_провода_n"};
   QStringList wrong, lost;
   int checked = 0;
@@ -1401,6 +1408,29 @@ TEST_F(XmlExchangeTest, EveryDictionaryKeyAnObjectKeepsComesBackAsTheSameEntryIn
   EXPECT_GT(checked, 100);
   EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
   EXPECT_TRUE(lost.isEmpty()) << lost.join(u'\n').toStdString();
+  }
+
+  // A database whose dictionaries are all empty: the file is refused whole
+  // before anything is written, naming every dictionary it needs.
+  Connect(FreshDatabase());
+  FAnswers.Answer(ui::mrOk);
+  FInfo->ImportXML(file);
+  ASSERT_EQ(FAnswers.Questions().size(), 1);
+  EXPECT_EQ(FAnswers.Questions().back().Type, ui::mtError);
+  const QString refusal = FAnswers.LastText();
+  EXPECT_TRUE(refusal.contains(QStringLiteral("Ни один объект не импортирован"))) << refusal.toStdString();
+  QStringList unnamed;
+  QSet<QString> carried;
+  for (const TColumn& c : compared)
+    if (!before[c.Table + u'.' + c.Column].isEmpty()) carried << c.Dictionary;
+  for (auto it = dictionaries.cbegin(); it != dictionaries.cend(); ++it) {
+    if (!carried.contains(it.key())) continue;
+    const QString second = it->SecondText.startsWith(u'\'') ? it->SecondText.mid(1).chopped(1) : QString();
+    if (!second.isEmpty() && !refusal.contains(QStringLiteral("\"%1\" (код %2").arg(second).arg(it->First + 1)))
+      unnamed << it.key();
+  }
+  EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(u'\n').toStdString();
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект")), 0);
   EXPECT_TRUE(FAnswers.Problems().isEmpty()) << FAnswers.Problems().join(u'\n').toStdString();
 }
 
