@@ -895,23 +895,23 @@ class TImporter {
       const TVariant property = occurrence < named.size() ? TVariant(named[occurrence]) : TVariant(entry.Name);
       Object->SetProperties(property, PropertyValue(Object, property, FDictionaries.Value(E, entry.Name, entry.Value)));
     };
-    // A model brings its figures with it (a transformer's losses and power;
-    // its tapping scheme is cleared): the model is taken first, so that the
-    // file's own figures, written before it, stay.
+    // A dictionary entry brings its figures with it (a transformer's model
+    // its losses and power, and it clears the tapping scheme; a support's
+    // kind its height): the kind's model is taken first, then the other
+    // entries, then the file's own figures, so that these stay as written.
     const QString model = ModelDictionary(E.TypeID);
-    const TExchangeEntry* modelEntry = nullptr;
-    if (!model.isEmpty())
+    QSet<const TExchangeEntry*> early;
+    for (const bool models : {true, false})
       for (const TExchangeEntry& entry : E.Entries) {
-        if (entry.Object) continue;
+        if (entry.Object || FindFittingsTextForm(entry.Name)) continue;
         const TExchangeDictionaryReference* ref = FReferences.Find(E.TypeID, entry.Name);
-        if (ref && ref->DictionaryTable.compare(model, Qt::CaseInsensitive) == 0) {
-          modelEntry = &entry;
-          set(entry);
-          break;
-        }
+        if (!ref || early.contains(&entry)) continue;
+        if ((!model.isEmpty() && ref->DictionaryTable.compare(model, Qt::CaseInsensitive) == 0) != models) continue;
+        early.insert(&entry);
+        set(entry);
       }
     for (const TExchangeEntry& entry : E.Entries) {
-      if (&entry == modelEntry) continue;
+      if (early.contains(&entry)) continue;
       if (entry.Object) {
         Store(Object, E);
         const TExchangeObject& child = *entry.Object;

@@ -1353,8 +1353,11 @@ TEST_F(XmlExchangeTest, EveryDictionaryKeyAnObjectKeepsComesBackAsTheSameEntryIn
   Connect(FDatabase);
   QString body;
   int objects = 0;
+  QStringList exports, guids;
   for (int32_t id : ids) {
     const QString text = ExportText(id);
+    exports << text;
+    guids << FInfo->ObjectByID(id)->GUID();
     const qsizetype from = text.indexOf(QStringLiteral("<PowerObject"));
     body += text.mid(from, text.lastIndexOf(QStringLiteral("</OrvistaPowerDocument>")) - from);
     objects += ReadExchangeDocument(text.toUtf8()).ObjectsRead;
@@ -1408,6 +1411,33 @@ TEST_F(XmlExchangeTest, EveryDictionaryKeyAnObjectKeepsComesBackAsTheSameEntryIn
   EXPECT_GT(checked, 100);
   EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
   EXPECT_TRUE(lost.isEmpty()) << lost.join(u'\n').toStdString();
+  // Every other value comes back as written too: an entry taken before
+  // the file's own figures overwrites none of them (keys differ here by
+  // design and are left out; their descriptions are compared).
+  if (!otherwise) {
+    const TExchangeDictionaries references;
+    auto withoutKeys = [&](const QString& Text) {
+      const TExchangeDocument d = ReadExchangeDocument(Text.toUtf8());
+      QString out;
+      for (const auto& o : d.Objects)
+        for (const TExchangeEntry& e : o->Entries)
+          if (!e.Object && !references.Find(o->TypeID, e.Name) && !FindFittingsTextForm(e.Name) &&
+              !DatabaseOwn(e.Name) && !e.Name.startsWith(QStringLiteral("Код_")) &&
+              // the phases' parameter sets, which a piece without phases keeps none of (above)
+              !e.Name.startsWith(QStringLiteral("Количество_проводов_")))
+            out += QStringLiteral("%1 %2 %3=%4\n").arg(o->GUID).arg(o->TypeID).arg(e.Name, e.Value);
+      return out.split(u'\n');
+    };
+    QStringList a, b;
+    for (const QString& t : exports) a << withoutKeys(t);
+    for (const QString& guid : guids) b << withoutKeys(ExportText(FInfo->ObjectByGUID(guid)->Id()));
+    QStringList differ;
+    for (const QString& line : a)
+      if (!b.contains(line)) differ << QStringLiteral("A: ") + line;
+    for (const QString& line : b)
+      if (!a.contains(line)) differ << QStringLiteral("B: ") + line;
+    EXPECT_TRUE(differ.isEmpty()) << differ.join(u'\n').toStdString();
+  }
   }
 
   // A database whose dictionaries are all empty: the file is refused whole
