@@ -185,14 +185,14 @@ bool TExchangeDictionaries::ResolveColumn(const QString& Table, const QString& C
 const TExchangeDictionaryReference* TExchangeDictionaries::FindColumn(const QString& Table,
                                                                       const QString& Column) const {
   const QString cacheKey = u'\n' + Pair(Table, Column);
-  auto it = FCache.constFind(cacheKey);
-  if (it == FCache.constEnd()) {
+  auto it = FCache.find(cacheKey);
+  if (it == FCache.end()) {
     TResolved r;
     r.Found = ResolveColumn(Table, Column, r.Reference);
     r.Reference.Property = Column;
-    it = FCache.insert(cacheKey, r);
+    it = FCache.emplace(cacheKey, r).first;
   }
-  return it->Found ? &it->Reference : nullptr;
+  return it->second.Found ? &it->second.Reference : nullptr;
 }
 
 QHash<int32_t, QString> ReadExchangeDescriptions(const TExchangeDictionaryReference& Ref) {
@@ -234,9 +234,9 @@ QString ExchangeItemDescriptionElement(const QString& Property, int Item, const 
 
 const TExchangeDictionaryReference* TExchangeDictionaries::Find(int32_t TypeID, const QString& Property) const {
   const QString cacheKey = QString::number(TypeID) + u'\n' + Property;
-  auto it = FCache.constFind(cacheKey);
-  if (it == FCache.constEnd()) it = FCache.insert(cacheKey, Resolve(TypeID, Property, nullptr));
-  return it->Found ? &it->Reference : nullptr;
+  auto it = FCache.find(cacheKey);
+  if (it == FCache.end()) it = FCache.emplace(cacheKey, Resolve(TypeID, Property, nullptr)).first;
+  return it->second.Found ? &it->second.Reference : nullptr;
 }
 
 bool TExchangeDictionaries::IsDescriptionElement(int32_t TypeID, const QString& Element) const {

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QString>
 #include <cstdint>
+#include <map>
 
 #include "db/types/type_library.h"
 
@@ -88,7 +89,9 @@ class TExchangeDictionaries {
   QHash<QString, QString> FColumnKeys;
   // column in lower case -> the tables (catalogue's spelling) it refers from.
   QHash<QString, QStringList> FTablesOfColumn;
-  mutable QHash<QString, TResolved> FCache;
+  // A node map: the references handed out stay where they are while more
+  // are resolved (a QHash moves its values when it grows).
+  mutable std::map<QString, TResolved> FCache;
 };
 
 // Every entry of the reference's dictionary: key -> description, trimmed

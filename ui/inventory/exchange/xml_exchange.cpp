@@ -427,16 +427,24 @@ class TDictionaryEntries {
     int32_t Key = 0;
     bool Described = false;
     QString Name;
+    // The description of the object's model, where its kind has models:
+    // an entry may belong to one (a tapping scheme to its transformer's).
+    QString Model;
   };
   struct TNamed {
     int32_t Key = 0;
     QString Name;
+    QString Model;
     bool Described = false;
     QString FirstObject;
     int Objects = 0;
   };
   struct TDictionary {
     TExchangeDictionaryReference Reference;
+    // The models' dictionary of the objects that name it, and its key's
+    // column (a dictionary whose rows hold that column belongs to models).
+    TExchangeDictionaryReference ModelReference;
+    QString ModelColumn;
     // Document key and description -> the entry's first use.
     QHash<QString, TNamed> Entries;
   };
@@ -452,8 +460,8 @@ class TDictionaryEntries {
 
   // The use of an entry whose key is Text and whose description the element
   // NameElement carries; no key (Key 0) where Text is none.
-  static TUse Use(const TExchangeObject& E, const TExchangeDictionaryReference& Ref, const QString& NameElement,
-                  const QString& Text) {
+  TUse Use(const TExchangeObject& E, const TExchangeDictionaryReference& Ref, const QString& NameElement,
+           const QString& Text) const {
     TUse u;
     u.Reference = &Ref;
     bool number = false;
@@ -463,11 +471,29 @@ class TDictionaryEntries {
     if (Ref.Describable() && ElementText(E, NameElement, u.Name)) {
       u.Described = true;
       u.Name = u.Name.trimmed();
+      if (const TExchangeDictionaryReference* model = ModelReference(E); model && model != &Ref &&
+          model->DictionaryTable.compare(Ref.DictionaryTable, Qt::CaseInsensitive) != 0 &&
+          ElementText(E, model->NameElement, u.Model))
+        u.Model = u.Model.trimmed();
     }
     return u;
   }
   static QString UseKey(const TUse& U) {
-    return QString::number(U.Key) + (U.Described ? QStringLiteral("\n+") + U.Name : QStringLiteral("\n-"));
+    return QString::number(U.Key) +
+           (U.Described ? QStringLiteral("\n+") + U.Name + QStringLiteral("\n^") + U.Model : QStringLiteral("\n-"));
+  }
+
+  // The reference of the object's model among its properties; null for a
+  // kind without models.
+  const TExchangeDictionaryReference* ModelReference(const TExchangeObject& E) const {
+    const TObjectKind* kind = FindObjectKind(E.TypeID);
+    if (!kind || !kind->Dictionary) return nullptr;
+    for (const TExchangeEntry& e : E.Entries) {
+      if (e.Object) continue;
+      const TExchangeDictionaryReference* ref = FReferences.Find(E.TypeID, e.Name);
+      if (ref && ref->DictionaryTable.compare(QString::fromUtf8(kind->Dictionary), Qt::CaseInsensitive) == 0) return ref;
+    }
+    return nullptr;
   }
 
   // Calls Body with each key of each item of a list carried as text, and
@@ -500,10 +526,16 @@ class TDictionaryEntries {
     if (U.Key < 1) return;
     TDictionary& dictionary = FNamed[U.Reference->DictionaryTable.toLower()];
     if (dictionary.Reference.DictionaryTable.isEmpty()) dictionary.Reference = *U.Reference;
+    if (!U.Model.isEmpty() && dictionary.ModelColumn.isEmpty())
+      if (const TExchangeDictionaryReference* model = ModelReference(E)) {
+        dictionary.ModelReference = *model;
+        dictionary.ModelColumn = QString::fromUtf8(FindObjectKind(E.TypeID)->DictionaryKey);
+      }
     TNamed& named = dictionary.Entries[UseKey(U)];
     named.Key = U.Key;
     named.Described = U.Described;
     named.Name = U.Name;
+    named.Model = U.Model;
     if (named.Objects++ == 0) named.FirstObject = E.Name;
   }
 
@@ -542,6 +574,39 @@ class TDictionaryEntries {
       OpenRows(q, QStringLiteral("SELECT %1 FROM %2").arg(ref.Key, ref.DictionaryTable));
       for (q.First(); !q.Eof(); q.Next()) byKey.insert(q.Fields(0).AsInteger(), QString());
     }
+    // A dictionary whose rows name a model (tapping schemes): each entry's
+    // model's description here, so that an entry is looked for among its
+    // model's own.
+    QHash<int32_t, QString> modelOf;
+    bool byModel = false;
+    if (!Dictionary.ModelColumn.isEmpty()) {
+      TRowsQuery q;
+      TQueryGuard close{q};
+      OpenRows(q, QStringLiteral("SELECT count(*) FROM information_schema.columns WHERE table_schema = "
+                                 "current_schema() AND lower(table_name) = lower(:T) AND lower(column_name) = lower(:C)"),
+               {{QStringLiteral("T"), ref.DictionaryTable}, {QStringLiteral("C"), Dictionary.ModelColumn}});
+      byModel = !q.IsEmpty() && q.Fields(0).AsInteger() > 0;
+    }
+    if (byModel) {
+      const QHash<int32_t, QString> models = ReadExchangeDescriptions(Dictionary.ModelReference);
+      TRowsQuery q;
+      TQueryGuard close{q};
+      OpenRows(q, QStringLiteral("SELECT %1, %2 FROM %3").arg(ref.Key, Dictionary.ModelColumn, ref.DictionaryTable));
+      for (q.First(); !q.Eof(); q.Next())
+        modelOf.insert(q.Fields(0).AsInteger(), Comparable(models.value(q.Fields(1).AsInteger())));
+    }
+    // An entry of no model serves every model, where the model has none of its own.
+    auto ofModel = [&](int32_t Key, const TNamed& N) {
+      return modelOf.isEmpty() || N.Model.isEmpty() || modelOf.value(Key).isEmpty() ||
+             modelOf.value(Key) == Comparable(N.Model);
+    };
+    auto narrow = [&](QList<int32_t>& Keys, const TNamed& N) {
+      Keys.removeIf([&](int32_t k) { return !ofModel(k, N); });
+      if (modelOf.isEmpty() || N.Model.isEmpty()) return;
+      QList<int32_t> own = Keys;
+      own.removeIf([&](int32_t k) { return modelOf.value(k).isEmpty(); });
+      if (!own.isEmpty()) Keys = own;
+    };
     QList<int32_t> keys = byKey.keys();
     std::sort(keys.begin(), keys.end());
     for (int32_t key : keys) {
@@ -566,12 +631,16 @@ class TDictionaryEntries {
       }
       // Both databases number their dictionaries from 1: the same key is the
       // same entry only when it bears the same description.
-      if (own != byKey.constEnd() && Comparable(*own) == Comparable(n.Name)) continue;
+      if (own != byKey.constEnd() && Comparable(*own) == Comparable(n.Name) && ofModel(n.Key, n)) continue;
       // Else the entry of that description here: written alike first, else
       // alike as compared. Two entries of one description here are two
       // entries the file could mean: neither is taken.
       QList<int32_t> others = byName.value(n.Name);
-      if (others.isEmpty()) others = byComparable.value(Comparable(n.Name));
+      narrow(others, n);
+      if (others.isEmpty()) {
+        others = byComparable.value(Comparable(n.Name));
+        narrow(others, n);
+      }
       if (others.size() == 1) {
         FKeys[Table].insert(it.key(), others.front());
         LogMessage(ImportLogPrefix() + QStringLiteral("запись \"%1\" (таблица %2) имеет здесь код %3 вместо %4")
@@ -582,6 +651,7 @@ class TDictionaryEntries {
       }
       QString entry = QStringLiteral("\"%1\" (код %2 в базе, из которой выгружен файл")
                           .arg(n.Name, QString::number(n.Key));
+      if (!modelOf.isEmpty() && !n.Model.isEmpty()) entry += QStringLiteral(", модели \"%1\"").arg(n.Model);
       if (others.size() > 1) {
         QStringList keys;
         for (int32_t k : others) keys << QString::number(k);

@@ -1563,5 +1563,71 @@ TEST_F(XmlExchangeTest, KeysOfSpansAndOfTheItemsOfSupportsFollowTheirDescription
   EXPECT_TRUE(FAnswers.Problems().isEmpty()) << FAnswers.Problems().join(u'\n').toStdString();
 }
 
+
+// A tapping scheme belongs to a transformer model, and many models have
+// a scheme of the same description: the scheme is found among its model's
+// own (and, where the model has none, among those of no model).
+TEST_F(XmlExchangeTest, ATappingSchemeIsFoundAmongTheSchemesOfItsTransformersModel) {
+  auto fill = [&](const char* Models, const char* Schemes) {
+    Exec(QStringLiteral("INSERT INTO Справочник_двухобм_тр (Код_типа_трансформатора, Описание) VALUES %1")
+             .arg(QString::fromUtf8(Models)));
+    Exec(QStringLiteral("INSERT INTO Спр_отпаек_двухобм_тр (Код_схемы_отпаек, Описание, Код_типа_трансформатора) "
+                        "VALUES %1")
+             .arg(QString::fromUtf8(Schemes)));
+  };
+  fill("(1, 'ТМ-400/10'), (2, 'ТМГ-630/10')", "(1, 'ПБВ +-2x2,5%', 1), (2, 'ПБВ +-2x2,5%', 2)");
+  int32_t id = 0;
+  QString guid;
+  {
+    // Released before the other databases: a live object is found by its GUID.
+    ComPtr<IPowerObject> t = Make(potTransformer2W, QStringLiteral("Т-1"), 0);
+    t->SetProperties(TVariant(QStringLiteral("Код_типа_трансформатора")), TVariant(2));
+    t->SetProperties(TVariant(QStringLiteral("Код_схемы_отпаек")), TVariant(2));
+    id = Store(t);
+    guid = t->GUID();
+  }
+  ASSERT_EQ(Scalar(QStringLiteral("SELECT Код_схемы_отпаек FROM Двухобмоточный_трансформатор WHERE "
+                                  "Код_трансформатора = %1").arg(id)),
+            2);
+  const QString file = WriteFile(QStringLiteral("трансформатор.xml"), ExportText(id).toUtf8());
+  struct TCase {
+    const char* What;
+    const char* Models;
+    const char* Schemes;
+    int Model, Scheme;  // here after the import; 0: refused
+  } cases[] = {
+      {"numbered otherwise", "(1, 'ТМГ-630/10'), (2, 'ТМ-400/10')", "(5, 'ПБВ +-2x2,5%', 2), (6, 'ПБВ +-2x2,5%', 1)", 1,
+       6},
+      {"the same key, another model's", "(1, 'ТМГ-630/10'), (2, 'ТМ-400/10')",
+       "(2, 'ПБВ +-2x2,5%', 2), (3, 'ПБВ +-2x2,5%', 1)", 1, 3},
+      {"a scheme of no model", "(4, 'ТМГ-630/10'), (5, 'ТМ-400/10')",
+       "(7, 'ПБВ +-2x2,5%', NULL), (8, 'ПБВ +-2x2,5%', 5)", 4, 7},
+      {"only another model's", "(4, 'ТМГ-630/10'), (5, 'ТМ-400/10')", "(8, 'ПБВ +-2x2,5%', 5)", 0, 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    Connect(FreshDatabase());
+    fill(c.Models, c.Schemes);
+    ASSERT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект")), 0);
+    const int asked = FAnswers.Questions().size();
+    if (c.Model == 0) FAnswers.Answer(ui::mrOk);
+    FInfo->ImportXML(file);
+    if (c.Model == 0) {
+      ASSERT_EQ(FAnswers.Questions().size(), asked + 1);
+      EXPECT_TRUE(FAnswers.LastText().contains(QStringLiteral("\"ПБВ +-2x2,5%\" (код 2 в базе, из которой выгружен "
+                                                              "файл, модели \"ТМГ-630/10\"")))
+          << FAnswers.LastText().toStdString();
+      EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект")), 0);
+      continue;
+    }
+    ASSERT_EQ(FAnswers.Questions().size(), asked) << FAnswers.LastText().toStdString();
+    const QString row = QStringLiteral("FROM Двухобмоточный_трансформатор d JOIN Объект o ON o.Код_объекта = "
+                                       "d.Код_трансформатора WHERE o.GUID = '%1'").arg(guid);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT d.Код_типа_трансформатора ") + row), c.Model);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT d.Код_схемы_отпаек ") + row), c.Scheme);
+  }
+  EXPECT_TRUE(FAnswers.Problems().isEmpty()) << FAnswers.Problems().join(u'\n').toStdString();
+}
+
 }  // namespace
 }  // namespace tavex
