@@ -251,7 +251,8 @@ class TWriter {
     if (!number || key < 1) return;
     const QHash<int32_t, QString>& entries = Descriptions(Ref);
     const auto it = entries.constFind(key);
-    if (it == entries.constEnd()) return;
+    // An entry without a description is found by nothing: its key goes alone.
+    if (it == entries.constEnd() || it->isEmpty()) return;
     FOut += u'<';
     FOut += Name;
     FOut += u'>';
@@ -468,7 +469,7 @@ class TDictionaryEntries {
     const int32_t key = Text.trimmed().toInt(&number);
     if (!number || key < 1) return u;
     u.Key = key;
-    if (Ref.Describable() && ElementText(E, NameElement, u.Name)) {
+    if (Ref.Describable() && ElementText(E, NameElement, u.Name) && !u.Name.trimmed().isEmpty()) {
       u.Described = true;
       u.Name = u.Name.trimmed();
       if (const TExchangeDictionaryReference* model = ModelReference(E); model && model != &Ref &&
@@ -611,6 +612,7 @@ class TDictionaryEntries {
     std::sort(keys.begin(), keys.end());
     for (int32_t key : keys) {
       const QString& name = byKey[key];
+      if (name.isEmpty()) continue;  // no description to be found by
       byName[name] << key;
       byComparable[Comparable(name)] << key;
     }

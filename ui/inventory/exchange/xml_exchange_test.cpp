@@ -1629,5 +1629,27 @@ TEST_F(XmlExchangeTest, ATappingSchemeIsFoundAmongTheSchemesOfItsTransformersMod
   EXPECT_TRUE(FAnswers.Problems().isEmpty()) << FAnswers.Problems().join(u'\n').toStdString();
 }
 
+
+// An empty description names no entry: the key goes alone (asked about),
+// and is not taken for an entry here that has no description either.
+TEST_F(XmlExchangeTest, AnEmptyDescriptionIsTakenAsNone) {
+  Connect(FreshDatabase());
+  Exec(QStringLiteral("INSERT INTO Справочник_типов_ячеек (Код_типа_ячейки, Описание) VALUES (1, NULL), (2, 'КРУ-10')"));
+  const QByteArray document =
+      QStringLiteral("<OrvistaPowerDocument ObjectCount=\"1\"><PowerObject GUID=\"{0C000000-0000-0000-0000-000000000001}\" "
+                     "Name=\"Ячейка\" TypeID=\"55\" OwnerGUID=\"{00000000-0000-0000-0000-000000000000}\">"
+                     "<Код_типа_ячейки>2</Код_типа_ячейки><Код_типа_ячейки.Описание> </Код_типа_ячейки.Описание>"
+                     "</PowerObject></OrvistaPowerDocument>")
+          .toUtf8();
+  FAnswers.Answer(ui::mrYes);
+  FInfo->ImportXML(WriteFile(QStringLiteral("пустое.xml"), document));
+  ASSERT_EQ(FAnswers.Questions().size(), 1);
+  EXPECT_EQ(FAnswers.Questions()[0].Type, ui::mtConfirmation);
+  EXPECT_TRUE(FAnswers.LastText().contains(QStringLiteral("справочник \"Типы ячеек\" (раздел \"Оборудование / Ячейки\"): коды 2")))
+      << FAnswers.LastText().toStdString();
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT Код_типа_ячейки FROM Ячейка")), 2);
+  EXPECT_TRUE(FAnswers.Problems().isEmpty()) << FAnswers.Problems().join(u'\n').toStdString();
+}
+
 }  // namespace
 }  // namespace tavex
