@@ -287,7 +287,11 @@ TEST_F(CellsTest, ACellRoundTripsItsRowWithEmptyValuesAsNullAndItsDictionaries) 
   EXPECT_EQ(loaded->CellNumber(), 12);
   EXPECT_DOUBLE_EQ(loaded->Inom(), 1000);
   EXPECT_FALSE(loaded->Modified());
-  EXPECT_EQ(loaded->PropertyCount(), 25);
+  EXPECT_EQ(loaded->PropertyCount(), 28);
+  // The factory, its number and the date of make are properties too: the
+  // exchange carries them.
+  EXPECT_EQ(loaded->Properties(TVariant(QStringLiteral("Заводской_номер"))).ToString(), loaded->FactoryNumber());
+  EXPECT_EQ(loaded->Properties(TVariant(QStringLiteral("Код_завода"))).ToInteger(), loaded->FactoryID());
   EXPECT_EQ(loaded->Properties(TVariant(QStringLiteral("Назначение_ячейки"))).ToString(), "Отходящая линия");
   EXPECT_EQ(loaded->Properties(TVariant(18)).ToString(), "КРУ-10М");
   loaded->SetProperties(TVariant(18), TVariant(QStringLiteral("другое")));

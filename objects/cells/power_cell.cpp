@@ -21,7 +21,8 @@ const QString kGroupKey = QStringLiteral("Код_группы");
 
 const char* const kCellNames[TPowerCell::kOwnPropertyCount] = {
     "Код_типа_ячейки", "Тип_ячейки", "Код_назначения_ячейки", "Назначение_ячейки",
-    "Номер_ячейки",    "Inom_присоединения", "Шины", "Изоляторы"};
+    "Номер_ячейки",    "Inom_присоединения", "Шины", "Изоляторы",
+    "Код_завода",      "Заводской_номер",    "Дата_изготовления"};
 const char* const kGroupNames[TPowerCellGroup::kOwnPropertyCount] = {"Номер_группы", "Адрес"};
 
 CellTypeRecord LoadedCellType(int32_t ID) {
@@ -159,6 +160,9 @@ TVariant TPowerCell::Properties(const TVariant& IndexOrName) {
     case 5: return TVariant(FInom);
     case 6: return TVariant(Buses()->BusesString());
     case 7: return TVariant(Insulators()->InsulatorsString());
+    case 8: return TVariant(FFactoryID);
+    case 9: return TVariant(FFactoryNumber);
+    case 10: return TVariant::Date(FMadeDate);
     default: return TPowerObject::Properties(TVariant(index));
   }
 }
@@ -182,6 +186,9 @@ void TPowerCell::SetProperties(const TVariant& IndexOrName, const TVariant& Valu
     case 2: SetCellPurposeID(Value.ToInteger()); break;
     case 4: SetCellNumber(Value.ToInteger()); break;
     case 5: SetInom(Value.ToDouble()); break;
+    case 8: SetFactoryID(Value.ToInteger()); break;
+    case 9: SetFactoryNumber(Value.ToString()); break;
+    case 10: SetMadeDate(TOleDate{Value.ToDate()}); break;
     case 1:
     case 3: break;  // descriptions of the dictionaries
     default: TPowerObject::SetProperties(TVariant(index), Value); break;

@@ -33,7 +33,7 @@ inline constexpr std::array<int32_t, 14> kCellUnitTypes = {
 
 class TPowerCell : public TPowerObject, public virtual IPowerCell {
  public:
-  static constexpr int kOwnPropertyCount = 8;
+  static constexpr int kOwnPropertyCount = 11;
 
   const TDispatchTable& DispatchTable() const override;
 

@@ -69,6 +69,44 @@ TEST_F(FittingsAreaTest, TextFormsRoundTripAndEmptyTextDeletesAll) {
   EXPECT_EQ(Rows("SELECT count(*) FROM Арматура"), "0");
 }
 
+// An insulator without a type reads back as a support insulator of type 0;
+// written again (a copy, an import) it stays without a type, not a key 0
+// the catalogue does not hold.
+TEST_F(FittingsAreaTest, AnInsulatorWithoutATypeIsWrittenBackWithoutOne) {
+  Exec(QStringLiteral("INSERT INTO Изолятор (Код_объекта, Количество_гирлянд) VALUES (40, 2)"));
+  const QString text = Pack->InsulatorsString();
+  EXPECT_EQ(text, "1;[4;0;0;;2;0;0;0;0;0;0];");
+  Pack->SetInsulatorsString(text);
+  EXPECT_EQ(Rows("SELECT Код_подвесного_изолятора, Код_опорного_изолятора, Код_проходного_изолятора, "
+                 "Код_подставного_изолятора, Количество_гирлянд FROM Изолятор"),
+            "N,N,N,N,2");
+  EXPECT_EQ(Pack->InsulatorsString(), text);
+}
+
+// The text forms' table names the columns of their items' keys: every
+// column named is one of the item table's, and every key field is inside
+// the layout.
+TEST_F(FittingsAreaTest, TheTextFormsNameTheirItemsKeyColumns) {
+  for (const TFittingsTextForm& form : kFittingsTextForms) {
+    SCOPED_TRACE(form.Property);
+    for (int k = 0; k < form.KeyCount; ++k) {
+      EXPECT_LT(form.Keys[k].Field, form.Fields);
+      QStringList columns;
+      if (form.Keys[k].Column)
+        columns << QString::fromUtf8(form.Keys[k].Column);
+      else
+        for (int kind = 1; kind <= 4; ++kind) columns << FittingsTextKeyColumn(form.Keys[k], {QString::number(kind)});
+      for (const QString& c : columns)
+        EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM information_schema.columns WHERE lower(table_name) = "
+                                      "lower('%1') AND lower(column_name) = lower('%2')")
+                           .arg(QString::fromUtf8(form.Table), c)),
+                  "1")
+            << c.toStdString();
+    }
+  }
+  EXPECT_TRUE(FittingsTextKeyColumn(kFittingsTextForms[0].Keys[0], {QStringLiteral("9")}).isEmpty());
+}
+
 TEST_F(FittingsAreaTest, MalformedTextFailsAndKeepsTheStoredRows) {
   dbtest::AddDictionaryRows("Справочник_опорных_изоляторов", {7});
   dbtest::AddDictionaryRows("Справочник_узлов_крепления_изоляторов", {3});

@@ -110,6 +110,26 @@ QList<QStringList> ParseFittingsText(const QString& Text, int Fields, const QStr
   return groups;
 }
 
+QString JoinFittingsText(const QList<QStringList>& Groups, const QString& Closing) {
+  QString text = QString::number(Groups.size()) + u';';
+  for (const QStringList& g : Groups) text += u'[' + g.join(u';') + u']';
+  return text + Closing;
+}
+
+const TFittingsTextForm* FindFittingsTextForm(const QString& Property) {
+  for (const TFittingsTextForm& f : kFittingsTextForms)
+    if (Property == QString::fromUtf8(f.Property)) return &f;
+  return nullptr;
+}
+
+QString FittingsTextKeyColumn(const TFittingsTextKey& Key, const QStringList& Group) {
+  if (Key.Column) return QString::fromUtf8(Key.Column);
+  bool number = false;
+  const int kind = Group.value(0).trimmed().toInt(&number);
+  if (!number || kind < 1 || kind > int(InsulatorKindColumns.size())) return QString();
+  return QString::fromUtf8(InsulatorKindColumns[kind - 1].Column);
+}
+
 
 int32_t FittingsInt(const QString& Field) {
   bool ok = false;
@@ -321,7 +341,9 @@ void TPowerInsulator::Post() {
   QList<QVariant> values;
   for (int k = 0; k < 4; ++k) {
     columns << QString::fromUtf8(InsulatorKindColumns[k].Column);
-    values << FittingsIntOrNull(FInsulatorTypeID, FKind != k + 1);
+    // No type is no row of the catalogue: NULL, read back as a support
+    // insulator without type.
+    values << FittingsIntOrNull(FInsulatorTypeID, FKind != k + 1 || FInsulatorTypeID == 0);
   }
   const bool noDamper = FDamperTypeID == 0;
   columns << QStringLiteral("Код_объекта") << QStringLiteral("Количество") << QStringLiteral("Количество_в_гирлянде")

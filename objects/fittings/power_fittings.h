@@ -19,6 +19,46 @@ TAVEX_EXCEPTION(EFittingsTextError, Exception);
 // Reads a text form "N;" + N groups "[f1;...;fK]" + Closing, checking all of
 // it: the count against the groups, the brackets, the field count.
 QList<QStringList> ParseFittingsText(const QString& Text, int Fields, const QString& Closing);
+// The text form again from its groups (the inverse of ParseFittingsText).
+QString JoinFittingsText(const QList<QStringList>& Groups, const QString& Closing);
+
+// The text forms of the items a network object keeps, as its properties
+// carry them ("Изоляторы", "Арматура", "Шины"): the table of the items, the
+// layout, and which fields hold a dictionary key in which column. An
+// insulator's type (no column here) is kept in the column of its kind,
+// field 0.
+struct TFittingsTextKey {
+  int Field;
+  const char* Column;
+};
+struct TFittingsTextForm {
+  const char* Property;
+  const char* Table;
+  int Fields;
+  const char* Closing;
+  int KeyCount;
+  TFittingsTextKey Keys[5];
+};
+inline constexpr TFittingsTextForm kFittingsTextForms[] = {
+    {"Изоляторы", "Изолятор", 11, ";", 5,
+     {{1, nullptr},
+      {2, "Код_узла_крепления"},
+      {6, "Код_крепления_провода"},
+      {7, "Код_типа_демпфера"},
+      {9, "Код_защитного_кольца"}}},
+    {"Арматура", "Арматура", 3, ";", 2, {{0, "Код_типа_арматуры"}, {2, "Код_назначения_арматуры"}}},
+    {"Шины", "Шина", 9, "", 5,
+     {{1, "Код_типа_шины"},
+      {5, "Код_типа_кабеля"},
+      {6, "Код_типа_провода"},
+      {7, "Код_материала_шин"},
+      {8, "Код_сечения_шин"}}},
+};
+// The form a property of that name carries; null for another property.
+const TFittingsTextForm* FindFittingsTextForm(const QString& Property);
+// The column of one key field of a group; empty where the group names none
+// (an insulator of no known kind).
+QString FittingsTextKeyColumn(const TFittingsTextKey& Key, const QStringList& Group);
 
 // Row helpers the fitting and busbar items share. Values are bound; table
 // and column names are the classes' own constants.

@@ -39,6 +39,7 @@ const char* const kTransformerNames[TPowerTransformer::kOwnTransformerPropertyCo
     "Код_схемы_отпаек",
     "Номинальный_ток_ВН",
     "Номинальный_ток_НН",
+    "Код_класса_нагревостойкости",
 };
 
 // "Snom" is also index 22; a name finds that one first.
@@ -221,6 +222,7 @@ TVariant TPowerTransformer::Properties(const TVariant& IndexOrName) {
     case 12: return TVariant(TappingSchemeID());
     case 13: return TVariant(FInomHV);
     case 14: return TVariant(FInomLV);
+    case 15: return TVariant(FHeatResistanceClassID);
     default: return TPowerEquipment::Properties(TVariant(index));
   }
 }
@@ -243,6 +245,7 @@ void TPowerTransformer::SetProperties(const TVariant& IndexOrName, const TVarian
     case 12: SetTappingSchemeID(Value.ToInteger()); break;
     case 13: SetInomHV(Value.ToDouble()); break;
     case 14: SetInomLV(Value.ToDouble()); break;
+    case 15: SetHeatResistanceClass(Value.ToInteger()); break;
     default: TPowerEquipment::SetProperties(TVariant(index), Value); break;
   }
 }

@@ -27,7 +27,7 @@ class TPowerTransformer : public TPowerEquipment,
                           public virtual IPowerTransformer,
                           public TProtectedPowerObjectMembers<TPowerTransformer> {
  public:
-  static constexpr int kOwnTransformerPropertyCount = 15;
+  static constexpr int kOwnTransformerPropertyCount = 16;
 
   const TDispatchTable& DispatchTable() const override;
 

@@ -85,8 +85,9 @@ TEST_F(TransformersTest, ALinearRegulatorReadsAllItsGenericPropertiesAndHasNoGro
   ComPtr<IPowerLinearControl> r = Add<IPowerLinearControl>(potLinearControl);
   r->Post();
   ComPtr<IPowerLinearControl> loaded = Load<IPowerLinearControl>(r->Id());
-  ASSERT_EQ(loaded->PropertyCount(), 45);
-  EXPECT_EQ(loaded->PropertyNames(44), "Snom");
+  ASSERT_EQ(loaded->PropertyCount(), 46);
+  EXPECT_EQ(loaded->PropertyNames(45), "Snom");
+  EXPECT_EQ(loaded->PropertyNames(37), "Код_класса_нагревостойкости");
   EXPECT_EQ(loaded->PropertyNames(28), "Код_группы_обмоток");
   for (int i = 0; i < loaded->PropertyCount(); ++i) {
     SCOPED_TRACE(i);
@@ -129,7 +130,7 @@ TEST_F(TransformersTest, ALinearRegulatorTakesItsClassFromItsTypeAndKeepsItsTurn
   EXPECT_DOUBLE_EQ(loaded->Iidle_min(), 0.5);
   EXPECT_EQ(Column("Линейный_регулятор", "Код_трансформатора", r->Id(), "Iхх_min"), "0");
   EXPECT_EQ(loaded->ModelString(), "ЛТМ-110");
-  EXPECT_DOUBLE_EQ(loaded->Properties(TVariant(44)).ToDouble(), loaded->Properties(TVariant(22)).ToDouble());
+  EXPECT_DOUBLE_EQ(loaded->Properties(TVariant(45)).ToDouble(), loaded->Properties(TVariant(22)).ToDouble());
 }
 
 TEST_F(TransformersTest, ATwoWindingTransformerFallsBackToItsTypeBelowTheThreshold) {
@@ -167,8 +168,8 @@ TEST_F(TransformersTest, ATwoWindingTransformerFallsBackToItsTypeBelowTheThresho
   ComPtr<IPowerTransformer2W> loaded = Load<IPowerTransformer2W>(t->Id());
   EXPECT_DOUBLE_EQ(loaded->Uk(), 10.5);
   EXPECT_DOUBLE_EQ(loaded->Snom(), 16);
-  EXPECT_EQ(loaded->PropertyCount(), 43);
-  EXPECT_EQ(loaded->PropertyNames(42), "Iхх");
+  EXPECT_EQ(loaded->PropertyCount(), 44);
+  EXPECT_EQ(loaded->PropertyNames(43), "Iхх");
   // A 115 kV rating is of the 110 kV class.
   EXPECT_DOUBLE_EQ(loaded->CalculateUnits(), 7.8);
 }
@@ -275,7 +276,7 @@ TEST_F(TransformersTest, TheSplitWindingKindWritesItsOwnColumnsAndKeepsItsMedium
   EXPECT_EQ(t->MVPositiveSwCount(), 3);
   ComPtr<IPowerTransformerSW> loaded = Load<IPowerTransformerSW>(t->Id());
   EXPECT_EQ(loaded->MVPositiveSwCount(), 0);
-  EXPECT_EQ(loaded->PropertyCount(), 56);
+  EXPECT_EQ(loaded->PropertyCount(), 57);
   EXPECT_DOUBLE_EQ(loaded->CalculateUnits(), 2.1);
   EXPECT_EQ(loaded->UnomID(), 7);
   EXPECT_EQ(loaded->WindingGroupRecord().Id, -1);
@@ -305,7 +306,7 @@ TEST_F(TransformersTest, AnAutoTransformerWritesTheThreeWindingColumnsIntoItsOwn
   EXPECT_DOUBLE_EQ(t->CalculateUnits(), 14.0);
   ComPtr<IPowerTransformerAuto> loaded = Load<IPowerTransformerAuto>(t->Id());
   EXPECT_EQ(loaded->MVNegativeSwCount(), 6);
-  EXPECT_EQ(loaded->PropertyCount(), 56);
+  EXPECT_EQ(loaded->PropertyCount(), 57);
   // A new group shows only after the next load.
   loaded->SetWindingGroupID(2);
   EXPECT_EQ(loaded->WindingGroupDescription(), "");
@@ -506,7 +507,7 @@ TEST_F(TransformersTest, AThreeWindingSchemeAppliesBothSidesAndATypeChoiceResets
   EXPECT_EQ(Column(table, key, t->Id(), "Код_схемы_отпаек"), "<null>");
   ComPtr<IPowerTransformer3WProper> loaded = Load<IPowerTransformer3WProper>(t->Id());
   EXPECT_DOUBLE_EQ(loaded->MVPositiveSwScale(), 2.5);
-  EXPECT_EQ(loaded->PropertyNames(55), "Номинальный_ток_СН");
+  EXPECT_EQ(loaded->PropertyNames(56), "Номинальный_ток_СН");
   EXPECT_EQ(loaded->WindingGroupRecord().Id, -1);
 }
 

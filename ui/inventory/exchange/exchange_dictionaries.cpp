@@ -1,11 +1,15 @@
 #include "ui/inventory/exchange/exchange_dictionaries.h"
 
+#include <QMap>
 #include <QSet>
 
 #include "core/log/log.h"
 #include "db/dictionaries/dict_info.h"
 #include "db/services/database_services.h"
 #include "db/types/object_kinds.h"
+#include "objects/fittings/power_fittings.h"
+#include "objects/rows/rows.h"
+#include "objects/switching/switch_kinds.h"
 
 namespace tavex {
 
@@ -13,6 +17,8 @@ namespace {
 
 // Properties whose element is named otherwise than the column that keeps
 // the key, and the two description elements files have always carried.
+// Type 0: every type with a property of that name (with no table named,
+// the column of the type's own tables).
 struct TPropertyColumn {
   int32_t TypeID;
   const char* Property;
@@ -34,11 +40,29 @@ constexpr TPropertyColumn kPropertyColumns[] = {
     {potSyncCompensator, "Код_типа_генератора", "Синхронный_компенсатор", "Код_типа_компенсатора", nullptr},
     {potSyncMotor, "Код_типа_генератора", "Синхронный_двигатель", "Код_типа_двигателя", nullptr},
     {potAsyncMotor, "Код_типа_генератора", "Асинхронный_двигатель", "Код_типа_двигателя", nullptr},
+    // Each transformer kind keeps its winding group in its own table, from
+    // its own dictionary.
+    {0, "Код_группы_обмоток", nullptr, "WindingGroupID", nullptr},
+    {0, "Код_климатического_исполнения_и_категории_размещения", "Оборудование", "ClimaticAllocationID", nullptr},
+    {0, "UnomID", "Коммутатор", "Код_класса_напряжения", nullptr},
+    {0, "Код_класса_нагревостойкости", "Трансформатор", "HeatResistanceClassID", nullptr},
+    {0, "Тип_участка", "Линия", "Код_типа_участка", nullptr},
+    {potCapacitorBank, "Код_типа_конденсаторной_батареи", "Батарея_конденсаторов", "Код_конденсатора", nullptr},
+    {potMeter, "Код_типа_измеряемой_характеристики", "Измерительный_прибор", "Код_измеряемой_характеристики",
+     nullptr},
+    {potCableMuff, "Код_типоразмера", "Муфта", "Код_типоразмера_муфты", nullptr},
+    {potCableMuff, "Код_оболочки", "Муфта", "Код_типа_оболочки", nullptr},
+    {potCableMuff, "Код_кабельной_массы", "Муфта", "Код_типа_массы", nullptr},
+    {potAirLinePiece, "Код_марки_провода", "Отрезок_ВЛЭП", "Код_типа_провода", nullptr},
+    {potPortal, "Тип_фундамента", "Портал", "Код_типа_фундамента", nullptr},
+    {potRopeSegment, "Код_способа_крепления", "Трос", "Код_крепления_троса", nullptr},
 };
 
 const TPropertyColumn* FindPropertyColumn(int32_t TypeID, const QString& Property) {
-  for (const TPropertyColumn& p : kPropertyColumns)
-    if (p.TypeID == TypeID && Property == QString::fromUtf8(p.Property)) return &p;
+  for (const TPropertyColumn& p : kPropertyColumns) {
+    if (Property != QString::fromUtf8(p.Property)) continue;
+    if (p.TypeID == TypeID || p.TypeID == 0) return &p;
+  }
   return nullptr;
 }
 
@@ -56,9 +80,16 @@ const TDictInfo* DictionaryOfTable(const QString& Table) {
 
 QStringList ExchangeTypeTables(int32_t TypeID) {
   QStringList tables;
-  const TObjectKind* kind = FindObjectKind(TypeID);
+  // Every family's kinds: lines, supports, spans, substations keep keys too.
+  const TObjectKind* kind = nullptr;
+  ForEveryKind([&](const TObjectKind& k) {
+    if (!kind && k.Code == TypeID) kind = &k;
+  });
   if (!kind) return tables;
   if (kind->Table) tables << QString::fromUtf8(kind->Table);
+  // Every kind of breaker keeps its operating data in the breakers' table.
+  if (FindBreakerKind(TypeID) && !tables.contains(QStringLiteral("Выключатель")))
+    tables << QStringLiteral("Выключатель");
   for (const TChainTable* t = ChainTable(kind->Chain); t; t = ChainTable(t->Next))
     tables << QString::fromUtf8(t->Table);
   return tables;
@@ -102,6 +133,10 @@ TExchangeDictionaries::TResolved TExchangeDictionaries::Resolve(int32_t TypeID, 
     if (table.isEmpty()) {
       QSet<QString> dictionaries;
       for (const QString& t : referring) dictionaries.insert(FColumns.value(Pair(t, column)).toLower());
+      // A kind whose own tables are known and keep no such column stores
+      // nothing of the property (a linear regulator's tapping scheme, a
+      // thyristor breaker's model): no key of it reaches the database.
+      if (dictionaries.size() > 1 && !ExchangeTypeTables(TypeID).isEmpty()) return r;
       if (dictionaries.size() > 1) {
         if (Ambiguity) *Ambiguity << Property + QStringLiteral(": ") + referring.join(QStringLiteral(", "));
         LogMessage(QStringLiteral("Обмен XML: свойство %1 типа %2 ссылается на разные справочники в таблицах %3")
@@ -114,24 +149,10 @@ TExchangeDictionaries::TResolved TExchangeDictionaries::Resolve(int32_t TypeID, 
       table = referring.front();
     }
   }
-  const QString pair = Pair(table, column);
-  if (!FColumns.contains(pair)) return r;
-  const TDictInfo* found = DictionaryOfTable(FColumns.value(pair));
-  if (!found) return r;
-  const TDictInfo& info = *found;
+  if (!ResolveColumn(table, column, r.Reference)) return r;
   r.Found = true;
   TExchangeDictionaryReference& ref = r.Reference;
   ref.Property = Property;
-  ref.Table = table;
-  ref.Column = column;
-  ref.Dictionary = info.pdType;
-  ref.DictionaryTable = info.DSName;
-  ref.Key = FColumnKeys.value(pair);
-  // A dictionary described by its key alone (wire parameters) has nothing
-  // to be found by in another database.
-  if (!info.DescField.isEmpty() && info.DescField.compare(info.KeyField, Qt::CaseInsensitive) != 0 &&
-      !info.DescField.contains(u';'))
-    ref.Description = info.DescField;
   if (alias && alias->NameElement) {
     ref.NameElement = QString::fromUtf8(alias->NameElement);
     ref.OwnNameElement = false;
@@ -141,16 +162,89 @@ TExchangeDictionaries::TResolved TExchangeDictionaries::Resolve(int32_t TypeID, 
   return r;
 }
 
+bool TExchangeDictionaries::ResolveColumn(const QString& Table, const QString& Column,
+                                          TExchangeDictionaryReference& Ref) const {
+  const QString pair = Pair(Table, Column);
+  if (!FColumns.contains(pair)) return false;
+  const TDictInfo* found = DictionaryOfTable(FColumns.value(pair));
+  if (!found) return false;
+  const TDictInfo& info = *found;
+  Ref.Table = Table;
+  Ref.Column = Column;
+  Ref.Dictionary = info.pdType;
+  Ref.DictionaryTable = info.DSName;
+  Ref.Key = FColumnKeys.value(pair);
+  if (!info.DescField.isEmpty() && info.DescField.compare(info.KeyField, Qt::CaseInsensitive) != 0 &&
+      !info.DescField.contains(u';'))
+    Ref.Description = info.DescField;
+  else if (!info.KeyField.contains(u';') && !info.KeyField.contains(u','))
+    Ref.RowDescribed = true;
+  return true;
+}
+
+const TExchangeDictionaryReference* TExchangeDictionaries::FindColumn(const QString& Table,
+                                                                      const QString& Column) const {
+  const QString cacheKey = u'\n' + Pair(Table, Column);
+  auto it = FCache.find(cacheKey);
+  if (it == FCache.end()) {
+    TResolved r;
+    r.Found = ResolveColumn(Table, Column, r.Reference);
+    r.Reference.Property = Column;
+    it = FCache.emplace(cacheKey, r).first;
+  }
+  return it->second.Found ? &it->second.Reference : nullptr;
+}
+
+QHash<int32_t, QString> ReadExchangeDescriptions(const TExchangeDictionaryReference& Ref) {
+  QHash<int32_t, QString> entries;
+  if (!Ref.Describable()) return entries;
+  TRowsQuery q;
+  TQueryGuard close{q};
+  if (!Ref.RowDescribed) {
+    OpenRows(q, QStringLiteral("SELECT %1, %2 FROM %3").arg(Ref.Key, Ref.Description, Ref.DictionaryTable));
+    for (q.First(); !q.Eof(); q.Next()) entries.insert(q.Fields(0).AsInteger(), q.Fields(1).AsString().trimmed());
+    return entries;
+  }
+  OpenRows(q, QStringLiteral("SELECT * FROM %1").arg(Ref.DictionaryTable));
+  // The columns by name: two databases may hold them in another order.
+  QMap<QString, int> columns;
+  int key = -1;
+  for (int i = 0; i < q.DataFieldCount(); ++i) {
+    const QString name = q.Fields(i).FieldName();
+    if (name.compare(Ref.Key, Qt::CaseInsensitive) == 0)
+      key = i;
+    else
+      columns.insert(name.toLower(), i);
+  }
+  if (key < 0) return entries;
+  for (q.First(); !q.Eof(); q.Next()) {
+    QStringList values;
+    for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
+      const TField& f = q.Fields(it.value());
+      values << it.key() + u'=' + (f.IsNull() ? QString() : f.AsString().trimmed());
+    }
+    entries.insert(q.Fields(key).AsInteger(), values.join(QStringLiteral("; ")));
+  }
+  return entries;
+}
+
+QString ExchangeItemDescriptionElement(const QString& Property, int Item, const QString& Column) {
+  return QStringLiteral("%1.%2.%3").arg(Property).arg(Item).arg(Column) + QString::fromUtf16(kExchangeDescriptionSuffix);
+}
+
 const TExchangeDictionaryReference* TExchangeDictionaries::Find(int32_t TypeID, const QString& Property) const {
   const QString cacheKey = QString::number(TypeID) + u'\n' + Property;
-  auto it = FCache.constFind(cacheKey);
-  if (it == FCache.constEnd()) it = FCache.insert(cacheKey, Resolve(TypeID, Property, nullptr));
-  return it->Found ? &it->Reference : nullptr;
+  auto it = FCache.find(cacheKey);
+  if (it == FCache.end()) it = FCache.emplace(cacheKey, Resolve(TypeID, Property, nullptr)).first;
+  return it->second.Found ? &it->second.Reference : nullptr;
 }
 
 bool TExchangeDictionaries::IsDescriptionElement(int32_t TypeID, const QString& Element) const {
   const QString suffix = QString::fromUtf16(kExchangeDescriptionSuffix);
   if (!Element.endsWith(suffix)) return false;
+  // "<list>.<item>.<column>.Описание" of an item list carried as text.
+  const QStringList parts = Element.chopped(suffix.size()).split(u'.');
+  if (parts.size() == 3 && FindFittingsTextForm(parts[0])) return true;
   const TExchangeDictionaryReference* ref = Find(TypeID, Element.chopped(suffix.size()));
   return ref && ref->OwnNameElement;
 }

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QString>
 #include <cstdint>
+#include <map>
 
 #include "db/types/type_library.h"
 
@@ -25,6 +26,10 @@ struct TExchangeDictionaryReference {
   QString DictionaryTable;
   QString Key;          // the dictionary's key column
   QString Description;  // its description column; empty when it has none
+  // A dictionary with no description column of its own (a wire's
+  // parameters) is described by the values of its row.
+  bool RowDescribed = false;
+  bool Describable() const { return RowDescribed || !Description.isEmpty(); }
   // The element that carries the entry's description: a property of the
   // object itself for the kinds of supports and their ropes' marks (files
   // have always carried those), "<property>.Описание" for the others.
@@ -37,6 +42,11 @@ struct TExchangeDictionaryReference {
 // The suffix of a description element: "Код_типа_провода.Описание".
 inline constexpr char16_t kExchangeDescriptionSuffix[] = u".Описание";
 
+// The description element of a key inside an item list a property carries
+// as text: the property, the item's number from 1 and the item's column,
+// "Изоляторы.2.Код_типа_демпфера.Описание".
+QString ExchangeItemDescriptionElement(const QString& Property, int Item, const QString& Column);
+
 // The references of the schema of the connected database, read once (one
 // statement) when made. Errors of the server pass to the caller.
 class TExchangeDictionaries {
@@ -46,6 +56,11 @@ class TExchangeDictionaries {
   // The reference a property of an object of the type is; null when the
   // property keeps no dictionary key.
   const TExchangeDictionaryReference* Find(int32_t TypeID, const QString& Property) const;
+
+  // The reference a column of a table keeps (the items of an object that
+  // its text properties carry: insulators, fittings, buses); null when the
+  // column keeps no dictionary key.
+  const TExchangeDictionaryReference* FindColumn(const QString& Table, const QString& Column) const;
 
   // Whether an element of an object of the type is a description element
   // the export writes beside a key.
@@ -66,6 +81,7 @@ class TExchangeDictionaries {
     TExchangeDictionaryReference Reference;
   };
   TResolved Resolve(int32_t TypeID, const QString& Property, QStringList* Ambiguity) const;
+  bool ResolveColumn(const QString& Table, const QString& Column, TExchangeDictionaryReference& Ref) const;
 
   // table.column in lower case -> the dictionary table it refers to (in the
   // catalogue's spelling), and its key column.
@@ -73,8 +89,15 @@ class TExchangeDictionaries {
   QHash<QString, QString> FColumnKeys;
   // column in lower case -> the tables (catalogue's spelling) it refers from.
   QHash<QString, QStringList> FTablesOfColumn;
-  mutable QHash<QString, TResolved> FCache;
+  // A node map: the references handed out stay where they are while more
+  // are resolved (a QHash moves its values when it grows).
+  mutable std::map<QString, TResolved> FCache;
 };
+
+// Every entry of the reference's dictionary: key -> description, trimmed
+// (one statement). A row-described entry reads as its values, by column
+// name, "Imax=300; R0=0.12; ...".
+QHash<int32_t, QString> ReadExchangeDescriptions(const TExchangeDictionaryReference& Ref);
 
 // The object tables whose rows an object of the type keeps, nearest first,
 // where the schema's kinds know them; empty for other types.

@@ -12,8 +12,10 @@
 
 #include "core/log/log.h"
 #include "db/dialect/dialect.h"
+#include "db/types/object_kinds.h"
 #include "db/types/type_library.h"
 #include "db/transactions/transaction_level.h"
+#include "objects/fittings/power_fittings.h"
 #include "objects/model/object_services.h"
 #include "objects/model/power_object.h"
 #include "objects/rows/rows.h"
@@ -215,23 +217,49 @@ class TWriter {
 
  private:
   // The description of the dictionary entry a key property names, beside
-  // the key: another database finds the entry by it.
+  // the key: another database finds the entry by it. A list of items
+  // carried as text gets one for each key of each item.
   void WriteDescription(IPowerObject* Object, const QString& Element, const QString& Value) {
+    if (const TFittingsTextForm* form = FindFittingsTextForm(Element)) {
+      QList<QStringList> groups;
+      try {
+        groups = ParseFittingsText(Value, form->Fields, QString::fromUtf8(form->Closing));
+      } catch (const EFittingsTextError&) {
+        return;
+      }
+      for (int g = 0; g < groups.size(); ++g)
+        for (int k = 0; k < form->KeyCount; ++k) {
+          const QString column = FittingsTextKeyColumn(form->Keys[k], groups[g]);
+          if (column.isEmpty()) continue;
+          const TExchangeDictionaryReference* ref = FReferences.FindColumn(QString::fromUtf8(form->Table), column);
+          if (ref)
+            WriteDescriptionElement(Object, *ref, ExchangeItemDescriptionElement(Element, g + 1, column),
+                                    groups[g].value(form->Keys[k].Field));
+        }
+      return;
+    }
     const TExchangeDictionaryReference* ref = FReferences.Find(int32_t(Object->ObjectTypeID()), Element);
-    if (!ref || !ref->OwnNameElement || ref->Description.isEmpty()) return;
+    if (!ref || !ref->OwnNameElement) return;
+    WriteDescriptionElement(Object, *ref, ref->NameElement, Value);
+  }
+
+  void WriteDescriptionElement(IPowerObject* Object, const TExchangeDictionaryReference& Ref, const QString& Name,
+                               const QString& Value) {
+    if (!Ref.Describable()) return;
     bool number = false;
-    const int32_t key = Value.toInt(&number);
+    const int32_t key = Value.trimmed().toInt(&number);
     if (!number || key < 1) return;
-    const QHash<int32_t, QString>& entries = Descriptions(*ref);
+    const QHash<int32_t, QString>& entries = Descriptions(Ref);
     const auto it = entries.constFind(key);
-    if (it == entries.constEnd()) return;
+    // An entry without a description is found by nothing: its key goes alone.
+    if (it == entries.constEnd() || it->isEmpty()) return;
     FOut += u'<';
-    FOut += ref->NameElement;
+    FOut += Name;
     FOut += u'>';
     if (!AppendEscaped(FOut, *it, false))
-      Refuse(Object, ref->NameElement, QStringLiteral("описание записи справочника содержит символы, недопустимые в XML"));
+      Refuse(Object, Name, QStringLiteral("описание записи справочника содержит символы, недопустимые в XML"));
     FOut += QLatin1String("</");
-    FOut += ref->NameElement;
+    FOut += Name;
     FOut += u'>';
   }
 
@@ -240,12 +268,7 @@ class TWriter {
     const QString table = Ref.DictionaryTable.toLower();
     auto it = FDescriptions.find(table);
     if (it != FDescriptions.end()) return *it;
-    QHash<int32_t, QString> entries;
-    TRowsQuery q;
-    TQueryGuard close{q};
-    OpenRows(q, QStringLiteral("SELECT %1, %2 FROM %3").arg(Ref.Key, Ref.Description, Ref.DictionaryTable));
-    for (q.First(); !q.Eof(); q.Next()) entries.insert(q.Fields(0).AsInteger(), q.Fields(1).AsString());
-    return *FDescriptions.insert(table, entries);
+    return *FDescriptions.insert(table, ReadExchangeDescriptions(Ref));
   }
 
   void Attribute(IPowerObject* Object, const QString& Name, const QString& Value) {
@@ -346,7 +369,7 @@ class TDictionaryEntries {
     for (auto it = FNamed.begin(); it != FNamed.end(); ++it) Check(it.key(), it.value(), missing);
     if (missing.isEmpty()) return;
     throw EXmlExchangeError(
-        QStringLiteral("в этой базе данных нет записей справочников, на которые ссылаются объекты файла:\n") +
+        QStringLiteral("в этой базе данных не найдены записи справочников, на которые ссылаются объекты файла:\n") +
         missing.join(u'\n') +
         QStringLiteral("\nДобавьте эти записи в справочники (\"Справочники...\") с теми же описаниями и повторите "
                        "импорт. Ни один объект не импортирован."));
@@ -373,27 +396,56 @@ class TDictionaryEntries {
     if (ui::MessageDlg(text, ui::mtConfirmation, ui::mbYesNo) != ui::mrYes) throw TImportDeclined();
   }
 
-  // The key an object's property element takes here: the document's own
-  // unless its entry is here under another.
+  // The text an object's property element takes here: the document's key
+  // unless its entry is here under another; in a list of items carried as
+  // text, each item's keys so.
   QString Value(const TExchangeObject& E, const QString& Element, const QString& Text) const {
+    if (const TFittingsTextForm* form = FindFittingsTextForm(Element)) {
+      QList<QStringList> groups;
+      try {
+        groups = ParseFittingsText(Text, form->Fields, QString::fromUtf8(form->Closing));
+      } catch (const EFittingsTextError&) {
+        return Text;  // the object's own reader says what is wrong with it
+      }
+      bool changed = false;
+      ForEachItemKey(E, *form, Element, groups, [&](const TUse& Use, QString& Field) {
+        const QString here = KeyHere(Use, Field);
+        changed = changed || here != Field;
+        Field = here;
+      });
+      return changed ? JoinFittingsText(groups, QString::fromUtf8(form->Closing)) : Text;
+    }
     const TExchangeDictionaryReference* ref = FReferences.Find(E.TypeID, Element);
     if (!ref) return Text;
-    const auto keys = FKeys.constFind(ref->DictionaryTable.toLower());
-    if (keys == FKeys.constEnd()) return Text;
-    const auto it = keys->constFind(KeyOf(E, *ref));
-    return it == keys->constEnd() ? Text : QString::number(*it);
+    return KeyHere(Use(E, *ref, ref->NameElement, Text), Text);
   }
 
  private:
+  // One reference of an object of the document to an entry: the key as
+  // the file gives it and the description, when the file gives one.
+  struct TUse {
+    const TExchangeDictionaryReference* Reference = nullptr;
+    int32_t Key = 0;
+    bool Described = false;
+    QString Name;
+    // The description of the object's model, where its kind has models:
+    // an entry may belong to one (a tapping scheme to its transformer's).
+    QString Model;
+  };
   struct TNamed {
     int32_t Key = 0;
     QString Name;
+    QString Model;
     bool Described = false;
     QString FirstObject;
     int Objects = 0;
   };
   struct TDictionary {
     TExchangeDictionaryReference Reference;
+    // The models' dictionary of the objects that name it, and its key's
+    // column (a dictionary whose rows hold that column belongs to models).
+    TExchangeDictionaryReference ModelReference;
+    QString ModelColumn;
     // Document key and description -> the entry's first use.
     QHash<QString, TNamed> Entries;
   };
@@ -407,17 +459,85 @@ class TDictionaryEntries {
     return false;
   }
 
-  // The document's key with its description, or with none: one entry of one dictionary.
-  static bool Described(const TExchangeObject& E, const TExchangeDictionaryReference& Ref, QString& Name) {
-    if (Ref.Description.isEmpty() || !ElementText(E, Ref.NameElement, Name)) return false;
-    Name = Name.trimmed();
-    return true;
+  // The use of an entry whose key is Text and whose description the element
+  // NameElement carries; no key (Key 0) where Text is none.
+  TUse Use(const TExchangeObject& E, const TExchangeDictionaryReference& Ref, const QString& NameElement,
+           const QString& Text) const {
+    TUse u;
+    u.Reference = &Ref;
+    bool number = false;
+    const int32_t key = Text.trimmed().toInt(&number);
+    if (!number || key < 1) return u;
+    u.Key = key;
+    if (Ref.Describable() && ElementText(E, NameElement, u.Name) && !u.Name.trimmed().isEmpty()) {
+      u.Described = true;
+      u.Name = u.Name.trimmed();
+      if (const TExchangeDictionaryReference* model = ModelReference(E); model && model != &Ref &&
+          model->DictionaryTable.compare(Ref.DictionaryTable, Qt::CaseInsensitive) != 0 &&
+          ElementText(E, model->NameElement, u.Model))
+        u.Model = u.Model.trimmed();
+    }
+    return u;
   }
-  static QString KeyOf(const TExchangeObject& E, const TExchangeDictionaryReference& Ref) {
-    QString key, name;
-    ElementText(E, Ref.Property, key);
-    const bool described = Described(E, Ref, name);
-    return key.trimmed() + (described ? QStringLiteral("\n+") + name : QStringLiteral("\n-"));
+  static QString UseKey(const TUse& U) {
+    return QString::number(U.Key) +
+           (U.Described ? QStringLiteral("\n+") + U.Name + QStringLiteral("\n^") + U.Model : QStringLiteral("\n-"));
+  }
+
+  // The reference of the object's model among its properties; null for a
+  // kind without models.
+  const TExchangeDictionaryReference* ModelReference(const TExchangeObject& E) const {
+    const TObjectKind* kind = FindObjectKind(E.TypeID);
+    if (!kind || !kind->Dictionary) return nullptr;
+    for (const TExchangeEntry& e : E.Entries) {
+      if (e.Object) continue;
+      const TExchangeDictionaryReference* ref = FReferences.Find(E.TypeID, e.Name);
+      if (ref && ref->DictionaryTable.compare(QString::fromUtf8(kind->Dictionary), Qt::CaseInsensitive) == 0) return ref;
+    }
+    return nullptr;
+  }
+
+  // Calls Body with each key of each item of a list carried as text, and
+  // the field that holds it.
+  template <typename F>
+  void ForEachItemKey(const TExchangeObject& E, const TFittingsTextForm& Form, const QString& Element,
+                      QList<QStringList>& Groups, F&& Body) const {
+    const QString table = QString::fromUtf8(Form.Table);
+    for (int g = 0; g < Groups.size(); ++g)
+      for (int k = 0; k < Form.KeyCount; ++k) {
+        const QString column = FittingsTextKeyColumn(Form.Keys[k], Groups[g]);
+        if (column.isEmpty() || Form.Keys[k].Field >= Groups[g].size()) continue;
+        const TExchangeDictionaryReference* ref = FReferences.FindColumn(table, column);
+        if (!ref) continue;
+        QString& field = Groups[g][Form.Keys[k].Field];
+        const TUse u = Use(E, *ref, ExchangeItemDescriptionElement(Element, g + 1, column), field);
+        if (u.Key > 0) Body(u, field);
+      }
+  }
+
+  QString KeyHere(const TUse& U, const QString& Text) const {
+    if (U.Key < 1) return Text;
+    const auto keys = FKeys.constFind(U.Reference->DictionaryTable.toLower());
+    if (keys == FKeys.constEnd()) return Text;
+    const auto it = keys->constFind(UseKey(U));
+    return it == keys->constEnd() ? Text : QString::number(*it);
+  }
+
+  void Add(const TExchangeObject& E, const TUse& U) {
+    if (U.Key < 1) return;
+    TDictionary& dictionary = FNamed[U.Reference->DictionaryTable.toLower()];
+    if (dictionary.Reference.DictionaryTable.isEmpty()) dictionary.Reference = *U.Reference;
+    if (!U.Model.isEmpty() && dictionary.ModelColumn.isEmpty())
+      if (const TExchangeDictionaryReference* model = ModelReference(E)) {
+        dictionary.ModelReference = *model;
+        dictionary.ModelColumn = QString::fromUtf8(FindObjectKind(E.TypeID)->DictionaryKey);
+      }
+    TNamed& named = dictionary.Entries[UseKey(U)];
+    named.Key = U.Key;
+    named.Described = U.Described;
+    named.Name = U.Name;
+    named.Model = U.Model;
+    if (named.Objects++ == 0) named.FirstObject = E.Name;
   }
 
   void Collect(const TExchangeObject& E) {
@@ -426,40 +546,75 @@ class TDictionaryEntries {
         Collect(*e.Object);
         continue;
       }
+      if (const TFittingsTextForm* form = FindFittingsTextForm(e.Name)) {
+        QList<QStringList> groups;
+        try {
+          groups = ParseFittingsText(e.Value, form->Fields, QString::fromUtf8(form->Closing));
+        } catch (const EFittingsTextError&) {
+          continue;
+        }
+        ForEachItemKey(E, *form, e.Name, groups, [&](const TUse& U, QString&) { Add(E, U); });
+        continue;
+      }
       const TExchangeDictionaryReference* ref = FReferences.Find(E.TypeID, e.Name);
-      if (!ref) continue;
-      bool number = false;
-      const int32_t key = e.Value.trimmed().toInt(&number);
-      if (!number || key < 1) continue;
-      TDictionary& dictionary = FNamed[ref->DictionaryTable.toLower()];
-      if (dictionary.Reference.DictionaryTable.isEmpty()) dictionary.Reference = *ref;
-      TNamed& named = dictionary.Entries[KeyOf(E, *ref)];
-      named.Key = key;
-      named.Described = Described(E, *ref, named.Name);
-      if (named.Objects++ == 0) named.FirstObject = E.Name;
+      if (ref) Add(E, Use(E, *ref, ref->NameElement, e.Value));
     }
   }
 
   void Check(const QString& Table, const TDictionary& Dictionary, QStringList& Missing) {
     const TExchangeDictionaryReference& ref = Dictionary.Reference;
-    const bool described = !ref.Description.isEmpty();
     QHash<int32_t, QString> byKey;
-    // The first key of each description: as it is written, and as compared.
-    QHash<QString, int32_t> byName;
-    QHash<QString, int32_t> byComparable;
-    {
+    // The keys of each description: as it is written, and as compared.
+    QHash<QString, QList<int32_t>> byName;
+    QHash<QString, QList<int32_t>> byComparable;
+    if (ref.Describable()) {
+      byKey = ReadExchangeDescriptions(ref);
+    } else {
       TRowsQuery q;
       TQueryGuard close{q};
-      OpenRows(q, QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %1")
-                      .arg(ref.Key, described ? ref.Description : ref.Key, ref.DictionaryTable));
-      for (q.First(); !q.Eof(); q.Next()) {
-        const int32_t key = q.Fields(0).AsInteger();
-        const QString name = described ? q.Fields(1).AsString().trimmed() : QString();
-        byKey.insert(key, name);
-        byName.insert(name, byName.value(name, key));
-        const QString comparable = Comparable(name);
-        byComparable.insert(comparable, byComparable.value(comparable, key));
-      }
+      OpenRows(q, QStringLiteral("SELECT %1 FROM %2").arg(ref.Key, ref.DictionaryTable));
+      for (q.First(); !q.Eof(); q.Next()) byKey.insert(q.Fields(0).AsInteger(), QString());
+    }
+    // A dictionary whose rows name a model (tapping schemes): each entry's
+    // model's description here, so that an entry is looked for among its
+    // model's own.
+    QHash<int32_t, QString> modelOf;
+    bool byModel = false;
+    if (!Dictionary.ModelColumn.isEmpty()) {
+      TRowsQuery q;
+      TQueryGuard close{q};
+      OpenRows(q, QStringLiteral("SELECT count(*) FROM information_schema.columns WHERE table_schema = "
+                                 "current_schema() AND lower(table_name) = lower(:T) AND lower(column_name) = lower(:C)"),
+               {{QStringLiteral("T"), ref.DictionaryTable}, {QStringLiteral("C"), Dictionary.ModelColumn}});
+      byModel = !q.IsEmpty() && q.Fields(0).AsInteger() > 0;
+    }
+    if (byModel) {
+      const QHash<int32_t, QString> models = ReadExchangeDescriptions(Dictionary.ModelReference);
+      TRowsQuery q;
+      TQueryGuard close{q};
+      OpenRows(q, QStringLiteral("SELECT %1, %2 FROM %3").arg(ref.Key, Dictionary.ModelColumn, ref.DictionaryTable));
+      for (q.First(); !q.Eof(); q.Next())
+        modelOf.insert(q.Fields(0).AsInteger(), Comparable(models.value(q.Fields(1).AsInteger())));
+    }
+    // An entry of no model serves every model, where the model has none of its own.
+    auto ofModel = [&](int32_t Key, const TNamed& N) {
+      return modelOf.isEmpty() || N.Model.isEmpty() || modelOf.value(Key).isEmpty() ||
+             modelOf.value(Key) == Comparable(N.Model);
+    };
+    auto narrow = [&](QList<int32_t>& Keys, const TNamed& N) {
+      Keys.removeIf([&](int32_t k) { return !ofModel(k, N); });
+      if (modelOf.isEmpty() || N.Model.isEmpty()) return;
+      QList<int32_t> own = Keys;
+      own.removeIf([&](int32_t k) { return modelOf.value(k).isEmpty(); });
+      if (!own.isEmpty()) Keys = own;
+    };
+    QList<int32_t> keys = byKey.keys();
+    std::sort(keys.begin(), keys.end());
+    for (int32_t key : keys) {
+      const QString& name = byKey[key];
+      if (name.isEmpty()) continue;  // no description to be found by
+      byName[name] << key;
+      byComparable[Comparable(name)] << key;
     }
     const QString place = DictionaryPlace(ref.Dictionary, ref.DictionaryTable);
     QList<int32_t> byKeyOnly;
@@ -478,21 +633,35 @@ class TDictionaryEntries {
       }
       // Both databases number their dictionaries from 1: the same key is the
       // same entry only when it bears the same description.
-      if (own != byKey.constEnd() && Comparable(*own) == Comparable(n.Name)) continue;
-      // Else the entry of that description here: written alike first, else alike as compared.
-      const int32_t other = byName.value(n.Name, byComparable.value(Comparable(n.Name), 0));
-      if (other != 0) {
-        FKeys[Table].insert(it.key(), other);
+      if (own != byKey.constEnd() && Comparable(*own) == Comparable(n.Name) && ofModel(n.Key, n)) continue;
+      // Else the entry of that description here: written alike first, else
+      // alike as compared. Two entries of one description here are two
+      // entries the file could mean: neither is taken.
+      QList<int32_t> others = byName.value(n.Name);
+      narrow(others, n);
+      if (others.isEmpty()) {
+        others = byComparable.value(Comparable(n.Name));
+        narrow(others, n);
+      }
+      if (others.size() == 1) {
+        FKeys[Table].insert(it.key(), others.front());
         LogMessage(ImportLogPrefix() + QStringLiteral("запись \"%1\" (таблица %2) имеет здесь код %3 вместо %4")
-                                           .arg(n.Name, ref.DictionaryTable, QString::number(other),
+                                           .arg(n.Name, ref.DictionaryTable, QString::number(others.front()),
                                                 QString::number(n.Key)),
                    lpMain);
         continue;
       }
       QString entry = QStringLiteral("\"%1\" (код %2 в базе, из которой выгружен файл")
                           .arg(n.Name, QString::number(n.Key));
-      if (own != byKey.constEnd())
+      if (!modelOf.isEmpty() && !n.Model.isEmpty()) entry += QStringLiteral(", модели \"%1\"").arg(n.Model);
+      if (others.size() > 1) {
+        QStringList keys;
+        for (int32_t k : others) keys << QString::number(k);
+        entry += QStringLiteral("; здесь несколько записей с этим описанием, коды %1: оставьте одну из них")
+                     .arg(keys.join(QStringLiteral(", ")));
+      } else if (own != byKey.constEnd()) {
         entry += QStringLiteral("; здесь код %1 у другой записи, \"%2\"").arg(QString::number(n.Key), *own);
+      }
       Missing << MissingLine(place, n, entry + u')');
     }
     if (!byKeyOnly.isEmpty()) {
@@ -781,10 +950,40 @@ class TImporter {
     return TVariant(Text);
   }
 
+  // The dictionary of the kind's models; empty for a kind without one.
+  static QString ModelDictionary(int32_t TypeID) {
+    const TObjectKind* kind = FindObjectKind(TypeID);
+    return kind && kind->Dictionary ? QString::fromUtf8(kind->Dictionary) : QString();
+  }
+
   void ReadPowerObject(const TExchangeObject& E, IPowerObject* Object) {
     QHash<QString, QList<int32_t>> indexes;
     QHash<QString, int> seen;
+    auto set = [&](const TExchangeEntry& entry) {
+      if (indexes.isEmpty()) indexes = PropertyIndexes(Object);
+      const QList<int32_t> named = indexes.value(entry.Name);
+      const int occurrence = seen[entry.Name]++;
+      // A name the object does not know goes as it stands: the object ignores it.
+      const TVariant property = occurrence < named.size() ? TVariant(named[occurrence]) : TVariant(entry.Name);
+      Object->SetProperties(property, PropertyValue(Object, property, FDictionaries.Value(E, entry.Name, entry.Value)));
+    };
+    // A dictionary entry brings its figures with it (a transformer's model
+    // its losses and power, and it clears the tapping scheme; a support's
+    // kind its height): the kind's model is taken first, then the other
+    // entries, then the file's own figures, so that these stay as written.
+    const QString model = ModelDictionary(E.TypeID);
+    QSet<const TExchangeEntry*> early;
+    for (const bool models : {true, false})
+      for (const TExchangeEntry& entry : E.Entries) {
+        if (entry.Object || FindFittingsTextForm(entry.Name)) continue;
+        const TExchangeDictionaryReference* ref = FReferences.Find(E.TypeID, entry.Name);
+        if (!ref || early.contains(&entry)) continue;
+        if ((!model.isEmpty() && ref->DictionaryTable.compare(model, Qt::CaseInsensitive) == 0) != models) continue;
+        early.insert(&entry);
+        set(entry);
+      }
     for (const TExchangeEntry& entry : E.Entries) {
+      if (early.contains(&entry)) continue;
       if (entry.Object) {
         Store(Object, E);
         const TExchangeObject& child = *entry.Object;
@@ -801,12 +1000,7 @@ class TImporter {
       if (entry.Name == QStringLiteral("Код_владельца")) continue;
       // A dictionary entry's description served to find its key here.
       if (FReferences.IsDescriptionElement(E.TypeID, entry.Name)) continue;
-      if (indexes.isEmpty()) indexes = PropertyIndexes(Object);
-      const QList<int32_t> named = indexes.value(entry.Name);
-      const int occurrence = seen[entry.Name]++;
-      // A name the object does not know goes as it stands: the object ignores it.
-      const TVariant property = occurrence < named.size() ? TVariant(named[occurrence]) : TVariant(entry.Name);
-      Object->SetProperties(property, PropertyValue(Object, property, FDictionaries.Value(E, entry.Name, entry.Value)));
+      set(entry);
     }
     Store(Object, E);
     LogMessage(ImportLogPrefix() + Object->GUID() + QStringLiteral(" \"") + Object->Name() + QStringLiteral("\" - OK"),

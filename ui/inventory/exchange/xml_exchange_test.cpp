@@ -21,6 +21,10 @@
 #include "db/dialect/dialect.h"
 #include "db/module/work_module.h"
 #include "db/schema/schema.h"
+#include "db/dictionaries/dict_info.h"
+#include "db/services/database_services.h"
+#include "db/types/object_kinds.h"
+#include "objects/fittings/power_fittings.h"
 #include "host/model/application.h"
 #include "objects/model/object_services.h"
 #include "objects/model/xml_document_file.h"
@@ -825,7 +829,7 @@ TEST_F(XmlExchangeTest, AMissingDictionaryEntryIsRefusedUpFrontNamingTheDictiona
   ASSERT_EQ(FAnswers.Questions().size(), 1);
   EXPECT_EQ(FAnswers.Questions()[0].Type, ui::mtError);
   const QString text = FAnswers.LastText();
-  for (const char* part : {"Не удалось произвести импорт из XML: в этой базе данных нет записей справочников",
+  for (const char* part : {"Не удалось произвести импорт из XML: в этой базе данных не найдены записи справочников",
                            "(раздел \"", "запись с кодом 987; на неё ссылается объект \"Ячейка\"",
                            "\"КРУ-нет\" (код 988 в базе, из которой выгружен файл)",
                            "Ни один объект не импортирован"})
@@ -885,11 +889,9 @@ QList<int32_t> ObjectTypes(QSqlDatabase Database) {
 }
 
 // Which properties keep dictionary keys is read from the schema's foreign
-// keys. Every such column of an object table must be a property some kind
-// of object carries (by its name or by the exchange's list of differently
-// named ones), and no property may mean two dictionaries: a new key column
-// that the exchange would take as it comes fails here.
-TEST_F(XmlExchangeTest, EveryDictionaryKeyColumnOfTheObjectTablesIsAPropertyTheExchangeMatches) {
+// keys and the exchange's list of properties named otherwise than their
+// columns: no property of any kind may mean two dictionaries.
+TEST_F(XmlExchangeTest, NoPropertyOfAnyKindMeansTwoDictionaries) {
   const TExchangeDictionaries references;
   // "column->dictionary" as some kind of object carries it.
   QSet<QString> carried;
@@ -906,52 +908,15 @@ TEST_F(XmlExchangeTest, EveryDictionaryKeyColumnOfTheObjectTablesIsAPropertyTheE
         carried.insert(ref->Column.toLower() + QStringLiteral("->") + ref->DictionaryTable.toLower());
   }
   EXPECT_GT(kinds, 50);
-  // The general kinds of transformers and switches name the keys of every
-  // kind below them; they make no objects of their own.
-  for (const char* known : {"69: Код_схемы_отпаек: ", "75: Код_типа_выключателя: "}) {
-    const QStringList found = ambiguous.filter(QString::fromUtf8(known));
-    EXPECT_EQ(found.size(), 1) << known;
-    for (const QString& f : found) ambiguous.removeAll(f);
-  }
+  // A linear regulator's tapping scheme and a thyristor breaker's model
+  // are kept in no table of theirs: they are no references at all, not two.
   EXPECT_TRUE(ambiguous.isEmpty()) << ambiguous.join(u'\n').toStdString();
-  // Tables that keep no object's properties: archives, measured values,
-  // defects' causes, parties, addresses and consumers' tariffs.
-  const QSet<QString> notObjects{
-      "архив_коммутаций", "архив_показаний_приборов", "значения_измерений", "причина_неисправности",
-      "powerobjectowners", "powerobjectusers", "addressbaseparts", "тарифы_потребителей"};
-  // Key columns that no property of their objects carries: the file holds
-  // nothing of them, so nothing of them is taken by a wrong key. A column
-  // that a property comes to carry leaves this list; a new key column
-  // carried by no property fails below until it is carried or listed here.
-  const QSet<QString> notCarried{
-      "шина.код_сечения_шин", "операция.код_типа_операции", "измерительный_прибор.код_измеряемой_характеристики",
-      "муфта.код_типа_массы", "муфта.код_типоразмера_муфты", "users.groupid", "constructions.код_материала_стен",
-      "арматура.код_назначения_арматуры", "изолятор.код_проходного_изолятора", "работа.код_вида_работы",
-      "шина.код_типа_шины", "constructions.код_типа_окон", "tcworktypeparams.worktypeid",
-      "constructions.код_типа_кровли", "измерение.код_типа_измерения", "изолятор.код_подставного_изолятора",
-      "трос.код_крепления_троса", "изолятор.код_подвесного_изолятора", "consumingobjects.typeid",
-      "батарея_конденсаторов.код_конденсатора", "автотрансформатор.windinggroupid",
-      "трансформатор.heatresistanceclassid", "оборудование.climaticallocationid",
-      "неисправность.код_типа_неисправности", "трансформатор_расщ_обм.windinggroupid",
-      "изолятор.код_крепления_провода", "линия.код_типа_участка", "арматура.код_типа_арматуры",
-      "изолятор.код_узла_крепления", "портал.код_типа_фундамента", "изолятор.код_опорного_изолятора",
-      "изолятор.код_защитного_кольца", "изолятор.код_типа_демпфера", "двухобмоточный_трансформатор.windinggroupid",
-      "constructions.typeid", "constructions.код_типа_перекрытия", "муфта.код_типа_оболочки",
-      "шина.код_материала_шин", "трехобмоточный_трансформатор.windinggroupid"};
-  QStringList missing, nowCarried;
-  int columns = 0;
-  for (auto it = references.Columns().cbegin(); it != references.Columns().cend(); ++it) {
-    const QString table = it.key().section(u'.', 0, 0);
-    const QString column = it.key().section(u'.', 1);
-    if (notObjects.contains(table)) continue;
-    ++columns;
-    const bool isCarried = carried.contains(column + QStringLiteral("->") + it.value().toLower());
-    if (!isCarried && !notCarried.contains(it.key())) missing << it.key() + QStringLiteral(" -> ") + it.value();
-    if (isCarried && notCarried.contains(it.key())) nowCarried << it.key();
-  }
-  EXPECT_GT(columns, 100);
-  EXPECT_TRUE(missing.isEmpty()) << missing.join(u'\n').toStdString();
-  EXPECT_TRUE(nowCarried.isEmpty()) << nowCarried.join(u'\n').toStdString();
+  EXPECT_FALSE(references.Find(potLinearControl, QStringLiteral("Код_схемы_отпаек")));
+  EXPECT_FALSE(references.Find(potTiristorSwitch, QStringLiteral("Код_типа_выключателя")));
+  // Which key columns each object carries, and that each comes back as the
+  // same entry in a database numbered otherwise, is shown from the server
+  // by EveryDictionaryKeyAnObjectKeepsComesBackAsTheSameEntryInADatabaseNumberedOtherwise.
+  EXPECT_GT(carried.size(), 100u);
 }
 
 // One value that a column of the type takes, for a row made up by the test.
@@ -1041,13 +1006,19 @@ TEST_F(XmlExchangeTest, EveryDictionaryEntryIsFoundByItsDescriptionInADatabaseNu
     if (!o) continue;
     const QStringList names = ElementNames(o.get());
     QList<TKept> own;
-    for (int i = 0; i < names.size(); ++i) {
-      const TExchangeDictionaryReference* ref = references.Find(type, names[i]);
-      if (!ref || ref->Description.isEmpty()) continue;
-      const TEntries* e = prepare(*ref);
-      o->SetProperties(TVariant(int32_t(i)), TVariant(e->First + 1));
-      own << TKept{QString(), i, names[i], ref->DictionaryTable.toLower()};
-    }
+    // The model first: it brings its figures and clears its tapping scheme.
+    const TObjectKind* kind = FindObjectKind(type);
+    const QString model = kind && kind->Dictionary ? QString::fromUtf8(kind->Dictionary).toLower() : QString();
+    for (const bool models : {true, false})
+      for (int i = 0; i < names.size(); ++i) {
+        const TExchangeDictionaryReference* ref = references.Find(type, names[i]);
+        // The voltage classes are the program's own rows, the same in every database.
+        if (!ref || ref->Description.isEmpty() || ref->Dictionary == pdUnomIDClass) continue;
+        if ((ref->DictionaryTable.toLower() == model) != models) continue;
+        const TEntries* e = prepare(*ref);
+        o->SetProperties(TVariant(int32_t(i)), TVariant(e->First + 1));
+        own << TKept{QString(), i, names[i], ref->DictionaryTable.toLower()};
+      }
     if (own.isEmpty()) continue;
     o->SetName(QStringLiteral("Объект типа %1").arg(type));
     try {
@@ -1160,6 +1131,523 @@ TEST_F(XmlExchangeTest, EveryDictionaryEntryIsFoundByItsDescriptionInADatabaseNu
   const ComPtr<IPowerObject> cell = FInfo->ObjectByGUID(QStringLiteral("{0D000000-0000-0000-0000-000000000001}"));
   ASSERT_TRUE(cell);
   EXPECT_EQ(cell->Properties(TVariant(QStringLiteral("Код_типа_ячейки"))).ToInteger(), cells.First + 1);
+  EXPECT_TRUE(FAnswers.Problems().isEmpty()) << FAnswers.Problems().join(u'\n').toStdString();
+}
+
+
+// Every dictionary key the database keeps for a network object, in the
+// object's own rows and in the rows of the items its properties carry as
+// text (insulators, fittings, buses), read from the server's foreign keys:
+// database A gives every such column the second of two entries of its
+// dictionary, every object is exported, and database B, which holds the
+// same entries under swapped keys, imports the file. Every column must
+// name the entry of the same description in B; a column the exchange does
+// not carry is named below with the reason.
+TEST_F(XmlExchangeTest, EveryDictionaryKeyAnObjectKeepsComesBackAsTheSameEntryInADatabaseNumberedOtherwise) {
+  Connect(FreshDatabase());
+  if (DictInfoList().empty()) InitDictInfo();
+  struct TColumn {
+    QString Table, Column, Dictionary, DictionaryKey, Description;
+  };
+  // table -> its columns that keep a key of a described dictionary.
+  QMap<QString, QList<TColumn>> columnsOf;
+  for (const TForeignKeyColumn& k : GetForeignKeys()) {
+    const TDictInfo* found = nullptr;
+    for (const TDictInfo& d : DictInfoList())
+      if (d.pdType != pdNone && d.DSName.compare(k.RefTable, Qt::CaseInsensitive) == 0) found = &d;
+    if (!found) continue;
+    const TDictInfo& info = *found;
+    // The voltage classes are the program's own rows, under the same codes
+    // in every database (a line's class follows its kind).
+    if (info.pdType == pdUnomIDClass) continue;
+    // A dictionary without a description column (a wire's parameters) is
+    // described by its row: empty Description here.
+    const bool byRow = info.DescField.isEmpty() || info.DescField.contains(u';') ||
+                       info.DescField.compare(info.KeyField, Qt::CaseInsensitive) == 0;
+    columnsOf[k.Table.toLower()] << TColumn{k.Table.toLower(), k.Column.toLower(), k.RefTable.toLower(),
+                                            k.RefColumn.toLower(), byRow ? QString() : info.DescField.toLower()};
+  }
+  // Two entries in every dictionary, "<table> первая" and "<table> вторая".
+  struct TEntries {
+    int32_t First = 0;
+    QString FirstText, SecondText;
+    QStringList Fillers;
+    QString Key, Description;
+  };
+  QMap<QString, TEntries> dictionaries;
+  QStringList problems;
+  auto addRows = [&](const QString& Table, const TEntries& E, const QString& Text1, const QString& Text2) {
+    QStringList columns{E.Key, E.Description};
+    QString values1 = QStringLiteral("%1, %2").arg(E.First).arg(Text1);
+    QString values2 = QStringLiteral("%1, %2").arg(E.First + 1).arg(Text2);
+    for (int i = 0; i < E.Fillers.size(); i += 2) {
+      columns << E.Fillers[i];
+      values1 += QStringLiteral(", ") + E.Fillers[i + 1];
+      values2 += QStringLiteral(", ") + E.Fillers[i + 1];
+    }
+    QSqlQuery q(Current());
+    if (!q.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3), (%4)")
+                    .arg(Table, columns.join(QStringLiteral(", ")), values1, values2)))
+      problems << Table + QStringLiteral(": ") + q.lastError().text();
+  };
+  for (const QList<TColumn>& list : columnsOf)
+    for (const TColumn& c : list) {
+      if (dictionaries.contains(c.Dictionary)) continue;
+      TEntries e;
+      e.Key = c.DictionaryKey;
+      e.Description = c.Description;
+      QSqlQuery q(Current());
+      EXPECT_TRUE(q.exec(QStringLiteral("SELECT column_name, data_type, is_nullable = 'NO' AND column_default IS NULL "
+                                        "FROM information_schema.columns WHERE table_schema = current_schema() AND "
+                                        "lower(table_name) = '%1'")
+                             .arg(c.Dictionary)));
+      QString descriptionType;
+      while (q.next()) {
+        const QString column = q.value(0).toString().toLower();
+        // A row-described entry differs from the other by its first column.
+        if (e.Description.isEmpty() && column != e.Key) e.Description = column;
+        if (column == e.Description) descriptionType = q.value(1).toString();
+        if (column == e.Key || column == e.Description || !q.value(2).toBool()) continue;
+        e.Fillers << column << FillerValue(q.value(1).toString(), 1);
+      }
+      e.First = Scalar(QStringLiteral("SELECT coalesce(max(%1), 0) + 1 FROM %2").arg(e.Key, c.Dictionary));
+      const bool text = descriptionType.contains(QStringLiteral("char")) || descriptionType == QStringLiteral("text");
+      const int n = dictionaries.size();
+      e.FirstText = text ? QStringLiteral("'%1 первая'").arg(c.Dictionary) : QString::number(9000 + 2 * n);
+      e.SecondText = text ? QStringLiteral("'%1 вторая'").arg(c.Dictionary) : QString::number(9001 + 2 * n);
+      addRows(c.Dictionary, e, e.FirstText, e.SecondText);
+      dictionaries.insert(c.Dictionary, e);
+    }
+  ASSERT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+
+  // One object of every kind.
+  QSet<QString> itemTables;
+  for (const TFittingsTextForm& f : kFittingsTextForms) itemTables << QString::fromUtf8(f.Table).toLower();
+  QList<int32_t> ids;
+  QStringList idList;
+  QList<QStringList> elementNames;
+  for (int32_t type : ObjectTypes(Current())) {
+    ComPtr<IPowerObject> o = FInfo->AddObject(type);
+    if (!o) continue;
+    o->SetName(QStringLiteral("Объект типа %1").arg(type));
+    try {
+      o->Post();
+    } catch (const Exception& x) {
+      problems << QStringLiteral("тип %1: %2").arg(type).arg(x.Message());
+      continue;
+    }
+    ids << o->Id();
+    idList << QString::number(o->Id());
+    elementNames << ElementNames(o.get());
+  }
+  // The tables that keep the objects' rows, as the server holds them: those
+  // whose primary key is the id of one of the objects just made. Each of
+  // their key columns gets the second entry of its dictionary.
+  QMap<QString, QString> objectTables;  // table -> its key column
+  for (auto it = columnsOf.cbegin(); it != columnsOf.cend(); ++it) {
+    if (itemTables.contains(it.key()) ||
+        std::any_of(DictInfoList().begin(), DictInfoList().end(),
+                    [&](const TDictInfo& d) { return d.DSName.compare(it.key(), Qt::CaseInsensitive) == 0; }))
+      continue;
+    QSqlQuery q(Current());
+    EXPECT_TRUE(q.exec(QStringLiteral("SELECT a.attname FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid "
+                                      "AND a.attnum = ANY (i.indkey) WHERE i.indrelid = '%1'::regclass AND "
+                                      "i.indisprimary AND i.indnatts = 1")
+                           .arg(it.key())))
+        << q.lastError().text().toStdString();
+    if (!q.next()) continue;
+    const QString key = q.value(0).toString();
+    if (Scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 IN (%3)").arg(it.key(), key, idList.join(u','))) < 1)
+      continue;
+    objectTables.insert(it.key(), key);
+    QStringList sets;
+    for (const TColumn& c : it.value())
+      sets << QStringLiteral("%1 = %2").arg(c.Column).arg(dictionaries[c.Dictionary].First + 1);
+    QSqlQuery u(Current());
+    if (!u.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 IN (%4)")
+                    .arg(it.key(), sets.join(QStringLiteral(", ")), key, idList.join(u','))))
+      problems << it.key() + QStringLiteral(": ") + u.lastError().text();
+  }
+  // The items the objects' text properties carry: an insulator of every
+  // kind, a fitting, a bus, each with every key of its row.
+  for (int i = 0; i < ids.size(); ++i)
+    for (const TFittingsTextForm& form : kFittingsTextForms) {
+      if (!elementNames[i].contains(QString::fromUtf8(form.Property))) continue;
+      QList<QStringList> rows{{}};
+      for (int k = 0; k < form.KeyCount; ++k)
+        if (!form.Keys[k].Column) {
+          rows.clear();
+          for (int kind = 1; kind <= 4; ++kind)
+            rows << QStringList{FittingsTextKeyColumn(form.Keys[k], {QString::number(kind)})};
+        }
+      for (QStringList& row : rows)
+        for (int k = 0; k < form.KeyCount; ++k)
+          if (form.Keys[k].Column) row << QString::fromUtf8(form.Keys[k].Column);
+      const QString table = QString::fromUtf8(form.Table).toLower();
+      for (const QStringList& row : rows) {
+        QStringList values;
+        for (const QString& column : row) {
+          QString dictionary;
+          for (const TColumn& c : columnsOf.value(table))
+            if (c.Column == column.toLower()) dictionary = c.Dictionary;
+          values << (dictionary.isEmpty() ? QStringLiteral("NULL") : QString::number(dictionaries[dictionary].First + 1));
+        }
+        QSqlQuery q(Current());
+        if (!q.exec(QStringLiteral("INSERT INTO %1 (Код_объекта, %2) VALUES (%3, %4)")
+                        .arg(table, row.join(QStringLiteral(", ")))
+                        .arg(ids[i])
+                        .arg(values.join(QStringLiteral(", ")))))
+          problems << table + QStringLiteral(": ") + q.lastError().text();
+      }
+    }
+  EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+
+  // Tables that keep dictionary keys of no network object: what was done
+  // on the network (works, operations, switchings, measurements, defects),
+  // parties and users, consumers' records. An export of a line holds the
+  // line and what it is made of, not its records. A dictionary's own keys
+  // stay with the dictionary: the file carries no dictionary rows.
+  const QSet<QString> notObjects{"архив_коммутаций", "архив_показаний_приборов", "значения_измерений",
+                                 "причина_неисправности", "powerobjectowners", "powerobjectusers",
+                                 "addressbaseparts", "тарифы_потребителей", "работа", "операция",
+                                 "неисправность", "измерение", "users", "tcworktypeparams", "consumingobjects"};
+  // Not carried: a building's structure (roof, walls, windows, doors) has
+  // no text form (TConstruction::AsString is empty, as the structure's part
+  // says), so its property "Строительная_часть" is written empty and the
+  // format has no room for the structure's keys.
+  const QSet<QString> notYetCarried{"constructions"};
+  QStringList unexplained;
+  for (auto it = columnsOf.cbegin(); it != columnsOf.cend(); ++it)
+    if (!objectTables.contains(it.key()) && !itemTables.contains(it.key()) && !notObjects.contains(it.key()) &&
+        !notYetCarried.contains(it.key()) &&
+        std::none_of(DictInfoList().begin(), DictInfoList().end(),
+                     [&](const TDictInfo& d) { return d.DSName.compare(it.key(), Qt::CaseInsensitive) == 0; }))
+      unexplained << it.key();
+  EXPECT_TRUE(unexplained.isEmpty()) << unexplained.join(u'\n').toStdString();
+
+  // What every column names in the database: object GUID -> descriptions.
+  auto named = [&](const TColumn& C) {
+    const bool item = itemTables.contains(C.Table);
+    const QString key = objectTables.value(C.Table);
+    QMap<QString, QString> out;
+    QSqlQuery q(Current());
+    const QString description = C.Description.isEmpty()
+                                    ? QStringLiteral("(to_jsonb(d) - '%1')::text").arg(C.DictionaryKey)
+                                    : QStringLiteral("lower(btrim(d.%1::text))").arg(C.Description);
+    EXPECT_TRUE(q.exec(QStringLiteral("SELECT o.GUID || ' тип ' || o.Код_типа_объекта, string_agg(%1, '|' ORDER BY %1) "
+                                      "FROM %2 t JOIN Объект o ON o.Код_объекта = t.%3 JOIN %4 d ON d.%5 = t.%6 GROUP "
+                                      "BY o.GUID, o.Код_типа_объекта")
+                           .arg(description, C.Table, item ? QStringLiteral("Код_объекта") : key, C.Dictionary,
+                                C.DictionaryKey, C.Column)))
+        << q.lastError().text().toStdString();
+    while (q.next()) out.insert(q.value(0).toString().toUpper(), q.value(1).toString());
+    return out;
+  };
+  QList<TColumn> compared;
+  for (const QList<TColumn>& list : columnsOf)
+    for (const TColumn& c : list)
+      if (objectTables.contains(c.Table) || itemTables.contains(c.Table)) compared << c;
+  QMap<QString, QMap<QString, QString>> before;
+  for (const TColumn& c : compared) before.insert(c.Table + u'.' + c.Column, named(c));
+
+  Connect(FDatabase);
+  QString body;
+  int objects = 0;
+  QStringList exports, guids;
+  for (int32_t id : ids) {
+    const QString text = ExportText(id);
+    exports << text;
+    guids << FInfo->ObjectByID(id)->GUID();
+    const qsizetype from = text.indexOf(QStringLiteral("<PowerObject"));
+    body += text.mid(from, text.lastIndexOf(QStringLiteral("</OrvistaPowerDocument>")) - from);
+    objects += ReadExchangeDocument(text.toUtf8()).ObjectsRead;
+  }
+  const QString document = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<OrvistaPowerDocument "
+                                          "Version=\"1.0\" ObjectCount=\"%1\">")
+                               .arg(objects) +
+                           body + QStringLiteral("</OrvistaPowerDocument>\n");
+  const QString file = WriteFile(QStringLiteral("ключи.xml"), document.toUtf8());
+
+  // B holds the entries under swapped keys; in the second variant their
+  // descriptions are written otherwise too (case, blanks at the ends).
+  for (const bool otherwise : {false, true}) {
+  SCOPED_TRACE(otherwise ? "written otherwise" : "as written");
+  Connect(FreshDatabase());
+  for (auto it = dictionaries.cbegin(); it != dictionaries.cend(); ++it) {
+    const bool text = it->FirstText.startsWith(u'\'');
+    auto written = [&](const QString& T) { return otherwise && text ? QStringLiteral("upper(' ' || %1 || '  ')").arg(T) : T; };
+    addRows(it.key(), it.value(), written(it->SecondText), written(it->FirstText));
+  }
+  ASSERT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+  FInfo->ImportXML(file);
+  EXPECT_TRUE(FAnswers.Questions().isEmpty()) << FAnswers.LastText().toStdString();
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект")), objects);
+
+  // Columns no property of their objects keeps, each with the reason.
+  // The row made here holds both, which no piece keeps: a piece of line
+  // keeps one set of wire parameters, or one for each phase when it has
+  // phases ("Фазы"), and the other is stored empty.
+  static const QSet<QString> notCarried{"отрезок_влэп.код_параметра_провода_a", "отрезок_влэп.код_параметра_провода_b",
+                                 "отрезок_влэп.код_параметра_провода_c", "отрезок_влэп.код_параметра_провода_n"};
+  QStringList wrong, lost;
+  int checked = 0;
+  for (const TColumn& c : compared) {
+    const QString pair = c.Table + u'.' + c.Column;
+    const QMap<QString, QString>& was = before[pair];
+    const QMap<QString, QString> now = named(c);
+    if (was.isEmpty()) continue;
+    ++checked;
+    QStringList missing;
+    for (auto it = was.cbegin(); it != was.cend(); ++it) {
+      const auto there = now.constFind(it.key());
+      if (there == now.constEnd())
+        missing << it.key();
+      else if (*there != *it)
+        wrong << QStringLiteral("%1 %2: %3 -> %4").arg(pair, it.key(), *it, *there);
+    }
+    if (!missing.isEmpty() && !notCarried.contains(pair))
+      lost << QStringLiteral("%1 (%2 of %3)").arg(pair).arg(missing.size()).arg(was.size());
+  }
+  EXPECT_GT(checked, 100);
+  EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
+  EXPECT_TRUE(lost.isEmpty()) << lost.join(u'\n').toStdString();
+  // Every other value comes back as written too: an entry taken before
+  // the file's own figures overwrites none of them (keys differ here by
+  // design and are left out; their descriptions are compared).
+  if (!otherwise) {
+    const TExchangeDictionaries references;
+    auto withoutKeys = [&](const QString& Text) {
+      const TExchangeDocument d = ReadExchangeDocument(Text.toUtf8());
+      QString out;
+      for (const auto& o : d.Objects)
+        for (const TExchangeEntry& e : o->Entries)
+          if (!e.Object && !references.Find(o->TypeID, e.Name) && !FindFittingsTextForm(e.Name) &&
+              !DatabaseOwn(e.Name) && !e.Name.startsWith(QStringLiteral("Код_")) &&
+              // the phases' parameter sets, which a piece without phases keeps none of (above)
+              !e.Name.startsWith(QStringLiteral("Количество_проводов_")))
+            out += QStringLiteral("%1 %2 %3=%4\n").arg(o->GUID).arg(o->TypeID).arg(e.Name, e.Value);
+      return out.split(u'\n');
+    };
+    QStringList a, b;
+    for (const QString& t : exports) a << withoutKeys(t);
+    for (const QString& guid : guids) b << withoutKeys(ExportText(FInfo->ObjectByGUID(guid)->Id()));
+    QStringList differ;
+    for (const QString& line : a)
+      if (!b.contains(line)) differ << QStringLiteral("A: ") + line;
+    for (const QString& line : b)
+      if (!a.contains(line)) differ << QStringLiteral("B: ") + line;
+    EXPECT_TRUE(differ.isEmpty()) << differ.join(u'\n').toStdString();
+  }
+  }
+
+  // A database whose dictionaries are all empty: the file is refused whole
+  // before anything is written, naming every dictionary it needs.
+  Connect(FreshDatabase());
+  FAnswers.Answer(ui::mrOk);
+  FInfo->ImportXML(file);
+  ASSERT_EQ(FAnswers.Questions().size(), 1);
+  EXPECT_EQ(FAnswers.Questions().back().Type, ui::mtError);
+  const QString refusal = FAnswers.LastText();
+  EXPECT_TRUE(refusal.contains(QStringLiteral("Ни один объект не импортирован"))) << refusal.toStdString();
+  QStringList unnamed;
+  QSet<QString> carried;
+  for (const TColumn& c : compared)
+    if (!before[c.Table + u'.' + c.Column].isEmpty()) carried << c.Dictionary;
+  for (auto it = dictionaries.cbegin(); it != dictionaries.cend(); ++it) {
+    if (!carried.contains(it.key())) continue;
+    const QString second = it->SecondText.startsWith(u'\'') ? it->SecondText.mid(1).chopped(1) : QString();
+    if (!second.isEmpty() && !refusal.contains(QStringLiteral("\"%1\" (код %2").arg(second).arg(it->First + 1)))
+      unnamed << it.key();
+  }
+  EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(u'\n').toStdString();
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект")), 0);
+  EXPECT_TRUE(FAnswers.Problems().isEmpty()) << FAnswers.Problems().join(u'\n').toStdString();
+}
+
+
+// Variants of a target numbered otherwise, for a plain key (a span's wire)
+// and the keys inside item lists (a support's insulators and fittings): a
+// description written otherwise, one found twice, a dictionary empty here,
+// and a file that lacks the description of one reference only.
+TEST_F(XmlExchangeTest, KeysOfSpansAndOfTheItemsOfSupportsFollowTheirDescriptionsOrRefuseTheFileWhole) {
+  const TNetwork n = BuildNetwork();
+  Exec(QStringLiteral("INSERT INTO Справочник_проводов (Код_типа_провода, Описание) VALUES (1, 'АС-50/8'), (2, 'АС-70/11')"));
+  Exec(QStringLiteral("INSERT INTO Справочник_подвесных_изоляторов (Код_подвесного_изолятора, Описание) VALUES "
+                      "(1, 'ПС-70Е'), (2, 'ПС-120Б')"));
+  Exec(QStringLiteral("INSERT INTO Справочник_типов_арматуры (Код_типа_арматуры, Описание) VALUES (1, 'СР-7-16')"));
+  {
+    ComPtr<IPowerObject> span = Make(potAirSpan, QStringLiteral("Пролёт 1"), n.Line);
+    span->SetProperties(TVariant(QStringLiteral("Код_типа_провода")), TVariant(2));
+    Store(span);
+    const ComPtr<IPowerObject> support = FInfo->ObjectByID(n.Support1);
+    support->SetProperties(TVariant(QStringLiteral("Изоляторы")), TVariant(QStringLiteral("1;[1;2;0;A;1;3;0;0;0;0;0];")));
+    support->SetProperties(TVariant(QStringLiteral("Арматура")), TVariant(QStringLiteral("1;[1;4;0];")));
+    support->Post();
+  }
+  const QString supportGuid = FInfo->ObjectByID(n.Support1)->GUID();
+  const QString text = ExportText(n.Net);
+  for (const char* part : {"<Код_типа_провода.Описание>АС-70/11</Код_типа_провода.Описание>",
+                           "<Изоляторы.1.Код_подвесного_изолятора.Описание>ПС-120Б</Изоляторы.1.Код_подвесного_изолятора.Описание>",
+                           "<Арматура.1.Код_типа_арматуры.Описание>СР-7-16</Арматура.1.Код_типа_арматуры.Описание>"})
+    ASSERT_TRUE(text.contains(QString::fromUtf8(part))) << part;
+  const QString described = WriteFile(QStringLiteral("пролёт.xml"), text.toUtf8());
+  QString oneBare = text;
+  oneBare.remove(QRegularExpression(QStringLiteral("<Код_типа_провода\\.Описание>[^<]*</Код_типа_провода\\.Описание>")));
+  const QString partly = WriteFile(QStringLiteral("пролёт_без_описания.xml"), oneBare.toUtf8());
+
+  struct TCase {
+    const char* What;
+    bool Partly;       // the file without the wire's description
+    const char* Wires;  // rows here, "" for none
+    const char* Insulators;
+    const char* Fittings;
+    int Answer;       // to the question of keys alone; 0 when none is asked
+    int Wire, Insulator, Fitting;  // keys here after the import; 0: refused, nothing written
+    std::vector<const char*> Told;  // in the refusal or the question
+  } cases[] = {
+      {"numbered otherwise, written otherwise", false, "(1, 'АС-120/19'), (5, ' ас-70/11 ')",
+       "(1, 'ПС-120Б'), (2, 'ПС-70Е')", "(3, 'ср-7-16')", 0, 5, 1, 3, {}},
+      {"the description twice here", false, "(1, 'АС-70/11'), (2, 'АС-120/19'), (3, 'АС-70/11')", "(2, 'ПС-120Б')",
+       "(1, 'СР-7-16')", 0, 0, 0, 0,
+       {"\"АС-70/11\" (код 2 в базе, из которой выгружен файл; здесь несколько записей с этим описанием, коды 1, 3"}},
+      {"twice here, the key's own entry among them", false, "(2, 'АС-70/11'), (3, 'АС-70/11')", "(2, 'ПС-120Б')",
+       "(1, 'СР-7-16')", 0, 2, 2, 1, {}},
+      {"the wires' dictionary empty here", false, "", "(2, 'ПС-120Б')", "(1, 'СР-7-16')", 0, 0, 0, 0,
+       {"\"АС-70/11\" (код 2 в базе, из которой выгружен файл)", "объект \"Пролёт 1\""}},
+      {"the insulators' dictionary empty here", false, "(2, 'АС-70/11')", "", "(1, 'СР-7-16')", 0, 0, 0, 0,
+       {"\"ПС-120Б\" (код 2 в базе, из которой выгружен файл)", "объект \"Опора 1\""}},
+      {"one description missing, answered Yes", true, "(2, 'АС-120/19')", "(7, 'ПС-120Б')", "(1, 'СР-7-16')",
+       ui::mrYes, 2, 7, 1, {"справочник \"Марки проводов\"", ": коды 2"}},
+      {"one description missing, answered No", true, "(2, 'АС-120/19')", "(7, 'ПС-120Б')", "(1, 'СР-7-16')", ui::mrNo,
+       0, 0, 0, {"справочник \"Марки проводов\""}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    Connect(FreshDatabase());
+    if (*c.Wires)
+      Exec(QStringLiteral("INSERT INTO Справочник_проводов (Код_типа_провода, Описание) VALUES %1").arg(QString::fromUtf8(c.Wires)));
+    if (*c.Insulators)
+      Exec(QStringLiteral("INSERT INTO Справочник_подвесных_изоляторов (Код_подвесного_изолятора, Описание) VALUES %1")
+               .arg(QString::fromUtf8(c.Insulators)));
+    if (*c.Fittings)
+      Exec(QStringLiteral("INSERT INTO Справочник_типов_арматуры (Код_типа_арматуры, Описание) VALUES %1")
+               .arg(QString::fromUtf8(c.Fittings)));
+    const int asked = FAnswers.Questions().size();
+    if (c.Answer != 0)
+      FAnswers.Answer(c.Answer);
+    else if (c.Wire == 0)
+      FAnswers.Answer(ui::mrOk);
+    FInfo->ImportXML(c.Partly ? partly : described);
+    ASSERT_EQ(FAnswers.Questions().size(), asked + (c.Answer != 0 || c.Wire == 0 ? 1 : 0)) << FAnswers.LastText().toStdString();
+    const QString told = FAnswers.Questions().size() > asked ? FAnswers.LastText() : QString();
+    for (const char* part : c.Told) EXPECT_TRUE(told.contains(QString::fromUtf8(part))) << part << " in " << told.toStdString();
+    if (c.Answer != 0) {
+      // Only the dictionary without descriptions is asked about.
+      EXPECT_EQ(FAnswers.Questions().back().Type, ui::mtConfirmation);
+      EXPECT_FALSE(told.contains(QStringLiteral("изолятор"), Qt::CaseInsensitive)) << told.toStdString();
+      EXPECT_FALSE(told.contains(QStringLiteral("арматур"), Qt::CaseInsensitive)) << told.toStdString();
+    }
+    if (c.Wire == 0) {
+      EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект")), 0);
+      continue;
+    }
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект")), 10);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Код_типа_провода FROM Пролет")), c.Wire);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT i.Код_подвесного_изолятора FROM Изолятор i JOIN Объект o ON "
+                                    "o.Код_объекта = i.Код_объекта WHERE o.GUID = '%1'").arg(supportGuid)),
+              c.Insulator);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT a.Код_типа_арматуры FROM Арматура a JOIN Объект o ON "
+                                    "o.Код_объекта = a.Код_объекта WHERE o.GUID = '%1'").arg(supportGuid)),
+              c.Fitting);
+  }
+  EXPECT_TRUE(FAnswers.Problems().isEmpty()) << FAnswers.Problems().join(u'\n').toStdString();
+}
+
+
+// A tapping scheme belongs to a transformer model, and many models have
+// a scheme of the same description: the scheme is found among its model's
+// own (and, where the model has none, among those of no model).
+TEST_F(XmlExchangeTest, ATappingSchemeIsFoundAmongTheSchemesOfItsTransformersModel) {
+  auto fill = [&](const char* Models, const char* Schemes) {
+    Exec(QStringLiteral("INSERT INTO Справочник_двухобм_тр (Код_типа_трансформатора, Описание) VALUES %1")
+             .arg(QString::fromUtf8(Models)));
+    Exec(QStringLiteral("INSERT INTO Спр_отпаек_двухобм_тр (Код_схемы_отпаек, Описание, Код_типа_трансформатора) "
+                        "VALUES %1")
+             .arg(QString::fromUtf8(Schemes)));
+  };
+  fill("(1, 'ТМ-400/10'), (2, 'ТМГ-630/10')", "(1, 'ПБВ +-2x2,5%', 1), (2, 'ПБВ +-2x2,5%', 2)");
+  int32_t id = 0;
+  QString guid;
+  {
+    // Released before the other databases: a live object is found by its GUID.
+    ComPtr<IPowerObject> t = Make(potTransformer2W, QStringLiteral("Т-1"), 0);
+    t->SetProperties(TVariant(QStringLiteral("Код_типа_трансформатора")), TVariant(2));
+    t->SetProperties(TVariant(QStringLiteral("Код_схемы_отпаек")), TVariant(2));
+    id = Store(t);
+    guid = t->GUID();
+  }
+  ASSERT_EQ(Scalar(QStringLiteral("SELECT Код_схемы_отпаек FROM Двухобмоточный_трансформатор WHERE "
+                                  "Код_трансформатора = %1").arg(id)),
+            2);
+  const QString file = WriteFile(QStringLiteral("трансформатор.xml"), ExportText(id).toUtf8());
+  struct TCase {
+    const char* What;
+    const char* Models;
+    const char* Schemes;
+    int Model, Scheme;  // here after the import; 0: refused
+  } cases[] = {
+      {"numbered otherwise", "(1, 'ТМГ-630/10'), (2, 'ТМ-400/10')", "(5, 'ПБВ +-2x2,5%', 2), (6, 'ПБВ +-2x2,5%', 1)", 1,
+       6},
+      {"the same key, another model's", "(1, 'ТМГ-630/10'), (2, 'ТМ-400/10')",
+       "(2, 'ПБВ +-2x2,5%', 2), (3, 'ПБВ +-2x2,5%', 1)", 1, 3},
+      {"a scheme of no model", "(4, 'ТМГ-630/10'), (5, 'ТМ-400/10')",
+       "(7, 'ПБВ +-2x2,5%', NULL), (8, 'ПБВ +-2x2,5%', 5)", 4, 7},
+      {"only another model's", "(4, 'ТМГ-630/10'), (5, 'ТМ-400/10')", "(8, 'ПБВ +-2x2,5%', 5)", 0, 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    Connect(FreshDatabase());
+    fill(c.Models, c.Schemes);
+    ASSERT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект")), 0);
+    const int asked = FAnswers.Questions().size();
+    if (c.Model == 0) FAnswers.Answer(ui::mrOk);
+    FInfo->ImportXML(file);
+    if (c.Model == 0) {
+      ASSERT_EQ(FAnswers.Questions().size(), asked + 1);
+      EXPECT_TRUE(FAnswers.LastText().contains(QStringLiteral("\"ПБВ +-2x2,5%\" (код 2 в базе, из которой выгружен "
+                                                              "файл, модели \"ТМГ-630/10\"")))
+          << FAnswers.LastText().toStdString();
+      EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект")), 0);
+      continue;
+    }
+    ASSERT_EQ(FAnswers.Questions().size(), asked) << FAnswers.LastText().toStdString();
+    const QString row = QStringLiteral("FROM Двухобмоточный_трансформатор d JOIN Объект o ON o.Код_объекта = "
+                                       "d.Код_трансформатора WHERE o.GUID = '%1'").arg(guid);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT d.Код_типа_трансформатора ") + row), c.Model);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT d.Код_схемы_отпаек ") + row), c.Scheme);
+  }
+  EXPECT_TRUE(FAnswers.Problems().isEmpty()) << FAnswers.Problems().join(u'\n').toStdString();
+}
+
+
+// An empty description names no entry: the key goes alone (asked about),
+// and is not taken for an entry here that has no description either.
+TEST_F(XmlExchangeTest, AnEmptyDescriptionIsTakenAsNone) {
+  Connect(FreshDatabase());
+  Exec(QStringLiteral("INSERT INTO Справочник_типов_ячеек (Код_типа_ячейки, Описание) VALUES (1, NULL), (2, 'КРУ-10')"));
+  const QByteArray document =
+      QStringLiteral("<OrvistaPowerDocument ObjectCount=\"1\"><PowerObject GUID=\"{0C000000-0000-0000-0000-000000000001}\" "
+                     "Name=\"Ячейка\" TypeID=\"55\" OwnerGUID=\"{00000000-0000-0000-0000-000000000000}\">"
+                     "<Код_типа_ячейки>2</Код_типа_ячейки><Код_типа_ячейки.Описание> </Код_типа_ячейки.Описание>"
+                     "</PowerObject></OrvistaPowerDocument>")
+          .toUtf8();
+  FAnswers.Answer(ui::mrYes);
+  FInfo->ImportXML(WriteFile(QStringLiteral("пустое.xml"), document));
+  ASSERT_EQ(FAnswers.Questions().size(), 1);
+  EXPECT_EQ(FAnswers.Questions()[0].Type, ui::mtConfirmation);
+  EXPECT_TRUE(FAnswers.LastText().contains(QStringLiteral("справочник \"Типы ячеек\" (раздел \"Оборудование / Ячейки\"): коды 2")))
+      << FAnswers.LastText().toStdString();
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT Код_типа_ячейки FROM Ячейка")), 2);
   EXPECT_TRUE(FAnswers.Problems().isEmpty()) << FAnswers.Problems().join(u'\n').toStdString();
 }
 
