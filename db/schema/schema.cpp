@@ -756,6 +756,9 @@ class TDatabaseHold {
   TDatabaseHold(const TDatabaseHold&) = delete;
   TDatabaseHold& operator=(const TDatabaseHold&) = delete;
 
+  // The role that is no superuser whose database it was, until the hold
+  // took it; empty when none was taken.
+  const QString& FormerOwner() const { return FOwner; }
   // The database is the program's role's now: its owner stays.
   void Given() { FOwner.clear(); }
   // The database was dropped: nothing to put back.
@@ -831,6 +834,29 @@ class TDatabaseHold {
   QList<std::pair<QString, bool>> FGrants;  // CONNECT revoked: grantee (quoted, or PUBLIC), with grant option
   bool FTaken = false;
 };
+
+// The settings its owner Owner, a role that is no superuser, gave every
+// session in database Name (ALTER DATABASE ... SET) refuse it (Exception),
+// read through Admin's session on another database: they would steer the
+// administrator's sessions there from their first statement and, given, the
+// program's (a search path, how literals are read, a role to become).
+void RefuseForeignSettings(QSqlDatabase& Admin, const QString& Name, const QString& Owner) {
+  QSqlQuery q(Admin);
+  q.prepare(QStringLiteral("SELECT pg_catalog.array_to_string(s.setconfig, '; ') FROM pg_catalog.pg_db_role_setting s "
+                           "JOIN pg_catalog.pg_database d ON d.oid OPERATOR(pg_catalog.=) s.setdatabase "
+                           "WHERE d.datname OPERATOR(pg_catalog.=) ? AND s.setrole OPERATOR(pg_catalog.=) 0"));
+  q.addBindValue(Name);
+  if (!q.exec())
+    throw Exception(QStringLiteral("Не удалось прочитать параметры базы данных %1: %2").arg(Name, q.lastError().text()));
+  if (!q.next() || q.value(0).toString().isEmpty()) return;
+  throw Exception(QStringLiteral("У базы данных %1 есть параметры для всех её сессий (%2), а её владелец %3 не является "
+                                 "суперпользователем и мог задать их сам. Они действовали бы в сессиях администратора "
+                                 "и роли программы, поэтому база данных не обновляется и не передаётся роли программы. "
+                                 "База данных не изменена. Проверьте эти параметры и уберите их (ALTER DATABASE %1 "
+                                 "RESET ALL) или, если им можно доверять, передайте базу данных администратору "
+                                 "(ALTER DATABASE %1 OWNER TO %4), и запустите обновление снова.")
+                      .arg(Name, q.value(0).toString(), Owner, Admin.userName()));
+}
 
 // The administrator's check of a database it holds: refused (Exception)
 // when a role that is no superuser owns anything in it.
@@ -944,6 +970,11 @@ TSchemaUpdate TakeSchemaDatabase(const TSchemaServer& Server, const QString& Nam
   // so one the update would refuse keeps its owner and grants.
   TDatabaseHold hold(admin.Db(), Name, owner.User);
   try {
+    if (!hold.FormerOwner().isEmpty()) {
+      // Before any session enters it, which would take them.
+      QSqlDatabase db = admin.Db();
+      RefuseForeignSettings(db, Name, hold.FormerOwner());
+    }
     {
       TServerSession session(Server, Name, TServerSession::Administrator);
       QSqlDatabase db = session.Db();

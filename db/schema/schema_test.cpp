@@ -1110,6 +1110,60 @@ TEST(ForeignDatabaseTest, TheObjectsOfTheDatabasesOwnOwnerAreRefused) {
   }
 }
 
+// A plain login owns the database and gave every session in it settings of
+// its choosing: a search path, literals read the old way (a schema file's
+// '\\s' would lose its backslash in the program's functions), a role to
+// become. They are read before any session enters and refuse the database
+// unchanged; cleared, it is given. The login cannot give the program's role
+// settings of its own there.
+TEST(ForeignDatabaseTest, SettingsTheDatabasesOwnOwnerGaveItAreRefused) {
+  const QString name = "schema_settings";
+  {
+    QSqlQuery q(SchemaAdmin());
+    ASSERT_TRUE(q.exec(QString("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name)));
+    ASSERT_TRUE(q.exec(QString("CREATE DATABASE %1 TEMPLATE template0 OWNER %2").arg(name, kReportRoleName)));
+  }
+  {
+    TRoleSession login("postgres", kReportRoleName);
+    login.Exec("SET default_transaction_read_only = off");
+    for (const char* setting : {"search_path = evil, public", "standard_conforming_strings = off", "role = tavex_report"})
+      login.Exec(QString("ALTER DATABASE %1 SET %2").arg(name, setting));
+    QSqlQuery q(login.Db());
+    EXPECT_FALSE(q.exec(QString("ALTER ROLE tavex_owner IN DATABASE %1 SET search_path = evil").arg(name)));
+  }
+  auto settings = [&] {
+    QSqlDatabase admin = SchemaAdmin();
+    return SchemaScalar(admin, QString("SELECT coalesce(array_to_string(s.setconfig, ';'), '') FROM pg_database d "
+                                       "LEFT JOIN pg_db_role_setting s ON s.setdatabase = d.oid AND s.setrole = 0 "
+                                       "WHERE d.datname = '%1'")
+                                   .arg(name));
+  };
+  const QString grants = ConnectGrants(name);
+  EXPECT_EQ(settings(), "search_path=evil, public;standard_conforming_strings=off;role=tavex_report");
+  for (const char* mode : {"--update", "--if-missing"}) {
+    SCOPED_TRACE(mode);
+    const auto [code, output] = RunToolOn(mode, name);
+    EXPECT_EQ(code, 1) << output.toStdString();
+    for (const QString& part : {QString("search_path=evil, public; standard_conforming_strings=off; role=tavex_report"),
+                                QString("владелец tavex_report"), QString("ALTER DATABASE schema_settings RESET ALL"),
+                                QString("База данных не изменена")})
+      EXPECT_TRUE(output.contains(part)) << part.toStdString() << "\n" << output.toStdString();
+    EXPECT_EQ(DatabaseOwner(name), kReportRoleName);
+    EXPECT_EQ(ConnectGrants(name), grants);
+    EXPECT_EQ(settings(), "search_path=evil, public;standard_conforming_strings=off;role=tavex_report");
+  }
+  {
+    QSqlQuery q(SchemaAdmin());
+    ASSERT_TRUE(q.exec(QString("ALTER DATABASE %1 RESET ALL").arg(name)));
+  }
+  const auto [code, output] = RunToolOn("--if-missing", name);
+  EXPECT_EQ(code, 0) << output.toStdString();
+  EXPECT_EQ(DatabaseOwner(name), kOwnerRoleName);
+  TRoleSession owner(name, kOwnerRoleName);
+  EXPECT_EQ(owner.Value("SELECT current_setting('search_path') || ' ' || current_setting('standard_conforming_strings')"),
+            "\"$user\", public on");
+}
+
 // A member of pg_monitor made the view and its function and gave them to
 // the role: the server records no owner for its predefined roles where the
 // old check looked, the catalogues do. Refused by name, with how to give
