@@ -19,6 +19,7 @@
 #include "db/schema/roles.h"
 #include "platform/system/exception.h"
 #include "testing/pg_fixture.h"
+#include "testing/schema_database.h"
 
 namespace tavex {
 namespace {
@@ -77,14 +78,16 @@ QSqlDatabase OpenSchemaSession(const QString& Connection, const QString& Databas
 // The administrator's session, on the cluster's own database.
 QSqlDatabase SchemaAdmin() { return OpenSchemaSession("schema_test_admin", "postgres", testing::Postgres().Admin); }
 
-// A database of the test cluster made empty for one test, with a session
-// of its own.
-QSqlDatabase FreshSchemaDatabase(const QString& Name) {
+// A database of the test cluster made for one test, with a session of its
+// own: empty, or a copy of Template (testing::SchemaTemplate(): as the
+// schema loader makes a new one).
+QSqlDatabase FreshSchemaDatabase(const QString& Name, const QString& Template = "template1") {
   const testing::PgServer& pg = testing::Postgres();
   // The administrator makes it for the system's own role, which fills it.
   QSqlQuery q(SchemaAdmin());
   EXPECT_TRUE(q.exec(QString("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(Name)));
-  EXPECT_TRUE(q.exec(QString("CREATE DATABASE %1 OWNER %2").arg(Name, pg.User))) << q.lastError().text().toStdString();
+  EXPECT_TRUE(q.exec(QString("CREATE DATABASE %1 TEMPLATE %2 OWNER %3").arg(Name, Template, pg.User)))
+      << q.lastError().text().toStdString();
   return OpenSchemaSession("schema_test_" + Name, Name, pg.User);
 }
 
@@ -345,15 +348,11 @@ void MakeEarlierState(QSqlDatabase& Db, const TEarlierSchemaState& State) {
   ASSERT_TRUE(Db.commit());
 }
 
-// Makes database Name in the earlier state as it was made then, by the
-// superuser (the report-role file of then changes a role, which only an
-// administrator may), and hands it to the system's role as the database
-// tool does before it updates one; returns the system's role's session.
-QSqlDatabase MakeEarlierDatabase(const QString& Name, const TEarlierSchemaState& State) {
+// A session of the administrator's on database Name, for Work, closed and
+// removed after.
+template <typename Work>
+void AsAdministratorIn(const QString& Name, Work&& work) {
   const testing::PgServer& pg = testing::Postgres();
-  QSqlQuery q(SchemaAdmin());
-  EXPECT_TRUE(q.exec(QString("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(Name)));
-  EXPECT_TRUE(q.exec(QString("CREATE DATABASE %1").arg(Name))) << q.lastError().text().toStdString();
   {
     QSqlDatabase admin = QSqlDatabase::addDatabase("QPSQL", "schema_earlier_admin");
     admin.setHostName(pg.SocketDir);
@@ -361,22 +360,58 @@ QSqlDatabase MakeEarlierDatabase(const QString& Name, const TEarlierSchemaState&
     admin.setUserName(pg.Admin);
     admin.setDatabaseName(Name);
     EXPECT_TRUE(admin.open()) << admin.lastError().text().toStdString();
-    MakeEarlierState(admin, State);
-    if (!::testing::Test::HasFatalFailure()) EXPECT_NO_THROW(GiveDatabaseToOwner(admin, pg.User));
+    work(admin);
     admin.close();
   }
   QSqlDatabase::removeDatabase("schema_earlier_admin");
+}
+
+// The databases this process made in an earlier state as the loader made
+// them then (by the superuser, not given), by the state's label: kept to be
+// copied where another test wants the same state.
+QHash<QString, QString>& EarlierStateTemplates() {
+  static QHash<QString, QString> templates;
+  return templates;
+}
+
+// The template of State, made when this process has none yet; empty when
+// making it failed.
+QString EarlierStateTemplate(const TEarlierSchemaState& State) {
+  QHash<QString, QString>& templates = EarlierStateTemplates();
+  if (templates.contains(State.Label)) return templates.value(State.Label);
+  const QString name = "schema_then_" + QString(State.Label).replace('-', '_');
+  QSqlQuery q(SchemaAdmin());
+  EXPECT_TRUE(q.exec(QString("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name)));
+  EXPECT_TRUE(q.exec(QString("CREATE DATABASE %1").arg(name))) << q.lastError().text().toStdString();
+  AsAdministratorIn(name, [&](QSqlDatabase& admin) { MakeEarlierState(admin, State); });
+  if (::testing::Test::HasFatalFailure()) return QString();
+  templates.insert(State.Label, name);
+  return name;
+}
+
+// Makes database Name in the earlier state as it was made then, by the
+// superuser (the report-role file of then changes a role, which only an
+// administrator may), or copies this process's template of the state, and
+// hands it to the system's role as the database tool does before it updates
+// one; returns the system's role's session.
+QSqlDatabase MakeEarlierDatabase(const QString& Name, const TEarlierSchemaState& State) {
+  const testing::PgServer& pg = testing::Postgres();
+  QSqlQuery q(SchemaAdmin());
+  EXPECT_TRUE(q.exec(QString("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(Name)));
+  const QString made = EarlierStateTemplates().value(State.Label);
+  EXPECT_TRUE(q.exec(made.isEmpty() ? QString("CREATE DATABASE %1").arg(Name)
+                                    : QString("CREATE DATABASE %1 TEMPLATE %2").arg(Name, made)))
+      << q.lastError().text().toStdString();
+  AsAdministratorIn(Name, [&](QSqlDatabase& admin) {
+    if (made.isEmpty()) MakeEarlierState(admin, State);
+    if (!::testing::Test::HasFatalFailure()) EXPECT_NO_THROW(GiveDatabaseToOwner(admin, pg.User));
+  });
   return OpenSchemaSession("schema_test_" + Name, Name, pg.User);
 }
 
-// The schema of a database made new, as pg_dump writes it (made once).
+// The schema of a database made new, as pg_dump writes it (read once).
 const QString& NewSchemaDump() {
-  static const QString dump = [] {
-    QSqlDatabase fresh = FreshSchemaDatabase("schema_made_new");
-    CreateDatabaseSchema(fresh);
-    fresh.close();
-    return SchemaDump("schema_made_new");
-  }();
+  static const QString dump = SchemaDump(testing::SchemaTemplate());
   return dump;
 }
 
@@ -483,8 +518,7 @@ INSTANTIATE_TEST_SUITE_P(States, EarlierSchemaStateTest, ::testing::ValuesIn(Ear
 TEST(SchemaHistoryTest, ANewerOrUnknownDatabaseIsNotUpdated) {
   const testing::PgServer& pg = testing::Postgres();
   const int next = SchemaVersion() + 1;
-  QSqlDatabase db = FreshSchemaDatabase("schema_newer");
-  CreateDatabaseSchema(db);
+  QSqlDatabase db = FreshSchemaDatabase("schema_newer", testing::SchemaTemplate());
   QSqlQuery q(db);
   ASSERT_TRUE(q.exec(QString("INSERT INTO SchemaHistory (Version, FileName, Checksum) VALUES (%1, '%1_later.sql', '')")
                          .arg(next)));
@@ -533,10 +567,12 @@ TEST(SchemaHistoryTest, ARefusedDatabaseIsLeftAsItWas) {
   });
   ASSERT_NE(earlier, states.end());
   const QString name = "schema_refused";
+  const QString then = EarlierStateTemplate(*earlier);
+  if (then.isEmpty()) return;
   {
     QSqlQuery q(SchemaAdmin());
     ASSERT_TRUE(q.exec(QString("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name)));
-    ASSERT_TRUE(q.exec(QString("CREATE DATABASE %1").arg(name)));
+    ASSERT_TRUE(q.exec(QString("CREATE DATABASE %1 TEMPLATE %2").arg(name, then)));
   }
   {
     QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", "schema_refused");
@@ -545,8 +581,6 @@ TEST(SchemaHistoryTest, ARefusedDatabaseIsLeftAsItWas) {
     db.setUserName(pg.Admin);
     db.setDatabaseName(name);
     ASSERT_TRUE(db.open());
-    MakeEarlierState(db, *earlier);
-    if (HasFatalFailure()) return;
     QSqlQuery q(db);
     ASSERT_TRUE(q.exec("CREATE TABLE Чужая (x int)"));
     ASSERT_TRUE(q.exec("DROP INDEX Объект_тип"));
@@ -640,13 +674,12 @@ void MakeOldDatabase(const QString& Name) {
     const auto earlier = std::find_if(states.begin(), states.end(),
                                       [](const TEarlierSchemaState& s) { return s.Label == "bf481260"; });
     ASSERT_NE(earlier, states.end());
+    const QString then = EarlierStateTemplate(*earlier);
+    if (then.isEmpty()) return;
     ASSERT_TRUE(q.exec(QString("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(tmpl)));
-    ASSERT_TRUE(q.exec(QString("CREATE DATABASE %1").arg(tmpl)));
+    ASSERT_TRUE(q.exec(QString("CREATE DATABASE %1 TEMPLATE %2").arg(tmpl, then))) << q.lastError().text().toStdString();
     {
       TRoleSession admin(tmpl, testing::Postgres().Admin);
-      QSqlDatabase db = admin.Db();
-      MakeEarlierState(db, *earlier);
-      if (::testing::Test::HasFatalFailure()) return;
       admin.Exec("GRANT CREATE ON SCHEMA public TO PUBLIC");
     }
     made = true;
@@ -855,8 +888,7 @@ TEST(SchemaHistoryTest, AnotherLoginsDefaultPrivilegesNeverBecomeTheOwners) {
 // each column that differs (one added, one given a default), beside the
 // table; an added table's columns are not listed over again.
 TEST(SchemaHistoryTest, ARefusedDatabaseNamesTheColumnsThatDiffer) {
-  QSqlDatabase db = FreshSchemaDatabase("schema_columns");
-  CreateDatabaseSchema(db);
+  QSqlDatabase db = FreshSchemaDatabase("schema_columns", testing::SchemaTemplate());
   QSqlQuery q(db);
   for (const char* sql : {"DROP TABLE SchemaHistory", "ALTER TABLE Опора ADD COLUMN Цвет_окраски integer",
                           "ALTER TABLE Опора ALTER COLUMN Габарит_в_плане SET DEFAULT 1",
