@@ -16,6 +16,9 @@
 #include <initializer_list>
 #include <optional>
 
+#include <pthread.h>
+#include <signal.h>
+
 #include "db/schema/roles.h"
 #include "db/types/type_library.h"
 #include "platform/data/sql_scan.h"
@@ -687,6 +690,26 @@ QString QuotedRole(const QString& Name) {
   return QLatin1Char('"') + QString(Name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
 }
 
+// Ctrl-C, a hang-up or a plain kill of the tool while it holds a database
+// would leave the database closed to every role and its owner changed: they
+// wait, in the thread that holds it, until the hold has given back what it
+// took (and a half-made database is dropped). SIGQUIT still ends it at once.
+class TDeferredSignals {
+ public:
+  TDeferredSignals() {
+    sigset_t deferred;
+    sigemptyset(&deferred);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&deferred, signal);
+    pthread_sigmask(SIG_BLOCK, &deferred, &FBefore);
+  }
+  ~TDeferredSignals() { pthread_sigmask(SIG_SETMASK, &FBefore, nullptr); }
+  TDeferredSignals(const TDeferredSignals&) = delete;
+  TDeferredSignals& operator=(const TDeferredSignals&) = delete;
+
+ private:
+  sigset_t FBefore;
+};
+
 // Database Name held for the administrator alone, through its session Admin
 // on another database of the server: from the moment it is taken no role
 // but a superuser may connect to it (CONNECT is revoked from every role that
@@ -696,7 +719,8 @@ QString QuotedRole(const QString& Name) {
 // other session in it has been ended. Release puts back
 // what was taken: the owner (unless the database was given since) and every
 // grant of CONNECT. When the database cannot be held, Exception says why and
-// nothing is changed.
+// nothing is changed. The signals that would end the tool wait for the hold's
+// end (TDeferredSignals).
 class TDatabaseHold {
  public:
   // Program: the program's role, which keeps the database where it owns it.
@@ -828,6 +852,8 @@ class TDatabaseHold {
                           .arg(FName));
   }
 
+  // First, so it outlasts the rest: a signal comes once all is given back.
+  TDeferredSignals FSignals;
   QSqlDatabase FAdmin;
   QString FName;
   QString FOwner;                          // the owner to put back; empty: none taken

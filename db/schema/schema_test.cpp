@@ -16,6 +16,8 @@
 #include <memory>
 #include <thread>
 
+#include <signal.h>
+
 #include "db/schema/roles.h"
 #include "platform/system/exception.h"
 #include "testing/pg_fixture.h"
@@ -404,7 +406,9 @@ QSqlDatabase MakeEarlierDatabase(const QString& Name, const TEarlierSchemaState&
       << q.lastError().text().toStdString();
   AsAdministratorIn(Name, [&](QSqlDatabase& admin) {
     if (made.isEmpty()) MakeEarlierState(admin, State);
-    if (!::testing::Test::HasFatalFailure()) EXPECT_NO_THROW(GiveDatabaseToOwner(admin, pg.User));
+    if (!::testing::Test::HasFatalFailure()) {
+      EXPECT_NO_THROW(GiveDatabaseToOwner(admin, pg.User));
+    }
   });
   return OpenSchemaSession("schema_test_" + Name, Name, pg.User);
 }
@@ -1194,6 +1198,44 @@ TEST(ForeignDatabaseTest, SettingsTheDatabasesOwnOwnerGaveItAreRefused) {
   TRoleSession owner(name, kOwnerRoleName);
   EXPECT_EQ(owner.Value("SELECT current_setting('search_path') || ' ' || current_setting('standard_conforming_strings')"),
             "\"$user\", public on");
+}
+
+// The administrator stops the tool (Ctrl-C, or a plain kill) while it holds
+// a database a plain login owns, in the middle of its update: the tool goes
+// only once it has given back what it took, so every login may connect
+// again and the database is its owner's or the program's, not left closed
+// and the administrator's.
+TEST(ForeignDatabaseTest, AToolStoppedWhileItHoldsADatabaseGivesBackWhatItTook) {
+  const testing::PgServer& pg = testing::Postgres();
+  for (const int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    const QString name = "schema_stopped";
+    MakeOldDatabase(name);
+    if (HasFatalFailure()) return;
+    {
+      QSqlQuery q(SchemaAdmin());
+      ASSERT_TRUE(q.exec(QString("ALTER DATABASE %1 OWNER TO %2").arg(name, kReportRoleName)));
+    }
+    QProcess tool;
+    tool.setProcessChannelMode(QProcess::MergedChannels);
+    tool.start(TAVEX_CREATE_DATABASE_TOOL, {"--update", pg.SocketDir, QString::number(pg.Port), name, pg.Admin});
+    ASSERT_TRUE(tool.waitForStarted());
+    // Its sessions in the database: it holds it from before the first.
+    QSqlDatabase admin = SchemaAdmin();
+    bool inside = false;
+    while (!inside && tool.state() == QProcess::Running) {
+      inside = SchemaScalar(admin, QString("SELECT count(*) FROM pg_stat_activity WHERE datname = '%1'").arg(name)) != "0";
+      if (!inside) QThread::msleep(5);
+    }
+    EXPECT_TRUE(inside) << "the tool ended before it was seen inside";
+    if (inside) ::kill(pid_t(tool.processId()), signal);
+    ASSERT_TRUE(tool.waitForFinished(-1));
+    EXPECT_EQ(SchemaScalar(admin, QString("SELECT has_database_privilege('%1', '%2', 'CONNECT')").arg(kReportRoleName, name)),
+              "true")
+        << tool.readAll().toStdString();
+    const QString owner = DatabaseOwner(name);
+    EXPECT_TRUE(owner == kReportRoleName || owner == kOwnerRoleName) << owner.toStdString();
+  }
 }
 
 // A member of pg_monitor made the view and its function and gave them to
