@@ -1201,20 +1201,19 @@ TEST(ForeignDatabaseTest, SettingsTheDatabasesOwnOwnerGaveItAreRefused) {
 }
 
 // The administrator stops the tool (Ctrl-C, or a plain kill) while it holds
-// a database a plain login owns, in the middle of its update: the tool goes
-// only once it has given back what it took, so every login may connect
-// again and the database is its owner's or the program's, not left closed
-// and the administrator's.
+// a database a plain login owns, in the middle of loading its schema: the
+// tool goes only once it has given back what it took, so every login may
+// connect again and the database is its owner's or the program's, not left
+// closed and the administrator's.
 TEST(ForeignDatabaseTest, AToolStoppedWhileItHoldsADatabaseGivesBackWhatItTook) {
   const testing::PgServer& pg = testing::Postgres();
   for (const int signal : {SIGINT, SIGTERM}) {
     SCOPED_TRACE(signal);
     const QString name = "schema_stopped";
-    MakeOldDatabase(name);
-    if (HasFatalFailure()) return;
     {
       QSqlQuery q(SchemaAdmin());
-      ASSERT_TRUE(q.exec(QString("ALTER DATABASE %1 OWNER TO %2").arg(name, kReportRoleName)));
+      ASSERT_TRUE(q.exec(QString("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name)));
+      ASSERT_TRUE(q.exec(QString("CREATE DATABASE %1 TEMPLATE template0 OWNER %2").arg(name, kReportRoleName)));
     }
     QProcess tool;
     tool.setProcessChannelMode(QProcess::MergedChannels);
