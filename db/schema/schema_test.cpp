@@ -1148,7 +1148,7 @@ TEST(ForeignDatabaseTest, TheObjectsOfTheDatabasesOwnOwnerAreRefused) {
 
 // A plain login owns the database and gave every session in it settings of
 // its choosing: a search path, literals read the old way (a schema file's
-// '\\s' would lose its backslash in the program's functions), a role to
+// '\s' would lose its backslash in the program's functions), a role to
 // become. They are read before any session enters and refuse the database
 // unchanged; cleared, it is given. The login cannot give the program's role
 // settings of its own there.
