@@ -237,16 +237,18 @@ QSqlDatabase Connect(const QString& connection, const QString& dbName, bool asAd
 
 QString SuiteDatabaseName() { return SuiteDatabase(QString()); }
 
-QSqlDatabase TemplatedDatabase(const QString& TemplateName, const std::function<void(QSqlDatabase&)>& Load) {
-  Postgres();
+namespace {
+
+// Makes template database tmpl of this run when it is not there yet.
+void MakeTemplate(const QString& tmpl, const std::function<void(QSqlDatabase&)>& Load) {
   Cluster& c = TheCluster();
-  const QString tmpl = "tpl_" + TemplateName;
-  const bool exists = c.SuiteDatabases.contains(CurrentSuiteName());
-  if (!exists && !c.Templates.contains(tmpl)) {
+  if (!c.Templates.contains(tmpl)) {
     // Kept for later processes only when nothing else has been made in the
     // cluster yet, so a kept copy holds nothing a later test would meet.
+    // Without the cache (TAVEX_PG_NO_TEMPLATE) the script keeps nothing, and
+    // the server is not stopped for it.
     const bool keep = tmpl == kKeptTemplate && c.SuiteDatabases.isEmpty() && !c.StartState.isEmpty() &&
-                      ClusterState() == c.StartState;
+                      !qEnvironmentVariableIsSet("TAVEX_PG_NO_TEMPLATE") && ClusterState() == c.StartState;
     AdminExec(QString("CREATE DATABASE %1 OWNER %2").arg(tmpl, c.Server.User));
     {
       // A template may have no session open while it is copied.
@@ -270,6 +272,23 @@ QSqlDatabase TemplatedDatabase(const QString& TemplateName, const std::function<
       RestartPostgres();
     }
   }
+}
+
+}  // namespace
+
+QString TemplateDatabase(const QString& TemplateName, const std::function<void(QSqlDatabase&)>& Load) {
+  Postgres();
+  const QString tmpl = "tpl_" + TemplateName;
+  MakeTemplate(tmpl, Load);
+  return tmpl;
+}
+
+QSqlDatabase TemplatedDatabase(const QString& TemplateName, const std::function<void(QSqlDatabase&)>& Load) {
+  Postgres();
+  Cluster& c = TheCluster();
+  const QString tmpl = "tpl_" + TemplateName;
+  const bool exists = c.SuiteDatabases.contains(CurrentSuiteName());
+  if (!exists) MakeTemplate(tmpl, Load);
   const QString name = SuiteDatabase(exists ? QString() : tmpl);
   QSqlDatabase db = Database();
   if (c.Filled.value(name) != tmpl) {

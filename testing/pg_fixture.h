@@ -47,6 +47,12 @@ QSqlDatabase AdminDatabase();
 // When the suite's database exists already, Load runs on it instead, once.
 QSqlDatabase TemplatedDatabase(const QString& TemplateName, const std::function<void(QSqlDatabase&)>& Load);
 
+// The name of the template database TemplateName of this run, made and
+// filled by Load (as TemplatedDatabase makes it) when it is not there yet,
+// for a test that copies it under a name of its own (CREATE DATABASE ...
+// TEMPLATE) or reads it; a session left open on it stops the next copy.
+QString TemplateDatabase(const QString& TemplateName, const std::function<void(QSqlDatabase&)>& Load);
+
 // The ADO connection string of provider "PostgreSQL.1" that reaches a
 // database of the test cluster (by default the running test suite's).
 QString AdoConnectionString(const QString& database = SuiteDatabaseName());

@@ -11,8 +11,13 @@
 
 namespace tavex::testing {
 
-inline QSqlDatabase SchemaDatabase() {
-  return TemplatedDatabase(QStringLiteral("schema"), [](QSqlDatabase& db) { CreateDatabaseSchema(db); });
-}
+inline void LoadSchema(QSqlDatabase& Db) { CreateDatabaseSchema(Db); }
+
+inline QSqlDatabase SchemaDatabase() { return TemplatedDatabase(QStringLiteral("schema"), LoadSchema); }
+
+// The template itself, a database made new by the schema loader as the
+// system's role, for a test that needs such a database under a name of its
+// own: CREATE DATABASE name TEMPLATE <it> OWNER <the system's role>.
+inline QString SchemaTemplate() { return TemplateDatabase(QStringLiteral("schema"), LoadSchema); }
 
 }  // namespace tavex::testing

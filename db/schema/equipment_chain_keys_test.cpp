@@ -11,6 +11,7 @@
 
 #include "db/schema/schema.h"
 #include "testing/pg_fixture.h"
+#include "testing/schema_database.h"
 
 namespace tavex {
 namespace {
@@ -116,8 +117,7 @@ TEST(EquipmentChainMigrationTest, ADatabaseWithDataTakesTheChainKeys) {
 // transaction; a kind row still without them at commit is refused, and
 // deleting the object takes every row of its chain.
 TEST(EquipmentChainKeysTest, TheChainIsCheckedAtCommitAndDeletedWithTheObject) {
-  QSqlDatabase db = testing::Database();
-  ASSERT_NO_THROW(CreateDatabaseSchema(db));
+  QSqlDatabase db = testing::SchemaDatabase();
   Exec(db, "INSERT INTO Объект (Код_объекта, Код_типа_объекта, Наименование) VALUES (10, 72, 'В-10'), (11, 72, 'В-11')");
   ASSERT_TRUE(db.transaction());
   Exec(db, "INSERT INTO Вакуумный_выключатель (Код_коммутатора) VALUES (10)");
@@ -207,8 +207,7 @@ TEST(ProtectionMachineChainMigrationTest, ADatabaseWithDataTakesTheChainKeys) {
 // whole with their objects, and a transformer the device names takes only
 // its own link with it.
 TEST(ProtectionMachineChainKeysTest, TheChainIsCheckedAtCommitAndDeletedWithTheObject) {
-  QSqlDatabase db = testing::Database();
-  ASSERT_NO_THROW(CreateDatabaseSchema(db));
+  QSqlDatabase db = testing::SchemaDatabase();
   Exec(db,
        "INSERT INTO Объект (Код_объекта, Код_типа_объекта, Наименование) VALUES (10, 89, 'МТЗ'), (11, 89, 'ДЗЛ'), "
        "(12, 102, 'ТТ'), (13, 91, 'Генератор'), (14, 103, 'ТН'), (15, 31, 'Опора')");

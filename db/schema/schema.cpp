@@ -17,6 +17,9 @@
 #include <initializer_list>
 #include <optional>
 
+#include <pthread.h>
+#include <signal.h>
+
 #include "db/schema/roles.h"
 #include "db/types/object_kinds.h"
 #include "db/types/type_library.h"
@@ -689,6 +692,26 @@ QString QuotedRole(const QString& Name) {
   return QLatin1Char('"') + QString(Name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
 }
 
+// Ctrl-C, a hang-up or a plain kill of the tool while it holds a database
+// would leave the database closed to every role and its owner changed: they
+// wait, in the thread that holds it, until the hold has given back what it
+// took (and a half-made database is dropped). SIGQUIT still ends it at once.
+class TDeferredSignals {
+ public:
+  TDeferredSignals() {
+    sigset_t deferred;
+    sigemptyset(&deferred);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&deferred, signal);
+    pthread_sigmask(SIG_BLOCK, &deferred, &FBefore);
+  }
+  ~TDeferredSignals() { pthread_sigmask(SIG_SETMASK, &FBefore, nullptr); }
+  TDeferredSignals(const TDeferredSignals&) = delete;
+  TDeferredSignals& operator=(const TDeferredSignals&) = delete;
+
+ private:
+  sigset_t FBefore;
+};
+
 // Database Name held for the administrator alone, through its session Admin
 // on another database of the server: from the moment it is taken no role
 // but a superuser may connect to it (CONNECT is revoked from every role that
@@ -698,7 +721,8 @@ QString QuotedRole(const QString& Name) {
 // other session in it has been ended. Release puts back
 // what was taken: the owner (unless the database was given since) and every
 // grant of CONNECT. When the database cannot be held, Exception says why and
-// nothing is changed.
+// nothing is changed. The signals that would end the tool wait for the hold's
+// end (TDeferredSignals).
 class TDatabaseHold {
  public:
   // Program: the program's role, which keeps the database where it owns it.
@@ -758,6 +782,9 @@ class TDatabaseHold {
   TDatabaseHold(const TDatabaseHold&) = delete;
   TDatabaseHold& operator=(const TDatabaseHold&) = delete;
 
+  // The role that is no superuser whose database it was, until the hold
+  // took it; empty when none was taken.
+  const QString& FormerOwner() const { return FOwner; }
   // The database is the program's role's now: its owner stays.
   void Given() { FOwner.clear(); }
   // The database was dropped: nothing to put back.
@@ -827,12 +854,37 @@ class TDatabaseHold {
                           .arg(FName));
   }
 
+  // First, so it outlasts the rest: a signal comes once all is given back.
+  TDeferredSignals FSignals;
   QSqlDatabase FAdmin;
   QString FName;
   QString FOwner;                          // the owner to put back; empty: none taken
   QList<std::pair<QString, bool>> FGrants;  // CONNECT revoked: grantee (quoted, or PUBLIC), with grant option
   bool FTaken = false;
 };
+
+// The settings its owner Owner, a role that is no superuser, gave every
+// session in database Name (ALTER DATABASE ... SET) refuse it (Exception),
+// read through Admin's session on another database: they would steer the
+// administrator's sessions there from their first statement and, given, the
+// program's (a search path, how literals are read, a role to become).
+void RefuseForeignSettings(QSqlDatabase& Admin, const QString& Name, const QString& Owner) {
+  QSqlQuery q(Admin);
+  q.prepare(QStringLiteral("SELECT pg_catalog.array_to_string(s.setconfig, '; ') FROM pg_catalog.pg_db_role_setting s "
+                           "JOIN pg_catalog.pg_database d ON d.oid OPERATOR(pg_catalog.=) s.setdatabase "
+                           "WHERE d.datname OPERATOR(pg_catalog.=) ? AND s.setrole OPERATOR(pg_catalog.=) 0"));
+  q.addBindValue(Name);
+  if (!q.exec())
+    throw Exception(QStringLiteral("Не удалось прочитать параметры базы данных %1: %2").arg(Name, q.lastError().text()));
+  if (!q.next() || q.value(0).toString().isEmpty()) return;
+  throw Exception(QStringLiteral("У базы данных %1 есть параметры для всех её сессий (%2), а её владелец %3 не является "
+                                 "суперпользователем и мог задать их сам. Они действовали бы в сессиях администратора "
+                                 "и роли программы, поэтому база данных не обновляется и не передаётся роли программы. "
+                                 "База данных не изменена. Проверьте эти параметры и уберите их (ALTER DATABASE %1 "
+                                 "RESET ALL) или, если им можно доверять, передайте базу данных администратору "
+                                 "(ALTER DATABASE %1 OWNER TO %4), и запустите обновление снова.")
+                      .arg(Name, q.value(0).toString(), Owner, Admin.userName()));
+}
 
 // The administrator's check of a database it holds: refused (Exception)
 // when a role that is no superuser owns anything in it.
@@ -946,6 +998,11 @@ TSchemaUpdate TakeSchemaDatabase(const TSchemaServer& Server, const QString& Nam
   // so one the update would refuse keeps its owner and grants.
   TDatabaseHold hold(admin.Db(), Name, owner.User);
   try {
+    if (!hold.FormerOwner().isEmpty()) {
+      // Before any session enters it, which would take them.
+      QSqlDatabase db = admin.Db();
+      RefuseForeignSettings(db, Name, hold.FormerOwner());
+    }
     {
       TServerSession session(Server, Name, TServerSession::Administrator);
       QSqlDatabase db = session.Db();

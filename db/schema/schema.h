@@ -195,8 +195,10 @@ QStringList KindlessObjectsText(const QList<TKindlessObjects>& Objects);
 // owner only. One the owner does not own yet is foreign: the administrator
 // holds it alone from the check to the end of the update (no other session
 // in it, none let in: CONNECT revoked from every role and given back at the
-// end, even on failure; refused unchanged when it cannot be held), reads only
-// the catalogue in it, on an empty search path, refuses it unchanged when a
+// end, even on failure; refused unchanged when it cannot be held), refuses
+// it unchanged before entering when its owner is a role that is no superuser
+// and gave its sessions settings (ALTER DATABASE ... SET), reads only the
+// catalogue in it, on an empty search path, refuses it unchanged when a
 // role that is no superuser owns anything in it (ForeignObjects,
 // db/schema/roles.h: its owner and the server's predefined roles included),
 // and gives it to the owner in one transaction, in which the owner's role

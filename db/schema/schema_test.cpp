@@ -16,9 +16,12 @@
 #include <memory>
 #include <thread>
 
+#include <signal.h>
+
 #include "db/schema/roles.h"
 #include "platform/system/exception.h"
 #include "testing/pg_fixture.h"
+#include "testing/schema_database.h"
 
 namespace tavex {
 namespace {
@@ -77,14 +80,16 @@ QSqlDatabase OpenSchemaSession(const QString& Connection, const QString& Databas
 // The administrator's session, on the cluster's own database.
 QSqlDatabase SchemaAdmin() { return OpenSchemaSession("schema_test_admin", "postgres", testing::Postgres().Admin); }
 
-// A database of the test cluster made empty for one test, with a session
-// of its own.
-QSqlDatabase FreshSchemaDatabase(const QString& Name) {
+// A database of the test cluster made for one test, with a session of its
+// own: empty, or a copy of Template (testing::SchemaTemplate(): as the
+// schema loader makes a new one).
+QSqlDatabase FreshSchemaDatabase(const QString& Name, const QString& Template = "template1") {
   const testing::PgServer& pg = testing::Postgres();
   // The administrator makes it for the system's own role, which fills it.
   QSqlQuery q(SchemaAdmin());
   EXPECT_TRUE(q.exec(QString("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(Name)));
-  EXPECT_TRUE(q.exec(QString("CREATE DATABASE %1 OWNER %2").arg(Name, pg.User))) << q.lastError().text().toStdString();
+  EXPECT_TRUE(q.exec(QString("CREATE DATABASE %1 TEMPLATE %2 OWNER %3").arg(Name, Template, pg.User)))
+      << q.lastError().text().toStdString();
   return OpenSchemaSession("schema_test_" + Name, Name, pg.User);
 }
 
@@ -345,15 +350,11 @@ void MakeEarlierState(QSqlDatabase& Db, const TEarlierSchemaState& State) {
   ASSERT_TRUE(Db.commit());
 }
 
-// Makes database Name in the earlier state as it was made then, by the
-// superuser (the report-role file of then changes a role, which only an
-// administrator may), and hands it to the system's role as the database
-// tool does before it updates one; returns the system's role's session.
-QSqlDatabase MakeEarlierDatabase(const QString& Name, const TEarlierSchemaState& State) {
+// A session of the administrator's on database Name, for Work, closed and
+// removed after.
+template <typename Work>
+void AsAdministratorIn(const QString& Name, Work&& work) {
   const testing::PgServer& pg = testing::Postgres();
-  QSqlQuery q(SchemaAdmin());
-  EXPECT_TRUE(q.exec(QString("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(Name)));
-  EXPECT_TRUE(q.exec(QString("CREATE DATABASE %1").arg(Name))) << q.lastError().text().toStdString();
   {
     QSqlDatabase admin = QSqlDatabase::addDatabase("QPSQL", "schema_earlier_admin");
     admin.setHostName(pg.SocketDir);
@@ -361,22 +362,60 @@ QSqlDatabase MakeEarlierDatabase(const QString& Name, const TEarlierSchemaState&
     admin.setUserName(pg.Admin);
     admin.setDatabaseName(Name);
     EXPECT_TRUE(admin.open()) << admin.lastError().text().toStdString();
-    MakeEarlierState(admin, State);
-    if (!::testing::Test::HasFatalFailure()) EXPECT_NO_THROW(GiveDatabaseToOwner(admin, pg.User));
+    work(admin);
     admin.close();
   }
   QSqlDatabase::removeDatabase("schema_earlier_admin");
+}
+
+// The databases this process made in an earlier state as the loader made
+// them then (by the superuser, not given), by the state's label: kept to be
+// copied where another test wants the same state.
+QHash<QString, QString>& EarlierStateTemplates() {
+  static QHash<QString, QString> templates;
+  return templates;
+}
+
+// The template of State, made when this process has none yet; empty when
+// making it failed.
+QString EarlierStateTemplate(const TEarlierSchemaState& State) {
+  QHash<QString, QString>& templates = EarlierStateTemplates();
+  if (templates.contains(State.Label)) return templates.value(State.Label);
+  const QString name = "schema_then_" + QString(State.Label).replace('-', '_');
+  QSqlQuery q(SchemaAdmin());
+  EXPECT_TRUE(q.exec(QString("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name)));
+  EXPECT_TRUE(q.exec(QString("CREATE DATABASE %1").arg(name))) << q.lastError().text().toStdString();
+  AsAdministratorIn(name, [&](QSqlDatabase& admin) { MakeEarlierState(admin, State); });
+  if (::testing::Test::HasFatalFailure()) return QString();
+  templates.insert(State.Label, name);
+  return name;
+}
+
+// Makes database Name in the earlier state as it was made then, by the
+// superuser (the report-role file of then changes a role, which only an
+// administrator may), or copies this process's template of the state, and
+// hands it to the system's role as the database tool does before it updates
+// one; returns the system's role's session.
+QSqlDatabase MakeEarlierDatabase(const QString& Name, const TEarlierSchemaState& State) {
+  const testing::PgServer& pg = testing::Postgres();
+  QSqlQuery q(SchemaAdmin());
+  EXPECT_TRUE(q.exec(QString("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(Name)));
+  const QString made = EarlierStateTemplates().value(State.Label);
+  EXPECT_TRUE(q.exec(made.isEmpty() ? QString("CREATE DATABASE %1").arg(Name)
+                                    : QString("CREATE DATABASE %1 TEMPLATE %2").arg(Name, made)))
+      << q.lastError().text().toStdString();
+  AsAdministratorIn(Name, [&](QSqlDatabase& admin) {
+    if (made.isEmpty()) MakeEarlierState(admin, State);
+    if (!::testing::Test::HasFatalFailure()) {
+      EXPECT_NO_THROW(GiveDatabaseToOwner(admin, pg.User));
+    }
+  });
   return OpenSchemaSession("schema_test_" + Name, Name, pg.User);
 }
 
-// The schema of a database made new, as pg_dump writes it (made once).
+// The schema of a database made new, as pg_dump writes it (read once).
 const QString& NewSchemaDump() {
-  static const QString dump = [] {
-    QSqlDatabase fresh = FreshSchemaDatabase("schema_made_new");
-    CreateDatabaseSchema(fresh);
-    fresh.close();
-    return SchemaDump("schema_made_new");
-  }();
+  static const QString dump = SchemaDump(testing::SchemaTemplate());
   return dump;
 }
 
@@ -483,8 +522,7 @@ INSTANTIATE_TEST_SUITE_P(States, EarlierSchemaStateTest, ::testing::ValuesIn(Ear
 TEST(SchemaHistoryTest, ANewerOrUnknownDatabaseIsNotUpdated) {
   const testing::PgServer& pg = testing::Postgres();
   const int next = SchemaVersion() + 1;
-  QSqlDatabase db = FreshSchemaDatabase("schema_newer");
-  CreateDatabaseSchema(db);
+  QSqlDatabase db = FreshSchemaDatabase("schema_newer", testing::SchemaTemplate());
   QSqlQuery q(db);
   ASSERT_TRUE(q.exec(QString("INSERT INTO SchemaHistory (Version, FileName, Checksum) VALUES (%1, '%1_later.sql', '')")
                          .arg(next)));
@@ -533,10 +571,12 @@ TEST(SchemaHistoryTest, ARefusedDatabaseIsLeftAsItWas) {
   });
   ASSERT_NE(earlier, states.end());
   const QString name = "schema_refused";
+  const QString then = EarlierStateTemplate(*earlier);
+  if (then.isEmpty()) return;
   {
     QSqlQuery q(SchemaAdmin());
     ASSERT_TRUE(q.exec(QString("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name)));
-    ASSERT_TRUE(q.exec(QString("CREATE DATABASE %1").arg(name)));
+    ASSERT_TRUE(q.exec(QString("CREATE DATABASE %1 TEMPLATE %2").arg(name, then)));
   }
   {
     QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", "schema_refused");
@@ -545,8 +585,6 @@ TEST(SchemaHistoryTest, ARefusedDatabaseIsLeftAsItWas) {
     db.setUserName(pg.Admin);
     db.setDatabaseName(name);
     ASSERT_TRUE(db.open());
-    MakeEarlierState(db, *earlier);
-    if (HasFatalFailure()) return;
     QSqlQuery q(db);
     ASSERT_TRUE(q.exec("CREATE TABLE Чужая (x int)"));
     ASSERT_TRUE(q.exec("DROP INDEX Объект_тип"));
@@ -640,13 +678,12 @@ void MakeOldDatabase(const QString& Name) {
     const auto earlier = std::find_if(states.begin(), states.end(),
                                       [](const TEarlierSchemaState& s) { return s.Label == "bf481260"; });
     ASSERT_NE(earlier, states.end());
+    const QString then = EarlierStateTemplate(*earlier);
+    if (then.isEmpty()) return;
     ASSERT_TRUE(q.exec(QString("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(tmpl)));
-    ASSERT_TRUE(q.exec(QString("CREATE DATABASE %1").arg(tmpl)));
+    ASSERT_TRUE(q.exec(QString("CREATE DATABASE %1 TEMPLATE %2").arg(tmpl, then))) << q.lastError().text().toStdString();
     {
       TRoleSession admin(tmpl, testing::Postgres().Admin);
-      QSqlDatabase db = admin.Db();
-      MakeEarlierState(db, *earlier);
-      if (::testing::Test::HasFatalFailure()) return;
       admin.Exec("GRANT CREATE ON SCHEMA public TO PUBLIC");
     }
     made = true;
@@ -855,8 +892,7 @@ TEST(SchemaHistoryTest, AnotherLoginsDefaultPrivilegesNeverBecomeTheOwners) {
 // each column that differs (one added, one given a default), beside the
 // table; an added table's columns are not listed over again.
 TEST(SchemaHistoryTest, ARefusedDatabaseNamesTheColumnsThatDiffer) {
-  QSqlDatabase db = FreshSchemaDatabase("schema_columns");
-  CreateDatabaseSchema(db);
+  QSqlDatabase db = FreshSchemaDatabase("schema_columns", testing::SchemaTemplate());
   QSqlQuery q(db);
   for (const char* sql : {"DROP TABLE SchemaHistory", "ALTER TABLE Опора ADD COLUMN Цвет_окраски integer",
                           "ALTER TABLE Опора ALTER COLUMN Габарит_в_плане SET DEFAULT 1",
@@ -1107,6 +1143,97 @@ TEST(ForeignDatabaseTest, TheObjectsOfTheDatabasesOwnOwnerAreRefused) {
       EXPECT_EQ(DatabaseOwner(name), kReportRoleName);
       EXPECT_EQ(ConnectGrants(name), grants);
     }
+  }
+}
+
+// A plain login owns the database and gave every session in it settings of
+// its choosing: a search path, literals read the old way (a schema file's
+// '\s' would lose its backslash in the program's functions), a role to
+// become. They are read before any session enters and refuse the database
+// unchanged; cleared, it is given. The login cannot give the program's role
+// settings of its own there.
+TEST(ForeignDatabaseTest, SettingsTheDatabasesOwnOwnerGaveItAreRefused) {
+  const QString name = "schema_settings";
+  {
+    QSqlQuery q(SchemaAdmin());
+    ASSERT_TRUE(q.exec(QString("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name)));
+    ASSERT_TRUE(q.exec(QString("CREATE DATABASE %1 TEMPLATE template0 OWNER %2").arg(name, kReportRoleName)));
+  }
+  {
+    TRoleSession login("postgres", kReportRoleName);
+    login.Exec("SET default_transaction_read_only = off");
+    for (const char* setting : {"search_path = evil, public", "standard_conforming_strings = off", "role = tavex_report"})
+      login.Exec(QString("ALTER DATABASE %1 SET %2").arg(name, setting));
+    QSqlQuery q(login.Db());
+    EXPECT_FALSE(q.exec(QString("ALTER ROLE tavex_owner IN DATABASE %1 SET search_path = evil").arg(name)));
+  }
+  auto settings = [&] {
+    QSqlDatabase admin = SchemaAdmin();
+    return SchemaScalar(admin, QString("SELECT coalesce(array_to_string(s.setconfig, ';'), '') FROM pg_database d "
+                                       "LEFT JOIN pg_db_role_setting s ON s.setdatabase = d.oid AND s.setrole = 0 "
+                                       "WHERE d.datname = '%1'")
+                                   .arg(name));
+  };
+  const QString grants = ConnectGrants(name);
+  EXPECT_EQ(settings(), "search_path=evil, public;standard_conforming_strings=off;role=tavex_report");
+  for (const char* mode : {"--update", "--if-missing"}) {
+    SCOPED_TRACE(mode);
+    const auto [code, output] = RunToolOn(mode, name);
+    EXPECT_EQ(code, 1) << output.toStdString();
+    for (const QString& part : {QString("search_path=evil, public; standard_conforming_strings=off; role=tavex_report"),
+                                QString("владелец tavex_report"), QString("ALTER DATABASE schema_settings RESET ALL"),
+                                QString("База данных не изменена")})
+      EXPECT_TRUE(output.contains(part)) << part.toStdString() << "\n" << output.toStdString();
+    EXPECT_EQ(DatabaseOwner(name), kReportRoleName);
+    EXPECT_EQ(ConnectGrants(name), grants);
+    EXPECT_EQ(settings(), "search_path=evil, public;standard_conforming_strings=off;role=tavex_report");
+  }
+  {
+    QSqlQuery q(SchemaAdmin());
+    ASSERT_TRUE(q.exec(QString("ALTER DATABASE %1 RESET ALL").arg(name)));
+  }
+  const auto [code, output] = RunToolOn("--if-missing", name);
+  EXPECT_EQ(code, 0) << output.toStdString();
+  EXPECT_EQ(DatabaseOwner(name), kOwnerRoleName);
+  TRoleSession owner(name, kOwnerRoleName);
+  EXPECT_EQ(owner.Value("SELECT current_setting('search_path') || ' ' || current_setting('standard_conforming_strings')"),
+            "\"$user\", public on");
+}
+
+// The administrator stops the tool (Ctrl-C, or a plain kill) while it holds
+// a database a plain login owns, in the middle of loading its schema: the
+// tool goes only once it has given back what it took, so every login may
+// connect again and the database is its owner's or the program's, not left
+// closed and the administrator's.
+TEST(ForeignDatabaseTest, AToolStoppedWhileItHoldsADatabaseGivesBackWhatItTook) {
+  const testing::PgServer& pg = testing::Postgres();
+  for (const int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    const QString name = "schema_stopped";
+    {
+      QSqlQuery q(SchemaAdmin());
+      ASSERT_TRUE(q.exec(QString("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name)));
+      ASSERT_TRUE(q.exec(QString("CREATE DATABASE %1 TEMPLATE template0 OWNER %2").arg(name, kReportRoleName)));
+    }
+    QProcess tool;
+    tool.setProcessChannelMode(QProcess::MergedChannels);
+    tool.start(TAVEX_CREATE_DATABASE_TOOL, {"--update", pg.SocketDir, QString::number(pg.Port), name, pg.Admin});
+    ASSERT_TRUE(tool.waitForStarted());
+    // Its sessions in the database: it holds it from before the first.
+    QSqlDatabase admin = SchemaAdmin();
+    bool inside = false;
+    while (!inside && tool.state() == QProcess::Running) {
+      inside = SchemaScalar(admin, QString("SELECT count(*) FROM pg_stat_activity WHERE datname = '%1'").arg(name)) != "0";
+      if (!inside) QThread::msleep(5);
+    }
+    EXPECT_TRUE(inside) << "the tool ended before it was seen inside";
+    if (inside) ::kill(pid_t(tool.processId()), signal);
+    ASSERT_TRUE(tool.waitForFinished(-1));
+    EXPECT_EQ(SchemaScalar(admin, QString("SELECT has_database_privilege('%1', '%2', 'CONNECT')").arg(kReportRoleName, name)),
+              "true")
+        << tool.readAll().toStdString();
+    const QString owner = DatabaseOwner(name);
+    EXPECT_TRUE(owner == kReportRoleName || owner == kOwnerRoleName) << owner.toStdString();
   }
 }
 

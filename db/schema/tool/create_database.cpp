@@ -14,7 +14,8 @@
 // loads, made as a copy of template0. An existing database tavex_owner does
 // not own yet is held alone (no other session in it) while it is checked by
 // the catalogue alone and given to tavex_owner; one holding anything of a
-// role that is no superuser is refused unchanged, naming those objects.
+// role that is no superuser, or settings such an owner gave its sessions, is
+// refused unchanged, naming those objects or settings.
 //
 // Exit status: 0 done (or, with --if-missing, already there), 2 bad
 // arguments or database name (nothing was sent to the server), 1 failure.
