@@ -2,6 +2,7 @@
 // object loads back through the object model, and quick information of a
 // figure of the demo map shows its object read from the database.
 #include "host/demo/demo_network.h"
+#include "host/demo/demo_dictionaries.h"
 
 #include <gtest/gtest.h>
 
@@ -402,6 +403,27 @@ QStringList SaveProblems(TDataFrameForm& Card, const ui::ScriptedAnswers& Answer
   return problems;
 }
 
+// Opens the object's card, types at the end of its name and presses
+// "Записать": whether the name was stored (what went wrong into Problems).
+bool SavesAfterAnEdit(IPowerInfoSystem& Info, IPowerObject& Object, const QString& Kind, QStringList& Problems) {
+  ui::ScriptedAnswers answers;
+  TDemoCardWindow window;
+  TDataFrameForm* card = window.OpenOn(Info, Object);
+  if (!card || !card->NameEdit()) {
+    Problems << Kind + QStringLiteral(": карточка не открылась");
+    return false;
+  }
+  const QString name = Object.Name() + u'x';
+  AppendToName(*card, QStringLiteral("x"));
+  card->SaveButton()->click();
+  Problems << SaveProblems(*card, answers, Kind);
+  QSqlQuery q(testing::Database());
+  q.exec(QStringLiteral("SELECT Наименование FROM Объект WHERE Код_объекта = %1").arg(Object.Id()));
+  if (q.next() && q.value(0).toString() == name) return true;
+  Problems << Kind + QStringLiteral(": имя не записано");
+  return false;
+}
+
 // The demo's own objects save from their cards after an edit: the cards'
 // checks pass on them (the dictionary entries they require among them), and
 // a new object of each kind, added beside a demo object, saves with the
@@ -420,23 +442,7 @@ TEST_F(DemoNetworkTest, EveryDemoObjectAndANewOneOfItsKindSaveFromTheirCards) {
       problems << kind + QStringLiteral(": нет объекта");
       continue;
     }
-    {
-      ui::ScriptedAnswers answers;
-      TDemoCardWindow window;
-      TDataFrameForm* card = window.OpenOn(*FInfo, *object);
-      if (!card || !card->NameEdit()) {
-        problems << kind + QStringLiteral(": карточка не открылась");
-        continue;
-      }
-      AppendToName(*card, QStringLiteral("x"));
-      card->SaveButton()->click();
-      problems << SaveProblems(*card, answers, kind);
-      if (Value(QStringLiteral("SELECT Наименование FROM Объект WHERE Код_объекта = %1").arg(object->Id())) ==
-          kind + u'x')
-        ++saved;
-      else
-        problems << kind + QStringLiteral(": имя не записано");
-    }
+    saved += SavesAfterAnEdit(*FInfo, *object, kind, problems);
     // A new one of the kind under the same owner (once a kind).
     ComPtr<IPowerObject> owner = object->OwnerObject();
     if (!owner || newKinds.contains(o.Type)) continue;
@@ -465,6 +471,105 @@ TEST_F(DemoNetworkTest, EveryDemoObjectAndANewOneOfItsKindSaveFromTheirCards) {
   EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
   EXPECT_GE(saved, 20);
   EXPECT_GE(added, 14);
+}
+
+// The database an earlier version made: the demo objects without the
+// dictionary entries their cards require, those dictionaries empty (the
+// suite's other objects keep theirs).
+void AsAnEarlierVersionMadeIt() {
+  QStringList tables;
+  for (const QString& t : DemoDictionaryTables()) tables << u'\'' + t + u'\'';
+  QSqlQuery q(testing::Database());
+  ASSERT_TRUE(q.exec(QStringLiteral(
+      "SELECT r.relname, a.attname, lower(r.relname) IN (%1), k.attname FROM pg_constraint c JOIN pg_class r ON "
+      "r.oid = c.conrelid JOIN pg_class d ON d.oid = c.confrelid JOIN pg_attribute a ON a.attrelid = c.conrelid AND "
+      "a.attnum = ANY (c.conkey) JOIN pg_attribute k ON k.attrelid = c.conrelid AND k.attnum = 1 WHERE c.contype = "
+      "'f' AND lower(d.relname) IN (%1)")
+                         .arg(tables.join(u','))));
+  QStringList statements;
+  while (q.next())
+    if (!q.value(2).toBool())
+      statements << QStringLiteral("UPDATE \"%1\" SET \"%2\" = NULL WHERE \"%3\" IN (SELECT Код_объекта FROM Объект "
+                                   "WHERE GUID LIKE '{D3E%')")
+                        .arg(q.value(0).toString(), q.value(1).toString(), q.value(3).toString());
+  QStringList deletes;
+  for (const QString& t : DemoDictionaryTables()) deletes << QStringLiteral("DELETE FROM %1").arg(t);
+  for (const QString& sql : statements) ASSERT_TRUE(QSqlQuery(testing::Database()).exec(sql)) << sql.toStdString();
+  // A dictionary whose entries another one links is emptied after it.
+  for (int pass = 0; pass < 4 && !deletes.isEmpty(); ++pass)
+    for (auto it = deletes.begin(); it != deletes.end();)
+      it = QSqlQuery(testing::Database()).exec(*it) ? deletes.erase(it) : it + 1;
+  ASSERT_TRUE(deletes.isEmpty()) << deletes.join(u'\n').toStdString();
+}
+
+// Such a database brought up to date as scripts/local-db does on every
+// start: every demo object, the larger network's copies among them, saves
+// from its card after an edit; a dictionary the user filled keeps only the
+// user's entries, which the demo objects then take; nothing is made, and a
+// second update changes nothing.
+// A database of its own: the dictionaries are emptied.
+class DemoUpdateTest : public DemoNetworkTest {};
+
+TEST_F(DemoUpdateTest, AnEarlierVersionsDemoBroughtUpToDateSavesFromItsCardsAndKeepsTheUsersDictionaries) {
+  CreateDemoNetwork(FInfo.get());
+  CreateLargeDemoNetwork(FInfo.get(), 2, 3);
+  AsAnEarlierVersionMadeIt();
+  ASSERT_EQ(Value(QStringLiteral("SELECT count(*) FROM Подстанция п JOIN Объект д ON д.Код_объекта = п.Код_подстанции "
+                                 "AND д.GUID LIKE '{D3E%' WHERE п.Код_типа_подстанции IS NOT NULL")),
+            "0");
+  // The user's own support kind, of the lines' class.
+  Exec(QStringLiteral("INSERT INTO Справочник_видов_опор (Описание, Код_класса_напряжения) VALUES ('Своя', %1)")
+           .arg(KVToVoltageClass(10)));
+  const QString objects = Value(QStringLiteral("SELECT count(*) FROM Объект"));
+  SetCatalogueInfoSystem(ComPtr<IPowerInfoSystem>(FInfo.get()));
+  {
+    // What the user met before: the save refused for the empty dictionary.
+    ComPtr<IPowerObject> north = FInfo->ObjectByGUID(QStringLiteral("{D3E40000-0000-4000-8000-000000000002}"));
+    ASSERT_TRUE(north);
+    ui::ScriptedAnswers answers;
+    answers.Answer(ui::mrOk);
+    TDemoCardWindow window;
+    TDataFrameForm* card = window.OpenOn(*FInfo, *north);
+    ASSERT_TRUE(card);
+    AppendToName(*card, QStringLiteral("x"));
+    card->SaveButton()->click();
+    EXPECT_TRUE(answers.LastText().contains(QStringLiteral("Типы подстанций"))) << answers.LastText().toStdString();
+    EXPECT_TRUE(card->Modified());
+  }
+
+  const TDemoUpdate done = UpdateDemoNetwork(FInfo.get());
+  EXPECT_TRUE(done.Unmet.isEmpty()) << done.Unmet.join(u'\n').toStdString();
+  EXPECT_GE(done.Saved, 15);
+  EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM Объект")), objects);
+  EXPECT_EQ(Value(QStringLiteral("SELECT string_agg(Описание, ',') FROM Справочник_видов_опор")), "Своя");
+  const QString demo = QStringLiteral(" JOIN Объект д ON д.Код_объекта = %1 AND д.GUID LIKE '{D3E%' ");
+  EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM Опора о") + demo.arg("о.Код_опоры") +
+                  QStringLiteral("JOIN Справочник_видов_опор в ON в.Код_вида_опоры = о.Код_вида_опоры WHERE в.Описание "
+                                 "= 'Своя'")),
+            Value(QStringLiteral("SELECT count(*) FROM Опора о") + demo.arg("о.Код_опоры")));
+  EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM Подстанция п") + demo.arg("п.Код_подстанции") +
+                  QStringLiteral("WHERE п.Код_типа_подстанции IS NULL")),
+            "0");
+
+  QStringList problems;
+  int saved = 0;
+  std::vector<QString> keys;
+  for (const TDemoObject& o : DemoNetworkObjects())
+    if (CardKindOf(o.Type) && o.Type != potTrashCan) keys.push_back(QString::fromLatin1(o.Key));
+  keys.push_back(LargeDemoLineGUID(2));
+  keys.push_back(LargeDemoSupportGUID(2, 3));
+  for (const QString& key : keys) {
+    ComPtr<IPowerObject> object = FInfo->ObjectByGUID(key);
+    if (!object) {
+      problems << key + QStringLiteral(": нет объекта");
+      continue;
+    }
+    saved += SavesAfterAnEdit(*FInfo, *object, object->Name(), problems);
+  }
+  SetCatalogueInfoSystem({});
+  EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+  EXPECT_EQ(saved, int(keys.size()));
+  EXPECT_EQ(UpdateDemoNetwork(FInfo.get()).Saved, 0);
 }
 
 // A new object's node shows it is not stored (greyed, with a hint) while a
