@@ -473,6 +473,86 @@ TEST_F(DemoNetworkTest, EveryDemoObjectAndANewOneOfItsKindSaveFromTheirCards) {
   EXPECT_GE(added, 14);
 }
 
+// A new object of every kind the catalogue's Add menu offers under a demo
+// object (the menu as the window builds it) saves from its card with a name
+// and the first entry of each list its card requires; where such a list
+// offers nothing, the refusal names the dictionary and the button to fill it.
+TEST_F(DemoNetworkTest, EveryKindTheAddMenuOffersSavesOrNamesTheEmptyDictionaryAndItsButton) {
+  CreateDemoNetwork(FInfo.get());
+  SetCatalogueInfoSystem(ComPtr<IPowerInfoSystem>(FInfo.get()));
+  QStringList problems;
+  QSet<int32_t> tried;
+  QStringList cardless;
+  int saved = 0, told = 0;
+  for (const TDemoObject& o : DemoNetworkObjects()) {
+    ComPtr<IPowerObject> owner = FInfo->ObjectByGUID(QString::fromLatin1(o.Key));
+    if (!owner || o.Type == potTrashCan) continue;
+    QList<int32_t> kinds;
+    {
+      TDemoCardWindow window;
+      window.OpenOn(*FInfo, *owner);
+      std::function<void(const QList<TObjectDataForm::TAddMenuItem>&)> walk =
+          [&](const QList<TObjectDataForm::TAddMenuItem>& Items) {
+            for (const auto& item : Items) {
+              if (item.Type != 0 && !tried.contains(item.Type)) kinds << item.Type;
+              walk(item.Items);
+            }
+          };
+      walk(window.AddMenuItems());
+    }
+    for (int32_t type : kinds) {
+      tried.insert(type);
+      const QString kind = QStringLiteral("%1 (%2) в \"%3\"").arg(CardKindOf(type) ? CardKindOf(type)->ClassName : "?")
+                               .arg(type)
+                               .arg(owner->Name());
+      ui::ScriptedAnswers answers;
+      for (int i = 0; i < 4; ++i) answers.Answer(ui::mrOk);
+      if (!CardKindOf(type)) {
+        // No card of its own to save it from (told in the output, not here).
+        cardless << kind;
+        continue;
+      }
+      TDemoCardWindow window;
+      TDataFrameForm* card = window.OpenOn(*FInfo, *owner, type);
+      if (!card || card->DataObj()->Id() > 0) {
+        problems << kind + QStringLiteral(": карточка нового объекта не открылась");
+        continue;
+      }
+      if (card->NameEdit()) AppendToName(*card, QStringLiteral("New %1").arg(type));
+      // What else the card requires, as a user fills it: a number, a fixed text.
+      for (const TCardField& f : card->Fields().Fields()) {
+        if (f.RequiredMessage.isEmpty()) continue;
+        const QVariant value = TCardFields::ControlValue(f);
+        if ((f.Kind == cckCombo || f.Kind == cckTreeCombo) && value.toInt() <= 0 && TCardFields::FirstOffered(f) > 0)
+          card->Fields().SetControlValue(f, TCardFields::FirstOffered(f));
+        else if (f.Kind == cckInteger && value.toInt() == 0)
+          card->Fields().SetControlValue(f, 1);
+        else if (f.Kind == cckTextCombo && value.toString().isEmpty() && !f.Items.isEmpty())
+          card->Fields().SetControlValue(f, f.Items.front());
+        else
+          continue;
+        if (f.OnChange) f.OnChange();
+      }
+      if (card->SaveButton()) card->SaveButton()->click();
+      if (card->DataObj() && card->DataObj()->Id() > 0) {
+        ++saved;
+      } else if (answers.LastText().contains(QStringLiteral("Справочник \"")) &&
+                 (answers.LastText().contains(QStringLiteral("кнопкой \"...\"")) ||
+                  answers.LastText().contains(QStringLiteral("\"Справочники...\"")))) {
+        ++told;
+      } else {
+        problems << kind + QStringLiteral(": не записан: ") + answers.LastText();
+      }
+    }
+  }
+  SetCatalogueInfoSystem({});
+  std::printf("%d kinds from the Add menu: %d saved, %d refused naming the empty dictionary\n", int(tried.size()),
+              saved, told);
+  if (!cardless.isEmpty()) std::printf("kinds without a card: %s\n", qPrintable(cardless.join(QStringLiteral("; "))));
+  EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+  EXPECT_GE(int(tried.size()), 20);
+}
+
 // The database an earlier version made: the demo objects without the
 // dictionary entries their cards require, those dictionaries empty (the
 // suite's other objects keep theirs).
