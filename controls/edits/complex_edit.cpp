@@ -1,6 +1,11 @@
 #include "controls/edits/complex_edit.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QInputMethodEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QBitmap>
 #include <QIcon>
 #include <QHBoxLayout>
@@ -570,7 +575,41 @@ bool TCustomComplexEdit::event(QEvent* E) {
     E->ignore();
     return true;
   }
+  if (E->type() == QEvent::InputMethod && !TakesForeignText(static_cast<QInputMethodEvent*>(E)->commitString())) {
+    E->ignore();
+    return true;
+  }
+  if (E->type() == QEvent::Drop || E->type() == QEvent::DragEnter || E->type() == QEvent::DragMove) {
+    const QMimeData* data = static_cast<QDropEvent*>(E)->mimeData();
+    if (data && data->hasText() && !TakesForeignText(data->text())) {
+      E->ignore();
+      return true;
+    }
+  }
   return QLineEdit::event(E);
+}
+
+bool TCustomComplexEdit::TakesForeignText(const QString& Text) {
+  for (const QChar c : Text)
+    if (c.unicode() >= 32 && !IsValidChar(c)) return false;
+  return true;
+}
+
+// The menu's commands keep to the field's rules: no paste of text it would
+// not take typed, and no change at all while only its button or list sets it.
+void TCustomComplexEdit::contextMenuEvent(QContextMenuEvent* E) {
+  QMenu* menu = createStandardContextMenu();
+  if (!menu) return;
+  const bool paste = FEditorEnabled && TakesForeignText(QGuiApplication::clipboard()->text());
+  for (QAction* action : menu->actions()) {
+    const QString name = action->objectName();
+    if (name == QLatin1String("edit-paste") && !paste) action->setEnabled(false);
+    if (!FEditorEnabled && (name == QLatin1String("edit-cut") || name == QLatin1String("edit-delete") ||
+                            name == QLatin1String("edit-undo") || name == QLatin1String("edit-redo")))
+      action->setEnabled(false);
+  }
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(E->globalPos());
 }
 
 // --- Painting ------------------------------------------------------------------
@@ -714,6 +753,8 @@ bool TCustomComplexEdit::KeyPress(QKeyEvent* E) {
     return true;
   }
   if (Key == Qt::Key_Backspace && !FEditorEnabled) return true;
+  if (FEditorEnabled && E->matches(QKeySequence::Paste) && !TakesForeignText(QGuiApplication::clipboard()->text()))
+    return true;
   if (!FEditorEnabled && (E->matches(QKeySequence::Paste) || E->matches(QKeySequence::Cut) ||
                           E->matches(QKeySequence::Undo) || E->matches(QKeySequence::Redo) ||
                           E->matches(QKeySequence::Delete)))

@@ -231,6 +231,55 @@ TEST_F(AllCardKindsTest, TextTypedIntoAListChoosesTheEntryItNamesOrIsRefusedNami
   EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
 }
 
+// Text that is no number, pasted or typed into a number field of any card,
+// is never written as another number without a word: the field takes none
+// of it, or the save refuses it naming the field.
+TEST_F(AllCardKindsTest, TextThatIsNoNumberInANumberFieldIsNotStoredAsAnotherNumber) {
+  const TFixtureNetwork network = BuildFixtureNetwork(*Cards);
+  QStringList problems;
+  int fields = 0;
+  for (int32_t type : RegisteredCardTypeCodes()) {
+    if (!network.contains(type)) continue;
+    ComPtr<IPowerObject> object = Load(network.value(type));
+    cards_test::TCardWindow window;
+    if (!object || !window.OpenOn(*Cards, object)) continue;
+    TDataFrameForm* card = window.Card();
+    const QString kind = CardKindOf(type)->ClassName;
+    for (const TCardField& f : card->Fields().Fields()) {
+      auto* line = dynamic_cast<QLineEdit*>(f.Control);
+      if ((f.Kind != cckInteger && f.Kind != cckFloat) || !f.Set || !line || !line->isEnabled() || line->isReadOnly())
+        continue;
+      if (auto* edit = dynamic_cast<TCustomComplexEdit*>(f.Control); edit && !edit->EditorEnabled()) continue;
+      if (auto* pages = card->findChild<QTabWidget*>(QStringLiteral("PageControl1")))
+        for (int i = 0; i < pages->count(); ++i)
+          if (pages->widget(i)->isAncestorOf(line)) pages->setCurrentIndex(i);
+      if (!line->isVisibleTo(card)) continue;
+      ++fields;
+      const QString name = kind + u'.' + f.Control->objectName();
+      const QString caption = f.Caption.trimmed().remove(QRegularExpression(QStringLiteral(":$")));
+      const QVariant before = f.Get(card->DataObj());
+      QApplication::clipboard()->setText(QStringLiteral("12абв"));
+      line->setFocus();
+      line->selectAll();
+      QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
+      const QString shown = line->text();
+      ui::ScriptedAnswers answers;
+      answers.Answer(ui::mrOk);
+      QTest::mouseClick(card->SaveButton(), Qt::LeftButton);
+      ComPtr<IPowerObject> stored = Load(object->Id());
+      const QVariant kept = stored ? f.Get(stored.get()) : QVariant();
+      const bool named = answers.LastText().contains(QStringLiteral("\"%1\"").arg(caption));
+      if (shown.contains(QStringLiteral("абв")) && !named && kept != before)
+        problems << name + QStringLiteral(": \"") + shown + QStringLiteral("\" записано как ") + kept.toString() +
+                        QStringLiteral(" (") + answers.LastText() + u')';
+      card->DataObj()->Refresh();
+      card->ReloadFrame();
+    }
+  }
+  EXPECT_GT(fields, 20);
+  EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+}
+
 // Every text field a card writes names the column it is stored in (so it
 // takes no more than the column holds): a mark written through the field
 // and saved is found in that column. A field that stores no text as typed
