@@ -142,6 +142,8 @@ TEST_F(AllCardKindsTest, TextPutIntoAnyListIsKeptOrRefusedNamingTheField) {
       card->DataObj()->Refresh();
       card->ReloadFrame();
     }
+    // The card keeps its page for the next to open: the first again.
+    if (auto* pages = card->findChild<QTabWidget*>(QStringLiteral("PageControl1"))) pages->setCurrentIndex(0);
   }
   EXPECT_GT(lists, 20);
   EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
@@ -224,6 +226,8 @@ TEST_F(AllCardKindsTest, TextTypedIntoAListChoosesTheEntryItNamesOrIsRefusedNami
       card->DataObj()->Refresh();
       card->ReloadFrame();
     }
+    // The card keeps its page for the next to open: the first again.
+    if (auto* pages = card->findChild<QTabWidget*>(QStringLiteral("PageControl1"))) pages->setCurrentIndex(0);
   }
   std::printf("%d lists chose the entry typed loosely, %d refused text of no entry\n", chosen, refused);
   EXPECT_GT(chosen, 5);
@@ -275,6 +279,8 @@ TEST_F(AllCardKindsTest, TextThatIsNoNumberInANumberFieldIsNotStoredAsAnotherNum
       card->DataObj()->Refresh();
       card->ReloadFrame();
     }
+    // The card keeps its page for the next to open: the first again.
+    if (auto* pages = card->findChild<QTabWidget*>(QStringLiteral("PageControl1"))) pages->setCurrentIndex(0);
   }
   EXPECT_GT(fields, 20);
   EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
