@@ -595,20 +595,31 @@ bool TCustomComplexEdit::TakesForeignText(const QString& Text) {
   return true;
 }
 
-// The menu's commands keep to the field's rules: no paste of text it would
-// not take typed, and no change at all while only its button or list sets it.
+// The field's own menu, in the user's words, whose commands keep to the
+// field's rules: no paste of text it would not take typed, and no change at
+// all while only its button or list sets it. Each command's key is its data.
 void TCustomComplexEdit::contextMenuEvent(QContextMenuEvent* E) {
-  QMenu* menu = createStandardContextMenu();
-  if (!menu) return;
-  const bool paste = FEditorEnabled && TakesForeignText(QGuiApplication::clipboard()->text());
-  for (QAction* action : menu->actions()) {
-    const QString name = action->objectName();
-    if (name == QLatin1String("edit-paste") && !paste) action->setEnabled(false);
-    if (!FEditorEnabled && (name == QLatin1String("edit-cut") || name == QLatin1String("edit-delete") ||
-                            name == QLatin1String("edit-undo") || name == QLatin1String("edit-redo")))
-      action->setEnabled(false);
-  }
+  auto* menu = new QMenu(this);
   menu->setAttribute(Qt::WA_DeleteOnClose);
+  const bool change = FEditorEnabled && IsEditable() && !isReadOnly();
+  const bool shown = echoMode() == QLineEdit::Normal;
+  const QString clipboard = QGuiApplication::clipboard()->text();
+  auto add = [this, menu](const char* Text, QKeySequence::StandardKey Key, bool Enabled, auto Slot) {
+    QAction* action =
+        menu->addAction(QString::fromUtf8(Text) + u'\t' + QKeySequence(Key).toString(QKeySequence::NativeText));
+    action->setEnabled(Enabled);
+    action->setData(int(Key));
+    connect(action, &QAction::triggered, this, Slot);
+  };
+  add("Отменить", QKeySequence::Undo, change && isUndoAvailable(), [this] { undo(); });
+  add("Повторить", QKeySequence::Redo, change && isRedoAvailable(), [this] { redo(); });
+  menu->addSeparator();
+  add("Вырезать", QKeySequence::Cut, change && shown && hasSelectedText(), [this] { cut(); });
+  add("Копировать", QKeySequence::Copy, shown && hasSelectedText(), [this] { copy(); });
+  add("Вставить", QKeySequence::Paste, change && !clipboard.isEmpty() && TakesForeignText(clipboard), [this] { paste(); });
+  add("Удалить", QKeySequence::Delete, change && hasSelectedText(), [this] { del(); });
+  menu->addSeparator();
+  add("Выделить все", QKeySequence::SelectAll, !QLineEdit::text().isEmpty(), [this] { selectAll(); });
   menu->popup(E->globalPos());
 }
 

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "controls/edits/date_time_edits.h"
+#include "controls/edits/text_edits.h"
 #include "controls/kit/kit.h"
 #include "controls/kit/themes.h"
 #include "platform/ui/scripted_answers.h"
@@ -541,8 +542,34 @@ TEST_F(NumericEditsTest, TextFromOutsideGoesInOnlyWhenTheFieldWouldTakeItTyped) 
   for (QWidget* w : QApplication::topLevelWidgets())
     if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible()) menu = m;
   ASSERT_TRUE(menu);
+  int pastes = 0;
   for (QAction* action : menu->actions())
-    if (action->objectName() == QLatin1String("edit-paste")) EXPECT_FALSE(action->isEnabled());
+    if (action->data().toInt() == QKeySequence::Paste) {
+      EXPECT_FALSE(action->isEnabled());
+      ++pastes;
+    }
+  EXPECT_EQ(pastes, 1);
+  menu->close();
+  // An edit only its button sets offers no change from its menu either.
+  auto* chosen = Add<TComplexEdit>();
+  chosen->SetEditorEnabled(false);
+  chosen->SetText(QStringLiteral("Ф-1"));
+  QApplication::clipboard()->setText(QStringLiteral("Ф-2"));
+  QContextMenuEvent chosenMenu(QContextMenuEvent::Mouse, QPoint(2, 2), chosen->mapToGlobal(QPoint(2, 2)));
+  QApplication::sendEvent(chosen, &chosenMenu);
+  menu = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible()) menu = m;
+  ASSERT_TRUE(menu);
+  int off = 0;
+  for (QAction* action : menu->actions())
+    if (const int key = action->data().toInt(); key == QKeySequence::Paste || key == QKeySequence::Cut ||
+                                                key == QKeySequence::Delete || key == QKeySequence::Undo ||
+                                                key == QKeySequence::Redo) {
+      EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
+      ++off;
+    }
+  EXPECT_EQ(off, 5);
   menu->close();
 
   auto* date = Add<TTimeEdit>();
