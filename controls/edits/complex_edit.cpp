@@ -1,6 +1,11 @@
 #include "controls/edits/complex_edit.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QInputMethodEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QBitmap>
 #include <QIcon>
 #include <QHBoxLayout>
@@ -570,7 +575,52 @@ bool TCustomComplexEdit::event(QEvent* E) {
     E->ignore();
     return true;
   }
+  if (E->type() == QEvent::InputMethod && !TakesForeignText(static_cast<QInputMethodEvent*>(E)->commitString())) {
+    E->ignore();
+    return true;
+  }
+  if (E->type() == QEvent::Drop || E->type() == QEvent::DragEnter || E->type() == QEvent::DragMove) {
+    const QMimeData* data = static_cast<QDropEvent*>(E)->mimeData();
+    if (data && data->hasText() && !TakesForeignText(data->text())) {
+      E->ignore();
+      return true;
+    }
+  }
   return QLineEdit::event(E);
+}
+
+bool TCustomComplexEdit::TakesForeignText(const QString& Text) {
+  for (const QChar c : Text)
+    if (c.unicode() >= 32 && !IsValidChar(c)) return false;
+  return true;
+}
+
+// The field's own menu, in the user's words, whose commands keep to the
+// field's rules: no paste of text it would not take typed, and no change at
+// all while only its button or list sets it. Each command's key is its data.
+void TCustomComplexEdit::contextMenuEvent(QContextMenuEvent* E) {
+  auto* menu = new QMenu(this);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  const bool change = FEditorEnabled && IsEditable() && !isReadOnly();
+  const bool shown = echoMode() == QLineEdit::Normal;
+  const QString clipboard = QGuiApplication::clipboard()->text();
+  auto add = [this, menu](const char* Text, QKeySequence::StandardKey Key, bool Enabled, auto Slot) {
+    QAction* action =
+        menu->addAction(QString::fromUtf8(Text) + u'\t' + QKeySequence(Key).toString(QKeySequence::NativeText));
+    action->setEnabled(Enabled);
+    action->setData(int(Key));
+    connect(action, &QAction::triggered, this, Slot);
+  };
+  add("Отменить", QKeySequence::Undo, change && isUndoAvailable(), [this] { undo(); });
+  add("Повторить", QKeySequence::Redo, change && isRedoAvailable(), [this] { redo(); });
+  menu->addSeparator();
+  add("Вырезать", QKeySequence::Cut, change && shown && hasSelectedText(), [this] { cut(); });
+  add("Копировать", QKeySequence::Copy, shown && hasSelectedText(), [this] { copy(); });
+  add("Вставить", QKeySequence::Paste, change && !clipboard.isEmpty() && TakesForeignText(clipboard), [this] { paste(); });
+  add("Удалить", QKeySequence::Delete, change && hasSelectedText(), [this] { del(); });
+  menu->addSeparator();
+  add("Выделить все", QKeySequence::SelectAll, !QLineEdit::text().isEmpty(), [this] { selectAll(); });
+  menu->popup(E->globalPos());
 }
 
 // --- Painting ------------------------------------------------------------------
@@ -714,6 +764,8 @@ bool TCustomComplexEdit::KeyPress(QKeyEvent* E) {
     return true;
   }
   if (Key == Qt::Key_Backspace && !FEditorEnabled) return true;
+  if (FEditorEnabled && E->matches(QKeySequence::Paste) && !TakesForeignText(QGuiApplication::clipboard()->text()))
+    return true;
   if (!FEditorEnabled && (E->matches(QKeySequence::Paste) || E->matches(QKeySequence::Cut) ||
                           E->matches(QKeySequence::Undo) || E->matches(QKeySequence::Redo) ||
                           E->matches(QKeySequence::Delete)))

@@ -217,6 +217,11 @@ class TCustomComplexEdit : public QLineEdit {
   void focusOutEvent(QFocusEvent* E) override;
   void changeEvent(QEvent* E) override;
   bool event(QEvent* E) override;
+  void contextMenuEvent(QContextMenuEvent* E) override;
+  // Text from outside (a paste, a drop, an input method) goes in only when
+  // the field would take every character of it typed: a number field left
+  // with "12абв" would read it as another number when it loses the focus.
+  virtual bool TakesForeignText(const QString& Text);
 
   bool FUpdating = false;
   bool FFocused = false;

@@ -353,6 +353,12 @@ void TCustomDateTimeEdit::UpDown(TUpDownDirection Direction) {
 
 bool TCustomDateTimeEdit::IsValidChar(QChar Key) { return Key >= QLatin1Char('0') && Key <= QLatin1Char('9'); }
 
+bool TCustomDateTimeEdit::TakesForeignText(const QString& Text) {
+  for (const QChar c : Text)
+    if (!IsValidChar(c) && !QStringLiteral("-.:/ ").contains(c)) return false;
+  return true;
+}
+
 void TCustomDateTimeEdit::ButtonClick() {
   if (OnButtonClick) OnButtonClick(this);
   else TCustomUpDownEdit::ButtonClick();

@@ -60,6 +60,8 @@ class TCustomDateTimeEdit : public TCustomUpDownEdit {
   void CheckValue() override;
   void UpDown(TUpDownDirection Direction) override;
   bool IsValidChar(QChar Key) override;
+  // A pasted date or time carries its separators, which typing skips over.
+  bool TakesForeignText(const QString& Text) override;
   void ButtonClick() override;
   void JumpToValue(int Kind) override;
   bool KeyPress(QKeyEvent* E) override;

@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QInputMethodEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QComboBox>
 #include <QPushButton>
 #include <QStatusBar>
@@ -16,6 +21,8 @@
 #include <limits>
 #include <vector>
 
+#include "controls/edits/date_time_edits.h"
+#include "controls/edits/text_edits.h"
 #include "controls/kit/kit.h"
 #include "controls/kit/themes.h"
 #include "platform/ui/scripted_answers.h"
@@ -493,6 +500,89 @@ TEST_F(NumericEditsTest, CalculatorButtonsAtTheirPlacesInBothLooks) {
     E->CloseUp(false);
   }
   SetUseVisualStyles(SavedLook);
+}
+
+// Text from outside goes into a number field only when the field would take
+// it typed, by every way it comes: Ctrl+V, a drop, an input method, the
+// context menu (whose paste is off). A date takes its separators.
+TEST_F(NumericEditsTest, TextFromOutsideGoesInOnlyWhenTheFieldWouldTakeItTyped) {
+  auto* integer = Add<TIntegerEdit>();
+  auto* number = Add<TFloatEdit>();
+  Show(integer);
+  integer->SetValue(7);
+  struct {
+    QString Text;
+    bool Taken;
+  } const cases[] = {{QStringLiteral("12абв"), false}, {QStringLiteral("12 "), false}, {QStringLiteral("12"), true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Text.toStdString());
+    integer->SetValue(7);
+    QApplication::clipboard()->setText(c.Text);
+    integer->setFocus();
+    integer->selectAll();
+    QTest::keyClick(integer, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(integer->text(), c.Taken ? c.Text : QStringLiteral("7"));
+  }
+  number->SetValue(1.5);
+  number->setFocus();
+  QInputMethodEvent method(QString(), {});
+  method.setCommitString(QStringLiteral("2x"));
+  QApplication::sendEvent(number, &method);
+  EXPECT_EQ(number->Value(), 1.5);
+  QMimeData data;
+  data.setText(QStringLiteral("3,5 кВ"));
+  QDropEvent drop(QPointF(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(number, &drop);
+  EXPECT_EQ(number->Value(), 1.5);
+
+  QApplication::clipboard()->setText(QStringLiteral("12абв"));
+  QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(2, 2), integer->mapToGlobal(QPoint(2, 2)));
+  QApplication::sendEvent(integer, &menuEvent);
+  QMenu* menu = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible()) menu = m;
+  ASSERT_TRUE(menu);
+  int pastes = 0;
+  for (QAction* action : menu->actions())
+    if (action->data().toInt() == QKeySequence::Paste) {
+      EXPECT_FALSE(action->isEnabled());
+      ++pastes;
+    }
+  EXPECT_EQ(pastes, 1);
+  menu->close();
+  // An edit only its button sets offers no change from its menu either.
+  auto* chosen = Add<TComplexEdit>();
+  chosen->SetEditorEnabled(false);
+  chosen->SetText(QStringLiteral("Ф-1"));
+  QApplication::clipboard()->setText(QStringLiteral("Ф-2"));
+  QContextMenuEvent chosenMenu(QContextMenuEvent::Mouse, QPoint(2, 2), chosen->mapToGlobal(QPoint(2, 2)));
+  QApplication::sendEvent(chosen, &chosenMenu);
+  menu = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible()) menu = m;
+  ASSERT_TRUE(menu);
+  int off = 0;
+  for (QAction* action : menu->actions())
+    if (const int key = action->data().toInt(); key == QKeySequence::Paste || key == QKeySequence::Cut ||
+                                                key == QKeySequence::Delete || key == QKeySequence::Undo ||
+                                                key == QKeySequence::Redo) {
+      EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
+      ++off;
+    }
+  EXPECT_EQ(off, 5);
+  menu->close();
+
+  auto* date = Add<TTimeEdit>();
+  date->SetStyle(dtDate);
+  date->SetValue(0);
+  const QString text = date->text();
+  QApplication::clipboard()->setText(text);
+  date->setFocus();
+  date->selectAll();
+  QInputMethodEvent pasted(QString(), {});
+  pasted.setCommitString(text);
+  QApplication::sendEvent(date, &pasted);
+  EXPECT_EQ(date->text(), text) << "a date's own text is taken back";
 }
 
 }  // namespace

@@ -66,6 +66,9 @@ bool ReadDictRows(int32_t pdType, const QString& Filter, const QString& Sort, co
                   bool SkipHidden) {
   const TDictInfo& info = GetDictInfoByID(pdType);
   if (info.pdType == pdNone) return false;
+  // One key names no row of a table keyed by two (a meter type's
+  // quantities): not found, so the card opens and asks for an entry.
+  if (info.KeyField.contains(u';')) return false;
   bool shared = false;
   TADOTable* table = DictReadTable(info, shared);
   if (!table) throw EDatabaseError(QStringLiteral("Нет модуля данных для чтения справочника %1").arg(info.DSName));
@@ -122,6 +125,9 @@ void FillStringList(TStringObjects& Lst, int32_t pdType, const QString& Filter, 
 bool LookupDictRow(int32_t pdType, int32_t Key, QString& Text) {
   const TDictInfo& info = GetDictInfoByID(pdType);
   if (info.pdType == pdNone) return false;
+  // One key names no row of a table keyed by two (a meter type's
+  // quantities): not found, so the card opens and asks for an entry.
+  if (info.KeyField.contains(u';')) return false;
   bool shared = false;
   TADOTable* table = DictReadTable(info, shared);
   if (!table) throw EDatabaseError(QStringLiteral("Нет модуля данных для чтения справочника %1").arg(info.DSName));

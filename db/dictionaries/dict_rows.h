@@ -38,8 +38,8 @@ void FillStringList(TStringObjects& Lst, int32_t pdType, const QString& Filter, 
 
 // Looks Key up in the dictionary's table with its filter switched off (the
 // row a field stores may be one its filter leaves out): true with the row's
-// description and key when found. False for an unknown dictionary or a key
-// that is not there.
+// description and key when found. False for an unknown dictionary, one
+// keyed by more than one column, or a key that is not there.
 bool LookupDictRow(int32_t pdType, int32_t Key, QString& Text);
 
 // The table a dictionary is read through: its own component, else the shared

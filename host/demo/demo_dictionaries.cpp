@@ -89,6 +89,19 @@ QSet<QString> Columns(TADOConnection* Connection, const QString& Table) {
   return columns;
 }
 
+bool TableEmpty(TADOConnection* Connection, const QString& Table) {
+  TADOQuery q;
+  q.SetConnection(Connection);
+  q.SetSQL(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 LIMIT 1) t").arg(Table));
+  q.Open();
+  return q.Fields(0).AsInteger() == 0;
+}
+
+// The table an INSERT entry writes.
+QString InsertTarget(const QString& Statement) {
+  return Statement.section(u' ', 2, 2, QString::SectionSkipEmpty);
+}
+
 QString Quoted(const QString& Text) { return u'\'' + QString(Text).replace(u'\'', QStringLiteral("''")) + u'\''; }
 
 }  // namespace
@@ -99,14 +112,25 @@ QStringList DemoDictionaryTables() {
   return tables;
 }
 
-void AddDemoDictionaryEntries(TADOConnection* Connection, const TCardDictionaryNeed& Need) {
+bool AddDemoDictionaryEntries(TADOConnection* Connection, const TCardDictionaryNeed& Need, bool OnlyIntoEmpty) {
+  bool added = false;
   for (const TTypicalEntries& t : kTypical) {
     const QString table = QString::fromUtf8(t.Table);
     if (table.compare(Need.Table, Qt::CaseInsensitive) != 0) continue;
+    // Which tables may take entries is decided before the first goes in.
+    QSet<QString> filled;
+    if (OnlyIntoEmpty) {
+      if (!TableEmpty(Connection, table)) return false;
+      for (const char* entry : t.Entries)
+        if (const QString e = QString::fromUtf8(entry); e.startsWith(QLatin1String("INSERT ")))
+          if (!TableEmpty(Connection, InsertTarget(e))) filled.insert(InsertTarget(e).toLower());
+    }
     const QSet<QString> columns = Columns(Connection, table);
     for (const char* entry : t.Entries) {
       if (QString::fromUtf8(entry).startsWith(QLatin1String("INSERT "))) {
+        if (filled.contains(InsertTarget(QString::fromUtf8(entry)).toLower())) continue;
         Connection->Execute(QString::fromUtf8(entry));
+        added = true;
         continue;
       }
       QStringList names, values;
@@ -123,8 +147,10 @@ void AddDemoDictionaryEntries(TADOConnection* Connection, const TCardDictionaryN
       q.Open();
       if (q.Fields(0).AsInteger() > 0) continue;
       Connection->Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(u','), values.join(u',')));
+      added = true;
     }
   }
+  return added;
 }
 
 }  // namespace tavex

@@ -15,7 +15,9 @@ QStringList DemoDictionaryTables();
 
 // Adds the typical entries of the need's dictionary that it does not hold
 // yet (by their first column's text); nothing for a dictionary without
-// typical entries. Raises on a failed statement.
-void AddDemoDictionaryEntries(TADOConnection* Connection, const TCardDictionaryNeed& Need);
+// typical entries. With OnlyIntoEmpty (a database brought up to date) a
+// table that holds any row is left as it is: the user may have filled it.
+// Answers whether anything was added. Raises on a failed statement.
+bool AddDemoDictionaryEntries(TADOConnection* Connection, const TCardDictionaryNeed& Need, bool OnlyIntoEmpty = false);
 
 }  // namespace tavex

@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QStringList>
 #include <algorithm>
 #include <initializer_list>
@@ -284,6 +285,118 @@ QByteArray LargeDemoMapItem(int Lines, int SupportsPerLine) {
                         {"properties", properties},
                         {"layers", QJsonArray{layer}}};
   return QJsonDocument(map).toJson(QJsonDocument::Compact);
+}
+
+namespace {
+
+// The columns after the key of Table's row Id that hold null.
+QSet<QString> NullColumns(TADOConnection* connection, const QString& table, int32_t id) {
+  const QStringList columns = ColumnsAfterId(connection, table);
+  QStringList tests;
+  for (int i = 1; i < columns.size(); ++i) tests << QStringLiteral("(%1 IS NULL)::int").arg(columns[i]);
+  QSet<QString> nulls;
+  if (tests.isEmpty()) return nulls;
+  TADOQuery q;
+  q.SetConnection(connection);
+  q.SetSQL(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = %4").arg(tests.join(u','), table, columns[0]).arg(id));
+  q.Open();
+  if (q.Eof()) return nulls;
+  for (int i = 1; i < columns.size(); ++i)
+    if (q.Fields(i - 1).AsInteger() == 1) nulls.insert(columns[i]);
+  return nulls;
+}
+
+int32_t IdByGUID(TADOConnection* connection, const QString& guid) {
+  TADOQuery q;
+  q.SetConnection(connection);
+  q.SetSQL(QStringLiteral("SELECT Код_объекта FROM Объект WHERE GUID = '%1'").arg(guid));
+  q.Open();
+  return q.Eof() ? 0 : q.Fields(0).AsInteger();
+}
+
+// Gives a stored object the entries its card requires and lacks (each
+// saved as it is chosen), typical entries only into empty dictionaries.
+void MendDemoObject(IPowerInfoSystem* Info, TADOConnection* connection, int32_t id, TDemoUpdate& result) {
+  ComPtr<IPowerObject> object = id > 0 ? Info->ObjectByID(id) : ComPtr<IPowerObject>();
+  if (!object || object->Id() <= 0) return;
+  try {
+    int chosen = 0;
+    const QList<TCardDictionaryNeed> unmet = FillRequiredDictionaryFields(
+        object, [connection](const TCardDictionaryNeed& Need) { AddDemoDictionaryEntries(connection, Need, true); },
+        &chosen);
+    for (const TCardDictionaryNeed& need : unmet)
+      result.Unmet << QStringLiteral("\"%1\": поле \"%2\" не заполнено: справочник \"%3\" уже заполнен, но в нем нет "
+                                     "подходящей записи; добавьте ее кнопкой \"...\" рядом с полем в карточке объекта")
+                          .arg(object->Name(), need.Field, need.Dictionary);
+    if (chosen > 0) ++result.Saved;
+  } catch (const std::exception& e) {
+    result.Unmet << QStringLiteral("\"%1\": не записан: %2").arg(object->Name(), QString::fromUtf8(e.what()));
+  }
+}
+
+}  // namespace
+
+TDemoUpdate UpdateDemoNetwork(IPowerInfoSystem* Info) {
+  auto* info = dynamic_cast<TPowerInfoSystem*>(Info);
+  if (!info || !info->DBWorkModule() || !info->DBWorkModule()->ADOConnection()->Connected())
+    throw Exception(QStringLiteral("Демонстрационная сеть: нет подключения к базе данных"));
+  TADOConnection* connection = info->DBWorkModule()->ADOConnection();
+  TDemoUpdate result;
+  // Up to date while every dictionary the demo fills holds a row: the cards
+  // are then not opened at every start.
+  {
+    QStringList empty;
+    for (const QString& table : DemoDictionaryTables())
+      empty << QStringLiteral("SELECT 1 WHERE NOT EXISTS (SELECT 1 FROM %1)").arg(table);
+    TADOQuery query;
+    query.SetConnection(connection);
+    query.SetSQL(empty.join(QStringLiteral(" UNION ALL ")));
+    query.Open();
+    if (query.Eof()) return result;
+  }
+  QHash<QString, int32_t> ids;
+  {
+    TADOQuery query;
+    query.SetConnection(connection);
+    query.SetSQL(QStringLiteral("SELECT GUID, Код_объекта FROM Объект WHERE GUID LIKE '{D3E40000-%'"));
+    query.Open();
+    for (; !query.Eof(); query.Next()) ids.insert(query.FieldByName(QStringLiteral("GUID")).AsString(),
+                                                  query.FieldByName(QStringLiteral("Код_объекта")).AsInteger());
+  }
+  // Owners before what they own, as they were made.
+  for (const TDemoObject& o : DemoNetworkObjects())
+    if (const int32_t id = ids.value(QString::fromLatin1(o.Key)); id > 0 && o.Type != potTrashCan)
+      MendDemoObject(Info, connection, id, result);
+
+  // The larger network: its net, then the first line and support, whose
+  // newly given values the copies take where theirs are null.
+  MendDemoObject(Info, connection, IdByGUID(connection, LargeDemoLineGUID(0)), result);
+  const struct {
+    int32_t Type;
+    const char* Table;
+    QString Template;
+    const char* Prefix;
+  } copies[] = {{potLine10, "Линия", LargeDemoLineGUID(1), "{D3E50000-"},
+                {potSupport, "Опора", LargeDemoSupportGUID(1, 1), "{D3E60000-"}};
+  for (const auto& c : copies) {
+    const int32_t id = IdByGUID(connection, c.Template);
+    if (id <= 0) continue;
+    const QString table = QString::fromUtf8(c.Table);
+    const QSet<QString> before = NullColumns(connection, table, id);
+    MendDemoObject(Info, connection, id, result);
+    const QSet<QString> given = before - NullColumns(connection, table, id);
+    if (given.isEmpty()) continue;
+    const QString key = ColumnsAfterId(connection, table).front();
+    QStringList sets;
+    for (const QString& column : given) sets << QStringLiteral("%1 = COALESCE(t.%1, s.%1)").arg(column);
+    connection->Execute(QStringLiteral("UPDATE %1 t SET %2 FROM %1 s, Объект o WHERE s.%3 = %4 AND o.Код_объекта = "
+                                       "t.%3 AND o.Код_типа_объекта = %5 AND o.GUID LIKE '%6%' AND t.%3 <> %4")
+                            .arg(table, sets.join(u','), key)
+                            .arg(id)
+                            .arg(c.Type)
+                            .arg(QString::fromLatin1(c.Prefix)));
+  }
+  return result;
 }
 
 }  // namespace tavex

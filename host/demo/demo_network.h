@@ -6,6 +6,7 @@
 // fixed GUIDs that the demo map's features link to.
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <vector>
 
@@ -36,6 +37,21 @@ const std::vector<TDemoTelemetryCode>& DemoTelemetryCodes();
 // GUID; objects whose GUID is already stored are left as they are, so a
 // second run adds nothing. Answers how many were made. Raises on failure.
 int CreateDemoNetwork(IPowerInfoSystem* Info);
+
+// Brings the stored demo objects of a database made by an earlier version
+// (its demo objects without the dictionary entries their cards require, the
+// dictionaries empty) up to date, so each saves from its card after an edit:
+// every required dictionary field left empty gets the first entry its card
+// offers, and a dictionary its card finds empty gets the demo's typical
+// entries; a dictionary holding any row is the user's and is never added
+// to. The larger network's copies follow their first line and support, in
+// set-based statements. Objects are never made or removed (a demo object
+// the user deleted stays deleted). Raises only when not connected.
+struct TDemoUpdate {
+  int Saved = 0;       // objects given entries and saved
+  QStringList Unmet;   // what is still missing, one line each, in the user's words
+};
+TDemoUpdate UpdateDemoNetwork(IPowerInfoSystem* Info);
 
 // The larger demo network, to feel the speed on many objects: one net
 // carrying the 10 kV class (so the catalogue lists its lines) with Lines

@@ -2,6 +2,7 @@
 // object loads back through the object model, and quick information of a
 // figure of the demo map shows its object read from the database.
 #include "host/demo/demo_network.h"
+#include "host/demo/demo_dictionaries.h"
 
 #include <gtest/gtest.h>
 
@@ -402,6 +403,27 @@ QStringList SaveProblems(TDataFrameForm& Card, const ui::ScriptedAnswers& Answer
   return problems;
 }
 
+// Opens the object's card, types at the end of its name and presses
+// "Записать": whether the name was stored (what went wrong into Problems).
+bool SavesAfterAnEdit(IPowerInfoSystem& Info, IPowerObject& Object, const QString& Kind, QStringList& Problems) {
+  ui::ScriptedAnswers answers;
+  TDemoCardWindow window;
+  TDataFrameForm* card = window.OpenOn(Info, Object);
+  if (!card || !card->NameEdit()) {
+    Problems << Kind + QStringLiteral(": карточка не открылась");
+    return false;
+  }
+  const QString name = Object.Name() + u'x';
+  AppendToName(*card, QStringLiteral("x"));
+  card->SaveButton()->click();
+  Problems << SaveProblems(*card, answers, Kind);
+  QSqlQuery q(testing::Database());
+  q.exec(QStringLiteral("SELECT Наименование FROM Объект WHERE Код_объекта = %1").arg(Object.Id()));
+  if (q.next() && q.value(0).toString() == name) return true;
+  Problems << Kind + QStringLiteral(": имя не записано");
+  return false;
+}
+
 // The demo's own objects save from their cards after an edit: the cards'
 // checks pass on them (the dictionary entries they require among them), and
 // a new object of each kind, added beside a demo object, saves with the
@@ -420,23 +442,7 @@ TEST_F(DemoNetworkTest, EveryDemoObjectAndANewOneOfItsKindSaveFromTheirCards) {
       problems << kind + QStringLiteral(": нет объекта");
       continue;
     }
-    {
-      ui::ScriptedAnswers answers;
-      TDemoCardWindow window;
-      TDataFrameForm* card = window.OpenOn(*FInfo, *object);
-      if (!card || !card->NameEdit()) {
-        problems << kind + QStringLiteral(": карточка не открылась");
-        continue;
-      }
-      AppendToName(*card, QStringLiteral("x"));
-      card->SaveButton()->click();
-      problems << SaveProblems(*card, answers, kind);
-      if (Value(QStringLiteral("SELECT Наименование FROM Объект WHERE Код_объекта = %1").arg(object->Id())) ==
-          kind + u'x')
-        ++saved;
-      else
-        problems << kind + QStringLiteral(": имя не записано");
-    }
+    saved += SavesAfterAnEdit(*FInfo, *object, kind, problems);
     // A new one of the kind under the same owner (once a kind).
     ComPtr<IPowerObject> owner = object->OwnerObject();
     if (!owner || newKinds.contains(o.Type)) continue;
@@ -465,6 +471,185 @@ TEST_F(DemoNetworkTest, EveryDemoObjectAndANewOneOfItsKindSaveFromTheirCards) {
   EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
   EXPECT_GE(saved, 20);
   EXPECT_GE(added, 14);
+}
+
+// A new object of every kind the catalogue's Add menu offers under a demo
+// object (the menu as the window builds it) saves from its card with a name
+// and the first entry of each list its card requires; where such a list
+// offers nothing, the refusal names the dictionary and the button to fill it.
+TEST_F(DemoNetworkTest, EveryKindTheAddMenuOffersSavesOrNamesTheEmptyDictionaryAndItsButton) {
+  CreateDemoNetwork(FInfo.get());
+  SetCatalogueInfoSystem(ComPtr<IPowerInfoSystem>(FInfo.get()));
+  QStringList problems;
+  QSet<int32_t> tried;
+  QStringList cardless;
+  int saved = 0, told = 0;
+  for (const TDemoObject& o : DemoNetworkObjects()) {
+    ComPtr<IPowerObject> owner = FInfo->ObjectByGUID(QString::fromLatin1(o.Key));
+    if (!owner || o.Type == potTrashCan) continue;
+    QList<int32_t> kinds;
+    {
+      TDemoCardWindow window;
+      window.OpenOn(*FInfo, *owner);
+      std::function<void(const QList<TObjectDataForm::TAddMenuItem>&)> walk =
+          [&](const QList<TObjectDataForm::TAddMenuItem>& Items) {
+            for (const auto& item : Items) {
+              if (item.Type != 0 && !tried.contains(item.Type)) kinds << item.Type;
+              walk(item.Items);
+            }
+          };
+      walk(window.AddMenuItems());
+    }
+    for (int32_t type : kinds) {
+      tried.insert(type);
+      const QString kind = QStringLiteral("%1 (%2) в \"%3\"").arg(CardKindOf(type) ? CardKindOf(type)->ClassName : "?")
+                               .arg(type)
+                               .arg(owner->Name());
+      ui::ScriptedAnswers answers;
+      for (int i = 0; i < 4; ++i) answers.Answer(ui::mrOk);
+      if (!CardKindOf(type)) {
+        // No card of its own to save it from (told in the output, not here).
+        cardless << kind;
+        continue;
+      }
+      TDemoCardWindow window;
+      TDataFrameForm* card = window.OpenOn(*FInfo, *owner, type);
+      if (!card || card->DataObj()->Id() > 0) {
+        problems << kind + QStringLiteral(": карточка нового объекта не открылась");
+        continue;
+      }
+      if (card->NameEdit()) AppendToName(*card, QStringLiteral("New %1").arg(type));
+      // What else the card requires, as a user fills it: a number, a fixed text.
+      for (const TCardField& f : card->Fields().Fields()) {
+        if (f.RequiredMessage.isEmpty()) continue;
+        const QVariant value = TCardFields::ControlValue(f);
+        if ((f.Kind == cckCombo || f.Kind == cckTreeCombo) && value.toInt() <= 0 && TCardFields::FirstOffered(f) > 0)
+          card->Fields().SetControlValue(f, TCardFields::FirstOffered(f));
+        else if (f.Kind == cckInteger && value.toInt() == 0)
+          card->Fields().SetControlValue(f, 1);
+        else if (f.Kind == cckTextCombo && value.toString().isEmpty() && !f.Items.isEmpty())
+          card->Fields().SetControlValue(f, f.Items.front());
+        else
+          continue;
+        if (f.OnChange) f.OnChange();
+      }
+      if (card->SaveButton()) card->SaveButton()->click();
+      if (card->DataObj() && card->DataObj()->Id() > 0) {
+        ++saved;
+      } else if (answers.LastText().contains(QStringLiteral("Справочник \"")) &&
+                 (answers.LastText().contains(QStringLiteral("кнопкой \"...\"")) ||
+                  answers.LastText().contains(QStringLiteral("\"Справочники...\"")))) {
+        ++told;
+      } else {
+        problems << kind + QStringLiteral(": не записан: ") + answers.LastText();
+      }
+    }
+  }
+  SetCatalogueInfoSystem({});
+  std::printf("%d kinds from the Add menu: %d saved, %d refused naming the empty dictionary\n", int(tried.size()),
+              saved, told);
+  if (!cardless.isEmpty()) std::printf("kinds without a card: %s\n", qPrintable(cardless.join(QStringLiteral("; "))));
+  EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+  EXPECT_GE(int(tried.size()), 20);
+}
+
+// The database an earlier version made: the demo objects without the
+// dictionary entries their cards require, those dictionaries empty (the
+// suite's other objects keep theirs).
+void AsAnEarlierVersionMadeIt() {
+  QStringList tables;
+  for (const QString& t : DemoDictionaryTables()) tables << u'\'' + t + u'\'';
+  QSqlQuery q(testing::Database());
+  ASSERT_TRUE(q.exec(QStringLiteral(
+      "SELECT r.relname, a.attname, lower(r.relname) IN (%1), k.attname FROM pg_constraint c JOIN pg_class r ON "
+      "r.oid = c.conrelid JOIN pg_class d ON d.oid = c.confrelid JOIN pg_attribute a ON a.attrelid = c.conrelid AND "
+      "a.attnum = ANY (c.conkey) JOIN pg_attribute k ON k.attrelid = c.conrelid AND k.attnum = 1 WHERE c.contype = "
+      "'f' AND lower(d.relname) IN (%1)")
+                         .arg(tables.join(u','))));
+  QStringList statements;
+  while (q.next())
+    if (!q.value(2).toBool())
+      statements << QStringLiteral("UPDATE \"%1\" SET \"%2\" = NULL WHERE \"%3\" IN (SELECT Код_объекта FROM Объект "
+                                   "WHERE GUID LIKE '{D3E%')")
+                        .arg(q.value(0).toString(), q.value(1).toString(), q.value(3).toString());
+  QStringList deletes;
+  for (const QString& t : DemoDictionaryTables()) deletes << QStringLiteral("DELETE FROM %1").arg(t);
+  for (const QString& sql : statements) ASSERT_TRUE(QSqlQuery(testing::Database()).exec(sql)) << sql.toStdString();
+  // A dictionary whose entries another one links is emptied after it.
+  for (int pass = 0; pass < 4 && !deletes.isEmpty(); ++pass)
+    for (auto it = deletes.begin(); it != deletes.end();)
+      it = QSqlQuery(testing::Database()).exec(*it) ? deletes.erase(it) : it + 1;
+  ASSERT_TRUE(deletes.isEmpty()) << deletes.join(u'\n').toStdString();
+}
+
+// Such a database brought up to date as scripts/local-db does on every
+// start: every demo object, the larger network's copies among them, saves
+// from its card after an edit; a dictionary the user filled keeps only the
+// user's entries, which the demo objects then take; nothing is made, and a
+// second update changes nothing.
+// A database of its own: the dictionaries are emptied.
+class DemoUpdateTest : public DemoNetworkTest {};
+
+TEST_F(DemoUpdateTest, AnEarlierVersionsDemoBroughtUpToDateSavesFromItsCardsAndKeepsTheUsersDictionaries) {
+  CreateDemoNetwork(FInfo.get());
+  CreateLargeDemoNetwork(FInfo.get(), 2, 3);
+  AsAnEarlierVersionMadeIt();
+  ASSERT_EQ(Value(QStringLiteral("SELECT count(*) FROM Подстанция п JOIN Объект д ON д.Код_объекта = п.Код_подстанции "
+                                 "AND д.GUID LIKE '{D3E%' WHERE п.Код_типа_подстанции IS NOT NULL")),
+            "0");
+  // The user's own support kind, of the lines' class.
+  Exec(QStringLiteral("INSERT INTO Справочник_видов_опор (Описание, Код_класса_напряжения) VALUES ('Своя', %1)")
+           .arg(KVToVoltageClass(10)));
+  const QString objects = Value(QStringLiteral("SELECT count(*) FROM Объект"));
+  SetCatalogueInfoSystem(ComPtr<IPowerInfoSystem>(FInfo.get()));
+  {
+    // What the user met before: the save refused for the empty dictionary.
+    ComPtr<IPowerObject> north = FInfo->ObjectByGUID(QStringLiteral("{D3E40000-0000-4000-8000-000000000002}"));
+    ASSERT_TRUE(north);
+    ui::ScriptedAnswers answers;
+    answers.Answer(ui::mrOk);
+    TDemoCardWindow window;
+    TDataFrameForm* card = window.OpenOn(*FInfo, *north);
+    ASSERT_TRUE(card);
+    AppendToName(*card, QStringLiteral("x"));
+    card->SaveButton()->click();
+    EXPECT_TRUE(answers.LastText().contains(QStringLiteral("Типы подстанций"))) << answers.LastText().toStdString();
+    EXPECT_TRUE(card->Modified());
+  }
+
+  const TDemoUpdate done = UpdateDemoNetwork(FInfo.get());
+  EXPECT_TRUE(done.Unmet.isEmpty()) << done.Unmet.join(u'\n').toStdString();
+  EXPECT_GE(done.Saved, 15);
+  EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM Объект")), objects);
+  EXPECT_EQ(Value(QStringLiteral("SELECT string_agg(Описание, ',') FROM Справочник_видов_опор")), "Своя");
+  const QString demo = QStringLiteral(" JOIN Объект д ON д.Код_объекта = %1 AND д.GUID LIKE '{D3E%' ");
+  EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM Опора о") + demo.arg("о.Код_опоры") +
+                  QStringLiteral("JOIN Справочник_видов_опор в ON в.Код_вида_опоры = о.Код_вида_опоры WHERE в.Описание "
+                                 "= 'Своя'")),
+            Value(QStringLiteral("SELECT count(*) FROM Опора о") + demo.arg("о.Код_опоры")));
+  EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM Подстанция п") + demo.arg("п.Код_подстанции") +
+                  QStringLiteral("WHERE п.Код_типа_подстанции IS NULL")),
+            "0");
+
+  QStringList problems;
+  int saved = 0;
+  std::vector<QString> keys;
+  for (const TDemoObject& o : DemoNetworkObjects())
+    if (CardKindOf(o.Type) && o.Type != potTrashCan) keys.push_back(QString::fromLatin1(o.Key));
+  keys.push_back(LargeDemoLineGUID(2));
+  keys.push_back(LargeDemoSupportGUID(2, 3));
+  for (const QString& key : keys) {
+    ComPtr<IPowerObject> object = FInfo->ObjectByGUID(key);
+    if (!object) {
+      problems << key + QStringLiteral(": нет объекта");
+      continue;
+    }
+    saved += SavesAfterAnEdit(*FInfo, *object, object->Name(), problems);
+  }
+  SetCatalogueInfoSystem({});
+  EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+  EXPECT_EQ(saved, int(keys.size()));
+  EXPECT_EQ(UpdateDemoNetwork(FInfo.get()).Saved, 0);
 }
 
 // A new object's node shows it is not stored (greyed, with a hint) while a

@@ -35,7 +35,9 @@ bool RequiredDictionary(const TCardField& Field) {
 }  // namespace
 
 QList<TCardDictionaryNeed> FillRequiredDictionaryFields(
-    const ComPtr<IPowerObject>& Object, const std::function<void(const TCardDictionaryNeed&)>& AddEntries) {
+    const ComPtr<IPowerObject>& Object, const std::function<void(const TCardDictionaryNeed&)>& AddEntries,
+    int* Chosen) {
+  if (Chosen) *Chosen = 0;
   const TCardKind* kind = Object ? CardKindOf(Object->ObjectTypeID()) : nullptr;
   if (!kind || !kind->Create) return {};
   std::unique_ptr<TDataFrameForm> card = kind->Create(nullptr);
@@ -58,6 +60,10 @@ QList<TCardDictionaryNeed> FillRequiredDictionaryFields(
     const TCardField& f = fields.Fields()[next];
     if (const int32_t key = TCardFields::FirstOffered(f); key > 0) {
       f.Set(Object.get(), key);
+      if (Chosen) ++*Chosen;
+      // A card reads a stored object again as it reloads: the choice is
+      // stored first, or it would be lost.
+      if (Object->Id() > 0) Object->Post();
       card->ReloadFrame();
     } else {
       unmet << NeedOf(f);

@@ -25,9 +25,12 @@ struct TCardDictionaryNeed {
 // required dictionary field that is empty the first entry its list offers.
 // AddEntries is called once for each such dictionary that offers none; the
 // card then lists its entries again. The entries chosen are written into
-// the object, which is not saved. Answers the fields still without an
+// the object; a new one is not saved, a stored one is saved after each
+// entry chosen (its card reads it again from the database). Answers the fields still without an
 // entry (none when the object now passes its card's dictionary checks).
+// Chosen, when given, gets the number of fields given an entry.
 QList<TCardDictionaryNeed> FillRequiredDictionaryFields(
-    const ComPtr<IPowerObject>& Object, const std::function<void(const TCardDictionaryNeed&)>& AddEntries);
+    const ComPtr<IPowerObject>& Object, const std::function<void(const TCardDictionaryNeed&)>& AddEntries,
+    int* Chosen = nullptr);
 
 }  // namespace tavex

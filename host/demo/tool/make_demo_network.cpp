@@ -2,6 +2,12 @@
 // the demo network (scripts/local-db runs it when it makes the database).
 // Objects already there are kept.
 //
+// tavex-demo-network --update SOCKET_DIR PORT DATABASE: brings the demo
+// objects of a database made by an earlier version up to date (the entries
+// their cards require, typical entries only into empty dictionaries); makes
+// no object (scripts/local-db runs it on a database that exists). What is
+// still missing is told on stdout.
+//
 // tavex-demo-network --size N --project TEMPLATE OUT SOCKET_DIR PORT DATABASE:
 // the larger demo network of about N objects (made anew), and OUT, the
 // project TEMPLATE with its own map of that network in place of its maps.
@@ -31,7 +37,7 @@ namespace {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: tavex-demo-network SOCKET_DIR PORT DATABASE\n"
+               "usage: tavex-demo-network [--update] SOCKET_DIR PORT DATABASE\n"
                "       tavex-demo-network --size N --project TEMPLATE OUT SOCKET_DIR PORT DATABASE\n");
   return 2;
 }
@@ -53,6 +59,9 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
   int size = 0;
   QString templateName, out;
+  const bool update = !args.isEmpty() && args.front() == QStringLiteral("--update");
+  if (update) args.removeFirst();
+  if (update && !args.isEmpty() && args.front() == QStringLiteral("--size")) return Usage();
   if (!args.isEmpty() && args.front() == QStringLiteral("--size")) {
     bool ok = false;
     if (args.size() != 8 || args[2] != QStringLiteral("--project")) return Usage();
@@ -82,7 +91,12 @@ int main(int argc, char** argv) {
     info->SetDBConnectionString(QStringLiteral("Provider=PostgreSQL.1;Data Source=%1:%2;Location=%3;User ID=%4")
                                     .arg(args[0], args[1], args[2], kOwnerRoleName));
     if (!TryConnectDatabase()) throw Exception(QStringLiteral("нет подключения к базе данных"));
-    if (size > 0) {
+    if (update) {
+      const TDemoUpdate done = UpdateDemoNetwork(info.get());
+      std::printf("demo network: %d objects brought up to date in %lld ms\n", done.Saved,
+                  static_cast<long long>(clock.elapsed()));
+      for (const QString& line : done.Unmet) std::printf("demo network: %s\n", qPrintable(line));
+    } else if (size > 0) {
       // About a hundredth of the objects are lines, the rest their supports.
       const int lines = std::max(1, size / 100);
       const int perLine = std::max(1, (size - 1 - lines + lines - 1) / lines);

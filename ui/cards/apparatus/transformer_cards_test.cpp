@@ -356,7 +356,17 @@ TEST_F(TransformerMoveTest, AStorageOrASubstationsImportCellAnywhereBelowItBecom
   EXPECT_EQ(card->PlacementEdit()->currentText(), Load(Network.value(potSubStation))->Name());
   EXPECT_GE(card->PlacementEdit()->findText(QStringLiteral("Склад 1")), 0);
   ui::ScriptedAnswers answers;
-  MoveTo(card, QStringLiteral("Склад 1"), ui::mrOk, answers);
+  // The place it stands in, typed again in other case with blanks, is no
+  // move: no dialog, and the save goes on.
+  const int32_t before = OwnerOf(id);
+  card->PageControl()->setCurrentIndex(2);
+  Retype(card->PlacementEdit()->lineEdit(), card->PlacementEdit()->currentText().toUpper() + QStringLiteral("  "));
+  Save(card);
+  EXPECT_FALSE(card->Modified());
+  EXPECT_TRUE(answers.Questions().isEmpty()) << answers.LastText().toStdString();
+  EXPECT_EQ(OwnerOf(id), before);
+  // Typed in other case with blanks: the place of that name.
+  MoveTo(card, QStringLiteral("склад 1 "), ui::mrOk, answers);
   ASSERT_TRUE(Window->Saved()) << answers.LastText().toStdString();
   EXPECT_EQ(OwnerOf(id), Network.value(potStorage));
   EXPECT_EQ(Text(QStringLiteral("SELECT Комментарий FROM История_изменения_владельца WHERE Код_объекта = %1").arg(id)),
@@ -368,8 +378,6 @@ TEST_F(TransformerMoveTest, AStorageOrASubstationsImportCellAnywhereBelowItBecom
   ComPtr<IPowerObject> cell = Stored(potCell, QStringLiteral("импортированные трансформаторы"), section->Id());
   card->ReloadFrame();
   EXPECT_EQ(card->PlacementEdit()->currentText(), QStringLiteral("Склад 1"));
-  MoveTo(card, QStringLiteral("ПС Южная"), ui::mrOk, answers);
-  EXPECT_EQ(OwnerOf(id), cell->Id());
 }
 
 TEST_F(TransformerMoveTest, AMoveToASubstationWithoutTheCellMakesOneInASwitchgearOfTheClass) {

@@ -274,7 +274,9 @@ void TTrans2WFrm::AfterLoad() {
 bool TTrans2WFrm::PostFrame() {
   auto* name = dynamic_cast<QLineEdit*>(NameEdit());
   const bool named = name && !name->text().isEmpty() && FieldValue("TypeEdit").toInt() > 0;
-  if (named && FPlacement->currentText() != FFormerPlacement && !MoveTransformer(DataObj(), FPlacement->currentText()))
+  // The place shown again, in other case or with blanks, is no move.
+  const QString place = FPlacement->currentText().trimmed();
+  if (named && place.compare(FFormerPlacement.trimmed(), Qt::CaseInsensitive) != 0 && !MoveTransformer(DataObj(), place))
     return false;
   return TTreeTransformerCard::PostFrame();
 }

@@ -93,11 +93,15 @@ QString TransformerPlacement(IPowerObject* Transformer) {
 int32_t MoveTargetOwner(IPowerObject* Transformer, const QString& Place) {
   ComPtr<IPowerInfoSystem> pis = Transformer ? Transformer->InfoSystem() : ComPtr<IPowerInfoSystem>();
   if (!pis) return 0;
-  const int32_t placeId = FirstId(QStringLiteral("SELECT Код_объекта FROM Объект WHERE Наименование = :Place and "
-                                                 "(Код_типа_объекта = %1 or Код_типа_объекта = %2)")
+  // The place as typed may differ from its name by case and blanks; a name
+  // of exactly that text comes first.
+  const QString typed = Place.trimmed();
+  const int32_t placeId = FirstId(QStringLiteral("SELECT Код_объекта FROM Объект WHERE lower(Наименование) = lower(:Place) "
+                                                 "and (Код_типа_объекта = %1 or Код_типа_объекта = %2) ORDER BY CASE "
+                                                 "WHEN Наименование = :Exact THEN 0 ELSE 1 END, Код_объекта")
                                       .arg(potSubStation)
                                       .arg(potStorage),
-                                  {{QStringLiteral("Place"), Place}});
+                                  {{QStringLiteral("Place"), typed}, {QStringLiteral("Exact"), typed}});
   ComPtr<IPowerObject> place = placeId > 0 ? pis->ObjectByID(placeId) : ComPtr<IPowerObject>();
   if (!place) return 0;
   if (place->ObjectTypeID() == potStorage) return place->Id();
@@ -135,9 +139,10 @@ bool MoveTransformer(IPowerObject* Transformer, const QString& Place) {
   const int32_t owner = MoveTargetOwner(Transformer, Place);
   // A move nowhere is refused, so the user is never told a move happened.
   if (owner <= 0) {
-    ui::MessageDlg(QStringLiteral("Не удалось переместить трансформатор в \"%1\": это не подстанция и не склад, "
-                                  "или в подстанции нет ячейки \"%2\" и РУ класса напряжения трансформатора")
-                       .arg(Place, kImportedCell),
+    ui::MessageDlg(QStringLiteral("Не удалось переместить трансформатор в \"%1\" (поле \"Размещение\"): это не "
+                                  "подстанция и не склад, или в подстанции нет ячейки \"%2\" и РУ класса напряжения "
+                                  "трансформатора")
+                       .arg(Place.trimmed(), kImportedCell),
                    ui::mtError, ui::mbOKOnly);
     return false;
   }

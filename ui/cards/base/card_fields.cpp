@@ -439,14 +439,26 @@ QString TCardFields::TypedTextRefusal(const TCardField& Field) {
   const QVariant typed = line->property(kTypedText);
   if (!typed.isValid() || typed.toString() != line->text()) return QString();
   const QString text = line->text().trimmed();
-  // A tree's leaf of exactly that text is the entry meant.
-  if (auto* tree = dynamic_cast<TTreeEdit*>(Field.Control); tree && !text.isEmpty())
-    for (QTreeWidgetItemIterator it(tree->TreeView()); *it; ++it)
-      if ((*it)->childCount() == 0 && (*it)->text(0) == text && (*it)->data(0, kNodeDataRole).toInt() > 0) {
-        SetControlValue(Field, (*it)->data(0, kNodeDataRole).toInt());
-        line->setProperty(kTypedText, QVariant());
-        return QString();
+  // A tree's leaf of that text is the entry meant: of exactly that text, or
+  // else the only one that differs from it by case and blanks alone.
+  if (auto* tree = dynamic_cast<TTreeEdit*>(Field.Control); tree && !text.isEmpty()) {
+    int32_t exact = 0, loose = 0, looseCount = 0;
+    for (QTreeWidgetItemIterator it(tree->TreeView()); *it && !exact; ++it) {
+      const int32_t key = (*it)->data(0, kNodeDataRole).toInt();
+      if ((*it)->childCount() != 0 || key <= 0) continue;
+      if ((*it)->text(0) == text)
+        exact = key;
+      else if ((*it)->text(0).trimmed().compare(text, Qt::CaseInsensitive) == 0 && loose != key) {
+        loose = key;
+        ++looseCount;
       }
+    }
+    if (const int32_t key = exact ? exact : looseCount == 1 ? loose : 0) {
+      SetControlValue(Field, key);
+      line->setProperty(kTypedText, QVariant());
+      return QString();
+    }
+  }
   // The edit shows the chosen entry again, so the next save goes on.
   const QVariant chosen = ControlValue(Field);
   SetControlValue(Field, chosen);

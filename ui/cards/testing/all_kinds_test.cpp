@@ -11,8 +11,12 @@
 #include <QHash>
 #include <QSet>
 #include <QSqlQuery>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidgetItemIterator>
 
 #include "controls/edits/complex_edit.h"
+#include "controls/trees/tree_edit.h"
 
 #include "platform/ui/scripted_answers.h"
 #include "ui/cards/base/data_frame_form.h"
@@ -138,8 +142,147 @@ TEST_F(AllCardKindsTest, TextPutIntoAnyListIsKeptOrRefusedNamingTheField) {
       card->DataObj()->Refresh();
       card->ReloadFrame();
     }
+    // The card keeps its page for the next to open: the first again.
+    if (auto* pages = card->findChild<QTabWidget*>(QStringLiteral("PageControl1"))) pages->setCurrentIndex(0);
   }
   EXPECT_GT(lists, 20);
+  EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+}
+
+// Typed key by key into every list that takes keys, and saved with a click
+// on "Записать" (so the list loses its focus first): text that differs from
+// an entry of a dictionary tree only by case and blanks chooses that entry;
+// text that names no entry is kept where the field stores text, or refused
+// naming the field with nothing of it stored.
+TEST_F(AllCardKindsTest, TextTypedIntoAListChoosesTheEntryItNamesOrIsRefusedNamingTheField) {
+  const TFixtureNetwork network = BuildFixtureNetwork(*Cards);
+  QStringList problems;
+  int chosen = 0, refused = 0;
+  for (int32_t type : RegisteredCardTypeCodes()) {
+    if (!network.contains(type)) continue;
+    ComPtr<IPowerObject> object = Load(network.value(type));
+    cards_test::TCardWindow window;
+    if (!object || !window.OpenOn(*Cards, object)) continue;
+    TDataFrameForm* card = window.Card();
+    const QString kind = CardKindOf(type)->ClassName;
+    for (const TCardField& f : card->Fields().Fields()) {
+      auto* edit = dynamic_cast<TCustomComplexEdit*>(f.Control);
+      if (!TakesText(f) || !edit || !edit->EditorEnabled() || !edit->isVisibleTo(card)) continue;
+      const QString name = kind + u'.' + f.Control->objectName();
+      const QString caption = f.Caption.trimmed().remove(QRegularExpression(QStringLiteral(":$")));
+      auto* line = static_cast<QLineEdit*>(f.Control);
+      auto typeAndSave = [&](const QString& Text, ui::ScriptedAnswers& Answers) {
+        if (auto* pages = card->findChild<QTabWidget*>(QStringLiteral("PageControl1")))
+          for (int i = 0; i < pages->count(); ++i)
+            if (pages->widget(i)->isAncestorOf(line)) pages->setCurrentIndex(i);
+        line->setFocus();
+        line->selectAll();
+        QTest::keyClick(line, Qt::Key_Delete);
+        cards_test::TypeText(line, Text);
+        Answers.Answer(ui::mrOk);
+        if (!card->SaveButton()->isEnabled()) problems << name + QStringLiteral(": \"Записать\" недоступна после ввода");
+        QTest::mouseClick(card->SaveButton(), Qt::LeftButton);
+      };
+      // An entry other than the one chosen, typed in other case with blanks.
+      int32_t entry = 0;
+      QString entryText;
+      if (auto* tree = dynamic_cast<TTreeEdit*>(f.Control))
+        for (QTreeWidgetItemIterator it(tree->TreeView()); *it && !entry; ++it)
+          if (const int32_t key = (*it)->data(0, kNodeDataRole).toInt();
+              key > 0 && (*it)->childCount() == 0 && key != TCardFields::ControlValue(f).toInt()) {
+            entry = key;
+            entryText = (*it)->text(0);
+          }
+      if (entry > 0) {
+        const QString loose = (entryText.toUpper() != entryText ? entryText.toUpper() : entryText.toLower()) + "  ";
+        ui::ScriptedAnswers answers;
+        typeAndSave(loose, answers);
+        // Taken as the entry, whatever the card's other checks say of it
+        // (another entry may want more fields filled), and stored unless refused.
+        ComPtr<IPowerObject> stored = Load(object->Id());
+        if (TCardFields::ControlValue(f).toInt() != entry || answers.LastText().contains(caption))
+          problems << name + QStringLiteral(": \"") + loose + QStringLiteral("\" не выбрал запись \"") + entryText +
+                          QStringLiteral("\" (") + answers.LastText() + u')';
+        else if (answers.Questions().isEmpty() && (!stored || f.Get(stored.get()).toInt() != entry))
+          problems << name + QStringLiteral(": запись \"") + entryText + QStringLiteral("\" не сохранена");
+        else
+          ++chosen;
+        card->DataObj()->Refresh();
+        card->ReloadFrame();
+      }
+      const QString typed = QStringLiteral("Нет такого значения");
+      ui::ScriptedAnswers answers;
+      const QVariant before = f.Get(card->DataObj());
+      typeAndSave(typed, answers);
+      ComPtr<IPowerObject> stored = Load(object->Id());
+      const QVariant kept = stored ? f.Get(stored.get()) : QVariant();
+      if (kept.toString() == typed) {
+      } else if (!answers.LastText().contains(QStringLiteral("\"%1\"").arg(caption))) {
+        problems << name + QStringLiteral(": текст пропал молча (") + answers.LastText() + u')';
+      } else {
+        ++refused;
+        if (kept != before) problems << name + QStringLiteral(": записано другое значение");
+      }
+      card->DataObj()->Refresh();
+      card->ReloadFrame();
+    }
+    // The card keeps its page for the next to open: the first again.
+    if (auto* pages = card->findChild<QTabWidget*>(QStringLiteral("PageControl1"))) pages->setCurrentIndex(0);
+  }
+  std::printf("%d lists chose the entry typed loosely, %d refused text of no entry\n", chosen, refused);
+  EXPECT_GT(chosen, 5);
+  EXPECT_GT(refused, 5);
+  EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+}
+
+// Text that is no number, pasted or typed into a number field of any card,
+// is never written as another number without a word: the field takes none
+// of it, or the save refuses it naming the field.
+TEST_F(AllCardKindsTest, TextThatIsNoNumberInANumberFieldIsNotStoredAsAnotherNumber) {
+  const TFixtureNetwork network = BuildFixtureNetwork(*Cards);
+  QStringList problems;
+  int fields = 0;
+  for (int32_t type : RegisteredCardTypeCodes()) {
+    if (!network.contains(type)) continue;
+    ComPtr<IPowerObject> object = Load(network.value(type));
+    cards_test::TCardWindow window;
+    if (!object || !window.OpenOn(*Cards, object)) continue;
+    TDataFrameForm* card = window.Card();
+    const QString kind = CardKindOf(type)->ClassName;
+    for (const TCardField& f : card->Fields().Fields()) {
+      auto* line = dynamic_cast<QLineEdit*>(f.Control);
+      if ((f.Kind != cckInteger && f.Kind != cckFloat) || !f.Set || !line || !line->isEnabled() || line->isReadOnly())
+        continue;
+      if (auto* edit = dynamic_cast<TCustomComplexEdit*>(f.Control); edit && !edit->EditorEnabled()) continue;
+      if (auto* pages = card->findChild<QTabWidget*>(QStringLiteral("PageControl1")))
+        for (int i = 0; i < pages->count(); ++i)
+          if (pages->widget(i)->isAncestorOf(line)) pages->setCurrentIndex(i);
+      if (!line->isVisibleTo(card)) continue;
+      ++fields;
+      const QString name = kind + u'.' + f.Control->objectName();
+      const QString caption = f.Caption.trimmed().remove(QRegularExpression(QStringLiteral(":$")));
+      const QVariant before = f.Get(card->DataObj());
+      QApplication::clipboard()->setText(QStringLiteral("12абв"));
+      line->setFocus();
+      line->selectAll();
+      QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
+      const QString shown = line->text();
+      ui::ScriptedAnswers answers;
+      answers.Answer(ui::mrOk);
+      QTest::mouseClick(card->SaveButton(), Qt::LeftButton);
+      ComPtr<IPowerObject> stored = Load(object->Id());
+      const QVariant kept = stored ? f.Get(stored.get()) : QVariant();
+      const bool named = answers.LastText().contains(QStringLiteral("\"%1\"").arg(caption));
+      if (shown.contains(QStringLiteral("абв")) && !named && kept != before)
+        problems << name + QStringLiteral(": \"") + shown + QStringLiteral("\" записано как ") + kept.toString() +
+                        QStringLiteral(" (") + answers.LastText() + u')';
+      card->DataObj()->Refresh();
+      card->ReloadFrame();
+    }
+    // The card keeps its page for the next to open: the first again.
+    if (auto* pages = card->findChild<QTabWidget*>(QStringLiteral("PageControl1"))) pages->setCurrentIndex(0);
+  }
+  EXPECT_GT(fields, 20);
   EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
 }
 
