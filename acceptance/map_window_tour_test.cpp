@@ -330,5 +330,70 @@ TEST(MapWindowTour, Step17LabelsStayWholeInsideTheWindowAndOverTheLines) {
   WaitFor([&] { return window->size() == before; });
 }
 
+// The database the tour works on stopped and started again by its own
+// script, as its administrator would.
+bool PgCluster(const QStringList& Args) {
+  QProcess p;
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  p.start(QStringLiteral("bash"), QStringList{QString::fromUtf8(TAVEX_PG_CLUSTER_SCRIPT)} + Args);
+  const bool ok = p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+  if (!ok) ADD_FAILURE() << "pg-cluster " << Args.join(u' ').toStdString() << ": " << p.readAll().toStdString();
+  return ok;
+}
+
+QString StatusLine() {
+  QStringList texts;
+  for (QLabel* label : Tour().Window->statusBar()->findChildren<QLabel*>()) texts << label->text();
+  return texts.join(u'|');
+}
+
+// With a line's card open from the map the database stops: the status line
+// says so within seconds, a box tells of it once (promising nothing), and
+// when the database is back the status line and a box say that too; the
+// card stays open meanwhile.
+TEST(MapWindowTour, Step18ALostLinkIsToldWhileACardIsOpen) {
+  ChooseTool(QStringLiteral("Ввод данных"));
+  QString lost, back, statusLost, statusBack;
+  bool cardOpen = false;
+  WhenModal([&](QWidget& card) {
+    cardOpen = true;
+    // The boxes come up over the card, each answered when it shows.
+    WhenModal([&](QWidget& box) {
+      lost = Texts(box).join(u' ');
+      PressButtonText(box, {QStringLiteral("OK"), QStringLiteral("ОК")});
+    }, 30000);
+    if (!PgCluster({QStringLiteral("stop"), Tour().DatabaseDir})) return card.close();
+    EXPECT_TRUE(WaitFor([&] { return (statusLost = StatusLine()).contains(QStringLiteral("нет связи")); }, 20000))
+        << "the status line still says: " << StatusLine().toStdString();
+    EXPECT_TRUE(WaitFor([] { return ModalAnswersDone(); }, 20000)) << "no box told of the loss";
+    Screenshot(QStringLiteral("link-lost"), &card);
+    WhenModal([&](QWidget& box) {
+      back = Texts(box).join(u' ');
+      PressButtonText(box, {QStringLiteral("OK"), QStringLiteral("ОК")});
+    }, 30000);
+    PgCluster({QStringLiteral("start"), Tour().DatabaseDir, QString::number(Tour().Port)});
+    EXPECT_TRUE(WaitFor([&] { return (statusBack = StatusLine()).contains(QStringLiteral("подключена")); }, 30000))
+        << "the status line still says: " << StatusLine().toStdString();
+    EXPECT_TRUE(WaitFor([] { return ModalAnswersDone(); }, 20000)) << "no box told of the return";
+    EXPECT_TRUE(card.isVisible()) << "the card did not stay open";
+    if (QPushButton* cancel = card.findChild<QPushButton*>(QStringLiteral("CancelButton")))
+      QTest::mouseClick(cancel, Qt::LeftButton);
+    else
+      card.close();
+  }, 20000);
+  ClickMap(QPointF(260, 55));
+  EXPECT_TRUE(WaitFor([] { return ModalAnswersDone(); }, 60000));
+  EXPECT_TRUE(cardOpen) << "no card opened from the map";
+  EXPECT_TRUE(lost.contains(QStringLiteral("Нет связи с базой данных"))) << lost.toStdString();
+  EXPECT_FALSE(lost.contains(QStringLiteral("будут записаны"))) << lost.toStdString();
+  EXPECT_TRUE(back.contains(QStringLiteral("восстановлена"))) << back.toStdString();
+  // The database answers again for what follows (the tour's own session
+  // went with the server).
+  QSqlDatabase db = Db();
+  db.close();
+  db.open();
+  EXPECT_EQ(Value(QStringLiteral("SELECT 1")).toInt(), 1);
+}
+
 }  // namespace
 }  // namespace tavex::tour

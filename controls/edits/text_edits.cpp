@@ -1,5 +1,9 @@
 #include "controls/edits/text_edits.h"
 
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextDocument>
+
 namespace tavex {
 
 TTextEdit::TTextEdit(QWidget* Parent) : TCustomTextEdit(Parent), FNoneText(QStringLiteral("(нет)")) {
@@ -61,6 +65,17 @@ void TComplexEdit::ButtonClick() {
 
 void TComplexEdit::UpDown(TUpDownDirection Direction) {
   if (OnUpDown) OnUpDown(this, Direction);
+}
+
+void LimitPlainTextLength(QPlainTextEdit* Memo, int Limit) {
+  if (!Memo || Limit <= 0) return;
+  QObject::connect(Memo, &QPlainTextEdit::textChanged, Memo, [Memo, Limit] {
+    if (Memo->document()->characterCount() - 1 <= Limit) return;
+    QTextCursor cursor(Memo->document());
+    cursor.setPosition(Limit);
+    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+  });
 }
 
 }  // namespace tavex

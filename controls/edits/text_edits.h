@@ -5,6 +5,8 @@
 
 #include "controls/edits/complex_edit.h"
 
+class QPlainTextEdit;
+
 namespace tavex {
 
 using TCheckValueEvent = std::function<void(TCustomComplexEdit* Sender)>;
@@ -66,5 +68,9 @@ class TComplexEdit : public TCustomUpDownEdit {
   void ButtonClick() override;
   void UpDown(TUpDownDirection Direction) override;
 };
+
+// Keeps a memo's text to Limit characters, typed or pasted (what passes the
+// limit is cut as it comes); Limit <= 0 leaves it free.
+void LimitPlainTextLength(QPlainTextEdit* Memo, int Limit);
 
 }  // namespace tavex

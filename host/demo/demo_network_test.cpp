@@ -26,6 +26,11 @@
 #include <QTemporaryDir>
 #include <set>
 #include <QLabel>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QPointer>
+#include <QStatusBar>
+#include <QTimer>
 #include <QSet>
 #include <QSqlQuery>
 
@@ -650,6 +655,152 @@ TEST_F(DemoUpdateTest, AnEarlierVersionsDemoBroughtUpToDateSavesFromItsCardsAndK
   EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
   EXPECT_EQ(saved, int(keys.size()));
   EXPECT_EQ(UpdateDemoNetwork(FInfo.get()).Saved, 0);
+}
+
+// The server stops and starts again while a modal window is open over the
+// main window (a line's card or a question box, opened inside the idle work
+// as a click its message loop dispatches opens them, or a question opened
+// outside it):
+// the main window's status line says "нет связи" (within a few of its polls)
+// while the box that tells of the loss waits for its OK, the box promises nothing, and the return is told
+// in the status line and a box too; the window stays open meanwhile. Each
+// step is taken by a polling timer inside the windows' own message loops,
+// as a user answers them.
+TEST_F(DemoNetworkTest, ALostLinkIsToldInTheStatusLineWhateverWindowIsOpenAndItsReturnToo) {
+  auto item = OpenDemoMap();
+  ASSERT_TRUE(item);
+  SetCatalogueInfoSystem(ComPtr<IPowerInfoSystem>(FInfo.get()));
+  InstallFormHelpers();
+  // Opening the project tried its own database first: that loss and return
+  // are told quietly here, before boxes are shown.
+  UpdateStatusText(FInfo.get());
+  const bool warned = ShowWarnMessages;
+  ShowWarnMessages = true;
+  host::TMainWindow window(FApp.get());
+  window.SetIdleInterval(50);
+  window.resize(900, 700);
+  window.show();
+  ui::SetMainForm(&window);
+  QApplication::processEvents();
+  auto statusLine = [&] {
+    QStringList texts;
+    for (QLabel* label : window.statusBar()->findChildren<QLabel*>()) texts << label->text();
+    return texts.join(u'|');
+  };
+  ASSERT_TRUE(QTest::qWaitFor([&] { return statusLine().contains(QStringLiteral("подключена")); }, 20000))
+      << statusLine().toStdString();
+  const int lineId = Value(QStringLiteral("SELECT min(Код_линии) FROM Линия")).toInt();
+  ComPtr<IPowerObject> line = FInfo->ObjectByID(lineId);
+  ASSERT_TRUE(line);
+  TSimplePowerObject object(line->Id());
+  object.SetInfoSystem(ComPtr<IPowerInfoSystem>(FInfo.get()));
+
+  enum TOpened { kCardInIdle, kQuestionInIdle, kQuestion };
+  for (const TOpened opened : {kCardInIdle, kQuestionInIdle, kQuestion}) {
+    const bool card = opened == kCardInIdle;
+    SCOPED_TRACE(card ? "a line's card" : opened == kQuestionInIdle ? "a question box of the idle work" : "a question box");
+    struct TSeen {
+      QString Lost, StatusLost, Back, StatusBack;
+      bool BaseOpen = true;
+      QString Failure;
+    } seen;
+    int step = 0, waits = 0;
+    bool stopped = false;
+    QPointer<QWidget> base;
+    QElapsedTimer since;
+    since.start();
+    QTimer poll;
+    poll.setInterval(50);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      auto answer = [](QMessageBox* b) { QTimer::singleShot(0, b, [b] { b->done(QMessageBox::Ok); }); };
+      // A liveness bound only: a step that never comes ends the test's windows.
+      if (since.elapsed() > 120000 && step < 4) {
+        seen.Failure = QStringLiteral("шаг %1 не наступил").arg(step);
+        if (stopped) testing::RestartPostgres();
+        stopped = false;
+        step = 4;
+      }
+      switch (step) {
+        case 0:
+          if (!modal) return;
+          base = modal;
+          testing::StopPostgres();
+          stopped = true;
+          step = 1;
+          return;
+        case 1:
+          // The box waits while the status line catches up (a tick or two).
+          if (!box || modal == base) return;
+          seen.Lost = box->text();
+          seen.StatusLost = statusLine();
+          seen.BaseOpen = base && base->isVisible();
+          if (!seen.StatusLost.contains(QStringLiteral("нет связи")) && ++waits < 100) return;
+          waits = 0;
+          answer(box);
+          step = 2;
+          return;
+        case 2:
+          if (modal != base) return;
+          testing::RestartPostgres();
+          stopped = false;
+          step = 3;
+          return;
+        case 3:
+          if (!box || modal == base) return;
+          seen.Back = box->text();
+          seen.StatusBack = statusLine();
+          seen.BaseOpen = seen.BaseOpen && base && base->isVisible();
+          if (!seen.StatusBack.contains(QStringLiteral("подключена")) && ++waits < 100) return;
+          answer(box);
+          step = 4;
+          return;
+        default:
+          if (modal && modal != base && (box = qobject_cast<QMessageBox*>(modal))) {
+            answer(box);
+          } else if (base) {
+            if (auto* b = qobject_cast<QMessageBox*>(base.data()))
+              answer(b);
+            else if (auto* d = qobject_cast<QDialog*>(base.data()))
+              QTimer::singleShot(0, d, [d] { d->reject(); });
+            base = nullptr;
+          }
+          return;
+      }
+    });
+    poll.start();
+    auto open = [&] {
+      if (card)
+        ShowObjectDataForm(object);
+      else
+        ui::MessageDlg(QStringLiteral("Продолжить?"), ui::mtConfirmation, ui::mbYesNo);
+    };
+    if (opened == kQuestion) {
+      open();
+    } else {
+      bool closed = false;
+      UICallQueue().Queue(
+          [&] {
+            open();
+            closed = true;
+          },
+          QStringLiteral("window"));
+      EXPECT_TRUE(QTest::qWaitFor([&] { return closed; }, 300000));
+    }
+    poll.stop();
+    EXPECT_TRUE(seen.Failure.isEmpty()) << seen.Failure.toStdString();
+    EXPECT_TRUE(seen.StatusLost.contains(QStringLiteral("нет связи"))) << seen.StatusLost.toStdString();
+    EXPECT_TRUE(seen.Lost.contains(QStringLiteral("Нет связи с базой данных"))) << seen.Lost.toStdString();
+    EXPECT_FALSE(seen.Lost.contains(QStringLiteral("будут записаны"))) << seen.Lost.toStdString();
+    EXPECT_TRUE(seen.Back.contains(QStringLiteral("восстановлена"))) << seen.Back.toStdString();
+    EXPECT_TRUE(seen.StatusBack.contains(QStringLiteral("подключена"))) << seen.StatusBack.toStdString();
+    EXPECT_TRUE(seen.BaseOpen) << "the window did not stay open";
+  }
+  ui::SetMainForm(nullptr);
+  ShowWarnMessages = warned;
+  UninstallFormHelpers();
+  SetCatalogueInfoSystem({});
 }
 
 // A new object's node shows it is not stored (greyed, with a hint) while a

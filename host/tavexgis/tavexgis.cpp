@@ -383,7 +383,12 @@ void TTavexgisRun::OpenProject() {
 // ends the loop on a stop signal.
 void TTavexgisRun::StartTimers() {
   if (!FWindow) {
-    QObject::connect(&FHeadlessIdle, &QTimer::timeout, [this] { FApp->Idle(); });
+    QObject::connect(&FHeadlessIdle, &QTimer::timeout, [this] {
+      // Started afresh: a window the idle work opens gets ticks too (Qt
+      // fires no timer again while its own tick runs).
+      FHeadlessIdle.start();
+      FApp->Idle();
+    });
     FHeadlessIdle.start(250);
   }
   QObject::connect(&FStopPoll, &QTimer::timeout, [] {

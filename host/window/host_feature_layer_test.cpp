@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QPicture>
+#include <QApplication>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cstdlib>
 
@@ -282,6 +284,133 @@ TEST(HostFeatureLabels, LabelsAreDrawnOverEveryLayersFigures) {
     EXPECT_GT(black, 20) << "the area's fill is drawn over the label";
     window.SetComposition(nullptr);
   }
+  StopRenderers();
+}
+
+
+// The view moved by wheel steps (zoomed in and out, panned with Shift and
+// Shift+Alt), each picture drawn in the window's small slices as its timer
+// draws it: after every step each label drawn lies whole inside the window,
+// none over another, and over the figures of every layer (an area of a
+// layer above the lines tints whatever it is drawn over, so a label's
+// glyphs stay pure black only when drawn after it).
+TEST(HostFeatureLabels, AfterWheelStepsLabelsStayWholeInsideTheWindowAndOverEveryLayer) {
+  StartRenderers();
+  auto lines = MakeComObject<THostLayer>("Сеть", 5, 1);
+  lines->AddFieldDef({QStringLiteral("_Text"), 2, 60});
+  for (int i = 1; i <= 400; ++i) {
+    const double x0 = ((i - 1) % 16) * 1100.0, y = ((i - 1) / 16) * 160.0;
+    auto line = lines->AddFeature(5, TGeometryType::Polyline, {QPointF(x0, y), QPointF(x0 + 1000, y)});
+    line->SetValueOf(QStringLiteral("_Text"), TVariant(QStringLiteral("ВЛ-10 кВ Л-%1").arg(i)));
+  }
+  auto areas = MakeComObject<THostLayer>("Границы", 7, 1);
+  areas->AddFeature(7, TGeometryType::Polygon,
+                    {QPointF(-5000, -5000), QPointF(-5000, 9000), QPointF(23000, 9000), QPointF(23000, -5000),
+                     QPointF(-5000, -5000)});
+  auto composition = std::make_unique<TVectorComposition>();
+  TCompositionPage* page = composition->ActivePage();
+  // The lines' layer first, drawn under the areas'.
+  auto* figures = NewLayer<THostFeatureLayer>(page, page->Layers());
+  auto* above = NewLayer<THostFeatureLayer>(page, page->Layers());
+  figures->Bind(lines, QColor(30, 90, 200));
+  above->Bind(areas, QColor(200, 30, 30));
+  TCustomContainer window;
+  window.setGeometry(0, 0, 900, 600);
+  window.show();
+  window.SetComposition(composition.get());
+  window.ZoomToAll(asNone);
+  window.ZoomInCenter(nullptr, asNone, true);
+  auto drawInSlices = [&] {
+    bool finished = false;
+    for (int guard = 0; !finished && guard < 200000; ++guard) {
+      QCoreApplication::processEvents();
+      window.UpdateContent(0, finished);
+    }
+    return finished;
+  };
+  window.RefreshContent(true, false);
+  ASSERT_TRUE(drawInSlices());
+  const struct {
+    const char* Name;
+    int Delta;
+    Qt::KeyboardModifiers Mods;
+  } steps[] = {{"in", 120, Qt::NoModifier},       {"in", 120, Qt::NoModifier},         {"in", 120, Qt::NoModifier},
+               {"pan down", -120, Qt::ShiftModifier}, {"pan up", 120, Qt::ShiftModifier},
+               {"pan right", -120, Qt::ShiftModifier | Qt::AltModifier},
+               {"pan left", 120, Qt::ShiftModifier | Qt::AltModifier}, {"out", -120, Qt::NoModifier},
+               {"pan down", -120, Qt::ShiftModifier}, {"out", -120, Qt::NoModifier}};
+  const QRectF picture(window.rect());
+  int step = 0;
+  for (const auto& s : steps) {
+    SCOPED_TRACE(::testing::Message() << "step " << ++step << " (" << s.Name << ")");
+    const QPoint at(610, 370);
+    QWheelEvent wheel(at, window.mapToGlobal(at), QPoint(), QPoint(0, s.Delta), Qt::NoButton, s.Mods,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&window, &wheel);
+    ASSERT_TRUE(drawInSlices());
+    const QImage image = window.Content()->convertToFormat(QImage::Format_RGB32);
+    std::vector<QRectF> drawn;
+    QStringList problems;
+    for (const auto& feature : lines->AllFeatures()) {
+      const QRectF label = figures->LabelRectOf(figures->FigureOf(feature.get()));
+      if (label.isEmpty()) continue;
+      const QString name = feature->ValueOf(QStringLiteral("_Text")).ToString();
+      if (!picture.contains(label)) problems << name + QStringLiteral(": за краем окна");
+      const QRect r = label.toAlignedRect() & image.rect();
+      int black = 0;
+      for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) black += image.pixel(x, y) == qRgb(0, 0, 0);
+      if (black < 15) problems << name + QStringLiteral(": закрыта фигурами (%1 чёрных точек)").arg(black);
+      drawn.push_back(label);
+    }
+    EXPECT_GE(drawn.size(), 5u);
+    size_t overlapping = 0;
+    for (size_t i = 0; i < drawn.size(); ++i)
+      for (size_t j = i + 1; j < drawn.size(); ++j) overlapping += drawn[i].intersects(drawn[j]) ? 1 : 0;
+    EXPECT_EQ(overlapping, 0u) << "of " << drawn.size() << " labels";
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+  }
+
+  // Figures selected one by one: each time only the changed places are
+  // drawn again, as the host's map view asks (the figure's bounds with room
+  // for its label). The picture is then the one the whole window drawn anew
+  // gives: no label is left cut at the edge of a part drawn again.
+  const auto all = lines->AllFeatures();
+  int selected = 0;
+  for (size_t i = 0; i < all.size() && selected < 12; i += 7) {
+    THostFeature* feature = all[i].get();
+    const QRectF label = figures->LabelRectOf(figures->FigureOf(feature));
+    if (label.isEmpty()) continue;
+    ++selected;
+    SCOPED_TRACE(feature->ValueOf(QStringLiteral("_Text")).ToString().toStdString());
+    feature->SetSelected(!feature->Selected());
+    std::vector<TModelRect> changed;
+    figures->Sync(&changed);
+    for (const TModelRect& r : changed) {
+      const TPoint a = window.FlatToDevice(TFlatPoint{r.Xmin, r.Ymax});
+      const TPoint b = window.FlatToDevice(TFlatPoint{r.Xmax, r.Ymin});
+      window.RefreshContent(TRect{std::min(a.X, b.X) - kHostFigureSlack, std::min(a.Y, b.Y) - kHostFigureSlack,
+                                  std::max(a.X, b.X) + figures->LabelReach(), std::max(a.Y, b.Y) + kHostFigureSlack},
+                            true, false);
+    }
+    ASSERT_TRUE(drawInSlices());
+    const QImage parts = window.Content()->copy(window.rect());
+    window.RefreshContent(true, false);
+    ASSERT_TRUE(drawInSlices());
+    const QImage whole = window.Content()->copy(window.rect());
+    int differ = 0;
+    for (int y = 0; y < whole.height(); ++y)
+      for (int x = 0; x < whole.width(); ++x) differ += parts.pixel(x, y) != whole.pixel(x, y);
+    EXPECT_EQ(differ, 0) << "pixels differ from the window drawn anew";
+    if (differ) {
+      parts.save(QStringLiteral("/tmp/nu6b_parts.png"));
+      whole.save(QStringLiteral("/tmp/nu6b_whole.png"));
+      break;
+    }
+  }
+  EXPECT_GE(selected, 5);
+  window.SetComposition(nullptr);
+  composition.reset();
   StopRenderers();
 }
 

@@ -180,8 +180,25 @@ bool TMainWindow::SaveProject(THostProject* project, bool askName) {
 
 void TMainWindow::IdleTick() {
   if (FApp->Closed()) return;
+  // Idle comes in every message loop, a modal window's too. A window the
+  // idle work opens (a card from a click it dispatched, a box) runs its loop
+  // inside this tick, and Qt fires no timer again while its own tick runs:
+  // the timer is started afresh, so the ticks go on meanwhile.
+  if (FIdle->isActive()) FIdle->start();
+  ++FIdleDepth;
+  struct TLeave {
+    int& Depth;
+    ~TLeave() { --Depth; }
+  } leave{FIdleDepth};
   FApp->Idle();
   if (HostModelRevision() == FShownRevision) return;
+  if (FIdleDepth > 1) {
+    // Under a window of the outer tick only the status line follows; the
+    // bars and the map are made again once that window is closed.
+    auto editor = FApp->HostActiveEditor();
+    FStatus->setText(editor ? editor->StatusText() : QString());
+    return;
+  }
   if (CommandsShown() != FShownCommands) {
     Rebuild();
     return;

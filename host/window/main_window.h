@@ -84,6 +84,8 @@ class TMainWindow : public QMainWindow {
   THostLayerList* FLayerList = nullptr;
   QLabel* FStatus;
   QTimer* FIdle;
+  // How deep IdleTick runs (a window the idle work opened ticks inside it).
+  int FIdleDepth = 0;
   QAction* FUndo;  // lives with the window: its shortcut works whatever menus are rebuilt
   uint64_t FShownRevision = ~0ull;
   QString FShownCommands;

@@ -6,6 +6,9 @@
 #include <algorithm>
 
 #include "core/log/log.h"
+#include "db/connection/connection_status.h"
+#include "db/module/work_module.h"
+#include "platform/data/connection.h"
 #include "objects/typelib/interfaces.h"
 #include "platform/automation/factory.h"
 #include "platform/registry/registry.h"
@@ -99,8 +102,23 @@ ComPtr<spreadsheet::IApplication> CreateExcelConnector() { return Create(spreads
 
 ComPtr<spreadsheet::IApplication> CreateCalcConnector() { return Create(spreadsheet::CLSID_OOApplication); }
 
+bool ReportLinkLost(const QString& Report, QString* Reason) {
+  TADOConnection* connection = DBWorkModule ? DBWorkModule->ADOConnection() : nullptr;
+  if (!connection || connection->ConnectionString().isEmpty()) return false;
+  const bool lost = connection->Connected() ? !connection->Ping() : !DisconnectedReason(connection).isEmpty();
+  if (!lost) return false;
+  if (Reason) *Reason = DisconnectedReason(connection);
+  const QString what = Report.isEmpty() ? QStringLiteral("Отчет") : QStringLiteral("Отчет \"%1\"").arg(Report);
+  ui::ShowError(QStringLiteral("%1 не сформирован: нет связи с базой данных %2.")
+                    .arg(what, ConnectionDisplayName(*connection)));
+  return true;
+}
+
 void GetSpreadsheetApplication(IPowerInfoSystem* InfoSystem, ComPtr<spreadsheet::IApplication>& Application) {
   Application = nullptr;
+  // The office is started only for a report the database can feed: a lost
+  // link is told at once, not after the office's start.
+  if (ReportLinkLost(QString())) return;
   // The connector needs no .NET Framework here: that check of the original
   // has nothing to check.
   if (!IsConnectorRegistered())

@@ -34,7 +34,14 @@ ComPtr<spreadsheet::IApplication> CreateCalcConnector();
 // GetSpreadsheetApplication, which also has the office's failures logged.
 void PrepareWorkbookDelivery();
 
-// The application for a report; nil when the user declines or neither
+// Before the office is started for a report: whether the main connection
+// has lost its server (an open session is pinged). When it has, the user is
+// told that the report (Report, its caption; empty: "Отчет") is not made, and
+// Reason, when given, gets the log's words. A database never set is no loss.
+bool ReportLinkLost(const QString& Report, QString* Reason = nullptr);
+
+// The application for a report; nil when the user declines, the link to the
+// database is lost (ReportLinkLost has told the user), or neither
 // program is there (the user has then been told). Raises
 // EExportExcelException when no connector is registered; other failures of
 // creation reach the caller.

@@ -1,6 +1,7 @@
 #include "plugin/spreadsheet/formatting.h"
 
 #include <QLocale>
+#include <cmath>
 
 #include "platform/spreadsheet/interfaces.h"
 #include "platform/system/datetime.h"
@@ -242,6 +243,18 @@ QString DateToText(bool WithTime, double DateTime) {
   QString text = locale.toString(value.date(), QLocale::ShortFormat);
   if (WithTime) text += QStringLiteral(" # ") + locale.toString(value.time(), QLocale::LongFormat);
   return text;
+}
+
+void PutDateCell(IRange* Cell, double DateTime, bool WithTime) {
+  if (!Cell) return;
+  if (DateTime == 0) {
+    Cell->SetValue(TVariant());
+    return;
+  }
+  // The format first: a template's cell formatted as text would keep the
+  // serial number as a text.
+  Cell->SetNumberFormat(WithTime ? QStringLiteral("DD.MM.YYYY HH:MM:SS") : QStringLiteral("DD.MM.YYYY"));
+  Cell->SetValue(TVariant::Date(WithTime ? DateTime : std::floor(DateTime)));
 }
 
 QString R1C1Ref(int32_t Row, int32_t Column) { return QStringLiteral("R%1C%2").arg(Row).arg(Column); }

@@ -101,6 +101,10 @@ void InsertSheetRowsAt(IWorkSheet* Sheet, int32_t Row, int32_t Count);
 // Empty for 0; else the short date of the user's locale and, with time,
 // " # " and the long time.
 QString DateToText(bool WithTime, double DateTime);
+// A date written into a cell as a date, not a text: the cell shows it in the
+// Russian form (DD.MM.YYYY, with the time when given) and sorts as a date.
+// 0 (a date never recorded) leaves the cell empty.
+void PutDateCell(IRange* Cell, double DateTime, bool WithTime = false);
 // The special reports' form of DateToText.
 inline void FormatReportDate(bool WithTime, QString& Text, double DateTime) { Text = DateToText(WithTime, DateTime); }
 // "R5C2"; "R5C2:R7C3".

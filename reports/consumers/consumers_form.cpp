@@ -12,6 +12,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "controls/edits/date_time_edits.h"
@@ -346,12 +347,17 @@ void TConsumersForm::WriteSheet(spreadsheet::IWorkSheet* Sheet) {
   auto put = [&](int32_t row, int32_t col, const QString& text) {
     cells->Item(TVariant(row), TVariant(col))->SetValue(TVariant(text));
   };
-  const QString dateFormat = QStringLiteral("dd.MM.yyyy");
-  put(2, 6, DateTimeToQDateTime(CalcBeginDate).toString(dateFormat));
-  put(3, 6, DateTimeToQDateTime(CalcEndDate).toString(dateFormat));
+  PutDateCell(cells->Item(TVariant(2), TVariant(6)).get(), std::floor(CalcBeginDate));
+  PutDateCell(cells->Item(TVariant(3), TVariant(6)).get(), std::floor(CalcEndDate));
   const int rows = ReportView->topLevelItemCount(), columns = ReportView->columnCount();
   for (int i = 0; i < rows; ++i)
-    for (int c = 0; c < columns; ++c) put(5 + i, 1 + c, ReportView->topLevelItem(i)->text(c));
+    for (int c = 0; c < columns; ++c) {
+      // The period's columns hold dates, written as dates.
+      if (c == 2 || c == 3)
+        PutDateCell(cells->Item(TVariant(5 + i), TVariant(1 + c)).get(), c == 2 ? CalcBeginDate : CalcEndDate, true);
+      else
+        put(5 + i, 1 + c, ReportView->topLevelItem(i)->text(c));
+    }
   if (rows > 0) SetBlockBorders(Sheet, 5, 1, 4 + rows, columns, 0, false);
 }
 

@@ -4,10 +4,14 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTreeWidget>
 
 #include "controls/edits/date_time_edits.h"
+#include "db/module/work_module.h"
+#include "platform/data/connection.h"
+#include "platform/spreadsheet/interfaces.h"
 #include "plugin/core/power_services.h"
 #include "testing/report_fixture.h"
 #include "reports/services/report_services.h"
@@ -216,8 +220,12 @@ TEST_F(ConsumersFormTest, SortingReadsEitherSeparatorAndExportWritesTheTable) {
     f.WriteSheet(book->Worksheets()->Item(1).get());
     const QJsonObject cells = Saved(FApp->Workbooks()->Count())["cells"].toObject();
     book->Close();
-    EXPECT_EQ(cells["F2"]["value"].toString(), "03.01.2024");
-    EXPECT_EQ(cells["F3"]["value"].toString(), "08.01.2024");
+    // The period's dates are date cells in the Russian form.
+    EXPECT_EQ(cells["F2"]["value"].toString(), "2024-01-03T00:00:00");
+    EXPECT_EQ(cells["F3"]["value"].toString(), "2024-01-08T00:00:00");
+    EXPECT_EQ(cells["F2"]["format"].toString().remove(u'\\').toLower(), "dd.mm.yyyy");
+    EXPECT_EQ(cells["C5"]["value"].toString(), "2024-01-03T00:00:00");
+    EXPECT_EQ(cells["D5"]["value"].toString(), "2024-01-08T00:00:00");
     EXPECT_EQ(cells["A5"]["value"].toString(), "Б");
     EXPECT_EQ(cells["E6"]["value"].toString(), "ПУ-2");
     EXPECT_EQ(cells["G7"]["value"].toString(), "Нет показаний за период");
@@ -228,6 +236,31 @@ TEST_F(ConsumersFormTest, SortingReadsEitherSeparatorAndExportWritesTheTable) {
     EXPECT_TRUE(cells["H5"]["border"]["left"].isNull() || cells["H5"]["border"].isUndefined());
     EXPECT_TRUE(cells["B8"]["border"]["left"].isNull() || cells["B8"]["border"].isUndefined());
   });
+}
+
+// The export with the database's session gone (the report's data cannot
+// come): the user hears it at once and the office is not asked for, as for
+// every report that asks for a spreadsheet, not only the selector's.
+TEST_F(ConsumersFormTest, AnExportWithTheLinkLostSaysSoBeforeTheOfficeStarts) {
+  TADOConnection* connection = FInfo->DBWorkModule()->ADOConnection();
+  ASSERT_TRUE(connection->Connected());
+  QFile::copy(QStringLiteral(TAVEX_REPORT_TEMPLATES "/Стоимость электроэнергии.xls"),
+              Templates() + QStringLiteral("/Стоимость электроэнергии.xls"));
+  const int32_t books = FApp->Workbooks()->Count();
+  WithForm([&](TConsumersForm& f) {
+    QSqlQuery pid(connection->Database());
+    ASSERT_TRUE(pid.exec("SELECT pg_backend_pid()") && pid.next());
+    Exec(QStringLiteral("SELECT pg_terminate_backend(%1, 10000)").arg(pid.value(0).toInt()));
+    pid.finish();
+    FAnswers.Answer(ui::mrOk);
+    f.ToExcelBtnClick();
+  });
+  // The window itself, then the one refusal.
+  ASSERT_EQ(FAnswers.Questions().size(), 2) << FAnswers.LastText().toStdString();
+  EXPECT_TRUE(FAnswers.LastText().startsWith(QStringLiteral("Отчет не сформирован: нет связи с базой данных ")))
+      << FAnswers.LastText().toStdString();
+  EXPECT_EQ(FApp->Workbooks()->Count(), books);
+  EXPECT_TRUE(TryConnectDatabase());
 }
 
 }  // namespace

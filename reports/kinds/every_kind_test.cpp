@@ -9,6 +9,7 @@
 
 #include <QDialog>
 #include <QJsonArray>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTimer>
@@ -16,6 +17,7 @@
 
 #include "core/log/log.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/qt_translations.h"
 #include "platform/ui/ui_service.h"
 #include "plugin/core/test_support.h"
 #include "reports/kinds/report_kinds.h"
@@ -70,6 +72,8 @@ class TAgreeingUser final : public ui::TUiService {
 class EveryReport : public TSpecialReportTest, public ::testing::WithParamInterface<int32_t> {
  protected:
   void SetUp() override {
+    // The program's locale, as the plug-in sets it when it starts.
+    UseRussianLocale();
     TSpecialReportTest::SetUp();
     if (HasFatalFailure()) return;
     // The other units' generators, bound as when the module starts.
@@ -88,7 +92,9 @@ class EveryReport : public TSpecialReportTest, public ::testing::WithParamInterf
     UninstallReportSelectorServices();
     UninstallPassportCardServices();
     TSpecialReportTest::TearDown();
+    QLocale::setDefault(FLocale);
   }
+  const QLocale FLocale;
 
   // The object a kind is run for: the first of the network's net,
   // substation, lines and transformer that the selector offers it for; none
@@ -130,6 +136,37 @@ class EveryReport : public TSpecialReportTest, public ::testing::WithParamInterf
       }
     }
     return rows;
+  }
+
+  // The written cells that break the Russian locale's dates: a cell holding
+  // only a date holds a date (not a text) in a day-month-year format, and no
+  // text names a month in English.
+  static QStringList ForeignDates(const QJsonArray& Sheets, const QHash<QString, QJsonObject>& Template) {
+    static const QRegularExpression dateText(
+        QStringLiteral("^'?\\s*(\\d{1,2}[./]\\d{1,2}[./]\\d{2,4}|\\d{4}-\\d{2}-\\d{2})([ T]\\d{1,2}:\\d{2}(:\\d{2})?)?\\s*$"));
+    static const QRegularExpression englishMonth(
+        QStringLiteral("\\b\\d{1,2} (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec)[a-z]* \\d{2,4}\\b"));
+    QStringList found;
+    for (const QJsonValue& s : Sheets) {
+      const QJsonObject before = Template.value(s["name"].toString())["cells"].toObject();
+      const QJsonObject cells = s["cells"].toObject();
+      for (auto it = cells.begin(); it != cells.end(); ++it) {
+        const QJsonObject cell = it.value().toObject();
+        const QJsonValue value = cell["value"];
+        if (value.isNull() || value == before[it.key()]["value"]) continue;
+        const QString where = s["name"].toString() + u'!' + it.key() + QStringLiteral(" = ") + value.toVariant().toString();
+        const QString type = cell["type"].toString();
+        if (type == QLatin1String("d")) {
+          // The office writes the dots escaped ("dd\\.mm\\.yyyy").
+          if (!cell["format"].toString().toLower().remove(u'\\').contains(QLatin1String("dd.mm")))
+            found << where + QStringLiteral(" (формат ") + cell["format"].toString() + u')';
+        } else if (value.isString() && (dateText.match(value.toString()).hasMatch() ||
+                                        englishMonth.match(value.toString()).hasMatch())) {
+          found << where + QStringLiteral(" (текст)");
+        }
+      }
+    }
+    return found;
   }
 
   // The workbooks handed to the user so far: without a display the office
@@ -176,7 +213,10 @@ TEST_P(EveryReport, MakesItsWorkbook) {
                                          << user.Asked.join(QStringLiteral(" | ")).toStdString();
   const QJsonArray sheets = testing::ReadWorkbook(after.last())["sheets"].toArray();
   EXPECT_FALSE(sheets.isEmpty());
-  const QSet<QString> rows = WrittenRows(sheets, TemplateSheets(QString::fromUtf8(n.Template)));
+  const QHash<QString, QJsonObject> templateSheets = TemplateSheets(QString::fromUtf8(n.Template));
+  const QSet<QString> rows = WrittenRows(sheets, templateSheets);
+  const QStringList foreign = ForeignDates(sheets, templateSheets);
+  EXPECT_TRUE(foreign.isEmpty()) << foreign.join(QStringLiteral("; ")).toStdString();
   // A title (or header) and at least one row of data.
   EXPECT_GE(rows.size(), kNoDataHere.contains(n.Code) ? 0 : 2)
       << QStringList(rows.begin(), rows.end()).join(u' ').toStdString()

@@ -273,17 +273,10 @@ void TReportSelectorForm::RunButtonClick() {
     } catch (...) {
     }
   };
-  // The office is started only for a report the database can feed: a lost
-  // link is told at once, not after the office's start.
-  if (TADOConnection* connection = DBWorkModule ? DBWorkModule->ADOConnection() : nullptr;
-      connection && !connection->ConnectionString().isEmpty()) {
-    const bool lost = connection->Connected() ? !connection->Ping() : !DisconnectedReason(connection).isEmpty();
-    if (lost) {
-      logRun(QStringLiteral("не сформирован: нет связи с базой данных (%1)").arg(DisconnectedReason(connection)));
-      ui::ShowError(QStringLiteral("Отчет \"%1\" не сформирован: нет связи с базой данных %2.")
-                        .arg(name, ConnectionDisplayName(*connection)));
-      return;
-    }
+  // Told by the report's name before the office is asked for.
+  if (QString reason; ReportLinkLost(name, &reason)) {
+    logRun(QStringLiteral("не сформирован: нет связи с базой данных (%1)").arg(reason));
+    return;
   }
   try {
     GetSpreadsheetApplication(PIS, application);

@@ -150,6 +150,7 @@ struct TCells {
   void Text(int32_t Row, int32_t Column, const QString& Value) const {
     SheetCell(Sheet, Row, Column)->SetText(u'\'' + Value);
   }
+  void Date(int32_t Row, int32_t Column, double Value) const { PutDateCell(SheetCell(Sheet, Row, Column).get(), Value); }
 };
 
 void FitAndTitle(TSpecialReportFrame& Frame, const QString& Title, int32_t TitleRow) {
@@ -223,7 +224,7 @@ void Line04PassportReport(IApplication* Application) {
   cells.Put(R + 2, V, object->Name());
   cells.Put(R + 3, V, GeneralNumber(line->UnomValue()) + QStringLiteral(" кВ"));
   cells.Text(R + 4, V, object->InventoryNumber());
-  cells.Text(R + 5, V, DateToText(false, object->GetCreationDate().Value));
+  cells.Date(R + 5, V, object->GetCreationDate().Value);
   cells.Text(R + 6, V, GeneralNumber(line->Length()));
   cells.Text(R + 7, V, QString::number(children.size()));
 
@@ -302,7 +303,7 @@ void GenerateLine610Passport(IApplication* Application) {
   cells.Put(R + 2, V, object->Name());
   cells.Put(R + 4, V, GeneralNumber(unom) + QStringLiteral(" кВ"));
   cells.Text(R + 5, V, object->InventoryNumber());
-  cells.Text(R + 6, V, DateToText(false, object->GetCreationDate().Value));
+  cells.Date(R + 6, V, object->GetCreationDate().Value);
   cells.Text(R + 7, V, GeneralNumber(line->Length()));
   cells.Put(R + 8, V, OwnerOrNone(object->Id()));
   ComPtr<IPowerObjectOwnerSet> owners = object->Owners();
@@ -372,7 +373,7 @@ void GenerateCableLinePassport(IApplication* Application) {
   ComPtr<IAddress> address = line->Address();
   cells.Put(R + 4, V, address ? address->FullView() : QString());
   cells.Text(R + 5, V, object->InventoryNumber());
-  cells.Text(R + 6, V, DateToText(false, object->GetCreationDate().Value));
+  cells.Date(R + 6, V, object->GetCreationDate().Value);
   cells.Put(R + 7, V, OwnerOrNone(object->Id()));
   ComPtr<IPowerObjectOwnerSet> owners = object->Owners();
   cells.Put(R + 8, V, owners ? owners->StringList() : QString());
@@ -403,7 +404,7 @@ void GenerateCableLinePassport(IApplication* Application) {
     cells.Put(m, 1, TVariant(int32_t(j + 1)));
     cells.Put(m, 2, muff->Name());
     cells.Put(m, V, muffTypes.Of(muff->MuffTypeID()));
-    cells.Text(m + 1, V, DateToText(false, muff->GetCreationDate().Value));
+    cells.Date(m + 1, V, muff->GetCreationDate().Value);
     row = m + 4;
     if (j + 1 < muffs.size()) {
       CopyRowBlock(sheet, m, m + 4, 4, row);

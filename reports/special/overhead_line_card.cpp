@@ -186,7 +186,7 @@ void TOverheadLineCard::Segments() {
     put(columns[1], TVariant(q.FieldByName(QStringLiteral("SegmentAddress")).AsString()));
     put(columns[2], TVariant(q.FieldByName(QStringLiteral("ObjectInvNo")).AsString()));
     const TField& date = q.FieldByName(QStringLiteral("CreationDate"));
-    if (!date.IsNull()) put(columns[3], TVariant(DateToText(false, date.AsFloat())));
+    if (!date.IsNull() && columns[3] > 0) PutDateCell(SheetCell(sheet, r, columns[3]).get(), date.AsFloat());
     put(columns[5], TVariant(q.FieldByName(QStringLiteral("OwnerName")).AsString()));
     put(columns[6], TVariant(q.FieldByName(QStringLiteral("MaintainerName")).AsString()));
     ComPtr<IPowerObject> object = FFrame.Info()->ObjectByID(q.FieldByName(QStringLiteral("ObjectID")).AsInteger());

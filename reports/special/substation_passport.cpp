@@ -159,7 +159,7 @@ void GenerateSubstationPassport(IApplication* Application) {
   ComPtr<IBaseAddress> address = station->Address();
   put(R + 5, V, address ? address->FullView() : QString());
   // A date never recorded leaves its cell empty.
-  put(R + 6, V, DateToText(false, object->GetCreationDate().Value));
+  PutDateCell(SheetCell(sheet, R + 6, V).get(), object->GetCreationDate().Value);
   put(R + 7, V,
       passport::SubstationTypeText(
           Lookup("Справочник_типов_подстанций", "Код_типа_подстанции", "Описание", station->StationTypeID()),
@@ -253,8 +253,8 @@ void GenerateSubstationPassport(IApplication* Application) {
     text(r + 5, 3, GeneralNumber(t->Snom()));
     text(r + 6, 3, GeneralNumber(VoltageOf(t->UnomID())));
     text(r + 7, 3, t->FactoryNumber());
-    text(r + 8, 3, DateToText(false, t->MadeDate().Value));
-    text(r + 9, 3, DateToText(false, t->GetCreationDate().Value));
+    PutDateCell(SheetCell(sheet, r + 8, 3).get(), t->MadeDate().Value);
+    PutDateCell(SheetCell(sheet, r + 9, 3).get(), t->GetCreationDate().Value);
     SetBlockBorders(sheet, r, 1, r + 9, 3, 1, false);
     row = r + 10;
     if (i + 1 < transformers.size()) CopyRowBlock(sheet, r + 1, r + 10, 2, row);

@@ -95,8 +95,8 @@ void GenerateTransformerPassport(IApplication* Application) {
   SheetCell(sheet, R + 8, 3)->SetValue(passport::VoltageOfClass(transformer->UnomID()));
   text(R + 9, transformer->FactoryNumber());
   // A date that was never recorded leaves its cell empty.
-  text(R + 10, DateToText(false, transformer->MadeDate().Value));
-  text(R + 11, DateToText(false, transformer->GetCreationDate().Value));
+  PutDateCell(SheetCell(sheet, R + 10, 3).get(), transformer->MadeDate().Value);
+  PutDateCell(SheetCell(sheet, R + 11, 3).get(), transformer->GetCreationDate().Value);
   for (int32_t c : {2, 3, 4}) sheet->Columns()->Item(c)->AutoFit();
   sheet->Rows()->AutoFit();
   frame.Finish();

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <cmath>
 
 #include "db/dialect/dialect.h"
 #include "db/services/database_services.h"
@@ -52,11 +53,8 @@ struct TSheetRun {
       GetFieldValueByID(p.ComboParam[0], p.ComboParam[1], p.ComboParam[2], p.ParamValue.ToInteger(), v);
       return v;
     }
-    if (p.ParamType == ptDate) {
-      QString text;
-      FormatReportDate(false, text, p.ParamValue.ToDate());
-      return TVariant(text);
-    }
+    // A date goes as one: the cell shows it in the Russian form.
+    if (p.ParamType == ptDate) return p.ParamValue.ToDate() == 0 ? TVariant() : TVariant::Date(std::floor(p.ParamValue.ToDate()));
     return p.ParamValue;
   }
   // The checked entries of a section of the type, in list order.
@@ -137,10 +135,10 @@ struct TSheetRun {
           Widest = std::max(Widest, Depth + 2);
           InsertSheetRows(Sheet, Row, 1);
           Put(Row, Depth + 1, TVariant(QStringLiteral("Дата начала")), 36);
-          Put(Row, Depth + 2, TVariant(DateToText(false, work->StartDateReal())));
+          PutDateCell(SheetCell(Sheet, Row, Depth + 2).get(), work->StartDateReal());
           InsertSheetRows(Sheet, Row, 1);
           Put(Row, Depth + 1, TVariant(QStringLiteral("Дата окончания")), 36);
-          Put(Row, Depth + 2, TVariant(DateToText(false, work->EndDateReal())));
+          PutDateCell(SheetCell(Sheet, Row, Depth + 2).get(), work->EndDateReal());
           InsertSheetRows(Sheet, Row, 1);
           Put(Row, Depth + 1, TVariant(QStringLiteral("Исполнитель")), 36);
         }

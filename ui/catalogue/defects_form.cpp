@@ -1,4 +1,5 @@
 #include "ui/catalogue/window_parts.h"
+#include "ui/cards/base/card_fields.h"
 #include "ui/catalogue/defects_form.h"
 
 #include <QCheckBox>
@@ -91,6 +92,7 @@ TDefectDetailsForm::TDefectDetailsForm(const ComPtr<IPowerObject>& Object, const
   grid->addWidget(new QLabel(QStringLiteral("Примечание:"), this), 5, 0);
   FMemo = new QPlainTextEdit(this);
   FMemo->setObjectName(QStringLiteral("DefectMemo"));
+  LimitMemoToColumn(FMemo, QStringLiteral("Неисправность.Примечание"));
   grid->addWidget(FMemo, 5, 1, 1, 2);
   layout->addLayout(grid);
   auto* causes = new QGroupBox(QStringLiteral("Причины неисправности"), this);

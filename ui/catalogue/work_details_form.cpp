@@ -15,6 +15,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "ui/cards/base/card_fields.h"
 #include "controls/edits/date_time_edits.h"
 #include "controls/trees/tree_edit.h"
 #include "core/images/tavex_images.h"
@@ -139,6 +140,7 @@ TWorkDetailsForm::TWorkDetailsForm(const ComPtr<IPowerWork>& Work, QWidget* Pare
   grid->addWidget(new QLabel(QStringLiteral("Примечание:"), sheet), 8, 0);
   FNotes = new QPlainTextEdit(sheet);
   FNotes->setObjectName(QStringLiteral("NotesMemo"));
+  LimitMemoToColumn(FNotes, QStringLiteral("Работа.Примечание"));
   grid->addWidget(FNotes, 9, 0, 1, 3);
   right->addWidget(FPages, 1);
   auto* buttons = new QHBoxLayout;

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QPlainTextEdit>
+#include <QSqlQuery>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -14,6 +18,7 @@
 #include "plugin/dictionaries/combos/dict_combos.h"
 #include "platform/ui/scripted_answers.h"
 #include "ui/catalogue/catalogue_nodes.h"
+#include "ui/catalogue/defects_form.h"
 #include "testing/catalogue_fixture.h"
 #include "ui/catalogue/work_details_form.h"
 #include "plugin/core/test_support_services.h"
@@ -198,6 +203,37 @@ TEST_F(WorkDetailsTest, ASubworkForAnotherObjectIsStoredUnderTheOwnerWork) {
                               .arg(top->WorkID())),
             QStringLiteral("%1,%2").arg(Line).arg(top->WorkID()));
   EXPECT_GT(NodeData(item), 0);
+}
+
+// The notes of a work and of a defect take no more than their columns hold
+// (read from the server), a long paste included.
+TEST_F(WorkDetailsTest, NotesTakeNoMoreThanTheirColumns) {
+  auto limit = [](const char* Table) {
+    QSqlQuery q(testing::Database());
+    q.exec(QStringLiteral("SELECT character_maximum_length FROM information_schema.columns WHERE "
+                          "lower(table_name) = lower('%1') AND lower(column_name) = lower('Примечание')")
+               .arg(QString::fromUtf8(Table)));
+    return q.next() ? q.value(0).toInt() : 0;
+  };
+  const QString pasted(limit("Работа") + limit("Неисправность") + 10, QChar(0x0416));
+  ComPtr<IPowerWork> work = NewWork(Station1);
+  TWorkDetailsForm form(work);
+  TDefectDetailsForm defect(Info->ObjectByID(Station1), {});
+  const struct {
+    QWidget* Window;
+    const char* Memo;
+    const char* Table;
+  } cases[] = {{&form, "NotesMemo", "Работа"}, {&defect, "DefectMemo", "Неисправность"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Memo);
+    auto* memo = c.Window->findChild<QPlainTextEdit*>(QString::fromUtf8(c.Memo));
+    ASSERT_TRUE(memo);
+    ASSERT_GT(limit(c.Table), 0);
+    QApplication::clipboard()->setText(pasted);
+    memo->selectAll();
+    memo->paste();
+    EXPECT_EQ(memo->toPlainText().size(), limit(c.Table));
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "db/module/work_module.h"
 #include "controls/edits/text_edits.h"
 #include "controls/trees/tree_edit.h"
 #include "core/widgets/combo_edit.h"
@@ -97,6 +98,9 @@ TAddressFrm::TAddressFrm(QWidget* Parent) : QDialog(Parent) {
   layout->addWidget(grid);
 
   FNoteEdit = new QLineEdit(this);
+  // No more than the column holds, typed or pasted.
+  if (const int limit = TextColumnLimit(QStringLiteral("AddressBaseParts"), QStringLiteral("Note")); limit > 0)
+    FNoteEdit->setMaxLength(limit);
   FNoteEdit->setObjectName(QStringLiteral("NoteEdit"));
   layout->addWidget(AddressPanel("NotePanel", QStringLiteral("Примечания:"), {FNoteEdit}, this));
 

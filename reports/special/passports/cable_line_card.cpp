@@ -224,7 +224,8 @@ void GenerateCableLinePassportCard(IApplication* Application) {
   SetNamedText(sheet, "LineConsumerType", ConsumerTypeText(id));
   SetNamedValue(sheet, "LineInvNo", TVariant(u'\'' + object->InventoryNumber()));
   const double created = object->GetCreationDate().Value;
-  SetNamedValue(sheet, "LineLaunchDate", TVariant(created == 0 ? QString() : u'\'' + DateToText(false, created)));
+  if (const auto [row, column] = Named(sheet, "LineLaunchDate"); row > 0)
+    PutDateCell(SheetCell(sheet, row, column).get(), created);
   SetNamedValue(sheet, "LineVoltageLevel", TVariant(GeneralNumber(line->UnomValue()) + QStringLiteral(" кВ")));
   line->RecomputeParams();
   SetNamedValue(sheet, "LineImax", TVariant(GeneralNumber(line->Imax())));
@@ -281,8 +282,8 @@ void GenerateCableLinePassportCard(IApplication* Application) {
         kind->second = v.IsNull() || v.IsEmpty() ? QString() : v.ToString();
       }
       SheetCell(works, row, 2)->SetText(kind->second);
-      SheetCell(works, row, 4)->SetText(DateToText(false, work->PlanningDate().Value));
-      SheetCell(works, row, 5)->SetText(DateToText(false, work->StartDateReal().Value));
+      PutDateCell(SheetCell(works, row, 4).get(), work->PlanningDate().Value);
+      PutDateCell(SheetCell(works, row, 5).get(), work->StartDateReal().Value);
       works->Rows()->Item(row)->Font()->SetBold(false);
       ++row;
     }

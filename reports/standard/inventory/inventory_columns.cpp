@@ -33,6 +33,19 @@ TInventoryValue TInventoryValue::Number(double Value) {
   return v;
 }
 
+namespace {
+QString DateText(double Value);
+}  // namespace
+
+TInventoryValue TInventoryValue::Date(double Value) {
+  TInventoryValue v(DateText(Value));
+  if (Value != 0 && std::isfinite(Value)) {
+    v.Value = Value;
+    v.IsDate = true;
+  }
+  return v;
+}
+
 TInventoryValue TInventoryValue::Integer(int64_t Value) {
   TInventoryValue v(QString::number(Value));
   v.Value = static_cast<double>(Value);
@@ -41,6 +54,7 @@ TInventoryValue TInventoryValue::Integer(int64_t Value) {
 
 TInventoryList& TInventoryList::operator<<(const TInventoryValue& Entry) {
   if (Entry.Value) FNumbers.insert(size(), *Entry.Value);
+  if (Entry.Value && Entry.IsDate) FDates.insert(size());
   append(Entry.Text);
   return *this;
 }
@@ -54,6 +68,7 @@ std::optional<double> TInventoryList::Number(qsizetype Index) const {
 TInventoryValue TInventoryList::Entry(qsizetype Index) const {
   TInventoryValue entry(value(Index));
   entry.Value = Number(Index);
+  entry.IsDate = IsDate(Index);
   return entry;
 }
 
@@ -140,11 +155,11 @@ QString StationSql(const QString& Condition) {
          Condition;
 }
 
-void ReadDates(const QString& Condition, QHash<int32_t, QString>& Dates) {
+void ReadDates(const QString& Condition, QHash<int32_t, double>& Dates) {
   try {
     TempQueryRows(CreationDateSql(Condition), [&](TADOQuery& q) {
       const TField& date = q.FieldByName(QStringLiteral("CreationDate"));
-      if (!date.IsNull()) Dates.insert(q.FieldByName(QStringLiteral("Код_объекта")).AsInteger(), date.AsString());
+      if (!date.IsNull()) Dates.insert(q.FieldByName(QStringLiteral("Код_объекта")).AsInteger(), date.AsFloat());
     });
   } catch (const std::exception& e) {
     LogMessage(QStringLiteral("Ошибка определении даты ввода в эксплуатацию: %1").arg(QString::fromUtf8(e.what())));
@@ -165,11 +180,11 @@ void ReadStations(const QString& Condition, QHash<int32_t, TInventoryColumnConte
   }
 }
 
-QString CreationDate(IPowerObject* Object, const TInventoryColumnContext& Context) {
-  if (Context.Prefetched) return Context.CreationDates.value(Object->Id());
-  QHash<int32_t, QString> dates;
+TInventoryValue CreationDate(IPowerObject* Object, const TInventoryColumnContext& Context) {
+  if (Context.Prefetched) return TInventoryValue::Date(Context.CreationDates.value(Object->Id()));
+  QHash<int32_t, double> dates;
   ReadDates(QStringLiteral("Работа.Код_объекта = ") + QString::number(Object->Id()), dates);
-  return dates.value(Object->Id());
+  return TInventoryValue::Date(dates.value(Object->Id()));
 }
 
 TInventoryColumnContext::TStation Station(IPowerObject* Object, const TInventoryColumnContext& Context) {
@@ -247,7 +262,7 @@ int32_t AddCommonColumns(TInventoryList& List, IPowerObject* Object, const TInve
        }},
   };
   int32_t count = Emit<S>(List, Object, table, [&] { return S{Object, &Context}; });
-  List << (Object ? CreationDate(Object, Context) : QStringLiteral("Дата ввода"));
+  List << (Object ? CreationDate(Object, Context) : TInventoryValue(QStringLiteral("Дата ввода")));
   return count + 1;
 }
 
@@ -262,7 +277,7 @@ int32_t AddEquipmentPassportColumns(TInventoryList& List, IPowerObject* Object, 
       {QStringLiteral("Адрес установки"), [](const S& s) { return s.Station.Address; }},
       {QStringLiteral("Заводской номер"), [](const S& s) { return s.O->FactoryNumber(); }},
       {QStringLiteral("Завод-изготовитель"), [](const S& s) { return s.O->FactoryString(); }},
-      {QStringLiteral("Дата изготовления"), [](const S& s) { return DateText(s.O->MadeDate()); }},
+      {QStringLiteral("Дата изготовления"), [](const S& s) { return TInventoryValue::Date(s.O->MadeDate()); }},
       {QStringLiteral("Климатическое исполнение и категория размещения"),
        [](const S& s) { return s.O->ClimaticAllocationString(); }},
   };

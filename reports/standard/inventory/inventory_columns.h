@@ -6,6 +6,7 @@
 // object) can never differ in length. The writers start a list with "№".
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -22,8 +23,11 @@ struct TInventoryValue {
   // A finite number keeps its value; any other stays a text.
   static TInventoryValue Number(double Value);
   static TInventoryValue Integer(int64_t Value);
+  // A date (days since 30.12.1899) is written as a date cell; 0 is none.
+  static TInventoryValue Date(double Value);
   QString Text;
   std::optional<double> Value;
+  bool IsDate = false;
 };
 
 // A column list: the texts of its entries, which the tuning dialog, list
@@ -36,6 +40,8 @@ class TInventoryList : public QStringList {
   TInventoryList& operator<<(const QString& Text) { return *this << TInventoryValue(Text); }
   // The number of the entry at Index; empty for a text or a missing entry.
   std::optional<double> Number(qsizetype Index) const;
+  // Whether the entry at Index is a date (its number the date's serial).
+  bool IsDate(qsizetype Index) const { return FDates.contains(Index); }
   // The entry at Index, or the entries at the positions in their order; a
   // missing one is an empty text.
   TInventoryValue Entry(qsizetype Index) const;
@@ -43,6 +49,7 @@ class TInventoryList : public QStringList {
 
  private:
   QHash<qsizetype, double> FNumbers;
+  QSet<qsizetype> FDates;
 };
 
 // What a run hands the builders: the texts of true and false (the report
@@ -59,7 +66,7 @@ struct TInventoryColumnContext {
   // has no date (or no substation). Unfilled maps make the builders ask
   // the database object by object.
   bool Prefetched = false;
-  QHash<int32_t, QString> CreationDates;
+  QHash<int32_t, double> CreationDates;
   QHash<int32_t, TStation> Stations;
   // The voltage classes of the switchgear parts asked so far, by id (0 for
   // none), so that a run reads each such owner once.

@@ -95,7 +95,9 @@ void WriteRow(IWorkSheet* Sheet, int32_t Row, const TInventoryList& Entries) {
   cells.reserve(Entries.size());
   for (qsizetype i = 0; i < Entries.size(); ++i) {
     const std::optional<double> number = Entries.Number(i);
-    if (number)
+    if (number && Entries.IsDate(i))
+      cells.push_back(TVariant::Date(*number));
+    else if (number)
       cells.emplace_back(*number);
     else
       cells.emplace_back(Entries[i]);

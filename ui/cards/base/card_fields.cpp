@@ -14,6 +14,7 @@
 #include "controls/edits/complex_edit.h"
 #include "controls/edits/date_time_edits.h"
 #include "controls/edits/numeric_edits.h"
+#include "controls/edits/text_edits.h"
 #include "controls/panels/group_panels.h"
 #include "controls/trees/tree_edit.h"
 #include "db/dictionaries/dict_info.h"
@@ -66,16 +67,7 @@ int ColumnTextLimit(const QString& Column) {
 }
 
 void LimitMemoToColumn(QPlainTextEdit* Memo, const QString& Column) {
-  if (!Memo) return;
-  const int limit = ColumnTextLimit(Column);
-  if (limit <= 0) return;
-  QObject::connect(Memo, &QPlainTextEdit::textChanged, Memo, [Memo, limit] {
-    if (Memo->document()->characterCount() - 1 <= limit) return;
-    QTextCursor cursor(Memo->document());
-    cursor.setPosition(limit);
-    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-    cursor.removeSelectedText();
-  });
+  if (Memo) LimitPlainTextLength(Memo, ColumnTextLimit(Column));
 }
 
 int32_t ObjectTag(const QWidget* Edit) { return Edit ? Edit->property(kTag).toInt() : 0; }

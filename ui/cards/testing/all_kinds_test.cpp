@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QClipboard>
+#include <QAbstractSpinBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QHash>
 #include <QSet>
@@ -356,6 +359,68 @@ TEST_F(AllCardKindsTest, EveryTextFieldNamesTheColumnItIsStoredIn) {
   }
   EXPECT_GT(fields, 20);
   EXPECT_GT(located, 20) << "the marks were not found where the saves wrote";
+  EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+}
+
+// Every text edit a user can reach on any card, found among the card's
+// widgets (not only the fields it lists), takes no more than the column it
+// is stored in, paste included: text longer than any limited column pasted
+// into it and saved never meets the server's length refusal.
+TEST_F(AllCardKindsTest, EveryEditableTextOfACardTakesNoMoreThanItsColumn) {
+  const TFixtureNetwork network = BuildFixtureNetwork(*Cards);
+  int longest = 0;
+  {
+    QSqlQuery q(testing::Database());
+    q.exec(QStringLiteral("SELECT max(character_maximum_length) FROM information_schema.columns WHERE table_schema = "
+                          "current_schema() AND data_type = 'character varying'"));
+    if (q.next()) longest = q.value(0).toInt();
+  }
+  ASSERT_GT(longest, 0);
+  const QString pasted(longest + 100, QChar(0x0416));
+  QStringList problems;
+  int edits = 0;
+  for (int32_t type : RegisteredCardTypeCodes()) {
+    if (!network.contains(type)) continue;
+    ComPtr<IPowerObject> object = Load(network.value(type));
+    cards_test::TCardWindow window;
+    if (!object || !window.OpenOn(*Cards, object)) continue;
+    TDataFrameForm* card = window.Card();
+    const QString kind = CardKindOf(type)->ClassName;
+    QList<QWidget*> texts;
+    for (QLineEdit* line : card->findChildren<QLineEdit*>())
+      // A spin or date box's own line takes no letters; a list's is the list's own check.
+      if (line->isEnabled() && !line->isReadOnly() && !qobject_cast<QAbstractSpinBox*>(line->parentWidget()) &&
+          !qobject_cast<QComboBox*>(line->parentWidget()))
+        texts << line;
+    for (QPlainTextEdit* memo : card->findChildren<QPlainTextEdit*>())
+      if (memo->isEnabled() && !memo->isReadOnly()) texts << memo;
+    for (QWidget* w : texts) {
+      const QString name = kind + u'.' + (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
+                                                                   : w->objectName());
+      QApplication::clipboard()->setText(pasted);
+      w->setFocus();
+      if (auto* line = qobject_cast<QLineEdit*>(w)) {
+        line->selectAll();
+        line->paste();
+        if (!line->text().contains(QChar(0x0416))) continue;  // no letters here
+      } else {
+        auto* memo = static_cast<QPlainTextEdit*>(w);
+        memo->selectAll();
+        memo->paste();
+      }
+      ++edits;
+      ui::ScriptedAnswers answers;
+      answers.Answer(ui::mrOk);
+      card->SaveButtonClick(nullptr);
+      // An edit cut to its column leaves nothing for a length refusal, the
+      // card's own or the server's.
+      for (const ui::TQuestion& q : answers.Questions())
+        if (q.Text.contains(QStringLiteral("длиннее"))) problems << name + QStringLiteral(": ") + q.Text;
+      card->DataObj()->Refresh();
+      card->ReloadFrame();
+    }
+  }
+  EXPECT_GT(edits, 20);
   EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
 }
 

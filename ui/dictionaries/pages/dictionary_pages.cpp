@@ -20,6 +20,8 @@
 #include <QVBoxLayout>
 #include <functional>
 
+#include "controls/edits/text_edits.h"
+#include "db/module/work_module.h"
 #include "db/types/type_library.h"
 #include "db/dictionaries/dict_rows.h"
 #include "objects/rows/rows.h"
@@ -46,6 +48,19 @@
 namespace tavex {
 
 namespace {
+
+// A page's text takes no more than the dictionary's column holds, typed or
+// pasted (the column's size read from the server).
+void LimitToColumn(QLineEdit* Edit, const TActiveDict& Dict, const char* Column) {
+  const int limit = TextColumnLimit(Dict.TableName, QString::fromUtf8(Column));
+  Edit->setMaxLength(limit > 0 ? limit : 32767);
+}
+void LimitToColumn(QPlainTextEdit* Memo, const TActiveDict& Dict, const char* Column) {
+  if (Memo->property("tavexLimited").toBool()) return;
+  Memo->setProperty("tavexLimited", true);
+  LimitPlainTextLength(Memo, TextColumnLimit(Dict.TableName, QString::fromUtf8(Column)));
+}
+
 
 // The title and template cells of the investment grid are edited in a line
 // edit ("TCInvestProgramTextEdit") that offers the variable menu, as the
@@ -181,6 +196,7 @@ class TDefectTypePage : public TDictSpecialPage {
   }
   QWidget* Widget() override { return FPage; }
   void Fill(TActiveDict& Dict, bool Adding) override {
+    LimitToColumn(Unit, Dict, "Единица_измерения");
     FFilling = true;
     FillObjectTypes(ObjectType);
     Causes->clear();
@@ -483,6 +499,10 @@ class TTCWorkTypesPage : public TDictSpecialPage {
   }
   QWidget* Widget() override { return FPage; }
   void Fill(TActiveDict& Dict, bool Adding) override {
+    LimitToColumn(Details, Dict, "Details");
+    LimitToColumn(WorkClass, Dict, "WorkTypeClass");
+    LimitToColumn(Printing, Dict, "PrintingTemplate");
+    LimitToColumn(CostExpr, Dict, "CostExpr");
     FFilling = true;
     FKey = Adding ? 0 : Dict.KeyFieldValue;
     Params->setRowCount(0);
@@ -682,6 +702,7 @@ class TDefenceServicePage : public TDictSpecialPage {
   }
   QWidget* Widget() override { return FPage; }
   void Fill(TActiveDict& Dict, bool Adding) override {
+    LimitToColumn(Description, Dict, "Описание");
     FFilling = true;
     const bool existing = !Adding && Dict.KeyFieldValue > 0;
     const int n = existing ? std::max(1, Dict.GetDictItemValue(QStringLiteral("Длина_цикла")).toInt()) : 1;
@@ -791,6 +812,7 @@ class TWireModelPage : public TDictSpecialPage {
   }
   QWidget* Widget() override { return FPage; }
   void Fill(TActiveDict& Dict, bool Adding) override {
+    LimitToColumn(Material, Dict, "Материал");
     FFilling = true;
     const bool existing = !Adding && Dict.KeyFieldValue > 0;
     Material->setText(existing ? Dict.GetDictItemValue(QStringLiteral("Материал")).toString() : QString());
@@ -911,6 +933,7 @@ class TDefenceTypePage : public TDictSpecialPage {
   }
   QWidget* Widget() override { return FPage; }
   void Fill(TActiveDict& Dict, bool Adding) override {
+    LimitToColumn(Comment, Dict, "Примечание");
     FFilling = true;
     Relays->clear();
     {
@@ -1050,6 +1073,7 @@ class TWorkTypePage : public TDictSpecialPage {
   }
   QWidget* Widget() override { return FPage; }
   void Fill(TActiveDict& Dict, bool Adding) override {
+    LimitToColumn(Group, Dict, "Группа_работ");
     FFilling = true;
     FKey = Adding ? 0 : Dict.KeyFieldValue;
     FillObjectTypes(ObjectType);

@@ -922,3 +922,63 @@ TEST_F(MeterTypesTest, TheMeterTypePageSavesItsPropertiesAndMeasurands) {
 
 }  // namespace
 }  // namespace tavex
+
+#include <QClipboard>
+#include <QPlainTextEdit>
+#include <QSqlQuery>
+
+namespace tavex {
+namespace {
+
+// The text fields of the dictionaries' own pages take no more than their
+// columns hold (the sizes read from the server), a paste longer than any of
+// them included; a memo over a text column keeps it all.
+TEST_F(SpecialPagesTest, ThePagesTextFieldsTakeNoMoreThanTheirColumns) {
+  InstallDictionaryPages();
+  const struct {
+    int32_t Kind;
+    const char* Field;
+    const char* Column;
+  } cases[] = {{pdDefectType, "UnitEdit", "Единица_измерения"},
+               {pdTCWorkTypes, "WorkTypeClassEdit", "WorkTypeClass"},
+               {pdTCWorkTypes, "TCCostExprEdit", "CostExpr"},
+               {pdTCWorkTypes, "PrintingTemplateMemo", "PrintingTemplate"},
+               {pdDefenceServiceGroup, "DescriptionEdit", "Описание"},
+               {pdWireModel, "WMMaterialEdit", "Материал"},
+               {pdDefenceType, "CommentEdit", "Примечание"},
+               {pdWorkType, "WWorkGroupEdit", "Группа_работ"}};
+  const QString pasted(3000, QChar(0x0416));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Field);
+    TActiveDict dict;
+    dict.Fill(&GetDictInfoByID(c.Kind));
+    QSqlQuery q(testing::Database());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT coalesce(character_maximum_length, 0) FROM information_schema.columns "
+                                      "WHERE lower(table_name) = lower('%1') AND lower(column_name) = lower('%2')")
+                           .arg(dict.TableName, QString::fromUtf8(c.Column))));
+    ASSERT_TRUE(q.next()) << "no column " << c.Column << " in " << dict.TableName.toStdString();
+    const int limit = q.value(0).toInt();
+    QWidget parent;
+    std::unique_ptr<TDictSpecialPage> page = MakeSpecialPage(c.Kind, &parent);
+    ASSERT_TRUE(page);
+    page->Fill(dict, true);
+    QWidget* field = page->Widget()->findChild<QWidget*>(QString::fromUtf8(c.Field));
+    ASSERT_TRUE(field);
+    QApplication::clipboard()->setText(pasted);
+    int taken = 0;
+    if (auto* line = qobject_cast<QLineEdit*>(field)) {
+      line->selectAll();
+      line->paste();
+      taken = int(line->text().size());
+    } else if (auto* memo = qobject_cast<QPlainTextEdit*>(field)) {
+      memo->selectAll();
+      memo->paste();
+      taken = int(memo->toPlainText().size());
+    }
+    EXPECT_EQ(taken, limit > 0 ? limit : pasted.size());
+  }
+  UninstallDictionaryPages();
+}
+
+}  // namespace
+}  // namespace tavex
