@@ -198,22 +198,19 @@ endfunction()
 #   built with it changes (SANITIZE areas, and every library a fuzz target
 #   runs in the Check build): so none of the project's libraries is linked.
 #   At the end of the calling folder, every project library the given
-#   libraries bring, however deep, has its sources compiled into the
-#   executable with ThreadSanitizer (one unity batch per library, as the
-#   library itself is batched, since a batch of several would join their
-#   file-local names), and only the libraries from outside the project are
-#   linked. A project library linked to those later, from a later folder,
-#   fails the configuration, naming it.
+#   libraries bring, however deep, has its sources compiled with
+#   ThreadSanitizer into an object library of its own (<library>_tsan,
+#   batched as the library is, made once for every such test), whose objects
+#   the executable links, with only the libraries from outside the project.
+#   A project library linked to those later, from a later folder, fails the
+#   configuration, naming it.
 function(tavex_tsan_tests NAME)
   cmake_parse_arguments(A "" "" "SOURCES;LIBRARIES" ${ARGN})
   add_executable(${NAME} ${A_SOURCES})
   target_compile_options(${NAME} PRIVATE -fsanitize=thread -fno-omit-frame-pointer)
   target_link_options(${NAME} PRIVATE -fsanitize=thread)
   set_property(TARGET ${NAME} PROPERTY TAVEX_TSAN_LIBRARIES ${A_LIBRARIES})
-  if(TAVEX_UNITY)
-    set_target_properties(${NAME} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
-    set_source_files_properties(${A_SOURCES} PROPERTIES UNITY_GROUP ${NAME})
-  endif()
+  tavex_speed(${NAME})
   # At the end of the calling folder, where the outside libraries its
   # libraries link (found there or above) are known. A deferred call's
   # arguments are read when it runs, hence the name written into it now.
@@ -279,32 +276,46 @@ function(tavex_tsan_compile_in NAME)
   get_target_property(libs ${NAME} TAVEX_TSAN_LIBRARIES)
   tavex_link_closure(project outside ${libs})
   foreach(lib ${project})
-    get_target_property(dir ${lib} SOURCE_DIR)
-    get_target_property(sources ${lib} SOURCES)
-    set(files)
-    foreach(src ${sources})
-      if(src MATCHES "^\\$<")
-        message(FATAL_ERROR "${NAME}: ${lib} has a generated source list (${src}), which cannot be compiled in for ThreadSanitizer")
-      endif()
-      if(NOT IS_ABSOLUTE ${src})
-        set(src ${dir}/${src})
-      endif()
-      list(APPEND files ${src})
-    endforeach()
-    target_sources(${NAME} PRIVATE ${files})
-    set_source_files_properties(${files} TARGET_DIRECTORY ${NAME} PROPERTIES UNITY_GROUP ${lib})
-    # The library's own definitions (paths of the scripts and data its tests read).
-    get_target_property(definitions ${lib} COMPILE_DEFINITIONS)
-    if(definitions)
-      target_compile_definitions(${NAME} PRIVATE ${definitions})
-    endif()
-    get_target_property(includes ${lib} INCLUDE_DIRECTORIES)
-    if(includes)
-      target_include_directories(${NAME} PRIVATE ${includes})
-    endif()
+    tavex_tsan_copy(${lib})
+    target_link_libraries(${NAME} PRIVATE ${lib}_tsan)
   endforeach()
   target_link_libraries(${NAME} PRIVATE ${outside})
   set_property(TARGET ${NAME} PROPERTY TAVEX_TSAN_COMPILED_IN ${project})
+endfunction()
+
+# LIB's sources compiled with ThreadSanitizer, once for every test that
+# needs them: the object library LIB_tsan, batched as LIB is.
+function(tavex_tsan_copy LIB)
+  if(TARGET ${LIB}_tsan)
+    return()
+  endif()
+  get_target_property(dir ${LIB} SOURCE_DIR)
+  get_target_property(sources ${LIB} SOURCES)
+  set(files)
+  foreach(src ${sources})
+    if(src MATCHES "^\\$<")
+      message(FATAL_ERROR "${LIB} has a generated source list (${src}), which cannot be compiled for ThreadSanitizer")
+    endif()
+    if(NOT IS_ABSOLUTE ${src})
+      set(src ${dir}/${src})
+    endif()
+    list(APPEND files ${src})
+  endforeach()
+  add_library(${LIB}_tsan OBJECT ${files})
+  tavex_speed(${LIB}_tsan)
+  target_compile_options(${LIB}_tsan PRIVATE -fsanitize=thread -fno-omit-frame-pointer)
+  # The library's own definitions (paths of the scripts and data its tests
+  # read) and folders, those it gives what links it, and the headers of
+  # what it links from outside.
+  foreach(property COMPILE_DEFINITIONS INCLUDE_DIRECTORIES
+                   INTERFACE_COMPILE_DEFINITIONS INTERFACE_INCLUDE_DIRECTORIES)
+    get_target_property(values ${LIB} ${property})
+    if(values)
+      set_property(TARGET ${LIB}_tsan APPEND PROPERTY ${property} ${values})
+    endif()
+  endforeach()
+  tavex_link_closure(project outside ${LIB})
+  target_link_libraries(${LIB}_tsan PRIVATE ${outside})
 endfunction()
 
 function(tavex_tsan_verify)
