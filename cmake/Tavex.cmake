@@ -235,7 +235,9 @@ function(tavex_link_closure OUT_PROJECT OUT_OUTSIDE)
   while(queue)
     list(POP_FRONT queue item)
     string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" item "${item}")
-    if(item STREQUAL "" OR item IN_LIST seen)
+    # Qt links a resource's object library both by name and by its objects:
+    # the name is followed, the objects are that library's.
+    if(item STREQUAL "" OR item IN_LIST seen OR item MATCHES "\\$<TARGET_OBJECTS:")
       continue()
     endif()
     list(APPEND seen ${item})
