@@ -7,7 +7,8 @@
 #     executables only (peers the tests compare against). SANITIZE compiles
 #     the library with AddressSanitizer and UndefinedBehaviorSanitizer in the
 #     Check build, so its tests run under them in every test run without a
-#     second, instrumented copy of the area's sources. OPTIMIZE compiles
+#     second, instrumented copy of the area's sources (so is, in the Check
+#     build, every library a fuzz target links: testing/fuzz). OPTIMIZE compiles
 #     the library with -O1 in the Check build: for an area of pure
 #     computation whose tests spend minutes in it unoptimised (its tests
 #     themselves stay at -O0). SHARDS splits the
@@ -93,6 +94,7 @@ function(tavex_area AREA)
     if(A_SANITIZE)
       target_compile_options(${lib} PRIVATE "${TAVEX_CHECK_SANITIZE}")
       target_link_options(${lib} INTERFACE "${TAVEX_CHECK_SANITIZE_LINK}")
+      set_property(TARGET ${lib} PROPERTY TAVEX_SANITIZED ON)
     endif()
     if(A_OPTIMIZE)
       target_compile_options(${lib} PRIVATE "$<$<CONFIG:Check>:-O1>")
@@ -188,4 +190,147 @@ function(tavex_top_tests)
   tavex_suite_filter(filter ${taken})
   add_test(NAME ${top}.other COMMAND ${top}_tests --gtest_brief=1 "--gtest_filter=-${filter}")
   tavex_test_environment(${top}.other)
+endfunction()
+
+# tavex_tsan_tests(<name> SOURCES <sources>... LIBRARIES <libraries>...)
+#   A test executable run under ThreadSanitizer. ThreadSanitizer cannot share
+#   a process with AddressSanitizer, and which of the project's libraries are
+#   built with it changes (SANITIZE areas, and every library a fuzz target
+#   runs in the Check build): so none of the project's libraries is linked.
+#   At the end of the calling folder, every project library the given
+#   libraries bring, however deep, has its sources compiled with
+#   ThreadSanitizer into an object library of its own (<library>_tsan,
+#   batched as the library is, made once for every such test), whose objects
+#   the executable links, with only the libraries from outside the project.
+#   A project library linked to those later, from a later folder, fails the
+#   configuration, naming it.
+function(tavex_tsan_tests NAME)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBRARIES" ${ARGN})
+  add_executable(${NAME} ${A_SOURCES})
+  target_compile_options(${NAME} PRIVATE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(${NAME} PRIVATE -fsanitize=thread)
+  set_property(TARGET ${NAME} PROPERTY TAVEX_TSAN_LIBRARIES ${A_LIBRARIES})
+  tavex_speed(${NAME})
+  # At the end of the calling folder, where the outside libraries its
+  # libraries link (found there or above) are known. A deferred call's
+  # arguments are read when it runs, hence the name written into it now.
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL tavex_tsan_compile_in [[${NAME}]])")
+  # A project library linked to one of them later, from another folder,
+  # would bring its sanitizers into the link: the configuration fails then.
+  get_property(names GLOBAL PROPERTY TAVEX_TSAN_TESTS)
+  if(NOT names)
+    cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL tavex_tsan_verify)
+  endif()
+  set_property(GLOBAL APPEND PROPERTY TAVEX_TSAN_TESTS ${NAME})
+endfunction()
+
+# The project's libraries a link list brings, however deep (static and
+# object libraries: those with code), and what it links from outside the
+# project. Interface libraries of the project are followed, not returned.
+function(tavex_link_closure OUT_PROJECT OUT_OUTSIDE)
+  set(queue ${ARGN})
+  set(seen)
+  set(project)
+  set(outside)
+  while(queue)
+    list(POP_FRONT queue item)
+    string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" item "${item}")
+    # Qt links a resource's object library both by name and by its objects:
+    # the name is followed, the objects are that library's.
+    if(item STREQUAL "" OR item IN_LIST seen OR item MATCHES "\\$<TARGET_OBJECTS:")
+      continue()
+    endif()
+    list(APPEND seen ${item})
+    if(NOT TARGET ${item})
+      list(APPEND outside ${item})
+      continue()
+    endif()
+    get_target_property(imported ${item} IMPORTED)
+    if(imported)
+      list(APPEND outside ${item})
+      continue()
+    endif()
+    get_target_property(alias ${item} ALIASED_TARGET)
+    if(alias)
+      list(APPEND queue ${alias})
+      continue()
+    endif()
+    get_target_property(type ${item} TYPE)
+    get_target_property(more ${item} INTERFACE_LINK_LIBRARIES)
+    if(more)
+      list(APPEND queue ${more})
+    endif()
+    if(type STREQUAL "STATIC_LIBRARY" OR type STREQUAL "OBJECT_LIBRARY")
+      get_target_property(own ${item} LINK_LIBRARIES)
+      if(own)
+        list(APPEND queue ${own})
+      endif()
+      list(APPEND project ${item})
+    elseif(NOT type STREQUAL "INTERFACE_LIBRARY")
+      list(APPEND outside ${item})
+    endif()
+  endwhile()
+  set(${OUT_PROJECT} ${project} PARENT_SCOPE)
+  set(${OUT_OUTSIDE} ${outside} PARENT_SCOPE)
+endfunction()
+
+function(tavex_tsan_compile_in NAME)
+  get_target_property(libs ${NAME} TAVEX_TSAN_LIBRARIES)
+  tavex_link_closure(project outside ${libs})
+  foreach(lib ${project})
+    tavex_tsan_copy(${lib})
+    target_link_libraries(${NAME} PRIVATE ${lib}_tsan)
+  endforeach()
+  target_link_libraries(${NAME} PRIVATE ${outside})
+  set_property(TARGET ${NAME} PROPERTY TAVEX_TSAN_COMPILED_IN ${project})
+endfunction()
+
+# LIB's sources compiled with ThreadSanitizer, once for every test that
+# needs them: the object library LIB_tsan, batched as LIB is.
+function(tavex_tsan_copy LIB)
+  if(TARGET ${LIB}_tsan)
+    return()
+  endif()
+  get_target_property(dir ${LIB} SOURCE_DIR)
+  get_target_property(sources ${LIB} SOURCES)
+  set(files)
+  foreach(src ${sources})
+    if(src MATCHES "^\\$<")
+      message(FATAL_ERROR "${LIB} has a generated source list (${src}), which cannot be compiled for ThreadSanitizer")
+    endif()
+    if(NOT IS_ABSOLUTE ${src})
+      set(src ${dir}/${src})
+    endif()
+    list(APPEND files ${src})
+  endforeach()
+  add_library(${LIB}_tsan OBJECT ${files})
+  tavex_speed(${LIB}_tsan)
+  target_compile_options(${LIB}_tsan PRIVATE -fsanitize=thread -fno-omit-frame-pointer)
+  # The library's own definitions (paths of the scripts and data its tests
+  # read) and folders, those it gives what links it, and the headers of
+  # what it links from outside.
+  foreach(property COMPILE_DEFINITIONS INCLUDE_DIRECTORIES
+                   INTERFACE_COMPILE_DEFINITIONS INTERFACE_INCLUDE_DIRECTORIES)
+    get_target_property(values ${LIB} ${property})
+    if(values)
+      set_property(TARGET ${LIB}_tsan APPEND PROPERTY ${property} ${values})
+    endif()
+  endforeach()
+  tavex_link_closure(project outside ${LIB})
+  target_link_libraries(${LIB}_tsan PRIVATE ${outside})
+endfunction()
+
+function(tavex_tsan_verify)
+  get_property(names GLOBAL PROPERTY TAVEX_TSAN_TESTS)
+  foreach(name ${names})
+    get_target_property(libs ${name} TAVEX_TSAN_LIBRARIES)
+    get_target_property(compiled ${name} TAVEX_TSAN_COMPILED_IN)
+    tavex_link_closure(project outside ${libs})
+    if(compiled)
+      list(REMOVE_ITEM project ${compiled})
+    endif()
+    if(project)
+      message(FATAL_ERROR "${name} runs under ThreadSanitizer and compiles in the project's libraries its own folder knew of; these were linked to them later, from another folder: ${project}")
+    endif()
+  endforeach()
 endfunction()

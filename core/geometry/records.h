@@ -236,20 +236,22 @@ struct TClothoidPart {
   double Curvature2;
   bool Right;
 };
+#pragma pack(pop)
 
-// Editing handle (grip) of a figure.
+// Editing handle (grip) of a figure. Never stored, so not packed: its point
+// is passed by reference everywhere, which a packed array's element would
+// leave misaligned.
 struct TAdjustPoint {
   TModelPoint Position;
   TAdjustPointType PointType;
   bool Selectable;
 };
-#pragma pack(pop)
 
 static_assert(sizeof(TModelPoint) == 16 && sizeof(TDoublePoint3D) == 24);
 static_assert(sizeof(TModelRect) == 32 && sizeof(TParallelogram) == 24);
 static_assert(sizeof(TModelParallelogram) == 48);
 static_assert(sizeof(TClothoidFull) == 41 && sizeof(TClothoidPart) == 49);
-static_assert(sizeof(TAdjustPoint) == 18);
+static_assert(alignof(TAdjustPoint) == alignof(double));
 
 // ---------------------------------------------------------------------------
 // Growable arrays and matrices (a matrix row is one part of a multi-part

@@ -87,9 +87,7 @@ void DrawAdjustPoints(QPainter& Canvas, const TCoordinateTransformator& Transfor
     const TAdjustPoint& a = (*Points)[i];
     if (a.PointType == atHidden) continue;
     try {
-      // A copy: the packed record's point may be misaligned for a reference.
-      const TModelPoint position = a.Position;
-      const TPoint p = Transformator.PointModelToDevice(position);
+      const TPoint p = Transformator.PointModelToDevice(a.Position);
       if (!visible.contains(p.X, p.Y)) {
         thinning = false;
         continue;

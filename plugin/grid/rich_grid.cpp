@@ -119,6 +119,12 @@ TRichGrid::TRichGrid(QWidget* Parent) : QTreeWidget(Parent) {
 
 TRichGrid::~TRichGrid() {
   FDestroying = true;
+  // The connections end with QObject's destructor, but QWidget's and the
+  // tree's, which run before it, move the focus and clear the rows when this
+  // part of the grid is gone: its handlers must not hear them.
+  for (const QObject* sender : std::initializer_list<const QObject*>{
+           this, horizontalScrollBar(), verticalScrollBar(), header(), qApp})
+    disconnect(sender, nullptr, this, nullptr);
   // An editor borrowed from elsewhere goes back to its owner.
   if (FEditor) {
     WatchEditor(FEditor, false);

@@ -92,6 +92,28 @@ class RichGridTest : public ::testing::Test {
   QList<Stop> stops;
 };
 
+// A grid destroyed with the focus on it or in its editor: QWidget's own
+// destructor moves the focus away when the grid's part is gone, and the
+// grid's handlers must not hear it (the sanitizers' check of a call on the
+// half-destroyed grid fails the test then).
+TEST_F(RichGridTest, AGridDestroyedWithTheFocusHearsNothingOfItsEnd) {
+  for (const bool editing : {false, true}) {
+    SCOPED_TRACE(editing ? "in the editor" : "on the grid");
+    if (!grid) SetUp();  // a new window and grid for the next case
+    if (editing) {
+      grid->SetColumn(1);
+      Key(Qt::Key_F2);
+      ASSERT_EQ(QApplication::focusWidget(), editor);
+    } else {
+      ASSERT_EQ(QApplication::focusWidget(), grid);
+    }
+    delete grid;
+    grid = nullptr;
+    Settle();
+    EXPECT_EQ(editor->parentWidget(), window.get());  // back with its owner
+  }
+}
+
 TEST_F(RichGridTest, CellsRaiseOutsideTheGridAndPadSubItems) {
   TRichGrid two;
   two.SetColumnCount(2);
