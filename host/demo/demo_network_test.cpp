@@ -513,7 +513,7 @@ TEST_F(DemoNetworkTest, EveryKindTheAddMenuOffersSavesOrNamesTheEmptyDictionaryA
       ui::ScriptedAnswers answers;
       for (int i = 0; i < 4; ++i) answers.Answer(ui::mrOk);
       if (!CardKindOf(type)) {
-        // No card of its own to save it from (told in the output, not here).
+        // A node no card can save would only be lost when the user leaves it.
         cardless << kind;
         continue;
       }
@@ -553,7 +553,7 @@ TEST_F(DemoNetworkTest, EveryKindTheAddMenuOffersSavesOrNamesTheEmptyDictionaryA
   SetCatalogueInfoSystem({});
   std::printf("%d kinds from the Add menu: %d saved, %d refused naming the empty dictionary\n", int(tried.size()),
               saved, told);
-  if (!cardless.isEmpty()) std::printf("kinds without a card: %s\n", qPrintable(cardless.join(QStringLiteral("; "))));
+  EXPECT_TRUE(cardless.isEmpty()) << "offered without a card: " << cardless.join(QStringLiteral("; ")).toStdString();
   EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
   EXPECT_GE(int(tried.size()), 20);
 }

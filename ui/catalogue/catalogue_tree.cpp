@@ -29,6 +29,7 @@
 #include "plugin/core/module_state.h"
 #include "plugin/core/power_services.h"
 #include "ui/cards/base/data_frame_form.h"
+#include "ui/cards/card_registry.h"
 #include "ui/catalogue/catalogue_nodes.h"
 #include "ui/catalogue/object_data_form.h"
 #include "ui/switching/network_graph.h"
@@ -376,6 +377,9 @@ void TObjectDataForm::UpdateNodeActions(QTreeWidgetItem* Node) {
 void TObjectDataForm::AddMenuType(QList<TAddMenuItem>& Groups, int32_t Type) {
   const TObjectTypeSettingPtr setting = GetObjectTypeSetting(Type);
   if (!setting) return;
+  // A new object is stored only by its card's save: a kind without a card
+  // would give a node that can never be kept, so the menu does not offer it.
+  if (!CardKindOf(Type)) return;
   const QString group = setting->ObjectClassName();
   auto it = std::find_if(Groups.begin(), Groups.end(), [&](const TAddMenuItem& g) { return g.Caption == group; });
   if (it == Groups.end()) {
