@@ -102,21 +102,26 @@ const std::vector<TDemoTelemetryCode>& DemoTelemetryCodes() {
   return codes;
 }
 
+namespace {
+// The ids of the demo's objects already stored, by GUID: one query.
+QHash<QString, int32_t> StoredDemoIds(TADOConnection* connection) {
+  QHash<QString, int32_t> ids;
+  TADOQuery query;
+  query.SetConnection(connection);
+  query.SetSQL(QStringLiteral("SELECT GUID, Код_объекта FROM Объект WHERE GUID LIKE '{D3E40000-%'"));
+  query.Open();
+  for (; !query.Eof(); query.Next()) ids.insert(query.FieldByName(QStringLiteral("GUID")).AsString(),
+                                                query.FieldByName(QStringLiteral("Код_объекта")).AsInteger());
+  return ids;
+}
+}  // namespace
+
 int CreateDemoNetwork(IPowerInfoSystem* Info) {
   auto* info = dynamic_cast<TPowerInfoSystem*>(Info);
   if (!info || !info->DBWorkModule() || !info->DBWorkModule()->ADOConnection()->Connected())
     throw Exception(QStringLiteral("Демонстрационная сеть: нет подключения к базе данных"));
   TADOConnection* connection = info->DBWorkModule()->ADOConnection();
-  // The ids of the objects already stored, by GUID: one query.
-  QHash<QString, int32_t> ids;
-  {
-    TADOQuery query;
-    query.SetConnection(connection);
-    query.SetSQL(QStringLiteral("SELECT GUID, Код_объекта FROM Объект WHERE GUID LIKE '{D3E40000-%'"));
-    query.Open();
-    for (; !query.Eof(); query.Next()) ids.insert(query.FieldByName(QStringLiteral("GUID")).AsString(),
-                                                  query.FieldByName(QStringLiteral("Код_объекта")).AsInteger());
-  }
+  QHash<QString, int32_t> ids = StoredDemoIds(connection);
   int made = 0;
   for (const TDemoObject& o : DemoNetworkObjects()) {
     const QString key = QString::fromLatin1(o.Key);
@@ -354,15 +359,7 @@ TDemoUpdate UpdateDemoNetwork(IPowerInfoSystem* Info) {
     query.Open();
     if (query.Eof()) return result;
   }
-  QHash<QString, int32_t> ids;
-  {
-    TADOQuery query;
-    query.SetConnection(connection);
-    query.SetSQL(QStringLiteral("SELECT GUID, Код_объекта FROM Объект WHERE GUID LIKE '{D3E40000-%'"));
-    query.Open();
-    for (; !query.Eof(); query.Next()) ids.insert(query.FieldByName(QStringLiteral("GUID")).AsString(),
-                                                  query.FieldByName(QStringLiteral("Код_объекта")).AsInteger());
-  }
+  const QHash<QString, int32_t> ids = StoredDemoIds(connection);
   // Owners before what they own, as they were made.
   for (const TDemoObject& o : DemoNetworkObjects())
     if (const int32_t id = ids.value(QString::fromLatin1(o.Key)); id > 0 && o.Type != potTrashCan)
