@@ -46,6 +46,14 @@ constexpr double TextOutlineHeight = 64;
 constexpr double VectorTextOutlineHeight = 512;
 // What a curve counts: Qt strokes it in about as many short segments.
 constexpr int64_t CurveRenderCost = 16;
+// What any one call of the painter counts besides what it draws: setting
+// up the stroke or fill costs about as much as a curve (300,000 lines of a
+// pixel counted by their points alone took 1.4 s).
+constexpr int64_t DrawCallCost = 16;
+// What each edge of a hatch counts: Qt converts, sorts and walks every
+// edge of the fill (one of 600,000 edges round a circle took 0.6 s, a
+// microsecond an edge).
+constexpr int64_t HatchEdgeCost = 4;
 // Device pixels across above which a curve is drawn as chords: Qt flattens
 // a curve into segments by its length on the device, which takes minutes
 // for a circle millions of pixels round.
@@ -251,15 +259,19 @@ int64_t DrawWork(const TDwgEntity& E) {
     case TDwgEntityKind::Hatch: {
       int64_t edges = 0;
       for (const auto& loop : E.Loops) edges += int64_t(loop.size());
-      return edges;
+      return DrawCallCost + HatchEdgeCost * edges;
     }
     case TDwgEntityKind::Insert:
       // The copies of an array beyond the first.
       return int64_t(std::max(E.Columns, 1)) * std::max(E.Rows, 1) - 1;
     case TDwgEntityKind::Raster:
-      return 4;
-    default:
+      return DrawCallCost + 4;
+    case TDwgEntityKind::LWPolyline:
+    case TDwgEntityKind::Polyline3D:
+      // Its runs count their calls as they are drawn (DrawPolylineRuns).
       return int64_t(E.Points.size());
+    default:
+      return DrawCallCost + int64_t(E.Points.size());
   }
 }
 
@@ -347,6 +359,8 @@ void DrawPolylineRuns(QPainter& P, const QPolygonF& Poly, bool Closed, TDrawingW
       work += costs[size_t(k - 1)] = StrokeWork(from, at, view);
       from = at;
     }
+    costs[0] += DrawCallCost;
+    work += DrawCallCost;
     // A run wholly off the view is not stroked: Qt would outline it all
     // before clipping it away.
     const bool shows = left <= view.right() && right >= view.left() && top <= view.bottom() && bottom >= view.top();
@@ -496,6 +510,108 @@ void FillTextOutline(QPainter& P, const QFont& Font, QPointF Origin, const QStri
   P.restore();
 }
 
+int64_t HatchEdges(const TDwgEntity& E) {
+  int64_t edges = 0;
+  for (const auto& loop : E.Loops) edges += int64_t(loop.size());
+  return edges;
+}
+
+// Hatches of more edges than this are filled band by band.
+constexpr int64_t HatchBandEdges = 16384;
+
+// A hatch of many edges, filled in horizontal bands of the view, each band
+// counted (its edges and the scanlines they cross) before it is filled, so
+// progress and Esc come between bands: one fill of 600,000 edges took 0.6 s
+// in one step. One pass over the edges cuts them into the bands: each edge
+// is split where it crosses the view's sides and the bands' edges, and each
+// piece goes to the band it lies in, its points moved onto the band's sides
+// where it lies beyond them. A piece beyond a side (left or right) becomes
+// an edge along it, crossing the same scanlines beyond the view, and one
+// above or below a band becomes an edge along the band's top or bottom,
+// crossing none: either fill rule gives the same pixels inside the band.
+// Bands meet on whole pixel rows, so their antialiased edges leave no seam.
+void FillHatchInBands(QPainter& P, const std::vector<std::vector<TDoublePoint3D>>& Loops, const QColor& Colour,
+                      TDrawingWork& Work) {
+  const QTransform world = P.worldTransform();
+  const QRectF view = QRectF(P.window()).adjusted(-4, -4, 4, 4);
+  int64_t edges = 0;
+  for (const auto& loop : Loops) edges += int64_t(loop.size());
+  const int bands = int(std::clamp<int64_t>(edges / HatchBandEdges, 2, 64));
+  const double top = std::floor(view.top()), left = view.left() - 1, right = view.right() + 1;
+  const double height = std::ceil((std::ceil(view.bottom()) - top) / bands);
+  std::vector<std::vector<QPolygonF>> parts(static_cast<size_t>(bands));
+  std::vector<QPolygonF> rings(static_cast<size_t>(bands));
+  auto add = [](QPolygonF& Ring, QPointF At) {
+    if (Ring.isEmpty() || Ring.back() != At) Ring << At;
+  };
+  // The piece A-B (within the view's sides) into the bands it crosses.
+  auto piece = [&](QPointF A, QPointF B) {
+    const double low = std::min(A.y(), B.y()), high = std::max(A.y(), B.y());
+    if (high < top || low > top + bands * height) return;
+    const int k0 = int(std::clamp(std::floor((low - top) / height), 0.0, double(bands - 1)));
+    const int k1 = int(std::clamp(std::floor((high - top) / height), 0.0, double(bands - 1)));
+    for (int k = k0; k <= k1; ++k) {
+      const double y0 = top + k * height, y1 = y0 + height;
+      auto at = [&](double Y) {
+        const double y = std::clamp(Y, y0, y1);
+        if (A.y() == B.y()) return QPointF(A.x(), y);
+        const double t = std::clamp((y - A.y()) / (B.y() - A.y()), 0.0, 1.0);
+        return QPointF(A.x() + (B.x() - A.x()) * t, y);
+      };
+      add(rings[size_t(k)], at(A.y()));
+      add(rings[size_t(k)], at(B.y()));
+    }
+  };
+  int64_t uncounted = 0;
+  for (const auto& loop : Loops) {
+    if (loop.size() < 3) continue;
+    for (size_t k = 0; k < loop.size(); ++k) {
+      // The pass counts its edges as it goes, a part at a time.
+      if (++uncounted == HatchBandEdges) {
+        if (!Work.Spend(HatchEdgeCost * uncounted)) return;
+        uncounted = 0;
+      }
+      const QPointF a = world.map(QPointF(loop[k].X, loop[k].Y));
+      const QPointF b = world.map(QPointF(loop[(k + 1) % loop.size()].X, loop[(k + 1) % loop.size()].Y));
+      if (!std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(b.x()) || !std::isfinite(b.y())) continue;
+      // Split where the edge crosses the view's sides, each part moved onto them.
+      double cuts[4] = {0, 1, 1, 1};
+      int n = 1;
+      for (const double x : {left, right})
+        if ((a.x() - x) * (b.x() - x) < 0) cuts[n++] = (x - a.x()) / (b.x() - a.x());
+      cuts[n] = 1;
+      std::sort(cuts, cuts + n + 1);
+      for (int i = 0; i < n; ++i) {
+        auto point = [&](double T) {
+          const QPointF p = a + (b - a) * T;
+          return QPointF(std::clamp(p.x(), left, right), p.y());
+        };
+        piece(point(cuts[i]), point(cuts[i + 1]));
+      }
+    }
+    for (int k = 0; k < bands; ++k)
+      if (rings[size_t(k)].size() >= 3) parts[size_t(k)].push_back(std::move(rings[size_t(k)]));
+    for (QPolygonF& ring : rings) ring.clear();
+  }
+  if (!Work.Spend(HatchEdgeCost * uncounted)) return;
+  P.save();
+  P.setWorldTransform(QTransform());
+  for (const std::vector<QPolygonF>& band : parts) {
+    if (band.empty()) continue;
+    int64_t work = DrawCallCost + int64_t(view.width() * height / 256);
+    for (const QPolygonF& ring : band) work += HatchEdgeCost * ring.size() + DeviceFillWork(P, ring);
+    if (!Work.Spend(work)) break;
+    QPainterPath path;
+    path.setFillRule(Qt::OddEvenFill);
+    for (const QPolygonF& ring : band) {
+      path.addPolygon(ring);
+      path.closeSubpath();
+    }
+    P.fillPath(path, Colour);
+  }
+  P.restore();
+}
+
 // A hatch's loops as one path, and their bounds, in its block's units.
 struct THatchOutline {
   QPainterPath Path;
@@ -591,6 +707,10 @@ bool ChargeEntity(const TRenderContext& C, const TDwgEntity& E) {
   const TDwgEntityKind kind = E.Kind();
   const bool curve = kind == TDwgEntityKind::Arc || kind == TDwgEntityKind::Circle || kind == TDwgEntityKind::Ellipse;
   const bool polyline = kind == TDwgEntityKind::LWPolyline || kind == TDwgEntityKind::Polyline3D;
+  // A hatch of many edges counts the scanlines its edges cross here, its
+  // pass over the edges and its bands as they go.
+  if (kind == TDwgEntityKind::Hatch && HatchEdges(E) > HatchBandEdges)
+    return C.Work.Spend(DrawCallCost + FillWork(C.P, E.Loops));
   if (!curve && !polyline && kind != TDwgEntityKind::Insert && !C.Work.Spend(DrawWork(E))) return false;
   if (kind == TDwgEntityKind::Hatch && !C.Work.Spend(FillWork(C.P, E.Loops))) return false;
   if (kind == TDwgEntityKind::Insert || polyline) return true;
@@ -620,9 +740,13 @@ void RenderPolyline(const TRenderContext& C, const TDwgEntity& E) {
   if (!QRectF(P.window()).adjusted(-1028, -1028, 1028, 1028).contains(MappedBounds(world, poly))) {
     const QRectF view = QRectF(P.window()).adjusted(-4, -4, 4, 4);
     int64_t work = 0;
-    for (qsizetype k = 0; k + 1 < poly.size(); ++k)
-      work += StrokeWork(world.map(poly[k]), world.map(poly[k + 1]), view);
-    if (E.Closed) work += StrokeWork(world.map(poly.back()), world.map(poly.front()), view);
+    // Each segment that shows is a call of its own.
+    auto segment = [&](QPointF A, QPointF B) {
+      work += StrokeWork(A, B, view);
+      if (ClipSegment(A, B, view)) work += DrawCallCost;
+    };
+    for (qsizetype k = 0; k + 1 < poly.size(); ++k) segment(world.map(poly[k]), world.map(poly[k + 1]));
+    if (E.Closed) segment(world.map(poly.back()), world.map(poly.front()));
     if (!C.Work.Spend(work)) return;
     DrawLargePolygon(P, poly, E.Closed, Qt::NoBrush);
     return;
@@ -766,6 +890,10 @@ void RenderInsert(const TRenderContext& C, const TDwgEntity& E) {
 }
 
 void RenderHatch(const TRenderContext& C, const TDwgEntity& E) {
+  if (HatchEdges(E) > HatchBandEdges) {
+    FillHatchInBands(C.P, E.Loops, Colour(E.TrueColor()), C.Work);
+    return;
+  }
   const THatchOutline& hatch = C.Scratch.Hatch(E);
   if (FillLargePath(C.P, hatch.Path, Colour(E.TrueColor()))) return;
   C.P.fillPath(hatch.Path, Colour(E.TrueColor()));

@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
 #include <QTemporaryDir>
 
 #include "core/colours/colours.h"
@@ -902,6 +903,86 @@ TEST(DrawingWork, SqueezedInsertedTextsStopAtTheLimit) {
   RenderDrawingWindow(db, p, QRectF(0, 0, 800, 600), window, nullptr, &stopped);
   EXPECT_TRUE(stopped.Cancelled());
   EXPECT_LT(stopped.Done(), TDrawingWork::ProgressStep + 16384);
+}
+
+// A hatch of many edges (a ring of 40,000 round a circle, and a ring inside
+// it, a hole) is filled band by band, each band counted before it is
+// filled: its pixels are those of one fill of the whole outline, progress
+// comes between bands, and Esc stops it there.
+TEST(DrawingWork, HatchesOfManyEdgesFillInCountedBands) {
+  TDwgDatabase db;
+  auto ring = [](int Vertices, double Radius) {
+    std::vector<TDoublePoint3D> loop;
+    for (int i = 0; i < Vertices; ++i)
+      loop.push_back(TDoublePoint3D{Radius * std::cos(2 * M_PI * i / Vertices) * (1 + 0.02 * (i % 2)),
+                                    Radius * std::sin(2 * M_PI * i / Vertices), 0});
+    return loop;
+  };
+  db.ModelSpace().AddHatch(1, QStringLiteral("SOLID"), false)->Loops = {ring(40000, 100), ring(100, 40)};
+  TModelRect window;
+  window.Xmin = -150, window.Xmax = 50;  // the circle's right part beyond the view
+  window.Ymin = -110, window.Ymax = 110;
+  auto draw = [&](TDrawingWork& Work) {
+    QImage image(800, 600, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    RenderDrawingWindow(db, p, QRectF(0, 0, 800, 600), window, nullptr, &Work);
+    return image;
+  };
+  TDrawingWork whole;
+  int steps = 0;
+  whole.OnProgress = [&](TDrawingWork&) { ++steps; };
+  const QImage banded = draw(whole);
+  EXPECT_FALSE(whole.OverLimit());
+  EXPECT_GE(steps, 4);
+  // The same outline filled by Qt at once.
+  QImage reference(800, 600, QImage::Format_RGB32);
+  reference.fill(Qt::white);
+  {
+    QPainter p(&reference);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.translate(0, 600);
+    p.scale(800 / 200.0, -600 / 220.0);
+    p.translate(150, 110);
+    QPainterPath path;
+    path.setFillRule(Qt::OddEvenFill);
+    for (const auto& loop : db.ModelSpace().Item(0).Loops) {
+      QPolygonF poly;
+      for (const TDoublePoint3D& v : loop) poly << QPointF(v.X, v.Y);
+      path.addPolygon(poly);
+      path.closeSubpath();
+    }
+    p.fillPath(path, QColor(banded.pixel(300, 300)));
+  }
+  EXPECT_NE(banded.pixel(300, 300), qRgb(255, 255, 255));
+  EXPECT_EQ(banded.pixel(600, 300), qRgb(255, 255, 255)) << "the hole";
+  EXPECT_GT(Ink(banded), 100000);
+  EXPECT_EQ(Difference(banded, reference), 0);
+  TDrawingWork stopped;
+  stopped.OnProgress = [](TDrawingWork& Work) { Work.Cancel(); };
+  const QImage part = draw(stopped);
+  EXPECT_TRUE(stopped.Cancelled());
+  EXPECT_LT(stopped.Done(), TDrawingWork::ProgressStep + 4 * 16384 + 65536);
+  EXPECT_LT(Ink(part), Ink(banded));
+}
+
+// Each entity drawn is a call of the painter, counted as such besides its
+// points: 130,000 lines of a hundredth of a pixel pass the limit (counted
+// by their points alone they took 1.4 s a repaint within it).
+TEST(DrawingWork, EveryCallOfThePainterCounts) {
+  TDwgDatabase db;
+  for (int i = 0; i < 130000; ++i)
+    db.ModelSpace().AddLine(TDoublePoint3D{double(i % 500), double(i / 500), 0},
+                            TDoublePoint3D{i % 500 + 0.001, double(i / 500), 0});
+  QImage image(800, 600, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  TDrawingWork work;
+  {
+    QPainter p(&image);
+    RenderDrawingWindow(db, p, QRectF(0, 0, 800, 600), DrawingExtent(db), nullptr, &work);
+  }
+  EXPECT_TRUE(work.OverLimit());
+  EXPECT_GT(Ink(image), 0);
 }
 
 // A long text of which a window shows a glyph or two: the glyphs off the
