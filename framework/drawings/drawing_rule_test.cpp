@@ -52,6 +52,7 @@ const TBranch kBranches[] = {
     {"drawings/dwg_output.cpp", "P.fillPath(clipped, Colour);", 1, kWork, "a hatch reaching beyond the view: its edges and scanlines counted with the entity, its rings clipped to the view"},
     {"drawings/dwg_output.cpp", "P.drawPolygon(ring);", 1, kWork, "a solid beyond the view: its points and pixels counted with the entity, clipped to the view"},
     {"drawings/dwg_output.cpp", "if (ClipSegment(a, b, clip)) P.drawLine(a, b);", 1, kWork, "a line beyond the view: each segment counted, clipped to the view"},
+    {"drawings/dwg_output.cpp", "for (const auto& [a, b] : shown) P.drawLine(a, b);", 1, kParts, "a polyline reaching beyond the view, a thousand segments at a time, each part counted before"},
     {"drawings/dwg_output.cpp", "if (fit > 0 && Work.Spend(part) && shows) P.drawPolyline(run.data(), fit + 1);", 1, kWork, "the run of a polyline that fits the limit, counted before"},
     {"drawings/dwg_output.cpp", "if (shows) P.drawPolyline(run.data(), count);", 1, kWork, "a polyline run of 32 segments, counted (pixels, scanlines, the call) before"},
     {"drawings/dwg_output.cpp", "if (!part.isEmpty()) P.fillPath(part, Colour);", 1, kParts, "a text's outline a few glyphs at a time, each part counted before"},

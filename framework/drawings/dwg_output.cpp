@@ -238,6 +238,8 @@ QColor Colour(const TAcadColor& C) { return QColor(C.Red(), C.Green(), C.Blue())
 // cost it their count for every scanline: a zigzag of a thousand vertices
 // across the view took half a second as one stroke.
 constexpr int PolylineRun = 32;
+// Segments of a polyline reaching far beyond the view counted at a time.
+constexpr qsizetype LargePolylineRun = 1024;
 // Device pixels of a stroke, and scanlines an edge of a fill crosses, that
 // count a unit of work.
 constexpr double StrokePixelsPerUnit = 8;
@@ -735,20 +737,33 @@ void RenderPolyline(const TRenderContext& C, const TDwgEntity& E) {
   QPolygonF& poly = C.Scratch.Points;
   poly.resize(qsizetype(p.size()));
   for (size_t k = 0; k < p.size(); ++k) poly[qsizetype(k)] = Pt(p[k]);
-  // Drawn far beyond the view, it goes as clipped lines, each counted.
+  // Drawn far beyond the view, it goes as clipped lines, each counted, a
+  // thousand segments at a time (a zoomed view of a million crossed the
+  // view in one step of 0.6 s counted whole).
   const QTransform world = P.worldTransform();
   if (!QRectF(P.window()).adjusted(-1028, -1028, 1028, 1028).contains(MappedBounds(world, poly))) {
     const QRectF view = QRectF(P.window()).adjusted(-4, -4, 4, 4);
-    int64_t work = 0;
-    // Each segment that shows is a call of its own.
-    auto segment = [&](QPointF A, QPointF B) {
-      work += StrokeWork(A, B, view);
-      if (ClipSegment(A, B, view)) work += DrawCallCost;
-    };
-    for (qsizetype k = 0; k + 1 < poly.size(); ++k) segment(world.map(poly[k]), world.map(poly[k + 1]));
-    if (E.Closed) segment(world.map(poly.back()), world.map(poly.front()));
-    if (!C.Work.Spend(work)) return;
-    DrawLargePolygon(P, poly, E.Closed, Qt::NoBrush);
+    QPen pen = P.pen();
+    pen.setWidthF(std::min(1.0, pen.widthF() * DeviceStretch(P)));
+    P.save();
+    P.setWorldTransform(QTransform());
+    P.setPen(pen);
+    const qsizetype segments = poly.size() - 1 + (E.Closed ? 1 : 0);
+    std::vector<std::pair<QPointF, QPointF>> shown;
+    for (qsizetype first = 0; first < segments; first += LargePolylineRun) {
+      const qsizetype last = std::min(segments, first + LargePolylineRun);
+      int64_t work = 0;
+      shown.clear();
+      for (qsizetype k = first; k < last; ++k) {
+        QPointF a = world.map(poly[k]), b = world.map(poly[(k + 1) % poly.size()]);
+        work += StrokeWork(a, b, view);
+        // Each segment that shows is a call of its own.
+        if (ClipSegment(a, b, view)) work += DrawCallCost, shown.emplace_back(a, b);
+      }
+      if (!C.Work.Spend(work)) break;
+      for (const auto& [a, b] : shown) P.drawLine(a, b);
+    }
+    P.restore();
     return;
   }
   DrawPolylineRuns(P, poly, E.Closed, C.Work);
