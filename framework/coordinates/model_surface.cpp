@@ -14,6 +14,7 @@
 #include "core/colours/colours.h"
 #include "framework/coordinates/geometry_values.h"
 #include "platform/automation/handles.h"
+#include "framework/coordinates/stroke_runs.h"
 
 namespace tavex {
 
@@ -359,14 +360,14 @@ void TModelSurface::DrawPolyline(std::span<const TDoublePoint> Points) {
     std::span<TPoint> d = ToDevice(Points);
     QPolygon poly;
     for (const TPoint& p : d) poly << QPoint(p.X, p.Y);
-    c->drawPolyline(poly);
+    StrokePolylineInRuns(*c, poly.constData(), int(poly.size()), false);
     return;
   }
   QPainter* g = Graphics();
   if (!FGPPen) return;
   std::span<QPointF> d = ToDeviceF(Points);
   g->setPen(*FGPPen);
-  g->drawPolyline(d.data(), static_cast<int>(d.size()));
+  StrokePolylineInRuns(*g, d.data(), static_cast<int>(d.size()), false);
 }
 
 void TModelSurface::DrawBeziers(std::span<const TDoublePoint> Points) {

@@ -23,6 +23,7 @@
 #include "framework/compositions/composition_layer.h"
 #include "framework/mapwindow/container.h"
 #include "framework/mapwindow/container_surfaces.h"
+#include "framework/coordinates/stroke_runs.h"
 
 namespace tavex {
 
@@ -144,7 +145,7 @@ class TFlashCanvasSurface : public IFlashSurface {
     if (Points.size() < 2) return;
     QPolygon polygon;
     for (const TPoint& p : Points) polygon << ToQPoint(p);
-    FCanvas->drawPolyline(polygon);
+    StrokePolylineInRuns(*FCanvas, polygon.constData(), int(polygon.size()), false);
   }
 
  private:
@@ -197,7 +198,7 @@ void TCustomContainer::FlashDevicePoints(const std::vector<TPoint>& Points, uint
         for (qsizetype i = 0; i + 1 < polygon.size(); i += 2) Canvas->drawLine(polygon[i], polygon[i + 1]);
         break;
       case 2:
-        if (polygon.size() >= 2) Canvas->drawPolyline(polygon);
+        if (polygon.size() >= 2) StrokePolylineInRuns(*Canvas, polygon.constData(), int(polygon.size()), false);
         break;
       case 3:
         if (polygon.size() >= 2) Canvas->drawPolygon(polygon);

@@ -24,6 +24,7 @@
 #include "framework/streams/stream_primitives.h"
 #include "framework/vectors/vector_layer.h"
 #include "platform/system/exception.h"
+#include "framework/coordinates/stroke_runs.h"
 
 namespace tavex {
 
@@ -165,7 +166,7 @@ void TRenderer::RenderPolyline(TFigure* Polyline) {
   const int32_t Total = int32_t(FDevicePoints.size());
   for (int32_t Count : FDevicePartCounts) {
     if (Count < 0 || Start + Count > Total) break;
-    if (Count > 1) FCanvas->drawPolyline(FDevicePoints.data() + Start, Count);
+    if (Count > 1) StrokePolylineInRuns(*FCanvas, FDevicePoints.data() + Start, Count, false);
     Start += Count;
   }
 }
