@@ -832,6 +832,30 @@ void RenderSolid(const TRenderContext& C, const TDwgEntity& E) {
   if (!DrawLargePolygon(P, poly, true, P.brush())) P.drawPolygon(poly);
 }
 
+// Where RenderText puts a text's first glyph.
+QPointF TextOrigin(const TDwgEntity& E) {
+  return Pt(E.Kind() == TDwgEntityKind::Text && (E.HorizontalAlignment || E.VerticalAlignment) ? E.TextAlignmentPoint
+                                                                                               : E.Points[0]);
+}
+
+// Whether a text lies wholly off the view, by a box sure to hold its glyphs
+// (each at most one and a half heights wide, MTEXT's lines below its point,
+// two heights more around): such a text is neither laid out nor counted
+// past its visit. 15,000 texts of which a zoomed view showed a hundred
+// took the whole limit (0.6 s), and the drawing showed only in part.
+bool TextOffView(const QPainter& P, const TDwgEntity& E) {
+  if (E.Points.empty() || !(E.Height > 0) || P.worldTransform().type() == QTransform::TxProject) return false;
+  const double h = E.Height;
+  const double lines = 1 + E.Text.count(QStringLiteral("\\P")) + E.Text.count(QLatin1Char('\n'));
+  const double along = (double(E.Text.size()) + 2) * 1.5 * h, below = (lines + 2) * 1.5 * h;
+  const QPointF at = TextOrigin(E);
+  const QTransform local = QTransform::fromTranslate(at.x(), at.y()).rotateRadians(E.Rotation) * P.worldTransform();
+  const QRectF device = local.mapRect(QRectF(-2 * h, -below, along + 2 * h, below + 2 * h));
+  const QRectF view = QRectF(P.window()).adjusted(-4, -4, 4, 4);
+  return std::isfinite(device.left()) && std::isfinite(device.right()) && std::isfinite(device.top()) &&
+         std::isfinite(device.bottom()) && !device.intersects(view);
+}
+
 // Texts and MTEXT: glyphs Qt caches, or, large on the device, an outline
 // filled a few glyphs at a time.
 void RenderText(const TRenderContext& C, const TDwgEntity& E) {
@@ -844,9 +868,7 @@ void RenderText(const TRenderContext& C, const TDwgEntity& E) {
   }
   font.setPixelSize(100);
   P.save();
-  P.translate(Pt(E.Kind() == TDwgEntityKind::Text && (E.HorizontalAlignment || E.VerticalAlignment)
-                     ? E.TextAlignmentPoint
-                     : E.Points[0]));
+  P.translate(TextOrigin(E));
   P.rotate(E.Rotation * Degrees);
   // Back to Y down for the glyphs, a height of 100 units scaled to the text's.
   P.scale(E.Height / 100.0, -E.Height / 100.0);
@@ -940,6 +962,7 @@ void RenderBlock(const TRenderContext& C, const TDwgBlock& Block) {
       lastLayerOn = C.Db.LayerState(e.Layer());
     }
     if (!lastLayerOn || !HasItsPoints(e)) continue;
+    if ((e.Kind() == TDwgEntityKind::Text || e.Kind() == TDwgEntityKind::MText) && TextOffView(C.P, e)) continue;
     if (!ChargeEntity(C, e)) break;
     if (e.Kind() != TDwgEntityKind::Insert) UsePen(C.P, Colour(e.TrueColor()), C.Cosmetic ? 1 : C.PenWidth, C.Cosmetic);
     switch (e.Kind()) {

@@ -985,6 +985,54 @@ TEST(DrawingWork, EveryCallOfThePainterCounts) {
   EXPECT_GT(Ink(image), 0);
 }
 
+// Texts wholly off a zoomed view cost their visit only: of 15,000 texts
+// on a grid, a view of ten units across shows a hundred, each large enough
+// to be outlined, and the walk stays well within the limit (it took the
+// whole limit, and the drawing showed only in part). Texts reaching into
+// the view from beyond it (long, turned, MTEXT lines below their point)
+// are drawn.
+TEST(DrawingWork, TextsOffTheViewCostTheirVisitOnly) {
+  TDwgDatabase db;
+  for (int i = 0; i < 15000; ++i)
+    db.ModelSpace().AddText(QStringLiteral("W"), TDoublePoint3D{double(i % 150), double(i / 150), 0}, 1);
+  TModelRect window;
+  window.Xmin = 70, window.Xmax = 80;
+  window.Ymin = 45, window.Ymax = 52.5;
+  QImage image(800, 600, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  TDrawingWork work;
+  {
+    QPainter p(&image);
+    RenderDrawingWindow(db, p, QRectF(0, 0, 800, 600), window, nullptr, &work);
+  }
+  EXPECT_FALSE(work.OverLimit());
+  EXPECT_LT(work.Done(), DrawingWorkLimit / 2);
+  EXPECT_GT(Ink(image), 10000);
+
+  TDwgDatabase reaching;
+  reaching.ModelSpace().AddText(QString(60, QLatin1Char('W')), TDoublePoint3D{-30, 0, 0}, 1);
+  reaching.ModelSpace().AddText(QString(40, QLatin1Char('W')), TDoublePoint3D{2, -30, 0}, 1)->Rotation = M_PI / 2;
+  reaching.ModelSpace().AddMText(TDoublePoint3D{0, 3.6, 0}, 0, QStringLiteral("AAAA"))->Height = 1;
+  for (int i = 0; i < reaching.ModelSpace().Count(); ++i) {
+    SCOPED_TRACE(i);
+    TDwgDatabase one;
+    const TDwgEntity& e = reaching.ModelSpace().Item(i);
+    TDwgEntity* copy = e.Kind() == TDwgEntityKind::MText ? one.ModelSpace().AddMText(e.Points[0], 0, e.Text)
+                                                           : one.ModelSpace().AddText(e.Text, e.Points[0], e.Height);
+    copy->Height = e.Height;
+    copy->Rotation = e.Rotation;
+    TModelRect view;
+    view.Xmin = 0, view.Xmax = 4;
+    view.Ymin = 0, view.Ymax = 3;
+    QImage shown(800, 600, QImage::Format_RGB32);
+    shown.fill(Qt::white);
+    QPainter p(&shown);
+    RenderDrawingWindow(one, p, QRectF(0, 0, 800, 600), view, nullptr, nullptr);
+    p.end();
+    EXPECT_GT(Ink(shown), 1000);
+  }
+}
+
 // A long text of which a window shows a glyph or two: the glyphs off the
 // view are passed by their bounds, their outlines never built or counted.
 TEST(DrawingWork, GlyphsOffTheViewAreNotBuilt) {
