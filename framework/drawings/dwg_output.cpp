@@ -361,11 +361,11 @@ void DrawPolylineRuns(QPainter& P, const QPolygonF& Poly, bool Closed, TDrawingW
       work += costs[size_t(k - 1)] = StrokeWork(from, at, view);
       from = at;
     }
-    costs[0] += DrawCallCost;
-    work += DrawCallCost;
+
     // A run wholly off the view is not stroked: Qt would outline it all
     // before clipping it away.
     const bool shows = left <= view.right() && right >= view.left() && top <= view.bottom() && bottom >= view.top();
+    if (shows) costs[0] += DrawCallCost, work += DrawCallCost;
     const int64_t room = Work.Limit() - Work.Done();
     if (work > room && Work.Going()) {
       // The segments of the run that fit, then the walk stops.
@@ -856,6 +856,62 @@ bool TextOffView(const QPainter& P, const TDwgEntity& E) {
          std::isfinite(device.bottom()) && !device.intersects(view);
 }
 
+// Whether an entity lies wholly off the view (a pixel and the pen's width
+// around it): it costs its visit only. A dense drawing zoomed into (300,000
+// small lines, a view showing a few) took the whole limit drawing what
+// could not be seen, and showed only in part. Inserts and polylines are
+// left to their own walk (their blocks' entities, their runs).
+bool OffView(const TRenderContext& C, const TDwgEntity& E) {
+  const QTransform& world = C.P.worldTransform();
+  if (world.type() == QTransform::TxProject) return false;
+  QRectF local;
+  switch (E.Kind()) {
+    case TDwgEntityKind::Text:
+    case TDwgEntityKind::MText:
+      return TextOffView(C.P, E);
+    case TDwgEntityKind::Point:
+    case TDwgEntityKind::Line:
+    case TDwgEntityKind::Solid:
+    case TDwgEntityKind::Face3D:
+    {
+      double left = E.Points[0].X, right = left, bottom = E.Points[0].Y, top = bottom;
+      for (const TDoublePoint3D& p : E.Points) {
+        left = std::min(left, p.X), right = std::max(right, p.X);
+        bottom = std::min(bottom, p.Y), top = std::max(top, p.Y);
+      }
+      local = QRectF(left, bottom, right - left, top - bottom);
+      break;
+    }
+    case TDwgEntityKind::Arc:
+    case TDwgEntityKind::Circle: {
+      const double r = std::abs(E.Radius);
+      local = QRectF(E.Points[0].X - r, E.Points[0].Y - r, 2 * r, 2 * r);
+      break;
+    }
+    case TDwgEntityKind::Ellipse: {
+      const double r = std::hypot(E.MajorAxis.X, E.MajorAxis.Y) * std::max(1.0, std::abs(E.RadiusRatio));
+      local = QRectF(E.Points[0].X - r, E.Points[0].Y - r, 2 * r, 2 * r);
+      break;
+    }
+    case TDwgEntityKind::Hatch: {
+      // One of many edges goes by its bands, counted as it is cut.
+      if (HatchEdges(E) > HatchBandEdges) return false;
+      const TModelRect& b = C.Scratch.Hatch(E).Bounds;
+      if (!(b.Xmin <= b.Xmax && b.Ymin <= b.Ymax)) return false;
+      local = QRectF(b.Xmin, b.Ymin, b.Xmax - b.Xmin, b.Ymax - b.Ymin);
+      break;
+    }
+    default:
+      return false;
+  }
+  const QRectF device = world.mapRect(local);
+  const double pen = C.Cosmetic ? 1 : C.PenWidth * DeviceStretch(C.P);
+  const double margin = 4 + (std::isfinite(pen) ? std::min(pen, 1e6) : 0);
+  const QRectF view = QRectF(C.P.window()).adjusted(-margin, -margin, margin, margin);
+  return std::isfinite(device.left()) && std::isfinite(device.right()) && std::isfinite(device.top()) &&
+         std::isfinite(device.bottom()) && !device.adjusted(-1, -1, 1, 1).intersects(view);
+}
+
 // Texts and MTEXT: glyphs Qt caches, or, large on the device, an outline
 // filled a few glyphs at a time.
 void RenderText(const TRenderContext& C, const TDwgEntity& E) {
@@ -962,7 +1018,7 @@ void RenderBlock(const TRenderContext& C, const TDwgBlock& Block) {
       lastLayerOn = C.Db.LayerState(e.Layer());
     }
     if (!lastLayerOn || !HasItsPoints(e)) continue;
-    if ((e.Kind() == TDwgEntityKind::Text || e.Kind() == TDwgEntityKind::MText) && TextOffView(C.P, e)) continue;
+    if (OffView(C, e)) continue;
     if (!ChargeEntity(C, e)) break;
     if (e.Kind() != TDwgEntityKind::Insert) UsePen(C.P, Colour(e.TrueColor()), C.Cosmetic ? 1 : C.PenWidth, C.Cosmetic);
     switch (e.Kind()) {

@@ -968,7 +968,8 @@ TEST(DrawingWork, HatchesOfManyEdgesFillInCountedBands) {
 
 // Each entity drawn is a call of the painter, counted as such besides its
 // points: 130,000 lines of a hundredth of a pixel pass the limit (counted
-// by their points alone they took 1.4 s a repaint within it).
+// by their points alone they took 1.4 s a repaint within it). Those off a
+// zoomed view cost their visit only (they took the whole limit there).
 TEST(DrawingWork, EveryCallOfThePainterCounts) {
   TDwgDatabase db;
   for (int i = 0; i < 130000; ++i)
@@ -983,6 +984,21 @@ TEST(DrawingWork, EveryCallOfThePainterCounts) {
   }
   EXPECT_TRUE(work.OverLimit());
   EXPECT_GT(Ink(image), 0);
+  // Zoomed into, those off the view cost their visit only, and a line
+  // across the view from beyond it is drawn.
+  db.ModelSpace().AddLine(TDoublePoint3D{-1000, 130.5, 0}, TDoublePoint3D{1000, 130.5, 0});
+  TModelRect zoomed;
+  zoomed.Xmin = 250, zoomed.Xmax = 252;
+  zoomed.Ymin = 130, zoomed.Ymax = 131.5;
+  image.fill(Qt::white);
+  TDrawingWork near;
+  {
+    QPainter p(&image);
+    RenderDrawingWindow(db, p, QRectF(0, 0, 800, 600), zoomed, nullptr, &near);
+  }
+  EXPECT_FALSE(near.OverLimit());
+  EXPECT_LT(near.Done(), 4 * 130000);
+  EXPECT_GT(Ink(image), 600) << "the line across";
 }
 
 // Texts wholly off a zoomed view cost their visit only: of 15,000 texts
