@@ -40,9 +40,10 @@ void StrokeRuns(QPainter& P, const TPt* Points, int Count, bool Closed) {
     P.setBrush(brush);
     return;
   }
-  // A cosmetic pen Qt draws pixel by pixel within the device, dashes and
-  // all, with no outline to fill: it takes the line at once.
-  if (pen.isCosmetic()) {
+  // A dashed cosmetic pen Qt draws pixel by pixel within the device, its
+  // dashes laid by its own steps, which no offset given a run follows: it
+  // takes the line at once.
+  if (pen.isCosmetic() && pen.style() != Qt::SolidLine) {
     P.drawPolyline(Points, Count);
     if (Closed) P.drawLine(Points[Count - 1], Points[0]);
     P.setBrush(brush);
@@ -61,6 +62,7 @@ void StrokeRuns(QPainter& P, const TPt* Points, int Count, bool Closed) {
   const bool phased = pen.style() != Qt::SolidLine;
   const bool dashed = phased && !whole;
   const double dashUnit = std::max(pen.widthF(), 1.0);
+  auto lengthOf = [](QPointF A, QPointF B) { return std::hypot(B.x() - A.x(), B.y() - A.y()); };
   const int segments = Count - 1 + (Closed ? 1 : 0);
   std::vector<QPointF> run;
   run.reserve(StrokeRunSegments + 1);
@@ -91,7 +93,7 @@ void StrokeRuns(QPainter& P, const TPt* Points, int Count, bool Closed) {
         if (phased)
           for (int k = first; k < last; ++k) {
             const QPointF a = Points[k], b = Points[k + 1 < Count ? k + 1 : 0];
-            along += std::hypot(b.x() - a.x(), b.y() - a.y());
+            along += lengthOf(a, b);
           }
         continue;
       }
@@ -99,7 +101,7 @@ void StrokeRuns(QPainter& P, const TPt* Points, int Count, bool Closed) {
     runStart = along;
     for (int k = first; k < last; ++k) {
       const QPointF a = Points[k], b = Points[k + 1 < Count ? k + 1 : 0];
-      const double length = std::hypot(b.x() - a.x(), b.y() - a.y());
+      const double length = lengthOf(a, b);
       double t0 = 0, t1 = 1;
       if (dashed && !Cut(a, b, view, t0, t1)) {
         // A dashed segment off the device: the run goes on after it.

@@ -6,8 +6,10 @@
 // segment whole, on the device or not. Here each run of RunSegments is one
 // call, a run whose bounds (widened by the pen) miss the device is left
 // out, a dashed pen's segment is cut to the device first, and the dashes
-// keep their phase from run to run and across the cuts. A cosmetic pen,
-// which Qt draws pixel by pixel within the device, takes the line at once.
+// keep their phase from run to run and across the cuts. A solid cosmetic
+// pen is drawn in runs too (Qt draws its every pixel on the device: 10^5
+// segments across the device took 0.63 s, 2.5 s antialiased, in one call);
+// a dashed cosmetic one takes the line at once, as Qt alone lays its dashes.
 
 #include <QPoint>
 #include <QPointF>

@@ -83,7 +83,9 @@ TEST(StrokeRuns, LinesLookAsDrawnAtOnce) {
       {"solid", QPen(Qt::black, 1), false},
       {"wide", QPen(Qt::black, 7, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin), false},
       {"dashed", QPen(Qt::black, 3, Qt::DashLine, Qt::FlatCap, Qt::RoundJoin), false},
+      {"cosmetic", QPen(Qt::black, 0), false},
       {"cosmetic dotted", QPen(Qt::black, 0, Qt::DotLine), false},
+      {"cosmetic, antialiased", QPen(Qt::black, 0), true},
       {"antialiased", QPen(Qt::black, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin), true},
   };
   for (const auto& c : cases) {
@@ -102,9 +104,11 @@ TEST(StrokeRuns, LinesLookAsDrawnAtOnce) {
     for (int y = 0; y < 600; ++y)
       for (int x = 0; x < 800; ++x) ink += once.pixel(x, y) != qRgb(255, 255, 255);
     EXPECT_GT(ink, 10000);
-    // Joins where runs meet are drawn as the runs' ends; a cosmetic pen's
-    // line is Qt's own.
-    if (c.Pen.isCosmetic()) EXPECT_EQ(Differing(runs, once), 0);
+    // Joins where runs meet are drawn as the runs' ends: a cosmetic pen's
+    // differ by a pixel or two each; a dashed cosmetic line is Qt's own.
+    const int joins = int(line.size()) / StrokeRunSegments;
+    if (c.Pen.isCosmetic() && c.Pen.style() != Qt::SolidLine) EXPECT_EQ(Differing(runs, once), 0);
+    else if (c.Pen.isCosmetic()) EXPECT_LE(Differing(runs, once), 2 * joins + 2);
     else EXPECT_LT(Differing(runs, once), ink / 50);
   }
 }

@@ -26,6 +26,8 @@
 #include <QString>
 #include <QTextStream>
 #include <map>
+#include <set>
+#include <string>
 #include <utility>
 
 namespace tavex {
@@ -56,7 +58,6 @@ const TBranch kBranches[] = {
     {"drawings/dwg_output.cpp", "if (fit > 0 && Work.Spend(part) && shows) P.drawPolyline(run.data(), fit + 1);", 1, kWork, "the run of a polyline that fits the limit, counted before"},
     {"drawings/dwg_output.cpp", "if (shows) P.drawPolyline(run.data(), count);", 1, kWork, "a polyline run of 32 segments, counted (pixels, scanlines, the call) before"},
     {"drawings/dwg_output.cpp", "if (!part.isEmpty()) P.fillPath(part, Colour);", 1, kParts, "a text's outline a few glyphs at a time, each part counted before"},
-    {"drawings/dwg_output.cpp", "P.fillPath(path, Colour);", 1, kParts, "a hatch of many edges, band by band, each band counted before"},
     {"drawings/dwg_output.cpp", "if (!DrawLargePolygon(C.P, line, false, Qt::NoBrush)) C.P.drawLine(Pt(p[0]), Pt(p[1]));", 1, kWork, "a line: its points, pixels and the call counted"},
     {"drawings/dwg_output.cpp", "P.drawPath(path);", 1, kWork, "an arc within LargeCurvePixels, counted by its length"},
     {"drawings/dwg_output.cpp", "C.P.drawEllipse(Pt(p[0]), E.Radius, E.Radius);", 1, kWork, "a circle within LargeCurvePixels, counted by its length"},
@@ -76,8 +77,6 @@ const TBranch kBranches[] = {
     {"figures/adjust_points_draw.cpp", "Canvas.drawEllipse(c, 3, 3);", 1, kFixed, "a handle"},
     {"figures/adjust_points_draw.cpp", "Canvas.drawLine(p.X - 1, p.Y, p.X + 1, p.Y);", 1, kFixed, "a handle"},
     {"figures/adjust_points_draw.cpp", "Canvas.drawLine(p.X, p.Y - 1, p.X, p.Y + 1);", 1, kFixed, "a handle"},
-    {"figures/patterned_lines.cpp", "DC.drawPolygon(Points, Count);", 1, kOpen, "a figure's line as given, in one call"},
-    {"figures/patterned_lines.cpp", "DC.drawPolyline(Points, Count);", 1, kOpen, "a figure's line as given, in one call"},
     {"figures/patterned_lines.cpp", "if (kept > 0) FDC.drawLines(FPoints, kept / 2);", 1, kOpen, "the dashes of a figure's line, in one call"},
     {"figures/patterned_lines.cpp", "Canvas.drawPolygon(triangle, 3);", 1, kFixed, "an arrow head"},
     {"figures/patterned_lines.cpp", "if (Mode == 0) DC.drawPath(path);", 2, kOpen, "a figure's curve as given"},
@@ -104,8 +103,7 @@ const TBranch kBranches[] = {
     {"fonts/exfont_drawing.cpp", "DC->drawLine(DeviceClip(int64_t(cx) + A), DeviceClip(int64_t(cy) - A), DeviceClip(int64_t(cx) - A),", 1, kView, "a contact's cross, clipped to the device"},
     {"fonts/exfont_drawing.cpp", "DC->drawEllipse(CircleRect(C, A));", 1, kView, "a contact's circle: Qt strokes a circle within the device"},
     {"fonts/exfont_drawing.cpp", "DC->drawRect(R);", 1, kView, "a picture's selection frame"},
-    {"fonts/exfont_drawing.cpp", "DC->drawPolyline(P.data(), int(P.size()));", 1, kOpen, "a symbol's polyline as given"},
-    {"fonts/exfont_drawing.cpp", "DC->drawPolygon(P.data(), int(P.size()));", 2, kOpen, "a symbol's polygon as given"},
+    {"fonts/exfont_drawing.cpp", "DC->drawPolygon(P.data(), int(P.size()));", 1, kView, "a built-in symbol's outline of eleven points at most"},
     {"fonts/exfont_drawing.cpp", "if (ExPainterCopyMode(DC)) DC->drawPoint(A);", 1, kFixed, "a point"},
     {"fonts/exfont_drawing.cpp", "DC->drawLine(A, B);", 1, kView, "one line"},
     {"fonts/exfont_drawing.cpp", "DC->drawEllipse(CircleRect(C, S));", 3, kView, "a built-in symbol's circle"},
@@ -132,7 +130,6 @@ const TBranch kBranches[] = {
     {"fonts/exfont_line_drawing.cpp", "DC->drawLine(B, T);", 1, kFixed, "an arrow head"},
     {"fonts/exfont_lines.cpp", "DC->drawPoint(P1);", 1, kFixed, "a point of a line's element"},
     {"fonts/exfont_lines.cpp", "DC->drawLines(FBatches[i].data(), int(std::min<size_t>(FBatches[i].size(), INT_MAX)));", 1, kOpen, "a line style's elements along the whole line, in one call"},
-    {"fonts/exfont_lines.cpp", "DC->drawPolyline(Device);", 1, kOpen, "a line style's axis as given"},
     {"fonts/exfont_startup.cpp", "P.drawLine(From, To);", 1, kFixed, "a cursor's picture, 32 x 32"},
     {"fonts/exfont_startup.cpp", "P.fillPath(Head, Qt::black);", 1, kFixed, "a cursor's picture, 32 x 32"},
     {"fonts/exfont_startup.cpp", "P.drawRect(14, 14, 6, 6);", 1, kFixed, "a cursor's picture, 32 x 32"},
@@ -144,7 +141,6 @@ const TBranch kBranches[] = {
     {"mapwindow/container.cpp", "Canvas->fillRect(QRect(QPoint(r.Left, r.Top), QPoint(r.Right - 1, r.Bottom - 1)), ToQColor(FColor));", 1, kView, "the window's background"},
     {"mapwindow/container_flash.cpp", "for (const int32_t r : kRadii) Canvas->drawEllipse(QRect(P.X - r, P.Y - r, 2 * r + 1, 2 * r + 1));", 1, kFixed, "a flashed point's rings"},
     {"mapwindow/container_flash.cpp", "for (qsizetype i = 0; i + 1 < polygon.size(); i += 2) Canvas->drawLine(polygon[i], polygon[i + 1]);", 1, kOpen, "a flashed figure's segments as given"},
-    {"mapwindow/container_flash.cpp", "if (polygon.size() >= 2) Canvas->drawPolygon(polygon);", 1, kOpen, "a flashed figure's area as given"},
     {"mapwindow/container_flash.cpp", "Canvas->drawEllipse(QPoint(centre.X, centre.Y), R, R);", 1, kFixed, "a highlighted point"},
     {"mapwindow/container_navigation.cpp", "painter.drawRect(nav_impl::ToQRect(r));", 1, kView, "the master window's frame"},
     {"mapwindow/container_output.cpp", "painter.drawImage(0, 0, *content);", 1, kView, "the window's picture"},
@@ -189,7 +185,6 @@ const TBranch kBranches[] = {
     {"mapwindow/layered_container.cpp", "painter.drawImage(QPoint(0, 0), FFigures);", 1, kView, "the figures' picture"},
     {"mapwindow/layered_container.cpp", "painter.drawPolygon(polygon);", 1, kView, "the frame's corners"},
     {"vectors/renderers.cpp", "FCanvas->drawPoint(FDevicePoints.front());", 1, kFixed, "a point"},
-    {"vectors/renderers.cpp", "FCanvas->drawPath(Path);", 1, kOpen, "a figure's area as given"},
     {"vectors/renderers.cpp", "for (const QPoint& P : FDevicePoints) FCanvas->drawPoint(P);", 1, kOpen, "a multipoint's points, a call each"},
     {"vectors/renderers.cpp", "Canvas->drawLine(P + QPoint(-9, 0), P + QPoint(9, 0));", 1, kFixed, "a handle"},
     {"vectors/renderers.cpp", "Canvas->drawLine(P + QPoint(0, 9), P + QPoint(0, -9));", 1, kFixed, "a handle"},
@@ -204,18 +199,19 @@ const TBranch kBranches[] = {
     {"vectorwindow/vector_container_display.cpp", "Canvas->drawLine(X, Y - 1, X, Y + 1);", 1, kFixed, "a handle"},
     {"vectorwindow/vector_container_display.cpp", "Canvas->drawLine(X - 1, Y, X + 1, Y);", 1, kFixed, "a handle"},
     {"previews/drawing_dialogs.cpp", "painter.drawImage(QPoint(0, 0), picture);", 1, kView, "the drawn picture laid over the view"},
-    {"coordinates/stroke_runs.cpp", "P.drawPolyline(Points, Count);", 1, kOpen, "a figure's line with a cosmetic pen: Qt draws only its pixels on the device, no outline, but the whole line in one call"},
-    {"coordinates/stroke_runs.cpp", "if (Closed) P.drawLine(Points[Count - 1], Points[0]);", 1, kView, "one line"},
     {"coordinates/stroke_runs.cpp", "P.drawPoint(Points[0]);", 1, kFixed, "a line of one point"},
-    {"coordinates/stroke_runs.cpp", "P.drawPolyline(run.data(), int(run.size()));", 1, kParts, "a figure's line a run of 32 segments at a time, runs off the device left out, dashed segments cut to it"},
+    {"coordinates/stroke_runs.cpp", "P.drawPolyline(Points, Count);", 1, kOpen, "a figure's line with a dashed cosmetic pen: Qt draws only its pixels on the device, but the whole line in one call, as no offset given a run follows its dashes"},
+    {"coordinates/stroke_runs.cpp", "if (Closed) P.drawLine(Points[Count - 1], Points[0]);", 1, kView, "one line"},
+    {"coordinates/stroke_runs.cpp", "P.drawPolyline(run.data(), int(run.size()));", 1, kParts, "a figure's line (cosmetic pens too) a run of 32 segments at a time, runs off the device left out, dashed segments cut to it"},
+    {"coordinates/fill_bands.cpp", "P.fillPath(path, Brush);", 1, kParts, "an area of at most 4,096 edges, in one call: the size of a band"},
+    {"coordinates/fill_bands.cpp", "P.drawPolygon(Points, Count, Rule);", 1, kParts, "a polygon of 32 points at most, in one call: the size of a run"},
+    {"coordinates/fill_bands.cpp", "P.fillPath(path, brush);", 1, kParts, "a band of an area's (or a hatch's) edges, clipped to its rows; a drawing's counted before"},
     {"coordinates/model_surface.cpp", "g->fillPath(Path, *FGPBrush);", 1, kOpen, "a script's path on the surface as given"},
     {"coordinates/model_surface.cpp", "if (FGPPen) g->strokePath(Path, *FGPPen);", 1, kOpen, "a script's path on the surface as given"},
     {"coordinates/model_surface.cpp", "if (Fill) c->fillPath(Path, c->brush());", 1, kOpen, "a script's path on the surface as given"},
     {"coordinates/model_surface.cpp", "c->strokePath(Path, c->pen());", 1, kOpen, "a script's path on the surface as given"},
     {"coordinates/model_surface.cpp", "Canvas()->drawLine(a.X, a.Y, b.X, b.Y);", 1, kView, "one line"},
     {"coordinates/model_surface.cpp", "g->drawLine(QPointF(a.X, a.Y), QPointF(b.X, b.Y));", 1, kView, "one line"},
-    {"coordinates/model_surface.cpp", "c->drawPolygon(poly, Qt::OddEvenFill);", 2, kOpen, "a script's polygon as given"},
-    {"coordinates/model_surface.cpp", "g->drawPolygon(d.data(), static_cast<int>(d.size()), Qt::OddEvenFill);", 1, kOpen, "a script's polygon as given"},
     {"coordinates/model_surface.cpp", "c->drawEllipse(box);", 1, kView, "an ellipse: Qt strokes it within the device"},
     {"coordinates/model_surface.cpp", "Canvas()->drawEllipse(box);", 1, kView, "an ellipse: Qt strokes it within the device"},
     {"coordinates/model_surface.cpp", "c->drawText(QPointF(p.X, p.Y + metrics.ascent()), Text);", 1, kOpen, "a script's text: Qt fills glyphs over 64 px itself"},
@@ -223,6 +219,35 @@ const TBranch kBranches[] = {
     {"triangulation/trn_elements.cpp", "Canvas->drawLine(d.X, d.Y - 4, d.X, d.Y + 4);", 1, kFixed, "a handle"},
     {"triangulation/trn_elements.cpp", "Canvas->drawLine(d.X - 4, d.Y, d.X + 4, d.Y);", 1, kFixed, "a handle"},
     {"triangulation/trn_elements_internal.h", "Canvas->drawPolyline(poly);", 1, kView, "a moved point's band: two or three segments"},
+};
+
+// The branches still open, each named here as well as in the table: a new
+// call may not be left open by listing it so, only by naming it here too,
+// and each one closed leaves this list.
+const std::pair<const char*, const char*> kStillOpen[] = {
+    {"figures/patterned_lines.cpp", "if (kept > 0) FDC.drawLines(FPoints, kept / 2);"},
+    {"figures/patterned_lines.cpp", "if (Mode == 0) DC.drawPath(path);"},
+    {"figures/patterned_lines.cpp", "else if (Mode == 1) DC.strokePath(path, DC.pen());"},
+    {"figures/patterned_lines.cpp", "else DC.fillPath(path, DC.brush());"},
+    {"topostyles/topo_fill_style.cpp", "Canvas->fillPath(Path, ToQColor(ColorToRGB(FBackColor)));"},
+    {"fonts/exfont_drawing.cpp", "DC->strokePath(Path, DC->pen());"},
+    {"fonts/exfont_drawing.cpp", "DC->drawPath(Closed);"},
+    {"fonts/exfont_fill_drawing.cpp", "DC->fillPath(A.Path, FillColor(Color));"},
+    {"fonts/exfont_fill_drawing.cpp", "DC->drawPath(A.Path);"},
+    {"fonts/exfont_fill_drawing.cpp", "if (!Transparent) DC->fillPath(A.Path, FillColor(Selected ? GetExSelectionColor() : Back));"},
+    {"fonts/exfont_line_drawing.cpp", "DC->strokePath(ChainPath(P, Closed), DC->pen());"},
+    {"fonts/exfont_lines.cpp", "DC->drawLines(FBatches[i].data(), int(std::min<size_t>(FBatches[i].size(), INT_MAX)));"},
+    {"mapwindow/container_flash.cpp", "for (qsizetype i = 0; i + 1 < polygon.size(); i += 2) Canvas->drawLine(polygon[i], polygon[i + 1]);"},
+    {"mapwindow/container_tracking_band.cpp", "Canvas->drawPolyline(line.data(), int(line.size()));"},
+    {"mapwindow/container_tracking_band.cpp", "Canvas->drawPolygon(line.data(), int(line.size()));"},
+    {"vectors/renderers.cpp", "for (const QPoint& P : FDevicePoints) FCanvas->drawPoint(P);"},
+    {"coordinates/stroke_runs.cpp", "P.drawPolyline(Points, Count);"},
+    {"coordinates/model_surface.cpp", "g->fillPath(Path, *FGPBrush);"},
+    {"coordinates/model_surface.cpp", "if (FGPPen) g->strokePath(Path, *FGPPen);"},
+    {"coordinates/model_surface.cpp", "if (Fill) c->fillPath(Path, c->brush());"},
+    {"coordinates/model_surface.cpp", "c->strokePath(Path, c->pen());"},
+    {"coordinates/model_surface.cpp", "c->drawText(QPointF(p.X, p.Y + metrics.ascent()), Text);"},
+    {"coordinates/model_surface.cpp", "g->fillPath(path, *FGPBrush);"},
 };
 
 QDir Framework() {
@@ -288,6 +313,21 @@ TEST(DrawingRule, DrawingWindowsLeaveNoBranchOpen) {
       continue;
     EXPECT_NE(b.Charge, kOpen) << b.File << ": " << b.Call;
     EXPECT_NE(b.Charge, kFixed) << b.File << ": " << b.Call << " (nothing of a fixed size is drawn there)";
+  }
+}
+
+// No branch is open but those still named open: a new one fails here.
+TEST(DrawingRule, NoNewBranchIsOpen) {
+  std::set<std::pair<std::string, std::string>> known;
+  for (const auto& [file, call] : kStillOpen) known.insert({file, call});
+  for (const TBranch& b : kBranches)
+    if (b.Charge == kOpen)
+      EXPECT_TRUE(known.count({b.File, b.Call})) << "framework/" << b.File << ": a new open branch: " << b.Call
+                                                 << "\n  count it before it runs, or draw it in counted parts";
+  for (const auto& [file, call] : kStillOpen) {
+    bool open = false;
+    for (const TBranch& b : kBranches) open = open || (b.Charge == kOpen && std::string(b.File) == file && std::string(b.Call) == call);
+    EXPECT_TRUE(open) << "framework/" << file << ": no longer open, leave it out of kStillOpen: " << call;
   }
 }
 

@@ -1,5 +1,7 @@
 #include "framework/drawings/dwg_output.h"
 
+#include "framework/coordinates/fill_bands.h"
+
 #include <QBuffer>
 #include <QFont>
 #include <QGlyphRun>
@@ -521,97 +523,40 @@ int64_t HatchEdges(const TDwgEntity& E) {
 // Hatches of more edges than this are filled band by band.
 constexpr int64_t HatchBandEdges = 16384;
 
-// A hatch of many edges, filled in horizontal bands of the view, each band
-// counted (its edges and the scanlines they cross) before it is filled, so
-// progress and Esc come between bands: one fill of 600,000 edges took 0.6 s
-// in one step. One pass over the edges cuts them into the bands: each edge
-// is split where it crosses the view's sides and the bands' edges, and each
-// piece goes to the band it lies in, its points moved onto the band's sides
-// where it lies beyond them. A piece beyond a side (left or right) becomes
-// an edge along it, crossing the same scanlines beyond the view, and one
-// above or below a band becomes an edge along the band's top or bottom,
-// crossing none: either fill rule gives the same pixels inside the band.
-// Bands meet on whole pixel rows, so their antialiased edges leave no seam.
+// A hatch of many edges, filled in horizontal bands of the view (see
+// fill_bands.h), each band counted (its edges and the scanlines they cross)
+// before it is filled, so progress and Esc come between bands: one fill of
+// 600,000 edges took 0.6 s in one step. The pass that cuts the edges into
+// the bands counts them as it goes, a part at a time.
 void FillHatchInBands(QPainter& P, const std::vector<std::vector<TDoublePoint3D>>& Loops, const QColor& Colour,
                       TDrawingWork& Work) {
   const QTransform world = P.worldTransform();
   const QRectF view = QRectF(P.window()).adjusted(-4, -4, 4, 4);
   int64_t edges = 0;
   for (const auto& loop : Loops) edges += int64_t(loop.size());
-  const int bands = int(std::clamp<int64_t>(edges / HatchBandEdges, 2, 64));
-  const double top = std::floor(view.top()), left = view.left() - 1, right = view.right() + 1;
-  const double height = std::ceil((std::ceil(view.bottom()) - top) / bands);
-  std::vector<std::vector<QPolygonF>> parts(static_cast<size_t>(bands));
-  std::vector<QPolygonF> rings(static_cast<size_t>(bands));
-  auto add = [](QPolygonF& Ring, QPointF At) {
-    if (Ring.isEmpty() || Ring.back() != At) Ring << At;
-  };
-  // The piece A-B (within the view's sides) into the bands it crosses.
-  auto piece = [&](QPointF A, QPointF B) {
-    const double low = std::min(A.y(), B.y()), high = std::max(A.y(), B.y());
-    if (high < top || low > top + bands * height) return;
-    const int k0 = int(std::clamp(std::floor((low - top) / height), 0.0, double(bands - 1)));
-    const int k1 = int(std::clamp(std::floor((high - top) / height), 0.0, double(bands - 1)));
-    for (int k = k0; k <= k1; ++k) {
-      const double y0 = top + k * height, y1 = y0 + height;
-      auto at = [&](double Y) {
-        const double y = std::clamp(Y, y0, y1);
-        if (A.y() == B.y()) return QPointF(A.x(), y);
-        const double t = std::clamp((y - A.y()) / (B.y() - A.y()), 0.0, 1.0);
-        return QPointF(A.x() + (B.x() - A.x()) * t, y);
-      };
-      add(rings[size_t(k)], at(A.y()));
-      add(rings[size_t(k)], at(B.y()));
-    }
-  };
+  TFillBands bands(view, int(std::clamp<int64_t>(edges / HatchBandEdges, 2, 64)));
   int64_t uncounted = 0;
   for (const auto& loop : Loops) {
     if (loop.size() < 3) continue;
     for (size_t k = 0; k < loop.size(); ++k) {
-      // The pass counts its edges as it goes, a part at a time.
       if (++uncounted == HatchBandEdges) {
         if (!Work.Spend(HatchEdgeCost * uncounted)) return;
         uncounted = 0;
       }
-      const QPointF a = world.map(QPointF(loop[k].X, loop[k].Y));
-      const QPointF b = world.map(QPointF(loop[(k + 1) % loop.size()].X, loop[(k + 1) % loop.size()].Y));
-      if (!std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(b.x()) || !std::isfinite(b.y())) continue;
-      // Split where the edge crosses the view's sides, each part moved onto them.
-      double cuts[4] = {0, 1, 1, 1};
-      int n = 1;
-      for (const double x : {left, right})
-        if ((a.x() - x) * (b.x() - x) < 0) cuts[n++] = (x - a.x()) / (b.x() - a.x());
-      cuts[n] = 1;
-      std::sort(cuts, cuts + n + 1);
-      for (int i = 0; i < n; ++i) {
-        auto point = [&](double T) {
-          const QPointF p = a + (b - a) * T;
-          return QPointF(std::clamp(p.x(), left, right), p.y());
-        };
-        piece(point(cuts[i]), point(cuts[i + 1]));
-      }
+      bands.Edge(world.map(QPointF(loop[k].X, loop[k].Y)),
+                 world.map(QPointF(loop[(k + 1) % loop.size()].X, loop[(k + 1) % loop.size()].Y)));
     }
-    for (int k = 0; k < bands; ++k)
-      if (rings[size_t(k)].size() >= 3) parts[size_t(k)].push_back(std::move(rings[size_t(k)]));
-    for (QPolygonF& ring : rings) ring.clear();
+    bands.EndRing();
   }
   if (!Work.Spend(HatchEdgeCost * uncounted)) return;
-  P.save();
-  P.setWorldTransform(QTransform());
-  for (const std::vector<QPolygonF>& band : parts) {
+  for (int k = 0; k < bands.Count(); ++k) {
+    const std::vector<QPolygonF>& band = bands.Band(k);
     if (band.empty()) continue;
-    int64_t work = DrawCallCost + int64_t(view.width() * height / 256);
+    int64_t work = DrawCallCost + int64_t(view.width() * bands.Rows(k).height() / 256);
     for (const QPolygonF& ring : band) work += HatchEdgeCost * ring.size() + DeviceFillWork(P, ring);
     if (!Work.Spend(work)) break;
-    QPainterPath path;
-    path.setFillRule(Qt::OddEvenFill);
-    for (const QPolygonF& ring : band) {
-      path.addPolygon(ring);
-      path.closeSubpath();
-    }
-    P.fillPath(path, Colour);
+    bands.Fill(P, k, QBrush(Colour), Qt::OddEvenFill);
   }
-  P.restore();
 }
 
 // A hatch's loops as one path, and their bounds, in its block's units.

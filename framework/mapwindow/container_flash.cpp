@@ -21,6 +21,7 @@
 #include "controls/kit/kit.h"
 #include "core/colours/colours.h"
 #include "framework/compositions/composition_layer.h"
+#include "framework/coordinates/fill_bands.h"
 #include "framework/mapwindow/container.h"
 #include "framework/mapwindow/container_surfaces.h"
 #include "framework/coordinates/stroke_runs.h"
@@ -201,7 +202,7 @@ void TCustomContainer::FlashDevicePoints(const std::vector<TPoint>& Points, uint
         if (polygon.size() >= 2) StrokePolylineInRuns(*Canvas, polygon.constData(), int(polygon.size()), false);
         break;
       case 3:
-        if (polygon.size() >= 2) Canvas->drawPolygon(polygon);
+        if (polygon.size() >= 2) DrawPolygonInParts(*Canvas, polygon.constData(), int(polygon.size()));
         break;
       default:
         break;
