@@ -47,6 +47,8 @@ TEST(FillBands, FillsLookAsOneFill) {
       {"odd-even, antialiased, beyond the sides", Qt::OddEvenFill, true, QTransform(), QBrush(Qt::blue), 3000},
       {"scaled and moved", Qt::OddEvenFill, false, QTransform(0.5, 0, 0, 0.75, 30, -20), QBrush(Qt::darkGray)},
       {"hatched", Qt::OddEvenFill, false, QTransform::fromTranslate(3, 5), QBrush(Qt::black, Qt::DiagCrossPattern)},
+      {"rotated, antialiased", Qt::WindingFill, true, QTransform().translate(200, 150).rotate(17).translate(-200, -150), QBrush(Qt::darkGray)},
+      {"ten million pixels beyond the sides", Qt::OddEvenFill, false, QTransform(), QBrush(Qt::darkGray), 1e7},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
