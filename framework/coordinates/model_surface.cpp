@@ -12,8 +12,10 @@
 #include <numbers>
 
 #include "core/colours/colours.h"
+#include "framework/coordinates/fill_bands.h"
 #include "framework/coordinates/geometry_values.h"
 #include "platform/automation/handles.h"
+#include "framework/coordinates/stroke_runs.h"
 
 namespace tavex {
 
@@ -359,14 +361,14 @@ void TModelSurface::DrawPolyline(std::span<const TDoublePoint> Points) {
     std::span<TPoint> d = ToDevice(Points);
     QPolygon poly;
     for (const TPoint& p : d) poly << QPoint(p.X, p.Y);
-    c->drawPolyline(poly);
+    StrokePolylineInRuns(*c, poly.constData(), int(poly.size()), false);
     return;
   }
   QPainter* g = Graphics();
   if (!FGPPen) return;
   std::span<QPointF> d = ToDeviceF(Points);
   g->setPen(*FGPPen);
-  g->drawPolyline(d.data(), static_cast<int>(d.size()));
+  StrokePolylineInRuns(*g, d.data(), static_cast<int>(d.size()), false);
 }
 
 void TModelSurface::DrawBeziers(std::span<const TDoublePoint> Points) {
@@ -389,7 +391,7 @@ void TModelSurface::DrawPolygon(std::span<const TDoublePoint> Points) {
     c->setBrush(Qt::NoBrush);
     QPolygon poly;
     for (const TPoint& p : ToDevice(Points)) poly << QPoint(p.X, p.Y);
-    c->drawPolygon(poly, Qt::OddEvenFill);
+    StrokePolylineInRuns(*c, poly.constData(), int(poly.size()), true);
     c->setBrush(brush);
     return;
   }
@@ -398,7 +400,7 @@ void TModelSurface::DrawPolygon(std::span<const TDoublePoint> Points) {
   std::span<QPointF> d = ToDeviceF(Points);
   g->setPen(*FGPPen);
   g->setBrush(Qt::NoBrush);
-  g->drawPolygon(d.data(), static_cast<int>(d.size()), Qt::OddEvenFill);
+  StrokePolylineInRuns(*g, d.data(), static_cast<int>(d.size()), true);
 }
 
 void TModelSurface::FillPolygon(std::span<const TDoublePoint> Points) {
@@ -408,7 +410,7 @@ void TModelSurface::FillPolygon(std::span<const TDoublePoint> Points) {
     QPainter* c = Canvas();
     QPolygon poly;
     for (const TPoint& p : ToDevice(Points)) poly << QPoint(p.X, p.Y);
-    c->drawPolygon(poly, Qt::OddEvenFill);
+    DrawPolygonInParts(*c, poly.constData(), int(poly.size()));
     return;
   }
   Graphics();

@@ -158,7 +158,8 @@ TEST(DwgDrawingOpening, ShowsProgressAndStopsWhenCancelled) {
     int steps = 0;
     work.OnProgress = [&](TDrawingWork& Work) {
       ++steps;
-      if (steps == 1) EXPECT_EQ(Work.Expected(), size);
+      // Each byte counts in the pass over the lines, then in dxflib's reading.
+      if (steps == 1) EXPECT_EQ(Work.Expected(), 2 * size);
       EXPECT_LE(Work.Done(), Work.Expected());
       if (steps == cancelAt) Work.Cancel();
     };
@@ -171,7 +172,7 @@ TEST(DwgDrawingOpening, ShowsProgressAndStopsWhenCancelled) {
       EXPECT_EQ(steps, cancelAt);
     } else {
       EXPECT_TRUE(loaded);
-      EXPECT_GE(steps, int(size / TDrawingWork::ProgressStep) - 1);
+      EXPECT_GE(steps, int(2 * size / TDrawingWork::ProgressStep) - 2);
       EXPECT_GT(drawing.Bounds().Xmin, drawing.Bounds().Xmax) << "nothing to draw is left";
     }
   }

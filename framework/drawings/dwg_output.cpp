@@ -1,5 +1,7 @@
 #include "framework/drawings/dwg_output.h"
 
+#include "framework/coordinates/fill_bands.h"
+
 #include <QBuffer>
 #include <QFont>
 #include <QGlyphRun>
@@ -46,6 +48,14 @@ constexpr double TextOutlineHeight = 64;
 constexpr double VectorTextOutlineHeight = 512;
 // What a curve counts: Qt strokes it in about as many short segments.
 constexpr int64_t CurveRenderCost = 16;
+// What any one call of the painter counts besides what it draws: setting
+// up the stroke or fill costs about as much as a curve (300,000 lines of a
+// pixel counted by their points alone took 1.4 s).
+constexpr int64_t DrawCallCost = 16;
+// What each edge of a hatch counts: Qt converts, sorts and walks every
+// edge of the fill (one of 600,000 edges round a circle took 0.6 s, a
+// microsecond an edge).
+constexpr int64_t HatchEdgeCost = 4;
 // Device pixels across above which a curve is drawn as chords: Qt flattens
 // a curve into segments by its length on the device, which takes minutes
 // for a circle millions of pixels round.
@@ -230,6 +240,8 @@ QColor Colour(const TAcadColor& C) { return QColor(C.Red(), C.Green(), C.Blue())
 // cost it their count for every scanline: a zigzag of a thousand vertices
 // across the view took half a second as one stroke.
 constexpr int PolylineRun = 32;
+// Segments of a polyline reaching far beyond the view counted at a time.
+constexpr qsizetype LargePolylineRun = 1024;
 // Device pixels of a stroke, and scanlines an edge of a fill crosses, that
 // count a unit of work.
 constexpr double StrokePixelsPerUnit = 8;
@@ -251,15 +263,19 @@ int64_t DrawWork(const TDwgEntity& E) {
     case TDwgEntityKind::Hatch: {
       int64_t edges = 0;
       for (const auto& loop : E.Loops) edges += int64_t(loop.size());
-      return edges;
+      return DrawCallCost + HatchEdgeCost * edges;
     }
     case TDwgEntityKind::Insert:
       // The copies of an array beyond the first.
       return int64_t(std::max(E.Columns, 1)) * std::max(E.Rows, 1) - 1;
     case TDwgEntityKind::Raster:
-      return 4;
-    default:
+      return DrawCallCost + 4;
+    case TDwgEntityKind::LWPolyline:
+    case TDwgEntityKind::Polyline3D:
+      // Its runs count their calls as they are drawn (DrawPolylineRuns).
       return int64_t(E.Points.size());
+    default:
+      return DrawCallCost + int64_t(E.Points.size());
   }
 }
 
@@ -347,9 +363,11 @@ void DrawPolylineRuns(QPainter& P, const QPolygonF& Poly, bool Closed, TDrawingW
       work += costs[size_t(k - 1)] = StrokeWork(from, at, view);
       from = at;
     }
+
     // A run wholly off the view is not stroked: Qt would outline it all
     // before clipping it away.
     const bool shows = left <= view.right() && right >= view.left() && top <= view.bottom() && bottom >= view.top();
+    if (shows) costs[0] += DrawCallCost, work += DrawCallCost;
     const int64_t room = Work.Limit() - Work.Done();
     if (work > room && Work.Going()) {
       // The segments of the run that fit, then the walk stops.
@@ -496,6 +514,51 @@ void FillTextOutline(QPainter& P, const QFont& Font, QPointF Origin, const QStri
   P.restore();
 }
 
+int64_t HatchEdges(const TDwgEntity& E) {
+  int64_t edges = 0;
+  for (const auto& loop : E.Loops) edges += int64_t(loop.size());
+  return edges;
+}
+
+// Hatches of more edges than this are filled band by band.
+constexpr int64_t HatchBandEdges = 16384;
+
+// A hatch of many edges, filled in horizontal bands of the view (see
+// fill_bands.h), each band counted (its edges and the scanlines they cross)
+// before it is filled, so progress and Esc come between bands: one fill of
+// 600,000 edges took 0.6 s in one step. The pass that cuts the edges into
+// the bands counts them as it goes, a part at a time.
+void FillHatchInBands(QPainter& P, const std::vector<std::vector<TDoublePoint3D>>& Loops, const QColor& Colour,
+                      TDrawingWork& Work) {
+  const QTransform world = P.worldTransform();
+  const QRectF view = QRectF(P.window()).adjusted(-4, -4, 4, 4);
+  int64_t edges = 0;
+  for (const auto& loop : Loops) edges += int64_t(loop.size());
+  TFillBands bands(view, int(std::clamp<int64_t>(edges / HatchBandEdges, 2, 64)));
+  int64_t uncounted = 0;
+  for (const auto& loop : Loops) {
+    if (loop.size() < 3) continue;
+    for (size_t k = 0; k < loop.size(); ++k) {
+      if (++uncounted == HatchBandEdges) {
+        if (!Work.Spend(HatchEdgeCost * uncounted)) return;
+        uncounted = 0;
+      }
+      bands.Edge(world.map(QPointF(loop[k].X, loop[k].Y)),
+                 world.map(QPointF(loop[(k + 1) % loop.size()].X, loop[(k + 1) % loop.size()].Y)));
+    }
+    bands.EndRing();
+  }
+  if (!Work.Spend(HatchEdgeCost * uncounted)) return;
+  for (int k = 0; k < bands.Count(); ++k) {
+    const std::vector<QPolygonF>& band = bands.Band(k);
+    if (band.empty()) continue;
+    int64_t work = DrawCallCost + int64_t(view.width() * bands.Rows(k).height() / 256);
+    for (const QPolygonF& ring : band) work += HatchEdgeCost * ring.size() + DeviceFillWork(P, ring);
+    if (!Work.Spend(work)) break;
+    bands.Fill(P, k, QBrush(Colour), Qt::OddEvenFill);
+  }
+}
+
 // A hatch's loops as one path, and their bounds, in its block's units.
 struct THatchOutline {
   QPainterPath Path;
@@ -591,6 +654,10 @@ bool ChargeEntity(const TRenderContext& C, const TDwgEntity& E) {
   const TDwgEntityKind kind = E.Kind();
   const bool curve = kind == TDwgEntityKind::Arc || kind == TDwgEntityKind::Circle || kind == TDwgEntityKind::Ellipse;
   const bool polyline = kind == TDwgEntityKind::LWPolyline || kind == TDwgEntityKind::Polyline3D;
+  // A hatch of many edges counts the scanlines its edges cross here, its
+  // pass over the edges and its bands as they go.
+  if (kind == TDwgEntityKind::Hatch && HatchEdges(E) > HatchBandEdges)
+    return C.Work.Spend(DrawCallCost + FillWork(C.P, E.Loops));
   if (!curve && !polyline && kind != TDwgEntityKind::Insert && !C.Work.Spend(DrawWork(E))) return false;
   if (kind == TDwgEntityKind::Hatch && !C.Work.Spend(FillWork(C.P, E.Loops))) return false;
   if (kind == TDwgEntityKind::Insert || polyline) return true;
@@ -615,16 +682,33 @@ void RenderPolyline(const TRenderContext& C, const TDwgEntity& E) {
   QPolygonF& poly = C.Scratch.Points;
   poly.resize(qsizetype(p.size()));
   for (size_t k = 0; k < p.size(); ++k) poly[qsizetype(k)] = Pt(p[k]);
-  // Drawn far beyond the view, it goes as clipped lines, each counted.
+  // Drawn far beyond the view, it goes as clipped lines, each counted, a
+  // thousand segments at a time (a zoomed view of a million crossed the
+  // view in one step of 0.6 s counted whole).
   const QTransform world = P.worldTransform();
   if (!QRectF(P.window()).adjusted(-1028, -1028, 1028, 1028).contains(MappedBounds(world, poly))) {
     const QRectF view = QRectF(P.window()).adjusted(-4, -4, 4, 4);
-    int64_t work = 0;
-    for (qsizetype k = 0; k + 1 < poly.size(); ++k)
-      work += StrokeWork(world.map(poly[k]), world.map(poly[k + 1]), view);
-    if (E.Closed) work += StrokeWork(world.map(poly.back()), world.map(poly.front()), view);
-    if (!C.Work.Spend(work)) return;
-    DrawLargePolygon(P, poly, E.Closed, Qt::NoBrush);
+    QPen pen = P.pen();
+    pen.setWidthF(std::min(1.0, pen.widthF() * DeviceStretch(P)));
+    P.save();
+    P.setWorldTransform(QTransform());
+    P.setPen(pen);
+    const qsizetype segments = poly.size() - 1 + (E.Closed ? 1 : 0);
+    std::vector<std::pair<QPointF, QPointF>> shown;
+    for (qsizetype first = 0; first < segments; first += LargePolylineRun) {
+      const qsizetype last = std::min(segments, first + LargePolylineRun);
+      int64_t work = 0;
+      shown.clear();
+      for (qsizetype k = first; k < last; ++k) {
+        QPointF a = world.map(poly[k]), b = world.map(poly[(k + 1) % poly.size()]);
+        work += StrokeWork(a, b, view);
+        // Each segment that shows is a call of its own.
+        if (ClipSegment(a, b, view)) work += DrawCallCost, shown.emplace_back(a, b);
+      }
+      if (!C.Work.Spend(work)) break;
+      for (const auto& [a, b] : shown) P.drawLine(a, b);
+    }
+    P.restore();
     return;
   }
   DrawPolylineRuns(P, poly, E.Closed, C.Work);
@@ -693,6 +777,86 @@ void RenderSolid(const TRenderContext& C, const TDwgEntity& E) {
   if (!DrawLargePolygon(P, poly, true, P.brush())) P.drawPolygon(poly);
 }
 
+// Where RenderText puts a text's first glyph.
+QPointF TextOrigin(const TDwgEntity& E) {
+  return Pt(E.Kind() == TDwgEntityKind::Text && (E.HorizontalAlignment || E.VerticalAlignment) ? E.TextAlignmentPoint
+                                                                                               : E.Points[0]);
+}
+
+// Whether a text lies wholly off the view, by a box sure to hold its glyphs
+// (each at most one and a half heights wide, MTEXT's lines below its point,
+// two heights more around): such a text is neither laid out nor counted
+// past its visit. 15,000 texts of which a zoomed view showed a hundred
+// took the whole limit (0.6 s), and the drawing showed only in part.
+bool TextOffView(const QPainter& P, const TDwgEntity& E) {
+  if (E.Points.empty() || !(E.Height > 0) || P.worldTransform().type() == QTransform::TxProject) return false;
+  const double h = E.Height;
+  const double lines = 1 + E.Text.count(QStringLiteral("\\P")) + E.Text.count(QLatin1Char('\n'));
+  const double along = (double(E.Text.size()) + 2) * 1.5 * h, below = (lines + 2) * 1.5 * h;
+  const QPointF at = TextOrigin(E);
+  const QTransform local = QTransform::fromTranslate(at.x(), at.y()).rotateRadians(E.Rotation) * P.worldTransform();
+  const QRectF device = local.mapRect(QRectF(-2 * h, -below, along + 2 * h, below + 2 * h));
+  const QRectF view = QRectF(P.window()).adjusted(-4, -4, 4, 4);
+  return std::isfinite(device.left()) && std::isfinite(device.right()) && std::isfinite(device.top()) &&
+         std::isfinite(device.bottom()) && !device.intersects(view);
+}
+
+// Whether an entity lies wholly off the view (a pixel and the pen's width
+// around it): it costs its visit only. A dense drawing zoomed into (300,000
+// small lines, a view showing a few) took the whole limit drawing what
+// could not be seen, and showed only in part. Inserts and polylines are
+// left to their own walk (their blocks' entities, their runs).
+bool OffView(const TRenderContext& C, const TDwgEntity& E) {
+  const QTransform& world = C.P.worldTransform();
+  if (world.type() == QTransform::TxProject) return false;
+  QRectF local;
+  switch (E.Kind()) {
+    case TDwgEntityKind::Text:
+    case TDwgEntityKind::MText:
+      return TextOffView(C.P, E);
+    case TDwgEntityKind::Point:
+    case TDwgEntityKind::Line:
+    case TDwgEntityKind::Solid:
+    case TDwgEntityKind::Face3D:
+    {
+      double left = E.Points[0].X, right = left, bottom = E.Points[0].Y, top = bottom;
+      for (const TDoublePoint3D& p : E.Points) {
+        left = std::min(left, p.X), right = std::max(right, p.X);
+        bottom = std::min(bottom, p.Y), top = std::max(top, p.Y);
+      }
+      local = QRectF(left, bottom, right - left, top - bottom);
+      break;
+    }
+    case TDwgEntityKind::Arc:
+    case TDwgEntityKind::Circle: {
+      const double r = std::abs(E.Radius);
+      local = QRectF(E.Points[0].X - r, E.Points[0].Y - r, 2 * r, 2 * r);
+      break;
+    }
+    case TDwgEntityKind::Ellipse: {
+      const double r = std::hypot(E.MajorAxis.X, E.MajorAxis.Y) * std::max(1.0, std::abs(E.RadiusRatio));
+      local = QRectF(E.Points[0].X - r, E.Points[0].Y - r, 2 * r, 2 * r);
+      break;
+    }
+    case TDwgEntityKind::Hatch: {
+      // One of many edges goes by its bands, counted as it is cut.
+      if (HatchEdges(E) > HatchBandEdges) return false;
+      const TModelRect& b = C.Scratch.Hatch(E).Bounds;
+      if (!(b.Xmin <= b.Xmax && b.Ymin <= b.Ymax)) return false;
+      local = QRectF(b.Xmin, b.Ymin, b.Xmax - b.Xmin, b.Ymax - b.Ymin);
+      break;
+    }
+    default:
+      return false;
+  }
+  const QRectF device = world.mapRect(local);
+  const double pen = C.Cosmetic ? 1 : C.PenWidth * DeviceStretch(C.P);
+  const double margin = 4 + (std::isfinite(pen) ? std::min(pen, 1e6) : 0);
+  const QRectF view = QRectF(C.P.window()).adjusted(-margin, -margin, margin, margin);
+  return std::isfinite(device.left()) && std::isfinite(device.right()) && std::isfinite(device.top()) &&
+         std::isfinite(device.bottom()) && !device.adjusted(-1, -1, 1, 1).intersects(view);
+}
+
 // Texts and MTEXT: glyphs Qt caches, or, large on the device, an outline
 // filled a few glyphs at a time.
 void RenderText(const TRenderContext& C, const TDwgEntity& E) {
@@ -705,9 +869,7 @@ void RenderText(const TRenderContext& C, const TDwgEntity& E) {
   }
   font.setPixelSize(100);
   P.save();
-  P.translate(Pt(E.Kind() == TDwgEntityKind::Text && (E.HorizontalAlignment || E.VerticalAlignment)
-                     ? E.TextAlignmentPoint
-                     : E.Points[0]));
+  P.translate(TextOrigin(E));
   P.rotate(E.Rotation * Degrees);
   // Back to Y down for the glyphs, a height of 100 units scaled to the text's.
   P.scale(E.Height / 100.0, -E.Height / 100.0);
@@ -766,6 +928,10 @@ void RenderInsert(const TRenderContext& C, const TDwgEntity& E) {
 }
 
 void RenderHatch(const TRenderContext& C, const TDwgEntity& E) {
+  if (HatchEdges(E) > HatchBandEdges) {
+    FillHatchInBands(C.P, E.Loops, Colour(E.TrueColor()), C.Work);
+    return;
+  }
   const THatchOutline& hatch = C.Scratch.Hatch(E);
   if (FillLargePath(C.P, hatch.Path, Colour(E.TrueColor()))) return;
   C.P.fillPath(hatch.Path, Colour(E.TrueColor()));
@@ -797,6 +963,7 @@ void RenderBlock(const TRenderContext& C, const TDwgBlock& Block) {
       lastLayerOn = C.Db.LayerState(e.Layer());
     }
     if (!lastLayerOn || !HasItsPoints(e)) continue;
+    if (OffView(C, e)) continue;
     if (!ChargeEntity(C, e)) break;
     if (e.Kind() != TDwgEntityKind::Insert) UsePen(C.P, Colour(e.TrueColor()), C.Cosmetic ? 1 : C.PenWidth, C.Cosmetic);
     switch (e.Kind()) {

@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
 #include <QTemporaryDir>
 
 #include "core/colours/colours.h"
@@ -902,6 +903,150 @@ TEST(DrawingWork, SqueezedInsertedTextsStopAtTheLimit) {
   RenderDrawingWindow(db, p, QRectF(0, 0, 800, 600), window, nullptr, &stopped);
   EXPECT_TRUE(stopped.Cancelled());
   EXPECT_LT(stopped.Done(), TDrawingWork::ProgressStep + 16384);
+}
+
+// A hatch of many edges (a ring of 40,000 round a circle, and a ring inside
+// it, a hole) is filled band by band, each band counted before it is
+// filled: its pixels are those of one fill of the whole outline, progress
+// comes between bands, and Esc stops it there.
+TEST(DrawingWork, HatchesOfManyEdgesFillInCountedBands) {
+  TDwgDatabase db;
+  auto ring = [](int Vertices, double Radius) {
+    std::vector<TDoublePoint3D> loop;
+    for (int i = 0; i < Vertices; ++i)
+      loop.push_back(TDoublePoint3D{Radius * std::cos(2 * M_PI * i / Vertices) * (1 + 0.02 * (i % 2)),
+                                    Radius * std::sin(2 * M_PI * i / Vertices), 0});
+    return loop;
+  };
+  db.ModelSpace().AddHatch(1, QStringLiteral("SOLID"), false)->Loops = {ring(40000, 100), ring(100, 40)};
+  TModelRect window;
+  window.Xmin = -150, window.Xmax = 50;  // the circle's right part beyond the view
+  window.Ymin = -110, window.Ymax = 110;
+  auto draw = [&](TDrawingWork& Work) {
+    QImage image(800, 600, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    RenderDrawingWindow(db, p, QRectF(0, 0, 800, 600), window, nullptr, &Work);
+    return image;
+  };
+  TDrawingWork whole;
+  int steps = 0;
+  whole.OnProgress = [&](TDrawingWork&) { ++steps; };
+  const QImage banded = draw(whole);
+  EXPECT_FALSE(whole.OverLimit());
+  EXPECT_GE(steps, 4);
+  // The same outline filled by Qt at once.
+  QImage reference(800, 600, QImage::Format_RGB32);
+  reference.fill(Qt::white);
+  {
+    QPainter p(&reference);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.translate(0, 600);
+    p.scale(800 / 200.0, -600 / 220.0);
+    p.translate(150, 110);
+    QPainterPath path;
+    path.setFillRule(Qt::OddEvenFill);
+    for (const auto& loop : db.ModelSpace().Item(0).Loops) {
+      QPolygonF poly;
+      for (const TDoublePoint3D& v : loop) poly << QPointF(v.X, v.Y);
+      path.addPolygon(poly);
+      path.closeSubpath();
+    }
+    p.fillPath(path, QColor(banded.pixel(300, 300)));
+  }
+  EXPECT_NE(banded.pixel(300, 300), qRgb(255, 255, 255));
+  EXPECT_EQ(banded.pixel(600, 300), qRgb(255, 255, 255)) << "the hole";
+  EXPECT_GT(Ink(banded), 100000);
+  EXPECT_EQ(Difference(banded, reference), 0);
+  TDrawingWork stopped;
+  stopped.OnProgress = [](TDrawingWork& Work) { Work.Cancel(); };
+  const QImage part = draw(stopped);
+  EXPECT_TRUE(stopped.Cancelled());
+  EXPECT_LT(stopped.Done(), TDrawingWork::ProgressStep + 4 * 16384 + 65536);
+  EXPECT_LT(Ink(part), Ink(banded));
+}
+
+// Each entity drawn is a call of the painter, counted as such besides its
+// points: 130,000 lines of a hundredth of a pixel pass the limit (counted
+// by their points alone they took 1.4 s a repaint within it). Those off a
+// zoomed view cost their visit only (they took the whole limit there).
+TEST(DrawingWork, EveryCallOfThePainterCounts) {
+  TDwgDatabase db;
+  for (int i = 0; i < 130000; ++i)
+    db.ModelSpace().AddLine(TDoublePoint3D{double(i % 500), double(i / 500), 0},
+                            TDoublePoint3D{i % 500 + 0.001, double(i / 500), 0});
+  QImage image(800, 600, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  TDrawingWork work;
+  {
+    QPainter p(&image);
+    RenderDrawingWindow(db, p, QRectF(0, 0, 800, 600), DrawingExtent(db), nullptr, &work);
+  }
+  EXPECT_TRUE(work.OverLimit());
+  EXPECT_GT(Ink(image), 0);
+  // Zoomed into, those off the view cost their visit only, and a line
+  // across the view from beyond it is drawn.
+  db.ModelSpace().AddLine(TDoublePoint3D{-1000, 130.5, 0}, TDoublePoint3D{1000, 130.5, 0});
+  TModelRect zoomed;
+  zoomed.Xmin = 250, zoomed.Xmax = 252;
+  zoomed.Ymin = 130, zoomed.Ymax = 131.5;
+  image.fill(Qt::white);
+  TDrawingWork near;
+  {
+    QPainter p(&image);
+    RenderDrawingWindow(db, p, QRectF(0, 0, 800, 600), zoomed, nullptr, &near);
+  }
+  EXPECT_FALSE(near.OverLimit());
+  EXPECT_LT(near.Done(), 4 * 130000);
+  EXPECT_GT(Ink(image), 600) << "the line across";
+}
+
+// Texts wholly off a zoomed view cost their visit only: of 15,000 texts
+// on a grid, a view of ten units across shows a hundred, each large enough
+// to be outlined, and the walk stays well within the limit (it took the
+// whole limit, and the drawing showed only in part). Texts reaching into
+// the view from beyond it (long, turned, MTEXT lines below their point)
+// are drawn.
+TEST(DrawingWork, TextsOffTheViewCostTheirVisitOnly) {
+  TDwgDatabase db;
+  for (int i = 0; i < 15000; ++i)
+    db.ModelSpace().AddText(QStringLiteral("W"), TDoublePoint3D{double(i % 150), double(i / 150), 0}, 1);
+  TModelRect window;
+  window.Xmin = 70, window.Xmax = 80;
+  window.Ymin = 45, window.Ymax = 52.5;
+  QImage image(800, 600, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  TDrawingWork work;
+  {
+    QPainter p(&image);
+    RenderDrawingWindow(db, p, QRectF(0, 0, 800, 600), window, nullptr, &work);
+  }
+  EXPECT_FALSE(work.OverLimit());
+  EXPECT_LT(work.Done(), DrawingWorkLimit / 2);
+  EXPECT_GT(Ink(image), 10000);
+
+  TDwgDatabase reaching;
+  reaching.ModelSpace().AddText(QString(60, QLatin1Char('W')), TDoublePoint3D{-30, 0, 0}, 1);
+  reaching.ModelSpace().AddText(QString(40, QLatin1Char('W')), TDoublePoint3D{2, -30, 0}, 1)->Rotation = M_PI / 2;
+  reaching.ModelSpace().AddMText(TDoublePoint3D{0, 3.6, 0}, 0, QStringLiteral("AAAA"))->Height = 1;
+  for (int i = 0; i < reaching.ModelSpace().Count(); ++i) {
+    SCOPED_TRACE(i);
+    TDwgDatabase one;
+    const TDwgEntity& e = reaching.ModelSpace().Item(i);
+    TDwgEntity* copy = e.Kind() == TDwgEntityKind::MText ? one.ModelSpace().AddMText(e.Points[0], 0, e.Text)
+                                                           : one.ModelSpace().AddText(e.Text, e.Points[0], e.Height);
+    copy->Height = e.Height;
+    copy->Rotation = e.Rotation;
+    TModelRect view;
+    view.Xmin = 0, view.Xmax = 4;
+    view.Ymin = 0, view.Ymax = 3;
+    QImage shown(800, 600, QImage::Format_RGB32);
+    shown.fill(Qt::white);
+    QPainter p(&shown);
+    RenderDrawingWindow(one, p, QRectF(0, 0, 800, 600), view, nullptr, nullptr);
+    p.end();
+    EXPECT_GT(Ink(shown), 1000);
+  }
 }
 
 // A long text of which a window shows a glyph or two: the glyphs off the

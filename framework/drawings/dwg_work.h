@@ -6,6 +6,13 @@
 // per entity visited and per vertex, arc chord, hatch edge and text glyph),
 // not the entities of the file, and stops at the limit: what was done so
 // far stays, and Message() says why the rest is missing.
+//
+// The rule of the drawing code: every drawing step is either charged before
+// it runs, by a bound no smaller than what it then costs, or done in parts
+// with the work and Esc checked between parts; no branch is left to a
+// library's own choice of how to draw. Each call of the painter in the
+// drawing code is listed with its charge in drawing_rule_test.cpp, which
+// fails on one not listed.
 
 #include <QString>
 #include <cstdint>

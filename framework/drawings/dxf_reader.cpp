@@ -736,7 +736,9 @@ struct TDxfText {
 // past LongestValue is cut, at a whole character, and the log tells so). The
 // boundaries of hatches are read here (Text.Hatches, when given) and left
 // out of dxflib's text. The copy is made only when a line is shortened or left out.
-void CheckLines(const QByteArray& Data, TDxfText& Text) {
+// The pass counts its bytes in Work as it goes (progress, Esc): over a
+// hatch of 600,000 edges it took seconds. False when cancelled there.
+bool CheckLines(const QByteArray& Data, TDxfText& Text, TDrawingWork* Work) {
   const char* const begin = Data.constData();
   const char* const end = begin + Data.size();
   QByteArray& copy = Text.Copy;
@@ -794,7 +796,12 @@ void CheckLines(const QByteArray& Data, TDxfText& Text) {
     if (hatches) hatches->EntityEnds(Code, named("HATCH", Value, ValueEnd, From, To));
     if (points) points->EntityEnds(named("POINT", Value, ValueEnd, From, To));
   };
+  const char* counted = begin;
   for (const char* line = begin; line < end;) {
+    if (Work && line - counted >= TDrawingWork::ProgressStep) {
+      if (!Work->Spend(line - counted)) return false;
+      counted = line;
+    }
     const char* eol = static_cast<const char*>(std::memchr(line, '\n', size_t(end - line)));
     if (!eol) eol = end;
     const char* next = eol < end ? eol + 1 : end;
@@ -900,6 +907,7 @@ void CheckLines(const QByteArray& Data, TDxfText& Text) {
                    .arg(cutLines)
                    .arg(firstCut),
                lpMain);
+  return !Work || Work->Spend(end - counted);
 }
 
 std::unique_ptr<TDwgDatabase> Read(const QByteArray& Data, TDrawingWork* Work, bool DxflibHatches,
@@ -909,7 +917,9 @@ std::unique_ptr<TDwgDatabase> Read(const QByteArray& Data, TDrawingWork* Work, b
   // at for them.
   if (!DxflibHatches && Data.contains("HATCH")) text.Hatches = std::make_unique<THatchBoundaries>();
   if (!DxflibPoints && Data.contains("POINT")) text.Points = std::make_unique<TPointPlaces>();
-  CheckLines(Data, text);
+  // The pass over the lines, then dxflib's reading: about as long as each other.
+  if (Work) Work->SetExpected(2 * int64_t(Data.size()));
+  if (!CheckLines(Data, text, Work)) return nullptr;
   std::vector<THatchLoops> hatchLoops;
   if (text.Hatches) hatchLoops = text.Hatches->Reported();
   std::vector<TDoublePoint3D> pointPlaces;
@@ -919,7 +929,7 @@ std::unique_ptr<TDwgDatabase> Read(const QByteArray& Data, TDrawingWork* Work, b
   auto db = std::make_unique<TDwgDatabase>();
   TReader reader(*db, text.Hatches ? &hatchLoops : nullptr, text.Points ? &pointPlaces : nullptr, text.Long);
   DL_Dxf dxf;
-  if (Work) Work->SetExpected(handed.size() + text.LeftOutBytes);
+  if (Work) Work->SetExpected(Work->Done() + handed.size() + text.LeftOutBytes);
   TReadingBuffer buffer(handed.constData(), size_t(handed.size()), text.LeftOut, Work);
   std::istream stream(&buffer);
   try {

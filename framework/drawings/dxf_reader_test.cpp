@@ -611,8 +611,9 @@ TEST(DxfReader, TheEdgesOfAHatchAreNotHandedToDxflib) {
   int progress = 0;
   work.OnProgress = [&](TDrawingWork&) { ++progress; };
   ASSERT_NE(ReadDxfData(data, &work), nullptr);
-  EXPECT_EQ(work.Done(), data.size());
-  EXPECT_EQ(work.Expected(), data.size());
+  // Each byte counts twice: in the pass over the lines and in dxflib's reading.
+  EXPECT_EQ(work.Done(), 2 * data.size());
+  EXPECT_EQ(work.Expected(), 2 * data.size());
   EXPECT_GT(progress, 0);
   // Cancelled on its first progress, it ends there.
   TDrawingWork cancelled(std::numeric_limits<int64_t>::max());

@@ -1,5 +1,7 @@
 #include "framework/figures/patterned_lines.h"
 
+#include "framework/coordinates/stroke_runs.h"
+
 #include <QLine>
 #include <QPainter>
 #include <QPainterPath>
@@ -17,10 +19,10 @@ void DrawPlain(QPainter& DC, const QPoint* Points, int32_t Count, bool Closed) {
   if (Closed) {
     const QBrush old = DC.brush();
     DC.setBrush(Qt::NoBrush);
-    DC.drawPolygon(Points, Count);
+    StrokePolylineInRuns(DC, Points, Count, true);
     DC.setBrush(old);
   } else {
-    DC.drawPolyline(Points, Count);
+    StrokePolylineInRuns(DC, Points, Count, false);
   }
 }
 

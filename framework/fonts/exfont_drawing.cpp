@@ -11,6 +11,8 @@
 
 #include "controls/drawing/metafile.h"
 #include "controls/drawing/text_drawing.h"
+#include "framework/coordinates/fill_bands.h"
+#include "framework/coordinates/stroke_runs.h"
 #include "framework/fonts/exfont_manager.h"
 
 namespace tavex {
@@ -264,12 +266,12 @@ QRect PictureRect(const QPoint& C, const TBitmapFigure& F, double DeviceScale, f
 void DrawPolyKind(QPainter* DC, TFigureKind Kind, const std::vector<QPoint>& P, bool Guide) {
   switch (Kind) {
     case fkPolyline:
-      DC->drawPolyline(P.data(), int(P.size()));
+      StrokePolylineInRuns(*DC, P.data(), int(P.size()), false);
       break;
     case fkPolygon:
     case fkRectangle:
     case fkFillRectangle:
-      DC->drawPolygon(P.data(), int(P.size()));
+      DrawPolygonInParts(*DC, P.data(), int(P.size()));
       break;
     default:
       DrawBezierKind(DC, Kind, P, Guide);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "framework/coordinates/fill_bands.h"
 #include "framework/fonts/exfont_drawing.h"
 #include "framework/fonts/exfont_line_drawing.h"
 #include "framework/fonts/exfont_manager.h"
@@ -55,7 +56,15 @@ struct TFillArea {
   QPainterPath Path;                    // alternate rule
   std::vector<QPolygonF> Rings;         // flattened, for the cell test
   QRect Bounds;
+  bool Curved = false;                  // Rings are Qt's flattening, not its own edges
 };
+
+// An area's fill: its own edges a band of the device at a time; a curved
+// one as Qt flattens it, at once.
+void FillArea(QPainter* DC, const TFillArea& A, const QBrush& Brush) {
+  if (A.Curved) DC->fillPath(A.Path, Brush);
+  else FillRingsInBands(*DC, A.Rings, Qt::OddEvenFill, Brush);
+}
 
 // The selection brush: in every second row every second pixel is white,
 // alternate such rows shifted by one pixel; the rest is the selection colour.
@@ -75,7 +84,7 @@ void PlainFill(QPainter* DC, const TFillArea& A, TColor Color, bool Selected, bo
   if (Color == clNone) return;
   DC->save();
   if (Transparent) DC->setCompositionMode(QPainter::RasterOp_SourceAndDestination);
-  DC->fillPath(A.Path, FillColor(Color));
+  FillArea(DC, A, FillColor(Color));
   DC->restore();
 }
 
@@ -291,7 +300,7 @@ void DrawPatternFill(QPainter* DC, const TFillArea& A, const TPolygon& Cell, con
   DC->save();
   ClipToArea(DC, A, ClipRect);
   if (Direct) {
-    if (!Transparent) DC->fillPath(A.Path, FillColor(Selected ? GetExSelectionColor() : Back));
+    if (!Transparent) FillArea(DC, A, FillColor(Selected ? GetExSelectionColor() : Back));
     for (int j = 0; j < Rows; ++j) {
       const int Y = CellY(j);
       for (int i = 0; i < Cols; ++i) {
@@ -395,6 +404,7 @@ std::vector<std::vector<QPoint>> Rings(int PointCount, const QPoint* Points, int
 TFillArea MakeArea(const std::vector<std::vector<QPoint>>& RingList, bool Bezier, const QRect* Bounds) {
   TFillArea A;
   A.Path.setFillRule(Qt::OddEvenFill);
+  A.Curved = Bezier;
   for (const auto& Ring : RingList) {
     if (Ring.empty()) continue;
     A.Path.moveTo(Ring[0]);

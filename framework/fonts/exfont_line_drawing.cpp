@@ -9,6 +9,7 @@
 #include "framework/fonts/exfont_drawing.h"
 #include "framework/fonts/exfont_lines.h"
 #include "framework/fonts/exfont_manager.h"
+#include "framework/coordinates/stroke_runs.h"
 
 namespace tavex {
 
@@ -57,11 +58,8 @@ QPainterPath ChainPath(const std::vector<QPoint>& P, bool Closed) {
 void StrokePoints(QPainter* DC, const std::vector<QPoint>& P, bool Closed, bool Bezier) {
   if (Bezier) {
     DC->strokePath(ChainPath(P, Closed), DC->pen());
-  } else if (Closed) {
-    DC->setBrush(Qt::NoBrush);
-    DC->drawPolygon(P.data(), int(P.size()));
   } else {
-    DC->drawPolyline(P.data(), int(P.size()));
+    StrokePolylineInRuns(*DC, P.data(), int(P.size()), Closed);
   }
 }
 

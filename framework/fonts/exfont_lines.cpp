@@ -1,5 +1,7 @@
 #include "framework/fonts/exfont_lines.h"
 
+#include "framework/coordinates/stroke_runs.h"
+
 #include <QPaintDevice>
 #include <QPainterPath>
 #include <algorithm>
@@ -396,7 +398,7 @@ void TDrawLine6::DrawAxis(double From, double To) {
   DC->setPen(QPen(ToQColor(ColorToRGB(Selected ? GetExSelectionColor() : TColor(DrawRecord.Colors[0]))),
                   std::max(PenPixels(LineWidth * ViewScale, Selected), 0), Qt::SolidLine, Qt::RoundCap,
                   Qt::RoundJoin));
-  DC->drawPolyline(Device);
+  StrokePolylineInRuns(*DC, Device.constData(), int(Device.size()), false);
   DC->restore();
 }
 

@@ -21,8 +21,10 @@
 #include "controls/kit/kit.h"
 #include "core/colours/colours.h"
 #include "framework/compositions/composition_layer.h"
+#include "framework/coordinates/fill_bands.h"
 #include "framework/mapwindow/container.h"
 #include "framework/mapwindow/container_surfaces.h"
+#include "framework/coordinates/stroke_runs.h"
 
 namespace tavex {
 
@@ -144,7 +146,7 @@ class TFlashCanvasSurface : public IFlashSurface {
     if (Points.size() < 2) return;
     QPolygon polygon;
     for (const TPoint& p : Points) polygon << ToQPoint(p);
-    FCanvas->drawPolyline(polygon);
+    StrokePolylineInRuns(*FCanvas, polygon.constData(), int(polygon.size()), false);
   }
 
  private:
@@ -197,10 +199,10 @@ void TCustomContainer::FlashDevicePoints(const std::vector<TPoint>& Points, uint
         for (qsizetype i = 0; i + 1 < polygon.size(); i += 2) Canvas->drawLine(polygon[i], polygon[i + 1]);
         break;
       case 2:
-        if (polygon.size() >= 2) Canvas->drawPolyline(polygon);
+        if (polygon.size() >= 2) StrokePolylineInRuns(*Canvas, polygon.constData(), int(polygon.size()), false);
         break;
       case 3:
-        if (polygon.size() >= 2) Canvas->drawPolygon(polygon);
+        if (polygon.size() >= 2) DrawPolygonInParts(*Canvas, polygon.constData(), int(polygon.size()));
         break;
       default:
         break;

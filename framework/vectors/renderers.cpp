@@ -24,6 +24,8 @@
 #include "framework/streams/stream_primitives.h"
 #include "framework/vectors/vector_layer.h"
 #include "platform/system/exception.h"
+#include "framework/coordinates/fill_bands.h"
+#include "framework/coordinates/stroke_runs.h"
 
 namespace tavex {
 
@@ -165,7 +167,7 @@ void TRenderer::RenderPolyline(TFigure* Polyline) {
   const int32_t Total = int32_t(FDevicePoints.size());
   for (int32_t Count : FDevicePartCounts) {
     if (Count < 0 || Start + Count > Total) break;
-    if (Count > 1) FCanvas->drawPolyline(FDevicePoints.data() + Start, Count);
+    if (Count > 1) StrokePolylineInRuns(*FCanvas, FDevicePoints.data() + Start, Count, false);
     Start += Count;
   }
 }
@@ -173,20 +175,27 @@ void TRenderer::RenderPolyline(TFigure* Polyline) {
 void TRenderer::RenderPolygon(TFigure* Polygon) {
   (void)Polygon;
   if (!FCanvas) return;
-  QPainterPath Path;
-  Path.setFillRule(Qt::OddEvenFill);
+  std::vector<QPolygonF> Rings;
   int32_t Start = 0;
   const int32_t Total = int32_t(FDevicePoints.size());
   for (int32_t Count : FDevicePartCounts) {
     if (Count < 0 || Start + Count > Total) break;
-    if (Count > 0) Path.addPolygon(QPolygon(QList<QPoint>(FDevicePoints.begin() + Start, FDevicePoints.begin() + Start + Count)));
+    if (Count > 0) Rings.emplace_back(QList<QPointF>(FDevicePoints.begin() + Start, FDevicePoints.begin() + Start + Count));
     Start += Count;
   }
   QBrush Brush = FCanvas->brush();
   Brush.setColor(ToQColor(FigureColor(clGray)));
   if (Brush.style() == Qt::NoBrush) Brush.setStyle(Qt::SolidPattern);
   FCanvas->setBrush(Brush);
-  FCanvas->drawPath(Path);
+  // The area in bands of the device, its outline in runs: neither is one
+  // call of all its edges.
+  FillRingsInBands(*FCanvas, Rings, Qt::OddEvenFill, Brush);
+  Start = 0;
+  for (int32_t Count : FDevicePartCounts) {
+    if (Count < 0 || Start + Count > Total) break;
+    if (Count > 1) StrokePolylineInRuns(*FCanvas, FDevicePoints.data() + Start, Count, true);
+    Start += Count;
+  }
 }
 
 void TRenderer::RenderMultipoint(TFigure* Multipoint, const TRect& Bounds) {

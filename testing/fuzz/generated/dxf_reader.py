@@ -4,6 +4,7 @@ files of many entities, layers or hatch edges that the reader and the
 drawing once took seconds over, and texts whose glyphs, squeezed across
 and stretched along, are filled as outlines when drawn at 800 x 600 (the
 target's window with unequal scales). usage: dxf_reader.py OUTDIR"""
+import math
 import os
 import sys
 
@@ -34,13 +35,13 @@ def nested(payload, fan, levels, name='L', insert_layer=0, before=''):
 
 
 def hatch(edges, arcs=False):
-    s = kv(0, 'HATCH', 8, 0, 10, 0, 20, 0, 30, 0, 2, 'SOLID', 70, 1, 71, 0, 91, 1, 92, 1, 93, edges)
+    s = [kv(0, 'HATCH', 8, 0, 10, 0, 20, 0, 30, 0, 2, 'SOLID', 70, 1, 71, 0, 91, 1, 92, 1, 93, edges)]
     for i in range(edges):
         if arcs:
-            s += kv(72, 2, 10, i % 7, 20, i % 5, 40, 1 + i % 3, 50, 0, 51, 270, 73, 1)
+            s.append(kv(72, 2, 10, i % 7, 20, i % 5, 40, 1 + i % 3, 50, 0, 51, 270, 73, 1))
         else:
-            s += kv(72, 1, 10, i % 2 + 0.0, 20, (i // 2) % 2, 11, (i + 1) % 2, 21, ((i + 1) // 2) % 2)
-    return s + kv(97, 0, 75, 0, 76, 1, 98, 0)
+            s.append(kv(72, 1, 10, i % 2 + 0.0, 20, (i // 2) % 2, 11, (i + 1) % 2, 21, ((i + 1) // 2) % 2))
+    return ''.join(s) + kv(97, 0, 75, 0, 76, 1, 98, 0)
 
 
 def text(height, value):
@@ -98,6 +99,29 @@ def inputs():
     # Drawn: an MTEXT of 30,000 glyphs squeezed by the window, whose outline
     # as one path took hundreds of megabytes and seconds in one step.
     v['mtext_of_30000_ideographs_squeezed_by_the_window'] = entities(mtext(1, '\u9f98' * 30000))
+    # Drawn: many small things, each a call of the painter (300,000 lines of
+    # a pixel took 1.4 s within the limit), and 15,000 one-glyph texts,
+    # squeezed into outlines by the window or not.
+    v['300000_tiny_lines'] = entities(''.join(
+        kv(0, 'LINE', 8, 0, 10, i % 500, 20, i // 500, 11, i % 500 + 0.001, 21, i // 500) for i in range(300000)))
+    v['15000_one_glyph_texts_squeezed_by_the_window'] = entities(
+        ''.join(kv(0, 'TEXT', 8, 0, 10, i, 20, 0, 40, 1, 1, 'W') for i in range(15000)))
+    v['15000_one_glyph_texts_on_a_grid'] = entities(
+        ''.join(kv(0, 'TEXT', 8, 0, 10, i % 150, 20, i // 150, 40, 1, 1, 'W') for i in range(15000)))
+    # Opened and drawn: one hatch of 600,000 edges round a circle (its
+    # opening's pass over the lines, and its fill, each took seconds in one
+    # step), and one of 600,000 edges crossing the view.
+    n = 600000
+    ring = [(100 * math.cos(2 * math.pi * i / n) * (1 + 0.01 * (i % 2)),
+             100 * math.sin(2 * math.pi * i / n) * (1 + 0.01 * (i % 2))) for i in range(n)]
+    v['hatch_of_600000_edges_round_a_circle'] = entities(
+        kv(0, 'HATCH', 8, 0, 10, 0, 20, 0, 30, 0, 2, 'SOLID', 70, 1, 71, 0, 91, 1, 92, 1, 93, n) +
+        ''.join(kv(72, 1, 10, '%.5f' % ring[i][0], 20, '%.5f' % ring[i][1], 11, '%.5f' % ring[(i + 1) % n][0],
+                   21, '%.5f' % ring[(i + 1) % n][1]) for i in range(n)) + kv(97, 0, 75, 0, 76, 1, 98, 0))
+    v['hatch_of_600000_crossing_edges'] = nested(hatch(600000), 1, 1)
+    # Drawn: a polyline of a million vertices zigzagging across the view.
+    v['lwpolyline_of_1000000_vertices'] = entities(
+        kv(0, 'LWPOLYLINE', 8, 0, 90, 1000000, 70, 0) + ''.join(kv(10, i % 2, 20, (i // 2) % 2) for i in range(1000000)))
     # Read and drawn: a text of a line of 8 MB (the reader keeps its start).
     v['text_of_a_line_of_8_MB'] = (kv(0, 'SECTION', 2, 'ENTITIES', 0, 'TEXT', 8, 0, 10, 0, 20, 0, 40, 1) + '1\n' +
                                    'A' * 8000000 + '\n' + kv(0, 'ENDSEC', 0, 'EOF'))

@@ -1,0 +1,149 @@
+#include "framework/coordinates/stroke_runs.h"
+
+#include <QPainter>
+#include <QPen>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace tavex {
+
+namespace {
+
+// The part of A-B within R as fractions of its length; false when none.
+bool Cut(QPointF A, QPointF B, const QRectF& R, double& T0, double& T1) {
+  T0 = 0, T1 = 1;
+  const QPointF d = B - A;
+  const double p[] = {-d.x(), d.x(), -d.y(), d.y()};
+  const double q[] = {A.x() - R.left(), R.right() - A.x(), A.y() - R.top(), R.bottom() - A.y()};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0) T0 = std::max(T0, t);
+    else T1 = std::min(T1, t);
+  }
+  return T0 <= T1;
+}
+
+template <class TPt>
+void StrokeRuns(QPainter& P, const TPt* Points, int Count, bool Closed) {
+  if (Count <= 0) return;
+  const QPen pen = P.pen();
+  if (pen.style() == Qt::NoPen) return;
+  const QBrush brush = P.brush();
+  P.setBrush(Qt::NoBrush);
+  if (Count == 1) {
+    P.drawPoint(Points[0]);
+    P.setBrush(brush);
+    return;
+  }
+  // A dashed cosmetic pen Qt draws pixel by pixel within the device, its
+  // dashes laid by its own steps, which no offset given a run follows: it
+  // takes the line at once.
+  if (pen.isCosmetic() && pen.style() != Qt::SolidLine) {
+    P.drawPolyline(Points, Count);
+    if (Closed) P.drawLine(Points[Count - 1], Points[0]);
+    P.setBrush(brush);
+    return;
+  }
+  // The device in the painter's own coordinates, widened by the pen.
+  const QTransform toDevice = P.combinedTransform();
+  const QRectF device = P.device() ? QRectF(0, 0, P.device()->width(), P.device()->height()) : QRectF();
+  const double width = pen.isCosmetic() ? 1 : std::max(pen.widthF(), 1.0);
+  const double reach = width * (pen.joinStyle() == Qt::MiterJoin ? std::max(pen.miterLimit(), 1.0) : 1) + 2;
+  QRectF view = toDevice.isInvertible() ? toDevice.inverted().mapRect(device) : QRectF();
+  view = view.adjusted(-reach, -reach, reach, reach);
+  const bool whole = device.isEmpty() || !view.isValid();
+  // Dashes are laid along the line in pen widths, each run's from where the
+  // last one's ended.
+  const bool phased = pen.style() != Qt::SolidLine;
+  const bool dashed = phased && !whole;
+  const double dashUnit = std::max(pen.widthF(), 1.0);
+  auto lengthOf = [](QPointF A, QPointF B) { return std::hypot(B.x() - A.x(), B.y() - A.y()); };
+  const int segments = Count - 1 + (Closed ? 1 : 0);
+  std::vector<QPointF> run;
+  run.reserve(StrokeRunSegments + 1);
+  double along = 0;  // the line's length before the run, for the dashes
+  QPen runPen = pen;
+  auto flush = [&](double Start) {
+    if (run.size() >= 2) {
+      if (phased) {
+        runPen.setDashOffset(pen.dashOffset() + Start / dashUnit);
+        P.setPen(runPen);
+      }
+      P.drawPolyline(run.data(), int(run.size()));
+    }
+    run.clear();
+  };
+  double runStart = 0;
+  for (int first = 0; first < segments; first += StrokeRunSegments) {
+    const int last = std::min(segments, first + StrokeRunSegments);
+    if (!whole) {
+      // A run wholly off the device is not stroked.
+      double left = Points[first].x(), right = left, top = Points[first].y(), bottom = top;
+      for (int k = first + 1; k <= last; ++k) {
+        const TPt& at = Points[k < Count ? k : 0];
+        left = std::min<double>(left, at.x()), right = std::max<double>(right, at.x());
+        top = std::min<double>(top, at.y()), bottom = std::max<double>(bottom, at.y());
+      }
+      if (!QRectF(QPointF(left, top), QPointF(right, bottom)).normalized().adjusted(-1, -1, 1, 1).intersects(view)) {
+        if (phased)
+          for (int k = first; k < last; ++k) {
+            const QPointF a = Points[k], b = Points[k + 1 < Count ? k + 1 : 0];
+            along += lengthOf(a, b);
+          }
+        continue;
+      }
+    }
+    runStart = along;
+    for (int k = first; k < last; ++k) {
+      const QPointF a = Points[k], b = Points[k + 1 < Count ? k + 1 : 0];
+      const double length = lengthOf(a, b);
+      double t0 = 0, t1 = 1;
+      if (dashed && !Cut(a, b, view, t0, t1)) {
+        // A dashed segment off the device: the run goes on after it.
+        flush(runStart);
+        along += length;
+        runStart = along;
+        continue;
+      }
+      if (dashed && (t0 > 0 || t1 < 1)) {
+        // Cut to the device, its dashes in phase with the whole line's.
+        if (t0 > 0) {
+          flush(runStart);
+          runStart = along + length * t0;
+        }
+        if (run.empty()) run.push_back(a + (b - a) * t0);
+        run.push_back(a + (b - a) * t1);
+        if (t1 < 1) {
+          flush(runStart);
+        }
+        along += length;
+        if (t1 < 1) runStart = along;
+        continue;
+      }
+      if (run.empty()) run.push_back(a);
+      run.push_back(b);
+      along += length;
+    }
+    flush(runStart);
+    runStart = along;
+  }
+  if (phased) P.setPen(pen);
+  P.setBrush(brush);
+}
+
+}  // namespace
+
+void StrokePolylineInRuns(QPainter& P, const QPoint* Points, int Count, bool Closed) {
+  StrokeRuns(P, Points, Count, Closed);
+}
+
+void StrokePolylineInRuns(QPainter& P, const QPointF* Points, int Count, bool Closed) {
+  StrokeRuns(P, Points, Count, Closed);
+}
+
+}  // namespace tavex

@@ -1,0 +1,28 @@
+#pragma once
+// Strokes a line of many device points a run of segments at a time. Qt
+// strokes a polyline's outline at once, and the crossing segments of one
+// outline cost it their count on every scanline (a zigzag of 100,000
+// vertices took 0.7 s, 2.6 s antialiased); a dashed pen dashes every
+// segment whole, on the device or not. Here each run of RunSegments is one
+// call, a run whose bounds (widened by the pen) miss the device is left
+// out, a dashed pen's segment is cut to the device first, and the dashes
+// keep their phase from run to run and across the cuts. A solid cosmetic
+// pen is drawn in runs too (Qt draws its every pixel on the device: 10^5
+// segments across the device took 0.63 s, 2.5 s antialiased, in one call);
+// a dashed cosmetic one takes the line at once, as Qt alone lays its dashes.
+
+#include <QPoint>
+#include <QPointF>
+
+class QPainter;
+
+namespace tavex {
+
+inline constexpr int StrokeRunSegments = 32;
+
+// Points[0..Count) as a polyline (Closed: back to the first), with the
+// painter's pen and no brush.
+void StrokePolylineInRuns(QPainter& P, const QPoint* Points, int Count, bool Closed);
+void StrokePolylineInRuns(QPainter& P, const QPointF* Points, int Count, bool Closed);
+
+}  // namespace tavex

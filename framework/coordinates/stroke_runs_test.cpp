@@ -1,0 +1,141 @@
+#include "framework/coordinates/stroke_runs.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPaintEngine>
+#include <QPainter>
+#include <cmath>
+#include <vector>
+
+namespace tavex {
+namespace {
+
+// A device whose engine records the polylines it is handed: their sizes
+// and how far their points reach.
+class TPolylineEngine : public QPaintEngine {
+ public:
+  TPolylineEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+  bool begin(QPaintDevice*) override { return true; }
+  bool end() override { return true; }
+  void updateState(const QPaintEngineState&) override {}
+  void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+  void drawPolygon(const QPointF* Points, int Count, PolygonDrawMode) override {
+    ++Calls;
+    Longest = std::max(Longest, Count);
+    for (int i = 0; i < Count; ++i) Reach = Reach.united(QRectF(Points[i], QSizeF(0, 0)));
+  }
+  void drawPolygon(const QPoint* Points, int Count, PolygonDrawMode Mode) override {
+    std::vector<QPointF> f(Points, Points + Count);
+    drawPolygon(f.data(), Count, Mode);
+  }
+  Type type() const override { return QPaintEngine::User; }
+  int Calls = 0, Longest = 0;
+  QRectF Reach;
+};
+
+class TPolylineDevice : public QPaintDevice {
+ public:
+  QPaintEngine* paintEngine() const override { return &Engine; }
+  mutable TPolylineEngine Engine;
+
+ protected:
+  int metric(PaintDeviceMetric Metric) const override {
+    switch (Metric) {
+      case PdmWidth: return 800;
+      case PdmHeight: return 600;
+      case PdmDpiX:
+      case PdmDpiY:
+      case PdmPhysicalDpiX:
+      case PdmPhysicalDpiY: return 96;
+      case PdmDepth: return 32;
+      case PdmDevicePixelRatio: return 1;
+      case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+      case PdmWidthMM: return 211;
+      case PdmHeightMM: return 158;
+      default: return 0;
+    }
+  }
+};
+
+std::vector<QPoint> Zigzag(int Vertices, int Left, int Right, double Step) {
+  std::vector<QPoint> points;
+  for (int i = 0; i < Vertices; ++i) points.emplace_back(i % 2 ? Left : Right, int(20 + i * Step));
+  return points;
+}
+
+int Differing(const QImage& A, const QImage& B) {
+  int n = 0;
+  for (int y = 0; y < A.height(); ++y)
+    for (int x = 0; x < A.width(); ++x) n += A.pixel(x, y) != B.pixel(x, y);
+  return n;
+}
+
+// Drawn in runs, a line looks as Qt draws it at once: solid, wide, dashed
+// (the dashes keep their phase from run to run), antialiased or not.
+TEST(StrokeRuns, LinesLookAsDrawnAtOnce) {
+  const std::vector<QPoint> line = Zigzag(400, 30, 770, 1.4);
+  const struct {
+    const char* Name;
+    QPen Pen;
+    bool Antialiased;
+  } cases[] = {
+      {"solid", QPen(Qt::black, 1), false},
+      {"wide", QPen(Qt::black, 7, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin), false},
+      {"dashed", QPen(Qt::black, 3, Qt::DashLine, Qt::FlatCap, Qt::RoundJoin), false},
+      {"cosmetic", QPen(Qt::black, 0), false},
+      {"cosmetic dotted", QPen(Qt::black, 0, Qt::DotLine), false},
+      {"cosmetic, antialiased", QPen(Qt::black, 0), true},
+      {"antialiased", QPen(Qt::black, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    QImage runs(800, 600, QImage::Format_RGB32), once(800, 600, QImage::Format_RGB32);
+    runs.fill(Qt::white);
+    once.fill(Qt::white);
+    for (QImage* image : {&runs, &once}) {
+      QPainter p(image);
+      p.setRenderHint(QPainter::Antialiasing, c.Antialiased);
+      p.setPen(c.Pen);
+      if (image == &runs) StrokePolylineInRuns(p, line.data(), int(line.size()), false);
+      else p.drawPolyline(line.data(), int(line.size()));
+    }
+    int ink = 0;
+    for (int y = 0; y < 600; ++y)
+      for (int x = 0; x < 800; ++x) ink += once.pixel(x, y) != qRgb(255, 255, 255);
+    EXPECT_GT(ink, 10000);
+    // Joins where runs meet are drawn as the runs' ends: a cosmetic pen's
+    // differ by a pixel or two each; a dashed cosmetic line is Qt's own.
+    const int joins = int(line.size()) / StrokeRunSegments;
+    if (c.Pen.isCosmetic() && c.Pen.style() != Qt::SolidLine) EXPECT_EQ(Differing(runs, once), 0);
+    else if (c.Pen.isCosmetic()) EXPECT_LE(Differing(runs, once), 2 * joins + 2);
+    else EXPECT_LT(Differing(runs, once), ink / 50);
+  }
+}
+
+// Qt gets no more than a run at a time, runs off the device are left out,
+// and a dashed pen's segments reaching far beyond the device are cut to it
+// first (Qt would dash each whole: a thousand segments 200,000 pixels long
+// took 0.76 s).
+TEST(StrokeRuns, QtGetsRunsOnTheDeviceOnly) {
+  std::vector<QPoint> line = Zigzag(10000, -100000, 100000, 0.05);
+  // and as many again wholly below the device
+  for (int i = 0; i < 10000; ++i) line.emplace_back(i % 2 ? 0 : 800, 5000 + i);
+  for (const Qt::PenStyle style : {Qt::SolidLine, Qt::DashLine}) {
+    SCOPED_TRACE(style == Qt::SolidLine ? "solid" : "dashed");
+    TPolylineDevice device;
+    {
+      QPainter p(&device);
+      p.setPen(QPen(Qt::black, 3, style));
+      StrokePolylineInRuns(p, line.data(), int(line.size()), false);
+    }
+    const TPolylineEngine& e = device.Engine;
+    EXPECT_LE(e.Longest, StrokeRunSegments + 1);
+    EXPECT_LE(e.Calls, 10000 / StrokeRunSegments + 2 + (style == Qt::DashLine ? 10000 : 0));
+    EXPECT_LE(e.Reach.bottom(), 5000 + StrokeRunSegments + 1) << "runs below the device are drawn";
+    if (style == Qt::DashLine) EXPECT_LT(e.Reach.width(), 1000) << "dashed segments are cut to the device";
+  }
+}
+
+}  // namespace
+}  // namespace tavex
