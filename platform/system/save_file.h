@@ -42,6 +42,13 @@ class TSaveFile : public QIODevice {
   // temporary still goes with this object.
   void Finish();
   const QString& TemporaryName() const { return FTemporaryName; }
+  // Renames the finished temporary over the target, in the folder the save
+  // found when it was opened (so a link swapped into the path since is not
+  // followed); raises as Commit does.
+  void Rename();
+  // The folder the temporary is in (an O_PATH descriptor), for a writer
+  // that puts other files beside it by their names alone (*at calls).
+  int Folder() const { return FFolder; }
   // The temporary was renamed by the caller: it is no longer removed.
   void Release() { FTemporary.clear(); }
   // Drops what was written; the target stays as it was.
@@ -62,8 +69,9 @@ class TSaveFile : public QIODevice {
   void Discard();
 
   QString FFileName;
-  QByteArray FTarget;
-  QByteArray FTemporary;
+  int FFolder = -1;       // the target's folder, held open from the walk
+  QByteArray FTarget;     // the last name, in FFolder
+  QByteArray FTemporary;  // the temporary's name, in FFolder
   QString FTemporaryName;
   QByteArray FBuffer;
   int FFd = -1;
