@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
 #include <QBuffer>
 #include <QDateTime>
 #include <QDialog>
@@ -288,6 +290,52 @@ TEST_F(LinkedADO, ParametersSurviveSaveAndReloadWithoutThePassword) {
   auto* table = static_cast<TLinkedADOTable*>(db->FindDataset(QStringLiteral("Все заказы")));
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(table->CacheSize(), 1);
+}
+
+// A text from the database's description that waits on another session
+// (a query on an advisory lock, a table under an exclusive lock) does not
+// hold the program: the window's events are served meanwhile, and the
+// statement stops at the command's time limit with the dataset in error;
+// the session then still answers.
+TEST_F(LinkedADO, ATextThatWaitsOnAnotherSessionStopsAtTheCommandTimeout) {
+  QSqlDatabase holder = QSqlDatabase::cloneDatabase(tavex::testing::Database(), QStringLiteral("linked_lock_holder"));
+  ASSERT_TRUE(holder.open());
+  {
+    QSqlQuery lock(holder);
+    ASSERT_TRUE(lock.exec(QStringLiteral("SELECT pg_advisory_lock(515151)")));
+    ASSERT_TRUE(holder.transaction());
+    ASSERT_TRUE(lock.exec(QStringLiteral("LOCK TABLE order_lines IN ACCESS EXCLUSIVE MODE")));
+  }
+  TDatabaseInterface doc;
+  TLinkedADODatabase* db = NewDatabase(doc);
+  ASSERT_EQ(db->Status(), ldsConnected) << db->ErrorText().toStdString();
+  db->ADOConnection().SetCommandTimeout(1);
+  auto* query = static_cast<TLinkedADOQuery*>(db->Root()->CreateItem(TLinkedADOQuery::StaticClass()));
+  query->SetSQL(QStringLiteral("SELECT pg_advisory_lock(515151) AS locked"));
+  auto* table = static_cast<TLinkedADOTable*>(db->Root()->CreateItem(TLinkedADOTable::StaticClass()));
+  table->SetTableName(QStringLiteral("order_lines"));
+  for (TLinkedADOCustomDataset* item : {static_cast<TLinkedADOCustomDataset*>(query),
+                                        static_cast<TLinkedADOCustomDataset*>(table)}) {
+    SCOPED_TRACE(item == query ? "query" : "table");
+    int served = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] { ++served; });
+    tick.start(10);
+    EXPECT_FALSE(item->Open());
+    tick.stop();
+    EXPECT_GT(served, 0) << "the window's events waited for the statement";
+    EXPECT_TRUE(item->StatusString().contains(QStringLiteral("запрос прерван: он выполнялся дольше 1 с")))
+        << item->StatusString().toStdString();
+  }
+  holder.rollback();
+  {
+    QSqlQuery unlock(holder);
+    unlock.exec(QStringLiteral("SELECT pg_advisory_unlock(515151)"));
+  }
+  holder.close();
+  std::unique_ptr<TCustomADODataSet> rows = table->Open();
+  ASSERT_TRUE(rows) << table->StatusString().toStdString();
+  EXPECT_EQ(rows->RecordCount(), 3);
 }
 
 TEST_F(LinkedADO, UnreachableHostLoadsAfterOneAttemptInError) {

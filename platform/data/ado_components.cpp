@@ -291,6 +291,10 @@ QString TADODetailTable::SelectText() {
   return sql + QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
 }
 
+QString TADODetailTable::WaitingText() {
+  return !MasterSource() || FMasterFields.isEmpty() ? TADOTable::SelectText() : QString();
+}
+
 void TADODetailTable::BindParameters(QSqlQuery& Query, const QString& SQL, QString& Prepared) {
   Prepared = SQL;
   RunStatement(Query, SQL, FMasterValues.Count() ? &FMasterValues : nullptr);

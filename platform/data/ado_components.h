@@ -105,6 +105,9 @@ class TADODetailTable : public TADOTable {
 
  protected:
   QString SelectText() override;
+  // Without a master it reads as a table; the rows of a master's values,
+  // bound, come through Qt's driver.
+  QString WaitingText() override;
   void BindParameters(QSqlQuery& Query, const QString& SQL, QString& Prepared) override;
   // A new row takes the master's current key values.
   void DoOnNewRecord() override;

@@ -1,6 +1,7 @@
 #include "platform/data/dataset.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -11,6 +12,7 @@
 #include "platform/automation/variant.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset_internal.h"
+#include "platform/data/pg_rows.h"
 #include "platform/data/row_edits.h"
 #include "platform/data/sql_names.h"
 #include "platform/data/sql_scan.h"
@@ -160,8 +162,55 @@ struct TPreparedReturn {
 };
 }  // namespace
 
+void TCustomADODataSet::OpenWaiting(TADOConnection& Connection, const QString& Text) {
+  const int timeout = Connection.CommandTimeout();
+  QElapsedTimer clock;
+  clock.start();
+  bool timedOut = false;
+  bool described = false;
+  int read = 0;
+  TPgRowReader reader(Connection);
+  try {
+    reader.Read(
+        Text,
+        [&] {
+          if (timeout > 0 && clock.hasExpired(qint64(timeout) * 1000)) {
+            timedOut = true;
+            Connection.CancelStatement();
+          }
+          if (OnWait) OnWait();
+        },
+        [&](const TPgRow& r) {
+          if (!described) {
+            described = true;
+            std::vector<TFieldDef> defs;
+            for (int c = 0; c < r.ColumnCount(); ++c) defs.push_back(FieldDefOf(r.Column(c)));
+            SetFieldDefs(defs);
+          }
+          if (!r.HasRow()) return true;
+          if (FMaxRecords > 0 && read >= FMaxRecords) return false;
+          QList<QVariant> row;
+          row.reserve(r.ColumnCount());
+          for (int c = 0; c < r.ColumnCount(); ++c) row << r.Value(c);
+          AddRow(std::move(row));
+          ++read;
+          return true;
+        });
+  } catch (const EADOException& e) {
+    if (timedOut && (e.Error().SQLState == QLatin1String("57014") || e.Error().Number == kADOErrorSessionAbandoned))
+      throw EDatabaseError(QStringLiteral("%1: запрос прерван: он выполнялся дольше %2 с (время ожидания команды)")
+                               .arg(Name())
+                               .arg(timeout));
+    throw;
+  }
+}
+
 void TCustomADODataSet::InternalOpen() {
   TADOConnection& connection = RequireConnection();
+  if (OnWait && connection.ServerKind() == TServerKind::PostgreSQL) {
+    const QString text = WaitingText();
+    if (!text.isEmpty()) return OpenWaiting(connection, text);
+  }
   QSqlQuery q(connection.Database());
   TPreparedReturn giveBack{connection, q};
   q.setForwardOnly(true);
@@ -325,6 +374,14 @@ void TADOQuery::AddSQL(const QString& Line) {
 void TADOQuery::ClearSQL() {
   FSQL.clear();
   SQLChanged();
+}
+
+QString TADOQuery::WaitingText() {
+  // The text as RunStatement would send it.
+  QStringList order;
+  const QString text = dataset_internal::PositionalParameters(
+      SQLText(), [&](const QString& n) { return FParameters.FindParam(n) != nullptr; }, order);
+  return order.isEmpty() ? text : QString();
 }
 
 void TADOQuery::BindParameters(QSqlQuery& Query, const QString& SQL, QString& Prepared) {
