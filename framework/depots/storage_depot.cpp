@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <algorithm>
+#include <memory>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -15,6 +16,7 @@
 #include "framework/streams/property_stream_xml.h"
 #include "framework/streams/stream_primitives.h"
 #include "platform/automation/stream.h"
+#include "platform/system/save_file.h"
 
 namespace tavex {
 
@@ -215,15 +217,26 @@ void TStorageDepot::ReleaseLock() {
 }
 
 void TStorageDepot::WriteFile(const QString& FileName) {
-  const QFileInfo target(FileName);
   const QByteArray bytes = WriteCompoundFile(*FTree);
-  QTemporaryFile temporary(target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
-  if (!temporary.open()) CheckStorageResult(STG_E_ACCESSDENIED);
-  if (temporary.write(bytes) != bytes.size() || !temporary.flush() || ::fsync(temporary.handle()) != 0)
+  // Written as every save is: in the folder its path was walked to, no
+  // planted link followed, renamed over the old file once on the disk.
+  std::unique_ptr<TSaveFile> file;
+  try {
+    file = std::make_unique<TSaveFile>(FileName);
+  } catch (const ESaveFileError&) {
+    CheckStorageResult(STG_E_ACCESSDENIED);
+  }
+  try {
+    file->WriteAll(bytes);
+    file->Finish();
+  } catch (const ESaveFileError&) {
     CheckStorageResult(STG_E_MEDIUMFULL);
-  const QByteArray from = QFile::encodeName(temporary.fileName()), to = QFile::encodeName(target.absoluteFilePath());
-  if (std::rename(from.constData(), to.constData()) != 0) CheckStorageResult(STG_E_ACCESSDENIED);
-  temporary.setAutoRemove(false);
+  }
+  try {
+    file->Rename();
+  } catch (const ESaveFileError&) {
+    CheckStorageResult(STG_E_ACCESSDENIED);
+  }
 }
 
 void TStorageDepot::CreateDepot(const QString& FileName, bool CreateBackupFile) {
