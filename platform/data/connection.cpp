@@ -692,8 +692,14 @@ int TADOConnection::ReadResults(void* Conn, const std::function<void()>& Wait,
   int copies = 0;  // COPY states in a row: one that does not end closes the session
   TClock::time_point waited = TClock::now();
 
+  // The connection's own bound, where the caller sets none.
+  const qint64 bound = FAnswerLimit;
+  const std::function<bool(qint64)> arriving =
+      Arriving ? Arriving
+      : bound > 0 ? std::function<bool(qint64)>([bound](qint64 Arrived) { return Arrived <= bound; })
+                  : std::function<bool(qint64)>();
   std::unique_ptr<TCountedSocket> counted;
-  if (Arriving) {
+  if (arriving) {
     counted = std::make_unique<TCountedSocket>(socket);
     if (!counted->Valid()) throw EDatabaseError(QStringLiteral("Не удалось подготовить чтение строк с пределом размера"));
   }
@@ -718,7 +724,7 @@ int TADOConnection::ReadResults(void* Conn, const std::function<void()>& Wait,
     int ready = 0;
     if (counted) {
       const bool handed =
-          counted->Pump(int(kStep.count()), [&](qint64 Total) { return Arriving(Total - FParsedAt); });
+          counted->Pump(int(kStep.count()), [&](qint64 Total) { return arriving(Total - FParsedAt); });
       FArrived = counted->Handed();
       // libpq takes what fits its buffer: the rest waits in the pair.
       int unread = 0;
@@ -818,14 +824,15 @@ int TADOConnection::ReadResults(void* Conn, const std::function<void()>& Wait,
     FConnected = false;
     FInTransaction = false;
     TADOError e = ProviderError(kADOErrorSessionAbandoned, FSource,
-                                cut ? QStringLiteral("Строка результата превысила предел размера: сеанс закрыт")
+                                cut ? QStringLiteral("Ответ сервера превысил предел размера: сеанс закрыт")
                                 : refusal.isEmpty() ? QStringLiteral("Инструкция не остановилась через %1 с после отмены: "
                                                                    "сеанс закрыт")
                                                         .arg(kStatementStopGraceMs / 1000.0)
                                                   : refusal + QStringLiteral(": сеанс закрыт"));
+    if (cut && !Arriving) e.Number = kADOErrorDataOverflow;
     Fail(e);
     // Rows read before a stop stand; the next statement opens a new session.
-    if (stopped) return rows;
+    if (stopped && !(cut && !Arriving)) return rows;
     throw EADOException(e);
   }
   if (stopped) return rows;

@@ -153,6 +153,13 @@ class TADOConnection {
   // names (SetServerNoticeLog), the rest are only counted.
   static constexpr int kLoggedNotices = 10;
   qint64 NoticeCount() const { return FNotices; }
+  // The most bytes one message of the server (a notice, an error, a row not
+  // read with a bound of its own) may bring to a statement of the waiting
+  // path, counted as they come in; 0: no bound. Past it the statement is
+  // stopped and its session closed (EADOException kADOErrorDataOverflow),
+  // before libpq holds much more of it.
+  qint64 AnswerLimit() const { return FAnswerLimit; }
+  void SetAnswerLimit(qint64 Bytes) { FAnswerLimit = Bytes; }
   // The bytes of the last statement's answer handed to libpq, when it was
   // read with a size to keep to (TPgRowReader::Read's Arriving): all that
   // libpq could hold of it.
@@ -251,6 +258,7 @@ class TADOConnection {
   QElapsedTimer FCancelSent;  // since the running statement's cancel; invalid before
   qint64 FNotices = 0;
   int FStatementNotices = 0;  // of the statement being waited for
+  qint64 FAnswerLimit = 0;
   qint64 FArrived = 0;        // bytes of the statement's answer read off the socket
   qint64 FParsedAt = 0;       // FArrived when libpq last gave a result or notice
 };

@@ -439,6 +439,9 @@ bool TUserReportSession::Open(const QString& SQL, TAction Action) {
     FConnection->SetMode(cmRead);
     FConnection->Open();
   }
+  // A notice, an error or a description past the size limit stops the
+  // statement as a row would.
+  FConnection->SetAnswerLimit(FLimits.SizeLimitMB > 0 ? (qint64(FLimits.SizeLimitMB) << 20) + (64 << 10) : 0);
   FTruncation = TTruncation::None;
   FCancelled = false;
   FTimedOut = false;
@@ -506,7 +509,7 @@ bool TUserReportSession::Open(const QString& SQL, TAction Action) {
     return true;
   } catch (const EADOException& e) {
     Close();
-    if (e.Error().Number == kADOErrorSessionAbandoned) {
+    if (e.Error().Number == kADOErrorSessionAbandoned || e.Error().Number == kADOErrorDataOverflow) {
       // The server went on with the statement after its cancel: its
       // session was closed, and the next action has a new one at once.
       bool reopened = false;
@@ -515,6 +518,14 @@ bool TUserReportSession::Open(const QString& SQL, TAction Action) {
         reopened = true;
       } catch (...) {
       }
+      const QString again = reopened ? QStringLiteral("закрыто и открыто заново")
+                                     : QStringLiteral("закрыто; оно будет открыто заново при следующем запросе");
+      if (e.Error().Number == kADOErrorDataOverflow)
+        throw EUserQueryError(QStringLiteral("Запрос остановлен: сообщение сервера больше, чем умещается в %1 МБ "
+                                             "(предел объёма данных задан в настройках, раздел UserSQL, параметр "
+                                             "SizeLimitMB), поэтому соединение с базой данных %2.")
+                                  .arg(FLimits.SizeLimitMB)
+                                  .arg(again));
       throw EUserQueryError(
           QStringLiteral("Запрос остановлен: сервер не прервал его после %1, поэтому соединение с базой данных %2.")
               .arg(FCancelled    ? QStringLiteral("отмены")

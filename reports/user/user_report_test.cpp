@@ -564,7 +564,7 @@ bool ResetPeakMemory() {
 // far below the row), the window is served meanwhile, the fields and the
 // rows before it stand, and the next query runs on a new session.
 TEST_F(UserReport, ARowLargerThanTheSizeLimitIsStoppedWhileItArrives) {
-  constexpr qint64 kRowBytes = 96 << 20;
+  constexpr qint64 kRowBytes = 40 << 20;
   const struct {
     const char* sql;
     int read;
@@ -590,7 +590,9 @@ TEST_F(UserReport, ARowLargerThanTheSizeLimitIsStoppedWhileItArrives) {
     EXPECT_TRUE(session.Truncated());
     // The limit, one piece passed on (64 KiB) and what a socket pair holds.
     EXPECT_LT(session.Connection().CountedBytes(), (1 << 20) + (1 << 20));
-    EXPECT_LT(rise, kRowBytes / 1024 / 2) << "KiB more at the peak, for a row of " << kRowBytes / 1024 << " KiB";
+    // What the peak may hold besides is the checking build's shadow of
+    // libpq's buffer, which libpq sizes to the row but never fills.
+    EXPECT_LT(rise, kRowBytes / 1024 * 3 / 4) << "KiB more at the peak, for a row of " << kRowBytes / 1024 << " KiB";
     EXPECT_EQ(session.ReportsQuery().RecordCount(), c.read);
     EXPECT_EQ(session.TruncationText(), SizeLimitText(c.read, 1));
     ASSERT_GE(session.ReportsQuery().FieldCount(), 1);
@@ -599,6 +601,25 @@ TEST_F(UserReport, ARowLargerThanTheSizeLimitIsStoppedWhileItArrives) {
     session.Close();
   }
   EXPECT_GT(waits, 0);
+  // A notice or an error as large, from a statement without rows: stopped
+  // the same way, and the user told why.
+  for (const char* sql : {"DO $$BEGIN RAISE NOTICE '%%', repeat('x', %1); END$$",
+                          "DO $$BEGIN RAISE EXCEPTION '%%', repeat('x', %1); END$$"}) {
+    SCOPED_TRACE(sql);
+    ASSERT_TRUE(ResetPeakMemory());
+    const qint64 before = PeakMemoryKiB();
+    try {
+      session.Open(QString::fromUtf8(sql).arg(kRowBytes).replace(QStringLiteral("%%"), QStringLiteral("%")));
+      ADD_FAILURE() << "ran to its end";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), QStringLiteral("Запрос остановлен: сообщение сервера больше, чем умещается в 1 МБ "
+                                            "(предел объёма данных задан в настройках, раздел UserSQL, параметр "
+                                            "SizeLimitMB), поэтому соединение с базой данных закрыто и открыто "
+                                            "заново."));
+    }
+    EXPECT_LT(PeakMemoryKiB() - before, kRowBytes / 1024 * 3 / 4);
+    EXPECT_TRUE(session.Connection().Connected());
+  }
   // Rows within the limit pass whole, counted as they come.
   ASSERT_TRUE(session.Open(QStringLiteral("SELECT g, repeat('x', 1000) AS filler FROM generate_series(1, 500) g")));
   EXPECT_FALSE(session.Truncated());
