@@ -426,25 +426,7 @@ void TDatabaseInterface::SaveCopyTo(const QString& AFileName) {
     file.WriteAll(bytes);
     // The backup is a second name of the same file (a copy where links are
     // not possible), made in the folder the save walked to, by names alone.
-    const QByteArray target = QFile::encodeName(QFileInfo(name).fileName());
-    const QByteArray second = QFile::encodeName(QFileInfo(backup).fileName());
-    struct stat st {};
-    if (::fstatat(file.Folder(), target.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
-      ::unlinkat(file.Folder(), second.constData(), 0);
-      if (::linkat(file.Folder(), target.constData(), file.Folder(), second.constData(), 0) != 0) {
-        const int in = ::openat(file.Folder(), target.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-        const int out =
-            ::openat(file.Folder(), second.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        QFile from, to;
-        if (in >= 0 && out >= 0 && from.open(in, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle) &&
-            to.open(out, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
-          to.write(from.readAll());
-        } else {
-          if (in >= 0 && !from.isOpen()) ::close(in);
-          if (out >= 0 && !to.isOpen()) ::close(out);
-        }
-      }
-    }
+    file.Backup(backup);
     if (RenameHook() && !RenameHook()(name, name)) throw Exception(failed);
     file.Commit();
   } catch (const ESaveFileError& e) {

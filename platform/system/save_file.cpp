@@ -214,6 +214,30 @@ QString SaveTargetPath(const QString& FileName, bool FollowLast, QString& Refusa
   return Refusal.isEmpty() ? walk.Path : QString();
 }
 
+int OpenSaveTarget(const QString& FileName, int Flags, mode_t Mode, QString& Refusal) {
+  Refusal.clear();
+  if (FileName.isEmpty()) {
+    errno = ENOENT;
+    return -1;
+  }
+  TSaveWalk walk = WalkSavePath(FileName, true);
+  if (!walk.Refusal.isEmpty()) {
+    if (walk.Folder >= 0) ::close(walk.Folder);
+    Refusal = walk.Refusal;
+    errno = EPERM;
+    return -1;
+  }
+  if (walk.Folder < 0) {
+    errno = walk.Error ? walk.Error : ENOENT;
+    return -1;
+  }
+  const int fd = ::openat(walk.Folder, walk.Last.constData(), Flags | O_NOFOLLOW | O_CLOEXEC, Mode);
+  const int code = errno;
+  ::close(walk.Folder);
+  errno = code;
+  return fd;
+}
+
 TSaveFile::TSaveFile(const QString& FileName, int Mode, TLinks Links) : FFileName(FileName) {
   if (FileName.isEmpty()) throw ESaveFileError(QStringLiteral("Не задано имя файла"));
   // A link is written through: the file at the end of the chain is the one
@@ -344,6 +368,34 @@ void TSaveFile::Rename() {
   // In the folder the save found: a name replaced, never a link followed.
   if (::renameat(FFolder, FTemporary.constData(), FFolder, FTarget.constData()) != 0) Fail(errno);
   FTemporary.clear();
+}
+
+int TSaveFile::ReopenTemporary() {
+  if (FTemporary.isEmpty() || FFd >= 0) throw ESaveFileError(QStringLiteral("Файл \"%1\" не дописан").arg(FFileName));
+  const int fd = ::openat(FFolder, FTemporary.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) Fail(errno);
+  return fd;
+}
+
+bool TSaveFile::Backup(const QString& BackupFileName) {
+  const QByteArray second = QFile::encodeName(QFileInfo(BackupFileName).fileName());
+  struct stat st {};
+  if (FFolder < 0 || ::fstatat(FFolder, FTarget.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+    return true;
+  ::unlinkat(FFolder, second.constData(), 0);
+  if (::linkat(FFolder, FTarget.constData(), FFolder, second.constData(), 0) == 0) return true;
+  const int in = ::openat(FFolder, FTarget.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  const int out = ::openat(FFolder, second.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  QFile from, to;
+  bool done = false;
+  if (in >= 0 && out >= 0 && from.open(in, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle) &&
+      to.open(out, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+    const QByteArray bytes = from.readAll();
+    done = to.write(bytes) == bytes.size() && to.flush();
+  }
+  if (in >= 0 && !from.isOpen()) ::close(in);
+  if (out >= 0 && !to.isOpen()) ::close(out);
+  return done;
 }
 
 void SaveFileContents(const QString& FileName, const QByteArray& Bytes, int Mode) {
