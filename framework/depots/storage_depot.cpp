@@ -216,15 +216,16 @@ void TStorageDepot::ReleaseLock() {
   FLock = -1;
 }
 
-void TStorageDepot::WriteFile(const QString& FileName) {
+void TStorageDepot::WriteFile(const QString& FileName, bool KeepBackup) {
   const QByteArray bytes = WriteCompoundFile(*FTree);
   // Written as every save is: in the folder its path was walked to, no
   // planted link followed, renamed over the old file once on the disk.
   std::unique_ptr<TSaveFile> file;
   try {
     file = std::make_unique<TSaveFile>(FileName);
-  } catch (const ESaveFileError&) {
-    CheckStorageResult(STG_E_ACCESSDENIED);
+  } catch (const ESaveFileError& e) {
+    // The reason stands: a link refused by the save rule says which.
+    throw EStorageResultError(STG_E_ACCESSDENIED, e.Message());
   }
   try {
     file->WriteAll(bytes);
@@ -232,6 +233,11 @@ void TStorageDepot::WriteFile(const QString& FileName) {
   } catch (const ESaveFileError&) {
     CheckStorageResult(STG_E_MEDIUMFULL);
   }
+  // The old file keeps a second name made in the walked folder before the
+  // new one takes its name, so a name in the path is never looked up again.
+  if (KeepBackup && !file->Backup(DepotBackupFileName(FileName)))
+    throw EStorageResultError(STG_E_ACCESSDENIED,
+                              QStringLiteral("Невозможно сохранить данные в существующий файл %1").arg(FileName));
   try {
     file->Rename();
   } catch (const ESaveFileError&) {
@@ -244,20 +250,13 @@ void TStorageDepot::CreateDepot(const QString& FileName, bool CreateBackupFile) 
   const QFileInfo info(FileName);
   // Another depot holding the file keeps it.
   if (info.exists()) ::close(LockFile(FileName, true, false));
-  if (CreateBackupFile && info.exists()) {
-    const QByteArray from = QFile::encodeName(info.absoluteFilePath());
-    const QByteArray to = QFile::encodeName(DepotBackupFileName(info.absoluteFilePath()));
-    if (std::rename(from.constData(), to.constData()) != 0)
-      throw EStorageResultError(STG_E_ACCESSDENIED, QStringLiteral("Невозможно сохранить данные в существующий файл %1")
-                                                        .arg(info.absoluteFilePath()));
-  }
   if (!QDir().mkpath(info.absolutePath())) CheckStorageResult(STG_E_ACCESSDENIED);
   auto root = std::make_shared<TCompoundEntry>();
   root->IsStorage = true;
   root->Name = QStringLiteral("Root Entry");
   OpenTree(root);
   try {
-    WriteFile(FileName);
+    WriteFile(FileName, CreateBackupFile);
     FLock = LockFile(FileName, true, false);
   } catch (...) {
     FRootDir.reset();

@@ -363,10 +363,17 @@ TEST(SavesOnTheSaveRule, ALinkOfAnotherAccountAtAFolderOrTheLastNameIsRefusedByE
          TFileStream s(Name, fmOpenReadWrite | fmShareExclusive);
          s.write("theirs");
        }},
+      {"property stream file",
+       [](const QString& Name) {
+         auto s = OpenPropertyStreamFile(Name, fmCreate, QStringLiteral("Depot"), &TPropertyStreamXML::Format);
+         s->WriteInteger(QStringLiteral("N"), 7, 0);
+         static_cast<TPropertyStreamXML*>(s.get())->Flush();
+       }},
       {"depot property file",
        [](const QString& Name) {
          CreateMemoryDepot()->SaveToPropertyFile(Name, QStringLiteral("Depot"), &TPropertyStreamXML::Format, true);
        }},
+      {"storage depot with a backup", [](const QString& Name) { CreateMemoryDepot()->CreateDepot(Name, true); }},
       {"shape XML",
        [](const QString& Name) {
          TShapeFile file;
