@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QTimer>
 
 #include <QBuffer>
@@ -314,18 +316,39 @@ TEST_F(LinkedADO, ATextThatWaitsOnAnotherSessionStopsAtTheCommandTimeout) {
   query->SetSQL(QStringLiteral("SELECT pg_advisory_lock(515151) AS locked"));
   auto* table = static_cast<TLinkedADOTable*>(db->Root()->CreateItem(TLinkedADOTable::StaticClass()));
   table->SetTableName(QStringLiteral("order_lines"));
-  for (TLinkedADOCustomDataset* item : {static_cast<TLinkedADOCustomDataset*>(query),
-                                        static_cast<TLinkedADOCustomDataset*>(table)}) {
-    SCOPED_TRACE(item == query ? "query" : "table");
+  // Texts with values bound go the same way: a query's parameters, a detail
+  // table's master values.
+  auto* bound = static_cast<TLinkedADOQuery*>(db->Root()->CreateItem(TLinkedADOQuery::StaticClass()));
+  bound->SetSQL(QStringLiteral("SELECT pg_advisory_lock(:K) AS locked"));
+  bound->Params().Merge(QStringLiteral("K"), ftInteger, 515151);
+  auto* orders = static_cast<TLinkedADOTable*>(db->Root()->CreateItem(TLinkedADOTable::StaticClass()));
+  orders->SetTableName(QStringLiteral("orders"));
+  std::unique_ptr<TCustomADODataSet> master = orders->Open();
+  ASSERT_TRUE(master) << orders->StatusString().toStdString();
+  master->First();
+  TDataSource source(master.get());
+  const struct {
+    const char* what;
+    TLinkedADOCustomDataset* item;
+    std::function<bool()> open;
+  } cases[] = {
+      {"query", query, [&] { return query->Open() != nullptr; }},
+      {"table", table, [&] { return table->Open() != nullptr; }},
+      {"query with a parameter", bound, [&] { return bound->Open() != nullptr; }},
+      {"detail table", table,
+       [&] { return table->OpenDetail(&source, QStringLiteral("id"), QStringLiteral("order_id")) != nullptr; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     int served = 0;
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, [&] { ++served; });
     tick.start(10);
-    EXPECT_FALSE(item->Open());
+    EXPECT_FALSE(c.open());
     tick.stop();
     EXPECT_GT(served, 0) << "the window's events waited for the statement";
-    EXPECT_TRUE(item->StatusString().contains(QStringLiteral("запрос прерван: он выполнялся дольше 1 с")))
-        << item->StatusString().toStdString();
+    EXPECT_TRUE(c.item->StatusString().contains(QStringLiteral("запрос прерван: он выполнялся дольше 1 с")))
+        << c.item->StatusString().toStdString();
   }
   holder.rollback();
   {
@@ -336,6 +359,13 @@ TEST_F(LinkedADO, ATextThatWaitsOnAnotherSessionStopsAtTheCommandTimeout) {
   std::unique_ptr<TCustomADODataSet> rows = table->Open();
   ASSERT_TRUE(rows) << table->StatusString().toStdString();
   EXPECT_EQ(rows->RecordCount(), 3);
+  // Free, the bound texts read their rows by the values given.
+  std::unique_ptr<TCustomADODataSet> detail = table->OpenDetail(&source, QStringLiteral("id"), QStringLiteral("order_id"));
+  ASSERT_TRUE(detail) << table->StatusString().toStdString();
+  EXPECT_EQ(detail->RecordCount(), 2);
+  std::unique_ptr<TCustomADODataSet> locked = bound->Open();
+  ASSERT_TRUE(locked) << bound->StatusString().toStdString();
+  EXPECT_EQ(locked->RecordCount(), 1);
 }
 
 TEST_F(LinkedADO, UnreachableHostLoadsAfterOneAttemptInError) {

@@ -162,7 +162,26 @@ struct TPreparedReturn {
 };
 }  // namespace
 
-void TCustomADODataSet::OpenWaiting(TADOConnection& Connection, const QString& Text) {
+void TCustomADODataSet::OpenWaiting(TADOConnection& Connection, const QString& SQL, const TParameters* Parameters) {
+  // Each parameter's place becomes $1, $2 ... (as the places RunStatement
+  // binds), its value sent beside the text.
+  QString Text;
+  QList<QVariant> values;
+  if (!Parameters) {
+    Text = SQL;
+  } else {
+    Text.reserve(SQL.size() + 16);
+    qsizetype copied = 0;
+    for (const dataset_internal::TParameterPlace& place : *dataset_internal::ParameterPlaces(SQL)) {
+      const TParameter* p = Parameters->FindParam(place.Name);
+      if (!p) continue;
+      values << p->Value();
+      Text += QStringView(SQL).mid(copied, place.Start - copied);
+      Text += u'$' + QString::number(values.size());
+      copied = place.End;
+    }
+    Text += QStringView(SQL).mid(copied);
+  }
   const int timeout = Connection.CommandTimeout();
   QElapsedTimer clock;
   clock.start();
@@ -195,7 +214,8 @@ void TCustomADODataSet::OpenWaiting(TADOConnection& Connection, const QString& T
           AddRow(std::move(row));
           ++read;
           return true;
-        });
+        },
+        {}, &values);
   } catch (const EADOException& e) {
     if (timedOut && (e.Error().SQLState == QLatin1String("57014") || e.Error().Number == kADOErrorSessionAbandoned))
       throw EDatabaseError(QStringLiteral("%1: запрос прерван: он выполнялся дольше %2 с (время ожидания команды)")
@@ -209,7 +229,7 @@ void TCustomADODataSet::InternalOpen() {
   TADOConnection& connection = RequireConnection();
   if (OnWait && connection.ServerKind() == TServerKind::PostgreSQL) {
     const QString text = WaitingText();
-    if (!text.isEmpty()) return OpenWaiting(connection, text);
+    if (!text.isEmpty()) return OpenWaiting(connection, text, WaitingParameters());
   }
   QSqlQuery q(connection.Database());
   TPreparedReturn giveBack{connection, q};
@@ -376,13 +396,6 @@ void TADOQuery::ClearSQL() {
   SQLChanged();
 }
 
-QString TADOQuery::WaitingText() {
-  // The text as RunStatement would send it.
-  QStringList order;
-  const QString text = dataset_internal::PositionalParameters(
-      SQLText(), [&](const QString& n) { return FParameters.FindParam(n) != nullptr; }, order);
-  return order.isEmpty() ? text : QString();
-}
 
 void TADOQuery::BindParameters(QSqlQuery& Query, const QString& SQL, QString& Prepared) {
   Prepared = SQL;

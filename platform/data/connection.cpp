@@ -2,6 +2,7 @@
 
 #include <QAtomicInteger>
 #include <QDateTime>
+#include <vector>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -1093,7 +1094,7 @@ QList<TResultColumn> TPgRowReader::CheckedColumns(const std::function<void()>& W
 
 bool TPgRowReader::Read(const QString& SQL, const std::function<void()>& Wait,
                         const std::function<bool(const TPgRow&)>& Row,
-                        const std::function<bool(qint64)>& Arriving) {
+                        const std::function<bool(qint64)>& Arriving, const QList<QVariant>* Values) {
   if (!FConnection.Connected()) FConnection.Open();
   PGconn* conn =
       FConnection.ServerKind() == TServerKind::PostgreSQL ? PostgreSQLHandle(FConnection.Database()) : nullptr;
@@ -1104,7 +1105,31 @@ bool TPgRowReader::Read(const QString& SQL, const std::function<void()>& Wait,
   } else {
     FConnection.NotifyStatement(SQL);
     const QByteArray text = SQL.toUtf8();
-    sent = PQsendQueryParams(conn, text.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+    const int count = Values ? int(Values->size()) : 0;
+    std::vector<QByteArray> held(static_cast<size_t>(count));
+    std::vector<const char*> values(static_cast<size_t>(count), nullptr);
+    std::vector<int> lengths(static_cast<size_t>(count), 0), formats(static_cast<size_t>(count), 0);
+    for (int i = 0; i < count; ++i) {
+      const QVariant& v = (*Values)[i];
+      if (v.isNull()) continue;
+      switch (v.metaType().id()) {
+        case QMetaType::QByteArray:
+          held[size_t(i)] = v.toByteArray();
+          formats[size_t(i)] = 1;
+          break;
+        case QMetaType::Bool: held[size_t(i)] = v.toBool() ? "true" : "false"; break;
+        case QMetaType::Double:
+        case QMetaType::Float: held[size_t(i)] = QByteArray::number(v.toDouble(), 'g', 17); break;
+        case QMetaType::QDate: held[size_t(i)] = v.toDate().toString(Qt::ISODate).toUtf8(); break;
+        case QMetaType::QTime: held[size_t(i)] = v.toTime().toString(Qt::ISODateWithMs).toUtf8(); break;
+        case QMetaType::QDateTime: held[size_t(i)] = v.toDateTime().toString(Qt::ISODateWithMs).toUtf8(); break;
+        default: held[size_t(i)] = v.toString().toUtf8(); break;
+      }
+      values[size_t(i)] = held[size_t(i)].constData();
+      lengths[size_t(i)] = int(held[size_t(i)].size());
+    }
+    sent = PQsendQueryParams(conn, text.constData(), count, nullptr, count ? values.data() : nullptr,
+                             count ? lengths.data() : nullptr, count ? formats.data() : nullptr, 0);
   }
   if (!sent) throw FConnection.StatementError(LibpqError(conn, nullptr));
   // Row by row, so the caller may stop at what it can hold.

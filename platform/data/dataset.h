@@ -718,6 +718,9 @@ class TCustomADODataSet : public TDataSet {
   // The text OnWait's path may read: the SELECT when it binds nothing,
   // else empty (the rows then come through Qt's driver).
   virtual QString WaitingText() { return QString(); }
+  // The parameters WaitingText's names are bound from (nil: none); they go
+  // to the server as values beside the text, never into it.
+  virtual const TParameters* WaitingParameters() { return nullptr; }
   virtual void BindParameters(QSqlQuery& Query, const QString& SQL, QString& Prepared);
   // The table edits are written to; empty for a read-only dataset.
   virtual QString UpdateTableName() const { return QString(); }
@@ -741,7 +744,7 @@ class TCustomADODataSet : public TDataSet {
   QString WhereForRow(const QList<QVariant>& Row, const QList<int>& Keys, QList<QVariant>& Binds) const;
   QString QuotedName(const QString& Name) const;
   void RefreshRowFrom(QSqlQuery& Query, QList<QVariant>& Row);
-  void OpenWaiting(TADOConnection& Connection, const QString& Text);
+  void OpenWaiting(TADOConnection& Connection, const QString& Text, const TParameters* Parameters);
 
   TADOConnection* FConnection = nullptr;
   QString FKeyTable;  // the table whose key columns are cached
@@ -776,7 +779,8 @@ class TADOQuery : public TCustomADODataSet {
 
  protected:
   QString SelectText() override { return SQLText(); }
-  QString WaitingText() override;
+  QString WaitingText() override { return SQLText(); }
+  const TParameters* WaitingParameters() override { return &FParameters; }
   void BindParameters(QSqlQuery& Query, const QString& SQL, QString& Prepared) override;
 
  private:

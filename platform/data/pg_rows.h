@@ -73,8 +73,10 @@ class TPgRowReader {
   // come in, before libpq holds it whole: false stops the statement there
   // and closes its session (Read returns true; the next statement opens a
   // new one), so one huge row costs no more memory than the caller allows.
+  // Values, when given, are SQL's $1, $2 ... sent beside it (a null as NULL,
+  // bytes as binary, the rest as text the server reads by the place's type).
   bool Read(const QString& SQL, const std::function<void()>& Wait, const std::function<bool(const TPgRow&)>& Row,
-            const std::function<bool(qint64 Arrived)>& Arriving = {});
+            const std::function<bool(qint64 Arrived)>& Arriving = {}, const QList<QVariant>* Values = nullptr);
   // Asks the server to stop the statement Read is reading; nothing when none is.
   void Cancel();
 
