@@ -1,6 +1,8 @@
 #include "framework/depots/depot.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <memory>
 #include <vector>
 
 #include <QBuffer>
@@ -16,6 +18,8 @@
 #include "framework/depots/storage_depot.h"
 #include "framework/streams/property_stream_xml.h"
 #include "framework/streams/stream_primitives.h"
+#include "platform/automation/stream.h"
+#include "platform/system/save_file.h"
 
 namespace tavex {
 
@@ -260,43 +264,46 @@ QString DepotBackupFileName(const QString& FileName) { return FileName + u'~'; }
 
 void TDepot::SaveToPropertyFile(const QString& FileName, const QString& StreamType,
                                 TPropertyStreamClass PropertyStreamClass, bool CreateBackupFile) {
-  const QFileInfo target(FileName);
-  QTemporaryFile temporary(target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
-  temporary.setAutoRemove(false);
-  if (!temporary.open())
-    throw EFCreateError(QStringLiteral("Невозможно создать файл \"%1\": %2").arg(FileName, temporary.errorString()));
-  const QString temporaryName = temporary.fileName();
-  temporary.close();
+  // Written as every save is: in the folder its path was walked to, no
+  // planted link followed, the temporary renamed over the old file there
+  // once it is on the disk (a crash leaves a whole file under the name).
+  std::unique_ptr<TSaveFile> file;
   try {
+    file = std::make_unique<TSaveFile>(FileName);
+    file->Finish();
+  } catch (const ESaveFileError& e) {
+    throw EFCreateError(e.Message());
+  }
+  {
+    std::unique_ptr<TPropertyStream> s;
     {
-      std::unique_ptr<TPropertyStream> s = OpenPropertyStreamFile(temporaryName, fmCreate, StreamType, PropertyStreamClass);
-      if (!s) throw EPropertyStream(QStringLiteral("Файл имеет неверный формат"));
-      SaveTo(s.get());
-      FlushPropertyStream(*s);
+      int fd = -1;
+      try {
+        fd = file->ReopenTemporary();
+      } catch (const ESaveFileError& e) {
+        throw EFCreateError(e.Message());
+      }
+      ComPtr<IStream> adapter = CreateStreamAdapter(new TFileStream(fd, FileName, QIODevice::ReadWrite), soOwned);
+      s = OpenPropertyStreamOnIStream(adapter, StreamType, false, PropertyStreamClass);
     }
-    const QByteArray from = QFile::encodeName(temporaryName), to = QFile::encodeName(target.absoluteFilePath());
-    const QByteArray backup = QFile::encodeName(DepotBackupFileName(target.absoluteFilePath()));
-    // On the disk before it takes the name: a crash right after the rename
-    // must not leave an empty file in place of the old one.
-    const int fd = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
-    const bool synced = fd >= 0 && ::fsync(fd) == 0;
-    if (fd >= 0) ::close(fd);
+    if (!s) throw EPropertyStream(QStringLiteral("Файл имеет неверный формат"));
+    SaveTo(s.get());
+    FlushPropertyStream(*s);
+  }
+  // The backup is a second name of the old file (a copy where the file
+  // system has no links), so the target keeps a whole file at every moment
+  // and the rename below replaces it in one step.
+  if (CreateBackupFile && !file->Backup(DepotBackupFileName(FileName)))
+    throw EStorageResultError(STG_E_ACCESSDENIED,
+                              QStringLiteral("Невозможно сохранить данные в существующий файл %1").arg(FileName));
+  try {
+    const int fd = file->ReopenTemporary();
+    const bool synced = ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS;
+    ::close(fd);
     if (!synced) throw EFCreateError(QStringLiteral("Невозможно создать файл \"%1\"").arg(FileName));
-    // The backup is a second name of the old file (a copy where the file
-    // system has no links), so the target keeps a whole file at every moment
-    // and the rename below replaces it in one step.
-    if (CreateBackupFile && target.exists()) {
-      ::unlink(backup.constData());
-      if (::link(to.constData(), backup.constData()) != 0 &&
-          !QFile::copy(target.absoluteFilePath(), DepotBackupFileName(target.absoluteFilePath())))
-        throw EStorageResultError(STG_E_ACCESSDENIED, QStringLiteral("Невозможно сохранить данные в существующий файл %1")
-                                                          .arg(target.absoluteFilePath()));
-    }
-    if (std::rename(from.constData(), to.constData()) != 0)
-      throw EFCreateError(QStringLiteral("Невозможно создать файл \"%1\"").arg(FileName));
-  } catch (...) {
-    QFile::remove(temporaryName);
-    throw;
+    file->Rename();
+  } catch (const ESaveFileError& e) {
+    throw EFCreateError(e.Message());
   }
 }
 

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <algorithm>
+#include <memory>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -15,6 +16,7 @@
 #include "framework/streams/property_stream_xml.h"
 #include "framework/streams/stream_primitives.h"
 #include "platform/automation/stream.h"
+#include "platform/system/save_file.h"
 
 namespace tavex {
 
@@ -214,16 +216,33 @@ void TStorageDepot::ReleaseLock() {
   FLock = -1;
 }
 
-void TStorageDepot::WriteFile(const QString& FileName) {
-  const QFileInfo target(FileName);
+void TStorageDepot::WriteFile(const QString& FileName, bool KeepBackup) {
   const QByteArray bytes = WriteCompoundFile(*FTree);
-  QTemporaryFile temporary(target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
-  if (!temporary.open()) CheckStorageResult(STG_E_ACCESSDENIED);
-  if (temporary.write(bytes) != bytes.size() || !temporary.flush() || ::fsync(temporary.handle()) != 0)
+  // Written as every save is: in the folder its path was walked to, no
+  // planted link followed, renamed over the old file once on the disk.
+  std::unique_ptr<TSaveFile> file;
+  try {
+    file = std::make_unique<TSaveFile>(FileName);
+  } catch (const ESaveFileError& e) {
+    // The reason stands: a link refused by the save rule says which.
+    throw EStorageResultError(STG_E_ACCESSDENIED, e.Message());
+  }
+  try {
+    file->WriteAll(bytes);
+    file->Finish();
+  } catch (const ESaveFileError&) {
     CheckStorageResult(STG_E_MEDIUMFULL);
-  const QByteArray from = QFile::encodeName(temporary.fileName()), to = QFile::encodeName(target.absoluteFilePath());
-  if (std::rename(from.constData(), to.constData()) != 0) CheckStorageResult(STG_E_ACCESSDENIED);
-  temporary.setAutoRemove(false);
+  }
+  // The old file keeps a second name made in the walked folder before the
+  // new one takes its name, so a name in the path is never looked up again.
+  if (KeepBackup && !file->Backup(DepotBackupFileName(FileName)))
+    throw EStorageResultError(STG_E_ACCESSDENIED,
+                              QStringLiteral("Невозможно сохранить данные в существующий файл %1").arg(FileName));
+  try {
+    file->Rename();
+  } catch (const ESaveFileError&) {
+    CheckStorageResult(STG_E_ACCESSDENIED);
+  }
 }
 
 void TStorageDepot::CreateDepot(const QString& FileName, bool CreateBackupFile) {
@@ -231,20 +250,13 @@ void TStorageDepot::CreateDepot(const QString& FileName, bool CreateBackupFile) 
   const QFileInfo info(FileName);
   // Another depot holding the file keeps it.
   if (info.exists()) ::close(LockFile(FileName, true, false));
-  if (CreateBackupFile && info.exists()) {
-    const QByteArray from = QFile::encodeName(info.absoluteFilePath());
-    const QByteArray to = QFile::encodeName(DepotBackupFileName(info.absoluteFilePath()));
-    if (std::rename(from.constData(), to.constData()) != 0)
-      throw EStorageResultError(STG_E_ACCESSDENIED, QStringLiteral("Невозможно сохранить данные в существующий файл %1")
-                                                        .arg(info.absoluteFilePath()));
-  }
   if (!QDir().mkpath(info.absolutePath())) CheckStorageResult(STG_E_ACCESSDENIED);
   auto root = std::make_shared<TCompoundEntry>();
   root->IsStorage = true;
   root->Name = QStringLiteral("Root Entry");
   OpenTree(root);
   try {
-    WriteFile(FileName);
+    WriteFile(FileName, CreateBackupFile);
     FLock = LockFile(FileName, true, false);
   } catch (...) {
     FRootDir.reset();

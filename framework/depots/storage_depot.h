@@ -81,7 +81,8 @@ class TStorageDepot : public TDepot {
  private:
   void OpenTree(std::shared_ptr<TCompoundEntry> Root);
   // Writes the tree to FileName through a temporary file beside it.
-  void WriteFile(const QString& FileName);
+  // With KeepBackup an existing file stays as the backup (a second name).
+  void WriteFile(const QString& FileName, bool KeepBackup = false);
   // Takes the file's lock; STG_E_SHAREVIOLATION when another holds it against us.
   static int LockFile(const QString& FileName, bool Exclusive, bool Create);
   void ReleaseLock();

@@ -1,5 +1,7 @@
 #include "framework/linkeddb/database_interface.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -423,12 +425,8 @@ void TDatabaseInterface::SaveCopyTo(const QString& AFileName) {
     TSaveFile file(name);
     file.WriteAll(bytes);
     // The backup is a second name of the same file (a copy where links are
-    // not possible).
-    if (QFileInfo::exists(name)) {
-      QFile::remove(backup);
-      if (::link(QFile::encodeName(name).constData(), QFile::encodeName(backup).constData()) != 0)
-        QFile::copy(name, backup);
-    }
+    // not possible), made in the folder the save walked to, by names alone.
+    file.Backup(backup);
     if (RenameHook() && !RenameHook()(name, name)) throw Exception(failed);
     file.Commit();
   } catch (const ESaveFileError& e) {

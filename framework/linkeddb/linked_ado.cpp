@@ -1,5 +1,7 @@
 #include "framework/linkeddb/linked_ado.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <algorithm>
 
 #include "controls/properties/properties.h"
@@ -441,6 +443,10 @@ void TLinkedADOCustomDataset::SetupDataset(TCustomADODataSet& ADataset) {
   if (!connection)
     throw Exception(QStringLiteral("Набор данных \"%1\" можно открыть только через ADO-соединение").arg(Name()));
   ADataset.SetConnection(connection);
+  // The text comes from the database's description (a file, the user): it
+  // is read while the window keeps drawing, and stops at the command's
+  // time limit. Input waits, so nothing else starts on the session meanwhile.
+  ADataset.OnWait = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
   if (FLockType != ltADOUnspecified) ADataset.SetLockType(TLockType(FLockType));
   ADataset.SetMaxRecords(FMaxRecords);
   // Kept on the component for whoever reads them; every row is read into

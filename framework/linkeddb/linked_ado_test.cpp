@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <QTimer>
+
 #include <QBuffer>
 #include <QDateTime>
 #include <QDialog>
@@ -288,6 +292,80 @@ TEST_F(LinkedADO, ParametersSurviveSaveAndReloadWithoutThePassword) {
   auto* table = static_cast<TLinkedADOTable*>(db->FindDataset(QStringLiteral("Все заказы")));
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(table->CacheSize(), 1);
+}
+
+// A text from the database's description that waits on another session
+// (a query on an advisory lock, a table under an exclusive lock) does not
+// hold the program: the window's events are served meanwhile, and the
+// statement stops at the command's time limit with the dataset in error;
+// the session then still answers.
+TEST_F(LinkedADO, ATextThatWaitsOnAnotherSessionStopsAtTheCommandTimeout) {
+  QSqlDatabase holder = QSqlDatabase::cloneDatabase(tavex::testing::Database(), QStringLiteral("linked_lock_holder"));
+  ASSERT_TRUE(holder.open());
+  {
+    QSqlQuery lock(holder);
+    ASSERT_TRUE(lock.exec(QStringLiteral("SELECT pg_advisory_lock(515151)")));
+    ASSERT_TRUE(holder.transaction());
+    ASSERT_TRUE(lock.exec(QStringLiteral("LOCK TABLE order_lines IN ACCESS EXCLUSIVE MODE")));
+  }
+  TDatabaseInterface doc;
+  TLinkedADODatabase* db = NewDatabase(doc);
+  ASSERT_EQ(db->Status(), ldsConnected) << db->ErrorText().toStdString();
+  db->ADOConnection().SetCommandTimeout(1);
+  auto* query = static_cast<TLinkedADOQuery*>(db->Root()->CreateItem(TLinkedADOQuery::StaticClass()));
+  query->SetSQL(QStringLiteral("SELECT pg_advisory_lock(515151) AS locked"));
+  auto* table = static_cast<TLinkedADOTable*>(db->Root()->CreateItem(TLinkedADOTable::StaticClass()));
+  table->SetTableName(QStringLiteral("order_lines"));
+  // Texts with values bound go the same way: a query's parameters, a detail
+  // table's master values.
+  auto* bound = static_cast<TLinkedADOQuery*>(db->Root()->CreateItem(TLinkedADOQuery::StaticClass()));
+  bound->SetSQL(QStringLiteral("SELECT pg_advisory_lock(:K) AS locked"));
+  bound->Params().Merge(QStringLiteral("K"), ftInteger, 515151);
+  auto* orders = static_cast<TLinkedADOTable*>(db->Root()->CreateItem(TLinkedADOTable::StaticClass()));
+  orders->SetTableName(QStringLiteral("orders"));
+  std::unique_ptr<TCustomADODataSet> master = orders->Open();
+  ASSERT_TRUE(master) << orders->StatusString().toStdString();
+  master->First();
+  TDataSource source(master.get());
+  const struct {
+    const char* what;
+    TLinkedADOCustomDataset* item;
+    std::function<bool()> open;
+  } cases[] = {
+      {"query", query, [&] { return query->Open() != nullptr; }},
+      {"table", table, [&] { return table->Open() != nullptr; }},
+      {"query with a parameter", bound, [&] { return bound->Open() != nullptr; }},
+      {"detail table", table,
+       [&] { return table->OpenDetail(&source, QStringLiteral("id"), QStringLiteral("order_id")) != nullptr; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    int served = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] { ++served; });
+    tick.start(10);
+    EXPECT_FALSE(c.open());
+    tick.stop();
+    EXPECT_GT(served, 0) << "the window's events waited for the statement";
+    EXPECT_TRUE(c.item->StatusString().contains(QStringLiteral("запрос прерван: он выполнялся дольше 1 с")))
+        << c.item->StatusString().toStdString();
+  }
+  holder.rollback();
+  {
+    QSqlQuery unlock(holder);
+    unlock.exec(QStringLiteral("SELECT pg_advisory_unlock(515151)"));
+  }
+  holder.close();
+  std::unique_ptr<TCustomADODataSet> rows = table->Open();
+  ASSERT_TRUE(rows) << table->StatusString().toStdString();
+  EXPECT_EQ(rows->RecordCount(), 3);
+  // Free, the bound texts read their rows by the values given.
+  std::unique_ptr<TCustomADODataSet> detail = table->OpenDetail(&source, QStringLiteral("id"), QStringLiteral("order_id"));
+  ASSERT_TRUE(detail) << table->StatusString().toStdString();
+  EXPECT_EQ(detail->RecordCount(), 2);
+  std::unique_ptr<TCustomADODataSet> locked = bound->Open();
+  ASSERT_TRUE(locked) << bound->StatusString().toStdString();
+  EXPECT_EQ(locked->RecordCount(), 1);
 }
 
 TEST_F(LinkedADO, UnreachableHostLoadsAfterOneAttemptInError) {

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -36,15 +38,31 @@ TShapeFile::TRenameHook& RenameHook() {
   return hook;
 }
 
-// Gives From the name To, replacing a file of that name in one step.
-bool ReplaceFile(const QString& From, const QString& To, QString& Error) {
-  if (RenameHook() && !RenameHook()(From, To)) {
-    Error = QStringLiteral("Отказано в доступе");
-    return false;
+// A copy of From as To, both in the folder Dir (a backup where the file
+// system has no second names); To is made anew, never through a link.
+bool CopyInFolder(int Dir, const QByteArray& From, const QByteArray& To) {
+  const int in = ::openat(Dir, From.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (in < 0) return false;
+  const int out = ::openat(Dir, To.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  bool ok = out >= 0;
+  char buffer[65536];
+  for (ssize_t n; ok && (n = ::read(in, buffer, sizeof buffer)) != 0;) {
+    if (n < 0) {
+      ok = errno == EINTR;
+      continue;
+    }
+    for (ssize_t at = 0; ok && at < n;) {
+      const ssize_t w = ::write(out, buffer + at, size_t(n - at));
+      ok = w > 0 || (w < 0 && errno == EINTR);
+      if (w > 0) at += w;
+    }
   }
-  if (std::rename(QFile::encodeName(From).constData(), QFile::encodeName(To).constData()) == 0) return true;
-  Error = FileErrorText(errno);
-  return false;
+  struct stat st {};
+  if (ok && ::fstat(in, &st) == 0) ::fchmod(out, st.st_mode & 07777);
+  ::close(in);
+  if (out >= 0 && ::close(out) != 0) ok = false;
+  if (!ok && out >= 0) ::unlinkat(Dir, To.constData(), 0);
+  return ok;
 }
 
 int32_t BigEndian(const char* P) {
@@ -696,46 +714,75 @@ void TShapeFile::SaveCopyTo(const QString& AFileName, uint8_t AShapeType) {
   // The old files keep their names until the new ones replace them, each in
   // one rename: a crash leaves every file whole. The backups are second names
   // of the old files (copies where the file system has no links); a failed
-  // replacement puts the old files back.
-  for (const QString& b : backups) QFile::remove(b);
+  // replacement puts the old files back. Every name is taken in the folder
+  // the first temporary's save found and holds open, never looked up by its
+  // path again, so a link swapped into the path meanwhile is not followed.
+  const int dir = temps[0]->Folder();
+  {
+    struct stat first {}, other {};
+    for (int k = 1; k < files; ++k)
+      if (::fstat(dir, &first) != 0 || ::fstat(temps[k]->Folder(), &other) != 0 || first.st_dev != other.st_dev ||
+          first.st_ino != other.st_ino)
+        saveError(QStringLiteral("папка файла изменилась во время записи"));
+  }
+  const auto base = [](const QString& Name) { return QFile::encodeName(QFileInfo(Name).fileName()); };
+  const auto removeAt = [&](const QString& Name) { ::unlinkat(dir, base(Name).constData(), 0); };
+  const auto replaceAt = [&](const QString& From, const QString& To, QString& Error) {
+    if (RenameHook() && !RenameHook()(From, To)) {
+      Error = QStringLiteral("Отказано в доступе");
+      return false;
+    }
+    if (::renameat(dir, base(From).constData(), dir, base(To).constData()) == 0) return true;
+    Error = FileErrorText(errno);
+    return false;
+  };
+  for (const QString& b : backups) removeAt(b);
   QString existing[4];
   bool backedUp[4] = {false, false, false, false};
   for (int k = 0; k < 4; ++k) {
     const QString found = ShapeSiblingFile(names[0], exts[k]);
-    existing[k] = QFileInfo::exists(found) ? found : QString();
+    struct stat st {};
+    existing[k] = ::fstatat(dir, base(found).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)
+                      ? found
+                      : QString();
   }
   auto restoreBackups = [&] {
     for (int k = 0; k < 4; ++k) {
       QString ignored;
-      if (backedUp[k]) ReplaceFile(backups[k], existing[k], ignored);
+      if (backedUp[k]) replaceAt(backups[k], existing[k], ignored);
     }
   };
   QString error;
   for (int k = 0; k < 4; ++k) {
     if (existing[k].isEmpty()) continue;
     const bool refused = RenameHook() && !RenameHook()(existing[k], backups[k]);
-    if (refused ||
-        (::link(QFile::encodeName(existing[k]).constData(), QFile::encodeName(backups[k]).constData()) != 0 &&
-         !QFile::copy(existing[k], backups[k]))) {
-      for (const QString& b : backups) QFile::remove(b);
+    if (refused || (::linkat(dir, base(existing[k]).constData(), dir, base(backups[k]).constData(), 0) != 0 &&
+                    !CopyInFolder(dir, base(existing[k]), base(backups[k])))) {
+      for (const QString& b : backups) removeAt(b);
       saveError(QStringLiteral("Отказано в доступе"));
     }
     backedUp[k] = true;
   }
   for (int k = 0; k < files; ++k) {
-    if (ReplaceFile(temps[k]->TemporaryName(), names[k], error)) {
-      temps[k]->Release();
-      // The old file under another letter case would stay beside the new one.
-      if (!existing[k].isEmpty() && existing[k] != names[k]) QFile::remove(existing[k]);
-      continue;
+    if (!RenameHook() || RenameHook()(temps[k]->TemporaryName(), names[k])) {
+      try {
+        temps[k]->Rename();
+        // The old file under another letter case would stay beside the new one.
+        if (!existing[k].isEmpty() && base(existing[k]) != base(names[k])) removeAt(existing[k]);
+        continue;
+      } catch (const ESaveFileError& e) {
+        error = e.Message();
+      }
+    } else {
+      error = QStringLiteral("Отказано в доступе");
     }
-    for (int j = 0; j < k; ++j) QFile::remove(names[j]);
+    for (int j = 0; j < k; ++j) removeAt(names[j]);
     restoreBackups();
     saveError(error);
   }
   // A code page file the table no longer has goes (its backup stays).
   for (int k = files; k < 4; ++k)
-    if (!existing[k].isEmpty()) QFile::remove(existing[k]);
+    if (!existing[k].isEmpty()) removeAt(existing[k]);
 }
 
 }  // namespace tavex

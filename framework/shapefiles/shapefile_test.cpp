@@ -1008,6 +1008,60 @@ TEST(ShapeFileSaving, ALinkOfAnotherAccountAmongTheFoldersIsNotFollowed) {
   EXPECT_EQ(3, back.Shapes()->GetCount());
 }
 
+// A link swapped into the path after the save has walked it (the folder
+// moved away, a link to the user's private folder put in its place, here at
+// the save's first rename) is not followed: the save ends in the folder it
+// walked, and the files behind the link, backups and code page included,
+// stay as they were.
+TEST(ShapeFileSaving, ALinkSwappedIntoThePathDuringTheSaveIsNotFollowed) {
+  QTemporaryDir source, home, shared;
+  const QString name = WriteThreePolylines(source);
+  const QString privateFolder = home.filePath(QStringLiteral("private"));
+  ASSERT_TRUE(QDir().mkpath(privateFolder));
+  QStringList victims;
+  for (const char* file : {"roads.shp", "roads.shx", "roads.dbf", "roads.cpg", "roads.sh~", "roads.db~"}) {
+    victims << privateFolder + QLatin1Char('/') + QLatin1String(file);
+    WriteAll(victims.back(), "the user's own");
+  }
+  ASSERT_EQ(::chmod(QFile::encodeName(shared.path()).constData(), 01777), 0);
+  const QString work = shared.filePath(QStringLiteral("work")), moved = shared.filePath(QStringLiteral("moved"));
+  ASSERT_TRUE(QDir().mkdir(work));
+  TShapeFile file;
+  file.OpenFromFile(name);
+  // Written once, so the second save has files of its own to back up.
+  file.SaveCopyTo(work + QStringLiteral("/roads.shp"), 3);
+  for (const bool relative : {false, true}) {
+    SCOPED_TRACE(relative);
+    bool swapped = false;
+    TShapeFile::SetRenameHook([&](const QString&, const QString&) {
+      if (!swapped) {
+        swapped = true;
+        EXPECT_EQ(std::rename(QFile::encodeName(work).constData(), QFile::encodeName(moved).constData()), 0);
+        EXPECT_TRUE(QFile::link(privateFolder, work));
+        (void)::lchown(QFile::encodeName(work).constData(), 65534, 65534);
+      }
+      return true;
+    });
+    struct TPut {
+      QString Previous = QDir::currentPath();
+      ~TPut() {
+        QDir::setCurrent(Previous);
+        TShapeFile::SetRenameHook(nullptr);
+      }
+    } put;
+    if (relative) ASSERT_TRUE(QDir::setCurrent(shared.path()));
+    file.SaveCopyTo(relative ? QStringLiteral("./work/../work/roads.shp") : work + QStringLiteral("/roads.shp"), 3);
+    EXPECT_TRUE(swapped);
+    for (const QString& victim : victims) EXPECT_EQ(ReadAll(victim), QByteArray("the user's own")) << victim.toStdString();
+    TShapeFile back;
+    back.OpenFromFile(moved + QStringLiteral("/roads.shp"));
+    EXPECT_EQ(3, back.Shapes()->GetCount());
+    // The folder back in its place for the next round.
+    ASSERT_TRUE(QFile::remove(work));
+    ASSERT_EQ(std::rename(QFile::encodeName(moved).constData(), QFile::encodeName(work).constData()), 0);
+  }
+}
+
 // A full disk: the message names the file the user chose, not a temporary,
 // and gives the reason in Russian; the old files stay whole.
 TEST(ShapeFileSaving, AFullDiskNamesTheChosenFileAndTheReason) {

@@ -5,7 +5,9 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <memory>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -20,6 +22,7 @@
 #include "framework/streams/property_stream.h"
 #include "framework/streams/property_stream_xml.h"
 #include "platform/automation/stream.h"
+#include "platform/system/save_file.h"
 
 namespace tavex {
 
@@ -179,33 +182,43 @@ void ShapeFileSaveToXml(TShapeFile& File, const QString& AFileName) {
   const QString caption = Caption(AFileName);
   TProgressScope progress(100, QStringLiteral("Экспорт \"%1\"...").arg(caption), 100);
   BeginProgressRange(0, 100);
-  // Written beside the file and renamed over it once whole and on the disk:
-  // a crash or a failure leaves the old file as it was.
-  const QFileInfo target(AFileName);
-  QString temporaryName;
+  // Written as every save is: beside the file in the folder its path was
+  // walked to (no planted link followed) and renamed over it there once
+  // whole and on the disk; a crash or a failure leaves the old file as it was.
   try {
-    {
-      QTemporaryFile temporary(target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
-      temporary.setAutoRemove(false);
-      if (!temporary.open())
-        throw EFCreateError(QStringLiteral("Невозможно создать файл \"%1\": %2").arg(AFileName, temporary.errorString()));
-      temporaryName = temporary.fileName();
+    std::unique_ptr<TSaveFile> file;
+    try {
+      file = std::make_unique<TSaveFile>(AFileName);
+      file->Finish();
+    } catch (const ESaveFileError& e) {
+      throw EFCreateError(e.Message());
     }
-    std::unique_ptr<TPropertyStream> stream =
-        OpenPropertyStreamFile(temporaryName, fmCreate, ShapeXmlStreamType(), &TPropertyStreamXML::Format);
-    ShapeFileSaveTo(File, *stream);
-    SetProgressText(QStringLiteral("Сохранение \"%1\"...").arg(caption));
-    // The document reaches the file here; a failure must not pass silently.
-    static_cast<TPropertyStreamXML*>(stream.get())->Flush();
-    stream.reset();
-    const QByteArray from = QFile::encodeName(temporaryName), to = QFile::encodeName(target.absoluteFilePath());
-    const int fd = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
-    const bool synced = fd >= 0 && ::fsync(fd) == 0;
-    if (fd >= 0) ::close(fd);
-    if (!synced || std::rename(from.constData(), to.constData()) != 0)
-      throw EFCreateError(QStringLiteral("Невозможно создать файл \"%1\"").arg(AFileName));
+    {
+      std::unique_ptr<TPropertyStream> stream;
+      try {
+        const int fd = file->ReopenTemporary();
+        stream = OpenPropertyStreamOnIStream(
+            CreateStreamAdapter(new TFileStream(fd, AFileName, QIODevice::ReadWrite), soOwned), ShapeXmlStreamType(),
+            false, &TPropertyStreamXML::Format);
+      } catch (const ESaveFileError& e) {
+        throw EFCreateError(e.Message());
+      }
+      if (!stream) throw EFCreateError(QStringLiteral("Невозможно создать файл \"%1\"").arg(AFileName));
+      ShapeFileSaveTo(File, *stream);
+      SetProgressText(QStringLiteral("Сохранение \"%1\"...").arg(caption));
+      // The document reaches the file here; a failure must not pass silently.
+      static_cast<TPropertyStreamXML*>(stream.get())->Flush();
+    }
+    try {
+      const int fd = file->ReopenTemporary();
+      const bool synced = ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS;
+      ::close(fd);
+      if (!synced) throw EFCreateError(QStringLiteral("Невозможно создать файл \"%1\"").arg(AFileName));
+      file->Rename();
+    } catch (const ESaveFileError& e) {
+      throw EFCreateError(e.Message());
+    }
   } catch (...) {
-    if (!temporaryName.isEmpty()) QFile::remove(temporaryName);
     EndProgressRange();
     throw;
   }

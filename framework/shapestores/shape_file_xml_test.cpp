@@ -16,7 +16,16 @@
 #include "framework/shapes/shape_values.h"
 #include "framework/streams/property_stream.h"
 #include "framework/streams/property_stream_xml.h"
+#include "framework/depots/storage_depot.h"
+#include "platform/automation/stream.h"
+#include "platform/system/exception.h"
 #include "testing/peer_tools.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <functional>
 
 namespace tavex {
 namespace shpxtest {
@@ -332,6 +341,84 @@ TEST(ShapeXmlFile, TheRegisteredCreatorOpensShpx) {
   file->SaveAsToFile(dir.filePath(QStringLiteral("lines.shp")));
   EXPECT_FALSE(file->Temporal());
   EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("lines.dbf"))));
+}
+
+// Every writer that puts a file at a name the user chose keeps the save
+// rule: a link another account planted in a folder others may write, at a
+// folder of the path or at the last name, is refused with the message the
+// save gets, and the user's file behind it stays as it was; the user's own
+// such link is followed. The tests run as root, who gives the link to nobody.
+TEST(SavesOnTheSaveRule, ALinkOfAnotherAccountAtAFolderOrTheLastNameIsRefusedByEveryWriter) {
+  const struct {
+    const char* writer;
+    std::function<void(const QString&)> write;
+  } writers[] = {
+      {"TFileStream fmCreate",
+       [](const QString& Name) {
+         TFileStream s(Name, fmCreate);
+         s.write("theirs");
+       }},
+      {"TFileStream fmOpenReadWrite",
+       [](const QString& Name) {
+         TFileStream s(Name, fmOpenReadWrite | fmShareExclusive);
+         s.write("theirs");
+       }},
+      {"property stream file",
+       [](const QString& Name) {
+         auto s = OpenPropertyStreamFile(Name, fmCreate, QStringLiteral("Depot"), &TPropertyStreamXML::Format);
+         s->WriteInteger(QStringLiteral("N"), 7, 0);
+         static_cast<TPropertyStreamXML*>(s.get())->Flush();
+       }},
+      {"depot property file",
+       [](const QString& Name) {
+         CreateMemoryDepot()->SaveToPropertyFile(Name, QStringLiteral("Depot"), &TPropertyStreamXML::Format, true);
+       }},
+      {"storage depot with a backup", [](const QString& Name) { CreateMemoryDepot()->CreateDepot(Name, true); }},
+      {"shape XML",
+       [](const QString& Name) {
+         TShapeFile file;
+         file.CreateNewTemporal(1, true);
+         ShapeFileSaveToXml(file, Name);
+       }},
+  };
+  auto read = [](const QString& Name) {
+    QFile f(Name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+  };
+  for (const auto& w : writers) {
+    for (const bool atFolder : {true, false}) {
+      SCOPED_TRACE(std::string(w.writer) + (atFolder ? ", link at a folder" : ", link at the last name"));
+      QTemporaryDir home, shared;
+      const QString privateFolder = home.filePath(QStringLiteral("private"));
+      ASSERT_TRUE(QDir().mkpath(privateFolder));
+      const QString victim = privateFolder + QStringLiteral("/out.xml");
+      {
+        QFile f(victim);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("mine");
+      }
+      ASSERT_EQ(::chmod(QFile::encodeName(shared.path()).constData(), 01777), 0);
+      const QString link = shared.filePath(atFolder ? QStringLiteral("work") : QStringLiteral("out.xml"));
+      const QString name = atFolder ? link + QStringLiteral("/out.xml") : link;
+      ASSERT_TRUE(QFile::link(atFolder ? privateFolder : victim, link));
+      if (::lchown(QFile::encodeName(link).constData(), 65534, 65534) != 0)
+        GTEST_SKIP() << "cannot give a link to another account (needs root)";
+      try {
+        w.write(name);
+        ADD_FAILURE() << "written through the planted link";
+      } catch (const Exception& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("\"%1\"").arg(link)) &&
+                    e.Message().contains(QStringLiteral("uid 65534")))
+            << e.what();
+      }
+      EXPECT_EQ(read(victim), QByteArray("mine"));
+      EXPECT_EQ(QDir(privateFolder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("out.xml")});
+      // The user's own link is followed.
+      ASSERT_EQ(::lchown(QFile::encodeName(link).constData(), ::geteuid(), ::getegid()), 0);
+      w.write(name);
+      EXPECT_NE(read(victim), QByteArray("mine"));
+    }
+  }
 }
 
 }  // namespace shpxtest

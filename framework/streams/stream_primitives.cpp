@@ -303,18 +303,21 @@ std::unique_ptr<TFileStream> CreateTemporaryFileStream() {
 
 std::unique_ptr<TFileStream> CreateFileStreamEx(const QString& FileName, uint16_t Mode) {
   if (Mode != fmCreate) return std::make_unique<TFileStream>(FileName, Mode);
+  QString why;
   try {
     return std::make_unique<TFileStream>(FileName, fmCreate);
-  } catch (const EFCreateError&) {
+  } catch (const EFCreateError& e) {
     if (!QFile::exists(FileName)) throw;
+    why = e.Message();
   }
   std::unique_ptr<TFileStream> stream;
   try {
     stream = std::make_unique<TFileStream>(FileName, fmOpenReadWrite | fmShareDenyWrite);
   } catch (const EStreamError&) {
   }
-  if (!stream || !stream->resize(0))
-    throw EFCreateError(QStringLiteral("Невозможно создать файл %1").arg(FileName));
+  // The first failure's reason stands (a link refused by the save rule says
+  // so), not a bare "cannot create".
+  if (!stream || !stream->resize(0)) throw EFCreateError(why);
   return stream;
 }
 

@@ -290,7 +290,8 @@ TEST(FileStreams, CreateFileStreamExAndTheFileTime) {
       CreateFileStreamEx(name, fmCreate);
       ADD_FAILURE();
     } catch (const EFCreateError& e) {
-      EXPECT_EQ(e.Message(), QStringLiteral("Невозможно создать файл ") + name);
+      // The reason is told with the name.
+      EXPECT_TRUE(e.Message().contains(name) && e.Message().contains(SharingViolationText())) << e.what();
     }
   }
   EXPECT_EQ(QFileInfo(name).size(), 4);  // the failed attempt kept the content

@@ -12,6 +12,8 @@
 #include <limits>
 #include <new>
 
+#include "platform/system/save_file.h"
+
 namespace tavex {
 namespace {
 
@@ -213,8 +215,16 @@ TFileStream::TFileStream(const QString& FileName, uint16_t Mode) : FFileName(Fil
   }
   if (create) flags |= O_CREAT;
 
-  const QByteArray path = QFile::encodeName(FileName);
-  const int fd = ::open(path.constData(), flags, 0666);
+  // A stream that writes is opened as a save is: its path walked folder by
+  // folder, a link planted by another account in a shared folder refused.
+  int fd = -1;
+  if (create || access != 0) {
+    QString refusal;
+    fd = OpenSaveTarget(FileName, flags, 0666, refusal);
+    if (fd < 0 && !refusal.isEmpty()) fail(refusal);
+  } else {
+    fd = ::open(QFile::encodeName(FileName).constData(), flags, 0666);
+  }
   if (fd < 0) fail(FileStreamErrorText(errno));
 
   const bool exclusive = create || share == fmShareCompat || share == fmShareExclusive ||

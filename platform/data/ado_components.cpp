@@ -218,6 +218,11 @@ void TADODataSet::BindParameters(QSqlQuery& Query, const QString& SQL, QString& 
   }
 }
 
+QString TADODataSet::WaitingText() {
+  // A procedure's call binds its parameters by their places: Qt's driver.
+  return FCommandType == cmdStoredProc ? QString() : SelectText();
+}
+
 QString TADODataSet::UpdateTableName() const {
   return FCommandType == cmdTable || FCommandType == cmdTableDirect ? FCommandText : QString();
 }
@@ -290,6 +295,10 @@ QString TADODetailTable::SelectText() {
   }
   return sql + QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
 }
+
+QString TADODetailTable::WaitingText() { return SelectText(); }
+
+const TParameters* TADODetailTable::WaitingParameters() { return FMasterValues.Count() ? &FMasterValues : nullptr; }
 
 void TADODetailTable::BindParameters(QSqlQuery& Query, const QString& SQL, QString& Prepared) {
   Prepared = SQL;

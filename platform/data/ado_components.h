@@ -78,6 +78,8 @@ class TADODataSet : public TCustomADODataSet {
 
  protected:
   QString SelectText() override;
+  QString WaitingText() override;
+  const TParameters* WaitingParameters() override { return &FParameters; }
   void BindParameters(QSqlQuery& Query, const QString& SQL, QString& Prepared) override;
   QString UpdateTableName() const override;
 
@@ -105,6 +107,9 @@ class TADODetailTable : public TADOTable {
 
  protected:
   QString SelectText() override;
+  // The master's values are bound as the text's parameters.
+  QString WaitingText() override;
+  const TParameters* WaitingParameters() override;
   void BindParameters(QSqlQuery& Query, const QString& SQL, QString& Prepared) override;
   // A new row takes the master's current key values.
   void DoOnNewRecord() override;

@@ -1,6 +1,7 @@
 #include "platform/data/dataset.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -11,6 +12,7 @@
 #include "platform/automation/variant.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset_internal.h"
+#include "platform/data/pg_rows.h"
 #include "platform/data/row_edits.h"
 #include "platform/data/sql_names.h"
 #include "platform/data/sql_scan.h"
@@ -160,8 +162,75 @@ struct TPreparedReturn {
 };
 }  // namespace
 
+void TCustomADODataSet::OpenWaiting(TADOConnection& Connection, const QString& SQL, const TParameters* Parameters) {
+  // Each parameter's place becomes $1, $2 ... (as the places RunStatement
+  // binds), its value sent beside the text.
+  QString Text;
+  QList<QVariant> values;
+  if (!Parameters) {
+    Text = SQL;
+  } else {
+    Text.reserve(SQL.size() + 16);
+    qsizetype copied = 0;
+    for (const dataset_internal::TParameterPlace& place : *dataset_internal::ParameterPlaces(SQL)) {
+      const TParameter* p = Parameters->FindParam(place.Name);
+      if (!p) continue;
+      values << p->Value();
+      Text += QStringView(SQL).mid(copied, place.Start - copied);
+      Text += u'$' + QString::number(values.size());
+      copied = place.End;
+    }
+    Text += QStringView(SQL).mid(copied);
+  }
+  const int timeout = Connection.CommandTimeout();
+  QElapsedTimer clock;
+  clock.start();
+  bool timedOut = false;
+  bool described = false;
+  int read = 0;
+  TPgRowReader reader(Connection);
+  try {
+    reader.Read(
+        Text,
+        [&] {
+          if (timeout > 0 && clock.hasExpired(qint64(timeout) * 1000)) {
+            timedOut = true;
+            Connection.CancelStatement();
+          }
+          if (OnWait) OnWait();
+        },
+        [&](const TPgRow& r) {
+          if (!described) {
+            described = true;
+            std::vector<TFieldDef> defs;
+            for (int c = 0; c < r.ColumnCount(); ++c) defs.push_back(FieldDefOf(r.Column(c)));
+            SetFieldDefs(defs);
+          }
+          if (!r.HasRow()) return true;
+          if (FMaxRecords > 0 && read >= FMaxRecords) return false;
+          QList<QVariant> row;
+          row.reserve(r.ColumnCount());
+          for (int c = 0; c < r.ColumnCount(); ++c) row << r.Value(c);
+          AddRow(std::move(row));
+          ++read;
+          return true;
+        },
+        {}, &values);
+  } catch (const EADOException& e) {
+    if (timedOut && (e.Error().SQLState == QLatin1String("57014") || e.Error().Number == kADOErrorSessionAbandoned))
+      throw EDatabaseError(QStringLiteral("%1: запрос прерван: он выполнялся дольше %2 с (время ожидания команды)")
+                               .arg(Name())
+                               .arg(timeout));
+    throw;
+  }
+}
+
 void TCustomADODataSet::InternalOpen() {
   TADOConnection& connection = RequireConnection();
+  if (OnWait && connection.ServerKind() == TServerKind::PostgreSQL) {
+    const QString text = WaitingText();
+    if (!text.isEmpty()) return OpenWaiting(connection, text, WaitingParameters());
+  }
   QSqlQuery q(connection.Database());
   TPreparedReturn giveBack{connection, q};
   q.setForwardOnly(true);
@@ -326,6 +395,7 @@ void TADOQuery::ClearSQL() {
   FSQL.clear();
   SQLChanged();
 }
+
 
 void TADOQuery::BindParameters(QSqlQuery& Query, const QString& SQL, QString& Prepared) {
   Prepared = SQL;

@@ -2,6 +2,7 @@
 
 #include <QAtomicInteger>
 #include <QDateTime>
+#include <vector>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -9,7 +10,10 @@
 #include <QSqlQuery>
 #include <QSqlResult>
 #include <libpq-fe.h>
+#include <fcntl.h>
 #include <poll.h>
+#include <unistd.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/prctl.h>
 
@@ -553,14 +557,122 @@ int TADOConnection::ExecuteWaiting(const QString& SQL, const std::function<void(
   return ReadResults(conn, Wait, {});
 }
 
+namespace {
+
+// libpq reads a row whole once its header has come (its buffer grows to the
+// row's length and each read takes all the socket has), so what it holds
+// cannot be counted from outside. For a read with a size to keep to, the
+// server's bytes pass through here on their way to libpq: its socket's
+// number is given a socket pair for the statement, the bytes are counted as
+// they are handed on, and none is handed past what the caller allows.
+class TCountedSocket {
+ public:
+  explicit TCountedSocket(int Socket) : FSocket(Socket) {
+    int pair[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, pair) != 0) return;
+    FServer = ::fcntl(Socket, F_DUPFD_CLOEXEC, 0);
+    // libpq's own socket is nonblocking, and the pair's end in its place too.
+    if (FServer < 0 || ::dup3(pair[0], Socket, O_CLOEXEC) < 0 ||
+        ::fcntl(Socket, F_SETFL, ::fcntl(Socket, F_GETFL) | O_NONBLOCK) != 0) {
+      if (FServer >= 0) ::close(FServer);
+      FServer = -1;
+      ::close(pair[0]);
+      ::close(pair[1]);
+      return;
+    }
+    ::close(pair[0]);
+    FLibpq = pair[1];
+  }
+  ~TCountedSocket() {
+    if (FServer < 0) return;
+    // The server's socket goes back under libpq's number.
+    ::dup3(FServer, FSocket, O_CLOEXEC);
+    ::close(FServer);
+    ::close(FLibpq);
+  }
+  bool Valid() const { return FServer >= 0; }
+  // The bytes handed to libpq so far; whether Allow refused some.
+  qint64 Handed() const { return FHanded; }
+  bool Refused() const { return FRefused; }
+  void Shutdown() {
+    ::shutdown(FServer, SHUT_RDWR);
+    ::shutdown(FLibpq, SHUT_RDWR);
+  }
+  // Waits at most TimeoutMs for bytes either way and passes them on; Allow
+  // is asked before bytes are handed to libpq (the total handed so far
+  // with them) and stops the handing when it answers false. True when
+  // libpq has something new to read.
+  bool Pump(int TimeoutMs, const std::function<bool(qint64 Total)>& Allow) {
+    pollfd fds[2] = {{FServer, short(FHeld.size() < kHold && !FServerEnded ? POLLIN : 0), 0},
+                     {FLibpq, short(POLLIN | (FHeld.isEmpty() ? 0 : POLLOUT)), 0}};
+    if (::poll(fds, 2, TimeoutMs) < 0) return false;
+    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+      char buffer[kHold];
+      const ssize_t n = ::read(FServer, buffer, size_t(kHold - FHeld.size()));
+      if (n > 0)
+        FHeld.append(buffer, n);
+      else if (n == 0 || (errno != EAGAIN && errno != EINTR))
+        FServerEnded = true;
+    }
+    if (fds[1].revents & POLLIN) {
+      // What libpq sends (the end of a COPY's input) goes to the server.
+      char buffer[4096];
+      const ssize_t n = ::read(FLibpq, buffer, sizeof buffer);
+      for (ssize_t at = 0; n > 0 && at < n;) {
+        const ssize_t w = ::send(FServer, buffer + at, size_t(n - at), MSG_NOSIGNAL);
+        if (w > 0) {
+          at += w;
+        } else if (w < 0 && errno == EAGAIN) {
+          pollfd out{FServer, POLLOUT, 0};
+          if (::poll(&out, 1, 1000) <= 0) break;
+        } else {
+          break;
+        }
+      }
+    }
+    bool handed = false;
+    if (!FHeld.isEmpty() && !FRefused) {
+      if (!Allow(FHanded + FHeld.size())) {
+        FRefused = true;
+      } else {
+        const ssize_t w = ::send(FLibpq, FHeld.constData(), size_t(FHeld.size()), MSG_NOSIGNAL);
+        if (w > 0) {
+          FHanded += w;
+          FHeld.remove(0, w);
+          handed = true;
+        }
+      }
+    }
+    if (FServerEnded && (FHeld.isEmpty() || FRefused) && !FEndHanded) {
+      FEndHanded = true;
+      ::shutdown(FLibpq, SHUT_WR);
+      handed = true;
+    }
+    return handed;
+  }
+
+ private:
+  static constexpr qsizetype kHold = 64 * 1024;
+  int FSocket;
+  int FServer = -1;  // the server's socket, duplicated
+  int FLibpq = -1;   // this end of the pair whose other end libpq reads
+  QByteArray FHeld;  // read from the server, not yet handed on
+  qint64 FHanded = 0;
+  bool FServerEnded = false, FEndHanded = false, FRefused = false;
+};
+
+}  // namespace
+
 int TADOConnection::ReadResults(void* Conn, const std::function<void()>& Wait,
                                 const std::function<bool(const void*)>& Row,
-                                const std::function<void(const void*)>& Described, bool* Stopped) {
+                                const std::function<void(const void*)>& Described, bool* Stopped,
+                                const std::function<bool(qint64)>& Arriving) {
   using TClock = std::chrono::steady_clock;
   constexpr auto kStep = std::chrono::milliseconds(50);
   auto* conn = static_cast<PGconn*>(Conn);
   LogSkippedNotices();
   FStatementNotices = 0;
+  FArrived = FParsedAt = 0;
   std::unique_ptr<PGcancel, decltype(&PQfreeCancel)> cancel(PQgetCancel(conn), &PQfreeCancel);
   FRunning = cancel.get();
   FCancelSent.invalidate();
@@ -574,18 +686,31 @@ int TADOConnection::ReadResults(void* Conn, const std::function<void()>& Wait,
   } done{*this};
 
   const int socket = PQsocket(conn);
-  bool stopped = false, abandoned = false, unwinding = false;
+  bool stopped = false, abandoned = false, unwinding = false, cut = false;
   TPGResult failure(nullptr, &PQclear);
   QString refusal;  // a state the server was not asked for
   int rows = -1;
   int copies = 0;  // COPY states in a row: one that does not end closes the session
   TClock::time_point waited = TClock::now();
 
+  // The connection's own bound, where the caller sets none.
+  const qint64 bound = FAnswerLimit;
+  const std::function<bool(qint64)> arriving =
+      Arriving ? Arriving
+      : bound > 0 ? std::function<bool(qint64)>([bound](qint64 Arrived) { return Arrived <= bound; })
+                  : std::function<bool(qint64)>();
+  std::unique_ptr<TCountedSocket> counted;
+  if (arriving) {
+    counted = std::make_unique<TCountedSocket>(socket);
+    if (!counted->Valid()) throw EDatabaseError(QStringLiteral("Не удалось подготовить чтение строк с пределом размера"));
+  }
+
   // The server did not end the statement in time after its cancel: the
   // session is closed on this side, so libpq ends every state at once.
   const auto abandon = [&] {
     if (abandoned) return;
     abandoned = true;
+    if (counted) counted->Shutdown();
     ::shutdown(socket, SHUT_RDWR);
   };
   const auto wait = [&] {
@@ -594,9 +719,29 @@ int TADOConnection::ReadResults(void* Conn, const std::function<void()>& Wait,
     if (!unwinding && Wait) Wait();
   };
   // Until input comes, at most one step; false once the link is gone.
+  // Through a counted socket, the row under way is stopped as it comes in,
+  // before libpq holds more of it than the caller allows.
   const auto receive = [&] {
-    pollfd fd{socket, POLLIN, 0};
-    const int ready = ::poll(&fd, 1, int(kStep.count()));
+    int ready = 0;
+    if (counted) {
+      const bool handed =
+          counted->Pump(int(kStep.count()), [&](qint64 Total) { return arriving(Total - FParsedAt); });
+      FArrived = counted->Handed();
+      // libpq takes what fits its buffer: the rest waits in the pair.
+      int unread = 0;
+      ready = handed || (::ioctl(socket, FIONREAD, &unread) == 0 && unread > 0) ? 1 : 0;
+      if (counted->Refused() && !cut) {
+        // The server may be blocked writing the row, where no cancel
+        // reaches it: the session is closed after the cancel.
+        stopped = true;
+        cut = true;
+        CancelStatement();
+        abandon();
+      }
+    } else {
+      pollfd fd{socket, POLLIN, 0};
+      ready = ::poll(&fd, 1, int(kStep.count()));
+    }
     if (ready > 0 && !PQconsumeInput(conn)) return false;
     if (ready <= 0 || TClock::now() - waited >= kStep) wait();
     return true;
@@ -606,6 +751,7 @@ int TADOConnection::ReadResults(void* Conn, const std::function<void()>& Wait,
       while (PQisBusy(conn))
         if (!receive()) break;
       PGresult* r = PQgetResult(conn);
+      FParsedAt = FArrived;
       if (!r) break;
       TPGResult result(r, &PQclear);
       const TPgResultKind kind = PgResultKind(PQresultStatus(r));
@@ -679,13 +825,15 @@ int TADOConnection::ReadResults(void* Conn, const std::function<void()>& Wait,
     FConnected = false;
     FInTransaction = false;
     TADOError e = ProviderError(kADOErrorSessionAbandoned, FSource,
-                                refusal.isEmpty() ? QStringLiteral("Инструкция не остановилась через %1 с после отмены: "
+                                cut ? QStringLiteral("Ответ сервера превысил предел размера: сеанс закрыт")
+                                : refusal.isEmpty() ? QStringLiteral("Инструкция не остановилась через %1 с после отмены: "
                                                                    "сеанс закрыт")
                                                         .arg(kStatementStopGraceMs / 1000.0)
                                                   : refusal + QStringLiteral(": сеанс закрыт"));
+    if (cut && !Arriving) e.Number = kADOErrorDataOverflow;
     Fail(e);
     // Rows read before a stop stand; the next statement opens a new session.
-    if (stopped) return rows;
+    if (stopped && !(cut && !Arriving)) return rows;
     throw EADOException(e);
   }
   if (stopped) return rows;
@@ -708,6 +856,7 @@ void TADOConnection::CancelStatement() {
 }
 
 void TADOConnection::ServerNotice(const char* Text) {
+  FParsedAt = FArrived;
   ++FNotices;
   if (++FStatementNotices > kLoggedNotices) return;
   const TServerNoticeLog log = ServerNoticeLog();
@@ -929,14 +1078,14 @@ TPgResultKind PgResultKind(int Status) {
   }
 }
 
-QList<TResultColumn> TPgRowReader::CheckedColumns() {
+QList<TResultColumn> TPgRowReader::CheckedColumns(const std::function<void()>& Wait) {
   PGconn* conn = FConnection.Connected() && FConnection.ServerKind() == TServerKind::PostgreSQL
                      ? PostgreSQLHandle(FConnection.Database())
                      : nullptr;
   if (!conn) throw EDatabaseError(QStringLiteral("Нет проверенной инструкции для описания"));
   if (!PQsendDescribePrepared(conn, "")) throw FConnection.StatementError(LibpqError(conn, nullptr));
   QList<TResultColumn> columns;
-  FConnection.ReadResults(conn, {}, {}, [&](const void* r) {
+  FConnection.ReadResults(conn, Wait, {}, [&](const void* r) {
     const auto* described = static_cast<const PGresult*>(r);
     for (int i = 0; i < PQnfields(described); ++i) columns << ColumnOf(described, i);
   });
@@ -944,7 +1093,8 @@ QList<TResultColumn> TPgRowReader::CheckedColumns() {
 }
 
 bool TPgRowReader::Read(const QString& SQL, const std::function<void()>& Wait,
-                        const std::function<bool(const TPgRow&)>& Row) {
+                        const std::function<bool(const TPgRow&)>& Row,
+                        const std::function<bool(qint64)>& Arriving, const QList<QVariant>* Values) {
   if (!FConnection.Connected()) FConnection.Open();
   PGconn* conn =
       FConnection.ServerKind() == TServerKind::PostgreSQL ? PostgreSQLHandle(FConnection.Database()) : nullptr;
@@ -955,14 +1105,38 @@ bool TPgRowReader::Read(const QString& SQL, const std::function<void()>& Wait,
   } else {
     FConnection.NotifyStatement(SQL);
     const QByteArray text = SQL.toUtf8();
-    sent = PQsendQueryParams(conn, text.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+    const int count = Values ? int(Values->size()) : 0;
+    std::vector<QByteArray> held(static_cast<size_t>(count));
+    std::vector<const char*> values(static_cast<size_t>(count), nullptr);
+    std::vector<int> lengths(static_cast<size_t>(count), 0), formats(static_cast<size_t>(count), 0);
+    for (int i = 0; i < count; ++i) {
+      const QVariant& v = (*Values)[i];
+      if (v.isNull()) continue;
+      switch (v.metaType().id()) {
+        case QMetaType::QByteArray:
+          held[size_t(i)] = v.toByteArray();
+          formats[size_t(i)] = 1;
+          break;
+        case QMetaType::Bool: held[size_t(i)] = v.toBool() ? "true" : "false"; break;
+        case QMetaType::Double:
+        case QMetaType::Float: held[size_t(i)] = QByteArray::number(v.toDouble(), 'g', 17); break;
+        case QMetaType::QDate: held[size_t(i)] = v.toDate().toString(Qt::ISODate).toUtf8(); break;
+        case QMetaType::QTime: held[size_t(i)] = v.toTime().toString(Qt::ISODateWithMs).toUtf8(); break;
+        case QMetaType::QDateTime: held[size_t(i)] = v.toDateTime().toString(Qt::ISODateWithMs).toUtf8(); break;
+        default: held[size_t(i)] = v.toString().toUtf8(); break;
+      }
+      values[size_t(i)] = held[size_t(i)].constData();
+      lengths[size_t(i)] = int(held[size_t(i)].size());
+    }
+    sent = PQsendQueryParams(conn, text.constData(), count, nullptr, count ? values.data() : nullptr,
+                             count ? lengths.data() : nullptr, count ? formats.data() : nullptr, 0);
   }
   if (!sent) throw FConnection.StatementError(LibpqError(conn, nullptr));
   // Row by row, so the caller may stop at what it can hold.
   PQsetSingleRowMode(conn);
   bool stopped = false;
   FConnection.ReadResults(
-      conn, Wait, [&](const void* r) { return Row(TPgRow(r)); }, {}, &stopped);
+      conn, Wait, [&](const void* r) { return Row(TPgRow(r)); }, {}, &stopped, Arriving);
   return stopped;
 }
 

@@ -153,6 +153,17 @@ class TADOConnection {
   // names (SetServerNoticeLog), the rest are only counted.
   static constexpr int kLoggedNotices = 10;
   qint64 NoticeCount() const { return FNotices; }
+  // The most bytes one message of the server (a notice, an error, a row not
+  // read with a bound of its own) may bring to a statement of the waiting
+  // path, counted as they come in; 0: no bound. Past it the statement is
+  // stopped and its session closed (EADOException kADOErrorDataOverflow),
+  // before libpq holds much more of it.
+  qint64 AnswerLimit() const { return FAnswerLimit; }
+  void SetAnswerLimit(qint64 Bytes) { FAnswerLimit = Bytes; }
+  // The bytes of the last statement's answer handed to libpq, when it was
+  // read with a size to keep to (TPgRowReader::Read's Arriving): all that
+  // libpq could hold of it.
+  qint64 CountedBytes() const { return FArrived; }
 
   // Sees the text of every statement sent through the connection, and
   // "BEGIN", "COMMIT", "ROLLBACK" for its transactions; off while empty.
@@ -213,10 +224,15 @@ class TADOConnection {
   // gives rows (false: the statement is stopped and the rest thrown
   // away, *Stopped set) and Described a describe's answer; ends what the
   // server starts (COPY) and closes the session of a statement that
-  // outlives its cancel by kStatementStopGraceMs. Raises the first failure
-  // unless stopped; returns the rows the last command touched (-1: unknown).
+  // outlives its cancel by kStatementStopGraceMs. Arriving is told, before
+  // each read of the socket, the bytes come since libpq last gave a result
+  // or notice (the row under way, counted as it comes in); false stops the
+  // statement and closes its session at once, since libpq holds a row
+  // whole before giving it. Raises the first failure unless stopped;
+  // returns the rows the last command touched (-1: unknown).
   int ReadResults(void* Conn, const std::function<void()>& Wait, const std::function<bool(const void*)>& Row,
-                  const std::function<void(const void*)>& Described = {}, bool* Stopped = nullptr);
+                  const std::function<void(const void*)>& Described = {}, bool* Stopped = nullptr,
+                  const std::function<bool(qint64 Arrived)>& Arriving = {});
   void ServerNotice(const char* Text);
   void LogSkippedNotices();
 
@@ -242,6 +258,9 @@ class TADOConnection {
   QElapsedTimer FCancelSent;  // since the running statement's cancel; invalid before
   qint64 FNotices = 0;
   int FStatementNotices = 0;  // of the statement being waited for
+  qint64 FAnswerLimit = 0;
+  qint64 FArrived = 0;        // bytes of the statement's answer read off the socket
+  qint64 FParsedAt = 0;       // FArrived when libpq last gave a result or notice
 };
 
 

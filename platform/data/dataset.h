@@ -703,9 +703,24 @@ class TCustomADODataSet : public TDataSet {
   // For the connection.
   void ConnectionDestroyed();
 
+  // Set, a PostgreSQL session reads the rows of a text that binds no
+  // parameters (WaitingText) through the waiting path: OnWait is called
+  // about every 50 ms meanwhile (the caller's window handles its events),
+  // and the statement is stopped once the connection's CommandTimeout has
+  // passed (cancelled; its session closed when it outlives the cancel), so
+  // a text from a file or a description neither holds nor hangs the
+  // program. Unset, the rows come through Qt's driver as they always did.
+  std::function<void()> OnWait;
+
  protected:
   // The SELECT to open; binds its parameters to Query.
   virtual QString SelectText() = 0;
+  // The text OnWait's path may read: the SELECT when it binds nothing,
+  // else empty (the rows then come through Qt's driver).
+  virtual QString WaitingText() { return QString(); }
+  // The parameters WaitingText's names are bound from (nil: none); they go
+  // to the server as values beside the text, never into it.
+  virtual const TParameters* WaitingParameters() { return nullptr; }
   virtual void BindParameters(QSqlQuery& Query, const QString& SQL, QString& Prepared);
   // The table edits are written to; empty for a read-only dataset.
   virtual QString UpdateTableName() const { return QString(); }
@@ -729,6 +744,7 @@ class TCustomADODataSet : public TDataSet {
   QString WhereForRow(const QList<QVariant>& Row, const QList<int>& Keys, QList<QVariant>& Binds) const;
   QString QuotedName(const QString& Name) const;
   void RefreshRowFrom(QSqlQuery& Query, QList<QVariant>& Row);
+  void OpenWaiting(TADOConnection& Connection, const QString& Text, const TParameters* Parameters);
 
   TADOConnection* FConnection = nullptr;
   QString FKeyTable;  // the table whose key columns are cached
@@ -763,6 +779,8 @@ class TADOQuery : public TCustomADODataSet {
 
  protected:
   QString SelectText() override { return SQLText(); }
+  QString WaitingText() override { return SQLText(); }
+  const TParameters* WaitingParameters() override { return &FParameters; }
   void BindParameters(QSqlQuery& Query, const QString& SQL, QString& Prepared) override;
 
  private:
@@ -785,6 +803,7 @@ class TADOTable : public TCustomADODataSet {
 
  protected:
   QString SelectText() override;
+  QString WaitingText() override { return SelectText(); }
   QString UpdateTableName() const override { return FTableName; }
 
  private:

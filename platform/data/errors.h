@@ -26,6 +26,7 @@ constexpr int32_t kADOErrorInCommand = int32_t(0x80040E14);      // a statement 
 constexpr int32_t kADOErrorCancelled = int32_t(0x80040E4E);      // cancelled by an event handler
 constexpr int32_t kADOErrorNoProvider = int32_t(0x800A0E7A);     // provider not found
 constexpr int32_t kADOErrorSessionAbandoned = int32_t(0x80040E31);  // a statement outlived its cancel: session closed
+constexpr int32_t kADOErrorDataOverflow = int32_t(0x80040E57);      // an answer past the connection's bound: session closed
 
 // Misuse of a dataset or a field: wrong state, a missing field, a bad value.
 TAVEX_EXCEPTION(EDatabaseError, Exception);

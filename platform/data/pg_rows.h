@@ -58,8 +58,8 @@ class TPgRowReader {
   TPgRowReader& operator=(const TPgRowReader&) = delete;
 
   // The columns of the statement TADOConnection::CheckOneStatement last
-  // parsed, as the server describes it unrun.
-  QList<TResultColumn> CheckedColumns();
+  // parsed, as the server describes it unrun (Wait as Read calls it).
+  QList<TResultColumn> CheckedColumns(const std::function<void()>& Wait = {});
   // Runs SQL (one statement that gives rows; empty: the statement
   // CheckOneStatement last parsed). Wait is called about every 50 ms until
   // the last row has come, also between rows, and may handle the
@@ -69,7 +69,14 @@ class TPgRowReader {
   // EADOException with the server's message (SQL state 57014 once
   // cancelled), EDatabaseError on another server. The statement ends as
   // TADOConnection::ExecuteWaiting's does.
-  bool Read(const QString& SQL, const std::function<void()>& Wait, const std::function<bool(const TPgRow&)>& Row);
+  // Arriving, when given, is told the bytes of the row under way as they
+  // come in, before libpq holds it whole: false stops the statement there
+  // and closes its session (Read returns true; the next statement opens a
+  // new one), so one huge row costs no more memory than the caller allows.
+  // Values, when given, are SQL's $1, $2 ... sent beside it (a null as NULL,
+  // bytes as binary, the rest as text the server reads by the place's type).
+  bool Read(const QString& SQL, const std::function<void()>& Wait, const std::function<bool(const TPgRow&)>& Row,
+            const std::function<bool(qint64 Arrived)>& Arriving = {}, const QList<QVariant>* Values = nullptr);
   // Asks the server to stop the statement Read is reading; nothing when none is.
   void Cancel();
 

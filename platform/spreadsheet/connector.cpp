@@ -10,6 +10,9 @@
 #include <stdexcept>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "platform/automation/factory.h"
 #include "platform/automation/rot.h"
 #include "platform/spreadsheet/calc_engine.h"
@@ -19,6 +22,7 @@
 #include "platform/spreadsheet/write_buffer.h"
 #include "platform/system/datetime.h"
 #include "platform/system/environment.h"
+#include "platform/system/save_file.h"
 
 namespace tavex::spreadsheet {
 
@@ -98,13 +102,34 @@ void SaveForUser(TBook& book) {
     base += QDateTime::currentDateTime().toString(QStringLiteral(" yyyy-MM-dd hh-mm-ss"));
     file = FreeFileName(QDir(folder), base, QStringLiteral(".xlsx"));
   }
+  // The office writes its copy by path; the book takes its place as every
+  // save does: the path walked first (a link another account planted in a
+  // shared folder refused), the copy read back from the folder walked, and
+  // written there aside and renamed over the old book.
   const QString aside = file + QStringLiteral(".part");
-  QFile::remove(aside);
-  Office([&] { book.Doc().StoreCopy(aside, FilterForFile(file)); });
-  QFile::remove(file);
-  if (!QFile::rename(aside, file)) {
-    QFile::remove(aside);
-    throw ESpreadsheetError(QStringLiteral("Не удалось сохранить книгу в файл %1").arg(file));
+  const QByteArray asideName = QFile::encodeName(QFileInfo(aside).fileName());
+  const auto failed = [&](const QString& Why) {
+    return ESpreadsheetError(QStringLiteral("Не удалось сохранить книгу в файл %1").arg(file) +
+                             (Why.isEmpty() ? QString() : QStringLiteral(": ") + Why));
+  };
+  try {
+    TSaveFile saved(file);
+    ::unlinkat(saved.Folder(), asideName.constData(), 0);
+    Office([&] { book.Doc().StoreCopy(aside, FilterForFile(file)); });
+    const int fd = ::openat(saved.Folder(), asideName.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    QFile copy;
+    if (fd < 0 || !copy.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+      if (fd >= 0) ::close(fd);
+      ::unlinkat(saved.Folder(), asideName.constData(), 0);
+      throw failed(QString());
+    }
+    const QByteArray bytes = copy.readAll();
+    copy.close();
+    ::unlinkat(saved.Folder(), asideName.constData(), 0);
+    saved.WriteAll(bytes);
+    saved.Commit();
+  } catch (const ESaveFileError& e) {
+    throw failed(e.Message());
   }
   book.SavedAs = file;
   if (!first) return;

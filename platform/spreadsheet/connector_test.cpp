@@ -13,6 +13,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -393,6 +394,29 @@ TEST_F(SpreadsheetConnector, ShowingWithoutWindowsSavesTheWorkbookForTheUser) {
   EXPECT_NE(told[1], told[0]);
   EXPECT_EQ(Cell(sheet, 8, 2)->Value(), TVariant(42.0));
   EXPECT_TRUE(ProcessRuns(testing::OfficePid()));
+
+  // The book's file swapped for another account's link to a file of the
+  // user, in a folder others may write: the save refuses it, and the file
+  // behind the link stays as it was.
+  QTemporaryDir home;
+  const QString victim = home.filePath(QStringLiteral("mine.xlsx"));
+  {
+    QFile f(victim);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("mine");
+  }
+  ASSERT_TRUE(QFile::remove(file));
+  ASSERT_TRUE(QFile::link(victim, file));
+  if (::lchown(QFile::encodeName(file).constData(), 65534, 65534) == 0) {
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+    Cell(sheet, 9, 2)->SetValue(TVariant(7));
+    EXPECT_ANY_THROW(app->SetVisible(true));
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    QFile f(victim);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("mine"));
+    EXPECT_FALSE(QDir(folder).entryList(QDir::Files | QDir::Hidden).join(u' ').contains(QStringLiteral(".part")));
+  }
   book->Close();
 }
 

@@ -62,86 +62,223 @@ QString FileErrorText(int Code) {
   }
 }
 
-QString SaveLinkRefusal(const QString& Link, uid_t LinkOwner) {
+namespace {
+
+QString LinkRefusal(const QString& Link, uid_t LinkOwner, const struct stat& Folder) {
   if (LinkOwner == ::geteuid()) return {};
-  struct stat folder {};
-  if (::stat(QFile::encodeName(QFileInfo(Link).absolutePath()).constData(), &folder) != 0) return {};
-  if ((folder.st_mode & (S_IWGRP | S_IWOTH)) == 0 || LinkOwner == folder.st_uid) return {};
+  if ((Folder.st_mode & (S_IWGRP | S_IWOTH)) == 0 || LinkOwner == Folder.st_uid) return {};
   return QStringLiteral("символическая ссылка \"%1\" принадлежит другому пользователю (uid %2), а ее папка открыта "
                         "для записи другим: запись по этой ссылке отклонена")
       .arg(Link)
       .arg(LinkOwner);
 }
 
-QString SaveTargetPath(const QString& FileName, bool FollowLast, QString& Refusal) {
-  Refusal.clear();
-  QString path = FileName;
-  if (QDir::isRelativePath(path)) path = QDir::currentPath() + QLatin1Char('/') + path;
-  // Name by name, as the kernel walks it, with every link resolved here so
-  // that each is judged: the folders' links as the last name's.
-  QStringList left = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+// The folder a save writes in, walked name by name from the root (or the
+// current folder) with openat, as the kernel walks the path but with each
+// symbolic link judged by LinkRefusal before it is followed. What is opened
+// is never a name looked up again: a link swapped into the path after its
+// folder was opened is not followed, and the write and the rename happen
+// in the folder held open.
+struct TSaveWalk {
+  int Folder = -1;   // O_PATH descriptor of the folder the last name is in; -1 on failure
+  QString Path;      // the path walked, its links resolved (what remains lexically past a missing folder)
+  QByteArray Last;   // the last name, in that folder
+  QString Refusal;   // a link refused or a chain too long
+  int Error = 0;     // errno of a folder that could not be opened
+};
+
+int OpenFolderAt(int At, const char* Name) {
+  return ::openat(At, Name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+TSaveWalk WalkSavePath(const QString& FileName, bool FollowLast) {
+  TSaveWalk walk;
+  const bool relative = QDir::isRelativePath(FileName);
+  QStringList left = FileName.split(QLatin1Char('/'), Qt::SkipEmptyParts);
   std::reverse(left.begin(), left.end());
-  QString done;  // resolved, without links; "" is the root
+  QString done = relative ? QDir::currentPath() : QString();  // "" is the root
+  if (done == QLatin1String("/")) done.clear();
+  int folder = relative ? ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC) : ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  const auto fail = [&](int Code) {
+    walk.Error = Code;
+    if (folder >= 0) ::close(folder);
+    folder = -1;
+  };
+  const auto enter = [&](int Next) {
+    ::close(folder);
+    folder = Next;
+  };
+  if (folder < 0) fail(errno);
   int hops = 0;
-  while (!left.isEmpty()) {
+  while (folder >= 0 && !left.isEmpty()) {
     const QString name = left.takeLast();
+    const QByteArray encoded = QFile::encodeName(name);
     if (name == QLatin1String(".")) continue;
     if (name == QLatin1String("..")) {
+      const int up = OpenFolderAt(folder, "..");
+      if (up < 0) {
+        fail(errno);
+        break;
+      }
+      enter(up);
       done = done.left(std::max<qsizetype>(0, done.lastIndexOf(QLatin1Char('/'))));
       continue;
     }
     const QString next = done + QLatin1Char('/') + name;
+    const bool last = left.isEmpty();
+    if (last && !FollowLast) {
+      walk.Last = encoded;
+      done = next;
+      break;
+    }
+    // The name itself, a link not followed: what is judged is what is used.
+    const int fd = ::openat(folder, encoded.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
     struct stat st {};
-    if ((left.isEmpty() && !FollowLast) || ::lstat(QFile::encodeName(next).constData(), &st) != 0 ||
-        !S_ISLNK(st.st_mode)) {
-      // Missing names are made or fail later, with their own reason.
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+      const int code = errno;
+      if (fd >= 0) ::close(fd);
+      if (last && code == ENOENT) {
+        walk.Last = encoded;
+        done = next;
+        break;
+      }
+      // Missing folders fail the save with their own reason; the path
+      // names what was asked.
+      done = next;
+      for (auto it = left.rbegin(); it != left.rend(); ++it) done += QLatin1Char('/') + *it;
+      fail(code);
+      break;
+    }
+    if (!S_ISLNK(st.st_mode)) {
+      if (last) {
+        ::close(fd);
+        walk.Last = encoded;
+        done = next;
+        break;
+      }
+      if (!S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        fail(ENOTDIR);
+        break;
+      }
+      // O_PATH of a folder serves as the folder for the next name.
+      enter(fd);
       done = next;
       continue;
     }
-    Refusal = SaveLinkRefusal(next, st.st_uid);
-    if (!Refusal.isEmpty()) return {};
+    struct stat holder {};
+    if (::fstat(folder, &holder) == 0) walk.Refusal = LinkRefusal(next, st.st_uid, holder);
     char target[PATH_MAX];
-    const ssize_t length = ::readlink(QFile::encodeName(next).constData(), target, sizeof target);
+    const ssize_t length = walk.Refusal.isEmpty() ? ::readlinkat(fd, "", target, sizeof target) : 0;
+    ::close(fd);
+    if (!walk.Refusal.isEmpty()) {
+      fail(0);
+      break;
+    }
     if (++hops > 40 || length <= 0 || size_t(length) >= sizeof target) {
-      Refusal = ReasonText(ELOOP);
-      return {};
+      walk.Refusal = FileErrorText(ELOOP);
+      fail(ELOOP);
+      break;
     }
     const QString link = QFile::decodeName(QByteArray(target, int(length)));
-    if (link.startsWith(QLatin1Char('/'))) done.clear();
-    QStringList parts = link.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (link.startsWith(QLatin1Char('/'))) {
+      const int root = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+      if (root < 0) {
+        fail(errno);
+        break;
+      }
+      enter(root);
+      done.clear();
+    }
+    const QStringList parts = link.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     for (auto it = parts.rbegin(); it != parts.rend(); ++it) left.append(*it);
   }
-  return done.isEmpty() ? QStringLiteral("/") : done;
+  if (folder >= 0 && walk.Last.isEmpty()) fail(EISDIR);  // the path names a folder
+  walk.Folder = folder;
+  walk.Path = done.isEmpty() ? QStringLiteral("/") : done;
+  return walk;
+}
+
+}  // namespace
+
+QString SaveLinkRefusal(const QString& Link, uid_t LinkOwner) {
+  struct stat folder {};
+  if (::stat(QFile::encodeName(QFileInfo(Link).absolutePath()).constData(), &folder) != 0) return {};
+  return LinkRefusal(Link, LinkOwner, folder);
+}
+
+QString SaveTargetPath(const QString& FileName, bool FollowLast, QString& Refusal) {
+  TSaveWalk walk = WalkSavePath(FileName, FollowLast);
+  if (walk.Folder >= 0) ::close(walk.Folder);
+  Refusal = walk.Refusal;
+  return Refusal.isEmpty() ? walk.Path : QString();
+}
+
+int OpenSaveTarget(const QString& FileName, int Flags, mode_t Mode, QString& Refusal) {
+  Refusal.clear();
+  if (FileName.isEmpty()) {
+    errno = ENOENT;
+    return -1;
+  }
+  TSaveWalk walk = WalkSavePath(FileName, true);
+  if (!walk.Refusal.isEmpty()) {
+    if (walk.Folder >= 0) ::close(walk.Folder);
+    Refusal = walk.Refusal;
+    errno = EPERM;
+    return -1;
+  }
+  if (walk.Folder < 0) {
+    errno = walk.Error ? walk.Error : ENOENT;
+    return -1;
+  }
+  const int fd = ::openat(walk.Folder, walk.Last.constData(), Flags | O_NOFOLLOW | O_CLOEXEC, Mode);
+  const int code = errno;
+  ::close(walk.Folder);
+  errno = code;
+  return fd;
 }
 
 TSaveFile::TSaveFile(const QString& FileName, int Mode, TLinks Links) : FFileName(FileName) {
   if (FileName.isEmpty()) throw ESaveFileError(QStringLiteral("Не задано имя файла"));
   // A link is written through: the file at the end of the chain is the one
   // replaced, unless a link on the way, a folder's or the last, may have
-  // been planted.
-  QString refusal;
-  const QString target = SaveTargetPath(FileName, Links == slFollow, refusal);
-  if (!refusal.isEmpty())
-    throw ESaveFileError(QStringLiteral("Не удалось записать файл \"%1\": %2").arg(FileName, refusal));
-  FTarget = QFile::encodeName(target);
+  // been planted. The folder found stays open: the temporary is made and
+  // renamed in it, whatever its path leads to by then.
+  TSaveWalk walk = WalkSavePath(FileName, Links == slFollow);
+  if (!walk.Refusal.isEmpty())
+    throw ESaveFileError(QStringLiteral("Не удалось записать файл \"%1\": %2").arg(FileName, walk.Refusal));
+  if (walk.Folder < 0)
+    throw ESaveFileError(QStringLiteral("Не удается создать файл \"%1\": %2").arg(FileName, ReasonText(walk.Error)));
+  FFolder = walk.Folder;
+  FTarget = walk.Last;
   struct stat existing {};
-  bool exists = (Links == slFollow ? ::stat(FTarget.constData(), &existing) : ::lstat(FTarget.constData(), &existing)) == 0;
-  // A link replaced by a new file gives it no mode of its own.
+  // The last name as it is now: a link found there (slReplace, or one put
+  // there since the walk) is replaced and gives the new file no mode.
+  bool exists = ::fstatat(FFolder, FTarget.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
   if (exists && S_ISLNK(existing.st_mode)) exists = false;
-  if (exists && !S_ISREG(existing.st_mode))
+  // A constructor that raises has no destructor to close the folder.
+  const auto dropFolder = [this] {
+    Discard();
+    ::close(FFolder);
+    FFolder = -1;
+  };
+  if (exists && !S_ISREG(existing.st_mode)) {
+    dropFolder();
     throw ESaveFileError(QStringLiteral("Не удалось записать файл \"%1\": это не обычный файл").arg(FileName));
-  const QString folder = QFileInfo(target).absolutePath();
-  const QString base = QFileInfo(target).fileName();
+  }
+  const QString folder = QFileInfo(walk.Path).absolutePath();
   for (int attempt = 0; attempt < 100 && FFd < 0; ++attempt) {
-    FTemporaryName = QStringLiteral("%1/.%2.%3~").arg(folder, base).arg(QRandomGenerator::global()->generate(), 8, 16,
-                                                                         QLatin1Char('0'));
-    FTemporary = QFile::encodeName(FTemporaryName);
+    FTemporary = "." + FTarget + "." +
+                 QByteArray::number(QRandomGenerator::global()->generate(), 16).rightJustified(8, '0') + "~";
+    FTemporaryName = folder + QLatin1Char('/') + QFile::decodeName(FTemporary);
     // 0666 less the umask, as a new file gets; an existing file's own mode below.
-    FFd = ::open(FTemporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    FFd = ::openat(FFolder, FTemporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (FFd < 0 && errno != EEXIST) break;
   }
   if (FFd < 0) {
     const int code = errno;
+    FTemporary.clear();
+    dropFolder();
     throw ESaveFileError(QStringLiteral("Не удается создать файл \"%1\": %2").arg(FileName, ReasonText(code)));
   }
   // An existing file gives its mode only when it is the user's: another
@@ -149,21 +286,24 @@ TSaveFile::TSaveFile(const QString& FileName, int Mode, TLinks Links) : FFileNam
   const bool ownMode = exists && existing.st_uid == ::geteuid();
   if (Mode >= 0 ? ::fchmod(FFd, static_cast<mode_t>(Mode)) != 0 : ownMode && ::fchmod(FFd, existing.st_mode & 07777) != 0) {
     const int code = errno;
-    Discard();
+    dropFolder();
     throw ESaveFileError(QStringLiteral("Не удается создать файл \"%1\": %2").arg(FileName, ReasonText(code)));
   }
   open(QIODevice::WriteOnly | QIODevice::Unbuffered);
   FBuffer.reserve(kBufferSize);
 }
 
-TSaveFile::~TSaveFile() { Discard(); }
+TSaveFile::~TSaveFile() {
+  Discard();
+  if (FFolder >= 0) ::close(FFolder);
+}
 
 void TSaveFile::Discard() {
   if (FFd >= 0) {
     ::close(FFd);
     FFd = -1;
   }
-  if (!FTemporary.isEmpty()) ::unlink(FTemporary.constData());
+  if (!FTemporary.isEmpty() && FFolder >= 0) ::unlinkat(FFolder, FTemporary.constData(), 0);
   FTemporary.clear();
   FBuffer.clear();
   if (isOpen()) QIODevice::close();
@@ -220,8 +360,42 @@ void TSaveFile::Finish() {
 
 void TSaveFile::Commit() {
   Finish();
-  if (::rename(FTemporary.constData(), FTarget.constData()) != 0) Fail(errno);
+  Rename();
+}
+
+void TSaveFile::Rename() {
+  if (FTemporary.isEmpty() || FFd >= 0) throw ESaveFileError(QStringLiteral("Файл \"%1\" не дописан").arg(FFileName));
+  // In the folder the save found: a name replaced, never a link followed.
+  if (::renameat(FFolder, FTemporary.constData(), FFolder, FTarget.constData()) != 0) Fail(errno);
   FTemporary.clear();
+}
+
+int TSaveFile::ReopenTemporary() {
+  if (FTemporary.isEmpty() || FFd >= 0) throw ESaveFileError(QStringLiteral("Файл \"%1\" не дописан").arg(FFileName));
+  const int fd = ::openat(FFolder, FTemporary.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) Fail(errno);
+  return fd;
+}
+
+bool TSaveFile::Backup(const QString& BackupFileName) {
+  const QByteArray second = QFile::encodeName(QFileInfo(BackupFileName).fileName());
+  struct stat st {};
+  if (FFolder < 0 || ::fstatat(FFolder, FTarget.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+    return true;
+  ::unlinkat(FFolder, second.constData(), 0);
+  if (::linkat(FFolder, FTarget.constData(), FFolder, second.constData(), 0) == 0) return true;
+  const int in = ::openat(FFolder, FTarget.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  const int out = ::openat(FFolder, second.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  QFile from, to;
+  bool done = false;
+  if (in >= 0 && out >= 0 && from.open(in, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle) &&
+      to.open(out, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+    const QByteArray bytes = from.readAll();
+    done = to.write(bytes) == bytes.size() && to.flush();
+  }
+  if (in >= 0 && !from.isOpen()) ::close(in);
+  if (out >= 0 && !to.isOpen()) ::close(out);
+  return done;
 }
 
 void SaveFileContents(const QString& FileName, const QByteArray& Bytes, int Mode) {

@@ -42,6 +42,21 @@ class TSaveFile : public QIODevice {
   // temporary still goes with this object.
   void Finish();
   const QString& TemporaryName() const { return FTemporaryName; }
+  // Renames the finished temporary over the target, in the folder the save
+  // found when it was opened (so a link swapped into the path since is not
+  // followed); raises as Commit does.
+  void Rename();
+  // The folder the temporary is in (an O_PATH descriptor), for a writer
+  // that puts other files beside it by their names alone (*at calls).
+  int Folder() const { return FFolder; }
+  // The finished temporary opened again for reading and writing (the
+  // caller closes it), in the folder the save walked to: for a writer that
+  // needs a file it can seek in; raises as Commit does.
+  int ReopenTemporary();
+  // Makes BackupFileName (a name beside the target) a second name of the
+  // existing target, or a copy where links are not possible, in the folder
+  // the save walked to; false when there was a file and no backup was made.
+  bool Backup(const QString& BackupFileName);
   // The temporary was renamed by the caller: it is no longer removed.
   void Release() { FTemporary.clear(); }
   // Drops what was written; the target stays as it was.
@@ -62,8 +77,9 @@ class TSaveFile : public QIODevice {
   void Discard();
 
   QString FFileName;
-  QByteArray FTarget;
-  QByteArray FTemporary;
+  int FFolder = -1;       // the target's folder, held open from the walk
+  QByteArray FTarget;     // the last name, in FFolder
+  QByteArray FTemporary;  // the temporary's name, in FFolder
   QString FTemporaryName;
   QByteArray FBuffer;
   int FFd = -1;
@@ -86,6 +102,12 @@ QString SaveLinkRefusal(const QString& Link, uid_t LinkOwner);
 // its folders' and (with FollowLast) its last name's: empty, with the
 // reason in Refusal, at a link SaveLinkRefusal refuses or a chain too long.
 QString SaveTargetPath(const QString& FileName, bool FollowLast, QString& Refusal);
+
+// Opens FileName in place (Flags of open(2); O_NOFOLLOW and O_CLOEXEC are
+// added) in the folder its path walks to, every link on the way judged as a
+// save judges it: for a writer that appends or keeps the file's identity.
+// -1 with errno set on failure; a link refused gives its reason in Refusal.
+int OpenSaveTarget(const QString& FileName, int Flags, mode_t Mode, QString& Refusal);
 
 // The reason of a failed file operation in the user's words, for the
 // common errno values; the C library's own text goes to the log.

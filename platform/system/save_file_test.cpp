@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QXmlStreamWriter>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "testing/full_disk.h"
@@ -245,6 +246,58 @@ TEST(SaveFileTest, ALinkOfAnotherAccountAmongTheFoldersIsNotFollowed) {
   ASSERT_EQ(::lchown(QFile::encodeName(planted).constData(), ::geteuid(), ::getegid()), 0);
   SaveFileContents(planted + QStringLiteral("/deeper/report.xlsx"), "saved");
   EXPECT_EQ(read(mineDeeper), QByteArray("saved"));
+}
+
+// A link swapped into the path after the save walked it (the folder moved
+// away and a link to the user's private folder put in its place, between
+// opening and committing) is not followed: the file goes to the folder the
+// save walked, by an absolute path, a relative one or one with "..", and the
+// user's file behind the link stays as it was.
+TEST(SaveFileTest, ALinkSwappedIntoThePathAfterTheWalkIsNotFollowed) {
+  QTemporaryDir home, shared;
+  const QString privateFolder = home.filePath(QStringLiteral("private"));
+  ASSERT_TRUE(QDir().mkpath(privateFolder));
+  const QString victim = privateFolder + QStringLiteral("/report.xlsx");
+  {
+    QFile f(victim);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("mine");
+  }
+  ASSERT_EQ(::chmod(QFile::encodeName(shared.path()).constData(), 01777), 0);
+  const QString work = shared.filePath(QStringLiteral("work")), moved = shared.filePath(QStringLiteral("moved"));
+  auto read = [](const QString& Name) {
+    QFile f(Name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+  };
+  const QString previous = QDir::currentPath();
+  const struct {
+    QString name;
+    QString current;  // the current folder while saving ("" keeps it)
+  } cases[] = {
+      {work + QStringLiteral("/report.xlsx"), QString()},
+      {QStringLiteral("work/report.xlsx"), shared.path()},
+      {QStringLiteral("../work/./report.xlsx"), work},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name.toStdString());
+    ASSERT_TRUE(QDir().mkdir(work));
+    if (!c.current.isEmpty()) ASSERT_TRUE(QDir::setCurrent(c.current));
+    for (const TSaveFile::TLinks links : {TSaveFile::slFollow, TSaveFile::slReplace}) {
+      TSaveFile file(c.name, -1, links);
+      file.WriteAll("theirs");
+      ASSERT_EQ(std::rename(QFile::encodeName(work).constData(), QFile::encodeName(moved).constData()), 0);
+      ASSERT_TRUE(QFile::link(privateFolder, work));
+      (void)::lchown(QFile::encodeName(work).constData(), 65534, 65534);
+      file.Commit();
+      EXPECT_EQ(read(victim), QByteArray("mine"));
+      EXPECT_EQ(read(moved + QStringLiteral("/report.xlsx")), QByteArray("theirs"));
+      ASSERT_TRUE(QFile::remove(work));
+      ASSERT_EQ(std::rename(QFile::encodeName(moved).constData(), QFile::encodeName(work).constData()), 0);
+    }
+    QDir::setCurrent(previous);
+    ASSERT_TRUE(QDir(work).removeRecursively());
+  }
+  EXPECT_TRUE(QDir(privateFolder).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("~")).isEmpty());
 }
 
 // A file replaced keeps its mode only when it is the user's: another

@@ -7,7 +7,11 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "platform/automation/handles.h"
+#include "platform/system/save_file.h"
 
 namespace tavex {
 
@@ -193,10 +197,20 @@ QString TPowerTree::Print(const QString& FileName, const QString& Comment, bool 
   QString text;
   for (const TPowerTreeNode* node : FItems) text += QStringLiteral("\r") + node->Print(QString());
   if (!FileName.isEmpty()) {
-    QFile file(FileName);
-    const QIODevice::OpenMode mode =
-        QIODevice::WriteOnly | QIODevice::Text | (Rewrite ? QIODevice::Truncate : QIODevice::Append);
-    if (!file.open(mode)) throw ETreeError(QStringLiteral("Не удалось открыть файл ") + FileName);
+    // Opened as a save is: the path walked folder by folder, a link another
+    // account planted in a shared folder refused.
+    QString refusal;
+    const int fd =
+        OpenSaveTarget(FileName, O_WRONLY | O_CREAT | (Rewrite ? O_TRUNC : O_APPEND), 0666, refusal);
+    if (fd < 0)
+      throw ETreeError(QStringLiteral("Не удалось открыть файл ") + FileName +
+                       (refusal.isEmpty() ? QString() : QStringLiteral(": ") + refusal));
+    QFile file;
+    if (!file.open(fd, QIODevice::WriteOnly | QIODevice::Text | (Rewrite ? QIODevice::Truncate : QIODevice::Append),
+                   QFileDevice::AutoCloseHandle)) {
+      ::close(fd);
+      throw ETreeError(QStringLiteral("Не удалось открыть файл ") + FileName);
+    }
     QStringList lines;
     lines << QString() << QString(58, QLatin1Char('-'))
           << QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);

@@ -6,6 +6,9 @@
 #include <QTemporaryDir>
 #include <random>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "plugin/grid/rich_grid.h"
 #include "plugin/tree/rich_grid_reflector.h"
 
@@ -162,6 +165,47 @@ TEST(PowerTree, PrintWritesTheTreeText) {
   EXPECT_EQ(lines[6], QString(58, '-'));
   EXPECT_EQ(lines[8], expected);
   EXPECT_THROW(s.Tree.Print(dir.filePath("no/such/dir.txt")), ETreeError);
+}
+
+// The printout goes to a name the user chose, so it keeps the save rule: a
+// link another account planted in a shared folder, at a folder of the path
+// or at the last name, is refused, rewriting or appending, and the user's
+// file behind it stays as it was; the user's own link is followed.
+TEST(PowerTree, PrintRefusesALinkOfAnotherAccountInASharedFolder) {
+  TSample s;
+  auto read = [](const QString& Name) {
+    QFile f(Name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+  };
+  for (const bool atFolder : {true, false}) {
+    for (const bool rewrite : {true, false}) {
+      SCOPED_TRACE(std::string(atFolder ? "at a folder" : "at the last name") + (rewrite ? ", rewrite" : ", append"));
+      QTemporaryDir home, shared;
+      const QString victim = home.filePath("tree.txt");
+      {
+        QFile f(victim);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("mine");
+      }
+      ASSERT_EQ(::chmod(QFile::encodeName(shared.path()).constData(), 01777), 0);
+      const QString link = shared.filePath(atFolder ? "work" : "tree.txt");
+      ASSERT_TRUE(QFile::link(atFolder ? home.path() : victim, link));
+      if (::lchown(QFile::encodeName(link).constData(), 65534, 65534) != 0)
+        GTEST_SKIP() << "cannot give a link to another account (needs root)";
+      const QString name = atFolder ? link + "/tree.txt" : link;
+      try {
+        s.Tree.Print(name, "", rewrite);
+        ADD_FAILURE() << "written through the planted link";
+      } catch (const ETreeError& e) {
+        EXPECT_TRUE(e.Message().contains("uid 65534") && e.Message().contains(link)) << e.what();
+      }
+      EXPECT_EQ(read(victim), QByteArray("mine"));
+      ASSERT_EQ(::lchown(QFile::encodeName(link).constData(), ::geteuid(), ::getegid()), 0);
+      s.Tree.Print(name, "", rewrite);
+      EXPECT_EQ(read(victim).startsWith("mine"), !rewrite);
+      EXPECT_GT(read(victim).size(), 4);
+    }
+  }
 }
 
 // Random inserts, moves and deletes with the invariants checked after each;

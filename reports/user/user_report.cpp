@@ -377,15 +377,19 @@ std::function<void()> TUserReportSession::Waiter() {
   };
 }
 
-void TUserReportSession::ReadRows(const QString& SQL) {
+void TUserReportSession::ReadRows(const QString& SQL, const QList<TResultColumn>& Described) {
   const qint64 budget = FLimits.SizeLimitMB > 0 ? qint64(FLimits.SizeLimitMB) << 20 : 0;
-  QList<TResultColumn> columns;
+  // A row on the wire is its cells and at most this much besides (a
+  // length for each of the server's 1,664 columns at most).
+  constexpr qint64 kRowFrame = 7 + 4 * 1664;
+  QList<TResultColumn> columns = Described;
   bool described = false;
   std::vector<QList<QVariant>> rows;
   qint64 bytes = 0;
   FReader->Read(SQL, Waiter(), [&](const TPgRow& r) {
     if (!described) {
       described = true;
+      columns.clear();
       for (int c = 0; c < r.ColumnCount(); ++c) columns << r.Column(c);
     }
     if (!r.HasRow()) return true;
@@ -406,6 +410,12 @@ void TUserReportSession::ReadRows(const QString& SQL) {
     for (int c = 0; c < r.ColumnCount(); ++c) row << r.Value(c);
     rows.push_back(std::move(row));
     return true;
+  }, [&](qint64 Arrived) {
+    // The row under way is stopped as soon as it cannot fit, before libpq
+    // holds it whole.
+    if (budget <= 0 || bytes + Arrived <= budget + kRowFrame) return true;
+    FTruncation = TTruncation::Size;
+    return false;
   });
   FQuery->OpenWith(columns, std::move(rows));
 }
@@ -429,6 +439,9 @@ bool TUserReportSession::Open(const QString& SQL, TAction Action) {
     FConnection->SetMode(cmRead);
     FConnection->Open();
   }
+  // A notice, an error or a description past the size limit stops the
+  // statement as a row would.
+  FConnection->SetAnswerLimit(FLimits.SizeLimitMB > 0 ? (qint64(FLimits.SizeLimitMB) << 20) + (64 << 10) : 0);
   FTruncation = TTruncation::None;
   FCancelled = false;
   FTimedOut = false;
@@ -457,9 +470,12 @@ bool TUserReportSession::Open(const QString& SQL, TAction Action) {
     if (shape == TADOConnection::TStatementShape::Rows && Action == TAction::Check) {
       // The fields as the server describes them: nothing is run, not even
       // what an EXPLAIN ANALYZE would run.
-      FQuery->OpenWith(FReader->CheckedColumns(), {});
+      FQuery->OpenWith(FReader->CheckedColumns(Waiter()), {});
       return true;
     }
+    // The fields stand even when the first row is stopped at the size limit.
+    const QList<TResultColumn> described =
+        postgres ? FReader->CheckedColumns(Waiter()) : QList<TResultColumn>();
     if (!postgres) {
       FQuery->SetSQL(text);
       FQuery->Open();
@@ -484,15 +500,16 @@ bool TUserReportSession::Open(const QString& SQL, TAction Action) {
       FConnection->ExecuteCheckedStatement(Waiter());
       ReadRows(FLimits.RowLimit > 0
                    ? QStringLiteral("FETCH FORWARD %1 FROM %2").arg(qint64(FLimits.RowLimit) + 1).arg(kRowsCursor)
-                   : QStringLiteral("FETCH FORWARD ALL FROM %1").arg(kRowsCursor));
+                   : QStringLiteral("FETCH FORWARD ALL FROM %1").arg(kRowsCursor),
+               described);
     } else {
       FConnection->CheckOneStatement(text, Waiter());
-      ReadRows(QString());
+      ReadRows(QString(), described);
     }
     return true;
   } catch (const EADOException& e) {
     Close();
-    if (e.Error().Number == kADOErrorSessionAbandoned) {
+    if (e.Error().Number == kADOErrorSessionAbandoned || e.Error().Number == kADOErrorDataOverflow) {
       // The server went on with the statement after its cancel: its
       // session was closed, and the next action has a new one at once.
       bool reopened = false;
@@ -501,6 +518,14 @@ bool TUserReportSession::Open(const QString& SQL, TAction Action) {
         reopened = true;
       } catch (...) {
       }
+      const QString again = reopened ? QStringLiteral("закрыто и открыто заново")
+                                     : QStringLiteral("закрыто; оно будет открыто заново при следующем запросе");
+      if (e.Error().Number == kADOErrorDataOverflow)
+        throw EUserQueryError(QStringLiteral("Запрос остановлен: сообщение сервера больше, чем умещается в %1 МБ "
+                                             "(предел объёма данных задан в настройках, раздел UserSQL, параметр "
+                                             "SizeLimitMB), поэтому соединение с базой данных %2.")
+                                  .arg(FLimits.SizeLimitMB)
+                                  .arg(again));
       throw EUserQueryError(
           QStringLiteral("Запрос остановлен: сервер не прервал его после %1, поэтому соединение с базой данных %2.")
               .arg(FCancelled    ? QStringLiteral("отмены")

@@ -15,6 +15,7 @@
 // the server describe it.
 
 #include <QDeadlineTimer>
+#include <QList>
 #include <QDialog>
 #include <QString>
 #include <functional>
@@ -38,6 +39,7 @@ class TADOConnection;
 class TADOQuery;
 class TDataSet;
 class TPgRowReader;
+struct TResultColumn;
 class TStorage;
 class TUserRowsQuery;
 
@@ -125,7 +127,7 @@ class TUserReportSession {
   // OnWait behind the session's clock.
   std::function<void()> Waiter();
   // Reads SQL's rows (empty: the checked statement's) into the query, up to the limits.
-  void ReadRows(const QString& SQL);
+  void ReadRows(const QString& SQL, const QList<TResultColumn>& Described);
   std::unique_ptr<TADOConnection> FConnection;
   std::unique_ptr<TUserRowsQuery> FQuery;
   std::unique_ptr<TPgRowReader> FReader;

@@ -546,6 +546,110 @@ TEST_F(UserReport, RowsStopAtTheSizeLimitAndTheGridSaysSo) {
   EXPECT_EQ(form.Session().ReportsQuery().Active(), false) << "closed after the action";
 }
 
+// The peak of the process's resident memory since the last ResetPeakMemory, in KiB.
+qint64 PeakMemoryKiB() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+  return -1;
+}
+bool ResetPeakMemory() {
+  QFile refs(QStringLiteral("/proc/self/clear_refs"));
+  return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1 && refs.flush();
+}
+
+// One row larger than the size limit is stopped while it comes in: libpq
+// is never handed much more than the limit of it (the peak memory stays
+// far below the row), the window is served meanwhile, the fields and the
+// rows before it stand, and the next query runs on a new session.
+TEST_F(UserReport, ARowLargerThanTheSizeLimitIsStoppedWhileItArrives) {
+  constexpr qint64 kRowBytes = 40 << 20;
+  const struct {
+    const char* sql;
+    int read;
+    const char* field;  // the last
+  } cases[] = {
+      {"SELECT repeat('x', %1) AS filler", 0, "filler"},
+      {"SELECT g, CASE WHEN g = 3 THEN repeat('x', %1) ELSE 'a' END AS filler FROM generate_series(1, 5) g", 2,
+       "filler"},
+      // Not read through a cursor (the plan's second line prints the folded
+      // constant): the same stop.
+      {"EXPLAIN VERBOSE SELECT repeat('x', %1)", 1, "QUERY PLAN"},
+  };
+  TUserReportSession session;
+  session.Limits().SizeLimitMB = 1;
+  int waits = 0;
+  session.OnWait = [&] { ++waits; };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sql);
+    ASSERT_TRUE(ResetPeakMemory());
+    const qint64 before = PeakMemoryKiB();
+    ASSERT_TRUE(session.Open(QString::fromUtf8(c.sql).arg(kRowBytes)));
+    const qint64 rise = PeakMemoryKiB() - before;
+    EXPECT_TRUE(session.Truncated());
+    // The limit, one piece passed on (64 KiB) and what a socket pair holds.
+    EXPECT_LT(session.Connection().CountedBytes(), (1 << 20) + (1 << 20));
+    // What the peak may hold besides is the checking build's shadow of
+    // libpq's buffer, which libpq sizes to the row but never fills.
+    EXPECT_LT(rise, kRowBytes / 1024 * 3 / 4) << "KiB more at the peak, for a row of " << kRowBytes / 1024 << " KiB";
+    EXPECT_EQ(session.ReportsQuery().RecordCount(), c.read);
+    EXPECT_EQ(session.TruncationText(), SizeLimitText(c.read, 1));
+    ASSERT_GE(session.ReportsQuery().FieldCount(), 1);
+    EXPECT_EQ(session.ReportsQuery().Fields(session.ReportsQuery().FieldCount() - 1).FieldName(),
+              QString::fromUtf8(c.field));
+    session.Close();
+  }
+  EXPECT_GT(waits, 0);
+  // A notice or an error as large, from a statement without rows: stopped
+  // the same way, and the user told why.
+  for (const char* sql : {"DO $$BEGIN RAISE NOTICE '%%', repeat('x', %1); END$$",
+                          "DO $$BEGIN RAISE EXCEPTION '%%', repeat('x', %1); END$$"}) {
+    SCOPED_TRACE(sql);
+    ASSERT_TRUE(ResetPeakMemory());
+    const qint64 before = PeakMemoryKiB();
+    try {
+      session.Open(QString::fromUtf8(sql).arg(kRowBytes).replace(QStringLiteral("%%"), QStringLiteral("%")));
+      ADD_FAILURE() << "ran to its end";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), QStringLiteral("Запрос остановлен: сообщение сервера больше, чем умещается в 1 МБ "
+                                            "(предел объёма данных задан в настройках, раздел UserSQL, параметр "
+                                            "SizeLimitMB), поэтому соединение с базой данных закрыто и открыто "
+                                            "заново."));
+    }
+    EXPECT_LT(PeakMemoryKiB() - before, kRowBytes / 1024 * 3 / 4);
+    EXPECT_TRUE(session.Connection().Connected());
+  }
+  // Rows within the limit pass whole, counted as they come.
+  ASSERT_TRUE(session.Open(QStringLiteral("SELECT g, repeat('x', 1000) AS filler FROM generate_series(1, 500) g")));
+  EXPECT_FALSE(session.Truncated());
+  EXPECT_EQ(session.ReportsQuery().RecordCount(), 500);
+  EXPECT_GT(session.Connection().CountedBytes(), 500 * 1000);
+  session.Close();
+}
+
+// A row read through the cursor whose FETCH waits on another session's
+// lock stops at the time limit, and the lock's holder is not held up.
+TEST_F(UserReport, AFetchWaitingOnAnotherSessionsLockStopsAtTheTimeLimit) {
+  QSqlQuery holder(testing::Database());
+  ASSERT_TRUE(holder.exec(QStringLiteral("SELECT pg_advisory_lock(424242)")));
+  TUserReportSession session;
+  session.Limits().TimeoutSeconds = 1;
+  for (const char* sql : {"SELECT pg_advisory_lock(424242) AS locked",
+                          "SELECT g FROM generate_series(1, 3) g WHERE g < 3 OR pg_advisory_lock_shared(424242) IS NULL"}) {
+    SCOPED_TRACE(sql);
+    try {
+      session.Open(QString::fromUtf8(sql));
+      ADD_FAILURE() << "ran to its end";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), QStringLiteral("Запрос прерван: он выполнялся дольше 1 с (предел времени запроса "
+                                            "задан в настройках, раздел UserSQL, параметр Timeout)"));
+    }
+    EXPECT_TRUE(session.TimedOut());
+  }
+  holder.exec(QStringLiteral("SELECT pg_advisory_unlock(424242)"));
+}
+
 // What a statement leaves in the session beyond its transaction (a session
 // lock, on the schema updater's key here, a prepared statement) is gone
 // once the action ends, while the editor stays open.
