@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 #include <limits>
 
+#include "db/module/work_module.h"
 #include "db/statements/obj_modify_query.h"
 #include "objects/rows/rows.h"
 #include "ui/dictionaries/active_dict.h"
@@ -111,6 +112,7 @@ class TMeterTypePage : public TDictSpecialPage {
       switch (kMeterProps[i].Kind) {
         case TMeterPropKind::Text: {
           auto* e = new QLineEdit;
+          e->setObjectName(QString::fromUtf8(kMeterProps[i].Column));
           QObject::connect(e, &QLineEdit::textEdited, FPage, [this] { Changed(); });
           editor = e;
           break;
@@ -198,7 +200,14 @@ class TMeterTypePage : public TDictSpecialPage {
       const QVariant v = existing ? Dict.GetDictItemValue(QString::fromUtf8(kMeterProps[i].Column)) : QVariant();
       QWidget* w = FProps->cellWidget(i, 1);
       switch (kMeterProps[i].Kind) {
-        case TMeterPropKind::Text: static_cast<QLineEdit*>(w)->setText(v.toString()); break;
+        case TMeterPropKind::Text: {
+          // Typed or pasted, no more than the type's column holds.
+          auto* e = static_cast<QLineEdit*>(w);
+          const int limit = TextColumnLimit(Dict.TableName, QString::fromUtf8(kMeterProps[i].Column));
+          e->setMaxLength(limit > 0 ? limit : 32767);
+          e->setText(v.toString());
+          break;
+        }
         case TMeterPropKind::Real: static_cast<QDoubleSpinBox*>(w)->setValue(v.toDouble()); break;
         case TMeterPropKind::Integer: static_cast<QSpinBox*>(w)->setValue(v.toInt()); break;
         case TMeterPropKind::Choice: {

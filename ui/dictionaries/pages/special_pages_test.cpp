@@ -924,6 +924,7 @@ TEST_F(MeterTypesTest, TheMeterTypePageSavesItsPropertiesAndMeasurands) {
 }  // namespace tavex
 
 #include <QClipboard>
+#include <QRegularExpression>
 #include <QPlainTextEdit>
 #include <QSqlQuery>
 
@@ -976,6 +977,33 @@ TEST_F(SpecialPagesTest, ThePagesTextFieldsTakeNoMoreThanTheirColumns) {
       taken = int(memo->toPlainText().size());
     }
     EXPECT_EQ(taken, limit > 0 ? limit : pasted.size());
+  }
+  // The meter type's text properties, each named for its column.
+  {
+    TActiveDict dict;
+    dict.Fill(&GetDictInfoByID(pdMeterType));
+    QWidget parent;
+    std::unique_ptr<TDictSpecialPage> page = MakeSpecialPage(pdMeterType, &parent);
+    ASSERT_TRUE(page);
+    page->Fill(dict, true);
+    const QList<QLineEdit*> texts = page->Widget()->findChild<QWidget*>(QStringLiteral("MeterPropList"))
+                                        ->findChildren<QLineEdit*>(QRegularExpression(QStringLiteral(".+")));
+    int checked = 0;
+    for (QLineEdit* line : texts) {
+      QSqlQuery q(testing::Database());
+      ASSERT_TRUE(q.exec(QStringLiteral("SELECT coalesce(character_maximum_length, 0) FROM information_schema.columns "
+                                        "WHERE lower(table_name) = lower('%1') AND lower(column_name) = lower('%2')")
+                             .arg(dict.TableName, line->objectName())));
+      if (!q.next()) continue;
+      ++checked;
+      SCOPED_TRACE(line->objectName().toStdString());
+      const int limit = q.value(0).toInt();
+      QApplication::clipboard()->setText(pasted);
+      line->selectAll();
+      line->paste();
+      EXPECT_EQ(int(line->text().size()), limit > 0 ? limit : pasted.size());
+    }
+    EXPECT_GE(checked, 4);
   }
   UninstallDictionaryPages();
 }
