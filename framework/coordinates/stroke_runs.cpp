@@ -8,10 +8,7 @@
 
 namespace tavex {
 
-namespace {
-
-// The part of A-B within R as fractions of its length; false when none.
-bool Cut(QPointF A, QPointF B, const QRectF& R, double& T0, double& T1) {
+bool SegmentInRect(QPointF A, QPointF B, const QRectF& R, double& T0, double& T1) {
   T0 = 0, T1 = 1;
   const QPointF d = B - A;
   const double p[] = {-d.x(), d.x(), -d.y(), d.y()};
@@ -27,6 +24,8 @@ bool Cut(QPointF A, QPointF B, const QRectF& R, double& T0, double& T1) {
   }
   return T0 <= T1;
 }
+
+namespace {
 
 template <class TPt>
 void StrokeRuns(QPainter& P, const TPt* Points, int Count, bool Closed) {
@@ -103,7 +102,7 @@ void StrokeRuns(QPainter& P, const TPt* Points, int Count, bool Closed) {
       const QPointF a = Points[k], b = Points[k + 1 < Count ? k + 1 : 0];
       const double length = lengthOf(a, b);
       double t0 = 0, t1 = 1;
-      if (dashed && !Cut(a, b, view, t0, t1)) {
+      if (dashed && !SegmentInRect(a, b, view, t0, t1)) {
         // A dashed segment off the device: the run goes on after it.
         flush(runStart);
         along += length;

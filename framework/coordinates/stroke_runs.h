@@ -15,10 +15,15 @@
 #include <QPointF>
 
 class QPainter;
+class QRectF;
 
 namespace tavex {
 
 inline constexpr int StrokeRunSegments = 32;
+
+// The part of segment A-B within R, as fractions T0 <= T1 of its length
+// (Liang-Barsky); false when none of it is.
+bool SegmentInRect(QPointF A, QPointF B, const QRectF& R, double& T0, double& T1);
 
 // Points[0..Count) as a polyline (Closed: back to the first), with the
 // painter's pen and no brush.

@@ -1,6 +1,7 @@
 #include "framework/drawings/dwg_output.h"
 
 #include "framework/coordinates/fill_bands.h"
+#include "framework/coordinates/stroke_runs.h"
 
 #include <QBuffer>
 #include <QFont>
@@ -127,19 +128,8 @@ QPolygonF ClipRing(QPolygonF Ring, const QRectF& R) {
 // The part of segment A-B inside a rectangle; false when none.
 bool ClipSegment(QPointF& A, QPointF& B, const QRectF& R) {
   double t0 = 0, t1 = 1;
+  if (!SegmentInRect(A, B, R, t0, t1)) return false;
   const QPointF d = B - A;
-  const double p[] = {-d.x(), d.x(), -d.y(), d.y()};
-  const double q[] = {A.x() - R.left(), R.right() - A.x(), A.y() - R.top(), R.bottom() - A.y()};
-  for (int i = 0; i < 4; ++i) {
-    if (p[i] == 0) {
-      if (q[i] < 0) return false;
-      continue;
-    }
-    const double t = q[i] / p[i];
-    if (p[i] < 0) t0 = std::max(t0, t);
-    else t1 = std::min(t1, t);
-  }
-  if (!(t0 <= t1)) return false;
   const QPointF a = A;
   A = a + d * t0;
   B = a + d * t1;
