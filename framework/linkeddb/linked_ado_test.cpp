@@ -68,6 +68,8 @@ class LinkedADO : public ::testing::Test {
   static void SetUpTestSuite() {
     if (DatabaseInterfaceFileType < 0) RegisterDatabaseInterfaceType();
     RegisterLinkedDatabaseEngines();
+    Exec("DROP FUNCTION IF EXISTS orders_locked(integer)");
+    Exec("DROP FUNCTION IF EXISTS orders_lines_all()");
     Exec("DROP TABLE IF EXISTS order_lines");
     Exec("DROP FUNCTION IF EXISTS orders_from(integer)");
     Exec("DROP TABLE IF EXISTS orders");
@@ -78,6 +80,9 @@ class LinkedADO : public ::testing::Test {
     Exec("INSERT INTO order_lines (order_id, qty) VALUES (1, 1), (1, 2), (2, 7)");
     Exec("CREATE FUNCTION orders_from(p_min integer) RETURNS SETOF orders LANGUAGE sql AS "
          "'SELECT * FROM orders WHERE amount >= p_min ORDER BY id'");
+    Exec("CREATE FUNCTION orders_locked(p_key integer) RETURNS SETOF orders LANGUAGE sql AS "
+         "'SELECT o.* FROM orders o, pg_advisory_lock(p_key) l ORDER BY o.id'");
+    Exec("CREATE FUNCTION orders_lines_all() RETURNS SETOF order_lines LANGUAGE sql AS 'SELECT * FROM order_lines'");
   }
 
   TLinkedADODatabase* NewDatabase(TDatabaseInterface& doc, const QString& connection = tavex::testing::AdoConnectionString()) {
@@ -321,6 +326,12 @@ TEST_F(LinkedADO, ATextThatWaitsOnAnotherSessionStopsAtTheCommandTimeout) {
   auto* bound = static_cast<TLinkedADOQuery*>(db->Root()->CreateItem(TLinkedADOQuery::StaticClass()));
   bound->SetSQL(QStringLiteral("SELECT pg_advisory_lock(:K) AS locked"));
   bound->Params().Merge(QStringLiteral("K"), ftInteger, 515151);
+  // A procedure's call too, with its parameter or without one.
+  auto* proc = static_cast<TLinkedADOStoredProc*>(db->Root()->CreateItem(TLinkedADOStoredProc::StaticClass()));
+  proc->SetProcedureName(QStringLiteral("orders_locked"));
+  proc->Params().Merge(QStringLiteral("p_key"), ftInteger, 515151);
+  auto* lines = static_cast<TLinkedADOStoredProc*>(db->Root()->CreateItem(TLinkedADOStoredProc::StaticClass()));
+  lines->SetProcedureName(QStringLiteral("orders_lines_all"));
   auto* orders = static_cast<TLinkedADOTable*>(db->Root()->CreateItem(TLinkedADOTable::StaticClass()));
   orders->SetTableName(QStringLiteral("orders"));
   std::unique_ptr<TCustomADODataSet> master = orders->Open();
@@ -337,6 +348,8 @@ TEST_F(LinkedADO, ATextThatWaitsOnAnotherSessionStopsAtTheCommandTimeout) {
       {"query with a parameter", bound, [&] { return bound->Open() != nullptr; }},
       {"detail table", table,
        [&] { return table->OpenDetail(&source, QStringLiteral("id"), QStringLiteral("order_id")) != nullptr; }},
+      {"procedure with a parameter", proc, [&] { return proc->Open() != nullptr; }},
+      {"procedure without one", lines, [&] { return lines->Open() != nullptr; }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -366,6 +379,12 @@ TEST_F(LinkedADO, ATextThatWaitsOnAnotherSessionStopsAtTheCommandTimeout) {
   std::unique_ptr<TCustomADODataSet> locked = bound->Open();
   ASSERT_TRUE(locked) << bound->StatusString().toStdString();
   EXPECT_EQ(locked->RecordCount(), 1);
+  std::unique_ptr<TCustomADODataSet> called = proc->Open();
+  ASSERT_TRUE(called) << proc->StatusString().toStdString();
+  EXPECT_EQ(called->RecordCount(), 3);
+  std::unique_ptr<TCustomADODataSet> all = lines->Open();
+  ASSERT_TRUE(all) << lines->StatusString().toStdString();
+  EXPECT_EQ(all->RecordCount(), 3);
 }
 
 TEST_F(LinkedADO, UnreachableHostLoadsAfterOneAttemptInError) {

@@ -178,6 +178,11 @@ QString TADOStoredProc::SelectText() {
   return StoredProcCallSQL(kind, FProcedureName, InputNames(FParameters));
 }
 
+const TParameters* TADOStoredProc::WaitingParameters() {
+  BindByPlaceholders(FParameters, FBound);
+  return &FBound;
+}
+
 void TADOStoredProc::BindParameters(QSqlQuery& Query, const QString& SQL, QString& Prepared) {
   Prepared = SQL;
   TParameters bound;
@@ -218,9 +223,10 @@ void TADODataSet::BindParameters(QSqlQuery& Query, const QString& SQL, QString& 
   }
 }
 
-QString TADODataSet::WaitingText() {
-  // A procedure's call binds its parameters by their places: Qt's driver.
-  return FCommandType == cmdStoredProc ? QString() : SelectText();
+const TParameters* TADODataSet::WaitingParameters() {
+  if (FCommandType != cmdStoredProc) return &FParameters;
+  BindByPlaceholders(FParameters, FBound);
+  return &FBound;
 }
 
 QString TADODataSet::UpdateTableName() const {

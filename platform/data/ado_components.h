@@ -57,11 +57,15 @@ class TADOStoredProc : public TCustomADODataSet {
 
  protected:
   QString SelectText() override;
+  // The call's parameters go as values by their placeholders' names.
+  QString WaitingText() override { return SelectText(); }
+  const TParameters* WaitingParameters() override;
   void BindParameters(QSqlQuery& Query, const QString& SQL, QString& Prepared) override;
 
  private:
   QString FProcedureName;
   TParameters FParameters;
+  TParameters FBound;  // FParameters under their placeholders' names
 };
 
 // The command dataset: a statement, a table or a procedure by CommandType.
@@ -78,8 +82,8 @@ class TADODataSet : public TCustomADODataSet {
 
  protected:
   QString SelectText() override;
-  QString WaitingText() override;
-  const TParameters* WaitingParameters() override { return &FParameters; }
+  QString WaitingText() override { return SelectText(); }
+  const TParameters* WaitingParameters() override;
   void BindParameters(QSqlQuery& Query, const QString& SQL, QString& Prepared) override;
   QString UpdateTableName() const override;
 
@@ -88,6 +92,7 @@ class TADODataSet : public TCustomADODataSet {
   TCommandType FCommandType = cmdUnknown;
   int FCommandTimeout = 30;
   TParameters FParameters;
+  TParameters FBound;  // a procedure's parameters under their placeholders' names
 };
 
 // A table that can follow a master: with a master source and master fields

@@ -703,8 +703,8 @@ class TCustomADODataSet : public TDataSet {
   // For the connection.
   void ConnectionDestroyed();
 
-  // Set, a PostgreSQL session reads the rows of a text that binds no
-  // parameters (WaitingText) through the waiting path: OnWait is called
+  // Set, a PostgreSQL session reads the rows of its text (WaitingText),
+  // the parameters sent as values beside it, through the waiting path: OnWait is called
   // about every 50 ms meanwhile (the caller's window handles its events),
   // and the statement is stopped once the connection's CommandTimeout has
   // passed (cancelled; its session closed when it outlives the cancel), so
@@ -715,8 +715,7 @@ class TCustomADODataSet : public TDataSet {
  protected:
   // The SELECT to open; binds its parameters to Query.
   virtual QString SelectText() = 0;
-  // The text OnWait's path may read: the SELECT when it binds nothing,
-  // else empty (the rows then come through Qt's driver).
+  // The text OnWait's path may read; empty leaves the rows to Qt's driver.
   virtual QString WaitingText() { return QString(); }
   // The parameters WaitingText's names are bound from (nil: none); they go
   // to the server as values beside the text, never into it.
