@@ -250,6 +250,13 @@ void TStorageDepot::CreateDepot(const QString& FileName, bool CreateBackupFile) 
   const QFileInfo info(FileName);
   // Another depot holding the file keeps it.
   if (info.exists()) ::close(LockFile(FileName, true, false));
+  // Folders are made only where the save may write: a planted link on the
+  // way is refused before a folder is made behind it.
+  QString refusal;
+  SaveTargetPath(FileName, false, refusal);
+  if (!refusal.isEmpty())
+    throw EStorageResultError(STG_E_ACCESSDENIED,
+                              QStringLiteral("Не удалось записать файл \"%1\": %2").arg(FileName, refusal));
   if (!QDir().mkpath(info.absolutePath())) CheckStorageResult(STG_E_ACCESSDENIED);
   auto root = std::make_shared<TCompoundEntry>();
   root->IsStorage = true;

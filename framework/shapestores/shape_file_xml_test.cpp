@@ -419,6 +419,31 @@ TEST(SavesOnTheSaveRule, ALinkOfAnotherAccountAtAFolderOrTheLastNameIsRefusedByE
       EXPECT_NE(read(victim), QByteArray("mine"));
     }
   }
+  // A depot made in new folders makes none behind a planted link, opened
+  // with leave to create or made outright.
+  for (const bool open : {true, false}) {
+    SCOPED_TRACE(open ? "opened with leave to create" : "made");
+    QTemporaryDir home, shared;
+    const QString privateFolder = home.filePath(QStringLiteral("private"));
+    ASSERT_TRUE(QDir().mkpath(privateFolder));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared.path()).constData(), 01777), 0);
+    const QString link = shared.filePath(QStringLiteral("work"));
+    ASSERT_TRUE(QFile::link(privateFolder, link));
+    if (::lchown(QFile::encodeName(link).constData(), 65534, 65534) != 0)
+      GTEST_SKIP() << "cannot give a link to another account (needs root)";
+    const QString name = link + QStringLiteral("/new/deeper/out.gdb");
+    auto depot = CreateMemoryDepot();
+    try {
+      if (open)
+        depot->OpenDepot(name, false, true);
+      else
+        depot->CreateDepot(name, true);
+      ADD_FAILURE() << "made through the planted link";
+    } catch (const Exception& e) {
+      EXPECT_TRUE(e.Message().contains(QStringLiteral("uid 65534"))) << e.what();
+    }
+    EXPECT_TRUE(QDir(privateFolder).isEmpty()) << QDir(privateFolder).entryList().join(' ').toStdString();
+  }
 }
 
 }  // namespace shpxtest
