@@ -5,7 +5,6 @@
 #include <QPaintDevice>
 #include <QPainterPath>
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -24,6 +23,9 @@ constexpr double MinPeriodPixels = 0.1;
 constexpr double OverhangUnits = 12;
 // Points per cubic curve when a Bezier chain is walked.
 constexpr int BezierSteps = 20;
+// A line style's element lines go to Qt this many at a time, whichever
+// figures they are of: a line of many elements is never one call.
+constexpr size_t LinesPerCall = 1024;
 
 QPointF BezierPoint(const QPointF& P0, const QPointF& P1, const QPointF& P2, const QPointF& P3, double t) {
   const double u = 1 - t;
@@ -279,7 +281,9 @@ void TDrawLine3::DrawElementOnSegment(const TFigures& Figures, const TSegment& S
     return QPoint(DX, DY);
   };
   size_t FigureIndex = 0;
-  // A piece of a figure line in element pixels, cut to [U0, U1] in X.
+  int Reach = 2;  // the figure's pen about its lines, and a pixel or two
+  // A piece of a figure line in element pixels, cut to [U0, U1] in X; one
+  // off the device draws nothing and is left out.
   auto Piece = [&](double X1, double Y1, double X2, double Y2) {
     if (X1 > X2) {
       std::swap(X1, X2);
@@ -303,8 +307,10 @@ void TDrawLine3::DrawElementOnSegment(const TFigures& Figures, const TSegment& S
         DC->setPen(*FPens[FigureIndex]);
         DC->drawPoint(P1);
       }
-    } else {
+    } else if (MyClipRect.isEmpty() ||
+               QRect(P1, P2).normalized().adjusted(-Reach, -Reach, Reach, Reach).intersects(MyClipRect)) {
       FBatches[FigureIndex].emplace_back(P1, P2);
+      if (++FBatched >= LinesPerCall) Flush();
     }
   };
   const double K = ViewScale;
@@ -334,6 +340,7 @@ void TDrawLine3::DrawElementOnSegment(const TFigures& Figures, const TSegment& S
     }
     if (!FPens[size_t(i)]) continue;
     FigureIndex = size_t(i);
+    Reach = FPens[size_t(i)]->width() / 2 + 2;
     switch (F.FigureKind) {
       case fkLine: {
         const auto& L = static_cast<const TLineFigure&>(F);
@@ -370,9 +377,10 @@ void TDrawLine3::Flush() {
   for (size_t i = 0; i < FBatches.size(); ++i)
     if (!FBatches[i].empty() && FPens[i]) {
       DC->setPen(*FPens[i]);
-      DC->drawLines(FBatches[i].data(), int(std::min<size_t>(FBatches[i].size(), INT_MAX)));
+      DC->drawLines(FBatches[i].data(), int(FBatches[i].size()));
       FBatches[i].clear();
     }
+  FBatched = 0;
 }
 
 void TDrawLine6::DrawAxis(double From, double To) {

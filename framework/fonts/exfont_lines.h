@@ -93,11 +93,13 @@ class TDrawLine3 : public TDrawLine {
                             double From, double To, TPart Part) override;
 
  private:
-  // Line pieces are gathered per figure and drawn in one call each.
+  // Line pieces are gathered per figure and drawn a call per figure for
+  // each LinesPerCall of them.
   void Flush();
   const TFigures* FPensFor = nullptr;
   std::vector<std::optional<QPen>> FPens;  // none for a hidden figure
   std::vector<std::vector<QLine>> FBatches;
+  size_t FBatched = 0;  // lines in FBatches
 };
 
 // Axis lines: [half gap, period figures, half gap, axis piece] repeated,

@@ -7,7 +7,9 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <functional>
+#include <vector>
 
+#include "framework/coordinates/test_support_counting_device.h"
 #include "testing/cpu_time.h"
 
 using namespace tavex;
@@ -255,4 +257,54 @@ TEST(ExFontLines, DrawingLeavesThePainterAsFound) {
   EXPECT_EQ(P.transform(), T);
   EXPECT_FALSE(P.hasClipping());
   P.end();
+}
+
+// A line style of 10^5 elements hands Qt its element lines a bounded part
+// at a time (it was all of them in one call), those off the device left
+// out, and draws them as one call did, also with the inverting pen: a
+// zigzag over the view and a line mostly beyond it.
+TEST(ExFontLines, ElementLinesGoToQtAPartAtATime) {
+  auto Line = XlDashLine(2, 1);
+  std::vector<QPoint> Zigzag, Beyond;
+  for (int i = 0; i < 1100; ++i) Zigzag.push_back({i % 2 ? 190 : 10, 10 + i * 180 / 1100});
+  for (int i = 0; i < 400; ++i) Beyond.push_back({i % 2 ? 2400 : -2200, -300 + i * 2});
+  const struct {
+    const char* Name;
+    const std::vector<QPoint>& Points;
+    int64_t Least, Most;
+  } shapes[] = {{"zigzag", Zigzag, 90000, 110000}, {"beyond", Beyond, 3000, 40000}};
+  for (const auto& shape : shapes) {
+    for (const bool inverting : {false, true}) {
+      SCOPED_TRACE(std::string(shape.Name) + (inverting ? ", inverting" : ""));
+      TCountingDevice Device(200, 200);
+      Device.Engine.KeepLines = true;
+      {
+        QPainter P(&Device);
+        if (inverting) P.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
+        TDrawLine3 D(&P, shape.Points, *Line, TExDrawParams(), false, 1.0);
+        D.Draw();
+      }
+      EXPECT_GE(Device.Engine.Lines, shape.Least);
+      EXPECT_LE(Device.Engine.Lines, shape.Most);
+      EXPECT_LE(Device.Engine.MostLines, 1024) << "was every line in one call";
+      for (const QLine& L : Device.Engine.Kept)
+        EXPECT_TRUE(QRect(L.p1(), L.p2()).normalized().adjusted(-3, -3, 3, 3).intersects(QRect(0, 0, 200, 200)));
+
+      QImage Parts = XlCanvas(), Once = XlCanvas();
+      for (QImage* Image : {&Parts, &Once}) {
+        QPainter P(Image);
+        if (inverting) P.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
+        if (Image == &Once) {
+          P.setPen(Device.Engine.Pen);
+          P.drawLines(Device.Engine.Kept.data(), int(Device.Engine.Kept.size()));
+        } else {
+          TDrawLine3 D(&P, shape.Points, *Line, TExDrawParams(), false, 1.0);
+          D.Draw();
+        }
+      }
+      EXPECT_EQ(Parts, Once);
+      // Inverted twice where the zigzag's elements overlap, much is white.
+      EXPECT_GT(XlInkCount(Parts, QRect(0, 0, 200, 200)), inverting ? 200 : 2000);
+    }
+  }
 }

@@ -16,11 +16,13 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <unordered_set>
 #include <utility>
 
 #include "controls/kit/kit.h"
 #include "core/colours/colours.h"
 #include "framework/compositions/composition_layer.h"
+#include "framework/coordinates/device_view.h"
 #include "framework/coordinates/fill_bands.h"
 #include "framework/mapwindow/container.h"
 #include "framework/mapwindow/container_surfaces.h"
@@ -130,6 +132,23 @@ void DrawPointRings(QPainter* Canvas, const TPoint& P) {
 
 QPoint ToQPoint(const TPoint& P) { return QPoint(P.X, P.Y); }
 
+// Whether a flashed segment touches Near, the view widened by its pen; an
+// empty Near (the view unknown) shows everything. A segment off the device
+// draws nothing, so a flash of many reaching far beyond the view costs its
+// part in view.
+bool SegmentShows(const QRectF& Near, const QPoint& A, const QPoint& B) {
+  if (Near.isEmpty()) return true;
+  if (std::max(A.x(), B.x()) < Near.left() || std::min(A.x(), B.x()) > Near.right() ||
+      std::max(A.y(), B.y()) < Near.top() || std::min(A.y(), B.y()) > Near.bottom())
+    return false;
+  double t0, t1;
+  return SegmentInRect(QPointF(A), QPointF(B), Near, t0, t1);
+}
+
+QRectF Widened(const QRectF& View, double Reach) {
+  return View.isEmpty() ? View : View.adjusted(-Reach, -Reach, Reach, Reach);
+}
+
 // Through the layer's steps; a window without a transformator has none.
 TPoint ModelToDevice(TCustomContainer* Window, const TModelPoint& P, void* Layer) {
   if (TCoordinateTransformator* t = Window->CurrentTransformator(static_cast<TCompositionLayer*>(Layer)))
@@ -173,30 +192,42 @@ void TCustomContainer::ToggleScreenInversion(uint64_t Id, const std::function<vo
 
 void TCustomContainer::FlashDevicePoints(const std::vector<TPoint>& Points, uint8_t ConnectMode, void* Data,
                                          const TFlashCallback& Callback, bool SkipDuplicates) {
+  // A repeated point is shown at its last place in the list, found from the
+  // end with a set of those seen, not by a search of the rest for each.
+  std::vector<bool> repeated(SkipDuplicates ? Points.size() : 0);
+  if (SkipDuplicates) {
+    std::unordered_set<uint64_t> seen;
+    seen.reserve(Points.size());
+    for (size_t i = Points.size(); i-- > 0;)
+      repeated[i] = !seen.insert(uint64_t(uint32_t(Points[i].X)) << 32 | uint32_t(Points[i].Y)).second;
+  }
   std::vector<TPoint> shown;
   shown.reserve(Points.size());
-  for (size_t i = 0; i < Points.size(); ++i) {
-    const TPoint& p = Points[i];
-    const bool repeated = SkipDuplicates && std::any_of(Points.begin() + i + 1, Points.end(), [&](const TPoint& q) {
-                            return q.X == p.X && q.Y == p.Y;
-                          });
-    if (!repeated) shown.push_back(p);
-  }
+  for (size_t i = 0; i < Points.size(); ++i)
+    if (!SkipDuplicates || !repeated[i]) shown.push_back(Points[i]);
   const QColor colour = ToQColor(container_settings::kFlashColor);
+  QPolygon polygon;
+  polygon.reserve(qsizetype(Points.size()));
+  for (const TPoint& p : Points) polygon << flash_impl::ToQPoint(p);
   // One pass: the rings, the lines of ConnectMode, then the caller's drawing.
-  auto drawing = [Points, shown, ConnectMode, Data, Callback, colour](QPainter* Canvas) {
+  auto drawing = [polygon, shown, ConnectMode, Data, Callback, colour](QPainter* Canvas) {
     Canvas->setRenderHint(QPainter::Antialiasing, false);
     Canvas->setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
     Canvas->setBrush(colour);
     Canvas->setPen(Qt::NoPen);
-    for (const TPoint& p : shown) flash_impl::DrawPointRings(Canvas, p);
+    // Rings and segments off the device are left out; those on it are drawn
+    // each alone, as the inverting pen must invert twice where two overlap.
+    const QRectF device = DeviceInPainter(*Canvas);
+    const QRectF ringsNear = flash_impl::Widened(device, 10), linesNear = flash_impl::Widened(device, 3);
+    for (const TPoint& p : shown)
+      if (flash_impl::SegmentShows(ringsNear, flash_impl::ToQPoint(p), flash_impl::ToQPoint(p)))
+        flash_impl::DrawPointRings(Canvas, p);
     Canvas->setBrush(Qt::NoBrush);
     Canvas->setPen(QPen(colour, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    QPolygon polygon;
-    for (const TPoint& p : Points) polygon << flash_impl::ToQPoint(p);
     switch (ConnectMode) {
       case 1:
-        for (qsizetype i = 0; i + 1 < polygon.size(); i += 2) Canvas->drawLine(polygon[i], polygon[i + 1]);
+        for (qsizetype i = 0; i + 1 < polygon.size(); i += 2)
+          if (flash_impl::SegmentShows(linesNear, polygon[i], polygon[i + 1])) Canvas->drawLine(polygon[i], polygon[i + 1]);
         break;
       case 2:
         if (polygon.size() >= 2) StrokePolylineInRuns(*Canvas, polygon.constData(), int(polygon.size()), false);

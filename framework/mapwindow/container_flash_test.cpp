@@ -7,11 +7,14 @@
 #include <QTest>
 #include <QTimer>
 #include <memory>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "controls/kit/test_support_kit_clock.h"
 #include "core/colours/colours.h"
 #include "core/geometry/rects.h"
+#include "framework/coordinates/test_support_counting_device.h"
 #include "framework/mapwindow/container.h"
 
 namespace tavex {
@@ -259,6 +262,91 @@ TEST(ContainerFlash, HighlightBringsAFarPointIntoViewAndATinyWindowDoesNothing) 
     const int64_t start = clock.Now();
     window.HighlightDevicePoint(point);
     EXPECT_LT(clock.Now() - start, 50) << "no circle, no flash";
+  }
+}
+
+// A flash as it was drawn, every ring and segment pair handed to Qt, on the
+// window's white picture.
+QImage FlashedAsBefore(const std::vector<TPoint>& Points, const std::vector<TPoint>& Rings) {
+  QImage image(100, 100, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter p(&image);
+  p.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
+  p.setBrush(QColor(kBlue));
+  p.setPen(Qt::NoPen);
+  for (const TPoint& q : Rings)
+    for (const int r : {9, 7, 5, 3, 2}) p.drawEllipse(QRect(q.X - r, q.Y - r, 2 * r + 1, 2 * r + 1));
+  p.setBrush(Qt::NoBrush);
+  p.setPen(QPen(QColor(kBlue), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  for (size_t i = 0; i + 1 < Points.size(); i += 2)
+    p.drawLine(QPoint(Points[i].X, Points[i].Y), QPoint(Points[i + 1].X, Points[i + 1].Y));
+  p.end();
+  return image;
+}
+
+// A flash of half a million segment pairs, nearly all beyond the window,
+// hands Qt the rings and segments near it only (it was five million rings
+// and half a million lines, on each of its passes): pairs along a line
+// running far off one side, and a cloud of 10^5 pairs around the window on
+// all sides whose points repeat, shown once each. What is drawn is what was
+// drawn before.
+TEST(ContainerFlash, AFlashFarBeyondTheWindowHandsQtWhatIsNearIt) {
+  std::vector<TPoint> line, cloud;
+  for (int i = 0; i < 500000; ++i) {
+    line.push_back(TPoint{-999000 + 2 * i, 40 + i % 5});
+    line.push_back(TPoint{-999000 + 2 * i + 1, 60 - i % 7});
+  }
+  uint32_t seed = 3;
+  auto next = [&seed](int Range) {
+    seed = seed * 1103515245u + 12345u;
+    return int((seed >> 8) % uint32_t(Range)) - Range / 2;
+  };
+  for (int i = 0; i < 100000; ++i) {
+    const TPoint p{next(10000) + 50, next(10000) + 50};
+    cloud.push_back(p);
+    cloud.push_back(TPoint{p.X + next(40), p.Y + next(40)});
+  }
+  for (int i = 0; i < 1000; ++i) cloud[size_t(next(200000) + 100000)] = TPoint{i % 10 * 10, i % 7 * 13};
+  const struct {
+    const char* Name;
+    const std::vector<TPoint>& Points;
+    bool Skip;
+  } shapes[] = {{"along a line", line, false}, {"a cloud", cloud, true}};
+  for (const auto& shape : shapes) {
+    SCOPED_TRACE(shape.Name);
+    auto near = [](const TPoint& P, int Reach) {
+      return P.X >= -Reach && P.X < 100 + Reach && P.Y >= -Reach && P.Y < 100 + Reach;
+    };
+    // What of the flash reaches the window.
+    std::vector<TPoint> rings, pairs;
+    std::set<std::pair<int, int>> seen;
+    for (size_t i = shape.Points.size(); i-- > 0;) {
+      const TPoint& p = shape.Points[i];
+      if (near(p, 12) && (!shape.Skip || seen.insert({p.X, p.Y}).second)) rings.push_back(p);
+    }
+    // A pair is at most 40 pixels long but where a repeated point took one
+    // of its ends: those far off the window cannot reach it.
+    for (size_t i = 0; i + 1 < shape.Points.size(); i += 2)
+      if (near(shape.Points[i], 44) || near(shape.Points[i + 1], 44)) {
+        pairs.push_back(shape.Points[i]);
+        pairs.push_back(shape.Points[i + 1]);
+      }
+    ASSERT_GT(rings.size(), 20u);
+
+    TKitClockDriver clock;
+    TFlashWindow window;
+    TCountingDevice device(100, 100);
+    TSnapshot during;
+    clock.At(40, [&] { window.render(&device); });
+    during.Take(clock, &window, 60);
+    window.FlashDevicePoints(shape.Points, 1, nullptr, nullptr, shape.Skip);
+    ASSERT_FALSE(during.Image.isNull());
+    EXPECT_LE(device.Engine.Lines, int64_t(pairs.size() / 2)) << "was every pair";
+    EXPECT_GT(device.Engine.Lines, 0);
+    EXPECT_LE(device.Engine.Calls, int64_t(5 * rings.size() + pairs.size() / 2 + 10))
+        << "was five a point and one a pair";
+    EXPECT_EQ(during.Image, FlashedAsBefore(pairs, rings));
+    EXPECT_EQ(CountNotWhite(Grab(window)), 0);
   }
 }
 

@@ -10,12 +10,15 @@
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <limits>
 #include <numbers>
 
 #include "core/colours/colours.h"
+#include "framework/coordinates/device_view.h"
+#include "framework/coordinates/paint_transformators.h"
 #include "framework/mapwindow/container.h"
 #include "framework/mapwindow/container_tracking_internal.h"
 #include "framework/coordinates/transformator.h"
@@ -28,6 +31,37 @@
 namespace tavex {
 
 namespace track_impl = container_tracking_impl;
+
+namespace container_tracking_impl {
+
+std::vector<QPoint> BandInView(const std::vector<QPoint>& Line, const QRect& View) {
+  if (View.isEmpty()) return Line;
+  // Two pixels clear of View: a pen of one pixel or a fill reaches no
+  // further than its points.
+  const QRect near = View.adjusted(-2, -2, 2, 2);
+  auto sides = [&near](const QPoint& P) {
+    return unsigned(P.x() < near.left()) | unsigned(P.x() > near.right()) << 1 | unsigned(P.y() < near.top()) << 2 |
+           unsigned(P.y() > near.bottom()) << 3;
+  };
+  std::vector<QPoint> kept;
+  kept.reserve(std::min<size_t>(Line.size(), 4096));
+  for (size_t i = 0; i < Line.size();) {
+    unsigned common = sides(Line[i]);
+    size_t end = i + 1;
+    if (common)
+      for (; end < Line.size(); ++end) {
+        const unsigned both = common & sides(Line[end]);
+        if (!both) break;
+        common = both;
+      }
+    kept.push_back(Line[i]);
+    if (end - 1 > i) kept.push_back(Line[end - 1]);
+    i = end;
+  }
+  return kept;
+}
+
+}  // namespace container_tracking_impl
 
 // --- Editing helpers
 
@@ -145,10 +179,12 @@ void TCustomContainer::DrawTrackState(TTrackState* State, QPainter* Canvas) {
   const TFlatPoint prev = State->TrackPrevPos();
   constexpr int32_t kFar = std::numeric_limits<int32_t>::max();
   const TPoint p = track_impl::IsUndefined(prev) ? TPoint{kFar, kFar} : FlatToDevice(prev);
+  // One transformator for all the points: FlatToDevice makes one a call.
+  const TPaintFlatTransformator toDevice(FViewOrigin, FViewScale, UsedScaleXY(), FSizeFactor, muUnknown);
   std::vector<QPoint> points;
   points.reserve(size_t(count) + 1);
   for (int32_t i = 0; i < count; ++i) {
-    const TPoint d = FlatToDevice(State->GetPoint(i));
+    const TPoint d = toDevice.PointFlatToDevice(State->GetPoint(i));
     points.emplace_back(d.X, d.Y);
   }
   const QPoint cursor(p.X, p.Y);
@@ -190,6 +226,14 @@ void TCustomContainer::DrawTrackState(TTrackState* State, QPainter* Canvas) {
   Canvas->setPen(pen);
 
   const QRect dragRect = QRect(first, cursor).normalized();
+  // The points to the cursor, those far beyond the view left out (a dotted
+  // line keeps them all, for its dots' phase).
+  const QRect view = pen.style() == Qt::DotLine ? QRect() : DeviceInPainter(*Canvas).toAlignedRect();
+  auto band = [&](const std::vector<QPoint>& Points) {
+    std::vector<QPoint> line = Points;
+    line.push_back(cursor);
+    return track_impl::BandInView(line, view);
+  };
   auto circleAroundFirst = [&] {
     const int r = int(std::lround(std::hypot(double(cursor.x() - first.x()), double(cursor.y() - first.y()))));
     Canvas->drawEllipse(first, r, r);
@@ -223,14 +267,12 @@ void TCustomContainer::DrawTrackState(TTrackState* State, QPainter* Canvas) {
       break;
     case tfLine:
     case tfPolyline: {
-      std::vector<QPoint> line = points;
-      line.push_back(cursor);
+      std::vector<QPoint> line = band(points);
       Canvas->drawPolyline(line.data(), int(line.size()));
       break;
     }
     case tfPolygon: {
-      std::vector<QPoint> line = points;
-      line.push_back(cursor);
+      std::vector<QPoint> line = band(points);
       if (points.size() >= 2)
         Canvas->drawPolygon(line.data(), int(line.size()));
       else
@@ -238,8 +280,7 @@ void TCustomContainer::DrawTrackState(TTrackState* State, QPainter* Canvas) {
       break;
     }
     case tfFillPolygon: {
-      std::vector<QPoint> line = points;
-      line.push_back(cursor);
+      std::vector<QPoint> line = band(points);
       if (points.size() == 1)
         Canvas->drawLine(first, cursor);
       else

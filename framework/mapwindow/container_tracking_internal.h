@@ -2,7 +2,10 @@
 // position, the figures' kinds, distances and the tracked points.
 #pragma once
 
+#include <QPoint>
+#include <QRect>
 #include <cmath>
+#include <vector>
 
 #include "core/colours/colours.h"
 #include "framework/mapwindow/container_types.h"
@@ -32,5 +35,15 @@ inline TModelPointDynArray PointsOf(const TTrackState& State) {
   for (int32_t i = 0; i < State.Count(); ++i) result.push_back(State.GetPoint(i));
   return result;
 }
+
+// The tracked line as Qt is to draw it on View: each run of points beyond
+// one side of View keeps its first and last point only, as the segment
+// between them stays beyond that side too and draws nothing in View, while
+// the segments coming in and going out are kept. Stroked with a solid pen
+// or filled by either rule, the pixels in View are those of the whole line
+// (under the inverting pen too, as nothing is drawn twice); Qt is handed
+// the points near View and two for each time the line leaves it. An empty
+// View keeps every point.
+std::vector<QPoint> BandInView(const std::vector<QPoint>& Line, const QRect& View);
 
 }  // namespace tavex::container_tracking_impl

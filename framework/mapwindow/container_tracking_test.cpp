@@ -13,10 +13,14 @@
 #include <memory>
 #include <numbers>
 #include <cmath>
+#include <vector>
 
+#include "core/colours/colours.h"
 #include "framework/mapwindow/container.h"
 #include "framework/mapwindow/mode_handlers.h"
 #include "framework/mapwindow/container_test_support.h"
+#include "framework/mapwindow/container_tracking_internal.h"
+#include "framework/coordinates/test_support_counting_device.h"
 #include "framework/coordinates/transformator.h"
 #include "framework/shapes/shape_multiparts.h"
 #include "framework/shapes/shape_multipoints.h"
@@ -629,6 +633,127 @@ TEST_F(ContainerTracking, ShapePagesReachTheTrackingThroughTheContainerInterface
   tracking->TrackModelPoint(nullptr, start);
   EXPECT_EQ(start.X, 70);
   EXPECT_EQ(start.Y, 80);
+}
+
+// Tracked lines (device points of the window of 200 × 200) that reach far
+// beyond the view: traced back and forth beyond its left side before
+// coming in, and circling it a hundred times; and one that crosses it at
+// every segment, where nothing can be left out.
+std::vector<QPoint> FarOffOneSide(int Count) {
+  std::vector<QPoint> line;
+  for (int i = 0; i < Count - 3; ++i) line.emplace_back(-30 - i * 37 % 5000, i % 2 ? -300 : 500);
+  for (const QPoint p : {QPoint(50, 50), QPoint(150, 120), QPoint(100, 180)}) line.push_back(p);
+  return line;
+}
+
+std::vector<QPoint> CirclingTheView(int Count, int Laps) {
+  std::vector<QPoint> line;
+  for (int i = 0; i < Count; ++i) {
+    const double a = 2 * std::numbers::pi * Laps * i / Count;
+    line.emplace_back(int(std::lround(100 + 400 * std::cos(a))), int(std::lround(100 + 400 * std::sin(a))));
+  }
+  line.emplace_back(100, 100);
+  return line;
+}
+
+std::vector<QPoint> AcrossTheView(int Count) {
+  std::vector<QPoint> line;
+  for (int i = 0; i < Count; ++i) line.push_back(i % 2 ? QPoint(-300 + i % 97, -200) : QPoint(500, 400 - i % 89));
+  return line;
+}
+
+// The line Qt is handed keeps the pixels of the whole line, stroked and
+// filled by either rule under the inverting pen, while the runs beyond one
+// side of the view are two points each.
+TEST(TrackingBand, PointsBeyondOneSideOfTheViewAreLeftOutWithTheSamePixels) {
+  const QRect view(0, 0, 200, 200);
+  const struct {
+    const char* Name;
+    std::vector<QPoint> Line;
+    size_t MostKept;
+  } shapes[] = {{"far off one side", FarOffOneSide(20000), 6},
+                {"circling", CirclingTheView(20000, 100), 100 * 8 + 8},
+                {"across", AcrossTheView(1000), 1000},
+                {"a few points", {{10, 10}, {190, 30}, {-50, 100}, {-60, 120}, {-70, 250}, {100, 150}}, 6}};
+  for (const auto& shape : shapes) {
+    SCOPED_TRACE(shape.Name);
+    const std::vector<QPoint> kept = container_tracking_impl::BandInView(shape.Line, view);
+    EXPECT_LE(kept.size(), shape.MostKept);
+    EXPECT_EQ(kept.front(), shape.Line.front());
+    EXPECT_EQ(kept.back(), shape.Line.back());
+    for (const char* how : {"polyline", "polygon", "odd-even fill", "winding fill"}) {
+      SCOPED_TRACE(how);
+      QImage whole(200, 200, QImage::Format_RGB32), part(200, 200, QImage::Format_RGB32);
+      for (QImage* image : {&whole, &part}) {
+        image->fill(Qt::white);
+        QPainter p(image);
+        p.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
+        const std::string h = how;
+        p.setPen(h.ends_with("fill") ? QPen(Qt::NoPen) : QPen(Qt::black, 0));
+        p.setBrush(h.ends_with("fill") ? QBrush(Qt::gray) : QBrush(Qt::NoBrush));
+        const std::vector<QPoint>& line = image == &whole ? shape.Line : kept;
+        if (h == "polyline") p.drawPolyline(line.data(), int(line.size()));
+        else p.drawPolygon(line.data(), int(line.size()), h == "winding fill" ? Qt::WindingFill : Qt::OddEvenFill);
+      }
+      EXPECT_EQ(part, whole);
+    }
+  }
+  // Nothing is known of the view: every point stays.
+  EXPECT_EQ(container_tracking_impl::BandInView(FarOffOneSide(100), QRect()).size(), 100u);
+}
+
+// A rubber band of 10^5 traced points far beyond the view hands Qt the
+// points near it (it was all of them, on every move of the pointer), for a
+// line and a filled polygon, and draws the pixels of the whole band.
+TEST_F(ContainerTracking, ARubberBandFarBeyondTheViewHandsQtThePointsNearIt) {
+  const struct {
+    const char* Name;
+    std::vector<QPoint> Line;
+    int64_t Most;
+  } shapes[] = {{"far off one side", FarOffOneSide(100000), 8},
+                {"circling", CirclingTheView(100000, 100), 100 * 8 + 10}};
+  for (const bool fill : {false, true}) {
+    for (const auto& shape : shapes) {
+      SCOPED_TRACE(std::string(shape.Name) + (fill ? ", filled" : ""));
+      int64_t handed = -1;
+      QImage drawn, whole;
+      Script.Then([&] { Click(20, 100); }).Then([&] { Move(120, 150); }).Then([&] {
+        for (const QPoint& d : shape.Line) *Window->TrackState()->AddPoint() = TFlatPoint{double(d.x()), 200.0 - d.y()};
+        TCountingDevice device(200, 200);
+        {
+          QPainter painter(&device);
+          Window->DrawTrackStates(&painter);
+        }
+        handed = device.Engine.PolygonPoints;
+        drawn = QImage(200, 200, QImage::Format_RGB32);
+        drawn.fill(Qt::white);
+        QPainter painter(&drawn);
+        Window->DrawTrackStates(&painter);
+        // The band as Qt drew it in one call: the points, then the cursor.
+        std::vector<QPoint> line{Dev(20, 100)};
+        line.insert(line.end(), shape.Line.begin(), shape.Line.end());
+        line.push_back(Dev(120, 150));
+        whole = QImage(200, 200, QImage::Format_RGB32);
+        whole.fill(Qt::white);
+        QPainter qt(&whole);
+        qt.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
+        qt.setPen(fill ? QPen(Qt::NoPen) : QPen(Qt::black, 0));
+        qt.setBrush(fill ? QBrush(ToQColor(clGray)) : QBrush(Qt::NoBrush));
+        if (fill) qt.drawPolygon(line.data(), int(line.size()));
+        else qt.drawPolyline(line.data(), int(line.size()));
+      });
+      Script.Then([&] { Key(Qt::Key_Escape); }).Start();
+      if (fill) EXPECT_THROW(Window->TrackFlatFillPolygon(5, nullptr), EEscapeAbort);
+      else EXPECT_THROW(Window->TrackFlatPolyline(3, nullptr), EEscapeAbort);
+      ASSERT_GE(handed, 0);
+      EXPECT_LE(handed, shape.Most) << "was 100,002";
+      EXPECT_EQ(drawn, whole);
+      int ink = 0;
+      for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x) ink += drawn.pixel(x, y) != qRgb(255, 255, 255);
+      EXPECT_GT(ink, 100);
+    }
+  }
 }
 
 }  // namespace container_tracking_test

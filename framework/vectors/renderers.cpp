@@ -24,6 +24,7 @@
 #include "framework/streams/stream_primitives.h"
 #include "framework/vectors/vector_layer.h"
 #include "platform/system/exception.h"
+#include "framework/coordinates/device_view.h"
 #include "framework/coordinates/fill_bands.h"
 #include "framework/coordinates/stroke_runs.h"
 
@@ -202,7 +203,12 @@ void TRenderer::RenderMultipoint(TFigure* Multipoint, const TRect& Bounds) {
   (void)Multipoint, (void)Bounds;
   if (!FCanvas) return;
   FCanvas->setPen(QPen(ToQColor(FigureColor(clGreen)), 1));
-  for (const QPoint& P : FDevicePoints) FCanvas->drawPoint(P);
+  // A point off the device draws nothing: Qt is handed those on it only, so
+  // a multipoint reaching far beyond the view costs what of it is in view.
+  const QRectF Device = DeviceInPainter(*FCanvas);
+  const QRectF View = Device.isEmpty() ? Device : Device.adjusted(-1, -1, 1, 1);
+  for (const QPoint& P : FDevicePoints)
+    if (View.isEmpty() || View.contains(QPointF(P))) FCanvas->drawPoint(P);
 }
 
 void TRenderer::LegendBuild(QPainter* Canvas, TProperties* Properties, TVectorLayer* Layer, bool RendererHidden) {

@@ -5,8 +5,11 @@
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
+#include <cstdint>
+#include <vector>
 
 #include "core/progress/progress.h"
+#include "framework/coordinates/test_support_counting_device.h"
 #include "framework/coordinates/transformator.h"
 #include "framework/streams/property_stream.h"
 #include "framework/streams/stream_primitives.h"
@@ -262,6 +265,65 @@ TEST(RendererTextBox, HandlesHitTestAndRubberBand) {
   R->MovingAdjustPointBy(&P, &View, nullptr, 0, -1, -1);
   P.end();
   EXPECT_EQ(Image, Blank);
+}
+
+// A multipoint's points off the device draw nothing and are not handed to
+// Qt: a million points, mostly beyond the view, cost those in view. Both a
+// line of points running far off one side and a cloud around the view on
+// all sides, and a multipoint drawn so looks as it did point by point.
+TEST_F(Renderers, AMultipointHandsQtOnlyItsPointsOnTheDevice) {
+  const int W = 200, H = 150;
+  std::vector<QPoint> Line, Cloud;
+  for (int i = 0; i < 1000000; ++i) Line.emplace_back(-999000 + i, 70 + i % 7);
+  uint32_t Seed = 7;
+  for (int i = 0; i < 1000000; ++i) {
+    Seed = Seed * 1103515245u + 12345u;
+    const int X = int(Seed >> 8) % 20000 - 10000;
+    Seed = Seed * 1103515245u + 12345u;
+    Cloud.emplace_back(X, int(Seed >> 8) % 20000 - 10000);
+  }
+  TRenderers List(nullptr, 0, 3);
+  TRenderer* R = List.AddDefault();
+  for (const std::vector<QPoint>* Points : {&Line, &Cloud}) {
+    int64_t InView = 0;
+    for (const QPoint& P : *Points) InView += P.x() >= 0 && P.x() < W && P.y() >= 0 && P.y() < H;
+    ASSERT_GT(InView, 50);
+    TCountingDevice Device(W, H);
+    {
+      QPainter P(&Device);
+      R->SetCanvas(&P);
+      R->SetDeviceGeometry(*Points, {int32_t(Points->size())});
+      R->RenderMultipoint(nullptr, TRect{});
+    }
+    // The pen's width: a point a pixel off the device may still touch it.
+    EXPECT_GE(Device.Engine.Points, InView);
+    EXPECT_LE(Device.Engine.Points, InView + 2 * (W + H) * 7 + 8) << "was 10^6, a call each";
+
+    // On an image the points drawn are those Qt draws one by one, here on
+    // the part of the cloud near the view and on a few points.
+    std::vector<QPoint> Near;
+    for (const QPoint& P : *Points)
+      if (std::abs(P.x()) < 400 && std::abs(P.y()) < 400) Near.push_back(P);
+    const std::vector<QPoint> Few{{0, 0}, {5, 7}, {199, 149}, {-1, 3}, {200, 150}};
+    for (const std::vector<QPoint>& Shown : {Near, Few}) {
+      QImage Ours(W, H, QImage::Format_RGB32), Qts(W, H, QImage::Format_RGB32);
+      Ours.fill(Qt::white);
+      Qts.fill(Qt::white);
+      {
+        QPainter P(&Ours);
+        R->SetCanvas(&P);
+        R->SetDeviceGeometry(Shown, {int32_t(Shown.size())});
+        R->RenderMultipoint(nullptr, TRect{});
+      }
+      {
+        QPainter P(&Qts);
+        P.setPen(QPen(QColor(0, 128, 0), 1));  // the multipoint's green
+        for (const QPoint& Q : Shown) P.drawPoint(Q);
+      }
+      EXPECT_EQ(Ours, Qts);
+    }
+  }
+  R->SetCanvas(nullptr);
 }
 
 }  // namespace renderers_test

@@ -1,0 +1,94 @@
+#pragma once
+// A paint device of a given size whose engine draws nothing and counts what
+// it is handed: the calls, and the points, lines and polygon points in
+// them, with the most of each one call held (and, when asked, the lines
+// and the last pen). Tests of drawing many pieces read from it what Qt was
+// given, not how long it took.
+
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPen>
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace tavex {
+
+class TCountingEngine : public QPaintEngine {
+ public:
+  TCountingEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+  bool begin(QPaintDevice*) override { return true; }
+  bool end() override { return true; }
+  void updateState(const QPaintEngineState& State) override {
+    if (State.state() & QPaintEngine::DirtyPen) Pen = State.pen();
+  }
+  Type type() const override { return QPaintEngine::User; }
+  void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override { ++Calls; }
+  void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override { ++Calls; }
+  void drawPath(const QPainterPath&) override { ++Calls; }
+  void drawEllipse(const QRectF&) override { ++Calls; }
+  void drawEllipse(const QRect&) override { ++Calls; }
+  void drawRects(const QRectF*, int Count) override { Calls += Count; }
+  void drawRects(const QRect*, int Count) override { Calls += Count; }
+  void drawPoints(const QPointF*, int Count) override { Counted(Points, MostPoints, Count); }
+  void drawPoints(const QPoint*, int Count) override { Counted(Points, MostPoints, Count); }
+  void drawLines(const QLineF* Given, int Count) override {
+    Counted(Lines, MostLines, Count);
+    if (KeepLines)
+      for (int i = 0; i < Count; ++i) Kept.push_back(Given[i].toLine());
+  }
+  void drawLines(const QLine* Given, int Count) override {
+    Counted(Lines, MostLines, Count);
+    if (KeepLines) Kept.insert(Kept.end(), Given, Given + Count);
+  }
+  void drawPolygon(const QPointF*, int Count, PolygonDrawMode) override {
+    Counted(PolygonPoints, MostPolygonPoints, Count);
+  }
+  void drawPolygon(const QPoint*, int Count, PolygonDrawMode) override {
+    Counted(PolygonPoints, MostPolygonPoints, Count);
+  }
+
+  int64_t Calls = 0;
+  int64_t Points = 0, Lines = 0, PolygonPoints = 0;
+  int MostPoints = 0, MostLines = 0, MostPolygonPoints = 0;
+  bool KeepLines = false;
+  std::vector<QLine> Kept;
+  QPen Pen;
+
+ private:
+  void Counted(int64_t& Total, int& Most, int Count) {
+    ++Calls;
+    Total += Count;
+    Most = std::max(Most, Count);
+  }
+};
+
+class TCountingDevice : public QPaintDevice {
+ public:
+  TCountingDevice(int AWidth, int AHeight) : FWidth(AWidth), FHeight(AHeight) {}
+  QPaintEngine* paintEngine() const override { return &Engine; }
+  mutable TCountingEngine Engine;
+
+ protected:
+  int metric(PaintDeviceMetric Metric) const override {
+    switch (Metric) {
+      case PdmWidth: return FWidth;
+      case PdmHeight: return FHeight;
+      case PdmDpiX:
+      case PdmDpiY:
+      case PdmPhysicalDpiX:
+      case PdmPhysicalDpiY: return 96;
+      case PdmDepth: return 32;
+      case PdmDevicePixelRatio: return 1;
+      case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+      case PdmWidthMM: return FWidth * 254 / 960;
+      case PdmHeightMM: return FHeight * 254 / 960;
+      default: return 0;
+    }
+  }
+
+ private:
+  int FWidth, FHeight;
+};
+
+}  // namespace tavex
