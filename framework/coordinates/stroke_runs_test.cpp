@@ -131,9 +131,11 @@ TEST(StrokeRuns, QtGetsRunsOnTheDeviceOnly) {
     }
     const TPolylineEngine& e = device.Engine;
     EXPECT_LE(e.Longest, StrokeRunSegments + 1);
-    EXPECT_LE(e.Calls, 10000 / StrokeRunSegments + 2 + (style == Qt::DashLine ? 10000 : 0));
+    // Each segment is cut (its own call): a dashed pen's to the device, a
+    // solid one's at a margin around it.
+    EXPECT_LE(e.Calls, 10000 / StrokeRunSegments + 2 + 10000);
     EXPECT_LE(e.Reach.bottom(), 5000 + StrokeRunSegments + 1) << "runs below the device are drawn";
-    if (style == Qt::DashLine) EXPECT_LT(e.Reach.width(), 1000) << "dashed segments are cut to the device";
+    EXPECT_LT(e.Reach.width(), style == Qt::DashLine ? 1000 : 800 + 2 * 4096 + 100) << "segments are not cut";
   }
 }
 
