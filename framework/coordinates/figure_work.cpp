@@ -37,23 +37,28 @@ void NextFigureWork() {
   if (CurrentWork) CurrentWork->NextFigure();
 }
 
-int64_t StrokeSegmentWork(QPointF A, QPointF B, const QRectF& View) {
+int64_t StrokeSegmentWork(QPointF A, QPointF B, const QRectF& View, bool Heavy) {
   double t0 = 0, t1 = 1;
   if (!SegmentInRect(A, B, View, t0, t1)) return 1;
   const QPointF a = A + (B - A) * t0, b = A + (B - A) * t1;
-  const double pixels = std::hypot(b.x() - a.x(), b.y() - a.y()) / 8;
-  return 1 + Units(std::max(pixels, std::abs(b.y() - a.y())));
+  const double length = std::hypot(b.x() - a.x(), b.y() - a.y());
+  if (Heavy) return 24 + Units(2 * length + std::abs(b.y() - a.y()));
+  return 1 + Units(std::max(length / 8, std::abs(b.y() - a.y())));
 }
 
-int64_t RingFillWork(const QPolygonF& Ring, const QRectF& View) {
-  double scanlines = 0;
+int64_t RingFillWork(const QPolygonF& Ring, const QRectF& View, bool Antialiased) {
+  double scanlines = 0, cells = 0;
   const qsizetype n = Ring.size();
   for (qsizetype i = 0; i < n; ++i) {
-    const double y1 = Ring[i].y(), y2 = Ring[i + 1 < n ? i + 1 : 0].y();
-    const double from = std::max(std::min(y1, y2), View.top()), to = std::min(std::max(y1, y2), View.bottom());
+    const QPointF p = Ring[i], q = Ring[i + 1 < n ? i + 1 : 0];
+    const double from = std::max(std::min(p.y(), q.y()), View.top()), to = std::min(std::max(p.y(), q.y()), View.bottom());
     if (to > from) scanlines += to - from;
+    if (Antialiased && to >= from) {
+      const double left = std::max(std::min(p.x(), q.x()), View.left()), right = std::min(std::max(p.x(), q.x()), View.right());
+      cells += std::max(0.0, right - left) + (to - from);
+    }
   }
-  return 4 * int64_t(n) + Units(scanlines);
+  return 4 * int64_t(n) + Units(scanlines + 4 * cells);
 }
 
 QRectF DeviceView(const QPainter& P) {

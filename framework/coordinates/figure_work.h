@@ -75,11 +75,15 @@ void NextFigureWork();
 // The work of stroking device segment A-B: a unit, and its pixels within
 // View or, when more, the scanlines it crosses there (a wide or antialiased
 // pen is outlined and filled, the outlines of a run's segments all taking
-// part on each scanline).
-int64_t StrokeSegmentWork(QPointF A, QPointF B, const QRectF& View);
+// part on each scanline). Heavy, for an antialiased pen wider than a pixel,
+// whose every segment Qt outlines with its joins and fills antialiased (a
+// segment 15 pixels long took 7 us, a pixel of a long one 0.4 us).
+int64_t StrokeSegmentWork(QPointF A, QPointF B, const QRectF& View, bool Heavy = false);
 // The work of filling a device ring within View: four a vertex and the
-// scanlines its edges cross there.
-int64_t RingFillWork(const QPolygonF& Ring, const QRectF& View);
+// scanlines its edges cross there; antialiased, also four for each pixel
+// its edges pass (Qt's antialiased fill visits each, and sorts them: 40,000
+// short edges crossing one another took 0.9 s).
+int64_t RingFillWork(const QPolygonF& Ring, const QRectF& View, bool Antialiased = false);
 // The painter's device as a rectangle, empty when it has none.
 QRectF DeviceView(const QPainter& P);
 

@@ -117,6 +117,7 @@ void FillRingsInBands(QPainter& P, const std::vector<QPolygonF>& Rings, Qt::Fill
   const bool hasDevice = device && device->width() > 0 && device->height() > 0;
   const QTransform toDevice = P.combinedTransform();
   const QRectF view = DeviceView(P);
+  const bool antialiased = P.testRenderHint(QPainter::Antialiasing);
   const QRectF near = view.adjusted(-FillClipMargin, -FillClipMargin, FillClipMargin, FillClipMargin);
   const QRectF reach = view.adjusted(-FillFarReach, -FillFarReach, FillFarReach, FillFarReach);
   bool far = false;
@@ -129,7 +130,7 @@ void FillRingsInBands(QPainter& P, const std::vector<QPolygonF>& Rings, Qt::Fill
       QRectF bounds;
       for (const QPolygonF& ring : Rings) {
         const QPolygonF on = toDevice.map(ring);
-        units += RingFillWork(on, view);
+        units += RingFillWork(on, view, antialiased);
         bounds |= on.boundingRect();
       }
       bounds &= view;
@@ -176,7 +177,7 @@ void FillRingsInBands(QPainter& P, const std::vector<QPolygonF>& Rings, Qt::Fill
       // Each band counted before it is filled, as a whole fill would be.
       const QRectF rows = bands.Rows(k);
       int64_t units = PaintCallWork + int64_t(rows.width() * rows.height() / 256);
-      for (const QPolygonF& ring : bands.Band(k)) units += RingFillWork(ring, rows);
+      for (const QPolygonF& ring : bands.Band(k)) units += RingFillWork(ring, rows, antialiased);
       if (!work->Spend(units)) break;
     }
     bands.Fill(P, k, Brush, Rule);
@@ -195,8 +196,10 @@ void PolygonInParts(QPainter& P, const TPt* Points, int Count, Qt::FillRule Rule
       for (int i = 0; i < Count; ++i) ring << QPointF(Points[i]);
       ring = P.combinedTransform().map(ring);
       const QRectF view = DeviceView(P);
-      int64_t units = PaintCallWork + RingFillWork(ring, view);
-      for (int i = 0; i < Count; ++i) units += StrokeSegmentWork(ring[i], ring[i + 1 < Count ? i + 1 : 0], view);
+      const bool antialiased = P.testRenderHint(QPainter::Antialiasing);
+      int64_t units = PaintCallWork + RingFillWork(ring, view, antialiased);
+      for (int i = 0; i < Count; ++i)
+        units += StrokeSegmentWork(ring[i], ring[i + 1 < Count ? i + 1 : 0], view, antialiased && !P.pen().isCosmetic());
       const QRectF bounds = ring.boundingRect() & view;
       units += int64_t(std::max(0.0, bounds.width()) * std::max(0.0, bounds.height()) / 256);
       if (!work->Spend(units)) return;

@@ -32,8 +32,8 @@ double StrokeFlattenScale(const QPen& Pen, const QTransform& ToDevice) {
   const bool thin = Pen.isCosmetic() || Pen.widthF() * scale <= 1;
   return thin || Pen.style() != Qt::SolidLine ? 1 : FlattenScale;
 }
-// Qt makes a chord in a few nanoseconds: eight of them count a unit.
-constexpr int64_t ChordsPerUnit = 8;
+// Qt makes a chord and it is mapped back in about 70 ns: two count a unit.
+constexpr int64_t ChordsPerUnit = 2;
 
 struct TPathMeasure {
   int64_t Chords = 0;  // the points its flattening makes at most

@@ -207,7 +207,7 @@ TEST(PathParts, QtGetsPartsOnly) {
       EXPECT_GT(device.Engine.Calls, 0);
       if (call == kStroke) EXPECT_LE(device.Engine.Longest, StrokeRunSegments + 1);
       else if (path.elementCount() > 1000) EXPECT_LT(device.Engine.Longest, flattened / 4) << "the area in one call";
-      EXPECT_TRUE(QRectF(-5000, -5000, 10800, 10600).contains(device.Engine.Reach))
+      EXPECT_TRUE(QRectF(-20000, -20000, 40800, 40600).contains(device.Engine.Reach))
           << "beyond the device: " << device.Engine.Reach.left() << " " << device.Engine.Reach.top() << " "
           << device.Engine.Reach.right() << " " << device.Engine.Reach.bottom();
     }

@@ -31,7 +31,7 @@ namespace {
 
 // How far beyond the device a wide pen's segment may reach before it is
 // cut there.
-constexpr double StrokeCutMargin = 4096;
+constexpr double StrokeCutMargin = 16384;
 
 template <class TPt>
 void StrokeRuns(QPainter& P, const TPt* Points, int Count, bool Closed) {
@@ -51,11 +51,17 @@ void StrokeRuns(QPainter& P, const TPt* Points, int Count, bool Closed) {
   const double reach = width * (pen.joinStyle() == Qt::MiterJoin ? std::max(pen.miterLimit(), 1.0) : 1) + 2;
   // The figure's work, when the window counts it: each segment by its
   // pixels on the device, before it is drawn.
+  // Qt walks a wide solid pen's segment as far as it is cut (below).
   TFigureWork* const work = device.isEmpty() ? nullptr : CurrentFigureWork();
-  const QRectF near = device.adjusted(-reach, -reach, reach, reach);
+  const bool walked = !pen.isCosmetic() && pen.style() == Qt::SolidLine;
+  const double margin = walked ? StrokeCutMargin : reach;
+  const QRectF near = device.adjusted(-margin, -margin, margin, margin);
   const bool mapped = toDevice.type() != QTransform::TxNone;
+  const bool heavy = P.testRenderHint(QPainter::Antialiasing) && !pen.isCosmetic() &&
+                     pen.widthF() * std::sqrt(std::abs(toDevice.determinant())) > 1;
   auto segmentWork = [&](QPointF A, QPointF B) {
-    return mapped ? StrokeSegmentWork(toDevice.map(A), toDevice.map(B), near) : StrokeSegmentWork(A, B, near);
+    return mapped ? StrokeSegmentWork(toDevice.map(A), toDevice.map(B), near, heavy)
+                  : StrokeSegmentWork(A, B, near, heavy);
   };
   // A dashed cosmetic pen Qt draws pixel by pixel within the device, its
   // dashes laid by its own steps, which no offset given a run follows: it

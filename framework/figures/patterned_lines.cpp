@@ -39,6 +39,8 @@ class TStrokeBuffer {
       : FDC(DC), FWork(CurrentFigureWork()), FToDevice(DC.combinedTransform()), FView(DeviceView(DC)) {
     const double reach = std::max(DC.pen().widthF(), 1.0) + 2;
     FView.adjust(-reach, -reach, reach, reach);
+    FHeavy = DC.testRenderHint(QPainter::Antialiasing) && !DC.pen().isCosmetic() &&
+             DC.pen().widthF() * std::sqrt(std::abs(FToDevice.determinant())) > 1;
   }
   bool Stopped() const { return FStopped; }
   void Put(double X, double Y) {
@@ -62,7 +64,8 @@ class TStrokeBuffer {
     int64_t units = PaintCallWork;
     for (int i = 0; i + 1 < FCount; i += 2) {
       if (FPoints[i] == FPoints[i + 1]) continue;
-      if (FWork) units += StrokeSegmentWork(FToDevice.map(QPointF(FPoints[i])), FToDevice.map(QPointF(FPoints[i + 1])), FView);
+      if (FWork)
+        units += StrokeSegmentWork(FToDevice.map(QPointF(FPoints[i])), FToDevice.map(QPointF(FPoints[i + 1])), FView, FHeavy);
       FPoints[kept++] = FPoints[i];
       FPoints[kept++] = FPoints[i + 1];
     }
@@ -77,6 +80,7 @@ class TStrokeBuffer {
   TFigureWork* FWork;
   QTransform FToDevice;
   QRectF FView;
+  bool FHeavy = false;
   bool FStopped = false;
   QPoint FPoints[kSize];
   int FCount = 0;

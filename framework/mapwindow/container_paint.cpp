@@ -293,7 +293,10 @@ void TCustomContainer::UpdateContentTo(QPainter* ACanvas, TRect& AUpdateRect, ui
   // Kept by hand: the painter may be ended and begun again on the way.
   const paint_impl::TCanvasState before(*ACanvas);
   // A figure past its limit of work is left in part, not the whole map.
+  // Drawing outside the layers' figures (the window's events, scripts'
+  // surfaces) has a figure's limit in each slice.
   if (!FStartedDrawing) FFigureWork = TFigureWork();
+  FFigureWork.NextFigure();
   const TFigureWorkScope figureWork(&FFigureWork);
   try {
     AlignHatchBrush(ACanvas, FViewOrigin, FViewScale, UsedScaleXY());
