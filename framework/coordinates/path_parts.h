@@ -2,8 +2,8 @@
 // Paths as QPainter::drawPath, fillPath and strokePath draw them, in parts.
 // Qt flattens a path's curves and fills or outlines all of it at once: a
 // closed path of a thousand cubic curves across the device took 2.6 s to
-// fill and stroke antialiased, and a single curve reaching far beyond the
-// device took 0.19 s to fill. Here a path of a few elements near the
+// fill and stroke antialiased, and the area of a single curve a million
+// pixels across 0.8 s. Here a path of a few elements near the
 // device is still one call; a larger one is flattened first as Qt
 // flattens it (on the device, by the same tolerance), the flattening
 // counted before by the chords its curves can make, and its area is filled

@@ -3,8 +3,9 @@
 // its cost is bounded. The list is compared with the sources, so a new
 // call (or a changed one) fails until it is charged and listed.
 //
-// Work: counted against the limit of work (TDrawingWork) before it runs,
-//   by a bound no smaller than what it then costs.
+// Work: counted against the limit of work (TDrawingWork, or a map figure's
+//   TFigureWork) before it runs, by a bound no smaller than what it then
+//   costs.
 // Parts: done a part at a time, each counted before it runs, with progress
 //   and Esc between parts.
 // Fixed: a handle, marker or picture of a fixed size on the device.
@@ -12,9 +13,8 @@
 //   size, or a shape of a few points, which Qt strokes and fills only
 //   where it lies on the device (a dashed line, an ellipse or a hatched
 //   polygon 2·10^7 pixels across each take under 3 ms).
-// Open: not charged yet: the map window's figures, styles and scripts
-//   draw what they are given in one call, bounded only by the time slices
-//   of the window's refresher between figures. No drawing-window branch is
+// Open: not charged yet: the call draws what it is given at once, bounded
+//   only by the time slices of the map window's refresher between figures. No drawing-window branch is
 //   open (DrawingWindowsLeaveNoBranchOpen).
 
 #include <gtest/gtest.h>
@@ -192,10 +192,10 @@ const TBranch kBranches[] = {
     {"coordinates/stroke_runs.cpp", "P.drawPoint(Points[0]);", 1, kFixed, "a line of one point"},
     {"coordinates/stroke_runs.cpp", "if (shown >= 2) P.drawPolyline(Points, shown);", 1, kWork, "a figure's line with a dashed cosmetic pen, whose dashes only Qt lays, in one call: each segment counted by its pixels on the device before, the part that fits the figure's limit drawn"},
     {"coordinates/stroke_runs.cpp", "if (closing) P.drawLine(Points[Count - 1], Points[0]);", 1, kWork, "its closing line, counted with it"},
-    {"coordinates/stroke_runs.cpp", "P.drawPolyline(run.data(), int(run.size()));", 1, kParts, "a figure's line (cosmetic pens too) a run of 32 segments at a time, runs off the device left out, dashed segments cut to it"},
-    {"coordinates/fill_bands.cpp", "P.fillPath(path, Brush);", 1, kParts, "an area of at most 4,096 edges, in one call: the size of a band"},
-    {"coordinates/fill_bands.cpp", "P.drawPolygon(Points, Count, Rule);", 1, kParts, "a polygon of 32 points at most, in one call: the size of a run"},
-    {"coordinates/fill_bands.cpp", "P.fillPath(path, brush);", 1, kParts, "a band of an area's (or a hatch's) edges, clipped to its rows; a drawing's counted before"},
+    {"coordinates/stroke_runs.cpp", "P.drawPolyline(run.data(), int(run.size()));", 1, kParts, "a figure's line (cosmetic pens too) a run of 32 segments at a time, each counted before, runs off the device left out, dashed segments cut to it"},
+    {"coordinates/fill_bands.cpp", "P.fillPath(path, Brush);", 1, kParts, "an area of at most 4,096 edges, in one call: the size of a band; a figure's counted before (edges, scanlines, pixels)"},
+    {"coordinates/fill_bands.cpp", "P.drawPolygon(Points, Count, Rule);", 1, kParts, "a polygon of 32 points at most, in one call: the size of a run; a figure's counted before"},
+    {"coordinates/fill_bands.cpp", "P.fillPath(path, brush);", 1, kParts, "a band of an area's (or a hatch's) edges, clipped to its rows; a drawing's and a figure's counted before"},
     {"coordinates/model_surface.cpp", "Canvas()->drawLine(a.X, a.Y, b.X, b.Y);", 1, kView, "one line"},
     {"coordinates/model_surface.cpp", "g->drawLine(QPointF(a.X, a.Y), QPointF(b.X, b.Y));", 1, kView, "one line"},
     {"coordinates/model_surface.cpp", "c->drawEllipse(box);", 1, kView, "an ellipse: Qt strokes it within the device"},
