@@ -1,5 +1,6 @@
 #include "framework/coordinates/fill_bands.h"
 
+#include "framework/coordinates/figure_work.h"
 #include "framework/coordinates/stroke_runs.h"
 
 #include <QBrush>
@@ -67,13 +68,75 @@ void TFillBands::Fill(QPainter& P, int Band, const QBrush& Brush, Qt::FillRule R
   P.restore();
 }
 
+namespace {
+
+// Rings reaching farther than FillFarReach beyond the device are cut at
+// FillClipMargin around it: Qt's antialiased fill walks an edge's whole
+// length (an area of a curve a million pixels across, flattened to 514
+// edges, took 1.0 s in one call). A cut point rounded by Qt to a 64th of a
+// pixel turns a nearly level edge a little, so rings nearer are left whole.
+constexpr double FillFarReach = 32768;
+constexpr double FillClipMargin = 1024;
+
+// The part of Ring within R (Sutherland and Hodgman): what lies outside a
+// side is taken along that side, outside the device, so each point within
+// R keeps its winding number and either fill rule gives the same pixels.
+QPolygonF ClipRing(const QPolygonF& Ring, const QRectF& R) {
+  QPolygonF ring = Ring, out;
+  for (int side = 0; side < 4 && !ring.isEmpty(); ++side) {
+    auto inside = [&](QPointF A) {
+      return side == 0 ? A.x() >= R.left() : side == 1 ? A.x() <= R.right() : side == 2 ? A.y() >= R.top() : A.y() <= R.bottom();
+    };
+    auto cut = [&](QPointF A, QPointF B) {
+      const bool vertical = side < 2;
+      const double at = side == 0 ? R.left() : side == 1 ? R.right() : side == 2 ? R.top() : R.bottom();
+      const double t = vertical ? (at - A.x()) / (B.x() - A.x()) : (at - A.y()) / (B.y() - A.y());
+      return vertical ? QPointF(at, A.y() + (B.y() - A.y()) * t) : QPointF(A.x() + (B.x() - A.x()) * t, at);
+    };
+    out.clear();
+    for (qsizetype i = 0; i < ring.size(); ++i) {
+      const QPointF a = ring[i], b = ring[i + 1 < ring.size() ? i + 1 : 0];
+      const bool ia = inside(a), ib = inside(b);
+      if (ia) out << a;
+      if (ia != ib) out << cut(a, b);
+    }
+    std::swap(ring, out);
+  }
+  return ring;
+}
+
+}  // namespace
+
 void FillRingsInBands(QPainter& P, const std::vector<QPolygonF>& Rings, Qt::FillRule Rule, const QBrush& Brush,
                       const std::function<bool()>& Going) {
   if (Brush.style() == Qt::NoBrush) return;
   int64_t edges = 0;
   for (const QPolygonF& ring : Rings) edges += ring.size();
   const QPaintDevice* device = P.device();
-  if (edges <= FillBandEdges || !device || device->width() <= 0 || device->height() <= 0) {
+  TFigureWork* const work = CurrentFigureWork();
+  const bool hasDevice = device && device->width() > 0 && device->height() > 0;
+  const QTransform toDevice = P.combinedTransform();
+  const QRectF view = DeviceView(P);
+  const bool antialiased = P.testRenderHint(QPainter::Antialiasing);
+  const QRectF near = view.adjusted(-FillClipMargin, -FillClipMargin, FillClipMargin, FillClipMargin);
+  const QRectF reach = view.adjusted(-FillFarReach, -FillFarReach, FillFarReach, FillFarReach);
+  bool far = false;
+  for (qsizetype i = 0; hasDevice && !far && i < qsizetype(Rings.size()); ++i)
+    far = !reach.contains(toDevice.mapRect(Rings[size_t(i)].boundingRect()));
+  if (!hasDevice || (edges <= FillBandEdges && !far)) {
+    if (work && hasDevice) {
+      // Counted before: its edges, the scanlines they cross and the pixels.
+      int64_t units = PaintCallWork;
+      QRectF bounds;
+      for (const QPolygonF& ring : Rings) {
+        const QPolygonF on = toDevice.map(ring);
+        units += RingFillWork(on, view, antialiased);
+        bounds |= on.boundingRect();
+      }
+      bounds &= view;
+      units += int64_t(std::max(0.0, bounds.width()) * std::max(0.0, bounds.height()) / 256);
+      if (!work->Spend(units)) return;
+    }
     QPainterPath path;
     path.setFillRule(Rule);
     for (const QPolygonF& ring : Rings) {
@@ -83,15 +146,17 @@ void FillRingsInBands(QPainter& P, const std::vector<QPolygonF>& Rings, Qt::Fill
     P.fillPath(path, Brush);
     return;
   }
-  const QTransform toDevice = P.combinedTransform();
   std::vector<QPolygonF> onDevice;
   onDevice.reserve(Rings.size());
   for (const QPolygonF& ring : Rings)
-    if (ring.size() >= 3) onDevice.push_back(toDevice.map(ring));
+    if (ring.size() >= 3) onDevice.push_back(far ? ClipRing(toDevice.map(ring), near) : toDevice.map(ring));
+  if (far) {
+    edges = 0;
+    for (const QPolygonF& ring : onDevice) edges += ring.size();
+  }
   // Edges reaching over many bands are held by each: the bands are fewer
   // where that would hold more than twice the edges.
-  const QRectF view(0, 0, device->width(), device->height());
-  int count = FillBandCount(edges);
+  int count = edges <= FillBandEdges ? 1 : FillBandCount(edges);
   const double rows = std::max(1.0, std::ceil(view.height() / count));
   int64_t held = 0;
   for (const QPolygonF& ring : onDevice)
@@ -100,7 +165,7 @@ void FillRingsInBands(QPainter& P, const std::vector<QPolygonF>& Rings, Qt::Fill
       const double low = std::clamp(std::min(a, b), 0.0, view.height()), high = std::clamp(std::max(a, b), 0.0, view.height());
       if (std::isfinite(low) && std::isfinite(high)) held += 2 + int64_t((high - low) / rows);
     }
-  if (held > 2 * edges) count = std::max(2, int(count * 2 * edges / held));
+  if (count > 1 && held > 2 * edges) count = std::max(2, int(count * 2 * edges / held));
   TFillBands bands(view, count);
   for (const QPolygonF& ring : onDevice) {
     for (qsizetype i = 0; i < ring.size(); ++i) bands.Edge(ring[i], ring[i + 1 < ring.size() ? i + 1 : 0]);
@@ -108,6 +173,13 @@ void FillRingsInBands(QPainter& P, const std::vector<QPolygonF>& Rings, Qt::Fill
   }
   for (int k = 0; k < bands.Count(); ++k) {
     if (Going && !Going()) break;
+    if (work && !bands.Band(k).empty()) {
+      // Each band counted before it is filled, as a whole fill would be.
+      const QRectF rows = bands.Rows(k);
+      int64_t units = PaintCallWork + int64_t(rows.width() * rows.height() / 256);
+      for (const QPolygonF& ring : bands.Band(k)) units += RingFillWork(ring, rows, antialiased);
+      if (!work->Spend(units)) break;
+    }
     bands.Fill(P, k, Brush, Rule);
   }
 }
@@ -118,6 +190,20 @@ template <class TPt>
 void PolygonInParts(QPainter& P, const TPt* Points, int Count, Qt::FillRule Rule) {
   if (Count <= 0) return;
   if (Count <= StrokeRunSegments) {
+    if (TFigureWork* work = CurrentFigureWork()) {
+      // Its area and outline counted before.
+      QPolygonF ring;
+      for (int i = 0; i < Count; ++i) ring << QPointF(Points[i]);
+      ring = P.combinedTransform().map(ring);
+      const QRectF view = DeviceView(P);
+      const bool antialiased = P.testRenderHint(QPainter::Antialiasing);
+      int64_t units = PaintCallWork + RingFillWork(ring, view, antialiased);
+      for (int i = 0; i < Count; ++i)
+        units += StrokeSegmentWork(ring[i], ring[i + 1 < Count ? i + 1 : 0], view, antialiased && !P.pen().isCosmetic());
+      const QRectF bounds = ring.boundingRect() & view;
+      units += int64_t(std::max(0.0, bounds.width()) * std::max(0.0, bounds.height()) / 256);
+      if (!work->Spend(units)) return;
+    }
     P.drawPolygon(Points, Count, Rule);
     return;
   }

@@ -52,7 +52,10 @@ class TFillBands {
 
 // Fills the rings (in the painter's coordinates) with Brush and no pen, a
 // band at a time when they have more than FillBandEdges edges; the bands
-// hold no more than about twice the edges between them.
+// hold no more than about twice the edges between them. Rings reaching far
+// beyond the device are cut to a margin around it first (the cuts lie
+// outside it). When the window counts a figure's work (figure_work.h),
+// each call is counted before it is made and the fill stops at the limit.
 // Going, when given, is asked before each band; false leaves the rest out.
 void FillRingsInBands(QPainter& P, const std::vector<QPolygonF>& Rings, Qt::FillRule Rule, const QBrush& Brush,
                       const std::function<bool()>& Going = {});

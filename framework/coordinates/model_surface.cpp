@@ -12,7 +12,9 @@
 #include <numbers>
 
 #include "core/colours/colours.h"
+#include "framework/coordinates/figure_work.h"
 #include "framework/coordinates/fill_bands.h"
+#include "framework/coordinates/path_parts.h"
 #include "framework/coordinates/geometry_values.h"
 #include "platform/automation/handles.h"
 #include "framework/coordinates/stroke_runs.h"
@@ -20,6 +22,11 @@
 namespace tavex {
 
 namespace {
+// Qt draws glyphs this high on the device from its cache; a glyph counts
+// its pixels' worth, a larger one's outline its building.
+constexpr double TextCacheGlyphPixels = 64;
+constexpr int64_t GlyphWork = 64;
+constexpr int64_t GlyphOutlineWork = 16;
 
 [[noreturn]] void SurfaceError(const char* Text) { throw ESurfaceException(QString::fromUtf8(Text)); }
 
@@ -268,16 +275,16 @@ void TModelSurface::GPPaint(const QPainterPath& Path, bool Fill) {
       g->setBackgroundMode(Qt::OpaqueMode);
       g->setBackground(QBrush(Qt::black));
     }
-    g->fillPath(Path, *FGPBrush);
+    FillPathInParts(*g, Path, *FGPBrush);
     if (hatch) g->setBackgroundMode(Qt::TransparentMode);
   }
-  if (FGPPen) g->strokePath(Path, *FGPPen);
+  if (FGPPen) StrokePathInParts(*g, Path, *FGPPen);
 }
 
 void TModelSurface::GdiPaint(const QPainterPath& Path, bool Fill) {
   QPainter* c = Canvas();
-  if (Fill) c->fillPath(Path, c->brush());
-  c->strokePath(Path, c->pen());
+  if (Fill) FillPathInParts(*c, Path, c->brush());
+  StrokePathInParts(*c, Path, c->pen());
 }
 
 QPainterPath TModelSurface::BezierPath(std::span<const TDoublePoint> Points, bool Float) {
@@ -505,13 +512,28 @@ void TModelSurface::DrawText(const TDoublePoint& Point, const QString& Text) {
     const QPen pen = c->pen();
     c->setPen(QPen(c->brush().color()));
     const QFontMetricsF metrics(c->font(), c->device());
-    c->drawText(QPointF(p.X, p.Y + metrics.ascent()), Text);
+    const QPointF origin(p.X, p.Y + metrics.ascent());
+    // Qt draws glyphs of up to 64 pixels from its cache, a unit's worth
+    // each; larger ones it fills as outlines, which go in parts here.
+    const QTransform toDevice = c->combinedTransform();
+    const double height = metrics.height() * std::sqrt(std::abs(toDevice.determinant()));
+    TFigureWork* const work = CurrentFigureWork();
+    if (height <= TextCacheGlyphPixels) {
+      if (!work || work->Spend(PaintCallWork + GlyphWork * Text.size())) c->drawText(origin, Text);
+    } else if (!work || work->Spend(PaintCallWork + GlyphOutlineWork * Text.size())) {
+      QPainterPath path;
+      path.addText(origin, c->font(), Text);
+      FillPathInParts(*c, path, c->pen().brush());
+    }
     c->setPen(pen);
     return;
   }
   QPainter* g = Graphics();
   if (!FGPBrush || Text.isEmpty()) return;
   const QFontMetricsF metrics(*FGPFont, g->device());
+  // Each glyph's outline counted before it is built.
+  if (TFigureWork* work = CurrentFigureWork(); work && !work->Spend(PaintCallWork + GlyphOutlineWork * Text.size()))
+    return;
   QPainterPath path;
   path.addText(QPointF(p.X, p.Y + metrics.ascent()), *FGPFont, Text);
   const bool hatch = IsHatch(*FGPBrush);
@@ -519,7 +541,7 @@ void TModelSurface::DrawText(const TDoublePoint& Point, const QString& Text) {
     g->setBackgroundMode(Qt::OpaqueMode);
     g->setBackground(QBrush(Qt::black));
   }
-  g->fillPath(path, *FGPBrush);
+  FillPathInParts(*g, path, *FGPBrush);
   if (hatch) g->setBackgroundMode(Qt::TransparentMode);
 }
 

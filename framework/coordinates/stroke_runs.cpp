@@ -1,5 +1,7 @@
 #include "framework/coordinates/stroke_runs.h"
 
+#include "framework/coordinates/figure_work.h"
+
 #include <QPainter>
 #include <QPen>
 #include <algorithm>
@@ -27,6 +29,10 @@ bool SegmentInRect(QPointF A, QPointF B, const QRectF& R, double& T0, double& T1
 
 namespace {
 
+// How far beyond the device a wide pen's segment may reach before it is
+// cut there.
+constexpr double StrokeCutMargin = 16384;
+
 template <class TPt>
 void StrokeRuns(QPainter& P, const TPt* Points, int Count, bool Closed) {
   if (Count <= 0) return;
@@ -39,20 +45,58 @@ void StrokeRuns(QPainter& P, const TPt* Points, int Count, bool Closed) {
     P.setBrush(brush);
     return;
   }
+  const QTransform toDevice = P.combinedTransform();
+  const QRectF device = DeviceView(P);
+  const double width = pen.isCosmetic() ? 1 : std::max(pen.widthF(), 1.0);
+  const double reach = width * (pen.joinStyle() == Qt::MiterJoin ? std::max(pen.miterLimit(), 1.0) : 1) + 2;
+  // The figure's work, when the window counts it: each segment by its
+  // pixels on the device, before it is drawn.
+  // Qt walks a wide solid pen's segment as far as it is cut (below).
+  TFigureWork* const work = device.isEmpty() ? nullptr : CurrentFigureWork();
+  const bool walked = !pen.isCosmetic() && pen.style() == Qt::SolidLine;
+  const double margin = walked ? StrokeCutMargin : reach;
+  const QRectF near = device.adjusted(-margin, -margin, margin, margin);
+  const bool mapped = toDevice.type() != QTransform::TxNone;
+  const bool heavy = P.testRenderHint(QPainter::Antialiasing) && !pen.isCosmetic() &&
+                     pen.widthF() * std::sqrt(std::abs(toDevice.determinant())) > 1;
+  auto segmentWork = [&](QPointF A, QPointF B) {
+    return mapped ? StrokeSegmentWork(toDevice.map(A), toDevice.map(B), near, heavy)
+                  : StrokeSegmentWork(A, B, near, heavy);
+  };
   // A dashed cosmetic pen Qt draws pixel by pixel within the device, its
   // dashes laid by its own steps, which no offset given a run follows: it
-  // takes the line at once.
+  // takes the line at once, counted before, or as much of it as the
+  // figure's work has room for.
   if (pen.isCosmetic() && pen.style() != Qt::SolidLine) {
-    P.drawPolyline(Points, Count);
-    if (Closed) P.drawLine(Points[Count - 1], Points[0]);
+    int shown = Count;
+    bool closing = Closed;
+    if (work) {
+      const int64_t room = work->Room();
+      int64_t spent = PaintCallWork;
+      for (shown = 1; shown < Count; ++shown) {
+        const int64_t more = segmentWork(Points[shown - 1], Points[shown]);
+        if (spent + more > room) break;
+        spent += more;
+      }
+      if (shown == Count && Closed) {
+        const int64_t more = segmentWork(Points[Count - 1], Points[0]);
+        if (spent + more <= room) spent += more;
+        else closing = false;
+      }
+      if (shown == Count && closing == Closed) {
+        work->Spend(spent);
+      } else {
+        // What fits is drawn, and the figure stops there.
+        if (shown < 2) shown = 0;
+        work->Spend(room + 1);
+      }
+    }
+    if (shown >= 2) P.drawPolyline(Points, shown);
+    if (closing) P.drawLine(Points[Count - 1], Points[0]);
     P.setBrush(brush);
     return;
   }
   // The device in the painter's own coordinates, widened by the pen.
-  const QTransform toDevice = P.combinedTransform();
-  const QRectF device = P.device() ? QRectF(0, 0, P.device()->width(), P.device()->height()) : QRectF();
-  const double width = pen.isCosmetic() ? 1 : std::max(pen.widthF(), 1.0);
-  const double reach = width * (pen.joinStyle() == Qt::MiterJoin ? std::max(pen.miterLimit(), 1.0) : 1) + 2;
   QRectF view = toDevice.isInvertible() ? toDevice.inverted().mapRect(device) : QRectF();
   view = view.adjusted(-reach, -reach, reach, reach);
   const bool whole = device.isEmpty() || !view.isValid();
@@ -60,6 +104,19 @@ void StrokeRuns(QPainter& P, const TPt* Points, int Count, bool Closed) {
   // last one's ended.
   const bool phased = pen.style() != Qt::SolidLine;
   const bool dashed = phased && !whole;
+  // A wide pen's segment reaching far beyond the device is cut at a margin
+  // around it: Qt's antialiased outline walks a segment's whole length (two
+  // segments a million pixels long took 1.2 s with a pen 3 pixels wide).
+  // Segments within the margin are drawn as they are.
+  const bool cutFar = !phased && !whole && !pen.isCosmetic();
+  QRectF far = view;
+  if (cutFar) {
+    const double scale = std::sqrt(std::abs(toDevice.determinant()));
+    const double margin = scale > 0 ? StrokeCutMargin / scale : 0;
+    far = view.adjusted(-margin, -margin, margin, margin);
+  }
+  const bool cutting = dashed || cutFar;
+  const QRectF& cutView = dashed ? view : far;
   const double dashUnit = std::max(pen.widthF(), 1.0);
   auto lengthOf = [](QPointF A, QPointF B) { return std::hypot(B.x() - A.x(), B.y() - A.y()); };
   const int segments = Count - 1 + (Closed ? 1 : 0);
@@ -67,8 +124,11 @@ void StrokeRuns(QPainter& P, const TPt* Points, int Count, bool Closed) {
   run.reserve(StrokeRunSegments + 1);
   double along = 0;  // the line's length before the run, for the dashes
   QPen runPen = pen;
+  int64_t runWork = 0;
+  bool stopped = false;
   auto flush = [&](double Start) {
-    if (run.size() >= 2) {
+    if (run.size() >= 2 && work && !work->Spend(PaintCallWork + runWork)) stopped = true;
+    if (run.size() >= 2 && !stopped) {
       if (phased) {
         runPen.setDashOffset(pen.dashOffset() + Start / dashUnit);
         P.setPen(runPen);
@@ -76,9 +136,10 @@ void StrokeRuns(QPainter& P, const TPt* Points, int Count, bool Closed) {
       P.drawPolyline(run.data(), int(run.size()));
     }
     run.clear();
+    runWork = 0;
   };
   double runStart = 0;
-  for (int first = 0; first < segments; first += StrokeRunSegments) {
+  for (int first = 0; first < segments && !stopped; first += StrokeRunSegments) {
     const int last = std::min(segments, first + StrokeRunSegments);
     if (!whole) {
       // A run wholly off the device is not stroked.
@@ -89,6 +150,8 @@ void StrokeRuns(QPainter& P, const TPt* Points, int Count, bool Closed) {
         top = std::min<double>(top, at.y()), bottom = std::max<double>(bottom, at.y());
       }
       if (!QRectF(QPointF(left, top), QPointF(right, bottom)).normalized().adjusted(-1, -1, 1, 1).intersects(view)) {
+        // Passing over a run costs a unit.
+        if (work && !work->Spend(1)) break;
         if (phased)
           for (int k = first; k < last; ++k) {
             const QPointF a = Points[k], b = Points[k + 1 < Count ? k + 1 : 0];
@@ -98,18 +161,19 @@ void StrokeRuns(QPainter& P, const TPt* Points, int Count, bool Closed) {
       }
     }
     runStart = along;
-    for (int k = first; k < last; ++k) {
+    for (int k = first; k < last && !stopped; ++k) {
       const QPointF a = Points[k], b = Points[k + 1 < Count ? k + 1 : 0];
       const double length = lengthOf(a, b);
+      if (work) runWork += segmentWork(a, b);
       double t0 = 0, t1 = 1;
-      if (dashed && !SegmentInRect(a, b, view, t0, t1)) {
-        // A dashed segment off the device: the run goes on after it.
+      if (cutting && !SegmentInRect(a, b, cutView, t0, t1)) {
+        // A segment off the device: the run goes on after it.
         flush(runStart);
         along += length;
         runStart = along;
         continue;
       }
-      if (dashed && (t0 > 0 || t1 < 1)) {
+      if (cutting && (t0 > 0 || t1 < 1)) {
         // Cut to the device, its dashes in phase with the whole line's.
         if (t0 > 0) {
           flush(runStart);

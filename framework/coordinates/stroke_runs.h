@@ -10,6 +10,10 @@
 // pen is drawn in runs too (Qt draws its every pixel on the device: 10^5
 // segments across the device took 0.63 s, 2.5 s antialiased, in one call);
 // a dashed cosmetic one takes the line at once, as Qt alone lays its dashes.
+// A wide pen's segment reaching far beyond the device is cut at a margin
+// around it. When the window counts a figure's work (figure_work.h), each
+// run is counted before it is drawn (a dashed cosmetic line: the part that
+// fits), and the line stops at the figure's limit.
 
 #include <QPoint>
 #include <QPointF>

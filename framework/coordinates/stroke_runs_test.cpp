@@ -131,10 +131,55 @@ TEST(StrokeRuns, QtGetsRunsOnTheDeviceOnly) {
     }
     const TPolylineEngine& e = device.Engine;
     EXPECT_LE(e.Longest, StrokeRunSegments + 1);
-    EXPECT_LE(e.Calls, 10000 / StrokeRunSegments + 2 + (style == Qt::DashLine ? 10000 : 0));
+    // Each segment is cut (its own call): a dashed pen's to the device, a
+    // solid one's at a margin around it.
+    EXPECT_LE(e.Calls, 10000 / StrokeRunSegments + 2 + 10000);
     EXPECT_LE(e.Reach.bottom(), 5000 + StrokeRunSegments + 1) << "runs below the device are drawn";
-    if (style == Qt::DashLine) EXPECT_LT(e.Reach.width(), 1000) << "dashed segments are cut to the device";
+    EXPECT_LT(e.Reach.width(), style == Qt::DashLine ? 1000 : 800 + 2 * 16384 + 100) << "segments are not cut";
   }
+}
+
+// A wide pen's segments reaching far beyond the device are cut near it and
+// look as Qt draws them whole (Qt walks each whole: two segments a million
+// pixels long took it 1.2 s antialiased): long diagonals crossing the
+// device, and nearly level segments along it.
+TEST(StrokeRuns, FarSegmentsOfAWidePenLookTheSameCut) {
+  const std::vector<QPointF> lines[] = {
+      {{-40000, -30000}, {40000, 30600}, {-40000, 30000}, {40000, -29000}},
+      {{-40000, 100}, {40000, 103}, {-40000, 300}, {40000, 297.5}},
+  };
+  for (const auto& line : lines) {
+    for (const bool antialiased : {false, true}) {
+      QImage runs(800, 600, QImage::Format_RGB32), once(800, 600, QImage::Format_RGB32);
+      for (QImage* image : {&runs, &once}) {
+        image->fill(Qt::white);
+        QPainter p(image);
+        p.setRenderHint(QPainter::Antialiasing, antialiased);
+        p.setPen(QPen(Qt::black, 3, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        if (image == &runs) StrokePolylineInRuns(p, line.data(), int(line.size()), false);
+        else p.drawPolyline(line.data(), int(line.size()));
+      }
+      int unlike = 0, ink = 0;
+      for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x) {
+          const QRgb a = runs.pixel(x, y), b = once.pixel(x, y);
+          unlike += std::abs(qGray(a) - qGray(b)) > (antialiased ? 64 : 0);
+          ink += b != qRgb(255, 255, 255);
+        }
+      EXPECT_GT(ink, 1000);
+      // Qt rounds the corners of a wide line's outline to a 64th of a pixel
+      // at its ends, so the whole line and the cut one lean differently by
+      // a 128th of a pixel: an aliased edge's steps move here and there.
+      EXPECT_LE(unlike, antialiased ? 8 : ink / 25) << (antialiased ? "antialiased" : "aliased") << " of " << ink;
+    }
+  }
+  TPolylineDevice device;
+  {
+    QPainter p(&device);
+    p.setPen(QPen(Qt::black, 3));
+    StrokePolylineInRuns(p, lines[0].data(), int(lines[0].size()), false);
+  }
+  EXPECT_LT(device.Engine.Reach.width(), 800 + 2 * 16384 + 100) << "the segments were not cut";
 }
 
 }  // namespace

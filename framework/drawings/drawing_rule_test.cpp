@@ -3,8 +3,9 @@
 // its cost is bounded. The list is compared with the sources, so a new
 // call (or a changed one) fails until it is charged and listed.
 //
-// Work: counted against the limit of work (TDrawingWork) before it runs,
-//   by a bound no smaller than what it then costs.
+// Work: counted against the limit of work (TDrawingWork, or a map figure's
+//   TFigureWork) before it runs, by a bound no smaller than what it then
+//   costs.
 // Parts: done a part at a time, each counted before it runs, with progress
 //   and Esc between parts.
 // Fixed: a handle, marker or picture of a fixed size on the device.
@@ -12,10 +13,8 @@
 //   size, or a shape of a few points, which Qt strokes and fills only
 //   where it lies on the device (a dashed line, an ellipse or a hatched
 //   polygon 2·10^7 pixels across each take under 3 ms).
-// Open: not charged yet: the map window's figures, styles and scripts
-//   draw what they are given in one call, bounded only by the time slices
-//   of the window's refresher between figures. No drawing-window branch is
-//   open (DrawingWindowsLeaveNoBranchOpen).
+// Open: not charged: the call draws what it is given at once. No branch
+//   may be open (NoBranchIsOpen); the mark is there for a call being listed.
 
 #include <gtest/gtest.h>
 
@@ -77,13 +76,9 @@ const TBranch kBranches[] = {
     {"figures/adjust_points_draw.cpp", "Canvas.drawEllipse(c, 3, 3);", 1, kFixed, "a handle"},
     {"figures/adjust_points_draw.cpp", "Canvas.drawLine(p.X - 1, p.Y, p.X + 1, p.Y);", 1, kFixed, "a handle"},
     {"figures/adjust_points_draw.cpp", "Canvas.drawLine(p.X, p.Y - 1, p.X, p.Y + 1);", 1, kFixed, "a handle"},
-    {"figures/patterned_lines.cpp", "if (kept > 0) FDC.drawLines(FPoints, kept / 2);", 1, kOpen, "the dashes of a figure's line, in one call"},
+    {"figures/patterned_lines.cpp", "if (kept > 0) FDC.drawLines(FPoints, kept / 2);", 1, kParts, "a figure's dashes 64 at a time, each batch counted (a unit a dash, its pixels on the device) before; past the figure's limit the walk stops"},
     {"figures/patterned_lines.cpp", "Canvas.drawPolygon(triangle, 3);", 1, kFixed, "an arrow head"},
-    {"figures/patterned_lines.cpp", "if (Mode == 0) DC.drawPath(path);", 2, kOpen, "a figure's curve as given"},
-    {"figures/patterned_lines.cpp", "else if (Mode == 1) DC.strokePath(path, DC.pen());", 2, kOpen, "a figure's curve as given"},
-    {"figures/patterned_lines.cpp", "else DC.fillPath(path, DC.brush());", 2, kOpen, "a figure's curve as given"},
     {"shapes/shape_multipart_adjust.cpp", "Canvas->drawLine(q.X, q.Y, p.X, p.Y);", 1, kView, "a moved point's band: one line, clipped by Qt"},
-    {"topostyles/topo_fill_style.cpp", "Canvas->fillPath(Path, ToQColor(ColorToRGB(FBackColor)));", 1, kOpen, "an area's background as given"},
     {"topostyles/topo_symbol_style.cpp", "Canvas->fillRect(QRect(QPoint(Point.x() - C - 2, Point.y() - C - 2), QPoint(Point.x() + B - C + 1, Point.y() + B - C + 1)),", 1, kView, "a symbol's box: a rectangle filled within the device"},
     {"topostyles/topo_symbol_style.cpp", "Canvas->fillRect(QRect(QPoint(Point.x() - C, Point.y() - C), QPoint(Point.x() + B - C - 1, Point.y() + B - C - 1)),", 1, kView, "a symbol's box: a rectangle filled within the device"},
     {"topostyles/topo_symbol_style.cpp", "P.drawImage(Bitmap.rect(), Under);", 1, kFixed, "a style preview's picture"},
@@ -96,9 +91,7 @@ const TBranch kBranches[] = {
     {"fonts/exfont_drawing.cpp", "DC->drawArc(R, A, Span);", 1, kView, "an arc of a symbol: Qt strokes a curve within the device"},
     {"fonts/exfont_drawing.cpp", "DC->drawPie(R, A, Span);", 1, kView, "a pie of a symbol: Qt fills it within the device"},
     {"fonts/exfont_drawing.cpp", "DC->drawChord(R, A, Span);", 1, kView, "a chord of a symbol: Qt fills it within the device"},
-    {"fonts/exfont_drawing.cpp", "DC->strokePath(Path, DC->pen());", 2, kOpen, "a symbol's Bezier curve as given"},
     {"fonts/exfont_drawing.cpp", "DC->drawLine(P.back(), P.front());", 1, kView, "one line"},
-    {"fonts/exfont_drawing.cpp", "DC->drawPath(Closed);", 1, kOpen, "a symbol's closed Bezier curve as given"},
     {"fonts/exfont_drawing.cpp", "DC->drawLine(DeviceClip(int64_t(cx) - A), DeviceClip(int64_t(cy) - A), DeviceClip(int64_t(cx) + A),", 1, kView, "a contact's cross, clipped to the device"},
     {"fonts/exfont_drawing.cpp", "DC->drawLine(DeviceClip(int64_t(cx) + A), DeviceClip(int64_t(cy) - A), DeviceClip(int64_t(cx) - A),", 1, kView, "a contact's cross, clipped to the device"},
     {"fonts/exfont_drawing.cpp", "DC->drawEllipse(CircleRect(C, A));", 1, kView, "a contact's circle: Qt strokes a circle within the device"},
@@ -113,8 +106,6 @@ const TBranch kBranches[] = {
     {"fonts/exfont_drawing.cpp", "DC->drawImage(Rect, Image);", 1, kView, "a symbol's picture: Qt scales only what lies on the device"},
     {"fonts/exfont_drawing.cpp", "DC->drawPoint(P.Points[0]);", 1, kFixed, "a point"},
     {"fonts/exfont_drawing.cpp", "DC->drawEllipse(P.Rect);", 1, kView, "a prepared circle"},
-    {"fonts/exfont_fill_drawing.cpp", "if (A.Curved) DC->fillPath(A.Path, Brush);", 1, kOpen, "an area of Bezier curves, as Qt flattens them"},
-    {"fonts/exfont_fill_drawing.cpp", "DC->drawPath(A.Path);", 2, kOpen, "an area's outline as given"},
     {"fonts/exfont_fill_drawing.cpp", "for (int k = 0; k <= Cols; ++k) DC->drawLine(Pt(X0 + k * T, Y0), Pt(X0 + k * T, Y1));", 1, kView, "hatch lines over the area's part of the device, at least 4 px apart"},
     {"fonts/exfont_fill_drawing.cpp", "for (int k = 0; k <= Rows; ++k) DC->drawLine(Pt(X0, Y0 + k * T), Pt(X1, Y0 + k * T));", 1, kView, "hatch lines over the area's part of the device, at least 4 px apart"},
     {"fonts/exfont_fill_drawing.cpp", "for (int k = 0; k <= Cols + Rows; ++k) DC->drawLine(Pt(X0 + k * T, Y0), Pt(X0, Y0 + k * T));", 1, kView, "hatch lines over the area's part of the device, at least 4 px apart"},
@@ -123,7 +114,6 @@ const TBranch kBranches[] = {
     {"fonts/exfont_fill_drawing.cpp", "DC->drawLine(Pt(X, Y), Pt(X, Y + T / 3));", 1, kView, "hatch marks over the area's part of the device, at least 4 px apart"},
     {"fonts/exfont_fill_drawing.cpp", "DC->drawImage(X, Y, Tile);", 1, kView, "pattern tiles over the area's part of the device"},
     {"fonts/exfont_fill_drawing.cpp", "DC->drawImage(QRect(X, Y, XN - X, YN - Y), Tile);", 1, kView, "pattern tiles over the area's part of the device"},
-    {"fonts/exfont_line_drawing.cpp", "DC->strokePath(ChainPath(P, Closed), DC->pen());", 1, kOpen, "a figure's line as given"},
     {"fonts/exfont_line_drawing.cpp", "DC->drawPolygon(Tri, 3);", 1, kFixed, "an arrow head"},
     {"fonts/exfont_line_drawing.cpp", "DC->drawLine(A, T);", 1, kFixed, "an arrow head"},
     {"fonts/exfont_line_drawing.cpp", "DC->drawLine(B, T);", 1, kFixed, "an arrow head"},
@@ -199,48 +189,23 @@ const TBranch kBranches[] = {
     {"vectorwindow/vector_container_display.cpp", "Canvas->drawLine(X - 1, Y, X + 1, Y);", 1, kFixed, "a handle"},
     {"previews/drawing_dialogs.cpp", "painter.drawImage(QPoint(0, 0), picture);", 1, kView, "the drawn picture laid over the view"},
     {"coordinates/stroke_runs.cpp", "P.drawPoint(Points[0]);", 1, kFixed, "a line of one point"},
-    {"coordinates/stroke_runs.cpp", "P.drawPolyline(Points, Count);", 1, kOpen, "a figure's line with a dashed cosmetic pen: Qt draws only its pixels on the device, but the whole line in one call, as no offset given a run follows its dashes"},
-    {"coordinates/stroke_runs.cpp", "if (Closed) P.drawLine(Points[Count - 1], Points[0]);", 1, kView, "one line"},
-    {"coordinates/stroke_runs.cpp", "P.drawPolyline(run.data(), int(run.size()));", 1, kParts, "a figure's line (cosmetic pens too) a run of 32 segments at a time, runs off the device left out, dashed segments cut to it"},
-    {"coordinates/fill_bands.cpp", "P.fillPath(path, Brush);", 1, kParts, "an area of at most 4,096 edges, in one call: the size of a band"},
-    {"coordinates/fill_bands.cpp", "P.drawPolygon(Points, Count, Rule);", 1, kParts, "a polygon of 32 points at most, in one call: the size of a run"},
-    {"coordinates/fill_bands.cpp", "P.fillPath(path, brush);", 1, kParts, "a band of an area's (or a hatch's) edges, clipped to its rows; a drawing's counted before"},
-    {"coordinates/model_surface.cpp", "g->fillPath(Path, *FGPBrush);", 1, kOpen, "a script's path on the surface as given"},
-    {"coordinates/model_surface.cpp", "if (FGPPen) g->strokePath(Path, *FGPPen);", 1, kOpen, "a script's path on the surface as given"},
-    {"coordinates/model_surface.cpp", "if (Fill) c->fillPath(Path, c->brush());", 1, kOpen, "a script's path on the surface as given"},
-    {"coordinates/model_surface.cpp", "c->strokePath(Path, c->pen());", 1, kOpen, "a script's path on the surface as given"},
+    {"coordinates/stroke_runs.cpp", "if (shown >= 2) P.drawPolyline(Points, shown);", 1, kWork, "a figure's line with a dashed cosmetic pen, whose dashes only Qt lays, in one call: each segment counted by its pixels on the device before, the part that fits the figure's limit drawn"},
+    {"coordinates/stroke_runs.cpp", "if (closing) P.drawLine(Points[Count - 1], Points[0]);", 1, kWork, "its closing line, counted with it"},
+    {"coordinates/stroke_runs.cpp", "P.drawPolyline(run.data(), int(run.size()));", 1, kParts, "a figure's line (cosmetic pens too) a run of 32 segments at a time, each counted before, runs off the device left out, dashed segments cut to it"},
+    {"coordinates/fill_bands.cpp", "P.fillPath(path, Brush);", 1, kParts, "an area of at most 4,096 edges, in one call: the size of a band; a figure's counted before (edges, scanlines, pixels)"},
+    {"coordinates/fill_bands.cpp", "P.drawPolygon(Points, Count, Rule);", 1, kParts, "a polygon of 32 points at most, in one call: the size of a run; a figure's counted before"},
+    {"coordinates/fill_bands.cpp", "P.fillPath(path, brush);", 1, kParts, "a band of an area's (or a hatch's) edges, clipped to its rows; a drawing's and a figure's counted before"},
     {"coordinates/model_surface.cpp", "Canvas()->drawLine(a.X, a.Y, b.X, b.Y);", 1, kView, "one line"},
     {"coordinates/model_surface.cpp", "g->drawLine(QPointF(a.X, a.Y), QPointF(b.X, b.Y));", 1, kView, "one line"},
     {"coordinates/model_surface.cpp", "c->drawEllipse(box);", 1, kView, "an ellipse: Qt strokes it within the device"},
     {"coordinates/model_surface.cpp", "Canvas()->drawEllipse(box);", 1, kView, "an ellipse: Qt strokes it within the device"},
-    {"coordinates/model_surface.cpp", "c->drawText(QPointF(p.X, p.Y + metrics.ascent()), Text);", 1, kOpen, "a script's text: Qt fills glyphs over 64 px itself"},
-    {"coordinates/model_surface.cpp", "g->fillPath(path, *FGPBrush);", 1, kOpen, "a script's text outline as given"},
+    {"coordinates/model_surface.cpp", "if (!work || work->Spend(PaintCallWork + GlyphWork * Text.size())) c->drawText(origin, Text);", 1, kWork, "a script's text of glyphs Qt draws from its cache (64 px at most): 64 a glyph, counted before; larger glyphs' outlines are filled in parts"},
+    {"coordinates/path_parts.cpp", "if (Call == pcDraw) P.drawPath(Path);", 1, kWork, "a path of 32 elements at most within 2,048 px: its chords on each scanline they cross and its pixels counted before; larger paths are flattened (counted) and filled in bands, stroked in runs"},
+    {"coordinates/path_parts.cpp", "else if (Call == pcFill) P.fillPath(Path, Brush);", 1, kWork, "a path of 32 elements at most within 2,048 px: its chords on each scanline they cross and its pixels counted before"},
+    {"coordinates/path_parts.cpp", "else P.strokePath(Path, Pen);", 1, kWork, "a path of 32 elements at most within 2,048 px: its chords on each scanline they cross and its pixels counted before"},
     {"triangulation/trn_elements.cpp", "Canvas->drawLine(d.X, d.Y - 4, d.X, d.Y + 4);", 1, kFixed, "a handle"},
     {"triangulation/trn_elements.cpp", "Canvas->drawLine(d.X - 4, d.Y, d.X + 4, d.Y);", 1, kFixed, "a handle"},
     {"triangulation/trn_elements_internal.h", "Canvas->drawPolyline(poly);", 1, kView, "a moved point's band: two or three segments"},
-};
-
-// The branches still open, each named here as well as in the table: a new
-// call may not be left open by listing it so, only by naming it here too,
-// and each one closed leaves this list.
-const std::pair<const char*, const char*> kStillOpen[] = {
-    {"figures/patterned_lines.cpp", "if (kept > 0) FDC.drawLines(FPoints, kept / 2);"},
-    {"figures/patterned_lines.cpp", "if (Mode == 0) DC.drawPath(path);"},
-    {"figures/patterned_lines.cpp", "else if (Mode == 1) DC.strokePath(path, DC.pen());"},
-    {"figures/patterned_lines.cpp", "else DC.fillPath(path, DC.brush());"},
-    {"topostyles/topo_fill_style.cpp", "Canvas->fillPath(Path, ToQColor(ColorToRGB(FBackColor)));"},
-    {"fonts/exfont_drawing.cpp", "DC->strokePath(Path, DC->pen());"},
-    {"fonts/exfont_drawing.cpp", "DC->drawPath(Closed);"},
-    {"fonts/exfont_fill_drawing.cpp", "if (A.Curved) DC->fillPath(A.Path, Brush);"},
-    {"fonts/exfont_fill_drawing.cpp", "DC->drawPath(A.Path);"},
-    {"fonts/exfont_line_drawing.cpp", "DC->strokePath(ChainPath(P, Closed), DC->pen());"},
-    {"coordinates/stroke_runs.cpp", "P.drawPolyline(Points, Count);"},
-    {"coordinates/model_surface.cpp", "g->fillPath(Path, *FGPBrush);"},
-    {"coordinates/model_surface.cpp", "if (FGPPen) g->strokePath(Path, *FGPPen);"},
-    {"coordinates/model_surface.cpp", "if (Fill) c->fillPath(Path, c->brush());"},
-    {"coordinates/model_surface.cpp", "c->strokePath(Path, c->pen());"},
-    {"coordinates/model_surface.cpp", "c->drawText(QPointF(p.X, p.Y + metrics.ascent()), Text);"},
-    {"coordinates/model_surface.cpp", "g->fillPath(path, *FGPBrush);"},
 };
 
 QDir Framework() {
@@ -295,33 +260,24 @@ TEST(DrawingRule, EveryPainterCallIsListedWithItsCharge) {
                                   << key.second.toStdString();
 }
 
-// The drawing windows' own code (drawings, rasters, their previews) leaves
-// nothing to a library's own choice: each branch is counted, in parts, or
-// bounded by the view.
-TEST(DrawingRule, DrawingWindowsLeaveNoBranchOpen) {
+// The drawing windows' own code (drawings, rasters, their previews) draws
+// nothing of a fixed size: each branch is counted, in parts, or bounded by
+// the view.
+TEST(DrawingRule, DrawingWindowsDrawNothingOfAFixedSize) {
   for (const TBranch& b : kBranches) {
     const QString file = QString::fromLatin1(b.File);
     if (!file.startsWith(QStringLiteral("drawings/")) && !file.startsWith(QStringLiteral("rasters/")) &&
         !file.startsWith(QStringLiteral("previews/")))
       continue;
-    EXPECT_NE(b.Charge, kOpen) << b.File << ": " << b.Call;
     EXPECT_NE(b.Charge, kFixed) << b.File << ": " << b.Call << " (nothing of a fixed size is drawn there)";
   }
 }
 
-// No branch is open but those still named open: a new one fails here.
-TEST(DrawingRule, NoNewBranchIsOpen) {
-  std::set<std::pair<std::string, std::string>> known;
-  for (const auto& [file, call] : kStillOpen) known.insert({file, call});
+// No branch of the map or drawing windows is left open.
+TEST(DrawingRule, NoBranchIsOpen) {
   for (const TBranch& b : kBranches)
-    if (b.Charge == kOpen)
-      EXPECT_TRUE(known.count({b.File, b.Call})) << "framework/" << b.File << ": a new open branch: " << b.Call
-                                                 << "\n  count it before it runs, or draw it in counted parts";
-  for (const auto& [file, call] : kStillOpen) {
-    bool open = false;
-    for (const TBranch& b : kBranches) open = open || (b.Charge == kOpen && std::string(b.File) == file && std::string(b.Call) == call);
-    EXPECT_TRUE(open) << "framework/" << file << ": no longer open, leave it out of kStillOpen: " << call;
-  }
+    EXPECT_NE(b.Charge, kOpen) << "framework/" << b.File << ": an open branch: " << b.Call
+                               << "\n  count it before it runs, or draw it in counted parts";
 }
 
 }  // namespace

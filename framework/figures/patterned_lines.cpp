@@ -1,11 +1,15 @@
 #include "framework/figures/patterned_lines.h"
 
+#include "framework/coordinates/figure_work.h"
+#include "framework/coordinates/path_parts.h"
 #include "framework/coordinates/stroke_runs.h"
 
 #include <QLine>
+#include <QTransform>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygon>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -26,10 +30,19 @@ void DrawPlain(QPainter& DC, const QPoint* Points, int32_t Count, bool Closed) {
   }
 }
 
-// The strokes of one walk: point pairs, drawn 64 at a time.
+// The strokes of one walk: point pairs, drawn 64 at a time, each batch
+// counted before (a unit a stroke, and its pixels on the device) when the
+// window counts the figure's work; past its limit the walk stops.
 class TStrokeBuffer {
  public:
-  explicit TStrokeBuffer(QPainter& DC) : FDC(DC) {}
+  explicit TStrokeBuffer(QPainter& DC)
+      : FDC(DC), FWork(CurrentFigureWork()), FToDevice(DC.combinedTransform()), FView(DeviceView(DC)) {
+    const double reach = std::max(DC.pen().widthF(), 1.0) + 2;
+    FView.adjust(-reach, -reach, reach, reach);
+    FHeavy = DC.testRenderHint(QPainter::Antialiasing) && !DC.pen().isCosmetic() &&
+             DC.pen().widthF() * std::sqrt(std::abs(FToDevice.determinant())) > 1;
+  }
+  bool Stopped() const { return FStopped; }
   void Put(double X, double Y) {
     if (FCount == kSize) Flush();
     FPoints[FCount++] = QPoint(int(std::lround(X)), int(std::lround(Y)));
@@ -48,18 +61,37 @@ class TStrokeBuffer {
   // A stroke of no length draws nothing, as on the device.
   void Flush() {
     int kept = 0;
+    int64_t units = PaintCallWork;
     for (int i = 0; i + 1 < FCount; i += 2) {
       if (FPoints[i] == FPoints[i + 1]) continue;
+      if (FWork)
+        units += StrokeSegmentWork(FToDevice.map(QPointF(FPoints[i])), FToDevice.map(QPointF(FPoints[i + 1])), FView, FHeavy);
       FPoints[kept++] = FPoints[i];
       FPoints[kept++] = FPoints[i + 1];
     }
-    if (kept > 0) FDC.drawLines(FPoints, kept / 2);
     FCount = 0;
+    if (FStopped || (FWork && !FWork->Spend(units))) {
+      FStopped = true;
+      return;
+    }
+    if (kept > 0) FDC.drawLines(FPoints, kept / 2);
   }
   QPainter& FDC;
+  TFigureWork* FWork;
+  QTransform FToDevice;
+  QRectF FView;
+  bool FHeavy = false;
+  bool FStopped = false;
   QPoint FPoints[kSize];
   int FCount = 0;
 };
+
+// Mode 0 strokes and fills, 1 strokes, 2 fills; in parts past a few curves.
+void DrawBezierMode(QPainter& DC, const QPainterPath& Path, uint8_t Mode) {
+  if (Mode == 0) DrawPathInParts(DC, Path);
+  else if (Mode == 1) StrokePathInParts(DC, Path, DC.pen());
+  else FillPathInParts(DC, Path, DC.brush());
+}
 
 }  // namespace
 
@@ -95,14 +127,14 @@ void DrawPatternedPart(QPainter& DC, const QPoint* Points, int32_t Count, const 
     return Pattern[index];
   };
   const int32_t segments = Closed ? Count : Count - 1;
-  for (int32_t s = 0; s < segments; ++s) {
+  for (int32_t s = 0; s < segments && !strokes.Stopped(); ++s) {
     const QPoint a = Points[s], b = Points[(s + 1) % Count];
     if (rest > 0 && index % 2 == 0) strokes.Put(x, y);
     if (a == b) continue;
     const double dx = b.x() - a.x(), dy = b.y() - a.y();
     const double total = std::max(std::abs(dx), std::abs(dy));
     double walked = 0;
-    while (walked < total) {
+    while (walked < total && !strokes.Stopped()) {
       walked += nextLength() * Scale;
       if (walked <= total) {
         x = a.x() + dx * walked / total;
@@ -195,9 +227,7 @@ bool DrawBezierPath(QPainter& DC, const QPoint* Points, int32_t Count, uint8_t M
   QPainterPath path(Points[0]);
   for (int32_t i = 1; i + 2 < Count; i += 3) path.cubicTo(Points[i], Points[i + 1], Points[i + 2]);
   path.closeSubpath();
-  if (Mode == 0) DC.drawPath(path);
-  else if (Mode == 1) DC.strokePath(path, DC.pen());
-  else DC.fillPath(path, DC.brush());
+  DrawBezierMode(DC, path, Mode);
   return true;
 }
 
@@ -226,9 +256,7 @@ QPainterPath PolyBezierPath(const QPoint* Points, const int32_t* Counts, int32_t
 bool DrawPolyBezierPath(QPainter& DC, const QPoint* Points, const int32_t* Counts, uint8_t Mode, int32_t PartCount) {
   bool ok = false;
   const QPainterPath path = PolyBezierPath(Points, Counts, PartCount, ok);
-  if (Mode == 0) DC.drawPath(path);
-  else if (Mode == 1) DC.strokePath(path, DC.pen());
-  else DC.fillPath(path, DC.brush());
+  DrawBezierMode(DC, path, Mode);
   return ok;
 }
 

@@ -4,6 +4,11 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
+#include <vector>
+
+#include "framework/coordinates/figure_work.h"
+#include "framework/coordinates/path_parts.h"
 
 namespace tavex {
 namespace patternedlinestest {
@@ -117,6 +122,72 @@ TEST(PatternedLines, BezierPathsAndArrows) {
   }
   EXPECT_NE(arrow.pixelColor(41, 14), Qt::white);  // the head's wing
   EXPECT_EQ(arrow.pixelColor(9, 14), Qt::white);   // no head at the start
+}
+
+// Past the figure's limit of work a dashed line's walk stops, having drawn
+// the dashes that fitted: one segment ten million pixels long (2.5 million
+// dashes, nearly all off the device) and a zigzag of many segments across
+// it. With no work installed the zigzag is drawn whole.
+TEST(PatternedLines, DashesStopAtTheFiguresLimit) {
+  std::vector<QPoint> zigzag;
+  for (int i = 0; i < 4000; ++i) zigzag.emplace_back(i % 2 ? 0 : 199, i / 40);
+  const std::vector<QPoint> far = {{0, 50}, {10000000, 50}};
+  for (const std::vector<QPoint>* line : std::initializer_list<const std::vector<QPoint>*>{&far, &zigzag}) {
+    QImage img = Blank(200, 100);
+    TFigureWork work(20000);
+    {
+      const TFigureWorkScope scope(&work);
+      QPainter p(&img);
+      p.setPen(QPen(Qt::black, 1, Qt::DashLine));
+      DrawPatternedPolyline(p, line->data(), int32_t(line->size()), false);
+    }
+    EXPECT_TRUE(work.Stopped());
+    int ink = 0;
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 200; ++x) ink += img.pixelColor(x, y) != Qt::white;
+    EXPECT_GT(ink, 0);
+    if (line == &zigzag) {
+      EXPECT_EQ(Row(img, 99, 0, 200).find('#'), std::string::npos) << "the last rows were drawn";
+      QImage whole = Blank(200, 100);
+      QPainter p(&whole);
+      p.setPen(QPen(Qt::black, 1, Qt::DashLine));
+      DrawPatternedPolyline(p, line->data(), int32_t(line->size()), false);
+      EXPECT_NE(Row(whole, 99, 0, 200).find('#'), std::string::npos);
+    }
+  }
+}
+
+// A Bezier outline of many curves goes through the parted path: it looks
+// as Qt's own drawing of the same path, filled and stroked.
+TEST(PatternedLines, LargeBezierPathsAreDrawnInParts) {
+  std::vector<QPoint> points = {{10, 10}};
+  for (int i = 0; i < 300; ++i) {
+    const int y0 = 10 + i * 80 / 300, y1 = 10 + (i + 1) * 80 / 300, x0 = i % 2 ? 190 : 10, x1 = 200 - x0;
+    points.insert(points.end(), {{x0, y0 + 10}, {x1, y1 + 10}, {x1, y1}});
+  }
+  for (const uint8_t mode : {uint8_t(0), uint8_t(1), uint8_t(2)}) {
+    QImage parts = Blank(200, 100), once = Blank(200, 100);
+    for (QImage* img : {&parts, &once}) {
+      QPainter p(img);
+      p.setPen(QPen(Qt::black, 2));
+      p.setBrush(Qt::gray);
+      if (img == &parts) {
+        EXPECT_TRUE(DrawBezierPath(p, points.data(), int32_t(points.size()), mode));
+        continue;
+      }
+      QPainterPath path(points[0]);
+      for (size_t i = 1; i + 2 < points.size(); i += 3) path.cubicTo(points[i], points[i + 1], points[i + 2]);
+      path.closeSubpath();
+      if (mode == 0) p.drawPath(path);
+      else if (mode == 1) p.strokePath(path, p.pen());
+      else p.fillPath(path, p.brush());
+    }
+    int unlike = 0, ink = 0;
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 200; ++x) unlike += parts.pixel(x, y) != once.pixel(x, y), ink += once.pixelColor(x, y) != Qt::white;
+    EXPECT_GT(ink, 2000) << int(mode);
+    EXPECT_LE(unlike, ink / 50) << int(mode);
+  }
 }
 
 }  // namespace patternedlinestest

@@ -12,6 +12,7 @@
 #include "controls/drawing/metafile.h"
 #include "controls/drawing/text_drawing.h"
 #include "framework/coordinates/fill_bands.h"
+#include "framework/coordinates/path_parts.h"
 #include "framework/coordinates/stroke_runs.h"
 #include "framework/fonts/exfont_manager.h"
 
@@ -172,14 +173,14 @@ void DrawBezierKind(QPainter* DC, TFigureKind Kind, const std::vector<QPoint>& P
   if (P.size() < 2) return;
   const QPainterPath Path = BezierPath(P);
   if (Kind == fkBezier) {
-    DC->strokePath(Path, DC->pen());
+    StrokePathInParts(*DC, Path, DC->pen());
   } else if (Guide) {
-    DC->strokePath(Path, DC->pen());
+    StrokePathInParts(*DC, Path, DC->pen());
     DC->drawLine(P.back(), P.front());
   } else {
     QPainterPath Closed = Path;
     Closed.closeSubpath();
-    DC->drawPath(Closed);
+    DrawPathInParts(*DC, Closed);
   }
 }
 

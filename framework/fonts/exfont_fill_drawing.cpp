@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/coordinates/fill_bands.h"
+#include "framework/coordinates/path_parts.h"
 #include "framework/fonts/exfont_drawing.h"
 #include "framework/fonts/exfont_line_drawing.h"
 #include "framework/fonts/exfont_manager.h"
@@ -60,9 +61,9 @@ struct TFillArea {
 };
 
 // An area's fill: its own edges a band of the device at a time; a curved
-// one as Qt flattens it, at once.
+// one as Qt flattens it, then in bands too.
 void FillArea(QPainter* DC, const TFillArea& A, const QBrush& Brush) {
-  if (A.Curved) DC->fillPath(A.Path, Brush);
+  if (A.Curved) FillPathInParts(*DC, A.Path, Brush);
   else FillRingsInBands(*DC, A.Rings, Qt::OddEvenFill, Brush);
 }
 
@@ -92,7 +93,7 @@ void MissingFill(QPainter* DC, const TFillArea& A, const TExDrawParams& R, bool 
   DC->save();
   DC->setPen(QPen(FillColor(Selected ? GetExSelectionColor() : TColor(0x808080)), std::max(SaturatedRound(S), 1)));
   DC->setBrush(FillColor(Selected ? GetExSelectionColor() : TColor(0xFFFFFF)));
-  DC->drawPath(A.Path);
+  DrawPathInParts(*DC, A.Path);
   DC->restore();
   const QPoint C = A.Bounds.center();
   DrawMissingItemMark(DC, C.x(), C.y(), Selected, false, R.SignIndex, SaturatedRound(2 * R.Size * S / 0.7));
@@ -356,7 +357,7 @@ void FillArea(QPainter* DC, HExFont Handle, const TFillArea& A, const TExDrawPar
     DC->setPen(Qt::NoPen);
     DC->setBrush(SelectionPatternBrush());
     DC->setBrushOrigin(0, 0);
-    DC->drawPath(A.Path);
+    DrawPathInParts(*DC, A.Path);
     DC->restore();
   }
   if (SmoothOnly) {

@@ -9,6 +9,7 @@
 #include "framework/fonts/exfont_drawing.h"
 #include "framework/fonts/exfont_lines.h"
 #include "framework/fonts/exfont_manager.h"
+#include "framework/coordinates/path_parts.h"
 #include "framework/coordinates/stroke_runs.h"
 
 namespace tavex {
@@ -57,7 +58,7 @@ QPainterPath ChainPath(const std::vector<QPoint>& P, bool Closed) {
 
 void StrokePoints(QPainter* DC, const std::vector<QPoint>& P, bool Closed, bool Bezier) {
   if (Bezier) {
-    DC->strokePath(ChainPath(P, Closed), DC->pen());
+    StrokePathInParts(*DC, ChainPath(P, Closed), DC->pen());
   } else {
     StrokePolylineInRuns(*DC, P.data(), int(P.size()), Closed);
   }

@@ -27,6 +27,7 @@
 #include "framework/mapwindow/container_types.h"
 #include "framework/mapwindow/mode_handlers.h"
 #include "framework/mapwindow/track_state.h"
+#include "framework/coordinates/figure_work.h"
 #include "framework/coordinates/model_units.h"
 #include "framework/shapes/tracking_container.h"
 #include "platform/automation/unknown.h"
@@ -209,6 +210,11 @@ class TCustomContainer : public QWidget,
 
   // --- State
   bool ContentUpdated() const { return FFinishedDrawing; }
+  // The work of each figure of the drawing in progress (or the last one):
+  // its figures that passed the limit were drawn in part.
+  const TFigureWork& FigureWork() const { return FFigureWork; }
+  // The status text a drawing that cut figures ends with.
+  static QString PartlyDrawnMessage(int64_t Figures);
   QImage* Content() { return GetContent(); }
   TCoordinateTransformator* OutputTransformator() const;
   TCompositionCache* DrawCache() const { return FDrawCache.get(); }
@@ -981,6 +987,8 @@ class TCustomContainer : public QWidget,
   // The painter of the slice in progress on the content image; it lets go
   // of the image while the window's drawing events run.
   QPainter* FContentCanvas = nullptr;
+  // Counts each figure's drawing; the helpers that draw in parts ask it.
+  TFigureWork FFigureWork;
   // What the slice in progress asks to show once its painter has ended.
   bool FShowAfterSlice = false;
   bool FShowWholeAfterSlice = false;

@@ -292,6 +292,12 @@ void TCustomContainer::UpdateContentTo(QPainter* ACanvas, TRect& AUpdateRect, ui
   bool finished = false;
   // Kept by hand: the painter may be ended and begun again on the way.
   const paint_impl::TCanvasState before(*ACanvas);
+  // A figure past its limit of work is left in part, not the whole map.
+  // Drawing outside the layers' figures (the window's events, scripts'
+  // surfaces) has a figure's limit in each slice.
+  if (!FStartedDrawing) FFigureWork = TFigureWork();
+  FFigureWork.NextFigure();
+  const TFigureWorkScope figureWork(&FFigureWork);
   try {
     AlignHatchBrush(ACanvas, FViewOrigin, FViewScale, UsedScaleXY());
     if (clipped) ACanvas->setClipRect(paint_impl::ToQRect(AUpdateRect), Qt::IntersectClip);
@@ -316,6 +322,7 @@ void TCustomContainer::UpdateContentTo(QPainter* ACanvas, TRect& AUpdateRect, ui
       DrawContentPhase(ACanvas, &transformator, finishing, kDrawNoTimeLimit, dpFinishing);
       FFinishedDrawing = true;
       lendDevice([&] { DoAfterContentDraw(); });
+      if (FFigureWork.Cut() > 0) StatusMessage(PartlyDrawnMessage(FFigureWork.Cut()));
     } else {
       UpdateFinished = false;
     }
@@ -342,6 +349,15 @@ void TCustomContainer::UpdateContentTo(QPainter* ACanvas, TRect& AUpdateRect, ui
       update(slice);
     }
   }
+}
+
+QString TCustomContainer::PartlyDrawnMessage(int64_t Figures) {
+  if (Figures == 1)
+    return QStringLiteral("Карта показана не полностью: фигура требует больше %L1 операций рисования")
+        .arg(FigureWorkLimit);
+  return QStringLiteral("Карта показана не полностью: фигуры (%L1) требуют больше %L2 операций рисования каждая")
+      .arg(Figures)
+      .arg(FigureWorkLimit);
 }
 
 // --- The paint

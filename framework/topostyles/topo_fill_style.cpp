@@ -6,6 +6,7 @@
 #include "controls/properties/point_kinds.h"
 #include "controls/properties/properties.h"
 #include "controls/properties/property_ids.h"
+#include "framework/coordinates/path_parts.h"
 #include "framework/coordinates/transformator.h"
 #include "framework/topostyles/topo_defaults.h"
 #include "framework/topostyles/topo_symbol_style.h"
@@ -411,7 +412,7 @@ void TTopoFillStyle::DrawPolyPolygon(QPainter* Canvas, const QPoint* Points, con
     }
     Canvas->save();
     Canvas->setRenderHint(QPainter::Antialiasing, false);
-    Canvas->fillPath(Path, ToQColor(ColorToRGB(FBackColor)));
+    FillPathInParts(*Canvas, Path, QBrush(ToQColor(ColorToRGB(FBackColor))));
     Canvas->restore();
     return;
   }

@@ -5,6 +5,7 @@
 
 #include "core/geometry/rects.h"
 #include "framework/compositions/composition_cache.h"
+#include "framework/coordinates/figure_work.h"
 #include "framework/coordinates/transformator.h"
 #include "framework/shapes/shape_multiparts.h"
 #include "framework/shapes/shape_points.h"
@@ -366,6 +367,8 @@ bool RenderShapeFigures(TRenderer* R, QPainter* Canvas, TCoordinateTransformator
     }
     R->SetSelected(S->Selected());
     R->SetDeviceGeometry(Points, Counts);
+    // Each figure has the whole limit of work the window allows one.
+    NextFigureWork();
     switch (BaseType) {
       case 1: R->RenderPoint(S); break;
       case 5: R->RenderPolygon(S); break;

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QStringList>
 #include <random>
 
 #include "core/geometry/rects.h"
@@ -244,6 +245,64 @@ TEST_F(ShapeFiguresLayer, AWindowDrawsTheFiguresInViewOnly) {
   DrawToTheEnd(kDrawNoTimeLimit);
   EXPECT_GT(Layer->DrawnFigures() - Before, 0u);
   EXPECT_LT(Layer->DrawnFigures() - Before, 60u);
+  Window.SetComposition(nullptr);
+}
+
+// A figure past its limit of work is drawn in part, the figures after it
+// still are, and the window says once a drawing that a figure was cut: a
+// line and an area of many edges crossing the window's rows.
+TEST_F(ShapeFiguresLayer, AFigurePastItsWorkIsDrawnInPartAndTheWindowSaysSo) {
+  TCustomContainer Window;
+  Window.setGeometry(0, 0, 320, 240);
+  Window.show();
+  Window.SetComposition(Composition.get());
+  QStringList Status;
+  Window.OnStatusMessage = [&](TCustomContainer*, const QString& M) { Status << M; };
+  auto DrawToTheEnd = [&] {
+    Window.RefreshContent(true, false);
+    bool Finished = false;
+    for (int Calls = 0; !Finished && Calls < 1000; ++Calls) Window.UpdateContent(kDrawNoTimeLimit, Finished);
+    EXPECT_TRUE(Finished);
+    return Window.Content()->copy(0, 0, 320, 240);
+  };
+  auto Inked = [](const QImage& I, int X, int Y) { return I.pixel(X, Y) != I.pixel(0, 0); };
+  // The small line alone, then with a large figure drawn before it.
+  auto Small = [] { return Line({{0, -10}, {1000, 1000}}); };
+  Layer->AddFigure(Small());
+  Window.ZoomToAll(asNone);
+  const QImage Alone = DrawToTheEnd();
+  EXPECT_TRUE(Status.isEmpty());
+  TModelPointDynArray Zigzag, Comb;
+  for (int i = 0; i < 80000; ++i) Zigzag.push_back({i % 2 ? 0.0 : 1000.0, i * 1000.0 / 80000});
+  for (int i = 0; i < 20000; ++i) Comb.push_back({i * 1000.0 / 20000, i % 2 ? 0.0 : 1000.0});
+  Comb.push_back({1000, -10});
+  Comb.push_back({0, -10});
+  Comb.push_back(Comb.front());
+  for (int Shape = 0; Shape < 2; ++Shape) {
+    SCOPED_TRACE(Shape == 0 ? "a line" : "an area");
+    Layer->ClearFigures();
+    if (Shape == 0) {
+      Layer->AddFigure(Line(Zigzag));
+    } else {
+      auto Area = std::make_unique<TShapePolygon>(nullptr);
+      Area->SetAllPoints(Comb);
+      Layer->AddFigure(std::move(Area));
+    }
+    Layer->AddFigure(Small());
+    Status.clear();
+    const QImage Both = DrawToTheEnd();
+    EXPECT_EQ(Window.FigureWork().Cut(), 1);
+    ASSERT_EQ(Status.size(), 1);
+    EXPECT_EQ(Status.front(), TCustomContainer::PartlyDrawnMessage(1));
+    int Missed = 0, Ink = 0;
+    for (int y = 0; y < 240; ++y)
+      for (int x = 0; x < 320; ++x) {
+        Missed += Inked(Alone, x, y) && !Inked(Both, x, y);
+        Ink += Inked(Both, x, y);
+      }
+    EXPECT_EQ(Missed, 0) << "the figure after the cut one was not drawn";
+    EXPECT_LT(Ink, 320 * 240 * 9 / 10) << "the large figure was drawn whole";
+  }
   Window.SetComposition(nullptr);
 }
 

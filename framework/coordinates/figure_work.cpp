@@ -1,0 +1,69 @@
+#include "framework/coordinates/figure_work.h"
+
+#include "framework/coordinates/stroke_runs.h"
+
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPolygonF>
+#include <algorithm>
+#include <cmath>
+
+namespace tavex {
+
+namespace {
+thread_local TFigureWork* CurrentWork = nullptr;
+
+// A work figure kept finite and far from overflow.
+int64_t Units(double Value) { return std::isfinite(Value) ? int64_t(std::clamp(Value, 0.0, 1e15)) : int64_t(1e15); }
+}  // namespace
+
+bool TFigureWork::Spend(int64_t Units) {
+  if (FStopped) return false;
+  if (Units > FLimit - FDone) {
+    FStopped = true;
+    ++FCut;
+    return false;
+  }
+  FDone += std::max<int64_t>(Units, 0);
+  return true;
+}
+
+TFigureWorkScope::TFigureWorkScope(TFigureWork* Work) : FPrevious(CurrentWork) { CurrentWork = Work; }
+TFigureWorkScope::~TFigureWorkScope() { CurrentWork = FPrevious; }
+
+TFigureWork* CurrentFigureWork() { return CurrentWork; }
+
+void NextFigureWork() {
+  if (CurrentWork) CurrentWork->NextFigure();
+}
+
+int64_t StrokeSegmentWork(QPointF A, QPointF B, const QRectF& View, bool Heavy) {
+  double t0 = 0, t1 = 1;
+  if (!SegmentInRect(A, B, View, t0, t1)) return 1;
+  const QPointF a = A + (B - A) * t0, b = A + (B - A) * t1;
+  const double length = std::hypot(b.x() - a.x(), b.y() - a.y());
+  if (Heavy) return 24 + Units(2 * length + std::abs(b.y() - a.y()));
+  return 1 + Units(std::max(length / 8, std::abs(b.y() - a.y())));
+}
+
+int64_t RingFillWork(const QPolygonF& Ring, const QRectF& View, bool Antialiased) {
+  double scanlines = 0, cells = 0;
+  const qsizetype n = Ring.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    const QPointF p = Ring[i], q = Ring[i + 1 < n ? i + 1 : 0];
+    const double from = std::max(std::min(p.y(), q.y()), View.top()), to = std::min(std::max(p.y(), q.y()), View.bottom());
+    if (to > from) scanlines += to - from;
+    if (Antialiased && to >= from) {
+      const double left = std::max(std::min(p.x(), q.x()), View.left()), right = std::min(std::max(p.x(), q.x()), View.right());
+      cells += std::max(0.0, right - left) + (to - from);
+    }
+  }
+  return 4 * int64_t(n) + Units(scanlines + 4 * cells);
+}
+
+QRectF DeviceView(const QPainter& P) {
+  const QPaintDevice* device = P.device();
+  return device ? QRectF(0, 0, device->width(), device->height()) : QRectF();
+}
+
+}  // namespace tavex

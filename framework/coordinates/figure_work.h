@@ -1,0 +1,90 @@
+#pragma once
+// The work drawing one figure may do in the map window. The window's
+// refresher looks at the clock only between figures, so a figure of a
+// million crossing segments (an antialiased zigzag took 29 s) held the
+// window for as long as Qt took. The drawing helpers that draw in parts
+// (stroke_runs.h, fill_bands.h, path_parts.h) count each part here before
+// they draw it; past the limit the rest of the figure is left out, and the
+// window says that a figure was drawn in part. Where no work is installed
+// (printing, exporting, a drawing's own walk) nothing is counted or cut.
+//
+// Units are those of a drawing's walk (dwg_work.h): a unit per vertex or
+// segment, per eight device pixels of a stroke, per scanline an edge of a
+// fill crosses, sixteen per call of the painter.
+
+#include <QPointF>
+#include <QRectF>
+#include <cstdint>
+
+class QPainter;
+class QPolygonF;
+
+namespace tavex {
+
+// About half a second of one figure's drawing.
+inline constexpr int64_t FigureWorkLimit = 2000000;
+// What a call of the painter counts besides its pixels.
+inline constexpr int64_t PaintCallWork = 16;
+
+class TFigureWork {
+ public:
+  explicit TFigureWork(int64_t Limit = FigureWorkLimit) : FLimit(Limit) {}
+
+  // Counts Units more for the figure being drawn; false (and nothing
+  // counted) when they would pass its limit: the caller leaves the part
+  // out, and the rest of the figure is left out too.
+  bool Spend(int64_t Units);
+  // The units the figure may still spend; 0 once it stopped.
+  int64_t Room() const { return FStopped ? 0 : FLimit - FDone; }
+  // Whether the figure being drawn was stopped at the limit.
+  bool Stopped() const { return FStopped; }
+  // The next figure starts with the whole limit.
+  void NextFigure() {
+    FDone = 0;
+    FStopped = false;
+  }
+  // Figures drawn in part since the work was made.
+  int64_t Cut() const { return FCut; }
+  int64_t Limit() const { return FLimit; }
+
+ private:
+  int64_t FLimit;
+  int64_t FDone = 0;
+  int64_t FCut = 0;
+  bool FStopped = false;
+};
+
+// Installs Work for the drawing on this thread while the scope lives; the
+// work installed before is back after it.
+class TFigureWorkScope {
+ public:
+  explicit TFigureWorkScope(TFigureWork* Work);
+  ~TFigureWorkScope();
+  TFigureWorkScope(const TFigureWorkScope&) = delete;
+  TFigureWorkScope& operator=(const TFigureWorkScope&) = delete;
+
+ private:
+  TFigureWork* FPrevious;
+};
+
+// The work installed on this thread, or null.
+TFigureWork* CurrentFigureWork();
+// A figure's drawing begins: the installed work, if any, starts afresh.
+void NextFigureWork();
+
+// The work of stroking device segment A-B: a unit, and its pixels within
+// View or, when more, the scanlines it crosses there (a wide or antialiased
+// pen is outlined and filled, the outlines of a run's segments all taking
+// part on each scanline). Heavy, for an antialiased pen wider than a pixel,
+// whose every segment Qt outlines with its joins and fills antialiased (a
+// segment 15 pixels long took 7 us, a pixel of a long one 0.4 us).
+int64_t StrokeSegmentWork(QPointF A, QPointF B, const QRectF& View, bool Heavy = false);
+// The work of filling a device ring within View: four a vertex and the
+// scanlines its edges cross there; antialiased, also four for each pixel
+// its edges pass (Qt's antialiased fill visits each, and sorts them: 40,000
+// short edges crossing one another took 0.9 s).
+int64_t RingFillWork(const QPolygonF& Ring, const QRectF& View, bool Antialiased = false);
+// The painter's device as a rectangle, empty when it has none.
+QRectF DeviceView(const QPainter& P);
+
+}  // namespace tavex

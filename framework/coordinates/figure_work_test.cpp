@@ -1,0 +1,120 @@
+#include "framework/coordinates/figure_work.h"
+
+#include <gtest/gtest.h>
+
+#include <QBrush>
+#include <QImage>
+#include <QPainter>
+#include <QPen>
+#include <vector>
+
+#include "framework/coordinates/fill_bands.h"
+#include "framework/coordinates/stroke_runs.h"
+
+namespace tavex {
+namespace figure_work_test {
+
+int Ink(const QImage& A) {
+  int n = 0;
+  for (int y = 0; y < A.height(); ++y)
+    for (int x = 0; x < A.width(); ++x) n += A.pixel(x, y) != qRgb(255, 255, 255);
+  return n;
+}
+
+// Counting stops at the limit and stays stopped for the figure; the next
+// figure has the whole limit again.
+TEST(FigureWork, StopsAtTheLimitUntilTheNextFigure) {
+  TFigureWork work(100);
+  EXPECT_TRUE(work.Spend(60));
+  EXPECT_EQ(work.Room(), 40);
+  EXPECT_FALSE(work.Spend(41));
+  EXPECT_TRUE(work.Stopped());
+  EXPECT_FALSE(work.Spend(1)) << "a stopped figure goes on";
+  EXPECT_EQ(work.Room(), 0);
+  work.NextFigure();
+  EXPECT_TRUE(work.Spend(100));
+  EXPECT_FALSE(work.Spend(1));
+  EXPECT_EQ(work.Cut(), 2);
+
+  // Installed for a scope only, the one before back after it.
+  TFigureWork inner;
+  EXPECT_EQ(CurrentFigureWork(), nullptr);
+  {
+    const TFigureWorkScope outerScope(&work);
+    {
+      const TFigureWorkScope innerScope(&inner);
+      EXPECT_EQ(CurrentFigureWork(), &inner);
+    }
+    EXPECT_EQ(CurrentFigureWork(), &work);
+  }
+  EXPECT_EQ(CurrentFigureWork(), nullptr);
+}
+
+// A zigzag across the device, and a ring of as many edges.
+std::vector<QPointF> Zigzag(int Vertices) {
+  std::vector<QPointF> points;
+  for (int i = 0; i < Vertices; ++i) points.emplace_back(i % 2 ? 10 : 390, 10 + i * 280.0 / Vertices);
+  return points;
+}
+
+// Each helper that draws in parts stops at the figure's limit, having drawn
+// what fitted: a line in runs (solid, a dashed cosmetic one in one call),
+// an area in bands, a polygon; with no work installed each draws whole.
+TEST(FigureWork, PartedDrawingStopsAtTheLimit) {
+  const std::vector<QPointF> line = Zigzag(20000);
+  const struct {
+    const char* Name;
+    QPen Pen;
+    bool Fill;
+    int64_t Limit;  // about a quarter of what it takes
+  } cases[] = {
+      {"solid line", QPen(Qt::black, 2), false, 200000},
+      {"cosmetic line", QPen(Qt::black, 0), false, 200000},
+      {"dashed cosmetic line", QPen(Qt::black, 0, Qt::DashLine), false, 200000},
+      {"area", QPen(Qt::NoPen), true, 30000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto draw = [&](TFigureWork* Work) {
+      QImage image(400, 300, QImage::Format_RGB32);
+      image.fill(Qt::white);
+      const TFigureWorkScope scope(Work);
+      QPainter p(&image);
+      p.setPen(c.Pen);
+      if (c.Fill) FillRingsInBands(p, {QPolygonF(QList<QPointF>(line.begin(), line.end()))}, Qt::OddEvenFill, QBrush(Qt::black));
+      else StrokePolylineInRuns(p, line.data(), int(line.size()), false);
+      return image;
+    };
+    const QImage whole = draw(nullptr);
+    TFigureWork work(c.Limit);
+    const QImage cut = draw(&work);
+    EXPECT_TRUE(work.Stopped());
+    EXPECT_GT(Ink(cut), 0) << "nothing of it was drawn";
+    EXPECT_LT(Ink(cut), Ink(whole)) << "it was drawn whole";
+    // The lower rows are the line's last part: left out.
+    int lowest = 0;
+    for (int y = 250; y < 300; ++y)
+      for (int x = 0; x < 400; ++x) lowest += cut.pixel(x, y) != qRgb(255, 255, 255);
+    EXPECT_EQ(lowest, 0);
+    TFigureWork ample;
+    EXPECT_TRUE(draw(&ample) == whole) << "counting changed the pixels";
+    EXPECT_FALSE(ample.Stopped());
+  }
+
+  // A polygon of a few points: counted, left out whole past the limit.
+  const QPoint triangle[] = {{10, 10}, {390, 20}, {200, 290}};
+  QImage image(400, 300, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  TFigureWork little(50);
+  {
+    const TFigureWorkScope scope(&little);
+    QPainter p(&image);
+    p.setBrush(Qt::black);
+    DrawPolygonInParts(p, triangle, 3);
+  }
+  EXPECT_TRUE(little.Stopped());
+  EXPECT_EQ(Ink(image), 0);
+}
+
+}  // namespace figure_work_test
+}  // namespace tavex
