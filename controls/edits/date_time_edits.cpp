@@ -3,6 +3,7 @@
 #include "controls/edits/date_time_popups.h"
 
 #include <QBoxLayout>
+#include <QCheckBox>
 #include <QDate>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -117,18 +118,25 @@ QLayout* LayoutHolding(QLayout* Layout, QWidget* Field) {
   return nullptr;
 }
 
-// The text a label beside a field gives it: the label naming it as its
-// buddy, else the label just before it in its layout (to its left in a grid).
+// The name a field is known by: its accessible name, else the label naming
+// it as its buddy, else the label (or check box) right before it in its
+// layout, to its left in a grid.
 QString LabelCaption(QWidget* Field) {
-  auto Bare = [](const QLabel* L) {
-    QString C = L->text().remove(QLatin1Char('&')).trimmed();
+  auto Bare = [](QString C) {
+    C = C.remove(QLatin1Char('&')).trimmed();
     if (C.endsWith(QLatin1Char(':'))) C.chop(1);
     return C.trimmed();
   };
+  auto Caption = [&](QWidget* W) -> QString {
+    if (auto* L = qobject_cast<QLabel*>(W)) return Bare(L->text());
+    if (auto* B = qobject_cast<QCheckBox*>(W)) return Bare(B->text());
+    return QString();
+  };
+  if (!Field->accessibleName().isEmpty()) return Field->accessibleName();
   QWidget* Parent = Field->parentWidget();
   if (!Parent) return QString();
   for (const QLabel* L : Parent->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
-    if (L->buddy() == Field) return Bare(L);
+    if (L->buddy() == Field) return Bare(L->text());
   QLayout* Layout = LayoutHolding(Parent->layout(), Field);
   if (!Layout) return QString();
   const int Index = Layout->indexOf(Field);
@@ -137,12 +145,10 @@ QString LabelCaption(QWidget* Field) {
     Grid->getItemPosition(Index, &Row, &Column, &RowSpan, &ColumnSpan);
     for (int C = Column - 1; C >= 0; --C)
       if (QLayoutItem* Item = Grid->itemAtPosition(Row, C))
-        if (auto* L = qobject_cast<QLabel*>(Item->widget())) return Bare(L);
+        if (const QString Text = Caption(Item->widget()); !Text.isEmpty()) return Text;
     return QString();
   }
-  for (int I = Index - 1; I >= 0; --I)
-    if (auto* L = qobject_cast<QLabel*>(Layout->itemAt(I)->widget())) return Bare(L);
-  return QString();
+  return Index > 0 ? Caption(Layout->itemAt(Index - 1)->widget()) : QString();
 }
 
 }  // namespace
@@ -332,7 +338,9 @@ void TCustomDateTimeEdit::TextChangedMessage() {
 }
 
 void TCustomDateTimeEdit::Accept() {
-  if (Fault().isEmpty()) FAccepted = TextValue();
+  if (!Fault().isEmpty()) return;
+  FAccepted = TextValue();
+  FToldText.clear();
 }
 
 // Leaving the field with an impossible text tells the user at once, once
@@ -340,10 +348,16 @@ void TCustomDateTimeEdit::Accept() {
 void TCustomDateTimeEdit::focusOutEvent(QFocusEvent* E) {
   TCustomUpDownEdit::focusOutEvent(E);
   if (E->reason() == Qt::PopupFocusReason || E->reason() == Qt::ActiveWindowFocusReason || DroppedDown()) return;
+  TellFault();
+}
+
+bool TCustomDateTimeEdit::TellFault() {
   const QString Told = Refusal();
-  if (Told.isEmpty() || FToldText == Text()) return;
+  if (Told.isEmpty()) return false;
+  if (FToldText == Text()) return true;
   FToldText = Text();
   ui::MessageDlg(Told, ui::mtError, ui::mbOKOnly);
+  return true;
 }
 
 void TCustomDateTimeEdit::SetStyle(TDateTimeStyle AValue) {
@@ -360,6 +374,21 @@ void TCustomDateTimeEdit::SetTimeView(TTimeViewStyle AValue) {
   FTimeView = AValue;
   if (!None()) SetValueProperty(Value());
   update();
+}
+
+bool CheckDateFields(QWidget* Form) {
+  if (!Form) return true;
+  // The field class has no meta-object of its own: line edits are sorted here.
+  for (QLineEdit* Line : Form->findChildren<QLineEdit*>()) {
+    auto* Edit = dynamic_cast<TCustomDateTimeEdit*>(Line);
+    if (!Edit || !Edit->isVisibleTo(Form) || !Edit->isEnabled()) continue;
+    const QString Told = Edit->Refusal();
+    if (Told.isEmpty()) continue;
+    ui::MessageDlg(Told, ui::mtError, ui::mbOKOnly);
+    Edit->setFocus();
+    return false;
+  }
+  return true;
 }
 
 // --- Components -----------------------------------------------------------------

@@ -37,6 +37,9 @@ class TCustomDateTimeEdit : public TCustomUpDownEdit {
   // (its label when empty).
   QString Fault() const;
   QString Refusal(const QString& Caption = QString()) const;
+  // Tells the user of the refusal, once for the same text; true when the
+  // text is refused (told now or before).
+  bool TellFault();
   void SetValueProperty(TDateTime AValue);  // the property write: reports mrManual
   void SetValue(TDateTime AValue);          // no OnChange; the modification check still runs
   void ClearValue();
@@ -95,6 +98,11 @@ class TCustomDateTimeEdit : public TCustomUpDownEdit {
   TDateTime FAccepted = 0;  // the value last written or left in the field
   QString FToldText;        // the impossible text the user was last told of
 };
+
+// The save check of a form's date fields: the first shown and enabled one
+// whose typed text names no moment is refused (the user told why, the field
+// focused) and false comes back, so the form stores nothing.
+bool CheckDateFields(QWidget* Form);
 
 class TTimeEdit : public TCustomDateTimeEdit {
  public:
