@@ -2,7 +2,6 @@
 
 #include "controls/edits/date_time_popups.h"
 
-#include <QBoxLayout>
 #include <QCheckBox>
 #include <QDate>
 #include <QGridLayout>
