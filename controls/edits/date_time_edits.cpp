@@ -2,10 +2,15 @@
 
 #include "controls/edits/date_time_popups.h"
 
+#include <QCheckBox>
 #include <QDate>
+#include <QGridLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLocale>
 #include <cmath>
+
+#include "platform/ui/dialogs.h"
 
 namespace tavex {
 
@@ -68,7 +73,97 @@ int IntOr(const QString& S, int Default) {
 
 QString Digits(int V, int N) { return QString::number(V).rightJustified(N, QLatin1Char('0')).right(N); }
 
+bool AllDigits(const QString& S) {
+  for (const QChar C : S)
+    if (C < QLatin1Char('0') || C > QLatin1Char('9')) return false;
+  return !S.isEmpty();
+}
+
+// The date half, dd-mm-yyyy as the field writes it.
+QString DatePartFault(const QString& S) {
+  static const char* const kMonthsIn[12] = {"январе", "феврале", "марте",    "апреле",  "мае",    "июне",
+                                            "июле",   "августе", "сентябре", "октябре", "ноябре", "декабре"};
+  if (S.size() != 10 || S[2] != QLatin1Char('-') || S[5] != QLatin1Char('-') || !AllDigits(S.left(2)) ||
+      !AllDigits(S.mid(3, 2)) || !AllDigits(S.mid(6)))
+    return QStringLiteral("дата пишется как ДД-ММ-ГГГГ");
+  const int Day = S.left(2).toInt(), Month = S.mid(3, 2).toInt(), Year = S.mid(6).toInt();
+  if (Year < 1) return QStringLiteral("года 0 нет");
+  if (Month < 1 || Month > 12) return QStringLiteral("месяца %1 нет, их 12").arg(Month);
+  if (Day < 1) return QStringLiteral("дня 0 нет");
+  const int N = DaysInMonthOf(Month, Year);
+  if (Day > N)
+    return QStringLiteral("в %1 %2 года %3 %4").arg(QString::fromUtf8(kMonthsIn[Month - 1])).arg(Year).arg(N)
+        .arg(N == 31 ? QStringLiteral("день") : QStringLiteral("дней"));
+  return QString();
+}
+
+// The time half, hh:nn[:ss[.z]] (the field writes the parts its view shows).
+QString TimePartFault(const QString& S) {
+  const int Size = int(S.size());
+  const bool Shaped = (Size == 5 || Size == 8 || Size == 10) && S[2] == QLatin1Char(':') && AllDigits(S.left(2)) &&
+                      AllDigits(S.mid(3, 2)) && (Size < 8 || (S[5] == QLatin1Char(':') && AllDigits(S.mid(6, 2)))) &&
+                      (Size < 10 || (S[8] == QLatin1Char('.') && AllDigits(S.mid(9, 1))));
+  if (!Shaped) return QStringLiteral("время пишется как ЧЧ:ММ:СС");
+  if (S.left(2).toInt() > 23) return QStringLiteral("часов в сутках от 00 до 23");
+  if (S.mid(3, 2).toInt() > 59) return QStringLiteral("минут в часе от 00 до 59");
+  if (Size >= 8 && S.mid(6, 2).toInt() > 59) return QStringLiteral("секунд в минуте от 00 до 59");
+  return QString();
+}
+
+QLayout* LayoutHolding(QLayout* Layout, QWidget* Field) {
+  if (!Layout || Layout->indexOf(Field) >= 0) return Layout;
+  for (int I = 0; I < Layout->count(); ++I)
+    if (QLayout* Found = LayoutHolding(Layout->itemAt(I)->layout(), Field)) return Found;
+  return nullptr;
+}
+
+// The name a field is known by: its accessible name, else the label naming
+// it as its buddy, else the label (or check box) right before it in its
+// layout, to its left in a grid.
+QString LabelCaption(QWidget* Field) {
+  auto Bare = [](QString C) {
+    C = C.remove(QLatin1Char('&')).trimmed();
+    if (C.endsWith(QLatin1Char(':'))) C.chop(1);
+    return C.trimmed();
+  };
+  auto Caption = [&](QWidget* W) -> QString {
+    if (auto* L = qobject_cast<QLabel*>(W)) return Bare(L->text());
+    if (auto* B = qobject_cast<QCheckBox*>(W)) return Bare(B->text());
+    return QString();
+  };
+  if (!Field->accessibleName().isEmpty()) return Field->accessibleName();
+  QWidget* Parent = Field->parentWidget();
+  if (!Parent) return QString();
+  for (const QLabel* L : Parent->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+    if (L->buddy() == Field) return Bare(L->text());
+  QLayout* Layout = LayoutHolding(Parent->layout(), Field);
+  if (!Layout) return QString();
+  const int Index = Layout->indexOf(Field);
+  if (auto* Grid = qobject_cast<QGridLayout*>(Layout)) {
+    int Row = 0, Column = 0, RowSpan = 0, ColumnSpan = 0;
+    Grid->getItemPosition(Index, &Row, &Column, &RowSpan, &ColumnSpan);
+    for (int C = Column - 1; C >= 0; --C)
+      if (QLayoutItem* Item = Grid->itemAtPosition(Row, C))
+        if (const QString Text = Caption(Item->widget()); !Text.isEmpty()) return Text;
+    return QString();
+  }
+  return Index > 0 ? Caption(Layout->itemAt(Index - 1)->widget()) : QString();
+}
+
 }  // namespace
+
+QString DateTimeTextFault(const QString& Text, TDateTimeStyle Style, bool* TimePart) {
+  if (TimePart) *TimePart = false;
+  if (Text.isEmpty()) return QString();
+  if (Style != dtTime)
+    if (const QString Fault = DatePartFault(Style == dtDate ? Text : Text.left(10)); !Fault.isEmpty()) return Fault;
+  if (Style == dtDate) return QString();
+  if (Style == dtDateTime && (Text.size() < 11 || Text[10] != QLatin1Char(' ')))
+    return QStringLiteral("дата и время пишутся через пробел");
+  const QString Fault = TimePartFault(Style == dtTime ? Text : Text.mid(11));
+  if (TimePart) *TimePart = !Fault.isEmpty();
+  return Fault;
+}
 
 int DaysInMonthOf(int Month, int Year) {
   static const int Table[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -142,6 +237,7 @@ TCustomDateTimeEdit::TCustomDateTimeEdit(QWidget* Parent) : TCustomUpDownEdit(Pa
   SetButtonShow(false);
   setContextMenuPolicy(Qt::NoContextMenu);
   ClearValue();
+  Accept();
 }
 
 QString TCustomDateTimeEdit::DateTimeMask() const {
@@ -162,6 +258,11 @@ void TCustomDateTimeEdit::ClearValue() {
 }
 
 TDateTime TCustomDateTimeEdit::Value() const {
+  if (!Fault().isEmpty()) return FAccepted;
+  return TextValue();
+}
+
+TDateTime TCustomDateTimeEdit::TextValue() const {
   const QString S = Text();
   switch (FStyle) {
     case dtDate: return DateTextToValue(S);
@@ -189,6 +290,7 @@ void TCustomDateTimeEdit::WriteValue(TDateTime X) {
     if (FStyle == dtDateTime) S += QLatin1Char(' ') + TimeValueToText(X, FTimeView);
   }
   if (S != Text()) setText(S);
+  Accept();
 }
 
 void TCustomDateTimeEdit::SetValueProperty(TDateTime AValue) {
@@ -209,8 +311,52 @@ void TCustomDateTimeEdit::SetValue(TDateTime AValue) {
   CheckModify(mrManual);
 }
 
+// An impossible text is left as typed: rewriting it would show and store
+// another day than the one meant.
 void TCustomDateTimeEdit::CheckValue() {
-  if (!None()) WriteValue(Value());
+  if (!None() && Fault().isEmpty()) WriteValue(Value());
+  Accept();
+}
+
+QString TCustomDateTimeEdit::Fault() const { return DateTimeTextFault(Text(), FStyle); }
+
+QString TCustomDateTimeEdit::Refusal(const QString& Caption) const {
+  bool TimePart = false;
+  const QString Why = DateTimeTextFault(Text(), FStyle, &TimePart);
+  if (Why.isEmpty()) return QString();
+  const QString Field = Caption.isEmpty() ? LabelCaption(const_cast<TCustomDateTimeEdit*>(this)) : Caption;
+  const QString Where = Field.isEmpty() ? QString() : QStringLiteral(" в поле \"%1\"").arg(Field);
+  return TimePart ? QStringLiteral("Неверное время: %1%2 не записано: %3.").arg(Text(), Where, Why)
+                  : QStringLiteral("Неверная дата: %1%2 не записана: %3.").arg(Text(), Where, Why);
+}
+
+// What code writes is the value; typing is not, until the field is left or
+// checked with a text that names a moment.
+void TCustomDateTimeEdit::TextChangedMessage() {
+  if (FUpdating) Accept();
+}
+
+void TCustomDateTimeEdit::Accept() {
+  if (!Fault().isEmpty()) return;
+  FAccepted = TextValue();
+  FToldText.clear();
+}
+
+// Leaving the field with an impossible text tells the user at once, once
+// for that text; a list or another window taking the focus is no leaving.
+void TCustomDateTimeEdit::focusOutEvent(QFocusEvent* E) {
+  TCustomUpDownEdit::focusOutEvent(E);
+  if (E->reason() == Qt::PopupFocusReason || E->reason() == Qt::ActiveWindowFocusReason || DroppedDown()) return;
+  TellFault();
+}
+
+bool TCustomDateTimeEdit::TellFault() {
+  const QString Told = Refusal();
+  if (Told.isEmpty()) return false;
+  if (FToldText == Text()) return true;
+  FToldText = Text();
+  ui::MessageDlg(Told, ui::mtError, ui::mbOKOnly);
+  return true;
 }
 
 void TCustomDateTimeEdit::SetStyle(TDateTimeStyle AValue) {
@@ -227,6 +373,21 @@ void TCustomDateTimeEdit::SetTimeView(TTimeViewStyle AValue) {
   FTimeView = AValue;
   if (!None()) SetValueProperty(Value());
   update();
+}
+
+bool CheckDateFields(QWidget* Form) {
+  if (!Form) return true;
+  // The field class has no meta-object of its own: line edits are sorted here.
+  for (QLineEdit* Line : Form->findChildren<QLineEdit*>()) {
+    auto* Edit = dynamic_cast<TCustomDateTimeEdit*>(Line);
+    if (!Edit || !Edit->isVisibleTo(Form) || !Edit->isEnabled()) continue;
+    const QString Told = Edit->Refusal();
+    if (Told.isEmpty()) continue;
+    ui::MessageDlg(Told, ui::mtError, ui::mbOKOnly);
+    Edit->setFocus();
+    return false;
+  }
+  return true;
 }
 
 // --- Components -----------------------------------------------------------------

@@ -19,13 +19,27 @@ TDateTime DateTextToValue(const QString& S);
 TDateTime TimeTextToValue(const QString& S);
 QString DateValueToText(TDateTime X);
 QString TimeValueToText(TDateTime X, TTimeViewStyle View);
+// Why a field's text names no moment, in the user's words ("в феврале 2025
+// года 28 дней"); empty when it does or is empty. TimePart tells which half
+// of a date and time is at fault.
+QString DateTimeTextFault(const QString& Text, TDateTimeStyle Style, bool* TimePart = nullptr);
 
 class TCustomDateTimeEdit : public TCustomUpDownEdit {
  public:
   explicit TCustomDateTimeEdit(QWidget* Parent = nullptr);
 
-  // Read from the text each time; writing formats it into the text.
+  // Read from the text each time; writing formats it into the text. A typed
+  // impossible date (31-02-2025) stays as typed and is no value: Value() is
+  // then the last moment the text named, so nothing made up is stored.
   TDateTime Value() const;
+  // Why the text is no date or time (empty when it is one or the field is
+  // empty), and the refusal told to the user, naming the field by Caption
+  // (its label when empty).
+  QString Fault() const;
+  QString Refusal(const QString& Caption = QString()) const;
+  // Tells the user of the refusal, once for the same text; true when the
+  // text is refused (told now or before).
+  bool TellFault();
   void SetValueProperty(TDateTime AValue);  // the property write: reports mrManual
   void SetValue(TDateTime AValue);          // no OnChange; the modification check still runs
   void ClearValue();
@@ -68,8 +82,12 @@ class TCustomDateTimeEdit : public TCustomUpDownEdit {
   QWidget* CreatePopupControl() override;
   void Change() override;
   void keyPressEvent(QKeyEvent* E) override;
+  void focusOutEvent(QFocusEvent* E) override;
+  void TextChangedMessage() override;
 
  private:
+  TDateTime TextValue() const;  // what the text reads as, clamped to the month
+  void Accept();                // the text, when it names a moment, is the value
   void WriteValue(TDateTime X);
   // Writes a date-time made of parts; false (and nothing written) when the
   // year is outside 1 ... 9999.
@@ -77,7 +95,14 @@ class TCustomDateTimeEdit : public TCustomUpDownEdit {
   void Select(int Start, int Length);
   TDateTimeStyle FStyle = dtDate;
   TTimeViewStyle FTimeView = dtHourMinSec;
+  TDateTime FAccepted = 0;  // the value last written or left in the field
+  QString FToldText;        // the impossible text the user was last told of
 };
+
+// The save check of a form's date fields: the first shown and enabled one
+// whose typed text names no moment is refused (the user told why, the field
+// focused) and false comes back, so the form stores nothing.
+bool CheckDateFields(QWidget* Form);
 
 class TTimeEdit : public TCustomDateTimeEdit {
  public:

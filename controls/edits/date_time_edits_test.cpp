@@ -4,12 +4,16 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
 #include <cmath>
 #include <vector>
 
 #include "controls/kit/kit.h"
+#include "platform/ui/scripted_answers.h"
 
 namespace tavex {
 namespace {
@@ -45,6 +49,8 @@ class DateTimeEditTest : public ::testing::Test {
   TTimeEdit* E = nullptr;
 };
 
+// The texts' reading clamps (the popups step from it); the field itself
+// refuses an impossible text, below.
 TEST_F(DateTimeEditTest, TextsReadWithClampingAndTheMonthTable) {
   EXPECT_EQ(E->Text(), "01-01-2000");
   EXPECT_EQ(E->Style(), dtDate);
@@ -53,10 +59,7 @@ TEST_F(DateTimeEditTest, TextsReadWithClampingAndTheMonthTable) {
       {"00-00-2023", D(2023, 1, 1)},  {"31-04-1900", D(1900, 4, 30)}, {"29-02-1900", D(1900, 2, 28)},
       {"29-02-2000", D(2000, 2, 29)}, {"01-01-0000", 0},              {"", 0},
       {"05-06", D(1899, 12, 5)},      {"01-01-1500", D(1500, 1, 1)}};
-  for (const auto& C : Cases) {
-    E->SetText(QString::fromLatin1(C.Text));
-    EXPECT_DOUBLE_EQ(E->Value(), C.Value) << C.Text;
-  }
+  for (const auto& C : Cases) EXPECT_DOUBLE_EQ(DateTextToValue(QString::fromLatin1(C.Text)), C.Value) << C.Text;
   EXPECT_DOUBLE_EQ(TimeTextToValue("25:61:99.7"), (23 * 3600 + 59 * 60 + 59.7) / 86400.0);
   EXPECT_DOUBLE_EQ(TimeTextToValue("10:30"), 10.5 / 24);
   EXPECT_EQ(TimeTextToValue("1030"), 0);
@@ -206,7 +209,7 @@ TEST_F(DateTimeEditTest, KeysTypingDeleteAndNone) {
   QTest::keyClick(E, Qt::Key_5);
   EXPECT_FALSE(E->None());
   EXPECT_EQ(E->Text().left(10), "50-12-1899");
-  EXPECT_EQ(E->Value(), D(1899, 12, 31));  // 50 is clamped to the month
+  EXPECT_EQ(E->Value(), D(1899, 12, 30));  // day 50 is no date: the last one named stays
 
   // Without AllowNone, Delete on the whole text only zeroes the digits.
   E->SetAllowNoneState(false);
@@ -215,6 +218,88 @@ TEST_F(DateTimeEditTest, KeysTypingDeleteAndNone) {
   QTest::keyClick(E, Qt::Key_Delete);
   EXPECT_FALSE(E->None());
   EXPECT_EQ(E->Text(), "00-00-0000 00:00:00");
+}
+
+// A typed date that names no day stays as typed, is no value (the one
+// stored before stays) and is refused by name when the field is left; a
+// possible one, or an empty field, goes through without a word.
+TEST_F(DateTimeEditTest, TypedImpossibleDatesAreRefusedOnLeaving) {
+  auto* Label = new QLabel(QStringLiteral("Дата поверки:"), &Window);
+  Layout->insertWidget(0, Label);
+  auto* Next = new QLineEdit(&Window);
+  Layout->addWidget(Next);
+  Show();
+  struct {
+    TDateTimeStyle Style;
+    const char* Typed;  // digits typed from the start; "" empties the field
+    const char* Shown;
+    const char* Message;  // "" when none
+    TDateTime Value;
+  } Cases[] = {
+      {dtDate, "31022025", "31-02-2025", "Неверная дата: 31-02-2025 в поле \"Дата поверки\" не записана: в феврале 2025 года 28 дней.", D(2020, 6, 15)},
+      {dtDate, "30022024", "30-02-2024", "Неверная дата: 30-02-2024 в поле \"Дата поверки\" не записана: в феврале 2024 года 29 дней.", D(2020, 6, 15)},
+      {dtDate, "29022025", "29-02-2025", "Неверная дата: 29-02-2025 в поле \"Дата поверки\" не записана: в феврале 2025 года 28 дней.", D(2020, 6, 15)},
+      {dtDate, "31042025", "31-04-2025", "Неверная дата: 31-04-2025 в поле \"Дата поверки\" не записана: в апреле 2025 года 30 дней.", D(2020, 6, 15)},
+      {dtDate, "01132025", "01-13-2025", "Неверная дата: 01-13-2025 в поле \"Дата поверки\" не записана: месяца 13 нет, их 12.", D(2020, 6, 15)},
+      {dtDate, "00052025", "00-05-2025", "Неверная дата: 00-05-2025 в поле \"Дата поверки\" не записана: дня 0 нет.", D(2020, 6, 15)},
+      {dtDate, "01010000", "01-01-0000", "Неверная дата: 01-01-0000 в поле \"Дата поверки\" не записана: года 0 нет.", D(2020, 6, 15)},
+      {dtDate, "29022024", "29-02-2024", "", D(2024, 2, 29)},
+      {dtDate, "31122025", "31-12-2025", "", D(2025, 12, 31)},
+      {dtDate, "", "", "", 0},
+      // With a time: either half may be at fault; the other is kept as typed too.
+      {dtDateTime, "310420251000", "31-04-2025 10:00:00", "Неверная дата: 31-04-2025 10:00:00 в поле \"Дата поверки\" не записана: в апреле 2025 года 30 дней.", D(2020, 6, 15, 8)},
+      {dtDateTime, "300420252500", "30-04-2025 25:00:00", "Неверное время: 30-04-2025 25:00:00 в поле \"Дата поверки\" не записано: часов в сутках от 00 до 23.", D(2020, 6, 15, 8)},
+      {dtDateTime, "290220240000", "29-02-2024 00:00:00", "", D(2024, 2, 29)},
+  };
+  for (const auto& C : Cases) {
+    ui::ScriptedAnswers Answers;
+    if (*C.Message) Answers.Answer(ui::mrOk);
+    E->SetStyle(C.Style);
+    E->SetAllowNoneState(true);
+    E->SetValue(D(2020, 6, 15, C.Style == dtDateTime ? 8 : 0));
+    E->setFocus(Qt::TabFocusReason);
+    if (*C.Typed) {
+      E->setCursorPosition(0);
+      QTest::keyClicks(E, C.Typed);
+    } else {
+      E->selectAll();
+      QTest::keyClick(E, Qt::Key_Delete);
+    }
+    Next->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(E->Text(), QString::fromUtf8(C.Shown)) << C.Typed;
+    EXPECT_DOUBLE_EQ(E->Value(), C.Value) << C.Typed;
+    EXPECT_EQ(E->Fault().isEmpty(), !*C.Message) << C.Typed;
+    ASSERT_EQ(Answers.Questions().size(), *C.Message ? 1 : 0) << C.Typed;
+    EXPECT_TRUE(Answers.Problems().isEmpty()) << C.Typed;
+    if (*C.Message) EXPECT_EQ(Answers.Questions()[0].Text, QString::fromUtf8(C.Message));
+    // Told once: leaving again with the same text says nothing more.
+    E->setFocus(Qt::TabFocusReason);
+    Next->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(Answers.Questions().size(), *C.Message ? 1 : 0) << C.Typed;
+    EXPECT_EQ(E->Text(), QString::fromUtf8(C.Shown)) << C.Typed;
+  }
+}
+
+// The field's name comes from its label in a grid too, or from the caller.
+TEST(DateTimeEditRefusal, NamedByTheGridLabelOrTheCaller) {
+  QWidget Form;
+  auto* Grid = new QGridLayout(&Form);
+  Grid->addWidget(new QLabel(QStringLiteral("Дата обнаружения:"), &Form), 0, 0);
+  auto* First = new TCustomDateTimeEdit(&Form);
+  Grid->addWidget(First, 0, 1);
+  Grid->addWidget(new QLabel(QStringLiteral("Когда устранена:"), &Form), 1, 0);
+  auto* Second = new TCustomDateTimeEdit(&Form);
+  Grid->addWidget(Second, 1, 1);
+  auto* Alone = new TCustomDateTimeEdit;
+  for (TCustomDateTimeEdit* Edit : {First, Second, Alone}) Edit->SetText(QStringLiteral("31-11-2024"));
+  EXPECT_EQ(First->Refusal(), "Неверная дата: 31-11-2024 в поле \"Дата обнаружения\" не записана: в ноябре 2024 года 30 дней.");
+  EXPECT_EQ(Second->Refusal(), "Неверная дата: 31-11-2024 в поле \"Когда устранена\" не записана: в ноябре 2024 года 30 дней.");
+  EXPECT_EQ(Alone->Refusal(), "Неверная дата: 31-11-2024 не записана: в ноябре 2024 года 30 дней.");
+  EXPECT_EQ(Alone->Refusal(QStringLiteral("Начало")), "Неверная дата: 31-11-2024 в поле \"Начало\" не записана: в ноябре 2024 года 30 дней.");
+  // Pasted with other separators it is no date of the field's form.
+  Alone->SetText(QStringLiteral("31.12.2024"));
+  EXPECT_EQ(Alone->Fault(), "дата пишется как ДД-ММ-ГГГГ");
+  delete Alone;
 }
 
 TEST_F(DateTimeEditTest, ReportsAndTheSilentWrite) {

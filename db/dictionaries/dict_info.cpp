@@ -215,6 +215,30 @@ constexpr TDictRow kDictRows[] = {
 
 static_assert(std::size(kDictRows) == 166);
 
+// The type library's dictionary numbers that have no row above, each with
+// why; scripts/check-kinds fails on a number in neither list.
+struct TDictApart {
+  PowerDictionaryConstants Type;
+  const char* Why;
+};
+constexpr TDictApart kDictionariesApart[] = {
+    {pdRemovalRecomendation, "no table of the schema holds it and nothing reads it: the number stays in the type "
+                             "library, which scripts see, and names nothing"},
+    {pdConsumingObjects, "ConsumingObjects is the register of consuming objects (type, building, contract, address), "
+                         "kept in its own list; as a dictionary its rows would be edited as bare descriptions"},
+};
+
+constexpr bool HasRow(PowerDictionaryConstants Type) {
+  for (const TDictRow& row : kDictRows)
+    if (row.Type == Type) return true;
+  return false;
+}
+static_assert([] {
+  for (const TDictApart& apart : kDictionariesApart)
+    if (HasRow(apart.Type)) return false;
+  return true;
+}(), "a dictionary with a row is not apart");
+
 // The leading part of the description column up to and including the first
 // occurrence of Sub (a quoted SQL literal), in the current dialect.
 QString DescriptionPrefix(const TSQLDialect& d, const QString& Sub, const QString& Desc) {

@@ -524,20 +524,19 @@ void TPowerLine::DeleteChild(int32_t ObjectID, bool SilentMode) {
   TPowerObject::DeleteChild(ObjectID, SilentMode);
 }
 
+// What a line's type may hold is the schema's (the type settings); the
+// line's class only narrows it for cables and ropes.
 bool TPowerLine::SupportChildren(PowerObjectTypesConstants AObjectTypeID) {
-  const bool isLine = IsLineObjectType(FObjectTypeID);
+  if (!TPowerObject::SupportChildren(AObjectTypeID)) return false;
   // A line's class is its type's; a segment's is the one it was given.
   // Compared by voltage, not by class code: the codes are not in voltage order.
-  const double kv = VoltageClassToKV(isLine ? LineTypeToVoltageClass(FObjectTypeID) : FUnomID);
+  const double kv = VoltageClassToKV(IsLineObjectType(FObjectTypeID) ? LineTypeToVoltageClass(FObjectTypeID) : FUnomID);
   switch (AObjectTypeID) {
-    case potAirSpan:
-    case potAirLinePiece:
-    case potSupport: return true;
     // Cables below 110 kV; ropes from 35 kV up, or while the class is unknown.
     case potCableMuff:
     case potCableSegment: return kv > 0 && kv < 110;
     case potRopeSegment: return kv <= 0 || kv >= 35;
-    default: return (AObjectTypeID == potLineSegment || AObjectTypeID == FObjectTypeID) && isLine;
+    default: return true;
   }
 }
 

@@ -4,6 +4,8 @@
 
 #include "db/dialect/dialect.h"
 #include "db/transactions/nested_transaction_manager.h"
+#include "db/types/object_kinds.h"
+#include "db/types/object_type_settings.h"
 #include "db/types/voltage_classes.h"
 #include "objects/model/object_rows.h"
 #include "objects/lines/power_line_test_support.h"
@@ -17,7 +19,19 @@ namespace {
 
 using lines_test::TLineDatabaseTest;
 
-class PowerLineTest : public TLineDatabaseTest {};
+class PowerLineTest : public TLineDatabaseTest {
+ protected:
+  // What each kind may hold, read from the server's rows; emptied again after
+  // the test, as the other tests find it.
+  void LoadTypeSettings() {
+    LoadObjectTypeSettings();
+    ASSERT_TRUE(GetObjectTypeSetting(potLine10));
+  }
+  void TearDown() override {
+    ClearObjectTypeSettings();
+    TLineDatabaseTest::TearDown();
+  }
+};
 
 // The fixture line of 10 kV (type 8): air line pieces with and without wire
 // parameters, one hung on a support, one whose wire type is unknown; cable
@@ -359,10 +373,11 @@ TEST_F(PowerLineTest, VoltageClassFromTheTypeOrTheOwner) {
   EXPECT_FALSE(l->Modified()) << "a line's class is its type's";
   EXPECT_EQ(l->UnomID(), uClass6);
   // A new segment added to a line takes its class.
+  LoadTypeSettings();
   ComPtr<IPowerObject> added = l->AddChild(potLineSegment);
   ASSERT_TRUE(added);
   EXPECT_EQ(added->OwnerID(), line);
-  EXPECT_TRUE(added->SupportChildren(potCableSegment));
+  EXPECT_FALSE(added->SupportChildren(potRopeSegment));  // 6 kV: no rope
 }
 
 TEST_F(PowerLineTest, SupportChildrenByClass) {
@@ -371,16 +386,17 @@ TEST_F(PowerLineTest, SupportChildrenByClass) {
     int Child;
     bool Allowed;
   } cases[] = {
-      {potLine110, potCableMuff, false}, {potLine10, potCableMuff, true},   {potLine110, potCableSegment, false},
-      {potLine10, potCableSegment, true}, {potLine35, potRopeSegment, true}, {potLine10, potRopeSegment, false},
-      {potLine110, potRopeSegment, true}, {potLine0_4, potAirSpan, true},    {potLine0_4, potSupport, true},
-      {potLine0_4, potAirLinePiece, true}, {potLine10, potLineSegment, true}, {potLine10, potLine10, true},
-      {potLine10, potLine6, false},       {potLine10, potCable, false},       {potLineSegment, potLineSegment, false},
-      // By voltage, not by the order of the class codes.
-      {potLine150, potCableSegment, false}, {potLine150, potCableMuff, false}, {potLine150, potRopeSegment, true},
-      {potLine3, potCableSegment, true},   {potLine3, potRopeSegment, false},  {potLine1_2, potCableMuff, true},
-      {potLine0_7, potRopeSegment, false},
+      // Ropes from 35 kV up, by voltage, not by the order of the class codes.
+      {potLine35, potRopeSegment, true}, {potLine10, potRopeSegment, false}, {potLine110, potRopeSegment, true},
+      {potLine150, potRopeSegment, true}, {potLine3, potRopeSegment, false}, {potLine0_7, potRopeSegment, false},
+      {potLine0_4, potAirSpan, true},    {potLine0_4, potSupport, true},     {potLine0_4, potAirLinePiece, true},
+      {potLine10, potLineSegment, true}, {potLine10, potDisconnector, true}, {potLineSegment, potLineSegment, true},
+      // Cables hang under a cable line, not on the line itself.
+      {potLine10, potCableLine, true},   {potLine110, potCableLine, true},   {potLine10, potCableSegment, false},
+      {potLine10, potCableMuff, false},  {potLine10, potCable, false},
+      {potLine10, potLine10, false},     {potLine10, potLine6, false},
   };
+  LoadTypeSettings();
   for (const TCase& c : cases) {
     const int id = c.LineType == potLineSegment ? ObjectRow(potLineSegment, 0, "Участок") : Line(c.LineType);
     if (c.LineType == potLineSegment) LineRow(id, 0);
@@ -391,10 +407,43 @@ TEST_F(PowerLineTest, SupportChildrenByClass) {
       EXPECT_EQ(Lines->AddObject(c.LineType)->SupportChildren(PowerObjectTypesConstants(c.Child)), c.Allowed)
           << "new " << c.LineType << " " << c.Child;
   }
-  // A new segment knows no class yet: no cables, ropes allowed.
+  // A new segment knows no class yet: ropes allowed.
   ComPtr<IPowerObject> segment = Lines->AddObject(potLineSegment);
-  EXPECT_FALSE(segment->SupportChildren(potCableSegment));
   EXPECT_TRUE(segment->SupportChildren(potRopeSegment));
+  EXPECT_FALSE(segment->SupportChildren(potCableSegment));
+}
+
+// What every line kind (and a segment) may hold is what the schema's rows on
+// the server say, both ways: a kind held with no row, or a row the line
+// refuses, fails; the class may only narrow the kinds it names, and each of
+// those is still held by some class.
+TEST_F(PowerLineTest, MayHoldWhatTheSchemasRowsSay) {
+  QSet<QPair<int, int>> rows;
+  QSet<int> kinds;
+  QSqlQuery q(testing::Database());
+  ASSERT_TRUE(q.exec(QStringLiteral("SELECT Код_типа_объекта, Код_типа_подобъекта FROM Характеристики_типов_объектов")));
+  while (q.next()) {
+    rows.insert({q.value(0).toInt(), q.value(1).toInt()});
+    kinds << q.value(0).toInt() << q.value(1).toInt();
+  }
+  ASSERT_TRUE(rows.contains({potLine10, potSupport}));  // the rows are there to compare with
+  LoadTypeSettings();
+  ForEveryKind([&](const TObjectKind& Kind) { kinds << Kind.Code; });
+  const QSet<int> byClass{potCableMuff, potCableSegment, potRopeSegment};
+  QSet<int> narrowedHeld;
+  for (const int32_t type : kLineKindsAndSegment) {
+    ComPtr<IPowerObject> line = Lines->AddObject(type);
+    for (const int kind : kinds) {
+      const bool row = rows.contains({type, kind});
+      const bool held = line->SupportChildren(PowerObjectTypesConstants(kind));
+      EXPECT_TRUE(row || !held) << "line kind " << type << " holds kind " << kind << " that its rows do not name";
+      EXPECT_TRUE(held || !row || byClass.contains(kind)) << "line kind " << type << " refuses kind " << kind << " of its rows";
+      if (held && byClass.contains(kind)) narrowedHeld << kind;
+    }
+  }
+  for (const int32_t type : kLineKindsAndSegment)
+    for (const int kind : byClass)
+      if (rows.contains({type, kind})) EXPECT_TRUE(narrowedHeld.contains(kind)) << "no class holds kind " << kind;
 }
 
 TEST_F(PowerLineTest, SupportsBoundAsTheSecondLineCountAmongTheChildren) {

@@ -255,6 +255,7 @@ void TConsumersForm::ObjTreeViewDblClick() {
 
 void TConsumersForm::CalcBtnClick() {
   ui::THourglass hourglass;
+  if (!CheckDateFields(this)) return;
   CalcBeginDate = BegDateEdit->Value();
   CalcEndDate = EndDateEdit->Value();
   if (CalcEndDate < CalcBeginDate) {

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <set>
+#include <span>
 #include <vector>
 
 #include "platform/registry/registry.h"
@@ -94,8 +96,8 @@ bool InAReportList(int32_t Code) {
   return false;
 }
 
-// The kinds of kObjectKinds that no report lists though a kind of their
-// chain is listed, each with the reason it needs none.
+// The kinds of every family that no report lists though a kind of their
+// family and chain is listed, each with the reason it needs none.
 const std::map<int32_t, const char*> kKindsWithoutReportList = {
     {potDefence, "relay protection: its reports (80 to 86) run for the substation or net holding the devices"},
     {potAdditionalEquipment, "relay protection's extras: the relay protection reports take them with the devices"},
@@ -110,6 +112,19 @@ const std::map<int32_t, const char*> kKindsWithoutReportList = {
     {potDischarger, "an arrester: the repair schedule and the lines' passports list them by their own lists"},
     {potPreventer, "a surge limiter: the repair schedule lists them by its own list"},
     {potSwitch, "stands for any switch; no object is stored with it"},
+    // The lines' family: the lines inventory goes by line type.
+    {potLineSegment, "a part of a line: the line's passports and cards take its segments with it"},
+    // The network's family: parts of lines and substations, reported with them.
+    {potStorage, "a store of equipment off the network: no report runs for a store"},
+    {potSupport, "a part of a line: the line's passports and cards list its supports, the summaries count them"},
+    {potCableMuff, "a part of a cable line: its card and the lines' passports list the muffs"},
+    {potAirSpan, "a part of a line: the overhead line's passport lists its spans"},
+    {potCableSegment, "a part of a cable line: its card and the lines' passports list the segments"},
+    {potRopeSegment, "a part of a line: the overhead line's passport lists its ropes"},
+    {potAirLinePiece, "a part of a line: the line's passports and cards list its pieces"},
+    {potDispatchDevice, "a switchgear: the substation's passports and the repair schedule list it with the substation"},
+    {potPortal, "a structure of a substation: the wizard's parameters reach it"},
+    {potConsumer, "the consumers' reports run over contracts and meters, not by kind"},
 };
 
 QString KindText(const TObjectKind& Kind) {
@@ -118,48 +133,63 @@ QString KindText(const TObjectKind& Kind) {
       .arg(Kind.Table ? QString::fromUtf8(Kind.Table) : QStringLiteral("-"));
 }
 
+using TFamilies = std::vector<std::vector<TObjectKind>>;
+
+TFamilies EveryFamily() {
+  TFamilies families;
+  for (const std::span<const TObjectKind> family : kKindFamilies) families.emplace_back(family.begin(), family.end());
+  return families;
+}
+
 // What is wrong with the kinds' report lists: a kind in none while a kind
-// of its chain is in one and it is not excused; an excused kind that is
-// listed after all, or that is no kind.
-QStringList UnlistedKinds(const std::vector<TObjectKind>& Kinds, const std::function<bool(int32_t)>& Listed,
+// of its family and chain is in one and it is not excused; an excused kind
+// that is listed after all, or that is no kind.
+QStringList UnlistedKinds(const TFamilies& Families, const std::function<bool(int32_t)>& Listed,
                           const std::map<int32_t, const char*>& Excused) {
   QStringList wrong;
-  for (const TObjectKind& k : Kinds) {
-    const bool excused = Excused.count(k.Code) != 0;
-    if (Listed(k.Code)) {
-      if (excused) wrong << KindText(k) + QStringLiteral(" is excused but in a report list");
-      continue;
-    }
-    if (excused) continue;
-    for (const TObjectKind& neighbour : Kinds)
-      if (neighbour.Chain == k.Chain && Listed(neighbour.Code)) {
-        wrong << KindText(k) + QStringLiteral(" is in no report list, though ") + KindText(neighbour) +
-                     QStringLiteral(" of its chain is");
-        break;
+  std::set<int32_t> codes;
+  for (const std::vector<TObjectKind>& kinds : Families)
+    for (const TObjectKind& k : kinds) {
+      codes.insert(k.Code);
+      const bool excused = Excused.count(k.Code) != 0;
+      if (Listed(k.Code)) {
+        if (excused) wrong << KindText(k) + QStringLiteral(" is excused but in a report list");
+        continue;
       }
-  }
+      if (excused) continue;
+      for (const TObjectKind& neighbour : kinds)
+        if (neighbour.Chain == k.Chain && Listed(neighbour.Code)) {
+          wrong << KindText(k) + QStringLiteral(" is in no report list, though ") + KindText(neighbour) +
+                       QStringLiteral(" of its chain is");
+          break;
+        }
+    }
   for (const auto& [code, reason] : Excused)
-    if (std::none_of(Kinds.begin(), Kinds.end(), [code = code](const TObjectKind& k) { return k.Code == code; }))
-      wrong << QStringLiteral("excused code %1 is no kind").arg(code);
+    if (!codes.count(code)) wrong << QStringLiteral("excused code %1 is no kind").arg(code);
   return wrong;
 }
 
-TEST(ReportKinds, AKindIsInAReportListWhenAKindOfItsChainIs) {
-  const std::vector<TObjectKind> kinds(kObjectKinds.begin(), kObjectKinds.end());
-  EXPECT_EQ(UnlistedKinds(kinds, InAReportList, kKindsWithoutReportList), QStringList());
+TEST(ReportKinds, AKindIsInAReportListWhenAKindOfItsFamilyAndChainIs) {
+  const TFamilies families = EveryFamily();
+  const QStringList wrong = UnlistedKinds(families, InAReportList, kKindsWithoutReportList);
+  EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
 
-  // A new apparatus kind left out of every list, an excused kind that is
-  // listed, and an excuse for a code that is no kind.
-  std::vector<TObjectKind> planted = kinds;
-  planted.push_back({9999, "Новый_вид", "New", "Код_нового", TKindChain::Equipment, nullptr, nullptr});
+  // A new apparatus kind and a new network kind left out of every list, an
+  // excused kind that is listed, and an excuse for a code that is no kind.
+  TFamilies planted = families;
+  planted[0].push_back({9999, "Новый_вид", "New", "Код_нового", TKindChain::Equipment, nullptr, nullptr});
+  planted[2].push_back({9997, "Новый_узел", "Node", "Код_узла", TKindChain::Object, nullptr, nullptr});
   std::map<int32_t, const char*> excused = kKindsWithoutReportList;
   excused.emplace(potCapacitorBank, "planted");
   excused.emplace(9998, "planted");
-  EXPECT_EQ(UnlistedKinds(planted, InAReportList, excused),
+  EXPECT_EQ(UnlistedKinds(planted, InAReportList, excused).join(u'\n'),
             QStringList({QStringLiteral("kind 68 (Батарея_конденсаторов) is excused but in a report list"),
                          QStringLiteral("kind 9999 (Новый_вид) is in no report list, though kind 65 "
                                         "(Реактор_токоограничивающий) of its chain is"),
-                         QStringLiteral("excused code 9998 is no kind")}));
+                         QStringLiteral("kind 9997 (Новый_узел) is in no report list, though kind 11 "
+                                        "(Подстанция) of its chain is"),
+                         QStringLiteral("excused code 9998 is no kind")})
+                .join(u'\n'));
 }
 
 class ReportSelector : public TReportTest {

@@ -306,6 +306,8 @@ void TReportWizardForm::GiveBackSelector() {
 }
 
 void TReportWizardForm::ForwardButtonClick() {
+  // A filter's or a work's date typed that names no day goes no further.
+  if (!CheckDateFields(this)) return;
   try {
     BackwardButton->setEnabled(true);
     switch (CurrentPage()) {
@@ -563,6 +565,7 @@ void TReportWizardForm::BuildParametersPanel() {
       case ptDate: {
         auto* e = new TTimeEdit(panel);
         e->SetStyle(dtDate);
+        e->setAccessibleName(p.ParamName);
         if (!p.FilterValue.IsEmpty()) e->SetValue(p.FilterValue.ToDate());
         connect(e, &QLineEdit::textChanged, this,
                 [this, e, i] { ParamList.Items(i).FilterValue = TVariant::Date(e->Value()); });
@@ -658,6 +661,7 @@ void TReportWizardForm::BuildEventsPanel() {
         auto* d = new TTimeEdit(panel);
         d->SetStyle(dtDate);
         d->setObjectName(QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(code));
+        d->setAccessibleName(box->text() + (prefix[0] == 'b' ? QStringLiteral(", начало") : QStringLiteral(", конец")));
         d->setGeometry(prefix[0] == 'b' ? 187 : 264, r * kRow, 75, 20);
         d->setEnabled(false);
         SetTag(d, code);
@@ -787,6 +791,7 @@ TWizardSettings TReportWizardForm::Settings() const {
 QByteArray TReportWizardForm::SaveWizardSettings() const { return WriteWizardSettings(Settings()); }
 
 void TReportWizardForm::SaveButtonClick() {
+  if (!CheckDateFields(this)) return;
   const QByteArray bytes = SaveWizardSettings();
   ui::TFileDialogOptions options;
   options.FileName = SettingsFileName;

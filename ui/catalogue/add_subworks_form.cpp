@@ -34,6 +34,10 @@ constexpr int kTopIndexRole = Qt::UserRole + 94;
 
 bool TAddSubworksForm::IsChosen(const QTreeWidgetItem* Item) { return NodeStateIndex(Item) == kChosen; }
 
+void TAddSubworksForm::accept() {
+  if (CheckDateFields(this)) QDialog::accept();
+}
+
 TAddSubworksForm::TAddSubworksForm(IPowerInfoSystem* Info, int32_t WorkID, int32_t WorkTypeID, QWidget* Parent)
     : QDialog(Parent), FInfo(Info), FWorkID(WorkID), FWorkTypeID(WorkTypeID) {
   setObjectName(QStringLiteral("AddSubworksForm"));

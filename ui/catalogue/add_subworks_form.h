@@ -60,6 +60,8 @@ class TAddSubworksForm : public QDialog {
   // rolls them all back and raises.
   void CreateSubworks();
   static bool IsChosen(const QTreeWidgetItem* Item);
+  // OK closes only with every date field naming a day.
+  void accept() override;
 
  private:
   QList<TObjRecord>* ObjectsOf(QTreeWidgetItem* Item);

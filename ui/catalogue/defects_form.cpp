@@ -264,6 +264,7 @@ void TDefectDetailsForm::DelCauseButtonClick() {
 
 bool TDefectDetailsForm::PostButtonClick() {
   ui::THourglass hourglass;
+  if (!CheckDateFields(this)) return false;
   const int32_t type = GetComboValueID(FTypeBox);
   if (type <= 0) {
     ui::MessageDlg(QStringLiteral("Необходимо указать тип неисправности"), ui::mtError, ui::mbOKOnly);

@@ -106,6 +106,7 @@ TDefenceServicePlanForm::TDefenceServicePlanForm(const ComPtr<IPowerObject>& Sub
   FServiceTypeEdit->hide();
   FServiceDateEdit = new TCustomDateTimeEdit(planSheet);
   FServiceDateEdit->setObjectName(QStringLiteral("ServiceDateEdit"));
+  FServiceDateEdit->setAccessibleName(QStringLiteral("Дата"));
   FServiceDateEdit->hide();
 
   auto* side = new QVBoxLayout;
@@ -197,7 +198,8 @@ TDefenceServicePlanForm::TDefenceServicePlanForm(const ComPtr<IPowerObject>& Sub
     Editor = Column == pcKind ? static_cast<QWidget*>(FServiceTypeEdit) : static_cast<QWidget*>(FServiceDateEdit);
   };
   FObjectGrid->OnStopEdit = [this](TRichGrid*, int Row, int Column, QString& Text, bool Accept) {
-    if (!Accept) return;
+    // An impossible date typed leaves the cell as it was.
+    if (!Accept || (Column != pcKind && FServiceDateEdit->TellFault())) return;
     ObjectGridStopEdit(Row, Column,
                        Column == pcKind ? FServiceTypeEdit->currentText() : PlanDateText(FServiceDateEdit->Value()));
     Text = FObjectGrid->Cells(Column, Row);
@@ -543,6 +545,7 @@ void TDefenceServicePlanForm::MakePlanButtonClick() {
 
 void TDefenceServicePlanForm::SetButtonClick() {
   const QString kind = FSetTypeEdit->currentText();
+  if (!kind.isEmpty() && FSetDateEdit->TellFault()) return;
   const QString date = kind.isEmpty() ? QString() : PlanDateText(FSetDateEdit->Value());
   for (int n : RowNumbers(FSetNumbersEdit->text(), ObjectCount())) SetPlanRow(n - 1, kind, date);
   SetModified(true);

@@ -110,6 +110,7 @@ TMeasuresForm::TMeasuresForm(const ComPtr<IPowerObject>& Object, QWidget* Parent
   layout->addWidget(FGrid, 1);
   FTimeEdit = new TCustomDateTimeEdit(this);
   FTimeEdit->setObjectName(QStringLiteral("TimeEdit"));
+  FTimeEdit->setAccessibleName(QStringLiteral("Дата измерения"));
   FTimeEdit->SetStyle(dtDateTime);
   FTimeEdit->hide();
   FFloatEdit = new TFloatEdit(this);
@@ -130,7 +131,8 @@ TMeasuresForm::TMeasuresForm(const ComPtr<IPowerObject>& Object, QWidget* Parent
     Editor = Column == 0 ? static_cast<QWidget*>(FTimeEdit) : static_cast<QWidget*>(FFloatEdit);
   };
   FGrid->OnStopEdit = [this](TRichGrid*, int Row, int Column, QString& Text, bool Accept) {
-    if (!Accept) return;
+    // An impossible date typed leaves the cell as it was.
+    if (!Accept || (Column == 0 && FTimeEdit->TellFault())) return;
     Text = Column == 0 ? MeasureDateText(FTimeEdit->Value()) : QString::number(FFloatEdit->Value());
     StopEdit(Row, Column, Text);
   };

@@ -369,7 +369,7 @@ bool TWorkDetailsForm::Fail(const QString& Message, QWidget* Focus) {
 }
 
 bool TWorkDetailsForm::SaveButtonClick() {
-  if (!FCurrWork) return false;
+  if (!FCurrWork || !CheckDateFields(this)) return false;
   const bool planned = FIsPlanned->isChecked(), approved = FIsApproved->isChecked();
   const bool started = FIsStarted->isChecked(), ended = FIsEnded->isChecked();
   const TDateTime planning = FPlanDate->Value(), approval = FApprovDate->Value();

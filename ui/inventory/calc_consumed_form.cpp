@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QDateTime>
-#include <QDateTimeEdit>
 #include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -18,6 +17,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "controls/edits/date_time_edits.h"
 #include "controls/edits/text_edits.h"
 #include "core/log/log.h"
 #include "db/dialect/dialect.h"
@@ -79,10 +79,18 @@ TCalcConsumedElectricityForm::TCalcConsumedElectricityForm(IPowerInfoSystem* PIS
   auto* period = new QGroupBox(QStringLiteral("Период расчёта"), FParams);
   period->setObjectName(QStringLiteral("PeriodGroup"));
   auto* periodLayout = new QFormLayout(period);
-  FTime1 = new QDateTimeEdit(QDateTime(QDate::currentDate().addMonths(-1), QTime(0, 0)), period);
-  FTime1->setObjectName(QStringLiteral("TimeEdit1"));
-  FTime2 = new QDateTimeEdit(QDateTime(QDate::currentDate(), QTime(0, 0)), period);
-  FTime2->setObjectName(QStringLiteral("TimeEdit2"));
+  // The system's date fields: a typed date that names no day is refused,
+  // never moved to the month's last one.
+  auto moment = [period](const char* Name, const QDate& Day) {
+    auto* edit = new TTimeEdit(period);
+    edit->setObjectName(QString::fromLatin1(Name));
+    edit->SetStyle(dtDateTime);
+    edit->SetTimeView(dtHourMin);
+    edit->SetValue(QDateToDateTime(Day));
+    return edit;
+  };
+  FTime1 = moment("TimeEdit1", QDate::currentDate().addMonths(-1));
+  FTime2 = moment("TimeEdit2", QDate::currentDate());
   periodLayout->addRow(QStringLiteral("Начало:"), FTime1);
   periodLayout->addRow(QStringLiteral("Конец:"), FTime2);
   params->addRow(period);
@@ -134,11 +142,11 @@ TCalcConsumedElectricityForm::TCalcConsumedElectricityForm(IPowerInfoSystem* PIS
     list->installEventFilter(this);
   }
   // The period never runs backwards: the other end follows.
-  connect(FTime1, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime& Value) {
-    if (Value > FTime2->dateTime()) FTime2->setDateTime(Value);
+  connect(FTime1, &QLineEdit::textChanged, this, [this] {
+    if (FTime1->Value() > FTime2->Value()) FTime2->SetValue(FTime1->Value());
   });
-  connect(FTime2, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime& Value) {
-    if (Value < FTime1->dateTime()) FTime1->setDateTime(Value);
+  connect(FTime2, &QLineEdit::textChanged, this, [this] {
+    if (FTime2->Value() < FTime1->Value()) FTime1->SetValue(FTime2->Value());
   });
   SetObject(0);
 }
@@ -164,14 +172,14 @@ bool TCalcConsumedElectricityForm::eventFilter(QObject* Watched, QEvent* Event) 
 void TCalcConsumedElectricityForm::ReadSettings() {
   TRegistry registry;
   if (!registry.OpenKeyReadOnly(kSettingsKey)) return;
-  auto date = [&](const QString& Name, QDateTimeEdit* Edit) {
+  auto date = [&](const QString& Name, TTimeEdit* Edit) {
     try {
       if (!registry.ValueExists(Name)) return;
       const QByteArray bytes = registry.ReadBinaryData(Name);
       double value = 0;
       if (bytes.size() != int(sizeof value)) return;
       std::memcpy(&value, bytes.constData(), sizeof value);
-      if (std::isfinite(value)) Edit->setDateTime(DateTimeToQDateTime(value));
+      if (std::isfinite(value)) Edit->SetValue(value);
     } catch (const Exception&) {
       // An unreadable value leaves the field as it is.
     }
@@ -190,8 +198,8 @@ void TCalcConsumedElectricityForm::ReadSettings() {
 void TCalcConsumedElectricityForm::WriteSettings() {
   TRegistry registry;
   if (!registry.OpenKey(kSettingsKey, true)) return;
-  auto date = [&](const QString& Name, QDateTimeEdit* Edit) {
-    const double value = QDateTimeToDateTime(Edit->dateTime());
+  auto date = [&](const QString& Name, TTimeEdit* Edit) {
+    const double value = Edit->Value();
     registry.WriteBinaryData(Name, QByteArray(reinterpret_cast<const char*>(&value), sizeof value));
   };
   date(QStringLiteral("D1"), FTime1);
@@ -217,6 +225,7 @@ void TCalcConsumedElectricityForm::ObjSelectorButtonClick() {
 // ---- Runs ----
 
 void TCalcConsumedElectricityForm::ButtonCalcClick() {
+  if (!FCalculating && !CheckDateFields(this)) return;
   if (CalcHandler) {
     CalcHandler();
     return;
@@ -242,8 +251,8 @@ void TCalcConsumedElectricityForm::TakePeriod() {
   FListGood->clear();
   FListFail->clear();
   FMemo->clear();
-  D1 = QDateTimeToDateTime(FTime1->dateTime());
-  D2 = QDateTimeToDateTime(FTime2->dateTime());
+  D1 = FTime1->Value();
+  D2 = FTime2->Value();
 }
 
 bool TCalcConsumedElectricityForm::Begin() {

@@ -11,7 +11,6 @@
 #include <functional>
 
 class QComboBox;
-class QDateTimeEdit;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -24,6 +23,7 @@ namespace tavex {
 class IPowerInfoSystem;
 class TComplexEdit;
 class TObjectGraphNode;
+class TTimeEdit;
 using TDateTime = double;
 
 class TCalcConsumedElectricityForm : public QDialog {
@@ -38,8 +38,8 @@ class TCalcConsumedElectricityForm : public QDialog {
   QWidget* TabSheetGood() const { return FGood; }
   QWidget* TabSheetFail() const { return FFail; }
   TComplexEdit* ObjSelector() const { return FObjSelector; }
-  QDateTimeEdit* TimeEdit1() const { return FTime1; }
-  QDateTimeEdit* TimeEdit2() const { return FTime2; }
+  TTimeEdit* TimeEdit1() const { return FTime1; }
+  TTimeEdit* TimeEdit2() const { return FTime2; }
   QComboBox* ComboBoxDTmin() const { return FDTmin; }
   QPushButton* ButtonCalc() const { return FCalcButton; }
   QPushButton* ButtonExcelGood() const { return FExcelGood; }
@@ -101,8 +101,8 @@ class TCalcConsumedElectricityForm : public QDialog {
   QWidget* FGood = nullptr;
   QWidget* FFail = nullptr;
   TComplexEdit* FObjSelector = nullptr;
-  QDateTimeEdit* FTime1 = nullptr;
-  QDateTimeEdit* FTime2 = nullptr;
+  TTimeEdit* FTime1 = nullptr;
+  TTimeEdit* FTime2 = nullptr;
   QComboBox* FDTmin = nullptr;
   QPushButton* FCalcButton = nullptr;
   QPushButton* FExcelGood = nullptr;

@@ -9,17 +9,19 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
-#include <QDateTimeEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTabWidget>
+#include <QTest>
 #include <QTreeWidget>
 
+#include "controls/edits/date_time_edits.h"
 #include "controls/edits/text_edits.h"
 #include "platform/automation/dispatch.h"
 #include "platform/system/datetime.h"
+#include "platform/ui/scripted_answers.h"
 #include "plugin/core/power_services.h"
 #include "testing/inventory_fixture.h"
 #include "ui/inventory/inventory_services.h"
@@ -79,8 +81,8 @@ class CalcConsumedTest : public inventorytest::TInventoryDBTest {
   void SetUp() override {
     TInventoryDBTest::SetUp();
     FForm = std::make_unique<TCalcConsumedElectricityForm>(FInfo.get());
-    FForm->TimeEdit2()->setDateTime(QDateTime(QDate(2024, 2, 1), QTime(0, 0)));
-    FForm->TimeEdit1()->setDateTime(QDateTime(QDate(2024, 1, 1), QTime(0, 0)));
+    FForm->TimeEdit2()->SetValue(QDateToDateTime(QDate(2024, 2, 1)));
+    FForm->TimeEdit1()->SetValue(QDateToDateTime(QDate(2024, 1, 1)));
   }
   void TearDown() override {
     FForm.reset();
@@ -116,6 +118,51 @@ TEST_F(CalcConsumedTest, AllMetersWithAndWithoutReadings) {
   EXPECT_TRUE(FForm->ButtonExcelGood()->isEnabled());
   EXPECT_FALSE(FForm->Calculating());
   EXPECT_EQ(FForm->ButtonCalc()->text(), "Расчёт");
+}
+
+// A period's end typed that names no moment stays as typed, refuses the run
+// by the field's name and is not the period taken; a possible one runs.
+TEST_F(CalcConsumedTest, AnImpossibleTypedPeriodIsRefusedAndNotTaken) {
+  ui::ScriptedAnswers answers;
+  int runs = 0;
+  FForm->CalcHandler = [&] {
+    ++runs;
+    FForm->TakePeriod();
+  };
+  struct {
+    TTimeEdit* Edit;
+    const char* Typed;
+    const char* Refusal;  // "" when the run goes on
+  } cases[] = {
+      {FForm->TimeEdit2(), "310420240000",
+       "Неверная дата: 31-04-2024 00:00 в поле \"Конец\" не записана: в апреле 2024 года 30 дней."},
+      {FForm->TimeEdit1(), "150120242400",
+       "Неверное время: 15-01-2024 24:00 в поле \"Начало\" не записано: часов в сутках от 00 до 23."},
+      {FForm->TimeEdit2(), "290220242359", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Typed);
+    FForm->D1 = FForm->D2 = 0;
+    runs = 0;
+    c.Edit->setCursorPosition(0);
+    QTest::keyClicks(c.Edit, c.Typed);
+    if (*c.Refusal) answers.Answer(ui::mrOk);
+    const int asked = int(answers.Questions().size());
+    FForm->ButtonCalcClick();
+    EXPECT_EQ(c.Edit->Text().remove(u'-').remove(u':').remove(u' '), QString::fromLatin1(c.Typed));
+    if (*c.Refusal) {
+      EXPECT_EQ(runs, 0);
+      ASSERT_EQ(answers.Questions().size(), asked + 1);
+      EXPECT_EQ(answers.LastText(), QString::fromUtf8(c.Refusal));
+      c.Edit->SetValue(c.Edit == FForm->TimeEdit1() ? QDateToDateTime(QDate(2024, 1, 1)) : QDateToDateTime(QDate(2024, 2, 1)));
+    } else {
+      EXPECT_EQ(runs, 1);
+      EXPECT_EQ(answers.Questions().size(), asked);
+      EXPECT_EQ(FForm->D1, QDateToDateTime(QDate(2024, 1, 1)));
+      EXPECT_EQ(FForm->D2, QDateToDateTime(QDate(2024, 2, 29)) + (23 * 60 + 59) / 1440.0);
+    }
+  }
+  EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(u'\n').toStdString();
 }
 
 TEST_F(CalcConsumedTest, TheListsNameThePeriodAndHowToOpenAMeter) {
@@ -161,8 +208,8 @@ TEST_F(CalcConsumedTest, SettingsAndTheInformationSystemsMember) {
   TCalcConsumedElectricityForm other(FInfo.get());
   other.ReadSettings();
   EXPECT_EQ(other.ComboBoxDTmin()->currentIndex(), 2);
-  EXPECT_EQ(other.TimeEdit1()->dateTime(), QDateTime(QDate(2024, 1, 1), QTime(0, 0)));
-  EXPECT_EQ(other.TimeEdit2()->dateTime(), QDateTime(QDate(2024, 2, 1), QTime(0, 0)));
+  EXPECT_EQ(other.TimeEdit1()->Value(), QDateToDateTime(QDate(2024, 1, 1)));
+  EXPECT_EQ(other.TimeEdit2()->Value(), QDateToDateTime(QDate(2024, 2, 1)));
 
   InstallInventoryServices();
   QString shown;

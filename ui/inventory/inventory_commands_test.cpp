@@ -12,7 +12,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
-#include <QDateTimeEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlError>
@@ -21,6 +20,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include "controls/edits/date_time_edits.h"
 #include "core/log/log.h"
 #include "db/module/work_module.h"
 #include "db/schema/schema.h"
@@ -388,8 +388,8 @@ TEST_F(InventoryCommandsTest, TheConsumingObjectsListShowsWhatFeedsEachObject) {
   ASSERT_EQ(view->topLevelItemCount(), 2);
   FAnswers.AnswerDialog([&](QDialog& d) {
     auto& f = dynamic_cast<TCalcConsumedElectricityForm&>(d);
-    f.TimeEdit2()->setDateTime(QDateTime(QDate(2024, 2, 1), QTime(0, 0)));
-    f.TimeEdit1()->setDateTime(QDateTime(QDate(2024, 1, 1), QTime(0, 0)));
+    f.TimeEdit2()->SetValue(QDateToDateTime(QDate(2024, 2, 1)));
+    f.TimeEdit1()->SetValue(QDateToDateTime(QDate(2024, 1, 1)));
     EXPECT_FALSE(f.ButtonExcelGood()->isVisible());
     f.ButtonCalc()->click();
     EXPECT_FALSE(f.Calculating());

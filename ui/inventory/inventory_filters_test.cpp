@@ -2,6 +2,7 @@
 // test PostgreSQL over a small table of switches.
 #include <gtest/gtest.h>
 
+#include <QLocale>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -80,6 +81,23 @@ TEST_F(InventoryFiltersTest, ValuesNotOfTheirTypeAndIncompleteFiltersAreRefused)
   }
   EXPECT_THROW(FilterConditions({MakeFilter(1, "Равно", "1.5; drop table sw")}, kCatalogue), EInventoryFilterError);
   EXPECT_THROW(FilterConditions({MakeFilter(3, "Равно", "вчера")}, kCatalogue), EInventoryFilterError);
+  // A date that names no day is refused, not moved to another one, in the
+  // users' own notation too.
+  const QLocale was;
+  QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+  for (const char* date : {"31.02.2025", "29.02.2025", "31.04.2025", "00.05.2025", "15.13.2024", "31.04.2025 10:00:00",
+                           "2025-02-30", "2023-02-29T00:00:00", "30.02.2024 25:00:00"}) {
+    try {
+      FilterConditions({MakeFilter(3, "Больше", date)}, kCatalogue);
+      ADD_FAILURE() << date;
+    } catch (const EInventoryFilterError& e) {
+      EXPECT_EQ(e.Message(), QStringLiteral("Значение \"%1\" атрибута \"Дата изготовления\" не является датой")
+                                 .arg(QString::fromLatin1(date)));
+    }
+  }
+  for (const char* date : {"29.02.2024", "31.12.2025", "2024-02-29", "31.12.2025 23:59:59"})
+    EXPECT_NO_THROW(FilterConditions({MakeFilter(3, "Больше", date)}, kCatalogue)) << date;
+  QLocale::setDefault(was);
   EXPECT_THROW(FilterConditions({MakeFilter(-1, "Равно", "1")}, kCatalogue), EInventoryFilterError);
   EXPECT_THROW(FilterConditions({MakeFilter(2, "", "1")}, kCatalogue), EInventoryFilterError);
   EXPECT_FALSE(IsFilterComplete(MakeFilter(2, "Равно", ""), kCatalogue));

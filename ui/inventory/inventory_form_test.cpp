@@ -25,6 +25,7 @@
 #include "db/dialect/dialect.h"
 #include "db/module/work_module.h"
 #include "db/schema/schema.h"
+#include "db/types/object_kinds.h"
 #include "host/model/application.h"
 #include "db/types/voltage_classes.h"
 #include "objects/rows/rows.h"
@@ -330,6 +331,42 @@ TEST_F(InventoryFormTest, ObjectModelPagesListTheirObjects) {
   Field<QLineEdit>("QueryNameEdit")->setText(QStringLiteral("O'Neil"));
   EXPECT_EQ(Refresh(TInventoryPage::Query), (QStringList{"ПС O'Neil"}));
   EXPECT_EQ(FForm->View(TInventoryPage::Query)->topLevelItem(0)->text(2), "Сеть А");
+}
+
+// No kind of the line and network families is on the telemetry page,
+// whatever telemetry rows its objects have: a consumer or a support with one
+// is neither listed nor read as a device.
+TEST_F(InventoryFormTest, NoLineOrNetworkKindIsOnTheTelemetryPage) {
+  const QString failed = QStringLiteral("! Необработанное исключение при выводе ведомости телеустройств: ");
+  auto failures = [&] {
+    int n = 0;
+    for (const QString& line : Log()) n += line.startsWith(failed);
+    return n;
+  };
+  // Without the fixture's own stray code (a protection device's), which
+  // stops the list at its row, the page fails on nothing.
+  QSqlQuery q(testing::Database());
+  ASSERT_TRUE(q.exec(QStringLiteral("DELETE FROM Коды_телеметрии WHERE Код_телеобъекта = 20")));
+  const int failedAtFirst = failures();
+  const QStringList before = Refresh(TInventoryPage::Telemetry);
+  const int failedBefore = failures();
+  ASSERT_EQ(failedBefore, failedAtFirst);
+  QStringList rows, codes;
+  int id = 90000;
+  for (const std::span<const TObjectKind> family : {std::span<const TObjectKind>(kLineFamilyKinds),
+                                                    std::span<const TObjectKind>(kNetworkKinds)})
+    for (const TObjectKind& kind : family) {
+      rows << QStringLiteral("(%1, %2, 'Узел %2', false)").arg(++id).arg(kind.Code);
+      codes << QStringLiteral("(%1)").arg(id);
+    }
+  ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Наименование, В_проекте) VALUES ") +
+                     rows.join(u',')));
+  ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO Коды_телеметрии (Код_телеобъекта) VALUES ") + codes.join(u',')));
+  EXPECT_EQ(Refresh(TInventoryPage::Telemetry), before);
+  EXPECT_EQ(failures(), failedBefore);
+  ASSERT_TRUE(q.exec(QStringLiteral("DELETE FROM Коды_телеметрии WHERE Код_телеобъекта > 90000")));
+  ASSERT_TRUE(q.exec(QStringLiteral("DELETE FROM Объект WHERE Код_объекта > 90000")));
+  ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO Коды_телеметрии (Код_телеобъекта) VALUES (20)")));
 }
 
 TEST_F(InventoryFormTest, PickerConfirmsRowsOfTheAcceptedTypes) {

@@ -26,6 +26,7 @@
 #include "core/log/log.h"
 #include "db/dialect/dialect.h"
 #include "db/services/database_services.h"
+#include "db/types/object_kinds.h"
 #include "db/types/type_library.h"
 #include "db/types/voltage_classes.h"
 #include "objects/parties/addresses.h"
@@ -821,17 +822,24 @@ ComPtr<I> Require(const ComPtr<IPowerObject>& Object) {
 namespace {
 
 // The telemetry page lists apparatus and devices, not the network's nodes:
-// the lines, stations, substations, supports, spans, pieces, sections and
-// cells are left out.
-constexpr PowerObjectTypesConstants kNotOnTelemetryPage[] = {
-    potLine1150, potLine750, potLine500, potLine330, potLine220,
-    potLine110, potLine35, potLine10, potLine6, potLine0_4,
-    potSubStation, potStorage, potTrashCan, potLine3, potLine150,
-    potLine0_7, potLine1_2, potPowerStation, potHydroStation, potNuclearStation,
-    potPumpStation, potWell, potLineSegment, potSupport, potCableMuff,
-    potAirSpan, potCableSegment, potRopeSegment, potAirLinePiece, potDispatchDevice,
-    potPowerConstruction, potPortal, potHangingSection, potSection, potCell,
+// every kind of the line and network families (lines and segments,
+// substations, storages, supports, spans, pieces, consumers ...), so a kind
+// new to them stays off it, and the nodes outside them: stations, sections,
+// cells and the trash can.
+constexpr PowerObjectTypesConstants kNodesOutsideFamilies[] = {
+    potTrashCan, potPowerStation, potHydroStation, potNuclearStation, potPumpStation,
+    potWell,     potHangingSection, potSection,    potCell,
 };
+
+QString NotOnTelemetryPage() {
+  QStringList codes;
+  for (const std::span<const TObjectKind> family : {std::span<const TObjectKind>(kLineFamilyKinds),
+                                                    std::span<const TObjectKind>(kNetworkKinds)})
+    for (const TObjectKind& kind : family) codes << QString::number(kind.Code);
+  for (const PowerObjectTypesConstants kind : kNodesOutsideFamilies) codes << QString::number(kind);
+  return codes.join(QLatin1Char(','));
+}
+
 // The page's "apparatus": transformers, reactors, capacitor banks, linear
 // regulators and the switching apparatus.
 constexpr PowerObjectTypesConstants kTelemetryApparatusKinds[] = {
@@ -857,7 +865,7 @@ void TInventoryForm::RefreshTelemetry() {
   TStatement s;
   s.Add(QStringLiteral("SELECT Код_телеобъекта FROM Коды_телеметрии INNER JOIN Объект ON Код_телеобъекта = Код_объекта "
                        "WHERE Код_типа_объекта NOT IN (") +
-        CodeList(kNotOnTelemetryPage) + u')');
+        NotOnTelemetryPage() + u')');
   SubstationCondition(s, SelectorTag(FindComplexEdit(*this, QStringLiteral("TeleStationBox"))));
   const int kind = findChild<QComboBox*>(QStringLiteral("TeleTypeBox"))->currentIndex();
   if (kind == 1) s.Add(QStringLiteral(" AND Код_типа_объекта IN (") + CodeList(kTelemetryApparatusKinds) + u')');

@@ -383,7 +383,7 @@ void TMeterFrm::Refuse(const QString& Message, const QString& Control) {
 
 void TMeterFrm::MakeMeasureButtonClick() {
   auto* meter = dynamic_cast<IPowerMeter*>(DataObj());
-  if (!meter) return;
+  if (!meter || FTime->TellFault()) return;
   const int32_t type = TypeID();
   if (type <= 0)
     return Refuse(QStringLiteral("Необходимо указать тип измерительного прибора "), QStringLiteral("TypeEdit"));

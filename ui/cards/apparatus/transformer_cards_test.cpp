@@ -9,6 +9,7 @@
 #include <QTreeWidget>
 #include <QTest>
 
+#include "controls/edits/date_time_edits.h"
 #include "controls/edits/numeric_edits.h"
 #include "db/module/test_support.h"
 #include "controls/inspector/property_tree.h"
@@ -421,6 +422,24 @@ TEST_F(TransformerMoveTest, AnUnknownPlaceOrACancelledDialogStoresNothingAndKeep
   EXPECT_TRUE(card->Modified());
   EXPECT_EQ(OwnerOf(id), before);
   EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM История_изменения_владельца WHERE Код_объекта = %1").arg(id)), 0);
+  // A move's date typed that names no day keeps the dialog from closing
+  // with OK: the user is told, and the dialog cancelled moves nothing.
+  card->PageControl()->setCurrentIndex(2);
+  Retype(card->PlacementEdit()->lineEdit(), QStringLiteral("Склад 1"));
+  answers.AnswerDialog([](QDialog& Dialog) {
+    TTimeEdit* date = dynamic_cast<TMoveCommentFrm&>(Dialog).DateTimeEdit();
+    date->setCursorPosition(0);
+    QTest::keyClicks(date, "31062024");
+    return ui::mrOk;
+  });
+  answers.Answer(ui::mrOk);
+  Save(card);
+  EXPECT_TRUE(answers.LastText().startsWith(QStringLiteral("Неверная дата: 31-06-2024 "))) << answers.LastText().toStdString();
+  EXPECT_TRUE(answers.LastText().endsWith(QStringLiteral(" в поле \"Дата\" не записана: в июне 2024 года 30 дней.")))
+      << answers.LastText().toStdString();
+  EXPECT_FALSE(Window->Saved());
+  EXPECT_EQ(OwnerOf(id), before);
+  EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(u'\n').toStdString();
 }
 
 }  // namespace

@@ -64,6 +64,10 @@ TMoveCommentFrm::TMoveCommentFrm() {
   FResponsible->setEditText(CurrentUserName);
 }
 
+void TMoveCommentFrm::accept() {
+  if (CheckDateFields(this)) QDialog::accept();
+}
+
 QStringList PlacementNames() {
   TRowsQuery q;
   TQueryGuard close{q};

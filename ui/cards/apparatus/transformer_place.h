@@ -23,6 +23,8 @@ class TMoveCommentFrm : public QDialog {
   QComboBox* ResponsibleComboEdit() const { return FResponsible; }
   TComplexEdit* CommentEdit() const { return FComment; }
   TTimeEdit* DateTimeEdit() const { return FDateTime; }
+  // OK closes only with a date that names a day.
+  void accept() override;
 
  private:
   QComboBox* FResponsible;

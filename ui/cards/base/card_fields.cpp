@@ -475,6 +475,9 @@ bool TCardFields::CheckTypedText(const TCardField& Field) {
 bool TCardFields::Check() {
   for (const TCardField& f : FFields) {
     QString refusal = TypedTextRefusal(f);
+    // A typed date that names no day is kept in its field and not written.
+    if (auto* date = dynamic_cast<TCustomDateTimeEdit*>(f.Control); refusal.isEmpty() && date && f.Kind == cckDate)
+      refusal = date->Refusal(BareCaption(f.Caption));
     if (refusal.isEmpty() && f.Validate) refusal = f.Validate(ControlValue(f));
     if (!refusal.isEmpty()) {
       ui::MessageDlg(refusal, ui::mtError, ui::mbOKOnly);

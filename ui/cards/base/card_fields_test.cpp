@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "controls/edits/date_time_edits.h"
 #include "controls/edits/numeric_edits.h"
 #include "controls/edits/text_edits.h"
 #include "controls/panels/group_panels.h"
@@ -233,6 +234,94 @@ TEST_F(CardFieldsTest, TheFirstRefusalShowsItsPageAndNothingIsWritten) {
   EXPECT_EQ(Shown, 2);
   EXPECT_TRUE(Roof->hasFocus());
   EXPECT_TRUE(Rec.Written.isEmpty());
+}
+
+// A date typed that names no day is refused at the save by the field's
+// caption, stays as typed, and nothing is written; a possible one (leap day,
+// year's end) or an emptied optional field is written as it stands.
+TEST_F(CardFieldsTest, AnImpossibleTypedDateIsRefusedByNameAndNotWritten) {
+  TCardFields fields;
+  fields.ShowPage = [this](int Page) { Shown = Page; };
+  const TDateTime made = 43997;  // 15-06-2020
+  TDateTime built = made, checked = made;
+  QStringList written;
+  auto* madeEdit = new TTimeEdit(&Window);
+  auto* checkEdit = new TTimeEdit(&Window);
+  madeEdit->setGeometry(0, 220, 120, 24);
+  checkEdit->setGeometry(0, 250, 120, 24);
+  madeEdit->show();
+  checkEdit->show();
+  auto add = [&](const char* Caption, TTimeEdit* Edit, TDateTime* Value, bool Optional, int Page) {
+    TCardField f;
+    f.Caption = QString::fromUtf8(Caption);
+    f.Kind = cckDate;
+    f.Control = Edit;
+    f.Optional = Optional;
+    f.Page = Page;
+    f.Get = [Value](IPowerObject*) -> QVariant { return *Value; };
+    f.Set = [Value, &written, Caption](IPowerObject*, const QVariant& v) {
+      *Value = v.toDouble();
+      written << QString::fromUtf8(Caption);
+    };
+    fields.Add(f);
+  };
+  add("Дата изготовления:", madeEdit, &built, true, 3);
+  add("Дата поверки:", checkEdit, &checked, false, 4);
+  struct {
+    TTimeEdit* Edit;
+    const char* Typed;  // "" clears the field
+    bool LeaveFirst;    // the field left (told there) before the save
+    const char* Refusal;
+    TDateTime Stored;
+  } cases[] = {
+      {madeEdit, "31022025", false,
+       "Неверная дата: 31-02-2025 в поле \"Дата изготовления\" не записана: в феврале 2025 года 28 дней.", made},
+      {checkEdit, "31042023", true,
+       "Неверная дата: 31-04-2023 в поле \"Дата поверки\" не записана: в апреле 2023 года 30 дней.", made},
+      {madeEdit, "01132024", false,
+       "Неверная дата: 01-13-2024 в поле \"Дата изготовления\" не записана: месяца 13 нет, их 12.", made},
+      {madeEdit, "29022024", false, "", 45351},
+      {checkEdit, "31122025", true, "", 46022},
+      {madeEdit, "", false, "", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Typed);
+    built = checked = made;
+    written.clear();
+    Shown = -1;
+    fields.Reload(nullptr);
+    ui::ScriptedAnswers answers;
+    c.Edit->setFocus(Qt::TabFocusReason);
+    if (*c.Typed) {
+      c.Edit->setCursorPosition(0);
+      QTest::keyClicks(c.Edit, c.Typed);
+    } else {
+      c.Edit->selectAll();
+      QTest::keyClick(c.Edit, Qt::Key_Delete);
+    }
+    const QString typed = c.Edit->Text();
+    if (*c.Refusal) answers.Answer(ui::mrOk);
+    if (c.LeaveFirst) {
+      Name->setFocus(Qt::TabFocusReason);
+      if (*c.Refusal) answers.Answer(ui::mrOk);
+    }
+    const bool saved = fields.Post(nullptr);
+    EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join('\n').toStdString();
+    EXPECT_EQ(c.Edit->Text(), typed);
+    if (*c.Refusal) {
+      EXPECT_FALSE(saved);
+      ASSERT_FALSE(answers.Questions().isEmpty());
+      EXPECT_EQ(answers.LastText(), QString::fromUtf8(c.Refusal));
+      EXPECT_EQ(Shown, c.Edit == madeEdit ? 3 : 4);
+      EXPECT_TRUE(c.Edit->hasFocus());
+      EXPECT_TRUE(written.isEmpty()) << written.join(' ').toStdString();
+    } else {
+      EXPECT_TRUE(saved);
+      EXPECT_TRUE(answers.Questions().isEmpty());
+      EXPECT_EQ(written.size(), 1);
+    }
+    EXPECT_DOUBLE_EQ(c.Edit == madeEdit ? built : checked, c.Stored);
+  }
 }
 
 TEST_F(CardFieldsTest, TheDictionaryButtonRefillsAndSelectsTheEditorsChoice) {

@@ -82,6 +82,7 @@ TSwitchReasonForm::~TSwitchReasonForm() = default;
 void TSwitchReasonForm::Timer1Timer() { FTime->SetValue(Now()); }
 
 void TSwitchReasonForm::accept() {
+  if (!CheckDateFields(this)) return;
   if (GetComboValueID(FReason) <= 0) {
     ui::MessageDlg(QStringLiteral("Необходимо указать причину переключения "), ui::mtError, ui::mbOKOnly);
     FReason->setFocus();

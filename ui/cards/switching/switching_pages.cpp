@@ -107,7 +107,9 @@ TSwitchingParts::TSwitchingParts(TTableCard* Card, QGridLayout* Grid, bool WithN
   FSwView->setColumnWidth(0, 130);
   FSwView->header()->setSectionsClickable(false);
   history->addWidget(FSwView, 1);
-  QObject::connect(FRefreshHistory, &QToolButton::clicked, Card, [this] { RefreshHistory(); });
+  QObject::connect(FRefreshHistory, &QToolButton::clicked, Card, [this] {
+    if (!FHistoryStart->TellFault()) RefreshHistory();
+  });
   new TShowHook(HistoryPage, [this] { RefreshHistory(); });
 
   FDefences = new TDefencesPage(
