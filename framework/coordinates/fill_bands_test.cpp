@@ -1,4 +1,5 @@
 #include "framework/coordinates/fill_bands.h"
+#include "framework/coordinates/test_support_painting.h"
 
 #include <gtest/gtest.h>
 
@@ -11,18 +12,6 @@
 
 namespace tavex {
 namespace {
-
-// Pixels whose colours differ by more than Tolerance in a channel.
-int PixelsUnlike(const QImage& A, const QImage& B, int Tolerance = 0) {
-  int n = 0;
-  for (int y = 0; y < A.height(); ++y)
-    for (int x = 0; x < A.width(); ++x) {
-      const QRgb a = A.pixel(x, y), b = B.pixel(x, y);
-      n += std::abs(qRed(a) - qRed(b)) > Tolerance || std::abs(qGreen(a) - qGreen(b)) > Tolerance ||
-           std::abs(qBlue(a) - qBlue(b)) > Tolerance;
-    }
-  return n;
-}
 
 // A zigzag of Vertices reaching Reach beyond the device's sides, and a star
 // of long edges crossing one another and the device's top and bottom.

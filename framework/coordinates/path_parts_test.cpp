@@ -14,21 +14,10 @@
 #include "framework/coordinates/fill_bands.h"
 #include "framework/coordinates/figure_work.h"
 #include "framework/coordinates/stroke_runs.h"
+#include "framework/coordinates/test_support_painting.h"
 
 namespace tavex {
 namespace path_parts_test {
-
-// Pixels whose colours differ by more than Tolerance in a channel.
-int PixelsUnlike(const QImage& A, const QImage& B, int Tolerance = 0) {
-  int n = 0;
-  for (int y = 0; y < A.height(); ++y)
-    for (int x = 0; x < A.width(); ++x) {
-      const QRgb a = A.pixel(x, y), b = B.pixel(x, y);
-      n += std::abs(qRed(a) - qRed(b)) > Tolerance || std::abs(qGreen(a) - qGreen(b)) > Tolerance ||
-           std::abs(qBlue(a) - qBlue(b)) > Tolerance;
-    }
-  return n;
-}
 
 int Ink(const QImage& A) {
   int n = 0;
@@ -162,27 +151,6 @@ class TRecordingEngine : public QPaintEngine {
   QRectF Reach;
 };
 
-class TRecordingDevice : public QPaintDevice {
- public:
-  QPaintEngine* paintEngine() const override { return &Engine; }
-  mutable TRecordingEngine Engine;
-
- protected:
-  int metric(PaintDeviceMetric Metric) const override {
-    switch (Metric) {
-      case PdmWidth: return 800;
-      case PdmHeight: return 600;
-      case PdmDpiX:
-      case PdmDpiY:
-      case PdmPhysicalDpiX:
-      case PdmPhysicalDpiY: return 96;
-      case PdmDepth: return 32;
-      case PdmDevicePixelRatio: return 1;
-      case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
-      default: return 0;
-    }
-  }
-};
 
 // Qt is handed a band's or a run's worth at a time, and nothing far beyond
 // the device: a path of ten thousand curves is never one call, and a curve
@@ -195,7 +163,7 @@ TEST(PathParts, QtGetsPartsOnly) {
   huge.closeSubpath();
   for (const QPainterPath& path : {CurvedZigzag(10000), huge})
     for (const TCall call : {kFill, kStroke}) {
-      TRecordingDevice device;
+      TEngineDevice<TRecordingEngine> device(800, 600);
       {
         QPainter p(&device);
         p.setPen(QPen(Qt::black, 3));

@@ -1,4 +1,5 @@
 #include "framework/coordinates/stroke_runs.h"
+#include "framework/coordinates/test_support_painting.h"
 
 #include <gtest/gtest.h>
 
@@ -34,29 +35,6 @@ class TPolylineEngine : public QPaintEngine {
   QRectF Reach;
 };
 
-class TPolylineDevice : public QPaintDevice {
- public:
-  QPaintEngine* paintEngine() const override { return &Engine; }
-  mutable TPolylineEngine Engine;
-
- protected:
-  int metric(PaintDeviceMetric Metric) const override {
-    switch (Metric) {
-      case PdmWidth: return 800;
-      case PdmHeight: return 600;
-      case PdmDpiX:
-      case PdmDpiY:
-      case PdmPhysicalDpiX:
-      case PdmPhysicalDpiY: return 96;
-      case PdmDepth: return 32;
-      case PdmDevicePixelRatio: return 1;
-      case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
-      case PdmWidthMM: return 211;
-      case PdmHeightMM: return 158;
-      default: return 0;
-    }
-  }
-};
 
 std::vector<QPoint> Zigzag(int Vertices, int Left, int Right, double Step) {
   std::vector<QPoint> points;
@@ -123,7 +101,7 @@ TEST(StrokeRuns, QtGetsRunsOnTheDeviceOnly) {
   for (int i = 0; i < 10000; ++i) line.emplace_back(i % 2 ? 0 : 800, 5000 + i);
   for (const Qt::PenStyle style : {Qt::SolidLine, Qt::DashLine}) {
     SCOPED_TRACE(style == Qt::SolidLine ? "solid" : "dashed");
-    TPolylineDevice device;
+    TEngineDevice<TPolylineEngine> device(800, 600);
     {
       QPainter p(&device);
       p.setPen(QPen(Qt::black, 3, style));
@@ -173,7 +151,7 @@ TEST(StrokeRuns, FarSegmentsOfAWidePenLookTheSameCut) {
       EXPECT_LE(unlike, antialiased ? 8 : ink / 25) << (antialiased ? "antialiased" : "aliased") << " of " << ink;
     }
   }
-  TPolylineDevice device;
+  TEngineDevice<TPolylineEngine> device(800, 600);
   {
     QPainter p(&device);
     p.setPen(QPen(Qt::black, 3));

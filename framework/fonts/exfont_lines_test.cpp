@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-#include "framework/coordinates/test_support_counting_device.h"
+#include "framework/coordinates/test_support_painting.h"
 #include "testing/cpu_time.h"
 
 using namespace tavex;

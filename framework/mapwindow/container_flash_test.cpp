@@ -14,7 +14,7 @@
 #include "controls/kit/test_support_kit_clock.h"
 #include "core/colours/colours.h"
 #include "core/geometry/rects.h"
-#include "framework/coordinates/test_support_counting_device.h"
+#include "framework/coordinates/test_support_painting.h"
 #include "framework/mapwindow/container.h"
 
 namespace tavex {

@@ -20,7 +20,7 @@
 #include "framework/mapwindow/mode_handlers.h"
 #include "framework/mapwindow/container_test_support.h"
 #include "framework/mapwindow/container_tracking_internal.h"
-#include "framework/coordinates/test_support_counting_device.h"
+#include "framework/coordinates/test_support_painting.h"
 #include "framework/coordinates/transformator.h"
 #include "framework/shapes/shape_multiparts.h"
 #include "framework/shapes/shape_multipoints.h"

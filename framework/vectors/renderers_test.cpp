@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/progress/progress.h"
-#include "framework/coordinates/test_support_counting_device.h"
+#include "framework/coordinates/test_support_painting.h"
 #include "framework/coordinates/transformator.h"
 #include "framework/streams/property_stream.h"
 #include "framework/streams/stream_primitives.h"

@@ -1,14 +1,17 @@
 #pragma once
-// A paint device of a given size whose engine draws nothing and counts what
-// it is handed: the calls, and the points, lines and polygon points in
-// them, with the most of each one call held (and, when asked, the lines
-// and the last pen). Tests of drawing many pieces read from it what Qt was
-// given, not how long it took.
+// For tests of drawing many pieces, which read what Qt was given rather than
+// how long it took: a paint device of a given size over an engine of the
+// test's own that draws nothing; an engine that counts what it is handed
+// (the calls, and the points, lines and polygon points in them, with the
+// most of each one call held and, when asked, the lines and the last pen);
+// and a count of the pixels two pictures differ in.
 
+#include <QImage>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPen>
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <vector>
 
@@ -63,11 +66,13 @@ class TCountingEngine : public QPaintEngine {
   }
 };
 
-class TCountingDevice : public QPaintDevice {
+// A device of AWidth x AHeight pixels at 96 dpi drawn by a TEngine.
+template <class TEngine>
+class TEngineDevice : public QPaintDevice {
  public:
-  TCountingDevice(int AWidth, int AHeight) : FWidth(AWidth), FHeight(AHeight) {}
+  TEngineDevice(int AWidth, int AHeight) : FWidth(AWidth), FHeight(AHeight) {}
   QPaintEngine* paintEngine() const override { return &Engine; }
-  mutable TCountingEngine Engine;
+  mutable TEngine Engine;
 
  protected:
   int metric(PaintDeviceMetric Metric) const override {
@@ -90,5 +95,19 @@ class TCountingDevice : public QPaintDevice {
  private:
   int FWidth, FHeight;
 };
+
+using TCountingDevice = TEngineDevice<TCountingEngine>;
+
+// Pixels whose colours differ by more than Tolerance in a channel.
+inline int PixelsUnlike(const QImage& A, const QImage& B, int Tolerance = 0) {
+  int n = 0;
+  for (int y = 0; y < A.height(); ++y)
+    for (int x = 0; x < A.width(); ++x) {
+      const QRgb a = A.pixel(x, y), b = B.pixel(x, y);
+      n += std::abs(qRed(a) - qRed(b)) > Tolerance || std::abs(qGreen(a) - qGreen(b)) > Tolerance ||
+           std::abs(qBlue(a) - qBlue(b)) > Tolerance;
+    }
+  return n;
+}
 
 }  // namespace tavex
