@@ -12,12 +12,18 @@
 
 namespace tavex {
 
-inline QRectF DeviceInPainter(const QPainter& P) {
+// The painter's device as a rectangle of its pixels, empty when it has none.
+inline QRectF DeviceView(const QPainter& P) {
   const QPaintDevice* device = P.device();
-  if (!device || device->width() <= 0 || device->height() <= 0) return {};
+  return device ? QRectF(0, 0, device->width(), device->height()) : QRectF();
+}
+
+inline QRectF DeviceInPainter(const QPainter& P) {
+  const QRectF device = DeviceView(P);
+  if (device.isEmpty()) return {};
   const QTransform toDevice = P.combinedTransform();
   if (!toDevice.isInvertible()) return {};
-  return toDevice.inverted().mapRect(QRectF(0, 0, device->width(), device->height()));
+  return toDevice.inverted().mapRect(device);
 }
 
 }  // namespace tavex

@@ -61,9 +61,4 @@ int64_t RingFillWork(const QPolygonF& Ring, const QRectF& View, bool Antialiased
   return 4 * int64_t(n) + Units(scanlines + 4 * cells);
 }
 
-QRectF DeviceView(const QPainter& P) {
-  const QPaintDevice* device = P.device();
-  return device ? QRectF(0, 0, device->width(), device->height()) : QRectF();
-}
-
 }  // namespace tavex

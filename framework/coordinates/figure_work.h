@@ -12,6 +12,8 @@
 // segment, per eight device pixels of a stroke, per scanline an edge of a
 // fill crosses, sixteen per call of the painter.
 
+#include "framework/coordinates/device_view.h"
+
 #include <QPointF>
 #include <QRectF>
 #include <cstdint>
@@ -84,7 +86,5 @@ int64_t StrokeSegmentWork(QPointF A, QPointF B, const QRectF& View, bool Heavy =
 // its edges pass (Qt's antialiased fill visits each, and sorts them: 40,000
 // short edges crossing one another took 0.9 s).
 int64_t RingFillWork(const QPolygonF& Ring, const QRectF& View, bool Antialiased = false);
-// The painter's device as a rectangle, empty when it has none.
-QRectF DeviceView(const QPainter& P);
 
 }  // namespace tavex

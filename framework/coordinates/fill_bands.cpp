@@ -112,11 +112,10 @@ void FillRingsInBands(QPainter& P, const std::vector<QPolygonF>& Rings, Qt::Fill
   if (Brush.style() == Qt::NoBrush) return;
   int64_t edges = 0;
   for (const QPolygonF& ring : Rings) edges += ring.size();
-  const QPaintDevice* device = P.device();
   TFigureWork* const work = CurrentFigureWork();
-  const bool hasDevice = device && device->width() > 0 && device->height() > 0;
   const QTransform toDevice = P.combinedTransform();
   const QRectF view = DeviceView(P);
+  const bool hasDevice = !view.isEmpty();
   const bool antialiased = P.testRenderHint(QPainter::Antialiasing);
   const QRectF near = view.adjusted(-FillClipMargin, -FillClipMargin, FillClipMargin, FillClipMargin);
   const QRectF reach = view.adjusted(-FillFarReach, -FillFarReach, FillFarReach, FillFarReach);

@@ -70,7 +70,10 @@ TPathMeasure Measure(const QPainterPath& Path, const QTransform& ToDevice, int64
       m.Chords += 1;
       last = d;
     }
-    if (fits && 2 * FlattenWork(i + 1, m.Chords) > Room / 2) m.Fit = i + 1 - (e.type == QPainterPath::CurveToElement ? 3 : 1), fits = false;
+    if (fits && 2 * FlattenWork(i + 1, m.Chords) > Room / 2) {
+      m.Fit = i + 1 - (e.type == QPainterPath::CurveToElement ? 3 : 1);
+      fits = false;
+    }
   }
   if (n > 0) m.Device = QRectF(QPointF(left, top), QPointF(right, bottom));
   return m;

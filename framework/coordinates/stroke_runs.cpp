@@ -97,8 +97,7 @@ void StrokeRuns(QPainter& P, const TPt* Points, int Count, bool Closed) {
     return;
   }
   // The device in the painter's own coordinates, widened by the pen.
-  QRectF view = toDevice.isInvertible() ? toDevice.inverted().mapRect(device) : QRectF();
-  view = view.adjusted(-reach, -reach, reach, reach);
+  const QRectF view = DeviceInPainter(P).adjusted(-reach, -reach, reach, reach);
   const bool whole = device.isEmpty() || !view.isValid();
   // Dashes are laid along the line in pen widths, each run's from where the
   // last one's ended.
