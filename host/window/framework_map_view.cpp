@@ -15,6 +15,7 @@
 #include "core/colours/colours.h"
 #include "framework/compositions/composition_page.h"
 #include "framework/compositions/folder_layers.h"
+#include "framework/coordinates/stroke_runs.h"
 #include "framework/files/file_lock.h"
 #include "framework/mapwindow/standard_modes.h"
 #include "framework/mapwindow/track_state.h"
@@ -123,10 +124,9 @@ TFrameworkMapView::TFrameworkMapView(THostApplication* app, QWidget* parent) : T
       for (const QPointF& pt : f->Points()) poly << QPointF((pt.x() - v.Xmin) / upp, (v.Ymax - pt.y()) / upp);
       if (f->Geometry() == TGeometryType::Point)
         painter.drawEllipse(poly[0], 9, 9);
-      else if (f->Geometry() == TGeometryType::Polygon)
-        painter.drawPolygon(poly);
       else
-        painter.drawPolyline(poly);
+        // Outlines of many vertices in runs: no brush, so a polygon is its closed line.
+        StrokePolylineInRuns(painter, poly.constData(), int(poly.size()), f->Geometry() == TGeometryType::Polygon);
     }
     // The figure being dragged, where it would go.
     if (FDragged) {
@@ -137,10 +137,8 @@ TFrameworkMapView::TFrameworkMapView(THostApplication* app, QWidget* parent) : T
       if (poly.isEmpty()) {
       } else if (FDragged->Geometry() == TGeometryType::Point)
         painter.drawEllipse(poly[0], 7, 7);
-      else if (FDragged->Geometry() == TGeometryType::Polygon)
-        painter.drawPolygon(poly);
       else
-        painter.drawPolyline(poly);
+        StrokePolylineInRuns(painter, poly.constData(), int(poly.size()), FDragged->Geometry() == TGeometryType::Polygon);
     }
     if (!container->GraphRecord().isEmpty()) {
       painter.setPen(Qt::darkGray);

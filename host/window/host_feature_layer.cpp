@@ -18,6 +18,8 @@
 
 #include "framework/compositions/layer_registry.h"
 #include "framework/compositions/layered_composition.h"
+#include "framework/coordinates/fill_bands.h"
+#include "framework/coordinates/stroke_runs.h"
 #include "framework/coordinates/transformator.h"
 #include "framework/shapes/shape_multiparts.h"
 #include "framework/shapes/shape_points.h"
@@ -715,19 +717,22 @@ void THostFeatureRenderer::Render(TFigure* Figure, int Shape) {
       DrawSymbol(*p, poly[0], color, style.State, style.Selected, k);
     }
   } else if (Shape == 5) {
+    // An object's outline of many vertices goes in counted parts, as every
+    // figure of the map window does.
     p->setBrush(QColor(color.red(), color.green(), color.blue(), 50));
-    p->drawPolygon(poly);
+    DrawPolygonInParts(*p, poly.constData(), int(poly.size()));
   } else {
     p->setBrush(Qt::NoBrush);
     int start = 0;
     for (int32_t count : DevicePartCounts()) {
-      if (count > 1 && start + count <= poly.size()) p->drawPolyline(poly.constData() + start, count);
+      if (count > 1 && start + count <= poly.size()) StrokePolylineInRuns(*p, poly.constData() + start, count, false);
       start += count;
     }
     if (!style.Selected)
       for (const THostPartStyle& part : style.Parts) {
         p->setPen(QPen(part.Color, 2 * k, Qt::SolidLine, Qt::FlatCap));
-        p->drawPolyline(LinePiece(poly, part.From, part.To));
+        const QPolygonF piece = LinePiece(poly, part.From, part.To);
+        StrokePolylineInRuns(*p, piece.constData(), int(piece.size()), false);
       }
   }
   if (!style.Text.isEmpty()) {
