@@ -91,6 +91,17 @@ class TTokenBound {
             FQuote = c;
           } else if (c == u'>') {
             FState = TState::Content;
+          } else if (c == u'=') {
+            // Every attribute, namespace declarations included, has its '='
+            // outside quotes. The XML reader compares each with all before
+            // it, so a tag of many costs their square: refused here, before
+            // the reader sees the tag.
+            if (++FAttributes > kExchangeMaxAttributes) RefuseTooManyAttributes();
+          } else if (FNaming) {
+            if (c.isSpace() || c == u'/' || FName.size() >= kExchangeMaxNameLength)
+              FNaming = false;
+            else
+              FName += c;
           }
           break;
       }
@@ -125,14 +136,38 @@ class TTokenBound {
     FState = State;
     FQuote = QChar();
     FLast = FBeforeLast = QChar();
+    // A document type declaration is refused anyway; refused before the
+    // reader sees it, none of its declarations (entities, attribute lists)
+    // is read at all.
+    if (State == TState::Declaration)
+      throw EXmlExchangeError(
+          QStringLiteral("Документ с описанием типа (DTD) не принимается (строка %1)").arg(FLine));
     // A tag's first character may already be a quote or its end.
     if (State == TState::Tag) {
+      FAttributes = 0;
+      FName.clear();
+      FNaming = true;
       if (First == u'>') {
         FState = TState::Content;
       } else if (First == u'"' || First == u'\'') {
         FQuote = First;
+        FNaming = false;
+      } else if (First == u'=') {
+        FAttributes = 1;
+        FNaming = false;
+      } else if (!First.isSpace() && First != u'/') {
+        FName += First;
+      } else {
+        FNaming = false;
       }
     }
+  }
+
+  [[noreturn]] void RefuseTooManyAttributes() {
+    throw EXmlExchangeError(QStringLiteral("Слишком много атрибутов у элемента \"%1\" (более %2, строка %3)")
+                                .arg(FName)
+                                .arg(kExchangeMaxAttributes)
+                                .arg(FLine));
   }
 
   void Count() {
@@ -159,6 +194,10 @@ class TTokenBound {
   int FHeadLength = 0;
   QChar FQuote, FLast, FBeforeLast;
   qsizetype FLength = 0;
+  // The open tag's attributes so far and its name (up to the name limit).
+  int FAttributes = 0;
+  QString FName;
+  bool FNaming = false;
   qint64 FLine = 1;
 };
 

@@ -218,7 +218,8 @@ TEST(ExchangeDocument, AMarkupTokenOverTheBoundIsRefusedAsSoonAsItPassesIt) {
   const QByteArray head = "<?xml version=\"1.0\"?>\n<OrvistaPowerDocument ObjectCount=\"1\">\n";
   const QByteArray holder = QByteArray("<PowerObject GUID=\"") + kGuid1 + "\" TypeID=\"1\" OwnerGUID=\"" + kNull + "\">";
   QByteArray manyAttributes = "<PowerObject";
-  for (int i = 0; i < 1000; ++i) manyAttributes += " a" + QByteArray::number(i) + "=\"v\"";
+  // As many attributes as an element may have: the tag is long by its blanks.
+  for (int i = 0; i < kExchangeMaxAttributes; ++i) manyAttributes += " a" + QByteArray::number(i) + "=\"v\"";
   struct TCase {
     const char* What;
     QByteArray Opening, Filler, Closing;
@@ -252,6 +253,58 @@ TEST(ExchangeDocument, AMarkupTokenOverTheBoundIsRefusedAsSoonAsItPassesIt) {
                                                      "</OrvistaPowerDocument>");
     EXPECT_EQ(d.ObjectsRead, 1) << token.left(10).toStdString();
   }
+}
+
+// The XML reader compares each attribute of a tag with every one before it:
+// a tag of more than the limit is refused by the scan before the reader sees
+// it, whatever the attributes are (plain, namespace declarations, names
+// without values' quotes), and one at the limit reads.
+TEST(ExchangeDocument, ATagOfMoreAttributesThanTheLimitIsRefusedBeforeTheReaderParsesIt) {
+  const QByteArray head = "<OrvistaPowerDocument ObjectCount=\"1\">\n";
+  const QByteArray object = QByteArray("<PowerObject GUID=\"") + kGuid1 + "\" TypeID=\"1\" OwnerGUID=\"" + kNull + "\"";
+  auto attributes = [](int Count, const char* Form) {
+    QByteArray a;
+    for (int i = 0; i < Count; ++i) a += QByteArray(Form).replace("#", QByteArray::number(i));
+    return a;
+  };
+  struct TCase {
+    const char* What;
+    QByteArray Tag;
+    const char* Element;
+  } cases[] = {
+      // 200,000 attributes took the reader minutes.
+      {"object of 200000", object + attributes(200'000, " a#=\"v\"") + "/>", "PowerObject"},
+      {"namespace declarations", object + attributes(1'000, " xmlns:n#='u'") + "/>", "PowerObject"},
+      {"blanks around '='", "<Свойство" + attributes(65, " a# = 'v'") + "/>", "Свойство"},
+      {"the root", "<OrvistaPowerDocument" + attributes(65, " a#=\"\"") + ">", "OrvistaPowerDocument"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    const bool root = c.Tag.startsWith("<OrvistaPowerDocument");
+    TCountedFile file((root ? QByteArray() : head) + c.Tag + "</OrvistaPowerDocument>");
+    QString error;
+    try {
+      ReadExchangeDocument(file);
+    } catch (const EXmlExchangeError& e) {
+      error = e.Message();
+    }
+    EXPECT_EQ(error, QStringLiteral("Слишком много атрибутов у элемента \"%1\" (более %2, строка %3)")
+                         .arg(QString::fromUtf8(c.Element))
+                         .arg(kExchangeMaxAttributes)
+                         .arg(root ? 1 : 2))
+        << error.toStdString();
+    // Refused within the first piece, the rest of the tag not read.
+    EXPECT_LE(file.BytesRead, kExchangeReadPiece + 4096);
+  }
+  // At the limit: read (the object's own three and the rest).
+  const TExchangeDocument d = ReadExchangeDocument(
+      head + object + attributes(kExchangeMaxAttributes - 3, " a#=\"v\"") + "/></OrvistaPowerDocument>");
+  EXPECT_EQ(d.ObjectsRead, 1);
+  // A '=' inside a value is no attribute.
+  const TExchangeDocument v = ReadExchangeDocument(head + object + " Name=\"" + QByteArray(1000, '=') +
+                                                   "\"/></OrvistaPowerDocument>");
+  ASSERT_EQ(v.Objects.size(), 1u);
+  EXPECT_EQ(v.Objects[0]->Name, QString(1000, u'='));
 }
 
 // A file is read in pieces: a character split between two pieces, and an
