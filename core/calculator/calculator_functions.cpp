@@ -292,6 +292,8 @@ bool OtherFunction(int id, const TArgumentDynArray& a, TExpResult& r) {
       } else {
         if (s.size() > 0 && s.size() > kMaxStringLength / times)
           throw Exception(QStringLiteral("Слишком длинная строка"));
+        // Asked before the text is made; the evaluation charges it after.
+        calc_detail::EnsureText(int64_t(s.size()) * times);
         SetStr(r, s.repeated(times));
       }
       return true;

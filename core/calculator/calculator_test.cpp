@@ -260,6 +260,39 @@ TEST(CalculatorTest, Functions) {
   }
 }
 
+// One evaluation makes and reads so much text at most: a chain of '+' or of
+// STRING calls is refused at the bound, with its position, instead of taking
+// gigabytes or minutes a row; an expression under it computes, again and
+// again (the bound is the evaluation's, not the calculator's).
+TEST(CalculatorTest, TheTextOfOneEvaluationIsBounded) {
+  const QString big = QStringLiteral("STRING('x', 67108864)");
+  QStringList terms;
+  for (int i = 0; i < 1000; ++i) terms << QStringLiteral("LENGTH(%1)").arg(big);
+  struct TCase {
+    QString Text;
+    const char* Error;  // empty: computes
+  } cases[] = {
+      {QStringLiteral("LENGTH(%1)").arg(big), ""},
+      {QStringLiteral("%1 + %1 + %1").arg(big), "Выражение обрабатывает слишком много текста"},
+      {terms.join(QStringLiteral(" + ")), "Выражение обрабатывает слишком много текста"},
+      {QStringLiteral("LENGTH(UPCASE(%1) + LOCASE(%1))").arg(big), "Выражение обрабатывает слишком много текста"},
+  };
+  TTestCalculator calc;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Text.left(80).toStdString());
+    for (int run = 0; run < 2; ++run) {
+      calc.SetExpression(c.Text);
+      calc.Calculate();
+      if (*c.Error) {
+        EXPECT_EQ(calc.ResultKind(), rkError);
+        EXPECT_TRUE(calc.ResultAsString().startsWith(QString::fromUtf8(c.Error))) << calc.ResultAsString().toStdString();
+      } else {
+        EXPECT_EQ(calc.ResultKind(), rkInteger) << calc.ResultAsString().toStdString();
+      }
+    }
+  }
+}
+
 TEST(CalculatorTest, ResultKindsAndValues) {
   TCalculator calc;
   EXPECT_EQ(calc.ResultKind(), rkNone);

@@ -20,6 +20,36 @@ struct TEvalError {
 
 [[noreturn]] void Raise(const QString& message, int32_t pos) { throw TEvalError{message, pos}; }
 
+// The text charged to the outermost evaluation running on this thread; an
+// expression evaluated inside it (a nested calculator) shares its bound.
+struct TTextBudget {
+  int Depth = 0;
+  int64_t Used = 0;
+};
+thread_local TTextBudget tTextBudget;
+
+[[noreturn]] void TooMuchText() {
+  throw Exception(QStringLiteral("Выражение обрабатывает слишком много текста (более %1 знаков)").arg(kMaxEvaluationText));
+}
+
+struct TTextBudgetScope {
+  TTextBudgetScope() {
+    if (tTextBudget.Depth++ == 0) tTextBudget.Used = 0;
+  }
+  ~TTextBudgetScope() { --tTextBudget.Depth; }
+  TTextBudgetScope(const TTextBudgetScope&) = delete;
+  TTextBudgetScope& operator=(const TTextBudgetScope&) = delete;
+};
+
+// Charges a concatenation before it is made.
+void ChargeAt(int64_t Characters, int32_t pos) {
+  try {
+    ChargeText(Characters);
+  } catch (const Exception& e) {
+    Raise(e.Message(), pos);
+  }
+}
+
 [[noreturn]] void Incompatible(int32_t pos) { Raise(QStringLiteral("Несовместимые типы"), pos); }
 [[noreturn]] void BadBoolOp(int32_t pos) {
   Raise(QStringLiteral("Недопустимая операция над логическими операндами"), pos);
@@ -111,6 +141,7 @@ void ApplySimple(uint16_t op, TExpResult& l, const TExpResult& r, int32_t pos) {
     case rkString:
       if (r.Kind != rkString) Incompatible(pos);
       if (op != '+') BadStringOp(pos);
+      ChargeAt(int64_t(l.ValueStr.size()) + r.ValueStr.size(), pos);
       l.ValueStr += r.ValueStr;
       return;
     case rkInteger:
@@ -338,7 +369,13 @@ void TEvalContext::Eval(int32_t index, TExpResult& out) {
       if (n.Name.isEmpty()) Raise(QString(), n.Pos);
       ResetForHandler(out);
       try {
+        // A function reads its text arguments, and its text result is made.
+        int64_t read = 0;
+        for (const TExpResult& a : arguments)
+          if (a.Kind == rkString) read += a.ValueStr.size();
+        ChargeText(read);
         TEvaluator::Function(C, n.Name, arguments, out);
+        if (out.Kind == rkString) ChargeText(out.ValueStr.size());
       } catch (const EAbort&) {
         throw;
       } catch (const Exception& e) {
@@ -743,10 +780,23 @@ void TEvaluator::RunRest(const TProgram& program, TCalculator& calculator, TExpR
        RunFast(program, calculator, result)))
     return;  // (the real code is tried here when the names were placed just now)
   try {
+    TTextBudgetScope budget;
     TEvalContext(program, calculator, scratch, useSlots).Eval(program.Root, result);
   } catch (const TEvalError& e) {
     fail(e.Msg, e.Pos);
   }
+}
+
+void EnsureText(int64_t Characters) {
+  // A function called outside an evaluation has only its own bounds.
+  if (tTextBudget.Depth == 0) return;
+  if (Characters < 0 || Characters > kMaxEvaluationText - tTextBudget.Used) TooMuchText();
+}
+
+void ChargeText(int64_t Characters) {
+  if (tTextBudget.Depth == 0) return;
+  EnsureText(Characters);
+  tTextBudget.Used += Characters;
 }
 
 }  // namespace tavex::calc_detail

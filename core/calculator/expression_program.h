@@ -225,6 +225,16 @@ inline void TEvaluator::RunAfterSingle(const TProgram& program, TCalculator& cal
   RunRest(program, calculator, result, program.RealEpoch == calculator.FSlotsEpoch && program.Running == 0);
 }
 
+// Text one evaluation may make or read by its operators and functions, in
+// characters: each concatenation and each function's text arguments and text
+// result are charged, so neither a long chain of '+' nor many STRING calls in
+// one expression can take the memory or minutes of a row.
+inline constexpr int64_t kMaxEvaluationText = int64_t(256) << 20;
+// Throws Exception when Characters more would pass the running evaluation's
+// bound (EnsureText only asks; ChargeText also counts them).
+void EnsureText(int64_t Characters);
+void ChargeText(int64_t Characters);
+
 // Upper-cases ASCII letters only, as names are compared.
 QString UpperAscii(const QString& text);
 
