@@ -53,7 +53,7 @@ TLayerTableForm::TLayerTableForm(THostApplication* App, TFrameworkMapView* View,
   auto* bar = new QHBoxLayout;
   bar->setContentsMargins(4, 4, 4, 0);
   FFilter->setObjectName(QStringLiteral("FilterEdit"));
-  FFilter->setPlaceholderText(QStringLiteral("условие, например: Код = '12' или _Text LIKE 'ВЛ%'"));
+  FFilter->setPlaceholderText(QStringLiteral("условие по заголовкам столбцов, например: [Заголовок] LIKE 'ВЛ%'"));
   FFilter->setClearButtonEnabled(true);
   FSearch->setObjectName(QStringLiteral("SearchEdit"));
   FSearch->setPlaceholderText(QStringLiteral("начало значения в текущем столбце"));

@@ -42,9 +42,9 @@ const char* kTableProject = R"({"format": "TavexGIS project", "version": 1, "cap
 struct TTableMap {
   ComPtr<THostApplication> App = MakeComObject<THostApplication>();
   TMainWindow Window{App.get()};
-  ComPtr<THostProject> Project = ParseProject(kTableProject);
-  ComPtr<THostProjectMap> Item = Project->MapItems().front();
-  TTableMap() {
+  ComPtr<THostProject> Project;
+  ComPtr<THostProjectMap> Item;
+  explicit TTableMap(const char* Text = kTableProject) : Project(ParseProject(Text)), Item(Project->MapItems().front()) {
     Window.SetIdleInterval(0);
     App->AddProject(Project, false);
     App->OpenMap(Item);
@@ -127,6 +127,53 @@ QStringList Column(TDBXGrid* Grid, int C) {
   QStringList values;
   for (int row = 1; row <= Grid->model()->rowCount(); ++row) values << Grid->CellText(row, C);
   return values;
+}
+
+// The layer's fields with the captions its table shows them by.
+const char* kCaptionedProject = R"({"format": "TavexGIS project", "version": 1, "caption": "P", "items": [
+  {"type": "map", "caption": "M", "open": true, "layers": [
+    {"name": "Линии", "kind": 5, "seqId": 1, "fields": [{"name": "_Text", "type": 2}, {"name": "Код", "type": 2}],
+     "defFields": [{"name": "_Text", "type": 2, "caption": "Подпись"}, {"name": "Код", "type": 2, "caption": "Номер"}],
+     "features": [
+      {"defId": 5, "geometry": "polyline", "points": [[0, 0], [100, 50]], "values": {"_Text": "ВЛ-10 Ф-1", "Код": "11"}},
+      {"defId": 5, "geometry": "polyline", "points": [[0, 50], [100, 0]], "values": {"_Text": "ВЛ-10 Ф-2", "Код": "12"}},
+      {"defId": 1, "geometry": "point", "points": [[50, 25]], "values": {"_Text": "Опора 1"}}]}]}]})";
+
+// The filter takes the column titles the table shows, bare or in brackets,
+// as well as the fields' own names; a name it does not know is told once,
+// with the names it takes.
+TEST(LayerTable, TheFilterTakesTheColumnTitlesItShows) {
+  TTableMap map(kCaptionedProject);
+  TLayerTableForm* form = OpenTable(map);
+  ASSERT_TRUE(form);
+  TDBXGrid* grid = form->Grid();
+  const int text = ColumnOf(grid, QStringLiteral("_Text"));
+  ASSERT_GE(text, 0);
+  ASSERT_EQ(grid->Columns(text).TitleCaption(), QStringLiteral("Подпись"));
+  struct TCase {
+    const char* Condition;
+    QStringList Texts;
+  } cases[] = {
+      {"Подпись LIKE 'ВЛ%'", {"ВЛ-10 Ф-1", "ВЛ-10 Ф-2"}},
+      {"[Подпись] LIKE '%Ф-2'", {"ВЛ-10 Ф-2"}},
+      {"подпись = 'Опора 1'", {"Опора 1"}},
+      {"Номер = '12'", {"ВЛ-10 Ф-2"}},
+      {"Номер > '10' AND _Text LIKE '%1'", {"ВЛ-10 Ф-1"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Condition);
+    ASSERT_TRUE(form->ApplyFilter(QString::fromUtf8(c.Condition))) << form->StatusText().toStdString();
+    EXPECT_EQ(Column(grid, text), c.Texts);
+  }
+  EXPECT_FALSE(form->ApplyFilter(QStringLiteral("Длина > 100")));
+  const QString status = form->StatusText();
+  EXPECT_TRUE(status.startsWith(QStringLiteral("Фильтр не применён: поле \"Длина\" не найдено; условие называет поля: ")))
+      << status.toStdString();
+  EXPECT_EQ(status.count(u':'), 2) << status.toStdString();
+  EXPECT_TRUE(status.contains(QStringLiteral("Подпись"))) << status.toStdString();
+  EXPECT_TRUE(status.contains(QStringLiteral("Номер"))) << status.toStdString();
+  EXPECT_EQ(grid->model()->rowCount(), 3);
+  form->close();
 }
 
 // A column's title sorts the rows by it, a second click the other way; the

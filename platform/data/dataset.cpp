@@ -276,7 +276,9 @@ TField* TDataSet::FindField(const QString& Name) const {
 
 TField& TDataSet::FieldByName(const QString& Name) const {
   TField* f = FindField(Name);
-  if (!f) throw EDatabaseError(QStringLiteral("%1: поле '%2' не найдено").arg(FName, Name));
+  if (!f)
+    throw EDatabaseError(FName.isEmpty() ? QStringLiteral("Поле '%1' не найдено").arg(Name)
+                                         : QStringLiteral("%1: поле '%2' не найдено").arg(FName, Name));
   return *f;
 }
 

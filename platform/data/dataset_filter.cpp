@@ -361,6 +361,29 @@ int Truth(const QVariant& v) {
 
 QVariant FromTruth(int t) { return t == 0 ? QVariant() : QVariant(t > 0); }
 
+// A condition names a field by its name or by the caption a table shows it
+// under (a caption two fields share names neither).
+const TField* FindFilterField(const TDataSet& DataSet, const QString& Name) {
+  if (const TField* field = DataSet.FindField(Name)) return field;
+  const TField* found = nullptr;
+  for (int i = 0; i < DataSet.FieldCount(); ++i) {
+    const TField& field = DataSet.Fields(i);
+    if (field.DisplayLabel().isEmpty() || field.DisplayLabel().compare(Name, Qt::CaseInsensitive) != 0) continue;
+    if (found) return nullptr;
+    found = &field;
+  }
+  return found;
+}
+
+// An unknown name is refused with the names a condition may use.
+const TField& FilterFieldByName(const TDataSet& DataSet, const QString& Name) {
+  if (const TField* field = FindFilterField(DataSet, Name)) return *field;
+  QStringList names;
+  for (int i = 0; i < DataSet.FieldCount(); ++i) names << DataSet.Fields(i).DisplayName();
+  throw EDatabaseError(
+      QStringLiteral("поле \"%1\" не найдено; условие называет поля: %2").arg(Name, names.join(QStringLiteral(", "))));
+}
+
 // Value gives a field's value (by index) in the record under test.
 template <class TValue>
 class TFilterEvaluator {
@@ -374,7 +397,7 @@ class TFilterEvaluator {
       case N::Constant:
         return n.Value;
       case N::Field:
-        if (n.FieldIndex < 0) n.FieldIndex = FDataSet.FieldByName(n.FieldName).Index();
+        if (n.FieldIndex < 0) n.FieldIndex = FilterFieldByName(FDataSet, n.FieldName).Index();
         return FValue(n.FieldIndex);
       case N::Unary:
         if (n.Op == N::Negate) {
@@ -562,7 +585,7 @@ class TDataSetFilterProgram {
     if (n.Right->ConstantPrefix && !(FOptions & foNoPartialCompare) && (n.Op == N::Equal || n.Op == N::NotEqual))
       return nullptr;
     // An unknown name raises when the tree reaches it, as it always did.
-    return FDataSet.FindField(n.Left->FieldName);
+    return FindFilterField(FDataSet, n.Left->FieldName);
   }
 
   template <class TValue>
