@@ -530,6 +530,59 @@ TEST_F(MapFindTest, FindsBySeekModeAndFlashesOnTheChosenMap) {
   ShowMapFind(FInfo.get(), nullptr, 77, FSection2->Id(), true, true);
 }
 
+// A name typed before the kind is chosen stays through the choice of the
+// kind, "Найти" is offered for it at once, and what is found is brought into
+// the view (which was elsewhere), with the dialog moved off it.
+TEST_F(MapFindTest, TheTypedNameStaysThroughTheKindAndTheFoundObjectIsShown) {
+  OpenProject();
+  // The figure's centre, kept in its record as the map's layers keep it.
+  const ComPtr<host::THostLayer> layer = FMaps[1]->HostMap()->HostLayerBySeqID(1);
+  layer->AddFieldDef({QStringLiteral("_CenterX"), 0, 18, 6});
+  layer->AddFieldDef({QStringLiteral("_CenterY"), 0, 18, 6});
+  Figure().SetValueOf(QStringLiteral("_CenterX"), TVariant(1.0));
+  Figure().SetValueOf(QStringLiteral("_CenterY"), TVariant(1.0));
+  host::THostMapContainer& container = *FMaps[1]->HostMap()->Container();
+  container.SetView(QRectF(5000, 5000, 100, 100), 400, 400);
+  bool asked = false;
+  FAnswers.AnswerDialog([&](QDialog& d) {
+    asked = true;
+    auto& f = dynamic_cast<TMapFindForm&>(d);
+    f.MapSelectorEdit()->setCurrentIndex(1);
+    const int sections = f.TypeSelector()->findText(QStringLiteral("Секции"));
+    EXPECT_GE(sections, 0);
+    f.TypeSelector()->setCurrentIndex(-1);
+    f.SetSeekType(0);
+    f.NameEdit()->setEditText(QStringLiteral("втор"));  // as typed
+    f.NameEditChange(QStringLiteral("втор"));
+    EXPECT_TRUE(f.FindButton()->isEnabled()) << "a typed name is enough";
+    f.FindButton()->click();  // asks what to look for
+    f.TypeSelector()->setCurrentIndex(sections);
+    f.TypeSelectorChange();
+    EXPECT_EQ(f.NameEdit()->currentText(), QStringLiteral("втор"));
+    EXPECT_TRUE(Entries(f.NameEdit()).contains(QStringLiteral("секция ВТОРАЯ"))) << Entries(f.NameEdit()).join(", ").toStdString();
+    EXPECT_FALSE(Entries(f.NameEdit()).contains(QStringLiteral("Секция шин 1")));
+    EXPECT_TRUE(f.FindButton()->isEnabled());
+    // (Earlier tests of the suite made sections of the same name.)
+    f.NameEdit()->setCurrentIndex(f.NameEdit()->findData(FSection2->Id()));
+    f.NameEditSelect();
+    f.FindButton()->click();
+    EXPECT_TRUE(Figure().Selected());
+    EXPECT_TRUE(container.ViewArea().contains(QPointF(1, 1))) << "the map did not pan to the found object";
+    // Over the found place, the dialog moves beside it.
+    f.move(100, 100);
+    const QRect found = f.frameGeometry().adjusted(20, 20, -20, -20);
+    f.KeepClearOf(found);
+    EXPECT_FALSE(f.frameGeometry().intersects(found));
+    return ui::mrCancel;
+  });
+  FAnswers.Answer(ui::mrOk);  // "Выберите, что искать"
+  ShowMapFind(FInfo.get(), nullptr, 54, 0, true, true);
+  ASSERT_TRUE(asked);
+  ASSERT_EQ(FAnswers.Questions().size(), 2);  // the dialog, then its question
+  EXPECT_EQ(FAnswers.Questions()[1].Text, "Выберите, что искать");
+  EXPECT_TRUE(FAnswers.Problems().isEmpty()) << FAnswers.Problems().join("; ").toStdString();
+}
+
 TEST_F(MapFindTest, TheInformationSystemsFindOnMapOpensItOnTheEditorsMap) {
   OpenProject();
   InstallInventoryServices();

@@ -1,5 +1,7 @@
 #include "ui/inventory/map_find_form.h"
 
+#include <QScreen>
+
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
@@ -10,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -242,7 +245,13 @@ void TMapFindForm::TypeSelectorChange() {
         if (const QString text = q.Fields(i + 1).AsString(); !text.isEmpty()) FNameEditItems[i] << TCandidate{text, id};
     }
   }
+  // What was typed stays: the list under it is that of the new kind.
+  const QString typed = FNameEdit->currentIndex() < 0 ? FNameEdit->currentText() : QString();
   SeekTypeSelectorClick();
+  if (!typed.isEmpty()) {
+    FNameEdit->setEditText(typed);
+    NameEditChange(typed);
+  }
 }
 
 void TMapFindForm::SetEntries(const QList<TCandidate>& Entries) {
@@ -306,10 +315,10 @@ void TMapFindForm::NextButtonClick() {
 }
 
 void TMapFindForm::UpdateButtons() {
-  // A typed name is enough when the list under it still holds an entry.
-  const bool named =
-      FNameEdit->currentIndex() >= 0 || (FNameEdit->count() > 0 && !FNameEdit->currentText().isEmpty());
-  FFindButton->setEnabled(FMapSelector->currentIndex() >= 0 && FTypeSelector->currentIndex() >= 0 && named);
+  // A typed name is enough: a click tells when nothing of it is found, or
+  // asks what to look for.
+  const bool named = FNameEdit->currentIndex() >= 0 || !FNameEdit->currentText().trimmed().isEmpty();
+  FFindButton->setEnabled(FMapSelector->currentIndex() >= 0 && named);
 }
 
 int TMapFindForm::ChosenEntry() const {
@@ -322,12 +331,35 @@ int TMapFindForm::ChosenEntry() const {
 }
 
 void TMapFindForm::FindButtonClick() {
+  if (FTypeSelector->currentIndex() < 0) {
+    ui::MessageDlg(QStringLiteral("Выберите, что искать"), ui::mtInformation, ui::mbOKOnly);
+    FTypeSelector->setFocus();
+    return;
+  }
   const int index = ChosenEntry();
   try {
     Find(index >= 0 ? FNameEdit->itemData(index).toInt() : 0, false);
   } catch (const Exception& e) {
     ui::ShowError(e.Message());
   }
+}
+
+void TMapFindForm::KeepClearOf(const QRect& Found) {
+  QRect mine = frameGeometry();
+  if (!mine.intersects(Found)) return;
+  // Beside the found place, on the side with more room of the screen (or of
+  // the window over it), else above or below it.
+  QRect room = Found.adjusted(-2000, -2000, 2000, 2000);
+  if (const QScreen* screen = this->screen()) room = screen->availableGeometry();
+  if (QWidget* main = ui::MainForm(); main && main != this && main->isVisible()) room = main->frameGeometry();
+  const int right = room.right() - Found.right(), left = Found.left() - room.left();
+  if (std::max(right, left) >= mine.width()) {
+    mine.moveLeft(right >= left ? Found.right() + 1 : Found.left() - mine.width());
+  } else {
+    const int below = room.bottom() - Found.bottom(), above = Found.top() - room.top();
+    mine.moveTop(below >= above ? Found.bottom() + 1 : Found.top() - mine.height());
+  }
+  move(mine.topLeft());
 }
 
 void TMapFindForm::Find(int32_t ObjID, bool SilentMode) {
@@ -357,8 +389,28 @@ void TMapFindForm::Find(int32_t ObjID, bool SilentMode) {
     if (object && editor) object->FlashOnMap(CheckInView);
     return;
   }
-  if (!object || !editor || !object->FlashOnMap(CheckInView))
+  // What the user looked for is brought into the middle of the view, whatever
+  // the setting for other flashes, and the dialog does not hide it.
+  bool shown = false;
+  if (object && editor) {
+    struct TCentreScope {
+      IPowerInfoSystem* PIS;
+      bool Was;
+      ~TCentreScope() { PIS->SetCenterFlashedObject(Was); }
+    } centre{FPIS, FPIS->CenterFlashedObject()};
+    FPIS->SetCenterFlashedObject(true);
+    shown = object->FlashOnMap(CheckInView);
+  }
+  if (!shown) {
     ui::MessageDlg(QString::fromUtf8(kNotFound), ui::mtInformation, ui::mbOKOnly);
+    return;
+  }
+  if (QWidget* main = ui::MainForm(); main && main != this && main->isVisible()) {
+    // The view is centred on the object: the middle of the window's map.
+    const QRect frame = main->frameGeometry();
+    KeepClearOf(QRect(frame.center() - QPoint(frame.width() / 8, frame.height() / 8),
+                      QSize(frame.width() / 4, frame.height() / 4)));
+  }
 }
 
 void TMapFindForm::showEvent(QShowEvent* Event) {

@@ -70,6 +70,8 @@ class TMapFindForm : public QDialog {
   void FindButtonClick();
   // Opens the chosen map and flashes the object on it.
   void Find(int32_t ObjID, bool SilentMode);
+  // Moves the dialog off Found (screen pixels), beside it where there is room.
+  void KeepClearOf(const QRect& Found);
 
   bool CheckInView = true;
 
