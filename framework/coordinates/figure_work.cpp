@@ -19,12 +19,15 @@ int64_t Units(double Value) { return std::isfinite(Value) ? int64_t(std::clamp(V
 
 bool TFigureWork::Spend(int64_t Units) {
   if (FStopped) return false;
-  if (Units > FLimit - FDone) {
+  const bool whole = FWhole > 0 && Units > FWhole - FTotal;
+  if (whole || Units > FLimit - FDone) {
     FStopped = true;
+    FWholeStopped = FWholeStopped || whole;
     ++FCut;
     return false;
   }
   FDone += std::max<int64_t>(Units, 0);
+  FTotal += std::max<int64_t>(Units, 0);
   return true;
 }
 

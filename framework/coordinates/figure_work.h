@@ -25,12 +25,24 @@ namespace tavex {
 
 // About half a second of one figure's drawing.
 inline constexpr int64_t FigureWorkLimit = 2000000;
+// The work after which a loop over figures asks the clock again, however
+// few figures it drew since it last asked (a few milliseconds).
+inline constexpr int64_t ClockWork = FigureWorkLimit / 64;
+// The whole of one repaint of the map window, of every figure together:
+// past it the figures left are not drawn, and the window says so.
+inline constexpr int64_t RepaintWorkLimit = 32 * FigureWorkLimit;
+// An export or a print draws the view in one go, with no Esc between
+// figures: each figure may do more than in the window, the whole as much
+// as a repaint.
+inline constexpr int64_t ExportFigureWorkLimit = 4 * FigureWorkLimit;
+inline constexpr int64_t ExportWorkLimit = RepaintWorkLimit;
 // What a call of the painter counts besides its pixels.
 inline constexpr int64_t PaintCallWork = 16;
 
 class TFigureWork {
  public:
-  explicit TFigureWork(int64_t Limit = FigureWorkLimit) : FLimit(Limit) {}
+  // Whole: the limit of all figures together; 0, none.
+  explicit TFigureWork(int64_t Limit = FigureWorkLimit, int64_t Whole = 0) : FLimit(Limit), FWhole(Whole) {}
 
   // Counts Units more for the figure being drawn; false (and nothing
   // counted) when they would pass its limit: the caller leaves the part
@@ -40,20 +52,29 @@ class TFigureWork {
   int64_t Room() const { return FStopped ? 0 : FLimit - FDone; }
   // Whether the figure being drawn was stopped at the limit.
   bool Stopped() const { return FStopped; }
-  // The next figure starts with the whole limit.
+  // The next figure starts with the whole limit (none once the limit of
+  // all figures was reached).
   void NextFigure() {
     FDone = 0;
-    FStopped = false;
+    FStopped = FWholeStopped;
   }
   // Figures drawn in part since the work was made.
   int64_t Cut() const { return FCut; }
   int64_t Limit() const { return FLimit; }
+  int64_t WholeLimit() const { return FWhole; }
+  // The units all figures spent since the work was made.
+  int64_t Total() const { return FTotal; }
+  // Whether the limit of all figures was reached: the rest is left out.
+  bool WholeStopped() const { return FWholeStopped; }
 
  private:
   int64_t FLimit;
+  int64_t FWhole;
   int64_t FDone = 0;
+  int64_t FTotal = 0;
   int64_t FCut = 0;
   bool FStopped = false;
+  bool FWholeStopped = false;
 };
 
 // Installs Work for the drawing on this thread while the scope lives; the

@@ -36,6 +36,19 @@ TEST(FigureWork, StopsAtTheLimitUntilTheNextFigure) {
   EXPECT_FALSE(work.Spend(1));
   EXPECT_EQ(work.Cut(), 2);
 
+  // A limit of all figures together: past it every figure after is
+  // stopped from its start.
+  TFigureWork whole(100, 150);
+  EXPECT_TRUE(whole.Spend(90));
+  whole.NextFigure();
+  EXPECT_TRUE(whole.Spend(50));
+  EXPECT_FALSE(whole.Spend(20));
+  EXPECT_TRUE(whole.WholeStopped());
+  whole.NextFigure();
+  EXPECT_FALSE(whole.Spend(1));
+  EXPECT_EQ(whole.Total(), 140);
+  EXPECT_EQ(whole.Cut(), 1) << "a figure left out whole is not one drawn in part";
+
   // Installed for a scope only, the one before back after it.
   TFigureWork inner;
   EXPECT_EQ(CurrentFigureWork(), nullptr);

@@ -213,8 +213,10 @@ class TCustomContainer : public QWidget,
   // The work of each figure of the drawing in progress (or the last one):
   // its figures that passed the limit were drawn in part.
   const TFigureWork& FigureWork() const { return FFigureWork; }
-  // The status text a drawing that cut figures ends with.
+  // The status text a drawing that cut figures ends with, and the one of a
+  // repaint that passed the limit of the whole.
   static QString PartlyDrawnMessage(int64_t Figures);
+  static QString RepaintCutMessage();
   QImage* Content() { return GetContent(); }
   TCoordinateTransformator* OutputTransformator() const;
   TCompositionCache* DrawCache() const { return FDrawCache.get(); }

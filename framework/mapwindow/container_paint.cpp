@@ -295,7 +295,7 @@ void TCustomContainer::UpdateContentTo(QPainter* ACanvas, TRect& AUpdateRect, ui
   // A figure past its limit of work is left in part, not the whole map.
   // Drawing outside the layers' figures (the window's events, scripts'
   // surfaces) has a figure's limit in each slice.
-  if (!FStartedDrawing) FFigureWork = TFigureWork();
+  if (!FStartedDrawing) FFigureWork = TFigureWork(FigureWorkLimit, RepaintWorkLimit);
   FFigureWork.NextFigure();
   const TFigureWorkScope figureWork(&FFigureWork);
   try {
@@ -322,7 +322,10 @@ void TCustomContainer::UpdateContentTo(QPainter* ACanvas, TRect& AUpdateRect, ui
       DrawContentPhase(ACanvas, &transformator, finishing, kDrawNoTimeLimit, dpFinishing);
       FFinishedDrawing = true;
       lendDevice([&] { DoAfterContentDraw(); });
-      if (FFigureWork.Cut() > 0) StatusMessage(PartlyDrawnMessage(FFigureWork.Cut()));
+      if (FFigureWork.WholeStopped())
+        StatusMessage(RepaintCutMessage());
+      else if (FFigureWork.Cut() > 0)
+        StatusMessage(PartlyDrawnMessage(FFigureWork.Cut()));
     } else {
       UpdateFinished = false;
     }
@@ -349,6 +352,10 @@ void TCustomContainer::UpdateContentTo(QPainter* ACanvas, TRect& AUpdateRect, ui
       update(slice);
     }
   }
+}
+
+QString TCustomContainer::RepaintCutMessage() {
+  return QStringLiteral("Карта показана не полностью: её рисование требует больше %L1 операций").arg(RepaintWorkLimit);
 }
 
 QString TCustomContainer::PartlyDrawnMessage(int64_t Figures) {

@@ -349,9 +349,13 @@ bool RenderShapeFigures(TRenderer* R, QPainter* Canvas, TCoordinateTransformator
   std::vector<QPoint> Points;
   std::vector<int32_t> Counts;
   TModelPointDynArray All;
+  TFigureWork* const Work = CurrentFigureWork();
+  int64_t AskedAt = Work ? Work->Total() : 0;
   for (; CurrentUpdateFigure < int32_t(Figures.size()); ++CurrentUpdateFigure) {
     auto* S = static_cast<TShapeFigure*>(Figures[size_t(CurrentUpdateFigure)]);
     if (!S->Visible()) continue;
+    // Past the limit of the whole drawing nothing more is drawn.
+    if (Work && Work->WholeStopped()) continue;
     Points.clear();
     Counts.clear();
     if (auto* M = dynamic_cast<TShapeMultipart*>(S)) {
@@ -376,10 +380,16 @@ bool RenderShapeFigures(TRenderer* R, QPainter* Canvas, TCoordinateTransformator
       default: R->RenderPolyline(S); break;
     }
     ++Drawn;
-    if ((CurrentUpdateFigure & 63) == 63 && DrawTickCount() > TimeOverTick) {
-      ++CurrentUpdateFigure;
-      R->RenderFinish();
-      return false;
+    // The clock every 64 figures, and after any run of figures that did
+    // much work: a few heavy figures end the slice as soon as many light ones.
+    const bool Due = (CurrentUpdateFigure & 63) == 63 || (Work && Work->Total() - AskedAt >= ClockWork);
+    if (Due) {
+      if (Work) AskedAt = Work->Total();
+      if (DrawTickCount() > TimeOverTick) {
+        ++CurrentUpdateFigure;
+        R->RenderFinish();
+        return false;
+      }
     }
   }
   R->RenderFinish();

@@ -10,6 +10,7 @@
 #include "core/geometry/rects.h"
 #include "framework/compositions/composition_page.h"
 #include "framework/compositions/composition_cache.h"
+#include "framework/coordinates/figure_work.h"
 #include "framework/coordinates/transformator.h"
 #include "framework/mapwindow/container.h"
 #include "framework/shapes/shape_multiparts.h"
@@ -303,6 +304,71 @@ TEST_F(ShapeFiguresLayer, AFigurePastItsWorkIsDrawnInPartAndTheWindowSaysSo) {
     EXPECT_EQ(Missed, 0) << "the figure after the cut one was not drawn";
     EXPECT_LT(Ink, 320 * 240 * 9 / 10) << "the large figure was drawn whole";
   }
+  Window.SetComposition(nullptr);
+}
+
+// Each heavy figure may do up to its limit of work: the slice asks the
+// clock after any run of figures that did much work, not only every 64
+// figures, so ten heavy lines end a slice whose time is over after the
+// first, as ten light ones end it at the 64th. And past the limit of the
+// whole drawing the rest is left out.
+uint32_t FakeNow = 0;
+uint32_t FakeClock() { return FakeNow; }
+
+TEST_F(ShapeFiguresLayer, ASliceAsksTheClockAfterHeavyFiguresAndTheWholeDrawingHasALimit) {
+  TCustomContainer Window;
+  Window.setGeometry(0, 0, 320, 240);
+  Window.SetComposition(Composition.get());
+  // Lines crossing the view from side to side many times: heavy.
+  for (int f = 0; f < 10; ++f) {
+    TModelPointDynArray Zigzag;
+    for (int i = 0; i < 3000; ++i) Zigzag.push_back({i % 2 ? 0.0 : 1000.0, i * 1000.0 / 3000 + f});
+    Layer->AddFigure(Line(Zigzag));
+  }
+  Window.ZoomToAll(asNone);
+  TCoordinateTransformator* T = Window.CurrentTransformator(Layer);
+  ASSERT_NE(T, nullptr);
+  const TDrawClock Before = SetDrawClock(&FakeClock);
+  FakeNow = 1000;
+  QImage Image(320, 240, QImage::Format_RGB32);
+  QPainter P(&Image);
+  auto Slice = [&](int32_t& Figure, int32_t& Kind, int32_t& Renderer) {
+    bool Finished = false;
+    // The slice's time is over from the start.
+    Layer->UpdateContentFigures(&P, nullptr, T, FakeNow - 1, false, false, Figure, Kind, Renderer, Finished);
+    return Finished;
+  };
+  {
+    TFigureWork Work;
+    const TFigureWorkScope Scope(&Work);
+    int32_t Figure = TCompositionLayerUpdateContentData::kNotStarted, Kind = Figure, Renderer = Figure;
+    const uint64_t Drawn = Layer->DrawnFigures();
+    EXPECT_FALSE(Slice(Figure, Kind, Renderer));
+    EXPECT_EQ(Layer->DrawnFigures() - Drawn, 1u) << "the slice went on after a heavy figure";
+    EXPECT_GE(Work.Total(), ClockWork);
+  }
+  {
+    // A limit of the whole a little over one figure's work: the second is
+    // cut and the rest left out, in one pass.
+    TFigureWork Probe;
+    {
+      const TFigureWorkScope Scope(&Probe);
+      int32_t Figure = TCompositionLayerUpdateContentData::kNotStarted, Kind = Figure, Renderer = Figure;
+      bool Finished = false;
+      Layer->UpdateContentFigures(&P, nullptr, T, kDrawNoTimeLimit, false, false, Figure, Kind, Renderer, Finished);
+      ASSERT_TRUE(Finished);
+    }
+    TFigureWork Work(FigureWorkLimit, Probe.Total() / 10 * 3 / 2);
+    const TFigureWorkScope Scope(&Work);
+    int32_t Figure = TCompositionLayerUpdateContentData::kNotStarted, Kind = Figure, Renderer = Figure;
+    bool Finished = false;
+    Layer->UpdateContentFigures(&P, nullptr, T, kDrawNoTimeLimit, false, false, Figure, Kind, Renderer, Finished);
+    EXPECT_TRUE(Finished);
+    EXPECT_TRUE(Work.WholeStopped());
+    EXPECT_EQ(Work.Cut(), 1);
+    EXPECT_LE(Work.Total(), Work.WholeLimit());
+  }
+  SetDrawClock(Before);
   Window.SetComposition(nullptr);
 }
 

@@ -17,6 +17,7 @@
 #include "core/geometry/rects.h"
 #include "core/images/tavex_images.h"
 #include "framework/compositions/composition_cache.h"
+#include "framework/coordinates/figure_work.h"
 #include "framework/coordinates/model_units.h"
 #include "framework/drawings/dwg_model.h"
 #include "framework/drawings/dwg_output.h"
@@ -138,6 +139,23 @@ QByteArray MapPdf(TCustomContainer& Window) {
   return buffer.data();
 }
 
+// An export or a print draws the view in one go, with no Esc between its
+// figures: each figure and the whole have limits of their own, and what was
+// left out is told.
+struct TExportWork {
+  TFigureWork Work{ExportFigureWorkLimit, ExportWorkLimit};
+  TFigureWorkScope Scope{&Work};
+  QString Note() const {
+    if (Work.WholeStopped())
+      return QStringLiteral("Карта выведена не полностью: её рисование требует больше %L1 операций").arg(ExportWorkLimit);
+    if (Work.Cut() > 0)
+      return QStringLiteral("Карта выведена не полностью: фигуры (%L1) требуют больше %L2 операций рисования каждая")
+          .arg(Work.Cut())
+          .arg(ExportFigureWorkLimit);
+    return QString();
+  }
+};
+
 // Aside and renamed: a full disk leaves the old file and says why.
 void WriteBytes(const QString& FileName, const QByteArray& Bytes) { SaveFileContents(FileName, Bytes); }
 
@@ -157,24 +175,25 @@ void SetActionImage(QAction* Action, int index) {
 QString MapExportFilter(TMapExportFormat Format) { return QString::fromUtf8(Row(Format).Filter); }
 QString MapExportSuffix(TMapExportFormat Format) { return QString::fromLatin1(Row(Format).Suffix); }
 
-void ExportMapView(TCustomContainer& Window, TMapExportFormat Format, const QString& FileName) {
+QString ExportMapView(TCustomContainer& Window, TMapExportFormat Format, const QString& FileName) {
   if (FileName.isEmpty()) throw Exception(QStringLiteral("Не задано имя файла"));
+  const TExportWork work;
   switch (Format) {
     case TMapExportFormat::Png:
       Window.ScreenshotToFile(FileName, ffPng, 1);
-      return;
+      return work.Note();
     case TMapExportFormat::Emf:
       WriteBytes(FileName, MapMetafile(Window));
-      return;
+      return work.Note();
     case TMapExportFormat::Wmf:
       WriteBytes(FileName, EmfToWmf(MapMetafile(Window)));
-      return;
+      return work.Note();
     case TMapExportFormat::Svg:
       WriteBytes(FileName, MapSvg(Window));
-      return;
+      return work.Note();
     case TMapExportFormat::Pdf:
       WriteBytes(FileName, MapPdf(Window));
-      return;
+      return work.Note();
     case TMapExportFormat::Dxf:
       break;
   }
@@ -190,6 +209,7 @@ void ExportMapView(TCustomContainer& Window, TMapExportFormat Format, const QStr
   // relative to that corner.
   ParseMetafile(drawing.ModelSpace(), QStringLiteral("0"), metafile, place, true, QStringLiteral("Map"));
   SaveDrawingDxf(drawing, FileName, TDxfVersion::R2000);
+  return work.Note();
 }
 
 bool ExportMapViewAsked(TCustomContainer& Window, TMapExportFormat Format, const QString& MapName) {
@@ -201,12 +221,14 @@ bool ExportMapViewAsked(TCustomContainer& Window, TMapExportFormat Format, const
   options.DefaultSuffix = MapExportSuffix(Format);
   const QString file = ui::SaveFileName(options);
   if (file.isEmpty()) return false;
+  QString note;
   try {
-    ExportMapView(Window, Format, file);
+    note = ExportMapView(Window, Format, file);
   } catch (const Exception& e) {
     ui::MessageDlg(e.Message(), ui::mtWarning, ui::mbOKOnly, caption);
     return false;
   }
+  if (!note.isEmpty()) ui::MessageDlg(note, ui::mtWarning, ui::mbOKOnly, caption);
   return true;
 }
 
@@ -214,7 +236,13 @@ bool PrintMapView(TCustomContainer& Window, const QString& Title, QWidget* Paren
   QPrintDialog dialog(&CompositionPrinter(), Parent);
   dialog.setWindowTitle(QStringLiteral("Печать карты"));
   if (ui::ShowModal(dialog) != ui::mrOk) return false;
-  Window.PrintView(Title);
+  QString note;
+  {
+    const TExportWork work;
+    Window.PrintView(Title);
+    note = work.Note();
+  }
+  if (!note.isEmpty()) ui::MessageDlg(note, ui::mtWarning, ui::mbOKOnly, QStringLiteral("Печать карты"));
   return true;
 }
 

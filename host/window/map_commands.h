@@ -33,8 +33,9 @@ QString MapExportSuffix(TMapExportFormat Format);
 // of the window's size; EMF, WMF, SVG and PDF the map drawn anew on a
 // metafile, an SVG picture or a PDF page of the window's size; DXF the
 // metafile turned into a drawing in map coordinates. Exception when it
-// cannot be written.
-void ExportMapView(TCustomContainer& Window, TMapExportFormat Format, const QString& FileName);
+// cannot be written. Drawn under the export's limits of work: the text
+// returned says what was left out (empty when nothing was).
+QString ExportMapView(TCustomContainer& Window, TMapExportFormat Format, const QString& FileName);
 
 // Asks for the file (platform file dialog) and writes it; the user is told
 // what failed. False when cancelled or failed.

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
@@ -23,6 +24,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <uemf.h>
 #include <uemf_safe.h>
 
@@ -52,9 +54,10 @@ const char* kExportProject = R"({"format": "TavexGIS project", "version": 1, "ca
 struct TFrameworkMap {
   ComPtr<THostApplication> App = MakeComObject<THostApplication>();
   TMainWindow Window{App.get()};
-  ComPtr<THostProject> Project = ParseProject(kExportProject);
-  ComPtr<THostProjectMap> Item = Project->MapItems().front();
-  TFrameworkMap() {
+  ComPtr<THostProject> Project;
+  ComPtr<THostProjectMap> Item;
+  explicit TFrameworkMap(const QByteArray& Text = kExportProject)
+      : Project(ParseProject(Text)), Item(Project->MapItems().front()) {
     Window.SetIdleInterval(0);
     App->AddProject(Project, false);
     App->OpenMap(Item);
@@ -324,6 +327,36 @@ TEST(MapExport, AFullDiskKeepsTheOldFileAndSaysWhy) {
     EXPECT_EQ(disk.Read(QString::fromLatin1(name)), old) << name;
     EXPECT_EQ(disk.Files(), names) << name;
   }
+}
+
+// A comb-shaped area whose teeth each cross every row of the view: an
+// export draws it under the export's limits of work, ends, and says what it
+// left out; a plain map exports whole, without a word.
+TEST(MapExport, AHostileAreaIsExportedWithinTheLimitAndTheUserIsTold) {
+  QByteArray points = "[";
+  for (int i = 0; i < 60000; ++i) points += "[" + QByteArray::number(i * 1000.0 / 60000) + (i % 2 ? ", 0]," : ", 500],");
+  points += "[1000, -10], [0, -10], [0, 500]]";
+  const QByteArray project = R"({"format": "TavexGIS project", "version": 1, "caption": "P", "items": [
+  {"type": "map", "caption": "Схема", "open": true, "layers": [
+    {"name": "L", "kind": 5, "seqId": 1, "fields": [], "features": [
+      {"defId": 5, "geometry": "polygon", "points": )" + points + R"(}]}]}]})";
+  QTemporaryDir dir;
+  {
+    TFrameworkMap map(project);
+    ASSERT_TRUE(map.Container());
+    for (const auto& [format, name] : {std::pair{TMapExportFormat::Pdf, "comb.pdf"}, {TMapExportFormat::Svg, "comb.svg"},
+                                       {TMapExportFormat::Emf, "comb.emf"}}) {
+      SCOPED_TRACE(name);
+      const QString file = dir.filePath(QString::fromLatin1(name));
+      const QString note = ExportMapView(*map.Container(), format, file);
+      EXPECT_TRUE(note.startsWith(QStringLiteral("Карта выведена не полностью"))) << note.toStdString();
+      EXPECT_GT(QFileInfo(file).size(), 0);
+    }
+    ExportMapView(*map.Container(), TMapExportFormat::Png, dir.filePath(QStringLiteral("comb.png")));
+    EXPECT_FALSE(QImage(dir.filePath(QStringLiteral("comb.png"))).isNull());
+  }
+  TFrameworkMap plain;
+  EXPECT_EQ(ExportMapView(*plain.Container(), TMapExportFormat::Pdf, dir.filePath(QStringLiteral("plain.pdf"))), QString());
 }
 
 TEST(MapPrint, ThePrintDialogsPrinterGetsThePage) {
