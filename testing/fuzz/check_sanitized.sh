@@ -18,10 +18,14 @@
 # link it.
 set -u
 
-# The objects of FILE (an archive or an object) with code but none of
-# AddressSanitizer's checks, one a line: "archive(member)" or the object.
+# The objects of FILE (an archive, an object or a shared library) with code
+# but without both sanitizers' checks (AddressSanitizer's __asan_report_*
+# and UndefinedBehaviorSanitizer's __ubsan_handle_*), one a line:
+# "archive(member)" or the file.
 unchecked() {
-  nm -A "$1" 2>/dev/null | awk -v file="$1" '
+  local dynamic=()
+  case $1 in *.so | *.so.*) dynamic=(-D) ;; esac
+  nm -A "${dynamic[@]}" "$1" 2>/dev/null | awk -v file="$1" '
     {
       # "archive:member:symbol" for an archive, "object:symbol" for an object.
       name = file
@@ -29,11 +33,12 @@ unchecked() {
         rest = substr($0, length(file) + 2)
         name = file "(" substr(rest, 1, index(rest, ":") - 1) ")"
       }
-      if ($0 ~ / U __asan_report_/) checked[name] = 1
-      else if (name ~ /(^|[\/(])qrc_[^\/]*\.cpp\.o\)?$/ && $0 ~ / U __asan_register_globals$/) checked[name] = 1
+      if ($0 ~ / U __asan_report_/) asan[name] = 1
+      else if ($0 ~ / U __ubsan_handle_/) ubsan[name] = 1
+      else if (name ~ /(^|[\/(])qrc_[^\/]*\.cpp\.o\)?$/ && $0 ~ / U __asan_register_globals$/) resource[name] = 1
       else if ($(NF-1) ~ /^[TtW]$/ && $NF !~ /^_sub_[ID]_/) code[name] = 1
     }
-    END { for (n in code) if (!(n in checked)) print n }'
+    END { for (n in code) if (!(n in resource) && !((n in asan) && (n in ubsan))) print n }'
 }
 
 # Sets why to "ok" or to why FILE (an object or an archive) fails, and
@@ -59,7 +64,7 @@ judge() {
 project_inputs() {
   local links=$1 build=$2
   awk 'NR > 1 && /^$/ { exit } { for (i = 1; i <= NF; i++) if ($i != "\\" && $i !~ /:$/) print $i }' "$links" |
-    grep -E '\.(o|obj|a)$' | sort -u | while IFS= read -r f; do
+    grep -E '\.(o|obj|a|so)$|\.so\.[0-9.]+$' | sort -u | while IFS= read -r f; do
       case $f in
         "$build"/*) echo "${f#"$build"/}" ;;
         /*) ;;
@@ -138,6 +143,9 @@ self_test() {
     "$cxx" -c $san qrc_data.cpp -o exe/san/qrc_data.cpp.o &&
     "$cxx" -c qrc_data.cpp -o exe/plain/qrc_data.cpp.o &&
     "$cxx" -c $san qrc_data.cpp -o exe/data.cpp.o &&
+    "$cxx" -c -fsanitize=address own.cpp -o exe/own_asan.o &&
+    "$cxx" -c -fPIC added.cpp -o lib/added_pic.o &&
+    "$cxx" -shared lib/added_pic.o -o lib/libadded_shared.so &&
     ar rcs lib/libreader.a lib/reader.o &&
     ar rcs lib/libadded_san.a lib/added_san.o &&
     ar rcs lib/libadded_plain.a lib/added_plain.o &&
@@ -147,7 +155,9 @@ self_test() {
     "$cxx" "${link[@]}" $san exe/main.o exe/own_plain.o lib/libreader.a lib/libadded_san.a -Wl,--dependency-file=own_object.links -o own_object &&
     "$cxx" "${link[@]}" $san exe/main.o exe/own_san.o exe/plain/qrc_data.cpp.o lib/libreader.a lib/libadded_san.a -Wl,--dependency-file=own_resource.links -o own_resource &&
     "$cxx" "${link[@]}" $san exe/main.o exe/own_san.o exe/data.cpp.o lib/libreader.a lib/libadded_san.a -Wl,--dependency-file=own_data.links -o own_data &&
-    "$cxx" "${link[@]}" $san exe/main.o exe/own_san.o lib/libmixed.a -Wl,--dependency-file=mixed_library.links -o mixed_library
+    "$cxx" "${link[@]}" $san exe/main.o exe/own_san.o lib/libmixed.a -Wl,--dependency-file=mixed_library.links -o mixed_library &&
+    "$cxx" "${link[@]}" $san exe/main.o exe/own_asan.o lib/libreader.a lib/libadded_san.a -Wl,--dependency-file=asan_only.links -o asan_only &&
+    "$cxx" "${link[@]}" $san exe/main.o exe/own_san.o lib/libreader.a "$dir/lib/libadded_shared.so" -Wl,--dependency-file=shared_library.links -o shared_library
   ) || { echo "self-test: the test programs did not build"; return 1; }
   expect() {
     local name=$1 want=$2
@@ -174,6 +184,10 @@ self_test() {
   expect own_data "own_data: data.cpp.o built without the sanitizers"
   # One instrumented member does not vouch for the others of its library.
   expect mixed_library "mixed_library: libmixed.a(added_plain.o) built without the sanitizers"
+  # Address checks alone are half the instrumentation.
+  expect asan_only "asan_only: own_asan.o built without the sanitizers"
+  # A shared library of the build is judged as a static one is.
+  expect shared_library "shared_library: libadded_shared.so built without the sanitizers"
   # A list left from a link whose library is gone, and a list naming nothing of the project's.
   rm -f "$dir/lib/libadded_plain.a"
   expect added_library "added_library: libadded_plain.a cannot be read"
