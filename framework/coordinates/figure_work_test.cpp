@@ -84,7 +84,8 @@ TEST(FigureWork, PartedDrawingStopsAtTheLimit) {
       {"solid line", QPen(Qt::black, 2), false, 200000},
       {"cosmetic line", QPen(Qt::black, 0), false, 200000},
       {"dashed cosmetic line", QPen(Qt::black, 0, Qt::DashLine), false, 200000},
-      {"area", QPen(Qt::NoPen), true, 30000},
+      // (its 20,000 edges counted first, as they are mapped and dealt)
+      {"area", QPen(Qt::NoPen), true, 20000 + 30000},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -145,6 +145,9 @@ void FillRingsInBands(QPainter& P, const std::vector<QPolygonF>& Rings, Qt::Fill
     P.fillPath(path, Brush);
     return;
   }
+  // Mapping the edges to the device and dealing them into bands are work
+  // too, counted before they are done: a unit an edge.
+  if (work && !work->Spend(edges)) return;
   std::vector<QPolygonF> onDevice;
   onDevice.reserve(Rings.size());
   for (const QPolygonF& ring : Rings)

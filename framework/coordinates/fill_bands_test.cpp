@@ -1,4 +1,5 @@
 #include "framework/coordinates/fill_bands.h"
+#include "framework/coordinates/figure_work.h"
 #include "framework/coordinates/test_support_painting.h"
 
 #include <gtest/gtest.h>
@@ -109,6 +110,31 @@ TEST(FillBands, StopsBetweenBandsAndBuildsOnlyTheDevice) {
   }
   EXPECT_GT(above, 0);
   EXPECT_EQ(below, 0) << "a band after the stop was filled";
+}
+
+// Mapping a figure's edges to the device and dealing them into bands are
+// counted before they are done: a figure whose edges alone pass its room is
+// left out before any of that work, nothing of it filled.
+TEST(FillBands, TheMappingAndDealingAreCountedBeforeTheyAreDone) {
+  const std::vector<QPolygonF> rings = ManyEdgedRings(4 * int(FillBandEdges), 20);
+  int64_t edges = 0;
+  for (const QPolygonF& ring : rings) edges += ring.size();
+  for (const int64_t room : {edges - 1, edges / 2}) {
+    SCOPED_TRACE(room);
+    QImage image(400, 300, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    TFigureWork work(room);
+    const TFigureWorkScope scope(&work);
+    FillRingsInBands(p, rings, Qt::OddEvenFill, QBrush(Qt::black));
+    p.end();
+    int ink = 0;
+    for (int y = 0; y < 300; ++y)
+      for (int x = 0; x < 400; ++x) ink += image.pixel(x, y) != qRgb(255, 255, 255);
+    EXPECT_TRUE(work.Stopped());
+    EXPECT_EQ(ink, 0) << "bands were filled with no room left for them";
+    EXPECT_EQ(work.Total(), 0);
+  }
 }
 
 }  // namespace

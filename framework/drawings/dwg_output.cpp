@@ -12,6 +12,7 @@
 #include <QPaintEngine>
 #include <QPainterPath>
 #include <QRawFont>
+#include <QFontMetrics>
 #include <QPdfWriter>
 #include <QSvgGenerator>
 #include <QTextLayout>
@@ -410,6 +411,24 @@ constexpr int64_t GlyphOutlineCost = 16;
 // Each scanline a glyph's edge crosses counts this many units: the many
 // short edges of glyphs, antialiased, measured at twice a hatch's cost.
 constexpr int64_t GlyphScanlineCost = 2;
+// Laying a text out looks a fallback font up for each character its own
+// font lacks, beyond what a glyph's drawing counts (15,000 letters
+// alternating with ideographs took 0.6 s before a glyph was counted).
+constexpr int64_t FallbackGlyphCost = 256;
+
+// The work of the characters of Text that Font does not hold, counted once
+// per character before the text is laid out.
+int64_t FallbackWork(const QFont& Font, const QString& Text) {
+  const QFontMetrics metrics(Font);
+  int64_t missing = 0;
+  for (qsizetype i = 0; i < Text.size(); ++i) {
+    char32_t c = Text[i].unicode();
+    if (Text[i].isHighSurrogate() && i + 1 < Text.size() && Text[i + 1].isLowSurrogate())
+      c = QChar::surrogateToUcs4(Text[i], Text[++i]);
+    if (c > 0x20 && !metrics.inFontUcs4(c)) ++missing;
+  }
+  return FallbackGlyphCost * missing;
+}
 
 // What flattening an outline of these bounds on the device counts: Qt
 // splits each curve into chords by its size there, up to 512 of them.
@@ -867,6 +886,10 @@ void RenderText(const TRenderContext& C, const TDwgEntity& E) {
   QString text = E.Text;
   text.replace(QStringLiteral("\\P"), QStringLiteral("\n"));
   const QPointF origin(0, E.Kind() == TDwgEntityKind::MText ? 100 : 0);
+  if (!C.Work.Spend(FallbackWork(font, text))) {
+    P.restore();
+    return;
+  }
   if (OutlinedText(P, 100)) FillTextOutline(P, font, origin, text, P.pen().color(), C.Work);
   else P.drawText(origin, text);
   P.restore();

@@ -122,6 +122,10 @@ def inputs():
     # Drawn: a polyline of a million vertices zigzagging across the view.
     v['lwpolyline_of_1000000_vertices'] = entities(
         kv(0, 'LWPOLYLINE', 8, 0, 90, 1000000, 70, 0) + ''.join(kv(10, i % 2, 20, (i // 2) % 2) for i in range(1000000)))
+    # Drawn: a text of 15,000 letters each followed by an ideograph, whose
+    # layout (a fallback font looked up at each change) took seconds before
+    # a glyph was counted.
+    v['text_of_15000_letters_and_ideographs_squeezed'] = entities(text(1, 'A\u9f98' * 15000))
     # Read and drawn: a text of a line of 8 MB (the reader keeps its start).
     v['text_of_a_line_of_8_MB'] = (kv(0, 'SECTION', 2, 'ENTITIES', 0, 'TEXT', 8, 0, 10, 0, 20, 0, 40, 1) + '1\n' +
                                    'A' * 8000000 + '\n' + kv(0, 'ENDSEC', 0, 'EOF'))
