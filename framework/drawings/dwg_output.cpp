@@ -675,7 +675,9 @@ constexpr int MaxBulgeChords = 4096;
 // A polyline's points as drawn into Poly (the walk's scratch array, no new
 // one an entity): its vertices, and between two joined by an arc the
 // points of its chords, as many as keep them within BulgeTolerancePixels
-// of the arc on the device.
+// of the arc on the device. An arc whose circle lies off the view is its
+// chord alone, which lies within it: a zoomed view of many arcs makes
+// chords for the few it shows.
 void PolylinePoints(const QPainter& P, const TDwgEntity& E, QPolygonF& Poly) {
   const auto& p = E.Points;
   if (E.Bulges.empty()) {
@@ -684,6 +686,8 @@ void PolylinePoints(const QPainter& P, const TDwgEntity& E, QPolygonF& Poly) {
     return;
   }
   Poly.clear();  // its room is kept
+  const QTransform world = P.worldTransform();
+  const QRectF view = QRectF(P.window()).adjusted(-4, -4, 4, 4);
   const double stretch = DeviceStretch(P);
   const size_t n = p.size();
   for (size_t k = 0; k < n; ++k) {
@@ -692,6 +696,8 @@ void PolylinePoints(const QPainter& P, const TDwgEntity& E, QPolygonF& Poly) {
     TBulgeArc arc;
     if (k >= E.Bulges.size() || !BulgeArc(p[k], p[(k + 1) % n], E.Bulges[k], arc)) continue;
     const double radius = arc.Radius * stretch;
+    const QPointF centre = world.map(QPointF(arc.Cx, arc.Cy));
+    if (!QRectF(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius).intersects(view)) continue;
     double chords = 1;
     if (radius > BulgeTolerancePixels) {
       const double step = 2 * std::acos(1 - BulgeTolerancePixels / radius);
@@ -912,11 +918,16 @@ void RenderText(const TRenderContext& C, const TDwgEntity& E) {
   QString text = E.Text;
   text.replace(QStringLiteral("\\P"), QStringLiteral("\n"));
   if (E.Kind() == TDwgEntityKind::Text) {
-    // Placed by its alignment, measured in the font it is drawn in.
-    const QFontMetricsF metrics(font);
-    const double unit = E.Height / 100.0;
-    const TTextFrame f = TextFrame(E, TTextMeasures{metrics.horizontalAdvance(text) * unit, metrics.capHeight() * unit,
-                                                    metrics.xHeight() * unit, metrics.descent() * unit});
+    // Placed by its alignment, measured in the font it is drawn in (one at
+    // its first point, left on its baseline, needs no measure).
+    TTextMeasures measures;
+    if (E.HorizontalAlignment != 0 || E.VerticalAlignment != 0) {
+      const QFontMetricsF metrics(font);
+      const double unit = E.Height / 100.0;
+      measures = TTextMeasures{metrics.horizontalAdvance(text) * unit, metrics.capHeight() * unit,
+                               metrics.xHeight() * unit, metrics.descent() * unit};
+    }
+    const TTextFrame f = TextFrame(E, measures);
     P.translate(f.At.X, f.At.Y);
     P.rotate(f.Rotation * Degrees);
     P.scale(f.ScaleX, f.ScaleY);

@@ -411,6 +411,32 @@ TEST(DxfReader, APolylineCircleIsDrawnRound) {
   }
 }
 
+// Zoomed into one of 2,000 arcs of a polyline (each 10^5 pixels round), the
+// drawing makes chords for the arcs in view only: the others cost their
+// chord, not the ~700 each their size would take.
+TEST(DxfReader, ArcsOffTheViewCostTheirChordOnly) {
+  QByteArray groups = "0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n8\n0\n90\n2001\n70\n0\n";
+  for (int i = 0; i <= 2000; ++i) groups += "10\n" + QByteArray::number(2 * i) + "\n20\n0\n42\n1\n";
+  groups += "0\nENDSEC\n0\nEOF\n";
+  const std::unique_ptr<TDwgDatabase> db = ReadDxfData(groups);
+  ASSERT_NE(db, nullptr);
+  ASSERT_EQ(db->ModelSpace().Item(0).Bulges.size(), 2001u);
+  TModelRect window;
+  window.Xmin = 2000.999;
+  window.Xmax = 2001.001;
+  window.Ymin = -1.001;
+  window.Ymax = -0.999;
+  QImage image(200, 200, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter p(&image);
+  TDrawingWork work;
+  RenderDrawingWindow(*db, p, QRectF(0, 0, 200, 200), window, nullptr, &work);
+  p.end();
+  EXPECT_TRUE(work.Going());
+  EXPECT_LT(work.Done(), 100000);
+  EXPECT_GT(InkCount(image), 100);  // the arc's bottom crosses the view
+}
+
 // A TEXT aligned to its middle and centre is drawn about its second point
 // (it began there); one aligned right ends there, on the map and in a file.
 TEST(DxfReader, AlignedTextsAreDrawnAboutTheirPoint) {
