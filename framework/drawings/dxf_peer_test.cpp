@@ -1,6 +1,7 @@
 // The DXF reader against ezdxf on files ezdxf writes, at every DXF version
 // the reader takes: MTEXT turns, polyline arcs, block attributes, TEXT
-// alignment and text styles read as ezdxf reads (and places) them.
+// alignment and text styles read as ezdxf reads (and places) them; and
+// drawn so, on the map and in files.
 
 #include <gtest/gtest.h>
 
@@ -465,6 +466,71 @@ TEST(DxfReader, AlignedTextsAreDrawnAboutTheirPoint) {
       }
     }
   }
+}
+
+// The same text in four styles: of a font of its own (named by the ACAD
+// extended data), the default, one of half the width and one slanted by
+// 30°. Each draws its glyphs so; before, every style drew alike.
+TEST(DxfReader, TextStylesShapeTheirTextsGlyphs) {
+  const QByteArray tables =
+      "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nSTYLE\n70\n3\n"
+      "0\nSTYLE\n2\nMONO\n70\n0\n40\n0\n41\n1\n50\n0\n3\nDejaVuSansMono.ttf\n1001\nACAD\n1000\nDejaVu Sans Mono\n"
+      "0\nSTYLE\n2\nNARROW\n70\n0\n40\n0\n41\n0.5\n50\n0\n3\nDejaVuSans.ttf\n"
+      "0\nSTYLE\n2\nSLANTED\n70\n0\n40\n0\n41\n1\n50\n30\n3\nDejaVuSans.ttf\n"
+      "0\nENDTAB\n0\nENDSEC\n";
+  auto drawn = [&](const char* Style) {
+    QByteArray text = DxfGroups({"0", "TEXT", "8", "0", "10", "-9", "20", "0", "40", "2", "7", Style, "1", "iiiiiiii"});
+    const std::unique_ptr<TDwgDatabase> db = ReadDxfData(tables + text.mid(text.indexOf("0\nSECTION\n2\nENTITIES")));
+    EXPECT_NE(db, nullptr);
+    return db ? InkBounds(Picture(*db, Square(10), true)) : QRect();
+  };
+  const QRect plain = drawn("STANDARD"), mono = drawn("MONO"), narrow = drawn("NARROW"), slanted = drawn("SLANTED");
+  ASSERT_FALSE(plain.isEmpty());
+  // DejaVu Sans Mono's "i" is 0.6 of the height, DejaVu Sans's 0.28.
+  EXPECT_GT(mono.width(), plain.width() * 3 / 2);
+  EXPECT_NEAR(narrow.width(), plain.width() / 2.0, 3);
+  EXPECT_EQ(narrow.height(), plain.height());
+  // Slanted, the top of the last letter leans past its foot by its height's tan 30°.
+  EXPECT_NEAR(slanted.width() - plain.width(), plain.height() * std::tan(M_PI / 6), 3);
+}
+
+// What the reader takes is written back: a polyline's arcs, an MTEXT's turn,
+// a TEXT's alignment and width factor read back as they were, and ezdxf
+// finds the arcs in the file.
+TEST(DxfReader, ArcsTurnsAndAlignmentsAreWrittenBack) {
+  const std::unique_ptr<TDwgDatabase> db = ReadDxfData(DxfGroups(
+      {"0", "LWPOLYLINE", "8", "0", "90", "3", "70", "1", "10", "0", "20", "0", "42", "0.5", "10", "4", "20", "0", "10",
+       "4", "20", "3", "42", "-1", "0", "MTEXT", "8", "0", "10", "1", "20", "1", "40", "1", "50", "30", "1", "Надпись",
+       "0", "TEXT", "8", "0", "10", "0", "20", "0", "40", "1", "41", "0.7", "1", "Справа", "72", "2", "11", "5", "21",
+       "6", "73", "3"}));
+  ASSERT_NE(db, nullptr);
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString file = dir.filePath(QStringLiteral("back.dxf"));
+  SaveDrawingDxf(*db, file, TDxfVersion::R2000);
+  const std::unique_ptr<TDwgDatabase> back = ReadDxfFile(file);
+  ASSERT_NE(back, nullptr);
+  ASSERT_EQ(back->ModelSpace().Count(), 3);
+  const TDwgEntity& polyline = back->ModelSpace().Item(0);
+  EXPECT_EQ(polyline.Bulges, (std::vector<double>{0.5, 0, -1}));
+  EXPECT_TRUE(polyline.Closed);
+  EXPECT_NEAR(Turn(back->ModelSpace().Item(1).Rotation), 30, 1e-9);
+  const TDwgEntity& text = back->ModelSpace().Item(2);
+  EXPECT_EQ(text.HorizontalAlignment, 2);
+  EXPECT_EQ(text.VerticalAlignment, 3);
+  EXPECT_DOUBLE_EQ(text.TextAlignmentPoint.X, 5);
+  EXPECT_DOUBLE_EQ(text.TextAlignmentPoint.Y, 6);
+  EXPECT_DOUBLE_EQ(text.WidthFactor, 0.7);
+
+  TAVEX_REQUIRE_PEER("/usr/bin/python3", "python3-ezdxf");
+  const auto run = testing::RunPeer(
+      QStringLiteral("/usr/bin/python3"),
+      {QStringLiteral("-c"),
+       QStringLiteral("import sys, ezdxf\np = ezdxf.readfile(sys.argv[1]).modelspace().query('LWPOLYLINE')[0]\n"
+                      "print(sum(1 for v in p.virtual_entities() if v.dxftype() == 'ARC'))"),
+       file});
+  ASSERT_TRUE(run.Ok()) << run.Failure() << run.Err.toStdString();
+  EXPECT_EQ(run.Out.trimmed(), "2");
 }
 
 }  // namespace dxf_peer_test

@@ -184,6 +184,7 @@ class TReader : public DL_CreationAdapter {
     face = face.mid(std::max(face.lastIndexOf(QLatin1Char('/')), face.lastIndexOf(QLatin1Char('\\'))) + 1);
     if (const qsizetype dot = face.lastIndexOf(QLatin1Char('.')); dot > 0) face.truncate(dot);
     TDwgTextStyle& style = FDb.AddTextStyle(name);
+    FStyleKnown = false;
     if (!face.isEmpty()) style.SetFont(face, false, false, 0, 0);
     style.WidthFactor = Finite(d.widthFactor) && d.widthFactor > 0 ? d.widthFactor : 1;
     style.Oblique = Finite(d.obliqueAngle) ? std::remainder(d.obliqueAngle, 360.0) * Radians : 0;
@@ -326,7 +327,7 @@ class TReader : public DL_CreationAdapter {
       e->Width = Finite(d.width) ? d.width : 0;
       e->Rotation = own.Rotation(0);
       e->StyleName = Text(d.style);
-      const TDwgTextStyle* style = FDb.FindTextStyle(e->StyleName);
+      const TDwgTextStyle* style = Style(e->StyleName);
       e->WidthFactor = style ? style->WidthFactor : 1;
       e->Oblique = style ? style->Oblique : 0;
     }
@@ -386,6 +387,16 @@ class TReader : public DL_CreationAdapter {
     FPendingPolyline = false;
   }
 
+  // A text's style, looked up once for a run of texts naming it.
+  const TDwgTextStyle* Style(const QString& Name) {
+    if (!FStyleKnown || Name != FStyleName) {
+      FStyleName = Name;
+      FStyle = FDb.FindTextStyle(Name);
+      FStyleKnown = true;
+    }
+    return FStyle;
+  }
+
   // The own groups of the next text dxflib reports (none past the scan's).
   const TTextGroups& NextText() {
     static const TTextGroups none;
@@ -405,7 +416,7 @@ class TReader : public DL_CreationAdapter {
     e->HorizontalAlignment = std::clamp(Own.Horizontal ? Own.Alignment : d.hJustification, 0, 5);
     e->VerticalAlignment = std::clamp(d.vJustification, 0, 3);
     e->TextAlignmentPoint = Own.Aligned ? P(Own.AlignX, Own.AlignY, Finite(d.apz) ? d.apz : 0) : e->Points[0];
-    const TDwgTextStyle* style = FDb.FindTextStyle(e->StyleName);
+    const TDwgTextStyle* style = Style(e->StyleName);
     e->WidthFactor = Own.Width && Finite(d.xScaleFactor) && d.xScaleFactor > 0 ? d.xScaleFactor
                      : style                                                  ? style->WidthFactor
                                                                               : 1;
@@ -469,6 +480,10 @@ class TReader : public DL_CreationAdapter {
   // Within the ACAD application's extended data; the family it names for a style.
   bool FAcadData = false;
   QString FStyleFamily;
+  // The style the last text named (styles come before texts in a file).
+  bool FStyleKnown = false;
+  QString FStyleName;
+  const TDwgTextStyle* FStyle = nullptr;
   // A polyline begun, not yet of two vertices.
   bool FPendingPolyline = false;
   TDwgEntityKind FPendingKind = TDwgEntityKind::LWPolyline;
