@@ -259,7 +259,8 @@ TEST(DxfReader, PolylineArcsAsEzdxfReadsThemAtEveryVersion) {
       const QJsonArray expected = peer[QStringLiteral("arcs")].toArray();
       ASSERT_EQ(arcs.size(), size_t(expected.size()));
       for (size_t k = 0; k < arcs.size(); ++k)
-        for (size_t j = 0; j < 5; ++j) EXPECT_NEAR(arcs[k][j], expected[qsizetype(k)].toArray()[qsizetype(j)].toDouble(), 1e-9) << k;
+        for (size_t j = 0; j < 5; ++j)
+          EXPECT_NEAR(arcs[k][j], expected[qsizetype(k)].toArray()[qsizetype(j)].toDouble(), 1e-9) << k;
     }
   }
 }
@@ -387,7 +388,8 @@ TEST(DxfReader, APolylineCircleIsDrawnRound) {
   const std::unique_ptr<TDwgDatabase> circle =
       ReadDxfData(DxfGroups({"0", "CIRCLE", "8", "0", "10", "0", "20", "0", "40", "5"}));
   const std::unique_ptr<TDwgDatabase> lw = ReadDxfData(DxfGroups(
-      {"0", "LWPOLYLINE", "8", "0", "90", "2", "70", "1", "10", "-5", "20", "0", "42", "1", "10", "5", "20", "0", "42", "1"}));
+      {"0", "LWPOLYLINE", "8", "0", "90", "2", "70", "1", "10", "-5", "20", "0", "42", "1", "10", "5", "20", "0", "42",
+       "1"}));
   const std::unique_ptr<TDwgDatabase> old = ReadDxfData(DxfGroups(
       {"0", "POLYLINE", "8", "0", "66", "1", "70", "1", "0", "VERTEX", "8", "0", "10", "-5", "20", "0", "42", "1", "0",
        "VERTEX", "8", "0", "10", "5", "20", "0", "42", "1", "0", "SEQEND", "8", "0"}));
@@ -500,7 +502,8 @@ TEST(DxfReader, TextStylesShapeTheirTextsGlyphs) {
 TEST(DxfReader, ArcsTurnsAndAlignmentsAreWrittenBack) {
   const std::unique_ptr<TDwgDatabase> db = ReadDxfData(DxfGroups(
       {"0", "LWPOLYLINE", "8", "0", "90", "3", "70", "1", "10", "0", "20", "0", "42", "0.5", "10", "4", "20", "0", "10",
-       "4", "20", "3", "42", "-1", "0", "MTEXT", "8", "0", "10", "1", "20", "1", "40", "1", "50", "30", "1", "Надпись",
+       "4", "20", "3", "42", "-1", "0", "MTEXT", "8", "0", "10", "1", "20", "1", "40", "1", "50", "30", "1",
+       "Надпись",
        "0", "TEXT", "8", "0", "10", "0", "20", "0", "40", "1", "41", "0.7", "1", "Справа", "72", "2", "11", "5", "21",
        "6", "73", "3"}));
   ASSERT_NE(db, nullptr);

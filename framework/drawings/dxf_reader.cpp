@@ -130,8 +130,8 @@ struct TTextGroups {
   // TEXT, ATTRIB: the horizontal alignment (72) and the second alignment
   // point (11, 21) of its text, the width factor (41), the slant (51,
   // degrees) and an attribute's flags (70). An attribute of R2018 repeats
-  // 72 and 11 after its text's groups for a text of lines of its own: only
-  // the text's count (dxflib takes the last).
+  // 72 and 11 past its subclass marker (100 AcDbAttribute): only its
+  // text's count (dxflib takes the last).
   bool Horizontal = false, Aligned = false, Width = false, Slanted = false;
   int Alignment = 0;
   double AlignX = 0, AlignY = 0, Oblique = 0;
@@ -292,7 +292,8 @@ class TReader : public DL_CreationAdapter {
       FPendingPolyline = false;
       FPolyline = Add(FPendingKind, std::move(FPendingPoints), FPendingLayer, FPendingColour);
       FPolyline->Closed = FPendingClosed;
-      if (FPendingBulges[0] != 0 || FPendingBulges[1] != 0) FPolyline->Bulges.assign(FPendingBulges.begin(), FPendingBulges.end());
+      if (FPendingBulges[0] != 0 || FPendingBulges[1] != 0)
+        FPolyline->Bulges.assign(FPendingBulges.begin(), FPendingBulges.end());
       FPendingPoints = {};
     }
   }
