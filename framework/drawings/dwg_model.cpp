@@ -50,7 +50,66 @@ TModelRect Empty() {
   return r;
 }
 
+// An arc's extreme points: its ends and each quarter of the circle it passes.
+void ExtendByArc(TModelRect& R, const TBulgeArc& A) {
+  const double from = std::min(A.Start, A.Start + A.Sweep), to = std::max(A.Start, A.Start + A.Sweep);
+  Extend(R, A.Cx + A.Radius * std::cos(from), A.Cy + A.Radius * std::sin(from));
+  Extend(R, A.Cx + A.Radius * std::cos(to), A.Cy + A.Radius * std::sin(to));
+  for (double q = std::ceil(from / (M_PI / 2)) * (M_PI / 2); q < to; q += M_PI / 2)
+    Extend(R, A.Cx + A.Radius * std::cos(q), A.Cy + A.Radius * std::sin(q));
+}
+
 }  // namespace
+
+bool BulgeArc(const TDoublePoint3D& A, const TDoublePoint3D& B, double Bulge, TBulgeArc& Arc) {
+  const double dx = B.X - A.X, dy = B.Y - A.Y;
+  const double chord = std::hypot(dx, dy);
+  if (!(Bulge != 0) || !std::isfinite(Bulge) || !(chord > 0) || !std::isfinite(chord)) return false;
+  // The centre lies off the chord's middle along its left normal by
+  // chord/2 · (1 − b²) / (2b): on the left for a minor arc turning left.
+  const double offset = (1 - Bulge * Bulge) / (4 * Bulge);
+  Arc.Cx = (A.X + B.X) / 2 - dy * offset;
+  Arc.Cy = (A.Y + B.Y) / 2 + dx * offset;
+  Arc.Radius = chord * (1 + Bulge * Bulge) / (4 * std::abs(Bulge));
+  Arc.Start = std::atan2(A.Y - Arc.Cy, A.X - Arc.Cx);
+  Arc.Sweep = 4 * std::atan(Bulge);
+  return std::isfinite(Arc.Radius) && std::isfinite(Arc.Cx) && std::isfinite(Arc.Cy);
+}
+
+TTextFrame TextFrame(const TDwgEntity& Text, const TTextMeasures& M) {
+  TTextFrame f;
+  if (Text.Points.empty()) return f;
+  const TDoublePoint3D& p1 = Text.Points[0];
+  const TDoublePoint3D& p2 = Text.TextAlignmentPoint;
+  f.At = TDoublePoint{p1.X, p1.Y};
+  f.Rotation = Text.Rotation;
+  f.ScaleX = Text.WidthFactor > 0 ? Text.WidthFactor : 1;
+  f.Oblique = Text.Oblique;
+  int h = Text.HorizontalAlignment, v = Text.VerticalAlignment;
+  // Aligned, middle and fit take no vertical alignment; any other pair is
+  // not one DXF has, and the text is left-aligned at its point.
+  if (h < 0 || h > 5 || v < 0 || v > 3 || (h >= 3 && v != 0)) h = 0, v = 0;
+  if (h == 0 && v == 0) return f;
+  const bool stretched = h == 3 || h == 5;  // aligned, fit: between the two points
+  if (stretched) {
+    const double dx = p2.X - p1.X, dy = p2.Y - p1.Y, length = std::hypot(dx, dy);
+    f.At = TDoublePoint{(p1.X + p2.X) / 2, (p1.Y + p2.Y) / 2};
+    if (length > 0) f.Rotation = std::atan2(dy, dx);
+    if (M.Width > 1e-9 && length > 0) {
+      f.ScaleX = length / M.Width;
+      if (h == 3) f.ScaleY = f.ScaleX;
+    }
+  } else {
+    f.At = TDoublePoint{p2.X, p2.Y};
+  }
+  const int horizontal = h == 1 || h >= 3 ? 1 : h;
+  f.Anchor.X = horizontal == 1 ? M.Width / 2 : horizontal == 2 ? M.Width : 0;
+  if (h == 4) f.Anchor.Y = M.XHeight / 2;  // middle: halfway up the small letters
+  else if (v == 1) f.Anchor.Y = -M.Descent;
+  else if (v == 2) f.Anchor.Y = M.CapHeight / 2;
+  else if (v == 3) f.Anchor.Y = M.CapHeight;
+  return f;
+}
 
 void TDwgBlock::DeleteEntities(const std::function<bool(const TDwgEntity&)>& Drop) {
   FEntities.erase(std::remove_if(FEntities.begin(), FEntities.end(), [&](const auto& e) { return Drop(*e); }),
@@ -96,15 +155,39 @@ TModelRect TDwgEntity::Bounds(int Depth, TDrawingWork& Work) const {
       }
       break;
     case TDwgEntityKind::Text:
+      if (!Points.empty()) {
+        // The cell of the text placed as drawn: an estimate of 0.6 of the
+        // height a character, capitals 0.73 of it, descent 0.24.
+        const TTextFrame f = TextFrame(*this, TTextMeasures{Text.size() * Height * 0.6, 0.73 * Height,
+                                                            0.55 * Height, 0.24 * Height});
+        const double w = Text.size() * Height * 0.6;
+        const double c = std::cos(f.Rotation), s = std::sin(f.Rotation), slant = std::tan(f.Oblique);
+        const double xs[] = {0, w, w, 0}, ys[] = {0, 0, Height, Height};
+        for (int i = 0; i < 4; ++i) {
+          const double x = (xs[i] + ys[i] * slant - f.Anchor.X) * f.ScaleX, y = (ys[i] - f.Anchor.Y) * f.ScaleY;
+          Extend(r, f.At.X + x * c - y * s, f.At.Y + x * s + y * c);
+        }
+      }
+      break;
     case TDwgEntityKind::MText:
       if (!Points.empty()) {
         // The cell of the text along its direction: an estimate of 0.6 of
         // the height a character.
-        const double w = FKind == TDwgEntityKind::MText && Width > 0 ? Width : Text.size() * Height * 0.6;
+        const double w = Width > 0 ? Width : Text.size() * Height * 0.6 * (WidthFactor > 0 ? WidthFactor : 1);
         const double c = std::cos(Rotation), s = std::sin(Rotation);
         const double xs[] = {0, w, w, 0}, ys[] = {0, 0, Height, Height};
         for (int i = 0; i < 4; ++i)
           Extend(r, Points[0].X + xs[i] * c - ys[i] * s, Points[0].Y + xs[i] * s + ys[i] * c);
+      }
+      break;
+    case TDwgEntityKind::LWPolyline:
+      if (!Work.Spend(int64_t(Points.size()))) break;
+      for (const auto& p : Points) Extend(r, p.X, p.Y);
+      // An arc bulges past its ends.
+      for (size_t k = 0; k < Bulges.size() && k < Points.size(); ++k) {
+        if (Bulges[k] == 0 || (k + 1 == Points.size() && !Closed)) continue;
+        TBulgeArc arc;
+        if (BulgeArc(Points[k], Points[(k + 1) % Points.size()], Bulges[k], arc)) ExtendByArc(r, arc);
       }
       break;
     case TDwgEntityKind::Insert:

@@ -70,6 +70,10 @@ class TDwgEntity {
 
   // Geometry, as each kind uses it.
   std::vector<TDoublePoint3D> Points;  // vertices, corners, insertion point
+  // A polyline's arcs: the bulge of the segment from each vertex to the
+  // next (the tangent of a quarter of its turn, counter-clockwise when
+  // positive; the last closes a closed one); empty when all are straight.
+  std::vector<double> Bulges;
   bool Closed = false;
   double Radius = 0, StartAngle = 0, EndAngle = 0;  // arcs and circles, radians
   TDoublePoint3D MajorAxis{0, 0, 0};
@@ -78,6 +82,8 @@ class TDwgEntity {
   double Height = 0;
   double Width = 0;  // multiline text
   double Rotation = 0;
+  // A text's width factor and the slant of its glyphs (radians, from upright).
+  double WidthFactor = 1, Oblique = 0;
   int32_t Alignment = 0, HorizontalAlignment = 0, VerticalAlignment = 0, AttachmentPoint = 1;
   TDoublePoint3D TextAlignmentPoint{0, 0, 0};
   QString StyleName = QStringLiteral("Standard");
@@ -100,6 +106,34 @@ class TDwgEntity {
   QString FLayer = QStringLiteral("0");
   TAcadColor FTrueColor;
 };
+
+// The arc of a polyline's segment from A to B by its bulge: centre,
+// radius, the angle of A from the centre and the signed turn to B
+// (radians, counter-clockwise when positive). False for a straight one (a
+// bulge of 0, or A and B one point).
+struct TBulgeArc {
+  double Cx = 0, Cy = 0, Radius = 0, Start = 0, Sweep = 0;
+};
+bool BulgeArc(const TDoublePoint3D& A, const TDoublePoint3D& B, double Bulge, TBulgeArc& Arc);
+
+// Where a line of text (a TEXT or an attribute) lies, by its alignment
+// (horizontal 0-5: left, centre, right, aligned, middle, fit; vertical 0-3:
+// baseline, bottom, middle, top), as ezdxf's drawing places one: the text's
+// own frame, its baseline's left end at the origin, X along it and Y up,
+// in drawing units, goes to the block's by
+//   block = At + turn(Rotation) · scale(ScaleX, ScaleY) · (own + shear − Anchor),
+// the shear slanting a point by its height (X += Y · tan Oblique).
+// Measures: the line's advance width (width factor 1), its capitals' and
+// small letters' heights and its descent, in drawing units.
+struct TTextMeasures {
+  double Width = 0, CapHeight = 0, XHeight = 0, Descent = 0;
+};
+struct TTextFrame {
+  TDoublePoint At{0, 0};
+  double Rotation = 0, ScaleX = 1, ScaleY = 1, Oblique = 0;
+  TDoublePoint Anchor{0, 0};
+};
+TTextFrame TextFrame(const TDwgEntity& Text, const TTextMeasures& Measures);
 
 class TDwgBlock {
  public:
@@ -160,6 +194,9 @@ class TDwgTextStyle {
   bool Bold() const { return FBold; }
   bool Italic() const { return FItalic; }
   int32_t Charset() const { return FCharset; }
+  // What texts of the style take unless they give their own: the width
+  // factor (0 or less: 1) and the slant of their glyphs (radians).
+  double WidthFactor = 1, Oblique = 0;
 
  private:
   QString FName;

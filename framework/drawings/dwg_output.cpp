@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QHash>
 #include <QPageSize>
@@ -685,12 +686,55 @@ void RenderLine(const TRenderContext& C, const TDwgEntity& E) {
   if (!DrawLargePolygon(C.P, line, false, Qt::NoBrush)) C.P.drawLine(Pt(p[0]), Pt(p[1]));
 }
 
+// Device pixels a polyline's arc may stray from the chords it is drawn as,
+// and the chords of one arc at most (an arc a million pixels round).
+constexpr double BulgeTolerancePixels = 0.25;
+constexpr int MaxBulgeChords = 4096;
+
+// A polyline's points as drawn into Poly (the walk's scratch array, no new
+// one an entity): its vertices, and between two joined by an arc the
+// points of its chords, as many as keep them within BulgeTolerancePixels
+// of the arc on the device. An arc whose circle lies off the view is its
+// chord alone, which lies within it: a zoomed view of many arcs makes
+// chords for the few it shows.
+void PolylinePoints(const QPainter& P, const TDwgEntity& E, QPolygonF& Poly) {
+  const auto& p = E.Points;
+  if (E.Bulges.empty()) {
+    Poly.resize(qsizetype(p.size()));
+    for (size_t k = 0; k < p.size(); ++k) Poly[qsizetype(k)] = Pt(p[k]);
+    return;
+  }
+  Poly.clear();  // its room is kept
+  const QTransform world = P.worldTransform();
+  const QRectF view = QRectF(P.window()).adjusted(-4, -4, 4, 4);
+  const double stretch = DeviceStretch(P);
+  const size_t n = p.size();
+  for (size_t k = 0; k < n; ++k) {
+    Poly << Pt(p[k]);
+    if (k + 1 == n && !E.Closed) break;
+    TBulgeArc arc;
+    if (k >= E.Bulges.size() || !BulgeArc(p[k], p[(k + 1) % n], E.Bulges[k], arc)) continue;
+    const double radius = arc.Radius * stretch;
+    const QPointF centre = world.map(QPointF(arc.Cx, arc.Cy));
+    if (!QRectF(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius).intersects(view)) continue;
+    double chords = 1;
+    if (radius > BulgeTolerancePixels) {
+      const double step = 2 * std::acos(1 - BulgeTolerancePixels / radius);
+      chords = step > 0 ? std::clamp(std::ceil(std::abs(arc.Sweep) / step), 1.0, double(MaxBulgeChords))
+                        : double(MaxBulgeChords);
+    }
+    const int count = std::isfinite(chords) ? int(chords) : MaxBulgeChords;
+    for (int i = 1; i < count; ++i) {
+      const double a = arc.Start + arc.Sweep * i / count;
+      Poly << QPointF(arc.Cx + arc.Radius * std::cos(a), arc.Cy + arc.Radius * std::sin(a));
+    }
+  }
+}
+
 void RenderPolyline(const TRenderContext& C, const TDwgEntity& E) {
   QPainter& P = C.P;
-  const auto& p = E.Points;
   QPolygonF& poly = C.Scratch.Points;
-  poly.resize(qsizetype(p.size()));
-  for (size_t k = 0; k < p.size(); ++k) poly[qsizetype(k)] = Pt(p[k]);
+  PolylinePoints(P, E, poly);
   // Drawn far beyond the view, it goes as clipped lines, each counted, a
   // thousand segments at a time (a zoomed view of a million crossed the
   // view in one step of 0.6 s counted whole).
@@ -786,11 +830,8 @@ void RenderSolid(const TRenderContext& C, const TDwgEntity& E) {
   if (!DrawLargePolygon(P, poly, true, P.brush())) P.drawPolygon(poly);
 }
 
-// Where RenderText puts a text's first glyph.
-QPointF TextOrigin(const TDwgEntity& E) {
-  return Pt(E.Kind() == TDwgEntityKind::Text && (E.HorizontalAlignment || E.VerticalAlignment) ? E.TextAlignmentPoint
-                                                                                               : E.Points[0]);
-}
+// The tangent of a text's slant, kept short of upright glyphs lying flat.
+double Slant(double Oblique) { return std::tan(std::clamp(Oblique, -85 / Degrees, 85 / Degrees)); }
 
 // Whether a text lies wholly off the view, by a box sure to hold its glyphs
 // (each at most one and a half heights wide, MTEXT's lines below its point,
@@ -802,9 +843,22 @@ bool TextOffView(const QPainter& P, const TDwgEntity& E) {
   const double h = E.Height;
   const double lines = 1 + E.Text.count(QStringLiteral("\\P")) + E.Text.count(QLatin1Char('\n'));
   const double along = (double(E.Text.size()) + 2) * 1.5 * h, below = (lines + 2) * 1.5 * h;
-  const QPointF at = TextOrigin(E);
-  const QTransform local = QTransform::fromTranslate(at.x(), at.y()).rotateRadians(E.Rotation) * P.worldTransform();
-  const QRectF device = local.mapRect(QRectF(-2 * h, -below, along + 2 * h, below + 2 * h));
+  const double slant = std::abs(Slant(E.Oblique)) * (below + 2 * h);
+  QTransform local;
+  QRectF box;
+  if (E.Kind() == TDwgEntityKind::Text) {
+    // Placed by its alignment, up to its whole length before its point; one
+    // stretched between two points has its size only once measured.
+    if (E.HorizontalAlignment == 3 || E.HorizontalAlignment == 5) return false;
+    const TTextFrame f = TextFrame(E, TTextMeasures{along, h, h, h});
+    local = QTransform::fromTranslate(f.At.X, f.At.Y).rotateRadians(f.Rotation).scale(f.ScaleX, 1);
+    box = QRectF(-along - 2 * h - slant, -below, 2 * along + 4 * h + 2 * slant, below + 3 * h);
+  } else {
+    local = QTransform::fromTranslate(E.Points[0].X, E.Points[0].Y).rotateRadians(E.Rotation);
+    local.scale(E.WidthFactor > 0 ? E.WidthFactor : 1, 1);
+    box = QRectF(-2 * h - slant, -below, along + 2 * h + 2 * slant, below + 2 * h);
+  }
+  const QRectF device = (local * P.worldTransform()).mapRect(box);
   const QRectF view = QRectF(P.window()).adjusted(-4, -4, 4, 4);
   return std::isfinite(device.left()) && std::isfinite(device.right()) && std::isfinite(device.top()) &&
          std::isfinite(device.bottom()) && !device.intersects(view);
@@ -873,18 +927,39 @@ void RenderText(const TRenderContext& C, const TDwgEntity& E) {
   QPainter& P = C.P;
   QFont font(QStringLiteral("DejaVu Sans"));
   if (const TDwgTextStyle* style = C.Db.FindTextStyle(E.StyleName)) {
+    // The style's font where the system has it.
+    if (!style->TypeFace().isEmpty()) font.setFamilies({style->TypeFace(), QStringLiteral("DejaVu Sans")});
     font.setBold(style->Bold());
     font.setItalic(style->Italic());
   }
   font.setPixelSize(100);
   P.save();
-  P.translate(TextOrigin(E));
-  P.rotate(E.Rotation * Degrees);
+  QString text = E.Text;
+  text.replace(QStringLiteral("\\P"), QStringLiteral("\n"));
+  if (E.Kind() == TDwgEntityKind::Text) {
+    // Placed by its alignment, measured in the font it is drawn in (one at
+    // its first point, left on its baseline, needs no measure).
+    TTextMeasures measures;
+    if (E.HorizontalAlignment != 0 || E.VerticalAlignment != 0) {
+      const QFontMetricsF metrics(font);
+      const double unit = E.Height / 100.0;
+      measures = TTextMeasures{metrics.horizontalAdvance(text) * unit, metrics.capHeight() * unit,
+                               metrics.xHeight() * unit, metrics.descent() * unit};
+    }
+    const TTextFrame f = TextFrame(E, measures);
+    P.translate(f.At.X, f.At.Y);
+    P.rotate(f.Rotation * Degrees);
+    P.scale(f.ScaleX, f.ScaleY);
+    P.translate(-f.Anchor.X, -f.Anchor.Y);
+  } else {
+    P.translate(Pt(E.Points[0]));
+    P.rotate(E.Rotation * Degrees);
+    P.scale(E.WidthFactor > 0 ? E.WidthFactor : 1, 1);
+  }
+  if (E.Oblique != 0) P.shear(Slant(E.Oblique), 0);
   // Back to Y down for the glyphs, a height of 100 units scaled to the text's.
   P.scale(E.Height / 100.0, -E.Height / 100.0);
   P.setFont(font);
-  QString text = E.Text;
-  text.replace(QStringLiteral("\\P"), QStringLiteral("\n"));
   const QPointF origin(0, E.Kind() == TDwgEntityKind::MText ? 100 : 0);
   if (!C.Work.Spend(FallbackWork(font, text))) {
     P.restore();

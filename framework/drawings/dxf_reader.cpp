@@ -123,6 +123,32 @@ struct THatchEdge {
 
 using THatchLoops = std::vector<std::vector<TDoublePoint3D>>;
 
+// What the reader's own scan takes of a TEXT, MTEXT or ATTRIB, where
+// dxflib gives it in a form that depends on its own state or not at all.
+// As dxflib does, the last of a group within the entity counts.
+struct TTextGroups {
+  // TEXT, ATTRIB: the horizontal alignment (72) and the second alignment
+  // point (11, 21) of its text, the width factor (41), the slant (51,
+  // degrees) and an attribute's flags (70). An attribute of R2018 repeats
+  // 72 and 11 past its subclass marker (100 AcDbAttribute): only its
+  // text's count (dxflib takes the last).
+  bool Horizontal = false, Aligned = false, Width = false, Slanted = false;
+  int Alignment = 0;
+  double AlignX = 0, AlignY = 0, Oblique = 0;
+  int Flags = 0;
+  // MTEXT: its turn (50, degrees) and the direction of its X axis (11, 21);
+  // of the two, the one written last.
+  bool Turned = false, Directed = false, DirectionLast = false;
+  double Angle = 0, DirectionX = 1, DirectionY = 0;
+
+  double Rotation(double None) const {
+    const bool direction = Directed && (DirectionX != 0 || DirectionY != 0);
+    if (direction && (DirectionLast || !Turned)) return std::atan2(DirectionY, DirectionX);
+    if (Turned) return std::remainder(Angle, 360.0) * Radians;
+    return None;
+  }
+};
+
 void AppendHatchEdge(std::vector<TDoublePoint3D>& Loop, const THatchEdge& d) {
   if (d.Type == 1) {
     if (Finite(d.X1) && Finite(d.Y1)) Loop.push_back(P(d.X1, d.Y1, 0));
@@ -142,10 +168,36 @@ class TReader : public DL_CreationAdapter {
   // OwnLoops, OwnPoints: the loops of each hatch and the place of each
   // point dxflib reports, in its order, read before it (it is handed them
   // without); null when dxflib reads them.
+  // Texts: the groups of each TEXT, MTEXT and ATTRIB dxflib reports, in its
+  // order, read by the reader's own scan.
   // Long: the values handed to dxflib as stand-ins.
   TReader(TDwgDatabase& Db, std::vector<THatchLoops>* OwnLoops, const std::vector<TDoublePoint3D>* OwnPoints,
-          const TLongValues& Long)
-      : FDb(Db), FBlock(&Db.ModelSpace()), FOwnLoops(OwnLoops), FOwnPoints(OwnPoints), FLong(Long) {}
+          const std::vector<TTextGroups>& Texts, const TLongValues& Long)
+      : FDb(Db), FBlock(&Db.ModelSpace()), FOwnLoops(OwnLoops), FOwnPoints(OwnPoints), FTexts(Texts), FLong(Long) {}
+
+  // A text style: its font (the family an R2000 file names in its ACAD
+  // extended data, else its font file's name), width factor and slant.
+  void addTextStyle(const DL_StyleData& d) override {
+    const QString name = Text(d.name);
+    if (name.isEmpty()) return;
+    QString face = FStyleFamily.isEmpty() ? Text(d.primaryFontFile) : FStyleFamily;
+    face = face.mid(std::max(face.lastIndexOf(QLatin1Char('/')), face.lastIndexOf(QLatin1Char('\\'))) + 1);
+    if (const qsizetype dot = face.lastIndexOf(QLatin1Char('.')); dot > 0) face.truncate(dot);
+    TDwgTextStyle& style = FDb.AddTextStyle(name);
+    FStyleKnown = false;
+    if (!face.isEmpty()) style.SetFont(face, false, false, 0, 0);
+    style.WidthFactor = Finite(d.widthFactor) && d.widthFactor > 0 ? d.widthFactor : 1;
+    style.Oblique = Finite(d.obliqueAngle) ? std::remainder(d.obliqueAngle, 360.0) * Radians : 0;
+  }
+  void addXDataApp(const std::string& App) override { FAcadData = App == "ACAD"; }
+  void addXDataString(int Code, const std::string& Value) override {
+    if (FAcadData && Code == 1000 && FStyleFamily.isEmpty()) FStyleFamily = Text(Value);
+  }
+  // Called after each object dxflib reports: its extended data is its own.
+  void endSection() override {
+    FAcadData = false;
+    FStyleFamily.clear();
+  }
 
   void addLayer(const DL_LayerData& data) override {
     const QString name = Text(data.name);
@@ -223,29 +275,40 @@ class TReader : public DL_CreationAdapter {
     FPendingColour = Colour(attributes, FPendingLayer.Colour);
     FPendingPoints.clear();
   }
+  // A vertex's bulge makes the segment to the next one an arc (a 3D
+  // polyline has none); bulges are kept only by a polyline that has one.
   void addVertex(const DL_VertexData& d) override {
     if (!Finite(d.x) || !Finite(d.y)) return;
     const TDoublePoint3D v = P(d.x, d.y, Finite(d.z) ? d.z : 0);
+    const double bulge = FPendingKind == TDwgEntityKind::LWPolyline && Finite(d.bulge) ? d.bulge : 0;
     if (FPolyline) {
       FPolyline->Points.push_back(v);
+      if (bulge != 0 && FPolyline->Bulges.empty()) FPolyline->Bulges.resize(FPolyline->Points.size() - 1, 0.0);
+      if (!FPolyline->Bulges.empty()) FPolyline->Bulges.push_back(bulge);
     } else if (FPendingPolyline) {
       FPendingPoints.push_back(v);
+      FPendingBulges[FPendingPoints.size() - 1] = bulge;
       if (FPendingPoints.size() < 2) return;
       FPendingPolyline = false;
       FPolyline = Add(FPendingKind, std::move(FPendingPoints), FPendingLayer, FPendingColour);
       FPolyline->Closed = FPendingClosed;
+      if (FPendingBulges[0] != 0 || FPendingBulges[1] != 0)
+        FPolyline->Bulges.assign(FPendingBulges.begin(), FPendingBulges.end());
       FPendingPoints = {};
     }
   }
   void addSolid(const DL_SolidData& d) override { Quad(TDwgEntityKind::Solid, d); }
   void add3dFace(const DL_3dFaceData& d) override { Quad(TDwgEntityKind::Face3D, d); }
-  void addText(const DL_TextData& d) override {
-    if (TDwgEntity* e = New(TDwgEntityKind::Text, {P(d.ipx, d.ipy, d.ipz)})) {
-      e->Text = Text(d.text);
-      e->Height = Finite(d.height) ? d.height : 0;
-      e->Rotation = Finite(d.angle) ? d.angle : 0;
-      e->StyleName = Text(d.style);
+  void addText(const DL_TextData& d) override { LineText(d, NextText()); }
+  // An attribute of the insert before it, drawn as a text where it stands,
+  // unless flagged invisible.
+  void addAttribute(const DL_AttributeData& d) override {
+    const TTextGroups& own = NextText();
+    if ((own.Flags & 1) != 0) {
+      Reset();
+      return;
     }
+    LineText(d, own);
   }
   // An MTEXT longer than 250 characters comes as chunks of 250 before the
   // entity, which holds the last: joined as bytes, so a character the code
@@ -255,12 +318,19 @@ class TReader : public DL_CreationAdapter {
     std::string whole = std::move(FMTextChunks);
     FMTextChunks.clear();
     whole += d.text;
+    // Its turn as the file gives it (degrees, or the direction of its X
+    // axis): dxflib takes group 50 for radians or degrees by a state of its
+    // own.
+    const TTextGroups& own = NextText();
     if (TDwgEntity* e = New(TDwgEntityKind::MText, {P(d.ipx, d.ipy, d.ipz)})) {
       e->Text = Text(whole);
       e->Height = Finite(d.height) ? d.height : 0;
       e->Width = Finite(d.width) ? d.width : 0;
-      e->Rotation = Finite(d.angle) ? d.angle : 0;
+      e->Rotation = own.Rotation(0);
       e->StyleName = Text(d.style);
+      const TDwgTextStyle* style = Style(e->StyleName);
+      e->WidthFactor = style ? style->WidthFactor : 1;
+      e->Oblique = style ? style->Oblique : 0;
     }
   }
   void addInsert(const DL_InsertData& d) override {
@@ -318,6 +388,42 @@ class TReader : public DL_CreationAdapter {
     FPendingPolyline = false;
   }
 
+  // A text's style, looked up once for a run of texts naming it.
+  const TDwgTextStyle* Style(const QString& Name) {
+    if (!FStyleKnown || Name != FStyleName) {
+      FStyleName = Name;
+      FStyle = FDb.FindTextStyle(Name);
+      FStyleKnown = true;
+    }
+    return FStyle;
+  }
+
+  // The own groups of the next text dxflib reports (none past the scan's).
+  const TTextGroups& NextText() {
+    static const TTextGroups none;
+    return FNextText < FTexts.size() ? FTexts[FNextText++] : none;
+  }
+
+  // A TEXT or an attribute: its alignment (72, 73 or 74, the second point
+  // 11 where given), width factor and slant its own where written, else
+  // its style's.
+  void LineText(const DL_TextData& d, const TTextGroups& Own) {
+    TDwgEntity* e = New(TDwgEntityKind::Text, {P(d.ipx, d.ipy, d.ipz)});
+    if (!e) return;
+    e->Text = Text(d.text);
+    e->Height = Finite(d.height) ? d.height : 0;
+    e->Rotation = Finite(d.angle) ? d.angle : 0;
+    e->StyleName = Text(d.style);
+    e->HorizontalAlignment = std::clamp(Own.Horizontal ? Own.Alignment : d.hJustification, 0, 5);
+    e->VerticalAlignment = std::clamp(d.vJustification, 0, 3);
+    e->TextAlignmentPoint = Own.Aligned ? P(Own.AlignX, Own.AlignY, Finite(d.apz) ? d.apz : 0) : e->Points[0];
+    const TDwgTextStyle* style = Style(e->StyleName);
+    e->WidthFactor = Own.Width && Finite(d.xScaleFactor) && d.xScaleFactor > 0 ? d.xScaleFactor
+                     : style                                                  ? style->WidthFactor
+                                                                              : 1;
+    e->Oblique = Own.Slanted ? Own.Oblique : style ? style->Oblique : 0;
+  }
+
   // An entity's layer as the file names it: its name decoded (null: none,
   // the entity stays on "0") and the colour "by layer" of its entities.
   struct TEntityLayer {
@@ -369,7 +475,16 @@ class TReader : public DL_CreationAdapter {
   size_t FNextOwnLoops = 0;
   const std::vector<TDoublePoint3D>* FOwnPoints;
   size_t FNextOwnPoint = 0;
+  const std::vector<TTextGroups>& FTexts;
+  size_t FNextText = 0;
   const TLongValues& FLong;
+  // Within the ACAD application's extended data; the family it names for a style.
+  bool FAcadData = false;
+  QString FStyleFamily;
+  // The style the last text named (styles come before texts in a file).
+  bool FStyleKnown = false;
+  QString FStyleName;
+  const TDwgTextStyle* FStyle = nullptr;
   // A polyline begun, not yet of two vertices.
   bool FPendingPolyline = false;
   TDwgEntityKind FPendingKind = TDwgEntityKind::LWPolyline;
@@ -377,6 +492,7 @@ class TReader : public DL_CreationAdapter {
   TEntityLayer FPendingLayer;
   TAcadColor FPendingColour;
   std::vector<TDoublePoint3D> FPendingPoints;
+  std::array<double, 2> FPendingBulges{};
   // The chunks of the MTEXT being read, before the entity.
   std::string FMTextChunks;
   std::map<QString, TAcadColor> FLayerColours;
@@ -713,6 +829,84 @@ class TPointPlaces {
   std::vector<TDoublePoint3D> FReported;
 };
 
+// The groups of texts dxflib reads in a form of its own state, or not at
+// all (see TTextGroups), read as dxflib reads the values: a text is
+// reported at the next group 0 or 9 (not at the end of the file).
+class TTextScan {
+ public:
+  enum TKind { None, Line, MText };
+  bool InText() const { return FKind != None; }
+
+  void EntityEnds(TKind Next) {
+    if (FKind != None) FReported.push_back(FGroups);
+    FKind = Next;
+    FGroups = TTextGroups();
+    FAttributePart = false;
+  }
+
+  void Group(int Code, const char* Value, const char* End) {
+    TTextGroups& g = FGroups;
+    if (FKind == MText) {
+      if (Code == 50) {
+        g.Angle = Real(Value, End);
+        g.Turned = true;
+        g.DirectionLast = false;
+      } else if (Code == 11 || Code == 21) {
+        (Code == 11 ? g.DirectionX : g.DirectionY) = Real(Value, End);
+        if (!g.Directed) (Code == 11 ? g.DirectionY : g.DirectionX) = 0;
+        g.Directed = g.DirectionLast = true;
+      }
+      return;
+    }
+    if (Code == 100) {
+      const char *from = Value, *to = End;
+      Strip(from, to);
+      FAttributePart = to - from == 13 && std::memcmp(from, "AcDbAttribute", 13) == 0;
+      return;
+    }
+    switch (Code) {
+      case 72:
+        if (FAttributePart) break;
+        g.Alignment = LineNumber(Value, End);
+        g.Horizontal = true;
+        break;
+      case 11:
+      case 21:
+        if (FAttributePart) break;
+        (Code == 11 ? g.AlignX : g.AlignY) = Real(Value, End);
+        g.Aligned = true;
+        break;
+      case 41:
+        g.Width = true;
+        break;
+      case 51:
+        g.Oblique = std::remainder(Real(Value, End), 360.0) * Radians;
+        g.Slanted = true;
+        break;
+      case 70:
+        g.Flags = LineNumber(Value, End);
+        break;
+      default:
+        break;
+    }
+  }
+
+  std::vector<TTextGroups> Reported() { return std::move(FReported); }
+
+ private:
+  double Real(const char* Value, const char* End) {
+    const double v = FReals.Read(Value, End);
+    return std::isfinite(v) ? v : 0;
+  }
+
+  TRealReader FReals;
+  TKind FKind = None;
+  // Past an attribute's own subclass marker (100 AcDbAttribute).
+  bool FAttributePart = false;
+  TTextGroups FGroups;
+  std::vector<TTextGroups> FReported;
+};
+
 // What dxflib is handed: the file, or (Copied) a copy of it with long lines
 // shortened (Long holds the text values they stood for) and the boundaries
 // of hatches and the places of points left out.
@@ -726,6 +920,7 @@ struct TDxfText {
   std::unique_ptr<THatchBoundaries> Hatches;
   // Null: dxflib reads the places.
   std::unique_ptr<TPointPlaces> Points;
+  TTextScan Texts;
   TLongValues Long;
 };
 
@@ -744,6 +939,7 @@ bool CheckLines(const QByteArray& Data, TDxfText& Text, TDrawingWork* Work) {
   QByteArray& copy = Text.Copy;
   THatchBoundaries* const hatches = Text.Hatches.get();
   TPointPlaces* const points = Text.Points.get();
+  TTextScan& texts = Text.Texts;
   auto startCopy = [&](const char* Line) {
     if (Text.Copied) return;
     Text.Copied = true;
@@ -795,6 +991,10 @@ bool CheckLines(const QByteArray& Data, TDxfText& Text, TDrawingWork* Work) {
   auto entityEnds = [&](int Code, const char* Value, const char* ValueEnd, const char* From, const char* To) {
     if (hatches) hatches->EntityEnds(Code, named("HATCH", Value, ValueEnd, From, To));
     if (points) points->EntityEnds(named("POINT", Value, ValueEnd, From, To));
+    texts.EntityEnds(named("TEXT", Value, ValueEnd, From, To) || named("ATTRIB", Value, ValueEnd, From, To)
+                         ? TTextScan::Line
+                     : named("MTEXT", Value, ValueEnd, From, To) ? TTextScan::MText
+                                                                 : TTextScan::None);
   };
   const char* counted = begin;
   for (const char* line = begin; line < end;) {
@@ -875,6 +1075,11 @@ bool CheckLines(const QByteArray& Data, TDxfText& Text, TDrawingWork* Work) {
         entityEnds(code, line, lineEnd, from, to);
       } else {
         if (leftOut) ownGroup(code, line, lineEnd);
+        if (texts.InText()) {
+          const char* valueEnd = lineEnd;
+          dxflibValue(line, valueEnd);
+          texts.Group(code, line, valueEnd);
+        }
         for (const TDeclaredCount& c : DeclaredCounts) {
           if (code != c.Code || entitySize != std::strlen(c.Entity) || std::memcmp(entity, c.Entity, entitySize) != 0)
             continue;
@@ -897,6 +1102,7 @@ bool CheckLines(const QByteArray& Data, TDxfText& Text, TDrawingWork* Work) {
     if (code == 0 || code == 9) {
       if (hatches) hatches->EntityEnds(code, false);
       if (points) points->EntityEnds(false);
+      texts.EntityEnds(TTextScan::None);
     } else if (leftOut) {
       ownGroup(code, end, end);
     }
@@ -924,10 +1130,11 @@ std::unique_ptr<TDwgDatabase> Read(const QByteArray& Data, TDrawingWork* Work, b
   if (text.Hatches) hatchLoops = text.Hatches->Reported();
   std::vector<TDoublePoint3D> pointPlaces;
   if (text.Points) pointPlaces = text.Points->Reported();
+  const std::vector<TTextGroups> texts = text.Texts.Reported();
   if (LinesHandedOver) *LinesHandedOver = text.Lines;
   const QByteArray& handed = text.Copied ? text.Copy : Data;
   auto db = std::make_unique<TDwgDatabase>();
-  TReader reader(*db, text.Hatches ? &hatchLoops : nullptr, text.Points ? &pointPlaces : nullptr, text.Long);
+  TReader reader(*db, text.Hatches ? &hatchLoops : nullptr, text.Points ? &pointPlaces : nullptr, texts, text.Long);
   DL_Dxf dxf;
   if (Work) Work->SetExpected(Work->Done() + handed.size() + text.LeftOutBytes);
   TReadingBuffer buffer(handed.constData(), size_t(handed.size()), text.LeftOut, Work);

@@ -1,8 +1,11 @@
 #pragma once
 // Reads a DXF file (outside input) into the drawing model: dxflib parses the
-// layers (in table order), blocks and entities the renderer draws, and the
-// reader's own scan of the group codes gives each hatch its boundary loops
-// and each point its place, handed to the entities dxflib reports.
+// layers (in table order), text styles, blocks and entities the renderer
+// draws (an insert's attributes as texts, polylines with their arcs), and
+// the reader's own scan of the group codes gives each hatch its boundary
+// loops, each point its place and each text what dxflib reads by a state of
+// its own or not at all (an MTEXT's turn, a TEXT's or an attribute's
+// alignment, slant and flags), handed to the entities dxflib reports.
 // Texts and names are decoded from UTF-8 (2007 and later) or the 1251 code
 // page, with \U+XXXX escapes, and read whole however long their line (a
 // text past 64 KB is cut); counts and indexes from the file are checked

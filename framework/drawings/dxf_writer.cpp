@@ -158,7 +158,8 @@ class TDxfOut {
           break;
         case TDwgEntityKind::LWPolyline:
           FDxf.writePolyline(FW, DL_PolylineData(int(p.size()), 0, 0, e.Closed ? 1 : 0), a);
-          for (const auto& v : p) FDxf.writeVertex(FW, DL_VertexData(v.X, v.Y, 0.0, 0.0));
+          for (size_t k = 0; k < p.size(); ++k)
+            FDxf.writeVertex(FW, DL_VertexData(p[k].X, p[k].Y, 0.0, k < e.Bulges.size() ? e.Bulges[k] : 0.0));
           FDxf.writePolylineEnd(FW);
           break;
         case TDwgEntityKind::Polyline3D:
@@ -203,8 +204,9 @@ class TDxfOut {
           const bool aligned = e.HorizontalAlignment != 0 || e.VerticalAlignment != 0;
           const TDoublePoint3D& ap = aligned ? e.TextAlignmentPoint : p[0];
           FDxf.writeText(FW,
-                         DL_TextData(p[0].X, p[0].Y, p[0].Z, ap.X, ap.Y, ap.Z, e.Height, 1.0, 0, e.HorizontalAlignment,
-                                     e.VerticalAlignment, DxfText(e.Text), DxfText(e.StyleName), e.Rotation),
+                         DL_TextData(p[0].X, p[0].Y, p[0].Z, ap.X, ap.Y, ap.Z, e.Height, e.WidthFactor, 0,
+                                     e.HorizontalAlignment, e.VerticalAlignment, DxfText(e.Text), DxfText(e.StyleName),
+                                     e.Rotation),
                          a);
           break;
         }

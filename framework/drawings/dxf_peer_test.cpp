@@ -1,0 +1,540 @@
+// The DXF reader against ezdxf on files ezdxf writes, at every DXF version
+// the reader takes: MTEXT turns, polyline arcs, block attributes, TEXT
+// alignment and text styles read as ezdxf reads (and places) them; and
+// drawn so, on the map and in files.
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <array>
+#include <cmath>
+#include <memory>
+
+#include "framework/drawings/dwg_model.h"
+#include "framework/drawings/dwg_output.h"
+#include "framework/drawings/dxf_reader.h"
+#include "testing/peer_tools.h"
+
+namespace tavex {
+namespace dxf_peer_test {
+
+// Writes one drawing at each version and prints what ezdxf reads of it.
+// Texts are placed by ezdxf's own drawing code (simplified_text_chunks),
+// measured by a stand-in for a font that the test gives the reader too: a
+// letter 0.6 of the height wide, capitals 0.73 of it, small letters 0.55,
+// descent 0.24.
+const char* const kScript = R"(
+import sys, json, math, os, re, ezdxf
+from ezdxf.enums import TextEntityAlignment as A
+from ezdxf.addons.drawing.text import simplified_text_chunks
+from ezdxf.tools.fonts import FontMeasurements
+from ezdxf.math import Vec3
+from ezdxf import bbox
+
+def plain(text):
+    return re.sub(r'\\U\+([0-9A-Fa-f]{4})', lambda m: chr(int(m.group(1), 16)), text)
+
+class Measures:
+    def get_text_line_width(self, s, cap_height, font=None): return len(s) * 0.6 * cap_height
+    def get_font_measurements(self, cap_height, font=None):
+        return FontMeasurements(0, 0.73 * cap_height, 0.55 * cap_height, 0.24 * cap_height)
+
+def corners(t):
+    t.dxf.text = plain(t.dxf.text)
+    (line, m, cap), = list(simplified_text_chunks(t, Measures()))
+    w = len(line) * 0.6 * cap
+    return [list(m.transform(Vec3(x, y, 0)))[:2] for x, y in ((0, 0), (w, 0), (w, 0.73 * cap), (0, 0.73 * cap))]
+
+out = []
+for version in sys.argv[2:]:
+    doc = ezdxf.new(version)
+    msp = doc.modelspace()
+    narrow = doc.styles.new('Узкий', dxfattribs={'font': 'DejaVuSansMono.ttf', 'width': 0.8, 'oblique': 15})
+    if version != 'R12':
+        narrow.set_extended_font_data('DejaVu Sans Mono')
+    # A rounded rectangle, a circle of two vertices, arcs either way and past a half turn.
+    shapes = {
+        'rounded': ([(0, 0, 0), (8, 0, 0.4142135623730951), (10, 2, 0), (10, 6, 0.4142135623730951), (8, 8, 0), (0, 8, 0)], True),
+        'circle': ([(20, 0, 1), (30, 0, 1)], True),
+        'waves': ([(0, 20, -0.5), (5, 20, 2.5), (9, 23, -1.2), (14, 21, 0)], False),
+    }
+    for name, (points, closed) in shapes.items():
+        if version != 'R12':
+            msp.add_lwpolyline(points, format='xyb', close=closed, dxfattribs={'layer': 'lw_' + name})
+        msp.add_polyline2d(points, format='xyb', close=closed, dxfattribs={'layer': 'pl_' + name})
+    if version != 'R12':
+        for text, attribs in (('Повёрнут 45', {'rotation': 45}), ('Повёрнут 200', {'rotation': 200}),
+                              ('Повёрнут -30', {'rotation': -30}), ('Вдоль 135', {'text_direction': (-1, 1, 0)}),
+                              ('Вдоль 270', {'text_direction': (0, -2, 0)}), ('Узкий стиль', {'style': 'Узкий'})):
+            attribs.update({'char_height': 2.5, 'insert': (40, 40)})
+            msp.add_mtext(text, dxfattribs=attribs)
+    # A support's symbol with its number and type; one attribute hidden.
+    block = doc.blocks.new('OPORA')
+    block.add_circle((0, 0), 1)
+    block.add_attdef('НОМЕР', (1.5, 0.5), dxfattribs={'height': 1})
+    ref = msp.add_blockref('OPORA', (100, 50), dxfattribs={'rotation': 30})
+    ref.add_attrib('НОМЕР', 'оп. 17', (101.5, 50.8), dxfattribs={'height': 1.2, 'rotation': 30, 'width': 0.9})
+    ref.add_attrib('ТИП', 'П10-1', (0, 0), dxfattribs={'height': 0.8}).set_placement((100, 47), align=A.MIDDLE_CENTER)
+    ref.add_attrib('СКРЫТЫЙ', 'не видно', (100, 45), dxfattribs={'height': 1, 'flags': 1})
+    # A TEXT at every alignment: its first point, and its second where the alignment takes one.
+    for k, align in enumerate(A):
+        p1, p2 = (60, 10 * k), (68, 10 * k + 2)
+        t = msp.add_text('Выравнивание %d' % k, dxfattribs={'height': 1.5, 'rotation': 20, 'width': 1.25})
+        if align in (A.ALIGNED, A.FIT):
+            t.set_placement(p1, p2, align=align)
+        elif align == A.LEFT:
+            t.set_placement(p1, align=align)
+        else:
+            t.set_placement(p2, align=align)
+            t.dxf.insert = p1
+    msp.add_text('Стиль без ширины', dxfattribs={'height': 1, 'style': 'Узкий', 'insert': (0, -10)})
+    path = os.path.join(sys.argv[1], version + '.dxf')
+    doc.saveas(path)
+
+    doc = ezdxf.readfile(path)
+    msp = doc.modelspace()
+    entry = {'version': version, 'file': path, 'mtexts': {}, 'polylines': {}, 'attribs': [], 'texts': {}, 'styles': {}}
+    for m in msp.query('MTEXT'):
+        entry['mtexts'][plain(m.text)] = m.get_rotation()
+    for e in msp.query('LWPOLYLINE POLYLINE'):
+        arcs = []
+        for v in e.virtual_entities():
+            if v.dxftype() == 'ARC':
+                c, r = v.dxf.center, v.dxf.radius
+                mid = math.radians(v.dxf.start_angle + ((v.dxf.end_angle - v.dxf.start_angle) % 360) / 2)
+                arcs.append([c.x, c.y, r, c.x + r * math.cos(mid), c.y + r * math.sin(mid)])
+        box = bbox.extents([e], flatten=0.00001)
+        entry['polylines'][e.dxf.layer] = {'arcs': arcs, 'box': [box.extmin.x, box.extmin.y, box.extmax.x, box.extmax.y]}
+    for ref in msp.query('INSERT'):
+        for a in ref.attribs:
+            entry['attribs'].append({'text': plain(a.dxf.text), 'insert': list(a.dxf.insert)[:2], 'height': a.dxf.height,
+                                     'rotation': a.dxf.rotation, 'hidden': a.is_invisible, 'corners': corners(a)})
+    for t in msp.query('TEXT'):
+        entry['texts'][plain(t.dxf.text)] = {'corners': corners(t), 'width': t.dxf.width}
+    for s in doc.styles:
+        face = s.get_extended_font_data()[0] if s.has_extended_font_data else os.path.splitext(s.dxf.font)[0]
+        entry['styles'][plain(s.dxf.name)] = {'width': s.dxf.width, 'oblique': s.dxf.oblique, 'face': face}
+    out.append(entry)
+print(json.dumps(out, ensure_ascii=False))
+)";
+
+const char* const kVersions[] = {"R12", "R2000", "R2004", "R2007", "R2010", "R2013", "R2018"};
+
+// The drawings, written once for the tests that read them; empty (the
+// failure added) when ezdxf could not write them.
+const QJsonArray& PeerDrawings() {
+  static QTemporaryDir dir;
+  static QJsonArray drawings;
+  static bool made = false;
+  if (made) return drawings;
+  made = true;
+  QStringList args{QStringLiteral("-c"), QString::fromUtf8(kScript), dir.path()};
+  for (const char* v : kVersions) args << QString::fromLatin1(v);
+  const auto run = testing::RunPeer(QStringLiteral("/usr/bin/python3"), args);
+  if (!run.Ok()) {
+    ADD_FAILURE() << run.Failure() << run.Err.toStdString();
+    return drawings;
+  }
+  drawings = QJsonDocument::fromJson(run.Out).array();
+  EXPECT_EQ(drawings.size(), qsizetype(std::size(kVersions)));
+  return drawings;
+}
+
+std::unique_ptr<TDwgDatabase> ReadPeer(const QJsonObject& Drawing) {
+  std::unique_ptr<TDwgDatabase> db = ReadDxfFile(Drawing[QStringLiteral("file")].toString());
+  EXPECT_NE(db, nullptr) << Drawing[QStringLiteral("version")].toString().toStdString();
+  return db;
+}
+
+const TDwgEntity* FindText(const TDwgDatabase& Db, TDwgEntityKind Kind, const QString& Text) {
+  for (int32_t i = 0; i < Db.ModelSpace().Count(); ++i)
+    if (Db.ModelSpace().Item(i).Kind() == Kind && Db.ModelSpace().Item(i).Text == Text) return &Db.ModelSpace().Item(i);
+  return nullptr;
+}
+
+const TDwgEntity* FindOnLayer(const TDwgDatabase& Db, const QString& Layer) {
+  for (int32_t i = 0; i < Db.ModelSpace().Count(); ++i)
+    if (Db.ModelSpace().Item(i).Layer() == Layer) return &Db.ModelSpace().Item(i);
+  return nullptr;
+}
+
+// The degrees of an angle in radians, within [0, 360).
+double Turn(double Radians) {
+  const double d = std::fmod(Radians * 180 / M_PI, 360.0);
+  return d < 0 ? d + 360 : d;
+}
+double TurnDegrees(double Degrees) { return Turn(Degrees * M_PI / 180); }
+
+// The corners of a text's cell as the reader places it, measured as the
+// script measures it: bottom left, bottom right, top right, top left.
+std::array<TDoublePoint, 4> Corners(const TDwgEntity& Text) {
+  const double h = Text.Height, w = Text.Text.size() * 0.6 * h;
+  const TTextFrame f = TextFrame(Text, TTextMeasures{w, 0.73 * h, 0.55 * h, 0.24 * h});
+  const double c = std::cos(f.Rotation), s = std::sin(f.Rotation), slant = std::tan(f.Oblique);
+  const double xs[] = {0, w, w, 0}, ys[] = {0, 0, 0.73 * h, 0.73 * h};
+  std::array<TDoublePoint, 4> out{};
+  for (int i = 0; i < 4; ++i) {
+    const double x = (xs[i] + ys[i] * slant - f.Anchor.X) * f.ScaleX, y = (ys[i] - f.Anchor.Y) * f.ScaleY;
+    out[size_t(i)] = TDoublePoint{f.At.X + x * c - y * s, f.At.Y + x * s + y * c};
+  }
+  return out;
+}
+
+void ExpectCorners(const TDwgEntity& Text, const QJsonArray& Peer) {
+  const std::array<TDoublePoint, 4> ours = Corners(Text);
+  ASSERT_EQ(Peer.size(), 4);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NEAR(ours[size_t(i)].X, Peer[i].toArray()[0].toDouble(), 1e-7) << "corner " << i;
+    EXPECT_NEAR(ours[size_t(i)].Y, Peer[i].toArray()[1].toDouble(), 1e-7) << "corner " << i;
+  }
+}
+
+// dxflib took MTEXT's group 50 for radians or degrees by a state of its
+// own (one 45° text read 0.785 from some versions, 45 from others) and
+// took the direction vector's angle without its quadrant. Every MTEXT
+// turns as ezdxf reads it, by its angle or its direction, at each version
+// that has MTEXT; one of a style takes its width factor and slant.
+TEST(DxfReader, MTextTurnsAsEzdxfReadsThemAtEveryVersion) {
+  TAVEX_REQUIRE_PEER("/usr/bin/python3", "python3-ezdxf");
+  for (const QJsonValue& value : PeerDrawings()) {
+    const QJsonObject drawing = value.toObject();
+    const QString version = drawing[QStringLiteral("version")].toString();
+    SCOPED_TRACE(version.toStdString());
+    const std::unique_ptr<TDwgDatabase> db = ReadPeer(drawing);
+    ASSERT_NE(db, nullptr);
+    const QJsonObject mtexts = drawing[QStringLiteral("mtexts")].toObject();
+    EXPECT_EQ(mtexts.size(), version == QLatin1String("R12") ? 0 : 6);
+    for (auto it = mtexts.begin(); it != mtexts.end(); ++it) {
+      SCOPED_TRACE(it.key().toStdString());
+      const TDwgEntity* e = FindText(*db, TDwgEntityKind::MText, it.key());
+      ASSERT_NE(e, nullptr);
+      EXPECT_NEAR(Turn(e->Rotation), TurnDegrees(it.value().toDouble()), 1e-9);
+    }
+    if (const TDwgEntity* styled = FindText(*db, TDwgEntityKind::MText, QStringLiteral("Узкий стиль"))) {
+      const QJsonObject style = drawing[QStringLiteral("styles")].toObject()[QStringLiteral("Узкий")].toObject();
+      EXPECT_DOUBLE_EQ(styled->WidthFactor, style[QStringLiteral("width")].toDouble());
+      EXPECT_NEAR(styled->Oblique, style[QStringLiteral("oblique")].toDouble() * M_PI / 180, 1e-12);
+    }
+  }
+}
+
+// Arcs of LWPOLYLINE and POLYLINE vertices (their bulges) were dropped and
+// drawn as chords. Each arc is the one ezdxf makes of it (centre, radius,
+// its middle point, so either direction), and each polyline's extent is
+// ezdxf's, a circle of two vertices round, at every version.
+TEST(DxfReader, PolylineArcsAsEzdxfReadsThemAtEveryVersion) {
+  TAVEX_REQUIRE_PEER("/usr/bin/python3", "python3-ezdxf");
+  for (const QJsonValue& value : PeerDrawings()) {
+    const QJsonObject drawing = value.toObject();
+    SCOPED_TRACE(drawing[QStringLiteral("version")].toString().toStdString());
+    const std::unique_ptr<TDwgDatabase> db = ReadPeer(drawing);
+    ASSERT_NE(db, nullptr);
+    const QJsonObject polylines = drawing[QStringLiteral("polylines")].toObject();
+    EXPECT_EQ(polylines.size(), drawing[QStringLiteral("version")].toString() == QLatin1String("R12") ? 3 : 6);
+    for (auto it = polylines.begin(); it != polylines.end(); ++it) {
+      SCOPED_TRACE(it.key().toStdString());
+      const TDwgEntity* e = FindOnLayer(*db, it.key());
+      ASSERT_NE(e, nullptr);
+      const QJsonObject peer = it.value().toObject();
+      const QJsonArray box = peer[QStringLiteral("box")].toArray();
+      // ezdxf measures arcs by the Bézier curves it makes of them.
+      const TModelRect r = e->GetBoundingBox();
+      EXPECT_NEAR(r.Xmin, box[0].toDouble(), 1e-3);
+      EXPECT_NEAR(r.Ymin, box[1].toDouble(), 1e-3);
+      EXPECT_NEAR(r.Xmax, box[2].toDouble(), 1e-3);
+      EXPECT_NEAR(r.Ymax, box[3].toDouble(), 1e-3);
+      std::vector<std::array<double, 5>> arcs;
+      const size_t n = e->Points.size();
+      for (size_t k = 0; k < e->Bulges.size() && (k + 1 < n || e->Closed); ++k) {
+        TBulgeArc a;
+        if (!BulgeArc(e->Points[k], e->Points[(k + 1) % n], e->Bulges[k], a)) continue;
+        const double mid = a.Start + a.Sweep / 2;
+        arcs.push_back({a.Cx, a.Cy, a.Radius, a.Cx + a.Radius * std::cos(mid), a.Cy + a.Radius * std::sin(mid)});
+      }
+      const QJsonArray expected = peer[QStringLiteral("arcs")].toArray();
+      ASSERT_EQ(arcs.size(), size_t(expected.size()));
+      for (size_t k = 0; k < arcs.size(); ++k)
+        for (size_t j = 0; j < 5; ++j)
+          EXPECT_NEAR(arcs[k][j], expected[qsizetype(k)].toArray()[qsizetype(j)].toDouble(), 1e-9) << k;
+    }
+  }
+}
+
+// An insert's attributes (ATTRIB after it, to its SEQEND) were skipped. A
+// support's number and type are texts where they stand, of their height,
+// turn and alignment; the hidden one is not drawn, at every version.
+TEST(DxfReader, BlockAttributesAreDrawnWithTheirInsertAtEveryVersion) {
+  TAVEX_REQUIRE_PEER("/usr/bin/python3", "python3-ezdxf");
+  for (const QJsonValue& value : PeerDrawings()) {
+    const QJsonObject drawing = value.toObject();
+    SCOPED_TRACE(drawing[QStringLiteral("version")].toString().toStdString());
+    const std::unique_ptr<TDwgDatabase> db = ReadPeer(drawing);
+    ASSERT_NE(db, nullptr);
+    const QJsonArray attribs = drawing[QStringLiteral("attribs")].toArray();
+    ASSERT_EQ(attribs.size(), 3);
+    for (const QJsonValue& a : attribs) {
+      const QJsonObject peer = a.toObject();
+      const QString text = peer[QStringLiteral("text")].toString();
+      SCOPED_TRACE(text.toStdString());
+      const TDwgEntity* e = FindText(*db, TDwgEntityKind::Text, text);
+      if (peer[QStringLiteral("hidden")].toBool()) {
+        EXPECT_EQ(e, nullptr);
+        continue;
+      }
+      ASSERT_NE(e, nullptr);
+      EXPECT_DOUBLE_EQ(e->Points[0].X, peer[QStringLiteral("insert")].toArray()[0].toDouble());
+      EXPECT_DOUBLE_EQ(e->Points[0].Y, peer[QStringLiteral("insert")].toArray()[1].toDouble());
+      EXPECT_DOUBLE_EQ(e->Height, peer[QStringLiteral("height")].toDouble());
+      EXPECT_NEAR(Turn(e->Rotation), TurnDegrees(peer[QStringLiteral("rotation")].toDouble()), 1e-9);
+      ExpectCorners(*e, peer[QStringLiteral("corners")].toArray());
+    }
+    EXPECT_NE(FindText(*db, TDwgEntityKind::Text, QStringLiteral("оп. 17")), nullptr);
+    EXPECT_NE(FindText(*db, TDwgEntityKind::Text, QStringLiteral("П10-1")), nullptr);
+  }
+}
+
+// TEXT was placed at its first point, left-aligned, whatever its groups
+// 72, 73 and 11 said. A text at each alignment (left, centre, right,
+// aligned, middle, fit, and each of them at the bottom, the middle and the
+// top) covers the cell ezdxf's drawing gives it, turned and widened by its
+// own factor; a text without its own width factor or slant takes its
+// style's, and the style keeps its font, at every version.
+TEST(DxfReader, TextAlignmentAndStylesAsEzdxfPlacesThemAtEveryVersion) {
+  TAVEX_REQUIRE_PEER("/usr/bin/python3", "python3-ezdxf");
+  for (const QJsonValue& value : PeerDrawings()) {
+    const QJsonObject drawing = value.toObject();
+    SCOPED_TRACE(drawing[QStringLiteral("version")].toString().toStdString());
+    const std::unique_ptr<TDwgDatabase> db = ReadPeer(drawing);
+    ASSERT_NE(db, nullptr);
+    const QJsonObject texts = drawing[QStringLiteral("texts")].toObject();
+    ASSERT_EQ(texts.size(), 16);
+    const QString unstyled = QStringLiteral("Стиль без ширины");
+    for (auto it = texts.begin(); it != texts.end(); ++it) {
+      SCOPED_TRACE(it.key().toStdString());
+      const TDwgEntity* e = FindText(*db, TDwgEntityKind::Text, it.key());
+      ASSERT_NE(e, nullptr);
+      if (it.key() == unstyled) continue;
+      EXPECT_DOUBLE_EQ(e->WidthFactor, it.value().toObject()[QStringLiteral("width")].toDouble());
+      ExpectCorners(*e, it.value().toObject()[QStringLiteral("corners")].toArray());
+    }
+    const QJsonObject style = drawing[QStringLiteral("styles")].toObject()[QStringLiteral("Узкий")].toObject();
+    const TDwgTextStyle* narrow = db->FindTextStyle(QStringLiteral("Узкий"));
+    ASSERT_NE(narrow, nullptr);
+    EXPECT_EQ(narrow->TypeFace(), style[QStringLiteral("face")].toString());
+    EXPECT_DOUBLE_EQ(narrow->WidthFactor, style[QStringLiteral("width")].toDouble());
+    EXPECT_NEAR(narrow->Oblique, style[QStringLiteral("oblique")].toDouble() * M_PI / 180, 1e-12);
+    const TDwgEntity* styled = FindText(*db, TDwgEntityKind::Text, unstyled);
+    ASSERT_NE(styled, nullptr);
+    EXPECT_DOUBLE_EQ(styled->WidthFactor, narrow->WidthFactor);
+    EXPECT_DOUBLE_EQ(styled->Oblique, narrow->Oblique);
+  }
+}
+
+// The bounds of what a picture shows (pixels darker than the white
+// background), in pixels; empty when it shows nothing.
+QRect InkBounds(const QImage& Image) {
+  int left = Image.width(), right = -1, top = Image.height(), bottom = -1;
+  for (int y = 0; y < Image.height(); ++y)
+    for (int x = 0; x < Image.width(); ++x)
+      if (qGray(Image.pixel(x, y)) < 160) {
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+  return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+int InkCount(const QImage& Image) {
+  int n = 0;
+  for (int y = 0; y < Image.height(); ++y)
+    for (int x = 0; x < Image.width(); ++x) n += qGray(Image.pixel(x, y)) < 160;
+  return n;
+}
+
+// Drawn as the map draws a drawing (its window onto the device, pens of a
+// pixel) or as a file is drawn (the whole drawing fitted, pens of its units).
+QImage Picture(const TDwgDatabase& Db, const TModelRect& Window, bool Map) {
+  QImage image(200, 200, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter p(&image);
+  if (Map) RenderDrawingWindow(Db, p, QRectF(0, 0, 200, 200), Window, nullptr);
+  else RenderDrawing(Db, p, QRectF(0, 0, 200, 200), Window);
+  p.end();
+  return image;
+}
+
+TModelRect Square(double Half) {
+  TModelRect r;
+  r.Xmin = r.Ymin = -Half;
+  r.Xmax = r.Ymax = Half;
+  return r;
+}
+
+QByteArray DxfGroups(std::initializer_list<const char*> Lines) {
+  QByteArray text = "0\nSECTION\n2\nENTITIES\n";
+  for (const char* l : Lines) text.append(l).append('\n');
+  return text + "0\nENDSEC\n0\nEOF\n";
+}
+
+// A circle drawn as a closed polyline of two vertices with bulges 1 and 1
+// was a line; it is drawn as round as a circle, on the map and in a file,
+// and so is a polyline of the same two arcs (from POLYLINE's vertices).
+TEST(DxfReader, APolylineCircleIsDrawnRound) {
+  const TModelRect window = Square(6);
+  const std::unique_ptr<TDwgDatabase> circle =
+      ReadDxfData(DxfGroups({"0", "CIRCLE", "8", "0", "10", "0", "20", "0", "40", "5"}));
+  const std::unique_ptr<TDwgDatabase> lw = ReadDxfData(DxfGroups(
+      {"0", "LWPOLYLINE", "8", "0", "90", "2", "70", "1", "10", "-5", "20", "0", "42", "1", "10", "5", "20", "0", "42",
+       "1"}));
+  const std::unique_ptr<TDwgDatabase> old = ReadDxfData(DxfGroups(
+      {"0", "POLYLINE", "8", "0", "66", "1", "70", "1", "0", "VERTEX", "8", "0", "10", "-5", "20", "0", "42", "1", "0",
+       "VERTEX", "8", "0", "10", "5", "20", "0", "42", "1", "0", "SEQEND", "8", "0"}));
+  ASSERT_TRUE(circle && lw && old);
+  for (const bool map : {true, false}) {
+    SCOPED_TRACE(map ? "map" : "file");
+    const QImage round = Picture(*circle, window, map);
+    const QRect expected = InkBounds(round);
+    ASSERT_GT(expected.height(), 150);
+    for (const TDwgDatabase* db : {lw.get(), old.get()}) {
+      const QImage drawn = Picture(*db, window, map);
+      const QRect bounds = InkBounds(drawn);
+      EXPECT_LE(std::abs(bounds.top() - expected.top()), 1);
+      EXPECT_LE(std::abs(bounds.bottom() - expected.bottom()), 1);
+      EXPECT_LE(std::abs(bounds.left() - expected.left()), 1);
+      EXPECT_LE(std::abs(bounds.right() - expected.right()), 1);
+      EXPECT_NEAR(InkCount(drawn), InkCount(round), InkCount(round) / 10);
+    }
+    const TModelRect extent = DrawingExtent(*lw);
+    EXPECT_NEAR(extent.Ymin, -5, 1e-9);
+    EXPECT_NEAR(extent.Ymax, 5, 1e-9);
+  }
+}
+
+// Zoomed into one of 2,000 arcs of a polyline (each 10^5 pixels round), the
+// drawing makes chords for the arcs in view only: the others cost their
+// chord, not the ~700 each their size would take.
+TEST(DxfReader, ArcsOffTheViewCostTheirChordOnly) {
+  QByteArray groups = "0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n8\n0\n90\n2001\n70\n0\n";
+  for (int i = 0; i <= 2000; ++i) groups += "10\n" + QByteArray::number(2 * i) + "\n20\n0\n42\n1\n";
+  groups += "0\nENDSEC\n0\nEOF\n";
+  const std::unique_ptr<TDwgDatabase> db = ReadDxfData(groups);
+  ASSERT_NE(db, nullptr);
+  ASSERT_EQ(db->ModelSpace().Item(0).Bulges.size(), 2001u);
+  TModelRect window;
+  window.Xmin = 2000.999;
+  window.Xmax = 2001.001;
+  window.Ymin = -1.001;
+  window.Ymax = -0.999;
+  QImage image(200, 200, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter p(&image);
+  TDrawingWork work;
+  RenderDrawingWindow(*db, p, QRectF(0, 0, 200, 200), window, nullptr, &work);
+  p.end();
+  EXPECT_TRUE(work.Going());
+  EXPECT_LT(work.Done(), 100000);
+  EXPECT_GT(InkCount(image), 100);  // the arc's bottom crosses the view
+}
+
+// A TEXT aligned to its middle and centre is drawn about its second point
+// (it began there); one aligned right ends there, on the map and in a file.
+TEST(DxfReader, AlignedTextsAreDrawnAboutTheirPoint) {
+  const TModelRect window = Square(10);
+  struct TCase {
+    const char* Horizontal;
+    const char* Vertical;
+  } cases[] = {{"1", "2"}, {"2", "0"}, {"4", "0"}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Horizontal);
+    const std::unique_ptr<TDwgDatabase> db = ReadDxfData(
+        DxfGroups({"0", "TEXT", "8", "0", "10", "-9", "20", "-9", "40", "2", "1", "HHHH", "72", c.Horizontal, "11", "0",
+                   "21", "0", "73", c.Vertical}));
+    ASSERT_NE(db, nullptr);
+    for (const bool map : {true, false}) {
+      const QRect ink = InkBounds(Picture(*db, window, map));
+      ASSERT_FALSE(ink.isEmpty());
+      // The window's middle, (0, 0), is the device's (100, 100), 10 pixels a unit.
+      if (c.Horizontal[0] == '2') {
+        EXPECT_NEAR(ink.right(), 100, 4);
+        EXPECT_NEAR(ink.bottom(), 100, 2);  // on its baseline
+      } else {
+        EXPECT_NEAR((ink.left() + ink.right()) / 2.0, 100, 4);
+        // Capitals centred on the point, or (middle) the small letters' middle.
+        EXPECT_NEAR((ink.top() + ink.bottom()) / 2.0, c.Horizontal[0] == '1' ? 100 : 100 - ink.height() / 2.0 + 5.5, 3);
+      }
+    }
+  }
+}
+
+// The same text in four styles: of a font of its own (named by the ACAD
+// extended data), the default, one of half the width and one slanted by
+// 30°. Each draws its glyphs so; before, every style drew alike.
+TEST(DxfReader, TextStylesShapeTheirTextsGlyphs) {
+  const QByteArray tables =
+      "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nSTYLE\n70\n3\n"
+      "0\nSTYLE\n2\nMONO\n70\n0\n40\n0\n41\n1\n50\n0\n3\nDejaVuSansMono.ttf\n1001\nACAD\n1000\nDejaVu Sans Mono\n"
+      "0\nSTYLE\n2\nNARROW\n70\n0\n40\n0\n41\n0.5\n50\n0\n3\nDejaVuSans.ttf\n"
+      "0\nSTYLE\n2\nSLANTED\n70\n0\n40\n0\n41\n1\n50\n30\n3\nDejaVuSans.ttf\n"
+      "0\nENDTAB\n0\nENDSEC\n";
+  auto drawn = [&](const char* Style) {
+    QByteArray text = DxfGroups({"0", "TEXT", "8", "0", "10", "-9", "20", "0", "40", "2", "7", Style, "1", "iiiiiiii"});
+    const std::unique_ptr<TDwgDatabase> db = ReadDxfData(tables + text.mid(text.indexOf("0\nSECTION\n2\nENTITIES")));
+    EXPECT_NE(db, nullptr);
+    return db ? InkBounds(Picture(*db, Square(10), true)) : QRect();
+  };
+  const QRect plain = drawn("STANDARD"), mono = drawn("MONO"), narrow = drawn("NARROW"), slanted = drawn("SLANTED");
+  ASSERT_FALSE(plain.isEmpty());
+  // DejaVu Sans Mono's "i" is 0.6 of the height, DejaVu Sans's 0.28.
+  EXPECT_GT(mono.width(), plain.width() * 3 / 2);
+  EXPECT_NEAR(narrow.width(), plain.width() / 2.0, 3);
+  EXPECT_EQ(narrow.height(), plain.height());
+  // Slanted, the top of the last letter leans past its foot by its height's tan 30°.
+  EXPECT_NEAR(slanted.width() - plain.width(), plain.height() * std::tan(M_PI / 6), 3);
+}
+
+// What the reader takes is written back: a polyline's arcs, an MTEXT's turn,
+// a TEXT's alignment and width factor read back as they were, and ezdxf
+// finds the arcs in the file.
+TEST(DxfReader, ArcsTurnsAndAlignmentsAreWrittenBack) {
+  const std::unique_ptr<TDwgDatabase> db = ReadDxfData(DxfGroups(
+      {"0", "LWPOLYLINE", "8", "0", "90", "3", "70", "1", "10", "0", "20", "0", "42", "0.5", "10", "4", "20", "0", "10",
+       "4", "20", "3", "42", "-1", "0", "MTEXT", "8", "0", "10", "1", "20", "1", "40", "1", "50", "30", "1",
+       "Надпись",
+       "0", "TEXT", "8", "0", "10", "0", "20", "0", "40", "1", "41", "0.7", "1", "Справа", "72", "2", "11", "5", "21",
+       "6", "73", "3"}));
+  ASSERT_NE(db, nullptr);
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString file = dir.filePath(QStringLiteral("back.dxf"));
+  SaveDrawingDxf(*db, file, TDxfVersion::R2000);
+  const std::unique_ptr<TDwgDatabase> back = ReadDxfFile(file);
+  ASSERT_NE(back, nullptr);
+  ASSERT_EQ(back->ModelSpace().Count(), 3);
+  const TDwgEntity& polyline = back->ModelSpace().Item(0);
+  EXPECT_EQ(polyline.Bulges, (std::vector<double>{0.5, 0, -1}));
+  EXPECT_TRUE(polyline.Closed);
+  EXPECT_NEAR(Turn(back->ModelSpace().Item(1).Rotation), 30, 1e-9);
+  const TDwgEntity& text = back->ModelSpace().Item(2);
+  EXPECT_EQ(text.HorizontalAlignment, 2);
+  EXPECT_EQ(text.VerticalAlignment, 3);
+  EXPECT_DOUBLE_EQ(text.TextAlignmentPoint.X, 5);
+  EXPECT_DOUBLE_EQ(text.TextAlignmentPoint.Y, 6);
+  EXPECT_DOUBLE_EQ(text.WidthFactor, 0.7);
+
+  TAVEX_REQUIRE_PEER("/usr/bin/python3", "python3-ezdxf");
+  const auto run = testing::RunPeer(
+      QStringLiteral("/usr/bin/python3"),
+      {QStringLiteral("-c"),
+       QStringLiteral("import sys, ezdxf\np = ezdxf.readfile(sys.argv[1]).modelspace().query('LWPOLYLINE')[0]\n"
+                      "print(sum(1 for v in p.virtual_entities() if v.dxftype() == 'ARC'))"),
+       file});
+  ASSERT_TRUE(run.Ok()) << run.Failure() << run.Err.toStdString();
+  EXPECT_EQ(run.Out.trimmed(), "2");
+}
+
+}  // namespace dxf_peer_test
+}  // namespace tavex
