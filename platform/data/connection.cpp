@@ -24,6 +24,7 @@
 
 #include "platform/data/connection_string.h"
 #include "platform/data/dataset.h"
+#include "platform/data/odbc_catalog.h"
 #include "platform/data/pg_rows.h"
 #include "platform/registry/registry.h"
 
@@ -55,6 +56,63 @@ QString OdbcValue(const QString& value) {
                                                      "{ } = ;, которые драйвер может прочесть как новые параметры")
                                           .arg(value)));
   return QLatin1Char('{') + value + QLatin1Char('}');
+}
+
+[[noreturn]] void RefuseOdbc(const QString& Why) {
+  throw EADOException(ProviderError(kADOErrorFail, QString(), QStringLiteral("Строка подключения ODBC отклонена: ") + Why));
+}
+
+bool ListedOdbcName(const QStringList& Names, const QString& Name) {
+  return !Name.contains(QLatin1Char('/')) && Names.contains(Name, Qt::CaseInsensitive);
+}
+
+// A data source named from a document or the settings must be one the
+// system's ODBC lists: a name it does not know is not looked for further.
+QString CheckedDsn(const QString& Name) {
+  // None named: the driver manager's default entry, the system's own.
+  if (!Name.isEmpty() && !ListedOdbcName(OdbcDataSources(), Name))
+    RefuseOdbc(QStringLiteral("источник данных \"%1\" не найден среди источников данных ODBC системы.").arg(Name));
+  return QStringLiteral("DSN=") + OdbcValue(Name);
+}
+
+// An ODBC string, from a document or the settings, rebuilt from what was
+// checked, so the driver manager reads what was judged. It names code to
+// load only as a driver the system's ODBC lists, never a library's file
+// (unixODBC loads an unlisted driver name as a library), a data source
+// likewise; the keys that name a file of settings, of output or of code
+// (a file DSN, a file to save the string in, a setup, trace or translation
+// library, SQLite's extensions, libpq's own options under psqlODBC) are
+// refused.
+QString CheckedOdbcText(const QString& Text) {
+  static const QStringList kFileKeys{
+      QStringLiteral("filedsn"),       QStringLiteral("savefile"),   QStringLiteral("setup"),
+      QStringLiteral("setupfile"),     QStringLiteral("tracefile"),  QStringLiteral("tracedll"),
+      QStringLiteral("translationdll"), QStringLiteral("translationname"), QStringLiteral("loadext"),
+      QStringLiteral("pqopt"),         QStringLiteral("odbcini"),    QStringLiteral("odbcinstini")};
+  static const QRegularExpression plainKey(QStringLiteral("^[A-Za-z0-9_ .-]+$"));
+  QStringList kept;
+  QStringList drivers;
+  for (const auto& [key, value] : ParseOdbcAttributes(Text)) {
+    if (!plainKey.match(key).hasMatch())
+      RefuseOdbc(QStringLiteral("имя параметра \"%1\" содержит недопустимые знаки.").arg(key));
+    const QString k = OdbcKey(key);
+    if (k == QLatin1String("driver")) {
+      if (drivers.isEmpty()) drivers = InstalledOdbcDrivers();
+      if (!ListedOdbcName(drivers, value))
+        RefuseOdbc(QStringLiteral("драйвер \"%1\" не найден среди драйверов ODBC, установленных в системе. Драйвер "
+                                  "задаётся своим именем из списка драйверов ODBC, а не файлом библиотеки.")
+                       .arg(value));
+    } else if (k == QLatin1String("dsn")) {
+      kept << CheckedDsn(value);
+      continue;
+    } else if (kFileKeys.contains(k)) {
+      RefuseOdbc(QStringLiteral("параметр %1 называет файл, который прочтёт, запишет или загрузит драйвер; такие "
+                                "параметры в строке подключения не принимаются.")
+                     .arg(key));
+    }
+    kept << (value.isEmpty() ? key + QLatin1Char('=') : key + QLatin1Char('=') + OdbcValue(value));
+  }
+  return kept.join(QLatin1Char(';'));
 }
 
 bool IsOracleProvider(const QString& p) { return p == QLatin1String("MSDAORA.1") || p == QLatin1String("OraOLEDB.Oracle.1"); }
@@ -140,7 +198,7 @@ TDriverSettings DriverSettingsFor(const QString& ConnectionString, const QString
     s.Driver = QStringLiteral("QODBC");
     // An ODBC data source name, or a whole ODBC string in the extended properties.
     const QString extended = ADOConnectionStringValue(ConnectionString, QStringLiteral("Extended Properties"));
-    s.DatabaseName = !extended.isEmpty() ? extended : QStringLiteral("DSN=") + OdbcValue(dataSource);
+    s.DatabaseName = !extended.isEmpty() ? CheckedOdbcText(extended) : CheckedDsn(dataSource);
     s.ConnectOptions = QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=") + timeout;
     if (ReadOnly) s.ConnectOptions += QStringLiteral(";SQL_ATTR_ACCESS_MODE=SQL_MODE_READ_ONLY");
     return s;
