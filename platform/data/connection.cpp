@@ -166,6 +166,32 @@ TDriverSettings DriverSettingsFor(const QString& ConnectionString, const QString
     s.DatabaseName = database;
     s.ConnectOptions = QStringLiteral("connect_timeout=") + timeout;
     if (ReadOnly) s.ConnectOptions += QStringLiteral(";options=-cdefault_transaction_read_only=on");
+    // TLS as the settings ask: libpq's own default (prefer) where they say nothing.
+    const QString sslMode = ADOConnectionStringValue(ConnectionString, QStringLiteral("SSL Mode")).trimmed().toLower();
+    if (!sslMode.isEmpty()) {
+      static const QStringList kModes{QStringLiteral("disable"), QStringLiteral("prefer"), QStringLiteral("require"),
+                                      QStringLiteral("verify-ca"), QStringLiteral("verify-full")};
+      if (!kModes.contains(sslMode))
+        throw EADOException(ProviderError(
+            kADOErrorFail, s.Provider,
+            QStringLiteral("Неизвестный режим шифрования соединения \"%1\": допустимы disable, prefer, require, "
+                           "verify-ca и verify-full")
+                .arg(sslMode)));
+      s.ConnectOptions += QStringLiteral(";sslmode=") + sslMode;
+    }
+    const QString root = ADOConnectionStringValue(ConnectionString, QStringLiteral("Root Certificate"));
+    if (!root.isEmpty()) {
+      // Qt's driver turns every ";" of the options into a blank and passes
+      // them as they stand: the path goes in libpq's quotes, and one that
+      // holds ";" cannot be passed whole.
+      if (root.contains(QLatin1Char(';')))
+        throw EADOException(ProviderError(
+            kADOErrorFail, s.Provider,
+            QStringLiteral("Путь к корневому сертификату \"%1\" содержит знак \";\"").arg(root)));
+      QString quoted = root;
+      quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("\\'"));
+      s.ConnectOptions += QStringLiteral(";sslrootcert='") + quoted + QLatin1Char('\'');
+    }
     return s;
   }
   if (s.Provider.compare(QLatin1String("SQLOLEDB.1"), Qt::CaseInsensitive) == 0) {
@@ -442,8 +468,14 @@ void TADOConnection::Open() {
                           : TServerKind::Unknown;
         // The server's notices are counted and the first few logged, never
         // printed to the standard error as libpq would.
-        if (PGconn* conn = FServerKind == TServerKind::PostgreSQL ? PostgreSQLHandle(QSqlDatabase::database(FQtName, false))
-                                                                  : nullptr)
+        PGconn* conn =
+            FServerKind == TServerKind::PostgreSQL ? PostgreSQLHandle(QSqlDatabase::database(FQtName, false)) : nullptr;
+        // A session in clear after one under TLS: the server (or what stands
+        // between) no longer encrypts, which the settings let pass.
+        const bool tls = conn && PQsslInUse(conn);
+        FFellToClearText = FTlsUsed && conn && !tls;
+        FTlsUsed = FTlsUsed || tls;
+        if (conn)
           PQsetNoticeReceiver(
               conn, [](void* Connection, const PGresult* r) {
                 static_cast<TADOConnection*>(Connection)->ServerNotice(PQresultErrorMessage(r));
@@ -935,6 +967,12 @@ void TADOConnection::LogSkippedNotices() {
     log(QStringLiteral("Ещё %1 сообщений сервера не записаны").arg(skipped));
   } catch (...) {
   }
+}
+
+bool TADOConnection::TlsInUse() const {
+  if (!FConnected || FServerKind != TServerKind::PostgreSQL) return false;
+  PGconn* conn = PostgreSQLHandle(QSqlDatabase::database(FQtName, false));
+  return conn && PQsslInUse(conn);
 }
 
 bool TADOConnection::Ping() {

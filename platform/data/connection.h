@@ -177,6 +177,11 @@ class TADOConnection {
   void ClearErrors() { FErrors.clear(); }
 
   TServerKind ServerKind() const { return FServerKind; }
+  // PostgreSQL: whether the open session is encrypted (TLS), and whether it
+  // is in clear though an earlier session of this connection was not (the
+  // server restarted without TLS, say): the caller tells the user.
+  bool TlsInUse() const;
+  bool FellToClearText() const { return FFellToClearText; }
 
   // Events, in the order they fire while connecting.
   std::function<void(TADOConnection& Connection)> BeforeConnect;
@@ -261,6 +266,9 @@ class TADOConnection {
   qint64 FAnswerLimit = 0;
   qint64 FArrived = 0;        // bytes of the statement's answer read off the socket
   qint64 FParsedAt = 0;       // FArrived when libpq last gave a result or notice
+  int FAbandonedBackend = 0;
+  bool FTlsUsed = false;      // a session of this connection was encrypted
+  bool FFellToClearText = false;
 };
 
 
