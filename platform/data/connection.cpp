@@ -115,6 +115,16 @@ QString CheckedOdbcText(const QString& Text) {
   return kept.join(QLatin1Char(';'));
 }
 
+// Qt's ODBC driver appends the login to the string as it stands: a name
+// that could end its attribute there could add one (a DRIVER) of its own.
+void CheckOdbcLogin(const QString& UserName) {
+  static const QRegularExpression special(QStringLiteral("[{}=;]"));
+  if (UserName.contains(special))
+    RefuseOdbc(QStringLiteral("имя пользователя \"%1\" содержит один из знаков { } = ;, которые драйвер может прочесть "
+                              "как новые параметры.")
+                   .arg(UserName));
+}
+
 bool IsOracleProvider(const QString& p) { return p == QLatin1String("MSDAORA.1") || p == QLatin1String("OraOLEDB.Oracle.1"); }
 
 }  // namespace
@@ -214,6 +224,7 @@ TDriverSettings DriverSettingsFor(const QString& ConnectionString, const QString
       s.Password.clear();
     }
     odbc += QStringLiteral(";ClientCharset=UTF-8");
+    CheckOdbcLogin(s.UserName);
     s.DatabaseName = odbc;
     s.ConnectOptions = QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=") + timeout;
     if (ReadOnly) s.ConnectOptions += QStringLiteral(";SQL_ATTR_ACCESS_MODE=SQL_MODE_READ_ONLY");
@@ -225,6 +236,7 @@ TDriverSettings DriverSettingsFor(const QString& ConnectionString, const QString
     // An ODBC data source name, or a whole ODBC string in the extended properties.
     const QString extended = ADOConnectionStringValue(ConnectionString, QStringLiteral("Extended Properties"));
     s.DatabaseName = !extended.isEmpty() ? CheckedOdbcText(extended) : CheckedDsn(dataSource);
+    CheckOdbcLogin(s.UserName);
     s.ConnectOptions = QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=") + timeout;
     if (ReadOnly) s.ConnectOptions += QStringLiteral(";SQL_ATTR_ACCESS_MODE=SQL_MODE_READ_ONLY");
     return s;

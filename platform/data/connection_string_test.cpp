@@ -177,6 +177,19 @@ TEST(DriverSettingsTest, AnOdbcStringNamesNoLibraryToLoad) {
     EXPECT_FALSE(marker.Loaded());
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("saved.dsn"))));
   }
+  // Qt's driver appends the login as it stands: a name from the document
+  // cannot add a driver there.
+  for (const char* provider : {"MSDASQL.1", "SQLOLEDB.1"}) {
+    SCOPED_TRACE(provider);
+    TADOConnection connection;
+    connection.SetLoginPrompt(false);
+    connection.SetConnectionString(BuildADOConnectionString({{"Provider", provider},
+                                                             {"Extended Properties", "Driver={FreeTDS};Server=srv"},
+                                                             {"Data Source", "srv"},
+                                                             {"User ID", QStringLiteral("u;DRIVER={%1}").arg(trap)}}));
+    EXPECT_THROW(connection.Open(), EADOException);
+    EXPECT_FALSE(marker.Loaded());
+  }
   // A listed driver goes on, its string rebuilt from what was checked.
   EXPECT_EQ(DriverSettingsFor(QStringLiteral("Provider=MSDASQL.1;Extended Properties=\"driver = {FreeTDS}; Server=srv;Port=1433\""),
                               "", "", 5, false)
