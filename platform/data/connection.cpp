@@ -775,6 +775,7 @@ int TADOConnection::ReadResults(void* Conn, const std::function<void()>& Wait,
   LogSkippedNotices();
   FStatementNotices = 0;
   FArrived = FParsedAt = 0;
+  FAbandonedBackend = 0;
   std::unique_ptr<PGcancel, decltype(&PQfreeCancel)> cancel(PQgetCancel(conn), &PQfreeCancel);
   FRunning = cancel.get();
   FCancelSent.invalidate();
@@ -817,7 +818,12 @@ int TADOConnection::ReadResults(void* Conn, const std::function<void()>& Wait,
   };
   const auto wait = [&] {
     waited = TClock::now();
-    if (FCancelSent.isValid() && FCancelSent.hasExpired(kStatementStopGraceMs)) abandon();
+    if (FCancelSent.isValid() && FCancelSent.hasExpired(kStatementStopGraceMs)) {
+      // Deaf to its cancel: its server process may compute on after the
+      // session is closed, which the caller may want to wait out.
+      if (!abandoned) FAbandonedBackend = PQbackendPID(conn);
+      abandon();
+    }
     if (!unwinding && Wait) Wait();
   };
   // Until input comes, at most one step; false once the link is gone.

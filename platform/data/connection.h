@@ -147,6 +147,12 @@ class TADOConnection {
   // How long a cancelled statement may take to end before its session is
   // closed: some server functions never look for a cancel.
   static constexpr int kStatementStopGraceMs = 2000;
+  // The server process (backend pid) of the last statement whose session
+  // was closed because it outlived its cancel's grace; 0 when the last one
+  // read ended otherwise. The server may go on computing it: a function
+  // that never looks for a cancel (strpos's loop) ends neither at a cancel
+  // nor at pg_terminate_backend.
+  int AbandonedBackend() const { return FAbandonedBackend; }
 
   // The notices the server sent the open session (RAISE NOTICE, warnings):
   // the first kLoggedNotices of each statement go to the log the host

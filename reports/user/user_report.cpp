@@ -17,6 +17,8 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -286,6 +288,54 @@ int32_t FieldTypeImage(int32_t DataType) {
   }
 }
 
+namespace {
+
+// The server processes of this program's statements given up on after
+// their cancel: the program's user waits for them to end before the next
+// action, so stopping a report that way cannot fill the server's cores.
+QList<int>& AbandonedBackends() {
+  static QList<int> pids;
+  return pids;
+}
+
+}  // namespace
+
+void TUserReportSession::RefuseWhileAbandonedRuns() {
+  QList<int>& pids = AbandonedBackends();
+  if (pids.isEmpty()) return;
+  QStringList listed;
+  for (const int pid : pids) listed << QString::number(pid);
+  const QString sql =
+      QStringLiteral("SELECT pid FROM pg_stat_activity WHERE pid IN (%1)").arg(listed.join(QLatin1Char(',')));
+  // Seen through another session than the one closed: the main one where it
+  // is open, else the session of the reports opened anew.
+  QList<TADOConnection*> probes;
+  if (DBWorkModule && DBWorkModule->ADOConnection() && DBWorkModule->ADOConnection()->Connected())
+    probes << DBWorkModule->ADOConnection();
+  if (FConnection->Connected()) probes << FConnection.get();
+  for (TADOConnection* probe : probes) {
+    if (probe->ServerKind() != TServerKind::PostgreSQL) continue;
+    QSqlQuery q(probe->Database());
+    if (!q.exec(sql)) {
+      LogMessage(QStringLiteral("Не удалось узнать, выполняется ли ещё остановленный запрос: ") + q.lastError().text());
+      continue;
+    }
+    QList<int> running;
+    while (q.next()) running << q.value(0).toInt();
+    pids = running;
+    if (running.isEmpty()) return;
+    QStringList numbers;
+    for (const int pid : running) numbers << QString::number(pid);
+    throw EUserQueryError(QStringLiteral("Запрос не выполнен: прежний запрос, остановленный программой, всё ещё "
+                                         "вычисляется на сервере (процесс сервера %1). Сервер не прерывает функцию, "
+                                         "которая не проверяет отмену, даже когда соединение закрыто; новый запрос "
+                                         "можно будет выполнить, когда сервер закончит прежний.")
+                              .arg(numbers.join(QStringLiteral(", "))));
+  }
+  // Nothing could say: the next action is not held for ever.
+  pids.clear();
+}
+
 TUserReportSession::TUserReportSession()
     : FConnection(std::make_unique<TADOConnection>(QStringLiteral("UserReportConnection"))),
       FQuery(std::make_unique<TUserRowsQuery>(QStringLiteral("ReportsQuery"))),
@@ -385,6 +435,7 @@ bool TUserReportSession::Open(const QString& SQL, TAction Action) {
     FConnection->SetMode(cmRead);
     FConnection->Open();
   }
+  RefuseWhileAbandonedRuns();
   // A notice, an error or a description past the size limit stops the
   // statement as a row would.
   FConnection->SetAnswerLimit(FLimits.SizeLimitMB > 0 ? (qint64(FLimits.SizeLimitMB) << 20) + (64 << 10) : 0);
@@ -454,6 +505,8 @@ bool TUserReportSession::Open(const QString& SQL, TAction Action) {
     }
     return true;
   } catch (const EADOException& e) {
+    if (const int pid = FConnection->AbandonedBackend(); pid > 0 && !AbandonedBackends().contains(pid))
+      AbandonedBackends() << pid;
     Close();
     if (e.Error().Number == kADOErrorSessionAbandoned || e.Error().Number == kADOErrorDataOverflow) {
       // The server went on with the statement after its cancel: its
