@@ -377,10 +377,15 @@ TEST_F(ConnectionSettingsDbTest, TlsIsRequiredAndVerifiedAndAFallToClearTextIsTo
   TDBConnectionSettings prefer = s;
   prefer.SslMode.clear();
   prefer.SslRootCert.clear();
-  TADOConnection kept;
+  // The main connection, as the program holds it: its module tells the user.
+  TDBWorkModule module;
+  TADOConnection& kept = *module.ADOConnection();
+  dbtest::TLogCapture log;
   ASSERT_EQ(open(prefer, kept), QString());
   EXPECT_TRUE(kept.TlsInUse());
   EXPECT_FALSE(kept.FellToClearText());
+  FlushLog();
+  EXPECT_FALSE(log.Text().contains(ClearTextLinkText()));
 
   start(false);
   {
@@ -395,7 +400,8 @@ TEST_F(ConnectionSettingsDbTest, TlsIsRequiredAndVerifiedAndAFallToClearTextIsTo
   ASSERT_EQ(open(prefer, kept), QString());
   EXPECT_FALSE(kept.TlsInUse());
   EXPECT_TRUE(kept.FellToClearText());
-  EXPECT_TRUE(ClearTextLinkText().contains("не шифруется"));
+  FlushLog();
+  EXPECT_TRUE(log.Text().contains(ClearTextLinkText())) << log.Text().toStdString();
   kept.Close();
 }
 
