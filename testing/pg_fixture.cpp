@@ -322,10 +322,22 @@ void StopPostgres() {
   RunScript({"stop", c.Server.Folder});
 }
 
-void RestartPostgres() {
+void RestartPostgres() { RestartPostgres(QString(), QString()); }
+
+void RestartPostgres(const QString& Options, const QString& HbaLines) {
   Cluster& c = TheCluster();
   if (!c.Started) return;
-  RunScript({"start", c.Server.Folder, QString::number(c.Server.Port), "--fast"});
+  qputenv("TAVEX_PG_START_OPTIONS", Options.toUtf8());
+  qputenv("TAVEX_PG_HBA_EXTRA", HbaLines.toUtf8());
+  try {
+    RunScript({"start", c.Server.Folder, QString::number(c.Server.Port), "--fast"});
+  } catch (...) {
+    qunsetenv("TAVEX_PG_START_OPTIONS");
+    qunsetenv("TAVEX_PG_HBA_EXTRA");
+    throw;
+  }
+  qunsetenv("TAVEX_PG_START_OPTIONS");
+  qunsetenv("TAVEX_PG_HBA_EXTRA");
   for (const QString& name : c.Connections) {
     QSqlDatabase db = QSqlDatabase::database(name, false);
     db.close();

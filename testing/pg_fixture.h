@@ -63,6 +63,10 @@ QString AdoConnectionString(const QString& database = SuiteDatabaseName());
 // when the server does not obey.
 void StopPostgres();
 void RestartPostgres();
+// Starts the stopped server with the server options Options added and the
+// lines HbaLines added to its pg_hba.conf, for this start only (a TLS test
+// over the loopback); RestartPostgres() afterwards starts it as it was.
+void RestartPostgres(const QString& Options, const QString& HbaLines);
 
 // Closes every connection and removes the cluster; called by the test main.
 void ShutdownPostgres();

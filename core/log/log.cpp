@@ -22,8 +22,8 @@
 
 #include "platform/automation/guid.h"
 #include "platform/registry/registry.h"
-#include "platform/system/save_file.h"
 #include "platform/system/server_notices.h"
+#include "platform/system/save_file.h"
 
 namespace tavex {
 
@@ -193,7 +193,15 @@ bool EnsureOpen(TLogState& s, QString& error, bool check, int64_t now) {
   }
   if (s.Fd >= 0) s.CloseFile();
   if (s.DefaultName) QDir().mkpath(QFileInfo(s.Name).absolutePath());
-  const int fd = ::open(encoded.constData(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  // Opened as the writers of the user's files open theirs: a file at the
+  // name that is not the user's alone (another account's, a second name of
+  // a private file) is replaced by a copy of the user's own, never written into.
+  QString refusal;
+  const int fd = OpenSaveTarget(s.Name, O_RDWR | O_APPEND | O_CREAT, 0644, refusal);
+  if (fd < 0 && !refusal.isEmpty()) {
+    error = refusal;
+    return false;
+  }
   // The shared lock before the first write: a rewrite in progress in another
   // process finishes first.
   if (fd < 0 || !FileLock(fd, LOCK_SH) || ::fstat(fd, &st) != 0) {

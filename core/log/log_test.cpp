@@ -14,6 +14,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <numeric>
 #include <thread>
@@ -221,6 +222,43 @@ TEST_F(LogTest, DeletingTheFileStartsAFreshOne) {
   LogMessage("A");
   EXPECT_EQ(Texts(), QStringList({"A (message repeat count = 3)"}));
   EXPECT_EQ(Contents().count('\0'), 0);
+}
+
+// The log is written only into the user's own file with one name: at a
+// second name of a private file, or at another account's file open to all,
+// the log goes on in a new file of the user's, the old lines copied, and
+// the file behind keeps its bytes.
+TEST_F(LogTest, AHardLinkOrAnotherAccountsFileAtTheNameIsReplacedNotWrittenInto) {
+  for (const bool hard : {true, false}) {
+    SCOPED_TRACE(hard ? "a hard link" : "another account's file");
+    QTemporaryDir other;
+    const QString kept = other.filePath("kept.txt");
+    {
+      QFile f(kept);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write("theirs\r\n");
+    }
+    SetLogDirectFileName(QString());
+    QFile::remove(FFile);
+    ASSERT_EQ(::link(QFile::encodeName(kept).constData(), QFile::encodeName(FFile).constData()), 0);
+    if (!hard) {
+      ASSERT_EQ(::chmod(QFile::encodeName(FFile).constData(), 0666), 0);
+      if (::chown(QFile::encodeName(FFile).constData(), 65534, 65534) != 0)
+        GTEST_SKIP() << "cannot give a file to another account (needs root)";
+    }
+    SetLogDirectFileName(FFile);
+    LogMessage("B");
+    FlushLog();
+    QFile f(kept);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("theirs\r\n"));
+    EXPECT_TRUE(RawContents().startsWith("theirs\r\n")) << RawContents().constData();
+    EXPECT_TRUE(RawContents().contains("B")) << RawContents().constData();
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(FFile).constData(), &st), 0);
+    EXPECT_EQ(st.st_nlink, 1u);
+    EXPECT_EQ(st.st_uid, ::geteuid());
+  }
 }
 
 TEST_F(LogTest, MainMessagesAreOnTheDiskAtOnceFinerOnesWaitForThem) {

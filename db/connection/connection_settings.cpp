@@ -67,6 +67,8 @@ QString DBConnectionString(const TDBConnectionSettings& s) {
     out += QStringLiteral(";Password=") + QAlways(s.Password) + QStringLiteral(";User ID=") + Q(s.UserName) +
            QStringLiteral(";Data Source=") + Q(s.ServerName) + QStringLiteral(";Location=") + Q(s.DBName) +
            QStringLiteral(";Extended properties=\"\"");
+    if (!s.SslMode.isEmpty()) out += QStringLiteral(";SSL Mode=") + Q(s.SslMode);
+    if (!s.SslRootCert.isEmpty()) out += QStringLiteral(";Root Certificate=") + Q(s.SslRootCert);
   } else if (s.Provider == QLatin1String("MSDAORA.1") || s.Provider == QLatin1String("OraOLEDB.Oracle.1")) {
     out += QStringLiteral(";Password=") + QAlways(s.Password) + QStringLiteral(";User ID=") + Q(s.UserName) +
            QStringLiteral(";Data Source=") + Q(s.ServerName);
@@ -84,6 +86,8 @@ void SetDBConnectionString(TDBConnectionSettings& Settings, const QString& Conne
   Settings.UserName = parsed.UserName;
   Settings.Password = parsed.Password;
   Settings.UseNtAuthorization = parsed.UseNtAuthorization;
+  Settings.SslMode = parsed.SslMode;
+  Settings.SslRootCert = parsed.SslRootCert;
 }
 
 QString GetConnectionStringValue(const QString& ConnectionString, const QString& Key) {
@@ -100,6 +104,8 @@ TConnectionString ParseConnectionString(const QString& ConnectionString) {
   r.Password = GetConnectionStringValue(ConnectionString, QStringLiteral("Password"));
   r.UseNtAuthorization = GetConnectionStringValue(ConnectionString, QStringLiteral("Integrated Security"))
                              .compare(QLatin1String("SSPI"), Qt::CaseInsensitive) == 0;
+  r.SslMode = GetConnectionStringValue(ConnectionString, QStringLiteral("SSL Mode"));
+  r.SslRootCert = GetConnectionStringValue(ConnectionString, QStringLiteral("Root Certificate"));
   return r;
 }
 
@@ -202,6 +208,8 @@ void LoadDBConnectionSettings(TDBConnectionSettings& Settings) {
   }
   Settings.AutoConnect = ReadBoolText(ini, QStringLiteral("AutoConnect"), false);
   Settings.UseNtAuthorization = ReadBoolText(ini, QStringLiteral("UseNTAuthorization"), false);
+  Settings.SslMode = ini.ReadString(kSection, QStringLiteral("SSLMode"), QString()).trimmed();
+  Settings.SslRootCert = ini.ReadString(kSection, QStringLiteral("SSLRootCert"), QString());
   // A password an older version left in the registry moves to its own file.
   if (migrate) SaveDBConnectionSettings(Settings);
 }
@@ -218,6 +226,8 @@ void SaveDBConnectionSettings(const TDBConnectionSettings& Settings) {
   ini.WriteString(kSection, QStringLiteral("AutoConnect"), Settings.AutoConnect ? QStringLiteral("1") : QStringLiteral("0"));
   ini.WriteString(kSection, QStringLiteral("UseNTAuthorization"),
                   Settings.UseNtAuthorization ? QStringLiteral("1") : QStringLiteral("0"));
+  ini.WriteString(kSection, QStringLiteral("SSLMode"), Settings.SslMode);
+  ini.WriteString(kSection, QStringLiteral("SSLRootCert"), Settings.SslRootCert);
 }
 
 void LoadAskForLogin(TADOConnection& Connection) {

@@ -20,6 +20,10 @@ struct TConnectionString {
   QString UserName;
   QString Password;
   bool UseNtAuthorization = false;
+  // PostgreSQL's TLS: libpq's sslmode (empty: its default, prefer) and the
+  // root certificate a verify mode checks the server's against.
+  QString SslMode;
+  QString SslRootCert;
   bool operator==(const TConnectionString&) const = default;
 };
 
@@ -33,18 +37,20 @@ struct TDBConnectionSettings {
   bool SavePassword = false;
   bool AutoConnect = false;
   bool UseRegistryDBSettings = true;
+  QString SslMode;      // PostgreSQL: disable, prefer, require, verify-ca, verify-full; empty: prefer
+  QString SslRootCert;  // PostgreSQL: the root certificate's file for verify-ca and verify-full
 };
 
 // The connection string of the settings (the layout of their provider);
 // values are quoted where they need it, so a password may hold anything.
 QString DBConnectionString(const TDBConnectionSettings& Settings);
-// Stores the six parts of a connection string in the settings.
+// Stores the parts of a connection string in the settings.
 void SetDBConnectionString(TDBConnectionSettings& Settings, const QString& ConnectionString);
 
 // The value of Key in a connection string; empty when absent.
 QString GetConnectionStringValue(const QString& ConnectionString, const QString& Key);
 TConnectionString ParseConnectionString(const QString& ConnectionString);
-// Both parse to the same six parts (texts compared exactly).
+// Both parse to the same parts (texts compared exactly).
 bool SameConnectionString(const QString& A, const QString& B);
 // The string with its password replaced by "***": the only form that is logged.
 QString MaskConnectionPassword(const QString& ConnectionString);

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include "core/text/scramble.h"
@@ -13,6 +17,10 @@
 #include "testing/schema_database.h"
 #include "platform/data/connection.h"
 #include "platform/registry/registry.h"
+#include "testing/pg_fixture.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tavex {
 namespace {
@@ -274,6 +282,127 @@ TEST_F(ConnectionSettingsDbTest, RegistryKeepsSettingsAndNotThePassword) {
   c.SetLoginPrompt(false);
   LoadAskForLogin(c);
   EXPECT_TRUE(c.LoginPrompt());
+}
+
+// TLS from the settings, over the loopback with a certificate made here:
+// they reach the connection (registry and string), require refuses a server
+// without TLS, verify-full refuses a certificate of another root and takes
+// the right one, and a link that was encrypted and comes back in clear says
+// so. The test cluster is started once with TLS and once without, and then
+// as it was.
+TEST_F(ConnectionSettingsDbTest, TlsIsRequiredAndVerifiedAndAFallToClearTextIsTold) {
+  const auto& pg = testing::Postgres();
+  QTemporaryDir dir;
+  const auto makeRoot = [&](const QString& name) {
+    QProcess openssl;
+    openssl.setProcessChannelMode(QProcess::MergedChannels);
+    openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=localhost",
+                              "-addext", "subjectAltName=DNS:localhost", "-keyout", dir.filePath(name + ".key"),
+                              "-out", dir.filePath(name + ".crt")});
+    EXPECT_TRUE(openssl.waitForFinished(60000) && openssl.exitCode() == 0) << openssl.readAll().toStdString();
+  };
+  makeRoot("server");
+  makeRoot("other");
+  // The server reads its key as its own account (postgres, under root).
+  const QString keyFolder = pg.Folder + "/tls";
+  QDir().mkpath(keyFolder);
+  struct stat folder {};
+  ASSERT_EQ(::stat(QFile::encodeName(pg.Folder).constData(), &folder), 0);
+  for (const char* name : {"server.crt", "server.key"}) {
+    const QString to = keyFolder + "/" + name;
+    QFile::remove(to);
+    ASSERT_TRUE(QFile::copy(dir.filePath(name), to));
+    ASSERT_EQ(::chmod(QFile::encodeName(to).constData(), 0600), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(to).constData(), folder.st_uid, folder.st_gid), 0);
+  }
+  ASSERT_EQ(::chown(QFile::encodeName(keyFolder).constData(), folder.st_uid, folder.st_gid), 0);
+  {
+    QSqlQuery q(testing::AdminDatabase());
+    ASSERT_TRUE(q.exec("ALTER ROLE " + pg.User + " PASSWORD 'tls-probe'")) << q.lastError().text().toStdString();
+  }
+  const QString hba = "host all " + pg.User + " 127.0.0.1/32 scram-sha-256\nhost all " + pg.User + " ::1/128 scram-sha-256";
+  const auto start = [&](bool ssl) {
+    testing::StopPostgres();
+    testing::RestartPostgres("-c listen_addresses=localhost -c ssl=" + QString(ssl ? "on" : "off") + " -c ssl_cert_file=" +
+                                 keyFolder + "/server.crt -c ssl_key_file=" + keyFolder + "/server.key",
+                             hba);
+  };
+  struct TRestore {
+    QString User;
+    ~TRestore() {
+      testing::StopPostgres();
+      testing::RestartPostgres();
+      QSqlQuery q(testing::AdminDatabase());
+      q.exec("ALTER ROLE " + User + " PASSWORD NULL");
+    }
+  } restore{pg.User};
+  start(true);
+
+  TDBConnectionSettings s = Settings();
+  s.ServerName = "localhost:" + QString::number(pg.Port);
+  s.Password = "tls-probe";
+  s.SslMode = "verify-full";
+  s.SslRootCert = dir.filePath("server.crt");
+  // The registry keeps them, and the string carries them.
+  SaveDBConnectionSettings(s);
+  TDBConnectionSettings back;
+  LoadDBConnectionSettings(back);
+  EXPECT_EQ(back.SslMode, "verify-full");
+  EXPECT_EQ(back.SslRootCert, s.SslRootCert);
+  const auto open = [](const TDBConnectionSettings& settings, TADOConnection& c) {
+    c.SetLoginPrompt(false);
+    c.SetConnectionString(DBConnectionString(settings));
+    try {
+      c.Open();
+      return QString();
+    } catch (const EADOException& e) {
+      return e.Message().isEmpty() ? QString("refused") : e.Message();
+    }
+  };
+  {
+    TADOConnection c;
+    EXPECT_EQ(open(s, c), QString());
+    EXPECT_TRUE(c.TlsInUse());
+  }
+  {
+    TDBConnectionSettings wrong = s;
+    wrong.SslRootCert = dir.filePath("other.crt");
+    TADOConnection c;
+    EXPECT_NE(open(wrong, c), QString()) << "a certificate of another root was taken";
+    EXPECT_FALSE(c.Connected());
+    wrong.SslMode = "verify-everything";
+    EXPECT_TRUE(open(wrong, c).contains("Неизвестный режим шифрования"));
+  }
+  // The libpq default (prefer): encrypted while the server offers it.
+  TDBConnectionSettings prefer = s;
+  prefer.SslMode.clear();
+  prefer.SslRootCert.clear();
+  // The main connection, as the program holds it: its module tells the user.
+  TDBWorkModule module;
+  TADOConnection& kept = *module.ADOConnection();
+  dbtest::TLogCapture log;
+  ASSERT_EQ(open(prefer, kept), QString());
+  EXPECT_TRUE(kept.TlsInUse());
+  EXPECT_FALSE(kept.FellToClearText());
+  FlushLog();
+  EXPECT_FALSE(log.Text().contains(ClearTextLinkText()));
+
+  start(false);
+  {
+    TDBConnectionSettings require = s;
+    require.SslMode = "require";
+    require.SslRootCert.clear();
+    TADOConnection c;
+    EXPECT_NE(open(require, c), QString()) << "connected in clear under require";
+    EXPECT_FALSE(c.Connected());
+  }
+  kept.Close();
+  ASSERT_EQ(open(prefer, kept), QString());
+  EXPECT_FALSE(kept.TlsInUse());
+  EXPECT_TRUE(kept.FellToClearText());
+  FlushLog();
+  EXPECT_TRUE(log.Text().contains(ClearTextLinkText())) << log.Text().toStdString();
+  kept.Close();
 }
 
 }  // namespace

@@ -117,6 +117,12 @@ QStringList TDBWorkModule::ComponentNames() const {
   return names;
 }
 
+QString ClearTextLinkText() {
+  return QStringLiteral("Соединение с базой данных больше не шифруется: сервер принял подключение без TLS, хотя "
+                        "прежнее было зашифровано. Данные и пароль передаются открыто; чтобы не подключаться без "
+                        "шифрования, задайте в настройках подключения режим шифрования require или verify-full.");
+}
+
 void TDBWorkModule::ADOConnectionBeforeConnect(TADOConnection&) { OldVersion = false; }
 
 void TDBWorkModule::ADOConnectionWillConnect(TADOConnection&, QString&, QString&, QString&, TConnectOption&,
@@ -154,6 +160,11 @@ void TDBWorkModule::ADOConnectionConnectComplete(TADOConnection& Connection, con
   // The set-up belongs to the main connection: the refresh thread's
   // connection must not rewrite the dialect or replace the manager.
   if (!main || !FADOConnection->Connected()) return;
+  if (FADOConnection->FellToClearText()) {
+    const QString text = ClearTextLinkText();
+    LogMessage(text, lpMain);
+    if (InteractiveMode()) ui::MessageDlg(text, ui::mtWarning, ui::mbOKOnly);
+  }
   SetUpMainConnection();
 }
 

@@ -104,6 +104,10 @@ class TDBWorkModule {
 // The module's single instance while it exists (set by its constructor).
 extern TDBWorkModule* DBWorkModule;
 
+// What the user is told when the main connection, encrypted before, is
+// open again in clear (TADOConnection::FellToClearText).
+QString ClearTextLinkText();
+
 // Whether connection failures are offered to the user.
 bool InteractiveMode();
 void SetInteractiveMode(bool Value);

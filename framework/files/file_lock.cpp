@@ -62,6 +62,11 @@ int LockOwnerFile(const QString& FileName, const QString& Owner) {
 }
 
 void WriteOwnerText(int ownerFd, const QString& Owner) {
+  // Only the user's own owner file with one name is written: another
+  // account's stays theirs, and a second name of a private file (planted
+  // under the name known in advance) is neither emptied nor given a mode.
+  struct stat held {};
+  if (::fstat(ownerFd, &held) != 0 || !S_ISREG(held.st_mode) || held.st_uid != ::geteuid() || held.st_nlink != 1) return;
   // The owner file is read-only for everyone else; its holder opens it for
   // writing only while the text is replaced.
   ::fchmod(ownerFd, 0644);

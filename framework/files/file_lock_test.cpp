@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <QProcess>
@@ -143,25 +144,32 @@ TEST(FileLock, AnOwnerFileOfAKilledHolderIsTakenOver) {
   EXPECT_GT(lock->LastWriteTime(), 0);
 }
 
-// The owner file's name is known in advance: a link planted under it is
-// not written through (the user's file it points to keeps its bytes and its
-// mode), and the lock holds without an owner file.
+// The owner file's name is known in advance: a link planted under it, a
+// symbolic one or a second name of the user's file, is not written through
+// (the user's file keeps its bytes and its mode), and the lock holds.
 TEST(FileLock, ALinkPlantedAsTheOwnerFileIsNotWrittenThrough) {
-  QTemporaryDir dir, home;
-  const QString plan = dir.filePath(QStringLiteral("plan.gdi"));
-  testing::WriteFile(plan, "plan");
-  const QString mine = home.filePath(QStringLiteral("mine.txt"));
-  testing::WriteFile(mine, "the user's own");
-  ASSERT_TRUE(QFile::setPermissions(mine, QFile::ReadOwner | QFile::WriteOwner));
-  ASSERT_TRUE(QFile::link(mine, dir.filePath(QStringLiteral("plan.$gdi"))));
-  auto lock = TFileLock::Lock(plan);
-  ASSERT_NE(nullptr, lock);
-  EXPECT_FALSE(lock->HasOwnerFile());
-  lock.reset();
-  QFile f(mine);
-  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-  EXPECT_EQ(f.readAll(), QByteArray("the user's own"));
-  EXPECT_EQ(QFile::permissions(mine) & ~(QFile::ReadUser | QFile::WriteUser), QFile::ReadOwner | QFile::WriteOwner);
+  for (const bool hard : {false, true}) {
+    SCOPED_TRACE(hard ? "a hard link" : "a symbolic link");
+    QTemporaryDir dir, home;
+    const QString plan = dir.filePath(QStringLiteral("plan.gdi"));
+    testing::WriteFile(plan, "plan");
+    const QString mine = home.filePath(QStringLiteral("mine.txt"));
+    testing::WriteFile(mine, "the user's own");
+    ASSERT_TRUE(QFile::setPermissions(mine, QFile::ReadOwner | QFile::WriteOwner));
+    const QString owner = dir.filePath(QStringLiteral("plan.$gdi"));
+    if (hard)
+      ASSERT_EQ(::link(QFile::encodeName(mine).constData(), QFile::encodeName(owner).constData()), 0);
+    else
+      ASSERT_TRUE(QFile::link(mine, owner));
+    auto lock = TFileLock::Lock(plan);
+    ASSERT_NE(nullptr, lock);
+    if (!hard) EXPECT_FALSE(lock->HasOwnerFile());
+    lock.reset();
+    QFile f(mine);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("the user's own"));
+    EXPECT_EQ(QFile::permissions(mine) & ~(QFile::ReadUser | QFile::WriteUser), QFile::ReadOwner | QFile::WriteOwner);
+  }
 }
 
 TEST(FileLock, WritersThroughThePlatformStreamAreRefusedWhileLocked) {

@@ -31,6 +31,7 @@
 #include "platform/data/connection_string.h"
 #include "platform/ui/scripted_answers.h"
 #include "testing/pg_fixture.h"
+#include "testing/trap/trap.h"
 
 namespace tavex {
 namespace {
@@ -405,6 +406,38 @@ TEST_F(LinkedADO, UnreachableHostLoadsAfterOneAttemptInError) {
   EXPECT_FALSE(table->Open());
   EXPECT_EQ(table->Status(), ldsDatabaseError);
   EXPECT_EQ(table->StatusString(), QStringLiteral("Ошибка подключения БД: %1").arg(db->ErrorText()));
+}
+
+// A document's connection string is another person's text: one naming a
+// library to load, by its path in braces or through a file DSN, loads in
+// error with the reason, and neither the load nor a dataset's open runs it.
+TEST_F(LinkedADO, ADocumentsOdbcStringLoadsNoLibrary) {
+  tavex::testing::TTrapMarker marker;
+  const QString trap = tavex::testing::TrapLibrary();
+  const QString fileDsn = FDir.filePath(QStringLiteral("planted.dsn"));
+  {
+    QFile f(fileDsn);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[ODBC]\nDRIVER=" + QFile::encodeName(trap) + "\n");
+  }
+  for (const QString& odbc : {QStringLiteral("Driver={%1};Server=srv").arg(trap), QStringLiteral("FILEDSN=%1").arg(fileDsn)}) {
+    SCOPED_TRACE(odbc.toStdString());
+    const QString file = FDir.filePath(QStringLiteral("planted.gdi"));
+    {
+      TDatabaseInterface doc;
+      NewDatabase(doc, BuildADOConnectionString({{QStringLiteral("Provider"), QStringLiteral("MSDASQL.1")},
+                                                 {QStringLiteral("Extended Properties"), odbc}}));
+      doc.SaveAsToFile(file);
+    }
+    std::unique_ptr<TDatabaseInterface> doc = TDatabaseInterface::CreateFromFile(file);
+    auto* db = static_cast<TLinkedADODatabase*>(doc->Databases(0));
+    EXPECT_EQ(db->Status(), ldsError);
+    EXPECT_TRUE(db->ErrorText().startsWith(QStringLiteral("Строка подключения ODBC отклонена: "))) << db->ErrorText().toStdString();
+    auto* table = static_cast<TLinkedADOTable*>(db->Root()->CreateItem(TLinkedADOTable::StaticClass()));
+    table->SetTableName(QStringLiteral("orders"));
+    EXPECT_FALSE(table->Open());
+    EXPECT_FALSE(marker.Loaded());
+  }
 }
 
 TEST_F(LinkedADO, LoginPromptAsksBeforeConnecting) {

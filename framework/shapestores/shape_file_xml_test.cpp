@@ -446,5 +446,75 @@ TEST(SavesOnTheSaveRule, ALinkOfAnotherAccountAtAFolderOrTheLastNameIsRefusedByE
   }
 }
 
+// A writer that opens its file in place writes only into the user's own
+// file with one name: another account's file open to all in a shared folder
+// and a second name of the user's private file are replaced by a new file
+// of the user's (the old content copied where the writer keeps it), and the
+// file behind stays as it was.
+TEST(SavesOnTheSaveRule, AFileOfAnotherAccountOrAHardLinkIsReplacedNotWrittenInto) {
+  const struct {
+    const char* writer;
+    uint16_t mode;
+    QByteArray expected;  // the new file after writing "xy" over "theirs"
+  } writers[] = {
+      {"TFileStream fmCreate", fmCreate, "xy"},
+      {"TFileStream fmOpenWrite", fmOpenWrite | fmShareExclusive, "xyeirs"},
+      {"TFileStream fmOpenReadWrite", fmOpenReadWrite | fmShareDenyWrite, "xyeirs"},
+  };
+  auto read = [](const QString& Name) {
+    QFile f(Name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+  };
+  for (const auto& w : writers) {
+    for (const bool hardLink : {false, true}) {
+      SCOPED_TRACE(std::string(w.writer) + (hardLink ? ", a hard link" : ", another account's file"));
+      QTemporaryDir home, shared;
+      ASSERT_EQ(::chmod(QFile::encodeName(shared.path()).constData(), 01777), 0);
+      const QString name = shared.filePath(QStringLiteral("out.dat"));
+      const QString kept = hardLink ? home.filePath(QStringLiteral("private.dat")) : shared.filePath(QStringLiteral("planted"));
+      {
+        QFile f(kept);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("theirs");
+      }
+      ASSERT_EQ(::link(QFile::encodeName(kept).constData(), QFile::encodeName(name).constData()), 0);
+      if (!hardLink) {
+        ASSERT_EQ(::chmod(QFile::encodeName(name).constData(), 0666), 0);
+        if (::chown(QFile::encodeName(name).constData(), 65534, 65534) != 0)
+          GTEST_SKIP() << "cannot give a file to another account (needs root)";
+      }
+      {
+        TFileStream stream(name, w.mode);
+        ASSERT_EQ(stream.write("xy"), 2);
+      }
+      EXPECT_EQ(read(kept), QByteArray("theirs"));
+      EXPECT_EQ(read(name), w.expected);
+      struct stat st {};
+      ASSERT_EQ(::stat(QFile::encodeName(name).constData(), &st), 0);
+      EXPECT_EQ(st.st_uid, ::geteuid());
+      EXPECT_EQ(st.st_nlink, 1u);
+      EXPECT_EQ(QDir(shared.path()).entryList(QDir::Files | QDir::Hidden).size(), hardLink ? 1 : 2);
+    }
+  }
+  // The user's own file with one name is written in place, as before.
+  QTemporaryDir dir;
+  const QString own = dir.filePath(QStringLiteral("own.dat"));
+  {
+    QFile f(own);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("theirs");
+  }
+  struct stat before {};
+  ASSERT_EQ(::stat(QFile::encodeName(own).constData(), &before), 0);
+  {
+    TFileStream stream(own, fmOpenReadWrite);
+    ASSERT_EQ(stream.write("xy"), 2);
+  }
+  struct stat after {};
+  ASSERT_EQ(::stat(QFile::encodeName(own).constData(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(read(own), QByteArray("xyeirs"));
+}
+
 }  // namespace shpxtest
 }  // namespace tavex

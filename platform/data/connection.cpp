@@ -24,6 +24,7 @@
 
 #include "platform/data/connection_string.h"
 #include "platform/data/dataset.h"
+#include "platform/data/odbc_catalog.h"
 #include "platform/data/pg_rows.h"
 #include "platform/registry/registry.h"
 
@@ -55,6 +56,73 @@ QString OdbcValue(const QString& value) {
                                                      "{ } = ;, которые драйвер может прочесть как новые параметры")
                                           .arg(value)));
   return QLatin1Char('{') + value + QLatin1Char('}');
+}
+
+[[noreturn]] void RefuseOdbc(const QString& Why) {
+  throw EADOException(ProviderError(kADOErrorFail, QString(), QStringLiteral("Строка подключения ODBC отклонена: ") + Why));
+}
+
+bool ListedOdbcName(const QStringList& Names, const QString& Name) {
+  return !Name.contains(QLatin1Char('/')) && Names.contains(Name, Qt::CaseInsensitive);
+}
+
+// A data source named from a document or the settings must be one the
+// system's ODBC lists: a name it does not know is not looked for further.
+QString CheckedDsn(const QString& Name) {
+  // None named: the driver manager's default entry, the system's own.
+  if (!Name.isEmpty() && !ListedOdbcName(OdbcDataSources(), Name))
+    RefuseOdbc(QStringLiteral("источник данных \"%1\" не найден среди источников данных ODBC системы.").arg(Name));
+  return QStringLiteral("DSN=") + OdbcValue(Name);
+}
+
+// An ODBC string, from a document or the settings, rebuilt from what was
+// checked, so the driver manager reads what was judged. It names code to
+// load only as a driver the system's ODBC lists, never a library's file
+// (unixODBC loads an unlisted driver name as a library), a data source
+// likewise; the keys that name a file of settings, of output or of code
+// (a file DSN, a file to save the string in, a setup, trace or translation
+// library, SQLite's extensions, libpq's own options under psqlODBC) are
+// refused.
+QString CheckedOdbcText(const QString& Text) {
+  static const QStringList kFileKeys{
+      QStringLiteral("filedsn"),       QStringLiteral("savefile"),   QStringLiteral("setup"),
+      QStringLiteral("setupfile"),     QStringLiteral("tracefile"),  QStringLiteral("tracedll"),
+      QStringLiteral("translationdll"), QStringLiteral("translationname"), QStringLiteral("loadext"),
+      QStringLiteral("pqopt"),         QStringLiteral("odbcini"),    QStringLiteral("odbcinstini")};
+  static const QRegularExpression plainKey(QStringLiteral("^[A-Za-z0-9_ .-]+$"));
+  QStringList kept;
+  QStringList drivers;
+  for (const auto& [key, value] : ParseOdbcAttributes(Text)) {
+    if (!plainKey.match(key).hasMatch())
+      RefuseOdbc(QStringLiteral("имя параметра \"%1\" содержит недопустимые знаки.").arg(key));
+    const QString k = OdbcKey(key);
+    if (k == QLatin1String("driver")) {
+      if (drivers.isEmpty()) drivers = InstalledOdbcDrivers();
+      if (!ListedOdbcName(drivers, value))
+        RefuseOdbc(QStringLiteral("драйвер \"%1\" не найден среди драйверов ODBC, установленных в системе. Драйвер "
+                                  "задаётся своим именем из списка драйверов ODBC, а не файлом библиотеки.")
+                       .arg(value));
+    } else if (k == QLatin1String("dsn")) {
+      kept << CheckedDsn(value);
+      continue;
+    } else if (kFileKeys.contains(k)) {
+      RefuseOdbc(QStringLiteral("параметр %1 называет файл, который прочтёт, запишет или загрузит драйвер; такие "
+                                "параметры в строке подключения не принимаются.")
+                     .arg(key));
+    }
+    kept << (value.isEmpty() ? key + QLatin1Char('=') : key + QLatin1Char('=') + OdbcValue(value));
+  }
+  return kept.join(QLatin1Char(';'));
+}
+
+// Qt's ODBC driver appends the login to the string as it stands: a name
+// that could end its attribute there could add one (a DRIVER) of its own.
+void CheckOdbcLogin(const QString& UserName) {
+  static const QRegularExpression special(QStringLiteral("[{}=;]"));
+  if (UserName.contains(special))
+    RefuseOdbc(QStringLiteral("имя пользователя \"%1\" содержит один из знаков { } = ;, которые драйвер может прочесть "
+                              "как новые параметры.")
+                   .arg(UserName));
 }
 
 bool IsOracleProvider(const QString& p) { return p == QLatin1String("MSDAORA.1") || p == QLatin1String("OraOLEDB.Oracle.1"); }
@@ -108,6 +176,32 @@ TDriverSettings DriverSettingsFor(const QString& ConnectionString, const QString
     s.DatabaseName = database;
     s.ConnectOptions = QStringLiteral("connect_timeout=") + timeout;
     if (ReadOnly) s.ConnectOptions += QStringLiteral(";options=-cdefault_transaction_read_only=on");
+    // TLS as the settings ask: libpq's own default (prefer) where they say nothing.
+    const QString sslMode = ADOConnectionStringValue(ConnectionString, QStringLiteral("SSL Mode")).trimmed().toLower();
+    if (!sslMode.isEmpty()) {
+      static const QStringList kModes{QStringLiteral("disable"), QStringLiteral("prefer"), QStringLiteral("require"),
+                                      QStringLiteral("verify-ca"), QStringLiteral("verify-full")};
+      if (!kModes.contains(sslMode))
+        throw EADOException(ProviderError(
+            kADOErrorFail, s.Provider,
+            QStringLiteral("Неизвестный режим шифрования соединения \"%1\": допустимы disable, prefer, require, "
+                           "verify-ca и verify-full")
+                .arg(sslMode)));
+      s.ConnectOptions += QStringLiteral(";sslmode=") + sslMode;
+    }
+    const QString root = ADOConnectionStringValue(ConnectionString, QStringLiteral("Root Certificate"));
+    if (!root.isEmpty()) {
+      // Qt's driver turns every ";" of the options into a blank and passes
+      // them as they stand: the path goes in libpq's quotes, and one that
+      // holds ";" cannot be passed whole.
+      if (root.contains(QLatin1Char(';')))
+        throw EADOException(ProviderError(
+            kADOErrorFail, s.Provider,
+            QStringLiteral("Путь к корневому сертификату \"%1\" содержит знак \";\"").arg(root)));
+      QString quoted = root;
+      quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("\\'"));
+      s.ConnectOptions += QStringLiteral(";sslrootcert='") + quoted + QLatin1Char('\'');
+    }
     return s;
   }
   if (s.Provider.compare(QLatin1String("SQLOLEDB.1"), Qt::CaseInsensitive) == 0) {
@@ -130,6 +224,7 @@ TDriverSettings DriverSettingsFor(const QString& ConnectionString, const QString
       s.Password.clear();
     }
     odbc += QStringLiteral(";ClientCharset=UTF-8");
+    CheckOdbcLogin(s.UserName);
     s.DatabaseName = odbc;
     s.ConnectOptions = QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=") + timeout;
     if (ReadOnly) s.ConnectOptions += QStringLiteral(";SQL_ATTR_ACCESS_MODE=SQL_MODE_READ_ONLY");
@@ -140,7 +235,8 @@ TDriverSettings DriverSettingsFor(const QString& ConnectionString, const QString
     s.Driver = QStringLiteral("QODBC");
     // An ODBC data source name, or a whole ODBC string in the extended properties.
     const QString extended = ADOConnectionStringValue(ConnectionString, QStringLiteral("Extended Properties"));
-    s.DatabaseName = !extended.isEmpty() ? extended : QStringLiteral("DSN=") + OdbcValue(dataSource);
+    s.DatabaseName = !extended.isEmpty() ? CheckedOdbcText(extended) : CheckedDsn(dataSource);
+    CheckOdbcLogin(s.UserName);
     s.ConnectOptions = QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=") + timeout;
     if (ReadOnly) s.ConnectOptions += QStringLiteral(";SQL_ATTR_ACCESS_MODE=SQL_MODE_READ_ONLY");
     return s;
@@ -384,8 +480,14 @@ void TADOConnection::Open() {
                           : TServerKind::Unknown;
         // The server's notices are counted and the first few logged, never
         // printed to the standard error as libpq would.
-        if (PGconn* conn = FServerKind == TServerKind::PostgreSQL ? PostgreSQLHandle(QSqlDatabase::database(FQtName, false))
-                                                                  : nullptr)
+        PGconn* conn =
+            FServerKind == TServerKind::PostgreSQL ? PostgreSQLHandle(QSqlDatabase::database(FQtName, false)) : nullptr;
+        // A session in clear after one under TLS: the server (or what stands
+        // between) no longer encrypts, which the settings let pass.
+        const bool tls = conn && PQsslInUse(conn);
+        FFellToClearText = FTlsUsed && conn && !tls;
+        FTlsUsed = FTlsUsed || tls;
+        if (conn)
           PQsetNoticeReceiver(
               conn, [](void* Connection, const PGresult* r) {
                 static_cast<TADOConnection*>(Connection)->ServerNotice(PQresultErrorMessage(r));
@@ -673,6 +775,7 @@ int TADOConnection::ReadResults(void* Conn, const std::function<void()>& Wait,
   LogSkippedNotices();
   FStatementNotices = 0;
   FArrived = FParsedAt = 0;
+  FAbandonedBackend = 0;
   std::unique_ptr<PGcancel, decltype(&PQfreeCancel)> cancel(PQgetCancel(conn), &PQfreeCancel);
   FRunning = cancel.get();
   FCancelSent.invalidate();
@@ -715,7 +818,12 @@ int TADOConnection::ReadResults(void* Conn, const std::function<void()>& Wait,
   };
   const auto wait = [&] {
     waited = TClock::now();
-    if (FCancelSent.isValid() && FCancelSent.hasExpired(kStatementStopGraceMs)) abandon();
+    if (FCancelSent.isValid() && FCancelSent.hasExpired(kStatementStopGraceMs)) {
+      // Deaf to its cancel: its server process may compute on after the
+      // session is closed, which the caller may want to wait out.
+      if (!abandoned) FAbandonedBackend = PQbackendPID(conn);
+      abandon();
+    }
     if (!unwinding && Wait) Wait();
   };
   // Until input comes, at most one step; false once the link is gone.
@@ -877,6 +985,12 @@ void TADOConnection::LogSkippedNotices() {
     log(QStringLiteral("Ещё %1 сообщений сервера не записаны").arg(skipped));
   } catch (...) {
   }
+}
+
+bool TADOConnection::TlsInUse() const {
+  if (!FConnected || FServerKind != TServerKind::PostgreSQL) return false;
+  PGconn* conn = PostgreSQLHandle(QSqlDatabase::database(FQtName, false));
+  return conn && PQsslInUse(conn);
 }
 
 bool TADOConnection::Ping() {

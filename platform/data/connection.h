@@ -147,6 +147,12 @@ class TADOConnection {
   // How long a cancelled statement may take to end before its session is
   // closed: some server functions never look for a cancel.
   static constexpr int kStatementStopGraceMs = 2000;
+  // The server process (backend pid) of the last statement whose session
+  // was closed because it outlived its cancel's grace; 0 when the last one
+  // read ended otherwise. The server may go on computing it: a function
+  // that never looks for a cancel (strpos's loop) ends neither at a cancel
+  // nor at pg_terminate_backend.
+  int AbandonedBackend() const { return FAbandonedBackend; }
 
   // The notices the server sent the open session (RAISE NOTICE, warnings):
   // the first kLoggedNotices of each statement go to the log the host
@@ -177,6 +183,11 @@ class TADOConnection {
   void ClearErrors() { FErrors.clear(); }
 
   TServerKind ServerKind() const { return FServerKind; }
+  // PostgreSQL: whether the open session is encrypted (TLS), and whether it
+  // is in clear though an earlier session of this connection was not (the
+  // server restarted without TLS, say): the caller tells the user.
+  bool TlsInUse() const;
+  bool FellToClearText() const { return FFellToClearText; }
 
   // Events, in the order they fire while connecting.
   std::function<void(TADOConnection& Connection)> BeforeConnect;
@@ -261,6 +272,9 @@ class TADOConnection {
   qint64 FAnswerLimit = 0;
   qint64 FArrived = 0;        // bytes of the statement's answer read off the socket
   qint64 FParsedAt = 0;       // FArrived when libpq last gave a result or notice
+  int FAbandonedBackend = 0;
+  bool FTlsUsed = false;      // a session of this connection was encrypted
+  bool FFellToClearText = false;
 };
 
 

@@ -196,4 +196,55 @@ QString MaskConnectionStringPassword(const QString& Text, const QString& Mask) {
 
 QString RemoveConnectionStringPassword(const QString& Text) { return RemovePasswords(Text, 0); }
 
+QList<QPair<QString, QString>> ParseOdbcAttributes(const QString& Text) {
+  QList<QPair<QString, QString>> items;
+  qsizetype i = 0;
+  while (i < Text.size()) {
+    const qsizetype equals = Text.indexOf(u'=', i);
+    const qsizetype semicolon = Text.indexOf(u';', i);
+    if (equals < 0 || (semicolon >= 0 && semicolon < equals)) {
+      // A word without a value still counts as a key (a DSN's name, say).
+      const QString key = Text.mid(i, (semicolon < 0 ? Text.size() : semicolon) - i).trimmed();
+      if (!key.isEmpty()) items.append({key, QString()});
+      if (semicolon < 0) break;
+      i = semicolon + 1;
+      continue;
+    }
+    const QString key = Text.mid(i, equals - i).trimmed();
+    qsizetype j = equals + 1;
+    while (j < Text.size() && Text.at(j).isSpace()) ++j;
+    QString value;
+    if (j < Text.size() && Text.at(j) == u'{') {
+      for (++j; j < Text.size(); ++j) {
+        if (Text.at(j) == u'}') {
+          if (j + 1 < Text.size() && Text.at(j + 1) == u'}') {
+            value += u'}';
+            ++j;
+            continue;
+          }
+          ++j;
+          break;
+        }
+        value += Text.at(j);
+      }
+      const qsizetype end = Text.indexOf(u';', j);
+      i = end < 0 ? Text.size() : end + 1;
+    } else {
+      const qsizetype end = Text.indexOf(u';', j);
+      value = Text.mid(j, (end < 0 ? Text.size() : end) - j).trimmed();
+      i = end < 0 ? Text.size() : end + 1;
+    }
+    if (!key.isEmpty()) items.append({key, value});
+  }
+  return items;
+}
+
+// A key the way drivers compare them: no case, blanks or underscores.
+QString OdbcKey(const QString& Key) {
+  QString k = Key.toLower();
+  k.remove(u' ');
+  k.remove(u'_');
+  return k;
+}
+
 }  // namespace tavex

@@ -5,6 +5,7 @@
 // exactly that, so any text survives a build and a parse.
 
 #include <QList>
+#include <QPair>
 #include <QString>
 
 namespace tavex {
@@ -44,5 +45,12 @@ QString MaskConnectionStringPassword(const QString& Text, const QString& Mask = 
 // "Extended Properties"), the rest rebuilt item by item; for what is kept
 // where others may read it, such as a project file.
 QString RemoveConnectionStringPassword(const QString& Text);
+
+// The attributes of an ODBC connection string: "key=value" separated by
+// ";", a value between braces running to its closing brace ("}}" inside
+// stands for one); a word without "=" is a key with no value.
+QList<QPair<QString, QString>> ParseOdbcAttributes(const QString& Text);
+// An ODBC key the way drivers compare them: no case, blanks or underscores.
+QString OdbcKey(const QString& Key);
 
 }  // namespace tavex

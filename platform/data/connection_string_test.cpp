@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <sys/prctl.h>
 
 #include "platform/data/connection.h"
 #include "platform/data/errors.h"
 #include "platform/registry/registry.h"
+#include "testing/trap/trap.h"
 
 namespace tavex {
 namespace {
@@ -95,7 +98,19 @@ TEST(DriverSettingsTest, ProvidersMapToQtDrivers) {
       DriverSettingsFor("Provider=SQLOLEDB.1;Data Source=srv;Integrated Security=SSPI", "sa", "pw", 5, false);
   EXPECT_TRUE(nt.DatabaseName.contains("Trusted_Connection=Yes"));
   EXPECT_TRUE(nt.UserName.isEmpty());
-  EXPECT_EQ(DriverSettingsFor("Provider=MSDASQL.1;Data Source=MyDsn", "", "", 5, false).DatabaseName, "DSN={MyDsn}");
+  {
+    // A data source the user's ODBC lists.
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("odbc.ini"));
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[MyDsn]\nDriver=FreeTDS\nServer=srv\n");
+    f.close();
+    const QByteArray before = qgetenv("ODBCINI");
+    qputenv("ODBCINI", QFile::encodeName(ini));
+    EXPECT_EQ(DriverSettingsFor("Provider=MSDASQL.1;Data Source=MyDsn", "", "", 5, false).DatabaseName, "DSN={MyDsn}");
+    before.isNull() ? qunsetenv("ODBCINI") : qputenv("ODBCINI", before);
+  }
 
   try {
     DriverSettingsFor("Provider=OraOLEDB.Oracle.1;Data Source=orcl", "", "", 5, false);
@@ -104,6 +119,82 @@ TEST(DriverSettingsTest, ProvidersMapToQtDrivers) {
     EXPECT_TRUE(e.Message().contains("Oracle")) << e.what();
   }
   EXPECT_THROW(DriverSettingsFor("Provider=Bogus.1", "", "", 5, false), EOleException);
+}
+
+// An ODBC string (from a linked database's document, say) names code to
+// load only as a driver the system's ODBC lists: a library's file, by any
+// path, a file DSN that names one, a data source the system does not list
+// and the keys that name a file are refused with the reason, before the
+// driver manager sees them, and the planted library never runs.
+TEST(DriverSettingsTest, AnOdbcStringNamesNoLibraryToLoad) {
+  tavex::testing::TTrapMarker marker;
+  const QString trap = tavex::testing::TrapLibrary();
+  ASSERT_TRUE(QFile::exists(trap)) << trap.toStdString();
+  QTemporaryDir dir;
+  const QString fileDsn = dir.filePath(QStringLiteral("planted.dsn"));
+  {
+    QFile f(fileDsn);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[ODBC]\nDRIVER=" + QFile::encodeName(trap) + "\nSERVER=srv\n");
+  }
+  const QString relative = QDir::current().relativeFilePath(trap);
+  const QString notADriver = QStringLiteral("не найден среди драйверов ODBC");
+  const QString aFile = QStringLiteral("называет файл");
+  const struct {
+    QString odbc;  // the Extended Properties; empty: the data source below
+    QString dataSource;
+    QString why;
+  } cases[] = {
+      {QStringLiteral("Driver={%1};Server=srv").arg(trap), {}, notADriver},
+      {QStringLiteral("DRIVER=%1;Server=srv").arg(trap), {}, notADriver},
+      {QStringLiteral("Driver=%1").arg(relative.startsWith(QLatin1Char('.')) ? relative : QStringLiteral("./") + relative), {}, notADriver},
+      {QStringLiteral("Driver={FreeTDS};Server=srv;driver={%1}").arg(trap), {}, notADriver},
+      {QStringLiteral("Driver={No such driver}"), {}, notADriver},
+      {QStringLiteral("FILEDSN=%1").arg(fileDsn), {}, aFile},
+      {QStringLiteral("FileDSN={%1};Driver={FreeTDS}").arg(fileDsn), {}, aFile},
+      {QStringLiteral("Driver={FreeTDS};Server=srv;SAVEFILE=%1").arg(dir.filePath(QStringLiteral("saved.dsn"))), {}, aFile},
+      {QStringLiteral("Driver={FreeTDS};LoadExt=%1").arg(trap), {}, aFile},
+      {QStringLiteral("Driver={FreeTDS};PQopt={sslkey=x}"), {}, aFile},
+      {QStringLiteral("DSN=%1").arg(trap), {}, QStringLiteral("не найден среди источников данных ODBC")},
+      {{}, trap, QStringLiteral("не найден среди источников данных ODBC")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE((c.odbc.isEmpty() ? c.dataSource : c.odbc).toStdString());
+    const QString text = c.odbc.isEmpty()
+                             ? BuildADOConnectionString({{"Provider", "MSDASQL.1"}, {"Data Source", c.dataSource}})
+                             : BuildADOConnectionString({{"Provider", "MSDASQL.1"}, {"Extended Properties", c.odbc}});
+    TADOConnection connection;
+    connection.SetConnectionString(text);
+    connection.SetLoginPrompt(false);
+    try {
+      connection.Open();
+      ADD_FAILURE() << "opened";
+    } catch (const EADOException& e) {
+      EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Строка подключения ODBC отклонена: ")) &&
+                  e.Message().contains(c.why))
+          << e.what();
+    }
+    EXPECT_FALSE(marker.Loaded());
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("saved.dsn"))));
+  }
+  // Qt's driver appends the login as it stands: a name from the document
+  // cannot add a driver there.
+  for (const char* provider : {"MSDASQL.1", "SQLOLEDB.1"}) {
+    SCOPED_TRACE(provider);
+    TADOConnection connection;
+    connection.SetLoginPrompt(false);
+    connection.SetConnectionString(BuildADOConnectionString({{"Provider", provider},
+                                                             {"Extended Properties", "Driver={FreeTDS};Server=srv"},
+                                                             {"Data Source", "srv"},
+                                                             {"User ID", QStringLiteral("u;DRIVER={%1}").arg(trap)}}));
+    EXPECT_THROW(connection.Open(), EADOException);
+    EXPECT_FALSE(marker.Loaded());
+  }
+  // A listed driver goes on, its string rebuilt from what was checked.
+  EXPECT_EQ(DriverSettingsFor(QStringLiteral("Provider=MSDASQL.1;Extended Properties=\"driver = {FreeTDS}; Server=srv;Port=1433\""),
+                              "", "", 5, false)
+                .DatabaseName,
+            QStringLiteral("driver={FreeTDS};Server={srv};Port={1433}"));
 }
 
 TEST(DriverSettingsTest, TheFirebirdOdbcStringGoesToQtsFirebirdDriver) {

@@ -214,6 +214,100 @@ QString SaveTargetPath(const QString& FileName, bool FollowLast, QString& Refusa
   return Refusal.isEmpty() ? walk.Path : QString();
 }
 
+namespace {
+
+// A writer writes only into a regular file of this user that has no other
+// name; any other file at the name (another account's, planted in a shared
+// folder, or a second name of a private file) is replaced by a new file of
+// the user's, its content copied first unless the writer truncates. Fd is
+// the file opened at Name in Folder; what is returned stands at Name.
+int KeptOrReplaced(int Folder, const QByteArray& Name, const QString& FileName, int Fd, int Flags, mode_t Mode,
+                   QString& Refusal) {
+  struct stat st {};
+  const auto fail = [&](int Code, const QString& Why) {
+    if (Fd >= 0) ::close(Fd);
+    Refusal = Why;
+    errno = Code;
+    return -1;
+  };
+  if (::fstat(Fd, &st) != 0) return fail(errno, QString());
+  if (!S_ISREG(st.st_mode)) return fail(EPERM, QStringLiteral("это не обычный файл"));
+  const bool truncate = (Flags & O_TRUNC) != 0;
+  if (st.st_uid == ::geteuid() && st.st_nlink == 1) {
+    if (::fcntl(Fd, F_SETFL, ::fcntl(Fd, F_GETFL) & ~O_NONBLOCK) != 0 || (truncate && ::ftruncate(Fd, 0) != 0))
+      return fail(errno, QString());
+    return Fd;
+  }
+  const QString whose = st.st_uid == ::geteuid()
+                            ? QStringLiteral("у файла \"%1\" есть другие имена (%2)").arg(FileName).arg(st.st_nlink)
+                            : QStringLiteral("файл \"%1\" принадлежит другому пользователю (uid %2)").arg(FileName).arg(st.st_uid);
+  // The old content is read through a descriptor of the very file judged.
+  int from = -1;
+  if (!truncate) {
+    if ((Flags & O_ACCMODE) == O_RDWR) {
+      from = ::fcntl(Fd, F_DUPFD_CLOEXEC, 0);
+    } else {
+      from = ::openat(Folder, Name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+      struct stat again {};
+      if (from >= 0 && (::fstat(from, &again) != 0 || again.st_dev != st.st_dev || again.st_ino != st.st_ino)) {
+        ::close(from);
+        from = -1;
+        errno = EBUSY;
+      }
+    }
+    if (from < 0)
+      return fail(errno, whose + QStringLiteral(", а прочесть его, чтобы записать копию, нельзя: ") + FileErrorText(errno));
+  }
+  ::close(Fd);
+  Fd = -1;
+  QByteArray temporary;
+  int out = -1;
+  for (int attempt = 0; attempt < 100 && out < 0; ++attempt) {
+    temporary = "." + Name + "." + QByteArray::number(QRandomGenerator::global()->generate(), 16).rightJustified(8, '0') + "~";
+    out = ::openat(Folder, temporary.constData(), (Flags & (O_ACCMODE | O_APPEND)) | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, Mode);
+    if (out < 0 && errno != EEXIST) break;
+  }
+  const auto drop = [&](int Code, const QString& Why) {
+    if (from >= 0) ::close(from);
+    if (out >= 0) {
+      ::close(out);
+      ::unlinkat(Folder, temporary.constData(), 0);
+    }
+    Refusal = Why;
+    errno = Code;
+    return -1;
+  };
+  if (out < 0) return drop(errno, whose + QStringLiteral(", а новый файл рядом с ним создать нельзя: ") + FileErrorText(errno));
+  // The user's own file keeps its mode under its new inode.
+  if (st.st_uid == ::geteuid() && ::fchmod(out, st.st_mode & 07777) != 0) return drop(errno, QString());
+  if (from >= 0) {
+    char buffer[kBufferSize];
+    off_t at = 0;
+    for (;;) {
+      const ssize_t n = ::pread(from, buffer, sizeof buffer, at);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return drop(errno, QString());
+      if (n == 0) break;
+      at += n;
+      for (ssize_t done = 0; done < n;) {
+        const ssize_t w = ::write(out, buffer + done, size_t(n - done));
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return drop(w < 0 ? errno : ENOSPC, QString());
+        done += w;
+      }
+    }
+    ::close(from);
+    from = -1;
+    if ((Flags & O_APPEND) == 0 && ::lseek(out, 0, SEEK_SET) != 0) return drop(errno, QString());
+  }
+  // A sticky shared folder keeps another account's file from being replaced.
+  if (::renameat(Folder, temporary.constData(), Folder, Name.constData()) != 0)
+    return drop(errno, whose + QStringLiteral(", а заменить его в этой папке нельзя: ") + FileErrorText(errno));
+  return out;
+}
+
+}  // namespace
+
 int OpenSaveTarget(const QString& FileName, int Flags, mode_t Mode, QString& Refusal) {
   Refusal.clear();
   if (FileName.isEmpty()) {
@@ -231,7 +325,10 @@ int OpenSaveTarget(const QString& FileName, int Flags, mode_t Mode, QString& Ref
     errno = walk.Error ? walk.Error : ENOENT;
     return -1;
   }
-  const int fd = ::openat(walk.Folder, walk.Last.constData(), Flags | O_NOFOLLOW | O_CLOEXEC, Mode);
+  // Never truncated or written before it is judged: nonblocking, so a FIFO
+  // planted at the name fails rather than waits.
+  const int opened = ::openat(walk.Folder, walk.Last.constData(), (Flags & ~O_TRUNC) | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, Mode);
+  const int fd = opened < 0 ? -1 : KeptOrReplaced(walk.Folder, walk.Last, FileName, opened, Flags, Mode, Refusal);
   const int code = errno;
   ::close(walk.Folder);
   errno = code;

@@ -106,7 +106,11 @@ QString SaveTargetPath(const QString& FileName, bool FollowLast, QString& Refusa
 // Opens FileName in place (Flags of open(2); O_NOFOLLOW and O_CLOEXEC are
 // added) in the folder its path walks to, every link on the way judged as a
 // save judges it: for a writer that appends or keeps the file's identity.
-// -1 with errno set on failure; a link refused gives its reason in Refusal.
+// Only a regular file of this user with one name is written into; another
+// account's file, or one with a second name, is replaced by a new file (its
+// content copied unless O_TRUNC is given) renamed over it.
+// -1 with errno set on failure; a link refused, or a file that could not be
+// replaced, gives its reason in Refusal.
 int OpenSaveTarget(const QString& FileName, int Flags, mode_t Mode, QString& Refusal);
 
 // The reason of a failed file operation in the user's words, for the

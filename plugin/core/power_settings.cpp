@@ -50,6 +50,8 @@ void LoadProjectDBSettings(host::IPropertyCollection& properties, TDBConnectionS
   if (settings.SavePassword && !text(kProjectPassword, settings.Password)) ReadSavedPassword(settings.Password);
   boolean("OVPower_AutoConnect", settings.AutoConnect);
   boolean("OVPower_UseNTAuthorization", settings.UseNtAuthorization);
+  text("OVPower_SSLMode", settings.SslMode);
+  text("OVPower_SSLRootCert", settings.SslRootCert);
 }
 
 void SaveProjectDBSettings(host::IPropertyCollection& properties, const TDBConnectionSettings& settings) {
@@ -62,6 +64,8 @@ void SaveProjectDBSettings(host::IPropertyCollection& properties, const TDBConne
   if (properties.Exists(QString::fromLatin1(kProjectPassword))) properties.Delete(QString::fromLatin1(kProjectPassword));
   properties.SetValue(QStringLiteral("OVPower_AutoConnect"), TVariant(settings.AutoConnect));
   properties.SetValue(QStringLiteral("OVPower_UseNTAuthorization"), TVariant(settings.UseNtAuthorization));
+  properties.SetValue(QStringLiteral("OVPower_SSLMode"), TVariant(settings.SslMode));
+  properties.SetValue(QStringLiteral("OVPower_SSLRootCert"), TVariant(settings.SslRootCert));
 }
 
 }  // namespace

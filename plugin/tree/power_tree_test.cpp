@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <random>
@@ -204,6 +205,49 @@ TEST(PowerTree, PrintRefusesALinkOfAnotherAccountInASharedFolder) {
       s.Tree.Print(name, "", rewrite);
       EXPECT_EQ(read(victim).startsWith("mine"), !rewrite);
       EXPECT_GT(read(victim).size(), 4);
+    }
+  }
+}
+
+// A file at the name that is not the user's alone, another account's file
+// open to all in a shared folder or a second name of a private file, is
+// replaced by the user's own, never written into: the planted file and the
+// private file keep their content, an append starts from a copy of it.
+TEST(PowerTree, PrintReplacesAFileOfAnotherAccountOrAHardLink) {
+  TSample s;
+  auto read = [](const QString& Name) {
+    QFile f(Name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+  };
+  for (const bool hardLink : {false, true}) {
+    for (const bool rewrite : {true, false}) {
+      SCOPED_TRACE(std::string(hardLink ? "a hard link" : "another account's file") + (rewrite ? ", rewrite" : ", append"));
+      QTemporaryDir home, shared;
+      ASSERT_EQ(::chmod(QFile::encodeName(shared.path()).constData(), 01777), 0);
+      const QString name = shared.filePath("tree.txt");
+      // What must stay as it was: the private file, or the planted one.
+      const QString kept = hardLink ? home.filePath("private.txt") : shared.filePath("planted-inode");
+      {
+        QFile f(kept);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("theirs");
+      }
+      ASSERT_EQ(::link(QFile::encodeName(kept).constData(), QFile::encodeName(name).constData()), 0);
+      if (!hardLink) {
+        ASSERT_EQ(::chmod(QFile::encodeName(name).constData(), 0666), 0);
+        if (::chown(QFile::encodeName(name).constData(), 65534, 65534) != 0)
+          GTEST_SKIP() << "cannot give a file to another account (needs root)";
+      }
+      s.Tree.Print(name, "", rewrite);
+      EXPECT_EQ(read(kept), QByteArray("theirs"));
+      const QByteArray written = read(name);
+      EXPECT_EQ(written.startsWith("theirs"), !rewrite) << written.constData();
+      EXPECT_TRUE(written.contains("A [1]")) << written.constData();
+      struct stat st {};
+      ASSERT_EQ(::stat(QFile::encodeName(name).constData(), &st), 0);
+      EXPECT_EQ(st.st_uid, ::geteuid());
+      EXPECT_EQ(st.st_nlink, 1u);
+      EXPECT_EQ(QDir(shared.path()).entryList(QDir::Files | QDir::Hidden).size(), hardLink ? 1 : 2);
     }
   }
 }

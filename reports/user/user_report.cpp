@@ -17,6 +17,8 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -145,60 +147,6 @@ TUserQueryLimits TUserQueryLimits::FromSettings() {
 
 namespace {
 
-// The attributes of an ODBC connection string: "key=value" separated by
-// ";", a value between braces running to its closing brace ("}}" inside
-// stands for one).
-QList<QPair<QString, QString>> OdbcAttributes(const QString& Text) {
-  QList<QPair<QString, QString>> items;
-  qsizetype i = 0;
-  while (i < Text.size()) {
-    const qsizetype equals = Text.indexOf(u'=', i);
-    const qsizetype semicolon = Text.indexOf(u';', i);
-    if (equals < 0 || (semicolon >= 0 && semicolon < equals)) {
-      // A word without a value still counts as a key (a DSN's name, say).
-      const QString key = Text.mid(i, (semicolon < 0 ? Text.size() : semicolon) - i).trimmed();
-      if (!key.isEmpty()) items.append({key, QString()});
-      if (semicolon < 0) break;
-      i = semicolon + 1;
-      continue;
-    }
-    const QString key = Text.mid(i, equals - i).trimmed();
-    qsizetype j = equals + 1;
-    while (j < Text.size() && Text.at(j).isSpace()) ++j;
-    QString value;
-    if (j < Text.size() && Text.at(j) == u'{') {
-      for (++j; j < Text.size(); ++j) {
-        if (Text.at(j) == u'}') {
-          if (j + 1 < Text.size() && Text.at(j + 1) == u'}') {
-            value += u'}';
-            ++j;
-            continue;
-          }
-          ++j;
-          break;
-        }
-        value += Text.at(j);
-      }
-      const qsizetype end = Text.indexOf(u';', j);
-      i = end < 0 ? Text.size() : end + 1;
-    } else {
-      const qsizetype end = Text.indexOf(u';', j);
-      value = Text.mid(j, (end < 0 ? Text.size() : end) - j).trimmed();
-      i = end < 0 ? Text.size() : end + 1;
-    }
-    if (!key.isEmpty()) items.append({key, value});
-  }
-  return items;
-}
-
-// A key the way drivers compare them: no case, blanks or underscores.
-QString OdbcKey(const QString& Key) {
-  QString k = Key.toLower();
-  k.remove(u' ');
-  k.remove(u'_');
-  return k;
-}
-
 // Whether an ODBC key names a login or the way to one: drivers spell it
 // UID, User, Username, User ID, PWD, Password, Trusted_Connection,
 // Authentication and more, so the words are looked for, not the spellings.
@@ -225,7 +173,7 @@ QString OdbcValueText(const QString& Value) { return u'{' + Value + u'}'; }
 // is refused, as is one without a driver (a data source, which may keep a
 // login of its own).
 QString ReportOdbcText(const QString& Odbc) {
-  const auto items = OdbcAttributes(Odbc);
+  const auto items = ParseOdbcAttributes(Odbc);
   for (const auto& item : items)
     if (OdbcLoginKey(item.first))
       RefuseOdbc(QStringLiteral("строка подключения ODBC сама задаёт учётную запись (%1), поэтому учётная запись "
@@ -340,6 +288,54 @@ int32_t FieldTypeImage(int32_t DataType) {
   }
 }
 
+namespace {
+
+// The server processes of this program's statements given up on after
+// their cancel: the program's user waits for them to end before the next
+// action, so stopping a report that way cannot fill the server's cores.
+QList<int>& AbandonedBackends() {
+  static QList<int> pids;
+  return pids;
+}
+
+}  // namespace
+
+void TUserReportSession::RefuseWhileAbandonedRuns() {
+  QList<int>& pids = AbandonedBackends();
+  if (pids.isEmpty()) return;
+  QStringList listed;
+  for (const int pid : pids) listed << QString::number(pid);
+  const QString sql =
+      QStringLiteral("SELECT pid FROM pg_stat_activity WHERE pid IN (%1)").arg(listed.join(QLatin1Char(',')));
+  // Seen through another session than the one closed: the main one where it
+  // is open, else the session of the reports opened anew.
+  QList<TADOConnection*> probes;
+  if (DBWorkModule && DBWorkModule->ADOConnection() && DBWorkModule->ADOConnection()->Connected())
+    probes << DBWorkModule->ADOConnection();
+  if (FConnection->Connected()) probes << FConnection.get();
+  for (TADOConnection* probe : probes) {
+    if (probe->ServerKind() != TServerKind::PostgreSQL) continue;
+    QSqlQuery q(probe->Database());
+    if (!q.exec(sql)) {
+      LogMessage(QStringLiteral("Не удалось узнать, выполняется ли ещё остановленный запрос: ") + q.lastError().text());
+      continue;
+    }
+    QList<int> running;
+    while (q.next()) running << q.value(0).toInt();
+    pids = running;
+    if (running.isEmpty()) return;
+    QStringList numbers;
+    for (const int pid : running) numbers << QString::number(pid);
+    throw EUserQueryError(QStringLiteral("Запрос не выполнен: прежний запрос, остановленный программой, всё ещё "
+                                         "вычисляется на сервере (процесс сервера %1). Сервер не прерывает функцию, "
+                                         "которая не проверяет отмену, даже когда соединение закрыто; новый запрос "
+                                         "можно будет выполнить, когда сервер закончит прежний.")
+                              .arg(numbers.join(QStringLiteral(", "))));
+  }
+  // Nothing could say: the next action is not held for ever.
+  pids.clear();
+}
+
 TUserReportSession::TUserReportSession()
     : FConnection(std::make_unique<TADOConnection>(QStringLiteral("UserReportConnection"))),
       FQuery(std::make_unique<TUserRowsQuery>(QStringLiteral("ReportsQuery"))),
@@ -439,6 +435,7 @@ bool TUserReportSession::Open(const QString& SQL, TAction Action) {
     FConnection->SetMode(cmRead);
     FConnection->Open();
   }
+  RefuseWhileAbandonedRuns();
   // A notice, an error or a description past the size limit stops the
   // statement as a row would.
   FConnection->SetAnswerLimit(FLimits.SizeLimitMB > 0 ? (qint64(FLimits.SizeLimitMB) << 20) + (64 << 10) : 0);
@@ -508,6 +505,8 @@ bool TUserReportSession::Open(const QString& SQL, TAction Action) {
     }
     return true;
   } catch (const EADOException& e) {
+    if (const int pid = FConnection->AbandonedBackend(); pid > 0 && !AbandonedBackends().contains(pid))
+      AbandonedBackends() << pid;
     Close();
     if (e.Error().Number == kADOErrorSessionAbandoned || e.Error().Number == kADOErrorDataOverflow) {
       // The server went on with the statement after its cancel: its

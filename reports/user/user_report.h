@@ -126,6 +126,9 @@ class TUserReportSession {
   enum class TTruncation { None, Rows, Size };
   // OnWait behind the session's clock.
   std::function<void()> Waiter();
+  // Raises while the server still computes a statement of this program
+  // whose session was closed after its cancel (TADOConnection::AbandonedBackend).
+  void RefuseWhileAbandonedRuns();
   // Reads SQL's rows (empty: the checked statement's) into the query, up to the limits.
   void ReadRows(const QString& SQL, const QList<TResultColumn>& Described);
   std::unique_ptr<TADOConnection> FConnection;

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QRadioButton>
+#include <QSqlQuery>
+#include <QThread>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QTemporaryDir>
@@ -27,6 +29,7 @@
 #include "db/schema/schema.h"
 #include "platform/spreadsheet/connector.h"
 #include "reports/user/range_picker.h"
+#include "testing/pg_fixture.h"
 #include "testing/report_fixture.h"
 
 namespace tavex {
@@ -727,6 +730,31 @@ TEST_F(UserReport, AStatementDeafToItsCancelIsStoppedWithItsSession) {
   EXPECT_GE(waits, (1000 + TADOConnection::kStatementStopGraceMs) / 50 / 2);
   EXPECT_TRUE(session.Connection().Connected());
   session.Limits().TimeoutSeconds = 60;
+  // Its server process computes on, deaf to the closed session as to the
+  // cancel: while it runs, no new action of this user starts, in this
+  // window or in one opened anew, and the user is told why.
+  QSqlQuery activity(testing::AdminDatabase());
+  const auto running = [&] {
+    EXPECT_TRUE(activity.exec(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE query LIKE '%strpos(repeat%' "
+                                             "AND pid <> pg_backend_pid()")));
+    return activity.next() && activity.value(0).toInt() > 0;
+  };
+  ASSERT_TRUE(running()) << "the statement ended with its session";
+  for (const bool anew : {false, true}) {
+    SCOPED_TRACE(anew ? "a new window" : "the same window");
+    TUserReportSession other;
+    try {
+      (anew ? other : session).Open(QStringLiteral("SELECT 2 AS two"));
+      ADD_FAILURE() << "ran beside the statement given up on";
+    } catch (const Exception& e) {
+      EXPECT_TRUE(e.Message().startsWith(
+          QStringLiteral("Запрос не выполнен: прежний запрос, остановленный программой, всё ещё вычисляется на сервере")))
+          << e.what();
+    }
+  }
+  // Once the server is done with it, the next action runs.
+  for (int i = 0; i < 2400 && running(); ++i) QThread::msleep(50);
+  ASSERT_FALSE(running());
   ASSERT_TRUE(session.Open(QStringLiteral("SELECT 2 AS two")));
   EXPECT_EQ(session.ReportsQuery().Fields(0).AsInteger(), 2);
   session.Close();
