@@ -9,6 +9,8 @@ set -euo pipefail
 BUILD=$(cd "$1" && pwd)
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/tavex-local-db-demo.XXXXXX")
+# The cluster's own account (postgres, when root runs this) makes its folder inside.
+chmod 755 "$WORK"
 export TAVEX_LOCAL_DB_DIR=$WORK/pg TAVEX_LOCAL_DB_PORT=5432 TAVEX_LOCAL_DB_NAME=tavex \
   TAVEX_LOCAL_DB_TOOLS=$BUILD TAVEX_LOCAL_DB_DEMO_DIR=$WORK/demo
 cleanup() {
@@ -18,7 +20,7 @@ cleanup() {
 trap cleanup EXIT
 # The socket folder is the server's own: only its superuser's session asks.
 count() {
-  psql -h "$WORK/pg" -p 5432 -U postgres -d "$1" -tAc "$2"
+  PGCLIENTENCODING=UTF8 psql -h "$WORK/pg" -p 5432 -U postgres -d "$1" -tAc "$2"
 }
 fail() {
   echo "FAIL: $*" >&2

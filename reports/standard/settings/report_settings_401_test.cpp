@@ -38,6 +38,8 @@ TEST_F(ReportSettings401Test, PeriodOfTheWorksStatementDefaultsToThisYearSoFar) 
   EXPECT_EQ(dialog.StartDateEdit->date(), QDate(today.year(), 1, 1));
   EXPECT_EQ(dialog.EndDateEdit->date(), today);
   // The period cannot turn round.
+  dialog.EndDateEdit->setDate(QDate(2001, 3, 1));
+  EXPECT_EQ(dialog.StartDateEdit->date(), QDate(2001, 3, 1));
   dialog.StartDateEdit->setDate(QDate(2001, 5, 1));
   EXPECT_EQ(dialog.EndDateEdit->date(), QDate(2001, 5, 1));
   dialog.EndDateEdit->setDate(QDate(2001, 3, 1));
