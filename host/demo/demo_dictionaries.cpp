@@ -121,6 +121,19 @@ QString Quoted(const QString& Text) { return u'\'' + QString(Text).replace(u'\''
 
 }  // namespace
 
+void MendDemoRatingUnits(TADOConnection* Connection) {
+  QStringList names;
+  for (const TTypicalEntries& t : kTypical)
+    if (QString::fromUtf8(t.Table).compare(QStringLiteral("Справочник_двухобм_тр"), Qt::CaseInsensitive) == 0)
+      for (const char* entry : t.Entries) names << Quoted(QString::fromUtf8(entry).section(u'|', 0, 0).section(u'=', 1));
+  Connection->Execute(QStringLiteral("UPDATE Справочник_двухобм_тр SET Snom = Snom / 1000 WHERE Snom >= 100 AND "
+                                     "Описание IN (%1)")
+                          .arg(names.join(u',')));
+  Connection->Execute(QStringLiteral("UPDATE Трансформатор t SET Snom = t.Snom / 1000 FROM Объект o WHERE "
+                                     "o.Код_объекта = t.Код_трансформатора AND o.GUID LIKE '{D3E40000-%' AND "
+                                     "t.Snom >= 100"));
+}
+
 QStringList DemoDictionaryTables() {
   QStringList tables;
   for (const TTypicalEntries& t : kTypical) tables << QString::fromUtf8(t.Table).toLower();

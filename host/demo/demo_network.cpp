@@ -389,6 +389,7 @@ TDemoUpdate UpdateDemoNetwork(IPowerInfoSystem* Info) {
     throw Exception(QStringLiteral("Демонстрационная сеть: нет подключения к базе данных"));
   TADOConnection* connection = info->DBWorkModule()->ADOConnection();
   TDemoUpdate result;
+  MendDemoRatingUnits(connection);
   // Up to date while every dictionary the demo fills holds a row: the cards
   // are then not opened at every start.
   {
