@@ -15,7 +15,10 @@ namespace {
 // One entry: "column=value" pairs split by '|', its first pair naming it.
 // Values are written as text and cast by the server; a column the table
 // lacks is left out. An entry that is an INSERT statement (rows linking
-// other dictionaries) is run as it is: it adds only what is missing.
+// other dictionaries) is run as it is: it adds only what is missing. One
+// marked '+' adds rows for this table's entries alone (their executions):
+// it runs whenever the table takes its entries, the table it writes filled
+// or not.
 struct TTypicalEntries {
   const char* Table;
   std::initializer_list<const char*> Entries;
@@ -43,21 +46,33 @@ const TTypicalEntries kTypical[] = {
     {"Справочник_типов_ячеек",
      {"Описание=КСО-393|Unom_max=10000|Inom_откл=20|Inom_присоед_min=200|Inom_присоед_max=630",
       "Описание=КРУ К-59|Unom_max=10000|Inom_откл=31.5|Inom_присоед_min=630|Inom_присоед_max=1600",
-      "Описание=ЩО-70|Unom_max=400|Inom_откл=10|Inom_присоед_min=100|Inom_присоед_max=1000"}},
+      "Описание=ЩО-70|Unom_max=400|Inom_откл=10|Inom_присоед_min=100|Inom_присоед_max=1000",
+      "Описание=КРУ К-37|Unom_max=35000|Inom_откл=25|Inom_присоед_min=630|Inom_присоед_max=1600"}},
     {"Справочник_вакуумных_выключателей",
      {"Описание=ВВ/TEL-10-20/630|Unom=10|Inom=630", "Описание=ВВ/TEL-10-20/1000|Unom=10|Inom=1000",
       "Описание=ВР35НС-35-20/1600|Unom=35|Inom=1600"}},
     {"Справочник_масляных_выключателей",
-     {"Описание=ВМП-10-630-20|Unom=10|Inom=630", "Описание=ВМГ-10-630-20|Unom=10|Inom=630",
-      "Описание=С-35М-630-10|Unom=35|Inom=630"}},
+     {"Описание=ВМП-10-630-20|Unom=10|Inom=630|Является_маломасляным=true",
+      "Описание=ВМГ-10-630-20|Unom=10|Inom=630|Является_маломасляным=true",
+      "Описание=С-35М-630-10|Unom=35|Inom=630|Является_маломасляным=false"}},
     {"Справочник_рубильников",
      {"Описание=РПС-250|Unom=0.4|Inom=250", "Описание=РПС-400|Unom=0.4|Inom=400", "Описание=РЕ19-41|Unom=0.4|Inom=1000"}},
-    // By the class of the substation they stand in (its highest section's).
+    // By the class of the substation they stand in (its highest section's);
+    // Snom in MVA, as the dictionary and the card keep it.
     {"Справочник_двухобм_тр",
-     {"Описание=ТМН-6300/35|Unom_ВН=35|Unom_НН=10|Код_класса_напряжения=8|Snom=6300",
-      "Описание=ТДН-10000/110|Unom_ВН=110|Unom_НН=10|Код_класса_напряжения=6|Snom=10000",
-      "Описание=ТМ-400/10|Unom_ВН=10|Unom_НН=0.4|Код_класса_напряжения=10|Snom=400",
-      "Описание=ТМГ-250/10|Unom_ВН=10|Unom_НН=0.4|Код_класса_напряжения=10|Snom=250"}},
+     {"Описание=ТМН-6300/35|Unom_ВН=35|Unom_НН=10|Код_класса_напряжения=7|Snom=6.3",
+      "Описание=ТДН-10000/110|Unom_ВН=110|Unom_НН=10|Код_класса_напряжения=6|Snom=10",
+      "Описание=ТМ-400/10|Unom_ВН=10|Unom_НН=0.4|Код_класса_напряжения=8|Snom=0.4",
+      "Описание=ТМГ-250/10|Unom_ВН=10|Unom_НН=0.4|Код_класса_напряжения=8|Snom=0.25"}},
+    // Wire grades, each with its execution of one wire a phase for 10 kV.
+    {"Справочник_проводов",
+     {"Описание=АС-70/11|Материал=сталеалюминий|Сечение=70", "Описание=АС-50/8|Материал=сталеалюминий|Сечение=50",
+      "Описание=СИП-3 1х70|Материал=алюминий|Сечение=70",
+      "+INSERT INTO Спр_парам_проводов (Код_типа_провода, Количество_проводов, Код_Unom_исп, R0, X0, b0, g0, Imax) "
+      "SELECT п.Код_типа_провода, 1, 8, t.r0, t.x0, 0, 0, t.imax FROM Справочник_проводов п JOIN (VALUES "
+      "('АС-70/11', 0.428, 0.392, 265), ('АС-50/8', 0.603, 0.403, 210), ('СИП-3 1х70', 0.493, 0.3, 310)) AS "
+      "t(d, r0, x0, imax) ON п.Описание = t.d WHERE NOT EXISTS (SELECT 1 FROM Спр_парам_проводов с WHERE "
+      "с.Код_типа_провода = п.Код_типа_провода)"}},
     {"Справочник_кабелей",
      {"Описание=АСБ-10 3х120|Код_класса_напряжения=8", "Описание=ААШв-10 3х185|Код_класса_напряжения=8",
       "Описание=АВБбШв 4х95|Код_класса_напряжения=10"}},
@@ -106,6 +121,19 @@ QString Quoted(const QString& Text) { return u'\'' + QString(Text).replace(u'\''
 
 }  // namespace
 
+void MendDemoRatingUnits(TADOConnection* Connection) {
+  QStringList names;
+  for (const TTypicalEntries& t : kTypical)
+    if (QString::fromUtf8(t.Table).compare(QStringLiteral("Справочник_двухобм_тр"), Qt::CaseInsensitive) == 0)
+      for (const char* entry : t.Entries) names << Quoted(QString::fromUtf8(entry).section(u'|', 0, 0).section(u'=', 1));
+  Connection->Execute(QStringLiteral("UPDATE Справочник_двухобм_тр SET Snom = Snom / 1000 WHERE Snom >= 100 AND "
+                                     "Описание IN (%1)")
+                          .arg(names.join(u',')));
+  Connection->Execute(QStringLiteral("UPDATE Трансформатор t SET Snom = t.Snom / 1000 FROM Объект o WHERE "
+                                     "o.Код_объекта = t.Код_трансформатора AND o.GUID LIKE '{D3E40000-%' AND "
+                                     "t.Snom >= 100"));
+}
+
 QStringList DemoDictionaryTables() {
   QStringList tables;
   for (const TTypicalEntries& t : kTypical) tables << QString::fromUtf8(t.Table).toLower();
@@ -127,6 +155,10 @@ bool AddDemoDictionaryEntries(TADOConnection* Connection, const TCardDictionaryN
     }
     const QSet<QString> columns = Columns(Connection, table);
     for (const char* entry : t.Entries) {
+      if (QString::fromUtf8(entry).startsWith(QLatin1String("+INSERT "))) {
+        Connection->Execute(QString::fromUtf8(entry + 1));
+        continue;
+      }
       if (QString::fromUtf8(entry).startsWith(QLatin1String("INSERT "))) {
         if (filled.contains(InsertTarget(QString::fromUtf8(entry)).toLower())) continue;
         Connection->Execute(QString::fromUtf8(entry));

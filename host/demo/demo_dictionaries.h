@@ -20,4 +20,11 @@ QStringList DemoDictionaryTables();
 // Answers whether anything was added. Raises on a failed statement.
 bool AddDemoDictionaryEntries(TADOConnection* Connection, const TCardDictionaryNeed& Need, bool OnlyIntoEmpty = false);
 
+// An earlier version wrote its typical transformers' ratings in kVA into
+// the MVA column (6300 for ТМН-6300/35), and its transformers took them:
+// those rows and the demo transformers' own ratings are put into MVA. A
+// rating of 100 MVA and more is none of theirs, so a second run changes
+// nothing. Raises on a failed statement.
+void MendDemoRatingUnits(TADOConnection* Connection);
+
 }  // namespace tavex

@@ -28,34 +28,50 @@ const std::vector<TDemoObject>& DemoNetworkObjects() {
   static const std::vector<TDemoObject> objects = {
       {"{D3E40000-0000-4000-8000-000000000001}", potPowerNet, "Районные электрические сети", nullptr},
       {"{D3E40000-0000-4000-8000-000000000002}", potSubStation, "ПС 35/10 кВ \"Северная\"",
-       "{D3E40000-0000-4000-8000-000000000001}"},
+       "{D3E40000-0000-4000-8000-000000000001}", 0, "Справочник_типов_подстанций=ПС 35/10 кВ"},
+      // The bus its transformer takes 35 kV from.
+      {"{D3E40000-0000-4000-8000-00000000001C}", potSection, "Секция шин 35 кВ №1",
+       "{D3E40000-0000-4000-8000-000000000002}", 35},
       {"{D3E40000-0000-4000-8000-000000000003}", potSection, "Секция шин 10 кВ №1",
        "{D3E40000-0000-4000-8000-000000000002}", 10},
       {"{D3E40000-0000-4000-8000-000000000004}", potCell, "Ячейка 10 кВ Ф-1", "{D3E40000-0000-4000-8000-000000000003}"},
       {"{D3E40000-0000-4000-8000-000000000005}", potCell, "Ячейка 10 кВ Ф-2", "{D3E40000-0000-4000-8000-000000000003}"},
       {"{D3E40000-0000-4000-8000-000000000006}", potVacuumSwitch, "В-1", "{D3E40000-0000-4000-8000-000000000004}"},
       {"{D3E40000-0000-4000-8000-000000000007}", potOilSwitch, "Р-2", "{D3E40000-0000-4000-8000-000000000005}"},
+      // Transformers stand straight under their substation, as the catalogue
+      // adds them.
       {"{D3E40000-0000-4000-8000-000000000008}", potTransformer2W, "Т-1 ТМН-6300/35",
-       "{D3E40000-0000-4000-8000-000000000002}"},
+       "{D3E40000-0000-4000-8000-000000000002}", 0, "Справочник_двухобм_тр=ТМН-6300/35"},
       {"{D3E40000-0000-4000-8000-000000000009}", potSubStation, "ТП 10/0,4 кВ №15",
-       "{D3E40000-0000-4000-8000-000000000001}"},
+       "{D3E40000-0000-4000-8000-000000000001}", 0, "Справочник_типов_подстанций=ЗТП 10/0,4 кВ"},
+      // The bus the cable from Ф-2 comes in at.
+      {"{D3E40000-0000-4000-8000-00000000001F}", potSection, "Секция шин 10 кВ ТП-15",
+       "{D3E40000-0000-4000-8000-000000000009}", 10},
       {"{D3E40000-0000-4000-8000-00000000000A}", potSection, "Секция шин 0,4 кВ",
        "{D3E40000-0000-4000-8000-000000000009}", 0.4},
       {"{D3E40000-0000-4000-8000-00000000000B}", potCell, "Ячейка 0,4 кВ №1", "{D3E40000-0000-4000-8000-00000000000A}"},
       {"{D3E40000-0000-4000-8000-00000000000C}", potKnifeSwitch, "Рубильник QS-1",
        "{D3E40000-0000-4000-8000-00000000000B}"},
       {"{D3E40000-0000-4000-8000-00000000000D}", potTransformer2W, "Т-1 ТМ-400/10",
-       "{D3E40000-0000-4000-8000-000000000009}"},
+       "{D3E40000-0000-4000-8000-000000000009}", 0, "Справочник_двухобм_тр=ТМ-400/10"},
       {"{D3E40000-0000-4000-8000-00000000000E}", potLine10, "ВЛ-10 кВ Ф-1", "{D3E40000-0000-4000-8000-000000000001}"},
       {"{D3E40000-0000-4000-8000-00000000000F}", potSupport, "Опора №1", "{D3E40000-0000-4000-8000-00000000000E}"},
       {"{D3E40000-0000-4000-8000-000000000010}", potSupport, "Опора №2", "{D3E40000-0000-4000-8000-00000000000E}"},
-      {"{D3E40000-0000-4000-8000-000000000011}", potAirSpan, "Пролёт 1-2", "{D3E40000-0000-4000-8000-00000000000E}"},
+      {"{D3E40000-0000-4000-8000-000000000011}", potAirSpan, "Пролёт 1-2", "{D3E40000-0000-4000-8000-00000000000E}", 0,
+       nullptr, 0, "{D3E40000-0000-4000-8000-00000000000F}", "{D3E40000-0000-4000-8000-000000000010}"},
+      // The wire a line is strung with, as long as the demo map's figures
+      // of the line say (its main run, branch and way to its switch).
+      {"{D3E40000-0000-4000-8000-00000000001D}", potAirLinePiece, "Отрезок ВЛЭП АС-70/11",
+       "{D3E40000-0000-4000-8000-00000000000E}", 0, "Справочник_проводов=АС-70/11", 374},
       {"{D3E40000-0000-4000-8000-000000000012}", potLine10, "ВЛ-10 кВ Ф-2", "{D3E40000-0000-4000-8000-000000000001}"},
       {"{D3E40000-0000-4000-8000-000000000013}", potSupport, "Опора №1 Ф-2", "{D3E40000-0000-4000-8000-000000000012}"},
+      // Ф-2's map figure is its overhead run and its cable together.
+      {"{D3E40000-0000-4000-8000-00000000001E}", potAirLinePiece, "Отрезок ВЛЭП АС-50/8",
+       "{D3E40000-0000-4000-8000-000000000012}", 0, "Справочник_проводов=АС-50/8", 240},
       {"{D3E40000-0000-4000-8000-000000000014}", potCableLine, "КЛ-10 кВ Ф-2, ввод в ТП-15",
        "{D3E40000-0000-4000-8000-000000000012}"},
       {"{D3E40000-0000-4000-8000-000000000015}", potCableSegment, "Участок кабеля АСБ-10 3х120",
-       "{D3E40000-0000-4000-8000-000000000014}"},
+       "{D3E40000-0000-4000-8000-000000000014}", 0, "Справочник_кабелей=АСБ-10 3х120", 40},
       {"{D3E40000-0000-4000-8000-000000000016}", potConsumer, "ООО \"Хлебозавод\"",
        "{D3E40000-0000-4000-8000-000000000009}"},
       {"{D3E40000-0000-4000-8000-000000000017}", potMeter, "Счётчик Меркурий 230 №0457",
@@ -83,15 +99,40 @@ void CarryLineClasses(IPowerObject* Object, std::initializer_list<int32_t> LineT
 }
 
 // What the object's card requires of the dictionaries: their typical
-// entries, the first the card offers chosen. The demo's objects save from
-// their cards as they are.
-void ChooseDictionaryEntries(TADOConnection* Connection, const ComPtr<IPowerObject>& Object) {
+// entries, the one the object names (Entry, "Table=Text") or else the first
+// the card offers chosen. The demo's objects save from their cards as they
+// are. An entry named that no field of the card took is a fault of the list.
+void ChooseDictionaryEntries(TADOConnection* Connection, const ComPtr<IPowerObject>& Object,
+                             const char* Entry = nullptr) {
+  const QString entry = Entry ? QString::fromUtf8(Entry) : QString();
+  const QString table = entry.section(u'=', 0, 0), text = entry.section(u'=', 1);
+  bool taken = entry.isEmpty();
   const QList<TCardDictionaryNeed> unmet = FillRequiredDictionaryFields(
-      Object, [Connection](const TCardDictionaryNeed& Need) { AddDemoDictionaryEntries(Connection, Need); });
+      Object, [Connection](const TCardDictionaryNeed& Need) { AddDemoDictionaryEntries(Connection, Need); }, nullptr,
+      [&](const TCardDictionaryNeed& Need) {
+        if (entry.isEmpty() || Need.Table.compare(table, Qt::CaseInsensitive) != 0) return QString();
+        taken = true;
+        return text;
+      });
   if (!unmet.isEmpty())
     throw Exception(QStringLiteral("Демонстрационная сеть: для объекта \"%1\" нет записи справочника \"%2\" (%3), "
                                    "которую требует поле \"%4\"")
                         .arg(Object->Name(), unmet.front().Dictionary, unmet.front().Table, unmet.front().Field));
+  if (!taken)
+    throw Exception(QStringLiteral("Демонстрационная сеть: карточка объекта \"%1\" не требует записи справочника %2")
+                        .arg(Object->Name(), table));
+}
+
+// A wire piece's or cable segment's length; a span's supports.
+void SetDemoMeasures(const TDemoObject& Demo, const ComPtr<IPowerObject>& Object, const QHash<QString, int32_t>& Ids) {
+  if (Demo.Length > 0) {
+    if (ComPtr<IPowerAirLinePiece> piece = Object.As<IPowerAirLinePiece>()) piece->SetLength(Demo.Length);
+    if (ComPtr<IPowerCableSegment> segment = Object.As<IPowerCableSegment>()) segment->SetLength(Demo.Length);
+  }
+  if (ComPtr<IPowerAirSpan> span = Object.As<IPowerAirSpan>()) {
+    if (Demo.From) span->SetSupport1ID(Ids.value(QString::fromLatin1(Demo.From)));
+    if (Demo.To) span->SetSupport2ID(Ids.value(QString::fromLatin1(Demo.To)));
+  }
 }
 }  // namespace
 
@@ -141,7 +182,8 @@ int CreateDemoNetwork(IPowerInfoSystem* Info) {
     for (const TDemoTelemetryCode& code : DemoTelemetryCodes())
       if (key == QLatin1String(code.Key))
         if (ComPtr<ITelemetryObject> telemetry = object.As<ITelemetryObject>()) telemetry->SetFDSTID(code.Code);
-    ChooseDictionaryEntries(connection, object);
+    SetDemoMeasures(o, object, ids);
+    ChooseDictionaryEntries(connection, object, o.Entry);
     object->Post();
     // The map links a fixed GUID; the object got a new one when it was saved
     // (and its telemetry code row a copy of it).
@@ -347,6 +389,7 @@ TDemoUpdate UpdateDemoNetwork(IPowerInfoSystem* Info) {
     throw Exception(QStringLiteral("Демонстрационная сеть: нет подключения к базе данных"));
   TADOConnection* connection = info->DBWorkModule()->ADOConnection();
   TDemoUpdate result;
+  MendDemoRatingUnits(connection);
   // Up to date while every dictionary the demo fills holds a row: the cards
   // are then not opened at every start.
   {
@@ -392,6 +435,14 @@ TDemoUpdate UpdateDemoNetwork(IPowerInfoSystem* Info) {
                             .arg(id)
                             .arg(c.Type)
                             .arg(QString::fromLatin1(c.Prefix)));
+  }
+  // A demo dictionary no stored demo object asked for (the wire grades of
+  // pieces an earlier version did not make) gets its typical entries while
+  // it is still empty, or the next start would mend the objects again.
+  for (const QString& table : DemoDictionaryTables()) {
+    TCardDictionaryNeed need;
+    need.Table = table;
+    AddDemoDictionaryEntries(connection, need, true);
   }
   return result;
 }

@@ -20,6 +20,15 @@ struct TDemoObject {
   const char* Name;
   const char* Owner;  // the owner's key; null for a top object
   double KV = 0;      // a busbar section's rated voltage, which its apparatus stands at; 0 for none
+  // The dictionary entry the object is what its name says by (its type, its
+  // grade), as "Table=Text"; null where the first entry its card offers will do.
+  const char* Entry = nullptr;
+  // A wire piece's or cable segment's length, in metres (the lines' lengths
+  // are their pieces'); 0 for none.
+  double Length = 0;
+  // A span's supports (their keys); null for none.
+  const char* From = nullptr;
+  const char* To = nullptr;
 };
 
 // Every object of the demo network, owners before what they own.

@@ -42,6 +42,7 @@
 #include "host/model/project.h"
 #include "host/model/project_file.h"
 #include "objects/typelib/interfaces.h"
+#include "objects/typelib/transformers_interfaces.h"
 #include "platform/ui/scripted_answers.h"
 #include "plugin/core/module_state.h"
 #include "plugin/core/power_info_system.h"
@@ -655,6 +656,29 @@ TEST_F(DemoUpdateTest, AnEarlierVersionsDemoBroughtUpToDateSavesFromItsCardsAndK
   EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
   EXPECT_EQ(saved, int(keys.size()));
   EXPECT_EQ(UpdateDemoNetwork(FInfo.get()).Saved, 0);
+}
+
+// A database an earlier version made holds the demo transformers' ratings
+// in kVA in the MVA fields: brought up to date, the dictionary rows and the
+// transformers say 6.3 and 0.4 MVA; a second update changes nothing.
+TEST_F(DemoUpdateTest, RatingsAnEarlierVersionWroteInKVAAreBroughtIntoMVA) {
+  CreateDemoNetwork(FInfo.get());
+  Exec(QStringLiteral("UPDATE Справочник_двухобм_тр SET Snom = Snom * 1000"));
+  Exec(QStringLiteral("UPDATE Трансформатор SET Snom = Snom * 1000"));
+  ASSERT_EQ(Value(QStringLiteral("SELECT Snom FROM Справочник_двухобм_тр WHERE Описание = 'ТМН-6300/35'")), "6300");
+  for (int run = 0; run < 2; ++run) {
+    UpdateDemoNetwork(FInfo.get());
+    EXPECT_EQ(Value(QStringLiteral("SELECT Snom FROM Справочник_двухобм_тр WHERE Описание = 'ТМН-6300/35'")), "6.3");
+    EXPECT_EQ(Value(QStringLiteral("SELECT Snom FROM Справочник_двухобм_тр WHERE Описание = 'ТМ-400/10'")), "0.4");
+    for (const auto& [key, snom] : {std::pair{"{D3E40000-0000-4000-8000-000000000008}", 6.3},
+                                    std::pair{"{D3E40000-0000-4000-8000-00000000000D}", 0.4}}) {
+      ComPtr<IPowerObject> object = FInfo->ObjectByGUID(QString::fromLatin1(key));
+      ASSERT_TRUE(object);
+      ComPtr<IPowerTransformer> transformer = object.As<IPowerTransformer>();
+      ASSERT_TRUE(transformer);
+      EXPECT_DOUBLE_EQ(transformer->Snom(), snom) << object->Name().toStdString();
+    }
+  }
 }
 
 // The server stops and starts again while a modal window is open over the

@@ -107,7 +107,10 @@ TReportSelectorForm::TReportSelectorForm(QWidget* Owner, IPowerInfoSystem* InfoS
   right->addWidget(DescMemo, 1);
   right->addWidget(TemplateLabel);
   right->addWidget(TemplateEdit);
-  Splitter1->setStretchFactor(1, 1);
+  // A wider window widens the tree too: its captions are long.
+  Splitter1->setStretchFactor(0, 2);
+  Splitter1->setStretchFactor(1, 3);
+  Splitter1->setSizes({224, 336});
   auto* panel = new QVBoxLayout(Panel1);
   panel->setContentsMargins(0, 0, 0, 0);
   panel->addWidget(Splitter1);

@@ -66,6 +66,22 @@ TEST(ReportKinds, TheTreeTableHoldsEveryKindOnceUnderAParentBeforeIt) {
   EXPECT_EQ(ReportDescription(72), ReportDescription(77));
 }
 
+// A folder without a report in it says so, and promises none it lacks.
+TEST(ReportKinds, AnEmptyFolderPromisesNoReport) {
+  int empty = 0;
+  for (const TReportNode& n : ReportNodes()) {
+    if (n.Family != TReportFamily::Group) continue;
+    const bool holds = std::any_of(ReportNodes().begin(), ReportNodes().end(),
+                                   [&](const TReportNode& c) { return c.Parent == n.Code; });
+    if (holds) continue;
+    ++empty;
+    const QString text = ReportDescription(n.Code);
+    EXPECT_TRUE(text.contains(QStringLiteral("отчетов в группе нет"))) << n.Caption << ": " << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("формируются"))) << n.Caption;
+  }
+  EXPECT_GE(empty, 1) << "\"Диспетчерские отчеты\" holds none";
+}
+
 TEST(ReportKinds, TheIntersectionKeepsTheOrderOfFirstAppearance) {
   struct {
     QList<QList<int32_t>> Lists;
@@ -246,6 +262,28 @@ TEST_F(ReportSelector, WithoutAnObjectEveryNodeIsShownWithTheWizardSelectedAndFo
     f.ReportsTree->setCurrentItem(f.FindNode(8));
     EXPECT_EQ(f.DescMemo->toPlainText(), ReportDescription(63)) << "no description: the memo keeps its text";
   });
+}
+
+// The tree widens with its window, so a wider window shows its long
+// captions whole.
+TEST_F(ReportSelector, TheTreeWidensWithItsWindow) {
+  TReportSelectorForm form(nullptr, FInfo.get());
+  form.resize(560, 400);
+  form.show();
+  QApplication::processEvents();
+  const int narrow = form.ReportsTree->width();
+  form.resize(1100, 400);
+  QApplication::processEvents();
+  const int wide = form.ReportsTree->width();
+  EXPECT_GE(wide - narrow, (1100 - 560) / 3) << narrow << " -> " << wide;
+  QTreeWidgetItem* node = form.FindNode(rkSubstationVolume);
+  ASSERT_TRUE(node);
+  node->parent()->setExpanded(true);
+  QApplication::processEvents();
+  const QRect rect = form.ReportsTree->visualItemRect(node);
+  const int need = rect.left() + form.ReportsTree->iconSize().width() +
+                   form.ReportsTree->fontMetrics().horizontalAdvance(node->text(0));
+  EXPECT_LE(need, form.ReportsTree->viewport()->width()) << node->text(0).toStdString();
 }
 
 TEST_F(ReportSelector, ForANetTheAllowedGroupsRemainAndTheFoldersOpen) {

@@ -136,9 +136,13 @@ void GenerateSubstationPassport(IApplication* Application) {
         cellVoltage.push_back(v);
       }
     }
-  for (const auto& c : cells)
+  // The catalogue adds a transformer straight under its substation; one
+  // stored under a cell counts too.
+  std::vector<IPowerObject*> holders{object.get()};
+  for (const auto& c : cells) holders.push_back(c.get());
+  for (IPowerObject* holder : holders)
     for (int32_t type : {potTransformer2W, potTransformer3W, potTransformerSW, potAutoTransformer})
-      for (auto& t : passport::Children(c.get(), type))
+      for (auto& t : passport::Children(holder, type))
         if (ComPtr<IPowerTransformer> tr = t.As<IPowerTransformer>(); tr && !tr->IsAuxilary()) transformers.push_back(t);
 
   if (!frame.Open()) return;

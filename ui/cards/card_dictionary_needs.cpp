@@ -36,7 +36,7 @@ bool RequiredDictionary(const TCardField& Field) {
 
 QList<TCardDictionaryNeed> FillRequiredDictionaryFields(
     const ComPtr<IPowerObject>& Object, const std::function<void(const TCardDictionaryNeed&)>& AddEntries,
-    int* Chosen) {
+    int* Chosen, const std::function<QString(const TCardDictionaryNeed&)>& Prefer) {
   if (Chosen) *Chosen = 0;
   const TCardKind* kind = Object ? CardKindOf(Object->ObjectTypeID()) : nullptr;
   if (!kind || !kind->Create) return {};
@@ -53,12 +53,16 @@ QList<TCardDictionaryNeed> FillRequiredDictionaryFields(
       if (!done.contains(i) && RequiredDictionary(fields.Fields()[i])) next = i;
     if (next < 0) break;
     done.insert(next);
-    if (TCardFields::FirstOffered(fields.Fields()[next]) <= 0 && AddEntries) {
+    const QString wanted = Prefer ? Prefer(NeedOf(fields.Fields()[next])) : QString();
+    auto offered = [&wanted](const TCardField& Field) {
+      return wanted.isEmpty() ? TCardFields::FirstOffered(Field) : TCardFields::OfferedNamed(Field, wanted);
+    };
+    if (offered(fields.Fields()[next]) <= 0 && AddEntries) {
       AddEntries(NeedOf(fields.Fields()[next]));
       card->ReloadFrame();
     }
     const TCardField& f = fields.Fields()[next];
-    if (const int32_t key = TCardFields::FirstOffered(f); key > 0) {
+    if (const int32_t key = offered(f); key > 0) {
       f.Set(Object.get(), key);
       if (Chosen) ++*Chosen;
       // A card reads a stored object again as it reloads: the choice is

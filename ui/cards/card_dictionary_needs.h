@@ -28,9 +28,12 @@ struct TCardDictionaryNeed {
 // the object; a new one is not saved, a stored one is saved after each
 // entry chosen (its card reads it again from the database). Answers the fields still without an
 // entry (none when the object now passes its card's dictionary checks).
-// Chosen, when given, gets the number of fields given an entry.
+// Chosen, when given, gets the number of fields given an entry. Prefer,
+// when given, names the entry (by its text) a field is to take in place of
+// the first; a field whose list does not offer that entry is left without
+// one and answered among those still without an entry.
 QList<TCardDictionaryNeed> FillRequiredDictionaryFields(
     const ComPtr<IPowerObject>& Object, const std::function<void(const TCardDictionaryNeed&)>& AddEntries,
-    int* Chosen = nullptr);
+    int* Chosen = nullptr, const std::function<QString(const TCardDictionaryNeed&)>& Prefer = {});
 
 }  // namespace tavex

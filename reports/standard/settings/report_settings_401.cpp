@@ -102,13 +102,14 @@ void TReportSettings401Form::LoadValue() {
     IntegerEdit->show();
     IntegerEdit->setValue(ini.ReadInteger(kValues401, QString::fromUtf8(Value), Default));
   };
-  auto period = [&](const char* Caption, const QDate& Default) {
+  auto period = [&](const char* Caption, const QDate& From, const QDate& To) {
     Label1->setText(QString::fromUtf8(Caption));
     StartDateEdit->show();
     EndDateEdit->show();
     Label2->show();
-    StartDateEdit->setDate(SettingsDate(ini.ReadString(kValues401, QStringLiteral("Дата начала"), QString()), Default));
-    EndDateEdit->setDate(SettingsDate(ini.ReadString(kValues401, QStringLiteral("Дата окончания"), QString()), Default));
+    // The end first: a start after the end would move the end along.
+    EndDateEdit->setDate(SettingsDate(ini.ReadString(kValues401, QStringLiteral("Дата окончания"), QString()), To));
+    StartDateEdit->setDate(SettingsDate(ini.ReadString(kValues401, QStringLiteral("Дата начала"), QString()), From));
   };
   switch (FReportNum) {
     case 67: integer("Минимальный срок службы:", "Минимальный срок службы", 25); break;
@@ -122,13 +123,14 @@ void TReportSettings401Form::LoadValue() {
       StartDateEdit->show();
       StartDateEdit->setDate(SettingsDate(ini.ReadString(kValues401, QStringLiteral("Месяц и год"), QString()), today));
       break;
-    case 86: period("Работы в период с:", today); break;
+    case 86: period("Работы в период с:", today, today); break;
     case 90: integer("График на год:", "График на год", today.year()); break;
     case 91:
       IntegerEdit->setRange(0, 100);
       integer("Износ более или равен, %:", "Износ", 100);
       break;
-    default: period("Работы в период с:", QDate(2000, 1, 1)); break;
+    // Never chosen: the works of this year so far.
+    default: period("Работы в период с:", QDate(today.year(), 1, 1), today); break;
   }
 }
 

@@ -26,15 +26,20 @@ class ReportSettings401Test : public ::testing::Test {
   ui::ScriptedAnswers FAnswers;
 };
 
-TEST_F(ReportSettings401Test, PeriodOfTheWorksStatementDefaultsTo2000) {
+// Never chosen, the period is this year so far (not a day of 2000 that
+// lists nothing).
+TEST_F(ReportSettings401Test, PeriodOfTheWorksStatementDefaultsToThisYearSoFar) {
   TReportSettings401Form dialog(nullptr, nullptr, 401, nullptr, QString());
   EXPECT_EQ(dialog.Label1->text(), QStringLiteral("Работы в период с:"));
   EXPECT_FALSE(dialog.StartDateEdit->isHidden());
   EXPECT_FALSE(dialog.Label2->isHidden());
   EXPECT_TRUE(dialog.IntegerEdit->isHidden());
-  EXPECT_EQ(dialog.StartDateEdit->date(), QDate(2000, 1, 1));
-  EXPECT_EQ(dialog.EndDateEdit->date(), QDate(2000, 1, 1));
+  const QDate today = QDate::currentDate();
+  EXPECT_EQ(dialog.StartDateEdit->date(), QDate(today.year(), 1, 1));
+  EXPECT_EQ(dialog.EndDateEdit->date(), today);
   // The period cannot turn round.
+  dialog.EndDateEdit->setDate(QDate(2001, 3, 1));
+  EXPECT_EQ(dialog.StartDateEdit->date(), QDate(2001, 3, 1));
   dialog.StartDateEdit->setDate(QDate(2001, 5, 1));
   EXPECT_EQ(dialog.EndDateEdit->date(), QDate(2001, 5, 1));
   dialog.EndDateEdit->setDate(QDate(2001, 3, 1));

@@ -158,6 +158,10 @@ void RunWorksStatement(IApplication* Application, IPowerInfoSystem* InfoSystem, 
       FormatBlockByName(sheet.get(), firstRow, s.Column, s.Row, s.Column + 4, xlLeft, xlCenter, xlContinuous, xlThin,
                         false);
   }
+  // The sheet says which works it lists: those of the period chosen.
+  SheetCell(sheet.get(), titleRow + 1, 1)
+      ->SetValue(TVariant(QStringLiteral("за период с %1 по %2")
+                              .arg(first.toString(QStringLiteral("dd.MM.yyyy")), last.toString(QStringLiteral("dd.MM.yyyy")))));
   ShowReportSheet(Application, sheet.get(), title, titleRow, 1, 5);
   guard.Dismiss();
 }

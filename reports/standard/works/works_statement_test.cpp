@@ -53,6 +53,8 @@ TEST_F(WorksStatement, WorksOfTheLineInThePeriodOnly) {
   const QJsonObject s = Saved();
   const QJsonObject cells = s["cells"].toObject();
   EXPECT_EQ(cells["A1"]["value"].toString(), QStringLiteral("Ведомость работ на воздушной линии \"ВЛ-10 Лесная\""));
+  EXPECT_EQ(cells["A2"]["value"].toString(), QStringLiteral("за период с 01.01.2024 по 30.06.2024"))
+      << "the sheet states the period it lists";
   EXPECT_EQ(cells["B5"]["value"].toString(), QStringLiteral("ВЛ-10 Лесная")) << "the table starts at row 4";
   EXPECT_EQ(cells["C5"]["value"].toString(), QStringLiteral("Осмотр"));
   EXPECT_EQ(cells["C6"]["value"].toString(), QStringLiteral("Ремонт")) << "the last day of the period counts";

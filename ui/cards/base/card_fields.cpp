@@ -292,6 +292,19 @@ int32_t TCardFields::FirstOffered(const TCardField& Field) {
   return 0;
 }
 
+int32_t TCardFields::OfferedNamed(const TCardField& Field, const QString& Text) {
+  if (auto* combo = dynamic_cast<QComboBox*>(Field.Control); combo && Field.Kind == cckCombo) {
+    for (int i = 0; i < combo->count(); ++i)
+      if (const int32_t key = combo->itemData(i).toInt(); key > 0 && combo->itemText(i) == Text) return key;
+  } else if (auto* tree = dynamic_cast<TTreeEdit*>(Field.Control); tree && Field.Kind == cckTreeCombo) {
+    for (QTreeWidgetItemIterator it(tree->TreeView()); *it; ++it)
+      if (const int32_t key = (*it)->data(0, kNodeDataRole).toInt();
+          key > 0 && (*it)->childCount() == 0 && (*it)->text(0) == Text)
+        return key;
+  }
+  return 0;
+}
+
 QString TCardFields::DictionaryCaption(const TCardField& Field) {
   for (const TDictTreeEntry& entry : kDictTree)
     if (Field.Source.Dictionary > 0 && entry.Type == Field.Source.Dictionary) return QString::fromUtf8(entry.Caption);

@@ -138,6 +138,9 @@ class TCardFields {
   // The key of the first entry a dictionary field's list offers (a tree's
   // first leaf); 0 when it offers none.
   static int32_t FirstOffered(const TCardField& Field);
+  // The key of the offered entry (a tree's leaf) whose text is Text; 0 when
+  // the list offers none of that text.
+  static int32_t OfferedNamed(const TCardField& Field, const QString& Text);
   // The dictionary's name as the dictionary editor lists it ("Типы
   // подстанций"); the table's name when the editor does not list it.
   static QString DictionaryCaption(const TCardField& Field);
