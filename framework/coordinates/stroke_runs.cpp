@@ -63,6 +63,38 @@ void StrokeRuns(QPainter& P, const TPt* Points, int Count, bool Closed) {
     return mapped ? StrokeSegmentWork(toDevice.map(A), toDevice.map(B), near, heavy)
                   : StrokeSegmentWork(A, B, near, heavy);
   };
+  // A line of one run lying on the device whose bound of work fits the
+  // figure's room is drawn in one call, charged that bound once: no segment
+  // of it can cost more than its bounding box's diagonal (the usual small
+  // figure of a map, spared the count of each segment).
+  if (!device.isEmpty() && Count - 1 + (Closed ? 1 : 0) <= StrokeRunSegments) {
+    double left = Points[0].x(), right = left, top = Points[0].y(), bottom = top;
+    for (int k = 1; k < Count; ++k) {
+      left = std::min<double>(left, Points[k].x()), right = std::max<double>(right, Points[k].x());
+      top = std::min<double>(top, Points[k].y()), bottom = std::max<double>(bottom, Points[k].y());
+    }
+    const QRectF box = toDevice.mapRect(QRectF(QPointF(left, top), QPointF(right, bottom)));
+    if (std::isfinite(box.width()) && std::isfinite(box.height()) &&
+        device.adjusted(-reach, -reach, reach, reach).contains(box)) {
+      const double diagonal = std::hypot(box.width(), box.height());
+      const double each = heavy ? 24 + 2 * diagonal + box.height() : 1 + std::max(diagonal / 8, box.height());
+      const int segments = Count - 1 + (Closed ? 1 : 0);
+      const double bound = PaintCallWork + segments * std::ceil(each);
+      if (!work || bound <= double(work->Room())) {
+        if (work) work->Spend(int64_t(bound));
+        if (Closed) {
+          thread_local std::vector<TPt> ring;
+          ring.assign(Points, Points + Count);
+          ring.push_back(Points[0]);
+          P.drawPolyline(ring.data(), int(ring.size()));
+        } else {
+          P.drawPolyline(Points, Count);
+        }
+        P.setBrush(brush);
+        return;
+      }
+    }
+  }
   // A dashed cosmetic pen Qt draws pixel by pixel within the device, its
   // dashes laid by its own steps, which no offset given a run follows: it
   // takes the line at once, counted before, or as much of it as the

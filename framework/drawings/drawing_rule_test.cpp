@@ -194,6 +194,8 @@ const TBranch kBranches[] = {
     {"framework/coordinates/stroke_runs.cpp", "P.drawPoint(Points[0]);", 1, kFixed, "a line of one point"},
     {"framework/coordinates/stroke_runs.cpp", "if (shown >= 2) P.drawPolyline(Points, shown);", 1, kWork, "a figure's line with a dashed cosmetic pen, whose dashes only Qt lays, in one call: each segment counted by its pixels on the device before, the part that fits the figure's limit drawn"},
     {"framework/coordinates/stroke_runs.cpp", "if (closing) P.drawLine(Points[Count - 1], Points[0]);", 1, kWork, "its closing line, counted with it"},
+    {"framework/coordinates/stroke_runs.cpp", "P.drawPolyline(ring.data(), int(ring.size()));", 1, kWork, "a closed line of one run wholly on the device, in one call: counted before by a bound of its segments (each at most its box's diagonal)"},
+    {"framework/coordinates/stroke_runs.cpp", "P.drawPolyline(Points, Count);", 1, kWork, "an open line of one run wholly on the device, counted so"},
     {"framework/coordinates/stroke_runs.cpp", "P.drawPolyline(run.data(), int(run.size()));", 1, kParts, "a figure's line (cosmetic pens too) a run of 32 segments at a time, each counted before, runs off the device left out, dashed segments cut to it"},
     {"framework/coordinates/fill_bands.cpp", "P.fillPath(path, Brush);", 1, kParts, "an area of at most 4,096 edges, in one call: the size of a band; a figure's counted before (edges, scanlines, pixels)"},
     {"framework/coordinates/fill_bands.cpp", "P.drawPolygon(Points, Count, Rule);", 1, kParts, "a polygon of 32 points at most, in one call: the size of a run; a figure's counted before"},
