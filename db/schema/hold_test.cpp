@@ -224,9 +224,13 @@ TEST(DatabaseHoldTest, ALockAnotherLoginHoldsStopsTheUpdateNamingIt) {
   AdminExec("DROP DATABASE hold_locked WITH (FORCE)");
 }
 
-// A login tries to connect to the new database from before it exists until
-// the tool has made and loaded it: it never gets in (the database is made
-// closed and opened once CONNECT is only its owner's), and afterwards it can.
+// Logins try to connect to the new database from before it exists until
+// the tool has made and loaded it, and the gap between its making and the
+// hold is kept open: the moment the tool's CREATE DATABASE is seen running,
+// the administrator asks for a lock on the catalogue of databases that the
+// hold's REVOKE waits for, and lets it go once the logins have tried again
+// for a while. None gets in before the database is loaded (it is made
+// closed and opened once CONNECT is only its owner's); afterwards they can.
 TEST(DatabaseHoldTest, NoLoginGetsIntoANewDatabaseBeforeItIsLoaded) {
   const testing::PgServer& pg = testing::Postgres();
   const QString name = "hold_new";
@@ -261,12 +265,33 @@ TEST(DatabaseHoldTest, NoLoginGetsIntoANewDatabaseBeforeItIsLoaded) {
     });
   while (tries < 3) QThread::msleep(1);
   QString error;
-  try {
-    EXPECT_TRUE(CreateSchemaDatabase(Server(), name));
-  } catch (const Exception& e) {
-    error = e.Message();
+  std::thread tool([&] {
+    try {
+      EXPECT_TRUE(CreateSchemaDatabase(Server(), name));
+    } catch (const Exception& e) {
+      error = e.Message();
+    }
+    toolDone = true;
+  });
+  {
+    TSession watch("postgres", pg.Admin);
+    TSession locker("postgres", pg.Admin);
+    QSqlQuery seen(watch.Db());
+    seen.prepare(QString("SELECT count(*) FROM pg_stat_activity WHERE state = 'active' AND query LIKE "
+                         "'CREATE DATABASE %1 %%'").arg(name));
+    bool creating = false;
+    while (!creating && !toolDone) creating = seen.exec() && seen.next() && seen.value(0).toInt() > 0;
+    EXPECT_TRUE(creating) << "the tool's CREATE DATABASE was not seen";
+    if (creating) {
+      locker.Exec("BEGIN");
+      // Granted once the CREATE is done; the hold's REVOKE then waits for it.
+      locker.Exec("LOCK TABLE pg_catalog.pg_database IN SHARE MODE");
+      const int before = tries;
+      while (tries < before + 40 && !toolDone) QThread::msleep(1);
+      locker.Exec("COMMIT");
+    }
   }
-  toolDone = true;
+  tool.join();
   for (std::thread& login : logins) login.join();
   EXPECT_TRUE(error.isEmpty()) << error.toStdString();
   EXPECT_EQ(entered, 0);
