@@ -224,6 +224,33 @@ TEST(DatabaseHoldTest, ALockAnotherLoginHoldsStopsTheUpdateNamingIt) {
   AdminExec("DROP DATABASE hold_locked WITH (FORCE)");
 }
 
+// The hold's own statements (the database's owner and CONNECT) wait for a
+// lock on the server's catalogue of databases no longer either: the tool
+// refuses the database naming the session holding it, and the database
+// keeps its owner and who may connect.
+TEST(DatabaseHoldTest, ALockOnTheCatalogueOfDatabasesStopsTheHoldNamingIt) {
+  const QString name = "hold_catalogue";
+  ForeignCopy(name);
+  const QString grants = AdminValue(
+      QString("SELECT array_to_string(datacl, ',') FROM pg_database WHERE datname = '%1'").arg(name));
+  TSession locker("postgres", testing::Postgres().Admin, "admin_holding_the_catalogue");
+  locker.Exec("BEGIN");
+  locker.Exec("LOCK TABLE pg_catalog.pg_database IN SHARE MODE");
+  try {
+    CreateOrUpdateSchemaDatabase(Server(200), name);
+    ADD_FAILURE() << "given";
+  } catch (const Exception& e) {
+    for (const char* part : {"программа «admin_holding_the_catalogue»", "База данных не изменена"})
+      EXPECT_TRUE(e.Message().contains(QString::fromUtf8(part))) << part << "\n" << e.what();
+  }
+  locker.Exec("COMMIT");
+  EXPECT_EQ(AdminValue(QString("SELECT datdba::regrole::text FROM pg_database WHERE datname = '%1'").arg(name)),
+            testing::Postgres().Admin);
+  EXPECT_EQ(AdminValue(QString("SELECT array_to_string(datacl, ',') FROM pg_database WHERE datname = '%1'").arg(name)),
+            grants);
+  AdminExec(QString("DROP DATABASE %1 WITH (FORCE)").arg(name));
+}
+
 // Logins try to connect to the new database from before it exists until
 // the tool has made and loaded it, and the gap between its making and the
 // hold is kept open: the moment the tool's CREATE DATABASE is seen running,

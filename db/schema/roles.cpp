@@ -420,8 +420,9 @@ void RefuseOtherSessions(QSqlDatabase& Admin) {
 }
 
 QString LockHoldersText(QSqlDatabase& Session, const QString& Database) {
-  // Locks in the database and those on the database itself (held in any
-  // other); a prepared transaction holds its locks with no session.
+  // Locks in the database, those on the database itself and on the
+  // server's shared catalogues (held in any other); a prepared transaction
+  // holds its locks with no session.
   QSqlQuery q(Session);
   q.prepare(QStringLiteral(
       "WITH db AS (SELECT d.oid FROM pg_catalog.pg_database d WHERE d.datname OPERATOR(pg_catalog.=) "
@@ -436,6 +437,7 @@ QString LockHoldersText(QSqlDatabase& Session, const QString& Database) {
       "WHERE l.granted AND l.pid IS DISTINCT FROM pg_catalog.pg_backend_pid() "
       "AND l.locktype OPERATOR(pg_catalog.<>) ALL ('{virtualxid,transactionid}'::pg_catalog.text[]) "
       "AND (l.database OPERATOR(pg_catalog.=) (SELECT oid FROM db) "
+      "OR (l.locktype OPERATOR(pg_catalog.=) 'relation' AND l.database OPERATOR(pg_catalog.=) '0'::pg_catalog.oid) "
       "OR (l.locktype OPERATOR(pg_catalog.=) 'object' AND l.database OPERATOR(pg_catalog.=) '0'::pg_catalog.oid "
       "AND l.classid OPERATOR(pg_catalog.=) 'pg_catalog.pg_database'::pg_catalog.regclass::pg_catalog.oid "
       "AND l.objid OPERATOR(pg_catalog.=) (SELECT oid FROM db))) ORDER BY 1"));
