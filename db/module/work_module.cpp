@@ -1,6 +1,10 @@
 #include "db/module/work_module.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QMutex>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -169,6 +173,16 @@ void TDBWorkModule::ADOConnectionConnectComplete(TADOConnection& Connection, con
 }
 
 void TDBWorkModule::SetUpMainConnection() {
+  // The program's statements outside the window's wait never wait for ever
+  // on a lock another session holds.
+  if (FADOConnection->ServerKind() == TServerKind::PostgreSQL) {
+    try {
+      FADOConnection->Execute(QStringLiteral("SET SESSION lock_timeout = %1").arg(kProgramLockTimeoutMs));
+    } catch (const Exception& e) {
+      LogMessage(QStringLiteral("DBWorkModule.ConnectComplete: не удалось задать lock_timeout: %1").arg(e.Message()),
+                 lpMain);
+    }
+  }
   CheckSchemaVersion();
   if (FHost) FHost->LoadObjectTypeSettings();
 
@@ -272,7 +286,31 @@ void TDBWorkModule::CheckSchemaVersion() {
     return;
   }
   try {
-    const int applied = UpdateDatabaseSchema(db);
+    // In the window's wait: the window draws meanwhile, and the wait's
+    // "Отмена" stops the update (the files before the running one stay).
+    QElapsedTimer clock;
+    clock.start();
+    QPointer<QProgressDialog> wait;
+    struct TWaitFormGone {
+      QPointer<QProgressDialog>& Form;
+      ~TWaitFormGone() { delete Form.data(); }
+    } gone{wait};
+    const int applied = UpdateDatabaseSchemaWaiting(db, [&] {
+      if (!wait && clock.elapsed() >= 300) {
+        wait = new QProgressDialog(QStringLiteral("Обновляется база данных..."), QStringLiteral("Отмена"), 0, 0,
+                                   QApplication::activeWindow());
+        wait->setObjectName(QStringLiteral("SchemaUpdateWaitForm"));
+        wait->setWindowTitle(QStringLiteral("Обновление базы данных"));
+        wait->setWindowModality(Qt::ApplicationModal);
+        wait->setAutoReset(false);
+        wait->setAutoClose(false);
+        wait->setMinimumDuration(0);
+        wait->show();
+      }
+      QCoreApplication::processEvents(wait && wait->isVisible() ? QEventLoop::AllEvents
+                                                                : QEventLoop::ExcludeUserInputEvents);
+      return !(wait && wait->wasCanceled());
+    });
     LogMessage(QStringLiteral("DBWorkModule.ConnectComplete: схема БД обновлена до версии %1 (файлов: %2)")
                    .arg(state.ProgramVersion)
                    .arg(applied),

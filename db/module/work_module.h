@@ -23,6 +23,11 @@ namespace tavex {
 class TNestedTransactionManager;
 class IDBWorkModuleHost;
 
+// How long the main connection's statements wait for a lock another session
+// holds (lock_timeout): a save that waits longer fails with the server's
+// error rather than stalling the program.
+constexpr int kProgramLockTimeoutMs = 10000;
+
 class TDBWorkModule {
  public:
   TDBWorkModule();

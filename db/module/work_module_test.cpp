@@ -2,14 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTimer>
 #include <memory>
 
 #include "db/dialect/dialect.h"
 #include "db/module/identifiers.h"
 #include "db/module/test_support.h"
 #include "db/module/work_module_host.h"
+#include "db/schema/roles.h"
 #include "db/schema/schema.h"
 #include "testing/database_fixture.h"
 #include "testing/schema_database.h"
@@ -407,6 +412,66 @@ TEST_F(WorkModuleSchemaTest, ADatabaseOfAnOlderSchemaIsOfferedTheUpdate) {
   QSqlDatabase db = testing::Database();
   EXPECT_EQ(UpdateDatabaseSchema(db), 1);
   EXPECT_EQ(Scalar("SELECT count(*) FROM SchemaHistory"), QString::number(SchemaHistoryFiles().size()));
+}
+
+// The update runs in the window's wait: with the history's key held by
+// another login (the report role needs no right for it) it waits, the
+// window goes on handling its events, the wait shows its "Отмена", and
+// "Отмена" stops the update, which says so and leaves the version as it was.
+TEST_F(WorkModuleSchemaTest, TheUpdateWaitsInTheWindowsWaitAndItsCancelStopsIt) {
+  Exec("DELETE FROM SchemaHistory WHERE Version = 56");
+  Exec("DROP INDEX IF EXISTS Архив_изменений_запись");
+  const testing::PgServer& pg = testing::Postgres();
+  {
+    QSqlDatabase holder = QSqlDatabase::addDatabase("QPSQL", "work_module_key_holder");
+    holder.setHostName(pg.SocketDir);
+    holder.setPort(pg.Port);
+    holder.setUserName(kReportRoleName);
+    holder.setDatabaseName(testing::SuiteDatabaseName());
+    ASSERT_TRUE(holder.open()) << holder.lastError().text().toStdString();
+    QSqlQuery q(holder);
+    ASSERT_TRUE(q.exec("BEGIN"));
+    ASSERT_TRUE(q.exec(QString("SELECT pg_advisory_xact_lock(%1)").arg(kSchemaHistoryLock)));
+    int ticks = 0;
+    bool cancelled = false;
+    QTimer window;
+    window.setInterval(20);
+    QObject::connect(&window, &QTimer::timeout, [&] {
+      ++ticks;
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* wait = qobject_cast<QProgressDialog*>(w);
+            wait && wait->objectName() == "SchemaUpdateWaitForm" && wait->isVisible() && !cancelled) {
+          EXPECT_EQ(wait->labelText(), "Обновляется база данных...");
+          cancelled = true;
+          for (QPushButton* button : wait->findChildren<QPushButton*>())
+            if (button->text() == "Отмена") button->click();
+        }
+    });
+    window.start();
+    ui::ScriptedAnswers answers;
+    answers.Answer(ui::mrYes);
+    answers.Answer(ui::mrOk);
+    std::unique_ptr<TDBWorkModule> module = Connected();
+    window.stop();
+    EXPECT_TRUE(cancelled);
+    EXPECT_GT(ticks, 5);
+    ASSERT_EQ(answers.Questions().size(), 2);
+    EXPECT_TRUE(answers.LastText().contains("Обновление отменено пользователем")) << answers.LastText().toStdString();
+    EXPECT_TRUE(answers.LastText().endsWith(QStringLiteral("База данных осталась в версии %1.")
+                                                .arg(SchemaVersion() == 56 ? 55 : SchemaVersion())))
+        << answers.LastText().toStdString();
+    EXPECT_EQ(Scalar("SELECT count(*) FROM SchemaHistory WHERE Version = 56"), "0");
+    // The program's own statements wait no longer than a few seconds.
+    QSqlQuery shown(module->ADOConnection()->Database());
+    ASSERT_TRUE(shown.exec("SELECT setting FROM pg_settings WHERE name = 'lock_timeout'") && shown.next());
+    EXPECT_EQ(shown.value(0).toInt(), kProgramLockTimeoutMs);
+    EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join('\n').toStdString();
+    q.exec("ROLLBACK");
+    holder.close();
+  }
+  QSqlDatabase::removeDatabase("work_module_key_holder");
+  QSqlDatabase db = testing::Database();
+  EXPECT_EQ(UpdateDatabaseSchema(db), 1);
 }
 
 }  // namespace

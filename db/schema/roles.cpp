@@ -297,19 +297,155 @@ $give$
   }
   // Read in the transaction that gives: what another role owns is never
   // given, nor its defaults moved.
+  bool lockTimeout = false;
   try {
+    // What the hold checked before it gave up its own view of the database
+    // is read again here: whatever a session made before it was ended is
+    // refused with the rest.
+    RefuseOtherSessions(Admin);
     const QList<TForeignOwner> foreign = ForeignObjects(Admin);
     if (!foreign.isEmpty()) throw Exception(ForeignObjectsText(Admin.databaseName(), Admin.userName(), foreign));
-    if (!q.exec(sql))
+    if (!q.exec(sql)) {
+      lockTimeout = q.lastError().nativeErrorCode() == QLatin1String("55P03");
       throw Exception(QStringLiteral("Не удалось передать базу данных роли %1: %2").arg(Owner, q.lastError().text()));
+    }
     RestrictDatabaseRights(Admin);
+    WithdrawPublicRights(Admin, Owner);
     if (Check) Check();
+  } catch (const Exception& e) {
+    Admin.rollback();
+    if (!lockTimeout) throw;
+    const QString holders = LockHoldersText(Admin);
+    throw Exception(e.Message() + QStringLiteral(" Её объекты заняты другими (%1), база данных не изменена.")
+                                      .arg(holders.isEmpty() ? QStringLiteral("кем - не найдено") : holders));
   } catch (...) {
     Admin.rollback();
     throw;
   }
   if (!Admin.commit())
     throw Exception(QStringLiteral("Не удалось передать базу данных роли %1: %2").arg(Owner, Admin.lastError().text()));
+}
+
+TWithdrawnRights WithdrawnRights() {
+  TWithdrawnRights rights;
+  // lo_import and lo_export (the server's files) are the superusers'
+  // already; taken again should an administrator have granted them.
+  rights.Routines = {QStringLiteral("lo_creat"),      QStringLiteral("lo_create"),   QStringLiteral("lo_from_bytea"),
+                     QStringLiteral("lo_import"),     QStringLiteral("lo_export"),   QStringLiteral("lo_put"),
+                     QStringLiteral("lowrite"),       QStringLiteral("lo_truncate"), QStringLiteral("lo_truncate64"),
+                     QStringLiteral("lo_unlink"),     QStringLiteral("pg_terminate_backend"),
+                     QStringLiteral("pg_cancel_backend"), QStringLiteral("pg_stat_get_activity"),
+                     QStringLiteral("pg_stat_get_backend_activity")};
+  rights.Views = {QStringLiteral("pg_stat_activity")};
+  rights.OwnerKeeps = {QStringLiteral("pg_stat_activity"), QStringLiteral("pg_stat_get_activity")};
+  return rights;
+}
+
+void WithdrawPublicRights(QSqlDatabase& Admin, const QString& Owner) {
+  static const QRegularExpression plain(QStringLiteral("^[a-z_][a-z0-9_]{0,62}$"));
+  if (!Owner.isEmpty() && !plain.match(Owner).hasMatch())
+    throw Exception(QStringLiteral("Недопустимое имя роли: '%1'").arg(Owner));
+  const TWithdrawnRights rights = WithdrawnRights();
+  // Every signature of each name, as the catalogue of this server has it.
+  const QString sql = QStringLiteral(R"SQL(
+DO $withdraw$
+DECLARE
+  r record;
+BEGIN
+  FOR r IN SELECT p.oid::pg_catalog.regprocedure AS routine, p.proname OPERATOR(pg_catalog.=) ANY ('{%2}') AS kept
+           FROM pg_catalog.pg_proc p
+           WHERE p.pronamespace OPERATOR(pg_catalog.=) 'pg_catalog'::pg_catalog.regnamespace
+             AND p.proname OPERATOR(pg_catalog.=) ANY ('{%1}') LOOP
+    EXECUTE pg_catalog.format('REVOKE EXECUTE ON FUNCTION %s FROM PUBLIC', r.routine);
+    IF r.kept THEN
+      EXECUTE pg_catalog.format('GRANT EXECUTE ON FUNCTION %s TO %I', r.routine, '%4');
+    END IF;
+  END LOOP;
+  FOR r IN SELECT c.oid::pg_catalog.regclass AS view, c.relname OPERATOR(pg_catalog.=) ANY ('{%2}') AS kept
+           FROM pg_catalog.pg_class c
+           WHERE c.relnamespace OPERATOR(pg_catalog.=) 'pg_catalog'::pg_catalog.regnamespace
+             AND c.relname OPERATOR(pg_catalog.=) ANY ('{%3}') LOOP
+    EXECUTE pg_catalog.format('REVOKE ALL ON %s FROM PUBLIC', r.view);
+    IF r.kept THEN
+      EXECUTE pg_catalog.format('GRANT SELECT ON %s TO %I', r.view, '%4');
+    END IF;
+  END LOOP;
+END
+$withdraw$
+)SQL")
+                          .arg(rights.Routines.join(QLatin1Char(',')),
+                               Owner.isEmpty() ? QString() : rights.OwnerKeeps.join(QLatin1Char(',')),
+                               rights.Views.join(QLatin1Char(',')), Owner);
+  QSqlQuery q(Admin);
+  if (!q.exec(sql))
+    throw Exception(QStringLiteral("Не удалось ограничить права других ролей в базе данных: %1").arg(q.lastError().text()));
+}
+
+QString PreparedTransactions(QSqlDatabase& Session, const QString& Database) {
+  QSqlQuery q(Session);
+  q.prepare(QStringLiteral("SELECT pg_catalog.string_agg(p.gid, ', ' ORDER BY p.gid) FROM pg_catalog.pg_prepared_xacts p "
+                           "WHERE p.database OPERATOR(pg_catalog.=) ?"));
+  q.addBindValue(Database);
+  if (!q.exec() || !q.next())
+    throw Exception(QStringLiteral("Не удалось прочитать подготовленные транзакции базы данных %1: %2")
+                        .arg(Database, q.lastError().text()));
+  return q.value(0).toString();
+}
+
+void RefuseOtherSessions(QSqlDatabase& Admin) {
+  QSqlQuery q(Admin);
+  // The activity is read afresh, not as the transaction first saw it; the
+  // sessions before the prepared transactions, so that one ended between
+  // the two readings has left its prepared transaction to be seen.
+  if (!q.exec(QStringLiteral("SELECT pg_catalog.pg_stat_clear_snapshot()")) ||
+      !q.exec(QStringLiteral(
+          "SELECT pg_catalog.current_database(), pg_catalog.string_agg(pg_catalog.format('%s (роль %s, программа «%s»)', "
+          "a.pid, a.usename, a.application_name), ', ' ORDER BY a.pid) FROM pg_catalog.pg_stat_activity a "
+          "WHERE a.datname OPERATOR(pg_catalog.=) pg_catalog.current_database() "
+          "AND a.pid OPERATOR(pg_catalog.<>) pg_catalog.pg_backend_pid() "
+          "AND a.backend_type OPERATOR(pg_catalog.=) 'client backend'")) ||
+      !q.next())
+    throw Exception(QStringLiteral("Не удалось прочитать сессии базы данных: %1").arg(q.lastError().text()));
+  const QString name = q.value(0).toString();
+  if (!q.value(1).isNull())
+    throw Exception(QStringLiteral("В базу данных %1 вошли другие сессии, пока она проверялась (%2): она не "
+                                   "передаётся роли программы. База данных не изменена.")
+                        .arg(name, q.value(1).toString()));
+  const QString prepared = PreparedTransactions(Admin, name);
+  if (!prepared.isEmpty())
+    throw Exception(QStringLiteral("В базе данных %1 есть подготовленные транзакции (%2): пока они не завершены "
+                                   "(COMMIT PREPARED или ROLLBACK PREPARED), базу данных нельзя проверить и передать. "
+                                   "База данных не изменена.")
+                        .arg(name, prepared));
+}
+
+QString LockHoldersText(QSqlDatabase& Session, const QString& Database) {
+  // Locks in the database, those on the database itself and on the
+  // server's shared catalogues (held in any other); a prepared transaction
+  // holds its locks with no session.
+  QSqlQuery q(Session);
+  q.prepare(QStringLiteral(
+      "WITH db AS (SELECT d.oid FROM pg_catalog.pg_database d WHERE d.datname OPERATOR(pg_catalog.=) "
+      "COALESCE(NULLIF(?, ''), pg_catalog.current_database())) "
+      "SELECT DISTINCT CASE WHEN l.pid IS NULL THEN pg_catalog.format('подготовленная транзакция %s', "
+      "COALESCE(p.gid, l.virtualtransaction)) ELSE pg_catalog.format('сессия %s (роль %s, программа «%s»)', l.pid, "
+      "COALESCE(a.usename::pg_catalog.text, '?'), COALESCE(a.application_name, '')) END "
+      "FROM pg_catalog.pg_locks l "
+      "LEFT JOIN pg_catalog.pg_stat_activity a ON a.pid OPERATOR(pg_catalog.=) l.pid "
+      "LEFT JOIN pg_catalog.pg_prepared_xacts p ON l.pid IS NULL "
+      "AND l.virtualtransaction OPERATOR(pg_catalog.=) ('-1/' OPERATOR(pg_catalog.||) p.transaction::pg_catalog.text) "
+      "WHERE l.granted AND l.pid IS DISTINCT FROM pg_catalog.pg_backend_pid() "
+      "AND l.locktype OPERATOR(pg_catalog.<>) ALL ('{virtualxid,transactionid}'::pg_catalog.text[]) "
+      "AND (l.database OPERATOR(pg_catalog.=) (SELECT oid FROM db) "
+      "OR (l.locktype OPERATOR(pg_catalog.=) 'relation' AND l.database OPERATOR(pg_catalog.=) '0'::pg_catalog.oid) "
+      "OR (l.locktype OPERATOR(pg_catalog.=) 'object' AND l.database OPERATOR(pg_catalog.=) '0'::pg_catalog.oid "
+      "AND l.classid OPERATOR(pg_catalog.=) 'pg_catalog.pg_database'::pg_catalog.regclass::pg_catalog.oid "
+      "AND l.objid OPERATOR(pg_catalog.=) (SELECT oid FROM db))) ORDER BY 1"));
+  q.addBindValue(Database);
+  if (!q.exec()) return QString();
+  QStringList holders;
+  while (q.next()) holders << q.value(0).toString();
+  return holders.join(QStringLiteral(", "));
 }
 
 }  // namespace tavex

@@ -79,11 +79,52 @@ void RestrictDatabaseRights(QSqlDatabase& Db);
 // (RestrictDatabaseRights). For a database made before the system had its
 // own role; what Owner owns already is left, so it may run again. A
 // database with objects or default privileges of a role that is no
-// superuser (ForeignObjects) is refused. Before the transaction that gives
+// superuser (ForeignObjects) is refused, and so is one with another session
+// in it or a prepared transaction (RefuseOtherSessions), read first in the
+// transaction that gives; the rights of WithdrawnRights are taken from
+// PUBLIC there too. Before the transaction that gives
 // is committed, Check runs in it (with Owner's objects the owner's already);
 // an Exception it raises refuses the database too. Raises Exception with the
 // server's message (nothing is changed then).
 void GiveDatabaseToOwner(QSqlDatabase& Admin, const QString& Owner = kOwnerRoleName,
                          const std::function<void()>& Check = {});
+
+// The routines and views of the server's catalogue that PUBLIC may use by
+// default and that are taken from it in every database the tool makes or
+// gives: the large-object writers (a read-only login would store data with
+// them, past its rights on every table), the signals to other sessions (a
+// report user would end another's) and the views and functions that show
+// other sessions' statements. The program uses none of them but the
+// activity view, which its role keeps (to name who holds a lock). Names as
+// pg_proc / pg_class have them.
+struct TWithdrawnRights {
+  QStringList Routines;  // every signature of each name in pg_catalog
+  QStringList Views;
+  QStringList OwnerKeeps;  // of those, what the program's role is given back
+};
+TWithdrawnRights WithdrawnRights();
+
+// Takes WithdrawnRights from PUBLIC in Admin's database (a superuser's
+// session in it, catalogue-only path) and gives OwnerKeeps to Owner (none
+// when Owner is empty: a superuser needs no grant). Raises
+// Exception with the server's message.
+void WithdrawPublicRights(QSqlDatabase& Admin, const QString& Owner = kOwnerRoleName);
+
+// Refuses (Exception, for the user) the database of Admin's session when
+// another session is in it or a prepared transaction of it waits: read in
+// the transaction that gives it, after every other session was ended and
+// none could come back, so nothing made meanwhile (uncommitted, and so
+// invisible to the check of owners) outlasts the hand-over.
+void RefuseOtherSessions(QSqlDatabase& Admin);
+
+// The prepared transactions of database Database (their names, joined),
+// read through any session of the server; empty: none.
+QString PreparedTransactions(QSqlDatabase& Session, const QString& Database);
+
+// Who holds locks in database Database (the session's own when empty) that
+// a statement of Session waited for in vain: each other session with its
+// role and program, and each prepared transaction, for the user. Empty
+// when none is found.
+QString LockHoldersText(QSqlDatabase& Session, const QString& Database = QString());
 
 }  // namespace tavex

@@ -34,6 +34,19 @@ BEGIN
            WHERE m.rolname IN ('tavex_owner', 'tavex_report') LOOP
     EXECUTE format('REVOKE %I FROM %I', r.grp, r.member);
   END LOOP;
+  -- A role may change its own settings: the report role's login could have
+  -- turned its read-only default off, or set others, for every client of
+  -- the role. Only the read-only default stays (the program sets its limits
+  -- on each session anyway).
+  IF EXISTS (SELECT 1 FROM pg_db_role_setting s JOIN pg_roles ro ON ro.oid = s.setrole
+             WHERE ro.rolname = 'tavex_report'
+               AND (s.setdatabase <> 0 OR s.setconfig <> '{default_transaction_read_only=on}')) THEN
+    FOR r IN SELECT d.datname FROM pg_db_role_setting s JOIN pg_roles ro ON ro.oid = s.setrole
+             JOIN pg_database d ON d.oid = s.setdatabase WHERE ro.rolname = 'tavex_report' LOOP
+      EXECUTE format('ALTER ROLE tavex_report IN DATABASE %I RESET ALL', r.datname);
+    END LOOP;
+    ALTER ROLE tavex_report RESET ALL;
+  END IF;
   IF NOT EXISTS (SELECT 1 FROM pg_db_role_setting s JOIN pg_roles ro ON ro.oid = s.setrole
                  WHERE ro.rolname = 'tavex_report' AND s.setdatabase = 0
                    AND 'default_transaction_read_only=on' = ANY (s.setconfig)) THEN

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
@@ -15,7 +16,13 @@
 #include <array>
 #include <atomic>
 #include <initializer_list>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
+#include <thread>
+
+#include <libpq-fe.h>
 
 #include <pthread.h>
 #include <signal.h>
@@ -49,9 +56,11 @@ class TServerSession {
     db.setPort(server.Port);
     db.setUserName(server.User);
     db.setDatabaseName(database);
+    // No statement waits for ever on a lock another session holds.
+    const QString lockTimeout = QStringLiteral(" -clock_timeout=%1").arg(std::max(server.LockTimeoutMs, 1));
     db.setConnectOptions(role == Administrator
-                             ? QStringLiteral("options='-csearch_path= -cclient_min_messages=warning'")
-                             : QStringLiteral("options='-cclient_min_messages=warning'"));
+                             ? QStringLiteral("options='-csearch_path= -cclient_min_messages=warning%1'").arg(lockTimeout)
+                             : QStringLiteral("options='-cclient_min_messages=warning%1'").arg(lockTimeout));
     if (!db.open()) {
       const QString error = db.lastError().text();
       db = QSqlDatabase();
@@ -126,20 +135,45 @@ bool RelationExists(QSqlDatabase& db, const QString& name) {
 
 bool HasSystemTables(QSqlDatabase& db) { return RelationExists(db, QStringLiteral("настройки")); }
 
+// A statement gave up waiting for a lock (lock_timeout): the transaction
+// is rolled back before the holders are read and named.
+TAVEX_EXCEPTION(ESchemaLockTimeout, Exception);
+
+bool IsLockTimeout(const QSqlError& Error) { return Error.nativeErrorCode() == QLatin1String("55P03"); }
+
 void Exec(QSqlDatabase& db, const QString& sql) {
   QSqlQuery q(db);
-  if (!q.exec(sql)) throw Exception(QStringLiteral("%1: %2").arg(sql, q.lastError().text()));
+  if (q.exec(sql)) return;
+  if (IsLockTimeout(q.lastError())) throw ESchemaLockTimeout(QStringLiteral("%1: %2").arg(sql, q.lastError().text()));
+  throw Exception(QStringLiteral("%1: %2").arg(sql, q.lastError().text()));
 }
 
 // Runs the statements between begin and commit; rolls back and rethrows
-// when anything fails.
+// when anything fails. The history's key and every lock after it are
+// waited for no longer than the session's lock_timeout, or
+// kSchemaLockTimeoutMs where the session set none (the program's own).
 template <typename Work>
 void InTransaction(QSqlDatabase& db, Work&& work) {
   if (!db.transaction())
     throw Exception(QStringLiteral("Не удалось начать транзакцию: %1").arg(db.lastError().text()));
   try {
-    Exec(db, QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kSchemaHistoryLock));
+    Exec(db, QStringLiteral("SELECT pg_catalog.set_config('lock_timeout', '%1', true) "
+                            "WHERE pg_catalog.current_setting('lock_timeout') OPERATOR(pg_catalog.=) '0'")
+                 .arg(kSchemaLockTimeoutMs));
+    try {
+      Exec(db, QStringLiteral("SELECT pg_catalog.pg_advisory_xact_lock(%1)").arg(kSchemaHistoryLock));
+    } catch (const ESchemaLockTimeout& e) {
+      throw ESchemaLockTimeout(QStringLiteral("журнал версий схемы занят другой сессией (%1)").arg(e.Message()));
+    }
     work();
+  } catch (const ESchemaLockTimeout& e) {
+    db.rollback();
+    const QString holders = LockHoldersText(db);
+    throw Exception(QStringLiteral("Схема базы данных не изменена: нужные ей таблицы или журнал версий заняты другими "
+                                   "сессиями (%1), и ожидание прервано. Завершите их работу и повторите обновление. "
+                                   "Подробности: %2")
+                        .arg(holders.isEmpty() ? QStringLiteral("какими - определить не удалось") : holders,
+                             e.Message()));
   } catch (...) {
     db.rollback();
     throw;
@@ -171,6 +205,9 @@ void RunSchemaFile(QSqlDatabase& db, const TSchemaFile& file, const TSchemaFile*
     return;
   QString error = q.lastError().text();
   QString where;
+  const bool lockTimeout = IsLockTimeout(q.lastError());
+  // Run again a statement at a time it would wait as long once more.
+  if (lockTimeout) throw ESchemaLockTimeout(QStringLiteral("файл схемы %1: %2").arg(file.Name, error));
   if (q.exec(QStringLiteral("ROLLBACK TO SAVEPOINT schema_file"))) {
     for (const TSchemaStatement& statement : SplitSchemaStatements(text)) {
       if (q.exec(statement.Text)) continue;
@@ -222,6 +259,7 @@ void RunSchemaFileAgain(QSqlDatabase& db, const TSchemaFile& file, const QString
         break;
       }
       const QSqlError error = q.lastError();
+      if (IsLockTimeout(error)) throw ESchemaLockTimeout(QStringLiteral("файл схемы %1: %2").arg(file.Name, error.text()));
       q.exec(QStringLiteral("ROLLBACK TO SAVEPOINT schema_statement"));
       const QString code = error.nativeErrorCode();
       if (code == QLatin1String("42723") && attempt == 0 && createRoutine.match(sql).hasMatch()) {
@@ -654,6 +692,82 @@ int UpdateDatabaseSchema(QSqlDatabase& Db, const QString& Folder) {
   return ApplySchemaFiles(Db, Folder);
 }
 
+namespace {
+
+// The libpq connection under Qt's PostgreSQL driver; null for another driver.
+PGconn* PostgreSQLConnection(const QSqlDatabase& Db) {
+  const QVariant handle = Db.driver() ? Db.driver()->handle() : QVariant();
+  if (!handle.isValid() || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+    return nullptr;
+  return *static_cast<PGconn* const*>(handle.constData());
+}
+
+}  // namespace
+
+int UpdateDatabaseSchemaWaiting(QSqlDatabase& Db, const std::function<bool()>& Wait, const QString& Folder) {
+  static std::atomic<int> counter{0};
+  const QString source = Db.connectionName();
+  const QString name = QStringLiteral("tavex_schema_update_%1").arg(++counter);
+  std::mutex lock;
+  std::condition_variable ended;
+  PGcancel* cancel = nullptr;
+  bool done = false;
+  bool stop = false;
+  int applied = 0;
+  std::exception_ptr failure;
+  // A connection belongs to the thread that opened it: the worker opens,
+  // uses and closes its own.
+  std::thread worker([&] {
+    try {
+      QSqlDatabase db = QSqlDatabase::cloneDatabase(source, name);
+      if (!db.open())
+        throw Exception(QStringLiteral("Не удалось подключиться к базе данных: %1").arg(db.lastError().text()));
+      {
+        const std::lock_guard<std::mutex> guard(lock);
+        if (PGconn* conn = PostgreSQLConnection(db)) cancel = PQgetCancel(conn);
+        if (stop) throw Exception(QStringLiteral("отменено"));
+      }
+      applied = UpdateDatabaseSchema(db, Folder);
+      db.close();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    QSqlDatabase::removeDatabase(name);
+    const std::lock_guard<std::mutex> guard(lock);
+    if (cancel) PQfreeCancel(cancel);
+    cancel = nullptr;
+    done = true;
+    ended.notify_all();
+  });
+  bool cancelled = false;
+  for (;;) {
+    {
+      std::unique_lock<std::mutex> guard(lock);
+      if (ended.wait_for(guard, std::chrono::milliseconds(50), [&] { return done; })) break;
+    }
+    if (!cancelled && Wait && !Wait()) cancelled = true;
+    if (cancelled) {
+      const std::lock_guard<std::mutex> guard(lock);
+      stop = true;
+      char error[256];
+      if (cancel) PQcancel(cancel, error, sizeof error);
+    }
+  }
+  worker.join();
+  if (failure && cancelled) {
+    QString why;
+    try {
+      std::rethrow_exception(failure);
+    } catch (const Exception& e) {
+      why = e.Message();
+    } catch (...) {
+    }
+    throw Exception(QStringLiteral("Обновление отменено пользователем (%1)").arg(why));
+  }
+  if (failure) std::rethrow_exception(failure);
+  return applied;
+}
+
 QString SchemaNewerText(const TSchemaState& State) {
   return QStringLiteral("База данных новее программы: версия её схемы %1, а программа знает версии до %2. "
                         "Запись в базу данных запрещена: для работы с ней нужна программа со схемой версии %1 или новее.")
@@ -723,10 +837,14 @@ class TDeferredSignals {
 // grant of CONNECT. When the database cannot be held, Exception says why and
 // nothing is changed. The signals that would end the tool wait for the hold's
 // end (TDeferredSignals).
+// A database made closed (ALLOW_CONNECTIONS false, Closed) is opened by the
+// hold in the transaction that revokes CONNECT: only superusers and its
+// owner could ever enter it.
 class TDatabaseHold {
  public:
   // Program: the program's role, which keeps the database where it owns it.
-  TDatabaseHold(QSqlDatabase Admin, const QString& Name, const QString& Program) : FAdmin(Admin), FName(Name) {
+  TDatabaseHold(QSqlDatabase Admin, const QString& Name, const QString& Program, bool Closed = false)
+      : FAdmin(Admin), FName(Name) {
     QSqlQuery q(FAdmin);
     q.prepare(QStringLiteral("SELECT pg_catalog.pg_get_userbyid(d.datdba), a.rolsuper, d.datallowconn "
                              "FROM pg_catalog.pg_database d JOIN pg_catalog.pg_authid a "
@@ -734,7 +852,7 @@ class TDatabaseHold {
     q.addBindValue(FName);
     if (!q.exec() || !q.next()) throw Refusal(q.lastError().text());
     const QString owner = q.value(0).toString();
-    if (!q.value(2).toBool())
+    if (!q.value(2).toBool() && !Closed)
       throw Exception(QStringLiteral("База данных %1 закрыта для подключений (ALLOW_CONNECTIONS false): "
                                      "её нельзя проверить и передать. База данных не изменена.")
                           .arg(FName));
@@ -763,11 +881,13 @@ class TDatabaseHold {
       }
       if (!from.isEmpty())
         Exec(QStringLiteral("REVOKE CONNECT ON DATABASE %1 FROM %2 CASCADE").arg(FName, from.join(QStringLiteral(", "))));
+      if (Closed) Exec(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS true").arg(FName));
       if (!FAdmin.commit()) throw Refusal(FAdmin.lastError().text());
     } catch (...) {
       FAdmin.rollback();
       FOwner.clear();
       FGrants.clear();
+      if (FLockTimeout) throw LockRefusal();
       throw;
     }
     FTaken = true;
@@ -819,25 +939,30 @@ class TDatabaseHold {
     return Exception(QStringLiteral("Не удалось закрыть базу данных %1 для других сессий: %2. База данных не изменена.")
                          .arg(FName, Error));
   }
+  // Read once the transaction that waited is rolled back.
+  Exception LockRefusal() {
+    const QString holders = LockHoldersText(FAdmin, FName);
+    return Refusal(QStringLiteral("её держат другие (%1), ожидание прервано (%2)")
+                       .arg(holders.isEmpty() ? QStringLiteral("кто - определить не удалось") : holders, FLockError));
+  }
   void Exec(const QString& Sql) {
     QSqlQuery q(FAdmin);
-    if (!q.exec(Sql)) throw Refusal(q.lastError().text());
+    if (q.exec(Sql)) return;
+    if (IsLockTimeout(q.lastError())) {
+      FLockTimeout = true;
+      FLockError = q.lastError().text();
+    }
+    throw Refusal(q.lastError().text());
   }
 
   // Ends every other session in the database, until none is left twice in a
   // row (a session that had passed the check of CONNECT just before it was
   // revoked shows up a moment later). A prepared transaction there would
   // hold its changes and locks past any session, and is refused.
+  // Read after the sessions are gone: one may prepare a transaction up to the
+  // moment it is ended (the transaction that gives reads them again).
   void EndOtherSessions() {
     QSqlQuery q(FAdmin);
-    q.prepare(QStringLiteral("SELECT pg_catalog.string_agg(p.gid, ', ') FROM pg_catalog.pg_prepared_xacts p "
-                             "WHERE p.database OPERATOR(pg_catalog.=) ?"));
-    q.addBindValue(FName);
-    if (!q.exec() || !q.next()) throw Refusal(q.lastError().text());
-    if (!q.value(0).isNull())
-      throw Exception(QStringLiteral("В базе данных %1 есть подготовленные транзакции (%2): пока они не завершены "
-                                     "(COMMIT PREPARED или ROLLBACK PREPARED), базу данных нельзя проверить и передать.")
-                          .arg(FName, q.value(0).toString()));
     int quiet = 0;
     for (int round = 0; round < 200 && quiet < 2; ++round) {
       q.prepare(QStringLiteral("SELECT pg_catalog.count(pg_catalog.pg_terminate_backend(a.pid)) "
@@ -852,6 +977,11 @@ class TDatabaseHold {
       throw Exception(QStringLiteral("Сессии других ролей в базе данных %1 не завершаются: её нельзя проверить и "
                                      "передать, пока в ней работают другие. База данных не изменена.")
                           .arg(FName));
+    const QString prepared = PreparedTransactions(FAdmin, FName);
+    if (!prepared.isEmpty())
+      throw Exception(QStringLiteral("В базе данных %1 есть подготовленные транзакции (%2): пока они не завершены "
+                                     "(COMMIT PREPARED или ROLLBACK PREPARED), базу данных нельзя проверить и передать.")
+                          .arg(FName, prepared));
   }
 
   // First, so it outlasts the rest: a signal comes once all is given back.
@@ -861,6 +991,8 @@ class TDatabaseHold {
   QString FOwner;                          // the owner to put back; empty: none taken
   QList<std::pair<QString, bool>> FGrants;  // CONNECT revoked: grantee (quoted, or PUBLIC), with grant option
   bool FTaken = false;
+  bool FLockTimeout = false;  // a statement of the taking waited in vain
+  QString FLockError;
 };
 
 // The settings its owner Owner, a role that is no superuser, gave every
@@ -936,19 +1068,46 @@ TSchemaUpdate TakeSchemaDatabase(const TSchemaServer& Server, const QString& Nam
   if (!exists.exec()) throw Exception(exists.lastError().text());
   if (!exists.next()) {
     // template1 is the server's, and whatever a login put into it would be
-    // copied into the new database; template0 holds only the catalogue.
-    Run(admin.Db(), ownRole ? QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 OWNER %2").arg(Name, owner.User)
-                            : QStringLiteral("CREATE DATABASE %1 TEMPLATE template0").arg(Name));
+    // copied into the new database; template0 holds only the catalogue. It
+    // is made closed: no login may enter before the hold has taken CONNECT
+    // from every role but its owner.
+    Run(admin.Db(), ownRole ? QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 OWNER %2 ALLOW_CONNECTIONS false")
+                                  .arg(Name, owner.User)
+                            : QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ALLOW_CONNECTIONS false").arg(Name));
     std::optional<TDatabaseHold> hold;
+    auto dropAgain = [&](const QString& Failure) {
+      // A database without its schema would be taken for a made one next
+      // time. Closed first: should it stay, nobody enters it meanwhile.
+      QString closed;
+      {
+        QSqlQuery q(admin.Db());
+        if (!q.exec(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS false").arg(Name))) closed = q.lastError().text();
+      }
+      QSqlQuery q(admin.Db());
+      if (q.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(Name))) {
+        if (hold) hold->Dropped();
+        return Failure;
+      }
+      // Left as it is: CONNECT is not given back.
+      if (hold && closed.isEmpty()) hold->Dropped();
+      return Failure + QLatin1Char(' ') +
+             QStringLiteral("Созданную базу данных %1 удалить не удалось (%2): она осталась на сервере без полной "
+                            "схемы, %3. Удалите её (DROP DATABASE %1 WITH (FORCE)), когда то, что её держит, будет "
+                            "завершено.")
+                 .arg(Name, q.lastError().text(),
+                      closed.isEmpty() ? QStringLiteral("закрытая для подключений (ALLOW_CONNECTIONS false)")
+                                       : QStringLiteral("и закрыть её для подключений тоже не удалось (%1)").arg(closed));
+    };
     try {
       // Held until it is loaded: nobody else may make an object in its
       // schema (before PostgreSQL 15 every login could) for the load to call.
-      hold.emplace(admin.Db(), Name, owner.User);
+      hold.emplace(admin.Db(), Name, owner.User, true);
       {
         TServerSession check(Server, Name, TServerSession::Administrator);
         QSqlDatabase db = check.Db();
         RefuseForeignObjects(db, Name);
         RestrictDatabaseRights(db);
+        WithdrawPublicRights(db, ownRole ? owner.User : Server.User);
       }
       {
         TServerSession session(owner, Name, TServerSession::Owner);
@@ -956,13 +1115,22 @@ TSchemaUpdate TakeSchemaDatabase(const TSchemaServer& Server, const QString& Nam
         CreateDatabaseSchema(db, Folder);
         result.Version = ReadSchemaState(db, Folder).Version;
       }
+      // Given once it is loaded: nothing made inside meanwhile outlasts that.
+      {
+        QSqlDatabase db = admin.Db();
+        const QString prepared = PreparedTransactions(db, Name);
+        if (!prepared.isEmpty())
+          throw Exception(QStringLiteral("В созданной базе данных %1 появились подготовленные транзакции (%2): она "
+                                         "не открывается для подключений.")
+                              .arg(Name, prepared));
+      }
       const QString left = hold->Release();
       if (!left.isEmpty()) throw Exception(left);
+    } catch (const Exception& e) {
+      throw Exception(dropAgain(e.Message()));
     } catch (...) {
-      // A database without its schema would be taken for a made one next time.
-      Run(admin.Db(), QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(Name));
-      if (hold) hold->Dropped();
-      throw;
+      const QString failure = dropAgain(QStringLiteral("Не удалось создать базу данных %1.").arg(Name));
+      throw Exception(failure);
     }
     result.Created = true;
     return result;

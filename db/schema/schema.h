@@ -12,6 +12,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <utility>
 
 class QSqlDatabase;
@@ -44,6 +45,12 @@ int SchemaVersion(const QString& Folder = PostgreSQLSchemaFolder());
 // The advisory lock every session changing a database's history holds for
 // its transaction, so two programs updating one database take turns.
 constexpr qint64 kSchemaHistoryLock = 0x7461766578736368;  // "tavexsch"
+
+// How long the schema's statements wait for a lock another session holds
+// (lock_timeout): the tool's sessions, and the history's transactions on a
+// session that set none. Then the step is rolled back and the refusal names
+// the sessions and prepared transactions holding locks there.
+constexpr int kSchemaLockTimeoutMs = 5000;
 
 // A database made before the history was recorded is recognised by what
 // its schema holds (SchemaSignature), against every state the schema files
@@ -122,6 +129,16 @@ void CreateDatabaseSchema(QSqlDatabase& Db, const QString& Folder = PostgreSQLSc
 // program, or one with tables of the system that the history cannot place.
 int UpdateDatabaseSchema(QSqlDatabase& Db, const QString& Folder = PostgreSQLSchemaFolder());
 
+// Brings Db's database up to date as UpdateDatabaseSchema does, on a
+// session of its own (a copy of Db's connection) in a thread of its own, so
+// the calling thread stays free: Wait is called about every 50 ms until the
+// update ends, and may handle the application's events; once it returns
+// false the running statement is cancelled (again at each call, for the
+// statements after it) and the update ends raising Exception, "отменено",
+// the files before the cancelled one kept.
+int UpdateDatabaseSchemaWaiting(QSqlDatabase& Db, const std::function<bool()>& Wait,
+                                const QString& Folder = PostgreSQLSchemaFolder());
+
 // The texts of the version check, shown to the user and printed by the tool.
 QString SchemaNewerText(const TSchemaState& State);
 QString SchemaUnknownText(const TSchemaState& State);
@@ -159,6 +176,9 @@ struct TSchemaServer {
   // The role that owns a new database and loads its schema (db/schema/roles.h);
   // empty: User itself, which then makes no roles.
   QString Owner = QStringLiteral("tavex_owner");
+  // How long a statement of the tool's sessions waits for a lock another
+  // session holds before it gives up, naming who holds it (lock_timeout).
+  int LockTimeoutMs = kSchemaLockTimeoutMs;
 };
 
 // Creates database Name on the server from the schema (a copy of

@@ -287,6 +287,16 @@ QString SchemaDump(const QString& Database, const QString& User = testing::Postg
   // pg_dump 15.14 and later fence the dump with a random key.
   QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split('\n');
   lines.removeIf([](const QString& line) { return line.startsWith("\\restrict") || line.startsWith("\\unrestrict"); });
+  // The rights on the catalogue's own routines and views are the
+  // administrator's (taken from PUBLIC where the tool made or gave the
+  // database), not the schema's: each such entry goes, from its "--" to the next.
+  for (qsizetype i = 1; i < lines.size(); ++i) {
+    if (!lines[i].startsWith("-- Name: ") || !lines[i].contains("; Type: ACL; Schema: pg_catalog;")) continue;
+    qsizetype end = i + 2;
+    while (end < lines.size() && !lines[end].startsWith("--")) ++end;
+    lines.remove(i - 1, end - (i - 1));
+    --i;
+  }
   return lines.join('\n');
 }
 

@@ -344,6 +344,19 @@ TUserReportSession::TUserReportSession()
   FQuery->SetConnection(FConnection.get());
   // The user's text is sent as it stands: a ":" in it is no parameter.
   FQuery->SetParamCheck(false);
+  // The role's own settings (its login may change them for every client of
+  // the role: ALTER ROLE ... SET) lift no limit: each session, reopened
+  // too, sets them itself. What an action sets ends with its rolled-back
+  // transaction.
+  FConnection->AfterConnect = [this](TADOConnection& Connection) {
+    if (Connection.ServerKind() != TServerKind::PostgreSQL) return;
+    const qint64 timeout = FLimits.TimeoutSeconds > 0 ? qint64(FLimits.TimeoutSeconds) * 1000 + kServerTimeoutMarginMs : 0;
+    for (const QString& sql : {QStringLiteral("SET SESSION default_transaction_read_only = on"),
+                               QStringLiteral("SET SESSION statement_timeout = %1").arg(timeout),
+                               QStringLiteral("SET SESSION lock_timeout = 0"),
+                               QStringLiteral("SET SESSION idle_in_transaction_session_timeout = 0")})
+      Connection.Execute(sql);
+  };
 }
 
 TUserReportSession::~TUserReportSession() {

@@ -26,6 +26,7 @@
 #include "platform/data/dataset.h"
 #include "platform/registry/registry.h"
 #include "db/connection/connection_settings.h"
+#include "db/schema/roles.h"
 #include "db/schema/schema.h"
 #include "platform/spreadsheet/connector.h"
 #include "reports/user/range_picker.h"
@@ -349,6 +350,45 @@ TEST_F(UserReport, TheLimitsComeFromTheSettingsWithDefaults) {
   session.Open(QStringLiteral("SHOW statement_timeout"));
   EXPECT_EQ(session.ReportsQuery().Fields(0).AsString(),
             QStringLiteral("%1s").arg(1 + TUserReportSession::kServerTimeoutMarginMs / 1000));
+}
+
+// The report role's login may give the role settings for every client of
+// it (outside the program, where its transactions are read-only): its
+// read-only default turned off and a statement limit of a millisecond
+// that would stop every report. The program's session sets its own.
+TEST_F(UserReport, TheReportRolesOwnSettingsChangeNoLimitOfTheSession) {
+  const testing::PgServer& pg = testing::Postgres();
+  {
+    QSqlDatabase login = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("user_report_role_login"));
+    login.setHostName(pg.SocketDir);
+    login.setPort(pg.Port);
+    login.setUserName(kReportRoleName);
+    login.setDatabaseName(testing::SuiteDatabaseName());
+    ASSERT_TRUE(login.open()) << login.lastError().text().toStdString();
+    QSqlQuery q(login);
+    for (const char* sql : {"SET default_transaction_read_only = off",
+                            "ALTER ROLE tavex_report SET default_transaction_read_only = off",
+                            "ALTER ROLE tavex_report SET statement_timeout = 1"})
+      EXPECT_TRUE(q.exec(QString::fromUtf8(sql))) << sql << ": " << q.lastError().text().toStdString();
+    login.close();
+  }
+  QSqlDatabase::removeDatabase(QStringLiteral("user_report_role_login"));
+  TRegIniFile ini(QStringLiteral("Software\\TavexSoft\\TavexPower\\Settings"));
+  ini.WriteInteger(QStringLiteral("UserSQL"), QStringLiteral("Timeout"), 0);
+  {
+    TUserReportSession session;
+    try {
+      session.Open(QStringLiteral("SELECT current_setting('transaction_read_only') AS ro, "
+                                  "current_setting('statement_timeout') AS limit_, pg_sleep(0.05)::text AS slept"));
+      EXPECT_EQ(session.ReportsQuery().Fields(0).AsString(), QStringLiteral("on"));
+      EXPECT_EQ(session.ReportsQuery().Fields(1).AsString(), QStringLiteral("0"));
+    } catch (const Exception& e) {
+      ADD_FAILURE() << e.what();
+    }
+    session.Close();
+  }
+  QSqlDatabase admin = testing::AdminDatabase();
+  CreateServerRoles(admin);
 }
 
 // The read-only password is kept as the main one is: encrypted, in a file

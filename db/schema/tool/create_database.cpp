@@ -15,7 +15,14 @@
 // not own yet is held alone (no other session in it) while it is checked by
 // the catalogue alone and given to tavex_owner; one holding anything of a
 // role that is no superuser, or settings such an owner gave its sessions, is
-// refused unchanged, naming those objects or settings.
+// refused unchanged, naming those objects or settings, and so is one in which
+// a transaction waits prepared, checked again in the transaction that gives
+// it. A new database is made closed to connections until it is loaded.
+//
+// No statement waits more than a few seconds for a lock another session
+// holds (the schema history's key, a table a file alters, the catalogue of
+// databases): the step is then rolled back and the error names the
+// sessions (role and program) and prepared transactions holding locks.
 //
 // Exit status: 0 done (or, with --if-missing, already there), 2 bad
 // arguments or database name (nothing was sent to the server), 1 failure.
