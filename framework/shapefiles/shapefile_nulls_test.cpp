@@ -167,13 +167,21 @@ TEST(ShapeFileNullRecords, FeaturesWithoutGeometryAreKeptAndWrittenBackAsGdalWro
       EXPECT_EQ(errors, 0) << source.Name;
     }
     QDir(dir.path()).mkpath(QStringLiteral("copy"));
+    QDir(dir.path()).mkpath(QStringLiteral("like"));
     const QString copy = dir.filePath(QStringLiteral("copy/%1.shp").arg(QLatin1String(source.Name)));
+    const QString like = dir.filePath(QStringLiteral("like/%1.shp").arg(QLatin1String(source.Name)));
     {
       TShapeFile file;
       file.OpenFromFile(orig);
       ASSERT_EQ(source.Type, file.ShapeType()) << source.Name;
       file.SaveCopyTo(copy);
+      // The figures copied one by one into a new file keep their nulls too.
+      TShapeFile made;
+      made.CreateNewLike(like, file.ShapeType(), &file);
+      made.CopyFigures(&file, false);
+      made.Save();
     }
+    EXPECT_EQ(OgrFeatures(like), gdal) << source.Name << " through CopyFigures";
     const QString ogrWant = OgrView(orig), ogrGot = OgrView(copy);
     if (source.Extent) {
       EXPECT_EQ(WithoutBox(ogrWant).toStdString(), WithoutBox(ogrGot).toStdString()) << source.Name;
