@@ -92,6 +92,14 @@ constexpr std::array<int32_t, N + M> Join(const std::array<int32_t, N>& A, const
 inline constexpr auto kLineKinds =
     line_kinds_detail::Collect<line_kinds_detail::Count(line_kinds_detail::kAny)>(line_kinds_detail::kAny);
 
+// Every line kind from the highest rated voltage down: the order users read
+// classes in, where a report or a chooser lists lines class by class.
+inline constexpr auto kLineKindsByVoltage = [] {
+  auto codes = kLineKinds;
+  std::ranges::sort(codes, [](int32_t A, int32_t B) { return line_kinds_detail::KV(A) > line_kinds_detail::KV(B); });
+  return codes;
+}();
+
 // Lines of 110 kV and above: they count as overhead whatever their pieces.
 inline constexpr auto kOverheadLineKinds =
     line_kinds_detail::Collect<line_kinds_detail::Count(line_kinds_detail::kFrom110)>(line_kinds_detail::kFrom110);

@@ -80,6 +80,8 @@ TEST(VoltageClassTest, EveryLineKind) {
     all.push_back(k.Code);
     if (k.Overhead) overhead.push_back(k.Code);
   }
+  // The table above runs from the highest voltage down, as reports list classes.
+  EXPECT_EQ(std::vector<int32_t>(kLineKindsByVoltage.begin(), kLineKindsByVoltage.end()), all);
   std::ranges::sort(all);
   std::ranges::sort(overhead);
   EXPECT_EQ(std::vector<int32_t>(kLineKinds.begin(), kLineKinds.end()), all);

@@ -234,8 +234,10 @@ class TShapeFile : public TFigureBase, public IClientData, public ILayerData, pu
   // EShapeError unless the file is open and of polylines.
   void CheckPolylines() const;
   void NewTable(bool WithIdField);
-  void ReadTable(const QString& DbfName);
-  void ReadShapes(const QString& ShpName, const QString& ShxName);
+  // Reads the table; gives which of its records are flagged deleted.
+  std::vector<bool> ReadTable(const QString& DbfName);
+  // Deleted: the table's deleted records, whose shapes are left out.
+  void ReadShapes(const QString& ShpName, const QString& ShxName, const std::vector<bool>& Deleted);
 
   std::unique_ptr<TShapeSet> FShapes;
   uint8_t FShapeType = 1;

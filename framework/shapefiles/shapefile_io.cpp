@@ -291,6 +291,43 @@ std::unique_ptr<TShapeFigure> ReadShape(uint8_t Type, const TRecordReader& R, bo
   }
 }
 
+// A null record (type 0), which the format allows in a file of any type: a
+// shape of the file's type without a figure, kept for its attributes.
+std::unique_ptr<TShapeFigure> NullShape(uint8_t Type) {
+  std::unique_ptr<TShapeFigure> shape = CreateShapeByType(Type, nullptr);
+  const bool hasZ = ShapeTypeHasZ(Type), hasM = ShapeTypeHasM(Type);
+  switch (ShapeBaseType(Type)) {
+    case 1:
+      static_cast<TShapePoint*>(shape.get())->SetNull();
+      break;
+    case 8: {
+      auto* mp = static_cast<TShapeMultipoint*>(shape.get());
+      const TModelPointDynArray none;
+      const TDoubleDynArray noValues;
+      if (hasZ) mp->SetAllPointsMZ(none, noValues, noValues);
+      else if (hasM) mp->SetAllPointsM(none, noValues);
+      else mp->SetAllPoints(none);
+      break;
+    }
+    default: {
+      auto* mp = static_cast<TShapeMultipart*>(shape.get());
+      static const int32_t noCounts = 0;
+      mp->SetAllPoints(nullptr, &noCounts, 0);
+      if (hasM) mp->SetAllMs(TDoubleDynMatrix());
+      if (hasZ) mp->SetAllZs(TDoubleDynMatrix());
+      break;
+    }
+  }
+  return shape;
+}
+
+// Whether Shape has no figure: a point without a position, any other shape
+// without vertices. It goes to the file as a null record.
+bool IsNullShape(TShapeFigure* Shape) {
+  if (Shape->IsPoint()) return static_cast<TShapePoint*>(Shape)->IsNull();
+  return Shape->VertexCount() == 0;
+}
+
 struct TBox {
   double Xmin = 0, Ymin = 0, Xmax = 0, Ymax = 0;
   bool Empty = true;
@@ -451,7 +488,7 @@ QString SiblingName(const QString& A, const QString& Ext) {
 
 void TShapeFile::SetRenameHook(TRenameHook Hook) { RenameHook() = std::move(Hook); }
 
-void TShapeFile::ReadTable(const QString& DbfName) {
+std::vector<bool> TShapeFile::ReadTable(const QString& DbfName) {
   QByteArray data = ReadWholeFile(DbfName);
   const int64_t size = data.size();
   TDbfLayout layout;
@@ -491,12 +528,17 @@ void TShapeFile::ReadTable(const QString& DbfName) {
     FFields.push_back(std::make_unique<TShapeField>(FShapes.get(), kind, DecodeText(f.RawName).trimmed(), f.Offset,
                                                     f.Length, uint8_t(f.Decimals)));
   }
+  // The records flagged deleted ('*'), which are no features.
+  std::vector<bool> deleted;
+  if (recordLength > 0)
+    for (int64_t at = headerLength; at + recordLength <= size; at += recordLength) deleted.push_back(data[at] == '*');
   auto stream = CreateTemporaryFileStream();
   WriteBuffer(*stream, data.constData(), size);
   FShapes->FDbfStream = std::move(stream);
   FShapes->ForgetRecord();
   FShapes->FDbfRecord = QByteArray(recordLength, ' ');
   FShapes->FDbfFirstRecord = headerLength;
+  return deleted;
 }
 
 void TShapeFile::OpenFromFile(const QString& AFileName) {
@@ -509,9 +551,9 @@ void TShapeFile::OpenFromFile(const QString& AFileName) {
     FFileName = AFileName;
     FShapes->SetLoading(true);
     TProgressScope progress(100, QStringLiteral("Загрузка \"%1\"...").arg(GetCaption()), 150);
-    ReadTable(ShapeSiblingFile(AFileName, QStringLiteral(".dbf")));
+    const std::vector<bool> deleted = ReadTable(ShapeSiblingFile(AFileName, QStringLiteral(".dbf")));
     SetProgressPosition(5);
-    ReadShapes(shpName, FUseIndexFile ? ShapeSiblingFile(AFileName, QStringLiteral(".shx")) : QString());
+    ReadShapes(shpName, FUseIndexFile ? ShapeSiblingFile(AFileName, QStringLiteral(".shx")) : QString(), deleted);
     SetProgressPosition(100);
     FShapes->SetLoading(false);
     FShapes->SetModified(false);
@@ -524,7 +566,7 @@ void TShapeFile::OpenFromFile(const QString& AFileName) {
   }
 }
 
-void TShapeFile::ReadShapes(const QString& ShpName, const QString& ShxName) {
+void TShapeFile::ReadShapes(const QString& ShpName, const QString& ShxName, const std::vector<bool>& Deleted) {
   const bool useIndex = !ShxName.isEmpty();
   std::vector<std::pair<int32_t, int32_t>> entries;
   uint8_t indexType = 0;
@@ -563,24 +605,24 @@ void TShapeFile::ReadShapes(const QString& ShpName, const QString& ShxName) {
       if (words < 0 || pos + 8 + int64_t(words) * 2 > size) Fail(ReadErrorText());
       const TRecordReader reader(shp.constData() + pos + 8, int64_t(words) * 2);
       pos += 8 + int64_t(words) * 2;
-      shape = ReadShape(type, reader, FMeasured);
+      shape = reader.Int(0) == 0 ? NullShape(type) : ReadShape(type, reader, FMeasured);
     } catch (const EShapeError&) {
       if (!useIndex) throw;
       ++FLastOpenErrorCount;
       shape = CreateShapeByType(type, nullptr);
       shape->SetMarkedForDeletion(true);
     }
+    // A deleted attribute record takes its shape with it, as GDAL reads it.
+    if (size_t(i - 1) < Deleted.size() && Deleted[size_t(i - 1)]) shape->SetMarkedForDeletion(true);
     FShapes->Add(shape.release());
     // The position moves at most 90 times, so a large file pays nothing for it.
     const int32_t shown = 10 + int32_t(int64_t(90) * FShapes->GetCount() / std::max(recordCount, 1));
     if (shown != position) SetProgressPosition(position = shown);
   }
-  if (useIndex) {
-    FShapes->DeleteMarkedFigures();
-  } else if (FShapes->GetCount() != recordCount) {
+  if (!useIndex && FShapes->GetCount() != recordCount)
     Fail(QStringLiteral("Атрибутная составляющая шейп-файла (DBF-файл) имеет число записей, отличающееся от "
                         "главного SHP-файла"));
-  }
+  FShapes->DeleteMarkedFigures();
 }
 
 void TShapeFile::SaveCopyTo(const QString& AFileName, uint8_t AShapeType) {
@@ -613,8 +655,9 @@ void TShapeFile::SaveCopyTo(const QString& AFileName, uint8_t AShapeType) {
   for (int32_t i = 0; i < count; ++i) {
     SetProgressPosition(i);
     TShapeFigure* shape = FShapes->GetShape(i);
+    const bool null = IsNullShape(shape);
     std::unique_ptr<TShapeFigure> converted;
-    if (shape->GetShapeType() != AShapeType) {
+    if (!null && shape->GetShapeType() != AShapeType) {
       converted = shape->CloneAs(AShapeType);
       if (!converted) Fail(UnsupportedShapeText());
       shape = converted.get();
@@ -623,7 +666,9 @@ void TShapeFile::SaveCopyTo(const QString& AFileName, uint8_t AShapeType) {
     const qsizetype start = shp.size();
     shp.Grow(8);
     TBox box;
-    WriteShape(AShapeType, shape, withM, shp, box, ranges);
+    // A shape without a figure is a null record: its type alone, no box.
+    if (null) AppendInt(shp, 0);
+    else WriteShape(AShapeType, shape, withM, shp, box, ranges);
     fileBox.Add(box);
     const qsizetype content = shp.size() - start - 8;
     if (start / 2 > std::numeric_limits<int32_t>::max() - 4 - content / 2)

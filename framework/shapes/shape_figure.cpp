@@ -28,19 +28,22 @@ void TShapeFigure::Assign(TFigure* Source) {
   auto* source = dynamic_cast<TShapeFigure*>(Source);
   if (!source) return;
   CheckNotReadOnly();
+  // A point without a position stays one: the binary form has no room for it.
+  const bool nullPoint = source->IsPoint() && static_cast<TShapePoint*>(source)->IsNull();
   if (source->GetShapeType() != GetShapeType()) {
     // Converted first, so this shape keeps its class.
     std::unique_ptr<TShapeFigure> converted = source->CloneAs(GetShapeType());
     if (!converted || converted->GetShapeType() != GetShapeType()) Unsupported();
     Assign(converted.get());
-    return;
+  } else {
+    TUpdateBracket bracket(this, QStringLiteral("Копирование параметров фигуры"));
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    source->SaveToStream(buffer);
+    buffer.seek(0);
+    LoadFromStream(buffer);
   }
-  TUpdateBracket bracket(this, QStringLiteral("Копирование параметров фигуры"));
-  QBuffer buffer;
-  buffer.open(QIODevice::ReadWrite);
-  source->SaveToStream(buffer);
-  buffer.seek(0);
-  LoadFromStream(buffer);
+  if (nullPoint && IsPoint()) static_cast<TShapePoint*>(this)->SetNull();
 }
 
 void TShapeFigure::SaveTo(TPropertyStream& Stream) { WriteShapeValues(Stream, this, false, true); }

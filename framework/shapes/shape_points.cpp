@@ -23,16 +23,17 @@ std::unique_ptr<TShapePoint> TShapePoint::CreateNew(const TModelPoint& Position)
   return p;
 }
 
-TModelRect TShapePoint::GetBounds() { return ModelRectOfPoint(FPosition); }
+TModelRect TShapePoint::GetBounds() { return FNull ? EmptyModelRect : ModelRectOfPoint(FPosition); }
 
 void TShapePoint::SetPosition(const TModelPoint& Value) {
-  if (SameModelPoints(FPosition, Value)) return;
+  if (!FNull && SameModelPoints(FPosition, Value)) return;
   CheckNotReadOnly();
   TUpdateBracket bracket(this, QStringLiteral("Изменение координат точки фигуры"));
   TUndoManager::RememberModelPoint(
       GetUndoManager(), FPosition, [this](const TModelPoint& Old) { SetPosition(Old); },
       "Изменение координат точки фигуры");
   FPosition = Value;
+  FNull = false;
   Changed({fctXY});
 }
 
@@ -147,7 +148,7 @@ void TShapePoint_Z::SetZ(double Value) {
 }
 
 void TShapePoint_Z::SetupPointZ(const TModelPoint& Position, double Z) {
-  if (SameModelPoints(FPosition, Position) && SameValue(FZ, Z)) return;
+  if (!FNull && SameModelPoints(FPosition, Position) && SameValue(FZ, Z)) return;
   TUpdateBracket bracket(this, QStringLiteral("Изменение координат фигуры"));
   SetPosition(Position);
   SetZ(Z);
@@ -171,7 +172,7 @@ void TShapePointM::SetM(double Value) {
 }
 
 void TShapePointM::SetupPointM(const TModelPoint& Position, double M) {
-  if (SameModelPoints(FPosition, Position) && SameValue(FM, M)) return;
+  if (!FNull && SameModelPoints(FPosition, Position) && SameValue(FM, M)) return;
   TUpdateBracket bracket(this, QStringLiteral("Изменение координат фигуры"));
   SetPosition(Position);
   SetM(M);
@@ -200,14 +201,14 @@ void TShapePointMZ::SetZ(double Value) {
 }
 
 void TShapePointMZ::SetupPointZ(const TModelPoint& Position, double Z) {
-  if (SameModelPoints(FPosition, Position) && SameValue(FZ, Z)) return;
+  if (!FNull && SameModelPoints(FPosition, Position) && SameValue(FZ, Z)) return;
   TUpdateBracket bracket(this, QStringLiteral("Изменение координат фигуры"));
   SetPosition(Position);
   SetZ(Z);
 }
 
 void TShapePointMZ::SetupPointMZ(const TModelPoint& Position, double M, double Z) {
-  if (SameModelPoints(FPosition, Position) && SameValue(FM, M) && SameValue(FZ, Z)) return;
+  if (!FNull && SameModelPoints(FPosition, Position) && SameValue(FM, M) && SameValue(FZ, Z)) return;
   TUpdateBracket bracket(this, QStringLiteral("Изменение координат фигуры"));
   SetPosition(Position);
   SetZ(Z);

@@ -49,10 +49,21 @@ class TShapePoint : public TShapeFigure {
   void GetProperties(IContainer* Container, TProperties* Properties, TGetPropertiesOptions Options) override;
   bool SetProperty(IContainer* Container, TProperty* Prop) override;
 
-  int32_t VertexCount() const override { return 1; }
+  // A point without a position has no vertex.
+  int32_t VertexCount() const override { return FNull ? 0 : 1; }
   TModelPoint Vertex(int32_t) const override { return FPosition; }
   double VertexM(int32_t) const override { return HasM() ? GetM() : 0; }
   double VertexZ(int32_t) const override { return HasZ() ? GetZ() : 0; }
+
+  // A point without a position: a feature whose record holds no figure (a
+  // shapefile's null record). It has no vertex and empty bounds; placing it
+  // (SetPosition, the setups) gives it one. SetNull stores directly, without
+  // journal or report, as the constructors do (for readers).
+  bool IsNull() const { return FNull; }
+  void SetNull() {
+    FNull = true;
+    FPosition = {0, 0};
+  }
 
   const TModelPoint& Position() const { return FPosition; }
   // Journalled as "Изменение координат точки фигуры".
@@ -71,6 +82,7 @@ class TShapePoint : public TShapeFigure {
  protected:
   // Stores a value without journal or report (the constructors).
   TModelPoint FPosition{0, 0};
+  bool FNull = false;
 };
 
 class TShapePoint_Z : public TShapePoint {

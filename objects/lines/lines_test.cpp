@@ -110,9 +110,26 @@ TEST_F(LinesTest, NetUnomsTextIsCheckedWholeBeforeTheSetChanges) {
   }
 }
 
-TEST_F(LinesTest, NetWithOnlyAnUnlistedClassHasNoUnomIDAndAnEmptyText) {
+// A net's class is the highest voltage it carries, whichever of the fifteen
+// classes that is; the "Unoms" text names classes 1 to 12 only.
+TEST_F(LinesTest, NetUnomIDIsItsHighestClassOfAll) {
+  const struct {
+    int32_t Mask;
+    int32_t UnomID;
+  } cases[] = {
+      {0, 0},
+      {1 << uClass1_2, uClass1_2},
+      {1 << uClass3, uClass3},
+      {1 << uClass0_7, uClass0_7},
+      {1 << uClass0_1, uClass0_1},
+      {(1 << uClass0_4) | (1 << uClass0_1), uClass0_4},
+      {(1 << uClass0_4) | (1 << uClass3), uClass3},
+      {(1 << uClass110) | (1 << uClass150), uClass150},
+      {(1 << uClass220) | (1 << uClass150) | (1 << uClass10), uClass220},
+      {(1 << uClass0_7) | (1 << uClass1_2), uClass1_2},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Load(NetRow(c.Mask))->UnomID(), c.UnomID) << c.Mask;
   ComPtr<IPowerObject> net = Load(NetRow(1 << uClass1_2));
-  EXPECT_EQ(net->UnomID(), 0);
   EXPECT_EQ(net->Properties(TVariant(int32_t(17))).ToString(), "");
   EXPECT_EQ(VoltageClassesText((1 << uClass6) | (1 << uClass150) | (1 << uClass0_1)), "6 кВ;150 кВ;");
 }

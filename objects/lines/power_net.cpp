@@ -72,9 +72,11 @@ void TPowerNet::SetUnoms(int32_t UnomID, bool Value) {
 }
 
 int32_t TPowerNet::UnomID() {
-  for (int32_t i = 1; i <= 10; ++i)
-    if (FUnoms & (1 << i)) return i;
-  return 0;
+  // Every class the net may carry counts; the highest voltage is the net's.
+  int32_t best = 0;
+  for (const TVoltageClassRow& row : kVoltageClasses)
+    if ((FUnoms & (1 << row.Class)) && (best == 0 || row.KV > VoltageClassToKV(best))) best = row.Class;
+  return best;
 }
 
 void TPowerNet::SetUnomID(int32_t Value) {

@@ -25,7 +25,8 @@ class TPowerNet : public TPowerObject, public virtual IPowerNet {
   const TDispatchTable& DispatchTable() const override;
 
   void Refresh() override;
-  // The smallest class code from 1 to 10 the net carries, 0 when none.
+  // The class of the highest voltage the net carries (of all its classes,
+  // 0.1 to 1150 kV), 0 when none.
   int32_t UnomID() override;
   // Adds class Value to the set.
   void SetUnomID(int32_t Value) override;

@@ -4,6 +4,7 @@
 // supports by type).
 
 #include <QLocale>
+#include <algorithm>
 #include <QDate>
 
 #include "db/dialect/dialect.h"
@@ -212,25 +213,27 @@ bool TakeLineScope(TSpecialReportFrame& Frame, bool ClearNet, bool SingleLine, T
   TSpecialReportContext& context = SpecialReportContext();
   const QList<int32_t> list = ParseIdList(context.ObjIDList);
   if (context.CurrObj && static_cast<int32_t>(context.CurrObj->ObjectTypeID()) == potPowerNet) {
-    // The net's voltage classes as line types, each once; classes without
-    // a line type are left out.
+    // The line kinds of the net's voltage classes, each once (0.1 kV goes
+    // with the 0.4 kV lines), from the highest voltage down.
     ComPtr<IPowerNet> net = context.CurrObj.As<IPowerNet>();
-    for (int32_t cls = 1; cls <= 15; ++cls)
-      if (net && net->Unoms(cls)) {
-        const int32_t type = VoltageClassToLineType(cls);
-        if (IsLineObjectType(type) && !L.Classes.contains(type)) L.Classes << type;
-      }
+    for (int32_t type : kLineKindsByVoltage)
+      if (net && std::ranges::any_of(kVoltageClasses, [&](const TVoltageClassRow& row) {
+            return row.LineType == type && net->Unoms(row.Class);
+          }))
+        L.Classes << type;
     Frame.ScopeFromContext(L.Scope, ClearNet);
   } else if (context.CurrObj) {
     L.Classes << static_cast<int32_t>(context.CurrObj->ObjectTypeID());
     if (SingleLine) L.Single = context.CurrObj->Id();
   } else if (!list.isEmpty()) {
-    for (int32_t c = 1; c <= 10; ++c) L.Classes << c;
+    for (int32_t type : kLineKindsByVoltage) L.Classes << type;
     L.Scope.Objects = list;
   } else {
     TReportSettings70Frm dialog(ui::MainForm(), Frame.Info());
     if (ui::ShowModal(dialog) != ui::mrOk) return false;
-    L.Classes = dialog.LineCheckList;
+    // The chosen kinds are kept by code; the report lists them by voltage.
+    for (int32_t type : kLineKindsByVoltage)
+      if (dialog.LineCheckList.contains(type)) L.Classes << type;
     ReadScopeConditions(dialog.Conditions(), L.Scope);
   }
   return true;

@@ -24,11 +24,12 @@ struct TLineScope {
   int32_t Single = 0;  // the one current line (kind 70)
 };
 
-// A current net: its voltage classes as line types, each once (classes
-// without a line type left out), the net as scope (cleared from the
-// context when ClearNet); another current object: its type as the class
-// (the line alone when SingleLine, else every line of the type); a list:
-// classes 1 to 10; else dialog 70. False when the dialog was left.
+// A current net: the line kinds of its voltage classes, each once, the net
+// as scope (cleared from the context when ClearNet); another current
+// object: its type as the class (the line alone when SingleLine, else every
+// line of the type); a list: every line kind; else the kinds chosen in
+// dialog 70. Kinds go from the highest voltage down. False when the dialog
+// was left.
 bool TakeLineScope(TSpecialReportFrame& Frame, bool ClearNet, bool SingleLine, TLineScope& Scope);
 // The line ids of a class in the scope.
 QList<int32_t> LineIDsOfClass(const TLineScope& Scope, int32_t Class);

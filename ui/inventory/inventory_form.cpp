@@ -974,7 +974,7 @@ void TInventoryForm::SetupPicker(const QList<int32_t>& ObjTypes) {
     if (const TObjectTypeSettingPtr setting = GetObjectTypeSetting(code))
       AddComboItem(queryType, setting->ObjectFolderName(), code);
   for (int32_t code : ObjTypes) {
-    if ((code >= 1 && code <= 10) || (code >= 15 && code <= 18)) {
+    if (IsLineObjectType(code)) {
       ShowPage(TInventoryPage::Lines);
       auto* unom = findChild<QComboBox*>(QStringLiteral("LinesUnomBox"));
       FillComboByDict(unom, pdUnomIDClass, QString(), QStringLiteral("Значение ASC"));

@@ -397,9 +397,11 @@ void WriteLineInventory(IPowerInfoSystem* InfoSystem, IWorkSheet* Sheet, int32_t
     }
   };
   double grandMetres = 0;
-  for (int32_t voltageClass = 1; voltageClass <= 10; ++voltageClass) {
+  // Every line kind read above, from the highest voltage down: each block's
+  // sub-headings follow that order.
+  for (int32_t lineKind : kLineKindsByVoltage) {
     for (TBlock& b : blocks) b.SubWritten = false;
-    const auto found = objects.find(voltageClass);
+    const auto found = objects.find(lineKind);
     if (found == objects.end()) continue;
     for (int32_t id : found->second) {
       ComPtr<IPowerObject> object = InfoSystem->ObjectByID(id);

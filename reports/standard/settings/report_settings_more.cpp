@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "db/types/voltage_classes.h"
 #include "platform/registry/registry.h"
 #include "platform/ui/dialogs.h"
 #include "reports/standard/settings/report_settings.h"
@@ -22,8 +23,10 @@ namespace {
 
 const QString kSpecialValues;  // the values lie in the key itself
 
-const char* const kClassCaptions[10] = {"ЛЭП 1150 кВ", "ЛЭП 750 кВ", "ЛЭП 500 кВ", "ЛЭП 330 кВ", "ЛЭП 220 кВ",
-                                        "ЛЭП 110 кВ",  "ЛЭП 35 кВ",  "ЛЭП 10 кВ",  "ЛЭП 6 кВ",   "ЛЭП 0,4 кВ"};
+// "ЛЭП 0,4 кВ": the rated voltage with a decimal comma.
+QString LineClassBoxCaption(int32_t LineKind) {
+  return QStringLiteral("ЛЭП ") + QString::number(LineKindKV(LineKind)).replace(u'.', u',') + QStringLiteral(" кВ");
+}
 
 }  // namespace
 
@@ -32,7 +35,7 @@ QList<int32_t> ParseLineClasses(const QString& Text) {
   for (const QString& piece : Text.split(u',', Qt::SkipEmptyParts)) {
     bool ok = false;
     const int32_t n = piece.trimmed().toInt(&ok);
-    if (ok && n >= 1 && n <= 10 && !classes.contains(n)) classes << n;
+    if (ok && IsLineObjectType(n) && !classes.contains(n)) classes << n;
   }
   std::sort(classes.begin(), classes.end());
   return classes;
@@ -43,9 +46,10 @@ TLineClassBoxes::TLineClassBoxes(QDialog* Form, bool BreakNoteAfterClasses) {
                         ? QStringLiteral("Отметьте линии по классам напряжения, \nкоторые следует включить в отчет:")
                         : QStringLiteral("Отметьте линии по классам напряжения, которые \nследует включить в отчет:"),
                     Form);
-  for (int i = 0; i < 10; ++i) {
-    Check[i] = new QCheckBox(QString::fromUtf8(kClassCaptions[i]), Form);
-    Check[i]->setObjectName(QStringLiteral("Check%1").arg(i + 1));
+  // One box per line kind, from the highest voltage down, named by its code.
+  for (size_t i = 0; i < Check.size(); ++i) {
+    Check[i] = new QCheckBox(LineClassBoxCaption(kLineKindsByVoltage[i]), Form);
+    Check[i]->setObjectName(QStringLiteral("Check%1").arg(kLineKindsByVoltage[i]));
   }
   SelectAll = new QPushButton(QStringLiteral("Выбрать все"), Form);
   ClearAll = new QPushButton(QStringLiteral("Очистить все"), Form);
@@ -57,24 +61,32 @@ TLineClassBoxes::TLineClassBoxes(QDialog* Form, bool BreakNoteAfterClasses) {
   });
 }
 
+QCheckBox* TLineClassBoxes::Box(int32_t LineKind) const {
+  for (size_t i = 0; i < Check.size(); ++i)
+    if (kLineKindsByVoltage[i] == LineKind) return Check[i];
+  return nullptr;
+}
+
 void TLineClassBoxes::SetChecked(const QList<int32_t>& Classes) {
-  for (int i = 0; i < 10; ++i) Check[i]->setChecked(Classes.contains(i + 1));
+  for (size_t i = 0; i < Check.size(); ++i) Check[i]->setChecked(Classes.contains(kLineKindsByVoltage[i]));
 }
 
 QList<int32_t> TLineClassBoxes::Checked() const {
   QList<int32_t> classes;
-  for (int i = 0; i < 10; ++i)
-    if (Check[i]->isChecked()) classes << i + 1;
+  for (int32_t kind : kLineKinds)
+    if (Box(kind)->isChecked()) classes << kind;
   return classes;
 }
 
 namespace {
 
-// The classes' boxes in a grid: the note, two columns of five, the buttons.
+// The classes' boxes in a grid: the note, two columns, the buttons.
 int32_t LayOutClasses(QGridLayout* Grid, const TLineClassBoxes& Classes, int32_t Row) {
   Grid->addWidget(Classes.Note, Row++, 0, 1, 2);
-  for (int i = 0; i < 10; ++i) Grid->addWidget(Classes.Check[i], Row + i % 5, i / 5);
-  Row += 5;
+  const int32_t perColumn = int32_t(Classes.Check.size() + 1) / 2;
+  for (int32_t i = 0; i < int32_t(Classes.Check.size()); ++i)
+    Grid->addWidget(Classes.Check[size_t(i)], Row + i % perColumn, i / perColumn);
+  Row += perColumn;
   Grid->addWidget(Classes.SelectAll, Row, 0);
   Grid->addWidget(Classes.ClearAll, Row, 1);
   return Row + 1;

@@ -5,7 +5,10 @@
 
 #include <QDialog>
 #include <QList>
+#include <array>
 #include <memory>
+
+#include "db/types/voltage_classes.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -20,16 +23,19 @@ class IPowerInfoSystem;
 class TPickEdit;
 class TReportConditions;
 
-// The ten voltage classes of lines, "ЛЭП 1150 кВ" (1) to "ЛЭП 0,4 кВ" (10).
+// A box per line kind (the kinds are the classes these reports choose by),
+// "ЛЭП 1150 кВ" (1) down to "ЛЭП 0,4 кВ" (10), from the highest voltage down.
 class TLineClassBoxes {
  public:
   TLineClassBoxes(QDialog* Form, bool BreakNoteAfterClasses);
   QLabel* Note;
-  QCheckBox* Check[10];
+  std::array<QCheckBox*, kLineKinds.size()> Check;  // in the order of kLineKindsByVoltage
   QPushButton* SelectAll;
   QPushButton* ClearAll;
+  // The box of a line kind; null for a code that is no line kind.
+  QCheckBox* Box(int32_t LineKind) const;
   void SetChecked(const QList<int32_t>& Classes);
-  // The checked class numbers, ascending.
+  // The checked line kinds, ascending by code.
   QList<int32_t> Checked() const;
 };
 
@@ -78,7 +84,7 @@ class TReportSettings70Frm : public QDialog {
 // checked classes, ascending (true); on Cancel it stays (false).
 bool ChooseLineClasses(QList<int32_t>& Classes);
 
-// "1,5,7," as "Линии" keeps it; pieces that are no class number are skipped.
+// "1,5,7," as "Линии" keeps it; pieces that are no line kind are skipped.
 QList<int32_t> ParseLineClasses(const QString& Text);
 
 }  // namespace tavex

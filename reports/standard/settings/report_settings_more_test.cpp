@@ -71,39 +71,46 @@ TEST_F(MoreReportSettings, Dialog70KeepsItsClasses) {
   {
     TReportSettings70Frm dialog(nullptr, nullptr);
     EXPECT_EQ(dialog.LineCheckList, (QList<int32_t>{1, 5, 7}));
-    EXPECT_TRUE(dialog.Classes->Check[4]->isChecked());
-    EXPECT_FALSE(dialog.Classes->Check[1]->isChecked());
-    dialog.Classes->Check[9]->setChecked(true);
+    EXPECT_TRUE(dialog.Classes->Box(potLine220)->isChecked());
+    EXPECT_FALSE(dialog.Classes->Box(potLine750)->isChecked());
+    dialog.Classes->Box(potLine0_4)->setChecked(true);
+    dialog.Classes->Box(potLine150)->setChecked(true);
     dialog.accept();
-    EXPECT_EQ(dialog.LineCheckString, QStringLiteral("1,5,7,10"));
+    EXPECT_EQ(dialog.LineCheckString, QStringLiteral("1,5,7,10,16"));
   }
-  EXPECT_EQ(Read("Линии"), QStringLiteral("1,5,7,10,"));
+  EXPECT_EQ(Read("Линии"), QStringLiteral("1,5,7,10,16,"));
   TReportSettings70Frm dialog(nullptr, nullptr);
   dialog.Classes->ClearAll->click();
   dialog.accept();
   EXPECT_TRUE(dialog.LineCheckList.isEmpty());
   EXPECT_EQ(Read("Линии"), QString()) << "no class: an empty value";
   dialog.Classes->SelectAll->click();
-  EXPECT_EQ(dialog.Classes->Checked().size(), 10);
-  // A value the original could not read: pieces that are no class are skipped.
-  EXPECT_EQ(ParseLineClasses(QStringLiteral("3,x,12,2")), (QList<int32_t>{2, 3}));
+  EXPECT_EQ(dialog.Classes->Checked(), QList<int32_t>(kLineKinds.begin(), kLineKinds.end()));
+  // A value the original could not read: pieces that are no line kind are skipped.
+  EXPECT_EQ(ParseLineClasses(QStringLiteral("3,x,12,2,18,15")), (QList<int32_t>{2, 3, 15, 18}));
 }
 
 TEST_F(MoreReportSettings, TheClassChooserWorksOnTheCallersList) {
   QList<int32_t> classes{8, 2};
   FAnswers.AnswerDialog([](QDialog& d) {
     auto boxes = d.findChildren<QCheckBox*>();
-    EXPECT_EQ(boxes.size(), 10);
+    // A box per line kind, from the highest voltage down.
+    QStringList captions;
+    for (QCheckBox* b : boxes) captions << b->text();
+    EXPECT_EQ(captions, (QStringList{"ЛЭП 1150 кВ", "ЛЭП 750 кВ", "ЛЭП 500 кВ", "ЛЭП 330 кВ", "ЛЭП 220 кВ",
+                                     "ЛЭП 150 кВ", "ЛЭП 110 кВ", "ЛЭП 35 кВ", "ЛЭП 10 кВ", "ЛЭП 6 кВ", "ЛЭП 3 кВ",
+                                     "ЛЭП 1,2 кВ", "ЛЭП 0,7 кВ", "ЛЭП 0,4 кВ"}));
     for (QCheckBox* b : boxes)
-      if (b->objectName() == QStringLiteral("Check3")) b->setChecked(true);
+      if (b->objectName() == QStringLiteral("Check3") || b->objectName() == QStringLiteral("Check17"))
+        b->setChecked(true);
     EXPECT_EQ(d.windowTitle(), QStringLiteral("Выбор классов напряжений"));
     return int(ui::mrOk);
   });
   EXPECT_TRUE(ChooseLineClasses(classes));
-  EXPECT_EQ(classes, (QList<int32_t>{2, 3, 8}));
+  EXPECT_EQ(classes, (QList<int32_t>{2, 3, 8, 17}));
   FAnswers.AnswerDialog(ui::mrCancel);
   EXPECT_FALSE(ChooseLineClasses(classes));
-  EXPECT_EQ(classes, (QList<int32_t>{2, 3, 8}));
+  EXPECT_EQ(classes, (QList<int32_t>{2, 3, 8, 17}));
 }
 
 }  // namespace
