@@ -552,10 +552,14 @@ void TPowerObject::PostCommonRow() {
     return;
   }
   TDBWorkModule& module = ObjectsModule();
+  const bool isNew = FID < 1;
+  // A new child or a move numbers the owner's children: under the lock of
+  // the owners, so that saves at once under one owner never share a number.
+  if (isNew) LockObjectRows({FOwnerID});
+  else if (!SameOwner(FOwnerID, FOldOwnerID)) LockObjectRows({FOwnerID, FOldOwnerID});
   TNewChildOwner owner;
   const int32_t newNumber = GetNewChildOrderNumber(FOwnerID, FObjectTypeID, owner);
   if (FOwnerUnread && owner.Read) TakeOwnerRow(owner.Found, owner.Name, owner.TypeID);
-  const bool isNew = FID < 1;
   bool audited = false;
   if (!isNew) RequireObjectRow(FID);
   {
