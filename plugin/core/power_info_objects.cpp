@@ -10,6 +10,7 @@
 #include "objects/rows/row_reader.h"
 #include "objects/rows/rows.h"
 #include "db/dialect/dialect.h"
+#include "db/keys/keys.h"
 #include "db/module/work_module.h"
 #include "db/types/object_type_settings.h"
 #include "db/types/type_library.h"
@@ -228,12 +229,14 @@ QList<int32_t> ReadSubtree(int32_t ObjectID, QList<int32_t>* Supports) {
 }  // namespace
 
 // The subtree is read once and locked, and that one list serves every
-// statement: the root's row is locked first, so an insert or a move under it
+// statement: OwnerID (as read before) and the root's row are locked first, so an insert or a move under it
 // (which takes a key-share lock of its new owner) waits; each deeper row is
 // locked as the walk finds it, and the walk is read again until it finds no
 // row it has not locked, so a child added just before its owner was locked
 // goes with the rest. One statement per table, however large the subtree.
 bool TPowerInfoSystem::DeleteObjectRows(int32_t ObjectID, int32_t& OwnerID, int32_t& Number, int32_t& TypeID) {
+  // The owner first, as a save numbering its children locks it, then the root.
+  if (OwnerID != ObjectID) LockObjectRows({OwnerID});
   {
     TRowsQuery q;
     TQueryGuard close{q};
@@ -255,8 +258,11 @@ bool TPowerInfoSystem::DeleteObjectRows(int32_t ObjectID, int32_t& OwnerID, int3
     for (int32_t id : ids)
       if (!locked.contains(id)) fresh << id;
     if (fresh.isEmpty()) break;
-    ReadRows(QStringLiteral("SELECT Код_объекта FROM Objects WHERE Код_объекта = ANY (") + kKeyList +
-                 QStringLiteral(") ORDER BY Код_объекта FOR UPDATE"),
+    // Top down, as the walk found them: a save locks an owner before the
+    // object it writes, so the two never wait for each other in a circle.
+    ReadRows(QStringLiteral("SELECT o.Код_объекта FROM unnest(") + kKeyList +
+                 QStringLiteral(") WITH ORDINALITY k(id, n) JOIN Objects o ON o.Код_объекта = k.id "
+                                "ORDER BY k.n FOR UPDATE OF o"),
              {{QStringLiteral("Ids"), KeyArray(fresh)}}, [](const QSqlQuery&) {});
     for (int32_t id : fresh) locked.insert(id);
     ids = ReadSubtree(ObjectID, &supports);
