@@ -1,15 +1,19 @@
 // Several users working on one line at once, each a client of its own
-// (testing/several_users.h): switchings of one device, and the invariants of
-// the object tree after (testing/tree_invariants.h).
+// (testing/several_users.h): switchings of one device, and a run of adds,
+// edits, switchings, moves and deletes after which every invariant of the
+// object tree still holds (testing/tree_invariants.h).
 #include <gtest/gtest.h>
 
 #include <QSqlQuery>
+#include <random>
 
 #include "db/types/type_codes.h"
+#include "objects/rows/row_reader.h"
 #include "objects/typelib/apparatus_interfaces.h"
 #include "objects/typelib/interfaces.h"
 #include "testing/catalogue_fixture.h"
 #include "testing/several_users.h"
+#include "testing/test_seed.h"
 #include "testing/tree_invariants.h"
 
 namespace tavex {
@@ -79,6 +83,77 @@ TEST_F(SeveralUsersTreeTest, OfEightSwitchingsOfOneDeviceAtOnceOneIsStoredWithOn
             QStringLiteral("false"));
   const QStringList broken = testing::BrokenTreeInvariants(testing::Database());
   EXPECT_TRUE(broken.isEmpty()) << broken.join(u'\n').toStdString();
+}
+
+// One user's share of a run under one line: each step picks one of the
+// line's objects as they stand now and adds under it, renames it, switches
+// it, moves it or deletes it, as the catalogue and the map do.
+TAVEX_USER_CLIENT(WorkUnderOneLine) {
+  const int line = ArgumentInt(Client, "line");
+  const int trash = ArgumentInt(Client, "trash");
+  std::mt19937 random(uint32_t(ArgumentInt(Client, "seed")) * 31u + uint32_t(Client.Index()));
+  auto pick = [&](const QList<int>& Ids) { return Ids.isEmpty() ? 0 : Ids[int(random() % uint32_t(Ids.size()))]; };
+  Client.Barrier();
+  for (int step = 0, steps = ArgumentInt(Client, "steps"); step < steps; ++step) {
+    QList<int> supports, devices;
+    ReadRows(QStringLiteral("SELECT t.id, t.objtype FROM Дерево_объекта(:Line, 10) t WHERE t.lev > 0"),
+             {{QStringLiteral("Line"), line}}, [&](const QSqlQuery& Row) {
+               (Row.value(1).toInt() == potSupport ? supports : devices) << Row.value(0).toInt();
+             });
+    const int what = int(random() % 6);
+    Client.Outcome([&]() -> QString {
+      if (what <= 1 || supports.isEmpty()) {
+        // A support under the line, or a device under a support.
+        const bool device = what == 1 && !supports.isEmpty();
+        ComPtr<IPowerObject> object = Client.Info().AddObject(device ? potDisconnector : potSupport);
+        object->SetOwnerID(device ? pick(supports) : line);
+        object->SetName(QStringLiteral("Новый %1.%2").arg(Client.Index()).arg(step));
+        object->Post();
+        return QStringLiteral("add %1").arg(object->Id());
+      }
+      if (what == 4) {
+        const int id = pick(supports);
+        Client.Info().DeleteObject(id, true);
+        return QStringLiteral("delete %1").arg(id);
+      }
+      const int id = what == 2 ? pick(supports + devices) : pick(devices.isEmpty() ? supports : devices);
+      ComPtr<IPowerObject> object = Client.Info().ObjectByID(id);
+      if (!object || object->Id() < 1) return QStringLiteral("gone %1").arg(id);
+      ComPtr<IPowerCommutator> commutator = object.As<IPowerCommutator>();
+      if (what == 3 && commutator) {
+        commutator->Switch(kOperativeSwitchingType);
+      } else if (what == 5) {
+        // To another support, or to the trash can as the catalogue moves.
+        object->SetOwnerID(random() % 3 == 0 || supports.isEmpty() ? trash : pick(supports));
+      } else {
+        object->SetName(object->Name() + u'\'');
+      }
+      object->Post();
+      return QStringLiteral("step %1 on %2").arg(what).arg(id);
+    });
+  }
+}
+
+// Eight users add, rename, switch, move and delete under one line at once
+// for a while: whatever each was told, every invariant of the tree holds at
+// the end.
+TEST_F(SeveralUsersTreeTest, AfterEightUsersWorkUnderOneLineEveryTreeInvariantHolds) {
+  BuildNetwork();
+  for (int s = 1; s <= 6; ++s) {
+    const int support = Stored(potSupport, Line, QStringLiteral("Опора %1").arg(s))->Id();
+    Stored(potDisconnector, support, QStringLiteral("Р-%1").arg(s));
+  }
+  testing::TTestSeed seed;
+  testing::TSeveralUsers users(QStringLiteral("WorkUnderOneLine"), 8);
+  users.Argument(QStringLiteral("line"), QString::number(Line));
+  users.Argument(QStringLiteral("trash"), QString::number(TrashCan));
+  users.Argument(QStringLiteral("seed"), QString::number(seed.Value()));
+  users.Argument(QStringLiteral("steps"), QStringLiteral("30"));
+  const std::vector<testing::TUserOutcome> out = users.Run();
+  EXPECT_EQ(testing::CountOutcomes(out, testing::TUserOutcome::Lost), 0) << testing::DescribeOutcomes(out);
+  EXPECT_GT(testing::CountOutcomes(out, testing::TUserOutcome::Saved), 8 * 30 / 2) << testing::DescribeOutcomes(out);
+  const QStringList broken = testing::BrokenTreeInvariants(testing::Database());
+  EXPECT_TRUE(broken.isEmpty()) << broken.join(u'\n').toStdString() << "\n" << testing::DescribeOutcomes(out);
 }
 
 }  // namespace several_users_tree_test
