@@ -522,6 +522,25 @@ TEST_F(InfoSystemSubtreeTest, AnInsertOrMoveUnderASubtreeBeingDeletedGoesWithItO
   EXPECT_GE(rounds, 3 * 6);
 }
 
+// A delete renumbers the siblings it leaves with no version of theirs: a
+// sibling read before it and moved after takes its number as stored, so the
+// old owner's children close ranks and the new owner's stay distinct.
+TEST_F(InfoSystemObjectsTest, ASiblingReadBeforeADeleteAndMovedAfterItKeepsBothOwnersNumbersDistinct) {
+  Exec(QStringLiteral("INSERT INTO Характеристики_типов_объектов VALUES (1000, 8, true) ON CONFLICT DO NOTHING"));
+  Object(1, 1000, 0, 1);
+  Object(2, 1000, 0, 2);
+  for (int i = 1; i <= 3; ++i) Object(10 + i, 8, 1, i);
+  Object(21, 8, 2, 1);
+  ComPtr<IPowerObject> moved = FInfo->ObjectByID(12);
+  ASSERT_TRUE(moved && moved->Id() == 12);
+  EXPECT_TRUE(FInfo->DeleteObject(11, true));
+  moved->SetOwnerID(2);
+  moved->Post();
+  EXPECT_EQ(Text(QStringLiteral("SELECT string_agg(Код_объекта || ':' || Порядковый_номер, ' ' ORDER BY "
+                                "Код_объекта_владельца, Порядковый_номер) FROM Объект WHERE Код_типа_объекта = 8")),
+            QStringLiteral("13:1 21:1 12:2"));
+}
+
 TEST_F(InfoSystemObjectsTest, ASubtreeOfTenThousandObjectsGoesInAFewStatements) {
   Object(1, 1000, 0, 1);
   // 100 lines of 99 supports each under the net.
