@@ -1,5 +1,7 @@
 #include "db/keys/keys.h"
 
+#include <algorithm>
+
 #include "core/log/log.h"
 #include "core/regex/regex.h"
 #include "db/dialect/dialect.h"
@@ -187,6 +189,39 @@ int32_t InsertReturningKey(const QString& TableName, const QString& KeyField, co
   q.Open();
   if (q.IsEmpty()) throw Exception(QStringLiteral("Внутренняя ошибка: InsertReturningKey(%1): ключ не получен").arg(TableName));
   return CheckedKey(q.Fields(0).AsLargeInt(), TableName);
+}
+
+void LockObjectRows(QList<int32_t> Keys) {
+  if (!DBWorkModule) return;
+  Keys.removeIf([](int32_t Key) { return Key <= 0; });
+  std::sort(Keys.begin(), Keys.end());
+  Keys.erase(std::unique(Keys.begin(), Keys.end()), Keys.end());
+  if (Keys.isEmpty()) return;
+  QStringList names;
+  QList<TSQLParameter> params;
+  for (int i = 0; i < Keys.size(); ++i) {
+    names << QStringLiteral(":Key%1").arg(i);
+    params << TSQLParameter{QStringLiteral("Key%1").arg(i), Keys[i]};
+  }
+  const QString server = ServerType();
+  const QString condition = QStringLiteral("Код_объекта IN (") + names.join(QLatin1Char(',')) + QLatin1Char(')');
+  // A statement of its own: the reads after it take a new snapshot (READ
+  // COMMITTED), which sees what the save that held the lock stored.
+  QString text;
+  if (server == kMSSQLServer)
+    text = QStringLiteral("SELECT Код_объекта FROM Объект WITH (UPDLOCK, ROWLOCK) WHERE ") + condition +
+           QStringLiteral(" ORDER BY Код_объекта");
+  else
+    text = QStringLiteral("SELECT Код_объекта FROM Объект WHERE ") + condition +
+           QStringLiteral(" ORDER BY Код_объекта FOR ") +
+           (server == kPostgreSQL ? QStringLiteral("NO KEY UPDATE") : QStringLiteral("UPDATE"));
+  TADOQuery& q = *DBWorkModule->ObjectsQuery();
+  struct TClose {
+    TADOQuery& Q;
+    ~TClose() { Q.Close(); }
+  } closer{q};
+  SetStatement(q, TSQLStatement{text, params});
+  q.Open();
 }
 
 int32_t GetNewChildOrderNumber(int32_t OwnerID, int32_t ChildType) {

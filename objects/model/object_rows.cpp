@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <algorithm>
 
+#include "db/keys/keys.h"
 #include "db/module/identifiers.h"
 #include "db/module/work_module.h"
 #include "objects/model/power_object.h"
@@ -32,6 +33,8 @@ void WriteOwnerHistory(int32_t ObjectID, int32_t OldOwnerID, TDateTime MoveDateT
 
 void RenumberLeftSiblings(int32_t OldOwnerID, int32_t ObjectTypeID, int32_t Number) {
   if (OldOwnerID <= 0) return;
+  // The numbers shift under the lock a new child's number is taken under.
+  LockObjectRows({OldOwnerID});
   TRowsQuery q;
   // The former owner's type and whether it shows this type as a folder, in
   // one read; no row means the owner is gone and nothing is renumbered.

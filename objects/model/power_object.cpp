@@ -50,6 +50,15 @@ void NameAsStored(EPowerObjectChanged& Refused, int32_t ObjectID, const QString&
   Refused.SetMessage(text.replace(at, written.size(), QStringLiteral("\"%1\"").arg(q.Fields(0).AsString())));
 }
 
+// The order number the object's row holds now; Known when there is none.
+int32_t StoredObjectNumber(int32_t ObjectID, int32_t Known) {
+  TRowsQuery q;
+  TQueryGuard close{q};
+  OpenRows(q, QStringLiteral("SELECT Порядковый_номер FROM Objects WHERE Код_объекта = :ObjectID"),
+           {{QStringLiteral("ObjectID"), ObjectID}});
+  return q.IsEmpty() || q.Fields(0).IsNull() ? Known : q.Fields(0).AsInteger();
+}
+
 }  // namespace
 
 // ---- Life ----
@@ -552,10 +561,14 @@ void TPowerObject::PostCommonRow() {
     return;
   }
   TDBWorkModule& module = ObjectsModule();
+  const bool isNew = FID < 1;
+  // A new child or a move numbers the owner's children: under the lock of
+  // the owners, so that saves at once under one owner never share a number.
+  if (isNew) LockObjectRows({FOwnerID});
+  else if (!SameOwner(FOwnerID, FOldOwnerID)) LockObjectRows({FOwnerID, FOldOwnerID});
   TNewChildOwner owner;
   const int32_t newNumber = GetNewChildOrderNumber(FOwnerID, FObjectTypeID, owner);
   if (FOwnerUnread && owner.Read) TakeOwnerRow(owner.Found, owner.Name, owner.TypeID);
-  const bool isNew = FID < 1;
   bool audited = false;
   if (!isNew) RequireObjectRow(FID);
   {
@@ -605,12 +618,13 @@ void TPowerObject::PostCommonRow() {
   }
   if (!SameOwner(FOwnerID, FOldOwnerID) && !isNew) {
     WriteOwnerHistory(FID, FOldOwnerID, FMoveDateTime, FMoveComment);
-    RenumberLeftSiblings(FOldOwnerID, FObjectTypeID, FNumber);
+    // The number as stored (locked by the update above): another user's
+    // delete or move of a sibling renumbers the row with no version of its
+    // own, so the loaded one may be behind.
+    RenumberLeftSiblings(FOldOwnerID, FObjectTypeID, StoredObjectNumber(FID, FNumber));
     // The next number among the new owner's children, written at once.
-    if (newNumber != FNumber) {
-      FNumber = newNumber;
-      WriteObjectNumber(FID, newNumber);
-    }
+    FNumber = newNumber;
+    WriteObjectNumber(FID, newNumber);
   }
   FOldOwnerID = FOwnerID;
   if (!audited) WriteAuditRow(QStringLiteral("Объект"), FID);
