@@ -9,11 +9,15 @@
 #include <functional>
 #include <utility>
 
+#include "db/module/work_module.h"
 #include "objects/model/simple_power_object.h"
+#include "platform/data/connection.h"
 #include "objects/typelib/interfaces.h"
 #include "platform/ui/scripted_answers.h"
 #include "testing/catalogue_fixture.h"
+#include "testing/pg_proxy.h"
 #include "testing/several_users.h"
+#include "ui/cards/card_hosting.h"
 #include "ui/catalogue/test_support.h"
 
 namespace tavex {
@@ -261,6 +265,35 @@ TEST_F(SeveralUsersTest, SiblingsSavedAtOnceByEightUsersGetNumbersOfTheirOwn) {
   QSet<QString> told;
   for (const testing::TUserOutcome& o : out) told.insert(o.Value);
   EXPECT_EQ(told.size(), kClients * kEach);
+}
+
+// A card's save whose commit reached the server but whose answer was lost
+// with the link: the card says the object may be stored, not that nothing
+// was written.
+TEST_F(SeveralUsersTest, ACardsSaveWhoseCommitAnswerIsLostSaysItMayBeStored) {
+  BuildNetwork();
+  testing::TPgProxy proxy;
+  auto connectTo = [&](const QString& ConnectionString) {
+    DBWorkModule->ADOConnection()->SetConnected(false);
+    Info->SetDBConnectionString(ConnectionString);
+    return TryConnectDatabase();
+  };
+  ASSERT_TRUE(connectTo(proxy.ConnectionString()));
+  ComPtr<IPowerObject> support = Info->AddObject(potSupport);
+  support->SetOwnerID(Line);
+  support->SetName(QStringLiteral("Опора 7"));
+  proxy.LoseNextCommitReply();
+  QString reason;
+  try {
+    support->Post();
+  } catch (const Exception& e) {
+    const QString message = e.Message();
+    reason = PostFailureReason(&message, &e, nullptr);
+  }
+  EXPECT_TRUE(reason.startsWith(QStringLiteral("Связь с сервером потеряна при записи: объект \"Опора 7\" мог быть сохранён")))
+      << reason.toStdString();
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект WHERE Наименование = 'Опора 7'")), 1);
+  EXPECT_TRUE(connectTo(testing::AdoConnectionString()));
 }
 
 }  // namespace several_users_test
