@@ -449,6 +449,18 @@ void TPowerObject::InternalCommitTrans(TTransactionLevel& Level) {
              lpMain);
   const QString errors = ConnectionErrorLines(Level.Manager());
   if (!errors.isEmpty()) LogMessage(errors, lpMain);
+  // The outermost level's COMMIT went and the session is gone: the server
+  // may have stored it before the link broke, and only a read tells.
+  if (Level.Level() == 1 && !Level.Manager().Connection().Connected()) {
+    LogMessage(QStringLiteral("InternalCommitTrans: ответ сервера на завершение транзакции потерян вместе с "
+                              "соединением: объект (GUID=%1) мог быть записан")
+                   .arg(GUIDToString(FGUID)),
+               lpMain);
+    throw ESaveOutcomeUnknown(
+        QStringLiteral("Связь с сервером потеряна при записи: объект \"%1\" мог быть сохранён. "
+                       "Когда связь восстановится, перечитайте объект, чтобы увидеть, записан ли он.")
+            .arg(FName));
+  }
   // A cancelled level wrote nothing: the save must not report success.
   throw ENestedTransactionCancelled(NestedTransactionCancelledText());
 }
@@ -482,6 +494,9 @@ void TPowerObject::Post() { RunSave(); }
 
 void TPowerObject::RunSave() {
   if (!Modified()) return;
+  // A new object's GUID is made before its first attempt and outlives a
+  // failed one: a retry after a commit whose answer was lost finds its row.
+  if (FID < 1 && FGUID.IsNull()) FGUID = CreateGUID();
   // What a failed save puts back.
   const int32_t id = FID, number = FNumber, oldOwner = FOldOwnerID, lastChange = FLastChange;
   const TGUID guid = FGUID;
@@ -505,9 +520,16 @@ void TPowerObject::RunSave() {
     CancelChangesTable();
   };
   TTransactionLevel level(ObjectsTransactions());
-  const TNewObjectSave fresh(id < 1 ? &FID : nullptr);
+  bool isNew = id < 1;
   try {
-    PostRows(id < 1);
+    if (isNew && FCommitUnheard) isNew = !TakeRowOfOwnGUID();
+  } catch (...) {
+    restore();
+    throw;
+  }
+  const TNewObjectSave fresh(isNew ? &FID : nullptr);
+  try {
+    PostRows(isNew);
     // The sets know the object's id now; a set that fails raises.
     if (FOwners) FOwners->Post();
     if (FUsers) FUsers->Post();
@@ -534,12 +556,39 @@ void TPowerObject::RunSave() {
   }
   try {
     InternalCommitTrans(level);
+  } catch (const ESaveOutcomeUnknown&) {
+    restore();
+    if (id < 1) FCommitUnheard = true;
+    throw;
   } catch (...) {
     restore();
     throw;
   }
   FModified = false;
+  FCommitUnheard = false;
   RefreshSets();
+}
+
+bool TPowerObject::TakeRowOfOwnGUID() {
+  TRowsQuery q;
+  TQueryGuard close{q};
+  OpenRows(q,
+           QStringLiteral("SELECT Код_объекта, Порядковый_номер, Код_объекта_владельца, В_проекте FROM Объект "
+                          "WHERE GUID = :GUID"),
+           {{QStringLiteral("GUID"), GUIDToString(FGUID)}});
+  if (q.IsEmpty()) return false;
+  FID = q.Fields(0).AsInteger();
+  FNumber = q.Fields(1).AsInteger();
+  FOldOwnerID = q.Fields(2).IsNull() ? 0 : q.Fields(2).AsInteger();
+  FOldIsDesigned = q.Fields(3).AsBoolean();
+  // Its insert's audit row is the one the save that stored it wrote.
+  FLastChange = kInsertedVersion;
+  LogMessage(QStringLiteral("RunSave: объект (GUID=%1) уже записан с кодом %2: запись продолжается как изменение, "
+                            "без второй вставки")
+                 .arg(GUIDToString(FGUID))
+                 .arg(FID),
+             lpMain);
+  return true;
 }
 
 void TPowerObject::RefreshSets() {
@@ -688,11 +737,13 @@ void TPowerObject::TakeCommonRow(const TCustomADODataSet& Row) {
   FOwnerUnread = false;
   FOldOwnerID = FOwnerID;
   FLastChange = field("Последнее_изменение").IsNull() ? 0 : field("Последнее_изменение").AsInteger();
+  FCommitUnheard = false;
 }
 
 void TPowerObject::MarkClassRowAbsent() {
   FID = 0;
   FGUID = TGUID();
+  FCommitUnheard = false;
   FModified = true;
 }
 

@@ -9,11 +9,16 @@
 #include <functional>
 #include <utility>
 
+#include "db/module/work_module.h"
+#include "db/types/object_kinds.h"
 #include "objects/model/simple_power_object.h"
+#include "platform/data/connection.h"
 #include "objects/typelib/interfaces.h"
 #include "platform/ui/scripted_answers.h"
 #include "testing/catalogue_fixture.h"
+#include "testing/pg_proxy.h"
 #include "testing/several_users.h"
+#include "ui/cards/card_hosting.h"
 #include "ui/catalogue/test_support.h"
 
 namespace tavex {
@@ -47,6 +52,18 @@ TAVEX_USER_CLIENT(EditObject) {
     o->Post();
     return o->Name();
   });
+}
+
+// Another user renames each object of the list.
+TAVEX_USER_CLIENT(RenameEach) {
+  for (const QString& id : Client.Argument(QStringLiteral("ids")).split(u',')) {
+    Client.Outcome([&] {
+      ComPtr<IPowerObject> o = Client.Info().ObjectByID(id.toInt());
+      o->SetName(o->Name() + QStringLiteral(" (2)"));
+      o->Post();
+      return id;
+    });
+  }
 }
 
 // Each client adds Count supports to the line, all clients at once.
@@ -261,6 +278,77 @@ TEST_F(SeveralUsersTest, SiblingsSavedAtOnceByEightUsersGetNumbersOfTheirOwn) {
   QSet<QString> told;
   for (const testing::TUserOutcome& o : out) told.insert(o.Value);
   EXPECT_EQ(told.size(), kClients * kEach);
+}
+
+// A card's save whose commit reached the server but whose answer was lost
+// with the link: the card says the object may be stored, not that nothing
+// was written.
+TEST_F(SeveralUsersTest, ACardsSaveWhoseCommitAnswerIsLostSaysItMayBeStored) {
+  BuildNetwork();
+  testing::TPgProxy proxy;
+  auto connectTo = [&](const QString& ConnectionString) {
+    DBWorkModule->ADOConnection()->SetConnected(false);
+    Info->SetDBConnectionString(ConnectionString);
+    return TryConnectDatabase();
+  };
+  ASSERT_TRUE(connectTo(proxy.ConnectionString()));
+  ComPtr<IPowerObject> support = Info->AddObject(potSupport);
+  support->SetOwnerID(Line);
+  support->SetName(QStringLiteral("Опора 7"));
+  proxy.LoseNextCommitReply();
+  QString reason;
+  try {
+    support->Post();
+  } catch (const Exception& e) {
+    const QString message = e.Message();
+    reason = PostFailureReason(&message, &e, nullptr);
+  }
+  EXPECT_TRUE(reason.startsWith(QStringLiteral("Связь с сервером потеряна при записи: объект \"Опора 7\" мог быть сохранён")))
+      << reason.toStdString();
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект WHERE Наименование = 'Опора 7'")), 1);
+  EXPECT_TRUE(connectTo(testing::AdoConnectionString()));
+}
+
+// Every kind's save checks the version its copy read: another user saves
+// an object of each kind of the kinds' table; this user's stale copy is
+// refused in the user's words, and the other user's save stays.
+TEST_F(SeveralUsersTest, EveryKindsSaveOfAStaleCopyIsRefusedAndTheOtherUsersSaveStays) {
+  std::vector<std::pair<int32_t, ComPtr<IPowerObject>>> copies;
+  QStringList ids, unsaved;
+  int kinds = 0;
+  ForEveryKind([&](const TObjectKind& Kind) {
+    ++kinds;
+    try {
+      ComPtr<IPowerObject> o = Info->AddObject(PowerObjectTypesConstants(Kind.Code));
+      if (!o) throw Exception(QStringLiteral("no class"));
+      o->SetName(QStringLiteral("Вид %1").arg(Kind.Code));
+      o->Post();
+      copies.emplace_back(Kind.Code, o);
+      ids << QString::number(o->Id());
+    } catch (const std::exception&) {
+      unsaved << QString::number(Kind.Code);
+    }
+  });
+  // Every kind stores alone, with no owner: none escapes the list.
+  ASSERT_TRUE(unsaved.isEmpty()) << "not saved: " << unsaved.join(u',').toStdString();
+  ASSERT_EQ(int(copies.size()), kinds);
+  testing::TSeveralUsers user(QStringLiteral("RenameEach"), 1);
+  user.Argument(QStringLiteral("ids"), ids.join(u','));
+  const std::vector<testing::TUserOutcome> out = user.Run();
+  ASSERT_EQ(testing::CountOutcomes(out, testing::TUserOutcome::Saved), int(copies.size())) << testing::DescribeOutcomes(out);
+  QStringList overwritten;
+  for (auto& [code, o] : copies) {
+    o->SetName(QStringLiteral("Вид %1 (1)").arg(code));
+    bool refused = false;
+    try {
+      o->Post();
+    } catch (const EPowerObjectChanged& e) {
+      refused = e.Message().contains(QStringLiteral("изменён в базе данных другим пользователем"));
+    } catch (const std::exception&) {
+    }
+    if (!refused || Name(o->Id()) != QStringLiteral("Вид %1 (2)").arg(code)) overwritten << QString::number(code);
+  }
+  EXPECT_TRUE(overwritten.isEmpty()) << "kinds whose stale save was not refused: " << overwritten.join(u',').toStdString();
 }
 
 }  // namespace several_users_test
