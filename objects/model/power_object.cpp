@@ -21,6 +21,7 @@
 #include "platform/automation/handles.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
+#include "platform/data/errors.h"
 #include "platform/system/environment.h"
 #include "platform/ui/dialogs.h"
 
@@ -552,10 +553,23 @@ void TPowerObject::PostCommonRow() {
     return;
   }
   TDBWorkModule& module = ObjectsModule();
+  const bool isNew = FID < 1;
+  // The owner a new or moved object is written under is locked until the
+  // save ends, so another user's delete of it waits; one deleted already
+  // refuses the save whole.
+  if (FOwnerID > 0 && (isNew || !SameOwner(FOwnerID, FOldOwnerID))) {
+    const TLockedOwner locked = LockOwnerRow(FOwnerID);
+    if (!locked.Found) {
+      LogMessage(QStringLiteral("TPowerObject.Post: владелец (ID=%1) объекта \"%2\" не найден").arg(FOwnerID).arg(FName),
+                 lpMain);
+      throw EDatabaseError(QStringLiteral("Объект-владелец удалён другим пользователем: объект \"%1\" не записан")
+                               .arg(FName));
+    }
+    if (FOwnerUnread) TakeOwnerRow(true, locked.Name, locked.TypeID);
+  }
   TNewChildOwner owner;
   const int32_t newNumber = GetNewChildOrderNumber(FOwnerID, FObjectTypeID, owner);
   if (FOwnerUnread && owner.Read) TakeOwnerRow(owner.Found, owner.Name, owner.TypeID);
-  const bool isNew = FID < 1;
   bool audited = false;
   if (!isNew) RequireObjectRow(FID);
   {

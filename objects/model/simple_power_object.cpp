@@ -12,6 +12,7 @@
 #include "objects/rows/row_reader.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
+#include "platform/data/errors.h"
 
 namespace tavex {
 
@@ -149,6 +150,10 @@ void TSimplePowerObject::Post() {
   TTransactionLevel level(ObjectsTransactions());
   try {
     if (!isNew) RequireObjectRow(FID);
+    // As a full object's save does: the new owner is held until the commit.
+    if (FParentObjectID > 0 && (isNew || !SameOwner(FParentObjectID, FOldParentObjectID)) &&
+        !LockOwnerRow(FParentObjectID).Found)
+      throw EDatabaseError(QStringLiteral("Объект-владелец удалён другим пользователем: объект \"%1\" не записан").arg(FName));
     if (!isNew && !SameOwner(FParentObjectID, FOldParentObjectID)) {
       WriteOwnerHistory(FID, FOldParentObjectID, FMoveDateTime, FMoveComment);
       RenumberLeftSiblings(FOldParentObjectID, FObjectTypeID, FNumber);
