@@ -19,6 +19,9 @@ enum class TKeyHold {
   LockedCheck,
   // Named like a key but keeps none of this database's rows.
   NoRow,
+  // A reference no key holds yet: its writers or the tests' rows still
+  // store keys of rows that are not there; Why says which.
+  Pending,
 };
 
 struct TKeyColumnRule {
@@ -30,13 +33,15 @@ struct TKeyColumnRule {
   const char* Why;
 };
 
-// The key-like columns that keep no foreign key.
+// The key-like columns that keep no foreign key. (No column needs a locked
+// check at present: every key into one table is a foreign key, 0 stored as
+// NULL.)
 std::span<const TKeyColumnRule> KeyColumnRules();
 // Its rule (table and column in any case); null when it has none.
 const TKeyColumnRule* FindKeyColumnRule(const QString& Table, const QString& Column);
 
 // Whether a column's name says it keeps a row's key: "Код_..." or
-// "...ID" (any case).
+// "...ID", numbered or not (any case).
 bool IsKeyColumnName(const QString& Column);
 
 // Every reference of the connected database: its foreign keys of one

@@ -1,8 +1,8 @@
 -- Every key an object keeps of another row refers to that row: its owner,
 -- its links to other objects (a span's and a rope's supports, a support's
--- lines, the object a protection device guards), the rows that belong to it
--- (insulators, fittings, buses, measures, defects, journals, its owners and
--- users) and the dictionary entries it names that 049 left out. With several
+-- lines, the object a protection device guards), the journals and owner
+-- lists that belong to it and the dictionary entries it names that 049 left
+-- out. With several
 -- users on one server, a check in one client cannot hold them: a support
 -- saved under a line another user has just deleted would be stored with an
 -- owner in no tree. The object model still checks the owner itself, under a
@@ -13,7 +13,7 @@
 -- subtree delete clears a span's supports and the guarded object and removes
 -- the links and the owner history (plugin/core/power_info_objects.cpp), so
 -- links become NULL and the rows that belong to an object go with it; an
--- owner, a dictionary entry, an address in use cannot be deleted.
+-- owner or a dictionary entry in use cannot be deleted.
 --
 -- A key of 0 is "none" wherever the program writes these columns (it writes
 -- NULL for a key of 0 and reads NULL as 0): zeros an earlier version stored
@@ -44,30 +44,14 @@ BEGIN
       ('Опора', 'Код_линии_правой_цепи', 'Объект', 'Код_объекта', 'SET NULL'),
       ('Опора', 'Код_линии_средней_цепи', 'Объект', 'Код_объекта', 'SET NULL'),
       ('УРЗА', 'Код_защищаемого_объекта', 'Объект', 'Код_объекта', 'SET NULL'),
-      ('Арматура', 'Код_линии', 'Объект', 'Код_объекта', 'SET NULL'),
-      ('Работа', 'Код_объекта', 'Объект', 'Код_объекта', 'SET NULL'),
       -- Rows that belong to an object.
-      ('Арматура', 'Код_объекта', 'Объект', 'Код_объекта', 'CASCADE'),
-      ('Изолятор', 'Код_объекта', 'Объект', 'Код_объекта', 'CASCADE'),
-      ('Шина', 'Код_объекта', 'Объект', 'Код_объекта', 'CASCADE'),
-      ('Измерение', 'Код_объекта', 'Объект', 'Код_объекта', 'CASCADE'),
-      ('Неисправность', 'Код_объекта', 'Объект', 'Код_объекта', 'CASCADE'),
       ('История_изменения_владельца', 'Код_объекта', 'Объект', 'Код_объекта', 'CASCADE'),
       ('История_изменения_владельца', 'Код_бывшего_владельца', 'Объект', 'Код_объекта', 'CASCADE'),
       ('PowerObjectOwners', 'PowerObjectID', 'Объект', 'Код_объекта', 'CASCADE'),
       ('PowerObjectUsers', 'PowerObjectID', 'Объект', 'Код_объекта', 'CASCADE'),
       ('Архив_коммутаций', 'Код_коммутатора', 'Объект', 'Код_объекта', 'CASCADE'),
       ('Архив_показаний_приборов', 'Код_прибора', 'Объект', 'Код_объекта', 'CASCADE'),
-      ('Прибор_учета', 'Код_прибора', 'Объект', 'Код_объекта', 'CASCADE'),
-      ('Тариф_прибор_учета', 'Код_прибора', 'Объект', 'Код_объекта', 'CASCADE'),
-      ('Значения_измерений', 'Код_измерения', 'Измерение', 'Код_измерения', 'CASCADE'),
-      ('Причина_неисправности', 'Код_неисправности', 'Неисправность', 'Код_неисправности', 'CASCADE'),
-      ('Работа', 'Код_работы_владельца', 'Работа', 'Код_работы', 'CASCADE'),
-      ('Дверь_строения', 'ConstructionID', 'Constructions', 'ConstructionID', 'CASCADE'),
-      ('Строительное_сооружение', 'ConstructionID', 'Constructions', 'ConstructionID', 'CASCADE'),
-      ('Прибор_учета', 'SupplyContractID', 'SupplyContracts', 'ContractID', 'CASCADE'),
-      ('Тариф_прибор_учета', 'SupplyContractID', 'SupplyContracts', 'ContractID', 'CASCADE'),
-      -- Dictionary entries and addresses an object names.
+      -- Dictionary entries an object names.
       ('Оборудование', 'ActualAllocationID', 'Справочник_категорий_размещения', 'Код_категории_размещения', 'NO ACTION'),
       ('Пролет', 'Характеристика_местности', 'Справочник_типов_местности', 'Код_типа_местности', 'NO ACTION'),
       ('Трансформатор_напряжения', 'Код_схемы_обмотки_ВН', 'Справочник_схем_обмоток', 'Код_схемы_обмотки', 'NO ACTION'),
@@ -78,16 +62,10 @@ BEGIN
       ('Группа_ТТ', 'Код_схемы_обмотки_3', 'Справочник_схем_обмоток_ТТ', 'Код_схемы_обмотки', 'NO ACTION'),
       ('Группа_ТТ', 'Код_схемы_обмотки_4', 'Справочник_схем_обмоток_ТТ', 'Код_схемы_обмотки', 'NO ACTION'),
       ('Группа_ТТ', 'Код_схемы_обмотки_5', 'Справочник_схем_обмоток_ТТ', 'Код_схемы_обмотки', 'NO ACTION'),
-      ('Линия', 'AddressID', 'Addresses', 'AddressID', 'NO ACTION'),
-      ('Подстанция', 'AddressID', 'Addresses', 'AddressID', 'NO ACTION'),
-      ('Склад', 'AddressID', 'Addresses', 'AddressID', 'NO ACTION'),
-      ('Группа_ячейки', 'AddressID', 'Addresses', 'AddressID', 'NO ACTION'),
-      ('Buildings', 'AddressID', 'Addresses', 'AddressID', 'NO ACTION'),
-      ('ConsumingObjects', 'AddressID', 'Addresses', 'AddressID', 'NO ACTION'),
-      ('ConsumingObjects', 'BuildingID', 'Buildings', 'BuildingID', 'NO ACTION'),
-      ('ConsumingObjects', 'DelineationID', 'Delineations', 'DelineationID', 'NO ACTION'),
       ('DisconnectorDrives', 'DriveTypeID', 'DictDisconnectorDrives', 'ID', 'NO ACTION'),
-      ('УРЗА_Типы_допреле', 'Код_типа_допреле', 'Справочник_типов_реле', 'Код_типа_реле', 'NO ACTION'),
+      ('Трансформатор', 'TemperatureControllerTypeID1', 'DictTransTempControllers', 'ID', 'NO ACTION'),
+      ('Трансформатор', 'TemperatureControllerTypeID2', 'DictTransTempControllers', 'ID', 'NO ACTION'),
+      -- The legal entities that own and use an object.
       ('PowerObjectOwners', 'LegalEntityID', 'LegalEntities', 'LegalEntityID', 'NO ACTION'),
       ('PowerObjectUsers', 'LegalEntityID', 'LegalEntities', 'LegalEntityID', 'NO ACTION')
     ) AS v(child, col, parent, pcol, action)
@@ -108,6 +86,13 @@ BEGIN
                      ref.child, ref.col, ref.parent, ref.pcol, ref.action);
       SELECT c.conname INTO name FROM pg_constraint c
       WHERE c.contype = 'f' AND c.conrelid = ref.child AND c.conkey = ARRAY[attnum] AND c.confrelid = ref.parent;
+    END IF;
+    -- A delete of the referred row looks for the rows that refer to it
+    -- (named, so a database made new and one brought up to date agree).
+    IF ref.parent = 'Объект'::regclass OR ref.action <> 'NO ACTION' THEN
+      EXECUTE format('CREATE INDEX IF NOT EXISTS %I ON %s (%s)',
+                     (SELECT c.relname FROM pg_class c WHERE c.oid = ref.child) || '_' || lower(ref.col) || '_ссылка',
+                     ref.child, ref.col);
     END IF;
     -- A key with dangling rows stays NOT VALID: it holds every new write,
     -- and the rows an earlier version left are reported, not deleted.
