@@ -554,21 +554,17 @@ void TPowerObject::PostCommonRow() {
   }
   TDBWorkModule& module = ObjectsModule();
   const bool isNew = FID < 1;
-  // The owner a new or moved object is written under is locked until the
-  // save ends, so another user's delete of it waits; one deleted already
-  // refuses the save whole.
-  if (FOwnerID > 0 && (isNew || !SameOwner(FOwnerID, FOldOwnerID))) {
-    const TLockedOwner locked = LockOwnerRow(FOwnerID);
-    if (!locked.Found) {
-      LogMessage(QStringLiteral("TPowerObject.Post: владелец (ID=%1) объекта \"%2\" не найден").arg(FOwnerID).arg(FName),
-                 lpMain);
-      throw EDatabaseError(QStringLiteral("Объект-владелец удалён другим пользователем: объект \"%1\" не записан")
-                               .arg(FName));
-    }
-    if (FOwnerUnread) TakeOwnerRow(true, locked.Name, locked.TypeID);
-  }
+  // The read of the order number locks the owner row until the save ends,
+  // so another user's delete of it waits; an owner deleted already refuses
+  // the save whole.
   TNewChildOwner owner;
   const int32_t newNumber = GetNewChildOrderNumber(FOwnerID, FObjectTypeID, owner);
+  if (FOwnerID > 0 && (isNew || !SameOwner(FOwnerID, FOldOwnerID)) && owner.Read && !owner.Found) {
+    LogMessage(QStringLiteral("TPowerObject.Post: владелец (ID=%1) объекта \"%2\" не найден").arg(FOwnerID).arg(FName),
+               lpMain);
+    throw EDatabaseError(
+        QStringLiteral("Объект-владелец удалён другим пользователем: объект \"%1\" не записан").arg(FName));
+  }
   if (FOwnerUnread && owner.Read) TakeOwnerRow(owner.Found, owner.Name, owner.TypeID);
   bool audited = false;
   if (!isNew) RequireObjectRow(FID);
