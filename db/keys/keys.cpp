@@ -290,7 +290,18 @@ int32_t GetNewChildOrderNumber(int32_t OwnerID, int32_t ChildType, TNewChildOwne
                firstSibling(QStringLiteral("c.Порядковый_номер"), QStringLiteral(":ChildType"), numbered,
                             QStringLiteral("DESC")))
           .arg(LinesNotCountedAsFolders());
-  SetStatement(q, TSQLStatement{text, {{QStringLiteral("OwnerID"), OwnerID}, {QStringLiteral("ChildType"), ChildType}}});
+  // The owner's row is locked against deletion until the caller's
+  // transaction ends: a save under it reads the owner here, and an owner
+  // another user is deleting is waited for and then found missing.
+  QString locked = text;
+  const QString ownerRow = QStringLiteral("FROM Объект o WHERE o.Код_объекта = :OwnerID");
+  if (ServerType() == kPostgreSQL)
+    locked.replace(ownerRow, ownerRow + QStringLiteral(" FOR KEY SHARE OF o"));
+  else if (ServerType() == kMSSQLServer)
+    locked.replace(ownerRow, QStringLiteral("FROM Объект o WITH (HOLDLOCK, ROWLOCK) WHERE o.Код_объекта = :OwnerID"));
+  else
+    locked.replace(ownerRow, ownerRow + QStringLiteral(" FOR UPDATE OF o.Код_объекта"));
+  SetStatement(q, TSQLStatement{locked, {{QStringLiteral("OwnerID"), OwnerID}, {QStringLiteral("ChildType"), ChildType}}});
   q.Open();  // the module's BeforeOpen rewrites the table names
   Owner.Read = true;
   if (q.IsEmpty()) return 0;

@@ -88,6 +88,28 @@ void RequireObjectRow(int32_t ObjectID) {
         QStringLiteral("Объект с кодом %1 не найден в базе данных: он удалён, сохранить его нельзя").arg(ObjectID));
 }
 
+QString LockOwnerRowSQL(const QString& ServerType) {
+  const QString columns = QStringLiteral("SELECT Наименование, Код_типа_объекта FROM Объект");
+  const QString where = QStringLiteral(" WHERE Код_объекта = :OwnerID");
+  // A key share lets other saves under the same owner and edits of its own
+  // columns go on; only a delete of it (or a change of its key) waits.
+  if (ServerType == kPostgreSQL) return columns + where + QStringLiteral(" FOR KEY SHARE");
+  if (ServerType == kMSSQLServer) return columns + QStringLiteral(" WITH (HOLDLOCK, ROWLOCK)") + where;
+  return columns + where + QStringLiteral(" FOR UPDATE");
+}
+
+TLockedOwner LockOwnerRow(int32_t OwnerID) {
+  TRowsQuery q;
+  TQueryGuard close{q};
+  OpenRows(q, LockOwnerRowSQL(ServerType()), {{QStringLiteral("OwnerID"), OwnerID}});
+  TLockedOwner owner;
+  if (q.IsEmpty()) return owner;
+  owner.Found = true;
+  owner.Name = q.Fields(0).AsString();
+  owner.TypeID = q.Fields(1).AsInteger();
+  return owner;
+}
+
 void WriteObjectNumber(int32_t ObjectID, int32_t Number) {
   ExecRows(QStringLiteral("UPDATE Objects SET Порядковый_номер = :Number \r\nWHERE Код_объекта = :ObjectID"),
                       {{QStringLiteral("Number"), Number}, {QStringLiteral("ObjectID"), ObjectID}});

@@ -21,6 +21,7 @@
 #include "platform/automation/handles.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
+#include "platform/data/errors.h"
 #include "platform/system/environment.h"
 #include "platform/ui/dialogs.h"
 
@@ -613,10 +614,19 @@ void TPowerObject::PostCommonRow() {
   const bool isNew = FID < 1;
   // A new child or a move numbers the owner's children: under the lock of
   // the owners, so that saves at once under one owner never share a number.
+  // The read of the order number also holds the owner row until the save
+  // ends, so another user's delete of it waits; an owner deleted already
+  // refuses the save whole.
   if (isNew) LockObjectRows({FOwnerID});
   else if (!SameOwner(FOwnerID, FOldOwnerID)) LockObjectRows({FOwnerID, FOldOwnerID});
   TNewChildOwner owner;
   const int32_t newNumber = GetNewChildOrderNumber(FOwnerID, FObjectTypeID, owner);
+  if (FOwnerID > 0 && (isNew || !SameOwner(FOwnerID, FOldOwnerID)) && owner.Read && !owner.Found) {
+    LogMessage(QStringLiteral("TPowerObject.Post: владелец (ID=%1) объекта \"%2\" не найден").arg(FOwnerID).arg(FName),
+               lpMain);
+    throw EDatabaseError(
+        QStringLiteral("Объект-владелец удалён другим пользователем: объект \"%1\" не записан").arg(FName));
+  }
   if (FOwnerUnread && owner.Read) TakeOwnerRow(owner.Found, owner.Name, owner.TypeID);
   bool audited = false;
   if (!isNew) RequireObjectRow(FID);

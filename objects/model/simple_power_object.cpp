@@ -13,6 +13,7 @@
 #include "objects/rows/row_reader.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
+#include "platform/data/errors.h"
 
 namespace tavex {
 
@@ -151,6 +152,11 @@ void TSimplePowerObject::Post() {
   const bool isNew = FID < 1;
   TTransactionLevel level(ObjectsTransactions());
   try {
+    // As a full object's save does: the new owner is held until the commit,
+    // and one another user deleted refuses the save.
+    if (FParentObjectID > 0 && (isNew || !SameOwner(FParentObjectID, FOldParentObjectID)) &&
+        !LockOwnerRow(FParentObjectID).Found)
+      throw EDatabaseError(QStringLiteral("Объект-владелец удалён другим пользователем: объект \"%1\" не записан").arg(FName));
     if (isNew) {
       FOldParentObjectID = FParentObjectID;
       // Two rows may not share a GUID: a row without one gets its own.
