@@ -1251,6 +1251,15 @@ constexpr bool NoFamilyHoldsThem() {
 }
 static_assert(NoFamilyHoldsThem(), "a kind of kKindsBeyondFamilies is held by a family of object_kinds.h");
 
+// And each is listed apart there, so the factory's kinds stay accounted for.
+constexpr bool AllListedApart() {
+  for (const TKindBeyondFamilies& t : kKindsBeyondFamilies)
+    for (const int32_t code : t.Kinds)
+      if (code != potUnknown && !ListedApart(code)) return false;
+  return true;
+}
+static_assert(AllListedApart(), "a kind of kKindsBeyondFamilies is not in kKindsApart of object_kinds.h");
+
 QList<TKindTable> KindTables() {
   QList<TKindTable> tables;
   ForEveryKind([&](const TObjectKind& Kind) {

@@ -731,7 +731,9 @@ TEST(SchemaHistoryTest, TheUpdateNamesObjectsWithoutTheirKindsRow) {
   {
     TRoleSession admin(name, pg.Admin);
     admin.Exec("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Наименование) "
-               "VALUES (1, 31, 'Опора 1'), (2, 31, 'Опора 2'), (3, 55, 'Ячейка')");
+               "VALUES (1, 31, 'Опора 1'), (2, 31, 'Опора 2'), (3, 55, 'Ячейка'), (4, 91, 'Кабель 1'), "
+               "(5, 92, 'КЛ 1'), (6, 92, 'КЛ 2')");
+    admin.Exec("INSERT INTO Кабельная_линия (Код_кл) VALUES (6)");
     admin.Exec("INSERT INTO Опора (Код_опоры) VALUES (1)");
     admin.Exec("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Наименование) "
                "SELECT 100 + i, 1000, 'Сеть ' || i FROM generate_series(1, 12) i");
@@ -743,16 +745,23 @@ TEST(SchemaHistoryTest, TheUpdateNamesObjectsWithoutTheirKindsRow) {
   TSchemaUpdate result = CreateOrUpdateSchemaDatabase(server, name);
   EXPECT_FALSE(result.Created);
   EXPECT_GT(result.Applied, 0);
-  ASSERT_EQ(result.Kindless.size(), 2);
+  // The cable and the cable line are of the line family, with tables of their own.
+  ASSERT_EQ(result.Kindless.size(), 4);
   EXPECT_EQ(result.Kindless[0].Kind, 31);
   EXPECT_EQ(result.Kindless[0].Tables, "Опора");
   EXPECT_EQ(result.Kindless[0].Count, 1);
   EXPECT_EQ(result.Kindless[0].Examples, (QList<std::pair<int, QString>>{{2, "Опора 2"}}));
-  EXPECT_EQ(result.Kindless[1].Kind, 1000);
-  EXPECT_EQ(result.Kindless[1].Count, 12);
-  ASSERT_EQ(result.Kindless[1].Examples.size(), kKindlessExamples);
-  EXPECT_EQ(result.Kindless[1].Examples.first(), std::make_pair(101, QString("Сеть 1")));
-  EXPECT_EQ(result.Kindless[1].Examples.last(), std::make_pair(110, QString("Сеть 10")));
+  EXPECT_EQ(result.Kindless[1].Kind, 91);
+  EXPECT_EQ(result.Kindless[1].Tables, "Кабель");
+  EXPECT_EQ(result.Kindless[1].Examples, (QList<std::pair<int, QString>>{{4, "Кабель 1"}}));
+  EXPECT_EQ(result.Kindless[2].Kind, 92);
+  EXPECT_EQ(result.Kindless[2].Tables, "Кабельная_линия");
+  EXPECT_EQ(result.Kindless[2].Examples, (QList<std::pair<int, QString>>{{5, "КЛ 1"}}));
+  EXPECT_EQ(result.Kindless[3].Kind, 1000);
+  EXPECT_EQ(result.Kindless[3].Count, 12);
+  ASSERT_EQ(result.Kindless[3].Examples.size(), kKindlessExamples);
+  EXPECT_EQ(result.Kindless[3].Examples.first(), std::make_pair(101, QString("Сеть 1")));
+  EXPECT_EQ(result.Kindless[3].Examples.last(), std::make_pair(110, QString("Сеть 10")));
 
   const auto [code, output] = RunToolOn("--update", name);
   EXPECT_EQ(code, 0) << output.toStdString();
@@ -773,6 +782,8 @@ TEST(SchemaHistoryTest, TheUpdateNamesObjectsWithoutTheirKindsRow) {
   {
     TRoleSession admin(name, pg.Admin);
     admin.Exec("INSERT INTO Опора (Код_опоры) VALUES (2)");
+    admin.Exec("INSERT INTO Кабель (Код_кабеля) VALUES (4)");
+    admin.Exec("INSERT INTO Кабельная_линия (Код_кл) VALUES (5)");
     admin.Exec("INSERT INTO Сеть (Код_сети) SELECT Код_объекта FROM Объект WHERE Код_типа_объекта = 1000");
   }
   result = CreateOrUpdateSchemaDatabase(server, name);

@@ -7,6 +7,7 @@
 #include <thread>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <cstring>
 #include <typeinfo>
 #include <vector>
 
@@ -66,6 +67,31 @@ TEST(PowerObjectFactory, EveryCodeMakesItsClassWithItsCode) {
       unknown.push_back(table[i].Code - 1);
     }
   for (int32_t code : unknown) EXPECT_FALSE(CreatePowerObject(nullptr, code)) << code;
+}
+
+// The factory's codes that are in no family of object_kinds.h and not listed
+// apart, and those in both.
+std::vector<int32_t> UnaccountedKinds(const std::vector<int32_t>& Codes) {
+  std::vector<int32_t> wrong;
+  for (const int32_t code : Codes)
+    if (InAFamily(code) == ListedApart(code)) wrong.push_back(code);
+  return wrong;
+}
+
+// Every kind the factory makes is in a family, whose tables the kind tests
+// and the update's check walk, or listed apart with its reason; and every
+// kind listed apart is one the factory makes.
+TEST(PowerObjectFactory, EveryClassIsInAFamilyOrListedApart) {
+  std::vector<int32_t> codes;
+  for (const TPowerObjectClass& entry : PowerObjectClasses()) codes.push_back(entry.Code);
+  EXPECT_EQ(UnaccountedKinds(codes), std::vector<int32_t>());
+  for (const TKindApart& kind : kKindsApart) {
+    EXPECT_TRUE(FindPowerObjectClass(kind.Code)) << "kind " << kind.Code << " listed apart is no class";
+    EXPECT_NE(std::strlen(kind.Reason), 0u) << kind.Code;
+  }
+  // A new code in neither.
+  codes.push_back(9999);
+  EXPECT_EQ(UnaccountedKinds(codes), std::vector<int32_t>({9999}));
 }
 
 TEST(PowerObjectFactory, GuidTextIsExactlyBracedHex) {
