@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -108,6 +109,32 @@ void CopyStoredSupportKinds(const QString& Database) {
     to.addBindValue(from.value(0));
     to.addBindValue(from.value(1));
     EXPECT_TRUE(to.exec()) << to.lastError().text().toStdString();
+  }
+}
+
+// The rows of the tour's dictionaries of wires (the demo's wire pieces
+// name a grade and its parameters), copied as they are, keys and all, into
+// Database: the empty database has none of them.
+void CopyWireDictionaries(const QString& Database) {
+  QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("wires-") + Database);
+  db.setHostName(Tour().DatabaseDir);
+  db.setPort(Tour().Port);
+  db.setDatabaseName(Database);
+  db.setUserName(QStringLiteral("postgres"));
+  ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
+  for (const QString table : {QStringLiteral("Справочник_проводов"), QStringLiteral("Спр_парам_проводов")}) {
+    QSqlQuery from(Db());
+    ASSERT_TRUE(from.exec(QStringLiteral("SELECT * FROM ") + table)) << from.lastError().text().toStdString();
+    while (from.next()) {
+      const QSqlRecord row = from.record();
+      QStringList columns, marks;
+      for (int i = 0; i < row.count(); ++i) columns << row.fieldName(i), marks << QStringLiteral("?");
+      QSqlQuery to(db);
+      to.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT DO NOTHING")
+                     .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+      for (int i = 0; i < row.count(); ++i) to.addBindValue(row.value(i));
+      EXPECT_TRUE(to.exec()) << to.lastError().text().toStdString();
+    }
   }
 }
 
@@ -697,6 +724,7 @@ TEST(DayOfWork, Step6bTheFeedersXmlRoundTripsThroughAnEmptyDatabase) {
   // the line's owner is not there: "Да" makes it without one.
   AddSupportKind(info.get(), unom);
   CopyStoredSupportKinds(copy);
+  CopyWireDictionaries(copy);
   QString asked;
   WhenModal(answer(asked, QStringLiteral("Да")));
   OleCallMethod(info.get(), QStringLiteral("ImportXML"), {TVariant(file)});

@@ -26,6 +26,9 @@ class HistoryRecordsTest : public testing::TDatabaseTest {
  protected:
   static void SetUpTestSuite() {
     QSqlDatabase db = testing::SchemaDatabase();
+    // The switch and the meter the journals name.
+    Exec("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Наименование) VALUES (5, 71, 'Выключатель'), "
+         "(7, 104, 'Счётчик') ON CONFLICT DO NOTHING");
   }
   void SetUp() override {
     FModule.ADOConnection()->SetConnectionString(dbtest::ConnectionString(testing::SuiteDatabaseName()));

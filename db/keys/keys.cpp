@@ -1,5 +1,7 @@
 #include "db/keys/keys.h"
 
+#include <algorithm>
+
 #include "core/log/log.h"
 #include "core/regex/regex.h"
 #include "db/dialect/dialect.h"
@@ -189,6 +191,39 @@ int32_t InsertReturningKey(const QString& TableName, const QString& KeyField, co
   return CheckedKey(q.Fields(0).AsLargeInt(), TableName);
 }
 
+void LockObjectRows(QList<int32_t> Keys) {
+  if (!DBWorkModule) return;
+  Keys.removeIf([](int32_t Key) { return Key <= 0; });
+  std::sort(Keys.begin(), Keys.end());
+  Keys.erase(std::unique(Keys.begin(), Keys.end()), Keys.end());
+  if (Keys.isEmpty()) return;
+  QStringList names;
+  QList<TSQLParameter> params;
+  for (int i = 0; i < Keys.size(); ++i) {
+    names << QStringLiteral(":Key%1").arg(i);
+    params << TSQLParameter{QStringLiteral("Key%1").arg(i), Keys[i]};
+  }
+  const QString server = ServerType();
+  const QString condition = QStringLiteral("Код_объекта IN (") + names.join(QLatin1Char(',')) + QLatin1Char(')');
+  // A statement of its own: the reads after it take a new snapshot (READ
+  // COMMITTED), which sees what the save that held the lock stored.
+  QString text;
+  if (server == kMSSQLServer)
+    text = QStringLiteral("SELECT Код_объекта FROM Объект WITH (UPDLOCK, ROWLOCK) WHERE ") + condition +
+           QStringLiteral(" ORDER BY Код_объекта");
+  else
+    text = QStringLiteral("SELECT Код_объекта FROM Объект WHERE ") + condition +
+           QStringLiteral(" ORDER BY Код_объекта FOR ") +
+           (server == kPostgreSQL ? QStringLiteral("NO KEY UPDATE") : QStringLiteral("UPDATE"));
+  TADOQuery& q = *DBWorkModule->ObjectsQuery();
+  struct TClose {
+    TADOQuery& Q;
+    ~TClose() { Q.Close(); }
+  } closer{q};
+  SetStatement(q, TSQLStatement{text, params});
+  q.Open();
+}
+
 int32_t GetNewChildOrderNumber(int32_t OwnerID, int32_t ChildType) {
   TNewChildOwner owner;
   return GetNewChildOrderNumber(OwnerID, ChildType, owner);
@@ -255,7 +290,18 @@ int32_t GetNewChildOrderNumber(int32_t OwnerID, int32_t ChildType, TNewChildOwne
                firstSibling(QStringLiteral("c.Порядковый_номер"), QStringLiteral(":ChildType"), numbered,
                             QStringLiteral("DESC")))
           .arg(LinesNotCountedAsFolders());
-  SetStatement(q, TSQLStatement{text, {{QStringLiteral("OwnerID"), OwnerID}, {QStringLiteral("ChildType"), ChildType}}});
+  // The owner's row is locked against deletion until the caller's
+  // transaction ends: a save under it reads the owner here, and an owner
+  // another user is deleting is waited for and then found missing.
+  QString locked = text;
+  const QString ownerRow = QStringLiteral("FROM Объект o WHERE o.Код_объекта = :OwnerID");
+  if (ServerType() == kPostgreSQL)
+    locked.replace(ownerRow, ownerRow + QStringLiteral(" FOR KEY SHARE OF o"));
+  else if (ServerType() == kMSSQLServer)
+    locked.replace(ownerRow, QStringLiteral("FROM Объект o WITH (HOLDLOCK, ROWLOCK) WHERE o.Код_объекта = :OwnerID"));
+  else
+    locked.replace(ownerRow, ownerRow + QStringLiteral(" FOR UPDATE OF o.Код_объекта"));
+  SetStatement(q, TSQLStatement{locked, {{QStringLiteral("OwnerID"), OwnerID}, {QStringLiteral("ChildType"), ChildType}}});
   q.Open();  // the module's BeforeOpen rewrites the table names
   Owner.Read = true;
   if (q.IsEmpty()) return 0;

@@ -8,6 +8,7 @@
 // one: from the sequence (each value handed out once) or from the insert
 // itself, never from max()+1.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -57,8 +58,20 @@ int32_t InsertReturningKey(const QString& TableName, const QString& KeyField, co
 // Exception when it does not fit rather than cutting it.
 int32_t CheckedKey(int64_t Value, const QString& TableName);
 
+// Locks the rows of "Объект" of the keys given (those not positive are
+// none) to the end of the caller's transaction, in the order of their keys:
+// a save that numbers an owner's children, or renumbers them, holds its
+// owner so, and another save numbering the same owner's children waits for
+// its commit and then counts what it stored; a save that writes some
+// columns of a row holds the row so while it compares what is stored. The
+// lock lets others' foreign keys on the row stand (on PostgreSQL FOR NO
+// KEY UPDATE).
+void LockObjectRows(QList<int32_t> Keys);
+
 // The order number of a new child of ChildType under the owner; 0 when the
-// owner does not exist.
+// owner does not exist. A save that writes it takes it inside its
+// transaction after LockObjectRows of that owner: a read of MAX + 1 alone
+// gives two saves at once the same number.
 int32_t GetNewChildOrderNumber(int32_t OwnerID, int32_t ChildType);
 
 // The owner's row as the order-number read finds it on the way: a save that

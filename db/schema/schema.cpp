@@ -1147,6 +1147,7 @@ TSchemaUpdate TakeSchemaDatabase(const TSchemaServer& Server, const QString& Nam
       result.Changed = state.Changed;
       // Objects of kinds whose tables its earlier schema lacked.
       result.Kindless = ObjectsWithoutKindRows(db);
+      result.Dangling = DanglingReferences(db);
     } else {
       GrantReportRole(db);
     }
@@ -1250,6 +1251,15 @@ constexpr bool NoFamilyHoldsThem() {
 }
 static_assert(NoFamilyHoldsThem(), "a kind of kKindsBeyondFamilies is held by a family of object_kinds.h");
 
+// And each is listed apart there, so the factory's kinds stay accounted for.
+constexpr bool AllListedApart() {
+  for (const TKindBeyondFamilies& t : kKindsBeyondFamilies)
+    for (const int32_t code : t.Kinds)
+      if (code != potUnknown && !ListedApart(code)) return false;
+  return true;
+}
+static_assert(AllListedApart(), "a kind of kKindsBeyondFamilies is not in kKindsApart of object_kinds.h");
+
 QList<TKindTable> KindTables() {
   QList<TKindTable> tables;
   ForEveryKind([&](const TObjectKind& Kind) {
@@ -1336,6 +1346,84 @@ QStringList KindlessObjectsText(const QList<TKindlessObjects>& Objects) {
     lines << QStringLiteral("такие объекты загрузятся без данных своего вида (без кода и GUID); выгрузка в файл "
                             "обмена, встретив такой объект, назовёт его и не запишет файл: исправьте или удалите "
                             "эти объекты до выгрузки");
+  return lines;
+}
+
+QList<TDanglingReferences> DanglingReferences(QSqlDatabase& Db) {
+  // The keys of one column left NOT VALID, with the referring table's first
+  // key column where it has a primary key.
+  QSqlQuery keys(Db);
+  keys.setForwardOnly(true);
+  if (!keys.exec(QStringLiteral(
+          "SELECT t.relname, a.attname, f.relname, fa.attname, pa.attname, c.conname FROM pg_catalog.pg_constraint c "
+          "JOIN pg_catalog.pg_class t ON t.oid OPERATOR(pg_catalog.=) c.conrelid "
+          "JOIN pg_catalog.pg_class f ON f.oid OPERATOR(pg_catalog.=) c.confrelid "
+          "JOIN pg_catalog.pg_attribute a ON a.attrelid OPERATOR(pg_catalog.=) c.conrelid "
+          "AND a.attnum OPERATOR(pg_catalog.=) c.conkey[1] "
+          "JOIN pg_catalog.pg_attribute fa ON fa.attrelid OPERATOR(pg_catalog.=) c.confrelid "
+          "AND fa.attnum OPERATOR(pg_catalog.=) c.confkey[1] "
+          "LEFT JOIN pg_catalog.pg_constraint p ON p.conrelid OPERATOR(pg_catalog.=) c.conrelid AND p.contype "
+          "OPERATOR(pg_catalog.=) 'p' "
+          "LEFT JOIN pg_catalog.pg_attribute pa ON pa.attrelid OPERATOR(pg_catalog.=) c.conrelid "
+          "AND pa.attnum OPERATOR(pg_catalog.=) p.conkey[1] "
+          "WHERE c.contype OPERATOR(pg_catalog.=) 'f' AND NOT c.convalidated "
+          "AND pg_catalog.cardinality(c.conkey) OPERATOR(pg_catalog.=) 1 "
+          "AND t.relnamespace OPERATOR(pg_catalog.=) 'public'::pg_catalog.regnamespace "
+          "ORDER BY t.relname, a.attname")))
+    throw Exception(QStringLiteral("Не удалось прочесть ссылки базы данных: %1").arg(keys.lastError().text()));
+  struct TKey {
+    QString Table, Column, RefTable, RefColumn, RowKey, Name;
+  };
+  QList<TKey> list;
+  while (keys.next())
+    list.append({keys.value(0).toString(), keys.value(1).toString(), keys.value(2).toString(),
+                 keys.value(3).toString(), keys.value(4).toString(), keys.value(5).toString()});
+  QList<TDanglingReferences> result;
+  auto quoted = [](const QString& Name) { return QLatin1Char('"') + QString(Name).replace(u'"', QStringLiteral("\"\"")) + QLatin1Char('"'); };
+  for (const TKey& k : list) {
+    const QString rowKey = k.RowKey.isEmpty() ? quoted(k.Column) : quoted(k.RowKey);
+    const QString sql =
+        QStringLiteral("SELECT pg_catalog.count(*) OVER (), d.k, d.r FROM (SELECT t.%1 AS k, "
+                       "t.%2::pg_catalog.text AS r FROM public.%3 t WHERE t.%2 IS NOT NULL AND NOT EXISTS "
+                       "(SELECT 1 FROM public.%4 f WHERE f.%5 OPERATOR(pg_catalog.=) t.%2)) d ORDER BY d.k LIMIT %6")
+            .arg(rowKey, quoted(k.Column), quoted(k.Table), quoted(k.RefTable), quoted(k.RefColumn))
+            .arg(kDanglingExamples);
+    QSqlQuery q(Db);
+    q.setForwardOnly(true);
+    if (!q.exec(sql))
+      throw Exception(QStringLiteral("Не удалось проверить ссылки %1.%2: %3").arg(k.Table, k.Column, q.lastError().text()));
+    TDanglingReferences entry{k.Table, k.Column, k.RefTable, 0, {}, {}};
+    while (q.next()) {
+      entry.Count = q.value(0).toInt();
+      entry.Examples.append(q.value(1).toString());
+      if (!entry.Missing.contains(q.value(2).toString())) entry.Missing.append(q.value(2).toString());
+    }
+    q.finish();
+    if (entry.Count > 0) {
+      result.append(entry);
+      continue;
+    }
+    // Mended since (or by the file itself): the key now holds every row.
+    if (!q.exec(QStringLiteral("ALTER TABLE public.%1 VALIDATE CONSTRAINT %2").arg(quoted(k.Table), quoted(k.Name))))
+      throw Exception(QStringLiteral("Не удалось проверить ссылки %1.%2: %3").arg(k.Table, k.Column, q.lastError().text()));
+  }
+  return result;
+}
+
+QStringList DanglingReferencesText(const QList<TDanglingReferences>& References) {
+  QStringList lines;
+  auto joined = [](const QStringList& Keys) { return Keys.join(QStringLiteral(", ")); };
+  for (const TDanglingReferences& r : References) {
+    QString line = QStringLiteral("строки %1 со ссылкой %2 на отсутствующие строки %3: %4 (%5")
+                       .arg(r.Table, r.Column, r.RefTable)
+                       .arg(r.Count)
+                       .arg(joined(r.Examples));
+    if (r.Count > r.Examples.size()) line += QStringLiteral(" и ещё %1").arg(r.Count - r.Examples.size());
+    lines << line + QStringLiteral("; нет строк с кодами ") + joined(r.Missing) + QLatin1Char(')');
+  }
+  if (!lines.isEmpty())
+    lines << QStringLiteral("эти строки оставлены как есть; исправьте ссылки или удалите строки, и следующее "
+                            "обновление проверит их ключи; новой записи с такой ссылкой база данных не примет");
   return lines;
 }
 

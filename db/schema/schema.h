@@ -209,6 +209,28 @@ QList<TKindlessObjects> ObjectsWithoutKindRows(QSqlDatabase& Db);
 // The lines the tool prints about them; none for an empty list.
 QStringList KindlessObjectsText(const QList<TKindlessObjects>& Objects);
 
+// Rows that refer to a row no longer there: an earlier version stored them
+// before the schema held the reference, and the key that holds it now was
+// left NOT VALID for them (db/schema/postgresql/057_object_references.sql).
+// They are kept; the update names them, one entry per key.
+struct TDanglingReferences {
+  QString Table;      // the referring table and column, as the server holds them
+  QString Column;
+  QString RefTable;   // the table the rows' keys are missing from
+  int Count = 0;
+  // The rows' own keys (their first key column), or the missing keys for a
+  // table without one; at most kDanglingExamples, the first by key.
+  QStringList Examples;
+  QStringList Missing;  // the keys the first rows name
+};
+constexpr int kDanglingExamples = 10;
+// Read as the session's role (every name qualified), one statement per key
+// left NOT VALID; a key no row breaks any longer is validated on the way.
+// Raises Exception with the server's message.
+QList<TDanglingReferences> DanglingReferences(QSqlDatabase& Db);
+// The lines the tool prints about them; none for an empty list.
+QStringList DanglingReferencesText(const QList<TDanglingReferences>& References);
+
 // Creates database Name as CreateSchemaDatabase does, or brings an existing
 // one up to date (UpdateDatabaseSchema, then the report role's grant), with
 // the files of Folder. One the owner owns already is read and updated as the
@@ -231,6 +253,8 @@ struct TSchemaUpdate {
   QStringList Changed;  // as TSchemaState::Changed
   // An existing database, once up to date: its objects without their kind's row.
   QList<TKindlessObjects> Kindless;
+  // And its rows whose references dangle.
+  QList<TDanglingReferences> Dangling;
 };
 TSchemaUpdate CreateOrUpdateSchemaDatabase(const TSchemaServer& Server, const QString& Name,
                                            const QString& Folder = PostgreSQLSchemaFolder());

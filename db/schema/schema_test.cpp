@@ -731,7 +731,9 @@ TEST(SchemaHistoryTest, TheUpdateNamesObjectsWithoutTheirKindsRow) {
   {
     TRoleSession admin(name, pg.Admin);
     admin.Exec("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Наименование) "
-               "VALUES (1, 31, 'Опора 1'), (2, 31, 'Опора 2'), (3, 55, 'Ячейка')");
+               "VALUES (1, 31, 'Опора 1'), (2, 31, 'Опора 2'), (3, 55, 'Ячейка'), (4, 91, 'Кабель 1'), "
+               "(5, 92, 'КЛ 1'), (6, 92, 'КЛ 2')");
+    admin.Exec("INSERT INTO Кабельная_линия (Код_кл) VALUES (6)");
     admin.Exec("INSERT INTO Опора (Код_опоры) VALUES (1)");
     admin.Exec("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Наименование) "
                "SELECT 100 + i, 1000, 'Сеть ' || i FROM generate_series(1, 12) i");
@@ -743,16 +745,23 @@ TEST(SchemaHistoryTest, TheUpdateNamesObjectsWithoutTheirKindsRow) {
   TSchemaUpdate result = CreateOrUpdateSchemaDatabase(server, name);
   EXPECT_FALSE(result.Created);
   EXPECT_GT(result.Applied, 0);
-  ASSERT_EQ(result.Kindless.size(), 2);
+  // The cable and the cable line are of the line family, with tables of their own.
+  ASSERT_EQ(result.Kindless.size(), 4);
   EXPECT_EQ(result.Kindless[0].Kind, 31);
   EXPECT_EQ(result.Kindless[0].Tables, "Опора");
   EXPECT_EQ(result.Kindless[0].Count, 1);
   EXPECT_EQ(result.Kindless[0].Examples, (QList<std::pair<int, QString>>{{2, "Опора 2"}}));
-  EXPECT_EQ(result.Kindless[1].Kind, 1000);
-  EXPECT_EQ(result.Kindless[1].Count, 12);
-  ASSERT_EQ(result.Kindless[1].Examples.size(), kKindlessExamples);
-  EXPECT_EQ(result.Kindless[1].Examples.first(), std::make_pair(101, QString("Сеть 1")));
-  EXPECT_EQ(result.Kindless[1].Examples.last(), std::make_pair(110, QString("Сеть 10")));
+  EXPECT_EQ(result.Kindless[1].Kind, 91);
+  EXPECT_EQ(result.Kindless[1].Tables, "Кабель");
+  EXPECT_EQ(result.Kindless[1].Examples, (QList<std::pair<int, QString>>{{4, "Кабель 1"}}));
+  EXPECT_EQ(result.Kindless[2].Kind, 92);
+  EXPECT_EQ(result.Kindless[2].Tables, "Кабельная_линия");
+  EXPECT_EQ(result.Kindless[2].Examples, (QList<std::pair<int, QString>>{{5, "КЛ 1"}}));
+  EXPECT_EQ(result.Kindless[3].Kind, 1000);
+  EXPECT_EQ(result.Kindless[3].Count, 12);
+  ASSERT_EQ(result.Kindless[3].Examples.size(), kKindlessExamples);
+  EXPECT_EQ(result.Kindless[3].Examples.first(), std::make_pair(101, QString("Сеть 1")));
+  EXPECT_EQ(result.Kindless[3].Examples.last(), std::make_pair(110, QString("Сеть 10")));
 
   const auto [code, output] = RunToolOn("--update", name);
   EXPECT_EQ(code, 0) << output.toStdString();
@@ -773,6 +782,8 @@ TEST(SchemaHistoryTest, TheUpdateNamesObjectsWithoutTheirKindsRow) {
   {
     TRoleSession admin(name, pg.Admin);
     admin.Exec("INSERT INTO Опора (Код_опоры) VALUES (2)");
+    admin.Exec("INSERT INTO Кабель (Код_кабеля) VALUES (4)");
+    admin.Exec("INSERT INTO Кабельная_линия (Код_кл) VALUES (5)");
     admin.Exec("INSERT INTO Сеть (Код_сети) SELECT Код_объекта FROM Объект WHERE Код_типа_объекта = 1000");
   }
   result = CreateOrUpdateSchemaDatabase(server, name);
@@ -780,6 +791,90 @@ TEST(SchemaHistoryTest, TheUpdateNamesObjectsWithoutTheirKindsRow) {
   const auto [quietCode, quiet] = RunToolOn("--update", name);
   EXPECT_EQ(quietCode, 0) << quiet.toStdString();
   EXPECT_FALSE(quiet.contains("без строки")) << quiet.toStdString();
+  QSqlQuery drop(QSqlDatabase::database("schema_test_admin"));
+  EXPECT_TRUE(drop.exec(QString("DROP DATABASE %1 WITH (FORCE)").arg(name)));
+}
+
+// A database of then whose rows refer to rows no longer there (a support
+// under a deleted line, an apparatus naming a deleted dictionary entry):
+// the update keeps every row, leaves the keys those rows break NOT VALID
+// and names the rows, while the other keys hold every row; a key of 0
+// becomes none. Once the rows are mended, the next update validates their
+// key and names nothing.
+TEST(SchemaHistoryTest, TheUpdateKeepsAndNamesRowsWhoseReferencesDangle) {
+  const testing::PgServer& pg = testing::Postgres();
+  const QString name = "schema_dangling";
+  MakeOldDatabase(name);
+  if (HasFatalFailure()) return;
+  {
+    TRoleSession admin(name, pg.Admin);
+    admin.Exec("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Код_объекта_владельца, Наименование) VALUES "
+               "(1, 8, NULL, 'Линия'), (2, 31, 777, 'Опора под удалённой линией'), (3, 31, 0, 'Опора без владельца'), "
+               "(4, 61, 1, 'Трансформатор'), (5, 42, 1, 'Пролёт')");
+    admin.Exec("INSERT INTO Оборудование (Код_оборудования, ActualAllocationID) VALUES (4, 555)");
+    admin.Exec("INSERT INTO Пролет (Код_пролета, Код_опоры_1, Характеристика_местности) VALUES (5, 3, 0)");
+  }
+  TSchemaServer server;
+  server.Host = pg.SocketDir;
+  server.Port = pg.Port;
+  server.User = pg.Admin;
+  TSchemaUpdate result = CreateOrUpdateSchemaDatabase(server, name);
+  EXPECT_GT(result.Applied, 0);
+  auto entry = [&](const QString& Table, const QString& Column) -> const TDanglingReferences* {
+    for (const TDanglingReferences& d : result.Dangling)
+      if (d.Table == Table && d.Column == Column) return &d;
+    return nullptr;
+  };
+  ASSERT_EQ(result.Dangling.size(), 2) << DanglingReferencesText(result.Dangling).join(u'\n').toStdString();
+  const TDanglingReferences* owner = entry("объект", "код_объекта_владельца");
+  ASSERT_TRUE(owner);
+  EXPECT_EQ(owner->RefTable, "объект");
+  EXPECT_EQ(owner->Count, 1);
+  EXPECT_EQ(owner->Examples.join(u','), "2");
+  EXPECT_EQ(owner->Missing.join(u','), "777");
+  const TDanglingReferences* allocation = entry("оборудование", "actualallocationid");
+  ASSERT_TRUE(allocation);
+  EXPECT_EQ(allocation->RefTable, "справочник_категорий_размещения");
+  EXPECT_EQ(allocation->Missing.join(u','), "555");
+  {
+    TRoleSession admin(name, pg.Admin);
+    EXPECT_EQ(admin.Value("SELECT count(*) FROM Объект"), "5");
+    EXPECT_EQ(admin.Value("SELECT Код_объекта_владельца FROM Объект WHERE Код_объекта = 2"), "777");
+    EXPECT_EQ(admin.Value("SELECT coalesce(Код_объекта_владельца, -1) FROM Объект WHERE Код_объекта = 3"), "-1");
+    EXPECT_EQ(admin.Value("SELECT coalesce(Характеристика_местности, -1) FROM Пролет WHERE Код_пролета = 5"), "-1");
+    EXPECT_EQ(admin.Value("SELECT ActualAllocationID FROM Оборудование WHERE Код_оборудования = 4"), "555");
+    auto validated = [&](const QString& Table, const QString& Column) {
+      return admin.Value(QString("SELECT string_agg(convalidated::text, ',') FROM pg_constraint c JOIN pg_attribute a "
+                                 "ON a.attrelid = c.conrelid AND a.attnum = c.conkey[1] WHERE c.contype = 'f' AND "
+                                 "c.conrelid = '%1'::regclass AND a.attname = '%2'")
+                             .arg(Table, Column));
+    };
+    EXPECT_EQ(validated("объект", "код_объекта_владельца"), "false");
+    EXPECT_EQ(validated("пролет", "код_опоры_1"), "true");
+    EXPECT_EQ(validated("пролет", "характеристика_местности"), "true");
+    // A new row with such a reference is refused all the same.
+    QSqlQuery q(admin.Db());
+    EXPECT_FALSE(q.exec("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Код_объекта_владельца) VALUES (6, 31, 778)"));
+  }
+  const auto [code, output] = RunToolOn("--update", name);
+  EXPECT_EQ(code, 0) << output.toStdString();
+  EXPECT_TRUE(output.contains("tavex-create-database: строки объект со ссылкой код_объекта_владельца на отсутствующие "
+                              "строки объект: 1 (2; нет строк с кодами 777)\n"))
+      << output.toStdString();
+  EXPECT_TRUE(output.contains("эти строки оставлены как есть")) << output.toStdString();
+
+  {
+    TRoleSession admin(name, pg.Admin);
+    admin.Exec("UPDATE Объект SET Код_объекта_владельца = 1 WHERE Код_объекта = 2");
+    admin.Exec("DELETE FROM Оборудование WHERE Код_оборудования = 4");
+  }
+  result = CreateOrUpdateSchemaDatabase(server, name);
+  EXPECT_EQ(result.Applied, 0);
+  EXPECT_TRUE(result.Dangling.isEmpty()) << DanglingReferencesText(result.Dangling).join(u'\n').toStdString();
+  {
+    TRoleSession admin(name, pg.Admin);
+    EXPECT_EQ(admin.Value("SELECT count(*) FROM pg_constraint WHERE contype = 'f' AND NOT convalidated"), "0");
+  }
   QSqlQuery drop(QSqlDatabase::database("schema_test_admin"));
   EXPECT_TRUE(drop.exec(QString("DROP DATABASE %1 WITH (FORCE)").arg(name)));
 }

@@ -240,6 +240,9 @@ TEST_F(ServerFunctionsTest, AddressFullView) {
 }
 
 TEST_F(ServerFunctionsTest, OwnerAndUserListSources) {
+  // The owners and users are legal entities the database holds.
+  Exec("INSERT INTO LegalEntities (LegalEntityID, IsIndividual) VALUES (1, false), (2, false), (5, false) "
+       "ON CONFLICT DO NOTHING");
   Exec("INSERT INTO PowerObjectOwners (PowerObjectID, LegalEntityID) VALUES (2, 1), (2, 2), (102, 1)");
   Exec("INSERT INTO PowerObjectUsers (PowerObjectID, LegalEntityID) VALUES (1, 5)");
   struct TCase {

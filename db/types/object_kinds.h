@@ -132,16 +132,22 @@ inline constexpr auto kObjectKinds = std::to_array<TObjectKind>({
 // clang-format on
 
 // The kinds of the network's other families: lines of every kind and their
-// segments (one table), the parts of lines, substations and what stands in
-// them, storages and consumers. Their rows hang under "Объект" alone.
+// segments (one table) with the cables and cable lines they are laid in,
+// the parts of lines, substations and what stands in them, storages and
+// consumers. Their rows hang under "Объект" alone.
 // FindObjectKind keeps to the apparatus of kObjectKinds; the tests that
 // check kinds against the schema, the factory, the cards and the pictures
 // walk every family (kKindFamilies).
 namespace object_kinds_detail {
+inline constexpr auto kCableRows = std::to_array<TObjectKind>({
+    {potCable, "Кабель", "Cable", "Код_кабеля", TKindChain::Object, nullptr, nullptr},
+    {potCableLine, "Кабельная_линия", "CableLine", "Код_кл", TKindChain::Object, nullptr, nullptr},
+});
 constexpr auto LineRows() {
-  std::array<TObjectKind, kLineKindsAndSegment.size()> rows{};
-  for (size_t i = 0; i < rows.size(); ++i)
+  std::array<TObjectKind, kLineKindsAndSegment.size() + kCableRows.size()> rows{};
+  for (size_t i = 0; i < kLineKindsAndSegment.size(); ++i)
     rows[i] = {kLineKindsAndSegment[i], "Линия", "Line", "Код_линии", TKindChain::Object, nullptr, nullptr};
+  for (size_t i = 0; i < kCableRows.size(); ++i) rows[kLineKindsAndSegment.size() + i] = kCableRows[i];
   return rows;
 }
 }  // namespace object_kinds_detail
@@ -168,12 +174,64 @@ inline constexpr auto kNetworkKinds = std::to_array<TObjectKind>({
 inline constexpr std::array<std::span<const TObjectKind>, 3> kKindFamilies{kObjectKinds, kLineFamilyKinds,
                                                                           kNetworkKinds};
 
+// The kinds the factory makes an object of that no family holds, each with
+// why: they have no row of their own the family tables could describe, or
+// their table is checked apart (kKindsBeyondFamilies of db/schema/schema.cpp).
+// A kind of the factory is in a family or here, never both
+// (PowerObjectFactory.EveryClassIsInAFamilyOrListedApart, plugin.core).
+struct TKindApart {
+  int32_t Code;
+  const char* Reason;
+};
+inline constexpr auto kKindsApart = std::to_array<TKindApart>({
+    {potTrashCan, "the deleted objects' holder: one object, no table of its own"},
+    {potPowerStation, "a station: general rows only, with its substations below it"},
+    {potHydroStation, "a station: general rows only, with its substations below it"},
+    {potNuclearStation, "a station: general rows only, with its substations below it"},
+    {potPumpStation, "a station: general rows only, with its substations below it"},
+    {potWell, "a station: general rows only, with its substations below it"},
+    {potHangingSection, "a section of a switchgear: general rows only, its cells below it"},
+    {potSection, "a section of a switchgear: general rows only, its cells below it"},
+    {potDisconnectorDrive, "a disconnector's drive: general rows only, a part of its disconnector"},
+    {potGroundingMat, "its table is checked apart (kKindsBeyondFamilies)"},
+    {potCellGroup, "its table is checked apart (kKindsBeyondFamilies)"},
+    {potDischargerGroup, "its table is checked apart (kKindsBeyondFamilies)"},
+    {potPowerNet, "its table is checked apart (kKindsBeyondFamilies)"},
+    {potSyncGenerator, "its tables are checked apart (kKindsBeyondFamilies)"},
+    {potSyncCompensator, "its tables are checked apart (kKindsBeyondFamilies)"},
+    {potSyncMotor, "its tables are checked apart (kKindsBeyondFamilies)"},
+    {potAsyncMotor, "its table is checked apart (kKindsBeyondFamilies)"},
+});
+
 // Calls Visit for the kind of every family.
 template <typename TVisit>
 constexpr void ForEveryKind(TVisit Visit) {
   for (std::span<const TObjectKind> family : kKindFamilies)
     for (const TObjectKind& kind : family) Visit(kind);
 }
+
+// Whether a family holds the code.
+constexpr bool InAFamily(int32_t Code) {
+  bool held = false;
+  ForEveryKind([&](const TObjectKind& Kind) { held = held || Kind.Code == Code; });
+  return held;
+}
+
+// Whether kKindsApart lists the code.
+constexpr bool ListedApart(int32_t Code) {
+  for (const TKindApart& k : kKindsApart)
+    if (k.Code == Code) return true;
+  return false;
+}
+
+namespace object_kinds_detail {
+constexpr bool NoneApartIsInAFamily() {
+  for (const TKindApart& k : kKindsApart)
+    if (InAFamily(k.Code)) return false;
+  return true;
+}
+static_assert(NoneApartIsInAFamily(), "a kind of kKindsApart is held by a family: it leaves kKindsApart");
+}  // namespace object_kinds_detail
 
 // The kind of a type code; nullptr for a code that is none of these kinds.
 constexpr const TObjectKind* FindObjectKind(int32_t Code) {

@@ -80,6 +80,13 @@ inline constexpr std::array<int32_t, 8> kSwitchAndMeterCodes{potMeter,      potO
                                                              potAirSwitch,  potGasSwitch, potElectromagneticSwitch,
                                                              potAutoSwitch, potSwitch};
 
+// Keys of "Справочник_типов_коммутаций" that the program writes itself, held
+// by the schema: a switching from the map of a device switched without the
+// reason dialog (no reason is asked), and telemetry's switchings from off
+// and from on. Key 1 is the short-circuit switching the wear report counts.
+inline constexpr int32_t kOperativeSwitchingType = 7;
+inline constexpr int32_t kTelemetrySwitchingFromOff = 8;
+inline constexpr int32_t kTelemetrySwitchingFromOn = 9;
 
 // The pseudo type of a connecting line: a figure that joins others and
 // stands for no object.

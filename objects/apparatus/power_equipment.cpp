@@ -1,5 +1,7 @@
 #include "objects/apparatus/power_equipment.h"
 
+#include "objects/apparatus/dictionary_texts.h"
+
 #include "controls/properties/combo_kinds.h"
 #include "controls/properties/number_kinds.h"
 #include "controls/properties/properties.h"
@@ -32,12 +34,6 @@ const char* const kEquipmentNames[TPowerEquipment::kOwnEquipmentPropertyCount] =
     "Код_климатического_исполнения_и_категории_размещения",
     "Код_места_установки",
 };
-
-QString LookedUpText(const QString& Table, const QString& KeyField, const QString& Field, int32_t ID) {
-  TVariant value;
-  GetFieldValueByID(Table, KeyField, Field, ID, value);
-  return ApparatusValueText(value);
-}
 
 }  // namespace
 
@@ -85,18 +81,15 @@ bool TPowerEquipment::GetInterface(const TGUID& iid, void** obj) {
 QString TPowerEquipment::FactoryString() {
   // Read on current data by key, so a manufacturer renamed meanwhile shows
   // its new name.
-  return LookedUpText(QStringLiteral("Справочник_заводов_изготовителей"), QStringLiteral("Код_завода"),
-                      QStringLiteral("Наименование"), FFactoryID);
+  return DictionaryText(dictionary_texts::Factory, FFactoryID);
 }
 
 QString TPowerEquipment::ClimaticAllocationString() {
-  return LookedUpText(QStringLiteral("DictClimaticAllocations"), QStringLiteral("ID"), QStringLiteral("Description"),
-                      GetClimaticAllocationID());
+  return DictionaryText(dictionary_texts::ClimaticAllocation, GetClimaticAllocationID());
 }
 
 QString TPowerEquipment::ActualAllocationString() {
-  return LookedUpText(QStringLiteral("Справочник_категорий_размещения"), QStringLiteral("Код_категории_размещения"),
-                      QStringLiteral("Описание"), GetActualAllocationID());
+  return DictionaryText(dictionary_texts::ActualAllocation, GetActualAllocationID());
 }
 
 // ---- Rows ----

@@ -23,7 +23,7 @@ bool TPowerDoor::GetInterface(const TGUID& iid, void** obj) {
 void TPowerDoor::Post() {
   TObjModifyQuery row(QStringLiteral("Дверь_строения"), QStringLiteral("Код_двери"), FID);
   row.AddStrAttribute(QStringLiteral("Наименование"), FName);
-  row.AddIntAttribute(QStringLiteral("ConstructionID"), FConstructionID);
+  row.AddFKAttribute(QStringLiteral("ConstructionID"), FConstructionID);
   row.AddFloatAttribute(QStringLiteral("Ширина"), FWidth);
   row.AddFloatAttribute(QStringLiteral("Высота"), FHeight);
   FID = row.Exec(false, true);

@@ -100,9 +100,10 @@ TEST_F(CellsTest, ASectionStoresItsClassAndPowersAndKnowsItsRatedVoltage) {
   EXPECT_TRUE(Info->AddObject(potHangingSection).As<IPowerSection>());
 }
 
-// A save is what the user waits for: a new section sends one read, for its
-// order number, which brings the owner's name as well; its object row with
-// the audit row, then its own row; no look-up of rows it has only just made.
+// A save is what the user waits for: a new section sends the lock of its
+// owner's row and one read, for its order number, which brings the owner's
+// name as well; its object row with the audit row, then its own row; no
+// look-up of rows it has only just made.
 TEST_F(CellsTest, ANewSectionsSaveWritesItsRowsWithOneRead) {
   const int owner = ObjectRow(11, 0, QStringLiteral("ПС"));
   ComPtr<IPowerSection> s = Add<IPowerSection>(potSection);
@@ -117,8 +118,10 @@ TEST_F(CellsTest, ANewSectionsSaveWritesItsRowsWithOneRead) {
   ASSERT_GT(id, 0);
   QStringList kinds;
   for (const QString& sql : statements) kinds << sql.section(QLatin1Char(' '), 0, 2);
-  EXPECT_EQ(statements.size(), 5) << statements.join(QLatin1Char('\n')).toStdString();
-  EXPECT_EQ(kinds.filter(QRegularExpression(QStringLiteral("^SELECT"))).size(), 1)
+  EXPECT_EQ(statements.size(), 6) << statements.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(statements.filter(QRegularExpression(QStringLiteral("^SELECT .* FOR NO KEY UPDATE$"))).size(), 1)
+      << statements.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(kinds.filter(QRegularExpression(QStringLiteral("^SELECT"))).size(), 2)
       << statements.join(QLatin1Char('\n')).toStdString();
   EXPECT_EQ(s->OwnerName(), "ПС");
   EXPECT_EQ(Column("Секция", "Код_секции", id, "Inom"), "400");

@@ -158,6 +158,7 @@ TEST_F(LinesTest, NetWithoutItsRowLoadsAsAbsentDeletesNothingAndIsSavedAnew) {
 // ---- Air spans ----
 
 TEST_F(LinesTest, SpanWritesTheCrossingOnlyForACrossingSpan) {
+  dbtest::AddDictionaryRows("Справочник_типов_местности", {4});
   ComPtr<IPowerAirSpan> span = New(potAirSpan).As<IPowerAirSpan>();
   span->SetIsTransition(true);
   span->SetObstacle(QStringLiteral("Река Уфа"));
@@ -239,25 +240,27 @@ TEST_F(LinesTest, SpanFittingsWrittenOnANewSpanHangOnItsNewID) {
 }
 
 TEST_F(LinesTest, SpanGenericPropertiesConvertTheirTexts) {
+  dbtest::AddDictionaryRows("Справочник_типов_местности", {3});
+  const int support = ObjectRow(potSupport, 0, QStringLiteral("Опора 17"));
   ComPtr<IPowerObject> span = New(potAirSpan);
   EXPECT_EQ(span->PropertyCount(), 30);
   EXPECT_EQ(span->PropertyNames(27), "Код_типа местности");
   span->SetProperties(TVariant(QStringLiteral("Провис")), TVariant(QStringLiteral("1,5")));
   span->SetProperties(TVariant(QStringLiteral("Переходный")), TVariant(QStringLiteral("True")));
-  span->SetProperties(TVariant(QStringLiteral("Код_опоры_1")), TVariant(QStringLiteral("17")));
+  span->SetProperties(TVariant(QStringLiteral("Код_опоры_1")), TVariant(QString::number(support)));
   span->SetProperties(TVariant(QStringLiteral("Код_типа местности")), TVariant(int32_t(3)));
   ComPtr<IPowerAirSpan> s = span.As<IPowerAirSpan>();
   EXPECT_EQ(s->Sag(), 1.5);
   EXPECT_TRUE(s->IsTransition());
   EXPECT_EQ(span->Properties(TVariant(QStringLiteral("Переходный"))).ToString(), "True");
-  EXPECT_EQ(s->Support1ID(), 17);
+  EXPECT_EQ(s->Support1ID(), support);
   EXPECT_EQ(s->TerritoryID(), 3);
 
   span->Post();
   EXPECT_FALSE(span->Modified());
   // A support that is no integer keeps the old one but counts as a change.
   span->SetProperties(TVariant(QStringLiteral("Код_опоры_1")), TVariant(QStringLiteral("опора")));
-  EXPECT_EQ(s->Support1ID(), 17);
+  EXPECT_EQ(s->Support1ID(), support);
   EXPECT_TRUE(span->Modified());
   span->Post();
   // Other texts that do not convert fail and leave the object unchanged.

@@ -106,7 +106,8 @@ TEST_F(PowerCableTest, CableLineTakesItsCablesValues) {
   EXPECT_EQ(cl->CablesCount(), 2);
 
   // Without cables all four become 0.
-  Exec(QString("DELETE FROM Объект WHERE Код_объекта_владельца = %1").arg(line));
+  Exec(QString("DELETE FROM Объект WHERE Код_объекта IN (SELECT id FROM Дерево_объекта(%1, 100)) AND Код_объекта <> %1")
+           .arg(line));
   cl->RecomputeParams();
   EXPECT_EQ(cl->Imax(), 0);
   EXPECT_EQ(cl->ImaxW(), 0);

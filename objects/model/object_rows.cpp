@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <algorithm>
 
+#include "db/keys/keys.h"
 #include "db/module/identifiers.h"
 #include "db/module/work_module.h"
 #include "objects/model/power_object.h"
@@ -32,6 +33,8 @@ void WriteOwnerHistory(int32_t ObjectID, int32_t OldOwnerID, TDateTime MoveDateT
 
 void RenumberLeftSiblings(int32_t OldOwnerID, int32_t ObjectTypeID, int32_t Number) {
   if (OldOwnerID <= 0) return;
+  // The numbers shift under the lock a new child's number is taken under.
+  LockObjectRows({OldOwnerID});
   TRowsQuery q;
   // The former owner's type and whether it shows this type as a folder, in
   // one read; no row means the owner is gone and nothing is renumbered.
@@ -83,6 +86,28 @@ void RequireObjectRow(int32_t ObjectID) {
   if (!found)
     throw EDatabaseError(
         QStringLiteral("Объект с кодом %1 не найден в базе данных: он удалён, сохранить его нельзя").arg(ObjectID));
+}
+
+QString LockOwnerRowSQL(const QString& ServerType) {
+  const QString columns = QStringLiteral("SELECT Наименование, Код_типа_объекта FROM Объект");
+  const QString where = QStringLiteral(" WHERE Код_объекта = :OwnerID");
+  // A key share lets other saves under the same owner and edits of its own
+  // columns go on; only a delete of it (or a change of its key) waits.
+  if (ServerType == kPostgreSQL) return columns + where + QStringLiteral(" FOR KEY SHARE");
+  if (ServerType == kMSSQLServer) return columns + QStringLiteral(" WITH (HOLDLOCK, ROWLOCK)") + where;
+  return columns + where + QStringLiteral(" FOR UPDATE");
+}
+
+TLockedOwner LockOwnerRow(int32_t OwnerID) {
+  TRowsQuery q;
+  TQueryGuard close{q};
+  OpenRows(q, LockOwnerRowSQL(ServerType()), {{QStringLiteral("OwnerID"), OwnerID}});
+  TLockedOwner owner;
+  if (q.IsEmpty()) return owner;
+  owner.Found = true;
+  owner.Name = q.Fields(0).AsString();
+  owner.TypeID = q.Fields(1).AsInteger();
+  return owner;
 }
 
 void WriteObjectNumber(int32_t ObjectID, int32_t Number) {

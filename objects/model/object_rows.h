@@ -34,6 +34,21 @@ void RenumberLeftSiblings(int32_t OldOwnerID, int32_t ObjectTypeID, int32_t Numb
 // Raises EDatabaseError naming the id when the object's row has gone: a
 // stored object is never written again under another id.
 void RequireObjectRow(int32_t ObjectID);
+
+// The owner row a save writes its object under, locked against deletion
+// until the save's transaction ends (a delete of the owner waits for it, and
+// an owner deleted first is found missing): what stops a child being stored
+// under an owner another user has just deleted. Found false when the row is
+// gone; then Name and TypeID are left empty.
+struct TLockedOwner {
+  bool Found = false;
+  QString Name;
+  int32_t TypeID = 0;
+};
+TLockedOwner LockOwnerRow(int32_t OwnerID);
+// The statement that does it, for a server type (the owner's key the
+// parameter :OwnerID).
+QString LockOwnerRowSQL(const QString& ServerType);
 // "Порядковый_номер" of the object, written at once.
 void WriteObjectNumber(int32_t ObjectID, int32_t Number);
 

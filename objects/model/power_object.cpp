@@ -21,6 +21,7 @@
 #include "platform/automation/handles.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
+#include "platform/data/errors.h"
 #include "platform/system/environment.h"
 #include "platform/ui/dialogs.h"
 
@@ -48,6 +49,15 @@ void NameAsStored(EPowerObjectChanged& Refused, int32_t ObjectID, const QString&
   if (q.IsEmpty() || q.Fields(0).IsNull()) return;
   QString text = Refused.Message();
   Refused.SetMessage(text.replace(at, written.size(), QStringLiteral("\"%1\"").arg(q.Fields(0).AsString())));
+}
+
+// The order number the object's row holds now; Known when there is none.
+int32_t StoredObjectNumber(int32_t ObjectID, int32_t Known) {
+  TRowsQuery q;
+  TQueryGuard close{q};
+  OpenRows(q, QStringLiteral("SELECT Порядковый_номер FROM Objects WHERE Код_объекта = :ObjectID"),
+           {{QStringLiteral("ObjectID"), ObjectID}});
+  return q.IsEmpty() || q.Fields(0).IsNull() ? Known : q.Fields(0).AsInteger();
 }
 
 }  // namespace
@@ -440,6 +450,18 @@ void TPowerObject::InternalCommitTrans(TTransactionLevel& Level) {
              lpMain);
   const QString errors = ConnectionErrorLines(Level.Manager());
   if (!errors.isEmpty()) LogMessage(errors, lpMain);
+  // The outermost level's COMMIT went and the session is gone: the server
+  // may have stored it before the link broke, and only a read tells.
+  if (Level.Level() == 1 && !Level.Manager().Connection().Connected()) {
+    LogMessage(QStringLiteral("InternalCommitTrans: ответ сервера на завершение транзакции потерян вместе с "
+                              "соединением: объект (GUID=%1) мог быть записан")
+                   .arg(GUIDToString(FGUID)),
+               lpMain);
+    throw ESaveOutcomeUnknown(
+        QStringLiteral("Связь с сервером потеряна при записи: объект \"%1\" мог быть сохранён. "
+                       "Когда связь восстановится, перечитайте объект, чтобы увидеть, записан ли он.")
+            .arg(FName));
+  }
   // A cancelled level wrote nothing: the save must not report success.
   throw ENestedTransactionCancelled(NestedTransactionCancelledText());
 }
@@ -473,6 +495,9 @@ void TPowerObject::Post() { RunSave(); }
 
 void TPowerObject::RunSave() {
   if (!Modified()) return;
+  // A new object's GUID is made before its first attempt and outlives a
+  // failed one: a retry after a commit whose answer was lost finds its row.
+  if (FID < 1 && FGUID.IsNull()) FGUID = CreateGUID();
   // What a failed save puts back.
   const int32_t id = FID, number = FNumber, oldOwner = FOldOwnerID, lastChange = FLastChange;
   const TGUID guid = FGUID;
@@ -496,9 +521,16 @@ void TPowerObject::RunSave() {
     CancelChangesTable();
   };
   TTransactionLevel level(ObjectsTransactions());
-  const TNewObjectSave fresh(id < 1 ? &FID : nullptr);
+  bool isNew = id < 1;
   try {
-    PostRows(id < 1);
+    if (isNew && FCommitUnheard) isNew = !TakeRowOfOwnGUID();
+  } catch (...) {
+    restore();
+    throw;
+  }
+  const TNewObjectSave fresh(isNew ? &FID : nullptr);
+  try {
+    PostRows(isNew);
     // The sets know the object's id now; a set that fails raises.
     if (FOwners) FOwners->Post();
     if (FUsers) FUsers->Post();
@@ -525,12 +557,39 @@ void TPowerObject::RunSave() {
   }
   try {
     InternalCommitTrans(level);
+  } catch (const ESaveOutcomeUnknown&) {
+    restore();
+    if (id < 1) FCommitUnheard = true;
+    throw;
   } catch (...) {
     restore();
     throw;
   }
   FModified = false;
+  FCommitUnheard = false;
   RefreshSets();
+}
+
+bool TPowerObject::TakeRowOfOwnGUID() {
+  TRowsQuery q;
+  TQueryGuard close{q};
+  OpenRows(q,
+           QStringLiteral("SELECT Код_объекта, Порядковый_номер, Код_объекта_владельца, В_проекте FROM Объект "
+                          "WHERE GUID = :GUID"),
+           {{QStringLiteral("GUID"), GUIDToString(FGUID)}});
+  if (q.IsEmpty()) return false;
+  FID = q.Fields(0).AsInteger();
+  FNumber = q.Fields(1).AsInteger();
+  FOldOwnerID = q.Fields(2).IsNull() ? 0 : q.Fields(2).AsInteger();
+  FOldIsDesigned = q.Fields(3).AsBoolean();
+  // Its insert's audit row is the one the save that stored it wrote.
+  FLastChange = kInsertedVersion;
+  LogMessage(QStringLiteral("RunSave: объект (GUID=%1) уже записан с кодом %2: запись продолжается как изменение, "
+                            "без второй вставки")
+                 .arg(GUIDToString(FGUID))
+                 .arg(FID),
+             lpMain);
+  return true;
 }
 
 void TPowerObject::RefreshSets() {
@@ -552,10 +611,23 @@ void TPowerObject::PostCommonRow() {
     return;
   }
   TDBWorkModule& module = ObjectsModule();
+  const bool isNew = FID < 1;
+  // A new child or a move numbers the owner's children: under the lock of
+  // the owners, so that saves at once under one owner never share a number.
+  // The read of the order number also holds the owner row until the save
+  // ends, so another user's delete of it waits; an owner deleted already
+  // refuses the save whole.
+  if (isNew) LockObjectRows({FOwnerID});
+  else if (!SameOwner(FOwnerID, FOldOwnerID)) LockObjectRows({FOwnerID, FOldOwnerID});
   TNewChildOwner owner;
   const int32_t newNumber = GetNewChildOrderNumber(FOwnerID, FObjectTypeID, owner);
+  if (FOwnerID > 0 && (isNew || !SameOwner(FOwnerID, FOldOwnerID)) && owner.Read && !owner.Found) {
+    LogMessage(QStringLiteral("TPowerObject.Post: владелец (ID=%1) объекта \"%2\" не найден").arg(FOwnerID).arg(FName),
+               lpMain);
+    throw EDatabaseError(
+        QStringLiteral("Объект-владелец удалён другим пользователем: объект \"%1\" не записан").arg(FName));
+  }
   if (FOwnerUnread && owner.Read) TakeOwnerRow(owner.Found, owner.Name, owner.TypeID);
-  const bool isNew = FID < 1;
   bool audited = false;
   if (!isNew) RequireObjectRow(FID);
   {
@@ -605,12 +677,13 @@ void TPowerObject::PostCommonRow() {
   }
   if (!SameOwner(FOwnerID, FOldOwnerID) && !isNew) {
     WriteOwnerHistory(FID, FOldOwnerID, FMoveDateTime, FMoveComment);
-    RenumberLeftSiblings(FOldOwnerID, FObjectTypeID, FNumber);
+    // The number as stored (locked by the update above): another user's
+    // delete or move of a sibling renumbers the row with no version of its
+    // own, so the loaded one may be behind.
+    RenumberLeftSiblings(FOldOwnerID, FObjectTypeID, StoredObjectNumber(FID, FNumber));
     // The next number among the new owner's children, written at once.
-    if (newNumber != FNumber) {
-      FNumber = newNumber;
-      WriteObjectNumber(FID, newNumber);
-    }
+    FNumber = newNumber;
+    WriteObjectNumber(FID, newNumber);
   }
   FOldOwnerID = FOwnerID;
   if (!audited) WriteAuditRow(QStringLiteral("Объект"), FID);
@@ -674,11 +747,13 @@ void TPowerObject::TakeCommonRow(const TCustomADODataSet& Row) {
   FOwnerUnread = false;
   FOldOwnerID = FOwnerID;
   FLastChange = field("Последнее_изменение").IsNull() ? 0 : field("Последнее_изменение").AsInteger();
+  FCommitUnheard = false;
 }
 
 void TPowerObject::MarkClassRowAbsent() {
   FID = 0;
   FGUID = TGUID();
+  FCommitUnheard = false;
   FModified = true;
 }
 

@@ -33,6 +33,11 @@ TAVEX_EXCEPTION(EPowerObjectNotAvailable, Exception);
 // A save refused because someone else saved the object after it was read:
 // nothing of the save is written; reading the object again shows theirs.
 TAVEX_EXCEPTION(EPowerObjectChanged, Exception);
+// The link to the server broke as the save's commit went (or the server
+// ended the session then): the save may be stored or not; reading the
+// object again shows which. A new object's next save finds its row by the
+// GUID it kept and does not store it twice.
+TAVEX_EXCEPTION(ESaveOutcomeUnknown, Exception);
 
 class TPowerObject : public TAutoObject, public virtual IPowerObject, public IPropertyTreeObject {
  public:
@@ -209,8 +214,13 @@ class TPowerObject : public TAutoObject, public virtual IPowerObject, public IPr
   void MarkClassRowAbsent();
 
   // Commits Level; logs and raises ENestedTransactionCancelled when it was
-  // cancelled.
+  // cancelled, ESaveOutcomeUnknown when the outermost commit's answer was
+  // lost with the session.
   void InternalCommitTrans(TTransactionLevel& Level);
+  // A new object whose commit's answer was lost: its row, when the server
+  // stored it, found by the object's GUID and taken as its stored state
+  // (key, number, owner, status); false when there is none.
+  bool TakeRowOfOwnGUID();
   // Rolls Level back and logs the reason.
   void InternalRollbackTrans(TTransactionLevel& Level, const QString& Reason);
   void CancelChangesTable();
@@ -225,6 +235,9 @@ class TPowerObject : public TAutoObject, public virtual IPowerObject, public IPr
   // saved by this object (its version, see LastChangeColumn); -1 when not
   // known, and a save then checks nothing.
   int32_t FLastChange = -1;
+  // A save of the object as new was committed with its answer lost: the
+  // next save looks for a row of the object's GUID before inserting.
+  bool FCommitUnheard = false;
   int32_t FObjectTypeID = -1;
   TGUID FGUID;
   ComPtr<IPowerInfoSystem> FInfoSystem;

@@ -197,15 +197,18 @@ TEST_F(PowerObjectTest, AFailedSaveWritesNothingAndLeavesTheObjectNew) {
   EXPECT_EQ(Scalar("SELECT count(*) FROM Объект"), 0);
   EXPECT_EQ(Scalar("SELECT count(*) FROM Архив_изменений"), 0);
   EXPECT_EQ(o->Id(), -1);
-  EXPECT_EQ(o->GUID(), "{00000000-0000-0000-0000-000000000000}");
+  // The GUID made for the first attempt stays the object's.
+  const QString guid = o->GUID();
+  EXPECT_NE(guid, "{00000000-0000-0000-0000-000000000000}");
   EXPECT_TRUE(o->Modified());
   EXPECT_EQ(Module.NestedTransactionManager()->Count(), 0);
 
-  // A retry after the value is mended inserts the object once.
+  // A retry after the value is mended inserts the object once, with it.
   dynamic_cast<TPoKindObject*>(PoImpl(o))->Value = 5;
   o->Post();
   EXPECT_GT(o->Id(), 0);
   EXPECT_EQ(Scalar("SELECT count(*) FROM Объект"), 1);
+  EXPECT_EQ(Text(QString("SELECT GUID FROM Объект WHERE Код_объекта = %1").arg(o->Id())), guid);
   EXPECT_EQ(Scalar(QString("SELECT Значение FROM Тестовый_вид WHERE Код_вида = %1").arg(o->Id())), 5);
 }
 

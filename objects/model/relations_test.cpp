@@ -87,8 +87,14 @@ class PowerRelationsTest : public objtest::TObjectsTest {
 
   // An object row numbered 1: its id.
   static int Row(int type, int owner, const QString& name = QString()) { return ObjectRow(type, owner, name, 1); }
+  // The owner may be missing, as in a database an earlier version left so:
+  // set past the owner's key.
   static void SetOwner(int id, int owner) {
-    Exec(QString("UPDATE Объект SET Код_объекта_владельца = %1 WHERE Код_объекта = %2").arg(owner).arg(id));
+    QSqlQuery q(testing::AdminDatabase());
+    ASSERT_TRUE(q.exec("SET session_replication_role = replica"));
+    EXPECT_TRUE(q.exec(QString("UPDATE Объект SET Код_объекта_владельца = %1 WHERE Код_объекта = %2").arg(owner).arg(id)))
+        << q.lastError().text().toStdString();
+    ASSERT_TRUE(q.exec("RESET session_replication_role"));
   }
   ComPtr<IPowerObject> Load(int id) { return Info->ObjectByID(id); }
   static int Couplings() { return Scalar("SELECT count(*) FROM Связи"); }

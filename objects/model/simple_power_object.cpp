@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "db/keys/keys.h"
 #include "db/module/work_module.h"
 #include "db/statements/obj_modify_query.h"
 #include "db/transactions/transaction_level.h"
@@ -12,6 +13,7 @@
 #include "objects/rows/row_reader.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
+#include "platform/data/errors.h"
 
 namespace tavex {
 
@@ -61,7 +63,7 @@ void TSimplePowerObject::Refresh() {
     FParentObjectID = q->FieldByName(QStringLiteral("Код_объекта_владельца")).AsInteger();
     FObjectTypeID = q->FieldByName(QStringLiteral("Код_типа_объекта")).AsInteger();
     FNumber = q->FieldByName(QStringLiteral("Порядковый_номер")).AsInteger();
-    FIsDesigned = q->FieldByName(QStringLiteral("В_проекте")).AsBoolean();
+    TakeStoredIsDesigned(q->FieldByName(QStringLiteral("В_проекте")).AsBoolean());
   }
   FOldParentObjectID = FParentObjectID;
 }
@@ -86,7 +88,7 @@ void TSimplePowerObject::LoadChildren(const QString& Text, int32_t ChildrenTypeI
       if (length && !TryStringToGUID(guidText, length, guid)) guid = StringToGUID(rows->String(r, 5));
       child = std::make_unique<TSimplePowerObject>(rows->Integer(r, 0), rows->Integer(r, 1), rows->Integer(r, 2),
                                                    rows->Integer(r, 3), rows->String(r, 4), guid);
-      child->FIsDesigned = rows->Boolean(r, 6);
+      child->TakeStoredIsDesigned(rows->Boolean(r, 6));
     } else {
       const QString guidText = VariantAsString(q.value(5));
       TGUID guid;
@@ -94,7 +96,7 @@ void TSimplePowerObject::LoadChildren(const QString& Text, int32_t ChildrenTypeI
       child = std::make_unique<TSimplePowerObject>(VariantAsInteger(q.value(0)), VariantAsInteger(q.value(1)),
                                                    VariantAsInteger(q.value(2)), VariantAsInteger(q.value(3)),
                                                    VariantAsString(q.value(4)), guid);
-      child->FIsDesigned = VariantAsBoolean(q.value(6));
+      child->TakeStoredIsDesigned(VariantAsBoolean(q.value(6)));
     }
     child->FOldParentObjectID = child->FParentObjectID;
     child->FPIS = FPIS;
@@ -143,35 +145,97 @@ void TSimplePowerObject::Delete() {
 }
 
 void TSimplePowerObject::Post() {
-  const int32_t id = FID, oldParent = FOldParentObjectID;
+  const int32_t id = FID, oldParent = FOldParentObjectID, number = FNumber;
   const TGUID guid = FGUID;
+  const QString name = FName;
+  const bool designedChanged = FDesignedChanged;
   const bool isNew = FID < 1;
   TTransactionLevel level(ObjectsTransactions());
   try {
-    if (!isNew) RequireObjectRow(FID);
-    if (!isNew && !SameOwner(FParentObjectID, FOldParentObjectID)) {
-      WriteOwnerHistory(FID, FOldParentObjectID, FMoveDateTime, FMoveComment);
-      RenumberLeftSiblings(FOldParentObjectID, FObjectTypeID, FNumber);
+    // As a full object's save does: the new owner is held until the commit,
+    // and one another user deleted refuses the save.
+    if (FParentObjectID > 0 && (isNew || !SameOwner(FParentObjectID, FOldParentObjectID)) &&
+        !LockOwnerRow(FParentObjectID).Found)
+      throw EDatabaseError(QStringLiteral("Объект-владелец удалён другим пользователем: объект \"%1\" не записан").arg(FName));
+    if (isNew) {
+      FOldParentObjectID = FParentObjectID;
+      // Two rows may not share a GUID: a row without one gets its own.
+      if (FGUID.IsNull()) FGUID = CreateGUID();
+      TObjModifyQuery row(QStringLiteral("Объект"), QStringLiteral("Код_объекта"), FID);
+      row.AddFKAttribute(QStringLiteral("Код_объекта_владельца"), FParentObjectID);
+      row.AddFKAttribute(QStringLiteral("Код_типа_объекта"), FObjectTypeID);
+      row.AddStrAttribute(QStringLiteral("Наименование"), FName);
+      row.AddIntAttribute(QStringLiteral("Порядковый_номер"), FNumber);
+      row.AddStrAttribute(QStringLiteral("GUID"), GUIDToString(FGUID));
+      row.AddBoolAttribute(QStringLiteral("В_проекте"), FIsDesigned);
+      FID = row.Exec(false, true);
+      WriteAuditRow(QStringLiteral("Объект"), FID);
+    } else {
+      PostStoredRow();
     }
-    FOldParentObjectID = FParentObjectID;
-    // Two rows may not share a GUID: a row without one gets its own.
-    if (FGUID.IsNull()) FGUID = CreateGUID();
-    TObjModifyQuery row(QStringLiteral("Объект"), QStringLiteral("Код_объекта"), FID);
-    row.AddFKAttribute(QStringLiteral("Код_объекта_владельца"), FParentObjectID);
-    row.AddFKAttribute(QStringLiteral("Код_типа_объекта"), FObjectTypeID);
-    row.AddStrAttribute(QStringLiteral("Наименование"), FName);
-    row.AddIntAttribute(QStringLiteral("Порядковый_номер"), FNumber);
-    row.AddStrAttribute(QStringLiteral("GUID"), GUIDToString(FGUID));
-    row.AddBoolAttribute(QStringLiteral("В_проекте"), FIsDesigned);
-    FID = row.Exec(false, true);
-    WriteAuditRow(QStringLiteral("Объект"), FID);
     level.Commit();
+    FDesignedChanged = false;
   } catch (...) {
     FID = id;
     FGUID = guid;
     FOldParentObjectID = oldParent;
+    FNumber = number;
+    FName = name;
+    FDesignedChanged = designedChanged;
     throw;
   }
+}
+
+void TSimplePowerObject::PostStoredRow() {
+  const bool moving = !SameOwner(FParentObjectID, FOldParentObjectID);
+  // The owners first, as a save of the full object takes them, then the row.
+  if (moving) LockObjectRows({FParentObjectID, FOldParentObjectID});
+  LockObjectRows({FID});
+  int32_t storedOwner = 0, storedNumber = 0;
+  QString storedName, storedGUID;
+  {
+    auto q = SimpleObjectQuery();
+    OpenRows(*q,
+             QStringLiteral("SELECT Код_объекта_владельца, Порядковый_номер, Наименование, GUID FROM Объект "
+                            "WHERE Код_объекта = :ObjectID"),
+             {{QStringLiteral("ObjectID"), FID}});
+    const bool found = !q->IsEmpty();
+    if (found) {
+      storedOwner = q->Fields(0).AsInteger();
+      storedNumber = q->Fields(1).AsInteger();
+      storedName = q->Fields(2).AsString();
+      storedGUID = q->Fields(3).AsString();
+    }
+    q->Close();
+    if (!found) RequireObjectRow(FID);
+  }
+  if (moving && !SameOwner(storedOwner, FOldParentObjectID))
+    throw EPowerObjectChanged(
+        QStringLiteral("Объект \"%1\" изменён в базе данных другим пользователем после того, как был прочитан: "
+                       "он перемещён. Изменения не записаны, чтобы не затереть чужие.")
+            .arg(storedName));
+  if (moving) {
+    WriteOwnerHistory(FID, FOldParentObjectID, FMoveDateTime, FMoveComment);
+    RenumberLeftSiblings(FOldParentObjectID, FObjectTypeID, storedNumber);
+  }
+  TObjModifyQuery row(QStringLiteral("Объект"), QStringLiteral("Код_объекта"), FID);
+  if (moving) row.AddFKAttribute(QStringLiteral("Код_объекта_владельца"), FParentObjectID);
+  if (FDesignedChanged) row.AddBoolAttribute(QStringLiteral("В_проекте"), FIsDesigned);
+  if (storedGUID.isEmpty()) {
+    // Two rows may not share a GUID: a row without one gets its own.
+    if (FGUID.IsNull()) FGUID = CreateGUID();
+    row.AddStrAttribute(QStringLiteral("GUID"), GUIDToString(FGUID));
+  } else {
+    FGUID = StringToGUID(storedGUID);
+  }
+  if (!row.Attributes().empty()) {
+    row.Exec(false, true);
+    WriteAuditRow(QStringLiteral("Объект"), FID);
+  }
+  // The rest as stored now, which the catalogue shows.
+  FOldParentObjectID = FParentObjectID;
+  FName = storedName;
+  FNumber = storedNumber;
 }
 
 }  // namespace tavex

@@ -40,7 +40,16 @@ class TSimplePowerObject {
   int32_t ObjectTypeID() const { return FObjectTypeID; }
   void SetObjectTypeID(int32_t Value) { FObjectTypeID = Value; }
   bool IsDesigned() const { return FIsDesigned; }
-  void SetIsDesigned(bool Value) { FIsDesigned = Value; }
+  // A change of the status, which the next Post writes.
+  void SetIsDesigned(bool Value) {
+    if (Value != FIsDesigned) FDesignedChanged = true;
+    FIsDesigned = Value;
+  }
+  // The status as a read of the row gave it: Post does not write it back.
+  void TakeStoredIsDesigned(bool Value) {
+    FIsDesigned = Value;
+    FDesignedChanged = false;
+  }
   int32_t OwnerID() const { return FParentObjectID; }
   // Remembers the owner left for the next Post; writes nothing.
   void SetOwnerID(int32_t Value);
@@ -55,8 +64,12 @@ class TSimplePowerObject {
   void Refresh();
   // Writes the row in one level of the nested transaction: the owner
   // history and renumbering after a move, the row (a new object takes the
-  // key the insert gave), the audit row naming that key. A failed save
-  // writes nothing and leaves the object as it was.
+  // key the insert gave), the audit row naming that key. A stored row gets
+  // only what this object changed (the owner, the status, a GUID it lacked),
+  // under the row's lock: the object is a snapshot of a catalogue's read,
+  // and another user's later edit of the rest stays. A move of a row
+  // another user has moved since is refused (EPowerObjectChanged). A
+  // failed save writes nothing and leaves the object as it was.
   void Post();
   // Deletes the row and sets the id to 0.
   void Delete();
@@ -72,6 +85,8 @@ class TSimplePowerObject {
 
  private:
   void LoadChildren(const QString& Text, int32_t ChildrenTypeID);
+  // Post's write of a stored row.
+  void PostStoredRow();
 
   int32_t FID = 0;
   TGUID FGUID;
@@ -83,6 +98,7 @@ class TSimplePowerObject {
   int32_t FNumber = 0;
   QString FMoveComment;
   bool FIsDesigned = false;
+  bool FDesignedChanged = false;
   TDateTime FMoveDateTime = 0;
   std::vector<std::unique_ptr<TSimplePowerObject>> FChildrenList;
   ComPtr<IPowerInfoSystem> FPIS;

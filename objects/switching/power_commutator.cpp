@@ -5,6 +5,8 @@
 #include "db/module/work_module.h"
 #include "db/statements/obj_modify_query.h"
 #include "db/transactions/transaction_level.h"
+#include "db/types/type_codes.h"
+#include "objects/model/power_object.h"
 #include "objects/model/class_rows.h"
 #include "objects/model/object_rows.h"
 #include "objects/rows/rows.h"
@@ -171,35 +173,73 @@ void TPowerCommutator::SetConnectedObjectGUIDs(int32_t Index, const QString& Val
 
 // ---- Switchings ----
 
-void TPowerCommutator::WriteSwitching(int32_t ReasonID, bool NewState) {
+void TPowerCommutator::NoteSwitching(TPendingSwitching Kind, int32_t ReasonID, bool NewState) {
   // An archive row without its device would be lost to every reader.
   if (FID < 1)
     throw Exception(QStringLiteral("Коммутация не записана: коммутационный аппарат ещё не сохранён"));
-  TTransactionLevel level(ObjectsTransactions());
-  int32_t key = 0;
-  try {
-    TObjModifyQuery row(QStringLiteral("Архив_коммутаций"), QStringLiteral("Код_коммутации"), 0);
-    row.AddFKAttribute(kCommutatorKey, FID);
-    row.AddFKAttribute(QStringLiteral("Код_типа_коммутации"), ReasonID);
-    row.AddBoolAttribute(QStringLiteral("Старое_состояние"), FState);
-    row.AddBoolAttribute(QStringLiteral("Новое_состояние"), NewState);
-    row.AddAttribute(QStringLiteral("Дата"), DateParameter(Now()));
-    row.AddStrAttribute(QStringLiteral("Пользователь"), AuditUserName());
-    key = row.Exec(false, true);
-  } catch (const std::exception& e) {
-    InternalRollbackTrans(level, QString::fromUtf8(e.what()));
-    throw;
-  }
-  InternalCommitTrans(level);
-  FSwitchings << key;
-  FModified = true;
+  FPending = Kind;
+  FPendingReason = ReasonID;
   FState = NewState;
+  FModified = true;
 }
 
 bool TPowerCommutator::Switch(int32_t ReasonID) {
-  const bool result = !FState;
-  WriteSwitching(ReasonID, result);
-  return result;
+  NoteSwitching(TPendingSwitching::Reason, ReasonID, !FState);
+  return FState;
+}
+
+bool TPowerCommutator::PostSwitching(bool IsNew) {
+  if (IsNew) return true;
+  // The row stays locked to the end of the save: a second switching of the
+  // device waits here and then reads this one's state.
+  bool hasRow = false, stored = false;
+  {
+    TRowsQuery q;
+    TQueryGuard close{q};
+    OpenRows(q, QStringLiteral("SELECT Состояние FROM Коммутатор WHERE Код_коммутатора = :ID FOR UPDATE"),
+             {{QStringLiteral("ID"), FID}});
+    hasRow = !q.IsEmpty();
+    stored = hasRow && !q.Fields(0).IsNull() && q.Fields(0).AsBoolean();
+  }
+  const bool telemetry = FPending == TPendingSwitching::Telemetry;
+  // A state set without a switching (a script's SetState) is a switching too:
+  // the archive holds every change of a stored device's state.
+  if (!telemetry && FState == FStoredState) return !hasRow;
+  const bool from = telemetry && hasRow ? stored : FStoredState;
+  if (!telemetry && hasRow && stored != FStoredState)
+    throw EPowerObjectChanged(
+        QStringLiteral("Коммутационный аппарат \"%1\" переключён в базе данных другим пользователем после того, как "
+                       "был прочитан. Переключение не записано.")
+            .arg(FName));
+  int32_t reason = FPending == TPendingSwitching::Reason ? FPendingReason : kOperativeSwitchingType;
+  if (telemetry) reason = from ? kTelemetrySwitchingFromOn : kTelemetrySwitchingFromOff;
+  TObjModifyQuery row(QStringLiteral("Архив_коммутаций"), QStringLiteral("Код_коммутации"), 0);
+  row.AddFKAttribute(kCommutatorKey, FID);
+  row.AddFKAttribute(QStringLiteral("Код_типа_коммутации"), reason);
+  row.AddBoolAttribute(QStringLiteral("Старое_состояние"), from);
+  row.AddBoolAttribute(QStringLiteral("Новое_состояние"), FState);
+  row.AddAttribute(QStringLiteral("Дата"), DateParameter(Now()));
+  row.AddStrAttribute(QStringLiteral("Пользователь"), AuditUserName());
+  FPostedSwitching = row.Exec(false, true);
+  return true;
+}
+
+void TPowerCommutator::Post() {
+  FPostedSwitching = 0;
+  try {
+    TPowerEquipment::Post();
+  } catch (...) {
+    // Rolled back with the save: the switching still waits, the list
+    // keeps only stored rows.
+    FPostedSwitching = 0;
+    throw;
+  }
+  if (FPostedSwitching > 0) FSwitchings << FPostedSwitching;
+  if (!FModified) {
+    FStoredState = FState;
+    FPending = TPendingSwitching::None;
+  }
+  FPostedSwitching = 0;
 }
 
 bool TPowerCommutator::SetNewValue(const TVariant& Value, TOleDate, int32_t) {
@@ -221,8 +261,9 @@ bool TPowerCommutator::SetNewValue(const TVariant& Value, TOleDate, int32_t) {
     case varBoolean: state = Value.ToBoolean(); break;
     default: break;  // anything else toggles
   }
-  // The reason tells where the switching started: 9 from on, 8 from off.
-  WriteSwitching(FState ? 9 : 8, state);
+  // The reason tells where the switching started (from on, from off): the
+  // save takes it from the state as stored.
+  NoteSwitching(TPendingSwitching::Telemetry, 0, state);
   return true;
 }
 
@@ -351,12 +392,13 @@ bool TPowerCommutator::DeleteDefence(int32_t DefenceID) {
 
 void TPowerCommutator::PostRows(bool IsNew) {
   TPowerEquipment::PostRows(IsNew);
-  TClassRow(kCommutatorTable, kCommutatorKey, FID)
-      .Int(kCommutatorKey, FID)
-      .FK(QStringLiteral("Код_класса_напряжения"), FUnomID)
-      .Bool(QStringLiteral("Состояние"), FState)
-      .Bool(QStringLiteral("Нормальное_состояние"), FNormalState)
-      .Post();
+  // A stored device's state is written only with the archive row of its
+  // change: a save of other fields leaves another user's switching as it is.
+  const bool writeState = PostSwitching(IsNew);
+  TClassRow row(kCommutatorTable, kCommutatorKey, FID);
+  row.Int(kCommutatorKey, FID).FK(QStringLiteral("Код_класса_напряжения"), FUnomID);
+  if (writeState) row.Bool(QStringLiteral("Состояние"), FState);
+  row.Bool(QStringLiteral("Нормальное_состояние"), FNormalState).Post();
   if (FFDSTID < 1) {
     ExecRows(QStringLiteral("DELETE FROM Коды_телеметрии WHERE Код_телеобъекта = :ObjectID"),
                         {{QStringLiteral("ObjectID"), FID}});
@@ -377,6 +419,8 @@ void TPowerCommutator::ReadCommutatorColumns(const TCustomADODataSet& Row, const
   using namespace switching_rows;
   FUnomID = Int(Row, Prefix + QStringLiteral("Код_класса_напряжения"));
   FState = Bool(Row, Prefix + QStringLiteral("Состояние"));
+  FStoredState = FState;
+  FPending = TPendingSwitching::None;
   FNormalState = Bool(Row, Prefix + QStringLiteral("Нормальное_состояние"));
 }
 

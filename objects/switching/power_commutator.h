@@ -6,9 +6,11 @@
 // it, and its binding to telemetry. Rows: "Коммутатор" and, while the device
 // is telemetered, "Коды_телеметрии".
 //
-// A switching (Switch, SetNewValue) writes its archive row at once in a
-// level of its own and changes the state in memory only; the caller saves
-// the device to store the new state, which is what the map reads.
+// A switching (Switch, SetNewValue) changes the state in memory only; the
+// caller saves the device, and that save writes the archive row beside the
+// new state, in its transaction, from the state as stored (its row locked):
+// a save refused leaves no row, and a switching from a state another user
+// has changed meanwhile is refused.
 //
 // No object has this class as its most derived class; the kinds call its
 // save and load as their inherited ones.
@@ -75,6 +77,7 @@ class TPowerCommutator : public TPowerEquipment, public virtual IPowerCommutator
   void SetOMVarName(const QString& Value) override;
 
   // IPowerObject
+  void Post() override;
   void Refresh() override;
   int32_t UnomID() override;
   void SetUnomID(int32_t Value) override { Change(FUnomID, Value); }
@@ -104,15 +107,23 @@ class TPowerCommutator : public TPowerEquipment, public virtual IPowerCommutator
   void ReadCommutatorColumns(const TCustomADODataSet& Row, const QString& Prefix);
   // Reads the telemetry columns of a row that has one (Prefix as above).
   void ReadTelemetryColumns(const TCustomADODataSet& Row, const QString& Prefix);
-  // The archive row of one switching, written in a level of its own; the
-  // new key joins the switching list, and the state changes only after the
-  // commit.
-  void WriteSwitching(int32_t ReasonID, bool NewState);
+  // Notes a switching to NewState for the next save (Reason: the reason
+  // given; kTelemetry: telemetry's, taken from the stored state).
+  enum class TPendingSwitching { None, Reason, Telemetry };
+  void NoteSwitching(TPendingSwitching Kind, int32_t ReasonID, bool NewState);
+  // The save's part of a switching: the stored state read under a row lock,
+  // the archive row written; false when the state is not to be written.
+  bool PostSwitching(bool IsNew);
   // Raises the list's index error outside 0 .. Size - 1.
   static void CheckIndex(qsizetype Size, int32_t Index);
   TIntegerArray* TelemetryList(int32_t StateType);
 
   bool FState = false;
+  // The state as last read or stored, and the switching waiting for a save.
+  bool FStoredState = false;
+  TPendingSwitching FPending = TPendingSwitching::None;
+  int32_t FPendingReason = 0;
+  int32_t FPostedSwitching = 0;  // the archive key the running save wrote
   bool FNormalState = false;
   int32_t FUnomID = 0;
   QList<int32_t> FSwitchings;

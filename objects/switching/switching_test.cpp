@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "db/module/work_module.h"
+#include "db/types/type_codes.h"
 #include "db/module/test_support.h"
 #include "objects/model/test_support.h"
 #include "objects/protection/power_defence.h"
@@ -76,28 +77,82 @@ class SwitchingTest : public objtest::TKindsTest<TSwitchingInfoSystem> {
 
 // ---- Switching device base ----
 
-TEST_F(SwitchingTest, SwitchWritesOneArchiveRowAndChangesTheStateInMemoryOnly) {
+TEST_F(SwitchingTest, ASwitchingIsStoredByTheSaveWithItsArchiveRowAndNotBefore) {
   dbtest::AddDictionaryRows("Справочник_типов_коммутаций", {3});
   ComPtr<IPowerCommonSwitch> d = SavedDevice(true);
   const int id = d->Id();
   EXPECT_FALSE(d->Switch(3));
   EXPECT_FALSE(d->State());
   EXPECT_TRUE(d->Modified());
-  ASSERT_EQ(d->SwitchingCount(), 1);
+  // Nothing is stored until the save: the archive row goes with the state.
+  EXPECT_EQ(d->SwitchingCount(), 0);
+  EXPECT_TRUE(Archive(id).isEmpty());
+  EXPECT_EQ(Text(QString("SELECT Состояние FROM Коммутатор WHERE Код_коммутатора = %1").arg(id)), "true");
+  d->Post();
+  EXPECT_EQ(Text(QString("SELECT Состояние FROM Коммутатор WHERE Код_коммутатора = %1").arg(id)), "false");
   EXPECT_EQ(Archive(id), QStringList{"3 on off"});
+  ASSERT_EQ(d->SwitchingCount(), 1);
   const SwitchingRecord rec = d->Switchings(0);
   EXPECT_EQ(rec.ReasonID, 3);
   EXPECT_EQ(rec.OldState, -1);
   EXPECT_EQ(rec.NewState, 0);
   EXPECT_EQ(rec.User, AuditUserName());
-  // The map reads the stored state, which changes with the save.
-  EXPECT_EQ(Text(QString("SELECT Состояние FROM Коммутатор WHERE Код_коммутатора = %1").arg(id)), "true");
-  d->Post();
-  EXPECT_EQ(Text(QString("SELECT Состояние FROM Коммутатор WHERE Код_коммутатора = %1").arg(id)), "false");
   // Reason 0 is stored as no reason.
   EXPECT_TRUE(d->Switch(0));
+  d->Post();
   EXPECT_EQ(Archive(id), (QStringList{"3 on off", "NULL off on"}));
   EXPECT_THROW(d->Switchings(2), EObjectListIndexError);
+  // A save of other fields writes no row and keeps the stored state; a state
+  // set without a switching is stored as an operative switching.
+  d->SetName(QStringLiteral("Q2"));
+  d->Post();
+  EXPECT_EQ(Archive(id).size(), 2);
+  d->SetState(false);
+  d->Post();
+  EXPECT_EQ(Archive(id), (QStringList{"3 on off", "NULL off on", QString::number(kOperativeSwitchingType) + " on off"}));
+}
+
+// Two copies of one device read before either switched it (two users'
+// maps): the first switching is stored, the second is refused whole and
+// leaves no row, whether it toggles or sets the state. A state changed
+// under a copy outside the program is found by the lock of the stored row;
+// telemetry's reading takes its reason from the state as stored.
+TEST_F(SwitchingTest, ASwitchingFromAStateChangedMeanwhileIsRefusedAndLeavesNoRow) {
+  dbtest::AddDictionaryRows("Справочник_типов_коммутаций", {3});
+  const int id = SavedDevice(true)->Id();
+  ComPtr<IPowerCommonSwitch> first = Load<IPowerCommonSwitch>(id);
+  ComPtr<IPowerCommonSwitch> second = Load<IPowerCommonSwitch>(id);
+  ComPtr<IPowerCommonSwitch> third = Load<IPowerCommonSwitch>(id);
+  first->Switch(3);
+  first->Post();
+  second->Switch(3);
+  EXPECT_THROW(second->Post(), EPowerObjectChanged);
+  third->SetState(false);
+  EXPECT_THROW(third->Post(), Exception);
+  EXPECT_EQ(Archive(id), QStringList{"3 on off"});
+  EXPECT_EQ(second->SwitchingCount(), 0);
+  EXPECT_EQ(Text(QString("SELECT Состояние FROM Коммутатор WHERE Код_коммутатора = %1").arg(id)), "false");
+  // A re-read device switches again from the stored state.
+  second->Refresh();
+  EXPECT_TRUE(second->Switch(3));
+  second->Post();
+  EXPECT_EQ(Archive(id), (QStringList{"3 on off", "3 off on"}));
+  // The state changed under a copy by no save of the program (no version
+  // of the object): the switching still reads the stored state, under lock.
+  ComPtr<IPowerCommonSwitch> stale = Load<IPowerCommonSwitch>(id);
+  ComPtr<IPowerCommonSwitch> telemetry = Load<IPowerCommonSwitch>(id);
+  Exec(QString("UPDATE Коммутатор SET Состояние = false WHERE Код_коммутатора = %1").arg(id));
+  stale->Switch(3);
+  try {
+    stale->Post();
+    ADD_FAILURE() << "a switching from on of a device stored off was saved";
+  } catch (const EPowerObjectChanged& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("переключён в базе данных другим пользователем")))
+        << e.Message().toStdString();
+  }
+  telemetry.As<ITelemetryObject>()->SetNewValue(TVariant(true), TOleDate{0}, 0);
+  telemetry->Post();
+  EXPECT_EQ(Archive(id), (QStringList{"3 on off", "3 off on", "8 off on"}));
 }
 
 TEST_F(SwitchingTest, AnUnsavedDeviceRefusesASwitchingAndWritesNothing) {
@@ -132,6 +187,7 @@ TEST_F(SwitchingTest, SetNewValueTakesTheStateFromTheVariantAndTheReasonFromTheP
     ASSERT_TRUE(t);
     EXPECT_TRUE(t->SetNewValue(c.Value, TOleDate{0}, 0));
     EXPECT_EQ(d->State(), c.After);
+    d->Post();
     EXPECT_EQ(d->SwitchingCount(), 1);
     EXPECT_EQ(Archive(d->Id()), QStringList{QString::fromLatin1(c.Row)});
   }
@@ -139,6 +195,7 @@ TEST_F(SwitchingTest, SetNewValueTakesTheStateFromTheVariantAndTheReasonFromTheP
   ComPtr<IPowerCommonSwitch> d = SavedDevice(true);
   EXPECT_ANY_THROW(d.As<ITelemetryObject>()->SetNewValue(TVariant(QStringLiteral("вкл")), TOleDate{0}, 0));
   EXPECT_TRUE(d->State());
+  d->Post();
   EXPECT_TRUE(Archive(d->Id()).isEmpty());
 }
 

@@ -96,7 +96,7 @@ void TPowerMeasure::Post() {
   TTransactionLevel level(manager);
   try {
     TObjModifyQuery row(QStringLiteral("Измерение"), QStringLiteral("Код_измерения"), FMeasureID);
-    row.AddIntAttribute(QStringLiteral("Код_объекта"), FPowerObject ? FPowerObject->Id() : 0);
+    row.AddFKAttribute(QStringLiteral("Код_объекта"), FPowerObject ? FPowerObject->Id() : 0);
     row.AddFKAttribute(QStringLiteral("Код_типа_измерения"), FMeasureTypeID);
     row.AddDateTimeAttribute(QStringLiteral("Дата_измерения"), FMeasureDate);
     key = row.Exec(false, true);

@@ -3,9 +3,14 @@
 // id and GUID, counts, the list of nets, and the deletion of an object with
 // its whole subtree.
 
+#include <QSet>
+#include <QSqlQuery>
+
 #include "core/log/log.h"
+#include "objects/rows/row_reader.h"
 #include "objects/rows/rows.h"
 #include "db/dialect/dialect.h"
+#include "db/keys/keys.h"
 #include "db/module/work_module.h"
 #include "db/types/object_type_settings.h"
 #include "db/types/type_library.h"
@@ -171,9 +176,11 @@ bool TPowerInfoSystem::InternalDeleteObject(int32_t ObjectID, bool SilentMode) {
     } else if (SilentMode || ConfirmObjectDeletion(*this, ObjectID)) {
       // The subtree's rows, the audit rows and the renumbering stand or fall
       // together.
+      // The owner and number as the locked row holds them: another user
+      // may have moved or renumbered the object since it was read above.
       TTransactionLevel level(ObjectsTransactions());
-      DeleteObjectRows(ObjectID);
-      if (ownerID > 0 && ownerID != ObjectID) RenumberLeftSiblings(ownerID, type, number);
+      if (DeleteObjectRows(ObjectID, ownerID, number, type) && ownerID > 0 && ownerID != ObjectID)
+        RenumberLeftSiblings(ownerID, type, number);
       level.Commit();
       LogMessage(QStringLiteral("Объект %1 удален со всеми подчиненными").arg(what), lpMain);
       result = true;
@@ -195,28 +202,88 @@ bool TPowerInfoSystem::InternalDeleteObject(int32_t ObjectID, bool SilentMode) {
   return result;
 }
 
-// One statement per table for the whole subtree, however large: the tree
-// function names the rows, the last statement removes the objects (their
-// kind rows go with them).
-void TPowerInfoSystem::DeleteObjectRows(int32_t ObjectID) {
+namespace {
+// Keys as a PostgreSQL array text bound as one parameter: digits and commas.
+QString KeyArray(const QList<int32_t>& Keys) {
+  QString text = QStringLiteral("{");
+  for (qsizetype i = 0; i < Keys.size(); ++i) {
+    if (i) text += u',';
+    text += QString::number(Keys[i]);
+  }
+  return text + u'}';
+}
+
+const QString kKeyList = QStringLiteral("CAST(:Ids AS integer[])");
+
+// The subtree as it stands now, its root first.
+QList<int32_t> ReadSubtree(int32_t ObjectID, QList<int32_t>* Supports) {
+  QList<int32_t> ids;
+  if (Supports) Supports->clear();
+  ReadRows(Subtree(QStringLiteral("t.id, t.objtype")) + QStringLiteral(" ORDER BY t.lev, t.id"),
+           {{QStringLiteral("ObjectID"), ObjectID}}, [&](const QSqlQuery& Row) {
+             ids << Row.value(0).toInt();
+             if (Supports && Row.value(1).toInt() == potSupport) *Supports << ids.back();
+           });
+  return ids;
+}
+}  // namespace
+
+// The subtree is read once and locked, and that one list serves every
+// statement: OwnerID (as read before) and the root's row are locked first, so an insert or a move under it
+// (which takes a key-share lock of its new owner) waits; each deeper row is
+// locked as the walk finds it, and the walk is read again until it finds no
+// row it has not locked, so a child added just before its owner was locked
+// goes with the rest. One statement per table, however large the subtree.
+bool TPowerInfoSystem::DeleteObjectRows(int32_t ObjectID, int32_t& OwnerID, int32_t& Number, int32_t& TypeID) {
+  // The owner first, as a save numbering its children locks it, then the root.
+  if (OwnerID != ObjectID) LockObjectRows({OwnerID});
+  {
+    TRowsQuery q;
+    TQueryGuard close{q};
+    OpenRows(q,
+             QStringLiteral("SELECT Код_объекта_владельца, Порядковый_номер, Код_типа_объекта FROM Objects "
+                            "WHERE Код_объекта = :ObjectID FOR UPDATE"),
+             {{QStringLiteral("ObjectID"), ObjectID}});
+    // Deleted by another user meanwhile: nothing is left to delete.
+    if (q.IsEmpty()) return false;
+    OwnerID = q.Fields(0).AsInteger();
+    Number = q.Fields(1).AsInteger();
+    TypeID = q.Fields(2).AsInteger();
+  }
+  QSet<int32_t> locked{ObjectID};
+  QList<int32_t> supports;
+  QList<int32_t> ids = ReadSubtree(ObjectID, &supports);
+  for (;;) {
+    QList<int32_t> fresh;
+    for (int32_t id : ids)
+      if (!locked.contains(id)) fresh << id;
+    if (fresh.isEmpty()) break;
+    // Top down, as the walk found them: a save locks an owner before the
+    // object it writes, so the two never wait for each other in a circle.
+    ReadRows(QStringLiteral("SELECT o.Код_объекта FROM unnest(") + kKeyList +
+                 QStringLiteral(") WITH ORDINALITY k(id, n) JOIN Objects o ON o.Код_объекта = k.id "
+                                "ORDER BY k.n FOR UPDATE OF o"),
+             {{QStringLiteral("Ids"), KeyArray(fresh)}}, [](const QSqlQuery&) {});
+    for (int32_t id : fresh) locked.insert(id);
+    ids = ReadSubtree(ObjectID, &supports);
+  }
   TRowsQuery q;
   TQueryGuard close{q};
-  const QList<TSQLParameter> id{{QStringLiteral("ObjectID"), ObjectID}};
-  const QString supports =
-      QStringLiteral(" IN (") +
-      Subtree(QStringLiteral("t.id"), QStringLiteral("t.objtype = ") + QString::number(potSupport)) + QLatin1Char(')');
-  const QString all = QStringLiteral(" IN (") + Subtree(QStringLiteral("t.id")) + QLatin1Char(')');
-  ExecRows(q, QStringLiteral("UPDATE Пролет SET Код_опоры_1 = NULL WHERE Код_опоры_1") + supports, id);
-  ExecRows(q, QStringLiteral("UPDATE Пролет SET Код_опоры_2 = NULL WHERE Код_опоры_2") + supports, id);
-  ExecRows(q, QStringLiteral("DELETE FROM Связи WHERE Код_объекта_1") + all +
-                             QStringLiteral(" OR Код_объекта_2") + all,
-                      id);
-  ExecRows(q,
-                      QStringLiteral("UPDATE УРЗА SET Код_защищаемого_объекта = NULL WHERE Код_защищаемого_объекта") + all,
-                      id);
-  WriteAuditRows(QStringLiteral("Объект - удаление!"), Subtree(QStringLiteral("t.id")), id);
-  ExecRows(q, QStringLiteral("DELETE FROM История_изменения_владельца WHERE Код_бывшего_владельца") + all, id);
-  ExecRows(q, QStringLiteral("DELETE FROM Objects WHERE Код_объекта") + all, id);
+  const QList<TSQLParameter> all{{QStringLiteral("Ids"), KeyArray(ids)}};
+  const QList<TSQLParameter> onlySupports{{QStringLiteral("Ids"), KeyArray(supports)}};
+  const QString in = QStringLiteral(" = ANY (") + kKeyList + u')';
+  if (!supports.isEmpty()) {
+    ExecRows(q, QStringLiteral("UPDATE Пролет SET Код_опоры_1 = NULL WHERE Код_опоры_1") + in, onlySupports);
+    ExecRows(q, QStringLiteral("UPDATE Пролет SET Код_опоры_2 = NULL WHERE Код_опоры_2") + in, onlySupports);
+  }
+  ExecRows(q, QStringLiteral("DELETE FROM Связи WHERE Код_объекта_1") + in + QStringLiteral(" OR Код_объекта_2") + in,
+           all);
+  ExecRows(q, QStringLiteral("UPDATE УРЗА SET Код_защищаемого_объекта = NULL WHERE Код_защищаемого_объекта") + in, all);
+  WriteAuditRows(QStringLiteral("Объект - удаление!"), QStringLiteral("SELECT unnest(") + kKeyList + QStringLiteral(") AS id"),
+                 all);
+  ExecRows(q, QStringLiteral("DELETE FROM История_изменения_владельца WHERE Код_бывшего_владельца") + in, all);
+  ExecRows(q, QStringLiteral("DELETE FROM Objects WHERE Код_объекта") + in, all);
+  return true;
 }
 
 // ---- Choosers ----

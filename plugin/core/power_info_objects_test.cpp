@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QMap>
+#include <atomic>
+#include <thread>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <cstring>
 #include <typeinfo>
 #include <vector>
 
@@ -30,6 +33,7 @@
 #include "testing/pg_fixture.h"
 #include "testing/plugin_fixture.h"
 #include "testing/schema_database.h"
+#include "testing/tree_invariants.h"
 
 namespace tavex {
 namespace {
@@ -63,6 +67,31 @@ TEST(PowerObjectFactory, EveryCodeMakesItsClassWithItsCode) {
       unknown.push_back(table[i].Code - 1);
     }
   for (int32_t code : unknown) EXPECT_FALSE(CreatePowerObject(nullptr, code)) << code;
+}
+
+// The factory's codes that are in no family of object_kinds.h and not listed
+// apart, and those in both.
+std::vector<int32_t> UnaccountedKinds(const std::vector<int32_t>& Codes) {
+  std::vector<int32_t> wrong;
+  for (const int32_t code : Codes)
+    if (InAFamily(code) == ListedApart(code)) wrong.push_back(code);
+  return wrong;
+}
+
+// Every kind the factory makes is in a family, whose tables the kind tests
+// and the update's check walk, or listed apart with its reason; and every
+// kind listed apart is one the factory makes.
+TEST(PowerObjectFactory, EveryClassIsInAFamilyOrListedApart) {
+  std::vector<int32_t> codes;
+  for (const TPowerObjectClass& entry : PowerObjectClasses()) codes.push_back(entry.Code);
+  EXPECT_EQ(UnaccountedKinds(codes), std::vector<int32_t>());
+  for (const TKindApart& kind : kKindsApart) {
+    EXPECT_TRUE(FindPowerObjectClass(kind.Code)) << "kind " << kind.Code << " listed apart is no class";
+    EXPECT_NE(std::strlen(kind.Reason), 0u) << kind.Code;
+  }
+  // A new code in neither.
+  codes.push_back(9999);
+  EXPECT_EQ(UnaccountedKinds(codes), std::vector<int32_t>({9999}));
 }
 
 TEST(PowerObjectFactory, GuidTextIsExactlyBracedHex) {
@@ -370,6 +399,172 @@ TEST_F(InfoSystemSubtreeTest, AFailureHalfWayLeavesEveryRow) {
   EXPECT_TRUE(FInfo->DeleteObject(1, true));
   EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект")), 1);
   EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Архив_изменений")), 6);
+}
+
+// Another user's session on the suite's database, on a thread of its own: it
+// adds an object under an owner, or moves one there, as a save does (the
+// owner's row locked for key share, so a row being deleted makes it wait),
+// and refuses when the owner is gone.
+class TRacingUser {
+ public:
+  enum TKind { Insert, Move };
+  TRacingUser(TKind Kind, int Owner, int Object) {
+    FThread = std::thread([=, this] {
+      const QString name = QStringLiteral("racer_%1").arg(Object);
+      {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        const testing::PgServer& server = testing::Postgres();
+        db.setHostName(server.SocketDir);
+        db.setPort(server.Port);
+        db.setUserName(server.User);
+        db.setDatabaseName(testing::SuiteDatabaseName());
+        if (db.open()) {
+          QSqlQuery q(db);
+          q.exec(QStringLiteral("SELECT pg_backend_pid()"));
+          FPid = q.next() ? q.value(0).toInt() : 0;
+          FReady = true;
+          while (!FGo) std::this_thread::yield();
+          db.transaction();
+          q.exec(QStringLiteral("SELECT 1 FROM Объект WHERE Код_объекта = %1 FOR KEY SHARE").arg(Owner));
+          if (q.next()) {
+            q.exec(Kind == Insert ? QStringLiteral("INSERT INTO Объект (Код_объекта, Код_типа_объекта, "
+                                                   "Код_объекта_владельца, Порядковый_номер) VALUES (%1, 31, %2, 9)")
+                                        .arg(Object)
+                                        .arg(Owner)
+                                  : QStringLiteral("UPDATE Объект SET Код_объекта_владельца = %2 WHERE Код_объекта = %1")
+                                        .arg(Object)
+                                        .arg(Owner));
+            FStored = db.commit();
+          } else {
+            db.rollback();
+          }
+        }
+        FReady = true;
+        FDone = true;
+      }
+      QSqlDatabase::removeDatabase(name);
+    });
+    while (!FReady) std::this_thread::yield();
+  }
+  ~TRacingUser() { Join(); }
+  // Starts the change and returns once it is stored or refused, or waits
+  // for a lock another session holds.
+  void Race() {
+    FGo = true;
+    QSqlDatabase db = testing::Database();
+    while (!FDone) {
+      QSqlQuery q(db);
+      q.exec(QStringLiteral("SELECT wait_event_type FROM pg_stat_activity WHERE pid = %1").arg(FPid));
+      if (q.next() && q.value(0).toString() == QStringLiteral("Lock")) {
+        FWaited = true;
+        return;
+      }
+    }
+  }
+  void Join() {
+    FGo = true;
+    if (FThread.joinable()) FThread.join();
+  }
+  bool Stored() const { return FStored; }
+  bool Waited() const { return FWaited; }
+
+ private:
+  std::thread FThread;
+  std::atomic<int> FPid{0};
+  std::atomic<bool> FReady{false}, FGo{false}, FDone{false}, FStored{false};
+  bool FWaited = false;
+};
+
+// Another user adds an object under a node of the subtree, or moves one
+// there, just before each statement of the delete in turn: the change either
+// lands before the subtree is locked and is deleted with it, or waits for
+// the delete and is refused. Either way no object is left with its owner
+// gone and none goes without its deletion's audit row.
+TEST_F(InfoSystemSubtreeTest, AnInsertOrMoveUnderASubtreeBeingDeletedGoesWithItOrIsRefused) {
+  struct Case {
+    const char* Name;
+    TRacingUser::TKind Kind;
+    int Owner;  // 1 the root, 3 a support under it
+  };
+  const Case cases[] = {
+      {"an insert under the root", TRacingUser::Insert, 1},
+      {"an insert under a support", TRacingUser::Insert, 3},
+      {"a move under a support", TRacingUser::Move, 3},
+  };
+  int rounds = 0;
+  for (const Case& c : cases) {
+    for (int at = 0;; ++at) {
+      SCOPED_TRACE(QStringLiteral("%1, before statement %2").arg(QString::fromUtf8(c.Name)).arg(at).toStdString());
+      Exec(QStringLiteral("DELETE FROM Архив_изменений"));
+      Exec(QStringLiteral("DELETE FROM Объект"));
+      Object(1, 8, 0, 1);
+      Object(2, 31, 1, 1);
+      Object(3, 31, 1, 2);
+      Object(6, 60, 3, 1);
+      Object(50, 31, 0, 1);  // outside the subtree: the one a move brings in
+      Exec(QStringLiteral("INSERT INTO Архив_изменений (Дата, Пользователь, Таблица, Код_записи) "
+                          "SELECT now(), 'тест', 'Объект', Код_объекта FROM Объект"));
+      const int racing = c.Kind == TRacingUser::Insert ? 100 + at : 50;
+      TRacingUser user(c.Kind, c.Owner, racing);
+      int statement = 0;
+      bool raced = false;
+      struct TContext {
+        int* Statement;
+        int At;
+        bool* Raced;
+        TRacingUser* User;
+      } context{&statement, at, &raced, &user};
+      SetRowsTrace(
+          [](void* Context, const QString&) {
+            auto* x = static_cast<TContext*>(Context);
+            if ((*x->Statement)++ != x->At) return;
+            *x->Raced = true;
+            x->User->Race();
+          },
+          &context);
+      EXPECT_TRUE(FInfo->DeleteObject(1, true));
+      SetRowsTrace(nullptr, nullptr);
+      user.Join();
+      if (!raced) break;  // past the delete's last statement
+      ++rounds;
+      const bool present = Scalar(QStringLiteral("SELECT count(*) FROM Объект WHERE Код_объекта = %1").arg(racing)) == 1;
+      if (user.Waited()) EXPECT_FALSE(user.Stored()) << "a change that waited for the delete is refused";
+      if (c.Kind == TRacingUser::Insert) EXPECT_FALSE(present && user.Stored()) << "stored and left behind";
+      EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект WHERE Код_объекта IN (1, 2, 3, 6)")), 0);
+      const QStringList broken = testing::BrokenTreeInvariants(testing::Database());
+      EXPECT_TRUE(broken.isEmpty()) << broken.join(u'\n').toStdString();
+      // An inserted object that went with the subtree has its audit row too.
+      if (c.Kind == TRacingUser::Insert && user.Stored())
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Архив_изменений WHERE Таблица = 'Объект - удаление!' "
+                                        "AND Код_записи = %1")
+                             .arg(racing)),
+                  1);
+      if (c.Kind == TRacingUser::Move && user.Stored())
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Архив_изменений WHERE Таблица = 'Объект - удаление!' "
+                                        "AND Код_записи = 50")),
+                  present ? 0 : 1);
+    }
+  }
+  EXPECT_GE(rounds, 3 * 6);
+}
+
+// A delete renumbers the siblings it leaves with no version of theirs: a
+// sibling read before it and moved after takes its number as stored, so the
+// old owner's children close ranks and the new owner's stay distinct.
+TEST_F(InfoSystemObjectsTest, ASiblingReadBeforeADeleteAndMovedAfterItKeepsBothOwnersNumbersDistinct) {
+  Exec(QStringLiteral("INSERT INTO Характеристики_типов_объектов VALUES (1000, 8, true) ON CONFLICT DO NOTHING"));
+  Object(1, 1000, 0, 1);
+  Object(2, 1000, 0, 2);
+  for (int i = 1; i <= 3; ++i) Object(10 + i, 8, 1, i);
+  Object(21, 8, 2, 1);
+  ComPtr<IPowerObject> moved = FInfo->ObjectByID(12);
+  ASSERT_TRUE(moved && moved->Id() == 12);
+  EXPECT_TRUE(FInfo->DeleteObject(11, true));
+  moved->SetOwnerID(2);
+  moved->Post();
+  EXPECT_EQ(Text(QStringLiteral("SELECT string_agg(Код_объекта || ':' || Порядковый_номер, ' ' ORDER BY "
+                                "Код_объекта_владельца, Порядковый_номер) FROM Объект WHERE Код_типа_объекта = 8")),
+            QStringLiteral("13:1 21:1 12:2"));
 }
 
 TEST_F(InfoSystemObjectsTest, ASubtreeOfTenThousandObjectsGoesInAFewStatements) {

@@ -241,23 +241,34 @@ void CommutationTool(const TClick& Click) {
                      .arg(object->ObjectTypeString()));
       return;
     }
+    const bool before = commutator->State();
     if (IsSwitchWithDialog(object->ObjectTypeID())) {
       mark.Mark();
       if (!CardWindows().ShowSwitchReasonForm(commutator.get())) return;
     } else {
-      // Switch answers the new position; one that is not the opposite of
-      // the old one means the device refused, and nothing else may move.
-      const bool before = commutator->State();
-      const bool after = commutator->Switch(1);
-      if (after == before || commutator->State() == before) {
-        LogMessage(QStringLiteral("Коммутационный аппарат %1 (%2) не переключён: положение осталось прежним")
-                       .arg(object->Id())
-                       .arg(object->Name()));
-        return;
-      }
+      // No reason is asked: the switching is an operative one.
+      commutator->Switch(kOperativeSwitchingType);
+    }
+    // Switch answers the new position; the old one means the device refused,
+    // and nothing else may move.
+    if (commutator->State() == before) {
+      LogMessage(QStringLiteral("Коммутационный аппарат %1 (%2) не переключён: положение осталось прежним")
+                     .arg(object->Id())
+                     .arg(object->Name()));
+      return;
+    }
+    // The symbol follows the stored state only: a save refused (another user
+    // switched or changed the device first) leaves the map as it was.
+    try {
+      object->Post();
+    } catch (const EPowerObjectChanged& e) {
+      LogMessage(QStringLiteral("Коммутационный аппарат %1 (%2) не переключён: %3")
+                     .arg(object->Id())
+                     .arg(object->Name(), e.Message()));
+      ui::ShowError(e.Message());
+      return;
     }
     changed = Click.Container->SwitchFeatureAt(layer.get(), Click.X, Click.Y, commutator->State() ? 2 : 1, 1);
-    object->Post();
   } else {
     changed = Click.Container->SwitchFeatureAt(layer.get(), Click.X, Click.Y, 0, 0);
   }

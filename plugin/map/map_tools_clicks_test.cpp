@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -16,6 +17,8 @@
 #include "db/dialect/dialect.h"
 #include "db/module/work_module.h"
 #include "db/schema/schema.h"
+#include "db/types/object_kinds.h"
+#include "db/types/type_codes.h"
 #include "host/model/application.h"
 #include "host/model/features.h"
 #include "host/model/map.h"
@@ -464,7 +467,7 @@ TEST_F(MapSwitchingTest, ADisconnectorSwitchesDirectlyAndAVacuumSwitchThroughThe
   EXPECT_EQ(StoredState(FDisconnector), "false");
   EXPECT_EQ(Value(QStringLiteral("SELECT Код_типа_коммутации FROM Архив_коммутаций WHERE Код_коммутатора = %1")
                       .arg(FDisconnector)),
-            "1");
+            QString::number(kOperativeSwitchingType));
 
   FAsked.clear();
   Click(110, 20);  // on the line too: only switching apparatus are picked
@@ -479,6 +482,65 @@ TEST_F(MapSwitchingTest, ADisconnectorSwitchesDirectlyAndAVacuumSwitchThroughThe
   Click(110, 20);
   EXPECT_EQ(FAsked, QStringList{QStringLiteral("switch dialog")});
   EXPECT_FALSE(FigureState(0));
+  EXPECT_EQ(StoredState(FVacuum), "false");
+  EXPECT_EQ(Archive(FVacuum), 1);
+}
+
+// Every kind the tool switches without the dialog (every kind whose object
+// is a switching apparatus, but the dialog's) switches from the map on the
+// schema's own reasons: the tool's reason is a row the schema holds.
+TEST_F(MapSwitchingTest, EveryKindSwitchedWithoutTheDialogSwitchesOnTheSchemasOwnReason) {
+  Exec(QStringLiteral("DELETE FROM Справочник_типов_коммутаций WHERE Код_типа_коммутации NOT IN (7, 8, 9)"));
+  QList<int32_t> kinds;
+  ForEveryKind([&](const TObjectKind& kind) {
+    ComPtr<IPowerObject> object = FInfo->AddObject(kind.Code);
+    if (object && object.As<IPowerCommutator>() && !kinds.contains(kind.Code) &&
+        std::find(kSwitchesWithDialog.begin(), kSwitchesWithDialog.end(), kind.Code) == kSwitchesWithDialog.end())
+      kinds << kind.Code;
+  });
+  FInfo->Created.reset();
+  // The apparatus the tool picks are among them.
+  for (int32_t code : kCommutationCandidates)
+    if (std::find(kSwitchesWithDialog.begin(), kSwitchesWithDialog.end(), code) == kSwitchesWithDialog.end())
+      EXPECT_TRUE(kinds.contains(code)) << code;
+  for (int32_t kind : kinds) {
+    SCOPED_TRACE(kind);
+    ComPtr<IPowerObject> device = FInfo->AddObject(kind);
+    device->SetName(QStringLiteral("Аппарат %1").arg(kind));
+    device.As<IPowerCommutator>()->SetState(true);
+    device->Post();
+    FInfo->Created.reset();
+    FDisconnectorFigure->SetValueOf(QStringLiteral("_Link"), TVariant(device->GUID()));
+    FDisconnectorFigure->SetValueOf(QStringLiteral("_State"), TVariant(true));
+    FAsked.clear();
+    Click(300, 300);
+    EXPECT_EQ(FAsked, QStringList{QStringLiteral("feeders:0")});
+    EXPECT_EQ(StoredState(device->Id()), "false");
+    EXPECT_FALSE(FDisconnectorFigure->ValueOf(QStringLiteral("_State")).ToBoolean());
+    EXPECT_EQ(Value(QStringLiteral("SELECT Код_типа_коммутации || ' ' || Старое_состояние || ' ' || Новое_состояние "
+                                   "FROM Архив_коммутаций WHERE Код_коммутатора = %1")
+                        .arg(device->Id())),
+              QStringLiteral("%1 true false").arg(kOperativeSwitchingType));
+  }
+}
+
+// Another user switched the device after this map read it: the save is
+// refused, the user is told, and the symbol, the stored state and the
+// archive stay as the other user left them.
+TEST_F(MapSwitchingTest, ASwitchingAnotherUserStoredFirstLeavesTheSymbolAsItWas) {
+  const bool shown = FigureState(0);
+  // The other user's switching, stored after the click read the device.
+  FCardWindows->OnShowSwitchReasonForm = [this](IPowerCommutator* Commutator) {
+    ComPtr<IPowerObject> other = FInfo->ObjectByID(FVacuum);
+    other.As<IPowerCommutator>()->Switch(5);
+    other->Post();
+    Commutator->Switch(5);
+    return true;
+  };
+  FAnswers.Answer(ui::mrOk);
+  Click(110, 20);
+  EXPECT_TRUE(FAnswers.LastText().contains(QStringLiteral("другим пользователем"))) << FAnswers.LastText().toStdString();
+  EXPECT_EQ(FigureState(0), shown);  // the symbol did not move
   EXPECT_EQ(StoredState(FVacuum), "false");
   EXPECT_EQ(Archive(FVacuum), 1);
 }

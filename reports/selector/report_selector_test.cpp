@@ -130,6 +130,8 @@ const std::map<int32_t, const char*> kKindsWithoutReportList = {
     {potSwitch, "stands for any switch; no object is stored with it"},
     // The lines' family: the lines inventory goes by line type.
     {potLineSegment, "a part of a line: the line's passports and cards take its segments with it"},
+    {potCable, "a run of cable segments in a line: the lines' passports list the segments"},
+    {potCableLine, "a part of a line: the line's passports and cards take its cable lines with it"},
     // The network's family: parts of lines and substations, reported with them.
     {potStorage, "a store of equipment off the network: no report runs for a store"},
     {potSupport, "a part of a line: the line's passports and cards list its supports, the summaries count them"},

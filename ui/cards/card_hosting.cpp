@@ -7,6 +7,7 @@
 #include "core/log/log.h"
 #include "db/connection/connection_status.h"
 #include "db/module/work_module.h"
+#include "objects/model/power_object.h"
 #include "platform/data/connection.h"
 #include "platform/ui/dialogs.h"
 #include "objects/typelib/interfaces.h"
@@ -58,6 +59,9 @@ QString FieldCaption(const QString& Caption) {
 
 QString PostFailureReason(const QString* Message, const std::exception* Failure, const TCardFields* Fields) {
   const TADOConnection* connection = DBWorkModule ? DBWorkModule->ADOConnection() : nullptr;
+  // A commit whose answer was lost with the link may be stored: the save's
+  // own words say so, where the lost link's would say nothing was written.
+  if (Failure && dynamic_cast<const ESaveOutcomeUnknown*>(Failure) && Message) return Message->trimmed();
   // A save that found the session gone says so in the user's words, not in
   // the level's that failed or the server's.
   if (Failure ? NoLinkFailure(*Failure, connection) : !DisconnectedReason(connection).isEmpty())

@@ -85,14 +85,14 @@ TObjectDataForm::TChildren TObjectDataForm::ReadChildren(int32_t OwnerID) {
                if (length) TryStringToGUID(guid, length, g);
                children.Items.emplace_back(rows->Integer(r, 0), rows->Integer(r, 1), OwnerID, rows->Integer(r, 2),
                                            rows->String(r, 3), g);
-               children.Items.back().SetIsDesigned(rows->Boolean(r, 5));
+               children.Items.back().TakeStoredIsDesigned(rows->Boolean(r, 5));
              } else {
                const QString guid = VariantAsString(q.value(4));
                TGUID g;
                if (!guid.isEmpty()) TryStringToGUID(guid, g);
                children.Items.emplace_back(VariantAsInteger(q.value(0)), VariantAsInteger(q.value(1)), OwnerID,
                                            VariantAsInteger(q.value(2)), VariantAsString(q.value(3)), g);
-               children.Items.back().SetIsDesigned(VariantAsBoolean(q.value(5)));
+               children.Items.back().TakeStoredIsDesigned(VariantAsBoolean(q.value(5)));
              }
              TSimplePowerObject& child = children.Items.back();
              const int64_t id = child.ID();

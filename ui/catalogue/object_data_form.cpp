@@ -554,7 +554,7 @@ void TObjectDataForm::FillNodeFromSimpleObject(QTreeWidgetItem* Node, TSimplePow
 void TObjectDataForm::FillNodeFromPowerObject(QTreeWidgetItem* Node, IPowerObject* Object) {
   TSimplePowerObject simple(Object->Id(), Object->ObjectTypeID(), Object->OwnerID(), Object->Number(), Object->Name(),
                             GuidOf(Object->GUID()));
-  simple.SetIsDesigned(Object->IsDesigned());
+  simple.TakeStoredIsDesigned(Object->IsDesigned());
   simple.SetInfoSystem(FPIS);
   FillNodeFromSimpleObject(Node, simple);
   // The node of an object not stored yet says so with -1, and shows it:
@@ -1125,7 +1125,7 @@ std::vector<std::unique_ptr<TSimplePowerObject>> LoadConsumersOf(int32_t Consumi
         q.FieldByName(QStringLiteral("Код_объекта_владельца")).AsInteger(),
         q.FieldByName(QStringLiteral("Порядковый_номер")).AsInteger(),
         q.FieldByName(QStringLiteral("Наименование")).AsString(), GuidOf(q.FieldByName(QStringLiteral("GUID")).AsString()));
-    o->SetIsDesigned(q.FieldByName(QStringLiteral("В_проекте")).AsBoolean());
+    o->TakeStoredIsDesigned(q.FieldByName(QStringLiteral("В_проекте")).AsBoolean());
     o->SetInfoSystem(pis);
     consumers.push_back(std::move(o));
   }

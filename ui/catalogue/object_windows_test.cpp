@@ -115,11 +115,19 @@ TEST_F(ObjectWindowsTest, CouplingsAreListedAddedOnceAndRemovedInEitherDirection
 TEST_F(ObjectWindowsTest, ExtraInformationShowsTheObjectAndItsOwnersAndWritesOnlyIntoTheObject) {
   const int net2 = Row(1000, 0, QStringLiteral("Сеть 2"), 2);
   Exec(QStringLiteral("UPDATE Объект SET GUID = NULL WHERE Код_объекта = %1").arg(Station1));
-  Exec(QStringLiteral("INSERT INTO История_изменения_владельца (Код_объекта, Дата_изменения, Код_бывшего_владельца) "
-                      "VALUES (%1, '2020-01-01', %2), (%1, '2021-03-03', 999999), (%1, '2022-05-05 10:30:00', %3)")
-           .arg(Station1)
-           .arg(Station2)
-           .arg(Line));
+  // A former owner no longer there, as a database an earlier version left
+  // holds: written past the key.
+  {
+    QSqlQuery admin(testing::AdminDatabase());
+    ASSERT_TRUE(admin.exec("SET session_replication_role = replica"));
+    EXPECT_TRUE(admin.exec(QStringLiteral("INSERT INTO История_изменения_владельца (Код_объекта, Дата_изменения, "
+                                          "Код_бывшего_владельца) VALUES (%1, '2020-01-01', %2), (%1, '2021-03-03', "
+                                          "999999), (%1, '2022-05-05 10:30:00', %3)")
+                               .arg(Station1)
+                               .arg(Station2)
+                               .arg(Line)));
+    ASSERT_TRUE(admin.exec("RESET session_replication_role"));
+  }
   ComPtr<IPowerObject> station = Info->ObjectByID(Station1);
   {
     TExtraInfoForm form(station);

@@ -219,7 +219,10 @@ void LoadTableProperties(const QString& TableName, QStringList& Visited, QList<T
   Visited << TableName.toLower();
   QHash<QString, TForeignKeyColumn> references;
   for (const TForeignKeyColumn& key : GetTableForeignKeys(TableName))
-    if (!references.contains(key.Column.toLower())) references.insert(key.Column.toLower(), key);
+    // A row's reference to its own table (an object's owner) leads to
+    // another row's attributes, not to more of this one's.
+    if (!references.contains(key.Column.toLower()) && key.RefTable.compare(TableName, Qt::CaseInsensitive) != 0)
+      references.insert(key.Column.toLower(), key);
   QList<TPropertyDescription> rows;
   {
     const QString text = TablePropertiesSQL(ServerType());

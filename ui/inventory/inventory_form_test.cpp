@@ -239,9 +239,9 @@ TEST_F(InventoryFormTest, ColumnsFitTheirNamesAndKeepTheWidthTheUserSets) {
 
 TEST_F(InventoryFormTest, StopErrorAndARefreshInsideARefresh) {
   QSqlQuery q(testing::Database());
+  ASSERT_TRUE(q.exec("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Наименование) VALUES (999, 1000, 'Корень')"));
   ASSERT_TRUE(q.exec("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Код_объекта_владельца, Наименование) "
                      "SELECT 1000 + n, 1000, 999, 'Сеть ' || n FROM generate_series(1, 500) n"));
-  ASSERT_TRUE(q.exec("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Наименование) VALUES (999, 1000, 'Корень')"));
   FForm->SetSelector(Selector("NetSelectorBox"), 999);
   int inner = 0;
   QObject::connect(FForm.get(), &TInventoryForm::RowAdded, [&](int Count) {

@@ -60,6 +60,8 @@ class MeterReadingsTest : public inventorytest::TInventoryDBTest {};
 
 TEST_F(MeterReadingsTest, TheReadingsAroundAndInsideThePeriod) {
   // Meter 1: before, inside (twice), after, and one far after that is not read.
+  Exec(QStringLiteral("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Наименование) VALUES (1, 104, 'Счётчик 1'), "
+                      "(2, 104, 'Счётчик 2'), (3, 104, 'Счётчик 3') ON CONFLICT DO NOTHING"));
   Exec(QStringLiteral("INSERT INTO Архив_показаний_приборов (Код_прибора, Дата, Значение) VALUES "
                       "(1, '2024-01-01', 1000), (1, '2024-01-03', 1100), (1, '2024-01-05', 1300), "
                       "(1, '2024-01-11', 2000), (1, '2024-02-01', 9000), (2, '2024-01-04', 50), "

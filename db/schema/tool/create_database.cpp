@@ -64,6 +64,8 @@ int main(int argc, char** argv) {
       // A report, not a failure: the objects stay as they are.
       for (const QString& line : tavex::KindlessObjectsText(result.Kindless))
         err << "tavex-create-database: " << line << "\n";
+      for (const QString& line : tavex::DanglingReferencesText(result.Dangling))
+        err << "tavex-create-database: " << line << "\n";
       // The last word is what the local database script reads.
       if (result.Created)
         out << "tavex-create-database: " << name << " created (schema version " << result.Version << ")\n";

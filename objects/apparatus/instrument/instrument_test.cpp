@@ -202,6 +202,7 @@ TEST_F(InstrumentTest, AGroupJoinsItsMembersModelsAndStoresAGenericWrite) {
   EXPECT_EQ(other->ModelString(), "M2");
 
   // A generic write of a scheme on a loaded group is saved.
+  dbtest::AddDictionaryRows("Справочник_схем_обмоток_ТТ", {4});
   ComPtr<IPowerCurrentTransGroup> loaded = Load<IPowerCurrentTransGroup>(group->Id());
   ASSERT_FALSE(loaded->Modified());
   EXPECT_EQ(loaded->PropertyCount(), 27);

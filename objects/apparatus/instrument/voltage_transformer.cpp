@@ -5,6 +5,7 @@
 #include "db/module/work_module.h"
 #include "db/services/database_services.h"
 #include "objects/apparatus/apparatus_rows.h"
+#include "objects/apparatus/dictionary_texts.h"
 #include "objects/model/class_rows.h"
 #include "objects/model/object_rows.h"
 #include "objects/rows/rows.h"
@@ -37,13 +38,6 @@ const char* const kVoltageTransNames[TPowerVoltageTransformer::kOwnPropertyCount
     "Нагрузка_фактическая_доп",
     "Номер_пломбы",
 };
-
-QString SchemeText(int32_t SchemeID) {
-  TVariant value;
-  GetFieldValueByID(QStringLiteral("Справочник_схем_обмоток"), QStringLiteral("Код_схемы_обмотки"),
-                    QStringLiteral("Описание"), SchemeID, value);
-  return ApparatusValueText(value);
-}
 
 }  // namespace
 
@@ -83,9 +77,9 @@ void TPowerVoltageTransformer::SetOilModelID(int32_t Value) {
 
 OilTypeRecord TPowerVoltageTransformer::OilModel() { return LoadedRecord(&LoadOilTypeRecord, FOilModelID); }
 
-QString TPowerVoltageTransformer::WindingSchemeHVString() { return SchemeText(FWindingSchemeHVID); }
-QString TPowerVoltageTransformer::WindingSchemeMVString() { return SchemeText(FWindingSchemeMVID); }
-QString TPowerVoltageTransformer::WindingSchemeLVString() { return SchemeText(FWindingSchemeLVID); }
+QString TPowerVoltageTransformer::WindingSchemeHVString() { return DictionaryText(dictionary_texts::VoltageSchemeHV, FWindingSchemeHVID); }
+QString TPowerVoltageTransformer::WindingSchemeMVString() { return DictionaryText(dictionary_texts::VoltageSchemeMV, FWindingSchemeMVID); }
+QString TPowerVoltageTransformer::WindingSchemeLVString() { return DictionaryText(dictionary_texts::VoltageSchemeLV, FWindingSchemeLVID); }
 
 QString TPowerVoltageTransformer::WindingGroup() {
   return FormatWindingGroup(potTransformer3W, FTransType.IsMonophase != 0, FWindingSchemeHVID, FWindingSchemeMVID,

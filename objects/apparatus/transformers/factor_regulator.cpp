@@ -1,6 +1,7 @@
 #include "objects/apparatus/transformers/factor_regulator.h"
 
 #include "db/catalogue/catalogue_loaders.h"
+#include "objects/apparatus/dictionary_texts.h"
 #include "db/module/work_module.h"
 #include "objects/apparatus/apparatus_rows.h"
 #include "objects/apparatus/transformers/transformer_rows.h"
@@ -68,23 +69,19 @@ OilTypeRecord TPowerFactorRegulator::OilModel() { return LoadedRecord(&LoadOilTy
 SwitchTypeRecord TPowerFactorRegulator::SwitchType() { return LoadedRecord(&LoadSwitchTypeRecord, FSwitchTypeID); }
 
 QString TPowerFactorRegulator::MethodTypeString() {
-  return transformer_rows::LookedUpText(QStringLiteral("Справочник_методов_регулирования"),
-                                        QStringLiteral("Код_метода_регулирования"), FMethodTypeID);
+  return DictionaryText(dictionary_texts::RegulatorMethod, FMethodTypeID);
 }
 
 QString TPowerFactorRegulator::WindString() {
-  return transformer_rows::LookedUpText(QStringLiteral("Справочник_схем_обмоток"),
-                                        QStringLiteral("Код_схемы_обмотки"), FWindID);
+  return DictionaryText(dictionary_texts::RegulatorWinding, FWindID);
 }
 
 QString TPowerFactorRegulator::RegulationTypeString() {
-  return transformer_rows::LookedUpText(QStringLiteral("Справочник_типов_регулирования"),
-                                        QStringLiteral("Код_типа_регулирования"), FRegulationTypeID);
+  return DictionaryText(dictionary_texts::RegulatorRegulation, FRegulationTypeID);
 }
 
 QString TPowerFactorRegulator::PerformanceString() {
-  return transformer_rows::LookedUpText(QStringLiteral("Справочник_исполнений_регуляторов"),
-                                        QStringLiteral("Код_исполнения_регулятора"), FPerformanceID);
+  return DictionaryText(dictionary_texts::RegulatorPerformance, FPerformanceID);
 }
 
 // ---- Rows ----

@@ -1,5 +1,7 @@
 #include "objects/apparatus/transformers/power_transformer.h"
 
+#include "objects/apparatus/dictionary_texts.h"
+
 #include "db/catalogue/catalogue_loaders.h"
 #include "db/catalogue/winding_groups.h"
 #include "db/module/work_module.h"
@@ -101,13 +103,11 @@ void TPowerTransformer::SetOilModelID(int32_t Value) {
 }
 
 QString TPowerTransformer::BasisTypeString() {
-  return transformer_rows::LookedUpText(QStringLiteral("Справочник_типов_фундаментов"),
-                                        QStringLiteral("Код_типа_фундамента"), FBasisTypeID);
+  return DictionaryText(dictionary_texts::TransformerBasis, FBasisTypeID);
 }
 
 QString TPowerTransformer::GasProtectionTypeString() {
-  return transformer_rows::LookedUpText(QStringLiteral("Справочник_типов_газозащиты"),
-                                        QStringLiteral("Код_типа_газозащиты"), FGasProtectionTypeID);
+  return DictionaryText(dictionary_texts::TransformerGasProtection, FGasProtectionTypeID);
 }
 
 ComPtr<IPowerFactorRegulator> TPowerTransformer::FindRegulator(const QString& Condition) {

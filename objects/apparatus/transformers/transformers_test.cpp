@@ -345,7 +345,10 @@ TEST_F(TransformersTest, ARegulatorStoresNoOilAndNoVariantAsNullAndItsCorrespond
   dbtest::AddDictionaryRows("Справочник_типов_регулируемых_обмоток", {1});
   Exec("INSERT INTO Справочник_типов_переключателей (Код_типа_переключателя, Описание, Inom) VALUES (1, 'РНТ-13', "
        "200), (2, 'РС-3', 100)");
-  Exec("INSERT INTO Справочник_схем_обмоток (Код_схемы_обмотки, Описание) VALUES (1, 'ВН')");
+  // The winding's text is its type's, not that of a winding scheme of the
+  // same key.
+  Exec("UPDATE Справочник_типов_регулируемых_обмоток SET Описание = 'ВН' WHERE Код_типа_регулируемой_обмотки = 1");
+  Exec("INSERT INTO Справочник_схем_обмоток (Код_схемы_обмотки, Описание) VALUES (1, 'Треугольник')");
   ComPtr<IPowerFactorRegulator> r = Add<IPowerFactorRegulator>(potPowerFactorRegulator);
   r->SetCorrespondence(QStringLiteral("-1,0;1;"));
   r->SetRunPositionCount(2);

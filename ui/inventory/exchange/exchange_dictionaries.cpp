@@ -6,6 +6,7 @@
 #include "core/log/log.h"
 #include "db/dictionaries/dict_info.h"
 #include "db/services/database_services.h"
+#include "db/services/references.h"
 #include "db/types/object_kinds.h"
 #include "objects/fittings/power_fittings.h"
 #include "objects/rows/rows.h"
@@ -56,6 +57,14 @@ constexpr TPropertyColumn kPropertyColumns[] = {
     {potAirLinePiece, "Код_марки_провода", "Отрезок_ВЛЭП", "Код_типа_провода", nullptr},
     {potPortal, "Тип_фундамента", "Портал", "Код_типа_фундамента", nullptr},
     {potRopeSegment, "Код_способа_крепления", "Трос", "Код_крепления_троса", nullptr},
+    {0, "Код_места_установки", "Оборудование", "ActualAllocationID", nullptr},
+    // The property "Код_типа местности", as its element is named.
+    {potAirSpan, "Код_типа_местности", "Пролет", "Характеристика_местности", nullptr},
+    {potCurrentTransGroup, "Код_схемы_соединения_обмоток_1", "Группа_ТТ", "Код_схемы_обмотки_1", nullptr},
+    {potCurrentTransGroup, "Код_схемы_соединения_обмоток_2", "Группа_ТТ", "Код_схемы_обмотки_2", nullptr},
+    {potCurrentTransGroup, "Код_схемы_соединения_обмоток_3", "Группа_ТТ", "Код_схемы_обмотки_3", nullptr},
+    {potCurrentTransGroup, "Код_схемы_соединения_обмоток_4", "Группа_ТТ", "Код_схемы_обмотки_4", nullptr},
+    {potCurrentTransGroup, "Код_схемы_соединения_обмоток_5", "Группа_ТТ", "Код_схемы_обмотки_5", nullptr},
 };
 
 const TPropertyColumn* FindPropertyColumn(int32_t TypeID, const QString& Property) {
@@ -97,7 +106,7 @@ QStringList ExchangeTypeTables(int32_t TypeID) {
 
 TExchangeDictionaries::TExchangeDictionaries() {
   if (DictInfoList().empty()) InitDictInfo();
-  for (const TForeignKeyColumn& key : GetForeignKeys()) {
+  for (const TForeignKeyColumn& key : GetReferenceColumns()) {
     // Only keys of the dictionaries the program knows: those have a
     // description column and a place in the editor.
     if (!DictionaryOfTable(key.RefTable)) continue;

@@ -3,8 +3,9 @@
 // exchange file carries them. Every database numbers its dictionaries on
 // its own, so a key means nothing in another database without the entry's
 // description: the export writes it beside the key, the import finds the
-// entry by it. Which properties are dictionary keys is read from the
-// schema: the foreign keys from the object tables to the dictionaries.
+// entry by it. Which properties are dictionary keys is read from the one
+// list of the schema's references (db/services/references.h): the keys from
+// the object tables to the dictionaries.
 
 #include <QHash>
 #include <QList>

@@ -23,7 +23,9 @@
 #include "db/schema/schema.h"
 #include "db/dictionaries/dict_info.h"
 #include "db/services/database_services.h"
+#include "db/services/references.h"
 #include "db/types/object_kinds.h"
+#include "objects/apparatus/dictionary_texts.h"
 #include "objects/fittings/power_fittings.h"
 #include "host/model/application.h"
 #include "objects/model/object_services.h"
@@ -34,6 +36,8 @@
 #include "platform/automation/regular_file.h"
 #include "platform/system/ansi_codec.h"
 #include "platform/ui/scripted_answers.h"
+#include "ui/cards/base/data_frame_form.h"
+#include "ui/cards/card_registry.h"
 #include "platform/ui/ui_service.h"
 #include "plugin/core/power_info_system.h"
 #include "plugin/core/telemetry_thread.h"
@@ -1135,6 +1139,47 @@ TEST_F(XmlExchangeTest, EveryDictionaryEntryIsFoundByItsDescriptionInADatabaseNu
 }
 
 
+// The one list of references holds every dictionary a card offers an
+// entry of and every dictionary an apparatus reads a text from: a key a
+// card writes, or an object shows, is a reference the server holds and the
+// exchange matches by description.
+TEST_F(XmlExchangeTest, TheReferenceListHoldsEveryDictionaryOfTheCardsAndTheObjectsTexts) {
+  if (DictInfoList().empty()) InitDictInfo();
+  QHash<QString, QStringList> referring;  // dictionary table -> referring columns
+  for (const TForeignKeyColumn& k : GetReferenceColumns()) referring[k.RefTable.toLower()] << k.Table + u'.' + k.Column;
+  QStringList missing;
+  int fields = 0;
+  for (const int32_t type : RegisteredCardTypeCodes()) {
+    const TCardKind* kind = CardKindOf(type);
+    if (!kind || !kind->Create) continue;
+    ComPtr<IPowerObject> object = FInfo->AddObject(type);
+    if (!object) continue;
+    std::unique_ptr<TDataFrameForm> card = kind->Create(nullptr);
+    card->InitFrame(nullptr, object, true);
+    for (const TCardField& f : card->Fields().Fields()) {
+      QString table = f.Source.Table;
+      if (table.isEmpty() && f.Source.Dictionary > 0) table = GetDictInfoByID(f.Source.Dictionary).DSName;
+      // A row that only filters another keeps no key.
+      if (table.isEmpty() || !f.Set || (f.Kind != cckCombo && f.Kind != cckTreeCombo)) continue;
+      // A meter's quantities are offered from those of its type; the key it
+      // keeps is the quantity's (Справочник_измеряемых_характеристик).
+      if (table.compare(QStringLiteral("Тип_прибора_изм_характеристика"), Qt::CaseInsensitive) == 0) continue;
+      ++fields;
+      if (!referring.contains(table.toLower()))
+        missing << QStringLiteral("тип %1, поле \"%2\": %3").arg(type).arg(f.Caption, table);
+    }
+  }
+  for (const TDictionaryText& t : DictionaryTexts()) {
+    const QStringList columns = referring.value(QString::fromUtf8(t.Dictionary).toLower());
+    const QString pair = QString::fromUtf8(t.Table) + u'.' + QString::fromUtf8(t.Column);
+    if (!std::any_of(columns.begin(), columns.end(),
+                     [&](const QString& c) { return c.compare(pair, Qt::CaseInsensitive) == 0; }))
+      missing << pair + QStringLiteral(" -> ") + QString::fromUtf8(t.Dictionary);
+  }
+  EXPECT_GT(fields, 50);
+  EXPECT_TRUE(missing.isEmpty()) << missing.join(u'\n').toStdString();
+}
+
 // Every dictionary key the database keeps for a network object, in the
 // object's own rows and in the rows of the items its properties carry as
 // text (insulators, fittings, buses), read from the server's foreign keys:
@@ -1151,7 +1196,7 @@ TEST_F(XmlExchangeTest, EveryDictionaryKeyAnObjectKeepsComesBackAsTheSameEntryIn
   };
   // table -> its columns that keep a key of a described dictionary.
   QMap<QString, QList<TColumn>> columnsOf;
-  for (const TForeignKeyColumn& k : GetForeignKeys()) {
+  for (const TForeignKeyColumn& k : GetReferenceColumns()) {
     const TDictInfo* found = nullptr;
     for (const TDictInfo& d : DictInfoList())
       if (d.pdType != pdNone && d.DSName.compare(k.RefTable, Qt::CaseInsensitive) == 0) found = &d;
@@ -1368,6 +1413,17 @@ TEST_F(XmlExchangeTest, EveryDictionaryKeyAnObjectKeepsComesBackAsTheSameEntryIn
                            body + QStringLiteral("</OrvistaPowerDocument>\n");
   const QString file = WriteFile(QStringLiteral("ключи.xml"), document.toUtf8());
 
+  // Columns no property of their objects keeps, each with the reason.
+  // The row made here holds both, which no piece keeps: a piece of line
+  // keeps one set of wire parameters, or one for each phase when it has
+  // phases ("Фазы"), and the other is stored empty.
+  // A disconnector's drive shows no properties, and a transformer none of
+  // its temperature controllers, so the file carries not their keys either
+  // (a gap of the exchange, not of the reference list).
+  static const QSet<QString> notCarried{"отрезок_влэп.код_параметра_провода_a", "отрезок_влэп.код_параметра_провода_b",
+                                 "отрезок_влэп.код_параметра_провода_c", "отрезок_влэп.код_параметра_провода_n",
+                                 "disconnectordrives.drivetypeid", "трансформатор.temperaturecontrollertypeid1",
+                                 "трансформатор.temperaturecontrollertypeid2"};
   // B holds the entries under swapped keys; in the second variant their
   // descriptions are written otherwise too (case, blanks at the ends).
   for (const bool otherwise : {false, true}) {
@@ -1383,12 +1439,6 @@ TEST_F(XmlExchangeTest, EveryDictionaryKeyAnObjectKeepsComesBackAsTheSameEntryIn
   EXPECT_TRUE(FAnswers.Questions().isEmpty()) << FAnswers.LastText().toStdString();
   EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект")), objects);
 
-  // Columns no property of their objects keeps, each with the reason.
-  // The row made here holds both, which no piece keeps: a piece of line
-  // keeps one set of wire parameters, or one for each phase when it has
-  // phases ("Фазы"), and the other is stored empty.
-  static const QSet<QString> notCarried{"отрезок_влэп.код_параметра_провода_a", "отрезок_влэп.код_параметра_провода_b",
-                                 "отрезок_влэп.код_параметра_провода_c", "отрезок_влэп.код_параметра_провода_n"};
   QStringList wrong, lost;
   int checked = 0;
   for (const TColumn& c : compared) {
@@ -1423,6 +1473,9 @@ TEST_F(XmlExchangeTest, EveryDictionaryKeyAnObjectKeepsComesBackAsTheSameEntryIn
         for (const TExchangeEntry& e : o->Entries)
           if (!e.Object && !references.Find(o->TypeID, e.Name) && !FindFittingsTextForm(e.Name) &&
               !DatabaseOwn(e.Name) && !e.Name.startsWith(QStringLiteral("Код_")) &&
+              // a voltage transformer's winding group, the text of its schemes' descriptions, which the
+              // rows above set by key
+              !(o->TypeID == potVoltageTransformer && e.Name == QStringLiteral("Группа_обмоток")) &&
               // the phases' parameter sets, which a piece without phases keeps none of (above)
               !e.Name.startsWith(QStringLiteral("Количество_проводов_")))
             out += QStringLiteral("%1 %2 %3=%4\n").arg(o->GUID).arg(o->TypeID).arg(e.Name, e.Value);
@@ -1452,7 +1505,8 @@ TEST_F(XmlExchangeTest, EveryDictionaryKeyAnObjectKeepsComesBackAsTheSameEntryIn
   QStringList unnamed;
   QSet<QString> carried;
   for (const TColumn& c : compared)
-    if (!before[c.Table + u'.' + c.Column].isEmpty()) carried << c.Dictionary;
+    if (!before[c.Table + u'.' + c.Column].isEmpty() && !notCarried.contains(c.Table + u'.' + c.Column))
+      carried << c.Dictionary;
   for (auto it = dictionaries.cbegin(); it != dictionaries.cend(); ++it) {
     if (!carried.contains(it.key())) continue;
     const QString second = it->SecondText.startsWith(u'\'') ? it->SecondText.mid(1).chopped(1) : QString();

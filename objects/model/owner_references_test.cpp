@@ -1,0 +1,242 @@
+// A child saved under an owner another user deletes: the save locks the
+// owner row and is refused whole when the row is gone; the owner's key holds
+// whatever writes. User B is a connection of its own, as another desktop is.
+
+#include <gtest/gtest.h>
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <atomic>
+#include <barrier>
+#include <latch>
+#include <functional>
+#include <thread>
+
+#include "db/transactions/nested_transaction_manager.h"
+#include "db/transactions/transaction_level.h"
+#include "objects/model/object_rows.h"
+#include "objects/model/power_object.h"
+#include "objects/model/simple_power_object.h"
+#include "objects/model/test_support.h"
+#include "platform/automation/factory.h"
+#include "platform/system/exception.h"
+#include "testing/pg_fixture.h"
+
+namespace tavex {
+namespace owner_references_test {
+
+constexpr int32_t kLineType = 8;
+constexpr int32_t kSupportType = 31;
+const QString kOwnerDeleted = QStringLiteral("Объект-владелец удалён другим пользователем");
+
+class TOwnerKindObject : public TPowerObject {};
+
+class TOwnerInfoSystem : public objtest::TKindInfoSystem {
+ public:
+  ComPtr<TPowerObject> MakeKind(int32_t) override { return MakeComObject<TOwnerKindObject>(); }
+};
+
+// User B: a connection of its own, opened and closed in the thread that
+// runs Work.
+void AsUserB(const std::function<void(QSqlDatabase&)>& Work) {
+  static std::atomic<int> counter{0};
+  const QString name = QStringLiteral("owner_references_b_%1").arg(++counter);
+  {
+    const testing::PgServer& pg = testing::Postgres();
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+    db.setHostName(pg.SocketDir);
+    db.setPort(pg.Port);
+    db.setUserName(pg.User);
+    db.setDatabaseName(testing::SuiteDatabaseName());
+    EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
+    Work(db);
+    db.close();
+  }
+  QSqlDatabase::removeDatabase(name);
+}
+
+bool RunAs(QSqlDatabase& Db, const QString& Sql, QString* Error = nullptr) {
+  QSqlQuery q(Db);
+  const bool done = q.exec(Sql);
+  if (!done && Error) *Error = q.lastError().text();
+  return done;
+}
+
+// Waits until another session of the database waits for a row lock.
+void UntilASessionWaits(QSqlDatabase& Db) {
+  for (;;) {
+    QSqlQuery q(Db);
+    if (!q.exec("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() AND wait_event_type = "
+                "'Lock' AND pid <> pg_backend_pid()")) {
+      ADD_FAILURE() << q.lastError().text().toStdString();
+      return;
+    }
+    if (q.next() && q.value(0).toInt() > 0) return;
+    std::this_thread::yield();
+  }
+}
+
+class OwnerReferencesTest : public objtest::TKindsTest<TOwnerInfoSystem> {
+ protected:
+  void SetUp() override {
+    TObjectsTest::SetUp();
+    if (HasFatalFailure()) return;
+    Info = MakeComObject<TOwnerInfoSystem>();
+  }
+  // A new support under Line, not saved yet.
+  ComPtr<IPowerObject> NewSupport(int Line, const QString& Name) {
+    ComPtr<IPowerObject> support = Info->AddObject(kSupportType);
+    support->SetName(Name);
+    support->SetOwnerID(Line);
+    return support;
+  }
+  // What the save said: "" when it was stored.
+  static QString Save(IPowerObject* Object) {
+    try {
+      Object->Post();
+      return QString();
+    } catch (const Exception& e) {
+      return e.Message();
+    }
+  }
+  static int Orphans() {
+    return Scalar("SELECT count(*) FROM Объект c WHERE c.Код_объекта_владельца IS NOT NULL AND NOT EXISTS "
+                  "(SELECT 1 FROM Объект o WHERE o.Код_объекта = c.Код_объекта_владельца)");
+  }
+};
+
+// User B deletes the line; user A, whose catalogue still shows it, adds a
+// support and saves: refused in the user's words, nothing stored, the
+// support still new so that a save under another owner works. The same for
+// an object moved under the deleted line, and for the catalogue's own
+// object of the tree.
+TEST_F(OwnerReferencesTest, AChildSavedUnderAnOwnerAnotherUserDeletedIsRefusedWhole) {
+  const int line = ObjectRow(kLineType, 0, "Линия");
+  const int other = ObjectRow(kLineType, 0, "Другая линия");
+  ComPtr<IPowerObject> support = NewSupport(line, "Опора 1");
+  ComPtr<IPowerObject> stored = NewSupport(other, "Опора 2");
+  stored->Post();
+  AsUserB([&](QSqlDatabase& db) { EXPECT_TRUE(RunAs(db, QString("DELETE FROM Объект WHERE Код_объекта = %1").arg(line))); });
+
+  const QString said = Save(support.get());
+  EXPECT_TRUE(said.startsWith(kOwnerDeleted)) << said.toStdString();
+  EXPECT_TRUE(said.contains("Опора 1")) << said.toStdString();
+  EXPECT_EQ(Scalar("SELECT count(*) FROM Объект WHERE Наименование = 'Опора 1'"), 0);
+  EXPECT_LT(support->Id(), 1);
+  EXPECT_EQ(Orphans(), 0);
+  support->SetOwnerID(other);
+  EXPECT_EQ(Save(support.get()), "");
+  EXPECT_EQ(Scalar(QString("SELECT Код_объекта_владельца FROM Объект WHERE Наименование = 'Опора 1'")), other);
+
+  // A move under it.
+  const int gone = ObjectRow(kLineType, 0, "Удалённая линия");
+  stored->SetOwnerID(gone);
+  AsUserB([&](QSqlDatabase& db) { EXPECT_TRUE(RunAs(db, QString("DELETE FROM Объект WHERE Код_объекта = %1").arg(gone))); });
+  EXPECT_TRUE(Save(stored.get()).startsWith(kOwnerDeleted));
+  EXPECT_EQ(Scalar(QString("SELECT Код_объекта_владельца FROM Объект WHERE Код_объекта = %1").arg(stored->Id())), other);
+
+  // The catalogue's light object of the tree.
+  const int third = ObjectRow(kLineType, 0, "Третья линия");
+  TSimplePowerObject simple(-1, kSupportType, third, 1, QStringLiteral("Опора 3"), TGUID());
+  AsUserB([&](QSqlDatabase& db) { EXPECT_TRUE(RunAs(db, QString("DELETE FROM Объект WHERE Код_объекта = %1").arg(third))); });
+  try {
+    simple.Post();
+    ADD_FAILURE() << "saved under a deleted owner";
+  } catch (const Exception& e) {
+    EXPECT_TRUE(e.Message().startsWith(kOwnerDeleted)) << e.Message().toStdString();
+  }
+  EXPECT_EQ(Orphans(), 0);
+
+  // Whatever writes, the server holds the owner's key.
+  QSqlQuery q(testing::Database());
+  EXPECT_FALSE(q.exec(QString("INSERT INTO Объект (Код_типа_объекта, Код_объекта_владельца) VALUES (31, %1)").arg(line)));
+}
+
+// The two orders in which the users meet at the owner's row. B's delete is
+// uncommitted when A saves: A's save waits for it and is refused once B
+// commits. A's save is uncommitted (inside an outer level) when B deletes:
+// B's delete waits, and once A commits it fails, the line keeping its new
+// support.
+TEST_F(OwnerReferencesTest, ASaveAndADeleteOfItsOwnerWaitForEachOther) {
+  const int line = ObjectRow(kLineType, 0, "Линия");
+  ComPtr<IPowerObject> support = NewSupport(line, "Опора 1");
+  std::latch deleting(1);
+  std::thread b([&] {
+    AsUserB([&](QSqlDatabase& db) {
+      QString error;
+      EXPECT_TRUE(RunAs(db, "BEGIN"));
+      EXPECT_TRUE(RunAs(db, QString("DELETE FROM Объект WHERE Код_объекта = %1").arg(line), &error))
+          << error.toStdString();
+      deleting.count_down();
+      UntilASessionWaits(db);
+      EXPECT_TRUE(RunAs(db, "COMMIT"));
+    });
+  });
+  deleting.wait();
+  const QString said = Save(support.get());
+  b.join();
+  EXPECT_TRUE(said.startsWith(kOwnerDeleted)) << said.toStdString();
+  EXPECT_EQ(Scalar("SELECT count(*) FROM Объект"), 0);
+
+  const int second = ObjectRow(kLineType, 0, "Вторая линия");
+  ComPtr<IPowerObject> kept = NewSupport(second, "Опора 2");
+  QString deleteError;
+  bool deleted = true;
+  {
+    TTransactionLevel level(ObjectsTransactions());
+    kept->Post();
+    std::thread deleter([&] {
+      AsUserB([&](QSqlDatabase& db) {
+        deleted = RunAs(db, QString("DELETE FROM Объект WHERE Код_объекта = %1").arg(second), &deleteError);
+      });
+    });
+    AsUserB([&](QSqlDatabase& db) { UntilASessionWaits(db); });
+    level.Commit();
+    deleter.join();
+  }
+  EXPECT_FALSE(deleted);
+  EXPECT_TRUE(deleteError.contains("foreign key") || deleteError.contains("внешн")) << deleteError.toStdString();
+  EXPECT_EQ(Scalar(QString("SELECT Код_объекта_владельца FROM Объект WHERE Код_объекта = %1").arg(kept->Id())), second);
+  EXPECT_EQ(Orphans(), 0);
+}
+
+// Delete against add, several rounds, the two users lined up at a barrier:
+// in every round either the support is stored under a line that is still
+// there (B's delete refused) or the save is refused in the user's words;
+// no support is ever left under a deleted line.
+TEST_F(OwnerReferencesTest, DeleteAgainstAddNeverLeavesAChildUnderADeletedOwner) {
+  constexpr int kRounds = 12;
+  int stored = 0, refused = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    const int line = ObjectRow(kLineType, 0, QString("Линия %1").arg(round));
+    ComPtr<IPowerObject> support = NewSupport(line, QString("Опора %1").arg(round));
+    std::barrier start(2);
+    bool deleted = false;
+    std::thread b([&] {
+      AsUserB([&](QSqlDatabase& db) {
+        start.arrive_and_wait();
+        deleted = RunAs(db, QString("DELETE FROM Объект WHERE Код_объекта = %1").arg(line));
+      });
+    });
+    start.arrive_and_wait();
+    const QString said = Save(support.get());
+    b.join();
+    if (said.isEmpty()) {
+      ++stored;
+      EXPECT_FALSE(deleted) << "round " << round;
+      EXPECT_EQ(Scalar(QString("SELECT count(*) FROM Объект WHERE Код_объекта = %1").arg(line)), 1) << round;
+    } else {
+      ++refused;
+      EXPECT_TRUE(said.startsWith(kOwnerDeleted)) << "round " << round << ": " << said.toStdString();
+      EXPECT_TRUE(deleted) << "round " << round;
+    }
+    EXPECT_EQ(Orphans(), 0) << "round " << round;
+  }
+  EXPECT_EQ(stored + refused, kRounds);
+  std::printf("delete against add: %d stored, %d refused\n", stored, refused);
+}
+
+}  // namespace owner_references_test
+}  // namespace tavex

@@ -1,0 +1,112 @@
+// A save whose COMMIT reached the server but whose answer did not come back
+// (the link broke just then, or the server ended the session): the user is
+// told the save may be stored, a read shows it is, and "Записать" again
+// stores nothing twice. The link goes through a proxy that loses the
+// commit's answer (testing/pg_proxy.h).
+#include <gtest/gtest.h>
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include "objects/model/power_object.h"
+#include "objects/rows/test_support.h"
+#include "objects/typelib/interfaces.h"
+#include "testing/pg_proxy.h"
+#include "testing/plugin_fixture.h"
+
+namespace tavex {
+namespace lost_commit_test {
+
+// Ends the server's session Pid from the proxy's thread, on a connection
+// of that thread.
+void EndSession(int Pid) {
+  const testing::PgServer& pg = testing::Postgres();
+  const QString name = QStringLiteral("lost_commit_end_session");
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+    db.setHostName(pg.SocketDir);
+    db.setPort(pg.Port);
+    db.setUserName(pg.User);
+    db.setDatabaseName(testing::SuiteDatabaseName());
+    QSqlQuery q(db);
+    if (!db.open() || !q.exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(Pid)))
+      ADD_FAILURE() << "the session was not ended: " << q.lastError().text().toStdString();
+    q.finish();
+    db.close();
+  }
+  QSqlDatabase::removeDatabase(name);
+}
+
+class LostCommitTest : public testing::TPluginTest {
+ protected:
+  void SetUp() override {
+    OpenInfoSystem();
+    FInfo->SetDBConnectionString(FProxy.ConnectionString());
+    ASSERT_TRUE(TryConnectDatabase());
+    for (const char* t : {"Опора", "Линия", "Архив_изменений", "Объект"})
+      objtest::Exec(QStringLiteral("DELETE FROM %1").arg(QString::fromUtf8(t)));
+    FLine = objtest::ObjectRow(8, 0, QStringLiteral("ВЛ-1"), 1);
+    objtest::Exec(QStringLiteral("INSERT INTO Линия (Код_линии, Код_класса_напряжения) VALUES (%1, 7)").arg(FLine));
+  }
+  static int Stored(const QString& Name) {
+    return objtest::Scalar(QStringLiteral("SELECT count(*) FROM Объект o JOIN Опора k ON k.Код_опоры = o.Код_объекта "
+                                          "WHERE o.Наименование = '%1'")
+                               .arg(Name));
+  }
+
+  testing::TPgProxy FProxy;
+  int FLine = 0;
+};
+
+struct TLoss {
+  const char* Name;
+  bool EndSession;  // the server ends the session after the commit, and says so
+};
+
+class LostCommitCases : public LostCommitTest, public ::testing::WithParamInterface<TLoss> {};
+
+TEST_P(LostCommitCases, TheUserIsToldItMayBeStoredAndSavingAgainStoresItOnce) {
+  ComPtr<IPowerObject> support = FInfo->AddObject(potSupport);
+  support->SetOwnerID(FLine);
+  support->SetName(QStringLiteral("Опора 1"));
+  if (GetParam().EndSession)
+    FProxy.LoseNextCommitReply(&EndSession, true);
+  else
+    FProxy.LoseNextCommitReply();
+  QString told;
+  try {
+    support->Post();
+  } catch (const Exception& e) {
+    told = e.Message();
+  }
+  ASSERT_EQ(FProxy.LostReplies(), 1);
+  EXPECT_TRUE(told.startsWith(QStringLiteral("Связь с сервером потеряна при записи: объект \"Опора 1\" мог быть сохранён.")))
+      << told.toStdString();
+  // The server did store it; the object kept the GUID it was stored with.
+  const QString guid = support->GUID();
+  ASSERT_FALSE(guid.isEmpty());
+  ASSERT_EQ(Stored(QStringLiteral("Опора 1")), 1);
+  const int key = objtest::Scalar(QStringLiteral("SELECT Код_объекта FROM Объект WHERE GUID = '%1'").arg(guid));
+  // A read through the system, once the link is back, shows it.
+  ComPtr<IPowerObject> reread = FInfo->ObjectByGUID(guid);
+  ASSERT_TRUE(reread);
+  EXPECT_EQ(reread->Id(), key);
+  // "Записать" again: the stored row is the object's, and nothing is added.
+  support->Post();
+  EXPECT_EQ(support->Id(), key);
+  EXPECT_EQ(Stored(QStringLiteral("Опора 1")), 1);
+  EXPECT_EQ(objtest::Scalar(QStringLiteral("SELECT count(*) FROM Объект WHERE Код_объекта_владельца = %1").arg(FLine)), 1);
+  // And a later edit is an ordinary save of that row.
+  support->SetName(QStringLiteral("Опора 1а"));
+  support->Post();
+  EXPECT_EQ(Stored(QStringLiteral("Опора 1а")), 1);
+  EXPECT_EQ(objtest::Scalar(QStringLiteral("SELECT count(*) FROM Объект WHERE Код_объекта_владельца = %1").arg(FLine)), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Losses, LostCommitCases,
+                         ::testing::Values(TLoss{"LinkBroken", false}, TLoss{"SessionEnded", true}),
+                         [](const ::testing::TestParamInfo<TLoss>& Info) { return std::string(Info.param.Name); });
+
+}  // namespace lost_commit_test
+}  // namespace tavex

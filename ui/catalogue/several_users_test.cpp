@@ -1,0 +1,355 @@
+// Several users on one server, each a client of its own
+// (testing/several_users.h): the harness itself, a catalogue's snapshot
+// written after another user's edit, and the order numbers of siblings
+// saved at once.
+#include <gtest/gtest.h>
+
+#include <QSet>
+
+#include <functional>
+#include <utility>
+
+#include "db/module/work_module.h"
+#include "db/types/object_kinds.h"
+#include "objects/model/simple_power_object.h"
+#include "platform/data/connection.h"
+#include "objects/typelib/interfaces.h"
+#include "platform/ui/scripted_answers.h"
+#include "testing/catalogue_fixture.h"
+#include "testing/pg_proxy.h"
+#include "testing/several_users.h"
+#include "ui/cards/card_hosting.h"
+#include "ui/catalogue/test_support.h"
+
+namespace tavex {
+namespace several_users_test {
+
+// Each client makes a support under the line, waits for the others, saves
+// it and gives back its key; the second step is refused on purpose by
+// client 0, and client 1 reports an error.
+TAVEX_USER_CLIENT(SupportPerClient) {
+  ComPtr<IPowerObject> o = Client.Info().AddObject(potSupport);
+  o->SetOwnerID(Client.Argument(QStringLiteral("line")).toInt());
+  o->SetName(QStringLiteral("Опора клиента %1").arg(Client.Index()));
+  Client.Barrier();
+  Client.Outcome([&] {
+    o->Post();
+    return QString::number(o->Id());
+  });
+  Client.Barrier();
+  if (Client.Index() == 0) Client.Refused(QStringLiteral("отказ"));
+  if (Client.Index() == 1) Client.Error(QStringLiteral("ошибка"));
+}
+
+// Another user's save of one object: its name, or its owner.
+TAVEX_USER_CLIENT(EditObject) {
+  ComPtr<IPowerObject> o = Client.Info().ObjectByID(Client.Argument(QStringLiteral("id")).toInt());
+  const QString name = Client.Argument(QStringLiteral("name"));
+  const QString owner = Client.Argument(QStringLiteral("owner"));
+  Client.Outcome([&] {
+    if (!name.isEmpty()) o->SetName(name);
+    if (!owner.isEmpty()) o->SetOwnerID(owner.toInt());
+    o->Post();
+    return o->Name();
+  });
+}
+
+// Another user renames each object of the list.
+TAVEX_USER_CLIENT(RenameEach) {
+  for (const QString& id : Client.Argument(QStringLiteral("ids")).split(u',')) {
+    Client.Outcome([&] {
+      ComPtr<IPowerObject> o = Client.Info().ObjectByID(id.toInt());
+      o->SetName(o->Name() + QStringLiteral(" (2)"));
+      o->Post();
+      return id;
+    });
+  }
+}
+
+// Each client adds Count supports to the line, all clients at once.
+TAVEX_USER_CLIENT(AddSupports) {
+  const int line = Client.Argument(QStringLiteral("line")).toInt();
+  const int count = Client.Argument(QStringLiteral("count")).toInt();
+  Client.Barrier();
+  for (int i = 0; i < count; ++i) {
+    ComPtr<IPowerObject> o = Client.Info().AddObject(potSupport);
+    o->SetOwnerID(line);
+    o->SetName(QStringLiteral("Опора %1-%2").arg(Client.Index()).arg(i));
+    Client.Outcome([&] {
+      o->Post();
+      return QString::number(o->Number());
+    });
+  }
+}
+
+// While the window asks its first question (the user thinks it over),
+// Meanwhile runs: what another user does then; the answers come from the
+// scripted ones.
+class TMeanwhile final : public ui::TUiService {
+ public:
+  TMeanwhile(ui::ScriptedAnswers& Answers, std::function<void()> Meanwhile)
+      : FAnswers(Answers), FMeanwhile(std::move(Meanwhile)) {
+    FPrevious = ui::SetUiService(this);
+  }
+  ~TMeanwhile() override { ui::SetUiService(FPrevious); }
+  int MessageBox(const ui::TQuestion& Question) override {
+    if (FMeanwhile) std::exchange(FMeanwhile, nullptr)();
+    return FAnswers.MessageBox(Question);
+  }
+  int ExecModal(QDialog& Dialog, const ui::TQuestion& Question) override { return FAnswers.ExecModal(Dialog, Question); }
+  QStringList FileDialog(ui::TQuestionKind Kind, const ui::TFileDialogOptions& Options) override {
+    return FAnswers.FileDialog(Kind, Options);
+  }
+  QAction* PopupMenu(QMenu& Menu, const QPoint& At) override { return FAnswers.PopupMenu(Menu, At); }
+  void SetBusyCursor(bool Busy) override { FAnswers.SetBusyCursor(Busy); }
+  void ProcessEvents() override { FAnswers.ProcessEvents(); }
+  bool StartDetached(const QString& Program, const QStringList& Arguments) override {
+    return FAnswers.StartDetached(Program, Arguments);
+  }
+  QString FindExecutable(const QString& Program) override { return FAnswers.FindExecutable(Program); }
+
+ private:
+  ui::ScriptedAnswers& FAnswers;
+  std::function<void()> FMeanwhile;
+  ui::TUiService* FPrevious = nullptr;
+};
+
+class SeveralUsersTest : public catalogue_test::TCatalogueTest {
+ protected:
+  void TearDown() override {
+    Window.reset();
+    Roots.clear();
+    TCatalogueTest::TearDown();
+  }
+  // The catalogue of user 1 on the net, opened down to the substations.
+  QTreeWidgetItem* OpenStations() {
+    Roots.push_back(std::make_unique<TSimplePowerObject>(Net));
+    Roots.back()->SetInfoSystem(ComPtr<IPowerInfoSystem>(Info.get()));
+    Window = std::make_unique<TObjectDataForm>();
+    Window->MakeCard = [](int32_t, QWidget* Owner) -> std::unique_ptr<TDataFrameForm> {
+      return std::make_unique<catalogue_test::TNameCard>(Owner);
+    };
+    Window->Prepare({Roots.back().get()}, false, -1);
+    Window->show();
+    QTreeWidgetItem* net = Window->ObjTreeView()->topLevelItem(0);
+    net->setExpanded(true);
+    for (int i = 0; i < net->childCount(); ++i)
+      if (net->child(i)->text(0) == QStringLiteral("Подстанции")) {
+        net->child(i)->setExpanded(true);
+        return net->child(i);
+      }
+    return nullptr;
+  }
+  static QTreeWidgetItem* Child(QTreeWidgetItem* Parent, const QString& Text) {
+    for (int i = 0; Parent && i < Parent->childCount(); ++i)
+      if (Parent->child(i)->text(0) == Text) return Parent->child(i);
+    return nullptr;
+  }
+  // User 2 saves the object with the arguments given.
+  static testing::TUserOutcome OtherUserSaves(int Id, const QString& Key, const QString& Value) {
+    testing::TSeveralUsers user(QStringLiteral("EditObject"), 1);
+    user.Argument(QStringLiteral("id"), QString::number(Id)).Argument(Key, Value);
+    const std::vector<testing::TUserOutcome> out = user.Run();
+    return out.empty() ? testing::TUserOutcome{} : out.front();
+  }
+  QString Name(int Id) { return Text(QStringLiteral("SELECT Наименование FROM Объект WHERE Код_объекта = %1").arg(Id)); }
+  int Owner(int Id) { return Scalar(QStringLiteral("SELECT Код_объекта_владельца FROM Объект WHERE Код_объекта = %1").arg(Id)); }
+
+  std::vector<std::unique_ptr<TSimplePowerObject>> Roots;
+  std::unique_ptr<TObjectDataForm> Window;
+};
+
+TEST_F(SeveralUsersTest, ClientsOfTheirOwnMeetAtBarriersAndReportEachOutcome) {
+  BuildNetwork();
+  testing::TSeveralUsers users(QStringLiteral("SupportPerClient"), 8);
+  users.Argument(QStringLiteral("line"), QString::number(Line));
+  std::vector<int> stored;
+  users.AtBarrier([&](int Number) {
+    // At the first barrier nothing is saved yet; at the second all is.
+    stored.push_back(Scalar(QStringLiteral("SELECT count(*) FROM Объект WHERE Код_типа_объекта = 31")));
+    // Every client waits on a session of its own.
+    EXPECT_GE(Scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity "
+                                    "WHERE datname = current_database() AND pid <> pg_backend_pid()")),
+              8)
+        << "barrier " << Number;
+  });
+  const std::vector<testing::TUserOutcome> out = users.Run();
+  EXPECT_EQ(stored, (std::vector<int>{0, 8}));
+  ASSERT_EQ(testing::CountOutcomes(out, testing::TUserOutcome::Saved), 8) << testing::DescribeOutcomes(out);
+  QSet<QString> keys;
+  for (const testing::TUserOutcome& o : out)
+    if (o.Kind == testing::TUserOutcome::Saved) keys.insert(o.Value);
+  EXPECT_EQ(keys.size(), 8);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект WHERE Код_типа_объекта = 31 AND Код_объекта_владельца = %1")
+                       .arg(Line)),
+            8);
+  ASSERT_EQ(out.size(), 10u) << testing::DescribeOutcomes(out);
+  EXPECT_EQ(out[1].Kind, testing::TUserOutcome::Refused);
+  EXPECT_EQ(out[1].Message, QStringLiteral("отказ"));
+  EXPECT_EQ(out[3].Kind, testing::TUserOutcome::Error);
+  EXPECT_EQ(out[3].Message, QStringLiteral("ошибка"));
+}
+
+}  // namespace several_users_test
+}  // namespace tavex
+
+namespace tavex {
+namespace several_users_test {
+
+// User 1 moves the substation to the trash can from the catalogue; while
+// the window asks whether to, user 2 renames it: the move lands, the name
+// stays.
+TEST_F(SeveralUsersTest, AMoveToTheTrashCanOfAStaleSnapshotKeepsAnotherUsersRename) {
+  BuildNetwork();
+  QTreeWidgetItem* stations = OpenStations();
+  ASSERT_TRUE(Child(stations, QStringLiteral("ПС-2")));
+  Window->ObjTreeView()->setCurrentItem(Child(stations, QStringLiteral("ПС-2")));
+  ui::ScriptedAnswers answers;
+  answers.Answer(ui::mrYes);
+  testing::TUserOutcome renamed;
+  {
+    TMeanwhile meanwhile(answers, [&] {
+      renamed = OtherUserSaves(Station2, QStringLiteral("name"), QStringLiteral("ПС-2 новая"));
+    });
+    Window->MoveSelectedToTrashCan();
+  }
+  ASSERT_EQ(renamed.Kind, testing::TUserOutcome::Saved) << renamed.Message.toStdString();
+  EXPECT_EQ(Owner(Station2), TrashCan);
+  EXPECT_EQ(Name(Station2), QStringLiteral("ПС-2 новая"));
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM История_изменения_владельца WHERE Код_объекта = %1").arg(Station2)), 1);
+  EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(u'\n').toStdString();
+}
+
+// The same snapshot's status change (what the catalogue's designed-status
+// command writes) keeps the rename too.
+TEST_F(SeveralUsersTest, AStatusChangeOfAStaleSnapshotKeepsAnotherUsersRename) {
+  BuildNetwork();
+  TSimplePowerObject snapshot(Station1);
+  const testing::TUserOutcome renamed = OtherUserSaves(Station1, QStringLiteral("name"), QStringLiteral("ПС-1 новая"));
+  ASSERT_EQ(renamed.Kind, testing::TUserOutcome::Saved) << renamed.Message.toStdString();
+  const int audit = Scalar(QStringLiteral("SELECT count(*) FROM Архив_изменений WHERE Таблица = 'Объект' AND Код_записи = %1").arg(Station1));
+  snapshot.SetIsDesigned(true);
+  snapshot.Post();
+  EXPECT_EQ(Name(Station1), QStringLiteral("ПС-1 новая"));
+  EXPECT_EQ(Text(QStringLiteral("SELECT В_проекте FROM Объект WHERE Код_объекта = %1").arg(Station1)), QStringLiteral("true"));
+  EXPECT_EQ(Owner(Station1), Net);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Архив_изменений WHERE Таблица = 'Объект' AND Код_записи = %1").arg(Station1)), audit + 1);
+  // The snapshot shows the row as stored now.
+  EXPECT_EQ(snapshot.Name(), QStringLiteral("ПС-1 новая"));
+}
+
+// While user 1's window asks, user 2 moves the substation to another net:
+// user 1's move is refused in the user's words, and the other move stays.
+TEST_F(SeveralUsersTest, AMoveToTheTrashCanOfAnObjectAnotherUserMovedIsRefused) {
+  BuildNetwork();
+  const int net2 = Row(1000, 0, QStringLiteral("Сеть 2"), 2);
+  QTreeWidgetItem* stations = OpenStations();
+  Window->ObjTreeView()->setCurrentItem(Child(stations, QStringLiteral("ПС-2")));
+  const int history = Scalar(QStringLiteral("SELECT count(*) FROM История_изменения_владельца"));
+  ui::ScriptedAnswers answers;
+  answers.Answer(ui::mrYes);
+  answers.Answer(ui::mrOk);
+  testing::TUserOutcome moved;
+  {
+    TMeanwhile meanwhile(answers,
+                         [&] { moved = OtherUserSaves(Station2, QStringLiteral("owner"), QString::number(net2)); });
+    Window->MoveSelectedToTrashCan();
+  }
+  ASSERT_EQ(moved.Kind, testing::TUserOutcome::Saved) << moved.Message.toStdString();
+  EXPECT_TRUE(answers.LastText().contains(QStringLiteral("изменён в базе данных другим пользователем")))
+      << answers.LastText().toStdString();
+  EXPECT_EQ(Owner(Station2), net2);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM История_изменения_владельца")), history + 1);
+}
+
+// Eight users add supports to one line at once: every support gets a number
+// of its own, as one user alone gives them.
+TEST_F(SeveralUsersTest, SiblingsSavedAtOnceByEightUsersGetNumbersOfTheirOwn) {
+  BuildNetwork();
+  constexpr int kClients = 8, kEach = 12;
+  testing::TSeveralUsers users(QStringLiteral("AddSupports"), kClients);
+  users.Argument(QStringLiteral("line"), QString::number(Line)).Argument(QStringLiteral("count"), QString::number(kEach));
+  const std::vector<testing::TUserOutcome> out = users.Run();
+  ASSERT_EQ(testing::CountOutcomes(out, testing::TUserOutcome::Saved), kClients * kEach) << testing::DescribeOutcomes(out);
+  const QString where = QStringLiteral(" FROM Объект WHERE Код_типа_объекта = 31 AND Код_объекта_владельца = %1").arg(Line);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*)") + where), kClients * kEach);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(DISTINCT Порядковый_номер)") + where), kClients * kEach);
+  // What each user was told is what is stored.
+  QSet<QString> told;
+  for (const testing::TUserOutcome& o : out) told.insert(o.Value);
+  EXPECT_EQ(told.size(), kClients * kEach);
+}
+
+// A card's save whose commit reached the server but whose answer was lost
+// with the link: the card says the object may be stored, not that nothing
+// was written.
+TEST_F(SeveralUsersTest, ACardsSaveWhoseCommitAnswerIsLostSaysItMayBeStored) {
+  BuildNetwork();
+  testing::TPgProxy proxy;
+  auto connectTo = [&](const QString& ConnectionString) {
+    DBWorkModule->ADOConnection()->SetConnected(false);
+    Info->SetDBConnectionString(ConnectionString);
+    return TryConnectDatabase();
+  };
+  ASSERT_TRUE(connectTo(proxy.ConnectionString()));
+  ComPtr<IPowerObject> support = Info->AddObject(potSupport);
+  support->SetOwnerID(Line);
+  support->SetName(QStringLiteral("Опора 7"));
+  proxy.LoseNextCommitReply();
+  QString reason;
+  try {
+    support->Post();
+  } catch (const Exception& e) {
+    const QString message = e.Message();
+    reason = PostFailureReason(&message, &e, nullptr);
+  }
+  EXPECT_TRUE(reason.startsWith(QStringLiteral("Связь с сервером потеряна при записи: объект \"Опора 7\" мог быть сохранён")))
+      << reason.toStdString();
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект WHERE Наименование = 'Опора 7'")), 1);
+  EXPECT_TRUE(connectTo(testing::AdoConnectionString()));
+}
+
+// Every kind's save checks the version its copy read: another user saves
+// an object of each kind of the kinds' table; this user's stale copy is
+// refused in the user's words, and the other user's save stays.
+TEST_F(SeveralUsersTest, EveryKindsSaveOfAStaleCopyIsRefusedAndTheOtherUsersSaveStays) {
+  std::vector<std::pair<int32_t, ComPtr<IPowerObject>>> copies;
+  QStringList ids, unsaved;
+  int kinds = 0;
+  ForEveryKind([&](const TObjectKind& Kind) {
+    ++kinds;
+    try {
+      ComPtr<IPowerObject> o = Info->AddObject(PowerObjectTypesConstants(Kind.Code));
+      if (!o) throw Exception(QStringLiteral("no class"));
+      o->SetName(QStringLiteral("Вид %1").arg(Kind.Code));
+      o->Post();
+      copies.emplace_back(Kind.Code, o);
+      ids << QString::number(o->Id());
+    } catch (const std::exception&) {
+      unsaved << QString::number(Kind.Code);
+    }
+  });
+  // Every kind stores alone, with no owner: none escapes the list.
+  ASSERT_TRUE(unsaved.isEmpty()) << "not saved: " << unsaved.join(u',').toStdString();
+  ASSERT_EQ(int(copies.size()), kinds);
+  testing::TSeveralUsers user(QStringLiteral("RenameEach"), 1);
+  user.Argument(QStringLiteral("ids"), ids.join(u','));
+  const std::vector<testing::TUserOutcome> out = user.Run();
+  ASSERT_EQ(testing::CountOutcomes(out, testing::TUserOutcome::Saved), int(copies.size())) << testing::DescribeOutcomes(out);
+  QStringList overwritten;
+  for (auto& [code, o] : copies) {
+    o->SetName(QStringLiteral("Вид %1 (1)").arg(code));
+    bool refused = false;
+    try {
+      o->Post();
+    } catch (const EPowerObjectChanged& e) {
+      refused = e.Message().contains(QStringLiteral("изменён в базе данных другим пользователем"));
+    } catch (const std::exception&) {
+    }
+    if (!refused || Name(o->Id()) != QStringLiteral("Вид %1 (2)").arg(code)) overwritten << QString::number(code);
+  }
+  EXPECT_TRUE(overwritten.isEmpty()) << "kinds whose stale save was not refused: " << overwritten.join(u',').toStdString();
+}
+
+}  // namespace several_users_test
+}  // namespace tavex

@@ -1,0 +1,166 @@
+// Several users working on one line at once, each a client of its own
+// (testing/several_users.h): switchings of one device, and a run of adds,
+// edits, switchings, moves and deletes after which every invariant of the
+// object tree still holds (testing/tree_invariants.h).
+#include <gtest/gtest.h>
+
+#include <QSqlQuery>
+#include <random>
+
+#include "db/types/type_codes.h"
+#include "objects/rows/row_reader.h"
+#include "objects/typelib/apparatus_interfaces.h"
+#include "objects/typelib/interfaces.h"
+#include "testing/catalogue_fixture.h"
+#include "testing/several_users.h"
+#include "testing/test_seed.h"
+#include "testing/tree_invariants.h"
+
+namespace tavex {
+namespace several_users_tree_test {
+
+int ArgumentInt(const testing::TUserClient& Client, const char* Name) {
+  return Client.Argument(QString::fromLatin1(Name)).toInt();
+}
+
+// Every client reads the device, waits for the others and switches it, in
+// rounds: each round starts from what the round before stored.
+TAVEX_USER_CLIENT(SwitchOneDevice) {
+  const int device = ArgumentInt(Client, "device");
+  for (int round = 0; round < ArgumentInt(Client, "rounds"); ++round) {
+    ComPtr<IPowerObject> object = Client.Info().ObjectByID(device);
+    ComPtr<IPowerCommutator> commutator = object.As<IPowerCommutator>();
+    Client.Barrier();
+    Client.Outcome([&] {
+      commutator->Switch(kOperativeSwitchingType);
+      object->Post();
+      return QString::number(commutator->State());
+    });
+    Client.Barrier();
+  }
+}
+
+class SeveralUsersTreeTest : public catalogue_test::TCatalogueTest {
+ protected:
+  ComPtr<IPowerObject> Stored(int32_t Type, int Owner, const QString& Name) {
+    ComPtr<IPowerObject> object = Info->AddObject(Type);
+    object->SetOwnerID(Owner);
+    object->SetName(Name);
+    if (ComPtr<IPowerCommutator> device = object.As<IPowerCommutator>()) device->SetState(true);
+    object->Post();
+    return object;
+  }
+  int Archive(int Device) {
+    return Scalar(QStringLiteral("SELECT count(*) FROM Архив_коммутаций WHERE Код_коммутатора = %1").arg(Device));
+  }
+};
+
+// Eight users switch one disconnector at the same moment, three times: each
+// time one switching is stored with its one archive row and the seven others
+// are refused, with nothing left of them in the archive.
+TEST_F(SeveralUsersTreeTest, OfEightSwitchingsOfOneDeviceAtOnceOneIsStoredWithOneArchiveRow) {
+  BuildNetwork();
+  const int support = Stored(potSupport, Line, QStringLiteral("Опора 1"))->Id();
+  const int device = Stored(potDisconnector, support, QStringLiteral("Р-1"))->Id();
+  constexpr int kRounds = 3;
+  testing::TSeveralUsers users(QStringLiteral("SwitchOneDevice"), 8);
+  users.Argument(QStringLiteral("device"), QString::number(device));
+  users.Argument(QStringLiteral("rounds"), QString::number(kRounds));
+  std::vector<int> rows;
+  users.AtBarrier([&](int Number) {
+    if (Number % 2 == 0) rows.push_back(Archive(device));
+  });
+  const std::vector<testing::TUserOutcome> out = users.Run();
+  EXPECT_EQ(rows, (std::vector<int>{1, 2, 3})) << testing::DescribeOutcomes(out);
+  EXPECT_EQ(testing::CountOutcomes(out, testing::TUserOutcome::Saved), kRounds) << testing::DescribeOutcomes(out);
+  EXPECT_EQ(testing::CountOutcomes(out, testing::TUserOutcome::Refused), 7 * kRounds) << testing::DescribeOutcomes(out);
+  // Off, on, off: the chain of rows ends where the device stands.
+  EXPECT_EQ(Text(QStringLiteral("SELECT string_agg(Старое_состояние || '>' || Новое_состояние, ' ' ORDER BY "
+                                "Код_коммутации) FROM Архив_коммутаций WHERE Код_коммутатора = %1")
+                     .arg(device)),
+            QStringLiteral("true>false false>true true>false"));
+  EXPECT_EQ(Text(QStringLiteral("SELECT Состояние FROM Коммутатор WHERE Код_коммутатора = %1").arg(device)),
+            QStringLiteral("false"));
+  const QStringList broken = testing::BrokenTreeInvariants(testing::Database());
+  EXPECT_TRUE(broken.isEmpty()) << broken.join(u'\n').toStdString();
+}
+
+// One user's share of a run under one line: each step picks one of the
+// line's objects as they stand now and adds under it, renames it, switches
+// it, moves it or deletes it, as the catalogue and the map do.
+TAVEX_USER_CLIENT(WorkUnderOneLine) {
+  const int line = ArgumentInt(Client, "line");
+  const int trash = ArgumentInt(Client, "trash");
+  std::mt19937 random(uint32_t(ArgumentInt(Client, "seed")) * 31u + uint32_t(Client.Index()));
+  auto pick = [&](const QList<int>& Ids) { return Ids.isEmpty() ? 0 : Ids[int(random() % uint32_t(Ids.size()))]; };
+  Client.Barrier();
+  for (int step = 0, steps = ArgumentInt(Client, "steps"); step < steps; ++step) {
+    QList<int> supports, devices;
+    ReadRows(QStringLiteral("SELECT t.id, t.objtype FROM Дерево_объекта(:Line, 10) t WHERE t.lev > 0"),
+             {{QStringLiteral("Line"), line}}, [&](const QSqlQuery& Row) {
+               (Row.value(1).toInt() == potSupport ? supports : devices) << Row.value(0).toInt();
+             });
+    const int what = int(random() % 6);
+    Client.Outcome([&]() -> QString {
+      if (what <= 1 || supports.isEmpty()) {
+        // A support under the line, or a device under a support.
+        const bool device = what == 1 && !supports.isEmpty();
+        ComPtr<IPowerObject> object = Client.Info().AddObject(device ? potDisconnector : potSupport);
+        object->SetOwnerID(device ? pick(supports) : line);
+        object->SetName(QStringLiteral("Новый %1.%2").arg(Client.Index()).arg(step));
+        object->Post();
+        return QStringLiteral("add %1").arg(object->Id());
+      }
+      if (what == 4) {
+        const int id = pick(supports);
+        Client.Info().DeleteObject(id, true);
+        return QStringLiteral("delete %1").arg(id);
+      }
+      const int id = what == 2 ? pick(supports + devices) : pick(devices.isEmpty() ? supports : devices);
+      ComPtr<IPowerObject> object = Client.Info().ObjectByID(id);
+      if (!object || object->Id() < 1) return QStringLiteral("gone %1").arg(id);
+      ComPtr<IPowerCommutator> commutator = object.As<IPowerCommutator>();
+      if (what == 3 && commutator) {
+        commutator->Switch(kOperativeSwitchingType);
+      } else if (what == 5) {
+        // To another support, or to the trash can as the catalogue moves.
+        object->SetOwnerID(random() % 3 == 0 || supports.isEmpty() ? trash : pick(supports));
+      } else {
+        object->SetName(object->Name() + u'\'');
+      }
+      object->Post();
+      return QStringLiteral("step %1 on %2").arg(what).arg(id);
+    });
+  }
+}
+
+// Eight users add, rename, switch, move and delete under one line at once
+// for a while: whatever each was told, every invariant of the tree holds at
+// the end.
+TEST_F(SeveralUsersTreeTest, AfterEightUsersWorkUnderOneLineEveryTreeInvariantHolds) {
+  // A child saved under an owner another user deletes at that moment is
+  // refused only by the owner's foreign key and the save's lock of the owner.
+  if (Scalar(QStringLiteral("SELECT count(*) FROM pg_constraint c JOIN pg_attribute a ON a.attrelid = c.conrelid "
+                            "AND a.attnum = ANY (c.conkey) WHERE c.contype = 'f' AND c.conrelid = 'Объект'::regclass "
+                            "AND a.attname = lower('Код_объекта_владельца')")) == 0)
+    GTEST_SKIP() << "the schema holds no foreign key of an object's owner: a save under a deleted owner is not refused";
+  BuildNetwork();
+  for (int s = 1; s <= 6; ++s) {
+    const int support = Stored(potSupport, Line, QStringLiteral("Опора %1").arg(s))->Id();
+    Stored(potDisconnector, support, QStringLiteral("Р-%1").arg(s));
+  }
+  testing::TTestSeed seed;
+  testing::TSeveralUsers users(QStringLiteral("WorkUnderOneLine"), 8);
+  users.Argument(QStringLiteral("line"), QString::number(Line));
+  users.Argument(QStringLiteral("trash"), QString::number(TrashCan));
+  users.Argument(QStringLiteral("seed"), QString::number(seed.Value()));
+  users.Argument(QStringLiteral("steps"), QStringLiteral("30"));
+  const std::vector<testing::TUserOutcome> out = users.Run();
+  EXPECT_EQ(testing::CountOutcomes(out, testing::TUserOutcome::Lost), 0) << testing::DescribeOutcomes(out);
+  EXPECT_GT(testing::CountOutcomes(out, testing::TUserOutcome::Saved), 8 * 30 / 2) << testing::DescribeOutcomes(out);
+  const QStringList broken = testing::BrokenTreeInvariants(testing::Database());
+  EXPECT_TRUE(broken.isEmpty()) << broken.join(u'\n').toStdString() << "\n" << testing::DescribeOutcomes(out);
+}
+
+}  // namespace several_users_tree_test
+}  // namespace tavex
