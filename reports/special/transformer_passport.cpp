@@ -68,7 +68,7 @@ QString SubstationName(int32_t ObjectID) {
 }  // namespace passport
 
 void GenerateTransformerPassport(IApplication* Application) {
-  TSpecialReportFrame frame(Application, 101);
+  TSpecialReportFrame frame(Application, rkTransformerPassport);
   const TPassportChoice choice{2002, "Выбор трансформатора", "силовой трансформатор", &passport::IsPowerTransformer};
   ComPtr<IPowerObject> object = TakePassportObject(frame, choice);
   // Without a transformer there is nothing to write: no workbook.
