@@ -14,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+#include "db/types/type_codes.h"
 #include "platform/automation/unknown.h"
 #include "reports/kinds/report_kinds.h"
 #include "reports/standard/scope/report_scope.h"
@@ -59,10 +60,10 @@ const std::vector<TSpecialReportKind>& SpecialReportKinds();
 QString SpecialScopeTitle(const TReportScope& Scope, const QString& Base, const QString& Suffix = QString(),
                           const TScopeTitleWords& Words = SpecialTitleWords());
 
-// How a passport finds its object: the chooser's group code and caption,
+// How a passport finds its object: the chooser's kind or group and caption,
 // the kind the object must be (for the user's message) and its test.
 struct TPassportChoice {
-  int32_t GroupCode;
+  TChooserTypes Types;
   const char* Caption;
   const char* KindName;
   bool (*Fits)(IPowerObject* Object);

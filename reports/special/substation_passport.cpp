@@ -101,7 +101,7 @@ QString SubstationTypeText(const QString& Description, size_t Transformers) {
 
 void GenerateSubstationPassport(IApplication* Application) {
   TSpecialReportFrame frame(Application, rkSubstationPassport);
-  const TPassportChoice choice{11, "Выбор подстанции", "подстанция", &IsSubstation};
+  const TPassportChoice choice{potSubStation, "Выбор подстанции", "подстанция", &IsSubstation};
   ComPtr<IPowerObject> object = TakePassportObject(frame, choice);
   // Without a substation there is nothing to write: no workbook.
   if (!object) return;

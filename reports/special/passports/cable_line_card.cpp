@@ -185,7 +185,7 @@ void WriteTable(IWorkSheet* Sheet, const std::array<std::pair<int32_t, int32_t>,
 
 void GenerateCableLinePassportCard(IApplication* Application) {
   TSpecialReportFrame frame(Application, rkCableLinePassportCard);
-  const TPassportChoice choice{2008, "Выбор линии 0.4 - 10 кВ", "линия", &IsLine};
+  const TPassportChoice choice{cgLines0_4To10, "Выбор линии 0.4 - 10 кВ", "линия", &IsLine};
   ComPtr<IPowerObject> object = TakePassportObject(frame, choice);
   // A cancelled chooser or an object list: no line, no workbook.
   if (!object) return;
