@@ -75,7 +75,7 @@ class TReportTest : public testing::TPluginTest {
     return testing::ReadWorkbook(file)["sheets"].toArray().at(0).toObject();
   }
   // A summary report of the kind on the object, and its sheet.
-  QJsonObject RunSummary(int Kind, int ObjectID) {
+  QJsonObject RunSummary(TReportKindCode Kind, int ObjectID) {
     ComPtr<IPowerObject> object = FInfo->ObjectByID(ObjectID);
     RunSummaryReport(FApp.get(), FInfo.get(), Kind, object.get(), QString());
     return Saved(FApp->Workbooks()->Count());

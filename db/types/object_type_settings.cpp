@@ -240,14 +240,15 @@ std::vector<int32_t> ExcludeChildTypes(const std::vector<int32_t>& Types, const 
 }
 
 std::vector<int32_t> ObjectTypeGroupCodes(int32_t Group) {
-  if (Group == kChooserGroupAllTypes) {
+  const std::optional<TChooserGroupCode> group = ChooserGroupFromNumber(Group);
+  if (!group) return {Group};
+  if (*group == cgAllTypes) {
     std::vector<int32_t> result = GetAllObjectTypes();
     std::erase(result, int32_t(potTrashCan));
     return result;
   }
-  const std::span<const int32_t> codes = ChooserGroupCodes(Group);
-  if (!codes.empty()) return std::vector<int32_t>(codes.begin(), codes.end());
-  return {Group};
+  const std::span<const int32_t> codes = ChooserGroupCodes(*group);
+  return std::vector<int32_t>(codes.begin(), codes.end());
 }
 
 }  // namespace tavex

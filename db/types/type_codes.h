@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "db/types/type_library.h"
@@ -13,9 +14,23 @@
 namespace tavex {
 
 // Groups of the object choosers: a chooser called with one of these group
-// codes offers the listed types, in this order. Group 0 is every type of the
-// object-type settings but the trash can (ObjectTypeGroupCodes).
-inline constexpr int32_t kChooserGroupAllTypes = 0;
+// codes offers the listed types, in this order. The codes cross the
+// information system's chooser calls as numbers (in the place of a type
+// code), so their values never change; a bare number is no group.
+enum class TChooserGroupCode : int32_t {
+  cgAllTypes = 0,  // every type of the object-type settings but the trash can (ObjectTypeGroupCodes)
+  cgLines = 2000,
+  cgSections = 2001,
+  cgTransformers = 2002,
+  cgSwitchingApparatus = 2003,
+  cgVoltageTransformers = 2004,
+  cgCurrentTransformers = 2005,
+  cgRFFilters = 2006,
+  cgLines6To10 = 2007,
+  cgLines0_4To10 = 2008,
+};
+using enum TChooserGroupCode;
+
 inline constexpr std::array<int32_t, 14> kChooserGroupLines{potLine1150, potLine750, potLine500, potLine330, potLine220,
                                                             potLine110,  potLine35,  potLine10,  potLine6,   potLine0_4,
                                                             potLine150,  potLine3,   potLine0_7, potLine1_2};
@@ -33,28 +48,54 @@ inline constexpr std::array<int32_t, 6> kChooserGroupLines0_4To10{potLine0_4, po
                                                                   potLine3,   potLine6,   potLine10};
 
 struct TChooserGroup {
-  int32_t Group;
+  TChooserGroupCode Group;
   std::span<const int32_t> Codes;
 };
 inline constexpr std::array<TChooserGroup, 9> kChooserGroups{{
-    {2000, kChooserGroupLines},
-    {2001, kChooserGroupSections},
-    {2002, kChooserGroupTransformers},
-    {2003, kChooserGroupSwitchingApparatus},
-    {2004, kChooserGroupVoltageTransformers},
-    {2005, kChooserGroupCurrentTransformers},
-    {2006, kChooserGroupRFFilters},
-    {2007, kChooserGroupLines6To10},
-    {2008, kChooserGroupLines0_4To10},
+    {cgLines, kChooserGroupLines},
+    {cgSections, kChooserGroupSections},
+    {cgTransformers, kChooserGroupTransformers},
+    {cgSwitchingApparatus, kChooserGroupSwitchingApparatus},
+    {cgVoltageTransformers, kChooserGroupVoltageTransformers},
+    {cgCurrentTransformers, kChooserGroupCurrentTransformers},
+    {cgRFFilters, kChooserGroupRFFilters},
+    {cgLines6To10, kChooserGroupLines6To10},
+    {cgLines0_4To10, kChooserGroupLines0_4To10},
 }};
 
-// The fixed list of a chooser group 2000 to 2008; empty for any other code
-// (group 0 and single type codes: see ObjectTypeGroupCodes).
-constexpr std::span<const int32_t> ChooserGroupCodes(int32_t Group) {
+// The group's number, as the chooser calls take it.
+constexpr int32_t ChooserGroupNumber(TChooserGroupCode Group) { return static_cast<int32_t>(Group); }
+
+// The one way a chooser's number becomes a group: the group it names (0 and
+// 2000 to 2008), none for a type code or anything else.
+constexpr std::optional<TChooserGroupCode> ChooserGroupFromNumber(int32_t Code) {
+  if (Code == ChooserGroupNumber(cgAllTypes)) return cgAllTypes;
+  for (const TChooserGroup& g : kChooserGroups)
+    if (ChooserGroupNumber(g.Group) == Code) return g.Group;
+  return std::nullopt;
+}
+
+// The fixed list of a chooser group; empty for cgAllTypes, which comes from
+// the object-type settings (ObjectTypeGroupCodes).
+constexpr std::span<const int32_t> ChooserGroupCodes(TChooserGroupCode Group) {
   for (const TChooserGroup& g : kChooserGroups)
     if (g.Group == Group) return g.Codes;
   return {};
 }
+
+// What a chooser offers: one object type or a group of them. Built from a
+// kind's name or a group's name only; it crosses the chooser calls as the
+// one number they take in the place of a type code.
+class TChooserTypes {
+ public:
+  constexpr TChooserTypes(PowerObjectTypesConstants Type) : FNumber(Type) {}
+  constexpr TChooserTypes(TChooserGroupCode Group) : FNumber(ChooserGroupNumber(Group)) {}
+  constexpr int32_t Number() const { return FNumber; }
+  constexpr PowerObjectTypesConstants Argument() const { return static_cast<PowerObjectTypesConstants>(FNumber); }
+
+ private:
+  int32_t FNumber;
+};
 
 // Switches that the switching tool switches through the switching dialog;
 // every other apparatus is switched directly.

@@ -38,23 +38,35 @@ TEST(TypeCodesTest, NetworkGraphGroups) {
 
 TEST(TypeCodesTest, ChooserGroups) {
   const struct {
-    int32_t Group;
+    TChooserGroupCode Group;
+    int32_t Number;
     V Codes;
   } groups[] = {
-      {2000, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 16, 15, 17, 18}},
-      {2001, {53, 54}},
-      {2002, {61, 62, 63, 64, 69}},
-      {2003, {71, 72, 73, 74, 75, 76, 77, 78, 79, 80, 81, 3000}},
-      {2004, {58, 103}},
-      {2005, {57, 102}},
-      {2006, {59, 56}},
-      {2007, {9, 8}},
-      {2008, {10, 17, 18, 15, 9, 8}},
+      {cgLines, 2000, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 16, 15, 17, 18}},
+      {cgSections, 2001, {53, 54}},
+      {cgTransformers, 2002, {61, 62, 63, 64, 69}},
+      {cgSwitchingApparatus, 2003, {71, 72, 73, 74, 75, 76, 77, 78, 79, 80, 81, 3000}},
+      {cgVoltageTransformers, 2004, {58, 103}},
+      {cgCurrentTransformers, 2005, {57, 102}},
+      {cgRFFilters, 2006, {59, 56}},
+      {cgLines6To10, 2007, {9, 8}},
+      {cgLines0_4To10, 2008, {10, 17, 18, 15, 9, 8}},
   };
-  for (const auto& g : groups) EXPECT_EQ(List(ChooserGroupCodes(g.Group)), g.Codes) << g.Group;
+  ASSERT_EQ(std::size(groups), kChooserGroups.size());
+  for (const auto& g : groups) {
+    EXPECT_EQ(List(ChooserGroupCodes(g.Group)), g.Codes) << g.Number;
+    // The number the chooser calls carry, and back.
+    EXPECT_EQ(ChooserGroupNumber(g.Group), g.Number);
+    EXPECT_EQ(ChooserGroupFromNumber(g.Number), g.Group) << g.Number;
+  }
   // Group 0 comes from the object-type settings; anything else is no group.
-  for (int32_t other : {0, 1999, 2009, 8, -1}) EXPECT_TRUE(ChooserGroupCodes(other).empty()) << other;
-  static_assert(ChooserGroupCodes(2007).size() == 2);
+  EXPECT_TRUE(ChooserGroupCodes(cgAllTypes).empty());
+  EXPECT_EQ(ChooserGroupFromNumber(0), cgAllTypes);
+  for (int32_t other : {1999, 2009, 8, 11, -1}) EXPECT_EQ(ChooserGroupFromNumber(other), std::nullopt) << other;
+  static_assert(ChooserGroupCodes(cgLines6To10).size() == 2);
+  // A chooser of one kind or of a group carries the one number.
+  static_assert(TChooserTypes(potSubStation).Number() == 11);
+  static_assert(TChooserTypes(cgLines0_4To10).Argument() == PowerObjectTypesConstants(2008));
 }
 
 // core/ lies below the type library and restates the codes it keys on.

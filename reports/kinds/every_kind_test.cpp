@@ -69,7 +69,7 @@ class TAgreeingUser final : public ui::TUiService {
   ui::TUiService* FPrevious;
 };
 
-class EveryReport : public TSpecialReportTest, public ::testing::WithParamInterface<int32_t> {
+class EveryReport : public TSpecialReportTest, public ::testing::WithParamInterface<TReportKindCode> {
  protected:
   void SetUp() override {
     // The program's locale, as the plug-in sets it when it starts.
@@ -99,7 +99,7 @@ class EveryReport : public TSpecialReportTest, public ::testing::WithParamInterf
   // The object a kind is run for: the first of the network's net,
   // substation, lines and transformer that the selector offers it for; none
   // when no object does (the selector then shows every kind).
-  ComPtr<IPowerObject> ObjectFor(int32_t Kind) {
+  ComPtr<IPowerObject> ObjectFor(TReportKindCode Kind) {
     for (int n : {1, 10, 80, 91, 94, 25}) {
       ComPtr<IPowerObject> object = FInfo->ObjectByID(ID(n));
       if (object && AllowedReportKinds(int32_t(object->ObjectTypeID()), object.get()).contains(Kind)) return object;
@@ -183,10 +183,10 @@ class EveryReport : public TSpecialReportTest, public ::testing::WithParamInterf
 
 // Kinds whose data this network lacks (it has no relay-protection
 // settings or maintenance periods): their workbook must come, its rows may not.
-const QSet<int32_t> kNoDataHere = {80, 83};
+const QSet<TReportKindCode> kNoDataHere = {rkRelaySettingsMaps, rkRelayMaintenancePeriods};
 
-std::vector<int32_t> RunnableKinds() {
-  std::vector<int32_t> kinds;
+std::vector<TReportKindCode> RunnableKinds() {
+  std::vector<TReportKindCode> kinds;
   for (const TReportNode& n : ReportNodes())
     if (IsReportKind(n)) kinds.push_back(n.Code);
   return kinds;
@@ -225,7 +225,9 @@ TEST_P(EveryReport, MakesItsWorkbook) {
 
 // Named by the kind's code: a failure reads "EveryReport.MakesItsWorkbook/61".
 INSTANTIATE_TEST_SUITE_P(Kinds, EveryReport, ::testing::ValuesIn(RunnableKinds()),
-                         [](const ::testing::TestParamInfo<int32_t>& Info) { return std::to_string(Info.param); });
+                         [](const ::testing::TestParamInfo<TReportKindCode>& Info) {
+                           return std::to_string(ReportKindNumber(Info.param));
+                         });
 
 }  // namespace every_kind_test
 }  // namespace tavex::reporttest

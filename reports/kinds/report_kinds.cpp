@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <iterator>
 #include <map>
+#include <ostream>
 
 #include "db/types/type_library.h"
 #include "db/types/voltage_classes.h"
@@ -21,8 +22,8 @@ using F = TReportFamily;
 constexpr int32_t W = 2689, S = 2688, I = 2691, O = 49, G = kReportClosedFolderImage;
 
 const std::vector<TReportNode> kNodes = {
-    {rkWizard, "Мастер отчетов", 0, W, "", F::Wizard},
-    {rkSummaryGroup, "Сводные отчеты", 0, G, nullptr, F::Group},
+    {rkWizard, "Мастер отчетов", rkNoKind, W, "", F::Wizard},
+    {rkSummaryGroup, "Сводные отчеты", rkNoKind, G, nullptr, F::Group},
     {rkNets, "Отчет по сетям", rkSummaryGroup, S, "Отчет.xls", F::Summary},
     {rkAnnualNets, "Годовой отчет по сетям", rkSummaryGroup, S, "Сводные отчеты - годовой отчет по сетям.xls",
      F::Summary},
@@ -41,7 +42,7 @@ const std::vector<TReportNode> kNodes = {
     {rkSummaryInstrumentTransformers, "Трансформаторы тока и напряжения", rkSummaryEquipmentGroup, S, "Отчет.xls",
      F::Summary},
     {rkSummaryOtherEquipment, "Прочее оборудование", rkSummaryEquipmentGroup, S, "Отчет.xls", F::Summary},
-    {rkInventoryGroup, "Инвентарные отчеты", 0, G, nullptr, F::Group},
+    {rkInventoryGroup, "Инвентарные отчеты", rkNoKind, G, nullptr, F::Group},
     {rkInventoryPowerTransformers, "Силовые трансформаторы", rkInventoryGroup, I, "Отчет.xls", F::Inventory},
     {rkInventorySwitches, "Выключатели", rkInventoryGroup, I, "Отчет.xls", F::Inventory},
     {rkInventoryOtherCommutators, "Прочие коммутаторы", rkInventoryGroup, I, "Отчет.xls", F::Inventory},
@@ -50,11 +51,11 @@ const std::vector<TReportNode> kNodes = {
     {rkInventoryOtherEquipment, "Прочее оборудование", rkInventoryGroup, I, "Отчет.xls", F::Inventory},
     {rkInventoryLines, "Линии", rkInventoryGroup, I, "Отчет.xls", F::Inventory},
     {rkInventoryMeters, "Измерительные приборы", rkInventoryGroup, I, "Отчет.xls", F::Inventory},
-    {rkOperationGroup, "Отчеты по эксплуатации", 0, G, nullptr, F::Group},
+    {rkOperationGroup, "Отчеты по эксплуатации", rkNoKind, G, nullptr, F::Group},
     {rkCompletedWorks, "Ведомость выполненных работ", rkOperationGroup, O, nullptr, F::None},
     {rkOverheadLineWorks, "Ведомость работ на ВЛЭП", rkOperationGroup, O, "Ведомость работ на ВЛ.xls", F::Works},
-    {rkDispatchGroup, "Диспетчерские отчеты", 0, G, nullptr, F::Group},
-    {rkSubstationGroup, "Подстанции", 0, G, nullptr, F::Group},
+    {rkDispatchGroup, "Диспетчерские отчеты", rkNoKind, G, nullptr, F::Group},
+    {rkSubstationGroup, "Подстанции", rkNoKind, G, nullptr, F::Group},
     {rkSubstationTransformers, "Трансформаторы", rkSubstationGroup, O, "Подстанции - трансформаторы.xls", F::Special},
     {rkSubstationSwitches, "Выключатели", rkSubstationGroup, O, "Подстанции - выключатели.xls", F::Special},
     {rkSubstationVolume, "Объем подстанций 35-220 кВ в у.е.", rkSubstationGroup, O, "Подстанции - объем подстанций.xls",
@@ -79,7 +80,7 @@ const std::vector<TReportNode> kNodes = {
     {rkTransformerPassport, "Паспорт трансформатора", rkSubstationGroup, O, "Трансформатор - паспорт.xls", F::Special},
     {rkSubstationPassportCard, "Паспортная карта ТП 10(6) / 0,4 кВ", rkSubstationGroup, O,
      "Подстанции - паспортная карта.xls", F::Special},
-    {rkLineGroup, "Линии", 0, G, nullptr, F::Group},
+    {rkLineGroup, "Линии", rkNoKind, G, nullptr, F::Group},
     {rkLineCharacteristics, "Технические характеристики линии", rkLineGroup, O, "Линии - сводные характеристики.xls",
      F::Special},
     {rkAgedOverheadLines, "ВЛ со сроком службы 25 лет и более", rkLineGroup, O, "Линии - ВЛ 25 лет и более.xls",
@@ -93,7 +94,7 @@ const std::vector<TReportNode> kNodes = {
      "Линии - паспортная карта кабельной линии.xls", F::Special},
     {rkOverheadLinePassportCard, "Паспортная карта воздушной линии", rkLineGroup, O,
      "Линии - паспортная карта воздушной линии.xls", F::Special},
-    {rkRelayProtectionGroup, "УРЗА", 0, G, nullptr, F::Group},
+    {rkRelayProtectionGroup, "УРЗА", rkNoKind, G, nullptr, F::Group},
     {rkRelaySettingsMaps, "Карты уставок", rkRelayProtectionGroup, O, "УРЗА - карта уставок.xls", F::RelayProtection},
     {rkRelayPassport, "Технический паспорт УРЗА", rkRelayProtectionGroup, O, "УРЗА - технический паспорт УРЗА.xls",
      F::RelayProtection},
@@ -110,7 +111,7 @@ const std::vector<TReportNode> kNodes = {
 };
 
 struct TDescription {
-  int32_t Code;
+  TReportKindCode Code;
   const char* Text;
 };
 
@@ -267,7 +268,7 @@ const TDescription kDescriptions[] = {
 // The kinds allowed per object type: the types and their kinds.
 struct TAllowedKinds {
   std::vector<int32_t> Types;
-  std::vector<int32_t> Kinds;
+  std::vector<TReportKindCode> Kinds;
 };
 
 const std::vector<TAllowedKinds> kAllowed = {
@@ -364,7 +365,7 @@ const std::vector<TAllowedKinds> kAllowed = {
 // none of its own.
 struct TLineReportKinds {
   int32_t LineType;
-  std::vector<int32_t> Kinds;
+  std::vector<TReportKindCode> Kinds;
 };
 const TLineReportKinds kLineReportKinds[] = {
     {plAirLine,
@@ -383,20 +384,28 @@ const TLineReportKinds kLineReportKinds[] = {
 
 const std::vector<TReportNode>& ReportNodes() { return kNodes; }
 
-const TReportNode* FindReportNode(int32_t Code) {
+const TReportNode* FindReportNode(TReportKindCode Code) {
   for (const TReportNode& n : kNodes)
     if (n.Code == Code) return &n;
   return nullptr;
 }
 
-QString ReportDescription(int32_t Code) {
+std::ostream& operator<<(std::ostream& Out, TReportKindCode Kind) { return Out << ReportKindNumber(Kind); }
+
+TReportKindCode ReportKindFromCode(int32_t Code) {
+  for (const TReportNode& n : kNodes)
+    if (ReportKindNumber(n.Code) == Code) return n.Code;
+  return rkNoKind;
+}
+
+QString ReportDescription(TReportKindCode Code) {
   for (const TDescription& d : kDescriptions)
     if (d.Code == Code) return QString::fromUtf8(d.Text);
   return QString();
 }
 
-QList<int32_t> AllowedReportKinds(int32_t ObjectType, IPowerObject* Object) {
-  QList<int32_t> kinds;
+QList<TReportKindCode> AllowedReportKinds(int32_t ObjectType, IPowerObject* Object) {
+  QList<TReportKindCode> kinds;
   if (IsLineObjectType(ObjectType)) {
     if (!Object) return {rkInventoryLines};
     int32_t lineType = 0;
@@ -406,14 +415,14 @@ QList<int32_t> AllowedReportKinds(int32_t ObjectType, IPowerObject* Object) {
     }
     for (const TLineReportKinds& l : kLineReportKinds)
       if (l.LineType == lineType)
-        for (int32_t k : l.Kinds) kinds.append(k);
+        for (TReportKindCode k : l.Kinds) kinds.append(k);
     if (ObjectType == potLine10 || ObjectType == potLine6) kinds.append(rkLine6To10Passport);
     if (ObjectType == potLine0_4) kinds.append(rkLine04Passport);
     return kinds;
   }
   for (const TAllowedKinds& a : kAllowed)
     if (std::find(a.Types.begin(), a.Types.end(), ObjectType) != a.Types.end()) {
-      for (int32_t k : a.Kinds) kinds.append(k);
+      for (TReportKindCode k : a.Kinds) kinds.append(k);
       return kinds;
     }
   return kinds;
@@ -426,35 +435,35 @@ bool IsReportKind(const TReportNode& Node) {
 
 namespace {
 
-std::map<int32_t, TReportGenerator>& Generators() {
-  static std::map<int32_t, TReportGenerator> generators;
+std::map<TReportKindCode, TReportGenerator>& Generators() {
+  static std::map<TReportKindCode, TReportGenerator> generators;
   return generators;
 }
 
 QString KindName(const TReportNode& Node) {
-  return QStringLiteral("%1 \"%2\"").arg(Node.Code).arg(QString::fromUtf8(Node.Caption));
+  return QStringLiteral("%1 \"%2\"").arg(ReportKindNumber(Node.Code)).arg(QString::fromUtf8(Node.Caption));
 }
 
 }  // namespace
 
-void RegisterReportGenerator(int32_t Kind, TReportGenerator Generator) {
+void RegisterReportGenerator(TReportKindCode Kind, TReportGenerator Generator) {
   const TReportNode* node = FindReportNode(Kind);
   if (!node || !IsReportKind(*node))
-    throw Exception(QStringLiteral("Генератор отчета для кода %1, которого нет среди видов отчетов").arg(Kind));
+    throw Exception(QStringLiteral("Генератор отчета для кода %1, которого нет среди видов отчетов").arg(ReportKindNumber(Kind)));
   if (!Generator) throw Exception(QStringLiteral("Пустой генератор отчета %1").arg(KindName(*node)));
   Generators()[Kind] = std::move(Generator);
 }
 
-void UnregisterReportGenerator(int32_t Kind) { Generators().erase(Kind); }
+void UnregisterReportGenerator(TReportKindCode Kind) { Generators().erase(Kind); }
 
-bool HasReportGenerator(int32_t Kind) { return Generators().count(Kind) != 0; }
+bool HasReportGenerator(TReportKindCode Kind) { return Generators().count(Kind) != 0; }
 
 void RunReportKind(const TReportRun& Run) {
   const auto it = Generators().find(Run.Kind);
   if (it == Generators().end()) {
     const TReportNode* node = FindReportNode(Run.Kind);
     throw EPowerServiceMissing(QStringLiteral("Отчет %1 не подключен: у него нет генератора")
-                                   .arg(node ? KindName(*node) : QString::number(Run.Kind)));
+                                   .arg(node ? KindName(*node) : QString::number(ReportKindNumber(Run.Kind))));
   }
   // A copy: a generator may re-register kinds while it runs (a test's stand-in).
   const TReportGenerator generator = it->second;
@@ -468,13 +477,13 @@ QStringList ReportKindsWithoutGenerator() {
   return missing;
 }
 
-QList<int32_t> IntersectReportKinds(const QList<QList<int32_t>>& Lists) {
-  QList<int32_t> result;
-  for (const QList<int32_t>& list : Lists)
-    for (int32_t code : list) {
+QList<TReportKindCode> IntersectReportKinds(const QList<QList<TReportKindCode>>& Lists) {
+  QList<TReportKindCode> result;
+  for (const QList<TReportKindCode>& list : Lists)
+    for (TReportKindCode code : list) {
       if (result.contains(code)) continue;
       bool everywhere = true;
-      for (const QList<int32_t>& other : Lists) everywhere = everywhere && other.contains(code);
+      for (const QList<TReportKindCode>& other : Lists) everywhere = everywhere && other.contains(code);
       if (everywhere) result.append(code);
     }
   return result;

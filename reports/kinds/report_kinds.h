@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <vector>
 
 namespace tavex {
@@ -23,8 +24,10 @@ class IApplication;
 }
 
 // The report kinds' codes. They are kept in users' settings and the
-// selector's saved state, so names and values never change.
-enum TReportKindCode : int32_t {
+// selector's saved state, so names and values never change. A scoped type:
+// a bare number is no kind; it becomes one only through ReportKindFromCode.
+enum class TReportKindCode : int32_t {
+  rkNoKind = 0,  // a top node's parent; no kind chosen
   rkWizard = 1,
   rkSummaryGroup = 2,
   rkInventoryGroup = 3,
@@ -88,6 +91,15 @@ enum TReportKindCode : int32_t {
   rkSummaryOtherEquipment = 135,
   rkOverheadLineWorks = 401,
 };
+using enum TReportKindCode;
+
+// The kind's number, as settings, logs and messages show it.
+constexpr int32_t ReportKindNumber(TReportKindCode Kind) { return static_cast<int32_t>(Kind); }
+// A kind prints as its number (test messages, streams).
+std::ostream& operator<<(std::ostream& Out, TReportKindCode Kind);
+// The one way a number read from outside (a tree item's data, a stored
+// setting) becomes a kind: a number that is no node of the table gives rkNoKind.
+TReportKindCode ReportKindFromCode(int32_t Code);
 
 // Who produces a kind when "Выполнить" runs it.
 enum class TReportFamily { Group, Wizard, Summary, Inventory, Works, Special, RelayProtection, None };
@@ -97,9 +109,9 @@ inline constexpr int32_t kReportClosedFolderImage = 476;
 inline constexpr int32_t kReportOpenFolderImage = 477;
 
 struct TReportNode {
-  int32_t Code;
+  TReportKindCode Code;
   const char* Caption;
-  int32_t Parent;  // 0 for a top node
+  TReportKindCode Parent;  // rkNoKind for a top node
   int32_t Image;
   const char* Template;  // nullptr: the template field is hidden
   TReportFamily Family;
@@ -111,22 +123,22 @@ bool IsReportKind(const TReportNode& Node);
 
 // The nodes in tree order.
 const std::vector<TReportNode>& ReportNodes();
-const TReportNode* FindReportNode(int32_t Code);
+const TReportNode* FindReportNode(TReportKindCode Code);
 // The description of a kind; empty when it has none (the memo keeps its text).
-QString ReportDescription(int32_t Code);
+QString ReportDescription(TReportKindCode Code);
 
 // The kinds allowed for an object type, in the table's order. A line's kinds
 // depend on its line type, read after its parameters are recomputed; a line
 // type without an object allows the inventory of lines only.
-QList<int32_t> AllowedReportKinds(int32_t ObjectType, IPowerObject* Object);
+QList<TReportKindCode> AllowedReportKinds(int32_t ObjectType, IPowerObject* Object);
 // The codes in every list, each once, in the order they first appear.
-QList<int32_t> IntersectReportKinds(const QList<QList<int32_t>>& Lists);
+QList<TReportKindCode> IntersectReportKinds(const QList<QList<TReportKindCode>>& Lists);
 
 // One run of a kind: what the selector (or a test) hands its generator.
 struct TReportRun {
   spreadsheet::IApplication* Application = nullptr;
   IPowerInfoSystem* InfoSystem = nullptr;
-  int32_t Kind = 0;
+  TReportKindCode Kind = rkNoKind;
   IPowerObject* Object = nullptr;  // the current object, may be null
   QString ObjectIDs;               // "(1,2)" or empty
   bool UseTuning = false;          // the inventory's "Настройки"
@@ -134,11 +146,11 @@ struct TReportRun {
 };
 using TReportGenerator = std::function<void(const TReportRun& Run)>;
 
-// Binds a kind's generator. A code that is no report kind of the table
-// raises, naming it, so a generator bound to a wrong number fails the load.
-void RegisterReportGenerator(int32_t Kind, TReportGenerator Generator);
-void UnregisterReportGenerator(int32_t Kind);
-bool HasReportGenerator(int32_t Kind);
+// Binds a kind's generator. A kind that is no report kind of the table
+// (a group, the wizard) raises, naming it.
+void RegisterReportGenerator(TReportKindCode Kind, TReportGenerator Generator);
+void UnregisterReportGenerator(TReportKindCode Kind);
+bool HasReportGenerator(TReportKindCode Kind);
 // Runs the kind's generator; a kind without one raises EPowerServiceMissing
 // naming the kind, never a silent run that makes nothing.
 void RunReportKind(const TReportRun& Run);

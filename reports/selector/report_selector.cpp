@@ -46,7 +46,8 @@ void SetNodeImage(QTreeWidgetItem* Node, int32_t Image) {
 }
 
 int32_t NodeImage(const QTreeWidgetItem* Node) { return Node->data(0, kReportImageRole).toInt(); }
-int32_t NodeCode(const QTreeWidgetItem* Node) { return Node->data(0, kReportCodeRole).toInt(); }
+// The item's data is a stored number: it becomes a kind here.
+TReportKindCode NodeCode(const QTreeWidgetItem* Node) { return ReportKindFromCode(Node->data(0, kReportCodeRole).toInt()); }
 
 bool IsGroupNode(const QTreeWidgetItem* Node) {
   const int32_t image = NodeImage(Node);
@@ -154,10 +155,10 @@ TReportSelectorForm::TReportSelectorForm(QWidget* Owner, IPowerInfoSystem* InfoS
     if (ReportsTree->currentItem()) RunButtonClick();
   });
   connect(InventoryTuningCheck, &QCheckBox::clicked, this, [this](bool checked) {
-    (SelectedCode() == 1 ? ReportFromFile() : ReportUseTuning()) = checked;
+    (SelectedCode() == rkWizard ? ReportFromFile() : ReportUseTuning()) = checked;
   });
   connect(TemplateEdit, &QLineEdit::textEdited, this, [this](const QString& text) {
-    if (SelectedCode() == 1) WizardTemplateName = text;
+    if (SelectedCode() == rkWizard) WizardTemplateName = text;
   });
   connect(RunButton, &QPushButton::clicked, this, [this] { RunButtonClick(); });
   connect(NewReportButton, &QPushButton::clicked, this, [this] { NewReportButtonClick(); });
@@ -167,23 +168,23 @@ TReportSelectorForm::TReportSelectorForm(QWidget* Owner, IPowerInfoSystem* InfoS
 TReportSelectorForm::~TReportSelectorForm() = default;
 
 void TReportSelectorForm::FillTree() {
-  QHash<int32_t, QTreeWidgetItem*> byCode;
+  QHash<TReportKindCode, QTreeWidgetItem*> byCode;
   for (const TReportNode& n : ReportNodes()) {
-    QTreeWidgetItem* parent = n.Parent ? byCode.value(n.Parent) : nullptr;
+    QTreeWidgetItem* parent = n.Parent != rkNoKind ? byCode.value(n.Parent) : nullptr;
     auto* node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(ReportsTree);
     node->setText(0, QString::fromUtf8(n.Caption));
-    node->setData(0, kReportCodeRole, n.Code);
+    node->setData(0, kReportCodeRole, ReportKindNumber(n.Code));
     SetNodeImage(node, n.Image);
     byCode.insert(n.Code, node);
   }
 }
 
-int32_t TReportSelectorForm::SelectedCode() const {
+TReportKindCode TReportSelectorForm::SelectedCode() const {
   const QTreeWidgetItem* node = ReportsTree->currentItem();
-  return node ? NodeCode(node) : -1;
+  return node ? NodeCode(node) : rkNoKind;
 }
 
-QTreeWidgetItem* TReportSelectorForm::FindNode(int32_t Code) const {
+QTreeWidgetItem* TReportSelectorForm::FindNode(TReportKindCode Code) const {
   for (QTreeWidgetItem* node : TreeOrder(ReportsTree))
     if (NodeCode(node) == Code) return node;
   return nullptr;
@@ -192,13 +193,13 @@ QTreeWidgetItem* TReportSelectorForm::FindNode(int32_t Code) const {
 int32_t TReportSelectorForm::NodeCount() const { return int32_t(TreeOrder(ReportsTree).size()); }
 
 void TReportSelectorForm::FilterReports() {
-  QList<QList<int32_t>> lists;
+  QList<QList<TReportKindCode>> lists;
   for (int32_t type : CurrObjTypes) lists.append(AllowedReportKinds(type, CurrObj.get()));
-  QList<int32_t> allowed = IntersectReportKinds(lists);
-  for (int32_t code : QList<int32_t>(allowed))
+  QList<TReportKindCode> allowed = IntersectReportKinds(lists);
+  for (TReportKindCode code : QList<TReportKindCode>(allowed))
     if (QTreeWidgetItem* node = FindNode(code))
       for (QTreeWidgetItem* p = node->parent(); p; p = p->parent()) allowed.append(NodeCode(p));
-  QList<int32_t> doomed;
+  QList<TReportKindCode> doomed;
   for (QTreeWidgetItem* node : TreeOrder(ReportsTree))
     if (!allowed.contains(NodeCode(node))) doomed.append(NodeCode(node));
   ReportsTreeReady = false;
@@ -210,25 +211,26 @@ void TReportSelectorForm::FilterReports() {
       Form->ReportsTreeReady = true;
     }
   } ready{this};
-  for (int32_t code : doomed) delete FindNode(code);
+  for (TReportKindCode code : doomed) delete FindNode(code);
 }
 
 void TReportSelectorForm::ReportsTreeChange() {
   QTreeWidgetItem* node = ReportsTree->currentItem();
   if (!node) return;
-  const int32_t code = NodeCode(node);
+  const TReportKindCode code = NodeCode(node);
   const bool runnable = !IsGroupNode(node) && code != rkCompletedWorks;
   RunButton->setEnabled(runnable);
   TemplateLabel->setVisible(runnable);
   TemplateEdit->setVisible(runnable);
-  InventoryTuningCheck->setVisible(code >= 30 && code <= 35);
-  if (code >= 30 && code <= 35) InventoryTuningCheck->setChecked(ReportUseTuning());
+  const bool tuned = code >= rkInventoryPowerTransformers && code <= rkInventoryLines;
+  InventoryTuningCheck->setVisible(tuned);
+  if (tuned) InventoryTuningCheck->setChecked(ReportUseTuning());
   TemplateEdit->setText(QStringLiteral("Отчет.xls"));
   TemplateEdit->setReadOnly(true);
   InventoryTuningCheck->setText(QStringLiteral("Настройки"));
   const QString description = ReportDescription(code);
   if (!description.isEmpty()) DescMemo->setPlainText(description);
-  if (code == 1) {
+  if (code == rkWizard) {
     TemplateEdit->setText(WizardTemplateName);
     TemplateEdit->setReadOnly(false);
     InventoryTuningCheck->setText(QStringLiteral("Из файла"));
@@ -242,11 +244,11 @@ void TReportSelectorForm::ReportsTreeChange() {
 void TReportSelectorForm::RunButtonClick() {
   if (!ReportsTree->currentItem()) return;
   ui::THourglass wait;
-  const int32_t code = SelectedCode();
+  const TReportKindCode code = SelectedCode();
   ComPtr<spreadsheet::IApplication> application;
   // Every run goes to the log: which report, how it ended, how long it took.
   const TReportNode* node = FindReportNode(code);
-  const QString name = node ? QString::fromUtf8(node->Caption) : QString::number(code);
+  const QString name = node ? QString::fromUtf8(node->Caption) : QString::number(ReportKindNumber(code));
   QElapsedTimer timer;
   timer.start();
   auto logRun = [&](const QString& result) {
@@ -338,7 +340,7 @@ void TReportSelectorForm::RunButtonClick() {
   }
 }
 
-bool TReportSelectorForm::RunKind(spreadsheet::IApplication* Application, int32_t Code, bool& WizardMade) {
+bool TReportSelectorForm::RunKind(spreadsheet::IApplication* Application, TReportKindCode Code, bool& WizardMade) {
   const TReportNode* node = FindReportNode(Code);
   if (!node || !(IsReportKind(*node) || node->Family == TReportFamily::Wizard)) return false;
   if (node->Family == TReportFamily::Wizard) {

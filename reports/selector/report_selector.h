@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "platform/automation/unknown.h"
+#include "reports/kinds/report_kinds.h"
 
 class QCheckBox;
 class QKeyEvent;
@@ -68,10 +69,10 @@ class TReportSelectorForm : public QDialog {
   // Runs the selected kind (also the double click and the wizard's call).
   void RunButtonClick();
   void NewReportButtonClick();
-  // The selected node's code; -1 when none is selected.
-  int32_t SelectedCode() const;
-  // The first node in tree order that carries the code.
-  QTreeWidgetItem* FindNode(int32_t Code) const;
+  // The selected node's kind; rkNoKind when none is selected.
+  TReportKindCode SelectedCode() const;
+  // The first node in tree order that carries the kind.
+  QTreeWidgetItem* FindNode(TReportKindCode Code) const;
   int32_t NodeCount() const;
 
  protected:
@@ -82,7 +83,7 @@ class TReportSelectorForm : public QDialog {
   void ReportsTreeChange();
   // False when nothing ran (a folder, the settings file not chosen).
   // WizardMade: the wizard made a report before it was closed.
-  bool RunKind(spreadsheet::IApplication* Application, int32_t Code, bool& WizardMade);
+  bool RunKind(spreadsheet::IApplication* Application, TReportKindCode Code, bool& WizardMade);
 };
 
 // The unit's flags, shared with the wizard's embedded selector.

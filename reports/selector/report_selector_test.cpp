@@ -56,14 +56,14 @@ QList<int32_t> TopCodes(const QTreeWidget* Tree) {
 }
 
 TEST(ReportKinds, TheTreeTableHoldsEveryKindOnceUnderAParentBeforeIt) {
-  QList<int32_t> seen;
+  QList<TReportKindCode> seen;
   for (const TReportNode& n : ReportNodes()) {
     EXPECT_FALSE(seen.contains(n.Code)) << n.Code;
-    if (n.Parent) EXPECT_TRUE(seen.contains(n.Parent)) << n.Code;
+    if (n.Parent != rkNoKind) EXPECT_TRUE(seen.contains(n.Parent)) << n.Code;
     seen << n.Code;
   }
-  EXPECT_EQ(ReportDescription(8), QString()) << "the relay protection group keeps the memo's text";
-  EXPECT_EQ(ReportDescription(72), ReportDescription(77));
+  EXPECT_EQ(ReportDescription(rkRelayProtectionGroup), QString()) << "the relay protection group keeps the memo's text";
+  EXPECT_EQ(ReportDescription(rkOverheadLinePassport), ReportDescription(rkOverheadLinePassportCard));
 }
 
 // A folder without a report in it says so, and promises none it lacks.
@@ -84,18 +84,18 @@ TEST(ReportKinds, AnEmptyFolderPromisesNoReport) {
 
 TEST(ReportKinds, TheIntersectionKeepsTheOrderOfFirstAppearance) {
   struct {
-    QList<QList<int32_t>> Lists;
-    QList<int32_t> Expected;
+    QList<QList<TReportKindCode>> Lists;
+    QList<TReportKindCode> Expected;
   } cases[] = {
-      {{{30, 101}}, {30, 101}},
-      {{{3, 1, 2}, {2, 3}}, {3, 2}},
-      {{{1, 2}, {}}, {}},
-      {{{1, 1, 2}, {2, 1}}, {1, 2}},
+      {{{rkInventoryPowerTransformers, rkTransformerPassport}}, {rkInventoryPowerTransformers, rkTransformerPassport}},
+      {{{rkInventoryGroup, rkWizard, rkSummaryGroup}, {rkSummaryGroup, rkInventoryGroup}}, {rkInventoryGroup, rkSummaryGroup}},
+      {{{rkWizard, rkSummaryGroup}, {}}, {}},
+      {{{rkWizard, rkWizard, rkSummaryGroup}, {rkSummaryGroup, rkWizard}}, {rkWizard, rkSummaryGroup}},
       {{}, {}},
   };
   for (const auto& c : cases) EXPECT_EQ(IntersectReportKinds(c.Lists), c.Expected);
-  EXPECT_EQ(AllowedReportKinds(8, nullptr), QList<int32_t>{35}) << "a line type without an object";
-  EXPECT_EQ(AllowedReportKinds(81, nullptr), (QList<int32_t>{31, 91}));
+  EXPECT_EQ(AllowedReportKinds(8, nullptr), QList<TReportKindCode>{rkInventoryLines}) << "a line type without an object";
+  EXPECT_EQ(AllowedReportKinds(81, nullptr), (QList<TReportKindCode>{rkInventorySwitches, rkSwitchWear}));
   EXPECT_TRUE(AllowedReportKinds(1001, nullptr).isEmpty());
 }
 
@@ -104,7 +104,8 @@ TEST(ReportKinds, TheIntersectionKeepsTheOrderOfFirstAppearance) {
 // holds it. (The lines inventory, 35, is by line type, not by kind.)
 bool InAReportList(int32_t Code) {
   if (!AllowedReportKinds(Code, nullptr).isEmpty()) return true;
-  for (int32_t report : {30, 31, 32, 33, 34, 36})
+  for (TReportKindCode report : {rkInventoryPowerTransformers, rkInventorySwitches, rkInventoryOtherCommutators,
+                                 rkInventoryInstrumentTransformers, rkInventoryOtherEquipment, rkInventoryMeters})
     for (const TInventoryKind& k : InventoryReportKinds(report))
       if (k.Code == Code) return true;
   for (const TEquipmentGroup& group : EquipmentGroups())
@@ -244,25 +245,25 @@ class ReportSelector : public TReportTest {
 TEST_F(ReportSelector, WithoutAnObjectEveryNodeIsShownWithTheWizardSelectedAndFoldersStayClosed) {
   Show(nullptr, [](TReportSelectorForm& f) {
     EXPECT_EQ(f.NodeCount(), int32_t(ReportNodes().size()));
-    EXPECT_EQ(f.SelectedCode(), 1);
+    EXPECT_EQ(f.SelectedCode(), rkWizard);
     EXPECT_TRUE(f.RunButton->isEnabled());
     EXPECT_EQ(f.TemplateEdit->text(), QStringLiteral("Отчет.xls"));
     EXPECT_FALSE(f.TemplateEdit->isReadOnly());
     EXPECT_EQ(f.InventoryTuningCheck->text(), QStringLiteral("Из файла"));
-    QTreeWidgetItem* group = f.FindNode(2);
+    QTreeWidgetItem* group = f.FindNode(rkSummaryGroup);
     group->setExpanded(true);
     EXPECT_EQ(group->data(0, kReportImageRole).toInt(), kReportClosedFolderImage);
     // A group disables "Выполнить" and hides the template; kind 36 hides the box.
     f.ReportsTree->setCurrentItem(group);
     EXPECT_FALSE(f.RunButton->isEnabled());
     EXPECT_TRUE(f.TemplateEdit->isHidden());
-    EXPECT_EQ(f.DescMemo->toPlainText(), ReportDescription(2));
-    f.ReportsTree->setCurrentItem(f.FindNode(36));
+    EXPECT_EQ(f.DescMemo->toPlainText(), ReportDescription(rkSummaryGroup));
+    f.ReportsTree->setCurrentItem(f.FindNode(rkInventoryMeters));
     EXPECT_TRUE(f.InventoryTuningCheck->isHidden());
-    f.ReportsTree->setCurrentItem(f.FindNode(63));
+    f.ReportsTree->setCurrentItem(f.FindNode(rkSubstationSwitches));
     EXPECT_EQ(f.TemplateEdit->text(), QStringLiteral("Подстанции - выключатели.xls"));
-    f.ReportsTree->setCurrentItem(f.FindNode(8));
-    EXPECT_EQ(f.DescMemo->toPlainText(), ReportDescription(63)) << "no description: the memo keeps its text";
+    f.ReportsTree->setCurrentItem(f.FindNode(rkRelayProtectionGroup));
+    EXPECT_EQ(f.DescMemo->toPlainText(), ReportDescription(rkSubstationSwitches)) << "no description: the memo keeps its text";
   });
 }
 
@@ -296,11 +297,11 @@ TEST_F(ReportSelector, ForANetTheAllowedGroupsRemainAndTheFoldersOpen) {
     const QList<int32_t> codes = Codes(f.ReportsTree);
     for (int32_t gone : {1, 5, 40, 72, 73, 74, 75, 76, 77, 83, 100, 101}) EXPECT_FALSE(codes.contains(gone)) << gone;
     for (int32_t kept : {10, 14, 111, 401, 60, 70, 71, 80, 86, 102}) EXPECT_TRUE(codes.contains(kept)) << kept;
-    EXPECT_EQ(f.SelectedCode(), 2);
+    EXPECT_EQ(f.SelectedCode(), rkSummaryGroup);
     EXPECT_FALSE(f.RunButton->isEnabled());
     EXPECT_TRUE(f.windowTitle().startsWith(QStringLiteral("Выберите вид отчета для объекта ")));
     EXPECT_TRUE(f.windowTitle().endsWith(QStringLiteral(" \"Сеть 1\""))) << f.windowTitle().toStdString();
-    QTreeWidgetItem* group = f.FindNode(2);
+    QTreeWidgetItem* group = f.FindNode(rkSummaryGroup);
     group->setExpanded(true);
     EXPECT_EQ(group->data(0, kReportImageRole).toInt(), kReportOpenFolderImage);
     group->setExpanded(false);
@@ -334,11 +335,11 @@ TEST_F(ReportSelector, ACableLineKeepsItsFiveKindsAndAConsumerNone) {
 
 TEST_F(ReportSelector, TheFourChoicesSurviveACloseAndReopen) {
   Show(nullptr, [](TReportSelectorForm& f) {
-    f.ReportsTree->setCurrentItem(f.FindNode(31));
+    f.ReportsTree->setCurrentItem(f.FindNode(rkInventorySwitches));
     EXPECT_FALSE(f.InventoryTuningCheck->isHidden());
     EXPECT_FALSE(f.InventoryTuningCheck->isChecked());
     f.InventoryTuningCheck->click();
-    f.ReportsTree->setCurrentItem(f.FindNode(1));
+    f.ReportsTree->setCurrentItem(f.FindNode(rkWizard));
     f.InventoryTuningCheck->click();
     f.TemplateEdit->setText(QStringLiteral("Мой.xls"));
     emit f.TemplateEdit->textEdited(QStringLiteral("Мой.xls"));
@@ -353,7 +354,7 @@ TEST_F(ReportSelector, TheFourChoicesSurviveACloseAndReopen) {
     EXPECT_EQ(f.TemplateEdit->text(), QStringLiteral("Мой.xls"));
     EXPECT_TRUE(f.InventoryTuningCheck->isChecked());
     EXPECT_EQ(f.WizardSettingsFileName, QStringLiteral("/tmp/мастер.xml"));
-    f.ReportsTree->setCurrentItem(f.FindNode(30));
+    f.ReportsTree->setCurrentItem(f.FindNode(rkInventoryPowerTransformers));
     EXPECT_TRUE(f.InventoryTuningCheck->isChecked());
   });
 }
@@ -369,13 +370,13 @@ TEST_F(ReportSelector, RunHandsEveryKindToItsGenerator) {
       RegisterReportGenerator(n.Code, [&calls](const TReportRun& r) {
         EXPECT_NE(r.Application, nullptr);
         calls << QStringLiteral("%1 %2 %3 %4 %5")
-                     .arg(r.Kind)
+                     .arg(ReportKindNumber(r.Kind))
                      .arg(r.Object ? r.Object->Id() : 0)
                      .arg(r.ObjectIDs)
                      .arg(r.UseTuning)
                      .arg(r.ObjectTypes.value(0));
         // One kind makes its workbook, as a report does.
-        if (r.Kind == 10) r.Application->Workbooks()->Add();
+        if (r.Kind == rkNets) r.Application->Workbooks()->Add();
       });
   TReportSelectorForm form(nullptr, FInfo.get());
   form.CurrObj = FInfo->ObjectByID(1);
@@ -383,17 +384,17 @@ TEST_F(ReportSelector, RunHandsEveryKindToItsGenerator) {
   form.ObjIDList = QStringLiteral("(1,2)");
   int told = 0;
   for (const TReportNode& n : ReportNodes()) {
-    if (n.Code == 1) continue;
+    if (n.Code == rkWizard) continue;
     calls.clear();
     form.ReportsTree->setCurrentItem(form.FindNode(n.Code));
-    form.InventoryTuningCheck->setChecked(n.Code == 31 || n.Code == 61);
-    if (IsReportKind(n) && n.Code != 10) {
+    form.InventoryTuningCheck->setChecked(n.Code == rkInventorySwitches || n.Code == rkSubstationTransformers);
+    if (IsReportKind(n) && n.Code != rkNets) {
       FAnswers.Answer(ui::mrOk);
       ++told;
     }
     form.RunButtonClick();
     const QString expected =
-        IsReportKind(n) ? QStringLiteral("%1 1 (1,2) %2 1000").arg(n.Code).arg(n.Code == 31 ? 1 : 0) : QString();
+        IsReportKind(n) ? QStringLiteral("%1 1 (1,2) %2 1000").arg(ReportKindNumber(n.Code)).arg(n.Code == rkInventorySwitches ? 1 : 0) : QString();
     EXPECT_EQ(calls.join(u'|'), expected) << n.Code;
   }
   EXPECT_TRUE(FAnswers.Problems().isEmpty()) << FAnswers.Problems().join(u'\n').toStdString();
@@ -405,8 +406,8 @@ TEST_F(ReportSelector, RunHandsEveryKindToItsGenerator) {
       << runs.join(u'\n').toStdString();
   // A report that told the user something itself (or was cancelled) is
   // logged as not made but not told again.
-  RegisterReportGenerator(63, [](const TReportRun&) { ui::ShowMessage(QStringLiteral("Нет выключателей")); });
-  form.ReportsTree->setCurrentItem(form.FindNode(63));
+  RegisterReportGenerator(rkSubstationSwitches, [](const TReportRun&) { ui::ShowMessage(QStringLiteral("Нет выключателей")); });
+  form.ReportsTree->setCurrentItem(form.FindNode(rkSubstationSwitches));
   FAnswers.Answer(ui::mrOk);
   form.RunButtonClick();
   EXPECT_EQ(FAnswers.Questions().size(), told + 1);
@@ -434,7 +435,7 @@ TEST_F(ReportSelector, ACancelledReportIsLoggedAsCancelledAndNotAsMade) {
     };
   };
   // A kind that opens its workbook and then asks for its parameters.
-  RegisterReportGenerator(63, [](const TReportRun& r) {
+  RegisterReportGenerator(rkSubstationSwitches, [](const TReportRun& r) {
     r.Application->Workbooks()->Add();
     QDialog parameters;
     parameters.setWindowTitle(QStringLiteral("Параметры отчета"));
@@ -443,10 +444,10 @@ TEST_F(ReportSelector, ACancelledReportIsLoggedAsCancelledAndNotAsMade) {
     ui::ShowModal(parameters);
   });
   TReportSelectorForm form(nullptr, FInfo.get());
-  for (int32_t code : {10, 63, 1}) {
+  for (TReportKindCode code : {rkNets, rkSubstationSwitches, rkWizard}) {
     SCOPED_TRACE(code);
     form.ReportsTree->setCurrentItem(form.FindNode(code));
-    FAnswers.AnswerDialog(press(code == 1 ? QStringLiteral("Выход") : QStringLiteral("Отмена")));
+    FAnswers.AnswerDialog(press(code == rkWizard ? QStringLiteral("Выход") : QStringLiteral("Отмена")));
     form.RunButtonClick();
   }
   ASSERT_EQ(FAnswers.Questions().size(), 3);
@@ -459,7 +460,7 @@ TEST_F(ReportSelector, ACancelledReportIsLoggedAsCancelledAndNotAsMade) {
                                      QStringLiteral("Отчет \"Мастер отчетов\": отменен пользователем, отчет не сформирован")}));
   // The parameters answered with OK make the report, and the log says so.
   FAnswers.AnswerDialog(ui::mrOk);
-  form.ReportsTree->setCurrentItem(form.FindNode(63));
+  form.ReportsTree->setCurrentItem(form.FindNode(rkSubstationSwitches));
   form.RunButtonClick();
   EXPECT_EQ(RunLines().value(3), QStringLiteral("Отчет \"Выключатели\": сформирован"));
   UninstallReportWizardServices();
@@ -476,7 +477,7 @@ TEST_F(ReportSelector, TheWizardStartsAtOnceOrFromAChosenSettingsFile) {
   TReportSelectorForm form(nullptr, FInfo.get());
   form.WizardTemplateName = QStringLiteral("Отчет.xls");
   form.WizardSettingsFileName = QStringLiteral("old.txt");
-  form.ReportsTree->setCurrentItem(form.FindNode(1));
+  form.ReportsTree->setCurrentItem(form.FindNode(rkWizard));
   SetLogPrecision(lpMain);
   form.RunButtonClick();
   form.InventoryTuningCheck->setChecked(true);
@@ -505,13 +506,13 @@ TEST_F(ReportSelector, AFailingReportIsShownAndLeavesTheSpreadsheetWorking) {
   TReportSelectorForm form(nullptr, FInfo.get());
   SetLogPrecision(lpMain);
   struct {
-    int32_t Code;
+    TReportKindCode Code;
     std::function<void()> Fail;
     QString Message;
   } cases[] = {
-      {10, [] { throw Exception(QStringLiteral("Сбой отчета")); }, QStringLiteral("Сбой отчета")},
-      {1, [] { throw Exception(QStringLiteral("Сбой мастера")); }, QStringLiteral("Сбой мастера")},
-      {61, [] { throw 42; }, QStringLiteral("Неизвестное исключение при генерации отчета!")},
+      {rkNets, [] { throw Exception(QStringLiteral("Сбой отчета")); }, QStringLiteral("Сбой отчета")},
+      {rkWizard, [] { throw Exception(QStringLiteral("Сбой мастера")); }, QStringLiteral("Сбой мастера")},
+      {rkSubstationTransformers, [] { throw 42; }, QStringLiteral("Неизвестное исключение при генерации отчета!")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Code);
@@ -522,8 +523,8 @@ TEST_F(ReportSelector, AFailingReportIsShownAndLeavesTheSpreadsheetWorking) {
       r.Application->SetVisible(false);
       c.Fail();
     };
-    RegisterReportGenerator(10, failing);
-    RegisterReportGenerator(61, failing);
+    RegisterReportGenerator(rkNets, failing);
+    RegisterReportGenerator(rkSubstationTransformers, failing);
     ReportFamilies().ShowReportWizard = [&](IPowerInfoSystem*, const QString&, bool, QString&) {
       c.Fail();
       return false;
@@ -533,14 +534,14 @@ TEST_F(ReportSelector, AFailingReportIsShownAndLeavesTheSpreadsheetWorking) {
     form.RunButtonClick();
     EXPECT_EQ(FAnswers.LastText(), c.Message);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    if (c.Code != 1) {
+    if (c.Code != rkWizard) {
       ASSERT_TRUE(used);
       EXPECT_TRUE(used->Visible());
       EXPECT_TRUE(used->ScreenUpdating());
     }
   }
   // A kind nobody gave a generator names itself.
-  form.ReportsTree->setCurrentItem(form.FindNode(80));
+  form.ReportsTree->setCurrentItem(form.FindNode(rkRelaySettingsMaps));
   FAnswers.Answer(ui::mrOk);
   form.RunButtonClick();
   EXPECT_EQ(FAnswers.LastText(), QStringLiteral("Отчет 80 \"Карты уставок\" не подключен: у него нет генератора"));
@@ -577,7 +578,7 @@ TEST_F(ReportSelector, AReportWithTheDatabaseGoneSaysSoAndClosesItsWorkbook) {
   };
   bool loseWhileRunning = false;
   // As the summary reports do: the workbook first, then the rows.
-  RegisterReportGenerator(132, [&](const TReportRun& r) {
+  RegisterReportGenerator(rkSummarySwitches, [&](const TReportRun& r) {
     used = ComPtr<spreadsheet::IApplication>(r.Application);
     r.Application->Workbooks()->Add();
     opened = r.Application->Workbooks()->Count();
@@ -585,7 +586,7 @@ TEST_F(ReportSelector, AReportWithTheDatabaseGoneSaysSoAndClosesItsWorkbook) {
     r.InfoSystem->ObjectsCount(potOilSwitch);
   });
   TReportSelectorForm form(nullptr, FInfo.get());
-  form.ReportsTree->setCurrentItem(form.FindNode(132));
+  form.ReportsTree->setCurrentItem(form.FindNode(rkSummarySwitches));
   ASSERT_EQ(form.ReportsTree->currentItem()->text(0), QStringLiteral("Выключатели"));
   auto toldNoLink = [&](int questions) {
     ASSERT_EQ(FAnswers.Questions().size(), questions);
@@ -638,7 +639,9 @@ TEST_F(ReportSelector, TheInfoSystemsReportsOpensTheSelector) {
   EXPECT_EQ(title, QStringLiteral("Выберите вид отчета"));
   EXPECT_TRUE(ReportFamilies().ShowNewUserReport);
   // The standard kinds have their generators: summary, inventory, works, relay protection.
-  for (int32_t kind : {10, 135, 30, 36, 401, 80, 86}) EXPECT_TRUE(HasReportGenerator(kind)) << kind;
+  for (TReportKindCode kind : {rkNets, rkSummaryOtherEquipment, rkInventoryPowerTransformers, rkInventoryMeters,
+                              rkOverheadLineWorks, rkRelaySettingsMaps, rkRelayWorkVolumes})
+    EXPECT_TRUE(HasReportGenerator(kind)) << kind;
   // The catalogue's "reports of the object" opens the same selector.
   title.clear();
   FAnswers.AnswerDialog([&](QDialog& d) {

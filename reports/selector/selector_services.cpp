@@ -27,7 +27,7 @@ void RelayProtection(const TReportRun& R) {
 // run, which makes the kind's own report. The special reports bind theirs
 // in their own areas.
 struct TGeneratorLine {
-  int32_t Kind;
+  TReportKindCode Kind;
   void (*Generator)(const TReportRun&);
 };
 constexpr TGeneratorLine kStandardGenerators[] = {

@@ -154,7 +154,7 @@ void WriteTotals(IWorkSheet* Sheet, int32_t Row, const TTotals& T) {
 }  // namespace aged
 
 void GenerateAgedOverheadLinesReport(IApplication* Application) {
-  TSpecialReportFrame frame(Application, 71);
+  TSpecialReportFrame frame(Application, rkAgedOverheadLines);
   TLineScope scope;
   if (!TakeLineScope(frame, false, false, scope)) return;
   if (!frame.CheckTemplate()) return;

@@ -19,7 +19,7 @@ class AgedLines : public TSpecialReportTest {};
 // sums the grades.
 TEST_F(AgedLines, ListsLinesOfTwentyFiveYearsAndMore) {
   TFixedNow now(QDateToDateTime(QDate(2020, 6, 15)));
-  const QJsonObject s = Run(71, 0, QStringLiteral("(%1,%2)").arg(ID(1)).arg(ID(4)));
+  const QJsonObject s = Run(rkAgedOverheadLines, 0, QStringLiteral("(%1,%2)").arg(ID(1)).arg(ID(4)));
   ASSERT_FALSE(s.isEmpty());
   EXPECT_EQ(Value(s, "A1"), QStringLiteral("ВЛ со сроком службы 25 лет и более"));
   EXPECT_EQ(Value(s, "A5"), QStringLiteral("110 кВ"));
@@ -41,7 +41,7 @@ TEST_F(AgedLines, ListsLinesOfTwentyFiveYearsAndMore) {
 
 TEST_F(AgedLines, NoOldLineLeavesTheTotalsRowAlone) {
   TFixedNow now(QDateToDateTime(QDate(2000, 1, 1)));
-  const QJsonObject s = Run(71, 0, QStringLiteral("(%1)").arg(ID(1)));
+  const QJsonObject s = Run(rkAgedOverheadLines, 0, QStringLiteral("(%1)").arg(ID(1)));
   EXPECT_EQ(Value(s, "A5"), QStringLiteral("ИТОГО:"));
   EXPECT_EQ(Value(s, "E5").toDouble(), 0);
   EXPECT_FALSE(Cells(s).contains(QStringLiteral("A6")));

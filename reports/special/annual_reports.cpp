@@ -154,7 +154,7 @@ struct TColumn {
 };
 
 struct TAnnualKind {
-  int32_t Kind;
+  TReportKindCode Kind;
   const char* Noun;
   int32_t ServedColumn, FitLastColumn, DateRow;
   bool SelectionLabel;  // "Набор объектов" in the selection mode
@@ -182,9 +182,9 @@ const std::vector<TColumn> kCountPass1{{"TotalCount", 7, false},
 const std::vector<TColumn> kCountPass2{
     {"TotalCount", 14, false}, {"OldInNetTotalCount", 15, false}, {"DamagedTotalCount", 16, false}};
 
-const TAnnualKind& AnnualKind(int32_t Kind) {
+const TAnnualKind& AnnualKind(TReportKindCode Kind) {
   static const std::vector<TAnnualKind> kinds{
-      {62, "силовых трансформаторов", 21, 20, 31, true, &Statement62,
+      {rkAnnualPowerTransformers, "силовых трансформаторов", 21, 20, 31, true, &Statement62,
        "SELECT COUNT(*) as TotalCount,\rSUM(1*InNet) as InNetTotalCount,\rSUM(1*InNet*MoreThan25) as OldInNetTotalCount,\r"
        "SUM(S)/1000 as TotalPower,\rSUM(1*InNet*S)/1000 as InNetTotalPower,\rSUM(1*InNet*MoreThan25*S)/1000 as "
        "OldInNetTotalPower,\rSUM(1*WasDamaged) as DamagedTotalCount,\rSUM(1*InNet*WasDamaged) as DamagedInNetTotalCount,\r"
@@ -207,17 +207,17 @@ const TAnnualKind& AnnualKind(int32_t Kind) {
         {"DamagedTotalCount", 25, false},
         {"DamagedTotalPower", 26, true}},
        &Row62, 13},
-      {65, "коммутационных аппаратов", 14, 13, 93, false, &Statement65, kCountAggregates,
+      {rkAnnualSwitchingDevices, "коммутационных аппаратов", 14, 13, 93, false, &Statement65, kCountAggregates,
        "fn_ForReport65(ObjType, Name, UnomID, IsLowOil)", kCountPass1, kCountPass2, &Row65, 26},
-      {66, "измерительных трансформаторов", 14, 13, 44, false, &Statement66, kCountAggregates, nullptr, kCountPass1,
+      {rkAnnualInstrumentTransformers, "измерительных трансформаторов", 14, 13, 44, false, &Statement66, kCountAggregates, nullptr, kCountPass1,
        kCountPass2, &Row66, 29},
   };
   for (const TAnnualKind& k : kinds)
     if (k.Kind == Kind) return k;
-  throw Exception(QStringLiteral("Нет годового отчета %1").arg(Kind));
+  throw Exception(QStringLiteral("Нет годового отчета %1").arg(ReportKindNumber(Kind)));
 }
 
-void RunAnnualReport(IApplication* Application, int32_t Kind) {
+void RunAnnualReport(IApplication* Application, TReportKindCode Kind) {
   const TAnnualKind& kind = AnnualKind(Kind);
   TSpecialReportFrame frame(Application, Kind);
   TSpecialReportContext& context = SpecialReportContext();
@@ -326,8 +326,8 @@ void RunAnnualReport(IApplication* Application, int32_t Kind) {
 
 }  // namespace annual
 
-void GenerateAnnualPowerTransformersReport(IApplication* Application) { annual::RunAnnualReport(Application, 62); }
-void GenerateAnnualSwitchingDevicesReport(IApplication* Application) { annual::RunAnnualReport(Application, 65); }
-void GenerateAnnualInstrumentTransformersReport(IApplication* Application) { annual::RunAnnualReport(Application, 66); }
+void GenerateAnnualPowerTransformersReport(IApplication* Application) { annual::RunAnnualReport(Application, rkAnnualPowerTransformers); }
+void GenerateAnnualSwitchingDevicesReport(IApplication* Application) { annual::RunAnnualReport(Application, rkAnnualSwitchingDevices); }
+void GenerateAnnualInstrumentTransformersReport(IApplication* Application) { annual::RunAnnualReport(Application, rkAnnualInstrumentTransformers); }
 
 }  // namespace tavex

@@ -38,7 +38,7 @@ TEST_F(AnnualReports, PowerTransformersOfANet) {
            .arg(year)
            .arg(ID(42))
            .arg(year - 1));
-  const QJsonObject s = Run(62, 1);
+  const QJsonObject s = Run(rkAnnualPowerTransformers, 1);
   ASSERT_FALSE(s.isEmpty());
   EXPECT_TRUE(FAnswers.Questions().isEmpty());
   EXPECT_EQ(SpecialReportContext().CurrObj, nullptr);
@@ -70,7 +70,7 @@ TEST_F(AnnualReports, OwnersAndTheServedPart) {
     d.accept();
     return d.result() == QDialog::Accepted ? int(ui::mrOk) : int(ui::mrCancel);
   });
-  const QJsonObject s = Run(62);
+  const QJsonObject s = Run(rkAnnualPowerTransformers);
   ASSERT_TRUE(FAnswers.Problems().isEmpty()) << FAnswers.Problems().join(u'\n').toStdString();
   EXPECT_EQ(Value(s, "C3").toString(), QStringLiteral("12/2024"));
   EXPECT_EQ(Value(s, "C4"), QStringLiteral("ООО Сети"));
@@ -85,7 +85,7 @@ TEST_F(AnnualReports, OwnersAndTheServedPart) {
 // Switching apparatus of a substation at T+12+code; instrument
 // transformers (none in the network) leave the rows empty.
 TEST_F(AnnualReports, SwitchingApparatusAndInstrumentTransformers) {
-  QJsonObject s = Run(65, 11);
+  QJsonObject s = Run(rkAnnualSwitchingDevices, 11);
   EXPECT_EQ(Value(s, "A4"), QStringLiteral("Подстанция:"));
   EXPECT_EQ(Value(s, "G6"), QStringLiteral("Установлено коммутационных аппаратов на подстанции, на конец года"));
   EXPECT_DOUBLE_EQ(At(s, 29, 7), 2) << "vacuum 10 kV";
@@ -93,7 +93,7 @@ TEST_F(AnnualReports, SwitchingApparatusAndInstrumentTransformers) {
   EXPECT_DOUBLE_EQ(At(s, 20, 7), 1) << "tank oil 35 kV";
   EXPECT_FALSE(Value(s, "A94").toString().isEmpty());
 
-  s = Run(66, 0, QStringLiteral("(%1)").arg(ID(1)));
+  s = Run(rkAnnualInstrumentTransformers, 0, QStringLiteral("(%1)").arg(ID(1)));
   EXPECT_EQ(Value(s, "G6"), QStringLiteral("Установлено измерительных трансформаторов, на конец года"));
   EXPECT_TRUE(Value(s, "C4").isUndefined() || Value(s, "C4").isNull()) << "no label for a selection";
   EXPECT_FALSE(Value(s, "A45").toString().isEmpty());

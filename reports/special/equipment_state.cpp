@@ -120,7 +120,7 @@ struct TTally {
 }  // namespace state
 
 void GenerateEquipmentConditionReport(IApplication* Application) {
-  TSpecialReportFrame frame(Application, 67);
+  TSpecialReportFrame frame(Application, rkEquipmentCondition);
   TSpecialReportContext& context = SpecialReportContext();
   TReportScope scope;
   int32_t minAge = 25;

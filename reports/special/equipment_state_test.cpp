@@ -49,7 +49,7 @@ TEST_F(EquipmentState, DateDiffCountsBoundaries) {
 TEST_F(EquipmentState, GroupsSubGroupsAgesAndStates) {
   const int age = QDate::currentDate().year() - 2010;  // the 35 kV transformer's age
   Answer401(age);
-  const QJsonObject s = Run(67);
+  const QJsonObject s = Run(rkEquipmentCondition);
   ASSERT_FALSE(s.isEmpty());
   EXPECT_EQ(Value(s, "A1"), QStringLiteral("Техническое состояние оборудования подстанций"));
   EXPECT_EQ(Value(s, "D3").toString(),
@@ -72,14 +72,14 @@ TEST_F(EquipmentState, GroupsSubGroupsAgesAndStates) {
 
 TEST_F(EquipmentState, ASubstationOrASelection) {
   Answer401(25);
-  QJsonObject s = Run(67, 11);
+  QJsonObject s = Run(rkEquipmentCondition, 11);
   EXPECT_EQ(Value(s, "A1"), QStringLiteral("Техническое состояние оборудования подстанции \"ПС Северная\""));
   EXPECT_EQ(Value(s, "D3").toString(), QStringLiteral("Срок службы оборудования 25 лет и более"));
   EXPECT_EQ(Value(s, "C5").toInt(), 2);
   EXPECT_EQ(Value(s, "C14").toInt(), 2);
 
   Answer401(21);
-  s = Run(67, 0, QStringLiteral("(%1)").arg(ID(13)));
+  s = Run(rkEquipmentCondition, 0, QStringLiteral("(%1)").arg(ID(13)));
   EXPECT_EQ(Value(s, "A1"), QStringLiteral("Техническое состояние оборудования подстанций из выборки"));
   EXPECT_EQ(Value(s, "D3").toString(), QStringLiteral("Срок службы оборудования 21 год и более"));
   EXPECT_EQ(Value(s, "C7").toInt(), 1) << "220 kV vacuum";

@@ -51,7 +51,7 @@ QString InsulationStatement(const QString& C) {
 }
 
 void GenerateInsulationReport(IApplication* Application) {
-  TSpecialReportFrame frame(Application, 92);
+  TSpecialReportFrame frame(Application, rkInsulation);
   TSpecialReportContext& context = SpecialReportContext();
   const QList<int32_t> list = ParseIdList(context.ObjIDList);
   TReportScope scope;

@@ -14,7 +14,7 @@ class Insulation : public TSpecialReportTest {};
 // cell's two rows come apart in the table and still make one row), the
 // replacement work's start, else the first work's, else nothing.
 TEST_F(Insulation, OneRowPerObjectWithItsTypesAndDate) {
-  const QJsonObject s = Run(92, 10);
+  const QJsonObject s = Run(rkInsulation, 10);
   ASSERT_FALSE(s.isEmpty());
   EXPECT_TRUE(FAnswers.Questions().isEmpty());
   EXPECT_EQ(Value(s, "A1"), QStringLiteral("Изоляция на подстанции \"ПС Центральная\""));
@@ -35,12 +35,12 @@ TEST_F(Insulation, OneRowPerObjectWithItsTypesAndDate) {
 }
 
 TEST_F(Insulation, ADisconnectorOrASubstationWithoutInsulators) {
-  QJsonObject s = Run(92, 24);
+  QJsonObject s = Run(rkInsulation, 24);
   EXPECT_EQ(Value(s, "A1"), QStringLiteral("Изоляция в разъединителе \"КЗ-110\""));
   EXPECT_EQ(Value(s, "D4"), QStringLiteral("ПС-70"));
   EXPECT_FALSE(Cells(s).contains(QStringLiteral("C5")));
 
-  s = Run(92, 11);
+  s = Run(rkInsulation, 11);
   EXPECT_EQ(Value(s, "A1"), QStringLiteral("Изоляция на подстанции \"ПС Северная\""));
   EXPECT_FALSE(Cells(s).contains(QStringLiteral("C4"))) << "no insulators: the title alone";
 }

@@ -259,7 +259,7 @@ QString LineReportTitle(const TLineScope& L, const QString& Base, const QString&
 }
 
 void GenerateLineCharacteristicsReport(IApplication* Application) {
-  TSpecialReportFrame frame(Application, 70);
+  TSpecialReportFrame frame(Application, rkLineCharacteristics);
   TLineScope scope;
   if (!TakeLineScope(frame, true, true, scope)) return;
   const QString lineName = scope.Single ? SpecialReportContext().CurrObj->Name() : QString();

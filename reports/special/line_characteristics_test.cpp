@@ -13,7 +13,7 @@ class LineCharacteristics : public TSpecialReportTest {};
 // One line: its block of labelled rows; grades summed, insulators counted
 // by runs, supports by type, each support once (reached also by spans).
 TEST_F(LineCharacteristics, TheBlockOfOneOverheadLine) {
-  const QJsonObject s = Run(70, 80);
+  const QJsonObject s = Run(rkLineCharacteristics, 80);
   ASSERT_FALSE(s.isEmpty());
   EXPECT_EQ(Value(s, "A1"), QStringLiteral("Сводная таблица технических характеристик ВЛ \"ВЛ-110 №1\""));
   const std::vector<std::pair<const char*, QString>> texts{
@@ -33,7 +33,7 @@ TEST_F(LineCharacteristics, TheBlockOfOneOverheadLine) {
 
 // A cable line stops at its cable grades.
 TEST_F(LineCharacteristics, ACableLineStopsAtItsCableGrades) {
-  const QJsonObject s = Run(70, 91);
+  const QJsonObject s = Run(rkLineCharacteristics, 91);
   EXPECT_EQ(Value(s, "A3"), QStringLiteral("10 кВ"));
   EXPECT_EQ(Value(s, "B13"), QStringLiteral("Марки кабеля:"));
   EXPECT_EQ(Value(s, "D13"), QStringLiteral("ААБ-10 3х95 (300 м)"));
@@ -43,7 +43,7 @@ TEST_F(LineCharacteristics, ACableLineStopsAtItsCableGrades) {
 // A current net: its voltage classes as line types; the 150 kV class has no
 // line and leaves no row.
 TEST_F(LineCharacteristics, ANetsClassesWithoutEmptyOnes) {
-  const QJsonObject s = Run(70, 1);
+  const QJsonObject s = Run(rkLineCharacteristics, 1);
   EXPECT_EQ(Value(s, "A1"), QStringLiteral("Сводная таблица технических характеристик ВЛ в сети \"Сеть Центральная\""));
   EXPECT_EQ(Value(s, "A3"), QStringLiteral("110 кВ"));
   EXPECT_EQ(Value(s, "A4"), QStringLiteral("ВЛ-110 №1"));

@@ -205,8 +205,8 @@ void WriteBranchRows(const TCells& Cells, int32_t V, const std::vector<ComPtr<IP
 }  // namespace
 
 void Line04PassportReport(IApplication* Application) {
-  TSpecialReportFrame frame(Application, 73);
-  const TPassportChoice choice{10, "Выбор ЛЭП 0.4 кВ", "линия", &IsLine};
+  TSpecialReportFrame frame(Application, rkLine04Passport);
+  const TPassportChoice choice{potLine0_4, "Выбор ЛЭП 0.4 кВ", "линия", &IsLine};
   ComPtr<IPowerObject> object = TakePassportObject(frame, choice);
   // Without a line there is nothing to write: no workbook.
   if (!object) return;
@@ -278,8 +278,8 @@ void Line04PassportReport(IApplication* Application) {
 }
 
 void GenerateLine610Passport(IApplication* Application) {
-  TSpecialReportFrame frame(Application, 74);
-  const TPassportChoice choice{2007, "Выбор линии 6-10 кВ", "линия", &IsLine};
+  TSpecialReportFrame frame(Application, rkLine6To10Passport);
+  const TPassportChoice choice{cgLines6To10, "Выбор линии 6-10 кВ", "линия", &IsLine};
   ComPtr<IPowerObject> object = TakePassportObject(frame, choice);
   if (!object) return;
   if (!frame.CheckTemplate()) return;
@@ -354,8 +354,8 @@ void GenerateLine610Passport(IApplication* Application) {
 }
 
 void GenerateCableLinePassport(IApplication* Application) {
-  TSpecialReportFrame frame(Application, 75);
-  const TPassportChoice choice{2008, "Выбор линии 0.4 - 10 кВ", "линия", &IsLine};
+  TSpecialReportFrame frame(Application, rkCableLinePassport);
+  const TPassportChoice choice{cgLines0_4To10, "Выбор линии 0.4 - 10 кВ", "линия", &IsLine};
   ComPtr<IPowerObject> object = TakePassportObject(frame, choice);
   if (!object) return;
   if (!frame.CheckTemplate()) return;

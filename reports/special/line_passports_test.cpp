@@ -96,7 +96,7 @@ class LinePassports : public TSpecialReportTest {
 // and the branch rows: the first child's in the template's table, the
 // second's in a copy of it, one copy of five rows per further branch.
 TEST_F(LinePassports, ALineOfPointFourKilovoltsWithChildLinesAndBranches) {
-  const QJsonObject s = Run(73, 400);
+  const QJsonObject s = Run(rkLine04Passport, 400);
   ASSERT_FALSE(s.isEmpty());
   const QString n1 = QStringLiteral("1 шт"), n0 = QStringLiteral("0 шт");
   ExpectCells(s, {
@@ -148,7 +148,7 @@ TEST_F(LinePassports, ALineOfPointFourKilovoltsWithChildLinesAndBranches) {
 // Without child lines only the main rows are written; the template's
 // block keeps its labels.
 TEST_F(LinePassports, AChildLineAloneKeepsTheTemplateBlock) {
-  const QJsonObject s = Run(73, 441);
+  const QJsonObject s = Run(rkLine04Passport, 441);
   ASSERT_FALSE(s.isEmpty());
   ExpectCells(s, {{"C8", QStringLiteral("0")}, {"C11", QString()}, {"B11", QStringLiteral("Наименование")},
                   {"A36", QStringLiteral("Ответвления")}});
@@ -160,7 +160,7 @@ TEST_F(LinePassports, AChildLineAloneKeepsTheTemplateBlock) {
 // sub-branch rows left empty by the first branch, the second branch's
 // sub-branches in a copy of them.
 TEST_F(LinePassports, ALineOfTenKilovoltsWithBranchesAndSubBranches) {
-  const QJsonObject s = Run(74, 500);
+  const QJsonObject s = Run(rkLine6To10Passport, 500);
   ASSERT_FALSE(s.isEmpty());
   const QString n1 = QStringLiteral("1 шт"), n0 = QStringLiteral("0 шт");
   ExpectCells(s, {
@@ -209,7 +209,7 @@ TEST_F(LinePassports, ALineOfTenKilovoltsWithBranchesAndSubBranches) {
 // A line with one muff only: the muff block starts right below the
 // segment rows it has not.
 TEST_F(LinePassports, ACableLineWithSegmentsAndMuffs) {
-  const QJsonObject s = Run(75, 600);
+  const QJsonObject s = Run(rkCableLinePassport, 600);
   ASSERT_FALSE(s.isEmpty());
   ExpectCells(s, {
                      {"A1", QStringLiteral("Паспорт кабельной линии 10 кВ: КЛ-10 №5")},
@@ -231,7 +231,7 @@ TEST_F(LinePassports, ACableLineWithSegmentsAndMuffs) {
                      {"B29", QStringLiteral("Муфта 3")},
                      {"D29", QStringLiteral("СТп-10")},
                  });
-  const QJsonObject one = Run(75, 620);
+  const QJsonObject one = Run(rkCableLinePassport, 620);
   ExpectCells(one, {{"D8", QStringLiteral("бесхозная")},
                     {"A13", QStringLiteral("1")},
                     {"B13", QStringLiteral("Муфта концевая")},
@@ -249,16 +249,17 @@ TEST_F(LinePassports, TheLineIsChosenOrTheReportEndsBeforeAnyWorkbook) {
     types = Types;
     return answer;
   };
-  for (int kind : {73, 74, 75}) EXPECT_TRUE(Run(kind).isEmpty()) << kind;
+  for (TReportKindCode kind : {rkLine04Passport, rkLine6To10Passport, rkCableLinePassport})
+    EXPECT_TRUE(Run(kind).isEmpty()) << ReportKindNumber(kind);
   EXPECT_TRUE(types.contains(potLine10)) << "the cable line's group";
   answer = ID(600);
-  EXPECT_EQ(Value(Run(75), "D3").toString(), QStringLiteral("КЛ-10 №5"));
+  EXPECT_EQ(Value(Run(rkCableLinePassport), "D3").toString(), QStringLiteral("КЛ-10 №5"));
   EXPECT_EQ(SpecialReportContext().CurrObj->Id(), ID(600));
 
   FAnswers.Answer(ui::mrOk);
-  EXPECT_TRUE(Run(74, 10).isEmpty());
+  EXPECT_TRUE(Run(rkLine6To10Passport, 10).isEmpty());
   EXPECT_TRUE(FAnswers.LastText().contains(QStringLiteral("линия"))) << FAnswers.LastText().toStdString();
-  EXPECT_TRUE(Run(73, 0, QStringLiteral("(%1)").arg(ID(400))).isEmpty());
+  EXPECT_TRUE(Run(rkLine04Passport, 0, QStringLiteral("(%1)").arg(ID(400))).isEmpty());
   EXPECT_EQ(FApp->Workbooks()->Count(), 1);
 }
 
@@ -281,7 +282,7 @@ TEST_F(LinePassports, TimeGrowsWithTheSupportsLinearly) {
   };
   ASSERT_NO_FATAL_FAILURE(generate(700, 100));
   ASSERT_NO_FATAL_FAILURE(generate(710, 1000));
-  ExpectLinearWork(74, 700, 710, "C14", QStringLiteral("100 шт"), QStringLiteral("1000 шт"), "line passport, supports");
+  ExpectLinearWork(rkLine6To10Passport, 700, 710, "C14", QStringLiteral("100 шт"), QStringLiteral("1000 шт"), "line passport, supports");
 }
 
 }  // namespace

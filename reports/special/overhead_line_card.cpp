@@ -392,7 +392,7 @@ void TOverheadLineCard::Run() {
 }  // namespace olp
 
 void GenerateOverheadLinePassportCard(IApplication* Application) {
-  TSpecialReportFrame frame(Application, 77);
+  TSpecialReportFrame frame(Application, rkOverheadLinePassportCard);
   ComPtr<IPowerLine> line = TakeOverheadLine(frame, QStringLiteral("Выберите линию"));
   if (!line) return;
   if (!frame.CheckTemplate()) return;

@@ -1420,7 +1420,7 @@ ComPtr<IPowerLine> TakeOverheadLine(TSpecialReportFrame& Frame, const QString& C
 }
 
 void OverheadLinePassportReport(IApplication* Application) {
-  TSpecialReportFrame frame(Application, 72);
+  TSpecialReportFrame frame(Application, rkOverheadLinePassport);
   ComPtr<IPowerLine> line = TakeOverheadLine(frame, QStringLiteral("Выбор линии"));
   if (!line) return;
   if (!frame.CheckTemplate()) return;

@@ -89,7 +89,7 @@ class OverheadLinePassport : public TSpecialReportTest {
 // lengths as small tables per part; one wire per phase removes the
 // spacing rows; the branch table names the support the branch leaves at.
 TEST_F(OverheadLinePassport, TheCharacteristicsSheet) {
-  const QJsonObject s = Run(72, 800);
+  const QJsonObject s = Run(rkOverheadLinePassport, 800);
   ASSERT_FALSE(s.isEmpty());
   EXPECT_TRUE(FAnswers.Questions().isEmpty()) << FAnswers.LastText().toStdString();
   const std::vector<std::pair<const char*, QString>> expected{
@@ -198,7 +198,7 @@ namespace {
 // gaps with the grounding's resistance, the crossing span; the empty
 // protection row removed.
 TEST_F(OverheadLinePassport, TheEquipmentSheet) {
-  const QJsonObject s = Run(72, 800, QString(), 1);
+  const QJsonObject s = Run(rkOverheadLinePassport, 800, QString(), 1);
   ASSERT_FALSE(s.isEmpty());
   const std::vector<std::pair<const char*, QString>> expected{
       {"A5", QStringLiteral("промежуточные")}, {"E5", QStringLiteral("П110-3")}, {"H5", QStringLiteral("1.5")},
@@ -230,7 +230,7 @@ TEST_F(OverheadLinePassport, TheEquipmentSheet) {
 
   // Without the rope the support fittings stay listed.
   ASSERT_NO_FATAL_FAILURE(ExecScript(QStringLiteral("DELETE FROM Объект WHERE Код_объекта = @840")));
-  const QJsonObject noRope = Run(72, 800, QString(), 1);
+  const QJsonObject noRope = Run(rkOverheadLinePassport, 800, QString(), 1);
   EXPECT_EQ(At(noRope, "A18"), QStringLiteral("Зажим ПГН"));
   EXPECT_EQ(At(noRope, "E18"), QStringLiteral("6"));
   EXPECT_EQ(At(noRope, "E23"), QStringLiteral("2"));
@@ -240,7 +240,7 @@ TEST_F(OverheadLinePassport, TheEquipmentSheet) {
 // dates as dates, the texts for no unit, no deadline, not removed, not
 // finished; a work's operations numbered with the work's number.
 TEST_F(OverheadLinePassport, TheDefectsAndWorksSheet) {
-  const QJsonObject s = Run(72, 800, QString(), 2);
+  const QJsonObject s = Run(rkOverheadLinePassport, 800, QString(), 2);
   ASSERT_FALSE(s.isEmpty());
   const std::vector<std::pair<const char*, QString>> expected{
       {"A6", QStringLiteral("неисправностей не зафиксировано")},
@@ -273,7 +273,7 @@ TEST(OverheadLinePassportChain, SpansChainTheSupportsAndARingEnds) {
 
 // Neither sections nor branches: no breakdown rows, no branch table.
 TEST_F(OverheadLinePassport, ALineWithoutSectionsOrBranches) {
-  const QJsonObject s = Run(72, 89);
+  const QJsonObject s = Run(rkOverheadLinePassport, 89);
   ASSERT_FALSE(s.isEmpty());
   EXPECT_EQ(At(s, "C3"), QStringLiteral("ВЛ-110 №2"));
   for (const auto& [cell, value] : Cells(s).toVariantMap().toStdMap()) {
@@ -288,7 +288,7 @@ TEST_F(OverheadLinePassport, SplitPhasesKeepTheirSpacings) {
       "INSERT INTO Спр_парам_проводов (Код_параметра_провода, Количество_проводов) VALUES (801, 2) ON CONFLICT DO NOTHING;"
       "UPDATE Отрезок_ВЛЭП SET Код_параметра_провода = 801 WHERE Код_отрезка = @830;"
       "UPDATE Пролет SET Расстояние_между_проводами = 0.4, Расстояние_между_распорками = 60 WHERE Код_пролета = @820")));
-  const QJsonObject s = Run(72, 800);
+  const QJsonObject s = Run(rkOverheadLinePassport, 800);
   EXPECT_EQ(At(s, "C87"), QStringLiteral("2"));
   EXPECT_EQ(At(s, "A88"), QStringLiteral("Расстояние между проводами"));
   EXPECT_EQ(Value(s, "C88").toDouble(), 0.4);
@@ -306,12 +306,12 @@ TEST_F(OverheadLinePassport, RefusedLinesOpenNoWorkbook) {
       caption = Caption;
       return -1;
     };
-    EXPECT_TRUE(Run(72).isEmpty());
+    EXPECT_TRUE(Run(rkOverheadLinePassport).isEmpty());
   }
   EXPECT_EQ(caption, QStringLiteral("Выбор линии"));
 
   FAnswers.Answer(ui::mrOk);
-  EXPECT_TRUE(Run(72, 91).isEmpty());
+  EXPECT_TRUE(Run(rkOverheadLinePassport, 91).isEmpty());
   EXPECT_TRUE(FAnswers.LastText().startsWith(QStringLiteral("Выбранная линия не является воздушной")));
 
   ASSERT_NO_FATAL_FAILURE(ExecScript(QStringLiteral(
@@ -319,7 +319,7 @@ TEST_F(OverheadLinePassport, RefusedLinesOpenNoWorkbook) {
       "VALUES (@860, 42, @803, 5, 'Пролет без опор');"
       "INSERT INTO Пролет (Код_пролета) VALUES (@860)")));
   FAnswers.Answer(ui::mrOk);
-  EXPECT_TRUE(Run(72, 800).isEmpty());
+  EXPECT_TRUE(Run(rkOverheadLinePassport, 800).isEmpty());
   EXPECT_EQ(FAnswers.LastText(), QStringLiteral("Не просчитана топология для следующих линий:\nОтпайка.\n"
                                                 "Невозможно сгенерировать отчет!"));
   EXPECT_EQ(FApp->Workbooks()->Count(), 0);
@@ -333,7 +333,7 @@ TEST_F(OverheadLinePassport, ATemplateWithoutItsNamesTellsTheUser) {
                           dir.filePath(QStringLiteral("Линии - паспорт воздушной линии.xls"))));
   FInfo->SetTemplatePath(dir.path());
   FAnswers.Answer(ui::mrOk);
-  EXPECT_FALSE(Run(72, 800).isEmpty());
+  EXPECT_FALSE(Run(rkOverheadLinePassport, 800).isEmpty());
   EXPECT_EQ(FAnswers.LastText(), QStringLiteral("Произошли ошибки при заполнение шаблона отчета"));
 }
 
@@ -361,7 +361,7 @@ TEST_F(OverheadLinePassport, TimeGrowsWithTheSupportsLinearly) {
   };
   ASSERT_NO_FATAL_FAILURE(generate(880, 100));
   ASSERT_NO_FATAL_FAILURE(generate(890, 1000));
-  ExpectLinearWork(72, 880, 890, "C13", QStringLiteral("100"), QStringLiteral("1000"),
+  ExpectLinearWork(rkOverheadLinePassport, 880, 890, "C13", QStringLiteral("100"), QStringLiteral("1000"),
                    "overhead line passport, supports");
 }
 
@@ -427,7 +427,7 @@ TEST_F(OverheadLinePassport, TheCard) {
        {"C7", QStringLiteral("Текущий ремонт")}, {"B8", QString()}},
   };
   for (int sheet = 0; sheet < 7; ++sheet) {
-    const QJsonObject s = Run(77, 800, QString(), sheet);
+    const QJsonObject s = Run(rkOverheadLinePassportCard, 800, QString(), sheet);
     ASSERT_FALSE(s.isEmpty());
     for (const auto& [cell, value] : expected[size_t(sheet)]) EXPECT_EQ(At(s, cell), value) << sheet + 1 << " " << cell;
   }
@@ -449,7 +449,7 @@ TEST_F(OverheadLinePassport, TheCardsStatementsAndRefusal) {
   EXPECT_TRUE(olp::CardSegmentsStatement(line, 6).contains(QStringLiteral("dbo.GetOwnersList(")));
   AssignSQLDialect(kPostgreSQL);
   FAnswers.Answer(ui::mrOk);
-  EXPECT_TRUE(Run(77, 91).isEmpty());
+  EXPECT_TRUE(Run(rkOverheadLinePassportCard, 91).isEmpty());
   EXPECT_TRUE(FAnswers.LastText().startsWith(QStringLiteral("Выбранная линия не является воздушной")));
 }
 

@@ -188,7 +188,7 @@ void TRepairSchedule::WriteSubstation(IPowerSubStation* Substation) {
 using namespace repair;
 
 void GenerateRepairScheduleReport(IApplication* Application) {
-  TSpecialReportFrame frame(Application, 90);
+  TSpecialReportFrame frame(Application, rkRepairSchedule);
   if (!frame.CheckTemplate()) return;
   TSpecialReportContext& context = SpecialReportContext();
 

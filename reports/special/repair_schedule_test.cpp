@@ -23,7 +23,7 @@ class RepairSchedule : public TSpecialReportTest {
 // with the dates of their last repairs; numbers restart per substation.
 TEST_F(RepairSchedule, ListsEquipmentByNetSubstationAndConnection) {
   Answer401(2026);
-  const QJsonObject s = Run(90);
+  const QJsonObject s = Run(rkRepairSchedule);
   ASSERT_FALSE(s.isEmpty());
   ASSERT_TRUE(FAnswers.Problems().isEmpty()) << FAnswers.Problems().join(u'\n').toStdString();
   EXPECT_EQ(Value(s, "A1"), QStringLiteral("График ремонта оборудования ПС на 2026 г."));
@@ -60,14 +60,14 @@ TEST_F(RepairSchedule, ListsEquipmentByNetSubstationAndConnection) {
 
   Reverse();
   Answer401(2026);
-  const QJsonObject r = Run(90);
+  const QJsonObject r = Run(rkRepairSchedule);
   EXPECT_EQ(Cells(r), Cells(s));
   EXPECT_EQ(r["outline"], s["outline"]);
 }
 
 TEST_F(RepairSchedule, ANetOrASubstationAsTheCurrentObject) {
   Answer401(2025);
-  QJsonObject s = Run(90, 2);
+  QJsonObject s = Run(rkRepairSchedule, 2);
   EXPECT_EQ(FAnswers.Questions().size(), 1) << "the dialog is asked also for a current object";
   EXPECT_EQ(SpecialReportContext().CurrObj, nullptr);
   EXPECT_EQ(Value(s, "A1"), QStringLiteral("График ремонта оборудования ПС в сети \"Сеть Северная\" на 2025 г."));
@@ -77,13 +77,13 @@ TEST_F(RepairSchedule, ANetOrASubstationAsTheCurrentObject) {
   EXPECT_FALSE(Cells(s).contains(QStringLiteral("A11")));
 
   Answer401(2025);
-  s = Run(90, 11);
+  s = Run(rkRepairSchedule, 11);
   EXPECT_EQ(Value(s, "A1"), QStringLiteral("График ремонта оборудования ПС \"ПС Северная\" на 2025 г."));
   EXPECT_EQ(Value(s, "A5"), QStringLiteral("ПС Северная"));
   EXPECT_EQ(Value(s, "B6"), QStringLiteral("Ячейка 35-1"));
 
   FAnswers.AnswerDialog(ui::mrCancel);
-  EXPECT_TRUE(Run(90).isEmpty());
+  EXPECT_TRUE(Run(rkRepairSchedule).isEmpty());
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ const std::vector<TSpecialReportKind>& SpecialReportKinds() {
   return kinds;
 }
 
-const TSpecialReportKind* SpecialReportKind(int32_t Kind) {
+const TSpecialReportKind* SpecialReportKind(TReportKindCode Kind) {
   for (const TSpecialReportKind& k : SpecialReportKinds())
     if (k.Kind == Kind) return &k;
   return nullptr;
@@ -77,9 +77,9 @@ QString SpecialScopeTitle(const TReportScope& Scope, const QString& Base, const 
   return ScopeTitle(Scope, Base, Base + QStringLiteral(" в сети "), QString(), Words) + Suffix;
 }
 
-TSpecialReportFrame::TSpecialReportFrame(IApplication* App, int32_t Kind)
+TSpecialReportFrame::TSpecialReportFrame(IApplication* App, TReportKindCode Kind)
     : Application(App), FKind(SpecialReportKind(Kind)), FNode(FindReportNode(Kind)) {
-  if (!FKind || !FNode || !FNode->Template) throw Exception(QStringLiteral("Нет специального отчета %1").arg(Kind));
+  if (!FKind || !FNode || !FNode->Template) throw Exception(QStringLiteral("Нет специального отчета %1").arg(ReportKindNumber(Kind)));
 }
 
 TSpecialReportFrame::~TSpecialReportFrame() {
@@ -186,7 +186,7 @@ ComPtr<IWorkSheet> TSpecialReportFrame::SheetNamed(const QString& Name) const {
 
 bool TSpecialReportFrame::RowCodeInTable(int32_t Code, int32_t First, int32_t Last) const {
   if (Code >= First && Code <= Last) return true;
-  LogMessage(QStringLiteral("Отчет %1: строка %2 не из таблицы шаблона").arg(FKind->Kind).arg(Code));
+  LogMessage(QStringLiteral("Отчет %1: строка %2 не из таблицы шаблона").arg(ReportKindNumber(FKind->Kind)).arg(Code));
   return false;
 }
 

@@ -14,7 +14,9 @@
 #include <optional>
 #include <vector>
 
+#include "db/types/type_codes.h"
 #include "platform/automation/unknown.h"
+#include "reports/kinds/report_kinds.h"
 #include "reports/standard/scope/report_scope.h"
 
 namespace tavex {
@@ -38,7 +40,7 @@ enum class TSpecialDialog { None, Settings64, Settings62, Settings401, Settings7
 // The layout of a special kind's template; its caption and template file
 // are those of its report kind (reports/kinds/report_kinds.h).
 struct TSpecialReportKind {
-  int32_t Kind = 0;
+  TReportKindCode Kind = rkNoKind;
   TSheetLookup Lookup = TSheetLookup::First;
   std::vector<const char*> Sheets;  // by name; ByPosition: the count of sheets used
   std::vector<const char*> Names;   // the named ranges the report reads
@@ -48,8 +50,8 @@ struct TSpecialReportKind {
 };
 
 // The kinds with a frame of their own (60 to 67, 70 to 77, 90 to 92, 100 to
-// 102); nullptr for any other code.
-const TSpecialReportKind* SpecialReportKind(int32_t Kind);
+// 102); nullptr for any other kind.
+const TSpecialReportKind* SpecialReportKind(TReportKindCode Kind);
 const std::vector<TSpecialReportKind>& SpecialReportKinds();
 
 // The title: the kind's base, the scope's names (a substation: " на
@@ -58,10 +60,10 @@ const std::vector<TSpecialReportKind>& SpecialReportKinds();
 QString SpecialScopeTitle(const TReportScope& Scope, const QString& Base, const QString& Suffix = QString(),
                           const TScopeTitleWords& Words = SpecialTitleWords());
 
-// How a passport finds its object: the chooser's group code and caption,
+// How a passport finds its object: the chooser's kind or group and caption,
 // the kind the object must be (for the user's message) and its test.
 struct TPassportChoice {
-  int32_t GroupCode;
+  TChooserTypes Types;
   const char* Caption;
   const char* KindName;
   bool (*Fits)(IPowerObject* Object);
@@ -69,7 +71,7 @@ struct TPassportChoice {
 
 class TSpecialReportFrame {
  public:
-  TSpecialReportFrame(spreadsheet::IApplication* Application, int32_t Kind);
+  TSpecialReportFrame(spreadsheet::IApplication* Application, TReportKindCode Kind);
   ~TSpecialReportFrame();
   TSpecialReportFrame(const TSpecialReportFrame&) = delete;
   TSpecialReportFrame& operator=(const TSpecialReportFrame&) = delete;

@@ -28,7 +28,7 @@ namespace {
 // The special kinds' generators, one line per kind; the kinds of the
 // passport cards are bound by their own area (passport_card_services.cpp).
 struct TSpecialGeneratorLine {
-  int32_t Kind;
+  TReportKindCode Kind;
   TSpecialReportGenerator Generator;
 };
 constexpr TSpecialGeneratorLine kSpecialGenerators[] = {
@@ -56,10 +56,10 @@ constexpr TSpecialGeneratorLine kSpecialGenerators[] = {
 
 }  // namespace
 
-void RegisterSpecialReport(int32_t Kind, TSpecialReportGenerator Generator) {
+void RegisterSpecialReport(TReportKindCode Kind, TSpecialReportGenerator Generator) {
   const TReportNode* node = FindReportNode(Kind);
   if (!node || node->Family != TReportFamily::Special)
-    throw Exception(QStringLiteral("Нет специального отчета %1").arg(Kind));
+    throw Exception(QStringLiteral("Нет специального отчета %1").arg(ReportKindNumber(Kind)));
   RegisterReportGenerator(Kind, [Generator](const TReportRun& Run) {
     TSpecialReportContext& c = SpecialReportContext();
     c.CurrObj = ComPtr<IPowerObject>(Run.Object);
@@ -69,7 +69,7 @@ void RegisterSpecialReport(int32_t Kind, TSpecialReportGenerator Generator) {
   });
 }
 
-void RunSpecialReport(IApplication* Application, IPowerInfoSystem* InfoSystem, int32_t Kind,
+void RunSpecialReport(IApplication* Application, IPowerInfoSystem* InfoSystem, TReportKindCode Kind,
                       IPowerObject* CurrentObject, const QString& ObjectIDs) {
   TReportRun run;
   run.Application = Application;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/automation/unknown.h"
+#include "reports/kinds/report_kinds.h"
 
 namespace tavex {
 
@@ -41,12 +42,12 @@ using TSpecialReportGenerator = void (*)(spreadsheet::IApplication* Application)
 // report kinds, else it raises): the run stores the context, then calls it.
 // The special reports bind theirs when the module starts
 // (InstallSpecialReportServices), an area above this one its own.
-void RegisterSpecialReport(int32_t Kind, TSpecialReportGenerator Generator);
+void RegisterSpecialReport(TReportKindCode Kind, TSpecialReportGenerator Generator);
 
 // Runs the kind as the selector does: the context stored, then its
 // generator; a kind without one raises naming it. A generator's failure
 // reaches the caller unchanged.
-void RunSpecialReport(spreadsheet::IApplication* Application, IPowerInfoSystem* InfoSystem, int32_t Kind,
+void RunSpecialReport(spreadsheet::IApplication* Application, IPowerInfoSystem* InfoSystem, TReportKindCode Kind,
                       IPowerObject* CurrentObject, const QString& ObjectIDs);
 
 // The workbook's sheet of exactly that name (case included), the first of

@@ -32,12 +32,12 @@ class SpecialReports : public TSpecialReportTest {};
 TEST_F(SpecialReports, EverySpecialKindHasAGeneratorAndAKindWithoutOneRaises) {
   InstallPassportCardServices();
   for (const TReportNode& n : ReportNodes())
-    if (n.Family == TReportFamily::Special) EXPECT_TRUE(HasReportGenerator(n.Code)) << n.Code;
-  for (int kind : {59, 68, 93, 103, 10}) EXPECT_THROW(RegisterSpecialReport(kind, &GenerateInsulationReport), Exception) << kind;
+    if (n.Family == TReportFamily::Special) EXPECT_TRUE(HasReportGenerator(n.Code)) << ReportKindNumber(n.Code);
+  for (int kind : {59, 68, 93, 103, 10}) EXPECT_THROW(RegisterSpecialReport(ReportKindFromCode(kind), &GenerateInsulationReport), Exception) << kind;
   UninstallPassportCardServices();
   ComPtr<IPowerObject> net = FInfo->ObjectByID(ID(1));
   try {
-    RunSpecialReport(FApp.get(), FInfo.get(), 76, net.get(), QStringLiteral("(5)"));
+    RunSpecialReport(FApp.get(), FInfo.get(), rkCableLinePassportCard, net.get(), QStringLiteral("(5)"));
     ADD_FAILURE() << "a kind without its generator ran";
   } catch (const Exception& e) {
     EXPECT_EQ(e.Message(), QStringLiteral("Отчет 76 \"Паспортная карта кабельной линии\" не подключен: у него нет генератора"));
@@ -49,13 +49,13 @@ TEST_F(SpecialReports, EverySpecialKindHasAGeneratorAndAKindWithoutOneRaises) {
 // A run replaces the context every generator reads, object and list alike.
 TEST_F(SpecialReports, ARunReplacesTheContext) {
   ComPtr<IPowerObject> net = FInfo->ObjectByID(ID(1));
-  RegisterSpecialReport(92, [](spreadsheet::IApplication*) {});
-  RunSpecialReport(FApp.get(), FInfo.get(), 92, net.get(), QStringLiteral("(5)"));
+  RegisterSpecialReport(rkInsulation, [](spreadsheet::IApplication*) {});
+  RunSpecialReport(FApp.get(), FInfo.get(), rkInsulation, net.get(), QStringLiteral("(5)"));
   EXPECT_EQ(SpecialReportContext().CurrObj.get(), net.get());
   EXPECT_EQ(SpecialReportContext().ObjIDList, QStringLiteral("(5)"));
   EXPECT_EQ(SpecialReportContext().PIS.get(), static_cast<IPowerInfoSystem*>(FInfo.get()));
   // No object and no list the next time: both gone.
-  RunSpecialReport(FApp.get(), FInfo.get(), 92, nullptr, QString());
+  RunSpecialReport(FApp.get(), FInfo.get(), rkInsulation, nullptr, QString());
   EXPECT_EQ(SpecialReportContext().CurrObj, nullptr);
   EXPECT_TRUE(SpecialReportContext().ObjIDList.isEmpty());
 }
@@ -93,7 +93,7 @@ TEST_F(SpecialReports, FindsSheetsByTheirExactName) {
 TEST_F(SpecialReports, AMissingTemplateIsNamedWithItsFullPath) {
   FInfo->SetTemplatePath(Templates());
   FAnswers.Answer(ui::mrOk);
-  EXPECT_TRUE(Run(60, 1).isEmpty());
+  EXPECT_TRUE(Run(rkSubstationCharacteristics, 1).isEmpty());
   EXPECT_EQ(FAnswers.LastText(),
             QStringLiteral("Не удается найти шаблон \n\"") + Templates() +
                 QStringLiteral("/Подстанции - характеристика подстанций.xls\"!\nВозможно указан неверный путь к шаблонам."));
@@ -111,7 +111,7 @@ TEST_F(SpecialReports, AMissingSheetIsNamedAndTheApplicationShown) {
   book->Close();
   FInfo->SetTemplatePath(Templates());
   FAnswers.Answer(ui::mrOk);
-  Run(60, 10);
+  Run(rkSubstationCharacteristics, 10);
   EXPECT_EQ(FAnswers.LastText(), QStringLiteral("В шаблоне \"") + Templates() +
                                      QStringLiteral("/Подстанции - характеристика подстанций.xls\" нет листа "
                                                     "\"Характеристика подстанций\""));
@@ -124,7 +124,7 @@ TEST_F(SpecialReports, AMissingSheetIsNamedAndTheApplicationShown) {
 // closed.
 TEST_F(SpecialReports, ADatabaseErrorLeavesNoCursorAndNoOpenQuery) {
   Exec(QStringLiteral("ALTER TABLE Реактор_заземляющий_дугогосящий RENAME TO Реактор_временно"));
-  EXPECT_ANY_THROW(Run(60, 1));
+  EXPECT_ANY_THROW(Run(rkSubstationCharacteristics, 1));
   Exec(QStringLiteral("ALTER TABLE Реактор_временно RENAME TO Реактор_заземляющий_дугогосящий"));
   EXPECT_EQ(FAnswers.BusyDepth(), 0);
   EXPECT_GT(FAnswers.BusyCount(), 0);
@@ -250,7 +250,7 @@ namespace {
 // the report kind.
 TEST_F(SpecialReports, RowCodesOutsideTheTableAreLogged) {
   SetLogPrecision(lpMain);
-  TSpecialReportFrame frame(FApp.get(), 61);
+  TSpecialReportFrame frame(FApp.get(), rkSubstationTransformers);
   EXPECT_TRUE(frame.RowCodeInTable(5, 5, 10));
   EXPECT_TRUE(frame.RowCodeInTable(10, 5, 10));
   EXPECT_FALSE(frame.RowCodeInTable(11, 5, 10));

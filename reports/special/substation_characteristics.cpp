@@ -233,7 +233,7 @@ void TCharacteristicsReport::FinalFormatting() {
 using namespace characteristics;
 
 void GenerateSubstationCharacteristicsReport(IApplication* Application) {
-  TSpecialReportFrame frame(Application, 60);
+  TSpecialReportFrame frame(Application, rkSubstationCharacteristics);
   if (!frame.CheckTemplate()) return;
   TSpecialReportContext& context = SpecialReportContext();
 

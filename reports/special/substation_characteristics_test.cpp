@@ -35,7 +35,7 @@ class SubstationCharacteristics : public TSpecialReportTest {
 // A net as the current object: its substations and sub-nets, blocks as tall
 // as their longest list, totals per substation and per net, nested groups.
 TEST_F(SubstationCharacteristics, ANetGivesItsSubstationsWithTotals) {
-  const QJsonObject s = Run(60, 1);
+  const QJsonObject s = Run(rkSubstationCharacteristics, 1);
   ASSERT_FALSE(s.isEmpty());
   EXPECT_TRUE(FAnswers.Questions().isEmpty()) << "a net as current object: no dialog";
   EXPECT_EQ(SpecialReportContext().CurrObj, nullptr) << "the net is taken as the scope";
@@ -80,7 +80,7 @@ TEST_F(SubstationCharacteristics, ANetGivesItsSubstationsWithTotals) {
 // left out, the net-less substation under "Не в сетях" last.
 TEST_F(SubstationCharacteristics, TheWholeNetworkAndItsNetlessSubstations) {
   AnswerScope();
-  const QJsonObject s = Run(60);
+  const QJsonObject s = Run(rkSubstationCharacteristics);
   ASSERT_FALSE(s.isEmpty());
   EXPECT_EQ(Value(s, "A1"), QStringLiteral("Характеристика подстанций"));
   EXPECT_EQ(Value(s, "A15"), QStringLiteral("Сеть Южная"));
@@ -98,7 +98,7 @@ TEST_F(SubstationCharacteristics, TheWholeNetworkAndItsNetlessSubstations) {
   // The same network with its ids in the other order: the same sheet.
   Reverse();
   AnswerScope();
-  const QJsonObject r = Run(60);
+  const QJsonObject r = Run(rkSubstationCharacteristics);
   EXPECT_EQ(Cells(r), Cells(s));
   EXPECT_EQ(r["merges"], s["merges"]);
   EXPECT_EQ(r["outline"], s["outline"]);
@@ -106,7 +106,7 @@ TEST_F(SubstationCharacteristics, TheWholeNetworkAndItsNetlessSubstations) {
 
 TEST_F(SubstationCharacteristics, AnObjectListAnOwnerOrOneSubstation) {
   // The list: a net (its substations) and a substation, no dialog.
-  QJsonObject s = Run(60, 0, QStringLiteral("(%1,%2)").arg(ID(2)).arg(ID(13)));
+  QJsonObject s = Run(rkSubstationCharacteristics, 0, QStringLiteral("(%1,%2)").arg(ID(2)).arg(ID(13)));
   EXPECT_TRUE(FAnswers.Questions().isEmpty());
   EXPECT_EQ(Value(s, "A4"), QStringLiteral("Сеть Центральная"));
   EXPECT_EQ(Value(s, "A5"), QStringLiteral("Сеть Северная"));
@@ -116,12 +116,12 @@ TEST_F(SubstationCharacteristics, AnObjectListAnOwnerOrOneSubstation) {
   EXPECT_FALSE(Cells(s).contains(QStringLiteral("A15")));
 
   AnswerScope(QStringLiteral("502"), QStringLiteral("АО Энерго"));
-  s = Run(60);
+  s = Run(rkSubstationCharacteristics);
   EXPECT_EQ(Value(s, "A1"), QStringLiteral("Характеристика подстанций, принадлежащиx \"АО Энерго\""));
   EXPECT_EQ(Value(s, "A4"), QStringLiteral("Не в сетях"));
   EXPECT_EQ(Value(s, "A5"), QStringLiteral("ПС Одинокая"));
 
-  s = Run(60, 10);
+  s = Run(rkSubstationCharacteristics, 10);
   EXPECT_EQ(Value(s, "A1"), QStringLiteral("Характеристика подстанции \"ПС Центральная\""));
   EXPECT_EQ(Value(s, "A4"), QStringLiteral("ПС Центральная"));
   EXPECT_EQ(Value(s, "B5"), QStringLiteral("Итого по подстанции:"));
@@ -129,12 +129,12 @@ TEST_F(SubstationCharacteristics, AnObjectListAnOwnerOrOneSubstation) {
 
   // A malformed list stops the report before anything opens.
   const int32_t books = FApp->Workbooks()->Count();
-  EXPECT_THROW(Run(60, 0, QStringLiteral("(1) OR (1=1)")), EReportScopeError);
+  EXPECT_THROW(Run(rkSubstationCharacteristics, 0, QStringLiteral("(1) OR (1=1)")), EReportScopeError);
   EXPECT_EQ(FApp->Workbooks()->Count(), books);
 
   // Cancel: nothing, silently.
   FAnswers.AnswerDialog(ui::mrCancel);
-  EXPECT_TRUE(Run(60).isEmpty());
+  EXPECT_TRUE(Run(rkSubstationCharacteristics).isEmpty());
 }
 
 }  // namespace

@@ -100,8 +100,8 @@ QString SubstationTypeText(const QString& Description, size_t Transformers) {
 }  // namespace passport
 
 void GenerateSubstationPassport(IApplication* Application) {
-  TSpecialReportFrame frame(Application, 100);
-  const TPassportChoice choice{11, "Выбор подстанции", "подстанция", &IsSubstation};
+  TSpecialReportFrame frame(Application, rkSubstationPassport);
+  const TPassportChoice choice{potSubStation, "Выбор подстанции", "подстанция", &IsSubstation};
   ComPtr<IPowerObject> object = TakePassportObject(frame, choice);
   // Without a substation there is nothing to write: no workbook.
   if (!object) return;

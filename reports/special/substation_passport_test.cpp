@@ -63,7 +63,7 @@ class SubstationPassport : public TSpecialReportTest {
 // (10 kV first, a cell under its holder's voltage), five transformer blocks
 // without the auxiliary and the regulating one.
 TEST_F(SubstationPassport, TheWholeSheet) {
-  const QJsonObject s = Run(100, 300);
+  const QJsonObject s = Run(rkSubstationPassport, 300);
   ASSERT_FALSE(s.isEmpty());
   const QString kv04 = QStringLiteral("10\\") + GeneralNumber(0.4) + QStringLiteral(" кВ");
   const std::vector<std::pair<const char*, QString>> expected{
@@ -113,7 +113,7 @@ TEST_F(SubstationPassport, TheWholeSheet) {
 // Neither switchgears nor sections, buildings or loops: no voltage text, no
 // equipment list, no transformer.
 TEST_F(SubstationPassport, AnEmptySubstation) {
-  const QJsonObject s = Run(100, 14);
+  const QJsonObject s = Run(rkSubstationPassport, 14);
   EXPECT_EQ(Value(s, "A1").toString(), QStringLiteral("Паспорт подстанции: ПС Вторая"));
   EXPECT_EQ(Value(s, "C8").toString(), QStringLiteral("без трансформаторов"));
   EXPECT_TRUE(Value(s, "C5").toString().isEmpty());
@@ -125,9 +125,9 @@ TEST_F(SubstationPassport, AnEmptySubstation) {
 // an object list names no substation: nothing.
 TEST_F(SubstationPassport, AnObjectOfAnotherKindOrAListOpensNoWorkbook) {
   FAnswers.Answer(ui::mrOk);
-  EXPECT_TRUE(Run(100, 25).isEmpty());
+  EXPECT_TRUE(Run(rkSubstationPassport, 25).isEmpty());
   EXPECT_TRUE(FAnswers.LastText().contains(QStringLiteral("подстанция")));
-  EXPECT_TRUE(Run(100, 0, QStringLiteral("(%1)").arg(ID(10))).isEmpty());
+  EXPECT_TRUE(Run(rkSubstationPassport, 0, QStringLiteral("(%1)").arg(ID(10))).isEmpty());
   EXPECT_EQ(FApp->Workbooks()->Count(), 0);
 }
 

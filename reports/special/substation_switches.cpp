@@ -156,7 +156,7 @@ void TSwitchesReport::WriteTotal() {
 using namespace switches;
 
 void GenerateSubstationSwitchesReport(IApplication* Application) {
-  TSpecialReportFrame frame(Application, 63);
+  TSpecialReportFrame frame(Application, rkSubstationSwitches);
   TReportScope scope;
   if (!frame.TakeScope(scope, false)) return;
   if (!frame.CheckTemplate()) return;

@@ -25,7 +25,7 @@ TEST_F(SubstationSwitches, CountsByKindVoltageAndModel) {
     d.accept();
     return int(ui::mrOk);
   });
-  const QJsonObject s = Run(63);
+  const QJsonObject s = Run(rkSubstationSwitches);
   ASSERT_FALSE(s.isEmpty());
   EXPECT_EQ(Value(s, "A1"), QStringLiteral("Выключатели"));
   struct TRow {
@@ -61,26 +61,26 @@ TEST_F(SubstationSwitches, CountsByKindVoltageAndModel) {
 }
 
 TEST_F(SubstationSwitches, ASubstationANetOrNothingToCount) {
-  QJsonObject s = Run(63, 11);
+  QJsonObject s = Run(rkSubstationSwitches, 11);
   EXPECT_TRUE(FAnswers.Questions().isEmpty());
   EXPECT_EQ(Value(s, "A1"), QStringLiteral("Выключатели на подстанции \"ПС Северная\""));
   EXPECT_EQ(Value(s, "A5"), QStringLiteral("Вакуумный"));
   EXPECT_EQ(Value(s, "A7"), QStringLiteral("Баковый"));
   EXPECT_EQ(Cached(s, "D8").toInt(), 4);
 
-  s = Run(63, 1);
+  s = Run(rkSubstationSwitches, 1);
   EXPECT_EQ(Value(s, "A1"), QStringLiteral("Выключатели в сети \"Сеть Центральная\""));
   EXPECT_EQ(SpecialReportContext().CurrObj->Id(), ID(1)) << "the net stays the current object";
   EXPECT_EQ(Cached(s, "D10").toInt(), 6);
 
   // The empty substation: the total row alone, with 0.
-  s = Run(63, 14);
+  s = Run(rkSubstationSwitches, 14);
   EXPECT_EQ(Value(s, "A5"), QStringLiteral("Итого:"));
   EXPECT_EQ(Value(s, "D5").toInt(), 0);
 
   // The object list: a substation and the net-less one (its 220 kV vacuum
   // and 0.4 kV switches are not counted).
-  s = Run(63, 0, QStringLiteral("(%1,%2)").arg(ID(12)).arg(ID(13)));
+  s = Run(rkSubstationSwitches, 0, QStringLiteral("(%1,%2)").arg(ID(12)).arg(ID(13)));
   EXPECT_EQ(Value(s, "A5"), QStringLiteral("Маломасляный"));
   EXPECT_EQ(Cached(s, "D6").toInt(), 1);
 }

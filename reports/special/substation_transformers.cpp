@@ -68,7 +68,7 @@ void WriteSheetTitle(IWorkSheet* Sheet, const QString& Name, const QString& Text
 }  // namespace transformers
 
 void GenerateSubstationTransformersReport(IApplication* Application) {
-  TSpecialReportFrame frame(Application, 61);
+  TSpecialReportFrame frame(Application, rkSubstationTransformers);
   TReportScope scope;
   if (!frame.TakeScope(scope, false)) return;
   if (!frame.CheckTemplate()) return;

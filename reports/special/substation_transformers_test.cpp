@@ -15,7 +15,7 @@ class SubstationTransformers : public TSpecialReportTest {};
 // Category rows: 220, 110, 35, 6-10 kV power transformers, own-needs
 // transformers, reactors; power (kVA) in column 4, units in column 5.
 TEST_F(SubstationTransformers, SumsUnitsByCategoryRow) {
-  const QJsonObject all = Run(61, 0, QStringLiteral("(%1,%2,%3)").arg(ID(1)).arg(ID(4)).arg(ID(13)));
+  const QJsonObject all = Run(rkSubstationTransformers, 0, QStringLiteral("(%1,%2,%3)").arg(ID(1)).arg(ID(4)).arg(ID(13)));
   ASSERT_FALSE(all.isEmpty());
   EXPECT_TRUE(FAnswers.Questions().isEmpty());
   const std::vector<std::tuple<int, double, int>> rows{
@@ -28,7 +28,7 @@ TEST_F(SubstationTransformers, SumsUnitsByCategoryRow) {
             QStringLiteral("Трансформаторы (силовые, ТСН, дугогасящие катушки) (с детализацией)"));
 
   // One substation: its categories only, the others as the template has them.
-  const QJsonObject one = Run(61, 10);
+  const QJsonObject one = Run(rkSubstationTransformers, 10);
   EXPECT_EQ(Value(one, "A1"), QStringLiteral("Трансформаторы (силовые, ТСН, дугогасящие катушки) на подстанции "
                                              "\"ПС Центральная\" (с детализацией)"));
   EXPECT_EQ(Value(one, "D6").toDouble(), 32000);
@@ -49,11 +49,11 @@ TEST_F(SubstationTransformers, SumsUnitsByCategoryRow) {
 // the same connection makes it again.
 TEST_F(SubstationTransformers, AFailedRunLeavesNoTemporaryTable) {
   Exec(QStringLiteral("ALTER FUNCTION fn_ForReport61(double precision, double precision, integer) RENAME TO fn_away"));
-  EXPECT_ANY_THROW(Run(61, 10));
+  EXPECT_ANY_THROW(Run(rkSubstationTransformers, 10));
   Exec(QStringLiteral("ALTER FUNCTION fn_away(double precision, double precision, integer) RENAME TO fn_ForReport61"));
   EXPECT_FALSE(DBWorkModule->ReportsQuery()->Active());
   EXPECT_EQ(FAnswers.BusyDepth(), 0);
-  const QJsonObject again = Run(61, 10);
+  const QJsonObject again = Run(rkSubstationTransformers, 10);
   EXPECT_EQ(Value(again, "D6").toDouble(), 32000);
 }
 

@@ -129,7 +129,7 @@ void WriteUnitsPerPiece(IWorkSheet* Sheet, int32_t B) {
 }  // namespace volume
 
 void GenerateSubstationVolumeReport(IApplication* Application) {
-  TSpecialReportFrame frame(Application, 64);
+  TSpecialReportFrame frame(Application, rkSubstationVolume);
   TSpecialReportContext& context = SpecialReportContext();
   TReportScope scope;
   ComPtr<IPowerObject> current;

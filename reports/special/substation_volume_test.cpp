@@ -18,7 +18,7 @@ class SubstationVolume : public TSpecialReportTest {
 // Units of one piece from the object model, the pieces counted by kind and
 // class into the template's rows; an object list, no dialog.
 TEST_F(SubstationVolume, UnitsPerPieceAndCountsOfAnObjectList) {
-  const QJsonObject s = Run(64, 0, QStringLiteral("(%1,%2,%3)").arg(ID(1)).arg(ID(4)).arg(ID(13)));
+  const QJsonObject s = Run(rkSubstationVolume, 0, QStringLiteral("(%1,%2,%3)").arg(ID(1)).arg(ID(4)).arg(ID(13)));
   ASSERT_FALSE(s.isEmpty());
   EXPECT_EQ(s["name"].toString(), QStringLiteral("Объем подстанций с детализацией"));
   const std::vector<std::pair<int, double>> units{{6, 210},  {7, 105},  {8, 75},   {21, 14}, {22, 7.8},
@@ -38,14 +38,14 @@ TEST_F(SubstationVolume, UnitsPerPieceAndCountsOfAnObjectList) {
 }
 
 TEST_F(SubstationVolume, ASubstationOrANetAsTheCurrentObject) {
-  QJsonObject s = Run(64, 10);
+  QJsonObject s = Run(rkSubstationVolume, 10);
   EXPECT_TRUE(FAnswers.Questions().isEmpty());
   EXPECT_EQ(Value(s, "A1"), QStringLiteral("Объем подстанции \"ПС Центральная\" (с детализацией)"));
   for (const auto& [row, count] :
        std::vector<std::pair<int, int>>{{7, 1}, {8, 0}, {22, 2}, {23, 0}, {24, 1}, {33, 1}, {45, 2}, {51, 1}, {55, 1}})
     EXPECT_EQ(Count(s, row), count) << row;
 
-  s = Run(64, 2);
+  s = Run(rkSubstationVolume, 2);
   EXPECT_EQ(SpecialReportContext().CurrObj, nullptr) << "the net is taken as the scope";
   EXPECT_EQ(Value(s, "A1"), QStringLiteral("Объем подстанций 35-220 кВ в сети \"Сеть Северная\" (с детализацией)"));
   for (const auto& [row, count] :

@@ -73,7 +73,7 @@ QString SwitchWearStatement(const QString& C) {
 }
 
 void GenerateSwitchWearReport(IApplication* Application) {
-  TSpecialReportFrame frame(Application, 91);
+  TSpecialReportFrame frame(Application, rkSwitchWear);
   if (!frame.CheckTemplate()) return;
   TSpecialReportContext& context = SpecialReportContext();
   TReportScope scope;

@@ -43,7 +43,7 @@ TEST(SwitchWear, EpochLiteralPerDialect) {
 
 TEST_F(SwitchWearReport, WearOfTheBreakersOfASubstation) {
   Answer401(0);
-  QJsonObject s = Run(91, 10);
+  QJsonObject s = Run(rkSwitchWear, 10);
   EXPECT_EQ(Value(s, "A1"), QStringLiteral("Степень износа выключателей на подстанции \"ПС Центральная\""));
   auto rows = Rows(s);
   ASSERT_EQ(rows.size(), 2u);
@@ -58,20 +58,20 @@ TEST_F(SwitchWearReport, WearOfTheBreakersOfASubstation) {
     }
 
   Answer401(20);
-  rows = Rows(Run(91, 10));
+  rows = Rows(Run(rkSwitchWear, 10));
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_TRUE(rows.count(QStringLiteral("В-110")));
 
   // Nothing reaches the threshold: the title alone.
   Answer401(50);
-  s = Run(91, 10);
+  s = Run(rkSwitchWear, 10);
   EXPECT_TRUE(Rows(s).empty());
   EXPECT_EQ(Value(s, "A1"), QStringLiteral("Степень износа выключателей на подстанции \"ПС Центральная\""));
 }
 
 TEST_F(SwitchWearReport, AFullThresholdListsBreakersWithoutAPermittedCount) {
   Answer401(100);
-  const auto rows = Rows(Run(91));
+  const auto rows = Rows(Run(rkSwitchWear));
   std::set<QString> names;
   for (const auto& [name, row] : rows) {
     names.insert(name);

@@ -43,7 +43,7 @@ class TSpecialReportTest : public TReportTest {
   }
   // The kind run on the object (0: none) and the list; the sheet of the
   // workbook it opened (empty when it opened none).
-  QJsonObject Run(int Kind, int ObjectN = 0, const QString& List = QString(), int32_t Sheet = 0) {
+  QJsonObject Run(TReportKindCode Kind, int ObjectN = 0, const QString& List = QString(), int32_t Sheet = 0) {
     const int32_t before = FApp->Workbooks()->Count();
     ComPtr<IPowerObject> object = ObjectN ? FInfo->ObjectByID(ID(ObjectN)) : nullptr;
     RunSpecialReport(FApp.get(), FInfo.get(), Kind, object.get(), List);
@@ -87,7 +87,7 @@ class TSpecialReportTest : public TReportTest {
   // thread (the report's own work, which a busy machine does not inflate as
   // it does the clock; the room above ten is for the noise of the measure).
   // Each run's Cell is checked against its count.
-  void ExpectLinearWork(int Kind, int SmallN, int LargeN, const char* Cell, const QString& SmallCount,
+  void ExpectLinearWork(TReportKindCode Kind, int SmallN, int LargeN, const char* Cell, const QString& SmallCount,
                         const QString& LargeCount, const char* What) {
     struct TWork {
       int Statements = 0;

@@ -30,7 +30,7 @@ ComPtr<IPowerObject> TakePassportObject(TSpecialReportFrame& Frame, const TPassp
   }
   // An object list names no single object: nothing to make a passport of.
   if (!context.ObjIDList.isEmpty()) return nullptr;
-  const int32_t id = Frame.Info()->SelectObjectID(static_cast<PowerObjectTypesConstants>(Choice.GroupCode),
+  const int32_t id = Frame.Info()->SelectObjectID(Choice.Types.Argument(),
                                                   QString::fromUtf8(Choice.Caption));
   if (id <= 0) return nullptr;
   ComPtr<IPowerObject> object = Frame.Info()->ObjectByID(id);
@@ -68,8 +68,8 @@ QString SubstationName(int32_t ObjectID) {
 }  // namespace passport
 
 void GenerateTransformerPassport(IApplication* Application) {
-  TSpecialReportFrame frame(Application, 101);
-  const TPassportChoice choice{2002, "Выбор трансформатора", "силовой трансформатор", &passport::IsPowerTransformer};
+  TSpecialReportFrame frame(Application, rkTransformerPassport);
+  const TPassportChoice choice{cgTransformers, "Выбор трансформатора", "силовой трансформатор", &passport::IsPowerTransformer};
   ComPtr<IPowerObject> object = TakePassportObject(frame, choice);
   // Without a transformer there is nothing to write: no workbook.
   if (!object) return;

@@ -15,7 +15,7 @@ class TransformerPassport : public TSpecialReportTest {};
 // A transformer inside a substation: the title names the substation; the
 // rows below hold its data, texts as texts.
 TEST_F(TransformerPassport, TheDataOfOneTransformer) {
-  const QJsonObject s = Run(101, 25);
+  const QJsonObject s = Run(rkTransformerPassport, 25);
   ASSERT_FALSE(s.isEmpty());
   EXPECT_EQ(Value(s, "A1").toString(), QStringLiteral("Паспорт трансформатора Т-1 на подстанции ПС Центральная"));
   EXPECT_EQ(Value(s, "C4"), QStringLiteral("Т-1"));
@@ -28,7 +28,7 @@ TEST_F(TransformerPassport, TheDataOfOneTransformer) {
 
 // No commissioning work and no manufacturing date: the date cells stay empty.
 TEST_F(TransformerPassport, UnknownDatesStayEmpty) {
-  const QJsonObject s = Run(101, 43);
+  const QJsonObject s = Run(rkTransformerPassport, 43);
   EXPECT_EQ(Value(s, "A1").toString(), QStringLiteral("Паспорт трансформатора Т-2 на подстанции ПС Северная"));
   EXPECT_TRUE(Value(s, "C11").toString().isEmpty());
   EXPECT_TRUE(Value(s, "C12").toString().isEmpty());
@@ -36,16 +36,16 @@ TEST_F(TransformerPassport, UnknownDatesStayEmpty) {
 
 // A transformer outside any substation: no suffix.
 TEST_F(TransformerPassport, OutsideASubstationNoSuffix) {
-  EXPECT_EQ(Value(Run(101, 93), "A1").toString(), QStringLiteral("Паспорт трансформатора Т-ГЭС"));
+  EXPECT_EQ(Value(Run(rkTransformerPassport, 93), "A1").toString(), QStringLiteral("Паспорт трансформатора Т-ГЭС"));
 }
 
 // A current object of another kind: the user is told, no workbook opens;
 // an object list names no transformer: nothing.
 TEST_F(TransformerPassport, AnObjectOfAnotherKindOrAListOpensNoWorkbook) {
   FAnswers.Answer(ui::mrOk);
-  EXPECT_TRUE(Run(101, 10).isEmpty());
+  EXPECT_TRUE(Run(rkTransformerPassport, 10).isEmpty());
   EXPECT_TRUE(FAnswers.LastText().contains(QStringLiteral("силовой трансформатор")));
-  EXPECT_TRUE(Run(101, 0, QStringLiteral("(%1)").arg(ID(25))).isEmpty());
+  EXPECT_TRUE(Run(rkTransformerPassport, 0, QStringLiteral("(%1)").arg(ID(25))).isEmpty());
   EXPECT_EQ(FApp->Workbooks()->Count(), 0);
 }
 

@@ -182,8 +182,8 @@ TEST_F(WizardQuery, TheStandardPathHandsTheFoundObjectsToTheChosenReport) {
   Exec(QStringLiteral("INSERT INTO Справочник_типов_объектов (Код_типа_объекта, Описание, Имя_папки) VALUES "
                       "(11, 'Подстанция', 'Подстанции'), (1000, 'Сеть', 'Сети')"));
   QStringList calls;
-  RegisterReportGenerator(122, [&calls](const TReportRun& r) {
-    calls << QStringLiteral("%1 %2").arg(r.Kind).arg(r.ObjectIDs);
+  RegisterReportGenerator(rkSummarySubstationEquipment, [&calls](const TReportRun& r) {
+    calls << QStringLiteral("%1 %2").arg(ReportKindNumber(r.Kind)).arg(r.ObjectIDs);
     r.Application->Workbooks()->Add();
   });
   TReportWizardForm w(nullptr, FInfo.get());
@@ -195,10 +195,10 @@ TEST_F(WizardQuery, TheStandardPathHandsTheFoundObjectsToTheChosenReport) {
   ASSERT_EQ(w.CurrentPage(), 4);
   w.StandartReportCheckBox->setChecked(true);
   // No report chosen: nothing happens.
-  w.RepSelFrm->ReportsTree->setCurrentItem(w.RepSelFrm->FindNode(2));
+  w.RepSelFrm->ReportsTree->setCurrentItem(w.RepSelFrm->FindNode(rkSummaryGroup));
   BuildWizardQuery(w);
   EXPECT_TRUE(calls.isEmpty());
-  w.RepSelFrm->ReportsTree->setCurrentItem(w.RepSelFrm->FindNode(122));
+  w.RepSelFrm->ReportsTree->setCurrentItem(w.RepSelFrm->FindNode(rkSummarySubstationEquipment));
   BuildWizardQuery(w);
   ASSERT_EQ(calls.size(), 1);
   EXPECT_TRUE(calls[0] == QStringLiteral("122 (2,3,4)") || calls[0].startsWith(QStringLiteral("122 ("))) << calls[0].toStdString();
@@ -223,7 +223,7 @@ TEST_F(WizardQuery, TheStandardPathHandsTheFoundObjectsToTheChosenReport) {
   BuildWizardQuery(w);
   EXPECT_EQ(FAnswers.Questions().size(), 2);
   EXPECT_EQ(calls.size(), 1);
-  UnregisterReportGenerator(122);
+  UnregisterReportGenerator(rkSummarySubstationEquipment);
 }
 
 }  // namespace

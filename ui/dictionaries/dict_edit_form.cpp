@@ -543,7 +543,7 @@ bool TDictEditForm::ChooseDictionary(QTreeWidgetItem* Node) {
   FDictTree->setCurrentItem(Node);
   if (!Node || Node->childCount() > 0 || !Node->data(0, kDictTypeRole).isValid()) return true;
   try {
-    DictEditState = 0;
+    DictEditState = TDictEditState::Idle;
     ActiveDict.Fill(FindDictInfo(Node->data(0, kDictTypeRole).toInt()));
     RefreshDictFilters();
     FPropList->FillPropCaptions();
@@ -661,7 +661,7 @@ void TDictEditForm::UpdateRowButtons() {
 }
 
 void TDictEditForm::ShowRecord() {
-  if (!ActiveDict.SpecialProcessing) FPropList->ShowRecordValues(DictEditState == 1);
+  if (!ActiveDict.SpecialProcessing) FPropList->ShowRecordValues(DictEditState == TDictEditState::Adding);
   else FillPanel();
   SetModified(false);
 }
@@ -670,10 +670,10 @@ void TDictEditForm::FillPanel() {
   if (!FSpecialPage) return;
   ClearControls(FSpecialPage->Widget());
   FNotebook->setEnabled(false);
-  if (DictEditState == 1 || ActiveDict.KeyFieldValue > 0) {
+  if (DictEditState == TDictEditState::Adding || ActiveDict.KeyFieldValue > 0) {
     FNotebook->setEnabled(true);
     EnableControls(FSpecialPage->Widget());
-    FSpecialPage->Fill(ActiveDict, DictEditState == 1);
+    FSpecialPage->Fill(ActiveDict, DictEditState == TDictEditState::Adding);
   }
   SetModified(false);
 }
@@ -684,7 +684,7 @@ bool TDictEditForm::ChooseRecord(QTreeWidgetItem* Row) {
       (RowKey(FCurrentRow) == ActiveDict.KeyFieldValue || RowKey(FCurrentRow) <= 0)) {
     if (!GuardChanges([this] {
           SetModified(false);
-          if (DictEditState == 1 && FCurrentRow && RowKey(FCurrentRow) <= 0) {
+          if (DictEditState == TDictEditState::Adding && FCurrentRow && RowKey(FCurrentRow) <= 0) {
             delete FCurrentRow;
             FCurrentRow = nullptr;
           }
@@ -697,7 +697,7 @@ bool TDictEditForm::ChooseRecord(QTreeWidgetItem* Row) {
     FItems->setCurrentItem(Row);
     Row->setSelected(true);
   }
-  if (DictEditState != 1 || RowKey(Row) > 0) DictEditState = DictEditState == 1 ? 0 : DictEditState;
+  if (DictEditState != TDictEditState::Adding || RowKey(Row) > 0) DictEditState = DictEditState == TDictEditState::Adding ? TDictEditState::Idle : DictEditState;
   const int32_t key = Row ? RowKey(Row) : -1;
   ActiveDict.SetCurRecord(key);
   ShowRecord();
@@ -708,13 +708,13 @@ bool TDictEditForm::ChooseRecord(QTreeWidgetItem* Row) {
 bool TDictEditForm::Post() {
   QTreeWidgetItem* row = FCurrentRow ? FCurrentRow : SelectedRow();
   if (ActiveDict.TableName.isEmpty() || !row) return false;
-  const bool adding = DictEditState == 1;
+  const bool adding = DictEditState == TDictEditState::Adding;
   const bool visible = ActiveDict.HiddenFlagFieldName.isEmpty() || row->checkState(0) == Qt::Checked;
   if (FSpecialPage) {
     if (!FSpecialPage->Post(ActiveDict, row->text(0), visible, adding)) return false;
     if (adding) row->setData(0, kKeyRole, ActiveDict.KeyFieldValue);
     SetModified(false);
-    DictEditState = 4;
+    DictEditState = TDictEditState::Saved;
     UpdateRowButtons();
     return true;
   }
@@ -730,7 +730,7 @@ bool TDictEditForm::Post() {
   RefreshSelectedRowColumns(row, edit);
   if (adding) row->setData(0, kKeyRole, ActiveDict.KeyFieldValue);
   SetModified(false);
-  DictEditState = 4;
+  DictEditState = TDictEditState::Saved;
   UpdateRowButtons();
   FItemsCount->setText(QString::number(FItems->topLevelItemCount()));
   return true;
@@ -758,7 +758,7 @@ void TDictEditForm::Refresh() {
   if (ActiveDict.TableName.isEmpty()) return;
   if (FFilling) return;
   if (!GuardChanges(nullptr)) return;
-  DictEditState = 0;
+  DictEditState = TDictEditState::Idle;
   const int32_t selected = RowKey(SelectedRow());
   FillDictItemsList();
   if (selected > 0 && SelectRowByKey(selected)) FCurrentRow = FItems->currentItem();
@@ -775,7 +775,7 @@ void TDictEditForm::AddButtonClick() {
         Refresh();
       }))
     return;
-  DictEditState = 1;
+  DictEditState = TDictEditState::Adding;
   auto* row = new QTreeWidgetItem(FItems, {kNewRecordCaption});
   row->setData(0, kKeyRole, 0);
   row->setFlags(row->flags() | Qt::ItemIsEditable);
@@ -786,7 +786,7 @@ void TDictEditForm::AddButtonClick() {
   SetModified(false);
   FCurrentRow = nullptr;
   ChooseRecord(row);
-  DictEditState = 1;
+  DictEditState = TDictEditState::Adding;
   ActiveDict.SetCurRecord(-1);
   FPropList->ShowRecordValues(true);
   FEditedCaption = kNewRecordCaption;
@@ -799,19 +799,19 @@ void TDictEditForm::ModifyButtonClick() {
   if (!row) return;
   FEditedCaption = row->text(0);
   if (FItems->isVisible()) FItems->editItem(row, 0);
-  if (DictEditState != 1) DictEditState = 2;
+  if (DictEditState != TDictEditState::Adding) DictEditState = TDictEditState::Editing;
 }
 
 void TDictEditForm::ItemEdited(QTreeWidgetItem* Row, const QString& Text) {
   if (!Row) return;
-  if (DictEditState == 1 && Text.isEmpty() && RowKey(Row) <= 0) {
+  if (DictEditState == TDictEditState::Adding && Text.isEmpty() && RowKey(Row) <= 0) {
     if (FCurrentRow == Row) FCurrentRow = nullptr;
     delete Row;
-    DictEditState = 0;
+    DictEditState = TDictEditState::Idle;
     SetModified(false);
     return;
   }
-  if (DictEditState == 2 && (Text.isEmpty() || Text == FEditedCaption)) {
+  if (DictEditState == TDictEditState::Editing && (Text.isEmpty() || Text == FEditedCaption)) {
     const QSignalBlocker block(FItems);
     Row->setText(0, FEditedCaption);
     return;
@@ -825,11 +825,11 @@ void TDictEditForm::ItemEdited(QTreeWidgetItem* Row, const QString& Text) {
 
 void TDictEditForm::SaveButtonClick() {
   if (Post()) {
-    DictEditState = 4;
+    DictEditState = TDictEditState::Saved;
     FItems->viewport()->update();
     return;
   }
-  if (DictEditState != 1) DictEditState = 2;
+  if (DictEditState != TDictEditState::Adding) DictEditState = TDictEditState::Editing;
   SetModified(true);
   if (ActiveDict.Count() > 0) FPropTree->setFocus();
 }
@@ -865,7 +865,7 @@ void TDictEditForm::DeleteButtonClick() {
       if (table && table->Active()) table->Requery();
   }
   SetModified(false);
-  DictEditState = 3;
+  DictEditState = TDictEditState::Deleted;
   if (FCurrentRow == row) FCurrentRow = nullptr;
   delete row;
   ItemsListReady = false;
@@ -1088,7 +1088,7 @@ void TDictEditForm::done(int Result) {
     bool refused = false;
     GuardChanges([this] {
       SetModified(false);
-      DictEditState = 0;
+      DictEditState = TDictEditState::Idle;
     });
     if (FModified) refused = true;
     if (refused) {

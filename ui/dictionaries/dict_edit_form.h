@@ -35,6 +35,10 @@ class TDictPropList;
 class TDictSpecialPage;
 class TPropertyTree;
 
+// Where the record being edited stands: nothing edited, a new record not yet
+// written, a record changed, the record deleted, the record written.
+enum class TDictEditState : int32_t { Idle = 0, Adding = 1, Editing = 2, Deleted = 3, Saved = 4 };
+
 class TDictEditForm : public QDialog {
  public:
   explicit TDictEditForm(QWidget* Parent = nullptr);
@@ -71,7 +75,7 @@ class TDictEditForm : public QDialog {
   QLabel* ActiveItemLabel() const { return FActiveItem; }
 
   TActiveDict ActiveDict;
-  int DictEditState = 0;  // 0 idle, 1 adding, 2 editing, 3 deleted, 4 saved
+  TDictEditState DictEditState = TDictEditState::Idle;
   bool ItemsListReady = false;
   bool IsClosing = false;
   bool AutoLoadOnce = false;

@@ -95,7 +95,7 @@ TEST_F(DictSubstituteTest, DeletingAUsedRecordMovesItsReferencesToTheChosenOneUn
   EXPECT_EQ(Rows("SELECT Тип FROM Уникальные_проверки"), "3");
   EXPECT_EQ(Text("SELECT count(*) FROM StreetTypes WHERE TypeID = 2"), "0");
   EXPECT_EQ(form.DictItemsList()->topLevelItemCount(), 2);
-  EXPECT_EQ(form.DictEditState, 3);
+  EXPECT_EQ(form.DictEditState, TDictEditState::Deleted);
   EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(u'\n').toStdString();
 }
 

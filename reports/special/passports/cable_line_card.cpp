@@ -184,8 +184,8 @@ void WriteTable(IWorkSheet* Sheet, const std::array<std::pair<int32_t, int32_t>,
 }  // namespace
 
 void GenerateCableLinePassportCard(IApplication* Application) {
-  TSpecialReportFrame frame(Application, 76);
-  const TPassportChoice choice{2008, "Выбор линии 0.4 - 10 кВ", "линия", &IsLine};
+  TSpecialReportFrame frame(Application, rkCableLinePassportCard);
+  const TPassportChoice choice{cgLines0_4To10, "Выбор линии 0.4 - 10 кВ", "линия", &IsLine};
   ComPtr<IPowerObject> object = TakePassportObject(frame, choice);
   // A cancelled chooser or an object list: no line, no workbook.
   if (!object) return;

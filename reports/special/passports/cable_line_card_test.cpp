@@ -53,7 +53,7 @@ class CableLineCard : public TSpecialReportTest {
   QJsonArray Card() {
     const int32_t before = FApp->Workbooks()->Count();
     ComPtr<IPowerObject> object = FInfo->ObjectByID(ID(500));
-    RunSpecialReport(FApp.get(), FInfo.get(), 76, object.get(), QString());
+    RunSpecialReport(FApp.get(), FInfo.get(), rkCableLinePassportCard, object.get(), QString());
     if (FApp->Workbooks()->Count() == before) return {};
     const QString file = FDir.filePath(QStringLiteral("line%1.xlsx").arg(++FSaves));
     FApp->Workbooks()->Item(FApp->Workbooks()->Count())->SaveCopyAs(file);

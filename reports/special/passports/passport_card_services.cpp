@@ -5,8 +5,8 @@
 namespace tavex {
 
 void InstallPassportCardServices() {
-  RegisterSpecialReport(76, &GenerateCableLinePassportCard);
-  RegisterSpecialReport(102, &GenerateTPPassportCard);
+  RegisterSpecialReport(rkCableLinePassportCard, &GenerateCableLinePassportCard);
+  RegisterSpecialReport(rkSubstationPassportCard, &GenerateTPPassportCard);
 }
 
 void UninstallPassportCardServices() {

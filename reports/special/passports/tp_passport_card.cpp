@@ -634,7 +634,7 @@ bool Fill(TSpecialReportFrame& Frame, IPowerSubStation* Station) {
 }  // namespace
 
 void GenerateTPPassportCard(IApplication* Application) {
-  TSpecialReportFrame frame(Application, 102);
+  TSpecialReportFrame frame(Application, rkSubstationPassportCard);
   TCardRun run;
   TSpecialReportContext& c = SpecialReportContext();
 

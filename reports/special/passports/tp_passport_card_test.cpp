@@ -99,7 +99,7 @@ class TPPassportCard : public TSpecialReportTest {
   std::vector<QJsonArray> RunCard(int ObjectN, const QString& List = QString()) {
     const int32_t before = FApp->Workbooks()->Count();
     ComPtr<IPowerObject> object = ObjectN ? FInfo->ObjectByID(ID(ObjectN)) : nullptr;
-    RunSpecialReport(FApp.get(), FInfo.get(), 102, object.get(), List);
+    RunSpecialReport(FApp.get(), FInfo.get(), rkSubstationPassportCard, object.get(), List);
     std::vector<QJsonArray> books;
     for (int32_t i = before + 1; i <= FApp->Workbooks()->Count(); ++i) {
       const QString file = FDir.filePath(QStringLiteral("card%1.xlsx").arg(++FSaves));

@@ -39,7 +39,7 @@ TEST_F(DefenceAnnual, NetWithASubNet) {
   Device(32, 21, 3, QStringLiteral("Является_сложным"), QStringLiteral("true"));
   // АПВ of class 1 on 35 kV with one set time: column 11.
   Device(33, 21, 4, QStringLiteral("Код_класса_УРЗА, Код_класса_напряжения, Время"), QStringLiteral("1, 7, '0.5;NULL'"));
-  Run(82, 1);
+  Run(rkAnnualRelayReport, 1);
   const QJsonArray sheets = Sheets();
   ASSERT_EQ(sheets.size(), 4);
   const QJsonObject s1 = sheets[0].toObject();
@@ -74,7 +74,7 @@ TEST_F(DefenceAnnual, SubstationsWithoutANet) {
   Object(21, 11, 1, "ПС-А");
   Object(22, 11, 0, "ПС-Б");
   FAnswers.AnswerDialog(ui::mrOk);
-  Run(82, 0);
+  Run(rkAnnualRelayReport, 0);
   const QJsonObject s1 = Sheets()[0].toObject();
   EXPECT_EQ(Text(s1, "A1"), QStringLiteral("Годовой отчет по УРЗА"));
   QStringList labels;
@@ -98,7 +98,7 @@ TEST_F(DefenceAnnual, ATemplateWithFewerSheetsIsStillShown) {
   }
   FInfo->SetTemplatePath(Templates());
   FApp->SetScreenUpdating(true);
-  Run(82, 21);
+  Run(rkAnnualRelayReport, 21);
   EXPECT_TRUE(FApp->ScreenUpdating());
   EXPECT_TRUE(FApp->Visible());
   const QJsonArray sheets = Sheets();
@@ -121,7 +121,7 @@ TEST_F(DefenceAnnual, MaintenancePeriodicity) {
   Exec(QStringLiteral("INSERT INTO Спр_групп_ТО_УРЗА (Код_группы_ТО, Наименование, Описание, Длина_цикла, "
                       "Первый_цикл, Обычный_цикл) VALUES (1, 'Группа 1', ' \r\n ', 3, 'К1,NULL,К', 'NULL,В,NULL'), "
                       "(2, 'Группа 2', 'Шесть лет', 6, 'К1,null', 'В')"));
-  Run(83, 0);
+  Run(rkRelayMaintenancePeriods, 0);
   const QJsonObject s = Sheets()[0].toObject();
   EXPECT_EQ(Text(s, "A6"), QStringLiteral("1"));
   EXPECT_EQ(Text(s, "B6"), QStringLiteral("Группа 1")) << "a blank description shows the name";
@@ -161,7 +161,7 @@ TEST_F(DefenceAnnual, VolumesOfCompletedWorks) {
     dates[1]->setDate(QDate(2024, 3, 31));
     return ui::mrOk;
   });
-  Run(86, 2);
+  Run(rkRelayWorkVolumes, 2);
   const QJsonObject s = Sheets()[0].toObject();
   EXPECT_TRUE(Text(s, "A1").startsWith(QStringLiteral("Объемы работ по УРЗА подстанции \"ПС-1\"\n[c ")));
   EXPECT_EQ(Text(s, "A6"), QStringLiteral("ПС-1"));

@@ -17,7 +17,7 @@ namespace tavex {
 
 const char* const DefenceGroupKeyFields[5] = {"ObjectID", "UnomID", "ClassID", "DefenceTypeID", "SubDefenceTypeID"};
 
-void RunDefenceReport(spreadsheet::IApplication* App, IPowerInfoSystem* PIS, int32_t Kind, const QString& ObjIDList,
+void RunDefenceReport(spreadsheet::IApplication* App, IPowerInfoSystem* PIS, TReportKindCode Kind, const QString& ObjIDList,
                       IPowerObject* CurrObj) {
   TDefenceReportState& state = DefenceReportState();
   state.CurrentObject = ComPtr<IPowerObject>(CurrObj);
@@ -53,7 +53,7 @@ void RunDefenceReport(spreadsheet::IApplication* App, IPowerInfoSystem* PIS, int
   }
 }
 
-bool AskDefenceReportSettings(int32_t Kind, DefenceReportScope& Scope, TDefenceReportValues& Values) {
+bool AskDefenceReportSettings(TReportKindCode Kind, DefenceReportScope& Scope, TDefenceReportValues& Values) {
   TDefenceReportState& state = DefenceReportState();
   TReportSettings401Form dialog(ui::MainForm(), state.InfoSystem.get(), Kind, state.CurrentObject.get(),
                                 ObjectListText(state.ObjectIDList));

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "reports/standard/defence/defence_scope.h"
+#include "reports/kinds/report_kinds.h"
 
 namespace tavex {
 
@@ -26,7 +27,7 @@ class IWorkSheet;
 extern const char* const DefenceGroupKeyFields[5];
 
 // Sets the unit state (also for other kinds) and runs the kind's generator.
-void RunDefenceReport(spreadsheet::IApplication* App, IPowerInfoSystem* PIS, int32_t Kind, const QString& ObjIDList,
+void RunDefenceReport(spreadsheet::IApplication* App, IPowerInfoSystem* PIS, TReportKindCode Kind, const QString& ObjIDList,
                       IPowerObject* CurrObj);
 
 // The values of the settings step of the kinds 84 to 86.
@@ -38,7 +39,7 @@ struct TDefenceReportValues {
 };
 // Dialog 401 for the kind; on OK the scope (a current net replacing the
 // dialog's choice) and the kind's values. False when the user left it.
-bool AskDefenceReportSettings(int32_t Kind, DefenceReportScope& Scope, TDefenceReportValues& Values);
+bool AskDefenceReportSettings(TReportKindCode Kind, DefenceReportScope& Scope, TDefenceReportValues& Values);
 
 // Step 1 of the kinds 80 and 81: the scope, its filter and title suffix
 // (without a current object) and the template's path. False (the user left

@@ -84,7 +84,7 @@ TEST_F(DefenceReports, AnIdListSelectsSubstationsAndTheirOwnersSubtrees) {
   for (const auto& s : ListScopeSubstations(filter)) names << s->Name();
   names.sort();
   EXPECT_EQ(names, QStringList({QStringLiteral("ПС-1"), QStringLiteral("ПС-3")}));
-  EXPECT_THROW(RunDefenceReport(FApp.get(), FInfo.get(), 80, QStringLiteral("(1) OR (1=1)"), nullptr),
+  EXPECT_THROW(RunDefenceReport(FApp.get(), FInfo.get(), rkRelaySettingsMaps, QStringLiteral("(1) OR (1=1)"), nullptr),
                EReportScopeError);
   EXPECT_EQ(FApp->Workbooks()->Count(), 0);
 }
@@ -152,7 +152,7 @@ TEST(DefenceNames, DecorateSheetNamesAndDepth) {
 
 // A scope without devices leaves the pattern sheet with the message.
 TEST_F(DefenceReports, SettingsMapWithoutDevices) {
-  Run(80, 1);
+  Run(rkRelaySettingsMaps, 1);
   const QJsonArray sheets = Sheets();
   ASSERT_EQ(sheets.size(), 1);
   EXPECT_EQ(Text(sheets[0].toObject(), "A2"), QStringLiteral("Ни в одной подстанции из списка УРЗА не установлены!"));
@@ -167,7 +167,7 @@ TEST_F(DefenceReports, SettingsMapOfNestedDevices) {
   Device(10, 3, "Комплект", 1, QStringLiteral("Является_сложным"), QStringLiteral("false"));
   Device(11, 10, "Защита", 1);
   Device(12, 11, "Ступень", 1, QStringLiteral("Описание_ТТ"), QStringLiteral("'ТТ 200/5'"));
-  Run(80, 2);
+  Run(rkRelaySettingsMaps, 2);
   const QJsonArray sheets = Sheets();
   ASSERT_EQ(sheets.size(), 1);
   const QJsonObject s = sheets[0].toObject();
@@ -209,7 +209,7 @@ TEST_F(DefenceReports, SettingsMapDeviceBlock) {
                       "(10, 4, NULL, 'да', false), (10, 5, 5, NULL, true)"));
   Exec(QStringLiteral("INSERT INTO УРЗА_Коммутаторы (Код_УРЗА, Код_коммутатора, Номер_значения_времени) VALUES "
                       "(10, 3, 0), (10, 4, 1)"));
-  Run(80, 2);
+  Run(rkRelaySettingsMaps, 2);
   const QJsonObject s = Sheets()[0].toObject();
   // Depth 1: name A, settings B and C, parameters D, notes E, relays F, ratios G.
   EXPECT_EQ(Text(s, "A6"), QStringLiteral("В-10"));
@@ -249,7 +249,7 @@ TEST_F(DefenceReports, SettingsMapSheetNames) {
   Object(4, 11, 1, "Подстанция 110/35/10 кВ Северная-Главная 2");
   Device(10, 3, "МТЗ-1", 1);
   Device(11, 4, "МТЗ-2", 1);
-  Run(80, 1);
+  Run(rkRelaySettingsMaps, 1);
   const QJsonArray sheets = Sheets();
   ASSERT_EQ(sheets.size(), 2);
   const QString a = sheets[0].toObject()["name"].toString();
@@ -275,7 +275,7 @@ TEST_F(DefenceReports, TechnicalPassport) {
   Device(14, 12, "ТО-1", 3);
   Device(15, 12, "ТО-2", 3);
   Device(16, 2, "АПВ", 1);
-  Run(81, 2);
+  Run(rkRelayPassport, 2);
   const QJsonObject s = Sheets()[0].toObject();
   EXPECT_EQ(Text(s, "A1"), QStringLiteral("Технический паспорт УРЗА подстанции \"ПС-1\""));
   EXPECT_EQ(Text(s, "A5"), QStringLiteral("ПС-1"));
@@ -309,7 +309,7 @@ TEST_F(DefenceReports, TechnicalPassport) {
 // A failure once the workbook is open leaves alerts and screen updating on.
 TEST_F(DefenceReports, SettingsMapFailureSwitchesTheOfficeBackOn) {
   Object(3, 72, 2, "В-10");
-  EXPECT_THROW(Run(80, 3), Exception) << "a breaker is no substation";
+  EXPECT_THROW(Run(rkRelaySettingsMaps, 3), Exception) << "a breaker is no substation";
   ASSERT_EQ(FApp->Workbooks()->Count(), 1);
   EXPECT_TRUE(FApp->ScreenUpdating());
   EXPECT_TRUE(FApp->DisplayAlerts());
@@ -327,19 +327,19 @@ TEST_F(DefenceReports, SettingsStepOfTheSchedules) {
   });
   DefenceReportScope scope;
   TDefenceReportValues values;
-  ASSERT_TRUE(AskDefenceReportSettings(84, scope, values));
+  ASSERT_TRUE(AskDefenceReportSettings(rkAnnualRelayMaintenance, scope, values));
   EXPECT_TRUE(scope.UseNet);
   EXPECT_EQ(scope.NetID, 1);
   EXPECT_FALSE(state.CurrentObject);
   EXPECT_EQ(values.Year, 2025);
   FAnswers.AnswerDialog(ui::mrCancel);
-  EXPECT_FALSE(AskDefenceReportSettings(86, scope, values));
+  EXPECT_FALSE(AskDefenceReportSettings(rkRelayWorkVolumes, scope, values));
 }
 
 TEST_F(DefenceReports, MissingTemplateLeavesTheOfficeAlone) {
   FInfo->SetTemplatePath(Templates());
   FAnswers.Answer(ui::mrOk);
-  Run(81, 2);
+  Run(rkRelayPassport, 2);
   EXPECT_TRUE(FAnswers.LastText().startsWith(QStringLiteral("Не удается найти шаблон ")));
   EXPECT_EQ(FApp->Workbooks()->Count(), 0);
 }

@@ -39,7 +39,7 @@ class DefenceSchedules : public defencetest::TDefenceTest {
         if (box->text().contains(QStringLiteral("Невыполненные"))) box->setChecked(OnlyOutstanding);
       return ui::mrOk;
     });
-    Run(84, 1);
+    Run(rkAnnualRelayMaintenance, 1);
     return Sheets();
   }
 };
@@ -89,7 +89,7 @@ TEST_F(DefenceSchedules, MonthlySchedule) {
     d.findChildren<QDateEdit*>()[0]->setDate(QDate(2025, 3, 1));
     return ui::mrOk;
   });
-  Run(85, 2);
+  Run(rkMonthlyRelayMaintenance, 2);
   const QJsonObject s = Sheets()[0].toObject();
   EXPECT_EQ(Text(s, "A1"), QStringLiteral("График ТО УРЗА подстанции \"ПС-1\" на март месяц 2025 г."));
   EXPECT_EQ(Text(s, "D3"), QStringLiteral("3"));

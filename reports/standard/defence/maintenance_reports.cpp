@@ -155,7 +155,7 @@ void BuildCompletedWorksVolumeReport(IApplication* App) {
     return;
   DefenceReportScope scope;
   TDefenceReportValues values;
-  if (!AskDefenceReportSettings(86, scope, values)) return;
+  if (!AskDefenceReportSettings(rkRelayWorkVolumes, scope, values)) return;
   if (!state.CurrentObject) BuildNetSubstationTree(BuildNetTreeScopeFilter(scope), tree);
   ui::THourglass hourglass;
   if (!App) return;

@@ -202,7 +202,7 @@ void Centre(IWorkSheet* Sheet, int32_t FirstCol, int32_t LastCol) {
 }
 
 // The scope step shared by both schedules: settings, filter and template.
-bool PrepareSchedule(int32_t Kind, const QString& Template, TDefenceReportValues& Values, QString& Filter,
+bool PrepareSchedule(TReportKindCode Kind, const QString& Template, TDefenceReportValues& Values, QString& Filter,
                      QString& Suffix, QString& Path) {
   TDefenceReportState& state = DefenceReportState();
   DefenceReportScope scope;
@@ -217,7 +217,7 @@ void BuildAnnualMaintenanceSchedule(IApplication* App) {
   TDefenceReportState& state = DefenceReportState();
   TDefenceReportValues values;
   QString filter, suffix, path;
-  if (!PrepareSchedule(84, QStringLiteral("УРЗА - годовой график ТО.xls"), values, filter, suffix, path)) return;
+  if (!PrepareSchedule(rkAnnualRelayMaintenance, QStringLiteral("УРЗА - годовой график ТО.xls"), values, filter, suffix, path)) return;
   ui::THourglass hourglass;
   if (!App) return;
   TReportWorkbookGuard guard(App);
@@ -303,7 +303,7 @@ void BuildMonthlyMaintenanceSchedule(IApplication* App) {
   TDefenceReportState& state = DefenceReportState();
   TDefenceReportValues values;
   QString filter, suffix, path;
-  if (!PrepareSchedule(85, QStringLiteral("УРЗА - месячный график ТО.xls"), values, filter, suffix, path)) return;
+  if (!PrepareSchedule(rkMonthlyRelayMaintenance, QStringLiteral("УРЗА - месячный график ТО.xls"), values, filter, suffix, path)) return;
   static const char* const months[12] = {"январь", "февраль", "март",     "апрель",  "май",    "июнь",
                                          "июль",   "август",  "сентябрь", "октябрь", "ноябрь", "декабрь"};
   const QString monthName = values.Month >= 1 && values.Month <= 12 ? QString::fromUtf8(months[values.Month - 1]) : QString();

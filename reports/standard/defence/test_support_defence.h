@@ -49,7 +49,7 @@ class TDefenceTest : public reporttest::TReportTest {
     FApp->Workbooks()->Item(FApp->Workbooks()->Count())->SaveCopyAs(file);
     return testing::ReadWorkbook(file)["sheets"].toArray();
   }
-  void Run(int Kind, int ObjectID, const QString& List = QString()) {
+  void Run(TReportKindCode Kind, int ObjectID, const QString& List = QString()) {
     ComPtr<IPowerObject> object = ObjectID ? FInfo->ObjectByID(ObjectID) : nullptr;
     RunDefenceReport(FApp.get(), FInfo.get(), Kind, List, object.get());
   }

@@ -781,8 +781,8 @@ void AppendGrade(QString& Grades, const QString& Grade) {
 
 int32_t AddLineColumns(TInventoryList& List, int32_t LineType, IPowerObject* Object) {
   using S = ComPtr<IPowerLine>;
-  const bool air = LineType == 1 || LineType == 3 || LineType == 4;
-  const bool cable = LineType == 2 || LineType == 3 || LineType == 4;
+  const bool air = LineType == plAirLine || LineType == plAirMajor || LineType == plCableMajor;
+  const bool cable = LineType == plCableLine || LineType == plAirMajor || LineType == plCableMajor;
   auto children = [](const S& o, int32_t Type) {
     return Int(o->ChildrenCount(static_cast<PowerObjectTypesConstants>(Type)));
   };

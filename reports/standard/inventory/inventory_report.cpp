@@ -42,7 +42,7 @@ struct TKindRow {
 };
 
 struct TReportKind {
-  int32_t Kind;
+  TReportKindCode Kind;
   const char* Title;
   std::vector<TKindRow> Kinds;
 };
@@ -74,7 +74,7 @@ const std::vector<TReportKind>& ReportKinds() {
   return kinds;
 }
 
-const TReportKind* FindReportKind(int32_t Kind) {
+const TReportKind* FindReportKind(TReportKindCode Kind) {
   for (const TReportKind& k : ReportKinds())
     if (k.Kind == Kind) return &k;
   return nullptr;
@@ -175,7 +175,7 @@ TInventoryReportRun& InventoryReportRun() {
 
 void ReleaseInventoryReportRun() { InventoryReportRun() = TInventoryReportRun(); }
 
-std::vector<TInventoryKind> InventoryReportKinds(int32_t Kind) {
+std::vector<TInventoryKind> InventoryReportKinds(TReportKindCode Kind) {
   std::vector<TInventoryKind> kinds;
   if (const TReportKind* k = FindReportKind(Kind))
     for (const TKindRow& row : k->Kinds) kinds.push_back({QString::fromUtf8(row.Caption), row.Code});
@@ -458,7 +458,7 @@ void WriteLineInventory(IPowerInfoSystem* InfoSystem, IWorkSheet* Sheet, int32_t
   FinishInventorySheet(Sheet, headings, QStringLiteral("м"), QVariant(grandMetres), last, width, subs);
 }
 
-void RunInventoryReport(IApplication* Application, IPowerInfoSystem* InfoSystem, int32_t Kind,
+void RunInventoryReport(IApplication* Application, IPowerInfoSystem* InfoSystem, TReportKindCode Kind,
                         const QList<int32_t>& ObjectTypes, const QString& ObjectList, IPowerObject* CurrentObject,
                         bool UseTuning) {
   const TReportKind* report = FindReportKind(Kind);
@@ -484,7 +484,7 @@ void RunInventoryReport(IApplication* Application, IPowerInfoSystem* InfoSystem,
       // The type follows from the lengths of the line's pieces.
       if (line) line->RecomputeParams();
       const int32_t lineType = line ? static_cast<int32_t>(line->LineType()) : 0;
-      for (const TInventoryKind& k : InventoryReportKinds(35))
+      for (const TInventoryKind& k : InventoryReportKinds(rkInventoryLines))
         if (k.Code == lineType) run.Kinds.push_back(k);
     } else {
       TVariant folder;

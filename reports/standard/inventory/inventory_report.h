@@ -16,6 +16,7 @@
 #include "platform/automation/unknown.h"
 #include "reports/standard/inventory/inventory_columns.h"
 #include "reports/standard/scope/report_scope.h"
+#include "reports/kinds/report_kinds.h"
 
 namespace tavex {
 
@@ -32,7 +33,7 @@ struct TInventoryKind {
 };
 
 struct TInventoryReportRun {
-  int32_t Kind = 0;
+  TReportKindCode Kind = rkNoKind;
   std::vector<TInventoryKind> Kinds;
   ComPtr<IPowerObject> CurrentObject;
   bool ObjectRun = false;
@@ -55,12 +56,12 @@ TInventoryReportRun& InventoryReportRun();
 void ReleaseInventoryReportRun();
 
 // The kinds of a report in block order (empty for a code outside 30..36).
-std::vector<TInventoryKind> InventoryReportKinds(int32_t Kind);
+std::vector<TInventoryKind> InventoryReportKinds(TReportKindCode Kind);
 
 // Runs report Kind (30 to 36). Application: the one the selector chose
 // (else the user's choice is asked for). Failures of the database, the
 // object model or the office reach the caller.
-void RunInventoryReport(spreadsheet::IApplication* Application, IPowerInfoSystem* InfoSystem, int32_t Kind,
+void RunInventoryReport(spreadsheet::IApplication* Application, IPowerInfoSystem* InfoSystem, TReportKindCode Kind,
                         const QList<int32_t>& ObjectTypes, const QString& ObjectList, IPowerObject* CurrentObject,
                         bool UseTuning);
 

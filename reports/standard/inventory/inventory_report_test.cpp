@@ -16,7 +16,7 @@ namespace {
 
 class InventoryReports : public inventorytest::TInventoryTest {
  protected:
-  QJsonObject Report(int Kind, int ObjectID, bool UseTuning = false, const QString& List = QString(),
+  QJsonObject Report(TReportKindCode Kind, int ObjectID, bool UseTuning = false, const QString& List = QString(),
                      const QList<int32_t>& Types = {}) {
     ComPtr<IPowerObject> object = ObjectID ? FInfo->ObjectByID(ObjectID) : nullptr;
     RunInventoryReport(FApp.get(), FInfo.get(), Kind, Types, List, object.get(), UseTuning);
@@ -26,7 +26,7 @@ class InventoryReports : public inventorytest::TInventoryTest {
 
 TEST_F(InventoryReports, NoMatchGivesTheTitleAndTheMessage) {
   Object(1, 1000, 0, "Сеть");
-  const QJsonObject s = Report(31, 1);
+  const QJsonObject s = Report(rkInventorySwitches, 1);
   EXPECT_EQ(Text(s, "A1"), QStringLiteral("Инвентарный отчет по выключателям в сети \"Сеть\""));
   EXPECT_EQ(Text(s, "A2"), QStringLiteral("Оборудования, соответствующего запросу, не найдено!"));
   EXPECT_TRUE(Text(s, "A3").isEmpty());
@@ -40,7 +40,7 @@ TEST_F(InventoryReports, ANetWithVacuumBreakersOnly) {
   Object(2, 11, 1, "ПС-1");
   Apparatus(3, 72, 2, "В-1");
   Apparatus(4, 72, 2, "В-2");
-  const QJsonObject s = Report(31, 1);
+  const QJsonObject s = Report(rkInventorySwitches, 1);
   EXPECT_EQ(Text(s, "A1"), QStringLiteral("Инвентарный отчет по выключателям в сети \"Сеть\""));
   EXPECT_EQ(Text(s, "A3"), QStringLiteral("Вакуумные выключатели"));
   EXPECT_TRUE(s["cells"]["A3"]["bold"].toBool());
@@ -63,7 +63,7 @@ TEST_F(InventoryReports, NumbersRunOnAcrossBlocks) {
   Apparatus(3, 71, 2, "МВ-1");
   Apparatus(4, 72, 2, "ВВ-1");
   Apparatus(5, 72, 2, "ВВ-2");
-  const QJsonObject s = Report(31, 2);
+  const QJsonObject s = Report(rkInventorySwitches, 2);
   EXPECT_EQ(Text(s, "A1"), QStringLiteral("Инвентарный отчет по выключателям на подстанции \"ПС-1\""));
   EXPECT_EQ(Text(s, "A3"), QStringLiteral("Масляные выключатели"));
   EXPECT_EQ(Text(s, "A6"), QStringLiteral("Итого: 1 шт."));
@@ -92,7 +92,7 @@ TEST_F(InventoryReports, ListFormWithATitleField) {
     f.TitleFieldEdit->setCurrentIndex(1);
     return ui::mrOk;
   });
-  const QJsonObject s = Report(31, 1, true);
+  const QJsonObject s = Report(rkInventorySwitches, 1, true);
   EXPECT_EQ(InventoryReportRun().TitleFields[1], 2);
   EXPECT_EQ(Text(s, "A3"), QStringLiteral("Вакуумные выключатели"));
   EXPECT_EQ(Text(s, "A4"), QStringLiteral("В-1"));
@@ -111,13 +111,13 @@ TEST_F(InventoryReports, TuningCancelledMakesNoWorkbook) {
   Object(1, 1000, 0, "Сеть");
   FAnswers.AnswerDialog(ui::mrCancel);
   ComPtr<IPowerObject> net = FInfo->ObjectByID(1);
-  RunInventoryReport(FApp.get(), FInfo.get(), 31, {}, QString(), net.get(), true);
+  RunInventoryReport(FApp.get(), FInfo.get(), rkInventorySwitches, {}, QString(), net.get(), true);
   EXPECT_EQ(FApp->Workbooks()->Count(), 0);
 }
 
 // The object list reaches SQL as numbers only.
 TEST_F(InventoryReports, AnObjectListThatIsNoIdListStopsTheReport) {
-  EXPECT_THROW(RunInventoryReport(FApp.get(), FInfo.get(), 31, {}, QStringLiteral("(1,2) OR (1=1)"), nullptr, false),
+  EXPECT_THROW(RunInventoryReport(FApp.get(), FInfo.get(), rkInventorySwitches, {}, QStringLiteral("(1,2) OR (1=1)"), nullptr, false),
                EReportScopeError);
   EXPECT_EQ(FApp->Workbooks()->Count(), 0);
 }
@@ -133,7 +133,7 @@ TEST_F(InventoryReports, LinesByTypeAndVoltageClass) {
   AirPiece(5, 4, "АС-70", 2000);
   Object(6, 9, 1, "КЛ-6");
   CablePiece(7, 6, "ААБл-3х95", 500);
-  const QJsonObject s = Report(35, 1);
+  const QJsonObject s = Report(rkInventoryLines, 1);
   EXPECT_EQ(Text(s, "A1"), QStringLiteral("Инвентарный отчет по линиям в сети \"Сеть\""));
   EXPECT_EQ(Text(s, "A3"), QStringLiteral("Воздушные линии"));
   EXPECT_EQ(Text(s, "A4"), QStringLiteral("№"));
@@ -164,7 +164,7 @@ TEST_F(InventoryReports, ALineAsCurrentObject) {
   CablePiece(3, 2, "ААБл-3х95", 500);
   Object(4, 9, 1, "КЛ-6 другая");
   CablePiece(5, 4, "ААБл-3х95", 700);
-  const QJsonObject s = Report(35, 2);
+  const QJsonObject s = Report(rkInventoryLines, 2);
   const QString type = FInfo->ObjectByID(2)->ObjectTypeString();
   EXPECT_EQ(Text(s, "A1"), QStringLiteral("Инвентарный отчет по объекту ") + type + QStringLiteral(" \"КЛ-6\""));
   EXPECT_EQ(Text(s, "A3"), QStringLiteral("Кабельные линии"));
@@ -208,7 +208,7 @@ struct TSheetRows {
 // a factory number stays the text it is.
 TEST_F(InventoryReports, BreakersOfTheReportNetworkAsNumbersAndReadablePlacement) {
   ASSERT_NO_FATAL_FAILURE(testing::LoadReportNetwork(testing::Database()));
-  const TSheetRows s(Report(31, testing::ReportNetworkID(1)));
+  const TSheetRows s(Report(rkInventorySwitches, testing::ReportNetworkID(1)));
   const int heading = s.Find(QStringLiteral("№"));
   ASSERT_GT(heading, 0);
   const QHash<QString, int> column = s.Headings(heading);
@@ -236,7 +236,8 @@ TEST_F(InventoryReports, BreakersOfTheReportNetworkAsNumbersAndReadablePlacement
 // each, the objects' running numbers and nominal voltages are number cells.
 TEST_F(InventoryReports, EveryKindWritesItsNumbersAsNumbers) {
   ASSERT_NO_FATAL_FAILURE(testing::LoadReportNetwork(testing::Database()));
-  for (int kind : {30, 31, 32, 34, 35}) {
+  for (TReportKindCode kind : {rkInventoryPowerTransformers, rkInventorySwitches, rkInventoryOtherCommutators,
+                               rkInventoryOtherEquipment, rkInventoryLines}) {
     SCOPED_TRACE(kind);
     const TSheetRows s(Report(kind, 0));
     int objects = 0, unoms = 0;
@@ -246,7 +247,7 @@ TEST_F(InventoryReports, EveryKindWritesItsNumbersAsNumbers) {
       int r = heading + 1;
       for (; r < heading + 100 && !s.Text(1, r).startsWith(QStringLiteral("Итого")); ++r) {
         // The lines report heads each voltage class with its name.
-        if (kind == 35 && s.Cell(1, r)["type"].toString() == QStringLiteral("s")) continue;
+        if (kind == rkInventoryLines && s.Cell(1, r)["type"].toString() == QStringLiteral("s")) continue;
         ++objects;
         EXPECT_EQ(s.Cell(1, r)["type"].toString(), QStringLiteral("n")) << "A" << r;
         // A voltage known nowhere is an empty cell.
@@ -263,7 +264,7 @@ TEST_F(InventoryReports, EveryKindWritesItsNumbersAsNumbers) {
 // The scope conditions of a tuned run, and the object list's statement.
 TEST_F(InventoryReports, StatementsOfTheScopes) {
   TInventoryReportRun& run = InventoryReportRun();
-  run.Kinds = InventoryReportKinds(33);
+  run.Kinds = InventoryReportKinds(rkInventoryInstrumentTransformers);
   run.Tuned = true;
   run.Included = {true, false};
   run.Scope.UseOwners = true;
@@ -271,7 +272,7 @@ TEST_F(InventoryReports, StatementsOfTheScopes) {
   EXPECT_EQ(EquipmentInventorySql().toStdString(),
             QStringLiteral("SELECT Код_объекта, Код_типа_объекта FROM Объект WHERE Код_типа_объекта in (102) AND "
                            "HasInOwners(Объект.Код_объекта,'4,5') = TRUE ORDER BY Код_типа_объекта").toStdString());
-  run.Kinds = InventoryReportKinds(35);
+  run.Kinds = InventoryReportKinds(rkInventoryLines);
   run.LineClasses = {6, 8};
   run.Scope = TReportScope();
   EXPECT_EQ(LineInventorySql().toStdString(), QStringLiteral("SELECT Код_объекта, Код_типа_объекта FROM Объект WHERE "

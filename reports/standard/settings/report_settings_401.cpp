@@ -35,7 +35,7 @@ QDate SettingsDate(const QString& Text, const QDate& Default) {
   return Default;
 }
 
-TReportSettings401Form::TReportSettings401Form(QWidget* Owner, IPowerInfoSystem* InfoSystem, int32_t ReportNum,
+TReportSettings401Form::TReportSettings401Form(QWidget* Owner, IPowerInfoSystem* InfoSystem, TReportKindCode ReportNum,
                                                IPowerObject* CurrObj, const QString& ObjIDList)
     : QDialog(Owner), FReportNum(ReportNum), FCurrObj(CurrObj), FObjIDList(ObjIDList) {
   setObjectName(QStringLiteral("ReportSettings401Form"));
@@ -112,20 +112,20 @@ void TReportSettings401Form::LoadValue() {
     StartDateEdit->setDate(SettingsDate(ini.ReadString(kValues401, QStringLiteral("Дата начала"), QString()), From));
   };
   switch (FReportNum) {
-    case 67: integer("Минимальный срок службы:", "Минимальный срок службы", 25); break;
-    case 84:
+    case rkEquipmentCondition: integer("Минимальный срок службы:", "Минимальный срок службы", 25); break;
+    case rkAnnualRelayMaintenance:
       integer("График на год:", "График на год", today.year());
       CheckBox->show();
       CheckBox->setChecked(ini.ReadBool(kValues401, QStringLiteral("Невыполненные"), false));
       break;
-    case 85:
+    case rkMonthlyRelayMaintenance:
       Label1->setText(QStringLiteral("Месяц и год:"));
       StartDateEdit->show();
       StartDateEdit->setDate(SettingsDate(ini.ReadString(kValues401, QStringLiteral("Месяц и год"), QString()), today));
       break;
-    case 86: period("Работы в период с:", today, today); break;
-    case 90: integer("График на год:", "График на год", today.year()); break;
-    case 91:
+    case rkRelayWorkVolumes: period("Работы в период с:", today, today); break;
+    case rkRepairSchedule: integer("График на год:", "График на год", today.year()); break;
+    case rkSwitchWear:
       IntegerEdit->setRange(0, 100);
       integer("Износ более или равен, %:", "Износ", 100);
       break;
@@ -137,14 +137,14 @@ void TReportSettings401Form::LoadValue() {
 void TReportSettings401Form::SaveValue() {
   TRegIniFile ini(ReportSettingsKey());
   switch (FReportNum) {
-    case 67: ini.WriteInteger(kValues401, QStringLiteral("Минимальный срок службы"), IntegerEdit->value()); break;
-    case 84:
+    case rkEquipmentCondition: ini.WriteInteger(kValues401, QStringLiteral("Минимальный срок службы"), IntegerEdit->value()); break;
+    case rkAnnualRelayMaintenance:
       ini.WriteInteger(kValues401, QStringLiteral("График на год"), IntegerEdit->value());
       ini.WriteBool(kValues401, QStringLiteral("Невыполненные"), CheckBox->isChecked());
       break;
-    case 85: ini.WriteString(kValues401, QStringLiteral("Месяц и год"), SettingsDateText(StartDateEdit->date())); break;
-    case 90: ini.WriteInteger(kValues401, QStringLiteral("График на год"), IntegerEdit->value()); break;
-    case 91: ini.WriteInteger(kValues401, QStringLiteral("Износ"), IntegerEdit->value()); break;
+    case rkMonthlyRelayMaintenance: ini.WriteString(kValues401, QStringLiteral("Месяц и год"), SettingsDateText(StartDateEdit->date())); break;
+    case rkRepairSchedule: ini.WriteInteger(kValues401, QStringLiteral("График на год"), IntegerEdit->value()); break;
+    case rkSwitchWear: ini.WriteInteger(kValues401, QStringLiteral("Износ"), IntegerEdit->value()); break;
     default:
       ini.WriteString(kValues401, QStringLiteral("Дата начала"), SettingsDateText(StartDateEdit->date()));
       ini.WriteString(kValues401, QStringLiteral("Дата окончания"), SettingsDateText(EndDateEdit->date()));

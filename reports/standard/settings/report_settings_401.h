@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/automation/unknown.h"
+#include "reports/kinds/report_kinds.h"
 
 class QCheckBox;
 class QDateEdit;
@@ -24,13 +25,13 @@ class TReportConditions;
 
 class TReportSettings401Form : public QDialog {
  public:
-  TReportSettings401Form(QWidget* Owner, IPowerInfoSystem* InfoSystem, int32_t ReportNum, IPowerObject* CurrObj,
+  TReportSettings401Form(QWidget* Owner, IPowerInfoSystem* InfoSystem, TReportKindCode ReportNum, IPowerObject* CurrObj,
                          const QString& ObjIDList);
   ~TReportSettings401Form() override;
   void accept() override;
 
   TReportConditions& Conditions() { return *FConditions; }
-  int32_t ReportNum() const { return FReportNum; }
+  TReportKindCode ReportNum() const { return FReportNum; }
 
   QLabel* Label1;
   QLabel* Label2;
@@ -44,7 +45,7 @@ class TReportSettings401Form : public QDialog {
   void SaveValue();
 
   std::unique_ptr<TReportConditions> FConditions;
-  int32_t FReportNum;
+  TReportKindCode FReportNum;
   ComPtr<IPowerObject> FCurrObj;
   QString FObjIDList;
 };

@@ -29,7 +29,7 @@ class ReportSettings401Test : public ::testing::Test {
 // Never chosen, the period is this year so far (not a day of 2000 that
 // lists nothing).
 TEST_F(ReportSettings401Test, PeriodOfTheWorksStatementDefaultsToThisYearSoFar) {
-  TReportSettings401Form dialog(nullptr, nullptr, 401, nullptr, QString());
+  TReportSettings401Form dialog(nullptr, nullptr, rkOverheadLineWorks, nullptr, QString());
   EXPECT_EQ(dialog.Label1->text(), QStringLiteral("Работы в период с:"));
   EXPECT_FALSE(dialog.StartDateEdit->isHidden());
   EXPECT_FALSE(dialog.Label2->isHidden());
@@ -49,28 +49,28 @@ TEST_F(ReportSettings401Test, PeriodOfTheWorksStatementDefaultsToThisYearSoFar) 
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_EQ(SettingsDate(Read("Дата начала"), {}), QDate(2001, 3, 1));
   EXPECT_EQ(SettingsDate(Read("Дата окончания"), {}), QDate(2001, 12, 31));
-  TReportSettings401Form again(nullptr, nullptr, 401, nullptr, QString());
+  TReportSettings401Form again(nullptr, nullptr, rkOverheadLineWorks, nullptr, QString());
   EXPECT_EQ(again.StartDateEdit->date(), QDate(2001, 3, 1));
 }
 
 TEST_F(ReportSettings401Test, ValueFieldsPerKind) {
   const struct {
-    int Kind;
+    TReportKindCode Kind;
     const char* Caption;
     int Default;
-  } cases[] = {{67, "Минимальный срок службы:", 25},
-               {84, "График на год:", QDate::currentDate().year()},
-               {90, "График на год:", QDate::currentDate().year()},
-               {91, "Износ более или равен, %:", 100}};
+  } cases[] = {{rkEquipmentCondition, "Минимальный срок службы:", 25},
+               {rkAnnualRelayMaintenance, "График на год:", QDate::currentDate().year()},
+               {rkRepairSchedule, "График на год:", QDate::currentDate().year()},
+               {rkSwitchWear, "Износ более или равен, %:", 100}};
   for (const auto& c : cases) {
     TReportSettings401Form dialog(nullptr, nullptr, c.Kind, nullptr, QString());
-    EXPECT_EQ(dialog.Label1->text(), QString::fromUtf8(c.Caption)) << c.Kind;
+    EXPECT_EQ(dialog.Label1->text(), QString::fromUtf8(c.Caption)) << ReportKindNumber(c.Kind);
     EXPECT_FALSE(dialog.IntegerEdit->isHidden());
     EXPECT_TRUE(dialog.StartDateEdit->isHidden());
-    EXPECT_EQ(dialog.IntegerEdit->value(), c.Default) << c.Kind;
-    EXPECT_EQ(dialog.CheckBox->isHidden(), c.Kind != 84);
+    EXPECT_EQ(dialog.IntegerEdit->value(), c.Default) << ReportKindNumber(c.Kind);
+    EXPECT_EQ(dialog.CheckBox->isHidden(), c.Kind != rkAnnualRelayMaintenance);
   }
-  TReportSettings401Form wear(nullptr, nullptr, 91, nullptr, QString());
+  TReportSettings401Form wear(nullptr, nullptr, rkSwitchWear, nullptr, QString());
   EXPECT_EQ(wear.IntegerEdit->maximum(), 100);
   wear.IntegerEdit->setValue(80);
   wear.accept();
@@ -79,7 +79,7 @@ TEST_F(ReportSettings401Test, ValueFieldsPerKind) {
 
 TEST_F(ReportSettings401Test, AnObjectListDisablesTheConditionsAndKeepsTheRegistry) {
   TRegIniFile(ReportSettingsKey()).WriteBool(QString(), QStringLiteral("Использовать сеть"), true);
-  TReportSettings401Form dialog(nullptr, nullptr, 401, nullptr, QStringLiteral("(4,5)"));
+  TReportSettings401Form dialog(nullptr, nullptr, rkOverheadLineWorks, nullptr, QStringLiteral("(4,5)"));
   EXPECT_FALSE(dialog.Conditions().NeedNetBox->isEnabled());
   EXPECT_FALSE(dialog.Conditions().NeedNetBox->isChecked());
   dialog.accept();

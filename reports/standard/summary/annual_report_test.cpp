@@ -36,7 +36,7 @@ TEST_F(AnnualReport, FromANetWithARepairedTransformer) {
   Exec(QStringLiteral("INSERT INTO Работа (Код_работы, Код_объекта, Код_вида_работы, Дата_окончания_по_факту) "
                       "VALUES (1, 3, 5, '%1-06-01')")
            .arg(year));
-  RunSummary(14, 1);
+  RunSummary(rkAnnualNets, 1);
   EXPECT_TRUE(FAnswers.Questions().isEmpty()) << "no dialog from a net";
   const QJsonObject s = Saved();
   EXPECT_EQ(Text(s, "C3"), QStringLiteral("12/%1").arg(year));
@@ -70,7 +70,7 @@ TEST_F(AnnualReport, OwnersWithTheServedPart) {
     d.accept();
     return int(ui::mrOk);
   });
-  RunSummaryReport(FApp.get(), FInfo.get(), 14, nullptr, QString());
+  RunSummaryReport(FApp.get(), FInfo.get(), rkAnnualNets, nullptr, QString());
   ASSERT_TRUE(FAnswers.Problems().isEmpty()) << FAnswers.Problems().join(u'\n').toStdString();
   const QJsonObject s = Saved();
   EXPECT_EQ(Text(s, "C4"), QStringLiteral("9"));
@@ -85,7 +85,7 @@ TEST_F(AnnualReport, AMissingTemplateIsTold) {
   Object(1, 1000, 0, "Сеть");
   FAnswers.Answer(ui::mrOk);
   ComPtr<IPowerObject> net = FInfo->ObjectByID(1);
-  RunSummaryReport(FApp.get(), FInfo.get(), 14, net.get(), QString());
+  RunSummaryReport(FApp.get(), FInfo.get(), rkAnnualNets, net.get(), QString());
   EXPECT_TRUE(FAnswers.LastText().startsWith(QStringLiteral("Не удается найти шаблон \n\"")));
   EXPECT_EQ(FApp->Workbooks()->Count(), 0);
 }

@@ -32,7 +32,7 @@ struct TEquipmentKind {
 };
 
 struct TEquipmentReport {
-  int32_t Kind;
+  TReportKindCode Kind;
   const char* Subject;  // "силовым трансформаторам" ...
   bool FullList;        // the object list's form with the key alternative
   const char* GrandTail;
@@ -92,7 +92,7 @@ const std::vector<TEquipmentReport>& EquipmentReports() {
 
 }  // namespace
 
-void ReportEquipmentModels(IApplication* Application, IPowerInfoSystem* InfoSystem, int32_t Kind) {
+void ReportEquipmentModels(IApplication* Application, IPowerInfoSystem* InfoSystem, TReportKindCode Kind) {
   const TEquipmentReport* report = nullptr;
   for (const TEquipmentReport& r : EquipmentReports())
     if (r.Kind == Kind) report = &r;

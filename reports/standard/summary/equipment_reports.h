@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "reports/kinds/report_kinds.h"
+
 namespace tavex {
 
 class IPowerInfoSystem;
@@ -15,6 +17,6 @@ class IApplication;
 }
 
 // Kind 131 to 135.
-void ReportEquipmentModels(spreadsheet::IApplication* Application, IPowerInfoSystem* InfoSystem, int32_t Kind);
+void ReportEquipmentModels(spreadsheet::IApplication* Application, IPowerInfoSystem* InfoSystem, TReportKindCode Kind);
 
 }  // namespace tavex

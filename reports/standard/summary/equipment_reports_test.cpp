@@ -21,8 +21,8 @@ class EquipmentReports : public reporttest::TReportTest {
 // Every kind's statement runs on the server; a scope without apparatus
 // gives the grand total alone.
 TEST_F(EquipmentReports, AScopeWithoutApparatusGivesTheGrandTotalAlone) {
-  for (const auto& [kind, total] : {std::pair{131, "Всего: 0 шт"}, {132, "Всего: 0 шт"}, {133, "Всего: 0 шт."},
-                                    {134, "Всего: 0 шт."}, {135, "Всего: 0 шт."}}) {
+  for (const auto& [kind, total] : {std::pair{rkSummaryPowerTransformers, "Всего: 0 шт"}, {rkSummarySwitches, "Всего: 0 шт"}, {rkSummaryOtherCommutators, "Всего: 0 шт."},
+                                    {rkSummaryInstrumentTransformers, "Всего: 0 шт."}, {rkSummaryOtherEquipment, "Всего: 0 шт."}}) {
     const QJsonObject s = RunSummary(kind, 1);
     EXPECT_EQ(Text(s, "A4"), QString::fromUtf8(total)) << kind;
     EXPECT_TRUE(FAnswers.Questions().isEmpty()) << "a net as current object: no dialog";
@@ -41,7 +41,7 @@ TEST_F(EquipmentReports, NumberingRunsOnAcrossKinds) {
                       "VALUES (3, 1), (4, 1)"));
   Exec(QStringLiteral("INSERT INTO Трехобмоточный_трансформатор (Код_трансформатора, Код_типа_трансформатора) "
                       "VALUES (5, 1)"));
-  const QJsonObject s = RunSummary(131, 2);
+  const QJsonObject s = RunSummary(rkSummaryPowerTransformers, 2);
   EXPECT_EQ(Text(s, "A1"), QStringLiteral("Сводный отчет по силовым трансформаторам на подстанции \"ПС-1\""));
   EXPECT_EQ(Text(s, "A4"), QStringLiteral("Двухобмоточные трансформаторы"));
   EXPECT_EQ(Text(s, "B5"), QStringLiteral("ТМ-400"));

@@ -23,7 +23,7 @@ namespace {
 
 // What the three reports differ in.
 struct TGradeReport {
-  int32_t Kind;
+  TReportKindCode Kind;
   const char* CurrentTitle;  // followed by the quoted name of the line
   const char* BaseTitle;
   const char* NetVariant;
@@ -48,7 +48,7 @@ const TGradeReport kGradeReports[] = {
 
 // The grouped query's head: over the current line alone, or joined to the
 // lines for a scope condition on "Линия.Код_линии".
-QString GradeQuery(int32_t Kind, const QString& Prefix, int32_t LineID, const QString& Condition) {
+QString GradeQuery(TReportKindCode Kind, const QString& Prefix, int32_t LineID, const QString& Condition) {
   const QString owner = Prefix + QStringLiteral("GetOwnerLine(");
   const QString line = QString::number(LineID);
   switch (Kind) {
@@ -81,7 +81,7 @@ QString GradeQuery(int32_t Kind, const QString& Prefix, int32_t LineID, const QS
 
 }  // namespace
 
-void ReportGrades(IApplication* Application, IPowerInfoSystem* InfoSystem, int32_t Kind) {
+void ReportGrades(IApplication* Application, IPowerInfoSystem* InfoSystem, TReportKindCode Kind) {
   const TGradeReport* report = nullptr;
   for (const TGradeReport& r : kGradeReports)
     if (r.Kind == Kind) report = &r;

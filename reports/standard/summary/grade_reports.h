@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "reports/kinds/report_kinds.h"
+
 namespace tavex {
 
 class IPowerInfoSystem;
@@ -14,6 +16,6 @@ class IApplication;
 }
 
 // Kind 113, 114 or 115.
-void ReportGrades(spreadsheet::IApplication* Application, IPowerInfoSystem* InfoSystem, int32_t Kind);
+void ReportGrades(spreadsheet::IApplication* Application, IPowerInfoSystem* InfoSystem, TReportKindCode Kind);
 
 }  // namespace tavex

@@ -38,22 +38,22 @@ class GradeReports : public reporttest::TReportTest {
 };
 
 TEST_F(GradeReports, ALineTakesItsOwnSegmentsAndSupports) {
-  QJsonObject s = RunSummary(113, 2);
+  QJsonObject s = RunSummary(rkSummaryWireModels, 2);
   EXPECT_EQ(Text(s, "A1"), QStringLiteral("Сводный отчет по маркам провода ВЛЭП \"ВЛ-10 №1\""));
   EXPECT_EQ(Text(s, "B4"), QStringLiteral("АС-70"));
   EXPECT_EQ(Text(s, "C4"), QStringLiteral("150"));
   EXPECT_EQ(Text(s, "A5"), QStringLiteral("Итого: 150 м"));
-  s = RunSummary(114, 2);
+  s = RunSummary(rkSummarySupports, 2);
   EXPECT_EQ(Text(s, "B4"), QStringLiteral("П10-1"));
   EXPECT_EQ(Text(s, "C4"), QStringLiteral("3")) << "a support between two spans counts once";
   EXPECT_EQ(Text(s, "A5"), QStringLiteral("Итого: 3 шт"));
-  s = RunSummary(115, 2);
+  s = RunSummary(rkSummaryCableModels, 2);
   EXPECT_EQ(Text(s, "B4"), QStringLiteral("ААБл-10"));
   EXPECT_EQ(Text(s, "A5"), QStringLiteral("Итого: 70 м"));
 }
 
 TEST_F(GradeReports, ANetTakesAllItsLines) {
-  const QJsonObject s = RunSummary(113, 1);
+  const QJsonObject s = RunSummary(rkSummaryWireModels, 1);
   EXPECT_EQ(Text(s, "A1"), QStringLiteral("Сводный отчет по маркам провода ВЛЭП в сети \"Сеть\""));
   EXPECT_EQ(Text(s, "C4"), QStringLiteral("1149"));
   EXPECT_EQ(Text(s, "A5"), QStringLiteral("Итого: 1149 м"));
@@ -61,7 +61,7 @@ TEST_F(GradeReports, ANetTakesAllItsLines) {
 
 TEST_F(GradeReports, AnEmptyScopeGivesTheTotalAlone) {
   Object(20, 1000, 0, "Пустая сеть");
-  for (const auto& [kind, total] : {std::pair{113, "Итого: 0 м"}, {114, "Итого: 0 шт"}, {115, "Итого: 0 м"}}) {
+  for (const auto& [kind, total] : {std::pair{rkSummaryWireModels, "Итого: 0 м"}, {rkSummarySupports, "Итого: 0 шт"}, {rkSummaryCableModels, "Итого: 0 м"}}) {
     const QJsonObject s = RunSummary(kind, 20);
     EXPECT_EQ(Text(s, "A4"), QString::fromUtf8(total)) << kind;
   }

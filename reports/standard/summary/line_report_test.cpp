@@ -32,7 +32,7 @@ TEST_F(LinesReport, TwoKindsWithTotalsAndTheOverallSum) {
   Exec(QStringLiteral("INSERT INTO Справочник_проводов (Код_типа_провода, Описание) VALUES (1, 'АС-70')"));
   Exec(QStringLiteral("INSERT INTO Отрезок_ВЛЭП (Код_отрезка, Код_типа_провода, Длина) VALUES (3, 1, 1500)"));
   ComPtr<IPowerObject> net = FInfo->ObjectByID(1);
-  RunSummaryReport(FApp.get(), FInfo.get(), 111, net.get(), QString());
+  RunSummaryReport(FApp.get(), FInfo.get(), rkSummaryAllLines, net.get(), QString());
   ASSERT_EQ(FApp->Workbooks()->Count(), 1);
   EXPECT_TRUE(FAnswers.Questions().isEmpty());
   const QJsonObject s = Saved();
@@ -73,7 +73,7 @@ TEST_F(LinesReport, WithoutADisplayTheWorkbookIsSavedWithNumbersAsNumbers) {
 
   SetLogPrecision(lpMain);
   // The application is the one a user's report gets.
-  RunSummaryReport(nullptr, FInfo.get(), 111, net.get(), QString());
+  RunSummaryReport(nullptr, FInfo.get(), rkSummaryAllLines, net.get(), QString());
   EXPECT_TRUE(FAnswers.Questions().isEmpty()) << FAnswers.LastText().toStdString();
   const QStringList files = QDir(folder).entryList({QStringLiteral("*.xlsx")}, QDir::Files);
   ASSERT_EQ(files.size(), 1) << QDir(folder).entryList().join(u' ').toStdString();
@@ -95,7 +95,7 @@ TEST_F(LinesReport, WithoutADisplayTheWorkbookIsSavedWithNumbersAsNumbers) {
 TEST_F(LinesReport, NoLineGivesTheHeaderAlone) {
   Object(1, 1000, 0, "Сеть");
   ComPtr<IPowerObject> net = FInfo->ObjectByID(1);
-  RunSummaryReport(FApp.get(), FInfo.get(), 111, net.get(), QString());
+  RunSummaryReport(FApp.get(), FInfo.get(), rkSummaryAllLines, net.get(), QString());
   const QJsonObject s = Saved();
   EXPECT_EQ(Text(s, "A3"), QStringLiteral("№"));
   EXPECT_TRUE(Text(s, "A4").isEmpty()) << "no total of any kind";
@@ -108,7 +108,7 @@ TEST_F(LinesReport, ASubstationListsTheLinesOfItsSubtree) {
   Object(4, 9, 1, "ВЛ-6 другая");
   ComPtr<IPowerObject> station = FInfo->ObjectByID(2);
   ASSERT_TRUE(station);
-  RunSummaryReport(FApp.get(), FInfo.get(), 111, station.get(), QString());
+  RunSummaryReport(FApp.get(), FInfo.get(), rkSummaryAllLines, station.get(), QString());
   const QJsonObject s = Saved();
   EXPECT_EQ(Text(s, "A1"), QStringLiteral("Сводный отчет по линиям в сети \"ПС-1\""));
   EXPECT_EQ(Text(s, "B5"), QStringLiteral("ВЛ-6 от ПС"));

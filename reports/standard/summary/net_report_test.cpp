@@ -22,7 +22,7 @@ class SummaryReports : public reporttest::TReportTest {
 };
 
 TEST_F(SummaryReports, KindsWithoutAGeneratorMakeNothing) {
-  for (int kind : {112, 125, 116, 130}) RunSummaryReport(FApp.get(), FInfo.get(), kind, nullptr, QString());
+  for (int kind : {112, 125, 116, 130}) RunSummaryReport(FApp.get(), FInfo.get(), ReportKindFromCode(kind), nullptr, QString());
   EXPECT_EQ(FApp->Workbooks()->Count(), 0);
   EXPECT_TRUE(FAnswers.Questions().isEmpty());
 }
@@ -31,7 +31,7 @@ TEST_F(SummaryReports, AnEmptyNetInANewWorkbook) {
   Object(1, 1000, 0, "Сеть А");
   ComPtr<IPowerObject> net = FInfo->ObjectByID(1);
   ASSERT_TRUE(net);
-  RunSummaryReport(FApp.get(), FInfo.get(), 10, net.get(), QString());
+  RunSummaryReport(FApp.get(), FInfo.get(), rkNets, net.get(), QString());
   ASSERT_EQ(FApp->Workbooks()->Count(), 1) << "no template: a new workbook";
   EXPECT_TRUE(FApp->ScreenUpdating());
   EXPECT_TRUE(FAnswers.Questions().isEmpty()) << "a current object shows no dialog";
@@ -62,7 +62,7 @@ TEST_F(SummaryReports, NetSectionsWithSubstationsAndLineKinds) {
     d.accept();
     return d.result() == QDialog::Accepted ? int(ui::mrOk) : int(ui::mrCancel);
   });
-  RunSummaryReport(FApp.get(), FInfo.get(), 10, nullptr, QString());
+  RunSummaryReport(FApp.get(), FInfo.get(), rkNets, nullptr, QString());
   ASSERT_TRUE(FAnswers.Problems().isEmpty()) << FAnswers.Problems().join(u'\n').toStdString();
   ASSERT_EQ(FApp->Workbooks()->Count(), 1);
   const QJsonObject s = Saved();
@@ -99,7 +99,7 @@ TEST_F(SummaryReports, TheTemplateOfTheSystem) {
   FInfo->SetTemplatePath(QStringLiteral(TAVEX_REPORT_TEMPLATES));
   Object(1, 1000, 0, "Сеть А");
   ComPtr<IPowerObject> net = FInfo->ObjectByID(1);
-  RunSummaryReport(FApp.get(), FInfo.get(), 10, net.get(), QString());
+  RunSummaryReport(FApp.get(), FInfo.get(), rkNets, net.get(), QString());
   const QJsonObject s = Saved();
   EXPECT_EQ(Text(s, "A1"), QStringLiteral("Сводный отчет по сети \"Сеть А\""));
   EXPECT_EQ(Text(s, "A3"), QStringLiteral("№"));
@@ -116,7 +116,7 @@ TEST_F(SummaryReports, LengthsAreMetres) {
   Exec(QStringLiteral("INSERT INTO Справочник_проводов (Код_типа_провода, Описание) VALUES (1, 'АС-70')"));
   Exec(QStringLiteral("INSERT INTO Отрезок_ВЛЭП (Код_отрезка, Код_типа_провода, Длина) VALUES (3, 1, 1500)"));
   ComPtr<IPowerObject> net = FInfo->ObjectByID(1);
-  RunSummaryReport(FApp.get(), FInfo.get(), 10, net.get(), QString());
+  RunSummaryReport(FApp.get(), FInfo.get(), rkNets, net.get(), QString());
   const QJsonObject s = Saved();
   EXPECT_EQ(Text(s, "B10"), QStringLiteral("ВЛ-10"));
   EXPECT_EQ(Text(s, "C10"), QStringLiteral("1500")) << "a line of 1.5 km";
@@ -132,9 +132,9 @@ TEST_F(SummaryReports, AnOwnersListThatIsNoListStopsTheReport) {
     d.accept();
     return int(ui::mrOk);
   });
-  EXPECT_THROW(RunSummaryReport(FApp.get(), FInfo.get(), 10, nullptr, QString()), EReportScopeError);
+  EXPECT_THROW(RunSummaryReport(FApp.get(), FInfo.get(), rkNets, nullptr, QString()), EReportScopeError);
   EXPECT_EQ(FApp->Workbooks()->Count(), 0) << "no workbook, no statement";
-  EXPECT_THROW(RunSummaryReport(FApp.get(), FInfo.get(), 10, nullptr, QStringLiteral("(1) OR 1=1")), EReportScopeError);
+  EXPECT_THROW(RunSummaryReport(FApp.get(), FInfo.get(), rkNets, nullptr, QStringLiteral("(1) OR 1=1")), EReportScopeError);
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ TEST_F(SubstationReports, ByTypeWithGroupAndGrandTotals) {
   Typed(3, 2);
   Typed(4, 1);
   ComPtr<IPowerObject> net = FInfo->ObjectByID(1);
-  RunSummaryReport(FApp.get(), FInfo.get(), 121, net.get(), QString());
+  RunSummaryReport(FApp.get(), FInfo.get(), rkSummarySubstationsByType, net.get(), QString());
   const QJsonObject s = Saved();
   EXPECT_EQ(Text(s, "A1"), QStringLiteral("Сводный отчет по подстанциям в сети \"Сеть\""));
   EXPECT_EQ(Text(s, "C3"), QStringLiteral("Принадлежность"));
@@ -51,7 +51,7 @@ TEST_F(SubstationReports, ByTypeWithGroupAndGrandTotals) {
 TEST_F(SubstationReports, ByTypeWithoutSubstationsIsTheHeaderAlone) {
   Object(1, 1000, 0, "Сеть");
   ComPtr<IPowerObject> net = FInfo->ObjectByID(1);
-  RunSummaryReport(FApp.get(), FInfo.get(), 121, net.get(), QString());
+  RunSummaryReport(FApp.get(), FInfo.get(), rkSummarySubstationsByType, net.get(), QString());
   const QJsonObject s = Saved();
   EXPECT_EQ(Text(s, "B3"), QStringLiteral("Наименование"));
   EXPECT_TRUE(Text(s, "A4").isEmpty());
@@ -61,7 +61,7 @@ TEST_F(SubstationReports, ASubstationWithoutApparatus) {
   Object(1, 1000, 0, "Сеть");
   Object(2, 11, 1, "ПС Южная");
   ComPtr<IPowerObject> station = FInfo->ObjectByID(2);
-  RunSummaryReport(FApp.get(), FInfo.get(), 122, station.get(), QString());
+  RunSummaryReport(FApp.get(), FInfo.get(), rkSummarySubstationEquipment, station.get(), QString());
   const QJsonObject s = Saved();
   EXPECT_EQ(Text(s, "A1"), QStringLiteral("Сводный отчет по подстанции \"ПС Южная\" и оборудованию на ней"));
   EXPECT_EQ(Text(s, "B4"), QStringLiteral("ПС Южная"));
@@ -76,7 +76,7 @@ TEST_F(SubstationReports, ANetAsCurrentObjectBecomesTheScope) {
   Object(1, 1000, 0, "Сеть");
   Object(2, 11, 1, "ПС-1");
   ComPtr<IPowerObject> net = FInfo->ObjectByID(1);
-  RunSummaryReport(FApp.get(), FInfo.get(), 122, net.get(), QString());
+  RunSummaryReport(FApp.get(), FInfo.get(), rkSummarySubstationEquipment, net.get(), QString());
   EXPECT_TRUE(FAnswers.Questions().isEmpty()) << "no dialog";
   EXPECT_FALSE(SummaryCurrentObject()) << "the unit no longer holds the net";
   const QJsonObject s = Saved();

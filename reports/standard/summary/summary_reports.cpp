@@ -164,7 +164,7 @@ void ReleaseSummaryState() {
   SummaryObjectList().clear();
 }
 
-void RunSummaryReport(IApplication* Application, IPowerInfoSystem* InfoSystem, int32_t Kind,
+void RunSummaryReport(IApplication* Application, IPowerInfoSystem* InfoSystem, TReportKindCode Kind,
                       IPowerObject* CurrentObject, const QString& ObjectList) {
   SummaryCurrentObject() = ComPtr<IPowerObject>(CurrentObject);
   SummaryObjectList() = ObjectList;

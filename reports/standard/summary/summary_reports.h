@@ -16,6 +16,7 @@
 
 #include "platform/automation/unknown.h"
 #include "plugin/spreadsheet/report_workbook.h"
+#include "reports/kinds/report_kinds.h"
 
 namespace tavex {
 
@@ -29,7 +30,7 @@ class IWorkSheet;
 // Hands the run to the generator of the kind (10, 14, 111 to 135; codes
 // without a generator do nothing); the current object and the object list
 // are kept for the generators. A generator's failure reaches the caller.
-void RunSummaryReport(spreadsheet::IApplication* Application, IPowerInfoSystem* InfoSystem, int32_t Kind,
+void RunSummaryReport(spreadsheet::IApplication* Application, IPowerInfoSystem* InfoSystem, TReportKindCode Kind,
                       IPowerObject* CurrentObject, const QString& ObjectList);
 
 // The unit state: replaced at every dispatch, released at shutdown (or by a

@@ -75,7 +75,7 @@ void RunWorksStatement(IApplication* Application, IPowerInfoSystem* InfoSystem, 
   TReportScope scope;
   QDate first, last;
   {
-    TReportSettings401Form dialog(ui::MainForm(), InfoSystem, 401, CurrentObject, ObjIDList);
+    TReportSettings401Form dialog(ui::MainForm(), InfoSystem, rkOverheadLineWorks, CurrentObject, ObjIDList);
     if (ui::ShowModal(dialog) != ui::mrOk) return;
     ReadScopeConditions(dialog.Conditions(), scope);
     first = dialog.StartDateEdit->date();

@@ -143,16 +143,18 @@ const TCardRow kRows[] = {
      .Kind = cckCheck, .Get = MemberGet<&D::UseCommonTrans>, .Set = MemberSet<&D::SetUseCommonTrans>},
 };
 
-// The object chooser of each kind: its group code and title.
+// The object chooser of each kind, by item: its group and title. Both the
+// fourth and the fifth item choose voltage transformers: devices stored
+// before the fourth item chose any keep the fifth (KindGet).
 struct TChooser {
-  int32_t Group;
+  TChooserGroupCode Group;
   const char* Title;
 };
-const TChooser kChoosers[] = {{2000, "Выбор защищаемой линии"},
-                              {2001, "Выбор защищаемой секции"},
-                              {2002, "Выбор защищаемого трансформатора"},
-                              {2004, "Выбор защищаемого ТН"},
-                              {2004, "Выбор защищаемого ТН"}};
+const TChooser kChoosers[] = {{cgLines, "Выбор защищаемой линии"},
+                              {cgSections, "Выбор защищаемой секции"},
+                              {cgTransformers, "Выбор защищаемого трансформатора"},
+                              {cgVoltageTransformers, "Выбор защищаемого ТН"},
+                              {cgVoltageTransformers, "Выбор защищаемого ТН"}};
 
 }  // namespace defence_rows
 
@@ -243,11 +245,11 @@ void TDefenceForm::CreateTransSheet() {
   for (QWidget* w : {descLabel, desc})
     if (w) parts[0]->layout()->addWidget(w);
   FVoltageTrans = AddTransList(parts[0], QStringLiteral("VoltageTransGrid"),
-                               QStringLiteral("Трансформатор напряжения (объекты)"), 2004, QStringLiteral("Выбор ТН"),
+                               QStringLiteral("Трансформатор напряжения (объекты)"), cgVoltageTransformers, QStringLiteral("Выбор ТН"),
                                QStringLiteral("трансформатор напряжения"));
   if (common) parts[1]->layout()->addWidget(common);
   FCurrentTrans = AddTransList(parts[1], QStringLiteral("CurrentTransGrid"), QStringLiteral("Трансформаторы тока (объекты)"),
-                               2005, QStringLiteral("Выбор ТТ"), QStringLiteral("трансформатор тока"));
+                               cgCurrentTransformers, QStringLiteral("Выбор ТТ"), QStringLiteral("трансформатор тока"));
   // The splitter takes the page's height in place of the closing stretch.
   for (int r = 0; r < grid->rowCount(); ++r) grid->setRowStretch(r, 0);
   const int row = grid->rowCount();
@@ -258,7 +260,7 @@ void TDefenceForm::CreateTransSheet() {
 // A list of transformers: adding asks the chooser for an object not yet
 // listed, a cell's button replaces its object; nothing reaches the device
 // before the card is saved.
-TCardGridPage* TDefenceForm::AddTransList(QWidget* Part, const QString& Name, const QString& Column, int32_t Group,
+TCardGridPage* TDefenceForm::AddTransList(QWidget* Part, const QString& Name, const QString& Column, TChooserGroupCode Group,
                                           const QString& Title, const QString& What) {
   auto* list = new TCardGridPage(Name, {{Column}}, false, Part);
   list->AddToolBar(QStringLiteral("Добавить ") + What, QStringLiteral("Удалить выделенный ") + What,
@@ -290,11 +292,11 @@ void TDefenceForm::StopChooserCell(TCardGridPage* Page, int Row, int Column, QSt
 
 // The chooser of objects of a group, positioned on the device's owner,
 // without the objects Exclude lists; none when cancelled or gone.
-ComPtr<IPowerObject> TDefenceForm::ChooseObject(int32_t Group, const QString& Title, const QList<int32_t>& Exclude) {
+ComPtr<IPowerObject> TDefenceForm::ChooseObject(TChooserGroupCode Group, const QString& Title, const QList<int32_t>& Exclude) {
   IPowerObject* o = DataObj();
   ComPtr<IPowerInfoSystem> pis = o ? o->InfoSystem() : ComPtr<IPowerInfoSystem>();
   if (!pis) return {};
-  const int32_t id = CatalogueWindows().SelectObjectByTypes({-1, Group}, Title, Exclude, o->OwnerObject().get());
+  const int32_t id = CatalogueWindows().SelectObjectByTypes({-1, ChooserGroupNumber(Group)}, Title, Exclude, o->OwnerObject().get());
   return id == -1 || id == 0 ? ComPtr<IPowerObject>() : pis->ObjectByID(id);
 }
 
@@ -350,7 +352,7 @@ void TDefenceForm::ChooseProtectedObject() {
   const int item = kind ? kind->currentIndex() : -1;
   if (!pis || !edit || item < 0 || item >= int(std::size(defence_rows::kChoosers))) return;
   const defence_rows::TChooser& c = defence_rows::kChoosers[item];
-  const int32_t id = pis->SelectObjectIDPos(PowerObjectTypesConstants(c.Group), QString::fromUtf8(c.Title),
+  const int32_t id = pis->SelectObjectIDPos(TChooserTypes(c.Group).Argument(), QString::fromUtf8(c.Title),
                                             o->OwnerObject().get(), {});
   if (id == -1) return;
   SetChosenObject(edit, id, pis.get());
@@ -442,7 +444,7 @@ QWidget* TDefenceForm::LendText(const QString& Text) {
   return FTextEdit;
 }
 
-QWidget* TDefenceForm::LendChooser(const QString& Text, int32_t Id, int32_t Group, const QString& Title,
+QWidget* TDefenceForm::LendChooser(const QString& Text, int32_t Id, TChooserGroupCode Group, const QString& Title,
                                    QList<int32_t> Exclude) {
   FComplexEdit->SetComboMode(false);
   FComplexEdit->SetButtonShow(true);
@@ -581,7 +583,7 @@ void TDefenceForm::CreateSettingSheet() {
     Allow = Row < FCommutators->Count() && (Column == 1 || Column == 2);
     if (Column == 1) Editor = LendFloat(Text);
     if (Column == 2)
-      Editor = LendChooser(Text, FCommutators->Id(Row), 2003, QStringLiteral("Выбор исполнительного механизма"),
+      Editor = LendChooser(Text, FCommutators->Id(Row), cgSwitchingApparatus, QStringLiteral("Выбор исполнительного механизма"),
                            FCommutators->Ids());
   };
   FCommutators->Grid()->OnStopEdit = [this](TRichGrid*, int Row, int Column, QString& Text, bool Accept) {

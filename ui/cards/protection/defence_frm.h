@@ -11,6 +11,7 @@
 
 class QPushButton;
 
+#include "db/types/type_codes.h"
 #include "ui/cards/base/table_card.h"
 
 namespace tavex {
@@ -67,10 +68,10 @@ class TDefenceForm : public TTableCard {
   void MainRelayChanged();
   void FillTypes(int Subtype);
   void CreateTransSheet();
-  TCardGridPage* AddTransList(QWidget* Part, const QString& Name, const QString& Column, int32_t Group,
+  TCardGridPage* AddTransList(QWidget* Part, const QString& Name, const QString& Column, TChooserGroupCode Group,
                               const QString& Title, const QString& What);
   void StopChooserCell(TCardGridPage* Page, int Row, int Column, QString& Text);
-  ComPtr<IPowerObject> ChooseObject(int32_t Group, const QString& Title, const QList<int32_t>& Exclude);
+  ComPtr<IPowerObject> ChooseObject(TChooserGroupCode Group, const QString& Title, const QList<int32_t>& Exclude);
   void CreateEditors();
   void CreateRelayGrid();
   void CreateSettingSheet();
@@ -80,7 +81,7 @@ class TDefenceForm : public TTableCard {
   // button, an item of a list; each starts with the cell's text (and id).
   QWidget* LendFloat(const QString& Text);
   QWidget* LendText(const QString& Text);
-  QWidget* LendChooser(const QString& Text, int32_t Id, int32_t Group, const QString& Title, QList<int32_t> Exclude);
+  QWidget* LendChooser(const QString& Text, int32_t Id, TChooserGroupCode Group, const QString& Title, QList<int32_t> Exclude);
   QWidget* LendList(const QString& Text, int32_t Id, const QStringList& Items, const QList<int32_t>& Ids);
   // The float editor's number in the shown form, empty when it is empty;
   // false for a text that is no number.
