@@ -416,13 +416,19 @@ bool TCardFields::Post(IPowerObject* Object) {
   if (!Check()) return false;
   for (int i = 0; i < FFields.size(); ++i) {
     const TCardField& f = FFields[i];
-    if (!f.Set) continue;
     const QVariant v = ControlValue(f);
     if (v == FLoaded[i]) continue;
-    f.Set(Object, v);
+    // A field the card writes itself is written with the card's save.
+    if (f.Set) f.Set(Object, v);
     FLoaded[i] = v;
   }
   return true;
+}
+
+bool TCardFields::Changed() const {
+  for (int i = 0; i < FFields.size(); ++i)
+    if (!FFields[i].FilterOnly && ControlValue(FFields[i]) != FLoaded[i]) return true;
+  return false;
 }
 
 QString TCardFields::TypedTextRefusal(const TCardField& Field) {
