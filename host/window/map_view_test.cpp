@@ -742,6 +742,12 @@ TEST(MapView, DemoLabelsStandByTheirOwnLinesInsideTheMapAndApart) {
       }
     }
     EXPECT_GE(labels.size(), 3u);
+    // The whole map: the network border's label is shown, left of the
+    // scroll bar.
+    if (step == 0)
+      EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](const TShown& l) {
+        return l.Text.startsWith(QStringLiteral("Районные электрические с"));
+      })) << "the border's label is left out";
     QStringList problems;
     for (size_t i = 0; i < labels.size(); ++i) {
       const TShown& l = labels[i];
