@@ -164,6 +164,9 @@ class TCardFields {
   void DictButtonClick(const TCardField& Field);
   QList<TCardField> FFields;
   QList<QVariant> FLoaded;
+  // What an edit's line showed then (text typed into a list's edit changes
+  // no value until it is saved, and is a change still).
+  QList<QString> FLoadedText;
   bool FLoading = false;
 };
 
