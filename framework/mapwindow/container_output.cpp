@@ -4,9 +4,11 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPointer>
+#include <QPrinter>
 
 #include "core/colours/colours.h"
 #include "framework/compositions/composition.h"
+#include "framework/compositions/composition_cache.h"
 #include "framework/coordinates/model_units.h"
 #include "framework/mapwindow/composition_render.h"
 #include "framework/mapwindow/container.h"
@@ -78,7 +80,28 @@ void TCustomContainer::ScreenshotToClipboard() {
 }
 
 void TCustomContainer::PrintView(const QString& ATitle) {
-  if (TComposition* composition = Composition()) composition->Print(ATitle, VisibleFlatExtent(), muUnknown);
+  TComposition* composition = Composition();
+  if (!composition) return;
+  // The page is filled: the view grows about its centre to the printable
+  // page's proportions (more of the map beside it, nothing stretched), or
+  // a wide window would sit in a strip of a tall page.
+  TFlatRect extent = VisibleFlatExtent();
+  const QPrinter& printer = CompositionPrinter();
+  const double pageW = printer.width(), pageH = printer.height();
+  const double w = extent.Xmax - extent.Xmin, h = extent.Ymax - extent.Ymin;
+  if (pageW > 0 && pageH > 0 && w > 0 && h > 0) {
+    const double page = pageW / pageH;
+    if (w / h > page) {
+      const double grow = (w / page - h) / 2;
+      extent.Ymin -= grow;
+      extent.Ymax += grow;
+    } else {
+      const double grow = (h * page - w) / 2;
+      extent.Xmin -= grow;
+      extent.Xmax += grow;
+    }
+  }
+  composition->Print(ATitle, extent, muUnknown);
 }
 
 void TCustomContainer::UndoManagerStart(const QString& Caption) {

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QMimeData>
 #include <QPainter>
+#include <QPageLayout>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -155,6 +156,56 @@ TEST(ContainerOutput, PrintViewWritesAPdf) {
       red = c.red() > 200 && c.green() < 80 && c.blue() < 80;
     }
   EXPECT_TRUE(red);
+}
+
+// A wide window printed on a tall page: the map fills the printable page
+// (more of it above and below the view), and a square stays square.
+TEST(ContainerOutput, PrintViewFillsThePrintablePage) {
+  TScene scene;
+  // Green everywhere about the window's red square.
+  scene.composition.OnUpdateContent = [&scene](TComposition*, QPainter* Canvas, TCoordinateTransformator* T,
+                                               TDrawPhase Phase, uint32_t, std::unique_ptr<TObject>&, bool& Finished) {
+    Finished = true;
+    if (Phase != dpDrawing) return;
+    const TPoint g0 = T->PointFlatToDevice(TFlatPoint{-1000, 1000});
+    const TPoint g1 = T->PointFlatToDevice(TFlatPoint{1000, -1000});
+    Canvas->fillRect(QRect(QPoint(g0.X, g0.Y), QPoint(g1.X, g1.Y)), Qt::green);
+    const TPoint a = T->PointFlatToDevice(TFlatPoint{10, -10});
+    const TPoint b = T->PointFlatToDevice(TFlatPoint{30, -30});
+    Canvas->fillRect(QRect(QPoint(a.X, a.Y), QPoint(b.X - 1, b.Y - 1)), scene.Square);
+  };
+  scene.Redraw();
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath("view.pdf");
+  QPrinter& printer = CompositionPrinter();
+  const QPageLayout before = printer.pageLayout();
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(pdf);
+  printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
+                                    QPageLayout::Millimeter));
+  scene.window.PrintView("View");
+  printer.setOutputFileName(QString());
+  printer.setPageLayout(before);
+  // 72 dpi: a point a pixel; the printable page is the A4 page less 10 mm
+  // (28 points) each side.
+  const QString png = dir.filePath("page");
+  RunTool("pdftoppm", {"-r", "72", "-png", "-singlefile", pdf, png});
+  const QImage page = QImage(png + ".png").convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(page.size(), QSize(595, 842));
+  const QRect printable(30, 30, 595 - 60, 842 - 60);
+  auto isGreen = [](QColor c) { return c.green() > 200 && c.red() < 80 && c.blue() < 80; };
+  auto isRed = [](QColor c) { return c.red() > 200 && c.green() < 80 && c.blue() < 80; };
+  int blank = 0;
+  QRect red;
+  for (int y = printable.top(); y <= printable.bottom(); ++y)
+    for (int x = printable.left(); x <= printable.right(); ++x) {
+      const QColor c = page.pixelColor(x, y);
+      if (isRed(c)) red |= QRect(x, y, 1, 1);
+      else if (!isGreen(c)) ++blank;
+    }
+  EXPECT_EQ(blank, 0) << "of the printable page's " << printable.width() * printable.height() << " points";
+  ASSERT_FALSE(red.isEmpty());
+  EXPECT_NEAR(red.width(), red.height(), 2);
 }
 
 // A window with an undo manager of its own.

@@ -10,6 +10,9 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPolygonF>
+#include <QScrollBar>
+#include <QWidget>
+#include <limits>
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -64,14 +67,24 @@ std::unique_ptr<TShapeFigure> MakeFigure(THostFeature* Feature) {
 
 }  // namespace
 
+namespace {
+// Every host layer alive: the labels of a page's host layers are placed as
+// one picture's (a map has a few such layers).
+std::vector<THostFeatureLayer*>& LiveHostLayers() {
+  static std::vector<THostFeatureLayer*> layers;
+  return layers;
+}
+}  // namespace
+
 THostFeatureLayer::THostFeatureLayer(TCompositionPage* APage, TFolderLayer* AParent)
     : TShapeFiguresLayer(APage, AParent) {
   RegisterHostFeatureRenderer();
   RegisterHostFeatureLayerClass();
   SetRendererClass(&THostFeatureRenderer::ClassInfo);
+  LiveHostLayers().push_back(this);
 }
 
-THostFeatureLayer::~THostFeatureLayer() = default;
+THostFeatureLayer::~THostFeatureLayer() { std::erase(LiveHostLayers(), this); }
 
 void THostFeatureLayer::Bind(const ComPtr<THostLayer>& Layer, const QColor& Base) {
   ClearFigures();
@@ -386,9 +399,7 @@ void THostFeatureLayer::AddLabelCells(const QRectF& Rect) {
   ForLabelCells(Rect, [&](int64_t Cell) { FLabelCells[Cell].push_back(Rect); });
 }
 
-bool THostFeatureLayer::TakeLabelPlace(TFigure* Figure, const QRectF& Rect) {
-  // Drawn again where it stands (its figure reaches into a part redrawn).
-  if (auto own = FLabelRects.find(Figure); own != FLabelRects.end() && own->second == Rect) return true;
+bool THostFeatureLayer::LabelCovered(const QRectF& Rect) const {
   bool covered = false;
   ForLabelCells(Rect, [&](int64_t Cell) {
     auto It = FLabelCells.find(Cell);
@@ -396,6 +407,21 @@ bool THostFeatureLayer::TakeLabelPlace(TFigure* Figure, const QRectF& Rect) {
     for (const QRectF& other : It->second)
       if (other.intersects(Rect)) covered = true;
   });
+  return covered;
+}
+
+std::vector<THostFeatureLayer*> THostFeatureLayer::PageHostLayers() const {
+  std::vector<THostFeatureLayer*> layers;
+  for (THostFeatureLayer* layer : LiveHostLayers())
+    if (layer->Page() == Page()) layers.push_back(layer);
+  return layers;
+}
+
+bool THostFeatureLayer::TakeLabelPlace(TFigure* Figure, const QRectF& Rect) {
+  // Drawn again where it stands (its figure reaches into a part redrawn).
+  if (auto own = FLabelRects.find(Figure); own != FLabelRects.end() && own->second == Rect) return true;
+  bool covered = false;
+  for (THostFeatureLayer* layer : PageHostLayers()) covered = covered || layer->LabelCovered(Rect);
   if (covered) {
     FLabelRects.erase(Figure);
     return false;
@@ -412,6 +438,7 @@ void THostFeatureLayer::UpdateContentFigures(QPainter* Canvas, TCompositionCache
   if (Canvas && T && CurrentRenderer == TCompositionLayerUpdateContentData::kNotStarted) {
     // Labels of a picture given up are not drawn into the next one.
     FQueuedLabels.clear();
+    FDoneLabels.clear();
     // A new picture: the labels kept are those of the last one outside the
     // part drawn again (all of them go when the whole picture is).
     QRectF part(Canvas->viewport());
@@ -435,12 +462,98 @@ void THostFeatureLayer::UpdateContentFigures(QPainter* Canvas, TCompositionCache
 }
 
 void THostFeatureLayer::QueueLabel(TFigure* Figure, const QRectF& FigureBounds, TCoordinateTransformator* T,
-                                   const QString& Text, double k) {
+                                   const QString& Text, double k, const QPolygonF& Outline) {
   if (!T) return;
   const QRect device = FigureBounds.toAlignedRect();
-  FQueuedLabels.push_back({Figure, T->PointDeviceToFlat(TPoint{device.left(), device.top()}),
-                           T->PointDeviceToFlat(TPoint{device.right() + 1, device.bottom() + 1}), Text, k});
+  TQueuedLabel queued{Figure, T->PointDeviceToFlat(TPoint{device.left(), device.top()}),
+                      T->PointDeviceToFlat(TPoint{device.right() + 1, device.bottom() + 1}), Text, k, {}};
+  queued.Outline.reserve(size_t(Outline.size()));
+  for (const QPointF& p : Outline) queued.Outline.push_back(T->PointDeviceToFlat(TPoint{qRound(p.x()), qRound(p.y())}));
+  FQueuedLabels.push_back(std::move(queued));
 }
+
+namespace {
+// How far a segment is from a rectangle (0 when it touches it).
+double SegmentToRect(const QPointF& A, const QPointF& B, const QRectF& R) {
+  auto inside = [&](const QPointF& P) {
+    return P.x() >= R.left() && P.x() <= R.right() && P.y() >= R.top() && P.y() <= R.bottom();
+  };
+  if (inside(A) || inside(B)) return 0;
+  auto pointToSegment = [](const QPointF& P, const QPointF& S0, const QPointF& S1) {
+    const QPointF d = S1 - S0;
+    const double len2 = QPointF::dotProduct(d, d);
+    const double t = len2 > 0 ? std::clamp(QPointF::dotProduct(P - S0, d) / len2, 0.0, 1.0) : 0.0;
+    const QPointF q = S0 + d * t;
+    return std::hypot(P.x() - q.x(), P.y() - q.y());
+  };
+  const QPointF corners[4] = {R.topLeft(), R.topRight(), R.bottomRight(), R.bottomLeft()};
+  double best = std::numeric_limits<double>::max();
+  for (int i = 0; i < 4; ++i) {
+    const QPointF &c0 = corners[i], &c1 = corners[(i + 1) % 4];
+    QPointF cross;
+    if (QLineF(A, B).intersects(QLineF(c0, c1), &cross) == QLineF::BoundedIntersection) return 0;
+    best = std::min({best, pointToSegment(c0, A, B), pointToSegment(A, c0, c1), pointToSegment(B, c0, c1)});
+  }
+  return best;
+}
+
+// The pieces of a polyline inside View (a segment cut at the view's edge).
+std::vector<QLineF> VisiblePieces(const QPolygonF& Line, const QRectF& View) {
+  std::vector<QLineF> pieces;
+  for (int i = 1; i < Line.size(); ++i) {
+    QPointF a = Line[i - 1], b = Line[i];
+    // Liang-Barsky: the part of a-b with every coordinate inside View.
+    double t0 = 0, t1 = 1;
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {a.x() - View.left(), View.right() - a.x(), a.y() - View.top(), View.bottom() - a.y()};
+    bool out = false;
+    for (int k = 0; k < 4 && !out; ++k) {
+      if (p[k] == 0) {
+        out = q[k] < 0;
+      } else {
+        const double t = q[k] / p[k];
+        if (p[k] < 0) t0 = std::max(t0, t);
+        else t1 = std::min(t1, t);
+        out = t0 > t1;
+      }
+    }
+    if (out) continue;
+    pieces.emplace_back(a + QPointF(dx, dy) * t0, a + QPointF(dx, dy) * t1);
+  }
+  return pieces;
+}
+
+// The lines of a picture by cells, so that a label is measured against the
+// lines about it only.
+constexpr int kLineCell = 64;
+struct TLineCells {
+  struct TSegment {
+    QLineF Line;
+    TFigure* Owner;
+  };
+  std::unordered_map<int64_t, std::vector<TSegment>> Cells;
+  void Add(const QLineF& L, TFigure* Owner) {
+    ForLabelCells(QRectF(L.p1(), L.p2()).normalized(), [&](int64_t Cell) { Cells[Cell].push_back({L, Owner}); });
+  }
+  // Whether Rect is nearer Own's line than every other line of the picture.
+  bool NearestIs(const QRectF& Rect, TFigure* Own, double Reach) const {
+    double own = std::numeric_limits<double>::max(), other = own;
+    ForLabelCells(Rect.adjusted(-Reach, -Reach, Reach, Reach), [&](int64_t Cell) {
+      auto It = Cells.find(Cell);
+      if (It == Cells.end()) return;
+      for (const TSegment& s : It->second) {
+        const double d = SegmentToRect(s.Line.p1(), s.Line.p2(), Rect);
+        if (s.Owner == Own) own = std::min(own, d);
+        else other = std::min(other, d);
+      }
+    });
+    // Its own line neither crosses the label nor is farther than another.
+    return own > 0 && own <= Reach && own < other;
+  }
+};
+static_assert(kLineCell == kLabelCell, "lines and labels share the cells' walk");
+}  // namespace
 
 void THostFeatureLayer::UpdateContentLabels(QPainter* Canvas, TCoordinateTransformator* T) {
   if (FQueuedLabels.empty()) return;
@@ -456,31 +569,119 @@ void THostFeatureLayer::UpdateContentLabels(QPainter* Canvas, TCoordinateTransfo
   if (const TFlatRect shown = window ? window->VisibleFlatExtent() : TFlatRect{}; window && shown.Xmax > shown.Xmin) {
     const TPoint a = T->PointFlatToDevice(TFlatPoint{shown.Xmin, shown.Ymax});
     const TPoint b = T->PointFlatToDevice(TFlatPoint{shown.Xmax, shown.Ymin});
-    view &= toLogical.mapRect(QRectF(QPointF(a.X, a.Y), QPointF(b.X, b.Y)).normalized());
+    QRectF visible = QRectF(QPointF(a.X, a.Y), QPointF(b.X, b.Y)).normalized();
+    // The window's scroll bars stand over the map: a label stays clear of them.
+    if (auto* widget = dynamic_cast<QWidget*>(window))
+      for (QScrollBar* bar : widget->findChildren<QScrollBar*>(Qt::FindDirectChildrenOnly)) {
+        if (bar->isHidden()) continue;
+        if (bar->orientation() == Qt::Vertical) visible.setRight(std::min(visible.right(), visible.left() + bar->x()));
+        else visible.setBottom(std::min(visible.bottom(), visible.top() + bar->y()));
+      }
+    view &= toLogical.mapRect(visible);
   } else if (device.Right > device.Left && device.Bottom > device.Top)
     view &= toLogical.mapRect(QRectF(device.Left, device.Top, device.Right - device.Left, device.Bottom - device.Top));
+  auto toDevice = [&](const std::vector<TFlatPoint>& Points) {
+    QPolygonF line;
+    line.reserve(qsizetype(Points.size()));
+    for (const TFlatPoint& f : Points) {
+      const TPoint d = T->PointFlatToDevice(f);
+      line << QPointF(d.X, d.Y);
+    }
+    return line;
+  };
+  // The lines of every host layer of the page in sight (a label is kept off
+  // those of the layers drawn before and after this one alike).
+  TLineCells lines;
+  const QRectF nearView = view.adjusted(-kLineCell, -kLineCell, kLineCell, kLineCell);
+  auto addLines = [&](const std::vector<TQueuedLabel>& Labels) {
+    for (const TQueuedLabel& L : Labels) {
+      if (L.Outline.size() < 2) continue;
+      for (const QLineF& piece : VisiblePieces(toDevice(L.Outline), nearView)) lines.Add(piece, L.Figure);
+    }
+  };
+  addLines(queued);
+  for (THostFeatureLayer* layer : PageHostLayers()) {
+    addLines(layer->FDoneLabels);
+    if (layer != this) addLines(layer->FQueuedLabels);
+  }
   Canvas->save();
   Canvas->setPen(Qt::black);
   double font = 0;
   for (const TQueuedLabel& L : queued) {
+    if (L.Text.isEmpty()) continue;
     const TPoint a = T->PointFlatToDevice(L.TopLeft), b = T->PointFlatToDevice(L.BottomRight);
     const QRectF bounds = QRectF(QPointF(a.X, a.Y), QPointF(b.X, b.Y)).normalized().adjusted(0, 0, -1, -1);
-    const QRectF placed = HostPlaceLabel(bounds, L.Text, view, L.K);
-    // Never cut: a label of a figure in sight that cannot lie whole inside
-    // the view is left out.
-    if (!view.contains(placed)) {
+    const QRectF text = HostLabelRect(bounds, L.Text, L.K);
+    QRectF placed;
+    bool found = false;
+    if (L.Outline.size() < 2) {
+      placed = HostPlaceLabel(bounds, L.Text, view, L.K);
+      // Never cut: a label of a figure in sight that cannot lie whole inside
+      // the view is left out.
+      found = view.contains(placed) && TakeLabelPlace(L.Figure, placed);
+    } else {
+      // A line's label by a point of its own line in sight, the middle of
+      // what is seen first, on a side of it where no other line is nearer;
+      // inside the room its figure's redraw clears (the figure's slack about
+      // it, the layer's label reach to its right).
+      const double gap = 4 * L.K;
+      const QRectF room = bounds.adjusted(-kHostFigureSlack * L.K + 1, -kHostFigureSlack * L.K + 1,
+                                          LabelReach() * L.K - 1, kHostFigureSlack * L.K - 1);
+      const std::vector<QLineF> seen = VisiblePieces(toDevice(L.Outline), view);
+      double length = 0;
+      for (const QLineF& piece : seen) length += piece.length();
+      // Drawn again where it stood, while that place is still its own.
+      if (auto own = FLabelRects.find(L.Figure); own != FLabelRects.end()) {
+        const QRectF was = own->second;
+        if (view.contains(was) && room.contains(was) && lines.NearestIs(was, L.Figure, 2 * gap + 1) &&
+            TakeLabelPlace(L.Figure, was)) {
+          placed = was;
+          found = true;
+        }
+      }
+      static constexpr double kAlong[] = {0.5, 0.35, 0.65, 0.2, 0.8, 0.1, 0.9, 0.03, 0.97};
+      for (size_t i = 0; !found && length > 0 && i < std::size(kAlong); ++i) {
+        double at = kAlong[i] * length;
+        QPointF p;
+        for (const QLineF& piece : seen) {
+          if (at <= piece.length()) {
+            p = piece.pointAt(piece.length() > 0 ? at / piece.length() : 0);
+            break;
+          }
+          at -= piece.length();
+        }
+        const QSizeF size = text.size();
+        const QRectF sides[] = {QRectF(p + QPointF(-size.width() / 2, -gap - size.height()), size),
+                                QRectF(p + QPointF(-size.width() / 2, gap), size),
+                                QRectF(p + QPointF(gap, -gap - size.height()), size),
+                                QRectF(p + QPointF(gap, gap), size),
+                                QRectF(p + QPointF(-gap - size.width(), -gap - size.height()), size),
+                                QRectF(p + QPointF(-gap - size.width(), gap), size)};
+        for (const QRectF& side : sides) {
+          if (!view.contains(side) || !room.contains(side) || !lines.NearestIs(side, L.Figure, 2 * gap + 1)) continue;
+          if (!TakeLabelPlace(L.Figure, side)) continue;
+          placed = side;
+          found = true;
+          break;
+        }
+      }
+      if (!found) FLabelRects.erase(L.Figure);
+    }
+    if (!found) {
       FLabelRects.erase(L.Figure);
       continue;
     }
-    if (!TakeLabelPlace(L.Figure, placed)) continue;
     if (L.K != font) {
       Canvas->setFont(HostLabelFont(L.K));
       font = L.K;
     }
-    Canvas->drawText(HostLabelOrigin(bounds, L.K) + (placed.topLeft() - HostLabelRect(bounds, L.Text, L.K).topLeft()),
-                     L.Text);
+    Canvas->drawText(HostLabelOrigin(bounds, L.K) + (placed.topLeft() - text.topLeft()), L.Text);
   }
   Canvas->restore();
+  // Kept till the next picture: the host layers drawn after this one keep
+  // their labels off these lines.
+  for (TQueuedLabel& L : queued)
+    if (L.Outline.size() >= 2) FDoneLabels.push_back(std::move(L));
 }
 
 QRectF THostFeatureLayer::LabelRectOf(TFigure* Figure) const {
@@ -735,12 +936,21 @@ void THostFeatureRenderer::Render(TFigure* Figure, int Shape) {
         StrokePolylineInRuns(*p, piece.constData(), int(piece.size()), false);
       }
   }
-  if (!style.Text.isEmpty()) {
+  if (style.Text.isEmpty() && Shape != 1 && layer) {
+    // Unlabelled, a line still keeps the labels of other lines off it.
+    layer->QueueLabel(Figure, poly.boundingRect(), Transformator(), QString(), k, poly);
+  } else if (!style.Text.isEmpty()) {
     // The label stays whole inside the picture (the window, a page, an
     // exported image) while its figure is in it, over every layer's figures.
     const QRectF bounds = poly.boundingRect();
     if (layer) {
-      layer->QueueLabel(Figure, bounds, Transformator(), style.Text, k);
+      // A line of several parts is labelled by its first.
+      QPolygonF outline;
+      if (Shape != 1)
+        outline = Shape == 3 && DevicePartCounts().size() > 1 && DevicePartCounts()[0] <= poly.size()
+                      ? poly.first(DevicePartCounts()[0])
+                      : poly;
+      layer->QueueLabel(Figure, bounds, Transformator(), style.Text, k, outline);
     } else {
       p->setPen(Qt::black);
       p->setFont(HostLabelFont(k));

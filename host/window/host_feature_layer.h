@@ -10,6 +10,7 @@
 #include <QRectF>
 #include <QString>
 #include <QPointF>
+#include <QPolygonF>
 #include <QVector>
 #include <unordered_map>
 #include <vector>
@@ -83,8 +84,11 @@ class THostFeatureLayer : public TShapeFiguresLayer {
   // figure's device rectangle as T (the layer's transformator) maps it;
   // they are drawn once every layer's figures are (UpdateContentLabels, at
   // the end of the composition's picture), so no later figure covers them.
+  // A line's or an area's label goes by a point of its own device Outline
+  // (empty for a point figure): on the side of it away from every other
+  // line of the picture's host layers, or it is left out.
   void QueueLabel(TFigure* Figure, const QRectF& FigureBounds, TCoordinateTransformator* T, const QString& Text,
-                  double k);
+                  double k, const QPolygonF& Outline = QPolygonF());
   // Draws the queued labels on Canvas, whose device T (the picture's flat
   // transformator) maps: each whole inside what the picture shows, moved
   // there or left out, and left out where a label drawn already stands.
@@ -153,8 +157,17 @@ class THostFeatureLayer : public TShapeFiguresLayer {
     TFlatPoint TopLeft, BottomRight;  // the figure's device rectangle in flat units
     QString Text;
     double K;
+    std::vector<TFlatPoint> Outline;  // a line's or an area's vertices in flat units
   };
   std::vector<TQueuedLabel> FQueuedLabels;
+  // The labels of the picture already drawn: their outlines still keep the
+  // labels of the host layers drawn after this one off these lines.
+  std::vector<TQueuedLabel> FDoneLabels;
+  // A place covered by a label drawn in this picture by this layer.
+  bool LabelCovered(const QRectF& Rect) const;
+  // The host layers of this layer's page (their labels and lines are one
+  // picture's).
+  std::vector<THostFeatureLayer*> PageHostLayers() const;
   // The labels drawn in the picture, by cells of kLabelCell pixels, so that
   // a new label is compared with its neighbours only.
   std::unordered_map<int64_t, std::vector<QRectF>> FLabelCells;

@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QPolygonF>
+#include <QScrollBar>
+#include <algorithm>
 #include <QWheelEvent>
 #include <QAction>
 #include <QLocale>
@@ -314,13 +316,14 @@ struct TDemoMap : TShownMap {
     }
     return {shown, fresh};
   }
-  // The room of the substation's label: right of its figure's top right.
+  // The room of the substation's label: where the window drew it, and a
+  // few pixels about it.
   QRect LabelArea() {
-    const QRectF b = Substation().BoundsRect();
-    const QPoint corner = View->ModelToWidget(QPointF(b.right(), b.bottom())).toPoint();
-    const QString text = Substation().ValueOf(QStringLiteral("_Text")).ToString();
-    const int width = QFontMetrics(Widget()->font()).horizontalAdvance(text);
-    return QRect(corner + QPoint(0, -30), corner + QPoint(width + 40, 10)) & Widget()->rect();
+    auto* view = dynamic_cast<TFrameworkMapView*>(View);
+    THostFeatureLayer* figures = view ? view->FeatureLayerOf(&Layer(QStringLiteral("Подстанции"))) : nullptr;
+    if (!figures) return QRect();
+    const QRectF label = figures->LabelRectOf(figures->FigureOf(&Substation()));
+    return label.toAlignedRect().adjusted(-3, -3, 3, 3) & Widget()->rect();
   }
 };
 
@@ -663,6 +666,115 @@ TEST(MapView, SymbolsOfALaterLayerAreDrawnOverLinesOfAnEarlierOne) {
   const QImage image = view->grab().toImage();
   const QPoint at = window.MapView()->ModelToWidget(QPointF(500, 0)).toPoint();
   EXPECT_EQ(QColor(image.pixel(at)), QColor(Qt::white));
+}
+
+}  // namespace
+}  // namespace tavex::host
+
+namespace tavex::host {
+namespace {
+
+// How far a widget's rectangle is from a polyline (0 when they touch).
+double RectToLine(const QRectF& r, const QPolygonF& line) {
+  auto toSegment = [](QPointF p, QPointF a, QPointF b) {
+    const QPointF d = b - a;
+    const double len2 = QPointF::dotProduct(d, d);
+    const double t = len2 > 0 ? std::clamp(QPointF::dotProduct(p - a, d) / len2, 0.0, 1.0) : 0.0;
+    const QPointF q = a + d * t;
+    return std::hypot(p.x() - q.x(), p.y() - q.y());
+  };
+  double best = 1e18;
+  const QPointF corners[4] = {r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()};
+  for (int i = 1; i < line.size(); ++i) {
+    const QPointF a = line[i - 1], b = line[i];
+    if (r.contains(a) || r.contains(b)) return 0;
+    for (int c = 0; c < 4; ++c) {
+      if (QLineF(a, b).intersects(QLineF(corners[c], corners[(c + 1) % 4]), nullptr) == QLineF::BoundedIntersection)
+        return 0;
+      best = std::min({best, toSegment(corners[c], a, b), toSegment(a, corners[c], corners[(c + 1) % 4]),
+                       toSegment(b, corners[c], corners[(c + 1) % 4])});
+    }
+  }
+  return best;
+}
+
+// The demo map in the README's picture (1000x700), as shown and after wheel
+// steps in: every label drawn stands nearer its own line (or area's
+// outline) than any other line of the map, whole inside the map left of
+// and above its scroll bars, none over another, and its text is in the
+// window's picture.
+TEST(MapView, DemoLabelsStandByTheirOwnLinesInsideTheMapAndApart) {
+  TDemoMap demo;
+  demo.Window.resize(1000, 700);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&demo.Window));
+  auto* view = dynamic_cast<TFrameworkMapView*>(demo.View);
+  ASSERT_TRUE(view);
+  for (int step = 0; step <= 4; ++step) {
+    SCOPED_TRACE(::testing::Message() << step << " wheel steps in");
+    if (step > 0) Wheel(demo.Widget(), QPointF(demo.Widget()->rect().center()), 120);
+    demo.Settle();
+    const QImage shown = demo.Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QRectF map(demo.Widget()->rect());
+    for (QScrollBar* bar : demo.Widget()->findChildren<QScrollBar*>(Qt::FindDirectChildrenOnly)) {
+      if (bar->isHidden()) continue;
+      if (bar->orientation() == Qt::Vertical) map.setRight(std::min(map.right(), qreal(bar->x())));
+      else map.setBottom(std::min(map.bottom(), qreal(bar->y())));
+    }
+    struct TShown {
+      QString Text;
+      QRectF Rect;
+      const THostFeature* Feature;
+    };
+    std::vector<TShown> labels;
+    std::vector<std::pair<const THostFeature*, QPolygonF>> lines;
+    for (const auto& layer : demo.Item->HostMap()->FigureLayers()) {
+      THostFeatureLayer* figures = view->FeatureLayerOf(layer.get());
+      if (!figures) continue;
+      for (const auto& feature : layer->AllFeatures()) {
+        if (feature->Geometry() != TGeometryType::Point) {
+          QPolygonF line;
+          for (const QPointF& p : feature->Points()) line << demo.View->ModelToWidget(p);
+          lines.emplace_back(feature.get(), line);
+        }
+        const QRectF label = figures->LabelRectOf(figures->FigureOf(feature.get()));
+        if (!label.isEmpty())
+          labels.push_back({feature->ValueOf(QStringLiteral("_Text")).ToString(), label, feature.get()});
+      }
+    }
+    EXPECT_GE(labels.size(), 3u);
+    // The whole map: the network border's label is shown, left of the
+    // scroll bar.
+    if (step == 0)
+      EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](const TShown& l) {
+        return l.Text.startsWith(QStringLiteral("Районные электрические с"));
+      })) << "the border's label is left out";
+    QStringList problems;
+    for (size_t i = 0; i < labels.size(); ++i) {
+      const TShown& l = labels[i];
+      if (!map.contains(l.Rect)) problems << l.Text + QStringLiteral(": не внутри карты");
+      for (size_t j = i + 1; j < labels.size(); ++j)
+        if (l.Rect.intersects(labels[j].Rect)) problems << l.Text + QStringLiteral(" поверх ") + labels[j].Text;
+      int dark = 0;
+      const QRect r = l.Rect.toAlignedRect() & shown.rect();
+      for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) dark += qGray(shown.pixel(x, y)) < 60;
+      if (dark < 10) problems << l.Text + QStringLiteral(": текста нет на экране");
+      if (l.Feature->Geometry() == TGeometryType::Point) continue;
+      double own = 1e18, other = 1e18;
+      QString nearest;
+      for (const auto& [feature, line] : lines) {
+        const double d = RectToLine(l.Rect, line);
+        if (feature == l.Feature) own = std::min(own, d);
+        else if (d < other) {
+          other = d;
+          nearest = feature->ValueOf(QStringLiteral("_Text")).ToString();
+        }
+      }
+      if (!(own < other))
+        problems << l.Text + QStringLiteral(": до своей линии %1, до \"%2\" %3").arg(own).arg(nearest).arg(other);
+    }
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+  }
 }
 
 }  // namespace

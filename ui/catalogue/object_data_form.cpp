@@ -926,7 +926,7 @@ bool TObjectDataForm::PostObject() {
 void TObjectDataForm::OnChangeName(TDataFrameForm* Card) {
   try {
     if (!FCardNode || !Card) return;
-    Card->SetModified(true);
+    Card->FieldEdited();
     if (QWidget* edit = Card->NameEdit()) FCardNode->setText(0, edit->property("text").toString());
     UpdateCaption();
   } catch (...) {
@@ -937,6 +937,8 @@ void TObjectDataForm::OnCancelButton() {
   if (!FDataFrame || !FCardNode) return;
   if (NodeData(FCardNode) > 0) {
     FDataFrame->ReloadFrame();
+    // What was stored is shown again: nothing is left to save.
+    FDataFrame->SetModified(false);
     return;
   }
   QTreeWidgetItem* node = FCardNode;

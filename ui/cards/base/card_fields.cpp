@@ -106,9 +106,18 @@ int32_t OwnerVoltageClass(IPowerObject* Object) {
   return upper ? upper->UnomID() : 0;
 }
 
+namespace {
+// The text an edit's line shows; empty for other controls.
+QString ShownText(const TCardField& Field) {
+  if (auto* line = dynamic_cast<QLineEdit*>(Field.Control)) return line->text();
+  return QString();
+}
+}  // namespace
+
 TCardField& TCardFields::Add(TCardField Field) {
   FFields.append(std::move(Field));
   FLoaded.append(QVariant());
+  FLoadedText.append(QString());
   TCardField& f = FFields.last();
   if (f.Column.isEmpty() && f.Kind == cckText && f.Control &&
       f.Control->objectName() == QLatin1String("NameEdit"))
@@ -421,6 +430,7 @@ void TCardFields::Reload(IPowerObject* Object) {
     // What the control shows is what an unchanged save compares with (an
     // optional 0 shows empty and reads back as 0).
     FLoaded[i] = ControlValue(f);
+    FLoadedText[i] = ShownText(f);
   }
   FLoading = false;
 }
@@ -429,13 +439,21 @@ bool TCardFields::Post(IPowerObject* Object) {
   if (!Check()) return false;
   for (int i = 0; i < FFields.size(); ++i) {
     const TCardField& f = FFields[i];
-    if (!f.Set) continue;
     const QVariant v = ControlValue(f);
+    FLoadedText[i] = ShownText(f);
     if (v == FLoaded[i]) continue;
-    f.Set(Object, v);
+    // A field the card writes itself is written with the card's save.
+    if (f.Set) f.Set(Object, v);
     FLoaded[i] = v;
   }
   return true;
+}
+
+bool TCardFields::Changed() const {
+  for (int i = 0; i < FFields.size(); ++i)
+    if (!FFields[i].FilterOnly && (ControlValue(FFields[i]) != FLoaded[i] || ShownText(FFields[i]) != FLoadedText[i]))
+      return true;
+  return false;
 }
 
 QString TCardFields::TypedTextRefusal(const TCardField& Field) {

@@ -133,6 +133,9 @@ class TCardFields {
   bool Post(IPowerObject* Object);
   // The checks of Post alone (a card runs its own checks after them).
   bool Check();
+  // Whether a control the card writes shows other than was loaded or last
+  // written (an edit undone shows the loaded value again).
+  bool Changed() const;
   // The control's value as the object takes it.
   static QVariant ControlValue(const TCardField& Field);
   // The key of the first entry a dictionary field's list offers (a tree's
@@ -164,6 +167,9 @@ class TCardFields {
   void DictButtonClick(const TCardField& Field);
   QList<TCardField> FFields;
   QList<QVariant> FLoaded;
+  // What an edit's line showed then (text typed into a list's edit changes
+  // no value until it is saved, and is a change still).
+  QList<QString> FLoadedText;
   bool FLoading = false;
 };
 

@@ -59,7 +59,9 @@ int ComboDroppedWidth(const QComboBox* Combo) {
 TDataFrameForm::TDataFrameForm(const QString& ClassName, QWidget* Owner) : QWidget(Owner), FClassName(ClassName) {
   setObjectName(QStringLiteral("DataFrameForm"));
   setWindowFlags(Qt::Widget);
-  FFields.OnModified = [this] { SetModified(true); };
+  // An edit marks the card while its fields differ from what was loaded: an
+  // edit undone (Ctrl+Z) leaves nothing to save.
+  FFields.OnModified = [this] { FieldEdited(); };
 }
 
 TDataFrameForm::~TDataFrameForm() {
@@ -70,9 +72,16 @@ TDataFrameForm::~TDataFrameForm() {
   }
 }
 
+void TDataFrameForm::FieldEdited() {
+  const bool marked = FMarked;
+  SetModified(marked || FFields.Changed());
+  FMarked = marked;
+}
+
 void TDataFrameForm::SetModified(bool Value) {
   if (FSaveButton) FSaveButton->setEnabled(Value);
   FModified = Value;
+  FMarked = Value;
 }
 
 void TDataFrameForm::SetDeleted(bool Value) { FDeleted = Value; }
@@ -211,6 +220,7 @@ void TDataFrameForm::ReloadFrame() {
     if (QCheckBox* box = FDataForm->IsDesignedBox()) box->setChecked(FDataObj->IsDesigned());
   // The save button keeps its state: only the field.
   FModified = false;
+  FMarked = false;
 }
 
 void TDataFrameForm::ReloadExtraData() {

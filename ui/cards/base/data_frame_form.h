@@ -52,7 +52,11 @@ class TDataFrameForm : public QWidget {
   const TFrameConstraints& FrameConstraints() const { return FFrameConstraints; }
   TCardFields& Fields() { return FFields; }
 
+  // Marks the card changed (or not) whatever its fields show.
   virtual void SetModified(bool Value);
+  // A user's edit of a field: the card is marked while its fields differ
+  // from what was loaded (an edit undone with Ctrl+Z leaves nothing to save).
+  void FieldEdited();
   virtual void SetDeleted(bool Value);
   virtual void InitFrame(ICardHost* ObjDataForm, const ComPtr<IPowerObject>& Obj, bool Enabled);
   virtual void ReloadFrame();
@@ -74,6 +78,9 @@ class TDataFrameForm : public QWidget {
  private:
   QString FClassName;
   bool FModified = false;
+  // Marked changed other than by its fields' edits (lists, the cadastre,
+  // the address): a field's edit undone does not unmark it then.
+  bool FMarked = false;
   bool FDeleted = false;
   QPushButton* FSaveButton = nullptr;
   TFrameObjectCadastre* FCadastreFrm = nullptr;

@@ -1,5 +1,7 @@
 #include "ui/cards/base/table_card.h"
 
+#include <QLineEdit>
+
 #include <QGridLayout>
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -90,6 +92,11 @@ void TTableCard::HookAddressEdit(const QString& EditName, std::function<ComPtr<I
   edit->SetButtonHint(QStringLiteral("Задать параметры поиска адреса"));
   edit->SetButtonKeyValue(0x73);  // F4
   edit->OnButtonClick = [this](TCustomComplexEdit*) { AddressEditButtonClick(); };
+  // The address is written in its own window only: the field takes no
+  // typing, and says where the address is changed.
+  edit->QLineEdit::setReadOnly(true);
+  edit->setPlaceholderText(QStringLiteral("Адрес задаётся кнопкой справа (F4)"));
+  edit->setToolTip(QStringLiteral("Адрес не вводится здесь: кнопка справа или F4 открывает окно адреса"));
 }
 
 void TTableCard::ShowAddress() {

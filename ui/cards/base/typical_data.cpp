@@ -1,5 +1,8 @@
 #include "ui/cards/base/typical_data.h"
 
+#include <QFontMetrics>
+#include <algorithm>
+
 #include "controls/inspector/property_tree.h"
 #include "controls/properties/property_ids.h"
 #include "db/services/database_services.h"
@@ -8,7 +11,7 @@
 
 namespace tavex {
 
-TTypicalData::TTypicalData(TPropertyTree* Tree) : FProps(Tree->Properties()) {
+TTypicalData::TTypicalData(TPropertyTree* Tree) : FTree(Tree), FProps(Tree->Properties()) {
   FProps->BeginUpdate();
   FProps->Clear();
 }
@@ -16,6 +19,20 @@ TTypicalData::TTypicalData(TPropertyTree* Tree) : FProps(Tree->Properties()) {
 TTypicalData::~TTypicalData() {
   FProps->ForEach([](TProperty* Row, void*) { Row->SetReadOnly(true); }, nullptr, true);
   FProps->EndUpdate(true);
+  // The names' column is widened to the longest name (its sub- and
+  // superscript marks taken out), so none is cut.
+  int widest = 0;
+  const QFontMetrics metrics(FTree->font());
+  FProps->ForEach(
+      [&](TProperty* Row, void*) {
+        QString name = Row->Name();
+        name.remove(QStringLiteral("$_")).remove(QStringLiteral("$^")).remove(QStringLiteral("$~"));
+        int depth = 1;
+        for (TProperty* p = Row->Parent(); p; p = p->Parent()) ++depth;
+        widest = std::max(widest, metrics.horizontalAdvance(name) + depth * FTree->indentation());
+      },
+      nullptr, true);
+  FTree->SetMinSourceWidth(widest + 8);
 }
 
 int32_t TTypicalData::Count() const { return FProps->Count(); }

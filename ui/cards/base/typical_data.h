@@ -66,6 +66,7 @@ class TTypicalData {
 
  private:
   int32_t NextId() { return FNextId++; }
+  TPropertyTree* FTree;
   TTreeProperties* FProps;
   int32_t FNextId = 1;
 };

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QSet>
 
 #include "controls/inspector/property_tree.h"
@@ -49,6 +51,24 @@ TEST(TypicalDataTest, TheOilGradeSectionHasItsHeadingAnd35RowsNoneMerged) {
   }
   EXPECT_EQ(ids.size(), props->Count());
   EXPECT_EQ(props->GetItem(4)->AsString(), QStringLiteral("220.00"));
+}
+
+// The names' column takes the longest name whole (a cell's "I главных
+// цепей" was cut at the card's stored width).
+TEST(TypicalDataTest, TheNamesColumnIsWideEnoughForTheLongestName) {
+  TPropertyTree tree;
+  tree.resize(300, 200);
+  tree.SetSourceWidth(80);
+  const QString longest = QStringLiteral("I$_главных цепей номинальный$~, А");
+  {
+    TTypicalData data(&tree);
+    data.Main(QStringLiteral("Ячейка"));
+    data.Number(longest, 630);
+    data.Number(QStringLiteral("U, кВ"), 10);
+  }
+  const int needed = QFontMetrics(tree.font()).horizontalAdvance(QStringLiteral("Iглавных цепей номинальный, А"));
+  EXPECT_GE(tree.SourceWidth(), needed + tree.indentation());
+  EXPECT_EQ(tree.header()->sectionSize(0), tree.SourceWidth());
 }
 
 TEST(TypicalDataTest, ARebuildReplacesTheRows) {

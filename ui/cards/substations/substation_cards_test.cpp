@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+
+#include <QClipboard>
+
+#include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
 #include <QAction>
@@ -407,6 +412,55 @@ TEST_F(SubstationCardsTest, ACellsTypeChangeReplacesTheRowsAndMarksTheCard) {
   EXPECT_TRUE(card->Modified());
   EXPECT_EQ(card->PropList()->Properties()->GetItem(0)->Name(), QStringLiteral("Ячейка: КСО"));
   EXPECT_EQ(card->PropList()->Properties()->GetItem(1)->AsString(), QStringLiteral("стационарная"));
+}
+
+// An edit undone with Ctrl+Z leaves nothing to save: "Записать" is off
+// again; a real change turns it on.
+TEST_F(SubstationCardsTest, AnEditUndoneLeavesNothingToSave) {
+  TTableCard* card = OpenStored(potCellGroup);
+  ASSERT_FALSE(card->Modified());
+  auto* name = dynamic_cast<QLineEdit*>(card->NameEdit());
+  ASSERT_TRUE(name);
+  const QString loaded = name->text();
+  name->setFocus();
+  QTest::keyClick(name, Qt::Key_End);
+  QTest::keyClicks(name, QStringLiteral(" 2"));
+  EXPECT_TRUE(card->Modified());
+  EXPECT_TRUE(card->SaveButton()->isEnabled());
+  QTest::keyClick(name, Qt::Key_Z, Qt::ControlModifier);
+  QTest::keyClick(name, Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_EQ(name->text(), loaded);
+  EXPECT_FALSE(card->Modified());
+  EXPECT_FALSE(card->SaveButton()->isEnabled());
+  QTest::keyClicks(name, QStringLiteral("x"));
+  EXPECT_TRUE(card->Modified());
+  EXPECT_TRUE(card->SaveButton()->isEnabled());
+  // "Отмена" shows what is stored again: nothing is left to save.
+  auto* cancel = card->findChild<QPushButton*>(QStringLiteral("CancelButton"));
+  ASSERT_TRUE(cancel);
+  QTest::mouseClick(cancel, Qt::LeftButton);
+  EXPECT_EQ(name->text(), loaded);
+  EXPECT_FALSE(card->Modified());
+  EXPECT_FALSE(card->SaveButton()->isEnabled());
+}
+
+// The address field takes no typing or paste and says that its button (or
+// F4) opens the address window.
+TEST_F(SubstationCardsTest, TheAddressFieldTakesNoTypingAndSaysItsButtonOpensTheAddress) {
+  TTableCard* card = OpenStored(potCellGroup);
+  auto* edit = dynamic_cast<TComplexEdit*>(card->Control(QStringLiteral("AddressEdit")));
+  ASSERT_TRUE(edit);
+  const QString before = edit->text();
+  edit->setFocus();
+  QTest::keyClicks(edit, QStringLiteral("Lenina 1"));
+  QGuiApplication::clipboard()->setText(QStringLiteral("пр. Мира"));
+  QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(edit->text(), before);
+  EXPECT_FALSE(card->Modified());
+  EXPECT_TRUE(edit->isReadOnly());
+  EXPECT_TRUE(edit->toolTip().contains(QStringLiteral("F4"))) << edit->toolTip().toStdString();
+  EXPECT_TRUE(edit->toolTip().contains(QStringLiteral("окно адреса"))) << edit->toolTip().toStdString();
+  EXPECT_FALSE(edit->placeholderText().isEmpty());
 }
 
 TEST_F(SubstationCardsTest, ACellGroupNeedsANameAndACancelledAddressChangesNothing) {
