@@ -139,16 +139,16 @@ class DemoReports : public reporttest::TReportTest {
   TSheet Special(TReportKindCode Kind, const char* Name) {
     ComPtr<IPowerObject> object = Name ? Object(Name) : nullptr;
     const int32_t before = FApp->Workbooks()->Count();
-    RunSpecialReport(FApp.get(), FInfo.get(), int32_t(Kind), object.get(), QString());
-    EXPECT_EQ(FApp->Workbooks()->Count(), before + 1) << "kind " << int(Kind);
+    RunSpecialReport(FApp.get(), FInfo.get(), Kind, object.get(), QString());
+    EXPECT_EQ(FApp->Workbooks()->Count(), before + 1) << "kind " << ReportKindNumber(Kind);
     return FApp->Workbooks()->Count() > before ? ReadSheet(Saved(FApp->Workbooks()->Count())) : TSheet{};
   }
   TSheet Summary(TReportKindCode Kind) {
-    return ReadSheet(RunSummary(int(Kind), Object("Районные электрические сети")->Id()));
+    return ReadSheet(RunSummary(Kind, Object("Районные электрические сети")->Id()));
   }
   TSheet Inventory(TReportKindCode Kind) {
     ComPtr<IPowerObject> net = Object("Районные электрические сети");
-    RunInventoryReport(FApp.get(), FInfo.get(), int32_t(Kind), {}, QString(), net.get(), false);
+    RunInventoryReport(FApp.get(), FInfo.get(), Kind, {}, QString(), net.get(), false);
     return ReadSheet(Saved(FApp->Workbooks()->Count()));
   }
 };

@@ -82,7 +82,7 @@ class LineKindsInReports : public TSpecialReportTest {
       if (Texts.contains(t)) kept << t;
     return kept;
   }
-  QJsonObject RunOn(int Kind, int ObjectID, const QString& List = QString()) {
+  QJsonObject RunOn(TReportKindCode Kind, int ObjectID, const QString& List = QString()) {
     const int32_t before = FApp->Workbooks()->Count();
     ComPtr<IPowerObject> object = ObjectID ? FInfo->ObjectByID(ObjectID) : nullptr;
     RunSpecialReport(FApp.get(), FInfo.get(), Kind, object.get(), List);
