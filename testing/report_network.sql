@@ -142,6 +142,9 @@ INSERT INTO Работа (Код_работы, Код_объекта, Код_в�
   (11, @90, 3, '2030-01-01', '2030-01-10', true),
   (12, @91, 3, '1980-01-01', '1980-01-05', true);
 
+-- The owners and users are parties of their own (the lists keep their keys).
+INSERT INTO LegalEntities (LegalEntityID, IsIndividual) VALUES (501, false), (502, false), (601, false)
+  ON CONFLICT DO NOTHING;
 INSERT INTO PowerObjectOwners (PowerObjectID, LegalEntityID) VALUES (@1, 501), (@13, 502);
 INSERT INTO PowerObjectUsers (PowerObjectID, LegalEntityID) VALUES (@10, 601), (@4, 601), (@13, 501);
 
