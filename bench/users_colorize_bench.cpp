@@ -61,6 +61,9 @@ TWorld& World() {
     RunSql(QString("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Наименование, GUID) SELECT k, 8, 'Линия', "
                 "'{00000000-0000-4000-8000-' || lpad(k::text, 12, '0') || '}' FROM generate_series(1, %1) AS k")
             .arg(n));
+    RunSql(QString("INSERT INTO LegalEntities (LegalEntityID, IsIndividual) SELECT k, false FROM generate_series(1, %1) "
+                "AS k ON CONFLICT DO NOTHING")
+            .arg(kOrganisations));
     RunSql(QString("INSERT INTO PowerObjectUsers (PowerObjectID, LegalEntityID) SELECT k, mod(k, %1) + 1 "
                 "FROM generate_series(1, %2) AS k WHERE mod(k, 3) <> 0")
             .arg(kOrganisations)

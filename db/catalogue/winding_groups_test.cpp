@@ -55,6 +55,8 @@ class WindingGroupsTest : public testing::TDatabaseTest {
  protected:
   static void SetUpTestSuite() {
     QSqlDatabase db = testing::SchemaDatabase();
+    // The schema's own schemes give way to the ones this test reads.
+    Exec("DELETE FROM Справочник_схем_обмоток");
     Exec(
         "INSERT INTO Справочник_схем_обмоток (Код_схемы_обмотки, Описание) VALUES (1, 'звезда с нулём'), (2, "
         "'звезда'), (3, 'треугольник')");

@@ -152,6 +152,8 @@ TEST_F(WizardQuery, OwnerAndAttendantConditionsFollowTheNearestListOnPostgreSQL)
   Exec(QStringLiteral("DELETE FROM PowerObjectOwners"));
   Exec(QStringLiteral("DELETE FROM PowerObjectUsers"));
   // The net's lists apply to its substations without their own; ПС Б has its own owner and no attendant.
+  Exec(QStringLiteral("INSERT INTO LegalEntities (LegalEntityID, IsIndividual) VALUES (12, false), (13, false), "
+                      "(20, false), (21, false) ON CONFLICT DO NOTHING"));
   Exec(QStringLiteral("INSERT INTO PowerObjectOwners (PowerObjectID, LegalEntityID) VALUES (1, 12), (4, 13)"));
   Exec(QStringLiteral("INSERT INTO PowerObjectUsers (PowerObjectID, LegalEntityID) VALUES (1, 21), (2, NULL), (2, 20)"));
   const TParamList none;

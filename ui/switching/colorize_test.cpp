@@ -342,6 +342,8 @@ TEST_F(ColorizeTest, FiguresTakeTheColoursOfTheirServingOrganisations) {
   ComPtr<IPowerObject> c = Object(potLine10, QStringLiteral("Л-В"));
   QSqlQuery q(testing::Database());
   auto exec = [&](const QString& sql) { ASSERT_TRUE(q.exec(sql)) << sql.toStdString(); };
+  exec(QStringLiteral("INSERT INTO LegalEntities (LegalEntityID, IsIndividual) VALUES (501, false), (502, false) "
+                      "ON CONFLICT DO NOTHING"));
   exec(QStringLiteral("INSERT INTO Организация (Код_организации, Наименование) VALUES (501, 'ООО Свет'), "
                       "(502, 'МУП Сети')"));
   exec(QStringLiteral("INSERT INTO PowerObjectUsers (PowerObjectID, LegalEntityID) VALUES (%1, 501), (%2, 501), "

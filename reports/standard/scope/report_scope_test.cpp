@@ -93,6 +93,9 @@ TEST(ReportScopeFunctions, OwnersUsersAndSubstationsOnTheServer) {
   auto exec = [&](const QString& sql) { ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString(); };
   exec(QStringLiteral("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Код_объекта_владельца, Наименование) VALUES "
                       "(1, 1000, NULL, 'Сеть'), (2, 11, 1, 'ПС'), (3, 61, 2, 'Т-1'), (4, 8, 1, 'Линия')"));
+  // The parties the lists name (their keys are foreign keys).
+  exec(QStringLiteral("INSERT INTO LegalEntities (LegalEntityID, IsIndividual) VALUES (5, false), (10, false), "
+                      "(20, false), (30, false), (40, false) ON CONFLICT DO NOTHING"));
   exec(QStringLiteral("INSERT INTO PowerObjectOwners (PowerObjectID, LegalEntityID) VALUES (1, 10), (4, 20)"));
   exec(QStringLiteral("INSERT INTO PowerObjectUsers (PowerObjectID, LegalEntityID) VALUES (2, 30)"));
   auto value = [&](const QString& sql) {

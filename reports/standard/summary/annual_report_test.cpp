@@ -59,6 +59,8 @@ TEST_F(AnnualReport, OwnersWithTheServedPart) {
   Exec(QStringLiteral("UPDATE Подстанция SET Код_типа_подстанции = 1 WHERE Код_подстанции = 2"));
   Exec(QStringLiteral("DELETE FROM PowerObjectOwners"));
   Exec(QStringLiteral("DELETE FROM PowerObjectUsers"));
+  Exec(QStringLiteral("INSERT INTO LegalEntities (LegalEntityID, IsIndividual) VALUES (5, false), (9, false) "
+                      "ON CONFLICT DO NOTHING"));
   Exec(QStringLiteral("INSERT INTO PowerObjectOwners (PowerObjectID, LegalEntityID) VALUES (1, 5)"));
   Exec(QStringLiteral("INSERT INTO PowerObjectUsers (PowerObjectID, LegalEntityID) VALUES (1, 9)"));
   TRegIniFile ini(ReportSettingsKey());
