@@ -910,6 +910,14 @@ class TImporter {
     try {
       Object->Post();
       FWritten.insert(E.GUID);
+      // The object's key in the database the file came from, for the links
+      // of the objects after it.
+      for (const TExchangeEntry& entry : E.Entries)
+        if (!entry.Object && entry.Name == QStringLiteral("Код")) {
+          bool ok = false;
+          const int32_t key = entry.Value.trimmed().toInt(&ok);
+          if (ok && key > 0) FKeys.insert(key, Object->Id());
+        }
     } catch (const EADOException& e) {
       if (!IsForeignKeyError(e.Error())) throw;
       // A dictionary entry the check above does not know of: the server's
@@ -1000,11 +1008,46 @@ class TImporter {
       if (entry.Name == QStringLiteral("Код_владельца")) continue;
       // A dictionary entry's description served to find its key here.
       if (FReferences.IsDescriptionElement(E.TypeID, entry.Name)) continue;
+      if (IsObjectLink(entry.Name)) {
+        set(LinkInThisDatabase(E, entry));
+        continue;
+      }
       set(entry);
     }
     Store(Object, E);
     LogMessage(ImportLogPrefix() + Object->GUID() + QStringLiteral(" \"") + Object->Name() + QStringLiteral("\" - OK"),
                lpMain);
+  }
+
+  // The properties that keep another object's key (a span's supports, a
+  // support's lines, the object a protection device guards): keys of the
+  // database the file came from.
+  static bool IsObjectLink(const QString& Name) {
+    static const QSet<QString> links{
+        QStringLiteral("Код_опоры_1"),           QStringLiteral("Код_опоры_2"),
+        QStringLiteral("Код_линии_1"),           QStringLiteral("Код_линии_2"),
+        QStringLiteral("Код_линии_левой_цепи"),  QStringLiteral("Код_линии_правой_цепи"),
+        QStringLiteral("Код_линии_средней_цепи"), QStringLiteral("Код_защищаемого_объекта")};
+    return links.contains(Name);
+  }
+
+  // A link to an object of the file read before this one becomes that
+  // object's key here; any other is left empty (and logged), never a key
+  // of another database's object.
+  TExchangeEntry LinkInThisDatabase(const TExchangeObject& E, const TExchangeEntry& Entry) const {
+    TExchangeEntry link{Entry.Name, QStringLiteral("0"), nullptr};
+    bool ok = false;
+    const int32_t key = Entry.Value.trimmed().toInt(&ok);
+    if (!ok || key <= 0) return link;
+    const auto found = FKeys.constFind(key);
+    if (found != FKeys.constEnd()) {
+      link.Value = QString::number(*found);
+    } else {
+      LogMessage(ImportLogPrefix() + E.GUID + QStringLiteral(": ") + Entry.Name +
+                     QStringLiteral(" = %1 - объекта нет среди импортированных ранее, связь не записана").arg(key),
+                 lpMain);
+    }
+    return link;
   }
 
   IPowerInfoSystem* FInfo;
@@ -1014,6 +1057,7 @@ class TImporter {
   const TDictionaryEntries& FDictionaries;
   int FPosition = 0;
   QSet<QString> FWritten;
+  QHash<int32_t, int32_t> FKeys;
 };
 
 QString ErrorClassName(const std::exception& E) {
