@@ -89,6 +89,17 @@ void AddSupportKind(IDispatch* Info, int Unom) {
             kDone);
 }
 
+// A connection, not yet open, of the cluster's superuser to Database of the
+// tour's cluster, named Prefix and the database.
+QSqlDatabase ClusterDatabase(const QString& Prefix, const QString& Database) {
+  QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), Prefix + Database);
+  db.setHostName(Tour().DatabaseDir);
+  db.setPort(Tour().Port);
+  db.setDatabaseName(Database);
+  db.setUserName(QStringLiteral("postgres"));
+  return db;
+}
+
 // The other kinds the tour database's supports stand as (the demo's own),
 // added to Database by their descriptions, as an export names them.
 void CopyStoredSupportKinds(const QString& Database) {
@@ -97,11 +108,7 @@ void CopyStoredSupportKinds(const QString& Database) {
                               "Опора p ON p.Код_вида_опоры = k.Код_вида_опоры WHERE k.Описание <> ?"));
   from.addBindValue(kSupportKind);
   from.exec();
-  QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("kinds-") + Database);
-  db.setHostName(Tour().DatabaseDir);
-  db.setPort(Tour().Port);
-  db.setDatabaseName(Database);
-  db.setUserName(QStringLiteral("postgres"));
+  QSqlDatabase db = ClusterDatabase(QStringLiteral("kinds-"), Database);
   ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
   while (from.next()) {
     QSqlQuery to(db);
@@ -116,11 +123,7 @@ void CopyStoredSupportKinds(const QString& Database) {
 // name a grade and its parameters), copied as they are, keys and all, into
 // Database: the empty database has none of them.
 void CopyWireDictionaries(const QString& Database) {
-  QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("wires-") + Database);
-  db.setHostName(Tour().DatabaseDir);
-  db.setPort(Tour().Port);
-  db.setDatabaseName(Database);
-  db.setUserName(QStringLiteral("postgres"));
+  QSqlDatabase db = ClusterDatabase(QStringLiteral("wires-"), Database);
   ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
   for (const QString table : {QStringLiteral("Справочник_проводов"), QStringLiteral("Спр_парам_проводов")}) {
     QSqlQuery from(Db());
@@ -648,11 +651,7 @@ TEST(DayOfWork, Step6aADictionaryValueInACardAndTheInventory) {
 // The rows of a line's subtree, one text per object (type, name, GUID, the
 // owner's GUID, a support's kind), in a database of the cluster.
 QStringList SubtreeRows(const QString& database, const QString& lineGUID) {
-  QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("rows-") + database);
-  db.setHostName(Tour().DatabaseDir);
-  db.setPort(Tour().Port);
-  db.setDatabaseName(database);
-  db.setUserName(QStringLiteral("postgres"));
+  QSqlDatabase db = ClusterDatabase(QStringLiteral("rows-"), database);
   QStringList rows;
   if (db.open()) {
     QSqlQuery q(db);
