@@ -304,12 +304,15 @@ bool PrintMapView(TCustomContainer& Window, const QString& Title, QWidget* Paren
   if (ui::ShowModal(dialog) != ui::mrOk) return false;
   QString note;
   {
-    // Cancelled, the printer drops the job where it can (Qt's PDF and CUPS
-    // printers cannot: they end the page drawn so far).
+    // Cancelled, the printer drops the job where it can; Qt's PDF and CUPS
+    // printers cannot and end the page drawn so far: a PDF file of it goes.
     const TExportWork work(QStringLiteral("Печать карты"), QStringLiteral("Печать карты прервана"), Parent,
                            [] { CompositionPrinter().abort(); });
     Window.PrintView(Title);
     note = work.Note();
+    const QPrinter& printer = CompositionPrinter();
+    if (work.Cancelled() && printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+      QFile::remove(printer.outputFileName());
   }
   if (!note.isEmpty()) ui::MessageDlg(note, ui::mtWarning, ui::mbOKOnly, QStringLiteral("Печать карты"));
   return true;

@@ -434,7 +434,7 @@ class TProgressWatch : public QObject {
 // "Отмена" ends it in every format drawn anew with no file written (an old
 // one kept as it was) and the note saying so, also through the menu, where
 // the user is told. A small map's export is over before any progress shows.
-TEST(MapExport, AHostileExportShowsItsProgressAndOtmenaEndsIt) {
+TEST(MapExport, ALongExportShowsItsProgressAndOtmenaEndsIt) {
   QTemporaryDir dir;
   const QByteArray old("the map of last week\n");
   {
@@ -493,10 +493,10 @@ TEST(MapExport, AHostileExportShowsItsProgressAndOtmenaEndsIt) {
   }
 }
 
-// A long print: the progress shows with the print's caption,
-// "Отмена" ends the job and the user is told; a small map prints with no
-// progress shown.
-TEST(MapPrint, AHostilePrintShowsItsProgressAndOtmenaEndsIt) {
+// A long print: the progress shows with the print's caption, "Отмена"
+// ends the job (a PDF printer's file of it is not left) and the user is
+// told; a small map prints with no progress shown.
+TEST(MapPrint, ALongPrintShowsItsProgressAndOtmenaEndsIt) {
   QTemporaryDir dir;
   const QString file = dir.filePath(QStringLiteral("printed.pdf"));
   const auto toPdf = [&](QDialog& d) {
@@ -518,6 +518,7 @@ TEST(MapPrint, AHostilePrintShowsItsProgressAndOtmenaEndsIt) {
     EXPECT_EQ(answers.LastText(), QStringLiteral("Печать карты прервана"));
     EXPECT_EQ(watch.Titles(), QStringList{QStringLiteral("Печать карты")});
     EXPECT_EQ(watch.Pressed(), 1);
+    EXPECT_FALSE(QFile::exists(file)) << "the PDF printer's part of a page is not left";
   }
   QFile::remove(file);
   {
