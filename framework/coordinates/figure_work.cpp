@@ -7,6 +7,7 @@
 #include <QPolygonF>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tavex {
 
@@ -26,9 +27,31 @@ bool TFigureWork::Spend(int64_t Units) {
     ++FCut;
     return false;
   }
+  if (Units >= FNextMark - FTotal) return SpendAtMark(Units);
   FDone += std::max<int64_t>(Units, 0);
   FTotal += std::max<int64_t>(Units, 0);
   return true;
+}
+
+bool TFigureWork::SpendAtMark(int64_t Units) {
+  const int64_t total = FTotal + std::max<int64_t>(Units, 0);
+  if (!FProgress(total)) {
+    FCancelled = true;
+    FStopped = true;
+    FWholeStopped = true;
+    ++FCut;
+    FNextMark = std::numeric_limits<int64_t>::max();
+    return false;
+  }
+  FDone += std::max<int64_t>(Units, 0);
+  FTotal = total;
+  FNextMark = FTotal + ClockWork;
+  return true;
+}
+
+void TFigureWork::SetProgress(std::function<bool(int64_t Total)> Progress) {
+  FProgress = std::move(Progress);
+  FNextMark = FProgress && !FCancelled ? FTotal + ClockWork : std::numeric_limits<int64_t>::max();
 }
 
 TFigureWorkScope::TFigureWorkScope(TFigureWork* Work) : FPrevious(CurrentWork) { CurrentWork = Work; }

@@ -6,7 +6,8 @@
 // (stroke_runs.h, fill_bands.h, path_parts.h) count each part here before
 // they draw it; past the limit the rest of the figure is left out, and the
 // window says that a figure was drawn in part. Where no work is installed
-// (printing, exporting, a drawing's own walk) nothing is counted or cut.
+// (a drawing's own walk) nothing is counted or cut; an export or a print
+// installs a work of its own, whose progress its owner may watch.
 //
 // Units are those of a drawing's walk (dwg_work.h): a unit per vertex or
 // segment, per eight device pixels of a stroke, per scanline an edge of a
@@ -17,6 +18,8 @@
 #include <QPointF>
 #include <QRectF>
 #include <cstdint>
+#include <functional>
+#include <limits>
 
 class QPainter;
 class QPolygonF;
@@ -67,14 +70,30 @@ class TFigureWork {
   // Whether the limit of all figures was reached: the rest is left out.
   bool WholeStopped() const { return FWholeStopped; }
 
+  // Asked with the units all figures spent each time they pass another
+  // ClockWork; false cancels the job: the part being counted and the rest
+  // are left out as past the limit of all figures. An empty hook, none.
+  void SetProgress(std::function<bool(int64_t Total)> Progress);
+  // Whether the progress hook cancelled the job.
+  bool Cancelled() const { return FCancelled; }
+
  private:
+  // A mark passed: asks the progress hook, then counts Units or cancels.
+  bool SpendAtMark(int64_t Units);
+
+
   int64_t FLimit;
   int64_t FWhole;
   int64_t FDone = 0;
   int64_t FTotal = 0;
   int64_t FCut = 0;
+  // Where the progress hook is asked next; never without one, so that
+  // counting stays one compare more.
+  int64_t FNextMark = std::numeric_limits<int64_t>::max();
+  std::function<bool(int64_t)> FProgress;
   bool FStopped = false;
   bool FWholeStopped = false;
+  bool FCancelled = false;
 };
 
 // Installs Work for the drawing on this thread while the scope lives; the

@@ -63,6 +63,72 @@ TEST(FigureWork, StopsAtTheLimitUntilTheNextFigure) {
   EXPECT_EQ(CurrentFigureWork(), nullptr);
 }
 
+// The owner's progress hook is asked each time the whole passes another
+// ClockWork, with the units spent by then; false cancels: the part and the
+// rest of the job are left out as past the whole limit. Without a hook the
+// same spending is counted alike.
+TEST(FigureWork, TheProgressHookIsAskedAtTheMarksAndMayCancel) {
+  std::vector<int64_t> asked;
+  bool go = true;
+  TFigureWork work(4 * ClockWork, 0);
+  work.SetProgress([&](int64_t Total) {
+    asked.push_back(Total);
+    return go;
+  });
+  const int64_t step = ClockWork / 4 + 1;
+  int spent = 0;
+  for (; spent < 20 && work.Spend(step); ++spent)
+    if (spent % 6 == 5) work.NextFigure();
+  EXPECT_EQ(spent, 20);
+  // The first part that reaches a mark is asked about, once a mark.
+  ASSERT_EQ(asked.size(), 5u);
+  int64_t previous = 0;
+  for (const int64_t total : asked) {
+    EXPECT_GE(total - previous, ClockWork);
+    EXPECT_LT(total - previous, ClockWork + step) << "asked as soon as the mark is passed";
+    previous = total;
+  }
+  EXPECT_EQ(work.Total(), 20 * step);
+  EXPECT_FALSE(work.Cancelled());
+
+  // A big part passes several marks at once: asked once.
+  asked.clear();
+  EXPECT_TRUE(work.Spend(3 * ClockWork));
+  EXPECT_EQ(asked.size(), 1u);
+
+  go = false;
+  asked.clear();
+  work.NextFigure();
+  const int64_t before = work.Total();
+  int more = 0;
+  while (work.Spend(step)) ++more;
+  EXPECT_LE(more, 4);
+  EXPECT_EQ(asked.size(), 1u);
+  EXPECT_TRUE(work.Cancelled());
+  EXPECT_TRUE(work.WholeStopped());
+  EXPECT_EQ(work.Total(), before + more * step) << "the part asked about is not counted";
+  work.NextFigure();
+  EXPECT_FALSE(work.Spend(1)) << "the figures after are left out";
+  EXPECT_EQ(asked.size(), 1u) << "a cancelled job is not asked again";
+
+  // No hook, or the hook taken away: the same spending, nothing cancelled.
+  for (const bool unset : {false, true}) {
+    TFigureWork plain(4 * ClockWork, 0);
+    if (unset) {
+      plain.SetProgress([](int64_t) { return false; });
+      plain.SetProgress(nullptr);
+    }
+    for (int i = 0; i < 20; ++i) {
+      EXPECT_TRUE(plain.Spend(step));
+      if (i % 6 == 5) plain.NextFigure();
+    }
+    EXPECT_EQ(plain.Total(), 20 * step);
+    EXPECT_FALSE(plain.Cancelled());
+    EXPECT_FALSE(plain.WholeStopped());
+    EXPECT_EQ(plain.Cut(), 0);
+  }
+}
+
 // A zigzag across the device, and a ring of as many edges.
 std::vector<QPointF> Zigzag(int Vertices) {
   std::vector<QPointF> points;

@@ -1,6 +1,8 @@
 #include "host/window/map_commands.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
@@ -12,6 +14,10 @@
 #include <QPixmap>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressDialog>
+#include <QPointer>
+#include <algorithm>
+#include <functional>
 
 #include "controls/drawing/metafile_writer.h"
 #include "core/geometry/rects.h"
@@ -139,13 +145,33 @@ QByteArray MapPdf(TCustomContainer& Window) {
   return buffer.data();
 }
 
+// An export or a print shows its progress once it has run this long, or
+// once it has done a quarter of a second's drawing however fast it went; a
+// small map's is over before either and shows nothing.
+constexpr int kProgressDelayMs = 500;
+constexpr int64_t kProgressShowWork = FigureWorkLimit / 2;
+
 // An export or a print draws the view in one go, with no Esc between its
 // figures: each figure and the whole have limits of their own, and what was
-// left out is told.
-struct TExportWork {
-  TFigureWork Work{ExportFigureWorkLimit, ExportWorkLimit};
-  TFigureWorkScope Scope{&Work};
+// left out is told. Past a short while a progress window shows the work
+// done against the whole limit; its "Отмена" cancels the rest of the job.
+class TExportWork {
+ public:
+  // Caption: the command's, the progress window's title; CancelNote, what
+  // the note says once cancelled; OnCancel runs as the user cancels.
+  TExportWork(const QString& Caption, const QString& CancelNote, QWidget* Parent,
+              std::function<void()> OnCancel = {})
+      : FCaption(Caption), FCancelNote(CancelNote), FParent(Parent), FOnCancel(std::move(OnCancel)) {
+    FClock.start();
+    Work.SetProgress([this](int64_t Total) { return Step(Total); });
+  }
+  ~TExportWork() { delete FDialog.data(); }
+  TExportWork(const TExportWork&) = delete;
+  TExportWork& operator=(const TExportWork&) = delete;
+
+  bool Cancelled() const { return Work.Cancelled(); }
   QString Note() const {
+    if (Work.Cancelled()) return FCancelNote;
     if (Work.WholeStopped())
       return QStringLiteral("Карта выведена не полностью: её рисование требует больше %L1 операций").arg(ExportWorkLimit);
     if (Work.Cut() > 0)
@@ -154,6 +180,39 @@ struct TExportWork {
           .arg(ExportFigureWorkLimit);
     return QString();
   }
+
+ private:
+  // At each mark of the work: the window shown when due, its value set and
+  // the events let through, so that its button is pressed.
+  bool Step(int64_t Total) {
+    if (!FDialog) {
+      if (Total < kProgressShowWork && FClock.elapsed() < kProgressDelayMs) return true;
+      FDialog = new QProgressDialog(QStringLiteral("Рисование карты..."), QStringLiteral("Отмена"), 0,
+                                    int(ExportWorkLimit), FParent ? FParent->window() : nullptr);
+      FDialog->setWindowTitle(FCaption);
+      // The map and its window stay as they are while the job draws them.
+      FDialog->setWindowModality(Qt::ApplicationModal);
+      FDialog->setAutoClose(false);
+      FDialog->setAutoReset(false);
+      FDialog->setMinimumDuration(0);
+      FDialog->show();
+    }
+    FDialog->setValue(int(std::min(Total, ExportWorkLimit)));
+    QCoreApplication::processEvents();
+    if (FDialog && !FDialog->wasCanceled()) return true;
+    if (FOnCancel) FOnCancel();
+    return false;
+  }
+
+  QString FCaption, FCancelNote;
+  QPointer<QWidget> FParent;
+  std::function<void()> FOnCancel;
+  QElapsedTimer FClock;
+  QPointer<QProgressDialog> FDialog;
+
+ public:
+  TFigureWork Work{ExportFigureWorkLimit, ExportWorkLimit};
+  TFigureWorkScope Scope{&Work};
 };
 
 // Aside and renamed: a full disk leaves the old file and says why.
@@ -177,23 +236,29 @@ QString MapExportSuffix(TMapExportFormat Format) { return QString::fromLatin1(Ro
 
 QString ExportMapView(TCustomContainer& Window, TMapExportFormat Format, const QString& FileName) {
   if (FileName.isEmpty()) throw Exception(QStringLiteral("Не задано имя файла"));
-  const TExportWork work;
+  // Each format is drawn whole before its file is written: a cancelled
+  // export writes nothing and leaves the old file.
+  const TExportWork work(QStringLiteral("Экспорт карты"), QStringLiteral("Экспорт карты прерван"), &Window);
+  const auto write = [&](const QByteArray& Bytes) {
+    if (!work.Cancelled()) WriteBytes(FileName, Bytes);
+    return work.Note();
+  };
   switch (Format) {
     case TMapExportFormat::Png:
+      // The window's own picture, drawn under the window's limits: nothing
+      // long is left to cancel.
       Window.ScreenshotToFile(FileName, ffPng, 1);
       return work.Note();
     case TMapExportFormat::Emf:
-      WriteBytes(FileName, MapMetafile(Window));
-      return work.Note();
-    case TMapExportFormat::Wmf:
-      WriteBytes(FileName, EmfToWmf(MapMetafile(Window)));
-      return work.Note();
+      return write(MapMetafile(Window));
+    case TMapExportFormat::Wmf: {
+      const QByteArray metafile = MapMetafile(Window);
+      return write(work.Cancelled() ? QByteArray() : EmfToWmf(metafile));
+    }
     case TMapExportFormat::Svg:
-      WriteBytes(FileName, MapSvg(Window));
-      return work.Note();
+      return write(MapSvg(Window));
     case TMapExportFormat::Pdf:
-      WriteBytes(FileName, MapPdf(Window));
-      return work.Note();
+      return write(MapPdf(Window));
     case TMapExportFormat::Dxf:
       break;
   }
@@ -201,6 +266,7 @@ QString ExportMapView(TCustomContainer& Window, TMapExportFormat Format, const Q
   // coordinates.
   const TFlatRect extent = Window.VisibleFlatExtent();
   const QByteArray metafile = MapMetafile(Window);
+  if (work.Cancelled()) return work.Note();
   TDwgDatabase drawing;
   TModelParallelogram place;
   place.Corners = {TModelPoint{extent.Xmin, extent.Ymax}, TModelPoint{extent.Xmin, extent.Ymin},
@@ -238,9 +304,15 @@ bool PrintMapView(TCustomContainer& Window, const QString& Title, QWidget* Paren
   if (ui::ShowModal(dialog) != ui::mrOk) return false;
   QString note;
   {
-    const TExportWork work;
+    // Cancelled, the printer drops the job where it can; Qt's PDF and CUPS
+    // printers cannot and end the page drawn so far: a PDF file of it goes.
+    const TExportWork work(QStringLiteral("Печать карты"), QStringLiteral("Печать карты прервана"), Parent,
+                           [] { CompositionPrinter().abort(); });
     Window.PrintView(Title);
     note = work.Note();
+    const QPrinter& printer = CompositionPrinter();
+    if (work.Cancelled() && printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+      QFile::remove(printer.outputFileName());
   }
   if (!note.isEmpty()) ui::MessageDlg(note, ui::mtWarning, ui::mbOKOnly, QStringLiteral("Печать карты"));
   return true;

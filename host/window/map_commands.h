@@ -34,7 +34,8 @@ QString MapExportSuffix(TMapExportFormat Format);
 // metafile, an SVG picture or a PDF page of the window's size; DXF the
 // metafile turned into a drawing in map coordinates. Exception when it
 // cannot be written. Drawn under the export's limits of work: the text
-// returned says what was left out (empty when nothing was).
+// returned says what was left out (empty when nothing was). A long export
+// shows its progress; cancelled there, it writes nothing and says so.
 QString ExportMapView(TCustomContainer& Window, TMapExportFormat Format, const QString& FileName);
 
 // Asks for the file (platform file dialog) and writes it; the user is told
@@ -42,7 +43,8 @@ QString ExportMapView(TCustomContainer& Window, TMapExportFormat Format, const Q
 bool ExportMapViewAsked(TCustomContainer& Window, TMapExportFormat Format, const QString& MapName);
 
 // The print dialog on the composition's printer, then the visible part of
-// the map printed on it. False when cancelled.
+// the map printed on it, a long print with its progress. False when the
+// dialog is cancelled.
 bool PrintMapView(TCustomContainer& Window, const QString& Title, QWidget* Parent);
 
 // "Экспорт карты" and "Печать карты..." items for a menu; Window answers the

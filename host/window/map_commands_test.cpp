@@ -15,10 +15,13 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPainter>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <algorithm>
 #include <cerrno>
@@ -332,17 +335,38 @@ TEST(MapExport, AFullDiskKeepsTheOldFileAndSaysWhy) {
 // A comb-shaped area whose teeth each cross every row of the view: an
 // export draws it under the export's limits of work, ends, and says what it
 // left out; a plain map exports whole, without a word.
-TEST(MapExport, AHostileAreaIsExportedWithinTheLimitAndTheUserIsTold) {
+// A project of one comb-shaped area whose teeth each cross every row of
+// the view.
+QByteArray CombProject() {
   QByteArray points = "[";
   for (int i = 0; i < 60000; ++i) points += "[" + QByteArray::number(i * 1000.0 / 60000) + (i % 2 ? ", 0]," : ", 500],");
   points += "[1000, -10], [0, -10], [0, 500]]";
-  const QByteArray project = R"({"format": "TavexGIS project", "version": 1, "caption": "P", "items": [
+  return R"({"format": "TavexGIS project", "version": 1, "caption": "P", "items": [
   {"type": "map", "caption": "Схема", "open": true, "layers": [
     {"name": "L", "kind": 5, "seqId": 1, "fields": [], "features": [
       {"defId": 5, "geometry": "polygon", "points": )" + points + R"(}]}]}]})";
+}
+
+// A project of Lines lines each zigzagging up and down across the view:
+// much drawing, each figure within its limit.
+QByteArray ZigzagProject(int Lines, int Vertices) {
+  QByteArray features;
+  for (int line = 0; line < Lines; ++line) {
+    QByteArray points = "[";
+    for (int i = 0; i < Vertices; ++i)
+      points += (i ? "," : "") + QByteArray("[") + QByteArray::number(line + i * 1000.0 / Vertices) +
+                (i % 2 ? ", 0]" : ", 500]");
+    features += (line ? "," : "") + QByteArray(R"({"defId": 5, "geometry": "polyline", "points": )") + points + "]}";
+  }
+  return R"({"format": "TavexGIS project", "version": 1, "caption": "P", "items": [
+  {"type": "map", "caption": "Схема", "open": true, "layers": [
+    {"name": "L", "kind": 5, "seqId": 1, "fields": [], "features": [)" + features + "]}]}]}";
+}
+
+TEST(MapExport, AHostileAreaIsExportedWithinTheLimitAndTheUserIsTold) {
   QTemporaryDir dir;
   {
-    TFrameworkMap map(project);
+    TFrameworkMap map(CombProject());
     ASSERT_TRUE(map.Container());
     for (const auto& [format, name] : {std::pair{TMapExportFormat::Pdf, "comb.pdf"}, {TMapExportFormat::Svg, "comb.svg"},
                                        {TMapExportFormat::Emf, "comb.emf"}}) {
@@ -357,6 +381,158 @@ TEST(MapExport, AHostileAreaIsExportedWithinTheLimitAndTheUserIsTold) {
   }
   TFrameworkMap plain;
   EXPECT_EQ(ExportMapView(*plain.Container(), TMapExportFormat::Pdf, dir.filePath(QStringLiteral("plain.pdf"))), QString());
+}
+
+// Watches the progress windows of exports and prints: counts those shown
+// and, when asked to, presses "Отмена" on one as soon as it is up (the job
+// lets events through while it draws).
+class TProgressWatch : public QObject {
+ public:
+  explicit TProgressWatch(bool Cancel) : FCancel(Cancel) {
+    qApp->installEventFilter(this);
+    if (FCancel) {
+      QObject::connect(&FTimer, &QTimer::timeout, [this] { Press(); });
+      FTimer.start(0);
+    }
+  }
+  ~TProgressWatch() override { qApp->removeEventFilter(this); }
+  int Shown() const { return FShown; }
+  int Pressed() const { return FPressed; }
+  QStringList Titles() const { return FTitles; }
+
+ protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Event->type() == QEvent::Show)
+      if (auto* dialog = qobject_cast<QProgressDialog*>(Watched)) {
+        ++FShown;
+        FTitles << dialog->windowTitle();
+      }
+    return false;
+  }
+
+ private:
+  void Press() {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      auto* dialog = qobject_cast<QProgressDialog*>(top);
+      if (!dialog || !dialog->isVisible() || dialog->wasCanceled()) continue;
+      for (QPushButton* button : dialog->findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("Отмена")) {
+          QTest::mouseClick(button, Qt::LeftButton);
+          ++FPressed;
+        }
+    }
+  }
+
+  bool FCancel;
+  QTimer FTimer;
+  int FShown = 0, FPressed = 0;
+  QStringList FTitles;
+};
+
+// A long export (the comb above is refused at its first part and ends at
+// once; many lines within their limits draw for long) shows its progress;
+// "Отмена" ends it in every format drawn anew with no file written (an old
+// one kept as it was) and the note saying so, also through the menu, where
+// the user is told. A small map's export is over before any progress shows.
+TEST(MapExport, ALongExportShowsItsProgressAndOtmenaEndsIt) {
+  QTemporaryDir dir;
+  const QByteArray old("the map of last week\n");
+  {
+    TFrameworkMap map(ZigzagProject(12, 400));
+    ASSERT_TRUE(map.Container());
+    const std::pair<TMapExportFormat, const char*> formats[] = {
+        {TMapExportFormat::Dxf, "lines.dxf"}, {TMapExportFormat::Svg, "lines.svg"},
+        {TMapExportFormat::Pdf, "lines.pdf"}, {TMapExportFormat::Emf, "lines.emf"},
+        {TMapExportFormat::Wmf, "lines.wmf"}};
+    bool keepOld = false;
+    for (const auto& [format, name] : formats) {
+      SCOPED_TRACE(name);
+      const QString file = dir.filePath(QString::fromLatin1(name));
+      keepOld = !keepOld;
+      if (keepOld) SaveFileContents(file, old);
+      TProgressWatch watch(true);
+      const QString note = ExportMapView(*map.Container(), format, file);
+      EXPECT_EQ(watch.Shown(), 1);
+      EXPECT_EQ(watch.Pressed(), 1);
+      EXPECT_EQ(watch.Titles(), QStringList{QStringLiteral("Экспорт карты")});
+      EXPECT_EQ(note, QStringLiteral("Экспорт карты прерван"));
+      if (keepOld) EXPECT_EQ(ReadAll(file), old);
+      else EXPECT_FALSE(QFile::exists(file));
+      EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), keepOld ? 1 : 0) << "no temporary left";
+      QFile::remove(file);
+    }
+
+    {
+      // Through the menu: the user is told.
+      const QString file = dir.filePath(QStringLiteral("menu.pdf"));
+      ui::ScriptedAnswers answers;
+      answers.AnswerFile(file).Answer(ui::mrOk);
+      TProgressWatch watch(true);
+      map.MenuItem(QStringLiteral("Карты/Экспорт карты/Документ PDF..."))->trigger();
+      EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(u'\n').toStdString();
+      EXPECT_EQ(answers.LastText(), QStringLiteral("Экспорт карты прерван"));
+      EXPECT_EQ(watch.Pressed(), 1);
+      EXPECT_FALSE(QFile::exists(file));
+    }
+    // Left to run, it ends whole, the progress shown on the way.
+    TProgressWatch uncancelled(false);
+    const QString whole = dir.filePath(QStringLiteral("whole.svg"));
+    EXPECT_EQ(ExportMapView(*map.Container(), TMapExportFormat::Svg, whole), QString());
+    EXPECT_EQ(uncancelled.Shown(), 1);
+    EXPECT_GT(QFileInfo(whole).size(), 0);
+  }
+  TFrameworkMap plain;
+  ASSERT_TRUE(plain.Container());
+  for (const auto& [format, name] : {std::pair{TMapExportFormat::Png, "plain.png"}, {TMapExportFormat::Dxf, "plain.dxf"},
+                                     {TMapExportFormat::Pdf, "plain.pdf"}}) {
+    SCOPED_TRACE(name);
+    TProgressWatch watch(false);
+    EXPECT_EQ(ExportMapView(*plain.Container(), format, dir.filePath(QString::fromLatin1(name))), QString());
+    EXPECT_EQ(watch.Shown(), 0);
+    EXPECT_TRUE(QFile::exists(dir.filePath(QString::fromLatin1(name))));
+  }
+}
+
+// A long print: the progress shows with the print's caption, "Отмена"
+// ends the job (a PDF printer's file of it is not left) and the user is
+// told; a small map prints with no progress shown.
+TEST(MapPrint, ALongPrintShowsItsProgressAndOtmenaEndsIt) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("printed.pdf"));
+  const auto toPdf = [&](QDialog& d) {
+    auto* dialog = qobject_cast<QPrintDialog*>(&d);
+    d.done(QDialog::Accepted);
+    if (dialog) {
+      dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+      dialog->printer()->setOutputFileName(file);
+    }
+    return ui::mrOk;
+  };
+  {
+    TFrameworkMap map(ZigzagProject(12, 400));
+    ui::ScriptedAnswers answers;
+    answers.AnswerDialog(toPdf).Answer(ui::mrOk);
+    TProgressWatch watch(true);
+    map.MenuItem(QStringLiteral("Карты/Печать карты..."))->trigger();
+    EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(u'\n').toStdString();
+    EXPECT_EQ(answers.LastText(), QStringLiteral("Печать карты прервана"));
+    EXPECT_EQ(watch.Titles(), QStringList{QStringLiteral("Печать карты")});
+    EXPECT_EQ(watch.Pressed(), 1);
+    EXPECT_FALSE(QFile::exists(file)) << "the PDF printer's part of a page is not left";
+  }
+  QFile::remove(file);
+  {
+    TFrameworkMap map;
+    ui::ScriptedAnswers answers;
+    answers.AnswerDialog(toPdf);
+    TProgressWatch watch(false);
+    map.MenuItem(QStringLiteral("Карты/Печать карты..."))->trigger();
+    EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(u'\n').toStdString();
+    EXPECT_EQ(answers.Questions().size(), 1) << "nothing told";
+    EXPECT_EQ(watch.Shown(), 0);
+    EXPECT_TRUE(QFile::exists(file));
+  }
+  CompositionPrinter().setOutputFileName(QString());
 }
 
 TEST(MapPrint, ThePrintDialogsPrinterGetsThePage) {
