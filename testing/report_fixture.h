@@ -65,7 +65,7 @@ class TReportTest : public testing::TPluginTest {
              .arg(owner ? QString::number(owner) : QStringLiteral("NULL"), QString::fromUtf8(name)));
     if (type == 1000) Exec(QStringLiteral("INSERT INTO Сеть (Код_сети) VALUES (%1)").arg(id));
     if (type == 11) Exec(QStringLiteral("INSERT INTO Подстанция (Код_подстанции) VALUES (%1)").arg(id));
-    if (IsLineObjectType(type))
+    if (IsLineObjectType(ObjectKindFromCode(type)))
       Exec(QStringLiteral("INSERT INTO Линия (Код_линии) VALUES (%1)").arg(id));
   }
   // The first sheet of the application's workbook Index, as openpyxl reads it.

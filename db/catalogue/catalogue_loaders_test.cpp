@@ -163,8 +163,9 @@ TLoaderCheck Plain(void (*Load)(int32_t, R&)) {
 
 // The object type whose catalogue this is in a family.
 template <size_t N>
-int32_t KindOf(const TCatalogue& Catalogue, const std::array<int32_t, N>& Kinds, const TCatalogue* (*Family)(int32_t)) {
-  for (const int32_t kind : Kinds)
+int32_t KindOf(const TCatalogue& Catalogue, const std::array<PowerObjectTypesConstants, N>& Kinds,
+               const TCatalogue* (*Family)(int32_t)) {
+  for (const PowerObjectTypesConstants kind : Kinds)
     if (Family(kind) == &Catalogue) return kind;
   ADD_FAILURE() << "no kind for " << Catalogue.Table;
   return 0;

@@ -1263,7 +1263,7 @@ size_t IndexOfTable(const char* Table) {
 // The families' catalogues stand together in kCatalogues, in the order of
 // their kinds.
 template <size_t N>
-const TCatalogue* FamilyCatalogue(const std::array<int32_t, N>& Kinds, const char* FirstTable, int32_t ObjectType) {
+const TCatalogue* FamilyCatalogue(const std::array<PowerObjectTypesConstants, N>& Kinds, const char* FirstTable, int32_t ObjectType) {
   const auto kind = std::find(Kinds.begin(), Kinds.end(), ObjectType);
   if (kind == Kinds.end()) return nullptr;
   return &kCatalogues[IndexOfTable(FirstTable) + static_cast<size_t>(kind - Kinds.begin())];

@@ -84,7 +84,7 @@ struct TListSlot {
   int Position = 0;
 };
 
-inline constexpr std::array<int32_t, 7> kSwitchKinds{
+inline constexpr std::array<PowerObjectTypesConstants, 7> kSwitchKinds{
     potOilSwitch, potVacuumSwitch, potAirSwitch, potGasSwitch, potLoadSwitch, potElectromagneticSwitch, potAutoSwitch};
 struct TSwitchColumn {
   const char* Column = nullptr;
@@ -97,7 +97,7 @@ struct TSwitchColumn {
 };
 std::span<const TSwitchColumn> SwitchColumns();
 
-inline constexpr std::array<int32_t, 3> kTransformer3WKinds{potTransformer3W, potTransformerSW, potAutoTransformer};
+inline constexpr std::array<PowerObjectTypesConstants, 3> kTransformer3WKinds{potTransformer3W, potTransformerSW, potAutoTransformer};
 struct TTransformer3WColumn {
   const char* Field = nullptr;
   const char* Column = nullptr;    // three-winding and auto-transformers
@@ -110,7 +110,7 @@ struct TTransformer3WColumn {
 };
 std::span<const TTransformer3WColumn> Transformer3WColumns();
 
-inline constexpr std::array<int32_t, 4> kTappingSchemeKinds{potTransformer2W, potTransformer3W, potTransformerSW,
+inline constexpr std::array<PowerObjectTypesConstants, 4> kTappingSchemeKinds{potTransformer2W, potTransformer3W, potTransformerSW,
                                                             potAutoTransformer};
 struct TTappingSchemeColumn {
   const char* Column = nullptr;

@@ -211,7 +211,7 @@ TEST(ColumnMapsTest, FamiliesByObjectType) {
   EXPECT_STREQ(TappingSchemeCatalogue(potAutoTransformer)->Table, "Спр_отпаек_автотранс");
   EXPECT_EQ(TappingSchemeCatalogue(potLinearControl), nullptr);
   // The medium-voltage taps exist for three-winding and auto-transformers only.
-  for (const int32_t type : kTappingSchemeKinds) {
+  for (const PowerObjectTypesConstants type : kTappingSchemeKinds) {
     const bool medium = type == potTransformer3W || type == potAutoTransformer;
     const TCatalogue& c = *TappingSchemeCatalogue(type);
     EXPECT_EQ(c.Rows.size(), medium ? 10u : 6u) << type;

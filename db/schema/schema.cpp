@@ -1219,13 +1219,13 @@ namespace {
 struct TKindTable {
   const char* Table;
   const char* Key;
-  QList<int32_t> Kinds;
+  QList<PowerObjectTypesConstants> Kinds;
 };
 
 struct TKindBeyondFamilies {
   const char* Table;
   const char* Key;
-  std::array<int32_t, 3> Kinds;  // potUnknown pads
+  std::array<PowerObjectTypesConstants, 3> Kinds;  // potUnknown pads
 };
 
 constexpr TKindBeyondFamilies kKindsBeyondFamilies[] = {
@@ -1245,7 +1245,7 @@ constexpr bool NoFamilyHoldsThem() {
   bool held = false;
   ForEveryKind([&](const TObjectKind& Kind) {
     for (const TKindBeyondFamilies& t : kKindsBeyondFamilies)
-      for (const int32_t code : t.Kinds) held = held || (code != potUnknown && code == Kind.Code);
+      for (const PowerObjectTypesConstants code : t.Kinds) held = held || (code != potUnknown && code == Kind.Code);
   });
   return !held;
 }
@@ -1254,7 +1254,7 @@ static_assert(NoFamilyHoldsThem(), "a kind of kKindsBeyondFamilies is held by a 
 // And each is listed apart there, so the factory's kinds stay accounted for.
 constexpr bool AllListedApart() {
   for (const TKindBeyondFamilies& t : kKindsBeyondFamilies)
-    for (const int32_t code : t.Kinds)
+    for (const PowerObjectTypesConstants code : t.Kinds)
       if (code != potUnknown && !ListedApart(code)) return false;
   return true;
 }
@@ -1274,7 +1274,7 @@ QList<TKindTable> KindTables() {
   });
   for (const TKindBeyondFamilies& t : kKindsBeyondFamilies) {
     TKindTable table{t.Table, t.Key, {}};
-    for (const int32_t code : t.Kinds)
+    for (const PowerObjectTypesConstants code : t.Kinds)
       if (code != potUnknown) table.Kinds << code;
     tables.append(table);
   }

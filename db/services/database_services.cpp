@@ -291,10 +291,10 @@ int32_t GetObjectTypeImageIndex(int32_t TypeCode) {
   return -1;
 }
 
-int32_t GetObjectTypeByImageIndex(int32_t ImageIndex) {
+PowerObjectTypesConstants GetObjectTypeByImageIndex(int32_t ImageIndex) {
   if (ImageIndex == 2751) return potSwitch;
-  if (ImageIndex >= 2370) return ImageIndex - 2369;
-  return 3369 - ImageIndex;
+  if (ImageIndex >= 2370) return ObjectKindFromCode(ImageIndex - 2369);
+  return ObjectKindFromCode(3369 - ImageIndex);
 }
 
 int32_t SwitchTypeDictionary(int32_t TypeCode) {

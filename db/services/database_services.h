@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "db/types/type_library.h"
 #include "platform/automation/variant.h"
 
 namespace tavex {
@@ -80,7 +81,7 @@ QString GetObjectTypeName(int32_t TypeCode, bool Name);
 // The picture of an object type in the shared small image list, and back.
 // Types from 2000 on other than the switch have no picture: -1.
 int32_t GetObjectTypeImageIndex(int32_t TypeCode);
-int32_t GetObjectTypeByImageIndex(int32_t ImageIndex);
+PowerObjectTypesConstants GetObjectTypeByImageIndex(int32_t ImageIndex);
 // The catalogue dictionary of a switch type; 0 for other types.
 int32_t SwitchTypeDictionary(int32_t TypeCode);
 // Objects of this lot are never construction objects.

@@ -45,7 +45,7 @@ constexpr const TChainTable* ChainTable(TKindChain Chain) {
 }
 
 struct TObjectKind {
-  int32_t Code;
+  PowerObjectTypesConstants Code;
   const char* Table;  // the kind's own table; nullptr when its chain is the general tables alone
   const char* Alias;
   const char* Key;
@@ -180,7 +180,7 @@ inline constexpr std::array<std::span<const TObjectKind>, 3> kKindFamilies{kObje
 // A kind of the factory is in a family or here, never both
 // (PowerObjectFactory.EveryClassIsInAFamilyOrListedApart, plugin.core).
 struct TKindApart {
-  int32_t Code;
+  PowerObjectTypesConstants Code;
   const char* Reason;
 };
 inline constexpr auto kKindsApart = std::to_array<TKindApart>({
@@ -211,14 +211,14 @@ constexpr void ForEveryKind(TVisit Visit) {
 }
 
 // Whether a family holds the code.
-constexpr bool InAFamily(int32_t Code) {
+constexpr bool InAFamily(PowerObjectTypesConstants Code) {
   bool held = false;
   ForEveryKind([&](const TObjectKind& Kind) { held = held || Kind.Code == Code; });
   return held;
 }
 
 // Whether kKindsApart lists the code.
-constexpr bool ListedApart(int32_t Code) {
+constexpr bool ListedApart(PowerObjectTypesConstants Code) {
   for (const TKindApart& k : kKindsApart)
     if (k.Code == Code) return true;
   return false;
@@ -234,7 +234,7 @@ static_assert(NoneApartIsInAFamily(), "a kind of kKindsApart is held by a family
 }  // namespace object_kinds_detail
 
 // The kind of a type code; nullptr for a code that is none of these kinds.
-constexpr const TObjectKind* FindObjectKind(int32_t Code) {
+constexpr const TObjectKind* FindObjectKind(PowerObjectTypesConstants Code) {
   for (const TObjectKind& k : kObjectKinds)
     if (k.Code == Code) return &k;
   return nullptr;
@@ -249,7 +249,7 @@ inline void UnknownKind() {}
 // not compile.
 // (No pointer is compared with null here: GCC cannot evaluate that
 // comparison as a constant once UndefinedBehaviorSanitizer checks it.)
-consteval const TObjectKind& KindOf(int32_t Code) {
+consteval const TObjectKind& KindOf(PowerObjectTypesConstants Code) {
   for (const TObjectKind& k : kObjectKinds)
     if (k.Code == Code) return k;
   object_kinds_detail::UnknownKind();

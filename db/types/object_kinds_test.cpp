@@ -61,7 +61,7 @@ TEST(ObjectKinds, CodesAreUniqueAndLookedUp) {
     EXPECT_EQ(k.Dictionary == nullptr, k.DictionaryKey == nullptr) << k.Code;
   });
   // The line family holds every line kind.
-  for (int32_t line : kLineKinds) EXPECT_TRUE(codes.contains(line)) << line;
+  for (PowerObjectTypesConstants line : kLineKinds) EXPECT_TRUE(codes.contains(line)) << line;
   EXPECT_EQ(FindObjectKind(potPowerNet), nullptr);
   static_assert(KindOf(potOilSwitch).Chain == TKindChain::Commutator);
   EXPECT_EQ(ChainTable(TKindChain::None), nullptr);
@@ -138,7 +138,7 @@ TEST(ObjectKinds, EveryKindIsATypeSomeParentMayHold) {
 
   // A kind the reference does not know, and a kind no parent may hold any more.
   std::vector<TObjectKind> planted = kinds;
-  planted.push_back({9999, "Новый_вид", "New", "Код_нового", TKindChain::Equipment, nullptr, nullptr});
+  planted.push_back({ObjectKindFromCode(9999), "Новый_вид", "New", "Код_нового", TKindChain::Equipment, nullptr, nullptr});
   ASSERT_TRUE(db.transaction());
   QSqlQuery remove(db);
   EXPECT_TRUE(remove.exec(QStringLiteral("DELETE FROM Характеристики_типов_объектов WHERE Код_типа_подобъекта = %1")

@@ -217,8 +217,8 @@ std::vector<TObjectTypeSettingPtr> GetObjectTypeSettings() {
   return result;
 }
 
-std::vector<int32_t> GetLineObjectTypes() {
-  std::vector<int32_t> result;
+std::vector<PowerObjectTypesConstants> GetLineObjectTypes() {
+  std::vector<PowerObjectTypesConstants> result;
   if (gSettings)
     for (const auto& s : gSettings->Items)
       if (IsLineObjectType(s->ObjectType())) result.push_back(s->ObjectType());
@@ -247,8 +247,9 @@ std::vector<int32_t> ObjectTypeGroupCodes(int32_t Group) {
     std::erase(result, int32_t(potTrashCan));
     return result;
   }
-  const std::span<const int32_t> codes = ChooserGroupCodes(*group);
-  return std::vector<int32_t>(codes.begin(), codes.end());
+  std::vector<int32_t> codes;
+  for (const PowerObjectTypesConstants kind : ChooserGroupCodes(*group)) codes.push_back(ObjectKindNumber(kind));
+  return codes;
 }
 
 }  // namespace tavex

@@ -80,7 +80,7 @@ void ClearObjectTypeSettings();
 std::vector<TObjectTypeSettingPtr> GetObjectTypeSettings();
 
 // The codes of the list's line types, and of all its types, in list order.
-std::vector<int32_t> GetLineObjectTypes();
+std::vector<PowerObjectTypesConstants> GetLineObjectTypes();
 std::vector<int32_t> GetAllObjectTypes();
 
 // The codes of Types that Setting does not take as children, in order; all

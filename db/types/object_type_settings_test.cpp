@@ -87,7 +87,7 @@ TEST_F(ObjectTypeSettingsTest, ConnectingLoadsTypesAndRelations) {
   dbtest::TLogCapture log;
   ASSERT_TRUE(TryConnectDatabase());
   EXPECT_EQ(GetAllObjectTypes(), (V{8, 10, 11, 13, 30, 31, 53, 54, 55, 1000}));
-  EXPECT_EQ(GetLineObjectTypes(), (V{8, 10}));
+  EXPECT_EQ(GetLineObjectTypes(), (std::vector<PowerObjectTypesConstants>{potLine10, potLine0_4}));
   EXPECT_FALSE(Module.ConnectionQuery()->Active());
 
   const TObjectTypeSettingPtr station = GetObjectTypeSetting(11);

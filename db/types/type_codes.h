@@ -31,25 +31,25 @@ enum class TChooserGroupCode : int32_t {
 };
 using enum TChooserGroupCode;
 
-inline constexpr std::array<int32_t, 14> kChooserGroupLines{potLine1150, potLine750, potLine500, potLine330, potLine220,
+inline constexpr std::array<PowerObjectTypesConstants, 14> kChooserGroupLines{potLine1150, potLine750, potLine500, potLine330, potLine220,
                                                             potLine110,  potLine35,  potLine10,  potLine6,   potLine0_4,
                                                             potLine150,  potLine3,   potLine0_7, potLine1_2};
-inline constexpr std::array<int32_t, 2> kChooserGroupSections{potHangingSection, potSection};
-inline constexpr std::array<int32_t, 5> kChooserGroupTransformers{potTransformer2W, potTransformer3W, potTransformerSW,
+inline constexpr std::array<PowerObjectTypesConstants, 2> kChooserGroupSections{potHangingSection, potSection};
+inline constexpr std::array<PowerObjectTypesConstants, 5> kChooserGroupTransformers{potTransformer2W, potTransformer3W, potTransformerSW,
                                                                   potAutoTransformer, potLinearControl};
-inline constexpr std::array<int32_t, 12> kChooserGroupSwitchingApparatus{
+inline constexpr std::array<PowerObjectTypesConstants, 12> kChooserGroupSwitchingApparatus{
     potOilSwitch,    potVacuumSwitch, potAirSwitch, potGasSwitch,       potTiristorSwitch,        potLoadSwitch,
     potDisconnector, potKnifeSwitch,  potContactor, potSolenoidStarter, potElectromagneticSwitch, potSwitch};
-inline constexpr std::array<int32_t, 2> kChooserGroupVoltageTransformers{potVoltageTransGroup, potVoltageTransformer};
-inline constexpr std::array<int32_t, 2> kChooserGroupCurrentTransformers{potCurrentTransGroup, potCurrentTransformer};
-inline constexpr std::array<int32_t, 2> kChooserGroupRFFilters{potRFFilterGroup, potRFFilter};
-inline constexpr std::array<int32_t, 2> kChooserGroupLines6To10{potLine6, potLine10};
-inline constexpr std::array<int32_t, 6> kChooserGroupLines0_4To10{potLine0_4, potLine0_7, potLine1_2,
+inline constexpr std::array<PowerObjectTypesConstants, 2> kChooserGroupVoltageTransformers{potVoltageTransGroup, potVoltageTransformer};
+inline constexpr std::array<PowerObjectTypesConstants, 2> kChooserGroupCurrentTransformers{potCurrentTransGroup, potCurrentTransformer};
+inline constexpr std::array<PowerObjectTypesConstants, 2> kChooserGroupRFFilters{potRFFilterGroup, potRFFilter};
+inline constexpr std::array<PowerObjectTypesConstants, 2> kChooserGroupLines6To10{potLine6, potLine10};
+inline constexpr std::array<PowerObjectTypesConstants, 6> kChooserGroupLines0_4To10{potLine0_4, potLine0_7, potLine1_2,
                                                                   potLine3,   potLine6,   potLine10};
 
 struct TChooserGroup {
   TChooserGroupCode Group;
-  std::span<const int32_t> Codes;
+  std::span<const PowerObjectTypesConstants> Codes;
 };
 inline constexpr std::array<TChooserGroup, 9> kChooserGroups{{
     {cgLines, kChooserGroupLines},
@@ -77,7 +77,7 @@ constexpr std::optional<TChooserGroupCode> ChooserGroupFromNumber(int32_t Code) 
 
 // The fixed list of a chooser group; empty for cgAllTypes, which comes from
 // the object-type settings (ObjectTypeGroupCodes).
-constexpr std::span<const int32_t> ChooserGroupCodes(TChooserGroupCode Group) {
+constexpr std::span<const PowerObjectTypesConstants> ChooserGroupCodes(TChooserGroupCode Group) {
   for (const TChooserGroup& g : kChooserGroups)
     if (g.Group == Group) return g.Codes;
   return {};
@@ -99,25 +99,25 @@ class TChooserTypes {
 
 // Switches that the switching tool switches through the switching dialog;
 // every other apparatus is switched directly.
-inline constexpr std::array<int32_t, 7> kSwitchesWithDialog{
+inline constexpr std::array<PowerObjectTypesConstants, 7> kSwitchesWithDialog{
     potOilSwitch, potVacuumSwitch, potAirSwitch, potGasSwitch, potElectromagneticSwitch, potAutoSwitch, potSwitch};
 
 // The switching apparatus of the network graph: a figure is a candidate of
 // picking without priority when its feature setting holds one of these.
-inline constexpr std::array<int32_t, 10> kCommutationCandidates{
+inline constexpr std::array<PowerObjectTypesConstants, 10> kCommutationCandidates{
     potSwitch,       potOilSwitch,  potVacuumSwitch, potAirSwitch, potGasSwitch, potElectromagneticSwitch,
     potDisconnector, potLoadSwitch, potKnifeSwitch,  potContactor};
 
 // Figures whose switch state is drawn: the feature settings holding one of
 // these give the figures of the switch list.
-inline constexpr std::array<int32_t, 13> kStateListSwitchCodes{
+inline constexpr std::array<PowerObjectTypesConstants, 13> kStateListSwitchCodes{
     potOilSwitch,    potVacuumSwitch, potAirSwitch, potGasSwitch,       potTiristorSwitch,        potLoadSwitch,
     potDisconnector, potKnifeSwitch,  potContactor, potSolenoidStarter, potElectromagneticSwitch, potAutoSwitch,
     potSwitch};
 
 // Counting only switches and meters skips a feature setting holding none of
 // these (tested in this order).
-inline constexpr std::array<int32_t, 8> kSwitchAndMeterCodes{potMeter,      potOilSwitch, potVacuumSwitch,
+inline constexpr std::array<PowerObjectTypesConstants, 8> kSwitchAndMeterCodes{potMeter,      potOilSwitch, potVacuumSwitch,
                                                              potAirSwitch,  potGasSwitch, potElectromagneticSwitch,
                                                              potAutoSwitch, potSwitch};
 
@@ -131,26 +131,26 @@ inline constexpr int32_t kTelemetrySwitchingFromOn = 9;
 
 // The pseudo type of a connecting line: a figure that joins others and
 // stands for no object.
-inline constexpr int32_t kConnectingLineObjectType = 10001;
+inline constexpr PowerObjectTypesConstants kConnectingLineObjectType = ObjectKindFromCode(10001);
 
 // The groups of the network graph, in the order the graph takes them.
 // Conductors: lines of 500 kV down (no 1150, 750 or 330 kV lines, no spans
 // or cables), reactors, filters, arresters, connecting lines, pieces, cells.
-inline constexpr std::array<int32_t, 23> kGraphConductorCodes{
+inline constexpr std::array<PowerObjectTypesConstants, 23> kGraphConductorCodes{
     potLine500,  potLine220,        potLine150,     potLine110,   potLine35,        potLine10,
     potLine6,    potLine3,          potLine1_2,     potLine0_7,   potLine0_4,       potCurrentLimitReactor,
     potShuntReactor, potRFFilter,   potRFFilterGroup, potPreventer, potDischarger, kConnectingLineObjectType,
     potLineSegment, potAirLinePiece, potCableSegment, potCell,    potCellGroup};
 // Transformers conduct unless they are to break the graph.
-inline constexpr std::array<int32_t, 5> kGraphTransformerCodes{potTransformer2W, potTransformer3W, potTransformerSW,
+inline constexpr std::array<PowerObjectTypesConstants, 5> kGraphTransformerCodes{potTransformer2W, potTransformer3W, potTransformerSW,
                                                                potAutoTransformer, potLinearControl};
-inline constexpr std::array<int32_t, 2> kGraphSectionCodes{potSection, potHangingSection};
-inline constexpr std::array<int32_t, 2> kGraphCellCodes{potCell, potCellGroup};
-inline constexpr std::array<int32_t, 10> kGraphSourceAndLoadCodes{
+inline constexpr std::array<PowerObjectTypesConstants, 2> kGraphSectionCodes{potSection, potHangingSection};
+inline constexpr std::array<PowerObjectTypesConstants, 2> kGraphCellCodes{potCell, potCellGroup};
+inline constexpr std::array<PowerObjectTypesConstants, 10> kGraphSourceAndLoadCodes{
     potConsumer,     potSyncGenerator, potSyncCompensator, potSyncMotor, potAsyncMotor,
     potPowerStation, potHydroStation,  potNuclearStation,  potPumpStation, potWell};
 // No 75, 80 or 82: those do not switch the network.
-inline constexpr std::array<int32_t, 10> kGraphSwitchingCodes{
+inline constexpr std::array<PowerObjectTypesConstants, 10> kGraphSwitchingCodes{
     potSwitch,       potOilSwitch,  potVacuumSwitch, potAirSwitch, potGasSwitch, potElectromagneticSwitch,
     potDisconnector, potLoadSwitch, potKnifeSwitch,  potContactor};
 

@@ -102,6 +102,13 @@ enum PowerObjectTypesConstants : int32_t {
   potSwitch = 3000,
 };
 
+// A stored number becomes a kind here and nowhere else: a row read from the
+// database, a value of the automation interface, a file. Inside, a kind is
+// never compared with or kept as a plain number.
+constexpr PowerObjectTypesConstants ObjectKindFromCode(int32_t Code) { return static_cast<PowerObjectTypesConstants>(Code); }
+// The stored number of a kind: for a statement's parameter, a file, a text.
+constexpr int32_t ObjectKindNumber(PowerObjectTypesConstants Kind) { return static_cast<int32_t>(Kind); }
+
 // Dictionary numbers: each names one reference table of the database. The
 // numbers 7, 58, 84, 99, 111 and 113 are not used.
 enum PowerDictionaryConstants : int32_t {

@@ -71,29 +71,29 @@ QString VoltageClassSQLUpperBound(int32_t VoltageClass, const QString& Column) {
   return row && *row->UpperBound ? Column + QLatin1String(row->UpperBound) : QString();
 }
 
-QString CodeListSQL(std::span<const int32_t> Codes) {
+QString CodeListSQL(std::span<const PowerObjectTypesConstants> Codes) {
   QString text;
-  for (int32_t code : Codes) {
+  for (PowerObjectTypesConstants code : Codes) {
     if (!text.isEmpty()) text += u',';
-    text += QString::number(code);
+    text += QString::number(ObjectKindNumber(code));
   }
   return text;
 }
 
-bool IsLineObjectType(int32_t ObjectType) {
+bool IsLineObjectType(PowerObjectTypesConstants ObjectType) {
   return std::ranges::find(kLineKinds, ObjectType) != kLineKinds.end();
 }
 
-std::vector<int32_t> LineObjectTypes() {
-  return std::vector<int32_t>(kLineKinds.begin(), kLineKinds.end());
+std::vector<PowerObjectTypesConstants> LineObjectTypes() {
+  return std::vector<PowerObjectTypesConstants>(kLineKinds.begin(), kLineKinds.end());
 }
 
-int32_t VoltageClassToLineType(int32_t VoltageClass) {
+PowerObjectTypesConstants VoltageClassToLineType(int32_t VoltageClass) {
   const TVoltageClassRow* row = FindClass(VoltageClass);
-  return row ? row->LineType : int32_t(potLine);
+  return row ? row->LineType : potLine;
 }
 
-int32_t LineTypeToVoltageClass(int32_t ObjectType) {
+int32_t LineTypeToVoltageClass(PowerObjectTypesConstants ObjectType) {
   // Class 0.1 kV shares the 0.4 kV line type, which maps back to 0.4 kV.
   for (const TVoltageClassRow& row : kVoltageClasses)
     if (row.LineType == ObjectType && row.Class != uClass0_1) return row.Class;

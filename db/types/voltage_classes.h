@@ -20,7 +20,7 @@ namespace tavex {
 struct TVoltageClassRow {
   int32_t Class;
   double KV;
-  int32_t LineType;
+  PowerObjectTypesConstants LineType;
   const char* RangeLower;
   const char* RangeUpper;
   const char* LowerBound;
@@ -49,7 +49,7 @@ namespace line_kinds_detail {
 
 // The rated voltage of a line kind: its own class's (0.1 kV shares the
 // 0.4 kV line, which is rated 0.4 kV); 0 for a code that is no line kind.
-constexpr double KV(int32_t Code) {
+constexpr double KV(PowerObjectTypesConstants Code) {
   for (const TVoltageClassRow& row : kVoltageClasses)
     if (row.LineType == Code && row.Class != uClass0_1) return row.KV;
   return 0;
@@ -59,17 +59,17 @@ constexpr double KV(int32_t Code) {
 template <typename TKeep>
 constexpr size_t Count(TKeep Keep) {
   size_t n = 0;
-  for (int32_t code = 0; code <= potLine; ++code)
-    if (KV(code) > 0 && Keep(KV(code))) ++n;
+  for (int32_t code = 0; code <= ObjectKindNumber(potLine); ++code)
+    if (KV(ObjectKindFromCode(code)) > 0 && Keep(KV(ObjectKindFromCode(code)))) ++n;
   return n;
 }
 
 template <size_t N, typename TKeep>
-constexpr std::array<int32_t, N> Collect(TKeep Keep) {
-  std::array<int32_t, N> codes{};
+constexpr std::array<PowerObjectTypesConstants, N> Collect(TKeep Keep) {
+  std::array<PowerObjectTypesConstants, N> codes{};
   size_t n = 0;
-  for (int32_t code = 0; code <= potLine && n < N; ++code)
-    if (KV(code) > 0 && Keep(KV(code))) codes[n++] = code;
+  for (int32_t code = 0; code <= ObjectKindNumber(potLine) && n < N; ++code)
+    if (KV(ObjectKindFromCode(code)) > 0 && Keep(KV(ObjectKindFromCode(code)))) codes[n++] = ObjectKindFromCode(code);
   return codes;
 }
 
@@ -78,8 +78,9 @@ inline constexpr auto kFrom110 = [](double KV) { return KV >= 110; };
 inline constexpr auto kUpTo10 = [](double KV) { return KV <= 10; };
 
 template <size_t N, size_t M>
-constexpr std::array<int32_t, N + M> Join(const std::array<int32_t, N>& A, const std::array<int32_t, M>& B) {
-  std::array<int32_t, N + M> all{};
+constexpr std::array<PowerObjectTypesConstants, N + M> Join(const std::array<PowerObjectTypesConstants, N>& A,
+                                                         const std::array<PowerObjectTypesConstants, M>& B) {
+  std::array<PowerObjectTypesConstants, N + M> all{};
   std::ranges::copy(A, all.begin());
   std::ranges::copy(B, all.begin() + N);
   return all;
@@ -96,7 +97,7 @@ inline constexpr auto kLineKinds =
 // classes in, where a report or a chooser lists lines class by class.
 inline constexpr auto kLineKindsByVoltage = [] {
   auto codes = kLineKinds;
-  std::ranges::sort(codes, [](int32_t A, int32_t B) { return line_kinds_detail::KV(A) > line_kinds_detail::KV(B); });
+  std::ranges::sort(codes, [](PowerObjectTypesConstants A, PowerObjectTypesConstants B) { return line_kinds_detail::KV(A) > line_kinds_detail::KV(B); });
   return codes;
 }();
 
@@ -111,13 +112,13 @@ inline constexpr auto kDistributionLineKinds =
 // Lines of every kind and line segments: the objects drawn on the map as a
 // line of their own, whose figures the line's card and export take whole.
 inline constexpr auto kLineKindsAndSegment =
-    line_kinds_detail::Join(kLineKinds, std::array<int32_t, 1>{potLineSegment});
+    line_kinds_detail::Join(kLineKinds, std::array<PowerObjectTypesConstants, 1>{potLineSegment});
 
 // The rated voltage of a line kind in kV; 0 for any other code.
-constexpr double LineKindKV(int32_t Code) { return line_kinds_detail::KV(Code); }
+constexpr double LineKindKV(PowerObjectTypesConstants Code) { return line_kinds_detail::KV(Code); }
 
 // Whether a line kind counts as overhead whatever its pieces.
-constexpr bool IsOverheadLineKind(int32_t Code) {
+constexpr bool IsOverheadLineKind(PowerObjectTypesConstants Code) {
   return std::ranges::find(kOverheadLineKinds, Code) != kOverheadLineKinds.end();
 }
 
@@ -133,15 +134,15 @@ QString VoltageClassSQLLowerBound(int32_t VoltageClass, const QString& Column);
 QString VoltageClassSQLUpperBound(int32_t VoltageClass, const QString& Column);
 
 // The codes as an SQL list, "1,2,3", for "Код_типа_объекта in (...)".
-QString CodeListSQL(std::span<const int32_t> Codes);
+QString CodeListSQL(std::span<const PowerObjectTypesConstants> Codes);
 
 // Whether a type code is a line of some voltage class.
-bool IsLineObjectType(int32_t ObjectType);
+bool IsLineObjectType(PowerObjectTypesConstants ObjectType);
 // The line types of the voltage classes, ascending, each once.
-std::vector<int32_t> LineObjectTypes();
+std::vector<PowerObjectTypesConstants> LineObjectTypes();
 // The line type of a class; potLine for any other code.
-int32_t VoltageClassToLineType(int32_t VoltageClass);
+PowerObjectTypesConstants VoltageClassToLineType(int32_t VoltageClass);
 // The class of a line type; -1 for any other code.
-int32_t LineTypeToVoltageClass(int32_t ObjectType);
+int32_t LineTypeToVoltageClass(PowerObjectTypesConstants ObjectType);
 
 }  // namespace tavex

@@ -40,21 +40,21 @@ TEST(VoltageClassTest, EveryClassHasItsKilovoltsAndLineType) {
     EXPECT_EQ(VoltageClassToKV(row.Class), row.KV) << row.Class;
     // The bounds give every class back from its own voltage.
     EXPECT_EQ(KVToVoltageClass(VoltageClassToKV(row.Class)), row.Class);
-    EXPECT_EQ(VoltageClassToLineType(row.Class), row.LineType) << row.Class;
-    EXPECT_TRUE(IsLineObjectType(row.LineType));
+    EXPECT_EQ(VoltageClassToLineType(row.Class), ObjectKindFromCode(row.LineType)) << row.Class;
+    EXPECT_TRUE(IsLineObjectType(ObjectKindFromCode(row.LineType)));
     // The 0.4 kV line type belongs to the 0.4 kV class, not the 0.1 kV one.
-    EXPECT_EQ(LineTypeToVoltageClass(row.LineType), row.Class == uClass0_1 ? int32_t(uClass0_4) : row.Class);
+    EXPECT_EQ(LineTypeToVoltageClass(ObjectKindFromCode(row.LineType)), row.Class == uClass0_1 ? int32_t(uClass0_4) : row.Class);
   }
   for (int32_t other : {0, 16, -1, 2000}) {
     EXPECT_EQ(VoltageClassToKV(other), 0);
-    EXPECT_EQ(VoltageClassToLineType(other), int32_t(potLine)) << other;
+    EXPECT_EQ(VoltageClassToLineType(other), potLine) << other;
   }
 }
 
 TEST(VoltageClassTest, LineTypes) {
   for (int32_t code = -1; code <= 3001; ++code)
-    EXPECT_EQ(IsLineObjectType(code), (code >= 1 && code <= 10) || (code >= 15 && code <= 18)) << code;
-  for (int32_t code : {0, 11, 14, 19, 30, 2000, 3000}) EXPECT_EQ(LineTypeToVoltageClass(code), -1) << code;
+    EXPECT_EQ(IsLineObjectType(ObjectKindFromCode(code)), (code >= 1 && code <= 10) || (code >= 15 && code <= 18)) << code;
+  for (int32_t code : {0, 11, 14, 19, 30, 2000, 3000}) EXPECT_EQ(LineTypeToVoltageClass(ObjectKindFromCode(code)), -1) << code;
 }
 
 // Every line kind with its voltage and whether it counts as overhead
@@ -62,7 +62,7 @@ TEST(VoltageClassTest, LineTypes) {
 // that asks about lines sees all of them.
 TEST(VoltageClassTest, EveryLineKind) {
   const struct {
-    int32_t Code;
+    PowerObjectTypesConstants Code;
     double KV;
     bool Overhead;
   } kinds[] = {
@@ -71,7 +71,7 @@ TEST(VoltageClassTest, EveryLineKind) {
       {potLine10, 10, false},    {potLine6, 6, false},    {potLine3, 3, false},    {potLine1_2, 1.2, false},
       {potLine0_7, 0.7, false},  {potLine0_4, 0.4, false},
   };
-  std::vector<int32_t> all, overhead;
+  std::vector<PowerObjectTypesConstants> all, overhead;
   for (const auto& k : kinds) {
     EXPECT_TRUE(IsLineObjectType(k.Code)) << k.Code;
     EXPECT_EQ(LineKindKV(k.Code), k.KV) << k.Code;
@@ -81,20 +81,20 @@ TEST(VoltageClassTest, EveryLineKind) {
     if (k.Overhead) overhead.push_back(k.Code);
   }
   // The table above runs from the highest voltage down, as reports list classes.
-  EXPECT_EQ(std::vector<int32_t>(kLineKindsByVoltage.begin(), kLineKindsByVoltage.end()), all);
+  EXPECT_EQ(std::vector<PowerObjectTypesConstants>(kLineKindsByVoltage.begin(), kLineKindsByVoltage.end()), all);
   std::ranges::sort(all);
   std::ranges::sort(overhead);
-  EXPECT_EQ(std::vector<int32_t>(kLineKinds.begin(), kLineKinds.end()), all);
+  EXPECT_EQ(std::vector<PowerObjectTypesConstants>(kLineKinds.begin(), kLineKinds.end()), all);
   EXPECT_EQ(LineObjectTypes(), all);
-  EXPECT_EQ(std::vector<int32_t>(kOverheadLineKinds.begin(), kOverheadLineKinds.end()), overhead);
+  EXPECT_EQ(std::vector<PowerObjectTypesConstants>(kOverheadLineKinds.begin(), kOverheadLineKinds.end()), overhead);
   EXPECT_EQ(kLineKindsAndSegment.size(), all.size() + 1);
   EXPECT_EQ(kLineKindsAndSegment.back(), potLineSegment);
   for (int32_t other : {0, 11, 14, 19, 30, 2000, 3000}) {
-    EXPECT_EQ(LineKindKV(other), 0) << other;
-    EXPECT_FALSE(IsOverheadLineKind(other)) << other;
+    EXPECT_EQ(LineKindKV(ObjectKindFromCode(other)), 0) << other;
+    EXPECT_FALSE(IsOverheadLineKind(ObjectKindFromCode(other))) << other;
   }
   // The chooser's group of lines offers every kind, in its own order.
-  std::vector<int32_t> chooser(kChooserGroupLines.begin(), kChooserGroupLines.end());
+  std::vector<PowerObjectTypesConstants> chooser(kChooserGroupLines.begin(), kChooserGroupLines.end());
   std::ranges::sort(chooser);
   EXPECT_EQ(chooser, all);
   EXPECT_EQ(CodeListSQL(kOverheadLineKinds), "1,2,3,4,5,6,16");

@@ -93,9 +93,9 @@ const char kDemoSwitchOn[] = "{D3E40000-0000-4000-8000-000000000006}";
 
 // A net carries the voltage classes of its lines: the catalogue lists a
 // net's lines only under the classes it carries.
-void CarryLineClasses(IPowerObject* Object, std::initializer_list<int32_t> LineTypes) {
+void CarryLineClasses(IPowerObject* Object, std::initializer_list<PowerObjectTypesConstants> LineTypes) {
   if (ComPtr<IPowerNet> net = ComPtr<IPowerObject>(Object).As<IPowerNet>())
-    for (int32_t line : LineTypes) net->SetUnoms(LineTypeToVoltageClass(line), true);
+    for (PowerObjectTypesConstants line : LineTypes) net->SetUnoms(LineTypeToVoltageClass(line), true);
 }
 
 // What the object's card requires of the dictionaries: their typical

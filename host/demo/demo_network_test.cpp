@@ -184,7 +184,7 @@ TEST_F(DemoNetworkTest, EveryObjectLoadsThroughTheObjectModelAndASecondRunAddsNo
   }
   // Two substations with sections, cells, switches and transformers; lines
   // with supports and spans; a cable line; consumers with meters.
-  for (int type : {potSubStation, potSection, potCell, potVacuumSwitch, potTransformer2W, potLine10, potSupport,
+  for (PowerObjectTypesConstants type : {potSubStation, potSection, potCell, potVacuumSwitch, potTransformer2W, potLine10, potSupport,
                    potAirSpan, potCableLine, potCableSegment, potConsumer, potMeter})
     EXPECT_TRUE(types.contains(type)) << type;
 }
@@ -384,7 +384,7 @@ class TDemoCardWindow : public TObjectDataForm {
         if (ObjTreeView()->currentItem() != node) ObjTreeView()->setCurrentItem(node);
         break;
       }
-    if (AddType) AddObjectOfType(AddType);
+    if (AddType) AddObjectOfType(ObjectKindFromCode(AddType));
     return DataFrame() && DataFrame()->DataObj() ? DataFrame() : nullptr;
   }
 

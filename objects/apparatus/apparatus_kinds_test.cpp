@@ -112,7 +112,7 @@ TEST_F(ApparatusKindsTest, ABushingTakesItsModelAndVoltageClassFromTheTypeOfItsK
       "RETURNING Код_маслонаполненного_ввода");
   const int solidType = Scalar(
       "INSERT INTO Справочник_монолитных_вводов (Описание) VALUES ('ИП-10') RETURNING Код_монолитного_ввода");
-  for (int32_t type : {potOilInput, potSolidInput}) {
+  for (PowerObjectTypesConstants type : {potOilInput, potSolidInput}) {
     ComPtr<IPowerInput> input = Add<IPowerInput>(type);
     input->SetOilInputTypeID(oilType);
     input->SetSolidInputTypeID(solidType);

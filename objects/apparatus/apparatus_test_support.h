@@ -17,7 +17,7 @@ constexpr int32_t kBareEquipmentType = 9999;
 
 class TApparatusInfoSystem : public objtest::TKindInfoSystem {
  public:
-  ComPtr<TPowerObject> MakeKind(int32_t Type) override {
+  ComPtr<TPowerObject> MakeKind(PowerObjectTypesConstants Type) override {
     switch (Type) {
       case potOilCooler: return MakeComObject<TPowerOilCooler>();
       case potOilCleaner: return MakeComObject<TPowerOilCleaner>();

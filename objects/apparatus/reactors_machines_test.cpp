@@ -24,7 +24,7 @@ class TClassedOwner : public TPowerObject {
 
 class TMachinesInfoSystem : public TApparatusInfoSystem {
  public:
-  ComPtr<TPowerObject> MakeKind(int32_t Type) override {
+  ComPtr<TPowerObject> MakeKind(PowerObjectTypesConstants Type) override {
     switch (Type) {
       case potCurrentLimitReactor:
       case potShuntReactor:
@@ -83,7 +83,7 @@ TEST_F(ReactorsAndMachinesTest, EachReactorKindKeepsItsRowInItsOwnTableWithTheTy
   Exec("INSERT INTO Справочник_заземляющих_дугогосящих_реакторов (Код_типа_реактора, Описание, Snom) "
        "VALUES (3, 'РЗДПОМ-190', 190)");
   const struct {
-    int32_t Type;
+    PowerObjectTypesConstants Type;
     const char* Table;
     const char* Description;
   } kinds[] = {{potCurrentLimitReactor, "Реактор_токоограничивающий", "РБ-10-1000"},
@@ -228,7 +228,7 @@ TEST_F(ReactorsAndMachinesTest, ARefreshOfAnUnchangedBankShowsWhatAnotherConnect
 
 TEST_F(ReactorsAndMachinesTest, AReactorOrBankWithoutItsRowLoadsAsAbsentAndDeletesNothing) {
   const struct {
-    int32_t Type;
+    PowerObjectTypesConstants Type;
     const char* Table;
     const char* Key;
   } kinds[] = {{potShuntReactor, "Реактор_шунтирующий", "Код_реактора"},
@@ -426,7 +426,7 @@ TEST_F(ReactorsAndMachinesTest, MachineGenericPropertiesFollowTheLayers) {
   Exec("INSERT INTO Спр_синхронных_генераторов (Код_типа_генератора, Описание, Частота_вращения, "
        "Коэффициент_мощности, Snom) VALUES (1, 'ТВФ-63', 3000, 0.8, 100)");
   const struct {
-    int32_t Type;
+    PowerObjectTypesConstants Type;
     int32_t Count;
   } counts[] = {{potSyncGenerator, 30}, {potSyncCompensator, 29}, {potSyncMotor, 30}, {potAsyncMotor, 27}};
   for (const auto& c : counts) {

@@ -12,7 +12,7 @@ namespace {
 
 class TBuildingsInfoSystem : public sitetest::TSiteInfoSystem {
  public:
-  ComPtr<TPowerObject> MakeKind(int32_t Type) override {
+  ComPtr<TPowerObject> MakeKind(PowerObjectTypesConstants Type) override {
     if (Type == potPowerConstruction) return MakeComObject<TPowerConstruction>();
     return TSiteInfoSystem::MakeKind(Type);
   }

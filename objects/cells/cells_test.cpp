@@ -23,7 +23,7 @@ namespace {
 
 class TCellsInfoSystem : public TSiteInfoSystem {
  public:
-  ComPtr<TPowerObject> MakeKind(int32_t Type) override {
+  ComPtr<TPowerObject> MakeKind(PowerObjectTypesConstants Type) override {
     switch (Type) {
       case potHangingSection:
       case potSection: return MakeComObject<TPowerSection>();

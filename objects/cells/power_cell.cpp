@@ -133,7 +133,7 @@ double TPowerCell::CalculateUnits() {
   RefreshChildren();
   const QList<int32_t> ids = FChildrenList;
   const QList<int32_t> types = FChildrenTypes;
-  for (int32_t type : kCellUnitTypes) {
+  for (PowerObjectTypesConstants type : kCellUnitTypes) {
     for (qsizetype i = 0; i < ids.size(); ++i) {
       if (types[i] != type) continue;
       // A child removed meanwhile adds nothing.

@@ -26,7 +26,7 @@ namespace tavex {
 // The child types whose units a cell sums, in the order it sums them:
 // transformers, reactors, the linear regulator, circuit breakers and the
 // disconnector. Capacitor banks and other switching devices do not count.
-inline constexpr std::array<int32_t, 14> kCellUnitTypes = {
+inline constexpr std::array<PowerObjectTypesConstants, 14> kCellUnitTypes = {
     potTransformer2W,       potTransformer3W, potTransformerSW, potAutoTransformer, potCurrentLimitReactor,
     potShuntReactor,        potEarthingReactor, potLinearControl, potOilSwitch,     potVacuumSwitch,
     potAirSwitch,           potGasSwitch,     potAutoSwitch,    potDisconnector};

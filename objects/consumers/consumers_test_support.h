@@ -41,7 +41,7 @@ class TLogCapture {
 
 class TConsumersInfoSystem : public objtest::TKindInfoSystem {
  public:
-  ComPtr<TPowerObject> MakeKind(int32_t Type) override {
+  ComPtr<TPowerObject> MakeKind(PowerObjectTypesConstants Type) override {
     if (Type == potMeter) return MakeComObject<TPowerMeter>();
     if (Type == potConsumer) return MakeComObject<TPowerConsumer>();
     return TKindInfoSystem::MakeKind(Type);

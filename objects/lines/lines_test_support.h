@@ -68,7 +68,7 @@ class TStandInLine : public TPowerObject, public virtual IPowerLine {
 // other type as a plain power object.
 class TLinesInfoSystem : public objtest::TKindInfoSystem {
  public:
-  ComPtr<TPowerObject> MakeKind(int32_t Type) override {
+  ComPtr<TPowerObject> MakeKind(PowerObjectTypesConstants Type) override {
     switch (Type) {
       case potPowerNet: return MakeComObject<TPowerNet>();
       case potAirSpan: return MakeComObject<TPowerAirSpan>();
@@ -110,7 +110,7 @@ class TLinesDatabaseTest : public objtest::TObjectsTest {
   }
   ComPtr<IPowerObject> Load(int id) { return Info->ObjectByID(id); }
   // An object of the type with the id, loaded: absent ones end with id 0.
-  ComPtr<IPowerObject> LoadAs(int type, int id) {
+  ComPtr<IPowerObject> LoadAs(PowerObjectTypesConstants type, int id) {
     ComPtr<IPowerObject> o = Info->Make(type);
     dynamic_cast<TPowerObject*>(o.get())->SetID(id);
     o->Refresh();

@@ -181,7 +181,7 @@ TEST_F(LineParamsTest, KindOfLineAndTheLinesOf110kVAndAbove) {
   for (const TCase& c : cases) EXPECT_EQ(LineTypeByLengths(c.Air, c.Cable), c.Kind) << c.Air << " " << c.Cable;
 
   // Mostly cable: lines of 110 kV and above stay overhead, lower ones follow.
-  for (int32_t type : kLineKinds) {
+  for (PowerObjectTypesConstants type : kLineKinds) {
     const int id = Line(type);
     Piece(id, 1, 10, 100);
     CableSegment(id, 900, 1, 1);
@@ -382,8 +382,8 @@ TEST_F(PowerLineTest, VoltageClassFromTheTypeOrTheOwner) {
 
 TEST_F(PowerLineTest, SupportChildrenByClass) {
   struct TCase {
-    int LineType;
-    int Child;
+    PowerObjectTypesConstants LineType;
+    PowerObjectTypesConstants Child;
     bool Allowed;
   } cases[] = {
       // Ropes from 35 kV up, by voltage, not by the order of the class codes.
@@ -419,30 +419,30 @@ TEST_F(PowerLineTest, SupportChildrenByClass) {
 // those is still held by some class.
 TEST_F(PowerLineTest, MayHoldWhatTheSchemasRowsSay) {
   QSet<QPair<int, int>> rows;
-  QSet<int> kinds;
+  QSet<PowerObjectTypesConstants> kinds;
   QSqlQuery q(testing::Database());
   ASSERT_TRUE(q.exec(QStringLiteral("SELECT Код_типа_объекта, Код_типа_подобъекта FROM Характеристики_типов_объектов")));
   while (q.next()) {
     rows.insert({q.value(0).toInt(), q.value(1).toInt()});
-    kinds << q.value(0).toInt() << q.value(1).toInt();
+    kinds << ObjectKindFromCode(q.value(0).toInt()) << ObjectKindFromCode(q.value(1).toInt());
   }
   ASSERT_TRUE(rows.contains({potLine10, potSupport}));  // the rows are there to compare with
   LoadTypeSettings();
   ForEveryKind([&](const TObjectKind& Kind) { kinds << Kind.Code; });
-  const QSet<int> byClass{potCableMuff, potCableSegment, potRopeSegment};
-  QSet<int> narrowedHeld;
-  for (const int32_t type : kLineKindsAndSegment) {
+  const QSet<PowerObjectTypesConstants> byClass{potCableMuff, potCableSegment, potRopeSegment};
+  QSet<PowerObjectTypesConstants> narrowedHeld;
+  for (const PowerObjectTypesConstants type : kLineKindsAndSegment) {
     ComPtr<IPowerObject> line = Lines->AddObject(type);
-    for (const int kind : kinds) {
+    for (const PowerObjectTypesConstants kind : kinds) {
       const bool row = rows.contains({type, kind});
-      const bool held = line->SupportChildren(PowerObjectTypesConstants(kind));
+      const bool held = line->SupportChildren(kind);
       EXPECT_TRUE(row || !held) << "line kind " << type << " holds kind " << kind << " that its rows do not name";
       EXPECT_TRUE(held || !row || byClass.contains(kind)) << "line kind " << type << " refuses kind " << kind << " of its rows";
       if (held && byClass.contains(kind)) narrowedHeld << kind;
     }
   }
-  for (const int32_t type : kLineKindsAndSegment)
-    for (const int kind : byClass)
+  for (const PowerObjectTypesConstants type : kLineKindsAndSegment)
+    for (const PowerObjectTypesConstants kind : byClass)
       if (rows.contains({type, kind})) EXPECT_TRUE(narrowedHeld.contains(kind)) << "no class holds kind " << kind;
 }
 

@@ -14,7 +14,7 @@ namespace tavex::lines_test {
 // The lines area's classes, with real lines, cables and cable lines.
 class TLineInfoSystem : public TLinesInfoSystem {
  public:
-  ComPtr<TPowerObject> MakeKind(int32_t Type) override {
+  ComPtr<TPowerObject> MakeKind(PowerObjectTypesConstants Type) override {
     if (Type == potCable) return MakeComObject<TPowerCable>();
     if (Type == potCableLine) return MakeComObject<TPowerCableLine>();
     if (IsLineObjectType(Type) || Type == potLineSegment) return MakeComObject<TPowerLine>();
@@ -68,7 +68,7 @@ class TLineDatabaseTest : public TLinesDatabaseTest {
              .arg(branchSupport ? QString::number(branchSupport) : QString("NULL")));
   }
   // A line of a type with its row (the type's class).
-  static int Line(int type, int owner = 0, const QString& name = QStringLiteral("ВЛ")) {
+  static int Line(PowerObjectTypesConstants type, int owner = 0, const QString& name = QStringLiteral("ВЛ")) {
     const int id = ObjectRow(type, owner, name);
     LineRow(id, LineTypeToVoltageClass(type) > 0 ? LineTypeToVoltageClass(type) : 0);
     return id;

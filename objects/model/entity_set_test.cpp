@@ -212,7 +212,7 @@ TEST_F(PartySetTest, AFormNotGivenIsStoredAsNullAndReadsNotGiven) {
 }
 
 TEST_F(PartySetTest, ARefusedInsertFailsTheObjectsSaveAndLeavesNoRow) {
-  ComPtr<IPowerObject> object = Info->Make(31);
+  ComPtr<IPowerObject> object = Info->Make(potSupport);
   object->SetOwnerID(Parent);
   object->Owners()->AddEntity(12, 1);
   object->Owners()->AddEntity(99, 2);

@@ -38,7 +38,7 @@ void MarkFigures(host::IFeatureLayer& Layer, ILayerSetting& Setting, const TMapF
     if (!feature) continue;
     bool shows = feature->SupportsObjectType(Target.ObjectTypeID);
     if (!shows && !Target.SubtreeGUIDs.isEmpty())
-      for (int32_t type : kLineSubtreeFeatureTypes) shows = shows || feature->SupportsObjectType(type);
+      for (PowerObjectTypesConstants type : kLineSubtreeFeatureTypes) shows = shows || feature->SupportsObjectType(type);
     if (!shows) continue;
     const int32_t defID = feature->DefID();
     for (int32_t k = 0, count = Layer.FeatureCount(defID); k < count; ++k) {

@@ -21,9 +21,9 @@ class IProject;
 }  // namespace host
 
 // The subtree types of a line whose features are flashed with the line.
-inline constexpr int32_t kLineSubtreeFlashTypes[] = {potLineSegment, potAirLinePiece, potCableSegment};
+inline constexpr PowerObjectTypesConstants kLineSubtreeFlashTypes[] = {potLineSegment, potAirLinePiece, potCableSegment};
 // The feature types a figure layer is searched by when the subtree is.
-inline constexpr int32_t kLineSubtreeFeatureTypes[] = {potLineSegment, potAirSpan, potAirLinePiece, potCableSegment};
+inline constexpr PowerObjectTypesConstants kLineSubtreeFeatureTypes[] = {potLineSegment, potAirSpan, potAirLinePiece, potCableSegment};
 
 struct TMapFlashTarget {
   int32_t ObjectTypeID = 0;

@@ -114,7 +114,7 @@ class TFlashInfoSystem : public objtest::TKindInfoSystem {
 // Layer sequence numbers and figure definitions of the test map.
 constexpr int32_t kHiddenSeq = 1, kFigureSeq = 2, kTableSeq = 3;
 constexpr int32_t kSupportDef = 10, kSegmentDef = 11, kDeviceDef = 12, kLineDef = 13;
-constexpr int32_t kDeviceType = potDispatchDevice;
+constexpr PowerObjectTypesConstants kDeviceType = potDispatchDevice;
 
 class PowerMapFlashTest : public objtest::TKindsTest<TFlashInfoSystem> {
  protected:

@@ -27,15 +27,15 @@
 namespace tavex {
 namespace owner_references_test {
 
-constexpr int32_t kLineType = 8;
-constexpr int32_t kSupportType = 31;
+constexpr PowerObjectTypesConstants kLineType = potLine10;
+constexpr PowerObjectTypesConstants kSupportType = potSupport;
 const QString kOwnerDeleted = QStringLiteral("Объект-владелец удалён другим пользователем");
 
 class TOwnerKindObject : public TPowerObject {};
 
 class TOwnerInfoSystem : public objtest::TKindInfoSystem {
  public:
-  ComPtr<TPowerObject> MakeKind(int32_t) override { return MakeComObject<TOwnerKindObject>(); }
+  ComPtr<TPowerObject> MakeKind(PowerObjectTypesConstants) override { return MakeComObject<TOwnerKindObject>(); }
 };
 
 // User B: a connection of its own, opened and closed in the thread that

@@ -73,7 +73,7 @@ void TPowerObject::Initialize() {
   FID = -1;
   FGUID = TGUID();
   FOwnerID = -1;
-  FObjectTypeID = -1;
+  FObjectTypeID = ObjectKindFromCode(-1);
   FModified = true;
   ComPtr<TPowerObjectOwnerSet> owners = MakeComObject<TPowerObjectOwnerSet>();
   owners->SetPowerObject(static_cast<IPowerObject*>(this));
@@ -726,7 +726,7 @@ void TPowerObject::TakeCommonRow(const TCustomADODataSet& Row) {
   const TGUID guid = field("GUID").IsNull() || field("GUID").AsString().isEmpty()
                          ? TGUID()
                          : StringToGUID(field("GUID").AsString());
-  FObjectTypeID = field("Код_типа_объекта").AsInteger();
+  FObjectTypeID = ObjectKindFromCode(field("Код_типа_объекта").AsInteger());
   FOwnerID = field("Код_объекта_владельца").AsInteger();
   if (FOwnerID == FID) FOwnerID = 0;
   FName = field("Наименование").AsString();

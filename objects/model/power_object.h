@@ -53,7 +53,7 @@ class TPowerObject : public TAutoObject, public virtual IPowerObject, public IPr
   void SetInfoSystem(const ComPtr<IPowerInfoSystem>& Value) { FInfoSystem = Value; }
   int32_t ID() const { return FID; }
   void SetID(int32_t Value) { FID = Value; }
-  void SetObjectTypeID(int32_t Value) { FObjectTypeID = Value; }
+  void SetObjectTypeID(PowerObjectTypesConstants Value) { FObjectTypeID = Value; }
   const TGUID& ObjectGUID() const { return FGUID; }
   // Stores the GUID without marking the object modified.
   void SetObjectGUID(const TGUID& Value) { FGUID = Value; }
@@ -68,7 +68,7 @@ class TPowerObject : public TAutoObject, public virtual IPowerObject, public IPr
   void Post() override;
   void Refresh() override;
   bool ShowForm() override;
-  PowerObjectTypesConstants ObjectTypeID() override { return PowerObjectTypesConstants(FObjectTypeID); }
+  PowerObjectTypesConstants ObjectTypeID() override { return FObjectTypeID; }
   QString ObjectTypeString() override;
   int32_t OwnerID() override { return FOwnerID; }
   void SetOwnerID(int32_t Value) override;
@@ -238,7 +238,8 @@ class TPowerObject : public TAutoObject, public virtual IPowerObject, public IPr
   // A save of the object as new was committed with its answer lost: the
   // next save looks for a row of the object's GUID before inserting.
   bool FCommitUnheard = false;
-  int32_t FObjectTypeID = -1;
+  // Not yet known until the object's row or its kind's class says.
+  PowerObjectTypesConstants FObjectTypeID = ObjectKindFromCode(-1);
   TGUID FGUID;
   ComPtr<IPowerInfoSystem> FInfoSystem;
   int32_t FOwnerID = -1;

@@ -26,7 +26,7 @@ namespace tavex {
 namespace {
 
 constexpr int32_t kPoFolderType = 100;  // an owner that shows its children as a folder
-constexpr int32_t kPoChildType = 31;
+constexpr PowerObjectTypesConstants kPoChildType = potSupport;
 
 // A kind with a row of its own in "Тестовый_вид"; its "Значение" must not be
 // negative, so a negative value breaks the kind's row inside the save.
@@ -55,7 +55,7 @@ class TPoKindObject : public TPowerObject {
 // Makes the test classes by type code: the trash can for 13, else the kind.
 class TPoInfoSystem : public objtest::TKindInfoSystem {
  public:
-  ComPtr<TPowerObject> MakeKind(int32_t Type) override {
+  ComPtr<TPowerObject> MakeKind(PowerObjectTypesConstants Type) override {
     if (Type == potTrashCan) return MakeComObject<TPowerTrashCan>();
     return MakeComObject<TPoKindObject>();
   }

@@ -25,11 +25,11 @@
 namespace tavex {
 namespace {
 
-constexpr int32_t kRelNetType = 100;  // a type of the test's own: the net at the top
-constexpr int32_t kRelLineType = potLine10;
-constexpr int32_t kRelSupportType = potSupport;
-constexpr int32_t kRelSegmentType = potLineSegment;
-constexpr int32_t kRelUnsetType = 777;  // a type without settings
+constexpr PowerObjectTypesConstants kRelNetType = ObjectKindFromCode(100);  // a type of the test's own: the net at the top
+constexpr PowerObjectTypesConstants kRelLineType = potLine10;
+constexpr PowerObjectTypesConstants kRelSupportType = potSupport;
+constexpr PowerObjectTypesConstants kRelSegmentType = potLineSegment;
+constexpr PowerObjectTypesConstants kRelUnsetType = ObjectKindFromCode(777);  // a type without settings
 
 constexpr int32_t kRelUnitType = 600;       // a class with its own units and voltage class
 constexpr int32_t kRelClasslessType = 601;  // a type no class is made for
@@ -42,7 +42,7 @@ class TRelUnitObject : public TPowerObject {
 
 class TRelInfoSystem : public objtest::TKindInfoSystem {
  public:
-  ComPtr<TPowerObject> MakeKind(int32_t Type) override {
+  ComPtr<TPowerObject> MakeKind(PowerObjectTypesConstants Type) override {
     if (Type == kRelClasslessType) return {};
     if (Type == kRelUnitType) return MakeComObject<TRelUnitObject>();
     return TKindInfoSystem::MakeKind(Type);
@@ -58,7 +58,7 @@ class PowerRelationsTest : public objtest::TObjectsTest {
   static void SetUpTestSuite() {
     TObjectsTest::SetUpTestSuite();
     QSqlQuery q(testing::Database());
-    for (int type : {kRelNetType, kRelLineType, kRelSupportType, kRelSegmentType})
+    for (PowerObjectTypesConstants type : {kRelNetType, kRelLineType, kRelSupportType, kRelSegmentType})
       ASSERT_TRUE(q.exec(QString("INSERT INTO Справочник_типов_объектов (Код_типа_объекта, Описание) VALUES (%1, "
                                  "'Тип %1') ON CONFLICT (Код_типа_объекта) DO UPDATE SET Описание = EXCLUDED.Описание")
                              .arg(type)));

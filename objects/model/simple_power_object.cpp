@@ -33,7 +33,7 @@ std::unique_ptr<TADOQuery> SimpleObjectQuery() {
 
 TSimplePowerObject::TSimplePowerObject(int32_t ID) : FID(ID) { Refresh(); }
 
-TSimplePowerObject::TSimplePowerObject(int32_t ID, int32_t ObjectTypeID, int32_t ParentObjectID, int32_t Number,
+TSimplePowerObject::TSimplePowerObject(int32_t ID, PowerObjectTypesConstants ObjectTypeID, int32_t ParentObjectID, int32_t Number,
                                        const QString& Name, const TGUID& GUID)
     : FID(ID), FGUID(GUID), FName(Name), FObjectTypeID(ObjectTypeID), FParentObjectID(ParentObjectID),
       FNumber(Number) {}
@@ -61,7 +61,7 @@ void TSimplePowerObject::Refresh() {
     const QString guid = q->FieldByName(QStringLiteral("GUID")).AsString();
     FGUID = guid.isEmpty() ? TGUID() : StringToGUID(guid);
     FParentObjectID = q->FieldByName(QStringLiteral("Код_объекта_владельца")).AsInteger();
-    FObjectTypeID = q->FieldByName(QStringLiteral("Код_типа_объекта")).AsInteger();
+    FObjectTypeID = ObjectKindFromCode(q->FieldByName(QStringLiteral("Код_типа_объекта")).AsInteger());
     FNumber = q->FieldByName(QStringLiteral("Порядковый_номер")).AsInteger();
     TakeStoredIsDesigned(q->FieldByName(QStringLiteral("В_проекте")).AsBoolean());
   }
@@ -86,14 +86,14 @@ void TSimplePowerObject::LoadChildren(const QString& Text, int32_t ChildrenTypeI
       TGUID guid;
       // A malformed GUID raises as the text reader does.
       if (length && !TryStringToGUID(guidText, length, guid)) guid = StringToGUID(rows->String(r, 5));
-      child = std::make_unique<TSimplePowerObject>(rows->Integer(r, 0), rows->Integer(r, 1), rows->Integer(r, 2),
+      child = std::make_unique<TSimplePowerObject>(rows->Integer(r, 0), ObjectKindFromCode(rows->Integer(r, 1)), rows->Integer(r, 2),
                                                    rows->Integer(r, 3), rows->String(r, 4), guid);
       child->TakeStoredIsDesigned(rows->Boolean(r, 6));
     } else {
       const QString guidText = VariantAsString(q.value(5));
       TGUID guid;
       if (!guidText.isEmpty()) guid = StringToGUID(guidText);
-      child = std::make_unique<TSimplePowerObject>(VariantAsInteger(q.value(0)), VariantAsInteger(q.value(1)),
+      child = std::make_unique<TSimplePowerObject>(VariantAsInteger(q.value(0)), ObjectKindFromCode(VariantAsInteger(q.value(1))),
                                                    VariantAsInteger(q.value(2)), VariantAsInteger(q.value(3)),
                                                    VariantAsString(q.value(4)), guid);
       child->TakeStoredIsDesigned(VariantAsBoolean(q.value(6)));

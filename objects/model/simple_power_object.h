@@ -22,7 +22,7 @@ class TSimplePowerObject {
   // The object of that id, loaded.
   explicit TSimplePowerObject(int32_t ID);
   // From known values, without reading the database.
-  TSimplePowerObject(int32_t ID, int32_t ObjectTypeID, int32_t ParentObjectID, int32_t Number, const QString& Name,
+  TSimplePowerObject(int32_t ID, PowerObjectTypesConstants ObjectTypeID, int32_t ParentObjectID, int32_t Number, const QString& Name,
                      const TGUID& GUID);
   ~TSimplePowerObject();
   TSimplePowerObject(const TSimplePowerObject&) = delete;
@@ -37,8 +37,8 @@ class TSimplePowerObject {
   void SetGUID(const TGUID& Value) { FGUID = Value; }
   const QString& Name() const { return FName; }
   void SetName(const QString& Value) { FName = Value; }
-  int32_t ObjectTypeID() const { return FObjectTypeID; }
-  void SetObjectTypeID(int32_t Value) { FObjectTypeID = Value; }
+  PowerObjectTypesConstants ObjectTypeID() const { return FObjectTypeID; }
+  void SetObjectTypeID(PowerObjectTypesConstants Value) { FObjectTypeID = Value; }
   bool IsDesigned() const { return FIsDesigned; }
   // A change of the status, which the next Post writes.
   void SetIsDesigned(bool Value) {
@@ -91,7 +91,7 @@ class TSimplePowerObject {
   int32_t FID = 0;
   TGUID FGUID;
   QString FName;
-  int32_t FObjectTypeID = 0;
+  PowerObjectTypesConstants FObjectTypeID = potUnknown;
   int32_t FParentObjectID = 0;
   int32_t FParentObjectTypeID = 0;
   int32_t FOldParentObjectID = 0;

@@ -13,8 +13,8 @@ namespace tavex::objtest {
 // has none); Make gives it this system and its code; works load by id.
 class TKindInfoSystem : public TTestInfoSystem {
  public:
-  virtual ComPtr<TPowerObject> MakeKind(int32_t /*Type*/) { return MakeComObject<TPowerObject>(); }
-  ComPtr<IPowerObject> Make(int32_t Type) override {
+  virtual ComPtr<TPowerObject> MakeKind(PowerObjectTypesConstants /*Type*/) { return MakeComObject<TPowerObject>(); }
+  ComPtr<IPowerObject> Make(PowerObjectTypesConstants Type) override {
     ComPtr<TPowerObject> o = MakeKind(Type);
     if (!o) return {};
     o->SetInfoSystem(ComPtr<IPowerInfoSystem>(this));

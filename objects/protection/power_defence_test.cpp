@@ -18,7 +18,7 @@
 namespace tavex {
 namespace {
 
-constexpr int32_t kSwitchType = potOilSwitch;
+constexpr PowerObjectTypesConstants kSwitchType = potOilSwitch;
 constexpr int32_t kCellType = 100;
 
 // A switching device as far as the devices need one: the switching base.
@@ -43,7 +43,7 @@ class TTestProtected : public TPowerObject, public TProtectedPowerObjectMembers<
 
 class TDefenceInfoSystem : public objtest::TKindInfoSystem {
  public:
-  ComPtr<TPowerObject> MakeKind(int32_t Type) override {
+  ComPtr<TPowerObject> MakeKind(PowerObjectTypesConstants Type) override {
     switch (Type) {
       case potDefence: return MakeComObject<TPowerDefence>();
       case kSwitchType: return MakeComObject<TTestCommutator>();

@@ -81,13 +81,13 @@ class TTestInfoSystem : public TInfoSystemStub {
  public:
   // A new, unstored object of Type for this system; null for a type the
   // area does not make.
-  virtual ComPtr<IPowerObject> Make(int32_t Type) = 0;
-  ComPtr<IPowerObject> AddObject(int32_t ObjectTypeID) override { return Make(ObjectTypeID); }
+  virtual ComPtr<IPowerObject> Make(PowerObjectTypesConstants Type) = 0;
+  ComPtr<IPowerObject> AddObject(int32_t ObjectTypeID) override { return Make(ObjectKindFromCode(ObjectTypeID)); }
   ComPtr<IPowerObject> ObjectByID(int32_t ObjectID) override {
     QSqlQuery q(testing::Database());
     q.exec(QStringLiteral("SELECT Код_типа_объекта FROM Объект WHERE Код_объекта = %1").arg(ObjectID));
     if (!q.next()) return {};
-    ComPtr<IPowerObject> o = Make(q.value(0).toInt());
+    ComPtr<IPowerObject> o = Make(ObjectKindFromCode(q.value(0).toInt()));
     if (!o) return {};
     o->AssignID(ObjectID);
     o->Refresh();

@@ -277,7 +277,7 @@ TEST_F(SubStationTest, AStorehouseHoldsItsVoltageClassInMemoryOnly) {
 }
 
 TEST_F(SubStationTest, AStationSavesAndLoadsItsCommonRowOnly) {
-  for (int32_t type : {potPowerStation, potHydroStation, potNuclearStation, potPumpStation, potWell}) {
+  for (PowerObjectTypesConstants type : {potPowerStation, potHydroStation, potNuclearStation, potPumpStation, potWell}) {
     ComPtr<IPowerStation> station = Add<IPowerStation>(type);
     ASSERT_TRUE(station) << type;
     station->SetName(QString("Станция %1").arg(type));

@@ -13,7 +13,7 @@ namespace tavex::sitetest {
 class TSiteInfoSystem : public objtest::TKindInfoSystem {
  public:
   // Other areas' tests make their own kinds first.
-  ComPtr<TPowerObject> MakeKind(int32_t Type) override {
+  ComPtr<TPowerObject> MakeKind(PowerObjectTypesConstants Type) override {
     switch (Type) {
       case potSubStation: return MakeComObject<TPowerSubStation>();
       case potStorage: return MakeComObject<TPowerStorage>();

@@ -186,7 +186,7 @@ TEST_F(GroundingMatTest, ARowAddedByAnotherUserAfterAFirstLoadIsFound) {
 // absent, deletes nothing, and the next save stores a new object.
 TEST_F(SiteTest, AMissingClassRowLoadsAbsentAndTheNextSaveStoresANewObject) {
   struct Case {
-    int32_t Type;
+    PowerObjectTypesConstants Type;
     const char* Table;
     const char* Key;
   };

@@ -16,7 +16,7 @@
 namespace tavex {
 
 struct TBreakerKind {
-  int32_t Code;
+  PowerObjectTypesConstants Code;
   const char* KindTable;  // nullptr: no kind row
   const char* Catalogue;  // nullptr: no catalogue
   const char* CatalogueComponent;
@@ -24,7 +24,7 @@ struct TBreakerKind {
 
 // The kind table and the catalogue of a breaker type are its object kind's
 // table and dictionary.
-consteval TBreakerKind BreakerKind(int32_t Code, const char* CatalogueComponent) {
+consteval TBreakerKind BreakerKind(PowerObjectTypesConstants Code, const char* CatalogueComponent) {
   return {Code, KindOf(Code).Table, KindOf(Code).Dictionary, CatalogueComponent};
 }
 
@@ -40,12 +40,12 @@ inline constexpr std::array<TBreakerKind, 8> kBreakerKinds{{
 }};
 
 // The types a breaker may be changed to (the thyristor breaker is not one).
-inline constexpr std::array<int32_t, 8> kSwitchTypeChangeTargets{
+inline constexpr std::array<PowerObjectTypesConstants, 8> kSwitchTypeChangeTargets{
     potOilSwitch, potVacuumSwitch, potAirSwitch,  potGasSwitch,
     potLoadSwitch, potElectromagneticSwitch, potAutoSwitch, potSwitch};
 
 // The kinds whose models come from a catalogue.
-inline constexpr std::array<int32_t, 7> kSwitchKindsWithCatalogue{
+inline constexpr std::array<PowerObjectTypesConstants, 7> kSwitchKindsWithCatalogue{
     potOilSwitch, potVacuumSwitch, potAirSwitch, potGasSwitch, potLoadSwitch, potElectromagneticSwitch, potAutoSwitch};
 
 // The entry of a breaker type; nullptr for a type that is no kind (3000 and

@@ -26,7 +26,7 @@ namespace {
 
 class TSwitchingInfoSystem : public objtest::TKindInfoSystem {
  public:
-  ComPtr<TPowerObject> MakeKind(int32_t Type) override {
+  ComPtr<TPowerObject> MakeKind(PowerObjectTypesConstants Type) override {
     if (Type == potSwitch) return MakeComObject<TPowerCommonSwitch>();
     if (FindBreakerKind(Type)) return MakeComObject<TPowerSwitch>();
     if (Type == potDefence) return MakeComObject<TPowerDefence>();
@@ -438,7 +438,7 @@ TEST_F(SwitchingTest, TheBreakerKindsAreThoseOfTheirTables) {
     }
   }
   EXPECT_EQ(kSwitchKindsWithCatalogue.size(), 7u);
-  for (int32_t code : kSwitchKindsWithCatalogue) EXPECT_FALSE(GetSwitchCatalogue(code).isEmpty()) << code;
+  for (PowerObjectTypesConstants code : kSwitchKindsWithCatalogue) EXPECT_FALSE(GetSwitchCatalogue(code).isEmpty()) << code;
 }
 
 TEST_F(SwitchingTest, AnOilBreakerStoresTheClassOfItsModelAndLoadsWithOneJoinedStatement) {
@@ -818,7 +818,7 @@ TEST_F(SwitchingTest, ClassRowsAreInsertedOrUpdatedOnCurrentData) {
 }
 
 TEST_F(SwitchingTest, InPlaceKindsWithoutTheirRowLoadAsAbsentAndDeleteNothing) {
-  for (int32_t type : {potKnifeSwitch, potContactor, potSolenoidStarter}) {
+  for (PowerObjectTypesConstants type : {potKnifeSwitch, potContactor, potSolenoidStarter}) {
     SCOPED_TRACE(type);
     ComPtr<IPowerObject> o = Info->AddObject(type);
     o->SetName(QStringLiteral("без строки"));

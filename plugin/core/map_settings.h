@@ -24,7 +24,7 @@ extern int32_t WorkModesPanelPosX;
 extern int32_t WorkModesPanelPosY;
 
 // The group code that stands for any line.
-inline constexpr int32_t kAnyLineObjectType = potLine;
+inline constexpr PowerObjectTypesConstants kAnyLineObjectType = potLine;
 
 class TFeatureSetting : public TAutoObject, public IFeatureSetting {
  public:

@@ -55,17 +55,19 @@ QString Subtree(const QString& Columns, const QString& Condition = QString()) {
 
 }  // namespace
 
-ComPtr<IPowerObject> TPowerInfoSystem::AddObject(int32_t ObjectTypeID) { return CreatePowerObject(this, ObjectTypeID); }
+ComPtr<IPowerObject> TPowerInfoSystem::AddObject(int32_t ObjectTypeID) {
+  return CreatePowerObject(this, ObjectKindFromCode(ObjectTypeID));
+}
 
 ComPtr<IPowerObject> TPowerInfoSystem::ObjectByID(int32_t ObjectID) {
   TRowsQuery q;
-  int32_t type = 0;
+  PowerObjectTypesConstants type = potUnknown;
   {
     TQueryGuard close{q};
     OpenRows(q, QStringLiteral("SELECT Код_типа_объекта FROM Объект WHERE Код_объекта = :ObjectID"),
                     {{QStringLiteral("ObjectID"), ObjectID}});
     if (q.IsEmpty()) return {};
-    type = q.Fields(0).AsInteger();
+    type = ObjectKindFromCode(q.Fields(0).AsInteger());
   }
   ComPtr<IPowerObject> object = CreatePowerObject(this, type);
   if (!object) return {};
@@ -79,7 +81,7 @@ ComPtr<IPowerObject> TPowerInfoSystem::ObjectByGUID(const QString& ObjectGUID) {
   try {
     TRowsQuery q;
     int32_t id = 0;
-    int32_t type = 0;
+    PowerObjectTypesConstants type = potUnknown;
     {
       TQueryGuard close{q};
       OpenRows(q,
@@ -88,7 +90,7 @@ ComPtr<IPowerObject> TPowerInfoSystem::ObjectByGUID(const QString& ObjectGUID) {
                       {{QStringLiteral("GUID"), ObjectGUID}});
       if (q.IsEmpty()) return {};
       id = q.Fields(0).AsInteger();
-      type = q.Fields(1).AsInteger();
+      type = ObjectKindFromCode(q.Fields(1).AsInteger());
     }
     ComPtr<IPowerObject> object = CreatePowerObject(this, type);
     if (!object) return {};
@@ -154,7 +156,8 @@ bool TPowerInfoSystem::InternalDeleteObject(int32_t ObjectID, bool SilentMode) {
   QString what;  // the object as the log names it
   try {
     THourGlass cursor;
-    int32_t ownerID = 0, number = 0, type = 0;
+    int32_t ownerID = 0, number = 0;
+    PowerObjectTypesConstants type = potUnknown;
     bool found = false;
     {
       TRowsQuery q;
@@ -167,7 +170,7 @@ bool TPowerInfoSystem::InternalDeleteObject(int32_t ObjectID, bool SilentMode) {
         found = true;
         ownerID = q.Fields(0).AsInteger();
         number = q.Fields(1).AsInteger();
-        type = q.Fields(2).AsInteger();
+        type = ObjectKindFromCode(q.Fields(2).AsInteger());
         what = QStringLiteral("\"%1\" (код %2, тип %3)").arg(q.Fields(3).AsString()).arg(ObjectID).arg(type);
       }
     }
@@ -234,7 +237,7 @@ QList<int32_t> ReadSubtree(int32_t ObjectID, QList<int32_t>* Supports) {
 // locked as the walk finds it, and the walk is read again until it finds no
 // row it has not locked, so a child added just before its owner was locked
 // goes with the rest. One statement per table, however large the subtree.
-bool TPowerInfoSystem::DeleteObjectRows(int32_t ObjectID, int32_t& OwnerID, int32_t& Number, int32_t& TypeID) {
+bool TPowerInfoSystem::DeleteObjectRows(int32_t ObjectID, int32_t& OwnerID, int32_t& Number, PowerObjectTypesConstants& TypeID) {
   // The owner first, as a save numbering its children locks it, then the root.
   if (OwnerID != ObjectID) LockObjectRows({OwnerID});
   {
@@ -248,7 +251,7 @@ bool TPowerInfoSystem::DeleteObjectRows(int32_t ObjectID, int32_t& OwnerID, int3
     if (q.IsEmpty()) return false;
     OwnerID = q.Fields(0).AsInteger();
     Number = q.Fields(1).AsInteger();
-    TypeID = q.Fields(2).AsInteger();
+    TypeID = ObjectKindFromCode(q.Fields(2).AsInteger());
   }
   QSet<int32_t> locked{ObjectID};
   QList<int32_t> supports;

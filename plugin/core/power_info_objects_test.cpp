@@ -66,14 +66,14 @@ TEST(PowerObjectFactory, EveryCodeMakesItsClassWithItsCode) {
       unknown.push_back(table[i - 1].Code + 1);
       unknown.push_back(table[i].Code - 1);
     }
-  for (int32_t code : unknown) EXPECT_FALSE(CreatePowerObject(nullptr, code)) << code;
+  for (int32_t code : unknown) EXPECT_FALSE(CreatePowerObject(nullptr, ObjectKindFromCode(code))) << code;
 }
 
 // The factory's codes that are in no family of object_kinds.h and not listed
 // apart, and those in both.
-std::vector<int32_t> UnaccountedKinds(const std::vector<int32_t>& Codes) {
-  std::vector<int32_t> wrong;
-  for (const int32_t code : Codes)
+std::vector<PowerObjectTypesConstants> UnaccountedKinds(const std::vector<PowerObjectTypesConstants>& Codes) {
+  std::vector<PowerObjectTypesConstants> wrong;
+  for (const PowerObjectTypesConstants code : Codes)
     if (InAFamily(code) == ListedApart(code)) wrong.push_back(code);
   return wrong;
 }
@@ -82,16 +82,16 @@ std::vector<int32_t> UnaccountedKinds(const std::vector<int32_t>& Codes) {
 // and the update's check walk, or listed apart with its reason; and every
 // kind listed apart is one the factory makes.
 TEST(PowerObjectFactory, EveryClassIsInAFamilyOrListedApart) {
-  std::vector<int32_t> codes;
+  std::vector<PowerObjectTypesConstants> codes;
   for (const TPowerObjectClass& entry : PowerObjectClasses()) codes.push_back(entry.Code);
-  EXPECT_EQ(UnaccountedKinds(codes), std::vector<int32_t>());
+  EXPECT_EQ(UnaccountedKinds(codes), std::vector<PowerObjectTypesConstants>());
   for (const TKindApart& kind : kKindsApart) {
     EXPECT_TRUE(FindPowerObjectClass(kind.Code)) << "kind " << kind.Code << " listed apart is no class";
     EXPECT_NE(std::strlen(kind.Reason), 0u) << kind.Code;
   }
   // A new code in neither.
-  codes.push_back(9999);
-  EXPECT_EQ(UnaccountedKinds(codes), std::vector<int32_t>({9999}));
+  codes.push_back(ObjectKindFromCode(9999));
+  EXPECT_EQ(UnaccountedKinds(codes), std::vector<PowerObjectTypesConstants>({ObjectKindFromCode(9999)}));
 }
 
 TEST(PowerObjectFactory, GuidTextIsExactlyBracedHex) {

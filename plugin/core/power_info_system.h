@@ -245,7 +245,7 @@ class TPowerInfoSystem : public TAutoObject, public IPowerInfoSystem {
   // gone already; else its owner (given as read before), number and type as
   // its locked row held them.
   bool InternalDeleteObject(int32_t ObjectID, bool SilentMode);
-  bool DeleteObjectRows(int32_t ObjectID, int32_t& OwnerID, int32_t& Number, int32_t& TypeID);
+  bool DeleteObjectRows(int32_t ObjectID, int32_t& OwnerID, int32_t& Number, PowerObjectTypesConstants& TypeID);
   // The works: a list by status (null for another status), the sub-works of
   // the tree's nodes read in one statement, and a node's subtree rebuilt.
   QList<int32_t>* WorkList(QList<int32_t>* Lists, int32_t Status);

@@ -152,13 +152,13 @@ static_assert(SortedByCode(), "the class table is kept sorted by code, each code
 
 std::span<const TPowerObjectClass> PowerObjectClasses() { return kClasses; }
 
-const TPowerObjectClass* FindPowerObjectClass(int32_t ObjectTypeID) {
+const TPowerObjectClass* FindPowerObjectClass(PowerObjectTypesConstants ObjectTypeID) {
   const auto it = std::lower_bound(std::begin(kClasses), std::end(kClasses), ObjectTypeID,
-                                   [](const TPowerObjectClass& c, int32_t code) { return c.Code < code; });
+                                   [](const TPowerObjectClass& c, PowerObjectTypesConstants code) { return c.Code < code; });
   return it != std::end(kClasses) && it->Code == ObjectTypeID ? &*it : nullptr;
 }
 
-ComPtr<IPowerObject> CreatePowerObject(IPowerInfoSystem* InfoSystem, int32_t ObjectTypeID) {
+ComPtr<IPowerObject> CreatePowerObject(IPowerInfoSystem* InfoSystem, PowerObjectTypesConstants ObjectTypeID) {
   const TPowerObjectClass* entry = FindPowerObjectClass(ObjectTypeID);
   if (!entry) return {};
   ComPtr<TPowerObject> object = entry->Make();

@@ -14,7 +14,7 @@ namespace tavex {
 class TPowerObject;
 
 struct TPowerObjectClass {
-  int32_t Code;
+  PowerObjectTypesConstants Code;
   // The class's name, as the object's automation class reports it.
   const char* ClassName;
   ComPtr<TPowerObject> (*Make)();
@@ -23,11 +23,11 @@ struct TPowerObjectClass {
 // The table, sorted by code.
 std::span<const TPowerObjectClass> PowerObjectClasses();
 // The entry of a code, or null.
-const TPowerObjectClass* FindPowerObjectClass(int32_t ObjectTypeID);
+const TPowerObjectClass* FindPowerObjectClass(PowerObjectTypesConstants ObjectTypeID);
 
 // A new, unstored object (id 0) of the class of ObjectTypeID with the given
 // information system and type code; null for a code without a class.
-ComPtr<IPowerObject> CreatePowerObject(IPowerInfoSystem* InfoSystem, int32_t ObjectTypeID);
+ComPtr<IPowerObject> CreatePowerObject(IPowerInfoSystem* InfoSystem, PowerObjectTypesConstants ObjectTypeID);
 
 // Exactly a braced GUID of hexadecimal digits in groups of 8-4-4-4-12.
 bool IsGUIDString(const QString& Text);

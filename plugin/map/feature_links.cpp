@@ -115,7 +115,7 @@ void GetObjectFeature(IPowerInfoSystem* InfoSystem, IPowerObject* Object, ComPtr
   try {
     if (!CurrentMapEditor) return;
     std::vector<TSegment> segments;
-    const int32_t type = Object->ObjectTypeID();
+    const PowerObjectTypesConstants type = Object->ObjectTypeID();
     if (IsLineObjectType(type)) {
       Object->RefreshChildren();
       for (int32_t i = 0, n = Object->ChildrenCount(potLineSegment); i < n; ++i) {
@@ -232,7 +232,7 @@ int32_t CountMappedFeatures(IPowerInfoSystem* InfoSystem, bool SwitchesAndMeters
       if (!feature) continue;
       if (SwitchesAndMetersOnly) {
         bool any = false;
-        for (int32_t code : kSwitchAndMeterCodes) any = any || feature->SupportsObjectType(code);
+        for (PowerObjectTypesConstants code : kSwitchAndMeterCodes) any = any || feature->SupportsObjectType(code);
         if (!any) continue;
       }
       ComPtr<host::ILayer> found = map->LayerBySeqID(layerSetting->SeqID());
@@ -245,7 +245,7 @@ int32_t CountMappedFeatures(IPowerInfoSystem* InfoSystem, bool SwitchesAndMeters
 
 void SetObjectLength(IPowerObject* Object, double Length) {
   if (!Object) return;
-  const int32_t type = Object->ObjectTypeID();
+  const PowerObjectTypesConstants type = Object->ObjectTypeID();
   if (IsLineObjectType(type)) {
     if (ComPtr<IPowerLine> line = ComPtr<IPowerObject>(Object).As<IPowerLine>()) line->SetProjectLength(Length);
   } else if (type == potAirLinePiece) {

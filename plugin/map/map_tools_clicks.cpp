@@ -142,7 +142,7 @@ int32_t OwnerAtClick(const TClick& Click, host::IFeature* Feature, int32_t Objec
     case potCell: return search({potSection, potHangingSection, potDispatchDevice});
     default: break;
   }
-  static constexpr int32_t kGraphOwned[] = {potCurrentTransGroup, potVoltageTransGroup, potRFFilterGroup,
+  static constexpr PowerObjectTypesConstants kGraphOwned[] = {potCurrentTransGroup, potVoltageTransGroup, potRFFilterGroup,
                                             potTransformer2W, potTransformer3W, potTransformerSW, potAutoTransformer,
                                             potLinearControl, potOilSwitch, potVacuumSwitch, potAirSwitch, potGasSwitch,
                                             potTiristorSwitch, potLoadSwitch, potDisconnector, potKnifeSwitch,

@@ -500,7 +500,7 @@ TEST_F(MapSwitchingTest, EveryKindSwitchedWithoutTheDialogSwitchesOnTheSchemasOw
   });
   FInfo->Created.reset();
   // The apparatus the tool picks are among them.
-  for (int32_t code : kCommutationCandidates)
+  for (PowerObjectTypesConstants code : kCommutationCandidates)
     if (std::find(kSwitchesWithDialog.begin(), kSwitchesWithDialog.end(), code) == kSwitchesWithDialog.end())
       EXPECT_TRUE(kinds.contains(code)) << code;
   for (int32_t kind : kinds) {

@@ -30,19 +30,19 @@ void AddLayers(const std::function<ComPtr<host::ILayer>(int32_t)>& Item, int32_t
   }
 }
 
-bool AnyType(IFeatureSetting* Setting, const std::function<bool(int32_t)>& Wanted) {
+bool AnyType(IFeatureSetting* Setting, const std::function<bool(PowerObjectTypesConstants)>& Wanted) {
   for (int32_t i = 0, n = Setting->ObjectTypeCount(); i < n; ++i)
-    if (Wanted(Setting->ObjectTypeIDs(i))) return true;
+    if (Wanted(ObjectKindFromCode(Setting->ObjectTypeIDs(i)))) return true;
   return false;
 }
 
 // The line writer takes lines of every kind and these parts of lines.
-constexpr int32_t kLineWriterPartTypes[] = {potLineSegment, potAirLinePiece, potCableSegment, potLine};
-constexpr int32_t kSwitchTypes[] = {potOilSwitch,      potVacuumSwitch, potAirSwitch,             potGasSwitch,
+constexpr PowerObjectTypesConstants kLineWriterPartTypes[] = {potLineSegment, potAirLinePiece, potCableSegment, potLine};
+constexpr PowerObjectTypesConstants kSwitchTypes[] = {potOilSwitch,      potVacuumSwitch, potAirSwitch,             potGasSwitch,
                                     potTiristorSwitch, potLoadSwitch,   potElectromagneticSwitch, potAutoSwitch};
 
 template <size_t N>
-bool In(const int32_t (&Types)[N], int32_t Type) {
+bool In(const PowerObjectTypesConstants (&Types)[N], PowerObjectTypesConstants Type) {
   return std::find(std::begin(Types), std::end(Types), Type) != std::end(Types);
 }
 
@@ -58,7 +58,7 @@ bool ExportKindServes(TExportKind Kind, IFeatureSetting* Setting) {
   switch (Kind) {
     case ekLines:
       // Every type the line writer handles, the group code of any line too.
-      return AnyType(Setting, [](int32_t t) { return IsLineObjectType(t) || In(kLineWriterPartTypes, t); });
+      return AnyType(Setting, [](PowerObjectTypesConstants t) { return IsLineObjectType(t) || In(kLineWriterPartTypes, t); });
     case ekTransformers:
       return AnyType(Setting, IsTransformerType);
     case ekCompensators:
@@ -68,7 +68,7 @@ bool ExportKindServes(TExportKind Kind, IFeatureSetting* Setting) {
     case ekMotors:
       return Setting->SupportsObjectType(potAsyncMotor);
     case ekSwitches:
-      for (int32_t t : kSwitchTypes)
+      for (PowerObjectTypesConstants t : kSwitchTypes)
         if (Setting->SupportsObjectType(t)) return true;
       return false;
     case ekSubstations:

@@ -45,8 +45,8 @@ TDictionaryRows MotorDictionary() {
 }
 
 namespace {
-constexpr int32_t kTransformerTypes[] = {potTransformer2W, potTransformer3W, potTransformerSW, potAutoTransformer};
-constexpr int32_t kCompensatorTypes[] = {potCurrentLimitReactor, potShuntReactor, potEarthingReactor, potCapacitorBank};
+constexpr PowerObjectTypesConstants kTransformerTypes[] = {potTransformer2W, potTransformer3W, potTransformerSW, potAutoTransformer};
+constexpr PowerObjectTypesConstants kCompensatorTypes[] = {potCurrentLimitReactor, potShuntReactor, potEarthingReactor, potCapacitorBank};
 }  // namespace
 
 bool IsTransformerType(int32_t Type) {
@@ -190,7 +190,7 @@ TExportStep WriteTransformer(host::IFeature* Feature, IPowerObject* Object) {
   auto transformer = object.As<IPowerTransformer>();
   if (!transformer) throw Exception(QStringLiteral("Объект \"%1\" не является трансформатором").arg(Object->Name()));
   TExportFields fields{{QStringLiteral("Type"), TVariant(transformer->ModelString())}};
-  const int32_t type = Object->ObjectTypeID();
+  const PowerObjectTypesConstants type = Object->ObjectTypeID();
   if (type == potTransformer2W) {
     auto t = object.As<IPowerTransformer2W>();
     if (!t) throw Exception(QStringLiteral("Объект \"%1\" не является двухобмоточным трансформатором").arg(Object->Name()));

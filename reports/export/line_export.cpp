@@ -100,7 +100,7 @@ bool IsWholeLineType(int32_t Type) { return std::ranges::find(kLineKindsAndSegme
 
 TExportStep WriteWholeLine(host::IFeature* Feature, IPowerLine* Line, TCableImaxCalculator& Imax) {
   Line->RecomputeParams();
-  const int32_t type = Line->ObjectTypeID();
+  const PowerObjectTypesConstants type = Line->ObjectTypeID();
   if (Line->ChildrenCount(static_cast<PowerObjectTypesConstants>(type)) > 0 || Line->ChildrenCount(potLineSegment) > 0)
     return TExportStep::Rejected;
   TExportFields fields{{QStringLiteral("U"), TVariant(Line->UnomValue())}, {QStringLiteral("R"), TVariant(Line->R())},

@@ -63,7 +63,7 @@ TExportStep WriteSwitch(host::IFeature* Feature, IPowerObject* Object) {
   int32_t unomID = -1, cellNo = -1, groupNo = -1;
   ComPtr<IPowerObject> parent = Object->OwnerObject();
   while (parent && parent->ObjectTypeID() != potSubStation) {
-    const int32_t type = parent->ObjectTypeID();
+    const PowerObjectTypesConstants type = parent->ObjectTypeID();
     if (unomID <= 0 && (type == potHangingSection || type == potSection))
       Ignoring([&] {
         if (auto s = parent.As<IPowerSection>()) unomID = s->UnomID();

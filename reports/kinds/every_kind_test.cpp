@@ -102,7 +102,7 @@ class EveryReport : public TSpecialReportTest, public ::testing::WithParamInterf
   ComPtr<IPowerObject> ObjectFor(TReportKindCode Kind) {
     for (int n : {1, 10, 80, 91, 94, 25}) {
       ComPtr<IPowerObject> object = FInfo->ObjectByID(ID(n));
-      if (object && AllowedReportKinds(int32_t(object->ObjectTypeID()), object.get()).contains(Kind)) return object;
+      if (object && AllowedReportKinds(object->ObjectTypeID(), object.get()).contains(Kind)) return object;
     }
     return nullptr;
   }
@@ -200,7 +200,7 @@ TEST_P(EveryReport, MakesItsWorkbook) {
   TReportSelectorForm form(nullptr, FInfo.get());
   if (object) {
     form.CurrObj = object;
-    form.CurrObjTypes = {int32_t(object->ObjectTypeID())};
+    form.CurrObjTypes = {object->ObjectTypeID()};
     form.FilterReports();
   }
   QTreeWidgetItem* node = form.FindNode(n.Code);

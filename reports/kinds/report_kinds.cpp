@@ -404,7 +404,7 @@ QString ReportDescription(TReportKindCode Code) {
   return QString();
 }
 
-QList<TReportKindCode> AllowedReportKinds(int32_t ObjectType, IPowerObject* Object) {
+QList<TReportKindCode> AllowedReportKinds(PowerObjectTypesConstants ObjectType, IPowerObject* Object) {
   QList<TReportKindCode> kinds;
   if (IsLineObjectType(ObjectType)) {
     if (!Object) return {rkInventoryLines};

@@ -15,6 +15,8 @@
 #include <iosfwd>
 #include <vector>
 
+#include "db/types/type_library.h"
+
 namespace tavex {
 
 class IPowerInfoSystem;
@@ -130,7 +132,7 @@ QString ReportDescription(TReportKindCode Code);
 // The kinds allowed for an object type, in the table's order. A line's kinds
 // depend on its line type, read after its parameters are recomputed; a line
 // type without an object allows the inventory of lines only.
-QList<TReportKindCode> AllowedReportKinds(int32_t ObjectType, IPowerObject* Object);
+QList<TReportKindCode> AllowedReportKinds(PowerObjectTypesConstants ObjectType, IPowerObject* Object);
 // The codes in every list, each once, in the order they first appear.
 QList<TReportKindCode> IntersectReportKinds(const QList<QList<TReportKindCode>>& Lists);
 
@@ -142,7 +144,7 @@ struct TReportRun {
   IPowerObject* Object = nullptr;  // the current object, may be null
   QString ObjectIDs;               // "(1,2)" or empty
   bool UseTuning = false;          // the inventory's "Настройки"
-  QList<int32_t> ObjectTypes;      // the types the selector was opened for
+  QList<PowerObjectTypesConstants> ObjectTypes;  // the types the selector was opened for
 };
 using TReportGenerator = std::function<void(const TReportRun& Run)>;
 

@@ -38,7 +38,7 @@ class LineKindsInReports : public TSpecialReportTest {
     Exec(QStringLiteral("UPDATE Сеть SET Классы_напряжения = %1 WHERE Код_сети = %2").arg(0xFFFE).arg(kNet));
     Exec(QStringLiteral("INSERT INTO Справочник_проводов (Код_типа_провода, Описание) VALUES (%1, 'АС-50')").arg(kGrade));
     int work = 70000;
-    for (int32_t kind : kLineKinds) {
+    for (PowerObjectTypesConstants kind : kLineKinds) {
       const int id = LineId(kind);
       Object(id, kind, kNet, LineName(kind).toUtf8().constData());
       Object(id + 1, potAirLinePiece, id, "Отрезок");
@@ -56,7 +56,7 @@ class LineKindsInReports : public TSpecialReportTest {
   }
   QString AllLines() const {
     QStringList ids;
-    for (int32_t kind : kLineKinds) ids << QString::number(LineId(kind));
+    for (PowerObjectTypesConstants kind : kLineKinds) ids << QString::number(LineId(kind));
     return u'(' + ids.join(u',') + u')';
   }
   // Column A from the top down, empty cells left out.
@@ -72,7 +72,7 @@ class LineKindsInReports : public TSpecialReportTest {
   // The class row and the line of every kind, from the highest voltage down.
   static QStringList ClassesAndLines() {
     QStringList texts;
-    for (int32_t kind : kLineKindsByVoltage) texts << LineClassText(kind) << LineName(kind);
+    for (PowerObjectTypesConstants kind : kLineKindsByVoltage) texts << LineClassText(kind) << LineName(kind);
     return texts;
   }
   // What of Texts column A holds, in its order.
@@ -102,7 +102,7 @@ TEST_F(LineKindsInReports, InventoryByLinesListsEveryKindAndCountsItInTheTotals)
   const QStringList column = ColumnA(s);
   QStringList headings, expected;
   int total = 0;
-  for (int32_t kind : kLineKindsByVoltage) {
+  for (PowerObjectTypesConstants kind : kLineKindsByVoltage) {
     expected << FInfo->ObjectByID(LineId(kind))->ObjectTypeString();
     total += Metres(kind);
   }
@@ -114,7 +114,7 @@ TEST_F(LineKindsInReports, InventoryByLinesListsEveryKindAndCountsItInTheTotals)
     if (name.startsWith(QStringLiteral("Линия вида"))) names << name;
   }
   QStringList expectedNames;
-  for (int32_t kind : kLineKindsByVoltage) expectedNames << LineName(kind);
+  for (PowerObjectTypesConstants kind : kLineKindsByVoltage) expectedNames << LineName(kind);
   EXPECT_EQ(names, expectedNames);
   EXPECT_TRUE(column.contains(QStringLiteral("Итого: %1 м").arg(total))) << column.join(u'|').toStdString();
   EXPECT_TRUE(column.contains(QStringLiteral("Всего: %1 м").arg(total))) << column.join(u'|').toStdString();

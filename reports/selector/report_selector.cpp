@@ -194,7 +194,7 @@ int32_t TReportSelectorForm::NodeCount() const { return int32_t(TreeOrder(Report
 
 void TReportSelectorForm::FilterReports() {
   QList<QList<TReportKindCode>> lists;
-  for (int32_t type : CurrObjTypes) lists.append(AllowedReportKinds(type, CurrObj.get()));
+  for (PowerObjectTypesConstants type : CurrObjTypes) lists.append(AllowedReportKinds(type, CurrObj.get()));
   QList<TReportKindCode> allowed = IntersectReportKinds(lists);
   for (TReportKindCode code : QList<TReportKindCode>(allowed))
     if (QTreeWidgetItem* node = FindNode(code))
@@ -409,12 +409,11 @@ void ShowReportSelector(IPowerInfoSystem* InfoSystem, IPowerObject* CurrentObjec
   TReportSelectorForm form(ui::MainForm(), InfoSystem);
   form.CurrObj = ComPtr<IPowerObject>(CurrentObject);
   if (CurrentObject) {
-    const int32_t type = CurrentObject->ObjectTypeID();
-    form.CurrObjTypes = {type};
+    form.CurrObjTypes = {CurrentObject->ObjectTypeID()};
     form.FilterReports();
     const QString typeText = CurrentObject->ObjectTypeString();
     form.setWindowTitle(form.windowTitle() + QStringLiteral(" для объекта ") +
-                        (IsLineObjectType(type) ? typeText : typeText.toLower()) + u' ' + u'"' + CurrentObject->Name() + u'"');
+                        (IsLineObjectType(CurrentObject->ObjectTypeID()) ? typeText : typeText.toLower()) + u' ' + u'"' + CurrentObject->Name() + u'"');
   }
   LoadReportSelectorSettings(form);
   form.ReportsTree->setCurrentItem(nullptr);

@@ -44,7 +44,7 @@ class TReportSelectorForm : public QDialog {
   // The folder icons change only once FilterReports has run.
   bool ReportsTreeReady = false;
   IPowerInfoSystem* PIS;
-  QList<int32_t> CurrObjTypes;
+  QList<PowerObjectTypesConstants> CurrObjTypes;
   QString ObjIDList;
   QString WizardTemplateName;
   QString WizardSettingsFileName;

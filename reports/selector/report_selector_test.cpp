@@ -94,15 +94,15 @@ TEST(ReportKinds, TheIntersectionKeepsTheOrderOfFirstAppearance) {
       {{}, {}},
   };
   for (const auto& c : cases) EXPECT_EQ(IntersectReportKinds(c.Lists), c.Expected);
-  EXPECT_EQ(AllowedReportKinds(8, nullptr), QList<TReportKindCode>{rkInventoryLines}) << "a line type without an object";
-  EXPECT_EQ(AllowedReportKinds(81, nullptr), (QList<TReportKindCode>{rkInventorySwitches, rkSwitchWear}));
-  EXPECT_TRUE(AllowedReportKinds(1001, nullptr).isEmpty());
+  EXPECT_EQ(AllowedReportKinds(potLine10, nullptr), QList<TReportKindCode>{rkInventoryLines}) << "a line type without an object";
+  EXPECT_EQ(AllowedReportKinds(potElectromagneticSwitch, nullptr), (QList<TReportKindCode>{rkInventorySwitches, rkSwitchWear}));
+  EXPECT_TRUE(AllowedReportKinds(potConsumer, nullptr).isEmpty());
 }
 
 // Whether a report lists the kind: the selector offers reports for its
 // type, an inventory report has a block of it, or a summary equipment group
 // holds it. (The lines inventory, 35, is by line type, not by kind.)
-bool InAReportList(int32_t Code) {
+bool InAReportList(PowerObjectTypesConstants Code) {
   if (!AllowedReportKinds(Code, nullptr).isEmpty()) return true;
   for (TReportKindCode report : {rkInventoryPowerTransformers, rkInventorySwitches, rkInventoryOtherCommutators,
                                  rkInventoryInstrumentTransformers, rkInventoryOtherEquipment, rkInventoryMeters})
@@ -115,7 +115,7 @@ bool InAReportList(int32_t Code) {
 
 // The kinds of every family that no report lists though a kind of their
 // family and chain is listed, each with the reason it needs none.
-const std::map<int32_t, const char*> kKindsWithoutReportList = {
+const std::map<PowerObjectTypesConstants, const char*> kKindsWithoutReportList = {
     {potDefence, "relay protection: its reports (80 to 86) run for the substation or net holding the devices"},
     {potAdditionalEquipment, "relay protection's extras: the relay protection reports take them with the devices"},
     {potCurrentTransGroup, "a group of phases: the reports count the current transformers it holds"},
@@ -163,10 +163,10 @@ TFamilies EveryFamily() {
 // What is wrong with the kinds' report lists: a kind in none while a kind
 // of its family and chain is in one and it is not excused; an excused kind
 // that is listed after all, or that is no kind.
-QStringList UnlistedKinds(const TFamilies& Families, const std::function<bool(int32_t)>& Listed,
-                          const std::map<int32_t, const char*>& Excused) {
+QStringList UnlistedKinds(const TFamilies& Families, const std::function<bool(PowerObjectTypesConstants)>& Listed,
+                          const std::map<PowerObjectTypesConstants, const char*>& Excused) {
   QStringList wrong;
-  std::set<int32_t> codes;
+  std::set<PowerObjectTypesConstants> codes;
   for (const std::vector<TObjectKind>& kinds : Families)
     for (const TObjectKind& k : kinds) {
       codes.insert(k.Code);
@@ -196,11 +196,11 @@ TEST(ReportKinds, AKindIsInAReportListWhenAKindOfItsFamilyAndChainIs) {
   // A new apparatus kind and a new network kind left out of every list, an
   // excused kind that is listed, and an excuse for a code that is no kind.
   TFamilies planted = families;
-  planted[0].push_back({9999, "Новый_вид", "New", "Код_нового", TKindChain::Equipment, nullptr, nullptr});
-  planted[2].push_back({9997, "Новый_узел", "Node", "Код_узла", TKindChain::Object, nullptr, nullptr});
-  std::map<int32_t, const char*> excused = kKindsWithoutReportList;
+  planted[0].push_back({ObjectKindFromCode(9999), "Новый_вид", "New", "Код_нового", TKindChain::Equipment, nullptr, nullptr});
+  planted[2].push_back({ObjectKindFromCode(9997), "Новый_узел", "Node", "Код_узла", TKindChain::Object, nullptr, nullptr});
+  std::map<PowerObjectTypesConstants, const char*> excused = kKindsWithoutReportList;
   excused.emplace(potCapacitorBank, "planted");
-  excused.emplace(9998, "planted");
+  excused.emplace(ObjectKindFromCode(9998), "planted");
   EXPECT_EQ(UnlistedKinds(planted, InAReportList, excused).join(u'\n'),
             QStringList({QStringLiteral("kind 68 (Батарея_конденсаторов) is excused but in a report list"),
                          QStringLiteral("kind 9999 (Новый_вид) is in no report list, though kind 65 "
@@ -322,13 +322,13 @@ TEST_F(ReportSelector, ACableLineKeepsItsFiveKindsAndAConsumerNone) {
   });
 
   TReportSelectorForm form(nullptr, FInfo.get());
-  form.CurrObjTypes = {1001};
+  form.CurrObjTypes = {potConsumer};
   form.FilterReports();
   EXPECT_EQ(form.NodeCount(), 0);
   EXPECT_FALSE(form.RunButton->isEnabled());
   // Two types: only what both allow, with its groups.
   TReportSelectorForm both(nullptr, FInfo.get());
-  both.CurrObjTypes = {71, 76};
+  both.CurrObjTypes = {potOilSwitch, potLoadSwitch};
   both.FilterReports();
   EXPECT_EQ(Codes(both.ReportsTree), (QList<int32_t>{3, 31}));
 }
@@ -380,7 +380,7 @@ TEST_F(ReportSelector, RunHandsEveryKindToItsGenerator) {
       });
   TReportSelectorForm form(nullptr, FInfo.get());
   form.CurrObj = FInfo->ObjectByID(1);
-  form.CurrObjTypes = {1000};
+  form.CurrObjTypes = {potPowerNet};
   form.ObjIDList = QStringLiteral("(1,2)");
   int told = 0;
   for (const TReportNode& n : ReportNodes()) {

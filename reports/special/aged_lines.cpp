@@ -164,7 +164,7 @@ void GenerateAgedOverheadLinesReport(IApplication* Application) {
   const QString base = QString::fromUtf8(frame.Kind().TitleBase);
   const int32_t thisYear = DateTimeToQDate(Now()).year();
   aged::TTotals totals;
-  for (int32_t cls : scope.Classes) {
+  for (PowerObjectTypesConstants cls : scope.Classes) {
     InsertSheetRows(sheet, frame.Row, 1);
     WriteLineReportCell(sheet, frame.Row, 1, TVariant(LineClassText(cls)), 2, 0, 5);
     SheetCell(sheet, frame.Row, 1)->SetHorizontalAlignment(xlCenter);

@@ -34,7 +34,7 @@ QString InsulationStatement(const QString& C) {
   sql += QStringLiteral("  end) as InsulatorType,\r  (SELECT MIN(Работа.Дата_начала_по_факту)\r   FROM Работа\r"
                         "   INNER JOIN Справочник_видов_работ Справочник ON Справочник.Код_вида_работы = Работа.Код_вида_работы\r"
                         "   WHERE Работа.Код_объекта = Объект.Код_объекта) as CreationDate,\r  (case Объект.Код_типа_объекта\r");
-  for (const auto& [type, work] : std::vector<std::pair<int, int>>{{potPowerConstruction, 614},
+  for (const auto& [type, work] : std::vector<std::pair<PowerObjectTypesConstants, int>>{{potPowerConstruction, 614},
                                                                    {potHangingSection, 615},
                                                                    {potSection, 616},
                                                                    {potCell, 617},

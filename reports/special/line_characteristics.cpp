@@ -32,7 +32,7 @@ namespace tavex {
 
 using namespace spreadsheet;
 
-QString LineClassText(int32_t LineType) {
+QString LineClassText(PowerObjectTypesConstants LineType) {
   // A decimal comma whatever the locale: "0,4 кВ", "1150 кВ".
   const double kv = LineKindKV(LineType);
   return kv > 0 ? QString::number(kv).replace(u'.', u',') + QStringLiteral(" кВ") : QString();
@@ -212,34 +212,34 @@ void TLineReport::WriteLine(int32_t LineID) {
 bool TakeLineScope(TSpecialReportFrame& Frame, bool ClearNet, bool SingleLine, TLineScope& L) {
   TSpecialReportContext& context = SpecialReportContext();
   const QList<int32_t> list = ParseIdList(context.ObjIDList);
-  if (context.CurrObj && static_cast<int32_t>(context.CurrObj->ObjectTypeID()) == potPowerNet) {
+  if (context.CurrObj && context.CurrObj->ObjectTypeID() == potPowerNet) {
     // The line kinds of the net's voltage classes, each once (0.1 kV goes
     // with the 0.4 kV lines), from the highest voltage down.
     ComPtr<IPowerNet> net = context.CurrObj.As<IPowerNet>();
-    for (int32_t type : kLineKindsByVoltage)
+    for (PowerObjectTypesConstants type : kLineKindsByVoltage)
       if (net && std::ranges::any_of(kVoltageClasses, [&](const TVoltageClassRow& row) {
             return row.LineType == type && net->Unoms(row.Class);
           }))
         L.Classes << type;
     Frame.ScopeFromContext(L.Scope, ClearNet);
   } else if (context.CurrObj) {
-    L.Classes << static_cast<int32_t>(context.CurrObj->ObjectTypeID());
+    L.Classes << context.CurrObj->ObjectTypeID();
     if (SingleLine) L.Single = context.CurrObj->Id();
   } else if (!list.isEmpty()) {
-    for (int32_t type : kLineKindsByVoltage) L.Classes << type;
+    for (PowerObjectTypesConstants type : kLineKindsByVoltage) L.Classes << type;
     L.Scope.Objects = list;
   } else {
     TReportSettings70Frm dialog(ui::MainForm(), Frame.Info());
     if (ui::ShowModal(dialog) != ui::mrOk) return false;
     // The chosen kinds are kept by code; the report lists them by voltage.
-    for (int32_t type : kLineKindsByVoltage)
+    for (PowerObjectTypesConstants type : kLineKindsByVoltage)
       if (dialog.LineCheckList.contains(type)) L.Classes << type;
     ReadScopeConditions(dialog.Conditions(), L.Scope);
   }
   return true;
 }
 
-QList<int32_t> LineIDsOfClass(const TLineScope& L, int32_t Class) {
+QList<int32_t> LineIDsOfClass(const TLineScope& L, PowerObjectTypesConstants Class) {
   if (L.Single) return {L.Single};
   TReportQuery query(DBWorkModule->ReportsQuery());
   TADOQuery& q = query.Open(QStringLiteral("SELECT Код_объекта FROM Объект \rWHERE Код_типа_объекта = ") +
@@ -270,7 +270,7 @@ void GenerateLineCharacteristicsReport(IApplication* Application) {
   lines::TLineReport report(frame);
   const QString base = QString::fromUtf8(frame.Kind().TitleBase);
   QString title;
-  for (int32_t cls : scope.Classes) {
+  for (PowerObjectTypesConstants cls : scope.Classes) {
     InsertSheetRows(sheet, frame.Row, 1);
     WriteLineReportCell(sheet, frame.Row, 1, TVariant(LineClassText(cls)), 2, 0, 14);
     SheetCell(sheet, frame.Row, 1)->SetHorizontalAlignment(xlCenter);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "db/types/type_library.h"
 #include "reports/standard/scope/report_scope.h"
 
 namespace tavex {
@@ -19,7 +20,7 @@ class IWorkSheet;
 }
 
 struct TLineScope {
-  QList<int32_t> Classes;  // line object types, in report order
+  QList<PowerObjectTypesConstants> Classes;  // line object types, in report order
   TReportScope Scope;
   int32_t Single = 0;  // the one current line (kind 70)
 };
@@ -32,12 +33,12 @@ struct TLineScope {
 // was left.
 bool TakeLineScope(TSpecialReportFrame& Frame, bool ClearNet, bool SingleLine, TLineScope& Scope);
 // The line ids of a class in the scope.
-QList<int32_t> LineIDsOfClass(const TLineScope& Scope, int32_t Class);
+QList<int32_t> LineIDsOfClass(const TLineScope& Scope, PowerObjectTypesConstants Class);
 // The title: the line itself, the base for a list, else the scope pieces.
 QString LineReportTitle(const TLineScope& Scope, const QString& Base, const QString& LineName);
 
 // "110 кВ" for a line type (the kV of its class for types 15 to 18).
-QString LineClassText(int32_t LineType);
+QString LineClassText(PowerObjectTypesConstants LineType);
 // One cell: a text with one apostrophe through the text setter, other
 // values as values; then merged to MergeColumn (> 0), italic (Font 1) or
 // bold (2), fill index 35 (Fill 1) or 34 (2).

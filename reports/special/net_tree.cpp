@@ -14,7 +14,7 @@ namespace tavex {
 
 namespace {
 
-constexpr int32_t kNet = potPowerNet, kSubstation = potSubStation;
+constexpr PowerObjectTypesConstants kNet = potPowerNet, kSubstation = potSubStation;
 
 bool IsAncestorOrSelf(const TPowerTreeNode* Node, const TPowerTreeNode* Of) {
   for (const TPowerTreeNode* n = Of; n; n = n->Parent)

@@ -34,7 +34,7 @@ constexpr int32_t kColumns = 14;
 constexpr int32_t kNetFill = 50, kSubstationFill = 42;
 
 // The apparatus kinds a connection holds, besides lines of every kind.
-constexpr int32_t kEquipmentTypeCodes[] = {potRFFilter,
+constexpr PowerObjectTypesConstants kEquipmentTypeCodes[] = {potRFFilter,
                                             potCurrentTransGroup, potVoltageTransGroup, potRFFilterGroup,
                                             potTransformer2W, potTransformer3W, potTransformerSW, potAutoTransformer,
                                             potCurrentLimitReactor, potShuntReactor, potEarthingReactor,
@@ -46,8 +46,8 @@ constexpr int32_t kEquipmentTypeCodes[] = {potRFFilter,
 
 QString EquipmentTypes() {
   QStringList codes;
-  for (int32_t code : kLineKinds) codes << QString::number(code);
-  for (int32_t code : kEquipmentTypeCodes) codes << QString::number(code);
+  for (PowerObjectTypesConstants code : kLineKinds) codes << QString::number(code);
+  for (PowerObjectTypesConstants code : kEquipmentTypeCodes) codes << QString::number(code);
   return codes.join(u',');
 }
 const QString kEquipmentTypes = EquipmentTypes();

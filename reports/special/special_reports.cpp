@@ -103,7 +103,7 @@ void UninstallSpecialReportServices() {
   ReleaseSpecialReportContext();
 }
 
-QString KindWithDictionary(int32_t TypeCode) {
+QString KindWithDictionary(PowerObjectTypesConstants TypeCode) {
   const TObjectKind* kind = FindObjectKind(TypeCode);
   if (!kind || !kind->Table || !kind->Dictionary)
     throw Exception(QStringLiteral("Внутренняя ошибка: у объектов типа %1 нет справочника").arg(TypeCode));

@@ -33,7 +33,7 @@ void ReleaseSpecialReportContext();
 
 // "<dictionary> Dict, <kind table> Q": the FROM list of a statement member
 // that reads one object kind's rows with their models.
-QString KindWithDictionary(int32_t TypeCode);
+QString KindWithDictionary(PowerObjectTypesConstants TypeCode);
 
 // A generator: the spreadsheet application its only argument.
 using TSpecialReportGenerator = void (*)(spreadsheet::IApplication* Application);

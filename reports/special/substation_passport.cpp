@@ -120,7 +120,7 @@ void GenerateSubstationPassport(IApplication* Application) {
     if (v > 0 && std::find(voltages.begin(), voltages.end(), v) == voltages.end()) voltages.push_back(v);
   };
   for (const auto& d : gears) {
-    for (int32_t type : {potSection, potHangingSection})
+    for (PowerObjectTypesConstants type : {potSection, potHangingSection})
       for (auto& s : passport::Children(d.get(), type)) sections.push_back(s);
     addVoltage(VoltageOf(d->UnomID()));
   }
@@ -141,7 +141,7 @@ void GenerateSubstationPassport(IApplication* Application) {
   std::vector<IPowerObject*> holders{object.get()};
   for (const auto& c : cells) holders.push_back(c.get());
   for (IPowerObject* holder : holders)
-    for (int32_t type : {potTransformer2W, potTransformer3W, potTransformerSW, potAutoTransformer})
+    for (PowerObjectTypesConstants type : {potTransformer2W, potTransformer3W, potTransformerSW, potAutoTransformer})
       for (auto& t : passport::Children(holder, type))
         if (ComPtr<IPowerTransformer> tr = t.As<IPowerTransformer>(); tr && !tr->IsAuxilary()) transformers.push_back(t);
 

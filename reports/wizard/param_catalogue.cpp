@@ -60,7 +60,7 @@ struct TTypes {
   bool AllButLines = false;
 };
 bool InTypes(const TTypes& Types, int32_t Type) {
-  return (Types.AllButLines && !IsLineObjectType(Type)) ||
+  return (Types.AllButLines && !IsLineObjectType(ObjectKindFromCode(Type))) ||
          std::find(Types.Codes.begin(), Types.Codes.end(), Type) != Types.Codes.end();
 }
 

@@ -126,7 +126,7 @@ void TParamList::FillNames(const std::vector<int32_t>& ObjTypes) {
 }
 
 void TParamList::FillValues(IPowerObject* PO) {
-  const int32_t type = PO->ObjectTypeID();
+  const PowerObjectTypesConstants type = PO->ObjectTypeID();
   for (const QString& title : {kCommonTitle, kTechnicalTitle}) {
     const int32_t at = IndexByNameAndType(title, type);
     if (at < 0) continue;

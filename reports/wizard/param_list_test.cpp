@@ -47,7 +47,7 @@ TEST(ParamCatalogue, EachTypeGetsItsSectionsAsTheTablesSay) {
   using V = std::vector<int32_t>;
   const V base = {-1, 0, 289};
   // Lines of every kind: no Unom, the line block.
-  for (int32_t t : kLineKinds) {
+  for (PowerObjectTypesConstants t : kLineKinds) {
     EXPECT_FALSE(Has(TechnicalSection(t), 4)) << t;
     EXPECT_TRUE(Has(TechnicalSection(t), 150) && Has(TechnicalSection(t), 162)) << t;
     EXPECT_EQ(Tags(CommonSection(t)), base) << t;

@@ -331,7 +331,7 @@ void TReportWizardForm::ForwardButtonClick() {
         NeedSelectedBox->setEnabled(map);
         GiveBackSelector();
         RepSelFrm = std::make_unique<TReportSelectorForm>(nullptr, PIS);
-        RepSelFrm->CurrObjTypes = QList<int32_t>(ObjectTypes.begin(), ObjectTypes.end());
+        for (const int32_t type : ObjectTypes) RepSelFrm->CurrObjTypes << ObjectKindFromCode(type);
         RepSelFrm->FilterReports();
         RepSelFrm->Panel1->setParent(RepSelFrmPanel);
         RepSelFrm->Panel1->setGeometry(0, 0, RepSelFrmPanel->width(), std::max(RepSelFrmPanel->height() - 65, 100));

@@ -125,7 +125,7 @@ bool AcceptWizardObject(IPowerInfoSystem* PIS, TParamList& List, int32_t ID, boo
     GetObjectFeature(PIS, object.get(), feature);
     if (!feature) return false;
   }
-  const int32_t type = object->ObjectTypeID();
+  const PowerObjectTypesConstants type = object->ObjectTypeID();
   if (IsLineObjectType(type))
     if (ComPtr<IPowerLine> line = object.As<IPowerLine>()) line->RecomputeParams();
   List.FillValues(object.get());

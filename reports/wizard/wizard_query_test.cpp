@@ -127,7 +127,7 @@ TEST_F(WizardQuery, StatementsFindTheObjectsOnPostgreSQL) {
 TEST_F(WizardQuery, LinesOfEveryKindAreRecomputedBeforeTheyAreRead) {
   dbtest::AddDictionaryRows("Справочник_проводов", {1});
   int id = 100;
-  for (int32_t type : kLineKinds) {
+  for (PowerObjectTypesConstants type : kLineKinds) {
     const int line = id++, piece = id++;
     Object(line, type, 0, "Линия");
     Object(piece, potAirLinePiece, line, "Отрезок");

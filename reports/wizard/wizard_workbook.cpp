@@ -77,7 +77,7 @@ struct TSheetRun {
   std::vector<TWorkRow> WorkRows{};
 
   void WriteObject(IPowerObject* PO, TParamList& L, const TBlocks& B, int32_t Depth) {
-    const int32_t type = PO->ObjectTypeID();
+    const PowerObjectTypesConstants type = PO->ObjectTypeID();
     if (Table) {
       if (Row == TitleRow) {
         InsertSheetRows(Sheet, Row, 1);

@@ -16,7 +16,7 @@ namespace tavex {
 namespace {
 
 // The kinds the object factory makes that the catalogue shows no card for.
-constexpr int32_t kKindsWithoutCard[] = {potTiristorSwitch, potSolenoidStarter};
+constexpr PowerObjectTypesConstants kKindsWithoutCard[] = {potTiristorSwitch, potSolenoidStarter};
 
 // Every code the factory makes an object of, but those, ascending.
 QList<int32_t> CodesWithCard() {

@@ -32,7 +32,7 @@ namespace tavex {
 namespace {
 
 constexpr int kTrashCanIdRole = Qt::UserRole;
-constexpr int32_t kTrashCanType = potTrashCan;
+constexpr PowerObjectTypesConstants kTrashCanType = potTrashCan;
 
 // The latest row of the owner-change history of each object, in the
 // dialect's first-row form (the server refuses another dialect's).

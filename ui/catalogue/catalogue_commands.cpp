@@ -265,7 +265,7 @@ void TObjectDataForm::ColorizeMapActionExecute() {
     for (q.First(); !q.Eof(); q.Next()) {
       TGUID guid;
       if (!TryStringToGUID(q.Fields(2).AsString(), guid)) continue;
-      TSimplePowerObject object(q.Fields(0).AsInteger(), q.Fields(1).AsInteger(), 0, 0, QString(), guid);
+      TSimplePowerObject object(q.Fields(0).AsInteger(), ObjectKindFromCode(q.Fields(1).AsInteger()), 0, 0, QString(), guid);
       object.SetInfoSystem(FPIS);
       ComPtr<host::IFeature> feature;
       GetObjectFeature(FPIS.get(), object, feature);

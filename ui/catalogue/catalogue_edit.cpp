@@ -57,7 +57,7 @@ QTreeWidgetItem* FindNodeByData(QTreeWidget* Tree, int32_t Data) {
 bool TObjectDataForm::Accepts(QTreeWidgetItem* Source, QTreeWidgetItem* Target) {
   if (!Source || !Target) return false;
   const int32_t target = NodeImage(Target);
-  const int32_t sourceType = GetObjectTypeByImageIndex(NodeImage(Source));
+  const PowerObjectTypesConstants sourceType = GetObjectTypeByImageIndex(NodeImage(Source));
   if (target == kImageOutOfTree) return false;
   if (IsTypeFolderImage(target)) return sourceType == NodeData(Target);
   if (target == kImageNet) {
@@ -115,7 +115,7 @@ QTreeWidgetItem* TObjectDataForm::InsertObjectNode(QTreeWidgetItem* Target, IPow
           target = lines;
           ExpandQuietly(target);
         }
-      const int32_t type = Object->ObjectTypeID();
+      const PowerObjectTypesConstants type = Object->ObjectTypeID();
       if (QTreeWidgetItem* folder = childFolder(target, [type](QTreeWidgetItem* n) { return NodeData(n) == type; })) {
         target = folder;
         SetNodeImage(target, kImageFolderOpen);
@@ -396,7 +396,7 @@ void TObjectDataForm::DeleteSelectedObject() {
 void TObjectDataForm::MoveSectionCells() {
   QTreeWidgetItem* node = FObjTreeView->currentItem();
   if (!node || !FSelectedObject) return;
-  const int32_t type = FSelectedObject->ObjectTypeID();
+  const PowerObjectTypesConstants type = FSelectedObject->ObjectTypeID();
   if ((type != potHangingSection && type != potSection) || !node->parent() || NodeImage(node->parent()) != kImageDispatch) return;
   if (ui::MessageDlg(QStringLiteral("Переместить все ячейки секции в РУ? "), ui::mtConfirmation, ui::mbYesNo) ==
       ui::mrNo)

@@ -32,9 +32,9 @@ constexpr int32_t kImageLineSegment = 2399;    // type 30
 constexpr int32_t kImageDispatch = 2419;       // type 50
 constexpr int32_t kImageCell = 2424;           // type 55
 
-constexpr int32_t kTrashCanType = potTrashCan;
-constexpr int32_t kNetType = potPowerNet;
-constexpr int32_t kConsumerType = potConsumer;
+constexpr PowerObjectTypesConstants kTrashCanType = potTrashCan;
+constexpr PowerObjectTypesConstants kNetType = potPowerNet;
+constexpr PowerObjectTypesConstants kConsumerType = potConsumer;
 
 inline const QString kPlaceholderText = QStringLiteral("-");
 

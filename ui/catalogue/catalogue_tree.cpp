@@ -40,7 +40,7 @@ using namespace catalogue;
 
 namespace {
 
-constexpr int32_t kConstructionType = potPowerConstruction;
+constexpr PowerObjectTypesConstants kConstructionType = potPowerConstruction;
 
 QString LinesFolderText() { return QStringLiteral("Линии"); }
 
@@ -48,7 +48,7 @@ QString LinesFolderText() { return QStringLiteral("Линии"); }
 
 QAction* TObjectDataForm::Action(const QString& Name) const { return findChild<QAction*>(Name); }
 
-bool TObjectDataForm::NetHasLineVoltage(int32_t NetID, int32_t LineType) {
+bool TObjectDataForm::NetHasLineVoltage(int32_t NetID, PowerObjectTypesConstants LineType) {
   ComPtr<IPowerObject> object = FPIS->ObjectByID(NetID);
   auto* net = dynamic_cast<IPowerNet*>(object.get());
   const int32_t voltage = LineTypeToVoltageClass(LineType);
@@ -83,14 +83,14 @@ TObjectDataForm::TChildren TObjectDataForm::ReadChildren(int32_t OwnerID) {
                const char* guid = rows->Text(r, 4, length);
                TGUID g;
                if (length) TryStringToGUID(guid, length, g);
-               children.Items.emplace_back(rows->Integer(r, 0), rows->Integer(r, 1), OwnerID, rows->Integer(r, 2),
+               children.Items.emplace_back(rows->Integer(r, 0), ObjectKindFromCode(rows->Integer(r, 1)), OwnerID, rows->Integer(r, 2),
                                            rows->String(r, 3), g);
                children.Items.back().TakeStoredIsDesigned(rows->Boolean(r, 5));
              } else {
                const QString guid = VariantAsString(q.value(4));
                TGUID g;
                if (!guid.isEmpty()) TryStringToGUID(guid, g);
-               children.Items.emplace_back(VariantAsInteger(q.value(0)), VariantAsInteger(q.value(1)), OwnerID,
+               children.Items.emplace_back(VariantAsInteger(q.value(0)), ObjectKindFromCode(VariantAsInteger(q.value(1))), OwnerID,
                                            VariantAsInteger(q.value(2)), VariantAsString(q.value(3)), g);
                children.Items.back().TakeStoredIsDesigned(VariantAsBoolean(q.value(5)));
              }
@@ -124,7 +124,7 @@ TObjectDataForm::TChildren TObjectDataForm::ReadChildren(int32_t OwnerID) {
   return children;
 }
 
-void TObjectDataForm::AddTypeFolder(const TChildren& Children, QTreeWidgetItem* Parent, int32_t Type) {
+void TObjectDataForm::AddTypeFolder(const TChildren& Children, QTreeWidgetItem* Parent, PowerObjectTypesConstants Type) {
   auto* folder = new QTreeWidgetItem(Parent, QStringList(GetObjectTypeName(Type, false)));
   SetNodeImage(folder, kImageFolderClosed);
   SetNodeData(folder, Type);
@@ -136,7 +136,7 @@ void TObjectDataForm::AddTypeFolder(const TChildren& Children, QTreeWidgetItem* 
 }
 
 void TObjectDataForm::AddChildrenOfTypes(TChildren& Children, QTreeWidgetItem* Parent,
-                                          const QList<int32_t>& Types) {
+                                          const QList<PowerObjectTypesConstants>& Types) {
   // The order the sort gives: by order number, then by the position of the
   // type among Types, then as read.
   struct TEntry {
@@ -200,7 +200,7 @@ void TObjectDataForm::ExpandNode(QTreeWidgetItem* Node) {
   } else if (IsTypeFolderImage(image)) {
     if (data > 0) {
       if (object) {
-        AddChildrenOfTypes(children, Node, {data});
+        AddChildrenOfTypes(children, Node, {ObjectKindFromCode(data)});
       } else {
         for (TSimplePowerObject* root : FRootObjects)
           if (root->ObjectTypeID() == data) FillNodeFromSimpleObject(new QTreeWidgetItem(Node), *root);
@@ -223,14 +223,14 @@ void TObjectDataForm::ExpandNode(QTreeWidgetItem* Node) {
       auto* lines = new QTreeWidgetItem(Node, QStringList(LinesFolderText()));
       SetNodeImage(lines, kImageFolderClosed);
       SetNodeData(lines, 0);
-      QList<int32_t> objectTypes, lineTypes;
+      QList<PowerObjectTypesConstants> objectTypes, lineTypes;
       // A line the network holds is shown whatever voltage classes the
       // network's card lists (an import brings lines before the classes).
-      QSet<int32_t> heldTypes;
+      QSet<PowerObjectTypesConstants> heldTypes;
       for (const TSimplePowerObject& child : children.Items) heldTypes.insert(child.ObjectTypeID());
       if (setting)
         for (int i = 0; i < setting->ChildTypeCount(); ++i) {
-          const int32_t type = setting->GetChildType(i)->ObjectType();
+          const PowerObjectTypesConstants type = setting->GetChildType(i)->ObjectType();
           const bool line = IsLineObjectType(type);
           if (line && !heldTypes.contains(type) && !NetHasLineVoltage(object->ID(), type)) continue;
           if (setting->GetChildAsFolder(i))
@@ -253,9 +253,9 @@ void TObjectDataForm::ExpandNode(QTreeWidgetItem* Node) {
         if (feeder)
           for (int32_t voltage : {uClass6, uClass10}) AddTypeFolder(children, Node, VoltageClassToLineType(voltage));
       }
-      QList<int32_t> objectTypes;
+      QList<PowerObjectTypesConstants> objectTypes;
       for (int i = 0; i < setting->ChildTypeCount(); ++i) {
-        const int32_t type = setting->GetChildType(i)->ObjectType();
+        const PowerObjectTypesConstants type = setting->GetChildType(i)->ObjectType();
         if (feeder && std::ranges::find(kDistributionLineKinds, type) != kDistributionLineKinds.end()) continue;
         if (setting->GetChildAsFolder(i))
           AddTypeFolder(children, Node, type);
@@ -273,9 +273,9 @@ void TObjectDataForm::ExpandNode(QTreeWidgetItem* Node) {
         SetNodeImage(lines, kImageFolderClosed);
         SetNodeData(lines, 0);
       }
-      QList<int32_t> objectTypes;
+      QList<PowerObjectTypesConstants> objectTypes;
       for (int i = 0; i < setting->ChildTypeCount(); ++i) {
-        const int32_t type = setting->GetChildType(i)->ObjectType();
+        const PowerObjectTypesConstants type = setting->GetChildType(i)->ObjectType();
         if (!setting->GetChildAsFolder(i))
           objectTypes << type;
         else if (IsLineObjectType(type) && lines)
@@ -361,7 +361,7 @@ void TObjectDataForm::UpdateNodeActions(QTreeWidgetItem* Node) {
 
   RebuildAddMenu();
 
-  std::vector<int32_t> coupling;
+  std::vector<PowerObjectTypesConstants> coupling;
   GetCouplingObjectTypes(coupling);
   Action(QStringLiteral("ElectricCouplAction"))
       ->setEnabled(FSelectedObject && !topFolder &&
@@ -374,7 +374,7 @@ void TObjectDataForm::UpdateNodeActions(QTreeWidgetItem* Node) {
   Action(QStringLiteral("ObjectPastAction"))->setEnabled(CanPaste(Node));
 }
 
-void TObjectDataForm::AddMenuType(QList<TAddMenuItem>& Groups, int32_t Type) {
+void TObjectDataForm::AddMenuType(QList<TAddMenuItem>& Groups, PowerObjectTypesConstants Type) {
   const TObjectTypeSettingPtr setting = GetObjectTypeSetting(Type);
   if (!setting) return;
   // A new object is stored only by its card's save: a kind without a card
@@ -383,7 +383,7 @@ void TObjectDataForm::AddMenuType(QList<TAddMenuItem>& Groups, int32_t Type) {
   const QString group = setting->ObjectClassName();
   auto it = std::find_if(Groups.begin(), Groups.end(), [&](const TAddMenuItem& g) { return g.Caption == group; });
   if (it == Groups.end()) {
-    Groups << TAddMenuItem{group, 0, {}};
+    Groups << TAddMenuItem{group, potUnknown, {}};
     it = Groups.end() - 1;
   }
   it->Items << TAddMenuItem{setting->ObjectTypeName(), Type, {}};
@@ -394,21 +394,22 @@ void TObjectDataForm::RebuildAddMenu() {
   QList<TAddMenuItem> groups;
   if (node) {
     const int32_t image = NodeImage(node);
-    auto creatable = [this, &groups](int32_t OwnerType, const std::function<bool(int32_t)>& Keep) {
+    auto creatable = [this, &groups](PowerObjectTypesConstants OwnerType, const std::function<bool(PowerObjectTypesConstants)>& Keep) {
       const TObjectTypeSettingPtr setting = GetObjectTypeSetting(OwnerType);
       if (!setting) return;
       for (int i = 0; i < setting->ChildTypeCount(); ++i) {
-        const int32_t type = setting->GetChildType(i)->ObjectType();
+        const PowerObjectTypesConstants type = setting->GetChildType(i)->ObjectType();
         if (setting->GetCanCreateChild(i) && !setting->GetChildAsFolder(i) && Keep(type)) AddMenuType(groups, type);
       }
     };
-    const auto all = [](int32_t) { return true; };
+    const auto all = [](PowerObjectTypesConstants) { return true; };
     if (image == kImageOutOfTree) {
     } else if (IsTypeFolderImage(image)) {
-      if (NodeData(node) != 0) AddMenuType(groups, NodeData(node));
+      // A type folder's node keeps its type as its number.
+      if (NodeData(node) != 0) AddMenuType(groups, ObjectKindFromCode(NodeData(node)));
     } else if (image == kImageNet) {
       const int32_t net = NodeData(node);
-      creatable(kNetType, [this, net](int32_t Type) { return !IsLineObjectType(Type) || NetHasLineVoltage(net, Type); });
+      creatable(kNetType, [this, net](PowerObjectTypesConstants Type) { return !IsLineObjectType(Type) || NetHasLineVoltage(net, Type); });
     } else if (image == kImageStorage) {
       AddMenuType(groups, kConstructionType);
     } else if (image == kImageLineSegment) {
@@ -464,12 +465,12 @@ void TObjectDataForm::RebuildAddMenu() {
         if (WithGroups)
           for (const TAddMenuItem& sub : item.Items) {
             QAction* a = group->addAction(GetTavexSmallImages().Icon(GetObjectTypeImageIndex(sub.Type)), sub.Caption);
-            const int32_t type = sub.Type;
+            const PowerObjectTypesConstants type = sub.Type;
             connect(a, &QAction::triggered, this, [this, type] { AddObjectOfType(type); });
           }
       } else {
         QAction* a = Menu->addAction(GetTavexSmallImages().Icon(GetObjectTypeImageIndex(item.Type)), item.Caption);
-        const int32_t type = item.Type;
+        const PowerObjectTypesConstants type = item.Type;
         connect(a, &QAction::triggered, this, [this, type] { AddObjectOfType(type); });
       }
     }
@@ -489,7 +490,7 @@ void TObjectDataForm::RebuildAddMenu() {
   }
 }
 
-void TObjectDataForm::AddObjectOfType(int32_t Type) {
+void TObjectDataForm::AddObjectOfType(PowerObjectTypesConstants Type) {
   QTreeWidgetItem* node = FObjTreeView->currentItem();
   if (!node) return;
   TSimplePowerObject* parent = GetParentObject(node);

@@ -72,7 +72,7 @@ class CatalogueTreeTest : public catalogue_test::TCatalogueTest {
     return Node;
   }
   void Select(QTreeWidgetItem* Node) { Window->ObjTreeView()->setCurrentItem(Node); }
-  void GiveNetClass(int NetId, int LineType) {
+  void GiveNetClass(int NetId, PowerObjectTypesConstants LineType) {
     Exec(QStringLiteral("UPDATE Сеть SET Классы_напряжения = %1 WHERE Код_сети = %2")
              .arg(1 << LineTypeToVoltageClass(LineType))
              .arg(NetId));
@@ -114,7 +114,7 @@ TEST_F(CatalogueTreeTest, ANetShowsItsLinesByClassAndWhatItDoesNotTakeApart) {
 
   // With the 10 kV class the line sits under "Линии" in its type folder.
   Window.reset();
-  GiveNetClass(Net, 8);
+  GiveNetClass(Net, potLine10);
   Open({Net});
   net = Open(Top(0));
   lines = Child(net, QStringLiteral("Линии"));
@@ -277,7 +277,7 @@ TEST_F(CatalogueTreeTest, TheAddMenuFollowsTheNodeAndAddsANewObject) {
   EXPECT_EQ(Window->AddMenuItems()[1].Type, 55);
   EXPECT_EQ(Window->AddButton()->property("Tag").toInt(), 0);
 
-  Window->AddObjectOfType(55);
+  Window->AddObjectOfType(potCell);
   QTreeWidgetItem* added = Window->ObjTreeView()->currentItem();
   ASSERT_TRUE(added);
   EXPECT_EQ(added->parent(), section);
@@ -429,8 +429,8 @@ TEST_F(CatalogueTreeTest, ALineGoesToItsFolderUnderLinesAndTheTrashCanRefusesADr
   const int top = Row(1000, 0, QStringLiteral("Энергосистема"), 1);
   const int net2 = Row(1000, top, QStringLiteral("Сеть 2"), 2);
   Exec(QStringLiteral("UPDATE Объект SET Код_объекта_владельца = %1 WHERE Код_объекта = %2").arg(top).arg(Net));
-  GiveNetClass(Net, 8);
-  GiveNetClass(net2, 8);
+  GiveNetClass(Net, potLine10);
+  GiveNetClass(net2, potLine10);
   Open({top});
   QTreeWidgetItem* root = Open(Top(0));
   QTreeWidgetItem* first = Open(Child(root, QStringLiteral("Сеть")));

@@ -479,7 +479,7 @@ void TDefenceServicePlanForm::MakePlanButtonClick() {
   const QString n = QStringLiteral("Н");
   const QString v = QStringLiteral("В");
   QList<int32_t> kinds;
-  for (int32_t type : {potDefence, potAdditionalEquipment})
+  for (PowerObjectTypesConstants type : {potDefence, potAdditionalEquipment})
     kinds << GetServiceWorkTypeID(type, n) << GetServiceWorkTypeID(type, v);
   QStringList kindList;
   for (int32_t k : kinds) kindList << QString::number(k);

@@ -99,9 +99,11 @@ void TElectricCouplsForm::RefreshBtnClick() {
 
 void TElectricCouplsForm::AddBtnClick() {
   if (!FObj) return;
-  std::vector<int32_t> codes;
-  GetCouplingObjectTypes(codes);
-  const int32_t id = SelectObjectOfTypes(QList<int32_t>(codes.begin(), codes.end()), QStringLiteral("Выберите объект"),
+  std::vector<PowerObjectTypesConstants> kinds;
+  GetCouplingObjectTypes(kinds);
+  QList<int32_t> codes;
+  for (const PowerObjectTypesConstants kind : kinds) codes << ObjectKindNumber(kind);
+  const int32_t id = SelectObjectOfTypes(codes, QStringLiteral("Выберите объект"),
                                          nullptr, nullptr);
   if (id == -1 || id == 0) return;
   FObj->AddElectricCoupl(id);

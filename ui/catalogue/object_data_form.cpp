@@ -159,7 +159,7 @@ void TObjectDataForm::BuildControls() {
   bar->insertWidget(bar->actions().value(0), FAddButton);
   connect(FAddButton, &QToolButton::clicked, this, [this] {
     const int32_t type = FAddButton->property("Tag").toInt();
-    if (type > 0) AddObjectOfType(type);
+    if (type > 0) AddObjectOfType(ObjectKindFromCode(type));
   });
   layout->addWidget(bar);
 
@@ -334,7 +334,7 @@ void TObjectDataForm::ShowTransfer() {
   QTreeWidgetItem* node = FObjTreeView->currentItem();
   if (!node || !FSelectedObject || NodeData(node) < 1) return;
   // The kinds whose objects move to another owner by transfer.
-  static constexpr int32_t kTransferableKinds[] = {potCell, potDispatchDevice, potSubStation, potDefence};
+  static constexpr PowerObjectTypesConstants kTransferableKinds[] = {potCell, potDispatchDevice, potSubStation, potDefence};
   if (std::ranges::find(kTransferableKinds, FSelectedObject->ObjectTypeID()) == std::end(kTransferableKinds)) return;
   for (QTreeWidgetItem* n = node; n; n = n->parent())
     if (n == FTrashCanNode) return;
@@ -748,7 +748,7 @@ void TObjectDataForm::BuildCard(QTreeWidgetItem* Node) {
   else
     object = FAddedPowerObject;
   if (!object) return;
-  const int32_t type = object->ObjectTypeID();
+  const PowerObjectTypesConstants type = object->ObjectTypeID();
   const TCardKind* kind = CardKindOf(type);
   if (kind && (MakeCard || kind->Create)) {
     FDataFrame = MakeCard ? MakeCard(type, FDataPanel) : kind->Create(FDataPanel);
@@ -830,7 +830,7 @@ bool TObjectDataForm::PostObject() {
   const bool wasNew = id < 1;
   try {
     // The kinds a net holds directly: one name each per net.
-    static constexpr int32_t kNetLevelKinds[] = {potSubStation, potStorage, potTrashCan};
+    static constexpr PowerObjectTypesConstants kNetLevelKinds[] = {potSubStation, potStorage, potTrashCan};
     if (IsLineObjectType(object->ObjectTypeID()) ||
         std::ranges::find(kNetLevelKinds, object->ObjectTypeID()) != std::end(kNetLevelKinds)) {
       int32_t foundId = -1, foundOwner = -1;
@@ -1123,7 +1123,7 @@ std::vector<std::unique_ptr<TSimplePowerObject>> LoadConsumersOf(int32_t Consumi
   for (q.First(); !q.Eof(); q.Next()) {
     auto o = std::make_unique<TSimplePowerObject>(
         q.FieldByName(QStringLiteral("Код_объекта")).AsInteger(),
-        q.FieldByName(QStringLiteral("Код_типа_объекта")).AsInteger(),
+        ObjectKindFromCode(q.FieldByName(QStringLiteral("Код_типа_объекта")).AsInteger()),
         q.FieldByName(QStringLiteral("Код_объекта_владельца")).AsInteger(),
         q.FieldByName(QStringLiteral("Порядковый_номер")).AsInteger(),
         q.FieldByName(QStringLiteral("Наименование")).AsString(), GuidOf(q.FieldByName(QStringLiteral("GUID")).AsString()));

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "db/types/type_library.h"
 #include "platform/automation/unknown.h"
 #include "ui/cards/base/card_host.h"
 
@@ -94,15 +95,15 @@ class TObjectDataForm : public QDialog, public ICardHost {
     QSet<int32_t> Parents;
   };
   TChildren ReadChildren(int32_t OwnerID);
-  void AddTypeFolder(const TChildren& Children, QTreeWidgetItem* Parent, int32_t Type);
+  void AddTypeFolder(const TChildren& Children, QTreeWidgetItem* Parent, PowerObjectTypesConstants Type);
   // The children of the types (all when empty) as nodes at the front of
   // Parent, already in the tree's order: the sort after them then has
   // nothing to move on a level of 10^5 nodes.
-  void AddChildrenOfTypes(TChildren& Children, QTreeWidgetItem* Parent, const QList<int32_t>& Types);
+  void AddChildrenOfTypes(TChildren& Children, QTreeWidgetItem* Parent, const QList<PowerObjectTypesConstants>& Types);
   // The actions and the Add menu for the node.
   void UpdateNodeActions(QTreeWidgetItem* Node);
   // A new object of the type under the selected node, with its card.
-  void AddObjectOfType(int32_t Type);
+  void AddObjectOfType(PowerObjectTypesConstants Type);
   void MoveSelected(bool Up);
   // Leaves for the owner of the selected root object: its own catalogue
   // window (or meter selection), then this window closes.
@@ -131,7 +132,7 @@ class TObjectDataForm : public QDialog, public ICardHost {
   // type they add (0 for a group) and a group's items.
   struct TAddMenuItem {
     QString Caption;
-    int32_t Type = 0;
+    PowerObjectTypesConstants Type = potUnknown;
     QList<TAddMenuItem> Items;
   };
   const QList<TAddMenuItem>& AddMenuItems() const { return FAddMenuItems; }
@@ -207,13 +208,13 @@ class TObjectDataForm : public QDialog, public ICardHost {
   // the user's confirmation; true when it was done.
   bool TransferNode(QTreeWidgetItem* Source, QTreeWidgetItem* Target, bool Copy);
   void RebuildAddMenu();
-  void AddMenuType(QList<TAddMenuItem>& Groups, int32_t Type);
+  void AddMenuType(QList<TAddMenuItem>& Groups, PowerObjectTypesConstants Type);
   QTreeWidgetItem* GetObjectNode(QTreeWidgetItem* Node) const;
   void PlaceObjectNode(QTreeWidgetItem* Target, IPowerObject* Object);
   // The object's node under Target (in its type folder when it has one),
   // made when missing; the selection stays.
   QTreeWidgetItem* InsertObjectNode(QTreeWidgetItem* Target, IPowerObject* Object);
-  bool NetHasLineVoltage(int32_t NetID, int32_t LineType);
+  bool NetHasLineVoltage(int32_t NetID, PowerObjectTypesConstants LineType);
   void ClearLoadedChildren(QTreeWidgetItem* Node);
   void FolderLostChild(QTreeWidgetItem* Folder);
   void ExpandQuietly(QTreeWidgetItem* Node);

@@ -54,7 +54,7 @@ class ObjectDataFormTest : public catalogue_test::TCatalogueTest {
     return Objects.back().get();
   }
   // A new, unsaved object of the type, as an object's own ShowForm passes it.
-  TSimplePowerObject* NewSimple(int Type) {
+  TSimplePowerObject* NewSimple(PowerObjectTypesConstants Type) {
     Objects.push_back(std::make_unique<TSimplePowerObject>(0, Type, 0, 0, QString(), TGUID()));
     return Objects.back().get();
   }
@@ -200,7 +200,7 @@ TEST_F(ObjectDataFormTest, TheCardsTableIsTheCataloguesTable) {
       "TOilCoolerFrm",         "TOilCleanerFrm",        "TPreventerFrm",           "TGroundingMatFrm",
       "TDischargerGroupFrm",   "TDisconnectorDriveFrm", "TConsumerFrm",            "TSyncGeneratorFrm",
       "TSyncCompensatorFrm",   "TSyncMotorFrm",         "TAsyncMotorFrm"};
-  const QList<int32_t> codesWithoutReports{potLineSegment, potSwitch};
+  const QList<PowerObjectTypesConstants> codesWithoutReports{potLineSegment, potSwitch};
   QStringList classes;
   for (const TCardKind& kind : CardKinds()) {
     classes << kind.ClassName;
@@ -281,7 +281,7 @@ TEST_F(ObjectDataFormTest, AnObjectRestoredFromTheTrashCanIsBackInTheTreeAtOnce)
 TEST_F(ObjectDataFormTest, AnObjectWithoutOwnerAsksForOneAndWithoutOneWritesNothing) {
   BuildNetwork();
   const int before = Rows(QStringLiteral("TRUE"));
-  TObjectDataForm& form = Open({NewSimple(11)});
+  TObjectDataForm& form = Open({NewSimple(potSubStation)});
   ASSERT_TRUE(NameCard());
   EXPECT_TRUE(NameCard()->Modified());
   EXPECT_EQ(form.AddedPowerObject()->ObjectTypeID(), 11);
@@ -321,7 +321,7 @@ TEST_F(ObjectDataFormTest, AnObjectWithoutOwnerAsksForOneAndWithoutOneWritesNoth
 TEST_F(ObjectDataFormTest, ASameNamedObjectUnderTheSameOwnerIsOfferedInstead) {
   BuildNetwork();
   const int before = Rows(QStringLiteral("TRUE"));
-  TObjectDataForm& form = Open({NewSimple(11)});
+  TObjectDataForm& form = Open({NewSimple(potSubStation)});
   Type(NameCard(), QStringLiteral("ПС-1"));
   ui::ScriptedAnswers answers;
   answers.Answer(ui::mrOk).AnswerDialog(Pick(Net)).Answer(ui::mrOk);
@@ -338,7 +338,7 @@ TEST_F(ObjectDataFormTest, ASameNamedObjectUnderTheSameOwnerIsOfferedInstead) {
 TEST_F(ObjectDataFormTest, TwoLinesOfOneNameUnderDifferentOwnersAreBothStored) {
   BuildNetwork();
   const int net2 = Row(1000, 0, QStringLiteral("Сеть 2"), 2);
-  Open({NewSimple(8)});
+  Open({NewSimple(potLine10)});
   Type(NameCard(), QStringLiteral("ВЛ-1"));
   ui::ScriptedAnswers answers;
   answers.Answer(ui::mrOk).AnswerDialog(Pick(net2));
@@ -351,7 +351,7 @@ TEST_F(ObjectDataFormTest, TwoLinesOfOneNameUnderDifferentOwnersAreBothStored) {
 TEST_F(ObjectDataFormTest, ANewConsumerIsTiedToItsConsumingObjectOnlyByItsFirstSave) {
   BuildNetwork();
   const int consuming = Scalar(QStringLiteral("INSERT INTO ConsumingObjects (Name) VALUES ('Дом') RETURNING ID"));
-  Open({NewSimple(1001)}, false, consuming);
+  Open({NewSimple(potConsumer)}, false, consuming);
   ASSERT_TRUE(NameCard());
   Type(NameCard(), QStringLiteral("Потребитель"));
   ui::ScriptedAnswers answers;

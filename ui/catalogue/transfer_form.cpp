@@ -25,7 +25,7 @@ using namespace catalogue;
 
 namespace {
 
-constexpr int32_t kSubStation = potSubStation, kDispatch = potDispatchDevice, kHanging = potHangingSection,
+constexpr PowerObjectTypesConstants kSubStation = potSubStation, kDispatch = potDispatchDevice, kHanging = potHangingSection,
                   kSection = potSection, kCell = potCell, kDefence = potDefence;
 constexpr int32_t kImageDefence = 2458;
 
@@ -146,7 +146,7 @@ void TTransferFrm::AddPart(const QString& Caption, IPowerObject* Object) {
 
 void TTransferFrm::TypeEditChange() {
   if (!FObj) return;
-  const int32_t type = FObj->ObjectTypeID();
+  const PowerObjectTypesConstants type = FObj->ObjectTypeID();
   if (FTypeEdit->currentIndex() < 0 && type != kCell && type != kDefence) return;
   FTypeID = FTypeEdit->currentIndex() >= 0 ? FTypeEdit->currentData().toInt() : 0;
   FDestEdit->clear();

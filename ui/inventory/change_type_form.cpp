@@ -17,9 +17,9 @@
 namespace tavex {
 
 namespace {
-constexpr int32_t kGenericSwitch = potSwitch;
+constexpr PowerObjectTypesConstants kGenericSwitch = potSwitch;
 // The breakers a switch may be changed into, in the order offered.
-constexpr int32_t kConvertibleBreakers[] = {potOilSwitch,      potVacuumSwitch, potAirSwitch,
+constexpr PowerObjectTypesConstants kConvertibleBreakers[] = {potOilSwitch,      potVacuumSwitch, potAirSwitch,
                                             potGasSwitch,      potTiristorSwitch, potLoadSwitch,
                                             potElectromagneticSwitch, potAutoSwitch, potSwitch};
 }
@@ -70,7 +70,7 @@ TChangeObjectTypeSettings::TChangeObjectTypeSettings(TMode Mode, QWidget* Parent
                     setting ? setting->ObjectTypeName() : QString::number(Code), Code);
   };
   if (Mode == TMode::Switch) {
-    for (int32_t code : kConvertibleBreakers) addType(code);
+    for (PowerObjectTypesConstants code : kConvertibleBreakers) addType(code);
     connect(FCombo, &QComboBox::currentIndexChanged, this, [this] { SwitchTypeComboChange(); });
     FTypeEdit->OnChange = [this](TCustomComplexEdit*) { TypeEditChange(); };
     connect(FTypeButton, &QPushButton::clicked, this, [this] {

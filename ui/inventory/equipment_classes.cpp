@@ -12,7 +12,7 @@ namespace {
 struct TClassRow {
   const char* Caption;
   int Image;
-  std::initializer_list<int32_t> Codes;
+  std::initializer_list<PowerObjectTypesConstants> Codes;
 };
 
 // In the order the class field lists them; the load switch is in classes 3
@@ -55,12 +55,12 @@ TEquipmentClassInfo EquipmentClass(int Class) {
   if (Class < 0 || Class >= kEquipmentClassCount)
     throw EEquipmentClassError(QStringLiteral("Недопустимый класс оборудования: %1").arg(Class));
   const TClassRow& row = kClasses[Class];
-  return {QString::fromUtf8(row.Caption), row.Image, QList<int32_t>(row.Codes.begin(), row.Codes.end())};
+  return {QString::fromUtf8(row.Caption), row.Image, QList<PowerObjectTypesConstants>(row.Codes.begin(), row.Codes.end())};
 }
 
-QList<int32_t> EquipmentClassObjectTypes(int Class) { return EquipmentClass(Class).Codes; }
+QList<PowerObjectTypesConstants> EquipmentClassObjectTypes(int Class) { return EquipmentClass(Class).Codes; }
 
-TEquipmentTables GetEquipmentTables(int32_t TypeCode) {
+TEquipmentTables GetEquipmentTables(PowerObjectTypesConstants TypeCode) {
   TEquipmentTables result;
   if (const TObjectKind* row = FindObjectKind(TypeCode)) {
     if (row->Table)

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <cstdint>
 
+#include "db/types/type_library.h"
 #include "platform/system/exception.h"
 
 namespace tavex {
@@ -20,13 +21,13 @@ inline constexpr int kEquipmentClassCount = 14;
 struct TEquipmentClassInfo {
   QString Caption;
   int ImageIndex = -1;  // -1: none
-  QList<int32_t> Codes;
+  QList<PowerObjectTypesConstants> Codes;
 };
 
 // The class by its number (0 "Все виды" to 13 "Ячейки"); raises for another.
 TEquipmentClassInfo EquipmentClass(int Class);
 // The codes of the class; raises "Недопустимый класс оборудования: %d".
-QList<int32_t> EquipmentClassObjectTypes(int Class);
+QList<PowerObjectTypesConstants> EquipmentClassObjectTypes(int Class);
 
 // The chain of an equipment type: (table, alias, key column) triples one
 // after another, and the models' dictionary (table, key column) or nothing.
@@ -36,6 +37,6 @@ struct TEquipmentTables {
 };
 // Raises "Объекты данного типа не являются оборудованием: %d" for a code
 // that is no equipment.
-TEquipmentTables GetEquipmentTables(int32_t TypeCode);
+TEquipmentTables GetEquipmentTables(PowerObjectTypesConstants TypeCode);
 
 }  // namespace tavex

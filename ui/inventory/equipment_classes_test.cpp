@@ -16,9 +16,9 @@ namespace {
 
 // "Все виды" is every kind of apparatus but the cells, which are a class of
 // their own (the last).
-QList<int32_t> EveryKindButCells() {
-  const QList<int32_t> cells = EquipmentClassObjectTypes(kEquipmentClassCount - 1);
-  QList<int32_t> codes;
+QList<PowerObjectTypesConstants> EveryKindButCells() {
+  const QList<PowerObjectTypesConstants> cells = EquipmentClassObjectTypes(kEquipmentClassCount - 1);
+  QList<PowerObjectTypesConstants> codes;
   for (const TObjectKind& kind : kObjectKinds)
     if (!cells.contains(kind.Code)) codes << kind.Code;
   std::ranges::sort(codes);
@@ -26,15 +26,15 @@ QList<int32_t> EveryKindButCells() {
 }
 
 TEST(EquipmentClasses, ClassesAndTheirCodes) {
-  const QList<int32_t> all = EquipmentClassObjectTypes(0);
-  QList<int32_t> sorted = all;
+  const QList<PowerObjectTypesConstants> all = EquipmentClassObjectTypes(0);
+  QList<PowerObjectTypesConstants> sorted = all;
   std::ranges::sort(sorted);
   EXPECT_EQ(sorted, EveryKindButCells());
-  EXPECT_FALSE(all.contains(55));
-  EXPECT_EQ(all.indexOf(3000), all.indexOf(76) + 1);
-  EXPECT_TRUE(EquipmentClassObjectTypes(3).contains(76));
-  EXPECT_EQ(EquipmentClassObjectTypes(5), (QList<int32_t>{78, 79, 80, 76}));
-  EXPECT_EQ(EquipmentClassObjectTypes(13), (QList<int32_t>{55}));
+  EXPECT_FALSE(all.contains(potCell));
+  EXPECT_EQ(all.indexOf(potSwitch), all.indexOf(potLoadSwitch) + 1);
+  EXPECT_TRUE(EquipmentClassObjectTypes(3).contains(potLoadSwitch));
+  EXPECT_EQ(EquipmentClassObjectTypes(5), (QList<PowerObjectTypesConstants>{potKnifeSwitch, potContactor, potSolenoidStarter, potLoadSwitch}));
+  EXPECT_EQ(EquipmentClassObjectTypes(13), (QList<PowerObjectTypesConstants>{potCell}));
   EXPECT_EQ(EquipmentClass(1).Caption, "Силовые трансформаторы");
   EXPECT_EQ(EquipmentClass(1).ImageIndex, 2431);
   EXPECT_EQ(EquipmentClass(0).ImageIndex, -1);
@@ -53,26 +53,26 @@ TEST(EquipmentClasses, ClassesAndTheirCodes) {
 TEST(EquipmentClasses, TableChains) {
   // Every equipment type and the cell have a chain ending in "Объект" (the
   // line trap alone stands on its own table).
-  for (int32_t code : EquipmentClassObjectTypes(0) + QList<int32_t>{55}) {
+  for (PowerObjectTypesConstants code : EquipmentClassObjectTypes(0) + QList<PowerObjectTypesConstants>{potCell}) {
     const TEquipmentTables t = GetEquipmentTables(code);
     ASSERT_EQ(t.Tables.size() % 3, 0) << code;
-    if (code != 56) EXPECT_EQ(t.Tables.mid(t.Tables.size() - 3), (QStringList{"Объект", "Object", "Код_объекта"}))
+    if (code != potRFFilter) EXPECT_EQ(t.Tables.mid(t.Tables.size() - 3), (QStringList{"Объект", "Object", "Код_объекта"}))
         << code;
   }
-  EXPECT_EQ(GetEquipmentTables(59).Tables,
+  EXPECT_EQ(GetEquipmentTables(potRFFilterGroup).Tables,
             (QStringList{"Оборудование", "Eqp", "Код_оборудования", "Объект", "Object", "Код_объекта"}));
-  EXPECT_EQ(GetEquipmentTables(75).Tables.first(), "Коммутатор");
-  EXPECT_TRUE(GetEquipmentTables(75).Dicts.isEmpty());
-  EXPECT_EQ(GetEquipmentTables(56).Tables,
+  EXPECT_EQ(GetEquipmentTables(potTiristorSwitch).Tables.first(), "Коммутатор");
+  EXPECT_TRUE(GetEquipmentTables(potTiristorSwitch).Dicts.isEmpty());
+  EXPECT_EQ(GetEquipmentTables(potRFFilter).Tables,
             (QStringList{"Высокочастотный_заградитель", "RFFilter", "Код_заградителя"}));
-  EXPECT_EQ(GetEquipmentTables(61).Tables,
+  EXPECT_EQ(GetEquipmentTables(potTransformer2W).Tables,
             (QStringList{"Двухобмоточный_трансформатор", "Trans2W", "Код_трансформатора", "Трансформатор", "Trans",
                          "Код_трансформатора", "Оборудование", "Eqp", "Код_оборудования", "Объект", "Object",
                          "Код_объекта"}));
-  EXPECT_EQ(GetEquipmentTables(71).Dicts, (QStringList{"Справочник_масляных_выключателей", "Код_типа_выключателя"}));
+  EXPECT_EQ(GetEquipmentTables(potOilSwitch).Dicts, (QStringList{"Справочник_масляных_выключателей", "Код_типа_выключателя"}));
   for (int32_t code : {70, 83, 88, 1000}) {
     try {
-      GetEquipmentTables(code);
+      GetEquipmentTables(ObjectKindFromCode(code));
       ADD_FAILURE() << code;
     } catch (const EEquipmentClassError& e) {
       EXPECT_EQ(e.Message(), QStringLiteral("Объекты данного типа не являются оборудованием: %1").arg(code));

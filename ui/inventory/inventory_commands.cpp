@@ -260,7 +260,7 @@ void TInventoryForm::ActionConvertExecute() {
       if (lines) {
         if (ChangeLineTypeOf(id, type, cancelled, yesToAll, cascade)) {
           SetRowType(item, type);
-          SetCell(item, "Unom", KVText(VoltageClassToKV(LineTypeToVoltageClass(type))));
+          SetCell(item, "Unom", KVText(VoltageClassToKV(LineTypeToVoltageClass(ObjectKindFromCode(type)))));
         }
       } else if (ChangeSwitchTypeOf(id, type, cancelled, yesToAll, model)) {
         SetRowType(item, type);

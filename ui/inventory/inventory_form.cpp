@@ -565,7 +565,7 @@ void TInventoryForm::BuildPages() {
 
 // ---- Equipment classes ----
 
-QList<int32_t> TInventoryForm::GetEquipmentClassObjectTypes() const {
+QList<PowerObjectTypesConstants> TInventoryForm::GetEquipmentClassObjectTypes() const {
   const QComboBox* classes = findChild<QComboBox*>(QStringLiteral("EquipmentTypeBox"));
   // No selection counts as "Все виды".
   return EquipmentClassObjectTypes(classes->currentIndex() < 0 ? 0 : classes->currentData().toInt());
@@ -576,7 +576,7 @@ void TInventoryForm::EquipmentTypeBoxChange() {
   const QSignalBlocker quiet(subtypes);
   subtypes->setUpdatesEnabled(false);
   subtypes->clear();
-  for (int32_t code : GetEquipmentClassObjectTypes()) {
+  for (PowerObjectTypesConstants code : GetEquipmentClassObjectTypes()) {
     const TObjectTypeSettingPtr setting = GetObjectTypeSetting(code);
     AddPicturedItem(subtypes, GetObjectTypeImageIndex(code),
                     setting ? setting->ObjectFolderName() : QString::number(code), code);
@@ -596,7 +596,7 @@ void TInventoryForm::EqSubtypeEditChange() {
   RefreshFilterList();
   QList<TPropertyDescription> catalogue;
   QStringList visited;
-  const TEquipmentTables tables = GetEquipmentTables(subtypes->currentData().toInt());
+  const TEquipmentTables tables = GetEquipmentTables(ObjectKindFromCode(subtypes->currentData().toInt()));
   if (!tables.Tables.isEmpty()) LoadTableProperties(tables.Tables.first(), visited, catalogue);
   SetCatalogue(catalogue);
 }
@@ -767,7 +767,7 @@ void TInventoryForm::UpdateActions() {
     const auto* subtypes = findChild<QComboBox*>(QStringLiteral("EqSubtypeEdit"));
     const int32_t type = subtypes && subtypes->currentIndex() >= 0 ? subtypes->currentData().toInt() : 0;
     // The breakers whose kind can change: one table each, all under "Коммутатор".
-    static constexpr int32_t kConvertibleBreakers[] = {potOilSwitch,  potVacuumSwitch,          potAirSwitch,
+    static constexpr PowerObjectTypesConstants kConvertibleBreakers[] = {potOilSwitch,  potVacuumSwitch,          potAirSwitch,
                                                        potGasSwitch,  potTiristorSwitch,        potLoadSwitch,
                                                        potElectromagneticSwitch, potAutoSwitch, potSwitch};
     convert = std::ranges::find(kConvertibleBreakers, type) != std::end(kConvertibleBreakers);
@@ -973,7 +973,10 @@ void TInventoryForm::SetupPicker(const QList<int32_t>& ObjTypes) {
   for (int32_t code : ObjTypes)
     if (const TObjectTypeSettingPtr setting = GetObjectTypeSetting(code))
       AddComboItem(queryType, setting->ObjectFolderName(), code);
-  for (int32_t code : ObjTypes) {
+  // The picker's list may hold pseudo codes of its own (10145 for the
+  // consuming objects) besides kinds.
+  for (const int32_t number : ObjTypes) {
+    const PowerObjectTypesConstants code = ObjectKindFromCode(number);
     if (IsLineObjectType(code)) {
       ShowPage(TInventoryPage::Lines);
       auto* unom = findChild<QComboBox*>(QStringLiteral("LinesUnomBox"));

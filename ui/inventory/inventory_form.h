@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 
+#include "db/types/type_library.h"
 #include "platform/automation/unknown.h"
 #include "ui/inventory/inventory_filters.h"
 
@@ -130,7 +131,7 @@ class TInventoryForm : public QDialog {
 
   // The equipment page: the codes of the chosen class (none chosen: all),
   // and the two change handlers of the class and type fields.
-  QList<int32_t> GetEquipmentClassObjectTypes() const;
+  QList<PowerObjectTypesConstants> GetEquipmentClassObjectTypes() const;
   void EquipmentTypeBoxChange();
   void EqSubtypeEditChange();
 

@@ -49,7 +49,7 @@ int32_t ConnectedCell(IPowerInfoSystem* info, TSettingCache& settings, host::IGr
 bool IsSwitchFeatureSetting(IFeatureSetting* Setting) {
   if (!Setting) return false;
   for (int32_t t = 0, n = Setting->ObjectTypeCount(); t < n; ++t)
-    if (InList(kGraphSwitchingCodes, Setting->ObjectTypeIDs(t))) return true;
+    if (InList(kGraphSwitchingCodes, ObjectKindFromCode(Setting->ObjectTypeIDs(t)))) return true;
   return false;
 }
 
@@ -81,7 +81,7 @@ int32_t FindFeederCellID(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor,
 
   // Only a setting's first type counts here: a figure type that lists the
   // cell second is no cell.
-  const std::span<const int32_t> groups[] = {kGraphConductorCodes, kGraphSwitchingCodes, kGraphCellCodes};
+  const std::span<const PowerObjectTypesConstants> groups[] = {kGraphConductorCodes, kGraphSwitchingCodes, kGraphCellCodes};
   const int32_t kinds[] = {kSourceConductors, kSourceSwitchesByState, kSourceCells};
   ComPtr<host::IMap> map = Editor->Map();
   for (int32_t l = 0, nl = settings ? settings->LayerCount() : 0; l < nl; ++l) {
@@ -94,7 +94,7 @@ int32_t FindFeederCellID(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor,
       std::vector<int32_t> defIDs;
       for (int32_t f = 0, nf = ls->FeaturesCount(); f < nf; ++f) {
         ComPtr<IFeatureSetting> fs = ls->FeatureSettings(f);
-        if (fs->ObjectTypeCount() > 0 && InList(groups[g], fs->ObjectTypeIDs(0))) defIDs.push_back(fs->DefID());
+        if (fs->ObjectTypeCount() > 0 && InList(groups[g], ObjectKindFromCode(fs->ObjectTypeIDs(0)))) defIDs.push_back(fs->DefID());
       }
       if (!defIDs.empty()) graph->AddSource(ls->SeqID(), kinds[g])->RestrictDefIDs(defIDs);
     }

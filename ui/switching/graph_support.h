@@ -27,7 +27,7 @@ inline constexpr int32_t kAttributeLayerKind = 2;
 // The searches' join distance: that many pixels of the map window.
 inline constexpr int32_t kJoinPixels = 7;
 
-inline bool InList(std::span<const int32_t> codes, int32_t code) {
+inline bool InList(std::span<const PowerObjectTypesConstants> codes, PowerObjectTypesConstants code) {
   return std::find(codes.begin(), codes.end(), code) != codes.end();
 }
 

@@ -85,12 +85,11 @@ ComPtr<IPowerObject> NodeSection(IPowerInfoSystem* info, TSettingCache& settings
 
 }  // namespace
 
-void GetCouplingObjectTypes(std::vector<int32_t>& Codes) {
+void GetCouplingObjectTypes(std::vector<PowerObjectTypesConstants>& Codes) {
+  using TCodes = std::span<const PowerObjectTypesConstants>;
   Codes.clear();
-  for (std::span<const int32_t> group :
-       {std::span<const int32_t>(kGraphConductorCodes), std::span<const int32_t>(kGraphTransformerCodes),
-        std::span<const int32_t>(kGraphSectionCodes), std::span<const int32_t>(kGraphSourceAndLoadCodes),
-        std::span<const int32_t>(kGraphSwitchingCodes)})
+  for (TCodes group : {TCodes(kGraphConductorCodes), TCodes(kGraphTransformerCodes), TCodes(kGraphSectionCodes),
+                       TCodes(kGraphSourceAndLoadCodes), TCodes(kGraphSwitchingCodes)})
     Codes.insert(Codes.end(), group.begin(), group.end());
 }
 
@@ -102,11 +101,11 @@ void BuildNetworkGraph(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor, b
   ComPtr<host::IGraph> graph = Editor->MapContainer()->NewGraph();
   graph->SetParameter(0.5);
 
-  std::vector<int32_t> conductors(kGraphConductorCodes.begin(), kGraphConductorCodes.end());
+  std::vector<PowerObjectTypesConstants> conductors(kGraphConductorCodes.begin(), kGraphConductorCodes.end());
   if (!BreakAtTransformers) conductors.insert(conductors.end(), kGraphTransformerCodes.begin(), kGraphTransformerCodes.end());
   enum TGroup { Conductors, Sections, Switches, Loads };
-  const std::span<const int32_t> groups[] = {conductors, kGraphSectionCodes, kGraphSwitchingCodes,
-                                             kGraphSourceAndLoadCodes};
+  const std::span<const PowerObjectTypesConstants> groups[] = {conductors, kGraphSectionCodes, kGraphSwitchingCodes,
+                                                               kGraphSourceAndLoadCodes};
 
   ComPtr<host::IMap> map = Editor->Map();
   const int32_t layers = settings ? settings->LayerCount() : 0;
@@ -120,7 +119,7 @@ void BuildNetworkGraph(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor, b
       for (int32_t f = 0, nf = ls->FeaturesCount(); f < nf; ++f) {
         ComPtr<IFeatureSetting> fs = ls->FeatureSettings(f);
         for (int32_t t = 0, nt = fs->ObjectTypeCount(); t < nt; ++t) {
-          if (!InList(groups[g], fs->ObjectTypeIDs(t))) continue;
+          if (!InList(groups[g], ObjectKindFromCode(fs->ObjectTypeIDs(t)))) continue;
           defIDs.push_back(fs->DefID());
           if (source) continue;
           switch (g) {

@@ -46,7 +46,7 @@ ComPtr<IPowerObject> FindObjectAtPoint(IPowerInfoSystem* InfoSystem, host::IMapE
 
 // The object types that take part in electric couplings: conductors with
 // transformers, bus sections, sources and loads, switching apparatus.
-void GetCouplingObjectTypes(std::vector<int32_t>& Codes);
+void GetCouplingObjectTypes(std::vector<PowerObjectTypesConstants>& Codes);
 
 // The spreads of the walks, over the graph's compact arrays with an
 // explicit stack (a long line would overflow the call stack): every node and

@@ -51,7 +51,7 @@ namespace {
 
 const QString kSettingsKey = QStringLiteral("Software\\TavexSoft\\TavexPower\\TeleJournal\\Settings");
 const char* const kColumnNames[5] = {"Имя объекта", "Время", "Значение", "Статус", "Источник"};
-constexpr int32_t kSwitchTypes[] = {potOilSwitch,      potVacuumSwitch, potAirSwitch, potGasSwitch,
+constexpr PowerObjectTypesConstants kSwitchTypes[] = {potOilSwitch,      potVacuumSwitch, potAirSwitch, potGasSwitch,
                                     potTiristorSwitch, potLoadSwitch,   potSwitch};
 
 std::unique_ptr<TTeleJournalForm>& FormHolder() {

@@ -29,7 +29,7 @@ bool Telemetered(int32_t type) {
 }
 
 bool SupportsTelemetered(const std::function<bool(int32_t)>& supports) {
-  for (int32_t type : kTelemeteredTypes)
+  for (PowerObjectTypesConstants type : kTelemeteredTypes)
     if (supports(type)) return true;
   return false;
 }

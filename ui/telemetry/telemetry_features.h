@@ -30,8 +30,8 @@ struct TFeatureLink {
 
 // The meter type code, and the telemetered object types in the order the
 // rescan asks for them.
-inline constexpr int32_t kTeleMeterType = potMeter;
-inline constexpr int32_t kTelemeteredTypes[] = {potMeter,      potOilSwitch,  potVacuumSwitch,          potAirSwitch,
+inline constexpr PowerObjectTypesConstants kTeleMeterType = potMeter;
+inline constexpr PowerObjectTypesConstants kTelemeteredTypes[] = {potMeter,      potOilSwitch,  potVacuumSwitch,          potAirSwitch,
                                                 potGasSwitch,  potAutoSwitch, potElectromagneticSwitch, potSwitch};
 // How a switch value maps to a state, from the object's telemetry settings.
 int32_t CommTypeOf(const QString& TelemetrySettings);

@@ -15,7 +15,7 @@ class TKindsInfoSystem : public objtest::TKindInfoSystem {
  public:
   explicit TKindsInfoSystem(TKindMaker Maker = nullptr) : FMaker(Maker) {}
   void SetMaker(TKindMaker Maker) { FMaker = Maker; }
-  ComPtr<TPowerObject> MakeKind(int32_t Type) override {
+  ComPtr<TPowerObject> MakeKind(PowerObjectTypesConstants Type) override {
     ComPtr<TPowerObject> o = FMaker ? FMaker(Type) : ComPtr<TPowerObject>();
     return o ? o : TKindInfoSystem::MakeKind(Type);
   }

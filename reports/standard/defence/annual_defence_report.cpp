@@ -38,7 +38,7 @@ bool VarArrayContainsText(const QString& Text, const TVariant& Array) {
 namespace {
 
 // A protection of one of these counts in the transformers' block.
-constexpr int32_t kPowerTransformerTypes[] = {potTransformer2W, potTransformer3W, potTransformerSW, potAutoTransformer};
+constexpr PowerObjectTypesConstants kPowerTransformerTypes[] = {potTransformer2W, potTransformer3W, potTransformerSW, potAutoTransformer};
 
 QString CellText(IWorkSheet* Sheet, int32_t Row, int32_t Column) {
   return VarToStr(SheetCell(Sheet, Row, Column)->Value()).trimmed();

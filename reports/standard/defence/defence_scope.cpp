@@ -18,8 +18,8 @@ namespace tavex {
 
 namespace {
 
-constexpr int32_t kNet = potPowerNet;
-constexpr int32_t kSubstation = potSubStation;
+constexpr PowerObjectTypesConstants kNet = potPowerNet;
+constexpr PowerObjectTypesConstants kSubstation = potSubStation;
 constexpr int kMarkHasSubstation = 2;
 
 QString Quoted(const QString& Text) { return u'"' + Text + u'"'; }

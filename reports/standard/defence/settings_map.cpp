@@ -53,7 +53,7 @@ void MergeFitted(IWorkSheet* Sheet, int32_t FirstRow, int32_t FirstCol, int32_t 
 
 QString TransformerText(IPowerEquipment* Equipment, bool Current) {
   ComPtr<IPowerObject> object(static_cast<IPowerObject*>(Equipment));
-  const int32_t type = object->ObjectTypeID();
+  const PowerObjectTypesConstants type = object->ObjectTypeID();
   const int32_t single = Current ? 102 : 103;
   const int32_t group = Current ? 57 : 58;
   if (type == group) {

@@ -206,7 +206,7 @@ void PrefetchInventoryFacts(const QList<int32_t>& Ids, TInventoryColumnContext& 
 }
 
 int32_t InventoryVoltageClass(IPowerObject* Object, const TInventoryColumnContext& Context) {
-  static const QList<int32_t> switchgearParts{potDispatchDevice, potHangingSection, potSection, potCell,
+  static const QList<PowerObjectTypesConstants> switchgearParts{potDispatchDevice, potHangingSection, potSection, potCell,
                                               potCurrentTransGroup, potVoltageTransGroup, potRFFilterGroup};
   int32_t found = Object->UnomID();
   QList<int32_t> asked;
@@ -225,9 +225,9 @@ int32_t InventoryVoltageClass(IPowerObject* Object, const TInventoryColumnContex
   return found;
 }
 
-constexpr int32_t kPowerTransformerKinds[] = {potTransformer2W, potTransformer3W, potTransformerSW, potAutoTransformer,
+constexpr PowerObjectTypesConstants kPowerTransformerKinds[] = {potTransformer2W, potTransformer3W, potTransformerSW, potAutoTransformer,
                                               potLinearControl};
-constexpr int32_t kCommutatorKinds[] = {potOilSwitch,   potVacuumSwitch,    potAirSwitch,
+constexpr PowerObjectTypesConstants kCommutatorKinds[] = {potOilSwitch,   potVacuumSwitch,    potAirSwitch,
                                         potGasSwitch,   potLoadSwitch,      potDisconnector,
                                         potKnifeSwitch, potContactor,       potSolenoidStarter,
                                         potElectromagneticSwitch, potAutoSwitch};

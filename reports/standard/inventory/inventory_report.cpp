@@ -286,7 +286,7 @@ QString EquipmentInventorySql() {
   if (!run.CurrentObject && !run.ObjectList.isEmpty()) return ObjectListSql(kinds, run.ObjectList);
   QString condition;
   if (run.CurrentObject) {
-    const int32_t type = run.CurrentObject->ObjectTypeID();
+    const PowerObjectTypesConstants type = run.CurrentObject->ObjectTypeID();
     const QString id = QString::number(run.CurrentObject->Id());
     if (type == potSubStation)
       condition = kinds + QStringLiteral(" AND ") + p + QStringLiteral("GetObjectSubstationID(Объект.Код_объекта) = ") + id;
@@ -399,7 +399,7 @@ void WriteLineInventory(IPowerInfoSystem* InfoSystem, IWorkSheet* Sheet, int32_t
   double grandMetres = 0;
   // Every line kind read above, from the highest voltage down: each block's
   // sub-headings follow that order.
-  for (int32_t lineKind : kLineKindsByVoltage) {
+  for (PowerObjectTypesConstants lineKind : kLineKindsByVoltage) {
     for (TBlock& b : blocks) b.SubWritten = false;
     const auto found = objects.find(lineKind);
     if (found == objects.end()) continue;
@@ -459,7 +459,7 @@ void WriteLineInventory(IPowerInfoSystem* InfoSystem, IWorkSheet* Sheet, int32_t
 }
 
 void RunInventoryReport(IApplication* Application, IPowerInfoSystem* InfoSystem, TReportKindCode Kind,
-                        const QList<int32_t>& ObjectTypes, const QString& ObjectList, IPowerObject* CurrentObject,
+                        const QList<PowerObjectTypesConstants>& ObjectTypes, const QString& ObjectList, IPowerObject* CurrentObject,
                         bool UseTuning) {
   const TReportKind* report = FindReportKind(Kind);
   if (!report) return;
@@ -472,13 +472,13 @@ void RunInventoryReport(IApplication* Application, IPowerInfoSystem* InfoSystem,
   run.CurrentObject = ComPtr<IPowerObject>(CurrentObject);
   run.UseTuning = UseTuning;
   run.ObjectList = objectList;
-  run.ObjectTypes = IntArrayToStr(ObjectTypes);
+  run.ObjectTypes = CodeListSQL(std::span<const PowerObjectTypesConstants>(ObjectTypes.constData(), size_t(ObjectTypes.size())));
   run.ObjectRun = IsInventoryObjectRun(CurrentObject);
   run.Columns = TInventoryColumnContext();
 
   run.Kinds.clear();
   if (run.ObjectRun) {
-    const int32_t type = CurrentObject->ObjectTypeID();
+    const PowerObjectTypesConstants type = CurrentObject->ObjectTypeID();
     if (Kind == rkInventoryLines) {
       ComPtr<IPowerLine> line = ComPtr<IPowerObject>(CurrentObject).As<IPowerLine>();
       // The type follows from the lengths of the line's pieces.
@@ -540,7 +540,7 @@ void RunInventoryReport(IApplication* Application, IPowerInfoSystem* InfoSystem,
   } else {
     run.Title = QString::fromUtf8(report->Title);
     if (CurrentObject) {
-      const int32_t type = CurrentObject->ObjectTypeID();
+      const PowerObjectTypesConstants type = CurrentObject->ObjectTypeID();
       if (type == potPowerNet) run.Title += QStringLiteral(" в сети ") + Quoted(CurrentObject->Name());
       if (type == potSubStation) run.Title += QStringLiteral(" на подстанции ") + Quoted(CurrentObject->Name());
     } else if (run.Tuned) {

@@ -62,7 +62,7 @@ std::vector<TInventoryKind> InventoryReportKinds(TReportKindCode Kind);
 // (else the user's choice is asked for). Failures of the database, the
 // object model or the office reach the caller.
 void RunInventoryReport(spreadsheet::IApplication* Application, IPowerInfoSystem* InfoSystem, TReportKindCode Kind,
-                        const QList<int32_t>& ObjectTypes, const QString& ObjectList, IPowerObject* CurrentObject,
+                        const QList<PowerObjectTypesConstants>& ObjectTypes, const QString& ObjectList, IPowerObject* CurrentObject,
                         bool UseTuning);
 
 // The layout shared by both writers.

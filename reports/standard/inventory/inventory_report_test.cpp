@@ -17,7 +17,7 @@ namespace {
 class InventoryReports : public inventorytest::TInventoryTest {
  protected:
   QJsonObject Report(TReportKindCode Kind, int ObjectID, bool UseTuning = false, const QString& List = QString(),
-                     const QList<int32_t>& Types = {}) {
+                     const QList<PowerObjectTypesConstants>& Types = {}) {
     ComPtr<IPowerObject> object = ObjectID ? FInfo->ObjectByID(ObjectID) : nullptr;
     RunInventoryReport(FApp.get(), FInfo.get(), Kind, Types, List, object.get(), UseTuning);
     return Saved(FApp->Workbooks()->Count());

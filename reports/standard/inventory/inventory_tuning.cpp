@@ -28,7 +28,7 @@ QString InventoryTuningKey() { return QStringLiteral("Software\\TavexSoft\\Tavex
 
 bool IsInventoryObjectRun(IPowerObject* CurrentObject) {
   if (!CurrentObject) return false;
-  const int32_t type = CurrentObject->ObjectTypeID();
+  const PowerObjectTypesConstants type = CurrentObject->ObjectTypeID();
   return type != potPowerNet && type != potSubStation;
 }
 

@@ -30,7 +30,7 @@ class TInventoryTest : public reporttest::TReportTest {
   // The kind tables of an apparatus kind, each with its key column: its
   // chain's tables below "Оборудование" (which Apparatus writes itself), a
   // breaker's "Выключатель", then its own; none for a kind without a table.
-  static std::vector<std::pair<const char*, const char*>> KindTables(int Code) {
+  static std::vector<std::pair<const char*, const char*>> KindTables(PowerObjectTypesConstants Code) {
     const TObjectKind* kind = FindObjectKind(Code);
     if (!kind || !kind->Table) return {};
     std::vector<std::pair<const char*, const char*>> tables;
@@ -45,7 +45,7 @@ class TInventoryTest : public reporttest::TReportTest {
   static void Apparatus(int Id, int Code, int Owner, const char* Name) {
     Object(Id, Code, Owner, Name);
     Exec(QStringLiteral("INSERT INTO Оборудование (Код_оборудования) VALUES (%1)").arg(Id));
-    for (const auto& [table, key] : KindTables(Code))
+    for (const auto& [table, key] : KindTables(ObjectKindFromCode(Code)))
       Exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                .arg(QString::fromUtf8(table), QString::fromUtf8(key))
                .arg(Id));

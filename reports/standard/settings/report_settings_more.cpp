@@ -24,7 +24,7 @@ namespace {
 const QString kSpecialValues;  // the values lie in the key itself
 
 // "ЛЭП 0,4 кВ": the rated voltage with a decimal comma.
-QString LineClassBoxCaption(int32_t LineKind) {
+QString LineClassBoxCaption(PowerObjectTypesConstants LineKind) {
   return QStringLiteral("ЛЭП ") + QString::number(LineKindKV(LineKind)).replace(u'.', u',') + QStringLiteral(" кВ");
 }
 
@@ -35,7 +35,7 @@ QList<int32_t> ParseLineClasses(const QString& Text) {
   for (const QString& piece : Text.split(u',', Qt::SkipEmptyParts)) {
     bool ok = false;
     const int32_t n = piece.trimmed().toInt(&ok);
-    if (ok && IsLineObjectType(n) && !classes.contains(n)) classes << n;
+    if (ok && IsLineObjectType(ObjectKindFromCode(n)) && !classes.contains(n)) classes << n;
   }
   std::sort(classes.begin(), classes.end());
   return classes;
@@ -73,7 +73,7 @@ void TLineClassBoxes::SetChecked(const QList<int32_t>& Classes) {
 
 QList<int32_t> TLineClassBoxes::Checked() const {
   QList<int32_t> classes;
-  for (int32_t kind : kLineKinds)
+  for (PowerObjectTypesConstants kind : kLineKinds)
     if (Box(kind)->isChecked()) classes << kind;
   return classes;
 }

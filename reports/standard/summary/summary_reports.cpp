@@ -52,11 +52,9 @@ TADOQuery& TReportQuery::Open(const QString& Sql) {
 }
 
 QString LineTypeCodesText() {
-  std::vector<int32_t> types = GetLineObjectTypes();
+  std::vector<PowerObjectTypesConstants> types = GetLineObjectTypes();
   if (types.empty()) types = LineObjectTypes();
-  QStringList codes;
-  for (int32_t type : types) codes << QString::number(type);
-  return codes.join(u',');
+  return CodeListSQL(types);
 }
 
 QString GeneralNumber(double Value) {

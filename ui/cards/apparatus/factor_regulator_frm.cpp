@@ -243,7 +243,7 @@ void TFactorRegulatorFrm::ComputeTaps(int32_t Wind, bool OnChange) {
   IPowerObject* o = DataObj();
   ComPtr<IPowerObject> owner = o ? o->OwnerObject() : ComPtr<IPowerObject>();
   if (!owner) return;
-  const int32_t type = owner->ObjectTypeID();
+  const PowerObjectTypesConstants type = owner->ObjectTypeID();
   if (Wind == 1) {
     if (auto* t = dynamic_cast<IPowerTransformer*>(owner.get())) {
       FPositive = t->HVPositiveSwCount();

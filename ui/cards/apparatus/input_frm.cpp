@@ -15,7 +15,7 @@ namespace tavex {
 namespace input_rows {
 
 using I = IPowerInput;
-constexpr int32_t kOilInput = potOilInput;
+constexpr PowerObjectTypesConstants kOilInput = potOilInput;
 
 const TCardFace kFace{"InputFrm", 340, 226,
                       {{"Общие данные", "CommonSheet"},

@@ -155,7 +155,7 @@ QStringList AllLinks(host::IGraphPart* Part) {
 
 }  // namespace
 
-double DefaultTopologyTolerance(int32_t LineType) {
+double DefaultTopologyTolerance(PowerObjectTypesConstants LineType) {
   // By the line's voltage, so every line kind has one; no line, no tolerance.
   const double kv = LineKindKV(LineType);
   if (kv >= 220) return 4;

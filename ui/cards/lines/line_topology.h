@@ -19,7 +19,7 @@ namespace tavex {
 class TFloatEdit;
 
 // The join tolerance in metres offered for a line of that type code.
-double DefaultTopologyTolerance(int32_t LineType);
+double DefaultTopologyTolerance(PowerObjectTypesConstants LineType);
 // Metres to map units by the map's coordinate unit code (2: mm, 3: cm, 5: km).
 double MapUnitsPerMetre(int32_t UnitCode);
 

@@ -267,7 +267,7 @@ TEST_F(LineTopologyTest, ALongLineIsWalkedToItsEnd) {
 TEST(LineTopologyRulesTest, ToleranceByLineTypeAndMapUnits) {
   const std::pair<int, double> tolerances[] = {{1, 4},  {5, 4},    {6, 2},    {7, 2},  {8, 1},   {15, 1},
                                                {10, 0.5}, {18, 0.5}, {16, 2}, {30, 0}, {0, 0}, {2000, 0}};
-  for (auto [type, metres] : tolerances) EXPECT_DOUBLE_EQ(DefaultTopologyTolerance(type), metres) << type;
+  for (auto [type, metres] : tolerances) EXPECT_DOUBLE_EQ(DefaultTopologyTolerance(ObjectKindFromCode(type)), metres) << type;
   // A map in kilometres: 4 m are 0.004 units.
   EXPECT_DOUBLE_EQ(4 * MapUnitsPerMetre(5), 0.004);
   EXPECT_DOUBLE_EQ(4 * MapUnitsPerMetre(2), 4000);

@@ -64,11 +64,11 @@ QVariant KindGet(IPowerObject* Object) {
   if (p) {
     // The protected object's family gives the class: line, bus section,
     // transformer, voltage transformer.
-    static constexpr int32_t kSections[] = {potHangingSection, potSection};
-    static constexpr int32_t kTransformers[] = {potTransformer2W, potTransformer3W, potTransformerSW,
+    static constexpr PowerObjectTypesConstants kSections[] = {potHangingSection, potSection};
+    static constexpr PowerObjectTypesConstants kTransformers[] = {potTransformer2W, potTransformer3W, potTransformerSW,
                                                 potAutoTransformer, potLinearControl};
-    static constexpr int32_t kVoltageTransformers[] = {potVoltageTransGroup, potVoltageTransformer};
-    const int32_t t = p->ObjectTypeID();
+    static constexpr PowerObjectTypesConstants kVoltageTransformers[] = {potVoltageTransGroup, potVoltageTransformer};
+    const PowerObjectTypesConstants t = p->ObjectTypeID();
     if (IsLineObjectType(t))
       kind = 1;
     else if (std::ranges::find(kSections, t) != std::end(kSections))

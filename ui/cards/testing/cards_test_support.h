@@ -31,7 +31,7 @@ class TCardsInfoSystem : public lines_test::TLinesInfoSystem {
  public:
   // The lines area's classes of its stored kinds, then the module's factory
   // for every other kind (lines and segments included).
-  ComPtr<TPowerObject> MakeKind(int32_t Type) override {
+  ComPtr<TPowerObject> MakeKind(PowerObjectTypesConstants Type) override {
     if (Type == potPowerNet || Type == potAirSpan || Type == potAirLinePiece || Type == potCableSegment ||
         Type == potSupport || Type == potRopeSegment || Type == potCableMuff || Type == potPortal)
       return TLinesInfoSystem::MakeKind(Type);

@@ -96,7 +96,7 @@ void AddEquipmentCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network) 
   });
   add(potOilCleaner, QStringLiteral("Маслоочиститель"),
       [](IPowerObject* o) { dynamic_cast<IPowerOilCleaner*>(o)->SetCleanerTypeID(1); });
-  for (int32_t kind : {potCurrentLimitReactor, potShuntReactor, potEarthingReactor})
+  for (PowerObjectTypesConstants kind : {potCurrentLimitReactor, potShuntReactor, potEarthingReactor})
     add(kind, QStringLiteral("Реактор %1").arg(kind),
         [](IPowerObject* o) { dynamic_cast<IPowerReactor*>(o)->SetReactorTypeID(1); });
   add(potCapacitorBank, QStringLiteral("БК-1"), [](IPowerObject* o) {

@@ -51,7 +51,7 @@ void AddLineCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network) {
   portal->Post();
   Network.insert(potPortal, portal->Id());
   // One line of every other line type, and a segment of the 35 kV line.
-  for (int32_t type : kLineKindsAndSegment) {
+  for (PowerObjectTypesConstants type : kLineKindsAndSegment) {
     if (type == potLine35) continue;
     ComPtr<IPowerObject> other = Info.AddObject(type);
     other->SetName(QStringLiteral("Линия %1").arg(type));

@@ -35,7 +35,7 @@ void AddSubstationCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network)
   dynamic_cast<IPowerDispatchDevice*>(gear.get())->SetDispatchDeviceTypeID(1);
   gear->Post();
   Network.insert(potDispatchDevice, gear->Id());
-  for (int32_t kind : {potHangingSection, potSection}) {
+  for (PowerObjectTypesConstants kind : {potHangingSection, potSection}) {
     ComPtr<IPowerObject> section = Info.AddObject(kind);
     section->SetName(QStringLiteral("%1 СШ 10 кВ").arg(kind - 52));
     section->SetOwnerID(gear->Id());
@@ -57,7 +57,7 @@ void AddSubstationCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network)
   dynamic_cast<IPowerCellGroup*>(group.get())->SetGroupNumber(2);
   group->Post();
   Network.insert(potCellGroup, group->Id());
-  for (int32_t kind : {potPowerStation, potHydroStation, potNuclearStation, potPumpStation, potWell}) {
+  for (PowerObjectTypesConstants kind : {potPowerStation, potHydroStation, potNuclearStation, potPumpStation, potWell}) {
     ComPtr<IPowerObject> station = Info.AddObject(kind);
     station->SetName(QStringLiteral("Станция %1").arg(kind));
     station->SetOwnerID(Network.value(potPowerNet));

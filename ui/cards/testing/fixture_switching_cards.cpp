@@ -31,7 +31,7 @@ void AddSwitchingCatalogueRows() {
 void AddSwitchingCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network) {
   AddSwitchingCatalogueRows();
   // Every breaker kind in the 10 kV section, with a type of its catalogue.
-  for (int32_t kind : {potOilSwitch, potVacuumSwitch, potAirSwitch, potGasSwitch, potLoadSwitch,
+  for (PowerObjectTypesConstants kind : {potOilSwitch, potVacuumSwitch, potAirSwitch, potGasSwitch, potLoadSwitch,
                        potElectromagneticSwitch, potAutoSwitch, potSwitch}) {
     ComPtr<IPowerObject> breaker = Info.AddObject(kind);
     breaker->SetName(QStringLiteral("Q%1").arg(kind));

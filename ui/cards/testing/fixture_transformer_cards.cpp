@@ -68,7 +68,7 @@ void AddTransformerCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network
   transformer->Post();
   Network.insert(potTransformer2W, transformer->Id());
   // One of each three-winding kind with its type, no scheme chosen.
-  for (int32_t kind : {potTransformer3W, potTransformerSW, potAutoTransformer}) {
+  for (PowerObjectTypesConstants kind : {potTransformer3W, potTransformerSW, potAutoTransformer}) {
     ComPtr<IPowerObject> t3 = Info.AddObject(kind);
     t3->SetName(QStringLiteral("Т%1").arg(kind));
     t3->SetOwnerID(gear->Id());

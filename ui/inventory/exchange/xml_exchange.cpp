@@ -487,7 +487,7 @@ class TDictionaryEntries {
   // The reference of the object's model among its properties; null for a
   // kind without models.
   const TExchangeDictionaryReference* ModelReference(const TExchangeObject& E) const {
-    const TObjectKind* kind = FindObjectKind(E.TypeID);
+    const TObjectKind* kind = FindObjectKind(ObjectKindFromCode(E.TypeID));
     if (!kind || !kind->Dictionary) return nullptr;
     for (const TExchangeEntry& e : E.Entries) {
       if (e.Object) continue;
@@ -530,7 +530,7 @@ class TDictionaryEntries {
     if (!U.Model.isEmpty() && dictionary.ModelColumn.isEmpty())
       if (const TExchangeDictionaryReference* model = ModelReference(E)) {
         dictionary.ModelReference = *model;
-        dictionary.ModelColumn = QString::fromUtf8(FindObjectKind(E.TypeID)->DictionaryKey);
+        dictionary.ModelColumn = QString::fromUtf8(FindObjectKind(ObjectKindFromCode(E.TypeID))->DictionaryKey);
       }
     TNamed& named = dictionary.Entries[UseKey(U)];
     named.Key = U.Key;
@@ -960,7 +960,7 @@ class TImporter {
 
   // The dictionary of the kind's models; empty for a kind without one.
   static QString ModelDictionary(int32_t TypeID) {
-    const TObjectKind* kind = FindObjectKind(TypeID);
+    const TObjectKind* kind = FindObjectKind(ObjectKindFromCode(TypeID));
     return kind && kind->Dictionary ? QString::fromUtf8(kind->Dictionary) : QString();
   }
 

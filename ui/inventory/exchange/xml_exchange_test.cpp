@@ -1011,7 +1011,7 @@ TEST_F(XmlExchangeTest, EveryDictionaryEntryIsFoundByItsDescriptionInADatabaseNu
     const QStringList names = ElementNames(o.get());
     QList<TKept> own;
     // The model first: it brings its figures and clears its tapping scheme.
-    const TObjectKind* kind = FindObjectKind(type);
+    const TObjectKind* kind = FindObjectKind(ObjectKindFromCode(type));
     const QString model = kind && kind->Dictionary ? QString::fromUtf8(kind->Dictionary).toLower() : QString();
     for (const bool models : {true, false})
       for (int i = 0; i < names.size(); ++i) {
