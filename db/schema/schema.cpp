@@ -1037,6 +1037,100 @@ enum class TExisting {
   Update,  // checked, given, brought up to date and granted
 };
 
+// A database made here whose load failed, dropped: Failure, with what was
+// left of it when it would not go.
+QString DropMadeDatabase(const TServerSession& Admin, const QString& Name, std::optional<TDatabaseHold>& Hold,
+                         const QString& Failure) {
+  // A database without its schema would be taken for a made one next
+  // time. Closed first: should it stay, nobody enters it meanwhile.
+  QString closed;
+  {
+    QSqlQuery q(Admin.Db());
+    if (!q.exec(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS false").arg(Name))) closed = q.lastError().text();
+  }
+  QSqlQuery q(Admin.Db());
+  if (q.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(Name))) {
+    if (Hold) Hold->Dropped();
+    return Failure;
+  }
+  // Left as it is: CONNECT is not given back.
+  if (Hold && closed.isEmpty()) Hold->Dropped();
+  return Failure + QLatin1Char(' ') +
+         QStringLiteral("Созданную базу данных %1 удалить не удалось (%2): она осталась на сервере без полной "
+                        "схемы, %3. Удалите её (DROP DATABASE %1 WITH (FORCE)), когда то, что её держит, будет "
+                        "завершено.")
+             .arg(Name, q.lastError().text(),
+                  closed.isEmpty() ? QStringLiteral("закрытая для подключений (ALLOW_CONNECTIONS false)")
+                                   : QStringLiteral("и закрыть её для подключений тоже не удалось (%1)").arg(closed));
+}
+
+// Database Name made, as Owner's where it is a role of its own (OwnRole),
+// loaded with its schema and opened; dropped again when a step fails.
+void MakeSchemaDatabase(const TServerSession& Admin, const TSchemaServer& Server, const TSchemaServer& Owner,
+                        bool OwnRole, const QString& Name, const QString& Folder, TSchemaUpdate& Result) {
+  // template1 is the server's, and whatever a login put into it would be
+  // copied into the new database; template0 holds only the catalogue. It
+  // is made closed: no login may enter before the hold has taken CONNECT
+  // from every role but its owner.
+  Run(Admin.Db(), OwnRole ? QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 OWNER %2 ALLOW_CONNECTIONS false")
+                                .arg(Name, Owner.User)
+                          : QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ALLOW_CONNECTIONS false").arg(Name));
+  std::optional<TDatabaseHold> hold;
+  try {
+    // Held until it is loaded: nobody else may make an object in its
+    // schema (before PostgreSQL 15 every login could) for the load to call.
+    hold.emplace(Admin.Db(), Name, Owner.User, true);
+    {
+      TServerSession check(Server, Name, TServerSession::Administrator);
+      QSqlDatabase db = check.Db();
+      RefuseForeignObjects(db, Name);
+      RestrictDatabaseRights(db);
+      WithdrawPublicRights(db, OwnRole ? Owner.User : Server.User);
+    }
+    {
+      TServerSession session(Owner, Name, TServerSession::Owner);
+      QSqlDatabase db = session.Db();
+      CreateDatabaseSchema(db, Folder);
+      Result.Version = ReadSchemaState(db, Folder).Version;
+    }
+    // Given once it is loaded: nothing made inside meanwhile outlasts that.
+    {
+      QSqlDatabase db = Admin.Db();
+      const QString prepared = PreparedTransactions(db, Name);
+      if (!prepared.isEmpty())
+        throw Exception(QStringLiteral("В созданной базе данных %1 появились подготовленные транзакции (%2): она "
+                                       "не открывается для подключений.")
+                            .arg(Name, prepared));
+    }
+    const QString left = hold->Release();
+    if (!left.isEmpty()) throw Exception(left);
+  } catch (const Exception& e) {
+    throw Exception(DropMadeDatabase(Admin, Name, hold, e.Message()));
+  } catch (...) {
+    const QString failure =
+        DropMadeDatabase(Admin, Name, hold, QStringLiteral("Не удалось создать базу данных %1.").arg(Name));
+    throw Exception(failure);
+  }
+  Result.Created = true;
+}
+
+// An existing database taken, read as the program's role, whose database
+// it is now: brought up to date (Update) and granted to the report role.
+void FinishTaken(QSqlDatabase& db, bool Update, const QString& Folder, TSchemaUpdate& Result) {
+  if (Update) {
+    Result.Applied = UpdateDatabaseSchema(db, Folder);
+    GrantReportRole(db);
+    const TSchemaState state = ReadSchemaState(db, Folder);
+    Result.Version = state.Version;
+    Result.Changed = state.Changed;
+    // Objects of kinds whose tables its earlier schema lacked.
+    Result.Kindless = ObjectsWithoutKindRows(db);
+    Result.Dangling = DanglingReferences(db);
+  } else {
+    GrantReportRole(db);
+  }
+}
+
 // The tool's work on database Name: made when missing, else as Existing
 // says. Folder: the schema files.
 TSchemaUpdate TakeSchemaDatabase(const TSchemaServer& Server, const QString& Name, TExisting Existing,
@@ -1067,98 +1161,18 @@ TSchemaUpdate TakeSchemaDatabase(const TSchemaServer& Server, const QString& Nam
   exists.addBindValue(Name);
   if (!exists.exec()) throw Exception(exists.lastError().text());
   if (!exists.next()) {
-    // template1 is the server's, and whatever a login put into it would be
-    // copied into the new database; template0 holds only the catalogue. It
-    // is made closed: no login may enter before the hold has taken CONNECT
-    // from every role but its owner.
-    Run(admin.Db(), ownRole ? QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 OWNER %2 ALLOW_CONNECTIONS false")
-                                  .arg(Name, owner.User)
-                            : QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ALLOW_CONNECTIONS false").arg(Name));
-    std::optional<TDatabaseHold> hold;
-    auto dropAgain = [&](const QString& Failure) {
-      // A database without its schema would be taken for a made one next
-      // time. Closed first: should it stay, nobody enters it meanwhile.
-      QString closed;
-      {
-        QSqlQuery q(admin.Db());
-        if (!q.exec(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS false").arg(Name))) closed = q.lastError().text();
-      }
-      QSqlQuery q(admin.Db());
-      if (q.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(Name))) {
-        if (hold) hold->Dropped();
-        return Failure;
-      }
-      // Left as it is: CONNECT is not given back.
-      if (hold && closed.isEmpty()) hold->Dropped();
-      return Failure + QLatin1Char(' ') +
-             QStringLiteral("Созданную базу данных %1 удалить не удалось (%2): она осталась на сервере без полной "
-                            "схемы, %3. Удалите её (DROP DATABASE %1 WITH (FORCE)), когда то, что её держит, будет "
-                            "завершено.")
-                 .arg(Name, q.lastError().text(),
-                      closed.isEmpty() ? QStringLiteral("закрытая для подключений (ALLOW_CONNECTIONS false)")
-                                       : QStringLiteral("и закрыть её для подключений тоже не удалось (%1)").arg(closed));
-    };
-    try {
-      // Held until it is loaded: nobody else may make an object in its
-      // schema (before PostgreSQL 15 every login could) for the load to call.
-      hold.emplace(admin.Db(), Name, owner.User, true);
-      {
-        TServerSession check(Server, Name, TServerSession::Administrator);
-        QSqlDatabase db = check.Db();
-        RefuseForeignObjects(db, Name);
-        RestrictDatabaseRights(db);
-        WithdrawPublicRights(db, ownRole ? owner.User : Server.User);
-      }
-      {
-        TServerSession session(owner, Name, TServerSession::Owner);
-        QSqlDatabase db = session.Db();
-        CreateDatabaseSchema(db, Folder);
-        result.Version = ReadSchemaState(db, Folder).Version;
-      }
-      // Given once it is loaded: nothing made inside meanwhile outlasts that.
-      {
-        QSqlDatabase db = admin.Db();
-        const QString prepared = PreparedTransactions(db, Name);
-        if (!prepared.isEmpty())
-          throw Exception(QStringLiteral("В созданной базе данных %1 появились подготовленные транзакции (%2): она "
-                                         "не открывается для подключений.")
-                              .arg(Name, prepared));
-      }
-      const QString left = hold->Release();
-      if (!left.isEmpty()) throw Exception(left);
-    } catch (const Exception& e) {
-      throw Exception(dropAgain(e.Message()));
-    } catch (...) {
-      const QString failure = dropAgain(QStringLiteral("Не удалось создать базу данных %1.").arg(Name));
-      throw Exception(failure);
-    }
-    result.Created = true;
+    MakeSchemaDatabase(admin, Server, owner, ownRole, Name, Folder, result);
     return result;
   }
   if (Existing == TExisting::Refuse) throw Exception(QStringLiteral("База данных %1 уже существует").arg(Name));
   const bool update = Existing == TExisting::Update;
-  // Read as the program's role, whose database it is now.
-  auto finish = [&](QSqlDatabase& db) {
-    if (update) {
-      result.Applied = UpdateDatabaseSchema(db, Folder);
-      GrantReportRole(db);
-      const TSchemaState state = ReadSchemaState(db, Folder);
-      result.Version = state.Version;
-      result.Changed = state.Changed;
-      // Objects of kinds whose tables its earlier schema lacked.
-      result.Kindless = ObjectsWithoutKindRows(db);
-      result.Dangling = DanglingReferences(db);
-    } else {
-      GrantReportRole(db);
-    }
-  };
   if (ownRole && exists.value(0).toString() == owner.User) {
     // Made by the owner, or given whole (the database and its objects in one
     // transaction): the superuser does not enter it.
     TServerSession session(owner, Name, TServerSession::Owner);
     QSqlDatabase db = session.Db();
     if (update) RefuseUnknownOrNewer(ReadSchemaState(db, Folder));
-    finish(db);
+    FinishTaken(db, update, Folder, result);
     return result;
   }
   // A database the program's role does not own yet: held alone from the
@@ -1191,7 +1205,7 @@ TSchemaUpdate TakeSchemaDatabase(const TSchemaServer& Server, const QString& Nam
     TServerSession session(owner, Name, TServerSession::Owner);
     QSqlDatabase db = session.Db();
     if (!ownRole && update) RefuseUnknownOrNewer(ReadSchemaState(db, Folder));
-    finish(db);
+    FinishTaken(db, update, Folder, result);
   } catch (const Exception& e) {
     const QString left = hold.Release();
     if (left.isEmpty()) throw;
