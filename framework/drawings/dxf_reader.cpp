@@ -924,6 +924,73 @@ struct TDxfText {
   TLongValues Long;
 };
 
+// A group as dxflib reads it: its value up to a zero byte, without the
+// line ends after it.
+inline void DxflibValue(const char* Value, const char*& ValueEnd) {
+  if (const void* zero = std::memchr(Value, 0, size_t(ValueEnd - Value))) ValueEnd = static_cast<const char*>(zero);
+  while (ValueEnd > Value && (ValueEnd[-1] == '\r' || ValueEnd[-1] == '\n')) --ValueEnd;
+}
+
+// An entity named at a group 0 or 9 (From..To, stripped) that dxflib takes
+// for Name: its value exactly Name.
+inline bool NamedEntity(const char* Name, const char* Value, const char* ValueEnd, const char* From, const char* To) {
+  const size_t n = std::strlen(Name);
+  if (size_t(To - From) != n || std::memcmp(From, Name, n) != 0) return false;
+  DxflibValue(Value, ValueEnd);
+  return size_t(ValueEnd - Value) == n && std::memcmp(Value, Name, n) == 0;
+}
+
+// A count of Entity's items at group Code (From..To, on line At) refused
+// when the file's rest (Room bytes) cannot hold them.
+inline void CheckDeclaredCount(int Code, const char* Entity, size_t EntitySize, const char* From, const char* To,
+                               qsizetype Room, qsizetype At) {
+  for (const TDeclaredCount& c : DeclaredCounts) {
+    if (Code != c.Code || EntitySize != std::strlen(c.Entity) || std::memcmp(Entity, c.Entity, EntitySize) != 0)
+      continue;
+    const int count = LineNumber(From, To);
+    const qsizetype room = Room / (GroupBytes * c.Groups);
+    if (count > room)
+      throw EDwgError(QStringLiteral("%1 в строке %2 объявляет %3 %4, а остаток файла вмещает не больше %5")
+                          .arg(QString::fromLatin1(c.Entity))
+                          .arg(At)
+                          .arg(count)
+                          .arg(QString::fromUtf8(c.Items))
+                          .arg(room));
+  }
+}
+
+// The text values cut by a pass: how many, the first one's line, and the
+// shortest length they were cut to.
+struct TValueCuts {
+  qsizetype Lines = 0, First = 0, Limit = LongestValue;
+};
+
+// What dxflib is handed for a value line (Line..LineEnd) of group Code
+// longer than its buffer: the value when it fits, a number as the number
+// it reads, a text as a stand-in the reader expands (or itself, without a
+// byte free for stand-ins), cut at a whole character past LongestValue:
+// then LineEnd moves to the cut and Cuts counts it (line At).
+QByteArray LongValueLine(const char* Line, const char*& LineEnd, int Code, const QByteArray& Data, TDxfText& Text,
+                         TRealReader& Reals, TValueCuts& Cuts, qsizetype At) {
+  const char* valueEnd = LineEnd;
+  DxflibValue(Line, valueEnd);
+  const size_t size = size_t(valueEnd - Line);
+  const TValueKind kind = ValueKind(Code);
+  if (size <= size_t(LongestDxfLine)) return QByteArray(Line, qsizetype(size));
+  if (kind == TValueKind::Real) return QByteArray::number(Reals.Read(Line, valueEnd), 'g', 17);
+  if (kind == TValueKind::Integer)
+    return QByteArray::number(qlonglong(std::strtol(std::string(Line, valueEnd).c_str(), nullptr, 10)));
+  const bool standIn = Text.Long.Usable(Data);
+  const size_t limit = size_t(standIn ? LongestValue : LongestDxfLine);
+  const size_t keep = SafeCut(Line, size, limit);
+  if (keep < size) {
+    if (Cuts.Lines++ == 0) Cuts.First = At;
+    Cuts.Limit = std::min(Cuts.Limit, qsizetype(limit));
+    LineEnd = Line + keep;
+  }
+  return standIn ? Text.Long.Add(Line, keep) : QByteArray(Line, qsizetype(keep));
+}
+
 // One pass over the file's lines before dxflib reads it. A count the rest of
 // the file cannot hold is refused (EDwgError naming the entity and the
 // count), since dxflib allocates for it first. Lines longer than dxflib's
@@ -949,7 +1016,8 @@ bool CheckLines(const QByteArray& Data, TDxfText& Text, TDrawingWork* Work) {
   // The value of the last group 0 or 9 (the entity's name), within Data.
   const char* entity = nullptr;
   size_t entitySize = 0;
-  qsizetype lineNumber = 0, cutLines = 0, firstCut = 0, cutLimit = LongestValue;
+  qsizetype lineNumber = 0;
+  TValueCuts cuts;
   TRealReader reals;
   // Bytes of the file dxflib is not handed, where it reads the copy's end.
   auto leaveOut = [&](int64_t Bytes) {
@@ -967,33 +1035,19 @@ bool CheckLines(const QByteArray& Data, TDxfText& Text, TDrawingWork* Work) {
   // That group's code line ends (dxflib reads its value line, even none),
   // and it is left out of dxflib's text.
   bool codeLineEnds = false, leftOut = false;
-  // A group as dxflib reads it: its value up to a zero byte, without the
-  // line ends after it.
-  auto dxflibValue = [](const char* Value, const char*& ValueEnd) {
-    if (const void* zero = std::memchr(Value, 0, size_t(ValueEnd - Value))) ValueEnd = static_cast<const char*>(zero);
-    while (ValueEnd > Value && (ValueEnd[-1] == '\r' || ValueEnd[-1] == '\n')) --ValueEnd;
-  };
   auto ownGroup = [&](int Code, const char* Value, const char* ValueEnd) {
-    dxflibValue(Value, ValueEnd);
+    DxflibValue(Value, ValueEnd);
     if (points && points->InPoint())
       points->Group(Code, Value, size_t(ValueEnd - Value));
     else
       hatches->Group(Code, Value, size_t(ValueEnd - Value));
   };
-  // An entity named at a group 0 or 9: a hatch or a point when dxflib takes
-  // the name for one (exactly "HATCH", "POINT").
-  auto named = [&](const char* Name, const char* Value, const char* ValueEnd, const char* From, const char* To) {
-    const size_t n = std::strlen(Name);
-    if (size_t(To - From) != n || std::memcmp(From, Name, n) != 0) return false;
-    dxflibValue(Value, ValueEnd);
-    return size_t(ValueEnd - Value) == n && std::memcmp(Value, Name, n) == 0;
-  };
   auto entityEnds = [&](int Code, const char* Value, const char* ValueEnd, const char* From, const char* To) {
-    if (hatches) hatches->EntityEnds(Code, named("HATCH", Value, ValueEnd, From, To));
-    if (points) points->EntityEnds(named("POINT", Value, ValueEnd, From, To));
-    texts.EntityEnds(named("TEXT", Value, ValueEnd, From, To) || named("ATTRIB", Value, ValueEnd, From, To)
+    if (hatches) hatches->EntityEnds(Code, NamedEntity("HATCH", Value, ValueEnd, From, To));
+    if (points) points->EntityEnds(NamedEntity("POINT", Value, ValueEnd, From, To));
+    texts.EntityEnds(NamedEntity("TEXT", Value, ValueEnd, From, To) || NamedEntity("ATTRIB", Value, ValueEnd, From, To)
                          ? TTextScan::Line
-                     : named("MTEXT", Value, ValueEnd, From, To) ? TTextScan::MText
+                     : NamedEntity("MTEXT", Value, ValueEnd, From, To) ? TTextScan::MText
                                                                  : TTextScan::None);
   };
   const char* counted = begin;
@@ -1024,27 +1078,7 @@ bool CheckLines(const QByteArray& Data, TDxfText& Text, TDrawingWork* Work) {
         replacement = to - from <= LongestDxfLine ? QByteArray(from, to - from)
                                                   : QByteArray::number(LineNumber(from, to));
       } else {
-        const char* valueEnd = eol;
-        dxflibValue(line, valueEnd);
-        const size_t size = size_t(valueEnd - line);
-        const TValueKind kind = ValueKind(code);
-        if (size <= size_t(LongestDxfLine)) {
-          replacement = QByteArray(line, qsizetype(size));
-        } else if (kind == TValueKind::Real) {
-          replacement = QByteArray::number(reals.Read(line, valueEnd), 'g', 17);
-        } else if (kind == TValueKind::Integer) {
-          replacement = QByteArray::number(qlonglong(std::strtol(std::string(line, valueEnd).c_str(), nullptr, 10)));
-        } else {
-          const bool standIn = Text.Long.Usable(Data);
-          const size_t limit = size_t(standIn ? LongestValue : LongestDxfLine);
-          const size_t keep = SafeCut(line, size, limit);
-          if (keep < size) {
-            if (cutLines++ == 0) firstCut = lineNumber;
-            cutLimit = std::min(cutLimit, qsizetype(limit));
-            lineEnd = line + keep;
-          }
-          replacement = standIn ? Text.Long.Add(line, keep) : QByteArray(line, qsizetype(keep));
-        }
+        replacement = LongValueLine(line, lineEnd, code, Data, Text, reals, cuts, lineNumber);
       }
     }
     if (codeLine) {
@@ -1077,22 +1111,10 @@ bool CheckLines(const QByteArray& Data, TDxfText& Text, TDrawingWork* Work) {
         if (leftOut) ownGroup(code, line, lineEnd);
         if (texts.InText()) {
           const char* valueEnd = lineEnd;
-          dxflibValue(line, valueEnd);
+          DxflibValue(line, valueEnd);
           texts.Group(code, line, valueEnd);
         }
-        for (const TDeclaredCount& c : DeclaredCounts) {
-          if (code != c.Code || entitySize != std::strlen(c.Entity) || std::memcmp(entity, c.Entity, entitySize) != 0)
-            continue;
-          const int count = LineNumber(from, to);
-          const qsizetype room = (end - next) / (GroupBytes * c.Groups);
-          if (count > room)
-            throw EDwgError(QStringLiteral("%1 в строке %2 объявляет %3 %4, а остаток файла вмещает не больше %5")
-                                .arg(QString::fromLatin1(c.Entity))
-                                .arg(lineNumber)
-                                .arg(count)
-                                .arg(QString::fromUtf8(c.Items))
-                                .arg(room));
-        }
+        CheckDeclaredCount(code, entity, entitySize, from, to, end - next, lineNumber);
       }
     }
     line = next;
@@ -1107,11 +1129,11 @@ bool CheckLines(const QByteArray& Data, TDxfText& Text, TDrawingWork* Work) {
       ownGroup(code, end, end);
     }
   }
-  if (cutLines > 0)
+  if (cuts.Lines > 0)
     LogMessage(QStringLiteral("Чертёж DXF: значений длиннее %1 байт — %2 (первое в строке %3), они обрезаны")
-                   .arg(cutLimit)
-                   .arg(cutLines)
-                   .arg(firstCut),
+                   .arg(cuts.Limit)
+                   .arg(cuts.Lines)
+                   .arg(cuts.First),
                lpMain);
   return !Work || Work->Spend(end - counted);
 }
