@@ -16,6 +16,7 @@
 #include <utility>
 
 class QSqlDatabase;
+class QSqlError;
 
 namespace tavex {
 
@@ -26,6 +27,9 @@ QString PostgreSQLSchemaFolder();
 // The *.sql files of Folder in the order of their names (which is that of
 // their numbers).
 QStringList SchemaFiles(const QString& Folder);
+
+// Whether a statement gave up waiting for a lock (lock_timeout).
+bool IsLockTimeout(const QSqlError& Error);
 
 // One file of the schema history.
 struct TSchemaFile {

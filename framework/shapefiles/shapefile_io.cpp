@@ -625,6 +625,117 @@ void TShapeFile::ReadShapes(const QString& ShpName, const QString& ShxName, cons
   FShapes->DeleteMarkedFigures();
 }
 
+namespace {
+
+// The files of the shape file AFileName (main, index, table and, where
+// Contents has one, code page: a table that declares its code page by the
+// language driver id alone has none, and an old one goes) written beside
+// their names and put in place of the old ones.
+void ReplaceShapeFiles(const QString& AFileName, const QByteArray* const (&Contents)[4]) {
+  const int files = Contents[3] ? 4 : 3;
+  const QString names[4] = {SiblingName(AFileName, QStringLiteral(".SHP")), SiblingName(AFileName, QStringLiteral(".SHX")),
+                            SiblingName(AFileName, QStringLiteral(".DBF")), SiblingName(AFileName, QStringLiteral(".CPG"))};
+  const QString backups[4] = {SiblingName(AFileName, QStringLiteral(".SH~")), SiblingName(AFileName, QStringLiteral(".SX~")),
+                              SiblingName(AFileName, QStringLiteral(".DB~")), SiblingName(AFileName, QStringLiteral(".CP~"))};
+  const QString exts[4] = {QStringLiteral(".shp"), QStringLiteral(".shx"), QStringLiteral(".dbf"), QStringLiteral(".cpg")};
+  // Each new file is written whole beside its name under a name drawn at
+  // random and created anew, never through a file or link found there; a
+  // temporary not renamed goes with its writer.
+  std::unique_ptr<TSaveFile> temps[4];
+  auto removeTemps = [&] {
+    for (auto& t : temps) t.reset();
+  };
+  auto saveError = [&](const QString& Reason) {
+    removeTemps();
+    Fail(QStringLiteral("Произошла ошибка при сохранении \"%1\"%2")
+             .arg(AFileName, Reason.isEmpty() ? QString() : QStringLiteral("\r(") + Reason + QLatin1Char(')')));
+  };
+  try {
+    for (int k = 0; k < files; ++k) {
+      temps[k] = std::make_unique<TSaveFile>(names[k], -1, TSaveFile::slReplace);
+      temps[k]->WriteAll(*Contents[k]);
+      temps[k]->Finish();
+    }
+  } catch (const ESaveFileError& e) {
+    saveError(e.Message());
+  }
+
+  // The old files keep their names until the new ones replace them, each in
+  // one rename: a crash leaves every file whole. The backups are second names
+  // of the old files (copies where the file system has no links); a failed
+  // replacement puts the old files back. Every name is taken in the folder
+  // the first temporary's save found and holds open, never looked up by its
+  // path again, so a link swapped into the path meanwhile is not followed.
+  const int dir = temps[0]->Folder();
+  {
+    struct stat first {}, other {};
+    for (int k = 1; k < files; ++k)
+      if (::fstat(dir, &first) != 0 || ::fstat(temps[k]->Folder(), &other) != 0 || first.st_dev != other.st_dev ||
+          first.st_ino != other.st_ino)
+        saveError(QStringLiteral("папка файла изменилась во время записи"));
+  }
+  const auto base = [](const QString& Name) { return QFile::encodeName(QFileInfo(Name).fileName()); };
+  const auto removeAt = [&](const QString& Name) { ::unlinkat(dir, base(Name).constData(), 0); };
+  const auto replaceAt = [&](const QString& From, const QString& To, QString& Error) {
+    if (RenameHook() && !RenameHook()(From, To)) {
+      Error = QStringLiteral("Отказано в доступе");
+      return false;
+    }
+    if (::renameat(dir, base(From).constData(), dir, base(To).constData()) == 0) return true;
+    Error = FileErrorText(errno);
+    return false;
+  };
+  for (const QString& b : backups) removeAt(b);
+  QString existing[4];
+  bool backedUp[4] = {false, false, false, false};
+  for (int k = 0; k < 4; ++k) {
+    const QString found = ShapeSiblingFile(names[0], exts[k]);
+    struct stat st {};
+    existing[k] = ::fstatat(dir, base(found).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)
+                      ? found
+                      : QString();
+  }
+  auto restoreBackups = [&] {
+    for (int k = 0; k < 4; ++k) {
+      QString ignored;
+      if (backedUp[k]) replaceAt(backups[k], existing[k], ignored);
+    }
+  };
+  QString error;
+  for (int k = 0; k < 4; ++k) {
+    if (existing[k].isEmpty()) continue;
+    const bool refused = RenameHook() && !RenameHook()(existing[k], backups[k]);
+    if (refused || (::linkat(dir, base(existing[k]).constData(), dir, base(backups[k]).constData(), 0) != 0 &&
+                    !CopyInFolder(dir, base(existing[k]), base(backups[k])))) {
+      for (const QString& b : backups) removeAt(b);
+      saveError(QStringLiteral("Отказано в доступе"));
+    }
+    backedUp[k] = true;
+  }
+  for (int k = 0; k < files; ++k) {
+    if (!RenameHook() || RenameHook()(temps[k]->TemporaryName(), names[k])) {
+      try {
+        temps[k]->Rename();
+        // The old file under another letter case would stay beside the new one.
+        if (!existing[k].isEmpty() && base(existing[k]) != base(names[k])) removeAt(existing[k]);
+        continue;
+      } catch (const ESaveFileError& e) {
+        error = e.Message();
+      }
+    } else {
+      error = QStringLiteral("Отказано в доступе");
+    }
+    for (int j = 0; j < k; ++j) removeAt(names[j]);
+    restoreBackups();
+    saveError(error);
+  }
+  // A code page file the table no longer has goes (its backup stays).
+  for (int k = files; k < 4; ++k)
+    if (!existing[k].isEmpty()) removeAt(existing[k]);
+}
+
+}  // namespace
+
 void TShapeFile::SaveCopyTo(const QString& AFileName, uint8_t AShapeType) {
   if (!IsOpen()) Fail(QStringLiteral("Шейп-файл не открыт"));
   if (!IsShapeFileType(AShapeType)) Fail(QStringLiteral("Неподдерживаемый тип шейп-файла"));
@@ -723,111 +834,10 @@ void TShapeFile::SaveCopyTo(const QString& AFileName, uint8_t AShapeType) {
     }
   }
 
-  // The code page file goes with the triple; a table that declares its code
-  // page by the language driver id alone has none, and an old one goes.
-  const bool withCpg = !FCodePage.isEmpty();
-  const int files = withCpg ? 4 : 3;
-  const QString names[4] = {SiblingName(AFileName, QStringLiteral(".SHP")), SiblingName(AFileName, QStringLiteral(".SHX")),
-                            SiblingName(AFileName, QStringLiteral(".DBF")), SiblingName(AFileName, QStringLiteral(".CPG"))};
-  const QString backups[4] = {SiblingName(AFileName, QStringLiteral(".SH~")), SiblingName(AFileName, QStringLiteral(".SX~")),
-                              SiblingName(AFileName, QStringLiteral(".DB~")), SiblingName(AFileName, QStringLiteral(".CP~"))};
-  const QString exts[4] = {QStringLiteral(".shp"), QStringLiteral(".shx"), QStringLiteral(".dbf"), QStringLiteral(".cpg")};
-  // Each new file is written whole beside its name under a name drawn at
-  // random and created anew, never through a file or link found there; a
-  // temporary not renamed goes with its writer.
-  std::unique_ptr<TSaveFile> temps[4];
-  auto removeTemps = [&] {
-    for (auto& t : temps) t.reset();
-  };
-  auto saveError = [&](const QString& Reason) {
-    removeTemps();
-    Fail(QStringLiteral("Произошла ошибка при сохранении \"%1\"%2")
-             .arg(AFileName, Reason.isEmpty() ? QString() : QStringLiteral("\r(") + Reason + QLatin1Char(')')));
-  };
+  // The code page file goes with the triple.
   const QByteArray cpg = FCodePage.toLatin1();
-  const QByteArray* contents[4] = {&shpBytes, &shxBytes, &dbf, &cpg};
-  try {
-    for (int k = 0; k < files; ++k) {
-      temps[k] = std::make_unique<TSaveFile>(names[k], -1, TSaveFile::slReplace);
-      temps[k]->WriteAll(*contents[k]);
-      temps[k]->Finish();
-    }
-  } catch (const ESaveFileError& e) {
-    saveError(e.Message());
-  }
-
-  // The old files keep their names until the new ones replace them, each in
-  // one rename: a crash leaves every file whole. The backups are second names
-  // of the old files (copies where the file system has no links); a failed
-  // replacement puts the old files back. Every name is taken in the folder
-  // the first temporary's save found and holds open, never looked up by its
-  // path again, so a link swapped into the path meanwhile is not followed.
-  const int dir = temps[0]->Folder();
-  {
-    struct stat first {}, other {};
-    for (int k = 1; k < files; ++k)
-      if (::fstat(dir, &first) != 0 || ::fstat(temps[k]->Folder(), &other) != 0 || first.st_dev != other.st_dev ||
-          first.st_ino != other.st_ino)
-        saveError(QStringLiteral("папка файла изменилась во время записи"));
-  }
-  const auto base = [](const QString& Name) { return QFile::encodeName(QFileInfo(Name).fileName()); };
-  const auto removeAt = [&](const QString& Name) { ::unlinkat(dir, base(Name).constData(), 0); };
-  const auto replaceAt = [&](const QString& From, const QString& To, QString& Error) {
-    if (RenameHook() && !RenameHook()(From, To)) {
-      Error = QStringLiteral("Отказано в доступе");
-      return false;
-    }
-    if (::renameat(dir, base(From).constData(), dir, base(To).constData()) == 0) return true;
-    Error = FileErrorText(errno);
-    return false;
-  };
-  for (const QString& b : backups) removeAt(b);
-  QString existing[4];
-  bool backedUp[4] = {false, false, false, false};
-  for (int k = 0; k < 4; ++k) {
-    const QString found = ShapeSiblingFile(names[0], exts[k]);
-    struct stat st {};
-    existing[k] = ::fstatat(dir, base(found).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)
-                      ? found
-                      : QString();
-  }
-  auto restoreBackups = [&] {
-    for (int k = 0; k < 4; ++k) {
-      QString ignored;
-      if (backedUp[k]) replaceAt(backups[k], existing[k], ignored);
-    }
-  };
-  QString error;
-  for (int k = 0; k < 4; ++k) {
-    if (existing[k].isEmpty()) continue;
-    const bool refused = RenameHook() && !RenameHook()(existing[k], backups[k]);
-    if (refused || (::linkat(dir, base(existing[k]).constData(), dir, base(backups[k]).constData(), 0) != 0 &&
-                    !CopyInFolder(dir, base(existing[k]), base(backups[k])))) {
-      for (const QString& b : backups) removeAt(b);
-      saveError(QStringLiteral("Отказано в доступе"));
-    }
-    backedUp[k] = true;
-  }
-  for (int k = 0; k < files; ++k) {
-    if (!RenameHook() || RenameHook()(temps[k]->TemporaryName(), names[k])) {
-      try {
-        temps[k]->Rename();
-        // The old file under another letter case would stay beside the new one.
-        if (!existing[k].isEmpty() && base(existing[k]) != base(names[k])) removeAt(existing[k]);
-        continue;
-      } catch (const ESaveFileError& e) {
-        error = e.Message();
-      }
-    } else {
-      error = QStringLiteral("Отказано в доступе");
-    }
-    for (int j = 0; j < k; ++j) removeAt(names[j]);
-    restoreBackups();
-    saveError(error);
-  }
-  // A code page file the table no longer has goes (its backup stays).
-  for (int k = files; k < 4; ++k)
-    if (!existing[k].isEmpty()) removeAt(existing[k]);
+  const QByteArray* const contents[4] = {&shpBytes, &shxBytes, &dbf, FCodePage.isEmpty() ? nullptr : &cpg};
+  ReplaceShapeFiles(AFileName, contents);
 }
 
 }  // namespace tavex

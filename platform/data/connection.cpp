@@ -4,16 +4,15 @@
 #include <QDateTime>
 #include <vector>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlResult>
 #include <libpq-fe.h>
-#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
-#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/prctl.h>
 
@@ -23,6 +22,8 @@
 #include <unordered_map>
 
 #include "platform/data/connection_string.h"
+#include "platform/data/counted_socket.h"
+#include "platform/data/libpq_handles.h"
 #include "platform/data/dataset.h"
 #include "platform/data/odbc_catalog.h"
 #include "platform/data/pg_rows.h"
@@ -34,8 +35,6 @@ namespace {
 QAtomicInteger<quint64> gSessionCounter;
 
 using TPGResult = std::unique_ptr<PGresult, decltype(&PQclear)>;
-
-PGconn* PostgreSQLHandle(const QSqlDatabase& db);
 
 TADOError ProviderError(int32_t number, const QString& source, const QString& description) {
   TADOError e;
@@ -590,9 +589,6 @@ int TADOConnection::Execute(const QString& SQL) {
   return q.numRowsAffected();
 }
 
-namespace {
-
-// The libpq connection under Qt's PostgreSQL driver; null for another driver.
 PGconn* PostgreSQLHandle(const QSqlDatabase& db) {
   const QVariant handle = db.driver()->handle();
   // Qt 6 names the type as the compiler spells it (the struct behind PGconn).
@@ -613,15 +609,12 @@ const PGresult* PostgreSQLResult(const QSqlQuery& Query) {
   return r && PQresultStatus(r) == PGRES_TUPLES_OK ? r : nullptr;
 }
 
-// The server's words for a failed libpq call, as Qt's driver would give them.
 QSqlError LibpqError(PGconn* conn, const PGresult* r) {
   const char* text = r ? PQresultErrorMessage(r) : PQerrorMessage(conn);
   const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
   return QSqlError(QStringLiteral("Unable to prepare statement"), QString::fromUtf8(text).trimmed(),
                    QSqlError::StatementError, QString::fromLatin1(state ? state : ""));
 }
-
-}  // namespace
 
 TADOConnection::TStatementShape TADOConnection::CheckOneStatement(const QString& SQL,
                                                                   const std::function<void()>& Wait) {
@@ -661,107 +654,74 @@ int TADOConnection::ExecuteWaiting(const QString& SQL, const std::function<void(
 
 namespace {
 
-// libpq reads a row whole once its header has come (its buffer grows to the
-// row's length and each read takes all the socket has), so what it holds
-// cannot be counted from outside. For a read with a size to keep to, the
-// server's bytes pass through here on their way to libpq: its socket's
-// number is given a socket pair for the statement, the bytes are counted as
-// they are handed on, and none is handed past what the caller allows.
-class TCountedSocket {
- public:
-  explicit TCountedSocket(int Socket) : FSocket(Socket) {
-    int pair[2];
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, pair) != 0) return;
-    FServer = ::fcntl(Socket, F_DUPFD_CLOEXEC, 0);
-    // libpq's own socket is nonblocking, and the pair's end in its place too.
-    if (FServer < 0 || ::dup3(pair[0], Socket, O_CLOEXEC) < 0 ||
-        ::fcntl(Socket, F_SETFL, ::fcntl(Socket, F_GETFL) | O_NONBLOCK) != 0) {
-      if (FServer >= 0) ::close(FServer);
-      FServer = -1;
-      ::close(pair[0]);
-      ::close(pair[1]);
-      return;
-    }
-    ::close(pair[0]);
-    FLibpq = pair[1];
-  }
-  ~TCountedSocket() {
-    if (FServer < 0) return;
-    // The server's socket goes back under libpq's number.
-    ::dup3(FServer, FSocket, O_CLOEXEC);
-    ::close(FServer);
-    ::close(FLibpq);
-  }
-  bool Valid() const { return FServer >= 0; }
-  // The bytes handed to libpq so far; whether Allow refused some.
-  qint64 Handed() const { return FHanded; }
-  bool Refused() const { return FRefused; }
-  void Shutdown() {
-    ::shutdown(FServer, SHUT_RDWR);
-    ::shutdown(FLibpq, SHUT_RDWR);
-  }
-  // Waits at most TimeoutMs for bytes either way and passes them on; Allow
-  // is asked before bytes are handed to libpq (the total handed so far
-  // with them) and stops the handing when it answers false. True when
-  // libpq has something new to read.
-  bool Pump(int TimeoutMs, const std::function<bool(qint64 Total)>& Allow) {
-    pollfd fds[2] = {{FServer, short(FHeld.size() < kHold && !FServerEnded ? POLLIN : 0), 0},
-                     {FLibpq, short(POLLIN | (FHeld.isEmpty() ? 0 : POLLOUT)), 0}};
-    if (::poll(fds, 2, TimeoutMs) < 0) return false;
-    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-      char buffer[kHold];
-      const ssize_t n = ::read(FServer, buffer, size_t(kHold - FHeld.size()));
-      if (n > 0)
-        FHeld.append(buffer, n);
-      else if (n == 0 || (errno != EAGAIN && errno != EINTR))
-        FServerEnded = true;
-    }
-    if (fds[1].revents & POLLIN) {
-      // What libpq sends (the end of a COPY's input) goes to the server.
-      char buffer[4096];
-      const ssize_t n = ::read(FLibpq, buffer, sizeof buffer);
-      for (ssize_t at = 0; n > 0 && at < n;) {
-        const ssize_t w = ::send(FServer, buffer + at, size_t(n - at), MSG_NOSIGNAL);
-        if (w > 0) {
-          at += w;
-        } else if (w < 0 && errno == EAGAIN) {
-          pollfd out{FServer, POLLOUT, 0};
-          if (::poll(&out, 1, 1000) <= 0) break;
-        } else {
-          break;
-        }
-      }
-    }
-    bool handed = false;
-    if (!FHeld.isEmpty() && !FRefused) {
-      if (!Allow(FHanded + FHeld.size())) {
-        FRefused = true;
-      } else {
-        const ssize_t w = ::send(FLibpq, FHeld.constData(), size_t(FHeld.size()), MSG_NOSIGNAL);
-        if (w > 0) {
-          FHanded += w;
-          FHeld.remove(0, w);
-          handed = true;
-        }
-      }
-    }
-    if (FServerEnded && (FHeld.isEmpty() || FRefused) && !FEndHanded) {
-      FEndHanded = true;
-      ::shutdown(FLibpq, SHUT_WR);
-      handed = true;
-    }
-    return handed;
-  }
+// The bound a read keeps to: the caller's, else the connection's own
+// (Limit bytes the answer may bring; 0: none); empty when there is none.
+std::function<bool(qint64)> AnswerBound(const std::function<bool(qint64)>& Arriving, qint64 Limit) {
+  if (Arriving) return Arriving;
+  if (Limit <= 0) return {};
+  return [Limit](qint64 Arrived) { return Arrived <= Limit; };
+}
 
- private:
-  static constexpr qsizetype kHold = 64 * 1024;
-  int FSocket;
-  int FServer = -1;  // the server's socket, duplicated
-  int FLibpq = -1;   // this end of the pair whose other end libpq reads
-  QByteArray FHeld;  // read from the server, not yet handed on
-  qint64 FHanded = 0;
-  bool FServerEnded = false, FEndHanded = false, FRefused = false;
-};
+// libpq's socket given a counted pair for a read with a bound; none without.
+std::unique_ptr<TCountedSocket> CountedFor(int Socket, bool Bounded) {
+  if (!Bounded) return nullptr;
+  auto counted = std::make_unique<TCountedSocket>(Socket);
+  if (!counted->Valid()) throw EDatabaseError(QStringLiteral("Не удалось подготовить чтение строк с пределом размера"));
+  return counted;
+}
+
+// Whether the socket has input, waiting at most TimeoutMs.
+bool Readable(int Socket, int TimeoutMs) {
+  pollfd fd{Socket, POLLIN, 0};
+  return ::poll(&fd, 1, TimeoutMs) > 0;
+}
+
+// The rows a command touched, as the server counts them; -1: unknown.
+int RowsTouched(PGresult* r) {
+  bool ok = false;
+  const int n = QByteArray(PQcmdTuples(r)).toInt(&ok);
+  return ok ? n : -1;
+}
+
+// Why a result's state is refused (a COPY, or a state the reader cannot
+// end); empty for a state the statement may give.
+QString RefusedState(TPgResultKind Kind, const PGresult* r) {
+  switch (Kind) {
+    case TPgResultKind::CopyOut: return QStringLiteral("Инструкция COPY TO STDOUT здесь не выполняется");
+    case TPgResultKind::CopyIn: return QStringLiteral("Инструкция COPY FROM STDIN здесь не выполняется");
+    case TPgResultKind::CloseSession:
+      return QStringLiteral("Сервер ответил в неожиданном состоянии (%1)")
+          .arg(QString::fromLatin1(PQresStatus(PQresultStatus(r))));
+    default: return {};
+  }
+}
+
+// A COPY TO STDOUT stopped: libpq ends the statement only once the data
+// sent till then is read, so it is thrown away as it comes. Receive waits
+// for input, false once the link is gone.
+void DiscardCopyData(PGconn* conn, const std::function<bool()>& Receive) {
+  for (;;) {
+    char* data = nullptr;
+    const int n = PQgetCopyData(conn, &data, 1);
+    if (data) PQfreemem(data);
+    if (n > 0) continue;
+    if (n < 0 || !Receive()) break;
+  }
+}
+
+// Why a statement's session was closed: its answer passed the size bound
+// (Cut), a state refused, or a cancel it did not obey in time.
+TADOError AbandonedError(const QString& Source, bool Cut, const QString& Refusal, bool CallerBound) {
+  TADOError e =
+      ProviderError(kADOErrorSessionAbandoned, Source,
+                    Cut ? QStringLiteral("Ответ сервера превысил предел размера: сеанс закрыт")
+                    : Refusal.isEmpty()
+                        ? QStringLiteral("Инструкция не остановилась через %1 с после отмены: сеанс закрыт")
+                              .arg(TADOConnection::kStatementStopGraceMs / 1000.0)
+                        : Refusal + QStringLiteral(": сеанс закрыт"));
+  if (Cut && !CallerBound) e.Number = kADOErrorDataOverflow;
+  return e;
+}
 
 }  // namespace
 
@@ -779,14 +739,11 @@ int TADOConnection::ReadResults(void* Conn, const std::function<void()>& Wait,
   std::unique_ptr<PGcancel, decltype(&PQfreeCancel)> cancel(PQgetCancel(conn), &PQfreeCancel);
   FRunning = cancel.get();
   FCancelSent.invalidate();
-  struct TDone {
-    TADOConnection& Connection;
-    ~TDone() {
-      Connection.FRunning = nullptr;
-      Connection.FCancelSent.invalidate();
-      Connection.LogSkippedNotices();
-    }
-  } done{*this};
+  const auto done = qScopeGuard([this] {
+    FRunning = nullptr;
+    FCancelSent.invalidate();
+    LogSkippedNotices();
+  });
 
   const int socket = PQsocket(conn);
   bool stopped = false, abandoned = false, unwinding = false, cut = false;
@@ -796,20 +753,17 @@ int TADOConnection::ReadResults(void* Conn, const std::function<void()>& Wait,
   int copies = 0;  // COPY states in a row: one that does not end closes the session
   TClock::time_point waited = TClock::now();
 
-  // The connection's own bound, where the caller sets none.
-  const qint64 bound = FAnswerLimit;
-  const std::function<bool(qint64)> arriving =
-      Arriving ? Arriving
-      : bound > 0 ? std::function<bool(qint64)>([bound](qint64 Arrived) { return Arrived <= bound; })
-                  : std::function<bool(qint64)>();
-  std::unique_ptr<TCountedSocket> counted;
-  if (arriving) {
-    counted = std::make_unique<TCountedSocket>(socket);
-    if (!counted->Valid()) throw EDatabaseError(QStringLiteral("Не удалось подготовить чтение строк с пределом размера"));
-  }
+  const std::function<bool(qint64)> arriving = AnswerBound(Arriving, FAnswerLimit);
+  const std::unique_ptr<TCountedSocket> counted = CountedFor(socket, bool(arriving));
 
   // The server did not end the statement in time after its cancel: the
   // session is closed on this side, so libpq ends every state at once.
+  const auto closed = [&] {
+    if (!abandoned) return false;
+    FConnected = false;
+    FInTransaction = false;
+    return true;
+  };
   const auto abandon = [&] {
     if (abandoned) return;
     abandoned = true;
@@ -830,14 +784,10 @@ int TADOConnection::ReadResults(void* Conn, const std::function<void()>& Wait,
   // Through a counted socket, the row under way is stopped as it comes in,
   // before libpq holds more of it than the caller allows.
   const auto receive = [&] {
-    int ready = 0;
+    bool ready = false;
     if (counted) {
-      const bool handed =
-          counted->Pump(int(kStep.count()), [&](qint64 Total) { return arriving(Total - FParsedAt); });
+      ready = counted->Pump(int(kStep.count()), [&](qint64 Total) { return arriving(Total - FParsedAt); });
       FArrived = counted->Handed();
-      // libpq takes what fits its buffer: the rest waits in the pair.
-      int unread = 0;
-      ready = handed || (::ioctl(socket, FIONREAD, &unread) == 0 && unread > 0) ? 1 : 0;
       if (counted->Refused() && !cut) {
         // The server may be blocked writing the row, where no cancel
         // reaches it: the session is closed after the cancel.
@@ -847,11 +797,10 @@ int TADOConnection::ReadResults(void* Conn, const std::function<void()>& Wait,
         abandon();
       }
     } else {
-      pollfd fd{socket, POLLIN, 0};
-      ready = ::poll(&fd, 1, int(kStep.count()));
+      ready = Readable(socket, int(kStep.count()));
     }
-    if (ready > 0 && !PQconsumeInput(conn)) return false;
-    if (ready <= 0 || TClock::now() - waited >= kStep) wait();
+    if (ready && !PQconsumeInput(conn)) return false;
+    if (!ready || TClock::now() - waited >= kStep) wait();
     return true;
   };
   const auto read = [&] {
@@ -865,6 +814,7 @@ int TADOConnection::ReadResults(void* Conn, const std::function<void()>& Wait,
       const TPgResultKind kind = PgResultKind(PQresultStatus(r));
       copies = kind == TPgResultKind::CopyOut || kind == TPgResultKind::CopyIn ? copies + 1 : 0;
       if (copies > 2) abandon();
+      if (refusal.isEmpty()) refusal = RefusedState(kind, r);
       switch (kind) {
         case TPgResultKind::Rows:
           if (!stopped && Row && !Row(r)) {
@@ -872,38 +822,22 @@ int TADOConnection::ReadResults(void* Conn, const std::function<void()>& Wait,
             CancelStatement();
           }
           break;
-        case TPgResultKind::Done: {
+        case TPgResultKind::Done:
           if (Described) Described(r);
-          bool ok = false;
-          const int n = QByteArray(PQcmdTuples(r)).toInt(&ok);
-          rows = ok ? n : -1;
+          rows = RowsTouched(r);
           break;
-        }
         case TPgResultKind::Failed:
           if (!failure) failure = std::move(result);
           break;
         case TPgResultKind::CopyOut:
-          if (refusal.isEmpty()) refusal = QStringLiteral("Инструкция COPY TO STDOUT здесь не выполняется");
-          // Stopped, and libpq ends the statement only once the data sent
-          // till then is read: it is thrown away as it comes.
           CancelStatement();
-          for (;;) {
-            char* data = nullptr;
-            const int n = PQgetCopyData(conn, &data, 1);
-            if (data) PQfreemem(data);
-            if (n > 0) continue;
-            if (n < 0 || !receive()) break;
-          }
+          DiscardCopyData(conn, receive);
           break;
         case TPgResultKind::CopyIn:
-          if (refusal.isEmpty()) refusal = QStringLiteral("Инструкция COPY FROM STDIN здесь не выполняется");
           // Ended with no data: the server fails the statement with this text.
           if (PQputCopyEnd(conn, "COPY FROM STDIN is not accepted") < 0) abandon();
           break;
         case TPgResultKind::CloseSession:
-          if (refusal.isEmpty())
-            refusal = QStringLiteral("Сервер ответил в неожиданном состоянии (%1)")
-                          .arg(QString::fromLatin1(PQresStatus(PQresultStatus(r))));
           abandon();
           break;
       }
@@ -922,23 +856,12 @@ int TADOConnection::ReadResults(void* Conn, const std::function<void()>& Wait,
       read();
     } catch (...) {
     }
-    if (abandoned) {
-      FConnected = false;
-      FInTransaction = false;
-    }
+    closed();
     throw;
   }
   if (Stopped) *Stopped = stopped;
-  if (abandoned) {
-    FConnected = false;
-    FInTransaction = false;
-    TADOError e = ProviderError(kADOErrorSessionAbandoned, FSource,
-                                cut ? QStringLiteral("Ответ сервера превысил предел размера: сеанс закрыт")
-                                : refusal.isEmpty() ? QStringLiteral("Инструкция не остановилась через %1 с после отмены: "
-                                                                   "сеанс закрыт")
-                                                        .arg(kStatementStopGraceMs / 1000.0)
-                                                  : refusal + QStringLiteral(": сеанс закрыт"));
-    if (cut && !Arriving) e.Number = kADOErrorDataOverflow;
+  if (closed()) {
+    const TADOError e = AbandonedError(FSource, cut, refusal, bool(Arriving));
     Fail(e);
     // Rows read before a stop stand; the next statement opens a new session.
     if (stopped && !(cut && !Arriving)) return rows;
@@ -1029,231 +952,5 @@ void TADOConnection::Attach(TCustomADODataSet* DataSet) {
 }
 
 void TADOConnection::Detach(TCustomADODataSet* DataSet) { FDataSets.removeAll(DataSet); }
-
-}  // namespace tavex
-
-namespace tavex {
-
-TPgResultRows::TPgResultRows(const QSqlQuery& Query) : FResult(PostgreSQLResult(Query)) {}
-
-bool TPgResultRows::IsNull(int Row, int Column) const {
-  return PQgetisnull(static_cast<const PGresult*>(FResult), Row, Column) != 0;
-}
-
-const char* TPgResultRows::Text(int Row, int Column, int& Length) const {
-  const auto* r = static_cast<const PGresult*>(FResult);
-  Length = PQgetlength(r, Row, Column);
-  return PQgetvalue(r, Row, Column);
-}
-
-int32_t TPgResultRows::Integer(int Row, int Column) const {
-  int length = 0;
-  const char* text = Text(Row, Column, length);
-  if (length == 0) return 0;
-  // The server writes integers as plain decimal digits with an optional sign.
-  const bool negative = text[0] == '-';
-  int64_t v = 0;
-  for (int i = negative ? 1 : 0; i < length; ++i) v = v * 10 + (text[i] - '0');
-  return int32_t(negative ? -v : v);
-}
-
-bool TPgResultRows::Boolean(int Row, int Column) const {
-  int length = 0;
-  const char* text = Text(Row, Column, length);
-  return length > 0 && text[0] == 't';
-}
-
-QString TPgResultRows::String(int Row, int Column) const {
-  int length = 0;
-  const char* text = Text(Row, Column, length);
-  return length ? QString::fromUtf8(text, length) : QString();
-}
-
-}  // namespace tavex
-
-namespace tavex {
-
-namespace {
-
-// The kind Qt's PostgreSQL driver gives a value of the type.
-QMetaType PgMetaType(uint32_t Type) {
-  switch (Type) {
-    case 16: return QMetaType(QMetaType::Bool);
-    case 20: return QMetaType(QMetaType::LongLong);
-    case 21: case 23: case 26: return QMetaType(QMetaType::Int);
-    case 700: case 701: case 1700: return QMetaType(QMetaType::Double);
-    case 1082: return QMetaType(QMetaType::QDate);
-    case 1083: case 1266: return QMetaType(QMetaType::QTime);
-    case 1114: case 1184: return QMetaType(QMetaType::QDateTime);
-    case 17: return QMetaType(QMetaType::QByteArray);
-    default: return QMetaType(QMetaType::QString);
-  }
-}
-
-TResultColumn ColumnOf(const PGresult* r, int Column) {
-  TResultColumn c;
-  c.Name = QString::fromUtf8(PQfname(r, Column));
-  c.Type = PQftype(r, Column);
-  // A varying type's length is its declared one, as Qt's driver reads it.
-  c.Length = PQfsize(r, Column);
-  const int modifier = PQfmod(r, Column);
-  if (c.Length == -1 && modifier >= 4) c.Length = modifier - 4;
-  return c;
-}
-
-}  // namespace
-
-TFieldDef FieldDefOf(const TResultColumn& Column) {
-  TFieldType type = ftUnknown;
-  switch (PgMetaType(Column.Type).id()) {
-    case QMetaType::Bool: type = ftBoolean; break;
-    case QMetaType::LongLong: type = ftLargeint; break;
-    case QMetaType::Int: type = ftInteger; break;
-    case QMetaType::Double: type = ftFloat; break;
-    case QMetaType::QDate: type = ftDate; break;
-    case QMetaType::QTime: type = ftTime; break;
-    case QMetaType::QDateTime: type = ftDateTime; break;
-    case QMetaType::QByteArray: type = ftBlob; break;
-    default: type = Column.Length > 0 && Column.Length < 8000 ? ftWideString : ftWideMemo; break;
-  }
-  return TFieldDef{Column.Name, type, Column.Length, 0};
-}
-
-bool TPgRow::HasRow() const { return PQntuples(static_cast<const PGresult*>(FResult)) > 0; }
-
-int TPgRow::ColumnCount() const { return PQnfields(static_cast<const PGresult*>(FResult)); }
-
-TResultColumn TPgRow::Column(int Column) const { return ColumnOf(static_cast<const PGresult*>(FResult), Column); }
-
-int TPgRow::Length(int Column) const { return PQgetlength(static_cast<const PGresult*>(FResult), 0, Column); }
-
-QVariant TPgRow::Value(int Column) const {
-  const auto* r = static_cast<const PGresult*>(FResult);
-  const QMetaType type = PgMetaType(PQftype(r, Column));
-  if (PQgetisnull(r, 0, Column)) return QVariant(type);
-  const int length = PQgetlength(r, 0, Column);
-  const char* text = PQgetvalue(r, 0, Column);
-  switch (type.id()) {
-    case QMetaType::Bool:
-      return length > 0 && text[0] == 't';
-    case QMetaType::LongLong:
-      return QByteArray::fromRawData(text, length).toLongLong();
-    case QMetaType::Int:
-      return QByteArray::fromRawData(text, length).toInt();
-    case QMetaType::Double:
-      return QByteArray::fromRawData(text, length).toDouble();
-    case QMetaType::QDate:
-      return QDate::fromString(QString::fromLatin1(text, length), Qt::ISODate);
-    case QMetaType::QTime:
-      return QTime::fromString(QString::fromLatin1(text, length).left(12), Qt::ISODateWithMs);
-    case QMetaType::QDateTime: {
-      QString stamp = QString::fromLatin1(text, length);
-      // "+03" as the server writes a zone, "+03:00" as Qt reads one.
-      if (stamp.size() > 3 && (stamp.at(stamp.size() - 3) == u'+' || stamp.at(stamp.size() - 3) == u'-'))
-        stamp += QStringLiteral(":00");
-      const QDateTime value = QDateTime::fromString(stamp, Qt::ISODateWithMs);
-      return PQftype(r, Column) == 1184 ? value.toLocalTime() : value;
-    }
-    case QMetaType::QByteArray: {
-      size_t size = 0;
-      unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &size);
-      const QByteArray value(reinterpret_cast<const char*>(bytes), qsizetype(size));
-      PQfreemem(bytes);
-      return value;
-    }
-    default:
-      return QString::fromUtf8(text, length);
-  }
-}
-
-TPgResultKind PgResultKind(int Status) {
-  switch (static_cast<ExecStatusType>(Status)) {
-    case PGRES_TUPLES_OK:
-    case PGRES_SINGLE_TUPLE:
-      return TPgResultKind::Rows;
-    case PGRES_COMMAND_OK:
-    case PGRES_EMPTY_QUERY:
-      return TPgResultKind::Done;
-    case PGRES_BAD_RESPONSE:
-    case PGRES_NONFATAL_ERROR:
-    case PGRES_FATAL_ERROR:
-      return TPgResultKind::Failed;
-    case PGRES_COPY_OUT:
-      return TPgResultKind::CopyOut;
-    case PGRES_COPY_IN:
-      return TPgResultKind::CopyIn;
-    // Replication's copy and the pipeline's states are never asked for
-    // here; whatever a newer libpq adds is not known either.
-    case PGRES_COPY_BOTH:
-    case PGRES_PIPELINE_SYNC:
-    case PGRES_PIPELINE_ABORTED:
-    default:
-      return TPgResultKind::CloseSession;
-  }
-}
-
-QList<TResultColumn> TPgRowReader::CheckedColumns(const std::function<void()>& Wait) {
-  PGconn* conn = FConnection.Connected() && FConnection.ServerKind() == TServerKind::PostgreSQL
-                     ? PostgreSQLHandle(FConnection.Database())
-                     : nullptr;
-  if (!conn) throw EDatabaseError(QStringLiteral("Нет проверенной инструкции для описания"));
-  if (!PQsendDescribePrepared(conn, "")) throw FConnection.StatementError(LibpqError(conn, nullptr));
-  QList<TResultColumn> columns;
-  FConnection.ReadResults(conn, Wait, {}, [&](const void* r) {
-    const auto* described = static_cast<const PGresult*>(r);
-    for (int i = 0; i < PQnfields(described); ++i) columns << ColumnOf(described, i);
-  });
-  return columns;
-}
-
-bool TPgRowReader::Read(const QString& SQL, const std::function<void()>& Wait,
-                        const std::function<bool(const TPgRow&)>& Row,
-                        const std::function<bool(qint64)>& Arriving, const QList<QVariant>* Values) {
-  if (!FConnection.Connected()) FConnection.Open();
-  PGconn* conn =
-      FConnection.ServerKind() == TServerKind::PostgreSQL ? PostgreSQLHandle(FConnection.Database()) : nullptr;
-  if (!conn) throw EDatabaseError(QStringLiteral("Чтение строк с ожиданием возможно только в сеансе PostgreSQL"));
-  int sent = 0;
-  if (SQL.isEmpty()) {
-    sent = PQsendQueryPrepared(conn, "", 0, nullptr, nullptr, nullptr, 0);
-  } else {
-    FConnection.NotifyStatement(SQL);
-    const QByteArray text = SQL.toUtf8();
-    const int count = Values ? int(Values->size()) : 0;
-    std::vector<QByteArray> held(static_cast<size_t>(count));
-    std::vector<const char*> values(static_cast<size_t>(count), nullptr);
-    std::vector<int> lengths(static_cast<size_t>(count), 0), formats(static_cast<size_t>(count), 0);
-    for (int i = 0; i < count; ++i) {
-      const QVariant& v = (*Values)[i];
-      if (v.isNull()) continue;
-      switch (v.metaType().id()) {
-        case QMetaType::QByteArray:
-          held[size_t(i)] = v.toByteArray();
-          formats[size_t(i)] = 1;
-          break;
-        case QMetaType::Bool: held[size_t(i)] = v.toBool() ? "true" : "false"; break;
-        case QMetaType::Double:
-        case QMetaType::Float: held[size_t(i)] = QByteArray::number(v.toDouble(), 'g', 17); break;
-        case QMetaType::QDate: held[size_t(i)] = v.toDate().toString(Qt::ISODate).toUtf8(); break;
-        case QMetaType::QTime: held[size_t(i)] = v.toTime().toString(Qt::ISODateWithMs).toUtf8(); break;
-        case QMetaType::QDateTime: held[size_t(i)] = v.toDateTime().toString(Qt::ISODateWithMs).toUtf8(); break;
-        default: held[size_t(i)] = v.toString().toUtf8(); break;
-      }
-      values[size_t(i)] = held[size_t(i)].constData();
-      lengths[size_t(i)] = int(held[size_t(i)].size());
-    }
-    sent = PQsendQueryParams(conn, text.constData(), count, nullptr, count ? values.data() : nullptr,
-                             count ? lengths.data() : nullptr, count ? formats.data() : nullptr, 0);
-  }
-  if (!sent) throw FConnection.StatementError(LibpqError(conn, nullptr));
-  // Row by row, so the caller may stop at what it can hold.
-  PQsetSingleRowMode(conn);
-  bool stopped = false;
-  FConnection.ReadResults(
-      conn, Wait, [&](const void* r) { return Row(TPgRow(r)); }, {}, &stopped, Arriving);
-  return stopped;
-}
-
-void TPgRowReader::Cancel() { FConnection.CancelStatement(); }
 
 }  // namespace tavex

@@ -164,7 +164,6 @@ class TADOConnection {
   // path, counted as they come in; 0: no bound. Past it the statement is
   // stopped and its session closed (EADOException kADOErrorDataOverflow),
   // before libpq holds much more of it.
-  qint64 AnswerLimit() const { return FAnswerLimit; }
   void SetAnswerLimit(qint64 Bytes) { FAnswerLimit = Bytes; }
   // The bytes of the last statement's answer handed to libpq, when it was
   // read with a size to keep to (TPgRowReader::Read's Arriving): all that

@@ -136,12 +136,14 @@ TEST_F(ActiveDictTest, TheEditorTreeNamesEachDictionaryOnceAndTheMetadataKnowsTh
 
 TEST_F(ActiveDictTest, EveryDictionaryOfTheTreeOpensWithoutAColumnOfUnknownType) {
   QStringList unknown;
-  int opened = 0;
   for (const TDictTreeEntry& entry : kDictTree) {
     const TDictInfo& info = GetDictInfoByID(entry.Type);
     TActiveDict dict;
     dict.Fill(&info);
-    ++opened;
+    // A table the database lacks opens with no error: its description
+    // column is then not found.
+    if (!info.DescField.isEmpty() && dict.DescrFieldName.isEmpty())
+      unknown << info.DSName + QStringLiteral(" (no description column)");
     for (int i = 0; i < dict.Count(); ++i)
       if (dict.GetDictItem(i).DataType == ftUnknown)
         unknown << info.DSName + QLatin1Char('.') + dict.GetDictItem(i).FieldName;
@@ -149,7 +151,6 @@ TEST_F(ActiveDictTest, EveryDictionaryOfTheTreeOpensWithoutAColumnOfUnknownType)
     if (dict.KeyFieldName.isEmpty() && !info.KeyField.contains(u',') && !info.KeyField.contains(u';'))
       unknown << info.DSName + QStringLiteral(" (no key)");
   }
-  EXPECT_EQ(opened, int(kDictTree.size()));
   EXPECT_TRUE(unknown.isEmpty()) << unknown.join(u'\n').toStdString();
 }
 

@@ -40,9 +40,15 @@ class TAnnualReport {
   TAnnualReport(IPowerInfoSystem* Info, IWorkSheet* Sheet, int32_t TitleRow, int32_t Year)
       : FInfo(Info), FSheet(Sheet), T(TitleRow), FYear(Year), FDialect(SQLDialect()) {}
 
+  // The columns of pass P (count and sum) for the objects of Scope.
   void Pass(int32_t P, const QString& Scope);
 
  private:
+  // The substations by voltage group and type (rows A, B, C), the lengths
+  // of overhead lines (D, E), and what was repaired in the year (F, G, H).
+  void Substations(int32_t countCol, int32_t sumCol, const QString& unom, const QString& Scope);
+  void Lines(int32_t countCol, const QString& Scope);
+  void Repairs(int32_t countCol, int32_t sumCol, const QString& unom, const QString& Scope);
   QString Func(const char* Name) const { return FDialect->SQLFuncSchema + QString::fromUtf8(Name); }
   QString YearIs() const {
     return FDialect->SQLYearOf + QStringLiteral("Дата_окончания_по_факту) = ") + QString::number(FYear);
@@ -104,7 +110,12 @@ class TAnnualReport {
 void TAnnualReport::Pass(int32_t P, const QString& Scope) {
   const int32_t countCol = 8 + 3 * P, sumCol = 9 + 3 * P;
   const QString unom = Func("GetSubStationUnomID(Obj.Код_объекта)");
+  Substations(countCol, sumCol, unom, Scope);
+  Lines(countCol, Scope);
+  Repairs(countCol, sumCol, unom, Scope);
+}
 
+void TAnnualReport::Substations(int32_t countCol, int32_t sumCol, const QString& unom, const QString& Scope) {
   // A: type-1 substations by voltage group, with their capacity.
   const QString aGroups[] = {QStringLiteral("AND ") + unom + QStringLiteral("<=7"),
                              QStringLiteral("AND ") + unom + QStringLiteral(">=7\rAND ") + unom + QStringLiteral("<=9"),
@@ -172,7 +183,9 @@ void TAnnualReport::Pass(int32_t P, const QString& Scope) {
     Put(T + 41 + g, countCol, r.Count, TVariant(r.Count));
     Put(T + 41 + g, sumCol, r.Count, TVariant(r.Sum));
   }
+}
 
+void TAnnualReport::Lines(int32_t countCol, const QString& Scope) {
   // D: lengths of 0.4 kV and of 6-10 kV overhead lines.
   const QString dGroups[] = {QStringLiteral("AND Код_типа_объекта = ") + QString::number(potLine0_4),
                              QStringLiteral("AND ((Код_типа_объекта = %1) OR (Код_типа_объекта = %2))")
@@ -196,7 +209,9 @@ void TAnnualReport::Pass(int32_t P, const QString& Scope) {
                                      Scope + u'\r' + eGroups[g] + QStringLiteral("\rAND ") + YearIs()));
     Put(T + 134 + g, countCol, r.Count, TVariant(r.Sum));
   }
+}
 
+void TAnnualReport::Repairs(int32_t countCol, int32_t sumCol, const QString& unom, const QString& Scope) {
   // F: power transformers repaired in the year, by their HV voltage class.
   QString hv = QStringLiteral("(case Obj.Код_типа_объекта");
   for (const TObjectKind* k : {&KindOf(potTransformer2W), &KindOf(potTransformer3W), &KindOf(potTransformerSW),

@@ -1,0 +1,633 @@
+#include "framework/drawings/dxf_text_pass.h"
+
+#include <QString>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <sstream>
+
+#include "core/log/log.h"
+#include "framework/drawings/dwg_work.h"
+
+namespace tavex {
+
+namespace {
+
+// The longest line dxflib reads (its buffer, the line end excluded): a
+// longer one fails its stream, and it reads on for ever.
+constexpr qsizetype LongestDxfLine = 1023;
+
+// The bytes of a group: its code and its value on lines of their own, each
+// at least a digit or two and a line end.
+constexpr qsizetype GroupBytes = 4;
+
+// The longest value read whole: a text of a drawing, even one of Cyrillic
+// escaped as \U+XXXX (7 bytes a letter), stays far below it.
+constexpr qsizetype LongestValue = 64 * 1024;
+
+// How dxflib reads a group's value, by its code's range in DXF: as a real
+// (a stream), an integer (strtol) or as it is (texts, names, handles).
+enum class TValueKind { Text, Real, Integer };
+
+TValueKind ValueKind(int Code) {
+  const auto in = [Code](int From, int To) { return Code >= From && Code <= To; };
+  if (in(10, 59) || in(110, 149) || in(210, 239) || in(460, 469) || in(1010, 1059)) return TValueKind::Real;
+  if (in(60, 99) || in(160, 179) || in(270, 299) || in(370, 389) || in(400, 409) || in(420, 429) || in(440, 459) ||
+      in(1060, 1071))
+    return TValueKind::Integer;
+  return TValueKind::Text;
+}
+
+// How many of the Size bytes at Text to keep, at most Limit: not within a
+// UTF-8 character nor a \U+XXXX escape, so what is kept decodes as written.
+size_t SafeCut(const char* Text, size_t Size, size_t Limit) {
+  if (Size <= Limit) return Size;
+  size_t keep = Limit;
+  while (keep > 0 && (uint8_t(Text[keep]) & 0xC0) == 0x80) --keep;
+  // An escape begun in the last 6 bytes kept would lose its end (what is
+  // kept of it may be only its backslash).
+  for (size_t at = keep > 6 ? keep - 6 : 0; at < keep; ++at)
+    if (Text[at] == '\\' && (at + 1 >= keep || Text[at + 1] == 'U') && (at + 2 >= keep || Text[at + 2] == '+'))
+      return at;
+  return keep;
+}
+
+
+// Counts dxflib sizes its arrays by before it reads what they count: the
+// entity, the group code, what is counted, and how many groups each of them
+// takes at least.
+struct TDeclaredCount {
+  const char* Entity;
+  int Code;
+  const char* Items;
+  int Groups;
+};
+constexpr TDeclaredCount DeclaredCounts[] = {
+    {"LWPOLYLINE", 90, "вершин", 2},
+    {"SPLINE", 72, "узлов", 1},
+    {"SPLINE", 73, "контрольных точек", 2},
+    {"SPLINE", 74, "точек аппроксимации", 2},
+    {"LEADER", 76, "вершин", 2},
+};
+
+// A line without the blanks around it (as QByteArray::trimmed), in place.
+void Strip(const char*& Begin, const char*& End) {
+  auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+  while (Begin < End && blank(*Begin)) ++Begin;
+  while (End > Begin && blank(End[-1])) --End;
+}
+
+// The number a stripped line begins with, read as dxflib reads it (strtol),
+// with no copy made on the heap for a line of dxflib's length: a file has a
+// million lines.
+int LineNumber(const char* Begin, const char* End) {
+  // A longer line reaches dxflib whole, as the number it reads (see
+  // CheckLines).
+  if (End - Begin > LongestDxfLine) return int(std::strtol(std::string(Begin, End).c_str(), nullptr, 10));
+  char text[LongestDxfLine + 1];
+  const size_t n = size_t(End - Begin);
+  std::memcpy(text, Begin, n);
+  text[n] = 0;
+  return int(std::strtol(text, nullptr, 10));
+}
+
+// A real number read as dxflib reads it: a comma taken for the decimal
+// point, then read as a C++ stream reads a double (0 where it reads no
+// number, the largest double past the range). dxflib makes a string stream
+// for each; a plain decimal is read here without one.
+class TRealReader {
+ public:
+  TRealReader() : FClassic(std::locale() == std::locale::classic()) {}
+
+  double Read(const char* Begin, const char* End) {
+    if (FClassic) {
+      // Blanks, a sign, digits and a fraction, then anything but an
+      // exponent (where a stream stops reading).
+      const char* p = Begin;
+      while (p < End && (*p == ' ' || (*p >= '\t' && *p <= '\r'))) ++p;
+      const char* number = p;
+      if (p < End && (*p == '+' || *p == '-')) ++p;
+      const char* digits = p;
+      while (p < End && *p >= '0' && *p <= '9') ++p;
+      bool plain = p > digits;
+      if (plain && p < End && (*p == '.' || *p == ',')) {
+        ++p;
+        while (p < End && *p >= '0' && *p <= '9') ++p;
+      }
+      if (plain && p < End && (*p == 'e' || *p == 'E')) plain = false;
+      if (plain && p - number <= LongestDxfLine) {
+        char text[LongestDxfLine + 1];
+        if (*number == '+') ++number;
+        const size_t n = size_t(p - number);
+        std::memcpy(text, number, n);
+        std::replace(text, text + n, ',', '.');
+        double value = 0;
+        const auto [end, error] = std::from_chars(text, text + n, value, std::chars_format::fixed);
+        if (error == std::errc() && end == text + n) return value;
+      }
+    }
+    std::string text(Begin, End);
+    std::replace(text.begin(), text.end(), ',', '.');
+    FStream.clear();
+    FStream.str(text);
+    // dxflib's own number is left unset where the value holds no number but
+    // blanks: 0 here.
+    double value = 0;
+    FStream >> value;
+    return value;
+  }
+
+ private:
+  bool FClassic;
+  std::istringstream FStream;
+};
+
+// The boundaries of hatches read as dxflib 3.26 reads them, group by group,
+// so that dxflib can be handed the hatches without them: it keeps every edge
+// of a boundary until the hatch ends and reads each number through a string
+// stream of its own. As in dxflib, a hatch ending at a group 9 or at the
+// end of the file is never reported, and an edge joins the last loop only
+// once its defining group came. Unlike dxflib, a hatch has only the loops of
+// its own boundary: dxflib lets a hatch without loops repeat those of the
+// hatch before it, so that a file of one large hatch and thousands of empty
+// ones made thousands of copies of its edges. Where dxflib would read a
+// field it never set (an edge's kind before any group gave it), the field
+// is 0 here.
+class THatchBoundaries {
+ public:
+  // Whether a group of a hatch's code only ever adds to its boundaries: the
+  // loops, their edges, the seed points (the groups that also end or begin
+  // an entity, name the pattern or give the attributes are not among them).
+  static bool BoundaryCode(int Code) {
+    switch (Code) {
+      case 10: case 11: case 12: case 13: case 20: case 21: case 22: case 23:
+      case 40: case 42: case 50: case 51: case 72: case 73: case 74: case 78:
+      case 92: case 93: case 94: case 95: case 96: case 97: case 98:
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  bool InHatch() const { return FInHatch; }
+
+  // A group 0 or 9: it ends the entity (a hatch ended by a group 0 is
+  // reported with the loops it has), and its value names the next. What
+  // dxflib keeps of an entity is reset at each; it reads it in hatches only.
+  void EntityEnds(int Code, bool HatchNext) {
+    if (FInHatch && Code == 0) {
+      CloseEdge();
+      FReported.push_back(std::move(FLoops));
+    }
+    FLoops.clear();
+    FInHatch = HatchNext;
+    if (HatchNext) {
+      FLoopKind = 0;
+      FEdge = TEdge();
+    }
+  }
+
+  // A group of a boundary code within a hatch (its value as dxflib has it).
+  void Group(int Code, const char* Value, size_t Size) {
+    const char* const end = Value + Size;
+    if (Code == 92 || Code == 93) {
+      const int value = LineNumber(Value, end);
+      if (Code == 93 || (value & 2) != 0) {
+        CloseEdge();
+        FLoops.emplace_back();
+      }
+      // dxflib looks the last 92 up for each group after it.
+      if (Code == 92) FLoopKind = value;
+      return;
+    }
+    if (Code == 72 || Code == 78 || Code == 98) {
+      // A polyline boundary's 72 says whether it has bulges.
+      if (Code != 72 || (FLoopKind & 2) == 0) CloseEdge();
+      FEdge.Type = LineNumber(Value, end);
+      return;
+    }
+    if ((FLoopKind & 2) != 0) {
+      // A polyline boundary's vertices: an edge of kind 0, none the drawing keeps.
+      if (Code == 10) {
+        FEdge.Type = 0;
+        FEdge.Vertices = true;
+      } else if ((Code == 20 || Code == 42) && FEdge.Vertices) {
+        FEdge.Defined = true;
+      }
+      return;
+    }
+    const int type = FEdge.Type;
+    if (type == 1) {  // a line
+      if (Code == 10) FEdge.X1 = FReals.Read(Value, end);
+      else if (Code == 20) FEdge.Y1 = FReals.Read(Value, end);
+      else if (Code == 21) FEdge.Defined = true;
+    } else if (type == 2 || type == 3) {  // an arc, an elliptic arc
+      if (Code == 10) FEdge.Cx = FReals.Read(Value, end);
+      else if (Code == 20) FEdge.Cy = FReals.Read(Value, end);
+      else if (Code == 40 && type == 2) FEdge.Radius = FReals.Read(Value, end);
+      else if (Code == 50) FEdge.Angle1 = FReals.Read(Value, end) / 360.0 * 2 * M_PI;
+      else if (Code == 51) FEdge.Angle2 = FReals.Read(Value, end) / 360.0 * 2 * M_PI;
+      else if (Code == 73) {
+        FEdge.Ccw = LineNumber(Value, end) != 0;
+        FEdge.Defined = true;
+      }
+    } else if (type == 4) {  // a spline
+      if (Code == 20 || Code == 21) FEdge.Defined = true;
+    }
+  }
+
+  // The loops of each hatch reported, in the order dxflib reports them.
+  std::vector<THatchLoops> Reported() { return std::move(FReported); }
+
+ private:
+  struct TEdge : THatchEdge {
+    bool Defined = false;
+    // A vertex of a polyline boundary begun.
+    bool Vertices = false;
+  };
+
+  // An edge ends at the next one, loop or entity: kept when defined.
+  void CloseEdge() {
+    if (!FEdge.Defined) return;
+    if (!FLoops.empty()) AppendHatchEdge(FLoops.back(), FEdge);
+    FEdge = TEdge();
+  }
+
+  TRealReader FReals;
+  bool FInHatch = false;
+  // The last group 92 of the hatch (bit 2: a polyline boundary).
+  int FLoopKind = 0;
+  TEdge FEdge;
+  THatchLoops FLoops;
+  std::vector<THatchLoops> FReported;
+};
+
+// The places of points read as dxflib reads them, so that it can be handed
+// the points without them: a file of points is mostly their coordinates,
+// and dxflib allocates a line buffer for each line it reads. As in dxflib, a
+// point is reported at the next group 0 or 9 (not at the end of the file),
+// at the last of each of its groups 10, 20 and 30 (0 where one is missing).
+class TPointPlaces {
+ public:
+  static bool PlaceCode(int Code) { return Code == 10 || Code == 20 || Code == 30; }
+  bool InPoint() const { return FInPoint; }
+
+  void EntityEnds(bool PointNext) {
+    if (FInPoint) FReported.push_back(TDoublePoint3D{Value(0), Value(1), Value(2)});
+    FInPoint = PointNext;
+    for (auto& v : FValues) v = {nullptr, 0};
+  }
+
+  // A group of a place code within a point (its value as dxflib has it,
+  // within the file's bytes, which outlive this).
+  void Group(int Code, const char* Value, size_t Size) { FValues[size_t(Code / 10 - 1)] = {Value, Size}; }
+
+  std::vector<TDoublePoint3D> Reported() { return std::move(FReported); }
+
+ private:
+  double Value(size_t Axis) {
+    const auto [text, size] = FValues[Axis];
+    return text ? FReals.Read(text, text + size) : 0.0;
+  }
+
+  TRealReader FReals;
+  bool FInPoint = false;
+  std::array<std::pair<const char*, size_t>, 3> FValues{};
+  std::vector<TDoublePoint3D> FReported;
+};
+
+// The groups of texts dxflib reads in a form of its own state, or not at
+// all (see TTextGroups), read as dxflib reads the values: a text is
+// reported at the next group 0 or 9 (not at the end of the file).
+class TTextScan {
+ public:
+  enum TKind { None, Line, MText };
+  bool InText() const { return FKind != None; }
+
+  void EntityEnds(TKind Next) {
+    if (FKind != None) FReported.push_back(FGroups);
+    FKind = Next;
+    FGroups = TTextGroups();
+    FAttributePart = false;
+  }
+
+  void Group(int Code, const char* Value, const char* End) {
+    TTextGroups& g = FGroups;
+    if (FKind == MText) {
+      if (Code == 50) {
+        g.Angle = Real(Value, End);
+        g.Turned = true;
+        g.DirectionLast = false;
+      } else if (Code == 11 || Code == 21) {
+        (Code == 11 ? g.DirectionX : g.DirectionY) = Real(Value, End);
+        if (!g.Directed) (Code == 11 ? g.DirectionY : g.DirectionX) = 0;
+        g.Directed = g.DirectionLast = true;
+      }
+      return;
+    }
+    if (Code == 100) {
+      const char *from = Value, *to = End;
+      Strip(from, to);
+      FAttributePart = to - from == 13 && std::memcmp(from, "AcDbAttribute", 13) == 0;
+      return;
+    }
+    switch (Code) {
+      case 72:
+        if (FAttributePart) break;
+        g.Alignment = LineNumber(Value, End);
+        g.Horizontal = true;
+        break;
+      case 11:
+      case 21:
+        if (FAttributePart) break;
+        (Code == 11 ? g.AlignX : g.AlignY) = Real(Value, End);
+        g.Aligned = true;
+        break;
+      case 41:
+        g.Width = true;
+        break;
+      case 51:
+        g.Oblique = std::remainder(Real(Value, End), 360.0) * DxfRadians;
+        g.Slanted = true;
+        break;
+      case 70:
+        g.Flags = LineNumber(Value, End);
+        break;
+      default:
+        break;
+    }
+  }
+
+  std::vector<TTextGroups> Reported() { return std::move(FReported); }
+
+ private:
+  double Real(const char* Value, const char* End) {
+    const double v = FReals.Read(Value, End);
+    return std::isfinite(v) ? v : 0;
+  }
+
+  TRealReader FReals;
+  TKind FKind = None;
+  // Past an attribute's own subclass marker (100 AcDbAttribute).
+  bool FAttributePart = false;
+  TTextGroups FGroups;
+  std::vector<TTextGroups> FReported;
+};
+
+// What dxflib is handed: the file, or (Copied) a copy of it with long lines
+// shortened (Long holds the text values they stood for) and the boundaries
+// of hatches and the places of points left out.
+struct TDxfText {
+  bool Copied = false;
+  QByteArray Copy;
+  std::vector<TLeftOut> LeftOut;
+  int64_t LeftOutBytes = 0;
+  qsizetype Lines = 0;
+  // Null: dxflib reads the boundaries.
+  std::unique_ptr<THatchBoundaries> Hatches;
+  // Null: dxflib reads the places.
+  std::unique_ptr<TPointPlaces> Points;
+  TTextScan Texts;
+  TLongValues Long;
+};
+
+// A group as dxflib reads it: its value up to a zero byte, without the
+// line ends after it.
+inline void DxflibValue(const char* Value, const char*& ValueEnd) {
+  if (const void* zero = std::memchr(Value, 0, size_t(ValueEnd - Value))) ValueEnd = static_cast<const char*>(zero);
+  while (ValueEnd > Value && (ValueEnd[-1] == '\r' || ValueEnd[-1] == '\n')) --ValueEnd;
+}
+
+// An entity named at a group 0 or 9 (From..To, stripped) that dxflib takes
+// for Name: its value exactly Name.
+inline bool NamedEntity(const char* Name, const char* Value, const char* ValueEnd, const char* From, const char* To) {
+  const size_t n = std::strlen(Name);
+  if (size_t(To - From) != n || std::memcmp(From, Name, n) != 0) return false;
+  DxflibValue(Value, ValueEnd);
+  return size_t(ValueEnd - Value) == n && std::memcmp(Value, Name, n) == 0;
+}
+
+// A count of Entity's items at group Code (From..To, on line At) refused
+// when the file's rest (Room bytes) cannot hold them.
+inline void CheckDeclaredCount(int Code, const char* Entity, size_t EntitySize, const char* From, const char* To,
+                               qsizetype Room, qsizetype At) {
+  for (const TDeclaredCount& c : DeclaredCounts) {
+    if (Code != c.Code || EntitySize != std::strlen(c.Entity) || std::memcmp(Entity, c.Entity, EntitySize) != 0)
+      continue;
+    const int count = LineNumber(From, To);
+    const qsizetype room = Room / (GroupBytes * c.Groups);
+    if (count > room)
+      throw EDwgError(QStringLiteral("%1 в строке %2 объявляет %3 %4, а остаток файла вмещает не больше %5")
+                          .arg(QString::fromLatin1(c.Entity))
+                          .arg(At)
+                          .arg(count)
+                          .arg(QString::fromUtf8(c.Items))
+                          .arg(room));
+  }
+}
+
+// The text values cut by a pass: how many, the first one's line, and the
+// shortest length they were cut to.
+struct TValueCuts {
+  qsizetype Lines = 0, First = 0, Limit = LongestValue;
+};
+
+// What dxflib is handed for a value line (Line..LineEnd) of group Code
+// longer than its buffer: the value when it fits, a number as the number
+// it reads, a text as a stand-in the reader expands (or itself, without a
+// byte free for stand-ins), cut at a whole character past LongestValue:
+// then LineEnd moves to the cut and Cuts counts it (line At).
+QByteArray LongValueLine(const char* Line, const char*& LineEnd, int Code, const QByteArray& Data, TDxfText& Text,
+                         TRealReader& Reals, TValueCuts& Cuts, qsizetype At) {
+  const char* valueEnd = LineEnd;
+  DxflibValue(Line, valueEnd);
+  const size_t size = size_t(valueEnd - Line);
+  const TValueKind kind = ValueKind(Code);
+  if (size <= size_t(LongestDxfLine)) return QByteArray(Line, qsizetype(size));
+  if (kind == TValueKind::Real) return QByteArray::number(Reals.Read(Line, valueEnd), 'g', 17);
+  if (kind == TValueKind::Integer)
+    return QByteArray::number(qlonglong(std::strtol(std::string(Line, valueEnd).c_str(), nullptr, 10)));
+  const bool standIn = Text.Long.Usable(Data);
+  const size_t limit = size_t(standIn ? LongestValue : LongestDxfLine);
+  const size_t keep = SafeCut(Line, size, limit);
+  if (keep < size) {
+    if (Cuts.Lines++ == 0) Cuts.First = At;
+    Cuts.Limit = std::min(Cuts.Limit, qsizetype(limit));
+    LineEnd = Line + keep;
+  }
+  return standIn ? Text.Long.Add(Line, keep) : QByteArray(Line, qsizetype(keep));
+}
+
+// One pass over the file's lines before dxflib reads it. A count the rest of
+// the file cannot hold is refused (EDwgError naming the entity and the
+// count), since dxflib allocates for it first. Lines longer than dxflib's
+// buffer are shortened to what dxflib reads of them whole (a text value
+// past LongestValue is cut, at a whole character, and the log tells so). The
+// boundaries of hatches are read here (Text.Hatches, when given) and left
+// out of dxflib's text. The copy is made only when a line is shortened or left out.
+// The pass counts its bytes in Work as it goes (progress, Esc): over a
+// hatch of 600,000 edges it took seconds. False when cancelled there.
+bool CheckLines(const QByteArray& Data, TDxfText& Text, TDrawingWork* Work) {
+  const char* const begin = Data.constData();
+  const char* const end = begin + Data.size();
+  QByteArray& copy = Text.Copy;
+  THatchBoundaries* const hatches = Text.Hatches.get();
+  TPointPlaces* const points = Text.Points.get();
+  TTextScan& texts = Text.Texts;
+  auto startCopy = [&](const char* Line) {
+    if (Text.Copied) return;
+    Text.Copied = true;
+    copy.reserve(Data.size());
+    copy.append(begin, Line - begin);
+  };
+  // The value of the last group 0 or 9 (the entity's name), within Data.
+  const char* entity = nullptr;
+  size_t entitySize = 0;
+  qsizetype lineNumber = 0;
+  TValueCuts cuts;
+  TRealReader reals;
+  // Bytes of the file dxflib is not handed, where it reads the copy's end.
+  auto leaveOut = [&](int64_t Bytes) {
+    if (Bytes <= 0) return;
+    if (!Text.LeftOut.empty() && Text.LeftOut.back().At == size_t(copy.size()))
+      Text.LeftOut.back().Bytes += Bytes;
+    else
+      Text.LeftOut.push_back(TLeftOut{size_t(copy.size()), Bytes});
+    Text.LeftOutBytes += Bytes;
+  };
+  // The code of the group whose value comes next, if one does (a code may
+  // be negative).
+  int code = 0;
+  bool valueNext = false;
+  // That group's code line ends (dxflib reads its value line, even none),
+  // and it is left out of dxflib's text.
+  bool codeLineEnds = false, leftOut = false;
+  auto ownGroup = [&](int Code, const char* Value, const char* ValueEnd) {
+    DxflibValue(Value, ValueEnd);
+    if (points && points->InPoint())
+      points->Group(Code, Value, size_t(ValueEnd - Value));
+    else
+      hatches->Group(Code, Value, size_t(ValueEnd - Value));
+  };
+  auto entityEnds = [&](int Code, const char* Value, const char* ValueEnd, const char* From, const char* To) {
+    if (hatches) hatches->EntityEnds(Code, NamedEntity("HATCH", Value, ValueEnd, From, To));
+    if (points) points->EntityEnds(NamedEntity("POINT", Value, ValueEnd, From, To));
+    texts.EntityEnds(NamedEntity("TEXT", Value, ValueEnd, From, To) || NamedEntity("ATTRIB", Value, ValueEnd, From, To)
+                         ? TTextScan::Line
+                     : NamedEntity("MTEXT", Value, ValueEnd, From, To) ? TTextScan::MText
+                                                                 : TTextScan::None);
+  };
+  const char* counted = begin;
+  for (const char* line = begin; line < end;) {
+    if (Work && line - counted >= TDrawingWork::ProgressStep) {
+      if (!Work->Spend(line - counted)) return false;
+      counted = line;
+    }
+    const char* eol = static_cast<const char*>(std::memchr(line, '\n', size_t(end - line)));
+    if (!eol) eol = end;
+    const char* next = eol < end ? eol + 1 : end;
+    ++lineNumber;
+    const char *from = line, *to = eol;
+    Strip(from, to);
+    const bool codeLine = !valueNext;
+    valueNext = !valueNext;
+    // A line longer than dxflib's buffer is handed over as what dxflib would
+    // read of it whole: a code or a number as the number it reads, a text
+    // value as itself when it fits, else as a stand-in the reader expands.
+    // Only a text past LongestValue (or a file without a byte free for
+    // stand-ins) is cut, at a whole character.
+    const char* lineEnd = eol;
+    bool rewritten = false;
+    QByteArray replacement;
+    if (eol - line > LongestDxfLine) {
+      rewritten = true;
+      if (codeLine) {
+        replacement = to - from <= LongestDxfLine ? QByteArray(from, to - from)
+                                                  : QByteArray::number(LineNumber(from, to));
+      } else {
+        replacement = LongValueLine(line, lineEnd, code, Data, Text, reals, cuts, lineNumber);
+      }
+    }
+    if (codeLine) {
+      code = LineNumber(from, to);
+      codeLineEnds = eol < end || rewritten;
+      leftOut = codeLineEnds && ((hatches && hatches->InHatch() && THatchBoundaries::BoundaryCode(code)) ||
+                                 (points && points->InPoint() && TPointPlaces::PlaceCode(code)));
+    }
+    if (leftOut) {
+      startCopy(line);
+      leaveOut(next - line);
+    } else {
+      ++Text.Lines;
+      if (rewritten) {
+        startCopy(line);
+        copy.append(replacement).append('\n');
+        leaveOut((next - line) - (replacement.size() + 1));
+      } else if (Text.Copied) {
+        copy.append(line, next - line);
+      }
+    }
+    if (!codeLine) {
+      // dxflib starts an entity at a group 9 as at a group 0 ("9 SPLINE"
+      // reads as a spline).
+      if (code == 0 || code == 9) {
+        entity = from;
+        entitySize = size_t(to - from);
+        entityEnds(code, line, lineEnd, from, to);
+      } else {
+        if (leftOut) ownGroup(code, line, lineEnd);
+        if (texts.InText()) {
+          const char* valueEnd = lineEnd;
+          DxflibValue(line, valueEnd);
+          texts.Group(code, line, valueEnd);
+        }
+        CheckDeclaredCount(code, entity, entitySize, from, to, end - next, lineNumber);
+      }
+    }
+    line = next;
+  }
+  // A code line ending the file: dxflib reads its group with no value.
+  if (valueNext && codeLineEnds) {
+    if (code == 0 || code == 9) {
+      if (hatches) hatches->EntityEnds(code, false);
+      if (points) points->EntityEnds(false);
+      texts.EntityEnds(TTextScan::None);
+    } else if (leftOut) {
+      ownGroup(code, end, end);
+    }
+  }
+  if (cuts.Lines > 0)
+    LogMessage(QStringLiteral("Чертёж DXF: значений длиннее %1 байт — %2 (первое в строке %3), они обрезаны")
+                   .arg(cuts.Limit)
+                   .arg(cuts.Lines)
+                   .arg(cuts.First),
+               lpMain);
+  return !Work || Work->Spend(end - counted);
+}
+
+}  // namespace
+
+bool PassDxfLines(const QByteArray& Data, bool DxflibHatches, bool DxflibPoints, TDrawingWork* Work,
+                  TDxfHanded& Handed) {
+  TDxfText text;
+  // A file naming no hatch (no point) is read in place, its lines not looked
+  // at for them.
+  if (!DxflibHatches && Data.contains("HATCH")) text.Hatches = std::make_unique<THatchBoundaries>();
+  if (!DxflibPoints && Data.contains("POINT")) text.Points = std::make_unique<TPointPlaces>();
+  if (!CheckLines(Data, text, Work)) return false;
+  Handed.Copied = text.Copied;
+  Handed.Copy = std::move(text.Copy);
+  Handed.LeftOut = std::move(text.LeftOut);
+  Handed.LeftOutBytes = text.LeftOutBytes;
+  Handed.Lines = text.Lines;
+  Handed.OwnHatches = text.Hatches != nullptr;
+  if (text.Hatches) Handed.HatchLoops = text.Hatches->Reported();
+  Handed.OwnPoints = text.Points != nullptr;
+  if (text.Points) Handed.PointPlaces = text.Points->Reported();
+  Handed.Texts = text.Texts.Reported();
+  Handed.Long = std::move(text.Long);
+  return true;
+}
+
+}  // namespace tavex

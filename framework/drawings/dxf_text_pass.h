@@ -1,0 +1,147 @@
+#pragma once
+// The pass over a DXF file's lines before dxflib reads it (PassDxfLines),
+// and what it hands dxflib's reading: the text to read, the values and the
+// hatch boundaries and point places it took out of it, the groups of the
+// texts dxflib gives in a form of its own.
+
+#include <QByteArray>
+#include <QtGlobal>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "framework/drawings/dwg_model.h"
+
+namespace tavex {
+
+class TDrawingWork;
+
+inline constexpr double DxfRadians = M_PI / 180.0;
+
+// Text values longer than dxflib's line, handed to it as a short stand-in:
+// a byte the file never holds, the value's index, and that byte again. The
+// reader puts the values back into every text dxflib reports (names,
+// texts, MTEXT chunks joined), so each reads whole whichever path it takes.
+class TLongValues {
+ public:
+  // Whether stand-ins can be made for Data: a control byte it never holds
+  // is found once, when its first long value comes.
+  bool Usable(const QByteArray& Data) {
+    if (FMark == 0 && !FSearched) {
+      FSearched = true;
+      std::array<bool, 32> held{};
+      for (const char c : Data)
+        if (uint8_t(c) < held.size()) held[uint8_t(c)] = true;
+      // Not a blank, a line end or a zero byte, which dxflib strips or stops at.
+      for (char c = 1; c < 32 && FMark == 0; ++c)
+        if (!held[size_t(c)] && c != '\t' && c != '\n' && c != '\r' && c != '\v' && c != '\f') FMark = c;
+    }
+    return FMark != 0;
+  }
+
+  // The stand-in of a value (its bytes within the data, which outlives this).
+  QByteArray Add(const char* Value, size_t Size) {
+    FValues.emplace_back(Value, Size);
+    return QByteArray(1, FMark) + QByteArray::number(qsizetype(FValues.size() - 1)) + FMark;
+  }
+
+  // Text with every stand-in replaced by its value.
+  std::string Expand(const std::string& Text) const {
+    if (FMark == 0 || Text.find(FMark) == std::string::npos) return Text;
+    std::string out;
+    size_t last = 0;
+    for (size_t at = Text.find(FMark); at != std::string::npos; at = Text.find(FMark, last)) {
+      const size_t close = Text.find(FMark, at + 1);
+      if (close == std::string::npos) break;
+      size_t index = 0;
+      const auto [end, error] = std::from_chars(Text.data() + at + 1, Text.data() + close, index);
+      if (error != std::errc() || end != Text.data() + close || index >= FValues.size()) break;
+      out.append(Text, last, at - last).append(FValues[index].first, FValues[index].second);
+      last = close + 1;
+    }
+    return out.append(Text, last);
+  }
+
+ private:
+  char FMark = 0;
+  bool FSearched = false;
+  std::vector<std::pair<const char*, size_t>> FValues;
+};
+
+// What the drawing keeps of a hatch's boundary edge: the start of a line
+// (type 1), an arc (type 2, its angles in radians); other kinds add nothing.
+struct THatchEdge {
+  int Type = 0;
+  double X1 = 0, Y1 = 0;
+  double Cx = 0, Cy = 0, Radius = 0, Angle1 = 0, Angle2 = 0;
+  bool Ccw = false;
+};
+
+using THatchLoops = std::vector<std::vector<TDoublePoint3D>>;
+
+// What the reader's own scan takes of a TEXT, MTEXT or ATTRIB, where
+// dxflib gives it in a form that depends on its own state or not at all.
+// As dxflib does, the last of a group within the entity counts.
+struct TTextGroups {
+  // TEXT, ATTRIB: the horizontal alignment (72) and the second alignment
+  // point (11, 21) of its text, the width factor (41), the slant (51,
+  // degrees) and an attribute's flags (70). An attribute of R2018 repeats
+  // 72 and 11 past its subclass marker (100 AcDbAttribute): only its
+  // text's count (dxflib takes the last).
+  bool Horizontal = false, Aligned = false, Width = false, Slanted = false;
+  int Alignment = 0;
+  double AlignX = 0, AlignY = 0, Oblique = 0;
+  int Flags = 0;
+  // MTEXT: its turn (50, degrees) and the direction of its X axis (11, 21);
+  // of the two, the one written last.
+  bool Turned = false, Directed = false, DirectionLast = false;
+  double Angle = 0, DirectionX = 1, DirectionY = 0;
+
+  double Rotation(double None) const {
+    const bool direction = Directed && (DirectionX != 0 || DirectionY != 0);
+    if (direction && (DirectionLast || !Turned)) return std::atan2(DirectionY, DirectionX);
+    if (Turned) return std::remainder(Angle, 360.0) * DxfRadians;
+    return None;
+  }
+};
+
+// Appends to Loop the points of a hatch boundary's edge.
+void AppendHatchEdge(std::vector<TDoublePoint3D>& Loop, const THatchEdge& d);
+
+// Bytes of the file left out of the text dxflib reads: Bytes of them where
+// it reads the byte At.
+struct TLeftOut {
+  size_t At;
+  int64_t Bytes;
+};
+
+// What dxflib is handed: the file, or (Copied) a copy of it with long lines
+// shortened (Long holds the text values they stood for) and the boundaries
+// of hatches (OwnHatches: read here, HatchLoops) and the places of points
+// (OwnPoints, PointPlaces) left out; Texts the groups of each TEXT, MTEXT
+// and ATTRIB in dxflib's order; Lines the lines handed over.
+struct TDxfHanded {
+  bool Copied = false;
+  QByteArray Copy;
+  std::vector<TLeftOut> LeftOut;
+  int64_t LeftOutBytes = 0;
+  qsizetype Lines = 0;
+  bool OwnHatches = false, OwnPoints = false;
+  std::vector<THatchLoops> HatchLoops;
+  std::vector<TDoublePoint3D> PointPlaces;
+  std::vector<TTextGroups> Texts;
+  TLongValues Long;
+};
+
+// The pass over Data's lines (DxflibHatches, DxflibPoints: dxflib reads
+// those itself). Raises EDwgError for a count the rest of the file cannot
+// hold; false when cancelled in Work.
+bool PassDxfLines(const QByteArray& Data, bool DxflibHatches, bool DxflibPoints, TDrawingWork* Work,
+                  TDxfHanded& Handed);
+
+}  // namespace tavex
