@@ -3,7 +3,11 @@
 #include <map>
 #include <set>
 
+#include "db/types/object_kinds.h"
 #include "db/types/type_codes.h"
+#include "db/types/voltage_classes.h"
+#include "objects/model/simple_power_object.h"
+#include "plugin/core/power_object_factory.h"
 #include "reports/kinds/report_kinds.h"
 #include "reports/special/special_frame.h"
 #include "ui/dictionaries/dict_edit_form.h"
@@ -32,8 +36,16 @@ void Plant(spreadsheet::IApplication* App, TReportKindCode Kind, TDictEditForm& 
   const std::optional<TChooserGroupCode> group = ChooserGroupFromNumber(2003);
   Form.DictEditState = TDictEditState::Editing;
   if (Form.DictEditState == TDictEditState::Adding) return;
+  const bool line = IsLineObjectType(potLine10);
+  const double kv = LineKindKV(ObjectKindFromCode(10));
+  const TObjectKind* kind = FindObjectKind(potTransformer2W);
+  const ComPtr<IPowerObject> made = CreatePowerObject(nullptr, potSupport);
+  const TSimplePowerObject node(0, potSupport, 0, 0, QString(), TGUID());
+  const std::array<PowerObjectTypesConstants, 2> pair{potTransformer2W, potTransformer3W};
+  const TKindApart apart{potTrashCan, "the trash can"};
+  const int32_t number = ObjectKindNumber(potSupport);
   (void)byKind, (void)kinds, (void)stored, (void)codes, (void)types, (void)substation, (void)lines, (void)row,
-      (void)group, (void)frame;
+      (void)group, (void)frame, (void)line, (void)kv, (void)kind, (void)pair, (void)apart, (void)number;
 }
 
 }  // namespace tavex
