@@ -145,8 +145,8 @@ void FillRingsInBands(QPainter& P, const std::vector<QPolygonF>& Rings, Qt::Fill
     P.fillPath(path, Brush);
     return;
   }
-  // Mapping the edges to the device and dealing them into bands are work
-  // too, counted before they are done: a unit an edge.
+  // Mapping the edges to the device and measuring the bands they reach are
+  // work too, counted before they are done: a unit an edge.
   if (work && !work->Spend(edges)) return;
   std::vector<QPolygonF> onDevice;
   onDevice.reserve(Rings.size());
@@ -160,14 +160,25 @@ void FillRingsInBands(QPainter& P, const std::vector<QPolygonF>& Rings, Qt::Fill
   // where that would hold more than twice the edges.
   int count = edges <= FillBandEdges ? 1 : FillBandCount(edges);
   const double rows = std::max(1.0, std::ceil(view.height() / count));
-  int64_t held = 0;
-  for (const QPolygonF& ring : onDevice)
-    for (qsizetype i = 0; i < ring.size(); ++i) {
-      const double a = ring[i].y(), b = ring[i + 1 < ring.size() ? i + 1 : 0].y();
-      const double low = std::clamp(std::min(a, b), 0.0, view.height()), high = std::clamp(std::max(a, b), 0.0, view.height());
-      if (std::isfinite(low) && std::isfinite(high)) held += 2 + int64_t((high - low) / rows);
-    }
-  if (count > 1 && held > 2 * edges) count = std::max(2, int(count * 2 * edges / held));
+  const auto heldIn = [&](double Rows) {
+    int64_t held = 0;
+    for (const QPolygonF& ring : onDevice)
+      for (qsizetype i = 0; i < ring.size(); ++i) {
+        const double a = ring[i].y(), b = ring[i + 1 < ring.size() ? i + 1 : 0].y();
+        const double low = std::clamp(std::min(a, b), 0.0, view.height()), high = std::clamp(std::max(a, b), 0.0, view.height());
+        if (std::isfinite(low) && std::isfinite(high)) held += 2 + int64_t((high - low) / Rows);
+      }
+    return held;
+  };
+  int64_t held = heldIn(rows);
+  if (count > 1 && held > 2 * edges) {
+    count = std::max(2, int(count * 2 * edges / held));
+    held = heldIn(std::max(1.0, std::ceil(view.height() / count)));
+  }
+  // Dealing is a unit for each band an edge goes into, counted before: a
+  // ring running up and down the view holds each edge in every band, and
+  // the fill is refused before a band is dealt.
+  if (work && !work->Spend(held)) return;
   TFillBands bands(view, count);
   for (const QPolygonF& ring : onDevice) {
     for (qsizetype i = 0; i < ring.size(); ++i) bands.Edge(ring[i], ring[i + 1 < ring.size() ? i + 1 : 0]);

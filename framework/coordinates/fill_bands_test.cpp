@@ -137,5 +137,40 @@ TEST(FillBands, TheMappingAndDealingAreCountedBeforeTheyAreDone) {
   }
 }
 
+// Dealing an edge into the bands it reaches is counted for each of them,
+// before it is done: a comb whose ring runs up and down across the whole
+// view puts every edge into every band, and is refused before any band is
+// dealt when that passes the figure's room.
+TEST(FillBands, EachBandAnEdgeIsDealtIntoIsCounted) {
+  QPolygonF comb;
+  const int teeth = 4 * int(FillBandEdges);
+  for (int i = 0; i < teeth; ++i) comb << QPointF(i * 400.0 / teeth, i % 2 ? -5 : 305);
+  comb << QPointF(400, 320) << QPointF(0, 320);
+  const int64_t edges = comb.size();
+  QImage image(400, 300, QImage::Format_RGB32);
+  {
+    // No band filled: what was counted is the mapping and the dealing.
+    QPainter p(&image);
+    TFigureWork work(100 * edges);
+    const TFigureWorkScope scope(&work);
+    FillRingsInBands(p, {comb}, Qt::OddEvenFill, QBrush(Qt::black), [] { return false; });
+    EXPECT_FALSE(work.Stopped());
+    EXPECT_GE(work.Total(), edges + 2 * edges) << "each edge reaching two bands or more counted in each";
+  }
+  for (const int64_t room : {2 * edges, 3 * edges}) {
+    SCOPED_TRACE(room);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    TFigureWork work(room);
+    const TFigureWorkScope scope(&work);
+    int asked = 0;
+    FillRingsInBands(p, {comb}, Qt::OddEvenFill, QBrush(Qt::black), [&] { return ++asked > 0; });
+    p.end();
+    EXPECT_TRUE(work.Stopped());
+    EXPECT_EQ(asked, 0) << "the bands were dealt with no room left for them";
+    EXPECT_EQ(work.Total(), edges);
+  }
+}
+
 }  // namespace
 }  // namespace tavex
