@@ -276,6 +276,15 @@ TEST(CalculatorTest, TheTextOfOneEvaluationIsBounded) {
       {QStringLiteral("%1 + %1 + %1").arg(big), "Выражение обрабатывает слишком много текста"},
       {terms.join(QStringLiteral(" + ")), "Выражение обрабатывает слишком много текста"},
       {QStringLiteral("LENGTH(UPCASE(%1) + LOCASE(%1))").arg(big), "Выражение обрабатывает слишком много текста"},
+      // A case conversion is weighed by its work, refused before it runs.
+      {QStringLiteral("LENGTH(UPCASE(%1))").arg(big), "Выражение обрабатывает слишком много текста"},
+      {QStringLiteral("LENGTH(LOCASE(%1))").arg(big), "Выражение обрабатывает слишком много текста"},
+      {QStringLiteral("LENGTH(WORDCASE(%1))").arg(big), "Выражение обрабатывает слишком много текста"},
+      {QStringLiteral("LENGTH(UPCASE(STRING('x', 4194304)))"), ""},
+      // A part of a long text is charged as long as the part.
+      {QStringLiteral("LENGTH(LEFT(%1, 5) + RIGHT(%1, 5) + MIDDLE(%1, 9, 5) + TRIM(%1))")
+           .arg(QStringLiteral("STRING('x', 16777216)")),
+       ""},
   };
   TTestCalculator calc;
   for (const TCase& c : cases) {
