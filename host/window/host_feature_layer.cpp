@@ -21,6 +21,8 @@
 
 #include "framework/compositions/layer_registry.h"
 #include "framework/compositions/layered_composition.h"
+#include "framework/coordinates/device_view.h"
+#include "framework/coordinates/figure_work.h"
 #include "framework/coordinates/fill_bands.h"
 #include "framework/coordinates/stroke_runs.h"
 #include "framework/coordinates/transformator.h"
@@ -887,6 +889,31 @@ QPolygonF LinePiece(const QPolygonF& Line, double From, double To) {
 }
 }  // namespace
 
+namespace {
+// What placing labels about a line costs once every figure is drawn: its
+// vertices mapped twice and cut to the view, and each segment in each
+// 64-pixel cell of the view it crosses (a ring running up and down the
+// view a million times filled 10^7 cells, gigabytes at a printer's
+// resolution). Counted against the figure's work before the line is
+// queued; false: the work installed has no room, and the line is left out.
+bool ChargeLabelLine(const QPainter& P, const QPolygonF& Line) {
+  TFigureWork* work = CurrentFigureWork();
+  if (!work || Line.size() < 2) return true;
+  if (!work->Spend(3 * int64_t(Line.size()))) return false;
+  const QRectF view = DeviceInPainter(P);
+  if (view.isEmpty()) return true;
+  constexpr double cell = 64;
+  const QRectF near = view.adjusted(-cell, -cell, cell, cell);
+  int64_t cells = 0;
+  for (qsizetype i = 1; i < Line.size(); ++i) {
+    const QRectF box = QRectF(Line[i - 1], Line[i]).normalized() & near;
+    if (box.isNull() && !near.contains(Line[i])) continue;
+    cells += (int64_t(box.width() / cell) + 2) * (int64_t(box.height() / cell) + 2);
+  }
+  return work->Spend(cells);
+}
+}  // namespace
+
 void THostFeatureRenderer::Render(TFigure* Figure, int Shape) {
   QPainter* p = Canvas();
   auto* layer = dynamic_cast<THostFeatureLayer*>(Layer());
@@ -938,7 +965,7 @@ void THostFeatureRenderer::Render(TFigure* Figure, int Shape) {
   }
   if (style.Text.isEmpty() && Shape != 1 && layer) {
     // Unlabelled, a line still keeps the labels of other lines off it.
-    layer->QueueLabel(Figure, poly.boundingRect(), Transformator(), QString(), k, poly);
+    if (ChargeLabelLine(*p, poly)) layer->QueueLabel(Figure, poly.boundingRect(), Transformator(), QString(), k, poly);
   } else if (!style.Text.isEmpty()) {
     // The label stays whole inside the picture (the window, a page, an
     // exported image) while its figure is in it, over every layer's figures.
@@ -950,7 +977,7 @@ void THostFeatureRenderer::Render(TFigure* Figure, int Shape) {
         outline = Shape == 3 && DevicePartCounts().size() > 1 && DevicePartCounts()[0] <= poly.size()
                       ? poly.first(DevicePartCounts()[0])
                       : poly;
-      layer->QueueLabel(Figure, bounds, Transformator(), style.Text, k, outline);
+      if (ChargeLabelLine(*p, outline)) layer->QueueLabel(Figure, bounds, Transformator(), style.Text, k, outline);
     } else {
       p->setPen(Qt::black);
       p->setFont(HostLabelFont(k));
