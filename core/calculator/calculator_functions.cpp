@@ -238,9 +238,13 @@ bool Val(const TExpResult& a, TExpResult& r) {
 
 // A case conversion walks every character through Unicode's tables: about
 // eight times the work of copying it (64 Mi characters took 1.1 s), charged
-// before it runs, so that a text too long is refused before the work.
+// before it runs with its result (as long as the text) asked for, so that
+// a text too long is refused before the work.
 constexpr int64_t kCaseWorkPerCharacter = 8;
-void ChargeCaseWork(const QString& s) { calc_detail::ChargeText(kCaseWorkPerCharacter * int64_t(s.size())); }
+void ChargeCaseWork(const QString& s) {
+  calc_detail::ChargeText(kCaseWorkPerCharacter * int64_t(s.size()));
+  calc_detail::EnsureText(s.size());
+}
 
 QString WordCase(const QString& s) {
   QString r = s.toLower();
