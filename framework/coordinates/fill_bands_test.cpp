@@ -140,7 +140,8 @@ TEST(FillBands, TheMappingAndDealingAreCountedBeforeTheyAreDone) {
 // Dealing an edge into the bands it reaches is counted for each of them,
 // before it is done: a comb whose ring runs up and down across the whole
 // view puts every edge into every band, and is refused before any band is
-// dealt when that passes the figure's room.
+// dealt when that, or the first band's fill (four units an edge at least),
+// passes the figure's room.
 TEST(FillBands, EachBandAnEdgeIsDealtIntoIsCounted) {
   QPolygonF comb;
   const int teeth = 4 * int(FillBandEdges);
@@ -155,9 +156,9 @@ TEST(FillBands, EachBandAnEdgeIsDealtIntoIsCounted) {
     const TFigureWorkScope scope(&work);
     FillRingsInBands(p, {comb}, Qt::OddEvenFill, QBrush(Qt::black), [] { return false; });
     EXPECT_FALSE(work.Stopped());
-    EXPECT_GE(work.Total(), edges + 2 * edges) << "each edge reaching two bands or more counted in each";
+    EXPECT_GE(work.Total(), edges + 2 * (teeth - 1)) << "each edge reaching two bands or more counted in each";
   }
-  for (const int64_t room : {2 * edges, 3 * edges}) {
+  for (const int64_t room : {2 * edges, 3 * edges, 6 * edges}) {
     SCOPED_TRACE(room);
     image.fill(Qt::white);
     QPainter p(&image);
@@ -168,7 +169,11 @@ TEST(FillBands, EachBandAnEdgeIsDealtIntoIsCounted) {
     p.end();
     EXPECT_TRUE(work.Stopped());
     EXPECT_EQ(asked, 0) << "the bands were dealt with no room left for them";
-    EXPECT_EQ(work.Total(), edges);
+    EXPECT_LE(work.Total(), room);
+    int ink = 0;
+    for (int y = 0; y < 300; ++y)
+      for (int x = 0; x < 400; ++x) ink += image.pixel(x, y) != qRgb(255, 255, 255);
+    EXPECT_EQ(ink, 0);
   }
 }
 
