@@ -889,28 +889,30 @@ QPolygonF LinePiece(const QPolygonF& Line, double From, double To) {
 }
 }  // namespace
 
-namespace {
-// What placing labels about a line costs once every figure is drawn: its
-// vertices mapped twice and cut to the view, and each segment in each
-// 64-pixel cell of the view it crosses (a ring running up and down the
-// view a million times filled 10^7 cells, gigabytes at a printer's
-// resolution). Counted against the figure's work before the line is
-// queued; false: the work installed has no room, and the line is left out.
-bool ChargeLabelLine(const QPainter& P, const QPolygonF& Line) {
-  TFigureWork* work = CurrentFigureWork();
-  if (!work || Line.size() < 2) return true;
-  if (!work->Spend(3 * int64_t(Line.size()))) return false;
-  const QRectF view = DeviceInPainter(P);
-  if (view.isEmpty()) return true;
+int64_t HostLabelCellWork(const QRectF& View, const QPolygonF& Line) {
+  if (View.isEmpty()) return 0;
   constexpr double cell = 64;
-  const QRectF near = view.adjusted(-cell, -cell, cell, cell);
+  const QRectF near = View.adjusted(-cell, -cell, cell, cell);
   int64_t cells = 0;
   for (qsizetype i = 1; i < Line.size(); ++i) {
     const QRectF box = QRectF(Line[i - 1], Line[i]).normalized() & near;
     if (box.isNull() && !near.contains(Line[i])) continue;
     cells += (int64_t(box.width() / cell) + 2) * (int64_t(box.height() / cell) + 2);
   }
-  return work->Spend(cells);
+  return cells;
+}
+
+namespace {
+// What placing labels about a line costs once every figure is drawn: its
+// vertices mapped twice and cut to the view, and its segments put in the
+// cells they cross (a ring running up and down the view a million times
+// filled 10^7 cells, gigabytes at a printer's resolution). Counted against
+// the figure's work before the line is queued; false: no room, and the
+// line is left out.
+bool ChargeLabelLine(const QPainter& P, const QPolygonF& Line) {
+  TFigureWork* work = CurrentFigureWork();
+  if (!work || Line.size() < 2) return true;
+  return work->Spend(3 * int64_t(Line.size())) && work->Spend(HostLabelCellWork(DeviceInPainter(P), Line));
 }
 }  // namespace
 
