@@ -245,9 +245,9 @@ void PolygonInParts(QPainter& P, const TPt* Points, int Count, Qt::FillRule Rule
     P.drawPolygon(Points, Count, Rule);
     return;
   }
-  QPolygonF ring;
-  ring.reserve(Count);
-  for (int i = 0; i < Count; ++i) ring << QPointF(Points[i]);
+  // Written in place: a ring may have millions of vertices.
+  QPolygonF ring(Count);
+  std::copy(Points, Points + Count, ring.data());
   FillRingsInBands(P, {ring}, Rule, P.brush());
   StrokePolylineInRuns(P, Points, Count, true);
 }

@@ -923,9 +923,9 @@ void THostFeatureRenderer::Render(TFigure* Figure, int Shape) {
   const THostFeatureStyle* found = layer ? layer->StyleOf(Figure) : nullptr;
   if (!p || !found || DevicePoints().empty()) return;
   const THostFeatureStyle& style = *found;
-  QPolygonF poly;
-  poly.reserve(qsizetype(DevicePoints().size()));
-  for (const QPoint& pt : DevicePoints()) poly << QPointF(pt);
+  // Written in place: an outline may have millions of vertices.
+  QPolygonF poly(qsizetype(DevicePoints().size()));
+  std::copy(DevicePoints().begin(), DevicePoints().end(), poly.data());
   const QColor color = style.Selected ? SelectedFigureColor() : style.Color;
   // Sizes are screen pixels: a printer's page takes them at its resolution.
   const double k = Transformator() && Transformator()->SizeFactor() > 0 ? Transformator()->SizeFactor() : 1;
