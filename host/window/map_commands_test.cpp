@@ -388,10 +388,9 @@ TEST(MapExport, AHostileAreaIsExportedWithinTheLimitAndTheUserIsTold) {
 }
 
 // Placing labels about a line is work of its figure, counted with it in the
-// window and in a print at the printer's resolution: a line of many short
-// segments costs a few units a vertex for its labels' cells besides its
-// stroke (a unit a segment), and a comb's outline, refused with its fill,
-// builds no cells at all.
+// window and in a print at the printer's resolution, and no more than its
+// figure may do: a line of many short segments, its labels' cells counted
+// besides its stroke, is still drawn whole in both.
 TEST(MapExport, ALinesLabelWorkIsCountedWithItsFigure) {
   constexpr int kVertices = 20000;
   QByteArray points = "[";
