@@ -70,6 +70,8 @@ int32_t Wrap(int64_t x) { return static_cast<int32_t>(static_cast<uint32_t>(stat
 QString Copy(const QString& s, int64_t index, int64_t count) {
   if (index < 1) index = 1;
   if (count <= 0 || index > s.size()) return QString();
+  // Asked before the text is made; the evaluation charges it after.
+  calc_detail::EnsureText(std::min<int64_t>(count, s.size() - index + 1));
   return s.mid(qsizetype(index - 1), qsizetype(std::min<int64_t>(count, s.size() - index + 1)));
 }
 
@@ -234,6 +236,16 @@ bool Val(const TExpResult& a, TExpResult& r) {
   return true;
 }
 
+// A case conversion walks every character through Unicode's tables: about
+// eight times the work of copying it (64 Mi characters took 1.1 s), charged
+// before it runs with its result (as long as the text) asked for, so that
+// a text too long is refused before the work.
+constexpr int64_t kCaseWorkPerCharacter = 8;
+void ChargeCaseWork(const QString& s) {
+  calc_detail::ChargeText(kCaseWorkPerCharacter * int64_t(s.size()));
+  calc_detail::EnsureText(s.size());
+}
+
 QString WordCase(const QString& s) {
   QString r = s.toLower();
   bool wordStart = true;
@@ -263,6 +275,7 @@ bool OtherFunction(int id, const TArgumentDynArray& a, TExpResult& r) {
         while (from < to && IsBlank(s[from])) ++from;
       if (id != fnTrimLeft)
         while (to > from && IsBlank(s[to - 1])) --to;
+      calc_detail::EnsureText(to - from);
       SetStr(r, s.mid(from, to - from));
       return true;
     }
@@ -309,6 +322,7 @@ bool OtherFunction(int id, const TArgumentDynArray& a, TExpResult& r) {
     case fnUpCase:
     case fnLoCase:
       if (n != 1 || !str(0)) return false;
+      ChargeCaseWork(a[0].ValueStr);
       SetStr(r, id == fnUpCase ? a[0].ValueStr.toUpper() : a[0].ValueStr.toLower());
       return true;
     case fnChr:
@@ -317,6 +331,7 @@ bool OtherFunction(int id, const TArgumentDynArray& a, TExpResult& r) {
       return true;
     case fnWordCase:
       if (n != 1 || !str(0)) return false;
+      ChargeCaseWork(a[0].ValueStr);
       SetStr(r, WordCase(a[0].ValueStr));
       return true;
     case fnStr: {

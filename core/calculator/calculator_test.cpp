@@ -266,6 +266,7 @@ TEST(CalculatorTest, Functions) {
 // again (the bound is the evaluation's, not the calculator's).
 TEST(CalculatorTest, TheTextOfOneEvaluationIsBounded) {
   const QString big = QStringLiteral("STRING('x', 67108864)");
+  const QString half = QStringLiteral("STRING('x', 33554432)");
   QStringList terms;
   for (int i = 0; i < 1000; ++i) terms << QStringLiteral("LENGTH(%1)").arg(big);
   struct TCase {
@@ -276,6 +277,16 @@ TEST(CalculatorTest, TheTextOfOneEvaluationIsBounded) {
       {QStringLiteral("%1 + %1 + %1").arg(big), "Выражение обрабатывает слишком много текста"},
       {terms.join(QStringLiteral(" + ")), "Выражение обрабатывает слишком много текста"},
       {QStringLiteral("LENGTH(UPCASE(%1) + LOCASE(%1))").arg(big), "Выражение обрабатывает слишком много текста"},
+      // A case conversion is weighed by its work (eight a character),
+      // refused before it runs: 32 Mi characters are past the bound.
+      {QStringLiteral("LENGTH(UPCASE(%1))").arg(half), "Выражение обрабатывает слишком много текста"},
+      {QStringLiteral("LENGTH(LOCASE(%1))").arg(half), "Выражение обрабатывает слишком много текста"},
+      {QStringLiteral("LENGTH(WORDCASE(%1))").arg(half), "Выражение обрабатывает слишком много текста"},
+      {QStringLiteral("LENGTH(UPCASE(STRING('x', 4194304)))"), ""},
+      // A part of a long text is charged as long as the part.
+      {QStringLiteral("LENGTH(LEFT(%1, 5) + RIGHT(%1, 5) + MIDDLE(%1, 9, 5) + TRIM(%1))")
+           .arg(QStringLiteral("STRING('x', 16777216)")),
+       ""},
   };
   TTestCalculator calc;
   for (const TCase& c : cases) {

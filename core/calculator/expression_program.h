@@ -227,8 +227,9 @@ inline void TEvaluator::RunAfterSingle(const TProgram& program, TCalculator& cal
 
 // Text one evaluation may make or read by its operators and functions, in
 // characters: each concatenation and each function's text arguments and text
-// result are charged, so neither a long chain of '+' nor many STRING calls in
-// one expression can take the memory or minutes of a row.
+// result are charged (a case conversion, by its work, before it runs), so
+// neither a long chain of '+' nor many STRING calls in one expression can
+// take the memory or minutes of a row.
 inline constexpr int64_t kMaxEvaluationText = int64_t(256) << 20;
 // Throws Exception when Characters more would pass the running evaluation's
 // bound (EnsureText only asks; ChargeText also counts them).

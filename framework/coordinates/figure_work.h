@@ -31,12 +31,14 @@ inline constexpr int64_t FigureWorkLimit = 2000000;
 // The work after which a loop over figures asks the clock again, however
 // few figures it drew since it last asked (a few milliseconds).
 inline constexpr int64_t ClockWork = FigureWorkLimit / 64;
-// The whole of one repaint of the map window, of every figure together:
-// past it the figures left are not drawn, and the window says so.
-inline constexpr int64_t RepaintWorkLimit = 32 * FigureWorkLimit;
+// The whole of one repaint of the map window, of every figure together
+// (24,000,000 units, under a second: Qt spends up to 35 ns a unit on long
+// lines across the view): past it the figures left are not drawn, and the
+// window says so.
+inline constexpr int64_t RepaintWorkLimit = 12 * FigureWorkLimit;
 // An export or a print draws the view in one go, with no Esc between
 // figures: each figure may do more than in the window, the whole as much
-// as a repaint.
+// as a repaint (about a second).
 inline constexpr int64_t ExportFigureWorkLimit = 4 * FigureWorkLimit;
 inline constexpr int64_t ExportWorkLimit = RepaintWorkLimit;
 // What a call of the painter counts besides its pixels.

@@ -150,8 +150,9 @@ TEST(FigureWork, PartedDrawingStopsAtTheLimit) {
       {"solid line", QPen(Qt::black, 2), false, 200000},
       {"cosmetic line", QPen(Qt::black, 0), false, 200000},
       {"dashed cosmetic line", QPen(Qt::black, 0, Qt::DashLine), false, 200000},
-      // (its 20,000 edges counted first, as they are mapped and dealt)
-      {"area", QPen(Qt::NoPen), true, 20000 + 30000},
+      // (its 20,000 edges counted first as they are mapped, then twice or
+      // more as they are dealt into the bands they reach)
+      {"area", QPen(Qt::NoPen), true, 20000 + 40000 + 30000},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);

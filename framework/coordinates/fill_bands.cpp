@@ -28,13 +28,18 @@ QRect TFillBands::Rows(int Band) const {
   return QRect(int(FLeft), int(FTop + Band * FHeight), int(FRight - FLeft), int(FHeight));
 }
 
-void TFillBands::Edge(QPointF A, QPointF B) {
-  if (!std::isfinite(A.x()) || !std::isfinite(A.y()) || !std::isfinite(B.x()) || !std::isfinite(B.y())) return;
+std::pair<int, int> TFillBands::Reach(QPointF A, QPointF B) const {
+  if (!std::isfinite(A.x()) || !std::isfinite(A.y()) || !std::isfinite(B.x()) || !std::isfinite(B.y())) return {1, 0};
   // The bands whose rows (and a pixel more, for antialiasing) the edge reaches.
   const double low = std::min(A.y(), B.y()) - 1, high = std::max(A.y(), B.y()) + 1;
-  if (high < FTop || low > FTop + FCount * FHeight) return;
+  if (high < FTop || low > FTop + FCount * FHeight) return {1, 0};
   const int k0 = int(std::clamp(std::floor((low - FTop) / FHeight), 0.0, double(FCount - 1)));
   const int k1 = int(std::clamp(std::floor((high - FTop) / FHeight), 0.0, double(FCount - 1)));
+  return {k0, k1};
+}
+
+void TFillBands::Edge(QPointF A, QPointF B) {
+  const auto [k0, k1] = Reach(A, B);
   for (int k = k0; k <= k1; ++k) {
     QPolygonF& ring = FRings[size_t(k)];
     if (ring.isEmpty() || ring.back() != A) ring << A;
@@ -145,8 +150,8 @@ void FillRingsInBands(QPainter& P, const std::vector<QPolygonF>& Rings, Qt::Fill
     P.fillPath(path, Brush);
     return;
   }
-  // Mapping the edges to the device and dealing them into bands are work
-  // too, counted before they are done: a unit an edge.
+  // Mapping the edges to the device and measuring the bands they reach are
+  // work too, counted before they are done: a unit an edge.
   if (work && !work->Spend(edges)) return;
   std::vector<QPolygonF> onDevice;
   onDevice.reserve(Rings.size());
@@ -160,15 +165,46 @@ void FillRingsInBands(QPainter& P, const std::vector<QPolygonF>& Rings, Qt::Fill
   // where that would hold more than twice the edges.
   int count = edges <= FillBandEdges ? 1 : FillBandCount(edges);
   const double rows = std::max(1.0, std::ceil(view.height() / count));
-  int64_t held = 0;
-  for (const QPolygonF& ring : onDevice)
-    for (qsizetype i = 0; i < ring.size(); ++i) {
-      const double a = ring[i].y(), b = ring[i + 1 < ring.size() ? i + 1 : 0].y();
-      const double low = std::clamp(std::min(a, b), 0.0, view.height()), high = std::clamp(std::max(a, b), 0.0, view.height());
-      if (std::isfinite(low) && std::isfinite(high)) held += 2 + int64_t((high - low) / rows);
-    }
+  const auto heldIn = [&](double Rows) {
+    int64_t held = 0;
+    for (const QPolygonF& ring : onDevice)
+      for (qsizetype i = 0; i < ring.size(); ++i) {
+        const double a = ring[i].y(), b = ring[i + 1 < ring.size() ? i + 1 : 0].y();
+        const double low = std::clamp(std::min(a, b), 0.0, view.height()), high = std::clamp(std::max(a, b), 0.0, view.height());
+        if (std::isfinite(low) && std::isfinite(high)) held += 2 + int64_t((high - low) / Rows);
+      }
+    return held;
+  };
+  int64_t held = heldIn(rows);
   if (count > 1 && held > 2 * edges) count = std::max(2, int(count * 2 * edges / held));
   TFillBands bands(view, count);
+  if (work) {
+    // Dealing is a unit for each band an edge goes into, counted before: a
+    // ring running up and down the view holds each edge in every band. The
+    // first band's fill counts four for each of its edges at least: when
+    // that passes the room left, the fill is refused before any dealing.
+    std::vector<int64_t> starts(size_t(count) + 1);
+    for (const QPolygonF& ring : onDevice)
+      for (qsizetype i = 0; i < ring.size(); ++i) {
+        const auto [k0, k1] = bands.Reach(ring[i], ring[i + 1 < ring.size() ? i + 1 : 0]);
+        if (k0 > k1) continue;
+        ++starts[size_t(k0)];
+        --starts[size_t(k1) + 1];
+      }
+    held = 0;
+    int64_t first = 0;
+    int64_t in = 0;
+    for (int k = 0; k < count; ++k) {
+      in += starts[size_t(k)];
+      held += in;
+      if (!first) first = in;
+    }
+    if (!work->Spend(held)) return;
+    if (first && work->Room() < PaintCallWork + 4 * first) {
+      work->Spend(PaintCallWork + 4 * first);
+      return;
+    }
+  }
   for (const QPolygonF& ring : onDevice) {
     for (qsizetype i = 0; i < ring.size(); ++i) bands.Edge(ring[i], ring[i + 1 < ring.size() ? i + 1 : 0]);
     bands.EndRing();
@@ -209,9 +245,9 @@ void PolygonInParts(QPainter& P, const TPt* Points, int Count, Qt::FillRule Rule
     P.drawPolygon(Points, Count, Rule);
     return;
   }
-  QPolygonF ring;
-  ring.reserve(Count);
-  for (int i = 0; i < Count; ++i) ring << QPointF(Points[i]);
+  // Written in place: a ring may have millions of vertices.
+  QPolygonF ring(Count);
+  std::copy(Points, Points + Count, ring.data());
   FillRingsInBands(P, {ring}, Rule, P.brush());
   StrokePolylineInRuns(P, Points, Count, true);
 }

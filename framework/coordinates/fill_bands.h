@@ -15,6 +15,7 @@
 #include <QRectF>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 class QBrush;
@@ -33,6 +34,8 @@ class TFillBands {
  public:
   TFillBands(const QRectF& View, int Bands);
   void Edge(QPointF A, QPointF B);
+  // The first and last band Edge puts A-B into (first > last: none).
+  std::pair<int, int> Reach(QPointF A, QPointF B) const;
   // The ring given since the last EndRing is complete.
   void EndRing();
   int Count() const { return FCount; }

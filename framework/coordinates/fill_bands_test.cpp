@@ -137,5 +137,45 @@ TEST(FillBands, TheMappingAndDealingAreCountedBeforeTheyAreDone) {
   }
 }
 
+// Dealing an edge into the bands it reaches is counted for each of them,
+// before it is done: a comb whose ring runs up and down across the whole
+// view puts every edge into every band, and is refused before any band is
+// dealt when that, or the first band's fill (four units an edge at least),
+// passes the figure's room.
+TEST(FillBands, EachBandAnEdgeIsDealtIntoIsCounted) {
+  QPolygonF comb;
+  const int teeth = 4 * int(FillBandEdges);
+  for (int i = 0; i < teeth; ++i) comb << QPointF(i * 400.0 / teeth, i % 2 ? -5 : 305);
+  comb << QPointF(400, 320) << QPointF(0, 320);
+  const int64_t edges = comb.size();
+  QImage image(400, 300, QImage::Format_RGB32);
+  {
+    // No band filled: what was counted is the mapping and the dealing.
+    QPainter p(&image);
+    TFigureWork work(100 * edges);
+    const TFigureWorkScope scope(&work);
+    FillRingsInBands(p, {comb}, Qt::OddEvenFill, QBrush(Qt::black), [] { return false; });
+    EXPECT_FALSE(work.Stopped());
+    EXPECT_GE(work.Total(), edges + 2 * (teeth - 1)) << "each edge reaching two bands or more counted in each";
+  }
+  for (const int64_t room : {2 * edges, 3 * edges, 6 * edges}) {
+    SCOPED_TRACE(room);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    TFigureWork work(room);
+    const TFigureWorkScope scope(&work);
+    int asked = 0;
+    FillRingsInBands(p, {comb}, Qt::OddEvenFill, QBrush(Qt::black), [&] { return ++asked > 0; });
+    p.end();
+    EXPECT_TRUE(work.Stopped());
+    EXPECT_EQ(asked, 0) << "the bands were dealt with no room left for them";
+    EXPECT_LE(work.Total(), room);
+    int ink = 0;
+    for (int y = 0; y < 300; ++y)
+      for (int x = 0; x < 400; ++x) ink += image.pixel(x, y) != qRgb(255, 255, 255);
+    EXPECT_EQ(ink, 0);
+  }
+}
+
 }  // namespace
 }  // namespace tavex

@@ -21,6 +21,8 @@
 
 #include "framework/compositions/layer_registry.h"
 #include "framework/compositions/layered_composition.h"
+#include "framework/coordinates/device_view.h"
+#include "framework/coordinates/figure_work.h"
 #include "framework/coordinates/fill_bands.h"
 #include "framework/coordinates/stroke_runs.h"
 #include "framework/coordinates/transformator.h"
@@ -887,6 +889,33 @@ QPolygonF LinePiece(const QPolygonF& Line, double From, double To) {
 }
 }  // namespace
 
+int64_t HostLabelCellWork(const QRectF& View, const QPolygonF& Line) {
+  if (View.isEmpty()) return 0;
+  constexpr double cell = 64;
+  const QRectF near = View.adjusted(-cell, -cell, cell, cell);
+  int64_t cells = 0;
+  for (qsizetype i = 1; i < Line.size(); ++i) {
+    const QRectF box = QRectF(Line[i - 1], Line[i]).normalized() & near;
+    if (box.isNull() && !near.contains(Line[i])) continue;
+    cells += (int64_t(box.width() / cell) + 2) * (int64_t(box.height() / cell) + 2);
+  }
+  return cells;
+}
+
+namespace {
+// What placing labels about a line costs once every figure is drawn: its
+// vertices mapped twice and cut to the view, and its segments put in the
+// cells they cross (a ring running up and down the view a million times
+// filled 10^7 cells, gigabytes at a printer's resolution). Counted against
+// the figure's work before the line is queued; false: no room, and the
+// line is left out.
+bool ChargeLabelLine(const QPainter& P, const QPolygonF& Line) {
+  TFigureWork* work = CurrentFigureWork();
+  if (!work || Line.size() < 2) return true;
+  return work->Spend(3 * int64_t(Line.size())) && work->Spend(HostLabelCellWork(DeviceInPainter(P), Line));
+}
+}  // namespace
+
 void THostFeatureRenderer::Render(TFigure* Figure, int Shape) {
   QPainter* p = Canvas();
   auto* layer = dynamic_cast<THostFeatureLayer*>(Layer());
@@ -894,9 +923,9 @@ void THostFeatureRenderer::Render(TFigure* Figure, int Shape) {
   const THostFeatureStyle* found = layer ? layer->StyleOf(Figure) : nullptr;
   if (!p || !found || DevicePoints().empty()) return;
   const THostFeatureStyle& style = *found;
-  QPolygonF poly;
-  poly.reserve(qsizetype(DevicePoints().size()));
-  for (const QPoint& pt : DevicePoints()) poly << QPointF(pt);
+  // Written in place: an outline may have millions of vertices.
+  QPolygonF poly(qsizetype(DevicePoints().size()));
+  std::copy(DevicePoints().begin(), DevicePoints().end(), poly.data());
   const QColor color = style.Selected ? SelectedFigureColor() : style.Color;
   // Sizes are screen pixels: a printer's page takes them at its resolution.
   const double k = Transformator() && Transformator()->SizeFactor() > 0 ? Transformator()->SizeFactor() : 1;
@@ -938,7 +967,7 @@ void THostFeatureRenderer::Render(TFigure* Figure, int Shape) {
   }
   if (style.Text.isEmpty() && Shape != 1 && layer) {
     // Unlabelled, a line still keeps the labels of other lines off it.
-    layer->QueueLabel(Figure, poly.boundingRect(), Transformator(), QString(), k, poly);
+    if (ChargeLabelLine(*p, poly)) layer->QueueLabel(Figure, poly.boundingRect(), Transformator(), QString(), k, poly);
   } else if (!style.Text.isEmpty()) {
     // The label stays whole inside the picture (the window, a page, an
     // exported image) while its figure is in it, over every layer's figures.
@@ -950,7 +979,7 @@ void THostFeatureRenderer::Render(TFigure* Figure, int Shape) {
         outline = Shape == 3 && DevicePartCounts().size() > 1 && DevicePartCounts()[0] <= poly.size()
                       ? poly.first(DevicePartCounts()[0])
                       : poly;
-      layer->QueueLabel(Figure, bounds, Transformator(), style.Text, k, outline);
+      if (ChargeLabelLine(*p, outline)) layer->QueueLabel(Figure, bounds, Transformator(), style.Text, k, outline);
     } else {
       p->setPen(Qt::black);
       p->setFont(HostLabelFont(k));

@@ -41,6 +41,10 @@ QRectF HostLabelRect(const QRectF& FigureBounds, const QString& Text, double k =
 // HostLabelRect puts it, else on the figure's other side or shifted in, so
 // that the label of a figure in sight is never cut by the picture's edge.
 QRectF HostPlaceLabel(const QRectF& FigureBounds, const QString& Text, const QRectF& View, double k = 1);
+// The cells of the labels' walk (64 pixels a side) the segments of Line
+// enter within View and a cell about it, a unit each: the work of keeping
+// labels off Line, which its figure is charged before it is queued.
+int64_t HostLabelCellWork(const QRectF& View, const QPolygonF& Line);
 
 class THostFeatureLayer : public TShapeFiguresLayer {
   TAVEX_COMPOSITION_LAYER_CLASS()

@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QPicture>
+#include <QPolygonF>
+#include <QTransform>
 #include <QApplication>
 #include <QWheelEvent>
 #include <algorithm>
@@ -197,6 +199,27 @@ namespace {
 // closer together than a label is high, as the large demo network lays
 // them out. Every label drawn lies whole inside the picture, each by its
 // own figure and none over another; the border's label is drawn.
+// Keeping labels off a line costs a unit for each cell of the labels' walk
+// its segments enter in sight: a comb running up and down the view enters
+// each cell of its column, many more of them at a printer's resolution;
+// a line out of sight enters none.
+TEST(HostFeatureLabels, ALinesLabelCellsAreItsWork) {
+  QPolygonF comb, far;
+  for (int i = 0; i < 1000; ++i) {
+    comb << QPointF(i * 0.9, i % 2 ? 0 : 600);
+    far << QPointF(5000 + i * 0.9, i % 2 ? 0 : 600);
+  }
+  const QRectF screen(0, 0, 900, 600);
+  const int64_t onScreen = HostLabelCellWork(screen, comb);
+  EXPECT_GE(onScreen, 999 * (600 / 64));
+  EXPECT_EQ(HostLabelCellWork(screen, far), 0);
+  // The same page at 600 dots an inch in place of 96.
+  const double dots = 600.0 / 96;
+  const int64_t printed = HostLabelCellWork(QRectF(0, 0, 900 * dots, 600 * dots), QTransform::fromScale(dots, dots).map(comb));
+  EXPECT_GE(printed, 999 * int64_t(600 * dots / 64));
+  EXPECT_GT(printed, 5 * onScreen);
+}
+
 TEST(HostFeatureLabels, AtTheWholeExtentLabelsStayInsideThePictureAndApart) {
   StartRenderers();
   auto layer = MakeComObject<THostLayer>("Сеть", 5, 1);

@@ -172,12 +172,17 @@ class TExportWork {
   bool Cancelled() const { return Work.Cancelled(); }
   QString Note() const {
     if (Work.Cancelled()) return FCancelNote;
-    if (Work.WholeStopped())
-      return QStringLiteral("Карта выведена не полностью: её рисование требует больше %L1 операций").arg(ExportWorkLimit);
-    if (Work.Cut() > 0)
+    return CutNote(Work);
+  }
+  // What a drawing under Drawn left out, with its own limits.
+  static QString CutNote(const TFigureWork& Drawn) {
+    if (Drawn.WholeStopped())
+      return QStringLiteral("Карта выведена не полностью: её рисование требует больше %L1 операций")
+          .arg(Drawn.WholeLimit());
+    if (Drawn.Cut() > 0)
       return QStringLiteral("Карта выведена не полностью: фигуры (%L1) требуют больше %L2 операций рисования каждая")
-          .arg(Work.Cut())
-          .arg(ExportFigureWorkLimit);
+          .arg(Drawn.Cut())
+          .arg(Drawn.Limit());
     return QString();
   }
 
@@ -246,9 +251,9 @@ QString ExportMapView(TCustomContainer& Window, TMapExportFormat Format, const Q
   switch (Format) {
     case TMapExportFormat::Png:
       // The window's own picture, drawn under the window's limits: nothing
-      // long is left to cancel.
+      // long is left to cancel, and what the window left out of it is told.
       Window.ScreenshotToFile(FileName, ffPng, 1);
-      return work.Note();
+      return work.Note().isEmpty() ? TExportWork::CutNote(Window.FigureWork()) : work.Note();
     case TMapExportFormat::Emf:
       return write(MapMetafile(Window));
     case TMapExportFormat::Wmf: {

@@ -33,6 +33,7 @@
 
 #include "core/images/tavex_images.h"
 #include "framework/compositions/composition_cache.h"
+#include "framework/coordinates/figure_work.h"
 #include "framework/mapwindow/container.h"
 #include "host/model/application.h"
 #include "host/model/map.h"
@@ -376,11 +377,44 @@ TEST(MapExport, AHostileAreaIsExportedWithinTheLimitAndTheUserIsTold) {
       EXPECT_TRUE(note.startsWith(QStringLiteral("Карта выведена не полностью"))) << note.toStdString();
       EXPECT_GT(QFileInfo(file).size(), 0);
     }
-    ExportMapView(*map.Container(), TMapExportFormat::Png, dir.filePath(QStringLiteral("comb.png")));
+    // The PNG is the window's own picture, drawn in part: said so too.
+    ASSERT_GT(map.Container()->FigureWork().Cut(), 0);
+    const QString png = ExportMapView(*map.Container(), TMapExportFormat::Png, dir.filePath(QStringLiteral("comb.png")));
+    EXPECT_TRUE(png.startsWith(QStringLiteral("Карта выведена не полностью"))) << png.toStdString();
     EXPECT_FALSE(QImage(dir.filePath(QStringLiteral("comb.png"))).isNull());
   }
   TFrameworkMap plain;
   EXPECT_EQ(ExportMapView(*plain.Container(), TMapExportFormat::Pdf, dir.filePath(QStringLiteral("plain.pdf"))), QString());
+}
+
+// Placing labels about a line is work of its figure, counted with it in the
+// window and in a print at the printer's resolution, and no more than its
+// figure may do: a line of many short segments, its labels' cells counted
+// besides its stroke, is still drawn whole in both.
+TEST(MapExport, ALinesLabelWorkIsCountedWithItsFigure) {
+  constexpr int kVertices = 20000;
+  QByteArray points = "[";
+  for (int i = 0; i < kVertices; ++i) points += (i ? ",[" : "[") + QByteArray::number(i * 1000.0 / kVertices) + ", 250]";
+  const QByteArray project = R"({"format": "TavexGIS project", "version": 1, "caption": "P", "items": [
+  {"type": "map", "caption": "Схема", "open": true, "layers": [
+    {"name": "L", "kind": 5, "seqId": 1, "fields": [], "features": [
+      {"defId": 5, "geometry": "polyline", "points": )" + points + R"(]},
+      {"defId": 1, "geometry": "point", "points": [[0, 0]]}, {"defId": 1, "geometry": "point", "points": [[1000, 500]]}]}]}]})";
+  TFrameworkMap map(project);
+  ASSERT_TRUE(map.Container());
+  EXPECT_EQ(map.Container()->FigureWork().Cut(), 0);
+  EXPECT_GE(map.Container()->FigureWork().Total(), 4 * kVertices);
+  QTemporaryDir dir;
+  CompositionPrinter().setOutputFormat(QPrinter::PdfFormat);
+  CompositionPrinter().setOutputFileName(dir.filePath(QStringLiteral("line.pdf")));
+  {
+    TFigureWork work(ExportFigureWorkLimit, ExportWorkLimit);
+    const TFigureWorkScope scope(&work);
+    map.Container()->PrintView(QStringLiteral("P"));
+    EXPECT_EQ(work.Cut(), 0);
+    EXPECT_GE(work.Total(), 4 * kVertices);
+  }
+  CompositionPrinter().setOutputFileName(QString());
 }
 
 // Watches the progress windows of exports and prints: counts those shown
