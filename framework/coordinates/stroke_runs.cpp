@@ -81,17 +81,27 @@ bool ThinSolid(const QPainter& P, const QPen& Pen, const TStrokeView* View) {
 // cut there.
 constexpr double StrokeCutMargin = 16384;
 
+// How far beyond a segment's box the pen's ink reaches.
+double PenReach(const QPen& Pen) {
+  return (Pen.isCosmetic() ? 1 : std::max(Pen.widthF(), 1.0)) *
+             (Pen.joinStyle() == Qt::MiterJoin ? std::max(Pen.miterLimit(), 1.0) : 1) +
+         2;
+}
+
+// An antialiased pen wider than a pixel on the device (StrokeSegmentWork).
+bool HeavyPen(const QPainter& P, const QPen& Pen, double Scale) {
+  return P.testRenderHint(QPainter::Antialiasing) && !Pen.isCosmetic() && Pen.widthF() * Scale > 1;
+}
+
 // What every way of stroking a line takes from the painter and its pen.
 struct TStroke {
   TStroke(QPainter& P, const TStrokeView& View, TFigureWork* AWork)
       : Pen(P.pen()), ToDevice(View.ToDevice), Device(View.Device), Scale(View.Scale),
-        Reach((Pen.isCosmetic() ? 1 : std::max(Pen.widthF(), 1.0)) *
-                  (Pen.joinStyle() == Qt::MiterJoin ? std::max(Pen.miterLimit(), 1.0) : 1) +
-              2),
+        Reach(PenReach(Pen)),
         // The figure's work, when the window counts it: each segment by its
         // pixels on the device, before it is drawn.
         Work(Device.isEmpty() ? nullptr : AWork), Mapped(View.Mapped),
-        Heavy(P.testRenderHint(QPainter::Antialiasing) && !Pen.isCosmetic() && Pen.widthF() * Scale > 1),
+        Heavy(HeavyPen(P, Pen, Scale)),
         Thin(ThinSolid(P, Pen, &View)) {
     // Qt walks a wide solid pen's segment as far as it is cut (StrokeInRuns).
     const bool walked = !Pen.isCosmetic() && Pen.style() == Qt::SolidLine;
@@ -137,9 +147,11 @@ void DrawAtOnce(QPainter& P, const TPt* Points, int Count, bool Closed) {
 // (the usual small figure of a map, spared the count of each segment).
 // False when the line is not such a one and nothing was drawn.
 template <class TPt>
-bool StrokeAtOnce(QPainter& P, const TPt* Points, int Count, bool Closed, const TStroke& S) {
+bool StrokeAtOnce(QPainter& P, const QPen& Pen, const TPt* Points, int Count, bool Closed, const TStrokeView& View,
+                  TFigureWork* Work) {
   const int segments = Count - 1 + (Closed ? 1 : 0);
-  if (S.Device.isEmpty() || segments > StrokeRunSegments) return false;
+  const QRectF& device = View.Device;
+  if (device.isEmpty() || segments > StrokeRunSegments) return false;
   // In the points' own type: a device line's are whole pixels.
   using TCoord = decltype(Points[0].x());
   TCoord left = Points[0].x(), right = left, top = Points[0].y(), bottom = top;
@@ -148,18 +160,17 @@ bool StrokeAtOnce(QPainter& P, const TPt* Points, int Count, bool Closed, const 
     left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
   }
   QRectF box(QPointF(left, top), QPointF(right, bottom));
-  if (S.Mapped) box = S.ToDevice.mapRect(box);
-  const double width = box.width(), height = box.height();
-  if (!std::isfinite(width) || !std::isfinite(height) || box.left() < S.Device.left() - S.Reach ||
-      box.right() > S.Device.right() + S.Reach || box.top() < S.Device.top() - S.Reach ||
-      box.bottom() > S.Device.bottom() + S.Reach)
+  if (View.Mapped) box = View.ToDevice.mapRect(box);
+  const double width = box.width(), height = box.height(), reach = PenReach(Pen);
+  if (!std::isfinite(width) || !std::isfinite(height) || box.left() < device.left() - reach ||
+      box.right() > device.right() + reach || box.top() < device.top() - reach || box.bottom() > device.bottom() + reach)
     return false;
-  if (S.Work) {
-    const double reach = width + height;  // no less than a segment's length
-    const double each = S.Heavy ? 24 + 2 * reach + height : 1 + std::max(reach / 8, height);
+  if (Work) {
+    const double length = width + height;  // no less than a segment's
+    const double each = HeavyPen(P, Pen, View.Scale) ? 24 + 2 * length + height : 1 + std::max(length / 8, height);
     const double bound = PaintCallWork + segments * std::ceil(each);
-    if (bound > double(S.Work->Room())) return false;
-    S.Work->Spend(int64_t(bound));
+    if (bound > double(Work->Room())) return false;
+    Work->Spend(int64_t(bound));
   }
   DrawAtOnce(P, Points, Count, Closed);
   return true;
@@ -328,8 +339,9 @@ void StrokeRuns(QPainter& P, const TPt* Points, int Count, bool Closed) {
     return;
   }
   std::optional<TStrokeView> own;
-  const TStroke stroke(P, installed ? *installed : own.emplace(P), work);
-  if (StrokeAtOnce(P, Points, Count, Closed, stroke)) return;
+  const TStrokeView& view = installed ? *installed : own.emplace(P);
+  if (StrokeAtOnce(P, pen, Points, Count, Closed, view, work)) return;
+  const TStroke stroke(P, view, work);
   if (stroke.Pen.isCosmetic() && stroke.Pen.style() != Qt::SolidLine)
     StrokeDashedCosmetic(P, Points, Count, Closed, stroke);
   else
