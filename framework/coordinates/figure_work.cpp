@@ -64,12 +64,29 @@ void NextFigureWork() {
 }
 
 int64_t StrokeSegmentWork(QPointF A, QPointF B, const QRectF& View, bool Heavy) {
-  double t0 = 0, t1 = 1;
-  if (!SegmentInRect(A, B, View, t0, t1)) return 1;
-  const QPointF a = A + (B - A) * t0, b = A + (B - A) * t1;
-  const double length = std::hypot(b.x() - a.x(), b.y() - a.y());
-  if (Heavy) return 24 + Units(2 * length + std::abs(b.y() - a.y()));
-  return 1 + Units(std::max(length / 8, std::abs(b.y() - a.y())));
+  // Counted for every segment of a long line: a segment within View (the
+  // usual one) or wholly off it is told by its box, only one crossing
+  // View's edge is cut to it; its length is bounded by |dx| + |dy| (at
+  // most 1.42 times it).
+  if (!std::isfinite(A.x() + A.y() + B.x() + B.y())) {
+    double t0 = 0, t1 = 1;
+    if (!SegmentInRect(A, B, View, t0, t1)) return 1;
+    const QPointF a = A + (B - A) * t0, b = A + (B - A) * t1;
+    const double length = std::hypot(b.x() - a.x(), b.y() - a.y());
+    return Heavy ? 24 + Units(2 * length + std::abs(b.y() - a.y())) : 1 + Units(std::max(length / 8, std::abs(b.y() - a.y())));
+  }
+  const double left = std::min(A.x(), B.x()), right = std::max(A.x(), B.x());
+  const double top = std::min(A.y(), B.y()), bottom = std::max(A.y(), B.y());
+  if (right < View.left() || left > View.right() || bottom < View.top() || top > View.bottom()) return 1;
+  double dx = right - left, dy = bottom - top;
+  if (left < View.left() || right > View.right() || top < View.top() || bottom > View.bottom()) {
+    double t0 = 0, t1 = 1;
+    if (!SegmentInRect(A, B, View, t0, t1)) return 1;
+    dx *= t1 - t0, dy *= t1 - t0;
+  }
+  const double length = dx + dy;
+  if (Heavy) return 24 + Units(2 * length + dy);
+  return 1 + Units(std::max(length / 8, dy));
 }
 
 int64_t RingFillWork(const QPolygonF& Ring, const QRectF& View, bool Antialiased) {

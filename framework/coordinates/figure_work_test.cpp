@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPen>
+#include <cmath>
 #include <vector>
 
 #include "framework/coordinates/fill_bands.h"
@@ -148,6 +149,7 @@ TEST(FigureWork, PartedDrawingStopsAtTheLimit) {
     int64_t Limit;  // about a quarter of what it takes
   } cases[] = {
       {"solid line", QPen(Qt::black, 2), false, 200000},
+      {"thin line", QPen(Qt::black, 1), false, 200000},
       {"cosmetic line", QPen(Qt::black, 0), false, 200000},
       {"dashed cosmetic line", QPen(Qt::black, 0, Qt::DashLine), false, 200000},
       // (its 20,000 edges counted first as they are mapped, then twice or
@@ -195,6 +197,35 @@ TEST(FigureWork, PartedDrawingStopsAtTheLimit) {
   }
   EXPECT_TRUE(little.Stopped());
   EXPECT_EQ(Ink(image), 0);
+}
+
+// A segment's work, told by its box where it lies within the view or off
+// it, is no less than the count by its length cut to the view, and no more
+// than 1.42 times it: inside, crossing an edge, off, along an edge,
+// antialiased wide or not.
+TEST(FigureWork, SegmentWorkBoundsItsLengthOnTheView) {
+  const QRectF view(0, 0, 800, 600);
+  const struct {
+    QPointF A, B;
+  } segments[] = {
+      {{10, 10}, {790, 590}},  {{10, 300}, {790, 301}},   {{400, 10}, {401, 590}},  {{-500, 300}, {1300, 320}},
+      {{-100, -100}, {900, 700}}, {{-10, -10}, {-5, 900}}, {{900, 0}, {1000, 600}}, {{0, 0}, {800, 0}},
+      {{5, 5}, {5, 5}},        {{-400, 650}, {1200, 610}}, {{100, 700}, {700, -100}},
+  };
+  for (const bool heavy : {false, true})
+    for (const auto& s : segments) {
+      SCOPED_TRACE(testing::Message() << s.A.x() << "," << s.A.y() << " " << s.B.x() << "," << s.B.y() << (heavy ? " heavy" : ""));
+      double t0 = 0, t1 = 1;
+      double least = 1;  // off the view: passed over
+      if (SegmentInRect(s.A, s.B, view, t0, t1)) {
+        const QPointF a = s.A + (s.B - s.A) * t0, b = s.A + (s.B - s.A) * t1;
+        const double length = std::hypot(b.x() - a.x(), b.y() - a.y()), dy = std::abs(b.y() - a.y());
+        least = heavy ? 24 + 2 * length + dy : 1 + std::max(length / 8, dy);
+      }
+      const int64_t work = StrokeSegmentWork(s.A, s.B, view, heavy);
+      EXPECT_GE(double(work) + 1, least);
+      EXPECT_LE(double(work), 1.42 * least + 1);
+    }
 }
 
 }  // namespace figure_work_test

@@ -2,10 +2,12 @@
 
 #include "framework/coordinates/figure_work.h"
 
+#include <QPaintDevice>
 #include <QPainter>
 #include <QPen>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace tavex {
@@ -29,23 +31,78 @@ bool SegmentInRect(QPointF A, QPointF B, const QRectF& R, double& T0, double& T1
 
 namespace {
 
+// Whether the painter maps a pen of a pixel to at most a pixel on its
+// device: no transform beyond a shift, no scale of the device's pixels.
+bool PlainTransform(const QPainter& P) {
+  const QPaintDevice* device = P.device();
+  return !P.viewTransformEnabled() && (!P.worldMatrixEnabled() || P.worldTransform().type() <= QTransform::TxTranslate) &&
+         device && device->devicePixelRatio() == 1;
+}
+
+}  // namespace
+
+TStrokeView::TStrokeView(const QPainter& P)
+    : Painter(&P), Of(P.device()), World(P.worldTransform()), WorldEnabled(P.worldMatrixEnabled()), ViewEnabled(P.viewTransformEnabled()),
+      ToDevice(P.combinedTransform()), Device(DeviceView(P)), Scale(std::sqrt(std::abs(ToDevice.determinant()))),
+      Mapped(ToDevice.type() != QTransform::TxNone), Plain(PlainTransform(P)) {
+  if (ViewEnabled) Window = P.window(), Viewport = P.viewport();
+}
+
+bool TStrokeView::Holds(const QPainter& P) const {
+  if (&P != Painter || P.device() != Of || P.viewTransformEnabled() != ViewEnabled ||
+      P.worldMatrixEnabled() != WorldEnabled || (ViewEnabled && (P.window() != Window || P.viewport() != Viewport)))
+    return false;
+  // Compared here, element by element (the usual transform is the identity).
+  const QTransform& world = P.worldTransform();
+  return world.m11() == World.m11() && world.m12() == World.m12() && world.m13() == World.m13() &&
+         world.m21() == World.m21() && world.m22() == World.m22() && world.m23() == World.m23() &&
+         world.m31() == World.m31() && world.m32() == World.m32() && world.m33() == World.m33();
+}
+
+namespace {
+thread_local const TStrokeView* InstalledView = nullptr;
+}  // namespace
+
+TStrokeViewScope::TStrokeViewScope(const QPainter& P) : FView(P), FPrevious(InstalledView) { InstalledView = &FView; }
+TStrokeViewScope::~TStrokeViewScope() { InstalledView = FPrevious; }
+
+namespace {
+
+// A solid pen Qt draws as a thin line, pixel by pixel within the device
+// only, whatever the segments' count and reach (a pen of at most a pixel,
+// cosmetic or not transformed beyond a shift, without antialiasing); View,
+// P's when known.
+bool ThinSolid(const QPainter& P, const QPen& Pen, const TStrokeView* View) {
+  if (Pen.style() != Qt::SolidLine || Pen.widthF() > 1 || P.testRenderHint(QPainter::Antialiasing)) return false;
+  return Pen.isCosmetic() || (View ? View->Plain : PlainTransform(P));
+}
+
 // How far beyond the device a wide pen's segment may reach before it is
 // cut there.
 constexpr double StrokeCutMargin = 16384;
 
+// How far beyond a segment's box the pen's ink reaches.
+double PenReach(const QPen& Pen) {
+  return (Pen.isCosmetic() ? 1 : std::max(Pen.widthF(), 1.0)) *
+             (Pen.joinStyle() == Qt::MiterJoin ? std::max(Pen.miterLimit(), 1.0) : 1) +
+         2;
+}
+
+// An antialiased pen wider than a pixel on the device (StrokeSegmentWork).
+bool HeavyPen(const QPainter& P, const QPen& Pen, double Scale) {
+  return P.testRenderHint(QPainter::Antialiasing) && !Pen.isCosmetic() && Pen.widthF() * Scale > 1;
+}
+
 // What every way of stroking a line takes from the painter and its pen.
 struct TStroke {
-  explicit TStroke(QPainter& P)
-      : Pen(P.pen()), ToDevice(P.combinedTransform()), Device(DeviceView(P)),
-        Reach((Pen.isCosmetic() ? 1 : std::max(Pen.widthF(), 1.0)) *
-                  (Pen.joinStyle() == Qt::MiterJoin ? std::max(Pen.miterLimit(), 1.0) : 1) +
-              2),
+  TStroke(QPainter& P, const TStrokeView& View, TFigureWork* AWork)
+      : Pen(P.pen()), ToDevice(View.ToDevice), Device(View.Device), Scale(View.Scale),
+        Reach(PenReach(Pen)),
         // The figure's work, when the window counts it: each segment by its
         // pixels on the device, before it is drawn.
-        Work(Device.isEmpty() ? nullptr : CurrentFigureWork()),
-        Mapped(ToDevice.type() != QTransform::TxNone),
-        Heavy(P.testRenderHint(QPainter::Antialiasing) && !Pen.isCosmetic() &&
-              Pen.widthF() * std::sqrt(std::abs(ToDevice.determinant())) > 1) {
+        Work(Device.isEmpty() ? nullptr : AWork), Mapped(View.Mapped),
+        Heavy(HeavyPen(P, Pen, Scale)),
+        Thin(ThinSolid(P, Pen, &View)) {
     // Qt walks a wide solid pen's segment as far as it is cut (StrokeInRuns).
     const bool walked = !Pen.isCosmetic() && Pen.style() == Qt::SolidLine;
     const double margin = walked ? StrokeCutMargin : Reach;
@@ -55,39 +112,25 @@ struct TStroke {
     return Mapped ? StrokeSegmentWork(ToDevice.map(A), ToDevice.map(B), Near, Heavy)
                   : StrokeSegmentWork(A, B, Near, Heavy);
   }
+  // The device in the painter's own coordinates; empty when unknown.
+  QRectF DeviceInPainter() const {
+    if (!Mapped || Device.isEmpty()) return Device;
+    return ToDevice.isInvertible() ? ToDevice.inverted().mapRect(Device) : QRectF();
+  }
 
   const QPen Pen;
-  const QTransform ToDevice;
+  const QTransform& ToDevice;
   const QRectF Device;
+  const double Scale;
   const double Reach;
   TFigureWork* const Work;
-  const bool Mapped, Heavy;
+  const bool Mapped, Heavy, Thin;
   QRectF Near;  // the device, widened as far as a segment is counted
 };
 
-// A line of one run lying on the device whose bound of work fits the
-// figure's room is drawn in one call, charged that bound once: no segment
-// of it can cost more than its bounding box's diagonal (the usual small
-// figure of a map, spared the count of each segment). False when the line
-// is not such a one and nothing was drawn.
+// The line in one call (a closed one back to its first point).
 template <class TPt>
-bool StrokeAtOnce(QPainter& P, const TPt* Points, int Count, bool Closed, const TStroke& S) {
-  if (S.Device.isEmpty() || Count - 1 + (Closed ? 1 : 0) > StrokeRunSegments) return false;
-  double left = Points[0].x(), right = left, top = Points[0].y(), bottom = top;
-  for (int k = 1; k < Count; ++k) {
-    left = std::min<double>(left, Points[k].x()), right = std::max<double>(right, Points[k].x());
-    top = std::min<double>(top, Points[k].y()), bottom = std::max<double>(bottom, Points[k].y());
-  }
-  const QRectF box = S.ToDevice.mapRect(QRectF(QPointF(left, top), QPointF(right, bottom)));
-  if (!std::isfinite(box.width()) || !std::isfinite(box.height()) ||
-      !S.Device.adjusted(-S.Reach, -S.Reach, S.Reach, S.Reach).contains(box))
-    return false;
-  const double diagonal = std::hypot(box.width(), box.height());
-  const double each = S.Heavy ? 24 + 2 * diagonal + box.height() : 1 + std::max(diagonal / 8, box.height());
-  const int segments = Count - 1 + (Closed ? 1 : 0);
-  const double bound = PaintCallWork + segments * std::ceil(each);
-  if (S.Work && bound > double(S.Work->Room())) return false;
-  if (S.Work) S.Work->Spend(int64_t(bound));
+void DrawAtOnce(QPainter& P, const TPt* Points, int Count, bool Closed) {
   if (Closed) {
     thread_local std::vector<TPt> ring;
     ring.assign(Points, Points + Count);
@@ -96,6 +139,40 @@ bool StrokeAtOnce(QPainter& P, const TPt* Points, int Count, bool Closed, const 
   } else {
     P.drawPolyline(Points, Count);
   }
+}
+
+// A line of one run lying on the device whose bound of work fits the
+// figure's room is drawn in one call, charged that bound once: no segment
+// of it can cost more than its bounding box's width and height together
+// (the usual small figure of a map, spared the count of each segment).
+// False when the line is not such a one and nothing was drawn.
+template <class TPt>
+bool StrokeAtOnce(QPainter& P, const QPen& Pen, const TPt* Points, int Count, bool Closed, const TStrokeView& View,
+                  TFigureWork* Work) {
+  const int segments = Count - 1 + (Closed ? 1 : 0);
+  const QRectF& device = View.Device;
+  if (device.isEmpty() || segments > StrokeRunSegments) return false;
+  // In the points' own type: a device line's are whole pixels.
+  using TCoord = decltype(Points[0].x());
+  TCoord left = Points[0].x(), right = left, top = Points[0].y(), bottom = top;
+  for (int k = 1; k < Count; ++k) {
+    const TCoord x = Points[k].x(), y = Points[k].y();
+    left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+  }
+  QRectF box(QPointF(left, top), QPointF(right, bottom));
+  if (View.Mapped) box = View.ToDevice.mapRect(box);
+  const double width = box.width(), height = box.height(), reach = PenReach(Pen);
+  if (!std::isfinite(width) || !std::isfinite(height) || box.left() < device.left() - reach ||
+      box.right() > device.right() + reach || box.top() < device.top() - reach || box.bottom() > device.bottom() + reach)
+    return false;
+  if (Work) {
+    const double length = width + height;  // no less than a segment's
+    const double each = HeavyPen(P, Pen, View.Scale) ? 24 + 2 * length + height : 1 + std::max(length / 8, height);
+    const double bound = PaintCallWork + segments * std::ceil(each);
+    if (bound > double(Work->Room())) return false;
+    Work->Spend(int64_t(bound));
+  }
+  DrawAtOnce(P, Points, Count, Closed);
   return true;
 }
 
@@ -152,7 +229,7 @@ void StrokeInRuns(QPainter& P, const TPt* Points, int Count, bool Closed, const 
   const QPen& pen = S.Pen;
   TFigureWork* const work = S.Work;
   // The device in the painter's own coordinates, widened by the pen.
-  const QRectF view = DeviceInPainter(P).adjusted(-S.Reach, -S.Reach, S.Reach, S.Reach);
+  const QRectF view = S.DeviceInPainter().adjusted(-S.Reach, -S.Reach, S.Reach, S.Reach);
   const bool whole = S.Device.isEmpty() || !view.isValid();
   // Dashes are laid along the line in pen widths, each run's from where the
   // last one's ended.
@@ -162,11 +239,11 @@ void StrokeInRuns(QPainter& P, const TPt* Points, int Count, bool Closed, const 
   // around it: Qt's antialiased outline walks a segment's whole length (two
   // segments a million pixels long took 1.2 s with a pen 3 pixels wide).
   // Segments within the margin are drawn as they are.
-  const bool cutFar = !phased && !whole && !pen.isCosmetic();
+  // Qt draws a thin pen's pixels on the device only (ThinSolid).
+  const bool cutFar = !phased && !whole && !pen.isCosmetic() && !S.Thin;
   QRectF far = view;
   if (cutFar) {
-    const double scale = std::sqrt(std::abs(S.ToDevice.determinant()));
-    const double margin = scale > 0 ? StrokeCutMargin / scale : 0;
+    const double margin = S.Scale > 0 ? StrokeCutMargin / S.Scale : 0;
     far = view.adjusted(-margin, -margin, margin, margin);
   }
   const bool cutting = dashed || cutFar;
@@ -208,7 +285,8 @@ void StrokeInRuns(QPainter& P, const TPt* Points, int Count, bool Closed, const 
     runStart = along;
     for (int k = first; k < last && !stopped; ++k) {
       const QPointF a = Points[k], b = Points[k + 1 < Count ? k + 1 : 0];
-      const double length = lengthOf(a, b);
+      // Only the dashes need the line's length.
+      const double length = phased ? lengthOf(a, b) : 0;
       if (work) runWork += S.SegmentWork(a, b);
       double t0 = 0, t1 = 1;
       if (cutting && !SegmentInRect(a, b, cutView, t0, t1)) {
@@ -245,21 +323,29 @@ void StrokeInRuns(QPainter& P, const TPt* Points, int Count, bool Closed, const 
 
 template <class TPt>
 void StrokeRuns(QPainter& P, const TPt* Points, int Count, bool Closed) {
-  if (Count <= 0 || P.pen().style() == Qt::NoPen) return;
-  const QBrush brush = P.brush();
-  P.setBrush(Qt::NoBrush);
+  if (Count <= 0) return;
+  const QPen& pen = P.pen();
+  if (pen.style() == Qt::NoPen) return;
   if (Count == 1) {
     P.drawPoint(Points[0]);
-  } else {
-    const TStroke stroke(P);
-    if (!StrokeAtOnce(P, Points, Count, Closed, stroke)) {
-      if (stroke.Pen.isCosmetic() && stroke.Pen.style() != Qt::SolidLine)
-        StrokeDashedCosmetic(P, Points, Count, Closed, stroke);
-      else
-        StrokeInRuns(P, Points, Count, Closed, stroke);
-    }
+    return;
   }
-  P.setBrush(brush);
+  TFigureWork* const work = CurrentFigureWork();
+  const TStrokeView* const installed = InstalledView && InstalledView->Holds(P) ? InstalledView : nullptr;
+  // A short thin line where nothing is counted: as the window draws it,
+  // in one call.
+  if (!work && Count - 1 + (Closed ? 1 : 0) <= StrokeRunSegments && ThinSolid(P, pen, installed)) {
+    DrawAtOnce(P, Points, Count, Closed);
+    return;
+  }
+  std::optional<TStrokeView> own;
+  const TStrokeView& view = installed ? *installed : own.emplace(P);
+  if (StrokeAtOnce(P, pen, Points, Count, Closed, view, work)) return;
+  const TStroke stroke(P, view, work);
+  if (stroke.Pen.isCosmetic() && stroke.Pen.style() != Qt::SolidLine)
+    StrokeDashedCosmetic(P, Points, Count, Closed, stroke);
+  else
+    StrokeInRuns(P, Points, Count, Closed, stroke);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "framework/coordinates/stroke_runs.h"
+#include "framework/coordinates/figure_work.h"
 #include "framework/coordinates/test_support_painting.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace tavex {
@@ -158,6 +160,69 @@ TEST(StrokeRuns, FarSegmentsOfAWidePenLookTheSameCut) {
     StrokePolylineInRuns(p, lines[0].data(), int(lines[0].size()), false);
   }
   EXPECT_LT(device.Engine.Reach.width(), 800 + 2 * 16384 + 100) << "the segments were not cut";
+}
+
+// A drawing of many figures takes the painter's transform and device once
+// (TStrokeViewScope): a line drawn after the transform changed, or on
+// another painter, is placed, cut and counted by its own, as without the
+// scope; and a short line drawn at once is charged no less than its
+// segments counted one by one.
+TEST(StrokeRuns, AViewTakenOnceHoldsOnlyWhileThePainterIsUnchanged) {
+  const std::vector<QPoint> shortLine = {{10, 10}, {300, 40}, {20, 200}, {700, 500}};
+  const std::vector<QPoint> longLine = Zigzag(2000, 20, 380, 0.25);
+  // The picture, the work spent on it, and a second painter's picture
+  // drawn within the scope.
+  struct TDrawn {
+    QImage Image, Other;
+    int64_t Spent;
+  };
+  auto draw = [&](bool Scoped, int Shift, const std::vector<QPoint>& Line) {
+    TDrawn drawn{QImage(800, 600, QImage::Format_RGB32), QImage(100, 100, QImage::Format_RGB32), 0};
+    drawn.Image.fill(Qt::white);
+    drawn.Other.fill(Qt::white);
+    TFigureWork work;
+    const TFigureWorkScope counted(&work);
+    QPainter p(&drawn.Image);
+    p.setPen(QPen(Qt::black, 1));
+    // (as a transform set before would: the shift alone changes the matrix)
+    p.setWorldMatrixEnabled(true);
+    std::optional<TStrokeViewScope> scope;
+    if (Scoped) scope.emplace(p);
+    // Only the short line's start is on the device after a shift.
+    p.translate(Shift, Shift / 2);
+    StrokePolylineInRuns(p, Line.data(), int(Line.size()), false);
+    {
+      QPainter q(&drawn.Other);
+      q.setPen(QPen(Qt::black, 1));
+      StrokePolylineInRuns(q, Line.data(), int(Line.size()), false);
+    }
+    drawn.Spent = work.Total();
+    return drawn;
+  };
+  for (const auto* line : {&shortLine, &longLine})
+    for (const int shift : {0, 400, -300}) {
+      SCOPED_TRACE(testing::Message() << line->size() << " points, shifted " << shift);
+      const TDrawn a = draw(true, shift, *line), b = draw(false, shift, *line);
+      EXPECT_EQ(Differing(a.Image, b.Image), 0);
+      EXPECT_EQ(Differing(a.Other, b.Other), 0);
+      EXPECT_EQ(a.Spent, b.Spent);
+    }
+
+  // The bound charged for a line at once, against its segments' own work.
+  TEngineDevice<TPolylineEngine> device(800, 600);
+  TFigureWork work;
+  {
+    const TFigureWorkScope counted(&work);
+    QPainter p(&device);
+    p.setPen(QPen(Qt::black, 1));
+    const TStrokeViewScope scope(p);
+    StrokePolylineInRuns(p, shortLine.data(), int(shortLine.size()), false);
+  }
+  EXPECT_EQ(device.Engine.Calls, 1);
+  int64_t counted = PaintCallWork;
+  const QRectF near = QRectF(0, 0, 800, 600).adjusted(-16384, -16384, 16384, 16384);
+  for (size_t k = 1; k < shortLine.size(); ++k) counted += StrokeSegmentWork(shortLine[k - 1], shortLine[k], near);
+  EXPECT_GE(work.Total(), counted);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "core/geometry/rects.h"
 #include "framework/compositions/composition_cache.h"
 #include "framework/coordinates/figure_work.h"
+#include "framework/coordinates/stroke_runs.h"
 #include "framework/coordinates/transformator.h"
 #include "framework/shapes/shape_multiparts.h"
 #include "framework/shapes/shape_points.h"
@@ -346,6 +347,9 @@ bool RenderShapeFigures(TRenderer* R, QPainter* Canvas, TCoordinateTransformator
   R->SetTransformator(T);
   R->NeedFigureData();
   R->RenderStart();
+  // The painter's transform and device, taken once for the lines of all
+  // the figures.
+  const TStrokeViewScope StrokeView(*Canvas);
   std::vector<QPoint> Points;
   std::vector<int32_t> Counts;
   TModelPointDynArray All;
