@@ -475,27 +475,46 @@ void THostFeatureLayer::QueueLabel(TFigure* Figure, const QRectF& FigureBounds, 
 }
 
 namespace {
-// How far a segment is from a rectangle (0 when it touches it).
-double SegmentToRect(const QPointF& A, const QPointF& B, const QRectF& R) {
+// A segment is measured exactly only when it may be within a label's reach:
+// the bounding boxes' gap, taken with this much room for rounding, shows
+// the others farther.
+constexpr double kSegmentSlack = 1e-3;
+
+// How far a segment is from a rectangle (0 when it touches it), or infinity
+// when it is farther than sqrt(Far2). Squared distances pick the nearest of
+// the twelve point-to-segment ones; only those as near as the least (ties)
+// are measured by hypot, so the figure is the one the twelve hypots give.
+double SegmentToRect(const QPointF& A, const QPointF& B, const QRectF& R, double Far2, bool MayCross) {
   auto inside = [&](const QPointF& P) {
     return P.x() >= R.left() && P.x() <= R.right() && P.y() >= R.top() && P.y() <= R.bottom();
   };
   if (inside(A) || inside(B)) return 0;
-  auto pointToSegment = [](const QPointF& P, const QPointF& S0, const QPointF& S1) {
+  double dx[12], dy[12], d2[12];
+  int n = 0;
+  auto pointToSegment = [&](const QPointF& P, const QPointF& S0, const QPointF& S1) {
     const QPointF d = S1 - S0;
     const double len2 = QPointF::dotProduct(d, d);
     const double t = len2 > 0 ? std::clamp(QPointF::dotProduct(P - S0, d) / len2, 0.0, 1.0) : 0.0;
     const QPointF q = S0 + d * t;
-    return std::hypot(P.x() - q.x(), P.y() - q.y());
+    dx[n] = P.x() - q.x();
+    dy[n] = P.y() - q.y();
+    d2[n] = dx[n] * dx[n] + dy[n] * dy[n];
+    ++n;
   };
   const QPointF corners[4] = {R.topLeft(), R.topRight(), R.bottomRight(), R.bottomLeft()};
-  double best = std::numeric_limits<double>::max();
   for (int i = 0; i < 4; ++i) {
     const QPointF &c0 = corners[i], &c1 = corners[(i + 1) % 4];
     QPointF cross;
-    if (QLineF(A, B).intersects(QLineF(c0, c1), &cross) == QLineF::BoundedIntersection) return 0;
-    best = std::min({best, pointToSegment(c0, A, B), pointToSegment(A, c0, c1), pointToSegment(B, c0, c1)});
+    if (MayCross && QLineF(A, B).intersects(QLineF(c0, c1), &cross) == QLineF::BoundedIntersection) return 0;
+    pointToSegment(c0, A, B);
+    pointToSegment(A, c0, c1);
+    pointToSegment(B, c0, c1);
   }
+  const double least = *std::min_element(d2, d2 + n);
+  if (least > Far2) return std::numeric_limits<double>::infinity();
+  double best = std::numeric_limits<double>::max();
+  for (int i = 0; i < n; ++i)
+    if (least < 1e-200 || d2[i] <= least * (1 + 1e-9)) best = std::min(best, std::hypot(dx[i], dy[i]));
   return best;
 }
 
@@ -532,26 +551,45 @@ constexpr int kLineCell = 64;
 struct TLineCells {
   struct TSegment {
     QLineF Line;
+    double X0, Y0, X1, Y1;  // its bounding box, as it was dealt into the cells
     TFigure* Owner;
   };
   std::unordered_map<int64_t, std::vector<TSegment>> Cells;
+  static int CellOf(double V) { return int(std::floor(V / kLineCell)); }
   void Add(const QLineF& L, TFigure* Owner) {
-    ForLabelCells(QRectF(L.p1(), L.p2()).normalized(), [&](int64_t Cell) { Cells[Cell].push_back({L, Owner}); });
+    const QRectF box = QRectF(L.p1(), L.p2()).normalized();
+    const TSegment s{L, box.left(), box.top(), box.right(), box.bottom(), Owner};
+    ForLabelCells(box, [&](int64_t Cell) { Cells[Cell].push_back(s); });
   }
-  // Whether Rect is nearer Own's line than every other line of the picture.
+  // Whether Rect is nearer Own's line than every other line of the picture,
+  // that line being at most Reach from it and off it. A line farther than
+  // Reach decides nothing, one touching Rect decides at once.
   bool NearestIs(const QRectF& Rect, TFigure* Own, double Reach) const {
+    const QRectF around = Rect.adjusted(-Reach, -Reach, Reach, Reach);
+    const double al = around.left(), ar = around.right(), at = around.top(), ab = around.bottom();
+    const double rl = Rect.left(), rr = Rect.right(), rt = Rect.top(), rb = Rect.bottom();
+    const double far = Reach + kSegmentSlack, far2 = far * far;
+    const int x0 = CellOf(al), x1 = CellOf(ar), y0 = CellOf(at), y1 = CellOf(ab);
     double own = std::numeric_limits<double>::max(), other = own;
-    ForLabelCells(Rect.adjusted(-Reach, -Reach, Reach, Reach), [&](int64_t Cell) {
-      auto It = Cells.find(Cell);
-      if (It == Cells.end()) return;
-      for (const TSegment& s : It->second) {
-        const double d = SegmentToRect(s.Line.p1(), s.Line.p2(), Rect);
-        if (s.Owner == Own) own = std::min(own, d);
-        else other = std::min(other, d);
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) {
+        auto It = Cells.find((int64_t(y) << 32) ^ int64_t(uint32_t(x)));
+        if (It == Cells.end()) continue;
+        for (const TSegment& s : It->second) {
+          const double gx = std::max({s.X0 - rr, rl - s.X1, 0.0}), gy = std::max({s.Y0 - rb, rt - s.Y1, 0.0});
+          if (gx * gx + gy * gy > far2) continue;
+          // Measured once, in the first cell of those visited that holds it.
+          if (CellOf(std::min(std::max(s.X0, al), ar)) != x || CellOf(std::min(std::max(s.Y0, at), ab)) != y)
+            continue;
+          const double d = SegmentToRect(s.Line.p1(), s.Line.p2(), Rect, far2,
+                                         gx <= kSegmentSlack && gy <= kSegmentSlack);
+          // It crosses or touches the label: its own line or another's, the place is not the label's.
+          if (d == 0) return false;
+          if (s.Owner == Own) own = std::min(own, d);
+          else other = std::min(other, d);
+        }
       }
-    });
-    // Its own line neither crosses the label nor is farther than another.
-    return own > 0 && own <= Reach && own < other;
+    return own <= Reach && own < other;
   }
 };
 static_assert(kLineCell == kLabelCell, "lines and labels share the cells' walk");

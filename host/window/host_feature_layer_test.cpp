@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "core/colours/colours.h"
@@ -438,6 +439,62 @@ TEST(HostFeatureLabels, AfterWheelStepsLabelsStayWholeInsideTheWindowAndOverEver
   EXPECT_GE(selected, 2);
   window.SetComposition(nullptr);
   composition.reset();
+  StopRenderers();
+}
+
+// A line's label beside a branch that starts on the line (a T): at the
+// line's middle the branch is as near the place above as the line itself,
+// so that place is not the line's (a tie goes to neither), the place below
+// is crossed by the branch, and the label stands above and right of the
+// middle, off the branch's end. With the branch starting a pixel below the
+// line the place above is the line's. Each place is pinned to the pixel.
+TEST(HostFeatureLabels, ALabelByABranchStartingOnItsLineTakesThePlaceNoOtherLineIsAsNearTo) {
+  StartRenderers();
+  const QString text = QStringLiteral("ВЛ-10 кВ Ф-1");
+  const struct {
+    const char* Name;
+    double BranchTop;  // model units below the line (y grows up in the model)
+    int Side;          // 0 above the middle, 2 above and right of it
+  } cases[] = {{"the branch starts on the line", 0, 2}, {"the branch starts below the line", -4, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto layer = MakeComObject<THostLayer>("Сеть", 5, 1);
+    layer->AddFieldDef({QStringLiteral("_Text"), 2, 60});
+    auto line = layer->AddFeature(5, TGeometryType::Polyline, {QPointF(0, 0), QPointF(400, 0)});
+    line->SetValueOf(QStringLiteral("_Text"), TVariant(text));
+    layer->AddFeature(5, TGeometryType::Polyline, {QPointF(200, c.BranchTop), QPointF(200, -200)});
+    auto composition = std::make_unique<TVectorComposition>();
+    auto* figures = NewLayer<THostFeatureLayer>(composition->ActivePage(), composition->ActivePage()->Layers());
+    figures->Bind(layer, QColor(30, 90, 200));
+    TCustomContainer window;
+    window.setGeometry(0, 0, 600, 400);
+    window.show();
+    window.SetComposition(composition.get());
+    window.ZoomToAll(asNone);
+    window.RefreshContent(true, false);
+    bool finished = false;
+    for (int guard = 0; !finished && guard < 100000; ++guard) window.UpdateContent(kDrawNoTimeLimit, finished);
+    ASSERT_TRUE(finished);
+    TCoordinateTransformator* T = window.CurrentTransformator(figures);
+    auto device = [&](double x, double y) {
+      const TPoint p = T->PointModelToDevice(TModelPoint{x, y});
+      return QPointF(p.X, p.Y);
+    };
+    const QPointF a = device(0, 0), b = device(400, 0), top = device(200, c.BranchTop);
+    ASSERT_EQ(a.y(), b.y());
+    ASSERT_GT(device(200, -200).y(), a.y()) << "the branch goes down from the line";
+    const QPointF middle = a + (b - a) * 0.5;
+    // The branch's end lies under the place above the middle, on the line
+    // or a pixel or more below it.
+    const QSizeF size = HostLabelRect(QRectF(), text).size();
+    ASSERT_LT(std::abs(top.x() - middle.x()), size.width() / 2 - 1);
+    ASSERT_TRUE(c.BranchTop == 0 ? top.y() == a.y() : top.y() >= a.y() + 1);
+    const double gap = 4;
+    const QRectF expected = c.Side == 0 ? QRectF(middle + QPointF(-size.width() / 2, -gap - size.height()), size)
+                                        : QRectF(middle + QPointF(gap, -gap - size.height()), size);
+    EXPECT_EQ(figures->LabelRectOf(figures->FigureOf(line.get())), expected);
+    window.SetComposition(nullptr);
+  }
   StopRenderers();
 }
 
