@@ -49,6 +49,7 @@
 #include "host/model/application.h"
 #include "objects/model/power_object.h"
 #include "platform/system/exception.h"
+#include "platform/ui/scripted_answers.h"
 #include "plugin/core/power_info_system.h"
 #include "plugin/core/telemetry_thread.h"
 #include "plugin/core/test_support.h"
@@ -109,10 +110,17 @@ class TUserClient {
   void Refused(const QString& Message) { Send("refused", {Message}); }
   void Error(const QString& Message) { Send("error", {Message}); }
   // Runs one step: saved with what Step gives back, refused when the object
-  // model refuses the save as changed by another user, else an error.
+  // model refuses the save as changed by another user or tells the user why
+  // it will not do the step (no one sits at a client's screen: the message
+  // is answered as its window's close would), else an error.
   void Outcome(const std::function<QString()>& Step) {
+    ui::ScriptedAnswers unattended;
     try {
-      Saved(Step());
+      const QString value = Step();
+      if (unattended.Questions().isEmpty())
+        Saved(value);
+      else
+        Refused(unattended.LastText());
     } catch (const EPowerObjectChanged& e) {
       Refused(e.Message());
     } catch (const Exception& e) {
