@@ -118,6 +118,13 @@ void TRenderer::SetDeviceGeometry(std::vector<QPoint> Points, std::vector<int32_
   FDevicePartNumber = int32_t(FDevicePartCounts.size());
 }
 
+void TRenderer::SwapDeviceGeometry(std::vector<QPoint>& Points, std::vector<int32_t>& Counts) {
+  FDevicePoints.swap(Points);
+  FDevicePartCounts.swap(Counts);
+  FDevicePointNumber = int32_t(FDevicePoints.size());
+  FDevicePartNumber = int32_t(FDevicePartCounts.size());
+}
+
 TRendererAdjustPointTypes TRenderer::GetFigureAdjustPointKinds(TFigure* Figure) {
   (void)Figure;
   return FPossibleAdjustPointKinds;

@@ -209,6 +209,9 @@ class TRenderer {
   std::vector<int32_t>& DevicePartCounts() { return FDevicePartCounts; }
   // Sets the device geometry in one go: Points split into parts of Counts.
   void SetDeviceGeometry(std::vector<QPoint> Points, std::vector<int32_t> Counts);
+  // The same, the caller's vectors swapped in: they come back with the last
+  // figure's points, their room kept for the next figure's (no allocation a figure).
+  void SwapDeviceGeometry(std::vector<QPoint>& Points, std::vector<int32_t>& Counts);
   QPainter* Canvas() const { return FCanvas; }
   void SetCanvas(QPainter* Value) { FCanvas = Value; }
   int32_t DataOffset() const { return FDataOffset; }

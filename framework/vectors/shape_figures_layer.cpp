@@ -374,7 +374,7 @@ bool RenderShapeFigures(TRenderer* R, QPainter* Canvas, TCoordinateTransformator
       Counts.push_back(int32_t(All.size()));
     }
     R->SetSelected(S->Selected());
-    R->SetDeviceGeometry(Points, Counts);
+    R->SwapDeviceGeometry(Points, Counts);
     // Each figure has the whole limit of work the window allows one.
     NextFigureWork();
     switch (BaseType) {
