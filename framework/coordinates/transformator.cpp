@@ -414,6 +414,15 @@ TPointDynArray TCoordinateTransformator::PointsModelToDevice(std::span<const TMo
   return r;
 }
 
+void TCoordinateTransformator::AppendModelToDevice(std::span<const TModelPoint> Points, std::vector<QPoint>& Out) const {
+  TPoint* Device = nullptr;
+  PointsModelToDevice(static_cast<int32_t>(Points.size()), Points.data(), Device);
+  const size_t At = Out.size();
+  Out.resize(At + Points.size());
+  QPoint* To = Out.data() + At;
+  for (size_t i = 0; i < Points.size(); ++i) To[i] = QPoint(Device[i].X, Device[i].Y);
+}
+
 TPointDynMatrix TCoordinateTransformator::PointsModelToDevice(const TModelPointDynMatrix& Points) const {
   TPointDynMatrix r(Points.size());
   for (size_t i = 0; i < Points.size(); ++i) r[i] = PointsModelToDevice(std::span<const TModelPoint>(Points[i]));

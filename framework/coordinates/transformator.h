@@ -11,6 +11,7 @@
 // buffers, and a pointer handed out into them is valid until the next
 // conversion. The buffers are caches, hence mutable behind const operations.
 
+#include <QPoint>
 #include <QString>
 #include <cstdint>
 #include <span>
@@ -137,6 +138,9 @@ class TCoordinateTransformator : public TCustomCoordinateTransformator {
   TModelPointDynArray PointsFlatToModel(std::span<const TFlatPoint> Points) const;
   TPoint* PointsModelToDevice(int32_t PointNumber, const TModelPoint* ModelPoints, TPoint*& DevicePoints) const;
   TPointDynArray PointsModelToDevice(std::span<const TModelPoint> Points) const;
+  // Appends the device points of Points to Out, through the transformator's
+  // own buffer: a figure's points for the painter without a copy between.
+  void AppendModelToDevice(std::span<const TModelPoint> Points, std::vector<QPoint>& Out) const;
   // One converted array per source array; empty arrays stay empty.
   TPointDynMatrix PointsModelToDevice(const TModelPointDynMatrix& Points) const;
   TSurfacePoint* PointsModelToSurface(int32_t PointNumber, const TModelPoint* ModelPoints,

@@ -242,6 +242,12 @@ TEST(CoordinateTransformator, ArrayFormsAndOwnBuffers) {
   const TModelPointDynArray model = t.PointsFlatToModel(std::span<const TFlatPoint>(flat));
   EXPECT_EQ(model[1].X, 1);
   EXPECT_EQ(t.PointsFlatToDevice(std::span<const TFlatPoint>(flat))[1], (TPoint{3, -1}));
+
+  // Appended after what the list holds, each part in turn.
+  std::vector<QPoint> painted{{7, 7}};
+  t.AppendModelToDevice(parts[0], painted);
+  t.AppendModelToDevice(parts[2], painted);
+  EXPECT_EQ(painted, (std::vector<QPoint>{{7, 7}, {1, 2}, {3, -1}, {5, -4}}));
 }
 
 // The 16 memory bytes of a GUID, as the steps' hashes are laid end to end.

@@ -25,15 +25,19 @@ inline int32_t TrfRoundSlow(double V) {
   return static_cast<int32_t>(r);
 }
 
-// The same answer without a library call per coordinate: inside the range
-// the processor's conversion rounds in the current mode as nearbyint does.
-// NaN and the values at or past the bounds take the full form, so the
-// conversion never raises the invalid-operation flag that the projections'
-// float guards look at (the quiet comparison raises none either).
+// The same answer without a library call per coordinate: the processor's
+// conversion rounds in the current mode as nearbyint does. The value is
+// clamped to the range first (a NaN, which the clamp's comparisons would
+// signal on, is set aside by a quiet test), so the conversion never raises the
+// invalid-operation flag that the projections' float guards look at, however
+// the compiler orders the selection: an optimiser may convert before it tests.
 inline int32_t TrfRound(double V) {
 #if defined(__SSE2__)
-  if (std::isless(std::fabs(V), double(TrfMaxDevice))) return _mm_cvtsd_si32(_mm_set_sd(V));
-  return TrfRoundSlow(V);
+  const double Number = std::isnan(V) ? 0.0 : V;
+  const __m128d Clamped = _mm_min_sd(_mm_max_sd(_mm_set_sd(Number), _mm_set_sd(-double(TrfMaxDevice))),
+                                     _mm_set_sd(double(TrfMaxDevice)));
+  const int32_t R = _mm_cvtsd_si32(Clamped);
+  return std::isnan(V) ? TrfMaxDevice : R;
 #else
   return TrfRoundSlow(V);
 #endif

@@ -364,13 +364,13 @@ bool RenderShapeFigures(TRenderer* R, QPainter* Canvas, TCoordinateTransformator
     Counts.clear();
     if (auto* M = dynamic_cast<TShapeMultipart*>(S)) {
       for (const auto& Part : M->Points()) {
-        for (const TPoint& P : T->PointsModelToDevice(Part)) Points.emplace_back(P.X, P.Y);
+        T->AppendModelToDevice(Part, Points);
         Counts.push_back(int32_t(Part.size()));
       }
     } else {
       All.clear();
       S->GetTotalPoints(All, nullptr, nullptr);
-      for (const TPoint& P : T->PointsModelToDevice(All)) Points.emplace_back(P.X, P.Y);
+      T->AppendModelToDevice(All, Points);
       Counts.push_back(int32_t(All.size()));
     }
     R->SetSelected(S->Selected());
