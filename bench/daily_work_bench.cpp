@@ -202,7 +202,7 @@ int TavexSaves() {
   Info();
   ClearSaves();
   for (int k = 0; k < Saves(); ++k) {
-    tavex::ComPtr<tavex::IPowerObject> o = Info().AddObject(tavex::PowerObjectTypesConstants(54));
+    tavex::ComPtr<tavex::IPowerObject> o = Info().AddObject(tavex::ObjectKindNumber(tavex::potSection));
     o->SetName(QStringLiteral("Секция %1").arg(k));
     o->SetOwnerID(kSaveNet);
     o->Post();

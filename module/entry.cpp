@@ -100,7 +100,7 @@ QByteArray UnitsReport(const QString& FileName) {
   lines << QStringLiteral("object card window %1")
                .arg(PowerObjectServices().ShowDataForm ? QStringLiteral("installed") : QStringLiteral("missing"));
   QStringList cardTypes;
-  for (int32_t type : RegisteredCardTypeCodes()) cardTypes << QString::number(type);
+  for (PowerObjectTypesConstants type : RegisteredCardTypeCodes()) cardTypes << QString::number(ObjectKindNumber(type));
   lines << QStringLiteral("card kinds %1").arg(cardTypes.join(QLatin1Char(' ')));
   lines << QStringLiteral("topographic styles %1")
                .arg(TopoStylesStarted() ? QStringLiteral("started") : QStringLiteral("stopped"));

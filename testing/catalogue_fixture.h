@@ -38,15 +38,18 @@ class TCatalogueTest : public testing::TPluginTest {
   static QString Text(const QString& Sql) { return objtest::Text(Sql); }
   // A row of "Объект" with the kind row its class reads: its id.
   static int Row(int Type, int Owner, const QString& Name, int Number = 0, bool Designed = false) {
-    const int id = objtest::ObjectRow(Type, Owner, Name, Number);
+    const PowerObjectTypesConstants kind = ObjectKindFromCode(Type);
+    const int id = objtest::ObjectRow(kind, Owner, Name, Number);
     if (Designed) Exec(QStringLiteral("UPDATE Объект SET В_проекте = true WHERE Код_объекта = %1").arg(id));
-    if (Type == 1000) Exec(QStringLiteral("INSERT INTO Сеть VALUES (%1, 0)").arg(id));
-    if (Type == 31) Exec(QStringLiteral("INSERT INTO Опора (Код_опоры) VALUES (%1)").arg(id));
-    if (Type == 50) Exec(QStringLiteral("INSERT INTO РУ (Код_РУ) VALUES (%1)").arg(id));
-    if (Type == 53 || Type == 54) Exec(QStringLiteral("INSERT INTO Секция (Код_секции) VALUES (%1)").arg(id));
-    if (Type == 55) Exec(QStringLiteral("INSERT INTO Ячейка (Код_ячейки) VALUES (%1)").arg(id));
-    if (Type == 11) Exec(QStringLiteral("INSERT INTO Подстанция (Код_подстанции) VALUES (%1)").arg(id));
-    if (Type == 8) Exec(QStringLiteral("INSERT INTO Линия (Код_линии, Код_класса_напряжения) VALUES (%1, 7)").arg(id));
+    if (kind == potPowerNet) Exec(QStringLiteral("INSERT INTO Сеть VALUES (%1, 0)").arg(id));
+    if (kind == potSupport) Exec(QStringLiteral("INSERT INTO Опора (Код_опоры) VALUES (%1)").arg(id));
+    if (kind == potDispatchDevice) Exec(QStringLiteral("INSERT INTO РУ (Код_РУ) VALUES (%1)").arg(id));
+    if (kind == potHangingSection || kind == potSection)
+      Exec(QStringLiteral("INSERT INTO Секция (Код_секции) VALUES (%1)").arg(id));
+    if (kind == potCell) Exec(QStringLiteral("INSERT INTO Ячейка (Код_ячейки) VALUES (%1)").arg(id));
+    if (kind == potSubStation) Exec(QStringLiteral("INSERT INTO Подстанция (Код_подстанции) VALUES (%1)").arg(id));
+    if (kind == potLine10)
+      Exec(QStringLiteral("INSERT INTO Линия (Код_линии, Код_класса_напряжения) VALUES (%1, 7)").arg(id));
     return id;
   }
   // The fixture network: a net with two substations (one with a section),

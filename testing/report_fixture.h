@@ -56,16 +56,16 @@ class TReportTest : public testing::TPluginTest {
     QSqlQuery q(testing::Database());
     ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << q.lastError().text().toStdString();
   }
-  // An object with its kind's row for nets (1000), substations (11) and lines.
-  static void Object(int id, int type, int owner, const char* name) {
+  // An object with its kind's row for nets, substations and lines.
+  static void Object(int id, PowerObjectTypesConstants type, int owner, const char* name) {
     Exec(QStringLiteral("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Код_объекта_владельца, Наименование) "
                         "VALUES (%1, %2, %3, '%4')")
              .arg(id)
-             .arg(type)
+             .arg(ObjectKindNumber(type))
              .arg(owner ? QString::number(owner) : QStringLiteral("NULL"), QString::fromUtf8(name)));
-    if (type == 1000) Exec(QStringLiteral("INSERT INTO Сеть (Код_сети) VALUES (%1)").arg(id));
-    if (type == 11) Exec(QStringLiteral("INSERT INTO Подстанция (Код_подстанции) VALUES (%1)").arg(id));
-    if (IsLineObjectType(ObjectKindFromCode(type)))
+    if (type == potPowerNet) Exec(QStringLiteral("INSERT INTO Сеть (Код_сети) VALUES (%1)").arg(id));
+    if (type == potSubStation) Exec(QStringLiteral("INSERT INTO Подстанция (Код_подстанции) VALUES (%1)").arg(id));
+    if (IsLineObjectType(type))
       Exec(QStringLiteral("INSERT INTO Линия (Код_линии) VALUES (%1)").arg(id));
   }
   // The first sheet of the application's workbook Index, as openpyxl reads it.

@@ -35,8 +35,8 @@ class TSwitchingMapTest : public testing::TPluginTest {
     TPluginTest::TearDown();
   }
 
-  ComPtr<IPowerObject> Object(int32_t type, const QString& name, IPowerObject* owner = nullptr) {
-    ComPtr<IPowerObject> o = FInfo->AddObject(type);
+  ComPtr<IPowerObject> Object(PowerObjectTypesConstants type, const QString& name, IPowerObject* owner = nullptr) {
+    ComPtr<IPowerObject> o = FInfo->AddObject(ObjectKindNumber(type));
     o->SetName(name);
     if (owner) o->SetOwnerID(owner->Id());
     o->Post();

@@ -132,15 +132,15 @@ void LoadMeterTypeRecord(int32_t ID, MeterTypeRecord& Rec) {
   for (q.First(); !q.Eof(); q.Next()) catalogue_loaders::ReadMappedColumns(catalogue, q, Rec);
 }
 
-void LoadPowerSwitchTypeRecord(int32_t ID, int32_t ObjectType, PowerSwitchTypeRecord& Rec) {
+void LoadPowerSwitchTypeRecord(int32_t ID, PowerObjectTypesConstants ObjectType, PowerSwitchTypeRecord& Rec) {
   if (const TCatalogue* catalogue = PowerSwitchCatalogue(ObjectType)) catalogue_loaders::LoadRow(*catalogue, ID, Rec);
 }
 
-void LoadTransformer3WTypeRecord(int32_t ObjectType, int32_t ID, Transformer3WTypeRecord& Rec) {
+void LoadTransformer3WTypeRecord(PowerObjectTypesConstants ObjectType, int32_t ID, Transformer3WTypeRecord& Rec) {
   if (const TCatalogue* catalogue = Transformer3WCatalogue(ObjectType)) catalogue_loaders::LoadRow(*catalogue, ID, Rec);
 }
 
-void LoadTransTappingSchemeRecord(int32_t ObjectType, int32_t ID, TransTappingSchemeRecord& Rec) {
+void LoadTransTappingSchemeRecord(PowerObjectTypesConstants ObjectType, int32_t ID, TransTappingSchemeRecord& Rec) {
   if (const TCatalogue* catalogue = TappingSchemeCatalogue(ObjectType)) catalogue_loaders::LoadRow(*catalogue, ID, Rec);
 }
 

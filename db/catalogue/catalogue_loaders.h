@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "db/types/catalogue_records.h"
+#include "db/types/type_library.h"
 #include "platform/automation/variant.h"
 
 namespace tavex {
@@ -83,12 +84,12 @@ void LoadMeterTypeRecord(int32_t ID, MeterTypeRecord& Rec);
 // The catalogue of the switch's kind (ObjectType); nothing is read for a
 // thyristor switch or any type that is no switch. DriveTypeID and
 // DriveTypeString are not filled here.
-void LoadPowerSwitchTypeRecord(int32_t ID, int32_t ObjectType, PowerSwitchTypeRecord& Rec);
+void LoadPowerSwitchTypeRecord(int32_t ID, PowerObjectTypesConstants ObjectType, PowerSwitchTypeRecord& Rec);
 // Three-winding, split-winding and auto-transformers; nothing for another type.
-void LoadTransformer3WTypeRecord(int32_t ObjectType, int32_t ID, Transformer3WTypeRecord& Rec);
+void LoadTransformer3WTypeRecord(PowerObjectTypesConstants ObjectType, int32_t ID, Transformer3WTypeRecord& Rec);
 // The tap-changer scheme of the transformer kind (two-winding, three-winding,
 // split-winding, auto); nothing for another type.
-void LoadTransTappingSchemeRecord(int32_t ObjectType, int32_t ID, TransTappingSchemeRecord& Rec);
+void LoadTransTappingSchemeRecord(PowerObjectTypesConstants ObjectType, int32_t ID, TransTappingSchemeRecord& Rec);
 
 // The description of a muff type or a muff size; Description keeps its text
 // when there is no such row.

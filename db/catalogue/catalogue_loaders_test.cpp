@@ -163,12 +163,12 @@ TLoaderCheck Plain(void (*Load)(int32_t, R&)) {
 
 // The object type whose catalogue this is in a family.
 template <size_t N>
-int32_t KindOf(const TCatalogue& Catalogue, const std::array<PowerObjectTypesConstants, N>& Kinds,
-               const TCatalogue* (*Family)(int32_t)) {
+PowerObjectTypesConstants KindOf(const TCatalogue& Catalogue, const std::array<PowerObjectTypesConstants, N>& Kinds,
+                                 const TCatalogue* (*Family)(PowerObjectTypesConstants)) {
   for (const PowerObjectTypesConstants kind : Kinds)
     if (Family(kind) == &Catalogue) return kind;
   ADD_FAILURE() << "no kind for " << Catalogue.Table;
-  return 0;
+  return potUnknown;
 }
 
 QHash<QString, TLoaderCheck> LoaderChecks() {
@@ -255,7 +255,7 @@ TEST_F(CatalogueLoadersTest, SwitchKindsPickTheirTable) {
   PowerSwitchTypeRecord record;
   record.Description = "прежнее";
   record.DriveTypeString = "привод";
-  for (const int32_t kind : {int32_t(potTiristorSwitch), int32_t(potLine), int32_t(potVacuumSwitch)})
+  for (const PowerObjectTypesConstants kind : {potTiristorSwitch, potLine, potVacuumSwitch})
     LoadPowerSwitchTypeRecord(oil + 1000, kind, record);
   LoadPowerSwitchTypeRecord(oil, potTiristorSwitch, record);
   EXPECT_EQ(record.Description, "прежнее") << "a thyristor switch has no catalogue";

@@ -1263,7 +1263,8 @@ size_t IndexOfTable(const char* Table) {
 // The families' catalogues stand together in kCatalogues, in the order of
 // their kinds.
 template <size_t N>
-const TCatalogue* FamilyCatalogue(const std::array<PowerObjectTypesConstants, N>& Kinds, const char* FirstTable, int32_t ObjectType) {
+const TCatalogue* FamilyCatalogue(const std::array<PowerObjectTypesConstants, N>& Kinds, const char* FirstTable,
+                                 PowerObjectTypesConstants ObjectType) {
   const auto kind = std::find(Kinds.begin(), Kinds.end(), ObjectType);
   if (kind == Kinds.end()) return nullptr;
   return &kCatalogues[IndexOfTable(FirstTable) + static_cast<size_t>(kind - Kinds.begin())];
@@ -1306,15 +1307,15 @@ const TCatalogue* FindCatalogue(PowerDictionaryConstants Dictionary) {
   return nullptr;
 }
 
-const TCatalogue* PowerSwitchCatalogue(int32_t ObjectType) {
+const TCatalogue* PowerSwitchCatalogue(PowerObjectTypesConstants ObjectType) {
   return column_maps::FamilyCatalogue(kSwitchKinds, KindOf(potOilSwitch).Dictionary, ObjectType);
 }
 
-const TCatalogue* Transformer3WCatalogue(int32_t ObjectType) {
+const TCatalogue* Transformer3WCatalogue(PowerObjectTypesConstants ObjectType) {
   return column_maps::FamilyCatalogue(kTransformer3WKinds, "Справочник_трехобм_тр", ObjectType);
 }
 
-const TCatalogue* TappingSchemeCatalogue(int32_t ObjectType) {
+const TCatalogue* TappingSchemeCatalogue(PowerObjectTypesConstants ObjectType) {
   return column_maps::FamilyCatalogue(kTappingSchemeKinds, "Спр_отпаек_двухобм_тр", ObjectType);
 }
 

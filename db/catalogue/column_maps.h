@@ -70,12 +70,12 @@ const TCatalogue* FindCatalogue(PowerDictionaryConstants Dictionary);
 //
 // Switches by object type: oil, vacuum, air, gas, load, electromagnetic and
 // automatic switches (a thyristor switch has no catalogue).
-const TCatalogue* PowerSwitchCatalogue(int32_t ObjectType);
+const TCatalogue* PowerSwitchCatalogue(PowerObjectTypesConstants ObjectType);
 // Three-winding, split-winding and auto-transformers.
-const TCatalogue* Transformer3WCatalogue(int32_t ObjectType);
+const TCatalogue* Transformer3WCatalogue(PowerObjectTypesConstants ObjectType);
 // Tap-changer schemes of two-winding, three-winding, split-winding and
 // auto-transformers.
-const TCatalogue* TappingSchemeCatalogue(int32_t ObjectType);
+const TCatalogue* TappingSchemeCatalogue(PowerObjectTypesConstants ObjectType);
 
 // The row lists the families' catalogues are made from.
 

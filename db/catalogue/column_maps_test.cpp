@@ -181,7 +181,7 @@ TEST(ColumnMapsTest, SwitchListsByKind) {
 }
 
 TEST(ColumnMapsTest, FamiliesByObjectType) {
-  const std::pair<int32_t, const char*> switches[] = {
+  const std::pair<PowerObjectTypesConstants, const char*> switches[] = {
       {potOilSwitch, "Справочник_масляных_выключателей"},
       {potVacuumSwitch, "Справочник_вакуумных_выключателей"},
       {potAirSwitch, "Справочник_воздушных_выключателей"},
@@ -192,7 +192,7 @@ TEST(ColumnMapsTest, FamiliesByObjectType) {
   };
   for (const auto& [type, table] : switches) {
     const TCatalogue* c = PowerSwitchCatalogue(type);
-    ASSERT_NE(c, nullptr) << type;
+    ASSERT_NE(c, nullptr) << ObjectKindNumber(type);
     EXPECT_STREQ(c->Table, table);
     EXPECT_STREQ(c->Loader, "LoadPowerSwitchTypeRecord");
   }
@@ -214,8 +214,8 @@ TEST(ColumnMapsTest, FamiliesByObjectType) {
   for (const PowerObjectTypesConstants type : kTappingSchemeKinds) {
     const bool medium = type == potTransformer3W || type == potAutoTransformer;
     const TCatalogue& c = *TappingSchemeCatalogue(type);
-    EXPECT_EQ(c.Rows.size(), medium ? 10u : 6u) << type;
-    EXPECT_EQ(c.FindColumn("СН_число_переключ_плюс") != nullptr, medium) << type;
+    EXPECT_EQ(c.Rows.size(), medium ? 10u : 6u) << ObjectKindNumber(type);
+    EXPECT_EQ(c.FindColumn("СН_число_переключ_плюс") != nullptr, medium) << ObjectKindNumber(type);
     EXPECT_EQ(Entry(c, "ВН_процент_отпайки_минус"), "O4");
   }
 }

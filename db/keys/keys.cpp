@@ -224,7 +224,7 @@ void LockObjectRows(QList<int32_t> Keys) {
   q.Open();
 }
 
-int32_t GetNewChildOrderNumber(int32_t OwnerID, int32_t ChildType) {
+int32_t GetNewChildOrderNumber(int32_t OwnerID, PowerObjectTypesConstants ChildType) {
   TNewChildOwner owner;
   return GetNewChildOrderNumber(OwnerID, ChildType, owner);
 }
@@ -239,12 +239,13 @@ constexpr PowerObjectTypesConstants kLinesNotCountedAsFolders[] = {potLine1150, 
 
 QString LinesNotCountedAsFolders() {
   QStringList codes;
-  for (const PowerObjectTypesConstants kind : kLinesNotCountedAsFolders) codes << QString::number(kind);
+  for (const PowerObjectTypesConstants kind : kLinesNotCountedAsFolders)
+    codes << QString::number(ObjectKindNumber(kind));
   return codes.join(QLatin1Char(','));
 }
 }  // namespace
 
-int32_t GetNewChildOrderNumber(int32_t OwnerID, int32_t ChildType, TNewChildOwner& Owner) {
+int32_t GetNewChildOrderNumber(int32_t OwnerID, PowerObjectTypesConstants ChildType, TNewChildOwner& Owner) {
   Owner = TNewChildOwner();
   if (!DBWorkModule) return 0;
   TADOQuery& q = *DBWorkModule->ObjectsQuery();
@@ -301,13 +302,15 @@ int32_t GetNewChildOrderNumber(int32_t OwnerID, int32_t ChildType, TNewChildOwne
     locked.replace(ownerRow, QStringLiteral("FROM Объект o WITH (HOLDLOCK, ROWLOCK) WHERE o.Код_объекта = :OwnerID"));
   else
     locked.replace(ownerRow, ownerRow + QStringLiteral(" FOR UPDATE OF o.Код_объекта"));
-  SetStatement(q, TSQLStatement{locked, {{QStringLiteral("OwnerID"), OwnerID}, {QStringLiteral("ChildType"), ChildType}}});
+  SetStatement(q, TSQLStatement{locked,
+                                {{QStringLiteral("OwnerID"), OwnerID},
+                                 {QStringLiteral("ChildType"), ObjectKindNumber(ChildType)}}});
   q.Open();  // the module's BeforeOpen rewrites the table names
   Owner.Read = true;
   if (q.IsEmpty()) return 0;
   Owner.Found = true;
   Owner.Name = q.Fields(1).AsString();
-  Owner.TypeID = q.Fields(2).AsInteger();
+  Owner.TypeID = ObjectKindFromCode(q.Fields(2).AsInteger());
   return q.Fields(0).AsInteger();
 }
 

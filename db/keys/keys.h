@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "db/dialect/dialect.h"
+#include "db/types/type_library.h"
 
 namespace tavex {
 
@@ -72,7 +73,7 @@ void LockObjectRows(QList<int32_t> Keys);
 // owner does not exist. A save that writes it takes it inside its
 // transaction after LockObjectRows of that owner: a read of MAX + 1 alone
 // gives two saves at once the same number.
-int32_t GetNewChildOrderNumber(int32_t OwnerID, int32_t ChildType);
+int32_t GetNewChildOrderNumber(int32_t OwnerID, PowerObjectTypesConstants ChildType);
 
 // The owner's row as the order-number read finds it on the way: a save that
 // needs the owner's name and type takes them from there, not from a read of
@@ -81,8 +82,8 @@ struct TNewChildOwner {
   bool Read = false;   // the statement ran
   bool Found = false;  // the owner's row exists
   QString Name;
-  int32_t TypeID = 0;
+  PowerObjectTypesConstants TypeID = potUnknown;
 };
-int32_t GetNewChildOrderNumber(int32_t OwnerID, int32_t ChildType, TNewChildOwner& Owner);
+int32_t GetNewChildOrderNumber(int32_t OwnerID, PowerObjectTypesConstants ChildType, TNewChildOwner& Owner);
 
 }  // namespace tavex

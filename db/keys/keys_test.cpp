@@ -218,14 +218,14 @@ TEST_F(KeysTest, OrderNumbersOfNewChildren) {
   Exec("DELETE FROM Характеристики_типов_объектов WHERE Код_типа_объекта = 11");  // the test's own rules
   // Type 11 shows types 20 and 21 as folders and type 40 among its objects.
   Exec("INSERT INTO Характеристики_типов_объектов VALUES (11, 20, true), (11, 21, true), (11, 40, false)");
-  EXPECT_EQ(GetNewChildOrderNumber(1, 40), 2);  // after the two folders
+  EXPECT_EQ(GetNewChildOrderNumber(1, ObjectKindFromCode(40)), 2);  // after the two folders
   Exec("INSERT INTO Объект VALUES (2, 40, 1, 2)");
-  EXPECT_EQ(GetNewChildOrderNumber(1, 40), 3);
+  EXPECT_EQ(GetNewChildOrderNumber(1, ObjectKindFromCode(40)), 3);
   // A type without a row is numbered among its own type only.
-  EXPECT_EQ(GetNewChildOrderNumber(1, 55), 0);
+  EXPECT_EQ(GetNewChildOrderNumber(1, potCell), 0);
   Exec("INSERT INTO Объект VALUES (3, 55, 1, 4)");
-  EXPECT_EQ(GetNewChildOrderNumber(1, 55), 5);
-  EXPECT_EQ(GetNewChildOrderNumber(999, 40), 0);  // no owner
+  EXPECT_EQ(GetNewChildOrderNumber(1, potCell), 5);
+  EXPECT_EQ(GetNewChildOrderNumber(999, ObjectKindFromCode(40)), 0);  // no owner
   EXPECT_FALSE(Module.ObjectsQuery()->Active());
 }
 
@@ -242,20 +242,20 @@ TEST_F(KeysTest, OrderNumbersAmongTheOwnersObjectsOfSeveralTypes) {
   Exec("INSERT INTO Характеристики_типов_объектов VALUES (12, 20, true), (12, 5, true), (12, 40, false), "
        "(12, 41, false)");
   Exec("INSERT INTO Объект VALUES (10, 12, NULL, NULL), (11, 12, NULL, NULL)");
-  EXPECT_EQ(GetNewChildOrderNumber(10, 41), 1);  // after the one folder counted
+  EXPECT_EQ(GetNewChildOrderNumber(10, ObjectKindFromCode(41)), 1);  // after the one folder counted
   // An unnumbered object of the owner's: the objects start again from 0.
   Exec("INSERT INTO Объект VALUES (12, 41, 10, NULL)");
-  EXPECT_EQ(GetNewChildOrderNumber(10, 40), 0);
+  EXPECT_EQ(GetNewChildOrderNumber(10, ObjectKindFromCode(40)), 0);
   // A folder type's numbers do not count for the objects, and the objects'
   // do not count for it.
   Exec("INSERT INTO Объект VALUES (13, 20, 10, 30), (14, 40, 10, 6), (15, 41, 10, 3)");
-  EXPECT_EQ(GetNewChildOrderNumber(10, 41), 7);
-  EXPECT_EQ(GetNewChildOrderNumber(10, 40), 7);
-  EXPECT_EQ(GetNewChildOrderNumber(10, 20), 31);
+  EXPECT_EQ(GetNewChildOrderNumber(10, ObjectKindFromCode(41)), 7);
+  EXPECT_EQ(GetNewChildOrderNumber(10, ObjectKindFromCode(40)), 7);
+  EXPECT_EQ(GetNewChildOrderNumber(10, ObjectKindFromCode(20)), 31);
   // Another owner's objects are not siblings.
   Exec("INSERT INTO Объект VALUES (16, 40, 11, 50)");
-  EXPECT_EQ(GetNewChildOrderNumber(10, 40), 7);
-  EXPECT_EQ(GetNewChildOrderNumber(11, 41), 51);
+  EXPECT_EQ(GetNewChildOrderNumber(10, ObjectKindFromCode(40)), 7);
+  EXPECT_EQ(GetNewChildOrderNumber(11, ObjectKindFromCode(41)), 51);
 }
 
 }  // namespace

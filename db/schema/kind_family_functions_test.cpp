@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "db/schema/schema.h"
+#include "db/types/type_library.h"
 #include "testing/pg_fixture.h"
 #include "testing/schema_database.h"
 
@@ -74,9 +75,9 @@ class KindFamilyFunctionsTest : public ::testing::Test {
     return Value(QStringLiteral("SELECT GetObjectModelString(%1)").arg(Id)).toString().toStdString();
   }
   // fn_ForReport65 of a type, a model's name (NULL when null), a class and the low-oil flag (NULL when null).
-  static int Row65(int Type, const char* Name, int Unom, const char* LowOil) {
+  static int Row65(PowerObjectTypesConstants Type, const char* Name, int Unom, const char* LowOil) {
     return Value(QStringLiteral("SELECT fn_ForReport65(%1, %2, %3, %4)")
-                     .arg(Type)
+                     .arg(ObjectKindNumber(Type))
                      .arg(Name ? QStringLiteral("'%1'").arg(QString::fromUtf8(Name)) : QStringLiteral("NULL"))
                      .arg(Unom)
                      .arg(QString::fromUtf8(LowOil)))
@@ -102,18 +103,21 @@ TEST_F(KindFamilyFunctionsTest, TheModelOfEveryKindThePassportsShow) {
 // 21-24; separators and short-circuiters (disconnectors named "ОД", "КЗ")
 // 25 and 26 of any class; 0 for another kind, class or no kind.
 TEST_F(KindFamilyFunctionsTest, TheSwitchingReportsRowOfEachKind) {
-  const std::vector<std::tuple<int, const char*, int, const char*, int>> cases{
-      {71, "ВМП-10", 8, "true", 4},     {71, "МКП-110", 6, "false", 6},  {71, "МКП-110", 6, "NULL", 6},
-      {71, "ВМТ-220", 5, "true", 1},    {73, "ВВБ-110", 6, "false", 10}, {73, "ВВБ-110", 6, "true", 10},
-      {72, "ВВ/TEL-10", 9, "false", 16}, {72, "ВБЧ-35", 7, "true", 15},  {74, "ВГТ-220", 5, "false", 17},
-      {77, "РДЗ-35", 7, "false", 23},   {77, "ОД-110", 6, "false", 25}, {77, "кз-35", 0, "false", 26},
-      {77, nullptr, 8, "false", 24},    {71, "ОД-110", 6, "false", 6},  {76, "ВНА-10", 8, "false", 0},
-      {61, "ТМ-630/10", 8, "false", 0}, {72, "ВВ-0,4", 10, "false", 0}, {72, "ВВ-500", 3, "false", 0},
-      {0, "ОД-110", 6, "false", 0},
+  const std::vector<std::tuple<PowerObjectTypesConstants, const char*, int, const char*, int>> cases{
+      {potOilSwitch, "ВМП-10", 8, "true", 4}, {potOilSwitch, "МКП-110", 6, "false", 6},
+      {potOilSwitch, "МКП-110", 6, "NULL", 6}, {potOilSwitch, "ВМТ-220", 5, "true", 1},
+      {potAirSwitch, "ВВБ-110", 6, "false", 10}, {potAirSwitch, "ВВБ-110", 6, "true", 10},
+      {potVacuumSwitch, "ВВ/TEL-10", 9, "false", 16}, {potVacuumSwitch, "ВБЧ-35", 7, "true", 15},
+      {potGasSwitch, "ВГТ-220", 5, "false", 17}, {potDisconnector, "РДЗ-35", 7, "false", 23},
+      {potDisconnector, "ОД-110", 6, "false", 25}, {potDisconnector, "кз-35", 0, "false", 26},
+      {potDisconnector, nullptr, 8, "false", 24}, {potOilSwitch, "ОД-110", 6, "false", 6},
+      {potLoadSwitch, "ВНА-10", 8, "false", 0}, {potTransformer2W, "ТМ-630/10", 8, "false", 0},
+      {potVacuumSwitch, "ВВ-0,4", 10, "false", 0}, {potVacuumSwitch, "ВВ-500", 3, "false", 0},
+      {potUnknown, "ОД-110", 6, "false", 0},
   };
   for (const auto& [type, name, unom, lowOil, row] : cases)
     EXPECT_EQ(Row65(type, name, unom, lowOil), row)
-        << type << " " << (name ? name : "NULL") << " " << unom << " " << lowOil;
+        << ObjectKindNumber(type) << " " << (name ? name : "NULL") << " " << unom << " " << lowOil;
   EXPECT_EQ(Value("SELECT fn_ForReport65(NULL, 'ОД-110', 6, false)").toInt(), 0);
 }
 
@@ -128,14 +132,14 @@ TEST_F(KindFamilyFunctionsTest, ANewKindsRowIsAllTheFunctionsNeed) {
        "INSERT INTO Коммутатор (Код_коммутатора) VALUES (220);"
        "INSERT INTO Воздушный_выключатель (Код_коммутатора, Код_типа_выключателя) VALUES (220, 205)");
   EXPECT_EQ(Model(220), "");
-  EXPECT_EQ(Row65(150, "ВВБ-110", 6, "false"), 0);
+  EXPECT_EQ(Row65(ObjectKindFromCode(150), "ВВБ-110", 6, "false"), 0);
   Exec("INSERT INTO Семейства_типов_объектов (Код_типа_объекта, Семейство, Таблица, Ключ_таблицы, Общая_таблица, "
        "Справочник, Ключ_справочника, Модель_в_паспортах, Группа_в_отчете_аппаратов) VALUES (150, 'Оборудование', "
        "'Воздушный_выключатель', 'Код_коммутатора', 'Коммутатор', 'Справочник_воздушных_выключателей', "
        "'Код_типа_выключателя', true, 2)");
   EXPECT_EQ(Model(220), "ВВБ-110");
-  EXPECT_EQ(Row65(150, "ВВБ-110", 6, "false"), 10);
-  EXPECT_EQ(Row65(150, "ВВБ-110", 6, "true"), 10) << "a low-oil group only where the kind has one";
+  EXPECT_EQ(Row65(ObjectKindFromCode(150), "ВВБ-110", 6, "false"), 10);
+  EXPECT_EQ(Row65(ObjectKindFromCode(150), "ВВБ-110", 6, "true"), 10) << "a low-oil group only where the kind has one";
 
   EXPECT_EQ(Model(209), "");
   Exec("UPDATE Семейства_типов_объектов SET Модель_в_паспортах = true WHERE Код_типа_объекта = 78");

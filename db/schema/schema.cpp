@@ -16,6 +16,7 @@
 #include <array>
 #include <atomic>
 #include <initializer_list>
+#include <map>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -826,11 +827,11 @@ QList<TKindlessObjects> ObjectsWithoutKindRows(QSqlDatabase& Db) {
   // (a machine) counts once. Names qualified, so the role's search path
   // decides nothing.
   QStringList branches;
-  QHash<int, QStringList> tables;
+  std::map<PowerObjectTypesConstants, QStringList> tables;
   for (const TKindTable& t : KindTables()) {
     QStringList kinds;
-    for (int kind : t.Kinds) {
-      kinds << QString::number(kind);
+    for (const PowerObjectTypesConstants kind : t.Kinds) {
+      kinds << QString::number(ObjectKindNumber(kind));
       tables[kind] << QString::fromUtf8(t.Table);
     }
     branches << QStringLiteral("SELECT o.Код_типа_объекта AS kind, o.Код_объекта AS id, o.Наименование AS name "
@@ -854,11 +855,12 @@ QList<TKindlessObjects> ObjectsWithoutKindRows(QSqlDatabase& Db) {
     throw Exception(QStringLiteral("Не удалось проверить строки видов объектов: %1").arg(q.lastError().text()));
   QList<TKindlessObjects> result;
   while (q.next()) {
-    const int kind = q.value(0).toInt();
+    const PowerObjectTypesConstants kind = ObjectKindFromCode(q.value(0).toInt());
     if (result.isEmpty() || result.last().Kind != kind) {
       TKindlessObjects entry;
       entry.Kind = kind;
-      entry.Tables = tables.value(kind).join(QStringLiteral(", "));
+      const auto named = tables.find(kind);
+      if (named != tables.end()) entry.Tables = named->second.join(QStringLiteral(", "));
       entry.Count = q.value(1).toInt();
       result.append(entry);
     }
@@ -873,7 +875,7 @@ QStringList KindlessObjectsText(const QList<TKindlessObjects>& Objects) {
     QStringList examples;
     for (const auto& [id, name] : entry.Examples) examples << QStringLiteral("%1 «%2»").arg(id).arg(name);
     QString line = QStringLiteral("объекты вида %1 без строки в таблице %2: %3 (%4")
-                       .arg(entry.Kind)
+                       .arg(ObjectKindNumber(entry.Kind))
                        .arg(entry.Tables)
                        .arg(entry.Count)
                        .arg(examples.join(QStringLiteral(", ")));

@@ -15,6 +15,8 @@
 #include <functional>
 #include <utility>
 
+#include "db/types/type_library.h"
+
 class QSqlDatabase;
 class QSqlError;
 
@@ -201,7 +203,7 @@ bool CreateSchemaDatabase(const TSchemaServer& Server, const QString& Name, bool
 // loads with id 0 and no GUID, so an export writes it as a new object. One
 // entry per kind, with the first objects by id.
 struct TKindlessObjects {
-  int Kind = 0;       // Код_типа_объекта
+  PowerObjectTypesConstants Kind = potUnknown;
   QString Tables;     // the kind's table(s), for the user
   int Count = 0;
   QList<std::pair<int, QString>> Examples;  // Код_объекта, Наименование; at most kKindlessExamples

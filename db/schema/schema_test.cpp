@@ -747,17 +747,17 @@ TEST(SchemaHistoryTest, TheUpdateNamesObjectsWithoutTheirKindsRow) {
   EXPECT_GT(result.Applied, 0);
   // The cable and the cable line are of the line family, with tables of their own.
   ASSERT_EQ(result.Kindless.size(), 4);
-  EXPECT_EQ(result.Kindless[0].Kind, 31);
+  EXPECT_EQ(result.Kindless[0].Kind, potSupport);
   EXPECT_EQ(result.Kindless[0].Tables, "Опора");
   EXPECT_EQ(result.Kindless[0].Count, 1);
   EXPECT_EQ(result.Kindless[0].Examples, (QList<std::pair<int, QString>>{{2, "Опора 2"}}));
-  EXPECT_EQ(result.Kindless[1].Kind, 91);
+  EXPECT_EQ(result.Kindless[1].Kind, potCable);
   EXPECT_EQ(result.Kindless[1].Tables, "Кабель");
   EXPECT_EQ(result.Kindless[1].Examples, (QList<std::pair<int, QString>>{{4, "Кабель 1"}}));
-  EXPECT_EQ(result.Kindless[2].Kind, 92);
+  EXPECT_EQ(result.Kindless[2].Kind, potCableLine);
   EXPECT_EQ(result.Kindless[2].Tables, "Кабельная_линия");
   EXPECT_EQ(result.Kindless[2].Examples, (QList<std::pair<int, QString>>{{5, "КЛ 1"}}));
-  EXPECT_EQ(result.Kindless[3].Kind, 1000);
+  EXPECT_EQ(result.Kindless[3].Kind, potPowerNet);
   EXPECT_EQ(result.Kindless[3].Count, 12);
   ASSERT_EQ(result.Kindless[3].Examples.size(), kKindlessExamples);
   EXPECT_EQ(result.Kindless[3].Examples.first(), std::make_pair(101, QString("Сеть 1")));

@@ -175,16 +175,18 @@ TEST_F(ServerFunctionsTest, OwnerLineAndBelongingAcrossOwnerTypes) {
   }
   struct TCase {
     const char *A, *B;
-    int Type;
+    PowerObjectTypesConstants Type;
     bool Belongs;
   };
-  const TCase cases[] = {{"9", "2", 11, true},     {"16", "2", 11, true},    {"16", "2", 10, true},
-                         {"11", "1", 11, true},   {"11", "4", 11, true},    {"4", "1", 11, true},
-                         {"9", "9", 11, false},    {"2", "9", 11, false},    {"103", "100", 11, true},
-                         {"103", "102", 30, true}, {"NULL", "1", 11, false}, {"9", "NULL", 11, false}};
+  const TCase cases[] = {{"9", "2", potSubStation, true}, {"16", "2", potSubStation, true},
+                         {"16", "2", potLine0_4, true}, {"11", "1", potSubStation, true},
+                         {"11", "4", potSubStation, true}, {"4", "1", potSubStation, true},
+                         {"9", "9", potSubStation, false}, {"2", "9", potSubStation, false},
+                         {"103", "100", potSubStation, true}, {"103", "102", potLineSegment, true},
+                         {"NULL", "1", potSubStation, false}, {"9", "NULL", potSubStation, false}};
   for (const TCase& c : cases) {
-    SCOPED_TRACE(QString("%1 in %2 across %3").arg(c.A, c.B).arg(c.Type).toStdString());
-    EXPECT_EQ(Value(QString("SELECT BelongsToObjEx(%1,%2,%3) = TRUE").arg(c.A, c.B).arg(c.Type)),
+    SCOPED_TRACE(QString("%1 in %2 across %3").arg(c.A, c.B).arg(ObjectKindNumber(c.Type)).toStdString());
+    EXPECT_EQ(Value(QString("SELECT BelongsToObjEx(%1,%2,%3) = TRUE").arg(c.A, c.B).arg(ObjectKindNumber(c.Type))),
               c.Belongs ? "true" : "false");
   }
 }

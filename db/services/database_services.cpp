@@ -208,7 +208,8 @@ int32_t QueryParentObjectID(int32_t VoltageClass, int32_t ObjectID) {
                                      QStringLiteral("GetObjectParentObjectID(:ObjectID,:LineType) as Res") +
                                      d->SQLFromDual,
                                  {{QStringLiteral("ObjectID"), QVariant(ObjectID)},
-                                  {QStringLiteral("LineType"), QVariant(VoltageClassToLineType(VoltageClass))}}});
+                                  {QStringLiteral("LineType"),
+                                   QVariant(ObjectKindNumber(VoltageClassToLineType(VoltageClass)))}}});
   q->Open();
   if (q->IsEmpty()) return -1;
   const TField& res = q->FieldByName(QStringLiteral("Res"));
@@ -251,26 +252,28 @@ bool IsTelemetryCodeFree(int32_t TeleObjectID, int32_t Code) {
   }
 }
 
-void AddParentObjectTypes(QList<int32_t>& List) {
+void AddParentObjectTypes(QList<PowerObjectTypesConstants>& List) {
   try {
-    std::vector<std::pair<int32_t, int32_t>> pairs;  // containing type, contained type
+    // containing type, contained type
+    std::vector<std::pair<PowerObjectTypesConstants, PowerObjectTypesConstants>> pairs;
     {
       TLentQuery q(Module().ObjectsQuery());
       q->Close();
       q->SetSQL(QStringLiteral(
           "select distinct Код_типа_объекта, Код_типа_подобъекта from Характеристики_типов_объектов"));
       q->Open();
-      for (q->First(); !q->Eof(); q->Next()) pairs.emplace_back(q->Fields(0).AsInteger(), q->Fields(1).AsInteger());
+      for (q->First(); !q->Eof(); q->Next())
+        pairs.emplace_back(ObjectKindFromCode(q->Fields(0).AsInteger()), ObjectKindFromCode(q->Fields(1).AsInteger()));
     }
-    QList<int32_t> frontier = List;
+    QList<PowerObjectTypesConstants> frontier = List;
     qsizetype count;
     do {
       count = List.size();
-      QList<int32_t> found;
+      QList<PowerObjectTypesConstants> found;
       for (const auto& [parent, child] : pairs)
         if (frontier.contains(child)) found.append(parent);
       frontier = found;
-      for (const int32_t type : found)
+      for (const PowerObjectTypesConstants type : found)
         if (!List.contains(type)) List.append(type);
     } while (List.size() != count);
   } catch (...) {
@@ -278,16 +281,17 @@ void AddParentObjectTypes(QList<int32_t>& List) {
   }
 }
 
-QString GetObjectTypeName(int32_t TypeCode, bool Name) {
+QString GetObjectTypeName(PowerObjectTypesConstants TypeCode, bool Name) {
   const TObjectTypeSettingPtr setting = GetObjectTypeSetting(TypeCode);
   if (!setting) return QStringLiteral("Неизвестный тип");
   return Name ? setting->ObjectTypeName() : setting->ObjectFolderName();
 }
 
-int32_t GetObjectTypeImageIndex(int32_t TypeCode) {
-  if (TypeCode >= 0 && TypeCode < 1000) return TypeCode + 2369;
-  if (TypeCode >= 1000 && TypeCode <= 1999) return 3369 - TypeCode;
+int32_t GetObjectTypeImageIndex(PowerObjectTypesConstants TypeCode) {
   if (TypeCode == potSwitch) return 2751;
+  const int32_t code = ObjectKindNumber(TypeCode);
+  if (code >= 0 && code < 1000) return code + 2369;
+  if (code >= 1000 && code <= 1999) return 3369 - code;
   return -1;
 }
 
@@ -297,7 +301,7 @@ PowerObjectTypesConstants GetObjectTypeByImageIndex(int32_t ImageIndex) {
   return ObjectKindFromCode(3369 - ImageIndex);
 }
 
-int32_t SwitchTypeDictionary(int32_t TypeCode) {
+int32_t SwitchTypeDictionary(PowerObjectTypesConstants TypeCode) {
   switch (TypeCode) {
     case potOilSwitch:
       return pdOilSwitchType;

@@ -72,18 +72,18 @@ bool IsTelemetryCodeFree(int32_t TeleObjectID, int32_t Code);
 
 // Adds to List every type that may contain, directly or through other
 // types, a type in it; on any failure List is emptied.
-void AddParentObjectTypes(QList<int32_t>& List);
+void AddParentObjectTypes(QList<PowerObjectTypesConstants>& List);
 
 // The type's name (Name set) or folder name; "Неизвестный тип" for a type
 // without settings.
-QString GetObjectTypeName(int32_t TypeCode, bool Name);
+QString GetObjectTypeName(PowerObjectTypesConstants TypeCode, bool Name);
 
 // The picture of an object type in the shared small image list, and back.
 // Types from 2000 on other than the switch have no picture: -1.
-int32_t GetObjectTypeImageIndex(int32_t TypeCode);
+int32_t GetObjectTypeImageIndex(PowerObjectTypesConstants TypeCode);
 PowerObjectTypesConstants GetObjectTypeByImageIndex(int32_t ImageIndex);
 // The catalogue dictionary of a switch type; 0 for other types.
-int32_t SwitchTypeDictionary(int32_t TypeCode);
+int32_t SwitchTypeDictionary(PowerObjectTypesConstants TypeCode);
 // Objects of this lot are never construction objects.
 inline bool GetConstructionFlag() { return false; }
 

@@ -47,10 +47,10 @@ class DatabaseServicesTest : public testing::TDatabaseTest {
     EXPECT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
     return q.next() ? q.value(0) : QVariant();
   }
-  static int NewObject(int type, int owner, const QString& name) {
+  static int NewObject(PowerObjectTypesConstants type, int owner, const QString& name) {
     return Exec(QString("INSERT INTO Объект (Код_типа_объекта, Код_объекта_владельца, Наименование) VALUES (%1, %2, "
                         "'%3') RETURNING Код_объекта")
-                    .arg(type)
+                    .arg(ObjectKindNumber(type))
                     .arg(owner > 0 ? QString::number(owner) : QString("NULL"), name))
         .toInt();
   }
@@ -169,7 +169,7 @@ TEST_F(DatabaseServicesTest, OverdueWorks) {
 }
 
 TEST_F(DatabaseServicesTest, EnclosingLine) {
-  const int line = NewObject(8, 0, "ВЛ-10 Ф1");  // a 10 kV line
+  const int line = NewObject(potLine10, 0, "ВЛ-10 Ф1");  // a 10 kV line
   const int support = NewObject(potSupport, line, "Опора 1");
   const int loose = NewObject(potSupport, 0, "Опора вне линий");
   EXPECT_EQ(QueryParentObjectID(8, support), line);
@@ -197,12 +197,14 @@ TEST_F(DatabaseServicesTest, TelemetryCodes) {
 TEST_F(DatabaseServicesTest, ParentTypesUnderContainment) {
   Exec("INSERT INTO Характеристики_типов_объектов (Код_типа_объекта, Код_типа_подобъекта) VALUES "
        "(9001, 9002), (9002, 9003), (9003, 9001), (9010, 9003), (9002, 9004)");
-  QList<int32_t> list{9003};
+  const auto kind = [](int32_t Code) { return ObjectKindFromCode(Code); };
+  QList<PowerObjectTypesConstants> list{kind(9003)};
   AddParentObjectTypes(list);
-  EXPECT_EQ(list, (QList<int32_t>{9003, 9002, 9010, 9001})) << "ends on the cycle";
-  QList<int32_t> top{9010};
+  EXPECT_EQ(list, (QList<PowerObjectTypesConstants>{kind(9003), kind(9002), kind(9010), kind(9001)}))
+      << "ends on the cycle";
+  QList<PowerObjectTypesConstants> top{kind(9010)};
   AddParentObjectTypes(top);
-  EXPECT_EQ(top, QList<int32_t>{9010});
+  EXPECT_EQ(top, QList<PowerObjectTypesConstants>{kind(9010)});
   EXPECT_FALSE(FModule.ObjectsQuery()->Active());
   FModule.ADOConnection()->Close();
   FModule.ADOConnection()->SetConnectionString(dbtest::ConnectionString("no_such_database"));
@@ -214,9 +216,9 @@ TEST_F(DatabaseServicesTest, ObjectTypeNames) {
   Exec("INSERT INTO Справочник_типов_объектов (Код_типа_объекта, Описание, Имя_папки) VALUES (9050, 'Шкаф учёта', "
        "'Шкафы учёта')");
   LoadObjectTypeSettings();
-  EXPECT_EQ(GetObjectTypeName(9050, true), "Шкаф учёта");
-  EXPECT_EQ(GetObjectTypeName(9050, false), "Шкафы учёта");
-  EXPECT_EQ(GetObjectTypeName(9051, true), "Неизвестный тип");
+  EXPECT_EQ(GetObjectTypeName(ObjectKindFromCode(9050), true), "Шкаф учёта");
+  EXPECT_EQ(GetObjectTypeName(ObjectKindFromCode(9050), false), "Шкафы учёта");
+  EXPECT_EQ(GetObjectTypeName(ObjectKindFromCode(9051), true), "Неизвестный тип");
   ClearObjectTypeSettings();
 }
 
@@ -224,13 +226,13 @@ TEST(DatabaseServicesPureTest, TypesPicturesAndDictionaries) {
   struct {
     int32_t Type, Image;
   } const pictures[] = {{0, 2369}, {1, 2370}, {999, 3368}, {1000, 2369}, {1001, 2368}, {1999, 1370}, {3000, 2751}};
-  for (const auto& p : pictures) EXPECT_EQ(GetObjectTypeImageIndex(p.Type), p.Image) << p.Type;
-  EXPECT_EQ(GetObjectTypeImageIndex(2000), -1);
-  EXPECT_EQ(GetObjectTypeByImageIndex(2751), 3000);
-  EXPECT_EQ(GetObjectTypeByImageIndex(2370), 1);
-  EXPECT_EQ(GetObjectTypeByImageIndex(3368), 999);
-  EXPECT_EQ(GetObjectTypeByImageIndex(2369), 1000) << "types 0 and 1000 share a picture";
-  EXPECT_EQ(GetObjectTypeByImageIndex(1370), 1999);
+  for (const auto& p : pictures) EXPECT_EQ(GetObjectTypeImageIndex(ObjectKindFromCode(p.Type)), p.Image) << p.Type;
+  EXPECT_EQ(GetObjectTypeImageIndex(potLine), -1);
+  EXPECT_EQ(GetObjectTypeByImageIndex(2751), potSwitch);
+  EXPECT_EQ(GetObjectTypeByImageIndex(2370), potLine1150);
+  EXPECT_EQ(GetObjectTypeByImageIndex(3368), ObjectKindFromCode(999));
+  EXPECT_EQ(GetObjectTypeByImageIndex(2369), potPowerNet) << "types 0 and 1000 share a picture";
+  EXPECT_EQ(GetObjectTypeByImageIndex(1370), ObjectKindFromCode(1999));
   EXPECT_EQ(SwitchTypeDictionary(potOilSwitch), pdOilSwitchType);
   EXPECT_EQ(SwitchTypeDictionary(potLoadSwitch), pdLoadSwitchType);
   EXPECT_EQ(SwitchTypeDictionary(potElectromagneticSwitch), pdElectromagneticSwitchType);
@@ -244,7 +246,7 @@ TEST(DatabaseServicesPureTest, TypesPicturesAndDictionaries) {
 TEST(DatabaseServicesPureTest, EveryKindHasItsThemePicture) {
   ForEveryKind([](const TObjectKind& kind) {
     EXPECT_FALSE(ThemePictureName(GetObjectTypeImageIndex(kind.Code)).isEmpty())
-        << "kind " << kind.Code << " (" << (kind.Table ? kind.Table : "general tables only")
+        << "kind " << ObjectKindNumber(kind.Code) << " (" << (kind.Table ? kind.Table : "general tables only")
         << ") has no picture in kTypePictures of core/images/theme_pictures.cpp";
   });
 }

@@ -33,7 +33,7 @@ QString ExpectedRow(const TObjectKind& Kind, const char* Family) {
   const bool line = std::ranges::find(kLineKinds, Kind.Code) != kLineKinds.end();
   const bool distribution = std::ranges::find(kDistributionLineKinds, Kind.Code) != kDistributionLineKinds.end();
   const TChainTable* chain = ChainTable(Kind.Chain);
-  return QStringList{QString::number(Kind.Code),
+  return QStringList{QString::number(ObjectKindNumber(Kind.Code)),
                      Name(Family),
                      Name(Kind.Table),
                      Name(Kind.Key),

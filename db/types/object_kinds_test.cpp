@@ -52,16 +52,16 @@ bool HasForeignKey(const QString& Child, const QString& Column, const QString& P
 }
 
 TEST(ObjectKinds, CodesAreUniqueAndLookedUp) {
-  std::set<int32_t> codes;
+  std::set<PowerObjectTypesConstants> codes;
   for (const TObjectKind& k : kObjectKinds) EXPECT_EQ(FindObjectKind(k.Code), &k);
   ForEveryKind([&](const TObjectKind& k) {
-    EXPECT_TRUE(codes.insert(k.Code).second) << "code " << k.Code << " twice";
+    EXPECT_TRUE(codes.insert(k.Code).second) << "code " << ObjectKindNumber(k.Code) << " twice";
     // A kind with a table names its key; a dictionary comes with its key.
-    EXPECT_EQ(k.Table == nullptr, k.Key == nullptr) << k.Code;
-    EXPECT_EQ(k.Dictionary == nullptr, k.DictionaryKey == nullptr) << k.Code;
+    EXPECT_EQ(k.Table == nullptr, k.Key == nullptr) << ObjectKindNumber(k.Code);
+    EXPECT_EQ(k.Dictionary == nullptr, k.DictionaryKey == nullptr) << ObjectKindNumber(k.Code);
   });
   // The line family holds every line kind.
-  for (PowerObjectTypesConstants line : kLineKinds) EXPECT_TRUE(codes.contains(line)) << line;
+  for (PowerObjectTypesConstants line : kLineKinds) EXPECT_TRUE(codes.contains(line)) << ObjectKindNumber(line);
   EXPECT_EQ(FindObjectKind(potPowerNet), nullptr);
   static_assert(KindOf(potOilSwitch).Chain == TKindChain::Commutator);
   EXPECT_EQ(ChainTable(TKindChain::None), nullptr);
@@ -75,7 +75,7 @@ TEST(ObjectKinds, TablesAreKeyedAndChainedAsTheSchemaIs) {
   const QString objectKey = Text(ChainTable(TKindChain::Object)->Key);
   ForEveryKind([&](const TObjectKind& k) {
     if (!k.Table) return;
-    SCOPED_TRACE(QStringLiteral("kind %1, %2").arg(k.Code).arg(Text(k.Table)).toStdString());
+    SCOPED_TRACE(QStringLiteral("kind %1, %2").arg(ObjectKindNumber(k.Code)).arg(Text(k.Table)).toStdString());
     EXPECT_EQ(PrimaryKey(Text(k.Table)), Text(k.Key).toLower());
     const TChainTable* next = ChainTable(k.Chain);
     EXPECT_TRUE(HasForeignKey(Text(k.Table), Text(k.Key), next ? Text(next->Table) : object,
@@ -96,7 +96,7 @@ TEST(ObjectKinds, DictionariesAreTheKindTablesForeignKeys) {
   int checked = 0;
   for (const TObjectKind& k : kObjectKinds) {
     if (!k.Dictionary) continue;
-    SCOPED_TRACE(QStringLiteral("kind %1, %2").arg(k.Code).arg(Text(k.Dictionary)).toStdString());
+    SCOPED_TRACE(QStringLiteral("kind %1, %2").arg(ObjectKindNumber(k.Code)).arg(Text(k.Dictionary)).toStdString());
     ASSERT_NE(k.Table, nullptr);
     EXPECT_EQ(PrimaryKey(Text(k.Dictionary)), Text(k.DictionaryKey).toLower());
     EXPECT_TRUE(HasForeignKey(Text(k.Table), QString(), Text(k.Dictionary), Text(k.DictionaryKey)));
@@ -113,13 +113,14 @@ QStringList MissingTypeRows(QSqlDatabase& Db, const std::vector<TObjectKind>& Ki
   QStringList missing;
   for (const TObjectKind& k : Kinds) {
     if (k.Code == potSwitch) continue;
-    const QString kind = QStringLiteral("kind %1 (%2)").arg(k.Code).arg(k.Table ? Text(k.Table) : QStringLiteral("-"));
+    const QString kind =
+        QStringLiteral("kind %1 (%2)").arg(ObjectKindNumber(k.Code)).arg(k.Table ? Text(k.Table) : QStringLiteral("-"));
     for (const auto& [table, column] :
          {std::pair{"Справочник_типов_объектов", "Код_типа_объекта"},
           std::pair{"Характеристики_типов_объектов", "Код_типа_подобъекта"}}) {
       QSqlQuery q(Db);
       q.prepare(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = :code").arg(Text(table), Text(column)));
-      q.bindValue(QStringLiteral(":code"), k.Code);
+      q.bindValue(QStringLiteral(":code"), ObjectKindNumber(k.Code));
       if (!q.exec() || !q.next()) {
         missing << kind + QStringLiteral(": ") + q.lastError().text();
         continue;
@@ -142,7 +143,7 @@ TEST(ObjectKinds, EveryKindIsATypeSomeParentMayHold) {
   ASSERT_TRUE(db.transaction());
   QSqlQuery remove(db);
   EXPECT_TRUE(remove.exec(QStringLiteral("DELETE FROM Характеристики_типов_объектов WHERE Код_типа_подобъекта = %1")
-                              .arg(potCapacitorBank)))
+                              .arg(ObjectKindNumber(potCapacitorBank))))
       << remove.lastError().text().toStdString();
   const QStringList missing = MissingTypeRows(db, planted);
   db.rollback();

@@ -1,7 +1,7 @@
 #include "db/types/object_type_settings.h"
 
-#include <QHash>
 #include <algorithm>
+#include <unordered_map>
 
 #include "core/log/log.h"
 #include "db/module/identifiers.h"
@@ -20,7 +20,12 @@ const QString kLoadName = QStringLiteral("Считывание настроек 
 // list, so the list lives as long as any setting of it is held.
 struct TObjectTypeSettingList {
   std::vector<std::unique_ptr<TInternalObjectTypeSetting>> Items;
-  QHash<int32_t, TInternalObjectTypeSetting*> ByType;  // first of each code
+  std::unordered_map<PowerObjectTypesConstants, TInternalObjectTypeSetting*> ByType;  // first of each code
+
+  TInternalObjectTypeSetting* Find(PowerObjectTypesConstants Type) const {
+    const auto it = ByType.find(Type);
+    return it == ByType.end() ? nullptr : it->second;
+  }
 };
 
 std::shared_ptr<TObjectTypeSettingList> gSettings;
@@ -37,7 +42,7 @@ const T& At(const std::vector<T>& Items, int Index) {
   return Items[size_t(Index)];
 }
 
-bool HoldsType(const std::vector<const TInternalObjectTypeSetting*>& Items, int32_t ObjectType) {
+bool HoldsType(const std::vector<const TInternalObjectTypeSetting*>& Items, PowerObjectTypesConstants ObjectType) {
   return std::any_of(Items.begin(), Items.end(),
                      [ObjectType](const TInternalObjectTypeSetting* s) { return s->ObjectType() == ObjectType; });
 }
@@ -98,17 +103,19 @@ bool TInternalObjectTypeSetting::GetCanCreateChild(int Index) const {
   return FCanCreateChild[size_t(Index)];
 }
 
-bool TInternalObjectTypeSetting::SupportsChild(int32_t ObjectType) const {
+bool TInternalObjectTypeSetting::SupportsChild(PowerObjectTypesConstants ObjectType) const {
   return HoldsType(FChildrenTypes, ObjectType);
 }
 
-bool TInternalObjectTypeSetting::SupportsParent(int32_t ObjectType) const { return HoldsType(FOwnerTypes, ObjectType); }
+bool TInternalObjectTypeSetting::SupportsParent(PowerObjectTypesConstants ObjectType) const {
+  return HoldsType(FOwnerTypes, ObjectType);
+}
 
-bool TInternalObjectTypeSetting::HasTopParent(int32_t ObjectType) const {
+bool TInternalObjectTypeSetting::HasTopParent(PowerObjectTypesConstants ObjectType) const {
   return HoldsType(FTopOwnerTypes, ObjectType);
 }
 
-int TInternalObjectTypeSetting::GetChildIndexByTypeID(int32_t ObjectType) const {
+int TInternalObjectTypeSetting::GetChildIndexByTypeID(PowerObjectTypesConstants ObjectType) const {
   for (size_t i = 0; i < FChildrenTypes.size(); ++i)
     if (FChildrenTypes[i]->ObjectType() == ObjectType) return int(i);
   return -1;
@@ -128,11 +135,11 @@ void ReadTypes(TADOQuery& Query, TObjectTypeSettingList& List) {
   TField& folder = Query.FieldByName(QStringLiteral("Имя_папки"));
   TField& className = Query.FieldByName(QStringLiteral("Класс_объекта"));
   for (Query.First(); !Query.Eof(); Query.Next()) {
-    const int32_t code = type.AsInteger();
-    auto setting = std::make_unique<TInternalObjectTypeSetting>(PowerObjectTypesConstants(code));
+    const PowerObjectTypesConstants code = ObjectKindFromCode(type.AsInteger());
+    auto setting = std::make_unique<TInternalObjectTypeSetting>(code);
     TObjectTypeSettingsBuilder::SetTexts(*setting, name.AsString(), className.AsString(), folder.AsString());
     TInternalObjectTypeSetting* added = List.Items.emplace_back(std::move(setting)).get();
-    if (!List.ByType.contains(code)) List.ByType.insert(code, added);  // lookups take the first
+    List.ByType.try_emplace(code, added);  // lookups take the first
   }
 }
 
@@ -156,8 +163,8 @@ void ReadRelations(TADOQuery& Query, TObjectTypeSettingList& List) {
     const bool top = topLevel && topLevel->AsBoolean();
     const bool folder = asFolder && asFolder->AsBoolean();
     const bool create = !canCreate || canCreate->AsBoolean();
-    TInternalObjectTypeSetting* parent = List.ByType.value(parentCode);
-    TInternalObjectTypeSetting* child = List.ByType.value(childCode);
+    TInternalObjectTypeSetting* parent = List.Find(ObjectKindFromCode(parentCode));
+    TInternalObjectTypeSetting* child = List.Find(ObjectKindFromCode(childCode));
     if (!parent || !child) {
       // A relation to a type the type table does not know is not half made.
       LogMessage(kLoadName + QStringLiteral(": пропущена связь типов %1 - %2%3, тип %4 не найден в "
@@ -199,12 +206,12 @@ void LoadObjectTypeSettings() {
 
 void ClearObjectTypeSettings() { gSettings.reset(); }
 
-TObjectTypeSettingPtr GetObjectTypeSetting(int32_t ObjectType) {
-  if (ObjectType < 0) return nullptr;
+TObjectTypeSettingPtr GetObjectTypeSetting(PowerObjectTypesConstants ObjectType) {
+  if (ObjectKindNumber(ObjectType) < 0) return nullptr;
   if (!gSettings || gSettings->Items.empty()) TryConnectDatabase();
   const std::shared_ptr<TObjectTypeSettingList> list = gSettings;
   if (!list) return nullptr;
-  const TInternalObjectTypeSetting* setting = list->ByType.value(ObjectType);
+  const TInternalObjectTypeSetting* setting = list->Find(ObjectType);
   return setting ? Share(list, setting) : nullptr;
 }
 
@@ -225,31 +232,31 @@ std::vector<PowerObjectTypesConstants> GetLineObjectTypes() {
   return result;
 }
 
-std::vector<int32_t> GetAllObjectTypes() {
-  std::vector<int32_t> result;
+std::vector<PowerObjectTypesConstants> GetAllObjectTypes() {
+  std::vector<PowerObjectTypesConstants> result;
   if (gSettings)
     for (const auto& s : gSettings->Items) result.push_back(s->ObjectType());
   return result;
 }
 
-std::vector<int32_t> ExcludeChildTypes(const std::vector<int32_t>& Types, const TInternalObjectTypeSetting* Setting) {
-  std::vector<int32_t> result;
-  for (int32_t type : Types)
+std::vector<PowerObjectTypesConstants> ExcludeChildTypes(const std::vector<PowerObjectTypesConstants>& Types,
+                                                         const TInternalObjectTypeSetting* Setting) {
+  std::vector<PowerObjectTypesConstants> result;
+  for (PowerObjectTypesConstants type : Types)
     if (!Setting || !Setting->SupportsChild(type)) result.push_back(type);
   return result;
 }
 
-std::vector<int32_t> ObjectTypeGroupCodes(int32_t Group) {
+std::vector<PowerObjectTypesConstants> ObjectTypeGroupCodes(int32_t Group) {
   const std::optional<TChooserGroupCode> group = ChooserGroupFromNumber(Group);
-  if (!group) return {Group};
+  if (!group) return {ObjectKindFromCode(Group)};
   if (*group == cgAllTypes) {
-    std::vector<int32_t> result = GetAllObjectTypes();
-    std::erase(result, int32_t(potTrashCan));
+    std::vector<PowerObjectTypesConstants> result = GetAllObjectTypes();
+    std::erase(result, potTrashCan);
     return result;
   }
-  std::vector<int32_t> codes;
-  for (const PowerObjectTypesConstants kind : ChooserGroupCodes(*group)) codes.push_back(ObjectKindNumber(kind));
-  return codes;
+  const std::span<const PowerObjectTypesConstants> codes = ChooserGroupCodes(*group);
+  return {codes.begin(), codes.end()};
 }
 
 }  // namespace tavex

@@ -38,12 +38,12 @@ class TInternalObjectTypeSetting {
   bool GetChildAsFolder(int Index) const;
   bool GetCanCreateChild(int Index) const;
 
-  bool SupportsChild(int32_t ObjectType) const;
-  bool SupportsParent(int32_t ObjectType) const;
-  bool HasTopParent(int32_t ObjectType) const;
+  bool SupportsChild(PowerObjectTypesConstants ObjectType) const;
+  bool SupportsParent(PowerObjectTypesConstants ObjectType) const;
+  bool HasTopParent(PowerObjectTypesConstants ObjectType) const;
   // The first child entry of that type, -1 when none; it also indexes the
   // folder and create flags.
-  int GetChildIndexByTypeID(int32_t ObjectType) const;
+  int GetChildIndexByTypeID(PowerObjectTypesConstants ObjectType) const;
 
  private:
   friend class TObjectTypeSettingsBuilder;
@@ -66,7 +66,7 @@ using TObjectTypeSettingPtr = std::shared_ptr<const TInternalObjectTypeSetting>;
 // The setting of a type code from the current list, null when there is none
 // (a negative code never matches). While the list is empty it first asks for
 // the main connection (TryConnectDatabase), whose set-up loads the list.
-TObjectTypeSettingPtr GetObjectTypeSetting(int32_t ObjectType);
+TObjectTypeSettingPtr GetObjectTypeSetting(PowerObjectTypesConstants ObjectType);
 
 // Rebuilds the list from the database through the data module's connection
 // query. Never raises: a failure is logged and the list keeps what was read.
@@ -81,15 +81,16 @@ std::vector<TObjectTypeSettingPtr> GetObjectTypeSettings();
 
 // The codes of the list's line types, and of all its types, in list order.
 std::vector<PowerObjectTypesConstants> GetLineObjectTypes();
-std::vector<int32_t> GetAllObjectTypes();
+std::vector<PowerObjectTypesConstants> GetAllObjectTypes();
 
 // The codes of Types that Setting does not take as children, in order; all
 // of them when there is no setting.
-std::vector<int32_t> ExcludeChildTypes(const std::vector<int32_t>& Types, const TInternalObjectTypeSetting* Setting);
+std::vector<PowerObjectTypesConstants> ExcludeChildTypes(const std::vector<PowerObjectTypesConstants>& Types,
+                                                         const TInternalObjectTypeSetting* Setting);
 
 // The codes a chooser offers for a type group: every type of the list but
 // the trash can for 0, the fixed list for 2000 to 2008, the code itself
 // for anything else.
-std::vector<int32_t> ObjectTypeGroupCodes(int32_t Group);
+std::vector<PowerObjectTypesConstants> ObjectTypeGroupCodes(int32_t Group);
 
 }  // namespace tavex

@@ -25,7 +25,7 @@ IDBWorkModuleHost& TypesHost() {
   return host;
 }
 
-using V = std::vector<int32_t>;
+using V = std::vector<PowerObjectTypesConstants>;
 
 void Exec(const QString& sql) {
   QSqlQuery q(testing::Database());
@@ -86,40 +86,41 @@ class ObjectTypeSettingsTest : public testing::TDatabaseTest {
 TEST_F(ObjectTypeSettingsTest, ConnectingLoadsTypesAndRelations) {
   dbtest::TLogCapture log;
   ASSERT_TRUE(TryConnectDatabase());
-  EXPECT_EQ(GetAllObjectTypes(), (V{8, 10, 11, 13, 30, 31, 53, 54, 55, 1000}));
+  EXPECT_EQ(GetAllObjectTypes(), (V{potLine10, potLine0_4, potSubStation, potTrashCan, potLineSegment, potSupport,
+                                    potHangingSection, potSection, potCell, potPowerNet}));
   EXPECT_EQ(GetLineObjectTypes(), (std::vector<PowerObjectTypesConstants>{potLine10, potLine0_4}));
   EXPECT_FALSE(Module.ConnectionQuery()->Active());
 
-  const TObjectTypeSettingPtr station = GetObjectTypeSetting(11);
+  const TObjectTypeSettingPtr station = GetObjectTypeSetting(potSubStation);
   ASSERT_TRUE(station);
   EXPECT_EQ(station->ObjectType(), potSubStation);
   EXPECT_EQ(station->ObjectTypeName(), "Подстанция");
   EXPECT_EQ(station->ObjectFolderName(), "Подстанции");
   EXPECT_EQ(station->ObjectClassName(), "Подстанция");
-  EXPECT_EQ(GetObjectTypeSetting(55)->ObjectFolderName(), "");
+  EXPECT_EQ(GetObjectTypeSetting(potCell)->ObjectFolderName(), "");
   // The folder child first, the others in table order.
-  EXPECT_EQ(ChildTypes(*station), (V{54, 53, 55}));
+  EXPECT_EQ(ChildTypes(*station), (V{potSection, potHangingSection, potCell}));
   EXPECT_EQ(Flags(*station, &TInternalObjectTypeSetting::GetChildAsFolder), (std::vector<bool>{true, false, false}));
   EXPECT_EQ(Flags(*station, &TInternalObjectTypeSetting::GetCanCreateChild), (std::vector<bool>{true, true, false}));
-  EXPECT_EQ(station->GetChildIndexByTypeID(55), 2);
-  EXPECT_EQ(station->GetChildIndexByTypeID(31), -1);
-  EXPECT_TRUE(station->SupportsChild(53));
-  EXPECT_FALSE(station->SupportsChild(1000));
-  EXPECT_TRUE(station->SupportsParent(1000));
+  EXPECT_EQ(station->GetChildIndexByTypeID(potCell), 2);
+  EXPECT_EQ(station->GetChildIndexByTypeID(potSupport), -1);
+  EXPECT_TRUE(station->SupportsChild(potHangingSection));
+  EXPECT_FALSE(station->SupportsChild(potPowerNet));
+  EXPECT_TRUE(station->SupportsParent(potPowerNet));
   EXPECT_EQ(station->OwnerTypeCount(), 1);
-  EXPECT_EQ(station->GetOwnerType(0), GetObjectTypeSetting(1000).get());
+  EXPECT_EQ(station->GetOwnerType(0), GetObjectTypeSetting(potPowerNet).get());
 
   // Two folder children and two ordinary ones: each kind keeps table order.
-  EXPECT_EQ(ChildTypes(*GetObjectTypeSetting(1000)), (V{8, 11, 10, 13}));
+  EXPECT_EQ(ChildTypes(*GetObjectTypeSetting(potPowerNet)), (V{potLine10, potSubStation, potLine0_4, potTrashCan}));
 
   // A top-level row gives the support a top owner, and nothing else.
-  const TObjectTypeSettingPtr support = GetObjectTypeSetting(31);
-  EXPECT_TRUE(support->HasTopParent(8));
-  EXPECT_FALSE(support->HasTopParent(30));
-  EXPECT_FALSE(support->SupportsParent(8));
+  const TObjectTypeSettingPtr support = GetObjectTypeSetting(potSupport);
+  EXPECT_TRUE(support->HasTopParent(potLine10));
+  EXPECT_FALSE(support->HasTopParent(potLineSegment));
+  EXPECT_FALSE(support->SupportsParent(potLine10));
   EXPECT_EQ(support->OwnerTypeCount(), 1);
-  EXPECT_EQ(support->GetOwnerType(0)->ObjectType(), 30);
-  EXPECT_EQ(ChildTypes(*GetObjectTypeSetting(8)), (V{30}));
+  EXPECT_EQ(support->GetOwnerType(0)->ObjectType(), potLineSegment);
+  EXPECT_EQ(ChildTypes(*GetObjectTypeSetting(potLine10)), (V{potLineSegment}));
   EXPECT_EQ(support->ChildTypeCount(), 0);
 
   // Rows naming an unknown type make no relation and say so once each.
@@ -130,37 +131,39 @@ TEST_F(ObjectTypeSettingsTest, ConnectingLoadsTypesAndRelations) {
   EXPECT_TRUE(text.contains("999 - 31, тип 999"));
   EXPECT_TRUE(text.contains("8 - 998 (верхний уровень), тип 998"));
   EXPECT_TRUE(text.contains("31 - 997, тип 997"));
-  EXPECT_FALSE(GetObjectTypeSetting(8)->HasTopParent(998));
+  EXPECT_FALSE(GetObjectTypeSetting(potLine10)->HasTopParent(ObjectKindFromCode(998)));
 }
 
 TEST_F(ObjectTypeSettingsTest, LookupsOfUnknownCodesAndTheMemberTests) {
   ASSERT_TRUE(TryConnectDatabase());
-  EXPECT_EQ(GetObjectTypeSetting(-1), nullptr);
-  EXPECT_EQ(GetObjectTypeSetting(12), nullptr);
-  const TObjectTypeSettingPtr net = GetObjectTypeSetting(1000);
-  EXPECT_EQ(ExcludeChildTypes({31, 8, 10, 55, 13, 11}, net.get()), (V{31, 55}));
+  EXPECT_EQ(GetObjectTypeSetting(ObjectKindFromCode(-1)), nullptr);
+  EXPECT_EQ(GetObjectTypeSetting(potStorage), nullptr);
+  const TObjectTypeSettingPtr net = GetObjectTypeSetting(potPowerNet);
+  EXPECT_EQ(ExcludeChildTypes({potSupport, potLine10, potLine0_4, potCell, potTrashCan, potSubStation}, net.get()),
+            (V{potSupport, potCell}));
   EXPECT_EQ(ExcludeChildTypes({}, net.get()), V{});
-  EXPECT_EQ(ExcludeChildTypes({8, 31}, nullptr), (V{8, 31}));
+  EXPECT_EQ(ExcludeChildTypes({potLine10, potSupport}, nullptr), (V{potLine10, potSupport}));
   EXPECT_THROW(net->GetChildType(4), Exception);
   EXPECT_THROW(net->GetChildAsFolder(-1), Exception);
   EXPECT_THROW(net->GetOwnerType(0), Exception);
   EXPECT_EQ(GetObjectTypeSettings().size(), 10u);
-  EXPECT_EQ(GetObjectTypeSettings().back()->ObjectType(), 1000);
+  EXPECT_EQ(GetObjectTypeSettings().back()->ObjectType(), potPowerNet);
 }
 
 TEST_F(ObjectTypeSettingsTest, ChooserGroups) {
   ASSERT_TRUE(TryConnectDatabase());
   // Every type but the trash can, in list order.
-  EXPECT_EQ(ObjectTypeGroupCodes(0), (V{8, 10, 11, 30, 31, 53, 54, 55, 1000}));
-  EXPECT_EQ(ObjectTypeGroupCodes(2007), (V{9, 8}));
-  EXPECT_EQ(ObjectTypeGroupCodes(2008), (V{10, 17, 18, 15, 9, 8}));
-  EXPECT_EQ(ObjectTypeGroupCodes(31), V{31});
-  EXPECT_EQ(ObjectTypeGroupCodes(2009), V{2009});
+  EXPECT_EQ(ObjectTypeGroupCodes(0), (V{potLine10, potLine0_4, potSubStation, potLineSegment, potSupport,
+                                       potHangingSection, potSection, potCell, potPowerNet}));
+  EXPECT_EQ(ObjectTypeGroupCodes(2007), (V{potLine6, potLine10}));
+  EXPECT_EQ(ObjectTypeGroupCodes(2008), (V{potLine0_4, potLine0_7, potLine1_2, potLine3, potLine6, potLine10}));
+  EXPECT_EQ(ObjectTypeGroupCodes(31), V{potSupport});
+  EXPECT_EQ(ObjectTypeGroupCodes(2009), V{ObjectKindFromCode(2009)});
 }
 
 TEST_F(ObjectTypeSettingsTest, ASettingTakenBeforeAReconnectStaysUsable) {
   ASSERT_TRUE(TryConnectDatabase());
-  TObjectTypeSettingPtr before = GetObjectTypeSetting(11);
+  TObjectTypeSettingPtr before = GetObjectTypeSetting(potSubStation);
   const TInternalObjectTypeSetting* childBefore = before->GetChildType(0);
 
   Module.ADOConnection()->Close();
@@ -170,7 +173,7 @@ TEST_F(ObjectTypeSettingsTest, ASettingTakenBeforeAReconnectStaysUsable) {
   Exec("UPDATE Справочник_типов_объектов SET Описание = 'Подстанция' WHERE Код_типа_объекта = 11");
   Exec("UPDATE Справочник_типов_объектов SET Описание = 'Секция' WHERE Код_типа_объекта = 54");
 
-  const TObjectTypeSettingPtr after = GetObjectTypeSetting(11);
+  const TObjectTypeSettingPtr after = GetObjectTypeSetting(potSubStation);
   ASSERT_NE(after, before);
   EXPECT_EQ(after->ObjectTypeName(), "ПС");
   EXPECT_EQ(after->GetChildType(0)->ObjectTypeName(), "Секция шин");
@@ -180,7 +183,7 @@ TEST_F(ObjectTypeSettingsTest, ASettingTakenBeforeAReconnectStaysUsable) {
   EXPECT_EQ(before->GetChildType(0), childBefore);
   EXPECT_EQ(childBefore->ObjectTypeName(), "Секция");
   EXPECT_EQ(childBefore->GetOwnerType(0), before.get());
-  EXPECT_EQ(before->GetOwnerType(0)->ObjectType(), 1000);
+  EXPECT_EQ(before->GetOwnerType(0)->ObjectType(), potPowerNet);
 }
 
 TEST_F(ObjectTypeSettingsTest, WithoutADataModuleNothingIsRead) {
@@ -220,13 +223,13 @@ class ObjectTypeSettingsEmptyTest : public testing::TDatabaseTest {
 TEST_F(ObjectTypeSettingsEmptyTest, AnEmptyListConnectsAgainOnEachLookup) {
   // The first lookup opens the database itself.
   EXPECT_FALSE(Module.ADOConnection()->Connected());
-  EXPECT_EQ(GetObjectTypeSetting(11), nullptr);
+  EXPECT_EQ(GetObjectTypeSetting(potSubStation), nullptr);
   EXPECT_TRUE(Module.ADOConnection()->Connected());
   EXPECT_TRUE(GetAllObjectTypes().empty());
 
   Module.ADOConnection()->Close();
   Exec("INSERT INTO Справочник_типов_объектов VALUES (11, 'Подстанция', 'Подстанции', 'Подстанция')");
-  const TObjectTypeSettingPtr station = GetObjectTypeSetting(11);
+  const TObjectTypeSettingPtr station = GetObjectTypeSetting(potSubStation);
   ASSERT_TRUE(station);
   EXPECT_EQ(station->ObjectTypeName(), "Подстанция");
   Exec("DELETE FROM Справочник_типов_объектов");
@@ -241,8 +244,8 @@ TEST_F(ObjectTypeSettingsEmptyTest, AFailedLoadKeepsWhatWasRead) {
   ASSERT_TRUE(TryConnectDatabase());
   Exec("ALTER TABLE Характеристики_старые RENAME TO Характеристики_типов_объектов");
   Exec("DELETE FROM Справочник_типов_объектов");
-  EXPECT_EQ(GetAllObjectTypes(), (V{11, 54}));
-  EXPECT_EQ(GetObjectTypeSetting(11)->ChildTypeCount(), 0);
+  EXPECT_EQ(GetAllObjectTypes(), (V{potSubStation, potSection}));
+  EXPECT_EQ(GetObjectTypeSetting(potSubStation)->ChildTypeCount(), 0);
   EXPECT_TRUE(log.Text().contains("Исключение: ")) << log.Text().toStdString();
   EXPECT_TRUE(log.Text().contains("<<<Считывание настроек типов объектов"));
   // The rest of the connection's set-up still ran.
@@ -267,9 +270,9 @@ TEST_F(ObjectTypeSettingsOldTableTest, RelationsWithoutTheNewerColumns) {
   module.ADOConnection()->SetConnectionString(dbtest::ConnectionString(testing::SuiteDatabaseName()));
   module.SetHost(&TypesHost());
   TryConnectDatabase();  // the settings table is missing too: the set-up reports that
-  const TObjectTypeSettingPtr station = GetObjectTypeSetting(11);
+  const TObjectTypeSettingPtr station = GetObjectTypeSetting(potSubStation);
   ASSERT_TRUE(station);
-  EXPECT_EQ(ChildTypes(*station), (V{54, 53}));
+  EXPECT_EQ(ChildTypes(*station), (V{potSection, potHangingSection}));
   EXPECT_EQ(Flags(*station, &TInternalObjectTypeSetting::GetCanCreateChild), (std::vector<bool>{true, true}));
   ClearObjectTypeSettings();
 }

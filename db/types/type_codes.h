@@ -88,10 +88,10 @@ constexpr std::span<const PowerObjectTypesConstants> ChooserGroupCodes(TChooserG
 // one number they take in the place of a type code.
 class TChooserTypes {
  public:
-  constexpr TChooserTypes(PowerObjectTypesConstants Type) : FNumber(Type) {}
+  constexpr TChooserTypes(PowerObjectTypesConstants Type) : FNumber(ObjectKindNumber(Type)) {}
   constexpr TChooserTypes(TChooserGroupCode Group) : FNumber(ChooserGroupNumber(Group)) {}
   constexpr int32_t Number() const { return FNumber; }
-  constexpr PowerObjectTypesConstants Argument() const { return static_cast<PowerObjectTypesConstants>(FNumber); }
+  constexpr PowerObjectTypesConstants Argument() const { return ObjectKindFromCode(FNumber); }
 
  private:
   int32_t FNumber;

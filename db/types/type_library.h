@@ -5,6 +5,7 @@
 // Values are stored in the database and cross the automation interfaces,
 // so names and values never change.
 
+#include <QHashFunctions>
 #include <cstdint>
 
 namespace tavex {
@@ -108,6 +109,8 @@ enum PowerObjectTypesConstants : int32_t {
 constexpr PowerObjectTypesConstants ObjectKindFromCode(int32_t Code) { return static_cast<PowerObjectTypesConstants>(Code); }
 // The stored number of a kind: for a statement's parameter, a file, a text.
 constexpr int32_t ObjectKindNumber(PowerObjectTypesConstants Kind) { return static_cast<int32_t>(Kind); }
+// Kinds in Qt's hashed containers hash as their numbers.
+inline size_t qHash(PowerObjectTypesConstants Kind, size_t Seed = 0) noexcept { return ::qHash(ObjectKindNumber(Kind), Seed); }
 
 // Dictionary numbers: each names one reference table of the database. The
 // numbers 7, 58, 84, 99, 111 and 113 are not used.

@@ -73,10 +73,10 @@ TEST(VoltageClassTest, EveryLineKind) {
   };
   std::vector<PowerObjectTypesConstants> all, overhead;
   for (const auto& k : kinds) {
-    EXPECT_TRUE(IsLineObjectType(k.Code)) << k.Code;
-    EXPECT_EQ(LineKindKV(k.Code), k.KV) << k.Code;
-    EXPECT_EQ(IsOverheadLineKind(k.Code), k.Overhead) << k.Code;
-    EXPECT_NE(std::ranges::find(kLineKindsAndSegment, k.Code), kLineKindsAndSegment.end()) << k.Code;
+    EXPECT_TRUE(IsLineObjectType(k.Code)) << ObjectKindNumber(k.Code);
+    EXPECT_EQ(LineKindKV(k.Code), k.KV) << ObjectKindNumber(k.Code);
+    EXPECT_EQ(IsOverheadLineKind(k.Code), k.Overhead) << ObjectKindNumber(k.Code);
+    EXPECT_NE(std::ranges::find(kLineKindsAndSegment, k.Code), kLineKindsAndSegment.end()) << ObjectKindNumber(k.Code);
     all.push_back(k.Code);
     if (k.Overhead) overhead.push_back(k.Code);
   }

@@ -167,7 +167,7 @@ int CreateDemoNetwork(IPowerInfoSystem* Info) {
   for (const TDemoObject& o : DemoNetworkObjects()) {
     const QString key = QString::fromLatin1(o.Key);
     if (ids.contains(key)) continue;
-    ComPtr<IPowerObject> object = Info->AddObject(o.Type);
+    ComPtr<IPowerObject> object = Info->AddObject(ObjectKindNumber(o.Type));
     object->SetName(QString::fromUtf8(o.Name));
     if (o.Owner) object->SetOwnerID(ids.value(QString::fromLatin1(o.Owner)));
     CarryLineClasses(object.get(), {potLine10, potLine0_4});
@@ -225,8 +225,8 @@ QStringList ColumnsAfterId(TADOConnection* connection, const QString& table) {
 
 // Copies the kind row of Template to every object of the type whose GUID
 // has Prefix; Overrides give other values for some columns.
-void CopyKindRows(TADOConnection* connection, const QString& table, int32_t type, const QString& prefix,
-                  int32_t templateId, const QHash<QString, QString>& overrides) {
+void CopyKindRows(TADOConnection* connection, const QString& table, PowerObjectTypesConstants type,
+                  const QString& prefix, int32_t templateId, const QHash<QString, QString>& overrides) {
   const QStringList columns = ColumnsAfterId(connection, table);
   QStringList values{QStringLiteral("o.Код_объекта")};
   for (int i = 1; i < columns.size(); ++i)
@@ -235,7 +235,7 @@ void CopyKindRows(TADOConnection* connection, const QString& table, int32_t type
                                      "o.Код_типа_объекта = %6 AND o.GUID LIKE '%7%' AND o.Код_объекта <> %5")
                           .arg(table, columns.join(u','), values.join(u','), columns[0])
                           .arg(templateId)
-                          .arg(type)
+                          .arg(ObjectKindNumber(type))
                           .arg(prefix));
 }
 
@@ -248,8 +248,8 @@ int CreateLargeDemoNetwork(IPowerInfoSystem* Info, int Lines, int SupportsPerLin
   if (Lines < 1 || SupportsPerLine < 1) throw Exception(QStringLiteral("Демонстрационная сеть: пустой размер"));
   TADOConnection* connection = info->DBWorkModule()->ADOConnection();
   connection->Execute(QStringLiteral("DELETE FROM Объект WHERE GUID LIKE '{D3E5%' OR GUID LIKE '{D3E6%'"));
-  auto save = [&](int32_t type, const QString& name, int32_t owner, const QString& guid) {
-    ComPtr<IPowerObject> object = Info->AddObject(type);
+  auto save = [&](PowerObjectTypesConstants type, const QString& name, int32_t owner, const QString& guid) {
+    ComPtr<IPowerObject> object = Info->AddObject(ObjectKindNumber(type));
     object->SetName(name);
     if (owner) object->SetOwnerID(owner);
     CarryLineClasses(object.get(), {potLine10});
@@ -268,7 +268,7 @@ int CreateLargeDemoNetwork(IPowerInfoSystem* Info, int Lines, int SupportsPerLin
         QStringLiteral("INSERT INTO Объект (Код_типа_объекта, Код_объекта_владельца, Наименование, GUID) "
                        "SELECT %1, %2, 'ВЛ-10 кВ Л-' || g, '{D3E50000-0000-4000-8000-' || lpad(upper(to_hex(g)), 12, '0') "
                        "|| '}' FROM generate_series(2, %3) g")
-            .arg(potLine10)
+            .arg(ObjectKindNumber(potLine10))
             .arg(net)
             .arg(Lines));
     CopyKindRows(connection, QStringLiteral("Линия"), potLine10, QStringLiteral("{D3E50000-"), line, {});
@@ -278,7 +278,7 @@ int CreateLargeDemoNetwork(IPowerInfoSystem* Info, int Lines, int SupportsPerLin
                        "'0') || '-4000-8000-' || lpad(upper(to_hex(j)), 12, '0') || '}' "
                        "FROM generate_series(1, %2) i CROSS JOIN generate_series(1, %3) j JOIN Объект l ON l.GUID = "
                        "'{D3E50000-0000-4000-8000-' || lpad(upper(to_hex(i)), 12, '0') || '}' WHERE i > 1 OR j > 1")
-            .arg(potSupport)
+            .arg(ObjectKindNumber(potSupport))
             .arg(Lines)
             .arg(SupportsPerLine));
     // A support's first line is its owner.
@@ -412,7 +412,7 @@ TDemoUpdate UpdateDemoNetwork(IPowerInfoSystem* Info) {
   // newly given values the copies take where theirs are null.
   MendDemoObject(Info, connection, IdByGUID(connection, LargeDemoLineGUID(0)), result);
   const struct {
-    int32_t Type;
+    PowerObjectTypesConstants Type;
     const char* Table;
     QString Template;
     const char* Prefix;
@@ -433,7 +433,7 @@ TDemoUpdate UpdateDemoNetwork(IPowerInfoSystem* Info) {
                                        "t.%3 AND o.Код_типа_объекта = %5 AND o.GUID LIKE '%6%' AND t.%3 <> %4")
                             .arg(table, sets.join(u','), key)
                             .arg(id)
-                            .arg(c.Type)
+                            .arg(ObjectKindNumber(c.Type))
                             .arg(QString::fromLatin1(c.Prefix)));
   }
   // A demo dictionary no stored demo object asked for (the wire grades of

@@ -10,13 +10,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "db/types/type_library.h"
+
 namespace tavex {
 
 class IPowerInfoSystem;
 
 struct TDemoObject {
   const char* Key;    // the object's GUID, as the demo map links it
-  int32_t Type;       // the object type code
+  PowerObjectTypesConstants Type;
   const char* Name;
   const char* Owner;  // the owner's key; null for a top object
   double KV = 0;      // a busbar section's rated voltage, which its apparatus stands at; 0 for none

@@ -145,7 +145,7 @@ TEST_F(DemoNetworkTest, EveryObjectLoadsThroughTheObjectModelAndASecondRunAddsNo
   EXPECT_EQ(CreateDemoNetwork(FInfo.get()), int(objects.size()));
   EXPECT_EQ(CreateDemoNetwork(FInfo.get()), 0);
   EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM Объект")).toInt(), int(objects.size()));
-  QSet<int> types;
+  std::set<PowerObjectTypesConstants> types;
   for (const TDemoObject& o : objects) {
     SCOPED_TRACE(o.Name);
     ComPtr<IPowerObject> object = FInfo->ObjectByGUID(QString::fromLatin1(o.Key));
@@ -186,7 +186,7 @@ TEST_F(DemoNetworkTest, EveryObjectLoadsThroughTheObjectModelAndASecondRunAddsNo
   // with supports and spans; a cable line; consumers with meters.
   for (PowerObjectTypesConstants type : {potSubStation, potSection, potCell, potVacuumSwitch, potTransformer2W, potLine10, potSupport,
                    potAirSpan, potCableLine, potCableSegment, potConsumer, potMeter})
-    EXPECT_TRUE(types.contains(type)) << type;
+    EXPECT_TRUE(types.contains(type)) << ObjectKindNumber(type);
 }
 
 // The catalogue on a database made as scripts/local-db makes it (the schema,
@@ -200,10 +200,10 @@ TEST_F(DemoNetworkTest, TheCatalogueOpensTheDemoNetworkDownToItsApparatus) {
   ASSERT_TRUE(netObject);
   TSimplePowerObject root(netObject->Id());
   root.SetInfoSystem(ComPtr<IPowerInfoSystem>(FInfo.get()));
-  QList<int32_t> cards;
+  QList<PowerObjectTypesConstants> cards;
   {
     TObjectDataForm window;
-    window.MakeCard = [&](int32_t Type, QWidget* Owner) -> std::unique_ptr<TDataFrameForm> {
+    window.MakeCard = [&](PowerObjectTypesConstants Type, QWidget* Owner) -> std::unique_ptr<TDataFrameForm> {
       cards << Type;
       return std::make_unique<catalogue_test::TNameCard>(Owner);
     };
@@ -223,11 +223,11 @@ TEST_F(DemoNetworkTest, TheCatalogueOpensTheDemoNetworkDownToItsApparatus) {
       ADD_FAILURE() << "no \"" << text << "\" under \"" << parent->text(0).toStdString() << "\": " << texts(parent);
       return nullptr;
     };
-    auto select = [&](QTreeWidgetItem* node, int32_t type) {
+    auto select = [&](QTreeWidgetItem* node, PowerObjectTypesConstants type) {
       ASSERT_TRUE(node);
       cards.clear();
       window.ObjTreeView()->setCurrentItem(node);
-      EXPECT_EQ(cards, QList<int32_t>{type}) << node->text(0).toStdString();
+      EXPECT_EQ(cards, QList<PowerObjectTypesConstants>{type}) << node->text(0).toStdString();
     };
     QTreeWidgetItem* net = window.ObjTreeView()->topLevelItem(0);
     ASSERT_TRUE(net);
@@ -265,7 +265,7 @@ TEST_F(DemoNetworkTest, TheCatalogueOpensTheDemoNetworkDownToItsApparatus) {
     EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(u'\n').toStdString();
     EXPECT_EQ(Value(QStringLiteral("SELECT t.Код_типа_объекта FROM Объект o JOIN Объект t ON t.Код_объекта = "
                                    "o.Код_объекта_владельца WHERE o.GUID = '{D3E40000-0000-4000-8000-000000000010}'")),
-              QString::number(potTrashCan));
+              QString::number(ObjectKindNumber(potTrashCan)));
   }
   SetCatalogueInfoSystem({});
 }
@@ -295,7 +295,7 @@ TEST_F(DemoNetworkTest, MenusToolbarsAndTheCatalogueTreeShowNoGeneratedTile) {
   root.SetInfoSystem(ComPtr<IPowerInfoSystem>(FInfo.get()));
   {
     TObjectDataForm window;
-    window.MakeCard = [&](int32_t, QWidget* Owner) -> std::unique_ptr<TDataFrameForm> {
+    window.MakeCard = [&](PowerObjectTypesConstants, QWidget* Owner) -> std::unique_ptr<TDataFrameForm> {
       return std::make_unique<catalogue_test::TNameCard>(Owner);
     };
     window.Prepare({&root}, false, -1);
@@ -374,7 +374,7 @@ class TDemoCardWindow : public TObjectDataForm {
  public:
   // Opens on a stored object; with AddType, a new object of that type is
   // added under it as the window's Add command adds one.
-  TDataFrameForm* OpenOn(IPowerInfoSystem& Info, IPowerObject& Object, int32_t AddType = 0) {
+  TDataFrameForm* OpenOn(IPowerInfoSystem& Info, IPowerObject& Object, PowerObjectTypesConstants AddType = potUnknown) {
     FRoot = std::make_unique<TSimplePowerObject>(Object.Id());
     FRoot->SetInfoSystem(ComPtr<IPowerInfoSystem>(&Info));
     Prepare({FRoot.get()}, false, -1);
@@ -384,7 +384,7 @@ class TDemoCardWindow : public TObjectDataForm {
         if (ObjTreeView()->currentItem() != node) ObjTreeView()->setCurrentItem(node);
         break;
       }
-    if (AddType) AddObjectOfType(ObjectKindFromCode(AddType));
+    if (AddType != potUnknown) AddObjectOfType(AddType);
     return DataFrame() && DataFrame()->DataObj() ? DataFrame() : nullptr;
   }
 
@@ -438,7 +438,7 @@ TEST_F(DemoNetworkTest, EveryDemoObjectAndANewOneOfItsKindSaveFromTheirCards) {
   CreateDemoNetwork(FInfo.get());
   SetCatalogueInfoSystem(ComPtr<IPowerInfoSystem>(FInfo.get()));
   QStringList problems;
-  QSet<int32_t> newKinds;
+  std::set<PowerObjectTypesConstants> newKinds;
   int saved = 0, added = 0;
   for (const TDemoObject& o : DemoNetworkObjects()) {
     if (!CardKindOf(o.Type) || o.Type == potTrashCan) continue;
@@ -487,29 +487,29 @@ TEST_F(DemoNetworkTest, EveryKindTheAddMenuOffersSavesOrNamesTheEmptyDictionaryA
   CreateDemoNetwork(FInfo.get());
   SetCatalogueInfoSystem(ComPtr<IPowerInfoSystem>(FInfo.get()));
   QStringList problems;
-  QSet<int32_t> tried;
+  std::set<PowerObjectTypesConstants> tried;
   QStringList cardless;
   int saved = 0, told = 0;
   for (const TDemoObject& o : DemoNetworkObjects()) {
     ComPtr<IPowerObject> owner = FInfo->ObjectByGUID(QString::fromLatin1(o.Key));
     if (!owner || o.Type == potTrashCan) continue;
-    QList<int32_t> kinds;
+    QList<PowerObjectTypesConstants> kinds;
     {
       TDemoCardWindow window;
       window.OpenOn(*FInfo, *owner);
       std::function<void(const QList<TObjectDataForm::TAddMenuItem>&)> walk =
           [&](const QList<TObjectDataForm::TAddMenuItem>& Items) {
             for (const auto& item : Items) {
-              if (item.Type != 0 && !tried.contains(item.Type)) kinds << item.Type;
+              if (item.Type != potUnknown && !tried.contains(item.Type)) kinds << item.Type;
               walk(item.Items);
             }
           };
       walk(window.AddMenuItems());
     }
-    for (int32_t type : kinds) {
+    for (PowerObjectTypesConstants type : kinds) {
       tried.insert(type);
       const QString kind = QStringLiteral("%1 (%2) в \"%3\"").arg(CardKindOf(type) ? CardKindOf(type)->ClassName : "?")
-                               .arg(type)
+                               .arg(ObjectKindNumber(type))
                                .arg(owner->Name());
       ui::ScriptedAnswers answers;
       for (int i = 0; i < 4; ++i) answers.Answer(ui::mrOk);
@@ -524,7 +524,7 @@ TEST_F(DemoNetworkTest, EveryKindTheAddMenuOffersSavesOrNamesTheEmptyDictionaryA
         problems << kind + QStringLiteral(": карточка нового объекта не открылась");
         continue;
       }
-      if (card->NameEdit()) AppendToName(*card, QStringLiteral("New %1").arg(type));
+      if (card->NameEdit()) AppendToName(*card, QStringLiteral("New %1").arg(ObjectKindNumber(type)));
       // What else the card requires, as a user fills it: a number, a fixed text.
       for (const TCardField& f : card->Fields().Fields()) {
         if (f.RequiredMessage.isEmpty()) continue;
@@ -840,8 +840,8 @@ TEST_F(DemoNetworkTest, ANewObjectsNodeShowsItUnstoredUntilSavedAndGoesOnCancel)
     return node && catalogue::NodeData(node) == -1 && node->foreground(0).color() != QColor(Qt::black) &&
            node->foreground(0).style() != Qt::NoBrush && node->toolTip(0) == catalogue::kUnsavedHint;
   };
-  for (int32_t type : {int32_t(potSubStation), int32_t(potLine10)}) {
-    SCOPED_TRACE(type);
+  for (PowerObjectTypesConstants type : {potSubStation, potLine10}) {
+    SCOPED_TRACE(ObjectKindNumber(type));
     TDemoCardWindow window;
     TDataFrameForm* card = window.OpenOn(*FInfo, *net, type);
     ASSERT_TRUE(card);
@@ -931,7 +931,7 @@ TEST_F(DemoNetworkTest, TheLargerNetworksLinesAreListedAndFoundInTheCatalogue) {
   root.SetInfoSystem(ComPtr<IPowerInfoSystem>(FInfo.get()));
   {
     TObjectDataForm window;
-    window.MakeCard = [](int32_t, QWidget* Owner) -> std::unique_ptr<TDataFrameForm> {
+    window.MakeCard = [](PowerObjectTypesConstants, QWidget* Owner) -> std::unique_ptr<TDataFrameForm> {
       return std::make_unique<catalogue_test::TNameCard>(Owner);
     };
     window.Prepare({&root}, false, -1);
@@ -1100,7 +1100,7 @@ TEST_F(DemoNetworkTest, GraphToolsFlashTheNetworkAndFindTheFeedingCell) {
   auto switches = map->HostLayerBySeqID(2);
   auto figure = switches->AddFeature(1, host::TGeometryType::Point, {QPointF(300, 200)});
   testing::TScopedCatalogueWindows catalogue;
-  catalogue->OnSelectFeatureObjectType = [](IFeatureSetting*) { return int32_t(potOilSwitch); };
+  catalogue->OnSelectFeatureObjectType = [](IFeatureSetting*) { return potOilSwitch; };
   PowerObjectServices().ShowDataForm = [](TSimplePowerObject& Object) {
     Object.Post();
     return true;
@@ -1116,7 +1116,7 @@ TEST_F(DemoNetworkTest, GraphToolsFlashTheNetworkAndFindTheFeedingCell) {
   EXPECT_EQ(Value(QStringLiteral("SELECT o.GUID FROM Объект o JOIN Объект n ON n.Код_объекта_владельца = o.Код_объекта "
                                  "WHERE n.GUID = '%1' AND n.Код_типа_объекта = %2")
                       .arg(link)
-                      .arg(potOilSwitch)),
+                      .arg(ObjectKindNumber(potOilSwitch))),
             QStringLiteral("{D3E40000-0000-4000-8000-000000000005}"));
 }
 

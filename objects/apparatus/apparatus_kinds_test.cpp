@@ -79,8 +79,8 @@ TEST_F(ApparatusKindsTest, ACoolerStoresZeroTypesAsNullAndLoadsItsRecords) {
 }
 
 TEST_F(ApparatusKindsTest, CoolersAndCleanersHaveNoVoltageClassWhateverTheirOwner) {
-  ComPtr<IPowerObject> cooler = Info->AddObject(potOilCooler);
-  ComPtr<IPowerObject> cleaner = Info->AddObject(potOilCleaner);
+  ComPtr<IPowerObject> cooler = Info->Make(potOilCooler);
+  ComPtr<IPowerObject> cleaner = Info->Make(potOilCleaner);
   const int owner = Scalar("INSERT INTO Объект (Код_типа_объекта) VALUES (61) RETURNING Код_объекта");
   cooler->SetOwnerID(owner);
   cleaner->SetOwnerID(owner);
@@ -238,7 +238,7 @@ TEST_F(ApparatusKindsTest, AdditionalEquipmentReadsItsTypeAndClassAtEveryCall) {
 // another session adds meanwhile is found by the next load.
 TEST_F(ApparatusKindsTest, AKindWithoutItsClassRowLoadsAsAbsentAndDeletesNothing) {
   struct TKindTable {
-    int32_t Type;
+    PowerObjectTypesConstants Type;
     const char* Table;
     const char* Key;
   };
@@ -248,7 +248,7 @@ TEST_F(ApparatusKindsTest, AKindWithoutItsClassRowLoadsAsAbsentAndDeletesNothing
                               TKindTable{potSolidInput, "Ввод", "Код_ввода"},
                               TKindTable{potAdditionalEquipment, "Доп_оборудование", "Код_допоборудования"}}) {
     SCOPED_TRACE(k.Table);
-    ComPtr<IPowerObject> o = Info->AddObject(k.Type);
+    ComPtr<IPowerObject> o = Info->Make(k.Type);
     o->SetName(QStringLiteral("Сирота"));
     o->Post();
     const int id = o->Id();

@@ -13,7 +13,7 @@
 namespace tavex::apparatustest {
 
 // A type code no kind of this area serves: the apparatus base itself.
-constexpr int32_t kBareEquipmentType = 9999;
+constexpr PowerObjectTypesConstants kBareEquipmentType = ObjectKindFromCode(9999);
 
 class TApparatusInfoSystem : public objtest::TKindInfoSystem {
  public:

@@ -56,7 +56,7 @@ TEST_F(ArrestersAndFusesTest, AnArresterKeepsOneUpperCasePhaseAndTakesItsClassFr
 }
 
 TEST_F(ArrestersAndFusesTest, AGroupKeepsOneRowAndKindsWithoutTheirRowLoadAsAbsent) {
-  ComPtr<IPowerObject> group = Info->AddObject(potDischargerGroup);
+  ComPtr<IPowerObject> group = Info->Make(potDischargerGroup);
   group->SetName(QStringLiteral("ОПН 10 кВ"));
   group->Post();
   const int id = group->Id();
@@ -68,7 +68,7 @@ TEST_F(ArrestersAndFusesTest, AGroupKeepsOneRowAndKindsWithoutTheirRowLoadAsAbse
   EXPECT_TRUE(group.As<IPowerDischargerGroup>());
 
   const struct {
-    int32_t Type;
+    PowerObjectTypesConstants Type;
     const char* Table;
     const char* Key;
   } kinds[] = {{potDischargerGroup, "Группа_разрядников", "Код_группы"},
@@ -77,7 +77,7 @@ TEST_F(ArrestersAndFusesTest, AGroupKeepsOneRowAndKindsWithoutTheirRowLoadAsAbse
                {potPreventer, "Предохранитель", "Код_предохранителя"}};
   for (const auto& kind : kinds) {
     SCOPED_TRACE(kind.Table);
-    ComPtr<IPowerObject> o = Info->AddObject(kind.Type);
+    ComPtr<IPowerObject> o = Info->Make(kind.Type);
     o->Post();
     const int oid = o->Id();
     Exec(QString("DELETE FROM %1 WHERE %2 = %3").arg(kind.Table, kind.Key).arg(oid));

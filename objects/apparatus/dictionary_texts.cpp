@@ -11,15 +11,15 @@ namespace {
 using namespace dictionary_texts;
 
 constexpr TDictionaryText kTexts[Count] = {
-    /* Factory */ {0, nullptr, "Код_завода", "Оборудование", "Код_завода", "Справочник_заводов_изготовителей",
+    /* Factory */ {potUnknown, nullptr, "Код_завода", "Оборудование", "Код_завода", "Справочник_заводов_изготовителей",
                  "Код_завода", "Наименование"},
-    /* ClimaticAllocation */ {0, nullptr, "Код_климатического_исполнения_и_категории_размещения", "Оборудование",
-                            "ClimaticAllocationID", "DictClimaticAllocations", "ID", "Description"},
-    /* ActualAllocation */ {0, nullptr, "Код_места_установки", "Оборудование", "ActualAllocationID",
+    /* ClimaticAllocation */ {potUnknown, nullptr, "Код_климатического_исполнения_и_категории_размещения",
+                            "Оборудование", "ClimaticAllocationID", "DictClimaticAllocations", "ID", "Description"},
+    /* ActualAllocation */ {potUnknown, nullptr, "Код_места_установки", "Оборудование", "ActualAllocationID",
                           "Справочник_категорий_размещения", "Код_категории_размещения", "Описание"},
-    /* TransformerBasis */ {0, nullptr, "Код_типа_фундамента", "Трансформатор", "Код_типа_фундамента",
+    /* TransformerBasis */ {potUnknown, nullptr, "Код_типа_фундамента", "Трансформатор", "Код_типа_фундамента",
                           "Справочник_типов_фундаментов", "Код_типа_фундамента", "Описание"},
-    /* TransformerGasProtection */ {0, nullptr, "Код_типа_газозащиты", "Трансформатор", "Код_типа_газозащиты",
+    /* TransformerGasProtection */ {potUnknown, nullptr, "Код_типа_газозащиты", "Трансформатор", "Код_типа_газозащиты",
                                   "Справочник_типов_газозащиты", "Код_типа_газозащиты", "Описание"},
     /* RegulatorMethod */ {potPowerFactorRegulator, "Метод_регулирования", "Код_метода_регулирования", "Регулятор_Кт",
                          "Код_метода_регулирования", "Справочник_методов_регулирования", "Код_метода_регулирования",

@@ -8,10 +8,12 @@
 #include <cstdint>
 #include <span>
 
+#include "db/types/type_library.h"
+
 namespace tavex {
 
 struct TDictionaryText {
-  int32_t TypeID;          // the kind that shows it; 0: every apparatus
+  PowerObjectTypesConstants TypeID;  // the kind that shows it; potUnknown: every apparatus
   const char* Property;    // the property of the text; nullptr: shown by a card only
   const char* KeyProperty; // the property of the key
   const char* Table;       // the table and column that keep the key

@@ -126,7 +126,7 @@ TEST_F(EquipmentTest, ZeroIdsAndNoDateAreStoredAsNullAndGivenValuesReadBack) {
 
 TEST_F(EquipmentTest, GenericPropertiesOfTheBaseFollowTheCommonOnesInEveryKind) {
   dbtest::AddDictionaryRows("Справочник_заводов_изготовителей", {12});
-  ComPtr<IPowerObject> bare = Info->AddObject(kBareEquipmentType);
+  ComPtr<IPowerObject> bare = Info->Make(kBareEquipmentType);
   EXPECT_EQ(bare->PropertyCount(), 22);
   EXPECT_EQ(bare->PropertyNames(16), "Альтернативное имя");
   EXPECT_EQ(bare->PropertyNames(17), "Дата_изготовления");
@@ -134,7 +134,7 @@ TEST_F(EquipmentTest, GenericPropertiesOfTheBaseFollowTheCommonOnesInEveryKind) 
 
   // Every kind keeps 17 to 21 and puts its own after them.
   struct TKindCount {
-    int32_t Type;
+    PowerObjectTypesConstants Type;
     int32_t Count;
     const char* FirstOwn;
   };
@@ -142,10 +142,11 @@ TEST_F(EquipmentTest, GenericPropertiesOfTheBaseFollowTheCommonOnesInEveryKind) 
                               TKindCount{potOilCleaner, 23, "Код_типа_маслоочистителя"},
                               TKindCount{potOilInput, 27, "Код_типа_контакта"},
                               TKindCount{potAdditionalEquipment, 24, "Код_типа_допоборудования"}}) {
-    ComPtr<IPowerObject> o = Info->AddObject(k.Type);
-    EXPECT_EQ(o->PropertyCount(), k.Count) << k.Type;
-    EXPECT_EQ(o->PropertyNames(19), "Код_завода") << k.Type;
-    EXPECT_EQ(o->PropertyNames(22), k.FirstOwn) << k.Type;
+    SCOPED_TRACE(ObjectKindNumber(k.Type));
+    ComPtr<IPowerObject> o = Info->Make(k.Type);
+    EXPECT_EQ(o->PropertyCount(), k.Count);
+    EXPECT_EQ(o->PropertyNames(19), "Код_завода");
+    EXPECT_EQ(o->PropertyNames(22), k.FirstOwn);
   }
 
   ComPtr<IPowerEquipment> cooler = Add<IPowerEquipment>(potOilCooler);

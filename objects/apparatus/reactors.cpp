@@ -19,7 +19,7 @@ const QString kBankTable = QStringLiteral("Батарея_конденсатор
 const QString kBankKey = QStringLiteral("Код_батареи_конденсаторов");
 
 struct TReactorKind {
-  int32_t ObjectType;
+  PowerObjectTypesConstants ObjectType;
   const char* Table;
   const char* Catalogue;
 };
@@ -33,7 +33,7 @@ const TReactorKind kReactorKinds[] = {
 // The kind of an object type. A type that is no reactor kind is taken as
 // current-limiting, the same for saving and loading, so what it stores it
 // finds again.
-const TReactorKind& ReactorKind(int32_t ObjectType) {
+const TReactorKind& ReactorKind(PowerObjectTypesConstants ObjectType) {
   for (const TReactorKind& kind : kReactorKinds)
     if (kind.ObjectType == ObjectType) return kind;
   return kReactorKinds[0];
@@ -71,7 +71,7 @@ bool TPowerReactor::GetInterface(const TGUID& iid, void** obj) {
 }
 
 namespace {
-QString ReactorTypeDescription(int32_t ObjectType, int32_t TypeID) {
+QString ReactorTypeDescription(PowerObjectTypesConstants ObjectType, int32_t TypeID) {
   TVariant value;
   GetFieldValueByID(QString::fromUtf8(ReactorKind(ObjectType).Catalogue), kReactorTypeColumn,
                     QStringLiteral("Описание"), TypeID, value);

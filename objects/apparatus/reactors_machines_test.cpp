@@ -17,9 +17,15 @@ namespace {
 // Owners of a fixed voltage class: type 9100 + class.
 constexpr int32_t kClassedOwnerBase = 9100;
 
+// The class of an owner's stored type code; 0 for a code of no such owner.
+int32_t ClassedOwnerClass(PowerObjectTypesConstants Type) {
+  const int32_t cls = ObjectKindNumber(Type) - kClassedOwnerBase;
+  return cls > 0 && cls < 20 ? cls : 0;
+}
+
 class TClassedOwner : public TPowerObject {
  public:
-  int32_t UnomID() override { return FObjectTypeID - kClassedOwnerBase; }
+  int32_t UnomID() override { return ClassedOwnerClass(FObjectTypeID); }
 };
 
 class TMachinesInfoSystem : public TApparatusInfoSystem {
@@ -36,7 +42,7 @@ class TMachinesInfoSystem : public TApparatusInfoSystem {
       case potSyncMotor: return MakeComObject<TPowerSyncMotor>();
       case potAsyncMotor: return MakeComObject<TPowerAsyncMotor>();
       default:
-        if (Type > kClassedOwnerBase && Type < kClassedOwnerBase + 20) return MakeComObject<TClassedOwner>();
+        if (ClassedOwnerClass(Type) > 0) return MakeComObject<TClassedOwner>();
         return TApparatusInfoSystem::MakeKind(Type);
     }
   }
@@ -55,8 +61,8 @@ class ReactorsAndMachinesTest : public ApparatusTest {
   }
 
   template <class I>
-  ComPtr<I> New(int32_t Type) {
-    return ComPtr<I>(dynamic_cast<I*>(Machines->AddObject(Type).get()));
+  ComPtr<I> New(PowerObjectTypesConstants Type) {
+    return ComPtr<I>(dynamic_cast<I*>(Machines->Make(Type).get()));
   }
   template <class I>
   ComPtr<I> Open(int32_t ID) {
@@ -241,7 +247,7 @@ TEST_F(ReactorsAndMachinesTest, AReactorOrBankWithoutItsRowLoadsAsAbsentAndDelet
                {potAsyncMotor, "Асинхронный_двигатель", "Код_двигателя"}};
   for (const auto& k : kinds) {
     SCOPED_TRACE(k.Table);
-    ComPtr<IPowerObject> o = Machines->AddObject(k.Type);
+    ComPtr<IPowerObject> o = Machines->Make(k.Type);
     o->SetName(QStringLiteral("без строки"));
     o->Post();
     const int id = o->Id();
@@ -266,7 +272,7 @@ TEST_F(ReactorsAndMachinesTest, AReactorOrBankWithoutItsRowLoadsAsAbsentAndDelet
 // ---- RF line trap group ----
 
 TEST_F(ReactorsAndMachinesTest, AnRFTrapGroupHasOnlyTheCommonAndApparatusRows) {
-  ComPtr<IPowerObject> g = Machines->AddObject(potRFFilterGroup);
+  ComPtr<IPowerObject> g = Machines->Make(potRFFilterGroup);
   ASSERT_TRUE(g.As<IPowerRFFilterGroup>());
   ComPtr<IPowerEquipment> e = g.As<IPowerEquipment>();
   e->SetFactoryNumber(QStringLiteral("ВЧ-7"));
@@ -278,7 +284,7 @@ TEST_F(ReactorsAndMachinesTest, AnRFTrapGroupHasOnlyTheCommonAndApparatusRows) {
   EXPECT_EQ(loaded.As<IPowerEquipment>()->FactoryNumber(), "ВЧ-7");
   EXPECT_FALSE(loaded->Modified());
   // A trap below the group is its member.
-  ComPtr<IPowerObject> trap = Machines->AddObject(potRFFilter);
+  ComPtr<IPowerObject> trap = Machines->Make(potRFFilter);
   trap->SetOwnerID(id);
   trap->Post();
   EXPECT_EQ(loaded->ChildrenCount(potRFFilter), 1);
@@ -430,9 +436,10 @@ TEST_F(ReactorsAndMachinesTest, MachineGenericPropertiesFollowTheLayers) {
     int32_t Count;
   } counts[] = {{potSyncGenerator, 30}, {potSyncCompensator, 29}, {potSyncMotor, 30}, {potAsyncMotor, 27}};
   for (const auto& c : counts) {
-    ComPtr<IPowerObject> o = Machines->AddObject(c.Type);
-    EXPECT_EQ(o->PropertyCount(), c.Count) << c.Type;
-    EXPECT_EQ(o->PropertyNames(c.Type == potAsyncMotor ? 22 : 26), "Код_типа_генератора") << c.Type;
+    SCOPED_TRACE(ObjectKindNumber(c.Type));
+    ComPtr<IPowerObject> o = Machines->Make(c.Type);
+    EXPECT_EQ(o->PropertyCount(), c.Count);
+    EXPECT_EQ(o->PropertyNames(c.Type == potAsyncMotor ? 22 : 26), "Код_типа_генератора");
   }
   ComPtr<IPowerSyncGenerator> g = New<IPowerSyncGenerator>(potSyncGenerator);
   EXPECT_EQ(GetPropertyIndex(g.get(), TVariant(QStringLiteral("Коэффициент_мощности"))), 25);

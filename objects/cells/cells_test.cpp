@@ -97,7 +97,7 @@ TEST_F(CellsTest, ASectionStoresItsClassAndPowersAndKnowsItsRatedVoltage) {
   EXPECT_EQ(loaded->PropertyNames(23), "Изоляторы");
   EXPECT_FALSE(loaded->Modified());
   // A hanging section is the same class.
-  EXPECT_TRUE(Info->AddObject(potHangingSection).As<IPowerSection>());
+  EXPECT_TRUE(Add<IPowerSection>(potHangingSection));
 }
 
 // A save is what the user waits for: a new section sends the lock of its
@@ -105,7 +105,7 @@ TEST_F(CellsTest, ASectionStoresItsClassAndPowersAndKnowsItsRatedVoltage) {
 // name as well; its object row with the audit row, then its own row; no
 // look-up of rows it has only just made.
 TEST_F(CellsTest, ANewSectionsSaveWritesItsRowsWithOneRead) {
-  const int owner = ObjectRow(11, 0, QStringLiteral("ПС"));
+  const int owner = ObjectRow(potSubStation, 0, QStringLiteral("ПС"));
   ComPtr<IPowerSection> s = Add<IPowerSection>(potSection);
   s->SetName(QStringLiteral("Секция"));
   QStringList statements;
@@ -192,7 +192,7 @@ TEST_F(CellsTest, SectionBusbarsAndInsulatorsFollowItsIdAndNeverMarkItModified) 
 }
 
 TEST_F(CellsTest, AStoredSectionBindsAndUnbindsRelayProtectionDevices) {
-  ComPtr<IPowerObject> device = Info->AddObject(potDefence);
+  ComPtr<IPowerObject> device = Add<IPowerObject>(potDefence);
   device->Post();
   const int d = device->Id();
   ComPtr<IPowerSection> s = Add<IPowerSection>(potSection);
@@ -218,7 +218,10 @@ TEST_F(CellsTest, AStoredSectionBindsAndUnbindsRelayProtectionDevices) {
 // ---- Cells ----
 
 TEST_F(CellsTest, TheUnitTypesOfACellAreTheListedKindsInTheirOrder) {
-  const int32_t listed[] = {61, 62, 63, 64, 65, 66, 67, 69, 71, 72, 73, 74, 82, 77};
+  const PowerObjectTypesConstants listed[] = {potTransformer2W, potTransformer3W, potTransformerSW, potAutoTransformer,
+                                              potCurrentLimitReactor, potShuntReactor, potEarthingReactor,
+                                              potLinearControl, potOilSwitch, potVacuumSwitch, potAirSwitch,
+                                              potGasSwitch, potAutoSwitch, potDisconnector};
   ASSERT_EQ(kCellUnitTypes.size(), std::size(listed));
   for (size_t i = 0; i < kCellUnitTypes.size(); ++i) EXPECT_EQ(kCellUnitTypes[i], listed[i]) << i;
 }
@@ -231,7 +234,7 @@ TEST_F(CellsTest, ACellSumsTheUnitsOfItsListedChildrenOnly) {
   cell->Post();
   EXPECT_DOUBLE_EQ(cell->CalculateUnits(), 0);
 
-  ComPtr<IPowerObject> bank = Info->AddObject(potCapacitorBank);
+  ComPtr<IPowerObject> bank = Add<IPowerObject>(potCapacitorBank);
   bank->SetOwnerID(cell->Id());
   bank->Post();
   EXPECT_DOUBLE_EQ(cell->CalculateUnits(), 0);

@@ -132,7 +132,7 @@ double TPowerCell::CalculateUnits() {
   double units = 0;
   RefreshChildren();
   const QList<int32_t> ids = FChildrenList;
-  const QList<int32_t> types = FChildrenTypes;
+  const QList<PowerObjectTypesConstants> types = FChildrenTypes;
   for (PowerObjectTypesConstants type : kCellUnitTypes) {
     for (qsizetype i = 0; i < ids.size(); ++i) {
       if (types[i] != type) continue;

@@ -8,7 +8,7 @@ namespace {
 class PowerConsumerTest : public ConsumersTest {
  protected:
   ComPtr<IPowerConsumer> AddConsumer() {
-    return ComPtr<IPowerConsumer>(dynamic_cast<IPowerConsumer*>(Info->AddObject(potConsumer).get()));
+    return Add<IPowerConsumer>(potConsumer);
   }
   ComPtr<IPowerConsumer> LoadConsumer(int32_t ID) {
     ComPtr<IPowerObject> o = Info->ObjectByID(ID);
@@ -299,7 +299,7 @@ TEST_F(ConsumingObjectTest, ConsumersAreLinkedAtOnceAndLoadedThroughTheInformati
   EXPECT_FALSE(o->AddConsumer(1, false));  // not stored yet
   o->SetName(QStringLiteral("Цех"));
   o->Post();
-  ComPtr<IPowerObject> consumer = Info->AddObject(potConsumer);
+  ComPtr<IPowerObject> consumer = Add<IPowerObject>(potConsumer);
   consumer->Post();
   ComPtr<IPowerMeter> meter = AddMeter();
   meter->Post();

@@ -136,7 +136,7 @@ TEST_F(LinesTest, NetUnomIDIsItsHighestClassOfAll) {
 
 TEST_F(LinesTest, NetWithoutItsRowLoadsAsAbsentDeletesNothingAndIsSavedAnew) {
   const int id = ObjectRow(potPowerNet, 0, "Сирота");
-  const int child = ObjectRow(8, id, "ВЛ 10 кВ");
+  const int child = ObjectRow(potLine10, id, "ВЛ 10 кВ");
   const QString oldGUID = Text(QString("SELECT GUID FROM Объект WHERE Код_объекта = %1").arg(id));
 
   ComPtr<IPowerObject> net = LoadAs(potPowerNet, id);
@@ -285,7 +285,7 @@ TEST_F(LinesTest, PieceLengthIsTheSpansTotalWhenThereAreSpans) {
     Exec(QString("INSERT INTO Пролет (Код_пролета, Длина) VALUES (%1, %2)").arg(span).arg(length));
   }
   // Not a span: not counted.
-  ObjectRow(31, piece, "Опора");
+  ObjectRow(potSupport, piece, "Опора");
   ComPtr<IPowerAirLinePiece> p = Load(piece).As<IPowerAirLinePiece>();
   EXPECT_EQ(p->Length(), 300.0);
   EXPECT_EQ(p->WireTypeDesc(), "АС-50/8");
@@ -440,7 +440,7 @@ TEST_F(LinesTest, SegmentRowRoundTripWithParallelCountAndLayingConditions) {
 
 TEST_F(LinesTest, EveryClassAnswersItsOwnMembersByName) {
   struct TCase {
-    int Type;
+    PowerObjectTypesConstants Type;
     const char* Member;
     TVariant Expected;
   } cases[] = {
@@ -454,12 +454,13 @@ TEST_F(LinesTest, EveryClassAnswersItsOwnMembersByName) {
       {potPortal, "BasisesCount", TVariant(int32_t(0))},
   };
   for (const TCase& c : cases) {
+    SCOPED_TRACE(ObjectKindNumber(c.Type));
     ComPtr<IPowerObject> o = New(c.Type);
     IDispatch* d = o.get();
     const TVariantArgs args = c.Type == potPowerNet ? TVariantArgs{TVariant(int32_t(uClass10))} : TVariantArgs{};
-    EXPECT_EQ(OleGetProperty(d, QString::fromLatin1(c.Member), args).ToString(), c.Expected.ToString()) << c.Type;
-    EXPECT_EQ(OleGetProperty(d, QStringLiteral("Id")).ToInteger(), -1) << c.Type;
-    EXPECT_EQ(OleGetProperty(d, QStringLiteral("PropertyCount")).ToInteger(), o->PropertyCount()) << c.Type;
+    EXPECT_EQ(OleGetProperty(d, QString::fromLatin1(c.Member), args).ToString(), c.Expected.ToString());
+    EXPECT_EQ(OleGetProperty(d, QStringLiteral("Id")).ToInteger(), -1);
+    EXPECT_EQ(OleGetProperty(d, QStringLiteral("PropertyCount")).ToInteger(), o->PropertyCount());
   }
   // Line-bound objects find no enclosing line outside the tree.
   ComPtr<IPowerObject> segment = New(potCableSegment);

@@ -103,8 +103,8 @@ class TLinesDatabaseTest : public objtest::TObjectsTest {
     return id;
   }
 
-  ComPtr<IPowerObject> New(int type, int owner = 0) {
-    ComPtr<IPowerObject> o = Info->AddObject(type);
+  ComPtr<IPowerObject> New(PowerObjectTypesConstants type, int owner = 0) {
+    ComPtr<IPowerObject> o = Info->Make(type);
     if (owner > 0) o->SetOwnerID(owner);
     return o;
   }

@@ -156,7 +156,7 @@ void TPowerAirLinePiece::Refresh() {
                       QStringLiteral("Дерево_объекта(:ID, 2) tree \r"
                                      "INNER JOIN Пролет span ON span.Код_пролета = tree.id \r"
                                      "WHERE tree.ObjType = :SpanType"),
-                  {{QStringLiteral("ID"), FID}, {QStringLiteral("SpanType"), int32_t(potAirSpan)}});
+                  {{QStringLiteral("ID"), FID}, {QStringLiteral("SpanType"), ObjectKindNumber(potAirSpan)}});
   const TField& sum = q.FieldByName(QStringLiteral("SpanLength"));
   FSpanLength = q.IsEmpty() || sum.IsNull() ? 0.0 : sum.AsFloat();
   if (FSpanLength > 0) FLength = FSpanLength;

@@ -75,7 +75,7 @@ void TPowerCable::RecomputeParams() {
                                    "Отрезок_кабеля.ImaxW as kImaxW FROM ") +
                         p + QStringLiteral("Дерево_объекта(:ID, 5) д \rINNER JOIN Отрезок_кабеля ON "
                                            "д.id=Код_отрезка_кабеля \rWHERE д.ObjType = %1")
-                                .arg(int(potCableSegment)),
+                                .arg(ObjectKindNumber(potCableSegment)),
                     id);
     for (q.First(); !q.Eof(); q.Next()) {
       length += CableFloat(q.Fields(0));
@@ -89,7 +89,7 @@ void TPowerCable::RecomputeParams() {
     TQueryGuard close{q};
     OpenRows(q,
                     QStringLiteral("SELECT COUNT(*)\rFROM ") + p +
-                        QStringLiteral("Дерево_объекта(:ID, 5)\rWHERE ObjType = %1").arg(int(potCableMuff)),
+                        QStringLiteral("Дерево_объекта(:ID, 5)\rWHERE ObjType = %1").arg(ObjectKindNumber(potCableMuff)),
                     id);
     if (!q.IsEmpty() && !q.Fields(0).IsNull()) muffs = uint32_t(q.Fields(0).AsInteger());
   }

@@ -47,7 +47,7 @@ TEST_F(PowerCableTest, CurrentLimitIsTheSmallestPositiveSegmentLimit) {
 }
 
 TEST_F(PowerCableTest, RowsAndGenericProperties) {
-  ComPtr<IPowerObject> cable = Lines->AddObject(potCable);
+  ComPtr<IPowerObject> cable = Lines->Make(potCable);
   cable->SetName(QStringLiteral("Кабель 1"));
   cable->Post();
   EXPECT_EQ(Scalar(QString("SELECT count(*) FROM Кабель WHERE Код_кабеля = %1").arg(cable->Id())), 1);
@@ -57,7 +57,7 @@ TEST_F(PowerCableTest, RowsAndGenericProperties) {
   EXPECT_TRUE(cable->Modified());
   EXPECT_EQ(cable.As<IPowerCable>()->Imax(), 0);
 
-  ComPtr<IPowerObject> line = Lines->AddObject(potCableLine);
+  ComPtr<IPowerObject> line = Lines->Make(potCableLine);
   ComPtr<IPowerCableLine> cl = line.As<IPowerCableLine>();
   cl->SetLayoutTypeID(2);
   line->Post();
@@ -136,10 +136,10 @@ TEST_F(PowerCableTest, ParentLineAndNewObjects) {
   EXPECT_EQ(CableOf(cable)->GetParentLineID(uClass10), line);
   EXPECT_EQ(CableOf(cable)->GetParentLineObject(uClass10)->Id(), line);
   EXPECT_FALSE(CableOf(cable)->GetParentLineObject(uClass35));
-  ComPtr<IPowerCable> fresh = Lines->AddObject(potCable).As<IPowerCable>();
+  ComPtr<IPowerCable> fresh = Lines->Make(potCable).As<IPowerCable>();
   fresh->RecomputeParams();
   EXPECT_EQ(fresh->SegmentsCount(), 0);
-  ComPtr<IPowerCableLine> freshLine = Lines->AddObject(potCableLine).As<IPowerCableLine>();
+  ComPtr<IPowerCableLine> freshLine = Lines->Make(potCableLine).As<IPowerCableLine>();
   freshLine->RecomputeParams();
   EXPECT_EQ(freshLine->CablesCount(), 0);
 }

@@ -306,8 +306,8 @@ void TPowerLine::RecomputeParams() {
             QStringLiteral("LEFT  JOIN Спр_парам_проводов СпрПарам ON СпрПарам.Код_параметра_провода = "
                            "Отрезок_ВЛЭП.Код_параметра_провода") +
             cr + QStringLiteral("WHERE д.ObjType = %1 AND ОбъектВладелец.Код_типа_объекта <> %2")
-                     .arg(int(potAirLinePiece))
-                     .arg(int(potSupport)),
+                     .arg(ObjectKindNumber(potAirLinePiece))
+                     .arg(ObjectKindNumber(potSupport)),
         id);
     for (q.First(); !q.Eof(); q.Next()) {
       const double km = LineFloat(q.Fields(1)) / 1000;
@@ -345,8 +345,8 @@ void TPowerLine::RecomputeParams() {
             QStringLiteral("INNER JOIN Объект ОбъектВладелец ON ОбъектВладелец.Код_объекта = "
                            "ОбъектКабель.Код_объекта_владельца") +
             cr + QStringLiteral("WHERE д.ObjType = %1 AND ОбъектВладелец.Код_типа_объекта <>%2")
-                     .arg(int(potCableSegment))
-                     .arg(int(potSupport)),
+                     .arg(ObjectKindNumber(potCableSegment))
+                     .arg(ObjectKindNumber(potSupport)),
         id);
     if (!q.IsEmpty()) {
       imaxes = std::make_unique<TCableImaxCalculator>();
@@ -370,13 +370,14 @@ void TPowerLine::RecomputeParams() {
   }
 
   const QString tree5 = QStringLiteral("FROM ") + p + QStringLiteral("Дерево_объекта(:ID, 5)") + cr;
-  c.SpanCount = LineCount(q, QStringLiteral("SELECT COUNT(*)") + cr + tree5 + QStringLiteral("WHERE ObjType = %1").arg(int(potAirSpan)), id);
-  c.SupportCount = LineCount(q, QStringLiteral("SELECT COUNT(*)") + cr + tree5 + QStringLiteral("WHERE ObjType = %1").arg(int(potSupport)), id);
+  const QString count5 = QStringLiteral("SELECT COUNT(*)") + cr + tree5 + QStringLiteral("WHERE ObjType = %1");
+  c.SpanCount = LineCount(q, count5.arg(ObjectKindNumber(potAirSpan)), id);
+  c.SupportCount = LineCount(q, count5.arg(ObjectKindNumber(potSupport)), id);
 
   // Branch segments (kind 3) below the line and the supports they leave from.
   const QString tree2 = QStringLiteral("FROM ") + p + QStringLiteral("Дерево_объекта(:ID, 2)") + cr +
                         QStringLiteral("LEFT JOIN Линия ON id = Линия.Код_линии") + cr;
-  const QString branches = QStringLiteral("WHERE ObjType = %1").arg(int(potLineSegment)) + cr +
+  const QString branches = QStringLiteral("WHERE ObjType = %1").arg(ObjectKindNumber(potLineSegment)) + cr +
                            QStringLiteral("AND id <> :ID2") + cr +
                            QStringLiteral("AND Код_типа_участка = %1").arg(kBranchSegmentType);
   {
@@ -437,7 +438,7 @@ bool TPowerLine::ChangeLineType(PowerObjectTypesConstants ObjectType, bool Proce
   return true;
 }
 
-void TPowerLine::RunLineTypeChange(int32_t ObjectType, int32_t NewClass, bool ProcessChildren) {
+void TPowerLine::RunLineTypeChange(PowerObjectTypesConstants ObjectType, int32_t NewClass, bool ProcessChildren) {
   TDBWorkModule& module = ObjectsModule();
   const QString p = SQLDialect()->SQLFuncSchema;
   const QString cr = QStringLiteral("\r");
@@ -452,7 +453,9 @@ void TPowerLine::RunLineTypeChange(int32_t ObjectType, int32_t NewClass, bool Pr
     if (ProcessChildren) {
       text += QStringLiteral("from ") + p + QStringLiteral("Ограниченное_дерево_объекта(:ID,:Types,100)") + cr +
               QStringLiteral("where ID = Код_линии");
-      params << TSQLParameter{QStringLiteral("Types"), QStringLiteral("%1,%2").arg(FObjectTypeID).arg(int(potLineSegment))};
+      const QString types =
+          QStringLiteral("%1,%2").arg(ObjectKindNumber(FObjectTypeID)).arg(ObjectKindNumber(potLineSegment));
+      params << TSQLParameter{QStringLiteral("Types"), types};
     } else {
       text += QStringLiteral("where Код_линии = :ID");
     }
@@ -460,11 +463,11 @@ void TPowerLine::RunLineTypeChange(int32_t ObjectType, int32_t NewClass, bool Pr
     q.ExecSQL();
 
     text = QStringLiteral("update Objects set Код_типа_объекта = :Type") + cr;
-    params = {{QStringLiteral("Type"), ObjectType}, {QStringLiteral("ID"), FID}};
+    params = {{QStringLiteral("Type"), ObjectKindNumber(ObjectType)}, {QStringLiteral("ID"), FID}};
     if (ProcessChildren) {
       text += QStringLiteral("from ") + p + QStringLiteral("Ограниченное_дерево_объекта(:ID,:Types,100)") + cr +
               QStringLiteral("where ID = Код_объекта");
-      params << TSQLParameter{QStringLiteral("Types"), QString::number(FObjectTypeID)};
+      params << TSQLParameter{QStringLiteral("Types"), QString::number(ObjectKindNumber(FObjectTypeID))};
     } else {
       text += QStringLiteral("where Код_объекта = :ID");
     }
@@ -486,7 +489,7 @@ const QString kOtherSupportsCondition = QStringLiteral(
 
 int32_t TPowerLine::ChildrenCount(PowerObjectTypesConstants ChildTypeID) {
   int32_t count = TPowerObject::ChildrenCount(ChildTypeID);
-  if (ChildTypeID == 0 || ChildTypeID == potSupport) {
+  if (ChildTypeID == potUnknown || ChildTypeID == potSupport) {
     TRowsQuery q;
     count += LineCount(q,
                      QStringLiteral("SELECT Count(Код_опоры) AS Field1 FROM Опора WHERE ") + kOtherSupportsCondition,
@@ -506,7 +509,7 @@ void TPowerLine::RefreshChildren() {
   for (q.First(); !q.Eof(); q.Next()) {
     const int32_t support = q.Fields(0).AsInteger();
     FChildrenList << support;
-    FChildrenTypes << int32_t(potSupport);
+    FChildrenTypes << potSupport;
     FOtherSupports << support;
   }
 }

@@ -113,7 +113,7 @@ class TPowerLine : public TPowerObject,
 
  private:
   struct TComputed;
-  void RunLineTypeChange(int32_t ObjectType, int32_t NewClass, bool ProcessChildren);
+  void RunLineTypeChange(PowerObjectTypesConstants ObjectType, int32_t NewClass, bool ProcessChildren);
   IAddress& RequireAddress();
 
   int32_t FUnomID = 0;

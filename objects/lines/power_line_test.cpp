@@ -2,6 +2,8 @@
 // parameters their pieces give, the kind of line, the supports bound as a
 // second line, and changes of a line's kind.
 
+#include <set>
+
 #include "db/dialect/dialect.h"
 #include "db/transactions/nested_transaction_manager.h"
 #include "db/types/object_kinds.h"
@@ -188,11 +190,11 @@ TEST_F(LineParamsTest, KindOfLineAndTheLinesOf110kVAndAbove) {
     ComPtr<IPowerLine> line = LineOf(id);
     line->RecomputeParams();
     const bool overhead = VoltageClassToKV(LineTypeToVoltageClass(type)) >= 110;
-    EXPECT_EQ(line->LineType(), overhead ? plAirLine : plCableMajor) << type;
-    EXPECT_EQ(line.As<IPowerObject>()->Properties(TVariant(int32_t(17))).ToInteger(), plCableMajor) << type;
+    EXPECT_EQ(line->LineType(), overhead ? plAirLine : plCableMajor) << ObjectKindNumber(type);
+    EXPECT_EQ(line.As<IPowerObject>()->Properties(TVariant(int32_t(17))).ToInteger(), plCableMajor) << ObjectKindNumber(type);
   }
   // A new line computes nothing.
-  ComPtr<IPowerLine> fresh = Lines->AddObject(potLine35).As<IPowerLine>();
+  ComPtr<IPowerLine> fresh = Lines->Make(potLine35).As<IPowerLine>();
   fresh->RecomputeParams();
   EXPECT_EQ(fresh->LineType(), 0);
   EXPECT_EQ(fresh->Length(), 0);
@@ -231,7 +233,7 @@ TEST_F(LineParamsTest, ALargeLineIsComputedInAFewStatements) {
 
 TEST_F(PowerLineTest, RowAndAddressRoundTrip) {
   const int support = Support(0, "Опора отпайки");
-  ComPtr<IPowerLine> line = Lines->AddObject(potLine35).As<IPowerLine>();
+  ComPtr<IPowerLine> line = Lines->Make(potLine35).As<IPowerLine>();
   ComPtr<IPowerObject> object = line.As<IPowerObject>();
   object->SetName(QStringLiteral("ВЛ-35 Северная"));
   line->SetProjectR(1.25);
@@ -329,7 +331,7 @@ TEST_F(PowerLineTest, ALineWithoutItsRowLoadsAsAbsentAndDeletesNothing) {
 }
 
 TEST_F(PowerLineTest, AFailedSaveKeepsTheAddressToWriteAgain) {
-  ComPtr<IPowerLine> line = Lines->AddObject(potLine10).As<IPowerLine>();
+  ComPtr<IPowerLine> line = Lines->Make(potLine10).As<IPowerLine>();
   line->Address()->SetEstate(QStringLiteral("15"));
   // The line's row cannot be written: the address row written before it is
   // rolled back with it.
@@ -398,17 +400,16 @@ TEST_F(PowerLineTest, SupportChildrenByClass) {
   };
   LoadTypeSettings();
   for (const TCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << ObjectKindNumber(c.LineType) << " " << ObjectKindNumber(c.Child));
     const int id = c.LineType == potLineSegment ? ObjectRow(potLineSegment, 0, "Участок") : Line(c.LineType);
     if (c.LineType == potLineSegment) LineRow(id, 0);
     ComPtr<IPowerObject> stored = LoadLine(id);
-    EXPECT_EQ(stored->SupportChildren(PowerObjectTypesConstants(c.Child)), c.Allowed) << c.LineType << " " << c.Child;
+    EXPECT_EQ(stored->SupportChildren(c.Child), c.Allowed);
     // A new line answers by its type as well.
-    if (c.LineType != potLineSegment)
-      EXPECT_EQ(Lines->AddObject(c.LineType)->SupportChildren(PowerObjectTypesConstants(c.Child)), c.Allowed)
-          << "new " << c.LineType << " " << c.Child;
+    if (c.LineType != potLineSegment) EXPECT_EQ(Lines->Make(c.LineType)->SupportChildren(c.Child), c.Allowed) << "new";
   }
   // A new segment knows no class yet: ropes allowed.
-  ComPtr<IPowerObject> segment = Lines->AddObject(potLineSegment);
+  ComPtr<IPowerObject> segment = Lines->Make(potLineSegment);
   EXPECT_TRUE(segment->SupportChildren(potRopeSegment));
   EXPECT_FALSE(segment->SupportChildren(potCableSegment));
 }
@@ -418,32 +419,38 @@ TEST_F(PowerLineTest, SupportChildrenByClass) {
 // refuses, fails; the class may only narrow the kinds it names, and each of
 // those is still held by some class.
 TEST_F(PowerLineTest, MayHoldWhatTheSchemasRowsSay) {
-  QSet<QPair<int, int>> rows;
-  QSet<PowerObjectTypesConstants> kinds;
+  std::set<std::pair<PowerObjectTypesConstants, PowerObjectTypesConstants>> rows;
+  std::set<PowerObjectTypesConstants> kinds;
   QSqlQuery q(testing::Database());
   ASSERT_TRUE(q.exec(QStringLiteral("SELECT Код_типа_объекта, Код_типа_подобъекта FROM Характеристики_типов_объектов")));
   while (q.next()) {
-    rows.insert({q.value(0).toInt(), q.value(1).toInt()});
-    kinds << ObjectKindFromCode(q.value(0).toInt()) << ObjectKindFromCode(q.value(1).toInt());
+    const PowerObjectTypesConstants type = ObjectKindFromCode(q.value(0).toInt());
+    const PowerObjectTypesConstants child = ObjectKindFromCode(q.value(1).toInt());
+    rows.insert({type, child});
+    kinds.insert(type);
+    kinds.insert(child);
   }
   ASSERT_TRUE(rows.contains({potLine10, potSupport}));  // the rows are there to compare with
   LoadTypeSettings();
-  ForEveryKind([&](const TObjectKind& Kind) { kinds << Kind.Code; });
-  const QSet<PowerObjectTypesConstants> byClass{potCableMuff, potCableSegment, potRopeSegment};
-  QSet<PowerObjectTypesConstants> narrowedHeld;
+  ForEveryKind([&](const TObjectKind& Kind) { kinds.insert(Kind.Code); });
+  const std::set<PowerObjectTypesConstants> byClass{potCableMuff, potCableSegment, potRopeSegment};
+  std::set<PowerObjectTypesConstants> narrowedHeld;
   for (const PowerObjectTypesConstants type : kLineKindsAndSegment) {
-    ComPtr<IPowerObject> line = Lines->AddObject(type);
+    ComPtr<IPowerObject> line = Lines->Make(type);
     for (const PowerObjectTypesConstants kind : kinds) {
       const bool row = rows.contains({type, kind});
       const bool held = line->SupportChildren(kind);
-      EXPECT_TRUE(row || !held) << "line kind " << type << " holds kind " << kind << " that its rows do not name";
-      EXPECT_TRUE(held || !row || byClass.contains(kind)) << "line kind " << type << " refuses kind " << kind << " of its rows";
-      if (held && byClass.contains(kind)) narrowedHeld << kind;
+      EXPECT_TRUE(row || !held) << "line kind " << ObjectKindNumber(type) << " holds kind " << ObjectKindNumber(kind)
+                                << " that its rows do not name";
+      EXPECT_TRUE(held || !row || byClass.contains(kind))
+          << "line kind " << ObjectKindNumber(type) << " refuses kind " << ObjectKindNumber(kind) << " of its rows";
+      if (held && byClass.contains(kind)) narrowedHeld.insert(kind);
     }
   }
   for (const PowerObjectTypesConstants type : kLineKindsAndSegment)
     for (const PowerObjectTypesConstants kind : byClass)
-      if (rows.contains({type, kind})) EXPECT_TRUE(narrowedHeld.contains(kind)) << "no class holds kind " << kind;
+      if (rows.contains({type, kind}))
+        EXPECT_TRUE(narrowedHeld.contains(kind)) << "no class holds kind " << ObjectKindNumber(kind);
 }
 
 TEST_F(PowerLineTest, SupportsBoundAsTheSecondLineCountAmongTheChildren) {
@@ -457,7 +464,7 @@ TEST_F(PowerLineTest, SupportsBoundAsTheSecondLineCountAmongTheChildren) {
   ComPtr<IPowerObject> l = LoadLine(line);
   EXPECT_EQ(l->ChildrenCount(potSupport), 3);
   EXPECT_EQ(l->ChildrenCount(potAirSpan), 1);
-  EXPECT_EQ(l->ChildrenCount(PowerObjectTypesConstants(0)), 4);
+  EXPECT_EQ(l->ChildrenCount(potUnknown), 4);
   l->RefreshChildren();
   QList<int32_t> supports;
   for (int i = 0; i < 3; ++i) supports << l->ChildrenIDs(potSupport, i);
@@ -515,7 +522,8 @@ TEST_F(ChangeLineTypeTest, WithTheChildrenTheRestrictedTreeYields) {
 
 TEST_F(ChangeLineTypeTest, WithoutChildrenOnlyTheLinesOwnRows) {
   ComPtr<IPowerLine> line = LineOf(L);
-  EXPECT_TRUE(OleCallMethod(line.get(), QStringLiteral("ChangeLineType"), {TVariant(int32_t(potLine6)), TVariant(false)})
+  EXPECT_TRUE(OleCallMethod(line.get(), QStringLiteral("ChangeLineType"),
+                            {TVariant(ObjectKindNumber(potLine6)), TVariant(false)})
                   .ToBoolean());
   EXPECT_EQ(State(), "9/9 30/8 8/8 7/7");
   EXPECT_EQ(line.As<IPowerObject>()->ObjectTypeID(), potLine6);
@@ -529,7 +537,7 @@ TEST_F(ChangeLineTypeTest, SameTypeSegmentsNewLinesAndFailures) {
   EXPECT_EQ(State(), "8/8 30/8 8/8 7/7");
 
   // A new line changes in memory only.
-  ComPtr<IPowerLine> fresh = Lines->AddObject(potLine10).As<IPowerLine>();
+  ComPtr<IPowerLine> fresh = Lines->Make(potLine10).As<IPowerLine>();
   EXPECT_FALSE(fresh->ChangeLineType(potLine0_4, true));
   EXPECT_EQ(fresh.As<IPowerObject>()->ObjectTypeID(), potLine0_4);
   EXPECT_EQ(fresh.As<IPowerObject>()->UnomID(), uClass0_4);

@@ -134,7 +134,8 @@ void TPowerSupport::ForEachSupportLine(
   OpenRows(q,
                   QStringLiteral("SELECT * FROM ") + SQLDialect()->SQLFuncSchema +
                       QStringLiteral("GetSupportLines(:SupportID, :LineType)"),
-                  {{QStringLiteral("SupportID"), FID}, {QStringLiteral("LineType"), VoltageClassToLineType(UnomID())}});
+                  {{QStringLiteral("SupportID"), FID},
+                   {QStringLiteral("LineType"), ObjectKindNumber(VoltageClassToLineType(UnomID()))}});
   for (q.First(); !q.Eof(); q.Next())
     Row(q.FieldByName(QStringLiteral("Код_линии_пролета")).AsVariant(),
         q.FieldByName(QStringLiteral("Наименование_линии_пролета")).AsVariant());

@@ -10,8 +10,6 @@
 namespace tavex {
 namespace {
 
-constexpr int kLine10 = potLine10;
-
 class SupportsTest : public lines_test::TLinesDatabaseTest {
  protected:
   static void SetUpTestSuite() {
@@ -43,8 +41,8 @@ class SupportsTest : public lines_test::TLinesDatabaseTest {
 // ---- Supports ----
 
 TEST_F(SupportsTest, SupportKindSetsTheGabaritAndDecidesTheSecondLine) {
-  const int line1 = ObjectRow(kLine10, 0, "ВЛ-1");
-  const int line2 = ObjectRow(kLine10, 0, "ВЛ-2");
+  const int line1 = ObjectRow(potLine10, 0, "ВЛ-1");
+  const int line2 = ObjectRow(potLine10, 0, "ВЛ-2");
   ComPtr<IPowerObject> o = New(potSupport);
   ComPtr<IPowerSupport> s = Support(o);
   s->SetSupportTypeID(1);
@@ -87,8 +85,8 @@ TEST_F(SupportsTest, SupportKindSetsTheGabaritAndDecidesTheSecondLine) {
 }
 
 TEST_F(SupportsTest, SupportUnderALineTakesItAsLineOneAndMovesWithIt) {
-  const int line1 = ObjectRow(kLine10, 0, "ВЛ-1");
-  const int line2 = ObjectRow(kLine10, 0, "ВЛ-2");
+  const int line1 = ObjectRow(potLine10, 0, "ВЛ-1");
+  const int line2 = ObjectRow(potLine10, 0, "ВЛ-2");
   ComPtr<IPowerObject> o = New(potSupport, line1);
   ComPtr<IPowerSupport> s = Support(o);
   EXPECT_EQ(s->LineID1(), line1);
@@ -138,9 +136,9 @@ TEST_F(SupportsTest, SupportUnderALineTakesItAsLineOneAndMovesWithIt) {
 }
 
 TEST_F(SupportsTest, SupportListsTheOtherLinesWhoseSpansEndThere) {
-  const int line1 = ObjectRow(kLine10, 0, "ВЛ-1");
-  const int line2 = ObjectRow(kLine10, 0, "ВЛ-2");
-  const int line3 = ObjectRow(kLine10, 0, "ВЛ-3");
+  const int line1 = ObjectRow(potLine10, 0, "ВЛ-1");
+  const int line2 = ObjectRow(potLine10, 0, "ВЛ-2");
+  const int line3 = ObjectRow(potLine10, 0, "ВЛ-3");
   ComPtr<IPowerObject> o = New(potSupport, line1);
   Support(o)->SetSupportTypeID(1);
   o->Post();

@@ -26,7 +26,7 @@ class ClassRowTest : public objtest::TObjectsTest {
     Exec("CREATE TRIGGER тест_текст AFTER UPDATE OF Текст ON Тестовый_класс FOR EACH ROW "
          "EXECUTE FUNCTION тест_счёт()");
   }
-  static int Object() { return ObjectRow(104, 0, "x"); }
+  static int Object() { return ObjectRow(potOilCooler, 0, "x"); }
   static int Count(int id) { return Scalar(QString("SELECT count(*) FROM Тестовый_класс WHERE Код = %1").arg(id)); }
 };
 

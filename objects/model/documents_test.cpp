@@ -41,7 +41,7 @@ class DocumentsTest : public objtest::TObjectsTest {
     TObjectsTest::SetUp();
     if (HasFatalFailure()) return;
     ASSERT_TRUE(Dir.isValid());
-    ObjectID = ObjectRow(31, 0, QStringLiteral("Опора"));
+    ObjectID = ObjectRow(potSupport, 0, QStringLiteral("Опора"));
     ComPtr<TPowerObject> o = MakeComObject<TPowerObject>();
     o->SetID(ObjectID);
     o->Refresh();

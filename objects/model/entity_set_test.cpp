@@ -62,7 +62,7 @@ class PartySetTest : public objtest::TObjectsTest {
   }
 
   // A network object below Owner (none for 0), numbered 1: its id.
-  static int Row(int owner) { return ObjectRow(31, owner, QString(), 1); }
+  static int Row(int owner) { return ObjectRow(potSupport, owner, QString(), 1); }
   int OwnRows(int object) {
     return Scalar(QString("SELECT count(*) FROM PowerObjectOwners WHERE PowerObjectID = %1").arg(object));
   }

@@ -36,9 +36,10 @@ void MarkFigures(host::IFeatureLayer& Layer, ILayerSetting& Setting, const TMapF
   for (int32_t i = 0, n = Setting.FeaturesCount(); i < n; ++i) {
     ComPtr<IFeatureSetting> feature = Setting.FeatureSettings(i);
     if (!feature) continue;
-    bool shows = feature->SupportsObjectType(Target.ObjectTypeID);
+    bool shows = feature->SupportsObjectType(ObjectKindNumber(Target.ObjectTypeID));
     if (!shows && !Target.SubtreeGUIDs.isEmpty())
-      for (PowerObjectTypesConstants type : kLineSubtreeFeatureTypes) shows = shows || feature->SupportsObjectType(type);
+      for (PowerObjectTypesConstants type : kLineSubtreeFeatureTypes)
+        shows = shows || feature->SupportsObjectType(ObjectKindNumber(type));
     if (!shows) continue;
     const int32_t defID = feature->DefID();
     for (int32_t k = 0, count = Layer.FeatureCount(defID); k < count; ++k) {
@@ -108,7 +109,7 @@ bool HostMapWindowAvailable(IPowerInfoSystem& InfoSystem) {
   return application && application->ActiveMapEditor();
 }
 
-QStringList GetLineSubtreeGUIDs(int32_t ObjectID, int32_t ObjectTypeID) {
+QStringList GetLineSubtreeGUIDs(int32_t ObjectID, PowerObjectTypesConstants ObjectTypeID) {
   TDBWorkModule& module = ObjectsModule();
   TADOQuery q(QStringLiteral("LineSubtreeGUIDs"));
   q.SetConnection(module.ADOConnection());
@@ -119,10 +120,10 @@ QStringList GetLineSubtreeGUIDs(int32_t ObjectID, int32_t ObjectTypeID) {
                       QStringLiteral("Дерево_объекта(:ObjectID, 100) д INNER JOIN Объект о ON о.Код_объекта=д.id "
                                      "WHERE о.Код_типа_объекта IN (:LineType, :Type1, :Type2, :Type3)"),
                   {{QStringLiteral("ObjectID"), ObjectID},
-                   {QStringLiteral("LineType"), ObjectTypeID},
-                   {QStringLiteral("Type1"), kLineSubtreeFlashTypes[0]},
-                   {QStringLiteral("Type2"), kLineSubtreeFlashTypes[1]},
-                   {QStringLiteral("Type3"), kLineSubtreeFlashTypes[2]}});
+                   {QStringLiteral("LineType"), ObjectKindNumber(ObjectTypeID)},
+                   {QStringLiteral("Type1"), ObjectKindNumber(kLineSubtreeFlashTypes[0])},
+                   {QStringLiteral("Type2"), ObjectKindNumber(kLineSubtreeFlashTypes[1])},
+                   {QStringLiteral("Type3"), ObjectKindNumber(kLineSubtreeFlashTypes[2])}});
   QStringList guids;
   for (q.First(); !q.Eof(); q.Next()) {
     const TField& guid = q.FieldByName(QStringLiteral("GUID"));
@@ -148,7 +149,7 @@ bool FlashObjectOnMap(IPowerInfoSystem& InfoSystem, const TMapFlashTarget& Targe
   ComPtr<host::ILayer> markedLayer;
   for (int32_t i = 0, n = settings ? settings->LayerCount() : 0; i < n && marked.empty(); ++i) {
     ComPtr<ILayerSetting> setting = settings->LayerSettings(i);
-    if (!setting || !setting->SupportsObjectType(Target.ObjectTypeID)) continue;
+    if (!setting || !setting->SupportsObjectType(ObjectKindNumber(Target.ObjectTypeID))) continue;
     ComPtr<host::ILayer> layer = map->LayerBySeqID(setting->SeqID());
     if (!layer || !layer->Visible()) continue;
     ComPtr<host::IFeatureLayer> features = layer.As<host::IFeatureLayer>();

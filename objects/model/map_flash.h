@@ -26,7 +26,7 @@ inline constexpr PowerObjectTypesConstants kLineSubtreeFlashTypes[] = {potLineSe
 inline constexpr PowerObjectTypesConstants kLineSubtreeFeatureTypes[] = {potLineSegment, potAirSpan, potAirLinePiece, potCableSegment};
 
 struct TMapFlashTarget {
-  int32_t ObjectTypeID = 0;
+  PowerObjectTypesConstants ObjectTypeID = potUnknown;
   QString GUID;
   // GUIDs of the line's subtree objects; empty for other objects.
   QStringList SubtreeGUIDs;
@@ -34,7 +34,7 @@ struct TMapFlashTarget {
 
 // The GUID texts of the objects in the subtree of the line ObjectID whose
 // type is the line's own type or one of kLineSubtreeFlashTypes.
-QStringList GetLineSubtreeGUIDs(int32_t ObjectID, int32_t ObjectTypeID);
+QStringList GetLineSubtreeGUIDs(int32_t ObjectID, PowerObjectTypesConstants ObjectTypeID);
 
 // The host project the information system works in and its application;
 // empty when it knows none (or its project is not a host project).

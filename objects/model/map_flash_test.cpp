@@ -56,16 +56,16 @@ FLASH_STUB_CLASS(TFlashMapSettingsStub, IMapSettings, TAVEX_IMAPSETTINGS_MEMBERS
 class TFlashFeatureSetting : public TFlashFeatureSettingStub {
  public:
   int32_t Def = 0;
-  QList<int32_t> Types;
+  QList<PowerObjectTypesConstants> Types;
   int32_t DefID() override { return Def; }
-  bool SupportsObjectType(int32_t ObjectType) override { return Types.contains(ObjectType); }
+  bool SupportsObjectType(int32_t ObjectType) override { return Types.contains(ObjectKindFromCode(ObjectType)); }
 };
 
 class TFlashLayerSetting : public TFlashLayerSettingStub {
  public:
   int32_t Seq = 0;
   std::vector<ComPtr<TFlashFeatureSetting>> Features;
-  void Add(int32_t Def, QList<int32_t> Types) {
+  void Add(int32_t Def, QList<PowerObjectTypesConstants> Types) {
     auto f = MakeComObject<TFlashFeatureSetting>();
     f->Def = Def;
     f->Types = std::move(Types);

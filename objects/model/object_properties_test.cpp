@@ -80,7 +80,7 @@ class ObjectPropertiesTest : public objtest::TObjectsTest {
   // A network object below Owner (none for 0), numbered 1, with an inventory
   // number made of its id.
   static int Row(int owner) {
-    const int id = ObjectRow(31, owner, QString(), 1);
+    const int id = ObjectRow(potSupport, owner, QString(), 1);
     Exec(QString("UPDATE Объект SET Инвентарный_номер = 'ИН-%1' WHERE Код_объекта = %1").arg(id));
     return id;
   }

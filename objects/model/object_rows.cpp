@@ -31,14 +31,14 @@ void WriteOwnerHistory(int32_t ObjectID, int32_t OldOwnerID, TDateTime MoveDateT
                       params);
 }
 
-void RenumberLeftSiblings(int32_t OldOwnerID, int32_t ObjectTypeID, int32_t Number) {
+void RenumberLeftSiblings(int32_t OldOwnerID, PowerObjectTypesConstants ObjectTypeID, int32_t Number) {
   if (OldOwnerID <= 0) return;
   // The numbers shift under the lock a new child's number is taken under.
   LockObjectRows({OldOwnerID});
   TRowsQuery q;
   // The former owner's type and whether it shows this type as a folder, in
   // one read; no row means the owner is gone and nothing is renumbered.
-  int32_t ownerType = 0;
+  PowerObjectTypesConstants ownerType = potUnknown;
   bool folder = true;
   try {
     OpenRows(q,
@@ -46,12 +46,13 @@ void RenumberLeftSiblings(int32_t OldOwnerID, int32_t ObjectTypeID, int32_t Numb
                                    "LEFT JOIN Характеристики_типов_объектов х ON х.Код_типа_объекта = "
                                    "о.Код_типа_объекта AND х.Код_типа_подобъекта = :ChildType\r\n"
                                    "WHERE о.Код_объекта = :OwnerID"),
-                    {{QStringLiteral("ChildType"), ObjectTypeID}, {QStringLiteral("OwnerID"), OldOwnerID}});
+                    {{QStringLiteral("ChildType"), ObjectKindNumber(ObjectTypeID)},
+                     {QStringLiteral("OwnerID"), OldOwnerID}});
     if (q.IsEmpty()) {
       q.Close();
       return;
     }
-    ownerType = q.Fields(0).AsInteger();
+    ownerType = ObjectKindFromCode(q.Fields(0).AsInteger());
     folder = q.Fields(1).IsNull() || q.Fields(1).AsBoolean();
     q.Close();
   } catch (...) {
@@ -64,7 +65,7 @@ void RenumberLeftSiblings(int32_t OldOwnerID, int32_t ObjectTypeID, int32_t Numb
       "WHERE Код_объекта_владельца = :OwnerID AND Порядковый_номер > :Number\r\n");
   if (folder) {
     text += QStringLiteral("AND Код_типа_объекта = :ChildType");
-    params << TSQLParameter{QStringLiteral("ChildType"), ObjectTypeID};
+    params << TSQLParameter{QStringLiteral("ChildType"), ObjectKindNumber(ObjectTypeID)};
   } else {
     text += QStringLiteral("AND Код_типа_объекта in\r\n"
                            "  ( SELECT Код_типа_подобъекта\r\n"
@@ -72,7 +73,7 @@ void RenumberLeftSiblings(int32_t OldOwnerID, int32_t ObjectTypeID, int32_t Numb
                            "    WHERE Код_типа_объекта = :OwnerType\r\n"
                            "    AND Представлять_папкой = ") +
             SQLDialect()->SQLFalse + QStringLiteral(")");
-    params << TSQLParameter{QStringLiteral("OwnerType"), ownerType};
+    params << TSQLParameter{QStringLiteral("OwnerType"), ObjectKindNumber(ownerType)};
   }
   ExecRows(q, text, params);
 }
@@ -106,7 +107,7 @@ TLockedOwner LockOwnerRow(int32_t OwnerID) {
   if (q.IsEmpty()) return owner;
   owner.Found = true;
   owner.Name = q.Fields(0).AsString();
-  owner.TypeID = q.Fields(1).AsInteger();
+  owner.TypeID = ObjectKindFromCode(q.Fields(1).AsInteger());
   return owner;
 }
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "db/dialect/dialect.h"
+#include "db/types/type_library.h"
 #include "objects/rows/rows.h"
 #include "platform/system/datetime.h"
 
@@ -30,7 +31,7 @@ void WriteOwnerHistory(int32_t ObjectID, int32_t OldOwnerID, TDateTime MoveDateT
 // one: those of the same type when the owner shows that type as a folder
 // (also when the pair is not described), else those of its non-folder
 // child types. Nothing when the former owner has no row.
-void RenumberLeftSiblings(int32_t OldOwnerID, int32_t ObjectTypeID, int32_t Number);
+void RenumberLeftSiblings(int32_t OldOwnerID, PowerObjectTypesConstants ObjectTypeID, int32_t Number);
 // Raises EDatabaseError naming the id when the object's row has gone: a
 // stored object is never written again under another id.
 void RequireObjectRow(int32_t ObjectID);
@@ -43,7 +44,7 @@ void RequireObjectRow(int32_t ObjectID);
 struct TLockedOwner {
   bool Found = false;
   QString Name;
-  int32_t TypeID = 0;
+  PowerObjectTypesConstants TypeID = potUnknown;
 };
 TLockedOwner LockOwnerRow(int32_t OwnerID);
 // The statement that does it, for a server type (the owner's key the

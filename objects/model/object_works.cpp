@@ -135,7 +135,7 @@ void TPowerObject::RefreshWorks() {
       root.Status = status;
       root.Name = FName;
       root.Desc = q.FieldByName(QStringLiteral("WorkDesc")).AsString();
-      root.TypeID = q.FieldByName(QStringLiteral("ObjTypeID")).AsInteger();
+      root.TypeID = ObjectKindFromCode(q.FieldByName(QStringLiteral("ObjTypeID")).AsInteger());
       root.StartDatePlanned = WorksFieldDate(q.FieldByName(QStringLiteral("Дата_начала_по_графику")));
       root.StartDateReal = WorksFieldDate(q.FieldByName(QStringLiteral("Дата_начала_по_факту")));
       root.EndDateReal = WorksFieldDate(q.FieldByName(QStringLiteral("Дата_окончания_по_факту")));

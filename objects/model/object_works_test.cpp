@@ -152,8 +152,8 @@ class ObjectWorksTest : public objtest::TKindsTest<objtest::TKindInfoSystem> {
       return tree;
     });
     Info = MakeComObject<objtest::TKindInfoSystem>();
-    X = ObjectRow(31, 0, QStringLiteral("Опора 1"));
-    Y = ObjectRow(31, 0, QStringLiteral("Опора 2"));
+    X = ObjectRow(potSupport, 0, QStringLiteral("Опора 1"));
+    Y = ObjectRow(potSupport, 0, QStringLiteral("Опора 2"));
     Object = Info->ObjectByID(X);
     ASSERT_TRUE(Object);
   }
@@ -249,7 +249,7 @@ TEST_F(ObjectWorksTest, TheWorksTreeIsRebuiltDepthFirstWithSubWorksOnOtherObject
   const TWorksTreeRoot& head = AutomationHandles().Find<TOwTree::TNode>(tree.Root(0))->Root;
   EXPECT_EQ(head.Name, "Опора 1");
   EXPECT_EQ(head.Desc, "Осмотр");
-  EXPECT_EQ(head.TypeID, 31);
+  EXPECT_EQ(head.TypeID, potSupport);
   EXPECT_GT(head.StartDatePlanned, 0);
 
   // One branch again, after its rows changed: only that branch is re-read and

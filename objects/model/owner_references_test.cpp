@@ -87,7 +87,7 @@ class OwnerReferencesTest : public objtest::TKindsTest<TOwnerInfoSystem> {
   }
   // A new support under Line, not saved yet.
   ComPtr<IPowerObject> NewSupport(int Line, const QString& Name) {
-    ComPtr<IPowerObject> support = Info->AddObject(kSupportType);
+    ComPtr<IPowerObject> support = Add<IPowerObject>(kSupportType);
     support->SetName(Name);
     support->SetOwnerID(Line);
     return support;

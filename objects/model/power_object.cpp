@@ -249,7 +249,7 @@ TVariant TPowerObject::Properties(const TVariant& IndexOrName) {
   switch (GetPropertyIndex(this, IndexOrName)) {
     case 0: return TVariant(FID);
     case 1: return TVariant(GUID());
-    case 2: return TVariant(FObjectTypeID);
+    case 2: return TVariant(ObjectKindNumber(FObjectTypeID));
     case 3: return TVariant(ObjectTypeString());
     case 4: return TVariant(FName);
     case 5: return TVariant(FOwnerID);
@@ -290,7 +290,7 @@ void TPowerObject::SetProperties(const TVariant& IndexOrName, const TVariant& Va
 QString TPowerObject::ObjectTypeString() {
   TVariant value;
   GetFieldValueByID(QStringLiteral("Справочник_типов_объектов"), QStringLiteral("Код_типа_объекта"),
-                    QStringLiteral("Описание"), FObjectTypeID, value);
+                    QStringLiteral("Описание"), ObjectKindNumber(FObjectTypeID), value);
   return value.IsEmpty() || value.IsNull() ? QString() : value.ToString();
 }
 
@@ -337,7 +337,9 @@ void TPowerObject::SetOwnerID(int32_t Value) {
     return;
   }
   FOwnerID = Value;
-  TakeOwnerRow(found, ownerName, found ? select.FieldByName(QStringLiteral("Код_типа_объекта")).AsInteger() : 0);
+  const PowerObjectTypesConstants ownerType =
+      found ? ObjectKindFromCode(select.FieldByName(QStringLiteral("Код_типа_объекта")).AsInteger()) : potUnknown;
+  TakeOwnerRow(found, ownerName, ownerType);
   FModified = true;
 }
 
@@ -348,11 +350,12 @@ void TPowerObject::ReadOwner() {
   OpenRows(select, QStringLiteral("SELECT Наименование, Код_типа_объекта FROM Объект WHERE Код_объекта = :OwnerID"),
            {{QStringLiteral("OwnerID"), FOwnerID}});
   const bool found = !select.IsEmpty();
-  TakeOwnerRow(found, found ? select.FieldByName(QStringLiteral("Наименование")).AsString() : QString(),
-               found ? select.FieldByName(QStringLiteral("Код_типа_объекта")).AsInteger() : 0);
+  const PowerObjectTypesConstants ownerType =
+      found ? ObjectKindFromCode(select.FieldByName(QStringLiteral("Код_типа_объекта")).AsInteger()) : potUnknown;
+  TakeOwnerRow(found, found ? select.FieldByName(QStringLiteral("Наименование")).AsString() : QString(), ownerType);
 }
 
-void TPowerObject::TakeOwnerRow(bool Found, const QString& Name, int32_t TypeID) {
+void TPowerObject::TakeOwnerRow(bool Found, const QString& Name, PowerObjectTypesConstants TypeID) {
   FOwnerName = Found ? Name : QStringLiteral("<не найден>");
   FDeleted = Found && TypeID == potTrashCan;
   FOwnerUnread = false;
@@ -365,9 +368,9 @@ int32_t TPowerObject::ChildrenCount(PowerObjectTypesConstants ChildTypeID) {
   TQueryGuard close{q};
   QString text = QStringLiteral("SELECT Count(Код_объекта) AS Field1 FROM Объект WHERE Код_объекта_владельца=:ObjectID");
   QList<TSQLParameter> params{{QStringLiteral("ObjectID"), FID}};
-  if (ChildTypeID != 0) {
+  if (ChildTypeID != potUnknown) {
     text += QStringLiteral(" AND Код_типа_объекта=:ChildType");
-    params << TSQLParameter{QStringLiteral("ChildType"), int32_t(ChildTypeID)};
+    params << TSQLParameter{QStringLiteral("ChildType"), ObjectKindNumber(ChildTypeID)};
   }
   OpenRows(q, text, params);
   return q.IsEmpty() ? 0 : q.Fields(0).AsInteger();
@@ -384,12 +387,12 @@ void TPowerObject::RefreshChildren() {
                   {{QStringLiteral("ObjectID"), FID}});
   for (q.First(); !q.Eof(); q.Next()) {
     FChildrenList << q.Fields(0).AsInteger();
-    FChildrenTypes << q.Fields(1).AsInteger();
+    FChildrenTypes << ObjectKindFromCode(q.Fields(1).AsInteger());
   }
 }
 
 int32_t TPowerObject::ChildrenIDs(PowerObjectTypesConstants ChildTypeID, int32_t Index) {
-  if (ChildTypeID == 0) {
+  if (ChildTypeID == potUnknown) {
     if (Index < 0 || Index >= FChildrenList.size())
       throw EObjectListIndexError(QStringLiteral("Индекс списка вне диапазона (%1)").arg(Index));
     return FChildrenList[Index];
@@ -405,7 +408,7 @@ ComPtr<IPowerObject> TPowerObject::Children(PowerObjectTypesConstants ChildTypeI
 }
 
 ComPtr<IPowerObject> TPowerObject::AddChild(PowerObjectTypesConstants ChildTypeID) {
-  ComPtr<IPowerObject> child = RequireInfoSystem()->AddObject(ChildTypeID);
+  ComPtr<IPowerObject> child = RequireInfoSystem()->AddObject(ObjectKindNumber(ChildTypeID));
   if (child) child->SetOwnerID(FID);
   return child;
 }
@@ -434,11 +437,11 @@ void TPowerObject::SetUnomID(int32_t) {}
 double TPowerObject::CalculateUnits() {
   RefreshChildren();
   double sum = 0;
-  const int32_t count = ChildrenCount(PowerObjectTypesConstants(0));
+  const int32_t count = ChildrenCount(potUnknown);
   // Children counted in the database but not loaded (added meanwhile) are
   // not reached; nor are those without a class.
   for (int32_t i = 0; i < count && i < FChildrenList.size(); ++i)
-    if (ComPtr<IPowerObject> child = Children(PowerObjectTypesConstants(0), i)) sum += child->CalculateUnits();
+    if (ComPtr<IPowerObject> child = Children(potUnknown, i)) sum += child->CalculateUnits();
   return sum;
 }
 
@@ -637,7 +640,7 @@ void TPowerObject::PostCommonRow() {
       row.AddIntAttribute(QStringLiteral("Порядковый_номер"), newNumber);
     }
     if (FGUID.IsNull()) FGUID = CreateGUID();
-    row.AddFKAttribute(QStringLiteral("Код_типа_объекта"), FObjectTypeID);
+    row.AddFKAttribute(QStringLiteral("Код_типа_объекта"), ObjectKindNumber(FObjectTypeID));
     row.AddFKAttribute(QStringLiteral("Код_объекта_владельца"), FOwnerID);
     row.AddStrAttribute(QStringLiteral("Наименование"), FName);
     row.AddStrAttribute(QStringLiteral("Инвентарный_номер"), FInventoryNumber);
@@ -743,7 +746,7 @@ void TPowerObject::TakeCommonRow(const TCustomADODataSet& Row) {
   FDispatcherID2 = FDispatcherID;
   const bool hasOwner = !field("Владелец_Тип").IsNull() || !field("Владелец_Наименование").IsNull();
   FOwnerName = hasOwner ? field("Владелец_Наименование").AsString() : QString();
-  FDeleted = hasOwner && field("Владелец_Тип").AsInteger() == potTrashCan;
+  FDeleted = hasOwner && ObjectKindFromCode(field("Владелец_Тип").AsInteger()) == potTrashCan;
   FOwnerUnread = false;
   FOldOwnerID = FOwnerID;
   FLastChange = field("Последнее_изменение").IsNull() ? 0 : field("Последнее_изменение").AsInteger();

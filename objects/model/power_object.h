@@ -207,7 +207,7 @@ class TPowerObject : public TAutoObject, public virtual IPowerObject, public IPr
   // The owner's name and trash-can flag from the owner's row (found or not),
   // when they are not read yet.
   void ReadOwner();
-  void TakeOwnerRow(bool Found, const QString& Name, int32_t TypeID);
+  void TakeOwnerRow(bool Found, const QString& Name, PowerObjectTypesConstants TypeID);
   // A load that finds no row of the class table: nothing is deleted, the
   // object ends with id 0 and counts as absent, and a later save stores it as
   // a new object with a fresh GUID (never a second row with the orphan's).
@@ -249,7 +249,7 @@ class TPowerObject : public TAutoObject, public virtual IPowerObject, public IPr
   // is set: its save's order-number read brings them, or the first use.
   bool FOwnerUnread = false;
   QList<int32_t> FChildrenList;
-  QList<int32_t> FChildrenTypes;
+  QList<PowerObjectTypesConstants> FChildrenTypes;
   ComPtr<IPowerObjectOwnerSet> FOwners;
   ComPtr<IPowerObjectUserSet> FUsers;
   int32_t FDispatcherID = 0;

@@ -25,7 +25,8 @@
 namespace tavex {
 namespace {
 
-constexpr int32_t kPoFolderType = 100;  // an owner that shows its children as a folder
+// An owner that shows its children as a folder.
+constexpr PowerObjectTypesConstants kPoFolderType = ObjectKindFromCode(100);
 constexpr PowerObjectTypesConstants kPoChildType = potSupport;
 
 // A kind with a row of its own in "Тестовый_вид"; its "Значение" must not be
@@ -70,8 +71,8 @@ class PowerObjectTest : public objtest::TKindsTest<TPoInfoSystem> {
     Exec("CREATE TABLE Тестовый_вид (Код_вида integer PRIMARY KEY REFERENCES Объект (Код_объекта) "
          "ON DELETE CASCADE, Значение integer CHECK (Значение >= 0))");
     Exec(QString("INSERT INTO Характеристики_типов_объектов VALUES (%1, %2, true) ON CONFLICT DO NOTHING")
-             .arg(kPoFolderType)
-             .arg(kPoChildType));
+             .arg(ObjectKindNumber(kPoFolderType))
+             .arg(ObjectKindNumber(kPoChildType)));
   }
   void SetUp() override {
     TObjectsTest::SetUp();
@@ -85,14 +86,14 @@ class PowerObjectTest : public objtest::TKindsTest<TPoInfoSystem> {
   }
 
   // An object row written directly, numbered Number: its id.
-  static int Row(int type, int owner, int number, const QString& name = QString()) {
+  static int Row(PowerObjectTypesConstants type, int owner, int number, const QString& name = QString()) {
     return ObjectRow(type, owner, name, number);
   }
   ComPtr<IPowerObject> Load(int id) { return Info->ObjectByID(id); }
 };
 
 TEST_F(PowerObjectTest, ANewTrashCanIsInsertedOnceWithItsAuditRow) {
-  ComPtr<IPowerObject> can = Info->AddObject(potTrashCan);
+  ComPtr<IPowerObject> can = Add<IPowerObject>(potTrashCan);
   EXPECT_TRUE(can->Modified());
   EXPECT_EQ(can->Id(), -1);
   EXPECT_EQ(can->OwnerID(), -1);
@@ -190,7 +191,7 @@ TEST_F(PowerObjectTest, TheDesignedFlagGoesDownASubtreeAndUpAnOwnerChain) {
 }
 
 TEST_F(PowerObjectTest, AFailedSaveWritesNothingAndLeavesTheObjectNew) {
-  ComPtr<IPowerObject> o = Info->AddObject(PowerObjectTypesConstants(kPoChildType));
+  ComPtr<IPowerObject> o = Add<IPowerObject>(kPoChildType);
   o->SetName(QStringLiteral("Опора"));
   dynamic_cast<TPoKindObject*>(PoImpl(o))->Value = -5;
   EXPECT_ANY_THROW(o->Post());
@@ -215,7 +216,7 @@ TEST_F(PowerObjectTest, AFailedSaveWritesNothingAndLeavesTheObjectNew) {
 // An inner level that fails, is logged and returns normally goes back alone
 // (its savepoint): the save around it decides, and stores its own rows.
 TEST_F(PowerObjectTest, ACancelledInnerLevelGoesBackAloneAndTheSaveStands) {
-  ComPtr<IPowerObject> o = Info->AddObject(PowerObjectTypesConstants(kPoChildType));
+  ComPtr<IPowerObject> o = Add<IPowerObject>(kPoChildType);
   dynamic_cast<TPoKindObject*>(PoImpl(o))->QuietInnerFailure = true;
   dynamic_cast<TPoKindObject*>(PoImpl(o))->Value = 7;
   o->Post();
@@ -313,7 +314,7 @@ TEST_F(PowerObjectTest, ASaveOverSomeoneElsesLaterChangeIsRefusedUntilReloaded) 
     EXPECT_EQ(Text(name), QStringLiteral("Опора №4"));
   }
   // A new object's first save gives it its version as well.
-  ComPtr<IPowerObject> fresh = Info->AddObject(PowerObjectTypesConstants(kPoChildType));
+  ComPtr<IPowerObject> fresh = Add<IPowerObject>(kPoChildType);
   fresh->SetName(QStringLiteral("Новая"));
   fresh->Post();
   ComPtr<IPowerObject> other = Load(fresh->Id());
@@ -380,7 +381,7 @@ TEST_F(PowerObjectTest, TypeAndDispatchOfficeNamesFromTheirTables) {
   Exec("INSERT INTO Справочник_типов_объектов (Код_типа_объекта, Описание) VALUES (13, 'Корзина')");
   const int office = Scalar("INSERT INTO Диспетчерское_управление (Наименование) VALUES ('ДУ-1') "
                             "RETURNING Код_диспетчерского_управления");
-  ComPtr<IPowerObject> can = Info->AddObject(potTrashCan);
+  ComPtr<IPowerObject> can = Add<IPowerObject>(potTrashCan);
   EXPECT_EQ(can->ObjectTypeString(), "Корзина");
   EXPECT_EQ(can->Properties(TVariant(int32_t(3))).ToString(), "Корзина");
   EXPECT_EQ(can->DispatcherString(), QString());
@@ -432,7 +433,7 @@ TEST_F(PowerObjectTest, ANewObjectsOwnerNameAndTrashCanFlag) {
   } cases[] = {{net, false, "Сеть", false}, {net, true, "Сеть", false}, {can, false, "Корзина", true},
                {can, true, "Корзина", true}, {123456, true, "<не найден>", false}};
   for (const auto& c : cases) {
-    ComPtr<IPowerObject> o = Info->AddObject(PowerObjectTypesConstants(kPoChildType));
+    ComPtr<IPowerObject> o = Add<IPowerObject>(kPoChildType);
     o->SetOwnerID(c.Owner);
     if (c.AskFirst) {
       EXPECT_EQ(o->OwnerName(), c.Name) << c.Owner;
@@ -453,24 +454,24 @@ TEST_F(PowerObjectTest, ChildrenAndUnits) {
   const int c1 = Row(kPoChildType, owner, 1);
   const int other = Row(kPoFolderType, owner, 3);
   ComPtr<IPowerObject> o = Load(owner);
-  EXPECT_EQ(o->ChildrenCount(PowerObjectTypesConstants(0)), 3);
-  EXPECT_EQ(o->ChildrenCount(PowerObjectTypesConstants(kPoChildType)), 2);
-  EXPECT_THROW(o->ChildrenIDs(PowerObjectTypesConstants(0), 0), EObjectListIndexError);
+  EXPECT_EQ(o->ChildrenCount(potUnknown), 3);
+  EXPECT_EQ(o->ChildrenCount(kPoChildType), 2);
+  EXPECT_THROW(o->ChildrenIDs(potUnknown, 0), EObjectListIndexError);
   o->RefreshChildren();
-  EXPECT_EQ(o->ChildrenIDs(PowerObjectTypesConstants(0), 0), c1);
-  EXPECT_EQ(o->ChildrenIDs(PowerObjectTypesConstants(kPoChildType), 1), c2);
-  EXPECT_EQ(o->ChildrenIDs(PowerObjectTypesConstants(kPoFolderType), 0), other);
-  EXPECT_EQ(o->Children(PowerObjectTypesConstants(0), 2)->Id(), other);
+  EXPECT_EQ(o->ChildrenIDs(potUnknown, 0), c1);
+  EXPECT_EQ(o->ChildrenIDs(kPoChildType, 1), c2);
+  EXPECT_EQ(o->ChildrenIDs(kPoFolderType, 0), other);
+  EXPECT_EQ(o->Children(potUnknown, 2)->Id(), other);
   EXPECT_EQ(o->CalculateUnits(), 0.0);
   EXPECT_EQ(o->UnomID(), 0);
 
-  ComPtr<IPowerObject> added = o->AddChild(PowerObjectTypesConstants(kPoChildType));
+  ComPtr<IPowerObject> added = o->AddChild(kPoChildType);
   EXPECT_EQ(added->OwnerID(), owner);
   EXPECT_EQ(added->Id(), -1);
 }
 
 TEST_F(PowerObjectTest, ByNameThroughDispatch) {
-  ComPtr<IPowerObject> o = Info->AddObject(potTrashCan);
+  ComPtr<IPowerObject> o = Add<IPowerObject>(potTrashCan);
   IDispatch* d = o.get();
   OleSetProperty(d, QStringLiteral("Name"), TVariant(QStringLiteral("Корзина 1")));
   EXPECT_EQ(OleGetProperty(d, QStringLiteral("Name")).ToString(), "Корзина 1");
@@ -479,8 +480,10 @@ TEST_F(PowerObjectTest, ByNameThroughDispatch) {
   EXPECT_GT(id, 0);
   EXPECT_EQ(OleGetProperty(d, QStringLiteral("Properties"), {TVariant(QStringLiteral("Наименование"))}).ToString(),
             "Корзина 1");
-  EXPECT_FALSE(OleCallMethod(d, QStringLiteral("SupportChildren"), {TVariant(int32_t(potTrashCan))}).ToBoolean());
-  EXPECT_TRUE(OleCallMethod(d, QStringLiteral("SupportChildren"), {TVariant(int32_t(kPoChildType))}).ToBoolean());
+  EXPECT_FALSE(
+      OleCallMethod(d, QStringLiteral("SupportChildren"), {TVariant(ObjectKindNumber(potTrashCan))}).ToBoolean());
+  EXPECT_TRUE(
+      OleCallMethod(d, QStringLiteral("SupportChildren"), {TVariant(ObjectKindNumber(kPoChildType))}).ToBoolean());
   EXPECT_EQ(OleCallMethod(d, QStringLiteral("GetTopParent")).ToInteger(), 0);
   // A member of a later part fails clearly; the works members answer.
   EXPECT_THROW(OleCallMethod(d, QStringLiteral("GetPropertiesCOM"), {TVariant(int32_t(0)), TVariant(int32_t(0))}),
@@ -496,7 +499,7 @@ TEST_F(PowerObjectTest, ByNameThroughDispatch) {
 }
 
 TEST_F(PowerObjectTest, HandleReachesTheObjectForItsGUID) {
-  ComPtr<IPowerObject> o = Info->AddObject(potTrashCan);
+  ComPtr<IPowerObject> o = Add<IPowerObject>(potTrashCan);
   SetPowerObjectGUID(o.get(), QStringLiteral("{12345678-1234-1234-1234-123456789ABC}"));
   EXPECT_EQ(o->GUID(), "{12345678-1234-1234-1234-123456789ABC}");
   EXPECT_THROW(SetPowerObjectGUID(o.get(), QStringLiteral("nonsense")), EConvertError);

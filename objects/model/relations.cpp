@@ -99,7 +99,9 @@ int32_t TPowerObject::GetTopParent() {
     if (q.IsEmpty()) break;
     result = current;
     current = IntOrZero(q.FieldByName(QStringLiteral("Код_объекта_владельца")));
-    if (setting->HasTopParent(IntOrZero(q.FieldByName(QStringLiteral("Код_типа_объекта"))))) break;
+    const PowerObjectTypesConstants type =
+        ObjectKindFromCode(IntOrZero(q.FieldByName(QStringLiteral("Код_типа_объекта"))));
+    if (setting->HasTopParent(type)) break;
   }
   return result;
 }

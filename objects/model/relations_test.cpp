@@ -31,8 +31,9 @@ constexpr PowerObjectTypesConstants kRelSupportType = potSupport;
 constexpr PowerObjectTypesConstants kRelSegmentType = potLineSegment;
 constexpr PowerObjectTypesConstants kRelUnsetType = ObjectKindFromCode(777);  // a type without settings
 
-constexpr int32_t kRelUnitType = 600;       // a class with its own units and voltage class
-constexpr int32_t kRelClasslessType = 601;  // a type no class is made for
+// A class with its own units and voltage class, and a type no class is made for.
+constexpr PowerObjectTypesConstants kRelUnitType = ObjectKindFromCode(600);
+constexpr PowerObjectTypesConstants kRelClasslessType = ObjectKindFromCode(601);
 
 class TRelUnitObject : public TPowerObject {
  public:
@@ -61,14 +62,14 @@ class PowerRelationsTest : public objtest::TObjectsTest {
     for (PowerObjectTypesConstants type : {kRelNetType, kRelLineType, kRelSupportType, kRelSegmentType})
       ASSERT_TRUE(q.exec(QString("INSERT INTO Справочник_типов_объектов (Код_типа_объекта, Описание) VALUES (%1, "
                                  "'Тип %1') ON CONFLICT (Код_типа_объекта) DO UPDATE SET Описание = EXCLUDED.Описание")
-                             .arg(type)));
+                             .arg(ObjectKindNumber(type))));
     // A support's walk up stops at its line; a segment's has no stop and
     // climbs to the top of its chain.
     ASSERT_TRUE(q.exec(QString("INSERT INTO Характеристики_типов_объектов (Код_типа_объекта, Код_типа_подобъекта, "
                                "Верхний_уровень) VALUES (%1, %2, true) ON CONFLICT (Код_типа_объекта, Код_типа_подобъекта) "
                                "DO UPDATE SET Верхний_уровень = true")
-                           .arg(kRelLineType)
-                           .arg(kRelSupportType)));
+                           .arg(ObjectKindNumber(kRelLineType))
+                           .arg(ObjectKindNumber(kRelSupportType))));
   }
   std::vector<const char*> ClearedTables() const override {
     return {"Связи", "История_изменения_владельца", "Объект"};
@@ -86,7 +87,9 @@ class PowerRelationsTest : public objtest::TObjectsTest {
   }
 
   // An object row numbered 1: its id.
-  static int Row(int type, int owner, const QString& name = QString()) { return ObjectRow(type, owner, name, 1); }
+  static int Row(PowerObjectTypesConstants type, int owner, const QString& name = QString()) {
+    return ObjectRow(type, owner, name, 1);
+  }
   // The owner may be missing, as in a database an earlier version left so:
   // set past the owner's key.
   static void SetOwner(int id, int owner) {
@@ -319,7 +322,7 @@ TEST_F(PowerRelationsTest, OwnersAndChildrenThatCannotBeLoadedCountAsNothing) {
   // A type without settings supports no children.
   ComPtr<TPowerObject> unset = MakeComObject<TPowerObject>();
   unset->SetObjectTypeID(kRelUnsetType);
-  EXPECT_FALSE(unset->SupportChildren(PowerObjectTypesConstants(kRelSupportType)));
+  EXPECT_FALSE(unset->SupportChildren(kRelSupportType));
 }
 
 TEST_F(PowerRelationsTest, TypeFilteredChildrenStayPairedAfterADeleteAndEndWithTheIndexError) {
@@ -331,17 +334,17 @@ TEST_F(PowerRelationsTest, TypeFilteredChildrenStayPairedAfterADeleteAndEndWithT
   Exec(QString("UPDATE Объект SET Порядковый_номер = Код_объекта WHERE Код_объекта_владельца = %1").arg(owner));
   ComPtr<IPowerObject> o = Load(owner);
   o->RefreshChildren();
-  EXPECT_EQ(o->ChildrenIDs(PowerObjectTypesConstants(kRelSegmentType), 1), g2);
-  EXPECT_THROW(o->ChildrenIDs(PowerObjectTypesConstants(kRelSegmentType), 2), EObjectListIndexError);
-  EXPECT_THROW(o->ChildrenIDs(PowerObjectTypesConstants(kRelUnsetType), 0), EObjectListIndexError);
+  EXPECT_EQ(o->ChildrenIDs(kRelSegmentType, 1), g2);
+  EXPECT_THROW(o->ChildrenIDs(kRelSegmentType, 2), EObjectListIndexError);
+  EXPECT_THROW(o->ChildrenIDs(kRelUnsetType, 0), EObjectListIndexError);
 
   o->DeleteChild(g1, true);
-  EXPECT_EQ(o->ChildrenIDs(PowerObjectTypesConstants(kRelSegmentType), 0), g2);
-  EXPECT_EQ(o->ChildrenIDs(PowerObjectTypesConstants(kRelSupportType), 1), s2);
-  EXPECT_THROW(o->ChildrenIDs(PowerObjectTypesConstants(kRelSegmentType), 1), EObjectListIndexError);
+  EXPECT_EQ(o->ChildrenIDs(kRelSegmentType, 0), g2);
+  EXPECT_EQ(o->ChildrenIDs(kRelSupportType, 1), s2);
+  EXPECT_THROW(o->ChildrenIDs(kRelSegmentType, 1), EObjectListIndexError);
   // An id that was never loaded is left alone.
   o->DeleteChild(s1 + 100000, true);
-  EXPECT_EQ(o->ChildrenIDs(PowerObjectTypesConstants(0), 0), s1);
+  EXPECT_EQ(o->ChildrenIDs(potUnknown, 0), s1);
 }
 
 // ---- XML file ----

@@ -68,10 +68,11 @@ void TSimplePowerObject::Refresh() {
   FOldParentObjectID = FParentObjectID;
 }
 
-void TSimplePowerObject::LoadChildren(const QString& Text, int32_t ChildrenTypeID) {
+void TSimplePowerObject::LoadChildren(const QString& Text, PowerObjectTypesConstants ChildrenTypeID) {
   FChildrenList.clear();
   QList<TSQLParameter> params{{QStringLiteral("ObjectID"), FID}};
-  if (ChildrenTypeID) params << TSQLParameter{QStringLiteral("ChildType"), ChildrenTypeID};
+  if (ChildrenTypeID != potUnknown)
+    params << TSQLParameter{QStringLiteral("ChildType"), ObjectKindNumber(ChildrenTypeID)};
   // Straight from the driver into the children, by the statement's own
   // column order (TAVEX_SIMPLE_OBJECT_COLUMNS); on PostgreSQL the cells are
   // read in place, as the server wrote them.
@@ -110,10 +111,10 @@ void TSimplePowerObject::LoadChildren(const QString& Text, int32_t ChildrenTypeI
 
 void TSimplePowerObject::RefreshChildren() {
   LoadChildren(QStringLiteral("SELECT " TAVEX_SIMPLE_OBJECT_COLUMNS " FROM Объект WHERE Код_объекта_владельца = :ObjectID"),
-               0);
+               potUnknown);
 }
 
-void TSimplePowerObject::RefreshChildrenByType(int32_t ChildrenTypeID) {
+void TSimplePowerObject::RefreshChildrenByType(PowerObjectTypesConstants ChildrenTypeID) {
   LoadChildren(
       QStringLiteral("SELECT " TAVEX_SIMPLE_OBJECT_COLUMNS
                      " FROM Объект WHERE Код_типа_объекта = :ChildType AND Код_объекта_владельца = :ObjectID"),
@@ -163,7 +164,7 @@ void TSimplePowerObject::Post() {
       if (FGUID.IsNull()) FGUID = CreateGUID();
       TObjModifyQuery row(QStringLiteral("Объект"), QStringLiteral("Код_объекта"), FID);
       row.AddFKAttribute(QStringLiteral("Код_объекта_владельца"), FParentObjectID);
-      row.AddFKAttribute(QStringLiteral("Код_типа_объекта"), FObjectTypeID);
+      row.AddFKAttribute(QStringLiteral("Код_типа_объекта"), ObjectKindNumber(FObjectTypeID));
       row.AddStrAttribute(QStringLiteral("Наименование"), FName);
       row.AddIntAttribute(QStringLiteral("Порядковый_номер"), FNumber);
       row.AddStrAttribute(QStringLiteral("GUID"), GUIDToString(FGUID));

@@ -74,7 +74,7 @@ class TSimplePowerObject {
   // Deletes the row and sets the id to 0.
   void Delete();
   void RefreshChildren();
-  void RefreshChildrenByType(int32_t ChildrenTypeID);
+  void RefreshChildrenByType(PowerObjectTypesConstants ChildrenTypeID);
   int ChildrenCount() const { return int(FChildrenList.size()); }
   // Raises EObjectListIndexError outside 0..ChildrenCount()-1.
   TSimplePowerObject* Child(int Index) const;
@@ -84,7 +84,7 @@ class TSimplePowerObject {
   ComPtr<IPowerObject> GetPowerObject() const;
 
  private:
-  void LoadChildren(const QString& Text, int32_t ChildrenTypeID);
+  void LoadChildren(const QString& Text, PowerObjectTypesConstants ChildrenTypeID);
   // Post's write of a stored row.
   void PostStoredRow();
 
@@ -93,7 +93,7 @@ class TSimplePowerObject {
   QString FName;
   PowerObjectTypesConstants FObjectTypeID = potUnknown;
   int32_t FParentObjectID = 0;
-  int32_t FParentObjectTypeID = 0;
+  PowerObjectTypesConstants FParentObjectTypeID = potUnknown;
   int32_t FOldParentObjectID = 0;
   int32_t FNumber = 0;
   QString FMoveComment;

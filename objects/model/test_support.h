@@ -43,8 +43,8 @@ template <class TInfo>
 class TKindsTest : public TObjectsTest {
  protected:
   template <class I>
-  ComPtr<I> Add(int32_t Type) {
-    return As<I>(Info->AddObject(Type));
+  ComPtr<I> Add(PowerObjectTypesConstants Type) {
+    return As<I>(Info->AddObject(ObjectKindNumber(Type)));
   }
   template <class I>
   ComPtr<I> Load(int32_t ID) {

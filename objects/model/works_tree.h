@@ -22,7 +22,7 @@ struct TWorksTreeRoot {
   WorkStatusConstants Status = wsNone;
   QString Name;  // the object's name
   QString Desc;  // the work kind's description
-  int32_t TypeID = 0;
+  PowerObjectTypesConstants TypeID = potUnknown;
   TDateTime StartDatePlanned = 0;
   TDateTime StartDateReal = 0;
   TDateTime EndDateReal = 0;

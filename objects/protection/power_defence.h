@@ -196,7 +196,7 @@ class TPowerDefence : public TPowerObject, public virtual IPowerDefence {
   void RefreshLinks();
   void LoadRecords();
   QString GuidOf(int32_t ObjectID);
-  int32_t IDOfGuid(const QString& GUIDText, int32_t* ObjectType = nullptr);
+  int32_t IDOfGuid(const QString& GUIDText, PowerObjectTypesConstants* ObjectType = nullptr);
 
   int32_t FDefenceTypeID = 0;
   DefenceTypeRecord FDefenceType;

@@ -57,9 +57,9 @@ QString TPowerDefence::GuidOf(int32_t ObjectID) {
   return o ? o->GUID() : GUIDToString(TGUID());
 }
 
-int32_t TPowerDefence::IDOfGuid(const QString& GUIDText, int32_t* ObjectType) {
+int32_t TPowerDefence::IDOfGuid(const QString& GUIDText, PowerObjectTypesConstants* ObjectType) {
   ComPtr<IPowerObject> o = RequireInfoSystem()->ObjectByGUID(GUIDText);
-  if (ObjectType) *ObjectType = o ? int32_t(o->ObjectTypeID()) : 0;
+  if (ObjectType) *ObjectType = o ? o->ObjectTypeID() : potUnknown;
   return o ? o->Id() : 0;
 }
 
@@ -73,7 +73,7 @@ void TPowerDefence::SetCurrentTransText(const QString& Text) {
   TDefenceFields fields(Text);
   const int32_t count = fields.NextInt();
   for (int32_t i = 0; i < count; ++i) {
-    int32_t type = 0;
+    PowerObjectTypesConstants type = potUnknown;
     const int32_t id = IDOfGuid(fields.Next(), &type);
     if (id != 0 && (type == potCurrentTransformer || type == potCurrentTransGroup)) AddCurrentTrans(id);
   }
@@ -89,7 +89,7 @@ void TPowerDefence::SetVoltageTransText(const QString& Text) {
   TDefenceFields fields(Text);
   const int32_t count = fields.NextInt();
   for (int32_t i = 0; i < count; ++i) {
-    int32_t type = 0;
+    PowerObjectTypesConstants type = potUnknown;
     const int32_t id = IDOfGuid(fields.Next(), &type);
     if (id != 0 && (type == potVoltageTransformer || type == potVoltageTransGroup)) AddVoltageTrans(id);
   }

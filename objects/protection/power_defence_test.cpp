@@ -19,7 +19,7 @@ namespace tavex {
 namespace {
 
 constexpr PowerObjectTypesConstants kSwitchType = potOilSwitch;
-constexpr int32_t kCellType = 100;
+constexpr PowerObjectTypesConstants kCellType = ObjectKindFromCode(100);
 
 // A switching device as far as the devices need one: the switching base.
 using TTestCommutator = TPowerCommutator;
@@ -74,8 +74,8 @@ class DefenceTest : public objtest::TKindsTest<TDefenceInfoSystem> {
 
   ComPtr<IPowerDefence> NewDevice() { return Add<IPowerDefence>(potDefence); }
   ComPtr<IPowerDefence> LoadDevice(int id) { return Load<IPowerDefence>(id); }
-  int Stored(int32_t Type) {
-    ComPtr<IPowerObject> o = Info->AddObject(Type);
+  int Stored(PowerObjectTypesConstants Type) {
+    ComPtr<IPowerObject> o = Add<IPowerObject>(Type);
     o->Post();
     return o->Id();
   }
@@ -439,7 +439,7 @@ TEST_F(DefenceTest, TheProtectedObjectListFollowsTheDevicesRows) {
 }
 
 TEST_F(DefenceTest, AGuardedObjectAnswersItsListLateBound) {
-  ComPtr<IPowerObject> cell = Info->AddObject(kCellType);
+  ComPtr<IPowerObject> cell = Add<IPowerObject>(kCellType);
   cell->Post();
   ComPtr<IPowerDefence> d = NewDevice();
   d->Post();

@@ -18,6 +18,7 @@
 #include "db/module/test_support.h"
 #include "db/module/work_module.h"
 #include "db/schema/schema.h"
+#include "db/types/type_library.h"
 #include "objects/typelib/info_system_stub.h"
 #include "testing/database_fixture.h"
 #include "testing/pg_fixture.h"
@@ -54,12 +55,12 @@ inline QString Rows(const QString& Sql) {
 }
 // A row of "Объект" written directly, with a fresh GUID: its id. Owner 0
 // and Number 0 leave those columns NULL.
-inline int ObjectRow(int Type, int Owner = 0, const QString& Name = QString(), int Number = 0) {
+inline int ObjectRow(PowerObjectTypesConstants Type, int Owner = 0, const QString& Name = QString(), int Number = 0) {
   QSqlQuery q(testing::Database());
   q.prepare(QStringLiteral("INSERT INTO Объект (Код_типа_объекта, Код_объекта_владельца, Порядковый_номер, "
                            "Наименование, GUID) VALUES (?, ?, ?, ?, '{' || upper(gen_random_uuid()::text) || '}') "
                            "RETURNING Код_объекта"));
-  q.addBindValue(Type);
+  q.addBindValue(ObjectKindNumber(Type));
   q.addBindValue(Owner > 0 ? QVariant(Owner) : QVariant(QMetaType(QMetaType::Int)));
   q.addBindValue(Number > 0 ? QVariant(Number) : QVariant(QMetaType(QMetaType::Int)));
   q.addBindValue(Name.isNull() ? QStringLiteral("") : Name);
@@ -129,7 +130,7 @@ class TObjectsTest : public testing::TDatabaseTest {
   static QString Text(const QString& Sql) { return objtest::Text(Sql); }
   static int Scalar(const QString& Sql) { return objtest::Scalar(Sql); }
   static QString Rows(const QString& Sql) { return objtest::Rows(Sql); }
-  static int ObjectRow(int Type, int Owner = 0, const QString& Name = QString(), int Number = 0) {
+  static int ObjectRow(PowerObjectTypesConstants Type, int Owner = 0, const QString& Name = QString(), int Number = 0) {
     return objtest::ObjectRow(Type, Owner, Name, Number);
   }
   static int AuditCount(const QString& Table, int RecordID = 0) { return objtest::AuditCount(Table, RecordID); }

@@ -65,7 +65,7 @@ TEST_F(SubStationTest, ASubStationStoresItsRowAndTheAddressAskedForBeforeTheFirs
 
 TEST_F(SubStationTest, ANewSiteSavedWithoutAskingForItsAddressLogsAndStoresNull) {
   struct Case {
-    int32_t Type;
+    PowerObjectTypesConstants Type;
     const char* Table;
     const char* Key;
     const char* Message;
@@ -73,7 +73,7 @@ TEST_F(SubStationTest, ANewSiteSavedWithoutAskingForItsAddressLogsAndStoresNull)
   for (const Case& c : {Case{potSubStation, "Подстанция", "Код_подстанции", "TPowerSubStation.Post"},
                         Case{potStorage, "Склад", "Код_склада", "TPowerStorage.Post"}}) {
     dbtest::TLogCapture log;
-    ComPtr<IPowerObject> o = Info->AddObject(c.Type);
+    ComPtr<IPowerObject> o = Add<IPowerObject>(c.Type);
     o->Post();
     ASSERT_GT(o->Id(), 0) << c.Table;
     EXPECT_TRUE(log.Text().contains(QString(c.Message) +
@@ -164,7 +164,7 @@ TEST_F(SubStationTest, TheVoltageClassComesFromTheServerOverTheSwitchgearBelow) 
   ComPtr<IPowerObject> lowRU = fresh->AddChild(potDispatchDevice);
   lowRU->SetUnomID(8);
   lowRU->Post();
-  ComPtr<IPowerObject> folder = fresh->AddChild(PowerObjectTypesConstants(1));
+  ComPtr<IPowerObject> folder = fresh->AddChild(potLine1150);
   folder->Post();
   ComPtr<IPowerObject> highRU = folder->AddChild(potDispatchDevice);
   highRU->SetUnomID(6);
@@ -179,7 +179,7 @@ TEST_F(SubStationTest, TheVoltageClassComesFromTheServerOverTheSwitchgearBelow) 
   // section outranks the switchgear.
   if (Text("SELECT to_regclass('Секция') IS NULL") == "true")
     Exec("CREATE TABLE Секция (Код_секции integer PRIMARY KEY, Код_класса_напряжения integer)");
-  ComPtr<IPowerObject> section = highRU->AddChild(PowerObjectTypesConstants(potSection));
+  ComPtr<IPowerObject> section = highRU->AddChild(potSection);
   section->Post();
   Exec(QString("INSERT INTO Секция (Код_секции, Код_класса_напряжения) VALUES (%1, 5)").arg(section->Id()));
   EXPECT_EQ(fresh->UnomID(), 5);
@@ -279,12 +279,12 @@ TEST_F(SubStationTest, AStorehouseHoldsItsVoltageClassInMemoryOnly) {
 TEST_F(SubStationTest, AStationSavesAndLoadsItsCommonRowOnly) {
   for (PowerObjectTypesConstants type : {potPowerStation, potHydroStation, potNuclearStation, potPumpStation, potWell}) {
     ComPtr<IPowerStation> station = Add<IPowerStation>(type);
-    ASSERT_TRUE(station) << type;
-    station->SetName(QString("Станция %1").arg(type));
+    ASSERT_TRUE(station) << ObjectKindNumber(type);
+    station->SetName(QString("Станция %1").arg(ObjectKindNumber(type)));
     station->Post();
     ComPtr<IPowerStation> back = Load<IPowerStation>(station->Id());
-    ASSERT_TRUE(back) << type;
-    EXPECT_EQ(back->Name(), QString("Станция %1").arg(type));
+    ASSERT_TRUE(back) << ObjectKindNumber(type);
+    EXPECT_EQ(back->Name(), QString("Станция %1").arg(ObjectKindNumber(type)));
     EXPECT_EQ(back->ObjectTypeID(), type);
     EXPECT_FALSE(back->Modified());
     EXPECT_EQ(back->PropertyCount(), 17);

@@ -195,7 +195,7 @@ TEST_F(SiteTest, AMissingClassRowLoadsAbsentAndTheNextSaveStoresANewObject) {
                         Case{potGroundingMat, "Контур_заземления", "Код_контура"}}) {
     SCOPED_TRACE(c.Table);
     Exec("DELETE FROM Объект");
-    ComPtr<IPowerObject> o = Info->AddObject(c.Type);
+    ComPtr<IPowerObject> o = Add<IPowerObject>(c.Type);
     o->SetName("сирота");
     o->Post();
     const int id = o->Id();

@@ -156,11 +156,13 @@ bool TPowerCommonSwitch::ChangeSwitchType(PowerObjectTypesConstants ObjectType, 
       // The table names come from the fixed list of kinds, never from input.
       const QString table = GetSwitchKindTable(FObjectTypeID);
       if (table.isEmpty())
-        throw Exception(QStringLiteral("У выключателя типа %1 нет таблицы вида").arg(FObjectTypeID));
+        throw Exception(
+            QStringLiteral("У выключателя типа %1 нет таблицы вида").arg(ObjectKindNumber(FObjectTypeID)));
       ExecRows(q, QStringLiteral("DELETE FROM %1 WHERE Код_коммутатора = :ObjectID").arg(table), id);
     }
     ExecRows(q, QStringLiteral("UPDATE Объект SET Код_типа_объекта = :ObjectType WHERE Код_объекта = :ObjectID"),
-                        {{QStringLiteral("ObjectType"), int32_t(ObjectType)}, {QStringLiteral("ObjectID"), FID}});
+                        {{QStringLiteral("ObjectType"), ObjectKindNumber(ObjectType)},
+                         {QStringLiteral("ObjectID"), FID}});
     if (ObjectType != potSwitch) {
       const QString table = GetSwitchKindTable(ObjectType);
       ExecRows(
@@ -304,7 +306,8 @@ void TPowerSwitch::ReadKindRow() {
   const TBreakerKind* kind = FindBreakerKind(FObjectTypeID);
   if (!kind)
     throw Exception(
-        QStringLiteral("Внутренняя ошибка: TPowerSwitch.Refresh: неизвестный тип объекта %1").arg(FObjectTypeID));
+        QStringLiteral("Внутренняя ошибка: TPowerSwitch.Refresh: неизвестный тип объекта %1")
+            .arg(ObjectKindNumber(FObjectTypeID)));
   if (!kind->KindTable) return;
   TRowsQuery q;
   TQueryGuard close{q};

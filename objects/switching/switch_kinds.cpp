@@ -4,23 +4,23 @@
 
 namespace tavex {
 
-const TBreakerKind* FindBreakerKind(int32_t ObjectType) {
+const TBreakerKind* FindBreakerKind(PowerObjectTypesConstants ObjectType) {
   for (const TBreakerKind& kind : kBreakerKinds)
     if (kind.Code == ObjectType) return &kind;
   return nullptr;
 }
 
-QString GetSwitchKindTable(int32_t ObjectType) {
+QString GetSwitchKindTable(PowerObjectTypesConstants ObjectType) {
   const TBreakerKind* kind = FindBreakerKind(ObjectType);
   return kind && kind->KindTable ? QString::fromUtf8(kind->KindTable) : QString();
 }
 
-QString GetSwitchCatalogue(int32_t ObjectType) {
+QString GetSwitchCatalogue(PowerObjectTypesConstants ObjectType) {
   const TBreakerKind* kind = FindBreakerKind(ObjectType);
   return kind && kind->Catalogue ? QString::fromUtf8(kind->Catalogue) : QString();
 }
 
-bool IsSwitchTypeChangeTarget(int32_t ObjectType) {
+bool IsSwitchTypeChangeTarget(PowerObjectTypesConstants ObjectType) {
   return std::find(kSwitchTypeChangeTargets.begin(), kSwitchTypeChangeTargets.end(), ObjectType) !=
          kSwitchTypeChangeTargets.end();
 }

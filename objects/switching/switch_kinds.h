@@ -50,11 +50,11 @@ inline constexpr std::array<PowerObjectTypesConstants, 7> kSwitchKindsWithCatalo
 
 // The entry of a breaker type; nullptr for a type that is no kind (3000 and
 // every other code).
-const TBreakerKind* FindBreakerKind(int32_t ObjectType);
+const TBreakerKind* FindBreakerKind(PowerObjectTypesConstants ObjectType);
 // The kind table of a type; empty for a type without one (75, 3000 ...).
-QString GetSwitchKindTable(int32_t ObjectType);
+QString GetSwitchKindTable(PowerObjectTypesConstants ObjectType);
 // The catalogue of a type; empty for a type without one.
-QString GetSwitchCatalogue(int32_t ObjectType);
-bool IsSwitchTypeChangeTarget(int32_t ObjectType);
+QString GetSwitchCatalogue(PowerObjectTypesConstants ObjectType);
+bool IsSwitchTypeChangeTarget(PowerObjectTypesConstants ObjectType);
 
 }  // namespace tavex

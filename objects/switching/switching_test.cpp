@@ -405,26 +405,26 @@ TEST_F(SwitchingTest, ProtectionDevicesAreLinkedThroughNewTimeStagesAndUnlinkedF
 
 TEST_F(SwitchingTest, TheBreakerKindsAreThoseOfTheirTables) {
   const struct {
-    int32_t Code;
+    PowerObjectTypesConstants Code;
     const char* Table;
     const char* Catalogue;
   } expected[] = {
-      {71, "Масляный_выключатель", "Справочник_масляных_выключателей"},
-      {72, "Вакуумный_выключатель", "Справочник_вакуумных_выключателей"},
-      {73, "Воздушный_выключатель", "Справочник_воздушных_выключателей"},
-      {74, "Элегазовый_выключатель", "Справочник_элегазовых_выключателей"},
-      {75, "", ""},
-      {76, "Выключатель_нагрузки", "Справочник_выключателей_нагрузки"},
-      {81, "Электромагнитный_выключатель", "Справочник_электромагнитных_выключателей"},
-      {82, "Автоматический_выключатель", "Спр_автоматических_выкл"},
-      {3000, "", ""},
-      {77, "", ""},
+      {potOilSwitch, "Масляный_выключатель", "Справочник_масляных_выключателей"},
+      {potVacuumSwitch, "Вакуумный_выключатель", "Справочник_вакуумных_выключателей"},
+      {potAirSwitch, "Воздушный_выключатель", "Справочник_воздушных_выключателей"},
+      {potGasSwitch, "Элегазовый_выключатель", "Справочник_элегазовых_выключателей"},
+      {potTiristorSwitch, "", ""},
+      {potLoadSwitch, "Выключатель_нагрузки", "Справочник_выключателей_нагрузки"},
+      {potElectromagneticSwitch, "Электромагнитный_выключатель", "Справочник_электромагнитных_выключателей"},
+      {potAutoSwitch, "Автоматический_выключатель", "Спр_автоматических_выкл"},
+      {potSwitch, "", ""},
+      {potDisconnector, "", ""},
   };
   for (const auto& e : expected) {
-    SCOPED_TRACE(e.Code);
+    SCOPED_TRACE(ObjectKindNumber(e.Code));
     EXPECT_EQ(GetSwitchKindTable(e.Code), QString::fromUtf8(e.Table));
     EXPECT_EQ(GetSwitchCatalogue(e.Code), QString::fromUtf8(e.Catalogue));
-    const bool target = e.Code != 75 && e.Code != 77;
+    const bool target = e.Code != potTiristorSwitch && e.Code != potDisconnector;
     EXPECT_EQ(IsSwitchTypeChangeTarget(e.Code), target);
     // Every catalogue and kind table exists in the schema, and the
     // catalogue's component names it.
@@ -438,7 +438,8 @@ TEST_F(SwitchingTest, TheBreakerKindsAreThoseOfTheirTables) {
     }
   }
   EXPECT_EQ(kSwitchKindsWithCatalogue.size(), 7u);
-  for (PowerObjectTypesConstants code : kSwitchKindsWithCatalogue) EXPECT_FALSE(GetSwitchCatalogue(code).isEmpty()) << code;
+  for (PowerObjectTypesConstants code : kSwitchKindsWithCatalogue)
+    EXPECT_FALSE(GetSwitchCatalogue(code).isEmpty()) << ObjectKindNumber(code);
 }
 
 TEST_F(SwitchingTest, AnOilBreakerStoresTheClassOfItsModelAndLoadsWithOneJoinedStatement) {
@@ -551,10 +552,11 @@ TEST_F(SwitchingTest, AnAutomaticBreakerStoresItsTripSettingsAndAThyristorBreake
   ComPtr<IPowerSwitch> loaded = Load<IPowerSwitch>(id);
   EXPECT_EQ(loaded->CycleCount(), 4);
   EXPECT_EQ(loaded->ModelString(), "");
-  EXPECT_FALSE(loaded->ChangeSwitchType(PowerObjectTypesConstants(potTiristorSwitch), 0));
+  EXPECT_FALSE(loaded->ChangeSwitchType(potTiristorSwitch, 0));
   // Nor can it leave its kind: there is no kind row to move.
-  EXPECT_FALSE(loaded->ChangeSwitchType(PowerObjectTypesConstants(potOilSwitch), 0));
-  EXPECT_EQ(Scalar(QString("SELECT Код_типа_объекта FROM Объект WHERE Код_объекта = %1").arg(id)), potTiristorSwitch);
+  EXPECT_FALSE(loaded->ChangeSwitchType(potOilSwitch, 0));
+  EXPECT_EQ(ObjectKindFromCode(Scalar(QString("SELECT Код_типа_объекта FROM Объект WHERE Код_объекта = %1").arg(id))),
+            potTiristorSwitch);
 }
 
 TEST_F(SwitchingTest, AFailedKindRowTakesEveryRowOfTheSaveBack) {
@@ -613,11 +615,11 @@ TEST_F(SwitchingTest, ChangeSwitchTypeMovesTheKindRowAndTheTypeInOneTransaction)
   b->Post();
   const int id = b->Id();
   const QString type = QString("SELECT Код_типа_объекта FROM Объект WHERE Код_объекта = %1").arg(id);
-  EXPECT_FALSE(b->ChangeSwitchType(PowerObjectTypesConstants(potOilSwitch), 12));
-  EXPECT_FALSE(b->ChangeSwitchType(PowerObjectTypesConstants(77), 12));
+  EXPECT_FALSE(b->ChangeSwitchType(potOilSwitch, 12));
+  EXPECT_FALSE(b->ChangeSwitchType(potDisconnector, 12));
 
-  EXPECT_TRUE(b->ChangeSwitchType(PowerObjectTypesConstants(potAirSwitch), 12));
-  EXPECT_EQ(Scalar(type), potAirSwitch);
+  EXPECT_TRUE(b->ChangeSwitchType(potAirSwitch, 12));
+  EXPECT_EQ(ObjectKindFromCode(Scalar(type)), potAirSwitch);
   EXPECT_EQ(Text(QString("SELECT count(*) FROM Масляный_выключатель WHERE Код_коммутатора = %1").arg(id)), "0");
   EXPECT_EQ(Text(QString("SELECT Код_типа_выключателя FROM Воздушный_выключатель WHERE Код_коммутатора = %1").arg(id)),
             "12");
@@ -629,8 +631,8 @@ TEST_F(SwitchingTest, ChangeSwitchTypeMovesTheKindRowAndTheTypeInOneTransaction)
 
   // A failing insert leaves the old kind row and type, and answers false.
   Exec(QString("INSERT INTO Вакуумный_выключатель (Код_коммутатора, Код_типа_выключателя) VALUES (%1, 1)").arg(id));
-  EXPECT_FALSE(b->ChangeSwitchType(PowerObjectTypesConstants(potVacuumSwitch), 3));
-  EXPECT_EQ(Scalar(type), potAirSwitch);
+  EXPECT_FALSE(b->ChangeSwitchType(potVacuumSwitch, 3));
+  EXPECT_EQ(ObjectKindFromCode(Scalar(type)), potAirSwitch);
   EXPECT_EQ(b->ObjectTypeID(), potAirSwitch);
   EXPECT_EQ(b->SwitchModelID(), 12);
   EXPECT_EQ(Text(QString("SELECT Код_типа_выключателя FROM Воздушный_выключатель WHERE Код_коммутатора = %1").arg(id)),
@@ -641,14 +643,14 @@ TEST_F(SwitchingTest, ChangeSwitchTypeMovesTheKindRowAndTheTypeInOneTransaction)
   EXPECT_EQ(Text(QString("SELECT Наименование FROM Объект WHERE Код_объекта = %1").arg(id)), "после отката");
 
   // To the breaker without a kind: only the kind row goes.
-  EXPECT_TRUE(b->ChangeSwitchType(PowerObjectTypesConstants(potSwitch), 0));
-  EXPECT_EQ(Scalar(type), potSwitch);
+  EXPECT_TRUE(b->ChangeSwitchType(potSwitch, 0));
+  EXPECT_EQ(ObjectKindFromCode(Scalar(type)), potSwitch);
   EXPECT_EQ(Text(QString("SELECT count(*) FROM Воздушный_выключатель WHERE Код_коммутатора = %1").arg(id)), "0");
   EXPECT_EQ(Text(QString("SELECT count(*) FROM Выключатель WHERE Код_коммутатора = %1").arg(id)), "1");
 
   // An unsaved breaker changes in memory only.
   ComPtr<IPowerCommonSwitch> fresh = Add<IPowerCommonSwitch>(potSwitch);
-  EXPECT_TRUE(fresh->ChangeSwitchType(PowerObjectTypesConstants(potGasSwitch), 1));
+  EXPECT_TRUE(fresh->ChangeSwitchType(potGasSwitch, 1));
   EXPECT_EQ(fresh->ObjectTypeID(), potGasSwitch);
   EXPECT_EQ(fresh->Id(), -1);
 }
@@ -685,9 +687,9 @@ TEST_F(SwitchingTest, ABreakerThatLostALayerRowStillLoadsAndKeepsItsCommonRow) {
 // edit and then saves. The breakers of a kind load through their own joined
 // statement, which must bring the version as the common load does.
 TEST_F(SwitchingTest, ASaveOverAnotherProgramsLaterChangeIsRefusedForEveryKindOfSwitch) {
-  for (const int type : {int(potSwitch), int(potOilSwitch), int(potVacuumSwitch), int(potDisconnector)}) {
-    SCOPED_TRACE(type);
-    ComPtr<IPowerObject> made = Info->AddObject(PowerObjectTypesConstants(type));
+  for (const PowerObjectTypesConstants type : {potSwitch, potOilSwitch, potVacuumSwitch, potDisconnector}) {
+    SCOPED_TRACE(ObjectKindNumber(type));
+    ComPtr<IPowerObject> made = Add<IPowerObject>(type);
     made->SetName(QStringLiteral("В-1"));
     made->Post();
     const int id = made->Id();
@@ -819,8 +821,8 @@ TEST_F(SwitchingTest, ClassRowsAreInsertedOrUpdatedOnCurrentData) {
 
 TEST_F(SwitchingTest, InPlaceKindsWithoutTheirRowLoadAsAbsentAndDeleteNothing) {
   for (PowerObjectTypesConstants type : {potKnifeSwitch, potContactor, potSolenoidStarter}) {
-    SCOPED_TRACE(type);
-    ComPtr<IPowerObject> o = Info->AddObject(type);
+    SCOPED_TRACE(ObjectKindNumber(type));
+    ComPtr<IPowerObject> o = Add<IPowerObject>(type);
     o->SetName(QStringLiteral("без строки"));
     o->Post();
     const int id = o->Id();

@@ -60,8 +60,8 @@ TAVEX_TEST_CHILD(SavingLoop) {
   Report("ready");
   for (int round = first; rounds == 0 || round < first + rounds; ++round) {
     try {
-      auto object = [&](int32_t type, int32_t owner, const QString& name) {
-        ComPtr<IPowerObject> o = info->AddObject(type);
+      auto object = [&](PowerObjectTypesConstants type, int32_t owner, const QString& name) {
+        ComPtr<IPowerObject> o = info->AddObject(ObjectKindNumber(type));
         if (owner > 0) o->SetOwnerID(owner);
         o->SetName(name);
         o->Post();
@@ -69,10 +69,10 @@ TAVEX_TEST_CHILD(SavingLoop) {
         Report("object");
         return o;
       };
-      ComPtr<IPowerObject> net = object(1000, 0, QStringLiteral("Сеть %1").arg(round));
-      ComPtr<IPowerObject> line = object(1, net->Id(), QStringLiteral("Линия %1").arg(round));
-      object(11, net->Id(), QStringLiteral("ПС %1").arg(round));
-      object(31, line->Id(), QStringLiteral("Опора %1").arg(round));
+      ComPtr<IPowerObject> net = object(potPowerNet, 0, QStringLiteral("Сеть %1").arg(round));
+      ComPtr<IPowerObject> line = object(potLine1150, net->Id(), QStringLiteral("Линия %1").arg(round));
+      object(potSubStation, net->Id(), QStringLiteral("ПС %1").arg(round));
+      object(potSupport, line->Id(), QStringLiteral("Опора %1").arg(round));
       ComPtr<IPowerWork> work = line->AddWork();
       work->SetWorkTypeID(1);
       work->SetIsPlanned(true);

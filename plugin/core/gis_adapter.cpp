@@ -822,11 +822,12 @@ void TGisAdapter::WatchConnection() {
 
 void ShowNetCatalogue(IPowerInfoSystem* InfoSystem) {
   int32_t nets = 0;
-  for (int32_t code : ObjectTypeGroupCodes(potPowerNet)) nets += InfoSystem->ObjectsCount(code);
+  for (PowerObjectTypesConstants kind : ObjectTypeGroupCodes(ObjectKindNumber(potPowerNet)))
+    nets += InfoSystem->ObjectsCount(ObjectKindNumber(kind));
   if (nets == 0) {
     // A database without a net: the catalogue opens on a new one, whose
     // card names and saves the first net, and whose tree imports from XML.
-    if (ComPtr<IPowerObject> net = InfoSystem->AddObject(potPowerNet)) net->ShowForm();
+    if (ComPtr<IPowerObject> net = InfoSystem->AddObject(ObjectKindNumber(potPowerNet))) net->ShowForm();
     return;
   }
   const int32_t id = InfoSystem->SelectObjectID(potPowerNet, QStringLiteral("Каталог сетей"));

@@ -46,7 +46,7 @@ class LostCommitTest : public testing::TPluginTest {
     ASSERT_TRUE(TryConnectDatabase());
     for (const char* t : {"Опора", "Линия", "Архив_изменений", "Объект"})
       objtest::Exec(QStringLiteral("DELETE FROM %1").arg(QString::fromUtf8(t)));
-    FLine = objtest::ObjectRow(8, 0, QStringLiteral("ВЛ-1"), 1);
+    FLine = objtest::ObjectRow(potLine10, 0, QStringLiteral("ВЛ-1"), 1);
     objtest::Exec(QStringLiteral("INSERT INTO Линия (Код_линии, Код_класса_напряжения) VALUES (%1, 7)").arg(FLine));
   }
   static int Stored(const QString& Name) {
@@ -67,7 +67,7 @@ struct TLoss {
 class LostCommitCases : public LostCommitTest, public ::testing::WithParamInterface<TLoss> {};
 
 TEST_P(LostCommitCases, TheUserIsToldItMayBeStoredAndSavingAgainStoresItOnce) {
-  ComPtr<IPowerObject> support = FInfo->AddObject(potSupport);
+  ComPtr<IPowerObject> support = FInfo->AddObject(ObjectKindNumber(potSupport));
   support->SetOwnerID(FLine);
   support->SetName(QStringLiteral("Опора 1"));
   if (GetParam().EndSession)

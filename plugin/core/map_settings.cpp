@@ -32,7 +32,7 @@ struct TLayerTextEntry {
   QString DefText;
   bool DefValid = false;
   int32_t DefID = 0;
-  QList<int32_t> Codes;
+  QList<PowerObjectTypesConstants> Kinds;
 };
 
 // How the reading of a layer text ended.
@@ -80,7 +80,7 @@ TLayerTextParse ParseLayerText(QString rest) {
         result.End = TLayerTextEnd::BadCode;
         break;
       }
-      entry.Codes.append(code);
+      entry.Kinds.append(ObjectKindFromCode(code));
       list = list.mid(comma + 1);
     }
     result.Entries.push_back(entry);
@@ -93,11 +93,10 @@ TLayerTextParse ParseLayerText(QString rest) {
 // seen before is skipped, an entry without codes leaves nothing.
 void ApplyLayerEntries(TLayerSetting& layer, const std::vector<TLayerTextEntry>& entries) {
   for (const TLayerTextEntry& entry : entries) {
-    if (!entry.DefValid) continue;
-    ComPtr<IFeatureSetting> feature = layer.AddFeatureSetting(entry.DefID);
-    if (!feature) continue;
-    for (int32_t code : entry.Codes) feature->AddObjectType(code);
-    if (feature->ObjectTypeCount() == 0) layer.DeleteFeatureSetting(entry.DefID);
+    if (!entry.DefValid || !layer.AddFeatureSetting(entry.DefID)) continue;
+    TFeatureSetting& feature = *layer.Features().back();
+    for (PowerObjectTypesConstants kind : entry.Kinds) feature.AddKind(kind);
+    if (feature.ObjTypes().isEmpty()) layer.DeleteFeatureSetting(entry.DefID);
   }
 }
 
@@ -105,28 +104,33 @@ void ApplyLayerEntries(TLayerSetting& layer, const std::vector<TLayerTextEntry>&
 
 // ---- TFeatureSetting ----
 
-void TFeatureSetting::AddObjectType(int32_t Value) {
-  if (!FObjTypes.contains(Value)) FObjTypes.append(Value);
+void TFeatureSetting::AddObjectType(int32_t Value) { AddKind(ObjectKindFromCode(Value)); }
+
+void TFeatureSetting::AddKind(PowerObjectTypesConstants Kind) {
+  if (!FObjTypes.contains(Kind)) FObjTypes.append(Kind);
 }
 
-void TFeatureSetting::DeleteObjectType(int32_t Value) { FObjTypes.removeAll(Value); }
+void TFeatureSetting::DeleteObjectType(int32_t Value) { FObjTypes.removeAll(ObjectKindFromCode(Value)); }
 
 int32_t TFeatureSetting::ObjectTypeIDs(int32_t Index) {
   if (Index < 0 || Index >= FObjTypes.size())
     throw EObjectListIndexError(QStringLiteral("Индекс списка вне границ (%1)").arg(Index));
-  return FObjTypes[Index];
+  return ObjectKindNumber(FObjTypes[Index]);
 }
 
 void TFeatureSetting::SetObjectTypeIDs(int32_t Index, int32_t Value) {
   if (Index < 0 || Index >= FObjTypes.size())
     throw EObjectListIndexError(QStringLiteral("Индекс списка вне границ (%1)").arg(Index));
-  FObjTypes[Index] = Value;
+  FObjTypes[Index] = ObjectKindFromCode(Value);
 }
 
-bool TFeatureSetting::SupportsObjectType(int32_t ObjectType) {
-  if (ObjectType == kAnyLineObjectType)
-    return std::ranges::any_of(kLineKindsAndSegment, [this](int32_t code) { return FObjTypes.contains(code); });
-  return FObjTypes.contains(ObjectType);
+bool TFeatureSetting::SupportsObjectType(int32_t ObjectType) { return SupportsKind(ObjectKindFromCode(ObjectType)); }
+
+bool TFeatureSetting::SupportsKind(PowerObjectTypesConstants Kind) const {
+  if (Kind == kAnyLineObjectType)
+    return std::ranges::any_of(kLineKindsAndSegment,
+                               [this](PowerObjectTypesConstants line) { return FObjTypes.contains(line); });
+  return FObjTypes.contains(Kind);
 }
 
 const TDispatchTable& TFeatureSetting::DispatchTable() const {
@@ -168,9 +172,11 @@ void TLayerSetting::Clear() { FFeatureSettings.clear(); }
 
 bool TLayerSetting::SupportsDefID(int32_t DefID) { return static_cast<bool>(SettingByDefID(DefID)); }
 
-bool TLayerSetting::SupportsObjectType(int32_t ObjectType) {
+bool TLayerSetting::SupportsObjectType(int32_t ObjectType) { return SupportsKind(ObjectKindFromCode(ObjectType)); }
+
+bool TLayerSetting::SupportsKind(PowerObjectTypesConstants Kind) const {
   return std::any_of(FFeatureSettings.begin(), FFeatureSettings.end(),
-                     [ObjectType](const ComPtr<TFeatureSetting>& f) { return f->SupportsObjectType(ObjectType); });
+                     [Kind](const ComPtr<TFeatureSetting>& f) { return f->SupportsKind(Kind); });
 }
 
 ComPtr<IFeatureSetting> TLayerSetting::SettingByDefID(int32_t DefID) {
@@ -183,7 +189,8 @@ QString TLayerSetting::LayerText() const {
   QString text;
   for (const ComPtr<TFeatureSetting>& feature : FFeatureSettings) {
     text += QString::number(feature->DefID()) + QLatin1Char('[');
-    for (int32_t code : feature->ObjTypes()) text += QString::number(code) + QLatin1Char(',');
+    for (PowerObjectTypesConstants kind : feature->ObjTypes())
+      text += QString::number(ObjectKindNumber(kind)) + QLatin1Char(',');
     text += QLatin1String("];");
   }
   return text;

@@ -38,14 +38,17 @@ class TFeatureSetting : public TAutoObject, public IFeatureSetting {
   int32_t ObjectTypeCount() override { return static_cast<int32_t>(FObjTypes.size()); }
   bool SupportsObjectType(int32_t ObjectType) override;
 
-  const QList<int32_t>& ObjTypes() const { return FObjTypes; }
+  void AddKind(PowerObjectTypesConstants Kind);
+  // The any-line group stands for each line kind and the line segment.
+  bool SupportsKind(PowerObjectTypesConstants Kind) const;
+  const QList<PowerObjectTypesConstants>& ObjTypes() const { return FObjTypes; }
   const TDispatchTable& DispatchTable() const override;
 
  protected:
   bool GetInterface(const TGUID& iid, void** obj) override;
 
  private:
-  QList<int32_t> FObjTypes;
+  QList<PowerObjectTypesConstants> FObjTypes;
   int32_t FDefID = 0;
 };
 
@@ -61,6 +64,7 @@ class TLayerSetting : public TAutoObject, public ILayerSetting {
   void SetSeqID(int32_t Value) { FLayerSeqID = Value; }
   bool SupportsDefID(int32_t DefID) override;
   bool SupportsObjectType(int32_t ObjectType) override;
+  bool SupportsKind(PowerObjectTypesConstants Kind) const;
   ComPtr<IFeatureSetting> SettingByDefID(int32_t DefID) override;
   // Writes the one-line file "SeqID:(layer text)".
   void SaveToFile(const QString& FileName) override;

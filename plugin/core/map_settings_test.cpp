@@ -332,10 +332,10 @@ TEST_F(MapSettingsTest, ListsFollowTheirRules) {
   EXPECT_EQ(feature->ObjectTypeCount(), 1);
   EXPECT_THROW(feature->ObjectTypeIDs(1), EObjectListIndexError);
   // The any-line group: a line segment counts, a non-line code does not.
-  EXPECT_TRUE(feature->SupportsObjectType(kAnyLineObjectType));
-  EXPECT_TRUE(layer->SupportsObjectType(kAnyLineObjectType));
+  EXPECT_TRUE(feature->SupportsObjectType(ObjectKindNumber(kAnyLineObjectType)));
+  EXPECT_TRUE(layer->SupportsObjectType(ObjectKindNumber(kAnyLineObjectType)));
   feature->SetObjectTypeIDs(0, 11);
-  EXPECT_FALSE(feature->SupportsObjectType(kAnyLineObjectType));
+  EXPECT_FALSE(feature->SupportsObjectType(ObjectKindNumber(kAnyLineObjectType)));
   EXPECT_TRUE(layer->SupportsObjectType(11));
   EXPECT_EQ(layer->SettingByDefID(5).get(), feature.get());
   layer->DeleteFeatureSetting(5);

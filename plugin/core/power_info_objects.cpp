@@ -40,9 +40,12 @@ struct THourGlass {
 // Deep enough for any real network; a cycle of owners cannot loop forever.
 constexpr int kSubtreeDepth = 10000;
 
-QList<int32_t> GroupCodes(int32_t TypeOrGroup) {
-  const std::vector<int32_t> codes = ObjectTypeGroupCodes(TypeOrGroup);
-  return QList<int32_t>(codes.begin(), codes.end());
+// The codes of a type or of a chooser group, as the windows that choose take them.
+QList<int32_t> GroupCodes(PowerObjectTypesConstants TypeOrGroup) {
+  QList<int32_t> codes;
+  for (PowerObjectTypesConstants kind : ObjectTypeGroupCodes(ObjectKindNumber(TypeOrGroup)))
+    codes << ObjectKindNumber(kind);
+  return codes;
 }
 
 QString Subtree(const QString& Columns, const QString& Condition = QString()) {
@@ -108,7 +111,7 @@ ComPtr<IPowerObject> TPowerInfoSystem::ObjectByGUID(const QString& ObjectGUID) {
 int32_t TPowerInfoSystem::ObjectsCount(int32_t ObjectTypeID) {
   TRowsQuery q;
   TQueryGuard close{q};
-  if (ObjectTypeID <= potUnknown)
+  if (ObjectTypeID <= ObjectKindNumber(potUnknown))
     OpenRows(q, QStringLiteral("SELECT Count(Код_объекта) AS Field1 FROM Объект"));
   else
     OpenRows(q, QStringLiteral("SELECT Count(Код_объекта) AS Field1 FROM Объект WHERE Код_типа_объекта=:TypeID"),
@@ -119,8 +122,8 @@ int32_t TPowerInfoSystem::ObjectsCount(int32_t ObjectTypeID) {
 void TPowerInfoSystem::RefreshNets() {
   TRowsQuery q;
   TQueryGuard close{q};
-  OpenRows(q, QStringLiteral("SELECT Код_объекта FROM Объект WHERE Код_типа_объекта=") + QString::number(potPowerNet) +
-                  QStringLiteral(" ORDER BY Код_объекта"));
+  OpenRows(q, QStringLiteral("SELECT Код_объекта FROM Объект WHERE Код_типа_объекта=") +
+                  QString::number(ObjectKindNumber(potPowerNet)) + QStringLiteral(" ORDER BY Код_объекта"));
   std::vector<int32_t> nets;
   for (q.First(); !q.Eof(); q.Next()) nets.push_back(q.Fields(0).AsInteger());
   if (!FNets) FNets = std::make_unique<std::vector<int32_t>>();
@@ -171,7 +174,10 @@ bool TPowerInfoSystem::InternalDeleteObject(int32_t ObjectID, bool SilentMode) {
         ownerID = q.Fields(0).AsInteger();
         number = q.Fields(1).AsInteger();
         type = ObjectKindFromCode(q.Fields(2).AsInteger());
-        what = QStringLiteral("\"%1\" (код %2, тип %3)").arg(q.Fields(3).AsString()).arg(ObjectID).arg(type);
+        what = QStringLiteral("\"%1\" (код %2, тип %3)")
+                   .arg(q.Fields(3).AsString())
+                   .arg(ObjectID)
+                   .arg(ObjectKindNumber(type));
       }
     }
     if (!found || !FindPowerObjectClass(type)) {
@@ -225,7 +231,7 @@ QList<int32_t> ReadSubtree(int32_t ObjectID, QList<int32_t>* Supports) {
   ReadRows(Subtree(QStringLiteral("t.id, t.objtype")) + QStringLiteral(" ORDER BY t.lev, t.id"),
            {{QStringLiteral("ObjectID"), ObjectID}}, [&](const QSqlQuery& Row) {
              ids << Row.value(0).toInt();
-             if (Supports && Row.value(1).toInt() == potSupport) *Supports << ids.back();
+             if (Supports && ObjectKindFromCode(Row.value(1).toInt()) == potSupport) *Supports << ids.back();
            });
   return ids;
 }
@@ -311,7 +317,7 @@ int32_t TPowerInfoSystem::SelectObjectIDInvent(PowerObjectTypesConstants ObjectT
 }
 
 PowerObjectTypesConstants TPowerInfoSystem::SelectObjectTypeID() {
-  return PowerObjectTypesConstants(CatalogueWindows().SelectObjectTypeCode());
+  return CatalogueWindows().SelectObjectTypeCode();
 }
 
 int32_t TPowerInfoSystem::SelectDictValue(PowerDictionaryConstants DictType, const QString& DlgTitle) {
@@ -340,7 +346,7 @@ bool TPowerInfoSystem::FindOnMap(const TVariant& MapEditor, PowerObjectTypesCons
   if (!editor)
     if (ComPtr<host::IApplication> application = FGISProject->Application()) editor = application->ActiveMapEditor();
   CurrentMapEditor = editor;
-  return InventoryWindows().ShowFindOnMap(this, editor.get(), int32_t(ObjectType), 0);
+  return InventoryWindows().ShowFindOnMap(this, editor.get(), ObjectType, 0);
 }
 
 }  // namespace tavex

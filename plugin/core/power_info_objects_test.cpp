@@ -2,12 +2,13 @@
 // test database: creating, loading, counting and deleting objects.
 #include <gtest/gtest.h>
 
-#include <QMap>
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <cstring>
+#include <map>
 #include <typeinfo>
 #include <vector>
 
@@ -17,6 +18,8 @@
 #include "db/schema/schema.h"
 #include "db/types/object_kinds.h"
 #include "db/types/object_type_settings.h"
+#include "db/types/type_codes.h"
+#include "db/types/voltage_classes.h"
 #include "platform/automation/handles.h"
 #include "platform/data/connection.h"
 #include "host/model/application.h"
@@ -47,12 +50,13 @@ bool IsClass(const IPowerObject& Object, const char* ClassName) {
 }
 
 TEST(PowerObjectFactory, EveryCodeMakesItsClassWithItsCode) {
-  ForEveryKind(
-      [](const TObjectKind& kind) { EXPECT_TRUE(FindPowerObjectClass(kind.Code)) << "kind " << kind.Code << " has no class"; });
+  ForEveryKind([](const TObjectKind& kind) {
+    EXPECT_TRUE(FindPowerObjectClass(kind.Code)) << "kind " << ObjectKindNumber(kind.Code) << " has no class";
+  });
   for (const TPowerObjectClass& entry : PowerObjectClasses()) {
     ComPtr<IPowerObject> object = CreatePowerObject(nullptr, entry.Code);
-    ASSERT_TRUE(object) << entry.Code;
-    EXPECT_TRUE(IsClass(*object, entry.ClassName)) << entry.Code << " " << typeid(*object).name();
+    ASSERT_TRUE(object) << ObjectKindNumber(entry.Code);
+    EXPECT_TRUE(IsClass(*object, entry.ClassName)) << ObjectKindNumber(entry.Code) << " " << typeid(*object).name();
     EXPECT_EQ(object->ObjectTypeID(), entry.Code);
     EXPECT_EQ(object->Id(), 0);
   }
@@ -60,12 +64,15 @@ TEST(PowerObjectFactory, EveryCodeMakesItsClassWithItsCode) {
   // slipped to a neighbour would make something for them.
   const std::span<const TPowerObjectClass> table = PowerObjectClasses();
   ASSERT_FALSE(table.empty());
-  std::vector<int32_t> unknown{potUnknown, -1, table.back().Code + 1};
-  for (size_t i = 1; i < table.size(); ++i)
-    if (table[i].Code - table[i - 1].Code > 1) {
-      unknown.push_back(table[i - 1].Code + 1);
-      unknown.push_back(table[i].Code - 1);
+  std::vector<int32_t> unknown{ObjectKindNumber(potUnknown), -1, ObjectKindNumber(table.back().Code) + 1};
+  for (size_t i = 1; i < table.size(); ++i) {
+    const int32_t previous = ObjectKindNumber(table[i - 1].Code);
+    const int32_t code = ObjectKindNumber(table[i].Code);
+    if (code - previous > 1) {
+      unknown.push_back(previous + 1);
+      unknown.push_back(code - 1);
     }
+  }
   for (int32_t code : unknown) EXPECT_FALSE(CreatePowerObject(nullptr, ObjectKindFromCode(code))) << code;
 }
 
@@ -86,8 +93,9 @@ TEST(PowerObjectFactory, EveryClassIsInAFamilyOrListedApart) {
   for (const TPowerObjectClass& entry : PowerObjectClasses()) codes.push_back(entry.Code);
   EXPECT_EQ(UnaccountedKinds(codes), std::vector<PowerObjectTypesConstants>());
   for (const TKindApart& kind : kKindsApart) {
-    EXPECT_TRUE(FindPowerObjectClass(kind.Code)) << "kind " << kind.Code << " listed apart is no class";
-    EXPECT_NE(std::strlen(kind.Reason), 0u) << kind.Code;
+    EXPECT_TRUE(FindPowerObjectClass(kind.Code))
+        << "kind " << ObjectKindNumber(kind.Code) << " listed apart is no class";
+    EXPECT_NE(std::strlen(kind.Reason), 0u) << ObjectKindNumber(kind.Code);
   }
   // A new code in neither.
   codes.push_back(ObjectKindFromCode(9999));
@@ -146,17 +154,17 @@ class InfoSystemObjectsTest : public testing::TPluginTest {
     EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
     return q.next() ? q.value(0).toString() : QString();
   }
-  static void Object(int id, int type, int owner, int number = 0, const char* guid = nullptr) {
+  static void Object(int id, PowerObjectTypesConstants type, int owner, int number = 0, const char* guid = nullptr) {
     Exec(QStringLiteral("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Код_объекта_владельца, "
                         "Порядковый_номер, Наименование, GUID) VALUES (%1, %2, %3, %4, 'Объект %1', %5)")
              .arg(id)
-             .arg(type)
+             .arg(ObjectKindNumber(type))
              .arg(owner ? QString::number(owner) : QStringLiteral("NULL"))
              .arg(number)
              .arg(guid ? QStringLiteral("'%1'").arg(QString::fromUtf8(guid)) : QStringLiteral("NULL")));
     // The kind rows the loaded classes read.
-    if (type == 1000) Exec(QStringLiteral("INSERT INTO Сеть (Код_сети) VALUES (%1)").arg(id));
-    if ((type >= 1 && type <= 10) || (type >= 15 && type <= 18) || type == 30)
+    if (type == potPowerNet) Exec(QStringLiteral("INSERT INTO Сеть (Код_сети) VALUES (%1)").arg(id));
+    if (std::ranges::find(kLineKindsAndSegment, type) != kLineKindsAndSegment.end())
       Exec(QStringLiteral("INSERT INTO Линия (Код_линии) VALUES (%1)").arg(id));
   }
 
@@ -169,10 +177,10 @@ class InfoSystemObjectsTest : public testing::TPluginTest {
 };
 
 TEST_F(InfoSystemObjectsTest, AddObjectMakesAnUnstoredObjectOfTheCodesClass) {
-  ComPtr<IPowerObject> transformer = FInfo->AddObject(62);
+  ComPtr<IPowerObject> transformer = FInfo->AddObject(ObjectKindNumber(potTransformer3W));
   ASSERT_TRUE(transformer);
   EXPECT_TRUE(dynamic_cast<TPowerTransformer3WProper*>(transformer.get()));
-  EXPECT_EQ(transformer->ObjectTypeID(), 62);
+  EXPECT_EQ(transformer->ObjectTypeID(), potTransformer3W);
   EXPECT_EQ(transformer->Id(), 0);
   EXPECT_EQ(transformer->InfoSystem().get(), static_cast<IPowerInfoSystem*>(FInfo.get()));
   for (int32_t code : {0, 2000, 14}) EXPECT_FALSE(FInfo->AddObject(code)) << code;
@@ -180,19 +188,19 @@ TEST_F(InfoSystemObjectsTest, AddObjectMakesAnUnstoredObjectOfTheCodesClass) {
 }
 
 TEST_F(InfoSystemObjectsTest, LoadsCountsAndListsObjects) {
-  Object(1, 1000, 0, 1, "{11111111-2222-3333-4444-555555555555}");
-  Object(2, 1000, 0, 2);
-  Object(3, 8, 1, 1);
-  Object(4, 14, 1, 2);  // a type without a class
+  Object(1, potPowerNet, 0, 1, "{11111111-2222-3333-4444-555555555555}");
+  Object(2, potPowerNet, 0, 2);
+  Object(3, potLine10, 1, 1);
+  Object(4, ObjectKindFromCode(14), 1, 2);  // a type without a class
   EXPECT_EQ(FInfo->ObjectsCount(0), 4);
   EXPECT_EQ(FInfo->ObjectsCount(-5), 4);
-  EXPECT_EQ(FInfo->ObjectsCount(1000), 2);
-  EXPECT_EQ(FInfo->ObjectsCount(62), 0);
+  EXPECT_EQ(FInfo->ObjectsCount(ObjectKindNumber(potPowerNet)), 2);
+  EXPECT_EQ(FInfo->ObjectsCount(ObjectKindNumber(potTransformer3W)), 0);
 
   ComPtr<IPowerObject> line = FInfo->ObjectByID(3);
   ASSERT_TRUE(line);
   EXPECT_EQ(line->Id(), 3);
-  EXPECT_EQ(line->ObjectTypeID(), 8);
+  EXPECT_EQ(line->ObjectTypeID(), potLine10);
   EXPECT_EQ(line->Name(), QStringLiteral("Объект 3"));
   EXPECT_EQ(line->OwnerID(), 1);
   EXPECT_FALSE(FInfo->ObjectByID(4));
@@ -218,8 +226,8 @@ TEST_F(InfoSystemObjectsTest, LoadsCountsAndListsObjects) {
 // kind rows, nets) read through queries of their own, so the read around
 // them sees every row, and the objects come out whole.
 TEST_F(InfoSystemObjectsTest, ANestedLoadInsideAnOpenReadLeavesTheReadIntact) {
-  Object(1, 1000, 0, 1);
-  for (int id = 2; id <= 6; ++id) Object(id, 8, 1, id - 1);
+  Object(1, potPowerNet, 0, 1);
+  for (int id = 2; id <= 6; ++id) Object(id, potLine10, 1, id - 1);
   TRowsQuery own;
   for (TADOQuery* outer : {DBWorkModule->ObjectSelectQuery(), DBWorkModule->ObjectsQuery(),
                            static_cast<TADOQuery*>(&own)}) {
@@ -250,17 +258,17 @@ TEST_F(InfoSystemObjectsTest, AKindWithoutItsRowLoadsAsAbsentAndDeletesNothing) 
       "false, true, '')))[1]::text::bigint) FROM information_schema.tables "
       "WHERE table_schema = current_schema() AND table_type = 'BASE TABLE'");
   int id = 100;
-  QMap<int32_t, int> ids;
+  std::map<PowerObjectTypesConstants, int> ids;
   for (const TPowerObjectClass& entry : PowerObjectClasses()) {
     ids[entry.Code] = ++id;
     Exec(QStringLiteral("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Наименование, GUID) "
                         "VALUES (%1, %2, 'Вид %2', '{%3-0000-0000-0000-000000000000}')")
              .arg(id)
-             .arg(entry.Code)
+             .arg(ObjectKindNumber(entry.Code))
              .arg(id, 8, 10, QLatin1Char('0')));
   }
   const int before = Scalar(allRows);
-  QList<int32_t> absent;
+  QList<PowerObjectTypesConstants> absent;
   for (const TPowerObjectClass& entry : PowerObjectClasses()) {
     SCOPED_TRACE(entry.ClassName);
     ComPtr<IPowerObject> object;
@@ -277,7 +285,8 @@ TEST_F(InfoSystemObjectsTest, AKindWithoutItsRowLoadsAsAbsentAndDeletesNothing) 
   EXPECT_EQ(Scalar(allRows), before);
   EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект")), int(PowerObjectClasses().size()));
   // Nets, lines and supports are among the kinds with a row of their own.
-  for (int32_t code : {1000, 8, 31}) EXPECT_TRUE(absent.contains(code)) << code;
+  for (PowerObjectTypesConstants kind : {potPowerNet, potLine10, potSupport})
+    EXPECT_TRUE(absent.contains(kind)) << ObjectKindNumber(kind);
 }
 
 TEST_F(InfoSystemObjectsTest, DeletingAMissingObjectAsksNothing) {
@@ -288,9 +297,9 @@ TEST_F(InfoSystemObjectsTest, DeletingAMissingObjectAsksNothing) {
 
 TEST_F(InfoSystemObjectsTest, DeletingTheThirdOfFiveFolderChildrenRenumbersTheRest) {
   Exec(QStringLiteral("INSERT INTO Характеристики_типов_объектов VALUES (11, 61, true) ON CONFLICT DO NOTHING"));
-  Object(1, 11, 0, 1);
-  for (int i = 1; i <= 5; ++i) Object(10 + i, 61, 1, i);
-  Object(20, 51, 1, 3);  // another type numbered apart
+  Object(1, potSubStation, 0, 1);
+  for (int i = 1; i <= 5; ++i) Object(10 + i, potTransformer2W, 1, i);
+  Object(20, potPowerConstruction, 1, 3);  // another type numbered apart
   // The question is the dictionaries' deletion confirmation, on the object.
   QList<int32_t> asked;
   bool answer = false;
@@ -332,13 +341,13 @@ class InfoSystemSubtreeTest : public InfoSystemObjectsTest {
  protected:
   void SetUp() override {
     InfoSystemObjectsTest::SetUp();
-    Object(1, 8, 0, 1);
-    Object(2, 31, 1, 1);
-    Object(3, 31, 1, 2);
-    Object(4, 42, 1, 1);
-    Object(5, 89, 0, 1);
-    Object(6, 60, 3, 1);
-    Object(7, 42, 1, 2);
+    Object(1, potLine10, 0, 1);
+    Object(2, potSupport, 1, 1);
+    Object(3, potSupport, 1, 2);
+    Object(4, potAirSpan, 1, 1);
+    Object(5, potDefence, 0, 1);
+    Object(6, potAdditionalEquipment, 3, 1);
+    Object(7, potAirSpan, 1, 2);
     Exec(QStringLiteral("INSERT INTO Пролет (Код_пролета, Код_опоры_1, Код_опоры_2) VALUES (4, 2, 3), (7, 3, 3)"));
     Exec(QStringLiteral("INSERT INTO Связи (Код_объекта_1, Код_объекта_2) VALUES (3, 2), (1, 2)"));
     Exec(QStringLiteral("INSERT INTO УРЗА (Код_УРЗА, Код_защищаемого_объекта) VALUES (5, 6)"));
@@ -497,11 +506,11 @@ TEST_F(InfoSystemSubtreeTest, AnInsertOrMoveUnderASubtreeBeingDeletedGoesWithItO
       SCOPED_TRACE(QStringLiteral("%1, before statement %2").arg(QString::fromUtf8(c.Name)).arg(at).toStdString());
       Exec(QStringLiteral("DELETE FROM Архив_изменений"));
       Exec(QStringLiteral("DELETE FROM Объект"));
-      Object(1, 8, 0, 1);
-      Object(2, 31, 1, 1);
-      Object(3, 31, 1, 2);
-      Object(6, 60, 3, 1);
-      Object(50, 31, 0, 1);  // outside the subtree: the one a move brings in
+      Object(1, potLine10, 0, 1);
+      Object(2, potSupport, 1, 1);
+      Object(3, potSupport, 1, 2);
+      Object(6, potAdditionalEquipment, 3, 1);
+      Object(50, potSupport, 0, 1);  // outside the subtree: the one a move brings in
       Exec(QStringLiteral("INSERT INTO Архив_изменений (Дата, Пользователь, Таблица, Код_записи) "
                           "SELECT now(), 'тест', 'Объект', Код_объекта FROM Объект"));
       const int racing = c.Kind == TRacingUser::Insert ? 100 + at : 50;
@@ -553,10 +562,10 @@ TEST_F(InfoSystemSubtreeTest, AnInsertOrMoveUnderASubtreeBeingDeletedGoesWithItO
 // old owner's children close ranks and the new owner's stay distinct.
 TEST_F(InfoSystemObjectsTest, ASiblingReadBeforeADeleteAndMovedAfterItKeepsBothOwnersNumbersDistinct) {
   Exec(QStringLiteral("INSERT INTO Характеристики_типов_объектов VALUES (1000, 8, true) ON CONFLICT DO NOTHING"));
-  Object(1, 1000, 0, 1);
-  Object(2, 1000, 0, 2);
-  for (int i = 1; i <= 3; ++i) Object(10 + i, 8, 1, i);
-  Object(21, 8, 2, 1);
+  Object(1, potPowerNet, 0, 1);
+  Object(2, potPowerNet, 0, 2);
+  for (int i = 1; i <= 3; ++i) Object(10 + i, potLine10, 1, i);
+  Object(21, potLine10, 2, 1);
   ComPtr<IPowerObject> moved = FInfo->ObjectByID(12);
   ASSERT_TRUE(moved && moved->Id() == 12);
   EXPECT_TRUE(FInfo->DeleteObject(11, true));
@@ -568,7 +577,7 @@ TEST_F(InfoSystemObjectsTest, ASiblingReadBeforeADeleteAndMovedAfterItKeepsBothO
 }
 
 TEST_F(InfoSystemObjectsTest, ASubtreeOfTenThousandObjectsGoesInAFewStatements) {
-  Object(1, 1000, 0, 1);
+  Object(1, potPowerNet, 0, 1);
   // 100 lines of 99 supports each under the net.
   Exec(QStringLiteral("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Код_объекта_владельца, Порядковый_номер) "
                       "SELECT 100 + l, 8, 1, l FROM generate_series(1, 100) l"));
@@ -608,8 +617,10 @@ TEST_F(InfoSystemObjectsTest, ChoosersGetTheTypeGroupsCodes) {
   };
   QList<int32_t> list{5, 6};
   const uint32_t handle = AutomationHandles().Add(&list);
-  ComPtr<IPowerObject> first = FInfo->AddObject(8);
-  EXPECT_EQ(FInfo->SelectObjectIDPos(PowerObjectTypesConstants(2007), QStringLiteral("Линия"), first.get(), handle), 7);
+  ComPtr<IPowerObject> first = FInfo->AddObject(ObjectKindNumber(potLine10));
+  EXPECT_EQ(
+      FInfo->SelectObjectIDPos(TChooserTypes(cgLines6To10).Argument(), QStringLiteral("Линия"), first.get(), handle),
+      7);
   EXPECT_EQ(types, (QList<int32_t>{-1, 9, 8}));
   EXPECT_EQ(exclude, list);
   EXPECT_EQ(shown, first.get());
@@ -622,7 +633,7 @@ TEST_F(InfoSystemObjectsTest, ChoosersGetTheTypeGroupsCodes) {
   AutomationHandles().Remove(handle);
   AutomationHandles().Remove(wrong);
 
-  EXPECT_EQ(FInfo->SelectObjectIDInvent(PowerObjectTypesConstants(2000)), 8);
+  EXPECT_EQ(FInfo->SelectObjectIDInvent(TChooserTypes(cgLines).Argument()), 8);
   EXPECT_EQ(types, (QList<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 16, 15, 17, 18}));
   EXPECT_EQ(FInfo->SelectDictValue(PowerDictionaryConstants(1), QString()), 3);
   EXPECT_EQ(caption, QStringLiteral("Выбор значения"));
@@ -632,7 +643,7 @@ TEST_F(InfoSystemObjectsTest, ChoosersGetTheTypeGroupsCodes) {
   Exec(QStringLiteral("INSERT INTO Справочник_типов_объектов (Код_типа_объекта, Описание) VALUES "
                       "(1, 'Линия'), (13, 'Корзина'), (31, 'Опора'), (1000, 'Сеть')"));
   LoadObjectTypeSettings();
-  FInfo->SelectObjectID(PowerObjectTypesConstants(0), QString());
+  FInfo->SelectObjectID(TChooserTypes(cgAllTypes).Argument(), QString());
   EXPECT_EQ(types, (QList<int32_t>{-1, 1, 31, 1000}));
   catalogue->OnSelectObjectByTypes = nullptr;
   Inventory->OnSelectInventObject = nullptr;
@@ -642,7 +653,9 @@ TEST_F(InfoSystemObjectsTest, ChoosersGetTheTypeGroupsCodes) {
 
 TEST_F(InfoSystemObjectsTest, FindOnMapWithoutEditorOrProjectIsFalse) {
   bool shown = false;
-  Inventory->OnShowFindOnMap = [&](IPowerInfoSystem*, host::IMapEditor*, int32_t, int32_t) { return shown = true; };
+  Inventory->OnShowFindOnMap = [&](IPowerInfoSystem*, host::IMapEditor*, PowerObjectTypesConstants, int32_t) {
+    return shown = true;
+  };
   EXPECT_FALSE(FInfo->FindOnMap(TVariant(), potSupport, QString()));
   EXPECT_FALSE(shown);
   Inventory->OnShowFindOnMap = nullptr;

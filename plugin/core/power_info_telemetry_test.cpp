@@ -154,7 +154,7 @@ TEST_F(TelemetryMembersTest, StartTakesTheAddressSetSinceTheClientWasMade) {
 
 TEST_F(TelemetryMembersTest, TelemetryCodesLeadToGUIDsAndObjects) {
   ASSERT_TRUE(TryConnectDatabase());
-  ComPtr<IPowerObject> breaker = FInfo->AddObject(potSwitch);
+  ComPtr<IPowerObject> breaker = FInfo->AddObject(ObjectKindNumber(potSwitch));
   ASSERT_TRUE(breaker);
   breaker->Post();
   const int32_t id = breaker->Id();

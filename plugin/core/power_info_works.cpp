@@ -76,7 +76,7 @@ int32_t TPowerInfoSystem::GetTrashCanID() {
   TRowsQuery q;
   TQueryGuard close{q};
   OpenRows(q, QStringLiteral("SELECT Код_объекта FROM Объект \r\nWHERE Код_типа_объекта = ") +
-                  QString::number(potTrashCan) + QStringLiteral(" ORDER BY Код_объекта"));
+                  QString::number(ObjectKindNumber(potTrashCan)) + QStringLiteral(" ORDER BY Код_объекта"));
   return q.IsEmpty() ? 0 : q.Fields(0).AsInteger();
 }
 
@@ -187,7 +187,7 @@ void TPowerInfoSystem::RefreshWorks() {
              node->Tag = VariantAsInteger(q.value(c->Subworks));
              node->Name = VariantAsString(q.value(c->ObjName));
              node->SetDesc(VariantAsString(q.value(c->WorkDesc)));
-             node->TypeID = VariantAsInteger(q.value(c->ObjType));
+             node->TypeID = ObjectKindFromCode(VariantAsInteger(q.value(c->ObjType)));
              node->StartDatePlanned = TStatusColumns::RowDate(q, c->StartPlanned);
              node->StartDateReal = TStatusColumns::RowDate(q, c->Status.StartReal);
              node->EndDateReal = TStatusColumns::RowDate(q, c->Status.EndReal);

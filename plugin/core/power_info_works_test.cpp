@@ -105,7 +105,7 @@ TEST_F(InfoSystemDataTest, ListsAndTreeLeaveOutAcceptedAndTrashedWorks) {
   EXPECT_EQ(top->Tag, 2);
   EXPECT_EQ(top->Name, QStringLiteral("Опора 1"));
   EXPECT_EQ(top->Desc(), QStringLiteral("Осмотр"));
-  EXPECT_EQ(top->TypeID, 0);
+  EXPECT_EQ(top->TypeID, potUnknown);
   EXPECT_EQ(top->WorkStatus(), wsPlanned);
   ASSERT_EQ(top->ItemCount(), 1);
   EXPECT_EQ(top->Items(0)->ID, 12);

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+#include "db/types/type_library.h"
 #include "platform/system/exception.h"
 
 class QIODevice;
@@ -199,15 +200,16 @@ class ICatalogueWindows {
   // first (may be null): the chosen id, -1 when cancelled.
   virtual int32_t SelectObjectByTypes(const QList<int32_t>& Types, const QString& Caption,
                                       const QList<int32_t>& Exclude, IPowerObject* PositioningObject) = 0;
-  // The object type chooser: the chosen type code, 0 when cancelled.
-  virtual int32_t SelectObjectTypeCode() = 0;
-  // The type chooser over a feature setting's codes: the code, 0 when cancelled.
-  virtual int32_t SelectFeatureObjectType(IFeatureSetting* Setting) = 0;
-  // A type chosen from the listed codes with the caption: the code, 0 when cancelled.
-  virtual int32_t SelectObjectTypeFromList(const QList<int32_t>& Types, const QString& Caption) = 0;
+  // The object type chooser: the chosen type, potUnknown when cancelled.
+  virtual PowerObjectTypesConstants SelectObjectTypeCode() = 0;
+  // The type chooser over a feature setting's codes: the type, potUnknown when cancelled.
+  virtual PowerObjectTypesConstants SelectFeatureObjectType(IFeatureSetting* Setting) = 0;
+  // A type chosen from the listed types with the caption: the type, potUnknown when cancelled.
+  virtual PowerObjectTypesConstants SelectObjectTypeFromList(const QList<PowerObjectTypesConstants>& Types,
+                                                             const QString& Caption) = 0;
   // An object that may own an object of the type, chosen in the object
   // selector: its id, 0 for none, -1 when cancelled or the type has no settings.
-  virtual int32_t SelectOwnerObjectType(int32_t ObjectTypeID) = 0;
+  virtual int32_t SelectOwnerObjectType(PowerObjectTypesConstants ObjectTypeID) = 0;
   // The chooser over the consumers of a consuming object; the id chosen, -1 when none.
   virtual int32_t ShowMeterSelectionForm(int32_t ConsumingObjectID) = 0;
   // The consumers of a consuming object in the catalogue window.
@@ -297,8 +299,8 @@ class IInventoryWindows {
   // The find-on-map window for an editor's map (null: the current one), an
   // object type and the object shown first (0 for none): true when it
   // reports success.
-  virtual bool ShowFindOnMap(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor, int32_t ObjectType,
-                             int32_t ObjectID) = 0;
+  virtual bool ShowFindOnMap(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor,
+                             PowerObjectTypesConstants ObjectType, int32_t ObjectID) = 0;
   // The XML import of network objects, given the open file (read as a
   // stream; the reader decides the encoding from its bytes), the top-level
   // objects under CurrentObject (null for none). The number of objects

@@ -58,10 +58,11 @@ class TFakeCatalogueWindows : public ICatalogueWindows {
   std::function<int32_t(const QList<int32_t>& Types, const QString& Caption, const QList<int32_t>& Exclude,
                         IPowerObject* PositioningObject)>
       OnSelectObjectByTypes;
-  std::function<int32_t()> OnSelectObjectTypeCode;
-  std::function<int32_t(IFeatureSetting*)> OnSelectFeatureObjectType;
-  std::function<int32_t(const QList<int32_t>& Types, const QString& Caption)> OnSelectObjectTypeFromList;
-  std::function<int32_t(int32_t ObjectTypeID)> OnSelectOwnerObjectType;
+  std::function<PowerObjectTypesConstants()> OnSelectObjectTypeCode;
+  std::function<PowerObjectTypesConstants(IFeatureSetting*)> OnSelectFeatureObjectType;
+  std::function<PowerObjectTypesConstants(const QList<PowerObjectTypesConstants>& Types, const QString& Caption)>
+      OnSelectObjectTypeFromList;
+  std::function<int32_t(PowerObjectTypesConstants ObjectTypeID)> OnSelectOwnerObjectType;
   std::function<int32_t(int32_t ConsumingObjectID)> OnShowMeterSelectionForm;
   std::function<void(int32_t ConsumingObjectID)> OnShowObjectConsumers;
   std::function<void(int Page)> OnShowWorkPlans;
@@ -71,14 +72,17 @@ class TFakeCatalogueWindows : public ICatalogueWindows {
                               IPowerObject* PositioningObject) override {
     return RequiredService(OnSelectObjectByTypes, "SelectObjectByTypes")(Types, Caption, Exclude, PositioningObject);
   }
-  int32_t SelectObjectTypeCode() override { return RequiredService(OnSelectObjectTypeCode, "SelectObjectTypeCode")(); }
-  int32_t SelectFeatureObjectType(IFeatureSetting* Setting) override {
+  PowerObjectTypesConstants SelectObjectTypeCode() override {
+    return RequiredService(OnSelectObjectTypeCode, "SelectObjectTypeCode")();
+  }
+  PowerObjectTypesConstants SelectFeatureObjectType(IFeatureSetting* Setting) override {
     return RequiredService(OnSelectFeatureObjectType, "SelectFeatureObjectType")(Setting);
   }
-  int32_t SelectObjectTypeFromList(const QList<int32_t>& Types, const QString& Caption) override {
+  PowerObjectTypesConstants SelectObjectTypeFromList(const QList<PowerObjectTypesConstants>& Types,
+                                                     const QString& Caption) override {
     return RequiredService(OnSelectObjectTypeFromList, "SelectObjectTypeFromList")(Types, Caption);
   }
-  int32_t SelectOwnerObjectType(int32_t ObjectTypeID) override {
+  int32_t SelectOwnerObjectType(PowerObjectTypesConstants ObjectTypeID) override {
     return RequiredService(OnSelectOwnerObjectType, "SelectOwnerObjectType")(ObjectTypeID);
   }
   int32_t ShowMeterSelectionForm(int32_t ConsumingObjectID) override {
@@ -164,7 +168,8 @@ class TFakeInventoryWindows : public IInventoryWindows {
   std::function<void(IPowerObject*, const QString& Name)> OnShowDocuments;
   std::function<bool(IPowerObject*, const QString& Name)> OnSelectObjectDocument;
   std::function<bool(IPowerObject*)> OnEditDailyGraph;
-  std::function<bool(IPowerInfoSystem*, host::IMapEditor*, int32_t ObjectType, int32_t ObjectID)> OnShowFindOnMap;
+  std::function<bool(IPowerInfoSystem*, host::IMapEditor*, PowerObjectTypesConstants ObjectType, int32_t ObjectID)>
+      OnShowFindOnMap;
   std::function<int(QIODevice& File, IPowerInfoSystem*, IPowerObject* CurrentObject)> OnImportXML;
 
   // Unset, these two answer as when no inventory is there: the module does
@@ -202,7 +207,7 @@ class TFakeInventoryWindows : public IInventoryWindows {
   bool EditDailyGraph(IPowerObject* Object) override {
     return RequiredService(OnEditDailyGraph, "EditDailyGraph")(Object);
   }
-  bool ShowFindOnMap(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor, int32_t ObjectType,
+  bool ShowFindOnMap(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor, PowerObjectTypesConstants ObjectType,
                      int32_t ObjectID) override {
     return RequiredService(OnShowFindOnMap, "ShowFindOnMap")(InfoSystem, Editor, ObjectType, ObjectID);
   }

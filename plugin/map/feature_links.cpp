@@ -54,14 +54,14 @@ ComPtr<host::IFeature> SearchLayer(host::IShapeFile& Shapes, int32_t Kind, const
   return first;
 }
 
-ComPtr<host::IFeature> SearchMap(IPowerInfoSystem* InfoSystem, int32_t Type, const QString& GUID, int32_t ID,
-                                 const std::vector<TSegment>& Segments) {
+ComPtr<host::IFeature> SearchMap(IPowerInfoSystem* InfoSystem, PowerObjectTypesConstants Type, const QString& GUID,
+                                 int32_t ID, const std::vector<TSegment>& Segments) {
   ComPtr<host::IMap> map = CurrentMapEditor ? CurrentMapEditor->Map() : nullptr;
   ComPtr<IMapSettings> settings = InfoSystem ? InfoSystem->ActiveMapSettings() : nullptr;
   if (!map || !settings) return {};
   for (int32_t i = 0, n = settings->LayerCount(); i < n; ++i) {
     ComPtr<ILayerSetting> layerSetting = settings->LayerSettings(i);
-    if (!layerSetting || !layerSetting->SupportsObjectType(Type)) continue;
+    if (!layerSetting || !layerSetting->SupportsObjectType(ObjectKindNumber(Type))) continue;
     ComPtr<host::ILayer> found = map->LayerBySeqID(layerSetting->SeqID());
     ComPtr<host::IFeatureLayer> layer = found ? found.As<host::IFeatureLayer>() : nullptr;
     if (!layer) continue;
@@ -232,7 +232,8 @@ int32_t CountMappedFeatures(IPowerInfoSystem* InfoSystem, bool SwitchesAndMeters
       if (!feature) continue;
       if (SwitchesAndMetersOnly) {
         bool any = false;
-        for (PowerObjectTypesConstants code : kSwitchAndMeterCodes) any = any || feature->SupportsObjectType(code);
+        for (PowerObjectTypesConstants code : kSwitchAndMeterCodes)
+          any = any || feature->SupportsObjectType(ObjectKindNumber(code));
         if (!any) continue;
       }
       ComPtr<host::ILayer> found = map->LayerBySeqID(layerSetting->SeqID());

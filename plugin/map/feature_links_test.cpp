@@ -51,7 +51,7 @@ class FeatureLinksTest : public testing::TPluginTest {
       setting->AddFeatureSetting(2)->AddObjectType(seq == 2 ? 71 : 51);
     }
     CurrentMapEditor = FMap->Editor();
-    FObject = FInfo->AddObject(31);
+    FObject = FInfo->AddObject(ObjectKindNumber(potSupport));
     dynamic_cast<TPowerObject*>(FObject.get())->SetObjectGUID(StringToGUID(kGuid));
   }
   void TearDown() override {
@@ -181,9 +181,10 @@ TEST_F(FeatureLinksTest, EditProbesAndCounts) {
 
 TEST_F(FeatureLinksTest, MeasuredLengthsGoToLinesPiecesAndSegments) {
   // Lines of every kind, pieces and cable segments take it; a support does not.
-  std::vector<int32_t> codes(kLineKinds.begin(), kLineKinds.end());
-  codes.insert(codes.end(), {potAirLinePiece, potCableSegment, potSupport});
-  for (int32_t code : codes) {
+  std::vector<PowerObjectTypesConstants> kinds(kLineKinds.begin(), kLineKinds.end());
+  kinds.insert(kinds.end(), {potAirLinePiece, potCableSegment, potSupport});
+  for (PowerObjectTypesConstants kind : kinds) {
+    const int32_t code = ObjectKindNumber(kind);
     ComPtr<IPowerObject> object = FInfo->AddObject(code);
     ASSERT_TRUE(object) << code;
     SetObjectLength(object.get(), 123.5);
@@ -191,7 +192,7 @@ TEST_F(FeatureLinksTest, MeasuredLengthsGoToLinesPiecesAndSegments) {
     if (auto line = object.As<IPowerLine>()) length = line->ProjectLength();
     if (auto piece = object.As<IPowerAirLinePiece>()) length = piece->Length();
     if (auto segment = object.As<IPowerCableSegment>()) length = segment->Length();
-    EXPECT_EQ(length, code == potSupport ? 0.0 : 123.5) << code;
+    EXPECT_EQ(length, kind == potSupport ? 0.0 : 123.5) << code;
   }
   EXPECT_TRUE(IsGUIDString(NewGUIDString()));
   EXPECT_NE(NewGUIDString(), NewGUIDString());

@@ -55,17 +55,18 @@ ComPtr<host::IFeature> PickFeatureAt(IPowerInfoSystem* InfoSystem, host::IFeatur
                                      host::IModelPoint* Point, double Tolerance, bool PriorityPicking);
 // The id of an object of the type whose figure lies within 10 screen pixels
 // of the point; 0 when none.
-int32_t FindObjectIdAtPoint(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor, int32_t ObjectType,
-                            host::IModelPoint* Point);
+int32_t FindObjectIdAtPoint(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor,
+                            PowerObjectTypesConstants ObjectType, host::IModelPoint* Point);
 // An object of the type whose figure lies within the map settings' pick
 // distance of (X, Y) on the current map window; null when none.
-ComPtr<IPowerObject> FindObjectOfTypeAtPoint(IPowerInfoSystem* InfoSystem, int32_t ObjectType, double X, double Y);
+ComPtr<IPowerObject> FindObjectOfTypeAtPoint(IPowerInfoSystem* InfoSystem, PowerObjectTypesConstants ObjectType,
+                                             double X, double Y);
 
 // The figure nearest to the point, within the map settings' pick distance,
 // whose figure type the settings give the object type, on the layers set up
 // for it whose editing is not locked; null when none.
 ComPtr<host::IFeature> NearestFeatureOfType(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor,
-                                            int32_t ObjectType, host::IModelPoint* Point);
+                                            PowerObjectTypesConstants ObjectType, host::IModelPoint* Point);
 
 // Selects the figures inside the visible area of the map window whose link
 // names no object outside the trash can; a figure configured as standing

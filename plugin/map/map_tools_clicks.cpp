@@ -128,9 +128,9 @@ const QString kLockedLayerMessage = QStringLiteral(
     "уникальные идентификаторы (GUID).");
 
 // The owner of a new object at the click: the first search that finds one.
-int32_t OwnerAtClick(const TClick& Click, host::IFeature* Feature, int32_t ObjectType) {
-  auto search = [&](std::initializer_list<int32_t> Types) {
-    for (int32_t type : Types)
+int32_t OwnerAtClick(const TClick& Click, host::IFeature* Feature, PowerObjectTypesConstants ObjectType) {
+  auto search = [&](std::initializer_list<PowerObjectTypesConstants> Types) {
+    for (PowerObjectTypesConstants type : Types)
       if (const int32_t id = FindObjectIdAtPoint(Click.Info, Click.Editor.get(), type, Click.Point.get())) return id;
     return 0;
   };
@@ -186,16 +186,17 @@ void DataTool(const TClick& Click) {
   }
   ComPtr<IFeatureSetting> setting = FeatureSettingOf(Click.Info, layer.get(), feature.get());
   if (!setting) return;
-  int32_t type = 0;
-  if (setting->ObjectTypeCount() == 1)
-    type = setting->ObjectTypeIDs(0);
-  else
+  PowerObjectTypesConstants type = potUnknown;
+  if (setting->ObjectTypeCount() != 1)
     type = CatalogueWindows().SelectFeatureObjectType(setting.get());
-  if (type <= 0) return;
+  else if (const int32_t code = setting->ObjectTypeIDs(0); code > 0)
+    type = ObjectKindFromCode(code);
+  if (type == potUnknown) return;
 
-  ComPtr<IPowerObject> created = Click.Info->AddObject(type);
+  ComPtr<IPowerObject> created = Click.Info->AddObject(ObjectKindNumber(type));
   if (!created) {
-    LogMessage(QStringLiteral("Объект типа %1 не создан: для этого типа нет класса объекта").arg(type));
+    LogMessage(
+        QStringLiteral("Объект типа %1 не создан: для этого типа нет класса объекта").arg(ObjectKindNumber(type)));
     return;
   }
   if (IsGUIDString(link)) {
@@ -220,7 +221,7 @@ void DataTool(const TClick& Click) {
   }
 }
 
-bool IsSwitchWithDialog(int32_t Type) {
+bool IsSwitchWithDialog(PowerObjectTypesConstants Type) {
   return std::find(kSwitchesWithDialog.begin(), kSwitchesWithDialog.end(), Type) != kSwitchesWithDialog.end();
 }
 

@@ -194,8 +194,8 @@ class MapToolsTest : public ::testing::Test {
     return v.IsEmpty() || v.IsNull() ? QString() : v.ToString();
   }
   // A stored object of the type, optionally with an owner.
-  ComPtr<IPowerObject> Stored(int32_t type, const QString& name, int32_t owner = 0) {
-    ComPtr<IPowerObject> object = FInfo->AddObject(type);
+  ComPtr<IPowerObject> Stored(PowerObjectTypesConstants type, const QString& name, int32_t owner = 0) {
+    ComPtr<IPowerObject> object = FInfo->AddObject(ObjectKindNumber(type));
     object->SetName(name);
     if (owner) object->SetOwnerID(owner);
     object->Post();
@@ -222,7 +222,7 @@ class MapToolsTest : public ::testing::Test {
   ComPtr<TToolInfo> FInfo;
   QStringList FMessages;
   QStringList FAsked;
-  int32_t FChosenType = 0;
+  PowerObjectTypesConstants FChosenType = potUnknown;
   bool FSaveCards = true;
   bool FSwitchInDialog = true;
   int FCards = 0;
@@ -304,7 +304,7 @@ TEST_F(MapToolsTest, DataEntryCancelledOrRefusedCreatesNothing) {
   auto line = Layer(1)->AllFeatures()[1];
   line->SetValueOf(QStringLiteral("_Link"), TVariant(kGuidA));
   // The type chooser cancelled.
-  FChosenType = 0;
+  FChosenType = potUnknown;
   ClickWith(QStringLiteral("OVPower_Data"), 240, 170);
   EXPECT_EQ(FAsked, QStringList{QStringLiteral("type:8,10")});
   EXPECT_FALSE(FInfo->Created);
@@ -409,7 +409,7 @@ TEST_F(MapToolsTest, AFailingToolClosesTheMainConnectionAndRaises) {
 
   // A failing card of a new object is logged, and the click fails with it.
   ASSERT_TRUE(TryConnectDatabase());
-  FCatalogue->OnSelectFeatureObjectType = [](IFeatureSetting*) { return int32_t(potLine10); };
+  FCatalogue->OnSelectFeatureObjectType = [](IFeatureSetting*) { return potLine10; };
   PowerObjectServices().ShowDataForm = [](TSimplePowerObject&) -> bool { throw Exception(QStringLiteral("сбой")); };
   EXPECT_THROW(FInfo->MapMouseDown(TVariant(editor.As<IDispatch>()), TVariant(mode.As<IDispatch>()), TVariant(), 1, 0,
                                    240, kViewHeight - 170, 240, 170),
@@ -427,12 +427,12 @@ class MapSwitchingTest : public MapToolsTest {
     MapToolsTest::SetUp();
     // The reasons of a direct switching and of the dialog's.
     dbtest::AddDictionaryRows("Справочник_типов_коммутаций", {1, 5});
-    ComPtr<IPowerObject> vacuum = FInfo->AddObject(potVacuumSwitch);
+    ComPtr<IPowerObject> vacuum = FInfo->AddObject(ObjectKindNumber(potVacuumSwitch));
     vacuum->SetName(QStringLiteral("В-1"));
     vacuum.As<IPowerCommutator>()->SetState(true);
     vacuum->Post();
     FVacuum = vacuum->Id();
-    ComPtr<IPowerObject> disconnector = FInfo->AddObject(potDisconnector);
+    ComPtr<IPowerObject> disconnector = FInfo->AddObject(ObjectKindNumber(potDisconnector));
     disconnector->SetName(QStringLiteral("Р-3"));
     disconnector.As<IPowerCommutator>()->SetState(true);
     disconnector->Post();
@@ -491,9 +491,9 @@ TEST_F(MapSwitchingTest, ADisconnectorSwitchesDirectlyAndAVacuumSwitchThroughThe
 // schema's own reasons: the tool's reason is a row the schema holds.
 TEST_F(MapSwitchingTest, EveryKindSwitchedWithoutTheDialogSwitchesOnTheSchemasOwnReason) {
   Exec(QStringLiteral("DELETE FROM Справочник_типов_коммутаций WHERE Код_типа_коммутации NOT IN (7, 8, 9)"));
-  QList<int32_t> kinds;
+  QList<PowerObjectTypesConstants> kinds;
   ForEveryKind([&](const TObjectKind& kind) {
-    ComPtr<IPowerObject> object = FInfo->AddObject(kind.Code);
+    ComPtr<IPowerObject> object = FInfo->AddObject(ObjectKindNumber(kind.Code));
     if (object && object.As<IPowerCommutator>() && !kinds.contains(kind.Code) &&
         std::find(kSwitchesWithDialog.begin(), kSwitchesWithDialog.end(), kind.Code) == kSwitchesWithDialog.end())
       kinds << kind.Code;
@@ -502,11 +502,12 @@ TEST_F(MapSwitchingTest, EveryKindSwitchedWithoutTheDialogSwitchesOnTheSchemasOw
   // The apparatus the tool picks are among them.
   for (PowerObjectTypesConstants code : kCommutationCandidates)
     if (std::find(kSwitchesWithDialog.begin(), kSwitchesWithDialog.end(), code) == kSwitchesWithDialog.end())
-      EXPECT_TRUE(kinds.contains(code)) << code;
-  for (int32_t kind : kinds) {
-    SCOPED_TRACE(kind);
-    ComPtr<IPowerObject> device = FInfo->AddObject(kind);
-    device->SetName(QStringLiteral("Аппарат %1").arg(kind));
+      EXPECT_TRUE(kinds.contains(code)) << ObjectKindNumber(code);
+  for (PowerObjectTypesConstants kind : kinds) {
+    const int32_t code = ObjectKindNumber(kind);
+    SCOPED_TRACE(code);
+    ComPtr<IPowerObject> device = FInfo->AddObject(code);
+    device->SetName(QStringLiteral("Аппарат %1").arg(code));
     device.As<IPowerCommutator>()->SetState(true);
     device->Post();
     FInfo->Created.reset();

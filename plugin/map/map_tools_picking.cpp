@@ -15,14 +15,15 @@ ComPtr<host::IFeatureLayer> FeatureLayer(const ComPtr<host::ILayer>& Layer) {
   return Layer ? Layer.As<host::IFeatureLayer>() : nullptr;
 }
 
-// A feature setting whose only code is 10001 marks figures that stand for no object.
+// A feature setting holding only the connecting line marks figures that stand for no object.
 bool StandsForNoObject(IFeatureSetting& Setting) {
-  return Setting.ObjectTypeCount() == 1 && Setting.ObjectTypeIDs(0) == 10001;
+  return Setting.ObjectTypeCount() == 1 && ObjectKindFromCode(Setting.ObjectTypeIDs(0)) == kConnectingLineObjectType;
 }
 
 bool HoldsSwitchingApparatus(IFeatureSetting& Setting) {
-  return std::any_of(kCommutationCandidates.begin(), kCommutationCandidates.end(),
-                     [&](int32_t code) { return Setting.SupportsObjectType(code); });
+  return std::any_of(kCommutationCandidates.begin(), kCommutationCandidates.end(), [&](PowerObjectTypesConstants code) {
+    return Setting.SupportsObjectType(ObjectKindNumber(code));
+  });
 }
 
 // The priority class of a figure: 0 the best.
@@ -36,8 +37,8 @@ int PriorityClass(host::IFeature& Feature) {
 }
 
 ComPtr<host::IFeature> FirstObjectOfType(IPowerInfoSystem* InfoSystem, host::IFeatureLayer& Layer,
-                                         host::IModelPoint* Point, double Tolerance, int32_t ObjectType,
-                                         ComPtr<IPowerObject>& Object) {
+                                         host::IModelPoint* Point, double Tolerance,
+                                         PowerObjectTypesConstants ObjectType, ComPtr<IPowerObject>& Object) {
   for (const ComPtr<host::IFeature>& figure : Layer.FeaturesNear(Point, Tolerance)) {
     ComPtr<IPowerObject> found;
     GetFeatureObject(InfoSystem, figure.get(), found);
@@ -134,8 +135,8 @@ bool FindFeatureAtClick(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor, 
   return bool(Feature);
 }
 
-int32_t FindObjectIdAtPoint(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor, int32_t ObjectType,
-                            host::IModelPoint* Point) {
+int32_t FindObjectIdAtPoint(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor,
+                            PowerObjectTypesConstants ObjectType, host::IModelPoint* Point) {
   ComPtr<IMapSettings> settings = InfoSystem ? InfoSystem->ActiveMapSettings() : nullptr;
   ComPtr<host::IMapContainer> container = Editor ? Editor->MapContainer() : nullptr;
   ComPtr<host::IMap> map = Editor ? Editor->Map() : nullptr;
@@ -145,12 +146,12 @@ int32_t FindObjectIdAtPoint(IPowerInfoSystem* InfoSystem, host::IMapEditor* Edit
       host::CoModelRect::Create(Point->X() - delta, Point->Y() + delta, Point->X() + delta, Point->Y() - delta);
   for (int32_t i = 0, n = settings->LayerCount(); i < n; ++i) {
     ComPtr<ILayerSetting> setting = settings->LayerSettings(i);
-    if (!setting || !setting->SupportsObjectType(ObjectType)) continue;
+    if (!setting || !setting->SupportsObjectType(ObjectKindNumber(ObjectType))) continue;
     ComPtr<host::IFeatureLayer> layer = FeatureLayer(map->LayerBySeqID(setting->SeqID()));
     if (!layer) continue;
     for (const ComPtr<host::IFeature>& figure : layer->FeaturesIn(rect.get())) {
       ComPtr<IFeatureSetting> feature = figure ? setting->SettingByDefID(figure->DefID()) : nullptr;
-      if (!feature || !feature->SupportsObjectType(ObjectType)) continue;
+      if (!feature || !feature->SupportsObjectType(ObjectKindNumber(ObjectType))) continue;
       ComPtr<IPowerObject> object;
       GetFeatureObject(InfoSystem, figure.get(), object);
       // A figure type may stand for several types: an object of another
@@ -162,7 +163,8 @@ int32_t FindObjectIdAtPoint(IPowerInfoSystem* InfoSystem, host::IMapEditor* Edit
   return 0;
 }
 
-ComPtr<IPowerObject> FindObjectOfTypeAtPoint(IPowerInfoSystem* InfoSystem, int32_t ObjectType, double X, double Y) {
+ComPtr<IPowerObject> FindObjectOfTypeAtPoint(IPowerInfoSystem* InfoSystem, PowerObjectTypesConstants ObjectType,
+                                             double X, double Y) {
   ComPtr<IMapSettings> settings = InfoSystem ? InfoSystem->ActiveMapSettings() : nullptr;
   ComPtr<host::IMap> map = CurrentMapEditor ? CurrentMapEditor->Map() : nullptr;
   ComPtr<host::IMapContainer> container = CurrentMapEditor ? CurrentMapEditor->MapContainer() : nullptr;
@@ -183,7 +185,7 @@ ComPtr<IPowerObject> FindObjectOfTypeAtPoint(IPowerInfoSystem* InfoSystem, int32
 }
 
 ComPtr<host::IFeature> NearestFeatureOfType(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor,
-                                            int32_t ObjectType, host::IModelPoint* Point) {
+                                            PowerObjectTypesConstants ObjectType, host::IModelPoint* Point) {
   ComPtr<IMapSettings> settings = InfoSystem ? InfoSystem->ActiveMapSettings() : nullptr;
   ComPtr<host::IMap> map = Editor ? Editor->Map() : nullptr;
   if (!settings || !map || !Point) return {};
@@ -192,12 +194,12 @@ ComPtr<host::IFeature> NearestFeatureOfType(IPowerInfoSystem* InfoSystem, host::
   ComPtr<host::IFeature> nearest;
   for (int32_t i = 0, n = settings->LayerCount(); i < n; ++i) {
     ComPtr<ILayerSetting> setting = settings->LayerSettings(i);
-    if (!setting || !setting->SupportsObjectType(ObjectType)) continue;
+    if (!setting || !setting->SupportsObjectType(ObjectKindNumber(ObjectType))) continue;
     ComPtr<host::IFeatureLayer> layer = FeatureLayer(map->LayerBySeqID(setting->SeqID()));
     if (!layer || IsLayerEditLocked(layer.get())) continue;
     for (const ComPtr<host::IFeature>& figure : layer->FeaturesNear(Point, delta)) {
       ComPtr<IFeatureSetting> kind = figure ? setting->SettingByDefID(figure->DefID()) : nullptr;
-      if (!kind || !kind->SupportsObjectType(ObjectType)) continue;
+      if (!kind || !kind->SupportsObjectType(ObjectKindNumber(ObjectType))) continue;
       const double distance = layer->Distance(figure.get(), Point);
       if (distance < best) {
         best = distance;

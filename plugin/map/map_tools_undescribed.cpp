@@ -8,6 +8,7 @@
 #include "core/log/log.h"
 #include "db/dialect/dialect.h"
 #include "db/module/work_module.h"
+#include "db/types/type_codes.h"
 #include "objects/model/map_flash.h"
 #include "objects/model/object_rows.h"
 #include "platform/data/dataset.h"
@@ -186,7 +187,8 @@ void SelectAmong(TLinkLookup& Lookup, ILayerSetting* Setting, host::ILayer* Laye
   };
   for (const ComPtr<host::IFeature>& figure : Figures) {
     ComPtr<IFeatureSetting> feature = figure ? Setting->SettingByDefID(figure->DefID()) : nullptr;
-    if (!feature || (feature->ObjectTypeCount() == 1 && feature->ObjectTypeIDs(0) == 10001)) {
+    if (!feature || (feature->ObjectTypeCount() == 1 &&
+                     ObjectKindFromCode(feature->ObjectTypeIDs(0)) == kConnectingLineObjectType)) {
       Progress.Step();
       continue;
     }

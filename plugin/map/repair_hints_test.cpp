@@ -62,7 +62,7 @@ class InactiveHintsTest : public testing::TPluginTest {
   // A stored line with a figure at (x, y) linked to it, and a work of a kind
   // (0: none) ended at End (NULL: open).
   ComPtr<IPowerObject> Line(const QString& name, double x, double y, int kind, const char* end = "NULL") {
-    ComPtr<IPowerObject> line = FInfo->AddObject(8);
+    ComPtr<IPowerObject> line = FInfo->AddObject(ObjectKindNumber(potLine10));
     line->SetName(name);
     line->Post();
     auto figure = FLayer->AddFeature(1, host::TGeometryType::Point, {QPointF(x, y)});

@@ -105,8 +105,9 @@ void CollectStateFigures(IPowerInfoSystem* InfoSystem, const std::function<bool(
 }
 
 bool HoldsStateSwitchCode(IFeatureSetting* Setting) {
-  return std::any_of(kStateListSwitchCodes.begin(), kStateListSwitchCodes.end(),
-                     [&](int32_t code) { return Setting->SupportsObjectType(code); });
+  return std::any_of(kStateListSwitchCodes.begin(), kStateListSwitchCodes.end(), [&](PowerObjectTypesConstants code) {
+    return Setting->SupportsObjectType(ObjectKindNumber(code));
+  });
 }
 
 // ---- Reading ----
@@ -554,7 +555,7 @@ void FillMeasurerList(IPowerInfoSystem* InfoSystem) {
   TSwitchStateLists& lists = SwitchLists();
   FreeMeasurerList();
   CollectStateFigures(
-      InfoSystem, [](IFeatureSetting* s) { return s->SupportsObjectType(potMeter); },
+      InfoSystem, [](IFeatureSetting* s) { return s->SupportsObjectType(ObjectKindNumber(potMeter)); },
       [&](const ComPtr<host::IFeature>& figure, const QString& link) {
         lists.MDevDescr.push_back({figure, link, QString(), true});
       });

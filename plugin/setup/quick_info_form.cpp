@@ -115,10 +115,10 @@ QList<int64_t> SubstationTransformerPowers(IPowerInfoSystem* InfoSystem, int32_t
   OpenRows(query,
                   QStringLiteral("select id from ") + SQLDialect()->SQLFuncSchema +
                       QStringLiteral("Дерево_объекта(:ObjectID, 7) WHERE ObjType IN (%1,%2,%3,%4)")
-                          .arg(potTransformer2W)
-                          .arg(potTransformer3W)
-                          .arg(potTransformerSW)
-                          .arg(potAutoTransformer),
+                          .arg(ObjectKindNumber(potTransformer2W))
+                          .arg(ObjectKindNumber(potTransformer3W))
+                          .arg(ObjectKindNumber(potTransformerSW))
+                          .arg(ObjectKindNumber(potAutoTransformer)),
                   {{QStringLiteral("ObjectID"), SubstationID}});
   for (query.First(); !query.Eof(); query.Next()) ids << query.Fields(0).AsInteger();
   query.Close();

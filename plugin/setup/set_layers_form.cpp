@@ -287,9 +287,9 @@ void TSetLayersForm::FillLayers(int32_t SeqID) {
 void TSetLayersForm::FillObjectTypes() {
   FFilling = true;
   ObjectsList->clear();
-  auto add = [this](const QString& caption, int32_t code, int32_t image) {
+  auto add = [this](const QString& caption, PowerObjectTypesConstants kind, int32_t image) {
     auto* item = new QListWidgetItem(ImageIcon(image), caption, ObjectsList);
-    item->setData(kDataRole, code);
+    item->setData(kDataRole, ObjectKindNumber(kind));
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(Qt::Unchecked);
   };
@@ -306,8 +306,9 @@ void TSetLayersForm::FillObjectTypes() {
       TField& code = table.FieldByName(QStringLiteral("Код_типа_объекта"));
       TField& caption = table.FieldByName(QStringLiteral("Описание"));
       for (table.First(); !table.Eof(); table.Next()) {
-        if (code.AsInteger() == potTrashCan) continue;
-        add(caption.AsString(), code.AsInteger(), GetObjectTypeImageIndex(code.AsInteger()));
+        const PowerObjectTypesConstants kind = ObjectKindFromCode(code.AsInteger());
+        if (kind == potTrashCan) continue;
+        add(caption.AsString(), kind, GetObjectTypeImageIndex(kind));
       }
     } catch (...) {
       table.SetSort(QString());

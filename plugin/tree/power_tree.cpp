@@ -21,7 +21,8 @@ void Renumber(std::vector<TPowerTreeNode*>& items, size_t from) {
   for (size_t i = from; i < items.size(); ++i) items[i]->Index = int(i);
 }
 
-TPowerTreeNode* Describe(TPowerTreeNode* node, int32_t TypeId, int32_t ID, const QString& Name, const QString& Desc) {
+TPowerTreeNode* Describe(TPowerTreeNode* node, PowerObjectTypesConstants TypeId, int32_t ID, const QString& Name,
+                         const QString& Desc) {
   node->TypeID = TypeId;
   node->ID = ID;
   node->Name = Name;
@@ -52,7 +53,8 @@ TPowerTreeNode* TPowerTreeNode::AddItem(TPowerTreeNode* Node) {
   return Node;
 }
 
-TPowerTreeNode* TPowerTreeNode::AddItem(int32_t TypeId, int32_t ID, const QString& Name, const QString& Desc) {
+TPowerTreeNode* TPowerTreeNode::AddItem(PowerObjectTypesConstants TypeId, int32_t ID, const QString& Name,
+                                        const QString& Desc) {
   return Describe(AddItem(nullptr), TypeId, ID, Name, Desc);
 }
 
@@ -88,7 +90,7 @@ void TPowerTreeNode::UpdateWorkStatuses() {
 
 QString TPowerTreeNode::Print(const QString& Prefix) const {
   QString text = Prefix + Name + QStringLiteral(" [") + QString::number(ID) + QStringLiteral("] {") +
-                 QString::number(TypeID) + QStringLiteral("}");
+                 QString::number(ObjectKindNumber(TypeID)) + QStringLiteral("}");
   if (Tree && Tree->DataBound() > 0) {
     QStringList texts;
     for (const TVariant& v : Data) {
@@ -152,7 +154,8 @@ TPowerTreeNode* TPowerTree::AddItem(TPowerTreeNode* Node) {
   return Node;
 }
 
-TPowerTreeNode* TPowerTree::AddItem(int32_t TypeId, int32_t ID, const QString& Name, const QString& Desc) {
+TPowerTreeNode* TPowerTree::AddItem(PowerObjectTypesConstants TypeId, int32_t ID, const QString& Name,
+                                    const QString& Desc) {
   return Describe(AddItem(nullptr), TypeId, ID, Name, Desc);
 }
 

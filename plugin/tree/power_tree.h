@@ -38,7 +38,7 @@ class TPowerTreeNode {
   // children. A node of another tree, this node itself or one of its
   // ancestors is refused with ETreeError.
   TPowerTreeNode* AddItem(TPowerTreeNode* Node = nullptr);
-  TPowerTreeNode* AddItem(int32_t TypeId, int32_t ID, const QString& Name, const QString& Desc);
+  TPowerTreeNode* AddItem(PowerObjectTypesConstants TypeId, int32_t ID, const QString& Name, const QString& Desc);
   // Removes the child entry at Index; the child stays in the tree, detached.
   void DeleteItem(int Index);
   int ItemCount() const { return int(FItems.size()); }
@@ -62,7 +62,7 @@ class TPowerTreeNode {
 
   int32_t ID = 0;
   QString Name;
-  int32_t TypeID = 0;
+  PowerObjectTypesConstants TypeID = potUnknown;
   std::vector<TVariant> Data;
   TPowerTree* Tree = nullptr;
   TPowerTreeNode* Parent = nullptr;
@@ -97,7 +97,7 @@ class TPowerTree {
   TPowerTreeNode* AddNode();
   // Moves a node (none: a new one) to the end of the top level.
   TPowerTreeNode* AddItem(TPowerTreeNode* Node = nullptr);
-  TPowerTreeNode* AddItem(int32_t TypeId, int32_t ID, const QString& Name, const QString& Desc);
+  TPowerTreeNode* AddItem(PowerObjectTypesConstants TypeId, int32_t ID, const QString& Name, const QString& Desc);
   // Removes the top-level entry at Index; the node stays in the tree, detached.
   void DeleteItem(int Index);
   // Deletes the node with its whole subtree and frees them.

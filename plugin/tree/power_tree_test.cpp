@@ -26,11 +26,11 @@ struct TSample {
   TPowerTree Tree{1};
   TPowerTreeNode *A, *B, *C, *D, *E;
   TSample() {
-    A = Tree.AddItem(10, 1, "A", "");
-    B = A->AddItem(20, 2, "B", "");
-    C = A->AddItem(20, 3, "C", "Узел C");
-    D = B->AddItem(30, 4, "D", "");
-    E = Tree.AddItem(10, 5, "E", "");
+    A = Tree.AddItem(potLine0_4, 1, "A", "");
+    B = A->AddItem(potSupport, 2, "B", "");
+    C = A->AddItem(potSupport, 3, "C", "Узел C");
+    D = B->AddItem(potLineSegment, 4, "D", "");
+    E = Tree.AddItem(potLine0_4, 5, "E", "");
   }
 };
 
@@ -78,7 +78,7 @@ TEST(PowerTree, InsertsAndMovesKeepTheInvariants) {
 
 TEST(PowerTree, DeleteNodeFreesTheWholeSubtree) {
   TSample s;
-  s.D->AddItem(40, 6, "F", "");
+  s.D->AddItem(potCell, 6, "F", "");
   s.A->DeleteItem(1);  // C detached, still in the node list
   EXPECT_EQ(s.C->Parent, nullptr);
   EXPECT_EQ(s.C->Index, -1);
@@ -106,9 +106,9 @@ TEST(PowerTree, DeleteNodeFreesTheWholeSubtree) {
 
 TEST(PowerTree, DeleteItemRenumbersAndNodeByIdFindsTheFirst) {
   TPowerTree tree;
-  tree.AddItem(1, 7, "first", "");
-  TPowerTreeNode* second = tree.AddItem(1, 8, "second", "");
-  tree.AddItem(1, 7, "third", "");
+  tree.AddItem(potLine1150, 7, "first", "");
+  TPowerTreeNode* second = tree.AddItem(potLine1150, 8, "second", "");
+  tree.AddItem(potLine1150, 7, "third", "");
   EXPECT_EQ(tree.NodeByID(7)->Name, "first");
   EXPECT_EQ(tree.NodeByName("third")->ID, 7);
   EXPECT_EQ(tree.NodeByName("Third"), nullptr);
@@ -150,7 +150,7 @@ TEST(PowerTree, PrintWritesTheTreeText) {
   s.A->Data[0] = TVariant(12);
   s.B->Data[0] = TVariant(QStringLiteral("x"));
   const QString expected =
-      "\rA [1] {10} (12)\r     B [2] {20} (x)\r          D [4] {30} ()\r     C [3] {20} ()\rE [5] {10} ()";
+      "\rA [1] {10} (12)\r     B [2] {31} (x)\r          D [4] {30} ()\r     C [3] {31} ()\rE [5] {10} ()";
   QTemporaryDir dir;
   const QString file = dir.filePath("tree.txt");
   EXPECT_EQ(s.Tree.Print(file, "проверка", true), expected);
@@ -266,10 +266,10 @@ TEST(PowerTree, RandomOperationsKeepTheInvariants) {
     TPowerTreeNode* a = pick();
     TPowerTreeNode* b = pick();
     switch (random() % 8) {
-      case 0: tree.AddItem(1, step, QString::number(step), ""); break;
+      case 0: tree.AddItem(potLine1150, step, QString::number(step), ""); break;
       case 1:
       case 2:
-        if (a) a->AddItem(1, step, QString::number(step), "");
+        if (a) a->AddItem(potLine1150, step, QString::number(step), "");
         break;
       case 3:
         if (a && b) {

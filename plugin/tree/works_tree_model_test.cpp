@@ -14,7 +14,7 @@ TEST(PowerTreeWorksModel, BuildsTheObjectsTreeOnTheSharedTreeByHandles) {
   r.Status = wsPlanned;
   r.Name = QStringLiteral("Опора 1");
   r.Desc = QStringLiteral("Осмотр");
-  r.TypeID = 31;
+  r.TypeID = potSupport;
   r.StartDatePlanned = 45000;
   const uint32_t root = model.AddRoot(r);
   const uint32_t a = model.AddChild(root, 11, wsNone);
@@ -25,7 +25,7 @@ TEST(PowerTreeWorksModel, BuildsTheObjectsTreeOnTheSharedTreeByHandles) {
   TPowerTreeNode* node = AutomationHandles().Find<TPowerTreeNode>(root);
   EXPECT_EQ(node->Name, "Опора 1");
   EXPECT_EQ(node->Desc(), "Осмотр");
-  EXPECT_EQ(node->TypeID, 31);
+  EXPECT_EQ(node->TypeID, potSupport);
   EXPECT_EQ(node->StartDatePlanned, 45000);
   EXPECT_EQ(model.NodeStatus(root), wsPlanned);
   // The states below the root, the default one of a child included.

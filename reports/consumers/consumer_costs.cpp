@@ -91,7 +91,7 @@ QList<int32_t> ConsumersAmong(const QList<int32_t>& IDs) {
   TRowsQuery q;
   TQueryGuard close{q};
   OpenRows(q, QStringLiteral("SELECT Код_объекта FROM Объект WHERE Код_типа_объекта = %1 AND Код_объекта IN (%2)")
-                  .arg(potConsumer)
+                  .arg(ObjectKindNumber(potConsumer))
                   .arg(IDList(IDs)));
   QSet<int32_t> found;
   for (q.First(); !q.Eof(); q.Next()) found.insert(q.Fields(0).AsInteger());

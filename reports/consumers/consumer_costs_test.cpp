@@ -22,12 +22,12 @@ class ConsumerCostsTest : public reporttest::TReportTest {
 //   meter 903: 9900 -> 300 on a 4-digit register (400 over 10 days): 200 kWh;
 //   meter 904 (second consumer): 0 -> 100: 50 kWh.
 TEST_F(ConsumerCostsTest, TariffByPriorityAndConditionWithTheMetersConsumption) {
-  Object(801, 1001, 0, "Потребитель А");
-  Object(802, 1001, 0, "Потребитель Б");
-  Object(901, 90, 0, "ПУ-1");
-  Object(902, 90, 0, "ПУ-2");
-  Object(903, 90, 0, "ПУ-3");
-  Object(904, 90, 0, "ПУ-4");
+  Object(801, potConsumer, 0, "Потребитель А");
+  Object(802, potConsumer, 0, "Потребитель Б");
+  Object(901, potMeter, 0, "ПУ-1");
+  Object(902, potMeter, 0, "ПУ-2");
+  Object(903, potMeter, 0, "ПУ-3");
+  Object(904, potMeter, 0, "ПУ-4");
   Exec("INSERT INTO SupplyContracts (ContractID, ContractNumber) VALUES (1, 'Д-1'), (2, 'Д-2')");
   Exec("INSERT INTO ConsumingObjects (ID, Name, SupplyContractID) VALUES (1, 'Цех', 1), (2, 'Склад', 1), "
        "(3, 'Дом', 2)");

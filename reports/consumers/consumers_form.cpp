@@ -157,7 +157,7 @@ void TConsumersForm::FillNetTree() {
   ObjTreeView->clear();
   EndDateEdit->SetValue(Now());
   PIS->RefreshNets();
-  const int32_t count = PIS->ObjectsCount(kNet);
+  const int32_t count = PIS->ObjectsCount(ObjectKindNumber(kNet));
   for (int32_t i = 0; i < count; ++i) {
     ComPtr<IPowerObject> net = PIS->Nets(i);
     if (!net || net->OwnerID() > 0) continue;

@@ -26,12 +26,12 @@ class ConsumersFormTest : public reporttest::TReportTest {
   void SetUp() override {
     TReportTest::SetUp();
     Exec(QStringLiteral("DELETE FROM Потребитель"));
-    Object(100, 1000, 0, "Сеть А");
-    Object(101, 1000, 100, "Подсеть");
-    Object(102, 1000, 0, "Сеть Б");
+    Object(100, potPowerNet, 0, "Сеть А");
+    Object(101, potPowerNet, 100, "Подсеть");
+    Object(102, potPowerNet, 0, "Сеть Б");
     for (auto [id, owner, name] : {std::tuple{110, 100, "Потребитель 0"}, std::tuple{111, 101, "Потребитель 1"},
                                    std::tuple{112, 101, "Потребитель 2"}}) {
-      Object(id, 1001, owner, name);
+      Object(id, potConsumer, owner, name);
       Exec(QStringLiteral("INSERT INTO Потребитель (Код_потребителя) VALUES (%1)").arg(id));
     }
     InstallReportServices();
@@ -139,7 +139,7 @@ TEST_F(ConsumersFormTest, CalculationOfTheTickedConsumersAndTheDateCheck) {
   for (const char* t : {"Архив_показаний_приборов", "Тариф_Прибор_учета", "Тарифы_потребителей", "Справочник_тарифов",
                         "ConsumingObjects", "SupplyContracts"})
     Exec(QStringLiteral("DELETE FROM %1").arg(QString::fromUtf8(t)));
-  Object(901, 90, 0, "ПУ-1");
+  Object(901, potMeter, 0, "ПУ-1");
   Exec("INSERT INTO SupplyContracts (ContractID) VALUES (1)");
   Exec("INSERT INTO ConsumingObjects (ID, Name, SupplyContractID) VALUES (1, 'Цех', 1)");
   Exec("INSERT INTO ConsumingObjectConsumers (ConsumerID, ConsumingObjectID) VALUES (111, 1)");

@@ -37,7 +37,9 @@ TEST_F(CircuitExportForm, OpensFromTheInformationSystemWithTheMapsCalculationLay
   map->HostMap()->AddLayer(MakeComObject<host::THostLayer>(QStringLiteral("Подложка"), 5, 9));
   FHost->AddProject(project, false);
   FHost->OpenMap(map);
-  for (int32_t seq : {4, 6}) FInfo->ActiveMapSettings()->AddLayerSetting(seq)->AddFeatureSetting(1)->AddObjectType(45);
+  for (int32_t seq : {4, 6})
+    FInfo->ActiveMapSettings()->AddLayerSetting(seq)->AddFeatureSetting(1)->AddObjectType(
+        ObjectKindNumber(potAirLinePiece));
 
   FAnswers.AnswerDialog([](QDialog& d) {
     EXPECT_EQ(d.windowTitle(), QStringLiteral("Экспорт параметров в TavexKorvel"));
@@ -68,8 +70,8 @@ TEST_F(CircuitExportForm, OpensFromTheInformationSystemWithTheMapsCalculationLay
 }
 
 TEST_F(CircuitExportForm, EveryTickedKindIsExportedIntoTheCheckedLayersAndCounted) {
-  auto object = [&](int32_t Type, int32_t Owner, const char* Name) {
-    ComPtr<IPowerObject> o = FInfo->AddObject(Type);
+  auto object = [&](PowerObjectTypesConstants Type, int32_t Owner, const char* Name) {
+    ComPtr<IPowerObject> o = FInfo->AddObject(ObjectKindNumber(Type));
     if (Owner) o->SetOwnerID(Owner);
     o->SetName(QString::fromUtf8(Name));
     o->Post();
@@ -77,7 +79,7 @@ TEST_F(CircuitExportForm, EveryTickedKindIsExportedIntoTheCheckedLayersAndCounte
   };
   ComPtr<IPowerObject> station = object(potSubStation, 0, "ПС-5");
   ComPtr<IPowerObject> section = object(potSection, station->Id(), "Секция 1");
-  ComPtr<IPowerConsumer> load = FInfo->AddObject(potConsumer).As<IPowerConsumer>();
+  ComPtr<IPowerConsumer> load = FInfo->AddObject(ObjectKindNumber(potConsumer)).As<IPowerConsumer>();
   load->SetName(QStringLiteral("Нагрузка"));
   load->SetPnom(2500);
   load->Post();
@@ -108,7 +110,7 @@ TEST_F(CircuitExportForm, EveryTickedKindIsExportedIntoTheCheckedLayersAndCounte
   ASSERT_TRUE(TryConnectDatabase());
   // The settings of the map that is open.
   for (auto [seq, type] : {std::pair{4, potSubStation}, {6, potSection}, {8, potConsumer}})
-    FInfo->ActiveMapSettings()->AddLayerSetting(seq)->AddFeatureSetting(1)->AddObjectType(type);
+    FInfo->ActiveMapSettings()->AddLayerSetting(seq)->AddFeatureSetting(1)->AddObjectType(ObjectKindNumber(type));
 
   FAnswers.AnswerDialog([](QDialog& d) {
     for (QCheckBox* box : d.findChildren<QCheckBox*>())

@@ -64,17 +64,18 @@ bool ExportKindServes(TExportKind Kind, IFeatureSetting* Setting) {
     case ekCompensators:
       return AnyType(Setting, IsCompensatorType);
     case ekLoads:
-      return Setting->SupportsObjectType(potConsumer);
+      return Setting->SupportsObjectType(ObjectKindNumber(potConsumer));
     case ekMotors:
-      return Setting->SupportsObjectType(potAsyncMotor);
+      return Setting->SupportsObjectType(ObjectKindNumber(potAsyncMotor));
     case ekSwitches:
       for (PowerObjectTypesConstants t : kSwitchTypes)
-        if (Setting->SupportsObjectType(t)) return true;
+        if (Setting->SupportsObjectType(ObjectKindNumber(t))) return true;
       return false;
     case ekSubstations:
-      return Setting->SupportsObjectType(potSubStation);
+      return Setting->SupportsObjectType(ObjectKindNumber(potSubStation));
     case ekSections:
-      return Setting->SupportsObjectType(potSection) || Setting->SupportsObjectType(potHangingSection);
+      return Setting->SupportsObjectType(ObjectKindNumber(potSection)) ||
+             Setting->SupportsObjectType(ObjectKindNumber(potHangingSection));
     default:
       return false;
   }
@@ -95,13 +96,13 @@ const char* const kCaptionWords[ekKindCount] = {"линии",      "трансф
 // the dictionaries) lives as long as the pass.
 TExportWriter KindWriter(TExportKind Kind, IPowerInfoSystem* Info) {
   // The object of a link, when it is of a type the kind takes.
-  auto linked = [Info](const QString& Link, bool (*Takes)(int32_t)) {
+  auto linked = [Info](const QString& Link, bool (*Takes)(PowerObjectTypesConstants)) {
     ComPtr<IPowerObject> object = Info->ObjectByGUID(Link);
     if (object && Takes && !Takes(object->ObjectTypeID())) object.reset();
     return object;
   };
   using TObjectWriter = TExportStep (*)(host::IFeature*, IPowerObject*);
-  auto simple = [linked](bool (*Takes)(int32_t), TObjectWriter Write) -> TExportWriter {
+  auto simple = [linked](bool (*Takes)(PowerObjectTypesConstants), TObjectWriter Write) -> TExportWriter {
     return [linked, Takes, Write](host::IFeature* Feature, const QString& Link) {
       ComPtr<IPowerObject> object = linked(Link, Takes);
       return object ? Write(Feature, object.get()) : TExportStep::Skipped;
@@ -128,18 +129,18 @@ TExportWriter KindWriter(TExportKind Kind, IPowerInfoSystem* Info) {
       };
     }
     case ekLoads:
-      return simple([](int32_t t) { return t == potConsumer; }, WriteLoad);
+      return simple([](PowerObjectTypesConstants t) { return t == potConsumer; }, WriteLoad);
     case ekMotors: {
       auto motors = std::make_shared<TDictionaryRows>(MotorDictionary());
       return [linked, motors](host::IFeature* Feature, const QString& Link) {
-        ComPtr<IPowerObject> object = linked(Link, [](int32_t t) { return t == potAsyncMotor; });
+        ComPtr<IPowerObject> object = linked(Link, [](PowerObjectTypesConstants t) { return t == potAsyncMotor; });
         return object ? WriteMotor(Feature, object.get(), *motors) : TExportStep::Skipped;
       };
     }
     case ekSwitches:
       return simple(nullptr, WriteSwitch);
     case ekSubstations:
-      return simple([](int32_t t) { return t == potSubStation; }, WriteSubstation);
+      return simple([](PowerObjectTypesConstants t) { return t == potSubStation; }, WriteSubstation);
     case ekSections:
       return [](host::IFeature* Feature, const QString& Link) { return WriteSection(Feature, Link); };
     default:

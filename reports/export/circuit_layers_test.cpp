@@ -49,29 +49,29 @@ TEST(CalculationLayers, GroupsAreWalkedAndHiddenGroupsUncheckTheirLayers) {
 
 TEST(CalculationLayers, KindsAFeatureDefinitionServes) {
   const struct {
-    std::vector<int32_t> Types;
+    std::vector<PowerObjectTypesConstants> Types;
     std::vector<TExportKind> Kinds;
   } cases[] = {
-      {{8}, {ekLines}},
-      {{45, 43}, {ekLines}},
-      {{30}, {ekLines}},
-      {{15}, {ekLines}},
-      {{2000}, {ekLines}},
-      {{61}, {ekTransformers}},
-      {{66}, {ekCompensators}},
-      {{1001, 1005}, {ekLoads, ekMotors}},
-      {{82}, {ekSwitches}},
-      {{11}, {ekSubstations}},
-      {{53}, {ekSections}},
-      {{54}, {ekSections}},
+      {{potLine10}, {ekLines}},
+      {{potAirLinePiece, potCableSegment}, {ekLines}},
+      {{potLineSegment}, {ekLines}},
+      {{potLine3}, {ekLines}},
+      {{potLine}, {ekLines}},
+      {{potTransformer2W}, {ekTransformers}},
+      {{potShuntReactor}, {ekCompensators}},
+      {{potConsumer, potAsyncMotor}, {ekLoads, ekMotors}},
+      {{potAutoSwitch}, {ekSwitches}},
+      {{potSubStation}, {ekSubstations}},
+      {{potHangingSection}, {ekSections}},
+      {{potSection}, {ekSections}},
   };
   for (const auto& c : cases) {
     auto setting = MakeComObject<TFeatureSetting>();
-    for (int32_t t : c.Types) setting->AddObjectType(t);
+    for (PowerObjectTypesConstants t : c.Types) setting->AddObjectType(ObjectKindNumber(t));
     for (int k = 0; k < ekKindCount; ++k) {
       const bool wanted = std::find(c.Kinds.begin(), c.Kinds.end(), k) != c.Kinds.end();
       EXPECT_EQ(ExportKindServes(static_cast<TExportKind>(k), setting.get()), wanted)
-          << "type " << c.Types.front() << " kind " << k;
+          << "type " << ObjectKindNumber(c.Types.front()) << " kind " << k;
     }
   }
 }

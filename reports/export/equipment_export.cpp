@@ -49,10 +49,10 @@ constexpr PowerObjectTypesConstants kTransformerTypes[] = {potTransformer2W, pot
 constexpr PowerObjectTypesConstants kCompensatorTypes[] = {potCurrentLimitReactor, potShuntReactor, potEarthingReactor, potCapacitorBank};
 }  // namespace
 
-bool IsTransformerType(int32_t Type) {
+bool IsTransformerType(PowerObjectTypesConstants Type) {
   return std::ranges::find(kTransformerTypes, Type) != std::end(kTransformerTypes);
 }
-bool IsCompensatorType(int32_t Type) {
+bool IsCompensatorType(PowerObjectTypesConstants Type) {
   return std::ranges::find(kCompensatorTypes, Type) != std::end(kCompensatorTypes);
 }
 

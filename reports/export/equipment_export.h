@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <optional>
 
+#include "db/types/type_library.h"
 #include "reports/export/circuit_export.h"
 
 namespace tavex {
@@ -33,8 +34,8 @@ class TDictionaryRows {
 
 // The object types each pass takes; others are skipped before counting. The
 // layers' settings ask the same questions, so a kind is in a pass or not at all.
-bool IsTransformerType(int32_t Type);
-bool IsCompensatorType(int32_t Type);
+bool IsTransformerType(PowerObjectTypesConstants Type);
+bool IsCompensatorType(PowerObjectTypesConstants Type);
 
 TExportStep WriteTransformer(host::IFeature* Feature, IPowerObject* Object);
 // Reactors: only current-limiting ones get values, from Reactors

@@ -41,8 +41,8 @@ class KindsExport : public reporttest::TReportTest {
 
   // A new object of the type under Owner, to be given its values and posted.
   template <class I>
-  ComPtr<I> New(int32_t Type, int32_t Owner, const char* Name) {
-    ComPtr<IPowerObject> o = FInfo->AddObject(Type);
+  ComPtr<I> New(PowerObjectTypesConstants Type, int32_t Owner, const char* Name) {
+    ComPtr<IPowerObject> o = FInfo->AddObject(ObjectKindNumber(Type));
     if (Owner) o->SetOwnerID(Owner);
     o->SetName(QString::fromUtf8(Name));
     return o.As<I>();
@@ -51,7 +51,7 @@ class KindsExport : public reporttest::TReportTest {
     O->Post();
     return O->Id();
   }
-  int32_t Plain(int32_t Type, int32_t Owner, const char* Name) {
+  int32_t Plain(PowerObjectTypesConstants Type, int32_t Owner, const char* Name) {
     return Posted(New<IPowerObject>(Type, Owner, Name).get());
   }
   static QString Guid(int32_t Id) {
@@ -63,13 +63,13 @@ class KindsExport : public reporttest::TReportTest {
   // A calculation layer with the fields and the object types of its one
   // feature definition; every feature's "Kept" holds 5.
   ComPtr<THostLayer> AddLayer(const char* Name, std::initializer_list<const char*> Fields,
-                              std::initializer_list<int32_t> Types) {
+                              std::initializer_list<PowerObjectTypesConstants> Types) {
     auto layer = MakeComObject<THostLayer>(QString::fromUtf8(Name), 1, ++FSeq);
     for (const char* f : Fields) layer->AddFieldDef(TFieldDef{QString::fromUtf8(f), 2});
     layer->AddFieldDef(TFieldDef{QStringLiteral("Kept"), 2});
     FMap->AddLayer(layer);
     auto setting = FSettings->AddLayerSetting(FSeq)->AddFeatureSetting(kKindsDef);
-    for (int32_t t : Types) setting->AddObjectType(t);
+    for (PowerObjectTypesConstants t : Types) setting->AddObjectType(ObjectKindNumber(t));
     FSeqs.push_back(FSeq);
     return layer;
   }

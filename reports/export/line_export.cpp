@@ -96,12 +96,14 @@ TExportFields SegmentFields(host::IFeature* Feature, IPowerCableSegment* Segment
   return fields;
 }
 
-bool IsWholeLineType(int32_t Type) { return std::ranges::find(kLineKindsAndSegment, Type) != kLineKindsAndSegment.end(); }
+bool IsWholeLineType(PowerObjectTypesConstants Type) {
+  return std::ranges::find(kLineKindsAndSegment, Type) != kLineKindsAndSegment.end();
+}
 
 TExportStep WriteWholeLine(host::IFeature* Feature, IPowerLine* Line, TCableImaxCalculator& Imax) {
   Line->RecomputeParams();
   const PowerObjectTypesConstants type = Line->ObjectTypeID();
-  if (Line->ChildrenCount(static_cast<PowerObjectTypesConstants>(type)) > 0 || Line->ChildrenCount(potLineSegment) > 0)
+  if (Line->ChildrenCount(type) > 0 || Line->ChildrenCount(potLineSegment) > 0)
     return TExportStep::Rejected;
   TExportFields fields{{QStringLiteral("U"), TVariant(Line->UnomValue())}, {QStringLiteral("R"), TVariant(Line->R())},
                        {QStringLiteral("X"), TVariant(Line->X())},         {QStringLiteral("G"), TVariant(Line->g())},

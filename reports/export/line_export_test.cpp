@@ -260,7 +260,8 @@ TEST_F(LineExport, RunOverTheChosenLayersOfAMap) {
   chosen->AddFeature(1, TGeometryType::Polyline, {QPointF(0, 0), QPointF(1, 0)});  // unlinked
   auto untouched = link(other.get(), GuidOf(piece));
   auto settings = MakeComObject<TMapSettings>();
-  for (int32_t seq : {3, 4}) settings->AddLayerSetting(seq)->AddFeatureSetting(1)->AddObjectType(potAirLinePiece);
+  for (int32_t seq : {3, 4})
+    settings->AddLayerSetting(seq)->AddFeatureSetting(1)->AddObjectType(ObjectKindNumber(potAirLinePiece));
 
   std::array<bool, ekKindCount> ticked{};
   ticked[ekLines] = ticked[ekTransformers] = true;

@@ -51,7 +51,7 @@ std::vector<TInsertion> ReadLineInsertions(int32_t LineID, int32_t UnomID, TCabl
                                 "LEFT JOIN Спр_парам_проводов Спр_параметров ON "
                                 "Спр_параметров.Код_параметра_провода = Отрезок_ВЛЭП.Код_параметра_провода\r"
                                 "WHERE д.ObjType = %1")
-                     .arg(potAirLinePiece),
+                     .arg(ObjectKindNumber(potAirLinePiece)),
              line);
     for (q.First(); !q.Eof(); q.Next()) {
       TInsertion i = CommonColumns(q);
@@ -78,7 +78,7 @@ std::vector<TInsertion> ReadLineInsertions(int32_t LineID, int32_t UnomID, TCabl
                               "Спр_условий_прокладки ON "
                               "Отрезок_кабеля.Код_условий_прокладки=Спр_условий_прокладки.Код_условий_прокладки WHERE "
                               "д.ObjType=%1")
-                   .arg(potCableSegment),
+                   .arg(ObjectKindNumber(potCableSegment)),
            line);
   for (q.First(); !q.Eof(); q.Next()) {
     TInsertion i = CommonColumns(q);
@@ -143,8 +143,8 @@ QString GroupedModelsText(int32_t LineID) {
                           "Отрезок_кабеля.Длина\rEND)) AS Length,\r(CASE\rWHEN д.ObjType = %1 THEN "
                           "Справочник_проводов.Описание\rWHEN д.ObjType = %2 THEN Справочник_кабелей.Описание\rEND) "
                           "AS Model\rFROM ")
-                   .arg(potAirLinePiece)
-                   .arg(potCableSegment) +
+                   .arg(ObjectKindNumber(potAirLinePiece))
+                   .arg(ObjectKindNumber(potCableSegment)) +
                TreeSchema() +
                QStringLiteral("Дерево_объекта(:LineID, 8) д\rLEFT JOIN Отрезок_ВЛЭП ON д.id = Отрезок_ВЛЭП.Код_отрезка\r"
                               "LEFT JOIN Справочник_проводов ON "
@@ -154,8 +154,8 @@ QString GroupedModelsText(int32_t LineID) {
                               "WHERE д.ObjType = %1 or д.ObjType = %2\rGROUP BY CASE\r"
                               "WHEN д.ObjType = %1 THEN Справочник_проводов.Описание\r"
                               "WHEN д.ObjType = %2 THEN Справочник_кабелей.Описание\rEND")
-                   .arg(potAirLinePiece)
-                   .arg(potCableSegment),
+                   .arg(ObjectKindNumber(potAirLinePiece))
+                   .arg(ObjectKindNumber(potCableSegment)),
            {{QStringLiteral("LineID"), LineID}});
   QStringList lines;
   for (q.First(); !q.Eof(); q.Next()) {

@@ -20,19 +20,21 @@ QString PlaceText(const TField& F) { return F.IsNull() ? QString() : F.AsString(
 // server finds them above it.
 QString PlaceName(IPowerObject* Object) {
   const QString n = QString::number(Object->Id());
-  auto parent = [&](const char* Column, const char* Table, const char* Key, int Type, const char* Alias) {
+  auto parent = [&](const char* Column, const char* Table, const char* Key, PowerObjectTypesConstants Type,
+                    const char* Alias) {
     return QStringLiteral("  (select %1 from %2 where %3 = %4GetObjectParentObjectID(%5,%6)) as %7")
         .arg(QString::fromUtf8(Column), QString::fromUtf8(Table), QString::fromUtf8(Key), PlaceSchema(), n)
-        .arg(Type)
+        .arg(ObjectKindNumber(Type))
         .arg(QString::fromUtf8(Alias));
   };
   TRowsQuery q;
   TQueryGuard close{q};
-  OpenRows(q, QStringLiteral("select\r") + parent("Наименование", "Объект", "Код_объекта", 11, "Substation") +
-                  QStringLiteral(",\r") + parent("Наименование", "Объект", "Код_объекта", 53, "HangingSection") +
-                  QStringLiteral(",\r") + parent("Наименование", "Объект", "Код_объекта", 54, "Section") +
-                  QStringLiteral(",\r") + parent("Наименование", "Объект", "Код_объекта", 55, "Cell") +
-                  QStringLiteral(",\r") + parent("Номер_ячейки", "Ячейка", "Код_ячейки", 55, "CellNumber") +
+  OpenRows(q, QStringLiteral("select\r") + parent("Наименование", "Объект", "Код_объекта", potSubStation, "Substation") +
+                  QStringLiteral(",\r") +
+                  parent("Наименование", "Объект", "Код_объекта", potHangingSection, "HangingSection") +
+                  QStringLiteral(",\r") + parent("Наименование", "Объект", "Код_объекта", potSection, "Section") +
+                  QStringLiteral(",\r") + parent("Наименование", "Объект", "Код_объекта", potCell, "Cell") +
+                  QStringLiteral(",\r") + parent("Номер_ячейки", "Ячейка", "Код_ячейки", potCell, "CellNumber") +
                   SQLDialect()->SQLFromDual);
   if (q.Eof()) return QString();
   const TField& hanging = q.FieldByName(QStringLiteral("HangingSection"));
@@ -129,7 +131,7 @@ TExportStep WriteSection(host::IFeature* Feature, const QString& Link) {
                PlaceSchema() +
                QStringLiteral("GetObjectParentObjectID(ос.Код_объекта, %1) LEFT JOIN   Секция секция ON "
                               "секция.Код_секции=ос.Код_объекта WHERE ос.GUID=:GUID")
-                   .arg(potSubStation),
+                   .arg(ObjectKindNumber(potSubStation)),
            {{QStringLiteral("GUID"), Link}});
   if (q.Eof()) return TExportStep::Counted;
   const QString name = QStringLiteral("%1 %2").arg(PlaceText(q.FieldByName(QStringLiteral("SubstationName"))),

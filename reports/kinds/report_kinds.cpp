@@ -267,7 +267,7 @@ const TDescription kDescriptions[] = {
 
 // The kinds allowed per object type: the types and their kinds.
 struct TAllowedKinds {
-  std::vector<int32_t> Types;
+  std::vector<PowerObjectTypesConstants> Types;
   std::vector<TReportKindCode> Kinds;
 };
 

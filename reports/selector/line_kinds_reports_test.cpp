@@ -23,10 +23,10 @@ using namespace spreadsheet;
 // Ids of the test's own net, beyond the report network's.
 constexpr int kNet = 70000;
 constexpr int kGrade = 70001;
-int LineId(int32_t Kind) { return kNet + 10 * Kind; }
-QString LineName(int32_t Kind) { return QStringLiteral("Линия вида %1").arg(Kind); }
+int LineId(PowerObjectTypesConstants Kind) { return kNet + 10 * ObjectKindNumber(Kind); }
+QString LineName(PowerObjectTypesConstants Kind) { return QStringLiteral("Линия вида %1").arg(ObjectKindNumber(Kind)); }
 // Each line's length in metres, distinct, so a total shows which lines it took.
-int Metres(int32_t Kind) { return 100 * Kind; }
+int Metres(PowerObjectTypesConstants Kind) { return 100 * ObjectKindNumber(Kind); }
 
 class LineKindsInReports : public TSpecialReportTest {
  protected:

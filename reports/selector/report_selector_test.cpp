@@ -148,7 +148,7 @@ const std::map<PowerObjectTypesConstants, const char*> kKindsWithoutReportList =
 
 QString KindText(const TObjectKind& Kind) {
   return QStringLiteral("kind %1 (%2)")
-      .arg(Kind.Code)
+      .arg(ObjectKindNumber(Kind.Code))
       .arg(Kind.Table ? QString::fromUtf8(Kind.Table) : QStringLiteral("-"));
 }
 
@@ -184,7 +184,7 @@ QStringList UnlistedKinds(const TFamilies& Families, const std::function<bool(Po
         }
     }
   for (const auto& [code, reason] : Excused)
-    if (!codes.count(code)) wrong << QStringLiteral("excused code %1 is no kind").arg(code);
+    if (!codes.count(code)) wrong << QStringLiteral("excused code %1 is no kind").arg(ObjectKindNumber(code));
   return wrong;
 }
 
@@ -290,7 +290,7 @@ TEST_F(ReportSelector, TheTreeWidensWithItsWindow) {
 }
 
 TEST_F(ReportSelector, ForANetTheAllowedGroupsRemainAndTheFoldersOpen) {
-  Object(1, 1000, 0, "Сеть 1");
+  Object(1, potPowerNet, 0, "Сеть 1");
   ComPtr<IPowerObject> net = FInfo->ObjectByID(1);
   Show(net.get(), [](TReportSelectorForm& f) {
     EXPECT_EQ(TopCodes(f.ReportsTree), (QList<int32_t>{2, 3, 4, 6, 7, 8}));
@@ -313,8 +313,8 @@ TEST_F(ReportSelector, ACableLineKeepsItsFiveKindsAndAConsumerNone) {
   Exec(QStringLiteral("DELETE FROM Отрезок_кабеля"));
   Exec(QStringLiteral("DELETE FROM Справочник_кабелей"));
   Exec(QStringLiteral("INSERT INTO Справочник_кабелей (Код_типа_кабеля, Описание) VALUES (1, 'ААБл-10')"));
-  Object(20, 8, 0, "КЛ-10 №1");
-  Object(21, 43, 20, "Кабель");
+  Object(20, potLine10, 0, "КЛ-10 №1");
+  Object(21, potCableSegment, 20, "Кабель");
   Exec(QStringLiteral("INSERT INTO Отрезок_кабеля (Код_отрезка_кабеля, Код_типа_кабеля, Длина) VALUES (21, 1, 70)"));
   ComPtr<IPowerObject> line = FInfo->ObjectByID(20);
   Show(line.get(), [](TReportSelectorForm& f) {
@@ -362,7 +362,7 @@ TEST_F(ReportSelector, TheFourChoicesSurviveACloseAndReopen) {
 // Every runnable kind reaches its generator with the selector's arguments;
 // a run that opens no workbook is logged and told as not made.
 TEST_F(ReportSelector, RunHandsEveryKindToItsGenerator) {
-  Object(1, 1000, 0, "Сеть 1");
+  Object(1, potPowerNet, 0, "Сеть 1");
   SetLogPrecision(lpMain);
   QStringList calls;
   for (const TReportNode& n : ReportNodes())
@@ -374,7 +374,7 @@ TEST_F(ReportSelector, RunHandsEveryKindToItsGenerator) {
                      .arg(r.Object ? r.Object->Id() : 0)
                      .arg(r.ObjectIDs)
                      .arg(r.UseTuning)
-                     .arg(r.ObjectTypes.value(0));
+                     .arg(ObjectKindNumber(r.ObjectTypes.value(0)));
         // One kind makes its workbook, as a report does.
         if (r.Kind == rkNets) r.Application->Workbooks()->Add();
       });
@@ -420,7 +420,7 @@ TEST_F(ReportSelector, RunHandsEveryKindToItsGenerator) {
 TEST_F(ReportSelector, ACancelledReportIsLoggedAsCancelledAndNotAsMade) {
   InstallReportSelectorServices();
   InstallReportWizardServices();
-  Object(1, 1000, 0, "Сеть 1");
+  Object(1, potPowerNet, 0, "Сеть 1");
   SetLogPrecision(lpMain);
   // Presses the dialog's button with that text, as the user does.
   auto press = [](const QString& Caption) {
@@ -566,7 +566,7 @@ TEST_F(ReportSelector, AFailingReportIsShownAndLeavesTheSpreadsheetWorking) {
 // office is not even asked for; lost while the report runs, the workbook
 // the report had opened goes (no empty office window left behind).
 TEST_F(ReportSelector, AReportWithTheDatabaseGoneSaysSoAndClosesItsWorkbook) {
-  Object(1, 1000, 0, "Сеть 1");
+  Object(1, potPowerNet, 0, "Сеть 1");
   SetLogPrecision(lpMain);
   ComPtr<spreadsheet::IApplication> used;
   int32_t opened = -1;
@@ -583,7 +583,7 @@ TEST_F(ReportSelector, AReportWithTheDatabaseGoneSaysSoAndClosesItsWorkbook) {
     r.Application->Workbooks()->Add();
     opened = r.Application->Workbooks()->Count();
     if (loseWhileRunning) killSession();
-    r.InfoSystem->ObjectsCount(potOilSwitch);
+    r.InfoSystem->ObjectsCount(ObjectKindNumber(potOilSwitch));
   });
   TReportSelectorForm form(nullptr, FInfo.get());
   form.ReportsTree->setCurrentItem(form.FindNode(rkSummarySwitches));

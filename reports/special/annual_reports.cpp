@@ -226,7 +226,7 @@ void RunAnnualReport(IApplication* Application, TReportKindCode Kind) {
   bool useNet = false, served = false;
   int32_t netID = 0;
   QString netName, owners, ownersText, balance, balanceText;
-  if (context.CurrObj && static_cast<int32_t>(context.CurrObj->ObjectTypeID()) == potPowerNet) {
+  if (context.CurrObj && context.CurrObj->ObjectTypeID() == potPowerNet) {
     useNet = true;
     netID = context.CurrObj->Id();
     netName = context.CurrObj->Name();

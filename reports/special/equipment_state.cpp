@@ -125,7 +125,7 @@ void GenerateEquipmentConditionReport(IApplication* Application) {
   TReportScope scope;
   int32_t minAge = 25;
   if (!frame.Ask401(scope, minAge)) return;
-  if (context.CurrObj && static_cast<int32_t>(context.CurrObj->ObjectTypeID()) == potPowerNet) {
+  if (context.CurrObj && context.CurrObj->ObjectTypeID() == potPowerNet) {
     scope.UseNet = true;
     scope.NetID = context.CurrObj->Id();
     scope.NetName = context.CurrObj->Name();

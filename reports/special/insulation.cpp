@@ -22,7 +22,7 @@ QString InsulationStatement(const QString& C) {
   const QString S = SQLDialect()->SQLFuncSchema;
   QString sql = QStringLiteral("SELECT  Объект.Код_объекта as ObjectID, Объект.Наименование as ObjectName,\r"
                                "    (SELECT ПС.Наименование FROM Объект ПС WHERE ПС.Код_типа_объекта = ") +
-                QString::number(potSubStation) + QStringLiteral(" AND ") + S +
+                QString::number(ObjectKindNumber(potSubStation)) + QStringLiteral(" AND ") + S +
                 QStringLiteral("GetObjectSubstationID(Объект.Код_объекта) = ПС.Код_объекта) as SubStationName,\r  (case\r");
   for (const auto& [one, many] : std::vector<std::pair<QString, QString>>{{"подвесного", "подвесных"},
                                                                           {"проходного", "проходных"},
@@ -43,7 +43,7 @@ QString InsulationStatement(const QString& C) {
                           "       INNER JOIN Справочник_видов_работ Справочник ON Справочник.Код_вида_работы = "
                           "Работа.Код_вида_работы\r       WHERE Работа.Код_объекта = Объект.Код_объекта AND "
                           "Работа.Код_вида_работы = %2)\r")
-               .arg(type)
+               .arg(ObjectKindNumber(type))
                .arg(work);
   // Ordered, so that an object's insulators come together and make one row.
   return sql + QStringLiteral("  end) as ChangeDate\rFROM Изолятор\rINNER JOIN Объект ON Объект.Код_объекта = Изолятор.Код_объекта\r") +
@@ -62,12 +62,12 @@ void GenerateInsulationReport(IApplication* Application) {
   const QString base = QString::fromUtf8(frame.Kind().TitleBase);
   QString condition, title;
   if (context.CurrObj) {
-    const int32_t type = static_cast<int32_t>(context.CurrObj->ObjectTypeID());
+    const PowerObjectTypesConstants type = context.CurrObj->ObjectTypeID();
     const QString id = QString::number(context.CurrObj->Id());
     condition = QStringLiteral("WHERE Объект.Код_объекта = ") + id + QStringLiteral("\rOR ") + d->SQLFuncSchema +
                 (type == potPowerNet ? QStringLiteral("BelongsToObj(Объект.Код_объекта, ") + id + u')'
                                      : QStringLiteral("BelongsToObjEx(Объект.Код_объекта, ") + id + u',' +
-                                           QString::number(potSubStation) + u')') +
+                                           QString::number(ObjectKindNumber(potSubStation)) + u')') +
                 QStringLiteral(" = ") + d->SQLTrue;
     QString prefix;
     switch (type) {

@@ -243,7 +243,7 @@ QList<int32_t> LineIDsOfClass(const TLineScope& L, PowerObjectTypesConstants Cla
   if (L.Single) return {L.Single};
   TReportQuery query(DBWorkModule->ReportsQuery());
   TADOQuery& q = query.Open(QStringLiteral("SELECT Код_объекта FROM Объект \rWHERE Код_типа_объекта = ") +
-                            QString::number(Class) + u'\r' +
+                            QString::number(ObjectKindNumber(Class)) + u'\r' +
                             ScopeConditionAnd(L.Scope, L.Scope.Objects.isEmpty() ? QStringLiteral("Код_объекта")
                                                                                  : QStringLiteral("Объект.Код_объекта")) +
                             QStringLiteral("\rORDER BY Порядковый_номер, Наименование"));

@@ -100,7 +100,7 @@ struct TBranchSupports {
   TKeyedTally<> Insulators{Qt::CaseSensitive}, Dischargers{Qt::CaseSensitive}, Disconnectors{Qt::CaseSensitive};
 };
 
-void CountEquipment(IPowerObject* Support, int32_t Type, TKeyedTally<>& Tally) {
+void CountEquipment(IPowerObject* Support, PowerObjectTypesConstants Type, TKeyedTally<>& Tally) {
   for (const auto& e : passport::Children(Support, Type, false))
     if (ComPtr<IPowerEquipment> equipment = e.As<IPowerEquipment>()) Tally.Add(equipment->ModelString());
 }
@@ -287,7 +287,7 @@ void GenerateLine610Passport(IApplication* Application) {
   const double unom = line->UnomValue();
   // Branches of the line's class; any other voltage takes every child
   // line (children of other kinds are no branches).
-  const int32_t branchType = unom == 10 ? potLine10 : unom == 6 ? potLine6 : 0;
+  const PowerObjectTypesConstants branchType = unom == 10 ? potLine10 : unom == 6 ? potLine6 : potUnknown;
   std::vector<ComPtr<IPowerObject>> branches;
   for (const auto& c : passport::Children(object.get(), branchType))
     if (IsLine(c.get())) branches.push_back(c);

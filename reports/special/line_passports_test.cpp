@@ -251,7 +251,7 @@ TEST_F(LinePassports, TheLineIsChosenOrTheReportEndsBeforeAnyWorkbook) {
   };
   for (TReportKindCode kind : {rkLine04Passport, rkLine6To10Passport, rkCableLinePassport})
     EXPECT_TRUE(Run(kind).isEmpty()) << ReportKindNumber(kind);
-  EXPECT_TRUE(types.contains(potLine10)) << "the cable line's group";
+  EXPECT_TRUE(types.contains(ObjectKindNumber(potLine10))) << "the cable line's group";
   answer = ID(600);
   EXPECT_EQ(Value(Run(rkCableLinePassport), "D3").toString(), QStringLiteral("КЛ-10 №5"));
   EXPECT_EQ(SpecialReportContext().CurrObj->Id(), ID(600));

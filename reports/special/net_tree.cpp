@@ -22,7 +22,7 @@ bool IsAncestorOrSelf(const TPowerTreeNode* Node, const TPowerTreeNode* Of) {
   return false;
 }
 
-TPowerTreeNode* NewNode(TPowerTree& Tree, int32_t ID, int32_t TypeID, const QString& Name) {
+TPowerTreeNode* NewNode(TPowerTree& Tree, int32_t ID, PowerObjectTypesConstants TypeID, const QString& Name) {
   TPowerTreeNode* node = Tree.AddNode();
   node->ID = ID;
   node->TypeID = TypeID;
@@ -52,7 +52,8 @@ std::vector<TNetTreeRow> ReadNetTreeRows(const TReportScope& Scope) {
           "FROM Объект\r"
           "LEFT JOIN Объект Владелец ON Объект.Код_объекта_владельца = Владелец.Код_объекта\r"
           "WHERE Объект.Код_типа_объекта = ") +
-      QString::number(kNet) + QStringLiteral(" OR (Объект.Код_типа_объекта = ") + QString::number(kSubstation) + u'\r' +
+      QString::number(ObjectKindNumber(kNet)) + QStringLiteral(" OR (Объект.Код_типа_объекта = ") +
+      QString::number(ObjectKindNumber(kSubstation)) + u'\r' +
       ScopeConditionAnd(Scope, QStringLiteral("Объект.Код_объекта")) +
       QStringLiteral(")\rORDER BY ParentID, Владелец.Порядковый_номер, Объект.Порядковый_номер");
   TReportQuery query(DBWorkModule->ReportsQuery());
@@ -64,7 +65,7 @@ std::vector<TNetTreeRow> ReadNetTreeRows(const TReportScope& Scope) {
   TField& parent = q.FieldByName(QStringLiteral("ParentID"));
   TField& parentName = q.FieldByName(QStringLiteral("ParentName"));
   for (q.First(); !q.Eof(); q.Next()) {
-    TNetTreeRow row{id.AsInteger(), type.AsInteger(), name.AsString(), std::nullopt, QString()};
+    TNetTreeRow row{id.AsInteger(), ObjectKindFromCode(type.AsInteger()), name.AsString(), std::nullopt, QString()};
     if (!parent.IsNull()) {
       row.ParentID = parent.AsInteger();
       row.ParentName = parentName.AsString();

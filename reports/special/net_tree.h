@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+#include "db/types/type_library.h"
+
 namespace tavex {
 
 class TPowerTree;
@@ -17,7 +19,7 @@ struct TReportScope;
 
 struct TNetTreeRow {
   int32_t ID = 0;
-  int32_t TypeID = 0;
+  PowerObjectTypesConstants TypeID = potUnknown;
   QString Name;
   std::optional<int32_t> ParentID;
   QString ParentName;

@@ -27,7 +27,7 @@ using namespace spreadsheet;
 
 namespace olp {
 
-QString CardSegmentsStatement(int32_t Line, int32_t LineType) {
+QString CardSegmentsStatement(int32_t Line, PowerObjectTypesConstants LineType) {
   const QString p = SQLDialect()->SQLFuncSchema;
   return QStringLiteral("SELECT \rtree.id as ObjectID,\rtree.ObjType as ObjectType,\rtree.Name as ObjectName,\r"
                         "tree.Lev as Level,\r") +
@@ -38,8 +38,8 @@ QString CardSegmentsStatement(int32_t Line, int32_t LineType) {
          QStringLiteral("Дерево_объекта(%1, 8) tree\r").arg(Line) +
          QStringLiteral("INNER JOIN Объект obj ON obj.Код_объекта=tree.id\rINNER JOIN Линия line ON line.Код_линии=tree.id\r") +
          QStringLiteral("WHERE ObjType=%1 or ObjType=%2\rORDER BY tree.Lev, obj.Порядковый_номер, tree.id")
-             .arg(potLineSegment)
-             .arg(LineType);
+             .arg(ObjectKindNumber(potLineSegment))
+             .arg(ObjectKindNumber(LineType));
 }
 
 QString CardSupportCountStatement(int32_t Segment, const QString& Purpose) {
@@ -55,7 +55,7 @@ QString CardDischargerStatement(int32_t Support) {
                         "where сп.код_типа_разрядника = р.код_типа_разрядника \rand %1 = ")
              .arg(Support) +
          SQLDialect()->SQLFuncSchema +
-         QStringLiteral("GetObjectParentObjectID(код_разрядника,%1)\rgroup by Описание").arg(potSupport);
+         QStringLiteral("GetObjectParentObjectID(код_разрядника,%1)\rgroup by Описание").arg(ObjectKindNumber(potSupport));
 }
 
 QString CardOwnerStatement(int32_t Support) {
@@ -80,7 +80,7 @@ QString CardPiecesStatement(int32_t Support, const QString& Table, const QString
          QStringLiteral(") \rand ((о.код_линии_1 = л.код_линии)or(о.код_линии_2 = л.код_линии)) \r") +
          QStringLiteral("and л.код_типа_участка = 3  \rand ") + Key + QStringLiteral(" IN (SELECT д.id FROM ") + p +
          QStringLiteral("Дерево_объекта(л.код_линии, 100) д)\rand код_линии = ") + p + QStringLiteral("GetObjectParentObjectID(") +
-         Key + QStringLiteral(",%1)  \rgroup by Описание").arg(potLineSegment);
+         Key + QStringLiteral(",%1)  \rgroup by Описание").arg(ObjectKindNumber(potLineSegment));
 }
 
 // The cable segments hold the cable's kind and length.
@@ -111,12 +111,11 @@ ComPtr<IPowerObject> Reloaded(const ComPtr<IPowerObject>& Object) {
   return Object;
 }
 
-std::vector<ComPtr<IPowerObject>> ChildrenOfType(IPowerObject* Object, int32_t Type) {
+std::vector<ComPtr<IPowerObject>> ChildrenOfType(IPowerObject* Object, PowerObjectTypesConstants Type) {
   std::vector<ComPtr<IPowerObject>> list;
-  const auto type = static_cast<PowerObjectTypesConstants>(Type);
-  const int32_t n = Object->ChildrenCount(type);
+  const int32_t n = Object->ChildrenCount(Type);
   for (int32_t i = 0; i < n; ++i)
-    if (ComPtr<IPowerObject> child = Object->Children(type, i)) list.push_back(Reloaded(child));
+    if (ComPtr<IPowerObject> child = Object->Children(Type, i)) list.push_back(Reloaded(child));
   return list;
 }
 
@@ -175,7 +174,7 @@ void TOverheadLineCard::Segments() {
   int32_t columns[7] = {}, r = 0;
   for (int32_t i = 0; i < 7; ++i) GetRangePosition(FindNamedRange(sheet, QString::fromUtf8(names[i])).get(), r, columns[i]);
   if (r < 1) return;
-  const QString sql = CardSegmentsStatement(FLine->Id(), int32_t(FLine->ObjectTypeID()));
+  const QString sql = CardSegmentsStatement(FLine->Id(), FLine->ObjectTypeID());
   LogMessage(sql);
   auto put = [&](int32_t Column, const TVariant& Value) {
     if (Column > 0) SheetCell(sheet, r, Column)->SetValue(Value);
@@ -222,7 +221,7 @@ void TOverheadLineCard::Count() {
     }
   };
   segmentsOf(line);
-  for (const auto& b : ChildrenOfType(line, int32_t(line->ObjectTypeID())))
+  for (const auto& b : ChildrenOfType(line, line->ObjectTypeID()))
     if (b.As<IPowerLine>()) {
       FWorks += b->WorkCount(wsNone);
       FBranches.push_back(b);

@@ -45,18 +45,18 @@ QString T() { return SQLDialect()->SQLTrue; }
 QString F() { return SQLDialect()->SQLFalse; }
 QString Id(int32_t ID) { return QString::number(ID); }
 // The objects of a type below an object.
-QString TreeObjects(int32_t Type, int32_t ID) {
+QString TreeObjects(PowerObjectTypesConstants Type, int32_t ID) {
   return QStringLiteral("SELECT д.id FROM ") + S() + QStringLiteral("Дерево_объекта(") + Id(ID) +
-         QStringLiteral(", 100) д WHERE д.ObjType = ") + QString::number(Type);
+         QStringLiteral(", 100) д WHERE д.ObjType = ") + QString::number(ObjectKindNumber(Type));
 }
 // The column names an object of the line (the line is its nearest line of
 // a class). Taken from the line's own tree, so the owner walk runs over
 // the line's objects, not over every object of the kind in the database.
 QString OwnedBy(const QString& Column, int32_t ID) {
-  const int32_t type = Column.contains(QStringLiteral("пролета"))  ? potAirSpan
-                       : Column.contains(QStringLiteral("отрезка")) ? potAirLinePiece
-                       : Column.contains(QStringLiteral("троса"))   ? potRopeSegment
-                                                                    : potSupport;
+  const PowerObjectTypesConstants type = Column.contains(QStringLiteral("пролета"))  ? potAirSpan
+                                         : Column.contains(QStringLiteral("отрезка")) ? potAirLinePiece
+                                         : Column.contains(QStringLiteral("троса"))   ? potRopeSegment
+                                                                                      : potSupport;
   return Column + QStringLiteral(" IN (") + TreeObjects(type, ID) + QStringLiteral(" AND ") + S() +
          QStringLiteral("GetOwnerLine(д.id) = ") + Id(ID) + u')';
 }
@@ -331,7 +331,7 @@ QString DischargersStatement(int32_t Line) {
          SQLDialect()->SQLFirstRowHead + QStringLiteral(" Объект_контур.Код_объекта") + CR +
          QStringLiteral("     FROM Объект Объект_контур") + CR +
          QStringLiteral("     WHERE Объект_контур.Код_объекта_владельца = Код_опоры AND Объект_контур.Код_типа_объекта = ") +
-         QString::number(potGroundingMat) + u' ' +
+         QString::number(ObjectKindNumber(potGroundingMat)) + u' ' +
          SQLDialect()->SQLFirstRowTail + SQLDialect()->SQLAndFirstRow + CR + QStringLiteral("  )") + CR +
          QStringLiteral("WHERE Код_опоры IN (") + LineSupportsSubquery(Line) + u')' + CR +
          QStringLiteral("GROUP BY Объект_опора.Код_объекта, Объект_опора.Наименование, Справочник.Описание") + CR +
@@ -1344,7 +1344,7 @@ void TOverheadLinePassport::FillCharacteristics() {
 
 void TOverheadLinePassport::Run() {
   IPowerObject* line = FLine.get();
-  const int32_t branchType = int32_t(line->ObjectTypeID());
+  const PowerObjectTypesConstants branchType = line->ObjectTypeID();
   for (const auto& child : passport::Children(line, potLineSegment))
     if (ComPtr<IPowerLine> section = child.As<IPowerLine>()) {
       section->RecomputeParams();

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "db/types/type_library.h"
 #include "platform/automation/unknown.h"
 
 namespace tavex {
@@ -61,7 +62,7 @@ std::vector<int32_t> SupportChain(const std::vector<std::array<int32_t, 2>>& Spa
 // the supports of a segment by material for a purpose condition, the
 // discharger types of a support, the owners of the type 3 lines through a
 // support, their cables and wires.
-QString CardSegmentsStatement(int32_t Line, int32_t LineType);
+QString CardSegmentsStatement(int32_t Line, PowerObjectTypesConstants LineType);
 QString CardSupportCountStatement(int32_t Segment, const QString& Purpose);
 QString CardDischargerStatement(int32_t Support);
 QString CardOwnerStatement(int32_t Support);

@@ -439,14 +439,14 @@ TEST_F(OverheadLinePassport, TheCardsStatementsAndRefusal) {
   const int32_t line = ID(800), segment = ID(801), support = ID(811);
   QSqlQuery q(testing::Database());
   for (const QString& sql :
-       {olp::CardSegmentsStatement(line, 6), olp::CardSupportCountStatement(segment, QStringLiteral("назначение = 'угловая'")),
-        olp::CardDischargerStatement(support), olp::CardOwnerStatement(support), olp::CardCableStatement(support),
+       {olp::CardSegmentsStatement(line, potLine110),
+        olp::CardSupportCountStatement(segment, QStringLiteral("назначение = 'угловая'")), olp::CardDischargerStatement(support), olp::CardOwnerStatement(support), olp::CardCableStatement(support),
         olp::CardWireStatement(support)}) {
     EXPECT_FALSE(sql.contains(QStringLiteral("dbo."))) << sql.toStdString();
     EXPECT_TRUE(q.exec(QString(sql).replace(u'\r', u'\n'))) << sql.toStdString() << q.lastError().text().toStdString();
   }
   AssignSQLDialect(kMSSQLServer);
-  EXPECT_TRUE(olp::CardSegmentsStatement(line, 6).contains(QStringLiteral("dbo.GetOwnersList(")));
+  EXPECT_TRUE(olp::CardSegmentsStatement(line, potLine110).contains(QStringLiteral("dbo.GetOwnersList(")));
   AssignSQLDialect(kPostgreSQL);
   FAnswers.Answer(ui::mrOk);
   EXPECT_TRUE(Run(rkOverheadLinePassportCard, 91).isEmpty());

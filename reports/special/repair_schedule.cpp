@@ -46,8 +46,8 @@ constexpr PowerObjectTypesConstants kEquipmentTypeCodes[] = {potRFFilter,
 
 QString EquipmentTypes() {
   QStringList codes;
-  for (PowerObjectTypesConstants code : kLineKinds) codes << QString::number(code);
-  for (PowerObjectTypesConstants code : kEquipmentTypeCodes) codes << QString::number(code);
+  for (PowerObjectTypesConstants code : kLineKinds) codes << QString::number(ObjectKindNumber(code));
+  for (PowerObjectTypesConstants code : kEquipmentTypeCodes) codes << QString::number(ObjectKindNumber(code));
   return codes.join(u',');
 }
 const QString kEquipmentTypes = EquipmentTypes();
@@ -131,10 +131,10 @@ void TRepairSchedule::WriteSubstation(IPowerSubStation* Substation) {
           "inner join Объект Срез3 on Срез3.Код_объекта_владельца = Срез2.Код_объекта\r"
           "left join Объект Срез4 on Срез4.Код_объекта_владельца = Срез3.Код_объекта AND Срез3.Код_типа_объекта = %2\r"
           "where Объект.Код_объекта = ")
-          .arg(potDispatchDevice)
-          .arg(potCell) +
+          .arg(ObjectKindNumber(potDispatchDevice))
+          .arg(ObjectKindNumber(potCell)) +
       QString::number(Substation->Id()) + QStringLiteral("\r  and Срез3.Код_типа_объекта in (") +
-      QString::number(potCell) + u',' + kEquipmentTypes +
+      QString::number(ObjectKindNumber(potCell)) + u',' + kEquipmentTypes +
       QStringLiteral(")\r  and (Срез4.Код_типа_объекта is null or срез4.код_типа_объекта in (") + kEquipmentTypes +
       QStringLiteral("))\rorder by Срез1.Порядковый_номер, Срез2.порядковый_номер, Срез3.порядковый_номер, "
                      "Срез4.порядковый_номер"));
@@ -145,7 +145,7 @@ void TRepairSchedule::WriteSubstation(IPowerSubStation* Substation) {
   };
   std::vector<TRow> rows;
   for (q.First(); !q.Eof(); q.Next()) {
-    const bool cell = q.FieldByName(QStringLiteral("Type2")).AsInteger() == potCell;
+    const bool cell = ObjectKindFromCode(q.FieldByName(QStringLiteral("Type2")).AsInteger()) == potCell;
     rows.push_back({q.FieldByName(cell ? QStringLiteral("Name2") : QStringLiteral("Name3")).AsString(),
                     q.FieldByName(cell ? QStringLiteral("ID2") : QStringLiteral("ID3")).AsInteger(),
                     q.FieldByName(cell ? QStringLiteral("ID3") : QStringLiteral("ID4")).AsInteger()});
@@ -195,7 +195,7 @@ void GenerateRepairScheduleReport(IApplication* Application) {
   TReportScope scope;
   int32_t year = 0;
   if (!frame.Ask401(scope, year)) return;
-  if (context.CurrObj && static_cast<int32_t>(context.CurrObj->ObjectTypeID()) == potPowerNet) {
+  if (context.CurrObj && context.CurrObj->ObjectTypeID() == potPowerNet) {
     scope = TReportScope();
     frame.ScopeFromContext(scope, true);
   }

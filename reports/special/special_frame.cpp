@@ -106,7 +106,7 @@ bool TSpecialReportFrame::CheckTemplate() { return CheckReportTemplate(Info(), Q
 
 bool TSpecialReportFrame::ScopeFromContext(TReportScope& Scope, bool Clear) {
   TSpecialReportContext& c = SpecialReportContext();
-  if (c.CurrObj && static_cast<int32_t>(c.CurrObj->ObjectTypeID()) == potPowerNet) {
+  if (c.CurrObj && c.CurrObj->ObjectTypeID() == potPowerNet) {
     Scope.UseNet = true;
     Scope.NetID = c.CurrObj->Id();
     Scope.NetName = c.CurrObj->Name();
@@ -131,7 +131,7 @@ bool TSpecialReportFrame::Ask401(TReportScope& Scope, int32_t& Value) {
 bool TSpecialReportFrame::TakeScope(TReportScope& Scope, bool ClearNet) {
   TSpecialReportContext& c = SpecialReportContext();
   if (c.CurrObj) {
-    const int32_t type = static_cast<int32_t>(c.CurrObj->ObjectTypeID());
+    const PowerObjectTypesConstants type = c.CurrObj->ObjectTypeID();
     if (type == potPowerNet) return ScopeFromContext(Scope, ClearNet);
     if (type == potSubStation) {
       Scope.SubstationID = c.CurrObj->Id();

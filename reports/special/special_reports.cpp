@@ -106,7 +106,8 @@ void UninstallSpecialReportServices() {
 QString KindWithDictionary(PowerObjectTypesConstants TypeCode) {
   const TObjectKind* kind = FindObjectKind(TypeCode);
   if (!kind || !kind->Table || !kind->Dictionary)
-    throw Exception(QStringLiteral("Внутренняя ошибка: у объектов типа %1 нет справочника").arg(TypeCode));
+    throw Exception(
+        QStringLiteral("Внутренняя ошибка: у объектов типа %1 нет справочника").arg(ObjectKindNumber(TypeCode)));
   return QString::fromUtf8(kind->Dictionary) + QStringLiteral(" Dict, ") + QString::fromUtf8(kind->Table) +
          QStringLiteral(" Q");
 }

@@ -94,7 +94,7 @@ QString OwnerOrganisation(int32_t ObjectID);
 // The object's children of a type as its last RefreshChildren listed them,
 // in their stored order, each reloaded (and its own children listed when
 // Deep).
-std::vector<ComPtr<IPowerObject>> Children(IPowerObject* Object, int32_t Type, bool Deep = true);
+std::vector<ComPtr<IPowerObject>> Children(IPowerObject* Object, PowerObjectTypesConstants Type, bool Deep = true);
 }  // namespace passport
 // The wear of a breaker in percent: switchings of the permitted, rounded
 // half to even; 100 without a permitted count.

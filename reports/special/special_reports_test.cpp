@@ -213,9 +213,13 @@ TEST_F(SpecialReports, TitlesNameTheScope) {
 // substations go.
 TEST_F(SpecialReports, NetTreeLinksRowsByIdInAnyOrder) {
   std::vector<TNetTreeRow> rows{
-      {2, 1000, "Сеть Б", 1, "Сеть А"}, {1, 1000, "Сеть А", std::nullopt, ""}, {3, 1000, "Пустая", 1, "Сеть А"},
-      {10, 11, "ПС 1", 2, "Сеть Б"},     {11, 11, "ПС 2", 77, "Узел"},           {12, 11, "ПС 3", std::nullopt, ""},
-      {13, 11, "ПС 4", 1, "Сеть А"},
+      {2, potPowerNet, "Сеть Б", 1, "Сеть А"},
+      {1, potPowerNet, "Сеть А", std::nullopt, ""},
+      {3, potPowerNet, "Пустая", 1, "Сеть А"},
+      {10, potSubStation, "ПС 1", 2, "Сеть Б"},
+      {11, potSubStation, "ПС 2", 77, "Узел"},
+      {12, potSubStation, "ПС 3", std::nullopt, ""},
+      {13, potSubStation, "ПС 4", 1, "Сеть А"},
   };
   const QString expected = BuildNetTree(rows, 2)->Print();
   EXPECT_EQ(expected.count(QStringLiteral("Сеть Б")), 1);

@@ -239,7 +239,7 @@ void GenerateSubstationCharacteristicsReport(IApplication* Application) {
 
   TReportScope scope;
   ComPtr<IPowerSubStation> single;
-  if (context.CurrObj && static_cast<int32_t>(context.CurrObj->ObjectTypeID()) != potPowerNet) {
+  if (context.CurrObj && context.CurrObj->ObjectTypeID() != potPowerNet) {
     single = context.CurrObj.As<IPowerSubStation>();
     if (!single) throw Exception(QStringLiteral("Отчет строится по сети или по подстанции"));
   } else if (!frame.ScopeFromContext(scope, true) && !frame.AskScope64(scope)) {

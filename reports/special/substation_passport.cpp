@@ -47,12 +47,11 @@ QString OwnerOrganisation(int32_t ObjectID) {
   return NameByFunction(QStringLiteral("Организация"), QStringLiteral("Код_организации"), "GetOwnerOrgID", ObjectID);
 }
 
-std::vector<ComPtr<IPowerObject>> Children(IPowerObject* Object, int32_t Type, bool Deep) {
+std::vector<ComPtr<IPowerObject>> Children(IPowerObject* Object, PowerObjectTypesConstants Type, bool Deep) {
   std::vector<ComPtr<IPowerObject>> list;
-  const auto type = static_cast<PowerObjectTypesConstants>(Type);
-  const int32_t n = Object->ChildrenCount(type);
+  const int32_t n = Object->ChildrenCount(Type);
   for (int32_t i = 0; i < n; ++i)
-    if (ComPtr<IPowerObject> child = Object->Children(type, i)) {
+    if (ComPtr<IPowerObject> child = Object->Children(Type, i)) {
       child->Refresh();
       if (Deep) child->RefreshChildren();
       list.push_back(child);

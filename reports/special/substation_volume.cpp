@@ -76,7 +76,7 @@ QString VolumeStatement(const TReportTempTable& Table, const QString& C, bool Su
   QString sql = Table.Head();
   if (Substations) {
     sql += QStringLiteral("(select 1 as Type,\r  ") + S + QStringLiteral("GetSubStationUnomID(Obj.Код_объекта) as UnomID\r") +
-           into + QStringLiteral("  From Объект Obj\r  WHERE (Obj.Код_типа_объекта = %1) ").arg(potSubStation) + C +
+           into + QStringLiteral("  From Объект Obj\r  WHERE (Obj.Код_типа_объекта = %1) ").arg(ObjectKindNumber(potSubStation)) + C +
            QStringLiteral(")\rUNION ALL\r");
     into.clear();
   }
@@ -108,9 +108,10 @@ QString VolumeStatement(const TReportTempTable& Table, const QString& C, bool Su
 // Column 5: the units of one piece, from reference objects never stored.
 void WriteUnitsPerPiece(IWorkSheet* Sheet, int32_t B) {
   IPowerInfoSystem* info = SpecialReportContext().PIS.get();
-  ComPtr<IPowerObject> substation = info->AddObject(potSubStation),
-                       transformer = info->AddObject(potTransformer2W), breaker = info->AddObject(potOilSwitch),
-                       disconnector = info->AddObject(potDisconnector);
+  ComPtr<IPowerObject> substation = info->AddObject(ObjectKindNumber(potSubStation)),
+                       transformer = info->AddObject(ObjectKindNumber(potTransformer2W)),
+                       breaker = info->AddObject(ObjectKindNumber(potOilSwitch)),
+                       disconnector = info->AddObject(ObjectKindNumber(potDisconnector));
   disconnector->SetName(QStringLiteral("КЗ"));
   const struct {
     IPowerObject* Object;
@@ -133,7 +134,7 @@ void GenerateSubstationVolumeReport(IApplication* Application) {
   TSpecialReportContext& context = SpecialReportContext();
   TReportScope scope;
   ComPtr<IPowerObject> current;
-  if (context.CurrObj && static_cast<int32_t>(context.CurrObj->ObjectTypeID()) != potPowerNet) {
+  if (context.CurrObj && context.CurrObj->ObjectTypeID() != potPowerNet) {
     current = context.CurrObj;
     scope.SubstationID = current->Id();
   } else if (!frame.ScopeFromContext(scope, true) && !frame.AskScope64(scope)) {

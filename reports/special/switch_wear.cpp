@@ -47,9 +47,9 @@ QString SwitchWearStatement(const QString& C) {
     sql += QStringLiteral("    when %1 then (SELECT Описание FROM %2 Тип1\r      INNER JOIN %3 Справочник ON "
                           "Тип1.Код_типа_выключателя = Справочник.Код_типа_выключателя\r      WHERE "
                           "Тип1.Код_коммутатора = Выключатель.Код_объекта)\r")
-               .arg(k->Code)
+               .arg(ObjectKindNumber(k->Code))
                .arg(QString::fromUtf8(k->Table), QString::fromUtf8(k->Dictionary));
-    kinds << QString::number(k->Code);
+    kinds << QString::number(ObjectKindNumber(k->Code));
   }
   sql += QStringLiteral("  end) as swType,\r"
                         "  (SELECT Count(*) FROM Архив_коммутаций WHERE Архив_коммутаций.Код_коммутатора = "
@@ -84,7 +84,7 @@ void GenerateSwitchWearReport(IApplication* Application) {
   const QString key = QStringLiteral("Выключатель.Код_объекта");
   QString condition;
   if (context.CurrObj) {
-    const int32_t type = static_cast<int32_t>(context.CurrObj->ObjectTypeID());
+    const PowerObjectTypesConstants type = context.CurrObj->ObjectTypeID();
     const QString name = u'"' + context.CurrObj->Name() + u'"';
     scope = TReportScope();
     if (type == potSubStation) {

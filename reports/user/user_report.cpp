@@ -627,7 +627,8 @@ TUserReportForm::TUserReportForm(QWidget* Owner, IPowerInfoSystem* InfoSystem) :
   named(SQLMemo, "SQLMemo");
   SQLMemo->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   SQLMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  SQLMemo->setPlainText(QStringLiteral("SELECT * FROM Объект \n  WHERE Код_типа_объекта = %1").arg(potSubStation));
+  SQLMemo->setPlainText(
+      QStringLiteral("SELECT * FROM Объект \n  WHERE Код_типа_объекта = %1").arg(ObjectKindNumber(potSubStation)));
   TestButton = new QPushButton(QStringLiteral("Проверить"), QueryGroup);
   named(TestButton, "TestButton");
   SaveButton = new QPushButton(QStringLiteral("Сохранить"), QueryGroup);

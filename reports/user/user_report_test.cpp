@@ -41,9 +41,9 @@ class UserReport : public reporttest::TReportTest {
   void SetUp() override {
     TReportTest::SetUp();
     SetLogPrecision(lpMain);
-    Object(1, 1000, 0, "Сеть");
-    Object(2, 11, 1, "ПС Северная");
-    Object(3, 11, 1, "ПС Южная");
+    Object(1, potPowerNet, 0, "Сеть");
+    Object(2, potSubStation, 1, "ПС Северная");
+    Object(3, potSubStation, 1, "ПС Южная");
   }
   static int Count(const char* Sql) {
     QSqlQuery q(testing::Database());

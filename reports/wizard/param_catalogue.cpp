@@ -25,21 +25,23 @@ struct TEntryDef {
   const char* Table = nullptr;
   const char* Key = nullptr;
   const char* Display = nullptr;
-  std::vector<int32_t> Only = {};
-  std::vector<int32_t> Except = {};
+  std::vector<PowerObjectTypesConstants> Only = {};
+  std::vector<PowerObjectTypesConstants> Except = {};
 
-  TEntryDef OnlyFor(std::vector<int32_t> Types) const {
+  TEntryDef OnlyFor(std::vector<PowerObjectTypesConstants> Types) const {
     TEntryDef e = *this;
     e.Only = std::move(Types);
     return e;
   }
-  TEntryDef ExceptFor(std::vector<int32_t> Types) const {
+  TEntryDef ExceptFor(std::vector<PowerObjectTypesConstants> Types) const {
     TEntryDef e = *this;
     e.Except = std::move(Types);
     return e;
   }
-  bool Applies(int32_t Type) const {
-    auto has = [Type](const std::vector<int32_t>& v) { return std::find(v.begin(), v.end(), Type) != v.end(); };
+  bool Applies(PowerObjectTypesConstants Type) const {
+    auto has = [Type](const std::vector<PowerObjectTypesConstants>& v) {
+      return std::find(v.begin(), v.end(), Type) != v.end();
+    };
     return (Only.empty() || has(Only)) && !has(Except);
   }
 };
@@ -56,17 +58,17 @@ TEntryDef P(const char* Caption, TParamType Kind, int32_t Tag, bool Filter, bool
 
 // Type codes; AllButLines takes in every code that is no line kind as well.
 struct TTypes {
-  std::vector<int32_t> Codes;
+  std::vector<PowerObjectTypesConstants> Codes;
   bool AllButLines = false;
 };
-bool InTypes(const TTypes& Types, int32_t Type) {
-  return (Types.AllButLines && !IsLineObjectType(ObjectKindFromCode(Type))) ||
+bool InTypes(const TTypes& Types, PowerObjectTypesConstants Type) {
+  return (Types.AllButLines && !IsLineObjectType(Type)) ||
          std::find(Types.Codes.begin(), Types.Codes.end(), Type) != Types.Codes.end();
 }
 
 // The entry naming the kind or brand of an object of the type.
 struct TBrandDef {
-  int32_t Type;
+  PowerObjectTypesConstants Type;
   const char* Caption;
   int32_t Tag;
   const char* Table;
@@ -402,7 +404,7 @@ TCatalogueEntry Entry(const TEntryDef& d) {
   return e;
 }
 
-void AddEntries(std::vector<TCatalogueEntry>& Out, const std::vector<TEntryDef>& Defs, int32_t Type) {
+void AddEntries(std::vector<TCatalogueEntry>& Out, const std::vector<TEntryDef>& Defs, PowerObjectTypesConstants Type) {
   for (const TEntryDef& d : Defs)
     if (d.Applies(Type)) Out.push_back(Entry(d));
 }
@@ -462,8 +464,8 @@ const std::vector<TValueReader> kReaders = {
     {158, "b", nullptr, nullptr, V::Number},
     {159, "AirLinePieceCount", nullptr, nullptr, V::Integer},
     {160, "CableCount", nullptr, nullptr, V::Integer},
-    {161, "ChildrenCount", nullptr, nullptr, V::Integer, 31},
-    {162, "ChildrenCount", nullptr, nullptr, V::Integer, 32},
+    {161, "ChildrenCount", nullptr, nullptr, V::Integer, potSupport},
+    {162, "ChildrenCount", nullptr, nullptr, V::Integer, potCableMuff},
     {290, "Snom", nullptr, nullptr, V::Number},
     {291, "Pnom", nullptr, nullptr, V::Number},
     {292, "Nnom", nullptr, nullptr, V::Integer},
@@ -734,7 +736,7 @@ const std::vector<TValueReader> kReaders = {
     {315, "Efficiency", nullptr, nullptr, V::Number},
     {316, "Slip", nullptr, nullptr, V::Number},
     // The motor keeps MW; the column is in kW.
-    {317, "Pnom", nullptr, nullptr, V::Number, -1, 1000},
+    {317, "Pnom", nullptr, nullptr, V::Number, potUnknown, 1000},
     {318, "Nnom", nullptr, nullptr, V::Integer},
     {319, "PowerFactor", nullptr, nullptr, V::Number},
     {320, "MotorType", "AsyncMotorTypeRecord", "StartTorqueRatio", V::Number},
@@ -754,12 +756,12 @@ int FieldIndex(const char* Record, const char* Field) {
 
 }  // namespace
 
-std::vector<TCatalogueEntry> CommonSection(int32_t ObjType) {
+std::vector<TCatalogueEntry> CommonSection(PowerObjectTypesConstants ObjType) {
   std::vector<TCatalogueEntry> out;
   out.push_back({kCommonTitle, ptTitle, -1, false, true, {}});
   out.push_back({QStringLiteral("Наименование"), ptString, 0, true, true,
                  {QStringLiteral("Объект"), QStringLiteral("Код_объекта"), QStringLiteral("Наименование"),
-                  QStringLiteral("Код_типа_объекта = %1").arg(ObjType)}});
+                  QStringLiteral("Код_типа_объекта = %1").arg(ObjectKindNumber(ObjType))}});
   out.push_back({QStringLiteral("Размещение"), ptString, 289, false, true, {}});
   for (const TBrandDef& b : kBrands)
     if (b.Type == ObjType)
@@ -768,7 +770,7 @@ std::vector<TCatalogueEntry> CommonSection(int32_t ObjType) {
   return out;
 }
 
-std::vector<TCatalogueEntry> TechnicalSection(int32_t ObjType) {
+std::vector<TCatalogueEntry> TechnicalSection(PowerObjectTypesConstants ObjType) {
   std::vector<TCatalogueEntry> out;
   out.push_back({kTechnicalTitle, ptTitle, -1, false, true, {}});
   for (const TBlockDef& block : kBlocks)
@@ -799,8 +801,8 @@ TVariant ReadParamValue(IPowerObject* Object, int32_t Tag) {
     member = member.mid(dot + 1);
     if (!target) return TVariant();
   }
-  TVariant value = reader->ChildType >= 0
-                       ? OleGetProperty(target.get(), member, {TVariant(reader->ChildType)})
+  TVariant value = reader->ChildType != potUnknown
+                       ? OleGetProperty(target.get(), member, {TVariant(ObjectKindNumber(reader->ChildType))})
                        : OleGetProperty(target.get(), member);
   if (reader->Record) {
     const int index = FieldIndex(reader->Record, reader->Field);

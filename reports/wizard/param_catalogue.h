@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "db/types/type_library.h"
 #include "platform/automation/variant.h"
 #include "reports/wizard/param_list.h"
 
@@ -30,8 +31,8 @@ struct TCatalogueEntry {
 };
 
 // The sections of a type, each beginning with its title.
-std::vector<TCatalogueEntry> CommonSection(int32_t ObjType);
-std::vector<TCatalogueEntry> TechnicalSection(int32_t ObjType);
+std::vector<TCatalogueEntry> CommonSection(PowerObjectTypesConstants ObjType);
+std::vector<TCatalogueEntry> TechnicalSection(PowerObjectTypesConstants ObjType);
 
 // How a tag's value is read: the member (a path "A.B" reads B of the
 // object A returns), the field of the record it returns, the kind stored.
@@ -42,7 +43,7 @@ struct TValueReader {
   const char* Record;  // the record type the member returns; nullptr for none
   const char* Field;
   TValueKind Kind;
-  int32_t ChildType = -1;  // ChildrenCount's argument
+  PowerObjectTypesConstants ChildType = potUnknown;  // ChildrenCount's argument
   double Scale = 1;
 };
 // The reader of the tag; nullptr for a tag the catalogue does not know.

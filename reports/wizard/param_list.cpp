@@ -83,17 +83,17 @@ int32_t TParamList::IndexByParamType(TParamType ParamType, int32_t StartPos) con
   return -1;
 }
 
-int32_t TParamList::IndexByNameAndType(const QString& Name, int32_t ObjType) const {
+int32_t TParamList::IndexByNameAndType(const QString& Name, PowerObjectTypesConstants ObjType) const {
   for (int32_t i = 0; i < Count(); ++i) {
     const TParam& p = *FItems[size_t(i)];
-    if (p.ParamName == Name && p.ObjType >= 0 && p.ObjType == ObjType) return i;
+    if (p.ParamName == Name && p.ObjType == ObjType) return i;
   }
   return -1;
 }
 
-void TParamList::FillNames(const std::vector<int32_t>& ObjTypes) {
+void TParamList::FillNames(const std::vector<PowerObjectTypesConstants>& ObjTypes) {
   Clear();
-  for (int32_t type : ObjTypes) {
+  for (const PowerObjectTypesConstants type : ObjTypes) {
     int32_t counter = 0;
     auto add = [&](TParamType kind, const QString& name, int32_t tag, bool isDefault, bool filter,
                    const QStringList& pick) {
@@ -136,7 +136,7 @@ void TParamList::FillValues(IPowerObject* PO) {
   if (Filtered) Filter(type);
 }
 
-void TParamList::Filter(int32_t ObjType) {
+void TParamList::Filter(PowerObjectTypesConstants ObjType) {
   Accepted = true;
   for (const auto& p : FItems) {
     if (p->ObjType != ObjType) continue;

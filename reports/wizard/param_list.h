@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "db/types/type_library.h"
 #include "platform/automation/variant.h"
 
 namespace tavex {
@@ -37,7 +38,7 @@ struct TParam {
   int32_t Tag = -1;
   // Table, key column, display column and, optionally, a condition.
   QStringList ComboParam;
-  int32_t ObjType = 0;
+  PowerObjectTypesConstants ObjType = potUnknown;
   int32_t OrderID = -1;
 };
 
@@ -56,10 +57,10 @@ class TParamList {
   // -1 when none (also for a start at or past the end); names are exact.
   int32_t IndexByName(const QString& Name, int32_t StartPos) const;
   int32_t IndexByParamType(TParamType ParamType, int32_t StartPos) const;
-  int32_t IndexByNameAndType(const QString& Name, int32_t ObjType) const;
+  int32_t IndexByNameAndType(const QString& Name, PowerObjectTypesConstants ObjType) const;
 
   // Rebuilds the list from the catalogue for the object types, in order.
-  void FillNames(const std::vector<int32_t>& ObjTypes);
+  void FillNames(const std::vector<PowerObjectTypesConstants>& ObjTypes);
   // Reads the values of the sections of the object's type and, when
   // Filtered, tests them (Accepted).
   void FillValues(IPowerObject* PO);
@@ -70,7 +71,7 @@ class TParamList {
   bool Accepted = false;
 
  private:
-  void Filter(int32_t ObjType);
+  void Filter(PowerObjectTypesConstants ObjType);
   std::vector<std::unique_ptr<TParam>> FItems;
 };
 

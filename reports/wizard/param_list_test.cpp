@@ -32,15 +32,21 @@ const TCatalogueEntry* Find(const std::vector<TCatalogueEntry>& Section, int32_t
   return nullptr;
 }
 
+// Codes no kind is named for, which a database may still hold.
+const PowerObjectTypesConstants kUnnamed14 = ObjectKindFromCode(14), kUnnamed70 = ObjectKindFromCode(70);
+
 // The type codes the catalogue knows something particular about.
-std::vector<int32_t> CataloguedTypes() {
-  std::vector<int32_t> types;
-  for (int32_t t = 1; t <= 18; ++t) types.push_back(t);
-  for (int32_t t : {31, 32, 42, 43, 45, 51, 52, 55}) types.push_back(t);
-  for (int32_t t = 61; t <= 82; ++t) types.push_back(t);
-  for (int32_t t = 101; t <= 108; ++t) types.push_back(t);
-  for (int32_t t : {1000, 1002, 1003, 1004, 1005}) types.push_back(t);
-  return types;
+std::vector<PowerObjectTypesConstants> CataloguedTypes() {
+  return {potLine1150, potLine750, potLine500, potLine330, potLine220, potLine110, potLine35, potLine10, potLine6,
+          potLine0_4, potSubStation, potStorage, potTrashCan, kUnnamed14, potLine3, potLine150, potLine0_7,
+          potLine1_2, potSupport, potCableMuff, potAirSpan, potCableSegment, potAirLinePiece,
+          potPowerConstruction, potPortal, potCell, potTransformer2W, potTransformer3W, potTransformerSW,
+          potAutoTransformer, potCurrentLimitReactor, potShuntReactor, potEarthingReactor, potCapacitorBank,
+          potLinearControl, kUnnamed70, potOilSwitch, potVacuumSwitch, potAirSwitch, potGasSwitch,
+          potTiristorSwitch, potLoadSwitch, potDisconnector, potKnifeSwitch, potContactor, potSolenoidStarter,
+          potElectromagneticSwitch, potAutoSwitch, potPowerFactorRegulator, potCurrentTransformer,
+          potVoltageTransformer, potOilCooler, potOilCleaner, potOilInput, potSolidInput, potDischarger,
+          potPowerNet, potSyncGenerator, potSyncCompensator, potSyncMotor, potAsyncMotor};
 }
 
 TEST(ParamCatalogue, EachTypeGetsItsSectionsAsTheTablesSay) {
@@ -48,52 +54,57 @@ TEST(ParamCatalogue, EachTypeGetsItsSectionsAsTheTablesSay) {
   const V base = {-1, 0, 289};
   // Lines of every kind: no Unom, the line block.
   for (PowerObjectTypesConstants t : kLineKinds) {
-    EXPECT_FALSE(Has(TechnicalSection(t), 4)) << t;
-    EXPECT_TRUE(Has(TechnicalSection(t), 150) && Has(TechnicalSection(t), 162)) << t;
-    EXPECT_EQ(Tags(CommonSection(t)), base) << t;
+    EXPECT_FALSE(Has(TechnicalSection(t), 4)) << ObjectKindNumber(t);
+    EXPECT_TRUE(Has(TechnicalSection(t), 150) && Has(TechnicalSection(t), 162)) << ObjectKindNumber(t);
+    EXPECT_EQ(Tags(CommonSection(t)), base) << ObjectKindNumber(t);
   }
   // A segment has a class of its own.
   EXPECT_TRUE(Has(TechnicalSection(potLineSegment), 4));
   // 75: switch blocks and the apparatus entries but no brand; 82: only the base and Unom.
-  EXPECT_EQ(Tags(CommonSection(75)), (V{-1, 0, 289, 7, 6, 9, 8}));
-  EXPECT_TRUE(Has(TechnicalSection(75), 48) && Has(TechnicalSection(75), 49) && Has(TechnicalSection(75), 64));
-  EXPECT_EQ(Tags(CommonSection(82)), base);
-  EXPECT_EQ(Tags(TechnicalSection(82)), (V{-1, 4}));
+  EXPECT_EQ(Tags(CommonSection(potTiristorSwitch)), (V{-1, 0, 289, 7, 6, 9, 8}));
+  EXPECT_TRUE(Has(TechnicalSection(potTiristorSwitch), 48) && Has(TechnicalSection(potTiristorSwitch), 49) &&
+              Has(TechnicalSection(potTiristorSwitch), 64));
+  EXPECT_EQ(Tags(CommonSection(potAutoSwitch)), base);
+  EXPECT_EQ(Tags(TechnicalSection(potAutoSwitch)), (V{-1, 4}));
   // The asynchronous motor: its brand, none of the apparatus entries.
-  EXPECT_EQ(Tags(CommonSection(1005)), (V{-1, 0, 289, 5}));
+  EXPECT_EQ(Tags(CommonSection(potAsyncMotor)), (V{-1, 0, 289, 5}));
   // Apparatus: brand, then the four entries.
-  EXPECT_EQ(Tags(CommonSection(71)), (V{-1, 0, 289, 5, 7, 6, 9, 8}));
-  EXPECT_FALSE(Has(TechnicalSection(71), 64)) << "no mass for the oil switch";
-  EXPECT_TRUE(Has(TechnicalSection(72), 64));
+  EXPECT_EQ(Tags(CommonSection(potOilSwitch)), (V{-1, 0, 289, 5, 7, 6, 9, 8}));
+  EXPECT_FALSE(Has(TechnicalSection(potOilSwitch), 64)) << "no mass for the oil switch";
+  EXPECT_TRUE(Has(TechnicalSection(potVacuumSwitch), 64));
   // Four "Марка масла" entries of two kinds.
   struct {
-    int32_t Type, Tag;
+    PowerObjectTypesConstants Type;
+    int32_t Tag;
     TParamType Kind;
-  } oils[] = {{61, 12, ptString}, {71, 51, ptSelectField}, {106, 255, ptSelectField}, {101, 221, ptSelectField}};
+  } oils[] = {{potTransformer2W, 12, ptString},
+              {potOilSwitch, 51, ptSelectField},
+              {potOilInput, 255, ptSelectField},
+              {potPowerFactorRegulator, 221, ptSelectField}};
   for (const auto& o : oils) {
     const TCatalogueEntry* e = Find(TechnicalSection(o.Type), o.Tag);
-    ASSERT_NE(e, nullptr) << o.Type;
+    ASSERT_NE(e, nullptr) << ObjectKindNumber(o.Type);
     EXPECT_EQ(e->Caption, QStringLiteral("Марка масла"));
     EXPECT_EQ(e->Kind, o.Kind);
     EXPECT_EQ(e->Pick, (QStringList{"Справочник_марок_масла", "Код_марки_масла", "Описание"}));
   }
   // A substation: its type and Unom, no further entries.
-  EXPECT_EQ(Tags(CommonSection(11)), (V{-1, 0, 289, 163}));
-  EXPECT_EQ(Tags(TechnicalSection(11)), (V{-1, 4}));
+  EXPECT_EQ(Tags(CommonSection(potSubStation)), (V{-1, 0, 289, 163}));
+  EXPECT_EQ(Tags(TechnicalSection(potSubStation)), (V{-1, 4}));
   // The split-winding transformer names its windings.
-  EXPECT_EQ(Find(TechnicalSection(63), 16)->Caption, QStringLiteral("Схема обмотки НН2"));
-  EXPECT_EQ(Find(TechnicalSection(63), 37)->Caption, QStringLiteral("Unom НН1"));
-  EXPECT_EQ(Find(TechnicalSection(62), 37)->Caption, QStringLiteral("Unom СН"));
-  EXPECT_FALSE(Has(TechnicalSection(107), 255));
-  EXPECT_EQ(Find(CommonSection(31), 0)->Pick.value(3), QStringLiteral("Код_типа_объекта = 31"));
-  EXPECT_EQ(Find(TechnicalSection(104), 237)->Pick.value(2), QStringLiteral("Форма"));
+  EXPECT_EQ(Find(TechnicalSection(potTransformerSW), 16)->Caption, QStringLiteral("Схема обмотки НН2"));
+  EXPECT_EQ(Find(TechnicalSection(potTransformerSW), 37)->Caption, QStringLiteral("Unom НН1"));
+  EXPECT_EQ(Find(TechnicalSection(potTransformer3W), 37)->Caption, QStringLiteral("Unom СН"));
+  EXPECT_FALSE(Has(TechnicalSection(potSolidInput), 255));
+  EXPECT_EQ(Find(CommonSection(potSupport), 0)->Pick.value(3), QStringLiteral("Код_типа_объекта = 31"));
+  EXPECT_EQ(Find(TechnicalSection(potOilCooler), 237)->Pick.value(2), QStringLiteral("Форма"));
 }
 
 TEST(ParamCatalogue, EveryTagHasAReaderAndEveryRecordFieldExists) {
-  for (int32_t type : CataloguedTypes())
+  for (const PowerObjectTypesConstants type : CataloguedTypes())
     for (const auto& section : {CommonSection(type), TechnicalSection(type)})
       for (const TCatalogueEntry& e : section)
-        if (e.Tag >= 0) EXPECT_NE(FindValueReader(e.Tag), nullptr) << type << " " << e.Tag;
+        if (e.Tag >= 0) EXPECT_NE(FindValueReader(e.Tag), nullptr) << ObjectKindNumber(type) << " " << e.Tag;
   std::set<int32_t> tags;
   for (const TValueReader& r : ValueReaders()) {
     EXPECT_TRUE(tags.insert(r.Tag).second) << "tag twice: " << r.Tag;
@@ -146,25 +157,25 @@ TEST(ParamList, LookupsAreExactAndStopAtTheEnd) {
   TParamList list;
   EXPECT_EQ(list.IndexByName(kCommonTitle, 0), -1);
   EXPECT_EQ(list.IndexByParamType(ptTitle, 0), -1);
-  EXPECT_EQ(list.IndexByNameAndType(kCommonTitle, 11), -1);
-  auto add = [&list](TParamType kind, const QString& name, int32_t type) {
+  EXPECT_EQ(list.IndexByNameAndType(kCommonTitle, potSubStation), -1);
+  auto add = [&list](TParamType kind, const QString& name, PowerObjectTypesConstants type) {
     auto p = std::make_unique<TParam>();
     p->ParamType = kind;
     p->ParamName = name;
     p->ObjType = type;
     return list.Add(std::move(p));
   };
-  add(ptObjectType, QStringLiteral("Подстанции"), 11);
-  add(ptTitle, kCommonTitle, 11);
-  add(ptString, QStringLiteral("Наименование"), 11);
-  add(ptTitle, kCommonTitle, 61);
+  add(ptObjectType, QStringLiteral("Подстанции"), potSubStation);
+  add(ptTitle, kCommonTitle, potSubStation);
+  add(ptString, QStringLiteral("Наименование"), potSubStation);
+  add(ptTitle, kCommonTitle, potTransformer2W);
   EXPECT_EQ(list.IndexByName(kCommonTitle, 0), 1);
   EXPECT_EQ(list.IndexByName(kCommonTitle, 2), 3);
   EXPECT_EQ(list.IndexByName(kCommonTitle, 4), -1);
   EXPECT_EQ(list.IndexByName(QStringLiteral("общая информация"), 0), -1);
   EXPECT_EQ(list.IndexByParamType(ptTitle, 2), 3);
   EXPECT_EQ(list.IndexByParamType(ptTitle, 9), -1);
-  EXPECT_EQ(list.IndexByNameAndType(kCommonTitle, 61), 3);
+  EXPECT_EQ(list.IndexByNameAndType(kCommonTitle, potTransformer2W), 3);
   EXPECT_EQ(list.Remove(&list.Items(2)), 2);
   EXPECT_EQ(list.Count(), 3);
   auto p = std::make_unique<TParam>();
@@ -180,12 +191,12 @@ class ParamListOnObjects : public reporttest::TReportTest {};
 
 TEST_F(ParamListOnObjects, FillNamesNumbersTheDefaultsOfEachSectionAndCountsThem) {
   TParamList list;
-  list.FillNames({61, 11});
+  list.FillNames({potTransformer2W, potSubStation});
   ASSERT_GT(list.Count(), 0);
   EXPECT_EQ(list.Items(0).ParamType, ptObjectType);
-  const TObjectTypeSettingPtr setting = GetObjectTypeSetting(61);
+  const TObjectTypeSettingPtr setting = GetObjectTypeSetting(potTransformer2W);
   EXPECT_EQ(list.Items(0).ParamName, setting ? setting->ObjectFolderName() : QString());
-  for (int32_t type : {61, 11}) {
+  for (const PowerObjectTypesConstants type : {potTransformer2W, potSubStation}) {
     for (const QString& title : {kCommonTitle, kTechnicalTitle}) {
       const int32_t at = list.IndexByNameAndType(title, type);
       ASSERT_GE(at, 0);
@@ -207,39 +218,39 @@ TEST_F(ParamListOnObjects, FillNamesNumbersTheDefaultsOfEachSectionAndCountsThem
   EXPECT_TRUE(list.Items(name).UseInFilter);
   EXPECT_EQ(list.Items(name).ComboParam.value(3), QStringLiteral("Код_типа_объекта = 61"));
   // Unchecking every entry of a section leaves its title's count at 0.
-  const int32_t common = list.IndexByNameAndType(kCommonTitle, 11);
+  const int32_t common = list.IndexByNameAndType(kCommonTitle, potSubStation);
   for (int32_t i = common + 1; i <= common + list.Items(common).ParamValue.ToInteger(); ++i)
     list.Items(i).Checked = false;
   list.RefreshCheckCount();
   EXPECT_EQ(list.Items(common).FilterValue.ToInteger(), 0);
-  const int32_t technical = list.IndexByNameAndType(kTechnicalTitle, 61);
+  const int32_t technical = list.IndexByNameAndType(kTechnicalTitle, potTransformer2W);
   EXPECT_GT(list.Items(technical).FilterValue.ToInteger(), 0);
 }
 
 TEST_F(ParamListOnObjects, FillValuesReadsEveryCataloguedTypeFromItsMembers) {
-  std::vector<int32_t> missing;
-  for (int32_t type : CataloguedTypes()) {
-    SCOPED_TRACE(type);
+  std::vector<PowerObjectTypesConstants> missing;
+  for (const PowerObjectTypesConstants type : CataloguedTypes()) {
+    SCOPED_TRACE(ObjectKindNumber(type));
     ComPtr<IPowerObject> object;
     try {
-      object = FInfo->AddObject(type);
+      object = FInfo->AddObject(ObjectKindNumber(type));
     } catch (const Exception&) {
     }
     if (!object) {
       missing.push_back(type);
       continue;
     }
-    object->SetName(QStringLiteral("Объект %1").arg(type));
+    object->SetName(QStringLiteral("Объект %1").arg(ObjectKindNumber(type)));
     TParamList list;
     list.FillNames({type});
     ASSERT_NO_THROW(list.FillValues(object.get()));
     EXPECT_EQ(list.Items(list.IndexByName(QStringLiteral("Наименование"), 0)).ParamValue.ToString(),
-              QStringLiteral("Объект %1").arg(type));
+              QStringLiteral("Объект %1").arg(ObjectKindNumber(type)));
     for (int32_t i = 0; i < list.Count(); ++i) {
       const TParam& p = list.Items(i);
       const TValueReader* r = p.Tag >= 0 ? FindValueReader(p.Tag) : nullptr;
       if (!r || r->Kind == TValueKind::None) continue;
-      if (r->Record || QString::fromLatin1(r->Member).contains(u'.') || r->ChildType >= 0) continue;
+      if (r->Record || QString::fromLatin1(r->Member).contains(u'.') || r->ChildType != potUnknown) continue;
       // The plain members: the value is the object's own, through automation.
       const TVariant own = OleGetProperty(object.As<IDispatch>().get(), QString::fromLatin1(r->Member));
       if (r->Kind == TValueKind::Text)
@@ -251,12 +262,12 @@ TEST_F(ParamListOnObjects, FillValuesReadsEveryCataloguedTypeFromItsMembers) {
     }
   }
   // Codes the object factory has no class for (the catalogue still lists them).
-  EXPECT_EQ(missing, (std::vector<int32_t>{14, 70}));
+  EXPECT_EQ(missing, (std::vector<PowerObjectTypesConstants>{kUnnamed14, kUnnamed70}));
 }
 
 TEST_F(ParamListOnObjects, ATwoWindingTransformerFillsWithoutTheLowWindingAndFilters) {
   dbtest::AddDictionaryRows("DictTrans2WWindingGroups", {3});
-  ComPtr<IPowerTransformer> t = FInfo->AddObject(61).As<IPowerTransformer>();
+  ComPtr<IPowerTransformer> t = FInfo->AddObject(ObjectKindNumber(potTransformer2W)).As<IPowerTransformer>();
   ASSERT_TRUE(t);
   t->SetName(QStringLiteral("Т-1"));
   t->SetSnom(2.5);
@@ -266,7 +277,7 @@ TEST_F(ParamListOnObjects, ATwoWindingTransformerFillsWithoutTheLowWindingAndFil
   ComPtr<IPowerObject> loaded = FInfo->ObjectByID(t->Id());
   ASSERT_TRUE(loaded);
   TParamList list;
-  list.FillNames({61, 11});
+  list.FillNames({potTransformer2W, potSubStation});
   list.FillValues(loaded.get());
   auto value = [&list](const char* name) { return list.Items(list.IndexByName(QString::fromUtf8(name), 0)).ParamValue; };
   EXPECT_DOUBLE_EQ(value("Мощность ном., МВА").ToDouble(), 2.5);
@@ -285,7 +296,7 @@ TEST_F(ParamListOnObjects, ATwoWindingTransformerFillsWithoutTheLowWindingAndFil
   list.FillValues(t.get());
   EXPECT_TRUE(list.Accepted);
   snom.FilterValue = TVariant(4.0);
-  ComPtr<IPowerObject> motor = FInfo->AddObject(1005);
+  ComPtr<IPowerObject> motor = FInfo->AddObject(ObjectKindNumber(potAsyncMotor));
   list.FillValues(motor.get());
   EXPECT_TRUE(list.Accepted) << "no entry of its type";
 
@@ -293,7 +304,7 @@ TEST_F(ParamListOnObjects, ATwoWindingTransformerFillsWithoutTheLowWindingAndFil
   ComPtr<IPowerAsyncMotor> m = motor.As<IPowerAsyncMotor>();
   m->SetPnom(0.25);
   TParamList motors;
-  motors.FillNames({1005});
+  motors.FillNames({potAsyncMotor});
   motors.FillValues(motor.get());
   EXPECT_DOUBLE_EQ(motors.Items(motors.IndexByName(QStringLiteral("Номинальная мощность, кВт"), 0)).ParamValue.ToDouble(),
                    250);

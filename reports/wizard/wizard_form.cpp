@@ -264,10 +264,10 @@ void TReportWizardForm::FillObjectTypes() {
   const QSignalBlocker block(ObjectTypeList);
   for (q->First(); !q->Eof(); q->Next()) {
     auto* item = new QTreeWidgetItem(ObjectTypeList);
-    const int32_t code = q->Fields(0).AsInteger();
+    const PowerObjectTypesConstants type = ObjectKindFromCode(q->Fields(0).AsInteger());
     item->setText(0, q->Fields(1).AsString());
-    item->setData(0, kIdRole, code);
-    item->setIcon(0, Image(GetObjectTypeImageIndex(code)));
+    item->setData(0, kIdRole, ObjectKindNumber(type));
+    item->setIcon(0, Image(GetObjectTypeImageIndex(type)));
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(0, Qt::Unchecked);
   }
@@ -291,7 +291,7 @@ void TReportWizardForm::ObjectTypeListClick() {
 }
 
 bool TReportWizardForm::ParamListMatches() const {
-  std::vector<int32_t> types;
+  std::vector<PowerObjectTypesConstants> types;
   for (int32_t i = 0; i < ParamList.Count(); ++i)
     if (ParamList.Items(i).ParamType == ptObjectType) types.push_back(ParamList.Items(i).ObjType);
   return types == ObjectTypes;
@@ -315,7 +315,7 @@ void TReportWizardForm::ForwardButtonClick() {
         ObjectTypes.clear();
         for (int i = 0; i < ObjectTypeList->topLevelItemCount(); ++i)
           if (ObjectTypeList->topLevelItem(i)->checkState(0) == Qt::Checked)
-            ObjectTypes.push_back(ObjectTypeList->topLevelItem(i)->data(0, kIdRole).toInt());
+            ObjectTypes.push_back(ObjectKindFromCode(ObjectTypeList->topLevelItem(i)->data(0, kIdRole).toInt()));
         ShowPage(1);
         // Whether the host shows a map window now.
         bool map = false;
@@ -331,7 +331,7 @@ void TReportWizardForm::ForwardButtonClick() {
         NeedSelectedBox->setEnabled(map);
         GiveBackSelector();
         RepSelFrm = std::make_unique<TReportSelectorForm>(nullptr, PIS);
-        for (const int32_t type : ObjectTypes) RepSelFrm->CurrObjTypes << ObjectKindFromCode(type);
+        for (const PowerObjectTypesConstants type : ObjectTypes) RepSelFrm->CurrObjTypes << type;
         RepSelFrm->FilterReports();
         RepSelFrm->Panel1->setParent(RepSelFrmPanel);
         RepSelFrm->Panel1->setGeometry(0, 0, RepSelFrmPanel->width(), std::max(RepSelFrmPanel->height() - 65, 100));
@@ -441,7 +441,8 @@ void TReportWizardForm::ParentTreeViewExpanding(QTreeWidgetItem* Node) {
   qDeleteAll(Node->takeChildren());
   for (q->First(); !q->Eof(); q->Next()) {
     const int32_t id = q->FieldByName(QStringLiteral("Код_объекта")).AsInteger();
-    const int32_t type = q->FieldByName(QStringLiteral("Код_типа_объекта")).AsInteger();
+    const PowerObjectTypesConstants type =
+        ObjectKindFromCode(q->FieldByName(QStringLiteral("Код_типа_объекта")).AsInteger());
     auto* child = new QTreeWidgetItem(Node);
     child->setText(0, q->FieldByName(QStringLiteral("Наименование")).AsString());
     child->setIcon(0, Image(GetObjectTypeImageIndex(type)));
@@ -647,7 +648,7 @@ void TReportWizardForm::BuildEventsPanel() {
     if (!q) continue;
     q->SetParamCheck(true);
     q->SetSQL(QStringLiteral("SELECT Код_вида_работы, Описание FROM Справочник_видов_работ WHERE Код_типа_объекта = :Type"));
-    q->Parameters().ParamByName(QStringLiteral("Type")).SetValue(p.ObjType);
+    q->Parameters().ParamByName(QStringLiteral("Type")).SetValue(ObjectKindNumber(p.ObjType));
     q->Open();
     for (q->First(); !q->Eof(); q->Next()) {
       const int32_t code = q->Fields(0).AsInteger();
@@ -656,7 +657,7 @@ void TReportWizardForm::BuildEventsPanel() {
       box->setObjectName(QStringLiteral("s%1").arg(code));
       box->setToolTip(box->text());
       box->setGeometry(7, r * kRow, 175, 20);
-      SetTag(box, p.ObjType);
+      SetTag(box, ObjectKindNumber(p.ObjType));
       for (const char* prefix : {"b", "e"}) {
         auto* d = new TTimeEdit(panel);
         d->SetStyle(dtDate);
@@ -719,7 +720,7 @@ void TReportWizardForm::OnListBtnClick(bool Common) {
   QStringList tabs;
   QList<bool> include;
   QList<QList<QPair<QString, int>>> fields;
-  QList<int32_t> types;
+  QList<PowerObjectTypesConstants> types;
   for (int32_t i = 0; i < ParamList.Count(); ++i) {
     const TParam& t = ParamList.Items(i);
     if (t.ParamType != ptObjectType) continue;
@@ -820,8 +821,8 @@ void TReportWizardForm::LoadSettings() {
     const QSignalBlocker block(ObjectTypeList);
     for (int i = 0; i < ObjectTypeList->topLevelItemCount(); ++i) {
       QTreeWidgetItem* item = ObjectTypeList->topLevelItem(i);
-      const int32_t code = item->data(0, kIdRole).toInt();
-      if (std::find(ObjectTypes.begin(), ObjectTypes.end(), code) != ObjectTypes.end())
+      const PowerObjectTypesConstants type = ObjectKindFromCode(item->data(0, kIdRole).toInt());
+      if (std::find(ObjectTypes.begin(), ObjectTypes.end(), type) != ObjectTypes.end())
         item->setCheckState(0, Qt::Checked);
     }
     if (!ObjectTypes.empty()) ForwardButton->setEnabled(true);

@@ -39,7 +39,7 @@ class TReportWizardForm : public QDialog {
   ~TReportWizardForm() override;
 
   TParamList ParamList;
-  std::vector<int32_t> ObjectTypes;
+  std::vector<PowerObjectTypesConstants> ObjectTypes;
   std::unique_ptr<TReportSelectorForm> RepSelFrm;
   IPowerInfoSystem* PIS;
   QString WizardTemplateName;

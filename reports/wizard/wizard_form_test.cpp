@@ -26,34 +26,35 @@ class ReportWizard : public reporttest::TReportTest {
     Exec(QStringLiteral("INSERT INTO Справочник_типов_объектов (Код_типа_объекта, Описание, Имя_папки) VALUES "
                         "(11, 'Подстанция', 'Подстанции'), (61, 'Двухобмоточный трансформатор', 'Трансформаторы'), "
                         "(1000, 'Сеть', 'Сети')"));
-    Object(1, 1000, 0, "Сеть 1");
-    Object(2, 11, 1, "ПС 1");
+    Object(1, potPowerNet, 0, "Сеть 1");
+    Object(2, potSubStation, 1, "ПС 1");
   }
   std::unique_ptr<TReportWizardForm> Wizard() {
     auto w = std::make_unique<TReportWizardForm>(nullptr, FInfo.get());
     w->FillObjectTypes();
     return w;
   }
-  static QTreeWidgetItem* TypeItem(TReportWizardForm& W, int32_t Code) {
+  static QTreeWidgetItem* TypeItem(TReportWizardForm& W, PowerObjectTypesConstants Type) {
     for (int i = 0; i < W.ObjectTypeList->topLevelItemCount(); ++i)
-      if (W.ObjectTypeList->topLevelItem(i)->data(0, Qt::UserRole).toInt() == Code) return W.ObjectTypeList->topLevelItem(i);
+      if (ObjectKindFromCode(W.ObjectTypeList->topLevelItem(i)->data(0, Qt::UserRole).toInt()) == Type)
+        return W.ObjectTypeList->topLevelItem(i);
     return nullptr;
   }
-  static void Check(TReportWizardForm& W, int32_t Code, bool On) {
-    TypeItem(W, Code)->setCheckState(0, On ? Qt::Checked : Qt::Unchecked);
+  static void Check(TReportWizardForm& W, PowerObjectTypesConstants Type, bool On) {
+    TypeItem(W, Type)->setCheckState(0, On ? Qt::Checked : Qt::Unchecked);
   }
 };
 
 TEST_F(ReportWizard, PagesFollowTheTypesAndKeepTheConditionsWhileTheTypesStay) {
   auto w = Wizard();
-  ASSERT_TRUE(TypeItem(*w, 61) && TypeItem(*w, 11));
+  ASSERT_TRUE(TypeItem(*w, potTransformer2W) && TypeItem(*w, potSubStation));
   EXPECT_FALSE(w->ForwardButton->isEnabled());
-  Check(*w, 61, true);
+  Check(*w, potTransformer2W, true);
   EXPECT_TRUE(w->ForwardButton->isEnabled());
-  Check(*w, 61, false);
+  Check(*w, potTransformer2W, false);
   EXPECT_FALSE(w->ForwardButton->isEnabled()) << "no type checked";
-  Check(*w, 61, true);
-  Check(*w, 11, true);
+  Check(*w, potTransformer2W, true);
+  Check(*w, potSubStation, true);
   w->ForwardButton->click();
   EXPECT_EQ(w->CurrentPage(), 1);
   EXPECT_FALSE(w->NeedSelectedBox->isEnabled()) << "no active map";
@@ -96,11 +97,11 @@ TEST_F(ReportWizard, PagesFollowTheTypesAndKeepTheConditionsWhileTheTypesStay) {
   // Another set of types: both panels are cleared and the list rebuilt.
   w->BackwardButton->click();
   w->BackwardButton->click();
-  Check(*w, 11, false);
+  Check(*w, potSubStation, false);
   w->ForwardButton->click();
   EXPECT_TRUE(w->ParametersPanel->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).isEmpty());
   w->ForwardButton->click();
-  EXPECT_EQ(w->ParamList.IndexByNameAndType(kCommonTitle, 11), -1);
+  EXPECT_EQ(w->ParamList.IndexByNameAndType(kCommonTitle, potSubStation), -1);
   EXPECT_FALSE(w->ParamList.Items(w->ParamList.IndexByName(QStringLiteral("Марка"), 0)).Filtered);
 }
 
@@ -120,7 +121,7 @@ TEST_F(ReportWizard, TheOutputPageFollowsItsBoxes) {
 
 TEST_F(ReportWizard, ASavedConfigurationComesBackInAFreshWizard) {
   auto w = Wizard();
-  Check(*w, 61, true);
+  Check(*w, potTransformer2W, true);
   w->ForwardButton->click();
   w->NeedOwnerBox->setChecked(true);
   w->NeedParentBox->setChecked(true);
@@ -164,7 +165,7 @@ TEST_F(ReportWizard, ASavedConfigurationComesBackInAFreshWizard) {
   EXPECT_FALSE(fresh->OperationsInfoBox->isChecked()) << "the operations boxes are not kept";
   EXPECT_FALSE(fresh->PartsOperationsInfoBox->isChecked());
   EXPECT_EQ(fresh->StyleButtons->checkedId(), 1);
-  EXPECT_TRUE(TypeItem(*fresh, 61)->checkState(0) == Qt::Checked);
+  EXPECT_TRUE(TypeItem(*fresh, potTransformer2W)->checkState(0) == Qt::Checked);
   EXPECT_TRUE(fresh->ForwardButton->isEnabled());
 }
 

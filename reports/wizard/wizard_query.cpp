@@ -44,11 +44,13 @@ std::function<void(TReportWizardForm&)>& WizardWorkbookEntry() {
   return entry;
 }
 
-TWizardStatement WizardTypeStatement(const TWizardConditions& C, const TParamList& List, int32_t Type,
-                                     bool StandardPath, const TSQLDialect& D) {
+TWizardStatement WizardTypeStatement(const TWizardConditions& C, const TParamList& List,
+                                     PowerObjectTypesConstants Type, bool StandardPath, const TSQLDialect& D) {
   const QString alias = StandardPath ? QStringLiteral("Таб1") : QStringLiteral("Tab1");
   TWizardStatement s;
-  s.Sql = QStringLiteral("SELECT %1.Код_объекта FROM Объект %1 WHERE Код_типа_объекта=%2").arg(alias).arg(Type);
+  s.Sql = QStringLiteral("SELECT %1.Код_объекта FROM Объект %1 WHERE Код_типа_объекта=%2")
+              .arg(alias)
+              .arg(ObjectKindNumber(Type));
   if (C.Owner) s.Sql += QStringLiteral(" AND ") + D.SQLFuncSchema + QStringLiteral("GetOwnerOrgID(Код_объекта) = ") + QString::number(C.OwnerID);
   if (C.Attendant)
     s.Sql += QStringLiteral(" AND ") + D.SQLFuncSchema + QStringLiteral("GetAttendantOrgID(Код_объекта) = ") +
@@ -183,7 +185,8 @@ TWizardConditions WizardConditions(const TReportWizardForm& W) {
     const QString code = box->objectName().mid(1);
     auto* b = W.EventsPanel->findChild<TTimeEdit*>(QStringLiteral("b") + code);
     auto* e = W.EventsPanel->findChild<TTimeEdit*>(QStringLiteral("e") + code);
-    c.Works.push_back({box->property("Tag").toInt(), code.toInt(), b ? b->Value() : 0, e ? e->Value() : 0});
+    c.Works.push_back({ObjectKindFromCode(box->property("Tag").toInt()), code.toInt(), b ? b->Value() : 0,
+                       e ? e->Value() : 0});
   }
   return c;
 }
@@ -199,7 +202,7 @@ void BuildWizardQuery(TReportWizardForm& W) {
   QList<int32_t> found;
   for (int32_t i = 0; i < W.ParamList.Count(); ++i) {
     if (W.ParamList.Items(i).ParamType != ptObjectType) continue;
-    const int32_t type = W.ParamList.Items(i).ObjType;
+    const PowerObjectTypesConstants type = W.ParamList.Items(i).ObjType;
     for (int32_t id : RunWizardStatement(WizardTypeStatement(conditions, W.ParamList, type, true, *dialect))) {
       if (found.contains(id) || !AcceptWizardObject(W.PIS, W.ParamList, id, W.NeedSelectedBox->isChecked())) continue;
       found.append(id);

@@ -13,6 +13,8 @@
 #include <functional>
 #include <vector>
 
+#include "db/types/type_library.h"
+
 namespace tavex {
 
 class IPowerInfoSystem;
@@ -24,7 +26,7 @@ class TParamList;
 class TReportWizardForm;
 
 struct TWizardWork {
-  int32_t Type = 0;
+  PowerObjectTypesConstants Type = potUnknown;
   int32_t Code = 0;
   double Begin = 0;  // TDateTime
   double End = 0;
@@ -49,8 +51,8 @@ struct TWizardStatement {
 
 // The statement of one object type; the alias is "Таб1" on the standard
 // path, "Tab1" on the wizard's own.
-TWizardStatement WizardTypeStatement(const TWizardConditions& Conditions, const TParamList& List, int32_t Type,
-                                     bool StandardPath, const TSQLDialect& Dialect);
+TWizardStatement WizardTypeStatement(const TWizardConditions& Conditions, const TParamList& List,
+                                     PowerObjectTypesConstants Type, bool StandardPath, const TSQLDialect& Dialect);
 // The ids the statement finds, in order.
 QList<int32_t> RunWizardStatement(const TWizardStatement& Statement);
 // Whether the object of the id passes: it exists, it has a figure on the

@@ -16,7 +16,7 @@
 namespace tavex::wizard {
 namespace {
 
-TParamList NamedList(int32_t Type, TFilterType Filter, const QString& Text) {
+TParamList NamedList(PowerObjectTypesConstants Type, TFilterType Filter, const QString& Text) {
   TParamList list;
   auto p = std::make_unique<TParam>();
   p->ParamType = ptString;
@@ -34,31 +34,35 @@ TEST(WizardStatement, TheConditionsMakeTheTextOfEachDialect) {
   const TSQLDialect ms = DialectFor(kMSSQLServer), pg = DialectFor(kPostgreSQL), ora = DialectFor(kOracle);
   const TParamList none;
   TWizardConditions c;
-  EXPECT_EQ(WizardTypeStatement(c, none, 11, true, pg).Sql,
+  EXPECT_EQ(WizardTypeStatement(c, none, potSubStation, true, pg).Sql,
             QStringLiteral("SELECT Таб1.Код_объекта FROM Объект Таб1 WHERE Код_типа_объекта=11"));
   c.Owner = true;
   c.OwnerID = 12;
-  EXPECT_EQ(WizardTypeStatement(c, none, 11, false, ms).Sql,
+  EXPECT_EQ(WizardTypeStatement(c, none, potSubStation, false, ms).Sql,
             QStringLiteral("SELECT Tab1.Код_объекта FROM Объект Tab1 WHERE Код_типа_объекта=11 AND "
                            "dbo.GetOwnerOrgID(Код_объекта) = 12"));
   c = {};
   c.Attendant = true;
   c.AttendantID = 5;
-  EXPECT_TRUE(WizardTypeStatement(c, none, 11, false, ora).Sql.endsWith(QStringLiteral(" AND GetAttendantOrgID(Код_объекта) = 5")));
+  EXPECT_TRUE(WizardTypeStatement(c, none, potSubStation, false, ora)
+                  .Sql.endsWith(QStringLiteral(" AND GetAttendantOrgID(Код_объекта) = 5")));
   c = {};
   // The user's name text is bound, never spliced.
-  const TWizardStatement eq = WizardTypeStatement(c, NamedList(11, ftEqual, QStringLiteral("ПС 'A'")), 11, true, ms);
+  const TWizardStatement eq =
+      WizardTypeStatement(c, NamedList(potSubStation, ftEqual, QStringLiteral("ПС 'A'")), potSubStation, true, ms);
   EXPECT_TRUE(eq.Sql.endsWith(QStringLiteral(" AND Наименование = :WizardName")));
   EXPECT_EQ(eq.Params.value(0).second.toString(), QStringLiteral("ПС 'A'"));
-  const TWizardStatement like = WizardTypeStatement(c, NamedList(11, ftContain, QStringLiteral("5%_!")), 11, true, pg);
+  const TWizardStatement like =
+      WizardTypeStatement(c, NamedList(potSubStation, ftContain, QStringLiteral("5%_!")), potSubStation, true, pg);
   EXPECT_TRUE(like.Sql.endsWith(QStringLiteral(" AND Наименование ILIKE :WizardName ESCAPE '!'"))) << like.Sql.toStdString();
   EXPECT_EQ(like.Params.value(0).second.toString(), QStringLiteral("%5!%!_!!%"));
-  EXPECT_FALSE(WizardTypeStatement(c, NamedList(61, ftEqual, QStringLiteral("x")), 11, true, pg).Sql.contains(
-      QStringLiteral("Наименование"))) << "another type's name filter";
+  EXPECT_FALSE(WizardTypeStatement(c, NamedList(potTransformer2W, ftEqual, QStringLiteral("x")), potSubStation, true, pg)
+                   .Sql.contains(QStringLiteral("Наименование")))
+      << "another type's name filter";
   // Two work kinds of the type, one of another.
   c.Events = true;
-  c.Works = {{11, 3, 45000, 45100}, {61, 4, 45000, 45100}, {11, 5, 45000, 45100}};
-  const TWizardStatement works = WizardTypeStatement(c, none, 11, false, pg);
+  c.Works = {{potSubStation, 3, 45000, 45100}, {potTransformer2W, 4, 45000, 45100}, {potSubStation, 5, 45000, 45100}};
+  const TWizardStatement works = WizardTypeStatement(c, none, potSubStation, false, pg);
   EXPECT_TRUE(works.Sql.endsWith(QStringLiteral(
       " AND Код_объекта IN (SELECT Код_объекта FROM Работа WHERE (Код_вида_работы = 3 AND Дата_начала_по_факту >= "
       ":WizardBegin0 AND Дата_окончания_по_факту <= :WizardEnd0) OR (Код_вида_работы = 5 AND Дата_начала_по_факту >= "
@@ -70,31 +74,31 @@ TEST(WizardStatement, TheConditionsMakeTheTextOfEachDialect) {
   c.ParentObjects = {5, 7};
   for (const auto& [dialect, truth, prefix] : {std::tuple{&pg, "TRUE", ""}, std::tuple{&ms, "1", "dbo."},
                                                 std::tuple{&ora, "1", ""}})
-    EXPECT_TRUE(WizardTypeStatement(c, none, 11, true, *dialect)
+    EXPECT_TRUE(WizardTypeStatement(c, none, potSubStation, true, *dialect)
                     .Sql.endsWith(QStringLiteral(" AND  EXISTS\r   (  SELECT 1\r      FROM Объект Владельцы\r      WHERE "
                                                  "Владельцы.Код_объекта in (5,7)\r      AND %1BelongsToObj(Таб1.Код_"
                                                  "объекта, Владельцы.Код_объекта) = %2\r   )")
                                       .arg(QString::fromLatin1(prefix), QString::fromLatin1(truth))));
   // The root "Все объекты" among the marks: every object qualifies.
   c.ParentObjects = {0, 7};
-  EXPECT_FALSE(WizardTypeStatement(c, none, 11, true, pg).Sql.contains(QStringLiteral("EXISTS")));
+  EXPECT_FALSE(WizardTypeStatement(c, none, potSubStation, true, pg).Sql.contains(QStringLiteral("EXISTS")));
 }
 
 class WizardQuery : public reporttest::TReportTest {
  protected:
   void SetUp() override {
     TReportTest::SetUp();
-    Object(1, 1000, 0, "Сеть 1");
-    Object(2, 11, 1, "ПС ''A'' 50%_1");  // the helper splices the name
-    Object(3, 11, 1, "ПС ''A'' 50%x1");
-    Object(4, 11, 0, "ПС Б");
+    Object(1, potPowerNet, 0, "Сеть 1");
+    Object(2, potSubStation, 1, "ПС ''A'' 50%_1");  // the helper splices the name
+    Object(3, potSubStation, 1, "ПС ''A'' 50%x1");
+    Object(4, potSubStation, 0, "ПС Б");
     dbtest::AddDictionaryRows("Справочник_видов_работ", {3, 5});
     Exec(QStringLiteral("INSERT INTO Работа (Код_объекта, Код_вида_работы, Дата_начала_по_факту, Дата_окончания_по_факту) "
                         "VALUES (2, 3, '2023-03-07', '2023-03-09'), (3, 3, '2023-07-03', '2023-07-05'), "
                         "(4, 5, '2023-03-07', '2023-03-08')"));
   }
   QList<int32_t> Ids(const TWizardConditions& C, const TParamList& L) {
-    return RunWizardStatement(WizardTypeStatement(C, L, 11, false, DialectFor(kPostgreSQL)));
+    return RunWizardStatement(WizardTypeStatement(C, L, potSubStation, false, DialectFor(kPostgreSQL)));
   }
 };
 
@@ -106,13 +110,13 @@ TEST_F(WizardQuery, StatementsFindTheObjectsOnPostgreSQL) {
     return v;
   };
   EXPECT_EQ(sorted(Ids(c, none)), (QList<int32_t>{2, 3, 4}));
-  EXPECT_EQ(Ids(c, NamedList(11, ftContain, QStringLiteral("'a' 50%_"))), QList<int32_t>{2}) << "wildcards literal";
-  EXPECT_EQ(Ids(c, NamedList(11, ftEqual, QStringLiteral("ПС 'A' 50%x1"))), QList<int32_t>{3});
+  EXPECT_EQ(Ids(c, NamedList(potSubStation, ftContain, QStringLiteral("'a' 50%_"))), QList<int32_t>{2}) << "wildcards literal";
+  EXPECT_EQ(Ids(c, NamedList(potSubStation, ftEqual, QStringLiteral("ПС 'A' 50%x1"))), QList<int32_t>{3});
   // 7 March 2023 to 10 March 2023: the first work only (not 3 July).
   c.Events = true;
-  c.Works = {{11, 3, 44992, 44995}};
+  c.Works = {{potSubStation, 3, 44992, 44995}};
   EXPECT_EQ(Ids(c, none), QList<int32_t>{2});
-  c.Works.push_back({11, 5, 44992, 44995});
+  c.Works.push_back({potSubStation, 5, 44992, 44995});
   EXPECT_EQ(sorted(Ids(c, none)), (QList<int32_t>{2, 4}));
   c = {};
   c.Parent = true;
@@ -143,8 +147,8 @@ TEST_F(WizardQuery, LinesOfEveryKindAreRecomputedBeforeTheyAreRead) {
     pieces->Tag = 159;
     pieces->ObjType = type;
     list.Add(std::move(pieces));
-    ASSERT_TRUE(AcceptWizardObject(FInfo.get(), list, line)) << type;
-    EXPECT_EQ(list.Items(1).ParamValue.ToInteger(), 1) << type;
+    ASSERT_TRUE(AcceptWizardObject(FInfo.get(), list, line)) << ObjectKindNumber(type);
+    EXPECT_EQ(list.Items(1).ParamValue.ToInteger(), 1) << ObjectKindNumber(type);
   }
 }
 
@@ -191,7 +195,7 @@ TEST_F(WizardQuery, TheStandardPathHandsTheFoundObjectsToTheChosenReport) {
   TReportWizardForm w(nullptr, FInfo.get());
   w.FillObjectTypes();
   for (int i = 0; i < w.ObjectTypeList->topLevelItemCount(); ++i)
-    if (w.ObjectTypeList->topLevelItem(i)->data(0, Qt::UserRole).toInt() == 11)
+    if (ObjectKindFromCode(w.ObjectTypeList->topLevelItem(i)->data(0, Qt::UserRole).toInt()) == potSubStation)
       w.ObjectTypeList->topLevelItem(i)->setCheckState(0, Qt::Checked);
   for (int i = 0; i < 4; ++i) w.ForwardButton->click();
   ASSERT_EQ(w.CurrentPage(), 4);
@@ -216,7 +220,7 @@ TEST_F(WizardQuery, TheStandardPathHandsTheFoundObjectsToTheChosenReport) {
   EXPECT_EQ(calls.size(), 1);
   w.NeedSelectedBox->setChecked(false);
   // Nothing found: the message.
-  const int32_t name = w.ParamList.IndexByNameAndType(QStringLiteral("Наименование"), 11);
+  const int32_t name = w.ParamList.IndexByNameAndType(QStringLiteral("Наименование"), potSubStation);
   w.ParamList.Filtered = true;
   w.ParamList.Items(name).Filtered = true;
   w.ParamList.Items(name).FilterType = ftEqual;

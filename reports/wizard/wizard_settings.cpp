@@ -221,7 +221,7 @@ TParam ReadParam(const TNode& Node, int Index) {
   p.FilterValue = text("FilterValue").isEmpty() ? TVariant() : TVariant(text("FilterValue"));
   p.Default = ToBool(text("Default"), where);
   p.Tag = text("Tag").isEmpty() ? -1 : ToInt(text("Tag"), where);
-  p.ObjType = ToInt(text("ObjType").isEmpty() ? QStringLiteral("0") : text("ObjType"), where);
+  p.ObjType = ObjectKindFromCode(ToInt(text("ObjType").isEmpty() ? QStringLiteral("0") : text("ObjType"), where));
   p.OrderID = text("OrderID").isEmpty() ? -1 : ToInt(text("OrderID"), where);
   if (const TNode* combo = Node.Child(QStringLiteral("ComboParam"))) {
     const int32_t count = ToInt(combo->Attribute(QStringLiteral("Count")).isEmpty() ? QStringLiteral("0")
@@ -241,7 +241,8 @@ QByteArray WriteWizardSettings(const TWizardSettings& S) {
   xml.writeStartDocument(QStringLiteral("1.0"));
   xml.writeStartElement(kRoot);
   QStringList types;
-  for (int32_t t : S.ObjectTypes.value_or(std::vector<int32_t>{})) types << QString::number(t);
+  for (const PowerObjectTypesConstants t : S.ObjectTypes.value_or(std::vector<PowerObjectTypesConstants>{}))
+    types << QString::number(ObjectKindNumber(t));
   xml.writeTextElement(QStringLiteral("ObjectTypes"), types.join(u','));
   xml.writeStartElement(QStringLiteral("Selected"));
   xml.writeAttribute(QStringLiteral("NeedSelected"), Bool(S.NeedSelected.value_or(false)));
@@ -285,7 +286,7 @@ QByteArray WriteWizardSettings(const TWizardSettings& S) {
       for (int j = 0; j < p.ComboParam.size(); ++j)
         xml.writeAttribute(QStringLiteral("ComboParam%1").arg(j), p.ComboParam[j]);
       xml.writeEndElement();
-      xml.writeTextElement(QStringLiteral("ObjType"), QString::number(p.ObjType));
+      xml.writeTextElement(QStringLiteral("ObjType"), QString::number(ObjectKindNumber(p.ObjType)));
       xml.writeTextElement(QStringLiteral("OrderID"), QString::number(p.OrderID));
       xml.writeEndElement();
     }
@@ -327,8 +328,8 @@ TWizardSettings ReadWizardSettings(const QByteArray& Bytes) {
   TWizardSettings s;
   for (const TNode& n : root.Children) {
     if (n.Name == QLatin1String("ObjectTypes")) {
-      std::vector<int32_t> types;
-      for (int32_t t : ToInts(n.Text, n.Name)) types.push_back(t);
+      std::vector<PowerObjectTypesConstants> types;
+      for (int32_t t : ToInts(n.Text, n.Name)) types.push_back(ObjectKindFromCode(t));
       s.ObjectTypes = types;
     } else if (n.Name == QLatin1String("Selected")) {
       s.NeedSelected = ToBool(n.Attribute(QStringLiteral("NeedSelected")), n.Name);
@@ -404,7 +405,7 @@ void RestoreParams(const std::vector<TParam>& FromFile, TParamList& List) {
     if (!entry) {
       LogMessage(QStringLiteral("Мастер отчетов: параметр \"%1\" (тип %2, свойство %3) не найден в каталоге и пропущен")
                      .arg(f.ParamName)
-                     .arg(f.ObjType)
+                     .arg(ObjectKindNumber(f.ObjType))
                      .arg(f.Tag),
                  lpMain);
       continue;

@@ -36,7 +36,7 @@ struct TWizardOutput {
 
 // What a file holds; an element the file lacks stays unset.
 struct TWizardSettings {
-  std::optional<std::vector<int32_t>> ObjectTypes;
+  std::optional<std::vector<PowerObjectTypesConstants>> ObjectTypes;
   std::optional<bool> NeedSelected;
   std::optional<bool> NeedOwner;
   int32_t OwnerID = 0;

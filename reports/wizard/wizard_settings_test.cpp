@@ -14,7 +14,7 @@
 namespace tavex::wizard {
 namespace {
 
-TParam Param(TParamType Kind, const char* Name, int32_t Tag, int32_t ObjType) {
+TParam Param(TParamType Kind, const char* Name, int32_t Tag, PowerObjectTypesConstants ObjType) {
   TParam p;
   p.ParamType = Kind;
   p.ParamName = QString::fromUtf8(Name);
@@ -25,7 +25,7 @@ TParam Param(TParamType Kind, const char* Name, int32_t Tag, int32_t ObjType) {
 
 TWizardSettings Everything() {
   TWizardSettings s;
-  s.ObjectTypes = std::vector<int32_t>{61, 11};
+  s.ObjectTypes = std::vector<PowerObjectTypesConstants>{potTransformer2W, potSubStation};
   s.NeedSelected = true;
   s.NeedOwner = true;
   s.OwnerID = 7;
@@ -34,9 +34,9 @@ TWizardSettings Everything() {
   s.NeedParent = true;
   s.ParentObjects = {0, 12, 5};
   s.NeedParameters = true;
-  s.Params.push_back(Param(ptObjectType, "Трансформаторы", -1, 61));
-  s.Params.push_back(Param(ptTitle, "Общая информация", -1, 61));
-  TParam name = Param(ptString, "Наименование", 0, 61);
+  s.Params.push_back(Param(ptObjectType, "Трансформаторы", -1, potTransformer2W));
+  s.Params.push_back(Param(ptTitle, "Общая информация", -1, potTransformer2W));
+  TParam name = Param(ptString, "Наименование", 0, potTransformer2W);
   name.Filtered = true;
   name.UseInFilter = true;
   name.FilterType = ftContain;
@@ -45,14 +45,14 @@ TWizardSettings Everything() {
   name.OrderID = 0;
   name.ComboParam = {"Объект", "Код_объекта", "Наименование", "Код_типа_объекта = 61"};
   s.Params.push_back(name);
-  s.Params.push_back(Param(ptTitle, "Технические параметры", -1, 61));
-  TParam snom = Param(ptDouble, "Мощность ном., МВА", 11, 61);
+  s.Params.push_back(Param(ptTitle, "Технические параметры", -1, potTransformer2W));
+  TParam snom = Param(ptDouble, "Мощность ном., МВА", 11, potTransformer2W);
   snom.Filtered = true;
   snom.FilterType = ftMore;
   snom.FilterValue = TVariant(2.5);
   snom.OrderID = 3;
   s.Params.push_back(snom);
-  TParam made = Param(ptDate, "Дата изготовления", 8, 61);
+  TParam made = Param(ptDate, "Дата изготовления", 8, potTransformer2W);
   made.FilterValue = TVariant::Date(45322);  // 31.01.2024
   s.Params.push_back(made);
   s.NeedEvents = true;
@@ -146,14 +146,15 @@ TEST(WizardSettings, TheCatalogueNotTheFileGivesThePickListSource) {
   testing::TPrivateSettings settings;
   SetLogDirectFileName(settings.Path(QStringLiteral("test.log")));
   SetLogPrecision(lpMain);
-  TParam foreign = Param(ptSelectField, "Марка", 5, 61);
+  TParam foreign = Param(ptSelectField, "Марка", 5, potTransformer2W);
   foreign.ComboParam = {"pg_shadow", "usename", "passwd", "1=1"};
   foreign.UseInFilter = false;
   foreign.Filtered = true;
   foreign.FilterType = ftEqual;
   foreign.FilterValue = TVariant(QStringLiteral("4"));
-  TParam unknown = Param(ptString, "Чужое", 999, 61);
-  const std::vector<TParam> file = {Param(ptObjectType, "Т", -1, 61), Param(ptTitle, "Общая информация", -1, 61),
+  TParam unknown = Param(ptString, "Чужое", 999, potTransformer2W);
+  const std::vector<TParam> file = {Param(ptObjectType, "Т", -1, potTransformer2W),
+                                    Param(ptTitle, "Общая информация", -1, potTransformer2W),
                                     foreign, unknown};
   TParamList list;
   RestoreParams(file, list);

@@ -58,7 +58,8 @@ struct TSheetRun {
     return p.ParamValue;
   }
   // The checked entries of a section of the type, in list order.
-  static std::vector<const TParam*> Checked(const TParamList& List, const QString& Title, int32_t Type) {
+  static std::vector<const TParam*> Checked(const TParamList& List, const QString& Title,
+                                            PowerObjectTypesConstants Type) {
     std::vector<const TParam*> out;
     const int32_t at = List.IndexByNameAndType(Title, Type);
     if (at < 0) return out;
@@ -174,13 +175,13 @@ struct TSheetRun {
     }
     if (B.Parts) {
       PO->RefreshChildren();
-      const int32_t n = PO->ChildrenCount(PowerObjectTypesConstants(0));
+      const int32_t n = PO->ChildrenCount(potUnknown);
       if (n > 0) {
         InsertSheetRows(Sheet, Row, 1);
         Put(Row, Depth, TVariant(QStringLiteral("Состав:")), 40);
         Put(Row, Depth + 1, TVariant(QString::number(n) + QStringLiteral(" шт.")));
         for (int32_t i = 0; i < n; ++i) {
-          ComPtr<IPowerObject> child = PO->Children(PowerObjectTypesConstants(0), i);
+          ComPtr<IPowerObject> child = PO->Children(potUnknown, i);
           if (!child) continue;
           // A part's own list: its type's entries checked by default, read without a filter.
           TParamList parts;
@@ -234,7 +235,7 @@ void WriteWizardWorkbook(TReportWizardForm& W, spreadsheet::IApplication* Applic
   int32_t s = 1;
   for (int32_t index : types) {
     const TParam& entry = W.ParamList.Items(index);
-    const int32_t type = entry.ObjType;
+    const PowerObjectTypesConstants type = entry.ObjType;
     ComPtr<IWorkSheet> sheet = sheets->Item(s);
     try {
       sheet->SetName(entry.ParamName.left(31));

@@ -26,9 +26,9 @@ class WizardWorkbook : public reporttest::TReportTest {
     Exec(QStringLiteral("DELETE FROM Справочник_типов_объектов WHERE Код_типа_объекта IN (11, 1000, 61)"));
     Exec(QStringLiteral("INSERT INTO Справочник_типов_объектов (Код_типа_объекта, Описание, Имя_папки) VALUES "
                         "(11, 'Подстанция', 'Подстанции'), (1000, 'Сеть', 'Сети'), (61, 'Тр', 'Трансформаторы')"));
-    Object(1, 1000, 0, "Сеть 1");
-    Object(2, 11, 1, "ПС 1");
-    Object(3, 11, 1, "ПС 2");
+    Object(1, potPowerNet, 0, "Сеть 1");
+    Object(2, potSubStation, 1, "ПС 1");
+    Object(3, potSubStation, 1, "ПС 2");
   }
   // The address of the first cell whose text is Value (or ends with it when Tail).
   static QString Find(const QJsonObject& Sheet, const QString& Value, bool Tail = false) {
@@ -40,13 +40,13 @@ class WizardWorkbook : public reporttest::TReportTest {
     return QString();
   }
   // The wizard with the types checked, on its output page.
-  std::unique_ptr<TReportWizardForm> OnOutputPage(std::initializer_list<int32_t> Types) {
+  std::unique_ptr<TReportWizardForm> OnOutputPage(std::initializer_list<PowerObjectTypesConstants> Types) {
     auto w = std::make_unique<TReportWizardForm>(nullptr, FInfo.get());
     w->FillObjectTypes();
     for (int i = 0; i < w->ObjectTypeList->topLevelItemCount(); ++i) {
       QTreeWidgetItem* item = w->ObjectTypeList->topLevelItem(i);
-      for (int32_t t : Types)
-        if (item->data(0, Qt::UserRole).toInt() == t) item->setCheckState(0, Qt::Checked);
+      for (const PowerObjectTypesConstants t : Types)
+        if (ObjectKindFromCode(item->data(0, Qt::UserRole).toInt()) == t) item->setCheckState(0, Qt::Checked);
     }
     for (int i = 0; i < 5; ++i) w->ForwardButton->click();
     EXPECT_EQ(w->CurrentPage(), 5);
@@ -62,15 +62,15 @@ class WizardWorkbook : public reporttest::TReportTest {
 };
 
 TEST_F(WizardWorkbook, ListStyleWritesASheetPerCheckedTypeAndTellsAnEmptyOne) {
-  auto w = OnOutputPage({11, 61, 1000});
+  auto w = OnOutputPage({potSubStation, potTransformer2W, potPowerNet});
   // Sheets take the type entries' names (the type settings' folder names).
   for (int32_t i = 0; i < w->ParamList.Count(); ++i)
     if (w->ParamList.Items(i).ParamType == ptObjectType)
-      w->ParamList.Items(i).ParamName = w->ParamList.Items(i).ObjType == 11   ? QStringLiteral("Подстанции")
-                                        : w->ParamList.Items(i).ObjType == 61 ? QStringLiteral("Трансформаторы")
-                                                                              : QStringLiteral("Сети");
+      w->ParamList.Items(i).ParamName = w->ParamList.Items(i).ObjType == potSubStation      ? QStringLiteral("Подстанции")
+                                        : w->ParamList.Items(i).ObjType == potTransformer2W ? QStringLiteral("Трансформаторы")
+                                                                                            : QStringLiteral("Сети");
   // The net is left out of the report.
-  w->ParamList.Items(w->ParamList.IndexByNameAndType(kCommonTitle, 1000) - 1).Checked = false;
+  w->ParamList.Items(w->ParamList.IndexByNameAndType(kCommonTitle, potPowerNet) - 1).Checked = false;
   WriteWizardWorkbook(*w, FApp.get());
   const QJsonArray sheets = Sheets();
   ASSERT_EQ(sheets.size(), 2) << "three types on one sheet: two copies, the unchecked one deleted";
@@ -88,7 +88,7 @@ TEST_F(WizardWorkbook, ListStyleWritesASheetPerCheckedTypeAndTellsAnEmptyOne) {
 }
 
 TEST_F(WizardWorkbook, TableStylePutsTheParametersInColumns) {
-  auto w = OnOutputPage({11});
+  auto w = OnOutputPage({potSubStation});
   w->StyleButtons->button(1)->setChecked(true);
   WriteWizardWorkbook(*w, FApp.get());
   const QJsonObject sheet = Sheets()[0].toObject();
@@ -114,13 +114,13 @@ TEST_F(WizardWorkbook, ListStyleWritesWorksDefectsMeasuresAndPartsRecursively) {
   Exec(QStringLiteral("INSERT INTO Неисправность (Код_объекта, Код_типа_неисправности, Количественная_оценка) "
                       "VALUES (2, 1, 2.5)"));
   Exec(QStringLiteral("INSERT INTO Измерение (Код_объекта, Код_типа_измерения, Дата_измерения) VALUES (2, 5, '2021-01-01')"));
-  Object(20, 61, 2, "Т1");
-  Object(21, 61, 20, "Т1-1");
+  Object(20, potTransformer2W, 2, "Т1");
+  Object(21, potTransformer2W, 20, "Т1-1");
   Exec(QStringLiteral("INSERT INTO Оборудование (Код_оборудования) VALUES (20), (21)"));
   for (const char* t : {"Трансформатор", "Двухобмоточный_трансформатор"})
     Exec(QStringLiteral("INSERT INTO %1 (Код_трансформатора) VALUES (20), (21)").arg(QString::fromUtf8(t)));
 
-  auto w = OnOutputPage({11});
+  auto w = OnOutputPage({potSubStation});
   for (QCheckBox* box : {w->WorksInfoBox, w->DefectInfoBox, w->MeasureInfoBox, w->PartsInfoBox, w->RecursiveBox,
                          w->PartsCommonInfoBox})
     box->setChecked(true);
@@ -168,7 +168,7 @@ TEST_F(WizardWorkbook, ADatabaseErrorLeavesTheApplicationShownAndTheQueryClosed)
   struct TRestore {
     ~TRestore() { Exec(QStringLiteral("ALTER FUNCTION GetOwnerOrgID_away(integer) RENAME TO GetOwnerOrgID")); }
   } restore;
-  auto w = OnOutputPage({11});
+  auto w = OnOutputPage({potSubStation});
   w->NeedOwnerBox->setChecked(true);
   EXPECT_THROW(WriteWizardWorkbook(*w, FApp.get()), Exception);
   EXPECT_TRUE(FApp->ScreenUpdating());
@@ -178,7 +178,7 @@ TEST_F(WizardWorkbook, ADatabaseErrorLeavesTheApplicationShownAndTheQueryClosed)
 }
 
 TEST_F(WizardWorkbook, MapSelectionKeepsTheSelectedFiguresObjectsInTheQueryOrder) {
-  Object(4, 11, 1, "ПС 3");
+  Object(4, potSubStation, 1, "ПС 3");
   for (int id : {2, 3, 4})
     Exec(QStringLiteral("UPDATE Объект SET GUID = '{00000000-0000-0000-0000-00000000000%1}' WHERE Код_объекта = %1").arg(id));
   auto project = MakeComObject<host::THostProject>(QStringLiteral("Проект"));
@@ -206,7 +206,7 @@ TEST_F(WizardWorkbook, MapSelectionKeepsTheSelectedFiguresObjectsInTheQueryOrder
     figure->SetSelected(selected);
   }
 
-  auto w = OnOutputPage({11});
+  auto w = OnOutputPage({potSubStation});
   w->NeedSelectedBox->setChecked(true);
   WriteWizardWorkbook(*w, FApp.get());
   const QJsonObject sheet = Sheets()[0].toObject();

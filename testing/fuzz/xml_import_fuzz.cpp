@@ -23,6 +23,7 @@
 #include <QHash>
 #include <QSet>
 #include <QTemporaryDir>
+#include <set>
 
 #include "db/module/work_module.h"
 #include "db/transactions/transaction_level.h"
@@ -47,7 +48,7 @@ const QString kCancelledText = QStringLiteral("Импорт из XML прерв�
 
 // The network every input meets, under fixed GUIDs the seeds name.
 struct TFixtureObject {
-  int32_t Type;
+  PowerObjectTypesConstants Type;
   const char* GUID;
   const char* Name;
   int Owner;  // index in the list, -1 for none
@@ -116,7 +117,7 @@ class TAnswers final : public ui::TUiService {
 // The objects' rows as the program's connection sees them, inside the
 // transaction around the input, and the audit rows' count.
 struct TRow {
-  int32_t Type = 0;
+  PowerObjectTypesConstants Type = potUnknown;
   int32_t Owner = 0;  // 0 for none
   QString GUID;
 };
@@ -134,7 +135,7 @@ TSnapshot Snapshot() {
     OpenRows(q, QStringLiteral("SELECT Код_объекта, Код_типа_объекта, coalesce(Код_объекта_владельца, 0), "
                                "coalesce(GUID, ''), Объект::text FROM Объект ORDER BY Код_объекта"));
     for (; !q.Eof(); q.Next()) {
-      TRow row{q.Fields(1).AsInteger(), q.Fields(2).AsInteger(), q.Fields(3).AsString()};
+      TRow row{ObjectKindFromCode(q.Fields(1).AsInteger()), q.Fields(2).AsInteger(), q.Fields(3).AsString()};
       s.Rows.insert(q.Fields(0).AsInteger(), row);
       s.Text += q.Fields(4).AsString() + u'\n';
     }
@@ -147,13 +148,14 @@ TSnapshot Snapshot() {
 }
 
 // GUID -> the types of the elements bearing it, at every level.
-void Collect(const TExchangeObject& Object, QHash<QString, QSet<int32_t>>& Out) {
+void Collect(const TExchangeObject& Object, QHash<QString, std::set<PowerObjectTypesConstants>>& Out) {
   Out[Object.GUID].insert(Object.TypeID);
   for (const TExchangeEntry& entry : Object.Entries)
     if (entry.Object) Collect(*entry.Object, Out);
 }
 
-void CheckCommitted(const TSnapshot& Before, const TSnapshot& After, const QHash<QString, QSet<int32_t>>& Named) {
+void CheckCommitted(const TSnapshot& Before, const TSnapshot& After,
+                    const QHash<QString, std::set<PowerObjectTypesConstants>>& Named) {
   for (auto it = Before.Rows.begin(); it != Before.Rows.end(); ++it) {
     TAVEX_FUZZ_CHECK(After.Rows.contains(it.key()));
     const TRow& now = After.Rows[it.key()];
@@ -207,7 +209,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     std::abort();
   }
   for (const TFixtureObject& o : kNetwork) {
-    ComPtr<IPowerObject> object = gState->Info->AddObject(o.Type);
+    ComPtr<IPowerObject> object = gState->Info->AddObject(ObjectKindNumber(o.Type));
     TAVEX_FUZZ_CHECK(object);
     object->SetName(QString::fromUtf8(o.Name));
     if (o.Owner >= 0) object->SetOwnerID(gState->Ids[o.Owner]);
@@ -245,7 +247,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // must be refused by the import.
   bool readable = true;
   bool exchangeRoot = false;
-  QHash<QString, QSet<int32_t>> named;
+  QHash<QString, std::set<PowerObjectTypesConstants>> named;
   try {
     const TExchangeDocument parsed = ReadExchangeDocument(document);
     exchangeRoot = parsed.RootName == QStringView(kExchangeRootName);

@@ -18,20 +18,20 @@ namespace {
 
 TEST(CardFacesReadableTest, EveryCardReadsWholeAtItsSmallestSize) {
   QSet<QString> seen;
-  for (int32_t code : RegisteredCardTypeCodes()) {
+  for (PowerObjectTypesConstants code : RegisteredCardTypeCodes()) {
     // One look per card class: the codes of a class share its face.
     if (seen.contains(CardKindOf(code)->ClassName)) continue;
     seen.insert(CardKindOf(code)->ClassName);
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
     std::unique_ptr<TDataFrameForm> card = CardKindOf(code)->Create(&window);
-    ASSERT_TRUE(card) << code;
+    ASSERT_TRUE(card) << ObjectKindNumber(code);
     layout->addWidget(card.get());
     window.show();
     window.resize(window.minimumSizeHint());
     QApplication::processEvents();
     const QStringList faults = testing::UnreadableParts(&window);
-    EXPECT_TRUE(faults.isEmpty()) << card->ClassName().toStdString() << " (" << code << "):\n  "
+    EXPECT_TRUE(faults.isEmpty()) << card->ClassName().toStdString() << " (" << ObjectKindNumber(code) << "):\n  "
                                   << faults.join(QStringLiteral("\n  ")).toStdString();
   }
 }

@@ -52,7 +52,7 @@ template <class TCard>
 std::unique_ptr<TDataFrameForm> MakeCard(QWidget* Owner) {
   return std::make_unique<TCard>(Owner);
 }
-template <int32_t TypeCode>
+template <PowerObjectTypesConstants TypeCode>
 std::unique_ptr<TDataFrameForm> MakeTrans3W(QWidget* Owner) {
   return std::make_unique<TTrans3WFrm>(Owner, TypeCode);
 }
@@ -120,14 +120,14 @@ const QList<TCardKind>& CardKinds() {
   return kinds;
 }
 
-const TCardKind* CardKindOf(int32_t TypeCode) {
+const TCardKind* CardKindOf(PowerObjectTypesConstants TypeCode) {
   for (const TCardKind& k : CardKinds())
     if (k.TypeCodes.contains(TypeCode)) return &k;
   return nullptr;
 }
 
-QList<int32_t> RegisteredCardTypeCodes() {
-  QList<int32_t> codes;
+QList<PowerObjectTypesConstants> RegisteredCardTypeCodes() {
+  QList<PowerObjectTypesConstants> codes;
   for (const TCardKind& k : CardKinds())
     if (k.Create) codes += k.TypeCodes;
   std::sort(codes.begin(), codes.end());

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "db/types/type_library.h"
+
 class QWidget;
 
 namespace tavex {
@@ -15,23 +17,23 @@ namespace tavex {
 class TDataFrameForm;
 
 struct TCardKind {
-  QList<int32_t> TypeCodes;
+  QList<PowerObjectTypesConstants> TypeCodes;
   QString ClassName;
   bool HookName = true;
   bool HookCancel = true;
   bool Reports = false;
-  // Codes of the kind for which the object reports stay off.
-  QList<int32_t> NoReports;
+  // Kinds of the card for which the object reports stay off.
+  QList<PowerObjectTypesConstants> NoReports;
   // Null while the card is not written.
   std::unique_ptr<TDataFrameForm> (*Create)(QWidget* Owner) = nullptr;
 
-  bool ReportsFor(int32_t TypeCode) const { return Reports && !NoReports.contains(TypeCode); }
+  bool ReportsFor(PowerObjectTypesConstants TypeCode) const { return Reports && !NoReports.contains(TypeCode); }
 };
 
 const QList<TCardKind>& CardKinds();
-// The card of a type code, null when none is registered.
-const TCardKind* CardKindOf(int32_t TypeCode);
-// Every type code whose card is written, ascending.
-QList<int32_t> RegisteredCardTypeCodes();
+// The card of a kind, null when none is registered.
+const TCardKind* CardKindOf(PowerObjectTypesConstants TypeCode);
+// Every kind whose card is written, ascending by code.
+QList<PowerObjectTypesConstants> RegisteredCardTypeCodes();
 
 }  // namespace tavex

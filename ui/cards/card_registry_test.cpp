@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <QSet>
 #include <algorithm>
 #include <iterator>
+#include <set>
 
 #include "db/types/object_kinds.h"
 #include "plugin/core/power_object_factory.h"
@@ -18,9 +18,9 @@ namespace {
 // The kinds the object factory makes that the catalogue shows no card for.
 constexpr PowerObjectTypesConstants kKindsWithoutCard[] = {potTiristorSwitch, potSolenoidStarter};
 
-// Every code the factory makes an object of, but those, ascending.
-QList<int32_t> CodesWithCard() {
-  QList<int32_t> codes;
+// Every kind the factory makes an object of, but those, ascending.
+QList<PowerObjectTypesConstants> CodesWithCard() {
+  QList<PowerObjectTypesConstants> codes;
   for (const TPowerObjectClass& c : PowerObjectClasses())
     if (std::ranges::find(kKindsWithoutCard, c.Code) == std::end(kKindsWithoutCard)) codes << c.Code;
   std::ranges::sort(codes);
@@ -28,12 +28,11 @@ QList<int32_t> CodesWithCard() {
 }
 
 TEST(CardRegistryTest, EachCodeHasOneKindWithTheCataloguesHooks) {
-  QSet<int32_t> seen;
-  QList<int32_t> codes;
+  std::set<PowerObjectTypesConstants> seen;
+  QList<PowerObjectTypesConstants> codes;
   for (const TCardKind& k : CardKinds())
-    for (int32_t c : k.TypeCodes) {
-      EXPECT_FALSE(seen.contains(c)) << c;
-      seen.insert(c);
+    for (PowerObjectTypesConstants c : k.TypeCodes) {
+      EXPECT_TRUE(seen.insert(c).second) << ObjectKindNumber(c);
       codes << c;
     }
   std::ranges::sort(codes);
@@ -41,39 +40,42 @@ TEST(CardRegistryTest, EachCodeHasOneKindWithTheCataloguesHooks) {
   // Every kind of apparatus is an object the factory makes (its own test).
   ForEveryKind([](const TObjectKind& kind) {
     if (std::ranges::find(kKindsWithoutCard, kind.Code) == std::end(kKindsWithoutCard))
-      EXPECT_TRUE(CardKindOf(kind.Code)) << "kind " << kind.Code << " has no card";
+      EXPECT_TRUE(CardKindOf(kind.Code)) << "kind " << ObjectKindNumber(kind.Code) << " has no card";
   });
 
   struct Case {
-    int32_t Code;
+    PowerObjectTypesConstants Code;
     const char* Class;
     bool Name, Cancel, Reports;
   } cases[] = {
-      {1, "TPowerLineFrm", true, true, true},       {30, "TPowerLineFrm", true, true, false},
-      {13, "TTrashCanForm", false, false, false},   {27, "TPowerStationFrm", true, true, false},
-      {54, "TSectionFrm", true, true, true},        {67, "TReactorFrm", true, true, true},
-      {82, "TSwitchFrm", true, true, true},         {3000, "TSwitchFrm", true, true, false},
-      {107, "TInputFrm", true, true, true},         {1000, "TNetFrm", true, true, true},
-      {1005, "TAsyncMotorFrm", true, true, false},
+      {potLine1150, "TPowerLineFrm", true, true, true},       {potLineSegment, "TPowerLineFrm", true, true, false},
+      {potTrashCan, "TTrashCanForm", false, false, false},    {potWell, "TPowerStationFrm", true, true, false},
+      {potSection, "TSectionFrm", true, true, true},          {potEarthingReactor, "TReactorFrm", true, true, true},
+      {potAutoSwitch, "TSwitchFrm", true, true, true},        {potSwitch, "TSwitchFrm", true, true, false},
+      {potSolidInput, "TInputFrm", true, true, true},         {potPowerNet, "TNetFrm", true, true, true},
+      {potAsyncMotor, "TAsyncMotorFrm", true, true, false},
   };
   for (const Case& c : cases) {
+    const int32_t code = ObjectKindNumber(c.Code);
     const TCardKind* k = CardKindOf(c.Code);
-    ASSERT_TRUE(k) << c.Code;
-    EXPECT_EQ(k->ClassName, QString::fromLatin1(c.Class)) << c.Code;
-    EXPECT_EQ(k->HookName, c.Name) << c.Code;
-    EXPECT_EQ(k->HookCancel, c.Cancel) << c.Code;
-    EXPECT_EQ(k->ReportsFor(c.Code), c.Reports) << c.Code;
+    ASSERT_TRUE(k) << code;
+    EXPECT_EQ(k->ClassName, QString::fromLatin1(c.Class)) << code;
+    EXPECT_EQ(k->HookName, c.Name) << code;
+    EXPECT_EQ(k->HookCancel, c.Cancel) << code;
+    EXPECT_EQ(k->ReportsFor(c.Code), c.Reports) << code;
   }
   // A code without an object, or of a kind without card, finds no card.
-  const QList<int32_t> withCard = CodesWithCard();
-  for (int32_t code = potUnknown - 1; code <= withCard.last() + 1; ++code)
-    if (!withCard.contains(code)) EXPECT_EQ(CardKindOf(code), nullptr) << code;
+  const QList<PowerObjectTypesConstants> withCard = CodesWithCard();
+  for (int32_t code = ObjectKindNumber(potUnknown) - 1; code <= ObjectKindNumber(withCard.last()) + 1; ++code) {
+    const PowerObjectTypesConstants kind = ObjectKindFromCode(code);
+    if (!withCard.contains(kind)) EXPECT_EQ(CardKindOf(kind), nullptr) << code;
+  }
 }
 
 TEST(CardRegistryTest, OnlyWrittenCardsAreMadeAndNamedByTheirClass) {
   EXPECT_EQ(RegisteredCardTypeCodes(), CodesWithCard());
   QWidget owner;
-  for (int32_t code : RegisteredCardTypeCodes()) {
+  for (PowerObjectTypesConstants code : RegisteredCardTypeCodes()) {
     const TCardKind* k = CardKindOf(code);
     std::unique_ptr<TDataFrameForm> card = k->Create(&owner);
     ASSERT_TRUE(card);

@@ -59,8 +59,8 @@ class TrashCanCardTest : public cards_test::TCardsTest {
     Window.reset();
     TCardsTest::TearDown();
   }
-  int32_t AddUnder(int32_t Type, int32_t Owner, const QString& Name) {
-    ComPtr<IPowerObject> o = Cards->AddObject(Type);
+  int32_t AddUnder(PowerObjectTypesConstants Type, int32_t Owner, const QString& Name) {
+    ComPtr<IPowerObject> o = Cards->AddObject(ObjectKindNumber(Type));
     o->SetName(Name);
     o->SetOwnerID(Owner);
     o->Post();
@@ -161,8 +161,8 @@ TEST_F(TrashCanCardTest, RestoresToTheFormerOwnerOrAChosenOneWhenItIsGone) {
   EXPECT_EQ(Captions(card->ObjectsList()), QStringList{"Склад 2"});
   EXPECT_EQ(card->ObjCountLabel()->text(), QStringLiteral("1"));
 
-  int32_t askedFor = 0;
-  Catalogue->OnSelectOwnerObjectType = [&](int32_t Type) {
+  PowerObjectTypesConstants askedFor = potUnknown;
+  Catalogue->OnSelectOwnerObjectType = [&](PowerObjectTypesConstants Type) {
     askedFor = Type;
     return other;
   };
@@ -174,12 +174,12 @@ TEST_F(TrashCanCardTest, RestoresToTheFormerOwnerOrAChosenOneWhenItIsGone) {
     card->RestoreAction()->trigger();
     EXPECT_TRUE(answers.LastText().startsWith(QStringLiteral("Бывший владелец удален из базы.")));
     EXPECT_EQ(OwnerOf(orphan), Can);
-    EXPECT_EQ(askedFor, 0);
+    EXPECT_EQ(askedFor, potUnknown);
   }
   ui::ScriptedAnswers answers;
   answers.Answer(ui::mrYes);
   card->RestoreAction()->trigger();
-  EXPECT_EQ(askedFor, int32_t(potStorage));
+  EXPECT_EQ(askedFor, potStorage);
   EXPECT_EQ(OwnerOf(orphan), other);
   EXPECT_EQ(card->ObjCountLabel()->text(), QStringLiteral("0"));
   EXPECT_FALSE(card->ClearBtn()->isEnabled());

@@ -183,7 +183,7 @@ void TTrashCanForm::ReloadFrame() {
       auto* row = new QTreeWidgetItem(FObjectsList, {q.Fields(1).AsString(), q.Fields(4).AsString(),
                                                      q.Fields(3).IsNull() ? QString() : q.Fields(3).AsString()});
       row->setData(0, kTrashCanIdRole, q.Fields(0).AsInteger());
-      SetNodeImageIndex(row, GetObjectTypeImageIndex(q.Fields(2).AsInteger()));
+      SetNodeImageIndex(row, GetObjectTypeImageIndex(ObjectKindFromCode(q.Fields(2).AsInteger())));
       ++count;
     }
   }

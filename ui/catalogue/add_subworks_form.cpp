@@ -162,7 +162,8 @@ void TAddSubworksForm::LoadLevel(QTreeWidgetItem* Parent, int32_t WorkTypeID) {
     auto* item = Parent ? new QTreeWidgetItem(Parent) : new QTreeWidgetItem(FTree);
     const int32_t type = q.FieldByName(QStringLiteral("WorkTypeID")).AsInteger();
     item->setText(0, q.FieldByName(QStringLiteral("WorkType")).AsString());
-    const int32_t image = GetObjectTypeImageIndex(q.FieldByName(QStringLiteral("ObjTypeID")).AsInteger());
+    const int32_t image =
+        GetObjectTypeImageIndex(ObjectKindFromCode(q.FieldByName(QStringLiteral("ObjTypeID")).AsInteger()));
     SetNodeImage(item, image);
     item->setIcon(0, GetTavexSmallImages().Icon(image));
     SetNodeStateIndex(item, kNotChosen);
@@ -251,8 +252,7 @@ void TAddSubworksForm::AddObject(int32_t ObjectID) {
 void TAddSubworksForm::AddObjectButtonClick() {
   QTreeWidgetItem* item = FTree->currentItem();
   if (!ObjectsOf(item)) return;
-  const int32_t id = FInfo->SelectObjectID(PowerObjectTypesConstants(GetObjectTypeByImageIndex(NodeImage(item))),
-                                           QStringLiteral("Выбор объекта"));
+  const int32_t id = FInfo->SelectObjectID(GetObjectTypeByImageIndex(NodeImage(item)), QStringLiteral("Выбор объекта"));
   if (id == -1) return;
   AddObject(id);
 }
@@ -270,7 +270,7 @@ void TAddSubworksForm::AddChildrenButtonClick() {
              QStringLiteral("SELECT Код_объекта FROM Объект WHERE Код_типа_объекта = :TypeID AND ") +
                  SQLDialect()->SQLFuncSchema + QStringLiteral("BelongsToObj(Код_объекта, :ObjectID) = ") +
                  SQLDialect()->SQLTrue,
-             {{QStringLiteral("TypeID"), GetObjectTypeByImageIndex(NodeImage(item))},
+             {{QStringLiteral("TypeID"), ObjectKindNumber(GetObjectTypeByImageIndex(NodeImage(item)))},
               {QStringLiteral("ObjectID"), work->ObjectID()}});
     for (q.First(); !q.Eof(); q.Next()) ids << q.Fields(0).AsInteger();
   }
@@ -311,7 +311,7 @@ ComPtr<IPowerWork> TAddSubworksForm::NewSubwork(IPowerWork& Parent, int32_t Obje
 
 void TAddSubworksForm::CreateUnder(QTreeWidgetItem* Item, IPowerWork& Parent, int32_t ObjectID) {
   if (!IsChosen(Item)) return;
-  const int32_t type = GetObjectTypeByImageIndex(NodeImage(Item));
+  const PowerObjectTypesConstants type = GetObjectTypeByImageIndex(NodeImage(Item));
   ComPtr<IPowerObject> object = FInfo->ObjectByID(ObjectID);
   if (!object) return;
   QList<int32_t> targets;
@@ -319,8 +319,7 @@ void TAddSubworksForm::CreateUnder(QTreeWidgetItem* Item, IPowerWork& Parent, in
     targets << ObjectID;
   } else {
     object->RefreshChildren();
-    const auto t = PowerObjectTypesConstants(type);
-    for (int32_t i = 0, n = object->ChildrenCount(t); i < n; ++i) targets << object->ChildrenIDs(t, i);
+    for (int32_t i = 0, n = object->ChildrenCount(type); i < n; ++i) targets << object->ChildrenIDs(type, i);
   }
   for (int32_t target : targets) {
     ComPtr<IPowerWork> sub = NewSubwork(Parent, target, NodeData(Item));

@@ -10,6 +10,7 @@
 #include <QString>
 #include <cstdint>
 
+#include "db/types/type_library.h"
 #include "platform/automation/unknown.h"
 #include "platform/system/datetime.h"
 
@@ -31,7 +32,7 @@ class TAddSubworksForm : public QDialog {
   struct TObjRecord {
     QString Name;
     int32_t ID = 0;
-    int32_t TypeID = 0;
+    PowerObjectTypesConstants TypeID = potUnknown;
     QString TopParentName;
   };
   struct TDefaults {

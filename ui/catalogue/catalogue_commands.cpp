@@ -227,7 +227,8 @@ void TObjectDataForm::FlashSelected() {
 
 void TObjectDataForm::FindSelectedOnMap() {
   if (!FSelectedObject) return;
-  InventoryWindows().ShowFindOnMap(FPIS.get(), nullptr, FSelectedObject->ObjectTypeID(), FSelectedObject->ID());
+  InventoryWindows().ShowFindOnMap(FPIS.get(), nullptr, FSelectedObject->ObjectTypeID(),
+                                   FSelectedObject->ID());
 }
 
 void TObjectDataForm::PanMap() {
@@ -277,7 +278,7 @@ void TObjectDataForm::ColorizeMapActionExecute() {
 }
 
 TObjectDataForm::TNearestFigure TObjectDataForm::FindNearestFigure(IMapSettings* Settings, host::IModelPoint* Point,
-                                                                   int32_t ObjectType) {
+                                                                   PowerObjectTypesConstants ObjectType) {
   TNearestFigure best;
   if (!Settings || !Point || !CurrentMapEditor) return best;
   ComPtr<host::IMap> map = CurrentMapEditor->Map();
@@ -285,7 +286,7 @@ TObjectDataForm::TNearestFigure TObjectDataForm::FindNearestFigure(IMapSettings*
   double bestDistance = 1.7e308;
   for (int32_t i = 0, n = Settings->LayerCount(); i < n; ++i) {
     ComPtr<ILayerSetting> setting = Settings->LayerSettings(i);
-    if (!setting || !setting->SupportsObjectType(ObjectType)) continue;
+    if (!setting || !setting->SupportsObjectType(ObjectKindNumber(ObjectType))) continue;
     ComPtr<host::ILayer> found = map->LayerBySeqID(setting->SeqID());
     ComPtr<host::IFeatureLayer> layer = found ? found.As<host::IFeatureLayer>() : nullptr;
     if (!layer || IsLayerEditLocked(layer.get())) continue;
@@ -302,7 +303,7 @@ TObjectDataForm::TNearestFigure TObjectDataForm::FindNearestFigure(IMapSettings*
         distance = layer->Distance(f.get(), Point);
       }
       ComPtr<IFeatureSetting> kind = setting->SettingByDefID(f->DefID());
-      if (kind && kind->SupportsObjectType(ObjectType) && distance < bestDistance) {
+      if (kind && kind->SupportsObjectType(ObjectKindNumber(ObjectType)) && distance < bestDistance) {
         bestDistance = distance;
         best.Feature = f;
         best.Layer = layer;

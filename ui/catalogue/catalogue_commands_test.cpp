@@ -36,9 +36,9 @@ class CatalogueMapTest : public TSwitchingMapTest {
     TSwitchingMapTest::SetUp();
     if (HasFatalFailure()) return;
     SetCatalogueInfoSystem(ComPtr<IPowerInfoSystem>(FInfo.get()));
-    Station = Object(11, QStringLiteral("ПС-1"));
-    Other = Object(11, QStringLiteral("ПС-2"));
-    Lonely = Object(11, QStringLiteral("ПС-3"));
+    Station = Object(potSubStation, QStringLiteral("ПС-1"));
+    Other = Object(potSubStation, QStringLiteral("ПС-2"));
+    Lonely = Object(potSubStation, QStringLiteral("ПС-3"));
     // Layer 1: the station's figure and a free one; layer 2 is for designed objects.
     OpenMap({{1, 2, QStringLiteral("1[11,];"),
               {{1, "point", {{0, 0}}, Station.get()}, {1, "point", {{10, 10}}}, {1, "point", {{5, 0}}, Other.get()}}},
@@ -60,7 +60,7 @@ class CatalogueMapTest : public TSwitchingMapTest {
       roots << Roots.back().get();
     }
     Window = std::make_unique<TObjectDataForm>();
-    Window->MakeCard = [](int32_t, QWidget* Owner) -> std::unique_ptr<TDataFrameForm> {
+    Window->MakeCard = [](PowerObjectTypesConstants, QWidget* Owner) -> std::unique_ptr<TDataFrameForm> {
       return std::make_unique<TNameCard>(Owner);
     };
     Window->Prepare(roots, roots.size() > 1, -1);
@@ -195,8 +195,8 @@ TEST_F(CatalogueMapTest, FlashPanAndMarkingTheNodesWithFigures) {
 
 TEST_F(CatalogueMapTest, XmlExportAndImportKeepCyrillicNames) {
   InstallInventoryServices();
-  ComPtr<IPowerObject> named = Object(11, QStringLiteral("ПС А/Б"));
-  Object(54, QStringLiteral("Секция Ё"), named.get());
+  ComPtr<IPowerObject> named = Object(potSubStation, QStringLiteral("ПС А/Б"));
+  Object(potSection, QStringLiteral("Секция Ё"), named.get());
   Open({named.get(), Station.get()});
   Window->ObjTreeView()->setCurrentItem(Node(QStringLiteral("ПС А/Б")));
   QTemporaryDir dir;

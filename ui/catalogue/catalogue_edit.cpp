@@ -39,7 +39,7 @@ QString GetObjectPath(int32_t ID) {
   int32_t owner = object.OwnerID();
   for (int guard = 0; owner > 0 && guard < 1000; ++guard) {
     TSimplePowerObject o(owner);
-    if (o.ID() != owner || o.ObjectTypeID() == 0) break;
+    if (o.ID() != owner || o.ObjectTypeID() == potUnknown) break;
     names.prepend(o.Name());
     owner = o.OwnerID();
   }
@@ -59,7 +59,7 @@ bool TObjectDataForm::Accepts(QTreeWidgetItem* Source, QTreeWidgetItem* Target) 
   const int32_t target = NodeImage(Target);
   const PowerObjectTypesConstants sourceType = GetObjectTypeByImageIndex(NodeImage(Source));
   if (target == kImageOutOfTree) return false;
-  if (IsTypeFolderImage(target)) return sourceType == NodeData(Target);
+  if (IsTypeFolderImage(target)) return sourceType == ObjectKindFromCode(NodeData(Target));
   if (target == kImageNet) {
     if (NodeImage(Source) == kImageSubStation || NodeImage(Source) == kImageNet) return true;
     return IsLineObjectType(sourceType) && NetHasLineVoltage(NodeData(Target), sourceType);
@@ -100,7 +100,8 @@ void TObjectDataForm::PlaceObjectNode(QTreeWidgetItem* Target, IPowerObject* Obj
 
 QTreeWidgetItem* TObjectDataForm::InsertObjectNode(QTreeWidgetItem* Target, IPowerObject* Object) {
   QTreeWidgetItem* target = Target;
-  if (TObjectTypeSettingPtr owner = GetObjectTypeSetting(Object->OwnerObject() ? Object->OwnerObject()->ObjectTypeID() : 0)) {
+  if (TObjectTypeSettingPtr owner =
+          GetObjectTypeSetting(Object->OwnerObject() ? Object->OwnerObject()->ObjectTypeID() : potUnknown)) {
     const int index = owner->GetChildIndexByTypeID(Object->ObjectTypeID());
     if (index >= 0 && owner->GetChildAsFolder(index)) {
       auto childFolder = [](QTreeWidgetItem* Parent, const std::function<bool(QTreeWidgetItem*)>& Match) {
@@ -116,7 +117,8 @@ QTreeWidgetItem* TObjectDataForm::InsertObjectNode(QTreeWidgetItem* Target, IPow
           ExpandQuietly(target);
         }
       const PowerObjectTypesConstants type = Object->ObjectTypeID();
-      if (QTreeWidgetItem* folder = childFolder(target, [type](QTreeWidgetItem* n) { return NodeData(n) == type; })) {
+      if (QTreeWidgetItem* folder =
+              childFolder(target, [type](QTreeWidgetItem* n) { return ObjectKindFromCode(NodeData(n)) == type; })) {
         target = folder;
         SetNodeImage(target, kImageFolderOpen);
         target->setExpanded(true);
@@ -295,7 +297,9 @@ bool TObjectDataForm::TransferNode(QTreeWidgetItem* Source, QTreeWidgetItem* Tar
 namespace {
 // An object as the log names it.
 QString Described(TSimplePowerObject& Object) {
-  return QStringLiteral("объект \"%1\" (код %2, тип %3)").arg(Object.Name()).arg(Object.ID()).arg(Object.ObjectTypeID());
+  return QStringLiteral("объект \"%1\" (код %2, тип %3)").arg(Object.Name())
+      .arg(Object.ID())
+      .arg(ObjectKindNumber(Object.ObjectTypeID()));
 }
 }  // namespace
 
@@ -308,7 +312,7 @@ void TObjectDataForm::SelectCurrentAfterRemoval() {
 // never silently does nothing.
 bool TObjectDataForm::EnsureTrashCan() {
   if (FTrashCan) return true;
-  ComPtr<IPowerObject> can = FPIS ? FPIS->AddObject(kTrashCanType) : nullptr;
+  ComPtr<IPowerObject> can = FPIS ? FPIS->AddObject(ObjectKindNumber(kTrashCanType)) : nullptr;
   if (!can) {
     LogMessage(QStringLiteral("Удаление в корзину отклонено: в базе данных нет корзины, и создать ее не удалось"));
     ui::MessageDlg(QStringLiteral("Удаление невозможно: в базе данных нет корзины."), ui::mtError, ui::mbOKOnly);

@@ -18,12 +18,17 @@ class TCatalogueWindows : public ICatalogueWindows {
                               IPowerObject* PositioningObject) override {
     return SelectObjectOfTypes(Types, Caption, &Exclude, PositioningObject);
   }
-  int32_t SelectObjectTypeCode() override { return SelectObjectTypeFromDictionary(); }
-  int32_t SelectFeatureObjectType(IFeatureSetting* Setting) override { return tavex::SelectFeatureObjectType(Setting); }
-  int32_t SelectObjectTypeFromList(const QList<int32_t>& Types, const QString& Caption) override {
+  PowerObjectTypesConstants SelectObjectTypeCode() override { return SelectObjectTypeFromDictionary(); }
+  PowerObjectTypesConstants SelectFeatureObjectType(IFeatureSetting* Setting) override {
+    return tavex::SelectFeatureObjectType(Setting);
+  }
+  PowerObjectTypesConstants SelectObjectTypeFromList(const QList<PowerObjectTypesConstants>& Types,
+                                                     const QString& Caption) override {
     return tavex::SelectObjectTypeFromList(Types, Caption);
   }
-  int32_t SelectOwnerObjectType(int32_t ObjectTypeID) override { return SelectOwnerObject(ObjectTypeID); }
+  int32_t SelectOwnerObjectType(PowerObjectTypesConstants ObjectTypeID) override {
+    return SelectOwnerObject(ObjectTypeID);
+  }
   int32_t ShowMeterSelectionForm(int32_t ConsumingObjectID) override { return ShowMeterSelection(ConsumingObjectID); }
   void ShowObjectConsumers(int32_t ConsumingObjectID) override { tavex::ShowObjectConsumers(ConsumingObjectID); }
   void ShowWorkPlans(int Page) override { tavex::ShowWorkPlans(ComPtr<IPowerObject>(), Page); }

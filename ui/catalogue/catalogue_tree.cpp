@@ -127,7 +127,7 @@ TObjectDataForm::TChildren TObjectDataForm::ReadChildren(int32_t OwnerID) {
 void TObjectDataForm::AddTypeFolder(const TChildren& Children, QTreeWidgetItem* Parent, PowerObjectTypesConstants Type) {
   auto* folder = new QTreeWidgetItem(Parent, QStringList(GetObjectTypeName(Type, false)));
   SetNodeImage(folder, kImageFolderClosed);
-  SetNodeData(folder, Type);
+  SetNodeData(folder, ObjectKindNumber(Type));
   for (const auto& c : Children.Items)
     if (c.ObjectTypeID() == Type) {
       AddPlaceholder(folder);
@@ -203,7 +203,8 @@ void TObjectDataForm::ExpandNode(QTreeWidgetItem* Node) {
         AddChildrenOfTypes(children, Node, {ObjectKindFromCode(data)});
       } else {
         for (TSimplePowerObject* root : FRootObjects)
-          if (root->ObjectTypeID() == data) FillNodeFromSimpleObject(new QTreeWidgetItem(Node), *root);
+          if (root->ObjectTypeID() == ObjectKindFromCode(data))
+            FillNodeFromSimpleObject(new QTreeWidgetItem(Node), *root);
       }
     }
   } else if (object) {
@@ -460,7 +461,7 @@ void TObjectDataForm::RebuildAddMenu() {
   FAddMenuItems = items;
   auto fill = [this](QMenu* Menu, const QList<TAddMenuItem>& Items, bool WithGroups) {
     for (const TAddMenuItem& item : Items) {
-      if (item.Type == 0) {
+      if (item.Type == potUnknown) {
         QMenu* group = Menu->addMenu(GetTavexSmallImages().Icon(kImageFolderClosed), item.Caption);
         if (WithGroups)
           for (const TAddMenuItem& sub : item.Items) {
@@ -478,9 +479,9 @@ void TObjectDataForm::RebuildAddMenu() {
   fill(FAddMenu, items, true);
   // The main menu gets a copy of the top level, groups without their items.
   fill(FAddObjectMI, items, false);
-  if (items.size() == 1 && items.first().Type != 0) {
-    const int32_t type = items.first().Type;
-    FAddButton->setProperty("Tag", type);
+  if (items.size() == 1 && items.first().Type != potUnknown) {
+    const PowerObjectTypesConstants type = items.first().Type;
+    FAddButton->setProperty("Tag", ObjectKindNumber(type));
     FAddButton->setIcon(GetTavexSmallImages().Icon(GetObjectTypeImageIndex(type)));
     FAddButton->setToolTip(QStringLiteral("Добавить объект ") + GetObjectTypeName(type, true));
   } else {
@@ -497,12 +498,12 @@ void TObjectDataForm::AddObjectOfType(PowerObjectTypesConstants Type) {
   ComPtr<IPowerObject> added;
   bool newRoot = false;
   if (parent && parent->ID() > 0) {
-    if (ComPtr<IPowerObject> owner = FPIS->ObjectByID(parent->ID())) added = owner->AddChild(PowerObjectTypesConstants(Type));
-  } else if (NodeData(node) == kConsumerType && !parent) {
-    const int32_t station = InventoryWindows().SelectObjectFromInventory({potSubStation}, nullptr);
+    if (ComPtr<IPowerObject> owner = FPIS->ObjectByID(parent->ID())) added = owner->AddChild(Type);
+  } else if (ObjectKindFromCode(NodeData(node)) == kConsumerType && !parent) {
+    const int32_t station = InventoryWindows().SelectObjectFromInventory({ObjectKindNumber(potSubStation)}, nullptr);
     if (station >= 0)
       if (ComPtr<IPowerObject> owner = FPIS->ObjectByID(station)) {
-        added = owner->AddChild(PowerObjectTypesConstants(Type));
+        added = owner->AddChild(Type);
         newRoot = true;
       }
   }

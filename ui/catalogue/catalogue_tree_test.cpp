@@ -49,7 +49,7 @@ class CatalogueTreeTest : public catalogue_test::TCatalogueTest {
       roots << Objects.back().get();
     }
     Window = std::make_unique<TObjectDataForm>();
-    Window->MakeCard = [](int32_t, QWidget* Owner) -> std::unique_ptr<TDataFrameForm> {
+    Window->MakeCard = [](PowerObjectTypesConstants, QWidget* Owner) -> std::unique_ptr<TDataFrameForm> {
       return std::make_unique<TNameCard>(Owner);
     };
     Window->Prepare(roots, false, -1);
@@ -267,14 +267,14 @@ TEST_F(CatalogueTreeTest, TheAddMenuFollowsTheNodeAndAddsANewObject) {
   QTreeWidgetItem* station = Top(0);
   // One group of one item: the button adds it directly.
   ASSERT_EQ(Window->AddMenuItems().size(), 1);
-  EXPECT_EQ(Window->AddMenuItems().first().Type, 1001);
-  EXPECT_EQ(Window->AddButton()->property("Tag").toInt(), 1001);
+  EXPECT_EQ(Window->AddMenuItems().first().Type, potConsumer);
+  EXPECT_EQ(Window->AddButton()->property("Tag").toInt(), ObjectKindNumber(potConsumer));
   // One group of two: flattened, last first.
   QTreeWidgetItem* section = Open(Child(Open(station), QStringLiteral("Секции")))->child(0);
   Select(section);
   ASSERT_EQ(Window->AddMenuItems().size(), 2);
-  EXPECT_EQ(Window->AddMenuItems()[0].Type, 56);
-  EXPECT_EQ(Window->AddMenuItems()[1].Type, 55);
+  EXPECT_EQ(Window->AddMenuItems()[0].Type, potRFFilter);
+  EXPECT_EQ(Window->AddMenuItems()[1].Type, potCell);
   EXPECT_EQ(Window->AddButton()->property("Tag").toInt(), 0);
 
   Window->AddObjectOfType(potCell);
@@ -283,7 +283,7 @@ TEST_F(CatalogueTreeTest, TheAddMenuFollowsTheNodeAndAddsANewObject) {
   EXPECT_EQ(added->parent(), section);
   EXPECT_EQ(NodeData(added), -1);
   ASSERT_TRUE(Window->DataFrame());
-  EXPECT_EQ(Window->DataFrame()->DataObj()->ObjectTypeID(), 55);
+  EXPECT_EQ(Window->DataFrame()->DataObj()->ObjectTypeID(), potCell);
   EXPECT_EQ(Window->DataFrame()->DataObj()->OwnerID(), Section);
   EXPECT_TRUE(Window->DataFrame()->Modified());
 

@@ -36,15 +36,15 @@ ComPtr<IPowerObject> CopyOne(IPowerObject& Source, int32_t OwnerID) {
              true);
   ComPtr<IPowerInfoSystem> pis = Source.InfoSystem();
   if (!pis) throw Exception(QStringLiteral("Объект не связан с информационной системой"));
-  ComPtr<IPowerObject> copy = pis->AddObject(Source.ObjectTypeID());
-  if (!copy) throw Exception(QStringLiteral("Объект типа %1 не создан").arg(Source.ObjectTypeID()));
+  ComPtr<IPowerObject> copy = pis->AddObject(ObjectKindNumber(Source.ObjectTypeID()));
+  if (!copy) throw Exception(QStringLiteral("Объект типа %1 не создан").arg(ObjectKindNumber(Source.ObjectTypeID())));
   for (int32_t i = 0, n = Source.PropertyCount(); i < n; ++i)
     copy->SetProperties(TVariant(i), Source.Properties(TVariant(i)));
   copy->SetOwnerID(OwnerID);
   copy->Post();
   LogMessage(QStringLiteral("CopyObject: Создан новый объект ID = %1, TypeID=%2, ParentObjectID = %3")
                  .arg(copy->Id())
-                 .arg(copy->ObjectTypeID())
+                 .arg(ObjectKindNumber(copy->ObjectTypeID()))
                  .arg(OwnerID),
              lpDetails, true);
   return copy;

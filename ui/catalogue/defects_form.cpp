@@ -147,13 +147,13 @@ TDefectDetailsForm::TDefectDetailsForm(const ComPtr<IPowerObject>& Object, const
   connect(FCauses, &QTreeWidget::currentItemChanged, this,
           [this] { FDelCause->setEnabled(FCauses->currentItem() != nullptr); });
   connect(typeButton, &QToolButton::clicked, this, [this] {
-    EditTableAndRefillCombo(FTypeBox, pdDefectType, kTypesTable, QStringLiteral("Код_типа_неисправности"),
-                            QStringLiteral("Описание"),
-                            QStringLiteral("Код_типа_объекта = %1").arg(FObject ? FObject->ObjectTypeID() : 0));
+    EditTableAndRefillCombo(
+        FTypeBox, pdDefectType, kTypesTable, QStringLiteral("Код_типа_неисправности"), QStringLiteral("Описание"),
+        QStringLiteral("Код_типа_объекта = %1").arg(FObject ? ObjectKindNumber(FObject->ObjectTypeID()) : 0));
   });
 
   FillCombo(FTypeBox, kTypesTable, QStringLiteral("Код_типа_неисправности"), QStringLiteral("Описание"),
-            QStringLiteral("Код_типа_объекта = %1").arg(FObject ? FObject->ObjectTypeID() : 0));
+            QStringLiteral("Код_типа_объекта = %1").arg(FObject ? ObjectKindNumber(FObject->ObjectTypeID()) : 0));
   connect(FTypeBox, &QComboBox::currentIndexChanged, this, [this](int) { DefectTypeBoxChange(); });
   if (FDefect) {
     Defect2Panel();

@@ -291,19 +291,19 @@ void TDefenceServicePlanForm::RefreshObjects() {
                               "Объект_проверки.Код_объекта\r"
                               "WHERE (Объект_проверки.Код_типа_объекта = %1 OR Объект_проверки.Код_типа_объекта = %2)\r"
                               "AND ")
-                   .arg(potDefence)
-                   .arg(potAdditionalEquipment) +
+                   .arg(ObjectKindNumber(potDefence))
+                   .arg(ObjectKindNumber(potAdditionalEquipment)) +
                dialect->SQLFuncSchema +
                QStringLiteral("GetObjectSubstationID(Объект_проверки.Код_объекта) = :SubStationID\r"
                               "AND Владелец.Код_типа_объекта <> %1\r"
                               "ORDER BY OwnerType, OwnerName, ObjName, ObjID")
-                   .arg(potDefence),
+                   .arg(ObjectKindNumber(potDefence)),
            {{QStringLiteral("SubStationID"), FSubStation->Id()}});
   QList<QStringList> texts;
   for (q.First(); !q.Eof(); q.Next()) {
     TPlanRow row;
     row.ObjectID = q.FieldByName(QStringLiteral("ObjID")).AsInteger();
-    row.ObjectType = q.FieldByName(QStringLiteral("ObjType")).AsInteger();
+    row.ObjectType = ObjectKindFromCode(q.FieldByName(QStringLiteral("ObjType")).AsInteger());
     row.GroupID = q.FieldByName(QStringLiteral("GroupID")).AsInteger();
     FRows.push_back(row);
     texts << QStringList{QString::number(FRows.size()), q.FieldByName(QStringLiteral("OwnerName")).AsString(),
@@ -480,7 +480,7 @@ void TDefenceServicePlanForm::MakePlanButtonClick() {
   const QString v = QStringLiteral("В");
   QList<int32_t> kinds;
   for (PowerObjectTypesConstants type : {potDefence, potAdditionalEquipment})
-    kinds << GetServiceWorkTypeID(type, n) << GetServiceWorkTypeID(type, v);
+    kinds << GetServiceWorkTypeID(ObjectKindNumber(type), n) << GetServiceWorkTypeID(ObjectKindNumber(type), v);
   QStringList kindList;
   for (int32_t k : kinds) kindList << QString::number(k);
   // The latest accepted reference work of every row in one read: its first
@@ -509,8 +509,8 @@ void TDefenceServicePlanForm::MakePlanButtonClick() {
   for (int i = 0; i < ObjectCount(); ++i) {
     FProgressBar->setValue(i + 1);
     const TPlanRow& row = FRows[size_t(i)];
-    const int32_t refN = GetServiceWorkTypeID(row.ObjectType, n);
-    const int32_t refV = GetServiceWorkTypeID(row.ObjectType, v);
+    const int32_t refN = GetServiceWorkTypeID(ObjectKindNumber(row.ObjectType), n);
+    const int32_t refV = GetServiceWorkTypeID(ObjectKindNumber(row.ObjectType), v);
     const QList<TReference> own = references.value(row.ObjectID);
     const auto ref = std::find_if(own.cbegin(), own.cend(),
                                   [&](const TReference& r) { return r.WorkType == refN || r.WorkType == refV; });
@@ -600,7 +600,7 @@ bool TDefenceServicePlanForm::PostButtonClick() {
       ComPtr<IPowerWork> work = object ? object->AddWork() : ComPtr<IPowerWork>();
       if (!work)
         throw Exception(QStringLiteral("Строка %1: объект проверки не найден. График не записан.").arg(p.Row + 1));
-      work->SetWorkTypeID(GetServiceWorkTypeID(row.ObjectType, FObjectGrid->Cells(pcKind, p.Row)));
+      work->SetWorkTypeID(GetServiceWorkTypeID(ObjectKindNumber(row.ObjectType), FObjectGrid->Cells(pcKind, p.Row)));
       if (FAcceptedBox->isChecked()) {
         work->SetStartDateReal(p.Date);
         work->SetEndDateReal(p.Date);

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "db/types/type_library.h"
 #include "platform/automation/unknown.h"
 #include "platform/system/datetime.h"
 
@@ -86,7 +87,7 @@ class TDefenceServicePlanForm : public QDialog {
  private:
   struct TPlanRow {
     int32_t ObjectID = 0;
-    int32_t ObjectType = 0;
+    PowerObjectTypesConstants ObjectType = potUnknown;
     int32_t GroupID = 0;
   };
   struct TRowWork {

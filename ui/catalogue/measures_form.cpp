@@ -121,9 +121,10 @@ TMeasuresForm::TMeasuresForm(const ComPtr<IPowerObject>& Object, QWidget* Parent
   connect(refresh, &QToolButton::clicked, this, [this] { RefreshButtonClick(); });
   connect(FDeleteButton, &QToolButton::clicked, this, [this] { DeleteButtonClick(); });
   connect(dictButton, &QToolButton::clicked, this, [this] {
-    EditTableAndRefillCombo(FTypeEdit, pdMeasuringType, QStringLiteral("Справочник_типов_измерений"),
-                            QStringLiteral("Код_типа_измерения"), QStringLiteral("Описание"),
-                            QStringLiteral("Код_типа_объекта = %1").arg(FObj ? FObj->ObjectTypeID() : 0));
+    EditTableAndRefillCombo(
+        FTypeEdit, pdMeasuringType, QStringLiteral("Справочник_типов_измерений"), QStringLiteral("Код_типа_измерения"),
+        QStringLiteral("Описание"),
+        QStringLiteral("Код_типа_объекта = %1").arg(FObj ? ObjectKindNumber(FObj->ObjectTypeID()) : 0));
   });
   FGrid->OnStartEdit = [this](TRichGrid*, int Row, int Column, const QString&, const QRect&, QWidget*& Editor,
                               bool& Allow) {
@@ -139,7 +140,8 @@ TMeasuresForm::TMeasuresForm(const ComPtr<IPowerObject>& Object, QWidget* Parent
   FGrid->OnSelectCell = [this](TRichGrid*, int Row, int Column, bool& CanSelect) { CanSelect = SelectCell(Row, Column); };
 
   FillCombo(FTypeEdit, QStringLiteral("Справочник_типов_измерений"), QStringLiteral("Код_типа_измерения"),
-            QStringLiteral("Описание"), QStringLiteral("Код_типа_объекта = %1").arg(FObj ? FObj->ObjectTypeID() : 0));
+            QStringLiteral("Описание"),
+            QStringLiteral("Код_типа_объекта = %1").arg(FObj ? ObjectKindNumber(FObj->ObjectTypeID()) : 0));
   if (FTypeEdit->count() > 0) FTypeEdit->setCurrentIndex(0);
   connect(FTypeEdit, &QComboBox::currentIndexChanged, this, [this](int) { TypeEditChange(); });
   connect(FPeriodEdit, &QComboBox::currentIndexChanged, this, [this](int) { TypeEditChange(); });

@@ -158,8 +158,8 @@ void TObjectDataForm::BuildControls() {
   FAddButton->setPopupMode(QToolButton::InstantPopup);
   bar->insertWidget(bar->actions().value(0), FAddButton);
   connect(FAddButton, &QToolButton::clicked, this, [this] {
-    const int32_t type = FAddButton->property("Tag").toInt();
-    if (type > 0) AddObjectOfType(ObjectKindFromCode(type));
+    const PowerObjectTypesConstants type = ObjectKindFromCode(FAddButton->property("Tag").toInt());
+    if (type != potUnknown) AddObjectOfType(type);
   });
   layout->addWidget(bar);
 
@@ -309,7 +309,7 @@ void TObjectDataForm::BuildControls() {
   connect(treeAction("InsertKeyAction", QString(), QKeySequence(Qt::Key_Insert)), &QAction::triggered, this, [this] {
     QTreeWidgetItem* node = FObjTreeView->currentItem();
     if (!node) return;
-    if (FAddMenuItems.size() == 1 && FAddMenuItems.first().Type > 0)
+    if (FAddMenuItems.size() == 1 && FAddMenuItems.first().Type != potUnknown)
       AddObjectOfType(FAddMenuItems.first().Type);
     else if (FAddMenuItems.size() > 1)
       FAddMenu->popup(FObjTreeView->viewport()->mapToGlobal(FObjTreeView->visualItemRect(node).topLeft() + QPoint(10, 10)));
@@ -437,19 +437,19 @@ void TObjectDataForm::InitObjTree() {
   FObjTreeView->setUpdatesEnabled(false);
   FObjTreeView->clear();
 
-  auto addTypeFolder = [this](int32_t Type) {
+  auto addTypeFolder = [this](PowerObjectTypesConstants Type) {
     auto* folder = new QTreeWidgetItem(FObjTreeView, QStringList(GetObjectTypeName(Type, false)));
     SetNodeImage(folder, kImageFolderClosed);
-    SetNodeData(folder, Type);
+    SetNodeData(folder, ObjectKindNumber(Type));
     AddPlaceholder(folder);
   };
   if (FRootObjects.isEmpty()) {
     if (FAllowMultiRoot && FDefaultConsumerConsumingObjectId > 0) addTypeFolder(kConsumerType);
   } else if (FAllowMultiRoot) {
-    QList<int32_t> types;
+    QList<PowerObjectTypesConstants> types;
     for (TSimplePowerObject* o : FRootObjects)
       if (!types.contains(o->ObjectTypeID())) types << o->ObjectTypeID();
-    for (int32_t type : types) addTypeFolder(type);
+    for (PowerObjectTypesConstants type : types) addTypeFolder(type);
   } else {
     for (TSimplePowerObject* o : FRootObjects) FillNodeFromSimpleObject(new QTreeWidgetItem(FObjTreeView), *o);
   }
@@ -470,7 +470,7 @@ void TObjectDataForm::InitObjTree() {
 
   QTreeWidgetItem* first = FObjTreeView->topLevelItemCount() ? FObjTreeView->topLevelItem(0) : nullptr;
   if (first && NodeData(first) < 1 && !FRootObjects.isEmpty()) {
-    FAddedPowerObject = FPIS->AddObject(FRootObjects.first()->ObjectTypeID());
+    FAddedPowerObject = FPIS->AddObject(ObjectKindNumber(FRootObjects.first()->ObjectTypeID()));
     FAddedUnsaved = true;
   }
   if (first) {
@@ -840,7 +840,8 @@ bool TObjectDataForm::PostObject() {
         OpenRows(q,
                  QStringLiteral("SELECT Код_объекта, Код_объекта_владельца \r\nFROM Объект \r\nWHERE Наименование = "
                                 ":Name AND Код_типа_объекта = :TypeID"),
-                 {{QStringLiteral("Name"), object->Name()}, {QStringLiteral("TypeID"), object->ObjectTypeID()}});
+                 {{QStringLiteral("Name"), object->Name()},
+                  {QStringLiteral("TypeID"), ObjectKindNumber(object->ObjectTypeID())}});
         if (!q.IsEmpty()) {
           foundId = q.Fields(0).AsInteger();
           if (!q.Fields(1).IsNull()) foundOwner = q.Fields(1).AsInteger();

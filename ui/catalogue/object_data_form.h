@@ -168,7 +168,7 @@ class TObjectDataForm : public QDialog, public ICardHost {
   int32_t WindowIconImage() const { return FWindowIconImage; }
   bool AllowMeterSelect = false;
   // Makes the card of a type in place of the cards' table when set.
-  std::function<std::unique_ptr<TDataFrameForm>(int32_t TypeCode, QWidget* Owner)> MakeCard;
+  std::function<std::unique_ptr<TDataFrameForm>(PowerObjectTypesConstants TypeCode, QWidget* Owner)> MakeCard;
 
   // The commands on the selected object and the map commands.
   IPowerObject* CardObject() const;
@@ -187,7 +187,8 @@ class TObjectDataForm : public QDialog, public ICardHost {
     ComPtr<host::IFeature> Feature;
     ComPtr<host::IFeatureLayer> Layer;
   };
-  TNearestFigure FindNearestFigure(IMapSettings* Settings, host::IModelPoint* Point, int32_t ObjectType);
+  TNearestFigure FindNearestFigure(IMapSettings* Settings, host::IModelPoint* Point,
+                                   PowerObjectTypesConstants ObjectType);
 
  protected:
   void done(int Result) override;
@@ -257,7 +258,7 @@ class TObjectDataForm : public QDialog, public ICardHost {
   // Ids among the nodes being added that have children (one read per expansion).
   const QSet<int32_t>* FKnownParents = nullptr;
   // Per type: whether a child type is shown as a folder.
-  QHash<int32_t, bool> FTypeHasFolders;
+  QHash<PowerObjectTypesConstants, bool> FTypeHasFolders;
 
   std::unique_ptr<TDataFrameForm> FDataFrame;
   // Cards freed while one of their own handlers runs: deleted afterwards.

@@ -62,8 +62,8 @@ class ObjectDataFormTest : public catalogue_test::TCatalogueTest {
   // for the kinds whose card is not written.
   TObjectDataForm& Open(const QList<TSimplePowerObject*>& Roots, bool MultiRoot = false, int Consuming = -1) {
     Window = std::make_unique<TObjectDataForm>();
-    Window->MakeCard = [](int32_t Type, QWidget* Owner) -> std::unique_ptr<TDataFrameForm> {
-      if (Type == 1000) return std::make_unique<TNetFrm>(Owner);
+    Window->MakeCard = [](PowerObjectTypesConstants Type, QWidget* Owner) -> std::unique_ptr<TDataFrameForm> {
+      if (Type == potPowerNet) return std::make_unique<TNetFrm>(Owner);
       return std::make_unique<TNameCard>(Owner);
     };
     Window->Prepare(Roots, MultiRoot, Consuming);
@@ -207,16 +207,16 @@ TEST_F(ObjectDataFormTest, TheCardsTableIsTheCataloguesTable) {
     const std::string name = kind.ClassName.toStdString();
     EXPECT_EQ(kind.HookName, !withoutNameHook.contains(kind.ClassName)) << name;
     EXPECT_EQ(kind.HookCancel, !withoutCancelHook.contains(kind.ClassName)) << name;
-    for (int32_t code : kind.TypeCodes) {
-      EXPECT_EQ(CardKindOf(code), &kind) << name << " " << code;
+    for (PowerObjectTypesConstants code : kind.TypeCodes) {
+      EXPECT_EQ(CardKindOf(code), &kind) << name << " " << ObjectKindNumber(code);
       EXPECT_EQ(kind.ReportsFor(code), !withoutReports.contains(kind.ClassName) && !codesWithoutReports.contains(code))
-          << name << " " << code;
+          << name << " " << ObjectKindNumber(code);
     }
   }
   // The exceptions name cards there are.
   for (const QStringList* list : {&withoutNameHook, &withoutCancelHook, &withoutReports})
     for (const QString& name : *list) EXPECT_TRUE(classes.contains(name)) << name.toStdString();
-  for (int32_t code : codesWithoutReports) EXPECT_TRUE(CardKindOf(code)) << code;
+  for (PowerObjectTypesConstants code : codesWithoutReports) EXPECT_TRUE(CardKindOf(code)) << ObjectKindNumber(code);
 }
 
 TEST_F(ObjectDataFormTest, AnObjectInTheTrashCanSaysSoInTheCaption) {
@@ -235,9 +235,9 @@ TEST_F(ObjectDataFormTest, AnObjectInTheTrashCanSaysSoInTheCaption) {
 TEST_F(ObjectDataFormTest, AnObjectRestoredFromTheTrashCanIsBackInTheTreeAtOnce) {
   BuildNetwork();
   TObjectDataForm& form = Open({Simple(Net)});
-  form.MakeCard = [](int32_t Type, QWidget* Owner) -> std::unique_ptr<TDataFrameForm> {
-    if (Type == 13) return std::make_unique<TTrashCanForm>(Owner);
-    if (Type == 1000) return std::make_unique<TNetFrm>(Owner);
+  form.MakeCard = [](PowerObjectTypesConstants Type, QWidget* Owner) -> std::unique_ptr<TDataFrameForm> {
+    if (Type == potTrashCan) return std::make_unique<TTrashCanForm>(Owner);
+    if (Type == potPowerNet) return std::make_unique<TNetFrm>(Owner);
     return std::make_unique<TNameCard>(Owner);
   };
   QTreeWidgetItem* net = form.ObjTreeView()->topLevelItem(0);
@@ -284,7 +284,7 @@ TEST_F(ObjectDataFormTest, AnObjectWithoutOwnerAsksForOneAndWithoutOneWritesNoth
   TObjectDataForm& form = Open({NewSimple(potSubStation)});
   ASSERT_TRUE(NameCard());
   EXPECT_TRUE(NameCard()->Modified());
-  EXPECT_EQ(form.AddedPowerObject()->ObjectTypeID(), 11);
+  EXPECT_EQ(form.AddedPowerObject()->ObjectTypeID(), potSubStation);
   Type(NameCard(), QStringLiteral("ПС-новая"));
   ui::ScriptedAnswers answers;
   answers.Answer(ui::mrOk).AnswerDialog(ui::mrCancel).Answer(ui::mrOk);
@@ -537,7 +537,7 @@ TEST_F(ObjectDataFormTest, TheInformationSystemOpensTheseWindowsOnceInstalled) {
   };
   answers.AnswerDialog(record).AnswerDialog(record).AnswerDialog(record);
   EXPECT_EQ(Info->SelectObjectID(potSubStation, QStringLiteral("Подстанция")), -1);
-  EXPECT_EQ(Info->SelectObjectTypeID(), 0);
+  EXPECT_EQ(Info->SelectObjectTypeID(), potUnknown);
   EXPECT_EQ(Info->ShowMeterSelectionForm(consuming), -1);
   EXPECT_EQ(opened, (QStringList{QStringLiteral("SelectObjectTypeForm"), QStringLiteral("SelectObjectTypeForm"),
                                  QStringLiteral("ObjectDataForm")}));

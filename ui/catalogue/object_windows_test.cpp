@@ -215,7 +215,7 @@ TEST_F(ObjectWindowsTest, TheSideCommandsOpenTheirWindowsForTheSelectedObject) {
   TSimplePowerObject root(Station1);
   root.SetInfoSystem(ComPtr<IPowerInfoSystem>(Info.get()));
   TObjectDataForm window;
-  window.MakeCard = [](int32_t, QWidget* Owner) -> std::unique_ptr<TDataFrameForm> {
+  window.MakeCard = [](PowerObjectTypesConstants, QWidget* Owner) -> std::unique_ptr<TDataFrameForm> {
     return std::make_unique<catalogue_test::TNameCard>(Owner);
   };
   window.Prepare({&root}, false, -1);

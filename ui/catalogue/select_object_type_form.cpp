@@ -32,7 +32,7 @@ const QString kStoreBoxValue = QStringLiteral("StoreTreePosBox");
 // The type a selector node stands for: -1 for "<нет>".
 int32_t SelectorNodeType(const QTreeWidgetItem* Node) {
   const int32_t image = NodeImage(Node);
-  return image == kImageNoObject ? -1 : GetObjectTypeByImageIndex(image);
+  return image == kImageNoObject ? -1 : ObjectKindNumber(GetObjectTypeByImageIndex(image));
 }
 
 }  // namespace
@@ -112,15 +112,15 @@ TSelectObjectTypeForm::~TSelectObjectTypeForm() {
   ini.WriteBool(kFormSection, kStoreBoxValue, FStoreTreePosBox->isChecked());
 }
 
-void TSelectObjectTypeForm::AddType(int32_t TypeCode, const QString& Caption) {
+void TSelectObjectTypeForm::AddType(PowerObjectTypesConstants TypeCode, const QString& Caption) {
   auto* item = new QTreeWidgetItem(FTypesList, QStringList(Caption));
-  item->setData(0, Qt::UserRole, TypeCode);
+  item->setData(0, Qt::UserRole, ObjectKindNumber(TypeCode));
   item->setIcon(0, GetTavexSmallImages().Icon(GetObjectTypeImageIndex(TypeCode)));
 }
 
-int32_t TSelectObjectTypeForm::SelectedType() const {
+PowerObjectTypesConstants TSelectObjectTypeForm::SelectedType() const {
   QTreeWidgetItem* item = FTypesList->currentItem();
-  return item && item->isSelected() ? item->data(0, Qt::UserRole).toInt() : 0;
+  return item && item->isSelected() ? ObjectKindFromCode(item->data(0, Qt::UserRole).toInt()) : potUnknown;
 }
 
 bool TSelectObjectTypeForm::NodeIsChoosable(QTreeWidgetItem* Node) const {
@@ -150,30 +150,31 @@ void TSelectObjectTypeForm::FillLevel(QTreeWidgetItem* Parent, int32_t Id) {
   FTreeView->setUpdatesEnabled(false);
   QTreeWidgetItem* root = Parent ? Parent : FTreeView->invisibleRootItem();
 
-  QMap<int32_t, QTreeWidgetItem*> folders;
+  QMap<PowerObjectTypesConstants, QTreeWidgetItem*> folders;
   QList<QTreeWidgetItem*> folderOrder;
   if (Id != 0 && Parent) {
     if (TObjectTypeSettingPtr setting = GetObjectTypeSetting(GetObjectTypeByImageIndex(NodeImage(Parent))))
       for (int i = 0; i < setting->ChildTypeCount(); ++i) {
-        const int32_t type = setting->GetChildType(i)->ObjectType();
+        const PowerObjectTypesConstants type = setting->GetChildType(i)->ObjectType();
         if (!setting->GetChildAsFolder(i) || !ObjTypeList.contains(type) || folders.contains(type)) continue;
         auto* folder = new QTreeWidgetItem(root, QStringList(setting->GetChildType(i)->ObjectFolderName()));
         SetNodeImage(folder, kImageFolderClosed);
-        SetNodeData(folder, type);
+        SetNodeData(folder, ObjectKindNumber(type));
         folders.insert(type, folder);
         folderOrder << folder;
       }
   }
 
   // Without a wanted type there is nothing to read (and no statement to build).
-  QList<int32_t> types;
-  for (int32_t t : ObjTypeList)
+  QList<PowerObjectTypesConstants> types;
+  for (PowerObjectTypesConstants t : ObjTypeList)
     if (!types.contains(t)) types << t;
   if (!types.isEmpty()) {
     QString sql = QStringLiteral("SELECT * FROM Объект WHERE ");
     sql += Id != 0 ? QStringLiteral("Код_объекта_владельца = :OwnerID") : QStringLiteral("Код_объекта_владельца IS NULL");
     QStringList alternatives;
-    for (int32_t t : types) alternatives << QStringLiteral("Код_типа_объекта = %1").arg(t);
+    for (PowerObjectTypesConstants t : types)
+      alternatives << QStringLiteral("Код_типа_объекта = %1").arg(ObjectKindNumber(t));
     sql += QStringLiteral(" AND (") + alternatives.join(QStringLiteral(" OR ")) +
            QStringLiteral(") ORDER BY Код_типа_объекта, Порядковый_номер");
     TRowsQuery q;
@@ -182,7 +183,8 @@ void TSelectObjectTypeForm::FillLevel(QTreeWidgetItem* Parent, int32_t Id) {
     if (Id != 0) params << TSQLParameter{QStringLiteral("OwnerID"), Id};
     OpenRows(q, sql, params);
     for (q.First(); !q.Eof(); q.Next()) {
-      const int32_t type = q.FieldByName(QStringLiteral("Код_типа_объекта")).AsInteger();
+      const PowerObjectTypesConstants type =
+          ObjectKindFromCode(q.FieldByName(QStringLiteral("Код_типа_объекта")).AsInteger());
       QTreeWidgetItem* under = folders.value(type, root);
       auto* node = new QTreeWidgetItem(under, QStringList(q.FieldByName(QStringLiteral("Наименование")).AsString()));
       SetNodeImage(node, GetObjectTypeImageIndex(type));
@@ -199,7 +201,7 @@ void TSelectObjectTypeForm::FillLevel(QTreeWidgetItem* Parent, int32_t Id) {
   }
   for (int i = folderOrder.size() - 1; i >= 0; --i)
     if (folderOrder[i]->childCount() == 0) delete folderOrder[i];
-  if (!Parent && !ObjTypeList.isEmpty() && ObjTypeList.first() == -1) {
+  if (!Parent && !ObjTypes.isEmpty() && ObjTypes.first() == -1) {
     auto* none = new QTreeWidgetItem(root, QStringList(QStringLiteral("<нет>")));
     SetNodeImage(none, kImageNoObject);
     SetNodeData(none, 0);
@@ -259,7 +261,7 @@ QString BuildObjectSelectorPath(IPowerObject* Object) {
     if (TObjectTypeSettingPtr setting = GetObjectTypeSetting(owner->ObjectTypeID())) {
       const int index = setting->GetChildIndexByTypeID(child->ObjectTypeID());
       if (index >= 0 && setting->GetChildAsFolder(index))
-        path.prepend(QString::number(child->ObjectTypeID()) + QLatin1Char(';'));
+        path.prepend(QString::number(ObjectKindNumber(child->ObjectTypeID())) + QLatin1Char(';'));
     }
     child = owner;
   }
@@ -268,42 +270,43 @@ QString BuildObjectSelectorPath(IPowerObject* Object) {
 
 namespace {
 
-int32_t ChooseType(TSelectObjectTypeForm& Form) {
+PowerObjectTypesConstants ChooseType(TSelectObjectTypeForm& Form) {
   Form.SelectType = true;
   Form.TreeView()->setVisible(false);
   Form.UpdateOkButton();
-  if (ui::ShowModal(Form) != ui::mrOk) return 0;
+  if (ui::ShowModal(Form) != ui::mrOk) return potUnknown;
   return Form.SelectedType();
 }
 
 }  // namespace
 
-int32_t SelectObjectTypeFromDictionary() {
+PowerObjectTypesConstants SelectObjectTypeFromDictionary() {
   TSelectObjectTypeForm form;
   TRowsQuery q;
   TQueryGuard close{q};
   OpenRows(q, QStringLiteral("SELECT Код_типа_объекта, Описание FROM Справочник_типов_объектов ORDER BY Код_типа_объекта"));
   for (q.First(); !q.Eof(); q.Next())
-    form.AddType(q.FieldByName(QStringLiteral("Код_типа_объекта")).AsInteger(),
+    form.AddType(ObjectKindFromCode(q.FieldByName(QStringLiteral("Код_типа_объекта")).AsInteger()),
                  q.FieldByName(QStringLiteral("Описание")).AsString());
   q.Close();
   return ChooseType(form);
 }
 
-int32_t SelectFeatureObjectType(IFeatureSetting* Setting) {
+PowerObjectTypesConstants SelectFeatureObjectType(IFeatureSetting* Setting) {
   TSelectObjectTypeForm form;
   if (Setting)
     for (int32_t i = 0, n = Setting->ObjectTypeCount(); i < n; ++i) {
-      const int32_t type = Setting->ObjectTypeIDs(i);
+      const PowerObjectTypesConstants type = ObjectKindFromCode(Setting->ObjectTypeIDs(i));
       form.AddType(type, GetObjectTypeName(type, true));
     }
   return ChooseType(form);
 }
 
-int32_t SelectObjectTypeFromList(const QList<int32_t>& Types, const QString& Caption) {
+PowerObjectTypesConstants SelectObjectTypeFromList(const QList<PowerObjectTypesConstants>& Types,
+                                                   const QString& Caption) {
   TSelectObjectTypeForm form;
   if (!Caption.isEmpty()) form.setWindowTitle(Caption);
-  for (int32_t type : Types) form.AddType(type, GetObjectTypeName(type, true));
+  for (PowerObjectTypesConstants type : Types) form.AddType(type, GetObjectTypeName(type, true));
   return ChooseType(form);
 }
 
@@ -312,7 +315,8 @@ int32_t SelectObjectOfTypes(const QList<int32_t>& Types, const QString& Caption,
   TSelectObjectTypeForm form;
   form.setWindowTitle(Caption);
   form.ObjTypes = Types;
-  form.ObjTypeList = Types;
+  for (int32_t type : Types)
+    if (type != -1) form.ObjTypeList << ObjectKindFromCode(type);
   AddParentObjectTypes(form.ObjTypeList);
   if (Exclude) {
     form.HasExcludeList = true;
@@ -332,22 +336,18 @@ int32_t SelectObjectOfType(int32_t Type, const QString& Caption, IPowerObject* P
 
 namespace {
 // The owner types of a type in the order of its setting; false without settings.
-bool OwnerTypesOf(int32_t Type, QList<int32_t>& Owners) {
-  if (Type == -1) {
-    if (!Owners.contains(-1)) Owners << -1;
-    return true;
-  }
+bool OwnerTypesOf(PowerObjectTypesConstants Type, QList<int32_t>& Owners) {
   TObjectTypeSettingPtr setting = GetObjectTypeSetting(Type);
   if (!setting) return false;
   for (int i = 0; i < setting->OwnerTypeCount(); ++i) {
-    const int32_t owner = setting->GetOwnerType(i)->ObjectType();
+    const int32_t owner = ObjectKindNumber(setting->GetOwnerType(i)->ObjectType());
     if (!Owners.contains(owner)) Owners << owner;
   }
   return true;
 }
 }  // namespace
 
-int32_t SelectOwnerObject(int32_t ObjectType) {
+int32_t SelectOwnerObject(PowerObjectTypesConstants ObjectType) {
   QList<int32_t> owners;
   if (!OwnerTypesOf(ObjectType, owners)) return -1;
   return SelectObjectOfTypes(owners, QStringLiteral("Выберите объект"), nullptr, nullptr);
@@ -356,7 +356,11 @@ int32_t SelectOwnerObject(int32_t ObjectType) {
 int32_t SelectOwnerObjectForList(const QList<int32_t>& Types) {
   if (Types.isEmpty()) return -1;
   QList<int32_t> owners;
-  for (int32_t type : Types) OwnerTypesOf(type, owners);
+  for (int32_t type : Types)
+    if (type != -1)
+      OwnerTypesOf(ObjectKindFromCode(type), owners);
+    else if (!owners.contains(-1))
+      owners << -1;
   return SelectObjectOfTypes(owners, QStringLiteral("Выберите объект"), nullptr, nullptr);
 }
 

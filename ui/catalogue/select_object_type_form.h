@@ -9,6 +9,8 @@
 #include <QString>
 #include <cstdint>
 
+#include "db/types/type_library.h"
+
 class QCheckBox;
 class QPushButton;
 class QTreeWidget;
@@ -28,7 +30,7 @@ class TSelectObjectTypeForm : public QDialog {
   // The wanted types (-1 allows "<нет>"), the types shown in the tree, the
   // ids that may not be chosen, and the type chooser mode.
   QList<int32_t> ObjTypes;
-  QList<int32_t> ObjTypeList;
+  QList<PowerObjectTypesConstants> ObjTypeList;
   QList<int32_t> ExcludeList;
   bool HasExcludeList = false;
   bool SelectType = false;
@@ -43,9 +45,9 @@ class TSelectObjectTypeForm : public QDialog {
   QPushButton* UseInventButton() const { return FUseInventButton; }
 
   // One item of the type list.
-  void AddType(int32_t TypeCode, const QString& Caption);
+  void AddType(PowerObjectTypesConstants TypeCode, const QString& Caption);
   // The chosen type, 0 when none is selected.
-  int32_t SelectedType() const;
+  PowerObjectTypesConstants SelectedType() const;
   // Builds the children of a node (null: the top level, Id 0).
   void FillLevel(QTreeWidgetItem* Parent, int32_t Id);
   // A node's children built anew (a type folder keeps what it holds).
@@ -73,10 +75,11 @@ class TSelectObjectTypeForm : public QDialog {
 // object: its owners' ids and the folders between them, each followed by ";".
 QString BuildObjectSelectorPath(IPowerObject* Object);
 
-// Type choosers: the chosen type code, 0 when cancelled.
-int32_t SelectObjectTypeFromDictionary();
-int32_t SelectFeatureObjectType(IFeatureSetting* Setting);
-int32_t SelectObjectTypeFromList(const QList<int32_t>& Types, const QString& Caption = QString());
+// Type choosers: the chosen type, potUnknown when cancelled.
+PowerObjectTypesConstants SelectObjectTypeFromDictionary();
+PowerObjectTypesConstants SelectFeatureObjectType(IFeatureSetting* Setting);
+PowerObjectTypesConstants SelectObjectTypeFromList(const QList<PowerObjectTypesConstants>& Types,
+                                                   const QString& Caption = QString());
 
 // Object selectors: the chosen id, 0 for "<нет>", the inventory's choice,
 // -1 when cancelled. A null Exclude means no exclusion.
@@ -85,7 +88,7 @@ int32_t SelectObjectOfTypes(const QList<int32_t>& Types, const QString& Caption,
 int32_t SelectObjectOfType(int32_t Type, const QString& Caption, IPowerObject* PositioningObject,
                            const QList<int32_t>* Exclude);
 // An object of one of the owner types of the type; -1 without settings.
-int32_t SelectOwnerObject(int32_t ObjectType);
+int32_t SelectOwnerObject(PowerObjectTypesConstants ObjectType);
 // The same over the owner types of every listed type, each once; an empty
 // list gives -1 without a window.
 int32_t SelectOwnerObjectForList(const QList<int32_t>& Types);

@@ -58,7 +58,7 @@ TEST_F(SelectObjectTest, TypeChoosersListTheTypesAndReturnTheChosenCode) {
     EXPECT_TRUE(f.OkButton()->isEnabled());
     return ui::mrOk;
   });
-  EXPECT_EQ(SelectObjectTypeFromList({11, 8}, QStringLiteral("Тип")), 8);
+  EXPECT_EQ(SelectObjectTypeFromList({potSubStation, potLine10}, QStringLiteral("Тип")), potLine10);
   EXPECT_EQ(shown, (QStringList{QStringLiteral("Подстанция"), QStringLiteral("ВЛ 10 кВ")}));
   EXPECT_FALSE(okBefore);
   EXPECT_EQ(answers.Questions().last().Caption, QStringLiteral("Тип"));
@@ -78,7 +78,7 @@ TEST_F(SelectObjectTest, TypeChoosersListTheTypesAndReturnTheChosenCode) {
   EXPECT_EQ(shown.first(), QStringLiteral("ВЛ 1150 кВ"));
 
   answers.AnswerDialog(ui::mrCancel);
-  EXPECT_EQ(SelectObjectTypeFromList({11}), 0);
+  EXPECT_EQ(SelectObjectTypeFromList({potSubStation}), potUnknown);
 }
 
 TEST_F(SelectObjectTest, TheTreeGrowsByOwnersWithFoldersAndEndsWithNone) {
@@ -156,7 +156,7 @@ TEST_F(SelectObjectTest, OwnerChoosersOfferEachOwnerTypeOnce) {
     return ui::mrCancel;
   };
   answers.AnswerDialog(record);
-  EXPECT_EQ(SelectOwnerObject(1001), -1);
+  EXPECT_EQ(SelectOwnerObject(potConsumer), -1);
   // A consumer hangs off substations, stations and cells.
   EXPECT_EQ(wanted, (QList<int32_t>{11, 21, 22, 23, 26, 27, 55}));
   EXPECT_EQ(caption, QStringLiteral("Выберите объект"));
@@ -166,7 +166,7 @@ TEST_F(SelectObjectTest, OwnerChoosersOfferEachOwnerTypeOnce) {
   SelectOwnerObjectForList({-1, 11, 8, 54});
   EXPECT_EQ(wanted, (QList<int32_t>{-1, 1000, 11, 21, 22, 23, 26, 27, 50}));
   // Without settings or without types nothing is shown.
-  EXPECT_EQ(SelectOwnerObject(777), -1);
+  EXPECT_EQ(SelectOwnerObject(ObjectKindFromCode(777)), -1);
   EXPECT_EQ(SelectOwnerObjectForList({}), -1);
   EXPECT_EQ(answers.Questions().size(), 2);
 }

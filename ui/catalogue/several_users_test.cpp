@@ -28,7 +28,7 @@ namespace several_users_test {
 // it and gives back its key; the second step is refused on purpose by
 // client 0, and client 1 reports an error.
 TAVEX_USER_CLIENT(SupportPerClient) {
-  ComPtr<IPowerObject> o = Client.Info().AddObject(potSupport);
+  ComPtr<IPowerObject> o = Client.Info().AddObject(ObjectKindNumber(potSupport));
   o->SetOwnerID(Client.Argument(QStringLiteral("line")).toInt());
   o->SetName(QStringLiteral("Опора клиента %1").arg(Client.Index()));
   Client.Barrier();
@@ -72,7 +72,7 @@ TAVEX_USER_CLIENT(AddSupports) {
   const int count = Client.Argument(QStringLiteral("count")).toInt();
   Client.Barrier();
   for (int i = 0; i < count; ++i) {
-    ComPtr<IPowerObject> o = Client.Info().AddObject(potSupport);
+    ComPtr<IPowerObject> o = Client.Info().AddObject(ObjectKindNumber(potSupport));
     o->SetOwnerID(line);
     o->SetName(QStringLiteral("Опора %1-%2").arg(Client.Index()).arg(i));
     Client.Outcome([&] {
@@ -126,7 +126,7 @@ class SeveralUsersTest : public catalogue_test::TCatalogueTest {
     Roots.push_back(std::make_unique<TSimplePowerObject>(Net));
     Roots.back()->SetInfoSystem(ComPtr<IPowerInfoSystem>(Info.get()));
     Window = std::make_unique<TObjectDataForm>();
-    Window->MakeCard = [](int32_t, QWidget* Owner) -> std::unique_ptr<TDataFrameForm> {
+    Window->MakeCard = [](PowerObjectTypesConstants, QWidget* Owner) -> std::unique_ptr<TDataFrameForm> {
       return std::make_unique<catalogue_test::TNameCard>(Owner);
     };
     Window->Prepare({Roots.back().get()}, false, -1);
@@ -292,7 +292,7 @@ TEST_F(SeveralUsersTest, ACardsSaveWhoseCommitAnswerIsLostSaysItMayBeStored) {
     return TryConnectDatabase();
   };
   ASSERT_TRUE(connectTo(proxy.ConnectionString()));
-  ComPtr<IPowerObject> support = Info->AddObject(potSupport);
+  ComPtr<IPowerObject> support = Info->AddObject(ObjectKindNumber(potSupport));
   support->SetOwnerID(Line);
   support->SetName(QStringLiteral("Опора 7"));
   proxy.LoseNextCommitReply();
@@ -313,20 +313,20 @@ TEST_F(SeveralUsersTest, ACardsSaveWhoseCommitAnswerIsLostSaysItMayBeStored) {
 // an object of each kind of the kinds' table; this user's stale copy is
 // refused in the user's words, and the other user's save stays.
 TEST_F(SeveralUsersTest, EveryKindsSaveOfAStaleCopyIsRefusedAndTheOtherUsersSaveStays) {
-  std::vector<std::pair<int32_t, ComPtr<IPowerObject>>> copies;
+  std::vector<std::pair<PowerObjectTypesConstants, ComPtr<IPowerObject>>> copies;
   QStringList ids, unsaved;
   int kinds = 0;
   ForEveryKind([&](const TObjectKind& Kind) {
     ++kinds;
     try {
-      ComPtr<IPowerObject> o = Info->AddObject(PowerObjectTypesConstants(Kind.Code));
+      ComPtr<IPowerObject> o = Info->AddObject(ObjectKindNumber(Kind.Code));
       if (!o) throw Exception(QStringLiteral("no class"));
-      o->SetName(QStringLiteral("Вид %1").arg(Kind.Code));
+      o->SetName(QStringLiteral("Вид %1").arg(ObjectKindNumber(Kind.Code)));
       o->Post();
       copies.emplace_back(Kind.Code, o);
       ids << QString::number(o->Id());
     } catch (const std::exception&) {
-      unsaved << QString::number(Kind.Code);
+      unsaved << QString::number(ObjectKindNumber(Kind.Code));
     }
   });
   // Every kind stores alone, with no owner: none escapes the list.
@@ -338,7 +338,7 @@ TEST_F(SeveralUsersTest, EveryKindsSaveOfAStaleCopyIsRefusedAndTheOtherUsersSave
   ASSERT_EQ(testing::CountOutcomes(out, testing::TUserOutcome::Saved), int(copies.size())) << testing::DescribeOutcomes(out);
   QStringList overwritten;
   for (auto& [code, o] : copies) {
-    o->SetName(QStringLiteral("Вид %1 (1)").arg(code));
+    o->SetName(QStringLiteral("Вид %1 (1)").arg(ObjectKindNumber(code)));
     bool refused = false;
     try {
       o->Post();
@@ -346,7 +346,8 @@ TEST_F(SeveralUsersTest, EveryKindsSaveOfAStaleCopyIsRefusedAndTheOtherUsersSave
       refused = e.Message().contains(QStringLiteral("изменён в базе данных другим пользователем"));
     } catch (const std::exception&) {
     }
-    if (!refused || Name(o->Id()) != QStringLiteral("Вид %1 (2)").arg(code)) overwritten << QString::number(code);
+    if (!refused || Name(o->Id()) != QStringLiteral("Вид %1 (2)").arg(ObjectKindNumber(code)))
+      overwritten << QString::number(ObjectKindNumber(code));
   }
   EXPECT_TRUE(overwritten.isEmpty()) << "kinds whose stale save was not refused: " << overwritten.join(u',').toStdString();
 }

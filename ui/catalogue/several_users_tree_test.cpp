@@ -42,8 +42,8 @@ TAVEX_USER_CLIENT(SwitchOneDevice) {
 
 class SeveralUsersTreeTest : public catalogue_test::TCatalogueTest {
  protected:
-  ComPtr<IPowerObject> Stored(int32_t Type, int Owner, const QString& Name) {
-    ComPtr<IPowerObject> object = Info->AddObject(Type);
+  ComPtr<IPowerObject> Stored(PowerObjectTypesConstants Type, int Owner, const QString& Name) {
+    ComPtr<IPowerObject> object = Info->AddObject(ObjectKindNumber(Type));
     object->SetOwnerID(Owner);
     object->SetName(Name);
     if (ComPtr<IPowerCommutator> device = object.As<IPowerCommutator>()) device->SetState(true);
@@ -98,14 +98,14 @@ TAVEX_USER_CLIENT(WorkUnderOneLine) {
     QList<int> supports, devices;
     ReadRows(QStringLiteral("SELECT t.id, t.objtype FROM Дерево_объекта(:Line, 10) t WHERE t.lev > 0"),
              {{QStringLiteral("Line"), line}}, [&](const QSqlQuery& Row) {
-               (Row.value(1).toInt() == potSupport ? supports : devices) << Row.value(0).toInt();
+               (ObjectKindFromCode(Row.value(1).toInt()) == potSupport ? supports : devices) << Row.value(0).toInt();
              });
     const int what = int(random() % 6);
     Client.Outcome([&]() -> QString {
       if (what <= 1 || supports.isEmpty()) {
         // A support under the line, or a device under a support.
         const bool device = what == 1 && !supports.isEmpty();
-        ComPtr<IPowerObject> object = Client.Info().AddObject(device ? potDisconnector : potSupport);
+        ComPtr<IPowerObject> object = Client.Info().AddObject(ObjectKindNumber(device ? potDisconnector : potSupport));
         object->SetOwnerID(device ? pick(supports) : line);
         object->SetName(QStringLiteral("Новый %1.%2").arg(Client.Index()).arg(step));
         object->Post();

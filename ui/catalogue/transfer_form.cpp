@@ -29,13 +29,12 @@ constexpr PowerObjectTypesConstants kSubStation = potSubStation, kDispatch = pot
                   kSection = potSection, kCell = potCell, kDefence = potDefence;
 constexpr int32_t kImageDefence = 2458;
 
-QList<ComPtr<IPowerObject>> ChildrenOf(IPowerObject* Object, int32_t Type) {
+QList<ComPtr<IPowerObject>> ChildrenOf(IPowerObject* Object, PowerObjectTypesConstants Type) {
   QList<ComPtr<IPowerObject>> list;
   if (!Object) return list;
   Object->RefreshChildren();
-  const auto type = PowerObjectTypesConstants(Type);
-  for (int32_t i = 0, n = Object->ChildrenCount(type); i < n; ++i)
-    if (ComPtr<IPowerObject> c = Object->Children(type, i)) list << c;
+  for (int32_t i = 0, n = Object->ChildrenCount(Type); i < n; ++i)
+    if (ComPtr<IPowerObject> c = Object->Children(Type, i)) list << c;
   return list;
 }
 
@@ -103,9 +102,9 @@ TTransferFrm::TTransferFrm(const ComPtr<IPowerObject>& Object, QWidget* Parent) 
   connect(FMoveButton, &QPushButton::clicked, this, [this] { MoveButtonClick(); });
   connect(close, &QPushButton::clicked, this, [this] { reject(); });
 
-  const int32_t type = FObj ? FObj->ObjectTypeID() : 0;
-  auto addKind = [this](const QString& Caption, int32_t Type) {
-    FTypeEdit->addItem(GetTavexSmallImages().Icon(GetObjectTypeImageIndex(Type)), Caption, Type);
+  const PowerObjectTypesConstants type = FObj ? FObj->ObjectTypeID() : potUnknown;
+  auto addKind = [this](const QString& Caption, PowerObjectTypesConstants Type) {
+    FTypeEdit->addItem(GetTavexSmallImages().Icon(GetObjectTypeImageIndex(Type)), Caption, ObjectKindNumber(Type));
   };
   if (type == kSubStation) {
     addKind(QStringLiteral("РУ"), kDispatch);
@@ -132,8 +131,9 @@ QTreeWidgetItem* TTransferFrm::AddDestination(QTreeWidgetItem* Parent, IPowerObj
   return node;
 }
 
-void TTransferFrm::AddDestinationsOfTypes(QTreeWidgetItem* Parent, IPowerObject* Owner, const QList<int32_t>& Types) {
-  for (int32_t type : Types)
+void TTransferFrm::AddDestinationsOfTypes(QTreeWidgetItem* Parent, IPowerObject* Owner,
+                                          const QList<PowerObjectTypesConstants>& Types) {
+  for (PowerObjectTypesConstants type : Types)
     for (const ComPtr<IPowerObject>& c : ChildrenOf(Owner, type)) AddDestination(Parent, c.get());
 }
 
@@ -148,7 +148,7 @@ void TTransferFrm::TypeEditChange() {
   if (!FObj) return;
   const PowerObjectTypesConstants type = FObj->ObjectTypeID();
   if (FTypeEdit->currentIndex() < 0 && type != kCell && type != kDefence) return;
-  FTypeID = FTypeEdit->currentIndex() >= 0 ? FTypeEdit->currentData().toInt() : 0;
+  FTypeID = FTypeEdit->currentIndex() >= 0 ? ObjectKindFromCode(FTypeEdit->currentData().toInt()) : potUnknown;
   FDestEdit->clear();
   FOldList->clear();
   FNewList->clear();
@@ -212,7 +212,7 @@ void TTransferFrm::TypeEditChange() {
         AddDestinationsOfTypes(section, s.get(), {kCell});
       }
     }
-    for (const ComPtr<IPowerObject>& part : ChildrenOf(FObj.get(), 0)) AddPart(part->Name(), part.get());
+    for (const ComPtr<IPowerObject>& part : ChildrenOf(FObj.get(), potUnknown)) AddPart(part->Name(), part.get());
   }
   FDestEdit->expandAll();
 }

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <cstdint>
 
+#include "db/types/type_library.h"
 #include "platform/automation/unknown.h"
 
 class QComboBox;
@@ -26,7 +27,7 @@ class TTransferFrm : public QDialog {
   QTreeWidget* OldListView() const { return FOldList; }
   QTreeWidget* NewListView() const { return FNewList; }
   QPushButton* MoveButton() const { return FMoveButton; }
-  int32_t TypeID() const { return FTypeID; }
+  PowerObjectTypesConstants TypeID() const { return FTypeID; }
 
   void TypeEditChange();
   void ToNewButtonClick();
@@ -38,10 +39,11 @@ class TTransferFrm : public QDialog {
  private:
   QTreeWidgetItem* AddDestination(QTreeWidgetItem* Parent, IPowerObject* Object);
   void AddPart(const QString& Caption, IPowerObject* Object);
-  void AddDestinationsOfTypes(QTreeWidgetItem* Parent, IPowerObject* Owner, const QList<int32_t>& Types);
+  void AddDestinationsOfTypes(QTreeWidgetItem* Parent, IPowerObject* Owner,
+                              const QList<PowerObjectTypesConstants>& Types);
 
   ComPtr<IPowerObject> FObj;
-  int32_t FTypeID = 0;
+  PowerObjectTypesConstants FTypeID = potUnknown;
   QComboBox* FTypeEdit;
   QTreeWidget* FDestEdit;
   QTreeWidget* FOldList;

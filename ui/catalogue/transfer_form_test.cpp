@@ -57,7 +57,7 @@ TEST_F(TransferFormTest, ASwitchgearListsItsSectionsCellsThenItsOwnAndMovesThemA
   EXPECT_EQ(form.TypeEdit()->count(), 2);
   EXPECT_EQ(form.OldListView()->topLevelItemCount(), 0);
   form.TypeEdit()->setCurrentIndex(0);
-  EXPECT_EQ(form.TypeID(), 55);
+  EXPECT_EQ(form.TypeID(), potCell);
   EXPECT_EQ(Texts(form.OldListView()), (QStringList{QStringLiteral("Я1 [С1]"), QStringLiteral("Я2 [С1]"),
                                                     QStringLiteral("Я3 [С1]"), QStringLiteral("Я-своя")}));
   // The trash can first, then the switchgear's owner with its switchgears and their sections.

@@ -186,9 +186,10 @@ TWorkDetailsForm::TWorkDetailsForm(const ComPtr<IPowerWork>& Work, QWidget* Pare
   connect(typeButton, &QToolButton::clicked, this, [this] {
     if (!FCurrWork) return;
     ComPtr<IPowerObject> object = FCurrWork->PowerObject();
-    EditTableAndRefillTreeCombo(FWorkTypeEdit, kPdWorkType, QStringLiteral("Справочник_видов_работ"),
-                                QStringLiteral("Код_вида_работы"), QStringLiteral("Группа_работ;Описание"),
-                                QStringLiteral("Код_типа_объекта=%1").arg(object ? object->ObjectTypeID() : 0));
+    EditTableAndRefillTreeCombo(
+        FWorkTypeEdit, kPdWorkType, QStringLiteral("Справочник_видов_работ"), QStringLiteral("Код_вида_работы"),
+        QStringLiteral("Группа_работ;Описание"),
+        QStringLiteral("Код_типа_объекта=%1").arg(object ? ObjectKindNumber(object->ObjectTypeID()) : 0));
   });
 
   FIsNew = FTopWork && FTopWork->WorkID() < 1;
@@ -261,7 +262,7 @@ void TWorkDetailsForm::Work2Panel(IPowerWork* Work) {
   ComPtr<IPowerObject> object = Work->PowerObject();
   FillTreeCombo(FWorkTypeEdit, QStringLiteral("Справочник_видов_работ"), QStringLiteral("Код_вида_работы"),
                 QStringLiteral("Группа_работ;Описание"),
-                QStringLiteral("Код_типа_объекта=%1").arg(object ? object->ObjectTypeID() : 0));
+                QStringLiteral("Код_типа_объекта=%1").arg(object ? ObjectKindNumber(object->ObjectTypeID()) : 0));
   SelectTreeComboValue(FWorkTypeEdit, Work->WorkTypeID());
   FIsPlanned->setChecked(Work->IsPlanned());
   BoxRules();
@@ -489,9 +490,9 @@ void TWorkDetailsForm::AddSameObjectClick() {
 void TWorkDetailsForm::AddChooseObjectClick() {
   QTreeWidgetItem* item = FTree->currentItem();
   if (!item || !FPIS) return;
-  const int32_t type = FPIS->SelectObjectTypeID();
+  const PowerObjectTypesConstants type = FPIS->SelectObjectTypeID();
   int32_t id = 0;
-  if (type >= 1) id = FPIS->SelectObjectID(PowerObjectTypesConstants(type), QStringLiteral("Выбор объекта"));
+  if (type != potUnknown) id = FPIS->SelectObjectID(type, QStringLiteral("Выбор объекта"));
   ComPtr<IPowerObject> object = FPIS->ObjectByID(id);
   if (!object) return;
   FCurrObj = object;

@@ -183,7 +183,7 @@ TEST_F(WorkDetailsTest, ASubworkForAnotherObjectIsStoredUnderTheOwnerWork) {
   TWorkDetailsForm form(top);
   {
     testing::TScopedCatalogueWindows catalogue;
-    catalogue->OnSelectObjectTypeCode = [] { return 8; };
+    catalogue->OnSelectObjectTypeCode = [] { return potLine10; };
     catalogue->OnSelectObjectByTypes = [this](const QList<int32_t>&, const QString&, const QList<int32_t>&,
                                               IPowerObject*) { return Line; };
     form.RefreshButtonClick();

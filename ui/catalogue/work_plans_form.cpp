@@ -250,9 +250,9 @@ void TWorkPlansForm::AddButtonClick() {
   if (!FPIS) return;
   ComPtr<IPowerObject> owner = FTopObj;
   if (!owner) {
-    const int32_t type = FPIS->SelectObjectTypeID();
-    if (type < 1) return;
-    const int32_t id = FPIS->SelectObjectID(PowerObjectTypesConstants(type), QStringLiteral("Выбор объекта"));
+    const PowerObjectTypesConstants type = FPIS->SelectObjectTypeID();
+    if (type == potUnknown) return;
+    const int32_t id = FPIS->SelectObjectID(type, QStringLiteral("Выбор объекта"));
     if (id == -1) return;
     owner = FPIS->ObjectByID(id);
     if (!owner) return;
@@ -363,7 +363,7 @@ void TWorkPlansForm::FillRetardedList() {
     auto* item = new QTreeWidgetItem(FRetarded);
     const WorkTypeRecord type = Work->WorkType();
     item->setText(0, type.Description);
-    item->setIcon(0, GetTavexSmallImages().Icon(GetObjectTypeImageIndex(type.ObjectTypeID)));
+    item->setIcon(0, GetTavexSmallImages().Icon(GetObjectTypeImageIndex(ObjectKindFromCode(type.ObjectTypeID))));
     item->setData(0, kWorkIdRole, Work->WorkID());
     if (Kind == 2) {
       item->setText(1, QStringLiteral("В графике"));

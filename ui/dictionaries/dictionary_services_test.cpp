@@ -83,7 +83,7 @@ class DictionaryServicesTest : public testing::TPluginTest {
 };
 
 TEST_F(DictionaryServicesTest, TheBindToolAsksTheRebindQuestionForABoundFigure) {
-  ComPtr<IPowerObject> bound = FInfo->AddObject(potSupport);
+  ComPtr<IPowerObject> bound = FInfo->AddObject(ObjectKindNumber(potSupport));
   bound->SetName(QStringLiteral("Опора 1"));
   bound->Post();
   auto shapes = MakeComObject<host::THostLayer>(QStringLiteral("Опоры"), 2, 13);
@@ -144,7 +144,7 @@ TEST_F(DictionaryServicesTest, TheInformationSystemReachesThePickerByNameAndAsks
   EXPECT_EQ(chosen.ToInteger(), 4);
   EXPECT_EQ(title.toLower(), "справочник_типов_кровель");
 
-  ComPtr<IPowerObject> object = FInfo->AddObject(potSupport);
+  ComPtr<IPowerObject> object = FInfo->AddObject(ObjectKindNumber(potSupport));
   object->SetName(QStringLiteral("Опора 7"));
   object->Post();
   answers.AnswerDialog([&](QDialog& d) {

@@ -23,7 +23,7 @@ namespace tavex {
 
 namespace {
 
-constexpr int kTrashCanType = potTrashCan;
+constexpr PowerObjectTypesConstants kTrashCanType = potTrashCan;
 constexpr int kDeleteIcon = 17;
 constexpr int kRebindIcon = 206;
 constexpr int kRowTop = 18;
@@ -46,7 +46,8 @@ bool InTrashCan(IPowerObject* Object) {
   OpenRows(q,
            QStringLiteral("SELECT Код_объекта FROM Объект WHERE (GUID = :GUID)\rAND (") + dialect->SQLFuncSchema +
                QStringLiteral("BelongsToObj(Код_объекта,(SELECT Код_объекта FROM Объект \r\nWHERE Код_типа_объекта = ") +
-               QString::number(kTrashCanType) + QStringLiteral(")) = ") + dialect->SQLFalse + QStringLiteral(")"),
+               QString::number(ObjectKindNumber(kTrashCanType)) + QStringLiteral(")) = ") + dialect->SQLFalse +
+               QStringLiteral(")"),
            {{QStringLiteral("GUID"), Object->GUID()}});
   return q.IsEmpty();
 }

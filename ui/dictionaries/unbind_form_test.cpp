@@ -22,7 +22,8 @@ namespace {
 
 using apparatustest::ApparatusTest;
 
-constexpr int kPlainType = 12345;
+// A code no kind of the program has, as a database may hold.
+constexpr PowerObjectTypesConstants kPlainType = ObjectKindFromCode(12345);
 
 // What a shown window looked like: captions, rows in view, height.
 struct TSeenForm {
@@ -65,8 +66,8 @@ class UnBindFormTest : public ApparatusTest {
 };
 
 TEST_F(UnBindFormTest, AnObjectInTheTrashCanIsMarkedAndPlainObjectsKeepTheDesignedHeight) {
-  const int trash = ObjectRow(13, 0, "Корзина");
-  const int net = ObjectRow(1000, 0, "Сеть");
+  const int trash = ObjectRow(potTrashCan, 0, "Корзина");
+  const int net = ObjectRow(potPowerNet, 0, "Сеть");
   // Plain objects of a type without a kind row of its own.
   const int inTrash = ObjectRow(kPlainType, trash, "Ячейка 1");
   const int kept = ObjectRow(kPlainType, net, "Ячейка 2");

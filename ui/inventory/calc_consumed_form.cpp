@@ -319,8 +319,8 @@ void TCalcConsumedElectricityForm::CalcForAll() {
                                    "эпу.Код_объекта\r\nINNER JOIN ConsumingObjects CO ON CO.ID = COC.ConsumingObjectID\r\n"
                                    "INNER JOIN Buildings B ON B.BuildingID = CO.BuildingID\r\nWHERE (сч.Код_Типа_Объекта "
                                    "= %1)\r\nAND (Рэпу.Код_типа_объекта <> %2)\r\nORDER BY сч.Код_объекта")
-                        .arg(potMeter)
-                        .arg(potConsumer));
+                        .arg(ObjectKindNumber(potMeter))
+                        .arg(ObjectKindNumber(potConsumer)));
   } catch (const std::exception& e) {
     LogMessage(QStringLiteral("TCalcConsumedElectricityForm.CalcForAll: ") + QString::fromUtf8(e.what()), lpMain);
     Finish(started, 0, {});
@@ -430,7 +430,8 @@ void TCalcConsumedElectricityForm::CalcForObj() {
     qint64 lastTime = FClock.elapsed();
     for (q.First(); !q.Eof(); q.Next()) {
       ShowTimeAndSpeed(lastTime, lastNumber, QStringLiteral("Объект в дереве "), ++row, count);
-      graph.AddNode(q.Fields(0).AsInteger(), q.Fields(2).IsNull() ? 0 : q.Fields(2).AsInteger(), q.Fields(1).AsInteger());
+      graph.AddNode(q.Fields(0).AsInteger(), q.Fields(2).IsNull() ? 0 : q.Fields(2).AsInteger(),
+                    ObjectKindFromCode(q.Fields(1).AsInteger()));
     }
   } catch (const std::exception& e) {
     LogMessage(QStringLiteral("TCalcConsumedElectricityForm.CalcForObj: ") + QString::fromUtf8(e.what()), lpMain);

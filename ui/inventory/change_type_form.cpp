@@ -64,10 +64,11 @@ TChangeObjectTypeSettings::TChangeObjectTypeSettings(TMode Mode, QWidget* Parent
   connect(FOKButton, &QPushButton::clicked, this, &QDialog::accept);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-  auto addType = [this](int32_t Code) {
+  auto addType = [this](PowerObjectTypesConstants Code) {
     const TObjectTypeSettingPtr setting = GetObjectTypeSetting(Code);
     AddPicturedItem(FCombo, GetObjectTypeImageIndex(Code),
-                    setting ? setting->ObjectTypeName() : QString::number(Code), Code);
+                    setting ? setting->ObjectTypeName() : QString::number(ObjectKindNumber(Code)),
+                    ObjectKindNumber(Code));
   };
   if (Mode == TMode::Switch) {
     for (PowerObjectTypesConstants code : kConvertibleBreakers) addType(code);
@@ -78,7 +79,7 @@ TChangeObjectTypeSettings::TChangeObjectTypeSettings(TMode Mode, QWidget* Parent
       TypeEditChange();
     });
   } else {
-    for (int32_t code : GetLineObjectTypes()) addType(code);
+    for (PowerObjectTypesConstants code : GetLineObjectTypes()) addType(code);
     FTypeLabel->hide();
     FTypeEdit->hide();
     FTypeButton->hide();
@@ -92,15 +93,15 @@ TChangeObjectTypeSettings::TChangeObjectTypeSettings(TMode Mode, QWidget* Parent
   ui::SetFormPosition(this, ui::poOwnerFormCenter);
 }
 
-int32_t TChangeObjectTypeSettings::ChosenType() const {
-  return FCombo->currentIndex() >= 0 ? FCombo->currentData().toInt() : 0;
+PowerObjectTypesConstants TChangeObjectTypeSettings::ChosenType() const {
+  return FCombo->currentIndex() >= 0 ? ObjectKindFromCode(FCombo->currentData().toInt()) : potUnknown;
 }
 
 int32_t TChangeObjectTypeSettings::ChosenModel() const { return GetTreeComboValueID(FTypeEdit); }
 
 void TChangeObjectTypeSettings::SwitchTypeComboChange() {
-  const int32_t type = ChosenType();
-  const bool model = type != 0 && type != kGenericSwitch;
+  const PowerObjectTypesConstants type = ChosenType();
+  const bool model = type != potUnknown && type != kGenericSwitch;
   for (QWidget* w : {static_cast<QWidget*>(FTypeLabel), static_cast<QWidget*>(FTypeEdit), static_cast<QWidget*>(FTypeButton)})
     w->setEnabled(model);
   if (model) {
@@ -112,11 +113,11 @@ void TChangeObjectTypeSettings::SwitchTypeComboChange() {
 }
 
 void TChangeObjectTypeSettings::TypeEditChange() {
-  const int32_t type = ChosenType();
-  FOKButton->setEnabled(type == kGenericSwitch || (type != 0 && ChosenModel() > 0));
+  const PowerObjectTypesConstants type = ChosenType();
+  FOKButton->setEnabled(type == kGenericSwitch || (type != potUnknown && ChosenModel() > 0));
 }
 
-bool SelectSwitchType(QWidget* Owner, int32_t& TypeCode, int32_t& SwitchModelID) {
+bool SelectSwitchType(QWidget* Owner, PowerObjectTypesConstants& TypeCode, int32_t& SwitchModelID) {
   TChangeObjectTypeSettings form(TChangeObjectTypeSettings::TMode::Switch, Owner);
   if (ui::ShowModal(form) != ui::mrOk) return false;
   TypeCode = form.ChosenType();
@@ -124,7 +125,7 @@ bool SelectSwitchType(QWidget* Owner, int32_t& TypeCode, int32_t& SwitchModelID)
   return true;
 }
 
-bool SelectLineType(QWidget* Owner, int32_t& TypeCode, bool& Cascade) {
+bool SelectLineType(QWidget* Owner, PowerObjectTypesConstants& TypeCode, bool& Cascade) {
   TChangeObjectTypeSettings form(TChangeObjectTypeSettings::TMode::Line, Owner);
   if (ui::ShowModal(form) != ui::mrOk) return false;
   TypeCode = form.ChosenType();

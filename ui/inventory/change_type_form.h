@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <cstdint>
 
+#include "db/types/type_library.h"
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -27,7 +29,7 @@ class TChangeObjectTypeSettings : public QDialog {
   QCheckBox* CheckBoxBoolOption() const { return FOption; }
   QPushButton* OKButton() const { return FOKButton; }
 
-  int32_t ChosenType() const;
+  PowerObjectTypesConstants ChosenType() const;
   int32_t ChosenModel() const;
 
   void SwitchTypeComboChange();
@@ -44,8 +46,8 @@ class TChangeObjectTypeSettings : public QDialog {
 };
 
 // The breaker dialog: true on OK with the type and the model id.
-bool SelectSwitchType(QWidget* Owner, int32_t& TypeCode, int32_t& SwitchModelID);
+bool SelectSwitchType(QWidget* Owner, PowerObjectTypesConstants& TypeCode, int32_t& SwitchModelID);
 // The line dialog: true on OK with the type and whether the change cascades.
-bool SelectLineType(QWidget* Owner, int32_t& TypeCode, bool& Cascade);
+bool SelectLineType(QWidget* Owner, PowerObjectTypesConstants& TypeCode, bool& Cascade);
 
 }  // namespace tavex

@@ -101,7 +101,7 @@ void TInventoryForm::CalcConsumerElectricity() {
         OpenRows(q, QStringLiteral("SELECT\rсч.Код_объекта as КодСЧ\r,Об.Заводской_номер as НомерСч\rFROM Объект сч\r"
                                    "INNER JOIN Оборудование Об on Об.Код_оборудования = сч.Код_объекта\r"
                                    "WHERE (сч.Код_объекта_владельца = :Installation)\rAND (сч.Код_типа_объекта = %1)")
-                        .arg(potMeter),
+                        .arg(ObjectKindNumber(potMeter)),
                  {{QStringLiteral("Installation"), installation}});
         for (q.First(); !q.Eof(); q.Next()) {
           TMeterConsumption c;
@@ -150,14 +150,14 @@ void TInventoryForm::btnCalcLineParamsClick() {
       const ComPtr<IPowerObject> object = FPIS->ObjectByID(id);
       const ComPtr<IPowerConsumer> consumer = object ? object.As<IPowerConsumer>() : ComPtr<IPowerConsumer>();
       if (!consumer) throw EIntfCastError(QStringLiteral("Interface not supported"));
-      const int32_t lineType = VoltageClassToLineType(KVToVoltageClass(consumer->Unom()));
+      const PowerObjectTypesConstants lineType = VoltageClassToLineType(KVToVoltageClass(consumer->Unom()));
       int32_t lineID = 0;
       {
         TRowsQuery q;
         TQueryGuard close{q};
         OpenRows(q, QStringLiteral("SELECT ") + SQLDialect()->SQLFuncSchema +
                         QStringLiteral("GetObjectParentObjectID(:ID, :LineType) as LineID"),
-                 {{QStringLiteral("ID"), id}, {QStringLiteral("LineType"), lineType}});
+                 {{QStringLiteral("ID"), id}, {QStringLiteral("LineType"), ObjectKindNumber(lineType)}});
         if (!q.IsEmpty() && !q.Fields(0).IsNull()) lineID = q.Fields(0).AsInteger();
       }
       if (lineID < 1) continue;

@@ -70,7 +70,8 @@ TEquipmentTables GetEquipmentTables(PowerObjectTypesConstants TypeCode) {
       result.Dicts << QString::fromUtf8(row->Dictionary) << QString::fromUtf8(row->DictionaryKey);
     return result;
   }
-  throw EEquipmentClassError(QStringLiteral("Объекты данного типа не являются оборудованием: %1").arg(TypeCode));
+  throw EEquipmentClassError(
+      QStringLiteral("Объекты данного типа не являются оборудованием: %1").arg(ObjectKindNumber(TypeCode)));
 }
 
 }  // namespace tavex

@@ -41,7 +41,8 @@ TEST(EquipmentClasses, ClassesAndTheirCodes) {
   // Every class draws from "Все виды", the cells aside; some types (the
   // additional equipment, relay protection, oil devices) are in it only.
   for (int c = 1; c < kEquipmentClassCount - 1; ++c)
-    for (int32_t code : EquipmentClassObjectTypes(c)) EXPECT_TRUE(all.contains(code)) << c << " " << code;
+    for (PowerObjectTypesConstants code : EquipmentClassObjectTypes(c))
+      EXPECT_TRUE(all.contains(code)) << c << " " << ObjectKindNumber(code);
   try {
     EquipmentClassObjectTypes(14);
     ADD_FAILURE();
@@ -55,9 +56,9 @@ TEST(EquipmentClasses, TableChains) {
   // line trap alone stands on its own table).
   for (PowerObjectTypesConstants code : EquipmentClassObjectTypes(0) + QList<PowerObjectTypesConstants>{potCell}) {
     const TEquipmentTables t = GetEquipmentTables(code);
-    ASSERT_EQ(t.Tables.size() % 3, 0) << code;
+    ASSERT_EQ(t.Tables.size() % 3, 0) << ObjectKindNumber(code);
     if (code != potRFFilter) EXPECT_EQ(t.Tables.mid(t.Tables.size() - 3), (QStringList{"Объект", "Object", "Код_объекта"}))
-        << code;
+        << ObjectKindNumber(code);
   }
   EXPECT_EQ(GetEquipmentTables(potRFFilterGroup).Tables,
             (QStringList{"Оборудование", "Eqp", "Код_оборудования", "Объект", "Object", "Код_объекта"}));

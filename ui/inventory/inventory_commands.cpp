@@ -102,9 +102,9 @@ QList<QTreeWidgetItem*> TInventoryForm::SelectedRows() const {
   return rows;
 }
 
-void TInventoryForm::SetRowType(QTreeWidgetItem* Item, int32_t ObjectType) {
+void TInventoryForm::SetRowType(QTreeWidgetItem* Item, PowerObjectTypesConstants ObjectType) {
   const int image = GetObjectTypeImageIndex(ObjectType);
-  Item->setData(0, kItemTypeRole, ObjectType);
+  Item->setData(0, kItemTypeRole, ObjectKindNumber(ObjectType));
   Item->setData(0, kItemImageRole, image);
   Item->setIcon(0, InventoryImageIcon(image));
 }
@@ -250,7 +250,8 @@ void TInventoryForm::ActionConvertExecute() {
   if (!FPIS || !FActiveView) return;
   const bool lines = FActiveView == View(TInventoryPage::Lines);
   if (!lines && FActiveView != View(TInventoryPage::Equipment)) return;
-  int32_t type = 0, model = 0;
+  PowerObjectTypesConstants type = potUnknown;
+  int32_t model = 0;
   bool cascade = false;
   if (lines ? !SelectLineType(this, type, cascade) : !SelectSwitchType(this, type, model)) return;
   bool yesToAll = false, cancelled = false;
@@ -260,7 +261,7 @@ void TInventoryForm::ActionConvertExecute() {
       if (lines) {
         if (ChangeLineTypeOf(id, type, cancelled, yesToAll, cascade)) {
           SetRowType(item, type);
-          SetCell(item, "Unom", KVText(VoltageClassToKV(LineTypeToVoltageClass(ObjectKindFromCode(type)))));
+          SetCell(item, "Unom", KVText(VoltageClassToKV(LineTypeToVoltageClass(type))));
         }
       } else if (ChangeSwitchTypeOf(id, type, cancelled, yesToAll, model)) {
         SetRowType(item, type);
@@ -270,7 +271,7 @@ void TInventoryForm::ActionConvertExecute() {
   });
 }
 
-bool TInventoryForm::ChangeLineTypeOf(int32_t ObjID, int32_t NewType, bool& Cancelled, bool& YesToAll,
+bool TInventoryForm::ChangeLineTypeOf(int32_t ObjID, PowerObjectTypesConstants NewType, bool& Cancelled, bool& YesToAll,
                                       bool Recursive) {
   Cancelled = false;
   const ComPtr<IPowerObject> object = ObjID > 0 ? FPIS->ObjectByID(ObjID) : ComPtr<IPowerObject>();
@@ -279,17 +280,17 @@ bool TInventoryForm::ChangeLineTypeOf(int32_t ObjID, int32_t NewType, bool& Canc
   const QString question = QStringLiteral("Изменить тип Линии%1? ")
                                .arg(Recursive ? QStringLiteral(", вложенных Линий и Участков") : QString());
   if (!Confirmed(question, YesToAll, Cancelled)) return false;
-  return line->ChangeLineType(PowerObjectTypesConstants(NewType), Recursive);
+  return line->ChangeLineType(NewType, Recursive);
 }
 
-bool TInventoryForm::ChangeSwitchTypeOf(int32_t ObjID, int32_t NewType, bool& Cancelled, bool& YesToAll,
-                                        int32_t SwitchTypeID) {
+bool TInventoryForm::ChangeSwitchTypeOf(int32_t ObjID, PowerObjectTypesConstants NewType, bool& Cancelled,
+                                        bool& YesToAll, int32_t SwitchTypeID) {
   Cancelled = false;
   const ComPtr<IPowerObject> object = ObjID > 0 ? FPIS->ObjectByID(ObjID) : ComPtr<IPowerObject>();
   const ComPtr<IPowerCommonSwitch> breaker = object ? object.As<IPowerCommonSwitch>() : ComPtr<IPowerCommonSwitch>();
   if (!breaker) return false;
   if (!Confirmed(QStringLiteral("Изменить тип выключателя? "), YesToAll, Cancelled)) return false;
-  return breaker->ChangeSwitchType(PowerObjectTypesConstants(NewType), SwitchTypeID);
+  return breaker->ChangeSwitchType(NewType, SwitchTypeID);
 }
 
 // ---- Map ----
@@ -311,7 +312,7 @@ void TInventoryForm::FeatureFlashButtonClick() {
 void TInventoryForm::FlashVariantsBtnClick() {
   RunSafely([&] {
     if (const ComPtr<IPowerObject> object = SelectedObject())
-      ShowMapFind(FPIS, nullptr, int32_t(object->ObjectTypeID()), object->Id(), true, true);
+      ShowMapFind(FPIS, nullptr, object->ObjectTypeID(), object->Id(), true, true);
   });
 }
 

@@ -100,8 +100,8 @@ class InventoryCommandsTest : public testing::TPluginTest {
     EXPECT_TRUE(q.exec(Sql) && q.next()) << Sql.toStdString();
     return q.value(0).toInt();
   }
-  ComPtr<IPowerObject> Object(int32_t Type, const QString& Name, int32_t Owner = 0) {
-    ComPtr<IPowerObject> o = FInfo->AddObject(Type);
+  ComPtr<IPowerObject> Object(PowerObjectTypesConstants Type, const QString& Name, int32_t Owner = 0) {
+    ComPtr<IPowerObject> o = FInfo->AddObject(ObjectKindNumber(Type));
     o->SetName(Name);
     if (Owner) o->SetOwnerID(Owner);
     o->Post();
@@ -180,7 +180,7 @@ TEST_F(InventoryCommandsTest, DeletingRowsMovesThemToTheTrashCanOrDeletesThoseAl
   ASSERT_EQ(trash, 3);
   QList<int32_t> ids;
   for (const char* name : {"Сеть 1", "Сеть 2", "Сеть 3", "Сеть 4", "Сеть 5", "Сеть 6", "Сеть 7"})
-    ids << Object(1000, QString::fromUtf8(name))->Id();
+    ids << Object(potPowerNet, QString::fromUtf8(name))->Id();
   auto owner = [](int32_t id) { return Scalar(QStringLiteral("SELECT coalesce(Код_объекта_владельца, 0) FROM Объект "
                                                              "WHERE Код_объекта = %1").arg(id)); };
 
@@ -235,7 +235,7 @@ TEST_F(InventoryCommandsTest, ConvertingLinesChangesEachAndItsImageAndVoltage) {
   FAnswers.AnswerDialog([](QDialog& d) {
     auto& form = dynamic_cast<TChangeObjectTypeSettings&>(d);
     QComboBox* types = form.ComboEditExObjectType();
-    types->setCurrentIndex(types->findData(int(potLine6)));
+    types->setCurrentIndex(types->findData(ObjectKindNumber(potLine6)));
     return ui::mrOk;
   });
   FAnswers.Answer(ui::mrYes).Answer(ui::mrAll);
@@ -245,13 +245,13 @@ TEST_F(InventoryCommandsTest, ConvertingLinesChangesEachAndItsImageAndVoltage) {
   const QString kv = QLocale::c().toString(VoltageClassToKV(LineTypeToVoltageClass(potLine6))) + QStringLiteral(" кВ");
   for (int32_t id : lines) {
     EXPECT_EQ(Scalar(QStringLiteral("SELECT Код_типа_объекта FROM Объект WHERE Код_объекта = %1").arg(id)),
-              int(potLine6));
+              ObjectKindNumber(potLine6));
   }
   for (const char* name : {"ВЛ-1", "ВЛ-2", "ВЛ-3"}) {
     QTreeWidgetItem* row = Row(view, QString::fromUtf8(name));
     ASSERT_TRUE(row);
     EXPECT_EQ(row->data(0, kItemImageRole).toInt(), GetObjectTypeImageIndex(potLine6)) << name;
-    EXPECT_EQ(row->data(0, kItemTypeRole).toInt(), int(potLine6));
+    EXPECT_EQ(row->data(0, kItemTypeRole).toInt(), ObjectKindNumber(potLine6));
     EXPECT_EQ(Cell(row, "Unom"), kv);
   }
   // On the lines tree and on other lists there is nothing to convert.
@@ -422,10 +422,10 @@ TEST_F(InventoryCommandsTest, TheConsumingObjectsListShowsWhatFeedsEachObject) {
 class MapFindTest : public InventoryCommandsTest {
  protected:
   void OpenProject() {
-    FSection1 = Object(53, QStringLiteral("Секция шин 1"), 10);
+    FSection1 = Object(potHangingSection, QStringLiteral("Секция шин 1"), 10);
     FSection1->SetInventoryNumber(QStringLiteral("ИНВ-1"));
     FSection1->Post();
-    FSection2 = Object(54, QStringLiteral("секция ВТОРАЯ"), 10);
+    FSection2 = Object(potSection, QStringLiteral("секция ВТОРАЯ"), 10);
     auto map = [](const char* Caption, const QJsonArray& Features) {
       QJsonArray props{QJsonObject{{"name", "UseOrvistaPower"}, {"value", true}},
                        QJsonObject{{"name", "OVPower_Layers_1"}, {"value", "1[53,54,];"}}};
@@ -512,7 +512,7 @@ TEST_F(MapFindTest, FindsBySeekModeAndFlashesOnTheChosenMap) {
   });
   FAnswers.Answer(ui::mrOk);  // the pattern's error
   FAnswers.Answer(ui::mrOk);  // "Объект не найден"
-  ShowMapFind(FInfo.get(), nullptr, 54, 0, true, true);
+  ShowMapFind(FInfo.get(), nullptr, potSection, 0, true, true);
   ASSERT_TRUE(asked);
   ASSERT_EQ(FAnswers.Questions().size(), 3);
   EXPECT_EQ(FAnswers.Questions()[2].Text, "Объект не найден");
@@ -527,7 +527,7 @@ TEST_F(MapFindTest, FindsBySeekModeAndFlashesOnTheChosenMap) {
     EXPECT_EQ(f.SeekType(), 0);
     return ui::mrCancel;
   });
-  ShowMapFind(FInfo.get(), nullptr, 77, FSection2->Id(), true, true);
+  ShowMapFind(FInfo.get(), nullptr, potDisconnector, FSection2->Id(), true, true);
 }
 
 // A name typed before the kind is chosen stays through the choice of the
@@ -576,7 +576,7 @@ TEST_F(MapFindTest, TheTypedNameStaysThroughTheKindAndTheFoundObjectIsShown) {
     return ui::mrCancel;
   });
   FAnswers.Answer(ui::mrOk);  // "Выберите, что искать"
-  ShowMapFind(FInfo.get(), nullptr, 54, 0, true, true);
+  ShowMapFind(FInfo.get(), nullptr, potSection, 0, true, true);
   ASSERT_TRUE(asked);
   ASSERT_EQ(FAnswers.Questions().size(), 2);  // the dialog, then its question
   EXPECT_EQ(FAnswers.Questions()[1].Text, "Выберите, что искать");
@@ -597,7 +597,7 @@ TEST_F(MapFindTest, TheInformationSystemsFindOnMapOpensItOnTheEditorsMap) {
   });
   const TVariant editor(ComPtr<IDispatch>(static_cast<host::IMapEditor*>(FMaps[1]->HostEditor().get())));
   const TVariant result = OleCallMethod(static_cast<IPowerInfoSystem*>(FInfo.get()), QStringLiteral("FindOnMap"),
-                                        {editor, TVariant(int32_t(potSubStation)), TVariant(QString())});
+                                        {editor, TVariant(ObjectKindNumber(potSubStation)), TVariant(QString())});
   EXPECT_TRUE(asked);
   EXPECT_FALSE(result.ToBoolean());
   UninstallInventoryServices();

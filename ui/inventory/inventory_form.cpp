@@ -226,12 +226,16 @@ QTreeWidget* TInventoryForm::MakeView(TInventoryPage Page, const QStringList& Co
 }
 
 TComplexEdit* TInventoryForm::MakeSelector(QWidget* Page, const QString& Name, const QString& Hint,
-                                           QList<int32_t> Types, const QString& Caption) {
+                                           const QList<PowerObjectTypesConstants>& Kinds, const QString& Caption) {
+  // The catalogue's chooser takes the codes, -1 first for "<нет>".
+  QList<int32_t> codes;
+  if (!Kinds.isEmpty()) codes << -1;
+  for (PowerObjectTypesConstants kind : Kinds) codes << ObjectKindNumber(kind);
   auto* edit = new TComplexEdit(Page);
   edit->setObjectName(Name);
   edit->SetEditorEnabled(false);
   edit->SetButtonHint(Hint);
-  edit->setProperty("ChooserTypes", QVariant::fromValue(Types));
+  edit->setProperty("ChooserTypes", QVariant::fromValue(codes));
   edit->setProperty("ChooserCaption", Caption);
   SetFieldTag(edit, 0);
   edit->OnButtonClick = [this, edit](QObject*) { ChooseSelector(edit); };
@@ -296,7 +300,7 @@ void TInventoryForm::BuildPages() {
 
   QWidget* nets = page(TInventoryPage::Nets, "ByNetSheet");
   lay(nets, MakeView(TInventoryPage::Nets, {"Наименование", "Владелец"}, {0, 100}),
-      {{"Находятся в:", MakeSelector(nets, "NetSelectorBox", owner, {-1, 1000}, QString())},
+      {{"Находятся в:", MakeSelector(nets, "NetSelectorBox", owner, {potPowerNet}, QString())},
        {"Владельцы:", MakeOwnersEdit(nets, TInventoryPage::Nets, "NetOwnersEdit")},
        {QString(), check(nets, "NetRetardedBox", "Имеющие просроченные работы")}});
 
@@ -318,7 +322,7 @@ void TInventoryForm::BuildPages() {
                {"Наименование", "Фидер", "Тип", "Владелец", "Инвентарный номер", "Адрес", "В проекте",
                 "Номер документа", "Дата документа"},
                {0, 0, 150, 100, 100, 100, 75}),
-      {{"Находятся в:", MakeSelector(stations, "StationNetsBox", owner, {-1, 11, 1000}, choose)},
+      {{"Находятся в:", MakeSelector(stations, "StationNetsBox", owner, {potSubStation, potPowerNet}, choose)},
        {"Владельцы:", MakeOwnersEdit(stations, TInventoryPage::Stations, "SubstationOwnersEdit")},
        {"Тип:", combo(stations, "StationTypeBox", {})},
        {"Наименование:", text(stations, "StationNameEdit")},
@@ -351,8 +355,7 @@ void TInventoryForm::BuildPages() {
                 "Подстанция", "РУ", "Секция", "Ячейка", "Группа", "Протяжённость, м", "Кол-во муфт", "Владелец",
                 "В проекте", "Номер документа", "Дата документа", "Imax лето, А", "Imax зима, А"},
                {0, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 75, 0, 0, 100, 100}),
-      {{"Находятся в:", MakeSelector(lines, "LineNetsBox", owner, {-1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 16, 15, 18, 17},
-                                     QString())},
+      {{"Находятся в:", MakeSelector(lines, "LineNetsBox", owner, {kLineKinds.begin(), kLineKinds.end()}, QString())},
        {"Unom:", combo(lines, "LinesUnomBox", {})},
        {"Наименование:", text(lines, "LineNameEdit")},
        {"Адрес:", lineAddress},
@@ -400,7 +403,7 @@ void TInventoryForm::BuildPages() {
   });
   lay(equipment, MakeView(TInventoryPage::Equipment, {"Наименование"}, {}),
       {{station, MakeSelector(equipment, "EqStationBox",
-                              QStringLiteral("Выбор подстанции, в состав которой входит оборудование"), {-1, 11},
+                              QStringLiteral("Выбор подстанции, в состав которой входит оборудование"), {potSubStation},
                               choose)},
        {QString(), check(equipment, "cbRecursiveSearch", "Искать во вложенных подстанциях")},
        {"Класс оборудования:", classes},
@@ -428,7 +431,7 @@ void TInventoryForm::BuildPages() {
   lay(telemetry,
       MakeView(TInventoryPage::Telemetry, {"Наименование", "Код SCADA", "Код FDST", "Размещение"}, {0, 200, 100}),
       {{station, MakeSelector(telemetry, "TeleStationBox",
-                              QStringLiteral("Выбор подстанции, в состав которой входит телеметрия"), {-1, 11},
+                              QStringLiteral("Выбор подстанции, в состав которой входит телеметрия"), {potSubStation},
                               choose)},
        {"Вид телеметрии:", combo(telemetry, "TeleTypeBox", {"Все виды", "Телесигнализация", "Телеизмерения"})}});
   FitDropDownWidth(findChild<QComboBox*>(QStringLiteral("TeleTypeBox")));
@@ -438,7 +441,8 @@ void TInventoryForm::BuildPages() {
       MakeView(TInventoryPage::Defence, {"Наименование", "Защищаемый объект", "Тип устройства", "Размещение"},
                {0, 180, 100, 200}),
       {{station, MakeSelector(defence, "DefStationBox",
-                              QStringLiteral("Выбор подстанции, в состав которой входит УРЗА"), {-1, 11}, choose)},
+                              QStringLiteral("Выбор подстанции, в состав которой входит УРЗА"), {potSubStation},
+                              choose)},
        {"Тип защищаемого объекта:",
         combo(defence, "ObjectTypeEdit",
               {"Все виды защит", "Линия электропередач", "Секция, система шин", "Силовой трансформатор",
@@ -458,7 +462,8 @@ void TInventoryForm::BuildPages() {
   };
   lay(consumers,
       MakeView(TInventoryPage::Consumers, {"Наименование", "Адрес здания ОЭ", "Владелец", "Фидер"}, {0, 150, 100, 100}),
-      {{"Находятся в:", MakeSelector(consumers, "ConsumerNetsBox", QStringLiteral("Выбор сети"), {-1, 1000}, choose)},
+      {{"Находятся в:",
+        MakeSelector(consumers, "ConsumerNetsBox", QStringLiteral("Выбор сети"), {potPowerNet}, choose)},
        {"Фидер:", combo(consumers, "ConsumerFeederBox", {"<не задано>"})},
        {"Наименование:", text(consumers, "ConsumerNameEdit")},
        {"Адрес:", consumerAddress},
@@ -501,7 +506,7 @@ void TInventoryForm::BuildPages() {
        {"№ договора электроснабжения:", text(consuming, "COSupplyContractNameEdit")},
        {station, MakeSelector(consuming, "COStationEdit",
                               QStringLiteral("Выбор подстанции, к которой подключен объект электроснабжения"),
-                              {-1, 11}, choose)},
+                              {potSubStation}, choose)},
        {QString(), check(consuming, "cbxRecursiveObjectsSearch", "Искать во вложенных подстанциях")},
        {"Наличие ЭПУ:", plainCombo(consuming, "ConsumingObjectConsumerEdit")},
        {QString(), check(consuming, "cbxDontShowConnecting", "Не показывать подключаемые объекты")}});
@@ -546,7 +551,7 @@ void TInventoryForm::BuildPages() {
                {0, 0, 0, 0, 0, 0, 100, 100, 0, 100}),
       {{station, MakeSelector(meters, "MeterStationBox",
                               QStringLiteral("Выбор подстанции, в состав которой входит измерительный прибор"),
-                              {-1, 11}, choose)},
+                              {potSubStation}, choose)},
        {"Unom:", combo(meters, "MeterUnomBox", {})},
        {"Адрес:", meterAddress},
        {"Заводской номер:", text(meters, "MeterFactoryNumber")},
@@ -579,7 +584,8 @@ void TInventoryForm::EquipmentTypeBoxChange() {
   for (PowerObjectTypesConstants code : GetEquipmentClassObjectTypes()) {
     const TObjectTypeSettingPtr setting = GetObjectTypeSetting(code);
     AddPicturedItem(subtypes, GetObjectTypeImageIndex(code),
-                    setting ? setting->ObjectFolderName() : QString::number(code), code);
+                    setting ? setting->ObjectFolderName() : QString::number(ObjectKindNumber(code)),
+                    ObjectKindNumber(code));
   }
   subtypes->setCurrentIndex(-1);
   subtypes->setUpdatesEnabled(true);
@@ -681,7 +687,7 @@ void TInventoryForm::ChooseSelector(TComplexEdit* Edit) {
   int32_t id = -1;
   if (Edit->objectName() == QLatin1String("QueryOwnerBox")) {
     if (!FPIS) return;
-    id = FPIS->SelectObjectID(PowerObjectTypesConstants(0), Edit->property("ChooserCaption").toString());
+    id = FPIS->SelectObjectID(potUnknown, Edit->property("ChooserCaption").toString());
   } else {
     id = CatalogueWindows().SelectObjectByTypes(types, Edit->property("ChooserCaption").toString(), {}, nullptr);
   }
@@ -765,7 +771,9 @@ void TInventoryForm::UpdateActions() {
   bool convert = false;
   if (selected && FActiveView == FViews[int(TInventoryPage::Equipment)]) {
     const auto* subtypes = findChild<QComboBox*>(QStringLiteral("EqSubtypeEdit"));
-    const int32_t type = subtypes && subtypes->currentIndex() >= 0 ? subtypes->currentData().toInt() : 0;
+    const PowerObjectTypesConstants type = subtypes && subtypes->currentIndex() >= 0
+                                               ? ObjectKindFromCode(subtypes->currentData().toInt())
+                                               : potUnknown;
     // The breakers whose kind can change: one table each, all under "Коммутатор".
     static constexpr PowerObjectTypesConstants kConvertibleBreakers[] = {potOilSwitch,  potVacuumSwitch,          potAirSwitch,
                                                        potGasSwitch,  potTiristorSwitch,        potLoadSwitch,
@@ -782,7 +790,8 @@ void TInventoryForm::UpdateActions() {
   bool pick = false;
   if (selected) {
     const int32_t type = FActiveView->currentItem()->data(0, kItemTypeRole).toInt();
-    pick = !FObjTypes || FObjTypes->contains(type) || (!FObjTypes->isEmpty() && FObjTypes->first() == 10145);
+    pick = !FObjTypes || FObjTypes->contains(type) ||
+           (!FObjTypes->isEmpty() && ObjectKindFromCode(FObjTypes->first()) == kConsumingObjectRowType);
   }
   if (FUseSelectedButton) FUseSelectedButton->setEnabled(pick);
 }
@@ -971,7 +980,7 @@ void TInventoryForm::SetupPicker(const QList<int32_t>& ObjTypes) {
   ShowPage(TInventoryPage::Query);
   auto* queryType = findChild<QComboBox*>(QStringLiteral("QueryTypeEdit"));
   for (int32_t code : ObjTypes)
-    if (const TObjectTypeSettingPtr setting = GetObjectTypeSetting(code))
+    if (const TObjectTypeSettingPtr setting = GetObjectTypeSetting(ObjectKindFromCode(code)))
       AddComboItem(queryType, setting->ObjectFolderName(), code);
   // The picker's list may hold pseudo codes of its own (10145 for the
   // consuming objects) besides kinds.
@@ -990,7 +999,7 @@ void TInventoryForm::SetupPicker(const QList<int32_t>& ObjTypes) {
       ShowPage(TInventoryPage::Nets);
     } else if (code == potConsumer) {
       ShowPage(TInventoryPage::Consumers);
-    } else if (code == 10145) {
+    } else if (code == kConsumingObjectRowType) {
       ShowPage(TInventoryPage::ConsumingObjects);
     }
   }

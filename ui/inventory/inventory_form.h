@@ -64,6 +64,9 @@ QString InventoryPageCaption(TInventoryPage Page);
 inline constexpr int kItemIdRole = 0x0100;       // Qt::UserRole
 inline constexpr int kItemImageRole = 0x0101;
 inline constexpr int kItemTypeRole = 0x0102;
+// The type of the consuming objects' rows, and the picker's code of them:
+// those objects are no kind of the network.
+inline constexpr PowerObjectTypesConstants kConsumingObjectRowType = ObjectKindFromCode(10145);
 
 // The text comparison of the lists: only the Latin letters a to z fold to
 // upper case, whatever the locale; the difference of the first differing
@@ -162,8 +165,10 @@ class TInventoryForm : public QDialog {
   bool DeleteObjectToTrash(int32_t ObjID, bool& YesToAll, bool& Cancelled);
   void ActionConvertExecute();
   // True when the object's type was changed.
-  bool ChangeLineTypeOf(int32_t ObjID, int32_t NewType, bool& Cancelled, bool& YesToAll, bool Recursive);
-  bool ChangeSwitchTypeOf(int32_t ObjID, int32_t NewType, bool& Cancelled, bool& YesToAll, int32_t SwitchTypeID);
+  bool ChangeLineTypeOf(int32_t ObjID, PowerObjectTypesConstants NewType, bool& Cancelled, bool& YesToAll,
+                        bool Recursive);
+  bool ChangeSwitchTypeOf(int32_t ObjID, PowerObjectTypesConstants NewType, bool& Cancelled, bool& YesToAll,
+                          int32_t SwitchTypeID);
   void FeatureFlashButtonClick();
   void FlashVariantsBtnClick();
   // Hides the window while the user scrolls and zooms the current map.
@@ -200,8 +205,9 @@ class TInventoryForm : public QDialog {
   void BuildPages();
   void BuildToolbar();
   QTreeWidget* MakeView(TInventoryPage Page, const QStringList& Columns, const QList<int>& Widths);
-  TComplexEdit* MakeSelector(QWidget* Page, const QString& Name, const QString& Hint, QList<int32_t> Types,
-                             const QString& Caption);
+  // A chooser of an object of the kinds, or "<нет>".
+  TComplexEdit* MakeSelector(QWidget* Page, const QString& Name, const QString& Hint,
+                             const QList<PowerObjectTypesConstants>& Kinds, const QString& Caption);
   TComplexEdit* MakeOwnersEdit(QWidget* Page, TInventoryPage Owner, const QString& Name);
   void ChooseSelector(TComplexEdit* Edit);
   void PageShown(int Index);
@@ -232,7 +238,7 @@ class TInventoryForm : public QDialog {
   void EachRow(QTreeWidget* View, int Total, const QString& LogText, bool ProcessMessages,
                const std::function<void(int)>& Row);
   void StepProgress();
-  QTreeWidgetItem* AddItem(QTreeWidget* View, const QString& Caption, int32_t Id, int32_t ObjectType,
+  QTreeWidgetItem* AddItem(QTreeWidget* View, const QString& Caption, int32_t Id, PowerObjectTypesConstants ObjectType,
                            int ImageIndex = -2);
   // The object of the selected row; none for a row without one.
   ComPtr<IPowerObject> SelectedObject() const;
@@ -242,7 +248,7 @@ class TInventoryForm : public QDialog {
   QList<QTreeWidgetItem*> SelectedRows() const;
   // The cells of a row read again from its object after its card changed it.
   void RewriteRow(TInventoryPage Page, QTreeWidgetItem* Item, IPowerObject* Object);
-  void SetRowType(QTreeWidgetItem* Item, int32_t ObjectType);
+  void SetRowType(QTreeWidgetItem* Item, PowerObjectTypesConstants ObjectType);
 
   IPowerInfoSystem* FPIS;
   QTabWidget* FPageControl = nullptr;

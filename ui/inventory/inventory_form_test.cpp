@@ -284,7 +284,7 @@ TEST_F(InventoryFormTest, ObjectModelPagesListTheirObjects) {
   QTreeWidget* defence = FForm->View(TInventoryPage::Defence);
   for (int i = 0; i < defence->topLevelItemCount(); ++i) {
     QTreeWidgetItem* item = defence->topLevelItem(i);
-    EXPECT_EQ(item->data(0, kItemTypeRole).toInt(), 89);
+    EXPECT_EQ(ObjectKindFromCode(item->data(0, kItemTypeRole).toInt()), potDefence);
     EXPECT_EQ(item->text(2), "МТЗ");
     if (item->text(0) == "Защита без объекта") {
       EXPECT_EQ(item->text(1), "");
@@ -356,7 +356,7 @@ TEST_F(InventoryFormTest, NoLineOrNetworkKindIsOnTheTelemetryPage) {
   for (const std::span<const TObjectKind> family : {std::span<const TObjectKind>(kLineFamilyKinds),
                                                     std::span<const TObjectKind>(kNetworkKinds)})
     for (const TObjectKind& kind : family) {
-      rows << QStringLiteral("(%1, %2, 'Узел %2', false)").arg(++id).arg(kind.Code);
+      rows << QStringLiteral("(%1, %2, 'Узел %2', false)").arg(++id).arg(ObjectKindNumber(kind.Code));
       codes << QStringLiteral("(%1)").arg(id);
     }
   ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Наименование, В_проекте) VALUES ") +
@@ -605,7 +605,7 @@ TEST_F(InventoryFormTest, TheEquipmentListOfASubtypeWithItsStationAndFilters) {
   QTreeWidget* view = FForm->View(TInventoryPage::Equipment);
   EXPECT_EQ(Refresh(TInventoryPage::Equipment), (QStringList{"ПС 500", "ПС O'Neil"}));
   EXPECT_EQ(view->headerItem()->text(0), "Подстанция");
-  EXPECT_EQ(view->topLevelItem(0)->data(0, kItemTypeRole).toInt(), 71);
+  EXPECT_EQ(ObjectKindFromCode(view->topLevelItem(0)->data(0, kItemTypeRole).toInt()), potOilSwitch);
 
   FForm->SetSelector(Selector("EqStationBox"), 10);
   EXPECT_EQ(Refresh(TInventoryPage::Equipment), (QStringList{"ПС O'Neil"}));
@@ -850,7 +850,7 @@ TEST_F(InventoryFormTest, TheTypeChangeDialogAllowsOKOnlyWithWhatTheTypeNeeds) {
     line.ComboEditExObjectType()->setCurrentIndex(0);
     EXPECT_TRUE(line.OKButton()->isEnabled());
   }
-  int32_t type = 0;
+  PowerObjectTypesConstants type = potUnknown;
   bool cascade = false;
   FAnswers.AnswerDialog(ui::mrCancel);
   EXPECT_FALSE(SelectLineType(nullptr, type, cascade));

@@ -114,8 +114,8 @@ void DesignedCondition(TStatement& S, const QString& X, Qt::CheckState State) {
 // that holds the substation, and the nearest switchgear, sections, cell and
 // cell group above the line (Line: the line's alias).
 void AddLineAncestors(TStatement& S, const QString& Line) {
-  const auto parent = [](const QString& Of, int32_t Kind) {
-    return QStringLiteral("GetObjectParentObjectID(%1.Код_объекта, %2)").arg(Of).arg(Kind);
+  const auto parent = [](const QString& Of, PowerObjectTypesConstants Kind) {
+    return QStringLiteral("GetObjectParentObjectID(%1.Код_объекта, %2)").arg(Of).arg(ObjectKindNumber(Kind));
   };
   const std::pair<const char*, QString> ancestors[] = {
       {"St", QStringLiteral("GetObjectSubstationID(%1.Код_объекта)").arg(Line)},
@@ -234,12 +234,12 @@ void TInventoryForm::LineAddressFilter(QString& Join, QString& Where) const {
 
 void TInventoryForm::StepProgress() { FProgressBar->setValue(FProgressBar->value() + 1); }
 
-QTreeWidgetItem* TInventoryForm::AddItem(QTreeWidget* View, const QString& Caption, int32_t Id, int32_t ObjectType,
-                                         int ImageIndex) {
+QTreeWidgetItem* TInventoryForm::AddItem(QTreeWidget* View, const QString& Caption, int32_t Id,
+                                         PowerObjectTypesConstants ObjectType, int ImageIndex) {
   auto* item = new QTreeWidgetItem(View);
   item->setText(0, Caption);
   item->setData(0, kItemIdRole, Id);
-  item->setData(0, kItemTypeRole, ObjectType);
+  item->setData(0, kItemTypeRole, ObjectKindNumber(ObjectType));
   const int image = ImageIndex == -2 ? GetObjectTypeImageIndex(ObjectType) : ImageIndex;
   item->setData(0, kItemImageRole, image);
   item->setIcon(0, InventoryImageIcon(image));
@@ -270,7 +270,7 @@ void TInventoryForm::RefreshNets(int32_t TrashCan) {
   TStatement s;
   s.Add(QStringLiteral("SELECT о.Код_объекта as Код_объекта, о.Наименование as Наименование, ") + F() +
         QStringLiteral("GetOwnersList(о.Код_объекта) as Владелец FROM Объект о\rWHERE о.Код_типа_объекта = %1 AND ")
-            .arg(potPowerNet) +
+            .arg(ObjectKindNumber(potPowerNet)) +
         TrashCondition(QStringLiteral("о.Код_объекта")));
   s.Bind(QStringLiteral("TrashCan"), TrashCan);
   SelectorCondition(s, QStringLiteral("о."), SelectorTag(FindComplexEdit(*this, QStringLiteral("NetSelectorBox"))),
@@ -311,8 +311,8 @@ void TInventoryForm::RefreshStations(int32_t TrashCan) {
                        "FROM объект INNER JOIN подстанция ON Объект.Код_объекта = Подстанция.Код_подстанции \r\n"
                        "LEFT JOIN Справочник_типов_подстанций dict on dict.Код_типа_подстанции = "
                        "Подстанция.Код_типа_подстанции\r\nLEFT JOIN Объект Feeder ON Feeder.Код_объекта = ") +
-        F() + QStringLiteral("GetObjectParentObjectID(Объект.Код_объекта, %1)").arg(potCell) + join +
-        QStringLiteral("\r\n WHERE Объект.Код_типа_объекта = %1  AND ").arg(potSubStation) +
+        F() + QStringLiteral("GetObjectParentObjectID(Объект.Код_объекта, %1)").arg(ObjectKindNumber(potCell)) + join +
+        QStringLiteral("\r\n WHERE Объект.Код_типа_объекта = %1  AND ").arg(ObjectKindNumber(potSubStation)) +
         TrashCondition(QStringLiteral("Объект.Код_объекта")) + where);
   s.Bind(QStringLiteral("TrashCan"), TrashCan);
   const QString x = QStringLiteral("Объект.");
@@ -417,7 +417,8 @@ void TInventoryForm::RefreshLines(int32_t TrashCan) {
     for (q.First(); !q.Eof(); q.Next()) {
       if (StopRequested(view, total)) throw TRefreshStopped();
       auto field = [&](const char* Name) -> TField& { return q.FieldByName(QString::fromLatin1(Name)); };
-      QTreeWidgetItem* item = AddItem(view, field("Name").AsString(), field("ID").AsInteger(), field("ObjType").AsInteger());
+      QTreeWidgetItem* item = AddItem(view, field("Name").AsString(), field("ID").AsInteger(),
+                                      ObjectKindFromCode(field("ObjType").AsInteger()));
       const double kv = field("UnomID").IsNull() ? 0 : VoltageClassToKV(field("UnomID").AsInteger());
       item->setText(1, field("UnomID").IsNull() ? QString() : QLocale::c().toString(kv) + QStringLiteral(" кВ"));
       const TDateTime created = field("LineCreationDate").IsNull() ? 0 : field("LineCreationDate").AsDateTime();
@@ -462,8 +463,9 @@ void TInventoryForm::LinesSecondPass() {
                QStringLiteral("select count(*) from Объект муфта \r\n  left join Объект линия ON линия.Код_объекта = ") +
                    F() + QStringLiteral("GetObjectParentObjectID(муфта.Код_объекта, :LineType) \r\nwhere "
                                         "муфта.Код_типа_объекта = %1 and линия.Код_объекта = :LineID")
-                       .arg(potCableMuff),
-               {{QStringLiteral("LineType"), int32_t(line->ObjectTypeID())}, {QStringLiteral("LineID"), line->Id()}});
+                       .arg(ObjectKindNumber(potCableMuff)),
+               {{QStringLiteral("LineType"), ObjectKindNumber(line->ObjectTypeID())},
+                {QStringLiteral("LineID"), line->Id()}});
       muffs = q.IsEmpty() ? 0 : q.Fields(0).AsInteger();
     } catch (const std::exception& e) {
       LogMessage(QStringLiteral("Ошибка при определении количества муфт линии %1: %2 (%3)")
@@ -515,7 +517,9 @@ void TInventoryForm::RefreshLinesTree(int32_t TrashCan) {
   OverdueCondition(s, x, findChild<QCheckBox*>(QStringLiteral("LineRetardedBox"))->isChecked());
   s.Add(QStringLiteral("\rORDER BY t.lev, t.name"));
   struct TRow {
-    int32_t Id, Parent, Type, Level;
+    int32_t Id, Parent;
+    PowerObjectTypesConstants Type;
+    int32_t Level;
     QStringList Cells;
     QString Name;
   };
@@ -527,7 +531,8 @@ void TInventoryForm::RefreshLinesTree(int32_t TrashCan) {
     for (q.First(); !q.Eof(); q.Next()) {
       auto field = [&](const char* Name) -> TField& { return q.FieldByName(QString::fromLatin1(Name)); };
       TRow row{field("ID").AsInteger(), field("ParentID").IsNull() ? 0 : field("ParentID").AsInteger(),
-               field("ObjType").AsInteger(), field("Lev").AsInteger(), {}, field("Name").AsString()};
+               ObjectKindFromCode(field("ObjType").AsInteger()), field("Lev").AsInteger(), {},
+               field("Name").AsString()};
       const double kv = field("UnomID").IsNull() ? 0 : VoltageClassToKV(field("UnomID").AsInteger());
       const TDateTime created = field("LineCreationDate").IsNull() ? 0 : field("LineCreationDate").AsDateTime();
       const QString hanging = field("HangingSectionName").AsString();
@@ -572,7 +577,7 @@ void TInventoryForm::RefreshLinesTree(int32_t TrashCan) {
       QTreeWidgetItem* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(view);
       item->setText(0, r.Name);
       item->setData(0, kItemIdRole, r.Id);
-      item->setData(0, kItemTypeRole, r.Type);
+      item->setData(0, kItemTypeRole, ObjectKindNumber(r.Type));
       item->setData(0, kItemImageRole, GetObjectTypeImageIndex(r.Type));
       item->setIcon(0, InventoryImageIcon(GetObjectTypeImageIndex(r.Type)));
       for (int c = 0; c < r.Cells.size(); ++c) item->setText(c + 1, r.Cells[c]);
@@ -593,7 +598,7 @@ void TInventoryForm::RefreshEquipment() {
   view->clear();
   const auto* subtypes = findChild<QComboBox*>(QStringLiteral("EqSubtypeEdit"));
   if (subtypes->currentIndex() < 0 || FCatalogue.isEmpty() || FEqTables.isEmpty()) return;
-  const int32_t type = subtypes->currentData().toInt();
+  const PowerObjectTypesConstants type = ObjectKindFromCode(subtypes->currentData().toInt());
   const bool recursive = findChild<QCheckBox*>(QStringLiteral("cbRecursiveSearch"))->isChecked();
   TStatement s;
   s.Add(QStringLiteral("SELECT \r\n  %1.%2 as P0").arg(FCatalogue[0].FTableName, FCatalogue[0].FColumnName));
@@ -632,7 +637,7 @@ void TInventoryForm::RefreshEquipment() {
   }
   if (!w.isEmpty()) w += QStringLiteral(" AND ");
   w += QStringLiteral(" Объект.Код_типа_объекта = :EqType");
-  s.Bind(QStringLiteral("EqType"), type);
+  s.Bind(QStringLiteral("EqType"), ObjectKindNumber(type));
   s.Add(QStringLiteral(" WHERE ") + w);
   // The columns: the substation, then every attribute but the references.
   QStringList captions{QStringLiteral("Подстанция")};
@@ -705,8 +710,8 @@ void TInventoryForm::RefreshMeters(int32_t TrashCan) {
                        "ON ((А1.дата = А2.мд) and (А1.код_прибора = А2.Код)) Group by Код_прибора) Arch\r"
                        "ON Arch.Код_прибора = ИП.Код_прибора\r"
                        "WHERE О.Код_типа_объекта = %2 AND ")
-            .arg(potConsumer)
-            .arg(potMeter) +
+            .arg(ObjectKindNumber(potConsumer))
+            .arg(ObjectKindNumber(potMeter)) +
         TrashCondition(QStringLiteral("О.Код_объекта")));
   s.Bind(QStringLiteral("TrashCan"), TrashCan);
   const int32_t station = SelectorTag(FindComplexEdit(*this, QStringLiteral("MeterStationBox")));
@@ -733,8 +738,8 @@ void TInventoryForm::RefreshMeters(int32_t TrashCan) {
                          "LEFT JOIN LegalEntities LE ON LE.LegalEntityID = SC.LegalEntityID\r"
                          "LEFT JOIN Организация Орг ON Орг.Код_организации = SC.LegalEntityID\r"
                          "LEFT JOIN Individuals Ind ON Ind.IndividualID = SC.LegalEntityID\r")
-              .arg(potConsumer)
-              .arg(potMeter) +
+              .arg(ObjectKindNumber(potConsumer))
+              .arg(ObjectKindNumber(potMeter)) +
           addressJoin + QStringLiteral("\rWHERE (1=1)") + addressWhere);
     ContainsCondition(s, QStringLiteral("SC.ContractNumber"), QStringLiteral("Contract"), contract);
     if (!subscriber.isEmpty()) {
@@ -835,8 +840,8 @@ QString NotOnTelemetryPage() {
   QStringList codes;
   for (const std::span<const TObjectKind> family : {std::span<const TObjectKind>(kLineFamilyKinds),
                                                     std::span<const TObjectKind>(kNetworkKinds)})
-    for (const TObjectKind& kind : family) codes << QString::number(kind.Code);
-  for (const PowerObjectTypesConstants kind : kNodesOutsideFamilies) codes << QString::number(kind);
+    for (const TObjectKind& kind : family) codes << QString::number(ObjectKindNumber(kind.Code));
+  for (const PowerObjectTypesConstants kind : kNodesOutsideFamilies) codes << QString::number(ObjectKindNumber(kind));
   return codes.join(QLatin1Char(','));
 }
 
@@ -853,7 +858,7 @@ constexpr PowerObjectTypesConstants kTelemetryApparatusKinds[] = {
 template <size_t N>
 QString CodeList(const PowerObjectTypesConstants (&Kinds)[N]) {
   QStringList codes;
-  for (const PowerObjectTypesConstants kind : Kinds) codes << QString::number(kind);
+  for (const PowerObjectTypesConstants kind : Kinds) codes << QString::number(ObjectKindNumber(kind));
   return codes.join(QLatin1Char(','));
 }
 
@@ -869,7 +874,7 @@ void TInventoryForm::RefreshTelemetry() {
   SubstationCondition(s, SelectorTag(FindComplexEdit(*this, QStringLiteral("TeleStationBox"))));
   const int kind = findChild<QComboBox*>(QStringLiteral("TeleTypeBox"))->currentIndex();
   if (kind == 1) s.Add(QStringLiteral(" AND Код_типа_объекта IN (") + CodeList(kTelemetryApparatusKinds) + u')');
-  if (kind == 2) s.Add(QStringLiteral(" AND Код_типа_объекта = ") + QString::number(potMeter));
+  if (kind == 2) s.Add(QStringLiteral(" AND Код_типа_объекта = ") + QString::number(ObjectKindNumber(potMeter)));
   const QList<int32_t> ids = ReadIds(s);
   const int total = int(ids.size());
   StartCount(total, QStringLiteral("Телеустройства, подходящие по критерию, отсутствуют"));
@@ -892,7 +897,7 @@ void TInventoryForm::RefreshDefence(int32_t TrashCan) {
   s.Add(QStringLiteral("SELECT код_УРЗА FROM УРЗА INNER JOIN Объект ON Код_УРЗА = Код_объекта INNER JOIN "
                        "Справочник_типов_урза ON УРЗА.Код_типа_УРЗА = Справочник_типов_урза.Код_типа_УРЗА WHERE "
                        "Код_типа_объекта = %1 AND ")
-            .arg(potDefence) +
+            .arg(ObjectKindNumber(potDefence)) +
         TrashCondition(QStringLiteral("Код_объекта")));
   s.Bind(QStringLiteral("TrashCan"), TrashCan);
   SubstationCondition(s, SelectorTag(FindComplexEdit(*this, QStringLiteral("DefStationBox"))));
@@ -1232,7 +1237,7 @@ void TInventoryForm::RefreshConsumingObjects(int32_t TrashCan) {
     auto text = [&](const char* Name) { return field(Name).IsNull() ? QString() : field(Name).AsString(); };
     if (hideConnecting && !field("Connecting").IsNull() && field("Connecting").AsBoolean()) continue;
     FCalcConsumerEPUs << (field("EPUid").IsNull() ? 0 : field("EPUid").AsInteger());
-    QTreeWidgetItem* item = AddItem(view, text("Feeder"), field("ID").AsInteger(), 10145, 2389);
+    QTreeWidgetItem* item = AddItem(view, text("Feeder"), field("ID").AsInteger(), kConsumingObjectRowType, 2389);
     QString segment = text("LineSegment");
     if (field("LineSegment").IsNull()) {
       const QString before = text("LineSegmentBefore"), after = text("LineSegmentAfter");

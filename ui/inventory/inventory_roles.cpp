@@ -95,9 +95,9 @@ void TInventoryForm::FillQueryResult(TDataSet& Query, const QString& GUIDField) 
                {{QStringLiteral("GUID"), guid}});
       if (!lookup.IsEmpty()) {
         lookup.First();
-        const int32_t type = lookup.Fields(1).AsInteger();
+        const PowerObjectTypesConstants type = ObjectKindFromCode(lookup.Fields(1).AsInteger());
         item->setData(0, kItemIdRole, lookup.Fields(0).AsInteger());
-        item->setData(0, kItemTypeRole, type);
+        item->setData(0, kItemTypeRole, ObjectKindNumber(type));
         item->setData(0, kItemImageRole, GetObjectTypeImageIndex(type));
         item->setIcon(0, InventoryImageIcon(GetObjectTypeImageIndex(type)));
       }
@@ -124,7 +124,7 @@ void TInventoryForm::FillConsumers(const QList<QPair<QString, int32_t>>& Entries
     item->setText(1, owners ? owners->StringList() : QString());
     item->setText(2, object->GetTopOwnerName() + u' ' + object->Name());
     item->setData(0, kItemIdRole, consumer->Id());
-    item->setData(0, kItemTypeRole, 1001);
+    item->setData(0, kItemTypeRole, ObjectKindNumber(potConsumer));
     item->setData(0, kItemImageRole, 2368);
     item->setIcon(0, InventoryImageIcon(2368));
   }

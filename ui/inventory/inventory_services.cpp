@@ -40,7 +40,7 @@ class TInventoryWindows : public IInventoryWindows {
     return tavex::SelectObjectDocument(Object, Name);
   }
   bool EditDailyGraph(IPowerObject* Object) override { return tavex::EditDailyGraph(Object); }
-  bool ShowFindOnMap(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor, int32_t ObjectType,
+  bool ShowFindOnMap(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor, PowerObjectTypesConstants ObjectType,
                      int32_t ObjectID) override {
     const ComPtr<host::IProjectMap> map = Editor ? Editor->ProjectMap() : ComPtr<host::IProjectMap>();
     return ShowMapFind(InfoSystem, map.get(), ObjectType, ObjectID, true, true);

@@ -45,7 +45,9 @@ ComPtr<I> As(const ComPtr<IDispatch>& Item) {
 }
 
 // The condition of an entry of one kind.
-QString KindIs(int32_t Code) { return QStringLiteral("Код_типа_объекта=") + QString::number(Code); }
+QString KindIs(PowerObjectTypesConstants Code) {
+  return QStringLiteral("Код_типа_объекта=") + QString::number(ObjectKindNumber(Code));
+}
 
 // The entries without a condition of their own take their kinds' list (not
 // a range of codes).
@@ -53,7 +55,7 @@ QList<TMapFindType> WithKindLists(QList<TMapFindType> Types) {
   for (TMapFindType& type : Types) {
     if (!type.Filter.isEmpty()) continue;
     QStringList codes;
-    for (const int32_t code : type.Codes) codes << QString::number(code);
+    for (const PowerObjectTypesConstants code : type.Codes) codes << QString::number(ObjectKindNumber(code));
     type.Filter = QStringLiteral("Код_типа_объекта IN (") + codes.join(QLatin1Char(',')) + u')';
   }
   return Types;
@@ -212,7 +214,7 @@ host::IProjectMap* TMapFindForm::ChosenMap() const {
   return index >= 0 ? FMaps[size_t(FMapSelector->itemData(index).toInt())].get() : nullptr;
 }
 
-void TMapFindForm::SelectType(int32_t ObjectType) {
+void TMapFindForm::SelectType(PowerObjectTypesConstants ObjectType) {
   int entry = LastTypeEntry;
   const QList<TMapFindType>& types = MapFindTypes();
   for (int i = 0; i < types.size(); ++i)
@@ -423,7 +425,7 @@ void TMapFindForm::showEvent(QShowEvent* Event) {
     FNameEdit->setFocus();
 }
 
-bool ShowMapFind(IPowerInfoSystem* PIS, host::IProjectMap* Map, int32_t ObjectType, int32_t ObjectID,
+bool ShowMapFind(IPowerInfoSystem* PIS, host::IProjectMap* Map, PowerObjectTypesConstants ObjectType, int32_t ObjectID,
                  bool CheckInView, bool ShowDialog) {
   // A project that cannot be read counts as none.
   const ComPtr<host::IProject> project = PIS ? HostProject(*PIS) : ComPtr<host::IProject>();

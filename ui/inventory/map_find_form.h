@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "db/types/type_library.h"
 #include "platform/automation/unknown.h"
 
 class QButtonGroup;
@@ -30,7 +31,7 @@ class IProjectMap;
 // its condition on "Объект".
 struct TMapFindType {
   const char* Caption;
-  QList<int32_t> Codes;
+  QList<PowerObjectTypesConstants> Codes;
   QString Filter;
 };
 const QList<TMapFindType>& MapFindTypes();
@@ -57,7 +58,7 @@ class TMapFindForm : public QDialog {
   void FillMaps(host::IProject* Project, host::IProjectMap* Preselect);
   // Selects the type entry of the code (else the one chosen last) and reads
   // its candidates; then the entry of the object, when listed.
-  void SelectType(int32_t ObjectType);
+  void SelectType(PowerObjectTypesConstants ObjectType);
   void SelectObject(int32_t ObjectID);
 
   void TypeSelectorChange();
@@ -108,7 +109,7 @@ class TMapFindForm : public QDialog {
 // The dialog on Map (none: the active map), pre-set to the type and the
 // object (0: none); without ShowDialog the object is only looked for
 // silently. The result is always false.
-bool ShowMapFind(IPowerInfoSystem* PIS, host::IProjectMap* Map, int32_t ObjectType, int32_t ObjectID,
+bool ShowMapFind(IPowerInfoSystem* PIS, host::IProjectMap* Map, PowerObjectTypesConstants ObjectType, int32_t ObjectID,
                  bool CheckInView, bool ShowDialog);
 
 }  // namespace tavex

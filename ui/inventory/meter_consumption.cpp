@@ -143,18 +143,18 @@ TObjectGraphNode* TObjectGraph::NodeByID(int32_t ID) const {
   return it == FIndex.end() ? nullptr : it->second;
 }
 
-TObjectGraphNode* TObjectGraph::Make(int32_t ID, int32_t Type) {
+TObjectGraphNode* TObjectGraph::Make(int32_t ID, PowerObjectTypesConstants Type) {
   FNodes.push_back(std::make_unique<TObjectGraphNode>(ID, Type));
   FIndex[ID] = FNodes.back().get();
   return FNodes.back().get();
 }
 
-TObjectGraphNode* TObjectGraph::AddNode(int32_t ID, int32_t ParentID, int32_t Type) {
+TObjectGraphNode* TObjectGraph::AddNode(int32_t ID, int32_t ParentID, PowerObjectTypesConstants Type) {
   TObjectGraphNode* node = NodeByID(ID);
   if (!node) node = Make(ID, Type);
   if (ParentID > 0) {
     TObjectGraphNode* parent = NodeByID(ParentID);
-    if (!parent) parent = Make(ParentID, 0);
+    if (!parent) parent = Make(ParentID, potUnknown);
     if (node->Parent() != parent) {
       if (node->Parent()) node->Parent()->DelChild(node);
       parent->AddChild(node);

@@ -13,6 +13,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "db/types/type_library.h"
+
 namespace tavex {
 
 using TDateTime = double;
@@ -55,11 +57,11 @@ bool ReadMeterConsumption(int32_t MeterID, TDateTime Start, TDateTime End, doubl
 
 class TObjectGraphNode {
  public:
-  TObjectGraphNode(int32_t ID, int32_t Type) : FID(ID), FType(Type) {}
+  TObjectGraphNode(int32_t ID, PowerObjectTypesConstants Type) : FID(ID), FType(Type) {}
   TObjectGraphNode* Parent() const { return FParent; }
   int32_t ID() const { return FID; }
-  int32_t Type() const { return FType; }
-  void SetType(int32_t Value) { FType = Value; }
+  PowerObjectTypesConstants Type() const { return FType; }
+  void SetType(PowerObjectTypesConstants Value) { FType = Value; }
   int ChildCount() const { return int(FChilds.size()); }
   TObjectGraphNode* Childs(int Index) const { return FChilds[size_t(Index)]; }
   TObjectGraphNode* ChildByID(int32_t ID) const;
@@ -72,7 +74,7 @@ class TObjectGraphNode {
   TObjectGraphNode* FParent = nullptr;
   std::vector<TObjectGraphNode*> FChilds;
   int32_t FID;
-  int32_t FType;
+  PowerObjectTypesConstants FType;
 };
 
 // Nodes in the order they were added; the graph owns them.
@@ -83,8 +85,8 @@ class TObjectGraph {
   TObjectGraphNode* NodeByID(int32_t ID) const;
   bool NodeIsInGraph(int32_t ID) const { return NodeByID(ID) != nullptr; }
   // The node of the id (made with the type when absent) under the node of
-  // ParentID (made as a placeholder of type 0 when absent and above 0).
-  TObjectGraphNode* AddNode(int32_t ID, int32_t ParentID, int32_t Type);
+  // ParentID (made as a placeholder of type potUnknown when absent and above 0).
+  TObjectGraphNode* AddNode(int32_t ID, int32_t ParentID, PowerObjectTypesConstants Type);
   // Removes a node; its children move to its parent, or become roots.
   void DeleteNode(int Index);
   // Leaves only meters, each under the nearest meter above it.
@@ -93,7 +95,7 @@ class TObjectGraph {
   void MakeRoot(TObjectGraphNode* Node);
 
  private:
-  TObjectGraphNode* Make(int32_t ID, int32_t Type);
+  TObjectGraphNode* Make(int32_t ID, PowerObjectTypesConstants Type);
   std::vector<std::unique_ptr<TObjectGraphNode>> FNodes;
   std::unordered_map<int32_t, TObjectGraphNode*> FIndex;
 };

@@ -83,15 +83,15 @@ TEST(ObjectGraph, PlaceholdersAndTheMetersLeftUnderTheNearestMeter) {
   // net 1 > meter 2 > cell 3 > meter 4, meter 5; meter 6 arrives before its
   // owner 7 (a placeholder keeps type 0 even when the owner's row follows).
   TObjectGraph g;
-  g.AddNode(6, 7, 90);
-  g.AddNode(1, 0, 1000);
-  g.AddNode(2, 1, 90);
-  g.AddNode(3, 2, 55);
-  g.AddNode(4, 3, 90);
-  g.AddNode(5, 3, 90);
-  g.AddNode(7, 2, 11);
+  g.AddNode(6, 7, potMeter);
+  g.AddNode(1, 0, potPowerNet);
+  g.AddNode(2, 1, potMeter);
+  g.AddNode(3, 2, potCell);
+  g.AddNode(4, 3, potMeter);
+  g.AddNode(5, 3, potMeter);
+  g.AddNode(7, 2, potSubStation);
   ASSERT_EQ(g.NodeCount(), 7);
-  EXPECT_EQ(g.NodeByID(7)->Type(), 0);
+  EXPECT_EQ(g.NodeByID(7)->Type(), potUnknown);
   EXPECT_EQ(g.NodeByID(6)->Parent()->ID(), 7);
   g.CleanForMeters();
   ASSERT_EQ(g.NodeCount(), 4);

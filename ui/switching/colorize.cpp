@@ -108,10 +108,11 @@ void PaintTransformerSymbols(IPowerInfoSystem* info, host::IMapEditor* editor, h
     for (int32_t f = 0, nf = ls->FeaturesCount(); f < nf; ++f) {
       ComPtr<IFeatureSetting> fs = ls->FeatureSettings(f);
       std::vector<std::pair<int32_t, int32_t>> entries;  // (list entry, vertex)
-      if (fs->SupportsObjectType(potTransformer2W))
+      if (fs->SupportsObjectType(ObjectKindNumber(potTransformer2W)))
         entries = {{1, 0}, {3, 1}};
-      else if (fs->SupportsObjectType(potTransformer3W) || fs->SupportsObjectType(potTransformerSW) ||
-               fs->SupportsObjectType(potAutoTransformer))
+      else if (fs->SupportsObjectType(ObjectKindNumber(potTransformer3W)) ||
+               fs->SupportsObjectType(ObjectKindNumber(potTransformerSW)) ||
+               fs->SupportsObjectType(ObjectKindNumber(potAutoTransformer)))
         entries = {{1, 0}, {2, 1}, {3, 2}};
       else
         continue;

@@ -331,7 +331,9 @@ void MakeLabelRenderers(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor, 
 
 void MakeLayerRenderer(ILayerSetting* Setting, host::IFeatureLayer* Layer, const QString& Name,
                        const QStringList& Legends, const TColorTable& Table, const QString& NoLabelLegend) {
-  if (!Setting || !Layer || Layer->Kind() != kAttributeLayerKind || Setting->SupportsObjectType(potSubStation)) return;
+  if (!Setting || !Layer || Layer->Kind() != kAttributeLayerKind ||
+      Setting->SupportsObjectType(ObjectKindNumber(potSubStation)))
+    return;
   const int32_t n = int32_t(Legends.size());
   ComPtr<host::IRenderer> kept;
   for (int32_t r = 0, nr = Layer->RendererCount(); r < nr; ++r) {

@@ -37,7 +37,7 @@ class TSettingCache {
  public:
   explicit TSettingCache(IPowerInfoSystem* info) : FSettings(info ? info->ActiveMapSettings() : nullptr) {}
   IMapSettings* Settings() const { return FSettings.get(); }
-  bool Supports(int32_t seqID, int32_t defID, int32_t type) {
+  bool Supports(int32_t seqID, int32_t defID, PowerObjectTypesConstants type) {
     const quint64 key = (quint64(uint32_t(seqID)) << 32) | uint32_t(defID);
     auto it = FFeatures.find(key);
     if (it == FFeatures.end()) {
@@ -46,9 +46,11 @@ class TSettingCache {
         if (ComPtr<ILayerSetting> ls = FSettings->SettingBySeqID(seqID)) fs = ls->SettingByDefID(defID);
       it = FFeatures.insert(key, fs);
     }
-    return *it && (*it)->SupportsObjectType(type);
+    return *it && (*it)->SupportsObjectType(ObjectKindNumber(type));
   }
-  bool Supports(host::ISourceItem* item, int32_t type) { return Supports(item->LayerSeqID(), item->DefID(), type); }
+  bool Supports(host::ISourceItem* item, PowerObjectTypesConstants type) {
+    return Supports(item->LayerSeqID(), item->DefID(), type);
+  }
 
  private:
   ComPtr<IMapSettings> FSettings;

@@ -282,8 +282,8 @@ void TraceSubstationFeeders(IPowerInfoSystem* InfoSystem, host::IMapEditor* Edit
   Graph->SetLabelCount(count);
 }
 
-ComPtr<IPowerObject> FindObjectAtPoint(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor, int32_t ObjectType,
-                                       double X, double Y) {
+ComPtr<IPowerObject> FindObjectAtPoint(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor,
+                                       PowerObjectTypesConstants ObjectType, double X, double Y) {
   if (!InfoSystem || !Editor) return {};
   ComPtr<IMapSettings> settings = InfoSystem->ActiveMapSettings();
   const double delta = settings ? settings->MapDelta() : 0;

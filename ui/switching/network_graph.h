@@ -41,8 +41,8 @@ void TraceSubstationFeeders(IPowerInfoSystem* InfoSystem, host::IMapEditor* Edit
 // The database object of the first feature near the point (the map
 // settings' distance; the active layer first, then the visible configured
 // layers) whose object has the type; empty when none.
-ComPtr<IPowerObject> FindObjectAtPoint(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor, int32_t ObjectType,
-                                       double X, double Y);
+ComPtr<IPowerObject> FindObjectAtPoint(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor,
+                                       PowerObjectTypesConstants ObjectType, double X, double Y);
 
 // The object types that take part in electric couplings: conductors with
 // transformers, bus sections, sources and loads, switching apparatus.

@@ -585,7 +585,7 @@ void AddTeleJoirnalEvent(const TTelemetryJournalBatch& Batch) {
         TTJFPowerObject object;
         object.ID = q.FieldByName(QStringLiteral("ID")).AsInteger();
         if (object.ID < 1) continue;
-        object.ObjectTypeID = q.FieldByName(QStringLiteral("ObjectTypeID")).AsInteger();
+        object.ObjectTypeID = ObjectKindFromCode(q.FieldByName(QStringLiteral("ObjectTypeID")).AsInteger());
         object.Name = q.FieldByName(QStringLiteral("Name")).AsString();
         const TField& substation = q.FieldByName(QStringLiteral("SubstationName"));
         object.SubstationName = substation.IsNull() ? QString() : substation.AsString();

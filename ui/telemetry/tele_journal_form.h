@@ -35,7 +35,7 @@ class TColorSelector;
 // The object of one journal row, as the journal query gives it.
 struct TTJFPowerObject {
   int32_t ID = 0;
-  int32_t ObjectTypeID = 0;
+  PowerObjectTypesConstants ObjectTypeID = potUnknown;
   QString Name, SubstationName;
   bool UseLowBound = false, UseHighBound = false;
   double LowControlBound = 0, HighControlBound = 0;

@@ -42,8 +42,8 @@ class TeleJournalTest : public TSwitchingMapTest {
     TSwitchingMapTest::TearDown();
   }
   TTeleJournalForm& Form() { return *TeleJournalForm(); }
-  ComPtr<IPowerObject> Telemetered(int32_t type, int32_t code) {
-    ComPtr<IPowerObject> o = FInfo->AddObject(type);
+  ComPtr<IPowerObject> Telemetered(PowerObjectTypesConstants type, int32_t code) {
+    ComPtr<IPowerObject> o = FInfo->AddObject(ObjectKindNumber(type));
     o->SetName(QStringLiteral("Объект %1").arg(code));
     o.As<ITelemetryObject>()->SetFDSTID(code);
     o->Post();
@@ -65,7 +65,7 @@ class TeleJournalTest : public TSwitchingMapTest {
 };
 
 TEST_F(TeleJournalTest, ABatchGivesEachRowItsOwnValueAndFlagsWhatLeavesItsRange) {
-  ComPtr<IPowerObject> sw = FInfo->AddObject(potOilSwitch);
+  ComPtr<IPowerObject> sw = FInfo->AddObject(ObjectKindNumber(potOilSwitch));
   sw->SetName(QStringLiteral("Объект 21"));
   sw.As<ITelemetryObject>()->SetFDSTID(21);
   sw.As<IPowerCommutator>()->SetNormalState(true);
@@ -210,7 +210,7 @@ TEST_F(TeleJournalTest, TheSettingsRoundTripThroughTheRegistryAndTheWindowIsGrab
 
   TTJFPowerObject o;
   o.ID = 5;
-  o.ObjectTypeID = 90;
+  o.ObjectTypeID = potMeter;
   o.Name = QStringLiteral("Прибор");
   o.UseHighBound = true;
   o.HighControlBound = 10;

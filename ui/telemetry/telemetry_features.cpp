@@ -24,11 +24,11 @@ namespace {
 constexpr TColor kSignalOn = 255;
 constexpr TColor kSignalOff = 32768;
 
-bool Telemetered(int32_t type) {
+bool Telemetered(PowerObjectTypesConstants type) {
   return std::find(std::begin(kTelemeteredTypes), std::end(kTelemeteredTypes), type) != std::end(kTelemeteredTypes);
 }
 
-bool SupportsTelemetered(const std::function<bool(int32_t)>& supports) {
+bool SupportsTelemetered(const std::function<bool(PowerObjectTypesConstants)>& supports) {
   for (PowerObjectTypesConstants type : kTelemeteredTypes)
     if (supports(type)) return true;
   return false;
@@ -136,10 +136,13 @@ void TTelemetryFeatures::RescanFeatures(IPowerInfoSystem* InfoSystem, const QStr
   int32_t position = 0;
   for (int32_t l = 0, nl = settings->LayerCount(); l < nl; ++l) {
     ComPtr<ILayerSetting> ls = settings->LayerSettings(l);
-    if (!SupportsTelemetered([&](int32_t t) { return ls->SupportsObjectType(t); })) continue;
+    if (!SupportsTelemetered([&](PowerObjectTypesConstants t) { return ls->SupportsObjectType(ObjectKindNumber(t)); }))
+      continue;
     for (int32_t f = 0, nf = ls->FeaturesCount(); f < nf; ++f) {
       ComPtr<IFeatureSetting> fs = ls->FeatureSettings(f);
-      if (!SupportsTelemetered([&](int32_t t) { return fs->SupportsObjectType(t); })) continue;
+      if (!SupportsTelemetered(
+              [&](PowerObjectTypesConstants t) { return fs->SupportsObjectType(ObjectKindNumber(t)); }))
+        continue;
       ComPtr<host::ILayer> any = map ? map->LayerBySeqID(ls->SeqID()) : nullptr;
       ComPtr<host::IFeatureLayer> layer = any ? any.As<host::IFeatureLayer>() : nullptr;
       if (!layer) continue;

@@ -33,8 +33,8 @@ class TelemetryFeaturesTest : public TSwitchingMapTest {
     TSwitchingMapTest::TearDown();
   }
   // A saved object of the type with its telemetry code and settings.
-  ComPtr<IPowerObject> Telemetered(int32_t type, int32_t code, const QString& settings = QString()) {
-    ComPtr<IPowerObject> o = FInfo->AddObject(type);
+  ComPtr<IPowerObject> Telemetered(PowerObjectTypesConstants type, int32_t code, const QString& settings = QString()) {
+    ComPtr<IPowerObject> o = FInfo->AddObject(ObjectKindNumber(type));
     o->SetName(QStringLiteral("Телеобъект %1").arg(code));
     ComPtr<ITelemetryObject> t = o.As<ITelemetryObject>();
     if (!settings.isEmpty()) t->SetTelemetrySettings(settings);

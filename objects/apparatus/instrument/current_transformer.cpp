@@ -199,7 +199,7 @@ QString TPowerCurrentTransGroup::ModelString() {
   // The members as loaded just now, in their order; a member added
   // meanwhile is not reached, one deleted meanwhile is passed over.
   const QList<int32_t> ids = FChildrenList;
-  const QList<int32_t> types = FChildrenTypes;
+  const QList<PowerObjectTypesConstants> types = FChildrenTypes;
   for (qsizetype i = 0; i < ids.size() && i < types.size(); ++i) {
     if (types[i] != potCurrentTransformer) continue;
     ComPtr<IPowerObject> child = ObjectByID(ids[i]);

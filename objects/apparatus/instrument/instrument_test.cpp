@@ -12,7 +12,7 @@
 namespace tavex::transformerstest {
 namespace {
 
-ComPtr<TPowerObject> MakeInstrumentKind(int32_t Type) {
+ComPtr<TPowerObject> MakeInstrumentKind(PowerObjectTypesConstants Type) {
   switch (Type) {
     case potCurrentTransformer: return MakeComObject<TPowerCurrentTransformer>();
     case potCurrentTransGroup: return MakeComObject<TPowerCurrentTransGroup>();
@@ -158,19 +158,19 @@ TEST_F(InstrumentTest, ACurrentTransformerTakesItsClassFromItsTypeAndChoosesItsB
   const int owner = OwnerOfClass9();
   ComPtr<IPowerCurrentTransformer> t = Add<IPowerCurrentTransformer>(potCurrentTransformer);
   EXPECT_EQ(t->UnomID(), 0);
-  EXPECT_TRUE(t->SupportChildren(PowerObjectTypesConstants(potSolidInput)));
-  EXPECT_FALSE(t->SupportChildren(PowerObjectTypesConstants(potOilInput)));
+  EXPECT_TRUE(t->SupportChildren(potSolidInput));
+  EXPECT_FALSE(t->SupportChildren(potOilInput));
   t->SetOwnerID(owner);
   EXPECT_EQ(t->UnomID(), 9);
   t->SetCurrentTransTypeID(1);
   EXPECT_EQ(t->UnomID(), 8);
-  EXPECT_TRUE(t->SupportChildren(PowerObjectTypesConstants(potOilInput)));
-  EXPECT_FALSE(t->SupportChildren(PowerObjectTypesConstants(potSolidInput)));
+  EXPECT_TRUE(t->SupportChildren(potOilInput));
+  EXPECT_FALSE(t->SupportChildren(potSolidInput));
   t->SetCurrentTransTypeID(2);
   EXPECT_EQ(t->UnomID(), 5);
-  EXPECT_TRUE(t->SupportChildren(PowerObjectTypesConstants(potSolidInput)));
-  EXPECT_FALSE(t->SupportChildren(PowerObjectTypesConstants(potOilInput)));
-  EXPECT_FALSE(t->SupportChildren(PowerObjectTypesConstants(potDischarger)));
+  EXPECT_TRUE(t->SupportChildren(potSolidInput));
+  EXPECT_FALSE(t->SupportChildren(potOilInput));
+  EXPECT_FALSE(t->SupportChildren(potDischarger));
 }
 
 TEST_F(InstrumentTest, AGroupJoinsItsMembersModelsAndStoresAGenericWrite) {
@@ -284,9 +284,9 @@ TEST_F(InstrumentTest, AVoltageTransformersClassIsItsTypesWhateverItsOwner) {
 }
 
 TEST_F(InstrumentTest, AVoltageTransGroupWithoutItsRowLoadsAbsentAndProtectionBindsToAStoredGroup) {
-  ComPtr<IPowerObject> group = Info->AddObject(potVoltageTransGroup);
+  ComPtr<IPowerObject> group = Info->Make(potVoltageTransGroup);
   // Not stored yet: nothing is bound.
-  ComPtr<IPowerDefence> device(dynamic_cast<IPowerDefence*>(Info->AddObject(potDefence).get()));
+  ComPtr<IPowerDefence> device(dynamic_cast<IPowerDefence*>(Info->Make(potDefence).get()));
   device->Post();
   group.As<IProtectedPowerObject>()->AddDefence(device->Id());
   EXPECT_EQ(Text(QString("SELECT Код_защищаемого_объекта FROM УРЗА WHERE Код_УРЗА = %1").arg(device->Id())),
@@ -313,7 +313,7 @@ TEST_F(InstrumentTest, AVoltageTransGroupWithoutItsRowLoadsAbsentAndProtectionBi
 
 TEST_F(InstrumentTest, KindsWithoutTheirRowLoadAsAbsent) {
   const struct {
-    int32_t Type;
+    PowerObjectTypesConstants Type;
     const char* Table;
     const char* Key;
   } kinds[] = {{potCurrentTransformer, "Трансформатор_тока", "Код_трансформатора_тока"},
@@ -321,7 +321,7 @@ TEST_F(InstrumentTest, KindsWithoutTheirRowLoadAsAbsent) {
                {potVoltageTransformer, "Трансформатор_напряжения", "Код_трансформатора_напряжения"}};
   for (const auto& kind : kinds) {
     SCOPED_TRACE(kind.Table);
-    ComPtr<IPowerObject> o = Info->AddObject(kind.Type);
+    ComPtr<IPowerObject> o = Info->Make(kind.Type);
     o->Post();
     const int id = o->Id();
     Exec(QString("DELETE FROM %1 WHERE %2 = %3").arg(kind.Table, kind.Key).arg(id));

@@ -82,8 +82,8 @@ QString TPowerVoltageTransformer::WindingSchemeMVString() { return DictionaryTex
 QString TPowerVoltageTransformer::WindingSchemeLVString() { return DictionaryText(dictionary_texts::VoltageSchemeLV, FWindingSchemeLVID); }
 
 QString TPowerVoltageTransformer::WindingGroup() {
-  return FormatWindingGroup(potTransformer3W, FTransType.IsMonophase != 0, FWindingSchemeHVID, FWindingSchemeMVID,
-                            FWindingSchemeLVID, FLagging_Hi_Me, FLagging_Hi_Lo);
+  return FormatWindingGroup(ObjectKindNumber(potTransformer3W), FTransType.IsMonophase != 0, FWindingSchemeHVID,
+                            FWindingSchemeMVID, FWindingSchemeLVID, FLagging_Hi_Me, FLagging_Hi_Lo);
 }
 
 int32_t TPowerVoltageTransformer::UnomID() {

@@ -54,7 +54,7 @@ const char* const kLinearNames[TPowerLinearControl::kOwnPropertyCount] = {
     "Потери_КЗ",               "Iхх_min",                   "Iхх_max",       "Snom",
 };
 
-TransTappingSchemeRecord LoadedScheme(int32_t ObjectType, int32_t ID) {
+TransTappingSchemeRecord LoadedScheme(PowerObjectTypesConstants ObjectType, int32_t ID) {
   TransTappingSchemeRecord rec;
   LoadTransTappingSchemeRecord(ObjectType, ID, rec);
   return rec;

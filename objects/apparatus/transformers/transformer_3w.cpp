@@ -41,7 +41,7 @@ constexpr TKindColumns kSplit{"Трансформатор_расщ_обм", "Uк
 
 // Null for a type code outside the family: such an object has no row of its
 // own.
-const TKindColumns* KindColumns(int32_t ObjectType) {
+const TKindColumns* KindColumns(PowerObjectTypesConstants ObjectType) {
   switch (ObjectType) {
     case potTransformer3W: return &kThreeWinding;
     case potTransformerSW: return &kSplit;

@@ -15,7 +15,7 @@
 namespace tavex::transformerstest {
 namespace {
 
-ComPtr<TPowerObject> MakeTransformerKind(int32_t Type) {
+ComPtr<TPowerObject> MakeTransformerKind(PowerObjectTypesConstants Type) {
   switch (Type) {
     case potPowerFactorRegulator: return MakeComObject<TPowerFactorRegulator>();
     case potTransformer2W: return MakeComObject<TPowerTransformer2W>();
@@ -389,7 +389,7 @@ TEST_F(TransformersTest, ARegulatorStoresNoOilAndNoVariantAsNullAndItsCorrespond
 
 TEST_F(TransformersTest, KindsWithoutTheirRowLoadAsAbsentAndDeleteNothing) {
   const struct {
-    int32_t Type;
+    PowerObjectTypesConstants Type;
     const char* Table;
     const char* Key;
   } kinds[] = {{potPowerFactorRegulator, "Регулятор_Кт", "Код_регулятора"},
@@ -400,7 +400,7 @@ TEST_F(TransformersTest, KindsWithoutTheirRowLoadAsAbsentAndDeleteNothing) {
                {potLinearControl, "Линейный_регулятор", "Код_трансформатора"}};
   for (const auto& kind : kinds) {
     SCOPED_TRACE(kind.Table);
-    ComPtr<IPowerObject> o = Info->AddObject(kind.Type);
+    ComPtr<IPowerObject> o = Info->Make(kind.Type);
     o->Post();
     const int id = o->Id();
     ASSERT_EQ(Scalar(QString("SELECT count(*) FROM %1 WHERE %2 = %3").arg(kind.Table, kind.Key).arg(id)), 1);
@@ -465,7 +465,7 @@ TEST_F(TransformersTest, TheKindsAnswerLateBoundByName) {
   Exec("INSERT INTO Справочник_трехобм_тр (Код_типа_трансформатора, Описание, Snom, Unom_ВН) VALUES (1, "
        "'ТДТН-40000/110', 40, 115)");
   Exec("INSERT INTO DictTrans3WWindingGroups (ID, Description) VALUES (6, 'Ун/Ун/Д-0-11')");
-  ComPtr<IPowerObject> t = Info->AddObject(potTransformer3W);
+  ComPtr<IPowerObject> t = Info->Make(potTransformer3W);
   OleSetProperty(t.get(), QStringLiteral("TransformerTypeID"), TVariant(1));
   OleSetProperty(t.get(), QStringLiteral("WindingGroupID"), TVariant(6));
   t->Post();

@@ -7,7 +7,7 @@
 
 namespace tavex::transformerstest {
 
-using TKindMaker = ComPtr<TPowerObject> (*)(int32_t Type);
+using TKindMaker = ComPtr<TPowerObject> (*)(PowerObjectTypesConstants Type);
 
 // Makes objects through the maker a test gives (the base object for codes
 // it does not make).

@@ -36,7 +36,7 @@ QString ConsumerTypesSql(const TSQLDialect& D, int32_t LineID) {
                         "      INNER JOIN ConsumingObjectTypes COT ON COT.TypeID = CO.TypeID\r"
                         "    ON CO.ID = COC.ConsumingObjectID\r  ON COC.ConsumerID = п.Код_потребителя\r"
                         "ON п.Код_потребителя=д.id\rWHERE д.ObjType = %1")
-             .arg(potConsumer);
+             .arg(ObjectKindNumber(potConsumer));
 }
 
 QString PartiesListSql(const TSQLDialect& D, const char* Function, int32_t LineID) {
@@ -48,11 +48,12 @@ namespace {
 
 // The rows of one kind in the line's tree, in the tree's order, with
 // their dictionary texts joined in one statement.
-QString TreeRowsSql(const TSQLDialect& D, int32_t LineID, const char* Columns, const char* Joins, int32_t Type) {
+QString TreeRowsSql(const TSQLDialect& D, int32_t LineID, const char* Columns, const char* Joins,
+                    PowerObjectTypesConstants Type) {
   return QStringLiteral("select д.id as ID, д.Name as Name, ") + QString::fromUtf8(Columns) + QStringLiteral("\rfrom ") +
          D.SQLFuncSchema + QStringLiteral("Дерево_объекта(") + QString::number(LineID) +
          QStringLiteral(",100) д inner join\rОбъект on д.id = объект.код_объекта\r") + QString::fromUtf8(Joins) +
-         QStringLiteral("where объект.код_типа_объекта = ") + QString::number(Type) +
+         QStringLiteral("where объект.код_типа_объекта = ") + QString::number(ObjectKindNumber(Type)) +
          QStringLiteral("\rorder by д.Lev, объект.Порядковый_номер, д.id");
 }
 

@@ -34,7 +34,7 @@ namespace passportcard {
 
 QString SubstationsSql(const TReportScope& Scope) {
   return QStringLiteral("SELECT Obj.Код_объекта FROM Объект Obj WHERE Obj.Код_типа_объекта = ") +
-         QString::number(potSubStation) + u'\r' +
+         QString::number(ObjectKindNumber(potSubStation)) + u'\r' +
          ScopeConditionAnd(Scope, QStringLiteral("Obj.Код_объекта")) +
          QStringLiteral("ORDER BY Obj.Наименование, Obj.Код_объекта");
 }
@@ -45,7 +45,7 @@ constexpr PowerObjectTypesConstants kCardTransformerKinds[] = {potTransformer2W,
 
 QString TransformersSql(const TSQLDialect& D, int32_t SubstationID) {
   QStringList kinds;
-  for (const PowerObjectTypesConstants kind : kCardTransformerKinds) kinds << QString::number(kind);
+  for (const PowerObjectTypesConstants kind : kCardTransformerKinds) kinds << QString::number(ObjectKindNumber(kind));
   return QStringLiteral("SELECT Код_объекта FROM Объект\rWHERE ") + D.SQLFuncSchema +
          QStringLiteral("GetObjectSubStationID(Код_объекта) = ") + QString::number(SubstationID) +
          QStringLiteral("\rAND Код_типа_объекта IN (%1)\rORDER BY Наименование, Код_объекта").arg(kinds.join(u','));
@@ -72,10 +72,10 @@ QString CellsSql(const TSQLDialect& D, int32_t SubstationID) {
              "ОбъектГруппа.Код_типа_объекта=%4)\r"
              "LEFT JOIN  Группа_ячейки Группа ON ОбъектГруппа.Код_объекта=Группа.Код_группы\r"
              "WHERE ")
-             .arg(potDispatchDevice)
-             .arg(potHangingSection)
-             .arg(potSection)
-             .arg(potCellGroup) +
+             .arg(ObjectKindNumber(potDispatchDevice))
+             .arg(ObjectKindNumber(potHangingSection))
+             .arg(ObjectKindNumber(potSection))
+             .arg(ObjectKindNumber(potCellGroup)) +
          D.SQLFuncSchema + QStringLiteral("GetObjectSubstationID(Код_ячейки) = ") + id +
          QStringLiteral("\rORDER BY UnomID, ОбъектЯчейка.Порядковый_номер, ОбъектЯчейка.Код_объекта");
 }
@@ -99,11 +99,11 @@ QString LoadsSql(const TSQLDialect& D, int32_t SubstationID) {
                         "(SELECT Номер_ячейки FROM Ячейка WHERE Код_ячейки = ") +
          f + QStringLiteral("GetObjectParentObjectID(д.id, %1)) as CellNo,\r"
                             "(SELECT Номер FROM Группа_ячейки WHERE Код_группы = ")
-                 .arg(potCell) +
+                 .arg(ObjectKindNumber(potCell)) +
          f + QStringLiteral("GetObjectParentObjectID(д.id, %1)) as GroupNo,\r"
                             "app.TCApplicationID as TCApplicationID, app.Pmax as Pmax, tcs.SpecNumber as ConditionsNumber\r"
                             "FROM ")
-                 .arg(potCellGroup) +
+                 .arg(ObjectKindNumber(potCellGroup)) +
          f + QStringLiteral("Дерево_объекта(") + QString::number(SubstationID) +
          QStringLiteral(", 14) д\r"
                         "LEFT JOIN ConsumingObjectConsumers coc on coc.ConsumerID = д.id\r"
@@ -115,7 +115,7 @@ QString LoadsSql(const TSQLDialect& D, int32_t SubstationID) {
                         "coc.ConsumingObjectID)\r"
                         "WHERE д.ObjType = %1\r"
                         "ORDER BY д.Name, д.id, coc.ConsumingObjectID")
-             .arg(potConsumer);
+             .arg(ObjectKindNumber(potConsumer));
 }
 
 QString MeasurementsSql(const TSQLDialect& D, int32_t SubstationID) {
@@ -130,7 +130,7 @@ QString MeasurementsSql(const TSQLDialect& D, int32_t SubstationID) {
          QStringLiteral(", 14) д WHERE д.ObjType = %1)\r"
                         "ORDER BY Измерение.Код_объекта, Измерение.Дата_измерения, Измерение.Код_измерения, "
                         "Значения.Код_типа_значения")
-             .arg(potConsumer);
+             .arg(ObjectKindNumber(potConsumer));
 }
 
 QString WorksSql(const TSQLDialect& D, int32_t SubstationID) {
@@ -221,12 +221,11 @@ void FinishTableRow(IWorkSheet* Sheet, int32_t Row) {
   row->AutoFit();
 }
 
-std::vector<ComPtr<IPowerObject>> ChildrenOfType(IPowerObject* Object, int32_t Type) {
+std::vector<ComPtr<IPowerObject>> ChildrenOfType(IPowerObject* Object, PowerObjectTypesConstants Type) {
   std::vector<ComPtr<IPowerObject>> list;
-  const auto type = static_cast<PowerObjectTypesConstants>(Type);
-  const int32_t n = Object->ChildrenCount(type);
+  const int32_t n = Object->ChildrenCount(Type);
   for (int32_t i = 0; i < n; ++i)
-    if (ComPtr<IPowerObject> child = Object->Children(type, i)) list.push_back(child);
+    if (ComPtr<IPowerObject> child = Object->Children(Type, i)) list.push_back(child);
   return list;
 }
 
@@ -639,7 +638,7 @@ void GenerateTPPassportCard(IApplication* Application) {
   TSpecialReportContext& c = SpecialReportContext();
 
   TReportScope scope;
-  const bool net = c.CurrObj && static_cast<int32_t>(c.CurrObj->ObjectTypeID()) == potPowerNet;
+  const bool net = c.CurrObj && c.CurrObj->ObjectTypeID() == potPowerNet;
   if (net) {
     scope.UseNet = true;
     scope.NetID = c.CurrObj->Id();

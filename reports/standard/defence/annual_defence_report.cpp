@@ -67,7 +67,7 @@ QString CommonTail(int32_t Id) {
          QStringLiteral("GetObjectSubstationID(УРЗА.Код_УРЗА) = ") + QString::number(Id) +
          QStringLiteral("\rAND (Родитель.Код_типа_объекта <> %1 OR (Родитель.Код_типа_объекта = %1 AND "
                         "НадУРЗА.Является_сложным = ")
-             .arg(potDefence) +
+             .arg(ObjectKindNumber(potDefence)) +
          d->SQLTrue + QStringLiteral("))");
 }
 
@@ -196,7 +196,7 @@ struct TAnnualSheet {
       for (q.First(); !q.Eof(); q.Next()) {
         const QString type = text(q, "DefenceType");
         const QString relay = text(q, "RelayType");
-        const int32_t protectedType = number(q, "ProtectedObjType");
+        const PowerObjectTypesConstants protectedType = ObjectKindFromCode(number(q, "ProtectedObjType"));
         if (VarArrayContainsText(type, Block3Types)) {
           AddByList(counts, BlockStart[3], LastCol, relay, 1);
         } else if (std::ranges::find(kPowerTransformerTypes, protectedType) != std::end(kPowerTransformerTypes)) {

@@ -23,9 +23,9 @@ class DefenceAnnual : public defencetest::TDefenceTest {
 // A net whose substation lies in a sub-net: the net's heading, the
 // sub-net's block and two equal totals; the counting rules of sheets 1 to 3.
 TEST_F(DefenceAnnual, NetWithASubNet) {
-  Object(20, 1000, 1, "Подсеть");
-  Object(21, 11, 20, "ПС-А");
-  Object(22, 61, 21, "Т-1");
+  Object(20, potPowerNet, 1, "Подсеть");
+  Object(21, potSubStation, 20, "ПС-А");
+  Object(22, potTransformer2W, 21, "Т-1");
   Exec(QStringLiteral("INSERT INTO Справочник_типов_реле (Код_типа_реле, Описание) VALUES (1, 'РТ-40'), "
                       "(2, 'РГТ-80')"));
   DeviceType(1, "МТЗ", 0);
@@ -71,8 +71,8 @@ TEST_F(DefenceAnnual, NetWithASubNet) {
 // object the dialog gives the scope, and without conditions the title is
 // the plain one.
 TEST_F(DefenceAnnual, SubstationsWithoutANet) {
-  Object(21, 11, 1, "ПС-А");
-  Object(22, 11, 0, "ПС-Б");
+  Object(21, potSubStation, 1, "ПС-А");
+  Object(22, potSubStation, 0, "ПС-Б");
   FAnswers.AnswerDialog(ui::mrOk);
   Run(rkAnnualRelayReport, 0);
   const QJsonObject s1 = Sheets()[0].toObject();
@@ -87,7 +87,7 @@ TEST_F(DefenceAnnual, SubstationsWithoutANet) {
 // A template with fewer than four sheets: the sheets there are filled and
 // the workbook is shown with screen updating on.
 TEST_F(DefenceAnnual, ATemplateWithFewerSheetsIsStillShown) {
-  Object(21, 11, 1, "ПС-А");
+  Object(21, potSubStation, 1, "ПС-А");
   {
     ComPtr<spreadsheet::IWorkBook> book = FApp->Workbooks()->Open(
         QStringLiteral(TAVEX_REPORT_TEMPLATES) + QStringLiteral("/УРЗА - годовой отчет по УРЗА.xls"));
@@ -139,7 +139,7 @@ TEST_F(DefenceAnnual, MaintenancePeriodicity) {
 // never, one ended the next day not; a header letter in another case
 // matches its column.
 TEST_F(DefenceAnnual, VolumesOfCompletedWorks) {
-  Object(2, 11, 1, "ПС-1");
+  Object(2, potSubStation, 1, "ПС-1");
   DeviceType(1, "МТЗ", 0);
   Device(30, 2, 1);
   // A template copy whose "К1" header is written in lower case.

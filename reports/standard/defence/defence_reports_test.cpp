@@ -19,7 +19,7 @@ class DefenceReports : public defencetest::TDefenceTest {
  protected:
   void SetUp() override {
     TDefenceTest::SetUp();
-    Object(2, 11, 1, "ПС-1");
+    Object(2, potSubStation, 1, "ПС-1");
   }
   static bool Merged(const QJsonObject& Sheet, const char* Range) {
     return Sheet["merges"].toArray().contains(QString::fromUtf8(Range));
@@ -68,9 +68,9 @@ TEST_F(DefenceReports, TitleSuffixOfOwnersAndUsers) {
 // An id list selects a substation when it or an object it belongs to is
 // listed; the list is parsed before anything runs.
 TEST_F(DefenceReports, AnIdListSelectsSubstationsAndTheirOwnersSubtrees) {
-  Object(3, 1000, 0, "Другая сеть");
-  Object(4, 11, 3, "ПС-2");
-  Object(5, 11, 3, "ПС-3");
+  Object(3, potPowerNet, 0, "Другая сеть");
+  Object(4, potSubStation, 3, "ПС-2");
+  Object(5, potSubStation, 3, "ПС-3");
   TDefenceReportState& state = DefenceReportState();
   state.InfoSystem = FInfo;
   state.ObjectIDList = {1, 5};
@@ -93,15 +93,15 @@ TEST_F(DefenceReports, AnIdListSelectsSubstationsAndTheirOwnersSubtrees) {
 // under "Не в сетях"; one whose owner is no net under a node named after
 // that owner; a sub-net listed after its substations keeps them.
 TEST_F(DefenceReports, NetTree) {
-  Object(3, 1000, 1, "Пустая подсеть");
-  Object(4, 1000, 0, "Пустая сеть");
-  Object(5, 1000, 4, "Пустая подсеть 2");
-  Object(6, 11, 0, "ПС без сети");
-  Object(7, 2000, 0, "Склад");
+  Object(3, potPowerNet, 1, "Пустая подсеть");
+  Object(4, potPowerNet, 0, "Пустая сеть");
+  Object(5, potPowerNet, 4, "Пустая подсеть 2");
+  Object(6, potSubStation, 0, "ПС без сети");
+  Object(7, potLine, 0, "Склад");
   Exec(QStringLiteral("UPDATE Объект SET Код_типа_объекта = 12 WHERE Код_объекта = 7"));
-  Object(8, 11, 7, "ПС на складе");
-  Object(20, 1000, 1, "Подсеть");
-  Object(9, 11, 20, "ПС в подсети");
+  Object(8, potSubStation, 7, "ПС на складе");
+  Object(20, potPowerNet, 1, "Подсеть");
+  Object(9, potSubStation, 20, "ПС в подсети");
   DefenceReportState().InfoSystem = FInfo;
   TPowerTree tree(3);
   BuildNetSubstationTree(QString(), tree);
@@ -112,10 +112,10 @@ TEST_F(DefenceReports, NetTree) {
   EXPECT_EQ(top, QStringList({QStringLiteral("Не в сетях"), QStringLiteral("Сеть"), QStringLiteral("Склад")}));
   TPowerTreeNode* none = tree.NodeByID(-1);
   ASSERT_TRUE(none);
-  EXPECT_EQ(none->TypeID, 1000);
+  EXPECT_EQ(none->TypeID, potPowerNet);
   ASSERT_EQ(none->ItemCount(), 1);
   EXPECT_EQ(none->Items(0)->Name, QStringLiteral("ПС без сети"));
-  EXPECT_EQ(tree.NodeByID(7)->TypeID, 1000) << "an owner that is no net stands as one";
+  EXPECT_EQ(tree.NodeByID(7)->TypeID, potPowerNet) << "an owner that is no net stands as one";
   TPowerTreeNode* net = tree.NodeByID(1);
   QStringList below;
   for (int i = 0; i < net->ItemCount(); ++i) below << net->Items(i)->Name;
@@ -162,7 +162,7 @@ TEST_F(DefenceReports, SettingsMapWithoutDevices) {
 
 // Devices nested three deep: three name columns, the ratios in column 9.
 TEST_F(DefenceReports, SettingsMapOfNestedDevices) {
-  Object(3, 72, 2, "В-10");
+  Object(3, potVacuumSwitch, 2, "В-10");
   DeviceType(1, "МТЗ", 0);
   Device(10, 3, "Комплект", 1, QStringLiteral("Является_сложным"), QStringLiteral("false"));
   Device(11, 10, "Защита", 1);
@@ -188,8 +188,8 @@ TEST_F(DefenceReports, SettingsMapOfNestedDevices) {
 // 3 settings, 2 enabled times of 3 and 5 used parameters: 5 rows with the
 // notes, relays and ratios merged over them; disabled values and switches.
 TEST_F(DefenceReports, SettingsMapDeviceBlock) {
-  Object(3, 72, 2, "В-10");
-  Object(4, 72, 2, "В-11");
+  Object(3, potVacuumSwitch, 2, "В-10");
+  Object(4, potVacuumSwitch, 2, "В-11");
   Exec(QStringLiteral("INSERT INTO Оборудование (Код_оборудования) VALUES (3), (4)"));
   Exec(QStringLiteral("INSERT INTO Коммутатор (Код_коммутатора) VALUES (3), (4)"));
   DeviceType(1, "МТЗ", 0);
@@ -245,8 +245,8 @@ TEST_F(DefenceReports, SettingsMapDeviceBlock) {
 // Two substations named alike beyond 31 characters get two valid sheets.
 TEST_F(DefenceReports, SettingsMapSheetNames) {
   DeviceType(1, "МТЗ", 0);
-  Object(3, 11, 1, "Подстанция 110/35/10 кВ Северная-Главная 1");
-  Object(4, 11, 1, "Подстанция 110/35/10 кВ Северная-Главная 2");
+  Object(3, potSubStation, 1, "Подстанция 110/35/10 кВ Северная-Главная 1");
+  Object(4, potSubStation, 1, "Подстанция 110/35/10 кВ Северная-Главная 2");
   Device(10, 3, "МТЗ-1", 1);
   Device(11, 4, "МТЗ-2", 1);
   Run(rkRelaySettingsMaps, 1);
@@ -264,7 +264,7 @@ TEST_F(DefenceReports, SettingsMapSheetNames) {
 // three sub-devices of two types: two rows under the merged compound type;
 // no voltage class shows "?".
 TEST_F(DefenceReports, TechnicalPassport) {
-  Object(3, 72, 2, "В-10");
+  Object(3, potVacuumSwitch, 2, "В-10");
   DeviceType(1, "МТЗ", 0);
   DeviceType(2, "Комплект КСЗ", 0);
   DeviceType(3, "ТО", 0);
@@ -308,7 +308,7 @@ TEST_F(DefenceReports, TechnicalPassport) {
 
 // A failure once the workbook is open leaves alerts and screen updating on.
 TEST_F(DefenceReports, SettingsMapFailureSwitchesTheOfficeBackOn) {
-  Object(3, 72, 2, "В-10");
+  Object(3, potVacuumSwitch, 2, "В-10");
   EXPECT_THROW(Run(rkRelaySettingsMaps, 3), Exception) << "a breaker is no substation";
   ASSERT_EQ(FApp->Workbooks()->Count(), 1);
   EXPECT_TRUE(FApp->ScreenUpdating());

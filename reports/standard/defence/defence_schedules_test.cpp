@@ -15,10 +15,10 @@ class DefenceSchedules : public defencetest::TDefenceTest {
  protected:
   void SetUp() override {
     TDefenceTest::SetUp();
-    Object(2, 11, 1, "ПС-1");
-    Object(3, 11, 1, "ПС-2");
-    Object(4, 72, 2, "В-10");
-    Object(5, 72, 3, "В-20");
+    Object(2, potSubStation, 1, "ПС-1");
+    Object(3, potSubStation, 1, "ПС-2");
+    Object(4, potVacuumSwitch, 2, "В-10");
+    Object(5, potVacuumSwitch, 3, "В-20");
     DeviceType(1, "МТЗ", 0);
     Exec(QStringLiteral("INSERT INTO Спр_групп_ТО_УРЗА (Код_группы_ТО, Наименование, Длина_цикла) VALUES (1, 'Г', 6)"));
     Device(10, 4, "МТЗ-1", 1, QStringLiteral("Код_группы_ТО"), QStringLiteral("1"));

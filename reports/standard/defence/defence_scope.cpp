@@ -36,7 +36,7 @@ void ReleaseDefenceReportState() { DefenceReportState() = TDefenceReportState();
 
 void TakeCurrentNetAsScope(DefenceReportScope& Scope) {
   ComPtr<IPowerObject>& current = DefenceReportState().CurrentObject;
-  if (!current || static_cast<int32_t>(current->ObjectTypeID()) != kNet) return;
+  if (!current || current->ObjectTypeID() != kNet) return;
   Scope.UseNet = true;
   Scope.NetID = current->Id();
   Scope.NetName = current->Name();
@@ -46,7 +46,7 @@ void TakeCurrentNetAsScope(DefenceReportScope& Scope) {
 
 bool ResolveDefenceReportScope(DefenceReportScope& Scope) {
   TDefenceReportState& state = DefenceReportState();
-  if (state.CurrentObject && static_cast<int32_t>(state.CurrentObject->ObjectTypeID()) == kNet) {
+  if (state.CurrentObject && state.CurrentObject->ObjectTypeID() == kNet) {
     TakeCurrentNetAsScope(Scope);
     return true;
   }
@@ -127,7 +127,7 @@ std::vector<ComPtr<IPowerSubStation>> ListScopeSubstations(const QString& Filter
   {
     TReportQuery query(DBWorkModule->ReportsQuery());
     TADOQuery& q = query.Open(QStringLiteral("SELECT Код_объекта FROM Объект Obj WHERE Код_типа_объекта = ") +
-                              QString::number(kSubstation) + Filter);
+                              QString::number(ObjectKindNumber(kSubstation)) + Filter);
     for (q.First(); !q.Eof(); q.Next()) ids << q.FieldByName(QStringLiteral("Код_объекта")).AsInteger();
   }
   for (int32_t id : ids) take(state.InfoSystem->ObjectByID(id));
@@ -142,17 +142,21 @@ void BuildNetSubstationTree(const QString& Filter, TPowerTree& Tree) {
                      "FROM Объект\r"
                      "LEFT JOIN Объект Владелец ON Объект.Код_объекта_владельца = Владелец.Код_объекта\r"
                      "WHERE Объект.Код_типа_объекта = ") +
-      QString::number(kNet) + QStringLiteral(" OR (Объект.Код_типа_объекта = ") + QString::number(kSubstation) + u'\r' +
-      Filter + QStringLiteral(")\rORDER BY ParentID, Владелец.Порядковый_номер, Объект.Порядковый_номер"));
+      QString::number(ObjectKindNumber(kNet)) + QStringLiteral(" OR (Объект.Код_типа_объекта = ") +
+      QString::number(ObjectKindNumber(kSubstation)) + u'\r' + Filter +
+      QStringLiteral(")\rORDER BY ParentID, Владелец.Порядковый_номер, Объект.Порядковый_номер"));
   struct TRow {
-    int32_t ID, TypeID, ParentID;
+    int32_t ID;
+    PowerObjectTypesConstants TypeID;
+    int32_t ParentID;
     bool NoParent;
     QString Name, ParentName;
   };
   std::vector<TRow> rows;
   for (q.First(); !q.Eof(); q.Next()) {
     const TField& parent = q.FieldByName(QStringLiteral("ParentID"));
-    rows.push_back({q.FieldByName(QStringLiteral("ID")).AsInteger(), q.FieldByName(QStringLiteral("TypeID")).AsInteger(),
+    rows.push_back({q.FieldByName(QStringLiteral("ID")).AsInteger(),
+                    ObjectKindFromCode(q.FieldByName(QStringLiteral("TypeID")).AsInteger()),
                     parent.IsNull() ? 0 : parent.AsInteger(), parent.IsNull(),
                     q.FieldByName(QStringLiteral("Name")).AsString(),
                     q.FieldByName(QStringLiteral("ParentName")).AsString()});

@@ -112,8 +112,8 @@ struct TVolumesSheet {
     return QStringLiteral("SELECT\r  Работа.Код_вида_работы as WorkTypeID,\r  Count(*) as Cnt\rFROM Работа\r"
                           "INNER JOIN Объект ON Объект.Код_объекта = Работа.Код_объекта\r"
                           "WHERE (Объект.Код_типа_объекта = %1 OR Объект.Код_типа_объекта = %2)\r  AND ")
-               .arg(potDefence)
-               .arg(potAdditionalEquipment) +
+               .arg(ObjectKindNumber(potDefence))
+               .arg(ObjectKindNumber(potAdditionalEquipment)) +
            d->SQLFuncSchema + QStringLiteral("GetObjectSubstationID(Объект.Код_объекта) = ") +
            QString::number(StationID) + QStringLiteral("\r  AND Работа.Дата_окончания_по_факту >=") +
            SQLDateLiteral(QDateToDateTime(From)) + QStringLiteral("\r  AND Работа.Дата_окончания_по_факту <") +

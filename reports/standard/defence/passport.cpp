@@ -63,7 +63,7 @@ QString PassportSql(int32_t StationID) {
          QString::number(StationID) +
          QStringLiteral("\r  AND Объект_УРЗА.Код_типа_объекта = %1\r  AND Объект_владелец.Код_типа_объекта <> %1\r"
                         "ORDER BY\r  ObjectID,\r  UnomID,\r  ClassID,\r  DefenceTypeID,\r  SubDefenceTypeID")
-             .arg(potDefence);
+             .arg(ObjectKindNumber(potDefence));
 }
 
 QString ClassText(int32_t Class) {

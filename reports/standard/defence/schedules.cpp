@@ -39,8 +39,8 @@ QString DeviceColumns() {
                         "  Владелец.Код_типа_объекта as ObjectType,\r"
                         "  (case Объект_проверки.Код_типа_объекта\r    when %1 then УРЗА.Код_типа_УРЗА\r"
                         "    when %2 then Доп_оборудование.Код_типа_допоборудования\r  end) as DefenceTypeID,\r")
-      .arg(potDefence)
-      .arg(potAdditionalEquipment);
+      .arg(ObjectKindNumber(potDefence))
+      .arg(ObjectKindNumber(potAdditionalEquipment));
 }
 
 QString DeviceJoins(bool TypeJoin) {
@@ -50,8 +50,8 @@ QString DeviceJoins(bool TypeJoin) {
                         "Объект_проверки.Код_типа_объекта = %1\r"
                         "LEFT JOIN Доп_оборудование ON Код_допоборудования = Объект_проверки.Код_объекта AND "
                         "Объект_проверки.Код_типа_объекта = %2\r")
-             .arg(potDefence)
-             .arg(potAdditionalEquipment) +
+             .arg(ObjectKindNumber(potDefence))
+             .arg(ObjectKindNumber(potAdditionalEquipment)) +
          (TypeJoin ? QStringLiteral("LEFT JOIN Справочник_типов_УРЗА Спр_УРЗА ON Спр_УРЗА.Код_типа_УРЗА = "
                                     "УРЗА.Код_типа_УРЗА\r")
                    : QString());
@@ -60,10 +60,11 @@ QString DeviceJoins(bool TypeJoin) {
 QString DeviceWhere(int32_t Station) {
   return QStringLiteral("WHERE (Объект_проверки.Код_типа_объекта = %1 OR Объект_проверки.Код_типа_объекта = %2)\r"
                         "AND ")
-             .arg(potDefence)
-             .arg(potAdditionalEquipment) +
+             .arg(ObjectKindNumber(potDefence))
+             .arg(ObjectKindNumber(potAdditionalEquipment)) +
          SQLDialect()->SQLFuncSchema + QStringLiteral("GetObjectSubstationID(Объект_проверки.Код_объекта) = ") +
-         QString::number(Station) + QStringLiteral("\rAND Владелец.Код_типа_объекта <> %1\r").arg(potDefence);
+         QString::number(Station) +
+         QStringLiteral("\rAND Владелец.Код_типа_объекта <> %1\r").arg(ObjectKindNumber(potDefence));
 }
 
 const QString kOfDevice = QStringLiteral(" FROM Работа where Работа.Код_объекта = Объект_проверки.Код_объекта AND ");
@@ -80,8 +81,8 @@ QString AnnualScheduleSql(int32_t Year, int32_t Station, bool OnlyOutstanding) {
                         "    when %2 then (SELECT Длина_цикла FROM Спр_групп_ТО_УРЗА Спр_ТО WHERE Спр_ТО.Код_группы_ТО = "
                         "Доп_оборудование.Код_группы_ТО)\r  end) as Cycle,\r"
                         "  (case УРЗА.Является_сложным\r    when ")
-             .arg(potDefence)
-             .arg(potAdditionalEquipment) +
+             .arg(ObjectKindNumber(potDefence))
+             .arg(ObjectKindNumber(potAdditionalEquipment)) +
          d->SQLTrue + QStringLiteral(" then Спр_УРЗА.Описание \r    else NULL \r  end) as ComplexDefenceType,\r");
   for (const auto& [column, alias] : {std::pair{"Код_вида_работы", "WorkTypeID"},
                                       {"Дата_начала_по_графику", "WorkStartDatePlan"},
@@ -91,8 +92,10 @@ QString AnnualScheduleSql(int32_t Year, int32_t Station, bool OnlyOutstanding) {
            QStringLiteral(") as ") + QString::fromUtf8(alias) + QStringLiteral(",\r");
   for (const auto& [letter, alias] : {std::pair{"Н", "LastNDate"}, {"В", "LastWDate"}})
     sql += QStringLiteral("  (SELECT ") + d->SQLTop1 + QStringLiteral(" Дата_окончания_по_факту") + kOfDevice +
-           QStringLiteral("(Код_вида_работы = ") + QString::number(GetServiceWorkTypeID(potDefence, QString::fromUtf8(letter))) +
-           QStringLiteral(" OR Код_вида_работы = ") + QString::number(GetServiceWorkTypeID(potAdditionalEquipment, QString::fromUtf8(letter))) +
+           QStringLiteral("(Код_вида_работы = ") +
+           QString::number(GetServiceWorkTypeID(ObjectKindNumber(potDefence), QString::fromUtf8(letter))) +
+           QStringLiteral(" OR Код_вида_работы = ") +
+           QString::number(GetServiceWorkTypeID(ObjectKindNumber(potAdditionalEquipment), QString::fromUtf8(letter))) +
            QStringLiteral(") AND Является_принятой = ") + d->SQLTrue +
            FirstRowOrder(QStringLiteral("Дата_окончания_по_факту DESC")) + QStringLiteral(") as ") +
            QString::fromUtf8(alias) + QStringLiteral(",\r");

@@ -54,13 +54,12 @@ void MergeFitted(IWorkSheet* Sheet, int32_t FirstRow, int32_t FirstCol, int32_t 
 QString TransformerText(IPowerEquipment* Equipment, bool Current) {
   ComPtr<IPowerObject> object(static_cast<IPowerObject*>(Equipment));
   const PowerObjectTypesConstants type = object->ObjectTypeID();
-  const int32_t single = Current ? 102 : 103;
-  const int32_t group = Current ? 57 : 58;
+  const PowerObjectTypesConstants single = Current ? potCurrentTransformer : potVoltageTransformer;
+  const PowerObjectTypesConstants group = Current ? potCurrentTransGroup : potVoltageTransGroup;
   if (type == group) {
     object->RefreshChildren();
-    const auto childType = static_cast<PowerObjectTypesConstants>(single);
-    if (object->ChildrenCount(childType) == 0) return object->Name();
-    object = object->Children(childType, 0);
+    if (object->ChildrenCount(single) == 0) return object->Name();
+    object = object->Children(single, 0);
   } else if (type != single) {
     return QString();
   }
@@ -255,7 +254,7 @@ QString DeviceListSql(int32_t StationID) {
                         "  end) as Class,\r"
                         "  (case УРЗА.Использовать_общие_Тр\r"
                         "    when ")
-             .arg(potSubStation) +
+             .arg(ObjectKindNumber(potSubStation)) +
          t +
          QStringLiteral(" then 0\r"
                         "    else 1\r"
@@ -275,24 +274,24 @@ QString DeviceListSql(int32_t StationID) {
          p + QStringLiteral("GetObjectSubstationID(Объект_УРЗА.Код_объекта) = ") + id +
          QStringLiteral("\r  AND\r    (   Объект_УРЗА.Код_типа_объекта = %1\r      OR\r"
                         "    (Объект_УРЗА.Код_типа_объекта = %2 AND Спр_допоборудования.Включать_в_Карту_уставок = ")
-             .arg(potDefence)
-             .arg(potAdditionalEquipment) +
+             .arg(ObjectKindNumber(potDefence))
+             .arg(ObjectKindNumber(potAdditionalEquipment)) +
          t +
          QStringLiteral("))\r  AND Объект_владелец.Код_типа_объекта <> %1\r"
                         "ORDER BY\r  Class,\r  ObjectID,\r  CommonTrans,\r  DefenceType DESC,\r  DefenceID")
-             .arg(potDefence);
+             .arg(ObjectKindNumber(potDefence));
 }
 
 QString DeviceTreeSql(int32_t StationID) {
   const QString id = QString::number(StationID);
   return QStringLiteral("select Объект.Код_объекта as ID,\r(case Владелец.Код_типа_объекта\r  when %1 then "
                         "Владелец.Код_объекта\r  else ")
-             .arg(potDefence) +
+             .arg(ObjectKindNumber(potDefence)) +
          id +
          QStringLiteral("\rend) as ParentID\rfrom Объект\r"
                         "INNER JOIN Объект Владелец ON Владелец.Код_объекта = Объект.Код_объекта_владельца\rwhere ") +
          SQLDialect()->SQLFuncSchema + QStringLiteral("GetObjectSubstationID(Объект.Код_объекта) = ") + id +
-         QStringLiteral("\rAND Объект.Код_типа_объекта = ") + QString::number(potDefence);
+         QStringLiteral("\rAND Объект.Код_типа_объекта = ") + QString::number(ObjectKindNumber(potDefence));
 }
 
 void WriteStationSheet(TSettingsMapSheet& M, IPowerSubStation* Station) {
@@ -323,7 +322,10 @@ void WriteStationSheet(TSettingsMapSheet& M, IPowerSubStation* Station) {
       ->SetBold(true);
 
   struct TEntry {
-    int32_t DefenceID, DefenceType, ObjectID, ObjectTypeID;
+    int32_t DefenceID;
+    PowerObjectTypesConstants DefenceType;
+    int32_t ObjectID;
+    PowerObjectTypesConstants ObjectTypeID;
     QString DefenceName, ObjectName;
   };
   std::vector<TEntry> entries;
@@ -332,9 +334,9 @@ void WriteStationSheet(TSettingsMapSheet& M, IPowerSubStation* Station) {
     TADOQuery& q = query.Open(DeviceListSql(Station->Id()));
     for (q.First(); !q.Eof(); q.Next())
       entries.push_back({q.FieldByName(QStringLiteral("DefenceID")).AsInteger(),
-                         q.FieldByName(QStringLiteral("DefenceType")).AsInteger(),
+                         ObjectKindFromCode(q.FieldByName(QStringLiteral("DefenceType")).AsInteger()),
                          q.FieldByName(QStringLiteral("ObjectID")).AsInteger(),
-                         q.FieldByName(QStringLiteral("ObjectTypeID")).AsInteger(),
+                         ObjectKindFromCode(q.FieldByName(QStringLiteral("ObjectTypeID")).AsInteger()),
                          q.FieldByName(QStringLiteral("DefenceName")).AsString(),
                          q.FieldByName(QStringLiteral("ObjectName")).AsString()});
   }

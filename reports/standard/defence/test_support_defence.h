@@ -21,7 +21,7 @@ class TDefenceTest : public reporttest::TReportTest {
     // The relay-protection works ("Н", "К1", "К", "В") and a device class.
     dbtest::AddDictionaryRows("Справочник_видов_работ", {1000, 1001, 1002, 1003});
     dbtest::AddDictionaryRows("Справочник_классов_УРЗА", {1});
-    Object(1, 1000, 0, "Сеть");
+    Object(1, potPowerNet, 0, "Сеть");
   }
   void TearDown() override {
     ReleaseDefenceReportState();
@@ -36,7 +36,7 @@ class TDefenceTest : public reporttest::TReportTest {
   // A device of the type; Columns/Values add to its "УРЗА" row.
   static void Device(int Id, int Owner, const char* Name, int Type, const QString& Columns = {},
                      const QString& Values = {}) {
-    Object(Id, 89, Owner, Name);
+    Object(Id, potDefence, Owner, Name);
     Exec(QStringLiteral("INSERT INTO УРЗА (Код_УРЗА, Код_типа_УРЗА%1) VALUES (%2, %3%4)")
              .arg(Columns.isEmpty() ? QString() : QStringLiteral(", ") + Columns)
              .arg(Id)

@@ -232,11 +232,11 @@ constexpr PowerObjectTypesConstants kCommutatorKinds[] = {potOilSwitch,   potVac
                                         potKnifeSwitch, potContactor,       potSolenoidStarter,
                                         potElectromagneticSwitch, potAutoSwitch};
 
-bool IsPowerTransformerKind(int32_t Code) {
+bool IsPowerTransformerKind(PowerObjectTypesConstants Code) {
   return std::find(std::begin(kPowerTransformerKinds), std::end(kPowerTransformerKinds), Code) !=
          std::end(kPowerTransformerKinds);
 }
-bool IsCommutatorKind(int32_t Code) {
+bool IsCommutatorKind(PowerObjectTypesConstants Code) {
   return std::find(std::begin(kCommutatorKinds), std::end(kCommutatorKinds), Code) != std::end(kCommutatorKinds);
 }
 
@@ -335,7 +335,7 @@ int32_t AddTwoWindingTransformerColumns(TInventoryList& List, IPowerObject* Obje
   });
 }
 
-int32_t AddThreeWindingTransformerColumns(TInventoryList& List, int32_t Code, IPowerObject* Object) {
+int32_t AddThreeWindingTransformerColumns(TInventoryList& List, PowerObjectTypesConstants Code, IPowerObject* Object) {
   struct S {
     ComPtr<IPowerTransformer3W> O;
     Transformer3WTypeRecord R;
@@ -372,7 +372,7 @@ int32_t AddThreeWindingTransformerColumns(TInventoryList& List, int32_t Code, IP
   });
 }
 
-int32_t AddReactorColumns(TInventoryList& List, int32_t Code, IPowerObject* Object) {
+int32_t AddReactorColumns(TInventoryList& List, PowerObjectTypesConstants Code, IPowerObject* Object) {
   struct S {
     ComPtr<IPowerReactor> O;
     CurrentLimitReactorTypeRecord Limit;
@@ -488,7 +488,7 @@ int32_t AddLinearRegulatorColumns(TInventoryList& List, IPowerObject* Object) {
   });
 }
 
-int32_t AddSwitchColumns(TInventoryList& List, int32_t Code, IPowerObject* Object) {
+int32_t AddSwitchColumns(TInventoryList& List, PowerObjectTypesConstants Code, IPowerObject* Object) {
   struct S {
     ComPtr<IPowerSwitch> O;
     PowerSwitchTypeRecord R;
@@ -746,7 +746,7 @@ int32_t AddVoltageTransformerColumns(TInventoryList& List, IPowerObject* Object)
   });
 }
 
-int32_t AddEquipmentColumns(int32_t Code, TInventoryList& List, IPowerObject* Object,
+int32_t AddEquipmentColumns(PowerObjectTypesConstants Code, TInventoryList& List, IPowerObject* Object,
                             const TInventoryColumnContext& Context) {
   int32_t count = AddCommonColumns(List, Object, Context);
   count += AddEquipmentPassportColumns(List, Object, Context);
@@ -783,16 +783,13 @@ int32_t AddLineColumns(TInventoryList& List, int32_t LineType, IPowerObject* Obj
   using S = ComPtr<IPowerLine>;
   const bool air = LineType == plAirLine || LineType == plAirMajor || LineType == plCableMajor;
   const bool cable = LineType == plCableLine || LineType == plAirMajor || LineType == plCableMajor;
-  auto children = [](const S& o, int32_t Type) {
-    return Int(o->ChildrenCount(static_cast<PowerObjectTypesConstants>(Type)));
-  };
+  auto children = [](const S& o, PowerObjectTypesConstants Type) { return Int(o->ChildrenCount(Type)); };
   // Each piece's grade once; the line's children are read afresh first.
-  auto grades = [](const S& o, int32_t Type, bool Wire) {
+  auto grades = [](const S& o, PowerObjectTypesConstants Type, bool Wire) {
     QString text;
     o->RefreshChildren();
-    const auto type = static_cast<PowerObjectTypesConstants>(Type);
-    for (int32_t i = 0, n = o->ChildrenCount(type); i < n; ++i) {
-      ComPtr<IPowerObject> child = o->Children(type, i);
+    for (int32_t i = 0, n = o->ChildrenCount(Type); i < n; ++i) {
+      ComPtr<IPowerObject> child = o->Children(Type, i);
       if (!child) continue;
       AppendGrade(text, Wire ? Need<IPowerAirLinePiece>(child.get())->WireTypeDesc()
                              : Need<IPowerCableSegment>(child.get())->CableTypeDesc());
@@ -812,11 +809,15 @@ int32_t AddLineColumns(TInventoryList& List, int32_t LineType, IPowerObject* Obj
   };
   if (air) table.emplace_back(QStringLiteral("Колич.пролетов"), [](const S& o) { return Int(o->AirLinePieceCount()); });
   if (cable) table.emplace_back(QStringLiteral("Колич.кабелей"), [](const S& o) { return Int(o->CableCount()); });
-  if (air) table.emplace_back(QStringLiteral("Колич.опор"), [children](const S& o) { return children(o, 31); });
-  if (cable) table.emplace_back(QStringLiteral("Колич.муфт"), [children](const S& o) { return children(o, 32); });
-  if (air) table.emplace_back(QStringLiteral("Марки проводов"), [grades](const S& o) { return grades(o, 45, true); });
+  if (air) table.emplace_back(QStringLiteral("Колич.опор"), [children](const S& o) { return children(o, potSupport); });
   if (cable)
-    table.emplace_back(QStringLiteral("Марки кабелей"), [grades](const S& o) { return grades(o, 43, false); });
+    table.emplace_back(QStringLiteral("Колич.муфт"), [children](const S& o) { return children(o, potCableMuff); });
+  if (air)
+    table.emplace_back(QStringLiteral("Марки проводов"),
+                       [grades](const S& o) { return grades(o, potAirLinePiece, true); });
+  if (cable)
+    table.emplace_back(QStringLiteral("Марки кабелей"),
+                       [grades](const S& o) { return grades(o, potCableSegment, false); });
   return Emit<S>(List, Object, table, [&] { return Need<IPowerLine>(Object); });
 }
 

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "db/types/type_library.h"
+
 namespace tavex {
 
 class IPowerObject;
@@ -83,8 +85,8 @@ int32_t InventoryVoltageClass(IPowerObject* Object, const TInventoryColumnContex
 // statement is logged with the message of its column and leaves it empty.
 void PrefetchInventoryFacts(const QList<int32_t>& Ids, TInventoryColumnContext& Context);
 
-bool IsPowerTransformerKind(int32_t Code);
-bool IsCommutatorKind(int32_t Code);
+bool IsPowerTransformerKind(PowerObjectTypesConstants Code);
+bool IsCommutatorKind(PowerObjectTypesConstants Code);
 
 // Each appends its headings (no object) or the object's texts and returns
 // the number appended. A missing interface of the object raises.
@@ -93,11 +95,11 @@ int32_t AddEquipmentPassportColumns(TInventoryList& List, IPowerObject* Object, 
 int32_t AddPowerTransformerColumns(TInventoryList& List, IPowerObject* Object);
 int32_t AddCommutatorColumns(TInventoryList& List, IPowerObject* Object);
 int32_t AddTwoWindingTransformerColumns(TInventoryList& List, IPowerObject* Object);
-int32_t AddThreeWindingTransformerColumns(TInventoryList& List, int32_t Code, IPowerObject* Object);
-int32_t AddReactorColumns(TInventoryList& List, int32_t Code, IPowerObject* Object);
+int32_t AddThreeWindingTransformerColumns(TInventoryList& List, PowerObjectTypesConstants Code, IPowerObject* Object);
+int32_t AddReactorColumns(TInventoryList& List, PowerObjectTypesConstants Code, IPowerObject* Object);
 int32_t AddCapacitorBankColumns(TInventoryList& List, IPowerObject* Object, const TInventoryColumnContext& Context);
 int32_t AddLinearRegulatorColumns(TInventoryList& List, IPowerObject* Object);
-int32_t AddSwitchColumns(TInventoryList& List, int32_t Code, IPowerObject* Object);
+int32_t AddSwitchColumns(TInventoryList& List, PowerObjectTypesConstants Code, IPowerObject* Object);
 int32_t AddDisconnectorColumns(TInventoryList& List, IPowerObject* Object);
 int32_t AddKnifeSwitchColumns(TInventoryList& List, IPowerObject* Object);
 int32_t AddContactorColumns(TInventoryList& List, IPowerObject* Object);
@@ -108,7 +110,7 @@ int32_t AddVoltageTransformerColumns(TInventoryList& List, IPowerObject* Object)
 
 // The columns of one equipment kind: common, passport, power transformer
 // or switching columns where the kind has them, then the kind's own.
-int32_t AddEquipmentColumns(int32_t Code, TInventoryList& List, IPowerObject* Object,
+int32_t AddEquipmentColumns(PowerObjectTypesConstants Code, TInventoryList& List, IPowerObject* Object,
                             const TInventoryColumnContext& Context);
 // The columns of a line of the type (1 air, 2 cable, 3 mostly air, 4 mostly
 // cable): parameters, counts and grades.

@@ -13,32 +13,37 @@ using InventoryColumns = inventorytest::TInventoryTest;
 // with the kind's own columns after the common (8), passport (7), power
 // transformer (4) and switching (1) ones.
 TEST_F(InventoryColumns, HeadingAndValueModesAgreeForEveryKind) {
-  Object(1, 1000, 0, "Сеть");
-  Object(2, 11, 1, "ПС-1");
-  const std::vector<std::pair<int, int>> kinds{
-      {61, 14}, {62, 19}, {63, 19}, {64, 19}, {65, 17}, {66, 7}, {67, 12}, {68, 2}, {69, 22},
-      {71, 18}, {72, 21}, {73, 19}, {74, 17}, {76, 19}, {77, 16}, {78, 5},  {79, 7}, {80, 4},
-      {81, 17}, {82, 17}, {90, 36}, {102, 32}, {103, 24}};
+  Object(1, potPowerNet, 0, "Сеть");
+  Object(2, potSubStation, 1, "ПС-1");
+  const std::vector<std::pair<PowerObjectTypesConstants, int>> kinds{
+      {potTransformer2W, 14},         {potTransformer3W, 19},      {potTransformerSW, 19},
+      {potAutoTransformer, 19},       {potCurrentLimitReactor, 17}, {potShuntReactor, 7},
+      {potEarthingReactor, 12},       {potCapacitorBank, 2},       {potLinearControl, 22},
+      {potOilSwitch, 18},             {potVacuumSwitch, 21},       {potAirSwitch, 19},
+      {potGasSwitch, 17},             {potLoadSwitch, 19},         {potDisconnector, 16},
+      {potKnifeSwitch, 5},            {potContactor, 7},           {potSolenoidStarter, 4},
+      {potElectromagneticSwitch, 17}, {potAutoSwitch, 17},         {potMeter, 36},
+      {potCurrentTransformer, 32},    {potVoltageTransformer, 24}};
   int id = 100;
   for (const auto& [code, own] : kinds) {
     Apparatus(++id, code, 2, "А");
     const int shared = 15 + (IsPowerTransformerKind(code) ? 4 : 0) + (IsCommutatorKind(code) ? 1 : 0);
     TInventoryList headings;
-    EXPECT_EQ(AddEquipmentColumns(code, headings, nullptr, FContext), shared + own) << code;
-    EXPECT_EQ(headings.size(), shared + own) << code;
+    EXPECT_EQ(AddEquipmentColumns(code, headings, nullptr, FContext), shared + own) << ObjectKindNumber(code);
+    EXPECT_EQ(headings.size(), shared + own) << ObjectKindNumber(code);
     ComPtr<IPowerObject> object = FInfo->ObjectByID(id);
-    ASSERT_TRUE(object && object->Id() == id) << code;
+    ASSERT_TRUE(object && object->Id() == id) << ObjectKindNumber(code);
     TInventoryList values;
-    EXPECT_EQ(AddEquipmentColumns(code, values, object.get(), FContext), shared + own) << code;
-    EXPECT_EQ(values.size(), headings.size()) << code;
+    EXPECT_EQ(AddEquipmentColumns(code, values, object.get(), FContext), shared + own) << ObjectKindNumber(code);
+    EXPECT_EQ(values.size(), headings.size()) << ObjectKindNumber(code);
   }
 }
 
 TEST_F(InventoryColumns, KindsChangeTheirHeadings) {
   TInventoryList oil, vacuum, split;
-  AddSwitchColumns(oil, 71, nullptr);
-  AddSwitchColumns(vacuum, 72, nullptr);
-  AddThreeWindingTransformerColumns(split, 63, nullptr);
+  AddSwitchColumns(oil, potOilSwitch, nullptr);
+  AddSwitchColumns(vacuum, potVacuumSwitch, nullptr);
+  AddThreeWindingTransformerColumns(split, potTransformerSW, nullptr);
   EXPECT_TRUE(oil.contains(QStringLiteral("Марка масла")));
   EXPECT_TRUE(oil.contains(QStringLiteral("Масса масла, кг")));
   EXPECT_FALSE(oil.contains(QStringLiteral("Масса, кг"))) << "the oil columns instead of the total mass";
@@ -62,16 +67,16 @@ TEST_F(InventoryColumns, KindsChangeTheirHeadings) {
 // commissioning from its first work; outside a substation and without
 // works they are empty. Object by object and read ahead alike.
 TEST_F(InventoryColumns, SubstationAndDateOfCommissioning) {
-  Object(1, 1000, 0, "Сеть");
-  Object(2, 11, 1, "ПС-1");
+  Object(1, potPowerNet, 0, "Сеть");
+  Object(2, potSubStation, 1, "ПС-1");
   Exec(QStringLiteral("INSERT INTO AddressBaseParts (AddressID, Estate, Note) VALUES (7, '5', 'у леса')"));
   Exec(QStringLiteral("UPDATE Подстанция SET AddressID = 7 WHERE Код_подстанции = 2"));
   QSqlQuery address(testing::Database());
   ASSERT_TRUE(address.exec(QStringLiteral("SELECT GetAddressFullView(7)")) && address.next());
   const QString addressText = address.value(0).toString();
   ASSERT_FALSE(addressText.isEmpty());
-  Apparatus(3, 72, 2, "В-1");
-  Apparatus(4, 72, 1, "В-2");
+  Apparatus(3, potVacuumSwitch, 2, "В-1");
+  Apparatus(4, potVacuumSwitch, 1, "В-2");
   Exec(QStringLiteral("INSERT INTO Работа (Код_работы, Код_объекта, Дата_начала_по_факту) VALUES "
                       "(1, 3, '2015-03-02'), (2, 3, '2016-01-01')"));
   auto row = [&](int Id, const TInventoryColumnContext& Context) {
@@ -100,18 +105,18 @@ TEST_F(InventoryColumns, SubstationAndDateOfCommissioning) {
 // voltage of the switchgear it is in, through a cell and a section without
 // a class; where nothing above has one, the voltage is left empty, never 0.
 TEST_F(InventoryColumns, ABreakerWithoutAClassTakesItsSwitchgearsVoltage) {
-  Object(1, 1000, 0, "Сеть");
-  Object(2, 11, 1, "ПС-1");
-  Object(3, 50, 2, "РУ-35");
+  Object(1, potPowerNet, 0, "Сеть");
+  Object(2, potSubStation, 1, "ПС-1");
+  Object(3, potDispatchDevice, 2, "РУ-35");
   Exec(QStringLiteral("INSERT INTO РУ (Код_РУ, Код_класса_напряжения) VALUES (3, 7)"));
-  Object(4, 54, 3, "Секция");
+  Object(4, potSection, 3, "Секция");
   Exec(QStringLiteral("INSERT INTO Секция (Код_секции) VALUES (4)"));
-  Object(5, 55, 4, "Ячейка");
+  Object(5, potCell, 4, "Ячейка");
   Exec(QStringLiteral("INSERT INTO Ячейка (Код_ячейки) VALUES (5)"));
-  Apparatus(6, 72, 5, "В-1");
-  Apparatus(7, 72, 5, "В-2");
-  Object(9, 11, 1, "ПС-2");
-  Apparatus(8, 72, 9, "В-3");
+  Apparatus(6, potVacuumSwitch, 5, "В-1");
+  Apparatus(7, potVacuumSwitch, 5, "В-2");
+  Object(9, potSubStation, 1, "ПС-2");
+  Apparatus(8, potVacuumSwitch, 9, "В-3");
   TInventoryList headings;
   AddCommonColumns(headings, nullptr, FContext);
   const qsizetype unom = headings.indexOf(QStringLiteral("Uном"));
@@ -133,14 +138,14 @@ TEST_F(InventoryColumns, ABreakerWithoutAClassTakesItsSwitchgearsVoltage) {
 }
 
 TEST_F(InventoryColumns, ACurrentTransformerWithTwoWindingsLeavesTheOthersEmpty) {
-  Object(1, 1000, 0, "Сеть");
+  Object(1, potPowerNet, 0, "Сеть");
   Exec(QStringLiteral("INSERT INTO Справочник_классов_точности_тр_тока (Код_класса_точности_тр_тока, Описание) "
                       "VALUES (1, '0,5'), (2, '10P')"));
   Exec(QStringLiteral("INSERT INTO Справочник_трансформаторов_тока (Код_типа_трансформатора, Описание, "
                       "Колич_втор_обм, Код_класса_точности_1_обм, Код_класса_точности_2_обм, "
                       "Код_класса_точности_3_обм, Нагрузка_1_обм, Нагрузка_3_обм) "
                       "VALUES (1, 'ТЛК-10', 2, 1, 2, 1, 10, 30)"));
-  Apparatus(3, 102, 1, "ТТ-1");
+  Apparatus(3, potCurrentTransformer, 1, "ТТ-1");
   Exec(QStringLiteral("UPDATE Трансформатор_тока SET Код_типа_трансформатора = 1 WHERE Код_трансформатора_тока = 3"));
   ComPtr<IPowerObject> object = FInfo->ObjectByID(3);
   TInventoryList headings, values;
@@ -179,8 +184,8 @@ TEST(InventoryGrades, WholeGradesAreComparedAndTheFormIsKept) {
 
 // A line of type 3 with pieces of "АС-70/11" and "АС-70" lists both.
 TEST_F(InventoryColumns, AMostlyAirLineListsBothWireGrades) {
-  Object(1, 1000, 0, "Сеть");
-  Object(2, 8, 1, "ВЛ-10");
+  Object(1, potPowerNet, 0, "Сеть");
+  Object(2, potLine10, 1, "ВЛ-10");
   AirPiece(3, 2, "АС-70/11", 1500);
   AirPiece(4, 2, "АС-70", 500);
   CablePiece(5, 2, "ААБл-3х95", 300);

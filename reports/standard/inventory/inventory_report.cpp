@@ -38,7 +38,8 @@ constexpr int32_t kObjectTitleFill = 34;
 
 struct TKindRow {
   const char* Caption;
-  int32_t Code;
+  PowerObjectTypesConstants Code;
+  int32_t LineType = 0;
 };
 
 struct TReportKind {
@@ -67,8 +68,10 @@ const std::vector<TReportKind>& ReportKinds() {
         {"Реакторы заземляющие дугогасящие", potEarthingReactor},
         {"Батареи статических конденсаторов", potCapacitorBank}}},
       {rkInventoryLines, "Инвентарный отчет по линиям",
-       {{"Воздушные линии", 1}, {"Кабельные линии", 2}, {"Преимущественно воздушные линии", 3},
-        {"Преимущественно кабельные линии", 4}}},
+       {{"Воздушные линии", potLine, plAirLine},
+        {"Кабельные линии", potLine, plCableLine},
+        {"Преимущественно воздушные линии", potLine, plAirMajor},
+        {"Преимущественно кабельные линии", potLine, plCableMajor}}},
       {rkInventoryMeters, "Инвентарный отчет по измерительнм приборам", {{"Измерительные приборы", potMeter}}},
   };
   return kinds;
@@ -154,13 +157,13 @@ QString ObjectListSql(const QString& TypeCondition, const QList<int32_t>& List) 
 }
 
 // The rows of the statement, grouped by type code in their order.
-std::map<int32_t, QList<int32_t>> ReadObjects(const QString& Sql, QList<int32_t>& All) {
+std::map<PowerObjectTypesConstants, QList<int32_t>> ReadObjects(const QString& Sql, QList<int32_t>& All) {
   TReportQuery query(DBWorkModule->ReportsQuery());
   TADOQuery& q = query.Open(Sql);
-  std::map<int32_t, QList<int32_t>> byType;
+  std::map<PowerObjectTypesConstants, QList<int32_t>> byType;
   for (q.First(); !q.Eof(); q.Next()) {
     const int32_t id = q.FieldByName(QStringLiteral("Код_объекта")).AsInteger();
-    byType[q.FieldByName(QStringLiteral("Код_типа_объекта")).AsInteger()] << id;
+    byType[ObjectKindFromCode(q.FieldByName(QStringLiteral("Код_типа_объекта")).AsInteger())] << id;
     All << id;
   }
   return byType;
@@ -178,7 +181,7 @@ void ReleaseInventoryReportRun() { InventoryReportRun() = TInventoryReportRun();
 std::vector<TInventoryKind> InventoryReportKinds(TReportKindCode Kind) {
   std::vector<TInventoryKind> kinds;
   if (const TReportKind* k = FindReportKind(Kind))
-    for (const TKindRow& row : k->Kinds) kinds.push_back({QString::fromUtf8(row.Caption), row.Code});
+    for (const TKindRow& row : k->Kinds) kinds.push_back({QString::fromUtf8(row.Caption), row.Code, row.LineType});
   return kinds;
 }
 
@@ -279,7 +282,7 @@ QString EquipmentInventorySql() {
   const TInventoryReportRun& run = InventoryReportRun();
   QStringList codes;
   for (size_t k = 0; k < run.Kinds.size(); ++k)
-    if (!run.Tuned || run.Included[k]) codes << QString::number(run.Kinds[k].Code);
+    if (!run.Tuned || run.Included[k]) codes << QString::number(ObjectKindNumber(run.Kinds[k].Code));
   const QString kinds = QStringLiteral("Код_типа_объекта in (") + codes.join(u',') + u')';
   const QString p = SQLDialect()->SQLFuncSchema;
   const QString t = SQLDialect()->SQLTrue;
@@ -305,7 +308,7 @@ QString EquipmentInventorySql() {
 int32_t WriteEquipmentInventory(IPowerInfoSystem* InfoSystem, IWorkSheet* Sheet, int32_t& Row) {
   TInventoryReportRun& run = InventoryReportRun();
   QList<int32_t> all;
-  const std::map<int32_t, QList<int32_t>> objects = ReadObjects(EquipmentInventorySql(), all);
+  const std::map<PowerObjectTypesConstants, QList<int32_t>> objects = ReadObjects(EquipmentInventorySql(), all);
   PrefetchInventoryFacts(all, run.Columns);
   QList<int32_t> headingRows;
   int32_t number = 0, widest = 0;
@@ -345,7 +348,8 @@ QString LineInventorySql() {
     types = QStringLiteral("Код_типа_объекта in (") + run.ObjectTypes + u')';
   } else if (run.Tuned) {
     QStringList classes;
-    for (int32_t c : run.LineClasses) classes << QStringLiteral("Код_типа_объекта = ") + QString::number(c);
+    for (PowerObjectTypesConstants c : run.LineClasses)
+      classes << QStringLiteral("Код_типа_объекта = ") + QString::number(ObjectKindNumber(c));
     types = u'(' + classes.join(QStringLiteral(" OR ")) + u')';
   } else {
     types = QStringLiteral("Код_типа_объекта in (") + CodeListSQL(kLineKinds) + u')';
@@ -354,7 +358,7 @@ QString LineInventorySql() {
   const QString order = QStringLiteral(" ORDER BY Код_типа_объекта");
   if (run.CurrentObject) {
     const QString id = QString::number(run.CurrentObject->Id());
-    if (static_cast<int32_t>(run.CurrentObject->ObjectTypeID()) == potPowerNet)
+    if (run.CurrentObject->ObjectTypeID() == potPowerNet)
       return head + types + QStringLiteral(" AND ") + SQLDialect()->SQLFuncSchema +
              QStringLiteral("BelongsToObj(Объект.Код_объекта,") + id + QStringLiteral(") = ") + SQLDialect()->SQLTrue +
              order;
@@ -367,7 +371,7 @@ QString LineInventorySql() {
 void WriteLineInventory(IPowerInfoSystem* InfoSystem, IWorkSheet* Sheet, int32_t& Row) {
   TInventoryReportRun& run = InventoryReportRun();
   QList<int32_t> all;
-  const std::map<int32_t, QList<int32_t>> objects = ReadObjects(LineInventorySql(), all);
+  const std::map<PowerObjectTypesConstants, QList<int32_t>> objects = ReadObjects(LineInventorySql(), all);
   PrefetchInventoryFacts(all, run.Columns);
   struct TBlock {
     int32_t HeadingRow = 0, CurrentRow = 0;
@@ -384,7 +388,7 @@ void WriteLineInventory(IPowerInfoSystem* InfoSystem, IWorkSheet* Sheet, int32_t
     b.HeadingRow = Row;
     b.Columns = {QStringLiteral("№")};
     AddCommonColumns(b.Columns, nullptr, run.Columns);
-    AddLineColumns(b.Columns, run.Kinds[k].Code, nullptr);
+    AddLineColumns(b.Columns, run.Kinds[k].LineType, nullptr);
     WriteKindHeading(Sheet, run.Kinds[k].Caption, b.Columns, Row, static_cast<int32_t>(k));
     b.CurrentRow = Row;
   }
@@ -410,7 +414,8 @@ void WriteLineInventory(IPowerInfoSystem* InfoSystem, IWorkSheet* Sheet, int32_t
       if (!line) throw Exception(QStringLiteral("Объект %1 не является линией").arg(id));
       line->RecomputeParams();
       const int32_t type = line->LineType();
-      const auto it = std::find_if(run.Kinds.begin(), run.Kinds.end(), [type](const auto& k) { return k.Code == type; });
+      const auto it =
+          std::find_if(run.Kinds.begin(), run.Kinds.end(), [type](const auto& k) { return k.LineType == type; });
       if (it == run.Kinds.end()) continue;
       const size_t k = static_cast<size_t>(it - run.Kinds.begin());
       if (run.Tuned && !run.Included[k]) continue;
@@ -485,11 +490,11 @@ void RunInventoryReport(IApplication* Application, IPowerInfoSystem* InfoSystem,
       if (line) line->RecomputeParams();
       const int32_t lineType = line ? static_cast<int32_t>(line->LineType()) : 0;
       for (const TInventoryKind& k : InventoryReportKinds(rkInventoryLines))
-        if (k.Code == lineType) run.Kinds.push_back(k);
+        if (k.LineType == lineType) run.Kinds.push_back(k);
     } else {
       TVariant folder;
       GetFieldValueByID(QStringLiteral("Справочник_типов_объектов"), QStringLiteral("Код_типа_объекта"),
-                        QStringLiteral("Имя_папки"), type, folder);
+                        QStringLiteral("Имя_папки"), ObjectKindNumber(type), folder);
       run.Kinds.push_back({VarToStr(folder), type});
     }
   } else {
@@ -504,7 +509,7 @@ void RunInventoryReport(IApplication* Application, IPowerInfoSystem* InfoSystem,
       TInventoryList list{QStringLiteral("№")};
       if (Kind == rkInventoryLines) {
         AddCommonColumns(list, nullptr, run.Columns);
-        AddLineColumns(list, k.Code, nullptr);
+        AddLineColumns(list, k.LineType, nullptr);
       } else {
         AddEquipmentColumns(k.Code, list, nullptr, run.Columns);
       }

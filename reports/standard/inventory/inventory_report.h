@@ -29,7 +29,8 @@ class IWorkSheet;
 
 struct TInventoryKind {
   QString Caption;
-  int32_t Code = 0;  // an object type code; for the lines report a line type 1 to 4
+  PowerObjectTypesConstants Code = potUnknown;  // the object type; potLine in the lines report
+  int32_t LineType = 0;                         // the lines report's line type 1 to 4
 };
 
 struct TInventoryReportRun {
@@ -45,7 +46,7 @@ struct TInventoryReportRun {
   std::vector<QList<int32_t>> Fields;
   std::vector<int32_t> TitleFields;
   uint8_t OutputForm = 0;
-  QList<int32_t> LineClasses;
+  QList<PowerObjectTypesConstants> LineClasses;
   TReportScope Scope;  // net, owners and users of a confirmed tuning
   QString Title;
   int32_t TitleRow = 1;

@@ -25,7 +25,7 @@ class InventoryReports : public inventorytest::TInventoryTest {
 };
 
 TEST_F(InventoryReports, NoMatchGivesTheTitleAndTheMessage) {
-  Object(1, 1000, 0, "Сеть");
+  Object(1, potPowerNet, 0, "Сеть");
   const QJsonObject s = Report(rkInventorySwitches, 1);
   EXPECT_EQ(Text(s, "A1"), QStringLiteral("Инвентарный отчет по выключателям в сети \"Сеть\""));
   EXPECT_EQ(Text(s, "A2"), QStringLiteral("Оборудования, соответствующего запросу, не найдено!"));
@@ -36,10 +36,10 @@ TEST_F(InventoryReports, NoMatchGivesTheTitleAndTheMessage) {
 // A net with vacuum breakers only: one block, numbered from 1, its total
 // and the grand total alike.
 TEST_F(InventoryReports, ANetWithVacuumBreakersOnly) {
-  Object(1, 1000, 0, "Сеть");
-  Object(2, 11, 1, "ПС-1");
-  Apparatus(3, 72, 2, "В-1");
-  Apparatus(4, 72, 2, "В-2");
+  Object(1, potPowerNet, 0, "Сеть");
+  Object(2, potSubStation, 1, "ПС-1");
+  Apparatus(3, potVacuumSwitch, 2, "В-1");
+  Apparatus(4, potVacuumSwitch, 2, "В-2");
   const QJsonObject s = Report(rkInventorySwitches, 1);
   EXPECT_EQ(Text(s, "A1"), QStringLiteral("Инвентарный отчет по выключателям в сети \"Сеть\""));
   EXPECT_EQ(Text(s, "A3"), QStringLiteral("Вакуумные выключатели"));
@@ -58,11 +58,11 @@ TEST_F(InventoryReports, ANetWithVacuumBreakersOnly) {
 
 // Two kinds: the numbers of the second block go on; "Всего: " sums them.
 TEST_F(InventoryReports, NumbersRunOnAcrossBlocks) {
-  Object(1, 1000, 0, "Сеть");
-  Object(2, 11, 1, "ПС-1");
-  Apparatus(3, 71, 2, "МВ-1");
-  Apparatus(4, 72, 2, "ВВ-1");
-  Apparatus(5, 72, 2, "ВВ-2");
+  Object(1, potPowerNet, 0, "Сеть");
+  Object(2, potSubStation, 1, "ПС-1");
+  Apparatus(3, potOilSwitch, 2, "МВ-1");
+  Apparatus(4, potVacuumSwitch, 2, "ВВ-1");
+  Apparatus(5, potVacuumSwitch, 2, "ВВ-2");
   const QJsonObject s = Report(rkInventorySwitches, 2);
   EXPECT_EQ(Text(s, "A1"), QStringLiteral("Инвентарный отчет по выключателям на подстанции \"ПС-1\""));
   EXPECT_EQ(Text(s, "A3"), QStringLiteral("Масляные выключатели"));
@@ -77,10 +77,10 @@ TEST_F(InventoryReports, NumbersRunOnAcrossBlocks) {
 // List form with "Наименование" as title field: each object starts with a
 // merged, coloured row holding its name, then one row per chosen field.
 TEST_F(InventoryReports, ListFormWithATitleField) {
-  Object(1, 1000, 0, "Сеть");
-  Object(2, 11, 1, "ПС-1");
-  Apparatus(3, 72, 2, "В-1");
-  Apparatus(4, 72, 2, "В-2");
+  Object(1, potPowerNet, 0, "Сеть");
+  Object(2, potSubStation, 1, "ПС-1");
+  Apparatus(3, potVacuumSwitch, 2, "В-1");
+  Apparatus(4, potVacuumSwitch, 2, "В-2");
   FAnswers.AnswerDialog([](QDialog& d) {
     auto& f = static_cast<TInventoryTuningFrm&>(d);
     f.TabControl->setCurrentIndex(1);  // "Вакуумные выключатели"
@@ -108,7 +108,7 @@ TEST_F(InventoryReports, ListFormWithATitleField) {
 }
 
 TEST_F(InventoryReports, TuningCancelledMakesNoWorkbook) {
-  Object(1, 1000, 0, "Сеть");
+  Object(1, potPowerNet, 0, "Сеть");
   FAnswers.AnswerDialog(ui::mrCancel);
   ComPtr<IPowerObject> net = FInfo->ObjectByID(1);
   RunInventoryReport(FApp.get(), FInfo.get(), rkInventorySwitches, {}, QString(), net.get(), true);
@@ -126,12 +126,12 @@ TEST_F(InventoryReports, AnObjectListThatIsNoIdListStopsTheReport) {
 // on; a cable line written after them moves the later blocks down; the
 // grand total is the sum of the block totals, in metres.
 TEST_F(InventoryReports, LinesByTypeAndVoltageClass) {
-  Object(1, 1000, 0, "Сеть");
-  Object(2, 6, 1, "ВЛ-110");
+  Object(1, potPowerNet, 0, "Сеть");
+  Object(2, potLine110, 1, "ВЛ-110");
   AirPiece(3, 2, "АС-120", 1000);
-  Object(4, 8, 1, "ВЛ-10");
+  Object(4, potLine10, 1, "ВЛ-10");
   AirPiece(5, 4, "АС-70", 2000);
-  Object(6, 9, 1, "КЛ-6");
+  Object(6, potLine6, 1, "КЛ-6");
   CablePiece(7, 6, "ААБл-3х95", 500);
   const QJsonObject s = Report(rkInventoryLines, 1);
   EXPECT_EQ(Text(s, "A1"), QStringLiteral("Инвентарный отчет по линиям в сети \"Сеть\""));
@@ -159,10 +159,10 @@ TEST_F(InventoryReports, LinesByTypeAndVoltageClass) {
 
 // A line as current object: its type's block alone, titled by the object.
 TEST_F(InventoryReports, ALineAsCurrentObject) {
-  Object(1, 1000, 0, "Сеть");
-  Object(2, 9, 1, "КЛ-6");
+  Object(1, potPowerNet, 0, "Сеть");
+  Object(2, potLine6, 1, "КЛ-6");
   CablePiece(3, 2, "ААБл-3х95", 500);
-  Object(4, 9, 1, "КЛ-6 другая");
+  Object(4, potLine6, 1, "КЛ-6 другая");
   CablePiece(5, 4, "ААБл-3х95", 700);
   const QJsonObject s = Report(rkInventoryLines, 2);
   const QString type = FInfo->ObjectByID(2)->ObjectTypeString();
@@ -273,7 +273,7 @@ TEST_F(InventoryReports, StatementsOfTheScopes) {
             QStringLiteral("SELECT Код_объекта, Код_типа_объекта FROM Объект WHERE Код_типа_объекта in (102) AND "
                            "HasInOwners(Объект.Код_объекта,'4,5') = TRUE ORDER BY Код_типа_объекта").toStdString());
   run.Kinds = InventoryReportKinds(rkInventoryLines);
-  run.LineClasses = {6, 8};
+  run.LineClasses = {potLine110, potLine10};
   run.Scope = TReportScope();
   EXPECT_EQ(LineInventorySql().toStdString(), QStringLiteral("SELECT Код_объекта, Код_типа_объекта FROM Объект WHERE "
                                                "(Код_типа_объекта = 6 OR Код_типа_объекта = 8) ORDER BY "

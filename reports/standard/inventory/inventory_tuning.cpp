@@ -51,6 +51,12 @@ QString NumberListText(const QList<int32_t>& Numbers) {
   return text;
 }
 
+QString KindListText(const QList<PowerObjectTypesConstants>& Kinds) {
+  QString text;
+  for (PowerObjectTypesConstants kind : Kinds) text += QString::number(ObjectKindNumber(kind)) + u',';
+  return text;
+}
+
 void Fill(QListWidget* Box, const std::vector<TInventoryTuningFrm::TField>& Fields) {
   Box->clear();
   for (const auto& field : Fields) {
@@ -242,7 +248,7 @@ bool TInventoryTuningFrm::FormCloseQuery() {
                                                   : QStringLiteral("Не указан ни один тип оборудования!"));
     return false;
   }
-  const bool netOrNone = !FCurrentObject || static_cast<int32_t>(FCurrentObject->ObjectTypeID()) == potPowerNet;
+  const bool netOrNone = !FCurrentObject || FCurrentObject->ObjectTypeID() == potPowerNet;
   if (LineClassBtn->isVisibleTo(this) && netOrNone && LineClassList.isEmpty()) {
     ui::ShowError(QStringLiteral("Не указан ни один класс напряжения линий!"));
     return false;
@@ -329,7 +335,7 @@ int ExecuteInventoryTuning(IPowerInfoSystem* InfoSystem, const QStringList& Kind
   }
   Result.OutputForm = form.OutputForm;
   registry.WriteString(QString(), QStringLiteral("OutputType"), QString::number(form.OutputForm));
-  Result.LineClasses = NumberListText(form.LineClassList);
+  Result.LineClasses = KindListText(form.LineClassList);
   if (lineClasses) registry.WriteString(QString(), QStringLiteral("LineCheckList"), Result.LineClasses);
   return result;
 }

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "db/types/type_library.h"
 #include "reports/standard/scope/report_scope.h"
 
 class QCheckBox;
@@ -70,7 +71,7 @@ class TInventoryTuningFrm : public QDialog {
 
   std::vector<TTab> Tabs;
   uint8_t OutputForm = 0;
-  QList<int32_t> LineClassList;
+  QList<PowerObjectTypesConstants> LineClassList;
 
   // Shows the tabs' state: the first tab, its lists, the output form.
   void FormShow();

@@ -42,10 +42,10 @@ class TInventoryTest : public reporttest::TReportTest {
     tables.emplace_back(kind->Table, kind->Key);
     return tables;
   }
-  static void Apparatus(int Id, int Code, int Owner, const char* Name) {
+  static void Apparatus(int Id, PowerObjectTypesConstants Code, int Owner, const char* Name) {
     Object(Id, Code, Owner, Name);
     Exec(QStringLiteral("INSERT INTO Оборудование (Код_оборудования) VALUES (%1)").arg(Id));
-    for (const auto& [table, key] : KindTables(ObjectKindFromCode(Code)))
+    for (const auto& [table, key] : KindTables(Code))
       Exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                .arg(QString::fromUtf8(table), QString::fromUtf8(key))
                .arg(Id));

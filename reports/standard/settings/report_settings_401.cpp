@@ -75,7 +75,7 @@ TReportSettings401Form::TReportSettings401Form(QWidget* Owner, IPowerInfoSystem*
 
   // Step 1: a current object or an object list gives the scope itself.
   if (FCurrObj || !FObjIDList.isEmpty()) {
-    if (FCurrObj && static_cast<int32_t>(FCurrObj->ObjectTypeID()) == potPowerNet) c.NetEdit->setText(FCurrObj->Name());
+    if (FCurrObj && FCurrObj->ObjectTypeID() == potPowerNet) c.NetEdit->setText(FCurrObj->Name());
     for (QCheckBox* box : {c.NeedNetBox, c.NeedOwnerBox, c.NeedAttendantBox}) {
       box->setChecked(false);
       box->setEnabled(false);

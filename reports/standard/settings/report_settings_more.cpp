@@ -30,12 +30,12 @@ QString LineClassBoxCaption(PowerObjectTypesConstants LineKind) {
 
 }  // namespace
 
-QList<int32_t> ParseLineClasses(const QString& Text) {
-  QList<int32_t> classes;
+QList<PowerObjectTypesConstants> ParseLineClasses(const QString& Text) {
+  QList<PowerObjectTypesConstants> classes;
   for (const QString& piece : Text.split(u',', Qt::SkipEmptyParts)) {
     bool ok = false;
-    const int32_t n = piece.trimmed().toInt(&ok);
-    if (ok && IsLineObjectType(ObjectKindFromCode(n)) && !classes.contains(n)) classes << n;
+    const PowerObjectTypesConstants kind = ObjectKindFromCode(piece.trimmed().toInt(&ok));
+    if (ok && IsLineObjectType(kind) && !classes.contains(kind)) classes << kind;
   }
   std::sort(classes.begin(), classes.end());
   return classes;
@@ -49,7 +49,7 @@ TLineClassBoxes::TLineClassBoxes(QDialog* Form, bool BreakNoteAfterClasses) {
   // One box per line kind, from the highest voltage down, named by its code.
   for (size_t i = 0; i < Check.size(); ++i) {
     Check[i] = new QCheckBox(LineClassBoxCaption(kLineKindsByVoltage[i]), Form);
-    Check[i]->setObjectName(QStringLiteral("Check%1").arg(kLineKindsByVoltage[i]));
+    Check[i]->setObjectName(QStringLiteral("Check%1").arg(ObjectKindNumber(kLineKindsByVoltage[i])));
   }
   SelectAll = new QPushButton(QStringLiteral("Выбрать все"), Form);
   ClearAll = new QPushButton(QStringLiteral("Очистить все"), Form);
@@ -61,18 +61,18 @@ TLineClassBoxes::TLineClassBoxes(QDialog* Form, bool BreakNoteAfterClasses) {
   });
 }
 
-QCheckBox* TLineClassBoxes::Box(int32_t LineKind) const {
+QCheckBox* TLineClassBoxes::Box(PowerObjectTypesConstants LineKind) const {
   for (size_t i = 0; i < Check.size(); ++i)
     if (kLineKindsByVoltage[i] == LineKind) return Check[i];
   return nullptr;
 }
 
-void TLineClassBoxes::SetChecked(const QList<int32_t>& Classes) {
+void TLineClassBoxes::SetChecked(const QList<PowerObjectTypesConstants>& Classes) {
   for (size_t i = 0; i < Check.size(); ++i) Check[i]->setChecked(Classes.contains(kLineKindsByVoltage[i]));
 }
 
-QList<int32_t> TLineClassBoxes::Checked() const {
-  QList<int32_t> classes;
+QList<PowerObjectTypesConstants> TLineClassBoxes::Checked() const {
+  QList<PowerObjectTypesConstants> classes;
   for (PowerObjectTypesConstants kind : kLineKinds)
     if (Box(kind)->isChecked()) classes << kind;
   return classes;
@@ -208,9 +208,9 @@ void TReportSettings70Frm::accept() {
   LineCheckList = Classes->Checked();
   QStringList parts;
   QString stored;
-  for (int32_t n : LineCheckList) {
-    parts << QString::number(n);
-    stored += QString::number(n) + u',';
+  for (PowerObjectTypesConstants kind : LineCheckList) {
+    parts << QString::number(ObjectKindNumber(kind));
+    stored += QString::number(ObjectKindNumber(kind)) + u',';
   }
   LineCheckString = parts.join(u',');
   // The classes are kept before the check, also when it refuses.
@@ -220,7 +220,7 @@ void TReportSettings70Frm::accept() {
   QDialog::accept();
 }
 
-bool ChooseLineClasses(QList<int32_t>& Classes) {
+bool ChooseLineClasses(QList<PowerObjectTypesConstants>& Classes) {
   QDialog form(ui::MainForm());
   form.setObjectName(QStringLiteral("LineChoiceFrm"));
   form.setWindowTitle(QStringLiteral("Выбор классов напряжений"));

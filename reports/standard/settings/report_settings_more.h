@@ -33,10 +33,10 @@ class TLineClassBoxes {
   QPushButton* SelectAll;
   QPushButton* ClearAll;
   // The box of a line kind; null for a code that is no line kind.
-  QCheckBox* Box(int32_t LineKind) const;
-  void SetChecked(const QList<int32_t>& Classes);
+  QCheckBox* Box(PowerObjectTypesConstants LineKind) const;
+  void SetChecked(const QList<PowerObjectTypesConstants>& Classes);
   // The checked line kinds, ascending by code.
-  QList<int32_t> Checked() const;
+  QList<PowerObjectTypesConstants> Checked() const;
 };
 
 class TReportSettings62 : public QDialog {
@@ -73,7 +73,7 @@ class TReportSettings70Frm : public QDialog {
   TReportConditions& Conditions() { return *FConditions; }
 
   std::unique_ptr<TLineClassBoxes> Classes;
-  QList<int32_t> LineCheckList;
+  QList<PowerObjectTypesConstants> LineCheckList;
   QString LineCheckString;
 
  private:
@@ -82,9 +82,9 @@ class TReportSettings70Frm : public QDialog {
 
 // The classes' chooser on the caller's list: on OK the list becomes the
 // checked classes, ascending (true); on Cancel it stays (false).
-bool ChooseLineClasses(QList<int32_t>& Classes);
+bool ChooseLineClasses(QList<PowerObjectTypesConstants>& Classes);
 
 // "1,5,7," as "Линии" keeps it; pieces that are no line kind are skipped.
-QList<int32_t> ParseLineClasses(const QString& Text);
+QList<PowerObjectTypesConstants> ParseLineClasses(const QString& Text);
 
 }  // namespace tavex

@@ -70,7 +70,7 @@ TEST_F(MoreReportSettings, Dialog70KeepsItsClasses) {
   Write("Линии", QStringLiteral("1,5,7,"));
   {
     TReportSettings70Frm dialog(nullptr, nullptr);
-    EXPECT_EQ(dialog.LineCheckList, (QList<int32_t>{1, 5, 7}));
+    EXPECT_EQ(dialog.LineCheckList, (QList<PowerObjectTypesConstants>{potLine1150, potLine220, potLine35}));
     EXPECT_TRUE(dialog.Classes->Box(potLine220)->isChecked());
     EXPECT_FALSE(dialog.Classes->Box(potLine750)->isChecked());
     dialog.Classes->Box(potLine0_4)->setChecked(true);
@@ -85,13 +85,14 @@ TEST_F(MoreReportSettings, Dialog70KeepsItsClasses) {
   EXPECT_TRUE(dialog.LineCheckList.isEmpty());
   EXPECT_EQ(Read("Линии"), QString()) << "no class: an empty value";
   dialog.Classes->SelectAll->click();
-  EXPECT_EQ(dialog.Classes->Checked(), QList<int32_t>(kLineKinds.begin(), kLineKinds.end()));
+  EXPECT_EQ(dialog.Classes->Checked(), QList<PowerObjectTypesConstants>(kLineKinds.begin(), kLineKinds.end()));
   // A value the original could not read: pieces that are no line kind are skipped.
-  EXPECT_EQ(ParseLineClasses(QStringLiteral("3,x,12,2,18,15")), (QList<int32_t>{2, 3, 15, 18}));
+  EXPECT_EQ(ParseLineClasses(QStringLiteral("3,x,12,2,18,15")),
+            (QList<PowerObjectTypesConstants>{potLine750, potLine500, potLine3, potLine1_2}));
 }
 
 TEST_F(MoreReportSettings, TheClassChooserWorksOnTheCallersList) {
-  QList<int32_t> classes{8, 2};
+  QList<PowerObjectTypesConstants> classes{potLine10, potLine750};
   FAnswers.AnswerDialog([](QDialog& d) {
     auto boxes = d.findChildren<QCheckBox*>();
     // A box per line kind, from the highest voltage down.
@@ -107,10 +108,10 @@ TEST_F(MoreReportSettings, TheClassChooserWorksOnTheCallersList) {
     return int(ui::mrOk);
   });
   EXPECT_TRUE(ChooseLineClasses(classes));
-  EXPECT_EQ(classes, (QList<int32_t>{2, 3, 8, 17}));
+  EXPECT_EQ(classes, (QList<PowerObjectTypesConstants>{potLine750, potLine500, potLine10, potLine0_7}));
   FAnswers.AnswerDialog(ui::mrCancel);
   EXPECT_FALSE(ChooseLineClasses(classes));
-  EXPECT_EQ(classes, (QList<int32_t>{2, 3, 8, 17}));
+  EXPECT_EQ(classes, (QList<PowerObjectTypesConstants>{potLine750, potLine500, potLine10, potLine0_7}));
 }
 
 }  // namespace

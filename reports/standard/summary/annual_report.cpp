@@ -126,7 +126,7 @@ void TAnnualReport::Substations(int32_t countCol, int32_t sumCol, const QString&
                                  Func("GetObjectSubstationID(Код_трансформатора) = Obj.Код_объекта") +
                                  QStringLiteral("\r  AND ") + NotStationService() +
                                  QStringLiteral("\r) as S\rfrom Объект Obj, Подстанция\rwhere Obj.Код_типа_объекта = %1 AND ")
-                                     .arg(potSubStation) +
+                                     .arg(ObjectKindNumber(potSubStation)) +
                                  Scope + QStringLiteral("\rAND Obj.Код_объекта = Код_подстанции AND Код_типа_подстанции = 1\r") +
                                  aGroups[g],
                              QStringLiteral("S"));
@@ -138,10 +138,10 @@ void TAnnualReport::Substations(int32_t countCol, int32_t sumCol, const QString&
   // on-load tap changer.
   const QString transformers = QStringLiteral("      ((Trans.Код_типа_объекта = %1)\r      OR(Trans.Код_типа_объекта = %2)\r"
                                               "      OR(Trans.Код_типа_объекта = %3)\r      OR(Trans.Код_типа_объекта = %4))")
-                                   .arg(potTransformer2W)
-                                   .arg(potTransformer3W)
-                                   .arg(potTransformerSW)
-                                   .arg(potAutoTransformer);
+                                   .arg(ObjectKindNumber(potTransformer2W))
+                                   .arg(ObjectKindNumber(potTransformer3W))
+                                   .arg(ObjectKindNumber(potTransformerSW))
+                                   .arg(ObjectKindNumber(potAutoTransformer));
   const QString features[] = {
       QStringLiteral("(  SELECT COUNT(*) FROM Объект Trans\r   WHERE ") +
           Func("GetObjectSubstationID(Trans.Код_объекта) = Obj.Код_объекта") + QStringLiteral("\r   AND\r") + transformers +
@@ -162,7 +162,7 @@ void TAnnualReport::Substations(int32_t countCol, int32_t sumCol, const QString&
   for (int g = 0; g < 3; ++g)
     for (int f = 0; f < 2; ++f) {
       const int32_t c = Scalar(QStringLiteral("select Count(*) as C from Объект Obj, Подстанция\rwhere Код_типа_объекта = ") +
-                               QString::number(potSubStation) + QStringLiteral(" AND ") +
+                               QString::number(ObjectKindNumber(potSubStation)) + QStringLiteral(" AND ") +
                                Scope + QStringLiteral("\rAND Код_объекта = Код_подстанции AND Код_типа_подстанции = 1\r") +
                                bGroups[g] + QStringLiteral("\rAND\r") + features[f]);
       Put(T + 22 + 6 * g + 4 * f, countCol, c, TVariant(c));
@@ -176,7 +176,7 @@ void TAnnualReport::Substations(int32_t countCol, int32_t sumCol, const QString&
     const TCountSum r = Rows(QStringLiteral("select (select Sum(Snom) from Трансформатор\r  where ") +
                                  Func("GetObjectSubstationID(Код_трансформатора) = Obj.Код_объекта") +
                                  QStringLiteral("\r) as S\rfrom Объект Obj, Подстанция\rwhere Obj.Код_типа_объекта = %1 AND ")
-                                     .arg(potSubStation) +
+                                     .arg(ObjectKindNumber(potSubStation)) +
                                  Scope + QStringLiteral("\rAND Obj.Код_объекта = Код_подстанции\r") + cGroups[g] +
                                  QStringLiteral("\rAND ") + unom + QStringLiteral(">=7"),
                              QStringLiteral("S"));
@@ -187,10 +187,10 @@ void TAnnualReport::Substations(int32_t countCol, int32_t sumCol, const QString&
 
 void TAnnualReport::Lines(int32_t countCol, const QString& Scope) {
   // D: lengths of 0.4 kV and of 6-10 kV overhead lines.
-  const QString dGroups[] = {QStringLiteral("AND Код_типа_объекта = ") + QString::number(potLine0_4),
+  const QString dGroups[] = {QStringLiteral("AND Код_типа_объекта = ") + QString::number(ObjectKindNumber(potLine0_4)),
                              QStringLiteral("AND ((Код_типа_объекта = %1) OR (Код_типа_объекта = %2))")
-                                 .arg(potLine10)
-                                 .arg(potLine6)};
+                                 .arg(ObjectKindNumber(potLine10))
+                                 .arg(ObjectKindNumber(potLine6))};
   for (int g = 0; g < 2; ++g) {
     const TCountSum r =
         AirLines(Ids(QStringLiteral("select Код_объекта from Объект Obj\rwhere ") + Scope + u'\r' + dGroups[g]));
@@ -216,7 +216,7 @@ void TAnnualReport::Repairs(int32_t countCol, int32_t sumCol, const QString& uno
   QString hv = QStringLiteral("(case Obj.Код_типа_объекта");
   for (const TObjectKind* k : {&KindOf(potTransformer2W), &KindOf(potTransformer3W), &KindOf(potTransformerSW),
                                &KindOf(potAutoTransformer)})
-    hv += QStringLiteral("\rwhen %1 then (select ").arg(k->Code) + Func("UnomIDByValue(Unom_ВН)") +
+    hv += QStringLiteral("\rwhen %1 then (select ").arg(ObjectKindNumber(k->Code)) + Func("UnomIDByValue(Unom_ВН)") +
           QStringLiteral(" from %1 T, %2 Dict where T.Код_трансформатора = Trans.Код_трансформатора AND "
                          "T.Код_типа_трансформатора = Dict.Код_типа_трансформатора)")
               .arg(QString::fromUtf8(k->Table), QString::fromUtf8(k->Dictionary));
@@ -247,7 +247,7 @@ void TAnnualReport::Repairs(int32_t countCol, int32_t sumCol, const QString& uno
   QStringList breakerCodes;
   for (const PowerObjectTypesConstants kind : {potOilSwitch, potVacuumSwitch, potAirSwitch, potGasSwitch,
                                                potTiristorSwitch, potLoadSwitch, potElectromagneticSwitch})
-    breakerCodes << QString::number(kind);
+    breakerCodes << QString::number(ObjectKindNumber(kind));
   const QString breakers = breakerCodes.join(u',');
   for (int g = 0; g < 3; ++g) {
     const int32_t c = Scalar(
@@ -264,7 +264,7 @@ void TAnnualReport::Repairs(int32_t countCol, int32_t sumCol, const QString& uno
   const int32_t h = Scalar(
       QStringLiteral("select COUNT(distinct Obj.Код_объекта) as C\rfrom Объект Obj, Подстанция, Работа Work, "
                      "Справочник_видов_работ WorkDict\rwhere Obj.Код_типа_объекта = %1 AND ")
-          .arg(potSubStation) +
+          .arg(ObjectKindNumber(potSubStation)) +
       Scope + QStringLiteral("\rAND Obj.Код_объекта = Код_подстанции\rAND ((Код_типа_подстанции >= 2) AND (Код_типа_подстанции<=5))\rAND ") +
       unom + QStringLiteral(">=7\rAND Work.Код_объекта = Obj.Код_объекта\rAND ") + YearIs() + u'\r' + repaired);
   Put(T + 145, countCol, h, TVariant(h));

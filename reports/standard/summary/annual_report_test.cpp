@@ -24,9 +24,9 @@ class AnnualReport : public reporttest::TReportTest {
 
 TEST_F(AnnualReport, FromANetWithARepairedTransformer) {
   const int year = QDate::currentDate().year() - 1;
-  Object(1, 1000, 0, "Сеть Центральная");
-  Object(2, 11, 1, "ПС 110");
-  Object(3, 61, 2, "Т-1");
+  Object(1, potPowerNet, 0, "Сеть Центральная");
+  Object(2, potSubStation, 1, "ПС 110");
+  Object(3, potTransformer2W, 2, "Т-1");
   Exec(QStringLiteral("INSERT INTO Справочник_двухобм_тр (Код_типа_трансформатора, Описание, Unom_ВН) "
                       "VALUES (1, 'ТДН-16000/110', 110)"));
   Exec(QStringLiteral("INSERT INTO Оборудование (Код_оборудования) VALUES (3)"));
@@ -54,8 +54,8 @@ TEST_F(AnnualReport, FromANetWithARepairedTransformer) {
 // The dialog's owners with the served part: both passes run.
 TEST_F(AnnualReport, OwnersWithTheServedPart) {
   dbtest::AddDictionaryRows("Справочник_типов_подстанций", {1});
-  Object(1, 1000, 0, "Сеть");
-  Object(2, 11, 1, "ПС");
+  Object(1, potPowerNet, 0, "Сеть");
+  Object(2, potSubStation, 1, "ПС");
   Exec(QStringLiteral("UPDATE Подстанция SET Код_типа_подстанции = 1 WHERE Код_подстанции = 2"));
   Exec(QStringLiteral("DELETE FROM PowerObjectOwners"));
   Exec(QStringLiteral("DELETE FROM PowerObjectUsers"));
@@ -84,7 +84,7 @@ TEST_F(AnnualReport, OwnersWithTheServedPart) {
 
 TEST_F(AnnualReport, AMissingTemplateIsTold) {
   FInfo->SetTemplatePath(Templates());
-  Object(1, 1000, 0, "Сеть");
+  Object(1, potPowerNet, 0, "Сеть");
   FAnswers.Answer(ui::mrOk);
   ComPtr<IPowerObject> net = FInfo->ObjectByID(1);
   RunSummaryReport(FApp.get(), FInfo.get(), rkAnnualNets, net.get(), QString());

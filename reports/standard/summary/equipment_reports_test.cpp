@@ -14,7 +14,7 @@ class EquipmentReports : public reporttest::TReportTest {
     for (const char* t : {"Двухобмоточный_трансформатор", "Трехобмоточный_трансформатор", "Справочник_двухобм_тр",
                           "Справочник_трехобм_тр"})
       Exec(QStringLiteral("DELETE FROM %1").arg(QString::fromUtf8(t)));
-    Object(1, 1000, 0, "Сеть");
+    Object(1, potPowerNet, 0, "Сеть");
   }
 };
 
@@ -30,9 +30,9 @@ TEST_F(EquipmentReports, AScopeWithoutApparatusGivesTheGrandTotalAlone) {
 }
 
 TEST_F(EquipmentReports, NumberingRunsOnAcrossKinds) {
-  Object(2, 11, 1, "ПС-1");
-  for (int id : {3, 4}) Object(id, 61, 2, "Т");
-  Object(5, 62, 2, "Т3");
+  Object(2, potSubStation, 1, "ПС-1");
+  for (int id : {3, 4}) Object(id, potTransformer2W, 2, "Т");
+  Object(5, potTransformer3W, 2, "Т3");
   Exec(QStringLiteral("INSERT INTO Справочник_двухобм_тр (Код_типа_трансформатора, Описание) VALUES (1, 'ТМ-400')"));
   Exec(QStringLiteral("INSERT INTO Справочник_трехобм_тр (Код_типа_трансформатора, Описание) VALUES (1, 'ТДТН-16000')"));
   Exec(QStringLiteral("INSERT INTO Оборудование (Код_оборудования) VALUES (3), (4), (5)"));

@@ -110,7 +110,8 @@ void ReportGrades(IApplication* Application, IPowerInfoSystem* InfoSystem, TRepo
       condition = QStringLiteral("WHERE Линия.Код_линии in ") + list +
                   QStringLiteral(" OR \r  EXISTS(SELECT 1 FROM Объект WHERE Объект.Код_объекта in ") + list +
                   QStringLiteral("\r  AND ") + SQLDialect()->SQLFuncSchema +
-                  QStringLiteral("BelongsToObjEx(Линия.Код_линии, Объект.Код_объекта,%1) = ").arg(potSubStation) +
+                  QStringLiteral("BelongsToObjEx(Линия.Код_линии, Объект.Код_объекта,%1) = ")
+                      .arg(ObjectKindNumber(potSubStation)) +
                   SQLDialect()->SQLTrue +
                   u')';
     } else {

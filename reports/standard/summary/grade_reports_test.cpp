@@ -20,15 +20,15 @@ class GradeReports : public reporttest::TReportTest {
     Exec(QStringLiteral("INSERT INTO Справочник_кабелей (Код_типа_кабеля, Описание) VALUES (1, 'ААБл-10')"));
     // A net (1) with line 2 (two air segments, three supports on two spans,
     // a cable segment) and line 5 (one long segment).
-    Object(1, 1000, 0, "Сеть");
-    Object(2, 8, 1, "ВЛ-10 №1");
-    Object(3, 45, 2, "Отрезок 1");
-    Object(4, 45, 2, "Отрезок 2");
-    Object(5, 8, 1, "ВЛ-10 №2");
-    Object(6, 45, 5, "Отрезок 3");
-    for (int id : {7, 8, 9}) Object(id, 31, 2, "Опора");
-    for (int id : {10, 11}) Object(id, 42, 2, "Пролет");
-    Object(12, 43, 2, "Кабель");
+    Object(1, potPowerNet, 0, "Сеть");
+    Object(2, potLine10, 1, "ВЛ-10 №1");
+    Object(3, potAirLinePiece, 2, "Отрезок 1");
+    Object(4, potAirLinePiece, 2, "Отрезок 2");
+    Object(5, potLine10, 1, "ВЛ-10 №2");
+    Object(6, potAirLinePiece, 5, "Отрезок 3");
+    for (int id : {7, 8, 9}) Object(id, potSupport, 2, "Опора");
+    for (int id : {10, 11}) Object(id, potAirSpan, 2, "Пролет");
+    Object(12, potCableSegment, 2, "Кабель");
     Exec(QStringLiteral("INSERT INTO Отрезок_ВЛЭП (Код_отрезка, Код_типа_провода, Длина) VALUES "
                         "(3, 1, 100), (4, 1, 50), (6, 1, 999)"));
     Exec(QStringLiteral("INSERT INTO Опора (Код_опоры, Код_вида_опоры) VALUES (7, 1), (8, 1), (9, 1)"));
@@ -60,7 +60,7 @@ TEST_F(GradeReports, ANetTakesAllItsLines) {
 }
 
 TEST_F(GradeReports, AnEmptyScopeGivesTheTotalAlone) {
-  Object(20, 1000, 0, "Пустая сеть");
+  Object(20, potPowerNet, 0, "Пустая сеть");
   for (const auto& [kind, total] : {std::pair{rkSummaryWireModels, "Итого: 0 м"}, {rkSummarySupports, "Итого: 0 шт"}, {rkSummaryCableModels, "Итого: 0 м"}}) {
     const QJsonObject s = RunSummary(kind, 20);
     EXPECT_EQ(Text(s, "A4"), QString::fromUtf8(total)) << kind;

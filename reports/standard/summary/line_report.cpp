@@ -59,7 +59,9 @@ void ReportLines(IApplication* Application, IPowerInfoSystem* InfoSystem) {
   if (!objects.isEmpty()) {
     sql += QStringLiteral("AND\r  EXISTS(SELECT 1 FROM Объект объект2 WHERE Объект2.Код_объекта in ") +
            ObjectListText(objects) + QStringLiteral("\r  AND ") + prefix +
-           QStringLiteral("BelongsToObjEx(Объект.Код_объекта, Объект2.Код_объекта,%1) = ").arg(potSubStation) + yes +
+           QStringLiteral("BelongsToObjEx(Объект.Код_объекта, Объект2.Код_объекта,%1) = ")
+               .arg(ObjectKindNumber(potSubStation)) +
+           yes +
            QStringLiteral(")\r");
   } else {
     QString condition = ScopeCondition(scope, QStringLiteral("Код_объекта"));
@@ -74,7 +76,8 @@ void ReportLines(IApplication* Application, IPowerInfoSystem* InfoSystem) {
     for (q.First(); !q.Eof(); q.Next()) ids.push_back(q.FieldByName(QStringLiteral("Код_объекта")).AsInteger());
   }
 
-  int32_t kind = 0, number = 0;
+  PowerObjectTypesConstants kind = potUnknown;
+  int32_t number = 0;
   double kindSum = 0, total = 0;
   auto cell = [&](int32_t Column) { return SheetCell(sheet, frame.Row, Column); };
   auto closeKind = [&] {
@@ -91,7 +94,7 @@ void ReportLines(IApplication* Application, IPowerInfoSystem* InfoSystem) {
     if (!line) continue;
     line->RecomputeParams();
     line->RefreshChildren();
-    const int32_t type = static_cast<int32_t>(line->ObjectTypeID());
+    const PowerObjectTypesConstants type = line->ObjectTypeID();
     if (type != kind) {
       if (number > 0) closeKind();
       frame.InsertRow();

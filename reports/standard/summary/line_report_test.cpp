@@ -23,10 +23,10 @@ class LinesReport : public reporttest::TReportTest {
 };
 
 TEST_F(LinesReport, TwoKindsWithTotalsAndTheOverallSum) {
-  Object(1, 1000, 0, "Сеть");
-  Object(2, 8, 1, "ВЛ-10 №1");
-  Object(3, 45, 2, "Отрезок");
-  Object(4, 16, 1, "ВЛ-150");
+  Object(1, potPowerNet, 0, "Сеть");
+  Object(2, potLine10, 1, "ВЛ-10 №1");
+  Object(3, potAirLinePiece, 2, "Отрезок");
+  Object(4, potLine150, 1, "ВЛ-150");
   Exec(QStringLiteral("DELETE FROM Отрезок_ВЛЭП"));
   Exec(QStringLiteral("DELETE FROM Справочник_проводов"));
   Exec(QStringLiteral("INSERT INTO Справочник_проводов (Код_типа_провода, Описание) VALUES (1, 'АС-70')"));
@@ -61,10 +61,10 @@ TEST_F(LinesReport, WithoutADisplayTheWorkbookIsSavedWithNumbersAsNumbers) {
   struct TRestore {
     ~TRestore() { spreadsheet::SetWorkbookFolder(QString()); }
   } restore;
-  Object(1, 1000, 0, "Сеть");
-  Object(2, 8, 1, "ВЛ-10 №1");
-  Object(3, 45, 2, "Отрезок");
-  Object(4, 8, 1, "ВЛ-10 №2");
+  Object(1, potPowerNet, 0, "Сеть");
+  Object(2, potLine10, 1, "ВЛ-10 №1");
+  Object(3, potAirLinePiece, 2, "Отрезок");
+  Object(4, potLine10, 1, "ВЛ-10 №2");
   Exec(QStringLiteral("DELETE FROM Отрезок_ВЛЭП"));
   Exec(QStringLiteral("DELETE FROM Справочник_проводов"));
   Exec(QStringLiteral("INSERT INTO Справочник_проводов (Код_типа_провода, Описание) VALUES (1, 'АС-70')"));
@@ -93,7 +93,7 @@ TEST_F(LinesReport, WithoutADisplayTheWorkbookIsSavedWithNumbersAsNumbers) {
 }
 
 TEST_F(LinesReport, NoLineGivesTheHeaderAlone) {
-  Object(1, 1000, 0, "Сеть");
+  Object(1, potPowerNet, 0, "Сеть");
   ComPtr<IPowerObject> net = FInfo->ObjectByID(1);
   RunSummaryReport(FApp.get(), FInfo.get(), rkSummaryAllLines, net.get(), QString());
   const QJsonObject s = Saved();
@@ -102,10 +102,10 @@ TEST_F(LinesReport, NoLineGivesTheHeaderAlone) {
 }
 
 TEST_F(LinesReport, ASubstationListsTheLinesOfItsSubtree) {
-  Object(1, 1000, 0, "Сеть");
-  Object(2, 11, 1, "ПС-1");
-  Object(3, 9, 2, "ВЛ-6 от ПС");
-  Object(4, 9, 1, "ВЛ-6 другая");
+  Object(1, potPowerNet, 0, "Сеть");
+  Object(2, potSubStation, 1, "ПС-1");
+  Object(3, potLine6, 2, "ВЛ-6 от ПС");
+  Object(4, potLine6, 1, "ВЛ-6 другая");
   ComPtr<IPowerObject> station = FInfo->ObjectByID(2);
   ASSERT_TRUE(station);
   RunSummaryReport(FApp.get(), FInfo.get(), rkSummaryAllLines, station.get(), QString());

@@ -53,7 +53,7 @@ class TNetReport {
   IPowerInfoSystem* FInfo;
   int32_t FNetCount = 0;
   int32_t FLineNumber = 0;
-  int32_t FKind = 0;
+  PowerObjectTypesConstants FKind = potUnknown;
   double FKindSum = 0;
   double FNetSum = 0;
 };
@@ -70,7 +70,7 @@ void TNetReport::WriteNetSection(int32_t NetID, const QString& NetName) {
   const auto dialect = SQLDialect();
   const QString prefix = dialect->SQLFuncSchema, yes = dialect->SQLTrue, net = QString::number(NetID);
   FLineNumber = 0;
-  FKind = 0;
+  FKind = potUnknown;
   FKindSum = FNetSum = 0;
 
   // Net caption.
@@ -91,7 +91,8 @@ void TNetReport::WriteNetSection(int32_t NetID, const QString& NetName) {
   TReportQuery stations(DBWorkModule->ReportsQuery2());
   TADOQuery& s = stations.Open(QStringLiteral("SELECT Код_объекта FROM Объект \rWHERE ") + prefix +
                                QStringLiteral("BelongsToObj(Код_объекта,") + net + QStringLiteral(") = ") + yes +
-                               QStringLiteral(" AND Код_типа_объекта = ") + QString::number(potSubStation));
+                               QStringLiteral(" AND Код_типа_объекта = ") +
+                               QString::number(ObjectKindNumber(potSubStation)));
   std::vector<int32_t> stationIDs;
   for (s.First(); !s.Eof(); s.Next()) stationIDs.push_back(s.FieldByName(QStringLiteral("Код_объекта")).AsInteger());
   int32_t stationCount = 0;
@@ -162,7 +163,7 @@ void TNetReport::WriteNetSection(int32_t NetID, const QString& NetName) {
     if (!line) continue;
     line->RecomputeParams();
     line->RefreshChildren();
-    const int32_t kind = static_cast<int32_t>(line->ObjectTypeID());
+    const PowerObjectTypesConstants kind = line->ObjectTypeID();
     if (kind != FKind) {
       if (FLineNumber > 0) CloseKind();
       F.InsertRow();
@@ -204,7 +205,7 @@ void ReportNets(IApplication* Application, IPowerInfoSystem* InfoSystem) {
 
   const auto dialect = SQLDialect();
   const QString prefix = dialect->SQLFuncSchema, yes = dialect->SQLTrue;
-  const QString isNet = QStringLiteral("Код_типа_объекта=") + QString::number(potPowerNet);
+  const QString isNet = QStringLiteral("Код_типа_объекта=") + QString::number(ObjectKindNumber(potPowerNet));
   QString sql;
   if (current) {
     sql = QStringLiteral("SELECT Код_объекта, Наименование FROM Объект WHERE ") + isNet +

@@ -28,7 +28,7 @@ TEST_F(SummaryReports, KindsWithoutAGeneratorMakeNothing) {
 }
 
 TEST_F(SummaryReports, AnEmptyNetInANewWorkbook) {
-  Object(1, 1000, 0, "Сеть А");
+  Object(1, potPowerNet, 0, "Сеть А");
   ComPtr<IPowerObject> net = FInfo->ObjectByID(1);
   ASSERT_TRUE(net);
   RunSummaryReport(FApp.get(), FInfo.get(), rkNets, net.get(), QString());
@@ -50,12 +50,12 @@ TEST_F(SummaryReports, AnEmptyNetInANewWorkbook) {
 }
 
 TEST_F(SummaryReports, NetSectionsWithSubstationsAndLineKinds) {
-  Object(1, 1000, 0, "Сеть А");
-  Object(2, 1000, 0, "Сеть Б");
-  Object(3, 11, 2, "ПС Северная");
-  Object(4, 8, 2, "ВЛ-10 №1");
-  Object(5, 8, 2, "ВЛ-10 №2");
-  Object(6, 16, 2, "ВЛ-150 Магистральная");
+  Object(1, potPowerNet, 0, "Сеть А");
+  Object(2, potPowerNet, 0, "Сеть Б");
+  Object(3, potSubStation, 2, "ПС Северная");
+  Object(4, potLine10, 2, "ВЛ-10 №1");
+  Object(5, potLine10, 2, "ВЛ-10 №2");
+  Object(6, potLine150, 2, "ВЛ-150 Магистральная");
   ComPtr<IWorkBook> book;
   // All nets of the database: the dialog with nothing chosen.
   FAnswers.AnswerDialog([](QDialog& d) {
@@ -97,7 +97,7 @@ TEST_F(SummaryReports, NetSectionsWithSubstationsAndLineKinds) {
 // rows below it, the footer pushed down by the rows.
 TEST_F(SummaryReports, TheTemplateOfTheSystem) {
   FInfo->SetTemplatePath(QStringLiteral(TAVEX_REPORT_TEMPLATES));
-  Object(1, 1000, 0, "Сеть А");
+  Object(1, potPowerNet, 0, "Сеть А");
   ComPtr<IPowerObject> net = FInfo->ObjectByID(1);
   RunSummaryReport(FApp.get(), FInfo.get(), rkNets, net.get(), QString());
   const QJsonObject s = Saved();
@@ -108,9 +108,9 @@ TEST_F(SummaryReports, TheTemplateOfTheSystem) {
 }
 
 TEST_F(SummaryReports, LengthsAreMetres) {
-  Object(1, 1000, 0, "Сеть");
-  Object(2, 8, 1, "ВЛ-10");
-  Object(3, 45, 2, "Отрезок");
+  Object(1, potPowerNet, 0, "Сеть");
+  Object(2, potLine10, 1, "ВЛ-10");
+  Object(3, potAirLinePiece, 2, "Отрезок");
   Exec(QStringLiteral("DELETE FROM Отрезок_ВЛЭП"));
   Exec(QStringLiteral("DELETE FROM Справочник_проводов"));
   Exec(QStringLiteral("INSERT INTO Справочник_проводов (Код_типа_провода, Описание) VALUES (1, 'АС-70')"));

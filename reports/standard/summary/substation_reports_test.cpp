@@ -25,10 +25,10 @@ class SubstationReports : public reporttest::TReportTest {
 };
 
 TEST_F(SubstationReports, ByTypeWithGroupAndGrandTotals) {
-  Object(1, 1000, 0, "Сеть");
-  Object(2, 11, 1, "КТП-1");
-  Object(3, 11, 1, "ЗТП-1");
-  Object(4, 11, 1, "КТП-2");
+  Object(1, potPowerNet, 0, "Сеть");
+  Object(2, potSubStation, 1, "КТП-1");
+  Object(3, potSubStation, 1, "ЗТП-1");
+  Object(4, potSubStation, 1, "КТП-2");
   Typed(2, 1);
   Typed(3, 2);
   Typed(4, 1);
@@ -49,7 +49,7 @@ TEST_F(SubstationReports, ByTypeWithGroupAndGrandTotals) {
 }
 
 TEST_F(SubstationReports, ByTypeWithoutSubstationsIsTheHeaderAlone) {
-  Object(1, 1000, 0, "Сеть");
+  Object(1, potPowerNet, 0, "Сеть");
   ComPtr<IPowerObject> net = FInfo->ObjectByID(1);
   RunSummaryReport(FApp.get(), FInfo.get(), rkSummarySubstationsByType, net.get(), QString());
   const QJsonObject s = Saved();
@@ -58,8 +58,8 @@ TEST_F(SubstationReports, ByTypeWithoutSubstationsIsTheHeaderAlone) {
 }
 
 TEST_F(SubstationReports, ASubstationWithoutApparatus) {
-  Object(1, 1000, 0, "Сеть");
-  Object(2, 11, 1, "ПС Южная");
+  Object(1, potPowerNet, 0, "Сеть");
+  Object(2, potSubStation, 1, "ПС Южная");
   ComPtr<IPowerObject> station = FInfo->ObjectByID(2);
   RunSummaryReport(FApp.get(), FInfo.get(), rkSummarySubstationEquipment, station.get(), QString());
   const QJsonObject s = Saved();
@@ -73,8 +73,8 @@ TEST_F(SubstationReports, ASubstationWithoutApparatus) {
 }
 
 TEST_F(SubstationReports, ANetAsCurrentObjectBecomesTheScope) {
-  Object(1, 1000, 0, "Сеть");
-  Object(2, 11, 1, "ПС-1");
+  Object(1, potPowerNet, 0, "Сеть");
+  Object(2, potSubStation, 1, "ПС-1");
   ComPtr<IPowerObject> net = FInfo->ObjectByID(1);
   RunSummaryReport(FApp.get(), FInfo.get(), rkSummarySubstationEquipment, net.get(), QString());
   EXPECT_TRUE(FAnswers.Questions().isEmpty()) << "no dialog";

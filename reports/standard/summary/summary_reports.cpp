@@ -63,7 +63,7 @@ QString GeneralNumber(double Value) {
   return locale.toString(Value, 'g', 15);
 }
 
-bool TEquipmentGroup::Contains(int32_t Type) const {
+bool TEquipmentGroup::Contains(PowerObjectTypesConstants Type) const {
   return std::find(Types.begin(), Types.end(), Type) != Types.end();
 }
 
@@ -82,15 +82,15 @@ const std::vector<TEquipmentGroup>& EquipmentGroups() {
 }
 
 // Read once and split into the groups by the caller.
-std::vector<std::pair<int32_t, int32_t>> SubstationEquipment(int32_t SubstationID) {
+std::vector<std::pair<int32_t, PowerObjectTypesConstants>> SubstationEquipment(int32_t SubstationID) {
   TReportQuery query(DBWorkModule->ReportsQuery3());
   TADOQuery& e = query.Open(QStringLiteral("SELECT Код_объекта, Код_типа_объекта FROM Объект\rWHERE ") +
                             SQLDialect()->SQLFuncSchema + QStringLiteral("GetObjectSubStationID(Код_объекта) = ") +
                             QString::number(SubstationID) + QStringLiteral(" ORDER BY Код_типа_объекта"));
-  std::vector<std::pair<int32_t, int32_t>> items;
+  std::vector<std::pair<int32_t, PowerObjectTypesConstants>> items;
   for (e.First(); !e.Eof(); e.Next())
     items.emplace_back(e.FieldByName(QStringLiteral("Код_объекта")).AsInteger(),
-                       e.FieldByName(QStringLiteral("Код_типа_объекта")).AsInteger());
+                       ObjectKindFromCode(e.FieldByName(QStringLiteral("Код_типа_объекта")).AsInteger()));
   return items;
 }
 
@@ -116,7 +116,7 @@ void ReadSettingsScope(const TReportSettings64& Dialog, TReportScope& Scope) {
 bool SummaryScopeFromNet(IPowerInfoSystem* InfoSystem, TReportScope& Scope) {
   ComPtr<IPowerObject>& current = SummaryCurrentObject();
   Scope.Objects = ParseIdList(SummaryObjectList());
-  if (current && static_cast<int32_t>(current->ObjectTypeID()) == potPowerNet) {
+  if (current && current->ObjectTypeID() == potPowerNet) {
     Scope.UseNet = true;
     Scope.NetID = current->Id();
     Scope.NetName = current->Name();

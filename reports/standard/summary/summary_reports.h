@@ -65,13 +65,13 @@ QString GeneralNumber(double Value);
 // ("Силовые трансформаторы", "Выключатели", "Прочее").
 struct TEquipmentGroup {
   const char* Caption;
-  std::vector<int32_t> Types;
-  bool Contains(int32_t Type) const;
+  std::vector<PowerObjectTypesConstants> Types;
+  bool Contains(PowerObjectTypesConstants Type) const;
 };
 const std::vector<TEquipmentGroup>& EquipmentGroups();
 
 // The apparatus of a substation (GetObjectSubStationID), id and type, by type.
-std::vector<std::pair<int32_t, int32_t>> SubstationEquipment(int32_t SubstationID);
+std::vector<std::pair<int32_t, PowerObjectTypesConstants>> SubstationEquipment(int32_t SubstationID);
 
 struct TReportScope;
 class IPowerLine;

@@ -100,7 +100,7 @@ void RunWorksStatement(IApplication* Application, IPowerInfoSystem* InfoSystem, 
   const QString prefix = dialect->SQLFuncSchema, yes = dialect->SQLTrue;
   QString condition, title;
   const QChar q = u'"';
-  if (CurrentObject && static_cast<int32_t>(CurrentObject->ObjectTypeID()) == potPowerNet) {
+  if (CurrentObject && CurrentObject->ObjectTypeID() == potPowerNet) {
     condition = QStringLiteral("WHERE ") + prefix + QStringLiteral("BelongsToObj(Код_линии, ") +
                 QString::number(CurrentObject->Id()) + QStringLiteral(") = ") + yes;
     title = QStringLiteral("Ведомость работ на воздушных линиях в сети ") + q + CurrentObject->Name() + q;

@@ -32,7 +32,7 @@ class DischargerCardsTest : public cards_test::TCardWindowTest {
                     .arg(Id));
   }
   int32_t AddDischarger(int32_t Group, const QString& Name, int32_t Type, const QString& PhaseText) {
-    ComPtr<IPowerObject> o = Cards->AddObject(potDischarger);
+    ComPtr<IPowerObject> o = Cards->AddObject(ObjectKindNumber(potDischarger));
     o->SetName(Name);
     o->SetOwnerID(Group);
     auto* d = dynamic_cast<IPowerDischarger*>(o.get());

@@ -48,7 +48,7 @@ class EquipmentCardsTest : public cards_test::TCardWindowTest {
 };
 
 struct TNewCardCase {
-  int32_t Type;
+  PowerObjectTypesConstants Type;
   const char* Name;  // typed into the name edit (none when empty)
   std::function<void(EquipmentCardsTest&, TTableCard*)> Drive;
   const char* Query;  // %1: the new object's id
@@ -142,7 +142,7 @@ TEST_F(EquipmentCardsTest, EachNewCardDrivenByTheUserIsStoredInItsRows) {
        "SELECT DriveTypeID FROM DisconnectorDrives WHERE DriveID = %1", "2"},
   };
   for (const TNewCardCase& c : cases) {
-    SCOPED_TRACE(c.Type);
+    SCOPED_TRACE(ObjectKindNumber(c.Type));
     ui::ScriptedAnswers answers;
     TTableCard* card = OpenNew(c.Type);
     ASSERT_TRUE(card);
@@ -163,7 +163,7 @@ TEST_F(EquipmentCardsTest, EachNewCardDrivenByTheUserIsStoredInItsRows) {
 // nothing stored.
 TEST_F(EquipmentCardsTest, ASaveWithoutARequiredFieldIsRefusedWithItsMessage) {
   struct TCase {
-    int32_t Type;
+    PowerObjectTypesConstants Type;
     const char* Message;
   };
   const TCase cases[] = {
@@ -179,7 +179,7 @@ TEST_F(EquipmentCardsTest, ASaveWithoutARequiredFieldIsRefusedWithItsMessage) {
   };
   const int objects = Scalar(QStringLiteral("SELECT count(*) FROM Объект"));
   for (const TCase& c : cases) {
-    SCOPED_TRACE(c.Type);
+    SCOPED_TRACE(ObjectKindNumber(c.Type));
     ui::ScriptedAnswers answers;
     answers.Answer(ui::mrOk);
     TTableCard* card = OpenNew(c.Type);

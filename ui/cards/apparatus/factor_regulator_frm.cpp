@@ -146,7 +146,7 @@ QString WindFilter(const QList<int>& Codes, const QString& Equals) {
 
 // The windings offered on a reload, and by the dictionary button, by the
 // owner's type.
-QString ReloadWindFilter(int32_t OwnerType) {
+QString ReloadWindFilter(PowerObjectTypesConstants OwnerType) {
   switch (OwnerType) {
     case potTransformer2W:
     case potTransformerSW:
@@ -158,7 +158,7 @@ QString ReloadWindFilter(int32_t OwnerType) {
       return QString();
   }
 }
-QString ButtonWindFilter(int32_t OwnerType) {
+QString ButtonWindFilter(PowerObjectTypesConstants OwnerType) {
   switch (OwnerType) {
     case potTransformer2W:
       return WindFilter({1, 3}, QStringLiteral("="));
@@ -172,7 +172,9 @@ QString ButtonWindFilter(int32_t OwnerType) {
   }
 }
 
-bool ThreeWinding(int32_t OwnerType) { return OwnerType == potTransformer3W || OwnerType == potAutoTransformer; }
+bool ThreeWinding(PowerObjectTypesConstants OwnerType) {
+  return OwnerType == potTransformer3W || OwnerType == potAutoTransformer;
+}
 
 const QColor kSilver(0xC0, 0xC0, 0xC0), kRed(0xFF, 0, 0), kNavy(0, 0, 0x80);
 
@@ -232,10 +234,10 @@ TFactorRegulatorFrm::TFactorRegulatorFrm(QWidget* Owner)
     });
 }
 
-int32_t TFactorRegulatorFrm::OwnerType() const {
+PowerObjectTypesConstants TFactorRegulatorFrm::OwnerType() const {
   IPowerObject* o = DataObj();
   ComPtr<IPowerObject> owner = o ? o->OwnerObject() : ComPtr<IPowerObject>();
-  return owner ? int32_t(owner->ObjectTypeID()) : 0;
+  return owner ? owner->ObjectTypeID() : potUnknown;
 }
 
 void TFactorRegulatorFrm::ComputeTaps(int32_t Wind, bool OnChange) {
@@ -265,7 +267,7 @@ int32_t TFactorRegulatorFrm::PositionCount() const {
 }
 
 void TFactorRegulatorFrm::BeforeLoad() {
-  const int32_t owner = OwnerType();
+  const PowerObjectTypesConstants owner = OwnerType();
   TCardField* wind = Field(QStringLiteral("WindEdit"));
   wind->Source.Filter = regulator_rows::ReloadWindFilter(owner);
   auto* regulator = dynamic_cast<IPowerFactorRegulator*>(DataObj());

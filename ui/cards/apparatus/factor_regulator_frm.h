@@ -8,6 +8,7 @@
 
 #include <QList>
 
+#include "db/types/type_library.h"
 #include "ui/cards/base/table_card.h"
 
 class QLabel;
@@ -38,7 +39,7 @@ class TFactorRegulatorFrm : public TTableCard {
   void FillTypical(TTypicalData& Data) override;
 
  private:
-  int32_t OwnerType() const;
+  PowerObjectTypesConstants OwnerType() const;
   // N and P of the regulated winding; OnChange: any winding but the high
   // voltage one takes the medium voltage counts of a three-winding owner.
   void ComputeTaps(int32_t Wind, bool OnChange);

@@ -61,7 +61,7 @@ TEST_F(PreventerCardTest, AFuseOfUnknownClassIsOfferedEveryTypeAndRefusedWithout
   ui::ScriptedAnswers answers;
   answers.Answer(ui::mrOk);
   // An object takes its owner's class: only a fuse without type and owner has none.
-  Object = Cards->AddObject(potPreventer);
+  Object = Cards->AddObject(ObjectKindNumber(potPreventer));
   TTableCard* card = Open(Object);
   ASSERT_TRUE(card);
   EXPECT_EQ(static_cast<TPreventerFrm*>(static_cast<TDataFrameForm*>(card))->UnomID(), 0);

@@ -45,7 +45,7 @@ const TCardRow kRows[] = {
 
 }  // namespace reactor_rows
 
-const TReactorKind* ReactorKindOf(int32_t TypeCode) {
+const TReactorKind* ReactorKindOf(PowerObjectTypesConstants TypeCode) {
   for (const TReactorKind& k : reactor_rows::kKinds)
     if (k.TypeCode == TypeCode) return &k;
   return nullptr;

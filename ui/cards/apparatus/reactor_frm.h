@@ -3,19 +3,20 @@
 // shunt 66, earthing arc-suppression 67): the object's type code picks the
 // type catalogue, the dictionary and the rows of the typical data.
 
+#include "db/types/type_library.h"
 #include "ui/cards/base/table_card.h"
 
 namespace tavex {
 
 struct TReactorKind {
-  int32_t TypeCode;
+  PowerObjectTypesConstants TypeCode;
   const char* Table;
   int32_t Dictionary;
   const char* ButtonHint;
   const char* Heading;
 };
 // The kind of a type code; null for a code of no reactor.
-const TReactorKind* ReactorKindOf(int32_t TypeCode);
+const TReactorKind* ReactorKindOf(PowerObjectTypesConstants TypeCode);
 
 class TReactorFrm : public TTableCard {
  public:

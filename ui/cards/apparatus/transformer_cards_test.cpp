@@ -145,21 +145,21 @@ TEST_F(TransformerCardsTest, ALinearRegulatorShowsItsStoredPowerInBothFieldsAndA
 
 TEST_F(TransformerCardsTest, SplitWindingSchemesWriteOnlyTheHighVoltageRangesTheOthersTheMediumOnesToo) {
   struct TCase {
-    int32_t Kind;
+    PowerObjectTypesConstants Kind;
     const char* Scheme;
     int32_t HV, MV;
   } cases[] = {{potTransformer3W, "ВН ±9, СН ±2", 9, 2}, {potTransformerSW, "ВН ±9", 9, 0},
                {potAutoTransformer, "ВН ±6", 6, 0}};
   for (const TCase& c : cases) {
     auto* card = dynamic_cast<TTrans3WFrm*>(OpenStored(c.Kind));
-    ASSERT_TRUE(card) << c.Kind;
+    ASSERT_TRUE(card) << ObjectKindNumber(c.Kind);
     auto* t = dynamic_cast<IPowerTransformer3W*>(card->DataObj());
     // A medium range the split winding must not touch.
     t->SetMVPositiveSwCount(7);
     card->PageControl()->setCurrentIndex(1);
-    ASSERT_TRUE(PickByKeys(Combo(card, "TappingSchemeEdit"), QString::fromUtf8(c.Scheme))) << c.Kind;
-    EXPECT_EQ(t->HVPositiveSwCount(), c.HV) << c.Kind;
-    EXPECT_EQ(t->MVPositiveSwCount(), c.Kind == potTransformerSW ? 7 : c.MV) << c.Kind;
+    ASSERT_TRUE(PickByKeys(Combo(card, "TappingSchemeEdit"), QString::fromUtf8(c.Scheme))) << ObjectKindNumber(c.Kind);
+    EXPECT_EQ(t->HVPositiveSwCount(), c.HV) << ObjectKindNumber(c.Kind);
+    EXPECT_EQ(t->MVPositiveSwCount(), c.Kind == potTransformerSW ? 7 : c.MV) << ObjectKindNumber(c.Kind);
     // The split winding's captions.
     const QString caption = card->findChild<QWidget*>(QStringLiteral("FloatEditInomMVLabel"))->property("text").toString();
     EXPECT_EQ(caption.contains(QStringLiteral("НН1")), c.Kind == potTransformerSW) << caption.toStdString();
@@ -224,7 +224,7 @@ TEST_F(TransformerCardsTest, ACurrentTransformersTypeEnablesItsWindingsAndAPickO
 }
 
 TEST_F(TransformerCardsTest, InsideAGroupTheCurrentTransformerShowsItsPhase) {
-  ComPtr<IPowerObject> group = Cards->AddObject(potCurrentTransGroup);
+  ComPtr<IPowerObject> group = Cards->AddObject(ObjectKindNumber(potCurrentTransGroup));
   group->SetName(QStringLiteral("ТТ группа"));
   group->SetOwnerID(Network.value(potCell));
   group->Post();
@@ -259,7 +259,8 @@ TEST_F(TransformerCardsTest, AVoltageTransformerOffersTypesByClassAndDesignAndRe
   ASSERT_TRUE(PickByKeys(Combo(card, "WindTypeEdit3"), QStringLiteral("треугольник")));
   Retype(card->Control(QStringLiteral("LaggingEdit2")), QStringLiteral("11"));
   const QString group = dynamic_cast<QLineEdit*>(card->Control(QStringLiteral("WindingGroupEdit")))->text();
-  EXPECT_EQ(group, FormatWindingGroup(62, false, GetComboValueID(Combo(card, "WindTypeEdit1")),
+  EXPECT_EQ(group, FormatWindingGroup(ObjectKindNumber(potTransformer3W), false,
+                                      GetComboValueID(Combo(card, "WindTypeEdit1")),
                                       GetComboValueID(Combo(card, "WindTypeEdit2")),
                                       GetComboValueID(Combo(card, "WindTypeEdit3")), 0, 11));
   EXPECT_TRUE(group.endsWith(QStringLiteral("-0-11"))) << group.toStdString();
@@ -268,11 +269,11 @@ TEST_F(TransformerCardsTest, AVoltageTransformerOffersTypesByClassAndDesignAndRe
 }
 
 TEST_F(TransformerCardsTest, InAGroupOnlySinglePhaseTypesAreOfferedAndAPhaseIsRequired) {
-  ComPtr<IPowerObject> group = Cards->AddObject(potVoltageTransGroup);
+  ComPtr<IPowerObject> group = Cards->AddObject(ObjectKindNumber(potVoltageTransGroup));
   group->SetName(QStringLiteral("ТН группа"));
   group->SetOwnerID(Network.value(potSection));
   group->Post();
-  ComPtr<IPowerObject> vt = Cards->AddObject(potVoltageTransformer);
+  ComPtr<IPowerObject> vt = Cards->AddObject(ObjectKindNumber(potVoltageTransformer));
   vt->SetOwnerID(group->Id());
   auto* card = dynamic_cast<TVoltageTransFrm*>(Open(vt));
   ASSERT_TRUE(card);
@@ -323,8 +324,8 @@ TEST_F(TransformerCardsTest, GroupsListTheirMembersWithoutDatesAndTheCheckPeriod
 
 class TransformerMoveTest : public TransformerCardsTest {
  protected:
-  ComPtr<IPowerObject> Stored(int32_t Type, const QString& Name, int32_t Owner, int32_t Unom = 0) {
-    ComPtr<IPowerObject> o = Cards->AddObject(Type);
+  ComPtr<IPowerObject> Stored(PowerObjectTypesConstants Type, const QString& Name, int32_t Owner, int32_t Unom = 0) {
+    ComPtr<IPowerObject> o = Cards->AddObject(ObjectKindNumber(Type));
     o->SetName(Name);
     o->SetOwnerID(Owner);
     if (Unom) o->SetUnomID(Unom);
@@ -384,7 +385,7 @@ TEST_F(TransformerMoveTest, AStorageOrASubstationsImportCellAnywhereBelowItBecom
 TEST_F(TransformerMoveTest, AMoveToASubstationWithoutTheCellMakesOneInASwitchgearOfTheClass) {
   dbtest::AddDictionaryRows("Справочник_типов_ячеек", {1510});
   // A 10 kV transformer of the 10 kV switchgear.
-  ComPtr<IPowerObject> t = Cards->AddObject(potTransformer2W);
+  ComPtr<IPowerObject> t = Cards->AddObject(ObjectKindNumber(potTransformer2W));
   t->SetName(QStringLiteral("Т10"));
   t->SetOwnerID(Network.value(potDispatchDevice));
   dynamic_cast<IPowerTransformer2W*>(t.get())->SetTransformerTypeID(3);

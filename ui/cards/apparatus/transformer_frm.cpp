@@ -151,7 +151,8 @@ void TTransformerCard::AddOilRows(TTypicalData& Data) {
 }
 
 TTreeTransformerCard::TTreeTransformerCard(const QString& ClassName, QWidget* Owner, const TCardFace& Face,
-                                           std::span<const TCardRow> Rows, int32_t TypeCode, bool MediumRanges)
+                                           std::span<const TCardRow> Rows, PowerObjectTypesConstants TypeCode,
+                                           bool MediumRanges)
     : TTransformerCard(ClassName, Owner, Face, Rows), FTypeCode(TypeCode), FMediumRanges(MediumRanges) {
   Field(QStringLiteral("TypeEdit"))->OnChange = [this] { TypePicked(); };
   Field(QStringLiteral("TappingSchemeEdit"))->OnChange = [this] {
@@ -447,7 +448,7 @@ void TLinearControlFrm::FillTypical(TTypicalData& Data) {
 namespace tavex {
 
 struct TTrans3WKind {
-  int32_t TypeCode;
+  PowerObjectTypesConstants TypeCode;
   const char* ClassName;
   const char* FormName;
   const char* Table;
@@ -480,7 +481,7 @@ const TTrans3WKind kKinds[] = {
      pdTransAutoWindingGroups, "Спр_отпаек_автотранс", pdAutoTransTappingScheme, false, true},
 };
 
-const TTrans3WKind& KindOf(int32_t TypeCode) {
+const TTrans3WKind& KindOf(PowerObjectTypesConstants TypeCode) {
   for (const TTrans3WKind& k : kKinds)
     if (k.TypeCode == TypeCode) return k;
   return kKinds[0];
@@ -542,7 +543,7 @@ TCardFace FaceOf(const TTrans3WKind& K) {
 
 }  // namespace trans3w_rows
 
-TTrans3WFrm::TTrans3WFrm(QWidget* Owner, int32_t TypeCode)
+TTrans3WFrm::TTrans3WFrm(QWidget* Owner, PowerObjectTypesConstants TypeCode)
     : TTreeTransformerCard(QString::fromLatin1(trans3w_rows::KindOf(TypeCode).ClassName), Owner,
                            trans3w_rows::FaceOf(trans3w_rows::KindOf(TypeCode)),
                            trans3w_rows::RowsOf(trans3w_rows::KindOf(TypeCode)), TypeCode,

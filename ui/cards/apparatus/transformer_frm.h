@@ -7,6 +7,7 @@
 // into the object at once). TLinearControlFrm: the linear regulator (69: a
 // flat type list, turn ratio, minimum and maximum idle values).
 
+#include "db/types/type_library.h"
 #include "ui/cards/base/table_card.h"
 
 class QComboBox;
@@ -45,7 +46,7 @@ class TTreeTransformerCard : public TTransformerCard {
 
  protected:
   TTreeTransformerCard(const QString& ClassName, QWidget* Owner, const TCardFace& Face, std::span<const TCardRow> Rows,
-                       int32_t TypeCode, bool MediumRanges);
+                       PowerObjectTypesConstants TypeCode, bool MediumRanges);
   void BeforeLoad() override;
   void AfterLoad() override;
   // Copies the values of the catalogue row picked into the fields.
@@ -55,7 +56,7 @@ class TTreeTransformerCard : public TTransformerCard {
   void TypePicked();
   void FillSchemes();
   void WriteSchemeRanges(int32_t SchemeID);
-  int32_t FTypeCode;
+  PowerObjectTypesConstants FTypeCode;
   bool FMediumRanges;
 };
 
@@ -84,7 +85,7 @@ struct TTrans3WKind;
 
 class TTrans3WFrm : public TTreeTransformerCard {
  public:
-  TTrans3WFrm(QWidget* Owner, int32_t TypeCode);
+  TTrans3WFrm(QWidget* Owner, PowerObjectTypesConstants TypeCode);
 
  protected:
   void CopyType(int32_t TypeID) override;

@@ -52,7 +52,7 @@ QString GroupDateText(double Date) {
 }
 
 TTransGroupCard::TTransGroupCard(const QString& ClassName, QWidget* Owner, const TCardFace& Face,
-                                 std::span<const TCardRow> Rows, int32_t MemberType)
+                                 std::span<const TCardRow> Rows, PowerObjectTypesConstants MemberType)
     : TTableCard(ClassName, Owner, Face, Rows, false), FMemberType(MemberType) {
   QWidget* page = Control(QStringLiteral("NameEdit"))->parentWidget();
   auto* grid = static_cast<QGridLayout*>(page->layout());
@@ -77,10 +77,9 @@ void TTransGroupCard::AfterLoad() {
   FPhaseList->clear();
   if (IPowerObject* group = DataObj(); group && group->Id() > 0) {
     group->RefreshChildren();
-    const auto type = PowerObjectTypesConstants(FMemberType);
-    const int32_t count = group->ChildrenCount(type);
+    const int32_t count = group->ChildrenCount(FMemberType);
     for (int32_t i = 0; i < count; ++i) {
-      ComPtr<IPowerObject> member = group->Children(type, i);
+      ComPtr<IPowerObject> member = group->Children(FMemberType, i);
       auto* equipment = dynamic_cast<IPowerEquipment*>(member.get());
       if (!equipment) continue;
       QString phase;

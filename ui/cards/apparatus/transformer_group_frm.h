@@ -5,6 +5,7 @@
 // TVoltageTransGroupFrm (58: "УРЗА..."). Both list the members, one row per
 // phase, read-only.
 
+#include "db/types/type_library.h"
 #include "ui/cards/base/table_card.h"
 
 class QPushButton;
@@ -18,14 +19,14 @@ class TTransGroupCard : public TTableCard {
 
  protected:
   TTransGroupCard(const QString& ClassName, QWidget* Owner, const TCardFace& Face, std::span<const TCardRow> Rows,
-                  int32_t MemberType);
+                  PowerObjectTypesConstants MemberType);
   void AfterLoad() override;
   // The "Дата поверки" cell of a member.
   virtual QString CheckText(IPowerObject* Member) = 0;
 
  private:
   QTreeWidget* FPhaseList;
-  int32_t FMemberType;
+  PowerObjectTypesConstants FMemberType;
 };
 
 class TCurrentTransGroupFrm : public TTransGroupCard {

@@ -73,8 +73,8 @@ QStringList PlacementNames() {
   TQueryGuard close{q};
   OpenRows(q, QStringLiteral("select Наименование as Name from Объект where Код_типа_объекта = %1 or "
                              "Код_типа_объекта = %2")
-                  .arg(potSubStation)
-                  .arg(potStorage));
+                  .arg(ObjectKindNumber(potSubStation))
+                  .arg(ObjectKindNumber(potStorage)));
   QStringList names;
   for (; !q.Eof(); q.Next()) names << q.Fields(0).AsString();
   return names;
@@ -103,8 +103,8 @@ int32_t MoveTargetOwner(IPowerObject* Transformer, const QString& Place) {
   const int32_t placeId = FirstId(QStringLiteral("SELECT Код_объекта FROM Объект WHERE lower(Наименование) = lower(:Place) "
                                                  "and (Код_типа_объекта = %1 or Код_типа_объекта = %2) ORDER BY CASE "
                                                  "WHEN Наименование = :Exact THEN 0 ELSE 1 END, Код_объекта")
-                                      .arg(potSubStation)
-                                      .arg(potStorage),
+                                      .arg(ObjectKindNumber(potSubStation))
+                                      .arg(ObjectKindNumber(potStorage)),
                                   {{QStringLiteral("Place"), typed}, {QStringLiteral("Exact"), typed}});
   ComPtr<IPowerObject> place = placeId > 0 ? pis->ObjectByID(placeId) : ComPtr<IPowerObject>();
   if (!place) return 0;
@@ -112,17 +112,18 @@ int32_t MoveTargetOwner(IPowerObject* Transformer, const QString& Place) {
   if (place->ObjectTypeID() != potSubStation) return 0;
   const QString tree = SQLDialect()->SQLFuncSchema + QStringLiteral("Дерево_объекта(:Substation, 5)");
   const QList<TSQLParameter> params{{QStringLiteral("Substation"), place->Id()}};
-  if (const int32_t cell = FirstId(QStringLiteral("SELECT id FROM ") + tree +
-                                       QStringLiteral(" WHERE ObjType = %1 and name = :Cell").arg(potCell),
-                                   params + QList<TSQLParameter>{{QStringLiteral("Cell"), kImportedCell}}))
+  if (const int32_t cell =
+          FirstId(QStringLiteral("SELECT id FROM ") + tree +
+                      QStringLiteral(" WHERE ObjType = %1 and name = :Cell").arg(ObjectKindNumber(potCell)),
+                  params + QList<TSQLParameter>{{QStringLiteral("Cell"), kImportedCell}}))
     return cell;
   const int32_t gear = FirstId(
       QStringLiteral("SELECT д.id as id FROM ") + tree +
           QStringLiteral(" д INNER JOIN РУ ON РУ.Код_РУ = д.id WHERE д.ObjType = %1 and РУ.Код_класса_напряжения = :Unom")
-              .arg(potDispatchDevice),
+              .arg(ObjectKindNumber(potDispatchDevice)),
       params + QList<TSQLParameter>{{QStringLiteral("Unom"), Transformer->UnomID()}});
   if (gear <= 0) return 0;
-  ComPtr<IPowerObject> cell = pis->AddObject(potCell);
+  ComPtr<IPowerObject> cell = pis->AddObject(ObjectKindNumber(potCell));
   auto* c = dynamic_cast<IPowerCell*>(cell.get());
   if (!c) return 0;
   cell->SetName(kImportedCell);

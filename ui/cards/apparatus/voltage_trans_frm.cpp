@@ -143,8 +143,9 @@ void TVoltageTransFrm::UpdateWindingGroup() {
   QString text;
   if (id > 0) {
     auto value = [this](const char* Name) { return TCardFields::ControlValue(*Field(QString::fromLatin1(Name))).toInt(); };
-    text = FormatWindingGroup(potTransformer3W, TypeIsSinglePhase(), value("WindTypeEdit1"), value("WindTypeEdit2"),
-                              value("WindTypeEdit3"), value("LaggingEdit1"), value("LaggingEdit2"));
+    text = FormatWindingGroup(ObjectKindNumber(potTransformer3W), TypeIsSinglePhase(), value("WindTypeEdit1"),
+                              value("WindTypeEdit2"), value("WindTypeEdit3"), value("LaggingEdit1"),
+                              value("LaggingEdit2"));
   }
   Fields().SetControlValue(*Field(QStringLiteral("WindingGroupEdit")), text);
 }

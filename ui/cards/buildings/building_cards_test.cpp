@@ -273,8 +273,9 @@ TEST_F(BuildingCardsTest, RemarksGoIntoTheObjectAtOnceAndAChosenPointOfConnectio
   };
   card->PowerSourceEditButtonClick();
   EXPECT_EQ(offered.size(), 20);
-  EXPECT_EQ(offered.mid(1, 3), (QList<int32_t>{71, 72, 73}));
-  EXPECT_EQ(offered.last(), 1001);
+  EXPECT_EQ(offered.mid(1, 3), (QList<int32_t>{ObjectKindNumber(potOilSwitch), ObjectKindNumber(potVacuumSwitch),
+                                                ObjectKindNumber(potAirSwitch)}));
+  EXPECT_EQ(offered.last(), ObjectKindNumber(potConsumer));
   EXPECT_EQ(dynamic_cast<TComplexEdit*>(card->Control(QStringLiteral("PowerSourceEdit")))->text(),
             QStringLiteral("Яч. 5[") + Load(Network.value(potCell))->ObjectTypeString() + QStringLiteral("]"));
   Save(card);
@@ -287,7 +288,7 @@ TEST_F(BuildingCardsTest, RemarksGoIntoTheObjectAtOnceAndAChosenPointOfConnectio
 TEST_F(BuildingCardsTest, AStorageTakesItsChosenNetAtOnceAndNeedsOne) {
   ui::ScriptedAnswers answers;
   answers.Answer(ui::mrOk);
-  Object = Cards->AddObject(potStorage);
+  Object = Cards->AddObject(ObjectKindNumber(potStorage));
   auto* card = dynamic_cast<TStorageForm*>(Open(Object));
   ASSERT_TRUE(card);
   TypeName(card, QStringLiteral("Склад 2"));
@@ -308,7 +309,7 @@ TEST_F(BuildingCardsTest, StorageEquipmentSortsInThreeStatesAndAMountedPieceLeav
   for (auto [type, name] : {std::pair{potShuntReactor, "в реактор"}, std::pair{potCapacitorBank, "Б батарея"},
                             std::pair{potOilInput, "а ввод"}}) {
     if (type == potShuntReactor) {
-      ComPtr<IPowerObject> moved = Cards->AddObject(potShuntReactor);
+      ComPtr<IPowerObject> moved = Cards->AddObject(ObjectKindNumber(potShuntReactor));
       moved->SetName(QString::fromUtf8(name));
       moved->SetOwnerID(Network.value(potSubStation));
       moved->Post();
@@ -317,7 +318,7 @@ TEST_F(BuildingCardsTest, StorageEquipmentSortsInThreeStatesAndAMountedPieceLeav
       pieces << moved->Id();
       continue;
     }
-    ComPtr<IPowerObject> piece = Cards->AddObject(type);
+    ComPtr<IPowerObject> piece = Cards->AddObject(ObjectKindNumber(type));
     piece->SetName(QString::fromUtf8(name));
     piece->SetOwnerID(storage);
     piece->Post();
@@ -353,26 +354,26 @@ TEST_F(BuildingCardsTest, StorageEquipmentSortsInThreeStatesAndAMountedPieceLeav
   EXPECT_EQ(Column0(list), (QStringList{"в реактор", "Б батарея", "а ввод"}));
 
   // A cancelled type chooser adds nothing.
-  QList<int32_t> offered;
-  Catalogue->OnSelectObjectTypeFromList = [&](const QList<int32_t>& Types, const QString&) {
+  QList<PowerObjectTypesConstants> offered;
+  Catalogue->OnSelectObjectTypeFromList = [&](const QList<PowerObjectTypesConstants>& Types, const QString&) {
     offered = Types;
-    return 0;
+    return potUnknown;
   };
   QTest::mouseClick(card->AddButton(), Qt::LeftButton);
   EXPECT_EQ(list->topLevelItemCount(), 3);
-  EXPECT_TRUE(offered.contains(int32_t(potShuntReactor))) << offered.size();
+  EXPECT_TRUE(offered.contains(potShuntReactor)) << offered.size();
 
   // Mounting the capacitor bank under the substation.
   EXPECT_FALSE(card->MountButton()->isEnabled());
   list->setCurrentItem(list->topLevelItem(1));
   EXPECT_TRUE(card->MountButton()->isEnabled());
-  int32_t askedFor = 0;
-  Catalogue->OnSelectOwnerObjectType = [&](int32_t Type) {
+  PowerObjectTypesConstants askedFor = potUnknown;
+  Catalogue->OnSelectOwnerObjectType = [&](PowerObjectTypesConstants Type) {
     askedFor = Type;
     return Network.value(potSubStation);
   };
   QTest::mouseClick(card->MountButton(), Qt::LeftButton);
-  EXPECT_EQ(askedFor, int32_t(potCapacitorBank));
+  EXPECT_EQ(askedFor, potCapacitorBank);
   EXPECT_EQ(Column("Объект", "Код_объекта", pieces[1], "Код_объекта_владельца"),
             QString::number(Network.value(potSubStation)));
   EXPECT_EQ(Column0(list), (QStringList{"в реактор", "а ввод"}));

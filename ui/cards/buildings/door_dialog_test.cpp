@@ -18,7 +18,7 @@ using cards_test::TypeText;
 class DoorDialogTest : public cards_test::TCardWindowTest {
  protected:
   ComPtr<IPowerDoor> NewDoor() {
-    Construction = Cards->AddObject(potPowerConstruction);
+    Construction = Cards->AddObject(ObjectKindNumber(potPowerConstruction));
     Construction->SetName(QStringLiteral("ЗРУ"));
     Construction->SetOwnerID(Network.value(potSubStation));
     // The building part is made with a new construction and stored with it.

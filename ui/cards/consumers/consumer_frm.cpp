@@ -315,8 +315,8 @@ constexpr PowerObjectTypesConstants kConsumerPowerSources[] = {
 void TConsumerFrm::PowerSourceEditButtonClick() {
   IPowerConsumer* c = Cons();
   if (!c) return;
-  QList<int32_t> types{VoltageClassToLineType(c->UnomID())};
-  for (const PowerObjectTypesConstants kind : kConsumerPowerSources) types << kind;
+  QList<int32_t> types{ObjectKindNumber(VoltageClassToLineType(c->UnomID()))};
+  for (const PowerObjectTypesConstants kind : kConsumerPowerSources) types << ObjectKindNumber(kind);
   const int32_t id = CatalogueWindows().SelectObjectByTypes(types, QStringLiteral("Выберите объект"), {}, nullptr);
   QWidget* edit = Control(QStringLiteral("PowerSourceEdit"));
   if (id == -1 || (id == 0 && ObjectTag(edit) > 0)) return;

@@ -39,7 +39,7 @@ ComPtr<IPowerObject> LineOf(IPowerObject* Support, int32_t Id) {
 
 }  // namespace
 
-QString ArmaturePurposeFilter(int32_t OwnerType) {
+QString ArmaturePurposeFilter(PowerObjectTypesConstants OwnerType) {
   switch (OwnerType) {
     case potSupport:
       return QStringLiteral(
@@ -100,7 +100,7 @@ TArmatureFrm::TArmatureFrm(IPowerArmature* Armature, IPowerObject* Owner) : FArm
   ComPtr<IPowerInsulationPack> pack = Armature->OwnerPack();
   ComPtr<IPowerObject> owner = pack ? pack->OwnerObject() : ComPtr<IPowerObject>();
   FillCombo(FPurpose, QStringLiteral("Справочник_назначений_арматуры"), QStringLiteral("Код_назначения_арматуры"),
-            QStringLiteral("Описание"), ArmaturePurposeFilter(owner ? owner->ObjectTypeID() : 0));
+            QStringLiteral("Описание"), ArmaturePurposeFilter(owner ? owner->ObjectTypeID() : potUnknown));
   SelectComboValue(FPurpose, Armature->ArmaturePurposeID());
   // The circuits stored in the support (not the card's unsaved edits).
   if (auto* support = dynamic_cast<IPowerSupport*>(Owner)) {

@@ -7,6 +7,7 @@
 
 #include <QDialog>
 
+#include "db/types/type_library.h"
 #include "platform/automation/unknown.h"
 
 class QComboBox;
@@ -17,8 +18,8 @@ class IPowerArmature;
 class IPowerObject;
 class TCustomIntegerEdit;
 
-// The purpose filter for fittings of an owner of that type code.
-QString ArmaturePurposeFilter(int32_t OwnerType);
+// The purpose filter for fittings of an owner of that kind.
+QString ArmaturePurposeFilter(PowerObjectTypesConstants OwnerType);
 // The circuit text of a fitting on a support by its circuit code (0 to 4):
 // the line's name with its suffix, "<не задано>" when the support has no
 // such line.

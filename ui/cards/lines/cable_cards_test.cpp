@@ -52,7 +52,7 @@ TEST_F(CableCardsTest, ACablesGridSharesTheMuffBetweenTwoSegmentsAndIsRebuiltOnR
   // S2 and M3 gone: one row after a reload.
   for (int k : {3, 4})
     Exec(QStringLiteral("DELETE FROM Объект WHERE Код_объекта = %1")
-             .arg(Network.value(k == 3 ? -potCableSegment - 30 : -potCableMuff - 40)));
+             .arg(Network.CableParts[k]));
   card->ReloadFrame();
   EXPECT_EQ(Rows(card->SegmentsGrid()), QStringList{"1|<не задано>|ААШв-10-3х120|101|СС-10"});
   EXPECT_FALSE(card->Modified());
@@ -157,11 +157,11 @@ TEST_F(CableCardsTest, APieceOfAnotherClassTakesOneExecutionAndStoresNoPhases) {
 
 TEST_F(CableCardsTest, ALowVoltagePieceHasItsPhasePage) {
   // A line under a net of 0.4 kV only (a line here takes its net's class).
-  ComPtr<IPowerObject> net = Cards->AddObject(potPowerNet);
+  ComPtr<IPowerObject> net = Cards->AddObject(ObjectKindNumber(potPowerNet));
   net->SetName(QStringLiteral("Сеть 0,4"));
   dynamic_cast<IPowerNet*>(net.get())->SetUnoms(10, true);
   net->Post();
-  ComPtr<IPowerObject> line = Cards->AddObject(potLine0_4);
+  ComPtr<IPowerObject> line = Cards->AddObject(ObjectKindNumber(potLine0_4));
   line->SetName(QStringLiteral("ВЛ-0,4"));
   line->SetOwnerID(net->Id());
   line->Post();

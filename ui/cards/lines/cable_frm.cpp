@@ -181,9 +181,9 @@ void TCableFrm::FillGrid() {
     return item ? item->text() : QString();
   };
   int h = 0, m = 0, s = 0;
-  const int32_t count = cable->ChildrenCount(PowerObjectTypesConstants(0));
+  const int32_t count = cable->ChildrenCount(potUnknown);
   for (int32_t k = 0; k < count; ++k) {
-    ComPtr<IPowerObject> child = cable->Children(PowerObjectTypesConstants(0), k);
+    ComPtr<IPowerObject> child = cable->Children(potUnknown, k);
     if (!child) continue;
     if (auto* segment = dynamic_cast<IPowerCableSegment*>(child.get())) {
       if (h == 0) cell(0, s, QString::number(s + 1));

@@ -37,8 +37,9 @@ QString DispatchLineName(IPowerObject* Element, const std::function<ComPtr<IPowe
 
 bool ChooseLinePlace(QWidget* Box, IPowerObject* Element, int32_t UnomID) {
   if (!Box || !Element) return false;
-  const int32_t id = CatalogueWindows().SelectObjectByTypes({-1, potLineSegment, VoltageClassToLineType(UnomID)},
-                                                            QStringLiteral("Выберите объект"), {}, nullptr);
+  const int32_t id = CatalogueWindows().SelectObjectByTypes(
+      {-1, ObjectKindNumber(potLineSegment), ObjectKindNumber(VoltageClassToLineType(UnomID))},
+      QStringLiteral("Выберите объект"), {}, nullptr);
   if (id < 1 || id == ObjectTag(Box)) return false;
   if (ComPtr<IPowerObject> chosen = ElementObject(Element, id)) {
     SetObjectTag(Box, id);
@@ -50,10 +51,10 @@ bool ChooseLinePlace(QWidget* Box, IPowerObject* Element, int32_t UnomID) {
   return true;
 }
 
-bool PickLineObject(QWidget* Box, IPowerObject* Element, int32_t Type, const QString& Title) {
+bool PickLineObject(QWidget* Box, IPowerObject* Element, PowerObjectTypesConstants Type, const QString& Title) {
   ComPtr<IPowerInfoSystem> pis = Element ? Element->InfoSystem() : ComPtr<IPowerInfoSystem>();
   if (!Box || !pis) return false;
-  const int32_t id = pis->SelectObjectID(PowerObjectTypesConstants(Type), Title);
+  const int32_t id = pis->SelectObjectID(Type, Title);
   if (id == -1 || (id == 0 && ObjectTag(Box) != 0)) return false;
   SetObjectTag(Box, id);
   if (ComPtr<IPowerObject> chosen = ElementObject(Element, id)) SetText(Box, chosen->Name());

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "db/types/type_library.h"
 #include "platform/automation/unknown.h"
 
 class QWidget;
@@ -27,7 +28,7 @@ bool ChooseLinePlace(QWidget* Box, IPowerObject* Element, int32_t UnomID);
 // The information system's picker of objects of Type: -1 (cancelled), or 0
 // while the box holds an object, changes nothing; otherwise the box takes
 // the id and, when it names an object, its name. True when the box changed.
-bool PickLineObject(QWidget* Box, IPowerObject* Element, int32_t Type, const QString& Title);
+bool PickLineObject(QWidget* Box, IPowerObject* Element, PowerObjectTypesConstants Type, const QString& Title);
 
 // The name of the dispatch line Lookup gives for a stored element; empty
 // when there is none or the lookup fails (logged under Card).

@@ -189,9 +189,9 @@ void ImportLinePieces(IPowerObject* Line) {
   };
   TTransactionLevel level(ObjectsTransactions());
   if (hasPieces) {
-    for (int32_t type : {int32_t(potCableSegment), int32_t(potAirLinePiece)})
-      for (int32_t i = Line->ChildrenCount(PowerObjectTypesConstants(type)) - 1; i >= 0; --i)
-        info->DeleteObject(Line->ChildrenIDs(PowerObjectTypesConstants(type), i), true);
+    for (PowerObjectTypesConstants type : {potCableSegment, potAirLinePiece})
+      for (int32_t i = Line->ChildrenCount(type) - 1; i >= 0; --i)
+        info->DeleteObject(Line->ChildrenIDs(type, i), true);
     Line->RefreshChildren();
   }
   int counter = 1;

@@ -15,6 +15,7 @@
 #include "core/log/log.h"
 #include "core/storage/storage.h"
 #include "db/dialect/dialect.h"
+#include "db/services/database_services.h"
 #include "db/transactions/transaction_level.h"
 #include "db/types/type_library.h"
 #include "db/types/voltage_classes.h"
@@ -78,7 +79,8 @@ QList<TLineSpan> LoadSpans(const QString& Condition) {
   OpenRows(q, QStringLiteral("SELECT o.Код_объекта, o.Наименование, o.GUID, p.Код_опоры_1, p.Код_опоры_2, "
                              "w.Код_типа_объекта\rFROM Объект o\rJOIN Пролет p ON p.Код_пролета = o.Код_объекта\r"
                              "LEFT JOIN Объект w ON w.Код_объекта = o.Код_объекта_владельца\rWHERE ") +
-                  Condition + QStringLiteral("\rAND o.Код_типа_объекта = %1\rORDER BY o.Код_объекта").arg(potAirSpan));
+                  Condition +
+                  QStringLiteral("\rAND o.Код_типа_объекта = %1\rORDER BY o.Код_объекта").arg(ObjectKindNumber(potAirSpan)));
   for (; !q.Eof(); q.Next()) {
     TLineSpan span;
     span.Id = q.Fields(0).AsInteger();
@@ -89,7 +91,7 @@ QList<TLineSpan> LoadSpans(const QString& Condition) {
     span.GUID = guid.isEmpty() ? GUIDToString(TGUID()) : TryStringToGUID(guid, parsed) ? GUIDToString(parsed) : guid;
     span.Support1 = q.Fields(3).IsNull() ? 0 : q.Fields(3).AsInteger();
     span.Support2 = q.Fields(4).IsNull() ? 0 : q.Fields(4).AsInteger();
-    span.OwnerType = q.Fields(5).IsNull() ? 0 : q.Fields(5).AsInteger();
+    span.OwnerType = q.Fields(5).IsNull() ? potUnknown : ObjectKindFromCode(q.Fields(5).AsInteger());
     spans << span;
   }
   return spans;
@@ -111,7 +113,7 @@ QHash<QString, int32_t> SupportsByLink(const QStringList& Links) {
     TQueryGuard close{q};
     OpenRows(q,
              QStringLiteral("SELECT Код_объекта, GUID FROM Объект WHERE Код_типа_объекта = %1 AND GUID IN (")
-                     .arg(potSupport) +
+                     .arg(ObjectKindNumber(potSupport)) +
                  names.join(QLatin1Char(',')) + QLatin1Char(')'),
              parameters);
     for (; !q.Eof(); q.Next()) supports.insert(q.Fields(1).AsString(), q.Fields(0).AsInteger());
@@ -121,14 +123,14 @@ QHash<QString, int32_t> SupportsByLink(const QStringList& Links) {
 
 // Adds the layers of the active settings that carry Type as graph sources
 // of that kind, restricted to the figure types set up for it.
-void AddSources(IMapSettings* Settings, host::IGraph* Graph, int32_t Type, int32_t Kind) {
+void AddSources(IMapSettings* Settings, host::IGraph* Graph, PowerObjectTypesConstants Type, int32_t Kind) {
   for (int32_t i = 0; i < Settings->LayerCount(); ++i) {
     ComPtr<ILayerSetting> layer = Settings->LayerSettings(i);
-    if (!layer || !layer->SupportsObjectType(Type)) continue;
+    if (!layer || !layer->SupportsObjectType(ObjectKindNumber(Type))) continue;
     std::vector<int32_t> defs;
     for (int32_t f = 0; f < layer->FeaturesCount(); ++f) {
       ComPtr<IFeatureSetting> feature = layer->FeatureSettings(f);
-      if (feature && feature->SupportsObjectType(Type)) defs.push_back(feature->DefID());
+      if (feature && feature->SupportsObjectType(ObjectKindNumber(Type))) defs.push_back(feature->DefID());
     }
     if (defs.empty()) continue;
     Graph->AddSource(layer->SeqID(), Kind)->RestrictDefIDs(defs);
@@ -200,8 +202,9 @@ TSpanChoiceForm::TSpanChoiceForm(const QList<TLineSpan>& Spans, double Tolerance
   layout->addWidget(FSublines);
   AddDialogButtons(this, layout, QStringLiteral("ОК"));
   // The icon of the first span's owner's type.
-  if (!Spans.isEmpty() && Spans.first().OwnerType > 0)
-    setWindowIcon(QIcon(QPixmap::fromImage(TTavexImageLibrary::StandardImage(Spans.first().OwnerType + 2369))));
+  if (!Spans.isEmpty() && Spans.first().OwnerType != potUnknown)
+    setWindowIcon(
+        QIcon(QPixmap::fromImage(TTavexImageLibrary::StandardImage(GetObjectTypeImageIndex(Spans.first().OwnerType)))));
   // The window's state and position are kept between showings.
   auto* storage = new TStorage(this);
   storage->SetSection(QStringLiteral("TSpanChoiceForm"));
@@ -248,7 +251,7 @@ void CalculateLineTopology(IPowerObject* Line) {
   }
   if (sublines)
     spans += LoadSpans(d.SQLFuncSchema + QStringLiteral("BelongsToObjEx(o.Код_объекта, ") + lineId +
-                       QStringLiteral(", %1) = ").arg(potSubStation) + d.SQLTrue);
+                       QStringLiteral(", %1) = ").arg(ObjectKindNumber(potSubStation)) + d.SQLTrue);
 
   ComPtr<host::IProjectMap> projectMap = CurrentMapEditor->ProjectMap();
   ComPtr<host::IPropertyCollection> props = projectMap ? projectMap->Properties() : nullptr;

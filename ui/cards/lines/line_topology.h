@@ -30,7 +30,7 @@ struct TLineSpan {
   QString GUID;
   int32_t Support1 = 0;
   int32_t Support2 = 0;
-  int32_t OwnerType = 0;
+  PowerObjectTypesConstants OwnerType = potUnknown;
 };
 
 class TSpanChoiceForm : public QDialog {

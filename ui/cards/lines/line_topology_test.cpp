@@ -195,26 +195,27 @@ TEST_F(LineTopologyTest, ALongLineIsWalkedToItsEnd) {
                          : 1000;
   FLine = Object(potLine10, QStringLiteral("ВЛ-10 длинная"));
   QSqlQuery q(testing::Database());
-  auto insert = [&](int Type, int Count) {
+  auto insert = [&](PowerObjectTypesConstants Type, int Count) {
     EXPECT_TRUE(
         q.exec(QStringLiteral("INSERT INTO Объект (Код_типа_объекта, Код_объекта_владельца, Наименование, GUID) "
                               "SELECT %1, %2, 'Объект ' || g, '{' || upper(gen_random_uuid()::text) || '}' "
                               "FROM generate_series(1, %3) g")
-                   .arg(Type)
+                   .arg(ObjectKindNumber(Type))
                    .arg(FLine->Id())
                    .arg(Count)));
   };
   insert(potSupport, kSpans + 1);
   insert(potAirSpan, kSpans);
   EXPECT_TRUE(q.exec(QStringLiteral("INSERT INTO Пролет (Код_пролета) SELECT Код_объекта FROM Объект WHERE "
-                                    "Код_объекта_владельца = %1 AND Код_типа_объекта = 42")
-                         .arg(FLine->Id())));
-  auto ids = [&](int Type) {
+                                    "Код_объекта_владельца = %1 AND Код_типа_объекта = %2")
+                         .arg(FLine->Id())
+                         .arg(ObjectKindNumber(potAirSpan))));
+  auto ids = [&](PowerObjectTypesConstants Type) {
     std::vector<std::pair<int, QString>> rows;
     q.exec(QStringLiteral("SELECT Код_объекта, GUID FROM Объект WHERE Код_объекта_владельца = %1 AND "
                           "Код_типа_объекта = %2 ORDER BY Код_объекта")
                .arg(FLine->Id())
-               .arg(Type));
+               .arg(ObjectKindNumber(Type)));
     while (q.next()) rows.push_back({q.value(0).toInt(), q.value(1).toString()});
     return rows;
   };
@@ -258,16 +259,19 @@ TEST_F(LineTopologyTest, ALongLineIsWalkedToItsEnd) {
   ASSERT_TRUE(q.next());
   EXPECT_EQ(q.value(0).toInt(), kSpans);
   q.exec(QStringLiteral("SELECT count(*) FROM Архив_изменений a JOIN Объект o ON o.Код_объекта = a.Код_записи WHERE "
-                        "a.Таблица = 'Объект' AND o.Код_объекта_владельца = %1 AND o.Код_типа_объекта = 42")
-             .arg(FLine->Id()));
+                        "a.Таблица = 'Объект' AND o.Код_объекта_владельца = %1 AND o.Код_типа_объекта = %2")
+             .arg(FLine->Id())
+             .arg(ObjectKindNumber(potAirSpan)));
   ASSERT_TRUE(q.next());
   EXPECT_EQ(q.value(0).toInt(), kSpans);
 }
 
 TEST(LineTopologyRulesTest, ToleranceByLineTypeAndMapUnits) {
-  const std::pair<int, double> tolerances[] = {{1, 4},  {5, 4},    {6, 2},    {7, 2},  {8, 1},   {15, 1},
-                                               {10, 0.5}, {18, 0.5}, {16, 2}, {30, 0}, {0, 0}, {2000, 0}};
-  for (auto [type, metres] : tolerances) EXPECT_DOUBLE_EQ(DefaultTopologyTolerance(ObjectKindFromCode(type)), metres) << type;
+  const std::pair<PowerObjectTypesConstants, double> tolerances[] = {
+      {potLine1150, 4},  {potLine220, 4},   {potLine110, 2}, {potLine35, 2},      {potLine10, 1},  {potLine3, 1},
+      {potLine0_4, 0.5}, {potLine1_2, 0.5}, {potLine150, 2}, {potLineSegment, 0}, {potUnknown, 0}, {potLine, 0}};
+  for (auto [type, metres] : tolerances)
+    EXPECT_DOUBLE_EQ(DefaultTopologyTolerance(type), metres) << ObjectKindNumber(type);
   // A map in kilometres: 4 m are 0.004 units.
   EXPECT_DOUBLE_EQ(4 * MapUnitsPerMetre(5), 0.004);
   EXPECT_DOUBLE_EQ(4 * MapUnitsPerMetre(2), 4000);

@@ -86,7 +86,7 @@ TEST_F(NetCardTest, ChosenMainNetTypedNameAndCtrlSAreStored) {
     return main;
   };
   card->NetEdit()->PressButton();
-  EXPECT_EQ(asked, (QList<int32_t>{-1, potPowerNet}));
+  EXPECT_EQ(asked, (QList<int32_t>{-1, ObjectKindNumber(potPowerNet)}));
   EXPECT_EQ(caption, QStringLiteral("Выбор сети"));
   EXPECT_EQ(card->NetEdit()->Text(), QStringLiteral("Энергосистема"));
   EXPECT_EQ(ObjectTag(card->NetEdit()), main);

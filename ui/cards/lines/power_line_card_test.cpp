@@ -21,7 +21,7 @@ using cards_test::TypeText;
 
 class PowerLineCardTest : public cards_test::TCardWindowTest {
  protected:
-  TPowerLineFrm* OpenLine(int32_t Type) { return dynamic_cast<TPowerLineFrm*>(OpenStored(Type)); }
+  TPowerLineFrm* OpenLine(PowerObjectTypesConstants Type) { return dynamic_cast<TPowerLineFrm*>(OpenStored(Type)); }
   static bool Shown(TTableCard* Card, const char* Name) { return Card->Control(QString::fromLatin1(Name))->isVisibleTo(Card); }
 };
 
@@ -59,10 +59,10 @@ TEST_F(PowerLineCardTest, ASavedNewLineOpensItsImportAndRelayProtection) {
 
 TEST_F(PowerLineCardTest, ASegmentWithoutClassShowsTheVoltageFieldAndNeedsIt) {
   // A segment under a net that carries no class.
-  ComPtr<IPowerObject> net = Cards->AddObject(potPowerNet);
+  ComPtr<IPowerObject> net = Cards->AddObject(ObjectKindNumber(potPowerNet));
   net->SetName(QStringLiteral("Сеть без классов"));
   net->Post();
-  ComPtr<IPowerObject> segment = Cards->AddObject(potLineSegment);
+  ComPtr<IPowerObject> segment = Cards->AddObject(ObjectKindNumber(potLineSegment));
   segment->SetName(QStringLiteral("Участок"));
   segment->SetOwnerID(net->Id());
   segment->Post();
@@ -100,7 +100,7 @@ TEST_F(PowerLineCardTest, TheDispatchLinesButtonShowsWhetherTheLineBelongsToIt) 
            .arg(Network.value(potLine110)));
   TPowerLineFrm* card = OpenLine(potLineSegment);
   ASSERT_TRUE(card);
-  EXPECT_EQ(card->DispatchImage(), potLine35 + 2369);
+  EXPECT_EQ(card->DispatchImage(), ObjectKindNumber(potLine35) + 2369);
   card = OpenLine(potLine110);
   EXPECT_EQ(card->DispatchImage(), 198);
 }

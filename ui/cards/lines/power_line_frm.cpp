@@ -11,6 +11,7 @@
 #include "controls/edits/text_edits.h"
 #include "core/images/tavex_images.h"
 #include "db/dialect/dialect.h"
+#include "db/services/database_services.h"
 #include "db/types/type_library.h"
 #include "objects/rows/rows.h"
 #include "db/types/voltage_classes.h"
@@ -115,8 +116,8 @@ bool LineBelongsTo(int32_t LineID, int32_t DispatchLineID) {
   return !q.Eof() && q.FieldByName(QStringLiteral("Res")).AsBoolean();
 }
 
-int32_t DispatchLineImage(int32_t LineID, int32_t DispatchLineID, int32_t DispatchLineType) {
-  return LineBelongsTo(LineID, DispatchLineID) ? DispatchLineType + 2369 : 198;
+int32_t DispatchLineImage(int32_t LineID, int32_t DispatchLineID, PowerObjectTypesConstants DispatchLineType) {
+  return LineBelongsTo(LineID, DispatchLineID) ? GetObjectTypeImageIndex(DispatchLineType) : 198;
 }
 
 TPowerLineFrm::TPowerLineFrm(QWidget* Owner)
@@ -204,7 +205,7 @@ void TPowerLineFrm::AfterLoad() {
   const int32_t dispatch = line ? line->DispLineID() : 0;
   if (dispatch >= 1) {
     ComPtr<IPowerObject> d = ElementObject(DataObj(), dispatch);
-    FDispatchImage = DispatchLineImage(DataObj()->Id(), dispatch, d ? d->ObjectTypeID() : 0);
+    FDispatchImage = DispatchLineImage(DataObj()->Id(), dispatch, d ? d->ObjectTypeID() : potUnknown);
     const QImage image = GetTavexSmallImages().Image(FDispatchImage);
     if (auto* edit = dynamic_cast<TComplexEdit*>(Control(QStringLiteral("PowerLineEdit"))); edit && !image.isNull())
       edit->SetButtonBitmap(QPixmap::fromImage(image.scaled(15, 14)));

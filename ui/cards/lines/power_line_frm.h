@@ -6,6 +6,7 @@
 // voltage field is shown while the line has no class, and the placement
 // when the save asks for it, so a refusal always focuses a field in view.
 
+#include "db/types/type_library.h"
 #include "ui/cards/base/table_card.h"
 
 class QPushButton;
@@ -16,7 +17,7 @@ namespace tavex {
 bool LineBelongsTo(int32_t LineID, int32_t DispatchLineID);
 // The image of the dispatch line's button: its type's image when the line
 // belongs to it, else image 198.
-int32_t DispatchLineImage(int32_t LineID, int32_t DispatchLineID, int32_t DispatchLineType);
+int32_t DispatchLineImage(int32_t LineID, int32_t DispatchLineID, PowerObjectTypesConstants DispatchLineType);
 
 class TPowerLineFrm : public TTableCard {
  public:

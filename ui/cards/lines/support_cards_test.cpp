@@ -146,11 +146,11 @@ TEST_F(SupportCardTest, AnEmptyListOfKindsSaysWhichVoltageClassLacksThemAndWhere
   ui::ScriptedAnswers answers;
   const ComPtr<IPowerObject> fixtureLine = Load(Network.value(potSupport))->OwnerObject();
   ASSERT_TRUE(fixtureLine);
-  ComPtr<IPowerObject> line = Cards->AddObject(potLine0_4);
+  ComPtr<IPowerObject> line = Cards->AddObject(ObjectKindNumber(potLine0_4));
   line->SetName(QStringLiteral("ВЛ-0,4 кВ Л-1"));
   line->SetOwnerID(fixtureLine->OwnerID());
   line->Post();
-  ComPtr<IPowerObject> support = Cards->AddObject(potSupport);
+  ComPtr<IPowerObject> support = Cards->AddObject(ObjectKindNumber(potSupport));
   support->SetName(QStringLiteral("1"));
   support->SetOwnerID(line->Id());
   support->Post();
@@ -244,7 +244,7 @@ TEST_F(SupportCardTest, TheFittingsPageGroupsByPurposeAndDeletesAtOnce) {
 
 TEST_F(SupportCardTest, TheFittingDialogOffersThePurposesOfItsOwnersKind) {
   struct TCase {
-    int32_t Owner;
+    PowerObjectTypesConstants Owner;
     QStringList Purposes;
   };
   const TCase cases[] = {
@@ -259,7 +259,7 @@ TEST_F(SupportCardTest, TheFittingDialogOffersThePurposesOfItsOwnersKind) {
               QStringLiteral("Описание"), ArmaturePurposeFilter(c.Owner));
     QStringList items;
     for (int i = 0; i < combo.count(); ++i) items << combo.itemText(i);
-    EXPECT_EQ(items, c.Purposes) << c.Owner;
+    EXPECT_EQ(items, c.Purposes) << ObjectKindNumber(c.Owner);
   }
 }
 
@@ -302,7 +302,7 @@ class SpanCardTest : public cards_test::TCardWindowTest {
 
 TEST_F(SpanCardTest, ASpanUnderAPieceShowsThePiecesGradeDisabledAndKeepsItsOwnEmpty) {
   ui::ScriptedAnswers answers;
-  const int32_t span = Network.value(-potAirSpan);
+  const int32_t span = Network.SpanUnderPiece;
   TTableCard* card = Open(Load(span));
   ASSERT_TRUE(card);
   auto* model = dynamic_cast<TTreeEdit*>(card->Control(QStringLiteral("ModelEdit")));
@@ -329,12 +329,12 @@ TEST_F(SpanCardTest, ChosenSupportsReachTheSpanWithTheNextSave) {
   EXPECT_EQ(dynamic_cast<TTreeEdit*>(card->Control(QStringLiteral("ModelEdit")))->text(), QStringLiteral("АС 95/16"));
   Catalogue->OnSelectObjectByTypes = [&](const QList<int32_t>& Types, const QString& Caption, const QList<int32_t>&,
                                          IPowerObject*) {
-    EXPECT_EQ(Types, (QList<int32_t>{-1, potSupport}));
+    EXPECT_EQ(Types, (QList<int32_t>{-1, ObjectKindNumber(potSupport)}));
     EXPECT_EQ(Caption, QStringLiteral("Выбор опоры"));
-    return Network.value(-potSupport);
+    return Network.SecondSupport;
   };
   dynamic_cast<TComplexEdit*>(card->Control(QStringLiteral("Support1Edit")))->PressButton();
-  EXPECT_EQ(dynamic_cast<IPowerAirSpan*>(card->DataObj())->Support1ID(), Network.value(-potSupport));
+  EXPECT_EQ(dynamic_cast<IPowerAirSpan*>(card->DataObj())->Support1ID(), Network.SecondSupport);
   EXPECT_TRUE(card->Modified());
   // A cancelled picker changes nothing.
   Catalogue->OnSelectObjectByTypes = [](const QList<int32_t>&, const QString&, const QList<int32_t>&, IPowerObject*) {
@@ -343,8 +343,8 @@ TEST_F(SpanCardTest, ChosenSupportsReachTheSpanWithTheNextSave) {
   dynamic_cast<TComplexEdit*>(card->Control(QStringLiteral("Support2Edit")))->PressButton();
   Save(card);
   ASSERT_TRUE(Window->Saved()) << answers.LastText().toStdString();
-  EXPECT_EQ(Stored(span, "Код_опоры_1"), QString::number(Network.value(-potSupport)));
-  EXPECT_EQ(Stored(span, "Код_опоры_2"), QString::number(Network.value(-potSupport)));
+  EXPECT_EQ(Stored(span, "Код_опоры_1"), QString::number(Network.SecondSupport));
+  EXPECT_EQ(Stored(span, "Код_опоры_2"), QString::number(Network.SecondSupport));
 }
 
 TEST_F(SpanCardTest, ObstacleValuesAreKeptWhenTheCrossingIsUncheckedAndStoredOnlyForACrossing) {
@@ -385,7 +385,7 @@ TEST_F(SpanCardTest, ARopesOwnerThatNamesNoObjectShowsNoneAndIsRefused) {
     return 999999;
   };
   parent->PressButton();
-  EXPECT_EQ(offered, (QList<int32_t>{-1, potLineSegment, potLine35}));
+  EXPECT_EQ(offered, (QList<int32_t>{-1, ObjectKindNumber(potLineSegment), ObjectKindNumber(potLine35)}));
   EXPECT_EQ(parent->text(), QStringLiteral("<нет>"));
   EXPECT_TRUE(card->Modified());
   Save(card);

@@ -48,7 +48,7 @@ class DefenceCardTest : public cards_test::TCardWindowTest {
   }
   // A stored device of the fixture type protecting Protected with that class.
   ComPtr<IPowerObject> Device(int32_t Protected, int32_t Class) {
-    ComPtr<IPowerObject> d = Cards->AddObject(potDefence);
+    ComPtr<IPowerObject> d = Cards->AddObject(ObjectKindNumber(potDefence));
     d->SetName(QStringLiteral("ЗН"));
     d->SetOwnerID(Network.value(potSubStation));
     auto* p = dynamic_cast<IPowerDefence*>(d.get());

@@ -19,15 +19,15 @@ namespace {
 
 class ObjectDefencesTest : public cards_test::TCardWindowTest {
  protected:
-  ComPtr<IPowerObject> Stored(int32_t Type, const QString& Name, int32_t Owner) {
-    ComPtr<IPowerObject> o = Cards->AddObject(Type);
+  ComPtr<IPowerObject> Stored(PowerObjectTypesConstants Type, const QString& Name, int32_t Owner) {
+    ComPtr<IPowerObject> o = Cards->AddObject(ObjectKindNumber(Type));
     o->SetName(Name);
     o->SetOwnerID(Owner);
     o->Post();
     return o;
   }
   ComPtr<IPowerObject> Device(const QString& Name, int32_t Protected) {
-    ComPtr<IPowerObject> d = Cards->AddObject(potDefence);
+    ComPtr<IPowerObject> d = Cards->AddObject(ObjectKindNumber(potDefence));
     d->SetName(Name);
     d->SetOwnerID(Network.value(potSubStation));
     dynamic_cast<IPowerDefence*>(d.get())->SetProtectedObjectID(Protected);
@@ -61,7 +61,7 @@ TEST_F(ObjectDefencesTest, AddingBindsTheDeviceAtOnceAndRemovingUnbindsIt) {
   int32_t positioned = 0;
   Catalogue->OnSelectObjectByTypes = [&](const QList<int32_t>& Types, const QString& Caption, const QList<int32_t>&,
                                          IPowerObject* Positioning) {
-    EXPECT_EQ(Types, (QList<int32_t>{-1, potDefence}));
+    EXPECT_EQ(Types, (QList<int32_t>{-1, ObjectKindNumber(potDefence)}));
     title = Caption;
     positioned = Positioning ? Positioning->Id() : -1;
     return foreign->Id();
@@ -94,7 +94,7 @@ TEST_F(ObjectDefencesTest, AddingBindsTheDeviceAtOnceAndRemovingUnbindsIt) {
 TEST_F(ObjectDefencesTest, NothingOpensForAnUnprotectedOrUnsavedObject) {
   ui::ScriptedAnswers answers;
   ShowObjectDefences(Load(Network.value(potCapacitorBank)).get());
-  ComPtr<IPowerObject> fresh = Cards->AddObject(potSection);
+  ComPtr<IPowerObject> fresh = Cards->AddObject(ObjectKindNumber(potSection));
   ShowObjectDefences(fresh.get());
   ShowObjectDefences(nullptr);
   EXPECT_TRUE(answers.Questions().isEmpty());

@@ -132,7 +132,7 @@ void TStorageForm::EquipmentPageShow() {
       const int32_t id = q.Fields(0).AsInteger();
       auto* row = new QTreeWidgetItem(FObjectsList, {q.Fields(1).AsString(), placeName(formerOwner.value(id))});
       row->setData(0, storage_rows::kIdRole, id);
-      SetNodeImageIndex(row, GetObjectTypeImageIndex(q.Fields(2).AsInteger()));
+      SetNodeImageIndex(row, GetObjectTypeImageIndex(ObjectKindFromCode(q.Fields(2).AsInteger())));
     }
   }
   FSort->Sort();
@@ -144,12 +144,13 @@ void TStorageForm::AddButtonClick() {
   IPowerObject* storage = DataObj();
   if (!storage) return;
   storage->SetUnomID(0);
-  QList<int32_t> types;
-  for (int32_t t = 10; t <= 200; ++t)
-    if (storage->SupportChildren(PowerObjectTypesConstants(t))) types << t;
-  const int32_t type = CatalogueWindows().SelectObjectTypeFromList(types, QString());
-  if (type <= 0) return;
-  ComPtr<IPowerObject> piece = storage->AddChild(PowerObjectTypesConstants(type));
+  QList<PowerObjectTypesConstants> types;
+  // The codes from 10 to 200 in their order, as the type list offers them.
+  for (int32_t code = 10; code <= 200; ++code)
+    if (storage->SupportChildren(ObjectKindFromCode(code))) types << ObjectKindFromCode(code);
+  const PowerObjectTypesConstants type = CatalogueWindows().SelectObjectTypeFromList(types, QString());
+  if (type == potUnknown) return;
+  ComPtr<IPowerObject> piece = storage->AddChild(type);
   if (!piece || !piece->ShowForm()) return;
   auto* row = new QTreeWidgetItem(FObjectsList, {piece->Name(), QString()});
   row->setData(0, storage_rows::kIdRole, piece->Id());
@@ -161,7 +162,7 @@ void TStorageForm::MountButtonClick() {
   IPowerObject* storage = DataObj();
   if (selected.isEmpty() || !storage) return;
   QTreeWidgetItem* row = selected.first();
-  const int32_t type = GetObjectTypeByImageIndex(NodeImageIndex(row));
+  const PowerObjectTypesConstants type = GetObjectTypeByImageIndex(NodeImageIndex(row));
   const int32_t owner = CatalogueWindows().SelectOwnerObjectType(type);
   if (owner <= 0) return;
   ComPtr<IPowerInfoSystem> pis = storage->InfoSystem();

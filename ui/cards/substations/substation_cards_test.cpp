@@ -142,7 +142,7 @@ TEST_F(SubstationCardsTest, ARequiredTypeFromAnEmptyDictionaryIsRefusedNamingThe
   Exec(QStringLiteral("DROP TABLE kept_station_refs"));
 
   // Kinds of supports only for other classes than the 0.4 kV line's.
-  ComPtr<IPowerObject> line = Cards->AddObject(potLine0_4);
+  ComPtr<IPowerObject> line = Cards->AddObject(ObjectKindNumber(potLine0_4));
   line->SetName(QStringLiteral("ВЛ-0,4 без видов опор"));
   line->SetOwnerID(Network.value(potPowerNet));
   line->Post();
@@ -328,7 +328,7 @@ TEST_F(SubstationCardsTest, ASwitchgearWithoutClassIsRefusedAfterTheTypeCheck) {
 
 TEST_F(SubstationCardsTest, AStationsChosenNetIsInTheObjectAndCancelRestoresTheStoredOne) {
   // A second net to move to.
-  ComPtr<IPowerObject> other = Cards->AddObject(potPowerNet);
+  ComPtr<IPowerObject> other = Cards->AddObject(ObjectKindNumber(potPowerNet));
   other->SetName(QStringLiteral("Соседняя сеть"));
   other->Post();
   const int32_t station = Network.value(potHydroStation);
@@ -363,13 +363,13 @@ QStringList Leaves(TTreeEdit* Tree) {
 
 TEST_F(SubstationCardsTest, ACellOffersTheTypesOfItsClassAndTheButtonHigherOnes) {
   // A section of unknown class under a 6 kV switchgear.
-  ComPtr<IPowerObject> gear = Cards->AddObject(potDispatchDevice);
+  ComPtr<IPowerObject> gear = Cards->AddObject(ObjectKindNumber(potDispatchDevice));
   gear->SetName(QStringLiteral("КРУН-6"));
   gear->SetOwnerID(Network.value(potSubStation));
   gear->SetUnomID(9);
   dynamic_cast<IPowerDispatchDevice*>(gear.get())->SetDispatchDeviceTypeID(2);
   gear->Post();
-  ComPtr<IPowerObject> section = Cards->AddObject(potSection);
+  ComPtr<IPowerObject> section = Cards->AddObject(ObjectKindNumber(potSection));
   section->SetName(QStringLiteral("СШ"));
   section->SetOwnerID(gear->Id());
   section->Post();
@@ -481,7 +481,7 @@ TEST_F(SubstationCardsTest, ACellGroupNeedsANameAndACancelledAddressChangesNothi
 }
 
 TEST_F(SubstationCardsTest, ASubstationsChosenNetIsInTheObjectAndCancelRestoresTheStoredOne) {
-  ComPtr<IPowerObject> other = Cards->AddObject(potPowerNet);
+  ComPtr<IPowerObject> other = Cards->AddObject(ObjectKindNumber(potPowerNet));
   other->SetName(QStringLiteral("Соседняя сеть"));
   other->Post();
   TTableCard* card = OpenStored(potSubStation);

@@ -106,7 +106,7 @@ const TCardRow kRows[] = {
 
 }  // namespace switch_rows
 
-const TSwitchKind* SwitchKindOf(int32_t TypeCode) {
+const TSwitchKind* SwitchKindOf(PowerObjectTypesConstants TypeCode) {
   for (const TSwitchKind& k : switch_rows::kKinds)
     if (k.TypeCode == TypeCode) return &k;
   return nullptr;
@@ -155,7 +155,7 @@ TSwitchFrm::TSwitchFrm(QWidget* Owner)
 
 TSwitchFrm::~TSwitchFrm() = default;
 
-int32_t TSwitchFrm::Kind() const { return DataObj() ? int32_t(DataObj()->ObjectTypeID()) : 0; }
+PowerObjectTypesConstants TSwitchFrm::Kind() const { return DataObj() ? DataObj()->ObjectTypeID() : potUnknown; }
 
 // The card's minimum height follows the kind.
 void TSwitchFrm::InitFrame(ICardHost* ObjDataForm, const ComPtr<IPowerObject>& Obj, bool Enabled) {

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "db/types/type_library.h"
 #include "ui/cards/base/table_card.h"
 
 namespace tavex {
@@ -16,13 +17,13 @@ class TSwitchTelemetryPage;
 // A breaker kind: its catalogue (dictionary number and table), the hint of
 // the catalogue button and the card's minimum height.
 struct TSwitchKind {
-  int32_t TypeCode;
+  PowerObjectTypesConstants TypeCode;
   int32_t Dictionary;
   const char* Table;
   const char* Hint;
   int MinHeight;
 };
-const TSwitchKind* SwitchKindOf(int32_t TypeCode);
+const TSwitchKind* SwitchKindOf(PowerObjectTypesConstants TypeCode);
 
 // The filters of the type catalogue ("Unom") and of the voltage classes by
 // the owner's class: under 6 kV and 10 kV owners the next class up too.
@@ -46,7 +47,7 @@ class TSwitchFrm : public TTableCard {
 
  private:
   void TypePicked();
-  int32_t Kind() const;
+  PowerObjectTypesConstants Kind() const;
   std::unique_ptr<TSwitchingParts> FSwitching;
   TSwitchTelemetryPage* FTele;
   int32_t FOwnerUnomID = 0;

@@ -203,7 +203,7 @@ TEST_F(SwitchingCardsTest, TheReasonIsAnActiveFieldWithTheFocusAndOKWithoutItSay
 // --- relay protection
 
 TEST_F(SwitchingCardsTest, ALinkTheServerRefusesIsShownAndAddsNoRow) {
-  ComPtr<IPowerObject> defence = Cards->AddObject(potDefence);
+  ComPtr<IPowerObject> defence = Cards->AddObject(ObjectKindNumber(potDefence));
   defence->SetName(QStringLiteral("МТЗ"));
   defence->SetOwnerID(Network.value(potSection));
   defence->Post();

@@ -39,8 +39,8 @@ class AllCardKindsTest : public cards_test::TCardsTest {
                                     const std::function<void(IPowerObject*)>& Edit = {}) {
     QStringList problems;
     const int auditBefore = AuditRows();
-    for (int32_t type : RegisteredCardTypeCodes()) {
-      const QString kind = CardKindOf(type)->ClassName + QStringLiteral(" (%1)").arg(type);
+    for (PowerObjectTypesConstants type : RegisteredCardTypeCodes()) {
+      const QString kind = CardKindOf(type)->ClassName + QStringLiteral(" (%1)").arg(ObjectKindNumber(type));
       if (!Network.contains(type)) {
         problems << kind + QStringLiteral(": нет объекта в сети для проверки");
         continue;
@@ -106,7 +106,7 @@ TEST_F(AllCardKindsTest, TextPutIntoAnyListIsKeptOrRefusedNamingTheField) {
   const QString typed = QStringLiteral("Нет такого значения");
   QStringList problems;
   int lists = 0;
-  for (int32_t type : RegisteredCardTypeCodes()) {
+  for (PowerObjectTypesConstants type : RegisteredCardTypeCodes()) {
     if (!network.contains(type)) continue;
     ComPtr<IPowerObject> object = Load(network.value(type));
     cards_test::TCardWindow window;
@@ -161,7 +161,7 @@ TEST_F(AllCardKindsTest, TextTypedIntoAListChoosesTheEntryItNamesOrIsRefusedNami
   const TFixtureNetwork network = BuildFixtureNetwork(*Cards);
   QStringList problems;
   int chosen = 0, refused = 0;
-  for (int32_t type : RegisteredCardTypeCodes()) {
+  for (PowerObjectTypesConstants type : RegisteredCardTypeCodes()) {
     if (!network.contains(type)) continue;
     ComPtr<IPowerObject> object = Load(network.value(type));
     cards_test::TCardWindow window;
@@ -245,7 +245,7 @@ TEST_F(AllCardKindsTest, TextThatIsNoNumberInANumberFieldIsNotStoredAsAnotherNum
   const TFixtureNetwork network = BuildFixtureNetwork(*Cards);
   QStringList problems;
   int fields = 0;
-  for (int32_t type : RegisteredCardTypeCodes()) {
+  for (PowerObjectTypesConstants type : RegisteredCardTypeCodes()) {
     if (!network.contains(type)) continue;
     ComPtr<IPowerObject> object = Load(network.value(type));
     cards_test::TCardWindow window;
@@ -307,7 +307,7 @@ TEST_F(AllCardKindsTest, EveryTextFieldNamesTheColumnItIsStoredIn) {
                                           QRegularExpression::CaseInsensitiveOption);
   QStringList problems;
   int fields = 0, located = 0;
-  for (int32_t type : RegisteredCardTypeCodes()) {
+  for (PowerObjectTypesConstants type : RegisteredCardTypeCodes()) {
     if (!network.contains(type)) continue;
     ComPtr<IPowerObject> object = Load(network.value(type));
     cards_test::TCardWindow window;
@@ -379,7 +379,7 @@ TEST_F(AllCardKindsTest, EveryEditableTextOfACardTakesNoMoreThanItsColumn) {
   const QString pasted(longest + 100, QChar(0x0416));
   QStringList problems;
   int edits = 0;
-  for (int32_t type : RegisteredCardTypeCodes()) {
+  for (PowerObjectTypesConstants type : RegisteredCardTypeCodes()) {
     if (!network.contains(type)) continue;
     ComPtr<IPowerObject> object = Load(network.value(type));
     cards_test::TCardWindow window;

@@ -40,10 +40,11 @@ class TCardsInfoSystem : public lines_test::TLinesInfoSystem {
   }
   int32_t SelectObjectIDPos(PowerObjectTypesConstants ObjectTypeID, const QString& DlgTitle,
                             IPowerObject* PositioningObject, TAutomationHandle) override {
-    return CatalogueWindows().SelectObjectByTypes({-1, int32_t(ObjectTypeID)}, DlgTitle, {}, PositioningObject);
+    return CatalogueWindows().SelectObjectByTypes({-1, ObjectKindNumber(ObjectTypeID)}, DlgTitle, {},
+                                                  PositioningObject);
   }
   int32_t SelectObjectID(PowerObjectTypesConstants ObjectTypeID, const QString& DlgTitle) override {
-    return CatalogueWindows().SelectObjectByTypes({-1, int32_t(ObjectTypeID)}, DlgTitle, {}, nullptr);
+    return CatalogueWindows().SelectObjectByTypes({-1, ObjectKindNumber(ObjectTypeID)}, DlgTitle, {}, nullptr);
   }
   // What the catalogue window asks besides objects: the trash can (the first
   // object of its type, as the plug-in finds it) and the tree settings of a
@@ -51,7 +52,7 @@ class TCardsInfoSystem : public lines_test::TLinesInfoSystem {
   int32_t GetTrashCanID() override {
     QSqlQuery q(testing::Database());
     q.exec(QStringLiteral("SELECT Код_объекта FROM Объект WHERE Код_типа_объекта = %1 ORDER BY Код_объекта")
-               .arg(int(potTrashCan)));
+               .arg(ObjectKindNumber(potTrashCan)));
     return q.next() ? q.value(0).toInt() : 0;
   }
   bool StoreTreePos() override { return false; }
@@ -216,10 +217,10 @@ class TCardWindowTest : public TCardsTest {
     if (Opened->Id() < 1 && Window->CardObject()) Object = ComPtr<IPowerObject>(Window->CardObject());
     return dynamic_cast<TTableCard*>(Window->Card());
   }
-  TTableCard* OpenStored(int32_t Type) { return Open(Load(Network.value(Type))); }
+  TTableCard* OpenStored(PowerObjectTypesConstants Type) { return Open(Load(Network.value(Type))); }
   // A new object of the type under the owner (the fixture's substation when 0).
-  TTableCard* OpenNew(int32_t Type, int32_t Owner = 0) {
-    Object = Cards->AddObject(Type);
+  TTableCard* OpenNew(PowerObjectTypesConstants Type, int32_t Owner = 0) {
+    Object = Cards->AddObject(ObjectKindNumber(Type));
     Object->SetOwnerID(Owner ? Owner : Network.value(potSubStation));
     return Open(Object);
   }

@@ -16,7 +16,7 @@ void AddBuildingCatalogueRows() {
 
 void AddBuildingCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network) {
   AddBuildingCatalogueRows();
-  ComPtr<IPowerObject> construction = Info.AddObject(potPowerConstruction);
+  ComPtr<IPowerObject> construction = Info.AddObject(ObjectKindNumber(potPowerConstruction));
   construction->SetName(QStringLiteral("Здание ТП-1"));
   construction->SetOwnerID(Network.value(potSubStation));
   dynamic_cast<IPowerConstruction*>(construction.get())->SetConstructionTypeID(1);
@@ -27,7 +27,7 @@ void AddBuildingCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network) {
   construction->Post();
   Network.insert(potPowerConstruction, construction->Id());
 
-  ComPtr<IPowerObject> consumer = Info.AddObject(potConsumer);
+  ComPtr<IPowerObject> consumer = Info.AddObject(ObjectKindNumber(potConsumer));
   consumer->SetName(QStringLiteral("Потребитель 1"));
   consumer->SetOwnerID(Network.value(potPowerNet));
   auto* c = dynamic_cast<IPowerConsumer*>(consumer.get());
@@ -39,7 +39,7 @@ void AddBuildingCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network) {
   Network.insert(potConsumer, consumer->Id());
 
   // A storage holding a piece of equipment that came from the substation.
-  ComPtr<IPowerObject> storage = Info.AddObject(potStorage);
+  ComPtr<IPowerObject> storage = Info.AddObject(ObjectKindNumber(potStorage));
   storage->SetName(QStringLiteral("Склад 1"));
   storage->SetOwnerID(Network.value(potPowerNet));
   storage->Post();

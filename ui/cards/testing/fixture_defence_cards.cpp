@@ -23,7 +23,7 @@ void AddDefenceCatalogueRows() {
 void AddDefenceCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network) {
   AddDefenceCatalogueRows();
   // A current protection of the substation on the 110 kV line.
-  ComPtr<IPowerObject> device = Info.AddObject(potDefence);
+  ComPtr<IPowerObject> device = Info.AddObject(ObjectKindNumber(potDefence));
   device->SetName(QStringLiteral("МТЗ ВЛ-110"));
   device->SetOwnerID(Network.value(potSubStation));
   auto* d = dynamic_cast<IPowerDefence*>(device.get());

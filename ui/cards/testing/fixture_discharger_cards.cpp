@@ -19,12 +19,12 @@ void AddDischargerCatalogueRows() {
 
 void AddDischargerCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network) {
   AddDischargerCatalogueRows();
-  ComPtr<IPowerObject> group = Info.AddObject(potDischargerGroup);
+  ComPtr<IPowerObject> group = Info.AddObject(ObjectKindNumber(potDischargerGroup));
   group->SetName(QStringLiteral("ОПН Т-1"));
   group->SetOwnerID(Network.value(potSubStation));
   group->Post();
   Network.insert(potDischargerGroup, group->Id());
-  ComPtr<IPowerObject> o = Info.AddObject(potDischarger);
+  ComPtr<IPowerObject> o = Info.AddObject(ObjectKindNumber(potDischarger));
   o->SetName(QStringLiteral("ОПН фазы A"));
   o->SetOwnerID(group->Id());
   auto* d = dynamic_cast<IPowerDischarger*>(o.get());

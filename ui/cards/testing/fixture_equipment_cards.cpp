@@ -56,13 +56,13 @@ void AddEquipmentCatalogueRows() {
 
 void AddEquipmentCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network) {
   AddEquipmentCatalogueRows();
-  ComPtr<IPowerObject> substation = Info.AddObject(potSubStation);
+  ComPtr<IPowerObject> substation = Info.AddObject(ObjectKindNumber(potSubStation));
   substation->SetName(QStringLiteral("ПС Северная"));
   substation->SetOwnerID(Network.value(potPowerNet));
   substation->Post();
   Network.insert(potSubStation, substation->Id());
-  auto add = [&](int32_t Type, const QString& Name, const std::function<void(IPowerObject*)>& Fill) {
-    ComPtr<IPowerObject> o = Info.AddObject(Type);
+  auto add = [&](PowerObjectTypesConstants Type, const QString& Name, const std::function<void(IPowerObject*)>& Fill) {
+    ComPtr<IPowerObject> o = Info.AddObject(ObjectKindNumber(Type));
     o->SetName(Name);
     o->SetOwnerID(substation->Id());
     Fill(o.get());
@@ -97,7 +97,7 @@ void AddEquipmentCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network) 
   add(potOilCleaner, QStringLiteral("Маслоочиститель"),
       [](IPowerObject* o) { dynamic_cast<IPowerOilCleaner*>(o)->SetCleanerTypeID(1); });
   for (PowerObjectTypesConstants kind : {potCurrentLimitReactor, potShuntReactor, potEarthingReactor})
-    add(kind, QStringLiteral("Реактор %1").arg(kind),
+    add(kind, QStringLiteral("Реактор %1").arg(ObjectKindNumber(kind)),
         [](IPowerObject* o) { dynamic_cast<IPowerReactor*>(o)->SetReactorTypeID(1); });
   add(potCapacitorBank, QStringLiteral("БК-1"), [](IPowerObject* o) {
     auto* b = dynamic_cast<IPowerCapacitorBank*>(o);

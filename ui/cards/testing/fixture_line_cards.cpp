@@ -37,13 +37,13 @@ void AddLineCatalogueRows() {
 
 void AddLineCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network) {
   AddLineCatalogueRows();
-  ComPtr<IPowerObject> line = Info.AddObject(potLine35);
+  ComPtr<IPowerObject> line = Info.AddObject(ObjectKindNumber(potLine35));
   line->SetName(QStringLiteral("ВЛ-35 Северная"));
   line->SetOwnerID(Network.value(potPowerNet));
   line->SetUnomID(7);
   line->Post();
   Network.insert(potLine35, line->Id());
-  ComPtr<IPowerObject> portal = Info.AddObject(potPortal);
+  ComPtr<IPowerObject> portal = Info.AddObject(ObjectKindNumber(potPortal));
   portal->SetName(QStringLiteral("П-1"));
   portal->SetOwnerID(Network.value(potSubStation));
   dynamic_cast<IPowerPortal*>(portal.get())->SetBasisesCount(2);
@@ -53,13 +53,13 @@ void AddLineCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network) {
   // One line of every other line type, and a segment of the 35 kV line.
   for (PowerObjectTypesConstants type : kLineKindsAndSegment) {
     if (type == potLine35) continue;
-    ComPtr<IPowerObject> other = Info.AddObject(type);
-    other->SetName(QStringLiteral("Линия %1").arg(type));
+    ComPtr<IPowerObject> other = Info.AddObject(ObjectKindNumber(type));
+    other->SetName(QStringLiteral("Линия %1").arg(ObjectKindNumber(type)));
     other->SetOwnerID(type == potLineSegment ? line->Id() : Network.value(potPowerNet));
     other->Post();
     Network.insert(type, other->Id());
   }
-  ComPtr<IPowerObject> support = Info.AddObject(potSupport);
+  ComPtr<IPowerObject> support = Info.AddObject(ObjectKindNumber(potSupport));
   support->SetName(QStringLiteral("12"));
   support->SetOwnerID(line->Id());
   auto* s = dynamic_cast<IPowerSupport*>(support.get());
@@ -68,14 +68,14 @@ void AddLineCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network) {
   s->SetVerticalGabarit(13.2);
   support->Post();
   Network.insert(potSupport, support->Id());
-  ComPtr<IPowerObject> second = Info.AddObject(potSupport);
+  ComPtr<IPowerObject> second = Info.AddObject(ObjectKindNumber(potSupport));
   second->SetName(QStringLiteral("13"));
   second->SetOwnerID(line->Id());
   dynamic_cast<IPowerSupport*>(second.get())->SetLineID1(line->Id());
   dynamic_cast<IPowerSupport*>(second.get())->SetSupportTypeID(1);
   second->Post();
-  Network.insert(-potSupport, second->Id());
-  ComPtr<IPowerObject> span = Info.AddObject(potAirSpan);
+  Network.SecondSupport = second->Id();
+  ComPtr<IPowerObject> span = Info.AddObject(ObjectKindNumber(potAirSpan));
   span->SetName(QStringLiteral("12-13"));
   span->SetOwnerID(line->Id());
   auto* a = dynamic_cast<IPowerAirSpan*>(span.get());
@@ -85,7 +85,7 @@ void AddLineCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network) {
   a->SetWireTypeID(2);
   span->Post();
   Network.insert(potAirSpan, span->Id());
-  ComPtr<IPowerObject> rope = Info.AddObject(potRopeSegment);
+  ComPtr<IPowerObject> rope = Info.AddObject(ObjectKindNumber(potRopeSegment));
   rope->SetName(QStringLiteral("Трос 1"));
   rope->SetOwnerID(line->Id());
   dynamic_cast<IPowerRope*>(rope.get())->SetRopeTypeID(1);
@@ -93,19 +93,19 @@ void AddLineCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network) {
   rope->Post();
   Network.insert(potRopeSegment, rope->Id());
   // A cable line with a cable of muffs and segments M1, S1, M2, S2, M3.
-  ComPtr<IPowerObject> cableLine = Info.AddObject(potCableLine);
+  ComPtr<IPowerObject> cableLine = Info.AddObject(ObjectKindNumber(potCableLine));
   cableLine->SetName(QStringLiteral("КЛ-10 1"));
   cableLine->SetOwnerID(line->Id());
   cableLine->Post();
   Network.insert(potCableLine, cableLine->Id());
-  ComPtr<IPowerObject> cable = Info.AddObject(potCable);
+  ComPtr<IPowerObject> cable = Info.AddObject(ObjectKindNumber(potCable));
   cable->SetName(QStringLiteral("Кабель 1"));
   cable->SetOwnerID(cableLine->Id());
   cable->Post();
   Network.insert(potCable, cable->Id());
   for (int k = 0; k < 5; ++k) {
     const bool muff = k % 2 == 0;
-    ComPtr<IPowerObject> part = Info.AddObject(muff ? potCableMuff : potCableSegment);
+    ComPtr<IPowerObject> part = Info.AddObject(ObjectKindNumber(muff ? potCableMuff : potCableSegment));
     part->SetName(muff ? QStringLiteral("М%1").arg(k / 2 + 1) : QStringLiteral("С%1").arg(k / 2 + 1));
     part->SetOwnerID(cable->Id());
     if (muff) {
@@ -116,24 +116,24 @@ void AddLineCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network) {
       dynamic_cast<IPowerCableSegment*>(part.get())->SetLength(100 + k);
     }
     part->Post();
-    Network.insert(muff ? -potCableMuff - 10 * k : -potCableSegment - 10 * k, part->Id());
+    Network.CableParts << part->Id();
   }
-  Network.insert(potCableMuff, Network.value(-potCableMuff - 20));
-  Network.insert(potCableSegment, Network.value(-potCableSegment - 10));
+  Network.insert(potCableMuff, Network.CableParts[2]);
+  Network.insert(potCableSegment, Network.CableParts[1]);
   // A line piece of its own grade and a span under it without one.
-  ComPtr<IPowerObject> piece = Info.AddObject(potAirLinePiece);
+  ComPtr<IPowerObject> piece = Info.AddObject(ObjectKindNumber(potAirLinePiece));
   piece->SetName(QStringLiteral("Участок 1"));
   piece->SetOwnerID(line->Id());
   dynamic_cast<IPowerAirLinePiece*>(piece.get())->SetWireTypeID(3);
   dynamic_cast<IPowerAirLinePiece*>(piece.get())->SetWireParamID(1);
   piece->Post();
   Network.insert(potAirLinePiece, piece->Id());
-  ComPtr<IPowerObject> inner = Info.AddObject(potAirSpan);
+  ComPtr<IPowerObject> inner = Info.AddObject(ObjectKindNumber(potAirSpan));
   inner->SetName(QStringLiteral("13-14"));
   inner->SetOwnerID(piece->Id());
   dynamic_cast<IPowerAirSpan*>(inner.get())->SetWireTypeID(-1);
   inner->Post();
-  Network.insert(-potAirSpan, inner->Id());
+  Network.SpanUnderPiece = inner->Id();
 }
 
 }  // namespace tavex

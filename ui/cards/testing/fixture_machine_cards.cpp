@@ -27,8 +27,8 @@ void AddMachineCatalogueRows() {
 
 void AddMachineCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network) {
   AddMachineCatalogueRows();
-  auto add = [&](int32_t Type, const QString& Name) {
-    ComPtr<IPowerObject> o = Info.AddObject(Type);
+  auto add = [&](PowerObjectTypesConstants Type, const QString& Name) {
+    ComPtr<IPowerObject> o = Info.AddObject(ObjectKindNumber(Type));
     o->SetName(Name);
     o->SetOwnerID(Network.value(potSubStation));
     return o;

@@ -18,7 +18,7 @@ void AddMeterCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network) {
       "Значение_max, Код_величины_max, Частота_тока_min, Частота_тока_max) VALUES (1, 1, 100, 1, 100, 1, 45, 55), "
       "(2, 1, 0, 1, 5, 2, 0, 0)",
   });
-  ComPtr<IPowerObject> o = Info.AddObject(potMeter);
+  ComPtr<IPowerObject> o = Info.AddObject(ObjectKindNumber(potMeter));
   o->SetName(QStringLiteral("Амперметр Т1"));
   o->SetOwnerID(Network.value(potSubStation));
   auto* m = dynamic_cast<IPowerMeter*>(o.get());

@@ -4,16 +4,24 @@
 // catalogue rows are those the system writes. Each group of cards adds its
 // objects in a file of its own.
 
+#include <QList>
 #include <QMap>
 #include <initializer_list>
 #include <cstdint>
+
+#include "db/types/type_library.h"
 
 namespace tavex {
 
 class IPowerInfoSystem;
 
-// Type code -> id of the stored fixture object of that kind.
-using TFixtureNetwork = QMap<int32_t, int32_t>;
+// Kind -> id of the stored fixture object of that kind, and the line
+// fixture's further objects of kinds the map already holds.
+struct TFixtureNetwork : QMap<PowerObjectTypesConstants, int32_t> {
+  int32_t SecondSupport = 0;   // the span's other end
+  int32_t SpanUnderPiece = 0;  // the span under the line piece, without a grade of its own
+  QList<int32_t> CableParts;   // the cable's muffs and segments in order: M1, S1, M2, S2, M3
+};
 
 // Stores the whole fixture network through the information system.
 TFixtureNetwork BuildFixtureNetwork(IPowerInfoSystem& Info);

@@ -13,7 +13,7 @@ void AddPreventerCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network) 
       "Код_типа_патрона) VALUES (1, 'ПКТ-101-10-100', 10, 100, 1), (2, 'ПКТ-101-10-50', 10, 50, 2), "
       "(3, 'ПН-2-250', 0.4, 250, 2)",
   });
-  ComPtr<IPowerObject> o = Info.AddObject(potPreventer);
+  ComPtr<IPowerObject> o = Info.AddObject(ObjectKindNumber(potPreventer));
   o->SetName(QStringLiteral("FU1"));
   o->SetOwnerID(Network.value(potSection));
   auto* p = dynamic_cast<IPowerPreventer*>(o.get());

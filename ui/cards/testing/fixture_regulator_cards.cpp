@@ -17,14 +17,14 @@ void AddRegulatorCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network) 
       "INSERT INTO Справочник_типов_регулируемых_обмоток (Код_типа_регулируемой_обмотки, Описание) VALUES "
       "(1, 'ВН'), (2, 'СН'), (3, 'НН'), (4, 'НН расщ.')",
   });
-  ComPtr<IPowerObject> transformer = Info.AddObject(potTransformer2W);
+  ComPtr<IPowerObject> transformer = Info.AddObject(ObjectKindNumber(potTransformer2W));
   transformer->SetName(QStringLiteral("Т2"));
   transformer->SetOwnerID(Network.value(potSubStation));
   auto* t = dynamic_cast<IPowerTransformer*>(transformer.get());
   t->SetHVPositiveSwCount(8);
   t->SetHVNegativeSwCount(8);
   transformer->Post();
-  ComPtr<IPowerObject> o = Info.AddObject(potPowerFactorRegulator);
+  ComPtr<IPowerObject> o = Info.AddObject(ObjectKindNumber(potPowerFactorRegulator));
   o->SetName(QStringLiteral("РПН Т2"));
   o->SetOwnerID(transformer->Id());
   auto* r = dynamic_cast<IPowerFactorRegulator*>(o.get());

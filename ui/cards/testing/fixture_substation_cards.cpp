@@ -28,38 +28,39 @@ void AddSubstationCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network)
   dynamic_cast<IPowerSubStation*>(substation.get())->SetStationTypeID(1);
   dynamic_cast<IPowerSubStation*>(substation.get())->SetInom(400);
   substation->Post();
-  ComPtr<IPowerObject> gear = Info.AddObject(potDispatchDevice);
+  ComPtr<IPowerObject> gear = Info.AddObject(ObjectKindNumber(potDispatchDevice));
   gear->SetName(QStringLiteral("ЗРУ-10 кВ"));
   gear->SetOwnerID(Network.value(potSubStation));
   gear->SetUnomID(8);
   dynamic_cast<IPowerDispatchDevice*>(gear.get())->SetDispatchDeviceTypeID(1);
   gear->Post();
   Network.insert(potDispatchDevice, gear->Id());
+  int sectionNumber = 0;
   for (PowerObjectTypesConstants kind : {potHangingSection, potSection}) {
-    ComPtr<IPowerObject> section = Info.AddObject(kind);
-    section->SetName(QStringLiteral("%1 СШ 10 кВ").arg(kind - 52));
+    ComPtr<IPowerObject> section = Info.AddObject(ObjectKindNumber(kind));
+    section->SetName(QStringLiteral("%1 СШ 10 кВ").arg(++sectionNumber));
     section->SetOwnerID(gear->Id());
     section->SetUnomID(8);
     dynamic_cast<IPowerSection*>(section.get())->SetInom(630);
     section->Post();
     Network.insert(kind, section->Id());
   }
-  ComPtr<IPowerObject> cell = Info.AddObject(potCell);
+  ComPtr<IPowerObject> cell = Info.AddObject(ObjectKindNumber(potCell));
   cell->SetName(QStringLiteral("Яч. 5"));
   cell->SetOwnerID(Network.value(potSection));
   dynamic_cast<IPowerCell*>(cell.get())->SetCellTypeID(1);
   dynamic_cast<IPowerCell*>(cell.get())->SetCellNumber(5);
   cell->Post();
   Network.insert(potCell, cell->Id());
-  ComPtr<IPowerObject> group = Info.AddObject(potCellGroup);
+  ComPtr<IPowerObject> group = Info.AddObject(ObjectKindNumber(potCellGroup));
   group->SetName(QStringLiteral("Группа ячеек"));
   group->SetOwnerID(Network.value(potSubStation));
   dynamic_cast<IPowerCellGroup*>(group.get())->SetGroupNumber(2);
   group->Post();
   Network.insert(potCellGroup, group->Id());
   for (PowerObjectTypesConstants kind : {potPowerStation, potHydroStation, potNuclearStation, potPumpStation, potWell}) {
-    ComPtr<IPowerObject> station = Info.AddObject(kind);
-    station->SetName(QStringLiteral("Станция %1").arg(kind));
+    ComPtr<IPowerObject> station = Info.AddObject(ObjectKindNumber(kind));
+    station->SetName(QStringLiteral("Станция %1").arg(ObjectKindNumber(kind)));
     station->SetOwnerID(Network.value(potPowerNet));
     station->Post();
     Network.insert(kind, station->Id());

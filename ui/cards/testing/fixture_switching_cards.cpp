@@ -33,8 +33,8 @@ void AddSwitchingCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network) 
   // Every breaker kind in the 10 kV section, with a type of its catalogue.
   for (PowerObjectTypesConstants kind : {potOilSwitch, potVacuumSwitch, potAirSwitch, potGasSwitch, potLoadSwitch,
                        potElectromagneticSwitch, potAutoSwitch, potSwitch}) {
-    ComPtr<IPowerObject> breaker = Info.AddObject(kind);
-    breaker->SetName(QStringLiteral("Q%1").arg(kind));
+    ComPtr<IPowerObject> breaker = Info.AddObject(ObjectKindNumber(kind));
+    breaker->SetName(QStringLiteral("Q%1").arg(ObjectKindNumber(kind)));
     breaker->SetOwnerID(Network.value(potSection));
     if (auto* typed = dynamic_cast<IPowerSwitch*>(breaker.get())) typed->SetSwitchModelID(1);
     if (kind == potSwitch) breaker->SetUnomID(8);
@@ -42,20 +42,20 @@ void AddSwitchingCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network) 
     breaker->Post();
     Network.insert(kind, breaker->Id());
   }
-  ComPtr<IPowerObject> disconnector = Info.AddObject(potDisconnector);
+  ComPtr<IPowerObject> disconnector = Info.AddObject(ObjectKindNumber(potDisconnector));
   disconnector->SetName(QStringLiteral("QS1"));
   disconnector->SetOwnerID(Network.value(potSection));
   dynamic_cast<IPowerDisconnector*>(disconnector.get())->SetDisconnectorTypeID(1);
   dynamic_cast<IPowerCommutator*>(disconnector.get())->SetState(true);
   disconnector->Post();
   Network.insert(potDisconnector, disconnector->Id());
-  ComPtr<IPowerObject> knife = Info.AddObject(potKnifeSwitch);
+  ComPtr<IPowerObject> knife = Info.AddObject(ObjectKindNumber(potKnifeSwitch));
   knife->SetName(QStringLiteral("Р1"));
   knife->SetOwnerID(Network.value(potSection));
   dynamic_cast<IPowerKnifeSwitch*>(knife.get())->SetKnifeSwitchTypeID(1);
   knife->Post();
   Network.insert(potKnifeSwitch, knife->Id());
-  ComPtr<IPowerObject> contactor = Info.AddObject(potContactor);
+  ComPtr<IPowerObject> contactor = Info.AddObject(ObjectKindNumber(potContactor));
   contactor->SetName(QStringLiteral("КМ1"));
   contactor->SetOwnerID(Network.value(potSection));
   dynamic_cast<IPowerContactor*>(contactor.get())->SetContactorTypeID(1);

@@ -45,12 +45,12 @@ void AddTransformerCatalogueRows() {
 void AddTransformerCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network) {
   AddTransformerCatalogueRows();
   // A 110 kV switchgear of the substation holds the transformer.
-  ComPtr<IPowerObject> gear = Info.AddObject(potDispatchDevice);
+  ComPtr<IPowerObject> gear = Info.AddObject(ObjectKindNumber(potDispatchDevice));
   gear->SetName(QStringLiteral("ОРУ-110 кВ"));
   gear->SetOwnerID(Network.value(potSubStation));
   gear->SetUnomID(6);
   gear->Post();
-  ComPtr<IPowerObject> transformer = Info.AddObject(potTransformer2W);
+  ComPtr<IPowerObject> transformer = Info.AddObject(ObjectKindNumber(potTransformer2W));
   transformer->SetName(QStringLiteral("Т1"));
   transformer->SetOwnerID(gear->Id());
   auto* t = dynamic_cast<IPowerTransformer2W*>(transformer.get());
@@ -69,8 +69,8 @@ void AddTransformerCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network
   Network.insert(potTransformer2W, transformer->Id());
   // One of each three-winding kind with its type, no scheme chosen.
   for (PowerObjectTypesConstants kind : {potTransformer3W, potTransformerSW, potAutoTransformer}) {
-    ComPtr<IPowerObject> t3 = Info.AddObject(kind);
-    t3->SetName(QStringLiteral("Т%1").arg(kind));
+    ComPtr<IPowerObject> t3 = Info.AddObject(ObjectKindNumber(kind));
+    t3->SetName(QStringLiteral("Т%1").arg(ObjectKindNumber(kind)));
     t3->SetOwnerID(gear->Id());
     dynamic_cast<IPowerTransformer3W*>(t3.get())->SetTransformerTypeID(1);
     dynamic_cast<IPowerTransformer*>(t3.get())->SetSnom(25);
@@ -78,7 +78,7 @@ void AddTransformerCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network
     Network.insert(kind, t3->Id());
   }
   // A current transformer in the 10 kV cell with a third class stored.
-  ComPtr<IPowerObject> ct = Info.AddObject(potCurrentTransformer);
+  ComPtr<IPowerObject> ct = Info.AddObject(ObjectKindNumber(potCurrentTransformer));
   ct->SetName(QStringLiteral("ТТ1"));
   ct->SetOwnerID(Network.value(potCell));
   auto* c = dynamic_cast<IPowerCurrentTransformer*>(ct.get());
@@ -91,7 +91,7 @@ void AddTransformerCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network
   ct->Post();
   Network.insert(potCurrentTransformer, ct->Id());
   // A three-phase voltage transformer of the 10 kV section.
-  ComPtr<IPowerObject> vt = Info.AddObject(potVoltageTransformer);
+  ComPtr<IPowerObject> vt = Info.AddObject(ObjectKindNumber(potVoltageTransformer));
   vt->SetName(QStringLiteral("ТН1"));
   vt->SetOwnerID(Network.value(potSection));
   dynamic_cast<IPowerVoltageTransformer*>(vt.get())->SetVoltageTransTypeID(1);
@@ -100,12 +100,12 @@ void AddTransformerCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network
   // Groups of the cell and the section, one member each, without dates.
   for (auto [groupType, memberType] : {std::pair{potCurrentTransGroup, potCurrentTransformer},
                                        std::pair{potVoltageTransGroup, potVoltageTransformer}}) {
-    ComPtr<IPowerObject> group = Info.AddObject(groupType);
-    group->SetName(QStringLiteral("Группа %1").arg(groupType));
+    ComPtr<IPowerObject> group = Info.AddObject(ObjectKindNumber(groupType));
+    group->SetName(QStringLiteral("Группа %1").arg(ObjectKindNumber(groupType)));
     group->SetOwnerID(Network.value(groupType == potCurrentTransGroup ? potCell : potSection));
     group->Post();
     Network.insert(groupType, group->Id());
-    ComPtr<IPowerObject> member = Info.AddObject(memberType);
+    ComPtr<IPowerObject> member = Info.AddObject(ObjectKindNumber(memberType));
     member->SetName(QStringLiteral("Фаза A"));
     member->SetOwnerID(group->Id());
     if (auto* c = dynamic_cast<IPowerCurrentTransformer*>(member.get())) {
@@ -120,7 +120,7 @@ void AddTransformerCardsFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network
     member->Post();
   }
   // A linear regulator of the 10 kV switchgear.
-  ComPtr<IPowerObject> regulator = Info.AddObject(potLinearControl);
+  ComPtr<IPowerObject> regulator = Info.AddObject(ObjectKindNumber(potLinearControl));
   regulator->SetName(QStringLiteral("ЛР1"));
   regulator->SetOwnerID(Network.value(potDispatchDevice));
   auto* l = dynamic_cast<IPowerLinearControl*>(regulator.get());

@@ -5,7 +5,7 @@ namespace tavex {
 
 // An empty trash can under the net.
 void AddTrashCanFixture(IPowerInfoSystem& Info, TFixtureNetwork& Network) {
-  ComPtr<IPowerObject> can = Info.AddObject(potTrashCan);
+  ComPtr<IPowerObject> can = Info.AddObject(ObjectKindNumber(potTrashCan));
   can->SetName(QStringLiteral("Корзина"));
   can->SetOwnerID(Network.value(potPowerNet));
   can->Post();

@@ -696,7 +696,7 @@ TEST_F(SpecialPagesTest, AUsedParameterStaysWhileTheRestOfTheTypeSaves) {
   Exec("INSERT INTO Спр_параметров_УРЗА (Код_типа_параметра, Код_типа_УРЗА, Описание, Тип) VALUES (11, 3, 'Ток', 0), "
        "(12, 3, 'Время', 0)");
   Exec("INSERT INTO Спр_уставок_УРЗА (Код_типа_уставки, Код_типа_УРЗА, Описание) VALUES (21, 3, 'Iср')");
-  const int device = ObjectRow(89, 0, "МТЗ-1");
+  const int device = ObjectRow(potDefence, 0, "МТЗ-1");
   Exec(QString("INSERT INTO УРЗА (Код_УРЗА) VALUES (%1)").arg(device));
   Exec(QString("INSERT INTO Параметры_УРЗА (Код_УРЗА, Код_типа_параметра, Значение_float) VALUES (%1, 11, 5)").arg(device));
   TActiveDict dict;

@@ -18,10 +18,10 @@ namespace {
 
 // Properties whose element is named otherwise than the column that keeps
 // the key, and the two description elements files have always carried.
-// Type 0: every type with a property of that name (with no table named,
+// potUnknown: every type with a property of that name (with no table named,
 // the column of the type's own tables).
 struct TPropertyColumn {
-  int32_t TypeID;
+  PowerObjectTypesConstants TypeID;
   const char* Property;
   const char* Table;        // nullptr: the column of the property's name
   const char* Column;
@@ -43,21 +43,21 @@ constexpr TPropertyColumn kPropertyColumns[] = {
     {potAsyncMotor, "Код_типа_генератора", "Асинхронный_двигатель", "Код_типа_двигателя", nullptr},
     // Each transformer kind keeps its winding group in its own table, from
     // its own dictionary.
-    {0, "Код_группы_обмоток", nullptr, "WindingGroupID", nullptr},
-    {0, "Код_климатического_исполнения_и_категории_размещения", "Оборудование", "ClimaticAllocationID", nullptr},
-    {0, "UnomID", "Коммутатор", "Код_класса_напряжения", nullptr},
-    {0, "Код_класса_нагревостойкости", "Трансформатор", "HeatResistanceClassID", nullptr},
-    {0, "Тип_участка", "Линия", "Код_типа_участка", nullptr},
-    {potCapacitorBank, "Код_типа_конденсаторной_батареи", "Батарея_конденсаторов", "Код_конденсатора", nullptr},
-    {potMeter, "Код_типа_измеряемой_характеристики", "Измерительный_прибор", "Код_измеряемой_характеристики",
+    {potUnknown, "Код_группы_обмоток", nullptr, "WindingGroupID", nullptr},
+    {potUnknown, "Код_климатического_исполнения_и_категории_размещения", "Оборудование", "ClimaticAllocationID",
      nullptr},
+    {potUnknown, "UnomID", "Коммутатор", "Код_класса_напряжения", nullptr},
+    {potUnknown, "Код_класса_нагревостойкости", "Трансформатор", "HeatResistanceClassID", nullptr},
+    {potUnknown, "Тип_участка", "Линия", "Код_типа_участка", nullptr},
+    {potCapacitorBank, "Код_типа_конденсаторной_батареи", "Батарея_конденсаторов", "Код_конденсатора", nullptr},
+    {potMeter, "Код_типа_измеряемой_характеристики", "Измерительный_прибор", "Код_измеряемой_характеристики", nullptr},
     {potCableMuff, "Код_типоразмера", "Муфта", "Код_типоразмера_муфты", nullptr},
     {potCableMuff, "Код_оболочки", "Муфта", "Код_типа_оболочки", nullptr},
     {potCableMuff, "Код_кабельной_массы", "Муфта", "Код_типа_массы", nullptr},
     {potAirLinePiece, "Код_марки_провода", "Отрезок_ВЛЭП", "Код_типа_провода", nullptr},
     {potPortal, "Тип_фундамента", "Портал", "Код_типа_фундамента", nullptr},
     {potRopeSegment, "Код_способа_крепления", "Трос", "Код_крепления_троса", nullptr},
-    {0, "Код_места_установки", "Оборудование", "ActualAllocationID", nullptr},
+    {potUnknown, "Код_места_установки", "Оборудование", "ActualAllocationID", nullptr},
     // The property "Код_типа местности", as its element is named.
     {potAirSpan, "Код_типа_местности", "Пролет", "Характеристика_местности", nullptr},
     {potCurrentTransGroup, "Код_схемы_соединения_обмоток_1", "Группа_ТТ", "Код_схемы_обмотки_1", nullptr},
@@ -67,10 +67,10 @@ constexpr TPropertyColumn kPropertyColumns[] = {
     {potCurrentTransGroup, "Код_схемы_соединения_обмоток_5", "Группа_ТТ", "Код_схемы_обмотки_5", nullptr},
 };
 
-const TPropertyColumn* FindPropertyColumn(int32_t TypeID, const QString& Property) {
+const TPropertyColumn* FindPropertyColumn(PowerObjectTypesConstants TypeID, const QString& Property) {
   for (const TPropertyColumn& p : kPropertyColumns) {
     if (Property != QString::fromUtf8(p.Property)) continue;
-    if (p.TypeID == TypeID || p.TypeID == 0) return &p;
+    if (p.TypeID == TypeID || p.TypeID == potUnknown) return &p;
   }
   return nullptr;
 }
@@ -87,7 +87,7 @@ const TDictInfo* DictionaryOfTable(const QString& Table) {
 
 }  // namespace
 
-QStringList ExchangeTypeTables(int32_t TypeID) {
+QStringList ExchangeTypeTables(PowerObjectTypesConstants TypeID) {
   QStringList tables;
   // Every family's kinds: lines, supports, spans, substations keep keys too.
   const TObjectKind* kind = nullptr;
@@ -121,8 +121,8 @@ TExchangeDictionaries::TExchangeDictionaries() {
   }
 }
 
-TExchangeDictionaries::TResolved TExchangeDictionaries::Resolve(int32_t TypeID, const QString& Property,
-                                                                QStringList* Ambiguity) const {
+TExchangeDictionaries::TResolved TExchangeDictionaries::Resolve(PowerObjectTypesConstants TypeID,
+                                                                const QString& Property, QStringList* Ambiguity) const {
   TResolved r;
   const TPropertyColumn* alias = FindPropertyColumn(TypeID, Property);
   const QString column = alias && alias->Column ? QString::fromUtf8(alias->Column) : Property;
@@ -150,7 +150,7 @@ TExchangeDictionaries::TResolved TExchangeDictionaries::Resolve(int32_t TypeID, 
         if (Ambiguity) *Ambiguity << Property + QStringLiteral(": ") + referring.join(QStringLiteral(", "));
         LogMessage(QStringLiteral("Обмен XML: свойство %1 типа %2 ссылается на разные справочники в таблицах %3")
                        .arg(Property)
-                       .arg(TypeID)
+                       .arg(ObjectKindNumber(TypeID))
                        .arg(referring.join(QStringLiteral(", "))),
                    lpMain);
         return r;
@@ -241,14 +241,15 @@ QString ExchangeItemDescriptionElement(const QString& Property, int Item, const 
   return QStringLiteral("%1.%2.%3").arg(Property).arg(Item).arg(Column) + QString::fromUtf16(kExchangeDescriptionSuffix);
 }
 
-const TExchangeDictionaryReference* TExchangeDictionaries::Find(int32_t TypeID, const QString& Property) const {
-  const QString cacheKey = QString::number(TypeID) + u'\n' + Property;
+const TExchangeDictionaryReference* TExchangeDictionaries::Find(PowerObjectTypesConstants TypeID,
+                                                                const QString& Property) const {
+  const QString cacheKey = QString::number(ObjectKindNumber(TypeID)) + u'\n' + Property;
   auto it = FCache.find(cacheKey);
   if (it == FCache.end()) it = FCache.emplace(cacheKey, Resolve(TypeID, Property, nullptr)).first;
   return it->second.Found ? &it->second.Reference : nullptr;
 }
 
-bool TExchangeDictionaries::IsDescriptionElement(int32_t TypeID, const QString& Element) const {
+bool TExchangeDictionaries::IsDescriptionElement(PowerObjectTypesConstants TypeID, const QString& Element) const {
   const QString suffix = QString::fromUtf16(kExchangeDescriptionSuffix);
   if (!Element.endsWith(suffix)) return false;
   // "<list>.<item>.<column>.Описание" of an item list carried as text.
@@ -258,7 +259,7 @@ bool TExchangeDictionaries::IsDescriptionElement(int32_t TypeID, const QString& 
   return ref && ref->OwnNameElement;
 }
 
-QStringList TExchangeDictionaries::Ambiguous(int32_t TypeID, const QStringList& Properties) const {
+QStringList TExchangeDictionaries::Ambiguous(PowerObjectTypesConstants TypeID, const QStringList& Properties) const {
   QStringList out;
   for (const QString& p : Properties) Resolve(TypeID, p, &out);
   return out;

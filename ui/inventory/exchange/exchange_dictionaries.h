@@ -56,7 +56,7 @@ class TExchangeDictionaries {
 
   // The reference a property of an object of the type is; null when the
   // property keeps no dictionary key.
-  const TExchangeDictionaryReference* Find(int32_t TypeID, const QString& Property) const;
+  const TExchangeDictionaryReference* Find(PowerObjectTypesConstants TypeID, const QString& Property) const;
 
   // The reference a column of a table keeps (the items of an object that
   // its text properties carry: insulators, fittings, buses); null when the
@@ -65,7 +65,7 @@ class TExchangeDictionaries {
 
   // Whether an element of an object of the type is a description element
   // the export writes beside a key.
-  bool IsDescriptionElement(int32_t TypeID, const QString& Element) const;
+  bool IsDescriptionElement(PowerObjectTypesConstants TypeID, const QString& Element) const;
 
   // The column pairs that refer to a dictionary (table.column, in lower
   // case) -> the dictionary's table; for the check of the list.
@@ -74,14 +74,14 @@ class TExchangeDictionaries {
   // The properties the rule reads two ways (the column of that name refers
   // to different dictionaries in different tables, and the type's own table
   // is not known): empty while the list is sound.
-  QStringList Ambiguous(int32_t TypeID, const QStringList& Properties) const;
+  QStringList Ambiguous(PowerObjectTypesConstants TypeID, const QStringList& Properties) const;
 
  private:
   struct TResolved {
     bool Found = false;
     TExchangeDictionaryReference Reference;
   };
-  TResolved Resolve(int32_t TypeID, const QString& Property, QStringList* Ambiguity) const;
+  TResolved Resolve(PowerObjectTypesConstants TypeID, const QString& Property, QStringList* Ambiguity) const;
   bool ResolveColumn(const QString& Table, const QString& Column, TExchangeDictionaryReference& Ref) const;
 
   // table.column in lower case -> the dictionary table it refers to (in the
@@ -102,6 +102,6 @@ QHash<int32_t, QString> ReadExchangeDescriptions(const TExchangeDictionaryRefere
 
 // The object tables whose rows an object of the type keeps, nearest first,
 // where the schema's kinds know them; empty for other types.
-QStringList ExchangeTypeTables(int32_t TypeID);
+QStringList ExchangeTypeTables(PowerObjectTypesConstants TypeID);
 
 }  // namespace tavex

@@ -121,7 +121,7 @@ QString TDictionaryEntries::UseKey(const TUse& U) {
 // The reference of the object's model among its properties; null for a
 // kind without models.
 const TExchangeDictionaryReference* TDictionaryEntries::ModelReference(const TExchangeObject& E) const {
-  const TObjectKind* kind = FindObjectKind(ObjectKindFromCode(E.TypeID));
+  const TObjectKind* kind = FindObjectKind(E.TypeID);
   if (!kind || !kind->Dictionary) return nullptr;
   for (const TExchangeEntry& e : E.Entries) {
     if (e.Object) continue;
@@ -164,7 +164,7 @@ void TDictionaryEntries::Add(const TExchangeObject& E, const TUse& U) {
   if (!U.Model.isEmpty() && dictionary.ModelColumn.isEmpty())
     if (const TExchangeDictionaryReference* model = ModelReference(E)) {
       dictionary.ModelReference = *model;
-      dictionary.ModelColumn = QString::fromUtf8(FindObjectKind(ObjectKindFromCode(E.TypeID))->DictionaryKey);
+      dictionary.ModelColumn = QString::fromUtf8(FindObjectKind(E.TypeID)->DictionaryKey);
     }
   TNamed& named = dictionary.Entries[UseKey(U)];
   named.Key = U.Key;

@@ -178,7 +178,7 @@ class TWriter {
     FOut += QLatin1String("<PowerObject");
     Attribute(Object, QStringLiteral("GUID"), guid);
     Attribute(Object, QStringLiteral("Name"), name);
-    Attribute(Object, QStringLiteral("TypeID"), QString::number(int32_t(Object->ObjectTypeID())));
+    Attribute(Object, QStringLiteral("TypeID"), QString::number(ObjectKindNumber(Object->ObjectTypeID())));
     Attribute(Object, QStringLiteral("OwnerGUID"), owner ? owner->GUID() : QString::fromUtf16(kNullGUIDText));
     FOut += u'>';
     for (int32_t i = 0, n = Object->PropertyCount(); i < n; ++i) {
@@ -205,10 +205,10 @@ class TWriter {
     FProgress.Step(++FPosition, typeText + QStringLiteral(", ") + name);
     Object->RefreshChildren();
     ui::ProcessMessages();
-    const int32_t count = Object->ChildrenCount(PowerObjectTypesConstants(0));
+    const int32_t count = Object->ChildrenCount(potUnknown);
     for (int32_t i = 0; i < count; ++i) {
-      const int32_t childId = Object->ChildrenIDs(PowerObjectTypesConstants(0), i);
-      const ComPtr<IPowerObject> child = Object->Children(PowerObjectTypesConstants(0), i);
+      const int32_t childId = Object->ChildrenIDs(potUnknown, i);
+      const ComPtr<IPowerObject> child = Object->Children(potUnknown, i);
       // The list may hold objects of another owner (supports of other lines
       // that carry this line): they belong to their own owner's subtree.
       if (child && child->OwnerID() == id) WritePowerObject(child.get(), childId);
@@ -239,7 +239,7 @@ class TWriter {
         }
       return;
     }
-    const TExchangeDictionaryReference* ref = FReferences.Find(int32_t(Object->ObjectTypeID()), Element);
+    const TExchangeDictionaryReference* ref = FReferences.Find(Object->ObjectTypeID(), Element);
     if (!ref || !ref->OwnNameElement) return;
     WriteDescriptionElement(Object, *ref, ref->NameElement, Value);
   }
@@ -286,7 +286,7 @@ class TWriter {
   // up from an early schema may lack it), which leaves it neither.
   [[noreturn]] static void RefuseUnstored(IPowerObject* Object, int32_t ListedId) {
     QString type = Object->ObjectTypeString();
-    if (type.isEmpty()) type = QStringLiteral("тип %1").arg(int32_t(Object->ObjectTypeID()));
+    if (type.isEmpty()) type = QStringLiteral("тип %1").arg(ObjectKindNumber(Object->ObjectTypeID()));
     if (ListedId < 1)
       throw EXmlExchangeError(QStringLiteral("Объект \"%1\" (%2) не сохранён в базе данных или прочитан из неё не "
                                              "полностью (нет его строки в таблице сведений этого вида объектов): у "
@@ -421,12 +421,12 @@ class TImporter {
   // such an element is skipped whatever the user would answer, so nothing
   // is asked.
   static bool SameType(IPowerObject* Existing, const TExchangeObject& E) {
-    return int32_t(Existing->ObjectTypeID()) == E.TypeID;
+    return Existing->ObjectTypeID() == E.TypeID;
   }
 
   // A new object of the element's type; null (the element skipped) when the
   // type has no class.
-  ComPtr<IPowerObject> NewObject(const TExchangeObject& E) { return FInfo->AddObject(E.TypeID); }
+  ComPtr<IPowerObject> NewObject(const TExchangeObject& E) { return FInfo->AddObject(ObjectKindNumber(E.TypeID)); }
 
   ComPtr<IPowerObject> DecideTopLevel(const TExchangeObject& E) {
     const ComPtr<IPowerObject> existing = Lookup(E.GUID);
@@ -610,8 +610,8 @@ class TImporter {
   }
 
   // The dictionary of the kind's models; empty for a kind without one.
-  static QString ModelDictionary(int32_t TypeID) {
-    const TObjectKind* kind = FindObjectKind(ObjectKindFromCode(TypeID));
+  static QString ModelDictionary(PowerObjectTypesConstants TypeID) {
+    const TObjectKind* kind = FindObjectKind(TypeID);
     return kind && kind->Dictionary ? QString::fromUtf8(kind->Dictionary) : QString();
   }
 

@@ -78,7 +78,7 @@ bool DatabaseOwn(const QString& Property) {
 // Object GUID -> (owner GUID, name, type, property values but the database's own).
 using TFlatDocument = QMap<QString, QStringList>;
 void Flatten(const TExchangeObject& Object, TFlatDocument& Out) {
-  QStringList values{Object.OwnerGUID, Object.Name, QString::number(Object.TypeID)};
+  QStringList values{Object.OwnerGUID, Object.Name, QString::number(ObjectKindNumber(Object.TypeID))};
   QMap<QString, int> seen;
   for (const TExchangeEntry& e : Object.Entries) {
     if (e.Object) {
@@ -189,9 +189,9 @@ class XmlExchangeTest : public testing::TPluginTest {
     return q.next() ? q.value(0).toString() : QString();
   }
 
-  ComPtr<IPowerObject> Make(int32_t Type, const QString& Name, int32_t Owner) {
-    ComPtr<IPowerObject> o = FInfo->AddObject(Type);
-    EXPECT_TRUE(o) << Type;
+  ComPtr<IPowerObject> Make(PowerObjectTypesConstants Type, const QString& Name, int32_t Owner) {
+    ComPtr<IPowerObject> o = FInfo->AddObject(ObjectKindNumber(Type));
+    EXPECT_TRUE(o) << ObjectKindNumber(Type);
     if (!o) return o;
     o->SetName(Name);
     if (Owner > 0) o->SetOwnerID(Owner);
@@ -274,7 +274,7 @@ TEST_F(XmlExchangeTest, ExportWritesTheSubtreeOnceThatAnXmlToolReads) {
   const TExchangeDocument line = ReadExchangeDocument(ExportText(n.Line).toUtf8());
   EXPECT_EQ(line.ObjectCount, 3);
   EXPECT_EQ(line.ObjectsRead, 3);
-  EXPECT_EQ(FInfo->ObjectByID(n.Line)->ChildrenCount(PowerObjectTypesConstants(0)), 3);
+  EXPECT_EQ(FInfo->ObjectByID(n.Line)->ChildrenCount(potUnknown), 3);
 
   // The object's own member, called by name, writes the same file.
   const QString byName = FSettings.Path(QStringLiteral("by_name.xml"));
@@ -388,23 +388,23 @@ TEST_F(XmlExchangeTest, AnOlderFileInTheCodePageWithCommaAndDayFirstDateImportsT
 }
 
 TEST_F(XmlExchangeTest, ARefusedValueOrACancelLeavesTheDatabaseAsItWas) {
-  auto object = [](const char* Guid, const char* Owner, int Type, const QString& Body) {
+  auto object = [](const char* Guid, const char* Owner, PowerObjectTypesConstants Type, const QString& Body) {
     return QStringLiteral("<PowerObject GUID=\"%1\" Name=\"%2\" TypeID=\"%3\" OwnerGUID=\"%4\">%5</PowerObject>")
         .arg(QString::fromLatin1(Guid), QString::fromLatin1(Guid).mid(1, 8))
-        .arg(Type)
+        .arg(ObjectKindNumber(Type))
         .arg(QString::fromLatin1(Owner), Body);
   };
   const char* null = "{00000000-0000-0000-0000-000000000000}";
   const QString cells =
-      object("{0B000000-0000-0000-0000-000000000003}", "{0B000000-0000-0000-0000-000000000002}", 55, "") +
-      object("{0B000000-0000-0000-0000-000000000004}", "{0B000000-0000-0000-0000-000000000002}", 55, "") +
-      object("{0B000000-0000-0000-0000-000000000005}", "{0B000000-0000-0000-0000-000000000002}", 55,
+      object("{0B000000-0000-0000-0000-000000000003}", "{0B000000-0000-0000-0000-000000000002}", potCell, "") +
+      object("{0B000000-0000-0000-0000-000000000004}", "{0B000000-0000-0000-0000-000000000002}", potCell, "") +
+      object("{0B000000-0000-0000-0000-000000000005}", "{0B000000-0000-0000-0000-000000000002}", potCell,
              "<Inom_присоединения>много</Inom_присоединения>");
-  const QString document =
-      QStringLiteral("<OrvistaPowerDocument ObjectCount=\"5\">") +
-      object("{0B000000-0000-0000-0000-000000000001}", null, 1000,
-             object("{0B000000-0000-0000-0000-000000000002}", "{0B000000-0000-0000-0000-000000000001}", 11, cells)) +
-      QStringLiteral("</OrvistaPowerDocument>");
+  const QString document = QStringLiteral("<OrvistaPowerDocument ObjectCount=\"5\">") +
+                           object("{0B000000-0000-0000-0000-000000000001}", null, potPowerNet,
+                                  object("{0B000000-0000-0000-0000-000000000002}",
+                                         "{0B000000-0000-0000-0000-000000000001}", potSubStation, cells)) +
+                           QStringLiteral("</OrvistaPowerDocument>");
   BuildNetwork();
   const QString before = Snapshot();
   FAnswers.Answer(ui::mrOk);
@@ -420,11 +420,12 @@ TEST_F(XmlExchangeTest, ARefusedValueOrACancelLeavesTheDatabaseAsItWas) {
   const TNetwork n = BuildNetwork();
   const ComPtr<IPowerObject> current = FInfo->ObjectByID(n.SubStation);
   const QString otherOwner = FInfo->ObjectByID(n.Net)->GUID();
-  const QByteArray q6 = (QStringLiteral("<OrvistaPowerDocument ObjectCount=\"2\">") +
-                         object("{0C000000-0000-0000-0000-000000000001}", null, 55, "") +
-                         object("{0C000000-0000-0000-0000-000000000002}", otherOwner.toLatin1().constData(), 55, "") +
-                         QStringLiteral("</OrvistaPowerDocument>"))
-                            .toUtf8();
+  const QByteArray q6 =
+      (QStringLiteral("<OrvistaPowerDocument ObjectCount=\"2\">") +
+       object("{0C000000-0000-0000-0000-000000000001}", null, potCell, "") +
+       object("{0C000000-0000-0000-0000-000000000002}", otherOwner.toLatin1().constData(), potCell, "") +
+       QStringLiteral("</OrvistaPowerDocument>"))
+          .toUtf8();
   const QString beforeQ6 = Snapshot();
   FAnswers.Answer(ui::mrCancel).Answer(ui::mrOk);
   ImportObjectsFromXml(FInfo.get(), q6, current.get(), InfoSystemProgress(FInfo.get()));
@@ -448,12 +449,13 @@ TEST_F(XmlExchangeTest, ARefusedValueOrACancelLeavesTheDatabaseAsItWas) {
 
   // A new object whose owner is nowhere: No skips it.
   FAnswers.Answer(ui::mrNo);
-  ImportObjectsFromXml(FInfo.get(),
-                       (QStringLiteral("<OrvistaPowerDocument ObjectCount=\"1\">") +
-                        object("{0C000000-0000-0000-0000-000000000003}", "{0C000000-0000-0000-0000-0000000000FF}", 55, "") +
-                        QStringLiteral("</OrvistaPowerDocument>"))
-                           .toUtf8(),
-                       nullptr, InfoSystemProgress(FInfo.get()));
+  ImportObjectsFromXml(
+      FInfo.get(),
+      (QStringLiteral("<OrvistaPowerDocument ObjectCount=\"1\">") +
+       object("{0C000000-0000-0000-0000-000000000003}", "{0C000000-0000-0000-0000-0000000000FF}", potCell, "") +
+       QStringLiteral("</OrvistaPowerDocument>"))
+          .toUtf8(),
+      nullptr, InfoSystemProgress(FInfo.get()));
   ASSERT_EQ(FAnswers.Questions().size(), 5);
   EXPECT_EQ(FAnswers.LastText(),
             "Новый объект \"0C000000\" еще не описан в системе.\nПо новым сведениям он относится к неизвестному "
@@ -589,10 +591,11 @@ TEST_F(XmlExchangeTest, AnElementOfAnUnknownTypeIsSkippedWithItsSubtreeAndItsSib
 TEST_F(XmlExchangeTest, NestedElementsAskOnlyWhereTheirOwnerDiffers) {
   const TNetwork n = BuildNetwork();
   auto guid = [&](int32_t Id) { return FInfo->ObjectByID(Id)->GUID(); };
-  auto element = [](const QString& Guid, const QString& Name, int Type, const QString& Owner, const QString& Body) {
+  auto element = [](const QString& Guid, const QString& Name, PowerObjectTypesConstants Type, const QString& Owner,
+                    const QString& Body) {
     return QStringLiteral("<PowerObject GUID=\"%1\" Name=\"%2\" TypeID=\"%3\" OwnerGUID=\"%4\">%5</PowerObject>")
         .arg(Guid, Name)
-        .arg(Type)
+        .arg(ObjectKindNumber(Type))
         .arg(Owner, Body);
   };
   const QString ss = guid(n.SubStation);
@@ -884,11 +887,11 @@ QStringList ElementNames(IPowerObject* Object) {
 }
 
 // The kinds of objects the program makes, by their codes.
-QList<int32_t> ObjectTypes(QSqlDatabase Database) {
+QList<PowerObjectTypesConstants> ObjectTypes(QSqlDatabase Database) {
   QSqlQuery q(Database);
   EXPECT_TRUE(q.exec(QStringLiteral("SELECT Код_типа_объекта FROM Справочник_типов_объектов ORDER BY 1")));
-  QList<int32_t> types;
-  while (q.next()) types << q.value(0).toInt();
+  QList<PowerObjectTypesConstants> types;
+  while (q.next()) types << ObjectKindFromCode(q.value(0).toInt());
   return types;
 }
 
@@ -901,12 +904,13 @@ TEST_F(XmlExchangeTest, NoPropertyOfAnyKindMeansTwoDictionaries) {
   QSet<QString> carried;
   QStringList ambiguous;
   int kinds = 0;
-  for (int32_t type : ObjectTypes(Current())) {
-    const ComPtr<IPowerObject> o = FInfo->AddObject(type);
+  for (PowerObjectTypesConstants type : ObjectTypes(Current())) {
+    const ComPtr<IPowerObject> o = FInfo->AddObject(ObjectKindNumber(type));
     if (!o) continue;
     ++kinds;
     const QStringList names = ElementNames(o.get());
-    for (const QString& a : references.Ambiguous(type, names)) ambiguous << QStringLiteral("%1: %2").arg(type).arg(a);
+    for (const QString& a : references.Ambiguous(type, names))
+      ambiguous << QStringLiteral("%1: %2").arg(ObjectKindNumber(type)).arg(a);
     for (const QString& name : names)
       if (const TExchangeDictionaryReference* ref = references.Find(type, name))
         carried.insert(ref->Column.toLower() + QStringLiteral("->") + ref->DictionaryTable.toLower());
@@ -1005,13 +1009,13 @@ TEST_F(XmlExchangeTest, EveryDictionaryEntryIsFoundByItsDescriptionInADatabaseNu
   QList<int32_t> ids;
   QString body;
   int objects = 0;
-  for (int32_t type : ObjectTypes(Current())) {
-    ComPtr<IPowerObject> o = FInfo->AddObject(type);
+  for (PowerObjectTypesConstants type : ObjectTypes(Current())) {
+    ComPtr<IPowerObject> o = FInfo->AddObject(ObjectKindNumber(type));
     if (!o) continue;
     const QStringList names = ElementNames(o.get());
     QList<TKept> own;
     // The model first: it brings its figures and clears its tapping scheme.
-    const TObjectKind* kind = FindObjectKind(ObjectKindFromCode(type));
+    const TObjectKind* kind = FindObjectKind(type);
     const QString model = kind && kind->Dictionary ? QString::fromUtf8(kind->Dictionary).toLower() : QString();
     for (const bool models : {true, false})
       for (int i = 0; i < names.size(); ++i) {
@@ -1024,11 +1028,11 @@ TEST_F(XmlExchangeTest, EveryDictionaryEntryIsFoundByItsDescriptionInADatabaseNu
         own << TKept{QString(), i, names[i], ref->DictionaryTable.toLower()};
       }
     if (own.isEmpty()) continue;
-    o->SetName(QStringLiteral("Объект типа %1").arg(type));
+    o->SetName(QStringLiteral("Объект типа %1").arg(ObjectKindNumber(type)));
     try {
       o->Post();
     } catch (const Exception& x) {
-      problems << QStringLiteral("тип %1: %2").arg(type).arg(x.Message());
+      problems << QStringLiteral("тип %1: %2").arg(ObjectKindNumber(type)).arg(x.Message());
       continue;
     }
     for (TKept& k : own) {
@@ -1046,7 +1050,7 @@ TEST_F(XmlExchangeTest, EveryDictionaryEntryIsFoundByItsDescriptionInADatabaseNu
     if (o && o->Properties(TVariant(int32_t(k.Property))).ToInteger() == dictionaries[k.Dictionary].First + 1)
       kept << k;
     else
-      refused << QStringLiteral("тип %1: %2").arg(o ? int32_t(o->ObjectTypeID()) : 0).arg(k.Name);
+      refused << QStringLiteral("тип %1: %2").arg(o ? ObjectKindNumber(o->ObjectTypeID()) : 0).arg(k.Name);
   }
   for (int32_t id : ids) {
     const QString text = ExportText(id);
@@ -1149,10 +1153,10 @@ TEST_F(XmlExchangeTest, TheReferenceListHoldsEveryDictionaryOfTheCardsAndTheObje
   for (const TForeignKeyColumn& k : GetReferenceColumns()) referring[k.RefTable.toLower()] << k.Table + u'.' + k.Column;
   QStringList missing;
   int fields = 0;
-  for (const int32_t type : RegisteredCardTypeCodes()) {
+  for (const PowerObjectTypesConstants type : RegisteredCardTypeCodes()) {
     const TCardKind* kind = CardKindOf(type);
     if (!kind || !kind->Create) continue;
-    ComPtr<IPowerObject> object = FInfo->AddObject(type);
+    ComPtr<IPowerObject> object = FInfo->AddObject(ObjectKindNumber(type));
     if (!object) continue;
     std::unique_ptr<TDataFrameForm> card = kind->Create(nullptr);
     card->InitFrame(nullptr, object, true);
@@ -1166,7 +1170,7 @@ TEST_F(XmlExchangeTest, TheReferenceListHoldsEveryDictionaryOfTheCardsAndTheObje
       if (table.compare(QStringLiteral("Тип_прибора_изм_характеристика"), Qt::CaseInsensitive) == 0) continue;
       ++fields;
       if (!referring.contains(table.toLower()))
-        missing << QStringLiteral("тип %1, поле \"%2\": %3").arg(type).arg(f.Caption, table);
+        missing << QStringLiteral("тип %1, поле \"%2\": %3").arg(ObjectKindNumber(type)).arg(f.Caption, table);
     }
   }
   for (const TDictionaryText& t : DictionaryTexts()) {
@@ -1271,14 +1275,14 @@ TEST_F(XmlExchangeTest, EveryDictionaryKeyAnObjectKeepsComesBackAsTheSameEntryIn
   QList<int32_t> ids;
   QStringList idList;
   QList<QStringList> elementNames;
-  for (int32_t type : ObjectTypes(Current())) {
-    ComPtr<IPowerObject> o = FInfo->AddObject(type);
+  for (PowerObjectTypesConstants type : ObjectTypes(Current())) {
+    ComPtr<IPowerObject> o = FInfo->AddObject(ObjectKindNumber(type));
     if (!o) continue;
-    o->SetName(QStringLiteral("Объект типа %1").arg(type));
+    o->SetName(QStringLiteral("Объект типа %1").arg(ObjectKindNumber(type)));
     try {
       o->Post();
     } catch (const Exception& x) {
-      problems << QStringLiteral("тип %1: %2").arg(type).arg(x.Message());
+      problems << QStringLiteral("тип %1: %2").arg(ObjectKindNumber(type)).arg(x.Message());
       continue;
     }
     ids << o->Id();
@@ -1478,7 +1482,7 @@ TEST_F(XmlExchangeTest, EveryDictionaryKeyAnObjectKeepsComesBackAsTheSameEntryIn
               !(o->TypeID == potVoltageTransformer && e.Name == QStringLiteral("Группа_обмоток")) &&
               // the phases' parameter sets, which a piece without phases keeps none of (above)
               !e.Name.startsWith(QStringLiteral("Количество_проводов_")))
-            out += QStringLiteral("%1 %2 %3=%4\n").arg(o->GUID).arg(o->TypeID).arg(e.Name, e.Value);
+            out += QStringLiteral("%1 %2 %3=%4\n").arg(o->GUID).arg(ObjectKindNumber(o->TypeID)).arg(e.Name, e.Value);
       return out.split(u'\n');
     };
     QStringList a, b;

@@ -42,7 +42,7 @@ void ReadObjectAttributes(const QXmlStreamReader& Reader, TExchangeObject& Objec
   Object.Name = value(u"Name").value_or(QString());
   const std::optional<QString> type = value(u"TypeID");
   bool ok = false;
-  Object.TypeID = type ? type->trimmed().toInt(&ok) : 0;
+  Object.TypeID = ObjectKindFromCode(type ? type->trimmed().toInt(&ok) : 0);
   if (!ok) RefuseAt(Reader, QStringLiteral("Атрибут \"TypeID\" объекта не является целым числом"));
   Object.OwnerGUID = guid(u"OwnerGUID");
 }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "db/types/type_library.h"
 #include "platform/system/exception.h"
 
 namespace tavex {
@@ -66,7 +67,7 @@ struct TExchangeObject {
   // Registry form with braces, upper-case digits.
   QString GUID;
   QString Name;
-  int32_t TypeID = 0;
+  PowerObjectTypesConstants TypeID = potUnknown;
   QString OwnerGUID;
   std::vector<TExchangeEntry> Entries;
 };

@@ -49,7 +49,7 @@ TEST(ExchangeDocument, ReadsObjectsPropertiesAndNestingInDocumentOrder) {
   const TExchangeObject& top = *d.Objects[0];
   EXPECT_EQ(top.GUID, kGuid1);
   EXPECT_EQ(top.Name, "Имя");
-  EXPECT_EQ(top.TypeID, 11);
+  EXPECT_EQ(top.TypeID, potSubStation);
   EXPECT_EQ(top.OwnerGUID, kNull);
   ASSERT_EQ(top.Entries.size(), 5u);
   EXPECT_EQ(top.Entries[0].Name, "Наименование");
@@ -58,7 +58,7 @@ TEST(ExchangeDocument, ReadsObjectsPropertiesAndNestingInDocumentOrder) {
   // A carriage return written as a reference survives; blanks inside a value stay.
   EXPECT_EQ(top.Entries[2].Value, "а\r\nб  ");
   ASSERT_TRUE(top.Entries[3].Object);
-  EXPECT_EQ(top.Entries[3].Object->TypeID, 55);
+  EXPECT_EQ(top.Entries[3].Object->TypeID, potCell);
   EXPECT_EQ(top.Entries[3].Object->OwnerGUID, kGuid1);
   EXPECT_EQ(top.Entries[3].Object->Entries[0].Value, "12.5");
   EXPECT_EQ(top.Entries[4].Name, "После");
@@ -73,7 +73,7 @@ TEST(ExchangeDocument, EveryElementUnderTheRootIsAnObjectAndGuidsAreMadeCanonica
   ASSERT_EQ(d.Objects.size(), 1u);
   EXPECT_EQ(d.Objects[0]->GUID, kGuid2);
   EXPECT_EQ(d.Objects[0]->Name, "");
-  EXPECT_EQ(d.Objects[0]->TypeID, 1000);
+  EXPECT_EQ(d.Objects[0]->TypeID, potPowerNet);
 }
 
 TEST(ExchangeDocument, AnotherRootIsNotReadFurther) {
