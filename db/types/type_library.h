@@ -11,8 +11,10 @@
 namespace tavex {
 
 // Object type codes ("Код_типа_объекта"). The database may hold codes that
-// are not named here, so every value of the underlying type is valid.
-enum PowerObjectTypesConstants : int32_t {
+// are not named here, so every value of the underlying type is valid. A
+// scoped type: a kind is never compared with, kept as or given to a plain
+// number, which the compiler holds.
+enum class PowerObjectTypesConstants : int32_t {
   potUnknown = 0,
   potLine1150 = 1,
   potLine750 = 2,
@@ -102,6 +104,8 @@ enum PowerObjectTypesConstants : int32_t {
   potLine = 2000,
   potSwitch = 3000,
 };
+// The names stay the type library's own, unqualified, as everywhere else.
+using enum PowerObjectTypesConstants;
 
 // A stored number becomes a kind here and nowhere else: a row read from the
 // database, a value of the automation interface, a file. Inside, a kind is

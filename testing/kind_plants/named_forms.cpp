@@ -1,5 +1,6 @@
 // The named forms of every plant here compile, with the same flags and
 // includes: the bare forms fail for their numbers, not for a lost header.
+#include <QSqlQuery>
 #include <map>
 #include <set>
 
@@ -46,6 +47,20 @@ void Plant(spreadsheet::IApplication* App, TReportKindCode Kind, TDictEditForm& 
   const int32_t number = ObjectKindNumber(potSupport);
   (void)byKind, (void)kinds, (void)stored, (void)codes, (void)types, (void)substation, (void)lines, (void)row,
       (void)group, (void)frame, (void)line, (void)kv, (void)kind, (void)pair, (void)apart, (void)number;
+}
+
+void PlantObjectKinds(PowerObjectTypesConstants Kind, const TSimplePowerObject& Object, QSqlQuery& Query) {
+  if (Kind == potTransformer2W || Object.ObjectTypeID() == potTransformer2W) return;
+  if (IsLineObjectType(Kind)) return;
+  switch (Kind) {
+    case potLine10: break;
+    default: break;
+  }
+  const std::map<PowerObjectTypesConstants, QString> names{{potTransformer2W, QStringLiteral("x")}};
+  const std::set<PowerObjectTypesConstants> kinds{potLine10, potLine6};
+  const QString text = QString::number(ObjectKindNumber(Kind));
+  Query.bindValue(QStringLiteral(":t"), ObjectKindNumber(Kind));
+  (void)names, (void)kinds, (void)text;
 }
 
 }  // namespace tavex
