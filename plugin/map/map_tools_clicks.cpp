@@ -189,9 +189,10 @@ void DataTool(const TClick& Click) {
   PowerObjectTypesConstants type = potUnknown;
   if (setting->ObjectTypeCount() != 1)
     type = CatalogueWindows().SelectFeatureObjectType(setting.get());
-  else if (const int32_t code = setting->ObjectTypeIDs(0); code > 0)
-    type = ObjectKindFromCode(code);
-  if (type == potUnknown) return;
+  else
+    type = ObjectKindFromCode(setting->ObjectTypeIDs(0));
+  // No kind chosen, or a code no object has (0 and below).
+  if (ObjectKindNumber(type) <= 0) return;
 
   ComPtr<IPowerObject> created = Click.Info->AddObject(ObjectKindNumber(type));
   if (!created) {

@@ -86,7 +86,7 @@ int32_t TParamList::IndexByParamType(TParamType ParamType, int32_t StartPos) con
 int32_t TParamList::IndexByNameAndType(const QString& Name, PowerObjectTypesConstants ObjType) const {
   for (int32_t i = 0; i < Count(); ++i) {
     const TParam& p = *FItems[size_t(i)];
-    if (p.ParamName == Name && p.ObjType == ObjType) return i;
+    if (p.ParamName == Name && ObjectKindNumber(p.ObjType) >= 0 && p.ObjType == ObjType) return i;
   }
   return -1;
 }
