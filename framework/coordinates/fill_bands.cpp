@@ -165,17 +165,13 @@ void FillRingsInBands(QPainter& P, const std::vector<QPolygonF>& Rings, Qt::Fill
   // where that would hold more than twice the edges.
   int count = edges <= FillBandEdges ? 1 : FillBandCount(edges);
   const double rows = std::max(1.0, std::ceil(view.height() / count));
-  const auto heldIn = [&](double Rows) {
-    int64_t held = 0;
-    for (const QPolygonF& ring : onDevice)
-      for (qsizetype i = 0; i < ring.size(); ++i) {
-        const double a = ring[i].y(), b = ring[i + 1 < ring.size() ? i + 1 : 0].y();
-        const double low = std::clamp(std::min(a, b), 0.0, view.height()), high = std::clamp(std::max(a, b), 0.0, view.height());
-        if (std::isfinite(low) && std::isfinite(high)) held += 2 + int64_t((high - low) / Rows);
-      }
-    return held;
-  };
-  int64_t held = heldIn(rows);
+  int64_t held = 0;
+  for (const QPolygonF& ring : onDevice)
+    for (qsizetype i = 0; i < ring.size(); ++i) {
+      const double a = ring[i].y(), b = ring[i + 1 < ring.size() ? i + 1 : 0].y();
+      const double low = std::clamp(std::min(a, b), 0.0, view.height()), high = std::clamp(std::max(a, b), 0.0, view.height());
+      if (std::isfinite(low) && std::isfinite(high)) held += 2 + int64_t((high - low) / rows);
+    }
   if (count > 1 && held > 2 * edges) count = std::max(2, int(count * 2 * edges / held));
   TFillBands bands(view, count);
   if (work) {

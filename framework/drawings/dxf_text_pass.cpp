@@ -375,21 +375,14 @@ class TTextScan {
   std::vector<TTextGroups> FReported;
 };
 
-// What dxflib is handed: the file, or (Copied) a copy of it with long lines
-// shortened (Long holds the text values they stood for) and the boundaries
-// of hatches and the places of points left out.
+// The pass's own state beside what it hands over: the scans of hatches'
+// boundaries and points' places (null: dxflib reads them) and of texts.
 struct TDxfText {
-  bool Copied = false;
-  QByteArray Copy;
-  std::vector<TLeftOut> LeftOut;
-  int64_t LeftOutBytes = 0;
-  qsizetype Lines = 0;
-  // Null: dxflib reads the boundaries.
+  explicit TDxfText(TDxfHanded& Out) : Handed(Out) {}
+  TDxfHanded& Handed;
   std::unique_ptr<THatchBoundaries> Hatches;
-  // Null: dxflib reads the places.
   std::unique_ptr<TPointPlaces> Points;
   TTextScan Texts;
-  TLongValues Long;
 };
 
 // A group as dxflib reads it: its value up to a zero byte, without the
@@ -448,7 +441,7 @@ QByteArray LongValueLine(const char* Line, const char*& LineEnd, int Code, const
   if (kind == TValueKind::Real) return QByteArray::number(Reals.Read(Line, valueEnd), 'g', 17);
   if (kind == TValueKind::Integer)
     return QByteArray::number(qlonglong(std::strtol(std::string(Line, valueEnd).c_str(), nullptr, 10)));
-  const bool standIn = Text.Long.Usable(Data);
+  const bool standIn = Text.Handed.Long.Usable(Data);
   const size_t limit = size_t(standIn ? LongestValue : LongestDxfLine);
   const size_t keep = SafeCut(Line, size, limit);
   if (keep < size) {
@@ -456,7 +449,7 @@ QByteArray LongValueLine(const char* Line, const char*& LineEnd, int Code, const
     Cuts.Limit = std::min(Cuts.Limit, qsizetype(limit));
     LineEnd = Line + keep;
   }
-  return standIn ? Text.Long.Add(Line, keep) : QByteArray(Line, qsizetype(keep));
+  return standIn ? Text.Handed.Long.Add(Line, keep) : QByteArray(Line, qsizetype(keep));
 }
 
 // One pass over the file's lines before dxflib reads it. A count the rest of
@@ -471,13 +464,13 @@ QByteArray LongValueLine(const char* Line, const char*& LineEnd, int Code, const
 bool CheckLines(const QByteArray& Data, TDxfText& Text, TDrawingWork* Work) {
   const char* const begin = Data.constData();
   const char* const end = begin + Data.size();
-  QByteArray& copy = Text.Copy;
+  QByteArray& copy = Text.Handed.Copy;
   THatchBoundaries* const hatches = Text.Hatches.get();
   TPointPlaces* const points = Text.Points.get();
   TTextScan& texts = Text.Texts;
   auto startCopy = [&](const char* Line) {
-    if (Text.Copied) return;
-    Text.Copied = true;
+    if (Text.Handed.Copied) return;
+    Text.Handed.Copied = true;
     copy.reserve(Data.size());
     copy.append(begin, Line - begin);
   };
@@ -490,11 +483,11 @@ bool CheckLines(const QByteArray& Data, TDxfText& Text, TDrawingWork* Work) {
   // Bytes of the file dxflib is not handed, where it reads the copy's end.
   auto leaveOut = [&](int64_t Bytes) {
     if (Bytes <= 0) return;
-    if (!Text.LeftOut.empty() && Text.LeftOut.back().At == size_t(copy.size()))
-      Text.LeftOut.back().Bytes += Bytes;
+    if (!Text.Handed.LeftOut.empty() && Text.Handed.LeftOut.back().At == size_t(copy.size()))
+      Text.Handed.LeftOut.back().Bytes += Bytes;
     else
-      Text.LeftOut.push_back(TLeftOut{size_t(copy.size()), Bytes});
-    Text.LeftOutBytes += Bytes;
+      Text.Handed.LeftOut.push_back(TLeftOut{size_t(copy.size()), Bytes});
+    Text.Handed.LeftOutBytes += Bytes;
   };
   // The code of the group whose value comes next, if one does (a code may
   // be negative).
@@ -559,12 +552,12 @@ bool CheckLines(const QByteArray& Data, TDxfText& Text, TDrawingWork* Work) {
       startCopy(line);
       leaveOut(next - line);
     } else {
-      ++Text.Lines;
+      ++Text.Handed.Lines;
       if (rewritten) {
         startCopy(line);
         copy.append(replacement).append('\n');
         leaveOut((next - line) - (replacement.size() + 1));
-      } else if (Text.Copied) {
+      } else if (Text.Handed.Copied) {
         copy.append(line, next - line);
       }
     }
@@ -610,23 +603,17 @@ bool CheckLines(const QByteArray& Data, TDxfText& Text, TDrawingWork* Work) {
 
 bool PassDxfLines(const QByteArray& Data, bool DxflibHatches, bool DxflibPoints, TDrawingWork* Work,
                   TDxfHanded& Handed) {
-  TDxfText text;
+  TDxfText text(Handed);
   // A file naming no hatch (no point) is read in place, its lines not looked
   // at for them.
   if (!DxflibHatches && Data.contains("HATCH")) text.Hatches = std::make_unique<THatchBoundaries>();
   if (!DxflibPoints && Data.contains("POINT")) text.Points = std::make_unique<TPointPlaces>();
   if (!CheckLines(Data, text, Work)) return false;
-  Handed.Copied = text.Copied;
-  Handed.Copy = std::move(text.Copy);
-  Handed.LeftOut = std::move(text.LeftOut);
-  Handed.LeftOutBytes = text.LeftOutBytes;
-  Handed.Lines = text.Lines;
   Handed.OwnHatches = text.Hatches != nullptr;
   if (text.Hatches) Handed.HatchLoops = text.Hatches->Reported();
   Handed.OwnPoints = text.Points != nullptr;
   if (text.Points) Handed.PointPlaces = text.Points->Reported();
   Handed.Texts = text.Texts.Reported();
-  Handed.Long = std::move(text.Long);
   return true;
 }
 

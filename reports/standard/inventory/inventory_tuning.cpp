@@ -51,12 +51,6 @@ QString NumberListText(const QList<int32_t>& Numbers) {
   return text;
 }
 
-QString KindListText(const QList<PowerObjectTypesConstants>& Kinds) {
-  QString text;
-  for (PowerObjectTypesConstants kind : Kinds) text += QString::number(ObjectKindNumber(kind)) + u',';
-  return text;
-}
-
 void Fill(QListWidget* Box, const std::vector<TInventoryTuningFrm::TField>& Fields) {
   Box->clear();
   for (const auto& field : Fields) {
@@ -335,7 +329,7 @@ int ExecuteInventoryTuning(IPowerInfoSystem* InfoSystem, const QStringList& Kind
   }
   Result.OutputForm = form.OutputForm;
   registry.WriteString(QString(), QStringLiteral("OutputType"), QString::number(form.OutputForm));
-  Result.LineClasses = KindListText(form.LineClassList);
+  Result.LineClasses = LineClassesText(form.LineClassList);
   if (lineClasses) registry.WriteString(QString(), QStringLiteral("LineCheckList"), Result.LineClasses);
   return result;
 }

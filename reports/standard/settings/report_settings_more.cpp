@@ -41,6 +41,12 @@ QList<PowerObjectTypesConstants> ParseLineClasses(const QString& Text) {
   return classes;
 }
 
+QString LineClassesText(const QList<PowerObjectTypesConstants>& Classes) {
+  QString text;
+  for (PowerObjectTypesConstants kind : Classes) text += QString::number(ObjectKindNumber(kind)) + u',';
+  return text;
+}
+
 TLineClassBoxes::TLineClassBoxes(QDialog* Form, bool BreakNoteAfterClasses) {
   Note = new QLabel(BreakNoteAfterClasses
                         ? QStringLiteral("Отметьте линии по классам напряжения, \nкоторые следует включить в отчет:")
@@ -206,13 +212,8 @@ TReportSettings70Frm::~TReportSettings70Frm() = default;
 
 void TReportSettings70Frm::accept() {
   LineCheckList = Classes->Checked();
-  QStringList parts;
-  QString stored;
-  for (PowerObjectTypesConstants kind : LineCheckList) {
-    parts << QString::number(ObjectKindNumber(kind));
-    stored += QString::number(ObjectKindNumber(kind)) + u',';
-  }
-  LineCheckString = parts.join(u',');
+  const QString stored = LineClassesText(LineCheckList);
+  LineCheckString = stored.chopped(stored.isEmpty() ? 0 : 1);
   // The classes are kept before the check, also when it refuses.
   TRegIniFile(ReportSettingsKey()).WriteString(kSpecialValues, QStringLiteral("Линии"), stored);
   if (!FConditions->Validate()) return;

@@ -86,5 +86,7 @@ bool ChooseLineClasses(QList<PowerObjectTypesConstants>& Classes);
 
 // "1,5,7," as "Линии" keeps it; pieces that are no line kind are skipped.
 QList<PowerObjectTypesConstants> ParseLineClasses(const QString& Text);
+// Classes as "Линии" keeps them, each followed by a comma ("" for none).
+QString LineClassesText(const QList<PowerObjectTypesConstants>& Classes);
 
 }  // namespace tavex

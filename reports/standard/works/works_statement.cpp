@@ -150,9 +150,9 @@ void RunWorksStatement(IApplication* Application, IPowerInfoSystem* InfoSystem, 
     const int32_t firstRow = s.Row + 1;
     WriteWorks(s, line.get(), line->Name());
     line->RefreshChildren();
-    const int32_t children = line->ChildrenCount(static_cast<PowerObjectTypesConstants>(0));
+    const int32_t children = line->ChildrenCount(potUnknown);
     for (int32_t i = 0; i < children; ++i)
-      if (ComPtr<IPowerObject> child = line->Children(static_cast<PowerObjectTypesConstants>(0), i))
+      if (ComPtr<IPowerObject> child = line->Children(potUnknown, i))
         WriteWorks(s, child.get(), child->ObjectTypeString() + u' ' + child->Name());
     if (s.Row >= firstRow)
       FormatBlockByName(sheet.get(), firstRow, s.Column, s.Row, s.Column + 4, xlLeft, xlCenter, xlContinuous, xlThin,
