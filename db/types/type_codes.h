@@ -132,6 +132,9 @@ inline constexpr int32_t kTelemetrySwitchingFromOn = 9;
 // The pseudo type of a connecting line: a figure that joins others and
 // stands for no object.
 inline constexpr PowerObjectTypesConstants kConnectingLineObjectType = ObjectKindFromCode(10001);
+// The type of the inventory's consuming objects' rows, and the picker's code
+// of them: those objects are no kind of the network.
+inline constexpr PowerObjectTypesConstants kConsumingObjectRowType = ObjectKindFromCode(10145);
 
 // The groups of the network graph, in the order the graph takes them.
 // Conductors: lines of 500 kV down (no 1150, 750 or 330 kV lines, no spans

@@ -736,7 +736,7 @@ const std::vector<TValueReader> kReaders = {
     {315, "Efficiency", nullptr, nullptr, V::Number},
     {316, "Slip", nullptr, nullptr, V::Number},
     // The motor keeps MW; the column is in kW.
-    {317, "Pnom", nullptr, nullptr, V::Number, potUnknown, 1000},
+    {317, "Pnom", nullptr, nullptr, V::Number, std::nullopt, 1000},
     {318, "Nnom", nullptr, nullptr, V::Integer},
     {319, "PowerFactor", nullptr, nullptr, V::Number},
     {320, "MotorType", "AsyncMotorTypeRecord", "StartTorqueRatio", V::Number},
@@ -801,8 +801,8 @@ TVariant ReadParamValue(IPowerObject* Object, int32_t Tag) {
     member = member.mid(dot + 1);
     if (!target) return TVariant();
   }
-  TVariant value = reader->ChildType != potUnknown
-                       ? OleGetProperty(target.get(), member, {TVariant(ObjectKindNumber(reader->ChildType))})
+  TVariant value = reader->ChildType
+                       ? OleGetProperty(target.get(), member, {TVariant(ObjectKindNumber(*reader->ChildType))})
                        : OleGetProperty(target.get(), member);
   if (reader->Record) {
     const int index = FieldIndex(reader->Record, reader->Field);

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "db/types/type_library.h"
@@ -43,7 +44,7 @@ struct TValueReader {
   const char* Record;  // the record type the member returns; nullptr for none
   const char* Field;
   TValueKind Kind;
-  PowerObjectTypesConstants ChildType = potUnknown;  // ChildrenCount's argument
+  std::optional<PowerObjectTypesConstants> ChildType;  // ChildrenCount's argument, if it takes one
   double Scale = 1;
 };
 // The reader of the tag; nullptr for a tag the catalogue does not know.

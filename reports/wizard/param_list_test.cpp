@@ -250,7 +250,7 @@ TEST_F(ParamListOnObjects, FillValuesReadsEveryCataloguedTypeFromItsMembers) {
       const TParam& p = list.Items(i);
       const TValueReader* r = p.Tag >= 0 ? FindValueReader(p.Tag) : nullptr;
       if (!r || r->Kind == TValueKind::None) continue;
-      if (r->Record || QString::fromLatin1(r->Member).contains(u'.') || r->ChildType != potUnknown) continue;
+      if (r->Record || QString::fromLatin1(r->Member).contains(u'.') || r->ChildType) continue;
       // The plain members: the value is the object's own, through automation.
       const TVariant own = OleGetProperty(object.As<IDispatch>().get(), QString::fromLatin1(r->Member));
       if (r->Kind == TValueKind::Text)

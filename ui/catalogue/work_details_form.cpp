@@ -492,7 +492,7 @@ void TWorkDetailsForm::AddChooseObjectClick() {
   if (!item || !FPIS) return;
   const PowerObjectTypesConstants type = FPIS->SelectObjectTypeID();
   int32_t id = 0;
-  if (type != potUnknown) id = FPIS->SelectObjectID(type, QStringLiteral("Выбор объекта"));
+  if (ObjectKindNumber(type) > 0) id = FPIS->SelectObjectID(type, QStringLiteral("Выбор объекта"));
   ComPtr<IPowerObject> object = FPIS->ObjectByID(id);
   if (!object) return;
   FCurrObj = object;

@@ -251,7 +251,7 @@ void TWorkPlansForm::AddButtonClick() {
   ComPtr<IPowerObject> owner = FTopObj;
   if (!owner) {
     const PowerObjectTypesConstants type = FPIS->SelectObjectTypeID();
-    if (type == potUnknown) return;
+    if (ObjectKindNumber(type) <= 0) return;
     const int32_t id = FPIS->SelectObjectID(type, QStringLiteral("Выбор объекта"));
     if (id == -1) return;
     owner = FPIS->ObjectByID(id);

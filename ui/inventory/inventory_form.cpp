@@ -29,6 +29,7 @@
 #include "core/widgets/header_widths.h"
 #include "db/services/database_services.h"
 #include "db/types/object_type_settings.h"
+#include "db/types/type_codes.h"
 #include "db/types/type_library.h"
 #include "db/types/voltage_classes.h"
 #include "ui/inventory/equipment_classes.h"
@@ -355,7 +356,11 @@ void TInventoryForm::BuildPages() {
                 "Подстанция", "РУ", "Секция", "Ячейка", "Группа", "Протяжённость, м", "Кол-во муфт", "Владелец",
                 "В проекте", "Номер документа", "Дата документа", "Imax лето, А", "Imax зима, А"},
                {0, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 75, 0, 0, 100, 100}),
-      {{"Находятся в:", MakeSelector(lines, "LineNetsBox", owner, {kLineKinds.begin(), kLineKinds.end()}, QString())},
+      {{"Находятся в:", MakeSelector(lines, "LineNetsBox", owner,
+                                     {potLine1150, potLine750, potLine500, potLine330, potLine220, potLine110,
+                                      potLine35, potLine10, potLine6, potLine0_4, potLine150, potLine3, potLine1_2,
+                                      potLine0_7},
+                                     QString())},
        {"Unom:", combo(lines, "LinesUnomBox", {})},
        {"Наименование:", text(lines, "LineNameEdit")},
        {"Адрес:", lineAddress},

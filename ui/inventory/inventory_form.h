@@ -64,9 +64,6 @@ QString InventoryPageCaption(TInventoryPage Page);
 inline constexpr int kItemIdRole = 0x0100;       // Qt::UserRole
 inline constexpr int kItemImageRole = 0x0101;
 inline constexpr int kItemTypeRole = 0x0102;
-// The type of the consuming objects' rows, and the picker's code of them:
-// those objects are no kind of the network.
-inline constexpr PowerObjectTypesConstants kConsumingObjectRowType = ObjectKindFromCode(10145);
 
 // The text comparison of the lists: only the Latin letters a to z fold to
 // upper case, whatever the locale; the difference of the first differing

@@ -125,6 +125,16 @@ class InventoryFormTest : public testing::TPluginTest {
   testing::TScopedDictionaryWindows Dictionaries;
 };
 
+// The choosers of "Находятся в:" offer their kinds' codes in the form's own
+// order, "<нет>" first; the lines' last kind is the voltage class the
+// inventory's picker preselects.
+TEST_F(InventoryFormTest, TheSelectorsOfferTheirCodesInTheFormsOrder) {
+  const auto codes = [&](const char* Name) { return Selector(Name)->property("ChooserTypes").value<QList<int32_t>>(); };
+  EXPECT_EQ(codes("NetSelectorBox"), (QList<int32_t>{-1, 1000}));
+  EXPECT_EQ(codes("StationNetsBox"), (QList<int32_t>{-1, 11, 1000}));
+  EXPECT_EQ(codes("LineNetsBox"), (QList<int32_t>{-1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 16, 15, 18, 17}));
+}
+
 TEST_F(InventoryFormTest, EachConditionGivesExactlyItsRows) {
   EXPECT_EQ(Refresh(TInventoryPage::Nets), (QStringList{"Сеть А", "Сеть Б"}));
   EXPECT_EQ(FForm->CountLabel()->text(), "2 шт.  ");

@@ -27,6 +27,7 @@
 #include "db/dialect/dialect.h"
 #include "db/services/database_services.h"
 #include "db/types/object_kinds.h"
+#include "db/types/type_codes.h"
 #include "db/types/type_library.h"
 #include "db/types/voltage_classes.h"
 #include "objects/parties/addresses.h"

@@ -17,6 +17,7 @@
 
 #include "controls/edits/numeric_edits.h"
 #include "controls/edits/text_edits.h"
+#include "db/types/type_codes.h"
 #include "db/types/voltage_classes.h"
 #include "objects/typelib/consumers_interfaces.h"
 #include "plugin/core/power_services.h"
@@ -230,7 +231,7 @@ TConsumerFrm::TConsumerFrm(QWidget* Owner)
     }
   };
   FObjects->OnAdd = [this] {
-    const int32_t id = InventoryWindows().SelectObjectFromInventory({10145}, DataObj());
+    const int32_t id = InventoryWindows().SelectObjectFromInventory({ObjectKindNumber(kConsumingObjectRowType)}, DataObj());
     if (id < 1 || !Cons()) return false;
     Cons()->AddConsumingObject(id, false);
     SetModified(true);

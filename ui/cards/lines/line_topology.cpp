@@ -202,7 +202,7 @@ TSpanChoiceForm::TSpanChoiceForm(const QList<TLineSpan>& Spans, double Tolerance
   layout->addWidget(FSublines);
   AddDialogButtons(this, layout, QStringLiteral("ОК"));
   // The icon of the first span's owner's type.
-  if (!Spans.isEmpty() && Spans.first().OwnerType != potUnknown)
+  if (!Spans.isEmpty() && ObjectKindNumber(Spans.first().OwnerType) > 0)
     setWindowIcon(
         QIcon(QPixmap::fromImage(TTavexImageLibrary::StandardImage(GetObjectTypeImageIndex(Spans.first().OwnerType)))));
   // The window's state and position are kept between showings.
