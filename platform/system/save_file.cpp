@@ -64,9 +64,13 @@ QString FileErrorText(int Code) {
 
 namespace {
 
+// The one rule of every writer: in a folder other accounts may write, only
+// the user's own links (or root's, who may write any file anyway) are
+// followed. The folder's owner is no exception: the owner of a shared folder
+// is another account like any stranger writing there.
 QString LinkRefusal(const QString& Link, uid_t LinkOwner, const struct stat& Folder) {
-  if (LinkOwner == ::geteuid()) return {};
-  if ((Folder.st_mode & (S_IWGRP | S_IWOTH)) == 0 || LinkOwner == Folder.st_uid) return {};
+  if (LinkOwner == ::geteuid() || LinkOwner == 0) return {};
+  if ((Folder.st_mode & (S_IWGRP | S_IWOTH)) == 0) return {};
   return QStringLiteral("символическая ссылка \"%1\" принадлежит другому пользователю (uid %2), а ее папка открыта "
                         "для записи другим: запись по этой ссылке отклонена")
       .arg(Link)

@@ -92,10 +92,11 @@ void SaveFileContents(const QString& FileName, const QByteArray& Bytes, int Mode
 
 // Why a save must not follow the symbolic link Link (its lstat in LinkStat),
 // or an empty string when it may: in a folder other accounts may write, a
-// link owned by neither this user nor the folder's owner could have been
-// planted there to make the save replace another file of the user. The
-// kernel's own rule (protected_symlinks) covers sticky world-writable
-// folders only, and may be off.
+// link owned by anyone but this user (or root) could have been planted there
+// to make the save replace, or make, another file of the user; the folder's
+// owner, when another account, is no exception. The kernel's own rule
+// (protected_symlinks) trusts the folder's owner, covers sticky
+// world-writable folders only, and may be off.
 QString SaveLinkRefusal(const QString& Link, uid_t LinkOwner);
 
 // The path a save of FileName writes, every symbolic link on it resolved,

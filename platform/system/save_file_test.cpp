@@ -2,6 +2,7 @@
 // tmpfs) the old file stays whole and the failure names the file and reason.
 #include "platform/system/save_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QXmlStreamWriter>
 #include <cerrno>
+#include <functional>
+#include <string>
 #include <cstdio>
 #include <cstring>
 
@@ -172,20 +175,112 @@ TEST(SaveFileTest, ALinkOfAnotherAccountInASharedFolderIsNotWrittenThrough) {
   EXPECT_THROW(SaveFileContents(own, "theirs"), ESaveFileError);
   EXPECT_EQ(read(), QByteArray("mine"));
 
-  // Followed as before: in a folder only its owner writes, and when the
-  // folder's owner made the link.
+  // Followed as before in a folder only its owner writes; in one others
+  // may write, the folder's owner's link is refused like any other's.
   ASSERT_EQ(::chmod(folderName.constData(), 0755), 0);
   SaveFileContents(link, "first");
   EXPECT_EQ(read(), QByteArray("first"));
   ASSERT_EQ(::chmod(folderName.constData(), 0777), 0);
   ASSERT_EQ(::chown(folderName.constData(), 65534, 65534), 0);
-  SaveFileContents(own, "second");
-  EXPECT_EQ(read(), QByteArray("second"));
+  EXPECT_THROW(SaveFileContents(own, "second"), ESaveFileError);
+  EXPECT_EQ(read(), QByteArray("first"));
   ASSERT_EQ(::chown(folderName.constData(), ::geteuid(), ::getegid()), 0);
   // The user's own link in a shared folder.
   ASSERT_EQ(::lchown(linkName.constData(), ::geteuid(), ::getegid()), 0);
   SaveFileContents(link, "third");
   EXPECT_EQ(read(), QByteArray("third"));
+}
+
+// A folder another account owns and others may write (0777, 1777), with a
+// link of that account's (or a third one's) to the user's private file, or
+// to a name in the user's private folder where nothing is yet: every writer
+// (the replacing save, the in-place opens that truncate or append) refuses
+// it, the private file stays as it was and no new file is made; the user's
+// own link there is still followed.
+TEST(SaveFileTest, OnlyTheUsersOwnLinkIsFollowedInAFolderOthersMayWrite) {
+  constexpr uid_t kFolderOwner = 65534, kThird = 65533;
+  const auto read = [](const QString& Name) {
+    QFile f(Name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+  };
+  const auto openWrite = [](int Flags) {
+    return [Flags](const QString& Name, const QByteArray& Bytes) {
+      QString refusal;
+      const int fd = OpenSaveTarget(Name, O_WRONLY | O_CREAT | Flags, 0666, refusal);
+      if (fd < 0) throw ESaveFileError(refusal.isEmpty() ? QString::fromLocal8Bit(std::strerror(errno)) : refusal);
+      const bool written = ::write(fd, Bytes.constData(), size_t(Bytes.size())) == Bytes.size();
+      ::close(fd);
+      if (!written) throw ESaveFileError(QStringLiteral("write"));
+    };
+  };
+  const struct {
+    const char* name;
+    std::function<void(const QString&, const QByteArray&)> write;
+    QByteArray afterOwn;  // the private file after the user's own link is written through
+  } writers[] = {
+      {"SaveFileContents", [](const QString& Name, const QByteArray& Bytes) { SaveFileContents(Name, Bytes); }, "export"},
+      {"OpenSaveTarget O_TRUNC", openWrite(O_TRUNC), "export"},
+      {"OpenSaveTarget O_APPEND", openWrite(O_APPEND), "mineexport"},
+  };
+  const struct {
+    const char* name;
+    uid_t owner;
+    bool dangling;
+  } links[] = {
+      {"the folder owner's link", kFolderOwner, false},
+      {"the folder owner's dangling link", kFolderOwner, true},
+      {"a third account's link", kThird, false},
+      {"a third account's dangling link", kThird, true},
+  };
+  for (const auto& w : writers) {
+    for (const mode_t mode : {0777, 01777}) {
+      QTemporaryDir home, shared;
+      const QString mine = home.filePath(QStringLiteral("secret.txt"));
+      const QString absent = home.filePath(QStringLiteral("autostart.desktop"));
+      const QString link = shared.filePath(QStringLiteral("export.txt"));
+      const QByteArray folderName = QFile::encodeName(shared.path()), linkName = QFile::encodeName(link);
+      ASSERT_EQ(::chmod(QFile::encodeName(home.path()).constData(), 0700), 0);
+      for (const auto& l : links) {
+        SCOPED_TRACE(std::string(w.name) + ", " + l.name + ", folder mode " + std::to_string(mode));
+        {
+          QFile f(mine);
+          ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+          f.write("mine");
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(mine).constData(), 0600), 0);
+        QFile::remove(link);
+        ASSERT_TRUE(QFile::link(l.dangling ? absent : mine, link));
+        if (::lchown(linkName.constData(), l.owner, l.owner) != 0 ||
+            ::chown(folderName.constData(), kFolderOwner, kFolderOwner) != 0)
+          GTEST_SKIP() << "cannot give a link to another account: " << std::strerror(errno) << " (needs root)";
+        ASSERT_EQ(::chmod(folderName.constData(), mode), 0);
+        try {
+          w.write(link, "export");
+          ADD_FAILURE() << "written through the link";
+        } catch (const ESaveFileError& e) {
+          EXPECT_TRUE(e.Message().contains(QStringLiteral("\"%1\"").arg(link)) &&
+                      e.Message().contains(QStringLiteral("uid %1").arg(l.owner)))
+              << e.what();
+        }
+        QString refusal;
+        EXPECT_TRUE(SaveTargetPath(link, true, refusal).isEmpty());
+        EXPECT_FALSE(refusal.isEmpty());
+        EXPECT_EQ(read(mine), QByteArray("mine"));
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(mine).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+        EXPECT_FALSE(QFile::exists(absent));
+        EXPECT_EQ(QDir(home.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{QStringLiteral("secret.txt")});
+      }
+      // The user's own link in the shared folder is written through.
+      SCOPED_TRACE(std::string(w.name) + ", the user's own link, folder mode " + std::to_string(mode));
+      QFile::remove(link);
+      ASSERT_TRUE(QFile::link(mine, link));
+      w.write(link, "export");
+      EXPECT_EQ(read(mine), w.afterOwn);
+      ASSERT_EQ(::chown(folderName.constData(), ::geteuid(), ::getegid()), 0);
+    }
+  }
 }
 
 // A link among the folders of the path is judged as the last name is: one
