@@ -440,6 +440,68 @@ TEST_F(LinkedADO, ADocumentsOdbcStringLoadsNoLibrary) {
   }
 }
 
+// A document's password is another person's text too: one that would end
+// its attribute and name a library (an ODBC provider's, from "Password" or
+// "Pwd" of a saved document's string) stays the password. Loading the file
+// and opening a dataset run no library, each case with a copy of its own.
+TEST_F(LinkedADO, ADocumentsOdbcPasswordLoadsNoLibrary) {
+  tavex::testing::TTrapMarker marker;
+  const struct {
+    const char* name;
+    QString saved;  // the key written as "Passwore"/"Pwx", made the password in the saved file
+    QByteArray key, password;
+  } cases[] = {
+      {"MSDASQL.1", QStringLiteral("Provider=MSDASQL.1;Extended Properties=\"Server=srv\";User ID=u;Passwore=\"x;DRIVER=%1\""),
+       "Passwore", "Password"},
+      {"SQLOLEDB.1",
+       QStringLiteral("Provider=SQLOLEDB.1;Data Source=127.0.0.1,1;User ID=u;Passwore=\"x;DRIVER=%1\""), "Passwore",
+       "Password"},
+      {"MSDASQL.1, Pwd", QStringLiteral("Provider=MSDASQL.1;Extended Properties=\"Server=srv\";User ID=u;Pwx=\"x;DRIVER={%1}\""),
+       "Pwx", "Pwd"},
+  };
+  int copy = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A library loaded once runs its constructor once: each case plants its own.
+    const QString trap = FDir.filePath(QStringLiteral("trap%1.so").arg(++copy));
+    ASSERT_TRUE(QFile::copy(tavex::testing::TrapLibrary(), trap));
+    const QString file = FDir.filePath(QStringLiteral("planted%1.gdi").arg(copy));
+    {
+      TDatabaseInterface doc;
+      NewDatabase(doc, c.saved.arg(trap));
+      doc.SaveAsToFile(file);
+    }
+    ASSERT_FALSE(marker.Loaded());
+    {
+      // The saved string given its password, in whatever form the file holds text.
+      QFile f(file);
+      ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+      QByteArray bytes = f.readAll();
+      f.close();
+      const QByteArray before = bytes;
+      bytes.replace(c.key + "=", c.password + "=");
+      const QString wide = QString::fromLatin1(c.key + "=");
+      bytes.replace(QByteArray(reinterpret_cast<const char*>(wide.utf16()), wide.size() * 2),
+                    QByteArray(reinterpret_cast<const char*>(QString::fromLatin1(c.password + "=").utf16()), wide.size() * 2));
+      ASSERT_NE(bytes, before);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      f.write(bytes);
+    }
+    std::unique_ptr<TDatabaseInterface> doc = TDatabaseInterface::CreateFromFile(file);
+    auto* db = static_cast<TLinkedADODatabase*>(doc->Databases(0));
+    EXPECT_EQ(db->Password(), QStringLiteral("x;DRIVER=") + (copy == 3 ? QLatin1Char('{') + trap + QLatin1Char('}') : trap));
+    EXPECT_EQ(db->Status(), ldsError);
+    EXPECT_FALSE(marker.Loaded()) << "by the load";
+    auto* table = static_cast<TLinkedADOTable*>(db->Root()->CreateItem(TLinkedADOTable::StaticClass()));
+    table->SetTableName(QStringLiteral("orders"));
+    EXPECT_FALSE(table->Open());
+    EXPECT_FALSE(marker.Loaded()) << "by the dataset";
+    // Neither the document's properties nor the error show the password.
+    EXPECT_FALSE(db->ConnectionString().contains(trap));
+    EXPECT_FALSE(db->ErrorText().contains(trap)) << db->ErrorText().toStdString();
+  }
+}
+
 TEST_F(LinkedADO, LoginPromptAsksBeforeConnecting) {
   TDatabaseInterface doc;
   auto* db = static_cast<TLinkedADODatabase*>(doc.CreateDatabase(TLinkedADODatabase::StaticClass()));

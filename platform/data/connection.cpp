@@ -80,14 +80,15 @@ QString CheckedDsn(const QString& Name) {
 // (unixODBC loads an unlisted driver name as a library), a data source
 // likewise; the keys that name a file of settings, of output or of code
 // (a file DSN, a file to save the string in, a setup, trace or translation
-// library, SQLite's extensions, libpq's own options under psqlODBC) are
-// refused.
+// library, SQLite's extensions, libpq's own options under psqlODBC, the
+// file FreeTDS logs the session to) are refused.
 QString CheckedOdbcText(const QString& Text) {
   static const QStringList kFileKeys{
       QStringLiteral("filedsn"),       QStringLiteral("savefile"),   QStringLiteral("setup"),
       QStringLiteral("setupfile"),     QStringLiteral("tracefile"),  QStringLiteral("tracedll"),
       QStringLiteral("translationdll"), QStringLiteral("translationname"), QStringLiteral("loadext"),
-      QStringLiteral("pqopt"),         QStringLiteral("odbcini"),    QStringLiteral("odbcinstini")};
+      QStringLiteral("pqopt"),         QStringLiteral("odbcini"),    QStringLiteral("odbcinstini"),
+      QStringLiteral("dumpfile")};
   static const QRegularExpression plainKey(QStringLiteral("^[A-Za-z0-9_ .-]+$"));
   QStringList kept;
   QStringList drivers;
@@ -114,14 +115,42 @@ QString CheckedOdbcText(const QString& Text) {
   return kept.join(QLatin1Char(';'));
 }
 
-// Qt's ODBC driver appends the login to the string as it stands: a name
-// that could end its attribute there could add one (a DRIVER) of its own.
-void CheckOdbcLogin(const QString& UserName) {
-  static const QRegularExpression special(QStringLiteral("[{}=;]"));
-  if (UserName.contains(special))
-    RefuseOdbc(QStringLiteral("имя пользователя \"%1\" содержит один из знаков { } = ;, которые драйвер может прочесть "
-                              "как новые параметры.")
-                   .arg(UserName));
+// Qt's ODBC driver (6.4) appends the user and the password to the string as
+// they stand, reads a string holding ".dsn" as a file DSN's name and puts
+// "DSN=" before one with neither "DRIVER=" nor "SERVER=". So the login goes
+// into the string the program built, in braces, Qt is given none, and the
+// string is handed over in the form Qt passes on unchanged. A "}" cannot be
+// quoted (FreeTDS 1.3 ends a value at the first "};", doubled or not), nor
+// can ".dsn"; FreeTDS also reads the NUL Qt ends the string with into its
+// last value, so the string ends with ";".
+QString OdbcLogin(const QString& Key, const QString& Value, bool Secret) {
+  const QString what = Secret ? QStringLiteral("пароль") : QStringLiteral("имя пользователя \"%1\"").arg(Value);
+  if (Value.contains(QLatin1Char('}')))
+    RefuseOdbc(QStringLiteral("%1 содержит знак \"}\", который драйвер ODBC читает как конец значения, так что "
+                              "передать его драйверу в целости нельзя. Задайте %2 без этого знака.")
+                   .arg(what, Secret ? QStringLiteral("пароль") : QStringLiteral("имя пользователя")));
+  if (Value.contains(QLatin1String(".dsn"), Qt::CaseInsensitive))
+    RefuseOdbc(QStringLiteral("%1 содержит \".dsn\", и драйвер ODBC библиотеки Qt прочёл бы всю строку как имя "
+                              "файла источника данных. Задайте %2 без этих знаков.")
+                   .arg(what, Secret ? QStringLiteral("пароль") : QStringLiteral("имя пользователя")));
+  return QLatin1Char(';') + Key + QStringLiteral("={") + Value + QLatin1Char('}');
+}
+
+QString QtOdbcString(QString Text, const QString& UserName, const QString& Password) {
+  if (!UserName.isEmpty() || !Password.isEmpty()) {
+    if (!UserName.isEmpty()) Text += OdbcLogin(QStringLiteral("UID"), UserName, false);
+    if (!Password.isEmpty()) Text += OdbcLogin(QStringLiteral("PWD"), Password, true);
+    Text += QLatin1Char(';');
+  }
+  if (Text.contains(QLatin1String(".dsn"), Qt::CaseInsensitive))
+    RefuseOdbc(QStringLiteral("строка содержит \".dsn\": драйвер ODBC библиотеки Qt прочёл бы её целиком как имя "
+                              "файла источника данных."));
+  if (Text.contains(QLatin1String("DRIVER="), Qt::CaseInsensitive) ||
+      Text.contains(QLatin1String("SERVER="), Qt::CaseInsensitive))
+    return Text;
+  // Qt puts back the "DSN=" taken off (or names no data source before the rest).
+  if (Text.startsWith(QLatin1String("DSN="), Qt::CaseInsensitive)) return Text.mid(4);
+  return QLatin1Char(';') + Text;
 }
 
 bool IsOracleProvider(const QString& p) { return p == QLatin1String("MSDAORA.1") || p == QLatin1String("OraOLEDB.Oracle.1"); }
@@ -223,8 +252,9 @@ TDriverSettings DriverSettingsFor(const QString& ConnectionString, const QString
       s.Password.clear();
     }
     odbc += QStringLiteral(";ClientCharset=UTF-8");
-    CheckOdbcLogin(s.UserName);
-    s.DatabaseName = odbc;
+    s.DatabaseName = QtOdbcString(odbc, s.UserName, s.Password);
+    s.UserName.clear();
+    s.Password.clear();
     s.ConnectOptions = QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=") + timeout;
     if (ReadOnly) s.ConnectOptions += QStringLiteral(";SQL_ATTR_ACCESS_MODE=SQL_MODE_READ_ONLY");
     return s;
@@ -234,8 +264,10 @@ TDriverSettings DriverSettingsFor(const QString& ConnectionString, const QString
     s.Driver = QStringLiteral("QODBC");
     // An ODBC data source name, or a whole ODBC string in the extended properties.
     const QString extended = ADOConnectionStringValue(ConnectionString, QStringLiteral("Extended Properties"));
-    s.DatabaseName = !extended.isEmpty() ? CheckedOdbcText(extended) : CheckedDsn(dataSource);
-    CheckOdbcLogin(s.UserName);
+    s.DatabaseName = QtOdbcString(!extended.isEmpty() ? CheckedOdbcText(extended) : CheckedDsn(dataSource),
+                                  s.UserName, s.Password);
+    s.UserName.clear();
+    s.Password.clear();
     s.ConnectOptions = QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=") + timeout;
     if (ReadOnly) s.ConnectOptions += QStringLiteral(";SQL_ATTR_ACCESS_MODE=SQL_MODE_READ_ONLY");
     return s;
@@ -447,7 +479,8 @@ void TADOConnection::Open() {
   } else {
     try {
       const TDriverSettings s = DriverSettingsFor(connectionString, user, password, FConnectionTimeout, FMode == cmRead);
-      if (!s.Password.isEmpty()) KeepPasswordsOutOfCoreDumps();
+      // The ODBC providers carry the password in the string, not here.
+      if (!password.isEmpty() || !s.Password.isEmpty()) KeepPasswordsOutOfCoreDumps();
       if (!QSqlDatabase::isDriverAvailable(s.Driver))
         throw EADOException(ProviderError(kADOErrorNoProvider, s.Provider,
                                           QStringLiteral("Драйвер %1 для поставщика \"%2\" не установлен")

@@ -4,12 +4,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <sys/prctl.h>
 
 #include "platform/data/connection.h"
 #include "platform/data/errors.h"
 #include "platform/registry/registry.h"
+#include "testing/pg_fixture.h"
 #include "testing/trap/trap.h"
 
 namespace tavex {
@@ -85,8 +87,9 @@ TEST(DriverSettingsTest, ProvidersMapToQtDrivers) {
   const TDriverSettings ms =
       DriverSettingsFor("Provider=SQLOLEDB.1;Data Source=srv,1433;Initial Catalog=x", "sa", "pw", 5, false);
   EXPECT_EQ(ms.Driver, "QODBC");
-  EXPECT_EQ(ms.DatabaseName, "DRIVER={FreeTDS};SERVER={srv};PORT={1433};DATABASE={x};ClientCharset=UTF-8");
-  EXPECT_EQ(ms.UserName, "sa");
+  // The login is in the string, in braces, and Qt is given none to append.
+  EXPECT_EQ(ms.DatabaseName, "DRIVER={FreeTDS};SERVER={srv};PORT={1433};DATABASE={x};ClientCharset=UTF-8;UID={sa};PWD={pw};");
+  EXPECT_TRUE(ms.UserName.isEmpty() && ms.Password.isEmpty());
   for (const char* catalog : {"x};UID=evil", "{d}};PORT=14330;Y=}", "a;b", "a=b", "a{b"}) {
     SCOPED_TRACE(catalog);
     EXPECT_THROW(DriverSettingsFor(QStringLiteral("Provider=SQLOLEDB.1;Data Source=srv;Initial Catalog=\"%1\"")
@@ -108,7 +111,8 @@ TEST(DriverSettingsTest, ProvidersMapToQtDrivers) {
     f.close();
     const QByteArray before = qgetenv("ODBCINI");
     qputenv("ODBCINI", QFile::encodeName(ini));
-    EXPECT_EQ(DriverSettingsFor("Provider=MSDASQL.1;Data Source=MyDsn", "", "", 5, false).DatabaseName, "DSN={MyDsn}");
+    // Handed to Qt without its "DSN=", which Qt's driver puts before it.
+    EXPECT_EQ(DriverSettingsFor("Provider=MSDASQL.1;Data Source=MyDsn", "", "", 5, false).DatabaseName, "{MyDsn}");
     before.isNull() ? qunsetenv("ODBCINI") : qputenv("ODBCINI", before);
   }
 
@@ -195,6 +199,138 @@ TEST(DriverSettingsTest, AnOdbcStringNamesNoLibraryToLoad) {
                               "", "", 5, false)
                 .DatabaseName,
             QStringLiteral("driver={FreeTDS};Server={srv};Port={1433}"));
+}
+
+// The values the program adds to a string it has checked, as
+// docs/architecture.md lists them ("Values added after a check"): each lands
+// quoted where the driver passes it on as one value, or is refused in words
+// that name it (never showing a password); none adds attributes of its own.
+TEST(DriverSettingsTest, EveryValueAddedAfterTheCheckIsQuotedOrRefused) {
+  tavex::testing::TTrapMarker marker;
+  const QString trap = tavex::testing::TrapLibrary();
+  const QString hostile = QStringLiteral("x;DRIVER=%1;a={b=c").arg(trap);
+  const struct {
+    const char* provider;
+    QString text;
+  } odbc[] = {
+      {"MSDASQL.1", QStringLiteral("Provider=MSDASQL.1;Extended Properties=\"Server=127.0.0.1\"")},
+      {"MSDASQL.1, a data source", QStringLiteral("Provider=MSDASQL.1")},
+      {"SQLOLEDB.1", QStringLiteral("Provider=SQLOLEDB.1;Data Source=127.0.0.1,1")},
+  };
+  for (const auto& o : odbc) {
+    SCOPED_TRACE(o.provider);
+    // The user and the password: in braces in the program's string, none for Qt to append.
+    const TDriverSettings s = DriverSettingsFor(o.text, hostile, hostile, 7, true);
+    EXPECT_TRUE(s.UserName.isEmpty() && s.Password.isEmpty());
+    EXPECT_TRUE(s.DatabaseName.endsWith(QStringLiteral(";UID={%1};PWD={%1};").arg(hostile))) << s.DatabaseName.toStdString();
+    // The login timeout and the access mode: the program's own number and word.
+    EXPECT_EQ(s.ConnectOptions, QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=7;SQL_ATTR_ACCESS_MODE=SQL_MODE_READ_ONLY"));
+    EXPECT_EQ(DriverSettingsFor(o.text, "u", "p", -3, false).ConnectOptions, QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=0"));
+    // What no quoting carries whole is refused, naming the user, never the password.
+    for (const QString& bad : {QStringLiteral("a}b"), QStringLiteral("q};DRIVER={%1}").arg(trap), QStringLiteral("s.DSN"),
+                               QStringLiteral("t}}"), QStringLiteral("}")}) {
+      SCOPED_TRACE(bad.toStdString());
+      for (const bool secret : {false, true}) {
+        try {
+          DriverSettingsFor(o.text, secret ? QStringLiteral("u") : bad, secret ? bad : QStringLiteral("p"), 5, false);
+          ADD_FAILURE() << "not refused";
+        } catch (const EADOException& e) {
+          EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Строка подключения ODBC отклонена: %1")
+                                                 .arg(secret ? QStringLiteral("пароль") : QStringLiteral("имя пользователя"))))
+              << e.what();
+          EXPECT_TRUE(e.Message().contains(QStringLiteral("Задайте"))) << e.what();
+          if (bad.size() > 1) EXPECT_EQ(e.Message().contains(bad), !secret) << e.what();
+        }
+      }
+    }
+    // Opened for real: the driver manager reads the login as one value.
+    TADOConnection connection;
+    connection.SetLoginPrompt(false);
+    connection.SetConnectionString(o.text + QStringLiteral(";User ID=\"%1\";Password=\"%1\"").arg(hostile));
+    EXPECT_THROW(connection.Open(), EADOException);
+    EXPECT_FALSE(marker.Loaded());
+  }
+  // The string itself may not hold ".dsn": Qt would take it for a file DSN's name.
+  EXPECT_THROW(DriverSettingsFor("Provider=SQLOLEDB.1;Data Source=srv;Initial Catalog=a.dsn", "", "", 5, false), EADOException);
+  EXPECT_THROW(DriverSettingsFor("Provider=MSDASQL.1;Extended Properties=\"Driver={FreeTDS};Server=x.Dsn\"", "", "", 5, false),
+               EADOException);
+  // Qt puts "DSN=" before a string with neither "DRIVER=" nor "SERVER=": the
+  // data source's own is handed without it, so the driver manager reads it once.
+  {
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("odbc.ini"));
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[MyDsn]\nDriver=FreeTDS\nServer=127.0.0.1\nPort=1\n");
+    f.close();
+    const QByteArray before = qgetenv("ODBCINI");
+    qputenv("ODBCINI", QFile::encodeName(ini));
+    EXPECT_EQ(DriverSettingsFor("Provider=MSDASQL.1;Data Source=MyDsn", "u", "p", 5, false).DatabaseName,
+              QStringLiteral("{MyDsn};UID={u};PWD={p};"));
+    TADOConnection connection;
+    connection.SetLoginPrompt(false);
+    connection.SetConnectionString(QStringLiteral("Provider=MSDASQL.1;Data Source=MyDsn;User ID=u;Password=p"));
+    try {
+      connection.Open();
+      ADD_FAILURE() << "opened";
+    } catch (const EADOException& e) {
+      // FreeTDS's own words: the data source was found and its server tried.
+      EXPECT_TRUE(e.Message().contains(QStringLiteral("FreeTDS"))) << e.what();
+    }
+    before.isNull() ? qunsetenv("ODBCINI") : qputenv("ODBCINI", before);
+  }
+
+  // PostgreSQL: Qt's driver quotes the host, database, user and password in
+  // libpq's words; the connect options are the program's number, a mode of
+  // its list and the root certificate's path in libpq's quotes.
+  const TDriverSettings pg =
+      DriverSettingsFor(QStringLiteral("Provider=PostgreSQL.1;Data Source=h;SSL Mode=Verify-Full;"
+                                       "Root Certificate=\"/a b/c'd\\e.crt\""),
+                        hostile, hostile, 9, true);
+  EXPECT_EQ(pg.UserName, hostile);
+  EXPECT_EQ(pg.Password, hostile);
+  EXPECT_EQ(pg.ConnectOptions, QStringLiteral("connect_timeout=9;options=-cdefault_transaction_read_only=on;"
+                                              "sslmode=verify-full;sslrootcert='/a b/c\\'d\\\\e.crt'"));
+  EXPECT_EQ(DriverSettingsFor("Provider=PostgreSQL.1;Data Source=h", "", "", -1, false).ConnectOptions,
+            QStringLiteral("connect_timeout=0"));
+  for (const char* text : {"Provider=PostgreSQL.1;Data Source=h;SSL Mode=\"require host=evil\"",
+                           "Provider=PostgreSQL.1;Data Source=h;Root Certificate=\"/x;host=evil\""})
+    EXPECT_THROW(DriverSettingsFor(QString::fromUtf8(text), "", "", 5, false), EADOException) << text;
+  {
+    // A session for real: a password and a database name holding libpq's
+    // quotes and keys stay one value each.
+    const tavex::testing::PgServer& server = tavex::testing::Postgres();
+    const QString suite = tavex::testing::SuiteDatabaseName();
+    (void)tavex::testing::Database();
+    const auto text = [&](const QString& Database, const QString& Password) {
+      return BuildADOConnectionString({{"Provider", "PostgreSQL.1"},
+                                       {"Data Source", server.SocketDir + QLatin1Char(':') + QString::number(server.Port)},
+                                       {"Location", Database},
+                                       {"User ID", server.User},
+                                       {"Password", Password}});
+    };
+    TADOConnection connection;
+    connection.SetLoginPrompt(false);
+    connection.SetConnectionString(text(suite, QStringLiteral("x' dbname='postgres' options='-cwork_mem=77kB")));
+    connection.Open();
+    QSqlQuery q(connection.Database());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT current_database(), current_setting('work_mem')")) && q.next());
+    EXPECT_EQ(q.value(0).toString(), suite);
+    EXPECT_NE(q.value(1).toString(), QStringLiteral("77kB"));
+    TADOConnection other;
+    other.SetLoginPrompt(false);
+    const QString database = QStringLiteral("nosuch' dbname='%1").arg(suite);
+    other.SetConnectionString(text(database, QString()));
+    try {
+      other.Open();
+      ADD_FAILURE() << "opened";
+    } catch (const EADOException& e) {
+      EXPECT_TRUE(e.Message().contains(database)) << e.what();
+    }
+  }
+  // Firebird: the login goes into Qt's parameter block by its length; the one option is the program's.
+  EXPECT_EQ(DriverSettingsFor("Driver=Firebird/InterBase(r) driver;DbName=/x.fdb", hostile, hostile, 5, true).ConnectOptions,
+            QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
 }
 
 TEST(DriverSettingsTest, TheFirebirdOdbcStringGoesToQtsFirebirdDriver) {
