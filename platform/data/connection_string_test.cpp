@@ -6,7 +6,16 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
 
 #include "platform/data/connection.h"
 #include "platform/data/errors.h"
@@ -159,6 +168,7 @@ TEST(DriverSettingsTest, AnOdbcStringNamesNoLibraryToLoad) {
       {QStringLiteral("Driver={FreeTDS};Server=srv;SAVEFILE=%1").arg(dir.filePath(QStringLiteral("saved.dsn"))), {}, aFile},
       {QStringLiteral("Driver={FreeTDS};LoadExt=%1").arg(trap), {}, aFile},
       {QStringLiteral("Driver={FreeTDS};PQopt={sslkey=x}"), {}, aFile},
+      {QStringLiteral("Driver={FreeTDS};Server=127.0.0.1;Port=1;DumpFile=%1").arg(dir.filePath(QStringLiteral("dump.log"))), {}, aFile},
       {QStringLiteral("DSN=%1").arg(trap), {}, QStringLiteral("не найден среди источников данных ODBC")},
       {{}, trap, QStringLiteral("не найден среди источников данных ODBC")},
   };
@@ -180,6 +190,7 @@ TEST(DriverSettingsTest, AnOdbcStringNamesNoLibraryToLoad) {
     }
     EXPECT_FALSE(marker.Loaded());
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("saved.dsn"))));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("dump.log"))));
   }
   // Qt's driver appends the login as it stands: a name from the document
   // cannot add a driver there.
@@ -199,6 +210,121 @@ TEST(DriverSettingsTest, AnOdbcStringNamesNoLibraryToLoad) {
                               "", "", 5, false)
                 .DatabaseName,
             QStringLiteral("driver={FreeTDS};Server={srv};Port={1433}"));
+}
+
+// A stand-in SQL Server on the loopback: it answers the pre-login without
+// encryption, keeps the user and the password of each login record FreeTDS
+// sends (TDS 7 hides the password by XOR 0xA5 and swapped halves of each
+// byte) and closes the session.
+class TTdsStandIn {
+ public:
+  TTdsStandIn() {
+    FSocket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (FSocket < 0 || ::bind(FSocket, reinterpret_cast<sockaddr*>(&address), size) != 0 || ::listen(FSocket, 4) != 0 ||
+        ::getsockname(FSocket, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+      return;
+    FPort = ntohs(address.sin_port);
+    FThread = std::thread([this] { Serve(); });
+  }
+  ~TTdsStandIn() {
+    FStop = true;
+    if (FThread.joinable()) FThread.join();
+    if (FSocket >= 0) ::close(FSocket);
+  }
+  int Port() const { return FPort; }
+  // The logins received: user and password.
+  QList<QPair<QString, QString>> Logins() {
+    std::lock_guard<std::mutex> hold(FLock);
+    return FLogins;
+  }
+
+ private:
+  static bool ReadAll(int Fd, char* Data, size_t Size) {
+    while (Size > 0) {
+      pollfd p{Fd, POLLIN, 0};
+      if (::poll(&p, 1, 5000) <= 0) return false;
+      const ssize_t n = ::read(Fd, Data, Size);
+      if (n <= 0) return false;
+      Data += n;
+      Size -= size_t(n);
+    }
+    return true;
+  }
+  void Serve() {
+    while (!FStop) {
+      pollfd p{FSocket, POLLIN, 0};
+      if (::poll(&p, 1, 50) <= 0) continue;
+      const int fd = ::accept4(FSocket, nullptr, nullptr, SOCK_CLOEXEC);
+      if (fd < 0) continue;
+      for (;;) {
+        unsigned char header[8];
+        if (!ReadAll(fd, reinterpret_cast<char*>(header), 8)) break;
+        const size_t length = size_t(header[2]) << 8 | header[3];
+        if (length < 8) break;
+        QByteArray body(qsizetype(length - 8), '\0');
+        if (!ReadAll(fd, body.data(), body.size())) break;
+        if (header[0] == 0x12) {
+          // VERSION at 11 (6 bytes), ENCRYPTION at 17 (1 byte: not supported).
+          static const unsigned char answer[] = {4,    1,    0,    26,   0,    0, 1, 0, 0x00, 0x00, 0x0b, 0x00, 0x06,
+                                                 0x01, 0x00, 0x11, 0x00, 0x01, 0xff, 9, 0, 0, 0, 0, 0, 2};
+          if (::write(fd, answer, sizeof answer) != qsizetype(sizeof answer)) break;
+          continue;
+        }
+        if (header[0] == 0x10 && body.size() >= 48) {
+          const auto field = [&](int At, bool Hidden) {
+            const auto u16 = [&](int i) { return uint16_t(uint8_t(body[i]) | uint8_t(body[i + 1]) << 8); };
+            QByteArray bytes = body.mid(u16(At), qsizetype(u16(At + 2)) * 2);
+            if (Hidden)
+              for (char& c : bytes) {
+                const uint8_t b = uint8_t(c) ^ 0xA5;
+                c = char(uint8_t(b >> 4 | b << 4));
+              }
+            return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
+          };
+          std::lock_guard<std::mutex> hold(FLock);
+          FLogins.append({field(40, false), field(44, true)});
+        }
+        break;
+      }
+      ::close(fd);
+    }
+  }
+
+  int FSocket = -1;
+  int FPort = 0;
+  std::atomic<bool> FStop{false};
+  std::thread FThread;
+  std::mutex FLock;
+  QList<QPair<QString, QString>> FLogins;
+};
+
+// A login holding the signs of ODBC strings (";", "{", "=") reaches the
+// server whole, as the user and the password, through either provider that
+// ends in FreeTDS.
+TEST(DriverSettingsTest, ALoginHoldingOdbcSignsReachesTheServerWhole) {
+  TTdsStandIn server;
+  ASSERT_GT(server.Port(), 0);
+  const QString user = QStringLiteral("u;DRIVER=x{y"), password = QStringLiteral("p;w{x=y;SERVER=z");
+  const QString port = QString::number(server.Port());
+  for (const QString& text :
+       {QStringLiteral("Provider=SQLOLEDB.1;Data Source=127.0.0.1,%1").arg(port),
+        BuildADOConnectionString({{"Provider", "MSDASQL.1"},
+                                  {"Extended Properties", QStringLiteral("Driver={FreeTDS};Server=127.0.0.1;Port=%1").arg(port)}})}) {
+    SCOPED_TRACE(text.toStdString());
+    const qsizetype before = server.Logins().size();
+    TADOConnection connection;
+    connection.SetLoginPrompt(false);
+    connection.SetConnectionString(text + QStringLiteral(";User ID=\"%1\";Password=\"%2\"").arg(user, password));
+    EXPECT_THROW(connection.Open(), EADOException);
+    const QList<QPair<QString, QString>> logins = server.Logins();
+    ASSERT_GT(logins.size(), before);
+    EXPECT_EQ(logins.back().first, user);
+    EXPECT_EQ(logins.back().second, password);
+  }
 }
 
 // The values the program adds to a string it has checked, as
