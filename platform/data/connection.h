@@ -38,7 +38,7 @@ struct TDriverSettings {
   QString Driver;         // "QPSQL", "QODBC", "QOCI"
   QString HostName;
   int Port = -1;
-  QString DatabaseName;   // for ODBC the whole ODBC connection string
+  QString DatabaseName;   // for ODBC the whole ODBC connection string, the login in it (no UserName, Password)
   QString UserName;
   QString Password;
   QString ConnectOptions; // Qt's driver options, ";"-separated
