@@ -37,7 +37,10 @@ const std::vector<TDemoObject>& DemoNetworkObjects() {
       {"{D3E40000-0000-4000-8000-000000000004}", potCell, "Ячейка 10 кВ Ф-1", "{D3E40000-0000-4000-8000-000000000003}"},
       {"{D3E40000-0000-4000-8000-000000000005}", potCell, "Ячейка 10 кВ Ф-2", "{D3E40000-0000-4000-8000-000000000003}"},
       {"{D3E40000-0000-4000-8000-000000000006}", potVacuumSwitch, "В-1", "{D3E40000-0000-4000-8000-000000000004}"},
-      {"{D3E40000-0000-4000-8000-000000000007}", potOilSwitch, "Р-2", "{D3E40000-0000-4000-8000-000000000005}"},
+      // Ф-2's open point is a disconnector: switched from the map without
+      // the reason dialog, beside В-1, which asks it.
+      {"{D3E40000-0000-4000-8000-000000000007}", potDisconnector, "Р-2", "{D3E40000-0000-4000-8000-000000000005}", 0,
+       "Справочник_разъединителей=РВ-10/400 УХЛ2"},
       // Transformers stand straight under their substation, as the catalogue
       // adds them.
       {"{D3E40000-0000-4000-8000-000000000008}", potTransformer2W, "Т-1 ТМН-6300/35",

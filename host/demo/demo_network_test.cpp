@@ -1183,13 +1183,14 @@ TEST_F(DemoNetworkTest, TelemetryFromTheServerSetsTheDemoMapsSwitchStatesOnTheUI
   CurrentMapEditor = item->Editor();
   ASSERT_TRUE(FInfo->ActiveMapSettings()->AutoResanTelemetryFeatures()) << "the demo project ticks the rescan";
   TelemetryFeatures().RescanFeatures(FInfo.get(), QStringLiteral("0"));
-  ASSERT_EQ(TelemetryFeatures().NLinks(), 2) << "В-1 and Р-2 are on the map";
+  // Telemetry drives the breakers: Р-2, a disconnector, is switched by hand.
+  ASSERT_EQ(TelemetryFeatures().NLinks(), 1) << "В-1 is on the map";
 
   // As fdst-demo-server --ids 1,2,3 sends it: Booleans, Рубильник QS-1 has no symbol.
   TFDSTMessage message;
   message.Head().Ident = 2;
   message.AddParam(1, 6)->SetAsBoolean(false);  // В-1 goes off
-  message.AddParam(2, 6)->SetAsBoolean(true);   // Р-2 goes on
+  message.AddParam(2, 6)->SetAsBoolean(true);   // Р-2's code: no telemetered object
   message.AddParam(3, 6)->SetAsBoolean(true);
   testing::TFDSTTestServer server(
       {{testing::SendReceipt(), testing::SendBytes(message.GetSolidBuffer()), testing::HoldOpen(5000)}});
@@ -1204,25 +1205,24 @@ TEST_F(DemoNetworkTest, TelemetryFromTheServerSetsTheDemoMapsSwitchStatesOnTheUI
   // The states come over a socket and a thread into the call queue, which is
   // run here as the host's idle would; the deadline only guards against a hang.
   const QDeadlineTimer deadline(120000);
-  while (!deadline.hasExpired() && !(symbol(0)->HasState() && symbol(1)->HasState())) {
+  const bool disconnectorShown = symbol(1)->HasState(), disconnectorState = disconnectorShown && symbol(1)->State();
+  while (!deadline.hasExpired() && !symbol(0)->HasState()) {
     UICallQueue().Run();
     QThread::msleep(2);
   }
   thread.reset();
   UICallQueue().Clear();
-  ASSERT_TRUE(symbol(0)->HasState() && symbol(1)->HasState()) << "the states did not arrive";
+  ASSERT_TRUE(symbol(0)->HasState()) << "the state did not arrive";
   EXPECT_EQ(symbol(0)->State(), 0);
-  EXPECT_EQ(symbol(1)->State(), 1);
+  EXPECT_EQ(symbol(1)->HasState(), disconnectorShown);
+  if (disconnectorShown) EXPECT_EQ(bool(symbol(1)->State()), disconnectorState);
   EXPECT_EQ(host::HostThreadViolations(), violations);
-  // The map view grabbed: the switched-off symbol is drawn hollow, the
-  // switched-on one filled.
+  // The map view grabbed: the switched-off symbol is drawn hollow.
   host::TMainWindow window(FApp.get());
   ShownPixels(window, 0);
   const QImage view = window.MapView()->Widget()->grab().toImage();
   const QPoint off = window.MapView()->ModelToWidget(QPointF(110, 20)).toPoint();
-  const QPoint on = window.MapView()->ModelToWidget(QPointF(120, 85)).toPoint();
   EXPECT_EQ(QColor(view.pixel(off)), QColor(Qt::white));
-  EXPECT_NE(QColor(view.pixel(on)), QColor(Qt::white));
   TelemetryFeatures().Clear();
 }
 

@@ -271,7 +271,7 @@ TEST_F(DemoReports, TheLinesAreAsLongAsTheMapDrawsThemAndOfTheirGrades) {
   EXPECT_EQ(span->Support2ID(), Object("Опора №2")->Id());
 }
 
-// "Выключатели": the demo's vacuum and oil switches counted under captioned
+// "Выключатели": the demo's vacuum switch counted under captioned
 // columns; the inventories list each switch and transformer by name, the
 // transformers with their MVA.
 TEST_F(DemoReports, TheSwitchesAndInventoriesListEveryDemoApparatusUnderCaptions) {
@@ -287,13 +287,16 @@ TEST_F(DemoReports, TheSwitchesAndInventoriesListEveryDemoApparatusUnderCaptions
   const int total = s.RowOf(QStringLiteral("Итого:"));
   ASSERT_GT(total, 5);
   EXPECT_EQ(s.At(5, 1), QStringLiteral("Вакуумный"));
-  EXPECT_GT(s.RowOf(QStringLiteral("Маломасляный")), 5) << "Р-2 is a low-oil switch, as its type says";
+  EXPECT_EQ(s.RowOf(QStringLiteral("Маломасляный")), 0) << "Р-2 is a disconnector, no breaker";
   EXPECT_EQ(s.RowOf(QStringLiteral("Баковый")), 0);
-  EXPECT_EQ(s.At(total, 4), QStringLiteral("2")) << "В-1 and Р-2";
+  EXPECT_EQ(s.At(total, 4), QStringLiteral("1")) << "В-1";
   ExpectEveryColumnCaptioned(s, 3, 4, total - 1);
 
   const TSheet switches = Inventory(rkInventorySwitches);
-  for (const char* name : {"В-1", "Р-2"}) EXPECT_GT(switches.RowOf(QString::fromUtf8(name)), 0) << name;
+  EXPECT_GT(switches.RowOf(QStringLiteral("В-1")), 0);
+  EXPECT_EQ(switches.RowOf(QStringLiteral("Р-2")), 0);
+  const TSheet others = Inventory(rkInventoryOtherCommutators);
+  EXPECT_GT(others.RowOf(QStringLiteral("Р-2")), 0) << "the disconnector is listed with the other apparatus";
   const TSheet transformers = Inventory(rkInventoryPowerTransformers);
   for (const auto& [name, snom] : {std::pair{"Т-1 ТМН-6300/35", 6.3}, std::pair{"Т-1 ТМ-400/10", 0.4}}) {
     const int row = transformers.RowOf(QString::fromUtf8(name));

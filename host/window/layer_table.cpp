@@ -66,6 +66,10 @@ TLayerTableForm::TLayerTableForm(THostApplication* App, TFrameworkMapView* View,
   layout->addWidget(FGrid);
   FStatus->setObjectName(QStringLiteral("TableStatus"));
   FStatus->setContentsMargins(4, 0, 4, 2);
+  // A long message (a refused filter names every field) wraps within the
+  // window rather than widening it past the screen.
+  FStatus->setWordWrap(true);
+  FStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   layout->addWidget(FStatus);
   // Cells are edited where the layer's field allows it; records are neither
   // added nor deleted here (a figure is drawn on the map).

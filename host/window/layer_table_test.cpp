@@ -165,8 +165,17 @@ TEST(LayerTable, TheFilterTakesTheColumnTitlesItShows) {
     ASSERT_TRUE(form->ApplyFilter(QString::fromUtf8(c.Condition))) << form->StatusText().toStdString();
     EXPECT_EQ(Column(grid, text), c.Texts);
   }
+  const int width = form->width();
   EXPECT_FALSE(form->ApplyFilter(QStringLiteral("Длина > 100")));
   const QString status = form->StatusText();
+  // The message lists the names the table shows before the hidden fields,
+  // and wraps within the window instead of widening it past the screen.
+  const QString names = status.section(QStringLiteral("условие называет поля: "), 1);
+  const qsizetype shown = names.indexOf(QStringLiteral("Подпись")), hidden = names.indexOf(QStringLiteral("Изображение"));
+  EXPECT_TRUE(hidden < 0 || shown < hidden) << names.toStdString();
+  QCoreApplication::processEvents();
+  EXPECT_LE(form->width(), width);
+  EXPECT_LE(form->minimumSizeHint().width(), width);
   EXPECT_TRUE(status.startsWith(QStringLiteral("Фильтр не применён: поле \"Длина\" не найдено; условие называет поля: ")))
       << status.toStdString();
   EXPECT_EQ(status.count(u':'), 2) << status.toStdString();

@@ -378,8 +378,11 @@ const TField* FindFilterField(const TDataSet& DataSet, const QString& Name) {
 // An unknown name is refused with the names a condition may use.
 const TField& FilterFieldByName(const TDataSet& DataSet, const QString& Name) {
   if (const TField* field = FindFilterField(DataSet, Name)) return *field;
-  QStringList names;
-  for (int i = 0; i < DataSet.FieldCount(); ++i) names << DataSet.Fields(i).DisplayName();
+  // The names a table shows come first; hidden fields after them.
+  QStringList names, hidden;
+  for (int i = 0; i < DataSet.FieldCount(); ++i)
+    (DataSet.Fields(i).Visible() ? names : hidden) << DataSet.Fields(i).DisplayName();
+  names << hidden;
   throw EDatabaseError(
       QStringLiteral("поле \"%1\" не найдено; условие называет поля: %2").arg(Name, names.join(QStringLiteral(", "))));
 }

@@ -32,6 +32,18 @@ QDateTime AdapterNow() { return AdapterClock ? AdapterClock() : QDateTime::curre
 
 namespace {
 
+// The symbols show what the database holds, not the states the project
+// file was saved with: in the modes that show states they are read once,
+// whether or not the refresh thread goes on following them. Listed is set
+// when the switch list was just filled. False in the normal mode.
+bool ReadStoredSwitchStates(IPowerInfoSystem* Info, ISwitchStates& States, bool Listed) {
+  const MapModesTypeConstants mode = Info->Get_MapViewMode();
+  if (mode != mmOperative && mode != mmUser) return false;
+  if (!Listed) States.FillCommutatorList(Info);
+  States.ReadCommutatorStates(Info);
+  return true;
+}
+
 QString CookieName(const char* name = kAdapterCookieProperty) { return QString::fromLatin1(name); }
 
 // Cookies travel as 32-bit integer properties; a missing one reads as 0.
@@ -576,6 +588,8 @@ void TGisAdapter::MapActivate() {
         if (ISwitchStates* states = SwitchStatesOrNull()) {
           if (info->AutoRefreshCommutators()) states->FillCommutatorList(info.get());
           if (info->AutoRefreshMeasurers()) states->FillMeasurerList(info.get());
+          if (ReadStoredSwitchStates(info.get(), *states, info->AutoRefreshCommutators()))
+            states->RefreshCommutators(info.get(), true);
         }
       }
     });
@@ -898,6 +912,8 @@ void TGisAdapter::Execute(host::IAction* action) {
       } else if (name == QStringLiteral("Export")) {
         info->Export2Circuit();
       } else if (name == QStringLiteral("RefreshCommutators")) {
+        // "from the database": the states are read before they are drawn.
+        if (ISwitchStates* states = SwitchStatesOrNull()) ReadStoredSwitchStates(info.get(), *states, false);
         info->RefreshCommutators(true);
       } else if (name == QStringLiteral("ColorizeUnom")) {
         MapColouring().ColorizeUnom(info.get(), editor);

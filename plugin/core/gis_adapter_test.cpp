@@ -588,6 +588,7 @@ TEST_F(GisAdapterTest, ComingBackToTheLastMapKeepsItsViewModeAndLists) {
   testing::TScopedSwitchStates states;
   states->OnFillCommutatorList = [&](IPowerInfoSystem*) { ++fills; };
   auto first = OpenMapWithLayer(5);
+  fills = 0;  // opened in the user mode, which reads the stored states once
   auto second = FProject->NewMap(QStringLiteral("Вторая"));
   first->HostProperties()->SetValue(QStringLiteral("OVPower_MapOperativeMode"), TVariant(int32_t(mmOperative)));
   second->HostProperties()->SetValue(QStringLiteral("OVPower_MapOperativeMode"), TVariant(int32_t(mmNormal)));
@@ -610,6 +611,41 @@ TEST_F(GisAdapterTest, ComingBackToTheLastMapKeepsItsViewModeAndLists) {
   FApp->ActivateMap(second);
   EXPECT_EQ(FInfo->Get_MapViewMode(), mmNormal);
   EXPECT_EQ(fills, 1);
+}
+
+// A map opened again shows the states the database holds, not those its
+// project was saved with: in the user mode the refresh thread follows no
+// states, so the opening reads them once and writes every symbol.
+TEST_F(GisAdapterTest, OpeningAMapReadsTheStoredSwitchStatesInTheModesThatShowThem) {
+  QStringList calls;
+  testing::TScopedSwitchStates states;
+  states->OnFillCommutatorList = [&](IPowerInfoSystem*) { calls << "fill"; };
+  states->OnReadCommutatorStates = [&](IPowerInfoSystem*) { calls << "read"; };
+  states->OnRefreshCommutators = [&](IPowerInfoSystem*, bool Forced) { calls << (Forced ? "forced" : "changed"); };
+  FInfo->SetAutoRefreshCommutators(false);
+  auto user = OpenMapWithLayer(5);
+  ASSERT_EQ(FInfo->Get_MapViewMode(), mmUser);
+  EXPECT_EQ(calls, (QStringList{"fill", "read", "forced"}));
+
+  // The operative mode's list is filled already: it is read and drawn.
+  calls.clear();
+  auto operative = FProject->NewMap(QStringLiteral("Оперативная"));
+  operative->HostProperties()->SetValue(QStringLiteral("OVPower_MapOperativeMode"), TVariant(int32_t(mmOperative)));
+  FApp->OpenMap(operative);
+  EXPECT_EQ(calls, (QStringList{"fill", "read", "forced"}));
+
+  // The normal mode shows no states: nothing is read.
+  calls.clear();
+  auto normal = FProject->NewMap(QStringLiteral("Нормальная"));
+  normal->HostProperties()->SetValue(QStringLiteral("OVPower_MapOperativeMode"), TVariant(int32_t(mmNormal)));
+  FApp->OpenMap(normal);
+  EXPECT_FALSE(calls.contains(QStringLiteral("read"))) << calls.join(u',').toStdString();
+
+  // "Обновить состояние коммутаторов" reads the stored states before it draws them.
+  FApp->ActivateMap(user);
+  calls.clear();
+  AddAction(user, QStringLiteral("RefreshCommutators"))->Execute();
+  EXPECT_EQ(calls, (QStringList{"fill", "read", "forced"}));
 }
 
 TEST_F(GisAdapterTest, ADesignedLayerAsksOncePerChoiceWhileOnlyExistingObjectsAreUsed) {

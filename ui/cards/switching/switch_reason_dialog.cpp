@@ -11,6 +11,7 @@
 #include "controls/kit/kit.h"
 #include "db/dialect/dialect.h"
 #include "db/services/database_services.h"
+#include "db/types/type_codes.h"
 #include "objects/typelib/apparatus_interfaces.h"
 #include "platform/system/datetime.h"
 #include "platform/ui/dialogs.h"
@@ -62,8 +63,15 @@ TSwitchReasonForm::TSwitchReasonForm(IPowerCommutator* Commutator) {
   const bool on = Commutator->State();
   FNewState->setCurrentIndex(on ? 0 : 1);
   std::shared_ptr<const TSQLDialect> d = SQLDialect();
+  // The telemetry reasons are written by the telemetry alone: a switching
+  // made here is a person's, never archived as a telemetry event.
   FillCombo(FReason, QStringLiteral("Справочник_типов_коммутаций"), QStringLiteral("Код_типа_коммутации"),
-            QStringLiteral("Описание"), QStringLiteral("Для_включения = ") + (on ? d->SQLFalse : d->SQLTrue), QString());
+            QStringLiteral("Описание"),
+            QStringLiteral("Для_включения = %1 AND Код_типа_коммутации NOT IN (%2, %3)")
+                .arg(on ? d->SQLFalse : d->SQLTrue)
+                .arg(kTelemetrySwitchingFromOff)
+                .arg(kTelemetrySwitchingFromOn),
+            QString());
   // The reason is the one thing the user must give: the list shows its
   // "<не задано>" row as an active field would (the grey none placeholder
   // beside the disabled position looked disabled too) and takes the focus.

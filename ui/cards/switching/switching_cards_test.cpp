@@ -98,8 +98,9 @@ TEST_F(SwitchingCardsTest, SwitchingABreakerOffAsksTheReasonAndWritesOneArchiveR
   answers.Answer(ui::mrOk);
   Save(card);
   ASSERT_TRUE(Window->Saved()) << answers.LastText().toStdString();
-  EXPECT_EQ(offered, (QStringList{"<не задано>", "Аварийное отключение", "Плановое отключение",
-                                  "Телеизмерение: отключение"}));
+  // The schema's manual reason is offered; telemetry's never is.
+  EXPECT_EQ(offered, (QStringList{"<не задано>", "Аварийное отключение", "Оперативное отключение",
+                                  "Плановое отключение"}));
   QStringList asked;
   for (const ui::TQuestion& q : answers.Questions()) asked << q.Text;
   EXPECT_TRUE(asked.contains(QStringLiteral("Необходимо указать причину переключения "))) << asked.join('|').toStdString();
@@ -171,6 +172,24 @@ TEST_F(SwitchingCardsTest, TheServiceEntrySwitchesThroughTheDialog) {
   EXPECT_FALSE(CardWindows().ShowSwitchReasonForm(device));
   EXPECT_EQ(ArchiveRows(breaker->Id()), 1);
   UninstallCardServices();
+}
+
+TEST_F(SwitchingCardsTest, SwitchingOnManuallyIsArchivedUnderAManualReasonNeverTelemetrys) {
+  ComPtr<IPowerObject> breaker = Load(Network.value(potGasSwitch));
+  auto* device = dynamic_cast<IPowerCommutator*>(breaker.get());
+  device->SetState(false);
+  breaker->Post();
+  ui::ScriptedAnswers answers;
+  QStringList offered;
+  AnswerReason(answers, QStringLiteral("Оперативное включение"), &offered);
+  ASSERT_TRUE(ShowSwitchReason(device));
+  breaker->Post();
+  EXPECT_EQ(offered, (QStringList{"<не задано>", "Оперативное включение", "Плановое включение"}));
+  EXPECT_EQ(Text(QStringLiteral("SELECT d.Описание || ',' || a.Новое_состояние FROM Архив_коммутаций a JOIN "
+                                "Справочник_типов_коммутаций d USING (Код_типа_коммутации) WHERE a.Код_коммутатора = "
+                                "%1 ORDER BY a.Дата DESC LIMIT 1")
+                     .arg(breaker->Id())),
+            QStringLiteral("Оперативное включение,true"));
 }
 
 TEST_F(SwitchingCardsTest, TheReasonIsAnActiveFieldWithTheFocusAndOKWithoutItSaysWhatIsMissing) {
