@@ -519,6 +519,56 @@ TEST(DrawingWork, FuzzedNestedDrawingsDrawWithinTheProgramsLimit) {
   }
 }
 
+// One LWPOLYLINE of Vertices vertices alternating between (0, 300) and
+// (800, 300), every bulge 1000 (arcs of nearly whole circles), beside the
+// points (0, 0) and (800, 600), as a DXF file holds it.
+QByteArray BulgedZigzagDxf(int Vertices) {
+  QByteArray dxf = "0\nSECTION\n2\nENTITIES\n0\nPOINT\n8\n0\n10\n0\n20\n0\n0\nPOINT\n8\n0\n10\n800\n20\n600\n";
+  dxf += "0\nLWPOLYLINE\n8\n0\n90\n" + QByteArray::number(Vertices) + "\n70\n0\n";
+  for (int i = 0; i < Vertices; ++i) dxf += QByteArray("10\n") + (i % 2 ? "800" : "0") + "\n20\n300\n42\n1000\n";
+  return dxf + "0\nENDSEC\n0\nEOF\n";
+}
+
+// A polyline's arcs are made into chords a part at a time, each part drawn
+// and counted before the next is made: the chords of the arcs past the
+// limit are never made (thousands of arcs of 4,096 chords each, zoomed in,
+// once took gigabytes and seconds before the first count), and the window
+// gets its progress (and Esc) as often as elsewhere. The chords are made
+// inside the walk, where a count comes only after them: this thread's
+// processor time between progress calls is the guard.
+TEST(DrawingWork, APolylinesArcsAreMadeIntoChordsAPartAtATime) {
+  const std::unique_ptr<TDwgDatabase> db = ReadDxfData(BulgedZigzagDxf(4000));
+  ASSERT_NE(db, nullptr);
+  const TModelRect extent = DrawingExtent(*db);
+  ASSERT_LT(extent.Xmin, extent.Xmax);
+  // Zoomed in 3,000 times about (0, 300), a point of every arc.
+  const double w = (extent.Xmax - extent.Xmin) / 3000, h = w * 600 / 800;
+  TModelRect zoomed;
+  zoomed.Xmin = -w / 2, zoomed.Xmax = w / 2, zoomed.Ymin = 300 - h / 2, zoomed.Ymax = 300 + h / 2;
+  for (const TModelRect& window : {extent, zoomed}) {
+    SCOPED_TRACE(window.Xmax - window.Xmin);
+    QImage image(800, 600, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    TDrawingWork draw;
+    double last = ThreadCpuSeconds(), longest = 0;
+    draw.OnProgress = [&](TDrawingWork&) {
+      const double now = ThreadCpuSeconds();
+      longest = std::max(longest, now - last);
+      last = now;
+    };
+    {
+      QPainter p(&image);
+      RenderDrawingWindow(*db, p, QRectF(0, 0, 800, 600), window, nullptr, &draw);
+    }
+    longest = std::max(longest, ThreadCpuSeconds() - last);
+    // A step of 32,768 units takes milliseconds here; making the chords of
+    // every arc first took seconds.
+    EXPECT_LT(longest, 0.25);
+    EXPECT_LE(draw.Done(), DrawingWorkLimit);
+    EXPECT_GT(Ink(image), 0);
+  }
+}
+
 // A zigzag of Vertices vertices between the left and right sides of the
 // unit square, climbing it.
 std::vector<double> Zigzag(int Vertices) {
