@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
@@ -575,6 +576,55 @@ std::vector<double> Zigzag(int Vertices) {
   std::vector<double> xy;
   for (int i = 0; i < Vertices; ++i) xy.insert(xy.end(), {double(i % 2), double(i) / Vertices});
   return xy;
+}
+
+// A DXF written under a work counts each entity and its vertices: a
+// polyline past the limit is left out (an insert after it still written, so
+// its block shows where it is placed), a long one is counted a part at a
+// time with progress between parts, and one cancelled from its progress
+// leaves the old file as it was.
+TEST(DrawingWork, ADxfIsWrittenWithinItsWork) {
+  TDwgDatabase db;
+  TDwgBlock& tick = db.AddBlock(TDoublePoint3D{0, 0, 0}, QStringLiteral("Tick"));
+  tick.AddLine(TDoublePoint3D{0, 0, 0}, TDoublePoint3D{1, 1, 0});
+  db.ModelSpace().AddLightWeightPolyline(Zigzag(100000));
+  db.ModelSpace().InsertBlock(TDoublePoint3D{5, 5, 0}, tick.Name(), 1, 1, 1, 0);
+  const int64_t polyline = DxfEntityWork + DxfVertexWork * 100000;
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("work.dxf"));
+  auto ReadAll = [](const QString& Name) {
+    QFile f(Name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  auto kinds = [&] {
+    const std::unique_ptr<TDwgDatabase> back = ReadDxfFile(file);
+    QList<TDwgEntityKind> r;
+    for (int32_t i = 0; back && i < back->ModelSpace().Count(); ++i) r << back->ModelSpace().Item(i).Kind();
+    return r;
+  };
+
+  TDrawingWork small(polyline / 2);
+  SaveDrawingDxf(db, file, TDxfVersion::R2000, &small);
+  EXPECT_TRUE(small.OverLimit());
+  EXPECT_LE(small.Done(), small.Limit());
+  EXPECT_EQ(kinds(), QList<TDwgEntityKind>{TDwgEntityKind::Insert});
+
+  TDrawingWork whole;
+  int steps = 0;
+  whole.OnProgress = [&](TDrawingWork&) { ++steps; };
+  SaveDrawingDxf(db, file, TDxfVersion::R2000, &whole);
+  EXPECT_FALSE(whole.OverLimit());
+  EXPECT_GE(whole.Done(), polyline);
+  EXPECT_GE(steps, int(polyline / TDrawingWork::ProgressStep) - 1) << "progress between the vertices' parts";
+  EXPECT_EQ(kinds(), (QList<TDwgEntityKind>{TDwgEntityKind::LWPolyline, TDwgEntityKind::Insert}));
+
+  const QByteArray old = ReadAll(file);
+  TDrawingWork cancelled;
+  cancelled.OnProgress = [](TDrawingWork& Work) { Work.Cancel(); };
+  SaveDrawingDxf(db, file, TDxfVersion::R2000, &cancelled);
+  EXPECT_TRUE(cancelled.Cancelled());
+  EXPECT_LT(cancelled.Done(), 2 * TDrawingWork::ProgressStep);
+  EXPECT_EQ(ReadAll(file), old);
 }
 
 // Qt's cost of a stroke grows with its pixels, of a fill with its edges

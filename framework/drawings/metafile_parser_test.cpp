@@ -15,6 +15,7 @@ extern "C" {
 #include "framework/drawings/dwg_model.h"
 #include "framework/drawings/dwg_output.h"
 #include "framework/drawings/dwg_utils.h"
+#include "framework/drawings/dwg_work.h"
 #include "controls/drawing/metafile.h"
 #include "controls/drawing/metafile_writer.h"
 #include "testing/peer_tools.h"
@@ -380,6 +381,35 @@ TEST_F(MetafileToDrawing, FontsOfTheLeastHeightOrEscapementConvertAndPlay) {
     QPainter p(&image);
     TEnhMetafile::Read(emf).Play(&p, QRectF(0, 0, 64, 64), 3);
   }
+}
+
+// Converting counts each record before it is converted: past the work's
+// limit, or once cancelled from its progress, the records left are not
+// converted, those before stay.
+TEST_F(MetafileToDrawing, ConversionCountsEachRecordWithinItsWork) {
+  TEmf e;
+  e.Pen(U_PS_SOLID, 0).Brush(U_BS_NULL, 0);
+  for (int i = 0; i < 5000; ++i) e.Add(U_EMRRECTANGLE_set(Rect(i % 90, 10, i % 90 + 5, 30)));
+  const QByteArray emf = e.Bytes();
+  auto converted = [&](TDrawingWork* Work) {
+    TDwgDatabase db;
+    ParseMetafile(db.ModelSpace(), QStringLiteral("M"), emf, Square(), false, QString(), Work);
+    return Count(db.ModelSpace(), TDwgEntityKind::LWPolyline);
+  };
+  EXPECT_EQ(converted(nullptr), 5000);
+  // A rectangle's record is 24 bytes; the pen's and brush's records before
+  // them take a few more units.
+  TDrawingWork some(100 * (MetafileRecordWork + 12) + 200);
+  const int first = converted(&some);
+  EXPECT_GE(first, 100);
+  EXPECT_LE(first, 107);
+  EXPECT_TRUE(some.OverLimit());
+  TDrawingWork cancelled;
+  cancelled.OnProgress = [](TDrawingWork& Work) { Work.Cancel(); };
+  const int part = converted(&cancelled);
+  EXPECT_TRUE(cancelled.Cancelled());
+  EXPECT_GT(part, 0);
+  EXPECT_LT(part, 2000);
 }
 
 }  // namespace
