@@ -1,6 +1,8 @@
 #include "controls/drawing/emf_state.h"
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace tavex {
 
@@ -65,8 +67,10 @@ bool TEmfStateMachine::Create(uint32_t Type, const char* Data, uint32_t Size) {
   } else {  // EXTCREATEFONTINDIRECTW: the logical font with its face name
     if (!R.Has(12, 92)) return false;
     o.Kind = TEmfObject::Font;
-    o.Height = R.I32(12);
-    o.Escapement = R.I32(20);
+    // Their users negate them: INT_MIN, which has no negative, reads as the
+    // nearest that has.
+    o.Height = std::max(R.I32(12), -std::numeric_limits<int32_t>::max());
+    o.Escapement = std::max(R.I32(20), -std::numeric_limits<int32_t>::max());
     o.Weight = R.I32(28);
     const uint32_t flags = R.U32(32);
     o.Italic = (flags & 0xFF) != 0;

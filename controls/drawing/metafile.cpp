@@ -616,7 +616,7 @@ void TEnhMetafile::Play(QPainter* Canvas, const QRectF& Rect, uint8_t Smoothing)
         else if (S.TextAlign & 2) Dx = -M.horizontalAdvance(Text);        // TA_RIGHT
         Canvas->save();
         Canvas->translate(Ref);
-        Canvas->rotate(-S.Font.Escapement / 10.0);
+        Canvas->rotate(-(S.Font.Escapement / 10.0));
         Canvas->scale(K, K);
         Canvas->translate(Dx, Dy);
         if (S.Opaque) {

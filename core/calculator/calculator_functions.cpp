@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "core/calculator/calculator.h"
 #include "core/calculator/expression_program.h"
@@ -20,6 +21,26 @@ enum TFunctionId {
   fnUpCase, fnLoCase, fnChr, fnWordCase, fnStr, fnVal, fnIsNull
 };
 
+// The text functions of the table below and what each costs the evaluation's
+// text bound (kMaxEvaluationText). Every call is charged the text arguments
+// it reads and its text result; before its work, each also counts:
+//   LENGTH, VAL, ISNULL, IF     nothing more (IF's result is one argument)
+//   MIN, MAX (texts)            nothing more: one pass over the arguments
+//   TRIM, TRIMLEFT, TRIMRIGHT   its result, asked before it is made
+//   LEFT, RIGHT, MIDDLE         the part, asked before it is made
+//   STRING                      its result, asked; at most kMaxStringLength
+//   POS                         a needle past kShortNeedle characters: its
+//                               search table (two characters an entry),
+//                               the search linear in both lengths; a
+//                               shorter one at most that many compares a
+//                               character of the text
+//   UPCASE, LOCASE, WORDCASE    kCaseWorkPerCharacter a character, and its
+//                               result asked as it grows (kCasePiece at a
+//                               time)
+//   CHR                         one character
+//   STR                         its result; the digits asked for past 400
+//                               are zeros, never made (FloatToStrInf)
+// calculator_test.cpp runs each at its bound.
 const QHash<QString, int>& FunctionIds() {
   static const QHash<QString, int> ids = [] {
     const char* names[] = {"MIN", "MAX", "ABS", "SQR", "SIGN", "TRUNC", "CEIL", "FLOOR", "ROUND", "FIX",
@@ -246,8 +267,58 @@ void ChargeCaseWork(const QString& s) {
   calc_detail::EnsureText(s.size());
 }
 
+// Qt makes a character's longer case form ('ß' upper-cased is "SS", 'İ'
+// lower-cased two characters) by inserting into the text it converts, each
+// insertion moving the rest: a text of such characters costs its length
+// squared (a million of them took 16 s). So a long text is converted in
+// pieces whose growth is bounded, and its result is asked for as it grows
+// (up to three characters each).
+constexpr qsizetype kCasePiece = 64;
+QString ConvertCase(const QString& s, bool upper) {
+  if (s.size() <= kCasePiece) return upper ? s.toUpper() : s.toLower();
+  QString out;
+  out.reserve(s.size());
+  for (qsizetype from = 0; from < s.size();) {
+    qsizetype length = std::min(kCasePiece, s.size() - from);
+    // A surrogate pair stays in one piece.
+    if (from + length < s.size() && s[from + length - 1].isHighSurrogate()) ++length;
+    const QStringView piece = QStringView(s).mid(from, length);
+    const QString converted = upper ? piece.toString().toUpper() : piece.toString().toLower();
+    calc_detail::EnsureText(int64_t(out.size()) + converted.size());
+    out += converted;
+    from += length;
+  }
+  return out;
+}
+
+// The first place of Needle in Text at From or after, or -1. Qt's search
+// compares a needle ending in a repeated character at every place of a text
+// of it (|Text| x |Needle|: a needle of 300 in 64 Mi characters took 11 s),
+// so a needle longer than a few characters is found by Knuth, Morris and
+// Pratt's search, linear in both lengths (its table asked for as text).
+constexpr qsizetype kShortNeedle = 16;
+qsizetype Find(const QString& Text, const QString& Needle, qsizetype From) {
+  const qsizetype m = Needle.size();
+  if (m <= kShortNeedle) return Text.indexOf(Needle, From);
+  if (From < 0 || Text.size() - From < m) return -1;
+  calc_detail::ChargeText(2 * int64_t(m));  // the table: two characters' room an entry
+  std::vector<int32_t> border(size_t(m) + 1);
+  border[0] = -1;
+  for (qsizetype i = 0, k = -1; i < m;) {
+    while (k >= 0 && Needle[k] != Needle[i]) k = border[size_t(k)];
+    border[size_t(++i)] = int32_t(++k);
+  }
+  const QChar* text = Text.constData();
+  const QChar* needle = Needle.constData();
+  for (qsizetype i = From, k = 0; i < Text.size(); ++i) {
+    while (k >= 0 && needle[k] != text[i]) k = border[size_t(k)];
+    if (++k == m) return i - m + 1;
+  }
+  return -1;
+}
+
 QString WordCase(const QString& s) {
-  QString r = s.toLower();
+  QString r = ConvertCase(s, false);
   bool wordStart = true;
   for (QChar& c : r) {
     if (c.isLetter() && wordStart) c = c.toUpper();
@@ -316,14 +387,14 @@ bool OtherFunction(int id, const TArgumentDynArray& a, TExpResult& r) {
       const QString& sub = a[0].ValueStr;
       const QString& s = a[1].ValueStr;
       const int64_t start = n == 3 ? std::max<int64_t>(a[2].ValueInt, 1) : 1;
-      SetInt(r, sub.isEmpty() || start > s.size() ? 0 : int32_t(s.indexOf(sub, qsizetype(start - 1)) + 1));
+      SetInt(r, sub.isEmpty() || start > s.size() ? 0 : int32_t(Find(s, sub, qsizetype(start - 1)) + 1));
       return true;
     }
     case fnUpCase:
     case fnLoCase:
       if (n != 1 || !str(0)) return false;
       ChargeCaseWork(a[0].ValueStr);
-      SetStr(r, id == fnUpCase ? a[0].ValueStr.toUpper() : a[0].ValueStr.toLower());
+      SetStr(r, ConvertCase(a[0].ValueStr, id == fnUpCase));
       return true;
     case fnChr:
       if (n != 1 || !integer(0) || a[0].ValueInt < 0 || a[0].ValueInt > 0xFFFF) return false;

@@ -9,6 +9,7 @@
 
 #include "platform/system/exception.h"
 
+#include "testing/cpu_time.h"
 #include "testing/printers.h"
 
 namespace tavex {
@@ -302,6 +303,68 @@ TEST(CalculatorTest, TheTextOfOneEvaluationIsBounded) {
       }
     }
   }
+}
+
+// Each text function at its bound, as the list beside the function table
+// charges it: none takes more than the text it is charged. A needle ending
+// in a repeated character (Qt's search compares it at every place), texts
+// whose case forms are longer ('ß', 'İ': Qt inserts each) and STR asked for
+// billions of digits once took hours, minutes and gigabytes. The work is
+// inside Qt and the C++ library, where nothing is counted: this thread's
+// processor time is the guard.
+TEST(CalculatorTest, EachTextFunctionRunsAtItsBound) {
+  const QString big = QStringLiteral("STRING('a', 67108864)");
+  // A text made, read and made again within the bound.
+  const QString most = QStringLiteral("STRING('a', 50331648)");
+  struct TCase {
+    QString Text;
+    const char* Shown;
+  } cases[] = {
+      {QStringLiteral("LENGTH(%1)").arg(big), "67108864"},
+      {QStringLiteral("LENGTH(TRIM(%1))").arg(most), "50331648"},
+      {QStringLiteral("LENGTH(TRIMLEFT(%1) + TRIMRIGHT(STRING(' ', 33554432)))").arg(QStringLiteral("STRING(' ', 33554432)")),
+       "0"},
+      {QStringLiteral("LENGTH(LEFT(%1, 67108864))").arg(most), "50331648"},
+      {QStringLiteral("LENGTH(RIGHT(%1, 67108864))").arg(most), "50331648"},
+      {QStringLiteral("LENGTH(MIDDLE(%1, 1, 67108864))").arg(most), "50331648"},
+      {QStringLiteral("LENGTH(STRING('ab', 33554432))"), "67108864"},
+      {QStringLiteral("POS('b' + STRING('a', 16777216), %1)").arg(big), "0"},
+      {QStringLiteral("POS(STRING('a', 300) + 'b', %1 + 'b')").arg(big), "67108565"},
+      {QStringLiteral("POS('b' + STRING('a', 300), %1, 5)").arg(big), "0"},
+      {QStringLiteral("LENGTH(UPCASE(STRING('ß', 16777216)))"), "33554432"},
+      {QStringLiteral("LENGTH(LOCASE(STRING('İ', 16777216)))"), "33554432"},
+      {QStringLiteral("LENGTH(WORDCASE(STRING('İ', 16777216)))"), "33554432"},
+      {QStringLiteral("LENGTH(UPCASE(STRING('x', 20000000)))"), "20000000"},
+      {QStringLiteral("STR(1.5, 2147483647)"), "1.5"},
+      {QStringLiteral("LENGTH(STR(1.5, 100000000) + STR(0.000001, 100000000) + STR(-2.25, 100000000))"), "16"},
+      {QStringLiteral("LENGTH(MAX(STRING('a', 33554432), STRING('b', 33554432)))"), "33554432"},
+      {QStringLiteral("LENGTH(IF(1, %1, ''))").arg(most), "50331648"},
+      {QStringLiteral("ISNULL(%1)").arg(big), "False"},
+      {QStringLiteral("VAL(%1)").arg(QStringLiteral("STRING('7', 67108864)")), ""},
+      {QStringLiteral("CHR(1025)"), "Ё"},
+  };
+  TTestCalculator calc;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Text.left(100).toStdString());
+    const double start = ThreadCpuSeconds();
+    calc.SetExpression(c.Text);
+    calc.Calculate();
+    if (*c.Shown) EXPECT_EQ(calc.ResultAsString(), QString::fromUtf8(c.Shown));
+    // Seconds at most in the Check build (the old search and conversions took
+    // hours and minutes here).
+    EXPECT_LT(ThreadCpuSeconds() - start, 20.0);
+  }
+}
+
+// The digits STR is asked for past what a double holds change nothing:
+// they are never made, and the text is the one 390 digits give (which are
+// all made, as before).
+TEST(CalculatorTest, StrOfManyDigitsIsTheTextOfFewer) {
+  for (const double x : {1.5, -2.25, 0.1, 1.0 / 3, 5e-324, -1e-300, 123456789012345.0, 1e20, 0.0})
+    for (const int digits : {380, 400, 401, 1000, 100000}) {
+      SCOPED_TRACE(digits);
+      EXPECT_EQ(CalcFloatToStr(x, digits), CalcFloatToStr(x, 390)) << x;
+    }
 }
 
 TEST(CalculatorTest, ResultKindsAndValues) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
 
 #include "platform/system/exception.h"
 
@@ -50,6 +51,11 @@ void ChargeAt(int64_t Characters, int32_t pos) {
   }
 }
 
+// Memory past what is free, refused in the user's words (the text bound
+// admits more than some machines have).
+[[noreturn]] void OutOfMemory(int32_t pos) {
+  Raise(QStringLiteral("Недостаточно памяти для вычисления выражения"), pos);
+}
 [[noreturn]] void Incompatible(int32_t pos) { Raise(QStringLiteral("Несовместимые типы"), pos); }
 [[noreturn]] void BadBoolOp(int32_t pos) {
   Raise(QStringLiteral("Недопустимая операция над логическими операндами"), pos);
@@ -380,6 +386,8 @@ void TEvalContext::Eval(int32_t index, TExpResult& out) {
         throw;
       } catch (const Exception& e) {
         Raise(e.Message(), n.Pos);
+      } catch (const std::bad_alloc&) {
+        OutOfMemory(n.Pos);
       }
       if (out.Kind == rkError)
         Raise(QStringLiteral("Неизвестный идентификатор или недопустимый тип аргумента при вызове функции"), n.Pos);
@@ -781,7 +789,12 @@ void TEvaluator::RunRest(const TProgram& program, TCalculator& calculator, TExpR
     return;  // (the real code is tried here when the names were placed just now)
   try {
     TTextBudgetScope budget;
-    TEvalContext(program, calculator, scratch, useSlots).Eval(program.Root, result);
+    try {
+      TEvalContext(program, calculator, scratch, useSlots).Eval(program.Root, result);
+    } catch (const std::bad_alloc&) {
+      // A text within the bound, made while the memory free is less.
+      OutOfMemory(0);
+    }
   } catch (const TEvalError& e) {
     fail(e.Msg, e.Pos);
   }

@@ -1,6 +1,7 @@
 #include "core/text/number_text.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -160,7 +161,12 @@ QString FloatToStrInf(int32_t Digits, double Value) { return FloatToStrInf(Digit
 QString FloatToStrInf(int32_t Digits, double Value, QChar DecimalSeparator) {
   if (std::isnan(Value)) return QStringLiteral("NaN");
   if (std::isinf(Value)) return Value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
-  const int d = std::max(Digits, 3);
+  // Digits past these change nothing: a double's 15 digits end within 340
+  // places after the point (its least is 4.9E-324), and the cut below takes
+  // fewer than 20 characters of the zeros beyond them. So a text of millions
+  // of zeros (STR(1.5, 100000000)) is never made only to be cut again.
+  constexpr int32_t MostDigits = 400;
+  const int d = std::clamp(Digits, 3, MostDigits);
   QString text = FormatFixed(Value, d, DecimalSeparator);
   if (!text.contains(DecimalSeparator)) return text;
   const int e = text.indexOf(QLatin1Char('E'));

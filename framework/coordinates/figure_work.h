@@ -38,7 +38,9 @@ inline constexpr int64_t ClockWork = FigureWorkLimit / 64;
 inline constexpr int64_t RepaintWorkLimit = 12 * FigureWorkLimit;
 // An export or a print draws the view in one go, with no Esc between
 // figures: each figure may do more than in the window, the whole as much
-// as a repaint (about a second).
+// as a repaint: about a second into a picture, but a unit costs the PDF and
+// SVG writers about 260 ns against the window's 40 (six seconds at the
+// limit, with progress and "Отмена" between parts all the while).
 inline constexpr int64_t ExportFigureWorkLimit = 4 * FigureWorkLimit;
 inline constexpr int64_t ExportWorkLimit = RepaintWorkLimit;
 // What a call of the painter counts besides its pixels.

@@ -691,27 +691,51 @@ void RenderLine(const TRenderContext& C, const TDwgEntity& E) {
 constexpr double BulgeTolerancePixels = 0.25;
 constexpr int MaxBulgeChords = 4096;
 
-// A polyline's points as drawn into Poly (the walk's scratch array, no new
-// one an entity): its vertices, and between two joined by an arc the
-// points of its chords, as many as keep them within BulgeTolerancePixels
-// of the arc on the device. An arc whose circle lies off the view is its
-// chord alone, which lies within it: a zoomed view of many arcs makes
-// chords for the few it shows.
-void PolylinePoints(const QPainter& P, const TDwgEntity& E, QPolygonF& Poly) {
+// The points of a polyline with arcs are made a part at a time, at most
+// this many: its vertices, and between two joined by an arc the points of
+// its chords. Each part is drawn (its runs counted) before the next is
+// made, so the chords of arcs past the work left are never made, and the
+// memory they take stays that of a part (a million arcs of 4,096 chords
+// each once took gigabytes before the limit was looked at).
+constexpr qsizetype PolylinePartPoints = 4096;
+
+// Where the making of a polyline's points goes on: the vertex next, or
+// the chords of the arc from the vertex before it.
+struct TPolylinePlace {
+  size_t Vertex = 0;
+  int Chord = 0, Chords = 0;  // the arc's next chord point, and its chords
+  TBulgeArc Arc;
+  bool Done = false;
+};
+
+// Appends the polyline's next points to Poly until it holds
+// PolylinePartPoints (or the polyline ends: At.Done; a closed one ends at its
+// first vertex again). Between two vertices joined by an arc go as many
+// chords as keep them within BulgeTolerancePixels of the arc on the device.
+// An arc whose circle lies off the view is its chord alone, which lies
+// within it: a zoomed view of many arcs makes chords for the few it shows.
+void PolylinePart(const QPainter& P, const TDwgEntity& E, TPolylinePlace& At, QPolygonF& Poly) {
   const auto& p = E.Points;
-  if (E.Bulges.empty()) {
-    Poly.resize(qsizetype(p.size()));
-    for (size_t k = 0; k < p.size(); ++k) Poly[qsizetype(k)] = Pt(p[k]);
-    return;
-  }
-  Poly.clear();  // its room is kept
+  const size_t n = p.size();
   const QTransform world = P.worldTransform();
   const QRectF view = QRectF(P.window()).adjusted(-4, -4, 4, 4);
   const double stretch = DeviceStretch(P);
-  const size_t n = p.size();
-  for (size_t k = 0; k < n; ++k) {
+  while (Poly.size() < PolylinePartPoints) {
+    if (At.Chord < At.Chords) {
+      const TBulgeArc& arc = At.Arc;
+      const double a = arc.Start + arc.Sweep * At.Chord++ / At.Chords;
+      Poly << QPointF(arc.Cx + arc.Radius * std::cos(a), arc.Cy + arc.Radius * std::sin(a));
+      continue;
+    }
+    if (At.Vertex >= n) {
+      if (E.Closed && n > 0) Poly << Pt(p[0]);
+      At.Done = true;
+      return;
+    }
+    const size_t k = At.Vertex++;
     Poly << Pt(p[k]);
-    if (k + 1 == n && !E.Closed) break;
+    At.Chord = At.Chords = 0;
+    if (k + 1 == n && !E.Closed) continue;
     TBulgeArc arc;
     if (k >= E.Bulges.size() || !BulgeArc(p[k], p[(k + 1) % n], E.Bulges[k], arc)) continue;
     const double radius = arc.Radius * stretch;
@@ -723,18 +747,15 @@ void PolylinePoints(const QPainter& P, const TDwgEntity& E, QPolygonF& Poly) {
       chords = step > 0 ? std::clamp(std::ceil(std::abs(arc.Sweep) / step), 1.0, double(MaxBulgeChords))
                         : double(MaxBulgeChords);
     }
-    const int count = std::isfinite(chords) ? int(chords) : MaxBulgeChords;
-    for (int i = 1; i < count; ++i) {
-      const double a = arc.Start + arc.Sweep * i / count;
-      Poly << QPointF(arc.Cx + arc.Radius * std::cos(a), arc.Cy + arc.Radius * std::sin(a));
-    }
+    At.Arc = arc;
+    At.Chord = 1;
+    At.Chords = std::isfinite(chords) ? int(chords) : MaxBulgeChords;
   }
 }
 
-void RenderPolyline(const TRenderContext& C, const TDwgEntity& E) {
+// Draws polyline points (Closed: back to the first), counting as it goes.
+void DrawPolylinePoints(const TRenderContext& C, const QPolygonF& poly, bool Closed) {
   QPainter& P = C.P;
-  QPolygonF& poly = C.Scratch.Points;
-  PolylinePoints(P, E, poly);
   // Drawn far beyond the view, it goes as clipped lines, each counted, a
   // thousand segments at a time (a zoomed view of a million crossed the
   // view in one step of 0.6 s counted whole).
@@ -746,7 +767,7 @@ void RenderPolyline(const TRenderContext& C, const TDwgEntity& E) {
     P.save();
     P.setWorldTransform(QTransform());
     P.setPen(pen);
-    const qsizetype segments = poly.size() - 1 + (E.Closed ? 1 : 0);
+    const qsizetype segments = poly.size() - 1 + (Closed ? 1 : 0);
     std::vector<std::pair<QPointF, QPointF>> shown;
     for (qsizetype first = 0; first < segments; first += LargePolylineRun) {
       const qsizetype last = std::min(segments, first + LargePolylineRun);
@@ -764,7 +785,31 @@ void RenderPolyline(const TRenderContext& C, const TDwgEntity& E) {
     P.restore();
     return;
   }
-  DrawPolylineRuns(P, poly, E.Closed, C.Work);
+  DrawPolylineRuns(P, poly, Closed, C.Work);
+}
+
+// A polyline's points go into the walk's scratch array (no new one an
+// entity); one with arcs, a part at a time, each part going on from the
+// last point of the one before.
+void RenderPolyline(const TRenderContext& C, const TDwgEntity& E) {
+  QPolygonF& poly = C.Scratch.Points;
+  const auto& p = E.Points;
+  if (E.Bulges.empty()) {
+    poly.resize(qsizetype(p.size()));
+    for (size_t k = 0; k < p.size(); ++k) poly[qsizetype(k)] = Pt(p[k]);
+    DrawPolylinePoints(C, poly, E.Closed);
+    return;
+  }
+  TPolylinePlace at;
+  poly.clear();  // its room is kept
+  for (;;) {
+    PolylinePart(C.P, E, at, poly);
+    DrawPolylinePoints(C, poly, false);
+    if (at.Done || !C.Work.Going()) return;
+    const QPointF last = poly.back();
+    poly.clear();
+    poly << last;
+  }
 }
 
 void RenderArc(const TRenderContext& C, const TDwgEntity& E) {

@@ -19,8 +19,16 @@ class TDwgDatabase;
 
 enum class TDxfVersion { R12, R2000 };
 
-// EDwgError when the file cannot be written.
-void SaveDrawingDxf(const TDwgDatabase& Drawing, const QString& FileName, TDxfVersion Version);
+// EDwgError when the file cannot be written. Work, when given, counts each
+// entity before it is written (DxfEntityWork, and DxfVertexWork a vertex,
+// hatch edge or character: dxflib formats each coordinate through a
+// stream, many times the cost of a drawn vertex); past its limit the entities left are
+// not written but inserts, and the work tells it; cancelled, no file is
+// written and the old one stays.
+void SaveDrawingDxf(const TDwgDatabase& Drawing, const QString& FileName, TDxfVersion Version,
+                    TDrawingWork* Work = nullptr);
+inline constexpr int64_t DxfEntityWork = 64;
+inline constexpr int64_t DxfVertexWork = 16;
 // Every walk below does at most the work given (TDrawingWork; without one,
 // the program's limit), inserts of inserts counted: what keeps a drawing
 // whose inserts multiply from freezing the window. Past it the walk stops

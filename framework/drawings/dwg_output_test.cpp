@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
@@ -519,12 +520,111 @@ TEST(DrawingWork, FuzzedNestedDrawingsDrawWithinTheProgramsLimit) {
   }
 }
 
+// One LWPOLYLINE of Vertices vertices alternating between (0, 300) and
+// (800, 300), every bulge 1000 (arcs of nearly whole circles), beside the
+// points (0, 0) and (800, 600), as a DXF file holds it.
+QByteArray BulgedZigzagDxf(int Vertices) {
+  QByteArray dxf = "0\nSECTION\n2\nENTITIES\n0\nPOINT\n8\n0\n10\n0\n20\n0\n0\nPOINT\n8\n0\n10\n800\n20\n600\n";
+  dxf += "0\nLWPOLYLINE\n8\n0\n90\n" + QByteArray::number(Vertices) + "\n70\n0\n";
+  for (int i = 0; i < Vertices; ++i) dxf += QByteArray("10\n") + (i % 2 ? "800" : "0") + "\n20\n300\n42\n1000\n";
+  return dxf + "0\nENDSEC\n0\nEOF\n";
+}
+
+// A polyline's arcs are made into chords a part at a time, each part drawn
+// and counted before the next is made: the chords of the arcs past the
+// limit are never made (thousands of arcs of 4,096 chords each, zoomed in,
+// once took gigabytes and seconds before the first count), and the window
+// gets its progress (and Esc) as often as elsewhere. The chords are made
+// inside the walk, where a count comes only after them: this thread's
+// processor time between progress calls is the guard.
+TEST(DrawingWork, APolylinesArcsAreMadeIntoChordsAPartAtATime) {
+  const std::unique_ptr<TDwgDatabase> db = ReadDxfData(BulgedZigzagDxf(4000));
+  ASSERT_NE(db, nullptr);
+  const TModelRect extent = DrawingExtent(*db);
+  ASSERT_LT(extent.Xmin, extent.Xmax);
+  // Zoomed in 3,000 times about (0, 300), a point of every arc.
+  const double w = (extent.Xmax - extent.Xmin) / 3000, h = w * 600 / 800;
+  TModelRect zoomed;
+  zoomed.Xmin = -w / 2, zoomed.Xmax = w / 2, zoomed.Ymin = 300 - h / 2, zoomed.Ymax = 300 + h / 2;
+  for (const TModelRect& window : {extent, zoomed}) {
+    SCOPED_TRACE(window.Xmax - window.Xmin);
+    QImage image(800, 600, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    TDrawingWork draw;
+    double last = ThreadCpuSeconds(), longest = 0;
+    draw.OnProgress = [&](TDrawingWork&) {
+      const double now = ThreadCpuSeconds();
+      longest = std::max(longest, now - last);
+      last = now;
+    };
+    {
+      QPainter p(&image);
+      RenderDrawingWindow(*db, p, QRectF(0, 0, 800, 600), window, nullptr, &draw);
+    }
+    longest = std::max(longest, ThreadCpuSeconds() - last);
+    // A step of 32,768 units takes milliseconds here; making the chords of
+    // every arc first took seconds.
+    EXPECT_LT(longest, 0.25);
+    EXPECT_LE(draw.Done(), DrawingWorkLimit);
+    EXPECT_GT(Ink(image), 0);
+  }
+}
+
 // A zigzag of Vertices vertices between the left and right sides of the
 // unit square, climbing it.
 std::vector<double> Zigzag(int Vertices) {
   std::vector<double> xy;
   for (int i = 0; i < Vertices; ++i) xy.insert(xy.end(), {double(i % 2), double(i) / Vertices});
   return xy;
+}
+
+// A DXF written under a work counts each entity and its vertices: a
+// polyline past the limit is left out (an insert after it still written, so
+// its block shows where it is placed), a long one is counted a part at a
+// time with progress between parts, and one cancelled from its progress
+// leaves the old file as it was.
+TEST(DrawingWork, ADxfIsWrittenWithinItsWork) {
+  TDwgDatabase db;
+  TDwgBlock& tick = db.AddBlock(TDoublePoint3D{0, 0, 0}, QStringLiteral("Tick"));
+  tick.AddLine(TDoublePoint3D{0, 0, 0}, TDoublePoint3D{1, 1, 0});
+  db.ModelSpace().AddLightWeightPolyline(Zigzag(100000));
+  db.ModelSpace().InsertBlock(TDoublePoint3D{5, 5, 0}, tick.Name(), 1, 1, 1, 0);
+  const int64_t polyline = DxfEntityWork + DxfVertexWork * 100000;
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("work.dxf"));
+  auto ReadAll = [](const QString& Name) {
+    QFile f(Name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  auto kinds = [&] {
+    const std::unique_ptr<TDwgDatabase> back = ReadDxfFile(file);
+    QList<TDwgEntityKind> r;
+    for (int32_t i = 0; back && i < back->ModelSpace().Count(); ++i) r << back->ModelSpace().Item(i).Kind();
+    return r;
+  };
+
+  TDrawingWork small(polyline / 2);
+  SaveDrawingDxf(db, file, TDxfVersion::R2000, &small);
+  EXPECT_TRUE(small.OverLimit());
+  EXPECT_LE(small.Done(), small.Limit());
+  EXPECT_EQ(kinds(), QList<TDwgEntityKind>{TDwgEntityKind::Insert});
+
+  TDrawingWork whole;
+  int steps = 0;
+  whole.OnProgress = [&](TDrawingWork&) { ++steps; };
+  SaveDrawingDxf(db, file, TDxfVersion::R2000, &whole);
+  EXPECT_FALSE(whole.OverLimit());
+  EXPECT_GE(whole.Done(), polyline);
+  EXPECT_GE(steps, int(polyline / TDrawingWork::ProgressStep) - 1) << "progress between the vertices' parts";
+  EXPECT_EQ(kinds(), (QList<TDwgEntityKind>{TDwgEntityKind::LWPolyline, TDwgEntityKind::Insert}));
+
+  const QByteArray old = ReadAll(file);
+  TDrawingWork cancelled;
+  cancelled.OnProgress = [](TDrawingWork& Work) { Work.Cancel(); };
+  SaveDrawingDxf(db, file, TDxfVersion::R2000, &cancelled);
+  EXPECT_TRUE(cancelled.Cancelled());
+  EXPECT_LT(cancelled.Done(), 2 * TDrawingWork::ProgressStep);
+  EXPECT_EQ(ReadAll(file), old);
 }
 
 // Qt's cost of a stroke grows with its pixels, of a fill with its edges

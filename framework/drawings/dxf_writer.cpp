@@ -15,6 +15,7 @@
 #include "core/colours/colours.h"
 #include "framework/drawings/dwg_model.h"
 #include "framework/drawings/dwg_utils.h"
+#include "framework/drawings/dwg_work.h"
 #include "platform/system/ansi_codec.h"
 #include "platform/system/save_file.h"
 
@@ -47,10 +48,13 @@ std::string DxfText(const QString& S) {
 
 int Rgb24(const TAcadColor& C) { return (C.Red() << 16) | (C.Green() << 8) | C.Blue(); }
 
+// The writing was cancelled from its work's progress.
+struct TDxfCancelled {};
+
 class TDxfOut {
  public:
-  TDxfOut(const TDwgDatabase& Db, DL_Dxf& Dxf, DL_WriterA& W, TDxfVersion Version)
-      : FDb(Db), FDxf(Dxf), FW(W), F2000(Version == TDxfVersion::R2000) {}
+  TDxfOut(const TDwgDatabase& Db, DL_Dxf& Dxf, DL_WriterA& W, TDxfVersion Version, TDrawingWork* Work)
+      : FDb(Db), FDxf(Dxf), FW(W), F2000(Version == TDxfVersion::R2000), FWork(Work) {}
 
   void Write() {
     FDxf.writeHeader(FW);
@@ -138,15 +142,50 @@ class TDxfOut {
       }
       FW.coord(10, p.X, p.Y, p.Z);
       FW.dxfInt(70, 32);
+      Vertex();
     }
     FW.entity("SEQEND");
     if (F2000) FW.subClass("AcDbEntity");
     FW.entityAttributes(A);
   }
 
+  // Counts an entity before it is written, its vertices' room made sure of
+  // first; false leaves it out. Past the limit only inserts are still
+  // written (a line each), so that the blocks written still show where they
+  // are placed. Cancelled, the writing ends (TDxfCancelled).
+  bool Charge(const TDwgEntity& E) {
+    FLeft = FPending = 0;
+    if (!FWork) return true;
+    int64_t vertices = int64_t(E.Points.size()) + int64_t(E.Text.size());
+    for (const auto& loop : E.Loops) vertices += int64_t(loop.size());
+    const int64_t units = DxfEntityWork + DxfVertexWork * vertices;
+    if (FWork->Going() && units <= FWork->Limit() - FWork->Done()) {
+      if (!FWork->Spend(DxfEntityWork)) throw TDxfCancelled{};
+      FLeft = vertices;
+      return true;
+    }
+    FWork->Spend(units);  // past the limit: the work tells it
+    if (FWork->Cancelled()) throw TDxfCancelled{};
+    return E.Kind() == TDwgEntityKind::Insert;
+  }
+  // A vertex written: they are counted a part at a time, with progress and
+  // "Отмена" between parts (a polyline of a million vertices takes seconds).
+  void Vertex() {
+    if (!FWork || ++FPending < 1024) return;
+    if (!FWork->Spend(DxfVertexWork * FPending)) throw TDxfCancelled{};
+    FLeft -= FPending;
+    FPending = 0;
+  }
+  // The entity written: the rest of what it was counted.
+  void Written() {
+    if (FWork && FLeft > 0 && !FWork->Spend(DxfVertexWork * FLeft)) throw TDxfCancelled{};
+    FLeft = FPending = 0;
+  }
+
   void Entities(const TDwgBlock& Block) {
     for (int32_t i = 0; i < Block.Count(); ++i) {
       const TDwgEntity& e = Block.Item(i);
+      if (!Charge(e)) continue;
       const DL_Attributes a = Attributes(e);
       const auto& p = e.Points;
       switch (e.Kind()) {
@@ -158,8 +197,10 @@ class TDxfOut {
           break;
         case TDwgEntityKind::LWPolyline:
           FDxf.writePolyline(FW, DL_PolylineData(int(p.size()), 0, 0, e.Closed ? 1 : 0), a);
-          for (size_t k = 0; k < p.size(); ++k)
+          for (size_t k = 0; k < p.size(); ++k) {
             FDxf.writeVertex(FW, DL_VertexData(p[k].X, p[k].Y, 0.0, k < e.Bulges.size() ? e.Bulges[k] : 0.0));
+            Vertex();
+          }
           FDxf.writePolylineEnd(FW);
           break;
         case TDwgEntityKind::Polyline3D:
@@ -239,6 +280,7 @@ class TDxfOut {
               const auto& from = loop[k];
               const auto& to = loop[(k + 1) % loop.size()];
               FDxf.writeHatchEdge(FW, DL_HatchEdgeData(from.X, from.Y, to.X, to.Y));
+              Vertex();
             }
             FDxf.writeHatchLoop2(FW, DL_HatchLoopData(int(loop.size())));
           }
@@ -257,6 +299,7 @@ class TDxfOut {
           }
           break;
       }
+      Written();
     }
   }
 
@@ -264,11 +307,13 @@ class TDxfOut {
   DL_Dxf& FDxf;
   DL_WriterA& FW;
   bool F2000;
+  TDrawingWork* FWork;
+  int64_t FLeft = 0, FPending = 0;  // the entity's vertices counted for, and written since last counted
 };
 
 }  // namespace dxf_writer
 
-void SaveDrawingDxf(const TDwgDatabase& Drawing, const QString& FileName, TDxfVersion Version) {
+void SaveDrawingDxf(const TDwgDatabase& Drawing, const QString& FileName, TDxfVersion Version, TDrawingWork* Work) {
   // The DXF library writes to a path of its own: a private folder, then the
   // whole file aside and renamed over the target, so a full disk or a failed
   // write leaves the old file as it was.
@@ -280,7 +325,11 @@ void SaveDrawingDxf(const TDwgDatabase& Drawing, const QString& FileName, TDxfVe
     std::unique_ptr<DL_WriterA> writer(
         dxf.out(QFile::encodeName(draft).constData(), Version == TDxfVersion::R12 ? DL_Codes::AC1009 : DL_Codes::AC1015));
     if (!writer) throw EDwgError(QStringLiteral("Невозможно создать файл %1").arg(FileName));
-    dxf_writer::TDxfOut(Drawing, dxf, *writer, Version).Write();
+    try {
+      dxf_writer::TDxfOut(Drawing, dxf, *writer, Version, Work).Write();
+    } catch (const dxf_writer::TDxfCancelled&) {
+      return;  // the old file stays
+    }
     writer->close();
   }
   QFile written(draft);

@@ -3,8 +3,10 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPointF>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "core/log/log.h"
 #include "framework/drawings/dwg_model.h"
 #include "framework/drawings/dwg_utils.h"
+#include "framework/drawings/dwg_work.h"
 #include "platform/system/ansi_codec.h"
 
 namespace tavex {
@@ -48,8 +51,8 @@ using TRecord = TEmfFields;
 
 class TConverter {
  public:
-  TConverter(TDwgBlock& Entities, const QString& Layer, const TModelParallelogram& Par)
-      : FEntities(Entities), FLayer(Layer), FPar(Par), FRotation(EllipseRotation(Par)) {}
+  TConverter(TDwgBlock& Entities, const QString& Layer, const TModelParallelogram& Par, TDrawingWork* Work)
+      : FEntities(Entities), FLayer(Layer), FPar(Par), FRotation(EllipseRotation(Par)), FWork(Work) {}
 
   void Run(const QByteArray& Data) {
     if (Data.size() < 88) throw EDwgError(QStringLiteral("Неверный формат метафайла"));
@@ -79,6 +82,8 @@ class TConverter {
         break;  // nothing after a record of no trusted size can be found
       }
       if (type == EmrEof) break;
+      // A record's points and texts are about a unit a byte's pair to convert.
+      if (FWork && !FWork->Spend(MetafileRecordWork + size / 2)) break;
       // Converted with the state before the record, which then advances it.
       const bool converted = Convert(type, TRecord{Data.constData() + pos, size});
       if (!converted || FMachine.Advance(type, Data.constData() + pos, size) == TEmfStateMachine::DoesNotFit)
@@ -198,9 +203,11 @@ class TConverter {
     if (nChars > 0 && offDx != 0 && !R.Has(offDx, uint64_t(nChars) * 4 * (pdy ? 2 : 1))) return false;
     const TEmfObject& f = State().Font;
     QFont font(f.Face.isEmpty() ? QStringLiteral("Arial") : f.Face);
-    font.setPixelSize(std::max(1, std::abs(f.Height)));
+    // The height as a double: a file's INT_MIN has no negative as an int.
+    const double fontHeight = std::abs(double(f.Height));
+    font.setPixelSize(int(std::clamp(fontHeight, 1.0, double(std::numeric_limits<int32_t>::max()))));
     const QFontMetricsF m(font);
-    const double tmHeight = m.height(), internal = std::max(0.0, tmHeight - std::abs(f.Height)), external = m.leading();
+    const double tmHeight = m.height(), internal = std::max(0.0, tmHeight - fontHeight), external = m.leading();
     const uint32_t align = State().TextAlign;
     const int vertical = (align & 24) == 24 ? 0 : (align & 8) ? 1 : 3;
     double total = 0;
@@ -217,7 +224,7 @@ class TConverter {
     double h = (align & 6) == 6 ? std::floor(total / 2) : (align & 6) == 2 ? total : 0;
     double v = vertical == 3 ? -(internal + m.descent()) : 0;
     const double theta = f.Escapement / 10.0 * M_PI / 180;
-    double height = -f.Height / MetafileParserDpi * 72 * Scale();
+    double height = -double(f.Height) / MetafileParserDpi * 72 * Scale();
     if (height < 0 && tmHeight > 0) height = (tmHeight - internal - external) / tmHeight * -height;
     for (uint32_t i = 0; i < nChars; ++i) {
       const double x = refX - std::nearbyint(h * std::cos(theta) + v * std::sin(theta));
@@ -530,6 +537,7 @@ class TConverter {
   QString FLayer;
   TModelParallelogram FPar;
   double FRotation;
+  TDrawingWork* FWork;
   double FFrameLeft = 0, FFrameTop = 0, FWidth = 1, FHeight = 1;
   TEmfStateMachine FMachine;
   std::vector<TFigure> FPath;
@@ -539,10 +547,11 @@ class TConverter {
 }  // namespace
 
 void ParseMetafile(TDwgBlock& Entities, const QString& DwgLayer, const QByteArray& Metafile,
-                   const TModelParallelogram& MetafileParallelogram, bool AsBlock, const QString& BlockPrefix) {
+                   const TModelParallelogram& MetafileParallelogram, bool AsBlock, const QString& BlockPrefix,
+                   TDrawingWork* Work) {
   if (Metafile.isEmpty()) return;
   if (!AsBlock) {
-    TConverter(Entities, DwgLayer, MetafileParallelogram).Run(Metafile);
+    TConverter(Entities, DwgLayer, MetafileParallelogram, Work).Run(Metafile);
     return;
   }
   const QString prefix = BlockPrefix.isEmpty() ? QStringLiteral("Metafile") : BlockPrefix;
@@ -555,7 +564,7 @@ void ParseMetafile(TDwgBlock& Entities, const QString& DwgLayer, const QByteArra
   const double rotation = EllipseRotation(MetafileParallelogram);
   TModelParallelogram copy = MetafileParallelogram;
   SetEllipseRotation(copy, 0);
-  ParseMetafile(block, DwgLayer, Metafile, copy, false, QString());
+  ParseMetafile(block, DwgLayer, Metafile, copy, false, QString(), Work);
   // The block holds the picture unturned, relative to the copy's corner C1:
   // turned about the original's corner C1 it lies where the original does.
   Dwg::AddInsert(Entities, DwgLayer, MetafileParallelogram.Corners[1], block.Name(), TDoublePoint3D{1, 1, 1},

@@ -12,12 +12,14 @@
 
 #include <QByteArray>
 #include <QString>
+#include <cstdint>
 
 #include "core/geometry/records.h"
 
 namespace tavex {
 
 class TDwgBlock;
+class TDrawingWork;
 
 // The pixels per inch of the converter's reference device.
 inline constexpr double MetafileParserDpi = 96;
@@ -25,7 +27,12 @@ inline constexpr double MetafileParserDpi = 96;
 // Nothing for empty data; EDwgError "Неверный формат метафайла" when the
 // header does not fit. AsBlock: the content goes into a new block
 // (BlockPrefix, or "Metafile", + "_" + n) inserted at the parallelogram.
+// Work, when given, counts each record before it is converted (its bytes,
+// MetafileRecordWork more); past its limit, or cancelled, the records left
+// are not converted (Work tells which).
 void ParseMetafile(TDwgBlock& Entities, const QString& DwgLayer, const QByteArray& Metafile,
-                   const TModelParallelogram& MetafileParallelogram, bool AsBlock, const QString& BlockPrefix);
+                   const TModelParallelogram& MetafileParallelogram, bool AsBlock, const QString& BlockPrefix,
+                   TDrawingWork* Work = nullptr);
+inline constexpr int64_t MetafileRecordWork = 16;
 
 }  // namespace tavex

@@ -6,13 +6,16 @@ extern "C" {
 #include <uemf.h>
 }
 
+#include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 
 #include "core/colours/colours.h"
 #include "framework/drawings/dwg_model.h"
 #include "framework/drawings/dwg_output.h"
 #include "framework/drawings/dwg_utils.h"
+#include "framework/drawings/dwg_work.h"
 #include "controls/drawing/metafile.h"
 #include "controls/drawing/metafile_writer.h"
 #include "testing/peer_tools.h"
@@ -347,6 +350,66 @@ TEST_F(MetafileToDrawing, ARecordedPictureConvertsAndRendersAlike) {
   ASSERT_EQ(out.size(), 2);
   EXPECT_EQ(out[0], QStringLiteral("0"));
   EXPECT_EQ(out[1].toInt(), Model().Count());
+}
+
+// A font record's height or escapement of INT_MIN (no negative as an int)
+// followed by a text: both the converter and the replay take them without
+// overflow (the sanitizers of the Check build stop on one). The same inputs
+// are in the fuzz corpora of emf_to_drawing and enh_metafile.
+TEST_F(MetafileToDrawing, FontsOfTheLeastHeightOrEscapementConvertAndPlay) {
+  for (const bool height : {true, false}) {
+    SCOPED_TRACE(height ? "height" : "escapement");
+    TEmf e;
+    std::vector<uint16_t> face{'A', 'r', 'i', 'a', 'l', 0};
+    const int32_t least = std::numeric_limits<int32_t>::min();
+    U_LOGFONT lf = logfont_set(height ? least : -20, 0, height ? 0 : least, 0, 400, 0, 0, 0, U_DEFAULT_CHARSET, 0, 0,
+                               0, 0, face.data());
+    e.Add(U_EMREXTCREATEFONTINDIRECTW_set(3, reinterpret_cast<const char*>(&lf), nullptr))
+        .Add(U_EMRSELECTOBJECT_set(3));
+    uint16_t text[] = {'a', 'b'};
+    uint32_t dx[] = {10, 12};
+    char* t = emrtext_set(point32_set(20, 50), 2, 2, text, U_ETO_NONE, Rect(0, 0, -1, -1), dx);
+    e.Add(U_EMREXTTEXTOUTW_set(Rect(10, 30, 80, 50), U_GM_COMPATIBLE, 1, 1, reinterpret_cast<PU_EMRTEXT>(t)));
+    std::free(t);
+    const QByteArray emf = e.Bytes();
+    TDwgDatabase db;
+    ParseMetafile(db.ModelSpace(), QStringLiteral("T"), emf, Square(), false, QString());
+    ASSERT_EQ(db.ModelSpace().Count(), 2);
+    EXPECT_TRUE(std::isfinite(db.ModelSpace().Item(0).Height));
+    QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    TEnhMetafile::Read(emf).Play(&p, QRectF(0, 0, 64, 64), 3);
+  }
+}
+
+// Converting counts each record before it is converted: past the work's
+// limit, or once cancelled from its progress, the records left are not
+// converted, those before stay.
+TEST_F(MetafileToDrawing, ConversionCountsEachRecordWithinItsWork) {
+  TEmf e;
+  e.Pen(U_PS_SOLID, 0).Brush(U_BS_NULL, 0);
+  for (int i = 0; i < 5000; ++i) e.Add(U_EMRRECTANGLE_set(Rect(i % 90, 10, i % 90 + 5, 30)));
+  const QByteArray emf = e.Bytes();
+  auto converted = [&](TDrawingWork* Work) {
+    TDwgDatabase db;
+    ParseMetafile(db.ModelSpace(), QStringLiteral("M"), emf, Square(), false, QString(), Work);
+    return Count(db.ModelSpace(), TDwgEntityKind::LWPolyline);
+  };
+  EXPECT_EQ(converted(nullptr), 5000);
+  // A rectangle's record is 24 bytes; the pen's and brush's records before
+  // them take a few more units.
+  TDrawingWork some(100 * (MetafileRecordWork + 12) + 200);
+  const int first = converted(&some);
+  EXPECT_GE(first, 100);
+  EXPECT_LE(first, 107);
+  EXPECT_TRUE(some.OverLimit());
+  TDrawingWork cancelled;
+  cancelled.OnProgress = [](TDrawingWork& Work) { Work.Cancel(); };
+  const int part = converted(&cancelled);
+  EXPECT_TRUE(cancelled.Cancelled());
+  EXPECT_GT(part, 0);
+  EXPECT_LT(part, 2000);
 }
 
 }  // namespace

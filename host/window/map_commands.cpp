@@ -169,10 +169,17 @@ class TExportWork {
   TExportWork(const TExportWork&) = delete;
   TExportWork& operator=(const TExportWork&) = delete;
 
-  bool Cancelled() const { return Work.Cancelled(); }
+  bool Cancelled() const { return Work.Cancelled() || FCancelledAfter; }
   QString Note() const {
-    if (Work.Cancelled()) return FCancelNote;
+    if (Cancelled()) return FCancelNote;
     return CutNote(Work);
+  }
+  // Progress of the job's work after its drawing (a DXF's conversion and
+  // writing, counted by a work of their own): Done units past what the
+  // drawing counted. False once cancelled.
+  bool ProgressAfter(int64_t Done) {
+    if (!Cancelled() && !Step(Work.Total() + Done)) FCancelledAfter = true;
+    return !Cancelled();
   }
   // What a drawing under Drawn left out, with its own limits.
   static QString CutNote(const TFigureWork& Drawn) {
@@ -214,6 +221,7 @@ class TExportWork {
   std::function<void()> FOnCancel;
   QElapsedTimer FClock;
   QPointer<QProgressDialog> FDialog;
+  bool FCancelledAfter = false;
 
  public:
   TFigureWork Work{ExportFigureWorkLimit, ExportWorkLimit};
@@ -243,7 +251,7 @@ QString ExportMapView(TCustomContainer& Window, TMapExportFormat Format, const Q
   if (FileName.isEmpty()) throw Exception(QStringLiteral("Не задано имя файла"));
   // Each format is drawn whole before its file is written: a cancelled
   // export writes nothing and leaves the old file.
-  const TExportWork work(QStringLiteral("Экспорт карты"), QStringLiteral("Экспорт карты прерван"), &Window);
+  TExportWork work(QStringLiteral("Экспорт карты"), QStringLiteral("Экспорт карты прерван"), &Window);
   const auto write = [&](const QByteArray& Bytes) {
     if (!work.Cancelled()) WriteBytes(FileName, Bytes);
     return work.Note();
@@ -276,11 +284,28 @@ QString ExportMapView(TCustomContainer& Window, TMapExportFormat Format, const Q
   TModelParallelogram place;
   place.Corners = {TModelPoint{extent.Xmin, extent.Ymax}, TModelPoint{extent.Xmin, extent.Ymin},
                    TModelPoint{extent.Xmax, extent.Ymin}};
+  // Its conversion and writing count against what the drawing left of the
+  // export's work, with its progress and "Отмена" (a metafile of millions
+  // of segments once took a minute to write, with neither). The conversion
+  // may take half of it; the writing, several times dearer a vertex, what
+  // the conversion left.
+  const int64_t room = std::max<int64_t>(0, work.Work.WholeLimit() - work.Work.Total());
+  TDrawingWork convert(room / 2);
+  convert.OnProgress = [&](TDrawingWork& Convert) {
+    if (!work.ProgressAfter(Convert.Done())) Convert.Cancel();
+  };
   // As a block inserted at the extent's corner: the converted entities are
   // relative to that corner.
-  ParseMetafile(drawing.ModelSpace(), QStringLiteral("0"), metafile, place, true, QStringLiteral("Map"));
-  SaveDrawingDxf(drawing, FileName, TDxfVersion::R2000);
-  return work.Note();
+  ParseMetafile(drawing.ModelSpace(), QStringLiteral("0"), metafile, place, true, QStringLiteral("Map"), &convert);
+  if (work.Cancelled()) return work.Note();
+  TDrawingWork writing(room - convert.Done());
+  writing.OnProgress = [&](TDrawingWork& Writing) {
+    if (!work.ProgressAfter(convert.Done() + Writing.Done())) Writing.Cancel();
+  };
+  SaveDrawingDxf(drawing, FileName, TDxfVersion::R2000, &writing);
+  if (!work.Note().isEmpty() || !(convert.OverLimit() || writing.OverLimit())) return work.Note();
+  return QStringLiteral("Карта выведена не полностью: её рисование требует больше %L1 операций")
+      .arg(work.Work.WholeLimit());
 }
 
 bool ExportMapViewAsked(TCustomContainer& Window, TMapExportFormat Format, const QString& MapName) {

@@ -15,6 +15,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPainter>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -34,6 +35,7 @@
 #include "core/images/tavex_images.h"
 #include "framework/compositions/composition_cache.h"
 #include "framework/coordinates/figure_work.h"
+#include "framework/drawings/dwg_output.h"
 #include "framework/mapwindow/container.h"
 #include "host/model/application.h"
 #include "host/model/map.h"
@@ -432,6 +434,8 @@ class TProgressWatch : public QObject {
   ~TProgressWatch() override { qApp->removeEventFilter(this); }
   int Shown() const { return FShown; }
   int Pressed() const { return FPressed; }
+  // The last value a progress window showed.
+  int LastValue() const { return FLastValue; }
   QStringList Titles() const { return FTitles; }
 
  protected:
@@ -440,6 +444,8 @@ class TProgressWatch : public QObject {
       if (auto* dialog = qobject_cast<QProgressDialog*>(Watched)) {
         ++FShown;
         FTitles << dialog->windowTitle();
+        if (auto* bar = dialog->findChild<QProgressBar*>())
+          QObject::connect(bar, &QProgressBar::valueChanged, this, [this](int Value) { FLastValue = Value; });
       }
     return false;
   }
@@ -459,7 +465,7 @@ class TProgressWatch : public QObject {
 
   bool FCancel;
   QTimer FTimer;
-  int FShown = 0, FPressed = 0;
+  int FShown = 0, FPressed = 0, FLastValue = 0;
   QStringList FTitles;
 };
 
@@ -525,6 +531,32 @@ TEST(MapExport, ALongExportShowsItsProgressAndOtmenaEndsIt) {
     EXPECT_EQ(watch.Shown(), 0);
     EXPECT_TRUE(QFile::exists(dir.filePath(QString::fromLatin1(name))));
   }
+}
+
+// A DXF export converts the view's picture into a drawing and writes it
+// within the export's work, its progress going on all the while (both once
+// ran after the progress window's last step, with no limit and no
+// "Отмена": a map of millions of segments took a minute to write).
+TEST(MapExport, ADxfExportCountsItsConversionAndWriting) {
+  QTemporaryDir dir;
+  TFrameworkMap map(ZigzagProject(12, 400));
+  ASSERT_TRUE(map.Container());
+  int drawn = 0;
+  {
+    TProgressWatch watch(false);
+    EXPECT_EQ(ExportMapView(*map.Container(), TMapExportFormat::Emf, dir.filePath(QStringLiteral("lines.emf"))),
+              QString());
+    ASSERT_EQ(watch.Shown(), 1);
+    drawn = watch.LastValue();
+  }
+  TProgressWatch watch(false);
+  const QString file = dir.filePath(QStringLiteral("lines.dxf"));
+  EXPECT_EQ(ExportMapView(*map.Container(), TMapExportFormat::Dxf, file), QString());
+  ASSERT_EQ(watch.Shown(), 1);
+  // The same drawing, then its 4,800 vertices written, and their conversion.
+  EXPECT_GE(watch.LastValue() - drawn, 12 * 400 * DxfVertexWork - 2 * TDrawingWork::ProgressStep);
+  EXPECT_LE(watch.LastValue(), ExportWorkLimit);
+  EXPECT_TRUE(ReadAll(file).contains("LWPOLYLINE"));
 }
 
 // A long print: the progress shows with the print's caption, "Отмена"
