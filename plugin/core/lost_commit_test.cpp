@@ -13,6 +13,7 @@
 #include "objects/rows/test_support.h"
 #include "objects/typelib/interfaces.h"
 #include "testing/pg_proxy.h"
+#include "testing/printers.h"
 #include "testing/plugin_fixture.h"
 
 namespace tavex {

@@ -17,6 +17,7 @@
 #include "platform/ui/scripted_answers.h"
 #include "testing/catalogue_fixture.h"
 #include "testing/pg_proxy.h"
+#include "testing/printers.h"
 #include "testing/several_users.h"
 #include "testing/tree_invariants.h"
 #include "ui/cards/card_hosting.h"
