@@ -24,8 +24,8 @@ QVariant NullableKey(int32_t Value);
 inline bool SameOwner(int32_t A, int32_t B) { return (A > 0 ? A : 0) == (B > 0 ? B : 0); }
 
 // "История_изменения_владельца": one row for a move of the object away from
-// OldOwnerID (NULL when none, or when that row is gone); the date is MoveDateTime, the server's now
-// when that is 0.
+// OldOwnerID (NULL when none, or when that row is gone); the date is
+// MoveDateTime, the server's now when that is 0.
 void WriteOwnerHistory(int32_t ObjectID, int32_t OldOwnerID, TDateTime MoveDateTime, const QString& Comment);
 // The refusal of an owner that lies below the object itself.
 QString OwnerIsDescendantText(const QString& Name, const QString& OwnerName);
