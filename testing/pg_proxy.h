@@ -17,6 +17,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -117,6 +118,10 @@ class TPgProxy {
   void Accept() {
     const int client = ::accept(FListen, nullptr, nullptr);
     if (client < 0) return;
+    // Answers go on at once, as the server's own socket sends them: without
+    // it every small reply waits for the client's delayed acknowledgement.
+    const int on = 1;
+    ::setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     const int server = ::socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;

@@ -28,6 +28,18 @@ inline constexpr TTreeInvariant kTreeInvariants[] = {
      "WHERE o.Код_объекта_владельца > 0 AND o.Код_объекта_владельца <> o.Код_объекта "
      "AND NOT EXISTS (SELECT 1 FROM Объект w WHERE w.Код_объекта = o.Код_объекта_владельца) "
      "ORDER BY o.Код_объекта"},
+    // Up the owners from any object a root is reached (an object with no
+    // owner, or its own): an owner cycle or a gone owner leaves the objects
+    // under it in no catalogue, map look-up or report.
+    {"объект не достижим ни от одного корня",
+     "WITH RECURSIVE reached (id) AS ("
+     "  SELECT Код_объекта FROM Объект WHERE Код_объекта_владельца IS NULL OR Код_объекта_владельца <= 0 "
+     "    OR Код_объекта_владельца = Код_объекта "
+     "  UNION "
+     "  SELECT o.Код_объекта FROM Объект o JOIN reached r ON o.Код_объекта_владельца = r.id "
+     "    AND o.Код_объекта <> r.id) "
+     "SELECT o.Код_объекта || ' -> ' || o.Код_объекта_владельца FROM Объект o "
+     "WHERE NOT EXISTS (SELECT 1 FROM reached r WHERE r.id = o.Код_объекта) ORDER BY o.Код_объекта"},
     // A stored object (its save's audit row) that is gone has its deletion's.
     {"объект удалён без строки аудита",
      "SELECT DISTINCT a.Код_записи::text FROM Архив_изменений a WHERE a.Таблица = 'Объект' "

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <algorithm>
 
+#include "core/log/log.h"
 #include "db/keys/keys.h"
 #include "db/module/identifiers.h"
 #include "db/module/work_module.h"
@@ -25,10 +26,68 @@ void WriteOwnerHistory(int32_t ObjectID, int32_t OldOwnerID, TDateTime MoveDateT
   params << TSQLParameter{QStringLiteral("OldOwner"), NullableKey(OldOwnerID)}
          << TSQLParameter{QStringLiteral("UserName"), AuditUserName()}
          << TSQLParameter{QStringLiteral("Comment"), Comment};
+  // A former owner that is gone (an object an earlier version left under a
+  // deleted owner) is named by no row: the move is kept without it, as the
+  // history's key allows, rather than refused. The move holds the former
+  // owner's row, so one found here stays until the commit.
   ExecRows(QStringLiteral("INSERT INTO История_изменения_владельца (Код_объекта,Дата_изменения,"
-                                     "Код_бывшего_владельца,Пользователь,Комментарий) VALUES (:ObjectID,") +
-                          date + QStringLiteral(",:OldOwner,:UserName,:Comment)"),
-                      params);
+                          "Код_бывшего_владельца,Пользователь,Комментарий) VALUES (:ObjectID,") +
+               date +
+               QStringLiteral(",(SELECT Код_объекта FROM Объект WHERE Код_объекта = :OldOwner),:UserName,:Comment)"),
+           params);
+}
+
+QString OwnerIsDescendantText(const QString& Name, const QString& OwnerName) {
+  return QStringLiteral("Невозможно установить владельцем объекта \"%1\" объект \"%2\", являющийся его потомком")
+      .arg(Name, OwnerName);
+}
+
+void LockMoveRows(int32_t ObjectID, int32_t OldOwnerID, int32_t NewOwnerID, const QString& Name) {
+  struct TLink {
+    int32_t ID;
+    QString Name;
+  };
+  QList<TLink> chain;
+  // The new owner and every owner above it, nearest first, as stored now.
+  auto readChain = [&] {
+    chain.clear();
+    if (NewOwnerID <= 0) return;
+    TRowsQuery q;
+    TQueryGuard close{q};
+    OpenRows(q,
+             QStringLiteral("SELECT id, Name FROM ") + SQLDialect()->SQLFuncSchema +
+                 QStringLiteral("GetObjectParents(:OwnerID, 2147483646) ORDER BY Lev"),
+             {{QStringLiteral("OwnerID"), NewOwnerID}});
+    for (q.First(); !q.Eof(); q.Next()) chain << TLink{q.Fields(0).AsInteger(), q.Fields(1).AsString()};
+  };
+  // Every row of the chain is held before it is trusted: a move of any of
+  // them waits for this one's commit (and this one for an earlier one's),
+  // so two moves at once never each put one object under the other. Taken
+  // with the object's own row and its former owner's in the order of their
+  // keys, as another move of the same rows takes them; read again after,
+  // since a move that held them meanwhile may have put the chain under
+  // other owners, which are held in their turn.
+  QList<int32_t> locked{ObjectID, OldOwnerID};
+  readChain();
+  auto allHeld = [&] {
+    return std::all_of(chain.begin(), chain.end(), [&](const TLink& Link) { return locked.contains(Link.ID); });
+  };
+  do {
+    for (const TLink& link : chain)
+      if (!locked.contains(link.ID)) locked << link.ID;
+    LockObjectRows(locked);
+    readChain();
+  } while (!allHeld());
+  for (const TLink& link : chain)
+    if (link.ID == ObjectID) {
+      LogMessage(QStringLiteral("Перемещение объекта (ID=%1) под объект (ID=%2) отклонено: новый владелец лежит "
+                                "под перемещаемым объектом")
+                     .arg(ObjectID)
+                     .arg(NewOwnerID),
+                 lpMain);
+      throw EPowerObjectChanged(OwnerIsDescendantText(Name, chain.first().Name) +
+                                QStringLiteral(": перемещение не записано."));
+    }
 }
 
 void RenumberLeftSiblings(int32_t OldOwnerID, PowerObjectTypesConstants ObjectTypeID, int32_t Number) {

@@ -24,9 +24,18 @@ QVariant NullableKey(int32_t Value);
 inline bool SameOwner(int32_t A, int32_t B) { return (A > 0 ? A : 0) == (B > 0 ? B : 0); }
 
 // "История_изменения_владельца": one row for a move of the object away from
-// OldOwnerID (NULL when none); the date is MoveDateTime, the server's now
-// when that is 0.
+// OldOwnerID (NULL when none, or when that row is gone); the date is
+// MoveDateTime, the server's now when that is 0.
 void WriteOwnerHistory(int32_t ObjectID, int32_t OldOwnerID, TDateTime MoveDateTime, const QString& Comment);
+// The refusal of an owner that lies below the object itself.
+QString OwnerIsDescendantText(const QString& Name, const QString& OwnerName);
+// A move of the stored object ObjectID (Name) from OldOwnerID to NewOwnerID,
+// inside its transaction, before it writes: locks the object's row, the
+// former owner's and the new owner's with every owner above it to the root
+// (in the order of the keys), then reads that chain again; raises
+// EPowerObjectChanged when the object is in it (it would become its own
+// owner's owner). Two moves at once of rows of one chain take turns.
+void LockMoveRows(int32_t ObjectID, int32_t OldOwnerID, int32_t NewOwnerID, const QString& Name);
 // The siblings numbered after Number under the owner left behind move up by
 // one: those of the same type when the owner shows that type as a folder
 // (also when the pair is not described), else those of its non-folder

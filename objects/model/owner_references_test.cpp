@@ -7,6 +7,8 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QFile>
 
 #include <atomic>
 #include <barrier>
@@ -14,6 +16,7 @@
 #include <functional>
 #include <thread>
 
+#include "db/schema/schema.h"
 #include "db/transactions/nested_transaction_manager.h"
 #include "db/transactions/transaction_level.h"
 #include "objects/model/object_rows.h"
@@ -236,6 +239,93 @@ TEST_F(OwnerReferencesTest, DeleteAgainstAddNeverLeavesAChildUnderADeletedOwner)
   }
   EXPECT_EQ(stored + refused, kRounds);
   std::printf("delete against add: %d stored, %d refused\n", stored, refused);
+}
+
+// A database an earlier version made (the history's files before the
+// owner's key came), holding supports that version let users store under a
+// line another user had just deleted, brought up to date as the program's
+// update does: the key stays NOT VALID for them, and the program's way of
+// mending such a row, a move, stores the move (under a line, into the
+// trash can), its history without a former owner where that owner is gone.
+class EarlierOrphanTest : public objtest::TKindsTest<TOwnerInfoSystem> {
+ protected:
+  static void SetUpTestSuite() {
+    QSqlDatabase db = testing::Database();
+    QTemporaryDir earlier;
+    for (const TSchemaFile& file : SchemaHistoryFiles())
+      if (file.Number < 57) ASSERT_TRUE(QFile::copy(file.Path, earlier.filePath(file.Name))) << file.Name.toStdString();
+    ASSERT_NO_THROW(CreateDatabaseSchema(db, earlier.path()));
+    QSqlQuery q(db);
+    for (const char* sql :
+         {"INSERT INTO Объект (Код_объекта, Код_типа_объекта, Код_объекта_владельца, Порядковый_номер, Наименование, "
+          "GUID) VALUES (1, 8, NULL, 1, 'ВЛ-1', '{00000000-0000-0000-0000-000000000001}'), (2, 13, NULL, 2, 'Корзина', "
+          "'{00000000-0000-0000-0000-000000000002}'), (3, 31, 2972, 5, 'Опора-сирота', "
+          "'{00000000-0000-0000-0000-000000000003}'), (4, 31, 2972, 6, 'Опора-сирота 2', "
+          "'{00000000-0000-0000-0000-000000000004}')",
+          "INSERT INTO Линия (Код_линии, Код_класса_напряжения) VALUES (1, 7)",
+          "INSERT INTO Опора (Код_опоры) VALUES (3), (4)",
+          "SELECT setval(pg_get_serial_sequence('объект', 'код_объекта'), 10)"})
+      ASSERT_TRUE(q.exec(QString::fromUtf8(sql))) << sql << ": " << q.lastError().text().toStdString();
+    ASSERT_NO_THROW(UpdateDatabaseSchema(db));
+  }
+  // Not the objects fixture's: its clearing would take the rows of then.
+  void SetUp() override {
+    Module.SetHost(&DictInfoHost());
+    Module.ADOConnection()->SetConnectionString(dbtest::ConnectionString(testing::SuiteDatabaseName()));
+    ASSERT_TRUE(TryConnectDatabase());
+    Info = MakeComObject<TOwnerInfoSystem>();
+  }
+  static QString History(int ObjectID) {
+    return Rows(QStringLiteral("SELECT Код_бывшего_владельца, Пользователь FROM История_изменения_владельца "
+                               "WHERE Код_объекта = %1 ORDER BY Дата_изменения, Код_бывшего_владельца NULLS FIRST")
+                    .arg(ObjectID));
+  }
+};
+
+TEST_F(EarlierOrphanTest, AnOrphanLeftByAnEarlierVersionMovesUnderALineAndIntoTheTrashCan) {
+  // As the update left it: the key holds new rows only.
+  ASSERT_EQ(Text("SELECT convalidated::text FROM pg_constraint c JOIN pg_attribute a ON a.attrelid = c.conrelid "
+                 "AND a.attnum = c.conkey[1] WHERE c.contype = 'f' AND c.conrelid = 'объект'::regclass AND "
+                 "a.attname = 'код_объекта_владельца'"),
+            "false");
+  const QString user = AuditUserName();
+  // The card's move: the owner set, then the save.
+  ComPtr<IPowerObject> orphan = Load<IPowerObject>(3);
+  ASSERT_TRUE(orphan);
+  EXPECT_EQ(orphan->OwnerID(), 2972);
+  orphan->SetOwnerID(1);
+  orphan->SetMoveComment(QStringLiteral("найдена в поле"));
+  try {
+    orphan->Post();
+  } catch (const Exception& e) {
+    FAIL() << e.Message().toStdString();
+  }
+  EXPECT_EQ(Rows("SELECT Код_объекта_владельца, Порядковый_номер, Наименование FROM Объект WHERE Код_объекта = 3"),
+            "1,0,Опора-сирота");
+  EXPECT_EQ(Rows("SELECT coalesce(Код_бывшего_владельца, -1), Комментарий FROM История_изменения_владельца "
+                 "WHERE Код_объекта = 3"),
+            "-1,найдена в поле");
+  // Then into the trash can as the catalogue's delete moves it: the former
+  // owner, a line that is there, is named.
+  TSimplePowerObject moved(3);
+  moved.SetOwnerID(2);
+  EXPECT_NO_THROW(moved.Post());
+  EXPECT_EQ(Scalar("SELECT Код_объекта_владельца FROM Объект WHERE Код_объекта = 3"), 2);
+  EXPECT_EQ(History(3), QStringLiteral("N,%1|1,%1").arg(user));
+  // An orphan put into the trash can straight away.
+  TSimplePowerObject trashed(4);
+  EXPECT_EQ(trashed.OwnerID(), 2972);
+  trashed.SetOwnerID(2);
+  try {
+    trashed.Post();
+  } catch (const Exception& e) {
+    FAIL() << e.Message().toStdString();
+  }
+  EXPECT_EQ(Rows("SELECT Код_объекта_владельца, Порядковый_номер FROM Объект WHERE Код_объекта = 4"), "2,1");
+  EXPECT_EQ(History(4), QStringLiteral("N,%1").arg(user));
+  EXPECT_EQ(Scalar("SELECT count(*) FROM Объект c WHERE c.Код_объекта_владельца IS NOT NULL AND NOT EXISTS "
+                   "(SELECT 1 FROM Объект o WHERE o.Код_объекта = c.Код_объекта_владельца)"),
+            0);
 }
 
 }  // namespace owner_references_test

@@ -171,6 +171,10 @@ void TPowerObject::SetAlternativeName(const QString& Value) {
 void TPowerObject::SetNumber(int32_t Value) {
   if (Value == FNumber) return;
   FNumber = Value;
+  // A move not saved yet takes its number in its save, among the new
+  // owner's children under that owner's lock, and renumbers the old
+  // owner's from the number stored until then: nothing is written before.
+  if (FID > 0 && !SameOwner(FOwnerID, FOldOwnerID)) return;
   // Written at once and outside the object's own save: the sequence number
   // is the tree's, not an unsaved value of the object.
   WriteObjectNumber(FID, Value);
@@ -332,8 +336,7 @@ void TPowerObject::SetOwnerID(int32_t Value) {
   const bool found = !select.IsEmpty();
   const QString ownerName = found ? select.FieldByName(QStringLiteral("Наименование")).AsString() : QString();
   if (refused) {
-    ui::ShowError(QStringLiteral("Невозможно установить владельцем объекта \"") + FName + QStringLiteral("\"\r") +
-                  QStringLiteral(" объект \"") + ownerName + QStringLiteral("\", являющийся его потомком "));
+    ui::ShowError(OwnerIsDescendantText(FName, ownerName));
     return;
   }
   FOwnerID = Value;
@@ -501,6 +504,9 @@ void TPowerObject::RunSave() {
   // A new object's GUID is made before its first attempt and outlives a
   // failed one: a retry after a commit whose answer was lost finds its row.
   if (FID < 1 && FGUID.IsNull()) FGUID = CreateGUID();
+  // Before the state a failure puts back is taken: a save stored with its
+  // answer lost stays stored, whatever this one comes to.
+  if (FID > 0 && FUnheardChange > 0) TakeOwnUnheardSave();
   // What a failed save puts back.
   const int32_t id = FID, number = FNumber, oldOwner = FOldOwnerID, lastChange = FLastChange;
   const TGUID guid = FGUID;
@@ -561,8 +567,13 @@ void TPowerObject::RunSave() {
   try {
     InternalCommitTrans(level);
   } catch (const ESaveOutcomeUnknown&) {
+    // This save's own audit row, which the next save looks for.
+    const int32_t written = FLastChange;
     restore();
-    if (id < 1) FCommitUnheard = true;
+    if (id < 1)
+      FCommitUnheard = true;
+    else if (written > 0)
+      FUnheardChange = written;
     throw;
   } catch (...) {
     restore();
@@ -595,6 +606,32 @@ bool TPowerObject::TakeRowOfOwnGUID() {
   return true;
 }
 
+void TPowerObject::TakeOwnUnheardSave() {
+  TRowsQuery q;
+  TQueryGuard close{q};
+  // Audit keys are never given twice: the row is there exactly when that
+  // commit was stored.
+  OpenRows(q,
+           QStringLiteral("SELECT о.Код_объекта_владельца, о.Порядковый_номер, о.В_проекте FROM Архив_изменений а "
+                          "JOIN Объект о ON о.Код_объекта = а.Код_записи WHERE а.Код_изменения = :Change AND "
+                          "а.Код_записи = :ObjectID AND а.Таблица = 'Объект'"),
+           {{QStringLiteral("Change"), FUnheardChange}, {QStringLiteral("ObjectID"), FID}});
+  if (!q.IsEmpty()) {
+    // A move that save made is done: the object is under that owner now,
+    // at the number it took there.
+    FOldOwnerID = q.Fields(0).IsNull() ? 0 : q.Fields(0).AsInteger();
+    FNumber = q.Fields(1).AsInteger();
+    FOldIsDesigned = q.Fields(2).AsBoolean();
+    FLastChange = FUnheardChange;
+    LogMessage(QStringLiteral("RunSave: запись объекта (ID=%1), ответ на которую был потерян, сохранена сервером "
+                              "(изменение %2): запись продолжается от неё")
+                   .arg(FID)
+                   .arg(FUnheardChange),
+               lpMain);
+  }
+  FUnheardChange = 0;
+}
+
 void TPowerObject::RefreshSets() {
   if (FID < 1) return;
   for (IPowerObjectEntitySet* set : {static_cast<IPowerObjectEntitySet*>(FOwners.get()),
@@ -620,8 +657,10 @@ void TPowerObject::PostCommonRow() {
   // The read of the order number also holds the owner row until the save
   // ends, so another user's delete of it waits; an owner deleted already
   // refuses the save whole.
+  // A move holds the new owner's whole chain as well, and is refused when
+  // the object has come to lie above its new owner meanwhile.
   if (isNew) LockObjectRows({FOwnerID});
-  else if (!SameOwner(FOwnerID, FOldOwnerID)) LockObjectRows({FOwnerID, FOldOwnerID});
+  else if (!SameOwner(FOwnerID, FOldOwnerID)) LockMoveRows(FID, FOldOwnerID, FOwnerID, FName);
   TNewChildOwner owner;
   const int32_t newNumber = GetNewChildOrderNumber(FOwnerID, FObjectTypeID, owner);
   if (FOwnerID > 0 && (isNew || !SameOwner(FOwnerID, FOldOwnerID)) && owner.Read && !owner.Found) {
@@ -680,11 +719,12 @@ void TPowerObject::PostCommonRow() {
   }
   if (!SameOwner(FOwnerID, FOldOwnerID) && !isNew) {
     WriteOwnerHistory(FID, FOldOwnerID, FMoveDateTime, FMoveComment);
-    // The number as stored (locked by the update above): another user's
-    // delete or move of a sibling renumbers the row with no version of its
-    // own, so the loaded one may be behind.
+    // The number the row holds until this save writes the new one (nothing
+    // writes it before): another user's delete or move of a sibling
+    // renumbers the row with no version of its own, so the loaded one may
+    // be behind.
     RenumberLeftSiblings(FOldOwnerID, FObjectTypeID, StoredObjectNumber(FID, FNumber));
-    // The next number among the new owner's children, written at once.
+    // The next number among the new owner's children, taken under its lock.
     FNumber = newNumber;
     WriteObjectNumber(FID, newNumber);
   }
@@ -751,6 +791,7 @@ void TPowerObject::TakeCommonRow(const TCustomADODataSet& Row) {
   FOldOwnerID = FOwnerID;
   FLastChange = field("Последнее_изменение").IsNull() ? 0 : field("Последнее_изменение").AsInteger();
   FCommitUnheard = false;
+  FUnheardChange = 0;
 }
 
 void TPowerObject::MarkClassRowAbsent() {

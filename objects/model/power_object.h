@@ -221,6 +221,12 @@ class TPowerObject : public TAutoObject, public virtual IPowerObject, public IPr
   // stored it, found by the object's GUID and taken as its stored state
   // (key, number, owner, status); false when there is none.
   bool TakeRowOfOwnGUID();
+  // A stored object whose last save's commit answer was lost: when the
+  // server stored that save (its audit row, FUnheardChange, is there), the
+  // stored row's owner, number and status are taken as the object's stored
+  // state and that row as its version, so the next save neither counts it
+  // as another user's change nor does the move a second time.
+  void TakeOwnUnheardSave();
   // Rolls Level back and logs the reason.
   void InternalRollbackTrans(TTransactionLevel& Level, const QString& Reason);
   void CancelChangesTable();
@@ -238,6 +244,9 @@ class TPowerObject : public TAutoObject, public virtual IPowerObject, public IPr
   // A save of the object as new was committed with its answer lost: the
   // next save looks for a row of the object's GUID before inserting.
   bool FCommitUnheard = false;
+  // The key of the audit row a save of the stored object wrote whose
+  // commit's answer was lost; 0 when there is none.
+  int32_t FUnheardChange = 0;
   // Not yet known until the object's row or its kind's class says.
   PowerObjectTypesConstants FObjectTypeID = ObjectKindFromCode(-1);
   TGUID FGUID;

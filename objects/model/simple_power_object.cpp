@@ -189,9 +189,13 @@ void TSimplePowerObject::Post() {
 
 void TSimplePowerObject::PostStoredRow() {
   const bool moving = !SameOwner(FParentObjectID, FOldParentObjectID);
-  // The owners first, as a save of the full object takes them, then the row.
-  if (moving) LockObjectRows({FParentObjectID, FOldParentObjectID});
-  LockObjectRows({FID});
+  // The row with its owners, as a save of the full object takes them: a
+  // move holds the new owner's whole chain and is refused when the object
+  // has come to lie above the new owner.
+  if (moving)
+    LockMoveRows(FID, FOldParentObjectID, FParentObjectID, FName);
+  else
+    LockObjectRows({FID});
   int32_t storedOwner = 0, storedNumber = 0;
   QString storedName, storedGUID;
   {
@@ -215,12 +219,19 @@ void TSimplePowerObject::PostStoredRow() {
         QStringLiteral("Объект \"%1\" изменён в базе данных другим пользователем после того, как был прочитан: "
                        "он перемещён. Изменения не записаны, чтобы не затереть чужие.")
             .arg(storedName));
+  int32_t number = storedNumber;
   if (moving) {
     WriteOwnerHistory(FID, FOldParentObjectID, FMoveDateTime, FMoveComment);
     RenumberLeftSiblings(FOldParentObjectID, FObjectTypeID, storedNumber);
+    // The next number among the new owner's children, under its lock: the
+    // one it had would be shared with a sibling there.
+    number = GetNewChildOrderNumber(FParentObjectID, FObjectTypeID);
   }
   TObjModifyQuery row(QStringLiteral("Объект"), QStringLiteral("Код_объекта"), FID);
-  if (moving) row.AddFKAttribute(QStringLiteral("Код_объекта_владельца"), FParentObjectID);
+  if (moving) {
+    row.AddFKAttribute(QStringLiteral("Код_объекта_владельца"), FParentObjectID);
+    row.AddIntAttribute(QStringLiteral("Порядковый_номер"), number);
+  }
   if (FDesignedChanged) row.AddBoolAttribute(QStringLiteral("В_проекте"), FIsDesigned);
   if (storedGUID.isEmpty()) {
     // Two rows may not share a GUID: a row without one gets its own.
@@ -236,7 +247,7 @@ void TSimplePowerObject::PostStoredRow() {
   // The rest as stored now, which the catalogue shows.
   FOldParentObjectID = FParentObjectID;
   FName = storedName;
-  FNumber = storedNumber;
+  FNumber = number;
 }
 
 }  // namespace tavex

@@ -13,6 +13,7 @@
 #include "objects/rows/test_support.h"
 #include "objects/typelib/interfaces.h"
 #include "testing/pg_proxy.h"
+#include "testing/printers.h"
 #include "testing/plugin_fixture.h"
 
 namespace tavex {
@@ -102,6 +103,75 @@ TEST_P(LostCommitCases, TheUserIsToldItMayBeStoredAndSavingAgainStoresItOnce) {
   support->Post();
   EXPECT_EQ(Stored(QStringLiteral("Опора 1а")), 1);
   EXPECT_EQ(objtest::Scalar(QStringLiteral("SELECT count(*) FROM Объект WHERE Код_объекта_владельца = %1").arg(FLine)), 1);
+}
+
+// A save of a stored object (a rename and a move to another line) whose
+// commit's answer is lost: saving again is not refused as another user's
+// change, since the audit row the server stored is the save's own; the
+// move is not made twice (one history row, the old line's supports closed
+// up once), and later saves go on as usual.
+TEST_P(LostCommitCases, SavingAStoredObjectAgainIsNotTakenForAnotherUsersChange) {
+  const int second = objtest::ObjectRow(potLine10, 0, QStringLiteral("ВЛ-2"), 2);
+  objtest::Exec(QStringLiteral("INSERT INTO Линия (Код_линии, Код_класса_напряжения) VALUES (%1, 7)").arg(second));
+  QList<int> supports;
+  for (int i = 0; i < 3; ++i) {
+    ComPtr<IPowerObject> o = FInfo->AddObject(ObjectKindNumber(potSupport));
+    o->SetOwnerID(FLine);
+    o->SetName(QStringLiteral("Опора %1").arg(i));
+    o->Post();
+    supports << o->Id();
+    objtest::Exec(QStringLiteral("UPDATE Объект SET Порядковый_номер = %1 WHERE Код_объекта = %2").arg(i).arg(o->Id()));
+  }
+  auto numbers = [](int Line) {
+    return objtest::Text(QStringLiteral("SELECT string_agg(Порядковый_номер || ':' || Наименование, ' ' ORDER BY "
+                                        "Порядковый_номер) FROM Объект WHERE Код_объекта_владельца = %1")
+                             .arg(Line));
+  };
+  ComPtr<IPowerObject> support = FInfo->ObjectByID(supports[1]);
+  ASSERT_TRUE(support);
+  support->SetName(QStringLiteral("Опора 1а"));
+  support->SetOwnerID(second);
+  if (GetParam().EndSession)
+    FProxy.LoseNextCommitReply(&EndSession, true);
+  else
+    FProxy.LoseNextCommitReply();
+  QString told;
+  try {
+    support->Post();
+  } catch (const Exception& e) {
+    told = e.Message();
+  }
+  ASSERT_EQ(FProxy.LostReplies(), 1);
+  EXPECT_TRUE(told.contains(QStringLiteral("мог быть сохранён"))) << told.toStdString();
+  ASSERT_EQ(numbers(second), QStringLiteral("0:Опора 1а"));
+  // "Записать" again: stored, the move not repeated.
+  try {
+    support->Post();
+  } catch (const Exception& e) {
+    ADD_FAILURE() << "saving again was refused: " << e.Message().toStdString();
+  }
+  EXPECT_EQ(numbers(FLine), QStringLiteral("0:Опора 0 1:Опора 2"));
+  EXPECT_EQ(numbers(second), QStringLiteral("0:Опора 1а"));
+  EXPECT_EQ(objtest::Scalar(
+                QStringLiteral("SELECT count(*) FROM История_изменения_владельца WHERE Код_объекта = %1").arg(supports[1])),
+            1);
+  // Later saves of the same copy are ordinary ones.
+  for (const char* name : {"Опора 1б", "Опора 1в"}) {
+    support->SetName(QString::fromUtf8(name));
+    try {
+      support->Post();
+    } catch (const Exception& e) {
+      ADD_FAILURE() << name << ": " << e.Message().toStdString();
+    }
+  }
+  EXPECT_EQ(numbers(second), QStringLiteral("0:Опора 1в"));
+  // Another user's change after it is still told as such.
+  objtest::Exec(QStringLiteral("UPDATE Объект SET Наименование = 'Опора другого' WHERE Код_объекта = %1").arg(supports[1]));
+  objtest::Exec(QStringLiteral("INSERT INTO Архив_изменений (Таблица, Код_записи, Пользователь, Дата) VALUES "
+                               "('Объект', %1, 'другой', now())")
+                    .arg(supports[1]));
+  support->SetName(QStringLiteral("Опора 1г"));
+  EXPECT_THROW(support->Post(), EPowerObjectChanged);
 }
 
 INSTANTIATE_TEST_SUITE_P(Losses, LostCommitCases,

@@ -17,6 +17,7 @@
 #include "objects/typelib/interfaces.h"
 #include "objects/typelib/lines_interfaces.h"
 #include "platform/ui/dialogs.h"
+#include "ui/cards/card_hosting.h"
 #include "ui/cards/move_confirmation.h"
 #include "ui/cards/base/data_frame_form.h"
 #include "ui/catalogue/catalogue_nodes.h"
@@ -257,14 +258,16 @@ bool TObjectDataForm::TransferNode(QTreeWidgetItem* Source, QTreeWidgetItem* Tar
     if (answer != ui::mrYes) return false;
     moved->SetOwnerID(to->Id());
     if (moved->OwnerID() != to->Id()) return false;
-    moved->SetNumber(GetNewChildOrderNumber(to->Id(), moved->ObjectTypeID()));
+    // The save takes the number among the new owner's children under that
+    // owner's lock and renumbers the old owner's from the one stored: a
+    // move refused leaves the object where and as it was.
     try {
       moved->Post();
     } catch (const Exception& e) {
-      LogMessage(QStringLiteral("OnPostButton, ошибка при записи объекта (ID=%1, Name=%2): %3")
-                     .arg(moved->Id())
-                     .arg(moved->Name(), e.Message()));
-      ui::MessageDlg(QStringLiteral("Ошибка при записи объекта ") + moved->Name(), ui::mtError, ui::mbOKOnly);
+      // The reason in the user's words (another user's change, an owner
+      // that lies below the object now, a lost link), the rest in the log.
+      const QString message = e.Message();
+      ReportPostFailure(moved->Id(), moved->Name(), &message, &e);
       return false;
     }
   }

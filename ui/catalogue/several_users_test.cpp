@@ -17,7 +17,9 @@
 #include "platform/ui/scripted_answers.h"
 #include "testing/catalogue_fixture.h"
 #include "testing/pg_proxy.h"
+#include "testing/printers.h"
 #include "testing/several_users.h"
+#include "testing/tree_invariants.h"
 #include "ui/cards/card_hosting.h"
 #include "ui/catalogue/test_support.h"
 
@@ -51,6 +53,15 @@ TAVEX_USER_CLIENT(EditObject) {
     if (!owner.isEmpty()) o->SetOwnerID(owner.toInt());
     o->Post();
     return o->Name();
+  });
+}
+
+// Another user deletes an object, as the catalogue's delete does.
+TAVEX_USER_CLIENT(DeleteObject) {
+  const int id = Client.Argument(QStringLiteral("id")).toInt();
+  Client.Outcome([&] {
+    if (!Client.Info().DeleteObject(id, true)) throw Exception(QStringLiteral("не удалён"));
+    return QString::number(id);
   });
 }
 
@@ -96,7 +107,10 @@ class TMeanwhile final : public ui::TUiService {
     if (FMeanwhile) std::exchange(FMeanwhile, nullptr)();
     return FAnswers.MessageBox(Question);
   }
-  int ExecModal(QDialog& Dialog, const ui::TQuestion& Question) override { return FAnswers.ExecModal(Dialog, Question); }
+  int ExecModal(QDialog& Dialog, const ui::TQuestion& Question) override {
+    if (FMeanwhile) std::exchange(FMeanwhile, nullptr)();
+    return FAnswers.ExecModal(Dialog, Question);
+  }
   QStringList FileDialog(ui::TQuestionKind Kind, const ui::TFileDialogOptions& Options) override {
     return FAnswers.FileDialog(Kind, Options);
   }
@@ -152,11 +166,57 @@ class SeveralUsersTest : public catalogue_test::TCatalogueTest {
     const std::vector<testing::TUserOutcome> out = user.Run();
     return out.empty() ? testing::TUserOutcome{} : out.front();
   }
+  // The catalogue of user 1 on the net.
+  void OpenNet() {
+    Roots.push_back(std::make_unique<TSimplePowerObject>(Net));
+    Roots.back()->SetInfoSystem(ComPtr<IPowerInfoSystem>(Info.get()));
+    Window = std::make_unique<TObjectDataForm>();
+    Window->MakeCard = [](PowerObjectTypesConstants, QWidget* Owner) -> std::unique_ptr<TDataFrameForm> {
+      return std::make_unique<catalogue_test::TNameCard>(Owner);
+    };
+    Window->Prepare({Roots.back().get()}, false, -1);
+    Window->show();
+  }
+  // The node of object Id in user 1's catalogue, opening the tree down to it.
+  QTreeWidgetItem* Reveal(int Id) {
+    std::function<QTreeWidgetItem*(QTreeWidgetItem*)> find = [&](QTreeWidgetItem* Node) -> QTreeWidgetItem* {
+      if (NodeData(Node) == Id && !IsFolderImage(NodeImage(Node))) return Node;
+      Node->setExpanded(true);
+      for (int i = 0; i < Node->childCount(); ++i)
+        if (QTreeWidgetItem* found = find(Node->child(i))) return found;
+      return nullptr;
+    };
+    return find(Window->ObjTreeView()->topLevelItem(0));
+  }
+  // User 1 drags Source onto Target in the catalogue and confirms.
+  void Drag(QTreeWidgetItem* Source, QTreeWidgetItem* Target) {
+    Window->ObjTreeView()->StartDragNode(Source);
+    EXPECT_TRUE(Window->DragAccepts(Target));
+    Window->DropOn(Target, false);
+    Window->ObjTreeView()->EndDrag();
+  }
+  // A line of the net with supports numbered 0 ... Count - 1 ("Опора 0" ...).
+  int LineWithSupports(const QString& Name, int Count, QList<int>* Supports = nullptr) {
+    const int line = Row(8, Net, Name, 4 + FLines++);
+    for (int i = 0; i < Count; ++i) {
+      const int support = Row(31, line, QStringLiteral("Опора %1").arg(i), i);
+      if (i == 0) Exec(QStringLiteral("UPDATE Объект SET Порядковый_номер = 0 WHERE Код_объекта = %1").arg(support));
+      if (Supports) *Supports << support;
+    }
+    return line;
+  }
+  // The supports of the line by number: "number:name ...".
+  QString Numbers(int Line) {
+    return Text(QStringLiteral("SELECT string_agg(Порядковый_номер || ':' || Наименование, ' ' ORDER BY "
+                               "Порядковый_номер, Код_объекта) FROM Объект WHERE Код_объекта_владельца = %1")
+                    .arg(Line));
+  }
   QString Name(int Id) { return Text(QStringLiteral("SELECT Наименование FROM Объект WHERE Код_объекта = %1").arg(Id)); }
   int Owner(int Id) { return Scalar(QStringLiteral("SELECT Код_объекта_владельца FROM Объект WHERE Код_объекта = %1").arg(Id)); }
 
   std::vector<std::unique_ptr<TSimplePowerObject>> Roots;
   std::unique_ptr<TObjectDataForm> Window;
+  int FLines = 0;
 };
 
 TEST_F(SeveralUsersTest, ClientsOfTheirOwnMeetAtBarriersAndReportEachOutcome) {
@@ -260,6 +320,87 @@ TEST_F(SeveralUsersTest, AMoveToTheTrashCanOfAnObjectAnotherUserMovedIsRefused) 
       << answers.LastText().toStdString();
   EXPECT_EQ(Owner(Station2), net2);
   EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM История_изменения_владельца")), history + 1);
+}
+
+// One user moves support 8 of a line numbered 0-9 to another line from the
+// catalogue: the supports left behind close up from 8 (9 becomes 8), and
+// the moved one takes the next number among the target line's supports,
+// whether that line is empty or holds one.
+TEST_F(SeveralUsersTest, ACatalogueMoveClosesUpTheOldOwnersNumbersFromTheNumberTheObjectHad) {
+  BuildNetwork();
+  for (const int held : {0, 1}) {
+    SCOPED_TRACE(held);
+    QList<int> supports;
+    const int from = LineWithSupports(QStringLiteral("ВЛ-из-%1").arg(held), 10, &supports);
+    const int to = LineWithSupports(QStringLiteral("ВЛ-в-%1").arg(held), held);
+    OpenNet();
+    QTreeWidgetItem* source = Reveal(supports[8]);
+    QTreeWidgetItem* target = Reveal(to);
+    ASSERT_TRUE(source && target);
+    ui::ScriptedAnswers answers;
+    answers.AnswerDialog(ui::mrYes);
+    Drag(source, target);
+    EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(u'\n').toStdString();
+    EXPECT_EQ(Owner(supports[8]), to);
+    EXPECT_EQ(Numbers(from), QStringLiteral("0:Опора 0 1:Опора 1 2:Опора 2 3:Опора 3 4:Опора 4 5:Опора 5 6:Опора 6 "
+                                            "7:Опора 7 8:Опора 9"));
+    EXPECT_EQ(Numbers(to), held == 0 ? QStringLiteral("0:Опора 8") : QStringLiteral("0:Опора 0 1:Опора 8"));
+    Window.reset();
+  }
+  const QStringList broken = testing::BrokenTreeInvariants(testing::Database());
+  EXPECT_TRUE(broken.isEmpty()) << broken.join(u'\n').toStdString();
+}
+
+// While user 1's catalogue asks whether to move support 8, user 2 renames
+// it, or deletes the target line: the move is refused in the user's words,
+// and the support keeps its owner and its number, its siblings theirs.
+TEST_F(SeveralUsersTest, ACatalogueMoveRefusedLeavesTheNumberAsItWas) {
+  BuildNetwork();
+  struct TCase {
+    const char* Meanwhile;
+    const char* Told;
+  };
+  for (const TCase& c : {TCase{"rename", "изменён в базе данных другим пользователем"},
+                         TCase{"delete", "Объект-владелец удалён другим пользователем"}}) {
+    SCOPED_TRACE(c.Meanwhile);
+    QList<int> supports;
+    const QString tag = QString::fromUtf8(c.Meanwhile);
+    const int from = LineWithSupports(QStringLiteral("ВЛ-из-") + tag, 10, &supports);
+    const int to = LineWithSupports(QStringLiteral("ВЛ-в-") + tag, 0);
+    const QString before = Numbers(from);
+    const int history = Scalar(QStringLiteral("SELECT count(*) FROM История_изменения_владельца"));
+    OpenNet();
+    QTreeWidgetItem* source = Reveal(supports[8]);
+    QTreeWidgetItem* target = Reveal(to);
+    ASSERT_TRUE(source && target);
+    ui::ScriptedAnswers answers;
+    answers.AnswerDialog(ui::mrYes);
+    answers.Answer(ui::mrOk);
+    testing::TUserOutcome other;
+    {
+      TMeanwhile meanwhile(answers, [&] {
+        if (tag == QStringLiteral("rename")) {
+          other = OtherUserSaves(supports[8], QStringLiteral("name"), QStringLiteral("Опора 8 (2)"));
+        } else {
+          testing::TSeveralUsers user(QStringLiteral("DeleteObject"), 1);
+          user.Argument(QStringLiteral("id"), QString::number(to));
+          const std::vector<testing::TUserOutcome> out = user.Run();
+          if (!out.empty()) other = out.front();
+        }
+      });
+      Drag(source, target);
+    }
+    ASSERT_EQ(other.Kind, testing::TUserOutcome::Saved) << other.Message.toStdString();
+    EXPECT_TRUE(answers.LastText().contains(QString::fromUtf8(c.Told))) << answers.LastText().toStdString();
+    EXPECT_EQ(Owner(supports[8]), from);
+    EXPECT_EQ(Numbers(from), tag == QStringLiteral("rename") ? QString(before).replace(QStringLiteral("8:Опора 8"),
+                                                                                        QStringLiteral("8:Опора 8 (2)"))
+                                                             : before);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM История_изменения_владельца")), history);
+    Window.reset();
+  }
+  const QStringList broken = testing::BrokenTreeInvariants(testing::Database());
+  EXPECT_TRUE(broken.isEmpty()) << broken.join(u'\n').toStdString();
 }
 
 // Eight users add supports to one line at once: every support gets a number

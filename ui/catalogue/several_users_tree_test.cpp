@@ -40,6 +40,25 @@ TAVEX_USER_CLIENT(SwitchOneDevice) {
   }
 }
 
+// Two users each move one net of a pair under the other, as the catalogue
+// moves (the owner set and checked, then the save), round after round: both
+// have set the owner before either saves.
+TAVEX_USER_CLIENT(MoveUnderTheOther) {
+  for (const QString& pair : Client.Argument(QStringLiteral("pairs")).split(u';')) {
+    const QStringList ids = pair.split(u',');
+    ComPtr<IPowerObject> object = Client.Info().ObjectByID(ids.value(Client.Index()).toInt());
+    const int other = ids.value(1 - Client.Index()).toInt();
+    object->SetOwnerID(other);
+    Client.Barrier();
+    Client.Outcome([&] {
+      if (object->OwnerID() != other) throw Exception(QStringLiteral("владелец не установлен"));
+      object->Post();
+      return QString::number(object->Id());
+    });
+    Client.Barrier();
+  }
+}
+
 class SeveralUsersTreeTest : public catalogue_test::TCatalogueTest {
  protected:
   ComPtr<IPowerObject> Stored(PowerObjectTypesConstants Type, int Owner, const QString& Name) {
@@ -83,6 +102,45 @@ TEST_F(SeveralUsersTreeTest, OfEightSwitchingsOfOneDeviceAtOnceOneIsStoredWithOn
             QStringLiteral("false"));
   const QStringList broken = testing::BrokenTreeInvariants(testing::Database());
   EXPECT_TRUE(broken.isEmpty()) << broken.join(u'\n').toStdString();
+}
+
+// Two users move two sibling nets each under the other at the same moment,
+// in rounds, the first mover's net once the lower key and once the higher:
+// in every round one move is stored and the other refused whole, "...
+// являющийся его потомком", and every object still reaches the root.
+TEST_F(SeveralUsersTreeTest, TwoMovesAtOnceOfTwoNetsUnderEachOtherNeverMakeAnOwnerCycle) {
+  const int root = Row(1000, 0, QStringLiteral("Энергосистема"), 1);
+  constexpr int kRounds = 6;
+  QStringList pairs;
+  std::vector<std::pair<int, int>> nets;
+  for (int round = 0; round < kRounds; ++round) {
+    const int a = Row(1000, root, QStringLiteral("Сеть %1А").arg(round), 2 * round);
+    const int b = Row(1000, root, QStringLiteral("Сеть %1Б").arg(round), 2 * round + 1);
+    nets.emplace_back(a, b);
+    pairs << (round % 2 ? QStringLiteral("%2,%1") : QStringLiteral("%1,%2")).arg(a).arg(b);
+  }
+  testing::TSeveralUsers users(QStringLiteral("MoveUnderTheOther"), 2);
+  users.Argument(QStringLiteral("pairs"), pairs.join(u';'));
+  const std::vector<testing::TUserOutcome> out = users.Run();
+  ASSERT_EQ(out.size(), size_t(2 * kRounds)) << testing::DescribeOutcomes(out);
+  EXPECT_EQ(testing::CountOutcomes(out, testing::TUserOutcome::Saved), kRounds) << testing::DescribeOutcomes(out);
+  EXPECT_EQ(testing::CountOutcomes(out, testing::TUserOutcome::Refused), kRounds) << testing::DescribeOutcomes(out);
+  for (const testing::TUserOutcome& o : out)
+    if (o.Kind == testing::TUserOutcome::Refused)
+      EXPECT_TRUE(o.Message.contains(QStringLiteral("\", являющийся его потомком"))) << o.Message.toStdString();
+  for (const auto& [a, b] : nets) {
+    // One of the two under the other, that one still under the root.
+    const int ownerA = Scalar(QStringLiteral("SELECT Код_объекта_владельца FROM Объект WHERE Код_объекта = %1").arg(a));
+    const int ownerB = Scalar(QStringLiteral("SELECT Код_объекта_владельца FROM Объект WHERE Код_объекта = %1").arg(b));
+    EXPECT_TRUE((ownerA == b && ownerB == root) || (ownerB == a && ownerA == root)) << a << " -> " << ownerA << ", " << b
+                                                                                    << " -> " << ownerB;
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM История_изменения_владельца WHERE Код_объекта IN (%1, %2)")
+                         .arg(a)
+                         .arg(b)),
+              1);
+  }
+  const QStringList broken = testing::BrokenTreeInvariants(testing::Database());
+  EXPECT_TRUE(broken.isEmpty()) << broken.join(u'\n').toStdString() << "\n" << testing::DescribeOutcomes(out);
 }
 
 // One user's share of a run under one line: each step picks one of the
