@@ -115,6 +115,10 @@ int main(int argc, char** argv) {
   if (t.RealDisplay && qEnvironmentVariableIsEmpty("DISPLAY"))
     return Fail(QStringLiteral("--platform xcb needs an X server in DISPLAY (scripts/tour-x11 starts one)"));
   t.DatabaseDir = db.captured(1);
+  // The tour's own checks and copies are the administrator's: the cluster's
+  // superuser takes the password scripts/pg-cluster keeps beside its socket.
+  if (qEnvironmentVariableIsEmpty("PGPASSFILE"))
+    qputenv("PGPASSFILE", QFile::encodeName(t.DatabaseDir + QStringLiteral("/admin.pgpass")));
   t.Port = db.captured(2).toInt();
   // The tour works on a fresh copy of the database scripts/local-db made, so
   // a second run starts from the same rows as the first (the copy of an

@@ -164,6 +164,11 @@ void StartCluster(Cluster& c) {
     }
   }
   if (!c.Started) throw std::runtime_error(lastError);
+  // The superuser takes the cluster's own password, no longer the account's
+  // peer: the fixture, the tools and the server programs a test runs are the
+  // administrator, and find it through libpq's password file.
+  c.Server.AdminPasswordFile = c.Server.Folder + "/admin.pgpass";
+  qputenv("PGPASSFILE", QFile::encodeName(c.Server.AdminPasswordFile));
 
   QSqlDatabase admin = QSqlDatabase::addDatabase("QPSQL", kAdminConnection);
   c.Connections << kAdminConnection;

@@ -24,6 +24,10 @@ struct PgServer {
   // in a user's local database. Only this process's account connects (peer).
   QString User;
   QString Admin;  // the superuser, for what only an administrator does
+  // Its password, in libpq's password file form: the account reaches the
+  // superuser by no peer map. The test process finds it through PGPASSFILE,
+  // which the fixture sets; the program itself is never given it.
+  QString AdminPasswordFile;
 };
 
 // Starts the cluster of this run when it is not running yet; throws

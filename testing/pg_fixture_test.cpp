@@ -56,14 +56,22 @@ TEST(PgFixtureOtherSuite, StartsWithAnEmptyDatabase) {
   ASSERT_TRUE(q.exec("CREATE TABLE Объект (Код_объекта integer)")) << q.lastError().text().toStdString();
 }
 
-// psql as the given account (empty: this one) on the test cluster, as Role.
-QProcess::ExitStatus RunPsql(const QString& Account, const QString& Role, int& ExitCode, QString& Output) {
+// psql as the given account (empty: this one) on the test cluster, as Role;
+// with the superuser's password file only when WithPassword.
+QProcess::ExitStatus RunPsql(const QString& Account, const QString& Role, int& ExitCode, QString& Output,
+                             bool WithPassword = false) {
   const PgServer& pg = Postgres();
   QStringList args{"-X", "-w", "-h", pg.SocketDir, "-p", QString::number(pg.Port), "-U", Role, "-d", "postgres",
                    "-tAc", "SELECT current_user"};
   QProcess p;
   p.setProcessChannelMode(QProcess::MergedChannels);
   p.setWorkingDirectory("/");
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove("PGPASSFILE");
+  env.remove("PGPASSWORD");
+  env.insert("HOME", "/nonexistent");  // no ~/.pgpass either
+  if (WithPassword) env.insert("PGPASSFILE", pg.AdminPasswordFile);
+  p.setProcessEnvironment(env);
   if (Account.isEmpty())
     p.start("psql", args);
   else
@@ -93,23 +101,50 @@ TEST(PgFixture, OnlyTheAccountThatMadeTheClusterConnects) {
     ASSERT_EQ(RunPsql("nobody", role, code, out), QProcess::NormalExit);
     EXPECT_NE(code, 0) << out.toStdString();
   }
-  ASSERT_EQ(RunPsql({}, "postgres", code, out), QProcess::NormalExit);
+  ASSERT_EQ(RunPsql({}, "postgres", code, out, true), QProcess::NormalExit);
   EXPECT_EQ(code, 0) << out.toStdString();
   EXPECT_EQ(out, "postgres");
 
   // The server's own check, with the folder and the socket opened to all.
   ASSERT_EQ(chmod(QFile::encodeName(pg.SocketDir).constData(), 0755), 0);
   ASSERT_EQ(chmod(QFile::encodeName(socket).constData(), 0777), 0);
-  ASSERT_EQ(RunPsql("nobody", "postgres", code, out), QProcess::NormalExit);
+  ASSERT_EQ(RunPsql("nobody", "tavex_owner", code, out), QProcess::NormalExit);
   chmod(QFile::encodeName(socket).constData(), 0700);
   chmod(QFile::encodeName(pg.SocketDir).constData(), 0700);
   EXPECT_NE(code, 0) << out.toStdString();
   EXPECT_TRUE(out.contains("Peer")) << out.toStdString();
-  EXPECT_FALSE(out.contains("postgres\n")) << out.toStdString();
+  EXPECT_FALSE(out.contains("tavex_owner\n")) << out.toStdString();
 
   // The owner's connections still work after all this.
   QSqlQuery q(Database());
   EXPECT_TRUE(q.exec("SELECT 1")) << q.lastError().text().toStdString();
+}
+
+// The account that made the cluster reaches the system's roles by peer, and
+// the superuser only with the cluster's own password: a program of the
+// account (a document's connection) that is not given that file gets no
+// superuser session. The fixture's own administrator session still works.
+TEST(PgFixture, TheOwnersAccountReachesTheSuperuserOnlyWithTheClustersPassword) {
+  const PgServer& pg = Postgres();
+  int code = -1;
+  QString out;
+  ASSERT_EQ(RunPsql({}, "postgres", code, out), QProcess::NormalExit);
+  EXPECT_NE(code, 0) << out.toStdString();
+  EXPECT_FALSE(out.split('\n').contains("postgres")) << out.toStdString();
+  for (const char* role : {"tavex_owner", "tavex_report"}) {
+    SCOPED_TRACE(role);
+    ASSERT_EQ(RunPsql({}, role, code, out), QProcess::NormalExit);
+    EXPECT_EQ(code, 0) << out.toStdString();
+    EXPECT_EQ(out, role);
+  }
+  ASSERT_EQ(RunPsql({}, "postgres", code, out, true), QProcess::NormalExit);
+  EXPECT_EQ(code, 0) << out.toStdString();
+  struct stat fileStat {};
+  ASSERT_EQ(stat(QFile::encodeName(pg.AdminPasswordFile).constData(), &fileStat), 0);
+  EXPECT_EQ(fileStat.st_mode & 0077, 0u) << "the password file is the owner's alone";
+  QSqlQuery q(AdminDatabase());
+  ASSERT_TRUE(q.exec("SELECT current_setting('is_superuser')") && q.next()) << q.lastError().text().toStdString();
+  EXPECT_EQ(q.value(0).toString(), "on");
 }
 
 // The second process of the tests below: writes the cluster folder to a

@@ -129,9 +129,12 @@ QString ClearTextLinkText() {
 
 void TDBWorkModule::ADOConnectionBeforeConnect(TADOConnection&) { OldVersion = false; }
 
-void TDBWorkModule::ADOConnectionWillConnect(TADOConnection&, QString&, QString&, QString&, TConnectOption&,
-                                             TEventStatus&) {
+void TDBWorkModule::ADOConnectionWillConnect(TADOConnection&, QString& ConnectionString, QString&, QString&,
+                                             TConnectOption&, TEventStatus&) {
   LogMessage(QStringLiteral("DBWorkModule.WillConnect"), lpMain);
+  // Before the login goes out: afterwards it is too late to say so.
+  const QString unprotected = UnprotectedLinkText(ConnectionString);
+  if (!unprotected.isEmpty()) LogMessage(QStringLiteral("DBWorkModule.WillConnect: ") + unprotected, lpMain);
 }
 
 void TDBWorkModule::ADOConnectionConnectComplete(TADOConnection& Connection, const TADOError* Error,

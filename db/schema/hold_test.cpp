@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -224,6 +226,64 @@ TEST(DatabaseHoldTest, ALockAnotherLoginHoldsStopsTheUpdateNamingIt) {
   AdminExec("DROP DATABASE hold_locked WITH (FORCE)");
 }
 
+// The same locks held by a transaction the report role prepared (as its
+// login may, read-only default and all): it outlives its session, so the
+// refusal names it as ROLLBACK PREPARED takes it, with its owner and when it
+// was prepared, and says how to end it; ended that way, the update runs.
+TEST(DatabaseHoldTest, APreparedTransactionHoldingTheLocksIsNamedByItsGid) {
+  const QString name = "hold_prepared_lock";
+  SchemaCopy(name);
+  QTemporaryDir folder;
+  FolderWith(folder, "ALTER TABLE Настройки ADD COLUMN waits_for_the_prepared int;\n");
+  {
+    TSession holder(name, kReportRoleName, "report_of_another");
+    ASSERT_TRUE(holder.Open()) << holder.Error().toStdString();
+    holder.Exec("BEGIN");
+    holder.Exec("LOCK TABLE Настройки IN ACCESS SHARE MODE");
+    holder.Exec(QString("SELECT pg_advisory_xact_lock(%1)").arg(kSchemaHistoryLock));
+    holder.Exec("PREPARE TRANSACTION 'left by a report'");
+  }
+  for (const bool toolsPath : {false, true}) {
+    SCOPED_TRACE(toolsPath ? "the tool" : "the program's update");
+    try {
+      if (toolsPath) {
+        CreateOrUpdateSchemaDatabase(Server(200), name, folder.path());
+      } else {
+        TSession owner(name, kOwnerRoleName);
+        QSqlDatabase db = owner.Db();
+        owner.Exec("SET lock_timeout = 200");
+        UpdateDatabaseSchema(db, folder.path());
+      }
+      ADD_FAILURE() << "updated";
+    } catch (const Exception& e) {
+      for (const char* part : {"подготовленная транзакция 'left by a report' (роль tavex_report, подготовлена ",
+                               "в базе данных hold_prepared_lock", "ROLLBACK PREPARED 'left by a report'",
+                               "Схема базы данных не изменена"})
+        EXPECT_TRUE(e.Message().contains(QString::fromUtf8(part))) << part << "\n" << e.what();
+      EXPECT_FALSE(e.Message().contains(QRegularExpression(QStringLiteral("транзакция \\d+/\\d+")))) << e.what();
+    }
+  }
+  // The tool names it too, with the way to end it, even where it stops.
+  {
+    const testing::PgServer& pg = testing::Postgres();
+    QProcess tool;
+    tool.setProcessChannelMode(QProcess::MergedChannels);
+    tool.start(TAVEX_CREATE_DATABASE_TOOL, {"--if-missing", pg.SocketDir, QString::number(pg.Port), name, pg.Admin});
+    ASSERT_TRUE(tool.waitForFinished(-1));
+    const QString output = QString::fromUtf8(tool.readAll());
+    EXPECT_TRUE(output.contains(QString::fromUtf8("подготовленные другими ролями")) &&
+                output.contains("'left by a report' (роль tavex_report, база данных hold_prepared_lock")  &&
+                output.contains("ROLLBACK PREPARED 'left by a report'"))
+        << output.toStdString();
+  }
+  {
+    TSession report(name, kReportRoleName);
+    report.Exec("ROLLBACK PREPARED 'left by a report'");
+  }
+  EXPECT_EQ(CreateOrUpdateSchemaDatabase(Server(200), name, folder.path()).Applied, 1);
+  AdminExec(QString("DROP DATABASE %1 WITH (FORCE)").arg(name));
+}
+
 // The hold's own statements (the database's owner and CONNECT) wait for a
 // lock on the server's catalogue of databases no longer either: the tool
 // refuses the database naming the session holding it, and the database
@@ -402,6 +462,73 @@ TEST(DatabaseHoldTest, TheReportRoleWritesNoLargeObjectAndTouchesNoOtherSession)
     other.Exec("ROLLBACK");
   }
   AdminExec("DROP DATABASE hold_rights WITH (FORCE)");
+}
+
+// What the report role may do in a session (its read-only default turned
+// off, as its login may) against another report session in Other: each
+// statement's error, empty when it ran.
+QStringList ReportRoleReaches(const TSession& Report, const QString& OtherPid) {
+  QStringList ran;
+  Report.Exec("SET default_transaction_read_only = off");
+  for (const QString& sql :
+       {QString("SELECT lo_from_bytea(0, 'data')"), QString("SELECT lo_create(0)"), QString("SELECT lo_creat(-1)"),
+        QString("SELECT pg_terminate_backend(%1)").arg(OtherPid), QString("SELECT pg_cancel_backend(%1)").arg(OtherPid),
+        QString("SELECT query FROM pg_stat_activity"), QString("SELECT * FROM pg_stat_get_activity(%1)").arg(OtherPid),
+        QString("SELECT pg_stat_get_backend_activity(s) FROM pg_stat_get_backend_idset() s")}) {
+    const QString error = Report.Try(sql);
+    if (!error.contains("[42501]")) ran << sql + ": " + (error.isEmpty() ? QString("ran") : error);
+  }
+  return ran;
+}
+
+// A database made the old way (a copy of a template the program's role
+// owns, with the server's default rights), the server's own database and
+// template1: after the tool has run on the first, the report role reaches
+// nothing of another session and stores no large object from any of them.
+// The tool names the databases where it still could.
+TEST(DatabaseHoldTest, AfterTheToolTheReportRoleReachesNoOtherSessionFromAnyDatabase) {
+  const testing::PgServer& pg = testing::Postgres();
+  const QString old = "hold_old_way", elsewhere = "hold_elsewhere";
+  SchemaCopy(old);
+  AdminExec(QString("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(elsewhere));
+  AdminExec(QString("CREATE DATABASE %1").arg(elsewhere));
+  TSession other(old, kReportRoleName, "report_of_another");
+  ASSERT_TRUE(other.Open()) << other.Error().toStdString();
+  other.Exec("BEGIN");
+  other.Exec("SELECT 'the other report''s text' FROM pg_sleep(0)");
+  const QString pid = other.Value("SELECT pg_backend_pid()");
+  // As an earlier version left it.
+  EXPECT_EQ(TSession(old, kReportRoleName).Value("SELECT has_function_privilege('lo_from_bytea(oid, bytea)', 'EXECUTE') "
+                                                 "AND has_table_privilege('pg_stat_activity', 'SELECT')"),
+            "true");
+  QProcess tool;
+  tool.setProcessChannelMode(QProcess::MergedChannels);
+  tool.start(TAVEX_CREATE_DATABASE_TOOL, {"--update", pg.SocketDir, QString::number(pg.Port), old, pg.Admin});
+  ASSERT_TRUE(tool.waitForFinished(-1));
+  const QString output = QString::fromUtf8(tool.readAll());
+  EXPECT_EQ(tool.exitCode(), 0) << output.toStdString();
+  for (const QString& database : {old, QString("postgres"), QString("template1")}) {
+    SCOPED_TRACE(database.toStdString());
+    TSession report(database, kReportRoleName);
+    if (database == "template1") {
+      EXPECT_FALSE(report.Open()) << "the report role enters template1";
+      continue;
+    }
+    ASSERT_TRUE(report.Open()) << report.Error().toStdString();
+    const QStringList ran = ReportRoleReaches(report, pid);
+    EXPECT_TRUE(ran.isEmpty()) << ran.join('\n').toStdString();
+  }
+  EXPECT_EQ(other.Value("SELECT 1"), "1");
+  EXPECT_EQ(AdminValue("SELECT count(*) FROM pg_largeobject_metadata"), "0");
+  // The one left as the server makes them is named, with what it gives.
+  EXPECT_TRUE(output.contains(QString("%1 (владелец postgres): ").arg(elsewhere))) << output.toStdString();
+  EXPECT_TRUE(output.contains("lo_from_bytea")) << output.toStdString();
+  for (const QString& done : {old, QString("postgres")})
+    EXPECT_FALSE(output.contains(QString(" %1 (владелец").arg(done)) || output.contains(QString("; %1 (").arg(done)))
+        << output.toStdString();
+  other.Exec("ROLLBACK");
+  AdminExec(QString("DROP DATABASE %1 WITH (FORCE)").arg(old));
+  AdminExec(QString("DROP DATABASE %1 WITH (FORCE)").arg(elsewhere));
 }
 
 // The large-object functions of the server are all either taken from PUBLIC

@@ -421,19 +421,30 @@ void RefuseOtherSessions(QSqlDatabase& Admin) {
 
 QString LockHoldersText(QSqlDatabase& Session, const QString& Database) {
   // Locks in the database, those on the database itself and on the
-  // server's shared catalogues (held in any other); a prepared transaction
-  // holds its locks with no session.
+  // server's shared catalogues (held in any other). A prepared transaction
+  // holds its locks with no session: its locks show the virtual id it had
+  // (PostgreSQL 15), so it is found through the lock on its own
+  // transaction id, which carries the same virtual id, and named as
+  // ROLLBACK PREPARED takes it, with its owner, when it was prepared and the
+  // database it was prepared in (where it is ended).
   QSqlQuery q(Session);
   q.prepare(QStringLiteral(
       "WITH db AS (SELECT d.oid FROM pg_catalog.pg_database d WHERE d.datname OPERATOR(pg_catalog.=) "
       "COALESCE(NULLIF(?, ''), pg_catalog.current_database())) "
-      "SELECT DISTINCT CASE WHEN l.pid IS NULL THEN pg_catalog.format('подготовленная транзакция %s', "
-      "COALESCE(p.gid, l.virtualtransaction)) ELSE pg_catalog.format('сессия %s (роль %s, программа «%s»)', l.pid, "
-      "COALESCE(a.usename::pg_catalog.text, '?'), COALESCE(a.application_name, '')) END "
+      "SELECT DISTINCT CASE WHEN l.pid IS NOT NULL THEN pg_catalog.format('сессия %s (роль %s, программа «%s»)', "
+      "l.pid, COALESCE(a.usename::pg_catalog.text, '?'), COALESCE(a.application_name, '')) "
+      "WHEN p.gid IS NULL THEN pg_catalog.format('подготовленная транзакция %s', l.virtualtransaction) "
+      "ELSE pg_catalog.format('подготовленная транзакция %L (роль %s, подготовлена %s в базе данных %s; её "
+      "завершает эта роль или суперпользователь, подключившись к этой базе данных: ROLLBACK PREPARED %L)', "
+      "p.gid, p.owner, pg_catalog.to_char(p.prepared, 'DD.MM.YYYY HH24:MI:SS TZ'), p.database, p.gid) END "
       "FROM pg_catalog.pg_locks l "
       "LEFT JOIN pg_catalog.pg_stat_activity a ON a.pid OPERATOR(pg_catalog.=) l.pid "
-      "LEFT JOIN pg_catalog.pg_prepared_xacts p ON l.pid IS NULL "
-      "AND l.virtualtransaction OPERATOR(pg_catalog.=) ('-1/' OPERATOR(pg_catalog.||) p.transaction::pg_catalog.text) "
+      "LEFT JOIN LATERAL (SELECT x.gid, x.owner, x.prepared, x.database FROM pg_catalog.pg_prepared_xacts x "
+      "WHERE l.pid IS NULL AND (l.virtualtransaction OPERATOR(pg_catalog.=) "
+      "('-1/' OPERATOR(pg_catalog.||) x.transaction::pg_catalog.text) "
+      "OR EXISTS (SELECT 1 FROM pg_catalog.pg_locks t WHERE t.locktype OPERATOR(pg_catalog.=) 'transactionid' "
+      "AND t.pid IS NULL AND t.granted AND t.virtualtransaction OPERATOR(pg_catalog.=) l.virtualtransaction "
+      "AND t.transactionid OPERATOR(pg_catalog.=) x.transaction)) LIMIT 1) p ON true "
       "WHERE l.granted AND l.pid IS DISTINCT FROM pg_catalog.pg_backend_pid() "
       "AND l.locktype OPERATOR(pg_catalog.<>) ALL ('{virtualxid,transactionid}'::pg_catalog.text[]) "
       "AND (l.database OPERATOR(pg_catalog.=) (SELECT oid FROM db) "

@@ -261,8 +261,28 @@ struct TSchemaUpdate {
   QList<TKindlessObjects> Kindless;
   // And its rows whose references dangle.
   QList<TDanglingReferences> Dangling;
+  // Why the rights of other roles were left as they were in an existing
+  // database of the owner's, for the user; empty when they were withdrawn.
+  QString RightsKept;
 };
 TSchemaUpdate CreateOrUpdateSchemaDatabase(const TSchemaServer& Server, const QString& Name,
                                            const QString& Folder = PostgreSQLSchemaFolder());
+
+// The server-wide part of the tool's work, as Server's administrator: in the
+// database `postgres`, which every login may enter, the rights
+// WithdrawnRights names are taken from PUBLIC (the program's role keeping
+// its own); template1 loses CONNECT for PUBLIC (what is made from it keeps
+// the server's defaults). Returns, one line each for the user, the
+// databases of the server the report role may connect to where it may
+// still store large objects or read or end other sessions (with what it
+// may call), or that were not checked and why. Empty when none. Raises
+// Exception when the server cannot be read.
+QStringList WithdrawServerRights(const TSchemaServer& Server);
+
+// The transactions prepared on the server by roles that are neither a
+// superuser nor the program's own (the report role never needs one): each
+// keeps its locks, across restarts, until it is ended. One line each for
+// the user: its gid, role, database, time, and the statement that ends it.
+QStringList OtherRolesPreparedTransactions(const TSchemaServer& Server);
 
 }  // namespace tavex

@@ -275,7 +275,9 @@ class TDatabaseHold {
 // read through Admin's session on another database: they would steer the
 // administrator's sessions there from their first statement and, given, the
 // program's (a search path, how literals are read, a role to become).
-void RefuseForeignSettings(QSqlDatabase& Admin, const QString& Name, const QString& Owner) {
+// The settings database Name gives all its sessions (ALTER DATABASE ... SET),
+// joined; empty: none.
+QString DatabaseSettings(QSqlDatabase& Admin, const QString& Name) {
   QSqlQuery q(Admin);
   q.prepare(QStringLiteral("SELECT pg_catalog.array_to_string(s.setconfig, '; ') FROM pg_catalog.pg_db_role_setting s "
                            "JOIN pg_catalog.pg_database d ON d.oid OPERATOR(pg_catalog.=) s.setdatabase "
@@ -283,14 +285,19 @@ void RefuseForeignSettings(QSqlDatabase& Admin, const QString& Name, const QStri
   q.addBindValue(Name);
   if (!q.exec())
     throw Exception(QStringLiteral("Не удалось прочитать параметры базы данных %1: %2").arg(Name, q.lastError().text()));
-  if (!q.next() || q.value(0).toString().isEmpty()) return;
+  return q.next() ? q.value(0).toString() : QString();
+}
+
+void RefuseForeignSettings(QSqlDatabase& Admin, const QString& Name, const QString& Owner) {
+  const QString settings = DatabaseSettings(Admin, Name);
+  if (settings.isEmpty()) return;
   throw Exception(QStringLiteral("У базы данных %1 есть параметры для всех её сессий (%2), а её владелец %3 не является "
                                  "суперпользователем и мог задать их сам. Они действовали бы в сессиях администратора "
                                  "и роли программы, поэтому база данных не обновляется и не передаётся роли программы. "
                                  "База данных не изменена. Проверьте эти параметры и уберите их (ALTER DATABASE %1 "
                                  "RESET ALL) или, если им можно доверять, передайте базу данных администратору "
                                  "(ALTER DATABASE %1 OWNER TO %4), и запустите обновление снова.")
-                      .arg(Name, q.value(0).toString(), Owner, Admin.userName()));
+                      .arg(Name, settings, Owner, Admin.userName()));
 }
 
 // The administrator's check of a database it holds: refused (Exception)
@@ -443,11 +450,31 @@ TSchemaUpdate TakeSchemaDatabase(const TSchemaServer& Server, const QString& Nam
   const bool update = Existing == TExisting::Update;
   if (ownRole && exists.value(0).toString() == owner.User) {
     // Made by the owner, or given whole (the database and its objects in one
-    // transaction): the superuser does not enter it.
-    TServerSession session(owner, Name, TServerSession::Owner);
-    QSqlDatabase db = session.Db();
-    if (update) RefuseUnknownOrNewer(ReadSchemaState(db, Folder));
-    FinishTaken(db, update, Folder, result);
+    // transaction): the superuser reads nothing in it.
+    {
+      TServerSession session(owner, Name, TServerSession::Owner);
+      QSqlDatabase db = session.Db();
+      if (update) RefuseUnknownOrNewer(ReadSchemaState(db, Folder));
+      FinishTaken(db, update, Folder, result);
+    }
+    // One made before the rights were withdrawn in the databases the tool
+    // makes has them still: withdrawn here as there, by statements that
+    // name only the catalogue's objects, on the empty search path. Not
+    // where its owner gave its sessions settings, which would be the
+    // administrator's too: that is told instead.
+    QSqlDatabase adminDb = admin.Db();
+    const QString settings = DatabaseSettings(adminDb, Name);
+    if (settings.isEmpty()) {
+      TServerSession check(Server, Name, TServerSession::Administrator);
+      QSqlDatabase db = check.Db();
+      RestrictDatabaseRights(db);
+      WithdrawPublicRights(db, owner.User);
+    } else {
+      result.RightsKept = QStringLiteral("В базе данных %1 права других ролей не ограничены: у неё есть параметры "
+                                         "для всех её сессий (%2), которые действовали бы и в сессии администратора. "
+                                         "Уберите их (ALTER DATABASE %1 RESET ALL) и запустите обновление снова.")
+                              .arg(Name, settings);
+    }
     return result;
   }
   // A database the program's role does not own yet: held alone from the
@@ -492,6 +519,96 @@ TSchemaUpdate TakeSchemaDatabase(const TSchemaServer& Server, const QString& Nam
 }
 
 }  // namespace
+
+QStringList WithdrawServerRights(const TSchemaServer& Server) {
+  const QString report = kReportRoleName;
+  TServerSession admin(Server, QStringLiteral("postgres"), TServerSession::Administrator);
+  QSqlDatabase adminDb = admin.Db();
+  // Checked before it goes into the statements' text.
+  if (!Server.Owner.isEmpty() && (!IsValidDatabaseName(Server.Owner) || Server.Owner != Server.Owner.toLower()))
+    throw Exception(QStringLiteral("Недопустимое имя роли: '%1'").arg(Server.Owner));
+  {
+    QSqlQuery q(adminDb);
+    q.prepare(QStringLiteral("SELECT pg_catalog.to_regrole(?) IS NOT NULL, pg_catalog.to_regrole(?) IS NOT NULL"));
+    q.addBindValue(report);
+    q.addBindValue(Server.Owner.isEmpty() ? report : Server.Owner);
+    if (!q.exec() || !q.next())
+      throw Exception(QStringLiteral("Не удалось прочитать роли сервера: %1").arg(q.lastError().text()));
+    // Without the system's roles there is nobody to keep out.
+    if (!q.value(0).toBool()) return {};
+    // The server's own database (every login may connect to it): the same
+    // rights taken there. The program's role keeps what it keeps elsewhere;
+    // without a role of its own, the administrator needs no grant.
+    WithdrawPublicRights(adminDb, !Server.Owner.isEmpty() && q.value(1).toBool() ? Server.Owner : QString());
+  }
+  // template1 is copied into every database made without a template named;
+  // its rights are left as the server's, for what others make from it, and
+  // no login but an administrator enters it.
+  Run(adminDb, QStringLiteral("REVOKE CONNECT, TEMPORARY ON DATABASE template1 FROM PUBLIC"));
+  const TWithdrawnRights rights = WithdrawnRights();
+  QSqlQuery databases(adminDb);
+  if (!databases.exec(QStringLiteral(
+          "SELECT d.datname, pg_catalog.pg_get_userbyid(d.datdba), a.rolsuper FROM pg_catalog.pg_database d "
+          "JOIN pg_catalog.pg_authid a ON a.oid OPERATOR(pg_catalog.=) d.datdba "
+          "WHERE d.datallowconn AND pg_catalog.has_database_privilege('%1', d.oid, 'CONNECT') ORDER BY 1")
+                          .arg(report)))
+    throw Exception(QStringLiteral("Не удалось прочитать базы данных сервера: %1").arg(databases.lastError().text()));
+  QStringList left;
+  const QString check = QStringLiteral(
+      "SELECT pg_catalog.string_agg(x.what, ', ' ORDER BY x.what) FROM ("
+      "SELECT DISTINCT p.proname::pg_catalog.text AS what FROM pg_catalog.pg_proc p "
+      "WHERE p.pronamespace OPERATOR(pg_catalog.=) 'pg_catalog'::pg_catalog.regnamespace "
+      "AND p.proname OPERATOR(pg_catalog.=) ANY ('{%2}'::pg_catalog.name[]) "
+      "AND pg_catalog.has_function_privilege('%1', p.oid, 'EXECUTE') "
+      "UNION ALL SELECT c.relname::pg_catalog.text FROM pg_catalog.pg_class c "
+      "WHERE c.relnamespace OPERATOR(pg_catalog.=) 'pg_catalog'::pg_catalog.regnamespace "
+      "AND c.relname OPERATOR(pg_catalog.=) ANY ('{%3}'::pg_catalog.name[]) "
+      "AND pg_catalog.has_table_privilege('%1', c.oid, 'SELECT')) x")
+                            .arg(report, rights.Routines.join(QLatin1Char(',')), rights.Views.join(QLatin1Char(',')));
+  while (databases.next()) {
+    const QString name = databases.value(0).toString();
+    const QString owner = databases.value(1).toString();
+    // Settings a login that is no superuser gave would be the
+    // administrator's in a session there: such a database is not entered.
+    if (!databases.value(2).toBool()) {
+      const QString settings = DatabaseSettings(adminDb, name);
+      if (!settings.isEmpty()) {
+        left << QStringLiteral("%1 (владелец %2): не проверена - у неё есть параметры для всех её сессий (%3)")
+                    .arg(name, owner, settings);
+        continue;
+      }
+    }
+    try {
+      TServerSession session(Server, name, TServerSession::Administrator);
+      QSqlQuery q(session.Db());
+      if (!q.exec(check) || !q.next()) {
+        left << QStringLiteral("%1 (владелец %2): не проверена - %3").arg(name, owner, q.lastError().text());
+        continue;
+      }
+      if (!q.value(0).isNull() && !q.value(0).toString().isEmpty())
+        left << QStringLiteral("%1 (владелец %2): %3").arg(name, owner, q.value(0).toString());
+    } catch (const Exception& e) {
+      left << QStringLiteral("%1 (владелец %2): не проверена - %3").arg(name, owner, e.Message());
+    }
+  }
+  return left;
+}
+
+QStringList OtherRolesPreparedTransactions(const TSchemaServer& Server) {
+  TServerSession admin(Server, QStringLiteral("postgres"), TServerSession::Administrator);
+  QSqlQuery q(admin.Db());
+  q.prepare(QStringLiteral(
+      "SELECT pg_catalog.format('%L (роль %s, база данных %s, подготовлена %s): ROLLBACK PREPARED %L', p.gid, "
+      "p.owner, p.database, pg_catalog.to_char(p.prepared, 'DD.MM.YYYY HH24:MI:SS TZ'), p.gid) "
+      "FROM pg_catalog.pg_prepared_xacts p JOIN pg_catalog.pg_roles r ON r.rolname OPERATOR(pg_catalog.=) p.owner "
+      "WHERE NOT r.rolsuper AND p.owner OPERATOR(pg_catalog.<>) ? ORDER BY p.prepared"));
+  q.addBindValue(Server.Owner.isEmpty() ? Server.User : Server.Owner);
+  if (!q.exec())
+    throw Exception(QStringLiteral("Не удалось прочитать подготовленные транзакции сервера: %1").arg(q.lastError().text()));
+  QStringList found;
+  while (q.next()) found << q.value(0).toString();
+  return found;
+}
 
 bool CreateSchemaDatabase(const TSchemaServer& Server, const QString& Name, bool IfMissing) {
   return TakeSchemaDatabase(Server, Name, IfMissing ? TExisting::Give : TExisting::Refuse, PostgreSQLSchemaFolder())

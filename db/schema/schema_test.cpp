@@ -194,8 +194,12 @@ TEST(SchemaTest, TheToolCreatesADatabaseOnce) {
   ASSERT_EQ(code, 0) << output.toStdString();
   EXPECT_TRUE(output.contains("created")) << output.toStdString();
   // The server's notices on the files (a column there already, skipped)
-  // are no news to the one who runs it: its answer is the one line.
-  EXPECT_EQ(output.trimmed().count('\n'), 0) << output.toStdString();
+  // are no news to the one who runs it: its answer is the one line, and
+  // the other databases of the server (the test's own) that still give the
+  // report role what the tool withdraws in its own.
+  QStringList lines = output.trimmed().split('\n');
+  lines.removeIf([](const QString& line) { return line.contains(QString::fromUtf8("в этих базах данных сервера")); });
+  EXPECT_EQ(lines.size(), 1) << output.toStdString();
   // The new database holds the schema: read it through a session of its own.
   {
     QSqlDatabase probe = QSqlDatabase::addDatabase("QPSQL", "schema_tool_probe");
@@ -1384,6 +1388,8 @@ TEST(NewDatabaseTest, WhatALoginPutIntoTemplate1IsNotCopied) {
   struct TTemplate1 {
     TTemplate1() {
       TRoleSession admin("template1", testing::Postgres().Admin);
+      // As a server has it before the tool first ran (which closes it).
+      admin.Exec("GRANT CONNECT ON DATABASE template1 TO PUBLIC");
       admin.Exec("GRANT CREATE ON SCHEMA public TO PUBLIC");
       TRoleSession login("template1", kReportRoleName);
       login.Exec("SET default_transaction_read_only = off");

@@ -797,5 +797,63 @@ TEST(LinkedADOOlder, QueryBlocksOfEachDatasetVersion) {
   EXPECT_THROW(params.LoadFromOldStream(l), Exception);
 }
 
+// A document that names the program's own cluster by its socket, as the
+// superuser: neither its load nor its queries get a statement to the server
+// as that role (a large object stored, a server file written, a program
+// run). With the superuser's password in reach (the administrator's test
+// process) the session is refused after connecting, saying why; without it
+// (the program as users run it) the cluster itself admits no superuser.
+TEST_F(LinkedADO, ADocumentsSessionReachesNoSuperuser) {
+  const tavex::testing::PgServer& pg = tavex::testing::Postgres();
+  const QString written = pg.Folder + QStringLiteral("/from-document.txt");
+  const QString ran = pg.Folder + QStringLiteral("/from-program.txt");
+  const QString connection = QStringLiteral("Provider=PostgreSQL.1;Data Source=%1:%2;Location=%3;User ID=postgres")
+                                 .arg(pg.SocketDir, QString::number(pg.Port), tavex::testing::SuiteDatabaseName());
+  const QString file = FDir.filePath(QStringLiteral("superuser.gdi"));
+  const QStringList texts{QStringLiteral("SELECT current_user::text, lo_from_bytea(4242424, 'x'::bytea)"),
+                          QStringLiteral("SELECT lo_export(4242424, '%1')").arg(written),
+                          QStringLiteral("COPY (SELECT 1) TO PROGRAM 'id > %1'").arg(ran)};
+  {
+    TDatabaseInterface doc;
+    auto* db = static_cast<TLinkedADODatabase*>(doc.CreateDatabase(TLinkedADODatabase::StaticClass()));
+    db->SetLoginPrompt(false);
+    db->SetConnectionString(connection);
+    for (int i = 0; i < texts.size(); ++i) {
+      auto* query = static_cast<TLinkedADOQuery*>(db->Root()->CreateItem(TLinkedADOQuery::StaticClass()));
+      query->SetName(QStringLiteral("Запрос %1").arg(i + 1));
+      query->SetSQL(texts[i]);
+    }
+    doc.SaveAsToFile(file);
+  }
+  const QByteArray passFile = qgetenv("PGPASSFILE");
+  for (const bool withPassword : {true, false}) {
+    SCOPED_TRACE(withPassword ? "the superuser's password in reach" : "by peer only");
+    if (!withPassword) qunsetenv("PGPASSFILE");
+    std::unique_ptr<TDatabaseInterface> doc = TDatabaseInterface::CreateFromFile(file);
+    auto* db = static_cast<TLinkedADODatabase*>(doc->Databases(0));
+    EXPECT_EQ(db->Status(), ldsError);
+    if (withPassword)
+      EXPECT_TRUE(db->ErrorText().contains(QStringLiteral("роль «postgres» - суперпользователь сервера")))
+          << db->ErrorText().toStdString();
+    else
+      EXPECT_FALSE(db->ErrorText().isEmpty());
+    for (int i = 0; i < texts.size(); ++i) {
+      auto* query = static_cast<TLinkedADOQuery*>(db->FindDataset(QStringLiteral("Запрос %1").arg(i + 1)));
+      ASSERT_NE(query, nullptr);
+      EXPECT_FALSE(query->Open()) << texts[i].toStdString();
+      EXPECT_EQ(query->Status(), ldsDatabaseError);
+      if (withPassword) EXPECT_TRUE(query->StatusString().contains(QStringLiteral("суперпользователь")));
+    }
+    qputenv("PGPASSFILE", passFile);
+  }
+  EXPECT_EQ(ReadOne(QStringLiteral("SELECT count(*) FROM pg_largeobject_metadata WHERE oid = 4242424")).toInt(), 0);
+  EXPECT_FALSE(QFile::exists(written));
+  EXPECT_FALSE(QFile::exists(ran));
+  // The program's own role still connects the same way.
+  TDatabaseInterface doc;
+  TLinkedADODatabase* own = NewDatabase(doc);
+  EXPECT_EQ(own->Status(), ldsConnected) << own->ErrorText().toStdString();
+}
+
 }  // namespace
 }  // namespace tavex

@@ -157,6 +157,26 @@ bool IsOracleProvider(const QString& p) { return p == QLatin1String("MSDAORA.1")
 
 }  // namespace
 
+bool IsSocketFolderSource(const QString& DataSource) {
+  const QString source = DataSource.trimmed();
+  return source.isEmpty() || source.startsWith(QLatin1Char('/')) || source.startsWith(QLatin1Char(':'));
+}
+
+QString UnprotectedLinkText(const QString& ConnectionString) {
+  if (ADOConnectionStringValue(ConnectionString, QStringLiteral("Provider"))
+          .compare(QLatin1String("PostgreSQL.1"), Qt::CaseInsensitive) != 0)
+    return QString();
+  const QString source = ADOConnectionStringValue(ConnectionString, QStringLiteral("Data Source"));
+  if (IsSocketFolderSource(source)) return QString();
+  const QString mode = ADOConnectionStringValue(ConnectionString, QStringLiteral("SSL Mode")).trimmed().toLower();
+  if (mode == QLatin1String("verify-ca") || mode == QLatin1String("verify-full")) return QString();
+  return QStringLiteral("Подключение к серверу %1 по сети не защищено от подставного сервера: режим шифрования "
+                        "«%2» не проверяет сертификат сервера, и имя пользователя и пароль может получить сервер, "
+                        "выдающий себя за настоящий. Выберите шифрование verify-full (или verify-ca) и укажите "
+                        "корневой сертификат, которым подписан сертификат сервера.")
+      .arg(source, mode.isEmpty() ? QStringLiteral("prefer") : mode);
+}
+
 TDriverSettings DriverSettingsFor(const QString& ConnectionString, const QString& UserID,
                                   const QString& Password, int ConnectionTimeout, bool ReadOnly) {
   TDriverSettings s;
@@ -459,6 +479,42 @@ void TADOConnection::DropSession() {
   }
 }
 
+namespace {
+
+// The role of the session just opened when it is a superuser (empty when it
+// is not), the session then closed: a superuser reads and writes the
+// server's files and runs programs there, which neither the program nor a
+// document it opens ever needs. Read from the setting the server reports
+// at the start of each session, or asked when it did not report it.
+QString SuperuserOf(const QString& QtName) {
+  QSqlDatabase db = QSqlDatabase::database(QtName, false);
+  PGconn* conn = PostgreSQLHandle(db);
+  const char* reported = conn ? PQparameterStatus(conn, "is_superuser") : nullptr;
+  bool superuser = reported && qstrcmp(reported, "on") == 0;
+  QString role = conn && PQuser(conn) ? QString::fromUtf8(PQuser(conn)) : db.userName();
+  if (!reported) {
+    QSqlQuery q(db);
+    // Unknown is refused too: the session may be nothing else's.
+    superuser = !q.exec(QStringLiteral("SELECT pg_catalog.current_setting('is_superuser'), "
+                                       "pg_catalog.session_user::pg_catalog.text")) ||
+                !q.next() || q.value(0).toString() != QLatin1String("off");
+    if (q.isActive() && q.isValid()) role = q.value(1).toString();
+  }
+  if (!superuser) return QString();
+  db.close();
+  return role.isEmpty() ? QStringLiteral("?") : role;
+}
+
+QString SuperuserRefusal(const QString& Role) {
+  return QStringLiteral("Подключение к базе данных отклонено: роль «%1» - суперпользователь сервера. "
+                        "Суперпользователь может читать и записывать файлы сервера и запускать на нём программы, "
+                        "поэтому ни программа, ни открытый в ней документ не работают от его имени. Укажите в "
+                        "настройках подключения роль, которая не является суперпользователем.")
+      .arg(Role);
+}
+
+}  // namespace
+
 void TADOConnection::Open() {
   if (FConnected) return;
   DropSession();  // one that was lost
@@ -499,7 +555,12 @@ void TADOConnection::Open() {
         opened = db.open();
         if (!opened) openError = db.lastError();
       }
-      if (!opened) {
+      const QString superuser = opened && s.Driver == QLatin1String("QPSQL") ? SuperuserOf(qtName) : QString();
+      if (!superuser.isEmpty()) {
+        QSqlDatabase::removeDatabase(qtName);
+        error = ProviderError(kADOErrorFail, s.Provider, SuperuserRefusal(superuser));
+        failed = true;
+      } else if (!opened) {
         QSqlDatabase::removeDatabase(qtName);
         error = MakeError(openError, kADOErrorFail);
         failed = true;

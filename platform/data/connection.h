@@ -49,6 +49,16 @@ struct TDriverSettings {
 TDriverSettings DriverSettingsFor(const QString& ConnectionString, const QString& UserID,
                                   const QString& Password, int ConnectionTimeout, bool ReadOnly);
 
+// Whether a PostgreSQL "Data Source" names a socket folder (a path, or
+// nothing: libpq's own socket) rather than a host reached over the network.
+bool IsSocketFolderSource(const QString& DataSource);
+
+// For a PostgreSQL connection string that reaches its server over the
+// network with a TLS mode that checks no certificate (none given, disable,
+// prefer, require): the user's words that a server standing in for the real
+// one could take the login and password. Empty otherwise.
+QString UnprotectedLinkText(const QString& ConnectionString);
+
 // Turns core dumps of the process off, since a dump holds the passwords
 // the process keeps, unless the settings ask for them
 // (Software\TavexSoft\TavexPower\Settings\System, "CoreDumps" true).

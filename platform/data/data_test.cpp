@@ -75,6 +75,54 @@ TEST_F(DataTest, FailedConnectReportsTheErrorAndRaises) {
   EXPECT_FALSE(c.Connected());
 }
 
+// A session whose role is a superuser is closed as soon as it opens, before
+// any statement of its user, and the reason is given in the user's words;
+// the same string as the program's own role opens.
+TEST_F(DataTest, ASuperusersSessionIsRefusedBeforeAnyStatement) {
+  const testing::PgServer& pg = testing::Postgres();
+  TADOConnection c;
+  QString base = TestConnectionString();
+  base.replace(QStringLiteral("User ID=") + pg.User, QStringLiteral("User ID=") + pg.Admin);
+  c.SetConnectionString(base);
+  int statements = 0;
+  c.OnStatement = [&](const QString&) { ++statements; };
+  TADOError copy;
+  c.OnConnectComplete = [&](TADOConnection&, const TADOError* error, TEventStatus&) {
+    if (error) copy = *error;
+  };
+  EXPECT_THROW(c.Open(), EOleException);
+  EXPECT_FALSE(c.Connected());
+  EXPECT_TRUE(copy.Description.contains(QStringLiteral("роль «postgres» - суперпользователь сервера")))
+      << copy.Description.toStdString();
+  EXPECT_EQ(statements, 0);
+  TADOConnection own;
+  own.SetConnectionString(TestConnectionString());
+  EXPECT_NO_THROW(own.Open());
+  EXPECT_TRUE(own.Connected());
+}
+
+TEST(UnprotectedLinkTextTest, OnlyANetworkLinkWithoutACertificateCheckIsUnprotected) {
+  const struct {
+    const char* Text;
+    bool Unprotected;
+  } cases[] = {
+      {"Provider=PostgreSQL.1;Data Source=db.example:5432", true},
+      {"Provider=PostgreSQL.1;Data Source=10.0.0.5;SSL Mode=prefer", true},
+      {"Provider=PostgreSQL.1;Data Source=db.example:5432;SSL Mode=require", true},
+      {"Provider=PostgreSQL.1;Data Source=db.example:5432;SSL Mode=disable", true},
+      {"Provider=PostgreSQL.1;Data Source=db.example:5432;SSL Mode=verify-ca;Root Certificate=/etc/ca.crt", false},
+      {"Provider=PostgreSQL.1;Data Source=db.example:5432;SSL Mode=Verify-Full", false},
+      {"Provider=PostgreSQL.1;Data Source=/run/tavex:5432", false},
+      {"Provider=PostgreSQL.1;Location=tavex", false},
+      {"Provider=SQLOLEDB.1;Data Source=db.example,1433", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Text);
+    const QString text = UnprotectedLinkText(QString::fromLatin1(c.Text));
+    EXPECT_EQ(!text.isEmpty(), c.Unprotected) << text.toStdString();
+  }
+}
+
 // A session the server ends is noticed by the next statement: the error
 // says why, Connected() turns false, and the next open starts a new one. A
 // statement the server only rejects leaves the session as it was.

@@ -28,6 +28,7 @@
 #include "core/storage/storage.h"
 #include "db/connection/connection_settings.h"
 #include "db/module/work_module.h"
+#include "platform/data/connection.h"
 #include "platform/data/connection_string.h"
 #include "platform/registry/registry.h"
 #include "platform/ui/dialogs.h"
@@ -89,7 +90,33 @@ void TSetupSystemForm::FillProvider() {
   ProviderEditChange();
 }
 
-void TSetupSystemForm::RefreshADOString() { ADOStringLabel->setText(MaskConnectionPasswordText(PIS->DBConnectionString())); }
+void TSetupSystemForm::RefreshADOString() {
+  RefreshTlsFields();
+  ADOStringLabel->setText(MaskConnectionPasswordText(PIS->DBConnectionString()));
+}
+
+void TSetupSystemForm::RefreshTlsFields() {
+  TDBConnectionSettings s;
+  tavex::SetDBConnectionString(s, PIS->DBConnectionString());
+  const bool network = s.Provider == QLatin1String("PostgreSQL.1") && !IsSocketFolderSource(s.ServerName);
+  // libpq's own default (prefer) would send the login to any server that
+  // answers on that address.
+  if (network && s.SslMode.isEmpty()) {
+    s.SslMode = QStringLiteral("verify-full");
+    PIS->SetDBConnectionString(DBConnectionString(s));
+  }
+  const bool filling = FFilling;
+  FFilling = true;
+  SslModeEdit->setCurrentIndex(
+      SslModeEdit->findData(s.SslMode.isEmpty() ? QStringLiteral("prefer") : s.SslMode.trimmed().toLower()));
+  if (RootCertEdit->text() != s.SslRootCert) RootCertEdit->setText(s.SslRootCert);
+  FFilling = filling;
+  for (QWidget* w : std::initializer_list<QWidget*>{SslModeLabel, SslModeEdit, RootCertLabel, RootCertEdit})
+    w->setEnabled(network);
+  const QString unprotected = UnprotectedLinkText(PIS->DBConnectionString());
+  UnprotectedLabel->setText(unprotected);
+  UnprotectedLabel->setVisible(!unprotected.isEmpty());
+}
 
 void TSetupSystemForm::Fill() {
   FFilling = true;

@@ -149,6 +149,25 @@ void TSetupSystemForm::BuildConnectionPage(QWidget* Page) {
   PasswordEdit->setEchoMode(QLineEdit::Password);
   RememberPasswordBox = SetupBox("RememberPasswordBox", QStringLiteral("Запомнить"), Page);
   LoginPromptBox = SetupBox("LoginPromptBox", QStringLiteral("Запрашивать имя и пароль при входе"), Page);
+  SslModeLabel = new QLabel(QStringLiteral("Шифрование:"), Page);
+  SslModeLabel->setObjectName(QStringLiteral("SslModeLabel"));
+  SslModeEdit = new QComboBox(Page);
+  SslModeEdit->setObjectName(QStringLiteral("SslModeEdit"));
+  for (const auto& [mode, caption] :
+       {std::pair{"verify-full", "проверять сертификат и имя сервера (verify-full)"},
+        std::pair{"verify-ca", "проверять сертификат сервера (verify-ca)"},
+        std::pair{"require", "без проверки сертификата (require)"},
+        std::pair{"prefer", "если сервер поддерживает, без проверки (prefer)"},
+        std::pair{"disable", "без шифрования (disable)"}})
+    SslModeEdit->addItem(QString::fromUtf8(caption), QString::fromLatin1(mode));
+  RootCertLabel = new QLabel(QStringLiteral("Корневой сертификат:"), Page);
+  RootCertLabel->setObjectName(QStringLiteral("RootCertLabel"));
+  RootCertEdit = SetupEdit("RootCertEdit", Page);
+  UnprotectedLabel = new QLabel(Page);
+  UnprotectedLabel->setObjectName(QStringLiteral("UnprotectedLabel"));
+  UnprotectedLabel->setWordWrap(true);
+  UnprotectedLabel->setStyleSheet(QStringLiteral("color: #a00000"));
+  UnprotectedLabel->hide();
   NTAuthorizationButton = new QRadioButton(QStringLiteral("Авторизация Windows NT"), Page);
   NTAuthorizationButton->setObjectName(QStringLiteral("NTAuthorizationButton"));
   SQLAuthorizationButton = new QRadioButton(QStringLiteral("Авторизация SQL-сервера"), Page);
@@ -168,6 +187,9 @@ void TSetupSystemForm::BuildConnectionPage(QWidget* Page) {
   form->addRow(QStringLiteral("Тип сервера:"), ProviderEdit);
   form->addRow(Label1, ServerEdit);
   form->addRow(Label2, DBNameEdit);
+  form->addRow(SslModeLabel, SslModeEdit);
+  form->addRow(RootCertLabel, RootCertEdit);
+  form->addRow(UnprotectedLabel);
   auto* auth = new QHBoxLayout;
   auth->addWidget(NTAuthorizationButton);
   auth->addWidget(SQLAuthorizationButton);
@@ -196,6 +218,12 @@ void TSetupSystemForm::BuildConnectionPage(QWidget* Page) {
     QObject::connect(field, &QLineEdit::textEdited, this, [this, field] {
       if (!FFilling) SetupGuarded([this, field] { ConnectionFieldChange(field); });
     });
+  QObject::connect(SslModeEdit, &QComboBox::currentIndexChanged, this, [this] {
+    if (!FFilling) SetupGuarded([this] { SslFieldChange(); });
+  });
+  QObject::connect(RootCertEdit, &QLineEdit::textEdited, this, [this] {
+    if (!FFilling) SetupGuarded([this] { SslFieldChange(); });
+  });
   for (QRadioButton* radio : {NTAuthorizationButton, SQLAuthorizationButton})
     QObject::connect(radio, &QRadioButton::toggled, this, [this](bool on) {
       if (on && !FFilling) SetupGuarded([this] { AuthorizationClick(); });

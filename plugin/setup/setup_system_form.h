@@ -64,6 +64,14 @@ class TSetupSystemForm : public QDialog {
   QLineEdit* PasswordEdit = nullptr;
   QCheckBox* RememberPasswordBox = nullptr;
   QCheckBox* LoginPromptBox = nullptr;
+  // PostgreSQL over the network: the TLS mode (its item's data is libpq's
+  // name) and the root certificate; the warning when the mode checks no
+  // certificate.
+  QLabel* SslModeLabel = nullptr;
+  QComboBox* SslModeEdit = nullptr;
+  QLabel* RootCertLabel = nullptr;
+  QLineEdit* RootCertEdit = nullptr;
+  QLabel* UnprotectedLabel = nullptr;
   QRadioButton* NTAuthorizationButton = nullptr;
   QRadioButton* SQLAuthorizationButton = nullptr;
   QLabel* ADOStringLabel = nullptr;
@@ -127,6 +135,7 @@ class TSetupSystemForm : public QDialog {
   // The handlers (public: the tests drive them as the controls do).
   void ProviderEditChange();
   void ConnectionFieldChange(QLineEdit* Field);
+  void SslFieldChange();
   void AuthorizationClick();
   void BuildADOButtonClick();
   void CheckConnectionButtonClick();
@@ -163,6 +172,9 @@ class TSetupSystemForm : public QDialog {
   void BuildPathsPage(QWidget* Page);
   void FillProvider();
   void RefreshADOString();
+  // The TLS fields from the settings; over the network with no mode set,
+  // verify-full is chosen.
+  void RefreshTlsFields();
   void FillMapSelector();
   void AddMapNodes(QTreeWidgetItem* Parent, const ComPtr<IDispatch>& Item, int Depth);
   void LoadConnectionFromProject();

@@ -38,6 +38,7 @@
 #include "plugin/core/test_support.h"
 #include "plugin/core/test_support_services.h"
 #include "testing/pg_fixture.h"
+#include "testing/pg_stand_in.h"
 #include "testing/plugin_fixture.h"
 #include "testing/schema_database.h"
 
@@ -378,6 +379,61 @@ TEST_F(SetupSystemFormTest, TheConnectionTestReportsSuccessAndRestoresTheConnect
   });
   answers.Answer(ui::mrOk);
   EXPECT_FALSE(ShowSetupForm(FInfo.get(), false));
+  EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(u'\n').toStdString();
+}
+
+// A server over the network is reached with its certificate checked
+// unless the user chooses otherwise: the connection test against a
+// stand-in on the loopback that declines TLS and asks for the password in
+// clear sends it no password. A mode that checks no certificate is told in
+// the dialog and the log as unprotected, and (prefer, libpq's default when
+// the settings name none) the stand-in gets the password.
+TEST_F(SetupSystemFormTest, TheConnectionTestSendsAStandInServerNoPassword) {
+  testing::TPgStandIn standIn;
+  const QString secret = QStringLiteral("secret-of-the-user");
+  ui::ScriptedAnswers answers;
+  answers.AnswerDialog([&](QDialog& d) -> int {
+    auto& form = dynamic_cast<TSetupSystemForm&>(d);
+    form.LoginPromptBox->setChecked(false);
+    form.ServerEdit->setText(QStringLiteral("127.0.0.1:%1").arg(standIn.Port()));
+    form.ConnectionFieldChange(form.ServerEdit);
+    form.UserNameEdit->setText(QStringLiteral("tavex_owner"));
+    form.ConnectionFieldChange(form.UserNameEdit);
+    form.PasswordEdit->setText(secret);
+    form.ConnectionFieldChange(form.PasswordEdit);
+    EXPECT_EQ(form.SslModeEdit->currentData().toString(), QStringLiteral("verify-full"));
+    EXPECT_TRUE(form.SslModeEdit->isEnabled());
+    EXPECT_TRUE(form.UnprotectedLabel->isHidden()) << form.UnprotectedLabel->text().toStdString();
+    EXPECT_TRUE(FInfo->DBConnectionString().contains(QStringLiteral("SSL Mode=verify-full")));
+    form.CheckConnectionButton->click();
+    EXPECT_GE(standIn.TlsRequests(), 1) << "the test did not reach the stand-in";
+    EXPECT_EQ(standIn.PasswordsReceived(), 0);
+
+    for (const char* mode : {"require", "prefer"}) {
+      SCOPED_TRACE(mode);
+      form.SslModeEdit->setCurrentIndex(form.SslModeEdit->findData(QString::fromLatin1(mode)));
+      EXPECT_TRUE(FInfo->DBConnectionString().contains(QStringLiteral("SSL Mode=") + QString::fromLatin1(mode)));
+      EXPECT_FALSE(form.UnprotectedLabel->isHidden());
+      EXPECT_TRUE(form.UnprotectedLabel->text().contains(QStringLiteral("не защищено от подставного сервера")))
+          << form.UnprotectedLabel->text().toStdString();
+      form.CheckConnectionButton->click();
+    }
+    // require declines a server without TLS too; prefer goes on in clear.
+    EXPECT_EQ(standIn.PasswordsReceived(), 1);
+    EXPECT_EQ(standIn.LastPassword(), secret.toUtf8());
+
+    // A socket folder: no network, nothing to choose or warn of.
+    form.ServerEdit->setText(QStringLiteral("/run/tavex:5432"));
+    form.ConnectionFieldChange(form.ServerEdit);
+    EXPECT_FALSE(form.SslModeEdit->isEnabled());
+    EXPECT_TRUE(form.UnprotectedLabel->isHidden());
+    return ui::mrCancel;
+  });
+  EXPECT_FALSE(ShowSetupForm(FInfo.get(), false));
+  const QString log = testing::LogLines(FSettings.Path(QStringLiteral("test.log"))).join(u'\n');
+  EXPECT_TRUE(log.contains(QStringLiteral("не защищено от подставного сервера: режим шифрования «prefer»")))
+      << log.toStdString();
+  EXPECT_FALSE(log.contains(secret));
   EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(u'\n').toStdString();
 }
 

@@ -93,6 +93,15 @@ void TSetupSystemForm::ConnectionFieldChange(QLineEdit* Field) {
   RefreshADOString();
 }
 
+void TSetupSystemForm::SslFieldChange() {
+  TDBConnectionSettings s;
+  tavex::SetDBConnectionString(s, PIS->DBConnectionString());
+  s.SslMode = SslModeEdit->currentData().toString();
+  s.SslRootCert = RootCertEdit->text().trimmed();
+  PIS->SetDBConnectionString(DBConnectionString(s));
+  RefreshADOString();
+}
+
 void TSetupSystemForm::AuthorizationClick() {
   const bool sql = SQLAuthorizationButton->isChecked();
   for (QWidget* w : std::initializer_list<QWidget*>{Label3, Label4, UserNameEdit, PasswordEdit, RememberPasswordBox,

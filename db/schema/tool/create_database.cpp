@@ -24,6 +24,12 @@
 // databases): the step is then rolled back and the error names the
 // sessions (role and program) and prepared transactions holding locks.
 //
+// Every run then withdraws the report role's rights to store large objects
+// and to read or end other sessions in the database postgres (as in the
+// databases it makes, and in one the program's role owns already), closes
+// template1 to PUBLIC, and names on stderr every other database of the
+// server that still gives them, and the transactions other roles prepared.
+//
 // Exit status: 0 done (or, with --if-missing, already there), 2 bad
 // arguments or database name (nothing was sent to the server), 1 failure.
 
@@ -33,6 +39,22 @@
 
 #include "db/schema/schema.h"
 #include "platform/system/exception.h"
+
+namespace {
+
+void WarnOfPreparedTransactions(const tavex::TSchemaServer& Server, QTextStream& Err) {
+  try {
+    const QStringList prepared = tavex::OtherRolesPreparedTransactions(Server);
+    if (!prepared.isEmpty())
+      Err << "tavex-create-database: на сервере есть транзакции, подготовленные другими ролями; они держат свои "
+             "блокировки (и могут остановить обновление схемы), пока их не завершат, подключившись к их базе данных: "
+          << prepared.join("; ") << "\n";
+  } catch (const tavex::Exception& e) {
+    Err << "tavex-create-database: " << e.Message() << "\n";
+  }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
@@ -66,6 +88,7 @@ int main(int argc, char** argv) {
         err << "tavex-create-database: " << line << "\n";
       for (const QString& line : tavex::DanglingReferencesText(result.Dangling))
         err << "tavex-create-database: " << line << "\n";
+      if (!result.RightsKept.isEmpty()) err << "tavex-create-database: " << result.RightsKept << "\n";
       // The last word is what the local database script reads.
       if (result.Created)
         out << "tavex-create-database: " << name << " created (schema version " << result.Version << ")\n";
@@ -78,7 +101,26 @@ int main(int argc, char** argv) {
       out << "tavex-create-database: " << name << " exists\n";
   } catch (const tavex::Exception& e) {
     err << "tavex-create-database: " << e.Message() << "\n";
+    // A transaction another role prepared may be why: named with the way
+    // to end it.
+    WarnOfPreparedTransactions(server, err);
     return 1;
   }
+  // Every run: the report role's rights in the rest of the server, and what
+  // is left of them, for the administrator.
+  try {
+    const QStringList left = tavex::WithdrawServerRights(server);
+    if (!left.isEmpty()) {
+      err << "tavex-create-database: в этих базах данных сервера роль " << tavex::kReportRoleName
+          << " ещё может записывать большие объекты или читать и завершать чужие сессии: " << left.join("; ")
+          << ". Базы данных программы приведите в порядок этим инструментом (--update), в остальных отзовите эти "
+             "права у PUBLIC (REVOKE EXECUTE ON FUNCTION ... FROM PUBLIC, REVOKE SELECT ON pg_stat_activity FROM "
+             "PUBLIC) или право подключения (REVOKE CONNECT ON DATABASE ... FROM PUBLIC)\n";
+    }
+  } catch (const tavex::Exception& e) {
+    err << "tavex-create-database: права роли " << tavex::kReportRoleName
+        << " в других базах данных сервера не проверены: " << e.Message() << "\n";
+  }
+  WarnOfPreparedTransactions(server, err);
   return 0;
 }
