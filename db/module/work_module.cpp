@@ -1,13 +1,18 @@
 #include "db/module/work_module.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QMutex>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QVBoxLayout>
 
 #include "core/log/log.h"
 #include "db/dialect/dialect.h"
@@ -38,6 +43,46 @@ void BindConnectionEvents(TDBWorkModule& module, TADOConnection& c) {
   c.OnConnectComplete = [&module](TADOConnection& s, const TADOError* e, TEventStatus& st) {
     module.ADOConnectionConnectComplete(s, e, st);
   };
+}
+
+// What an update leaves for the user to mend (objects without their
+// kind's row, rows whose references dangle), as the tool prints it: logged
+// line by line and shown in a window whose text can be selected and copied.
+// Reading the rows also validates the keys mended since.
+void ReportRowsLeftByTheUpdate(QSqlDatabase& Db) {
+  QStringList lines;
+  try {
+    lines << KindlessObjectsText(ObjectsWithoutKindRows(Db));
+    lines << DanglingReferencesText(DanglingReferences(Db));
+  } catch (const Exception& e) {
+    LogMessage(QStringLiteral("DBWorkModule.ConnectComplete: не удалось проверить строки после обновления: %1")
+                   .arg(e.Message()),
+               lpMain);
+    return;
+  }
+  if (lines.isEmpty()) return;
+  for (const QString& line : lines) LogMessage(QStringLiteral("DBWorkModule.ConnectComplete: ") + line, lpMain);
+  QDialog dialog(QApplication::activeWindow());
+  dialog.setObjectName(QStringLiteral("SchemaUpdateRowsForm"));
+  dialog.setWindowTitle(QStringLiteral("Обновление базы данных"));
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* label = new QLabel(QStringLiteral("База данных обновлена. В ней остались строки, которые прежняя версия "
+                                          "программы записала без нужных им записей; они сохранены как есть. Список "
+                                          "можно выделить и скопировать, он записан и в журнал."),
+                           &dialog);
+  label->setWordWrap(true);
+  layout->addWidget(label);
+  auto* text = new QPlainTextEdit(&dialog);
+  text->setObjectName(QStringLiteral("RowsText"));
+  text->setReadOnly(true);
+  text->setLineWrapMode(QPlainTextEdit::NoWrap);
+  text->setPlainText(lines.join(u'\n'));
+  layout->addWidget(text);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  layout->addWidget(buttons);
+  dialog.resize(720, 360);
+  ui::ShowModal(dialog);
 }
 
 }  // namespace
@@ -318,6 +363,9 @@ void TDBWorkModule::CheckSchemaVersion() {
                    .arg(state.ProgramVersion)
                    .arg(applied),
                lpMain);
+    // The wait is over before the list is shown.
+    delete wait.data();
+    ReportRowsLeftByTheUpdate(db);
   } catch (const Exception& e) {
     int version = state.Version;
     try {

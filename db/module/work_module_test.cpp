@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSqlError>
@@ -412,6 +413,52 @@ TEST_F(WorkModuleSchemaTest, ADatabaseOfAnOlderSchemaIsOfferedTheUpdate) {
   QSqlDatabase db = testing::Database();
   EXPECT_EQ(UpdateDatabaseSchema(db), 1);
   EXPECT_EQ(Scalar("SELECT count(*) FROM SchemaHistory"), QString::number(SchemaHistoryFiles().size()));
+}
+
+// After its update the program names the rows an earlier version left
+// dangling, as the tool does, in a window whose text can be copied; once
+// they are mended the next update validates their key and shows nothing.
+TEST_F(WorkModuleSchemaTest, TheUpdateNamesTheRowsItKeptAndValidatesTheirKeyOnceMended) {
+  const QString key = Scalar(
+      "SELECT conname || '|' || pg_get_constraintdef(c.oid) FROM pg_constraint c JOIN pg_attribute a ON a.attrelid = "
+      "c.conrelid AND a.attnum = c.conkey[1] WHERE c.contype = 'f' AND c.conrelid = 'объект'::regclass AND "
+      "a.attname = 'код_объекта_владельца'");
+  ASSERT_TRUE(key.contains(u'|')) << key.toStdString();
+  const QString name = key.section(u'|', 0, 0), definition = key.section(u'|', 1);
+  // What an earlier version left: a support under an owner deleted since.
+  Exec(QStringLiteral("ALTER TABLE Объект DROP CONSTRAINT \"%1\"").arg(name));
+  Exec("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Код_объекта_владельца, Наименование) "
+       "VALUES (9001, 31, 9999, 'Опора-сирота')");
+  Exec("INSERT INTO Опора (Код_опоры) VALUES (9001)");
+  Exec(QStringLiteral("ALTER TABLE Объект ADD CONSTRAINT \"%1\" %2 NOT VALID").arg(name, definition));
+  const QString validated = QStringLiteral("SELECT convalidated::text FROM pg_constraint WHERE conname = '%1'").arg(name);
+  for (const bool mended : {false, true}) {
+    SCOPED_TRACE(mended ? "mended" : "dangling");
+    if (mended) Exec("UPDATE Объект SET Код_объекта_владельца = NULL WHERE Код_объекта = 9001");
+    Exec("DELETE FROM SchemaHistory WHERE Version = 56");
+    Exec("DROP INDEX IF EXISTS Архив_изменений_запись");
+    ui::ScriptedAnswers answers;
+    QString shown;
+    answers.Answer(ui::mrYes);
+    if (!mended)
+      answers.AnswerDialog([&shown](QDialog& d) {
+        EXPECT_EQ(d.objectName(), "SchemaUpdateRowsForm");
+        const auto* text = d.findChild<QPlainTextEdit*>(QStringLiteral("RowsText"));
+        EXPECT_TRUE(text && text->isReadOnly());
+        if (text) shown = text->toPlainText();
+        return ui::mrOk;
+      });
+    std::unique_ptr<TDBWorkModule> module = Connected();
+    EXPECT_EQ(Scalar("SELECT count(*) FROM SchemaHistory WHERE Version = 56"), "1");
+    EXPECT_EQ(answers.Questions().size(), mended ? 1 : 2);
+    EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join('\n').toStdString();
+    if (!mended) {
+      EXPECT_TRUE(shown.contains("  опора «Опора-сирота» (код 9001): его владелец (код 9999) удалён")) << shown.toStdString();
+      EXPECT_TRUE(shown.contains("отсутствуют строки с кодами (всего 1): 9999")) << shown.toStdString();
+    }
+    EXPECT_EQ(Scalar(validated), mended ? "true" : "false");
+  }
+  Exec("DELETE FROM Объект WHERE Код_объекта = 9001");
 }
 
 // The update runs in the window's wait: with the history's key held by

@@ -918,48 +918,116 @@ QList<TDanglingReferences> DanglingReferences(QSqlDatabase& Db) {
   while (keys.next())
     list.append({keys.value(0).toString(), keys.value(1).toString(), keys.value(2).toString(),
                  keys.value(3).toString(), keys.value(4).toString(), keys.value(5).toString()});
+  // The columns that keep an object's key (valid keys or not): a table
+  // whose first key column is one describes objects, a row each.
+  QSet<QString> objectKeys;
+  if (!keys.exec(QStringLiteral(
+          "SELECT t.relname, a.attname FROM pg_catalog.pg_constraint c "
+          "JOIN pg_catalog.pg_class t ON t.oid OPERATOR(pg_catalog.=) c.conrelid "
+          "JOIN pg_catalog.pg_attribute a ON a.attrelid OPERATOR(pg_catalog.=) c.conrelid "
+          "AND a.attnum OPERATOR(pg_catalog.=) c.conkey[1] "
+          "WHERE c.contype OPERATOR(pg_catalog.=) 'f' AND pg_catalog.cardinality(c.conkey) OPERATOR(pg_catalog.=) 1 "
+          "AND c.confrelid OPERATOR(pg_catalog.=) 'public.\"объект\"'::pg_catalog.regclass "
+          "AND t.relnamespace OPERATOR(pg_catalog.=) 'public'::pg_catalog.regnamespace")))
+    throw Exception(QStringLiteral("Не удалось прочесть ссылки базы данных: %1").arg(keys.lastError().text()));
+  while (keys.next()) objectKeys.insert(keys.value(0).toString() + QLatin1Char('.') + keys.value(1).toString());
   QList<TDanglingReferences> result;
   auto quoted = [](const QString& Name) { return QLatin1Char('"') + QString(Name).replace(u'"', QStringLiteral("\"\"")) + QLatin1Char('"'); };
+  auto fail = [](const TKey& k, const QSqlQuery& q) {
+    return Exception(QStringLiteral("Не удалось проверить ссылки %1.%2: %3").arg(k.Table, k.Column, q.lastError().text()));
+  };
   for (const TKey& k : list) {
     const QString rowKey = k.RowKey.isEmpty() ? quoted(k.Column) : quoted(k.RowKey);
-    const QString sql =
-        QStringLiteral("SELECT pg_catalog.count(*) OVER (), d.k, d.r FROM (SELECT t.%1 AS k, "
-                       "t.%2::pg_catalog.text AS r FROM public.%3 t WHERE t.%2 IS NOT NULL AND NOT EXISTS "
-                       "(SELECT 1 FROM public.%4 f WHERE f.%5 OPERATOR(pg_catalog.=) t.%2)) d ORDER BY d.k LIMIT %6")
-            .arg(rowKey, quoted(k.Column), quoted(k.Table), quoted(k.RefTable), quoted(k.RefColumn))
-            .arg(kDanglingExamples);
+    // The object each row is: the object table's own rows, or a table
+    // keyed by its object; none when the dangling key is that very column.
+    QString objectKey;
+    if (k.Table == QStringLiteral("объект"))
+      objectKey = quoted(QStringLiteral("код_объекта"));
+    else if (!k.RowKey.isEmpty() && objectKeys.contains(k.Table + QLatin1Char('.') + k.RowKey))
+      objectKey = quoted(k.RowKey);
+    if (objectKey == quoted(k.Column)) objectKey.clear();
+    const QString from = QStringLiteral("FROM public.%1 t").arg(quoted(k.Table));
+    const QString where = QStringLiteral("WHERE t.%1 IS NOT NULL AND NOT EXISTS "
+                                         "(SELECT 1 FROM public.%2 f WHERE f.%3 OPERATOR(pg_catalog.=) t.%1)")
+                              .arg(quoted(k.Column), quoted(k.RefTable), quoted(k.RefColumn));
+    const QString dangling = from + QLatin1Char(' ') + where;
     QSqlQuery q(Db);
     q.setForwardOnly(true);
-    if (!q.exec(sql))
-      throw Exception(QStringLiteral("Не удалось проверить ссылки %1.%2: %3").arg(k.Table, k.Column, q.lastError().text()));
-    TDanglingReferences entry{k.Table, k.Column, k.RefTable, 0, {}, {}};
-    while (q.next()) {
-      entry.Count = q.value(0).toInt();
-      entry.Examples.append(q.value(1).toString());
-      if (!entry.Missing.contains(q.value(2).toString())) entry.Missing.append(q.value(2).toString());
-    }
+    if (!q.exec(QStringLiteral("SELECT pg_catalog.count(*), pg_catalog.count(DISTINCT t.%1) ").arg(quoted(k.Column)) +
+                dangling) ||
+        !q.next())
+      throw fail(k, q);
+    TDanglingReferences entry{k.Table, k.Column, k.RefTable, q.value(0).toInt(), {}, {}, q.value(1).toInt(), {}};
     q.finish();
     if (entry.Count > 0) {
+      if (!q.exec(QStringLiteral("SELECT d.r::pg_catalog.text FROM (SELECT DISTINCT t.%1 AS r ").arg(quoted(k.Column)) +
+                  dangling + QStringLiteral(") d ORDER BY d.r LIMIT %1").arg(kDanglingExamples)))
+        throw fail(k, q);
+      while (q.next()) entry.Missing.append(q.value(0).toString());
+      q.finish();
+      const QString object = objectKey.isEmpty() ? QStringLiteral("NULL::pg_catalog.int4") : QStringLiteral("t.") + objectKey;
+      if (!q.exec(QStringLiteral("SELECT t.%1::pg_catalog.text, t.%2::pg_catalog.text, o.\"код_объекта\", "
+                                 "y.\"описание\", o.\"наименование\" ")
+                      .arg(rowKey, quoted(k.Column)) +
+                  from +
+                  QStringLiteral(" LEFT JOIN public.\"объект\" o ON o.\"код_объекта\" OPERATOR(pg_catalog.=) %1 "
+                                 "LEFT JOIN public.\"справочник_типов_объектов\" y ON y.\"код_типа_объекта\" "
+                                 "OPERATOR(pg_catalog.=) o.\"код_типа_объекта\" ")
+                      .arg(object) +
+                  where +
+                  QStringLiteral(" ORDER BY t.%1 LIMIT %2").arg(rowKey).arg(kDanglingExamples)))
+        throw fail(k, q);
+      while (q.next()) {
+        entry.Examples.append(q.value(0).toString());
+        entry.Rows.append({q.value(0).toString(), q.value(1).toString(), q.value(2).isNull() ? 0 : q.value(2).toInt(),
+                           q.value(3).toString(), q.value(4).toString()});
+      }
+      q.finish();
       result.append(entry);
       continue;
     }
     // Mended since (or by the file itself): the key now holds every row.
     if (!q.exec(QStringLiteral("ALTER TABLE public.%1 VALIDATE CONSTRAINT %2").arg(quoted(k.Table), quoted(k.Name))))
-      throw Exception(QStringLiteral("Не удалось проверить ссылки %1.%2: %3").arg(k.Table, k.Column, q.lastError().text()));
+      throw fail(k, q);
   }
   return result;
 }
+
+namespace {
+
+// A kind as a sentence names it: "Опора" becomes "опора", "ВЛ 10 кВ" stays.
+QString KindInSentence(const QString& Kind) {
+  if (Kind.size() > 1 && Kind[0].isUpper() && Kind[1].isLower()) return Kind[0].toLower() + Kind.mid(1);
+  return Kind;
+}
+
+QString DanglingRowText(const TDanglingReferences& R, const TDanglingRow& Row) {
+  const QString what = Row.ObjectID > 0 ? QStringLiteral("%1 «%2» (код %3)")
+                                              .arg(Row.Kind.isEmpty() ? QStringLiteral("объект") : KindInSentence(Row.Kind),
+                                                   Row.Name)
+                                              .arg(Row.ObjectID)
+                                        : QStringLiteral("строка таблицы «%1» (код %2)").arg(R.Table, Row.Key);
+  if (R.Table == QStringLiteral("объект") && R.Column == QStringLiteral("код_объекта_владельца"))
+    return QStringLiteral("%1: его владелец (код %2) удалён").arg(what, Row.Missing);
+  return QStringLiteral("%1: в поле «%2» код %3, такой строки в таблице «%4» нет").arg(what, R.Column, Row.Missing, R.RefTable);
+}
+
+}  // namespace
 
 QStringList DanglingReferencesText(const QList<TDanglingReferences>& References) {
   QStringList lines;
   auto joined = [](const QStringList& Keys) { return Keys.join(QStringLiteral(", ")); };
   for (const TDanglingReferences& r : References) {
-    QString line = QStringLiteral("строки %1 со ссылкой %2 на отсутствующие строки %3: %4 (%5")
-                       .arg(r.Table, r.Column, r.RefTable)
-                       .arg(r.Count)
-                       .arg(joined(r.Examples));
-    if (r.Count > r.Examples.size()) line += QStringLiteral(" и ещё %1").arg(r.Count - r.Examples.size());
-    lines << line + QStringLiteral("; нет строк с кодами ") + joined(r.Missing) + QLatin1Char(')');
+    QString missing = joined(r.Missing);
+    if (r.MissingCount > r.Missing.size()) missing += QStringLiteral(" и ещё %1").arg(r.MissingCount - r.Missing.size());
+    lines << QStringLiteral("строк таблицы «%1», чьё поле «%2» ссылается на отсутствующие строки таблицы «%3»: %4; "
+                            "отсутствуют строки с кодами (всего %5): %6")
+                 .arg(r.Table, r.Column, r.RefTable)
+                 .arg(r.Count)
+                 .arg(r.MissingCount)
+                 .arg(missing);
+    for (const TDanglingRow& row : r.Rows) lines << QStringLiteral("  ") + DanglingRowText(r, row);
+    if (r.Count > r.Rows.size()) lines << QStringLiteral("  и ещё %1 таких строк").arg(r.Count - r.Rows.size());
   }
   if (!lines.isEmpty())
     lines << QStringLiteral("эти строки оставлены как есть; исправьте ссылки или удалите строки, и следующее "

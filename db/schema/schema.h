@@ -219,6 +219,16 @@ QStringList KindlessObjectsText(const QList<TKindlessObjects>& Objects);
 // before the schema held the reference, and the key that holds it now was
 // left NOT VALID for them (db/schema/postgresql/057_object_references.sql).
 // They are kept; the update names them, one entry per key.
+// One of the first rows, as the user knows it: the object the row is (or
+// belongs to) with its kind and name, where the table's rows describe
+// objects and that object is there.
+struct TDanglingRow {
+  QString Key;       // the row's own key (its first key column)
+  QString Missing;   // the key it names that is not there
+  int ObjectID = 0;  // 0: the row describes no object, or its object is gone
+  QString Kind;      // the object's kind as the kinds' dictionary names it
+  QString Name;
+};
 struct TDanglingReferences {
   QString Table;      // the referring table and column, as the server holds them
   QString Column;
@@ -227,14 +237,18 @@ struct TDanglingReferences {
   // The rows' own keys (their first key column), or the missing keys for a
   // table without one; at most kDanglingExamples, the first by key.
   QStringList Examples;
-  QStringList Missing;  // the keys the first rows name
+  QList<TDanglingRow> Rows;  // the same rows, named
+  int MissingCount = 0;      // every key missing, counted whole
+  QStringList Missing;       // the first of them, at most kDanglingExamples
 };
 constexpr int kDanglingExamples = 10;
-// Read as the session's role (every name qualified), one statement per key
-// left NOT VALID; a key no row breaks any longer is validated on the way.
-// Raises Exception with the server's message.
+// Read as the session's role (every name qualified), three statements per
+// key left NOT VALID (every such key of the schema, whichever file made it);
+// a key no row breaks any longer is validated on the way. Raises Exception
+// with the server's message.
 QList<TDanglingReferences> DanglingReferences(QSqlDatabase& Db);
-// The lines the tool prints about them; none for an empty list.
+// The lines both update paths give about them (the tool prints them, the
+// program logs and shows them); none for an empty list.
 QStringList DanglingReferencesText(const QList<TDanglingReferences>& References);
 
 // Creates database Name as CreateSchemaDatabase does, or brings an existing

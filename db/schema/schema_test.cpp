@@ -817,6 +817,10 @@ TEST(SchemaHistoryTest, TheUpdateKeepsAndNamesRowsWhoseReferencesDangle) {
                "(4, 61, 1, 'Трансформатор'), (5, 42, 1, 'Пролёт')");
     admin.Exec("INSERT INTO Оборудование (Код_оборудования, ActualAllocationID) VALUES (4, 555)");
     admin.Exec("INSERT INTO Пролет (Код_пролета, Код_опоры_1, Характеристика_местности) VALUES (5, 3, 0)");
+    // Eleven more supports, each under an owner of its own that is gone:
+    // more missing keys than the examples show.
+    admin.Exec("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Код_объекта_владельца, Наименование) "
+               "SELECT 100 + g, 31, 800 + g, 'Опора-сирота ' || g FROM generate_series(1, 11) g");
   }
   TSchemaServer server;
   server.Host = pg.SocketDir;
@@ -833,16 +837,21 @@ TEST(SchemaHistoryTest, TheUpdateKeepsAndNamesRowsWhoseReferencesDangle) {
   const TDanglingReferences* owner = entry("объект", "код_объекта_владельца");
   ASSERT_TRUE(owner);
   EXPECT_EQ(owner->RefTable, "объект");
-  EXPECT_EQ(owner->Count, 1);
-  EXPECT_EQ(owner->Examples.join(u','), "2");
-  EXPECT_EQ(owner->Missing.join(u','), "777");
+  EXPECT_EQ(owner->Count, 12);
+  EXPECT_EQ(owner->Examples.join(u','), "2,101,102,103,104,105,106,107,108,109");
+  EXPECT_EQ(owner->MissingCount, 12) << "the missing keys counted whole, not those of the examples";
+  EXPECT_EQ(owner->Missing.join(u','), "777,801,802,803,804,805,806,807,808,809");
+  ASSERT_EQ(owner->Rows.size(), 10);
+  EXPECT_EQ(owner->Rows[0].ObjectID, 2);
+  EXPECT_EQ(owner->Rows[0].Kind, "Опора");
+  EXPECT_EQ(owner->Rows[0].Name, "Опора под удалённой линией");
   const TDanglingReferences* allocation = entry("оборудование", "actualallocationid");
   ASSERT_TRUE(allocation);
   EXPECT_EQ(allocation->RefTable, "справочник_категорий_размещения");
   EXPECT_EQ(allocation->Missing.join(u','), "555");
   {
     TRoleSession admin(name, pg.Admin);
-    EXPECT_EQ(admin.Value("SELECT count(*) FROM Объект"), "5");
+    EXPECT_EQ(admin.Value("SELECT count(*) FROM Объект"), "16");
     EXPECT_EQ(admin.Value("SELECT Код_объекта_владельца FROM Объект WHERE Код_объекта = 2"), "777");
     EXPECT_EQ(admin.Value("SELECT coalesce(Код_объекта_владельца, -1) FROM Объект WHERE Код_объекта = 3"), "-1");
     EXPECT_EQ(admin.Value("SELECT coalesce(Характеристика_местности, -1) FROM Пролет WHERE Код_пролета = 5"), "-1");
@@ -862,14 +871,23 @@ TEST(SchemaHistoryTest, TheUpdateKeepsAndNamesRowsWhoseReferencesDangle) {
   }
   const auto [code, output] = RunToolOn("--update", name);
   EXPECT_EQ(code, 0) << output.toStdString();
-  EXPECT_TRUE(output.contains("tavex-create-database: строки объект со ссылкой код_объекта_владельца на отсутствующие "
-                              "строки объект: 1 (2; нет строк с кодами 777)\n"))
-      << output.toStdString();
+  // Each row as the user knows it; the missing keys counted whole.
+  for (const char* line :
+       {"tavex-create-database: строк таблицы «объект», чьё поле «код_объекта_владельца» ссылается на отсутствующие "
+        "строки таблицы «объект»: 12; отсутствуют строки с кодами (всего 12): 777, 801, 802, 803, 804, 805, 806, 807, "
+        "808, 809 и ещё 2\n",
+        "tavex-create-database:   опора «Опора под удалённой линией» (код 2): его владелец (код 777) удалён\n",
+        "tavex-create-database:   опора «Опора-сирота 9» (код 109): его владелец (код 809) удалён\n",
+        "tavex-create-database:   и ещё 2 таких строк\n",
+        // The equipment's row is its object's.
+        "«Трансформатор» (код 4): в поле «actualallocationid» код 555, такой строки в таблице "
+        "«справочник_категорий_размещения» нет\n"})
+    EXPECT_TRUE(output.contains(QString::fromUtf8(line))) << line << "\n" << output.toStdString();
   EXPECT_TRUE(output.contains("эти строки оставлены как есть")) << output.toStdString();
 
   {
     TRoleSession admin(name, pg.Admin);
-    admin.Exec("UPDATE Объект SET Код_объекта_владельца = 1 WHERE Код_объекта = 2");
+    admin.Exec("UPDATE Объект SET Код_объекта_владельца = 1 WHERE Код_объекта = 2 OR Код_объекта > 100");
     admin.Exec("DELETE FROM Оборудование WHERE Код_оборудования = 4");
   }
   result = CreateOrUpdateSchemaDatabase(server, name);

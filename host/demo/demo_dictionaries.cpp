@@ -128,16 +128,36 @@ QString Quoted(const QString& Text) { return u'\'' + QString(Text).replace(u'\''
 }  // namespace
 
 void MendDemoRatingUnits(TADOConnection* Connection) {
-  QStringList names;
-  for (const TTypicalEntries& t : kTypical)
-    if (QString::fromUtf8(t.Table).compare(QStringLiteral("Справочник_двухобм_тр"), Qt::CaseInsensitive) == 0)
-      for (const char* entry : t.Entries) names << Quoted(QString::fromUtf8(entry).section(u'|', 0, 0).section(u'=', 1));
-  Connection->Execute(QStringLiteral("UPDATE Справочник_двухобм_тр SET Snom = Snom / 1000 WHERE Snom >= 100 AND "
-                                     "Описание IN (%1)")
-                          .arg(names.join(u',')));
-  Connection->Execute(QStringLiteral("UPDATE Трансформатор t SET Snom = t.Snom / 1000 FROM Объект o WHERE "
-                                     "o.Код_объекта = t.Код_трансформатора AND o.GUID LIKE '{D3E40000-%' AND "
-                                     "t.Snom >= 100"));
+  // Each typical entry with the figure the earlier version wrote (kVA, a
+  // thousand times the MVA it means) and the one it means.
+  QStringList figures;
+  for (const TTypicalEntries& t : kTypical) {
+    if (QString::fromUtf8(t.Table).compare(QStringLiteral("Справочник_двухобм_тр"), Qt::CaseInsensitive) != 0) continue;
+    for (const char* entry : t.Entries) {
+      QString name;
+      double snom = 0;
+      for (const QString& part : QString::fromUtf8(entry).split(u'|')) {
+        if (part.startsWith(QStringLiteral("Описание="))) name = part.section(u'=', 1);
+        if (part.startsWith(QStringLiteral("Snom="))) snom = part.section(u'=', 1).toDouble();
+      }
+      if (!name.isEmpty() && snom > 0)
+        figures << QStringLiteral("(%1, CAST(%2 AS double precision), CAST(%3 AS double precision))")
+                       .arg(Quoted(name), QString::number(snom * 1000, 'g', 12), QString::number(snom, 'g', 12));
+    }
+  }
+  if (figures.isEmpty()) return;
+  // One statement: an entry still holding the earlier figure is mended, and
+  // with it the demo's transformers that hold that same figure. Once mended
+  // the entry no longer matches, so a rating set later (by a user, in MVA,
+  // whatever its size) is never divided; nor is any figure the earlier
+  // version did not write.
+  Connection->Execute(
+      QStringLiteral("WITH f(name, old, new) AS (VALUES %1),\r"
+                     "d AS (UPDATE Справочник_двухобм_тр s SET Snom = f.new FROM f WHERE s.Описание = f.name AND "
+                     "s.Snom = f.old RETURNING f.old, f.new)\r"
+                     "UPDATE Трансформатор t SET Snom = d.new FROM d, Объект o WHERE o.Код_объекта = "
+                     "t.Код_трансформатора AND o.GUID LIKE '{D3E40000-%' AND t.Snom = d.old")
+          .arg(figures.join(u',')));
 }
 
 QStringList DemoDictionaryTables() {

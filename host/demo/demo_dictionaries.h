@@ -22,9 +22,10 @@ bool AddDemoDictionaryEntries(TADOConnection* Connection, const TCardDictionaryN
 
 // An earlier version wrote its typical transformers' ratings in kVA into
 // the MVA column (6300 for ТМН-6300/35), and its transformers took them:
-// those rows and the demo transformers' own ratings are put into MVA. A
-// rating of 100 MVA and more is none of theirs, so a second run changes
-// nothing. Raises on a failed statement.
+// an entry that still holds that figure is put into MVA, and with it the
+// demo transformers that hold the same figure. Nothing else is touched (a
+// rating a user set, a user's own type), and a second run changes nothing.
+// Raises on a failed statement.
 void MendDemoRatingUnits(TADOConnection* Connection);
 
 }  // namespace tavex

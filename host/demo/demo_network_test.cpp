@@ -681,6 +681,34 @@ TEST_F(DemoUpdateTest, RatingsAnEarlierVersionWroteInKVAAreBroughtIntoMVA) {
   }
 }
 
+// The conversion touches only what the earlier version wrote: a demo
+// transformer a user re-rated to 125 MVA keeps it, and so does a user's own
+// type of 125 MVA; the demo transformer left as written is mended, once.
+TEST_F(DemoUpdateTest, RatingsAUserSetAreNotConverted) {
+  CreateDemoNetwork(FInfo.get());
+  Exec(QStringLiteral("UPDATE Справочник_двухобм_тр SET Snom = Snom * 1000"));
+  Exec(QStringLiteral("UPDATE Трансформатор SET Snom = Snom * 1000"));
+  Exec(QStringLiteral("INSERT INTO Справочник_двухобм_тр (Описание, Snom) VALUES ('Силовой собственный', 125)"));
+  const QString t1 = QStringLiteral("{D3E40000-0000-4000-8000-000000000008}");
+  const QString t2 = QStringLiteral("{D3E40000-0000-4000-8000-00000000000D}");
+  Exec(QStringLiteral("UPDATE Трансформатор t SET Snom = 125 FROM Объект o WHERE o.Код_объекта = t.Код_трансформатора "
+                      "AND o.GUID = '%1'")
+           .arg(t1));
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    UpdateDemoNetwork(FInfo.get());
+    EXPECT_EQ(Value(QStringLiteral("SELECT Snom FROM Справочник_двухобм_тр WHERE Описание = 'Силовой собственный'")), "125");
+    EXPECT_EQ(Value(QStringLiteral("SELECT Snom FROM Справочник_двухобм_тр WHERE Описание = 'ТМН-6300/35'")), "6.3");
+    for (const auto& [key, snom] : {std::pair{t1, 125.0}, std::pair{t2, 0.4}}) {
+      ComPtr<IPowerObject> object = FInfo->ObjectByGUID(key);
+      ASSERT_TRUE(object);
+      ComPtr<IPowerTransformer> transformer = object.As<IPowerTransformer>();
+      ASSERT_TRUE(transformer);
+      EXPECT_DOUBLE_EQ(transformer->Snom(), snom) << object->Name().toStdString();
+    }
+  }
+}
+
 // The server stops and starts again while a modal window is open over the
 // main window (a line's card or a question box, opened inside the idle work
 // as a click its message loop dispatches opens them, or a question opened

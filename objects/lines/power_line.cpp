@@ -446,6 +446,19 @@ void TPowerLine::RunLineTypeChange(PowerObjectTypesConstants ObjectType, int32_t
   q.SetConnection(module.ADOConnection());
   TTransactionLevel level(ObjectsTransactions());
   {
+    // Every line whose rows change gets an audit row (a card open on one
+    // is then refused rather than writing the old kind back); the line's
+    // own is this object's new version.
+    if (ProcessChildren)
+      WriteAuditRows(QStringLiteral("Объект"),
+                     QStringLiteral("SELECT Код_линии AS id FROM Линия, ") + p +
+                         QStringLiteral("Ограниченное_дерево_объекта(:ID,:Types,100) t WHERE t.ID = Код_линии"),
+                     {{QStringLiteral("ID"), FID},
+                      {QStringLiteral("Types"),
+                       QStringLiteral("%1,%2").arg(ObjectKindNumber(FObjectTypeID)).arg(ObjectKindNumber(potLineSegment))}});
+    else
+      WriteAuditRow(QStringLiteral("Объект"), FID);
+    TakeOwnAuditRow();
     // The line's rows and, with its children, those of the lines and
     // segments of its kind below it that the restricted tree yields.
     QString text = QStringLiteral("update Линия set Код_класса_напряжения = :Class") + cr;

@@ -10,6 +10,7 @@
 #include "db/types/object_type_settings.h"
 #include "db/types/voltage_classes.h"
 #include "objects/model/object_rows.h"
+#include "objects/model/power_object.h"
 #include "objects/lines/power_line_test_support.h"
 #include "objects/lines/registration.h"
 #include "objects/parties/addresses.h"
@@ -518,6 +519,21 @@ TEST_F(ChangeLineTypeTest, WithTheChildrenTheRestrictedTreeYields) {
   EXPECT_EQ(line.As<IPowerObject>()->ObjectTypeID(), potLine6);
   EXPECT_EQ(line.As<IPowerObject>()->UnomID(), uClass6);
   EXPECT_EQ(Text(QString("SELECT Код_типа_объекта FROM Объект WHERE Код_объекта = %1").arg(S)), "31");
+}
+
+// The change writes the rows of the lines below: a card open on one of them
+// before is refused as changed rather than writing the old class back; the
+// line that changed saves on.
+TEST_F(ChangeLineTypeTest, ACardOpenOnALineBelowIsRefusedAfterwards) {
+  ComPtr<IPowerLine> below = LineOf(L2);
+  ComPtr<IPowerLine> line = LineOf(L);
+  ASSERT_TRUE(line->ChangeLineType(potLine6, true));
+  below.As<IPowerObject>()->SetComment(QStringLiteral("осмотрена"));
+  EXPECT_THROW(below.As<IPowerObject>()->Post(), EPowerObjectChanged);
+  EXPECT_EQ(State(), "9/9 30/9 8/9 7/7");
+  line.As<IPowerObject>()->SetComment(QStringLiteral("осмотрена"));
+  line.As<IPowerObject>()->Post();
+  EXPECT_EQ(State(), "9/9 30/9 8/9 7/7");
 }
 
 TEST_F(ChangeLineTypeTest, WithoutChildrenOnlyTheLinesOwnRows) {

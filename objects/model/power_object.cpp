@@ -558,6 +558,8 @@ void TPowerObject::RunSave() {
   } catch (const std::exception& e) {
     InternalRollbackTrans(level, QString::fromUtf8(e.what()));
     restore();
+    // Another user's transaction holds the rows: said so, with who it is.
+    if (IsLockTimeout(e)) throw ERowsLocked(LockTimeoutText(QStringLiteral("Объект \"%1\" не записан").arg(FName)));
     throw;
   } catch (...) {
     InternalRollbackTrans(level, QStringLiteral("неизвестная ошибка"));
@@ -704,17 +706,27 @@ void TPowerObject::PostCommonRow() {
     if (isNew) FID = key;
   }
   if (FIsDesigned != FOldIsDesigned) {
+    // The flag goes down the subtree (or off up the chain of owners): each
+    // other object whose flag changes gets an audit row, so a card open on
+    // it is refused as changed instead of writing the old flag back.
     const QString schema = SQLDialect()->SQLFuncSchema;
+    auto mark = [&](bool Designed, const QString& Objects, const QList<TSQLParameter>& Params) {
+      const QString value = Designed ? SQLDialect()->SQLTrue : SQLDialect()->SQLFalse;
+      const QString changing = QStringLiteral("WHERE t.id = Код_объекта AND Код_объекта <> :Self AND В_проекте <> ") + value;
+      WriteAuditRows(QStringLiteral("Объект"),
+                     QStringLiteral("SELECT Код_объекта AS id FROM Objects, ") + schema + Objects + QStringLiteral(" t\r") +
+                         changing,
+                     Params);
+      ExecRows(QStringLiteral("UPDATE Objects SET В_проекте = ") + value + QStringLiteral("\rFROM ") + schema + Objects +
+                   QStringLiteral(" t\r") + changing,
+               Params);
+    };
     if (FIsDesigned && !isNew)
-      ExecRows(QStringLiteral("UPDATE Objects SET В_проекте = ") + SQLDialect()->SQLTrue +
-                              QStringLiteral("\rFROM ") + schema +
-                              QStringLiteral("Дерево_объекта(:ObjectID,100)\rWHERE id = Код_объекта"),
-                          {{QStringLiteral("ObjectID"), FID}});
+      mark(true, QStringLiteral("Дерево_объекта(:ObjectID,100)"),
+           {{QStringLiteral("ObjectID"), FID}, {QStringLiteral("Self"), FID}});
     else if (!FIsDesigned && FOwnerID > 0)
-      ExecRows(QStringLiteral("UPDATE Objects SET В_проекте = ") + SQLDialect()->SQLFalse +
-                              QStringLiteral("\rFROM ") + schema +
-                              QStringLiteral("GetObjectParents(:OwnerID,100)\rWHERE id = Код_объекта"),
-                          {{QStringLiteral("OwnerID"), FOwnerID}});
+      mark(false, QStringLiteral("GetObjectParents(:OwnerID,100)"),
+           {{QStringLiteral("OwnerID"), FOwnerID}, {QStringLiteral("Self"), FID}});
     FOldIsDesigned = FIsDesigned;
   }
   if (!SameOwner(FOwnerID, FOldOwnerID) && !isNew) {
@@ -735,10 +747,14 @@ void TPowerObject::PostCommonRow() {
     // the next save allows for that one row.
     FLastChange = kInsertedVersion;
   } else {
-    const bool inserted = FLastChange == kInsertedVersion;
-    FLastChange = CheckLastChange(FID, inserted ? 0 : FLastChange, inserted ? 1 : 0, FName);
+    TakeOwnAuditRow();
   }
   LogMessage(QStringLiteral("<<<TPowerObject.Post FID = %1").arg(FID), lpMain);
+}
+
+void TPowerObject::TakeOwnAuditRow() {
+  const bool inserted = FLastChange == kInsertedVersion;
+  FLastChange = CheckLastChange(FID, inserted ? 0 : FLastChange, inserted ? 1 : 0, FName);
 }
 
 void TPowerObject::Refresh() {

@@ -229,6 +229,10 @@ class TPowerObject : public TAutoObject, public virtual IPowerObject, public IPr
   void TakeOwnUnheardSave();
   // Rolls Level back and logs the reason.
   void InternalRollbackTrans(TTransactionLevel& Level, const QString& Reason);
+  // After this object's own audit row, written by a writer of its rows
+  // inside the caller's transaction: its version moves on to that row, or
+  // EPowerObjectChanged when another user changed it since it was read.
+  void TakeOwnAuditRow();
   void CancelChangesTable();
 
   // Loaded children: the information system makes them.

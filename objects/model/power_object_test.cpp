@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -16,6 +17,8 @@
 #include "objects/model/registration.h"
 #include "objects/model/simple_power_object.h"
 #include "objects/model/test_support.h"
+#include "objects/rows/rows.h"
+#include "testing/pg_fixture.h"
 #include "platform/automation/factory.h"
 #include "platform/automation/handles.h"
 #include "platform/data/connection.h"
@@ -322,6 +325,81 @@ TEST_F(PowerObjectTest, ASaveOverSomeoneElsesLaterChangeIsRefusedUntilReloaded) 
   other->Post();
   fresh->SetName(QStringLiteral("Своя"));
   EXPECT_THROW(fresh->Post(), EPowerObjectChanged);
+}
+
+// "В проекте" written down a subtree (or off up the owners) by one save
+// changes other objects' rows: a card open on one of them before is refused
+// as changed rather than writing the old flag back, and its own saves after
+// a reload go on.
+TEST_F(PowerObjectTest, ADesignedFlagWrittenToOtherObjectsRefusesTheirOpenCards) {
+  const int owner = Row(kPoFolderType, 0, 1, "Линия");
+  const int child = Row(kPoChildType, owner, 1, "Опора");
+  const QString designed = QStringLiteral("SELECT count(*) FROM Объект WHERE В_проекте AND Код_объекта = %1");
+  ComPtr<IPowerObject> card = Load(child);
+  ComPtr<IPowerObject> line = Load(owner);
+  line->SetIsDesigned(true);
+  line->Post();
+  ASSERT_EQ(Scalar(designed.arg(child)), 1);
+  card->SetComment(QStringLiteral("осмотрена"));
+  EXPECT_THROW(card->Post(), EPowerObjectChanged);
+  EXPECT_EQ(Scalar(designed.arg(child)), 1) << "the card wrote the old flag back";
+  card->Refresh();
+  EXPECT_TRUE(card->IsDesigned());
+  card->SetComment(QStringLiteral("осмотрена"));
+  card->Post();
+  EXPECT_EQ(Scalar(designed.arg(child)), 1);
+  // The line's own next save is not refused by its own marking.
+  line->SetName(QStringLiteral("Линия 2"));
+  line->Post();
+  // An object marked already gets no audit row a second time.
+  const int audits = AuditCount(QStringLiteral("Объект"), child);
+  line->SetIsDesigned(false);
+  line->Post();
+  line->SetIsDesigned(true);
+  line->Post();
+  EXPECT_EQ(AuditCount(QStringLiteral("Объект"), child), audits);
+
+  // Upwards: the support taken out of the project takes its line out too;
+  // the line's card open before is refused.
+  ComPtr<IPowerObject> lineCard = Load(owner);
+  ASSERT_TRUE(lineCard->IsDesigned());
+  card->SetIsDesigned(false);
+  card->Post();
+  ASSERT_EQ(Scalar(designed.arg(owner)), 0);
+  lineCard->SetComment(QStringLiteral("проверена"));
+  EXPECT_THROW(lineCard->Post(), EPowerObjectChanged);
+  EXPECT_EQ(Scalar(designed.arg(owner)), 0);
+}
+
+// A save that waits in vain for rows another session holds says so in the
+// user's words, naming that session, and can be repeated once it is gone.
+TEST_F(PowerObjectTest, ASaveThatMeetsALockTimeoutNamesTheHolderAndCanBeRepeated) {
+  const int id = Row(kPoChildType, 0, 1, "Опора");
+  ComPtr<IPowerObject> card = Load(id);
+  QSqlDatabase other = testing::Database();
+  QSqlQuery q(other);
+  ASSERT_TRUE(q.exec("SELECT pg_backend_pid()") && q.next());
+  const QString pid = q.value(0).toString();
+  ASSERT_TRUE(q.exec("BEGIN"));
+  ASSERT_TRUE(q.exec(QString("SELECT 1 FROM Объект WHERE Код_объекта = %1 FOR UPDATE").arg(id)));
+  Module.ADOConnection()->Execute(QStringLiteral("SET lock_timeout = 200"));
+  card->SetName(QStringLiteral("Опора 1"));
+  try {
+    card->Post();
+    ADD_FAILURE() << "the save went through a held row";
+  } catch (const ERowsLocked& e) {
+    EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Объект \"Опора 1\" не записан: те же объекты сейчас изменяет "
+                                                      "другой пользователь (")))
+        << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("сессия ") + pid)) << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("повторите сохранение"))) << e.Message().toStdString();
+  }
+  EXPECT_TRUE(card->Modified());
+  EXPECT_EQ(Module.NestedTransactionManager()->Count(), 0);
+  ASSERT_TRUE(q.exec("ROLLBACK"));
+  Module.ADOConnection()->Execute(QStringLiteral("SET lock_timeout = %1").arg(kProgramLockTimeoutMs));
+  card->Post();
+  EXPECT_EQ(Text(QString("SELECT Наименование FROM Объект WHERE Код_объекта = %1").arg(id)), QStringLiteral("Опора 1"));
 }
 
 TEST_F(PowerObjectTest, GenericProperties) {

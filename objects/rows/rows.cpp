@@ -1,11 +1,14 @@
 #include "objects/rows/rows.h"
 #include "objects/rows/row_reader.h"
 
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <mutex>
 
+#include "core/log/log.h"
 #include "db/module/identifiers.h"
 #include "db/module/work_module.h"
+#include "db/schema/roles.h"
 #include "db/transactions/nested_transaction_manager.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
@@ -174,6 +177,30 @@ void WriteAuditRows(const QString& Table, const QString& KeysSelect, const QList
   ExecAudit(QStringLiteral("SELECT ") + SQLDialect()->SQLNow + QStringLiteral(", :AuditUser, :AuditTable, k.id FROM (") +
                 KeysSelect + QStringLiteral(") k"),
             Parameters, Table);
+}
+
+bool IsLockTimeout(const std::exception& E) {
+  const auto* ado = dynamic_cast<const EADOException*>(&E);
+  // PostgreSQL's state; SQL Server's error number.
+  return ado && (ado->Error().SQLState == QLatin1String("55P03") || ado->Error().NativeError == 1222);
+}
+
+QString LockTimeoutText(const QString& What) {
+  QString holders;
+  try {
+    TADOConnection* connection = ObjectsModule().ADOConnection();
+    if (connection && connection->Connected() && connection->ServerKind() == TServerKind::PostgreSQL) {
+      QSqlDatabase session = connection->Database();
+      holders = LockHoldersText(session);
+    }
+  } catch (const std::exception& e) {
+    LogMessage(QStringLiteral("LockTimeoutText: не удалось прочитать, кто держит блокировки: %1").arg(QString::fromUtf8(e.what())),
+               lpMain);
+  }
+  return QStringLiteral("%1: те же объекты сейчас изменяет другой пользователь%2, и они не освободились за %3 с. "
+                        "Ничего не записано; повторите сохранение, когда он закончит.")
+      .arg(What, holders.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(holders))
+      .arg(kProgramLockTimeoutMs / 1000);
 }
 
 }  // namespace tavex

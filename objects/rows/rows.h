@@ -23,6 +23,7 @@
 
 #include "db/dialect/dialect.h"
 #include "platform/data/dataset.h"
+#include "platform/data/errors.h"
 #include "platform/system/datetime.h"
 
 namespace tavex {
@@ -79,5 +80,17 @@ void WriteAuditRows(const QString& Table, const QString& KeysSelect, const QList
 // key: one round trip for both. Empty where the server has no such
 // statement; the caller then writes the audit row with WriteAuditRow.
 TSQLStatement InsertWithAuditRow(const TSQLStatement& Insert, const QString& Table, const QString& KeyColumn);
+
+// A write that gave up waiting for rows another session holds, told in the
+// user's words (who holds them, that the write can be repeated).
+TAVEX_EXCEPTION(ERowsLocked, EDatabaseError);
+
+// Whether E is the server giving up waiting for a lock (lock_timeout).
+bool IsLockTimeout(const std::exception& E);
+// The words for What (a sentence's subject: "Объект \"Опора 1\" не
+// записан") when it waited for rows in vain: who holds locks in the
+// database, read through the module's connection (call it after the
+// rollback), and that it can be repeated.
+QString LockTimeoutText(const QString& What);
 
 }  // namespace tavex

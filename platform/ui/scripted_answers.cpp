@@ -75,27 +75,33 @@ ScriptedAnswers::~ScriptedAnswers() {
 }
 
 ScriptedAnswers& ScriptedAnswers::Answer(int modalResult) {
-  FAnswers.push_back({TAnswerKind::Message, modalResult, {}, {}});
+  FAnswers.push_back({TAnswerKind::Message, modalResult, {}, {}, {}});
+  return *this;
+}
+
+ScriptedAnswers& ScriptedAnswers::Answer(int modalResult, std::function<void()> meanwhile) {
+  TAnswer answer{TAnswerKind::Message, modalResult, {}, {}, std::move(meanwhile)};
+  FAnswers.push_back(std::move(answer));
   return *this;
 }
 
 ScriptedAnswers& ScriptedAnswers::AnswerDialog(int modalResult) {
-  FAnswers.push_back({TAnswerKind::Dialog, modalResult, {}, {}});
+  FAnswers.push_back({TAnswerKind::Dialog, modalResult, {}, {}, {}});
   return *this;
 }
 
 ScriptedAnswers& ScriptedAnswers::AnswerDialog(TDialogHandler handler) {
-  FAnswers.push_back({TAnswerKind::Dialog, mrNone, std::move(handler), {}});
+  FAnswers.push_back({TAnswerKind::Dialog, mrNone, std::move(handler), {}, {}});
   return *this;
 }
 
 ScriptedAnswers& ScriptedAnswers::AnswerFile(const QString& path) {
-  FAnswers.push_back({TAnswerKind::Files, mrNone, {}, path.isEmpty() ? QStringList() : QStringList{path}});
+  FAnswers.push_back({TAnswerKind::Files, mrNone, {}, path.isEmpty() ? QStringList() : QStringList{path}, {}});
   return *this;
 }
 
 ScriptedAnswers& ScriptedAnswers::AnswerMenu(const QString& path) {
-  FAnswers.push_back({TAnswerKind::Menu, mrNone, {}, path.isEmpty() ? QStringList() : QStringList{path}});
+  FAnswers.push_back({TAnswerKind::Menu, mrNone, {}, path.isEmpty() ? QStringList() : QStringList{path}, {}});
   return *this;
 }
 
@@ -117,7 +123,7 @@ QAction* ScriptedAnswers::PopupMenu(QMenu& menu, const QPoint& globalPos) {
 }
 
 ScriptedAnswers& ScriptedAnswers::AnswerFiles(const QStringList& paths) {
-  FAnswers.push_back({TAnswerKind::Files, mrNone, {}, paths});
+  FAnswers.push_back({TAnswerKind::Files, mrNone, {}, paths, {}});
   return *this;
 }
 
@@ -148,6 +154,7 @@ bool ScriptedAnswers::Take(TAnswerKind kind, const TQuestion& question, TAnswer&
 int ScriptedAnswers::MessageBox(const TQuestion& question) {
   TAnswer answer;
   if (!Take(TAnswerKind::Message, question, answer)) return EscapeResult(question.Buttons);
+  if (answer.Meanwhile) answer.Meanwhile();
   bool offered = false;
   for (TMsgDlgBtn b : ButtonList(question.Buttons)) offered = offered || ButtonResult(b) == answer.Result;
   if (!offered)

@@ -48,6 +48,9 @@ class ScriptedAnswers final : public TUiService {
 
   // Queue answers, in the order the questions come.
   ScriptedAnswers& Answer(int modalResult);                 // a message box
+  // A message box, with what happens while it is up (another user's work
+  // while this one thinks it over) run before the answer is given.
+  ScriptedAnswers& Answer(int modalResult, std::function<void()> meanwhile);
   ScriptedAnswers& AnswerDialog(int modalResult);           // a modal dialog
   ScriptedAnswers& AnswerDialog(TDialogHandler handler);    // a modal dialog
   ScriptedAnswers& AnswerFile(const QString& path);         // open/save/folder; empty = cancel
@@ -91,6 +94,7 @@ class ScriptedAnswers final : public TUiService {
     int Result = mrNone;
     TDialogHandler Handler;
     QStringList Files;
+    std::function<void()> Meanwhile;
   };
   bool Take(TAnswerKind kind, const TQuestion& question, TAnswer& answer);
 

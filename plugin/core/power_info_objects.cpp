@@ -281,6 +281,20 @@ bool TPowerInfoSystem::DeleteObjectRows(int32_t ObjectID, int32_t& OwnerID, int3
   const QList<TSQLParameter> all{{QStringLiteral("Ids"), KeyArray(ids)}};
   const QList<TSQLParameter> onlySupports{{QStringLiteral("Ids"), KeyArray(supports)}};
   const QString in = QStringLiteral(" = ANY (") + kKeyList + u')';
+  // The spans and protection devices outside the subtree whose links are
+  // cleared get an audit row each: a card open on one is then refused as
+  // changed rather than writing a deleted key back.
+  const QList<TSQLParameter> linked{{QStringLiteral("Ids"), KeyArray(supports)}, {QStringLiteral("Gone"), KeyArray(ids)}};
+  const QString kept = QStringLiteral(" = ANY (CAST(:Gone AS integer[])))");
+  if (!supports.isEmpty())
+    WriteAuditRows(QStringLiteral("Объект"),
+                   QStringLiteral("SELECT Код_пролета AS id FROM Пролет WHERE (Код_опоры_1") + in +
+                       QStringLiteral(" OR Код_опоры_2") + in + QStringLiteral(") AND NOT (Код_пролета") + kept,
+                   linked);
+  WriteAuditRows(QStringLiteral("Объект"),
+                 QStringLiteral("SELECT Код_УРЗА AS id FROM УРЗА WHERE Код_защищаемого_объекта") + in +
+                     QStringLiteral(" AND NOT (Код_УРЗА") + kept,
+                 {{QStringLiteral("Ids"), KeyArray(ids)}, {QStringLiteral("Gone"), KeyArray(ids)}});
   if (!supports.isEmpty()) {
     ExecRows(q, QStringLiteral("UPDATE Пролет SET Код_опоры_1 = NULL WHERE Код_опоры_1") + in, onlySupports);
     ExecRows(q, QStringLiteral("UPDATE Пролет SET Код_опоры_2 = NULL WHERE Код_опоры_2") + in, onlySupports);

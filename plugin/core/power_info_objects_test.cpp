@@ -384,6 +384,29 @@ TEST_F(InfoSystemSubtreeTest, DeletingASupportClearsBothSpanReferences) {
             QStringLiteral("3,6"));
 }
 
+// The delete clears links in rows of objects outside the subtree (a span's
+// support, a protection device's object): a card open on one before is
+// refused as changed afterwards instead of writing the deleted key back, and
+// saves once reloaded.
+TEST_F(InfoSystemSubtreeTest, ACardOpenOnALinkedObjectBeforeTheDeleteIsRefusedAfterIt) {
+  ComPtr<IPowerObject> span = FInfo->ObjectByID(4);
+  ComPtr<IPowerObject> device = FInfo->ObjectByID(5);
+  ASSERT_TRUE(span && device);
+  EXPECT_TRUE(FInfo->DeleteObject(3, true));
+  for (const ComPtr<IPowerObject>& card : {span, device}) {
+    card->SetComment(QStringLiteral("осмотрен"));
+    EXPECT_THROW(card->Post(), EPowerObjectChanged) << card->Name().toStdString();
+    card->Refresh();
+    card->SetComment(QStringLiteral("осмотрен"));
+    card->Post();
+  }
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(Код_опоры_2) FROM Пролет WHERE Код_пролета = 4")), 0);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(Код_защищаемого_объекта) FROM УРЗА")), 0);
+  // Objects of the subtree get their deletion's audit row only.
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Архив_изменений WHERE Таблица = 'Объект' AND Код_записи IN (3, 6)")),
+            0);
+}
+
 TEST_F(InfoSystemSubtreeTest, AFailureHalfWayLeavesEveryRow) {
   const TState before = State();
   // The object rows go last: every earlier statement has run when this fails.
@@ -407,7 +430,9 @@ TEST_F(InfoSystemSubtreeTest, AFailureHalfWayLeavesEveryRow) {
   // The connection is usable again and the retry deletes the line's subtree.
   EXPECT_TRUE(FInfo->DeleteObject(1, true));
   EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект")), 1);
-  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Архив_изменений")), 6);
+  // Six deleted, and the protection device whose object went with them.
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Архив_изменений")), 7);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Архив_изменений WHERE Таблица = 'Объект' AND Код_записи = 5")), 1);
 }
 
 // Another user's session on the suite's database, on a thread of its own: it

@@ -1,5 +1,7 @@
 #include "ui/dictionaries/dict_edit_form.h"
 
+#include <optional>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -854,12 +856,29 @@ void TDictEditForm::DeleteButtonClick() {
       if (chosen < 0) return;
       // The replacement and the deletion stand or fall together: a column
       // that could not be rewritten leaves every reference and the record.
-      TTransactionLevel level(ObjectsTransactions());
-      if (!SubstituteItem(ActiveDict, chosen, true, 1, {key}) || !DeleteCurrentRecord(ActiveDict, caption)) {
-        level.Rollback();
+      // Nothing is asked or shown while the level holds the rows.
+      int failed = 0;
+      QString locked;
+      std::optional<Exception> refusal;
+      {
+        TTransactionLevel level(ObjectsTransactions());
+        failed = SubstituteItemColumns(ActiveDict, chosen, {key}, &locked);
+        if (failed == 0) try {
+            DeleteRecord(ActiveDict);
+          } catch (const Exception& e) {
+            refusal = e;
+          }
+        if (failed == 0 && !refusal)
+          level.Commit();
+        else
+          level.Rollback();
+      }
+      ReportSubstitution(failed, 1, locked);
+      if (failed != 0) return;
+      if (refusal) {
+        ReportRecordInUse(ActiveDict, caption, *refusal);
         return;
       }
-      level.Commit();
     }
     for (TADOTable* table : ActiveDict.ADOTables)
       if (table && table->Active()) table->Requery();
@@ -925,17 +944,11 @@ void TDictEditForm::UseInsteadOfButtonClick() {
                   QStringLiteral("Отметьте записи, которые иследует заменить:"),
                   QStringLiteral("Выбранные значения (%1 шт.) будут заменены на текущее. Продолжить?"));
   if (keys.isEmpty()) return;
-  // The replacement and the deletions that follow are one level: when some
-  // column could not be rewritten, nothing stays and nothing is offered.
-  TTransactionLevel level(ObjectsTransactions());
-  if (!SubstituteItem(ActiveDict, keptKey, true, int(keys.size()), keys)) {
-    level.Rollback();
-    FillDictItemsList();
-    return;
-  }
+  // Every question comes before the writes: the rows of the objects that
+  // use the records are held from the first rewrite until the commit.
+  QString keptName;
+  QStringList merged, added;
   if (ActiveDict.pdType == pdStreet) {
-    QString keptName;
-    QStringList merged;
     {
       TRowsQuery q;
       TQueryGuard close{q};
@@ -946,7 +959,6 @@ void TDictEditForm::UseInsteadOfButtonClick() {
         merged = SplitSynonyms(q.Fields(1).AsString());
       }
     }
-    QStringList added;
     {
       QStringList list;
       for (int32_t k : keys) list << QString::number(k);
@@ -964,43 +976,64 @@ void TDictEditForm::UseInsteadOfButtonClick() {
           }
       }
     }
-    if (!added.isEmpty() &&
-        ui::MessageDlg(QStringLiteral("Создать для улицы %1 следующие синонимы: %2?").arg(keptName, added.join(QLatin1Char(';'))),
-                       ui::mtConfirmation, ui::mbYesNo) == ui::mrYes)
-      ExecRows(QStringLiteral("UPDATE Streets SET Synonyms = :Synonyms WHERE StreetID = :Key"),
-               {{QStringLiteral("Synonyms"), merged.join(QLatin1Char(';'))}, {QStringLiteral("Key"), keptKey}});
   }
-  if (ui::MessageDlg(QStringLiteral("Удалить освобождённые записи?"), ui::mtConfirmation, ui::mbYesNo) == ui::mrYes) {
-    int failed = 0;
-    for (int32_t key : keys) {
-      // A record still used elsewhere is counted, the others go.
-      try {
-        TTransactionLevel step(ObjectsTransactions());
-        ExecRows(QStringLiteral("DELETE FROM %1 WHERE %2 = :Key")
-                     .arg(SQLName(ActiveDict.TableName, QStringLiteral("таблицы")),
-                          SQLName(ActiveDict.KeyFieldName, QStringLiteral("поле"))),
-                 {{QStringLiteral("Key"), key}});
-        if (ActiveDict.IsLegalEntityDict())
-          ExecRows(QStringLiteral("DELETE FROM LegalEntities WHERE LegalEntityID = :Key"), {{QStringLiteral("Key"), key}});
-        step.Commit();
-      } catch (const Exception& e) {
-        LogMessage(QStringLiteral("UseInsteadOfButtonClick: запись с кодом %1 (таблица %2) не удалена: %3")
-                       .arg(key)
-                       .arg(ActiveDict.TableName, e.Message()),
-                   lpMain);
-        ++failed;
-      }
+  const bool synonyms =
+      !added.isEmpty() &&
+      ui::MessageDlg(QStringLiteral("Создать для улицы %1 следующие синонимы: %2?").arg(keptName, added.join(QLatin1Char(';'))),
+                     ui::mtConfirmation, ui::mbYesNo) == ui::mrYes;
+  const bool deleteFreed =
+      ui::MessageDlg(QStringLiteral("Удалить освобождённые записи?"), ui::mtConfirmation, ui::mbYesNo) == ui::mrYes;
+  // The replacement and the deletions that follow are one level: when some
+  // column could not be rewritten, nothing stays.
+  int failed = 0, notDeleted = 0;
+  QString locked;
+  {
+    TTransactionLevel level(ObjectsTransactions());
+    failed = SubstituteItemColumns(ActiveDict, keptKey, keys, &locked);
+    if (failed != 0) {
+      level.Rollback();
+    } else {
+      if (synonyms)
+        ExecRows(QStringLiteral("UPDATE Streets SET Synonyms = :Synonyms WHERE StreetID = :Key"),
+                 {{QStringLiteral("Synonyms"), merged.join(QLatin1Char(';'))}, {QStringLiteral("Key"), keptKey}});
+      if (deleteFreed)
+        for (int32_t key : keys) {
+          // A record still used elsewhere is counted, the others go.
+          try {
+            TTransactionLevel step(ObjectsTransactions());
+            ExecRows(QStringLiteral("DELETE FROM %1 WHERE %2 = :Key")
+                         .arg(SQLName(ActiveDict.TableName, QStringLiteral("таблицы")),
+                              SQLName(ActiveDict.KeyFieldName, QStringLiteral("поле"))),
+                     {{QStringLiteral("Key"), key}});
+            if (ActiveDict.IsLegalEntityDict())
+              ExecRows(QStringLiteral("DELETE FROM LegalEntities WHERE LegalEntityID = :Key"), {{QStringLiteral("Key"), key}});
+            step.Commit();
+          } catch (const Exception& e) {
+            LogMessage(QStringLiteral("UseInsteadOfButtonClick: запись с кодом %1 (таблица %2) не удалена: %3")
+                           .arg(key)
+                           .arg(ActiveDict.TableName, e.Message()),
+                       lpMain);
+            ++notDeleted;
+          }
+        }
+      level.Commit();
     }
-    if (failed == 0)
+  }
+  ReportSubstitution(failed, int(keys.size()), locked);
+  if (failed != 0) {
+    FillDictItemsList();
+    return;
+  }
+  if (deleteFreed) {
+    if (notDeleted == 0)
       ui::MessageDlg(QStringLiteral("Все выбранные объекты (%1 шт.) успешно удалены.").arg(keys.size()), ui::mtInformation,
                      ui::mbOKOnly);
     else
       ui::MessageDlg(QStringLiteral("Не удалось удалить %1 из %2 объектов.\nВозможно они используются другими объектами базы.")
-                         .arg(failed)
+                         .arg(notDeleted)
                          .arg(keys.size()),
                      ui::mtWarning, ui::mbOKOnly);
   }
-  level.Commit();
   FillDictItemsList();
   SelectRowByKey(keptKey);
 }

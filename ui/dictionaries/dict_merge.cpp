@@ -85,11 +85,13 @@ bool MergeOrganisations(const TActiveDict& Dict, int32_t KeptKey, const QList<in
   const int32_t keptForm = values[kLegalFormColumn].isValid() ? values[kLegalFormColumn].toInt() : 0;
   QStringList mergedKeys;
   for (int32_t k : Merged) mergedKeys << QString::number(k);
+  // Nothing is shown while the level holds the rows it rewrote.
+  int failed = 0;
   try {
     TTransactionLevel level(ObjectsTransactions());
     if (!SubstituteItem(Dict, KeptKey, false, int(Merged.size()), Merged)) {
-      ui::MessageDlg(QStringLiteral("Не удалось перенести ссылки."), ui::mtWarning, ui::mbOKOnly);
       level.Rollback();
+      ui::MessageDlg(QStringLiteral("Не удалось перенести ссылки."), ui::mtWarning, ui::mbOKOnly);
       return false;
     }
     std::vector<bool> taken(kColumnCount + 1, false);
@@ -153,7 +155,6 @@ bool MergeOrganisations(const TActiveDict& Dict, int32_t KeptKey, const QList<in
              params);
     // Each merged organisation goes as a step of its own: one the server
     // refuses is counted and the rest goes on.
-    int failed = 0;
     for (int32_t key : Merged) {
       try {
         TTransactionLevel step(ObjectsTransactions());
@@ -166,11 +167,6 @@ bool MergeOrganisations(const TActiveDict& Dict, int32_t KeptKey, const QList<in
         ++failed;
       }
     }
-    if (failed > 0)
-      ui::MessageDlg(QStringLiteral("Не удалось удалить %1 из %2 объектов.\nВозможно они используются другими объектами базы.")
-                         .arg(failed)
-                         .arg(Merged.size()),
-                     ui::mtWarning, ui::mbOKOnly);
     level.Commit();
   } catch (const Exception& e) {
     LogMessage(QStringLiteral("UnionButtonClick: Произошел откат транзакции"), lpMain);
@@ -178,6 +174,11 @@ bool MergeOrganisations(const TActiveDict& Dict, int32_t KeptKey, const QList<in
                lpMain);
     return false;
   }
+  if (failed > 0)
+    ui::MessageDlg(QStringLiteral("Не удалось удалить %1 из %2 объектов.\nВозможно они используются другими объектами базы.")
+                       .arg(failed)
+                       .arg(Merged.size()),
+                   ui::mtWarning, ui::mbOKOnly);
   LogMessage(QStringLiteral("Произведено объединение организаций: записи (ID=%1) объединенны с записью (ID=%2)")
                  .arg(mergedKeys.join(QStringLiteral(", ")))
                  .arg(KeptKey),

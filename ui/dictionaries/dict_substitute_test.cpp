@@ -138,7 +138,8 @@ TEST_F(DictSubstituteTest, UsingAStreetInsteadOfTwoMergesSynonymsAndCountsAStree
     list.SetAllChecked(true);
     return ui::mrOk;
   });
-  answers.Answer(ui::mrYes).Answer(ui::mrOk).Answer(ui::mrYes).Answer(ui::mrYes).Answer(ui::mrOk);
+  // Every question before the writes, the outcomes after them.
+  answers.Answer(ui::mrYes).Answer(ui::mrYes).Answer(ui::mrYes).Answer(ui::mrOk).Answer(ui::mrOk);
   form.UseInsteadOfButtonClick();
   Exec("DROP TRIGGER отказ_улицы ON Streets");
   ASSERT_EQ(offered.size(), 2);
@@ -146,7 +147,9 @@ TEST_F(DictSubstituteTest, UsingAStreetInsteadOfTwoMergesSynonymsAndCountsAStree
   const QList<ui::TQuestion>& q = answers.Questions();
   ASSERT_EQ(q.size(), 6);
   EXPECT_EQ(q[1].Text, "Выбранные значения (2 шт.) будут заменены на текущее. Продолжить?");
-  EXPECT_EQ(q[3].Text, "Создать для улицы Лесная следующие синонимы: Лесной;Лесная ул;Лесная-2?");
+  EXPECT_EQ(q[2].Text, "Создать для улицы Лесная следующие синонимы: Лесной;Лесная ул;Лесная-2?");
+  EXPECT_EQ(q[3].Text, "Удалить освобождённые записи?");
+  EXPECT_EQ(q[4].Text, "Места вхождения всех выбранных записей (2 таблиц) были успешно заменены.");
   EXPECT_TRUE(q[5].Text.startsWith("Не удалось удалить 1 из 2 объектов.")) << q[5].Text.toStdString();
   EXPECT_EQ(Rows("SELECT Улица FROM Здания_улиц ORDER BY Номер"), "1|1|1");
   EXPECT_EQ(Text("SELECT Synonyms FROM Streets WHERE StreetID = 1"), "Лесн.;Лесной;Лесная ул;Лесная-2");

@@ -349,12 +349,37 @@ class TImporter {
   // How many objects the import wrote (each once, however often stored).
   int Written() const { return int(FWritten.size()); }
 
-  // False when the import was cancelled.
+  // Every question of the import, asked before its transaction: the walk
+  // of Run deciding each element as Run will, writing nothing. Objects the
+  // walk would create or update count as found for the elements after
+  // them. False when the user cancelled.
+  bool Plan(const TExchangeDocument& Document) {
+    FPlanning = true;
+    try {
+      for (const auto& element : Document.Objects) {
+        CheckBreak();
+        PlanElement(*element, true);
+      }
+    } catch (const TImportCancelled&) {
+      FPlanning = false;
+      return false;
+    } catch (...) {
+      FPlanning = false;
+      throw;
+    }
+    FPlanning = false;
+    FPlanned.clear();
+    return true;
+  }
+
+  // False when the import was cancelled. After Plan, the answers given
+  // there are taken again, and nothing is asked while the rows are held.
   bool Run(const TExchangeDocument& Document) {
     try {
       for (const auto& element : Document.Objects) {
         CheckBreak();
         Announce(*element);
+        FAsking = element.get();
         ComPtr<IPowerObject> object = DecideTopLevel(*element);
         if (!object)
           LogSkipped(*element);
@@ -368,6 +393,17 @@ class TImporter {
   }
 
  private:
+  void PlanElement(const TExchangeObject& E, bool TopLevel) {
+    FAsking = &E;
+    const ComPtr<IPowerObject> object = TopLevel ? DecideTopLevel(E) : DecideNested(E);
+    if (!object) return;
+    // A new one is named in the questions of what it holds as the file names it.
+    if (object->Id() < 1) object->SetName(E.Name);
+    FPlanned.insert(E.GUID, object);
+    for (const TExchangeEntry& entry : E.Entries)
+      if (entry.Object) PlanElement(*entry.Object, false);
+  }
+
   void CheckBreak() {
     if (FProgress.Broken()) throw TImportCancelled();
   }
@@ -381,7 +417,22 @@ class TImporter {
     LogMessage(ImportLogPrefix() + E.GUID + QStringLiteral(" \"") + E.Name + QStringLiteral("\" - skipped"), lpMain);
   }
 
-  int Ask(const QString& Text, ui::TMsgDlgButtons Buttons) { return FProgress.Ask(Text, Buttons); }
+  // A question about the element being decided: asked while planning, its
+  // answer kept by the element's GUID; taken again in the same order when
+  // the import writes. (Only when the database changed between the two so
+  // that the walk asks more is the question put again.)
+  int Ask(const QString& Text, ui::TMsgDlgButtons Buttons) {
+    const QString key = FAsking ? FAsking->GUID : QString();
+    if (FPlanning) {
+      const int answer = FProgress.Ask(Text, Buttons);
+      FAnswers[key] << answer;
+      return answer;
+    }
+    QList<int>& given = FAnswers[key];
+    if (!given.isEmpty()) return given.takeFirst();
+    LogMessage(ImportLogPrefix() + key + QStringLiteral(": вопрос, не заданный до записи: ") + Text, lpMain);
+    return FProgress.Ask(Text, Buttons);
+  }
 
   static QString Described(const TExchangeObject& E) {
     return QStringLiteral("Объект \"") + E.Name + QStringLiteral("\" уже описан в системе.\"\n");
@@ -414,6 +465,8 @@ class TImporter {
 
   ComPtr<IPowerObject> Lookup(const QString& GUID) {
     if (GUID == QStringView(kNullGUIDText)) return {};
+    if (FPlanning)
+      if (const auto planned = FPlanned.constFind(GUID); planned != FPlanned.constEnd()) return *planned;
     return FInfo->ObjectByGUID(GUID);
   }
 
@@ -648,6 +701,7 @@ class TImporter {
         const TExchangeObject& child = *entry.Object;
         CheckBreak();
         Announce(child);
+        FAsking = &child;
         const ComPtr<IPowerObject> object = DecideNested(child);
         if (!object)
           LogSkipped(child);
@@ -709,6 +763,12 @@ class TImporter {
   int FPosition = 0;
   QSet<QString> FWritten;
   QHash<int32_t, int32_t> FKeys;
+  // The planning walk: the objects it would create or update by their
+  // GUID, the element being decided, and the answers given, by GUID.
+  bool FPlanning = false;
+  QHash<QString, ComPtr<IPowerObject>> FPlanned;
+  const TExchangeObject* FAsking = nullptr;
+  QHash<QString, QList<int>> FAnswers;
 };
 
 QString ErrorClassName(const std::exception& E) {
@@ -782,9 +842,18 @@ int ImportObjectsFromXml(IPowerInfoSystem* InfoSystem, QIODevice& File, IPowerOb
     TProgressScope progress(Progress, QStringLiteral("Импорт из XML"),
                             QStringLiteral("Импорт объектов из XML-файла.\nПожалуйста, подождите..."),
                             QStringLiteral("Начало импорта"), document.ObjectCount, 3078);
+    TImporter importer(InfoSystem, CurrentObject, progress, references, dictionaries);
+    // The questions first: no row of another user's objects is held while
+    // the user thinks them over.
+    if (!importer.Plan(document)) {
+      progress.End();
+      LogMessage(QStringLiteral("Импорт из XML прерван пользователем: ничего не записано"), lpMain);
+      ui::MessageDlg(QStringLiteral("Импорт из XML прерван. Ни один объект не импортирован."), ui::mtInformation,
+                     ui::mbOKOnly);
+      return -1;
+    }
     // One transaction: a failure or a Cancel leaves no half of a tree behind.
     TTransactionLevel level(ObjectsTransactions());
-    TImporter importer(InfoSystem, CurrentObject, progress, references, dictionaries);
     if (!importer.Run(document)) {
       level.Rollback();
       progress.End();

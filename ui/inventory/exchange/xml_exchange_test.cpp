@@ -641,6 +641,49 @@ TEST_F(XmlExchangeTest, NestedElementsAskOnlyWhereTheirOwnerDiffers) {
   EXPECT_TRUE(Log().contains(QStringLiteral("Импорт из XML: ") + guid(n.Cell1) + QStringLiteral(" \"Не ячейка\" - skipped")));
 }
 
+// The import's questions come before its transaction: while the user thinks
+// one over, another user's save under the owner the import adds to is not
+// held up (it was: the support added before the question held the line).
+// The answer given then is the one the import writes by.
+TEST_F(XmlExchangeTest, TheQuestionsComeBeforeTheImportHoldsAnyRow) {
+  const TNetwork n = BuildNetwork();
+  auto guid = [&](int32_t Id) { return FInfo->ObjectByID(Id)->GUID(); };
+  auto element = [](const QString& Guid, const QString& Name, PowerObjectTypesConstants Type, const QString& Owner) {
+    return QStringLiteral("<PowerObject GUID=\"%1\" Name=\"%2\" TypeID=\"%3\" OwnerGUID=\"%4\"></PowerObject>")
+        .arg(Guid, Name)
+        .arg(ObjectKindNumber(Type))
+        .arg(Owner);
+  };
+  const QString added = QStringLiteral("{0E000000-0000-0000-0000-000000000011}");
+  const QByteArray document =
+      (QStringLiteral("<OrvistaPowerDocument ObjectCount=\"2\">") +
+       element(added, QStringLiteral("Опора новая"), potSupport, guid(n.Line)) +
+       // An existing support the file puts under the other line: a question.
+       element(guid(n.Support2), QStringLiteral("Опора 2"), potSupport, guid(n.OtherLine)) +
+       QStringLiteral("</OrvistaPowerDocument>"))
+          .toUtf8();
+  QString meanwhile;
+  FAnswers.Answer(ui::mrNo, [&] {
+    // What a save of a new support under the line takes first: the line's row.
+    QSqlQuery q(Current());
+    q.exec(QStringLiteral("SET lock_timeout = '2s'"));
+    meanwhile = q.exec(QStringLiteral("SELECT 1 FROM Объект WHERE Код_объекта = %1 FOR UPDATE").arg(n.Line))
+                    ? QStringLiteral("не ждал")
+                    : q.lastError().text();
+    q.exec(QStringLiteral("SET lock_timeout = 0"));
+  });
+  EXPECT_EQ(ImportObjectsFromXml(FInfo.get(), document, nullptr, InfoSystemProgress(FInfo.get())), 2);
+  EXPECT_EQ(meanwhile, "не ждал");
+  ASSERT_EQ(FAnswers.Questions().size(), 1);
+  EXPECT_TRUE(FAnswers.Questions()[0].Text.startsWith("Объект \"Опора 2\" уже описан в системе."))
+      << FAnswers.Questions()[0].Text.toStdString();
+  EXPECT_TRUE(FAnswers.Problems().isEmpty()) << FAnswers.Problems().join(u'\n').toStdString();
+  const ComPtr<IPowerObject> support = FInfo->ObjectByGUID(added);
+  ASSERT_TRUE(support);
+  EXPECT_EQ(support->OwnerID(), n.Line);
+  EXPECT_EQ(FInfo->ObjectByID(n.Support2)->OwnerID(), n.Line) << "the answer \"Нет\" keeps the owner";
+}
+
 // A support of a kind the user added to the kinds' dictionary: the file
 // names the kind by its key and description. A database without that kind
 // refuses the file whole, saying which entry to add and where; once the
