@@ -172,24 +172,30 @@ class TDxfOut {
         case TDwgEntityKind::Circle:
           FDxf.writeCircle(FW, DL_CircleData(p[0].X, p[0].Y, p[0].Z, e.Radius), a);
           break;
-        case TDwgEntityKind::Ellipse:
+        case TDwgEntityKind::Ellipse: {
+          // An arc of it between its parameters.
+          const bool arc = EllipseArc(e);
+          const double start = arc ? e.StartAngle : 0.0, end = arc ? e.EndAngle : 2 * M_PI;
           if (F2000) {
             FDxf.writeEllipse(FW,
                               DL_EllipseData(p[0].X, p[0].Y, p[0].Z, e.MajorAxis.X, e.MajorAxis.Y, 0.0, e.RadiusRatio,
-                                             0.0, 2 * M_PI),
+                                             start, end),
                               a);
           } else {
-            // R12 knows no ellipse: its outline as a closed polyline.
+            // R12 knows no ellipse: its outline as a polyline (closed when whole).
             const double ax = e.MajorAxis.X, ay = e.MajorAxis.Y, bx = -ay * e.RadiusRatio, by = ax * e.RadiusRatio;
-            FDxf.writePolyline(FW, DL_PolylineData(72, 0, 0, 1), a);
-            for (int k = 0; k < 72; ++k) {
-              const double t = 2 * M_PI * k / 72;
+            double sweep = std::fmod(end - start, 2 * M_PI);
+            if (!(sweep > 0)) sweep += 2 * M_PI;
+            FDxf.writePolyline(FW, DL_PolylineData(arc ? 73 : 72, 0, 0, arc ? 0 : 1), a);
+            for (int k = 0; k < (arc ? 73 : 72); ++k) {
+              const double t = start + sweep * k / 72;
               FDxf.writeVertex(FW, DL_VertexData(p[0].X + ax * std::cos(t) + bx * std::sin(t),
                                                  p[0].Y + ay * std::cos(t) + by * std::sin(t), 0.0, 0.0));
             }
             FDxf.writePolylineEnd(FW);
           }
           break;
+        }
         case TDwgEntityKind::Solid:
           FDxf.writeSolid(FW, DL_SolidData(p[0].X, p[0].Y, p[0].Z, p[1].X, p[1].Y, p[1].Z, p[2].X, p[2].Y, p[2].Z,
                                            p[3].X, p[3].Y, p[3].Z, 0.0),
