@@ -294,6 +294,7 @@ class TReader : public DL_CreationAdapter {
     // A 2D polyline's vertices lie in its own plane (a 3D one's and a mesh's
     // are the drawing's).
     FPolylineOcs = (d.flags & (8 | 16 | 64)) == 0 ? Ocs() : TOcs();
+    FPolylineElevation = Finite(getExtrusion()->getElevation()) ? getExtrusion()->getElevation() : 0;
   }
   // A vertex's bulge makes the segment to the next one an arc (a 3D
   // polyline has none); bulges are kept only by a polyline that has one.
@@ -594,16 +595,18 @@ class TReader : public DL_CreationAdapter {
     TDwgEntity& e = *FPolyline;
     std::vector<TDoublePoint3D> points;
     const size_t n = e.Points.size();
+    // The vertices lie at the polyline's elevation in its plane.
+    const double z = FPolylineElevation;
     for (size_t k = 0; k < n; ++k) {
-      points.push_back(FPolylineOcs.ToWcs(e.Points[k]));
+      points.push_back(FPolylineOcs.ToWcs(P(e.Points[k].X, e.Points[k].Y, z)));
       TBulgeArc arc;
       if (k < e.Bulges.size() && (k + 1 < n || e.Closed) &&
           BulgeArc(e.Points[k], e.Points[(k + 1) % n], e.Bulges[k], arc)) {
-        const int steps = std::max(2, int(std::ceil(std::abs(arc.Sweep) / (2 * M_PI) * 64)));
+        const int steps = std::max(2, int(std::ceil(std::abs(arc.Sweep) / (2 * M_PI) * 256)));
         for (int i = 1; i < steps; ++i) {
           const double a = arc.Start + arc.Sweep * i / steps;
-          points.push_back(FPolylineOcs.ToWcs(
-              P(arc.Cx + arc.Radius * std::cos(a), arc.Cy + arc.Radius * std::sin(a), e.Points[k].Z)));
+          points.push_back(
+              FPolylineOcs.ToWcs(P(arc.Cx + arc.Radius * std::cos(a), arc.Cy + arc.Radius * std::sin(a), z)));
         }
       }
     }
@@ -652,6 +655,7 @@ class TReader : public DL_CreationAdapter {
   // The plane of the polyline being read (its vertices converted as they
   // come when flat, at its end when tilted).
   TOcs FPolylineOcs;
+  double FPolylineElevation = 0;
   // The spline being read, its layer and colour.
   std::unique_ptr<TSplineDefinition> FSpline;
   TEntityLayer FSplineLayer;
