@@ -932,5 +932,33 @@ TEST(DxfReader, ACircleSeenFromBelowIsDrawnMirrored) {
   }
 }
 
+// An elliptic arc keeps its parameters and a text seen from below its
+// turn upside down when the drawing is written and read back, at R2000.
+TEST(DxfReader, EllipticArcsAndMirroredTextsAreWrittenBack) {
+  const std::unique_ptr<TDwgDatabase> db = ReadDxfData(DxfGroups(
+      {"0", "ELLIPSE", "8", "0", "10", "1", "20", "2", "11", "4", "21", "3", "40", "0.5", "41", "1", "42", "4", "0",
+       "TEXT", "8", "0", "10", "10", "20", "5", "40", "2", "50", "30", "1", "Снизу", "210", "0", "220", "0", "230",
+       "-1"}));
+  ASSERT_NE(db, nullptr);
+  ASSERT_EQ(db->ModelSpace().Count(), 2);
+  EXPECT_EQ(db->ModelSpace().Item(1).TextGeneration, 4);
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString file = dir.filePath(QStringLiteral("back.dxf"));
+  SaveDrawingDxf(*db, file, TDxfVersion::R2000);
+  const std::unique_ptr<TDwgDatabase> back = ReadDxfFile(file);
+  ASSERT_NE(back, nullptr);
+  ASSERT_EQ(back->ModelSpace().Count(), 2);
+  const TDwgEntity& arc = back->ModelSpace().Item(0);
+  ASSERT_EQ(arc.Kind(), TDwgEntityKind::Ellipse);
+  EXPECT_TRUE(EllipseArc(arc));
+  EXPECT_NEAR(arc.StartAngle, 1, 1e-9);
+  EXPECT_NEAR(arc.EndAngle, 4, 1e-9);
+  const TDwgEntity& text = back->ModelSpace().Item(1);
+  EXPECT_EQ(text.TextGeneration, 4);
+  EXPECT_NEAR(text.Points[0].X, -10, 1e-9);
+  EXPECT_NEAR(Turn(text.Rotation), 150, 1e-9);
+}
+
 }  // namespace dxf_peer_test
 }  // namespace tavex

@@ -210,7 +210,8 @@ class TDxfOut {
           const bool aligned = e.HorizontalAlignment != 0 || e.VerticalAlignment != 0;
           const TDoublePoint3D& ap = aligned ? e.TextAlignmentPoint : p[0];
           FDxf.writeText(FW,
-                         DL_TextData(p[0].X, p[0].Y, p[0].Z, ap.X, ap.Y, ap.Z, e.Height, e.WidthFactor, 0,
+                         DL_TextData(p[0].X, p[0].Y, p[0].Z, ap.X, ap.Y, ap.Z, e.Height, e.WidthFactor,
+                                     e.TextGeneration & 6,
                                      e.HorizontalAlignment, e.VerticalAlignment, DxfText(e.Text), DxfText(e.StyleName),
                                      e.Rotation),
                          a);
