@@ -85,6 +85,9 @@ class TDwgEntity {
   // positive; the last closes a closed one); empty when all are straight.
   std::vector<double> Bulges;
   bool Closed = false;
+  // A hatch filled solid, or drawn by its pattern's lines (PatternLines;
+  // none: its boundary's outline only).
+  bool SolidFill = true;
   double Radius = 0, StartAngle = 0, EndAngle = 0;  // arcs and circles, radians
   // An ellipse's arc is from its parameter StartAngle to EndAngle (radians,
   // counter-clockwise from the major axis); equal ones: the whole ellipse.
@@ -98,8 +101,6 @@ class TDwgEntity {
   double WidthFactor = 1, Oblique = 0;
   int32_t Alignment = 0, HorizontalAlignment = 0, VerticalAlignment = 0, AttachmentPoint = 1;
   TDoublePoint3D TextAlignmentPoint{0, 0, 0};
-  // A TEXT's generation flags: 2 mirrored in X, 4 upside down (MTEXT: 4 only).
-  int32_t TextGeneration = 0;
   QString StyleName = QStringLiteral("Standard");
   QString BlockName;
   TDoublePoint3D Scales{1, 1, 1};
@@ -109,10 +110,9 @@ class TDwgEntity {
   double ColumnSpacing = 0, RowSpacing = 0;
   std::vector<std::vector<TDoublePoint3D>> Loops;  // hatch: outer loop first
   int32_t HatchStyle = 0;
+  // A TEXT's generation flags: 2 mirrored in X, 4 upside down (MTEXT: 4 only).
+  int32_t TextGeneration = 0;
   QString PatternName;
-  // A hatch filled solid, or drawn by its pattern's lines (none: its
-  // boundary's outline only).
-  bool SolidFill = true;
   std::vector<TDwgPatternLine> PatternLines;
   QString FileName;  // raster
   double ImageWidth = 0, ImageHeight = 0;
