@@ -942,13 +942,18 @@ TEST(DxfReader, EllipticArcsAndMirroredTextsAreWrittenBack) {
   ASSERT_NE(db, nullptr);
   ASSERT_EQ(db->ModelSpace().Count(), 2);
   EXPECT_EQ(db->ModelSpace().Item(1).TextGeneration, 4);
+  TDwgEntity* hatch = db->ModelSpace().AddHatch(1, QStringLiteral("ANSI33"), false);
+  hatch->Loops = {{{0, 0, 0}, {20, 0, 0}, {20, 20, 0}, {0, 20, 0}}};
+  hatch->SolidFill = false;
+  hatch->PatternLines = {TDwgPatternLine{M_PI / 4, {0, 0}, {-2.245, 2.245}, {}},
+                         TDwgPatternLine{M_PI / 4, {4.49, 0}, {-2.245, 2.245}, {6.35, -3.175}}};
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const QString file = dir.filePath(QStringLiteral("back.dxf"));
   SaveDrawingDxf(*db, file, TDxfVersion::R2000);
   const std::unique_ptr<TDwgDatabase> back = ReadDxfFile(file);
   ASSERT_NE(back, nullptr);
-  ASSERT_EQ(back->ModelSpace().Count(), 2);
+  ASSERT_EQ(back->ModelSpace().Count(), 3);
   const TDwgEntity& arc = back->ModelSpace().Item(0);
   ASSERT_EQ(arc.Kind(), TDwgEntityKind::Ellipse);
   EXPECT_TRUE(EllipseArc(arc));
@@ -958,6 +963,24 @@ TEST(DxfReader, EllipticArcsAndMirroredTextsAreWrittenBack) {
   EXPECT_EQ(text.TextGeneration, 4);
   EXPECT_NEAR(text.Points[0].X, -10, 1e-9);
   EXPECT_NEAR(Turn(text.Rotation), 150, 1e-9);
+  const TDwgEntity& pattern = back->ModelSpace().Item(2);
+  EXPECT_FALSE(pattern.SolidFill);
+  EXPECT_EQ(pattern.PatternName, QStringLiteral("ANSI33"));
+  ASSERT_EQ(pattern.PatternLines.size(), 2u);
+  EXPECT_NEAR(pattern.PatternLines[1].Angle, M_PI / 4, 1e-12);
+  EXPECT_DOUBLE_EQ(pattern.PatternLines[1].Base.X, 4.49);
+  EXPECT_DOUBLE_EQ(pattern.PatternLines[1].Offset.Y, 2.245);
+  EXPECT_EQ(pattern.PatternLines[1].Dashes, (std::vector<double>{6.35, -3.175}));
+
+  TAVEX_REQUIRE_PEER("/usr/bin/python3", "python3-ezdxf");
+  const auto run = testing::RunPeer(
+      QStringLiteral("/usr/bin/python3"),
+      {QStringLiteral("-c"),
+       QStringLiteral("import sys, ezdxf\nh = ezdxf.readfile(sys.argv[1]).modelspace().query('HATCH')[0]\n"
+                      "print(h.dxf.pattern_name, h.dxf.solid_fill, [list(l.dash_length_items) for l in h.pattern.lines])"),
+       file});
+  ASSERT_TRUE(run.Ok()) << run.Failure() << run.Err.toStdString();
+  EXPECT_EQ(run.Out.trimmed(), "ANSI33 0 [[], [6.35, -3.175]]");
 }
 
 }  // namespace dxf_peer_test

@@ -239,7 +239,14 @@ class TDxfOut {
           break;
         case TDwgEntityKind::Hatch:
           if (!F2000 || e.Loops.empty()) break;  // R12 has no hatches
-          FDxf.writeHatch1(FW, DL_HatchData(int(e.Loops.size()), true, 1.0, 0.0, "SOLID"), a);
+          // A pattern hatch by its name and lines (dxflib writes a line of its
+          // own for any pattern).
+          FDxf.writeHatch1(FW,
+                           e.SolidFill ? DL_HatchData(int(e.Loops.size()), true, 1.0, 0.0, "SOLID")
+                                       : DL_HatchData(int(e.Loops.size()), false, 1.0, 0.0,
+                                                      DxfText(e.PatternName.isEmpty() ? QStringLiteral("USER")
+                                                                                      : e.PatternName)),
+                           a);
           for (const auto& loop : e.Loops) {
             FDxf.writeHatchLoop1(FW, DL_HatchLoopData(int(loop.size())));
             for (size_t k = 0; k < loop.size(); ++k) {
@@ -249,7 +256,27 @@ class TDxfOut {
             }
             FDxf.writeHatchLoop2(FW, DL_HatchLoopData(int(loop.size())));
           }
-          FDxf.writeHatch2(FW, DL_HatchData(int(e.Loops.size()), true, 1.0, 0.0, "SOLID"), a);
+          if (e.SolidFill) {
+            FDxf.writeHatch2(FW, DL_HatchData(int(e.Loops.size()), true, 1.0, 0.0, "SOLID"), a);
+            break;
+          }
+          // Its lines as kept: scaled and turned already (scale 1, angle 0).
+          FW.dxfInt(75, 0);
+          FW.dxfInt(76, 1);
+          FW.dxfReal(52, 0.0);
+          FW.dxfReal(41, 1.0);
+          FW.dxfInt(77, 0);
+          FW.dxfInt(78, int(e.PatternLines.size()));
+          for (const TDwgPatternLine& line : e.PatternLines) {
+            FW.dxfReal(53, line.Angle * 180 / M_PI);
+            FW.dxfReal(43, line.Base.X);
+            FW.dxfReal(44, line.Base.Y);
+            FW.dxfReal(45, line.Offset.X);
+            FW.dxfReal(46, line.Offset.Y);
+            FW.dxfInt(79, int(line.Dashes.size()));
+            for (const double d : line.Dashes) FW.dxfReal(49, d);
+          }
+          FW.dxfInt(98, 0);
           break;
         case TDwgEntityKind::Raster:
           // Images need their definitions in the objects section, which this
