@@ -1,6 +1,7 @@
 #include "framework/drawings/dxf_curves.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 
@@ -78,11 +79,15 @@ size_t FindSpan(const std::vector<double>& Knots, size_t Count, int Degree, doub
   return size_t(it - Knots.begin()) - 1;
 }
 
+// The highest degree taken (a higher one is a damaged file's; each point
+// costs the square of it).
+constexpr int MaxDegree = 11;
+
 // The Degree + 1 basis functions not zero at U (NURBS Book A2.2).
 void BasisFunctions(const std::vector<double>& Knots, size_t Span, int Degree, double U, std::vector<double>& N) {
   const size_t p = size_t(Degree);
   N.assign(p + 1, 0.0);
-  std::vector<double> left(p + 1), right(p + 1);
+  std::array<double, MaxDegree + 1> left{}, right{};
   N[0] = 1;
   for (size_t j = 1; j <= p; ++j) {
     left[j] = U - Knots[Span + 1 - j];
@@ -125,8 +130,11 @@ class TBSpline {
     const size_t n = FControl.size();
     const size_t p = size_t(FDegree);
     out.push_back(At(FKnots[p]));
-    // A damaged file's spline is cut no finer than this a span.
-    constexpr int Depth = 12;
+    // A span is cut into 2^12 pieces at most, and a spline of many spans
+    // (a damaged file's) into fewer: about 2^17 points in all.
+    int spans = 0;
+    for (size_t s = p; s < n; ++s) spans += FKnots[s + 1] > FKnots[s];
+    const int Depth = std::clamp(int(std::log2(double(1 << 17) / std::max(spans, 1))), 2, 12);
     std::function<void(double, const TDoublePoint3D&, double, const TDoublePoint3D&, int)> cut =
         [&](double U0, const TDoublePoint3D& A, double U1, const TDoublePoint3D& B, int Level) {
           const double um = (U0 + U1) / 2;
@@ -146,8 +154,7 @@ class TBSpline {
     for (size_t s = p; s < n; ++s) {
       const double u0 = FKnots[s], u1 = FKnots[s + 1];
       if (!(u1 > u0)) continue;
-      cut(u0, At(u0), u1, At(u1 - (u1 - u0) * 1e-12), 0);
-      out.back() = At(u1 == FKnots[n] ? u1 : u1);
+      cut(u0, At(u0), u1, At(u1), 0);
     }
     return out;
   }
@@ -175,6 +182,9 @@ std::vector<double> ClampedKnots(size_t Count, int Degree) {
     knots.push_back(i <= p ? 0.0 : i >= Count ? double(Count - p) : double(i - p));
   return knots;
 }
+
+// The fit points a curve is made through (a dense system of their count).
+constexpr size_t MaxFitPoints = 1000;
 
 // Solves A·X = B (rows of A, B of points) by Gauss with partial pivoting;
 // false when singular.
@@ -285,7 +295,7 @@ std::vector<TDoublePoint3D> SplinePoints(const TSplineDefinition& S) {
   std::vector<double> weights;
   if (byControl) {
     control = S.Control;
-    degree = std::clamp(degree, 1, int(control.size()) - 1);
+    degree = std::clamp(degree, 1, std::min(int(control.size()) - 1, MaxDegree));
     if (S.Weights.size() == control.size() &&
         std::all_of(S.Weights.begin(), S.Weights.end(), [](double w) { return std::isfinite(w) && w > 0; }))
       weights = S.Weights;
@@ -296,7 +306,7 @@ std::vector<TDoublePoint3D> SplinePoints(const TSplineDefinition& S) {
       knots = ClampedKnots(control.size(), degree);
   } else {
     // Many fit points: a system too large to solve here; their polygon.
-    if (S.Fit.size() > 2000 || !FitSpline(S, knots, control)) return S.Fit;
+    if (S.Fit.size() > MaxFitPoints || !FitSpline(S, knots, control)) return S.Fit;
     degree = 3;
   }
   return TBSpline(degree, std::move(knots), std::move(control), std::move(weights)).Points(tolerance);

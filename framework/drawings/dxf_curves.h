@@ -35,7 +35,7 @@ TOcs OcsOfExtrusion(double X, double Y, double Z);
 // pieces at least). Fit points stand in for control points where there are
 // none: the cubic curve through them (chord-length parameters, end
 // tangents from a 5-point estimate of their directions, or Start and End
-// tangents where given).
+// tangents where given); of more than 1,000 fit points, their polygon.
 struct TSplineDefinition {
   int Degree = 3;
   std::vector<double> Knots;

@@ -126,8 +126,15 @@ class TReader : public DL_CreationAdapter {
   // order, read by the reader's own scan.
   // Long: the values handed to dxflib as stand-ins.
   TReader(TDwgDatabase& Db, std::vector<THatchScan>* OwnLoops, const std::vector<TDoublePoint3D>* OwnPoints,
-          const std::vector<TTextGroups>& Texts, const TLongValues& Long)
-      : FDb(Db), FBlock(&Db.ModelSpace()), FOwnLoops(OwnLoops), FOwnPoints(OwnPoints), FTexts(Texts), FLong(Long) {}
+          const std::vector<TTextGroups>& Texts, const std::vector<std::array<unsigned, 3>>& Splines,
+          const TLongValues& Long)
+      : FDb(Db),
+        FBlock(&Db.ModelSpace()),
+        FOwnLoops(OwnLoops),
+        FOwnPoints(OwnPoints),
+        FTexts(Texts),
+        FLong(Long),
+        FSplines(Splines) {}
 
   // A text style: its font (the family an R2000 file names in its ACAD
   // extended data, else its font file's name), width factor and slant.
@@ -257,7 +264,7 @@ class TReader : public DL_CreationAdapter {
   void addSpline(const DL_SplineData& d) override {
     Reset();
     FSpline = std::make_unique<TSplineDefinition>();
-    FSpline->Degree = int(std::min(d.degree, 25u));
+    FSpline->Degree = int(std::min(d.degree, 100u));
     const auto given = [](double X, double Y, double Z) {
       return Finite(X) && Finite(Y) && Finite(Z) && (X != 0 || Y != 0 || Z != 0);
     };
@@ -267,17 +274,24 @@ class TReader : public DL_CreationAdapter {
     FSpline->End = TDoublePoint3D{d.tangentEndX, d.tangentEndY, d.tangentEndZ};
     FSplineLayer = EntityLayer();
     FSplineColour = Colour(attributes, FSplineLayer.Colour);
+    FSplineCounts = {d.nKnots, d.nControl, d.nFit};
+    if (FNextSpline < FSplines.size()) {
+      const std::array<unsigned, 3>& held = FSplines[FNextSpline++];
+      for (size_t k = 0; k < 3; ++k) FSplineCounts[k] = std::min(FSplineCounts[k], held[k]);
+    }
   }
+  // dxflib reports as many as the spline declares, past what it holds those
+  // of a spline before it: only the declared ones it holds are taken.
   void addControlPoint(const DL_ControlPointData& d) override {
-    if (!FSpline) return;
+    if (!FSpline || FSpline->Control.size() >= FSplineCounts[1]) return;
     FSpline->Control.push_back(P(d.x, d.y, d.z));
     FSpline->Weights.push_back(Finite(d.w) ? d.w : 1);
   }
   void addFitPoint(const DL_FitPointData& d) override {
-    if (FSpline) FSpline->Fit.push_back(P(d.x, d.y, d.z));
+    if (FSpline && FSpline->Fit.size() < FSplineCounts[2]) FSpline->Fit.push_back(P(d.x, d.y, d.z));
   }
   void addKnot(const DL_KnotData& d) override {
-    if (FSpline) FSpline->Knots.push_back(d.k);
+    if (FSpline && FSpline->Knots.size() < FSplineCounts[0]) FSpline->Knots.push_back(d.k);
   }
   // A polyline becomes an entity at its second vertex: one of fewer draws
   // nothing, and a file of many empty ones made and dropped an entity each.
@@ -660,6 +674,11 @@ class TReader : public DL_CreationAdapter {
   std::unique_ptr<TSplineDefinition> FSpline;
   TEntityLayer FSplineLayer;
   TAcadColor FSplineColour;
+  // Its declared knots, control points and fit points.
+  std::array<unsigned, 3> FSplineCounts{};
+  // The groups each spline holds, by the pass before dxflib.
+  const std::vector<std::array<unsigned, 3>>& FSplines;
+  size_t FNextSpline = 0;
   // The chunks of the MTEXT being read, before the entity.
   std::string FMTextChunks;
   std::map<QString, TAcadColor> FLayerColours;
@@ -716,7 +735,7 @@ std::unique_ptr<TDwgDatabase> Read(const QByteArray& Data, TDrawingWork* Work, b
   const QByteArray& handed = text.Copied ? text.Copy : Data;
   auto db = std::make_unique<TDwgDatabase>();
   TReader reader(*db, text.OwnHatches ? &text.HatchLoops : nullptr, text.OwnPoints ? &text.PointPlaces : nullptr,
-                 text.Texts, text.Long);
+                 text.Texts, text.Splines, text.Long);
   DL_Dxf dxf;
   if (Work) Work->SetExpected(Work->Done() + handed.size() + text.LeftOutBytes);
   TReadingBuffer buffer(handed.constData(), size_t(handed.size()), text.LeftOut, Work);

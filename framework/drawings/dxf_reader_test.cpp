@@ -639,5 +639,33 @@ TEST(DxfReader, TheEdgesOfAHatchAreNotHandedToDxflib) {
   EXPECT_EQ(ReadDxfData(data, &cancelled), nullptr);
 }
 
+// A damaged spline (a degree of 1,000, 20,000 control points, knots out of
+// order) is drawn as a curve of bounded points, read at once: its knots are
+// taken clamped and uniform, its degree at most 11. One of fit points only
+// after it goes through them (dxflib reports the last one's control points
+// for it).
+TEST(DxfReader, DamagedSplinesAreDrawnInBoundedWork) {
+  QByteArray body = Groups({"0", "SPLINE", "8", "0", "70", "8", "71", "1000", "72", "3", "73", "20000", "74", "0",
+                            "40", "1", "40", "0", "40", "2"});
+  for (int i = 0; i < 20000; ++i)
+    body += "10\n" + QByteArray::number(i) + "\n20\n" + QByteArray::number(i % 7) + "\n30\n0\n";
+  body += Groups({"0", "SPLINE", "8", "Fit", "70", "8", "71", "3", "74", "3", "11", "0", "21", "0", "31", "0", "11",
+                  "5", "21", "5", "31", "0", "11", "10", "21", "0", "31", "0"});
+  const std::unique_ptr<TDwgDatabase> db = ReadDxfData(Entities(body));
+  ASSERT_NE(db, nullptr);
+  ASSERT_EQ(db->ModelSpace().Count(), 3);  // and the line after them
+  const TDwgEntity& damaged = db->ModelSpace().Item(0);
+  EXPECT_EQ(damaged.Kind(), TDwgEntityKind::Polyline3D);
+  EXPECT_GT(damaged.Points.size(), 20000u);
+  EXPECT_LT(damaged.Points.size(), size_t(1) << 20);
+  const TDwgEntity& fit = db->ModelSpace().Item(1);
+  ASSERT_GT(fit.Points.size(), 3u);
+  for (const TDoublePoint3D& at : {TDoublePoint3D{0, 0, 0}, TDoublePoint3D{5, 5, 0}, TDoublePoint3D{10, 0, 0}}) {
+    double nearest = INFINITY;
+    for (const TDoublePoint3D& p : fit.Points) nearest = std::min(nearest, std::hypot(p.X - at.X, p.Y - at.Y));
+    EXPECT_LT(nearest, 0.01);
+  }
+}
+
 }  // namespace
 }  // namespace tavex

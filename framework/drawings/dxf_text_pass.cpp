@@ -445,6 +445,9 @@ struct TDxfText {
   std::unique_ptr<THatchBoundaries> Hatches;
   std::unique_ptr<TPointPlaces> Points;
   TTextScan Texts;
+  // Within a SPLINE: the counts of its groups 40, 10 and 11.
+  bool InSpline = false;
+  std::array<unsigned, 3> SplineGroups{};
 };
 
 // A group as dxflib reads it: its value up to a zero byte, without the
@@ -568,6 +571,10 @@ bool CheckLines(const QByteArray& Data, TDxfText& Text, TDrawingWork* Work) {
   auto entityEnds = [&](int Code, const char* Value, const char* ValueEnd, const char* From, const char* To) {
     if (hatches) hatches->EntityEnds(Code, NamedEntity("HATCH", Value, ValueEnd, From, To));
     if (points) points->EntityEnds(NamedEntity("POINT", Value, ValueEnd, From, To));
+    // A spline is reported at the next group 0 or 9, as a text is.
+    if (Text.InSpline) Text.Handed.Splines.push_back(Text.SplineGroups);
+    Text.InSpline = NamedEntity("SPLINE", Value, ValueEnd, From, To);
+    Text.SplineGroups = {};
     texts.EntityEnds(NamedEntity("TEXT", Value, ValueEnd, From, To) || NamedEntity("ATTRIB", Value, ValueEnd, From, To)
                          ? TTextScan::Line
                      : NamedEntity("MTEXT", Value, ValueEnd, From, To) ? TTextScan::MText
@@ -638,6 +645,8 @@ bool CheckLines(const QByteArray& Data, TDxfText& Text, TDrawingWork* Work) {
           DxflibValue(line, valueEnd);
           hatches->PatternGroup(code, line, size_t(valueEnd - line));
         }
+        if (Text.InSpline && (code == 40 || code == 10 || code == 11))
+          ++Text.SplineGroups[code == 40 ? 0 : code == 10 ? 1 : 2];
         if (texts.InText()) {
           const char* valueEnd = lineEnd;
           DxflibValue(line, valueEnd);

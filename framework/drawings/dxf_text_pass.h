@@ -155,6 +155,10 @@ struct TDxfHanded {
   std::vector<THatchScan> HatchLoops;
   std::vector<TDoublePoint3D> PointPlaces;
   std::vector<TTextGroups> Texts;
+  // The knots (40), control points (10) and fit points (11) each SPLINE
+  // dxflib reports holds: dxflib keeps the counts of the spline before one
+  // that declares none, and reports that many.
+  std::vector<std::array<unsigned, 3>> Splines;
   TLongValues Long;
 };
 
