@@ -601,6 +601,9 @@ for version in sys.argv[2:]:
     t.dxf.insert = (9, 7)
     t = msp.add_text('Снизу по ширине', dxfattribs=dict(at('text_fit_below', BELOW), height=1.5))
     t.set_placement((2, 2), (14, 6), align=A.FIT)
+    t = msp.add_text('Задом наперёд', dxfattribs={'layer': 'text_backward', 'height': 1.5, 'rotation': 15,
+                                                 'text_generation_flag': 6})
+    t.set_placement((3, -8), align=A.BOTTOM_RIGHT)
     if new:
         msp.add_ellipse((0, 0, 0), (4, 3, 0), 0.5, 1.0, 4.0, dxfattribs={'layer': 'ellipse_arc'})
         msp.add_ellipse((0, 0, 0), (4, 3, 0), 0.5, 5.5, 0.5, dxfattribs={'layer': 'ellipse_arc_past_zero'})
@@ -808,7 +811,8 @@ double Farthest(const std::vector<TPath>& From, const std::vector<TPath>& To) {
 // Every entity of each layer the script names is drawn where ezdxf draws
 // it: its paths and ezdxf's lie within a tolerance of each other both ways
 // (hatch edges' arcs are cut into 64 chords a turn, splines to 1/10,000 of
-// their size). Before, a circle seen from below at (10, 5) was drawn at
+// their size); texts cover ezdxf's cells, one mirrored and upside down by
+// its flags (71) too. Before, a circle seen from below at (10, 5) was drawn at
 // (10, 5), not (-10, 5), elliptic arcs were whole, splines were not drawn,
 // and hatches of polyline, elliptic or spline boundaries were empty.
 TEST(DxfReader, ShapesInTheirOwnPlaneCurvesAndHatchBoundariesAsEzdxfDrawsThem) {
@@ -844,7 +848,7 @@ TEST(DxfReader, ShapesInTheirOwnPlaneCurvesAndHatchBoundariesAsEzdxfDrawsThem) {
       EXPECT_LT(Farthest(Densified(ours), peer), tolerance);
     }
     const QJsonObject texts = drawing[QStringLiteral("texts")].toObject();
-    EXPECT_EQ(texts.size(), 3);
+    EXPECT_EQ(texts.size(), 4);
     for (auto it = texts.begin(); it != texts.end(); ++it) {
       SCOPED_TRACE(it.key().toStdString());
       const TDwgEntity* e = FindOnLayer(*db, it.key());
