@@ -190,7 +190,9 @@ TModelRect TDwgEntity::Bounds(int Depth, TDrawingWork& Work) const {
         // the height a character.
         const double w = Width > 0 ? Width : Text.size() * Height * 0.6 * (WidthFactor > 0 ? WidthFactor : 1);
         const double c = std::cos(Rotation), s = std::sin(Rotation);
-        const double xs[] = {0, w, w, 0}, ys[] = {0, 0, Height, Height};
+        // Upside down (seen from below), its cell turned over its line.
+        const double up = (TextGeneration & 4) != 0 ? -Height : Height;
+        const double xs[] = {0, w, w, 0}, ys[] = {0, 0, up, up};
         for (int i = 0; i < 4; ++i)
           Extend(r, Points[0].X + xs[i] * c - ys[i] * s, Points[0].Y + xs[i] * s + ys[i] * c);
       }

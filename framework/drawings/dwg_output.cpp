@@ -872,7 +872,8 @@ bool TextOffView(const QPainter& P, const TDwgEntity& E) {
     box = QRectF(-along - 2 * h - slant, -below, 2 * along + 4 * h + 2 * slant, below + 3 * h);
   } else {
     local = QTransform::fromTranslate(E.Points[0].X, E.Points[0].Y).rotateRadians(E.Rotation);
-    local.scale(E.WidthFactor > 0 ? E.WidthFactor : 1, 1);
+    // Upside down (seen from below), its lines go up from its point.
+    local.scale(E.WidthFactor > 0 ? E.WidthFactor : 1, (E.TextGeneration & 4) != 0 ? -1 : 1);
     box = QRectF(-2 * h - slant, -below, along + 2 * h + 2 * slant, below + 2 * h);
   }
   const QRectF device = (local * P.worldTransform()).mapRect(box);

@@ -987,5 +987,25 @@ TEST(DxfReader, EllipticArcsAndMirroredTextsAreWrittenBack) {
   EXPECT_EQ(run.Out.trimmed(), "ANSI33 0 [[], [6.35, -3.175]]");
 }
 
+// An MTEXT seen from below is drawn upside down about its point (as ezdxf
+// draws it): its lines go up from it, not down, on the map and in a file.
+TEST(DxfReader, AnMTextSeenFromBelowIsDrawnUpsideDown) {
+  for (const bool below : {false, true}) {
+    SCOPED_TRACE(below ? "below" : "above");
+    const std::unique_ptr<TDwgDatabase> db = ReadDxfData(DxfGroups(
+        {"0", "MTEXT", "8", "0", "10", "-8", "20", "0", "40", "2", "1", "HHHH", "210", "0", "220", "0", "230",
+         below ? "-1" : "1"}));
+    ASSERT_NE(db, nullptr);
+    for (const bool map : {true, false}) {
+      const QRect ink = InkBounds(Picture(*db, Square(10), map));
+      ASSERT_FALSE(ink.isEmpty());
+      // The point (-8, 0) is the device's (20, 100), 10 pixels a unit.
+      if (below) EXPECT_LE(ink.bottom(), 101);
+      else EXPECT_GE(ink.top(), 99);
+      EXPECT_GT(ink.height(), 10);
+    }
+  }
+}
+
 }  // namespace dxf_peer_test
 }  // namespace tavex
