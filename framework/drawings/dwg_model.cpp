@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "framework/drawings/dxf_curves.h"
+
 namespace tavex {
 
 void TAcadColor::SetRGB(int32_t Red, int32_t Green, int32_t Blue) {
@@ -76,6 +78,11 @@ bool BulgeArc(const TDoublePoint3D& A, const TDoublePoint3D& B, double Bulge, TB
   return std::isfinite(Arc.Radius) && std::isfinite(Arc.Cx) && std::isfinite(Arc.Cy);
 }
 
+bool EllipseArc(const TDwgEntity& E) {
+  const double sweep = std::fmod(E.EndAngle - E.StartAngle, 2 * M_PI);
+  return std::isfinite(sweep) && std::abs(sweep) > 1e-12 && std::abs(std::abs(sweep) - 2 * M_PI) > 1e-12;
+}
+
 TTextFrame TextFrame(const TDwgEntity& Text, const TTextMeasures& M) {
   TTextFrame f;
   if (Text.Points.empty()) return f;
@@ -85,6 +92,8 @@ TTextFrame TextFrame(const TDwgEntity& Text, const TTextMeasures& M) {
   f.Rotation = Text.Rotation;
   f.ScaleX = Text.WidthFactor > 0 ? Text.WidthFactor : 1;
   f.Oblique = Text.Oblique;
+  if ((Text.TextGeneration & 2) != 0) f.ScaleX = -f.ScaleX;
+  if ((Text.TextGeneration & 4) != 0) f.ScaleY = -1;
   int h = Text.HorizontalAlignment, v = Text.VerticalAlignment;
   // Aligned, middle and fit take no vertical alignment; any other pair is
   // not one DXF has, and the text is left-aligned at its point.
@@ -97,7 +106,8 @@ TTextFrame TextFrame(const TDwgEntity& Text, const TTextMeasures& M) {
     if (length > 0) f.Rotation = std::atan2(dy, dx);
     if (M.Width > 1e-9 && length > 0) {
       f.ScaleX = length / M.Width;
-      if (h == 3) f.ScaleY = f.ScaleX;
+      if ((Text.TextGeneration & 2) != 0) f.ScaleX = -f.ScaleX;
+      if (h == 3) f.ScaleY = f.ScaleY < 0 ? -std::abs(f.ScaleX) : std::abs(f.ScaleX);
     }
   } else {
     f.At = TDoublePoint{p2.X, p2.Y};
@@ -146,7 +156,12 @@ TModelRect TDwgEntity::Bounds(int Depth, TDrawingWork& Work) const {
       }
       break;
     case TDwgEntityKind::Ellipse:
-      if (!Points.empty()) {
+      if (!Points.empty() && EllipseArc(*this)) {
+        std::vector<TDoublePoint3D> arc;
+        if (!Work.Spend(64)) break;  // the samples below
+        AppendEllipseArc(arc, Points[0], MajorAxis, RadiusRatio, StartAngle, EndAngle, 256);
+        for (const TDoublePoint3D& p : arc) Extend(r, p.X, p.Y);
+      } else if (!Points.empty()) {
         const double ax = MajorAxis.X, ay = MajorAxis.Y;
         const double bx = -ay * RadiusRatio, by = ax * RadiusRatio;
         const double hx = std::hypot(ax, bx), hy = std::hypot(ay, by);
@@ -175,7 +190,9 @@ TModelRect TDwgEntity::Bounds(int Depth, TDrawingWork& Work) const {
         // the height a character.
         const double w = Width > 0 ? Width : Text.size() * Height * 0.6 * (WidthFactor > 0 ? WidthFactor : 1);
         const double c = std::cos(Rotation), s = std::sin(Rotation);
-        const double xs[] = {0, w, w, 0}, ys[] = {0, 0, Height, Height};
+        // Upside down (seen from below), its cell turned over its line.
+        const double up = (TextGeneration & 4) != 0 ? -Height : Height;
+        const double xs[] = {0, w, w, 0}, ys[] = {0, 0, up, up};
         for (int i = 0; i < 4; ++i)
           Extend(r, Points[0].X + xs[i] * c - ys[i] * s, Points[0].Y + xs[i] * s + ys[i] * c);
       }

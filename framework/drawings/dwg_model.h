@@ -45,6 +45,16 @@ enum TAcHorizontalAlignment { acHorizontalAlignmentLeft, acHorizontalAlignmentCe
 enum TAcVerticalAlignment { acVerticalAlignmentBaseline, acVerticalAlignmentBottom, acVerticalAlignmentMiddle,
                             acVerticalAlignmentTop };
 
+// A line of a hatch's pattern, as the hatch keeps it (scaled and turned):
+// lines at Angle (radians) through Base, each the next at Offset from the
+// last; Dashes the lengths of its dashes (positive) and gaps (negative),
+// repeating; none: solid lines.
+struct TDwgPatternLine {
+  double Angle = 0;
+  TDoublePoint Base{0, 0}, Offset{0, 0};
+  std::vector<double> Dashes;
+};
+
 class TDwgEntity {
  public:
   TDwgEntity(TDwgBlock& Block, TDwgEntityKind Kind) : FBlock(&Block), FKind(Kind) {}
@@ -75,7 +85,12 @@ class TDwgEntity {
   // positive; the last closes a closed one); empty when all are straight.
   std::vector<double> Bulges;
   bool Closed = false;
+  // A hatch filled solid, or drawn by its pattern's lines (PatternLines;
+  // none: its boundary's outline only).
+  bool SolidFill = true;
   double Radius = 0, StartAngle = 0, EndAngle = 0;  // arcs and circles, radians
+  // An ellipse's arc is from its parameter StartAngle to EndAngle (radians,
+  // counter-clockwise from the major axis); equal ones: the whole ellipse.
   TDoublePoint3D MajorAxis{0, 0, 0};
   double RadiusRatio = 1;
   QString Text;
@@ -95,7 +110,10 @@ class TDwgEntity {
   double ColumnSpacing = 0, RowSpacing = 0;
   std::vector<std::vector<TDoublePoint3D>> Loops;  // hatch: outer loop first
   int32_t HatchStyle = 0;
+  // A TEXT's generation flags: 2 mirrored in X, 4 upside down (MTEXT: 4 only).
+  int32_t TextGeneration = 0;
   QString PatternName;
+  std::vector<TDwgPatternLine> PatternLines;
   QString FileName;  // raster
   double ImageWidth = 0, ImageHeight = 0;
 
@@ -106,6 +124,9 @@ class TDwgEntity {
   QString FLayer = QStringLiteral("0");
   TAcadColor FTrueColor;
 };
+
+// Whether an ellipse is an arc of it (its parameters not a whole turn apart).
+bool EllipseArc(const TDwgEntity& E);
 
 // The arc of a polyline's segment from A to B by its bulge: centre,
 // radius, the angle of A from the centre and the signed turn to B

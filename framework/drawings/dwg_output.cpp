@@ -849,10 +849,27 @@ void RenderEllipse(const TRenderContext& C, const TDwgEntity& E) {
   P.translate(Pt(E.Points[0]));
   P.rotate(std::atan2(E.MajorAxis.Y, E.MajorAxis.X) * Degrees);
   const double b = a * E.RadiusRatio;
+  // An arc from its start parameter to its end, counter-clockwise.
+  const bool arc = EllipseArc(E);
+  double start = 0, sweep = 2 * M_PI;
+  if (arc) {
+    start = std::fmod(E.StartAngle, 2 * M_PI);
+    sweep = std::fmod(E.EndAngle - E.StartAngle, 2 * M_PI);
+    if (!(sweep > 0)) sweep += 2 * M_PI;
+  }
   if (bool skip; LargeCurve(P, QRectF(-a, -b, 2 * a, 2 * b), skip)) {
-    if (!skip) DrawLargeArc(P, C.Work, QPointF(0, 0), a, b, 0, 2 * M_PI);
+    if (!skip) DrawLargeArc(P, C.Work, QPointF(0, 0), a, b, start, sweep);
   } else if (C.Work.Spend(CurveRenderCost)) {
-    P.drawEllipse(QPointF(0, 0), a, b);
+    if (arc) {
+      // The painter's Y runs up here, so Qt's angles turn the same way.
+      QPainterPath path;
+      const QRectF r(-a, -b, 2 * a, 2 * b);
+      path.arcMoveTo(r, -start * Degrees);
+      path.arcTo(r, -start * Degrees, -sweep * Degrees);
+      P.drawPath(path);
+    } else {
+      P.drawEllipse(QPointF(0, 0), a, b);
+    }
   }
   P.restore();
 }
@@ -900,7 +917,8 @@ bool TextOffView(const QPainter& P, const TDwgEntity& E) {
     box = QRectF(-along - 2 * h - slant, -below, 2 * along + 4 * h + 2 * slant, below + 3 * h);
   } else {
     local = QTransform::fromTranslate(E.Points[0].X, E.Points[0].Y).rotateRadians(E.Rotation);
-    local.scale(E.WidthFactor > 0 ? E.WidthFactor : 1, 1);
+    // Upside down (seen from below), its lines go up from its point.
+    local.scale(E.WidthFactor > 0 ? E.WidthFactor : 1, (E.TextGeneration & 4) != 0 ? -1 : 1);
     box = QRectF(-2 * h - slant, -below, along + 2 * h + 2 * slant, below + 2 * h);
   }
   const QRectF device = (local * P.worldTransform()).mapRect(box);
@@ -999,7 +1017,7 @@ void RenderText(const TRenderContext& C, const TDwgEntity& E) {
   } else {
     P.translate(Pt(E.Points[0]));
     P.rotate(E.Rotation * Degrees);
-    P.scale(E.WidthFactor > 0 ? E.WidthFactor : 1, 1);
+    P.scale(E.WidthFactor > 0 ? E.WidthFactor : 1, (E.TextGeneration & 4) != 0 ? -1 : 1);
   }
   if (E.Oblique != 0) P.shear(Slant(E.Oblique), 0);
   // Back to Y down for the glyphs, a height of 100 units scaled to the text's.
@@ -1060,7 +1078,97 @@ void RenderInsert(const TRenderContext& C, const TDwgEntity& E) {
   P.setWorldTransform(outer);
 }
 
+// Lines closer on the device than this are not drawn one by one: the
+// pattern's area is tinted instead.
+constexpr double DensestPatternPixels = 1.5;
+
+// A hatch of a pattern: each family of its lines across the part of its
+// bounds in view, clipped to its boundary (odd-even); dashes as the pattern
+// gives them, down to a pixel or two a repeat. One of no lines shows its
+// boundary.
+void RenderPatternHatch(const TRenderContext& C, const TDwgEntity& E) {
+  QPainter& P = C.P;
+  const THatchOutline& hatch = C.Scratch.Hatch(E);
+  P.save();
+  P.setBrush(Qt::NoBrush);
+  if (E.PatternLines.empty()) {
+    if (C.Work.Spend(HatchEdgeCost * HatchEdges(E))) P.drawPath(hatch.Path);
+    P.restore();
+    return;
+  }
+  const TModelRect& b = hatch.Bounds;
+  bool invertible = false;
+  const QTransform local = P.worldTransform().inverted(&invertible);
+  QRectF area(b.Xmin, b.Ymin, b.Xmax - b.Xmin, b.Ymax - b.Ymin);
+  if (invertible) area &= local.mapRect(QRectF(P.window()).adjusted(-2, -2, 2, 2));
+  if (!(area.width() >= 0 && area.height() >= 0) || area.isNull()) {
+    P.restore();
+    return;
+  }
+  const double stretch = DeviceStretch(P);
+  P.setClipPath(hatch.Path, Qt::IntersectClip);
+  const QPointF corners[] = {area.topLeft(), area.topRight(), area.bottomLeft(), area.bottomRight()};
+  bool tinted = false;
+  for (const TDwgPatternLine& line : E.PatternLines) {
+    const double dx = std::cos(line.Angle), dy = std::sin(line.Angle);
+    const double across = -dy * line.Offset.X + dx * line.Offset.Y;  // the spacing of the lines
+    const double shift = dx * line.Offset.X + dy * line.Offset.Y;    // and their dashes' shift
+    if (!std::isfinite(across) || !std::isfinite(shift) || !std::isfinite(line.Angle)) continue;
+    if (std::abs(across) * stretch < DensestPatternPixels) {
+      if (!tinted && C.Work.Spend(FillWork(P, E.Loops))) {
+        QColor tint = P.pen().color();
+        tint.setAlphaF(0.35f);
+        P.fillPath(hatch.Path, tint);
+      }
+      tinted = true;
+      continue;
+    }
+    double nmin = INFINITY, nmax = -INFINITY, tmin = INFINITY, tmax = -INFINITY;
+    for (const QPointF& q : corners) {
+      const double x = q.x() - line.Base.X, y = q.y() - line.Base.Y;
+      nmin = std::min(nmin, -dy * x + dx * y), nmax = std::max(nmax, -dy * x + dx * y);
+      tmin = std::min(tmin, dx * x + dy * y), tmax = std::max(tmax, dx * x + dy * y);
+    }
+    const double k0 = std::ceil(std::min(nmin / across, nmax / across)),
+                 k1 = std::floor(std::max(nmin / across, nmax / across));
+    if (!(k1 >= k0) || !C.Work.Spend(int64_t(std::min(k1 - k0 + 1, 1e12)) * DrawCallCost)) continue;
+    double repeat = 0;
+    for (const double d : line.Dashes) repeat += std::isfinite(d) ? std::abs(d) : 0;
+    const bool dashed = repeat * stretch >= 2;
+    for (double k = k0; k <= k1; ++k) {
+      // The line's own origin, its dashes' start, along it.
+      const double ox = line.Base.X + k * line.Offset.X, oy = line.Base.Y + k * line.Offset.Y;
+      const double from = tmin - k * shift, to = tmax - k * shift;
+      auto at = [&](double T) { return QPointF(ox + dx * T, oy + dy * T); };
+      if (!dashed) {
+        P.drawLine(at(from), at(to));
+        continue;
+      }
+      double t = std::floor(from / repeat) * repeat;
+      if (!C.Work.Spend(int64_t(std::min((to - t) / repeat + 1, 1e12)) * int64_t(line.Dashes.size())))
+        break;
+      while (t < to) {
+        const double before = t;
+        for (const double d : line.Dashes) {
+          const double length = std::isfinite(d) ? std::abs(d) : 0;
+          if (d >= 0 && t + length > from && t < to) {
+            if (length == 0) P.drawPoint(at(t));
+            else P.drawLine(at(std::max(t, from)), at(std::min(t + length, to)));
+          }
+          t += length;
+        }
+        if (!(t > before)) break;  // a repeat lost against the line's length
+      }
+    }
+  }
+  P.restore();
+}
+
 void RenderHatch(const TRenderContext& C, const TDwgEntity& E) {
+  if (!E.SolidFill) {
+    RenderPatternHatch(C, E);
+    return;
+  }
   if (HatchEdges(E) > HatchBandEdges) {
     FillHatchInBands(C.P, E.Loops, Colour(E.TrueColor()), C.Work);
     return;

@@ -11,8 +11,10 @@
 #include <QJsonObject>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #include "framework/drawings/dwg_model.h"
@@ -534,6 +536,475 @@ TEST(DxfReader, ArcsTurnsAndAlignmentsAreWrittenBack) {
        file});
   ASSERT_TRUE(run.Ok()) << run.Failure() << run.Err.toStdString();
   EXPECT_EQ(run.Out.trimmed(), "2");
+}
+
+// Shapes in their own plane (seen from below, extrusion 0, 0, -1, and
+// tilted), elliptic arcs, splines, hatches of polyline, elliptic and spline
+// boundaries and of patterns, written by ezdxf at each version that has
+// them; ezdxf's own geometry of each (its paths flattened, its text cells,
+// its pattern lines in the drawing's plane).
+const char* const kShapesScript = R"(
+import sys, json, math, os, re, ezdxf
+from ezdxf import path
+from ezdxf.math import Vec3
+from ezdxf.enums import TextEntityAlignment as A
+from ezdxf.addons.drawing.text import simplified_text_chunks
+from ezdxf.tools.fonts import FontMeasurements
+
+class Measures:
+    def get_text_line_width(self, s, cap_height, font=None): return len(s) * 0.6 * cap_height
+    def get_font_measurements(self, cap_height, font=None):
+        return FontMeasurements(0, 0.73 * cap_height, 0.55 * cap_height, 0.24 * cap_height)
+
+def plain(text):
+    return re.sub(r'\\U\+([0-9A-Fa-f]{4})', lambda m: chr(int(m.group(1), 16)), text)
+
+# A text's cell as ezdxf's drawing places it in the text's own plane, taken
+# to the drawing's by the text's OCS (ezdxf 0.18's drawing places an aligned
+# text seen from below elsewhere: its anchor goes the wrong way).
+def corners(t):
+    t.dxf.text = plain(t.dxf.text)
+    ocs = t.ocs()
+    t.dxf.extrusion = (0, 0, 1)
+    (line, m, cap), = list(simplified_text_chunks(t, Measures()))
+    w = len(line) * 0.6 * cap
+    return [list(ocs.to_wcs(m.transform(Vec3(x, y, 0))))[:2] for x, y in ((0, 0), (w, 0), (w, 0.73 * cap), (0, 0.73 * cap))]
+
+def flat(p):
+    return [[v.x, v.y] for v in p.flattening(0.0001, segments=16)]
+
+BELOW, TILTED = (0, 0, -1), (1, 2, 3)
+out = []
+for version in sys.argv[2:]:
+    doc = ezdxf.new(version)
+    msp = doc.modelspace()
+    new = version != 'R12'
+    def at(layer, ext): return {'layer': layer, 'extrusion': ext}
+    for name, ext in (('below', BELOW), ('tilted', TILTED)):
+        msp.add_circle((10, 5), 3, dxfattribs=at('circle_' + name, ext))
+        msp.add_arc((10, 5), 4, 30, 120, dxfattribs=at('arc_' + name, ext))
+        msp.add_polyline2d([(0, 0, 0.5), (8, 0, 0), (8, 6, -1), (2, 9, 0)], format='xyb', close=True,
+                           dxfattribs=at('polyline_' + name, ext))
+        msp.add_solid([(1, 1), (5, 1), (1, 4), (6, 5)], dxfattribs=at('solid_' + name, ext))
+        if new:
+            msp.add_lwpolyline([(0, 0, 0.5), (8, 0, 0), (8, 6, -1), (2, 9, 0)], format='xyb', close=True,
+                               dxfattribs=dict(at('lwpolyline_' + name, ext), elevation=2))
+            msp.add_ellipse((3, 4, 0), (5, 1, 0), 0.4, 0.3, 2.5, dxfattribs=at('ellipse_' + name, ext) if name == 'below' else {'layer': 'ellipse_' + name, 'extrusion': Vec3(5, 1, 0).cross(Vec3(-1, 5, 2))})
+    msp.add_trace([(1, 1), (5, 1), (1, 4), (6, 5)], dxfattribs=at('trace_below', BELOW))
+    block = doc.blocks.new('FLIP')
+    block.add_line((0, 0), (2, 1))
+    block.add_arc((1, 0), 1, 0, 90)
+    msp.add_blockref('FLIP', (20, 5), dxfattribs=dict(at('insert_below', BELOW), rotation=30, xscale=1.5, yscale=0.5))
+    msp.add_text('Снизу', dxfattribs=dict(at('text_below', BELOW), height=2, rotation=30, insert=(10, 5)))
+    t = msp.add_text('Снизу по центру', dxfattribs=dict(at('text_middle_below', BELOW), height=1.5, rotation=-20))
+    t.set_placement((12, 8), align=A.MIDDLE_CENTER)
+    t.dxf.insert = (9, 7)
+    t = msp.add_text('Снизу по ширине', dxfattribs=dict(at('text_fit_below', BELOW), height=1.5))
+    t.set_placement((2, 2), (14, 6), align=A.FIT)
+    t = msp.add_text('Задом наперёд', dxfattribs={'layer': 'text_backward', 'height': 1.5, 'rotation': 15,
+                                                 'text_generation_flag': 6})
+    t.set_placement((3, -8), align=A.BOTTOM_RIGHT)
+    if new:
+        msp.add_ellipse((0, 0, 0), (4, 3, 0), 0.5, 1.0, 4.0, dxfattribs={'layer': 'ellipse_arc'})
+        msp.add_ellipse((0, 0, 0), (4, 3, 0), 0.5, 5.5, 0.5, dxfattribs={'layer': 'ellipse_arc_past_zero'})
+        msp.add_ellipse((0, 0, 0), (4, 3, 0), 0.5, dxfattribs={'layer': 'ellipse_whole'})
+        cps = [(0, 0), (3, 6), (6, -2), (9, 5), (12, 0)]
+        msp.add_open_spline(cps, degree=3, dxfattribs={'layer': 'spline_open'})
+        msp.add_rational_spline(cps, [1, 3, 0.5, 2, 1], degree=2, dxfattribs={'layer': 'spline_rational'})
+        msp.add_spline([(0, 0), (2, 3), (5, 1), (8, 4), (11, 2)], dxfattribs={'layer': 'spline_fit'})
+        s = msp.add_spline([(0, 0), (2, 3), (5, 1), (8, 4)], dxfattribs={'layer': 'spline_fit_tangents'})
+        s.dxf.start_tangent = (1, 1, 0)
+        s.dxf.end_tangent = (1, -2, 0)
+        for name, ext in (('plain', (0, 0, 1)), ('below', BELOW)):
+            h = msp.add_hatch(dxfattribs=at('hatch_polyline_' + name, ext))
+            h.paths.add_polyline_path([(0, 0, 0), (10, 0, 0.5), (10, 10, 0), (0, 10, -0.3)], is_closed=True, flags=1)
+            h.paths.add_polyline_path([(3, 3), (6, 3), (6, 6), (3, 6)], is_closed=True, flags=16)
+            h = msp.add_hatch(dxfattribs=at('hatch_edges_' + name, ext))
+            e = h.paths.add_edge_path()
+            e.add_ellipse((0, 0), (5, 0), 0.5, 0, 180)
+            e.add_line((-5, 0), (5, 0))
+            e = h.paths.add_edge_path()
+            e.add_spline(control_points=[(10, 0), (12, 5), (16, 5), (18, 0)], knot_values=[0, 0, 0, 0, 1, 1, 1, 1], degree=3)
+            e.add_line((18, 0), (10, 0))
+            e = h.paths.add_edge_path()
+            edge = e.add_ellipse((30, 0), (4, 2), 0.5, 10, 200, ccw=False)
+            e.add_line(edge.end_point, edge.start_point)
+            h = msp.add_hatch(dxfattribs=at('hatch_pattern_' + name, ext))
+            h.paths.add_polyline_path([(50, 0), (70, 0), (70, 20), (50, 20)], is_closed=True)
+            h.set_pattern_fill('ANSI31', scale=1)
+            h = msp.add_hatch(dxfattribs=at('hatch_dashed_' + name, ext))
+            h.paths.add_polyline_path([(80, 0), (100, 0), (100, 20), (80, 20)], is_closed=True)
+            h.set_pattern_fill('ANSI33', scale=2, angle=30)
+    file = os.path.join(sys.argv[1], 'shapes_' + version + '.dxf')
+    doc.saveas(file)
+
+    doc = ezdxf.readfile(file)
+    msp = doc.modelspace()
+    entry = {'version': version, 'file': file, 'shapes': {}, 'texts': {}, 'patterns': {}}
+    for e in msp:
+        layer = e.dxf.layer
+        if e.dxftype() == 'TEXT':
+            entry['texts'][layer] = corners(e)
+        elif e.dxftype() == 'INSERT':
+            entry['shapes'][layer] = [flat(path.make_path(v)) for v in e.virtual_entities()]
+        elif e.dxftype() == 'HATCH':
+            entry['shapes'][layer] = [flat(p) for p in path.from_hatch(e)]
+            if e.pattern:
+                ocs = e.ocs()
+                lines = []
+                for l in e.pattern.lines:
+                    d = ocs.to_wcs(Vec3.from_deg_angle(l.angle))
+                    b = ocs.to_wcs(Vec3(l.base_point))
+                    o = ocs.to_wcs(Vec3(l.offset))
+                    lines.append([math.degrees(math.atan2(d.y, d.x)), b.x, b.y, o.x, o.y, list(l.dash_length_items)])
+                entry['patterns'][layer] = lines
+        elif e.dxftype() == 'SPLINE':
+            entry['shapes'][layer] = [[[v.x, v.y] for v in e.construction_tool().flattening(0.0001, segments=8)]]
+        elif e.dxftype() != 'BLOCK':
+            entry['shapes'][layer] = [flat(path.make_path(e))]
+    out.append(entry)
+print(json.dumps(out, ensure_ascii=False))
+)";
+
+const char* const kShapeVersions[] = {"R12", "R2000", "R2018"};
+
+const QJsonArray& PeerShapes() {
+  static QTemporaryDir dir;
+  static QJsonArray drawings;
+  static bool made = false;
+  if (made) return drawings;
+  made = true;
+  QStringList args{QStringLiteral("-c"), QString::fromUtf8(kShapesScript), dir.path()};
+  for (const char* v : kShapeVersions) args << QString::fromLatin1(v);
+  const auto run = testing::RunPeer(QStringLiteral("/usr/bin/python3"), args);
+  if (!run.Ok()) {
+    ADD_FAILURE() << run.Failure() << run.Err.toStdString();
+    return drawings;
+  }
+  drawings = QJsonDocument::fromJson(run.Out).array();
+  EXPECT_EQ(drawings.size(), qsizetype(std::size(kShapeVersions)));
+  return drawings;
+}
+
+using TPath = std::vector<TDoublePoint>;
+
+// The points of an arc about (Cx, Cy) of half-axes (Ax, Ay) and (Bx, By)
+// from Start through Sweep (radians), finely.
+void AddCurve(TPath& Path, double Cx, double Cy, double Ax, double Ay, double Bx, double By, double Start,
+              double Sweep) {
+  const int n = 256;
+  for (int i = 0; i <= n; ++i) {
+    const double t = Start + Sweep * i / n;
+    Path.push_back(TDoublePoint{Cx + Ax * std::cos(t) + Bx * std::sin(t), Cy + Ay * std::cos(t) + By * std::sin(t)});
+  }
+}
+
+// The turn of an arc from Start to End, counter-clockwise, as drawn.
+double Sweep(double Start, double End) {
+  const double sweep = std::fmod(End - Start, 2 * M_PI);
+  return sweep > 0 ? sweep : sweep + 2 * M_PI;
+}
+
+// What the drawing draws of an entity, as paths in its block's units
+// mapped by Map (an insert's block into its own).
+void AddPaths(const TDwgDatabase& Db, const TDwgEntity& E, const std::function<TDoublePoint(TDoublePoint)>& Map,
+              std::vector<TPath>& Out) {
+  TPath path;
+  const std::vector<TDoublePoint3D>& p = E.Points;
+  switch (E.Kind()) {
+    case TDwgEntityKind::Line:
+      path = {TDoublePoint{p[0].X, p[0].Y}, TDoublePoint{p[1].X, p[1].Y}};
+      break;
+    case TDwgEntityKind::Circle:
+      AddCurve(path, p[0].X, p[0].Y, E.Radius, 0, 0, E.Radius, 0, 2 * M_PI);
+      break;
+    case TDwgEntityKind::Arc:
+      AddCurve(path, p[0].X, p[0].Y, E.Radius, 0, 0, E.Radius, E.StartAngle, Sweep(E.StartAngle, E.EndAngle));
+      break;
+    case TDwgEntityKind::Ellipse: {
+      const double ax = E.MajorAxis.X, ay = E.MajorAxis.Y, r = E.RadiusRatio;
+      const bool arc = EllipseArc(E);
+      AddCurve(path, p[0].X, p[0].Y, ax, ay, -ay * r, ax * r, arc ? E.StartAngle : 0,
+               arc ? Sweep(E.StartAngle, E.EndAngle) : 2 * M_PI);
+      break;
+    }
+    case TDwgEntityKind::LWPolyline:
+    case TDwgEntityKind::Polyline3D: {
+      const size_t n = p.size();
+      for (size_t k = 0; k < n; ++k) {
+        path.push_back(TDoublePoint{p[k].X, p[k].Y});
+        if (k + 1 == n && !E.Closed) break;
+        TBulgeArc a;
+        if (k < E.Bulges.size() && BulgeArc(p[k], p[(k + 1) % n], E.Bulges[k], a))
+          AddCurve(path, a.Cx, a.Cy, a.Radius, 0, 0, a.Radius, a.Start, a.Sweep);
+      }
+      if (E.Closed) path.push_back(TDoublePoint{p[0].X, p[0].Y});
+      break;
+    }
+    case TDwgEntityKind::Solid:
+      for (const size_t k : {0, 1, 3, 2, 0}) path.push_back(TDoublePoint{p[k].X, p[k].Y});
+      break;
+    case TDwgEntityKind::Hatch:
+      for (const auto& loop : E.Loops) {
+        if (loop.empty()) continue;
+        TPath ring;
+        for (const auto& v : loop) ring.push_back(Map(TDoublePoint{v.X, v.Y}));
+        ring.push_back(ring.front());
+        Out.push_back(std::move(ring));
+      }
+      return;
+    case TDwgEntityKind::Insert: {
+      const TDwgBlock* block = Db.FindBlock(E.BlockName);
+      if (!block) return;
+      const double c = std::cos(E.Rotation), s = std::sin(E.Rotation);
+      const auto inner = [&](TDoublePoint q) {
+        const double x = (q.X - block->Origin.X) * E.Scales.X, y = (q.Y - block->Origin.Y) * E.Scales.Y;
+        return Map(TDoublePoint{p[0].X + x * c - y * s, p[0].Y + x * s + y * c});
+      };
+      for (int32_t i = 0; i < block->Count(); ++i) AddPaths(Db, block->Item(i), inner, Out);
+      return;
+    }
+    default:
+      return;
+  }
+  for (TDoublePoint& q : path) q = Map(q);
+  Out.push_back(std::move(path));
+}
+
+// Paths with points between their points, so that their segments are
+// measured, not only their ends.
+std::vector<TPath> Densified(const std::vector<TPath>& Paths) {
+  std::vector<TPath> out;
+  for (const TPath& path : Paths) {
+    TPath dense;
+    for (size_t k = 0; k < path.size(); ++k) {
+      if (k > 0)
+        for (int i = 1; i < 4; ++i)
+          dense.push_back(TDoublePoint{path[k - 1].X + (path[k].X - path[k - 1].X) * i / 4,
+                                       path[k - 1].Y + (path[k].Y - path[k - 1].Y) * i / 4});
+      dense.push_back(path[k]);
+    }
+    out.push_back(std::move(dense));
+  }
+  return out;
+}
+
+// How far a point of From lies from To's paths at most.
+double Farthest(const std::vector<TPath>& From, const std::vector<TPath>& To) {
+  double worst = 0;
+  for (const TPath& path : From)
+    for (const TDoublePoint& q : path) {
+      double nearest = INFINITY;
+      for (const TPath& other : To)
+        for (size_t k = 0; k < other.size(); ++k) {
+          const TDoublePoint& a = other[k];
+          const TDoublePoint& b = other[std::min(k + 1, other.size() - 1)];
+          const double dx = b.X - a.X, dy = b.Y - a.Y, l = dx * dx + dy * dy;
+          const double t = l > 0 ? std::clamp(((q.X - a.X) * dx + (q.Y - a.Y) * dy) / l, 0.0, 1.0) : 0;
+          nearest = std::min(nearest, std::hypot(q.X - a.X - t * dx, q.Y - a.Y - t * dy));
+        }
+      worst = std::max(worst, nearest);
+    }
+  return worst;
+}
+
+// Every entity of each layer the script names is drawn where ezdxf draws
+// it: its paths and ezdxf's lie within a tolerance of each other both ways
+// (hatch edges' arcs are cut into 64 chords a turn, splines to 1/10,000 of
+// their size); texts cover ezdxf's cells, one mirrored and upside down by
+// its flags (71) too. Before, a circle seen from below at (10, 5) was drawn at
+// (10, 5), not (-10, 5), elliptic arcs were whole, splines were not drawn,
+// and hatches of polyline, elliptic or spline boundaries were empty.
+TEST(DxfReader, ShapesInTheirOwnPlaneCurvesAndHatchBoundariesAsEzdxfDrawsThem) {
+  TAVEX_REQUIRE_PEER("/usr/bin/python3", "python3-ezdxf");
+  for (const QJsonValue& value : PeerShapes()) {
+    const QJsonObject drawing = value.toObject();
+    const QString version = drawing[QStringLiteral("version")].toString();
+    SCOPED_TRACE(version.toStdString());
+    const std::unique_ptr<TDwgDatabase> db = ReadPeer(drawing);
+    ASSERT_NE(db, nullptr);
+    const QJsonObject shapes = drawing[QStringLiteral("shapes")].toObject();
+    EXPECT_EQ(shapes.size(), version == QLatin1String("R12") ? 10 : 29);
+    for (auto it = shapes.begin(); it != shapes.end(); ++it) {
+      SCOPED_TRACE(it.key().toStdString());
+      std::vector<TPath> peer;
+      for (const QJsonValue& path : it.value().toArray()) {
+        TPath points;
+        for (const QJsonValue& q : path.toArray())
+          points.push_back(TDoublePoint{q.toArray()[0].toDouble(), q.toArray()[1].toDouble()});
+        peer.push_back(std::move(points));
+      }
+      std::vector<TPath> ours;
+      int found = 0;
+      for (int32_t i = 0; i < db->ModelSpace().Count(); ++i)
+        if (const TDwgEntity& e = db->ModelSpace().Item(i); e.Layer() == it.key()) {
+          ++found;
+          AddPaths(*db, e, [](TDoublePoint q) { return q; }, ours);
+        }
+      ASSERT_EQ(found, 1);
+      ASSERT_FALSE(ours.empty());
+      const double tolerance = it.key().startsWith(QLatin1String("hatch")) ? 0.02 : 2e-3;
+      EXPECT_LT(Farthest(peer, ours), tolerance);
+      EXPECT_LT(Farthest(Densified(ours), peer), tolerance);
+    }
+    const QJsonObject texts = drawing[QStringLiteral("texts")].toObject();
+    EXPECT_EQ(texts.size(), 4);
+    for (auto it = texts.begin(); it != texts.end(); ++it) {
+      SCOPED_TRACE(it.key().toStdString());
+      const TDwgEntity* e = FindOnLayer(*db, it.key());
+      ASSERT_NE(e, nullptr);
+      ExpectCorners(*e, it.value().toArray());
+    }
+  }
+}
+
+// Every hatch was filled solid, a pattern's hiding what lay under it. A
+// pattern hatch keeps its pattern's lines as ezdxf reads them (in the
+// drawing's plane, for one seen from below too) and is drawn by them, on
+// the map and in a file; a solid one of the same boundary is filled.
+TEST(DxfReader, PatternHatchesAreDrawnByTheirLines) {
+  TAVEX_REQUIRE_PEER("/usr/bin/python3", "python3-ezdxf");
+  for (const QJsonValue& value : PeerShapes()) {
+    const QJsonObject drawing = value.toObject();
+    const QString version = drawing[QStringLiteral("version")].toString();
+    if (version == QLatin1String("R12")) continue;
+    SCOPED_TRACE(version.toStdString());
+    const std::unique_ptr<TDwgDatabase> db = ReadPeer(drawing);
+    ASSERT_NE(db, nullptr);
+    const QJsonObject patterns = drawing[QStringLiteral("patterns")].toObject();
+    EXPECT_EQ(patterns.size(), 4);
+    for (auto it = patterns.begin(); it != patterns.end(); ++it) {
+      SCOPED_TRACE(it.key().toStdString());
+      const TDwgEntity* e = FindOnLayer(*db, it.key());
+      ASSERT_NE(e, nullptr);
+      EXPECT_FALSE(e->SolidFill);
+      const QJsonArray lines = it.value().toArray();
+      ASSERT_EQ(e->PatternLines.size(), size_t(lines.size()));
+      for (size_t k = 0; k < e->PatternLines.size(); ++k) {
+        const TDwgPatternLine& ours = e->PatternLines[k];
+        const QJsonArray peer = lines[qsizetype(k)].toArray();
+        EXPECT_NEAR(std::remainder(Turn(ours.Angle) - TurnDegrees(peer[0].toDouble()), 360.0), 0, 1e-9);
+        EXPECT_NEAR(ours.Base.X, peer[1].toDouble(), 1e-9);
+        EXPECT_NEAR(ours.Base.Y, peer[2].toDouble(), 1e-9);
+        EXPECT_NEAR(ours.Offset.X, peer[3].toDouble(), 1e-9);
+        EXPECT_NEAR(ours.Offset.Y, peer[4].toDouble(), 1e-9);
+        const QJsonArray dashes = peer[5].toArray();
+        ASSERT_EQ(ours.Dashes.size(), size_t(dashes.size()));
+        for (size_t j = 0; j < ours.Dashes.size(); ++j)
+          EXPECT_NEAR(ours.Dashes[j], dashes[qsizetype(j)].toDouble(), 1e-9);
+      }
+    }
+    // The 20 × 20 square of ANSI31 (lines 3.175 apart at 45°) seen whole:
+    // about nine lines of ink, not the square's 40,000 pixels.
+    const TDwgEntity* square = FindOnLayer(*db, QStringLiteral("hatch_pattern_plain"));
+    ASSERT_NE(square, nullptr);
+    TModelRect window;
+    window.Xmin = 50, window.Xmax = 70, window.Ymin = 0, window.Ymax = 20;
+    auto alone = [&](const TDwgEntity& Kept) {
+      db->ModelSpace().DeleteEntities([&](const TDwgEntity& e) { return &e != &Kept; });
+    };
+    alone(*square);
+    for (const bool map : {true, false}) {
+      SCOPED_TRACE(map ? "map" : "file");
+      const QImage drawn = Picture(*db, window, map);
+      EXPECT_GT(InkCount(drawn), 800);
+      EXPECT_LT(InkCount(drawn), 10000);
+      // The lines at 45° through the pattern's base: the square's middle
+      // lies between two of them, its corner (50, 0) on one.
+      EXPECT_GT(qGray(drawn.pixel(100, 100)), 160);
+    }
+    db->ModelSpace().Item(0).SolidFill = true;
+    EXPECT_GT(InkCount(Picture(*db, window, true)), 38000);
+  }
+}
+
+// A circle seen from below, at (10, 5) in its own plane, is drawn about
+// (-10, 5) on the map and in a file.
+TEST(DxfReader, ACircleSeenFromBelowIsDrawnMirrored) {
+  const std::unique_ptr<TDwgDatabase> db = ReadDxfData(
+      DxfGroups({"0", "CIRCLE", "8", "0", "10", "10", "20", "5", "40", "3", "210", "0", "220", "0", "230", "-1"}));
+  ASSERT_NE(db, nullptr);
+  TModelRect window;
+  window.Xmin = -14, window.Xmax = -6, window.Ymin = 1, window.Ymax = 9;
+  for (const bool map : {true, false}) {
+    SCOPED_TRACE(map ? "map" : "file");
+    const QRect ink = InkBounds(Picture(*db, window, map));
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_NEAR(ink.center().x(), 100, 2);
+    EXPECT_NEAR(ink.center().y(), 100, 2);
+    EXPECT_NEAR(ink.width(), 150, 3);
+  }
+}
+
+// An elliptic arc keeps its parameters and a text seen from below its
+// turn upside down when the drawing is written and read back, at R2000.
+TEST(DxfReader, EllipticArcsAndMirroredTextsAreWrittenBack) {
+  const std::unique_ptr<TDwgDatabase> db = ReadDxfData(DxfGroups(
+      {"0", "ELLIPSE", "8", "0", "10", "1", "20", "2", "11", "4", "21", "3", "40", "0.5", "41", "1", "42", "4", "0",
+       "TEXT", "8", "0", "10", "10", "20", "5", "40", "2", "50", "30", "1", "Снизу", "210", "0", "220", "0", "230",
+       "-1"}));
+  ASSERT_NE(db, nullptr);
+  ASSERT_EQ(db->ModelSpace().Count(), 2);
+  EXPECT_EQ(db->ModelSpace().Item(1).TextGeneration, 4);
+  TDwgEntity* hatch = db->ModelSpace().AddHatch(1, QStringLiteral("ANSI33"), false);
+  hatch->Loops = {{{0, 0, 0}, {20, 0, 0}, {20, 20, 0}, {0, 20, 0}}};
+  hatch->SolidFill = false;
+  hatch->PatternLines = {TDwgPatternLine{M_PI / 4, {0, 0}, {-2.245, 2.245}, {}},
+                         TDwgPatternLine{M_PI / 4, {4.49, 0}, {-2.245, 2.245}, {6.35, -3.175}}};
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString file = dir.filePath(QStringLiteral("back.dxf"));
+  SaveDrawingDxf(*db, file, TDxfVersion::R2000);
+  const std::unique_ptr<TDwgDatabase> back = ReadDxfFile(file);
+  ASSERT_NE(back, nullptr);
+  ASSERT_EQ(back->ModelSpace().Count(), 3);
+  const TDwgEntity& arc = back->ModelSpace().Item(0);
+  ASSERT_EQ(arc.Kind(), TDwgEntityKind::Ellipse);
+  EXPECT_TRUE(EllipseArc(arc));
+  EXPECT_NEAR(arc.StartAngle, 1, 1e-9);
+  EXPECT_NEAR(arc.EndAngle, 4, 1e-9);
+  const TDwgEntity& text = back->ModelSpace().Item(1);
+  EXPECT_EQ(text.TextGeneration, 4);
+  EXPECT_NEAR(text.Points[0].X, -10, 1e-9);
+  EXPECT_NEAR(Turn(text.Rotation), 150, 1e-9);
+  const TDwgEntity& pattern = back->ModelSpace().Item(2);
+  EXPECT_FALSE(pattern.SolidFill);
+  EXPECT_EQ(pattern.PatternName, QStringLiteral("ANSI33"));
+  ASSERT_EQ(pattern.PatternLines.size(), 2u);
+  EXPECT_NEAR(pattern.PatternLines[1].Angle, M_PI / 4, 1e-12);
+  EXPECT_DOUBLE_EQ(pattern.PatternLines[1].Base.X, 4.49);
+  EXPECT_DOUBLE_EQ(pattern.PatternLines[1].Offset.Y, 2.245);
+  EXPECT_EQ(pattern.PatternLines[1].Dashes, (std::vector<double>{6.35, -3.175}));
+
+  TAVEX_REQUIRE_PEER("/usr/bin/python3", "python3-ezdxf");
+  const auto run = testing::RunPeer(
+      QStringLiteral("/usr/bin/python3"),
+      {QStringLiteral("-c"),
+       QStringLiteral("import sys, ezdxf\nh = ezdxf.readfile(sys.argv[1]).modelspace().query('HATCH')[0]\n"
+                      "print(h.dxf.pattern_name, h.dxf.solid_fill, [list(l.dash_length_items) for l in h.pattern.lines])"),
+       file});
+  ASSERT_TRUE(run.Ok()) << run.Failure() << run.Err.toStdString();
+  EXPECT_EQ(run.Out.trimmed(), "ANSI33 0 [[], [6.35, -3.175]]");
+}
+
+// An MTEXT seen from below is drawn upside down about its point (as ezdxf
+// draws it): its lines go up from it, not down, on the map and in a file.
+TEST(DxfReader, AnMTextSeenFromBelowIsDrawnUpsideDown) {
+  for (const bool below : {false, true}) {
+    SCOPED_TRACE(below ? "below" : "above");
+    const std::unique_ptr<TDwgDatabase> db = ReadDxfData(DxfGroups(
+        {"0", "MTEXT", "8", "0", "10", "-8", "20", "0", "40", "2", "1", "HHHH", "210", "0", "220", "0", "230",
+         below ? "-1" : "1"}));
+    ASSERT_NE(db, nullptr);
+    for (const bool map : {true, false}) {
+      const QRect ink = InkBounds(Picture(*db, Square(10), map));
+      ASSERT_FALSE(ink.isEmpty());
+      // The point (-8, 0) is the device's (20, 100), 10 pixels a unit.
+      if (below) EXPECT_LE(ink.bottom(), 101);
+      else EXPECT_GE(ink.top(), 99);
+      EXPECT_GT(ink.height(), 10);
+    }
+  }
 }
 
 }  // namespace dxf_peer_test

@@ -22,6 +22,7 @@
 
 #include "core/log/log.h"
 #include "framework/drawings/dwg_utils.h"
+#include "framework/drawings/dxf_curves.h"
 #include "framework/drawings/dxf_text_pass.h"
 #include "platform/system/ansi_codec.h"
 
@@ -67,7 +68,25 @@ TDoublePoint3D P(double X, double Y, double Z) {
 }  // namespace
 
 void AppendHatchEdge(std::vector<TDoublePoint3D>& Loop, const THatchEdge& d) {
-  if (d.Type == 1) {
+  if (d.Polyline) {
+    // The boundary closes itself: the last vertex's bulge turns back to the first.
+    const size_t n = d.Vertices.size();
+    for (size_t k = 0; k < n; ++k) {
+      const THatchEdge::TVertex& v = d.Vertices[k];
+      if (!Finite(v.X) || !Finite(v.Y)) continue;
+      Loop.push_back(P(v.X, v.Y, 0));
+      const THatchEdge::TVertex& w = d.Vertices[(k + 1) % n];
+      TBulgeArc arc;
+      if (n < 2 || !Finite(v.Bulge) || v.Bulge == 0 || !Finite(w.X) || !Finite(w.Y) ||
+          !BulgeArc(P(v.X, v.Y, 0), P(w.X, w.Y, 0), v.Bulge, arc))
+        continue;
+      const int steps = std::max(2, int(std::ceil(std::abs(arc.Sweep) / (2 * M_PI) * 4 * ArcSteps)));
+      for (int i = 1; i < steps; ++i) {
+        const double a = arc.Start + arc.Sweep * i / steps;
+        Loop.push_back(P(arc.Cx + arc.Radius * std::cos(a), arc.Cy + arc.Radius * std::sin(a), 0));
+      }
+    }
+  } else if (d.Type == 1) {
     if (Finite(d.X1) && Finite(d.Y1)) Loop.push_back(P(d.X1, d.Y1, 0));
   } else if (d.Type == 2 && Finite(d.Cx) && Finite(d.Cy) && Finite(d.Radius) && Finite(d.Angle1) &&
              Finite(d.Angle2)) {
@@ -77,6 +96,22 @@ void AppendHatchEdge(std::vector<TDoublePoint3D>& Loop, const THatchEdge& d) {
       const double a = d.Angle1 + (d.Ccw ? 1 : -1) * std::abs(sweep) * i / ArcSteps;
       Loop.push_back(P(d.Cx + d.Radius * std::cos(a), d.Cy + d.Radius * std::sin(a), 0));
     }
+  } else if (d.Type == 3 && Finite(d.Cx) && Finite(d.Cy) && Finite(d.Mx) && Finite(d.My) && Finite(d.Ratio) &&
+             d.Ratio > 0 && Finite(d.Angle1) && Finite(d.Angle2) && (d.Mx != 0 || d.My != 0)) {
+    // Its angles are those of points of the ellipse, not its parameters;
+    // a clockwise one is the counter-clockwise arc between the angles
+    // mirrored, gone round backwards.
+    const double ratio = std::min(d.Ratio, 1.0);
+    auto param = [ratio](double Angle) { return std::atan2(std::sin(Angle) / ratio, std::cos(Angle)); };
+    const double from = d.Ccw ? d.Angle1 : 2 * M_PI - d.Angle2, to = d.Ccw ? d.Angle2 : 2 * M_PI - d.Angle1;
+    std::vector<TDoublePoint3D> arc;
+    AppendEllipseArc(arc, P(d.Cx, d.Cy, 0), TDoublePoint3D{d.Mx, d.My, 0}, ratio, param(from), param(to),
+                     4 * ArcSteps);
+    if (!d.Ccw) std::reverse(arc.begin(), arc.end());
+    Loop.insert(Loop.end(), arc.begin(), arc.end());
+  } else if (d.Type == 4) {
+    for (const TDoublePoint3D& p : SplinePoints(d.Spline))
+      if (Finite(p.X) && Finite(p.Y)) Loop.push_back(P(p.X, p.Y, 0));
   }
 }
 
@@ -90,9 +125,16 @@ class TReader : public DL_CreationAdapter {
   // Texts: the groups of each TEXT, MTEXT and ATTRIB dxflib reports, in its
   // order, read by the reader's own scan.
   // Long: the values handed to dxflib as stand-ins.
-  TReader(TDwgDatabase& Db, std::vector<THatchLoops>* OwnLoops, const std::vector<TDoublePoint3D>* OwnPoints,
-          const std::vector<TTextGroups>& Texts, const TLongValues& Long)
-      : FDb(Db), FBlock(&Db.ModelSpace()), FOwnLoops(OwnLoops), FOwnPoints(OwnPoints), FTexts(Texts), FLong(Long) {}
+  TReader(TDwgDatabase& Db, std::vector<THatchScan>* OwnLoops, const std::vector<TDoublePoint3D>* OwnPoints,
+          const std::vector<TTextGroups>& Texts, const std::vector<std::array<unsigned, 3>>& Splines,
+          const TLongValues& Long)
+      : FDb(Db),
+        FBlock(&Db.ModelSpace()),
+        FOwnLoops(OwnLoops),
+        FOwnPoints(OwnPoints),
+        FTexts(Texts),
+        FLong(Long),
+        FSplines(Splines) {}
 
   // A text style: its font (the family an R2000 file names in its ACAD
   // extended data, else its font file's name), width factor and slant.
@@ -150,9 +192,12 @@ class TReader : public DL_CreationAdapter {
   }
   void endEntity() override { FHatch = nullptr; }
   void endSequence() override {
+    FinishPolyline();
     FPolyline = nullptr;
     FPendingPolyline = false;
   }
+  // What the last entity left to finish (a polyline of a tilted plane, a spline).
+  void Finish() { Reset(); }
 
   void addPoint(const DL_PointData& d) override {
     if (!FOwnPoints) {
@@ -163,23 +208,90 @@ class TReader : public DL_CreationAdapter {
     }
   }
   void addLine(const DL_LineData& d) override { New(TDwgEntityKind::Line, {P(d.x1, d.y1, d.z1), P(d.x2, d.y2, d.z2)}); }
+  // Arcs and circles lie in their own plane: one seen from below is
+  // mirrored (its angles too), one of a tilted plane is drawn as the
+  // ellipse it is seen as.
   void addArc(const DL_ArcData& d) override {
-    if (TDwgEntity* e = New(TDwgEntityKind::Arc, {P(d.cx, d.cy, d.cz)})) {
-      e->Radius = Finite(d.radius) ? std::abs(d.radius) : 0;
-      e->StartAngle = Finite(d.angle1) ? d.angle1 * Radians : 0;
-      e->EndAngle = Finite(d.angle2) ? d.angle2 * Radians : 0;
+    const double radius = Finite(d.radius) ? std::abs(d.radius) : 0;
+    const double start = Finite(d.angle1) ? d.angle1 * Radians : 0, end = Finite(d.angle2) ? d.angle2 * Radians : 0;
+    const TOcs ocs = Ocs();
+    if (!ocs.Flat) {
+      TiltedEllipse(ocs, P(d.cx, d.cy, d.cz), Scaled(ocs.Ax, radius), Scaled(ocs.Ay, radius), start, end);
+      return;
+    }
+    if (TDwgEntity* e = New(TDwgEntityKind::Arc, {ocs.ToWcs(P(d.cx, d.cy, d.cz))})) {
+      e->Radius = radius;
+      e->StartAngle = ocs.Mirrored ? M_PI - end : start;
+      e->EndAngle = ocs.Mirrored ? M_PI - start : end;
     }
   }
   void addCircle(const DL_CircleData& d) override {
-    if (TDwgEntity* e = New(TDwgEntityKind::Circle, {P(d.cx, d.cy, d.cz)}))
-      e->Radius = Finite(d.radius) ? std::abs(d.radius) : 0;
+    const double radius = Finite(d.radius) ? std::abs(d.radius) : 0;
+    const TOcs ocs = Ocs();
+    if (!ocs.Flat) {
+      TiltedEllipse(ocs, P(d.cx, d.cy, d.cz), Scaled(ocs.Ax, radius), Scaled(ocs.Ay, radius), 0, 0);
+      return;
+    }
+    if (TDwgEntity* e = New(TDwgEntityKind::Circle, {ocs.ToWcs(P(d.cx, d.cy, d.cz))})) e->Radius = radius;
   }
+  // An ellipse's centre and major axis are the drawing's; its minor axis
+  // is the extrusion crossed with the major one, so seen from below it
+  // turns clockwise; its arc goes between parameters 41 and 42.
   void addEllipse(const DL_EllipseData& d) override {
-    if (!Finite(d.mx) || !Finite(d.my) || !Finite(d.ratio) || (d.mx == 0 && d.my == 0)) return;
+    if (!Finite(d.mx) || !Finite(d.my) || !Finite(d.mz) || !Finite(d.ratio) || (d.mx == 0 && d.my == 0 && d.mz == 0))
+      return;
+    const double ratio = std::clamp(std::abs(d.ratio), 1e-6, 1.0);
+    double start = Finite(d.angle1) ? d.angle1 : 0, end = Finite(d.angle2) ? d.angle2 : 2 * M_PI;
+    const TOcs ocs = Ocs();
+    if (!ocs.Plain) {
+      const TDoublePoint3D major{d.mx, d.my, d.mz};
+      const TDoublePoint3D n = ocs.Az;
+      const TDoublePoint3D minor{ratio * (n.Y * major.Z - n.Z * major.Y), ratio * (n.Z * major.X - n.X * major.Z),
+                                 ratio * (n.X * major.Y - n.Y * major.X)};
+      TiltedEllipse(TOcs(), P(d.cx, d.cy, d.cz), major, minor, start, end, false);
+      return;
+    }
+    if (d.mx == 0 && d.my == 0) return;
     if (TDwgEntity* e = New(TDwgEntityKind::Ellipse, {P(d.cx, d.cy, d.cz)})) {
       e->MajorAxis = TDoublePoint3D{d.mx, d.my, 0};
-      e->RadiusRatio = std::clamp(std::abs(d.ratio), 1e-6, 1.0);
+      e->RadiusRatio = ratio;
+      e->StartAngle = start;
+      e->EndAngle = end;
     }
+  }
+  // A spline's points are the drawing's: drawn as the 3D polyline of its
+  // curve (see SplinePoints), made once all its points came.
+  void addSpline(const DL_SplineData& d) override {
+    Reset();
+    FSpline = std::make_unique<TSplineDefinition>();
+    FSpline->Degree = int(std::min(d.degree, 100u));
+    const auto given = [](double X, double Y, double Z) {
+      return Finite(X) && Finite(Y) && Finite(Z) && (X != 0 || Y != 0 || Z != 0);
+    };
+    FSpline->StartTangent = given(d.tangentStartX, d.tangentStartY, d.tangentStartZ);
+    FSpline->EndTangent = given(d.tangentEndX, d.tangentEndY, d.tangentEndZ);
+    FSpline->Start = TDoublePoint3D{d.tangentStartX, d.tangentStartY, d.tangentStartZ};
+    FSpline->End = TDoublePoint3D{d.tangentEndX, d.tangentEndY, d.tangentEndZ};
+    FSplineLayer = EntityLayer();
+    FSplineColour = Colour(attributes, FSplineLayer.Colour);
+    FSplineCounts = {d.nKnots, d.nControl, d.nFit};
+    if (FNextSpline < FSplines.size()) {
+      const std::array<unsigned, 3>& held = FSplines[FNextSpline++];
+      for (size_t k = 0; k < 3; ++k) FSplineCounts[k] = std::min(FSplineCounts[k], held[k]);
+    }
+  }
+  // dxflib reports as many as the spline declares, past what it holds those
+  // of a spline before it: only the declared ones it holds are taken.
+  void addControlPoint(const DL_ControlPointData& d) override {
+    if (!FSpline || FSpline->Control.size() >= FSplineCounts[1]) return;
+    FSpline->Control.push_back(P(d.x, d.y, d.z));
+    FSpline->Weights.push_back(Finite(d.w) ? d.w : 1);
+  }
+  void addFitPoint(const DL_FitPointData& d) override {
+    if (FSpline && FSpline->Fit.size() < FSplineCounts[2]) FSpline->Fit.push_back(P(d.x, d.y, d.z));
+  }
+  void addKnot(const DL_KnotData& d) override {
+    if (FSpline && FSpline->Knots.size() < FSplineCounts[0]) FSpline->Knots.push_back(d.k);
   }
   // A polyline becomes an entity at its second vertex: one of fewer draws
   // nothing, and a file of many empty ones made and dropped an entity each.
@@ -193,13 +305,23 @@ class TReader : public DL_CreationAdapter {
     FPendingLayer = EntityLayer();
     FPendingColour = Colour(attributes, FPendingLayer.Colour);
     FPendingPoints.clear();
+    // A 2D polyline's vertices lie in its own plane (a 3D one's and a mesh's
+    // are the drawing's).
+    FPolylineOcs = (d.flags & (8 | 16 | 64)) == 0 ? Ocs() : TOcs();
+    FPolylineElevation = Finite(getExtrusion()->getElevation()) ? getExtrusion()->getElevation() : 0;
   }
   // A vertex's bulge makes the segment to the next one an arc (a 3D
   // polyline has none); bulges are kept only by a polyline that has one.
   void addVertex(const DL_VertexData& d) override {
     if (!Finite(d.x) || !Finite(d.y)) return;
-    const TDoublePoint3D v = P(d.x, d.y, Finite(d.z) ? d.z : 0);
-    const double bulge = FPendingKind == TDwgEntityKind::LWPolyline && Finite(d.bulge) ? d.bulge : 0;
+    // Seen from below, mirrored and its arcs turned the other way; of a
+    // tilted plane, converted once it is whole.
+    TDoublePoint3D v = P(d.x, d.y, Finite(d.z) ? d.z : 0);
+    double bulge = FPendingKind == TDwgEntityKind::LWPolyline && Finite(d.bulge) ? d.bulge : 0;
+    if (FPolylineOcs.Flat && !FPolylineOcs.Plain) {
+      v = FPolylineOcs.ToWcs(v);
+      if (FPolylineOcs.Mirrored) bulge = -bulge;
+    }
     if (FPolyline) {
       FPolyline->Points.push_back(v);
       if (bulge != 0 && FPolyline->Bulges.empty()) FPolyline->Bulges.resize(FPolyline->Points.size() - 1, 0.0);
@@ -216,8 +338,9 @@ class TReader : public DL_CreationAdapter {
       FPendingPoints = {};
     }
   }
-  void addSolid(const DL_SolidData& d) override { Quad(TDwgEntityKind::Solid, d); }
-  void add3dFace(const DL_3dFaceData& d) override { Quad(TDwgEntityKind::Face3D, d); }
+  void addSolid(const DL_SolidData& d) override { Quad(TDwgEntityKind::Solid, d, Ocs()); }
+  void addTrace(const DL_TraceData& d) override { Quad(TDwgEntityKind::Solid, d, Ocs()); }
+  void add3dFace(const DL_3dFaceData& d) override { Quad(TDwgEntityKind::Face3D, d, TOcs()); }
   void addText(const DL_TextData& d) override { LineText(d, NextText()); }
   // An attribute of the insert before it, drawn as a text where it stands,
   // unless flagged invisible.
@@ -246,29 +369,61 @@ class TReader : public DL_CreationAdapter {
       e->Height = Finite(d.height) ? d.height : 0;
       e->Width = Finite(d.width) ? d.width : 0;
       e->Rotation = own.Rotation(0);
+      // Its point and direction are the drawing's; seen from below, its
+      // lines are upside down (as ezdxf and AutoCAD draw it).
+      if (const TOcs ocs = Ocs(); !ocs.Plain && ocs.Az.Z < 0) e->TextGeneration = 4;
       e->StyleName = Text(d.style);
       const TDwgTextStyle* style = Style(e->StyleName);
       e->WidthFactor = style ? style->WidthFactor : 1;
       e->Oblique = style ? style->Oblique : 0;
     }
   }
+  // An insert's point, turn and block lie in its own plane: seen from
+  // below, the block is mirrored (its X scale and column spacing turned
+  // over, its turn the other way).
   void addInsert(const DL_InsertData& d) override {
-    if (TDwgEntity* e = New(TDwgEntityKind::Insert, {P(d.ipx, d.ipy, d.ipz)})) {
+    const TOcs ocs = Ocs();
+    if (TDwgEntity* e = New(TDwgEntityKind::Insert, {ocs.ToWcs(P(d.ipx, d.ipy, d.ipz))})) {
       e->BlockName = Text(d.name);
       e->Scales = TDoublePoint3D{Finite(d.sx) ? d.sx : 1, Finite(d.sy) ? d.sy : 1, Finite(d.sz) ? d.sz : 1};
       e->Rotation = Finite(d.angle) ? d.angle * Radians : 0;
+      if (ocs.Mirrored) {
+        e->Rotation = -e->Rotation;
+        e->Scales.X = -e->Scales.X;
+      } else if (!ocs.Plain) {
+        e->Rotation = ocs.AngleToWcs(e->Rotation);
+      }
       // The file's counts are 16-bit; a copy too many is the drawing's
       // limit of work to stop.
       e->Columns = std::clamp(d.cols, 1, 32767);
       e->Rows = std::clamp(d.rows, 1, 32767);
-      e->ColumnSpacing = Finite(d.colSp) ? d.colSp : 0;
+      e->ColumnSpacing = Finite(d.colSp) ? (ocs.Mirrored ? -d.colSp : d.colSp) : 0;
       e->RowSpacing = Finite(d.rowSp) ? d.rowSp : 0;
     }
   }
-  void addHatch(const DL_HatchData&) override {
+  // A hatch's boundary and pattern lie in its own plane. One not filled
+  // solid is drawn by its pattern's lines.
+  void addHatch(const DL_HatchData& d) override {
     FHatch = New(TDwgEntityKind::Hatch, {});
-    FHatch->PatternName = QStringLiteral("SOLID");
-    if (FOwnLoops && FNextOwnLoops < FOwnLoops->size()) FHatch->Loops = std::move((*FOwnLoops)[FNextOwnLoops++]);
+    FHatch->SolidFill = d.solid;
+    FHatch->PatternName = d.solid ? QStringLiteral("SOLID") : Text(d.pattern);
+    if (FOwnLoops && FNextOwnLoops < FOwnLoops->size()) {
+      THatchScan& scan = (*FOwnLoops)[FNextOwnLoops++];
+      FHatch->Loops = std::move(scan.Loops);
+      if (!d.solid) FHatch->PatternLines = std::move(scan.Pattern);
+    }
+    if (const TOcs ocs = Ocs(); !ocs.Plain) {
+      const double elevation = Finite(getExtrusion()->getElevation()) ? getExtrusion()->getElevation() : 0;
+      for (auto& loop : FHatch->Loops)
+        for (TDoublePoint3D& p : loop) p = ocs.ToWcs(TDoublePoint3D{p.X, p.Y, elevation});
+      for (TDwgPatternLine& line : FHatch->PatternLines) {
+        const TDoublePoint3D base = ocs.ToWcs(TDoublePoint3D{line.Base.X, line.Base.Y, 0});
+        const TDoublePoint3D offset = ocs.ToWcs(TDoublePoint3D{line.Offset.X, line.Offset.Y, 0});
+        line.Angle = ocs.AngleToWcs(line.Angle);
+        line.Base = TDoublePoint{base.X, base.Y};
+        line.Offset = TDoublePoint{offset.X, offset.Y};
+      }
+    }
   }
   void addHatchLoop(const DL_HatchLoopData&) override {
     if (FHatch && !FOwnLoops) FHatch->Loops.emplace_back();
@@ -279,8 +434,12 @@ class TReader : public DL_CreationAdapter {
     // byte is read as it lies: any value but 0 turns counter-clockwise.
     unsigned char flag = 0;
     std::memcpy(&flag, &d.ccw, 1);
-    AppendHatchEdge(FHatch->Loops.back(),
-                    THatchEdge{d.type, d.x1, d.y1, d.cx, d.cy, d.radius, d.angle1, d.angle2, flag != 0});
+    THatchEdge edge;
+    edge.Type = d.type;
+    edge.X1 = d.x1, edge.Y1 = d.y1, edge.Cx = d.cx, edge.Cy = d.cy, edge.Radius = d.radius;
+    edge.Angle1 = d.angle1, edge.Angle2 = d.angle2, edge.Ccw = flag != 0;
+    // dxflib keeps only lines and arcs.
+    if (edge.Type == 1 || edge.Type == 2) AppendHatchEdge(FHatch->Loops.back(), edge);
   }
 
  private:
@@ -302,6 +461,8 @@ class TReader : public DL_CreationAdapter {
   }
 
   void Reset() {
+    FinishPolyline();
+    FinishSpline();
     FPolyline = nullptr;
     FHatch = nullptr;
     FPendingPolyline = false;
@@ -329,6 +490,7 @@ class TReader : public DL_CreationAdapter {
   void LineText(const DL_TextData& d, const TTextGroups& Own) {
     TDwgEntity* e = New(TDwgEntityKind::Text, {P(d.ipx, d.ipy, d.ipz)});
     if (!e) return;
+    const TOcs ocs = Ocs();
     e->Text = Text(d.text);
     e->Height = Finite(d.height) ? d.height : 0;
     e->Rotation = Finite(d.angle) ? d.angle : 0;
@@ -341,6 +503,16 @@ class TReader : public DL_CreationAdapter {
                      : style                                                  ? style->WidthFactor
                                                                               : 1;
     e->Oblique = Own.Slanted ? Own.Oblique : style ? style->Oblique : 0;
+    e->TextGeneration = Own.Generation & 6;
+    // Its points and turn lie in its own plane. Seen from below, the text
+    // is mirrored: turned the other way, upside down (the same as ezdxf's
+    // turn about the extrusion and mirror in X).
+    if (!ocs.Plain) {
+      e->Points[0] = ocs.ToWcs(e->Points[0]);
+      e->TextAlignmentPoint = ocs.ToWcs(e->TextAlignmentPoint);
+      e->Rotation = ocs.AngleToWcs(e->Rotation);
+      if (ocs.Az.Z < 0) e->TextGeneration ^= 4;
+    }
   }
 
   // An entity's layer as the file names it: its name decoded (null: none,
@@ -381,16 +553,98 @@ class TReader : public DL_CreationAdapter {
     return Add(Kind, std::move(Points), layer, Colour(attributes, layer.Colour));
   }
 
-  void Quad(TDwgEntityKind Kind, const DL_TraceData& d) {
-    New(Kind, {P(d.x[0], d.y[0], d.z[0]), P(d.x[1], d.y[1], d.z[1]), P(d.x[2], d.y[2], d.z[2]),
-               P(d.x[3], d.y[3], d.z[3])});
+  void Quad(TDwgEntityKind Kind, const DL_TraceData& d, const TOcs& Ocs) {
+    New(Kind, {Ocs.ToWcs(P(d.x[0], d.y[0], d.z[0])), Ocs.ToWcs(P(d.x[1], d.y[1], d.z[1])),
+               Ocs.ToWcs(P(d.x[2], d.y[2], d.z[2])), Ocs.ToWcs(P(d.x[3], d.y[3], d.z[3]))});
+  }
+
+  // The current entity's own coordinate system, by its extrusion.
+  TOcs Ocs() {
+    const double* n = getExtrusion()->getDirection();
+    if (n[0] == 0 && n[1] == 0 && n[2] > 0) return TOcs();
+    return OcsOfExtrusion(n[0], n[1], n[2]);
+  }
+
+  static TDoublePoint3D Scaled(const TDoublePoint3D& V, double K) { return TDoublePoint3D{V.X * K, V.Y * K, V.Z * K}; }
+
+  // A curve centre + U cos t + V sin t from parameter Start to End (equal:
+  // whole) in space (U, V in Ocs when given), drawn as the ellipse its
+  // projection on the drawing's plane is: the conjugate half-axes U, V
+  // seen there turned into its principal ones.
+  void TiltedEllipse(const TOcs& Ocs, const TDoublePoint3D& Centre, TDoublePoint3D U, TDoublePoint3D V, double Start,
+                     double End, bool InOcs = true) {
+    const TDoublePoint3D c = InOcs ? Ocs.ToWcs(Centre) : Centre;
+    const double ux = U.X, uy = U.Y, vx = V.X, vy = V.Y;
+    const double t0 = 0.5 * std::atan2(2 * (ux * vx + uy * vy), (ux * ux + uy * uy) - (vx * vx + vy * vy));
+    double ax = ux * std::cos(t0) + vx * std::sin(t0), ay = uy * std::cos(t0) + vy * std::sin(t0);
+    double bx = -ux * std::sin(t0) + vx * std::cos(t0), by = -uy * std::sin(t0) + vy * std::cos(t0);
+    double shift = t0;
+    if (std::hypot(bx, by) > std::hypot(ax, ay)) {
+      std::swap(ax, bx), std::swap(ay, by);
+      bx = -bx, by = -by;
+      shift += M_PI / 2;
+    }
+    const double a = std::hypot(ax, ay), b = std::hypot(bx, by);
+    if (!Finite(a) || !Finite(b) || a == 0) return;
+    const bool whole = Start == End;
+    // A curve seen from below runs clockwise there: its parameter backwards.
+    const bool backwards = ax * by - ay * bx < 0;
+    if (TDwgEntity* e = New(TDwgEntityKind::Ellipse, {c})) {
+      e->MajorAxis = TDoublePoint3D{ax, ay, 0};
+      e->RadiusRatio = std::clamp(b / a, 1e-6, 1.0);
+      if (!whole) {
+        e->StartAngle = backwards ? shift - End : Start - shift;
+        e->EndAngle = backwards ? shift - Start : End - shift;
+      }
+    }
+  }
+
+  // A polyline of a tilted plane, whole: its arcs as points, every point
+  // the drawing's.
+  void FinishPolyline() {
+    if (!FPolyline || FPolylineOcs.Flat) {
+      FPolylineOcs = TOcs();
+      return;
+    }
+    TDwgEntity& e = *FPolyline;
+    std::vector<TDoublePoint3D> points;
+    const size_t n = e.Points.size();
+    // The vertices lie at the polyline's elevation in its plane.
+    const double z = FPolylineElevation;
+    for (size_t k = 0; k < n; ++k) {
+      points.push_back(FPolylineOcs.ToWcs(P(e.Points[k].X, e.Points[k].Y, z)));
+      TBulgeArc arc;
+      if (k < e.Bulges.size() && (k + 1 < n || e.Closed) &&
+          BulgeArc(e.Points[k], e.Points[(k + 1) % n], e.Bulges[k], arc)) {
+        const int steps = std::max(2, int(std::ceil(std::abs(arc.Sweep) / (2 * M_PI) * 256)));
+        for (int i = 1; i < steps; ++i) {
+          const double a = arc.Start + arc.Sweep * i / steps;
+          points.push_back(
+              FPolylineOcs.ToWcs(P(arc.Cx + arc.Radius * std::cos(a), arc.Cy + arc.Radius * std::sin(a), z)));
+        }
+      }
+    }
+    e.Points = std::move(points);
+    e.Bulges.clear();
+    FPolylineOcs = TOcs();
+  }
+
+  void FinishSpline() {
+    if (!FSpline) return;
+    const std::unique_ptr<TSplineDefinition> spline = std::move(FSpline);
+    if (spline->Weights.size() != spline->Control.size() ||
+        std::all_of(spline->Weights.begin(), spline->Weights.end(), [](double w) { return w == 1; }))
+      spline->Weights.clear();
+    std::vector<TDoublePoint3D> points = SplinePoints(*spline);
+    if (points.size() < 2) return;
+    Add(TDwgEntityKind::Polyline3D, std::move(points), FSplineLayer, FSplineColour);
   }
 
   TDwgDatabase& FDb;
   TDwgBlock* FBlock;
   TDwgEntity* FPolyline = nullptr;
   TDwgEntity* FHatch = nullptr;
-  std::vector<THatchLoops>* FOwnLoops;
+  std::vector<THatchScan>* FOwnLoops;
   size_t FNextOwnLoops = 0;
   const std::vector<TDoublePoint3D>* FOwnPoints;
   size_t FNextOwnPoint = 0;
@@ -412,6 +666,19 @@ class TReader : public DL_CreationAdapter {
   TAcadColor FPendingColour;
   std::vector<TDoublePoint3D> FPendingPoints;
   std::array<double, 2> FPendingBulges{};
+  // The plane of the polyline being read (its vertices converted as they
+  // come when flat, at its end when tilted).
+  TOcs FPolylineOcs;
+  double FPolylineElevation = 0;
+  // The spline being read, its layer and colour.
+  std::unique_ptr<TSplineDefinition> FSpline;
+  TEntityLayer FSplineLayer;
+  TAcadColor FSplineColour;
+  // Its declared knots, control points and fit points.
+  std::array<unsigned, 3> FSplineCounts{};
+  // The groups each spline holds, by the pass before dxflib.
+  const std::vector<std::array<unsigned, 3>>& FSplines;
+  size_t FNextSpline = 0;
   // The chunks of the MTEXT being read, before the entity.
   std::string FMTextChunks;
   std::map<QString, TAcadColor> FLayerColours;
@@ -468,13 +735,14 @@ std::unique_ptr<TDwgDatabase> Read(const QByteArray& Data, TDrawingWork* Work, b
   const QByteArray& handed = text.Copied ? text.Copy : Data;
   auto db = std::make_unique<TDwgDatabase>();
   TReader reader(*db, text.OwnHatches ? &text.HatchLoops : nullptr, text.OwnPoints ? &text.PointPlaces : nullptr,
-                 text.Texts, text.Long);
+                 text.Texts, text.Splines, text.Long);
   DL_Dxf dxf;
   if (Work) Work->SetExpected(Work->Done() + handed.size() + text.LeftOutBytes);
   TReadingBuffer buffer(handed.constData(), size_t(handed.size()), text.LeftOut, Work);
   std::istream stream(&buffer);
   try {
     if (!dxf.in(stream, &reader)) return nullptr;
+    reader.Finish();
   } catch (const std::exception&) {
     return nullptr;
   }

@@ -6,6 +6,10 @@
 // loops, each point its place and each text what dxflib reads by a state of
 // its own or not at all (an MTEXT's turn, a TEXT's or an attribute's
 // alignment, slant and flags), handed to the entities dxflib reports.
+// Entities in a plane of their own (an extrusion other than 0, 0, 1) are
+// placed in the drawing's by the arbitrary-axis rule; splines become 3D
+// polylines of their curve (see SplinePoints); a hatch keeps every kind of
+// boundary edge and, when not solid, its pattern's lines.
 // Texts and names are decoded from UTF-8 (2007 and later) or the 1251 code
 // page, with \U+XXXX escapes, and read whole however long their line (a
 // text past 64 KB is cut); counts and indexes from the file are checked

@@ -345,12 +345,24 @@ QByteArray LineLoop(std::initializer_list<const char*> XY) {
   return loop;
 }
 
-void ExpectSameDrawing(const TDwgDatabase& Expected, const TDwgDatabase& Actual) {
+// Dropped: Expected is dxflib's drawing, which drops the polyline
+// boundaries, elliptic and spline edges the reader keeps: each of its loops
+// comes in order within the reader's.
+void ExpectSameDrawing(const TDwgDatabase& Expected, const TDwgDatabase& Actual, bool Dropped = false) {
   ASSERT_EQ(Expected.BlockCount(), Actual.BlockCount());
-  auto same = [](const std::vector<TDoublePoint3D>& A, const std::vector<TDoublePoint3D>& B) {
+  auto same = [Dropped](const std::vector<TDoublePoint3D>& A, const std::vector<TDoublePoint3D>& B) {
+    auto equal = [](const TDoublePoint3D& P, const TDoublePoint3D& Q) {
+      return std::memcmp(&P, &Q, sizeof(TDoublePoint3D)) == 0;  // bit for bit
+    };
+    if (Dropped) {
+      size_t k = 0;
+      for (const TDoublePoint3D& b : B)
+        if (k < A.size() && equal(A[k], b)) ++k;
+      return k == A.size();
+    }
     if (A.size() != B.size()) return false;
     for (size_t i = 0; i < A.size(); ++i)
-      if (std::memcmp(&A[i], &B[i], sizeof(TDoublePoint3D)) != 0) return false;  // bit for bit
+      if (!equal(A[i], B[i])) return false;
     return true;
   };
   for (int32_t b = 0; b < Expected.BlockCount(); ++b) {
@@ -386,13 +398,13 @@ void ForEachEntity(const TDwgDatabase& Drawing, TVisit Visit) {
 // Reads Data as dxflib alone reads it (ByDxflib) and as the reader does,
 // and expects the same drawing; Expected is the first (null on a failure).
 void ExpectTheDrawingDxflibMakes(const QByteArray& Data, const TDxfReadingForTest& ByDxflib,
-                                 std::unique_ptr<TDwgDatabase>& Expected) {
+                                 std::unique_ptr<TDwgDatabase>& Expected, bool Dropped = false) {
   TDxfReadingForTest byDxflib = ByDxflib, own;
   std::unique_ptr<TDwgDatabase> expected = ReadDxfDataForTest(Data, byDxflib);
   const std::unique_ptr<TDwgDatabase> actual = ReadDxfDataForTest(Data, own);
   ASSERT_NE(expected, nullptr);
   ASSERT_NE(actual, nullptr);
-  ExpectSameDrawing(*expected, *actual);
+  ExpectSameDrawing(*expected, *actual, Dropped);
   Expected = std::move(expected);
 }
 
@@ -420,15 +432,18 @@ TEST(DxfReader, HatchBoundariesReadBeforeDxflibMakeTheDrawingDxflibMakes) {
                            Hatch("InBlock", "3", arcs + square) + Groups({"0", "ENDBLK", "0", "ENDSEC"});
   const QByteArray insert = Groups({"0", "INSERT", "8", "0", "2", "B", "10", "5", "20", "5"});
 
+  // Dropped: of edges dxflib drops and the reader keeps (see ExpectSameDrawing).
   struct TCase {
     const char* Name;
     QByteArray Data;
+    bool Dropped = false;
   };
   const TCase cases[] = {
       {"line edges", Entities(Hatch("Fill", "1", square))},
       {"arc edges, counter-clockwise and clockwise", Entities(Hatch("0", "256", arcs))},
-      {"polyline boundaries with and without bulges", Entities(Hatch("0", "5", bulges + polygon))},
-      {"mixed loops", Entities(Hatch("0", "5", square + bulges + arcs + LineLoop({"1", "1", "2", "1", "2", "2"})))},
+      {"polyline boundaries with and without bulges", Entities(Hatch("0", "5", bulges + polygon)), true},
+      {"mixed loops", Entities(Hatch("0", "5", square + bulges + arcs + LineLoop({"1", "1", "2", "1", "2", "2"}))),
+       true},
       {"hatches in a block and in model space",
        block + entities(Hatch("A", "1", square) + insert + Hatch("B", "2", arcs))},
       {"a hatch without loops, then one with loops",
@@ -441,16 +456,19 @@ TEST(DxfReader, HatchBoundariesReadBeforeDxflibMakeTheDrawingDxflibMakes) {
                                         "73", "1", "72", "4", "94", "3", "73", "0", "74", "0", "95", "2", "96", "1",
                                         "40", "0", "40", "1", "10", "3", "20", "3", "72", "3", "10", "1", "20", "1",
                                         "11", "2", "21", "0", "40", "0.5", "50", "0", "51", "180", "73", "1", "72",
-                                        "1", "10", "1", "20", "2", "11", "3", "21", "4"})))},
+                                        "1", "10", "1", "20", "2", "11", "3", "21", "4"}))),
+       true},
       {"a loop not of a polyline, then 72 closing edges",
        Entities(Hatch("0", "1", Groups({"92", "1", "72", "1", "10", "1", "20", "1", "11", "2", "21", "2", "93", "1",
                                         "72", "1", "10", "3", "20", "3", "11", "4", "21", "4"})))},
       {"a polyline boundary then an edge boundary, and 72 in each",
        Entities(Hatch("0", "1", bulges + Groups({"92", "1", "93", "1", "72", "1", "10", "6", "20", "6", "11", "7",
-                                                 "21", "7"})))},
+                                                 "21", "7"}))),
+       true},
       {"a 72 within a polyline boundary leaves its edge open for an edge boundary after it",
        Entities(Hatch("0", "1", Groups({"92", "2", "93", "1", "10", "1", "20", "1", "72", "1", "92", "1", "10", "5",
-                                        "20", "6", "72", "1"})))},
+                                        "20", "6", "72", "1"}))),
+       true},
       {"edges left undefined lend their values to the next",
        Entities(Hatch("0", "1", Groups({"92", "1", "93", "3", "72", "1", "10", "5", "20", "5", "11", "6",    // no 21
                                         "72", "1", "20", "9", "11", "1", "21", "1",                        // x from 5
@@ -489,7 +507,7 @@ TEST(DxfReader, HatchBoundariesReadBeforeDxflibMakeTheDrawingDxflibMakes) {
     TDxfReadingForTest byDxflib;
     byDxflib.DxflibHatchBoundaries = true;
     std::unique_ptr<TDwgDatabase> expected;
-    ExpectTheDrawingDxflibMakes(c.Data, byDxflib, expected);
+    ExpectTheDrawingDxflibMakes(c.Data, byDxflib, expected, c.Dropped);
     if (!expected) return;
     ForEachEntity(*expected, [&](const TDwgEntity& e) {
       hatches += e.Kind() == TDwgEntityKind::Hatch;
@@ -619,6 +637,34 @@ TEST(DxfReader, TheEdgesOfAHatchAreNotHandedToDxflib) {
   TDrawingWork cancelled(std::numeric_limits<int64_t>::max());
   cancelled.OnProgress = [](TDrawingWork& Work) { Work.Cancel(); };
   EXPECT_EQ(ReadDxfData(data, &cancelled), nullptr);
+}
+
+// A damaged spline (a degree of 1,000, 20,000 control points, knots out of
+// order) is drawn as a curve of bounded points, read at once: its knots are
+// taken clamped and uniform, its degree at most 11. One of fit points only
+// after it goes through them (dxflib reports the last one's control points
+// for it).
+TEST(DxfReader, DamagedSplinesAreDrawnInBoundedWork) {
+  QByteArray body = Groups({"0", "SPLINE", "8", "0", "70", "8", "71", "1000", "72", "3", "73", "20000", "74", "0",
+                            "40", "1", "40", "0", "40", "2"});
+  for (int i = 0; i < 20000; ++i)
+    body += "10\n" + QByteArray::number(i) + "\n20\n" + QByteArray::number(i % 7) + "\n30\n0\n";
+  body += Groups({"0", "SPLINE", "8", "Fit", "70", "8", "71", "3", "74", "3", "11", "0", "21", "0", "31", "0", "11",
+                  "5", "21", "5", "31", "0", "11", "10", "21", "0", "31", "0"});
+  const std::unique_ptr<TDwgDatabase> db = ReadDxfData(Entities(body));
+  ASSERT_NE(db, nullptr);
+  ASSERT_EQ(db->ModelSpace().Count(), 3);  // and the line after them
+  const TDwgEntity& damaged = db->ModelSpace().Item(0);
+  EXPECT_EQ(damaged.Kind(), TDwgEntityKind::Polyline3D);
+  EXPECT_GT(damaged.Points.size(), 20000u);
+  EXPECT_LT(damaged.Points.size(), size_t(1) << 20);
+  const TDwgEntity& fit = db->ModelSpace().Item(1);
+  ASSERT_GT(fit.Points.size(), 3u);
+  for (const TDoublePoint3D& at : {TDoublePoint3D{0, 0, 0}, TDoublePoint3D{5, 5, 0}, TDoublePoint3D{10, 0, 0}}) {
+    double nearest = INFINITY;
+    for (const TDoublePoint3D& p : fit.Points) nearest = std::min(nearest, std::hypot(p.X - at.X, p.Y - at.Y));
+    EXPECT_LT(nearest, 0.01);
+  }
 }
 
 }  // namespace

@@ -178,9 +178,10 @@ class THatchBoundaries {
   void EntityEnds(int Code, bool HatchNext) {
     if (FInHatch && Code == 0) {
       CloseEdge();
-      FReported.push_back(std::move(FLoops));
+      FReported.push_back(THatchScan{std::move(FLoops), std::move(FPattern)});
     }
     FLoops.clear();
+    FPattern.clear();
     FInHatch = HatchNext;
     if (HatchNext) {
       FLoopKind = 0;
@@ -208,14 +209,23 @@ class THatchBoundaries {
       return;
     }
     if ((FLoopKind & 2) != 0) {
-      // A polyline boundary's vertices: an edge of kind 0, none the drawing keeps.
+      // A polyline boundary's vertices, each begun by its X.
       if (Code == 10) {
         FEdge.Type = 0;
-        FEdge.Vertices = true;
-      } else if ((Code == 20 || Code == 42) && FEdge.Vertices) {
+        FEdge.Polyline = true;
+        FEdge.Vertices.push_back(THatchEdge::TVertex{FReals.Read(Value, end), 0, 0});
+      } else if ((Code == 20 || Code == 42) && FEdge.Polyline && !FEdge.Vertices.empty()) {
+        (Code == 20 ? FEdge.Vertices.back().Y : FEdge.Vertices.back().Bulge) = FReals.Read(Value, end);
         FEdge.Defined = true;
       }
       return;
+    }
+    if (FEdge.Polyline) {
+      // A polyline boundary's vertices left open by a damaged file before
+      // an edge's groups: kept, and the edge goes on as dxflib reads it.
+      if (!FLoops.empty()) AppendHatchEdge(FLoops.back(), FEdge);
+      FEdge.Polyline = false;
+      FEdge.Vertices.clear();
     }
     const int type = FEdge.Type;
     if (type == 1) {  // a line
@@ -226,6 +236,9 @@ class THatchBoundaries {
       if (Code == 10) FEdge.Cx = FReals.Read(Value, end);
       else if (Code == 20) FEdge.Cy = FReals.Read(Value, end);
       else if (Code == 40 && type == 2) FEdge.Radius = FReals.Read(Value, end);
+      else if (Code == 40) FEdge.Ratio = FReals.Read(Value, end);
+      else if (Code == 11) FEdge.Mx = FReals.Read(Value, end);
+      else if (Code == 21) FEdge.My = FReals.Read(Value, end);
       else if (Code == 50) FEdge.Angle1 = FReals.Read(Value, end) / 360.0 * 2 * M_PI;
       else if (Code == 51) FEdge.Angle2 = FReals.Read(Value, end) / 360.0 * 2 * M_PI;
       else if (Code == 73) {
@@ -233,18 +246,63 @@ class THatchBoundaries {
         FEdge.Defined = true;
       }
     } else if (type == 4) {  // a spline
+      TSplineDefinition& s = FEdge.Spline;
+      auto last = [](std::vector<TDoublePoint3D>& Points) -> TDoublePoint3D* {
+        return Points.empty() ? nullptr : &Points.back();
+      };
+      switch (Code) {
+        case 94: s.Degree = LineNumber(Value, end); break;
+        case 40: s.Knots.push_back(FReals.Read(Value, end)); break;
+        case 42: s.Weights.push_back(FReals.Read(Value, end)); break;
+        case 10: s.Control.push_back(TDoublePoint3D{FReals.Read(Value, end), 0, 0}); break;
+        case 11: s.Fit.push_back(TDoublePoint3D{FReals.Read(Value, end), 0, 0}); break;
+        case 20:
+          if (TDoublePoint3D* p = last(s.Control)) p->Y = FReals.Read(Value, end);
+          break;
+        case 21:
+          if (TDoublePoint3D* p = last(s.Fit)) p->Y = FReals.Read(Value, end);
+          break;
+        case 12: s.Start.X = FReals.Read(Value, end), s.StartTangent = true; break;
+        case 22: s.Start.Y = FReals.Read(Value, end); break;
+        case 13: s.End.X = FReals.Read(Value, end), s.EndTangent = true; break;
+        case 23: s.End.Y = FReals.Read(Value, end); break;
+        default: break;
+      }
       if (Code == 20 || Code == 21) FEdge.Defined = true;
     }
   }
 
+  // A group of a hatch's pattern lines (53 angle, 43 and 44 base point, 45
+  // and 46 offset, 49 dashes): not one dxflib reads.
+  static bool PatternCode(int Code) {
+    return Code == 53 || Code == 43 || Code == 44 || Code == 45 || Code == 46 || Code == 49;
+  }
+  void PatternGroup(int Code, const char* Value, size_t Size) {
+    const double v = FReals.Read(Value, Value + Size);
+    if (!std::isfinite(v)) return;
+    if (Code == 53) {
+      FPattern.emplace_back();
+      FPattern.back().Angle = v * DxfRadians;
+      return;
+    }
+    if (FPattern.empty()) return;
+    TDwgPatternLine& line = FPattern.back();
+    switch (Code) {
+      case 43: line.Base.X = v; break;
+      case 44: line.Base.Y = v; break;
+      case 45: line.Offset.X = v; break;
+      case 46: line.Offset.Y = v; break;
+      case 49: line.Dashes.push_back(v); break;
+      default: break;
+    }
+  }
+
   // The loops of each hatch reported, in the order dxflib reports them.
-  std::vector<THatchLoops> Reported() { return std::move(FReported); }
+  std::vector<THatchScan> Reported() { return std::move(FReported); }
 
  private:
   struct TEdge : THatchEdge {
     bool Defined = false;
-    // A vertex of a polyline boundary begun.
-    bool Vertices = false;
   };
 
   // An edge ends at the next one, loop or entity: kept when defined.
@@ -260,7 +318,8 @@ class THatchBoundaries {
   int FLoopKind = 0;
   TEdge FEdge;
   THatchLoops FLoops;
-  std::vector<THatchLoops> FReported;
+  std::vector<TDwgPatternLine> FPattern;
+  std::vector<THatchScan> FReported;
 };
 
 // The places of points read as dxflib reads them, so that it can be handed
@@ -354,6 +413,9 @@ class TTextScan {
       case 70:
         g.Flags = LineNumber(Value, End);
         break;
+      case 71:
+        g.Generation = LineNumber(Value, End);
+        break;
       default:
         break;
     }
@@ -383,6 +445,9 @@ struct TDxfText {
   std::unique_ptr<THatchBoundaries> Hatches;
   std::unique_ptr<TPointPlaces> Points;
   TTextScan Texts;
+  // Within a SPLINE: the counts of its groups 40, 10 and 11.
+  bool InSpline = false;
+  std::array<unsigned, 3> SplineGroups{};
 };
 
 // A group as dxflib reads it: its value up to a zero byte, without the
@@ -506,6 +571,10 @@ bool CheckLines(const QByteArray& Data, TDxfText& Text, TDrawingWork* Work) {
   auto entityEnds = [&](int Code, const char* Value, const char* ValueEnd, const char* From, const char* To) {
     if (hatches) hatches->EntityEnds(Code, NamedEntity("HATCH", Value, ValueEnd, From, To));
     if (points) points->EntityEnds(NamedEntity("POINT", Value, ValueEnd, From, To));
+    // A spline is reported at the next group 0 or 9, as a text is.
+    if (Text.InSpline) Text.Handed.Splines.push_back(Text.SplineGroups);
+    Text.InSpline = NamedEntity("SPLINE", Value, ValueEnd, From, To);
+    Text.SplineGroups = {};
     texts.EntityEnds(NamedEntity("TEXT", Value, ValueEnd, From, To) || NamedEntity("ATTRIB", Value, ValueEnd, From, To)
                          ? TTextScan::Line
                      : NamedEntity("MTEXT", Value, ValueEnd, From, To) ? TTextScan::MText
@@ -569,7 +638,15 @@ bool CheckLines(const QByteArray& Data, TDxfText& Text, TDrawingWork* Work) {
         entitySize = size_t(to - from);
         entityEnds(code, line, lineEnd, from, to);
       } else {
-        if (leftOut) ownGroup(code, line, lineEnd);
+        if (leftOut) {
+          ownGroup(code, line, lineEnd);
+        } else if (hatches && hatches->InHatch() && THatchBoundaries::PatternCode(code)) {
+          const char* valueEnd = lineEnd;
+          DxflibValue(line, valueEnd);
+          hatches->PatternGroup(code, line, size_t(valueEnd - line));
+        }
+        if (Text.InSpline && (code == 40 || code == 10 || code == 11))
+          ++Text.SplineGroups[code == 40 ? 0 : code == 10 ? 1 : 2];
         if (texts.InText()) {
           const char* valueEnd = lineEnd;
           DxflibValue(line, valueEnd);

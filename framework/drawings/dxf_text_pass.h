@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "framework/drawings/dwg_model.h"
+#include "framework/drawings/dxf_curves.h"
 
 namespace tavex {
 
@@ -74,15 +75,32 @@ class TLongValues {
 };
 
 // What the drawing keeps of a hatch's boundary edge: the start of a line
-// (type 1), an arc (type 2, its angles in radians); other kinds add nothing.
+// (type 1), an arc (type 2, its angles in radians), an elliptic arc (type
+// 3: its major axis M, minor axis ratio and angles), a spline (type 4), or
+// a polyline boundary's vertices (Polyline, bulges where it has them);
+// other kinds add nothing.
 struct THatchEdge {
   int Type = 0;
   double X1 = 0, Y1 = 0;
   double Cx = 0, Cy = 0, Radius = 0, Angle1 = 0, Angle2 = 0;
   bool Ccw = false;
+  double Mx = 0, My = 0, Ratio = 1;
+  struct TVertex {
+    double X = 0, Y = 0, Bulge = 0;
+  };
+  bool Polyline = false;
+  std::vector<TVertex> Vertices;
+  TSplineDefinition Spline;
 };
 
 using THatchLoops = std::vector<std::vector<TDoublePoint3D>>;
+
+// What the pass reads of a hatch: its boundary's loops (in its own
+// coordinate system) and its pattern's lines.
+struct THatchScan {
+  THatchLoops Loops;
+  std::vector<TDwgPatternLine> Pattern;
+};
 
 // What the reader's own scan takes of a TEXT, MTEXT or ATTRIB, where
 // dxflib gives it in a form that depends on its own state or not at all.
@@ -97,6 +115,8 @@ struct TTextGroups {
   int Alignment = 0;
   double AlignX = 0, AlignY = 0, Oblique = 0;
   int Flags = 0;
+  // TEXT, ATTRIB: the generation flags (71: 2 mirrored in X, 4 upside down).
+  int Generation = 0;
   // MTEXT: its turn (50, degrees) and the direction of its X axis (11, 21);
   // of the two, the one written last.
   bool Turned = false, Directed = false, DirectionLast = false;
@@ -132,9 +152,13 @@ struct TDxfHanded {
   int64_t LeftOutBytes = 0;
   qsizetype Lines = 0;
   bool OwnHatches = false, OwnPoints = false;
-  std::vector<THatchLoops> HatchLoops;
+  std::vector<THatchScan> HatchLoops;
   std::vector<TDoublePoint3D> PointPlaces;
   std::vector<TTextGroups> Texts;
+  // The knots (40), control points (10) and fit points (11) each SPLINE
+  // dxflib reports holds: dxflib keeps the counts of the spline before one
+  // that declares none, and reports that many.
+  std::vector<std::array<unsigned, 3>> Splines;
   TLongValues Long;
 };
 

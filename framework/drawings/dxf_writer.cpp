@@ -213,24 +213,30 @@ class TDxfOut {
         case TDwgEntityKind::Circle:
           FDxf.writeCircle(FW, DL_CircleData(p[0].X, p[0].Y, p[0].Z, e.Radius), a);
           break;
-        case TDwgEntityKind::Ellipse:
+        case TDwgEntityKind::Ellipse: {
+          // An arc of it between its parameters.
+          const bool arc = EllipseArc(e);
+          const double start = arc ? e.StartAngle : 0.0, end = arc ? e.EndAngle : 2 * M_PI;
           if (F2000) {
             FDxf.writeEllipse(FW,
                               DL_EllipseData(p[0].X, p[0].Y, p[0].Z, e.MajorAxis.X, e.MajorAxis.Y, 0.0, e.RadiusRatio,
-                                             0.0, 2 * M_PI),
+                                             start, end),
                               a);
           } else {
-            // R12 knows no ellipse: its outline as a closed polyline.
+            // R12 knows no ellipse: its outline as a polyline (closed when whole).
             const double ax = e.MajorAxis.X, ay = e.MajorAxis.Y, bx = -ay * e.RadiusRatio, by = ax * e.RadiusRatio;
-            FDxf.writePolyline(FW, DL_PolylineData(72, 0, 0, 1), a);
-            for (int k = 0; k < 72; ++k) {
-              const double t = 2 * M_PI * k / 72;
+            double sweep = std::fmod(end - start, 2 * M_PI);
+            if (!(sweep > 0)) sweep += 2 * M_PI;
+            FDxf.writePolyline(FW, DL_PolylineData(arc ? 73 : 72, 0, 0, arc ? 0 : 1), a);
+            for (int k = 0; k < (arc ? 73 : 72); ++k) {
+              const double t = start + sweep * k / 72;
               FDxf.writeVertex(FW, DL_VertexData(p[0].X + ax * std::cos(t) + bx * std::sin(t),
                                                  p[0].Y + ay * std::cos(t) + by * std::sin(t), 0.0, 0.0));
             }
             FDxf.writePolylineEnd(FW);
           }
           break;
+        }
         case TDwgEntityKind::Solid:
           FDxf.writeSolid(FW, DL_SolidData(p[0].X, p[0].Y, p[0].Z, p[1].X, p[1].Y, p[1].Z, p[2].X, p[2].Y, p[2].Z,
                                            p[3].X, p[3].Y, p[3].Z, 0.0),
@@ -245,7 +251,8 @@ class TDxfOut {
           const bool aligned = e.HorizontalAlignment != 0 || e.VerticalAlignment != 0;
           const TDoublePoint3D& ap = aligned ? e.TextAlignmentPoint : p[0];
           FDxf.writeText(FW,
-                         DL_TextData(p[0].X, p[0].Y, p[0].Z, ap.X, ap.Y, ap.Z, e.Height, e.WidthFactor, 0,
+                         DL_TextData(p[0].X, p[0].Y, p[0].Z, ap.X, ap.Y, ap.Z, e.Height, e.WidthFactor,
+                                     e.TextGeneration & 6,
                                      e.HorizontalAlignment, e.VerticalAlignment, DxfText(e.Text), DxfText(e.StyleName),
                                      e.Rotation),
                          a);
@@ -273,7 +280,14 @@ class TDxfOut {
           break;
         case TDwgEntityKind::Hatch:
           if (!F2000 || e.Loops.empty()) break;  // R12 has no hatches
-          FDxf.writeHatch1(FW, DL_HatchData(int(e.Loops.size()), true, 1.0, 0.0, "SOLID"), a);
+          // A pattern hatch by its name and lines (dxflib writes a line of its
+          // own for any pattern).
+          FDxf.writeHatch1(FW,
+                           e.SolidFill ? DL_HatchData(int(e.Loops.size()), true, 1.0, 0.0, "SOLID")
+                                       : DL_HatchData(int(e.Loops.size()), false, 1.0, 0.0,
+                                                      DxfText(e.PatternName.isEmpty() ? QStringLiteral("USER")
+                                                                                      : e.PatternName)),
+                           a);
           for (const auto& loop : e.Loops) {
             FDxf.writeHatchLoop1(FW, DL_HatchLoopData(int(loop.size())));
             for (size_t k = 0; k < loop.size(); ++k) {
@@ -284,7 +298,27 @@ class TDxfOut {
             }
             FDxf.writeHatchLoop2(FW, DL_HatchLoopData(int(loop.size())));
           }
-          FDxf.writeHatch2(FW, DL_HatchData(int(e.Loops.size()), true, 1.0, 0.0, "SOLID"), a);
+          if (e.SolidFill) {
+            FDxf.writeHatch2(FW, DL_HatchData(int(e.Loops.size()), true, 1.0, 0.0, "SOLID"), a);
+            break;
+          }
+          // Its lines as kept: scaled and turned already (scale 1, angle 0).
+          FW.dxfInt(75, 0);
+          FW.dxfInt(76, 1);
+          FW.dxfReal(52, 0.0);
+          FW.dxfReal(41, 1.0);
+          FW.dxfInt(77, 0);
+          FW.dxfInt(78, int(e.PatternLines.size()));
+          for (const TDwgPatternLine& line : e.PatternLines) {
+            FW.dxfReal(53, line.Angle * 180 / M_PI);
+            FW.dxfReal(43, line.Base.X);
+            FW.dxfReal(44, line.Base.Y);
+            FW.dxfReal(45, line.Offset.X);
+            FW.dxfReal(46, line.Offset.Y);
+            FW.dxfInt(79, int(line.Dashes.size()));
+            for (const double d : line.Dashes) FW.dxfReal(49, d);
+          }
+          FW.dxfInt(98, 0);
           break;
         case TDwgEntityKind::Raster:
           // Images need their definitions in the objects section, which this
