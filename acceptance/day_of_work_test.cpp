@@ -450,7 +450,8 @@ TEST(DayOfWork, Step4SwitchingOffAFeedersSwitchWithItsReason) {
   ClickMap(switchAt);
   ASSERT_TRUE(ModalAnswersDone()) << "no switching dialog";
   EXPECT_TRUE(device.contains(QStringLiteral("В-1"))) << device.toStdString();
-  EXPECT_EQ(chosen, QStringLiteral("Телеизмерение: отключение"));
+  // A person's switching: the manual reason, never telemetry's.
+  EXPECT_EQ(chosen, QStringLiteral("Оперативное отключение"));
   EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM Архив_коммутаций WHERE Новое_состояние = false")).toInt(),
             switchedOff + 1);
 

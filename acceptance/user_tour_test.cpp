@@ -6,6 +6,7 @@
 #include <cxxabi.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QMenu>
@@ -375,6 +376,86 @@ TEST(UserTour, Step11AnObjectAddedAndDeletedThroughTheTrashCan) {
   EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM Объект WHERE Код_объекта = %1").arg(id)).toInt(), 0)
       << "still in the database after its deletion from the trash can (asked: " << deleted.toStdString() << ")";
   EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM Объект WHERE Наименование = '%1'").arg(name)).toInt(), 0);
+}
+
+// "Поиск..." on the map: the object found is brought into the middle of the
+// map view and the dialog stands clear of it, measured on the windows as they
+// stand: the breaker with the whole map shown, and a support and a line
+// while the view is far from the network.
+TEST(UserTour, Step12MapSearchBringsTheFoundObjectIntoViewClearOfTheDialog) {
+  const QString kFeeder2 = QStringLiteral("{D3E40000-0000-4000-8000-000000000012}");
+  host::THostMapContainer* map = Container();
+  const QPointF home = map->ViewArea().center();
+  struct TCase {
+    const char* Type;
+    const char* Name;
+    QPointF At;
+    bool Away;  // the view far from the network first
+  } cases[] = {{"Выключатели", "В-1", kSwitchAt, false},
+               {"Опоры ЛЭП", "Опора №1", QPointF(200, 20), true},
+               {"Линии 10 кВ", "ВЛ-10 кВ Ф-2", QPointF(), true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (c.Away) map->CenterAt(home.x() + 5000, home.y() + 5000);
+    QString problem;
+    const int unexpected = Tour().Unexpected;
+    QRect dialog;
+    bool inView = false, clear = false, centred = false;
+    WhenModal([&](QWidget& form) {
+      auto* type = form.findChild<QComboBox*>(QStringLiteral("TypeSelector"));
+      auto* name = form.findChild<QComboBox*>(QStringLiteral("NameEdit"));
+      auto* find = form.findChild<QPushButton*>(QStringLiteral("FindButton"));
+      if (!type || !name || !find) {
+        problem = QStringLiteral("the search dialog has no type, name or find control");
+        form.close();
+        return;
+      }
+      const int t = type->findText(QString::fromUtf8(c.Type));
+      type->setCurrentIndex(t);
+      Q_EMIT type->activated(t);
+      // The line may have been renamed by the day's work: its name as stored.
+      const QString wanted = c.At.isNull() ? Value(QStringLiteral("SELECT Наименование FROM Объект WHERE GUID = '%1'")
+                                                       .arg(kFeeder2)).toString()
+                                           : QString::fromUtf8(c.Name);
+      const int n = name->findText(wanted);
+      if (t < 0 || n < 0) {
+        problem = QStringLiteral("not offered: ") + type->currentText() + u'/' + wanted;
+        form.close();
+        return;
+      }
+      name->setCurrentIndex(n);
+      Q_EMIT name->activated(n);
+      QTest::mouseClick(find, Qt::LeftButton);
+      // The view moves and the dialog with it; both are read as they stand.
+      const auto measure = [&] {
+        QPointF target = c.At;
+        // A line is looked at in the middle of its figure.
+        if (target.isNull())
+          if (ComPtr<host::THostFeature> f = Figure(kFeeder2))
+            if (ComPtr<host::IModelRect> b = f->Bounds())
+              target = QPointF((b->Left() + b->Right()) / 2, (b->Top() + b->Bottom()) / 2);
+        const QPoint pixel = MapPixel(target);
+        const QRect view = MapWidget()->rect();
+        inView = view.contains(pixel);
+        const QPoint middle = view.center();
+        centred = std::abs(pixel.x() - middle.x()) <= view.width() / 10 && std::abs(pixel.y() - middle.y()) <= view.height() / 10;
+        dialog = form.frameGeometry();
+        clear = !dialog.contains(MapWidget()->mapToGlobal(pixel));
+        return inView && centred && clear;
+      };
+      WaitFor(measure, 3000);
+      Screenshot(QStringLiteral("search-") + QString::fromUtf8(c.Name), &form);
+      form.close();
+    });
+    PressToolbarButton(QStringLiteral("Поиск..."));
+    EXPECT_TRUE(ModalAnswersDone()) << "the search dialog did not open";
+    EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
+    EXPECT_EQ(Tour().Unexpected, unexpected) << "a message came up instead of the object";
+    EXPECT_TRUE(inView) << "the object found is not in the map view";
+    EXPECT_TRUE(centred) << "the object found is not in the middle of the view";
+    EXPECT_TRUE(clear) << "the dialog covers the object found";
+  }
+  map->CenterAt(home.x(), home.y());
 }
 
 }  // namespace

@@ -520,12 +520,15 @@ void TCustomFloatEdit::ApplyValue(double X) {
   FApplying = true;
   setText(ValueToText(Shown));
   FApplying = false;
+  FOrgText = QLineEdit::text();
   if (QLineEdit::text() != T && FUpdating) FModifyLast = GetModifyText();
 }
 
 void TCustomFloatEdit::TextChangedMessage() {
   TNumericEdit::TextChangedMessage();
-  if (!FApplying) FOrgValid = false;
+  // A text edited back to the exact value's own text (an undo) shows that
+  // value again: it is kept, so nothing reads as changed or is rounded.
+  if (!FApplying) FOrgValid = !FOrgText.isEmpty() && QLineEdit::text() == FOrgText;
 }
 
 void TCustomFloatEdit::SetValueProperty(double X) {

@@ -196,6 +196,7 @@ class TCustomFloatEdit : public TNumericEdit {
   int FDigits = -1;
   double FOrgValue = 0;
   bool FOrgValid = false;
+  QString FOrgText;  // the text the kept value was shown with
   bool FApplying = false;
 };
 

@@ -205,6 +205,16 @@ TEST_F(NumericEditsTest, FloatExactValueNoneAndTyping) {
   E->SetValue(1.0 / 3);
   EXPECT_LE(E->Text().size(), 10);
   EXPECT_EQ(E->Value(), 1.0 / 3);
+  // An edit undone shows the exact value's text again, and the value is
+  // the exact one, not its rounded text.
+  const QString shown = E->Text();
+  E->setFocus();
+  QTest::keyClick(E, Qt::Key_End);
+  QTest::keyClicks(E, QStringLiteral("7"));
+  EXPECT_NE(E->Value(), 1.0 / 3);
+  QTest::keyClick(E, Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_EQ(E->Text(), shown);
+  EXPECT_EQ(E->Value(), 1.0 / 3);
   // Typing forgets it, already when the change is reported; minus and
   // letters are refused.
   std::vector<double> Seen;

@@ -173,7 +173,8 @@ int CreateDemoNetwork(IPowerInfoSystem* Info) {
     ComPtr<IPowerObject> object = Info->AddObject(ObjectKindNumber(o.Type));
     object->SetName(QString::fromUtf8(o.Name));
     if (o.Owner) object->SetOwnerID(ids.value(QString::fromLatin1(o.Owner)));
-    CarryLineClasses(object.get(), {potLine10, potLine0_4});
+    // The net's substation takes 35 kV: its card ticks that class too.
+    CarryLineClasses(object.get(), {potLine35, potLine10, potLine0_4});
     if (o.KV > 0) object->SetUnomID(KVToVoltageClass(o.KV));
     // The switches stand as the demo map draws them: В-1 on, the others off.
     if (key == QLatin1String(kDemoSwitchOn))

@@ -76,8 +76,16 @@ bool FieldNumber(host::IFeature& Feature, const QString& Name, double& Value) {
   return std::isfinite(Value);
 }
 
+// A figure's centre as its record keeps it, else the middle of its bounds
+// (a host whose records carry no centre fields still has the figure's shape).
 bool CentreOf(host::IFeature& Feature, double& X, double& Y) {
-  return FieldNumber(Feature, QStringLiteral("_CenterX"), X) && FieldNumber(Feature, QStringLiteral("_CenterY"), Y);
+  if (FieldNumber(Feature, QStringLiteral("_CenterX"), X) && FieldNumber(Feature, QStringLiteral("_CenterY"), Y))
+    return true;
+  const ComPtr<host::IModelRect> bounds = Feature.Bounds();
+  if (!bounds) return false;
+  X = (bounds->Left() + bounds->Right()) / 2;
+  Y = (bounds->Top() + bounds->Bottom()) / 2;
+  return std::isfinite(X) && std::isfinite(Y);
 }
 
 }  // namespace
@@ -161,8 +169,7 @@ bool FlashObjectOnMap(IPowerInfoSystem& InfoSystem, const TMapFlashTarget& Targe
     }
     if (!marked.empty()) markedLayer = layer;
   }
-  // The figure's centre is kept in its record; a figure without it (or
-  // with no number there) leaves the view where it is.
+  // The view is centred on the first figure found.
   if (!marked.empty() && InfoSystem.CenterFlashedObject()) {
     double x = 0, y = 0;
     if (CentreOf(*marked.front(), x, y)) container->CenterAt(x, y);

@@ -298,14 +298,15 @@ TEST_F(PowerMapFlashTest, TheViewIsCentredOnTheFirstMarkedFigureOnlyWhenTheSyste
   EXPECT_EQ(container->ViewArea().center(), QPointF(120.5, -40.25));
   EXPECT_EQ(container->ViewArea().size(), QSizeF(100, 50));
 
-  // A marked figure without a centre (or with text that is no number)
-  // leaves the view where it is.
+  // A marked figure without a centre in its record (or with text that is no
+  // number there), as a host's figures have none, is centred on its shape.
   FigSegment->SetValueOf(QStringLiteral("_CenterX"), TVariant(QStringLiteral("вне")));
   FigSegment->SetValueOf(QStringLiteral("_CenterY"), TVariant(1.0));
   EXPECT_TRUE(Load(Segment)->FlashOnMap(true));
-  EXPECT_EQ(container->Centre(), QPointF(120.5, -40.25));
+  EXPECT_EQ(container->Centre(), QPointF(Segment, Segment));
   EXPECT_TRUE(Load(Cable)->FlashOnMap(true));
-  EXPECT_EQ(container->Centre(), QPointF(120.5, -40.25));
+  EXPECT_EQ(container->Centre(), QPointF(Cable, Cable));
+  EXPECT_EQ(container->ViewArea().center(), QPointF(Cable, Cable));
 }
 
 }  // namespace

@@ -511,11 +511,13 @@ TEST_F(MapFindTest, FindsBySeekModeAndFlashesOnTheChosenMap) {
     return ui::mrCancel;
   });
   FAnswers.Answer(ui::mrOk);  // the pattern's error
-  FAnswers.Answer(ui::mrOk);  // "Объект не найден"
+  FAnswers.Answer(ui::mrOk);  // no figure on this map
   ShowMapFind(FInfo.get(), nullptr, potSection, 0, true, true);
   ASSERT_TRUE(asked);
   ASSERT_EQ(FAnswers.Questions().size(), 3);
-  EXPECT_EQ(FAnswers.Questions()[2].Text, "Объект не найден");
+  // The object is in the database: what is missing is its figure on the map.
+  EXPECT_TRUE(FAnswers.Questions()[2].Text.startsWith(QStringLiteral("У объекта \"Секция шин 1\" нет фигуры на карте \"")))
+      << FAnswers.Questions()[2].Text.toStdString();
   EXPECT_TRUE(FAnswers.Problems().isEmpty()) << FAnswers.Problems().join("; ").toStdString();
 
   // A code of no entry keeps the entry chosen last; the seek mode stays the

@@ -404,7 +404,12 @@ void TMapFindForm::Find(int32_t ObjID, bool SilentMode) {
     shown = object->FlashOnMap(CheckInView);
   }
   if (!shown) {
-    ui::MessageDlg(QString::fromUtf8(kNotFound), ui::mtInformation, ui::mbOKOnly);
+    // The list is read from the whole database: an object listed may have
+    // no figure on the map chosen, which is told as such.
+    const QString text = object ? QStringLiteral("У объекта \"%1\" нет фигуры на карте \"%2\" (или её слой скрыт)")
+                                      .arg(object->Name(), FMapSelector->currentText())
+                                : QString::fromUtf8(kNotFound);
+    ui::MessageDlg(text, ui::mtInformation, ui::mbOKOnly);
     return;
   }
   if (QWidget* main = ui::MainForm(); main && main != this && main->isVisible()) {

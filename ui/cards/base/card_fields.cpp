@@ -449,9 +449,21 @@ bool TCardFields::Post(IPowerObject* Object) {
   return true;
 }
 
+namespace {
+// A text the user cannot edit and the card does not write (a caption filled
+// after the load, such as a span's line name) is nothing to save.
+bool ShownOnly(const TCardField& Field) {
+  if (Field.Set) return false;
+  if (const auto* edit = dynamic_cast<const TCustomComplexEdit*>(Field.Control)) return !edit->EditorEnabled();
+  const auto* line = dynamic_cast<const QLineEdit*>(Field.Control);
+  return line && line->isReadOnly();
+}
+}  // namespace
+
 bool TCardFields::Changed() const {
   for (int i = 0; i < FFields.size(); ++i)
-    if (!FFields[i].FilterOnly && (ControlValue(FFields[i]) != FLoaded[i] || ShownText(FFields[i]) != FLoadedText[i]))
+    if (!FFields[i].FilterOnly && !ShownOnly(FFields[i]) &&
+        (ControlValue(FFields[i]) != FLoaded[i] || ShownText(FFields[i]) != FLoadedText[i]))
       return true;
   return false;
 }

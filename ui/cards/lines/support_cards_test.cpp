@@ -423,5 +423,30 @@ TEST_F(SpanCardTest, ARopesPageListsInsulatorsThenFittingsAndDeletesAtOnce) {
   EXPECT_FALSE(card->Modified());
 }
 
+// A number undone with Ctrl+Z leaves nothing to save, as a text does: the
+// field shows the loaded value and "Записать" is off again (the line's
+// name the card fills after loading is no change of the user's).
+TEST_F(SupportCardTest, ANumberUndoneLeavesNothingToSave) {
+  TTableCard* card = OpenStored(potAirSpan);
+  ASSERT_TRUE(card);
+  ASSERT_FALSE(card->Modified());
+  auto* length = dynamic_cast<QLineEdit*>(card->Control(QStringLiteral("LengthEdit")));
+  ASSERT_TRUE(length);
+  const QString loaded = length->text();
+  length->setFocus();
+  QTest::keyClick(length, Qt::Key_End);
+  QTest::keyClicks(length, QStringLiteral("5"));
+  ASSERT_NE(length->text(), loaded);
+  EXPECT_TRUE(card->Modified());
+  EXPECT_TRUE(card->SaveButton()->isEnabled());
+  QTest::keyClick(length, Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_EQ(length->text(), loaded);
+  EXPECT_FALSE(card->Modified());
+  EXPECT_FALSE(card->SaveButton()->isEnabled());
+  QTest::keyClicks(length, QStringLiteral("7"));
+  EXPECT_TRUE(card->Modified());
+  EXPECT_TRUE(card->SaveButton()->isEnabled());
+}
+
 }  // namespace
 }  // namespace tavex

@@ -44,6 +44,14 @@ const TCardRow kRows[] = {
 
 }  // namespace disconnector_rows
 
+// The types of a class: those rated for it, and those whose rated voltage is
+// not given yet (an entry just added through the dictionary's button), which
+// would otherwise show as "<не из списка>" with nothing offered.
+static QString DisconnectorTypeFilter(int32_t Unom) {
+  if (!Unom) return QString();
+  return u'(' + VoltageClassSQLLowerBound(Unom, QStringLiteral("Unom")) + QStringLiteral(" OR COALESCE(Unom, 0) = 0)");
+}
+
 // The series up to its hyphen, then with the rated voltage, then "/" and the rated current.
 static QString DisconnectorTreeColumns() {
   return TypeTreeColumns(ttsHyphen, {{QStringLiteral("Unom"), QString()}, {QStringLiteral("Inom"), QStringLiteral("'/'")}});
@@ -71,7 +79,7 @@ void TDisconnectorFrm::BeforeLoad() {
   FOwnerUnomID = OwnerUnomIDOf(DataObj());
   TCardField* type = Field(QStringLiteral("TypeEdit"));
   type->Source.Texts = DisconnectorTreeColumns();
-  type->Source.Filter = FOwnerUnomID ? VoltageClassSQLLowerBound(FOwnerUnomID, QStringLiteral("Unom")) : QString();
+  type->Source.Filter = DisconnectorTypeFilter(FOwnerUnomID);
 }
 
 void TDisconnectorFrm::AfterLoad() {
@@ -85,8 +93,7 @@ void TDisconnectorFrm::ReloadExtraData() {
   const int32_t unom = OwnerUnomIDOf(DataObj());
   if (unom == FOwnerUnomID) return;
   FOwnerUnomID = unom;
-  Field(QStringLiteral("TypeEdit"))->Source.Filter =
-      unom ? VoltageClassSQLLowerBound(unom, QStringLiteral("Unom")) : QString();
+  Field(QStringLiteral("TypeEdit"))->Source.Filter = DisconnectorTypeFilter(unom);
 }
 
 bool TDisconnectorFrm::PostFrame() {

@@ -407,6 +407,19 @@ TEST_F(SwitchingCardsTest, ABreakerWithoutCatalogueNeedsAClassAndTakesItsOwnersW
   EXPECT_EQ(answers.LastText(), QStringLiteral("Необходимо указать класс напряжения "));
 }
 
+// An entry just added to the dictionary has no rated voltage yet: it is
+// offered under every class rather than shown as "<не из списка>".
+TEST_F(SwitchingCardsTest, ADisconnectorTypeWithoutARatedVoltageIsOffered) {
+  Exec(QStringLiteral("INSERT INTO Справочник_разъединителей (Код_типа_разъединителя, Описание, Unom, Inom) VALUES (90, 'РЛК-10/400 новый', 0, 400)"));
+  auto* card = dynamic_cast<TDisconnectorFrm*>(OpenStored(potDisconnector));
+  ASSERT_TRUE(card);
+  auto* type = dynamic_cast<TTreeEdit*>(card->Control(QStringLiteral("TypeEdit")));
+  EXPECT_TRUE(cards_test::TreeNode(type, QStringLiteral("РЛК-10/400 новый")));
+  EXPECT_FALSE(cards_test::TreeNode(type, QStringLiteral("РВО-6/400 У3")));
+  Window.reset();
+  Exec(QStringLiteral("DELETE FROM Справочник_разъединителей WHERE Описание = 'РЛК-10/400 новый'"));
+}
+
 TEST_F(SwitchingCardsTest, ADisconnectorUnderTenKilovoltsOffersTypesAboveEightAndItsTreeTextIsTheServers) {
   auto* card = dynamic_cast<TDisconnectorFrm*>(OpenStored(potDisconnector));
   ASSERT_TRUE(card);
