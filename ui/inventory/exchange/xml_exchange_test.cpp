@@ -1789,6 +1789,8 @@ TEST_F(XmlExchangeTest, EveryLinkComesBackWhateverTheOrderOfTheFileAndAMissingTa
            .arg(rope2x)
            .arg(span23));
   Exec(QStringLiteral("UPDATE Трос SET Код_опоры_1 = %1, Код_опоры_2 = %2 WHERE Код_троса = %3").arg(s1).arg(s2).arg(rope12));
+  // A span's length has no generic property: the file carries it in an element of its own.
+  Exec(QStringLiteral("UPDATE Пролет SET Длина = 85 WHERE Код_пролета = %1").arg(span23));
   Exec(QStringLiteral("UPDATE Трос SET Код_опоры_1 = %1, Код_опоры_2 = %2 WHERE Код_троса = %3").arg(s2).arg(t1).arg(rope2x));
   const QMap<QString, QString> links = LinksByGuid(Current());
   QStringList linked;
@@ -1812,6 +1814,7 @@ TEST_F(XmlExchangeTest, EveryLinkComesBackWhateverTheOrderOfTheFileAndAMissingTa
   for (auto it = links.cbegin(); it != links.cend(); ++it)
     if (back.value(it.key()) != *it) differ << it.key() + QStringLiteral(": ") + *it + QStringLiteral(" -> ") + back.value(it.key());
   EXPECT_TRUE(differ.isEmpty()) << differ.join(u'\n').toStdString();
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Пролет WHERE Длина = 85")), 1);
   EXPECT_TRUE(FAnswers.Problems().isEmpty()) << FAnswers.Problems().join(u'\n').toStdString();
 
   // One line alone: its first support's second line and its rope's support
@@ -1870,6 +1873,9 @@ TEST_F(XmlExchangeTest, WindingSchemesOfACtGroupAndWireParametersFollowTheirDesc
   piece->SetProperties(TVariant(QStringLiteral("Код_марки_провода")), TVariant(3));
   piece->SetProperties(TVariant(QStringLiteral("Код_параметра_провода")), TVariant(2));
   const int32_t pieceId = Store(piece);
+  // Objects keep their information system: none may outlive it.
+  group.reset();
+  piece.reset();
   auto schemes = [&] {
     QSqlQuery q(Current());
     EXPECT_TRUE(q.exec(QStringLiteral("SELECT string_agg(d.Описание, ', ' ORDER BY n) FROM Группа_ТТ g, LATERAL (VALUES "
@@ -1923,6 +1929,7 @@ TEST_F(XmlExchangeTest, AKeyOfADeletedEntryIsNamedByTheExportAndLeftEmptyByTheIm
   ComPtr<IPowerObject> span = Make(potAirSpan, QStringLiteral("Пролёт 1-2"), line);
   span->SetProperties(TVariant(QStringLiteral("Код_типа местности")), TVariant(3));
   const int32_t spanId = Store(span);
+  span.reset();
   ASSERT_EQ(Scalar(QStringLiteral("SELECT Характеристика_местности FROM Пролет")), 3);
   // As a database brought up from an earlier version keeps it: the key not
   // validated, the entry gone.
@@ -1951,11 +1958,12 @@ TEST_F(XmlExchangeTest, AKeyOfADeletedEntryIsNamedByTheExportAndLeftEmptyByTheIm
   const QByteArray old =
       QStringLiteral("<OrvistaPowerDocument ObjectCount=\"1\"><PowerObject GUID=\"%1\" Name=\"Пролёт 1-2\" TypeID=\"42\" "
                      "OwnerGUID=\"{00000000-0000-0000-0000-000000000000}\"><Код_типа_местности>3</Код_типа_местности>"
-                     "<Провис>1.5</Провис></PowerObject></OrvistaPowerDocument>")
+                     "<Провис>1.5</Провис><Длина>85</Длина></PowerObject></OrvistaPowerDocument>")
           .arg(guid)
           .toUtf8();
   const QString file = WriteFile(QStringLiteral("старый.xml"), old);
   Connect(FreshDatabase());
+  const QString before = Snapshot();
   FAnswers.Answer(ui::mrNo);
   FInfo->ImportXML(file);
   ASSERT_EQ(FAnswers.Questions().size(), 1);
@@ -1967,11 +1975,12 @@ TEST_F(XmlExchangeTest, AKeyOfADeletedEntryIsNamedByTheExportAndLeftEmptyByTheIm
                               QStringLiteral("Эти поля объектов останутся пустыми")})
     EXPECT_TRUE(asked.contains(part)) << part.toStdString() << " in " << asked.toStdString();
   EXPECT_FALSE(asked.contains(QStringLiteral("Добавьте"))) << asked.toStdString();
-  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект")), 0);
+  EXPECT_EQ(Snapshot(), before);
   FAnswers.Answer(ui::mrYes);
   FInfo->ImportXML(file);
   ASSERT_EQ(FAnswers.Questions().size(), 2);
-  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Пролет WHERE Характеристика_местности IS NULL AND Провис = 1.5")), 1);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Пролет WHERE Характеристика_местности IS NULL AND Стрела_провиса = 1.5 AND "
+                                  "Длина = 85")), 1);
   EXPECT_TRUE(FAnswers.Problems().isEmpty()) << FAnswers.Problems().join(u'\n').toStdString();
 }
 
