@@ -121,6 +121,23 @@ class XmlExchangeTest : public testing::TPluginTest {
     UseServices(InstallInventoryServices, UninstallInventoryServices);
     Connect(testing::SuiteDatabaseName());
   }
+  // The databases a test made go with it: a suite makes dozens.
+  void TearDown() override {
+    CloseInfoSystem();
+    FApp.reset();
+    for (const QString& name : FFresh) {
+      for (const QString& connection : {QStringLiteral("exchange_") + name, QStringLiteral("exchange_target")})
+        if (QSqlDatabase::contains(connection)) {
+          QSqlDatabase::database(connection, false).close();
+          QSqlDatabase::removeDatabase(connection);
+        }
+      QSqlDatabase admin = QSqlDatabase::database(QStringLiteral("exchange_admin"));
+      QSqlQuery q(admin);
+      if (!q.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name)))
+        std::printf("%s: %s\n", qPrintable(name), qPrintable(q.lastError().text()));
+    }
+    testing::TPluginTest::TearDown();
+  }
 
   // A fresh host and information system on the database.
   void Connect(const QString& Database) {
@@ -153,8 +170,14 @@ class XmlExchangeTest : public testing::TPluginTest {
       EXPECT_TRUE(q.exec(QStringLiteral("CREATE DATABASE %1 OWNER %2").arg(name, pg.User)))
           << q.lastError().text().toStdString();
     }
+    // A connection of its own: one opened before stays on its database.
+    if (QSqlDatabase::contains(QStringLiteral("exchange_target"))) {
+      QSqlDatabase::database(QStringLiteral("exchange_target"), false).close();
+      QSqlDatabase::removeDatabase(QStringLiteral("exchange_target"));
+    }
     QSqlDatabase target = open(QStringLiteral("exchange_target"), name, pg.User);
     CreateDatabaseSchema(target);
+    FFresh << name;
     return name;
   }
 
@@ -238,6 +261,7 @@ class XmlExchangeTest : public testing::TPluginTest {
 
   ui::ScriptedAnswers FAnswers;
   QString FDatabase;
+  QStringList FFresh;
 };
 
 TEST_F(XmlExchangeTest, ExportWritesTheSubtreeOnceThatAnXmlToolReads) {
