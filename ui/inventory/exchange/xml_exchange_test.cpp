@@ -203,6 +203,25 @@ class XmlExchangeTest : public testing::TPluginTest {
     EXPECT_TRUE(q.exec(Sql)) << Sql.toStdString() << q.lastError().text().toStdString();
     return q.next() ? q.value(0).toInt() : -1;
   }
+  // Tables the schema names as dictionaries, listed by the editor or not.
+  static bool IsDictionaryName(const QString& Table) {
+    return Table.startsWith(QStringLiteral("Справочник_"), Qt::CaseInsensitive) ||
+           Table.startsWith(QStringLiteral("Спр_"), Qt::CaseInsensitive) ||
+           Table.startsWith(QStringLiteral("Dict"), Qt::CaseInsensitive);
+  }
+  // The description column of a dictionary the editor does not list, by
+  // its name (lower case); empty when it has none.
+  QString DescriptionColumnOf(const QString& Table) {
+    QSqlQuery q(Current());
+    EXPECT_TRUE(q.exec(QStringLiteral("SELECT lower(column_name) FROM information_schema.columns WHERE table_schema = "
+                                      "current_schema() AND lower(table_name) = lower('%1')")
+                           .arg(Table)));
+    QStringList columns;
+    while (q.next()) columns << q.value(0).toString();
+    for (const char* name : {"описание", "наименование", "description", "name"})
+      if (columns.contains(QString::fromUtf8(name))) return QString::fromUtf8(name);
+    return QString();
+  }
   // What a failed or cancelled import must leave as it was.
   QString Snapshot() {
     QSqlQuery q(Current());
@@ -1208,6 +1227,26 @@ TEST_F(XmlExchangeTest, TheReferenceListHoldsEveryDictionaryOfTheCardsAndTheObje
   }
   EXPECT_GT(fields, 50);
   EXPECT_TRUE(missing.isEmpty()) << missing.join(u'\n').toStdString();
+
+  // Every key of a dictionary that a table of objects or items keeps is one
+  // the exchange matches by description, whether or not the dictionary
+  // editor lists the dictionary.
+  const TExchangeDictionaries exchange;
+  QStringList dropped;
+  for (const TForeignKeyColumn& k : GetReferenceColumns()) {
+    const bool listed = std::any_of(DictInfoList().begin(), DictInfoList().end(), [&](const TDictInfo& d) {
+      return d.pdType != pdNone && d.DSName.compare(k.RefTable, Qt::CaseInsensitive) == 0;
+    });
+    if (!listed && !IsDictionaryName(k.RefTable)) continue;
+    // A dictionary's own references describe its rows.
+    if (IsDictionaryName(k.Table) || std::any_of(DictInfoList().begin(), DictInfoList().end(), [&](const TDictInfo& d) {
+          return d.DSName.compare(k.Table, Qt::CaseInsensitive) == 0;
+        }))
+      continue;
+    const QString pair = k.Table.toLower() + u'.' + k.Column.toLower();
+    if (!exchange.Columns().contains(pair)) dropped << pair + QStringLiteral(" -> ") + k.RefTable;
+  }
+  EXPECT_TRUE(dropped.isEmpty()) << dropped.join(u'\n').toStdString();
 }
 
 // Every dictionary key the database keeps for a network object, in the
@@ -1230,17 +1269,27 @@ TEST_F(XmlExchangeTest, EveryDictionaryKeyAnObjectKeepsComesBackAsTheSameEntryIn
     const TDictInfo* found = nullptr;
     for (const TDictInfo& d : DictInfoList())
       if (d.pdType != pdNone && d.DSName.compare(k.RefTable, Qt::CaseInsensitive) == 0) found = &d;
-    if (!found) continue;
-    const TDictInfo& info = *found;
-    // The voltage classes are the program's own rows, under the same codes
-    // in every database (a line's class follows its kind).
-    if (info.pdType == pdUnomIDClass) continue;
-    // A dictionary without a description column (a wire's parameters) is
-    // described by its row: empty Description here.
-    const bool byRow = info.DescField.isEmpty() || info.DescField.contains(u';') ||
-                       info.DescField.compare(info.KeyField, Qt::CaseInsensitive) == 0;
+    QString description;
+    bool byRow = false;
+    if (found) {
+      const TDictInfo& info = *found;
+      // The voltage classes are the program's own rows, under the same codes
+      // in every database (a line's class follows its kind).
+      if (info.pdType == pdUnomIDClass) continue;
+      // A dictionary without a description column (a wire's parameters) is
+      // described by its row: empty Description here.
+      byRow = info.DescField.isEmpty() || info.DescField.contains(u';') ||
+              info.DescField.compare(info.KeyField, Qt::CaseInsensitive) == 0;
+      description = info.DescField.toLower();
+    } else if (IsDictionaryName(k.RefTable)) {
+      // A dictionary the editor does not list (a CT group's winding schemes).
+      description = DescriptionColumnOf(k.RefTable);
+      byRow = description.isEmpty();
+    } else {
+      continue;
+    }
     columnsOf[k.Table.toLower()] << TColumn{k.Table.toLower(), k.Column.toLower(), k.RefTable.toLower(),
-                                            k.RefColumn.toLower(), byRow ? QString() : info.DescField.toLower()};
+                                            k.RefColumn.toLower(), byRow ? QString() : description};
   }
   // Two entries in every dictionary, "<table> первая" and "<table> вторая".
   struct TEntries {
@@ -1390,7 +1439,11 @@ TEST_F(XmlExchangeTest, EveryDictionaryKeyAnObjectKeepsComesBackAsTheSameEntryIn
   // no text form (TConstruction::AsString is empty, as the structure's part
   // says), so its property "Строительная_часть" is written empty and the
   // format has no room for the structure's keys.
-  const QSet<QString> notYetCarried{"constructions"};
+  // Nor yet: a protection device's parameters and settings travel in its
+  // texts "Дополнительные_параметры" and "Уставки" with the keys of their
+  // kinds (Спр_параметров_УРЗА, Спр_уставок_УРЗА), which the import takes
+  // as they stand.
+  const QSet<QString> notYetCarried{"constructions", "параметры_урза", "уставки_урза"};
   QStringList unexplained;
   for (auto it = columnsOf.cbegin(); it != columnsOf.cend(); ++it)
     if (!objectTables.contains(it.key()) && !itemTables.contains(it.key()) && !notObjects.contains(it.key()) &&
@@ -1447,13 +1500,11 @@ TEST_F(XmlExchangeTest, EveryDictionaryKeyAnObjectKeepsComesBackAsTheSameEntryIn
   // The row made here holds both, which no piece keeps: a piece of line
   // keeps one set of wire parameters, or one for each phase when it has
   // phases ("Фазы"), and the other is stored empty.
-  // A disconnector's drive shows no properties, and a transformer none of
-  // its temperature controllers, so the file carries not their keys either
-  // (a gap of the exchange, not of the reference list).
+  // A disconnector's drive shows no properties, so the file carries not
+  // its key either (a gap of the exchange, not of the reference list).
   static const QSet<QString> notCarried{"отрезок_влэп.код_параметра_провода_a", "отрезок_влэп.код_параметра_провода_b",
                                  "отрезок_влэп.код_параметра_провода_c", "отрезок_влэп.код_параметра_провода_n",
-                                 "disconnectordrives.drivetypeid", "трансформатор.temperaturecontrollertypeid1",
-                                 "трансформатор.temperaturecontrollertypeid2"};
+                                 "disconnectordrives.drivetypeid"};
   // B holds the entries under swapped keys; in the second variant their
   // descriptions are written otherwise too (case, blanks at the ends).
   for (const bool otherwise : {false, true}) {
