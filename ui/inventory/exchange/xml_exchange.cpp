@@ -99,30 +99,64 @@ struct TExtraValue {
   TVariant (*Get)(IPowerObject*);
   void (*Set)(IPowerObject*, const QString&);
 };
+bool ParseIsoDate(const QString& Text, double& Days);
+
+double ExtraReal(const QString& Text) { return Text.trimmed().isEmpty() ? 0 : StrToFloatDotOrComma(Text); }
+int32_t ExtraInteger(const QString& Text) { return Text.trimmed().toInt(); }
+const QString& ExtraText(const QString& Text) { return Text; }
+TOleDate ExtraDate(const QString& Text) {
+  double days = 0;
+  return ParseIsoDate(Text.trimmed(), days) ? TOleDate(days) : TOleDate(0);
+}
+TVariant ExtraDateValue(TOleDate Date) { return Date.Value > 0.1 ? TVariant::Date(Date.Value) : TVariant(); }
+
+// One value of an interface: its element, how it is read and set.
+#define TAVEX_EXTRA_VALUE(ElementName, Interface, Getter, Setter, From, To)                                           \
+  TExtraValue {                                                                                                        \
+    ElementName, [](IPowerObject* o) { return bool(ComPtr<IPowerObject>(o).As<Interface>()); },                        \
+        [](IPowerObject* o) { return To(ComPtr<IPowerObject>(o).As<Interface>()->Getter()); },                         \
+        [](IPowerObject* o, const QString& v) { ComPtr<IPowerObject>(o).As<Interface>()->Setter(From(v)); }            \
+  }
 const TExtraValue kExtraValues[] = {
-    {u"Длина", [](IPowerObject* o) { return bool(ComPtr<IPowerObject>(o).As<IPowerAirSpan>()); },
-     [](IPowerObject* o) { return TVariant(ComPtr<IPowerObject>(o).As<IPowerAirSpan>()->Length()); },
-     [](IPowerObject* o, const QString& v) {
-       ComPtr<IPowerObject>(o).As<IPowerAirSpan>()->SetLength(v.isEmpty() ? 0 : StrToFloatDotOrComma(v));
-     }},
-    {u"Код_прибора_контроля_температуры_1",
-     [](IPowerObject* o) { return bool(ComPtr<IPowerObject>(o).As<IPowerTransformer>()); },
-     [](IPowerObject* o) { return TVariant(ComPtr<IPowerObject>(o).As<IPowerTransformer>()->TempControl1TypeID()); },
-     [](IPowerObject* o, const QString& v) {
-       ComPtr<IPowerObject>(o).As<IPowerTransformer>()->SetTempControl1TypeID(v.trimmed().toInt());
-     }},
-    {u"Код_прибора_контроля_температуры_2",
-     [](IPowerObject* o) { return bool(ComPtr<IPowerObject>(o).As<IPowerTransformer>()); },
-     [](IPowerObject* o) { return TVariant(ComPtr<IPowerObject>(o).As<IPowerTransformer>()->TempControl2TypeID()); },
-     [](IPowerObject* o, const QString& v) {
-       ComPtr<IPowerObject>(o).As<IPowerTransformer>()->SetTempControl2TypeID(v.trimmed().toInt());
-     }},
+    TAVEX_EXTRA_VALUE(u"Номер_документа", IPowerObject, DocumentNo, SetDocumentNo, ExtraText, TVariant),
+    TAVEX_EXTRA_VALUE(u"Дата_документа", IPowerObject, DocumentDate, SetDocumentDate, ExtraDate, ExtraDateValue),
+    TAVEX_EXTRA_VALUE(u"Длина", IPowerAirSpan, Length, SetLength, ExtraReal, TVariant),
+    TAVEX_EXTRA_VALUE(u"Код_прибора_контроля_температуры_1", IPowerTransformer, TempControl1TypeID,
+                      SetTempControl1TypeID, ExtraInteger, TVariant),
+    TAVEX_EXTRA_VALUE(u"Код_прибора_контроля_температуры_2", IPowerTransformer, TempControl2TypeID,
+                      SetTempControl2TypeID, ExtraInteger, TVariant),
+    TAVEX_EXTRA_VALUE(u"Степень_защиты_IP", IPowerTransformer, IPProtectionLevel, SetIPProtectionLevel, ExtraText,
+                      TVariant),
+    TAVEX_EXTRA_VALUE(u"Напряжение_пробоя", IPowerDischarger, DischargeVoltage, SetDischargeVoltage, ExtraReal,
+                      TVariant),
+    TAVEX_EXTRA_VALUE(u"Ток_утечки", IPowerDischarger, LeakCurrent, SetLeakCurrent, ExtraReal, TVariant),
+    TAVEX_EXTRA_VALUE(u"Pnom_двигателя", IPowerAsyncMotor, Pnom, SetPnom, ExtraReal, TVariant),
+};
+#undef TAVEX_EXTRA_VALUE
+
+// What the file cannot carry at all, by kind, named to the user at the end
+// of an import of such objects.
+struct TNotCarried {
+  PowerObjectTypesConstants TypeID;
+  const char16_t* Kind;
+  const char16_t* What;
+};
+constexpr TNotCarried kNotCarried[] = {
+    // The structure has no text form: a generic property of it is written empty.
+    {potPowerConstruction, u"строительные сооружения",
+     u"строительная часть (число этажей, высота, высотная отметка, длина, ширина, примечание)"},
 };
 
 const TExtraValue* FindExtraValue(IPowerObject* Object, const QString& Element) {
   for (const TExtraValue& x : kExtraValues)
     if (Element == QStringView(x.Element) && x.Applies(Object)) return &x;
   return nullptr;
+}
+
+// Whether a kind carries the value as a generic property of that name
+// already: then it is written once, as that.
+bool HasProperty(IPowerObject* Object, const char16_t* Name) {
+  return GetPropertyIndex(Object, TVariant(QString::fromUtf16(Name))) >= 0;
 }
 
 // The progress window for the length of one exchange, closed on every way out.
@@ -285,7 +319,7 @@ class TWriter {
       WriteLinkGuid(Object, element, value);
     }
     for (const TExtraValue& extra : kExtraValues) {
-      if (!extra.Applies(Object)) continue;
+      if (!extra.Applies(Object) || HasProperty(Object, extra.Element)) continue;
       const QString element = QString::fromUtf16(extra.Element);
       const QString value = ValueText(extra.Get(Object));
       FOut += u'<';
@@ -515,6 +549,8 @@ class TImporter {
   // The links not written because their objects are neither in the file
   // nor in this database, one line each.
   const QStringList& Unlinked() const { return FUnlinked; }
+  // The kinds of the file's objects with values the file cannot carry.
+  QStringList NotCarried() const { return FNotCarried.values(); }
 
  private:
   void CheckBreak() {
@@ -522,6 +558,10 @@ class TImporter {
   }
 
   void Announce(const TExchangeObject& E) {
+    for (const TNotCarried& n : kNotCarried)
+      if (n.TypeID == E.TypeID)
+        FNotCarried.insert(ObjectKindNumber(E.TypeID),
+                           QStringLiteral("- %1: %2").arg(QString::fromUtf16(n.Kind), QString::fromUtf16(n.What)));
     LogMessage(ImportLogPrefix() + E.GUID + QStringLiteral(" \"") + E.Name + QStringLiteral("\"..."), lpMain);
     FProgress.Step(++FPosition, E.GUID + QStringLiteral(", ") + E.Name);
   }
@@ -971,6 +1011,7 @@ class TImporter {
   QHash<int32_t, QString> FFileKeys;
   std::vector<TDeferred> FDeferred;
   QStringList FUnlinked;
+  QMap<int32_t, QString> FNotCarried;
 };
 
 QString ErrorClassName(const std::exception& E) {
@@ -1058,12 +1099,21 @@ int ImportObjectsFromXml(IPowerInfoSystem* InfoSystem, QIODevice& File, IPowerOb
     level.Commit();
     LogMessage(QStringLiteral("<<<Импорт из XML: записано объектов: %1").arg(importer.Written()), lpMain);
     progress.End();
+    // What did not come: links to objects that are nowhere, and values the
+    // file has no room for.
+    QStringList told;
     if (!importer.Unlinked().isEmpty())
-      ui::MessageDlg(QStringLiteral("Импорт из XML: записано объектов: %1. Не записаны связи с объектами, которых нет "
-                                    "ни в файле, ни в этой базе данных:\n")
-                             .arg(importer.Written()) +
-                         importer.Unlinked().join(u'\n'),
+      told << QStringLiteral("Не записаны связи с объектами, которых нет ни в файле, ни в этой базе данных:\n") +
+                  importer.Unlinked().join(u'\n');
+    if (!importer.NotCarried().isEmpty())
+      told << QStringLiteral("Файл обмена не переносит эти сведения объектов, они не записаны:\n") +
+                  importer.NotCarried().join(u'\n');
+    if (!told.isEmpty()) {
+      LogMessage(ImportLogPrefix() + told.join(u'\n'), lpMain);
+      ui::MessageDlg(QStringLiteral("Импорт из XML: записано объектов: %1.\n").arg(importer.Written()) +
+                         told.join(u'\n'),
                      ui::mtWarning, ui::mbOKOnly);
+    }
     return importer.Written();
   } catch (const std::exception& e) {
     const QString text =

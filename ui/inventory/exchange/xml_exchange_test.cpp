@@ -2059,5 +2059,147 @@ TEST_F(XmlExchangeTest, AKeyOfADeletedEntryIsNamedByTheExportAndLeftEmptyByTheIm
   EXPECT_TRUE(FAnswers.Problems().isEmpty()) << FAnswers.Problems().join(u'\n').toStdString();
 }
 
+
+// The values a card shows, field by field: each is given a value of its own
+// on an object of every kind that has a card, stored, exported, and
+// imported into another database; every field comes back, or is one the
+// exchange names as not carried. Dictionary keys and links to other
+// objects are compared by their own tests above.
+TEST_F(XmlExchangeTest, EveryValueACardShowsComesBackOrIsNamed) {
+  Connect(FreshDatabase());
+  struct TGiven {
+    int Field;
+    QString Caption;
+    QString Value;
+  };
+  struct TObjectValues {
+    QString GUID;
+    PowerObjectTypesConstants Type;
+    QList<TGiven> Values;
+  };
+  QList<TObjectValues> objects;
+  auto valueOf = [](const QVariant& V, TCardControlKind Kind) {
+    if (Kind == cckFloat) return QString::number(V.toDouble(), 'g', 10);
+    if (Kind == cckCheck) return V.toBool() ? QStringLiteral("да") : QStringLiteral("нет");
+    return V.toString();
+  };
+  auto cardOf = [&](PowerObjectTypesConstants Type, IPowerObject* Object) {
+    std::unique_ptr<TDataFrameForm> card = CardKindOf(Type)->Create(nullptr);
+    card->InitFrame(nullptr, ComPtr<IPowerObject>(Object), true);
+    return card;
+  };
+  // The values of an object as its card reads them now, those that differ
+  // from the given ones.
+  auto differing = [&](const TObjectValues& V, IPowerObject* Object) {
+    std::unique_ptr<TDataFrameForm> card = cardOf(V.Type, Object);
+    QList<TGiven> out;
+    for (const TGiven& g : V.Values) {
+      const TCardField& f = card->Fields().Fields()[g.Field];
+      const QString now = valueOf(f.Get(Object), f.Kind);
+      if (now != g.Value) out << TGiven{g.Field, g.Caption, now};
+    }
+    return out;
+  };
+  QList<int32_t> ids;
+  for (const PowerObjectTypesConstants type : RegisteredCardTypeCodes()) {
+    const TCardKind* kind = CardKindOf(type);
+    if (!kind || !kind->Create) continue;
+    ComPtr<IPowerObject> o = FInfo->AddObject(ObjectKindNumber(type));
+    if (!o) continue;
+    o->SetName(QStringLiteral("Объект типа %1").arg(ObjectKindNumber(type)));
+    TObjectValues values{QString(), type, {}};
+    {
+      std::unique_ptr<TDataFrameForm> card = cardOf(type, o.get());
+      const QList<TCardField>& fields = card->Fields().Fields();
+      for (int i = 0; i < fields.size(); ++i) {
+        const TCardField& f = fields[i];
+        if (!f.Get || !f.Set || f.FilterOnly) continue;
+        QVariant value;
+        const double low = f.MaxValue > f.MinValue ? f.MinValue : 0;
+        switch (f.Kind) {
+          case cckFloat: value = low + 3.25 + i; break;
+          case cckInteger: value = int(low) + 3 + i; break;
+          case cckText: value = QStringLiteral("т%1").arg(i); break;
+          case cckCheck: value = !f.Get(o.get()).toBool(); break;
+          case cckDate: value = QDateTime(QDate(2021, 3, 4 + i % 20), QTime(0, 0)); break;
+          default: continue;  // keys and links: their own tests above
+        }
+        if (f.Kind != cckText && f.Kind != cckDate && f.MaxValue > f.MinValue && value.toDouble() > f.MaxValue)
+          value = f.MaxValue;
+        try {
+          f.Set(o.get(), value);
+        } catch (const Exception&) {
+          continue;
+        }
+        values.Values << TGiven{i, f.Caption.isEmpty() && f.Control ? f.Control->objectName() : f.Caption,
+                                valueOf(f.Get(o.get()), f.Kind)};
+      }
+    }
+    try {
+      o->Post();
+    } catch (const Exception&) {
+      continue;
+    }
+    values.GUID = o->GUID();
+    objects << values;
+    ids << o->Id();
+  }
+  // As stored: a value the object does not keep is no value to carry.
+  Connect(FDatabase);
+  int given = 0;
+  for (TObjectValues& v : objects) {
+    const ComPtr<IPowerObject> o = FInfo->ObjectByGUID(v.GUID);
+    ASSERT_TRUE(o);
+    const QList<TGiven> other = differing(v, o.get());
+    v.Values.removeIf([&](const TGiven& g) {
+      return std::any_of(other.begin(), other.end(), [&](const TGiven& d) { return d.Field == g.Field; });
+    });
+    given += int(v.Values.size());
+  }
+  QString body;
+  for (int32_t id : ids) {
+    const QString text = ExportText(id);
+    const qsizetype from = text.indexOf(QStringLiteral("<PowerObject"));
+    body += text.mid(from, text.lastIndexOf(QStringLiteral("</OrvistaPowerDocument>")) - from);
+  }
+  const QString file = WriteFile(QStringLiteral("поля.xml"),
+                                 (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<OrvistaPowerDocument "
+                                                 "Version=\"1.0\" ObjectCount=\"%1\">")
+                                      .arg(ids.size()) +
+                                  body + QStringLiteral("</OrvistaPowerDocument>\n"))
+                                     .toUtf8());
+  Connect(FreshDatabase());
+  FAnswers.Answer(ui::mrOk);
+  FInfo->ImportXML(file);
+  ASSERT_EQ(FAnswers.Questions().size(), 1);
+  // The values the file has no room for are named, by kind, at the end.
+  const QString told = FAnswers.LastText();
+  EXPECT_TRUE(told.contains(QStringLiteral("Файл обмена не переносит"))) << told.toStdString();
+  QStringList lost;
+  for (const TObjectValues& v : objects) {
+    const ComPtr<IPowerObject> o = FInfo->ObjectByGUID(v.GUID);
+    if (!o) {
+      lost << QStringLiteral("тип %1: не импортирован").arg(ObjectKindNumber(v.Type));
+      continue;
+    }
+    const QString named = o->ObjectTypeString();
+    for (const TGiven& d : differing(v, o.get())) {
+      const QString& was = std::find_if(v.Values.begin(), v.Values.end(), [&](const TGiven& g) {
+                             return g.Field == d.Field;
+                           })->Value;
+      // A construction's whole structure is named as such.
+      if (v.Type == potPowerConstruction && told.contains(QStringLiteral("- строительные сооружения: строительная часть")))
+        continue;
+      lost << QStringLiteral("тип %1 (%2), поле \"%3\": %4 -> %5")
+                  .arg(ObjectKindNumber(v.Type))
+                  .arg(named, d.Caption, was, d.Value);
+    }
+  }
+  std::printf("card values carried: %d of %lld objects\n", given, static_cast<long long>(objects.size()));
+  EXPECT_GT(given, 400);
+  EXPECT_TRUE(lost.isEmpty()) << lost.join(u'\n').toStdString();
+  EXPECT_TRUE(FAnswers.Problems().isEmpty()) << FAnswers.Problems().join(u'\n').toStdString();
+}
+
 }  // namespace
 }  // namespace tavex
