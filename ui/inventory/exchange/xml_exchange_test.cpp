@@ -1147,9 +1147,13 @@ TEST_F(XmlExchangeTest, EveryDictionaryEntryIsFoundByItsDescriptionInADatabaseNu
   EXPECT_FALSE(asked.contains(QStringLiteral("\"Виды опор\""))) << asked.toStdString();
   EXPECT_EQ(Snapshot(), before);
 
-  // With descriptions, no question: every key is the entry of its description here.
+  // With descriptions, no question: every key is the entry of its description here;
+  // at the end, what no file carries (a building's structure).
+  FAnswers.Answer(ui::mrOk);
   FInfo->ImportXML(described);
-  EXPECT_EQ(FAnswers.Questions().size(), 1) << FAnswers.LastText().toStdString();
+  ASSERT_EQ(FAnswers.Questions().size(), 2) << FAnswers.LastText().toStdString();
+  EXPECT_EQ(FAnswers.Questions().back().Type, ui::mtWarning);
+  EXPECT_TRUE(FAnswers.LastText().contains(QStringLiteral("- строительные сооружения:"))) << FAnswers.LastText().toStdString();
   EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект")), objects);
   QStringList wrong;
   for (const TKept& k : kept) {
@@ -1176,7 +1180,7 @@ TEST_F(XmlExchangeTest, EveryDictionaryEntryIsFoundByItsDescriptionInADatabaseNu
           .toUtf8();
   FAnswers.Answer(ui::mrYes);
   FInfo->ImportXML(WriteFile(QStringLiteral("старая.xml"), old));
-  ASSERT_EQ(FAnswers.Questions().size(), 2);
+  ASSERT_EQ(FAnswers.Questions().size(), 3);
   EXPECT_TRUE(FAnswers.LastText().contains(QStringLiteral("справочник \"Типы ячеек\" (раздел \"Оборудование / Ячейки\"): "
                                                           "коды %1")
                                                .arg(cells.First + 1)))
@@ -1516,8 +1520,15 @@ TEST_F(XmlExchangeTest, EveryDictionaryKeyAnObjectKeepsComesBackAsTheSameEntryIn
     addRows(it.key(), it.value(), written(it->SecondText), written(it->FirstText));
   }
   ASSERT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+  // The one thing told at the end: a building's structure, which no file carries.
+  const qsizetype asked = FAnswers.Questions().size();
+  FAnswers.Answer(ui::mrOk);
   FInfo->ImportXML(file);
-  EXPECT_TRUE(FAnswers.Questions().isEmpty()) << FAnswers.LastText().toStdString();
+  ASSERT_EQ(FAnswers.Questions().size(), asked + 1) << FAnswers.LastText().toStdString();
+  EXPECT_EQ(FAnswers.Questions().back().Type, ui::mtWarning);
+  EXPECT_TRUE(FAnswers.LastText().contains(QStringLiteral("- строительные сооружения: строительная часть")))
+      << FAnswers.LastText().toStdString();
+  EXPECT_FALSE(FAnswers.LastText().contains(QStringLiteral("Не записаны связи"))) << FAnswers.LastText().toStdString();
   EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект")), objects);
 
   QStringList wrong, lost;
@@ -1577,9 +1588,10 @@ TEST_F(XmlExchangeTest, EveryDictionaryKeyAnObjectKeepsComesBackAsTheSameEntryIn
   // A database whose dictionaries are all empty: the file is refused whole
   // before anything is written, naming every dictionary it needs.
   Connect(FreshDatabase());
+  const qsizetype asked = FAnswers.Questions().size();
   FAnswers.Answer(ui::mrOk);
   FInfo->ImportXML(file);
-  ASSERT_EQ(FAnswers.Questions().size(), 1);
+  ASSERT_EQ(FAnswers.Questions().size(), asked + 1);
   EXPECT_EQ(FAnswers.Questions().back().Type, ui::mtError);
   const QString refusal = FAnswers.LastText();
   EXPECT_TRUE(refusal.contains(QStringLiteral("Ни один объект не импортирован"))) << refusal.toStdString();
