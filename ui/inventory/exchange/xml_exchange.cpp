@@ -383,11 +383,8 @@ class TWriter {
     bool number = false;
     const int32_t key = Value.trimmed().toInt(&number);
     if (!number || key < 1) return;
-    const ComPtr<IPowerInfoSystem> info = Object->InfoSystem();
-    const ComPtr<IPowerObject> target = info ? info->ObjectByID(key) : ComPtr<IPowerObject>();
-    if (!target || target->Id() != key) return;
-    const QString guid = target->GUID();
-    if (CanonicalGUIDText(guid).isEmpty()) return;
+    const QString guid = GuidOfKey(key);
+    if (guid.isEmpty()) return;
     const QString name = LinkGuidElement(Element);
     FOut += u'<';
     FOut += name;
@@ -396,6 +393,18 @@ class TWriter {
     FOut += QLatin1String("</");
     FOut += name;
     FOut += u'>';
+  }
+
+  // An object's GUID by its key (one statement per object, once); empty
+  // when there is none.
+  QString GuidOfKey(int32_t Key) {
+    if (const auto it = FGuids.constFind(Key); it != FGuids.constEnd()) return *it;
+    TRowsQuery q;
+    TQueryGuard close{q};
+    OpenRows(q, QStringLiteral("SELECT GUID FROM Объект WHERE Код_объекта = :ID"), {{QStringLiteral("ID"), Key}});
+    const QString guid = q.IsEmpty() ? QString() : CanonicalGUIDText(q.Fields(0).AsString().trimmed());
+    FGuids.insert(Key, guid);
+    return guid;
   }
 
   void WriteDescriptionElement(IPowerObject* Object, const TExchangeDictionaryReference& Ref, const QString& Name,
@@ -477,6 +486,7 @@ class TWriter {
   TProgressScope& FProgress;
   QString& FOut;
   int FPosition = 0;
+  QHash<int32_t, QString> FGuids;
   // The dictionary keys among the properties, read from the schema, and the
   // entries of the dictionaries met so far.
   const TExchangeDictionaries FReferences;
