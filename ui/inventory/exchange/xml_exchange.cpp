@@ -424,7 +424,9 @@ class TWriter {
                          "поле и повторите экспорт. Файл не записан.")
               .arg(Object->Name(), Object->ObjectTypeString())
               .arg(Object->Id())
-              .arg(Ref.Property)
+              .arg(Name.endsWith(QStringView(kExchangeDescriptionSuffix))
+                       ? Name.chopped(QStringView(kExchangeDescriptionSuffix).size())
+                       : Ref.Property)
               .arg(key)
               .arg(ExchangeDictionaryPlace(Ref.Dictionary, Ref.DictionaryTable)));
     // An entry without a description is found by nothing: its key goes alone.
