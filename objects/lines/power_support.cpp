@@ -283,6 +283,10 @@ void TPowerSupport::Post() {
 
 void TPowerSupport::PostRows(bool IsNew) {
   TPowerObject::PostRows(IsNew);
+  // The kind's records first: its number of circuits decides whether the
+  // second line is written, and a kind set by its generic property has not
+  // read them yet.
+  LoadKindRecords();
   TObjModifyQuery row(QStringLiteral("Опора"), QStringLiteral("Код_опоры"), FID);
   row.AddFKAttribute(QStringLiteral("Код_опоры"), FID);
   row.AddFKAttribute(QStringLiteral("Код_вида_опоры"), FSupportTypeID);
@@ -313,7 +317,6 @@ void TPowerSupport::PostRows(bool IsNew) {
   row.AddFKAttribute(QStringLiteral("Код_линии_средней_цепи"), FMiddleCircuitLineID);
   row.AddFKAttribute(QStringLiteral("Код_типа_стойки"), FPostTypeID);
   row.Exec(IsNew, true);
-  LoadKindRecords();
   FStayRopeType = RecordFor(&LoadRopeTypeRecord, FStayRopeTypeID);
   FAnchorPlateType = RecordFor(&LoadAnchorPlateTypeRecord, FAnchorPlateTypeID);
   FRigelType = RecordFor(&LoadRigelTypeRecord, FRigelTypeID);

@@ -11,6 +11,7 @@
 #include "objects/fittings/power_fittings.h"
 #include "objects/rows/rows.h"
 #include "objects/switching/switch_kinds.h"
+#include "ui/dictionaries/dict_tree.h"
 
 namespace tavex {
 
@@ -65,6 +66,10 @@ constexpr TPropertyColumn kPropertyColumns[] = {
     {potCurrentTransGroup, "Код_схемы_соединения_обмоток_3", "Группа_ТТ", "Код_схемы_обмотки_3", nullptr},
     {potCurrentTransGroup, "Код_схемы_соединения_обмоток_4", "Группа_ТТ", "Код_схемы_обмотки_4", nullptr},
     {potCurrentTransGroup, "Код_схемы_соединения_обмоток_5", "Группа_ТТ", "Код_схемы_обмотки_5", nullptr},
+    // A transformer's temperature controllers, which the file carries in
+    // elements of their own.
+    {potUnknown, "Код_прибора_контроля_температуры_1", "Трансформатор", "TemperatureControllerTypeID1", nullptr},
+    {potUnknown, "Код_прибора_контроля_температуры_2", "Трансформатор", "TemperatureControllerTypeID2", nullptr},
 };
 
 const TPropertyColumn* FindPropertyColumn(PowerObjectTypesConstants TypeID, const QString& Property) {
@@ -85,7 +90,44 @@ const TDictInfo* DictionaryOfTable(const QString& Table) {
   return nullptr;
 }
 
+// Tables the schema names as dictionaries, whether or not the editor lists
+// them ("Справочник_схем_обмоток_ТТ", "DictDisconnectorDrives").
+bool IsDictionaryTableName(const QString& Table) {
+  return Table.startsWith(QStringLiteral("Справочник_"), Qt::CaseInsensitive) ||
+         Table.startsWith(QStringLiteral("Спр_"), Qt::CaseInsensitive) ||
+         Table.startsWith(QStringLiteral("Dict"), Qt::CaseInsensitive);
+}
+
+// How well a column's name says it holds an entry's description: lower is
+// better, -1 not at all.
+int DescriptionColumnRank(const QString& Column) {
+  static const char16_t* const kNames[] = {u"Описание", u"Наименование", u"Description", u"Name"};
+  for (int i = 0; i < 4; ++i)
+    if (Column.compare(QString::fromUtf16(kNames[i]), Qt::CaseInsensitive) == 0) return i;
+  return -1;
+}
+
+// Columns of dictionaries that keep another dictionary's key with no key
+// of the server's to say so.
+struct TUnkeyedRowKey {
+  const char* Table;
+  const char* Column;
+  const char* RefTable;
+  const char* RefColumn;
+};
+constexpr TUnkeyedRowKey kUnkeyedRowKeys[] = {
+    {"Спр_парам_проводов", "Код_типа_провода", "Справочник_проводов", "Код_типа_провода"},
+};
+
 }  // namespace
+
+QString ExchangeDictionaryPlace(PowerDictionaryConstants Dictionary, const QString& Table) {
+  for (const TDictTreeEntry& e : kDictTree)
+    if (e.Type == Dictionary && Dictionary != pdNone)
+      return QStringLiteral("справочник \"%1\" (раздел \"%2\")")
+          .arg(QString::fromUtf8(e.Caption), QString::fromUtf8(e.Group).replace(u'/', QStringLiteral(" / ")));
+  return QStringLiteral("справочник %1").arg(Table);
+}
 
 QStringList ExchangeTypeTables(PowerObjectTypesConstants TypeID) {
   QStringList tables;
@@ -106,19 +148,75 @@ QStringList ExchangeTypeTables(PowerObjectTypesConstants TypeID) {
 
 TExchangeDictionaries::TExchangeDictionaries() {
   if (DictInfoList().empty()) InitDictInfo();
-  for (const TForeignKeyColumn& key : GetReferenceColumns()) {
-    // Only keys of the dictionaries the program knows: those have a
-    // description column and a place in the editor.
-    if (!DictionaryOfTable(key.RefTable)) continue;
+  const QList<TForeignKeyColumn> keys = GetReferenceColumns();
+  // The dictionaries the keys point to: those the editor lists, and the
+  // others the schema names as dictionaries (a CT group's winding schemes).
+  QSet<QString> unlisted;
+  for (const TForeignKeyColumn& key : keys) {
+    const QString table = key.RefTable.toLower();
+    if (FDictionaries.contains(table)) continue;
+    if (const TDictInfo* info = DictionaryOfTable(key.RefTable)) {
+      TDictionaryTable d;
+      d.Type = info->pdType;
+      d.Table = info->DSName;
+      if (!info->DescField.isEmpty() && info->DescField.compare(info->KeyField, Qt::CaseInsensitive) != 0 &&
+          !info->DescField.contains(u';'))
+        d.Description = info->DescField;
+      else if (!info->KeyField.contains(u';') && !info->KeyField.contains(u','))
+        d.RowDescribed = true;
+      FDictionaries.insert(table, d);
+    } else if (IsDictionaryTableName(key.RefTable)) {
+      unlisted.insert(table);
+      FDictionaries.insert(table, TDictionaryTable{pdNone, key.RefTable, QString(), true});
+    }
+  }
+  // An unlisted dictionary is described by its description column, found
+  // by name in the catalogue (one statement), else by its row.
+  if (!unlisted.isEmpty()) {
+    TRowsQuery q;
+    TQueryGuard close{q};
+    OpenRows(q, QStringLiteral("SELECT table_name, column_name FROM information_schema.columns WHERE table_schema = "
+                               "current_schema() ORDER BY table_name, ordinal_position"));
+    QHash<QString, int> rank;
+    for (q.First(); !q.Eof(); q.Next()) {
+      const QString table = q.Fields(0).AsString().toLower();
+      if (!unlisted.contains(table)) continue;
+      const int r = DescriptionColumnRank(q.Fields(1).AsString());
+      if (r < 0 || (rank.contains(table) && rank.value(table) <= r)) continue;
+      rank.insert(table, r);
+      TDictionaryTable& d = FDictionaries[table];
+      d.Description = q.Fields(1).AsString();
+      d.RowDescribed = false;
+    }
+  }
+  for (const TForeignKeyColumn& key : keys) {
+    if (!FDictionaries.contains(key.RefTable.toLower())) continue;
     // A dictionary's own references (a wire's parameters to its wire) are
-    // no object's properties.
-    if (DictionaryOfTable(key.Table)) continue;
+    // no object's properties: they describe its rows.
+    if (DictionaryOfTable(key.Table) || FDictionaries.contains(key.Table.toLower())) {
+      AddRowKey(key.Table, key.Column, key.RefTable, key.RefColumn);
+      continue;
+    }
     const QString pair = Pair(key.Table, key.Column);
-    FColumns.insert(pair, key.RefTable);
+    FColumns.insert(pair, FDictionaries.value(key.RefTable.toLower()).Table);
     FColumnKeys.insert(pair, key.RefColumn);
     QStringList& tables = FTablesOfColumn[key.Column.toLower()];
     if (!tables.contains(key.Table)) tables << key.Table;
   }
+  for (const TUnkeyedRowKey& k : kUnkeyedRowKeys)
+    AddRowKey(QString::fromUtf8(k.Table), QString::fromUtf8(k.Column), QString::fromUtf8(k.RefTable),
+              QString::fromUtf8(k.RefColumn));
+}
+
+void TExchangeDictionaries::AddRowKey(const QString& Table, const QString& Column, const QString& RefTable,
+                                      const QString& RefColumn) {
+  const auto d = FDictionaries.constFind(RefTable.toLower());
+  // Only an entry with a description of its own describes another's row.
+  if (d == FDictionaries.constEnd() || d->Description.isEmpty()) return;
+  QList<TExchangeRowKey>& list = FRowKeys[Table.toLower()];
+  for (const TExchangeRowKey& k : list)
+    if (k.Column.compare(Column, Qt::CaseInsensitive) == 0) return;
+  list << TExchangeRowKey{Column, d->Table, RefColumn, d->Description};
 }
 
 TExchangeDictionaries::TResolved TExchangeDictionaries::Resolve(PowerObjectTypesConstants TypeID,
@@ -175,19 +273,16 @@ bool TExchangeDictionaries::ResolveColumn(const QString& Table, const QString& C
                                           TExchangeDictionaryReference& Ref) const {
   const QString pair = Pair(Table, Column);
   if (!FColumns.contains(pair)) return false;
-  const TDictInfo* found = DictionaryOfTable(FColumns.value(pair));
-  if (!found) return false;
-  const TDictInfo& info = *found;
+  const auto found = FDictionaries.constFind(FColumns.value(pair).toLower());
+  if (found == FDictionaries.constEnd()) return false;
   Ref.Table = Table;
   Ref.Column = Column;
-  Ref.Dictionary = info.pdType;
-  Ref.DictionaryTable = info.DSName;
+  Ref.Dictionary = found->Type;
+  Ref.DictionaryTable = found->Table;
   Ref.Key = FColumnKeys.value(pair);
-  if (!info.DescField.isEmpty() && info.DescField.compare(info.KeyField, Qt::CaseInsensitive) != 0 &&
-      !info.DescField.contains(u';'))
-    Ref.Description = info.DescField;
-  else if (!info.KeyField.contains(u';') && !info.KeyField.contains(u','))
-    Ref.RowDescribed = true;
+  Ref.Description = found->Description;
+  Ref.RowDescribed = found->RowDescribed;
+  if (Ref.RowDescribed) Ref.RowKeys = FRowKeys.value(found->Table.toLower());
   return true;
 }
 
@@ -204,7 +299,7 @@ const TExchangeDictionaryReference* TExchangeDictionaries::FindColumn(const QStr
   return it->second.Found ? &it->second.Reference : nullptr;
 }
 
-QHash<int32_t, QString> ReadExchangeDescriptions(const TExchangeDictionaryReference& Ref) {
+QHash<int32_t, QString> ReadExchangeDescriptions(const TExchangeDictionaryReference& Ref, bool Legacy) {
   QHash<int32_t, QString> entries;
   if (!Ref.Describable()) return entries;
   TRowsQuery q;
@@ -214,6 +309,16 @@ QHash<int32_t, QString> ReadExchangeDescriptions(const TExchangeDictionaryRefere
     for (q.First(); !q.Eof(); q.Next()) entries.insert(q.Fields(0).AsInteger(), q.Fields(1).AsString().trimmed());
     return entries;
   }
+  // The other dictionaries' entries the rows name, by column (lower case).
+  QHash<QString, QHash<int32_t, QString>> named;
+  if (!Legacy)
+    for (const TExchangeRowKey& k : Ref.RowKeys) {
+      TExchangeDictionaryReference other;
+      other.DictionaryTable = k.Table;
+      other.Key = k.Key;
+      other.Description = k.Description;
+      named.insert(k.Column.toLower(), ReadExchangeDescriptions(other));
+    }
   OpenRows(q, QStringLiteral("SELECT * FROM %1").arg(Ref.DictionaryTable));
   // The columns by name: two databases may hold them in another order.
   QMap<QString, int> columns;
@@ -230,7 +335,11 @@ QHash<int32_t, QString> ReadExchangeDescriptions(const TExchangeDictionaryRefere
     QStringList values;
     for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
       const TField& f = q.Fields(it.value());
-      values << it.key() + u'=' + (f.IsNull() ? QString() : f.AsString().trimmed());
+      QString value = f.IsNull() ? QString() : f.AsString().trimmed();
+      // An entry of another dictionary by its description, where it has one.
+      if (const auto other = named.constFind(it.key()); other != named.constEnd() && !f.IsNull())
+        if (const QString text = other->value(f.AsInteger()); !text.isEmpty()) value = u'"' + text + u'"';
+      values << it.key() + u'=' + value;
     }
     entries.insert(q.Fields(key).AsInteger(), values.join(QStringLiteral("; ")));
   }

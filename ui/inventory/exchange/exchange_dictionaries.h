@@ -18,6 +18,17 @@
 
 namespace tavex {
 
+// A column of a row-described dictionary that keeps the key of an entry of
+// another dictionary (a wire's parameters keep their wire's): the row is
+// described by that entry's description, not by its number, which differs
+// between databases.
+struct TExchangeRowKey {
+  QString Column;
+  QString Table;  // the other dictionary, its key and description columns
+  QString Key;
+  QString Description;
+};
+
 // One dictionary key property of one type of object.
 struct TExchangeDictionaryReference {
   QString Property;  // the property, as its element is named
@@ -30,6 +41,8 @@ struct TExchangeDictionaryReference {
   // A dictionary with no description column of its own (a wire's
   // parameters) is described by the values of its row.
   bool RowDescribed = false;
+  // The columns of a row-described dictionary that name another's entry.
+  QList<TExchangeRowKey> RowKeys;
   bool Describable() const { return RowDescribed || !Description.isEmpty(); }
   // The element that carries the entry's description: a property of the
   // object itself for the kinds of supports and their ropes' marks (files
@@ -83,6 +96,21 @@ class TExchangeDictionaries {
   };
   TResolved Resolve(PowerObjectTypesConstants TypeID, const QString& Property, QStringList* Ambiguity) const;
   bool ResolveColumn(const QString& Table, const QString& Column, TExchangeDictionaryReference& Ref) const;
+  void AddRowKey(const QString& Table, const QString& Column, const QString& RefTable, const QString& RefColumn);
+
+  // A dictionary the keys point to, whether or not the dictionary editor
+  // lists it: its number (pdNone when unlisted) and how its entries are
+  // described.
+  struct TDictionaryTable {
+    PowerDictionaryConstants Type = pdNone;
+    QString Table;  // the catalogue's spelling
+    QString Description;
+    bool RowDescribed = false;
+  };
+  // table in lower case -> the dictionary.
+  QHash<QString, TDictionaryTable> FDictionaries;
+  // dictionary table in lower case -> its columns that name another's entry.
+  QHash<QString, QList<TExchangeRowKey>> FRowKeys;
 
   // table.column in lower case -> the dictionary table it refers to (in the
   // catalogue's spelling), and its key column.
@@ -96,9 +124,15 @@ class TExchangeDictionaries {
 };
 
 // Every entry of the reference's dictionary: key -> description, trimmed
-// (one statement). A row-described entry reads as its values, by column
-// name, "Imax=300; R0=0.12; ...".
-QHash<int32_t, QString> ReadExchangeDescriptions(const TExchangeDictionaryReference& Ref);
+// (one statement, and one for each dictionary its rows name). A
+// row-described entry reads as its values, by column name, "Imax=300;
+// R0=0.12; ...", a column that names another dictionary's entry by that
+// entry's description; Legacy: by its number, as earlier versions wrote it.
+QHash<int32_t, QString> ReadExchangeDescriptions(const TExchangeDictionaryReference& Ref, bool Legacy = false);
+
+// Where the user finds a dictionary: its section and caption in the
+// editor, or its table for one the editor does not list.
+QString ExchangeDictionaryPlace(PowerDictionaryConstants Dictionary, const QString& Table);
 
 // The object tables whose rows an object of the type keeps, nearest first,
 // where the schema's kinds know them; empty for other types.

@@ -12,18 +12,6 @@
 
 namespace tavex {
 
-namespace {
-
-// Where the user finds a dictionary: its section and caption in the editor.
-QString DictionaryPlace(PowerDictionaryConstants Dictionary, const QString& Table) {
-  for (const TDictTreeEntry& e : kDictTree)
-    if (e.Type == Dictionary)
-      return QStringLiteral("справочник \"%1\" (раздел \"%2\")")
-          .arg(QString::fromUtf8(e.Caption), QString::fromUtf8(e.Group).replace(u'/', QStringLiteral(" / ")));
-  return QStringLiteral("справочник %1").arg(Table);
-}
-
-}  // namespace
 
 TDictionaryEntries::TDictionaryEntries(const TExchangeDocument& Document, const TExchangeDictionaries& References)
     : FReferences(References) {
@@ -41,21 +29,35 @@ TDictionaryEntries::TDictionaryEntries(const TExchangeDocument& Document, const 
 // Asks whether entries the document names by key alone may be taken by
 // it; throws TImportDeclined on No. Nothing is asked when there are none.
 void TDictionaryEntries::ConfirmKeysOnly() const {
-  if (FByKey.isEmpty()) return;
-  QStringList lines;
+  if (FByKey.isEmpty() && FAbsent.isEmpty()) return;
+  QStringList lines, absent;
   for (auto it = FByKey.cbegin(); it != FByKey.cend(); ++it) {
     QStringList keys;
     for (int32_t k : it.value()) keys << QString::number(k);
     lines << QStringLiteral("- %1: коды %2").arg(it.key(), keys.join(QStringLiteral(", ")));
   }
-  const QString text =
-      QStringLiteral("В файле нет описаний записей этих справочников (файл выгружен прежней версией программы):\n") +
-      lines.join(u'\n') +
-      QStringLiteral("\nЗаписи будут взяты по их кодам в этой базе данных. Если справочники этой базы данных "
-                     "нумерованы иначе, объекты получат другие записи.\nПродолжить импорт?");
-  LogMessage(ImportLogPrefix() + QStringLiteral("записи справочников только по кодам: ") +
-                 lines.join(QStringLiteral("; ")),
-             lpMain);
+  for (auto it = FAbsent.cbegin(); it != FAbsent.cend(); ++it)
+    absent << it.value();
+  QString text;
+  if (!lines.isEmpty())
+    text += QStringLiteral("В файле нет описаний записей этих справочников (файл выгружен прежней версией программы):\n") +
+            lines.join(u'\n') +
+            QStringLiteral("\nЗаписи будут взяты по их кодам в этой базе данных. Если справочники этой базы данных "
+                           "нумерованы иначе, объекты получат другие записи.\n");
+  if (!absent.isEmpty())
+    text += QStringLiteral("Файл ссылается на записи справочников только по кодам, а в этой базе данных записей с "
+                           "такими кодами нет (в базе данных, из которой выгружен файл, объекты могли ссылаться на "
+                           "удалённые записи):\n") +
+            absent.join(u'\n') + QStringLiteral("\nЭти поля объектов останутся пустыми.\n");
+  text += QStringLiteral("Продолжить импорт?");
+  if (!lines.isEmpty())
+    LogMessage(ImportLogPrefix() + QStringLiteral("записи справочников только по кодам: ") +
+                   lines.join(QStringLiteral("; ")),
+               lpMain);
+  if (!absent.isEmpty())
+    LogMessage(ImportLogPrefix() + QStringLiteral("записей справочников нет, поля останутся пустыми: ") +
+                   absent.join(QStringLiteral("; ")),
+               lpMain);
   if (ui::MessageDlg(text, ui::mtConfirmation, ui::mbYesNo) != ui::mrYes) throw TImportDeclined();
 }
 
@@ -151,6 +153,9 @@ void TDictionaryEntries::ForEachItemKey(const TExchangeObject& E, const TFitting
 
 QString TDictionaryEntries::KeyHere(const TUse& U, const QString& Text) const {
   if (U.Key < 1) return Text;
+  if (const auto absent = FAbsentKeys.constFind(U.Reference->DictionaryTable.toLower());
+      absent != FAbsentKeys.constEnd() && absent->contains(UseKey(U)))
+    return QStringLiteral("0");
   const auto keys = FKeys.constFind(U.Reference->DictionaryTable.toLower());
   if (keys == FKeys.constEnd()) return Text;
   const auto it = keys->constFind(UseKey(U));
@@ -201,8 +206,12 @@ void TDictionaryEntries::Check(const QString& Table, const TDictionary& Dictiona
   // The keys of each description: as it is written, and as compared.
   QHash<QString, QList<int32_t>> byName;
   QHash<QString, QList<int32_t>> byComparable;
+  // A row that names another dictionary's entry as an earlier version
+  // described it, by that entry's number: found too where the numbers agree.
+  QHash<int32_t, QString> legacy;
   if (ref.Describable()) {
     byKey = ReadExchangeDescriptions(ref);
+    if (ref.RowDescribed && !ref.RowKeys.isEmpty()) legacy = ReadExchangeDescriptions(ref, true);
   } else {
     TRowsQuery q;
     TQueryGuard close{q};
@@ -250,7 +259,13 @@ void TDictionaryEntries::Check(const QString& Table, const TDictionary& Dictiona
     byName[name] << key;
     byComparable[Comparable(name)] << key;
   }
-  const QString place = DictionaryPlace(ref.Dictionary, ref.DictionaryTable);
+  for (int32_t key : keys) {
+    const QString name = legacy.value(key);
+    if (name.isEmpty() || name == byKey[key]) continue;
+    byName[name] << key;
+    byComparable[Comparable(name)] << key;
+  }
+  const QString place = ExchangeDictionaryPlace(ref.Dictionary, ref.DictionaryTable);
   QList<int32_t> byKeyOnly;
   for (auto it = Dictionary.Entries.cbegin(); it != Dictionary.Entries.cend(); ++it) {
     const TNamed& n = it.value();
@@ -262,12 +277,19 @@ void TDictionaryEntries::Check(const QString& Table, const TDictionary& Dictiona
         if (!byKeyOnly.contains(n.Key)) byKeyOnly << n.Key;
         continue;
       }
-      Missing << MissingLine(place, n, QStringLiteral("запись с кодом %1").arg(n.Key));
+      // No description to find it by, and nothing under its key: no
+      // database may hold it (its source may have lost it, as an earlier
+      // version let it). The field stays empty, once the user agrees.
+      FAbsent[place] << MissingLine(place, n, QStringLiteral("код %1").arg(n.Key));
+      FAbsentKeys[Table].insert(it.key());
       continue;
     }
     // Both databases number their dictionaries from 1: the same key is the
     // same entry only when it bears the same description.
-    if (own != byKey.constEnd() && Comparable(*own) == Comparable(n.Name) && ofModel(n.Key, n)) continue;
+    if (own != byKey.constEnd() &&
+        (Comparable(*own) == Comparable(n.Name) || Comparable(legacy.value(n.Key)) == Comparable(n.Name)) &&
+        ofModel(n.Key, n))
+      continue;
     // Else the entry of that description here: written alike first, else
     // alike as compared. Two entries of one description here are two
     // entries the file could mean: neither is taken.

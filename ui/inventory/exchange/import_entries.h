@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -33,7 +34,9 @@ class TDictionaryEntries {
   TDictionaryEntries(const TExchangeDocument& Document, const TExchangeDictionaries& References);
 
   // Asks whether entries the document names by key alone may be taken by
-  // it; throws TImportDeclined on No. Nothing is asked when there are none.
+  // it, and whether fields naming by key alone an entry that is not here
+  // may stay empty; throws TImportDeclined on No. Nothing is asked when
+  // there are none.
   void ConfirmKeysOnly() const;
 
   // The text an object's property element takes here: the document's key
@@ -101,6 +104,10 @@ class TDictionaryEntries {
   QHash<QString, QHash<QString, int32_t>> FKeys;
   // Per dictionary (as the user finds it): the keys taken as they stand.
   QMap<QString, QList<int32_t>> FByKey;
+  // Per dictionary (as the user finds it): entries named by key alone that
+  // are not here, and per dictionary table their use keys: left empty.
+  QMap<QString, QStringList> FAbsent;
+  QHash<QString, QSet<QString>> FAbsentKeys;
 };
 
 }  // namespace tavex

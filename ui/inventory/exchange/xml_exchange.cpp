@@ -20,6 +20,9 @@
 #include "objects/model/power_object.h"
 #include "objects/rows/rows.h"
 #include "objects/typelib/interfaces.h"
+#include "objects/typelib/lines_interfaces.h"
+#include "objects/typelib/transformers_interfaces.h"
+#include "core/text/versions.h"
 #include "platform/automation/guid.h"
 #include "platform/data/errors.h"
 #include "platform/system/datetime.h"
@@ -41,6 +44,120 @@ const QString& ImportLogPrefix() {
 }
 
 namespace {
+
+// The properties that link an object to another: a key of the database the
+// file came from (a span's and a rope's supports, a support's lines and
+// circuits, a span's rope), a GUID (a support's lines, the object a
+// protection device guards) or a list of GUIDs (a protection device's
+// transformers and switches). The import sets them after every object of
+// the file is stored, so the order of the file does not matter.
+enum class TLinkForm { Key, Guid, GuidList };
+struct TLinkElement {
+  const char16_t* Name;
+  TLinkForm Form;
+  const char16_t* Caption;  // as the user knows the link
+  // The element that carries a key link's target as a GUID; null:
+  // "<name>.GUID", which the export writes beside the key.
+  const char16_t* GuidElement;
+};
+constexpr TLinkElement kLinkElements[] = {
+    {u"Код_опоры_1", TLinkForm::Key, u"опора 1", nullptr},
+    {u"Код_опоры_2", TLinkForm::Key, u"опора 2", nullptr},
+    {u"Код_линии_1", TLinkForm::Key, u"линия 1", u"GUID_линии_1"},
+    {u"Код_линии_2", TLinkForm::Key, u"линия 2", u"GUID_линии_2"},
+    {u"Код_линии_левой_цепи", TLinkForm::Key, u"линия левой цепи", nullptr},
+    {u"Код_линии_правой_цепи", TLinkForm::Key, u"линия правой цепи", nullptr},
+    {u"Код_линии_средней_цепи", TLinkForm::Key, u"линия средней цепи", nullptr},
+    {u"Код_защищаемого_объекта", TLinkForm::Key, u"защищаемый объект", nullptr},
+    {u"Идентификатор_грозозащитного_троса", TLinkForm::Key, u"грозозащитный трос", nullptr},
+    {u"GUID_линии_1", TLinkForm::Guid, u"линия 1", nullptr},
+    {u"GUID_линии_2", TLinkForm::Guid, u"линия 2", nullptr},
+    {u"GUID_защищаемого_объекта", TLinkForm::Guid, u"защищаемый объект", nullptr},
+    {u"Трансформаторы_тока", TLinkForm::GuidList, u"трансформатор тока", nullptr},
+    {u"Трансформаторы_напряжения", TLinkForm::GuidList, u"трансформатор напряжения", nullptr},
+    {u"Коммутаторы", TLinkForm::GuidList, u"коммутатор", nullptr},
+};
+
+const TLinkElement* FindLinkElement(const QString& Name) {
+  for (const TLinkElement& l : kLinkElements)
+    if (Name == QStringView(l.Name)) return &l;
+  return nullptr;
+}
+
+// The element of a key link's target GUID that the export writes.
+QString LinkGuidElement(const QString& Name) { return Name + QStringLiteral(".GUID"); }
+bool IsLinkGuidElement(const QString& Name) {
+  return Name.endsWith(QStringLiteral(".GUID")) && FindLinkElement(Name.chopped(5));
+}
+
+// Values a card shows that no generic property of its kind carries: the
+// file carries each in an element of its own, which a reader that does not
+// know it skips (an object ignores a property name it does not have).
+struct TExtraValue {
+  const char16_t* Element;
+  bool (*Applies)(IPowerObject*);
+  TVariant (*Get)(IPowerObject*);
+  void (*Set)(IPowerObject*, const QString&);
+};
+bool ParseIsoDate(const QString& Text, double& Days);
+
+double ExtraReal(const QString& Text) { return Text.trimmed().isEmpty() ? 0 : StrToFloatDotOrComma(Text); }
+int32_t ExtraInteger(const QString& Text) { return Text.trimmed().toInt(); }
+const QString& ExtraText(const QString& Text) { return Text; }
+TOleDate ExtraDate(const QString& Text) {
+  double days = 0;
+  return ParseIsoDate(Text.trimmed(), days) ? TOleDate(days) : TOleDate(0);
+}
+TVariant ExtraDateValue(TOleDate Date) { return Date.Value > 0.1 ? TVariant::Date(Date.Value) : TVariant(); }
+
+// One value of an interface: its element, how it is read and set.
+#define TAVEX_EXTRA_VALUE(ElementName, Interface, Getter, Setter, From, To)                                           \
+  TExtraValue {                                                                                                        \
+    ElementName, [](IPowerObject* o) { return bool(ComPtr<IPowerObject>(o).As<Interface>()); },                        \
+        [](IPowerObject* o) { return To(ComPtr<IPowerObject>(o).As<Interface>()->Getter()); },                         \
+        [](IPowerObject* o, const QString& v) { ComPtr<IPowerObject>(o).As<Interface>()->Setter(From(v)); }            \
+  }
+const TExtraValue kExtraValues[] = {
+    TAVEX_EXTRA_VALUE(u"Номер_документа", IPowerObject, DocumentNo, SetDocumentNo, ExtraText, TVariant),
+    TAVEX_EXTRA_VALUE(u"Дата_документа", IPowerObject, DocumentDate, SetDocumentDate, ExtraDate, ExtraDateValue),
+    TAVEX_EXTRA_VALUE(u"Длина", IPowerAirSpan, Length, SetLength, ExtraReal, TVariant),
+    TAVEX_EXTRA_VALUE(u"Код_прибора_контроля_температуры_1", IPowerTransformer, TempControl1TypeID,
+                      SetTempControl1TypeID, ExtraInteger, TVariant),
+    TAVEX_EXTRA_VALUE(u"Код_прибора_контроля_температуры_2", IPowerTransformer, TempControl2TypeID,
+                      SetTempControl2TypeID, ExtraInteger, TVariant),
+    TAVEX_EXTRA_VALUE(u"Степень_защиты_IP", IPowerTransformer, IPProtectionLevel, SetIPProtectionLevel, ExtraText,
+                      TVariant),
+    TAVEX_EXTRA_VALUE(u"Напряжение_пробоя", IPowerDischarger, DischargeVoltage, SetDischargeVoltage, ExtraReal,
+                      TVariant),
+    TAVEX_EXTRA_VALUE(u"Ток_утечки", IPowerDischarger, LeakCurrent, SetLeakCurrent, ExtraReal, TVariant),
+    TAVEX_EXTRA_VALUE(u"Pnom_двигателя", IPowerAsyncMotor, Pnom, SetPnom, ExtraReal, TVariant),
+};
+#undef TAVEX_EXTRA_VALUE
+
+// What the file cannot carry at all, by kind, named to the user at the end
+// of an import of such objects.
+struct TNotCarried {
+  PowerObjectTypesConstants TypeID;
+  const char16_t* Kind;
+  const char16_t* What;
+};
+constexpr TNotCarried kNotCarried[] = {
+    // The structure has no text form: a generic property of it is written empty.
+    {potPowerConstruction, u"строительные сооружения",
+     u"строительная часть (число этажей, высота, высотная отметка, длина, ширина, примечание)"},
+};
+
+const TExtraValue* FindExtraValue(IPowerObject* Object, const QString& Element) {
+  for (const TExtraValue& x : kExtraValues)
+    if (Element == QStringView(x.Element) && x.Applies(Object)) return &x;
+  return nullptr;
+}
+
+// Whether a kind carries the value as a generic property of that name
+// already: then it is written once, as that.
+bool HasProperty(IPowerObject* Object, const char16_t* Name) {
+  return GetPropertyIndex(Object, TVariant(QString::fromUtf16(Name))) >= 0;
+}
 
 // The progress window for the length of one exchange, closed on every way out.
 class TProgressScope {
@@ -199,6 +316,20 @@ class TWriter {
       FOut += element;
       FOut += u'>';
       WriteDescription(Object, element, value);
+      WriteLinkGuid(Object, element, value);
+    }
+    for (const TExtraValue& extra : kExtraValues) {
+      if (!extra.Applies(Object) || HasProperty(Object, extra.Element)) continue;
+      const QString element = QString::fromUtf16(extra.Element);
+      const QString value = ValueText(extra.Get(Object));
+      FOut += u'<';
+      FOut += element;
+      FOut += u'>';
+      AppendEscaped(FOut, value, false);
+      FOut += QLatin1String("</");
+      FOut += element;
+      FOut += u'>';
+      WriteDescription(Object, element, value);
     }
     const QString typeText = Object->ObjectTypeString();
     LogMessage(QStringLiteral("WritePowerObject: %1, %2, %3").arg(typeText, name).arg(id), lpMain);
@@ -244,6 +375,38 @@ class TWriter {
     WriteDescriptionElement(Object, *ref, ref->NameElement, Value);
   }
 
+  // A key link's target by its GUID, beside the key: another database
+  // finds it by that, in the file or already there.
+  void WriteLinkGuid(IPowerObject* Object, const QString& Element, const QString& Value) {
+    const TLinkElement* link = FindLinkElement(Element);
+    if (!link || link->Form != TLinkForm::Key || link->GuidElement) return;
+    bool number = false;
+    const int32_t key = Value.trimmed().toInt(&number);
+    if (!number || key < 1) return;
+    const QString guid = GuidOfKey(key);
+    if (guid.isEmpty()) return;
+    const QString name = LinkGuidElement(Element);
+    FOut += u'<';
+    FOut += name;
+    FOut += u'>';
+    FOut += guid;
+    FOut += QLatin1String("</");
+    FOut += name;
+    FOut += u'>';
+  }
+
+  // An object's GUID by its key (one statement per object, once); empty
+  // when there is none.
+  QString GuidOfKey(int32_t Key) {
+    if (const auto it = FGuids.constFind(Key); it != FGuids.constEnd()) return *it;
+    TRowsQuery q;
+    TQueryGuard close{q};
+    OpenRows(q, QStringLiteral("SELECT GUID FROM Объект WHERE Код_объекта = :ID"), {{QStringLiteral("ID"), Key}});
+    const QString guid = q.IsEmpty() ? QString() : CanonicalGUIDText(q.Fields(0).AsString().trimmed());
+    FGuids.insert(Key, guid);
+    return guid;
+  }
+
   void WriteDescriptionElement(IPowerObject* Object, const TExchangeDictionaryReference& Ref, const QString& Name,
                                const QString& Value) {
     if (!Ref.Describable()) return;
@@ -252,8 +415,22 @@ class TWriter {
     if (!number || key < 1) return;
     const QHash<int32_t, QString>& entries = Descriptions(Ref);
     const auto it = entries.constFind(key);
+    // A key of an entry deleted since (a database updated from an earlier
+    // version keeps such keys) would refuse the file in every database.
+    if (it == entries.constEnd())
+      throw EXmlExchangeError(
+          QStringLiteral("Объект \"%1\" (%2, код %3), поле \"%4\": запись с кодом %5 (%6) удалена из справочника, "
+                         "а объект ссылается на неё. Выберите в карточке объекта существующую запись или очистите "
+                         "поле и повторите экспорт. Файл не записан.")
+              .arg(Object->Name(), Object->ObjectTypeString())
+              .arg(Object->Id())
+              .arg(Name.endsWith(QStringView(kExchangeDescriptionSuffix))
+                       ? Name.chopped(QStringView(kExchangeDescriptionSuffix).size())
+                       : Ref.Property)
+              .arg(key)
+              .arg(ExchangeDictionaryPlace(Ref.Dictionary, Ref.DictionaryTable)));
     // An entry without a description is found by nothing: its key goes alone.
-    if (it == entries.constEnd() || it->isEmpty()) return;
+    if (it->isEmpty()) return;
     FOut += u'<';
     FOut += Name;
     FOut += u'>';
@@ -311,6 +488,7 @@ class TWriter {
   TProgressScope& FProgress;
   QString& FOut;
   int FPosition = 0;
+  QHash<int32_t, QString> FGuids;
   // The dictionary keys among the properties, read from the schema, and the
   // entries of the dictionaries met so far.
   const TExchangeDictionaries FReferences;
@@ -376,6 +554,7 @@ class TImporter {
   // there are taken again, and nothing is asked while the rows are held.
   bool Run(const TExchangeDocument& Document) {
     try {
+      for (const auto& element : Document.Objects) Index(*element);
       for (const auto& element : Document.Objects) {
         CheckBreak();
         Announce(*element);
@@ -386,11 +565,29 @@ class TImporter {
         else
           ReadPowerObject(*element, object.get());
       }
+      // The links to objects stored after theirs: every object of the file
+      // is here now.
+      // Each object is read again: saves of its owner since may have
+      // written its row (its number among its siblings).
+      for (TDeferred& d : FDeferred) {
+        CheckBreak();
+        const ComPtr<IPowerObject> object = FInfo->ObjectByGUID(d.Element->GUID);
+        if (!object) continue;
+        for (const TExchangeEntry* entry : d.Entries) SetLink(*d.Element, object.get(), *entry, false);
+        Store(object.get(), *d.Element);
+      }
+      FDeferred.clear();
     } catch (const TImportCancelled&) {
       return false;
     }
     return true;
   }
+
+  // The links not written because their objects are neither in the file
+  // nor in this database, one line each.
+  const QStringList& Unlinked() const { return FUnlinked; }
+  // The kinds of the file's objects with values the file cannot carry.
+  QStringList NotCarried() const { return FNotCarried.values(); }
 
  private:
   void PlanElement(const TExchangeObject& E, bool TopLevel) {
@@ -409,6 +606,10 @@ class TImporter {
   }
 
   void Announce(const TExchangeObject& E) {
+    for (const TNotCarried& n : kNotCarried)
+      if (n.TypeID == E.TypeID)
+        FNotCarried.insert(ObjectKindNumber(E.TypeID),
+                           QStringLiteral("- %1: %2").arg(QString::fromUtf16(n.Kind), QString::fromUtf16(n.What)));
     LogMessage(ImportLogPrefix() + E.GUID + QStringLiteral(" \"") + E.Name + QStringLiteral("\"..."), lpMain);
     FProgress.Step(++FPosition, E.GUID + QStringLiteral(", ") + E.Name);
   }
@@ -614,6 +815,7 @@ class TImporter {
     try {
       Object->Post();
       FWritten.insert(E.GUID);
+      FStored.insert(E.GUID, Object->Id());
       // The object's key in the database the file came from, for the links
       // of the objects after it.
       for (const TExchangeEntry& entry : E.Entries)
@@ -675,6 +877,10 @@ class TImporter {
       if (indexes.isEmpty()) indexes = PropertyIndexes(Object);
       const QList<int32_t> named = indexes.value(entry.Name);
       const int occurrence = seen[entry.Name]++;
+      if (const TExtraValue* extra = occurrence == 0 && named.isEmpty() ? FindExtraValue(Object, entry.Name) : nullptr) {
+        extra->Set(Object, FDictionaries.Value(E, entry.Name, entry.Value));
+        return;
+      }
       // A name the object does not know goes as it stands: the object ignores it.
       const TVariant property = occurrence < named.size() ? TVariant(named[occurrence]) : TVariant(entry.Name);
       Object->SetProperties(property, PropertyValue(Object, property, FDictionaries.Value(E, entry.Name, entry.Value)));
@@ -713,8 +919,10 @@ class TImporter {
       if (entry.Name == QStringLiteral("Код_владельца")) continue;
       // A dictionary entry's description served to find its key here.
       if (FReferences.IsDescriptionElement(E.TypeID, entry.Name)) continue;
-      if (IsObjectLink(entry.Name)) {
-        set(LinkInThisDatabase(E, entry));
+      // A link's target: the GUID beside its key served to find it.
+      if (IsLinkGuidElement(entry.Name)) continue;
+      if (FindLinkElement(entry.Name)) {
+        if (!SetLink(E, Object, entry, true)) Defer(E, entry);
         continue;
       }
       set(entry);
@@ -724,36 +932,135 @@ class TImporter {
                lpMain);
   }
 
-  // The properties that keep another object's key (a span's supports, a
-  // support's lines, the object a protection device guards): keys of the
-  // database the file came from.
-  static bool IsObjectLink(const QString& Name) {
-    static const QSet<QString> links{
-        QStringLiteral("Код_опоры_1"),           QStringLiteral("Код_опоры_2"),
-        QStringLiteral("Код_линии_1"),           QStringLiteral("Код_линии_2"),
-        QStringLiteral("Код_линии_левой_цепи"),  QStringLiteral("Код_линии_правой_цепи"),
-        QStringLiteral("Код_линии_средней_цепи"), QStringLiteral("Код_защищаемого_объекта")};
-    return links.contains(Name);
+  // The objects of the file by GUID, and their keys in the database the
+  // file came from: a link to one of them waits until it is stored.
+  void Index(const TExchangeObject& E) {
+    FFileObjects.insert(E.GUID, E.Name);
+    for (const TExchangeEntry& entry : E.Entries) {
+      if (entry.Object) {
+        Index(*entry.Object);
+        continue;
+      }
+      if (entry.Name != QStringLiteral("Код")) continue;
+      bool ok = false;
+      const int32_t key = entry.Value.trimmed().toInt(&ok);
+      if (ok && key > 0) FFileKeys.insert(key, E.GUID);
+    }
   }
 
-  // A link to an object of the file read before this one becomes that
-  // object's key here; any other is left empty (and logged), never a key
-  // of another database's object.
-  TExchangeEntry LinkInThisDatabase(const TExchangeObject& E, const TExchangeEntry& Entry) const {
-    TExchangeEntry link{Entry.Name, QStringLiteral("0"), nullptr};
-    bool ok = false;
-    const int32_t key = Entry.Value.trimmed().toInt(&ok);
-    if (!ok || key <= 0) return link;
-    const auto found = FKeys.constFind(key);
-    if (found != FKeys.constEnd()) {
-      link.Value = QString::number(*found);
-    } else {
-      LogMessage(ImportLogPrefix() + E.GUID + QStringLiteral(": ") + Entry.Name +
-                     QStringLiteral(" = %1 - объекта нет среди импортированных ранее, связь не записана").arg(key),
-                 lpMain);
+  enum class TFound { Here, Later, Nowhere };
+
+  // The object of a GUID here: stored by this import or in the database
+  // already; Later for one of the file not stored yet.
+  TFound FindGuid(const QString& GUID, int32_t& Id) {
+    Id = 0;
+    const QString guid = CanonicalGUIDText(GUID);
+    if (guid.isEmpty() || guid == QStringView(kNullGUIDText)) return TFound::Here;
+    if (const auto it = FStored.constFind(guid); it != FStored.constEnd()) {
+      Id = *it;
+      return TFound::Here;
     }
-    return link;
+    if (FFileObjects.contains(guid)) return TFound::Later;
+    if (const ComPtr<IPowerObject> o = FInfo->ObjectByGUID(guid)) {
+      Id = o->Id();
+      return TFound::Here;
+    }
+    return TFound::Nowhere;
   }
+
+  static QString EntryText(const TExchangeObject& E, const QString& Name) {
+    for (const TExchangeEntry& e : E.Entries)
+      if (!e.Object && e.Name == Name) return e.Value;
+    return QString();
+  }
+
+  // Sets a link to its target here. First (the object being read): false,
+  // and nothing set, when the target is an object of the file not stored
+  // yet. Else a link whose target is nowhere is left empty (or, a GUID, as
+  // the object takes it) and named to the user.
+  bool SetLink(const TExchangeObject& E, IPowerObject* Object, const TExchangeEntry& Entry, bool First) {
+    const TLinkElement& link = *FindLinkElement(Entry.Name);
+    QStringList nowhere;
+    QString value = Entry.Value;
+    if (link.Form == TLinkForm::Key) {
+      value = QStringLiteral("0");
+      bool ok = false;
+      const int32_t key = Entry.Value.trimmed().toInt(&ok);
+      if (ok && key > 0) {
+        const QString guid = EntryText(E, link.GuidElement ? QString::fromUtf16(link.GuidElement)
+                                                           : LinkGuidElement(Entry.Name));
+        int32_t id = 0;
+        TFound found = TFound::Nowhere;
+        if (!CanonicalGUIDText(guid).isEmpty() && guid != QStringView(kNullGUIDText)) {
+          found = FindGuid(guid, id);
+        } else if (const auto k = FKeys.constFind(key); k != FKeys.constEnd()) {
+          id = *k;
+          found = TFound::Here;
+        } else if (FFileKeys.contains(key)) {
+          found = TFound::Later;
+        }
+        if (found == TFound::Later && First) return false;
+        if (found == TFound::Here && id > 0)
+          value = QString::number(id);
+        else
+          nowhere << (CanonicalGUIDText(guid).isEmpty() ? QStringLiteral("код %1 в базе данных, из которой выгружен файл")
+                                                               .arg(key)
+                                                        : FFileObjects.contains(CanonicalGUIDText(guid))
+                                                              ? QStringLiteral("\"%1\", не импортирован")
+                                                                    .arg(FFileObjects.value(CanonicalGUIDText(guid)))
+                                                              : guid);
+      }
+    } else {
+      QStringList guids;
+      if (link.Form == TLinkForm::Guid) {
+        guids << Entry.Value;
+      } else {
+        for (const QString& field : Entry.Value.split(u'\t'))
+          if (!CanonicalGUIDText(field.trimmed()).isEmpty()) guids << field.trimmed();
+      }
+      for (const QString& guid : guids) {
+        int32_t id = 0;
+        const TFound found = FindGuid(guid, id);
+        if (found == TFound::Later && First) return false;
+        if (found != TFound::Here)
+          nowhere << (FFileObjects.contains(CanonicalGUIDText(guid))
+                          ? QStringLiteral("\"%1\", не импортирован").arg(FFileObjects.value(CanonicalGUIDText(guid)))
+                          : guid);
+      }
+    }
+    for (const QString& target : nowhere) {
+      const QString line = QStringLiteral("- %1 \"%2\": %3 (%4)")
+                               .arg(Object->ObjectTypeString(), E.Name, QString::fromUtf16(link.Caption), target);
+      LogMessage(ImportLogPrefix() + E.GUID + QStringLiteral(": ") + Entry.Name +
+                     QStringLiteral(" - объекта нет ни в файле, ни в базе данных, связь не записана: ") + target,
+                 lpMain);
+      if (!FUnlinked.contains(line)) FUnlinked << line;
+    }
+    SetLinkValue(Object, Entry.Name, value);
+    return true;
+  }
+
+  // A rope's supports are kept through its interface: its generic
+  // properties of them are read-only.
+  static void SetLinkValue(IPowerObject* Object, const QString& Name, const QString& Value) {
+    if (const ComPtr<IPowerRope> rope = ComPtr<IPowerObject>(Object).As<IPowerRope>()) {
+      if (Name == QStringLiteral("Код_опоры_1")) return rope->SetSupport1ID(Value.toInt());
+      if (Name == QStringLiteral("Код_опоры_2")) return rope->SetSupport2ID(Value.toInt());
+    }
+    const int32_t index = GetPropertyIndex(Object, TVariant(Name));
+    Object->SetProperties(index >= 0 ? TVariant(index) : TVariant(Name), Value.isEmpty() ? TVariant() : TVariant(Value));
+  }
+
+  void Defer(const TExchangeObject& E, const TExchangeEntry& Entry) {
+    if (FDeferred.empty() || FDeferred.back().Element != &E) FDeferred.push_back({&E, {}});
+    FDeferred.back().Entries << &Entry;
+  }
+
+  // An object whose links wait for objects stored after it.
+  struct TDeferred {
+    const TExchangeObject* Element;
+    QList<const TExchangeEntry*> Entries;
+  };
 
   IPowerInfoSystem* FInfo;
   IPowerObject* FCurrent;
@@ -769,6 +1076,14 @@ class TImporter {
   QHash<QString, ComPtr<IPowerObject>> FPlanned;
   const TExchangeObject* FAsking = nullptr;
   QHash<QString, QList<int>> FAnswers;
+  // GUID -> id here of the objects stored so far.
+  QHash<QString, int32_t> FStored;
+  // The file's objects: GUID -> name, and key in the source -> GUID.
+  QHash<QString, QString> FFileObjects;
+  QHash<int32_t, QString> FFileKeys;
+  std::vector<TDeferred> FDeferred;
+  QStringList FUnlinked;
+  QMap<int32_t, QString> FNotCarried;
 };
 
 QString ErrorClassName(const std::exception& E) {
@@ -864,6 +1179,22 @@ int ImportObjectsFromXml(IPowerInfoSystem* InfoSystem, QIODevice& File, IPowerOb
     }
     level.Commit();
     LogMessage(QStringLiteral("<<<Импорт из XML: записано объектов: %1").arg(importer.Written()), lpMain);
+    progress.End();
+    // What did not come: links to objects that are nowhere, and values the
+    // file has no room for.
+    QStringList told;
+    if (!importer.Unlinked().isEmpty())
+      told << QStringLiteral("Не записаны связи с объектами, которых нет ни в файле, ни в этой базе данных:\n") +
+                  importer.Unlinked().join(u'\n');
+    if (!importer.NotCarried().isEmpty())
+      told << QStringLiteral("Файл обмена не переносит эти сведения объектов, они не записаны:\n") +
+                  importer.NotCarried().join(u'\n');
+    if (!told.isEmpty()) {
+      LogMessage(ImportLogPrefix() + told.join(u'\n'), lpMain);
+      ui::MessageDlg(QStringLiteral("Импорт из XML: записано объектов: %1.\n").arg(importer.Written()) +
+                         told.join(u'\n'),
+                     ui::mtWarning, ui::mbOKOnly);
+    }
     return importer.Written();
   } catch (const std::exception& e) {
     const QString text =

@@ -121,6 +121,23 @@ class XmlExchangeTest : public testing::TPluginTest {
     UseServices(InstallInventoryServices, UninstallInventoryServices);
     Connect(testing::SuiteDatabaseName());
   }
+  // The databases a test made go with it: a suite makes dozens.
+  void TearDown() override {
+    CloseInfoSystem();
+    FApp.reset();
+    for (const QString& name : FFresh) {
+      for (const QString& connection : {QStringLiteral("exchange_") + name, QStringLiteral("exchange_target")})
+        if (QSqlDatabase::contains(connection)) {
+          QSqlDatabase::database(connection, false).close();
+          QSqlDatabase::removeDatabase(connection);
+        }
+      QSqlDatabase admin = QSqlDatabase::database(QStringLiteral("exchange_admin"));
+      QSqlQuery q(admin);
+      if (!q.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name)))
+        std::printf("%s: %s\n", qPrintable(name), qPrintable(q.lastError().text()));
+    }
+    testing::TPluginTest::TearDown();
+  }
 
   // A fresh host and information system on the database.
   void Connect(const QString& Database) {
@@ -153,8 +170,14 @@ class XmlExchangeTest : public testing::TPluginTest {
       EXPECT_TRUE(q.exec(QStringLiteral("CREATE DATABASE %1 OWNER %2").arg(name, pg.User)))
           << q.lastError().text().toStdString();
     }
+    // A connection of its own: one opened before stays on its database.
+    if (QSqlDatabase::contains(QStringLiteral("exchange_target"))) {
+      QSqlDatabase::database(QStringLiteral("exchange_target"), false).close();
+      QSqlDatabase::removeDatabase(QStringLiteral("exchange_target"));
+    }
     QSqlDatabase target = open(QStringLiteral("exchange_target"), name, pg.User);
     CreateDatabaseSchema(target);
+    FFresh << name;
     return name;
   }
 
@@ -179,6 +202,25 @@ class XmlExchangeTest : public testing::TPluginTest {
     QSqlQuery q(Current());
     EXPECT_TRUE(q.exec(Sql)) << Sql.toStdString() << q.lastError().text().toStdString();
     return q.next() ? q.value(0).toInt() : -1;
+  }
+  // Tables the schema names as dictionaries, listed by the editor or not.
+  static bool IsDictionaryName(const QString& Table) {
+    return Table.startsWith(QStringLiteral("Справочник_"), Qt::CaseInsensitive) ||
+           Table.startsWith(QStringLiteral("Спр_"), Qt::CaseInsensitive) ||
+           Table.startsWith(QStringLiteral("Dict"), Qt::CaseInsensitive);
+  }
+  // The description column of a dictionary the editor does not list, by
+  // its name (lower case); empty when it has none.
+  QString DescriptionColumnOf(const QString& Table) {
+    QSqlQuery q(Current());
+    EXPECT_TRUE(q.exec(QStringLiteral("SELECT lower(column_name) FROM information_schema.columns WHERE table_schema = "
+                                      "current_schema() AND lower(table_name) = lower('%1')")
+                           .arg(Table)));
+    QStringList columns;
+    while (q.next()) columns << q.value(0).toString();
+    for (const char* name : {"описание", "наименование", "description", "name"})
+      if (columns.contains(QString::fromUtf8(name))) return QString::fromUtf8(name);
+    return QString();
   }
   // What a failed or cancelled import must leave as it was.
   QString Snapshot() {
@@ -238,6 +280,7 @@ class XmlExchangeTest : public testing::TPluginTest {
 
   ui::ScriptedAnswers FAnswers;
   QString FDatabase;
+  QStringList FFresh;
 };
 
 TEST_F(XmlExchangeTest, ExportWritesTheSubtreeOnceThatAnXmlToolReads) {
@@ -880,11 +923,13 @@ TEST_F(XmlExchangeTest, AMissingDictionaryEntryIsRefusedUpFrontNamingTheDictiona
   EXPECT_EQ(FAnswers.Questions()[0].Type, ui::mtError);
   const QString text = FAnswers.LastText();
   for (const char* part : {"Не удалось произвести импорт из XML: в этой базе данных не найдены записи справочников",
-                           "(раздел \"", "запись с кодом 987; на неё ссылается объект \"Ячейка\"",
-                           "\"КРУ-нет\" (код 988 в базе, из которой выгружен файл)",
+                           "(раздел \"", "\"КРУ-нет\" (код 988 в базе, из которой выгружен файл)",
                            "Ни один объект не импортирован"})
     EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part << " in " << text.toStdString();
-  EXPECT_EQ(text.count(QStringLiteral("Типы ячеек")), 2) << text.toStdString();
+  // The entry named by its key alone is found by no description anywhere:
+  // no advice to add it (the import would leave that field empty).
+  EXPECT_FALSE(text.contains(QStringLiteral("987"))) << text.toStdString();
+  EXPECT_EQ(text.count(QStringLiteral("Типы ячеек")), 1) << text.toStdString();
   EXPECT_EQ(Snapshot(), before);
 }
 
@@ -1145,9 +1190,13 @@ TEST_F(XmlExchangeTest, EveryDictionaryEntryIsFoundByItsDescriptionInADatabaseNu
   EXPECT_FALSE(asked.contains(QStringLiteral("\"Виды опор\""))) << asked.toStdString();
   EXPECT_EQ(Snapshot(), before);
 
-  // With descriptions, no question: every key is the entry of its description here.
+  // With descriptions, no question: every key is the entry of its description here;
+  // at the end, what no file carries (a building's structure).
+  FAnswers.Answer(ui::mrOk);
   FInfo->ImportXML(described);
-  EXPECT_EQ(FAnswers.Questions().size(), 1) << FAnswers.LastText().toStdString();
+  ASSERT_EQ(FAnswers.Questions().size(), 2) << FAnswers.LastText().toStdString();
+  EXPECT_EQ(FAnswers.Questions().back().Type, ui::mtWarning);
+  EXPECT_TRUE(FAnswers.LastText().contains(QStringLiteral("- строительные сооружения:"))) << FAnswers.LastText().toStdString();
   EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект")), objects);
   QStringList wrong;
   for (const TKept& k : kept) {
@@ -1174,7 +1223,7 @@ TEST_F(XmlExchangeTest, EveryDictionaryEntryIsFoundByItsDescriptionInADatabaseNu
           .toUtf8();
   FAnswers.Answer(ui::mrYes);
   FInfo->ImportXML(WriteFile(QStringLiteral("старая.xml"), old));
-  ASSERT_EQ(FAnswers.Questions().size(), 2);
+  ASSERT_EQ(FAnswers.Questions().size(), 3);
   EXPECT_TRUE(FAnswers.LastText().contains(QStringLiteral("справочник \"Типы ячеек\" (раздел \"Оборудование / Ячейки\"): "
                                                           "коды %1")
                                                .arg(cells.First + 1)))
@@ -1225,6 +1274,26 @@ TEST_F(XmlExchangeTest, TheReferenceListHoldsEveryDictionaryOfTheCardsAndTheObje
   }
   EXPECT_GT(fields, 50);
   EXPECT_TRUE(missing.isEmpty()) << missing.join(u'\n').toStdString();
+
+  // Every key of a dictionary that a table of objects or items keeps is one
+  // the exchange matches by description, whether or not the dictionary
+  // editor lists the dictionary.
+  const TExchangeDictionaries exchange;
+  QStringList dropped;
+  for (const TForeignKeyColumn& k : GetReferenceColumns()) {
+    const bool listed = std::any_of(DictInfoList().begin(), DictInfoList().end(), [&](const TDictInfo& d) {
+      return d.pdType != pdNone && d.DSName.compare(k.RefTable, Qt::CaseInsensitive) == 0;
+    });
+    if (!listed && !IsDictionaryName(k.RefTable)) continue;
+    // A dictionary's own references describe its rows.
+    if (IsDictionaryName(k.Table) || std::any_of(DictInfoList().begin(), DictInfoList().end(), [&](const TDictInfo& d) {
+          return d.DSName.compare(k.Table, Qt::CaseInsensitive) == 0;
+        }))
+      continue;
+    const QString pair = k.Table.toLower() + u'.' + k.Column.toLower();
+    if (!exchange.Columns().contains(pair)) dropped << pair + QStringLiteral(" -> ") + k.RefTable;
+  }
+  EXPECT_TRUE(dropped.isEmpty()) << dropped.join(u'\n').toStdString();
 }
 
 // Every dictionary key the database keeps for a network object, in the
@@ -1247,17 +1316,27 @@ TEST_F(XmlExchangeTest, EveryDictionaryKeyAnObjectKeepsComesBackAsTheSameEntryIn
     const TDictInfo* found = nullptr;
     for (const TDictInfo& d : DictInfoList())
       if (d.pdType != pdNone && d.DSName.compare(k.RefTable, Qt::CaseInsensitive) == 0) found = &d;
-    if (!found) continue;
-    const TDictInfo& info = *found;
-    // The voltage classes are the program's own rows, under the same codes
-    // in every database (a line's class follows its kind).
-    if (info.pdType == pdUnomIDClass) continue;
-    // A dictionary without a description column (a wire's parameters) is
-    // described by its row: empty Description here.
-    const bool byRow = info.DescField.isEmpty() || info.DescField.contains(u';') ||
-                       info.DescField.compare(info.KeyField, Qt::CaseInsensitive) == 0;
+    QString description;
+    bool byRow = false;
+    if (found) {
+      const TDictInfo& info = *found;
+      // The voltage classes are the program's own rows, under the same codes
+      // in every database (a line's class follows its kind).
+      if (info.pdType == pdUnomIDClass) continue;
+      // A dictionary without a description column (a wire's parameters) is
+      // described by its row: empty Description here.
+      byRow = info.DescField.isEmpty() || info.DescField.contains(u';') ||
+              info.DescField.compare(info.KeyField, Qt::CaseInsensitive) == 0;
+      description = info.DescField.toLower();
+    } else if (IsDictionaryName(k.RefTable)) {
+      // A dictionary the editor does not list (a CT group's winding schemes).
+      description = DescriptionColumnOf(k.RefTable);
+      byRow = description.isEmpty();
+    } else {
+      continue;
+    }
     columnsOf[k.Table.toLower()] << TColumn{k.Table.toLower(), k.Column.toLower(), k.RefTable.toLower(),
-                                            k.RefColumn.toLower(), byRow ? QString() : info.DescField.toLower()};
+                                            k.RefColumn.toLower(), byRow ? QString() : description};
   }
   // Two entries in every dictionary, "<table> первая" and "<table> вторая".
   struct TEntries {
@@ -1407,7 +1486,11 @@ TEST_F(XmlExchangeTest, EveryDictionaryKeyAnObjectKeepsComesBackAsTheSameEntryIn
   // no text form (TConstruction::AsString is empty, as the structure's part
   // says), so its property "Строительная_часть" is written empty and the
   // format has no room for the structure's keys.
-  const QSet<QString> notYetCarried{"constructions"};
+  // Nor yet: a protection device's parameters and settings travel in its
+  // texts "Дополнительные_параметры" and "Уставки" with the keys of their
+  // kinds (Спр_параметров_УРЗА, Спр_уставок_УРЗА), which the import takes
+  // as they stand.
+  const QSet<QString> notYetCarried{"constructions", "параметры_урза", "уставки_урза"};
   QStringList unexplained;
   for (auto it = columnsOf.cbegin(); it != columnsOf.cend(); ++it)
     if (!objectTables.contains(it.key()) && !itemTables.contains(it.key()) && !notObjects.contains(it.key()) &&
@@ -1464,13 +1547,11 @@ TEST_F(XmlExchangeTest, EveryDictionaryKeyAnObjectKeepsComesBackAsTheSameEntryIn
   // The row made here holds both, which no piece keeps: a piece of line
   // keeps one set of wire parameters, or one for each phase when it has
   // phases ("Фазы"), and the other is stored empty.
-  // A disconnector's drive shows no properties, and a transformer none of
-  // its temperature controllers, so the file carries not their keys either
-  // (a gap of the exchange, not of the reference list).
+  // A disconnector's drive shows no properties, so the file carries not
+  // its key either (a gap of the exchange, not of the reference list).
   static const QSet<QString> notCarried{"отрезок_влэп.код_параметра_провода_a", "отрезок_влэп.код_параметра_провода_b",
                                  "отрезок_влэп.код_параметра_провода_c", "отрезок_влэп.код_параметра_провода_n",
-                                 "disconnectordrives.drivetypeid", "трансформатор.temperaturecontrollertypeid1",
-                                 "трансформатор.temperaturecontrollertypeid2"};
+                                 "disconnectordrives.drivetypeid"};
   // B holds the entries under swapped keys; in the second variant their
   // descriptions are written otherwise too (case, blanks at the ends).
   for (const bool otherwise : {false, true}) {
@@ -1482,8 +1563,15 @@ TEST_F(XmlExchangeTest, EveryDictionaryKeyAnObjectKeepsComesBackAsTheSameEntryIn
     addRows(it.key(), it.value(), written(it->SecondText), written(it->FirstText));
   }
   ASSERT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+  // The one thing told at the end: a building's structure, which no file carries.
+  const qsizetype asked = FAnswers.Questions().size();
+  FAnswers.Answer(ui::mrOk);
   FInfo->ImportXML(file);
-  EXPECT_TRUE(FAnswers.Questions().isEmpty()) << FAnswers.LastText().toStdString();
+  ASSERT_EQ(FAnswers.Questions().size(), asked + 1) << FAnswers.LastText().toStdString();
+  EXPECT_EQ(FAnswers.Questions().back().Type, ui::mtWarning);
+  EXPECT_TRUE(FAnswers.LastText().contains(QStringLiteral("- строительные сооружения: строительная часть")))
+      << FAnswers.LastText().toStdString();
+  EXPECT_FALSE(FAnswers.LastText().contains(QStringLiteral("Не записаны связи"))) << FAnswers.LastText().toStdString();
   EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект")), objects);
 
   QStringList wrong, lost;
@@ -1543,9 +1631,10 @@ TEST_F(XmlExchangeTest, EveryDictionaryKeyAnObjectKeepsComesBackAsTheSameEntryIn
   // A database whose dictionaries are all empty: the file is refused whole
   // before anything is written, naming every dictionary it needs.
   Connect(FreshDatabase());
+  const qsizetype asked = FAnswers.Questions().size();
   FAnswers.Answer(ui::mrOk);
   FInfo->ImportXML(file);
-  ASSERT_EQ(FAnswers.Questions().size(), 1);
+  ASSERT_EQ(FAnswers.Questions().size(), asked + 1);
   EXPECT_EQ(FAnswers.Questions().back().Type, ui::mtError);
   const QString refusal = FAnswers.LastText();
   EXPECT_TRUE(refusal.contains(QStringLiteral("Ни один объект не импортирован"))) << refusal.toStdString();
@@ -1749,6 +1838,421 @@ TEST_F(XmlExchangeTest, AnEmptyDescriptionIsTakenAsNone) {
   EXPECT_TRUE(FAnswers.LastText().contains(QStringLiteral("справочник \"Типы ячеек\" (раздел \"Оборудование / Ячейки\"): коды 2")))
       << FAnswers.LastText().toStdString();
   EXPECT_EQ(Scalar(QStringLiteral("SELECT Код_типа_ячейки FROM Ячейка")), 2);
+  EXPECT_TRUE(FAnswers.Problems().isEmpty()) << FAnswers.Problems().join(u'\n').toStdString();
+}
+
+
+// Every link an object keeps of another (table, its key column, the link
+// column), read from the server: "object GUID column" -> the target's GUID.
+QMap<QString, QString> LinksByGuid(QSqlDatabase Database) {
+  static const char* const kLinks[][3] = {
+      {"Пролет", "Код_пролета", "Код_опоры_1"},
+      {"Пролет", "Код_пролета", "Код_опоры_2"},
+      {"Пролет", "Код_пролета", "Идентификатор_грозозащитного_троса"},
+      {"Трос", "Код_троса", "Код_опоры_1"},
+      {"Трос", "Код_троса", "Код_опоры_2"},
+      {"Опора", "Код_опоры", "Код_линии_1"},
+      {"Опора", "Код_опоры", "Код_линии_2"},
+      {"Опора", "Код_опоры", "Код_линии_левой_цепи"},
+      {"Опора", "Код_опоры", "Код_линии_правой_цепи"},
+      {"Опора", "Код_опоры", "Код_линии_средней_цепи"},
+      {"УРЗА", "Код_УРЗА", "Код_защищаемого_объекта"},
+  };
+  QMap<QString, QString> out;
+  for (const auto& l : kLinks) {
+    QSqlQuery q(Database);
+    EXPECT_TRUE(q.exec(QStringLiteral("SELECT o.GUID, coalesce(t.GUID, '-') FROM %1 r JOIN Объект o ON o.Код_объекта = "
+                                      "r.%2 LEFT JOIN Объект t ON t.Код_объекта = r.%3")
+                           .arg(QString::fromUtf8(l[0]), QString::fromUtf8(l[1]), QString::fromUtf8(l[2]))))
+        << q.lastError().text().toStdString();
+    while (q.next())
+      out.insert(q.value(0).toString().toUpper() + u' ' + QString::fromUtf8(l[2]), q.value(1).toString().toUpper());
+  }
+  return out;
+}
+
+// A net whose links point forward and backward in the export's order: the
+// protection device in the substation's cell guards a line written after
+// the substation, a support carries a later line as its second line and as
+// a circuit, a span ends at a support numbered after it, ropes hang on
+// supports of both lines and a span names its rope. Imported into a
+// database numbered otherwise, every link names the same object by GUID;
+// an export of one line, whose support carries the other, names the link it
+// cannot write to the user.
+TEST_F(XmlExchangeTest, EveryLinkComesBackWhateverTheOrderOfTheFileAndAMissingTargetIsNamed) {
+  auto twoCircuitKind = [&] {
+    Exec(QStringLiteral("INSERT INTO Справочник_видов_опор (Описание, Количество_цепей) VALUES ('двухцепная', 2)"));
+    return Scalar(QStringLiteral("SELECT Код_вида_опоры FROM Справочник_видов_опор WHERE Описание = 'двухцепная'"));
+  };
+  Connect(FreshDatabase());
+  const int32_t kind = twoCircuitKind();
+  const int32_t net = Store(Make(potPowerNet, QStringLiteral("Сеть связей"), 0));
+  const int32_t ss = Store(Make(potSubStation, QStringLiteral("Северная"), net));
+  const int32_t cell = Store(Make(potCell, QStringLiteral("Ф-1"), ss));
+  const int32_t defence = Store(Make(potDefence, QStringLiteral("МТЗ Ф-1"), cell));
+  const int32_t f1 = Store(Make(potLine10, QStringLiteral("ВЛ-10 кВ Ф-1"), net));
+  const int32_t f2 = Store(Make(potLine10, QStringLiteral("ВЛ-10 кВ Ф-2"), net));
+  auto support = [&](const QString& Name, int32_t Line) {
+    ComPtr<IPowerObject> o = Make(potSupport, Name, Line);
+    o->SetProperties(TVariant(QStringLiteral("Код_типа_опоры")), TVariant(kind));
+    return Store(o);
+  };
+  const int32_t s1 = support(QStringLiteral("Опора №1"), f1);
+  const int32_t s2 = support(QStringLiteral("Опора №2"), f1);
+  const int32_t span12 = Store(Make(potAirSpan, QStringLiteral("Пролёт 1-2"), f1));
+  const int32_t span23 = Store(Make(potAirSpan, QStringLiteral("Пролёт 2-3"), f1));
+  const int32_t s3 = support(QStringLiteral("Опора №3"), f1);
+  const int32_t rope12 = Store(Make(potRopeSegment, QStringLiteral("Трос 1-2"), f1));
+  const int32_t rope2x = Store(Make(potRopeSegment, QStringLiteral("Трос 2 - Ф-2 №1"), f1));
+  const int32_t t1 = support(QStringLiteral("Опора №1 Ф-2"), f2);
+  Exec(QStringLiteral("UPDATE УРЗА SET Код_защищаемого_объекта = %1 WHERE Код_УРЗА = %2").arg(f1).arg(defence));
+  Exec(QStringLiteral("UPDATE Опора SET Код_линии_2 = %1 WHERE Код_опоры = %2").arg(f2).arg(s1));
+  Exec(QStringLiteral("UPDATE Опора SET Код_линии_правой_цепи = %1, Код_линии_левой_цепи = %2 WHERE Код_опоры = %3")
+           .arg(f2)
+           .arg(f1)
+           .arg(s2));
+  Exec(QStringLiteral("UPDATE Пролет SET Код_опоры_1 = %1, Код_опоры_2 = %2 WHERE Код_пролета = %3").arg(s1).arg(s2).arg(span12));
+  Exec(QStringLiteral("UPDATE Пролет SET Код_опоры_1 = %1, Код_опоры_2 = %2, Идентификатор_грозозащитного_троса = %3 "
+                      "WHERE Код_пролета = %4")
+           .arg(s2)
+           .arg(s3)
+           .arg(rope2x)
+           .arg(span23));
+  Exec(QStringLiteral("UPDATE Трос SET Код_опоры_1 = %1, Код_опоры_2 = %2 WHERE Код_троса = %3").arg(s1).arg(s2).arg(rope12));
+  // A span's length has no generic property: the file carries it in an element of its own.
+  Exec(QStringLiteral("UPDATE Пролет SET Длина = 85 WHERE Код_пролета = %1").arg(span23));
+  Exec(QStringLiteral("UPDATE Трос SET Код_опоры_1 = %1, Код_опоры_2 = %2 WHERE Код_троса = %3").arg(s2).arg(t1).arg(rope2x));
+  const QMap<QString, QString> links = LinksByGuid(Current());
+  QStringList linked;
+  for (auto it = links.cbegin(); it != links.cend(); ++it)
+    if (*it != QStringLiteral("-")) linked << it.key();
+  ASSERT_EQ(linked.size(), 17) << linked.join(u'\n').toStdString();
+  Connect(FDatabase);
+  const QString file = WriteFile(QStringLiteral("связи.xml"), ExportText(net).toUtf8());
+  const QString line = WriteFile(QStringLiteral("ф1.xml"), ExportText(f1).toUtf8());
+
+  // Numbered otherwise: objects and the support kind under other keys.
+  Connect(FreshDatabase());
+  for (int i = 0; i < 7; ++i) Store(Make(potPowerNet, QStringLiteral("Чужая сеть %1").arg(i), 0));
+  Exec(QStringLiteral("INSERT INTO Справочник_видов_опор (Описание) VALUES ('одноцепная')"));
+  twoCircuitKind();
+  FInfo->ImportXML(file);
+  EXPECT_TRUE(FAnswers.Questions().isEmpty()) << FAnswers.LastText().toStdString();
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект")), 7 + 14);
+  const QMap<QString, QString> back = LinksByGuid(Current());
+  QStringList differ;
+  for (auto it = links.cbegin(); it != links.cend(); ++it)
+    if (back.value(it.key()) != *it) differ << it.key() + QStringLiteral(": ") + *it + QStringLiteral(" -> ") + back.value(it.key());
+  EXPECT_TRUE(differ.isEmpty()) << differ.join(u'\n').toStdString();
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Пролет WHERE Длина = 85")), 1);
+  EXPECT_TRUE(FAnswers.Problems().isEmpty()) << FAnswers.Problems().join(u'\n').toStdString();
+
+  // One line alone: its first support's second line and its rope's support
+  // on the other line are neither in the file nor here.
+  Connect(FreshDatabase());
+  twoCircuitKind();
+  FAnswers.Answer(ui::mrYes).Answer(ui::mrOk);  // the line without its net, and what was not linked
+  FInfo->ImportXML(line);
+  ASSERT_EQ(FAnswers.Questions().size(), 2);
+  EXPECT_EQ(FAnswers.Questions()[1].Type, ui::mtWarning);
+  const QString told = FAnswers.LastText();
+  for (const QString& part :
+       {QStringLiteral("Не записаны связи с объектами, которых нет ни в файле, ни в этой базе данных"),
+        QStringLiteral("\"Опора №1\": линия 2 ("), QStringLiteral("\"Опора №2\": линия правой цепи ("),
+        QStringLiteral("\"Трос 2 - Ф-2 №1\": опора 2 (")})
+    EXPECT_TRUE(told.contains(part)) << part.toStdString() << " in " << told.toStdString();
+  EXPECT_FALSE(told.contains(QStringLiteral("\"Пролёт 2-3\""))) << told.toStdString();
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Опора WHERE Код_линии_2 IS NOT NULL OR Код_линии_правой_цепи IS "
+                                  "NOT NULL")),
+            0);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Трос WHERE Код_опоры_1 IS NOT NULL")), 2);
+  EXPECT_TRUE(FAnswers.Problems().isEmpty()) << FAnswers.Problems().join(u'\n').toStdString();
+}
+
+
+// Dictionaries the editor does not list and rows that name another
+// dictionary's entry: a CT group's five winding schemes and a piece of line
+// whose wire parameters name their wire come back as the same entries in a
+// database where both dictionaries are numbered otherwise.
+TEST_F(XmlExchangeTest, WindingSchemesOfACtGroupAndWireParametersFollowTheirDescriptions) {
+  auto fill = [&](bool Otherwise) {
+    if (Otherwise) {
+      Exec(QStringLiteral("INSERT INTO Справочник_схем_обмоток_ТТ (Код_схемы_обмотки, Описание) VALUES (3, 'звезда ТТ'), "
+                          "(2, 'неполная звезда ТТ'), (1, 'треугольник ТТ')"));
+      Exec(QStringLiteral("INSERT INTO Справочник_проводов (Код_типа_провода, Описание) VALUES (3, 'АС-95/16'), (8, "
+                          "'АС-70/11')"));
+      Exec(QStringLiteral("INSERT INTO Спр_парам_проводов (Код_параметра_провода, Количество_проводов, Imax, "
+                          "Код_типа_провода) VALUES (2, 1, 310, 3), (4, 1, 310, 8)"));
+    } else {
+      Exec(QStringLiteral("INSERT INTO Справочник_схем_обмоток_ТТ (Код_схемы_обмотки, Описание) VALUES (1, 'звезда ТТ'), "
+                          "(2, 'неполная звезда ТТ'), (3, 'треугольник ТТ')"));
+      Exec(QStringLiteral("INSERT INTO Справочник_проводов (Код_типа_провода, Описание) VALUES (3, 'АС-70/11'), (5, "
+                          "'АС-95/16')"));
+      Exec(QStringLiteral("INSERT INTO Спр_парам_проводов (Код_параметра_провода, Количество_проводов, Imax, "
+                          "Код_типа_провода) VALUES (2, 1, 310, 3), (4, 1, 310, 5)"));
+    }
+  };
+  Connect(FreshDatabase());
+  fill(false);
+  ComPtr<IPowerObject> group = Make(potCurrentTransGroup, QStringLiteral("Группа ТТ"), 0);
+  const int windings[] = {2, 1, 3, 2, 1};
+  for (int i = 0; i < 5; ++i)
+    group->SetProperties(TVariant(QStringLiteral("Код_схемы_соединения_обмоток_%1").arg(i + 1)), TVariant(windings[i]));
+  const int32_t groupId = Store(group);
+  ComPtr<IPowerObject> piece = Make(potAirLinePiece, QStringLiteral("Отрезок АС-70"), 0);
+  piece->SetProperties(TVariant(QStringLiteral("Код_марки_провода")), TVariant(3));
+  piece->SetProperties(TVariant(QStringLiteral("Код_параметра_провода")), TVariant(2));
+  const int32_t pieceId = Store(piece);
+  // Objects keep their information system: none may outlive it.
+  group.reset();
+  piece.reset();
+  auto schemes = [&] {
+    QSqlQuery q(Current());
+    EXPECT_TRUE(q.exec(QStringLiteral("SELECT string_agg(d.Описание, ', ' ORDER BY n) FROM Группа_ТТ g, LATERAL (VALUES "
+                                      "(1, g.Код_схемы_обмотки_1), (2, g.Код_схемы_обмотки_2), (3, g.Код_схемы_обмотки_3), "
+                                      "(4, g.Код_схемы_обмотки_4), (5, g.Код_схемы_обмотки_5)) v(n, k) JOIN "
+                                      "Справочник_схем_обмоток_ТТ d ON d.Код_схемы_обмотки = v.k")))
+        << q.lastError().text().toStdString();
+    return q.next() ? q.value(0).toString() : QString();
+  };
+  auto wire = [&] {
+    QSqlQuery q(Current());
+    EXPECT_TRUE(q.exec(QStringLiteral("SELECT w.Описание || ' ' || p.Imax FROM Отрезок_ВЛЭП o JOIN Спр_парам_проводов p "
+                                      "ON p.Код_параметра_провода = o.Код_параметра_провода JOIN Справочник_проводов w ON "
+                                      "w.Код_типа_провода = p.Код_типа_провода")))
+        << q.lastError().text().toStdString();
+    return q.next() ? q.value(0).toString() : QString();
+  };
+  const QString expected = QStringLiteral("неполная звезда ТТ, звезда ТТ, треугольник ТТ, неполная звезда ТТ, звезда ТТ");
+  ASSERT_EQ(schemes(), expected);
+  ASSERT_EQ(wire(), QStringLiteral("АС-70/11 310"));
+  Connect(FDatabase);
+  const QString groupText = ExportText(groupId);
+  EXPECT_TRUE(groupText.contains(QStringLiteral("<Код_схемы_соединения_обмоток_1.Описание>неполная звезда ТТ<")))
+      << groupText.toStdString();
+  const QString pieceText = ExportText(pieceId);
+  EXPECT_TRUE(pieceText.contains(QStringLiteral("код_типа_провода=\"АС-70/11\""))) << pieceText.toStdString();
+  const QString file = WriteFile(
+      QStringLiteral("тт.xml"),
+      QString(groupText.chopped(QStringLiteral("</OrvistaPowerDocument>\n").size()) +
+              pieceText.mid(pieceText.indexOf(QStringLiteral("<PowerObject"))))
+          .replace(QStringLiteral("ObjectCount=\"1\""), QStringLiteral("ObjectCount=\"2\""))
+          .toUtf8());
+
+  Connect(FreshDatabase());
+  fill(true);
+  FInfo->ImportXML(file);
+  EXPECT_TRUE(FAnswers.Questions().isEmpty()) << FAnswers.LastText().toStdString();
+  EXPECT_EQ(schemes(), expected);
+  EXPECT_EQ(wire(), QStringLiteral("АС-70/11 310"));
+  EXPECT_TRUE(FAnswers.Problems().isEmpty()) << FAnswers.Problems().join(u'\n').toStdString();
+}
+
+// A dictionary key an earlier version left naming a deleted entry: the
+// export names the object and field and writes no file; a file that names
+// such an entry by its key alone imports with the field empty, once the
+// user agrees, and asks for no entry to be added.
+TEST_F(XmlExchangeTest, AKeyOfADeletedEntryIsNamedByTheExportAndLeftEmptyByTheImport) {
+  Connect(FreshDatabase());
+  Exec(QStringLiteral("INSERT INTO Справочник_типов_местности (Код_типа_местности, Наименование) VALUES (3, 'лес')"));
+  const int32_t line = Store(Make(potLine10, QStringLiteral("ВЛ старая"), 0));
+  ComPtr<IPowerObject> span = Make(potAirSpan, QStringLiteral("Пролёт 1-2"), line);
+  span->SetProperties(TVariant(QStringLiteral("Код_типа местности")), TVariant(3));
+  const int32_t spanId = Store(span);
+  span.reset();
+  ASSERT_EQ(Scalar(QStringLiteral("SELECT Характеристика_местности FROM Пролет")), 3);
+  // As a database brought up from an earlier version keeps it: the key not
+  // validated, the entry gone.
+  QSqlQuery q(Current());
+  ASSERT_TRUE(q.exec(QStringLiteral("SELECT conname FROM pg_constraint WHERE conrelid = 'пролет'::regclass AND contype = "
+                                    "'f' AND confrelid = 'справочник_типов_местности'::regclass")));
+  ASSERT_TRUE(q.next());
+  const QString constraint = q.value(0).toString();
+  Exec(QStringLiteral("ALTER TABLE Пролет DROP CONSTRAINT \"%1\"").arg(constraint));
+  Exec(QStringLiteral("DELETE FROM Справочник_типов_местности"));
+  Exec(QStringLiteral("ALTER TABLE Пролет ADD CONSTRAINT \"%1\" FOREIGN KEY (Характеристика_местности) REFERENCES "
+                      "Справочник_типов_местности (Код_типа_местности) NOT VALID")
+           .arg(constraint));
+  Connect(FDatabase);
+  try {
+    ExportText(line);
+    ADD_FAILURE() << "exported";
+  } catch (const EXmlExchangeError& e) {
+    for (const QString& part : {QStringLiteral("Объект \"Пролёт 1-2\""), QStringLiteral("поле \"Код_типа_местности\""),
+                                QStringLiteral("запись с кодом 3"), QStringLiteral("\"Типы местности\""),
+                                QStringLiteral("Файл не записан")})
+      EXPECT_TRUE(e.Message().contains(part)) << part.toStdString() << " in " << e.Message().toStdString();
+  }
+  // The file as an earlier version wrote it: the key alone.
+  const QString guid = FInfo->ObjectByID(spanId)->GUID();
+  const QByteArray old =
+      QStringLiteral("<OrvistaPowerDocument ObjectCount=\"1\"><PowerObject GUID=\"%1\" Name=\"Пролёт 1-2\" TypeID=\"42\" "
+                     "OwnerGUID=\"{00000000-0000-0000-0000-000000000000}\"><Код_типа_местности>3</Код_типа_местности>"
+                     "<Провис>1.5</Провис><Длина>85</Длина></PowerObject></OrvistaPowerDocument>")
+          .arg(guid)
+          .toUtf8();
+  const QString file = WriteFile(QStringLiteral("старый.xml"), old);
+  Connect(FreshDatabase());
+  const QString before = Snapshot();
+  FAnswers.Answer(ui::mrNo);
+  FInfo->ImportXML(file);
+  ASSERT_EQ(FAnswers.Questions().size(), 1);
+  const QString asked = FAnswers.LastText();
+  EXPECT_EQ(FAnswers.Questions()[0].Type, ui::mtConfirmation);
+  for (const QString& part : {QStringLiteral("в этой базе данных записей с такими кодами нет"),
+                              QStringLiteral("справочник \"Типы местности\" (раздел \"Линии\"): код 3; на неё ссылается "
+                                             "объект \"Пролёт 1-2\""),
+                              QStringLiteral("Эти поля объектов останутся пустыми")})
+    EXPECT_TRUE(asked.contains(part)) << part.toStdString() << " in " << asked.toStdString();
+  EXPECT_FALSE(asked.contains(QStringLiteral("Добавьте"))) << asked.toStdString();
+  EXPECT_EQ(Snapshot(), before);
+  FAnswers.Answer(ui::mrYes);
+  FInfo->ImportXML(file);
+  ASSERT_EQ(FAnswers.Questions().size(), 2);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Пролет WHERE Характеристика_местности IS NULL AND Стрела_провиса = 1.5 AND "
+                                  "Длина = 85")), 1);
+  EXPECT_TRUE(FAnswers.Problems().isEmpty()) << FAnswers.Problems().join(u'\n').toStdString();
+}
+
+
+// The values a card shows, field by field: each is given a value of its own
+// on an object of every kind that has a card, stored, exported, and
+// imported into another database; every field comes back, or is one the
+// exchange names as not carried. Dictionary keys and links to other
+// objects are compared by their own tests above.
+TEST_F(XmlExchangeTest, EveryValueACardShowsComesBackOrIsNamed) {
+  Connect(FreshDatabase());
+  struct TGiven {
+    int Field;
+    QString Caption;
+    QString Value;
+  };
+  struct TObjectValues {
+    QString GUID;
+    PowerObjectTypesConstants Type;
+    QList<TGiven> Values;
+  };
+  QList<TObjectValues> objects;
+  auto valueOf = [](const QVariant& V, TCardControlKind Kind) {
+    if (Kind == cckFloat) return QString::number(V.toDouble(), 'g', 10);
+    if (Kind == cckCheck) return V.toBool() ? QStringLiteral("да") : QStringLiteral("нет");
+    return V.toString();
+  };
+  auto cardOf = [&](PowerObjectTypesConstants Type, IPowerObject* Object) {
+    std::unique_ptr<TDataFrameForm> card = CardKindOf(Type)->Create(nullptr);
+    card->InitFrame(nullptr, ComPtr<IPowerObject>(Object), true);
+    return card;
+  };
+  // The values of an object as its card reads them now, those that differ
+  // from the given ones.
+  auto differing = [&](const TObjectValues& V, IPowerObject* Object) {
+    std::unique_ptr<TDataFrameForm> card = cardOf(V.Type, Object);
+    QList<TGiven> out;
+    for (const TGiven& g : V.Values) {
+      const TCardField& f = card->Fields().Fields()[g.Field];
+      const QString now = valueOf(f.Get(Object), f.Kind);
+      if (now != g.Value) out << TGiven{g.Field, g.Caption, now};
+    }
+    return out;
+  };
+  QList<int32_t> ids;
+  for (const PowerObjectTypesConstants type : RegisteredCardTypeCodes()) {
+    const TCardKind* kind = CardKindOf(type);
+    if (!kind || !kind->Create) continue;
+    ComPtr<IPowerObject> o = FInfo->AddObject(ObjectKindNumber(type));
+    if (!o) continue;
+    o->SetName(QStringLiteral("Объект типа %1").arg(ObjectKindNumber(type)));
+    TObjectValues values{QString(), type, {}};
+    {
+      std::unique_ptr<TDataFrameForm> card = cardOf(type, o.get());
+      const QList<TCardField>& fields = card->Fields().Fields();
+      for (int i = 0; i < fields.size(); ++i) {
+        const TCardField& f = fields[i];
+        if (!f.Get || !f.Set || f.FilterOnly) continue;
+        QVariant value;
+        const double low = f.MaxValue > f.MinValue ? f.MinValue : 0;
+        switch (f.Kind) {
+          case cckFloat: value = low + 3.25 + i; break;
+          case cckInteger: value = int(low) + 3 + i; break;
+          case cckText: value = QStringLiteral("т%1").arg(i); break;
+          case cckCheck: value = !f.Get(o.get()).toBool(); break;
+          case cckDate: value = QDateTime(QDate(2021, 3, 4 + i % 20), QTime(0, 0)); break;
+          default: continue;  // keys and links: their own tests above
+        }
+        if (f.Kind != cckText && f.Kind != cckDate && f.MaxValue > f.MinValue && value.toDouble() > f.MaxValue)
+          value = f.MaxValue;
+        try {
+          f.Set(o.get(), value);
+        } catch (const Exception&) {
+          continue;
+        }
+        values.Values << TGiven{i, f.Caption.isEmpty() && f.Control ? f.Control->objectName() : f.Caption,
+                                valueOf(f.Get(o.get()), f.Kind)};
+      }
+    }
+    try {
+      o->Post();
+    } catch (const Exception&) {
+      continue;
+    }
+    values.GUID = o->GUID();
+    objects << values;
+    ids << o->Id();
+  }
+  // As stored: a value the object does not keep is no value to carry.
+  Connect(FDatabase);
+  int given = 0;
+  for (TObjectValues& v : objects) {
+    const ComPtr<IPowerObject> o = FInfo->ObjectByGUID(v.GUID);
+    ASSERT_TRUE(o);
+    const QList<TGiven> other = differing(v, o.get());
+    v.Values.removeIf([&](const TGiven& g) {
+      return std::any_of(other.begin(), other.end(), [&](const TGiven& d) { return d.Field == g.Field; });
+    });
+    given += int(v.Values.size());
+  }
+  QString body;
+  for (int32_t id : ids) {
+    const QString text = ExportText(id);
+    const qsizetype from = text.indexOf(QStringLiteral("<PowerObject"));
+    body += text.mid(from, text.lastIndexOf(QStringLiteral("</OrvistaPowerDocument>")) - from);
+  }
+  const QString file = WriteFile(QStringLiteral("поля.xml"),
+                                 (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<OrvistaPowerDocument "
+                                                 "Version=\"1.0\" ObjectCount=\"%1\">")
+                                      .arg(ids.size()) +
+                                  body + QStringLiteral("</OrvistaPowerDocument>\n"))
+                                     .toUtf8());
+  Connect(FreshDatabase());
+  FAnswers.Answer(ui::mrOk);
+  FInfo->ImportXML(file);
+  ASSERT_EQ(FAnswers.Questions().size(), 1);
+  // The values the file has no room for are named, by kind, at the end.
+  const QString told = FAnswers.LastText();
+  EXPECT_TRUE(told.contains(QStringLiteral("Файл обмена не переносит"))) << told.toStdString();
+  QStringList lost;
+  for (const TObjectValues& v : objects) {
+    const ComPtr<IPowerObject> o = FInfo->ObjectByGUID(v.GUID);
+    if (!o) {
+      lost << QStringLiteral("тип %1: не импортирован").arg(ObjectKindNumber(v.Type));
+      continue;
+    }
+    const QString named = o->ObjectTypeString();
+    for (const TGiven& d : differing(v, o.get())) {
+      const QString& was = std::find_if(v.Values.begin(), v.Values.end(), [&](const TGiven& g) {
+                             return g.Field == d.Field;
+                           })->Value;
+      // A construction's whole structure is named as such.
+      if (v.Type == potPowerConstruction && told.contains(QStringLiteral("- строительные сооружения: строительная часть")))
+        continue;
+      lost << QStringLiteral("тип %1 (%2), поле \"%3\": %4 -> %5")
+                  .arg(ObjectKindNumber(v.Type))
+                  .arg(named, d.Caption, was, d.Value);
+    }
+  }
+  std::printf("card values carried: %d of %lld objects\n", given, static_cast<long long>(objects.size()));
+  EXPECT_GT(given, 400);
+  EXPECT_TRUE(lost.isEmpty()) << lost.join(u'\n').toStdString();
   EXPECT_TRUE(FAnswers.Problems().isEmpty()) << FAnswers.Problems().join(u'\n').toStdString();
 }
 
