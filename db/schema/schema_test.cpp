@@ -813,6 +813,11 @@ TEST(SchemaHistoryTest, TheUpdateKeepsAndNamesRowsWhoseReferencesDangle) {
                "(4, 61, 1, 'Трансформатор'), (5, 42, 1, 'Пролёт')");
     admin.Exec("INSERT INTO Оборудование (Код_оборудования, ActualAllocationID) VALUES (4, 555)");
     admin.Exec("INSERT INTO Пролет (Код_пролета, Код_опоры_1, Характеристика_местности) VALUES (5, 3, 0)");
+    // Item rows: a defect of a deleted object, a sub-work of a deleted work,
+    // a fitting with a line of 0.
+    admin.Exec("INSERT INTO Неисправность (Код_неисправности, Код_объекта) VALUES (1, 888), (2, 2)");
+    admin.Exec("INSERT INTO Работа (Код_работы, Код_объекта, Код_работы_владельца) VALUES (1, 1, 999)");
+    admin.Exec("INSERT INTO Арматура (Код_арматуры, Код_объекта, Код_линии) VALUES (1, 2, 0)");
   }
   TSchemaServer server;
   server.Host = pg.SocketDir;
@@ -825,7 +830,7 @@ TEST(SchemaHistoryTest, TheUpdateKeepsAndNamesRowsWhoseReferencesDangle) {
       if (d.Table == Table && d.Column == Column) return &d;
     return nullptr;
   };
-  ASSERT_EQ(result.Dangling.size(), 2) << DanglingReferencesText(result.Dangling).join(u'\n').toStdString();
+  ASSERT_EQ(result.Dangling.size(), 4) << DanglingReferencesText(result.Dangling).join(u'\n').toStdString();
   const TDanglingReferences* owner = entry("объект", "код_объекта_владельца");
   ASSERT_TRUE(owner);
   EXPECT_EQ(owner->RefTable, "объект");
@@ -836,6 +841,14 @@ TEST(SchemaHistoryTest, TheUpdateKeepsAndNamesRowsWhoseReferencesDangle) {
   ASSERT_TRUE(allocation);
   EXPECT_EQ(allocation->RefTable, "справочник_категорий_размещения");
   EXPECT_EQ(allocation->Missing.join(u','), "555");
+  const TDanglingReferences* defect = entry("неисправность", "код_объекта");
+  ASSERT_TRUE(defect);
+  EXPECT_EQ(defect->Examples.join(u','), "1");
+  EXPECT_EQ(defect->Missing.join(u','), "888");
+  const TDanglingReferences* work = entry("работа", "код_работы_владельца");
+  ASSERT_TRUE(work);
+  EXPECT_EQ(work->RefTable, "работа");
+  EXPECT_EQ(work->Missing.join(u','), "999");
   {
     TRoleSession admin(name, pg.Admin);
     EXPECT_EQ(admin.Value("SELECT count(*) FROM Объект"), "5");
@@ -852,6 +865,10 @@ TEST(SchemaHistoryTest, TheUpdateKeepsAndNamesRowsWhoseReferencesDangle) {
     EXPECT_EQ(validated("объект", "код_объекта_владельца"), "false");
     EXPECT_EQ(validated("пролет", "код_опоры_1"), "true");
     EXPECT_EQ(validated("пролет", "характеристика_местности"), "true");
+    EXPECT_EQ(validated("неисправность", "код_объекта"), "false");
+    EXPECT_EQ(validated("арматура", "код_линии"), "true");
+    EXPECT_EQ(admin.Value("SELECT coalesce(Код_линии, -1) FROM Арматура WHERE Код_арматуры = 1"), "-1");
+    EXPECT_EQ(admin.Value("SELECT count(*) FROM Неисправность"), "2");
     // A new row with such a reference is refused all the same.
     QSqlQuery q(admin.Db());
     EXPECT_FALSE(q.exec("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Код_объекта_владельца) VALUES (6, 31, 778)"));
@@ -867,6 +884,8 @@ TEST(SchemaHistoryTest, TheUpdateKeepsAndNamesRowsWhoseReferencesDangle) {
     TRoleSession admin(name, pg.Admin);
     admin.Exec("UPDATE Объект SET Код_объекта_владельца = 1 WHERE Код_объекта = 2");
     admin.Exec("DELETE FROM Оборудование WHERE Код_оборудования = 4");
+    admin.Exec("DELETE FROM Неисправность WHERE Код_неисправности = 1");
+    admin.Exec("UPDATE Работа SET Код_работы_владельца = NULL");
   }
   result = CreateOrUpdateSchemaDatabase(server, name);
   EXPECT_EQ(result.Applied, 0);

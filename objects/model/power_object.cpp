@@ -552,6 +552,9 @@ void TPowerObject::RunSave() {
   } catch (const std::exception& e) {
     InternalRollbackTrans(level, QString::fromUtf8(e.what()));
     restore();
+    // A dictionary record or an object the card names, deleted by another
+    // user meanwhile: said in the user's words (the server's in the log).
+    RaiseForeignKeyRefusal(e, QStringLiteral("объект \"%1\" не записан").arg(FName));
     throw;
   } catch (...) {
     InternalRollbackTrans(level, QStringLiteral("неизвестная ошибка"));
