@@ -814,10 +814,10 @@ TEST(SchemaHistoryTest, TheUpdateKeepsAndNamesRowsWhoseReferencesDangle) {
     admin.Exec("INSERT INTO Оборудование (Код_оборудования, ActualAllocationID) VALUES (4, 555)");
     admin.Exec("INSERT INTO Пролет (Код_пролета, Код_опоры_1, Характеристика_местности) VALUES (5, 3, 0)");
     // Item rows: a defect of a deleted object, a sub-work of a deleted work,
-    // a fitting with a line of 0.
+    // a fitting of an object of 0.
     admin.Exec("INSERT INTO Неисправность (Код_неисправности, Код_объекта) VALUES (1, 888), (2, 2)");
     admin.Exec("INSERT INTO Работа (Код_работы, Код_объекта, Код_работы_владельца) VALUES (1, 1, 999)");
-    admin.Exec("INSERT INTO Арматура (Код_арматуры, Код_объекта, Код_линии) VALUES (1, 2, 0)");
+    admin.Exec("INSERT INTO Арматура (Код_арматуры, Код_объекта, Код_линии) VALUES (1, 0, 2)");
   }
   TSchemaServer server;
   server.Host = pg.SocketDir;
@@ -866,8 +866,9 @@ TEST(SchemaHistoryTest, TheUpdateKeepsAndNamesRowsWhoseReferencesDangle) {
     EXPECT_EQ(validated("пролет", "код_опоры_1"), "true");
     EXPECT_EQ(validated("пролет", "характеристика_местности"), "true");
     EXPECT_EQ(validated("неисправность", "код_объекта"), "false");
-    EXPECT_EQ(validated("арматура", "код_линии"), "true");
-    EXPECT_EQ(admin.Value("SELECT coalesce(Код_линии, -1) FROM Арматура WHERE Код_арматуры = 1"), "-1");
+    EXPECT_EQ(validated("арматура", "код_объекта"), "true");
+    EXPECT_EQ(admin.Value("SELECT coalesce(Код_объекта, -1) || '/' || Код_линии FROM Арматура WHERE Код_арматуры = 1"),
+              "-1/2");
     EXPECT_EQ(admin.Value("SELECT count(*) FROM Неисправность"), "2");
     // A new row with such a reference is refused all the same.
     QSqlQuery q(admin.Db());

@@ -18,6 +18,8 @@ constexpr TKeyColumnRule kKeyColumnRules[] = {
     {"Связи", "Код_типа_связи", TKeyHold::NoRow, nullptr, nullptr, "the program's own code of the link's kind"},
     {"Измерительный_прибор", "ImportedID", TKeyHold::NoRow, nullptr, nullptr,
      "the meter's key in the system it was imported from"},
+    {"Арматура", "Код_линии", TKeyHold::NoRow, nullptr, nullptr,
+     "the circuit of its support the fitting is on (1 left, 2 right, 3 middle, 4 the support's line), 0 for none"},
     {"Строительное_сооружение", "ConstructionID", TKeyHold::Pending, nullptr, nullptr,
      "a building's construction, written in one save with it in an order not checked yet"},
     {"УРЗА_Типы_допреле", "Код_типа_допреле", TKeyHold::Pending, nullptr, nullptr,

@@ -239,7 +239,7 @@ QString TPowerArmature::ArmaturePurposeString() {
 TFittingRow TPowerArmature::Row() {
   return {{QStringLiteral("Код_типа_арматуры"), QStringLiteral("Количество"), QStringLiteral("Код_линии"),
            QStringLiteral("Код_объекта"), QStringLiteral("Код_назначения_арматуры")},
-          {FittingsIntOrNull(FArmatureTypeID, FArmatureTypeID < 1), FQuantity, FittingsObjectKey(FLineID), FittingsObjectKey(FOwner ? FOwner->OwnerID() : 0),
+          {FittingsIntOrNull(FArmatureTypeID, FArmatureTypeID < 1), FQuantity, FLineID, FittingsObjectKey(FOwner ? FOwner->OwnerID() : 0),
            FittingsIntOrNull(FArmaturePurposeID, FArmaturePurposeID < 1)}};
 }
 

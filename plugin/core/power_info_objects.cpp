@@ -239,35 +239,33 @@ QList<int32_t> ReadSubtree(int32_t ObjectID, QList<int32_t>* Supports) {
 // The rows that hang on the subtree's objects go with them, each with the
 // audit row its own delete writes: defects with their causes, measures with
 // their values, works (a sub-work of an object outside the subtree stays,
-// without its owner work, as a work's delete leaves it), line fittings,
-// insulators and buses. A fitting of another object named for a line of the
-// subtree keeps no line. (The keys of 064 do the same for any other delete;
-// these statements write the audit rows.)
+// without its owner work, as a work's delete leaves it, and gets the audit
+// row of that change), line fittings, insulators and buses. The rows
+// themselves go by the keys of 064 as the objects' rows are deleted; causes
+// and values have no key of their object and go here. A fixed few statements, however
+// many rows.
 void DeleteItemRows(TRowsQuery& q, const QString& In, const QList<TSQLParameter>& All) {
-  const QString defects = QStringLiteral("SELECT Код_неисправности FROM Неисправность WHERE Код_объекта") + In;
   WriteAuditRows(QStringLiteral("Неисправность - удаление!"),
                  QStringLiteral("SELECT Код_неисправности AS id FROM Неисправность WHERE Код_объекта") + In, All);
-  ExecRows(q, QStringLiteral("DELETE FROM Причина_неисправности WHERE Код_неисправности IN (") + defects + u')', All);
-  ExecRows(q, QStringLiteral("DELETE FROM Неисправность WHERE Код_объекта") + In, All);
-  const QString measures = QStringLiteral("SELECT Код_измерения FROM Измерение WHERE Код_объекта") + In;
+  ExecRows(q,
+           QStringLiteral("DELETE FROM Причина_неисправности WHERE Код_неисправности IN (SELECT Код_неисправности "
+                          "FROM Неисправность WHERE Код_объекта") +
+               In + u')',
+           All);
   WriteAuditRows(QStringLiteral("Измерение - удаление!"),
                  QStringLiteral("SELECT Код_измерения AS id FROM Измерение WHERE Код_объекта") + In, All);
-  ExecRows(q, QStringLiteral("DELETE FROM Значения_измерений WHERE Код_измерения IN (") + measures + u')', All);
-  ExecRows(q, QStringLiteral("DELETE FROM Измерение WHERE Код_объекта") + In, All);
-  const QString works = QStringLiteral("SELECT Код_работы FROM Работа WHERE Код_объекта") + In;
-  const QString orphaned = QStringLiteral("FROM Работа WHERE Код_работы_владельца IN (") + works +
-                           QStringLiteral(") AND (Код_объекта IS NULL OR NOT Код_объекта") + In + u')';
-  WriteAuditRows(QStringLiteral("Работа"), QStringLiteral("SELECT Код_работы AS id ") + orphaned, All);
   ExecRows(q,
-           QStringLiteral("UPDATE Работа SET Код_работы_владельца = NULL WHERE Код_работы IN (SELECT Код_работы ") +
-               orphaned + u')',
+           QStringLiteral("DELETE FROM Значения_измерений WHERE Код_измерения IN (SELECT Код_измерения FROM Измерение "
+                          "WHERE Код_объекта") +
+               In + u')',
            All);
+  WriteAuditRows(QStringLiteral("Работа"),
+                 QStringLiteral("SELECT Код_работы AS id FROM Работа WHERE Код_работы_владельца IN (SELECT Код_работы "
+                                "FROM Работа WHERE Код_объекта") +
+                     In + QStringLiteral(") AND (Код_объекта IS NULL OR NOT Код_объекта") + In + u')',
+                 All);
   WriteAuditRows(QStringLiteral("Работа - удаление!"),
                  QStringLiteral("SELECT Код_работы AS id FROM Работа WHERE Код_объекта") + In, All);
-  ExecRows(q, QStringLiteral("DELETE FROM Работа WHERE Код_объекта") + In, All);
-  ExecRows(q, QStringLiteral("UPDATE Арматура SET Код_линии = NULL WHERE Код_линии") + In, All);
-  for (const char* table : {"Арматура", "Изолятор", "Шина"})
-    ExecRows(q, QStringLiteral("DELETE FROM %1 WHERE Код_объекта").arg(QString::fromUtf8(table)) + In, All);
 }
 }  // namespace
 

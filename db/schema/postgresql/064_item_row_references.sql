@@ -8,8 +8,8 @@
 -- What a delete of the referred row does follows what the program does: an
 -- object's delete removes its item rows with their audit rows
 -- (plugin/core/power_info_objects.cpp), so they go with it; a work's delete
--- leaves its sub-works without an owner work, and a fitting named for a line
--- of a support keeps no line once the line is gone.
+-- leaves its sub-works without an owner work. (A fitting's "Код_линии" is the
+-- circuit of its support, 1 to 4, no row's key: db/services/references.cpp.)
 --
 -- As in 057: a key of 0 is "none" (the program writes NULL for it), zeros an
 -- earlier version stored become NULL; rows that refer to a row no longer
@@ -32,7 +32,6 @@ BEGIN
       ('Работа', 'Код_работы_владельца', 'Работа', 'Код_работы', 'SET NULL'),
       ('Измерение', 'Код_объекта', 'Объект', 'Код_объекта', 'CASCADE'),
       ('Арматура', 'Код_объекта', 'Объект', 'Код_объекта', 'CASCADE'),
-      ('Арматура', 'Код_линии', 'Объект', 'Код_объекта', 'SET NULL'),
       ('Изолятор', 'Код_объекта', 'Объект', 'Код_объекта', 'CASCADE'),
       ('Шина', 'Код_объекта', 'Объект', 'Код_объекта', 'CASCADE')
     ) AS v(child, col, parent, pcol, action)
@@ -56,8 +55,8 @@ BEGIN
     END IF;
     -- A delete of the referred row looks for the rows that refer to it: the
     -- object columns have their index since 009 and 010 and a work's owner
-    -- since 002; the line of a fitting gets one (named, so a database made
-    -- new and one brought up to date agree).
+    -- since 002; any other gets one (named, so a database made new and one
+    -- brought up to date agree).
     IF NOT EXISTS (SELECT 1 FROM pg_index i WHERE i.indrelid = ref.child AND i.indkey[0] = attnum) THEN
       EXECUTE format('CREATE INDEX IF NOT EXISTS %I ON %s (%s)',
                      (SELECT c.relname FROM pg_class c WHERE c.oid = ref.child) || '_' || lower(ref.col) || '_ссылка',
