@@ -1,5 +1,6 @@
 -- The rows that hang on an object by its key without being objects: its
--- defects, works, measures, line fittings, insulators and busbar elements.
+-- defects, works, measures, line fittings, insulators and busbar elements;
+-- and a building's structure.
 -- With several users on one server, a defect filled in on the card of a
 -- support another user has just deleted would be stored for no object; the
 -- saves lock their object (objects/works/work_statements.cpp, LockItemObject)
@@ -33,7 +34,10 @@ BEGIN
       ('Измерение', 'Код_объекта', 'Объект', 'Код_объекта', 'CASCADE'),
       ('Арматура', 'Код_объекта', 'Объект', 'Код_объекта', 'CASCADE'),
       ('Изолятор', 'Код_объекта', 'Объект', 'Код_объекта', 'CASCADE'),
-      ('Шина', 'Код_объекта', 'Объект', 'Код_объекта', 'CASCADE')
+      ('Шина', 'Код_объекта', 'Объект', 'Код_объекта', 'CASCADE'),
+      -- A building's structure: the save writes the structure row before
+      -- the building's, and a structure gone leaves the building without one.
+      ('Строительное_сооружение', 'ConstructionID', 'Constructions', 'ConstructionID', 'SET NULL')
     ) AS v(child, col, parent, pcol, action)
     WHERE to_regclass(v.child) IS NOT NULL
   LOOP
