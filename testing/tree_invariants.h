@@ -62,6 +62,17 @@ inline constexpr TTreeInvariant kTreeInvariants[] = {
      "SELECT Код_объекта_владельца || '/' || Код_типа_объекта || '/' || Порядковый_номер FROM Объект "
      "WHERE Код_объекта_владельца > 0 GROUP BY Код_объекта_владельца, Код_типа_объекта, Порядковый_номер "
      "HAVING count(*) > 1 ORDER BY 1"},
+    // Defects, works, measures, fittings, insulators and buses go with
+    // their object.
+    {"строка объекта без объекта",
+     "SELECT r.t || ' ' || r.k || ' -> ' || r.o FROM ("
+     "  SELECT 'Неисправность' AS t, Код_неисправности AS k, Код_объекта AS o FROM Неисправность "
+     "  UNION ALL SELECT 'Работа', Код_работы, Код_объекта FROM Работа "
+     "  UNION ALL SELECT 'Измерение', Код_измерения, Код_объекта FROM Измерение "
+     "  UNION ALL SELECT 'Арматура', Код_арматуры, Код_объекта FROM Арматура "
+     "  UNION ALL SELECT 'Изолятор', Код_изолятора, Код_объекта FROM Изолятор "
+     "  UNION ALL SELECT 'Шина', Код_шины, Код_объекта FROM Шина) r "
+     "WHERE r.o > 0 AND NOT EXISTS (SELECT 1 FROM Объект w WHERE w.Код_объекта = r.o) ORDER BY 1"},
     {"одинаковый GUID",
      "SELECT GUID FROM Объект WHERE GUID IS NOT NULL AND GUID <> '' GROUP BY GUID HAVING count(*) > 1 ORDER BY 1"},
 };

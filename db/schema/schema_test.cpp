@@ -821,6 +821,11 @@ TEST(SchemaHistoryTest, TheUpdateKeepsAndNamesRowsWhoseReferencesDangle) {
     // more missing keys than the examples show.
     admin.Exec("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Код_объекта_владельца, Наименование) "
                "SELECT 100 + g, 31, 800 + g, 'Опора-сирота ' || g FROM generate_series(1, 11) g");
+    // Item rows: a defect of a deleted object, a sub-work of a deleted work,
+    // a fitting of an object of 0.
+    admin.Exec("INSERT INTO Неисправность (Код_неисправности, Код_объекта) VALUES (1, 888), (2, 2)");
+    admin.Exec("INSERT INTO Работа (Код_работы, Код_объекта, Код_работы_владельца) VALUES (1, 1, 999)");
+    admin.Exec("INSERT INTO Арматура (Код_арматуры, Код_объекта, Код_линии) VALUES (1, 0, 2)");
   }
   TSchemaServer server;
   server.Host = pg.SocketDir;
@@ -833,7 +838,7 @@ TEST(SchemaHistoryTest, TheUpdateKeepsAndNamesRowsWhoseReferencesDangle) {
       if (d.Table == Table && d.Column == Column) return &d;
     return nullptr;
   };
-  ASSERT_EQ(result.Dangling.size(), 2) << DanglingReferencesText(result.Dangling).join(u'\n').toStdString();
+  ASSERT_EQ(result.Dangling.size(), 4) << DanglingReferencesText(result.Dangling).join(u'\n').toStdString();
   const TDanglingReferences* owner = entry("объект", "код_объекта_владельца");
   ASSERT_TRUE(owner);
   EXPECT_EQ(owner->RefTable, "объект");
@@ -849,6 +854,14 @@ TEST(SchemaHistoryTest, TheUpdateKeepsAndNamesRowsWhoseReferencesDangle) {
   ASSERT_TRUE(allocation);
   EXPECT_EQ(allocation->RefTable, "справочник_категорий_размещения");
   EXPECT_EQ(allocation->Missing.join(u','), "555");
+  const TDanglingReferences* defect = entry("неисправность", "код_объекта");
+  ASSERT_TRUE(defect);
+  EXPECT_EQ(defect->Examples.join(u','), "1");
+  EXPECT_EQ(defect->Missing.join(u','), "888");
+  const TDanglingReferences* work = entry("работа", "код_работы_владельца");
+  ASSERT_TRUE(work);
+  EXPECT_EQ(work->RefTable, "работа");
+  EXPECT_EQ(work->Missing.join(u','), "999");
   {
     TRoleSession admin(name, pg.Admin);
     EXPECT_EQ(admin.Value("SELECT count(*) FROM Объект"), "16");
@@ -865,6 +878,11 @@ TEST(SchemaHistoryTest, TheUpdateKeepsAndNamesRowsWhoseReferencesDangle) {
     EXPECT_EQ(validated("объект", "код_объекта_владельца"), "false");
     EXPECT_EQ(validated("пролет", "код_опоры_1"), "true");
     EXPECT_EQ(validated("пролет", "характеристика_местности"), "true");
+    EXPECT_EQ(validated("неисправность", "код_объекта"), "false");
+    EXPECT_EQ(validated("арматура", "код_объекта"), "true");
+    EXPECT_EQ(admin.Value("SELECT coalesce(Код_объекта, -1) || '/' || Код_линии FROM Арматура WHERE Код_арматуры = 1"),
+              "-1/2");
+    EXPECT_EQ(admin.Value("SELECT count(*) FROM Неисправность"), "2");
     // A new row with such a reference is refused all the same.
     QSqlQuery q(admin.Db());
     EXPECT_FALSE(q.exec("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Код_объекта_владельца) VALUES (6, 31, 778)"));
@@ -889,6 +907,8 @@ TEST(SchemaHistoryTest, TheUpdateKeepsAndNamesRowsWhoseReferencesDangle) {
     TRoleSession admin(name, pg.Admin);
     admin.Exec("UPDATE Объект SET Код_объекта_владельца = 1 WHERE Код_объекта = 2 OR Код_объекта > 100");
     admin.Exec("DELETE FROM Оборудование WHERE Код_оборудования = 4");
+    admin.Exec("DELETE FROM Неисправность WHERE Код_неисправности = 1");
+    admin.Exec("UPDATE Работа SET Код_работы_владельца = NULL");
   }
   result = CreateOrUpdateSchemaDatabase(server, name);
   EXPECT_EQ(result.Applied, 0);

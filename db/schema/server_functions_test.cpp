@@ -208,8 +208,13 @@ TEST_F(ServerFunctionsTest, WorksTopLevelAndOverdue) {
        "(3, 5, 1, '2024-01-10', '2024-01-09', false),"  // on a support: heads the support's tree; finished
        "(4, 2, 3, '2024-01-10', NULL, true),"         // work 1 above on the same object; accepted
        "(5, 5, 4, NULL, NULL, false),"                // work 3 above on the same object; no schedule
-       "(6, 6, 7, '2024-02-01', NULL, false), (7, 7, 6, NULL, NULL, false),"  // owners in a circle
-       "(8, 6, 999, NULL, NULL, false)");              // the owner work is gone
+       "(6, 6, 7, '2024-02-01', NULL, false), (7, 7, 6, NULL, NULL, false)");  // owners in a circle
+  // The owner work is gone, as an earlier version could leave it: the key
+  // an update makes keeps such a row, NOT VALID.
+  Exec("ALTER TABLE Работа DROP CONSTRAINT работа_код_работы_владельца_fkey");
+  Exec("INSERT INTO Работа (Код_работы, Код_объекта, Код_работы_владельца) VALUES (8, 6, 999)");
+  Exec("ALTER TABLE Работа ADD CONSTRAINT работа_код_работы_владельца_fkey FOREIGN KEY (Код_работы_владельца) "
+       "REFERENCES Работа (Код_работы) ON DELETE SET NULL NOT VALID");
   EXPECT_EQ(Rows("SELECT Код_работы, IsTopworkInObjTree(Код_работы) as IsTopWork FROM Работа ORDER BY 1"),
             (QStringList{"1|true", "2|false", "3|true", "4|false", "5|false", "6|true", "7|true", "8|true"}));
   EXPECT_EQ(Value("SELECT IsTopworkInObjTree(999)"), "false");

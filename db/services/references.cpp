@@ -1,6 +1,9 @@
 #include "db/services/references.h"
 
+#include <QRegularExpression>
 #include <iterator>
+
+#include "platform/data/errors.h"
 
 namespace tavex {
 
@@ -15,21 +18,12 @@ constexpr TKeyColumnRule kKeyColumnRules[] = {
     {"Связи", "Код_типа_связи", TKeyHold::NoRow, nullptr, nullptr, "the program's own code of the link's kind"},
     {"Измерительный_прибор", "ImportedID", TKeyHold::NoRow, nullptr, nullptr,
      "the meter's key in the system it was imported from"},
-    // The rows an object's items and works keep of it: the tests of the
-    // fittings, works and measures areas write them for objects they never
-    // stored, which a key would refuse.
-    {"Арматура", "Код_объекта", TKeyHold::Pending, nullptr, nullptr, "fittings rows of objects the tests never store"},
-    {"Арматура", "Код_линии", TKeyHold::Pending, nullptr, nullptr, "fittings rows of lines the tests never store"},
-    {"Изолятор", "Код_объекта", TKeyHold::Pending, nullptr, nullptr, "insulator rows of objects the tests never store"},
-    {"Шина", "Код_объекта", TKeyHold::Pending, nullptr, nullptr, "bus rows of objects the tests never store"},
-    {"Измерение", "Код_объекта", TKeyHold::Pending, nullptr, nullptr, "measures of objects the tests never store"},
-    {"Неисправность", "Код_объекта", TKeyHold::Pending, nullptr, nullptr, "defects of objects the tests never store"},
-    {"Работа", "Код_объекта", TKeyHold::Pending, nullptr, nullptr, "works of objects the tests never store"},
-    {"Работа", "Код_работы_владельца", TKeyHold::Pending, nullptr, nullptr, "sub-works of works the tests never store"},
-    {"Строительное_сооружение", "ConstructionID", TKeyHold::Pending, nullptr, nullptr,
-     "a building's construction, written in one save with it in an order not checked yet"},
+    {"Арматура", "Код_линии", TKeyHold::NoRow, nullptr, nullptr,
+     "the circuit of its support the fitting is on (1 left, 2 right, 3 middle, 4 the support's line), 0 for none"},
+    // A key would make these a dictionary reference of an object, which the
+    // XML exchange must then carry and bring back; it does not yet.
     {"УРЗА_Типы_допреле", "Код_типа_допреле", TKeyHold::Pending, nullptr, nullptr,
-     "relay types the protection tests name without their dictionary rows"},
+     "a protection device's additional relay types, which the exchange does not carry yet"},
     // An object's address: the classifier's base part and the address row
     // share the key, and which of the two a site's key names is to be settled.
     {"Линия", "AddressID", TKeyHold::Pending, nullptr, nullptr, "AddressBaseParts or Addresses"},
@@ -65,6 +59,46 @@ QList<TForeignKeyColumn> GetReferenceColumns() {
       list << TForeignKeyColumn{QString::fromUtf8(rule.Column), QString::fromUtf8(rule.RefTable),
                                 QString::fromUtf8(rule.RefColumn), QString::fromUtf8(rule.Table)};
   return list;
+}
+
+bool IsForeignKeyError(const TADOError& Error) {
+  return Error.SQLState == QLatin1String("23503") || Error.NativeError == 547 || Error.NativeError == 2291;
+}
+
+TForeignKeyRefusal ParseForeignKeyRefusal(const TADOError& Error) {
+  TForeignKeyRefusal refusal;
+  // PostgreSQL's detail, in any language: (column)=(key), then the table it
+  // is missing from, the last quoted name ("... отсутствует в таблице "x"").
+  static const QRegularExpression key(QStringLiteral(R"re(\(([^()]+)\)=\(([^()]*)\))re"));
+  static const QRegularExpression quoted(QStringLiteral(R"re("([^"]+)")re"));
+  const QRegularExpressionMatch k = key.match(Error.Description);
+  if (!k.hasMatch()) return refusal;
+  refusal.Column = k.captured(1);
+  refusal.Key = k.captured(2);
+  for (auto it = quoted.globalMatch(Error.Description, k.capturedEnd()); it.hasNext();)
+    refusal.RefTable = it.next().captured(1);
+  return refusal;
+}
+
+QString ForeignKeyTargetText(const TForeignKeyRefusal& Refusal) {
+  const QString table = Refusal.RefTable.toLower();
+  if (table.isEmpty()) return QStringLiteral("запись, на которую ссылаются данные");
+  if (table == QStringLiteral("объект") || table == QStringLiteral("objects"))
+    return QStringLiteral("объект с кодом %1").arg(Refusal.Key);
+  // The dictionaries' tables say what they hold: "Справочник_видов_опор" is
+  // the dictionary of support kinds.
+  if (table.startsWith(QStringLiteral("справочник_")) || table.startsWith(QStringLiteral("спр_")))
+    return QStringLiteral("запись с кодом %1 справочника %2")
+        .arg(Refusal.Key, QString(table).remove(0, table.indexOf(u'_') + 1).replace(u'_', u' '));
+  return QStringLiteral("запись с кодом %1 таблицы \"%2\"").arg(Refusal.Key, Refusal.RefTable);
+}
+
+QString ForeignKeyRefusalText(const TADOError& Error) {
+  const TForeignKeyRefusal refusal = ParseForeignKeyRefusal(Error);
+  const bool object = refusal.RefTable.compare(QStringLiteral("объект"), Qt::CaseInsensitive) == 0 ||
+                      refusal.RefTable.compare(QStringLiteral("objects"), Qt::CaseInsensitive) == 0;
+  return ForeignKeyTargetText(refusal) +
+         (object ? QStringLiteral(" удалён другим пользователем") : QStringLiteral(" удалена другим пользователем"));
 }
 
 }  // namespace tavex

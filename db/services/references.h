@@ -13,6 +13,8 @@
 
 namespace tavex {
 
+struct TADOError;
+
 enum class TKeyHold {
   // The save checks the row under a lock (SELECT ... FOR KEY SHARE) in its
   // own transaction: a key into one of several tables.
@@ -48,5 +50,22 @@ bool IsKeyColumnName(const QString& Column);
 // column (GetForeignKeys) and the locked-check columns with the table they
 // look in. One statement.
 QList<TForeignKeyColumn> GetReferenceColumns();
+
+// A write the server refused by a foreign key: PostgreSQL's state, SQL
+// Server's and Oracle's error numbers.
+bool IsForeignKeyError(const TADOError& Error);
+// What such a refusal names, as PostgreSQL's message tells it (the column,
+// the missing key and the table it is missing from); empty where the
+// message does not say.
+struct TForeignKeyRefusal {
+  QString Column, Key, RefTable;
+};
+TForeignKeyRefusal ParseForeignKeyRefusal(const TADOError& Error);
+// The missing row in the user's words: "запись с кодом 104 справочника
+// типов неисправностей", "объект с кодом 5".
+QString ForeignKeyTargetText(const TForeignKeyRefusal& Refusal);
+// A save's refusal by a foreign key in the user's words: "запись с кодом
+// 104 справочника типов неисправностей удалена другим пользователем".
+QString ForeignKeyRefusalText(const TADOError& Error);
 
 }  // namespace tavex

@@ -23,6 +23,7 @@ class BusesAreaTest : public objtest::TObjectsTest {
   std::vector<const char*> ClearedTables() const override { return {"Шина"}; }
   void SetUp() override {
     TObjectsTest::SetUp();
+    ObjectRowsWithKeys({50});
     List = MakeComObject<TPowerBuses>();
     List->SetOwnerID(50);
   }

@@ -30,6 +30,7 @@ class FittingsAreaTest : public objtest::TObjectsTest {
   std::vector<const char*> ClearedTables() const override { return {"Изолятор", "Арматура"}; }
   void SetUp() override {
     TObjectsTest::SetUp();
+    ObjectRowsWithKeys({40, 41});
     Pack = MakeComObject<TPowerInsulationPack>();
     Pack->SetOwnerID(40);
   }
@@ -172,6 +173,45 @@ TEST_F(FittingsAreaTest, ItemsLoadEditAndDelete) {
   gone->SetID(12345);
   gone->Refresh();
   EXPECT_EQ(gone->Id(), 0);
+}
+
+// Two users edit one insulator and one fitting, each a column of its own:
+// the second save writes only what it changed and keeps the first one's
+// change. An item of an object deleted meanwhile is refused and stored
+// nowhere.
+TEST_F(FittingsAreaTest, ASaveWritesOnlyTheColumnsItChangedAndNoItemOfAGoneObject) {
+  Exec("INSERT INTO Изолятор (Код_объекта, Количество, Фаза) VALUES (40, 3, 'A')");
+  Exec("INSERT INTO Арматура (Код_объекта, Код_типа_арматуры, Количество) VALUES (40, 11, 1)");
+  Pack->RefreshInsulators();
+  Pack->RefreshArmature(0);
+  ComPtr<TPowerInsulationPack> other = MakeComObject<TPowerInsulationPack>();
+  other->SetOwnerID(40);
+  other->RefreshInsulators();
+  other->RefreshArmature(0);
+  ComPtr<IPowerInsulator> first = Pack->Insulators(0), second = other->Insulators(0);
+  ComPtr<IPowerArmature> firstArmature = Pack->Armatures(0), secondArmature = other->Armatures(0);
+  first->SetQuantity(5);
+  first->Post();
+  firstArmature->SetQuantity(4);
+  firstArmature->Post();
+  second->SetPhase(QStringLiteral("B"));
+  second->Post();
+  secondArmature->SetArmaturePurposeID(3);
+  secondArmature->Post();
+  EXPECT_EQ(Rows("SELECT Количество, Фаза FROM Изолятор"), "5,B");
+  EXPECT_EQ(Rows("SELECT Количество, Код_назначения_арматуры FROM Арматура"), "4,3");
+
+  ComPtr<TPowerInsulationPack> gone = MakeComObject<TPowerInsulationPack>();
+  gone->SetOwnerID(41);
+  ComPtr<IPowerInsulator> orphan = gone->AddInsulator();
+  Exec("DELETE FROM Объект WHERE Код_объекта = 41");
+  try {
+    orphan->Post();
+    ADD_FAILURE() << "stored for a deleted object";
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.Message(), "Объект (код 41) удалён другим пользователем: изолятор не записан");
+  }
+  EXPECT_EQ(Rows("SELECT count(*) FROM Изолятор WHERE Код_объекта = 41"), "0");
 }
 
 TEST_F(FittingsAreaTest, RefreshArmatureFiltersOnTheCatalogueText) {

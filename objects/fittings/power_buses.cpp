@@ -102,27 +102,33 @@ void TPowerBus::ClearCaches() {
   FProfile.clear();
 }
 
+TFittingRow TPowerBus::Row() {
+  // A bus made outside a list has no owner to name.
+  return {{QStringLiteral("Наименование"), QStringLiteral("Код_объекта"), QStringLiteral("Сечение"),
+           QStringLiteral("Длина"), QStringLiteral("Imax"), QStringLiteral("Код_типа_кабеля"),
+           QStringLiteral("Код_типа_провода"), QStringLiteral("Код_типа_шины"), QStringLiteral("Код_материала_шин"),
+           QStringLiteral("Код_сечения_шин")},
+          {QVariant(FName), FittingsObjectKey(FOwnerBuses ? FOwnerBuses->OwnerID() : 0), QVariant(FSection),
+           QVariant(FLength), QVariant(FImax), FittingsIntOrNull(FCableTypeID, FCableTypeID == 0),
+           FittingsIntOrNull(FWireTypeID, FWireTypeID == 0), FittingsIntOrNull(FBusTypeID, FBusTypeID == 0),
+           FittingsIntOrNull(FBusMaterialID, FBusMaterialID == 0), FittingsIntOrNull(FBusProfileID, FBusProfileID == 0)}};
+}
+
 void TPowerBus::Post() {
   TTransactionLevel level(ObjectsTransactions());
   int32_t key = FID;
+  const TFittingRow row = Row();
   try {
-    // A bus made outside a list has no owner to name.
-    key = WriteFittingRow(
-        QStringLiteral("Шина"), QStringLiteral("Код_шины"), FID,
-        {QStringLiteral("Наименование"), QStringLiteral("Код_объекта"), QStringLiteral("Сечение"),
-         QStringLiteral("Длина"), QStringLiteral("Imax"), QStringLiteral("Код_типа_кабеля"),
-         QStringLiteral("Код_типа_провода"), QStringLiteral("Код_типа_шины"), QStringLiteral("Код_материала_шин"),
-         QStringLiteral("Код_сечения_шин")},
-        {QVariant(FName), FittingsIntOrNull(FOwnerBuses ? FOwnerBuses->OwnerID() : 0, !FOwnerBuses),
-         QVariant(FSection), QVariant(FLength), QVariant(FImax), FittingsIntOrNull(FCableTypeID, FCableTypeID == 0),
-         FittingsIntOrNull(FWireTypeID, FWireTypeID == 0), FittingsIntOrNull(FBusTypeID, FBusTypeID == 0),
-         FittingsIntOrNull(FBusMaterialID, FBusMaterialID == 0), FittingsIntOrNull(FBusProfileID, FBusProfileID == 0)});
+    key = WriteFittingRow(QStringLiteral("Шина"), QStringLiteral("Код_шины"), FID,
+                          FOwnerBuses ? FOwnerBuses->OwnerID() : 0, QStringLiteral("шина не записана"), row, FStored);
     level.Commit();
   } catch (const std::exception& e) {
+    RaiseForeignKeyRefusal(e, QStringLiteral("шина не записана"));
     FailWorksSave(
         QStringLiteral("TPowerBus.Post: Не удалось сохранить Шину! Откат транзакции вызван следующим исключением: "), e);
   }
   FID = key;
+  FStored = row.Values;
 }
 
 void TPowerBus::Refresh() {
@@ -147,6 +153,7 @@ void TPowerBus::Refresh() {
   FBusTypeID = q.FieldByName(QStringLiteral("Код_типа_шины")).AsInteger();
   FBusMaterialID = q.FieldByName(QStringLiteral("Код_материала_шин")).AsInteger();
   FBusProfileID = q.FieldByName(QStringLiteral("Код_сечения_шин")).AsInteger();
+  FStored = Row().Values;
 }
 
 // ---- TPowerBuses ----

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 
+#include "objects/fittings/power_fittings.h"
 #include "objects/typelib/interfaces.h"
 
 namespace tavex {
@@ -64,6 +65,9 @@ class TPowerBus : public TAutoObject, public virtual IPowerBus {
   int32_t FWireTypeID = 0;
   int32_t FBusMaterialID = 0;
   int32_t FBusProfileID = 0;
+  // The row as this bus last read or wrote it (WriteFittingRow).
+  TFittingRow Row();
+  QList<QVariant> FStored;
   QString FBusType;
   WireTypeRecord FWireType;
   CableTypeRecord FCableType;

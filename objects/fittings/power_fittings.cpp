@@ -37,33 +37,43 @@ QString FittingsCatalogueText(const QString& Table, const QString& Key, int32_t 
   return v.IsNull() || v.IsEmpty() ? QString() : v.ToString();
 }
 
-// Writes an item row: updates the row with key ID when it exists, else
-// inserts one; answers the row's key. Columns and values bound by name.
-int32_t WriteFittingRow(const QString& Table, const QString& KeyColumn, int32_t ID, const QStringList& Columns,
-                        const QList<QVariant>& Values) {
-  QList<TSQLParameter> params;
+QVariant FittingsObjectKey(int32_t ObjectID) { return FittingsIntOrNull(ObjectID, ObjectID < 1); }
+
+namespace {
+bool SameFittingValue(const QVariant& A, const QVariant& B) {
+  if (A.isNull() || B.isNull()) return A.isNull() == B.isNull();
+  return A == B;
+}
+}  // namespace
+
+int32_t WriteFittingRow(const QString& Table, const QString& KeyColumn, int32_t ID, int32_t ObjectID,
+                        const QString& NotWritten, const TFittingRow& Row, const QList<QVariant>& Stored) {
+  LockItemObject(ObjectID, NotWritten);
+  const bool known = Stored.size() == Row.Values.size();
+  QList<TSQLParameter> params, changed;
   QStringList sets, names;
-  for (qsizetype i = 0; i < Columns.size(); ++i) {
+  for (qsizetype i = 0; i < Row.Columns.size(); ++i) {
     const QString p = QStringLiteral("P%1").arg(i);
-    params << TSQLParameter{p, Values[i]};
-    sets << Columns[i] + QStringLiteral(" = :") + p;
+    params << TSQLParameter{p, Row.Values[i]};
     names << QStringLiteral(":") + p;
+    if (known && SameFittingValue(Row.Values[i], Stored[i])) continue;
+    sets << Row.Columns[i] + QStringLiteral(" = :") + p;
+    changed << TSQLParameter{p, Row.Values[i]};
   }
   TRowsQuery q;
   TQueryGuard close{q};
   if (ID > 0) {
-    QList<TSQLParameter> update = params;
-    update << TSQLParameter{QStringLiteral("ID"), ID};
-    if (ExecRows(q,
-                           QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :ID")
-                               .arg(Table, sets.join(QStringLiteral(", ")), KeyColumn),
-                           update) > 0)
+    // Nothing changed still finds out whether the row is there.
+    if (sets.isEmpty()) sets << KeyColumn + QStringLiteral(" = ") + KeyColumn;
+    changed << TSQLParameter{QStringLiteral("ID"), ID};
+    if (ExecRows(q, QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :ID").arg(Table, sets.join(QStringLiteral(", ")), KeyColumn),
+                 changed) > 0)
       return ID;
   }
   OpenRows(q,
-                 QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
-                     .arg(Table, Columns.join(QStringLiteral(", ")), names.join(QStringLiteral(", ")), KeyColumn),
-                 params);
+           QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
+               .arg(Table, Row.Columns.join(QStringLiteral(", ")), names.join(QStringLiteral(", ")), KeyColumn),
+           params);
   q.First();
   return q.Fields(0).AsInteger();
 }
@@ -226,23 +236,29 @@ QString TPowerArmature::ArmaturePurposeString() {
                                QStringLiteral("Код_назначения_арматуры"), FArmaturePurposeID);
 }
 
+TFittingRow TPowerArmature::Row() {
+  return {{QStringLiteral("Код_типа_арматуры"), QStringLiteral("Количество"), QStringLiteral("Код_линии"),
+           QStringLiteral("Код_объекта"), QStringLiteral("Код_назначения_арматуры")},
+          {FittingsIntOrNull(FArmatureTypeID, FArmatureTypeID < 1), FQuantity, FLineID, FittingsObjectKey(FOwner ? FOwner->OwnerID() : 0),
+           FittingsIntOrNull(FArmaturePurposeID, FArmaturePurposeID < 1)}};
+}
+
 void TPowerArmature::Post() {
   TTransactionLevel level(ObjectsTransactions());
   int32_t key = FID;
+  const TFittingRow row = Row();
   try {
-    key = WriteFittingRow(
-        QStringLiteral("Арматура"), QStringLiteral("Код_арматуры"), FID,
-        {QStringLiteral("Код_типа_арматуры"), QStringLiteral("Количество"), QStringLiteral("Код_линии"),
-         QStringLiteral("Код_объекта"), QStringLiteral("Код_назначения_арматуры")},
-        {FArmatureTypeID, FQuantity, FLineID, FOwner ? FOwner->OwnerID() : 0,
-         FittingsIntOrNull(FArmaturePurposeID, FArmaturePurposeID < 1)});
+    key = WriteFittingRow(QStringLiteral("Арматура"), QStringLiteral("Код_арматуры"), FID,
+                          FOwner ? FOwner->OwnerID() : 0, QStringLiteral("арматура не записана"), row, FStored);
     level.Commit();
   } catch (const std::exception& e) {
+    RaiseForeignKeyRefusal(e, QStringLiteral("арматура не записана"));
     FailWorksSave(QStringLiteral("TPowerArmature.Post: Не удалось сохранить Арматуру! Откат транзакции вызван "
                                  "следующим исключением: "),
                   e);
   }
   FID = key;
+  FStored = row.Values;
 }
 
 void TPowerArmature::Refresh() {
@@ -262,6 +278,7 @@ void TPowerArmature::Refresh() {
     FLineID = q.FieldByName(QStringLiteral("Код_линии")).AsInteger();
   }
   SetArmatureTypeID(typeID);
+  FStored = Row().Values;
 }
 
 int32_t TPowerArmature::Get_PropertyCount() { return ArmaturePropertyCount; }
@@ -336,7 +353,7 @@ void TPowerInsulator::SetGuardRingTypeID(int32_t Value) {
   FGuardRingType = rec;
 }
 
-void TPowerInsulator::Post() {
+TFittingRow TPowerInsulator::Row() {
   QStringList columns;
   QList<QVariant> values;
   for (int k = 0; k < 4; ++k) {
@@ -351,23 +368,31 @@ void TPowerInsulator::Post() {
           << QStringLiteral("Код_крепления_провода") << QStringLiteral("Код_типа_демпфера")
           << QStringLiteral("Колич_демпферов") << QStringLiteral("Код_защитного_кольца")
           << QStringLiteral("Для_крепления_троса") << QStringLiteral("Фаза");
-  values << QVariant(FOwner ? FOwner->OwnerID() : 0) << QVariant(FQuantity) << QVariant(FDiskCount)
+  values << FittingsObjectKey(FOwner ? FOwner->OwnerID() : 0) << QVariant(FQuantity) << QVariant(FDiskCount)
          << QVariant(FStringCount) << FittingsIntOrNull(FAttachmentTypeID, FAttachmentTypeID == 0)
          << FittingsIntOrNull(FWireFasteningID, FWireFasteningID == 0) << FittingsIntOrNull(FDamperTypeID, noDamper)
          << FittingsIntOrNull(FDamperCount, noDamper) << FittingsIntOrNull(FGuardRingTypeID, FGuardRingTypeID == 0)
          << QVariant(FIsForRope)
          << (FPhase.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(FPhase));
+  return {columns, values};
+}
+
+void TPowerInsulator::Post() {
+  const TFittingRow row = Row();
   TTransactionLevel level(ObjectsTransactions());
   int32_t key = FID;
   try {
-    key = WriteFittingRow(QStringLiteral("Изолятор"), QStringLiteral("Код_изолятора"), FID, columns, values);
+    key = WriteFittingRow(QStringLiteral("Изолятор"), QStringLiteral("Код_изолятора"), FID,
+                          FOwner ? FOwner->OwnerID() : 0, QStringLiteral("изолятор не записан"), row, FStored);
     level.Commit();
   } catch (const std::exception& e) {
+    RaiseForeignKeyRefusal(e, QStringLiteral("изолятор не записан"));
     FailWorksSave(QStringLiteral("TPowerInsulator.Post: Не удалось сохранить Изолятор! Откат транзакции вызван "
                                  "следующим исключением: "),
                   e);
   }
   FID = key;
+  FStored = row.Values;
 }
 
 void TPowerInsulator::Refresh() {
@@ -404,6 +429,7 @@ void TPowerInsulator::Refresh() {
   }
   SetDamperTypeID(damper);
   SetGuardRingTypeID(ring);
+  FStored = Row().Values;
 }
 
 int32_t TPowerInsulator::Get_PropertyCount() { return int32_t(InsulatorPropertyNames.size()); }

@@ -65,9 +65,23 @@ QString FittingsTextKeyColumn(const TFittingsTextKey& Key, const QStringList& Gr
 int32_t FittingsInt(const QString& Field);  // EFittingsTextError unless an integer
 QVariant FittingsIntOrNull(int32_t Value, bool Null);
 QString FittingsCatalogueText(const QString& Table, const QString& Key, int32_t ID);
-// Updates the row with key ID when it exists, else inserts one; the row's key.
-int32_t WriteFittingRow(const QString& Table, const QString& KeyColumn, int32_t ID, const QStringList& Columns,
-                        const QList<QVariant>& Values);
+// The columns of an item row and the values a save writes to them.
+struct TFittingRow {
+  QStringList Columns;
+  QList<QVariant> Values;
+};
+// Writes an item row of object ObjectID under a key-share lock of the
+// object (LockItemObject: refused in the user's words, "Объект ... удалён
+// другим пользователем: " + NotWritten, when it is gone): updates the row
+// with key ID when it exists, else inserts one; the row's key. Items keep
+// no version: an update writes only the columns whose value differs from
+// Stored (the values as the item last read or wrote them, in the row's
+// order; all columns when Stored does not match), so a second user's save
+// of the same item keeps the first one's change of another column.
+int32_t WriteFittingRow(const QString& Table, const QString& KeyColumn, int32_t ID, int32_t ObjectID,
+                        const QString& NotWritten, const TFittingRow& Row, const QList<QVariant>& Stored);
+// An object's key as an item row stores it: NULL for none.
+QVariant FittingsObjectKey(int32_t ObjectID);
 // True when the row was there and is gone.
 bool DeleteFittingRow(const QString& Table, const QString& KeyColumn, int32_t ID);
 // Runs Body in one nested level: all of its writes or none.
@@ -114,6 +128,9 @@ class TPowerArmature : public TAutoObject, public virtual IPowerArmature {
   int32_t FQuantity = 0;
   int32_t FArmaturePurposeID = 0;
   int32_t FLineID = 0;
+  // The row as this item last read or wrote it (WriteFittingRow).
+  TFittingRow Row();
+  QList<QVariant> FStored;
 };
 
 class TPowerInsulator : public TAutoObject, public virtual IPowerInsulator {
@@ -186,6 +203,9 @@ class TPowerInsulator : public TAutoObject, public virtual IPowerInsulator {
   GuardRingTypeRecord FGuardRingType;
   bool FIsForRope = false;
   int32_t FQuantity = 0;
+  // The row as this item last read or wrote it (WriteFittingRow).
+  TFittingRow Row();
+  QList<QVariant> FStored;
 };
 
 class TPowerInsulationPack : public TAutoObject, public virtual IPowerInsulationPack {

@@ -182,33 +182,11 @@ QString LastChangeColumn(const QString& Alias) {
 }
 
 int32_t CheckLastChange(int32_t ObjectID, int32_t Known, int32_t OwnRows, const QString& Name) {
-  TRowsQuery q;
-  TQueryGuard close{q};
-  OpenRows(q,
-           QStringLiteral("SELECT max(Код_изменения) AS Последнее, count(*) AS Число FROM Архив_изменений\r\n"
-                          "WHERE Код_записи = :ObjectID AND Таблица = 'Объект' AND Код_изменения > :Known"),
-           {{QStringLiteral("ObjectID"), ObjectID}, {QStringLiteral("Known"), std::max(Known, 0)}});
-  const int32_t last = q.IsEmpty() || q.Fields(0).IsNull() ? std::max(Known, 0) : q.Fields(0).AsInteger();
-  const int32_t count = q.IsEmpty() ? 0 : q.Fields(1).AsInteger();
-  if (Known < 0 || count <= OwnRows + 1) return last;
-  q.Close();
-  // Who came in between: the latest row before this save's own.
-  OpenRows(q,
-           QStringLiteral("SELECT Пользователь, Дата FROM Архив_изменений\r\n"
-                          "WHERE Код_записи = :ObjectID AND Таблица = 'Объект' AND Код_изменения > :Known "
-                          "AND Код_изменения < :Own ORDER BY Код_изменения DESC"),
-           {{QStringLiteral("ObjectID"), ObjectID}, {QStringLiteral("Known"), Known}, {QStringLiteral("Own"), last}});
-  QString who;
-  if (!q.IsEmpty()) {
-    const QString user = q.Fields(0).AsString();
-    const QString date =
-        q.Fields(1).IsNull() ? QString() : DateTimeToQDateTime(q.Fields(1).AsDateTime()).toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
-    who = QStringLiteral(" (%1%2)").arg(user, date.isEmpty() ? QString() : QStringLiteral(", ") + date);
-  }
-  throw EPowerObjectChanged(
-      QStringLiteral("Объект \"%1\" изменён в базе данных другим пользователем%2 после того, как был прочитан. "
-                     "Изменения не записаны, чтобы не затереть чужие.")
-          .arg(Name, who));
+  return CheckAuditVersion(QStringLiteral("Объект"), ObjectID, Known, OwnRows, [&](const QString& Who) {
+    return QStringLiteral("Объект \"%1\" изменён в базе данных другим пользователем%2 после того, как был прочитан. "
+                          "Изменения не записаны, чтобы не затереть чужие.")
+        .arg(Name, Who);
+  });
 }
 
 }  // namespace tavex

@@ -30,9 +30,8 @@ class TWorksTreeModel;
 
 // A member of the object model that a later part of the model supplies.
 TAVEX_EXCEPTION(EPowerObjectNotAvailable, Exception);
-// A save refused because someone else saved the object after it was read:
-// nothing of the save is written; reading the object again shows theirs.
-TAVEX_EXCEPTION(EPowerObjectChanged, Exception);
+// EPowerObjectChanged (objects/rows/rows.h): a save refused because someone
+// else saved the object after it was read.
 // The link to the server broke as the save's commit went (or the server
 // ended the session then): the save may be stored or not; reading the
 // object again shows which. A new object's next save finds its row by the

@@ -359,6 +359,8 @@ TEST_F(DefenceListsTest, GenericPropertiesAndTheirTextForms) {
   EXPECT_EQ(d->Properties(TVariant(33)).ToString(),
             QString("3\t%1\t{00000000-0000-0000-0000-000000000000}\t{00000000-0000-0000-0000-000000000000}")
                 .arg(guid(breaker)));
+  // Additional relays name relay types of the dictionary.
+  Exec("INSERT INTO Справочник_типов_реле (Код_типа_реле, Описание) VALUES (7, 'РТ-40'), (9, 'РП-23')");
   d->SetProperties(TVariant(32), TVariant(QStringLiteral("2\t7\t9")));
   EXPECT_EQ(d->Properties(TVariant(32)).ToString(), "2\t7\t9");
 

@@ -2,7 +2,9 @@
 #include "objects/rows/row_reader.h"
 
 #include <QSqlDatabase>
+#include <QDateTime>
 #include <QSqlQuery>
+#include <algorithm>
 #include <mutex>
 
 #include "core/log/log.h"
@@ -201,6 +203,49 @@ QString LockTimeoutText(const QString& What) {
                         "Ничего не записано; повторите сохранение, когда он закончит.")
       .arg(What, holders.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(holders))
       .arg(kProgramLockTimeoutMs / 1000);
+}
+
+}  // namespace tavex
+
+namespace tavex {
+
+QString LastAuditColumn(const QString& Table, const QString& Key, const QString& As) {
+  // Table is the class's own constant, never outside text.
+  return QStringLiteral("(SELECT max(а.Код_изменения) FROM Архив_изменений а WHERE а.Код_записи = %1 "
+                        "AND а.Таблица = '%2') AS %3")
+      .arg(Key, Table, As);
+}
+
+int32_t CheckAuditVersion(const QString& Table, int32_t RowID, int32_t Known, int32_t OwnRows,
+                          const std::function<QString(const QString& Who)>& Refusal) {
+  TRowsQuery q;
+  TQueryGuard close{q};
+  OpenRows(q,
+           QStringLiteral("SELECT max(Код_изменения) AS Последнее, count(*) AS Число FROM Архив_изменений\r\n"
+                          "WHERE Код_записи = :RowID AND Таблица = :Table AND Код_изменения > :Known"),
+           {{QStringLiteral("RowID"), RowID}, {QStringLiteral("Table"), Table}, {QStringLiteral("Known"), std::max(Known, 0)}});
+  const int32_t last = q.IsEmpty() || q.Fields(0).IsNull() ? std::max(Known, 0) : q.Fields(0).AsInteger();
+  const int32_t count = q.IsEmpty() ? 0 : q.Fields(1).AsInteger();
+  if (Known < 0 || count <= OwnRows + 1) return last;
+  q.Close();
+  // Who came in between: the latest row before this save's own.
+  OpenRows(q,
+           QStringLiteral("SELECT Пользователь, Дата FROM Архив_изменений\r\n"
+                          "WHERE Код_записи = :RowID AND Таблица = :Table AND Код_изменения > :Known "
+                          "AND Код_изменения < :Own ORDER BY Код_изменения DESC"),
+           {{QStringLiteral("RowID"), RowID},
+            {QStringLiteral("Table"), Table},
+            {QStringLiteral("Known"), Known},
+            {QStringLiteral("Own"), last}});
+  QString who;
+  if (!q.IsEmpty()) {
+    const QString user = q.Fields(0).AsString();
+    const QString date = q.Fields(1).IsNull() ? QString()
+                                              : DateTimeToQDateTime(q.Fields(1).AsDateTime())
+                                                    .toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+    who = QStringLiteral(" (%1%2)").arg(user, date.isEmpty() ? QString() : QStringLiteral(", ") + date);
+  }
+  throw EPowerObjectChanged(Refusal(who));
 }
 
 }  // namespace tavex

@@ -20,11 +20,13 @@
 #include <QList>
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 #include "db/dialect/dialect.h"
 #include "platform/data/dataset.h"
 #include "platform/data/errors.h"
 #include "platform/system/datetime.h"
+#include "platform/system/exception.h"
 
 namespace tavex {
 
@@ -92,5 +94,23 @@ bool IsLockTimeout(const std::exception& E);
 // database, read through the module's connection (call it after the
 // rollback), and that it can be repeated.
 QString LockTimeoutText(const QString& What);
+
+// A save refused because someone else saved the object (or its item row)
+// after it was read: nothing of the save is written; reading it again shows
+// theirs.
+TAVEX_EXCEPTION(EPowerObjectChanged, Exception);
+
+// Every save of a row that writes its audit row makes the key of the row's
+// last audit row (of Table) its version; a load reads it with this column
+// (As, NULL while there is none; Key the loaded row's key column).
+QString LastAuditColumn(const QString& Table, const QString& Key, const QString& As);
+// After a save of a stored row wrote it (holding its lock to the end of the
+// transaction) and its one audit row: the key of the row's last audit row.
+// With Known >= 0 (the version read with the row), raises
+// EPowerObjectChanged with Refusal(who) (" (user, date)", or empty) when
+// more audit rows came after Known than this save's own and OwnRows earlier
+// ones.
+int32_t CheckAuditVersion(const QString& Table, int32_t RowID, int32_t Known, int32_t OwnRows,
+                          const std::function<QString(const QString& Who)>& Refusal);
 
 }  // namespace tavex

@@ -9,6 +9,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <initializer_list>
 #include <QSqlRecord>
 #include <QString>
 #include <QStringList>
@@ -132,6 +133,17 @@ class TObjectsTest : public testing::TDatabaseTest {
   static QString Rows(const QString& Sql) { return objtest::Rows(Sql); }
   static int ObjectRow(PowerObjectTypesConstants Type, int Owner = 0, const QString& Name = QString(), int Number = 0) {
     return objtest::ObjectRow(Type, Owner, Name, Number);
+  }
+  // Rows of "Объект" with these keys (supports), for the rows a test hangs
+  // on an object by its key (defects, works, fittings): their keys refer to
+  // an object. The key sequence moves past them.
+  static void ObjectRowsWithKeys(std::initializer_list<int> Keys) {
+    for (int key : Keys)
+      Exec(QStringLiteral("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Наименование) VALUES (%1, 31, 'Объект "
+                          "%1') ON CONFLICT DO NOTHING")
+               .arg(key));
+    Exec(QStringLiteral("SELECT setval(pg_get_serial_sequence('объект', 'код_объекта'), greatest(1000, (SELECT "
+                        "max(Код_объекта) FROM Объект)))"));
   }
   static int AuditCount(const QString& Table, int RecordID = 0) { return objtest::AuditCount(Table, RecordID); }
   // Column of the row of Table whose Key is Id, as Text gives it.

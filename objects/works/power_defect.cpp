@@ -15,7 +15,9 @@ namespace {
 // The defect's row with its kind's description and unit in one read.
 const char* const kDefectRowSelect =
     "SELECT н.*, с.Код_типа_неисправности AS Тип_в_справочнике, с.Описание AS Описание_типа, "
-    "с.Единица_измерения AS Единица_типа\r\n"
+    "с.Единица_измерения AS Единица_типа, "
+    "(SELECT max(а.Код_изменения) FROM Архив_изменений а WHERE а.Код_записи = н.Код_неисправности "
+    "AND а.Таблица = 'Неисправность') AS Последнее_изменение\r\n"
     "FROM Неисправность н LEFT JOIN Справочник_типов_неисправностей с "
     "ON с.Код_типа_неисправности = н.Код_типа_неисправности\r\n"
     "WHERE н.Код_неисправности = :DefectID";
@@ -45,10 +47,13 @@ void TPowerDefect::Post() {
   int32_t key = FDefectID, typeID = FDefectTypeID;
   bool kindFound = false;
   QString typeString, unit;
+  int32_t lastChange = FLastChange;
   TTransactionLevel level(manager);
   try {
+    const int32_t objectID = FPowerObject ? FPowerObject->Id() : 0;
+    LockItemObject(objectID, QStringLiteral("неисправность не записана"));
     TObjModifyQuery row(QStringLiteral("Неисправность"), QStringLiteral("Код_неисправности"), FDefectID);
-    row.AddFKAttribute(QStringLiteral("Код_объекта"), FPowerObject ? FPowerObject->Id() : 0);
+    row.AddFKAttribute(QStringLiteral("Код_объекта"), objectID);
     row.AddDateTimeAttribute(QStringLiteral("Дата_обнаружения"), FDetectionDate);
     row.AddFKAttribute(QStringLiteral("Код_типа_неисправности"), FDefectTypeID);
     row.AddDateTimeAttribute(QStringLiteral("Дата_устранения"), FRepairDate);
@@ -68,13 +73,25 @@ void TPowerDefect::Post() {
       }
     }
     WriteAuditRow(QStringLiteral("Неисправность"), key);
+    // Another user's save of the same defect since it was read refuses this
+    // one (the update above holds the row to the end): nothing of theirs is
+    // written over. A new defect's own audit row is its first version.
+    lastChange = CheckAuditVersion(QStringLiteral("Неисправность"), key, FDefectID > 0 ? FLastChange : -1, 0,
+                                   [&](const QString& Who) {
+                                     return QStringLiteral("Неисправность изменена в базе данных другим пользователем%1 "
+                                                           "после того, как была прочитана. Изменения не записаны, "
+                                                           "чтобы не затереть чужие.")
+                                         .arg(Who);
+                                   });
     level.Commit();
   } catch (const std::exception& e) {
+    RaiseForeignKeyRefusal(e, QStringLiteral("неисправность не записана"));
     FailWorksSave(QStringLiteral("TPowerDefect.Post: Не удалось сохранить Неисправность! Откат транзакции вызван "
                                  "следующим исключением: "),
                   e);
   }
   FDefectID = key;
+  FLastChange = lastChange;
   FDefectTypeID = typeID;
   if (kindFound) {
     FDefectTypeString = typeString;
@@ -90,6 +107,7 @@ bool TPowerDefect::ReadRow(bool AllColumns) {
   if (q.IsEmpty()) return false;
   auto field = [&](const char* name) -> TField& { return q.FieldByName(QString::fromUtf8(name)); };
   FDefectTypeID = field("Код_типа_неисправности").AsInteger();
+  FLastChange = field("Последнее_изменение").IsNull() ? 0 : field("Последнее_изменение").AsInteger();
   if (AllColumns) {
     FDetectionDate = WorksFieldDate(field("Дата_обнаружения"));
     FRepairDate = WorksFieldDate(field("Дата_устранения"));

@@ -66,6 +66,9 @@ class TPowerDefect : public TAutoObject, public virtual IPowerDefect {
   bool ReadRow(bool AllColumns);
 
   int32_t FDefectID = -1;
+  // The key of the defect's last audit row as read or saved: its version
+  // (-1 while unknown: a save then checks nothing).
+  int32_t FLastChange = -1;
   ComPtr<IPowerObject> FPowerObject;
   int32_t FDefectTypeID = 0;
   QString FDefectTypeString;

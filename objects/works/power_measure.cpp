@@ -93,10 +93,13 @@ void TPowerMeasure::Post() {
   if (!FModified) return;
   TNestedTransactionManager& manager = ObjectsTransactions();
   int32_t key = FMeasureID;
+  int32_t lastChange = FLastChange;
   TTransactionLevel level(manager);
   try {
+    const int32_t objectID = FPowerObject ? FPowerObject->Id() : 0;
+    LockItemObject(objectID, QStringLiteral("измерение не записано"));
     TObjModifyQuery row(QStringLiteral("Измерение"), QStringLiteral("Код_измерения"), FMeasureID);
-    row.AddFKAttribute(QStringLiteral("Код_объекта"), FPowerObject ? FPowerObject->Id() : 0);
+    row.AddFKAttribute(QStringLiteral("Код_объекта"), objectID);
     row.AddFKAttribute(QStringLiteral("Код_типа_измерения"), FMeasureTypeID);
     row.AddDateTimeAttribute(QStringLiteral("Дата_измерения"), FMeasureDate);
     key = row.Exec(false, true);
@@ -121,23 +124,37 @@ void TPowerMeasure::Post() {
                          params);
     }
     WriteAuditRow(QStringLiteral("Измерение"), key);
+    // Another user's save of the same measure since it was read refuses this one.
+    lastChange = CheckAuditVersion(QStringLiteral("Измерение"), key, FMeasureID > 0 ? FLastChange : -1, 0,
+                                   [&](const QString& Who) {
+                                     return QStringLiteral("Измерение изменено в базе данных другим пользователем%1 "
+                                                           "после того, как было прочитано. Изменения не записаны, "
+                                                           "чтобы не затереть чужие.")
+                                         .arg(Who);
+                                   });
     level.Commit();
   } catch (const std::exception& e) {
+    RaiseForeignKeyRefusal(e, QStringLiteral("измерение не записано"));
     FailWorksSave(QStringLiteral("TPowerMeasure.Post: Не удалось сохранить Измерение! Откат транзакции вызван "
                                  "следующим исключением: "),
                   e);
   }
   FMeasureID = key;
+  FLastChange = lastChange;
   FModified = false;
 }
 
 void TPowerMeasure::Refresh() {
-  int32_t typeID = 0;
+  int32_t typeID = 0, lastChange = 0;
   TDateTime date = 0;
   {
     TRowsQuery q;
     TQueryGuard close{q};
-    OpenRows(q, QStringLiteral("SELECT * FROM Измерение WHERE Код_измерения = :MeasureID"),
+    OpenRows(q,
+             QStringLiteral("SELECT и.*, ") +
+                 LastAuditColumn(QStringLiteral("Измерение"), QStringLiteral("и.Код_измерения"),
+                                 QStringLiteral("Последнее_изменение")) +
+                 QStringLiteral(" FROM Измерение и WHERE и.Код_измерения = :MeasureID"),
                    {{QStringLiteral("MeasureID"), FMeasureID}});
     if (q.IsEmpty()) {
       FMeasureID = 0;
@@ -145,9 +162,13 @@ void TPowerMeasure::Refresh() {
     }
     typeID = q.FieldByName(QStringLiteral("Код_типа_измерения")).AsInteger();
     date = WorksFieldDate(q.FieldByName(QStringLiteral("Дата_измерения")));
+    lastChange = q.FieldByName(QStringLiteral("Последнее_изменение")).IsNull()
+                     ? 0
+                     : q.FieldByName(QStringLiteral("Последнее_изменение")).AsInteger();
   }
   SetMeasureTypeID(typeID);
   FMeasureDate = date;
+  FLastChange = lastChange;
   TRowsQuery q;
   TQueryGuard close{q};
   OpenRows(q,

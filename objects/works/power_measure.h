@@ -42,6 +42,9 @@ class TPowerMeasure : public TAutoObject, public virtual IPowerMeasure {
   void CheckIndex(int32_t Index) const;
 
   int32_t FMeasureID = -1;
+  // The key of the measure's last audit row as read or saved: its version
+  // (-1 while unknown: a save then checks nothing).
+  int32_t FLastChange = -1;
   ComPtr<IPowerObject> FPowerObject;
   int32_t FMeasureTypeID = 0;
   QString FMeasureTypeString;

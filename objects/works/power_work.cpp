@@ -55,8 +55,10 @@ void TPowerWork::Post() {
   TGUID guid = FGUID;
   int32_t key = FWorkID;
   WorkTypeRecord workType;
+  int32_t lastChange = FLastChange;
   TTransactionLevel level(manager);
   try {
+    LockItemObject(FObjectID, QStringLiteral("работа не записана"));
     TRowsQuery q;
     bool isNew;
     {
@@ -84,14 +86,22 @@ void TPowerWork::Post() {
     key = row.Exec(false, true);
     workType = LoadWorkType(FWorkTypeID);
     WriteAuditRow(QStringLiteral("Работа"), key);
+    // Another user's save of the same work since it was read refuses this one.
+    lastChange = CheckAuditVersion(QStringLiteral("Работа"), key, isNew ? -1 : FLastChange, 0, [&](const QString& Who) {
+      return QStringLiteral("Работа изменена в базе данных другим пользователем%1 после того, как была прочитана. "
+                            "Изменения не записаны, чтобы не затереть чужие.")
+          .arg(Who);
+    });
     level.Commit();
   } catch (const std::exception& e) {
+    RaiseForeignKeyRefusal(e, QStringLiteral("работа не записана"));
     FailWorksSave(QStringLiteral("TPowerWork.Post: Не удалось сохранить Работу! Откат транзакции вызван следующим "
                                  "исключением: "),
                   e);
   }
   FWorkID = key;
   FGUID = guid;
+  FLastChange = lastChange;
   FWorkType = workType;
   FModified = false;
 }
@@ -100,7 +110,11 @@ void TPowerWork::Refresh() {
   TRowsQuery q;
   {
     TQueryGuard close{q};
-    OpenRows(q, QStringLiteral("SELECT * FROM Работа WHERE Код_работы = :WorkID"),
+    OpenRows(q,
+             QStringLiteral("SELECT р.*, ") +
+                 LastAuditColumn(QStringLiteral("Работа"), QStringLiteral("р.Код_работы"),
+                                 QStringLiteral("Последнее_изменение")) +
+                 QStringLiteral(" FROM Работа р WHERE р.Код_работы = :WorkID"),
                    {{QStringLiteral("WorkID"), FWorkID}});
     if (q.IsEmpty()) {
       // Nothing is deleted or written for a missing row; the work drops the
@@ -124,6 +138,7 @@ void TPowerWork::Refresh() {
     FStartDatePlanned = WorksFieldDate(field("Дата_начала_по_графику"));
     FEndDatePlanned = WorksFieldDate(field("Дата_окончания_по_графику"));
     FNotes = field("Примечание").AsString();
+    FLastChange = field("Последнее_изменение").IsNull() ? 0 : field("Последнее_изменение").AsInteger();
     // An empty or unreadable GUID reads as the null GUID; the next save
     // gives the work a new one.
     TGUID guid;

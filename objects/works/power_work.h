@@ -90,6 +90,9 @@ class TPowerWork : public TAutoObject, public virtual IPowerWork {
   static WorkTypeRecord LoadWorkType(int32_t ID);
 
   int32_t FWorkID = -1;
+  // The key of the work's last audit row as read or saved: its version (-1
+  // while unknown: a save then checks nothing).
+  int32_t FLastChange = -1;
   int32_t FObjectID = 0;
   int32_t FWorkTypeID = 0;
   WorkTypeRecord FWorkType;

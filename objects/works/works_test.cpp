@@ -40,6 +40,7 @@ class WorksAreaTest : public objtest::TKindsTest<objtest::TKindInfoSystem> {
   }
   void SetUp() override {
     TObjectsTest::SetUp();
+    ObjectRowsWithKeys({7, 42});
     Info = MakeComObject<objtest::TKindInfoSystem>();
     ComPtr<TPowerObject> o = MakeComObject<TPowerObject>();
     o->SetID(7);

@@ -184,9 +184,11 @@ class CrashSaveTest : public ::testing::Test {
         {"a work without its audit row",
          "SELECT count(*) FROM Работа w WHERE NOT EXISTS (SELECT 1 FROM Архив_изменений a "
          "WHERE a.Таблица = 'Работа' AND a.Код_записи = w.Код_работы)"},
+        // A work deleted (with its object) has its deletion's audit row.
         {"an audit row of a work not stored",
          "SELECT count(*) FROM Архив_изменений a WHERE a.Таблица = 'Работа' AND NOT EXISTS "
-         "(SELECT 1 FROM Работа WHERE Код_работы = a.Код_записи)"},
+         "(SELECT 1 FROM Работа WHERE Код_работы = a.Код_записи) AND NOT EXISTS (SELECT 1 FROM Архив_изменений d "
+         "WHERE d.Таблица = 'Работа - удаление!' AND d.Код_записи = a.Код_записи)"},
         {"a work without its GUID", "SELECT count(*) FROM Работа WHERE GUID_работы IS NULL"},
         {"a transaction left open or prepared",
          "SELECT (SELECT count(*) FROM pg_prepared_xacts) + (SELECT count(*) FROM pg_locks l "
@@ -266,7 +268,9 @@ TEST_F(CrashSaveTest, SavesKilledAtRandomMomentsLeaveWholeRowsAndTheNextProcessS
   ASSERT_TRUE(next.waitForFinished(-1));
   EXPECT_EQ(next.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(next.exitCode(), 0) << next.readAll().toStdString();
-  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Работа")), worksBefore + 3);
+  // Three rounds, the third of which deletes its net and the line's work
+  // with it.
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Работа")), worksBefore + 2);
   ASSERT_TRUE(SessionsGone());
   EXPECT_EQ(BrokenInvariants(), QStringList());
 }

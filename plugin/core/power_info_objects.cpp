@@ -235,6 +235,38 @@ QList<int32_t> ReadSubtree(int32_t ObjectID, QList<int32_t>* Supports) {
            });
   return ids;
 }
+
+// The rows that hang on the subtree's objects go with them, each with the
+// audit row its own delete writes: defects with their causes, measures with
+// their values, works (a sub-work of an object outside the subtree stays,
+// without its owner work, as a work's delete leaves it, and gets the audit
+// row of that change), line fittings, insulators and buses. The rows
+// themselves go by the keys of 064 as the objects' rows are deleted; causes
+// and values have no key of their object and go here. A fixed few statements, however
+// many rows.
+void DeleteItemRows(TRowsQuery& q, const QString& In, const QList<TSQLParameter>& All) {
+  WriteAuditRows(QStringLiteral("Неисправность - удаление!"),
+                 QStringLiteral("SELECT Код_неисправности AS id FROM Неисправность WHERE Код_объекта") + In, All);
+  ExecRows(q,
+           QStringLiteral("DELETE FROM Причина_неисправности WHERE Код_неисправности IN (SELECT Код_неисправности "
+                          "FROM Неисправность WHERE Код_объекта") +
+               In + u')',
+           All);
+  WriteAuditRows(QStringLiteral("Измерение - удаление!"),
+                 QStringLiteral("SELECT Код_измерения AS id FROM Измерение WHERE Код_объекта") + In, All);
+  ExecRows(q,
+           QStringLiteral("DELETE FROM Значения_измерений WHERE Код_измерения IN (SELECT Код_измерения FROM Измерение "
+                          "WHERE Код_объекта") +
+               In + u')',
+           All);
+  WriteAuditRows(QStringLiteral("Работа"),
+                 QStringLiteral("SELECT Код_работы AS id FROM Работа WHERE Код_работы_владельца IN (SELECT Код_работы "
+                                "FROM Работа WHERE Код_объекта") +
+                     In + QStringLiteral(") AND (Код_объекта IS NULL OR NOT Код_объекта") + In + u')',
+                 All);
+  WriteAuditRows(QStringLiteral("Работа - удаление!"),
+                 QStringLiteral("SELECT Код_работы AS id FROM Работа WHERE Код_объекта") + In, All);
+}
 }  // namespace
 
 // The subtree is read once and locked, and that one list serves every
@@ -305,6 +337,7 @@ bool TPowerInfoSystem::DeleteObjectRows(int32_t ObjectID, int32_t& OwnerID, int3
   WriteAuditRows(QStringLiteral("Объект - удаление!"), QStringLiteral("SELECT unnest(") + kKeyList + QStringLiteral(") AS id"),
                  all);
   ExecRows(q, QStringLiteral("DELETE FROM История_изменения_владельца WHERE Код_бывшего_владельца") + in, all);
+  DeleteItemRows(q, in, all);
   ExecRows(q, QStringLiteral("DELETE FROM Objects WHERE Код_объекта") + in, all);
   return true;
 }

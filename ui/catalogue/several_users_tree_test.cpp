@@ -187,6 +187,13 @@ TAVEX_USER_CLIENT(WorkUnderOneLine) {
         object->SetName(object->Name() + u'\'');
       }
       object->Post();
+      // A defect filled in on its card: stored with the object, or refused
+      // when another user has deleted it meanwhile.
+      if (what == 2) {
+        ComPtr<IPowerDefect> defect = object->AddDefect();
+        defect->SetNotes(QStringLiteral("Осмотр %1.%2").arg(Client.Index()).arg(step));
+        defect->Post();
+      }
       return QStringLiteral("step %1 on %2").arg(what).arg(id);
     });
   }

@@ -481,11 +481,15 @@ QString TRun::Consumer(const TOtherGridItem& Item, const QString& ConsumingObjec
 void TRun::EnsureWork(const QString& Object, const QString& WorkType, bool PerDate, TDateTime Date) {
   if (std::isnan(Date)) return;
   const QDateTime when = DateTimeToQDateTime(Date);
+  // A work's audit row is its version: a card of the work open meanwhile
+  // is refused rather than writing its own copy back over the import's.
   auto insert = [&] {
-    Insert(QStringLiteral("Работа"), QStringLiteral("Код_работы"),
-           {QStringLiteral("Код_объекта"), QStringLiteral("Код_вида_работы"), QStringLiteral("Дата_окончания_по_факту"),
-            QStringLiteral("GUID_работы"), QStringLiteral("Примечание")},
-           {Object.toInt(), WorkType.toInt(), when, NewGuid(), QStringLiteral("Импортировано из базы Сбыт")});
+    const QString work =
+        Insert(QStringLiteral("Работа"), QStringLiteral("Код_работы"),
+               {QStringLiteral("Код_объекта"), QStringLiteral("Код_вида_работы"), QStringLiteral("Дата_окончания_по_факту"),
+                QStringLiteral("GUID_работы"), QStringLiteral("Примечание")},
+               {Object.toInt(), WorkType.toInt(), when, NewGuid(), QStringLiteral("Импортировано из базы Сбыт")});
+    WriteAuditRow(QStringLiteral("Работа"), work.toInt());
   };
   if (PerDate) {
     if (FirstImportValue(QStringLiteral("SELECT Код_работы FROM Работа\rWHERE Код_объекта = :O AND Код_вида_работы = :W AND "
@@ -508,6 +512,7 @@ void TRun::EnsureWork(const QString& Object, const QString& WorkType, bool PerDa
     q.Close();
     ExecRows(QStringLiteral("UPDATE Работа SET Дата_окончания_по_факту = :EndDate\rWHERE Код_работы = :W"),
              {{QStringLiteral("EndDate"), when}, {QStringLiteral("W"), work}});
+    WriteAuditRow(QStringLiteral("Работа"), work);
   }
 }
 

@@ -23,6 +23,8 @@
 #include "objects/typelib/lines_interfaces.h"
 #include "objects/typelib/transformers_interfaces.h"
 #include "core/text/versions.h"
+#include "objects/works/work_statements.h"
+#include "db/services/references.h"
 #include "platform/automation/guid.h"
 #include "platform/data/errors.h"
 #include "platform/system/datetime.h"
@@ -824,22 +826,18 @@ class TImporter {
           const int32_t key = entry.Value.trimmed().toInt(&ok);
           if (ok && key > 0) FKeys.insert(key, Object->Id());
         }
-    } catch (const EADOException& e) {
-      if (!IsForeignKeyError(e.Error())) throw;
+    } catch (const EForeignKeyRefusal& e) {
       // A dictionary entry the check above does not know of: the server's
       // words go to the log, the user is told what it means.
       LogMessage(ImportLogPrefix() + E.GUID + QStringLiteral(": ") + e.Error().Description, lpMain);
-      throw EXmlExchangeError(QStringLiteral("объект \"%1\" ссылается на запись справочника, которой нет в этой базе "
-                                             "данных (подробности в журнале). Ни один объект не импортирован.")
-                                  .arg(E.Name));
+      const TForeignKeyRefusal refusal = ParseForeignKeyRefusal(e.Error());
+      throw EXmlExchangeError(QStringLiteral("объект \"%1\" ссылается на отсутствующую в этой базе данных запись "
+                                             "(%2; подробности в журнале). Ни один объект не импортирован.")
+                                  .arg(E.Name,
+                                       refusal.RefTable.isEmpty() ? QStringLiteral("справочника")
+                                                                  : ForeignKeyTargetText(refusal)));
     }
     SetObjectGUID(Object, E.GUID);
-  }
-
-  // A reference to a row that is not there: PostgreSQL's state, SQL
-  // Server's and Oracle's error numbers.
-  static bool IsForeignKeyError(const TADOError& Error) {
-    return Error.SQLState == QLatin1String("23503") || Error.NativeError == 547 || Error.NativeError == 2291;
   }
 
   // The element names of the object's properties, each with the indexes of
