@@ -36,7 +36,8 @@ enum TFunctionId {
 //                               character of the text
 //   UPCASE, LOCASE, WORDCASE    kCaseWorkPerCharacter a character, and its
 //                               result asked as it grows (kCasePiece at a
-//                               time)
+//                               time), kCaseGrowthWork each character it
+//                               grows by
 //   CHR                         one character
 //   STR                         its result; the digits asked for past 400
 //                               are zeros, never made (FloatToStrInf)
@@ -274,8 +275,20 @@ void ChargeCaseWork(const QString& s) {
 // pieces whose growth is bounded, and its result is asked for as it grows
 // (up to three characters each).
 constexpr qsizetype kCasePiece = 64;
+// Each character a piece grew by was an insertion into it, many times the
+// work of a character converted in place ('ﬃ' upper-cased is "FFI": a text
+// of them took six times the time of plain letters charged the same); the
+// growth is counted as the piece is made.
+constexpr int64_t kCaseGrowthWork = 24;
+void ChargeCaseGrowth(qsizetype From, qsizetype To) {
+  if (To > From) calc_detail::ChargeText(kCaseGrowthWork * int64_t(To - From));
+}
 QString ConvertCase(const QString& s, bool upper) {
-  if (s.size() <= kCasePiece) return upper ? s.toUpper() : s.toLower();
+  if (s.size() <= kCasePiece) {
+    QString converted = upper ? s.toUpper() : s.toLower();
+    ChargeCaseGrowth(s.size(), converted.size());
+    return converted;
+  }
   QString out;
   out.reserve(s.size());
   for (qsizetype from = 0; from < s.size();) {
@@ -284,6 +297,7 @@ QString ConvertCase(const QString& s, bool upper) {
     if (from + length < s.size() && s[from + length - 1].isHighSurrogate()) ++length;
     const QStringView piece = QStringView(s).mid(from, length);
     const QString converted = upper ? piece.toString().toUpper() : piece.toString().toLower();
+    ChargeCaseGrowth(length, converted.size());
     calc_detail::EnsureText(int64_t(out.size()) + converted.size());
     out += converted;
     from += length;
