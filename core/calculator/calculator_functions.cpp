@@ -24,7 +24,8 @@ enum TFunctionId {
 // The text functions of the table below and what each costs the evaluation's
 // text bound (kMaxEvaluationText). Every call is charged the text arguments
 // it reads and its text result; before its work, each also counts:
-//   LENGTH, VAL, ISNULL, IF     nothing more (IF's result is one argument)
+//   LENGTH, ISNULL, IF          nothing more (IF's result is one argument)
+//   VAL                         kValWorkPerCharacter a character
 //   MIN, MAX (texts)            nothing more: one pass over the arguments
 //   TRIM, TRIMLEFT, TRIMRIGHT   its result, asked before it is made
 //   LEFT, RIGHT, MIDDLE         the part, asked before it is made
@@ -227,6 +228,13 @@ bool ThreeParts(const QString& text, QChar sep, int32_t& n1, int32_t& n2, int32_
          TextToInt(text.mid(p2 + 1), n3) && n1 >= 0 && n2 >= 0 && n3 >= 0;
 }
 
+// VAL tries its text as an integer, a real (copied, checked, made UTF-8 and
+// parsed whole), a truth value, a date and a time: a text of 60 million
+// zeros before ".5", charged only as read, took four times the time a unit
+// of the bound takes a case conversion. Each character counts as much as
+// a case conversion's, before the work.
+constexpr int64_t kValWorkPerCharacter = 8;
+
 bool Val(const TExpResult& a, TExpResult& r) {
   if (a.Kind != rkString) {
     r = a;
@@ -428,6 +436,7 @@ bool OtherFunction(int id, const TArgumentDynArray& a, TExpResult& r) {
       return true;
     }
     case fnVal:
+      if (n == 1 && a[0].Kind == rkString) calc_detail::ChargeText(kValWorkPerCharacter * int64_t(a[0].ValueStr.size()));
       return n == 1 && Val(a[0], r);
     case fnIsNull:
       if (n != 1) return false;

@@ -360,8 +360,8 @@ TEST(CalculatorTest, EachTextFunctionRunsAtItsBound) {
 // 'ŉ' longer again) grows its text an insertion at a time: at its bound it
 // takes about what plain letters take at theirs, whatever of the text the
 // bound lets it reach before it is refused. Each was once charged as plain
-// letters and took five times as long.
-TEST(CalculatorTest, CaseConversionsThatGrowCostWhatPlainOnesDo) {
+// letters and took five times as long; VAL of a long number, three.
+TEST(CalculatorTest, CaseConversionsThatGrowAndValCostWhatPlainOnesDo) {
   TTestCalculator calc;
   const auto cpu = [&](const QString& text) {
     const double start = ThreadCpuSeconds();
@@ -389,6 +389,16 @@ TEST(CalculatorTest, CaseConversionsThatGrowCostWhatPlainOnesDo) {
     // Refused in the user's words when the growth passes the bound.
     if (calc.ResultKind() == rkError) EXPECT_TRUE(calc.ErrorMessage().contains(QStringLiteral("слишком много текста")));
   }
+  // VAL reads its text as each kind in turn: a number of many zeros before
+  // its point, or of many digits after it, at most so much either.
+  for (const char* text : {"VAL(STRING('0', 60000000) + '.5')", "VAL('0.' + STRING('1', 60000000))",
+                           "VAL(STRING('1', 60000000) + '.5')", "VAL(STRING('7', 67108864))"}) {
+    SCOPED_TRACE(text);
+    EXPECT_LT(cpu(QString::fromUtf8(text)), 1.8 * plain + 0.1);
+  }
+  calc.SetExpression(QStringLiteral("VAL(STRING('0', 1000000) + '.5')"));
+  calc.Calculate();
+  EXPECT_EQ(calc.ResultAsString(), QStringLiteral("0.5"));
   // A short text grows as freely as before.
   calc.SetExpression(QStringLiteral("UPCASE('straße ﬃ')"));
   calc.Calculate();
