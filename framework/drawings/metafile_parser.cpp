@@ -211,8 +211,14 @@ class TConverter {
       for (uint32_t i = 0; i < nChars; ++i) chars += QChar(char16_t(uint16_t(R.I16(offString + 2 * i))));
     if (nChars > 0 && offDx != 0 && !R.Has(offDx, uint64_t(nChars) * 4 * (pdy ? 2 : 1))) return false;
     // Each character becomes a text entity of its own, measured by its
-    // font: many times the work of its bytes.
-    if (FWork && !FWork->Spend(MetafileCharacterWork * int64_t(nChars))) return true;
+    // font: many times the work of its bytes. A text past the work left is
+    // left out whole; one within it counts its characters a part at a
+    // time as they are made, with progress and cancel between parts.
+    constexpr uint32_t PartCharacters = 1024;
+    if (FWork && MetafileCharacterWork * int64_t(nChars) > FWork->Limit() - FWork->Done()) {
+      FWork->Spend(MetafileCharacterWork * int64_t(nChars));  // past the limit: the work tells it
+      return true;
+    }
     const TEmfObject& f = State().Font;
     QFont font(f.Face.isEmpty() ? QStringLiteral("Arial") : f.Face);
     // The height as a double: a file's INT_MIN has no negative as an int.
@@ -239,6 +245,9 @@ class TConverter {
     double height = -double(f.Height) / MetafileParserDpi * 72 * Scale();
     if (height < 0 && tmHeight > 0) height = (tmHeight - internal - external) / tmHeight * -height;
     for (uint32_t i = 0; i < nChars; ++i) {
+      if (FWork && i % PartCharacters == 0 &&
+          !FWork->Spend(MetafileCharacterWork * int64_t(std::min(PartCharacters, nChars - i))))
+        break;
       const double x = refX - std::nearbyint(h * std::cos(theta) + v * std::sin(theta));
       const double y = refY + std::nearbyint(h * std::sin(theta) - v * std::cos(theta));
       const QString ch(chars[qsizetype(i)]);

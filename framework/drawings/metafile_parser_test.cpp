@@ -476,6 +476,20 @@ TEST_F(MetafileToDrawing, EachRecordCountsWhatItsConversionTakes) {
     perUnit(emf, some);
     EXPECT_LE(some.Done(), some.Limit());
   }
+  // A long text counts its characters a part at a time: cancelled from
+  // its progress, the characters after stay out.
+  {
+    TDwgDatabase db;
+    TDrawingWork cancelled(int64_t(1) << 40);
+    int calls = 0;  // the record's own count calls once, each part once
+    cancelled.OnProgress = [&](TDrawingWork& Work) {
+      if (++calls == 3) Work.Cancel();
+    };
+    ParseMetafile(db.ModelSpace(), QStringLiteral("M"), text.Bytes(), Square(), false, QString(), &cancelled);
+    EXPECT_TRUE(cancelled.Cancelled());
+    EXPECT_GT(db.ModelSpace().Count(), 0);
+    EXPECT_LT(db.ModelSpace().Count(), 2048);
+  }
   // The Bézier still converts into its sampled outline.
   TDwgDatabase db;
   TEmf one;
