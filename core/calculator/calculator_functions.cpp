@@ -24,7 +24,8 @@ enum TFunctionId {
 // The text functions of the table below and what each costs the evaluation's
 // text bound (kMaxEvaluationText). Every call is charged the text arguments
 // it reads and its text result; before its work, each also counts:
-//   LENGTH, VAL, ISNULL, IF     nothing more (IF's result is one argument)
+//   LENGTH, ISNULL, IF          nothing more (IF's result is one argument)
+//   VAL                         kValWorkPerCharacter a character
 //   MIN, MAX (texts)            nothing more: one pass over the arguments
 //   TRIM, TRIMLEFT, TRIMRIGHT   its result, asked before it is made
 //   LEFT, RIGHT, MIDDLE         the part, asked before it is made
@@ -36,7 +37,8 @@ enum TFunctionId {
 //                               character of the text
 //   UPCASE, LOCASE, WORDCASE    kCaseWorkPerCharacter a character, and its
 //                               result asked as it grows (kCasePiece at a
-//                               time)
+//                               time), kCaseGrowthWork each character it
+//                               grows by
 //   CHR                         one character
 //   STR                         its result; the digits asked for past 400
 //                               are zeros, never made (FloatToStrInf)
@@ -226,6 +228,13 @@ bool ThreeParts(const QString& text, QChar sep, int32_t& n1, int32_t& n2, int32_
          TextToInt(text.mid(p2 + 1), n3) && n1 >= 0 && n2 >= 0 && n3 >= 0;
 }
 
+// VAL tries its text as an integer, a real (copied, checked, made UTF-8 and
+// parsed whole), a truth value, a date and a time: a text of 60 million
+// zeros before ".5", charged only as read, took four times the time a unit
+// of the bound takes a case conversion. Each character counts as much as
+// a case conversion's, before the work.
+constexpr int64_t kValWorkPerCharacter = 8;
+
 bool Val(const TExpResult& a, TExpResult& r) {
   if (a.Kind != rkString) {
     r = a;
@@ -274,8 +283,20 @@ void ChargeCaseWork(const QString& s) {
 // pieces whose growth is bounded, and its result is asked for as it grows
 // (up to three characters each).
 constexpr qsizetype kCasePiece = 64;
+// Each character a piece grew by was an insertion into it, many times the
+// work of a character converted in place ('ﬃ' upper-cased is "FFI": a text
+// of them took six times the time of plain letters charged the same); the
+// growth is counted as the piece is made.
+constexpr int64_t kCaseGrowthWork = 24;
+void ChargeCaseGrowth(qsizetype From, qsizetype To) {
+  if (To > From) calc_detail::ChargeText(kCaseGrowthWork * int64_t(To - From));
+}
 QString ConvertCase(const QString& s, bool upper) {
-  if (s.size() <= kCasePiece) return upper ? s.toUpper() : s.toLower();
+  if (s.size() <= kCasePiece) {
+    QString converted = upper ? s.toUpper() : s.toLower();
+    ChargeCaseGrowth(s.size(), converted.size());
+    return converted;
+  }
   QString out;
   out.reserve(s.size());
   for (qsizetype from = 0; from < s.size();) {
@@ -284,6 +305,7 @@ QString ConvertCase(const QString& s, bool upper) {
     if (from + length < s.size() && s[from + length - 1].isHighSurrogate()) ++length;
     const QStringView piece = QStringView(s).mid(from, length);
     const QString converted = upper ? piece.toString().toUpper() : piece.toString().toLower();
+    ChargeCaseGrowth(length, converted.size());
     calc_detail::EnsureText(int64_t(out.size()) + converted.size());
     out += converted;
     from += length;
@@ -414,6 +436,7 @@ bool OtherFunction(int id, const TArgumentDynArray& a, TExpResult& r) {
       return true;
     }
     case fnVal:
+      if (n == 1 && a[0].Kind == rkString) calc_detail::ChargeText(kValWorkPerCharacter * int64_t(a[0].ValueStr.size()));
       return n == 1 && Val(a[0], r);
     case fnIsNull:
       if (n != 1) return false;

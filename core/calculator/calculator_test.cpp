@@ -331,9 +331,9 @@ TEST(CalculatorTest, EachTextFunctionRunsAtItsBound) {
       {QStringLiteral("POS('b' + STRING('a', 16777216), %1)").arg(big), "0"},
       {QStringLiteral("POS(STRING('a', 300) + 'b', %1 + 'b')").arg(big), "67108565"},
       {QStringLiteral("POS('b' + STRING('a', 300), %1, 5)").arg(big), "0"},
-      {QStringLiteral("LENGTH(UPCASE(STRING('ß', 16777216)))"), "33554432"},
-      {QStringLiteral("LENGTH(LOCASE(STRING('İ', 16777216)))"), "33554432"},
-      {QStringLiteral("LENGTH(WORDCASE(STRING('İ', 16777216)))"), "33554432"},
+      {QStringLiteral("LENGTH(UPCASE(STRING('ß', 4194304)))"), "8388608"},
+      {QStringLiteral("LENGTH(LOCASE(STRING('İ', 4194304)))"), "8388608"},
+      {QStringLiteral("LENGTH(WORDCASE(STRING('İ', 4194304)))"), "8388608"},
       {QStringLiteral("LENGTH(UPCASE(STRING('x', 20000000)))"), "20000000"},
       {QStringLiteral("STR(1.5, 2147483647)"), "1.5"},
       {QStringLiteral("LENGTH(STR(1.5, 100000000) + STR(0.000001, 100000000) + STR(-2.25, 100000000))"), "16"},
@@ -354,6 +354,55 @@ TEST(CalculatorTest, EachTextFunctionRunsAtItsBound) {
     // hours and minutes here).
     EXPECT_LT(ThreadCpuSeconds() - start, 20.0);
   }
+}
+
+// A case conversion whose forms are longer ('ß' is "SS", 'ﬃ' "FFI", 'ΐ' and
+// 'ŉ' longer again) grows its text an insertion at a time: at its bound it
+// takes about what plain letters take at theirs, whatever of the text the
+// bound lets it reach before it is refused. Each was once charged as plain
+// letters and took five times as long; VAL of a long number, three.
+TEST(CalculatorTest, CaseConversionsThatGrowAndValCostWhatPlainOnesDo) {
+  TTestCalculator calc;
+  const auto cpu = [&](const QString& text) {
+    const double start = ThreadCpuSeconds();
+    calc.SetExpression(text);
+    calc.Calculate();
+    return ThreadCpuSeconds() - start;
+  };
+  // Plain letters, as many as the bound admits (11 units a letter).
+  const double plain = cpu(QStringLiteral("UPCASE(STRING('x', 24000000))"));
+  ASSERT_EQ(calc.ResultKind(), rkString);
+  struct TCase {
+    const char* Text;
+  } cases[] = {
+      {"UPCASE(STRING('ﬃ', 20000000))"},
+      {"UPCASE(STRING('ΐ', 20000000))"},
+      {"UPCASE(STRING('ŉ', 21000000))"},
+      {"UPCASE(STRING('ß', 21000000))"},
+      {"LOCASE(STRING('İ', 21000000))"},
+      {"WORDCASE(STRING('İ', 21000000))"},
+      {"UPCASE(STRING('aﬃ', 10000000))"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Text);
+    EXPECT_LT(cpu(QString::fromUtf8(c.Text)), 2.5 * plain + 0.2);
+    // Refused in the user's words when the growth passes the bound.
+    if (calc.ResultKind() == rkError) EXPECT_TRUE(calc.ErrorMessage().contains(QStringLiteral("слишком много текста")));
+  }
+  // VAL reads its text as each kind in turn: a number of many zeros before
+  // its point, or of many digits after it, at most so much either.
+  for (const char* text : {"VAL(STRING('0', 60000000) + '.5')", "VAL('0.' + STRING('1', 60000000))",
+                           "VAL(STRING('1', 60000000) + '.5')", "VAL(STRING('7', 67108864))"}) {
+    SCOPED_TRACE(text);
+    EXPECT_LT(cpu(QString::fromUtf8(text)), 1.8 * plain + 0.1);
+  }
+  calc.SetExpression(QStringLiteral("VAL(STRING('0', 1000000) + '.5')"));
+  calc.Calculate();
+  EXPECT_EQ(calc.ResultAsString(), QStringLiteral("0.5"));
+  // A short text grows as freely as before.
+  calc.SetExpression(QStringLiteral("UPCASE('straße ﬃ')"));
+  calc.Calculate();
+  EXPECT_EQ(calc.ResultAsString(), QStringLiteral("STRASSE FFI"));
 }
 
 // The digits STR is asked for past what a double holds change nothing:

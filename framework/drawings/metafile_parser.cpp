@@ -160,9 +160,18 @@ class TConverter {
     return r;
   }
 
-  static std::vector<TModelPoint> Flatten(const std::vector<TModelPoint>& Control) {
+  // A Bézier is sampled into as many points as keep it within a thousandth
+  // of its size, each an insertion into the sampler's maps: a record of
+  // 30,000 loops (360 KB) made millions and took ten seconds. So it makes
+  // at most MaxBezierPoints, and no more than its work has left, each
+  // counted.
+  std::vector<TModelPoint> Flatten(const std::vector<TModelPoint>& Control) {
     TModelPointDynArray out;
-    if (!Control.empty()) BezierToPolyline(Control.data(), int32_t(Control.size()), out, 0.0, 0, false);
+    if (Control.empty()) return out;
+    int64_t most = MaxBezierPoints;
+    if (FWork) most = std::clamp<int64_t>((FWork->Limit() - FWork->Done()) / MetafilePointWork, 1, most);
+    BezierToPolyline(Control.data(), int32_t(Control.size()), out, 0.0, int32_t(most), false);
+    if (FWork) FWork->Spend(MetafilePointWork * int64_t(out.size()));
     return out;
   }
 
@@ -201,6 +210,15 @@ class TConverter {
     else
       for (uint32_t i = 0; i < nChars; ++i) chars += QChar(char16_t(uint16_t(R.I16(offString + 2 * i))));
     if (nChars > 0 && offDx != 0 && !R.Has(offDx, uint64_t(nChars) * 4 * (pdy ? 2 : 1))) return false;
+    // Each character becomes a text entity of its own, measured by its
+    // font: many times the work of its bytes. A text past the work left is
+    // left out whole; one within it counts its characters a part at a
+    // time as they are made, with progress and cancel between parts.
+    constexpr uint32_t PartCharacters = 1024;
+    if (FWork && MetafileCharacterWork * int64_t(nChars) > FWork->Limit() - FWork->Done()) {
+      FWork->Spend(MetafileCharacterWork * int64_t(nChars));  // past the limit: the work tells it
+      return true;
+    }
     const TEmfObject& f = State().Font;
     QFont font(f.Face.isEmpty() ? QStringLiteral("Arial") : f.Face);
     // The height as a double: a file's INT_MIN has no negative as an int.
@@ -227,6 +245,9 @@ class TConverter {
     double height = -double(f.Height) / MetafileParserDpi * 72 * Scale();
     if (height < 0 && tmHeight > 0) height = (tmHeight - internal - external) / tmHeight * -height;
     for (uint32_t i = 0; i < nChars; ++i) {
+      if (FWork && i % PartCharacters == 0 &&
+          !FWork->Spend(MetafileCharacterWork * int64_t(std::min(PartCharacters, nChars - i))))
+        break;
       const double x = refX - std::nearbyint(h * std::cos(theta) + v * std::sin(theta));
       const double y = refY + std::nearbyint(h * std::sin(theta) - v * std::cos(theta));
       const QString ch(chars[qsizetype(i)]);
@@ -322,6 +343,8 @@ class TConverter {
         const bool small = Type >= EmrPolyPolyline16;
         const uint64_t countsEnd = 32 + uint64_t(polys) * 4;
         if (!R.Has(32, uint64_t(polys) * 4) || !R.Has(countsEnd, uint64_t(total) * (small ? 4 : 8))) return false;
+        // Each part an entity of its own, whatever its few bytes.
+        if (FWork && !FWork->Spend(MetafilePartWork * int64_t(polys))) return true;
         const bool fill = Type == EmrPolyPolygon16 || Type == EmrPolyPolygon;
         std::vector<std::vector<TModelPoint>> rings;
         uint64_t used = 0;

@@ -28,11 +28,18 @@ inline constexpr double MetafileParserDpi = 96;
 // header does not fit. AsBlock: the content goes into a new block
 // (BlockPrefix, or "Metafile", + "_" + n) inserted at the parallelogram.
 // Work, when given, counts each record before it is converted (its bytes,
-// MetafileRecordWork more); past its limit, or cancelled, the records left
-// are not converted (Work tells which).
+// MetafileRecordWork more, and what is below); past its limit, or
+// cancelled, the records left are not converted (Work tells which).
 void ParseMetafile(TDwgBlock& Entities, const QString& DwgLayer, const QByteArray& Metafile,
                    const TModelParallelogram& MetafileParallelogram, bool AsBlock, const QString& BlockPrefix,
                    TDrawingWork* Work = nullptr);
 inline constexpr int64_t MetafileRecordWork = 16;
+// Besides: each point a Bézier is sampled into (at most MaxBezierPoints a
+// record), each character of a text and each part of a poly-polygon or
+// poly-polyline, which become entities of their own.
+inline constexpr int64_t MetafilePointWork = 16;
+inline constexpr int64_t MetafileCharacterWork = 32;
+inline constexpr int64_t MetafilePartWork = 16;
+inline constexpr int64_t MaxBezierPoints = 65536;
 
 }  // namespace tavex

@@ -19,6 +19,7 @@ extern "C" {
 #include "controls/drawing/metafile.h"
 #include "controls/drawing/metafile_writer.h"
 #include "testing/peer_tools.h"
+#include "testing/cpu_time.h"
 
 #include <QDir>
 #include <QImage>
@@ -410,6 +411,95 @@ TEST_F(MetafileToDrawing, ConversionCountsEachRecordWithinItsWork) {
   EXPECT_TRUE(cancelled.Cancelled());
   EXPECT_GT(part, 0);
   EXPECT_LT(part, 2000);
+}
+
+
+// Each record counts what converting it takes, whatever its bytes: a unit
+// of a Bézier's sampled points, of a text's characters (an entity each) or
+// of a poly-polyline's parts costs about what a unit of rectangles does. A
+// Bézier record of 30,000 loops took ten seconds for what its bytes count,
+// its points unbounded; a text's characters fourteen times a rectangle's
+// unit.
+TEST_F(MetafileToDrawing, EachRecordCountsWhatItsConversionTakes) {
+  // Processor time a unit counted, and the work done.
+  auto perUnit = [&](const QByteArray& emf, TDrawingWork& Work) {
+    TDwgDatabase db;
+    const double start = ThreadCpuSeconds();
+    ParseMetafile(db.ModelSpace(), QStringLiteral("M"), emf, Square(), false, QString(), &Work);
+    return (ThreadCpuSeconds() - start) / double(std::max<int64_t>(Work.Done(), 1));
+  };
+  TEmf rectangles;
+  rectangles.Pen(U_PS_SOLID, 0).Brush(U_BS_NULL, 0);
+  for (int i = 0; i < 50000; ++i) rectangles.Add(U_EMRRECTANGLE_set(Rect(i % 90, 10, i % 90 + 5, 30)));
+  TDrawingWork plainWork(int64_t(1) << 40);
+  const double plain = perUnit(rectangles.Bytes(), plainWork);
+
+  TEmf bezier;
+  bezier.Pen(U_PS_SOLID, 0);
+  std::vector<U_POINT16> control{point16_set(0, 0)};
+  for (int i = 0; i < 30000; ++i) {
+    control.push_back(point16_set(32000, 32000));
+    control.push_back(point16_set(-32000, 32000));
+    control.push_back(point16_set(0, 0));
+  }
+  bezier.Add(U_EMRPOLYBEZIER16_set(Rect(0, 0, 99, 99), uint32_t(control.size()), control.data()));
+
+  TEmf text;
+  std::vector<uint16_t> face{'A', 'r', 'i', 'a', 'l', 0};
+  U_LOGFONT lf = logfont_set(-20, 0, 0, 0, 400, 0, 0, 0, U_DEFAULT_CHARSET, 0, 0, 0, 0, face.data());
+  text.Add(U_EMREXTCREATEFONTINDIRECTW_set(3, reinterpret_cast<const char*>(&lf), nullptr)).Add(U_EMRSELECTOBJECT_set(3));
+  const int n = 50000;
+  std::vector<uint16_t> chars(n, 'a');
+  std::vector<uint32_t> dx(n, 10);
+  char* t = emrtext_set(point32_set(80, 50), n, 2, chars.data(), U_ETO_NONE, Rect(0, 0, -1, -1), dx.data());
+  text.Add(U_EMREXTTEXTOUTW_set(Rect(40, 30, 80, 50), U_GM_COMPATIBLE, 1, 1, reinterpret_cast<PU_EMRTEXT>(t)));
+  std::free(t);
+
+  TEmf parts;
+  parts.Pen(U_PS_SOLID, 0);
+  const int polys = 100000;
+  std::vector<uint32_t> counts(polys, 2);
+  std::vector<U_POINT16> points;
+  for (int i = 0; i < polys; ++i) {
+    points.push_back(point16_set(int16_t(i % 100), 0));
+    points.push_back(point16_set(int16_t(i % 100), 50));
+  }
+  parts.Add(U_EMRPOLYPOLYLINE16_set(Rect(0, 0, 99, 99), polys, counts.data(), uint32_t(points.size()), points.data()));
+
+  for (auto [name, emf] : {std::pair{"bezier", bezier.Bytes()}, std::pair{"text", text.Bytes()},
+                           std::pair{"parts", parts.Bytes()}}) {
+    SCOPED_TRACE(name);
+    TDrawingWork all(int64_t(1) << 40);
+    EXPECT_LT(perUnit(emf, all), 3 * plain);
+    // Within the program's limit, a part of it.
+    TDrawingWork some;
+    perUnit(emf, some);
+    EXPECT_LE(some.Done(), some.Limit());
+  }
+  // A long text counts its characters a part at a time: cancelled from
+  // its progress, the characters after stay out.
+  {
+    TDwgDatabase db;
+    TDrawingWork cancelled(int64_t(1) << 40);
+    int calls = 0;  // the record's own count calls once, each part once
+    cancelled.OnProgress = [&](TDrawingWork& Work) {
+      if (++calls == 3) Work.Cancel();
+    };
+    ParseMetafile(db.ModelSpace(), QStringLiteral("M"), text.Bytes(), Square(), false, QString(), &cancelled);
+    EXPECT_TRUE(cancelled.Cancelled());
+    EXPECT_GT(db.ModelSpace().Count(), 0);
+    EXPECT_LT(db.ModelSpace().Count(), 2048);
+  }
+  // The Bézier still converts into its sampled outline.
+  TDwgDatabase db;
+  TEmf one;
+  one.Pen(U_PS_SOLID, 0);
+  std::vector<U_POINT16> arc{point16_set(0, 0), point16_set(0, 50), point16_set(50, 50), point16_set(50, 0)};
+  one.Add(U_EMRPOLYBEZIER16_set(Rect(0, 0, 99, 99), uint32_t(arc.size()), arc.data()));
+  TDrawingWork work;
+  ParseMetafile(db.ModelSpace(), QStringLiteral("M"), one.Bytes(), Square(), false, QString(), &work);
+  ASSERT_EQ(db.ModelSpace().Count(), 1);
+  EXPECT_GT(db.ModelSpace().Item(0).Points.size(), 8u);
 }
 
 }  // namespace

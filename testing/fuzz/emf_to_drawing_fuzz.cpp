@@ -5,6 +5,7 @@
 
 #include "framework/drawings/dwg_model.h"
 #include "framework/drawings/dwg_utils.h"
+#include "framework/drawings/dwg_work.h"
 #include "framework/drawings/metafile_parser.h"
 #include "testing/fuzz/fuzz_support.h"
 
@@ -19,10 +20,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TDwgDatabase drawing;
   TModelParallelogram place;
   place.Corners = {TModelPoint{0, 100}, TModelPoint{0, 0}, TModelPoint{100, 0}};
+  // Within the program's limit of work, as a drawing's walk is.
+  TDrawingWork work;
   try {
     ParseMetafile(drawing.ModelSpace(), QStringLiteral("0"), fuzz::Bytes(data, size), place, size % 2 == 1,
-                  QString());
+                  QString(), &work);
   } catch (const EDwgError&) {
   }
+  TAVEX_FUZZ_CHECK(work.Done() <= work.Limit());
   return 0;
 }
