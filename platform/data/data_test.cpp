@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QScopeGuard>
+#include <QSqlError>
 #include <QSqlQuery>
 
 #include "platform/data/connection.h"
@@ -99,6 +101,54 @@ TEST_F(DataTest, ASuperusersSessionIsRefusedBeforeAnyStatement) {
   own.SetConnectionString(TestConnectionString());
   EXPECT_NO_THROW(own.Open());
   EXPECT_TRUE(own.Connected());
+}
+
+// A role that is no superuser but a member of one, or of a role with the
+// server's files or programs, takes that role by one statement of a
+// document's own (SELECT set_config('role', ...)): its session is refused
+// at the open as a superuser's is. Without the membership it opens.
+TEST_F(DataTest, ASessionThatMayTakeASuperusersRoleIsRefused) {
+  const QString report = QStringLiteral("tavex_report");
+  QString base = TestConnectionString();
+  base.replace(QStringLiteral("User ID=") + testing::Postgres().User, QStringLiteral("User ID=") + report);
+  QSqlQuery admin(testing::AdminDatabase());
+  ASSERT_TRUE(admin.exec("CREATE ROLE tavex_test_admins SUPERUSER NOLOGIN")) << admin.lastError().text().toStdString();
+  const auto cleanup = qScopeGuard([&] {
+    QSqlQuery q(testing::AdminDatabase());
+    q.exec("REVOKE tavex_test_admins, pg_execute_server_program, pg_read_server_files, pg_write_server_files "
+           "FROM tavex_report");
+    q.exec("DROP ROLE tavex_test_admins");
+  });
+  {
+    TADOConnection plain;
+    plain.SetConnectionString(base);
+    ASSERT_NO_THROW(plain.Open());
+  }
+  for (const char* group : {"tavex_test_admins", "pg_execute_server_program", "pg_read_server_files",
+                            "pg_write_server_files"}) {
+    SCOPED_TRACE(group);
+    ASSERT_TRUE(admin.exec(QStringLiteral("GRANT %1 TO %2").arg(QLatin1String(group), report)))
+        << admin.lastError().text().toStdString();
+    TADOConnection c;
+    c.SetConnectionString(base);
+    TADOError copy;
+    c.OnConnectComplete = [&](TADOConnection&, const TADOError* error, TEventStatus&) {
+      if (error) copy = *error;
+    };
+    try {
+      c.Open();
+      // What a document's query would then do.
+      QSqlQuery q(c.Database());
+      q.exec(QStringLiteral("SELECT pg_catalog.set_config('role', '%1', false), "
+                            "pg_catalog.current_setting('is_superuser')").arg(QLatin1String(group)));
+      ADD_FAILURE() << "opened; the session took the role: " << (q.next() ? q.value(0).toString().toStdString() : "no");
+    } catch (const EOleException&) {
+    }
+    EXPECT_FALSE(c.Connected());
+    EXPECT_TRUE(copy.Description.contains(QStringLiteral("роль «tavex_report» входит в роль «%1»").arg(QLatin1String(group))))
+        << copy.Description.toStdString();
+    ASSERT_TRUE(admin.exec(QStringLiteral("REVOKE %1 FROM %2").arg(QLatin1String(group), report)));
+  }
 }
 
 TEST(UnprotectedLinkTextTest, OnlyANetworkLinkWithoutACertificateCheckIsUnprotected) {
