@@ -159,7 +159,13 @@ bool IsOracleProvider(const QString& p) { return p == QLatin1String("MSDAORA.1")
 
 bool IsSocketFolderSource(const QString& DataSource) {
   const QString source = DataSource.trimmed();
-  return source.isEmpty() || source.startsWith(QLatin1Char('/')) || source.startsWith(QLatin1Char(':'));
+  static const QRegularExpression portOnly(QStringLiteral("^:\\d*$"));
+  if (source.isEmpty() || portOnly.match(source).hasMatch()) return true;
+  // libpq takes a list of hosts and tries each in turn: one of them over the
+  // network makes the whole link a network one.
+  for (const QString& host : source.split(QLatin1Char(',')))
+    if (!host.trimmed().startsWith(QLatin1Char('/'))) return false;
+  return true;
 }
 
 QString UnprotectedLinkText(const QString& ConnectionString) {

@@ -163,6 +163,11 @@ TEST(UnprotectedLinkTextTest, OnlyANetworkLinkWithoutACertificateCheckIsUnprotec
       {"Provider=PostgreSQL.1;Data Source=db.example:5432;SSL Mode=verify-ca;Root Certificate=/etc/ca.crt", false},
       {"Provider=PostgreSQL.1;Data Source=db.example:5432;SSL Mode=Verify-Full", false},
       {"Provider=PostgreSQL.1;Data Source=/run/tavex:5432", false},
+      // A list of hosts, tried in turn: the socket folder first, then the network.
+      {"Provider=PostgreSQL.1;Data Source=/run/missing,db.example:5432", true},
+      {"Provider=PostgreSQL.1;Data Source=/run/a, /run/b:5432", false},
+      {"Provider=PostgreSQL.1;Data Source=:5432", false},
+      {"Provider=PostgreSQL.1;Data Source=:5432,db.example", true},
       {"Provider=PostgreSQL.1;Location=tavex", false},
       {"Provider=SQLOLEDB.1;Data Source=db.example,1433", false},
   };
