@@ -184,7 +184,8 @@ QString UnprotectedLinkText(const QString& ConnectionString) {
 }
 
 TDriverSettings DriverSettingsFor(const QString& ConnectionString, const QString& UserID,
-                                  const QString& Password, int ConnectionTimeout, bool ReadOnly) {
+                                  const QString& Password, int ConnectionTimeout, bool ReadOnly,
+                                  bool UsersOwnFile) {
   TDriverSettings s;
   s.Provider = ADOConnectionStringValue(ConnectionString, QStringLiteral("Provider"));
   const QString odbcDriver = ADOConnectionStringValue(ConnectionString, QStringLiteral("Driver"));
@@ -202,6 +203,12 @@ TDriverSettings DriverSettingsFor(const QString& ConnectionString, const QString
       s.DatabaseName = m.captured(3);
     } else {
       s.DatabaseName = dbName;
+      // The embedded engine would open it in this process, as the user, with
+      // the rights of whatever login the string names (any, unchecked): its
+      // statements and triggers write files at paths of their own (a
+      // difference file, a secondary file, a shadow). Only a file the user
+      // chose is opened so; any other goes to this machine's server.
+      if (!UsersOwnFile) s.HostName = QStringLiteral("localhost");
     }
     s.UserName = !UserID.isEmpty() ? UserID : ADOConnectionStringValue(ConnectionString, QStringLiteral("Uid"));
     s.Password = !Password.isEmpty() ? Password : ADOConnectionStringValue(ConnectionString, QStringLiteral("Pwd"));
@@ -563,7 +570,8 @@ void TADOConnection::Open() {
     failed = true;
   } else {
     try {
-      const TDriverSettings s = DriverSettingsFor(connectionString, user, password, FConnectionTimeout, FMode == cmRead);
+      const TDriverSettings s = DriverSettingsFor(connectionString, user, password, FConnectionTimeout, FMode == cmRead,
+                                                    FUsersOwnFile);
       // The ODBC providers carry the password in the string, not here.
       if (!password.isEmpty() || !s.Password.isEmpty()) KeepPasswordsOutOfCoreDumps();
       if (!QSqlDatabase::isDriverAvailable(s.Driver))

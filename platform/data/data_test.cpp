@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -10,6 +12,7 @@
 #include "platform/data/connection_string.h"
 #include "platform/data/dataset.h"
 #include "platform/data/row_edits.h"
+#include "testing/firebird_fixture.h"
 #include "testing/pg_fixture.h"
 
 namespace tavex {
@@ -149,6 +152,43 @@ TEST_F(DataTest, ASessionThatMayTakeASuperusersRoleIsRefused) {
         << copy.Description.toStdString();
     ASSERT_TRUE(admin.exec(QStringLiteral("REVOKE %1 FROM %2").arg(QLatin1String(group), report)));
   }
+}
+
+// A Firebird database file of this machine named by a string (a document's,
+// the settings'): the embedded engine would open it as the user, as any
+// login the string names, and two of its statements would write over a
+// file of the user's (the difference file of a backup). It goes to this
+// machine's server instead, which checks the login: the file stays as it
+// was. The file the user chose in the program's dialog opens embedded.
+TEST(FirebirdFileTest, OnlyTheUsersOwnFileIsOpenedByTheEmbeddedEngine) {
+  TAVEX_REQUIRE_FIREBIRD();
+  const QString file = testing::MakeFirebirdDatabase(QStringLiteral("named"), QStringLiteral("CREATE TABLE t (a INTEGER);"));
+  const QString victim = QFileInfo(file).absolutePath() + QStringLiteral("/private.txt");
+  {
+    QFile f(victim);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("private");
+  }
+  const QString text = QStringLiteral("Driver=Firebird/InterBase(r) driver;Uid=SYSDBA;DbName=") + file;
+  {
+    TADOConnection named;
+    named.SetConnectionString(text);
+    try {
+      named.Open();
+      named.Execute(QStringLiteral("ALTER DATABASE ADD DIFFERENCE FILE '%1'").arg(victim));
+      named.Execute(QStringLiteral("ALTER DATABASE BEGIN BACKUP"));
+    } catch (const Exception&) {
+      // No server on this machine, or one that refuses the login.
+    }
+    QFile f(victim);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("private"));
+  }
+  TADOConnection own;
+  own.SetUsersOwnFile(true);
+  own.SetConnectionString(text);
+  ASSERT_NO_THROW(own.Open());
+  EXPECT_TRUE(own.Connected());
 }
 
 TEST(UnprotectedLinkTextTest, OnlyANetworkLinkWithoutACertificateCheckIsUnprotected) {
