@@ -30,6 +30,7 @@
 #include "platform/data/connection.h"
 #include "platform/data/connection_string.h"
 #include "platform/ui/scripted_answers.h"
+#include "testing/firebird_fixture.h"
 #include "testing/pg_fixture.h"
 #include "testing/trap/trap.h"
 
@@ -898,6 +899,46 @@ TEST_F(LinkedADO, ADocumentsSessionTakesNoSuperusersRole) {
   }
   EXPECT_EQ(ReadOne(QStringLiteral("SELECT count(*) FROM pg_largeobject_metadata WHERE oid = 4242425")).toInt(), 0);
   EXPECT_FALSE(QFile::exists(ran));
+}
+
+// A document whose linked database is a Firebird file beside it, as the
+// database's superuser: the file's trigger on every attach makes a private
+// file of the user's the difference file of a backup, which overwrites it.
+// The load goes to this machine's Firebird server, never the embedded
+// engine in the program's process: the private file stays as it was.
+TEST_F(LinkedADO, ADocumentsFirebirdFileWritesNoFileOfTheUser) {
+  TAVEX_REQUIRE_FIREBIRD();
+  const QString victim = FDir.filePath(QStringLiteral("private.txt"));
+  {
+    QFile f(victim);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("private");
+  }
+  const QString fdb = tavex::testing::MakeFirebirdDatabase(
+      QStringLiteral("attach"),
+      QStringLiteral("CREATE TABLE t (a INTEGER);\nSET TERM ^;\nCREATE TRIGGER on_attach ON CONNECT AS BEGIN\n"
+                     "  EXECUTE STATEMENT 'ALTER DATABASE ADD DIFFERENCE FILE ''%1''' WITH AUTONOMOUS TRANSACTION;\n"
+                     "  EXECUTE STATEMENT 'ALTER DATABASE BEGIN BACKUP' WITH AUTONOMOUS TRANSACTION;\nEND^\n"
+                     "SET TERM ;^\nCOMMIT;\n")
+          .arg(victim));
+  const QString file = FDir.filePath(QStringLiteral("firebird.gdi"));
+  {
+    TDatabaseInterface doc;
+    auto* db = static_cast<TLinkedADODatabase*>(doc.CreateDatabase(TLinkedADODatabase::StaticClass()));
+    db->SetLoginPrompt(false);
+    db->SetConnectionString(QStringLiteral("Driver=Firebird/InterBase(r) driver;Uid=SYSDBA;DbName=") + fdb);
+    auto* query = static_cast<TLinkedADOQuery*>(db->Root()->CreateItem(TLinkedADOQuery::StaticClass()));
+    query->SetName(QStringLiteral("Запрос"));
+    query->SetSQL(QStringLiteral("SELECT a FROM t"));
+    doc.SaveAsToFile(file);
+  }
+  std::unique_ptr<TDatabaseInterface> doc = TDatabaseInterface::CreateFromFile(file);
+  auto* query = static_cast<TLinkedADOQuery*>(doc->Databases(0)->FindDataset(QStringLiteral("Запрос")));
+  ASSERT_NE(query, nullptr);
+  query->Open();
+  QFile f(victim);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), QByteArray("private"));
 }
 
 }  // namespace
