@@ -30,6 +30,7 @@
 #include "platform/data/connection.h"
 #include "platform/data/connection_string.h"
 #include "platform/ui/scripted_answers.h"
+#include "testing/firebird_fixture.h"
 #include "testing/pg_fixture.h"
 #include "testing/trap/trap.h"
 
@@ -853,6 +854,91 @@ TEST_F(LinkedADO, ADocumentsSessionReachesNoSuperuser) {
   TDatabaseInterface doc;
   TLinkedADODatabase* own = NewDatabase(doc);
   EXPECT_EQ(own->Status(), ldsConnected) << own->ErrorText().toStdString();
+}
+
+// The same document as a role that is no superuser but a member of one (an
+// administrator's grant): its first query would take that role by
+// set_config and the next run a program. The load is refused, saying why,
+// and no query reaches the server.
+TEST_F(LinkedADO, ADocumentsSessionTakesNoSuperusersRole) {
+  const tavex::testing::PgServer& pg = tavex::testing::Postgres();
+  const QString ran = pg.Folder + QStringLiteral("/from-member.txt");
+  const QString connection = QStringLiteral("Provider=PostgreSQL.1;Data Source=%1:%2;Location=%3;User ID=tavex_report")
+                                 .arg(pg.SocketDir, QString::number(pg.Port), tavex::testing::SuiteDatabaseName());
+  QSqlQuery admin(tavex::testing::AdminDatabase());
+  ASSERT_TRUE(admin.exec("CREATE ROLE tavex_test_doc_admins SUPERUSER NOLOGIN")) << admin.lastError().text().toStdString();
+  ASSERT_TRUE(admin.exec("GRANT tavex_test_doc_admins TO tavex_report")) << admin.lastError().text().toStdString();
+  struct TDrop {
+    ~TDrop() { QSqlQuery(tavex::testing::AdminDatabase()).exec("DROP ROLE tavex_test_doc_admins"); }
+  } drop;
+  const QString file = FDir.filePath(QStringLiteral("member.gdi"));
+  const QStringList texts{
+      QStringLiteral("SELECT pg_catalog.set_config('role', 'tavex_test_doc_admins', false), lo_from_bytea(4242425, 'x')"),
+      QStringLiteral("COPY (SELECT 1) TO PROGRAM 'id > %1'").arg(ran)};
+  {
+    TDatabaseInterface doc;
+    auto* db = static_cast<TLinkedADODatabase*>(doc.CreateDatabase(TLinkedADODatabase::StaticClass()));
+    db->SetLoginPrompt(false);
+    db->SetConnectionString(connection);
+    for (int i = 0; i < texts.size(); ++i) {
+      auto* query = static_cast<TLinkedADOQuery*>(db->Root()->CreateItem(TLinkedADOQuery::StaticClass()));
+      query->SetName(QStringLiteral("Запрос %1").arg(i + 1));
+      query->SetSQL(texts[i]);
+    }
+    doc.SaveAsToFile(file);
+  }
+  std::unique_ptr<TDatabaseInterface> doc = TDatabaseInterface::CreateFromFile(file);
+  auto* db = static_cast<TLinkedADODatabase*>(doc->Databases(0));
+  EXPECT_EQ(db->Status(), ldsError);
+  EXPECT_TRUE(db->ErrorText().contains(QStringLiteral("роль «tavex_report» входит в роль «tavex_test_doc_admins»")))
+      << db->ErrorText().toStdString();
+  for (int i = 0; i < texts.size(); ++i) {
+    auto* query = static_cast<TLinkedADOQuery*>(db->FindDataset(QStringLiteral("Запрос %1").arg(i + 1)));
+    ASSERT_NE(query, nullptr);
+    EXPECT_FALSE(query->Open()) << texts[i].toStdString();
+  }
+  EXPECT_EQ(ReadOne(QStringLiteral("SELECT count(*) FROM pg_largeobject_metadata WHERE oid = 4242425")).toInt(), 0);
+  EXPECT_FALSE(QFile::exists(ran));
+}
+
+// A document whose linked database is a Firebird file beside it, as the
+// database's superuser: the file's trigger on every attach makes a private
+// file of the user's the difference file of a backup, which overwrites it.
+// The load goes to this machine's Firebird server, never the embedded
+// engine in the program's process: the private file stays as it was.
+TEST_F(LinkedADO, ADocumentsFirebirdFileWritesNoFileOfTheUser) {
+  TAVEX_REQUIRE_FIREBIRD();
+  const QString victim = FDir.filePath(QStringLiteral("private.txt"));
+  {
+    QFile f(victim);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("private");
+  }
+  const QString fdb = tavex::testing::MakeFirebirdDatabase(
+      QStringLiteral("attach"),
+      QStringLiteral("CREATE TABLE t (a INTEGER);\nSET TERM ^;\nCREATE TRIGGER on_attach ON CONNECT AS BEGIN\n"
+                     "  EXECUTE STATEMENT 'ALTER DATABASE ADD DIFFERENCE FILE ''%1''' WITH AUTONOMOUS TRANSACTION;\n"
+                     "  EXECUTE STATEMENT 'ALTER DATABASE BEGIN BACKUP' WITH AUTONOMOUS TRANSACTION;\nEND^\n"
+                     "SET TERM ;^\nCOMMIT;\n")
+          .arg(victim));
+  const QString file = FDir.filePath(QStringLiteral("firebird.gdi"));
+  {
+    TDatabaseInterface doc;
+    auto* db = static_cast<TLinkedADODatabase*>(doc.CreateDatabase(TLinkedADODatabase::StaticClass()));
+    db->SetLoginPrompt(false);
+    db->SetConnectionString(QStringLiteral("Driver=Firebird/InterBase(r) driver;Uid=SYSDBA;DbName=") + fdb);
+    auto* query = static_cast<TLinkedADOQuery*>(db->Root()->CreateItem(TLinkedADOQuery::StaticClass()));
+    query->SetName(QStringLiteral("Запрос"));
+    query->SetSQL(QStringLiteral("SELECT a FROM t"));
+    doc.SaveAsToFile(file);
+  }
+  std::unique_ptr<TDatabaseInterface> doc = TDatabaseInterface::CreateFromFile(file);
+  auto* query = static_cast<TLinkedADOQuery*>(doc->Databases(0)->FindDataset(QStringLiteral("Запрос")));
+  ASSERT_NE(query, nullptr);
+  query->Open();
+  QFile f(victim);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), QByteArray("private"));
 }
 
 }  // namespace

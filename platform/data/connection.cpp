@@ -159,7 +159,13 @@ bool IsOracleProvider(const QString& p) { return p == QLatin1String("MSDAORA.1")
 
 bool IsSocketFolderSource(const QString& DataSource) {
   const QString source = DataSource.trimmed();
-  return source.isEmpty() || source.startsWith(QLatin1Char('/')) || source.startsWith(QLatin1Char(':'));
+  static const QRegularExpression portOnly(QStringLiteral("^:\\d*$"));
+  if (source.isEmpty() || portOnly.match(source).hasMatch()) return true;
+  // libpq takes a list of hosts and tries each in turn: one of them over the
+  // network makes the whole link a network one.
+  for (const QString& host : source.split(QLatin1Char(',')))
+    if (!host.trimmed().startsWith(QLatin1Char('/'))) return false;
+  return true;
 }
 
 QString UnprotectedLinkText(const QString& ConnectionString) {
@@ -178,7 +184,8 @@ QString UnprotectedLinkText(const QString& ConnectionString) {
 }
 
 TDriverSettings DriverSettingsFor(const QString& ConnectionString, const QString& UserID,
-                                  const QString& Password, int ConnectionTimeout, bool ReadOnly) {
+                                  const QString& Password, int ConnectionTimeout, bool ReadOnly,
+                                  bool UsersOwnFile) {
   TDriverSettings s;
   s.Provider = ADOConnectionStringValue(ConnectionString, QStringLiteral("Provider"));
   const QString odbcDriver = ADOConnectionStringValue(ConnectionString, QStringLiteral("Driver"));
@@ -196,6 +203,12 @@ TDriverSettings DriverSettingsFor(const QString& ConnectionString, const QString
       s.DatabaseName = m.captured(3);
     } else {
       s.DatabaseName = dbName;
+      // The embedded engine would open it in this process, as the user, with
+      // the rights of whatever login the string names (any, unchecked): its
+      // statements and triggers write files at paths of their own (a
+      // difference file, a secondary file, a shadow). Only a file the user
+      // chose is opened so; any other goes to this machine's server.
+      if (!UsersOwnFile) s.HostName = QStringLiteral("localhost");
     }
     s.UserName = !UserID.isEmpty() ? UserID : ADOConnectionStringValue(ConnectionString, QStringLiteral("Uid"));
     s.Password = !Password.isEmpty() ? Password : ADOConnectionStringValue(ConnectionString, QStringLiteral("Pwd"));
@@ -481,36 +494,59 @@ void TADOConnection::DropSession() {
 
 namespace {
 
-// The role of the session just opened when it is a superuser (empty when it
-// is not), the session then closed: a superuser reads and writes the
-// server's files and runs programs there, which neither the program nor a
-// document it opens ever needs. Read from the setting the server reports
-// at the start of each session, or asked when it did not report it.
-QString SuperuserOf(const QString& QtName) {
-  QSqlDatabase db = QSqlDatabase::database(QtName, false);
-  PGconn* conn = PostgreSQLHandle(db);
-  const char* reported = conn ? PQparameterStatus(conn, "is_superuser") : nullptr;
-  bool superuser = reported && qstrcmp(reported, "on") == 0;
-  QString role = conn && PQuser(conn) ? QString::fromUtf8(PQuser(conn)) : db.userName();
-  if (!reported) {
-    QSqlQuery q(db);
-    // Unknown is refused too: the session may be nothing else's.
-    superuser = !q.exec(QStringLiteral("SELECT pg_catalog.current_setting('is_superuser'), "
-                                       "pg_catalog.session_user::pg_catalog.text")) ||
-                !q.next() || q.value(0).toString() != QLatin1String("off");
-    if (q.isActive() && q.isValid()) role = q.value(1).toString();
-  }
-  if (!superuser) return QString();
-  db.close();
-  return role.isEmpty() ? QStringLiteral("?") : role;
-}
-
 QString SuperuserRefusal(const QString& Role) {
   return QStringLiteral("Подключение к базе данных отклонено: роль «%1» - суперпользователь сервера. "
                         "Суперпользователь может читать и записывать файлы сервера и запускать на нём программы, "
                         "поэтому ни программа, ни открытый в ней документ не работают от его имени. Укажите в "
                         "настройках подключения роль, которая не является суперпользователем.")
       .arg(Role);
+}
+
+// A role that is no superuser itself but a member of one, or of a role with
+// the server's files or programs, becomes it by one statement (SET ROLE).
+QString TakenRoleRefusal(const QString& Role, const QString& Taken) {
+  return QStringLiteral("Подключение к базе данных отклонено: роль «%1» входит в роль «%2» и одной командой может "
+                        "стать ею, а роль «%2» - суперпользователь сервера или может читать и записывать файлы "
+                        "сервера и запускать на нём программы. Ни программа, ни открытый в ней документ не работают "
+                        "с такими правами: укажите в настройках подключения роль, которая не входит в такие роли.")
+      .arg(Role, Taken);
+}
+
+// The refusal of the session just opened (empty when there is none), the
+// session then closed, when its role is a superuser or a member of a role
+// that is one or that has the server's files or programs: a superuser reads
+// and writes the server's files and runs programs there, which neither the
+// program nor a document it opens ever needs, and a member takes that role
+// by one statement of its own. Superuser from the setting the server
+// reports at the start of each session; the rest asked.
+QString SuperuserRefusalOf(const QString& QtName) {
+  QSqlDatabase db = QSqlDatabase::database(QtName, false);
+  PGconn* conn = PostgreSQLHandle(db);
+  const char* reported = conn ? PQparameterStatus(conn, "is_superuser") : nullptr;
+  bool superuser = reported && qstrcmp(reported, "on") == 0;
+  QString role = conn && PQuser(conn) ? QString::fromUtf8(PQuser(conn)) : db.userName();
+  QString taken;
+  if (!superuser) {
+    QSqlQuery q(db);
+    // Unknown is refused too: the session may be nothing else's.
+    const bool read =
+        q.exec(QStringLiteral(
+            "SELECT pg_catalog.current_setting('is_superuser'), SESSION_USER::pg_catalog.text, "
+            "(SELECT r.rolname::pg_catalog.text FROM pg_catalog.pg_roles r WHERE (r.rolsuper OR r.rolname "
+            "OPERATOR(pg_catalog.=) ANY ('{pg_execute_server_program,pg_read_server_files,pg_write_server_files}'"
+            "::pg_catalog.name[])) AND pg_catalog.pg_has_role(SESSION_USER, r.oid, 'MEMBER') "
+            "ORDER BY NOT r.rolsuper, r.rolname LIMIT 1)")) &&
+        q.next();
+    superuser = !read || q.value(0).toString() != QLatin1String("off");
+    if (read) {
+      role = q.value(1).toString();
+      taken = q.value(2).toString();
+    }
+  }
+  if (!superuser && taken.isEmpty()) return QString();
+  db.close();
+  if (role.isEmpty()) role = QStringLiteral("?");
+  return superuser ? SuperuserRefusal(role) : TakenRoleRefusal(role, taken);
 }
 
 }  // namespace
@@ -534,7 +570,8 @@ void TADOConnection::Open() {
     failed = true;
   } else {
     try {
-      const TDriverSettings s = DriverSettingsFor(connectionString, user, password, FConnectionTimeout, FMode == cmRead);
+      const TDriverSettings s = DriverSettingsFor(connectionString, user, password, FConnectionTimeout, FMode == cmRead,
+                                                    FUsersOwnFile);
       // The ODBC providers carry the password in the string, not here.
       if (!password.isEmpty() || !s.Password.isEmpty()) KeepPasswordsOutOfCoreDumps();
       if (!QSqlDatabase::isDriverAvailable(s.Driver))
@@ -555,10 +592,10 @@ void TADOConnection::Open() {
         opened = db.open();
         if (!opened) openError = db.lastError();
       }
-      const QString superuser = opened && s.Driver == QLatin1String("QPSQL") ? SuperuserOf(qtName) : QString();
+      const QString superuser = opened && s.Driver == QLatin1String("QPSQL") ? SuperuserRefusalOf(qtName) : QString();
       if (!superuser.isEmpty()) {
         QSqlDatabase::removeDatabase(qtName);
-        error = ProviderError(kADOErrorFail, s.Provider, SuperuserRefusal(superuser));
+        error = ProviderError(kADOErrorFail, s.Provider, superuser);
         failed = true;
       } else if (!opened) {
         QSqlDatabase::removeDatabase(qtName);

@@ -45,9 +45,12 @@ struct TDriverSettings {
 };
 
 // The driver settings for a connection string; raises EADOException for a
-// provider that is unknown or whose client library is missing.
+// provider that is unknown or whose client library is missing. UsersOwnFile:
+// the string's local database file is one the user chose in the program's
+// own dialog (see TADOConnection::SetUsersOwnFile).
 TDriverSettings DriverSettingsFor(const QString& ConnectionString, const QString& UserID,
-                                  const QString& Password, int ConnectionTimeout, bool ReadOnly);
+                                  const QString& Password, int ConnectionTimeout, bool ReadOnly,
+                                  bool UsersOwnFile = false);
 
 // Whether a PostgreSQL "Data Source" names a socket folder (a path, or
 // nothing: libpq's own socket) rather than a host reached over the network.
@@ -87,6 +90,13 @@ class TADOConnection {
 
   int ConnectionTimeout() const { return FConnectionTimeout; }
   void SetConnectionTimeout(int Seconds) { FConnectionTimeout = Seconds; }
+  // A Firebird database file of this machine is opened by the embedded
+  // engine, in the user's account and with whatever rights the string names
+  // in it (its statements write files where they say), only when the user
+  // chose the file in the program's own dialog; any other string's goes to
+  // the Firebird server of this machine, which checks the login.
+  bool UsersOwnFile() const { return FUsersOwnFile; }
+  void SetUsersOwnFile(bool Value) { FUsersOwnFile = Value; }
   int CommandTimeout() const { return FCommandTimeout; }
   void SetCommandTimeout(int Seconds) { FCommandTimeout = Seconds; }
   bool LoginPrompt() const { return FLoginPrompt; }
@@ -260,6 +270,7 @@ class TADOConnection {
   QString FConnectionString;
   QString FQtName;  // the Qt connection of the open session
   int FConnectionTimeout = 15;
+  bool FUsersOwnFile = false;
   int FCommandTimeout = 30;
   bool FLoginPrompt = true;
   bool FKeepConnection = true;

@@ -470,11 +470,15 @@ TEST(DriverSettingsTest, TheFirebirdOdbcStringGoesToQtsFirebirdDriver) {
                          TCase{"Driver=Firebird/InterBase(r) driver;DbName=srv:/data/s.fdb", "srv", -1, "/data/s.fdb"},
                          TCase{"Driver=Firebird/InterBase(r) driver;DbName=127.0.0.1/3051:/d/s.fdb", "127.0.0.1", 3051, "/d/s.fdb"},
                          TCase{"Driver=Firebird/InterBase(r) driver;DbName=C:\\d\\s.fdb", "", -1, "C:\\d\\s.fdb"}}) {
-    const TDriverSettings s = DriverSettingsFor(c.Text, "", "", 5, false);
-    EXPECT_EQ(s.Driver, "QIBASE") << c.Text;
-    EXPECT_EQ(s.HostName, c.Host) << c.Text;
-    EXPECT_EQ(s.Port, c.Port) << c.Text;
-    EXPECT_EQ(s.DatabaseName, c.Database) << c.Text;
+    // A file of this machine: opened by the embedded engine only when the
+    // user chose it, otherwise by this machine's server.
+    for (const bool own : {true, false}) {
+      const TDriverSettings s = DriverSettingsFor(c.Text, "", "", 5, false, own);
+      EXPECT_EQ(s.Driver, "QIBASE") << c.Text;
+      EXPECT_EQ(s.HostName, own || *c.Host ? QString::fromLatin1(c.Host) : QStringLiteral("localhost")) << c.Text;
+      EXPECT_EQ(s.Port, c.Port) << c.Text;
+      EXPECT_EQ(s.DatabaseName, c.Database) << c.Text;
+    }
   }
   // The user and password given to the connection win over the string's.
   const TDriverSettings s = DriverSettingsFor("Driver=Firebird/InterBase(r) driver;Uid=u;Pwd=p;DbName=/x.fdb", "", "", 5, false);

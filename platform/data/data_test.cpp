@@ -2,12 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QSqlError>
 #include <QSqlQuery>
 
 #include "platform/data/connection.h"
 #include "platform/data/connection_string.h"
 #include "platform/data/dataset.h"
 #include "platform/data/row_edits.h"
+#include "testing/firebird_fixture.h"
 #include "testing/pg_fixture.h"
 
 namespace tavex {
@@ -101,6 +106,91 @@ TEST_F(DataTest, ASuperusersSessionIsRefusedBeforeAnyStatement) {
   EXPECT_TRUE(own.Connected());
 }
 
+// A role that is no superuser but a member of one, or of a role with the
+// server's files or programs, takes that role by one statement of a
+// document's own (SELECT set_config('role', ...)): its session is refused
+// at the open as a superuser's is. Without the membership it opens.
+TEST_F(DataTest, ASessionThatMayTakeASuperusersRoleIsRefused) {
+  const QString report = QStringLiteral("tavex_report");
+  QString base = TestConnectionString();
+  base.replace(QStringLiteral("User ID=") + testing::Postgres().User, QStringLiteral("User ID=") + report);
+  QSqlQuery admin(testing::AdminDatabase());
+  ASSERT_TRUE(admin.exec("CREATE ROLE tavex_test_admins SUPERUSER NOLOGIN")) << admin.lastError().text().toStdString();
+  const auto cleanup = qScopeGuard([&] {
+    QSqlQuery q(testing::AdminDatabase());
+    q.exec("REVOKE tavex_test_admins, pg_execute_server_program, pg_read_server_files, pg_write_server_files "
+           "FROM tavex_report");
+    q.exec("DROP ROLE tavex_test_admins");
+  });
+  {
+    TADOConnection plain;
+    plain.SetConnectionString(base);
+    ASSERT_NO_THROW(plain.Open());
+  }
+  for (const char* group : {"tavex_test_admins", "pg_execute_server_program", "pg_read_server_files",
+                            "pg_write_server_files"}) {
+    SCOPED_TRACE(group);
+    ASSERT_TRUE(admin.exec(QStringLiteral("GRANT %1 TO %2").arg(QLatin1String(group), report)))
+        << admin.lastError().text().toStdString();
+    TADOConnection c;
+    c.SetConnectionString(base);
+    TADOError copy;
+    c.OnConnectComplete = [&](TADOConnection&, const TADOError* error, TEventStatus&) {
+      if (error) copy = *error;
+    };
+    try {
+      c.Open();
+      // What a document's query would then do.
+      QSqlQuery q(c.Database());
+      q.exec(QStringLiteral("SELECT pg_catalog.set_config('role', '%1', false), "
+                            "pg_catalog.current_setting('is_superuser')").arg(QLatin1String(group)));
+      ADD_FAILURE() << "opened; the session took the role: " << (q.next() ? q.value(0).toString().toStdString() : "no");
+    } catch (const EOleException&) {
+    }
+    EXPECT_FALSE(c.Connected());
+    EXPECT_TRUE(copy.Description.contains(QStringLiteral("роль «tavex_report» входит в роль «%1»").arg(QLatin1String(group))))
+        << copy.Description.toStdString();
+    ASSERT_TRUE(admin.exec(QStringLiteral("REVOKE %1 FROM %2").arg(QLatin1String(group), report)));
+  }
+}
+
+// A Firebird database file of this machine named by a string (a document's,
+// the settings'): the embedded engine would open it as the user, as any
+// login the string names, and two of its statements would write over a
+// file of the user's (the difference file of a backup). It goes to this
+// machine's server instead, which checks the login: the file stays as it
+// was. The file the user chose in the program's dialog opens embedded.
+TEST(FirebirdFileTest, OnlyTheUsersOwnFileIsOpenedByTheEmbeddedEngine) {
+  TAVEX_REQUIRE_FIREBIRD();
+  const QString file = testing::MakeFirebirdDatabase(QStringLiteral("named"), QStringLiteral("CREATE TABLE t (a INTEGER);"));
+  const QString victim = QFileInfo(file).absolutePath() + QStringLiteral("/private.txt");
+  {
+    QFile f(victim);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("private");
+  }
+  const QString text = QStringLiteral("Driver=Firebird/InterBase(r) driver;Uid=SYSDBA;DbName=") + file;
+  {
+    TADOConnection named;
+    named.SetConnectionString(text);
+    try {
+      named.Open();
+      named.Execute(QStringLiteral("ALTER DATABASE ADD DIFFERENCE FILE '%1'").arg(victim));
+      named.Execute(QStringLiteral("ALTER DATABASE BEGIN BACKUP"));
+    } catch (const Exception&) {
+      // No server on this machine, or one that refuses the login.
+    }
+    QFile f(victim);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("private"));
+  }
+  TADOConnection own;
+  own.SetUsersOwnFile(true);
+  own.SetConnectionString(text);
+  ASSERT_NO_THROW(own.Open());
+  EXPECT_TRUE(own.Connected());
+}
+
 TEST(UnprotectedLinkTextTest, OnlyANetworkLinkWithoutACertificateCheckIsUnprotected) {
   const struct {
     const char* Text;
@@ -113,6 +203,11 @@ TEST(UnprotectedLinkTextTest, OnlyANetworkLinkWithoutACertificateCheckIsUnprotec
       {"Provider=PostgreSQL.1;Data Source=db.example:5432;SSL Mode=verify-ca;Root Certificate=/etc/ca.crt", false},
       {"Provider=PostgreSQL.1;Data Source=db.example:5432;SSL Mode=Verify-Full", false},
       {"Provider=PostgreSQL.1;Data Source=/run/tavex:5432", false},
+      // A list of hosts, tried in turn: the socket folder first, then the network.
+      {"Provider=PostgreSQL.1;Data Source=/run/missing,db.example:5432", true},
+      {"Provider=PostgreSQL.1;Data Source=/run/a, /run/b:5432", false},
+      {"Provider=PostgreSQL.1;Data Source=:5432", false},
+      {"Provider=PostgreSQL.1;Data Source=:5432,db.example", true},
       {"Provider=PostgreSQL.1;Location=tavex", false},
       {"Provider=SQLOLEDB.1;Data Source=db.example,1433", false},
   };

@@ -67,12 +67,14 @@ namespace {
 // The one rule of every writer: in a folder other accounts may write, only
 // the user's own links (or root's, who may write any file anyway) are
 // followed. The folder's owner is no exception: the owner of a shared folder
-// is another account like any stranger writing there.
+// is another account like any stranger writing there, and a folder another
+// account owns is one that account writes whatever its mode (0755).
 QString LinkRefusal(const QString& Link, uid_t LinkOwner, const struct stat& Folder) {
   if (LinkOwner == ::geteuid() || LinkOwner == 0) return {};
-  if ((Folder.st_mode & (S_IWGRP | S_IWOTH)) == 0) return {};
-  return QStringLiteral("символическая ссылка \"%1\" принадлежит другому пользователю (uid %2), а ее папка открыта "
-                        "для записи другим: запись по этой ссылке отклонена")
+  const bool othersOwn = Folder.st_uid != ::geteuid() && Folder.st_uid != 0;
+  if (!othersOwn && (Folder.st_mode & (S_IWGRP | S_IWOTH)) == 0) return {};
+  return QStringLiteral("символическая ссылка \"%1\" принадлежит другому пользователю (uid %2), а ее папку может "
+                        "изменять не только этот пользователь: запись по этой ссылке отклонена")
       .arg(Link)
       .arg(LinkOwner);
 }

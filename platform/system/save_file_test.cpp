@@ -191,7 +191,8 @@ TEST(SaveFileTest, ALinkOfAnotherAccountInASharedFolderIsNotWrittenThrough) {
   EXPECT_EQ(read(), QByteArray("third"));
 }
 
-// A folder another account owns and others may write (0777, 1777), with a
+// A folder another account owns, which that account may write whatever its
+// mode (0755) and others too (0777, 1777), with a
 // link of that account's (or a third one's) to the user's private file, or
 // to a name in the user's private folder where nothing is yet: every writer
 // (the replacing save, the in-place opens that truncate or append) refuses
@@ -233,7 +234,7 @@ TEST(SaveFileTest, OnlyTheUsersOwnLinkIsFollowedInAFolderOthersMayWrite) {
       {"a third account's dangling link", kThird, true},
   };
   for (const auto& w : writers) {
-    for (const mode_t mode : {0777, 01777}) {
+    for (const mode_t mode : {0777, 01777, 0755}) {
       QTemporaryDir home, shared;
       const QString mine = home.filePath(QStringLiteral("secret.txt"));
       const QString absent = home.filePath(QStringLiteral("autostart.desktop"));

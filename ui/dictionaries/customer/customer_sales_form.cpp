@@ -148,6 +148,8 @@ void TOstreliOrgObjectConvertFrm::Connect(const QString& FileName) {
   const QString user = CustomerSalesUserName();
   FConnection = std::make_unique<TADOConnection>();
   FConnection->SetLoginPrompt(false);
+  // The file the user picked in the dialog, opened by the embedded engine.
+  FConnection->SetUsersOwnFile(true);
   FConnection->SetConnectionString(QStringLiteral("Driver=Firebird/InterBase(r) driver;DbName=") + FileName);
   FConnection->OnWillConnect = [user, password](TADOConnection&, QString&, QString& UserID, QString& Password,
                                                 TConnectOption&, TEventStatus&) {
