@@ -10,6 +10,7 @@
 #include "db/transactions/nested_transaction_manager.h"
 #include "db/transactions/transaction_level.h"
 #include "db/types/object_type_settings.h"
+#include "db/types/stored_kinds.h"
 #include "objects/model/class_rows.h"
 #include "objects/model/documents.h"
 #include "objects/model/object_rows.h"
@@ -411,6 +412,9 @@ ComPtr<IPowerObject> TPowerObject::Children(PowerObjectTypesConstants ChildTypeI
 }
 
 ComPtr<IPowerObject> TPowerObject::AddChild(PowerObjectTypesConstants ChildTypeID) {
+  // A child type of the settings that no stored kind has makes nothing, as
+  // one without a class; the automation interface's AddObject would refuse it.
+  if (!StoredObjectKind(ObjectKindNumber(ChildTypeID))) return {};
   ComPtr<IPowerObject> child = RequireInfoSystem()->AddObject(ObjectKindNumber(ChildTypeID));
   if (child) child->SetOwnerID(FID);
   return child;

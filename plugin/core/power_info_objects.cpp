@@ -13,6 +13,7 @@
 #include "db/keys/keys.h"
 #include "db/module/work_module.h"
 #include "db/types/object_type_settings.h"
+#include "db/types/stored_kinds.h"
 #include "db/types/type_library.h"
 #include "objects/model/object_rows.h"
 #include "objects/model/power_object.h"
@@ -58,8 +59,12 @@ QString Subtree(const QString& Columns, const QString& Condition = QString()) {
 
 }  // namespace
 
+// The automation interface's number: one no kind has fails the call naming
+// it; a kind without a class of its own makes nothing, as before.
 ComPtr<IPowerObject> TPowerInfoSystem::AddObject(int32_t ObjectTypeID) {
-  return CreatePowerObject(this, ObjectKindFromCode(ObjectTypeID));
+  const std::optional<PowerObjectTypesConstants> kind = StoredObjectKind(ObjectTypeID);
+  if (!kind) throw Exception(QStringLiteral("Объект не создан: ") + UnknownObjectKindText(ObjectTypeID));
+  return CreatePowerObject(this, *kind);
 }
 
 ComPtr<IPowerObject> TPowerInfoSystem::ObjectByID(int32_t ObjectID) {

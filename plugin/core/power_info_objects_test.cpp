@@ -18,6 +18,7 @@
 #include "db/schema/schema.h"
 #include "db/types/object_kinds.h"
 #include "db/types/object_type_settings.h"
+#include "db/types/stored_kinds.h"
 #include "db/types/type_codes.h"
 #include "db/types/voltage_classes.h"
 #include "platform/automation/handles.h"
@@ -58,6 +59,8 @@ TEST(PowerObjectFactory, EveryCodeMakesItsClassWithItsCode) {
     ASSERT_TRUE(object) << ObjectKindNumber(entry.Code);
     EXPECT_TRUE(IsClass(*object, entry.ClassName)) << ObjectKindNumber(entry.Code) << " " << typeid(*object).name();
     EXPECT_EQ(object->ObjectTypeID(), entry.Code);
+    // The automation interface reaches every class: its number is a stored kind's.
+    EXPECT_EQ(StoredObjectKind(ObjectKindNumber(entry.Code)), entry.Code);
     EXPECT_EQ(object->Id(), 0);
   }
   // The codes next to each hole of the table and past its ends: a lookup that
@@ -183,7 +186,16 @@ TEST_F(InfoSystemObjectsTest, AddObjectMakesAnUnstoredObjectOfTheCodesClass) {
   EXPECT_EQ(transformer->ObjectTypeID(), potTransformer3W);
   EXPECT_EQ(transformer->Id(), 0);
   EXPECT_EQ(transformer->InfoSystem().get(), static_cast<IPowerInfoSystem*>(FInfo.get()));
-  for (int32_t code : {0, 2000, 14}) EXPECT_FALSE(FInfo->AddObject(code)) << code;
+  // A number no kind has fails the call, naming the number, through the
+  // automation interface as well; nothing is stored either way.
+  for (int32_t code : {0, 2000, 14}) {
+    try {
+      FInfo->AddObject(code);
+      ADD_FAILURE() << code << " made an object";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), QStringLiteral("Объект не создан: неизвестный тип объекта %1").arg(code));
+    }
+  }
   EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект")), 0);
 }
 

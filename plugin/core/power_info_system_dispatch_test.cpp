@@ -72,6 +72,15 @@ TEST_F(PowerInfoSystemDispatchTest, PropertiesConvertByTheirTypes) {
   EXPECT_EQ(result.ToInteger(), mmUser);
 }
 
+// A script's AddObject with a number no kind has fails the call, and the
+// failure names the number.
+TEST_F(PowerInfoSystemDispatchTest, AddObjectOfANumberNoKindHasFailsNamingIt) {
+  TVariant result;
+  TExcepInfo excep;
+  EXPECT_EQ(FDispatch->Invoke(0xd3, DISPATCH_METHOD, {TVariant(14)}, &result, &excep), DISP_E_EXCEPTION);
+  EXPECT_EQ(excep.Description, QStringLiteral("Объект не создан: неизвестный тип объекта 14"));
+}
+
 TEST_F(PowerInfoSystemDispatchTest, TheMapSettingsCrossAsACountedInterface) {
   ComPtr<IMapSettings> settings = FInfo->ActiveMapSettings();
   const uint32_t before = dynamic_cast<TComObject*>(settings.get())->RefCount();

@@ -5,6 +5,7 @@
 
 #include "core/log/log.h"
 #include "db/module/work_module.h"
+#include "db/types/stored_kinds.h"
 #include "db/types/type_codes.h"
 #include "db/types/type_library.h"
 #include "objects/model/power_object.h"
@@ -194,7 +195,10 @@ void DataTool(const TClick& Click) {
   // No kind chosen, or a code no object has (0 and below).
   if (ObjectKindNumber(type) <= 0) return;
 
-  ComPtr<IPowerObject> created = Click.Info->AddObject(ObjectKindNumber(type));
+  // A setting may hold a code no stored kind has (a pseudo code, another
+  // version's): nothing is made for it, as for a kind without a class.
+  const std::optional<PowerObjectTypesConstants> kind = StoredObjectKind(ObjectKindNumber(type));
+  ComPtr<IPowerObject> created = kind ? Click.Info->AddObject(ObjectKindNumber(*kind)) : ComPtr<IPowerObject>();
   if (!created) {
     LogMessage(
         QStringLiteral("Объект типа %1 не создан: для этого типа нет класса объекта").arg(ObjectKindNumber(type)));

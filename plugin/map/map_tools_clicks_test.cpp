@@ -309,6 +309,13 @@ TEST_F(MapToolsTest, DataEntryCancelledOrRefusedCreatesNothing) {
   EXPECT_EQ(FAsked, QStringList{QStringLiteral("type:8,10")});
   EXPECT_FALSE(FInfo->Created);
   EXPECT_EQ(FCards, 0);
+  // A kind no stored object has (a code of another version) makes nothing,
+  // and the click raises nothing.
+  FChosenType = ObjectKindFromCode(14);
+  EXPECT_NO_THROW(ClickWith(QStringLiteral("OVPower_Data"), 240, 170));
+  EXPECT_FALSE(FInfo->Created);
+  EXPECT_EQ(FCards, 0);
+  EXPECT_EQ(Count(), before);
 
   // A locked layer: without a GUID the host says why, with one the object is made.
   Layer(1)->SetEditing(false);

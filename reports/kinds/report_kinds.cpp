@@ -392,10 +392,10 @@ const TReportNode* FindReportNode(TReportKindCode Code) {
 
 std::ostream& operator<<(std::ostream& Out, TReportKindCode Kind) { return Out << ReportKindNumber(Kind); }
 
-TReportKindCode ReportKindFromCode(int32_t Code) {
+std::optional<TReportKindCode> ReportKindFromCode(int32_t Code) {
   for (const TReportNode& n : kNodes)
     if (ReportKindNumber(n.Code) == Code) return n.Code;
-  return rkNoKind;
+  return std::nullopt;
 }
 
 QString ReportDescription(TReportKindCode Code) {

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <optional>
 #include <functional>
 #include <iosfwd>
 #include <vector>
@@ -100,8 +101,9 @@ constexpr int32_t ReportKindNumber(TReportKindCode Kind) { return static_cast<in
 // A kind prints as its number (test messages, streams).
 std::ostream& operator<<(std::ostream& Out, TReportKindCode Kind);
 // The one way a number read from outside (a tree item's data, a stored
-// setting) becomes a kind: a number that is no node of the table gives rkNoKind.
-TReportKindCode ReportKindFromCode(int32_t Code);
+// setting) becomes a kind: a number that is no node of the table gives none,
+// as an object kind's and a chooser group's do.
+std::optional<TReportKindCode> ReportKindFromCode(int32_t Code);
 
 // Who produces a kind when "Выполнить" runs it.
 enum class TReportFamily { Group, Wizard, Summary, Inventory, Works, Special, RelayProtection, None };

@@ -46,8 +46,11 @@ void SetNodeImage(QTreeWidgetItem* Node, int32_t Image) {
 }
 
 int32_t NodeImage(const QTreeWidgetItem* Node) { return Node->data(0, kReportImageRole).toInt(); }
-// The item's data is a stored number: it becomes a kind here.
-TReportKindCode NodeCode(const QTreeWidgetItem* Node) { return ReportKindFromCode(Node->data(0, kReportCodeRole).toInt()); }
+// The item's data is a stored number: it becomes a kind here. A folder's
+// item holds none.
+TReportKindCode NodeCode(const QTreeWidgetItem* Node) {
+  return ReportKindFromCode(Node->data(0, kReportCodeRole).toInt()).value_or(rkNoKind);
+}
 
 bool IsGroupNode(const QTreeWidgetItem* Node) {
   const int32_t image = NodeImage(Node);

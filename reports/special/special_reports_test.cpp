@@ -33,7 +33,7 @@ TEST_F(SpecialReports, EverySpecialKindHasAGeneratorAndAKindWithoutOneRaises) {
   InstallPassportCardServices();
   for (const TReportNode& n : ReportNodes())
     if (n.Family == TReportFamily::Special) EXPECT_TRUE(HasReportGenerator(n.Code)) << ReportKindNumber(n.Code);
-  for (int kind : {59, 68, 93, 103, 10}) EXPECT_THROW(RegisterSpecialReport(ReportKindFromCode(kind), &GenerateInsulationReport), Exception) << kind;
+  for (int kind : {59, 68, 93, 103, 10}) EXPECT_THROW(RegisterSpecialReport(ReportKindFromCode(kind).value_or(rkNoKind), &GenerateInsulationReport), Exception) << kind;
   UninstallPassportCardServices();
   ComPtr<IPowerObject> net = FInfo->ObjectByID(ID(1));
   try {

@@ -8,6 +8,7 @@
 
 #include "core/log/log.h"
 #include "core/parsing/parser_problems.h"
+#include "db/types/stored_kinds.h"
 #include "platform/system/ansi_codec.h"
 #include "platform/system/datetime.h"
 #include "reports/wizard/param_catalogue.h"
@@ -155,6 +156,14 @@ QList<int32_t> ToInts(const QString& Text, const QString& Where) {
   return values;
 }
 
+// A parameter's or the list's object type: 0 and below mean none (common
+// parameters), any other number must be a kind the system has.
+PowerObjectTypesConstants KindOf(int32_t Code, const QString& Where) {
+  if (Code <= 0) return ObjectKindFromCode(Code);
+  if (const auto kind = StoredObjectKind(Code)) return *kind;
+  Bad(QStringLiteral("%1: %2").arg(Where, UnknownObjectKindText(Code)));
+}
+
 // ISO forms, and the regional forms of older files.
 std::optional<double> ParseDate(const QString& Text) {
   const QString t = Text.trimmed();
@@ -221,7 +230,7 @@ TParam ReadParam(const TNode& Node, int Index) {
   p.FilterValue = text("FilterValue").isEmpty() ? TVariant() : TVariant(text("FilterValue"));
   p.Default = ToBool(text("Default"), where);
   p.Tag = text("Tag").isEmpty() ? -1 : ToInt(text("Tag"), where);
-  p.ObjType = ObjectKindFromCode(ToInt(text("ObjType").isEmpty() ? QStringLiteral("0") : text("ObjType"), where));
+  p.ObjType = KindOf(ToInt(text("ObjType").isEmpty() ? QStringLiteral("0") : text("ObjType"), where), where);
   p.OrderID = text("OrderID").isEmpty() ? -1 : ToInt(text("OrderID"), where);
   if (const TNode* combo = Node.Child(QStringLiteral("ComboParam"))) {
     const int32_t count = ToInt(combo->Attribute(QStringLiteral("Count")).isEmpty() ? QStringLiteral("0")
@@ -329,7 +338,7 @@ TWizardSettings ReadWizardSettings(const QByteArray& Bytes) {
   for (const TNode& n : root.Children) {
     if (n.Name == QLatin1String("ObjectTypes")) {
       std::vector<PowerObjectTypesConstants> types;
-      for (int32_t t : ToInts(n.Text, n.Name)) types.push_back(ObjectKindFromCode(t));
+      for (int32_t t : ToInts(n.Text, n.Name)) types.push_back(KindOf(t, n.Name));
       s.ObjectTypes = types;
     } else if (n.Name == QLatin1String("Selected")) {
       s.NeedSelected = ToBool(n.Attribute(QStringLiteral("NeedSelected")), n.Name);

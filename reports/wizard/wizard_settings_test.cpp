@@ -186,6 +186,12 @@ TEST(WizardSettings, BadFilesAreRefusedWithAClearMessage) {
        "\"ab\" не целое число"},
       {"<ReportWizardSettings><ObjectTypes>1,x</ObjectTypes></ReportWizardSettings>", "\"x\" не целое число"},
       {"<ReportWizardSettings><Selected NeedSelected=\"maybe\"/></ReportWizardSettings>", "не логическое"},
+      // A type number no kind has is named, in the list and in a parameter.
+      {"<ReportWizardSettings><ObjectTypes>61,14</ObjectTypes></ReportWizardSettings>",
+       "ObjectTypes: неизвестный тип объекта 14"},
+      {"<ReportWizardSettings><Parameters NeedParameters=\"true\" Count=\"1\"><Param0><ObjType>2000</ObjType>"
+       "</Param0></Parameters></ReportWizardSettings>",
+       "Param0: неизвестный тип объекта 2000"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Bytes);

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "db/types/object_kinds.h"
+#include "db/types/stored_kinds.h"
 #include "db/types/type_codes.h"
 #include "db/types/voltage_classes.h"
 #include "objects/model/simple_power_object.h"
@@ -24,7 +25,8 @@ void Plant(spreadsheet::IApplication* App, TReportKindCode Kind, TDictEditForm& 
   TReportRun run;
   run.Kind = rkInventoryPowerTransformers;
   const int32_t code = ReportKindNumber(Kind);
-  const TReportKindCode stored = ReportKindFromCode(code);
+  const std::optional<TReportKindCode> stored = ReportKindFromCode(code);
+  const std::optional<PowerObjectTypesConstants> known = StoredObjectKind(code);
   switch (Kind) {
     case rkLineCharacteristics: break;
     default: break;
@@ -46,7 +48,7 @@ void Plant(spreadsheet::IApplication* App, TReportKindCode Kind, TDictEditForm& 
   const TKindApart apart{potTrashCan, "the trash can"};
   const int32_t number = ObjectKindNumber(potSupport);
   (void)byKind, (void)kinds, (void)stored, (void)codes, (void)types, (void)substation, (void)lines, (void)row,
-      (void)group, (void)frame, (void)line, (void)kv, (void)kind, (void)pair, (void)apart, (void)number;
+      (void)group, (void)known, (void)frame, (void)line, (void)kv, (void)kind, (void)pair, (void)apart, (void)number;
 }
 
 void PlantObjectKinds(PowerObjectTypesConstants Kind, const TSimplePowerObject& Object, QSqlQuery& Query) {

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "db/types/object_kinds.h"
+#include "db/types/stored_kinds.h"
 #include "db/types/voltage_classes.h"
 #include "objects/model/simple_power_object.h"
 #include "plugin/core/power_object_factory.h"
@@ -18,7 +19,9 @@ void Plant() {
   const TSimplePowerObject node(0, 31, 0, 0, QString(), TGUID());  // error
   const std::array<PowerObjectTypesConstants, 2> kinds{61, 62};  // error
   const TKindApart apart{13, "the trash can"};  // error
-  (void)line, (void)kv, (void)kind, (void)kinds, (void)apart;
+  // The boundary's "none" is the caller's to answer: no kind without it.
+  const PowerObjectTypesConstants stored = StoredObjectKind(61);  // error
+  (void)line, (void)kv, (void)kind, (void)kinds, (void)apart, (void)stored;
 }
 
 }  // namespace tavex

@@ -20,7 +20,8 @@ void Plant(spreadsheet::IApplication* App, TReportKindCode Kind) {
     case 70: break;  // error
     default: break;
   }
-  (void)byKind, (void)kinds, (void)code, (void)frame;
+  const TReportKindCode stored = ReportKindFromCode(100);  // error
+  (void)byKind, (void)kinds, (void)code, (void)frame, (void)stored;
 }
 
 }  // namespace tavex

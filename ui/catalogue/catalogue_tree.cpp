@@ -3,6 +3,7 @@
 // an object and reordering siblings.
 
 #include <QAction>
+#include <QHash>
 #include <QSet>
 #include <QSignalBlocker>
 #include <QMenu>
@@ -16,6 +17,7 @@
 #include "core/log/log.h"
 #include "db/services/database_services.h"
 #include "db/types/object_type_settings.h"
+#include "db/types/stored_kinds.h"
 #include "db/types/type_library.h"
 #include "db/types/voltage_classes.h"
 #include "objects/model/simple_power_object.h"
@@ -164,6 +166,28 @@ void TObjectDataForm::AddChildrenOfTypes(TChildren& Children, QTreeWidgetItem* P
   Parent->insertChildren(0, nodes);
 }
 
+void TObjectDataForm::AddChildrenOfUnknownKinds(TChildren& Children, QTreeWidgetItem* Parent) {
+  QList<PowerObjectTypesConstants> unknown;
+  QHash<int32_t, const TSimplePowerObject*> objects;
+  for (const TSimplePowerObject& child : Children.Items)
+    if (!StoredObjectKind(ObjectKindNumber(child.ObjectTypeID()))) {
+      objects.insert(child.ID(), &child);
+      if (!unknown.contains(child.ObjectTypeID())) unknown << child.ObjectTypeID();
+    }
+  if (unknown.isEmpty()) return;
+  const int before = Parent->childCount();
+  AddChildrenOfTypes(Children, Parent, unknown);
+  // The new nodes come first.
+  for (int i = 0; i < Parent->childCount() - before; ++i) {
+    QTreeWidgetItem* node = Parent->child(i);
+    if (const TSimplePowerObject* child = objects.value(NodeData(node))) {
+      const QString kind = UnknownObjectKindText(ObjectKindNumber(child->ObjectTypeID()));
+      node->setText(0, QStringLiteral("%1 (%2)").arg(child->Name(), kind));
+      node->setToolTip(0, QStringLiteral("Объект типа, неизвестного системе: ") + kind);
+    }
+  }
+}
+
 void TObjectDataForm::ExpandQuietly(QTreeWidgetItem* Node) {
   if (!Node || Node->isExpanded()) return;
   Node->setExpanded(true);
@@ -286,6 +310,10 @@ void TObjectDataForm::ExpandNode(QTreeWidgetItem* Node) {
       }
       if (!objectTypes.isEmpty()) AddChildrenOfTypes(children, Node, objectTypes);
     }
+    // A child of a number no kind has (a row of another version, or one
+    // written past the program) is shown as such, not left out; a net shows
+    // it among its objects outside the tree, the trash can shows everything.
+    if (image != kImageNet && image != kImageTrashCan) AddChildrenOfUnknownKinds(children, Node);
   }
   if (image == kImageFolderClosed) SetNodeImage(Node, kImageFolderOpen);
   // Only this node's levels changed: the rest of the tree is in order.

@@ -127,6 +127,19 @@ TEST_F(CatalogueTreeTest, ANetShowsItsLinesByClassAndWhatItDoesNotTakeApart) {
   EXPECT_EQ(NodeImage(tenKv), kImageFolderClosed);
 }
 
+// A row of a kind number no kind has is shown under its owner as an object
+// of an unknown type, naming the number, beside the owner's other children.
+TEST_F(CatalogueTreeTest, AChildOfANumberNoKindHasShowsAsAnObjectOfAnUnknownType) {
+  BuildNetwork();
+  const int odd = Row(14, Station1, QStringLiteral("Старый"));
+  Open({Station1});
+  QTreeWidgetItem* station = Open(Top(0));
+  QTreeWidgetItem* node = Child(station, QStringLiteral("Старый (неизвестный тип объекта 14)"));
+  ASSERT_TRUE(node) << Texts(station).join(u'|').toStdString();
+  EXPECT_EQ(NodeData(node), odd);
+  EXPECT_TRUE(Child(station, QStringLiteral("Секции")));
+}
+
 TEST_F(CatalogueTreeTest, ExpandingReadsAFixedNumberOfStatements) {
   BuildNetwork();
   for (int i = 0; i < 40; ++i) Row(54, Station1, QStringLiteral("Секция %1").arg(i), i + 2);

@@ -100,6 +100,8 @@ class TObjectDataForm : public QDialog, public ICardHost {
   // Parent, already in the tree's order: the sort after them then has
   // nothing to move on a level of 10^5 nodes.
   void AddChildrenOfTypes(TChildren& Children, QTreeWidgetItem* Parent, const QList<PowerObjectTypesConstants>& Types);
+  // The children whose number no kind has, named as objects of an unknown type.
+  void AddChildrenOfUnknownKinds(TChildren& Children, QTreeWidgetItem* Parent);
   // The actions and the Add menu for the node.
   void UpdateNodeActions(QTreeWidgetItem* Node);
   // A new object of the type under the selected node, with its card.

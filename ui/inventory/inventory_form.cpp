@@ -259,52 +259,82 @@ TComplexEdit* TInventoryForm::MakeOwnersEdit(QWidget* Page, TInventoryPage Owner
   return edit;
 }
 
-void TInventoryForm::BuildPages() {
-  auto page = [this](TInventoryPage Page, const char* Name) {
-    auto* w = new QWidget();
-    w->setObjectName(QString::fromLatin1(Name));
-    FPages[int(Page)] = w;
-    FPageControl->addTab(w, InventoryPageCaption(Page));
-    return w;
-  };
-  auto lay = [](QWidget* Page, QTreeWidget* View, const QList<QPair<QString, QWidget*>>& Fields) {
-    auto* layout = new QHBoxLayout(Page);
-    layout->addWidget(View, 1);
-    auto* form = new QFormLayout();
-    for (const auto& [label, field] : Fields) form->addRow(label, field);
-    auto* panel = new QWidget(Page);
-    panel->setLayout(form);
-    layout->addWidget(panel);
-  };
-  auto check = [this](QWidget* Page, const char* Name, const char* Text) {
-    auto* box = new QCheckBox(QString::fromUtf8(Text), Page);
-    box->setObjectName(QString::fromLatin1(Name));
-    box->installEventFilter(this);
-    return box;
-  };
-  auto text = [this](QWidget* Page, const char* Name) {
-    auto* edit = new QLineEdit(Page);
-    edit->setObjectName(QString::fromLatin1(Name));
-    edit->installEventFilter(this);
-    return edit;
-  };
-  auto combo = [this](QWidget* Page, const char* Name, const QStringList& Items) {
-    auto* box = new QComboBox(Page);
-    box->setObjectName(QString::fromLatin1(Name));
-    box->addItems(Items);
-    box->installEventFilter(this);
-    return box;
-  };
-  const QString owner = QStringLiteral("Выбор объекта-владельца");
-  const QString choose = QStringLiteral("Выберите объект");
-  const QString station = QStringLiteral("Подстанция:");
+namespace {
 
+// The pieces every page is made of: a field that starts the refresh on
+// Enter (the form filters its keys), and the page's list beside its fields.
+QCheckBox* FilteredCheck(QObject* Filter, QWidget* Page, const char* Name, const char* Text) {
+  auto* box = new QCheckBox(QString::fromUtf8(Text), Page);
+  box->setObjectName(QString::fromLatin1(Name));
+  box->installEventFilter(Filter);
+  return box;
+}
+
+QLineEdit* FilteredText(QObject* Filter, QWidget* Page, const char* Name) {
+  auto* edit = new QLineEdit(Page);
+  edit->setObjectName(QString::fromLatin1(Name));
+  edit->installEventFilter(Filter);
+  return edit;
+}
+
+QComboBox* FilteredCombo(QObject* Filter, QWidget* Page, const char* Name, const QStringList& Items) {
+  auto* box = new QComboBox(Page);
+  box->setObjectName(QString::fromLatin1(Name));
+  box->addItems(Items);
+  box->installEventFilter(Filter);
+  return box;
+}
+
+void LayPage(QWidget* Page, QTreeWidget* View, const QList<QPair<QString, QWidget*>>& Fields) {
+  auto* layout = new QHBoxLayout(Page);
+  layout->addWidget(View, 1);
+  auto* form = new QFormLayout();
+  for (const auto& [label, field] : Fields) form->addRow(label, field);
+  auto* panel = new QWidget(Page);
+  panel->setLayout(form);
+  layout->addWidget(panel);
+}
+
+QString OwnerHint() { return QStringLiteral("Выбор объекта-владельца"); }
+QString ChooseHint() { return QStringLiteral("Выберите объект"); }
+QString StationCaption() { return QStringLiteral("Подстанция:"); }
+
+}  // namespace
+
+QWidget* TInventoryForm::AddPage(TInventoryPage Page, const char* Name) {
+  auto* w = new QWidget();
+  w->setObjectName(QString::fromLatin1(Name));
+  FPages[int(Page)] = w;
+  FPageControl->addTab(w, InventoryPageCaption(Page));
+  return w;
+}
+
+void TInventoryForm::BuildPages() {
+  BuildNetsAndStationsPages();
+  BuildLinesPage();
+  BuildEquipmentPage();
+  BuildTelemetryAndDefencePages();
+  BuildConsumerPages();
+  BuildMetersAndQueryPages();
+}
+
+void TInventoryForm::BuildNetsAndStationsPages() {
+  auto page = [this](TInventoryPage Page, const char* Name) { return AddPage(Page, Name); };
+  const auto lay = LayPage;
+  auto check = [this](QWidget* Page, const char* Name, const char* Text) {
+    return FilteredCheck(this, Page, Name, Text);
+  };
+  auto text = [this](QWidget* Page, const char* Name) { return FilteredText(this, Page, Name); };
+  auto combo = [this](QWidget* Page, const char* Name, const QStringList& Items) {
+    return FilteredCombo(this, Page, Name, Items);
+  };
+  const QString owner = OwnerHint();
+  const QString choose = ChooseHint();
   QWidget* nets = page(TInventoryPage::Nets, "ByNetSheet");
   lay(nets, MakeView(TInventoryPage::Nets, {"Наименование", "Владелец"}, {0, 100}),
       {{"Находятся в:", MakeSelector(nets, "NetSelectorBox", owner, {potPowerNet}, QString())},
        {"Владельцы:", MakeOwnersEdit(nets, TInventoryPage::Nets, "NetOwnersEdit")},
        {QString(), check(nets, "NetRetardedBox", "Имеющие просроченные работы")}});
-
   QWidget* stations = page(TInventoryPage::Stations, "StationsSheet");
   auto* address = new TComplexEdit(stations);
   address->setObjectName(QStringLiteral("SubStationAddressEdit"));
@@ -331,7 +361,19 @@ void TInventoryForm::BuildPages() {
        {"Инв.номер:", text(stations, "StationNumberEdit")},
        {QString(), check(stations, "StationRetardedBox", "Имеющие просроченные работы")},
        {QString(), designed}});
+}
 
+void TInventoryForm::BuildLinesPage() {
+  auto page = [this](TInventoryPage Page, const char* Name) { return AddPage(Page, Name); };
+  const auto lay = LayPage;
+  auto check = [this](QWidget* Page, const char* Name, const char* Text) {
+    return FilteredCheck(this, Page, Name, Text);
+  };
+  auto text = [this](QWidget* Page, const char* Name) { return FilteredText(this, Page, Name); };
+  auto combo = [this](QWidget* Page, const char* Name, const QStringList& Items) {
+    return FilteredCombo(this, Page, Name, Items);
+  };
+  const QString owner = OwnerHint();
   // The lines, equipment, consuming objects and meters pages: their lists
   // and fields come with their own refresh.
   QWidget* lines = page(TInventoryPage::Lines, "LinesSheet");
@@ -377,6 +419,19 @@ void TInventoryForm::BuildPages() {
                                                      : QAbstractItemView::SingleSelection);
     UpdateActions();
   });
+}
+
+void TInventoryForm::BuildEquipmentPage() {
+  auto page = [this](TInventoryPage Page, const char* Name) { return AddPage(Page, Name); };
+  const auto lay = LayPage;
+  auto check = [this](QWidget* Page, const char* Name, const char* Text) {
+    return FilteredCheck(this, Page, Name, Text);
+  };
+  auto combo = [this](QWidget* Page, const char* Name, const QStringList& Items) {
+    return FilteredCombo(this, Page, Name, Items);
+  };
+  const QString choose = ChooseHint();
+  const QString station = StationCaption();
   QWidget* equipment = page(TInventoryPage::Equipment, "EquipmentSheet");
   auto* classes = combo(equipment, "EquipmentTypeBox", {});
   auto* subtypes = combo(equipment, "EqSubtypeEdit", {});
@@ -431,7 +486,16 @@ void TInventoryForm::BuildPages() {
       ui::ShowError(e.Message());
     }
   });
+}
 
+void TInventoryForm::BuildTelemetryAndDefencePages() {
+  auto page = [this](TInventoryPage Page, const char* Name) { return AddPage(Page, Name); };
+  const auto lay = LayPage;
+  auto combo = [this](QWidget* Page, const char* Name, const QStringList& Items) {
+    return FilteredCombo(this, Page, Name, Items);
+  };
+  const QString choose = ChooseHint();
+  const QString station = StationCaption();
   QWidget* telemetry = page(TInventoryPage::Telemetry, "TelemetrySheet");
   lay(telemetry,
       MakeView(TInventoryPage::Telemetry, {"Наименование", "Код SCADA", "Код FDST", "Размещение"}, {0, 200, 100}),
@@ -440,7 +504,6 @@ void TInventoryForm::BuildPages() {
                               choose)},
        {"Вид телеметрии:", combo(telemetry, "TeleTypeBox", {"Все виды", "Телесигнализация", "Телеизмерения"})}});
   FitDropDownWidth(findChild<QComboBox*>(QStringLiteral("TeleTypeBox")));
-
   QWidget* defence = page(TInventoryPage::Defence, "DefenceSheet");
   lay(defence,
       MakeView(TInventoryPage::Defence, {"Наименование", "Защищаемый объект", "Тип устройства", "Размещение"},
@@ -453,7 +516,20 @@ void TInventoryForm::BuildPages() {
               {"Все виды защит", "Линия электропередач", "Секция, система шин", "Силовой трансформатор",
                "Трансформатор напряжения", "Общеподстанционные устройства"})}});
   FitDropDownWidth(findChild<QComboBox*>(QStringLiteral("ObjectTypeEdit")));
+}
 
+void TInventoryForm::BuildConsumerPages() {
+  auto page = [this](TInventoryPage Page, const char* Name) { return AddPage(Page, Name); };
+  const auto lay = LayPage;
+  auto check = [this](QWidget* Page, const char* Name, const char* Text) {
+    return FilteredCheck(this, Page, Name, Text);
+  };
+  auto text = [this](QWidget* Page, const char* Name) { return FilteredText(this, Page, Name); };
+  auto combo = [this](QWidget* Page, const char* Name, const QStringList& Items) {
+    return FilteredCombo(this, Page, Name, Items);
+  };
+  const QString choose = ChooseHint();
+  const QString station = StationCaption();
   QWidget* consumers = page(TInventoryPage::Consumers, "ConsumerSheet");
   auto* consumerAddress = new TComplexEdit(consumers);
   consumerAddress->setObjectName(QStringLiteral("ConsumerAddressEdit"));
@@ -473,7 +549,6 @@ void TInventoryForm::BuildPages() {
        {"Наименование:", text(consumers, "ConsumerNameEdit")},
        {"Адрес:", consumerAddress},
        {"Владельцы:", MakeOwnersEdit(consumers, TInventoryPage::Consumers, "ConsumerOwnersEdit")}});
-
   QWidget* consuming = page(TInventoryPage::ConsumingObjects, "ConsumingObjectSheet");
   auto* consumingAddress = new TComplexEdit(consuming);
   consumingAddress->setObjectName(QStringLiteral("ConsumingObjectAddressEdit"));
@@ -537,6 +612,18 @@ void TInventoryForm::BuildPages() {
     connect(findChild<QPushButton*>(QStringLiteral("btnCalcLineParams")), &QPushButton::clicked, this,
             [this] { btnCalcLineParamsClick(); });
   }
+}
+
+void TInventoryForm::BuildMetersAndQueryPages() {
+  auto page = [this](TInventoryPage Page, const char* Name) { return AddPage(Page, Name); };
+  const auto lay = LayPage;
+  auto text = [this](QWidget* Page, const char* Name) { return FilteredText(this, Page, Name); };
+  auto combo = [this](QWidget* Page, const char* Name, const QStringList& Items) {
+    return FilteredCombo(this, Page, Name, Items);
+  };
+  const QString owner = OwnerHint();
+  const QString choose = ChooseHint();
+  const QString station = StationCaption();
   QWidget* meters = page(TInventoryPage::Meters, "MetersSheet");
   auto* meterAddress = new TComplexEdit(meters);
   meterAddress->setObjectName(QStringLiteral("MeterAddressEdit"));
@@ -564,7 +651,6 @@ void TInventoryForm::BuildPages() {
        {"Изм. хар-ка:", combo(meters, "MeterBehaviorBox", {})},
        {"Абонент:", text(meters, "MeterConsumerEdit")},
        {"", combo(meters, "MeterConsumerTypeBox", {"<не задано>", "Юр. лицо", "Физ. лицо"})}});
-
   QWidget* query = page(TInventoryPage::Query, "QuerySheet");
   auto* queryType = combo(query, "QueryTypeEdit", {});
   lay(query, MakeView(TInventoryPage::Query, {"Наименование", "Тип", "Размещение", "В проекте"}, {}),

@@ -200,6 +200,14 @@ class TInventoryForm : public QDialog {
  private:
   struct TPageFields;
   void BuildPages();
+  // The pages, each with its list and fields, in the order of the tabs.
+  QWidget* AddPage(TInventoryPage Page, const char* Name);
+  void BuildNetsAndStationsPages();
+  void BuildLinesPage();
+  void BuildEquipmentPage();
+  void BuildTelemetryAndDefencePages();
+  void BuildConsumerPages();
+  void BuildMetersAndQueryPages();
   void BuildToolbar();
   QTreeWidget* MakeView(TInventoryPage Page, const QStringList& Columns, const QList<int>& Widths);
   // A chooser of an object of the kinds, or "<нет>".

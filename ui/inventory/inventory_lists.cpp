@@ -1120,28 +1120,28 @@ void TInventoryForm::RefreshConsumingObjects(int32_t TrashCan) {
   struct TAncestor {
     const char* Alias;
     const char* Of;
-    int Type;
+    PowerObjectTypesConstants Type;
     bool InStation;
   };
   const TAncestor ancestors[] = {
-      {"о_Опора", "п.Код_потребителя", 31, false},
-      {"о_Участок", "п.Код_потребителя", 30, false},
-      {"о_Участок_до_опоры", "о_Пролет_до_опоры.Код_пролета", 30, false},
-      {"о_Участок_после_опоры", "о_Пролет_после_опоры.Код_пролета", 30, false},
-      {"о_Группа", "п.Код_потребителя", 10, false},
-      {"о_ЛЭП", "о_Группа.Код_объекта", 10, false},
-      {"о_ТП", "о_Группа.Код_объекта", 11, false},
-      {"о_Фидер", "о_ТП.Код_объекта", 55, false},
-      {"о_ГруппаЯчейки", "о_Группа.Код_объекта", 111, true},
-      {"о_Ячейка", "о_Группа.Код_объекта", 55, true},
-      {"о_СШ", "о_Ячейка.Код_объекта", 54, true},
-      {"о_СШ_подв", "о_Ячейка.Код_объекта", 53, true},
+      {"о_Опора", "п.Код_потребителя", potSupport, false},
+      {"о_Участок", "п.Код_потребителя", potLineSegment, false},
+      {"о_Участок_до_опоры", "о_Пролет_до_опоры.Код_пролета", potLineSegment, false},
+      {"о_Участок_после_опоры", "о_Пролет_после_опоры.Код_пролета", potLineSegment, false},
+      {"о_Группа", "п.Код_потребителя", potLine0_4, false},
+      {"о_ЛЭП", "о_Группа.Код_объекта", potLine0_4, false},
+      {"о_ТП", "о_Группа.Код_объекта", potSubStation, false},
+      {"о_Фидер", "о_ТП.Код_объекта", potCell, false},
+      {"о_ГруппаЯчейки", "о_Группа.Код_объекта", potCellGroup, true},
+      {"о_Ячейка", "о_Группа.Код_объекта", potCell, true},
+      {"о_СШ", "о_Ячейка.Код_объекта", potSection, true},
+      {"о_СШ_подв", "о_Ячейка.Код_объекта", potHangingSection, true},
   };
   for (const TAncestor& a : ancestors) {
     const QString alias = QString::fromUtf8(a.Alias);
     if (alias == QStringLiteral("о_ТП")) s.Add(QStringLiteral("--ТП \r\n"));
     s.Add(QStringLiteral("left join Объект %1 on %1.Код_объекта = ").arg(alias) + f +
-          QStringLiteral("GetObjectParentObjectID(%1, %2)\r\n").arg(QString::fromUtf8(a.Of)).arg(a.Type));
+          QStringLiteral("GetObjectParentObjectID(%1, %2)\r\n").arg(QString::fromUtf8(a.Of)).arg(ObjectKindNumber(a.Type)));
     if (a.InStation)
       s.Add(QStringLiteral("and ") + f + QStringLiteral("BelongsToObj(%1.Код_объекта, о_ТП.Код_объекта)=").arg(alias) +
             t + QStringLiteral("\r\n"));

@@ -22,7 +22,7 @@ class SummaryReports : public reporttest::TReportTest {
 };
 
 TEST_F(SummaryReports, KindsWithoutAGeneratorMakeNothing) {
-  for (int kind : {112, 125, 116, 130}) RunSummaryReport(FApp.get(), FInfo.get(), ReportKindFromCode(kind), nullptr, QString());
+  for (int kind : {112, 125, 116, 130}) RunSummaryReport(FApp.get(), FInfo.get(), ReportKindFromCode(kind).value_or(rkNoKind), nullptr, QString());
   EXPECT_EQ(FApp->Workbooks()->Count(), 0);
   EXPECT_TRUE(FAnswers.Questions().isEmpty());
 }

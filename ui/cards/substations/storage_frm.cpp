@@ -10,6 +10,7 @@
 
 #include "controls/trees/ex_tree_view.h"
 #include "db/services/database_services.h"
+#include "db/types/stored_kinds.h"
 #include "objects/rows/rows.h"
 #include "objects/typelib/substations_interfaces.h"
 #include "plugin/core/power_services.h"
@@ -145,9 +146,10 @@ void TStorageForm::AddButtonClick() {
   if (!storage) return;
   storage->SetUnomID(0);
   QList<PowerObjectTypesConstants> types;
-  // The codes from 10 to 200 in their order, as the type list offers them.
-  for (int32_t code = 10; code <= 200; ++code)
-    if (storage->SupportChildren(ObjectKindFromCode(code))) types << ObjectKindFromCode(code);
+  // The kinds the storage takes, in the order of their numbers, as the type
+  // list offers them.
+  for (const PowerObjectTypesConstants kind : kStoredObjectKinds)
+    if (storage->SupportChildren(kind)) types << kind;
   const PowerObjectTypesConstants type = CatalogueWindows().SelectObjectTypeFromList(types, QString());
   if (type == potUnknown) return;
   ComPtr<IPowerObject> piece = storage->AddChild(type);

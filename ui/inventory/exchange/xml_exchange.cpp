@@ -13,6 +13,7 @@
 #include "core/log/log.h"
 #include "db/dialect/dialect.h"
 #include "db/types/object_kinds.h"
+#include "db/types/stored_kinds.h"
 #include "db/types/type_library.h"
 #include "db/transactions/transaction_level.h"
 #include "objects/fittings/power_fittings.h"
@@ -617,7 +618,9 @@ class TImporter {
   }
 
   static void LogSkipped(const TExchangeObject& E) {
-    LogMessage(ImportLogPrefix() + E.GUID + QStringLiteral(" \"") + E.Name + QStringLiteral("\" - skipped"), lpMain);
+    const QString why = E.TypeID == potUnknown ? QStringLiteral(": ") + UnknownObjectKindText(E.TypeNumber) : QString();
+    LogMessage(ImportLogPrefix() + E.GUID + QStringLiteral(" \"") + E.Name + QStringLiteral("\" - skipped") + why,
+               lpMain);
   }
 
   // A question about the element being decided: asked while planning, its
@@ -680,9 +683,12 @@ class TImporter {
     return Existing->ObjectTypeID() == E.TypeID;
   }
 
-  // A new object of the element's type; null (the element skipped) when the
-  // type has no class.
-  ComPtr<IPowerObject> NewObject(const TExchangeObject& E) { return FInfo->AddObject(ObjectKindNumber(E.TypeID)); }
+  // A new object of the element's type; null (the element skipped) when no
+  // kind has the element's number or the kind has no class.
+  ComPtr<IPowerObject> NewObject(const TExchangeObject& E) {
+    if (E.TypeID == potUnknown) return {};
+    return FInfo->AddObject(ObjectKindNumber(E.TypeID));
+  }
 
   ComPtr<IPowerObject> DecideTopLevel(const TExchangeObject& E) {
     const ComPtr<IPowerObject> existing = Lookup(E.GUID);
@@ -1150,6 +1156,14 @@ int ImportObjectsFromXml(IPowerInfoSystem* InfoSystem, QIODevice& File, IPowerOb
     } catch (const TImportDeclined&) {
       LogMessage(QStringLiteral("Импорт из XML отменён пользователем: записи справочников только по кодам"), lpMain);
       return -1;
+    }
+    // Said before the transaction: no message waits while rows are locked.
+    if (const QStringList unknown = UnknownTypeElements(document); !unknown.isEmpty()) {
+      constexpr int kShown = 20;
+      QString text = QStringLiteral("Объекты неизвестных системе типов не будут импортированы (вместе с вложенными):\n") +
+                     unknown.mid(0, kShown).join(u'\n');
+      if (unknown.size() > kShown) text += QStringLiteral("\n... и ещё %1").arg(unknown.size() - kShown);
+      ui::MessageDlg(text, ui::mtWarning, ui::mbOKOnly);
     }
     LogMessage(ImportLogPrefix() + QString::number(document.ObjectCount) + QStringLiteral(" объектов..."), lpMain);
     TProgressScope progress(Progress, QStringLiteral("Импорт из XML"),

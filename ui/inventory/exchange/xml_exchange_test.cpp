@@ -622,13 +622,18 @@ TEST_F(XmlExchangeTest, AnElementOfAnUnknownTypeIsSkippedWithItsSubtreeAndItsSib
                      "OwnerGUID=\"%1\"/></OrvistaPowerDocument>")
           .arg(QString::fromLatin1(null))
           .toUtf8();
+  FAnswers.Answer(ui::mrOk);
   FInfo->ImportXML(WriteFile(QStringLiteral("unknown.xml"), document));
-  EXPECT_TRUE(FAnswers.Questions().isEmpty()) << FAnswers.LastText().toStdString();
+  // The user is told which element is left out and why, before the import.
+  ASSERT_GE(FAnswers.Questions().size(), 1);
+  EXPECT_EQ(FAnswers.Questions().front().Text,
+            QStringLiteral("Объекты неизвестных системе типов не будут импортированы (вместе с вложенными):\n"
+                           "\"Неизвестная\" {0D000000-0000-0000-0000-000000000002}: неизвестный тип объекта 2000"));
   EXPECT_TRUE(FInfo->ObjectByGUID(QStringLiteral("{0D000000-0000-0000-0000-000000000001}")));
   EXPECT_FALSE(FInfo->ObjectByGUID(QStringLiteral("{0D000000-0000-0000-0000-000000000003}")));
   EXPECT_TRUE(FInfo->ObjectByGUID(QStringLiteral("{0D000000-0000-0000-0000-000000000004}")));
-  EXPECT_TRUE(Log().contains(
-      QStringLiteral("Импорт из XML: {0D000000-0000-0000-0000-000000000002} \"Неизвестная\" - skipped")));
+  EXPECT_TRUE(Log().contains(QStringLiteral("Импорт из XML: {0D000000-0000-0000-0000-000000000002} \"Неизвестная\" - "
+                                            "skipped: неизвестный тип объекта 2000")));
 }
 
 TEST_F(XmlExchangeTest, NestedElementsAskOnlyWhereTheirOwnerDiffers) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/parsing/parser_problems.h"
+#include "db/types/stored_kinds.h"
 #include "framework/streams/xml_tree.h"
 #include "platform/automation/guid.h"
 
@@ -42,8 +43,9 @@ void ReadObjectAttributes(const QXmlStreamReader& Reader, TExchangeObject& Objec
   Object.Name = value(u"Name").value_or(QString());
   const std::optional<QString> type = value(u"TypeID");
   bool ok = false;
-  Object.TypeID = ObjectKindFromCode(type ? type->trimmed().toInt(&ok) : 0);
+  Object.TypeNumber = type ? type->trimmed().toInt(&ok) : 0;
   if (!ok) RefuseAt(Reader, QStringLiteral("Атрибут \"TypeID\" объекта не является целым числом"));
+  Object.TypeID = StoredObjectKind(Object.TypeNumber).value_or(potUnknown);
   Object.OwnerGUID = guid(u"OwnerGUID");
 }
 
@@ -350,7 +352,21 @@ class TReader {
   int FProperties = 0;
 };
 
+// An element of a type no kind has, and those nested in it.
+void CollectUnknownTypes(const TExchangeObject& Object, QStringList& Out) {
+  if (Object.TypeID == potUnknown)
+    Out << QStringLiteral("\"%1\" %2: %3").arg(Object.Name, Object.GUID, UnknownObjectKindText(Object.TypeNumber));
+  for (const TExchangeEntry& e : Object.Entries)
+    if (e.Object) CollectUnknownTypes(*e.Object, Out);
+}
+
 }  // namespace
+
+QStringList UnknownTypeElements(const TExchangeDocument& Document) {
+  QStringList out;
+  for (const auto& object : Document.Objects) CollectUnknownTypes(*object, out);
+  return out;
+}
 
 QString CanonicalGUIDText(const QString& Text) {
   TGUID guid;

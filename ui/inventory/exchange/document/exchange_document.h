@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -67,7 +68,10 @@ struct TExchangeObject {
   // Registry form with braces, upper-case digits.
   QString GUID;
   QString Name;
+  // potUnknown for a number no kind has; TypeNumber is the number as the
+  // file gives it, to name such an element.
   PowerObjectTypesConstants TypeID = potUnknown;
+  int32_t TypeNumber = 0;
   QString OwnerGUID;
   std::vector<TExchangeEntry> Entries;
 };
@@ -95,6 +99,10 @@ struct TExchangeLimits {
 // more elements than Limits is refused at the first element past them.
 TExchangeDocument ReadExchangeDocument(QIODevice& Device, const TExchangeLimits& Limits = {});
 TExchangeDocument ReadExchangeDocument(const QByteArray& Bytes, const TExchangeLimits& Limits = {});
+
+// The elements whose "TypeID" no kind has, at every level, each named for
+// the user: "Name" {GUID}: неизвестный тип объекта 2000.
+QStringList UnknownTypeElements(const TExchangeDocument& Document);
 
 // The registry form of a GUID text (braces, upper-case digits); empty when
 // the text is no GUID in registry form.
