@@ -1243,7 +1243,9 @@ TEST_F(DemoNetworkTest, TelemetryFromTheServerSetsTheDemoMapsSwitchStatesOnTheUI
   ASSERT_TRUE(symbol(0)->HasState()) << "the state did not arrive";
   EXPECT_EQ(symbol(0)->State(), 0);
   EXPECT_EQ(symbol(1)->HasState(), disconnectorShown);
-  if (disconnectorShown) EXPECT_EQ(bool(symbol(1)->State()), disconnectorState);
+  if (disconnectorShown) {
+    EXPECT_EQ(bool(symbol(1)->State()), disconnectorState);
+  }
   EXPECT_EQ(host::HostThreadViolations(), violations);
   // The map view grabbed: the switched-off symbol is drawn hollow.
   host::TMainWindow window(FApp.get());
