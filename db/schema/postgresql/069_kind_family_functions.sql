@@ -1,0 +1,145 @@
+-- The server functions keyed on kinds take their kinds from the families
+-- table, so a new kind is one row there and no function names a code:
+--
+-- * the owner walks (the line an object belongs to, whether it lies in a
+--   net, its substation) and an air line piece's spans join the walk to the
+--   kinds' rows: a line is a kind "Является_линией", a net one
+--   "Является_сетью", a substation and a span the kinds whose own table is
+--   "Подстанция" and "Пролет";
+-- * the two functions the reports call per row (the model the passports
+--   show, the row of the annual report on switching apparatus) are written
+--   out of the table's rows as plain expressions, rewritten by a trigger
+--   whenever the rows change: a query per call or a statement parsed per
+--   row made them several times slower than the lists they replaced, while
+--   the written-out report row is an SQL expression the planner inlines.
+--   Only the tables' owner may change the rows, as only it may replace the
+--   functions.
+
+ALTER TABLE Семейства_типов_объектов ADD COLUMN Является_сетью boolean NOT NULL DEFAULT false;
+UPDATE Семейства_типов_объектов SET Является_сетью = true WHERE Код_типа_объекта = 1000;
+
+-- The line an object belongs to: its nearest owner of a line kind; NULL when
+-- none.
+CREATE OR REPLACE FUNCTION GetOwnerLine(p_id integer)
+RETURNS integer
+LANGUAGE plpgsql STABLE AS $$
+BEGIN
+  RETURN (SELECT c.id FROM GetOwnerChain(p_id) c
+          JOIN Семейства_типов_объектов f ON f.Код_типа_объекта = c.objtype
+          WHERE f.Является_линией
+          ORDER BY c.lev LIMIT 1);
+END $$;
+
+-- 1 when the object lies in a net (an owner above it is of a net kind),
+-- else 0: a factor of the annual reports' sums.
+CREATE OR REPLACE FUNCTION IsInNet(p_id integer)
+RETURNS integer
+LANGUAGE plpgsql STABLE AS $$
+BEGIN
+  RETURN CASE WHEN EXISTS (SELECT 1 FROM GetOwnerChain(p_id) c
+                           JOIN Семейства_типов_объектов f ON f.Код_типа_объекта = c.objtype
+                           WHERE f.Является_сетью) THEN 1 ELSE 0 END;
+END $$;
+
+-- The substation that contains the object (its nearest owner of a kind kept
+-- in the substations' table); NULL when the object lies in none.
+CREATE OR REPLACE FUNCTION GetObjectSubstationID(p_id integer)
+RETURNS integer
+LANGUAGE plpgsql STABLE AS $$
+BEGIN
+  RETURN (SELECT c.id FROM GetOwnerChain(p_id) c
+          JOIN Семейства_типов_объектов f ON f.Код_типа_объекта = c.objtype
+          WHERE f.Таблица = 'Подстанция'
+          ORDER BY c.lev LIMIT 1);
+END $$;
+
+-- The length of an air line piece in metres: the sum of its spans' lengths
+-- when they give one, else the length stored with the piece, else 0.
+CREATE OR REPLACE FUNCTION GetAirLinePieceLength(p_piece integer)
+RETURNS double precision
+LANGUAGE plpgsql STABLE AS $$
+DECLARE
+  v_spans double precision;
+BEGIN
+  SELECT sum(s.Длина) INTO v_spans
+  FROM Дерево_объекта(p_piece, 2) t
+  JOIN Семейства_типов_объектов f ON f.Код_типа_объекта = t.objtype AND f.Таблица = 'Пролет'
+  JOIN Пролет s ON s.Код_пролета = t.id;
+  IF v_spans > 0 THEN
+    RETURN v_spans;
+  END IF;
+  RETURN coalesce((SELECT p.Длина FROM Отрезок_ВЛЭП p WHERE p.Код_отрезка = p_piece), 0);
+END $$;
+
+-- Writes GetObjectModelString and fn_ForReport65 out of the table's rows.
+-- The names go in unquoted, folded as when the tables were made: the
+-- table's checks let only plain names in, the codes and groups are integers.
+CREATE FUNCTION RebuildKindFamilyFunctions()
+RETURNS void
+LANGUAGE plpgsql AS $$
+DECLARE
+  v_models text;
+  v_band text;
+BEGIN
+  -- The model: the description of the kind's catalogue row, for the kinds
+  -- whose models the passports show; empty for any other object and for one
+  -- without a catalogue row.
+  SELECT string_agg(format('WHEN v_type = %s THEN (SELECT s.Описание FROM %s t JOIN %s s ON s.%s = t.%s '
+                           'WHERE t.%s = p_id)',
+                           f.Код_типа_объекта, f.Таблица, f.Справочник, f.Ключ_справочника, f.Ключ_справочника,
+                           f.Ключ_таблицы),
+                    E'\n    ' ORDER BY f.Код_типа_объекта)
+    INTO v_models
+    FROM Семейства_типов_объектов f WHERE f.Модель_в_паспортах;
+  EXECUTE format($f$
+CREATE OR REPLACE FUNCTION GetObjectModelString(p_id integer)
+RETURNS varchar
+LANGUAGE plpgsql STABLE AS $body$
+DECLARE
+  v_type integer;
+  v_text varchar;
+BEGIN
+  SELECT Код_типа_объекта INTO v_type FROM Объект WHERE Код_объекта = p_id;
+  v_text := %s;
+  RETURN coalesce(v_text, '');
+END $body$
+$f$, coalesce(E'CASE\n    ' || v_models || E'\n  END', 'NULL'));
+
+  -- The report row: the kind's group of four rows (its low-oil models'
+  -- where they have one), NULL for a kind the report does not count.
+  SELECT string_agg(format('WHEN %s THEN %s', f.Код_типа_объекта,
+                           CASE WHEN f.Группа_маломасляных_в_отчете IS NULL THEN f.Группа_в_отчете_аппаратов::text
+                                ELSE format('CASE WHEN coalesce(p_lowoil, false) THEN %s ELSE %s END',
+                                            f.Группа_маломасляных_в_отчете, f.Группа_в_отчете_аппаратов) END),
+                    ' ' ORDER BY f.Код_типа_объекта)
+    INTO v_band
+    FROM Семейства_типов_объектов f WHERE f.Группа_в_отчете_аппаратов IS NOT NULL;
+  v_band := coalesce('(CASE p_type ' || v_band || ' END)', 'NULL::integer');
+  EXECUTE format($f$
+CREATE OR REPLACE FUNCTION fn_ForReport65(p_type integer, p_name varchar, p_unom integer, p_lowoil boolean)
+RETURNS integer
+LANGUAGE sql IMMUTABLE AS $body$
+SELECT CASE
+  WHEN %1$s IS NULL THEN 0
+  WHEN %1$s = 5 AND p_name ILIKE 'ОД%%' THEN 25
+  WHEN %1$s = 5 AND p_name ILIKE 'КЗ%%' THEN 26
+  WHEN p_unom BETWEEN 5 AND 7 THEN %1$s * 4 + p_unom - 4
+  WHEN p_unom IN (8, 9) THEN %1$s * 4 + 4
+  ELSE 0 END
+$body$
+$f$, v_band);
+END $$;
+
+CREATE FUNCTION KindFamiliesChanged()
+RETURNS trigger
+LANGUAGE plpgsql AS $$
+BEGIN
+  PERFORM RebuildKindFamilyFunctions();
+  RETURN NULL;
+END $$;
+
+CREATE TRIGGER Семейства_типов_объектов_функции
+  AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON Семейства_типов_объектов
+  FOR EACH STATEMENT EXECUTE FUNCTION KindFamiliesChanged();
+
+SELECT RebuildKindFamilyFunctions();
