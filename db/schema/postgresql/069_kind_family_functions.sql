@@ -1,77 +1,23 @@
 -- The server functions keyed on kinds take their kinds from the families
--- table, so a new kind is one row there and no function names a code:
+-- table, so a new kind is one row there and no function names a code: a
+-- line is a kind "Является_линией", a net one "Является_сетью", a
+-- substation and a span the kinds whose own table is "Подстанция" and
+-- "Пролет"; the passports' model and the row of the annual report on
+-- switching apparatus follow the columns 063 gave them.
 --
--- * the owner walks (the line an object belongs to, whether it lies in a
---   net, its substation) and an air line piece's spans join the walk to the
---   kinds' rows: a line is a kind "Является_линией", a net one
---   "Является_сетью", a substation and a span the kinds whose own table is
---   "Подстанция" and "Пролет";
--- * the two functions the reports call per row (the model the passports
---   show, the row of the annual report on switching apparatus) are written
---   out of the table's rows as plain expressions, rewritten by a trigger
---   whenever the rows change: a query per call or a statement parsed per
---   row made them several times slower than the lists they replaced, while
---   the written-out report row is an SQL expression the planner inlines.
---   Only the tables' owner may change the rows, as only it may replace the
---   functions.
+-- The functions are written out of the table's rows, and written again by
+-- a trigger whenever the rows change: the reports call them per row, and a
+-- query of the table per call (or a statement parsed per row, or a join of
+-- each owner walk to the table) made them up to several times slower than
+-- the lists of codes they replace, while a written-out list costs what the
+-- list did and the report row is an SQL expression the planner inlines
+-- (kind_functions_bench). Only the tables' owner may change the rows, as
+-- only it may replace the functions.
 
 ALTER TABLE Семейства_типов_объектов ADD COLUMN Является_сетью boolean NOT NULL DEFAULT false;
 UPDATE Семейства_типов_объектов SET Является_сетью = true WHERE Код_типа_объекта = 1000;
 
--- The line an object belongs to: its nearest owner of a line kind; NULL when
--- none.
-CREATE OR REPLACE FUNCTION GetOwnerLine(p_id integer)
-RETURNS integer
-LANGUAGE plpgsql STABLE AS $$
-BEGIN
-  RETURN (SELECT c.id FROM GetOwnerChain(p_id) c
-          JOIN Семейства_типов_объектов f ON f.Код_типа_объекта = c.objtype
-          WHERE f.Является_линией
-          ORDER BY c.lev LIMIT 1);
-END $$;
-
--- 1 when the object lies in a net (an owner above it is of a net kind),
--- else 0: a factor of the annual reports' sums.
-CREATE OR REPLACE FUNCTION IsInNet(p_id integer)
-RETURNS integer
-LANGUAGE plpgsql STABLE AS $$
-BEGIN
-  RETURN CASE WHEN EXISTS (SELECT 1 FROM GetOwnerChain(p_id) c
-                           JOIN Семейства_типов_объектов f ON f.Код_типа_объекта = c.objtype
-                           WHERE f.Является_сетью) THEN 1 ELSE 0 END;
-END $$;
-
--- The substation that contains the object (its nearest owner of a kind kept
--- in the substations' table); NULL when the object lies in none.
-CREATE OR REPLACE FUNCTION GetObjectSubstationID(p_id integer)
-RETURNS integer
-LANGUAGE plpgsql STABLE AS $$
-BEGIN
-  RETURN (SELECT c.id FROM GetOwnerChain(p_id) c
-          JOIN Семейства_типов_объектов f ON f.Код_типа_объекта = c.objtype
-          WHERE f.Таблица = 'Подстанция'
-          ORDER BY c.lev LIMIT 1);
-END $$;
-
--- The length of an air line piece in metres: the sum of its spans' lengths
--- when they give one, else the length stored with the piece, else 0.
-CREATE OR REPLACE FUNCTION GetAirLinePieceLength(p_piece integer)
-RETURNS double precision
-LANGUAGE plpgsql STABLE AS $$
-DECLARE
-  v_spans double precision;
-BEGIN
-  SELECT sum(s.Длина) INTO v_spans
-  FROM Дерево_объекта(p_piece, 2) t
-  JOIN Семейства_типов_объектов f ON f.Код_типа_объекта = t.objtype AND f.Таблица = 'Пролет'
-  JOIN Пролет s ON s.Код_пролета = t.id;
-  IF v_spans > 0 THEN
-    RETURN v_spans;
-  END IF;
-  RETURN coalesce((SELECT p.Длина FROM Отрезок_ВЛЭП p WHERE p.Код_отрезка = p_piece), 0);
-END $$;
-
--- Writes GetObjectModelString and fn_ForReport65 out of the table's rows.
+-- Writes the functions keyed on kinds out of the table's rows.
 -- The names go in unquoted, folded as when the tables were made: the
 -- table's checks let only plain names in, the codes and groups are integers.
 CREATE FUNCTION RebuildKindFamilyFunctions()
@@ -80,15 +26,86 @@ LANGUAGE plpgsql AS $$
 DECLARE
   v_models text;
   v_band text;
+  v_lines text;
+  v_nets text;
+  v_substations text;
+  v_spans text;
 BEGIN
+  -- The codes of each walk's kinds, as an array literal ('{}' for none).
+  SELECT format('%L::integer[]', '{' || coalesce(string_agg(f.Код_типа_объекта::text, ',' ORDER BY f.Код_типа_объекта)
+                                                 FILTER (WHERE f.Является_линией), '') || '}'),
+         format('%L::integer[]', '{' || coalesce(string_agg(f.Код_типа_объекта::text, ',' ORDER BY f.Код_типа_объекта)
+                                                 FILTER (WHERE f.Является_сетью), '') || '}'),
+         format('%L::integer[]', '{' || coalesce(string_agg(f.Код_типа_объекта::text, ',' ORDER BY f.Код_типа_объекта)
+                                                 FILTER (WHERE f.Таблица = 'Подстанция'), '') || '}'),
+         format('%L::integer[]', '{' || coalesce(string_agg(f.Код_типа_объекта::text, ',' ORDER BY f.Код_типа_объекта)
+                                                 FILTER (WHERE f.Таблица = 'Пролет'), '') || '}')
+    INTO v_lines, v_nets, v_substations, v_spans
+    FROM Семейства_типов_объектов f;
+
+  -- The line an object belongs to: its nearest owner of a line kind; NULL
+  -- when none.
+  EXECUTE format($f$
+CREATE OR REPLACE FUNCTION GetOwnerLine(p_id integer)
+RETURNS integer
+LANGUAGE plpgsql STABLE AS $body$
+BEGIN
+  RETURN (SELECT c.id FROM GetOwnerChain(p_id) c WHERE c.objtype = ANY (%s) ORDER BY c.lev LIMIT 1);
+END $body$
+$f$, v_lines);
+
+  -- 1 when the object lies in a net (an owner above it is of a net kind),
+  -- else 0: a factor of the annual reports' sums.
+  EXECUTE format($f$
+CREATE OR REPLACE FUNCTION IsInNet(p_id integer)
+RETURNS integer
+LANGUAGE plpgsql STABLE AS $body$
+BEGIN
+  RETURN CASE WHEN EXISTS (SELECT 1 FROM GetOwnerChain(p_id) c WHERE c.objtype = ANY (%s)) THEN 1 ELSE 0 END;
+END $body$
+$f$, v_nets);
+
+  -- The substation that contains the object: its nearest owner of a
+  -- substation's kind; NULL when the object lies in none.
+  EXECUTE format($f$
+CREATE OR REPLACE FUNCTION GetObjectSubstationID(p_id integer)
+RETURNS integer
+LANGUAGE plpgsql STABLE AS $body$
+BEGIN
+  RETURN (SELECT c.id FROM GetOwnerChain(p_id) c WHERE c.objtype = ANY (%s) ORDER BY c.lev LIMIT 1);
+END $body$
+$f$, v_substations);
+
+  -- The length of an air line piece in metres: the sum of its spans'
+  -- lengths when they give one, else the length stored with the piece,
+  -- else 0.
+  EXECUTE format($f$
+CREATE OR REPLACE FUNCTION GetAirLinePieceLength(p_piece integer)
+RETURNS double precision
+LANGUAGE plpgsql STABLE AS $body$
+DECLARE
+  v_spans double precision;
+BEGIN
+  SELECT sum(s.Длина) INTO v_spans
+  FROM Дерево_объекта(p_piece, 2) t
+  JOIN Пролет s ON s.Код_пролета = t.id
+  WHERE t.objtype = ANY (%s);
+  IF v_spans > 0 THEN
+    RETURN v_spans;
+  END IF;
+  RETURN coalesce((SELECT p.Длина FROM Отрезок_ВЛЭП p WHERE p.Код_отрезка = p_piece), 0);
+END $body$
+$f$, v_spans);
+
   -- The model: the description of the kind's catalogue row, for the kinds
   -- whose models the passports show; empty for any other object and for one
-  -- without a catalogue row.
-  SELECT string_agg(format('WHEN v_type = %s THEN (SELECT s.Описание FROM %s t JOIN %s s ON s.%s = t.%s '
-                           'WHERE t.%s = p_id)',
-                           f.Код_типа_объекта, f.Таблица, f.Справочник, f.Ключ_справочника, f.Ключ_справочника,
-                           f.Ключ_таблицы),
-                    E'\n    ' ORDER BY f.Код_типа_объекта)
+  -- without a catalogue row. A branch per kind, so a call runs the one
+  -- statement of its kind and no other's.
+  SELECT 'IF ' || string_agg(format(E'v_type = %s THEN\n    SELECT s.Описание INTO v_text FROM %s t JOIN %s s '
+                                    'ON s.%s = t.%s WHERE t.%s = p_id;',
+                                    f.Код_типа_объекта, f.Таблица, f.Справочник, f.Ключ_справочника,
+                                    f.Ключ_справочника, f.Ключ_таблицы),
+                             E'\n  ELSIF ' ORDER BY f.Код_типа_объекта) || E'\n  END IF;'
     INTO v_models
     FROM Семейства_типов_объектов f WHERE f.Модель_в_паспортах;
   EXECUTE format($f$
@@ -100,10 +117,10 @@ DECLARE
   v_text varchar;
 BEGIN
   SELECT Код_типа_объекта INTO v_type FROM Объект WHERE Код_объекта = p_id;
-  v_text := %s;
+  %s
   RETURN coalesce(v_text, '');
 END $body$
-$f$, coalesce(E'CASE\n    ' || v_models || E'\n  END', 'NULL'));
+$f$, coalesce(v_models, ''));
 
   -- The report row: the kind's group of four rows (its low-oil models'
   -- where they have one), NULL for a kind the report does not count.
