@@ -122,8 +122,12 @@ BEGIN
 END $body$
 $f$, coalesce(v_models, ''));
 
-  -- The report row: the kind's group of four rows (its low-oil models'
-  -- where they have one), NULL for a kind the report does not count.
+  -- The annual report on switching apparatus (ObjType, Name the model's
+  -- description, UnomID the voltage class, 5 = 220 ... 8 = 10, 9 = 6 kV,
+  -- IsLowOil): the kind's group of four rows (its low-oil models' where
+  -- they have one; NULL for a kind the report does not count) and the
+  -- class's row in it; the disconnectors' group (5) counts its separators
+  -- ("ОД") in row 25 and short-circuiters ("КЗ") in 26 of any class.
   SELECT string_agg(format('WHEN %s THEN %s', f.Код_типа_объекта,
                            CASE WHEN f.Группа_маломасляных_в_отчете IS NULL THEN f.Группа_в_отчете_аппаратов::text
                                 ELSE format('CASE WHEN coalesce(p_lowoil, false) THEN %s ELSE %s END',
