@@ -560,6 +560,7 @@ void TPowerObject::RunSave() {
     restore();
     // Another user's transaction holds the rows: said so, with who it is.
     if (IsLockTimeout(e)) throw ERowsLocked(LockTimeoutText(QStringLiteral("Объект \"%1\" не записан").arg(FName)));
+    if (IsDeadlock(e)) throw ERowsLocked(DeadlockText(QStringLiteral("Объект \"%1\" не записан").arg(FName)));
     throw;
   } catch (...) {
     InternalRollbackTrans(level, QStringLiteral("неизвестная ошибка"));

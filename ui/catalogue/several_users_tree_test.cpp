@@ -116,6 +116,43 @@ TAVEX_USER_CLIENT(MoveOntoALineBeingDeleted) {
   }
 }
 
+// Three users: the first holds a share of the line (as a reader locking it
+// would), the second takes the line's "В проекте" off (the owners above it
+// lose it too), the third moves a support onto the line once the second
+// waits; the first lets go when both wait.
+TAVEX_USER_CLIENT(MoveOntoALineUnmarkedMeanwhile) {
+  const int line = ArgumentInt(Client, "line");
+  if (Client.Index() == 0) {
+    QSqlDatabase holder = QSqlDatabase::cloneDatabase(ObjectsModule().ADOConnection()->Database(), QStringLiteral("holder"));
+    if (!holder.open()) throw Exception(QStringLiteral("no second session"));
+    holder.transaction();
+    QSqlQuery q(holder);
+    if (!q.exec(QStringLiteral("SELECT 1 FROM Объект WHERE Код_объекта = %1 FOR SHARE").arg(line)))
+      throw Exception(QStringLiteral("no share"));
+    Client.Barrier();
+    AwaitLockWaiters(2);
+    holder.commit();
+    Client.Saved(QStringLiteral("held"));
+  } else if (Client.Index() == 1) {
+    ComPtr<IPowerObject> object = Client.Info().ObjectByID(line);
+    object->SetIsDesigned(false);
+    Client.Barrier();
+    Client.Outcome([&] {
+      object->Post();
+      return QStringLiteral("unmarked");
+    });
+  } else {
+    ComPtr<IPowerObject> support = Client.Info().ObjectByID(ArgumentInt(Client, "support"));
+    support->SetOwnerID(line);
+    Client.Barrier();
+    AwaitLockWaiters(1);
+    Client.Outcome([&] {
+      support->Post();
+      return QStringLiteral("moved");
+    });
+  }
+}
+
 class SeveralUsersTreeTest : public catalogue_test::TCatalogueTest {
  protected:
   ComPtr<IPowerObject> Stored(PowerObjectTypesConstants Type, int Owner, const QString& Name) {
@@ -222,6 +259,31 @@ TEST_F(SeveralUsersTreeTest, AMoveOntoALineAnotherUserDeletesEndsInTheUsersWords
           << testing::DescribeOutcomes(out);
   }
   EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект WHERE Код_объекта = %1").arg(line)), 0);
+  const QStringList broken = testing::BrokenTreeInvariants(testing::Database());
+  EXPECT_TRUE(broken.isEmpty()) << broken.join(u'\n').toStdString() << "\n" << testing::DescribeOutcomes(out);
+}
+
+// A support moved onto a line whose "В проекте" another user takes off at
+// the same moment: the save takes the line, then its owners; the move the
+// owners, then the line. When the server breaks the circle, the one rolled
+// back is told so in the user's words and that it can be repeated; the
+// other is stored, and the tree stays whole.
+TEST_F(SeveralUsersTreeTest, AMoveMeetingAnUnmarkOfItsNewOwnerIsToldInTheUsersWords) {
+  BuildNetwork();
+  const int net = Row(1000, Net, QStringLiteral("Сеть-проект"), 60);
+  const int line = Row(8, net, QStringLiteral("ВЛ-проект"), 0);
+  Exec(QStringLiteral("UPDATE Объект SET В_проекте = true WHERE Код_объекта IN (%1, %2)").arg(net).arg(line));
+  const int support = Stored(potSupport, Line, QStringLiteral("Опора-переезд"))->Id();
+  testing::TSeveralUsers users(QStringLiteral("MoveOntoALineUnmarkedMeanwhile"), 3);
+  users.Argument(QStringLiteral("line"), QString::number(line));
+  users.Argument(QStringLiteral("support"), QString::number(support));
+  const std::vector<testing::TUserOutcome> out = users.Run();
+  ASSERT_EQ(out.size(), size_t(3)) << testing::DescribeOutcomes(out);
+  EXPECT_GE(testing::CountOutcomes(out, testing::TUserOutcome::Saved), 2) << testing::DescribeOutcomes(out);
+  for (const testing::TUserOutcome& o : out)
+    if (o.Kind != testing::TUserOutcome::Saved)
+      EXPECT_TRUE(o.Message.contains(QStringLiteral("повторите сохранение")) && !o.Message.contains(QStringLiteral("ОШИБКА")))
+          << testing::DescribeOutcomes(out);
   const QStringList broken = testing::BrokenTreeInvariants(testing::Database());
   EXPECT_TRUE(broken.isEmpty()) << broken.join(u'\n').toStdString() << "\n" << testing::DescribeOutcomes(out);
 }
