@@ -42,6 +42,27 @@ QString OwnerIsDescendantText(const QString& Name, const QString& OwnerName) {
       .arg(Name, OwnerName);
 }
 
+namespace {
+// Locks the rows of Keys one after another in the order given (for an
+// update of each), in one statement where the server can.
+void LockObjectRowsInOrder(const QList<int32_t>& Keys) {
+  if (Keys.isEmpty()) return;
+  if (ServerType() != kPostgreSQL) {
+    for (const int32_t key : Keys) LockObjectRows({key});
+    return;
+  }
+  QString array = QStringLiteral("{");
+  for (qsizetype i = 0; i < Keys.size(); ++i) array += (i ? QStringLiteral(",") : QString()) + QString::number(Keys[i]);
+  array += u'}';
+  TRowsQuery q;
+  TQueryGuard close{q};
+  OpenRows(q,
+           QStringLiteral("SELECT o.Код_объекта FROM unnest(CAST(:Keys AS integer[])) WITH ORDINALITY k(id, n) "
+                          "JOIN Objects o ON o.Код_объекта = k.id ORDER BY k.n FOR NO KEY UPDATE OF o"),
+           {{QStringLiteral("Keys"), array}});
+}
+}  // namespace
+
 void LockMoveRows(int32_t ObjectID, int32_t OldOwnerID, int32_t NewOwnerID, const QString& Name) {
   struct TLink {
     int32_t ID;
@@ -63,19 +84,38 @@ void LockMoveRows(int32_t ObjectID, int32_t OldOwnerID, int32_t NewOwnerID, cons
   // Every row of the chain is held before it is trusted: a move of any of
   // them waits for this one's commit (and this one for an earlier one's),
   // so two moves at once never each put one object under the other. Taken
-  // with the object's own row and its former owner's in the order of their
-  // keys, as another move of the same rows takes them; read again after,
-  // since a move that held them meanwhile may have put the chain under
-  // other owners, which are held in their turn.
-  QList<int32_t> locked{ObjectID, OldOwnerID};
+  // by depth below the root, then by key, with the object's own row and its
+  // former owner's: the order a delete takes its rows in (the owner, the
+  // object, its subtree level by level) and another move takes the same
+  // rows in, so neither waits for the other in a circle whatever the keys.
+  // Read again after, since a move that held them meanwhile may have put
+  // the chain under other owners, which are held in their turn.
+  int32_t objectDepth = 0;
+  {
+    TRowsQuery q;
+    TQueryGuard close{q};
+    OpenRows(q,
+             QStringLiteral("SELECT count(*) FROM ") + SQLDialect()->SQLFuncSchema +
+                 QStringLiteral("GetObjectParents(:ObjectID, 2147483646)"),
+             {{QStringLiteral("ObjectID"), ObjectID}});
+    if (!q.IsEmpty()) objectDepth = std::max(q.Fields(0).AsInteger() - 1, 0);
+  }
+  QList<int32_t> locked;
   readChain();
   auto allHeld = [&] {
     return std::all_of(chain.begin(), chain.end(), [&](const TLink& Link) { return locked.contains(Link.ID); });
   };
   do {
-    for (const TLink& link : chain)
-      if (!locked.contains(link.ID)) locked << link.ID;
-    LockObjectRows(locked);
+    QList<std::pair<int32_t, int32_t>> rows;  // depth, key
+    for (qsizetype i = 0; i < chain.size(); ++i) rows << std::pair{int32_t(chain.size() - 1 - i), chain[i].ID};
+    if (OldOwnerID > 0) rows << std::pair{std::max(objectDepth - 1, 0), OldOwnerID};
+    rows << std::pair{objectDepth, ObjectID};
+    std::sort(rows.begin(), rows.end());
+    QList<int32_t> order;
+    for (const auto& row : rows)
+      if (!order.contains(row.second)) order << row.second;
+    LockObjectRowsInOrder(order);
+    locked = order;
     readChain();
   } while (!allHeld());
   for (const TLink& link : chain)

@@ -32,7 +32,8 @@ QString OwnerIsDescendantText(const QString& Name, const QString& OwnerName);
 // A move of the stored object ObjectID (Name) from OldOwnerID to NewOwnerID,
 // inside its transaction, before it writes: locks the object's row, the
 // former owner's and the new owner's with every owner above it to the root
-// (in the order of the keys), then reads that chain again; raises
+// (by depth below the root, then by key: as a delete takes them), then
+// reads that chain again; raises
 // EPowerObjectChanged when the object is in it (it would become its own
 // owner's owner). Two moves at once of rows of one chain take turns.
 void LockMoveRows(int32_t ObjectID, int32_t OldOwnerID, int32_t NewOwnerID, const QString& Name);

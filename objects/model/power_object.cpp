@@ -564,6 +564,7 @@ void TPowerObject::RunSave() {
     restore();
     // Another user's transaction holds the rows: said so, with who it is.
     if (IsLockTimeout(e)) throw ERowsLocked(LockTimeoutText(QStringLiteral("Объект \"%1\" не записан").arg(FName)));
+    if (IsDeadlock(e)) throw ERowsLocked(DeadlockText(QStringLiteral("Объект \"%1\" не записан").arg(FName)));
     // A dictionary record or an object the card names, deleted by another
     // user meanwhile: said in the user's words (the server's in the log).
     RaiseForeignKeyRefusal(e, QStringLiteral("объект \"%1\" не записан").arg(FName));

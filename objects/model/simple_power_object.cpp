@@ -11,6 +11,7 @@
 #include "objects/model/object_rows.h"
 #include "objects/model/power_object.h"
 #include "objects/rows/row_reader.h"
+#include "objects/rows/rows.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/data/errors.h"
@@ -183,7 +184,15 @@ void TSimplePowerObject::Post() {
     FNumber = number;
     FName = name;
     FDesignedChanged = designedChanged;
-    throw;
+    // Rows another user's transaction held: said so, in the user's words.
+    try {
+      throw;
+    } catch (const std::exception& e) {
+      if (!IsLockTimeout(e) && !IsDeadlock(e)) throw;
+      level.Rollback();
+      const QString what = QStringLiteral("Объект \"%1\" не записан").arg(name);
+      throw ERowsLocked(IsDeadlock(e) ? DeadlockText(what) : LockTimeoutText(what));
+    }
   }
 }
 

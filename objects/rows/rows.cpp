@@ -187,6 +187,18 @@ bool IsLockTimeout(const std::exception& E) {
   return ado && (ado->Error().SQLState == QLatin1String("55P03") || ado->Error().NativeError == 1222);
 }
 
+bool IsDeadlock(const std::exception& E) {
+  const auto* ado = dynamic_cast<const EADOException*>(&E);
+  // PostgreSQL's state; SQL Server's error number.
+  return ado && (ado->Error().SQLState == QLatin1String("40P01") || ado->Error().NativeError == 1205);
+}
+
+QString DeadlockText(const QString& What) {
+  return QStringLiteral("%1: в тот же момент те же объекты изменял другой пользователь, и записи ждали одна другую. "
+                        "Ничего не записано; повторите сохранение.")
+      .arg(What);
+}
+
 QString LockTimeoutText(const QString& What) {
   QString holders;
   try {

@@ -94,6 +94,10 @@ bool IsLockTimeout(const std::exception& E);
 // database, read through the module's connection (call it after the
 // rollback), and that it can be repeated.
 QString LockTimeoutText(const QString& What);
+// Whether E is the server breaking a circle of sessions waiting for each
+// other's rows (this one's transaction rolled back), and the words for What.
+bool IsDeadlock(const std::exception& E);
+QString DeadlockText(const QString& What);
 
 // A save refused because someone else saved the object (or its item row)
 // after it was read: nothing of the save is written; reading it again shows

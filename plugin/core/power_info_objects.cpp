@@ -166,6 +166,7 @@ bool TPowerInfoSystem::InternalDeleteObject(int32_t ObjectID, bool SilentMode) {
     THourGlass cursor;
     int32_t ownerID = 0, number = 0;
     PowerObjectTypesConstants type = potUnknown;
+    QString name;
     bool found = false;
     {
       TRowsQuery q;
@@ -179,6 +180,7 @@ bool TPowerInfoSystem::InternalDeleteObject(int32_t ObjectID, bool SilentMode) {
         ownerID = q.Fields(0).AsInteger();
         number = q.Fields(1).AsInteger();
         type = ObjectKindFromCode(q.Fields(2).AsInteger());
+        name = q.Fields(3).AsString();
         what = QStringLiteral("\"%1\" (код %2, тип %3)")
                    .arg(q.Fields(3).AsString())
                    .arg(ObjectID)
@@ -193,9 +195,17 @@ bool TPowerInfoSystem::InternalDeleteObject(int32_t ObjectID, bool SilentMode) {
       // The owner and number as the locked row holds them: another user
       // may have moved or renumbered the object since it was read above.
       TTransactionLevel level(ObjectsTransactions());
-      if (DeleteObjectRows(ObjectID, ownerID, number, type) && ownerID > 0 && ownerID != ObjectID)
-        RenumberLeftSiblings(ownerID, type, number);
-      level.Commit();
+      try {
+        if (DeleteObjectRows(ObjectID, ownerID, number, type) && ownerID > 0 && ownerID != ObjectID)
+          RenumberLeftSiblings(ownerID, type, number);
+        level.Commit();
+      } catch (const std::exception& e) {
+        // Rows another user's transaction held: said so, in the user's words.
+        if (!IsLockTimeout(e) && !IsDeadlock(e)) throw;
+        level.Rollback();
+        const QString notDone = QStringLiteral("Объект \"%1\" не удалён").arg(name);
+        throw ERowsLocked(IsDeadlock(e) ? DeadlockText(notDone) : LockTimeoutText(notDone));
+      }
       LogMessage(QStringLiteral("Объект %1 удален со всеми подчиненными").arg(what), lpMain);
       result = true;
     } else {

@@ -20,6 +20,9 @@
 #include "db/types/stored_kinds.h"
 #include "db/types/type_library.h"
 #include "db/types/voltage_classes.h"
+#include "db/keys/keys.h"
+#include "db/transactions/transaction_level.h"
+#include "objects/model/object_rows.h"
 #include "objects/model/simple_power_object.h"
 #include "objects/rows/row_reader.h"
 #include "objects/rows/rows.h"
@@ -596,17 +599,50 @@ void TObjectDataForm::MoveSelected(bool Up) {
     Action(Up ? QStringLiteral("MoveUpAction") : QStringLiteral("MoveDownAction"))->setEnabled(false);
     return;
   }
-  const int32_t s = NodeStateIndex(node);
-  const int32_t n = NodeStateIndex(sibling);
-  const int32_t siblingNumber = s == n ? (Up ? s + 1 : s - 1) : s;
-  SetNodeStateIndex(sibling, siblingNumber);
-  SetNodeStateIndex(node, n);
-  SortTree(FObjTreeView, FPIS->UseInvertedTreeSort());
-  if (NodeData(sibling) > 0) {
-    TSimplePowerObject other(NodeData(sibling));
-    if (other.ID() > 0) other.SetNumber(siblingNumber);
+  int32_t s = NodeStateIndex(node);
+  int32_t n = NodeStateIndex(sibling);
+  const int32_t siblingId = NodeData(sibling) > 0 ? NodeData(sibling) : 0;
+  // The two swap the numbers they hold now, under the lock a new child's
+  // number is taken under: the window's may be behind another user's add,
+  // delete or move of a sibling, and writing those would give two siblings
+  // one number.
+  try {
+    TTransactionLevel level(ObjectsTransactions());
+    const int32_t owner = FSelectedObject->OwnerID();
+    LockObjectRows({owner});
+    QHash<int32_t, std::pair<int32_t, int32_t>> stored;  // key: owner, number
+    ReadRows(QStringLiteral("SELECT Код_объекта, Код_объекта_владельца, Порядковый_номер FROM Объект "
+                            "WHERE Код_объекта IN (:Selected, :Sibling)"),
+             {{QStringLiteral("Selected"), FSelectedObject->ID()}, {QStringLiteral("Sibling"), siblingId}},
+             [&](const QSqlQuery& Row) {
+               stored.insert(Row.value(0).toInt(), {Row.value(1).toInt(), Row.value(2).toInt()});
+             });
+    const bool here = stored.contains(FSelectedObject->ID()) && SameOwner(stored[FSelectedObject->ID()].first, owner) &&
+                      (!siblingId || (stored.contains(siblingId) && SameOwner(stored[siblingId].first, owner)));
+    if (!here) {
+      level.Rollback();
+      ui::MessageDlg(QStringLiteral("Объект \"%1\" или соседний с ним удалён или перемещён другим пользователем: "
+                                    "порядок не изменён. Обновите каталог.")
+                         .arg(FSelectedObject->Name()),
+                     ui::mtWarning, ui::mbOKOnly);
+      return;
+    }
+    s = stored[FSelectedObject->ID()].second;
+    if (siblingId) n = stored[siblingId].second;
+    const int32_t siblingNumber = s == n ? (Up ? s + 1 : s - 1) : s;
+    if (siblingId) WriteObjectNumber(siblingId, siblingNumber);
+    WriteObjectNumber(FSelectedObject->ID(), n);
+    FSelectedObject->SetNumber(n);
+    level.Commit();
+    SetNodeStateIndex(sibling, siblingNumber);
+    SetNodeStateIndex(node, n);
+  } catch (const Exception& e) {
+    LogMessage(QStringLiteral("MoveSelected: порядок объекта (ID=%1) не изменён: %2").arg(FSelectedObject->ID()).arg(e.Message()));
+    ui::MessageDlg(QStringLiteral("Порядок объекта \"%1\" не изменён: %2").arg(FSelectedObject->Name(), e.Message()),
+                   ui::mtError, ui::mbOKOnly);
+    return;
   }
-  FSelectedObject->SetNumber(n);
+  SortTree(FObjTreeView, FPIS->UseInvertedTreeSort());
   FObjTreeView->setCurrentItem(node);
   UpdateNodeActions(node);
 }

@@ -403,6 +403,32 @@ TEST_F(SeveralUsersTest, ACatalogueMoveRefusedLeavesTheNumberAsItWas) {
   EXPECT_TRUE(broken.isEmpty()) << broken.join(u'\n').toStdString();
 }
 
+// User 1's catalogue shows a line's supports 0-9; user 2 deletes support 3
+// (the ones after it close up). User 1 then moves "Опора 5" up a place in
+// the catalogue it had open: the two supports swap the numbers they hold
+// now, and no two supports of the line share a number.
+TEST_F(SeveralUsersTest, AMoveUpInACatalogueOpenAcrossAnotherUsersDeleteSwapsTheStoredNumbers) {
+  BuildNetwork();
+  QList<int> supports;
+  const int line = LineWithSupports(QStringLiteral("ВЛ-порядок"), 10, &supports);
+  OpenNet();
+  QTreeWidgetItem* node = Reveal(supports[5]);
+  ASSERT_TRUE(node);
+  testing::TSeveralUsers user(QStringLiteral("DeleteObject"), 1);
+  user.Argument(QStringLiteral("id"), QString::number(supports[3]));
+  const std::vector<testing::TUserOutcome> out = user.Run();
+  ASSERT_EQ(testing::CountOutcomes(out, testing::TUserOutcome::Saved), 1) << testing::DescribeOutcomes(out);
+  ASSERT_EQ(Numbers(line), QStringLiteral("0:Опора 0 1:Опора 1 2:Опора 2 3:Опора 4 4:Опора 5 5:Опора 6 6:Опора 7 "
+                                          "7:Опора 8 8:Опора 9"));
+  Window->ObjTreeView()->setCurrentItem(node);
+  ui::ScriptedAnswers answers;
+  Window->MoveSelected(true);
+  EXPECT_EQ(Numbers(line), QStringLiteral("0:Опора 0 1:Опора 1 2:Опора 2 3:Опора 5 4:Опора 4 5:Опора 6 6:Опора 7 "
+                                          "7:Опора 8 8:Опора 9"));
+  const QStringList broken = testing::BrokenTreeInvariants(testing::Database());
+  EXPECT_TRUE(broken.isEmpty()) << broken.join(u'\n').toStdString();
+}
+
 // Eight users add supports to one line at once: every support gets a number
 // of its own, as one user alone gives them.
 TEST_F(SeveralUsersTest, SiblingsSavedAtOnceByEightUsersGetNumbersOfTheirOwn) {

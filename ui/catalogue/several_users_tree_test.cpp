@@ -4,11 +4,17 @@
 // object tree still holds (testing/tree_invariants.h).
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QThread>
 #include <random>
 
 #include "db/types/type_codes.h"
+#include "db/module/work_module.h"
 #include "objects/rows/row_reader.h"
+#include "objects/rows/rows.h"
+#include "platform/data/connection.h"
 #include "objects/typelib/apparatus_interfaces.h"
 #include "objects/typelib/interfaces.h"
 #include "testing/catalogue_fixture.h"
@@ -56,6 +62,94 @@ TAVEX_USER_CLIENT(MoveUnderTheOther) {
       return QString::number(object->Id());
     });
     Client.Barrier();
+  }
+}
+
+// Sessions of this database waiting for a row lock now, read by the
+// client's own connection outside any transaction.
+int LockWaiters() {
+  int waiting = 0;
+  ReadRows(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+                          "AND wait_event_type = 'Lock'"),
+           {}, [&](const QSqlQuery& Row) { waiting = Row.value(0).toInt(); });
+  return waiting;
+}
+
+// Waits (a few seconds at most) until Count sessions wait for a lock.
+void AwaitLockWaiters(int Count) {
+  QElapsedTimer waited;
+  waited.start();
+  while (LockWaiters() < Count && waited.elapsed() < 10000) QThread::msleep(20);
+}
+
+// Three users: the first holds a key share of the line (as a save under it
+// does), the second deletes the line, the third moves a support onto it
+// once the delete waits; the first lets go when both wait.
+TAVEX_USER_CLIENT(MoveOntoALineBeingDeleted) {
+  const int line = ArgumentInt(Client, "line");
+  if (Client.Index() == 0) {
+    QSqlDatabase holder = QSqlDatabase::cloneDatabase(ObjectsModule().ADOConnection()->Database(), QStringLiteral("holder"));
+    if (!holder.open()) throw Exception(QStringLiteral("no second session"));
+    holder.transaction();
+    QSqlQuery q(holder);
+    if (!q.exec(QStringLiteral("SELECT 1 FROM Объект WHERE Код_объекта = %1 FOR KEY SHARE").arg(line)))
+      throw Exception(QStringLiteral("no key share"));
+    Client.Barrier();
+    AwaitLockWaiters(2);
+    holder.commit();
+    Client.Saved(QStringLiteral("held"));
+  } else if (Client.Index() == 1) {
+    Client.Barrier();
+    Client.Outcome([&] {
+      Client.Info().DeleteObject(line, true);
+      return QStringLiteral("deleted");
+    });
+  } else {
+    ComPtr<IPowerObject> support = Client.Info().ObjectByID(ArgumentInt(Client, "support"));
+    support->SetOwnerID(line);
+    Client.Barrier();
+    AwaitLockWaiters(1);
+    Client.Outcome([&] {
+      support->Post();
+      return QStringLiteral("moved");
+    });
+  }
+}
+
+// Three users: the first holds a share of the line (as a reader locking it
+// would), the second takes the line's "В проекте" off (the owners above it
+// lose it too), the third moves a support onto the line once the second
+// waits; the first lets go when both wait.
+TAVEX_USER_CLIENT(MoveOntoALineUnmarkedMeanwhile) {
+  const int line = ArgumentInt(Client, "line");
+  if (Client.Index() == 0) {
+    QSqlDatabase holder = QSqlDatabase::cloneDatabase(ObjectsModule().ADOConnection()->Database(), QStringLiteral("holder"));
+    if (!holder.open()) throw Exception(QStringLiteral("no second session"));
+    holder.transaction();
+    QSqlQuery q(holder);
+    if (!q.exec(QStringLiteral("SELECT 1 FROM Объект WHERE Код_объекта = %1 FOR SHARE").arg(line)))
+      throw Exception(QStringLiteral("no share"));
+    Client.Barrier();
+    AwaitLockWaiters(2);
+    holder.commit();
+    Client.Saved(QStringLiteral("held"));
+  } else if (Client.Index() == 1) {
+    ComPtr<IPowerObject> object = Client.Info().ObjectByID(line);
+    object->SetIsDesigned(false);
+    Client.Barrier();
+    Client.Outcome([&] {
+      object->Post();
+      return QStringLiteral("unmarked");
+    });
+  } else {
+    ComPtr<IPowerObject> support = Client.Info().ObjectByID(ArgumentInt(Client, "support"));
+    support->SetOwnerID(line);
+    Client.Barrier();
+    AwaitLockWaiters(1);
+    Client.Outcome([&] {
+      support->Post();
+      return QStringLiteral("moved");
+    });
   }
 }
 
@@ -139,6 +233,57 @@ TEST_F(SeveralUsersTreeTest, TwoMovesAtOnceOfTwoNetsUnderEachOtherNeverMakeAnOwn
                          .arg(b)),
               1);
   }
+  const QStringList broken = testing::BrokenTreeInvariants(testing::Database());
+  EXPECT_TRUE(broken.isEmpty()) << broken.join(u'\n').toStdString() << "\n" << testing::DescribeOutcomes(out);
+}
+
+// A move onto a line meets another user's delete of that line, whose owner
+// has the higher key (the line was moved under it): the delete takes the
+// owner and then the line, the move the line's chain. Both end in the
+// user's words, neither as the server's deadlock, and the tree stays whole.
+TEST_F(SeveralUsersTreeTest, AMoveOntoALineAnotherUserDeletesEndsInTheUsersWordsNotInADeadlock) {
+  BuildNetwork();
+  const int line = Row(8, Net, QStringLiteral("ВЛ-удаляемая"), 50);
+  const int owner = Row(1000, Net, QStringLiteral("Сеть-владелец"), 51);
+  Exec(QStringLiteral("UPDATE Объект SET Код_объекта_владельца = %1 WHERE Код_объекта = %2").arg(owner).arg(line));
+  const int support = Stored(potSupport, Line, QStringLiteral("Опора-переезд"))->Id();
+  testing::TSeveralUsers users(QStringLiteral("MoveOntoALineBeingDeleted"), 3);
+  users.Argument(QStringLiteral("line"), QString::number(line));
+  users.Argument(QStringLiteral("support"), QString::number(support));
+  const std::vector<testing::TUserOutcome> out = users.Run();
+  ASSERT_EQ(out.size(), size_t(3)) << testing::DescribeOutcomes(out);
+  for (const testing::TUserOutcome& o : out) {
+    if (o.Client == 1) EXPECT_EQ(o.Kind, testing::TUserOutcome::Saved) << testing::DescribeOutcomes(out);
+    if (o.Client == 2 && o.Kind != testing::TUserOutcome::Saved)
+      EXPECT_TRUE(o.Message.contains(QStringLiteral("Объект-владелец удалён другим пользователем")))
+          << testing::DescribeOutcomes(out);
+  }
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект WHERE Код_объекта = %1").arg(line)), 0);
+  const QStringList broken = testing::BrokenTreeInvariants(testing::Database());
+  EXPECT_TRUE(broken.isEmpty()) << broken.join(u'\n').toStdString() << "\n" << testing::DescribeOutcomes(out);
+}
+
+// A support moved onto a line whose "В проекте" another user takes off at
+// the same moment: the save takes the line, then its owners; the move the
+// owners, then the line. When the server breaks the circle, the one rolled
+// back is told so in the user's words and that it can be repeated; the
+// other is stored, and the tree stays whole.
+TEST_F(SeveralUsersTreeTest, AMoveMeetingAnUnmarkOfItsNewOwnerIsToldInTheUsersWords) {
+  BuildNetwork();
+  const int net = Row(1000, Net, QStringLiteral("Сеть-проект"), 60);
+  const int line = Row(8, net, QStringLiteral("ВЛ-проект"), 0);
+  Exec(QStringLiteral("UPDATE Объект SET В_проекте = true WHERE Код_объекта IN (%1, %2)").arg(net).arg(line));
+  const int support = Stored(potSupport, Line, QStringLiteral("Опора-переезд"))->Id();
+  testing::TSeveralUsers users(QStringLiteral("MoveOntoALineUnmarkedMeanwhile"), 3);
+  users.Argument(QStringLiteral("line"), QString::number(line));
+  users.Argument(QStringLiteral("support"), QString::number(support));
+  const std::vector<testing::TUserOutcome> out = users.Run();
+  ASSERT_EQ(out.size(), size_t(3)) << testing::DescribeOutcomes(out);
+  EXPECT_GE(testing::CountOutcomes(out, testing::TUserOutcome::Saved), 2) << testing::DescribeOutcomes(out);
+  for (const testing::TUserOutcome& o : out)
+    if (o.Kind != testing::TUserOutcome::Saved)
+      EXPECT_TRUE(o.Message.contains(QStringLiteral("повторите сохранение")) && !o.Message.contains(QStringLiteral("ОШИБКА")))
+          << testing::DescribeOutcomes(out);
   const QStringList broken = testing::BrokenTreeInvariants(testing::Database());
   EXPECT_TRUE(broken.isEmpty()) << broken.join(u'\n').toStdString() << "\n" << testing::DescribeOutcomes(out);
 }
