@@ -219,13 +219,13 @@ const TBranch kBranches[] = {
     {"host/window/framework_map_view.cpp", "painter.drawEllipse(poly[0], 9, 9);", 1, kFixed, "a flashed point's ring"},
     {"host/window/framework_map_view.cpp", "painter.drawEllipse(poly[0], 7, 7);", 1, kFixed, "a dragged point's ring"},
     {"host/window/framework_map_view.cpp", "painter.drawText(rect().adjusted(6, 0, -6, -4), Qt::AlignLeft | Qt::AlignBottom, container->GraphRecord().last());", 1, kView, "the switching record's last line, in the window's corner"},
-    {"host/window/host_feature_layer.cpp", "Canvas->drawText(HostLabelOrigin(bounds, L.K) + (placed.topLeft() - text.topLeft()), L.Text);", 1, kView, "a label placed whole inside the view (one that does not fit is left out)"},
-    {"host/window/host_feature_layer.cpp", "p->drawText(HostLabelOrigin(bounds, k) + (placed.topLeft() - HostLabelRect(bounds, style.Text, k).topLeft()),", 1, kView, "a label placed inside the page or picture"},
-    {"host/window/host_feature_layer.cpp", "p.drawEllipse(Centre, 5 * k, 5 * k);", 1, kFixed, "a point object's symbol"},
-    {"host/window/host_feature_layer.cpp", "p.drawLine(Centre + QPointF(-6, -6) * k, Centre + QPointF(6, 6) * k);", 1, kFixed, "a point object's symbol"},
-    {"host/window/host_feature_layer.cpp", "p.drawLine(Centre + QPointF(-6, 6) * k, Centre + QPointF(6, -6) * k);", 1, kFixed, "a point object's symbol"},
-    {"host/window/host_feature_layer.cpp", "p->drawImage(QPoint(qRound(poly[0].x()) - half, qRound(poly[0].y()) - half), symbol);", 1, kFixed, "a point object's symbol, a picture drawn once"},
-    {"host/window/host_feature_layer.cpp", "p->drawRect(poly.boundingRect().adjusted(-8 * k, -8 * k, 8 * k, 8 * k));", 1, kView, "a marked object's frame: four sides"},
+    {"host/window/host_feature_labels.cpp", "Canvas->drawText(HostLabelOrigin(bounds, L.K) + (placed.topLeft() - text.topLeft()), L.Text);", 1, kView, "a label placed whole inside the view (one that does not fit is left out)"},
+    {"host/window/host_feature_renderer.cpp", "p->drawText(HostLabelOrigin(bounds, k) + (placed.topLeft() - HostLabelRect(bounds, style.Text, k).topLeft()),", 1, kView, "a label placed inside the page or picture"},
+    {"host/window/host_feature_renderer.cpp", "p.drawEllipse(Centre, 5 * k, 5 * k);", 1, kFixed, "a point object's symbol"},
+    {"host/window/host_feature_renderer.cpp", "p.drawLine(Centre + QPointF(-6, -6) * k, Centre + QPointF(6, 6) * k);", 1, kFixed, "a point object's symbol"},
+    {"host/window/host_feature_renderer.cpp", "p.drawLine(Centre + QPointF(-6, 6) * k, Centre + QPointF(6, -6) * k);", 1, kFixed, "a point object's symbol"},
+    {"host/window/host_feature_renderer.cpp", "p->drawImage(QPoint(qRound(poly[0].x()) - half, qRound(poly[0].y()) - half), symbol);", 1, kFixed, "a point object's symbol, a picture drawn once"},
+    {"host/window/host_feature_renderer.cpp", "p->drawRect(poly.boundingRect().adjusted(-8 * k, -8 * k, 8 * k, 8 * k));", 1, kView, "a marked object's frame: four sides"},
 };
 
 QDir TopFolder() {

@@ -20,7 +20,8 @@ cleanup() {
 trap cleanup EXIT
 # The socket folder is the server's own: only its superuser's session asks.
 count() {
-  PGCLIENTENCODING=UTF8 psql -h "$WORK/pg" -p 5432 -U postgres -d "$1" -tAc "$2"
+  # The cluster's superuser takes the password its set-up wrote.
+  PGPASSFILE="$WORK/pg/admin.pgpass" PGCLIENTENCODING=UTF8 psql -h "$WORK/pg" -p 5432 -U postgres -d "$1" -tAc "$2"
 }
 fail() {
   echo "FAIL: $*" >&2

@@ -528,15 +528,24 @@ QString SuperuserRefusalOf(const QString& QtName) {
   QString taken;
   if (!superuser) {
     QSqlQuery q(db);
+    const QString check = QStringLiteral(
+        "SELECT pg_catalog.current_setting('is_superuser'), SESSION_USER::pg_catalog.text, "
+        "(SELECT r.rolname::pg_catalog.text FROM pg_catalog.pg_roles r WHERE (r.rolsuper OR r.rolname "
+        "OPERATOR(pg_catalog.=) ANY ('{pg_execute_server_program,pg_read_server_files,pg_write_server_files}'"
+        "::pg_catalog.name[])) AND pg_catalog.pg_has_role(SESSION_USER, r.oid, 'MEMBER') "
+        "ORDER BY NOT r.rolsuper, r.rolname LIMIT 1)");
+    bool read = q.exec(check) && q.next();
+    // A statement limit the role gave itself (too short for any query) is
+    // lifted for the check alone and given back after it; the session's own
+    // limits are set by its owner once it is open.
+    if (!read && q.lastError().nativeErrorCode() == QLatin1String("57014")) {
+      QSqlQuery limit(db);
+      if (limit.exec(QStringLiteral("SET statement_timeout = 0"))) {
+        read = q.exec(check) && q.next();
+        limit.exec(QStringLiteral("RESET statement_timeout"));
+      }
+    }
     // Unknown is refused too: the session may be nothing else's.
-    const bool read =
-        q.exec(QStringLiteral(
-            "SELECT pg_catalog.current_setting('is_superuser'), SESSION_USER::pg_catalog.text, "
-            "(SELECT r.rolname::pg_catalog.text FROM pg_catalog.pg_roles r WHERE (r.rolsuper OR r.rolname "
-            "OPERATOR(pg_catalog.=) ANY ('{pg_execute_server_program,pg_read_server_files,pg_write_server_files}'"
-            "::pg_catalog.name[])) AND pg_catalog.pg_has_role(SESSION_USER, r.oid, 'MEMBER') "
-            "ORDER BY NOT r.rolsuper, r.rolname LIMIT 1)")) &&
-        q.next();
     superuser = !read || q.value(0).toString() != QLatin1String("off");
     if (read) {
       role = q.value(1).toString();

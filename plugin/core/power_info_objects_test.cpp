@@ -626,8 +626,10 @@ TEST_F(InfoSystemObjectsTest, ASubtreeOfTenThousandObjectsGoesInAFewStatements) 
   DBWorkModule->ADOConnection()->OnStatement = [&](const QString& sql) { statements << sql; };
   EXPECT_TRUE(FInfo->DeleteObject(1, true));
   DBWorkModule->ADOConnection()->OnStatement = nullptr;
-  // Set-based: the same few statements for any size of subtree, none per object.
-  EXPECT_LE(statements.size(), 20) << statements.join(u'\n').toStdString();
+  // Set-based: the same few statements for any size of subtree, none per
+  // object: one for each kind of row the delete writes, clears or removes
+  // (the audit rows of the links it clears and of the item rows included).
+  EXPECT_LE(statements.size(), 24) << statements.join(u'\n').toStdString();
   EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект")), 0);
   EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Архив_изменений")), 10001);
 }

@@ -1,5 +1,6 @@
 #include "ui/inventory/map_find_form.h"
 
+#include <QMainWindow>
 #include <QScreen>
 
 #include <QApplication>
@@ -413,10 +414,14 @@ void TMapFindForm::Find(int32_t ObjID, bool SilentMode) {
     return;
   }
   if (QWidget* main = ui::MainForm(); main && main != this && main->isVisible()) {
-    // The view is centred on the object: the middle of the window's map.
-    const QRect frame = main->frameGeometry();
-    KeepClearOf(QRect(frame.center() - QPoint(frame.width() / 8, frame.height() / 8),
-                      QSize(frame.width() / 4, frame.height() / 4)));
+    // The view is centred on the object: the middle of the window's map,
+    // its central widget where it has one (the legend and the bars beside
+    // it move the map's middle away from the window's).
+    QRect area = main->frameGeometry();
+    if (const auto* window = qobject_cast<QMainWindow*>(main); window && window->centralWidget())
+      area = QRect(window->centralWidget()->mapToGlobal(QPoint(0, 0)), window->centralWidget()->size());
+    KeepClearOf(QRect(area.center() - QPoint(area.width() / 8, area.height() / 8),
+                      QSize(area.width() / 4, area.height() / 4)));
   }
 }
 
