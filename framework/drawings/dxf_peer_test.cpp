@@ -1007,5 +1007,143 @@ TEST(DxfReader, AnMTextSeenFromBelowIsDrawnUpsideDown) {
   }
 }
 
+
+// Shapes a converter writes in blocks of blocks, each in its own plane:
+// inserts seen from below holding inserts and arcs seen from below,
+// mirrored inserts, a hatch in a mirrored block, extrusions not of unit
+// length, closed and rational splines, an elliptic arc that starts after it
+// ends, a round one, and entities whose points are the drawing's own (a line
+// and a spline with an extrusion), each drawn where ezdxf draws it.
+const char* const kNestedScript = R"(
+import sys, os, json, math
+import ezdxf
+from ezdxf import path
+from ezdxf.math import Vec3
+
+def flat(p):
+    return [[v.x, v.y] for v in p.flattening(0.0001, segments=16)]
+
+# A block's entities by the product of the inserts' matrices: ezdxf 0.18's
+# virtual entities of an insert in a block scaled unevenly lose its shear.
+def drawn(e, out, m=None):
+    t = e.dxftype()
+    if t == 'INSERT':
+        inner = e.matrix44() if m is None else e.matrix44() @ m
+        for v in doc.blocks[e.dxf.name]:
+            drawn(v, out, inner)
+        return
+    if t == 'HATCH':
+        paths = list(path.from_hatch(e))
+    elif t == 'SPLINE':
+        points = list(e.construction_tool().flattening(0.0001, segments=8))
+        out.append([[v.x, v.y] for v in (m.transform_vertices(points) if m else points)])
+        return
+    else:
+        paths = [path.make_path(e)]
+    out.extend(flat(p.transform(m) if m else p) for p in paths)
+
+BELOW, TILTED = (0, 0, -1), (1, 2, 3)
+out = []
+for version in sys.argv[2:]:
+    doc = ezdxf.new(version)
+    msp = doc.modelspace()
+    new = version != 'R12'
+    def at(layer, ext): return {'layer': layer, 'extrusion': ext}
+    leaf = doc.blocks.new('LEAF')
+    leaf.add_arc((2, 1), 1.5, 20, 160, dxfattribs={'extrusion': BELOW})
+    leaf.add_line((0, 0), (3, 2))
+    leaf.add_circle((4, 0), 0.5, dxfattribs={'extrusion': (0, 0, -2.5)})
+    inner = doc.blocks.new('INNER')
+    inner.add_blockref('LEAF', (3, 1), dxfattribs={'extrusion': BELOW, 'rotation': 25, 'xscale': 2, 'yscale': 0.5})
+    inner.add_arc((0, 0), 2, 200, 330, dxfattribs={'extrusion': BELOW})
+    if new:
+        inner.add_lwpolyline([(0, 0, 0.4), (4, 0, 0), (4, 3, -0.7)], format='xyb', dxfattribs={'extrusion': BELOW, 'elevation': 1.5})
+    msp.add_blockref('INNER', (30, 10), dxfattribs={'layer': 'nested_mirrored', 'xscale': -1, 'rotation': 40})
+    msp.add_blockref('INNER', (30, -10), dxfattribs={'layer': 'nested_below', 'extrusion': BELOW, 'rotation': -15, 'yscale': 1.5})
+    msp.add_circle((10, 5), 3, dxfattribs=at('circle_below_long', (0, 0, -2.5)))
+    msp.add_arc((10, 5), 4, 300, 40, dxfattribs=at('arc_below_past_zero', BELOW))
+    msp.add_line((1, 2), (7, 3), dxfattribs=at('line_below', BELOW))
+    msp.add_polyline2d([(0, 0, 0.5), (8, 0, -0.2), (8, 6, -1), (2, 9, 0)], format='xyb', close=False,
+                       dxfattribs=dict(at('polyline_open_below', BELOW), elevation=(0, 0, 3)))
+    if new:
+        msp.add_ellipse((3, 4, 0), (5, 0, 0), 1.0, 0.3, 2.5, dxfattribs={'layer': 'ellipse_round_arc'})
+        msp.add_ellipse((3, 4, 0), (5, 1, 0), 0.4, 4.0, 1.0, dxfattribs=at('ellipse_start_after_end_below', BELOW))
+        cps = [(0, 0, 0), (3, 6, 0), (6, -2, 0), (9, 5, 0), (12, 0, 0), (6, -4, 0)]
+        msp.add_spline(dxfattribs={'layer': 'spline_closed'}).set_closed(cps, degree=3)
+        msp.add_spline(dxfattribs={'layer': 'spline_closed_rational'}).set_closed_rational(cps, [1, 3, 0.5, 2, 1, 2], degree=3)
+        msp.add_open_spline(cps, degree=3, dxfattribs={'layer': 'spline_below', 'extrusion': BELOW})
+        h = msp.add_hatch(dxfattribs=at('hatch_mixed_below', BELOW))
+        # Round clockwise: a clockwise arc edge's angles are those of the
+        # counter-clockwise arc mirrored.
+        e = h.paths.add_edge_path(flags=1)
+        e.add_arc((0, 5), 5, 90, 270, ccw=False)
+        e.add_line((0, 10), (10, 10))
+        e.add_arc((10, 5), 5, -90, 90, ccw=False)
+        e.add_line((10, 0), (0, 0))
+        e = h.paths.add_edge_path(flags=16)
+        e.add_ellipse((5, 5), (2, 0), 0.5, 0, 360)
+        h.paths.add_polyline_path([(1, 1, 0.3), (3, 1, 0), (3, 3, 0), (1, 3, 0)], is_closed=True, flags=16)
+        h = msp.add_hatch(dxfattribs={'layer': 'hatch_arcs_past_zero'})
+        e = h.paths.add_edge_path()
+        e.add_arc((0, 0), 6, 300, 40)
+        e.add_line(e.edges[-1].end_point, (0, 0))
+        e.add_line((0, 0), e.edges[0].start_point)
+        e = h.paths.add_edge_path()
+        e.add_arc((20, 0), 3, 0, 360, ccw=False)
+        blk = doc.blocks.new('HATCHED')
+        hb = blk.add_hatch(dxfattribs={'extrusion': BELOW})
+        hb.paths.add_polyline_path([(0, 0, 0.5), (6, 0, 0), (6, 4, 0), (0, 4, 0)], is_closed=True, flags=1)
+        msp.add_blockref('HATCHED', (60, 5), dxfattribs={'layer': 'hatch_in_mirrored_block', 'yscale': -2, 'rotation': 10})
+    file = os.path.join(sys.argv[1], 'attack_' + version + '.dxf')
+    doc.saveas(file)
+    doc = ezdxf.readfile(file)
+    entry = {'version': version, 'file': file, 'shapes': {}}
+    for e in doc.modelspace():
+        paths = []
+        drawn(e, paths)
+        entry['shapes'].setdefault(e.dxf.layer, []).extend(paths)
+    out.append(entry)
+print(json.dumps(out, ensure_ascii=False))
+)";
+
+TEST(DxfReader, NestedBlocksInTheirOwnPlanesAndClosedSplinesAsEzdxfDrawsThem) {
+  TAVEX_REQUIRE_PEER("/usr/bin/python3", "python3-ezdxf");
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QStringList args{QStringLiteral("-c"), QString::fromUtf8(kNestedScript), dir.path()};
+  for (const char* v : kShapeVersions) args << QString::fromLatin1(v);
+  const auto run = testing::RunPeer(QStringLiteral("/usr/bin/python3"), args);
+  ASSERT_TRUE(run.Ok()) << run.Failure() << run.Err.toStdString();
+  const QJsonArray drawings = QJsonDocument::fromJson(run.Out).array();
+  ASSERT_EQ(drawings.size(), qsizetype(std::size(kShapeVersions)));
+  for (const QJsonValue& value : drawings) {
+    const QJsonObject drawing = value.toObject();
+    const QString version = drawing[QStringLiteral("version")].toString();
+    SCOPED_TRACE(version.toStdString());
+    const std::unique_ptr<TDwgDatabase> db = ReadPeer(drawing);
+    ASSERT_NE(db, nullptr);
+    const QJsonObject shapes = drawing[QStringLiteral("shapes")].toObject();
+    EXPECT_EQ(shapes.size(), version == QLatin1String("R12") ? 6 : 14);
+    for (auto it = shapes.begin(); it != shapes.end(); ++it) {
+      SCOPED_TRACE(it.key().toStdString());
+      std::vector<TPath> peer;
+      for (const QJsonValue& path : it.value().toArray()) {
+        TPath points;
+        for (const QJsonValue& q : path.toArray())
+          points.push_back(TDoublePoint{q.toArray()[0].toDouble(), q.toArray()[1].toDouble()});
+        peer.push_back(std::move(points));
+      }
+      std::vector<TPath> ours;
+      for (int32_t i = 0; i < db->ModelSpace().Count(); ++i)
+        if (const TDwgEntity& e = db->ModelSpace().Item(i); e.Layer() == it.key())
+          AddPaths(*db, e, [](TDoublePoint q) { return q; }, ours);
+      ASSERT_FALSE(ours.empty());
+      const double tolerance = it.key().startsWith(QLatin1String("hatch")) ? 0.02 : 2e-3;
+      EXPECT_LT(Farthest(peer, ours), tolerance);
+      EXPECT_LT(Farthest(Densified(ours), peer), tolerance);
+    }
+  }
+}
+
 }  // namespace dxf_peer_test
 }  // namespace tavex

@@ -90,12 +90,21 @@ void AppendHatchEdge(std::vector<TDoublePoint3D>& Loop, const THatchEdge& d) {
     if (Finite(d.X1) && Finite(d.Y1)) Loop.push_back(P(d.X1, d.Y1, 0));
   } else if (d.Type == 2 && Finite(d.Cx) && Finite(d.Cy) && Finite(d.Radius) && Finite(d.Angle1) &&
              Finite(d.Angle2)) {
-    double sweep = d.Angle2 - d.Angle1;
-    if (!d.Ccw) sweep = -sweep;
-    for (int i = 0; i <= ArcSteps; ++i) {
-      const double a = d.Angle1 + (d.Ccw ? 1 : -1) * std::abs(sweep) * i / ArcSteps;
-      Loop.push_back(P(d.Cx + d.Radius * std::cos(a), d.Cy + d.Radius * std::sin(a), 0));
+    // As an elliptic edge's: a clockwise one is the counter-clockwise arc
+    // between the angles mirrored (360 - angle), gone round backwards; the
+    // arc runs from its start to its end counter-clockwise, past 0 too, in
+    // chords as fine as a bulge's.
+    const double from = d.Ccw ? d.Angle1 : 2 * M_PI - d.Angle2, to = d.Ccw ? d.Angle2 : 2 * M_PI - d.Angle1;
+    double sweep = std::fmod(to - from, 2 * M_PI);
+    if (sweep <= 0 && to != from) sweep += 2 * M_PI;
+    const int steps = std::max(2, int(std::ceil(std::abs(sweep) / (2 * M_PI) * 4 * ArcSteps)));
+    std::vector<TDoublePoint3D> arc;
+    for (int i = 0; i <= steps; ++i) {
+      const double a = from + sweep * i / steps;
+      arc.push_back(P(d.Cx + d.Radius * std::cos(a), d.Cy + d.Radius * std::sin(a), 0));
     }
+    if (!d.Ccw) std::reverse(arc.begin(), arc.end());
+    Loop.insert(Loop.end(), arc.begin(), arc.end());
   } else if (d.Type == 3 && Finite(d.Cx) && Finite(d.Cy) && Finite(d.Mx) && Finite(d.My) && Finite(d.Ratio) &&
              d.Ratio > 0 && Finite(d.Angle1) && Finite(d.Angle2) && (d.Mx != 0 || d.My != 0)) {
     // Its angles are those of points of the ellipse, not its parameters;

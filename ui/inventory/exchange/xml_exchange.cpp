@@ -105,11 +105,24 @@ struct TExtraValue {
 bool ParseIsoDate(const QString& Text, double& Days);
 
 double ExtraReal(const QString& Text) { return Text.trimmed().isEmpty() ? 0 : StrToFloatDotOrComma(Text); }
-int32_t ExtraInteger(const QString& Text) { return Text.trimmed().toInt(); }
+// A text that is not the value is refused (the import with it), as the
+// cards' setters refuse it, never taken as none.
+int32_t ExtraInteger(const QString& Text) {
+  const QString text = Text.trimmed();
+  if (text.isEmpty()) return 0;
+  bool ok = false;
+  const int32_t value = text.toInt(&ok);
+  if (!ok) throw EConvertError(QStringLiteral("\"%1\" - не целое число").arg(Text));
+  return value;
+}
 const QString& ExtraText(const QString& Text) { return Text; }
+// An ISO date, or one as the cards' setters read it ("05.03.2024").
 TOleDate ExtraDate(const QString& Text) {
+  const QString text = Text.trimmed();
+  if (text.isEmpty()) return TOleDate(0);
   double days = 0;
-  return ParseIsoDate(Text.trimmed(), days) ? TOleDate(days) : TOleDate(0);
+  if (ParseIsoDate(text, days)) return TOleDate(days);
+  return TOleDate(TVariant(text).ToDate());
 }
 TVariant ExtraDateValue(TOleDate Date) { return Date.Value > 0.1 ? TVariant::Date(Date.Value) : TVariant(); }
 
@@ -940,6 +953,7 @@ class TImporter {
   // file came from: a link to one of them waits until it is stored.
   void Index(const TExchangeObject& E) {
     FFileObjects.insert(E.GUID, E.Name);
+    FFileTypes.insert(CanonicalGUIDText(E.GUID), E.TypeID);
     for (const TExchangeEntry& entry : E.Entries) {
       if (entry.Object) {
         Index(*entry.Object);
@@ -955,8 +969,11 @@ class TImporter {
   enum class TFound { Here, Later, Nowhere };
 
   // The object of a GUID here: stored by this import or in the database
-  // already; Later for one of the file not stored yet.
-  TFound FindGuid(const QString& GUID, int32_t& Id) {
+  // already; Later for one of the file not stored yet. Once every object is
+  // read (not First), one of the file the import left as it was (the user
+  // kept it, or its owner, as it is here) is found here all the same, when
+  // it is of the file's kind.
+  TFound FindGuid(const QString& GUID, int32_t& Id, bool First) {
     Id = 0;
     const QString guid = CanonicalGUIDText(GUID);
     if (guid.isEmpty() || guid == QStringView(kNullGUIDText)) return TFound::Here;
@@ -964,12 +981,15 @@ class TImporter {
       Id = *it;
       return TFound::Here;
     }
-    if (FFileObjects.contains(guid)) return TFound::Later;
+    const auto inFile = FFileTypes.constFind(guid);
+    if (inFile != FFileTypes.constEnd() && First) return TFound::Later;
     if (const ComPtr<IPowerObject> o = FInfo->ObjectByGUID(guid)) {
-      Id = o->Id();
-      return TFound::Here;
+      if (inFile == FFileTypes.constEnd() || o->ObjectTypeID() == *inFile) {
+        Id = o->Id();
+        return TFound::Here;
+      }
     }
-    return TFound::Nowhere;
+    return inFile != FFileTypes.constEnd() ? TFound::Later : TFound::Nowhere;
   }
 
   static QString EntryText(const TExchangeObject& E, const QString& Name) {
@@ -996,12 +1016,12 @@ class TImporter {
         int32_t id = 0;
         TFound found = TFound::Nowhere;
         if (!CanonicalGUIDText(guid).isEmpty() && guid != QStringView(kNullGUIDText)) {
-          found = FindGuid(guid, id);
+          found = FindGuid(guid, id, First);
         } else if (const auto k = FKeys.constFind(key); k != FKeys.constEnd()) {
           id = *k;
           found = TFound::Here;
-        } else if (FFileKeys.contains(key)) {
-          found = TFound::Later;
+        } else if (const auto f = FFileKeys.constFind(key); f != FFileKeys.constEnd()) {
+          found = First ? TFound::Later : FindGuid(*f, id, false);
         }
         if (found == TFound::Later && First) return false;
         if (found == TFound::Here && id > 0)
@@ -1024,7 +1044,7 @@ class TImporter {
       }
       for (const QString& guid : guids) {
         int32_t id = 0;
-        const TFound found = FindGuid(guid, id);
+        const TFound found = FindGuid(guid, id, First);
         if (found == TFound::Later && First) return false;
         if (found != TFound::Here)
           nowhere << (FFileObjects.contains(CanonicalGUIDText(guid))
@@ -1084,6 +1104,7 @@ class TImporter {
   QHash<QString, int32_t> FStored;
   // The file's objects: GUID -> name, and key in the source -> GUID.
   QHash<QString, QString> FFileObjects;
+  QHash<QString, PowerObjectTypesConstants> FFileTypes;  // by canonical GUID
   QHash<int32_t, QString> FFileKeys;
   std::vector<TDeferred> FDeferred;
   QStringList FUnlinked;

@@ -35,6 +35,7 @@
 #include "platform/automation/dispatch.h"
 #include "platform/automation/regular_file.h"
 #include "platform/system/ansi_codec.h"
+#include "platform/system/datetime.h"
 #include "platform/ui/scripted_answers.h"
 #include "ui/cards/base/data_frame_form.h"
 #include "ui/cards/card_registry.h"
@@ -2259,6 +2260,127 @@ TEST_F(XmlExchangeTest, EveryValueACardShowsComesBackOrIsNamed) {
   EXPECT_GT(given, 400);
   EXPECT_TRUE(lost.isEmpty()) << lost.join(u'\n').toStdString();
   EXPECT_TRUE(FAnswers.Problems().isEmpty()) << FAnswers.Problems().join(u'\n').toStdString();
+}
+
+// A file imported again into a database where a line has moved to another
+// net: the user keeps the line as it is here ("Отмена" to its owner's
+// question), so the import leaves it alone. It is still here, under its
+// GUID: a support of the other line that carries it, a rope hung on its
+// support and the protection device guarding it keep their links to it,
+// and nothing is named as missing. Before, every such link was cleared and
+// the line named as "не импортирован".
+TEST_F(XmlExchangeTest, ALinkToAnObjectTheImportLeavesAsItIsStaysOnIt) {
+  // A support carries a second line by its kind's circuits.
+  auto twoCircuitKind = [&] {
+    Exec(QStringLiteral("INSERT INTO Справочник_видов_опор (Описание, Количество_цепей) VALUES ('двухцепная', 2)"));
+    return Scalar(QStringLiteral("SELECT Код_вида_опоры FROM Справочник_видов_опор WHERE Описание = 'двухцепная'"));
+  };
+  Connect(FreshDatabase());
+  const int32_t kind = twoCircuitKind();
+  const int32_t net = Store(Make(potPowerNet, QStringLiteral("Сеть повторов"), 0));
+  const int32_t ss = Store(Make(potSubStation, QStringLiteral("Северная"), net));
+  const int32_t cell = Store(Make(potCell, QStringLiteral("Ф-2"), ss));
+  const int32_t defence = Store(Make(potDefence, QStringLiteral("МТЗ Ф-2"), cell));
+  const int32_t f1 = Store(Make(potLine10, QStringLiteral("ВЛ-10 кВ Ф-1"), net));
+  // An object held past a reconnection keeps its information system: none is.
+  const int32_t s1 = [&] {
+    ComPtr<IPowerObject> o = Make(potSupport, QStringLiteral("Опора №1"), f1);
+    o->SetProperties(TVariant(QStringLiteral("Код_типа_опоры")), TVariant(kind));
+    return Store(o);
+  }();
+  const int32_t rope = Store(Make(potRopeSegment, QStringLiteral("Трос 1 - Ф-2 №1"), f1));
+  const int32_t f2 = Store(Make(potLine10, QStringLiteral("ВЛ-10 кВ Ф-2"), net));
+  const int32_t t1 = Store(Make(potSupport, QStringLiteral("Опора №1 Ф-2"), f2));
+  Exec(QStringLiteral("UPDATE УРЗА SET Код_защищаемого_объекта = %1 WHERE Код_УРЗА = %2").arg(f2).arg(defence));
+  Exec(QStringLiteral("UPDATE Опора SET Код_линии_2 = %1 WHERE Код_опоры = %2").arg(f2).arg(s1));
+  Exec(QStringLiteral("UPDATE Трос SET Код_опоры_1 = %1, Код_опоры_2 = %2 WHERE Код_троса = %3").arg(s1).arg(t1).arg(rope));
+  const QMap<QString, QString> links = LinksByGuid(Current());
+  auto differences = [&] {
+    const QMap<QString, QString> back = LinksByGuid(Current());
+    QStringList differ;
+    for (auto it = links.cbegin(); it != links.cend(); ++it)
+      if (back.value(it.key()) != *it)
+        differ << it.key() + QStringLiteral(": ") + *it + QStringLiteral(" -> ") + back.value(it.key());
+    return differ.join(u'\n').toStdString();
+  };
+  Connect(FDatabase);
+  const QString file = WriteFile(QStringLiteral("повтор.xml"), ExportText(net).toUtf8());
+  const QString moved = FInfo->ObjectByID(f2)->GUID();
+
+  Connect(FreshDatabase());
+  for (int i = 0; i < 5; ++i) Store(Make(potPowerNet, QStringLiteral("Чужая сеть %1").arg(i), 0));
+  twoCircuitKind();
+  FInfo->ImportXML(file);
+  EXPECT_TRUE(FAnswers.Questions().isEmpty()) << FAnswers.LastText().toStdString();
+  ASSERT_EQ(differences(), "");
+  // The line moves to another net here.
+  const int32_t other = Store(Make(potPowerNet, QStringLiteral("Другая сеть"), 0));
+  {
+    const ComPtr<IPowerObject> line = FInfo->ObjectByGUID(moved);
+    ASSERT_TRUE(line);
+    line->SetOwnerID(other);
+    line->Post();
+  }
+  Connect(FDatabase);
+  const int asked = int(FAnswers.Questions().size());
+  // The net: keep its owner; the line: leave it as it is here.
+  FAnswers.Answer(ui::mrNo).Answer(ui::mrCancel);
+  FInfo->ImportXML(file);
+  ASSERT_GE(FAnswers.Questions().size(), asked + 2);
+  EXPECT_TRUE(FAnswers.Questions()[asked + 1].Text.contains(QStringLiteral("ВЛ-10 кВ Ф-2")))
+      << FAnswers.Questions()[asked + 1].Text.toStdString();
+  EXPECT_EQ(FAnswers.Questions().size(), asked + 2) << FAnswers.LastText().toStdString();
+  {
+    const ComPtr<IPowerObject> line = FInfo->ObjectByGUID(moved);
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->OwnerID(), other);
+  }
+  EXPECT_EQ(differences(), "");
+}
+
+// A value carried in an element of its own, as a peer or an older writer
+// writes it: a document's date day-first is the date the cards read, a
+// span's length with a decimal comma its figure; a date or a number that
+// is none refuses the file whole, as a card's value does. Before, the
+// day-first date and the bad ones were taken as none, without a word.
+TEST_F(XmlExchangeTest, AValueOfAnElementOfItsOwnIsReadAsTheCardsReadItOrRefused) {
+  Connect(FreshDatabase());
+  auto document = [](const QString& Date, const QString& Length, int Case = 0) {
+    return QStringLiteral("<OrvistaPowerDocument ObjectCount=\"2\"><PowerObject GUID=\"{0D000000-0000-0000-0000-"
+                          "000000000001}\" Name=\"ВЛ\" TypeID=\"%1\" OwnerGUID=\"{00000000-0000-0000-0000-000000000000}"
+                          "\"><Дата_документа>%2</Дата_документа><PowerObject GUID=\"{0D000000-0000-0000-0000-"
+                          "000000000002}\" Name=\"Пролёт\" TypeID=\"%3\" OwnerGUID=\"{0D000000-0000-0000-0000-"
+                          "000000000001}\"><Длина>%4</Длина></PowerObject></PowerObject></OrvistaPowerDocument>")
+        .arg(ObjectKindNumber(potLine10))
+        .arg(Date)
+        .arg(ObjectKindNumber(potAirSpan))
+        .arg(Length)
+        .replace(QStringLiteral("{0D000000-"), QStringLiteral("{0D00000%1-").arg(Case))
+        .toUtf8();
+  };
+  FInfo->ImportXML(WriteFile(QStringLiteral("день.xml"), document(QStringLiteral("05.03.2024"), QStringLiteral("85,5"))));
+  EXPECT_TRUE(FAnswers.Problems().isEmpty()) << FAnswers.Problems().join(u'\n').toStdString();
+  {
+    const ComPtr<IPowerObject> line = FInfo->ObjectByGUID(QStringLiteral("{0D000000-0000-0000-0000-000000000001}"));
+    ASSERT_TRUE(line);
+    EXPECT_EQ(DateTimeToQDateTime(line->DocumentDate().Value).date(), QDate(2024, 3, 5));
+  }
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Пролет WHERE Длина = 85.5")), 1);
+
+  int made = 0;
+  for (const auto& [date, length] : {std::pair{QStringLiteral("31.02.2024"), QStringLiteral("1")},
+                                     std::pair{QStringLiteral("вчера"), QStringLiteral("1")},
+                                     std::pair{QStringLiteral("2024-03-05"), QStringLiteral("много")}}) {
+    SCOPED_TRACE(date.toStdString() + " " + length.toStdString());
+    Connect(FreshDatabase());
+    const QString before = Snapshot();
+    const int asked = int(FAnswers.Questions().size());
+    FAnswers.Answer(ui::mrOk);
+    FInfo->ImportXML(WriteFile(QStringLiteral("плохо.xml"), document(date, length, ++made)));
+    ASSERT_EQ(FAnswers.Questions().size(), asked + 1);
+    EXPECT_EQ(FAnswers.Questions().last().Type, ui::mtError) << FAnswers.LastText().toStdString();
+    EXPECT_EQ(Snapshot(), before);
+  }
 }
 
 }  // namespace
