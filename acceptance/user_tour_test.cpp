@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QMenu>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <QTest>
 #include <QToolBar>
@@ -456,6 +457,46 @@ TEST(UserTour, Step12MapSearchBringsTheFoundObjectIntoViewClearOfTheDialog) {
     EXPECT_TRUE(clear) << "the dialog covers the object found";
   }
   map->CenterAt(home.x(), home.y());
+}
+
+// An object the search lists (from the whole database) but which has no
+// figure on the chosen map is told as such, not as an object not found.
+TEST(UserTour, Step12bMapSearchTellsAnObjectWithoutAFigure) {
+  QString problem, told;
+  WhenModal([&](QWidget& form) {
+    auto* type = form.findChild<QComboBox*>(QStringLiteral("TypeSelector"));
+    auto* name = form.findChild<QComboBox*>(QStringLiteral("NameEdit"));
+    auto* find = form.findChild<QPushButton*>(QStringLiteral("FindButton"));
+    if (!type || !name || !find) {
+      problem = QStringLiteral("the search dialog has no type, name or find control");
+      form.close();
+      return;
+    }
+    const int t = type->findText(QStringLiteral("Опоры ЛЭП"));
+    type->setCurrentIndex(t);
+    Q_EMIT type->activated(t);
+    // The demo's second support of Ф-1 is in the database only.
+    const int n = name->findText(QStringLiteral("Опора №2"));
+    if (t < 0 || n < 0) {
+      problem = QStringLiteral("not offered: Опоры ЛЭП/Опора №2");
+      form.close();
+      return;
+    }
+    name->setCurrentIndex(n);
+    Q_EMIT name->activated(n);
+    WhenModal([&](QWidget& box) {
+      const auto* message = qobject_cast<QMessageBox*>(&box);
+      told = message ? message->text() : QStringLiteral("(not a message box)");
+      box.close();
+    });
+    QTest::mouseClick(find, Qt::LeftButton);
+    form.close();
+  });
+  PressToolbarButton(QStringLiteral("Поиск..."));
+  EXPECT_TRUE(ModalAnswersDone()) << "the search dialog or its message did not open";
+  EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
+  EXPECT_TRUE(told.contains(QStringLiteral("\"Опора №2\"")) && told.contains(QStringLiteral("нет фигуры на карте")))
+      << told.toStdString();
 }
 
 }  // namespace

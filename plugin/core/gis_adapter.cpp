@@ -884,7 +884,14 @@ void TGisAdapter::UseMapSequence(bool FromAction) {
 
 void TGisAdapter::SetMapViewModeFromAction(host::IAction* action, MapModesTypeConstants mode) {
   if (action->Checked()) return;
-  PowerInfo()->Set_MapViewMode(mode, true);
+  ComPtr<IPowerInfoSystem> info = PowerInfo();
+  info->Set_MapViewMode(mode, true);
+  // The user mode redraws the list as it stands, which holds the states of
+  // before the last mode change (none in the normal mode): it shows the
+  // stored ones. The operative mode's refresh thread reads them itself.
+  if (mode == mmUser)
+    if (ISwitchStates* states = SwitchStatesOrNull())
+      if (ReadStoredSwitchStates(info.get(), *states, false)) states->RefreshCommutators(info.get(), true);
   action->SetChecked(true);
 }
 

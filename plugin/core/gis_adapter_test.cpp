@@ -648,6 +648,31 @@ TEST_F(GisAdapterTest, OpeningAMapReadsTheStoredSwitchStatesInTheModesThatShowTh
   EXPECT_EQ(calls, (QStringList{"fill", "read", "forced"}));
 }
 
+// Back from the normal mode to the user mode the symbols show the stored
+// states, not those of before the normal mode (the database may have
+// changed meanwhile): the states are read before the last forced redraw.
+TEST_F(GisAdapterTest, TheUserModeChosenAgainReadsTheStoredSwitchStates) {
+  QStringList calls;
+  testing::TScopedSwitchStates states;
+  states->OnFillCommutatorList = [&](IPowerInfoSystem*) { calls << "fill"; };
+  states->OnReadCommutatorStates = [&](IPowerInfoSystem*) { calls << "read"; };
+  states->OnRefreshCommutators = [&](IPowerInfoSystem*, bool Forced) { calls << (Forced ? "forced" : "changed"); };
+  FInfo->SetAutoRefreshCommutators(false);
+  auto map = OpenMapWithLayer(5);
+  auto normal = AddAction(map, QStringLiteral("MapMode_Normal"), 10);
+  auto user = AddAction(map, QStringLiteral("MapMode_User"), 10);
+  ASSERT_EQ(FInfo->Get_MapViewMode(), mmUser);
+  FApp->Idle();
+  normal->Execute();
+  ASSERT_EQ(FInfo->Get_MapViewMode(), mmNormal);
+  calls.clear();
+  user->Execute();
+  EXPECT_EQ(FInfo->Get_MapViewMode(), mmUser);
+  const qsizetype read = calls.lastIndexOf(QStringLiteral("read"));
+  ASSERT_GE(read, 0) << calls.join(u',').toStdString();
+  EXPECT_EQ(calls.indexOf(QStringLiteral("forced"), read), calls.size() - 1) << calls.join(u',').toStdString();
+}
+
 TEST_F(GisAdapterTest, ADesignedLayerAsksOncePerChoiceWhileOnlyExistingObjectsAreUsed) {
   auto map = OpenMapWithLayer(5);
   map->HostProperties()->SetValue(QStringLiteral("OVPower_Layers_7"), TVariant(QStringLiteral("1[31,];")));

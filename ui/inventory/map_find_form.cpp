@@ -1,6 +1,5 @@
 #include "ui/inventory/map_find_form.h"
 
-#include <QMainWindow>
 #include <QScreen>
 
 #include <QApplication>
@@ -11,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -347,6 +347,11 @@ void TMapFindForm::FindButtonClick() {
   }
 }
 
+QWidget* TMapFindForm::HostWindow() const {
+  if (QWidget* main = ui::MainForm()) return main;
+  return parentWidget() ? parentWidget()->window() : nullptr;
+}
+
 void TMapFindForm::KeepClearOf(const QRect& Found) {
   QRect mine = frameGeometry();
   if (!mine.intersects(Found)) return;
@@ -354,7 +359,7 @@ void TMapFindForm::KeepClearOf(const QRect& Found) {
   // the window over it), else above or below it.
   QRect room = Found.adjusted(-2000, -2000, 2000, 2000);
   if (const QScreen* screen = this->screen()) room = screen->availableGeometry();
-  if (QWidget* main = ui::MainForm(); main && main != this && main->isVisible()) room = main->frameGeometry();
+  if (QWidget* main = HostWindow(); main && main != this && main->isVisible()) room = main->frameGeometry();
   const int right = room.right() - Found.right(), left = Found.left() - room.left();
   if (std::max(right, left) >= mine.width()) {
     mine.moveLeft(right >= left ? Found.right() + 1 : Found.left() - mine.width());
@@ -413,15 +418,16 @@ void TMapFindForm::Find(int32_t ObjID, bool SilentMode) {
     ui::MessageDlg(text, ui::mtInformation, ui::mbOKOnly);
     return;
   }
-  if (QWidget* main = ui::MainForm(); main && main != this && main->isVisible()) {
+  if (QWidget* main = HostWindow(); main && main != this && main->isVisible()) {
     // The view is centred on the object: the middle of the window's map,
-    // its central widget where it has one (the legend and the bars beside
-    // it move the map's middle away from the window's).
-    QRect area = main->frameGeometry();
-    if (const auto* window = qobject_cast<QMainWindow*>(main); window && window->centralWidget())
-      area = QRect(window->centralWidget()->mapToGlobal(QPoint(0, 0)), window->centralWidget()->size());
-    KeepClearOf(QRect(area.center() - QPoint(area.width() / 8, area.height() / 8),
-                      QSize(area.width() / 4, area.height() / 4)));
+    // which the layer panel and the tool bars push off the window's middle.
+    QRect view = main->frameGeometry();
+    if (const auto* window = qobject_cast<QMainWindow*>(main); window && window->centralWidget()) {
+      const QWidget* map = window->centralWidget();
+      view = QRect(map->mapToGlobal(QPoint(0, 0)), map->size());
+    }
+    KeepClearOf(QRect(view.center() - QPoint(view.width() / 8, view.height() / 8),
+                      QSize(view.width() / 4, view.height() / 4)));
   }
 }
 
@@ -444,7 +450,12 @@ bool ShowMapFind(IPowerInfoSystem* PIS, host::IProjectMap* Map, PowerObjectTypes
   if (!preselect)
     if (const ComPtr<host::IApplication> application = project->Application())
       if (const ComPtr<host::IMapEditor> active = application->ActiveMapEditor()) preselect = active->ProjectMap();
-  TMapFindForm form(PIS, ui::MainForm());
+  // A host that never named its window to the plug-in still has one: the
+  // dialog stands over it and keeps clear of what it finds there.
+  QWidget* owner = ui::MainForm();
+  if (!owner)
+    if (const ComPtr<host::IApplication> application = project->Application()) owner = application->MainWindow();
+  TMapFindForm form(PIS, owner);
   form.CheckInView = CheckInView;
   form.FillMaps(project.get(), preselect.get());
   form.SelectType(ObjectType);

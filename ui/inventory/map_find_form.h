@@ -73,6 +73,8 @@ class TMapFindForm : public QDialog {
   void Find(int32_t ObjID, bool SilentMode);
   // Moves the dialog off Found (screen pixels), beside it where there is room.
   void KeepClearOf(const QRect& Found);
+  // The window the map is shown in: the plug-in's main form, else the owner.
+  QWidget* HostWindow() const;
 
   bool CheckInView = true;
 

@@ -74,7 +74,7 @@ TDataFrameForm::~TDataFrameForm() {
 
 void TDataFrameForm::FieldEdited() {
   const bool marked = FMarked;
-  SetModified(marked || FFields.Changed());
+  SetModified(marked || FFields.Changed() || OwnEditsChanged());
   FMarked = marked;
 }
 

@@ -57,6 +57,9 @@ class TDataFrameForm : public QWidget {
   // A user's edit of a field: the card is marked while its fields differ
   // from what was loaded (an edit undone with Ctrl+Z leaves nothing to save).
   void FieldEdited();
+  // What a card edits outside its fields (a memo) and differs from what was
+  // loaded; counted by FieldEdited as the fields are.
+  virtual bool OwnEditsChanged() const { return false; }
   virtual void SetDeleted(bool Value);
   virtual void InitFrame(ICardHost* ObjDataForm, const ComPtr<IPowerObject>& Obj, bool Enabled);
   virtual void ReloadFrame();

@@ -72,9 +72,17 @@ QPlainTextEdit* TTableCard::AddCommentMemo(int Page, const QString& Caption, con
   QObject::connect(FCommentMemo, &QPlainTextEdit::textChanged, this, [this] {
     if (FLoadingMemo || !DataObj()) return;
     DataObj()->SetComment(FCommentMemo->toPlainText());
-    SetModified(true);
+    // Like a field: a text edited back (Ctrl+Z) leaves nothing to save.
+    FieldEdited();
   });
   return FCommentMemo;
+}
+
+bool TTableCard::OwnEditsChanged() const { return FCommentMemo && FCommentMemo->toPlainText() != FSavedComment; }
+
+void TTableCard::SetModified(bool Value) {
+  if (!Value && FCommentMemo) FSavedComment = FCommentMemo->toPlainText();
+  TDataFrameForm::SetModified(Value);
 }
 
 void TTableCard::ShowComment() {
@@ -82,6 +90,7 @@ void TTableCard::ShowComment() {
   FLoadingMemo = true;
   FCommentMemo->setPlainText(DataObj()->Comment());
   FLoadingMemo = false;
+  if (!Modified()) FSavedComment = FCommentMemo->toPlainText();
 }
 
 void TTableCard::HookAddressEdit(const QString& EditName, std::function<ComPtr<IBaseAddress>()> Address) {

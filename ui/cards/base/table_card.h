@@ -38,6 +38,9 @@ class TTableCard : public TDataFrameForm {
 
   // Refills the typical data page (nothing without one); marks nothing.
   void RebuildTypical();
+  // The comment memo differs from its text when the card was loaded or saved.
+  bool OwnEditsChanged() const override;
+  void SetModified(bool Value) override;
 
  protected:
   // Before the fields load: a card sets what its lists depend on.
@@ -70,6 +73,7 @@ class TTableCard : public TDataFrameForm {
   QString FNetEdit;
   QPlainTextEdit* FCommentMemo = nullptr;
   bool FLoadingMemo = false;
+  QString FSavedComment;  // the memo's text when nothing was left to save
   void ShowComment();
   std::function<ComPtr<IBaseAddress>()> FAddress;
 };

@@ -139,6 +139,39 @@ TEST_F(SwitchingCardsTest, ACancelledSwitchingKeepsTheStateAndTheOtherEditsAreSa
   EXPECT_TRUE(dynamic_cast<IPowerCommutator*>(Load(id).get())->NormalState());
 }
 
+// The comment memo as a field: an edit undone with Ctrl+Z leaves nothing to
+// save, one kept marks the card, and after a save the saved text is the one
+// an undo comes back to.
+TEST_F(SwitchingCardsTest, ACommentMemoEditUndoneLeavesNothingToSave) {
+  auto* card = dynamic_cast<TDisconnectorFrm*>(OpenStored(potDisconnector));
+  ASSERT_TRUE(card);
+  auto* memo = card->findChild<QPlainTextEdit*>(QStringLiteral("CommentEdit"));
+  ASSERT_TRUE(memo);
+  ASSERT_FALSE(card->Modified());
+  memo->setFocus();
+  QTest::keyClicks(memo, QStringLiteral("abc"));
+  EXPECT_TRUE(card->Modified());
+  EXPECT_TRUE(card->SaveButton()->isEnabled());
+  while (memo->document()->isUndoAvailable()) QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_FALSE(card->Modified());
+  EXPECT_FALSE(card->SaveButton()->isEnabled());
+
+  // A name edited and the memo undone: the name still marks the card.
+  Retype(card->NameEdit(), QStringLiteral("QS7"));
+  QTest::keyClicks(memo, QStringLiteral("d"));
+  while (memo->document()->isUndoAvailable()) QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_TRUE(card->Modified());
+
+  QTest::keyClicks(memo, QStringLiteral("kept"));
+  Save(card);
+  ASSERT_TRUE(Window->Saved());
+  EXPECT_FALSE(card->Modified());
+  QTest::keyClicks(memo, QStringLiteral("!"));
+  EXPECT_TRUE(card->Modified());
+  QTest::keyClick(memo, Qt::Key_Backspace);
+  EXPECT_FALSE(card->Modified());
+}
+
 TEST_F(SwitchingCardsTest, ANewDeviceTakesItsInitialStateWithoutArchiveRowAndGetsItsButtonsAfterSaving) {
   auto* card = dynamic_cast<TDisconnectorFrm*>(OpenNew(potDisconnector, Network.value(potSection)));
   ASSERT_TRUE(card);
