@@ -135,6 +135,19 @@ TAVEX_USER_CLIENT(OneCauseAddedByAll) {
   Client.Outcome([&] { return QString::number(defect->AddCause(1)); });
 }
 
+// Every client writes the support's insulators as a whole list (the
+// list's text, as the support's property and the exchange set it) at the
+// same moment.
+TAVEX_USER_CLIENT(InsulatorListsAtOnce) {
+  ComPtr<IPowerObject> object = Client.Info().ObjectByID(ArgumentInt(Client, "support"));
+  ComPtr<IPowerInsulationPack> pack = object.As<IPowerSupport>()->Insulators();
+  Client.Barrier();
+  Client.Outcome([&] {
+    pack->SetInsulatorsString(QStringLiteral("2;[1;0;0;A;1;3;0;0;0;0;0][1;0;0;B;1;3;0;0;0;0;0];"));
+    return QStringLiteral("written");
+  });
+}
+
 class SeveralUsersItemsTest : public catalogue_test::TCatalogueTest {
  protected:
   void SetUp() override {
@@ -477,6 +490,23 @@ TEST_F(SeveralUsersItemsTest, AnItemsSaveWhoseCommitAnswerIsLostSaysSoAndSavingA
     EXPECT_EQ(Scalar(count), 1);
   }
   EXPECT_TRUE(connectTo(testing::AdoConnectionString()));
+}
+
+// Four users write one support's insulator list at the same moment: the
+// support has the list as the last one wrote it, not all four added up.
+TEST_F(SeveralUsersItemsTest, InsulatorListsWrittenByFourUsersAtOnceDoNotAddUp) {
+  ComPtr<IPowerObject> support = Stored(potSupport, Line, QStringLiteral("Опора"));
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    testing::TSeveralUsers users(QStringLiteral("InsulatorListsAtOnce"), 4);
+    users.Argument(QStringLiteral("support"), QString::number(support->Id()));
+    const std::vector<testing::TUserOutcome> out = users.Run();
+    ASSERT_EQ(out.size(), 4u) << testing::DescribeOutcomes(out);
+    for (const testing::TUserOutcome& o : out) EXPECT_EQ(o.Kind, testing::TUserOutcome::Saved) << testing::DescribeOutcomes(out);
+    EXPECT_EQ(Text(QStringLiteral("SELECT string_agg(Фаза, '' ORDER BY Код_изолятора) FROM Изолятор WHERE Код_объекта = %1")
+                       .arg(support->Id())),
+              QStringLiteral("AB"));
+  }
 }
 
 }  // namespace several_users_items_test
