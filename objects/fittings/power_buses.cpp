@@ -252,8 +252,9 @@ void TPowerBuses::SetBusesString(const QString& Value) {
     b->SetBusProfileID(FittingsInt(f[8]));
     items << b;
   }
-  RefreshBuses();
   InFittingsTransaction([&] {
+    LockFittingsList(FObjectID);
+    RefreshBuses();
     for (int32_t id : FBuses) DeleteFittingRow(QStringLiteral("Шина"), QStringLiteral("Код_шины"), id);
     for (const ComPtr<IPowerBus>& b : items) b->Post();
   });

@@ -78,6 +78,16 @@ int32_t WriteFittingRow(const QString& Table, const QString& KeyColumn, int32_t 
   return q.Fields(0).AsInteger();
 }
 
+void LockFittingsList(int32_t ObjectID) {
+  if (ObjectID < 1 || ServerType() != kPostgreSQL) return;
+  TRowsQuery q;
+  TQueryGuard close{q};
+  // NO KEY UPDATE: one list writer of the object at a time, while its
+  // items' saves (key share) go on; an object gone is refused by those.
+  OpenRows(q, QStringLiteral("SELECT Код_объекта FROM Objects WHERE Код_объекта = :ObjectID FOR NO KEY UPDATE"),
+           {{QStringLiteral("ObjectID"), ObjectID}});
+}
+
 // True when the row was there and is gone.
 bool DeleteFittingRow(const QString& Table, const QString& KeyColumn, int32_t ID) {
   TRowsQuery q;
@@ -625,8 +635,9 @@ void TPowerInsulationPack::SetInsulatorsString(const QString& Value) {
     n->SetIsForRope(FittingsBool(f[10]));
     items << n;
   }
-  RefreshInsulators();
   InFittingsTransaction([&] {
+    LockFittingsList(FOwnerID);
+    RefreshInsulators();
     for (int32_t id : FInsulators) DeleteFittingRow(QStringLiteral("Изолятор"), QStringLiteral("Код_изолятора"), id);
     for (const ComPtr<IPowerInsulator>& n : items) n->Post();
   });
@@ -653,8 +664,9 @@ void TPowerInsulationPack::SetArmatureString(const QString& Value) {
     a->SetArmaturePurposeID(FittingsInt(f[2]));
     items << a;
   }
-  RefreshArmature(0);
   InFittingsTransaction([&] {
+    LockFittingsList(FOwnerID);
+    RefreshArmature(0);
     for (int32_t id : FArmature) DeleteFittingRow(QStringLiteral("Арматура"), QStringLiteral("Код_арматуры"), id);
     for (const ComPtr<IPowerArmature>& a : items) a->Post();
   });

@@ -82,6 +82,10 @@ int32_t WriteFittingRow(const QString& Table, const QString& KeyColumn, int32_t 
                         const QString& NotWritten, const TFittingRow& Row, const QList<QVariant>& Stored);
 // An object's key as an item row stores it: NULL for none.
 QVariant FittingsObjectKey(int32_t ObjectID);
+// A whole list of an object's items written again (the list's text): one
+// writer of the object's lists at a time, so that two users' lists do not
+// add up. Call it inside the writer's level, before reading the list.
+void LockFittingsList(int32_t ObjectID);
 // True when the row was there and is gone.
 bool DeleteFittingRow(const QString& Table, const QString& KeyColumn, int32_t ID);
 // Runs Body in one nested level: all of its writes or none.

@@ -50,8 +50,14 @@ void TPowerDefect::Post() {
   int32_t lastChange = FLastChange;
   TTransactionLevel level(manager);
   try {
+    if (TakeMaybeStoredItem(QStringLiteral("Неисправность"), FMaybeStored, FDefectID, FLastChange)) {
+      key = FDefectID;
+      lastChange = FLastChange;
+    }
     const int32_t objectID = FPowerObject ? FPowerObject->Id() : 0;
     LockItemObject(objectID, QStringLiteral("неисправность не записана"));
+    LockStoredItem(QStringLiteral("Неисправность"), QStringLiteral("Код_неисправности"), FDefectID,
+                   QStringLiteral("Неисправность удалена другим пользователем%1: изменения не записаны"));
     TObjModifyQuery row(QStringLiteral("Неисправность"), QStringLiteral("Код_неисправности"), FDefectID);
     row.AddFKAttribute(QStringLiteral("Код_объекта"), objectID);
     row.AddDateTimeAttribute(QStringLiteral("Дата_обнаружения"), FDetectionDate);
@@ -83,7 +89,7 @@ void TPowerDefect::Post() {
                                                            "чтобы не затереть чужие.")
                                          .arg(Who);
                                    });
-    level.Commit();
+    CommitItemSave(level, QStringLiteral("неисправность могла быть сохранена"), FMaybeStored, key, lastChange);
   } catch (const std::exception& e) {
     RaiseForeignKeyRefusal(e, QStringLiteral("неисправность не записана"));
     FailWorksSave(QStringLiteral("TPowerDefect.Post: Не удалось сохранить Неисправность! Откат транзакции вызван "
@@ -146,18 +152,28 @@ int32_t TPowerDefect::AddCause(int32_t CauseTypeID) {
     if (q.IsEmpty()) return -1;
     q.First();
     description = q.Fields(0).AsString();
-    OpenRows(q,
-                   QStringLiteral("SELECT count(*) FROM Причина_неисправности WHERE Код_неисправности = :DefectID "
-                                  "AND Код_типа_причины = :CauseTypeID AND Код_типа_неисправности = :DefectTypeID"),
-                   {{QStringLiteral("DefectID"), FDefectID},
-                    {QStringLiteral("CauseTypeID"), CauseTypeID},
-                    {QStringLiteral("DefectTypeID"), FDefectTypeID}});
-    if (q.Fields(0).AsInteger() > 0) return 0;
   }
   TTransactionLevel level(ObjectsTransactions());
   try {
+    // A cause has no key of its defect: the object's lock keeps its delete
+    // from passing the cause by, and the defect's lock lets one user at a
+    // time look for the same cause and add it.
+    LockItemObject(FPowerObject ? FPowerObject->Id() : 0, QStringLiteral("причина неисправности не добавлена"));
+    LockStoredItem(QStringLiteral("Неисправность"), QStringLiteral("Код_неисправности"), FDefectID,
+                   QStringLiteral("Неисправность удалена другим пользователем%1: причина не добавлена"));
     TRowsQuery q;
     TQueryGuard close{q};
+    OpenRows(q,
+             QStringLiteral("SELECT count(*) FROM Причина_неисправности WHERE Код_неисправности = :DefectID "
+                            "AND Код_типа_причины = :CauseTypeID AND Код_типа_неисправности = :DefectTypeID"),
+             {{QStringLiteral("DefectID"), FDefectID},
+              {QStringLiteral("CauseTypeID"), CauseTypeID},
+              {QStringLiteral("DefectTypeID"), FDefectTypeID}});
+    if (q.Fields(0).AsInteger() > 0) {
+      level.Commit();
+      return 0;
+    }
+    q.Close();
     ExecRows(q,
                        QStringLiteral("INSERT INTO Причина_неисправности (Код_неисправности, Код_типа_причины, "
                                       "Код_типа_неисправности) VALUES (:DefectID, :CauseTypeID, :DefectTypeID)"),

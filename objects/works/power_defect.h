@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "objects/typelib/interfaces.h"
+#include "objects/works/work_statements.h"
 
 namespace tavex {
 
@@ -69,6 +70,8 @@ class TPowerDefect : public TAutoObject, public virtual IPowerDefect {
   // The key of the defect's last audit row as read or saved: its version
   // (-1 while unknown: a save then checks nothing).
   int32_t FLastChange = -1;
+  // A save whose commit answer was lost: what it may have stored.
+  TMaybeStoredItem FMaybeStored;
   ComPtr<IPowerObject> FPowerObject;
   int32_t FDefectTypeID = 0;
   QString FDefectTypeString;

@@ -96,8 +96,14 @@ void TPowerMeasure::Post() {
   int32_t lastChange = FLastChange;
   TTransactionLevel level(manager);
   try {
+    if (TakeMaybeStoredItem(QStringLiteral("Измерение"), FMaybeStored, FMeasureID, FLastChange)) {
+      key = FMeasureID;
+      lastChange = FLastChange;
+    }
     const int32_t objectID = FPowerObject ? FPowerObject->Id() : 0;
     LockItemObject(objectID, QStringLiteral("измерение не записано"));
+    LockStoredItem(QStringLiteral("Измерение"), QStringLiteral("Код_измерения"), FMeasureID,
+                   QStringLiteral("Измерение удалено другим пользователем%1: изменения не записаны"));
     TObjModifyQuery row(QStringLiteral("Измерение"), QStringLiteral("Код_измерения"), FMeasureID);
     row.AddFKAttribute(QStringLiteral("Код_объекта"), objectID);
     row.AddFKAttribute(QStringLiteral("Код_типа_измерения"), FMeasureTypeID);
@@ -132,7 +138,7 @@ void TPowerMeasure::Post() {
                                                            "чтобы не затереть чужие.")
                                          .arg(Who);
                                    });
-    level.Commit();
+    CommitItemSave(level, QStringLiteral("измерение могло быть сохранено"), FMaybeStored, key, lastChange);
   } catch (const std::exception& e) {
     RaiseForeignKeyRefusal(e, QStringLiteral("измерение не записано"));
     FailWorksSave(QStringLiteral("TPowerMeasure.Post: Не удалось сохранить Измерение! Откат транзакции вызван "

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "objects/typelib/interfaces.h"
+#include "objects/works/work_statements.h"
 
 namespace tavex {
 
@@ -45,6 +46,8 @@ class TPowerMeasure : public TAutoObject, public virtual IPowerMeasure {
   // The key of the measure's last audit row as read or saved: its version
   // (-1 while unknown: a save then checks nothing).
   int32_t FLastChange = -1;
+  // A save whose commit answer was lost: what it may have stored.
+  TMaybeStoredItem FMaybeStored;
   ComPtr<IPowerObject> FPowerObject;
   int32_t FMeasureTypeID = 0;
   QString FMeasureTypeString;

@@ -58,7 +58,15 @@ void TPowerWork::Post() {
   int32_t lastChange = FLastChange;
   TTransactionLevel level(manager);
   try {
+    // The stored work keeps the GUID the lost save gave it.
+    if (TakeMaybeStoredItem(QStringLiteral("Работа"), FMaybeStored, FWorkID, FLastChange)) {
+      FGUID = guid = FMaybeStoredGUID;
+      key = FWorkID;
+      lastChange = FLastChange;
+    }
     LockItemObject(FObjectID, QStringLiteral("работа не записана"));
+    LockStoredItem(QStringLiteral("Работа"), QStringLiteral("Код_работы"), FWorkID,
+                   QStringLiteral("Работа удалена другим пользователем%1: изменения не записаны"));
     TRowsQuery q;
     bool isNew;
     {
@@ -92,7 +100,8 @@ void TPowerWork::Post() {
                             "Изменения не записаны, чтобы не затереть чужие.")
           .arg(Who);
     });
-    level.Commit();
+    FMaybeStoredGUID = guid;
+    CommitItemSave(level, QStringLiteral("работа могла быть сохранена"), FMaybeStored, key, lastChange);
   } catch (const std::exception& e) {
     RaiseForeignKeyRefusal(e, QStringLiteral("работа не записана"));
     FailWorksSave(QStringLiteral("TPowerWork.Post: Не удалось сохранить Работу! Откат транзакции вызван следующим "

@@ -6,6 +6,7 @@
 #include <QList>
 
 #include "objects/typelib/interfaces.h"
+#include "objects/works/work_statements.h"
 
 namespace tavex {
 
@@ -93,6 +94,9 @@ class TPowerWork : public TAutoObject, public virtual IPowerWork {
   // The key of the work's last audit row as read or saved: its version (-1
   // while unknown: a save then checks nothing).
   int32_t FLastChange = -1;
+  // A save whose commit answer was lost: what it may have stored.
+  TMaybeStoredItem FMaybeStored;
+  TGUID FMaybeStoredGUID;
   int32_t FObjectID = 0;
   int32_t FWorkTypeID = 0;
   WorkTypeRecord FWorkType;

@@ -1,7 +1,10 @@
 #include "objects/works/work_statements.h"
 
+#include <QDateTime>
+
 #include "core/log/log.h"
 #include "db/transactions/nested_transaction_manager.h"
+#include "db/transactions/transaction_level.h"
 #include "objects/typelib/interfaces.h"
 #include "db/services/references.h"
 #include "platform/data/dataset.h"
@@ -37,6 +40,70 @@ void LockItemObject(int32_t ObjectID, const QString& NotWritten) {
            {{QStringLiteral("ObjectID"), ObjectID}});
   if (!q.IsEmpty()) return;
   throw EDatabaseError(QStringLiteral("Объект (код %1) удалён другим пользователем: %2").arg(ObjectID).arg(NotWritten));
+}
+
+void LockStoredItem(const QString& Table, const QString& KeyColumn, int32_t ID, const QString& Gone) {
+  if (ID < 1) return;
+  TRowsQuery q;
+  TQueryGuard close{q};
+  // Table and KeyColumn are the callers' constants, never outside text.
+  const QString lock = ServerType() == kMSSQLServer ? QString() : QStringLiteral(" FOR UPDATE");
+  const QString hint = ServerType() == kMSSQLServer ? QStringLiteral(" WITH (UPDLOCK, HOLDLOCK, ROWLOCK)") : QString();
+  OpenRows(q, QStringLiteral("SELECT %2 FROM %1%3 WHERE %2 = :ID%4").arg(Table, KeyColumn, hint, lock),
+           {{QStringLiteral("ID"), ID}});
+  if (!q.IsEmpty()) return;
+  q.Close();
+  OpenRows(q,
+           QStringLiteral("SELECT Пользователь, Дата FROM Архив_изменений WHERE Таблица = :Table AND Код_записи = :ID "
+                          "ORDER BY Код_изменения DESC"),
+           {{QStringLiteral("Table"), Table + QStringLiteral(" - удаление!")}, {QStringLiteral("ID"), ID}});
+  QString who;
+  if (!q.IsEmpty()) {
+    q.First();
+    const QString date = q.Fields(1).IsNull() ? QString()
+                                              : DateTimeToQDateTime(q.Fields(1).AsDateTime())
+                                                    .toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+    who = QStringLiteral(" (%1%2)").arg(q.Fields(0).AsString(), date.isEmpty() ? QString() : QStringLiteral(", ") + date);
+  }
+  throw EDatabaseError(Gone.arg(who));
+}
+
+void CommitItemSave(TTransactionLevel& Level, const QString& MayBeStored, TMaybeStoredItem& Pending, int32_t Key,
+                    int32_t Change) {
+  if (Level.TryCommit()) {
+    Pending = {};
+    return;
+  }
+  if (Level.Level() == 1 && !Level.Manager().Connection().Connected()) {
+    Pending = {Key, Change};
+    LogMessage(QStringLiteral("CommitItemSave: ответ сервера на завершение транзакции потерян вместе с соединением: "
+                              "строка %1 могла быть записана")
+                   .arg(Key),
+               lpMain);
+    throw EDatabaseError(QStringLiteral("Связь с сервером потеряна при записи: %1. Когда связь восстановится, "
+                                        "перечитайте карточку или запишите ещё раз: дважды не запишется.")
+                             .arg(MayBeStored));
+  }
+  throw ENestedTransactionCancelled(NestedTransactionCancelledText());
+}
+
+bool TakeMaybeStoredItem(const QString& Table, TMaybeStoredItem& Pending, int32_t& ID, int32_t& LastChange) {
+  if (Pending.ID < 1) return false;
+  TRowsQuery q;
+  TQueryGuard close{q};
+  // The audit row is written in the save's own transaction: there, it
+  // committed.
+  OpenRows(q,
+           QStringLiteral("SELECT count(*) FROM Архив_изменений WHERE Таблица = :Table AND Код_записи = :ID "
+                          "AND Код_изменения = :Change"),
+           {{QStringLiteral("Table"), Table}, {QStringLiteral("ID"), Pending.ID}, {QStringLiteral("Change"), Pending.Change}});
+  const bool stored = !q.IsEmpty() && q.Fields(0).AsInteger() > 0;
+  if (stored) {
+    ID = Pending.ID;
+    LastChange = Pending.Change;
+  }
+  Pending = {};
+  return stored;
 }
 
 void RaiseForeignKeyRefusal(const std::exception& e, const QString& NotWritten) {

@@ -15,6 +15,7 @@
 namespace tavex {
 
 class TField;
+class TTransactionLevel;
 
 // A date column: 0 for NULL.
 TDateTime WorksFieldDate(const TField& Field);
@@ -33,6 +34,33 @@ TDateTime WorksFieldDate(const TField& Field);
 // "Объект ... удалён другим пользователем: " + NotWritten. Nothing for an
 // item of no object (ObjectID < 1).
 void LockItemObject(int32_t ObjectID, const QString& NotWritten);
+
+// An item read from its row (ID > 0) is saved over that row only: one
+// another user deleted since is refused rather than stored again under a new
+// key, which would undo their delete unseen. The row stays locked to the end
+// of the save's transaction. Gone is the refusal, %1 the deleter as the
+// deletion's audit row names them (" (user, date)" or nothing).
+void LockStoredItem(const QString& Table, const QString& KeyColumn, int32_t ID, const QString& Gone);
+
+// What a save whose commit's answer was lost with the link may have stored:
+// the key it wrote and its own audit row.
+struct TMaybeStoredItem {
+  int32_t ID = 0;
+  int32_t Change = 0;
+};
+
+// Commits an item's save. A COMMIT whose answer was lost with the link may
+// have been stored: Pending keeps the key and audit row the save wrote, and
+// the user is told so (EDatabaseError, "Связь с сервером потеряна при
+// записи: " + MayBeStored + ...), not that nothing was written.
+void CommitItemSave(TTransactionLevel& Level, const QString& MayBeStored, TMaybeStoredItem& Pending, int32_t Key,
+                    int32_t Change);
+
+// The next save after such a loss: when the server holds the lost save's
+// own audit row, the item is the row it wrote (ID and LastChange take it),
+// so saving again neither stores it twice nor takes it for another user's
+// change. True when it was taken.
+bool TakeMaybeStoredItem(const QString& Table, TMaybeStoredItem& Pending, int32_t& ID, int32_t& LastChange);
 
 // A save refused by a foreign key: the user's words, and the server's error
 // for a caller that says it otherwise (the XML import).

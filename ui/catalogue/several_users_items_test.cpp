@@ -10,7 +10,10 @@
 #include "objects/typelib/interfaces.h"
 #include "objects/typelib/lines_interfaces.h"
 #include "objects/works/work_statements.h"
+#include "db/module/work_module.h"
+#include "platform/data/connection.h"
 #include "testing/catalogue_fixture.h"
+#include "testing/pg_proxy.h"
 #include "testing/several_users.h"
 #include "testing/tree_invariants.h"
 
@@ -64,6 +67,85 @@ TAVEX_USER_CLIENT(TwoEditorsOfOneDefect) {
       defect->Post();
       return defect->Notes();
     });
+}
+
+// Client 0 has a stored defect (or work or measure, by "kind") open on its
+// card; client 1 deletes it; then client 0 saves a change to it.
+TAVEX_USER_CLIENT(ItemDeletedUnderAnOpenCard) {
+  const int support = ArgumentInt(Client, "support");
+  const int item = ArgumentInt(Client, "item");
+  const QString kind = Client.Argument(QStringLiteral("kind"));
+  ComPtr<IPowerObject> object = Client.Info().ObjectByID(support);
+  ComPtr<IPowerDefect> defect;
+  ComPtr<IPowerWork> work;
+  ComPtr<IPowerMeasure> measure;
+  if (kind == QLatin1String("defect")) defect = object->DefectByID(item);
+  if (kind == QLatin1String("work")) work = Client.Info().WorkByID(item);
+  if (kind == QLatin1String("measure")) measure = object->MeasureByID(item);
+  Client.Barrier();
+  if (Client.Index() == 1)
+    Client.Outcome([&] {
+      if (defect) object->DeleteDefect(item);
+      if (work) object->DeleteWork(item);
+      if (measure) object->DeleteMeasure(item);
+      return QStringLiteral("deleted");
+    });
+  Client.Barrier();
+  if (Client.Index() == 0)
+    Client.Outcome([&] {
+      if (defect) {
+        defect->SetNotes(QStringLiteral("Изменена"));
+        defect->Post();
+        return QString::number(defect->DefectID());
+      }
+      if (work) {
+        work->SetNotes(QStringLiteral("Изменена"));
+        work->Post();
+        return QString::number(work->WorkID());
+      }
+      measure->SetMeasureDate(TOleDate(46100));
+      measure->Post();
+      return QString::number(measure->MeasureID());
+    });
+}
+
+// Client 0 has a stored defect open and adds a cause to it; client 1 deletes
+// the defect's support first ("race" 0) or at the same moment.
+TAVEX_USER_CLIENT(CauseUnderDeletedObject) {
+  const int support = ArgumentInt(Client, "support");
+  const bool race = ArgumentInt(Client, "race") != 0;
+  ComPtr<IPowerObject> object = Client.Info().ObjectByID(support);
+  ComPtr<IPowerDefect> defect = object->DefectByID(ArgumentInt(Client, "defect"));
+  Client.Barrier();
+  if (Client.Index() == 1)
+    Client.Outcome([&] {
+      Client.Info().DeleteObject(support, true);
+      return QStringLiteral("deleted");
+    });
+  if (!race) Client.Barrier();
+  if (Client.Index() == 0) Client.Outcome([&] { return QString::number(defect->AddCause(1)); });
+  if (race) Client.Barrier();
+}
+
+// Every client adds the same cause to one defect at the same moment.
+TAVEX_USER_CLIENT(OneCauseAddedByAll) {
+  ComPtr<IPowerObject> object = Client.Info().ObjectByID(ArgumentInt(Client, "support"));
+  ComPtr<IPowerDefect> defect = object->DefectByID(ArgumentInt(Client, "defect"));
+  Client.Barrier();
+  Client.Outcome([&] { return QString::number(defect->AddCause(1)); });
+}
+
+// Every client writes the support's insulators as a whole list (the
+// list's text, as the support's property and the exchange set it) at the
+// same moment.
+TAVEX_USER_CLIENT(InsulatorListsAtOnce) {
+  ComPtr<IPowerObject> object = Client.Info().ObjectByID(ArgumentInt(Client, "support"));
+  ComPtr<IPowerInsulationPack> pack = object.As<IPowerSupport>()->Insulators();
+  Client.Barrier();
+  Client.Outcome([&] {
+    pack->SetInsulatorsString(QStringLiteral("2;[1;0;0;A;1;3;0;0;0;0;0][1;0;0;B;1;3;0;0;0;0;0];"));
+    return QStringLiteral("written");
+  });
 }
 
 class SeveralUsersItemsTest : public catalogue_test::TCatalogueTest {
@@ -238,6 +320,193 @@ TEST_F(SeveralUsersItemsTest, ASaveWithADictionaryRecordDeletedMeanwhileSaysWhic
   }
   EXPECT_EQ(Text(QStringLiteral("SELECT coalesce(Примечание, '') FROM Объект WHERE Код_объекта = %1").arg(support->Id())),
             QString());
+}
+
+// A defect, work or measure another user deleted while it was open on a
+// card is not stored again by that card's save (under a new key, undoing
+// the delete unseen): the save is refused and names the deleter.
+TEST_F(SeveralUsersItemsTest, AnItemDeletedByAnotherUserIsNotStoredAgainByTheCardOpenOnIt) {
+  Exec(QStringLiteral("DELETE FROM Справочник_типов_измерений WHERE Код_типа_измерения = 901"));
+  Exec(QStringLiteral("INSERT INTO Справочник_типов_измерений (Код_типа_измерения, Описание) VALUES (901, 'Замер')"));
+  ComPtr<IPowerObject> support = Stored(potSupport, Line, QStringLiteral("Опора"));
+  struct TCase {
+    const char* Kind;
+    const char* Table;
+    const char* Gone;
+  };
+  for (const TCase& c : {TCase{"defect", "Неисправность", "Неисправность удалена"},
+                         TCase{"work", "Работа", "Работа удалена"},
+                         TCase{"measure", "Измерение", "Измерение удалено"}}) {
+    SCOPED_TRACE(c.Kind);
+    int item = 0;
+    if (QLatin1String(c.Kind) == QLatin1String("defect")) {
+      ComPtr<IPowerDefect> defect = support->AddDefect();
+      defect->SetDefectTypeID(1);
+      defect->Post();
+      item = defect->DefectID();
+    } else if (QLatin1String(c.Kind) == QLatin1String("work")) {
+      ComPtr<IPowerWork> work = support->AddWork();
+      work->SetNotes(QStringLiteral("Замена"));
+      work->Post();
+      item = work->WorkID();
+    } else {
+      ComPtr<IPowerMeasure> measure = support->AddMeasure();
+      measure->SetMeasureTypeID(901);
+      measure->Post();
+      item = measure->MeasureID();
+    }
+    testing::TSeveralUsers users(QStringLiteral("ItemDeletedUnderAnOpenCard"), 2);
+    users.Argument(QStringLiteral("support"), QString::number(support->Id()));
+    users.Argument(QStringLiteral("item"), QString::number(item));
+    users.Argument(QStringLiteral("kind"), QString::fromLatin1(c.Kind));
+    const std::vector<testing::TUserOutcome> out = users.Run();
+    ASSERT_EQ(out.size(), 2u) << testing::DescribeOutcomes(out);
+    EXPECT_EQ(out[1].Kind, testing::TUserOutcome::Saved) << testing::DescribeOutcomes(out);
+    EXPECT_EQ(out[0].Kind, testing::TUserOutcome::Error) << testing::DescribeOutcomes(out);
+    EXPECT_TRUE(out[0].Message.startsWith(QString::fromUtf8(c.Gone) + QStringLiteral(" другим пользователем (")))
+        << out[0].Message.toStdString();
+    EXPECT_TRUE(out[0].Message.endsWith(QStringLiteral("): изменения не записаны"))) << out[0].Message.toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE Код_объекта = %2")
+                         .arg(QString::fromUtf8(c.Table))
+                         .arg(support->Id())),
+              0);
+  }
+}
+
+// A cause added to a defect whose support another user deletes, first or
+// at the same moment, is refused or goes with the defect: no cause is left
+// of a defect that is gone. (A cause keeps no key of its defect.)
+TEST_F(SeveralUsersItemsTest, ACauseAddedWhileTheDefectsObjectIsDeletedIsNotLeftBehind) {
+  for (const int race : {0, 1, 1, 1}) {
+    SCOPED_TRACE(race ? "at once" : "delete first");
+    ComPtr<IPowerObject> support = Stored(potSupport, Line, QStringLiteral("Опора"));
+    ComPtr<IPowerDefect> defect = support->AddDefect();
+    defect->SetDefectTypeID(1);
+    defect->Post();
+    testing::TSeveralUsers users(QStringLiteral("CauseUnderDeletedObject"), 2);
+    users.Argument(QStringLiteral("support"), QString::number(support->Id()));
+    users.Argument(QStringLiteral("defect"), QString::number(defect->DefectID()));
+    users.Argument(QStringLiteral("race"), QString::number(race));
+    const std::vector<testing::TUserOutcome> out = users.Run();
+    ASSERT_EQ(out.size(), 2u) << testing::DescribeOutcomes(out);
+    EXPECT_EQ(out[1].Kind, testing::TUserOutcome::Saved) << testing::DescribeOutcomes(out);
+    if (!race) {
+      EXPECT_EQ(out[0].Kind, testing::TUserOutcome::Error) << testing::DescribeOutcomes(out);
+      EXPECT_EQ(out[0].Message, QStringLiteral("Объект (код %1) удалён другим пользователем: причина неисправности "
+                                               "не добавлена")
+                                    .arg(support->Id()));
+    }
+    EXPECT_EQ(Count("Причина_неисправности"), 0);
+  }
+}
+
+// Four users add the same cause to one defect at the same moment: it is
+// stored once.
+TEST_F(SeveralUsersItemsTest, OneCauseAddedByFourUsersAtOnceIsStoredOnce) {
+  ComPtr<IPowerObject> support = Stored(potSupport, Line, QStringLiteral("Опора"));
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    ComPtr<IPowerDefect> defect = support->AddDefect();
+    defect->SetDefectTypeID(1);
+    defect->Post();
+    testing::TSeveralUsers users(QStringLiteral("OneCauseAddedByAll"), 4);
+    users.Argument(QStringLiteral("support"), QString::number(support->Id()));
+    users.Argument(QStringLiteral("defect"), QString::number(defect->DefectID()));
+    const std::vector<testing::TUserOutcome> out = users.Run();
+    ASSERT_EQ(out.size(), 4u) << testing::DescribeOutcomes(out);
+    for (const testing::TUserOutcome& o : out) EXPECT_EQ(o.Kind, testing::TUserOutcome::Saved) << testing::DescribeOutcomes(out);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Причина_неисправности WHERE Код_неисправности = %1")
+                         .arg(defect->DefectID())),
+              1);
+  }
+}
+
+// A defect's, work's and measure's save whose COMMIT reached the server but
+// whose answer was lost with the link: the user is told it may be stored,
+// not that nothing was written; saving again stores it once, is not taken
+// for another user's change, and later saves go on as usual.
+TEST_F(SeveralUsersItemsTest, AnItemsSaveWhoseCommitAnswerIsLostSaysSoAndSavingAgainStoresItOnce) {
+  Exec(QStringLiteral("DELETE FROM Справочник_типов_измерений WHERE Код_типа_измерения = 901"));
+  Exec(QStringLiteral("INSERT INTO Справочник_типов_измерений (Код_типа_измерения, Описание) VALUES (901, 'Замер')"));
+  ComPtr<IPowerObject> support = Stored(potSupport, Line, QStringLiteral("Опора"));
+  testing::TPgProxy proxy;
+  auto connectTo = [&](const QString& ConnectionString) {
+    DBWorkModule->ADOConnection()->SetConnected(false);
+    Info->SetDBConnectionString(ConnectionString);
+    return TryConnectDatabase();
+  };
+  ASSERT_TRUE(connectTo(proxy.ConnectionString()));
+  ComPtr<IPowerDefect> defect = support->AddDefect();
+  defect->SetDefectTypeID(1);
+  ComPtr<IPowerWork> work = support->AddWork();
+  work->SetNotes(QStringLiteral("Замена"));
+  ComPtr<IPowerMeasure> measure = support->AddMeasure();
+  measure->SetMeasureTypeID(901);
+  struct TCase {
+    const char* Table;
+    const char* Told;
+    std::function<void()> Post;
+    std::function<void()> Edit;
+  };
+  // Each edit a value of its own, so that every save has something to write.
+  int edit = 0;
+  const TCase cases[] = {
+      {"Неисправность", "неисправность могла быть сохранена", [&] { defect->Post(); },
+       [&] { defect->SetNotes(QStringLiteral("Ещё %1").arg(++edit)); }},
+      {"Работа", "работа могла быть сохранена", [&] { work->Post(); },
+       [&] { work->SetNotes(QStringLiteral("Ещё %1").arg(++edit)); }},
+      {"Измерение", "измерение могло быть сохранено", [&] { measure->Post(); },
+       [&] { measure->SetMeasureDate(TOleDate(46100 + ++edit)); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Table);
+    const QString count = QStringLiteral("SELECT count(*) FROM %1 WHERE Код_объекта = %2")
+                              .arg(QString::fromUtf8(c.Table))
+                              .arg(support->Id());
+    // New, then stored: the lost answer of an insert and of an update.
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(round ? "stored" : "new");
+      if (round) c.Edit();
+      const int lost = proxy.LostReplies();
+      proxy.LoseNextCommitReply();
+      QString told;
+      try {
+        c.Post();
+      } catch (const Exception& e) {
+        told = e.Message();
+      }
+      ASSERT_EQ(proxy.LostReplies(), lost + 1);
+      EXPECT_TRUE(told.contains(QString::fromUtf8(c.Told))) << told.toStdString();
+      ASSERT_EQ(Scalar(count), 1);
+      try {
+        c.Post();
+      } catch (const Exception& e) {
+        ADD_FAILURE() << "saving again was refused: " << e.Message().toStdString();
+      }
+      EXPECT_EQ(Scalar(count), 1);
+    }
+    c.Edit();
+    EXPECT_NO_THROW(c.Post());
+    EXPECT_EQ(Scalar(count), 1);
+  }
+  EXPECT_TRUE(connectTo(testing::AdoConnectionString()));
+}
+
+// Four users write one support's insulator list at the same moment: the
+// support has the list as the last one wrote it, not all four added up.
+TEST_F(SeveralUsersItemsTest, InsulatorListsWrittenByFourUsersAtOnceDoNotAddUp) {
+  ComPtr<IPowerObject> support = Stored(potSupport, Line, QStringLiteral("Опора"));
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    testing::TSeveralUsers users(QStringLiteral("InsulatorListsAtOnce"), 4);
+    users.Argument(QStringLiteral("support"), QString::number(support->Id()));
+    const std::vector<testing::TUserOutcome> out = users.Run();
+    ASSERT_EQ(out.size(), 4u) << testing::DescribeOutcomes(out);
+    for (const testing::TUserOutcome& o : out) EXPECT_EQ(o.Kind, testing::TUserOutcome::Saved) << testing::DescribeOutcomes(out);
+    EXPECT_EQ(Text(QStringLiteral("SELECT string_agg(Фаза, '' ORDER BY Код_изолятора) FROM Изолятор WHERE Код_объекта = %1")
+                       .arg(support->Id())),
+              QStringLiteral("AB"));
+  }
 }
 
 }  // namespace several_users_items_test
