@@ -4,7 +4,6 @@
 // object tree still holds (testing/tree_invariants.h).
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QThread>
@@ -65,21 +64,23 @@ TAVEX_USER_CLIENT(MoveUnderTheOther) {
   }
 }
 
-// Sessions of this database waiting for a row lock now, read by the
-// client's own connection outside any transaction.
-int LockWaiters() {
-  int waiting = 0;
-  ReadRows(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
-                          "AND wait_event_type = 'Lock'"),
-           {}, [&](const QSqlQuery& Row) { waiting = Row.value(0).toInt(); });
-  return waiting;
-}
-
-// Waits (a few seconds at most) until Count sessions wait for a lock.
+// Waits until Count other sessions of this database wait for a lock, read
+// by the client's own connection outside any transaction. It ends as well
+// when fewer than Count other sessions are left that could wait (a client
+// that ended or failed); a client that hangs is ended by the harness.
 void AwaitLockWaiters(int Count) {
-  QElapsedTimer waited;
-  waited.start();
-  while (LockWaiters() < Count && waited.elapsed() < 10000) QThread::msleep(20);
+  for (;;) {
+    int waiting = 0, others = 0;
+    ReadRows(QStringLiteral("SELECT count(*) FILTER (WHERE wait_event_type = 'Lock'), count(*) FROM "
+                            "pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid() "
+                            "AND backend_type = 'client backend'"),
+             {}, [&](const QSqlQuery& Row) {
+               waiting = Row.value(0).toInt();
+               others = Row.value(1).toInt();
+             });
+    if (waiting >= Count || others < Count) return;
+    QThread::msleep(20);
+  }
 }
 
 // Three users: the first holds a key share of the line (as a save under it
