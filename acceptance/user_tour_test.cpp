@@ -379,6 +379,29 @@ TEST(UserTour, Step11AnObjectAddedAndDeletedThroughTheTrashCan) {
   EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM Объект WHERE Наименование = '%1'").arg(name)).toInt(), 0);
 }
 
+// Picks the type and the name in the search dialog as the user does; the
+// find button, or null with Problem said when either is not offered.
+QPushButton* PickInSearch(QWidget& Form, const QString& Type, const QString& Name, QString& Problem) {
+  auto* type = Form.findChild<QComboBox*>(QStringLiteral("TypeSelector"));
+  auto* name = Form.findChild<QComboBox*>(QStringLiteral("NameEdit"));
+  auto* find = Form.findChild<QPushButton*>(QStringLiteral("FindButton"));
+  if (!type || !name || !find) {
+    Problem = QStringLiteral("the search dialog has no type, name or find control");
+    return nullptr;
+  }
+  const int t = type->findText(Type);
+  type->setCurrentIndex(t);
+  Q_EMIT type->activated(t);
+  const int n = name->findText(Name);
+  if (t < 0 || n < 0) {
+    Problem = QStringLiteral("not offered: ") + Type + u'/' + Name;
+    return nullptr;
+  }
+  name->setCurrentIndex(n);
+  Q_EMIT name->activated(n);
+  return find;
+}
+
 // "Поиск..." on the map: the object found is brought into the middle of the
 // map view and the dialog stands clear of it, measured on the windows as they
 // stand: the breaker with the whole map shown, and a support and a line
@@ -403,29 +426,15 @@ TEST(UserTour, Step12MapSearchBringsTheFoundObjectIntoViewClearOfTheDialog) {
     QRect dialog;
     bool inView = false, clear = false, centred = false;
     WhenModal([&](QWidget& form) {
-      auto* type = form.findChild<QComboBox*>(QStringLiteral("TypeSelector"));
-      auto* name = form.findChild<QComboBox*>(QStringLiteral("NameEdit"));
-      auto* find = form.findChild<QPushButton*>(QStringLiteral("FindButton"));
-      if (!type || !name || !find) {
-        problem = QStringLiteral("the search dialog has no type, name or find control");
-        form.close();
-        return;
-      }
-      const int t = type->findText(QString::fromUtf8(c.Type));
-      type->setCurrentIndex(t);
-      Q_EMIT type->activated(t);
       // The line may have been renamed by the day's work: its name as stored.
       const QString wanted = c.At.isNull() ? Value(QStringLiteral("SELECT Наименование FROM Объект WHERE GUID = '%1'")
                                                        .arg(kFeeder2)).toString()
                                            : QString::fromUtf8(c.Name);
-      const int n = name->findText(wanted);
-      if (t < 0 || n < 0) {
-        problem = QStringLiteral("not offered: ") + type->currentText() + u'/' + wanted;
+      QPushButton* find = PickInSearch(form, QString::fromUtf8(c.Type), wanted, problem);
+      if (!find) {
         form.close();
         return;
       }
-      name->setCurrentIndex(n);
-      Q_EMIT name->activated(n);
       QTest::mouseClick(find, Qt::LeftButton);
       // The view moves and the dialog with it; both are read as they stand.
       const auto measure = [&] {
@@ -464,26 +473,12 @@ TEST(UserTour, Step12MapSearchBringsTheFoundObjectIntoViewClearOfTheDialog) {
 TEST(UserTour, Step12bMapSearchTellsAnObjectWithoutAFigure) {
   QString problem, told;
   WhenModal([&](QWidget& form) {
-    auto* type = form.findChild<QComboBox*>(QStringLiteral("TypeSelector"));
-    auto* name = form.findChild<QComboBox*>(QStringLiteral("NameEdit"));
-    auto* find = form.findChild<QPushButton*>(QStringLiteral("FindButton"));
-    if (!type || !name || !find) {
-      problem = QStringLiteral("the search dialog has no type, name or find control");
-      form.close();
-      return;
-    }
-    const int t = type->findText(QStringLiteral("Опоры ЛЭП"));
-    type->setCurrentIndex(t);
-    Q_EMIT type->activated(t);
     // The demo's second support of Ф-1 is in the database only.
-    const int n = name->findText(QStringLiteral("Опора №2"));
-    if (t < 0 || n < 0) {
-      problem = QStringLiteral("not offered: Опоры ЛЭП/Опора №2");
+    QPushButton* find = PickInSearch(form, QStringLiteral("Опоры ЛЭП"), QStringLiteral("Опора №2"), problem);
+    if (!find) {
       form.close();
       return;
     }
-    name->setCurrentIndex(n);
-    Q_EMIT name->activated(n);
     WhenModal([&](QWidget& box) {
       const auto* message = qobject_cast<QMessageBox*>(&box);
       told = message ? message->text() : QStringLiteral("(not a message box)");
