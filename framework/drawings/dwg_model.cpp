@@ -78,6 +78,16 @@ bool BulgeArc(const TDoublePoint3D& A, const TDoublePoint3D& B, double Bulge, TB
   return std::isfinite(Arc.Radius) && std::isfinite(Arc.Cx) && std::isfinite(Arc.Cy);
 }
 
+bool InsertPlane(const TDwgEntity& E, TInsertPlane& Plane) {
+  Plane = TInsertPlane();
+  if (!InsertTilted(E)) return false;
+  const TOcs ocs = OcsOfExtrusion(E.Extrusion.X, E.Extrusion.Y, E.Extrusion.Z);
+  if (ocs.Plain) return false;
+  Plane.X = TDoublePoint{ocs.Ax.X, ocs.Ax.Y};
+  Plane.Y = TDoublePoint{ocs.Ay.X, ocs.Ay.Y};
+  return true;
+}
+
 bool EllipseArc(const TDwgEntity& E) {
   const double sweep = std::fmod(E.EndAngle - E.StartAngle, 2 * M_PI);
   return std::isfinite(sweep) && std::abs(sweep) > 1e-12 && std::abs(std::abs(sweep) - 2 * M_PI) > 1e-12;
@@ -215,6 +225,8 @@ TModelRect TDwgEntity::Bounds(int Depth, TDrawingWork& Work) const {
             break;
           }
           const double c = std::cos(Rotation), s = std::sin(Rotation);
+          TInsertPlane plane;
+          const bool tilted = InsertPlane(*this, plane);
           // The copies of an array lie on a grid: its corner copies bound
           // the rest.
           const int32_t columns = std::max(Columns, 1), rows = std::max(Rows, 1);
@@ -232,7 +244,11 @@ TModelRect TDwgEntity::Bounds(int Depth, TDrawingWork& Work) const {
                   const int32_t column = lastColumns[cc], row = lastRows[rc];
                   const double x = (xs[k] - block->Origin.X) * Scales.X + column * ColumnSpacing;
                   const double y = (ys[k] - block->Origin.Y) * Scales.Y + row * RowSpacing;
-                  Extend(r, Points[0].X + x * c - y * s, Points[0].Y + x * s + y * c);
+                  const double u = x * c - y * s, v = x * s + y * c;
+                  if (tilted)
+                    Extend(r, Points[0].X + u * plane.X.X + v * plane.Y.X, Points[0].Y + u * plane.X.Y + v * plane.Y.Y);
+                  else
+                    Extend(r, Points[0].X + u, Points[0].Y + v);
                 }
           }
           Work.LeaveInsert();

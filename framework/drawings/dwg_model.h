@@ -108,6 +108,11 @@ class TDwgEntity {
   // rows along its Y, the spacing in the insert's units (not scaled).
   int32_t Columns = 1, Rows = 1;
   double ColumnSpacing = 0, RowSpacing = 0;
+  // An insert on a plane tilted to the drawing's: the plane's normal (of
+  // unit length), whose axes by the arbitrary-axis rule carry the block
+  // (after its scales, turn and array) into the drawing, seen from above;
+  // (0, 0, 1) for one in the drawing's plane. The point stays the drawing's.
+  TDoublePoint3D Extrusion{0, 0, 1};
   std::vector<std::vector<TDoublePoint3D>> Loops;  // hatch: outer loop first
   int32_t HatchStyle = 0;
   // A TEXT's generation flags: 2 mirrored in X, 4 upside down (MTEXT: 4 only).
@@ -124,6 +129,17 @@ class TDwgEntity {
   QString FLayer = QStringLiteral("0");
   TAcadColor FTrueColor;
 };
+
+// The axes of an insert's plane as the drawing sees them (its X and Y
+// projected onto the drawing's plane): what its block's own X and Y become
+// there. False for an insert in the drawing's plane (nothing to apply).
+struct TInsertPlane {
+  TDoublePoint X{1, 0}, Y{0, 1};
+};
+inline bool InsertTilted(const TDwgEntity& E) {
+  return E.Extrusion.X != 0 || E.Extrusion.Y != 0 || E.Extrusion.Z != 1;
+}
+bool InsertPlane(const TDwgEntity& E, TInsertPlane& Plane);
 
 // Whether an ellipse is an arc of it (its parameters not a whole turn apart).
 bool EllipseArc(const TDwgEntity& E);

@@ -1048,6 +1048,10 @@ void RenderInsert(const TRenderContext& C, const TDwgEntity& E) {
   // thousands of inserts was most of their drawing.
   const QTransform outer = P.worldTransform();
   P.translate(Pt(E.Points[0]));
+  // A tilted plane's axes seen from above: a circle of the block becomes an
+  // ellipse, a square a parallelogram.
+  if (TInsertPlane plane; InsertTilted(E) && InsertPlane(E, plane))
+    P.setWorldTransform(QTransform(plane.X.X, plane.X.Y, plane.Y.X, plane.Y.Y, 0, 0), true);
   P.rotate(E.Rotation * Degrees);
   const QTransform turned = P.worldTransform();
   Work.EnterInsert();

@@ -757,9 +757,12 @@ void AddPaths(const TDwgDatabase& Db, const TDwgEntity& E, const std::function<T
       const TDwgBlock* block = Db.FindBlock(E.BlockName);
       if (!block) return;
       const double c = std::cos(E.Rotation), s = std::sin(E.Rotation);
+      TInsertPlane plane;
+      InsertPlane(E, plane);
       const auto inner = [&](TDoublePoint q) {
         const double x = (q.X - block->Origin.X) * E.Scales.X, y = (q.Y - block->Origin.Y) * E.Scales.Y;
-        return Map(TDoublePoint{p[0].X + x * c - y * s, p[0].Y + x * s + y * c});
+        const double u = x * c - y * s, v = x * s + y * c;
+        return Map(TDoublePoint{p[0].X + u * plane.X.X + v * plane.Y.X, p[0].Y + u * plane.X.Y + v * plane.Y.Y});
       };
       for (int32_t i = 0; i < block->Count(); ++i) AddPaths(Db, block->Item(i), inner, Out);
       return;
@@ -1141,6 +1144,187 @@ TEST(DxfReader, NestedBlocksInTheirOwnPlanesAndClosedSplinesAsEzdxfDrawsThem) {
       const double tolerance = it.key().startsWith(QLatin1String("hatch")) ? 0.02 : 2e-3;
       EXPECT_LT(Farthest(peer, ours), tolerance);
       EXPECT_LT(Farthest(Densified(ours), peer), tolerance);
+    }
+  }
+}
+
+// Inserts on tilted planes (a block of a square, a circle and an arc, one
+// in a block inserted flat, one holding a block inserted flat and mirrored,
+// one nearly edge-on and mirrored) and hatch
+// boundaries whose edges are written against their loop's direction (lines,
+// arcs, elliptic arcs and splines turned round, edges that go before the
+// loop's start, a loop that begins after a closed one).
+const char* const kTiltedScript = R"(
+import sys, os, json, math
+import ezdxf
+from ezdxf import path
+
+def flat(p):
+    return [[v.x, v.y] for v in p.flattening(0.0001, segments=16)]
+
+# A block's entities by the product of the inserts' matrices (each with its
+# plane), a hatch by each loop of its boundary.
+def drawn(doc, e, out, m=None):
+    if e.dxftype() == 'INSERT':
+        inner = e.matrix44() if m is None else e.matrix44() @ m
+        for v in doc.blocks[e.dxf.name]:
+            drawn(doc, v, out, inner)
+        return
+    paths = list(path.from_hatch(e)) if e.dxftype() == 'HATCH' else [path.make_path(e)]
+    for p in paths:
+        for s in p.sub_paths():
+            out.append(flat(s.transform(m) if m else s))
+
+out = []
+for version in sys.argv[2:]:
+    doc = ezdxf.new(version)
+    msp = doc.modelspace()
+    sq = doc.blocks.new('SQ')
+    for a, b in (((0, 0), (2, 0)), ((2, 0), (2, 2)), ((2, 2), (0, 2)), ((0, 2), (0, 0))):
+        sq.add_line(a, b)
+    sq.add_circle((1, 1), 1)
+    sq.add_arc((1, 1), 0.5, 30, 200)
+    msp.add_blockref('SQ', (5, 3, 1), dxfattribs={'layer': 'insert_tilted', 'extrusion': (1, 2, 3), 'rotation': 30,
+                                                   'xscale': 1.5, 'yscale': 0.7})
+    tilted = doc.blocks.new('TILTED')
+    tilted.add_blockref('SQ', (1, 1, 0), dxfattribs={'extrusion': (0, 1, 1), 'rotation': 20})
+    tilted.add_circle((0, 0), 2)
+    msp.add_blockref('TILTED', (20, 0, 2), dxfattribs={'layer': 'insert_tilted_in_block', 'xscale': 2, 'rotation': -40})
+    level = doc.blocks.new('FLAT')
+    level.add_blockref('SQ', (1, 1, 0), dxfattribs={'rotation': 20, 'xscale': -1})
+    level.add_circle((0, 0), 2)
+    msp.add_blockref('FLAT', (20, 20, 2), dxfattribs={'layer': 'block_in_tilted_insert', 'extrusion': (2, -1, 2),
+                                                      'xscale': 2, 'rotation': -40})
+    msp.add_blockref('SQ', (-10, 5, 0), dxfattribs={'layer': 'insert_steep', 'extrusion': (1, 0, 0.05), 'yscale': -1})
+    if version != 'R12':
+        def hatch(layer, loops):
+            h = msp.add_hatch(dxfattribs={'layer': layer})
+            for edges in loops:
+                e = h.paths.add_edge_path()
+                for kind, *args in edges:
+                    getattr(e, 'add_' + kind)(*args)
+        hatch('hatch_reversed_lines', [[('line', (0, 0), (10, 0)), ('line', (10, 10), (10, 0)),
+                                        ('line', (10, 10), (0, 10)), ('line', (0, 0), (0, 10))]])
+        hatch('hatch_reversed_curves', [[('line', (20, 0), (20, 10)), ('line', (30, 10), (20, 10)),
+                                         ('arc', (30, 5), 5, -90, 90), ('ellipse', (25, 0), (5, 0), 0.4, 180, 360)]])
+        hatch('hatch_reversed_spline', [[('line', (0, -25), (0, -20)),
+                                         ('spline', None, [(10, -20), (7, -15), (3, -15), (0, -20)], [0, 0, 0, 0, 1, 1, 1, 1], None, 3),
+                                         ('line', (10, -20), (10, -25)), ('line', (10, -25), (0, -25))]])
+        hatch('hatch_before_its_start', [[('line', (40, 0), (50, 0)), ('line', (40, 10), (40, 0)),
+                                          ('line', (50, 10), (50, 0)), ('line', (40, 10), (50, 10))],
+                                         [('line', (60, 0), (70, 0)), ('line', (60, 0), (60, 10)),
+                                          ('line', (70, 10), (60, 10)), ('line', (70, 0), (70, 10))]])
+        hatch('hatch_loop_after_closed', [[('arc', (85, 5), 3, 0, 360), ('line', (95, 0), (100, 0)),
+                                           ('line', (100, 5), (100, 0)), ('line', (95, 0), (100, 5))]])
+    file = os.path.join(sys.argv[1], 'joined_' + version + '.dxf')
+    doc.saveas(file)
+    doc = ezdxf.readfile(file)
+    entry = {'version': version, 'file': file, 'shapes': {}}
+    for e in doc.modelspace():
+        paths = []
+        drawn(doc, e, paths)
+        entry['shapes'].setdefault(e.dxf.layer, []).extend(paths)
+    out.append(entry)
+print(json.dumps(out))
+)";
+
+// The drawn paths of the layers a script names, by layer, as TPath lists.
+std::vector<TPath> PeerPaths(const QJsonValue& Paths) {
+  std::vector<TPath> peer;
+  for (const QJsonValue& path : Paths.toArray()) {
+    TPath points;
+    for (const QJsonValue& q : path.toArray())
+      points.push_back(TDoublePoint{q.toArray()[0].toDouble(), q.toArray()[1].toDouble()});
+    peer.push_back(std::move(points));
+  }
+  return peer;
+}
+
+// A block inserted on a tilted plane was drawn by its point and turn only,
+// unskewed (its square a square where ezdxf draws a parallelogram, its
+// circle round where ezdxf draws an ellipse); a hatch edge written against
+// its loop's direction was drawn as written (a diagonal across the fill).
+// Each is drawn where ezdxf draws it: the paths both ways within the
+// tolerance, each insert's ink where ezdxf's extent lies, on the map and in
+// a file, and written back with its plane.
+TEST(DxfReader, TiltedInsertsAndHatchEdgesAgainstTheirLoopAsEzdxfDrawsThem) {
+  TAVEX_REQUIRE_PEER("/usr/bin/python3", "python3-ezdxf");
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QStringList args{QStringLiteral("-c"), QString::fromUtf8(kTiltedScript), dir.path()};
+  for (const char* v : kShapeVersions) args << QString::fromLatin1(v);
+  const auto run = testing::RunPeer(QStringLiteral("/usr/bin/python3"), args);
+  ASSERT_TRUE(run.Ok()) << run.Failure() << run.Err.toStdString();
+  const QJsonArray drawings = QJsonDocument::fromJson(run.Out).array();
+  ASSERT_EQ(drawings.size(), qsizetype(std::size(kShapeVersions)));
+  for (const QJsonValue& value : drawings) {
+    const QJsonObject drawing = value.toObject();
+    const QString version = drawing[QStringLiteral("version")].toString();
+    SCOPED_TRACE(version.toStdString());
+    const std::unique_ptr<TDwgDatabase> db = ReadPeer(drawing);
+    ASSERT_NE(db, nullptr);
+    // Written back (at R12 for the R12 file), the inserts keep their planes.
+    const QString written = dir.filePath(QStringLiteral("back_") + version + QStringLiteral(".dxf"));
+    SaveDrawingDxf(*db, written, version == QLatin1String("R12") ? TDxfVersion::R12 : TDxfVersion::R2000);
+    const std::unique_ptr<TDwgDatabase> back = ReadDxfFile(written);
+    ASSERT_NE(back, nullptr);
+    const QJsonObject shapes = drawing[QStringLiteral("shapes")].toObject();
+    EXPECT_EQ(shapes.size(), version == QLatin1String("R12") ? 4 : 9);
+    for (auto it = shapes.begin(); it != shapes.end(); ++it) {
+      SCOPED_TRACE(it.key().toStdString());
+      const std::vector<TPath> peer = PeerPaths(it.value());
+      const bool hatch = it.key().startsWith(QLatin1String("hatch"));
+      for (const TDwgDatabase* read : {db.get(), back.get()}) {
+        if (hatch && read == back.get()) continue;  // the writer's hatches are its own test's
+        std::vector<TPath> ours;
+        for (int32_t i = 0; i < read->ModelSpace().Count(); ++i)
+          if (const TDwgEntity& e = read->ModelSpace().Item(i); e.Layer() == it.key())
+            AddPaths(*read, e, [](TDoublePoint q) { return q; }, ours);
+        ASSERT_FALSE(ours.empty());
+        const double tolerance = hatch ? 0.02 : 2e-3;
+        EXPECT_LT(Farthest(peer, ours), tolerance);
+        EXPECT_LT(Farthest(Densified(ours), peer), tolerance);
+        if (hatch) {
+          size_t loops = 0;
+          for (int32_t i = 0; i < read->ModelSpace().Count(); ++i)
+            if (const TDwgEntity& e = read->ModelSpace().Item(i); e.Layer() == it.key()) loops += e.Loops.size();
+          EXPECT_EQ(loops, peer.size());
+        }
+      }
+      if (hatch) continue;
+      // Drawn: the insert alone, in a window of ezdxf's extent and a margin
+      // of a fifth of it, covers the middle 5/7 of the picture.
+      TModelRect box;
+      box.Xmin = box.Ymin = INFINITY;
+      box.Xmax = box.Ymax = -INFINITY;
+      for (const TPath& path : peer)
+        for (const TDoublePoint& q : path) {
+          box.Xmin = std::min(box.Xmin, q.X), box.Xmax = std::max(box.Xmax, q.X);
+          box.Ymin = std::min(box.Ymin, q.Y), box.Ymax = std::max(box.Ymax, q.Y);
+        }
+      const double half = std::max(box.Xmax - box.Xmin, box.Ymax - box.Ymin) / 2 * 1.4;
+      const double cx = (box.Xmin + box.Xmax) / 2, cy = (box.Ymin + box.Ymax) / 2;
+      TModelRect window;
+      window.Xmin = cx - half, window.Xmax = cx + half, window.Ymin = cy - half, window.Ymax = cy + half;
+      const std::unique_ptr<TDwgDatabase> alone = ReadPeer(drawing);
+      ASSERT_NE(alone, nullptr);
+      const QString layer = it.key();
+      alone->ModelSpace().DeleteEntities([&](const TDwgEntity& e) { return e.Layer() != layer; });
+      ASSERT_EQ(alone->ModelSpace().Count(), 1);
+      const double pixels = 200 / (2 * half);
+      const QRect expected(QPoint(int(std::lround((box.Xmin - window.Xmin) * pixels)),
+                                  int(std::lround((window.Ymax - box.Ymax) * pixels))),
+                           QPoint(int(std::lround((box.Xmax - window.Xmin) * pixels)),
+                                  int(std::lround((window.Ymax - box.Ymin) * pixels))));
+      for (const bool map : {true, false}) {
+        SCOPED_TRACE(map ? "map" : "file");
+        const QRect ink = InkBounds(Picture(*alone, window, map));
+        ASSERT_FALSE(ink.isEmpty());
+        EXPECT_NEAR(ink.left(), expected.left(), 3);
+        EXPECT_NEAR(ink.right(), expected.right(), 3);
+        EXPECT_NEAR(ink.top(), expected.top(), 3);
+        EXPECT_NEAR(ink.bottom(), expected.bottom(), 3);
+      }
     }
   }
 }

@@ -67,7 +67,10 @@ TDoublePoint3D P(double X, double Y, double Z) {
 
 }  // namespace
 
-void AppendHatchEdge(std::vector<TDoublePoint3D>& Loop, const THatchEdge& d) {
+namespace {
+
+// The points of a hatch boundary's edge, from its start to its end.
+void EdgePoints(std::vector<TDoublePoint3D>& Loop, const THatchEdge& d) {
   if (d.Polyline) {
     // The boundary closes itself: the last vertex's bulge turns back to the first.
     const size_t n = d.Vertices.size();
@@ -88,10 +91,12 @@ void AppendHatchEdge(std::vector<TDoublePoint3D>& Loop, const THatchEdge& d) {
     }
   } else if (d.Type == 1) {
     if (Finite(d.X1) && Finite(d.Y1)) Loop.push_back(P(d.X1, d.Y1, 0));
+    if (Finite(d.X2) && Finite(d.Y2)) Loop.push_back(P(d.X2, d.Y2, 0));
   } else if (d.Type == 2 && Finite(d.Cx) && Finite(d.Cy) && Finite(d.Radius) && Finite(d.Angle1) &&
              Finite(d.Angle2)) {
     // As an elliptic edge's: a clockwise one is the counter-clockwise arc
-    // between the angles mirrored (360 - angle), gone round backwards; the
+    // between the angles mirrored (360 - angle), taken counter-clockwise as
+    // ezdxf takes it (its ends join the loop whichever way it goes); the
     // arc runs from its start to its end counter-clockwise, past 0 too, in
     // chords as fine as a bulge's.
     const double from = d.Ccw ? d.Angle1 : 2 * M_PI - d.Angle2, to = d.Ccw ? d.Angle2 : 2 * M_PI - d.Angle1;
@@ -103,25 +108,97 @@ void AppendHatchEdge(std::vector<TDoublePoint3D>& Loop, const THatchEdge& d) {
       const double a = from + sweep * i / steps;
       arc.push_back(P(d.Cx + d.Radius * std::cos(a), d.Cy + d.Radius * std::sin(a), 0));
     }
-    if (!d.Ccw) std::reverse(arc.begin(), arc.end());
     Loop.insert(Loop.end(), arc.begin(), arc.end());
   } else if (d.Type == 3 && Finite(d.Cx) && Finite(d.Cy) && Finite(d.Mx) && Finite(d.My) && Finite(d.Ratio) &&
              d.Ratio > 0 && Finite(d.Angle1) && Finite(d.Angle2) && (d.Mx != 0 || d.My != 0)) {
     // Its angles are those of points of the ellipse, not its parameters;
     // a clockwise one is the counter-clockwise arc between the angles
-    // mirrored, gone round backwards.
+    // mirrored.
     const double ratio = std::min(d.Ratio, 1.0);
     auto param = [ratio](double Angle) { return std::atan2(std::sin(Angle) / ratio, std::cos(Angle)); };
     const double from = d.Ccw ? d.Angle1 : 2 * M_PI - d.Angle2, to = d.Ccw ? d.Angle2 : 2 * M_PI - d.Angle1;
     std::vector<TDoublePoint3D> arc;
-    AppendEllipseArc(arc, P(d.Cx, d.Cy, 0), TDoublePoint3D{d.Mx, d.My, 0}, ratio, param(from), param(to),
+    AppendEllipseArc(Loop, P(d.Cx, d.Cy, 0), TDoublePoint3D{d.Mx, d.My, 0}, ratio, param(from), param(to),
                      4 * ArcSteps);
-    if (!d.Ccw) std::reverse(arc.begin(), arc.end());
-    Loop.insert(Loop.end(), arc.begin(), arc.end());
   } else if (d.Type == 4) {
     for (const TDoublePoint3D& p : SplinePoints(d.Spline))
       if (Finite(p.X) && Finite(p.Y)) Loop.push_back(P(p.X, p.Y, 0));
   }
+}
+
+// Whether two ends meet as ezdxf has them meet: each coordinate within a
+// billionth of the larger (or 10^-12 near 0).
+bool Meet(const TDoublePoint3D& A, const TDoublePoint3D& B) {
+  auto close = [](double U, double V) {
+    return std::abs(U - V) <= std::max(1e-9 * std::max(std::abs(U), std::abs(V)), 1e-12);
+  };
+  return close(A.X, B.X) && close(A.Y, B.Y);
+}
+
+}  // namespace
+
+const TDoublePoint3D& THatchEdgeJoin::First() const {
+  const TDoublePoint3D& raw = FFront.empty() ? FBack.front() : FFront.back();
+  const TDoublePoint3D& rawLast = FBack.empty() ? FFront.front() : FBack.back();
+  return FReversed ? rawLast : raw;
+}
+
+const TDoublePoint3D& THatchEdgeJoin::Last() const {
+  const TDoublePoint3D& raw = FFront.empty() ? FBack.front() : FFront.back();
+  const TDoublePoint3D& rawLast = FBack.empty() ? FFront.front() : FBack.back();
+  return FReversed ? raw : rawLast;
+}
+
+void THatchEdgeJoin::PushLast(const TDoublePoint3D& Point) { (FReversed ? FFront : FBack).push_back(Point); }
+
+void THatchEdgeJoin::PushFirst(const TDoublePoint3D& Point) { (FReversed ? FBack : FFront).push_back(Point); }
+
+void THatchEdgeJoin::Add(THatchLoops& Loops, const THatchEdge& Edge) {
+  if (Loops.empty()) return;
+  FEdge.clear();
+  EdgePoints(FEdge, Edge);
+  if (FEdge.empty()) return;
+  const size_t n = FEdge.size();
+  if (Empty()) {
+    FBack = FEdge;
+    return;
+  }
+  const TDoublePoint3D &start = FEdge.front(), &end = FEdge.back();
+  if (Meet(Last(), start)) {
+    for (size_t k = 1; k < n; ++k) PushLast(FEdge[k]);
+  } else if (Meet(Last(), end)) {
+    for (size_t k = n - 1; k-- > 0;) PushLast(FEdge[k]);
+  } else if (Meet(First(), end)) {
+    for (size_t k = n - 1; k-- > 0;) PushFirst(FEdge[k]);
+  } else if (Meet(First(), start)) {
+    FReversed = !FReversed;
+    for (size_t k = 1; k < n; ++k) PushLast(FEdge[k]);
+  } else if (Meet(First(), Last()) && FFront.size() + FBack.size() > 1) {
+    Finish(Loops);
+    Loops.emplace_back();
+    FBack = FEdge;
+  } else {
+    for (const TDoublePoint3D& p : FEdge) PushLast(p);
+  }
+}
+
+void THatchEdgeJoin::Finish(THatchLoops& Loops) {
+  if (Empty()) return;
+  std::vector<TDoublePoint3D> loop;
+  loop.reserve(FFront.size() + FBack.size());
+  loop.assign(FFront.rbegin(), FFront.rend());
+  loop.insert(loop.end(), FBack.begin(), FBack.end());
+  if (FReversed) std::reverse(loop.begin(), loop.end());
+  // A loop closes itself: its last point back on its first is left out.
+  if (loop.size() > 1 && Meet(loop.front(), loop.back())) loop.pop_back();
+  if (!Loops.empty()) {
+    std::vector<TDoublePoint3D>& target = Loops.back();
+    if (target.empty()) target = std::move(loop);
+    else target.insert(target.end(), loop.begin(), loop.end());
+  }
+  FFront.clear();
+  FBack.clear();
+  FReversed = false;
 }
 
 namespace {
@@ -199,7 +276,11 @@ class TReader : public DL_CreationAdapter {
     Reset();
     FBlock = &FDb.ModelSpace();
   }
-  void endEntity() override { FHatch = nullptr; }
+  void endEntity() override {
+    if (FHatch && !FOwnLoops) FJoin.Finish(FHatch->Loops);
+    FJoin = THatchEdgeJoin();
+    FHatch = nullptr;
+  }
   void endSequence() override {
     FinishPolyline();
     FPolyline = nullptr;
@@ -389,7 +470,8 @@ class TReader : public DL_CreationAdapter {
   }
   // An insert's point, turn and block lie in its own plane: seen from
   // below, the block is mirrored (its X scale and column spacing turned
-  // over, its turn the other way).
+  // over, its turn the other way); on a tilted plane, the insert keeps the
+  // plane, which carries its turned and scaled block into the drawing.
   void addInsert(const DL_InsertData& d) override {
     const TOcs ocs = Ocs();
     if (TDwgEntity* e = New(TDwgEntityKind::Insert, {ocs.ToWcs(P(d.ipx, d.ipy, d.ipz))})) {
@@ -400,7 +482,7 @@ class TReader : public DL_CreationAdapter {
         e->Rotation = -e->Rotation;
         e->Scales.X = -e->Scales.X;
       } else if (!ocs.Plain) {
-        e->Rotation = ocs.AngleToWcs(e->Rotation);
+        e->Extrusion = ocs.Az;
       }
       // The file's counts are 16-bit; a copy too many is the drawing's
       // limit of work to stop.
@@ -435,7 +517,9 @@ class TReader : public DL_CreationAdapter {
     }
   }
   void addHatchLoop(const DL_HatchLoopData&) override {
-    if (FHatch && !FOwnLoops) FHatch->Loops.emplace_back();
+    if (!FHatch || FOwnLoops) return;
+    FJoin.Finish(FHatch->Loops);
+    FHatch->Loops.emplace_back();
   }
   void addHatchEdge(const DL_HatchEdgeData& d) override {
     if (!FHatch || FOwnLoops || FHatch->Loops.empty() || !d.defined) return;
@@ -445,10 +529,10 @@ class TReader : public DL_CreationAdapter {
     std::memcpy(&flag, &d.ccw, 1);
     THatchEdge edge;
     edge.Type = d.type;
-    edge.X1 = d.x1, edge.Y1 = d.y1, edge.Cx = d.cx, edge.Cy = d.cy, edge.Radius = d.radius;
+    edge.X1 = d.x1, edge.Y1 = d.y1, edge.X2 = d.x2, edge.Y2 = d.y2, edge.Cx = d.cx, edge.Cy = d.cy, edge.Radius = d.radius;
     edge.Angle1 = d.angle1, edge.Angle2 = d.angle2, edge.Ccw = flag != 0;
     // dxflib keeps only lines and arcs.
-    if (edge.Type == 1 || edge.Type == 2) AppendHatchEdge(FHatch->Loops.back(), edge);
+    if (edge.Type == 1 || edge.Type == 2) FJoin.Add(FHatch->Loops, edge);
   }
 
  private:
@@ -473,6 +557,8 @@ class TReader : public DL_CreationAdapter {
     FinishPolyline();
     FinishSpline();
     FPolyline = nullptr;
+    if (FHatch && !FOwnLoops) FJoin.Finish(FHatch->Loops);
+    FJoin = THatchEdgeJoin();
     FHatch = nullptr;
     FPendingPolyline = false;
   }
@@ -653,6 +739,8 @@ class TReader : public DL_CreationAdapter {
   TDwgBlock* FBlock;
   TDwgEntity* FPolyline = nullptr;
   TDwgEntity* FHatch = nullptr;
+  // The loop of dxflib's edges being joined (when it reads the boundaries).
+  THatchEdgeJoin FJoin;
   std::vector<THatchScan>* FOwnLoops;
   size_t FNextOwnLoops = 0;
   const std::vector<TDoublePoint3D>* FOwnPoints;

@@ -609,9 +609,11 @@ TEST(DxfReader, PointPlacesReadBeforeDxflibMakeTheDrawingDxflibMakes) {
 // bytes left out still count to the progress of opening.
 TEST(DxfReader, TheEdgesOfAHatchAreNotHandedToDxflib) {
   QByteArray boundary = Groups({"92", "1", "93", "20000"});
+  // Each edge begins where the last ends (edges are joined by their ends).
   for (int i = 0; i < 20000; ++i) {
     const QByteArray x = QByteArray::number(i % 7), y = QByteArray::number(i % 5);
-    boundary += "72\n1\n10\n" + x + "\n20\n" + y + "\n11\n" + y + "\n21\n" + x + "\n";
+    const QByteArray x2 = QByteArray::number((i + 1) % 7), y2 = QByteArray::number((i + 1) % 5);
+    boundary += "72\n1\n10\n" + x + "\n20\n" + y + "\n11\n" + x2 + "\n21\n" + y2 + "\n";
   }
   const QByteArray data = Entities(Hatch("0", "1", boundary));
   TDxfReadingForTest own;
@@ -621,7 +623,7 @@ TEST(DxfReader, TheEdgesOfAHatchAreNotHandedToDxflib) {
   ASSERT_EQ(db->ModelSpace().Count(), 2);
   const TDwgEntity& hatch = db->ModelSpace().Item(0);
   ASSERT_EQ(hatch.Loops.size(), 1u);
-  ASSERT_EQ(hatch.Loops[0].size(), 20000u);
+  ASSERT_EQ(hatch.Loops[0].size(), 20001u);
   EXPECT_EQ(hatch.Loops[0][19999].X, 19999 % 7);
   EXPECT_EQ(hatch.Loops[0][19999].Y, 19999 % 5);
 

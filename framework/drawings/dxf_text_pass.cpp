@@ -178,10 +178,12 @@ class THatchBoundaries {
   void EntityEnds(int Code, bool HatchNext) {
     if (FInHatch && Code == 0) {
       CloseEdge();
+      FJoin.Finish(FLoops);
       FReported.push_back(THatchScan{std::move(FLoops), std::move(FPattern)});
     }
     FLoops.clear();
     FPattern.clear();
+    FJoin = THatchEdgeJoin();
     FInHatch = HatchNext;
     if (HatchNext) {
       FLoopKind = 0;
@@ -196,6 +198,7 @@ class THatchBoundaries {
       const int value = LineNumber(Value, end);
       if (Code == 93 || (value & 2) != 0) {
         CloseEdge();
+        FJoin.Finish(FLoops);
         FLoops.emplace_back();
       }
       // dxflib looks the last 92 up for each group after it.
@@ -223,7 +226,7 @@ class THatchBoundaries {
     if (FEdge.Polyline) {
       // A polyline boundary's vertices left open by a damaged file before
       // an edge's groups: kept, and the edge goes on as dxflib reads it.
-      if (!FLoops.empty()) AppendHatchEdge(FLoops.back(), FEdge);
+      FJoin.Add(FLoops, FEdge);
       FEdge.Polyline = false;
       FEdge.Vertices.clear();
     }
@@ -231,7 +234,11 @@ class THatchBoundaries {
     if (type == 1) {  // a line
       if (Code == 10) FEdge.X1 = FReals.Read(Value, end);
       else if (Code == 20) FEdge.Y1 = FReals.Read(Value, end);
-      else if (Code == 21) FEdge.Defined = true;
+      else if (Code == 11) FEdge.X2 = FReals.Read(Value, end);
+      else if (Code == 21) {
+        FEdge.Y2 = FReals.Read(Value, end);
+        FEdge.Defined = true;
+      }
     } else if (type == 2 || type == 3) {  // an arc, an elliptic arc
       if (Code == 10) FEdge.Cx = FReals.Read(Value, end);
       else if (Code == 20) FEdge.Cy = FReals.Read(Value, end);
@@ -308,7 +315,7 @@ class THatchBoundaries {
   // An edge ends at the next one, loop or entity: kept when defined.
   void CloseEdge() {
     if (!FEdge.Defined) return;
-    if (!FLoops.empty()) AppendHatchEdge(FLoops.back(), FEdge);
+    FJoin.Add(FLoops, FEdge);
     FEdge = TEdge();
   }
 
@@ -318,6 +325,7 @@ class THatchBoundaries {
   int FLoopKind = 0;
   TEdge FEdge;
   THatchLoops FLoops;
+  THatchEdgeJoin FJoin;
   std::vector<TDwgPatternLine> FPattern;
   std::vector<THatchScan> FReported;
 };

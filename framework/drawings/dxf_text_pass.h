@@ -81,7 +81,7 @@ class TLongValues {
 // other kinds add nothing.
 struct THatchEdge {
   int Type = 0;
-  double X1 = 0, Y1 = 0;
+  double X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;  // a line's ends
   double Cx = 0, Cy = 0, Radius = 0, Angle1 = 0, Angle2 = 0;
   bool Ccw = false;
   double Mx = 0, My = 0, Ratio = 1;
@@ -130,8 +130,30 @@ struct TTextGroups {
   }
 };
 
-// Appends to Loop the points of a hatch boundary's edge.
-void AppendHatchEdge(std::vector<TDoublePoint3D>& Loop, const THatchEdge& d);
+// A hatch boundary's edges joined into loops by their ends, as ezdxf joins
+// them: an edge that does not begin where the loop ends is turned round
+// where its end meets the loop's end, or goes before the loop where it meets
+// its start (the loop turned round where their starts meet); past a gap it
+// is joined by a straight line, or, after a loop already closed, begins a
+// loop of its own. The ends meet within a billionth of their size. Edges
+// join the last of the loops given; Finish puts the loop built there.
+class THatchEdgeJoin {
+ public:
+  void Add(THatchLoops& Loops, const THatchEdge& Edge);
+  void Finish(THatchLoops& Loops);
+
+ private:
+  // The loop being built: FFront (its first points, last first) then
+  // FBack, the whole the other way round when FReversed (so that turning it
+  // round, or adding before its start, takes no copy).
+  std::vector<TDoublePoint3D> FFront, FBack, FEdge;
+  bool FReversed = false;
+  bool Empty() const { return FFront.empty() && FBack.empty(); }
+  const TDoublePoint3D& First() const;
+  const TDoublePoint3D& Last() const;
+  void PushLast(const TDoublePoint3D& P);
+  void PushFirst(const TDoublePoint3D& P);
+};
 
 // Bytes of the file left out of the text dxflib reads: Bytes of them where
 // it reads the byte At.

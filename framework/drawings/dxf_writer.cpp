@@ -16,6 +16,7 @@
 #include "framework/drawings/dwg_model.h"
 #include "framework/drawings/dwg_utils.h"
 #include "framework/drawings/dwg_work.h"
+#include "framework/drawings/dxf_curves.h"
 #include "platform/system/ansi_codec.h"
 #include "platform/system/save_file.h"
 
@@ -271,13 +272,26 @@ class TDxfOut {
                                        DxfText(e.Text), DxfText(e.StyleName), e.Rotation),
                            a);
           break;
-        case TDwgEntityKind::Insert:
+        case TDwgEntityKind::Insert: {
+          // One on a tilted plane goes with its plane: its point in the
+          // plane's own coordinates, the normal after the insert's groups.
+          const TOcs ocs = InsertTilted(e) ? OcsOfExtrusion(e.Extrusion.X, e.Extrusion.Y, e.Extrusion.Z) : TOcs();
+          auto along = [&](const TDoublePoint3D& Axis) {
+            return Axis.X * p[0].X + Axis.Y * p[0].Y + Axis.Z * p[0].Z;
+          };
+          const TDoublePoint3D at = ocs.Plain ? p[0] : TDoublePoint3D{along(ocs.Ax), along(ocs.Ay), along(ocs.Az)};
           FDxf.writeInsert(FW,
-                           DL_InsertData(DxfText(e.BlockName), p[0].X, p[0].Y, p[0].Z, e.Scales.X, e.Scales.Y,
+                           DL_InsertData(DxfText(e.BlockName), at.X, at.Y, at.Z, e.Scales.X, e.Scales.Y,
                                          e.Scales.Z, e.Rotation * Degrees, std::max(e.Columns, 1), std::max(e.Rows, 1),
                                          e.ColumnSpacing, e.RowSpacing),
                            a);
+          if (!ocs.Plain) {
+            FW.dxfReal(210, ocs.Az.X);
+            FW.dxfReal(220, ocs.Az.Y);
+            FW.dxfReal(230, ocs.Az.Z);
+          }
           break;
+        }
         case TDwgEntityKind::Hatch:
           if (!F2000 || e.Loops.empty()) break;  // R12 has no hatches
           // A pattern hatch by its name and lines (dxflib writes a line of its
