@@ -151,7 +151,8 @@ TAVEX_USER_CLIENT(InsulatorListsAtOnce) {
 // Both clients open one fitting, insulator or bus ("kind": armature,
 // insulator, bus) of the support (a bus: of the section); client 1 deletes
 // it ("mode" delete) or saves a new count; then client 0 saves a count of
-// its own over the copy it read before.
+// its own over the copy it read before; "at once": both save a count of
+// their own at the same moment.
 TAVEX_USER_CLIENT(FittingEditedByTwo) {
   const QString kind = Client.Argument(QStringLiteral("kind"));
   const bool remove = Client.Argument(QStringLiteral("mode")) == QLatin1String("delete");
@@ -188,6 +189,10 @@ TAVEX_USER_CLIENT(FittingEditedByTwo) {
     return QStringLiteral("written");
   };
   Client.Barrier();
+  if (Client.Argument(QStringLiteral("mode")) == QLatin1String("at once")) {
+    Client.Outcome([&] { return save(Client.Index() == 0 ? 9 : 7); });
+    return;
+  }
   if (Client.Index() == 1)
     Client.Outcome([&] {
       if (!remove) return save(7);
@@ -585,8 +590,9 @@ TEST_F(SeveralUsersItemsTest, InsulatorListsWrittenByFourUsersAtOnceDoNotAddUp) 
 
 // A fitting, insulator or bus another user deleted while it was open is not
 // stored again by the save of the copy read before (under a new key,
-// undoing the delete unseen); one another user changed the same column of
-// is refused rather than written over, and the first one's value stays.
+// undoing the delete unseen); one another user changed the same column of,
+// first or at the same moment, is refused rather than written over, and
+// the first one's value stays.
 TEST_F(SeveralUsersItemsTest, AFittingDeletedOrChangedByAnotherUserIsNotStoredOverByTheCopyReadBefore) {
   Exec(QStringLiteral("DELETE FROM Справочник_типов_арматуры WHERE Код_типа_арматуры = 901"));
   Exec(QStringLiteral("INSERT INTO Справочник_типов_арматуры (Код_типа_арматуры, Описание, Назначение) VALUES (901, "
@@ -602,7 +608,7 @@ TEST_F(SeveralUsersItemsTest, AFittingDeletedOrChangedByAnotherUserIsNotStoredOv
   for (const TCase& c : {TCase{"armature", "Арматура", "Количество", "Арматура удалена", "Арматура изменена"},
                          TCase{"insulator", "Изолятор", "Количество", "Изолятор удалён", "Изолятор изменён"},
                          TCase{"bus", "Шина", "Длина", "Шина удалена", "Шина изменена"}}) {
-    for (const char* mode : {"delete", "same column"}) {
+    for (const char* mode : {"delete", "same column", "at once"}) {
       SCOPED_TRACE(std::string(c.Kind) + ", " + mode);
       const QString table = QString::fromUtf8(c.Table);
       const int owner = QLatin1String(c.Kind) == QLatin1String("bus") ? Section : support;
@@ -619,9 +625,16 @@ TEST_F(SeveralUsersItemsTest, AFittingDeletedOrChangedByAnotherUserIsNotStoredOv
       users.Argument(QStringLiteral("mode"), QString::fromLatin1(mode));
       const std::vector<testing::TUserOutcome> out = users.Run();
       ASSERT_EQ(out.size(), 2u) << testing::DescribeOutcomes(out);
-      EXPECT_EQ(out[1].Kind, testing::TUserOutcome::Saved) << testing::DescribeOutcomes(out);
       const QString stored = Text(QStringLiteral("SELECT coalesce(string_agg(%1::text, ' '), '') FROM %2")
                                       .arg(QString::fromUtf8(c.Count), table));
+      if (QLatin1String(mode) == QLatin1String("at once")) {
+        // One of the two is stored, the other refused: whichever came second.
+        ASSERT_EQ(testing::CountOutcomes(out, testing::TUserOutcome::Saved), 1) << testing::DescribeOutcomes(out);
+        ASSERT_EQ(testing::CountOutcomes(out, testing::TUserOutcome::Refused), 1) << testing::DescribeOutcomes(out);
+        EXPECT_EQ(stored, out[0].Kind == testing::TUserOutcome::Saved ? QStringLiteral("9") : QStringLiteral("7"));
+        continue;
+      }
+      EXPECT_EQ(out[1].Kind, testing::TUserOutcome::Saved) << testing::DescribeOutcomes(out);
       if (QLatin1String(mode) == QLatin1String("delete")) {
         EXPECT_EQ(out[0].Kind, testing::TUserOutcome::Error) << testing::DescribeOutcomes(out);
         EXPECT_EQ(out[0].Message, QString::fromUtf8(c.Gone) + QStringLiteral(" другим пользователем: изменения не записаны"));
