@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "objects/fittings/power_buses.h"
+#include "objects/works/work_statements.h"
 #include "objects/fittings/power_fittings.h"
 #include "objects/rows/test_support.h"
 #include "platform/automation/factory.h"
@@ -87,8 +88,11 @@ TEST_F(BusesAreaTest, DeleteBusChecksItsIndexAndAddBusWaitsForARefresh) {
   List->DeleteBus(0);
   EXPECT_EQ(List->BusCount(), 0);
   EXPECT_EQ(Rows("SELECT count(*) FROM Шина"), "0");
+  // The deleted bus is not stored again by the copy read before.
+  EXPECT_THROW(b->Post(), EItemDeleted);
+  EXPECT_EQ(Rows("SELECT count(*) FROM Шина"), "0");
   // A row gone behind the list's back gives no element.
-  b->Post();
+  List->AddBus()->Post();
   List->RefreshBuses();
   Exec("DELETE FROM Шина");
   EXPECT_FALSE(List->Buses(0));

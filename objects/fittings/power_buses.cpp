@@ -115,20 +115,23 @@ TFittingRow TPowerBus::Row() {
 }
 
 void TPowerBus::Post() {
-  TTransactionLevel level(ObjectsTransactions());
-  int32_t key = FID;
-  const TFittingRow row = Row();
-  try {
-    key = WriteFittingRow(QStringLiteral("Шина"), QStringLiteral("Код_шины"), FID,
-                          FOwnerBuses ? FOwnerBuses->OwnerID() : 0, QStringLiteral("шина не записана"), row, FStored);
-    level.Commit();
-  } catch (const std::exception& e) {
-    RaiseForeignKeyRefusal(e, QStringLiteral("шина не записана"));
-    FailWorksSave(
-        QStringLiteral("TPowerBus.Post: Не удалось сохранить Шину! Откат транзакции вызван следующим исключением: "), e);
-  }
-  FID = key;
-  FStored = row.Values;
+  PostFittingRow(QStringLiteral("Шина"), QStringLiteral("Код_шины"), FID, FOwnerBuses ? FOwnerBuses->OwnerID() : 0,
+                 {QStringLiteral("шина не записана"),
+                  QStringLiteral("Шина удалена другим пользователем%1: изменения не записаны"),
+                  QStringLiteral("Шина изменена в базе данных другим пользователем после того, как была "
+                                 "прочитана. Изменения не записаны, чтобы не затереть чужие."),
+                  QStringLiteral("шина могла быть сохранена")},
+                 Row(), FStored, FMaybeStored,
+                 [this](int32_t ID) -> std::optional<QList<QVariant>> {
+                   ComPtr<TPowerBus> b = MakeComObject<TPowerBus>();
+                   b->SetOwner(FOwnerBuses);
+                   b->SetID(ID);
+                   b->Refresh();
+                   if (b->Id() < 1) return std::nullopt;
+                   return b->FStored;
+                 },
+                 QStringLiteral("TPowerBus.Post: Не удалось сохранить Шину! Откат транзакции вызван следующим "
+                                "исключением: "));
 }
 
 void TPowerBus::Refresh() {

@@ -68,6 +68,7 @@ class TPowerBus : public TAutoObject, public virtual IPowerBus {
   // The row as this bus last read or wrote it (WriteFittingRow).
   TFittingRow Row();
   QList<QVariant> FStored;
+  TMaybeStoredFitting FMaybeStored;
   QString FBusType;
   WireTypeRecord FWireType;
   CableTypeRecord FCableType;

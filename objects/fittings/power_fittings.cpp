@@ -47,10 +47,12 @@ bool SameFittingValue(const QVariant& A, const QVariant& B) {
 }  // namespace
 
 int32_t WriteFittingRow(const QString& Table, const QString& KeyColumn, int32_t ID, int32_t ObjectID,
-                        const QString& NotWritten, const TFittingRow& Row, const QList<QVariant>& Stored) {
-  LockItemObject(ObjectID, NotWritten);
+                        const TFittingWords& Words, const TFittingRow& Row, const QList<QVariant>& Stored,
+                        const TFittingReader& Read) {
+  LockItemObject(ObjectID, Words.NotWritten);
   const bool known = Stored.size() == Row.Values.size();
   QList<TSQLParameter> params, changed;
+  QList<qsizetype> changedColumns;
   QStringList sets, names;
   for (qsizetype i = 0; i < Row.Columns.size(); ++i) {
     const QString p = QStringLiteral("P%1").arg(i);
@@ -59,16 +61,27 @@ int32_t WriteFittingRow(const QString& Table, const QString& KeyColumn, int32_t 
     if (known && SameFittingValue(Row.Values[i], Stored[i])) continue;
     sets << Row.Columns[i] + QStringLiteral(" = :") + p;
     changed << TSQLParameter{p, Row.Values[i]};
+    changedColumns << i;
   }
   TRowsQuery q;
   TQueryGuard close{q};
   if (ID > 0) {
-    // Nothing changed still finds out whether the row is there.
-    if (sets.isEmpty()) sets << KeyColumn + QStringLiteral(" = ") + KeyColumn;
+    // Locked to the commit: a delete or a save of another user waits, and
+    // one that came first refuses this save rather than have it inserted
+    // again or written over theirs.
+    LockStoredItem(Table, KeyColumn, ID, Words.Gone);
+    if (known && !changedColumns.isEmpty()) {
+      const std::optional<QList<QVariant>> now = Read(ID);
+      if (now && now->size() == Stored.size())
+        for (qsizetype i : changedColumns)
+          if (!SameFittingValue((*now)[i], Stored[i]) && !SameFittingValue((*now)[i], Row.Values[i]))
+            throw EPowerObjectChanged(Words.Changed);
+    }
+    if (sets.isEmpty()) return ID;
     changed << TSQLParameter{QStringLiteral("ID"), ID};
-    if (ExecRows(q, QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :ID").arg(Table, sets.join(QStringLiteral(", ")), KeyColumn),
-                 changed) > 0)
-      return ID;
+    ExecRows(q, QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :ID").arg(Table, sets.join(QStringLiteral(", ")), KeyColumn),
+             changed);
+    return ID;
   }
   OpenRows(q,
            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
@@ -76,6 +89,46 @@ int32_t WriteFittingRow(const QString& Table, const QString& KeyColumn, int32_t 
            params);
   q.First();
   return q.Fields(0).AsInteger();
+}
+
+void PostFittingRow(const QString& Table, const QString& KeyColumn, int32_t& ID, int32_t ObjectID,
+                    const TFittingWords& Words, const TFittingRow& Row, QList<QVariant>& Stored,
+                    TMaybeStoredFitting& Pending, const TFittingReader& Read, const QString& Where) {
+  TTransactionLevel level(ObjectsTransactions());
+  int32_t key = ID;
+  QList<QVariant> stored = Stored;
+  try {
+    if (Pending.ID > 0) {
+      // The lost save stored its row when the row holds what it wrote in
+      // the columns it changed (every column of a new one): the item is
+      // then that row, as it would be after the answer.
+      const std::optional<QList<QVariant>> now = Read(Pending.ID);
+      bool took = now && now->size() == Pending.Written.size();
+      const bool update = ID > 0 && Stored.size() == Pending.Written.size();
+      for (qsizetype i = 0; took && i < Pending.Written.size(); ++i)
+        if ((!update || !SameFittingValue(Pending.Written[i], Stored[i])) &&
+            !SameFittingValue((*now)[i], Pending.Written[i]))
+          took = false;
+      if (took) {
+        key = Pending.ID;
+        stored = Pending.Written;
+      }
+    }
+    key = WriteFittingRow(Table, KeyColumn, key, ObjectID, Words, Row, stored, Read);
+    TMaybeStoredItem lost;
+    try {
+      CommitItemSave(level, Words.MayBeStored, lost, key, 0);
+    } catch (...) {
+      if (lost.ID > 0) Pending = {lost.ID, Row.Values};
+      throw;
+    }
+    Pending = {};
+  } catch (const std::exception& e) {
+    RaiseForeignKeyRefusal(e, Words.NotWritten);
+    FailWorksSave(Where, e);
+  }
+  ID = key;
+  Stored = Row.Values;
 }
 
 void LockFittingsList(int32_t ObjectID) {
@@ -254,21 +307,23 @@ TFittingRow TPowerArmature::Row() {
 }
 
 void TPowerArmature::Post() {
-  TTransactionLevel level(ObjectsTransactions());
-  int32_t key = FID;
-  const TFittingRow row = Row();
-  try {
-    key = WriteFittingRow(QStringLiteral("Арматура"), QStringLiteral("Код_арматуры"), FID,
-                          FOwner ? FOwner->OwnerID() : 0, QStringLiteral("арматура не записана"), row, FStored);
-    level.Commit();
-  } catch (const std::exception& e) {
-    RaiseForeignKeyRefusal(e, QStringLiteral("арматура не записана"));
-    FailWorksSave(QStringLiteral("TPowerArmature.Post: Не удалось сохранить Арматуру! Откат транзакции вызван "
-                                 "следующим исключением: "),
-                  e);
-  }
-  FID = key;
-  FStored = row.Values;
+  PostFittingRow(QStringLiteral("Арматура"), QStringLiteral("Код_арматуры"), FID, FOwner ? FOwner->OwnerID() : 0,
+                 {QStringLiteral("арматура не записана"),
+                  QStringLiteral("Арматура удалена другим пользователем%1: изменения не записаны"),
+                  QStringLiteral("Арматура изменена в базе данных другим пользователем после того, как была "
+                                 "прочитана. Изменения не записаны, чтобы не затереть чужие."),
+                  QStringLiteral("арматура могла быть сохранена")},
+                 Row(), FStored, FMaybeStored,
+                 [this](int32_t ID) -> std::optional<QList<QVariant>> {
+                   ComPtr<TPowerArmature> a = MakeComObject<TPowerArmature>();
+                   a->SetOwner(FOwner);
+                   a->SetID(ID);
+                   a->Refresh();
+                   if (a->Id() < 1) return std::nullopt;
+                   return a->FStored;
+                 },
+                 QStringLiteral("TPowerArmature.Post: Не удалось сохранить Арматуру! Откат транзакции вызван "
+                                "следующим исключением: "));
 }
 
 void TPowerArmature::Refresh() {
@@ -388,21 +443,23 @@ TFittingRow TPowerInsulator::Row() {
 }
 
 void TPowerInsulator::Post() {
-  const TFittingRow row = Row();
-  TTransactionLevel level(ObjectsTransactions());
-  int32_t key = FID;
-  try {
-    key = WriteFittingRow(QStringLiteral("Изолятор"), QStringLiteral("Код_изолятора"), FID,
-                          FOwner ? FOwner->OwnerID() : 0, QStringLiteral("изолятор не записан"), row, FStored);
-    level.Commit();
-  } catch (const std::exception& e) {
-    RaiseForeignKeyRefusal(e, QStringLiteral("изолятор не записан"));
-    FailWorksSave(QStringLiteral("TPowerInsulator.Post: Не удалось сохранить Изолятор! Откат транзакции вызван "
-                                 "следующим исключением: "),
-                  e);
-  }
-  FID = key;
-  FStored = row.Values;
+  PostFittingRow(QStringLiteral("Изолятор"), QStringLiteral("Код_изолятора"), FID, FOwner ? FOwner->OwnerID() : 0,
+                 {QStringLiteral("изолятор не записан"),
+                  QStringLiteral("Изолятор удалён другим пользователем%1: изменения не записаны"),
+                  QStringLiteral("Изолятор изменён в базе данных другим пользователем после того, как был "
+                                 "прочитан. Изменения не записаны, чтобы не затереть чужие."),
+                  QStringLiteral("изолятор мог быть сохранён")},
+                 Row(), FStored, FMaybeStored,
+                 [this](int32_t ID) -> std::optional<QList<QVariant>> {
+                   ComPtr<TPowerInsulator> i = MakeComObject<TPowerInsulator>();
+                   i->SetOwner(FOwner);
+                   i->SetID(ID);
+                   i->Refresh();
+                   if (i->Id() < 1) return std::nullopt;
+                   return i->FStored;
+                 },
+                 QStringLiteral("TPowerInsulator.Post: Не удалось сохранить Изолятор! Откат транзакции вызван "
+                                "следующим исключением: "));
 }
 
 void TPowerInsulator::Refresh() {

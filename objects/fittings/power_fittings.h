@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <optional>
 
 #include "objects/typelib/interfaces.h"
 
@@ -70,16 +71,47 @@ struct TFittingRow {
   QStringList Columns;
   QList<QVariant> Values;
 };
+// What a fitting's save tells the user, in the kind's own words: the row
+// not written ("арматура не записана"), the row deleted by another user
+// (%1 the deleter, when known), the row changed by another user, and the
+// row that may have been stored when the answer to its COMMIT was lost.
+struct TFittingWords {
+  QString NotWritten, Gone, Changed, MayBeStored;
+};
+// The key and values of a save whose COMMIT answer was lost with the link.
+struct TMaybeStoredFitting {
+  int32_t ID = 0;
+  QList<QVariant> Written;
+};
+// The row with a key as the item reads it (its Row() after Refresh), in
+// the row's order; nothing when there is no such row.
+using TFittingReader = std::function<std::optional<QList<QVariant>>(int32_t ID)>;
+
 // Writes an item row of object ObjectID under a key-share lock of the
 // object (LockItemObject: refused in the user's words, "Объект ... удалён
-// другим пользователем: " + NotWritten, when it is gone): updates the row
-// with key ID when it exists, else inserts one; the row's key. Items keep
+// другим пользователем: " + NotWritten, when it is gone); the row's key.
+// A stored row (ID > 0) is updated under its own lock and never stored
+// again when another user deleted it (EItemDeleted, Words.Gone). Items keep
 // no version: an update writes only the columns whose value differs from
 // Stored (the values as the item last read or wrote them, in the row's
-// order; all columns when Stored does not match), so a second user's save
-// of the same item keeps the first one's change of another column.
+// order; all columns when Stored does not match), and is refused
+// (EPowerObjectChanged, Words.Changed) when another user changed one of
+// those columns since (Read gives the row as stored), so two users' saves
+// of one item keep each one's change of a column of its own and never
+// lose one of the same column. A new row (ID < 1) is inserted.
 int32_t WriteFittingRow(const QString& Table, const QString& KeyColumn, int32_t ID, int32_t ObjectID,
-                        const QString& NotWritten, const TFittingRow& Row, const QList<QVariant>& Stored);
+                        const TFittingWords& Words, const TFittingRow& Row, const QList<QVariant>& Stored,
+                        const TFittingReader& Read);
+// An item's whole save, in a level of its own: WriteFittingRow, then the
+// commit. A COMMIT whose answer was lost is told as "may be stored"
+// (Words.MayBeStored) and keeps the key and values written in Pending; the
+// next save finds that row when it holds them and goes on from it, so it
+// neither inserts the item twice nor takes its own update for another
+// user's. ID and Stored take the key and values written; Where heads the
+// log line of a failure.
+void PostFittingRow(const QString& Table, const QString& KeyColumn, int32_t& ID, int32_t ObjectID,
+                    const TFittingWords& Words, const TFittingRow& Row, QList<QVariant>& Stored,
+                    TMaybeStoredFitting& Pending, const TFittingReader& Read, const QString& Where);
 // An object's key as an item row stores it: NULL for none.
 QVariant FittingsObjectKey(int32_t ObjectID);
 // A whole list of an object's items written again (the list's text): one
@@ -135,6 +167,7 @@ class TPowerArmature : public TAutoObject, public virtual IPowerArmature {
   // The row as this item last read or wrote it (WriteFittingRow).
   TFittingRow Row();
   QList<QVariant> FStored;
+  TMaybeStoredFitting FMaybeStored;
 };
 
 class TPowerInsulator : public TAutoObject, public virtual IPowerInsulator {
@@ -210,6 +243,7 @@ class TPowerInsulator : public TAutoObject, public virtual IPowerInsulator {
   // The row as this item last read or wrote it (WriteFittingRow).
   TFittingRow Row();
   QList<QVariant> FStored;
+  TMaybeStoredFitting FMaybeStored;
 };
 
 class TPowerInsulationPack : public TAutoObject, public virtual IPowerInsulationPack {

@@ -67,6 +67,11 @@ void TPowerWork::Post() {
     LockItemObject(FObjectID, QStringLiteral("работа не записана"));
     LockStoredItem(QStringLiteral("Работа"), QStringLiteral("Код_работы"), FWorkID,
                    QStringLiteral("Работа удалена другим пользователем%1: изменения не записаны"));
+    // A sub-work's owner work deleted meanwhile is told as such, not as the
+    // server's refusal naming its table; the lock keeps it to the commit.
+    LockStoredItem(QStringLiteral("Работа"), QStringLiteral("Код_работы"), FOwnerWorkID,
+                   QStringLiteral("Работа, к которой относится эта, удалена другим пользователем%1: работа не записана"),
+                   true);
     TRowsQuery q;
     bool isNew;
     {

@@ -42,13 +42,17 @@ void LockItemObject(int32_t ObjectID, const QString& NotWritten) {
   throw EDatabaseError(QStringLiteral("Объект (код %1) удалён другим пользователем: %2").arg(ObjectID).arg(NotWritten));
 }
 
-void LockStoredItem(const QString& Table, const QString& KeyColumn, int32_t ID, const QString& Gone) {
+void LockStoredItem(const QString& Table, const QString& KeyColumn, int32_t ID, const QString& Gone, bool KeyShare) {
   if (ID < 1) return;
   TRowsQuery q;
   TQueryGuard close{q};
   // Table and KeyColumn are the callers' constants, never outside text.
-  const QString lock = ServerType() == kMSSQLServer ? QString() : QStringLiteral(" FOR UPDATE");
-  const QString hint = ServerType() == kMSSQLServer ? QStringLiteral(" WITH (UPDLOCK, HOLDLOCK, ROWLOCK)") : QString();
+  const QString lock = ServerType() == kMSSQLServer                 ? QString()
+                       : KeyShare && ServerType() == kPostgreSQL ? QStringLiteral(" FOR KEY SHARE")
+                                                                   : QStringLiteral(" FOR UPDATE");
+  const QString hint = ServerType() != kMSSQLServer ? QString()
+                       : KeyShare                   ? QStringLiteral(" WITH (HOLDLOCK, ROWLOCK)")
+                                                    : QStringLiteral(" WITH (UPDLOCK, HOLDLOCK, ROWLOCK)");
   OpenRows(q, QStringLiteral("SELECT %2 FROM %1%3 WHERE %2 = :ID%4").arg(Table, KeyColumn, hint, lock),
            {{QStringLiteral("ID"), ID}});
   if (!q.IsEmpty()) return;
@@ -65,7 +69,7 @@ void LockStoredItem(const QString& Table, const QString& KeyColumn, int32_t ID, 
                                                     .toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
     who = QStringLiteral(" (%1%2)").arg(q.Fields(0).AsString(), date.isEmpty() ? QString() : QStringLiteral(", ") + date);
   }
-  throw EDatabaseError(Gone.arg(who));
+  throw EItemDeleted(Gone.arg(who));
 }
 
 void CommitItemSave(TTransactionLevel& Level, const QString& MayBeStored, TMaybeStoredItem& Pending, int32_t Key,

@@ -38,9 +38,13 @@ void LockItemObject(int32_t ObjectID, const QString& NotWritten);
 // An item read from its row (ID > 0) is saved over that row only: one
 // another user deleted since is refused rather than stored again under a new
 // key, which would undo their delete unseen. The row stays locked to the end
-// of the save's transaction. Gone is the refusal, %1 the deleter as the
-// deletion's audit row names them (" (user, date)" or nothing).
-void LockStoredItem(const QString& Table, const QString& KeyColumn, int32_t ID, const QString& Gone);
+// of the save's transaction. Gone is the refusal (EItemDeleted), %1 the
+// deleter as the deletion's audit row names them (" (user, date)" or
+// nothing). KeyShare locks the row only against its delete, for a row the
+// save refers to rather than writes (a sub-work's owner work).
+TAVEX_EXCEPTION(EItemDeleted, EDatabaseError);
+void LockStoredItem(const QString& Table, const QString& KeyColumn, int32_t ID, const QString& Gone,
+                    bool KeyShare = false);
 
 // What a save whose commit's answer was lost with the link may have stored:
 // the key it wrote and its own audit row.

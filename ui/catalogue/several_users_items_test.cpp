@@ -148,6 +148,85 @@ TAVEX_USER_CLIENT(InsulatorListsAtOnce) {
   });
 }
 
+// Both clients open one fitting, insulator or bus ("kind": armature,
+// insulator, bus) of the support (a bus: of the section); client 1 deletes
+// it ("mode" delete) or saves a new count; then client 0 saves a count of
+// its own over the copy it read before; "at once": both save a count of
+// their own at the same moment.
+TAVEX_USER_CLIENT(FittingEditedByTwo) {
+  const QString kind = Client.Argument(QStringLiteral("kind"));
+  const bool remove = Client.Argument(QStringLiteral("mode")) == QLatin1String("delete");
+  ComPtr<IPowerInsulationPack> pack;
+  ComPtr<IPowerBuses> buses;
+  ComPtr<IPowerArmature> armature;
+  ComPtr<IPowerInsulator> insulator;
+  ComPtr<IPowerBus> bus;
+  if (kind == QLatin1String("bus")) {
+    buses = Client.Info().ObjectByID(ArgumentInt(Client, "section")).As<IPowerSection>()->Buses();
+    buses->RefreshBuses();
+    bus = buses->Buses(0);
+  } else {
+    pack = Client.Info().ObjectByID(ArgumentInt(Client, "support")).As<IPowerSupport>()->Insulators();
+    if (kind == QLatin1String("armature")) {
+      pack->RefreshArmature(0);
+      armature = pack->Armatures(0);
+    } else {
+      pack->RefreshInsulators();
+      insulator = pack->Insulators(0);
+    }
+  }
+  const auto save = [&](int Count) {
+    if (armature) {
+      armature->SetQuantity(Count);
+      armature->Post();
+    } else if (insulator) {
+      insulator->SetQuantity(Count);
+      insulator->Post();
+    } else {
+      bus->SetLength(Count);
+      bus->Post();
+    }
+    return QStringLiteral("written");
+  };
+  Client.Barrier();
+  if (Client.Argument(QStringLiteral("mode")) == QLatin1String("at once")) {
+    Client.Outcome([&] { return save(Client.Index() == 0 ? 9 : 7); });
+    return;
+  }
+  if (Client.Index() == 1)
+    Client.Outcome([&] {
+      if (!remove) return save(7);
+      if (armature) pack->DeleteArmature(0);
+      if (insulator) pack->DeleteInsulator(0);
+      if (bus) buses->DeleteBus(0);
+      return QStringLiteral("deleted");
+    });
+  Client.Barrier();
+  if (Client.Index() == 0) Client.Outcome([&] { return save(9); });
+}
+
+// Client 0 has a stored work open and fills in a sub-work of it; client 1
+// deletes the work; then client 0 saves the sub-work.
+TAVEX_USER_CLIENT(SubWorkOfADeletedWork) {
+  const int support = ArgumentInt(Client, "support");
+  const int owner = ArgumentInt(Client, "work");
+  ComPtr<IPowerWork> work = Client.Info().WorkByID(owner);
+  ComPtr<IPowerWork> sub = work->AddWork(support);
+  sub->SetNotes(QStringLiteral("Подработа"));
+  Client.Barrier();
+  if (Client.Index() == 1)
+    Client.Outcome([&] {
+      Client.Info().ObjectByID(support)->DeleteWork(owner);
+      return QStringLiteral("deleted");
+    });
+  Client.Barrier();
+  if (Client.Index() == 0)
+    Client.Outcome([&] {
+      sub->Post();
+      return QString::number(sub->WorkID());
+    });
+}
+
 class SeveralUsersItemsTest : public catalogue_test::TCatalogueTest {
  protected:
   void SetUp() override {
@@ -507,6 +586,153 @@ TEST_F(SeveralUsersItemsTest, InsulatorListsWrittenByFourUsersAtOnceDoNotAddUp) 
                        .arg(support->Id())),
               QStringLiteral("AB"));
   }
+}
+
+// A fitting, insulator or bus another user deleted while it was open is not
+// stored again by the save of the copy read before (under a new key,
+// undoing the delete unseen); one another user changed the same column of,
+// first or at the same moment, is refused rather than written over, and
+// the first one's value stays.
+TEST_F(SeveralUsersItemsTest, AFittingDeletedOrChangedByAnotherUserIsNotStoredOverByTheCopyReadBefore) {
+  Exec(QStringLiteral("DELETE FROM Справочник_типов_арматуры WHERE Код_типа_арматуры = 901"));
+  Exec(QStringLiteral("INSERT INTO Справочник_типов_арматуры (Код_типа_арматуры, Описание, Назначение) VALUES (901, "
+                      "'Зажим', 'Натяжная')"));
+  const int support = Stored(potSupport, Line, QStringLiteral("Опора"))->Id();
+  struct TCase {
+    const char* Kind;
+    const char* Table;
+    const char* Count;
+    const char* Gone;
+    const char* Changed;
+  };
+  for (const TCase& c : {TCase{"armature", "Арматура", "Количество", "Арматура удалена", "Арматура изменена"},
+                         TCase{"insulator", "Изолятор", "Количество", "Изолятор удалён", "Изолятор изменён"},
+                         TCase{"bus", "Шина", "Длина", "Шина удалена", "Шина изменена"}}) {
+    for (const char* mode : {"delete", "same column", "at once"}) {
+      SCOPED_TRACE(std::string(c.Kind) + ", " + mode);
+      const QString table = QString::fromUtf8(c.Table);
+      const int owner = QLatin1String(c.Kind) == QLatin1String("bus") ? Section : support;
+      Exec(QStringLiteral("DELETE FROM %1").arg(table));
+      Exec(QStringLiteral("INSERT INTO %1 (Код_объекта, %2) VALUES (%3, 1)")
+               .arg(table, QString::fromUtf8(c.Count))
+               .arg(owner));
+      // A fitting is listed with its type only.
+      if (table == QStringLiteral("Арматура")) Exec(QStringLiteral("UPDATE Арматура SET Код_типа_арматуры = 901"));
+      testing::TSeveralUsers users(QStringLiteral("FittingEditedByTwo"), 2);
+      users.Argument(QStringLiteral("support"), QString::number(support));
+      users.Argument(QStringLiteral("section"), QString::number(Section));
+      users.Argument(QStringLiteral("kind"), QString::fromLatin1(c.Kind));
+      users.Argument(QStringLiteral("mode"), QString::fromLatin1(mode));
+      const std::vector<testing::TUserOutcome> out = users.Run();
+      ASSERT_EQ(out.size(), 2u) << testing::DescribeOutcomes(out);
+      const QString stored = Text(QStringLiteral("SELECT coalesce(string_agg(%1::text, ' '), '') FROM %2")
+                                      .arg(QString::fromUtf8(c.Count), table));
+      if (QLatin1String(mode) == QLatin1String("at once")) {
+        // One of the two is stored, the other refused: whichever came second.
+        ASSERT_EQ(testing::CountOutcomes(out, testing::TUserOutcome::Saved), 1) << testing::DescribeOutcomes(out);
+        ASSERT_EQ(testing::CountOutcomes(out, testing::TUserOutcome::Refused), 1) << testing::DescribeOutcomes(out);
+        EXPECT_EQ(stored, out[0].Kind == testing::TUserOutcome::Saved ? QStringLiteral("9") : QStringLiteral("7"));
+        continue;
+      }
+      EXPECT_EQ(out[1].Kind, testing::TUserOutcome::Saved) << testing::DescribeOutcomes(out);
+      if (QLatin1String(mode) == QLatin1String("delete")) {
+        EXPECT_EQ(out[0].Kind, testing::TUserOutcome::Error) << testing::DescribeOutcomes(out);
+        EXPECT_EQ(out[0].Message, QString::fromUtf8(c.Gone) + QStringLiteral(" другим пользователем: изменения не записаны"));
+        EXPECT_EQ(stored, QString());
+      } else {
+        EXPECT_EQ(out[0].Kind, testing::TUserOutcome::Refused) << testing::DescribeOutcomes(out);
+        EXPECT_TRUE(out[0].Message.startsWith(QString::fromUtf8(c.Changed) +
+                                              QStringLiteral(" в базе данных другим пользователем")))
+            << out[0].Message.toStdString();
+        EXPECT_EQ(stored, QStringLiteral("7"));
+      }
+    }
+  }
+}
+
+// A sub-work filled in under a work another user then deletes is refused
+// in the user's words, naming the deleter, and stores nothing.
+TEST_F(SeveralUsersItemsTest, ASubWorkOfAWorkDeletedMeanwhileIsRefusedInTheUsersWords) {
+  ComPtr<IPowerObject> support = Stored(potSupport, Line, QStringLiteral("Опора"));
+  ComPtr<IPowerWork> work = support->AddWork();
+  work->SetNotes(QStringLiteral("Замена"));
+  work->Post();
+  testing::TSeveralUsers users(QStringLiteral("SubWorkOfADeletedWork"), 2);
+  users.Argument(QStringLiteral("support"), QString::number(support->Id()));
+  users.Argument(QStringLiteral("work"), QString::number(work->WorkID()));
+  const std::vector<testing::TUserOutcome> out = users.Run();
+  ASSERT_EQ(out.size(), 2u) << testing::DescribeOutcomes(out);
+  EXPECT_EQ(out[1].Kind, testing::TUserOutcome::Saved) << testing::DescribeOutcomes(out);
+  EXPECT_EQ(out[0].Kind, testing::TUserOutcome::Error) << testing::DescribeOutcomes(out);
+  EXPECT_TRUE(out[0].Message.startsWith(QStringLiteral("Работа, к которой относится эта, удалена другим пользователем (")))
+      << out[0].Message.toStdString();
+  EXPECT_TRUE(out[0].Message.endsWith(QStringLiteral("): работа не записана"))) << out[0].Message.toStdString();
+  EXPECT_EQ(Count("Работа"), 0);
+}
+
+// A fitting's, insulator's and bus's save whose COMMIT reached the server
+// but whose answer was lost: the user is told it may be stored; saving
+// again neither stores a second row nor is taken for another user's change.
+TEST_F(SeveralUsersItemsTest, AFittingsSaveWhoseCommitAnswerIsLostSaysSoAndSavingAgainStoresItOnce) {
+  ComPtr<IPowerObject> support = Stored(potSupport, Line, QStringLiteral("Опора"));
+  testing::TPgProxy proxy;
+  auto connectTo = [&](const QString& ConnectionString) {
+    DBWorkModule->ADOConnection()->SetConnected(false);
+    Info->SetDBConnectionString(ConnectionString);
+    return TryConnectDatabase();
+  };
+  ASSERT_TRUE(connectTo(proxy.ConnectionString()));
+  ComPtr<IPowerInsulationPack> pack = support.As<IPowerSupport>()->Insulators();
+  ComPtr<IPowerArmature> armature = pack->AddArmature();
+  ComPtr<IPowerInsulator> insulator = pack->AddInsulator();
+  ComPtr<IPowerBus> bus = Info->ObjectByID(Section).As<IPowerSection>()->Buses()->AddBus();
+  struct TCase {
+    const char* Table;
+    const char* Told;
+    std::function<void()> Post;
+    std::function<void(int)> Edit;
+  };
+  const TCase cases[] = {
+      {"Арматура", "арматура могла быть сохранена", [&] { armature->Post(); },
+       [&](int v) { armature->SetQuantity(v); }},
+      {"Изолятор", "изолятор мог быть сохранён", [&] { insulator->Post(); },
+       [&](int v) { insulator->SetQuantity(v); }},
+      {"Шина", "шина могла быть сохранена", [&] { bus->Post(); }, [&](int v) { bus->SetLength(v); }},
+  };
+  int edit = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Table);
+    const QString count = QStringLiteral("SELECT count(*) FROM %1").arg(QString::fromUtf8(c.Table));
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(round ? "stored" : "new");
+      c.Edit(++edit);
+      const int lost = proxy.LostReplies();
+      proxy.LoseNextCommitReply();
+      QString told;
+      try {
+        c.Post();
+      } catch (const Exception& e) {
+        told = e.Message();
+      }
+      ASSERT_EQ(proxy.LostReplies(), lost + 1);
+      EXPECT_TRUE(told.contains(QString::fromUtf8(c.Told))) << told.toStdString();
+      ASSERT_EQ(Scalar(count), 1);
+      try {
+        c.Post();
+      } catch (const Exception& e) {
+        ADD_FAILURE() << "saving again was refused: " << e.Message().toStdString();
+      }
+      EXPECT_EQ(Scalar(count), 1);
+    }
+    // Later saves go on as usual.
+    c.Edit(++edit);
+    EXPECT_NO_THROW(c.Post());
+    EXPECT_EQ(Scalar(count), 1);
+  }
+  EXPECT_EQ(Text(QStringLiteral("SELECT (SELECT Количество FROM Арматура) || ' ' || (SELECT Количество FROM Изолятор) "
+                                "|| ' ' || (SELECT Длина FROM Шина)")),
+            QStringLiteral("3 6 9"));
+  EXPECT_TRUE(connectTo(testing::AdoConnectionString()));
 }
 
 }  // namespace several_users_items_test

@@ -20,7 +20,9 @@
 #include "controls/trees/tree_edit.h"
 #include "core/widgets/combo_edit.h"
 #include "core/log/log.h"
+#include "objects/rows/rows.h"
 #include "objects/typelib/interfaces.h"
+#include "objects/works/work_statements.h"
 #include "platform/ui/dialogs.h"
 #include "platform/system/exception.h"
 #include "ui/cards/base/data_frame_form.h"
@@ -310,6 +312,29 @@ bool RunReporting(const std::function<void()>& Action, const QString& Where) {
     ui::MessageDlg(QString::fromUtf8(e.what()), ui::mtError, ui::mbOKOnly);
     return false;
   }
+}
+
+bool RunItemSave(const std::function<void()>& Save, const std::function<void()>& Reload, const QString& Where) {
+  QString refusal;
+  try {
+    Save();
+    return true;
+  } catch (const EPowerObjectChanged& e) {
+    refusal = e.Message();
+  } catch (const EItemDeleted& e) {
+    refusal = e.Message();
+  } catch (const std::exception& e) {
+    LogMessage(Where + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+    ui::MessageDlg(QString::fromUtf8(e.what()), ui::mtError, ui::mbOKOnly);
+    return false;
+  }
+  LogMessage(Where + QStringLiteral(": запись отменена: ") + refusal);
+  const int answer = ui::MessageDlg(
+      refusal + QStringLiteral("\n\nПрочитать заново из базы данных? Ваши изменения будут потеряны.\n"
+                               "(Чтобы продолжить редактирование, нажмите \"Нет\".)"),
+      ui::mtWarning, ui::mbYesNo);
+  if (answer != ui::mrYes) return false;
+  return RunReporting(Reload, Where);
 }
 
 namespace {

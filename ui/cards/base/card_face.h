@@ -134,6 +134,12 @@ QToolButton* AddFormRow(QGridLayout* Grid, const QString& Caption, QWidget* Cont
 // logged under Where and shown, and gives false, so the caller keeps its
 // dialog open or its row.
 bool RunReporting(const std::function<void()>& Action, const QString& Where);
+// Runs the save of a stored list item in its dialog, as RunReporting does;
+// a save refused because another user changed or deleted the item since it
+// was read warns and offers to read it again: "Да" runs Reload and gives
+// true (the dialog closes and its list shows what is stored), "Нет" keeps
+// the user's input.
+bool RunItemSave(const std::function<void()>& Save, const std::function<void()>& Reload, const QString& Where);
 
 // The control of that name on the card, its label and its dictionary button
 // enabled or disabled together.

@@ -131,7 +131,7 @@ void TBusForm::accept() {
   b->SetBusMaterialID(GetComboValueID(FMaterial));
   b->SetBusProfileID(GetComboValueID(FProfile));
   // A store the server refuses is told; the user's input stays for another try.
-  if (RunReporting([b] { b->Post(); }, QStringLiteral("EditBus"))) QDialog::accept();
+  if (RunItemSave([b] { b->Post(); }, [b] { b->Refresh(); }, QStringLiteral("EditBus"))) QDialog::accept();
 }
 
 bool EditBus(IPowerBus* Bus) {

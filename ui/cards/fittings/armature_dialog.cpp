@@ -130,7 +130,7 @@ void TArmatureFrm::accept() {
   a->SetArmaturePurposeID(GetComboValueID(FPurpose));
   a->SetLineID(FLine->currentIndex() >= 0 ? FLine->currentData().toInt() : 0);
   // A store the server refuses is told; the user's input stays for another try.
-  if (RunReporting([a] { a->Post(); }, QStringLiteral("EditArmature"))) QDialog::accept();
+  if (RunItemSave([a] { a->Post(); }, [a] { a->Refresh(); }, QStringLiteral("EditArmature"))) QDialog::accept();
 }
 
 void TArmatureFrm::reject() {

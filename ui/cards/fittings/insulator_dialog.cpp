@@ -176,7 +176,7 @@ void TInsulatorFrm::accept() {
   i->SetPhase(FPhase->currentIndex() >= 0 ? FPhase->currentText() : QString());
   i->SetQuantity(FQuantity->Value());
   // A store the server refuses is told; the user's input stays for another try.
-  if (RunReporting([i] { i->Post(); }, QStringLiteral("EditInsulator"))) QDialog::accept();
+  if (RunItemSave([i] { i->Post(); }, [i] { i->Refresh(); }, QStringLiteral("EditInsulator"))) QDialog::accept();
 }
 
 bool EditInsulator(IPowerInsulator* Insulator) {

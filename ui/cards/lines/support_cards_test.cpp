@@ -295,6 +295,50 @@ TEST_F(SupportCardTest, TheFittingDialogNeedsATypeAndKeepsARefusedStoreOpen) {
   EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Арматура")), 0);
 }
 
+// A fitting another user changed in the same column, or deleted, while its
+// dialog was open: the store is refused with an offer to read it again;
+// "Нет" keeps the dialog and the input, "Да" reads the stored row and
+// closes the dialog.
+TEST_F(SupportCardTest, TheFittingDialogOffersToReadAgainAFittingAnotherUserChangedOrDeleted) {
+  ComPtr<IPowerObject> support = Load(Network.value(potSupport));
+  ComPtr<IPowerInsulationPack> pack = dynamic_cast<IPowerSupport*>(support.get())->Insulators();
+  const int type = Scalar(QStringLiteral("SELECT Код_типа_арматуры FROM Справочник_типов_арматуры WHERE Описание = "
+                                         "'ПГН-3-5'"));
+  for (const bool deleted : {false, true}) {
+    SCOPED_TRACE(deleted ? "deleted" : "changed");
+    Exec(QStringLiteral("DELETE FROM Арматура"));
+    ComPtr<IPowerArmature> fitting = pack->AddArmature();
+    fitting->SetArmatureTypeID(type);
+    fitting->SetQuantity(1);
+    fitting->Post();
+    Exec(deleted ? QStringLiteral("DELETE FROM Арматура") : QStringLiteral("UPDATE Арматура SET Количество = 7"));
+    fitting->SetQuantity(9);
+    ui::ScriptedAnswers answers;
+    bool openAfterNo = false;
+    answers.AnswerDialog([&](QDialog& Dialog) {
+      QTest::mouseClick(Dialog.findChild<QPushButton*>(QStringLiteral("OkButton")), Qt::LeftButton);
+      openAfterNo = Dialog.isVisible();
+      QTest::mouseClick(Dialog.findChild<QPushButton*>(QStringLiteral("OkButton")), Qt::LeftButton);
+      return int(ui::mrOk);
+    });
+    answers.Answer(ui::mrNo).Answer(ui::mrYes);
+    EXPECT_TRUE(EditArmature(fitting.get(), support.get()));
+    EXPECT_TRUE(openAfterNo);
+    ASSERT_EQ(answers.Questions().size(), 3);
+    EXPECT_TRUE(answers.LastText().startsWith(deleted ? QStringLiteral("Арматура удалена другим пользователем")
+                                                      : QStringLiteral("Арматура изменена в базе данных другим")))
+        << answers.LastText().toStdString();
+    EXPECT_TRUE(answers.LastText().contains(QStringLiteral("Прочитать заново из базы данных?")));
+    if (deleted) {
+      EXPECT_EQ(fitting->Id(), 0);
+      EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Арматура")), 0);
+    } else {
+      EXPECT_EQ(fitting->Quantity(), 7);
+      EXPECT_EQ(Scalar(QStringLiteral("SELECT Количество FROM Арматура")), 7);
+    }
+  }
+}
+
 class SpanCardTest : public cards_test::TCardWindowTest {
  protected:
   QString Stored(int32_t Span, const char* Column) { return TCardWindowTest::Column("Пролет", "Код_пролета", Span, Column); }
