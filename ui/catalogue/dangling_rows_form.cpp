@@ -95,6 +95,7 @@ TDanglingRowsForm::TDanglingRowsForm(QWidget* Parent) : QDialog(Parent) {
   FText->setLineWrapMode(QPlainTextEdit::NoWrap);
   layout->addWidget(FText, 2);
   auto* close = new QDialogButtonBox(QDialogButtonBox::Close, this);
+  close->button(QDialogButtonBox::Close)->setText(QStringLiteral("Закрыть"));
   connect(close, &QDialogButtonBox::rejected, this, &QDialog::reject);
   layout->addWidget(close);
   connect(FRows, &QTreeWidget::currentItemChanged, this, [this] { SelectionChanged(); });
