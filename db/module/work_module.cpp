@@ -31,6 +31,7 @@ TDBWorkModule* DBWorkModule = nullptr;
 namespace {
 
 bool gInteractiveMode = false;
+std::function<void()> gRowsLeftWindow;
 
 // The connection-failure dialog's answers.
 constexpr int kRetry = IDBWorkModuleHost::kRetry;
@@ -62,6 +63,10 @@ void ReportRowsLeftByTheUpdate(QSqlDatabase& Db) {
   }
   if (lines.isEmpty()) return;
   for (const QString& line : lines) LogMessage(QStringLiteral("DBWorkModule.ConnectComplete: ") + line, lpMain);
+  if (gRowsLeftWindow) {
+    gRowsLeftWindow();
+    return;
+  }
   QDialog dialog(QApplication::activeWindow());
   dialog.setObjectName(QStringLiteral("SchemaUpdateRowsForm"));
   dialog.setWindowTitle(QStringLiteral("Обновление базы данных"));
@@ -86,6 +91,8 @@ void ReportRowsLeftByTheUpdate(QSqlDatabase& Db) {
 }
 
 }  // namespace
+
+void SetRowsLeftByTheUpdateWindow(std::function<void()> Window) { gRowsLeftWindow = std::move(Window); }
 
 bool InteractiveMode() { return gInteractiveMode; }
 void SetInteractiveMode(bool Value) { gInteractiveMode = Value; }

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <atomic>
+#include <functional>
 #include <memory>
 
 #include "db/module/components.h"
@@ -112,6 +113,12 @@ extern TDBWorkModule* DBWorkModule;
 // What the user is told when the main connection, encrypted before, is
 // open again in clear (TADOConnection::FellToClearText).
 QString ClearTextLinkText();
+
+// The window that lists what an update left for the user to mend, lent by a
+// layer that can open, move and delete the objects named (the catalogue).
+// After its update the module logs the rows and calls it in place of its
+// own window of text; without one it shows the text. Null takes it back.
+void SetRowsLeftByTheUpdateWindow(std::function<void()> Window);
 
 // Whether connection failures are offered to the user.
 bool InteractiveMode();

@@ -432,15 +432,23 @@ TEST_F(WorkModuleSchemaTest, TheUpdateNamesTheRowsItKeptAndValidatesTheirKeyOnce
   Exec("INSERT INTO Опора (Код_опоры) VALUES (9001)");
   Exec(QStringLiteral("ALTER TABLE Объект ADD CONSTRAINT \"%1\" %2 NOT VALID").arg(name, definition));
   const QString validated = QStringLiteral("SELECT convalidated::text FROM pg_constraint WHERE conname = '%1'").arg(name);
-  for (const bool mended : {false, true}) {
-    SCOPED_TRACE(mended ? "mended" : "dangling");
+  // Dangling, then the same with a window lent by the catalogue (shown in
+  // place of the text, after the rows are logged), then mended.
+  struct TRound {
+    bool Mended, Lent;
+  };
+  for (const TRound round : {TRound{false, false}, TRound{false, true}, TRound{true, false}}) {
+    const bool mended = round.Mended;
+    SCOPED_TRACE(mended ? "mended" : round.Lent ? "dangling, window lent" : "dangling");
     if (mended) Exec("UPDATE Объект SET Код_объекта_владельца = NULL WHERE Код_объекта = 9001");
     Exec("DELETE FROM SchemaHistory WHERE Version = 56");
     Exec("DROP INDEX IF EXISTS Архив_изменений_запись");
     ui::ScriptedAnswers answers;
     QString shown;
+    int lentShown = 0;
+    if (round.Lent) SetRowsLeftByTheUpdateWindow([&lentShown] { ++lentShown; });
     answers.Answer(ui::mrYes);
-    if (!mended)
+    if (!mended && !round.Lent)
       answers.AnswerDialog([&shown](QDialog& d) {
         EXPECT_EQ(d.objectName(), "SchemaUpdateRowsForm");
         const auto* text = d.findChild<QPlainTextEdit*>(QStringLiteral("RowsText"));
@@ -449,10 +457,12 @@ TEST_F(WorkModuleSchemaTest, TheUpdateNamesTheRowsItKeptAndValidatesTheirKeyOnce
         return ui::mrOk;
       });
     std::unique_ptr<TDBWorkModule> module = Connected();
+    SetRowsLeftByTheUpdateWindow(nullptr);
     EXPECT_EQ(Scalar("SELECT count(*) FROM SchemaHistory WHERE Version = 56"), "1");
-    EXPECT_EQ(answers.Questions().size(), mended ? 1 : 2);
+    EXPECT_EQ(answers.Questions().size(), mended || round.Lent ? 1 : 2);
+    EXPECT_EQ(lentShown, round.Lent ? 1 : 0);
     EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join('\n').toStdString();
-    if (!mended) {
+    if (!mended && !round.Lent) {
       EXPECT_TRUE(shown.contains("  опора «Опора-сирота» (код 9001): его владелец (код 9999) удалён")) << shown.toStdString();
       EXPECT_TRUE(shown.contains("отсутствуют строки с кодами (всего 1): 9999")) << shown.toStdString();
     }

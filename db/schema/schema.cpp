@@ -889,7 +889,8 @@ QStringList KindlessObjectsText(const QList<TKindlessObjects>& Objects) {
   return lines;
 }
 
-QList<TDanglingReferences> DanglingReferences(QSqlDatabase& Db) {
+QList<TDanglingReferences> DanglingReferences(QSqlDatabase& Db, int Limit) {
+  Limit = std::max(Limit, 1);
   // The keys of one column left NOT VALID, with the referring table's first
   // key column where it has a primary key.
   QSqlQuery keys(Db);
@@ -975,10 +976,10 @@ QList<TDanglingReferences> DanglingReferences(QSqlDatabase& Db) {
                                  "OPERATOR(pg_catalog.=) o.\"код_типа_объекта\" ")
                       .arg(object) +
                   where +
-                  QStringLiteral(" ORDER BY t.%1 LIMIT %2").arg(rowKey).arg(kDanglingExamples)))
+                  QStringLiteral(" ORDER BY t.%1 LIMIT %2").arg(rowKey).arg(Limit)))
         throw fail(k, q);
       while (q.next()) {
-        entry.Examples.append(q.value(0).toString());
+        if (entry.Examples.size() < kDanglingExamples) entry.Examples.append(q.value(0).toString());
         entry.Rows.append({q.value(0).toString(), q.value(1).toString(), q.value(2).isNull() ? 0 : q.value(2).toInt(),
                            q.value(3).toString(), q.value(4).toString()});
       }
@@ -1001,18 +1002,25 @@ QString KindInSentence(const QString& Kind) {
   return Kind;
 }
 
+}  // namespace
+
+bool DanglingRowLostItsOwner(const TDanglingReferences& R) {
+  return R.Table == QStringLiteral("объект") && R.Column == QStringLiteral("код_объекта_владельца");
+}
+
+QString DanglingRowMissingText(const TDanglingReferences& R, const TDanglingRow& Row) {
+  if (DanglingRowLostItsOwner(R)) return QStringLiteral("его владелец (код %1) удалён").arg(Row.Missing);
+  return QStringLiteral("в поле «%1» код %2, такой строки в таблице «%3» нет").arg(R.Column, Row.Missing, R.RefTable);
+}
+
 QString DanglingRowText(const TDanglingReferences& R, const TDanglingRow& Row) {
   const QString what = Row.ObjectID > 0 ? QStringLiteral("%1 «%2» (код %3)")
                                               .arg(Row.Kind.isEmpty() ? QStringLiteral("объект") : KindInSentence(Row.Kind),
                                                    Row.Name)
                                               .arg(Row.ObjectID)
                                         : QStringLiteral("строка таблицы «%1» (код %2)").arg(R.Table, Row.Key);
-  if (R.Table == QStringLiteral("объект") && R.Column == QStringLiteral("код_объекта_владельца"))
-    return QStringLiteral("%1: его владелец (код %2) удалён").arg(what, Row.Missing);
-  return QStringLiteral("%1: в поле «%2» код %3, такой строки в таблице «%4» нет").arg(what, R.Column, Row.Missing, R.RefTable);
+  return what + QStringLiteral(": ") + DanglingRowMissingText(R, Row);
 }
-
-}  // namespace
 
 QStringList DanglingReferencesText(const QList<TDanglingReferences>& References) {
   QStringList lines;

@@ -244,9 +244,17 @@ struct TDanglingReferences {
 constexpr int kDanglingExamples = 10;
 // Read as the session's role (every name qualified), three statements per
 // key left NOT VALID (every such key of the schema, whichever file made it);
-// a key no row breaks any longer is validated on the way. Raises Exception
-// with the server's message.
-QList<TDanglingReferences> DanglingReferences(QSqlDatabase& Db);
+// a key no row breaks any longer is validated on the way. Rows names the
+// first Limit rows of each key (the update's text names the first few, the
+// program's list of them more). Raises Exception with the server's message.
+QList<TDanglingReferences> DanglingReferences(QSqlDatabase& Db, int Limit = kDanglingExamples);
+// One row as the update's text names it: "опора «Опора-сирота» (код 9001):
+// его владелец (код 9999) удалён"; and its part after the colon, what the
+// row lacks.
+QString DanglingRowText(const TDanglingReferences& R, const TDanglingRow& Row);
+QString DanglingRowMissingText(const TDanglingReferences& R, const TDanglingRow& Row);
+// The row keeps its object under an owner that is gone: a move mends it.
+bool DanglingRowLostItsOwner(const TDanglingReferences& R);
 // The lines both update paths give about them (the tool prints them, the
 // program logs and shows them); none for an empty list.
 QStringList DanglingReferencesText(const QList<TDanglingReferences>& References);

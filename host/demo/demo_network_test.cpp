@@ -44,6 +44,7 @@
 #include "objects/typelib/interfaces.h"
 #include "objects/typelib/transformers_interfaces.h"
 #include "platform/ui/scripted_answers.h"
+#include "ui/catalogue/catalogue_services.h"
 #include "plugin/core/module_state.h"
 #include "plugin/core/power_info_system.h"
 #include "plugin/core/power_services.h"
@@ -286,6 +287,24 @@ TEST_F(DemoNetworkTest, MenusToolbarsAndTheCatalogueTreeShowNoGeneratedTile) {
     EXPECT_GT(shown.InMenus, 10) << "the plug-in's menu items show pictures";
     EXPECT_GT(shown.InToolbars, 10) << "the plug-in's toolbar buttons and modes show pictures";
     EXPECT_TRUE(shown.Tiles.isEmpty()) << shown.Tiles.join(u'\n').toStdString();
+    // The command over the rows an update left is in the plug-in's menu,
+    // and reads them: the demo database has none.
+    QStringList items;
+    QAction* rowsLeft = nullptr;
+    for (QAction* top : window.menuBar()->actions())
+      if (top->text() == QStringLiteral("Orvista/Power") && top->menu())
+        for (QAction* a : top->menu()->actions()) {
+          items << a->text();
+          if (a->text() == QStringLiteral("Строки без нужных записей...")) rowsLeft = a;
+        }
+    ASSERT_TRUE(rowsLeft) << items.join(u',').toStdString();
+    InstallCatalogueServices();
+    ui::ScriptedAnswers answers;
+    answers.Answer(ui::mrOk);
+    rowsLeft->trigger();
+    UninstallCatalogueServices();
+    EXPECT_EQ(answers.LastText(), QStringLiteral("Строк без нужных записей в базе данных нет."));
+    EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(u'\n').toStdString();
   }
 
   SetCatalogueInfoSystem(ComPtr<IPowerInfoSystem>(FInfo.get()));

@@ -916,6 +916,8 @@ void TGisAdapter::Execute(host::IAction* action) {
                         QString());
       } else if (name == QStringLiteral("Dictionaries")) {
         info->EditDictionaries(pdNone);
+      } else if (name == QStringLiteral("DanglingRows")) {
+        CatalogueWindows().ShowRowsLeftByTheUpdate();
       } else if (name == QStringLiteral("Export")) {
         info->Export2Circuit();
       } else if (name == QStringLiteral("RefreshCommutators")) {

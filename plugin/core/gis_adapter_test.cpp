@@ -345,6 +345,14 @@ TEST_F(GisAdapterTest, SetupAndSetup1AreOneCommandAndAnUnknownNameOnlyTraces) {
   AddAction(map, QStringLiteral("Setup"))->Execute();
   AddAction(map, QStringLiteral("Setup1"))->Execute();
   EXPECT_EQ(setups, (QList<bool>{false, false}));
+  // The menu's command over the rows an update left opens the catalogue's window.
+  {
+    testing::TScopedCatalogueWindows catalogue;
+    int shown = 0;
+    catalogue->OnShowRowsLeftByTheUpdate = [&] { ++shown; };
+    AddAction(map, QStringLiteral("DanglingRows"))->Execute();
+    EXPECT_EQ(shown, 1);
+  }
 
   auto unknown = AddAction(map, QStringLiteral("NoSuchThing"));
   EXPECT_EQ(LinesOf([&] { unknown->Execute(); }), (QStringList{">>>GisAdapter.Execute", "<<<GisAdapter.Execute"}));

@@ -218,6 +218,9 @@ class ICatalogueWindows {
   virtual void ShowWorkPlans(int Page) = 0;
   // The relay-protection service plan of the object.
   virtual void ShowDefenceServicePlan(IPowerObject* Object) = 0;
+  // The rows an earlier version left without the records they need, read
+  // again, in the window that opens, moves and deletes their objects.
+  virtual void ShowRowsLeftByTheUpdate() = 0;
 };
 std::unique_ptr<ICatalogueWindows> SetCatalogueWindows(std::unique_ptr<ICatalogueWindows> Windows);
 ICatalogueWindows& CatalogueWindows();

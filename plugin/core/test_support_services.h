@@ -67,6 +67,7 @@ class TFakeCatalogueWindows : public ICatalogueWindows {
   std::function<void(int32_t ConsumingObjectID)> OnShowObjectConsumers;
   std::function<void(int Page)> OnShowWorkPlans;
   std::function<void(IPowerObject*)> OnShowDefenceServicePlan;
+  std::function<void()> OnShowRowsLeftByTheUpdate;
 
   int32_t SelectObjectByTypes(const QList<int32_t>& Types, const QString& Caption, const QList<int32_t>& Exclude,
                               IPowerObject* PositioningObject) override {
@@ -95,6 +96,7 @@ class TFakeCatalogueWindows : public ICatalogueWindows {
   void ShowDefenceServicePlan(IPowerObject* Object) override {
     RequiredService(OnShowDefenceServicePlan, "ShowDefenceServicePlan")(Object);
   }
+  void ShowRowsLeftByTheUpdate() override { RequiredService(OnShowRowsLeftByTheUpdate, "ShowRowsLeftByTheUpdate")(); }
 };
 
 class TFakeDictionaryWindows : public IDictionaryWindows {

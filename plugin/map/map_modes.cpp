@@ -44,6 +44,9 @@ constexpr TPowerActionRow kActions[] = {
     {"Reports", "Отчеты...", "Отчеты...", 437, 437, 4, "PowerReports", false, false},
     {"Search", "Поиск...", "Поиск объекта на карте...", 2884, 2884, 5, "PowerSearch", false, false},
     {"Dictionaries", "Справочники...", "Справочники...", 473, 473, 6, "PowerDictionaries", false, false},
+    {"DanglingRows", "Строки без нужных записей...",
+     "Строки базы данных, которые прежняя версия программы записала без нужных им записей", -1, -1, -1,
+     "PowerDanglingRows", false, false},
     {nullptr, nullptr, nullptr, -1, -1, 7, "PowerSplit7", false, false},
     {"Export", "Экспорт в TavexKorvel...", "Экспорт параметров в TavexKorvel...", 329, 329, 8, "PowerExport", true,
      false},
@@ -235,7 +238,7 @@ void FillOrvistaToolbarAndMenu(IPowerInfoSystem* info, host::IMapEditor& editor,
     ComPtr<host::IAction> action =
         CreateHostAction(info, *actions, name, Text(row.Caption), Text(row.Hint), row.Image);
     ComPtr<host::IToolbarButton> button;
-    if (fillButtons)
+    if (fillButtons && row.Position >= 0)
       button = toolbar.InsertButton(row.Position, host::tbkMapCommand, name, Text(row.Caption), Text(row.Hint),
                                     row.ButtonImage);
     ComPtr<host::IMenuItem> item = menu->Add(Text(row.MenuItem), -1);

@@ -39,7 +39,7 @@ struct TPowerActionRow {
   const char* Hint;
   int32_t Image;        // the action's image; -1 for none
   int32_t ButtonImage;  // the toolbar button's image
-  int32_t Position;
+  int32_t Position;  // -1: in the menu only, no toolbar button
   const char* MenuItem;
   bool SwitchingOnly;
   bool ViewMode;  // one of the three map view modes (radio group 10)

@@ -89,7 +89,7 @@ class MapModesTest : public testing::TPluginTest {
   static QStringList ActionButtons(bool switching) {
     QStringList names;
     for (const TPowerActionRow& row : PowerActions())
-      if (!row.SwitchingOnly || switching)
+      if ((!row.SwitchingOnly || switching) && (!row.Name || row.Position >= 0))
         names << (row.Name ? QStringLiteral("TavexSoft_OrvistaPower_") + QString::fromUtf8(row.Name) : "-");
     return names;
   }
@@ -140,8 +140,8 @@ TEST_F(MapModesTest, OpeningAUsedMapCreatesTheModesActionsToolbarsAndMenuInOrder
   // Every action answers to the adapter, and the view modes form one group
   // with the current mode checked.
   auto actions = FMap->HostEditor()->HostActions();
-  // 19 of the table, the use-map action and the vector editing one.
-  EXPECT_EQ(actions->All().size(), size_t(21));
+  // 20 of the table, the use-map action and the vector editing one.
+  EXPECT_EQ(actions->All().size(), size_t(22));
   for (const auto& a : actions->All()) EXPECT_EQ(a->HandlerCount(), 1) << a->Name().toStdString();
   auto user = actions->FindAction(QStringLiteral("TavexSoft_OrvistaPower_MapMode_User"));
   ASSERT_TRUE(user);
@@ -165,7 +165,7 @@ TEST_F(MapModesTest, WithoutSwitchingTheSwitchingCommandsAndTheirSeparatorsAreLe
   for (const char* name : {"PowerExport", "TeleJournal", "PowerSplit10", "PowerRefCommut", "UpdateElectricCoupling",
                            "PowerSplit13", "PowerColorFeed"})
     EXPECT_FALSE(items.contains(QString::fromLatin1(name))) << name;
-  EXPECT_EQ(items.size(), 17);
+  EXPECT_EQ(items.size(), 18);
   EXPECT_EQ(Buttons(QStringLiteral("Orvista/Power")), ActionButtons(false));
   for (const char* name : {"Export", "TeleJournal", "RefreshCommutators", "ElectricCoupling", "ColorizeFeeders"})
     EXPECT_FALSE(FMap->HostEditor()->HostActions()->FindAction(QStringLiteral("TavexSoft_OrvistaPower_") + name))
@@ -193,7 +193,7 @@ TEST_F(MapModesTest, Version4KeepsTheUsersButtonsWhileMenuAndModeToolbarAreRebui
   RunSetup();
   EXPECT_EQ(Buttons(QStringLiteral("Orvista/Power")), mine);
   EXPECT_EQ(Buttons(QStringLiteral("Power Режимы")).size(), 10);
-  EXPECT_EQ(MenuItems().size(), 24);
+  EXPECT_EQ(MenuItems().size(), 25);
   EXPECT_EQ(Modes().size(), 7);  // made afresh, not doubled
 
   // An older layout is replaced.

@@ -2,8 +2,10 @@
 
 #include <memory>
 
+#include "db/module/work_module.h"
 #include "objects/model/object_services.h"
 #include "plugin/core/power_services.h"
+#include "ui/catalogue/dangling_rows_form.h"
 #include "ui/catalogue/defence_service_plan_form.h"
 #include "ui/catalogue/object_data_form.h"
 #include "ui/catalogue/select_object_type_form.h"
@@ -35,6 +37,7 @@ class TCatalogueWindows : public ICatalogueWindows {
   void ShowDefenceServicePlan(IPowerObject* SubStation) override {
     tavex::ShowDefenceServicePlan(ComPtr<IPowerObject>(SubStation));
   }
+  void ShowRowsLeftByTheUpdate() override { tavex::ShowRowsLeftByTheUpdate(false); }
 };
 
 }  // namespace
@@ -42,11 +45,14 @@ class TCatalogueWindows : public ICatalogueWindows {
 void InstallCatalogueServices() {
   PowerObjectServices().ShowDataForm = &ShowObjectDataForm;
   SetCatalogueWindows(std::make_unique<TCatalogueWindows>());
+  // After the program's own update its list of rows left opens here.
+  SetRowsLeftByTheUpdateWindow([] { tavex::ShowRowsLeftByTheUpdate(true); });
 }
 
 void UninstallCatalogueServices() {
   PowerObjectServices().ShowDataForm = nullptr;
   SetCatalogueWindows(nullptr);
+  SetRowsLeftByTheUpdateWindow(nullptr);
 }
 
 }  // namespace tavex

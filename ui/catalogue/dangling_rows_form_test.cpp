@@ -1,0 +1,208 @@
+// The window over the rows an earlier version left without the records
+// they need: on a database holding such rows as the update leaves them (the
+// key NOT VALID for them), each row is named, its object opened, moved
+// under a line and deleted through the program's own paths, and the row
+// leaves the list once the database no longer holds it.
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "db/module/work_module.h"
+#include "platform/ui/scripted_answers.h"
+#include "plugin/core/power_services.h"
+#include "plugin/core/test_support_services.h"
+#include "testing/catalogue_fixture.h"
+#include "ui/catalogue/catalogue_services.h"
+#include "ui/catalogue/dangling_rows_form.h"
+#include "ui/catalogue/object_data_form.h"
+#include "ui/catalogue/select_object_type_form.h"
+
+namespace tavex {
+namespace {
+
+class DanglingRowsFormTest : public catalogue_test::TCatalogueTest {
+ protected:
+  void SetUp() override {
+    TCatalogueTest::SetUp();
+    if (HasFatalFailure()) return;
+    Exec(QStringLiteral("DELETE FROM Неисправность"));
+    BuildNetwork();
+    // What an earlier version let users store: two supports under a line
+    // deleted since, and a defect of an object deleted since.
+    LeaveDangling(QStringLiteral("объект"), QStringLiteral("код_объекта_владельца"), [] {
+      Exec(QStringLiteral("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Код_объекта_владельца, "
+                          "Порядковый_номер, Наименование) VALUES (9001, 31, 9999, 5, 'Опора-сирота'), "
+                          "(9002, 31, 9999, 6, 'Опора-сирота 2')"));
+      Exec(QStringLiteral("INSERT INTO Опора (Код_опоры) VALUES (9001), (9002)"));
+    });
+    LeaveDangling(QStringLiteral("неисправность"), QStringLiteral("код_объекта"), [] {
+      Exec(QStringLiteral("INSERT INTO Неисправность (Код_неисправности, Код_объекта) VALUES (9101, 8888)"));
+    });
+    UseServices([] { InstallCatalogueServices(); }, [] { UninstallCatalogueServices(); });
+  }
+
+  // Stores rows breaking the key of Table.Column with the key dropped, then
+  // puts the key back NOT VALID, as the update leaves it.
+  static void LeaveDangling(const QString& Table, const QString& Column, const std::function<void()>& Store) {
+    const QString key = Text(QStringLiteral(
+        "SELECT conname || '|' || pg_get_constraintdef(c.oid) FROM pg_constraint c JOIN pg_attribute a ON "
+        "a.attrelid = c.conrelid AND a.attnum = c.conkey[1] WHERE c.contype = 'f' AND c.conrelid = '%1'::regclass "
+        "AND a.attname = '%2'")
+                                 .arg(Table, Column));
+    ASSERT_TRUE(key.contains(u'|')) << Table.toStdString() << "." << Column.toStdString();
+    const QString name = key.section(u'|', 0, 0), definition = key.section(u'|', 1);
+    Exec(QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT \"%2\"").arg(Table, name));
+    Store();
+    Exec(QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT \"%2\" %3 NOT VALID").arg(Table, name, definition));
+  }
+
+  static QTreeWidgetItem* RowOf(TDanglingRowsForm& Form, const QString& Key) {
+    for (int i = 0; i < Form.RowCount(); ++i)
+      if (Form.Rows()->topLevelItem(i)->text(2) == Key) return Form.Rows()->topLevelItem(i);
+    return nullptr;
+  }
+  static QStringList Keys(TDanglingRowsForm& Form) {
+    QStringList keys;
+    for (int i = 0; i < Form.RowCount(); ++i) keys << Form.Rows()->topLevelItem(i)->text(2);
+    return keys;
+  }
+  // Answers the object selector with the line of the fixture network.
+  static ui::ScriptedAnswers::TDialogHandler ChooseTheLine() {
+    return [](QDialog& d) {
+      auto& f = dynamic_cast<TSelectObjectTypeForm&>(d);
+      const auto nets = f.TreeView()->findItems(QStringLiteral("Сеть"), Qt::MatchExactly | Qt::MatchRecursive);
+      EXPECT_FALSE(nets.isEmpty());
+      if (nets.isEmpty()) return ui::mrCancel;
+      f.ExpandNode(nets.first());
+      const auto lines = f.TreeView()->findItems(QStringLiteral("ВЛ-1"), Qt::MatchExactly | Qt::MatchRecursive);
+      EXPECT_FALSE(lines.isEmpty());
+      if (lines.isEmpty()) return ui::mrCancel;
+      f.TreeView()->setCurrentItem(lines.first());
+      return ui::mrOk;
+    };
+  }
+
+  testing::TScopedDictionaryWindows Dictionaries;
+};
+
+TEST_F(DanglingRowsFormTest, EachRowIsNamedAndItsObjectIsOpenedMovedAndDeletedThere) {
+  TDanglingRowsForm form;
+  ASSERT_TRUE(form.Reread());
+  EXPECT_EQ(Keys(form), (QStringList{"9101", "9001", "9002"}));
+  QTreeWidgetItem* orphan = RowOf(form, QStringLiteral("9001"));
+  ASSERT_TRUE(orphan);
+  EXPECT_EQ(orphan->text(0), QStringLiteral("Опора"));
+  EXPECT_EQ(orphan->text(1), QStringLiteral("Опора-сирота"));
+  EXPECT_EQ(orphan->text(3), QStringLiteral("его владелец (код 9999) удалён"));
+  const QString text = form.Text()->toPlainText();
+  EXPECT_TRUE(form.Text()->isReadOnly());
+  EXPECT_TRUE(text.contains(QStringLiteral("  опора «Опора-сирота» (код 9001): его владелец (код 9999) удалён")))
+      << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("строка таблицы «неисправность» (код 9101): в поле «код_объекта» код 8888")))
+      << text.toStdString();
+
+  // A defect of an object that is gone: listed, but nothing to open or move.
+  form.Rows()->setCurrentItem(RowOf(form, QStringLiteral("9101")));
+  EXPECT_EQ(form.Rows()->currentItem()->text(0), QStringLiteral("Строка таблицы «неисправность»"));
+  EXPECT_FALSE(form.OpenButton()->isEnabled());
+  EXPECT_FALSE(form.MoveButton()->isEnabled());
+  EXPECT_FALSE(form.DeleteButton()->isEnabled());
+
+  // "Открыть...": the catalogue window on the object.
+  form.Rows()->setCurrentItem(orphan);
+  ASSERT_TRUE(form.OpenButton()->isEnabled());
+  ui::ScriptedAnswers answers;
+  int opened = 0;
+  answers.AnswerDialog([&](QDialog& d) {
+    if (auto* catalogue = dynamic_cast<TObjectDataForm*>(&d); catalogue && !catalogue->RootObjects().isEmpty())
+      opened = catalogue->RootObjects().first()->ID();
+    return ui::mrCancel;
+  });
+  form.OpenButton()->click();
+  EXPECT_EQ(opened, 9001);
+  EXPECT_EQ(form.RowCount(), 3) << "opened and closed, nothing mended";
+
+  // "Переместить...": under the line the user picks, as the card moves it.
+  orphan = RowOf(form, QStringLiteral("9001"));
+  ASSERT_TRUE(orphan);
+  form.Rows()->setCurrentItem(orphan);
+  ASSERT_TRUE(form.MoveButton()->isEnabled());
+  answers.AnswerDialog(ChooseTheLine()).Answer(ui::mrYes);
+  form.MoveButton()->click();
+  EXPECT_TRUE(answers.LastText().contains(QStringLiteral("«Опора-сирота» (код 9001) в «ВЛ-1»"))) << answers.LastText().toStdString();
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT Код_объекта_владельца FROM Объект WHERE Код_объекта = 9001")), Line);
+  // The history names no former owner: that one is gone.
+  EXPECT_EQ(Text(QStringLiteral("SELECT coalesce(Код_бывшего_владельца, -1)::text FROM История_изменения_владельца "
+                                "WHERE Код_объекта = 9001")),
+            "-1");
+  EXPECT_EQ(Keys(form), (QStringList{"9101", "9002"}));
+
+  // "Удалить": the program's delete, with its question; "no" keeps the row.
+  form.Rows()->setCurrentItem(RowOf(form, QStringLiteral("9002")));
+  ASSERT_TRUE(form.DeleteButton()->isEnabled());
+  bool confirm = false;
+  int asked = 0;
+  Dictionaries->OnConfirmDeletion = [&](IUnknown*) {
+    ++asked;
+    return confirm;
+  };
+  form.DeleteButton()->click();
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(Keys(form), (QStringList{"9101", "9002"}));
+  confirm = true;
+  form.DeleteButton()->click();
+  Dictionaries->OnConfirmDeletion = nullptr;
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект WHERE Код_объекта = 9002")), 0);
+  EXPECT_EQ(Keys(form), QStringList{"9101"});
+  EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(u'\n').toStdString();
+  // The owner's key holds every row now, and the reading validated it.
+  EXPECT_EQ(Text(QStringLiteral("SELECT convalidated::text FROM pg_constraint c JOIN pg_attribute a ON a.attrelid = "
+                                "c.conrelid AND a.attnum = c.conkey[1] WHERE c.contype = 'f' AND c.conrelid = "
+                                "'объект'::regclass AND a.attname = 'код_объекта_владельца'")),
+            "true");
+}
+
+// A move the user cancels in the chooser, or refuses to confirm, writes nothing.
+TEST_F(DanglingRowsFormTest, AMoveCancelledOrNotConfirmedLeavesTheRow) {
+  TDanglingRowsForm form;
+  ASSERT_TRUE(form.Reread());
+  ui::ScriptedAnswers answers;
+  answers.AnswerDialog(ui::mrCancel).AnswerDialog(ChooseTheLine()).Answer(ui::mrNo);
+  for (int i = 0; i < 2; ++i) {
+    form.Rows()->setCurrentItem(RowOf(form, QStringLiteral("9001")));
+    form.MoveButton()->click();
+  }
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT Код_объекта_владельца FROM Объект WHERE Код_объекта = 9001")), 9999);
+  EXPECT_EQ(Keys(form), (QStringList{"9101", "9001", "9002"}));
+  EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(u'\n').toStdString();
+}
+
+// The command reads the rows again each time and shows the same window;
+// with nothing left it says so. The program's update opens the window too.
+TEST_F(DanglingRowsFormTest, TheCommandReadsTheRowsAgainAndSaysWhenNoneIsLeft) {
+  ui::ScriptedAnswers answers;
+  QStringList shown;
+  answers.AnswerDialog([&](QDialog& d) {
+    auto* form = dynamic_cast<TDanglingRowsForm*>(&d);
+    EXPECT_TRUE(form);
+    if (form) shown = Keys(*form);
+    return ui::mrCancel;
+  });
+  CatalogueWindows().ShowRowsLeftByTheUpdate();
+  EXPECT_EQ(shown, (QStringList{"9101", "9001", "9002"}));
+
+  Exec(QStringLiteral("DELETE FROM Неисправность WHERE Код_неисправности = 9101"));
+  Exec(QStringLiteral("DELETE FROM Объект WHERE Код_объекта IN (9001, 9002)"));
+  answers.Answer(ui::mrOk);
+  CatalogueWindows().ShowRowsLeftByTheUpdate();
+  EXPECT_EQ(answers.LastText(), QStringLiteral("Строк без нужных записей в базе данных нет."));
+  EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(u'\n').toStdString();
+}
+
+}  // namespace
+}  // namespace tavex
