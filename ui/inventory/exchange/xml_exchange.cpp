@@ -368,21 +368,17 @@ class TWriter {
   // the key: another database finds the entry by it. A list of items
   // carried as text gets one for each key of each item.
   void WriteDescription(IPowerObject* Object, const QString& Element, const QString& Value) {
-    if (const TFittingsTextForm* form = FindFittingsTextForm(Element)) {
+    if (const TExchangeItemList* list = FindExchangeItemList(Element)) {
       QList<QStringList> groups;
-      try {
-        groups = ParseFittingsText(Value, form->Fields, QString::fromUtf8(form->Closing));
-      } catch (const EFittingsTextError&) {
-        return;
-      }
+      if (!ParseExchangeItems(*list, Value, groups)) return;
       for (int g = 0; g < groups.size(); ++g)
-        for (int k = 0; k < form->KeyCount; ++k) {
-          const QString column = FittingsTextKeyColumn(form->Keys[k], groups[g]);
+        for (const TExchangeItemKey& key : list->Keys) {
+          const QString column = ExchangeItemKeyColumn(key, groups[g]);
           if (column.isEmpty()) continue;
-          const TExchangeDictionaryReference* ref = FReferences.FindColumn(QString::fromUtf8(form->Table), column);
+          const TExchangeDictionaryReference* ref = FReferences.FindColumn(list->Table, column);
           if (ref)
             WriteDescriptionElement(Object, *ref, ExchangeItemDescriptionElement(Element, g + 1, column),
-                                    groups[g].value(form->Keys[k].Field));
+                                    groups[g].value(key.Field));
         }
       return;
     }
@@ -910,7 +906,7 @@ class TImporter {
     QSet<const TExchangeEntry*> early;
     for (const bool models : {true, false})
       for (const TExchangeEntry& entry : E.Entries) {
-        if (entry.Object || FindFittingsTextForm(entry.Name)) continue;
+        if (entry.Object || FindExchangeItemList(entry.Name)) continue;
         const TExchangeDictionaryReference* ref = FReferences.Find(E.TypeID, entry.Name);
         if (!ref || early.contains(&entry)) continue;
         if ((!model.isEmpty() && ref->DictionaryTable.compare(model, Qt::CaseInsensitive) == 0) != models) continue;
