@@ -1979,6 +1979,63 @@ TEST_F(XmlExchangeTest, EveryLinkComesBackWhateverTheOrderOfTheFileAndAMissingTa
 }
 
 
+// A hostile file whose links name objects of other kinds (a span's support
+// that is a line, a guarded object that is a support, a current
+// transformer that is a support): none is linked, each is named at the end
+// of the import, and the links of the right kinds come back.
+TEST_F(XmlExchangeTest, ALinkToAnObjectOfAnotherKindIsNamedAndNotWritten) {
+  Connect(FreshDatabase());
+  const int32_t net = Store(Make(potPowerNet, QStringLiteral("Сеть типов"), 0));
+  const int32_t ss = Store(Make(potSubStation, QStringLiteral("Южная"), net));
+  const int32_t cell = Store(Make(potCell, QStringLiteral("Ф-7"), ss));
+  const int32_t ct = Store(Make(potCurrentTransformer, QStringLiteral("ТТ Ф-7"), cell));
+  const int32_t defence = Store(Make(potDefence, QStringLiteral("МТЗ Ф-7"), cell));
+  const int32_t line = Store(Make(potLine10, QStringLiteral("ВЛ-10 кВ Ф-7"), net));
+  const int32_t s1 = Store(Make(potSupport, QStringLiteral("Опора №1"), line));
+  const int32_t s2 = Store(Make(potSupport, QStringLiteral("Опора №2"), line));
+  const int32_t span = Store(Make(potAirSpan, QStringLiteral("Пролёт 1-2"), line));
+  Exec(QStringLiteral("UPDATE УРЗА SET Код_защищаемого_объекта = %1 WHERE Код_УРЗА = %2").arg(line).arg(defence));
+  Exec(QStringLiteral("INSERT INTO УРЗА_ТТ (Код_УРЗА, Код_ТТ) VALUES (%1, %2)").arg(defence).arg(ct));
+  Exec(QStringLiteral("UPDATE Пролет SET Код_опоры_1 = %1, Код_опоры_2 = %2 WHERE Код_пролета = %3").arg(s1).arg(s2).arg(span));
+  auto guid = [&](int32_t Id) {
+    QSqlQuery q(Current());
+    EXPECT_TRUE(q.exec(QStringLiteral("SELECT GUID FROM Объект WHERE Код_объекта = %1").arg(Id)));
+    return q.next() ? q.value(0).toString().trimmed() : QString();
+  };
+  const QString lineGuid = guid(line), supportGuid = guid(s1);
+  Connect(FDatabase);
+  QString text = ExportText(net);
+  auto plant = [&](const QString& Element, const QString& Value) {
+    const QRegularExpression element(QStringLiteral("<%1>[^<]*</%1>").arg(QRegularExpression::escape(Element)));
+    ASSERT_TRUE(text.contains(element)) << Element.toStdString();
+    text.replace(element, QStringLiteral("<%1>%2</%1>").arg(Element, Value));
+  };
+  plant(QStringLiteral("Код_опоры_1.GUID"), lineGuid);
+  plant(QStringLiteral("GUID_защищаемого_объекта"), supportGuid);
+  plant(QStringLiteral("Трансформаторы_тока"), QStringLiteral("1\t") + supportGuid);
+  const QString file = WriteFile(QStringLiteral("типы.xml"), text.toUtf8());
+
+  Connect(FreshDatabase());
+  FAnswers.Answer(ui::mrOk);
+  FInfo->ImportXML(file);
+  ASSERT_EQ(FAnswers.Questions().size(), 1) << FAnswers.LastText().toStdString();
+  EXPECT_EQ(FAnswers.Questions().back().Type, ui::mtWarning);
+  const QString told = FAnswers.LastText();
+  for (const QString& part :
+       {QStringLiteral("\"Пролёт 1-2\": опора 1 ссылается на \"ВЛ-10 кВ Ф-7\" - объект другого типа"),
+        QStringLiteral("\"МТЗ Ф-7\": защищаемый объект ссылается на \"Опора №1\" - объект другого типа"),
+        QStringLiteral("\"МТЗ Ф-7\": трансформатор тока ссылается на \"Опора №1\" - объект другого типа")})
+    EXPECT_TRUE(told.contains(part)) << part.toStdString() << " in " << told.toStdString();
+  EXPECT_FALSE(told.contains(QStringLiteral("Не записаны связи с объектами, которых нет"))) << told.toStdString();
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект")), 9);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Пролет p JOIN Объект o ON o.Код_объекта = p.Код_опоры_2 WHERE "
+                                  "p.Код_опоры_1 IS NULL AND o.Наименование = 'Опора №2'")),
+            1);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM УРЗА WHERE Код_защищаемого_объекта IS NOT NULL")), 0);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM УРЗА_ТТ")), 0);
+  EXPECT_TRUE(FAnswers.Problems().isEmpty()) << FAnswers.Problems().join(u'\n').toStdString();
+}
+
 // Dictionaries the editor does not list and rows that name another
 // dictionary's entry: a CT group's five winding schemes and a piece of line
 // whose wire parameters name their wire come back as the same entries in a
