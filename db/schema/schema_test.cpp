@@ -826,6 +826,10 @@ TEST(SchemaHistoryTest, TheUpdateKeepsAndNamesRowsWhoseReferencesDangle) {
     admin.Exec("INSERT INTO Неисправность (Код_неисправности, Код_объекта) VALUES (1, 888), (2, 2)");
     admin.Exec("INSERT INTO Работа (Код_работы, Код_объекта, Код_работы_владельца) VALUES (1, 1, 999)");
     admin.Exec("INSERT INTO Арматура (Код_арматуры, Код_объекта, Код_линии) VALUES (1, 0, 2)");
+    // A protection device's additional relay of a type deleted from its dictionary.
+    admin.Exec("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Код_объекта_владельца, Наименование) VALUES "
+               "(7, 89, 1, 'МТЗ')");
+    admin.Exec("INSERT INTO УРЗА_Типы_допреле (Код_УРЗА, Код_типа_допреле, Порядковый_номер) VALUES (7, 4242, 1)");
   }
   TSchemaServer server;
   server.Host = pg.SocketDir;
@@ -838,7 +842,7 @@ TEST(SchemaHistoryTest, TheUpdateKeepsAndNamesRowsWhoseReferencesDangle) {
       if (d.Table == Table && d.Column == Column) return &d;
     return nullptr;
   };
-  ASSERT_EQ(result.Dangling.size(), 4) << DanglingReferencesText(result.Dangling).join(u'\n').toStdString();
+  ASSERT_EQ(result.Dangling.size(), 5) << DanglingReferencesText(result.Dangling).join(u'\n').toStdString();
   const TDanglingReferences* owner = entry("объект", "код_объекта_владельца");
   ASSERT_TRUE(owner);
   EXPECT_EQ(owner->RefTable, "объект");
@@ -862,9 +866,14 @@ TEST(SchemaHistoryTest, TheUpdateKeepsAndNamesRowsWhoseReferencesDangle) {
   ASSERT_TRUE(work);
   EXPECT_EQ(work->RefTable, "работа");
   EXPECT_EQ(work->Missing.join(u','), "999");
+  const TDanglingReferences* relay = entry("урза_типы_допреле", "код_типа_допреле");
+  ASSERT_TRUE(relay);
+  EXPECT_EQ(relay->RefTable, "справочник_типов_реле");
+  EXPECT_EQ(relay->Missing.join(u','), "4242");
   {
     TRoleSession admin(name, pg.Admin);
-    EXPECT_EQ(admin.Value("SELECT count(*) FROM Объект"), "16");
+    EXPECT_EQ(admin.Value("SELECT count(*) FROM Объект"), "17");
+    EXPECT_EQ(admin.Value("SELECT count(*) FROM УРЗА_Типы_допреле"), "1");
     EXPECT_EQ(admin.Value("SELECT Код_объекта_владельца FROM Объект WHERE Код_объекта = 2"), "777");
     EXPECT_EQ(admin.Value("SELECT coalesce(Код_объекта_владельца, -1) FROM Объект WHERE Код_объекта = 3"), "-1");
     EXPECT_EQ(admin.Value("SELECT coalesce(Характеристика_местности, -1) FROM Пролет WHERE Код_пролета = 5"), "-1");
@@ -909,6 +918,7 @@ TEST(SchemaHistoryTest, TheUpdateKeepsAndNamesRowsWhoseReferencesDangle) {
     admin.Exec("DELETE FROM Оборудование WHERE Код_оборудования = 4");
     admin.Exec("DELETE FROM Неисправность WHERE Код_неисправности = 1");
     admin.Exec("UPDATE Работа SET Код_работы_владельца = NULL");
+    admin.Exec("DELETE FROM УРЗА_Типы_допреле");
   }
   result = CreateOrUpdateSchemaDatabase(server, name);
   EXPECT_EQ(result.Applied, 0);

@@ -20,10 +20,6 @@ constexpr TKeyColumnRule kKeyColumnRules[] = {
      "the meter's key in the system it was imported from"},
     {"Арматура", "Код_линии", TKeyHold::NoRow, nullptr, nullptr,
      "the circuit of its support the fitting is on (1 left, 2 right, 3 middle, 4 the support's line), 0 for none"},
-    // A key would make these a dictionary reference of an object, which the
-    // XML exchange must then carry and bring back; it does not yet.
-    {"УРЗА_Типы_допреле", "Код_типа_допреле", TKeyHold::Pending, nullptr, nullptr,
-     "a protection device's additional relay types, which the exchange does not carry yet"},
     // An object's address: the classifier's base part and the address row
     // share the key, and which of the two a site's key names is to be settled.
     {"Линия", "AddressID", TKeyHold::Pending, nullptr, nullptr, "AddressBaseParts or Addresses"},

@@ -102,6 +102,7 @@ TEST_F(ReferencesTest, TheListHoldsTheForeignKeysOfTheSchema) {
       {"группа_тт.код_схемы_обмотки_5", "справочник_схем_обмоток_тт"},
       {"регулятор_кт.код_типа_регулируемой_обмотки", "справочник_типов_регулируемых_обмоток"},
       {"пролет.код_опоры_1", "объект"},
+      {"урза_типы_допреле.код_типа_допреле", "справочник_типов_реле"},
   };
   for (const auto& [pair, table] : expected)
     EXPECT_EQ(refs.value(QString::fromUtf8(pair)), QString::fromUtf8(table)) << pair;

@@ -346,6 +346,74 @@ QHash<int32_t, QString> ReadExchangeDescriptions(const TExchangeDictionaryRefere
   return entries;
 }
 
+std::span<const TExchangeItemList> ExchangeItemLists() {
+  static const QList<TExchangeItemList> lists = [] {
+    QList<TExchangeItemList> out;
+    for (const TFittingsTextForm& f : kFittingsTextForms) {
+      TExchangeItemList l;
+      l.Property = QString::fromUtf8(f.Property);
+      l.Table = QString::fromUtf8(f.Table);
+      l.ObjectColumn = QStringLiteral("Код_объекта");
+      l.Fields = f.Fields;
+      l.Closing = QString::fromUtf8(f.Closing);
+      for (int k = 0; k < f.KeyCount; ++k)
+        l.Keys << TExchangeItemKey{f.Keys[k].Field, f.Keys[k].Column ? QString::fromUtf8(f.Keys[k].Column) : QString()};
+      out << l;
+    }
+    // A parameter: its kind's key, name, ... (objects/protection,
+    // TPowerDefence::AdditionalParamsText); a setting: its name, whether it
+    // is used, its kind's key, ...; an additional relay: its type's key.
+    out << TExchangeItemList{QStringLiteral("Дополнительные_параметры"), QStringLiteral("Параметры_УРЗА"),
+                             QStringLiteral("Код_УРЗА"), 8, QString(), true,
+                             {{0, QStringLiteral("Код_типа_параметра"), 1}}};
+    out << TExchangeItemList{QStringLiteral("Уставки"), QStringLiteral("Уставки_УРЗА"), QStringLiteral("Код_УРЗА"), 7,
+                             QString(), true, {{2, QStringLiteral("Код_типа_уставки"), 0}}};
+    out << TExchangeItemList{QStringLiteral("Типы_дополнительных_реле"), QStringLiteral("УРЗА_Типы_допреле"),
+                             QStringLiteral("Код_УРЗА"), 1, QString(), true,
+                             {{0, QStringLiteral("Код_типа_допреле"), -1}}};
+    return out;
+  }();
+  return {lists.constData(), size_t(lists.size())};
+}
+
+const TExchangeItemList* FindExchangeItemList(const QString& Property) {
+  for (const TExchangeItemList& l : ExchangeItemLists())
+    if (Property == l.Property) return &l;
+  return nullptr;
+}
+
+bool ParseExchangeItems(const TExchangeItemList& List, const QString& Text, QList<QStringList>& Groups) {
+  Groups.clear();
+  if (!List.Tabbed) {
+    try {
+      Groups = ParseFittingsText(Text, List.Fields, List.Closing);
+    } catch (const EFittingsTextError&) {
+      Groups.clear();
+      return false;
+    }
+    return true;
+  }
+  const QStringList fields = Text.split(u'\t');
+  bool ok = false;
+  const int count = fields.front().trimmed().toInt(&ok);
+  if (!ok || count < 0 || fields.size() != 1 + qsizetype(count) * List.Fields) return false;
+  for (int i = 0; i < count; ++i) Groups << fields.mid(1 + qsizetype(i) * List.Fields, List.Fields);
+  return true;
+}
+
+QString JoinExchangeItems(const TExchangeItemList& List, const QList<QStringList>& Groups) {
+  if (!List.Tabbed) return JoinFittingsText(Groups, List.Closing);
+  QString text = QString::number(Groups.size());
+  for (const QStringList& g : Groups)
+    for (const QString& field : g) text += u'\t' + field;
+  return text;
+}
+
+QString ExchangeItemKeyColumn(const TExchangeItemKey& Key, const QStringList& Group) {
+  if (!Key.Column.isEmpty()) return Key.Column;
+  return FittingsTextKeyColumn(TFittingsTextKey{Key.Field, nullptr}, Group);
+}
+
 QString ExchangeItemDescriptionElement(const QString& Property, int Item, const QString& Column) {
   return QStringLiteral("%1.%2.%3").arg(Property).arg(Item).arg(Column) + QString::fromUtf16(kExchangeDescriptionSuffix);
 }
@@ -363,7 +431,7 @@ bool TExchangeDictionaries::IsDescriptionElement(PowerObjectTypesConstants TypeI
   if (!Element.endsWith(suffix)) return false;
   // "<list>.<item>.<column>.Описание" of an item list carried as text.
   const QStringList parts = Element.chopped(suffix.size()).split(u'.');
-  if (parts.size() == 3 && FindFittingsTextForm(parts[0])) return true;
+  if (parts.size() == 3 && FindExchangeItemList(parts[0])) return true;
   const TExchangeDictionaryReference* ref = Find(TypeID, Element.chopped(suffix.size()));
   return ref && ref->OwnNameElement;
 }

@@ -13,6 +13,7 @@
 #include <QString>
 #include <cstdint>
 #include <map>
+#include <span>
 
 #include "db/types/type_library.h"
 
@@ -60,6 +61,39 @@ inline constexpr char16_t kExchangeDescriptionSuffix[] = u".Описание";
 // as text: the property, the item's number from 1 and the item's column,
 // "Изоляторы.2.Код_типа_демпфера.Описание".
 QString ExchangeItemDescriptionElement(const QString& Property, int Item, const QString& Column);
+
+// A list of items an object carries in one text property, with the
+// dictionary keys among each item's fields: a support's insulators,
+// fittings and buses (the fittings' bracketed form), a protection device's
+// parameters, settings and additional relay types (a count and then every
+// item's fields, all separated by tabs).
+struct TExchangeItemKey {
+  int Field;
+  // The column of the items' table; empty: the column the item's kind
+  // names (an insulator's, by its first field).
+  QString Column;
+  // The field that carries the entry's description in the text itself
+  // (a parameter's and a setting's name); -1: none.
+  int DescriptionField = -1;
+};
+struct TExchangeItemList {
+  QString Property;
+  QString Table;         // the table of the items' rows
+  QString ObjectColumn;  // its column of the object's key
+  int Fields = 0;        // the fields of an item
+  QString Closing;       // the fittings' form: what follows the items
+  bool Tabbed = false;   // the tab-separated form
+  QList<TExchangeItemKey> Keys;
+};
+std::span<const TExchangeItemList> ExchangeItemLists();
+// The list a property carries; null for a property that carries none.
+const TExchangeItemList* FindExchangeItemList(const QString& Property);
+// The items of a text, each as its fields; false (Groups empty) when the
+// text is not of the list's form (the object's own reader says why).
+bool ParseExchangeItems(const TExchangeItemList& List, const QString& Text, QList<QStringList>& Groups);
+QString JoinExchangeItems(const TExchangeItemList& List, const QList<QStringList>& Groups);
+// The column a key of an item keeps; empty where the item names none.
+QString ExchangeItemKeyColumn(const TExchangeItemKey& Key, const QStringList& Group);
 
 // The references of the schema of the connected database, read once (one
 // statement) when made. Errors of the server pass to the caller.

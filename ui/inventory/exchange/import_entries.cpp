@@ -65,20 +65,17 @@ void TDictionaryEntries::ConfirmKeysOnly() const {
 // unless its entry is here under another; in a list of items carried as
 // text, each item's keys so.
 QString TDictionaryEntries::Value(const TExchangeObject& E, const QString& Element, const QString& Text) const {
-  if (const TFittingsTextForm* form = FindFittingsTextForm(Element)) {
+  if (const TExchangeItemList* list = FindExchangeItemList(Element)) {
     QList<QStringList> groups;
-    try {
-      groups = ParseFittingsText(Text, form->Fields, QString::fromUtf8(form->Closing));
-    } catch (const EFittingsTextError&) {
-      return Text;  // the object's own reader says what is wrong with it
-    }
+    // A text not of its form: the object's own reader says what is wrong with it.
+    if (!ParseExchangeItems(*list, Text, groups)) return Text;
     bool changed = false;
-    ForEachItemKey(E, *form, Element, groups, [&](const TUse& Use, QString& Field) {
+    ForEachItemKey(E, *list, Element, groups, [&](const TUse& Use, QString& Field) {
       const QString here = KeyHere(Use, Field);
       changed = changed || here != Field;
       Field = here;
     });
-    return changed ? JoinFittingsText(groups, QString::fromUtf8(form->Closing)) : Text;
+    return changed ? JoinExchangeItems(*list, groups) : Text;
   }
   const TExchangeDictionaryReference* ref = FReferences.Find(E.TypeID, Element);
   if (!ref) return Text;
@@ -97,14 +94,16 @@ bool TDictionaryEntries::ElementText(const TExchangeObject& E, const QString& Na
 // The use of an entry whose key is Text and whose description the element
 // NameElement carries; no key (Key 0) where Text is none.
 TDictionaryEntries::TUse TDictionaryEntries::Use(const TExchangeObject& E, const TExchangeDictionaryReference& Ref,
-                                                 const QString& NameElement, const QString& Text) const {
+                                                 const QString& NameElement, const QString& Text,
+                                                 const QString& InText) const {
   TUse u;
   u.Reference = &Ref;
   bool number = false;
   const int32_t key = Text.trimmed().toInt(&number);
   if (!number || key < 1) return u;
   u.Key = key;
-  if (Ref.Describable() && ElementText(E, NameElement, u.Name) && !u.Name.trimmed().isEmpty()) {
+  if (!ElementText(E, NameElement, u.Name)) u.Name = InText;
+  if (Ref.Describable() && !u.Name.trimmed().isEmpty()) {
     u.Described = true;
     u.Name = u.Name.trimmed();
     if (const TExchangeDictionaryReference* model = ModelReference(E); model && model != &Ref &&
@@ -136,17 +135,19 @@ const TExchangeDictionaryReference* TDictionaryEntries::ModelReference(const TEx
 // Calls Body with each key of each item of a list carried as text, and
 // the field that holds it.
 template <typename F>
-void TDictionaryEntries::ForEachItemKey(const TExchangeObject& E, const TFittingsTextForm& Form,
+void TDictionaryEntries::ForEachItemKey(const TExchangeObject& E, const TExchangeItemList& List,
                                         const QString& Element, QList<QStringList>& Groups, F&& Body) const {
-  const QString table = QString::fromUtf8(Form.Table);
   for (int g = 0; g < Groups.size(); ++g)
-    for (int k = 0; k < Form.KeyCount; ++k) {
-      const QString column = FittingsTextKeyColumn(Form.Keys[k], Groups[g]);
-      if (column.isEmpty() || Form.Keys[k].Field >= Groups[g].size()) continue;
-      const TExchangeDictionaryReference* ref = FReferences.FindColumn(table, column);
+    for (const TExchangeItemKey& key : List.Keys) {
+      const QString column = ExchangeItemKeyColumn(key, Groups[g]);
+      if (column.isEmpty() || key.Field >= Groups[g].size()) continue;
+      const TExchangeDictionaryReference* ref = FReferences.FindColumn(List.Table, column);
       if (!ref) continue;
-      QString& field = Groups[g][Form.Keys[k].Field];
-      const TUse u = Use(E, *ref, ExchangeItemDescriptionElement(Element, g + 1, column), field);
+      // A description the text carries itself (a parameter's name) serves
+      // where the file has no element of it (files of earlier versions).
+      const QString inText = key.DescriptionField >= 0 ? Groups[g].value(key.DescriptionField) : QString();
+      QString& field = Groups[g][key.Field];
+      const TUse u = Use(E, *ref, ExchangeItemDescriptionElement(Element, g + 1, column), field, inText);
       if (u.Key > 0) Body(u, field);
     }
 }
@@ -185,14 +186,10 @@ void TDictionaryEntries::Collect(const TExchangeObject& E) {
       Collect(*e.Object);
       continue;
     }
-    if (const TFittingsTextForm* form = FindFittingsTextForm(e.Name)) {
+    if (const TExchangeItemList* list = FindExchangeItemList(e.Name)) {
       QList<QStringList> groups;
-      try {
-        groups = ParseFittingsText(e.Value, form->Fields, QString::fromUtf8(form->Closing));
-      } catch (const EFittingsTextError&) {
-        continue;
-      }
-      ForEachItemKey(E, *form, e.Name, groups, [&](const TUse& U, QString&) { Add(E, U); });
+      if (!ParseExchangeItems(*list, e.Value, groups)) continue;
+      ForEachItemKey(E, *list, e.Name, groups, [&](const TUse& U, QString&) { Add(E, U); });
       continue;
     }
     const TExchangeDictionaryReference* ref = FReferences.Find(E.TypeID, e.Name);

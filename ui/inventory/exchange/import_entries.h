@@ -20,7 +20,7 @@
 
 namespace tavex {
 
-struct TFittingsTextForm;
+struct TExchangeItemList;
 
 // What the import writes to the log begins with.
 const QString& ImportLogPrefix();
@@ -77,8 +77,10 @@ class TDictionaryEntries {
   static bool ElementText(const TExchangeObject& E, const QString& Name, QString& Text);
   // The use of an entry whose key is Text and whose description the element
   // NameElement carries; no key (Key 0) where Text is none.
+  // InText: the description a list's text carries beside the key, taken
+  // where the file has no element of it.
   TUse Use(const TExchangeObject& E, const TExchangeDictionaryReference& Ref, const QString& NameElement,
-           const QString& Text) const;
+           const QString& Text, const QString& InText = QString()) const;
   static QString UseKey(const TUse& U);
   // The reference of the object's model among its properties; null for a
   // kind without models.
@@ -86,7 +88,7 @@ class TDictionaryEntries {
   // Calls Body with each key of each item of a list carried as text, and
   // the field that holds it.
   template <typename F>
-  void ForEachItemKey(const TExchangeObject& E, const TFittingsTextForm& Form, const QString& Element,
+  void ForEachItemKey(const TExchangeObject& E, const TExchangeItemList& List, const QString& Element,
                       QList<QStringList>& Groups, F&& Body) const;
   QString KeyHere(const TUse& U, const QString& Text) const;
   void Add(const TExchangeObject& E, const TUse& U);

@@ -14,6 +14,8 @@
 #include "db/dialect/dialect.h"
 #include "db/types/object_kinds.h"
 #include "db/types/stored_kinds.h"
+#include "db/types/type_codes.h"
+#include "db/types/voltage_classes.h"
 #include "db/types/type_library.h"
 #include "db/transactions/transaction_level.h"
 #include "objects/fittings/power_fittings.h"
@@ -55,6 +57,22 @@ namespace {
 // transformers and switches). The import sets them after every object of
 // the file is stored, so the order of the file does not matter.
 enum class TLinkForm { Key, Guid, GuidList };
+
+// The kinds each link takes, as the cards choose them: a target of another
+// kind named by a file is not linked.
+bool IsSupportKind(PowerObjectTypesConstants T) { return T == potSupport; }
+bool IsRopeKind(PowerObjectTypesConstants T) { return T == potRopeSegment; }
+bool IsLineKind(PowerObjectTypesConstants T) { return IsLineObjectType(T); }
+template <const auto& Group>
+bool InGroup(PowerObjectTypesConstants T) {
+  return std::ranges::find(Group, T) != std::end(Group);
+}
+// A line, a bus section, a power transformer or a voltage transformer.
+bool IsGuardedKind(PowerObjectTypesConstants T) {
+  return IsLineObjectType(T) || InGroup<kChooserGroupLines>(T) || InGroup<kChooserGroupSections>(T) ||
+         InGroup<kChooserGroupTransformers>(T) || InGroup<kChooserGroupVoltageTransformers>(T);
+}
+
 struct TLinkElement {
   const char16_t* Name;
   TLinkForm Form;
@@ -62,23 +80,26 @@ struct TLinkElement {
   // The element that carries a key link's target as a GUID; null:
   // "<name>.GUID", which the export writes beside the key.
   const char16_t* GuidElement;
+  bool (*Takes)(PowerObjectTypesConstants);
 };
 constexpr TLinkElement kLinkElements[] = {
-    {u"Код_опоры_1", TLinkForm::Key, u"опора 1", nullptr},
-    {u"Код_опоры_2", TLinkForm::Key, u"опора 2", nullptr},
-    {u"Код_линии_1", TLinkForm::Key, u"линия 1", u"GUID_линии_1"},
-    {u"Код_линии_2", TLinkForm::Key, u"линия 2", u"GUID_линии_2"},
-    {u"Код_линии_левой_цепи", TLinkForm::Key, u"линия левой цепи", nullptr},
-    {u"Код_линии_правой_цепи", TLinkForm::Key, u"линия правой цепи", nullptr},
-    {u"Код_линии_средней_цепи", TLinkForm::Key, u"линия средней цепи", nullptr},
-    {u"Код_защищаемого_объекта", TLinkForm::Key, u"защищаемый объект", nullptr},
-    {u"Идентификатор_грозозащитного_троса", TLinkForm::Key, u"грозозащитный трос", nullptr},
-    {u"GUID_линии_1", TLinkForm::Guid, u"линия 1", nullptr},
-    {u"GUID_линии_2", TLinkForm::Guid, u"линия 2", nullptr},
-    {u"GUID_защищаемого_объекта", TLinkForm::Guid, u"защищаемый объект", nullptr},
-    {u"Трансформаторы_тока", TLinkForm::GuidList, u"трансформатор тока", nullptr},
-    {u"Трансформаторы_напряжения", TLinkForm::GuidList, u"трансформатор напряжения", nullptr},
-    {u"Коммутаторы", TLinkForm::GuidList, u"коммутатор", nullptr},
+    {u"Код_опоры_1", TLinkForm::Key, u"опора 1", nullptr, IsSupportKind},
+    {u"Код_опоры_2", TLinkForm::Key, u"опора 2", nullptr, IsSupportKind},
+    {u"Код_линии_1", TLinkForm::Key, u"линия 1", u"GUID_линии_1", IsLineKind},
+    {u"Код_линии_2", TLinkForm::Key, u"линия 2", u"GUID_линии_2", IsLineKind},
+    {u"Код_линии_левой_цепи", TLinkForm::Key, u"линия левой цепи", nullptr, IsLineKind},
+    {u"Код_линии_правой_цепи", TLinkForm::Key, u"линия правой цепи", nullptr, IsLineKind},
+    {u"Код_линии_средней_цепи", TLinkForm::Key, u"линия средней цепи", nullptr, IsLineKind},
+    {u"Код_защищаемого_объекта", TLinkForm::Key, u"защищаемый объект", nullptr, IsGuardedKind},
+    {u"Идентификатор_грозозащитного_троса", TLinkForm::Key, u"грозозащитный трос", nullptr, IsRopeKind},
+    {u"GUID_линии_1", TLinkForm::Guid, u"линия 1", nullptr, IsLineKind},
+    {u"GUID_линии_2", TLinkForm::Guid, u"линия 2", nullptr, IsLineKind},
+    {u"GUID_защищаемого_объекта", TLinkForm::Guid, u"защищаемый объект", nullptr, IsGuardedKind},
+    {u"Трансформаторы_тока", TLinkForm::GuidList, u"трансформатор тока", nullptr,
+     InGroup<kChooserGroupCurrentTransformers>},
+    {u"Трансформаторы_напряжения", TLinkForm::GuidList, u"трансформатор напряжения", nullptr,
+     InGroup<kChooserGroupVoltageTransformers>},
+    {u"Коммутаторы", TLinkForm::GuidList, u"коммутатор", nullptr, InGroup<kChooserGroupSwitchingApparatus>},
 };
 
 const TLinkElement* FindLinkElement(const QString& Name) {
@@ -368,21 +389,17 @@ class TWriter {
   // the key: another database finds the entry by it. A list of items
   // carried as text gets one for each key of each item.
   void WriteDescription(IPowerObject* Object, const QString& Element, const QString& Value) {
-    if (const TFittingsTextForm* form = FindFittingsTextForm(Element)) {
+    if (const TExchangeItemList* list = FindExchangeItemList(Element)) {
       QList<QStringList> groups;
-      try {
-        groups = ParseFittingsText(Value, form->Fields, QString::fromUtf8(form->Closing));
-      } catch (const EFittingsTextError&) {
-        return;
-      }
+      if (!ParseExchangeItems(*list, Value, groups)) return;
       for (int g = 0; g < groups.size(); ++g)
-        for (int k = 0; k < form->KeyCount; ++k) {
-          const QString column = FittingsTextKeyColumn(form->Keys[k], groups[g]);
+        for (const TExchangeItemKey& key : list->Keys) {
+          const QString column = ExchangeItemKeyColumn(key, groups[g]);
           if (column.isEmpty()) continue;
-          const TExchangeDictionaryReference* ref = FReferences.FindColumn(QString::fromUtf8(form->Table), column);
+          const TExchangeDictionaryReference* ref = FReferences.FindColumn(list->Table, column);
           if (ref)
             WriteDescriptionElement(Object, *ref, ExchangeItemDescriptionElement(Element, g + 1, column),
-                                    groups[g].value(form->Keys[k].Field));
+                                    groups[g].value(key.Field));
         }
       return;
     }
@@ -602,6 +619,9 @@ class TImporter {
   // The links not written because their objects are neither in the file
   // nor in this database, one line each.
   const QStringList& Unlinked() const { return FUnlinked; }
+  // The links not written because the file names an object of a kind the
+  // link does not take.
+  const QStringList& OtherKind() const { return FOtherKind; }
   // The kinds of the file's objects with values the file cannot carry.
   QStringList NotCarried() const { return FNotCarried.values(); }
 
@@ -837,6 +857,7 @@ class TImporter {
       Object->Post();
       FWritten.insert(E.GUID);
       FStored.insert(E.GUID, Object->Id());
+      FKindOfId.insert(Object->Id(), Object->ObjectTypeID());
       // The object's key in the database the file came from, for the links
       // of the objects after it.
       for (const TExchangeEntry& entry : E.Entries)
@@ -910,7 +931,7 @@ class TImporter {
     QSet<const TExchangeEntry*> early;
     for (const bool models : {true, false})
       for (const TExchangeEntry& entry : E.Entries) {
-        if (entry.Object || FindFittingsTextForm(entry.Name)) continue;
+        if (entry.Object || FindExchangeItemList(entry.Name)) continue;
         const TExchangeDictionaryReference* ref = FReferences.Find(E.TypeID, entry.Name);
         if (!ref || early.contains(&entry)) continue;
         if ((!model.isEmpty() && ref->DictionaryTable.compare(model, Qt::CaseInsensitive) == 0) != models) continue;
@@ -986,6 +1007,7 @@ class TImporter {
     if (const ComPtr<IPowerObject> o = FInfo->ObjectByGUID(guid)) {
       if (inFile == FFileTypes.constEnd() || o->ObjectTypeID() == *inFile) {
         Id = o->Id();
+        FKindOfId.insert(Id, o->ObjectTypeID());
         return TFound::Here;
       }
     }
@@ -1024,33 +1046,43 @@ class TImporter {
           found = First ? TFound::Later : FindGuid(*f, id, false);
         }
         if (found == TFound::Later && First) return false;
-        if (found == TFound::Here && id > 0)
-          value = QString::number(id);
-        else
+        if (found == TFound::Here && id > 0) {
+          // A target of another kind is named; the link stays empty.
+          if (TakesTarget(link, id, E, Object)) value = QString::number(id);
+        } else {
           nowhere << (CanonicalGUIDText(guid).isEmpty() ? QStringLiteral("код %1 в базе данных, из которой выгружен файл")
                                                                .arg(key)
                                                         : FFileObjects.contains(CanonicalGUIDText(guid))
                                                               ? QStringLiteral("\"%1\", не импортирован")
                                                                     .arg(FFileObjects.value(CanonicalGUIDText(guid)))
                                                               : guid);
+        }
       }
     } else {
-      QStringList guids;
-      if (link.Form == TLinkForm::Guid) {
-        guids << Entry.Value;
-      } else {
-        for (const QString& field : Entry.Value.split(u'\t'))
-          if (!CanonicalGUIDText(field.trimmed()).isEmpty()) guids << field.trimmed();
-      }
-      for (const QString& guid : guids) {
+      // The text's fields, a GUID of a target of another kind replaced by
+      // none (a list keeps its places: a switch's is its time stage).
+      QStringList fields;
+      if (link.Form == TLinkForm::Guid)
+        fields << Entry.Value;
+      else
+        fields = Entry.Value.split(u'\t');
+      bool refused = false;
+      for (QString& field : fields) {
+        const QString guid = link.Form == TLinkForm::Guid ? field : field.trimmed();
+        if (link.Form == TLinkForm::GuidList && CanonicalGUIDText(guid).isEmpty()) continue;
         int32_t id = 0;
         const TFound found = FindGuid(guid, id, First);
         if (found == TFound::Later && First) return false;
-        if (found != TFound::Here)
+        if (found == TFound::Here && id > 0 && !TakesTarget(link, id, E, Object)) {
+          field = QString::fromUtf16(kNullGUIDText);
+          refused = true;
+        } else if (found != TFound::Here) {
           nowhere << (FFileObjects.contains(CanonicalGUIDText(guid))
                           ? QStringLiteral("\"%1\", не импортирован").arg(FFileObjects.value(CanonicalGUIDText(guid)))
                           : guid);
+        }
       }
+      if (refused) value = fields.join(u'\t');
     }
     for (const QString& target : nowhere) {
       const QString line = QStringLiteral("- %1 \"%2\": %3 (%4)")
@@ -1062,6 +1094,28 @@ class TImporter {
     }
     SetLinkValue(Object, Entry.Name, value);
     return true;
+  }
+
+  // Whether the link takes the object of id Id here; one it does not take
+  // is named to the user (once per object and link).
+  bool TakesTarget(const TLinkElement& Link, int32_t Id, const TExchangeObject& E, IPowerObject* Object) {
+    auto kind = FKindOfId.constFind(Id);
+    ComPtr<IPowerObject> target;
+    if (kind == FKindOfId.constEnd()) {
+      target = FInfo->ObjectByID(Id);
+      kind = FKindOfId.insert(Id, target ? target->ObjectTypeID() : potUnknown);
+    }
+    if (Link.Takes(*kind)) return true;
+    if (!target) target = FInfo->ObjectByID(Id);
+    const QString name = target ? target->Name() : QString::number(Id);
+    const QString type = target ? target->ObjectTypeString() : QString();
+    const QString line = QStringLiteral("- %1 \"%2\": %3 ссылается на \"%4\" - объект другого типа (%5)")
+                             .arg(Object->ObjectTypeString(), E.Name, QString::fromUtf16(Link.Caption), name, type);
+    LogMessage(ImportLogPrefix() + E.GUID + QStringLiteral(": ") + QString::fromUtf16(Link.Name) +
+                   QStringLiteral(" - объект другого типа, связь не записана: ") + name,
+               lpMain);
+    if (!FOtherKind.contains(line)) FOtherKind << line;
+    return false;
   }
 
   // A rope's supports are kept through its interface: its generic
@@ -1108,6 +1162,9 @@ class TImporter {
   QHash<int32_t, QString> FFileKeys;
   std::vector<TDeferred> FDeferred;
   QStringList FUnlinked;
+  QStringList FOtherKind;
+  // The kinds of the objects here the links found, by id.
+  QHash<int32_t, PowerObjectTypesConstants> FKindOfId;
   QMap<int32_t, QString> FNotCarried;
 };
 
@@ -1219,6 +1276,9 @@ int ImportObjectsFromXml(IPowerInfoSystem* InfoSystem, QIODevice& File, IPowerOb
     if (!importer.Unlinked().isEmpty())
       told << QStringLiteral("Не записаны связи с объектами, которых нет ни в файле, ни в этой базе данных:\n") +
                   importer.Unlinked().join(u'\n');
+    if (!importer.OtherKind().isEmpty())
+      told << QStringLiteral("Не записаны связи, которые ссылаются на объекты другого типа:\n") +
+                  importer.OtherKind().join(u'\n');
     if (!importer.NotCarried().isEmpty())
       told << QStringLiteral("Файл обмена не переносит эти сведения объектов, они не записаны:\n") +
                   importer.NotCarried().join(u'\n');

@@ -1398,8 +1398,9 @@ TEST_F(XmlExchangeTest, EveryDictionaryKeyAnObjectKeepsComesBackAsTheSameEntryIn
   ASSERT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
 
   // One object of every kind.
-  QSet<QString> itemTables;
-  for (const TFittingsTextForm& f : kFittingsTextForms) itemTables << QString::fromUtf8(f.Table).toLower();
+  // The tables of the items objects carry in their texts -> their column of the object.
+  QMap<QString, QString> itemTables;
+  for (const TExchangeItemList& l : ExchangeItemLists()) itemTables.insert(l.Table.toLower(), l.ObjectColumn);
   QList<int32_t> ids;
   QStringList idList;
   QList<QStringList> elementNames;
@@ -1446,21 +1447,21 @@ TEST_F(XmlExchangeTest, EveryDictionaryKeyAnObjectKeepsComesBackAsTheSameEntryIn
       problems << it.key() + QStringLiteral(": ") + u.lastError().text();
   }
   // The items the objects' text properties carry: an insulator of every
-  // kind, a fitting, a bus, each with every key of its row.
+  // kind, a fitting, a bus, a protection device's parameter, setting and
+  // additional relay, each with every key of its row.
   for (int i = 0; i < ids.size(); ++i)
-    for (const TFittingsTextForm& form : kFittingsTextForms) {
-      if (!elementNames[i].contains(QString::fromUtf8(form.Property))) continue;
+    for (const TExchangeItemList& form : ExchangeItemLists()) {
+      if (!elementNames[i].contains(form.Property)) continue;
       QList<QStringList> rows{{}};
-      for (int k = 0; k < form.KeyCount; ++k)
-        if (!form.Keys[k].Column) {
+      for (const TExchangeItemKey& key : form.Keys)
+        if (key.Column.isEmpty()) {
           rows.clear();
-          for (int kind = 1; kind <= 4; ++kind)
-            rows << QStringList{FittingsTextKeyColumn(form.Keys[k], {QString::number(kind)})};
+          for (int kind = 1; kind <= 4; ++kind) rows << QStringList{ExchangeItemKeyColumn(key, {QString::number(kind)})};
         }
       for (QStringList& row : rows)
-        for (int k = 0; k < form.KeyCount; ++k)
-          if (form.Keys[k].Column) row << QString::fromUtf8(form.Keys[k].Column);
-      const QString table = QString::fromUtf8(form.Table).toLower();
+        for (const TExchangeItemKey& key : form.Keys)
+          if (!key.Column.isEmpty()) row << key.Column;
+      const QString table = form.Table.toLower();
       for (const QStringList& row : rows) {
         QStringList values;
         for (const QString& column : row) {
@@ -1469,9 +1470,15 @@ TEST_F(XmlExchangeTest, EveryDictionaryKeyAnObjectKeepsComesBackAsTheSameEntryIn
             if (c.Column == column.toLower()) dictionary = c.Dictionary;
           values << (dictionary.isEmpty() ? QStringLiteral("NULL") : QString::number(dictionaries[dictionary].First + 1));
         }
+        // A setting with neither value is none: the device stores no such row.
+        QStringList columns = row;
+        if (table == QStringLiteral("уставки_урза")) {
+          columns << QStringLiteral("Значение_первич");
+          values << QStringLiteral("1");
+        }
         QSqlQuery q(Current());
-        if (!q.exec(QStringLiteral("INSERT INTO %1 (Код_объекта, %2) VALUES (%3, %4)")
-                        .arg(table, row.join(QStringLiteral(", ")))
+        if (!q.exec(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (%4, %5)")
+                        .arg(table, form.ObjectColumn, columns.join(QStringLiteral(", ")))
                         .arg(ids[i])
                         .arg(values.join(QStringLiteral(", ")))))
           problems << table + QStringLiteral(": ") + q.lastError().text();
@@ -1492,11 +1499,7 @@ TEST_F(XmlExchangeTest, EveryDictionaryKeyAnObjectKeepsComesBackAsTheSameEntryIn
   // no text form (TConstruction::AsString is empty, as the structure's part
   // says), so its property "Строительная_часть" is written empty and the
   // format has no room for the structure's keys.
-  // Nor yet: a protection device's parameters and settings travel in its
-  // texts "Дополнительные_параметры" and "Уставки" with the keys of their
-  // kinds (Спр_параметров_УРЗА, Спр_уставок_УРЗА), which the import takes
-  // as they stand.
-  const QSet<QString> notYetCarried{"constructions", "параметры_урза", "уставки_урза"};
+  const QSet<QString> notYetCarried{"constructions"};
   QStringList unexplained;
   for (auto it = columnsOf.cbegin(); it != columnsOf.cend(); ++it)
     if (!objectTables.contains(it.key()) && !itemTables.contains(it.key()) && !notObjects.contains(it.key()) &&
@@ -1518,7 +1521,7 @@ TEST_F(XmlExchangeTest, EveryDictionaryKeyAnObjectKeepsComesBackAsTheSameEntryIn
     EXPECT_TRUE(q.exec(QStringLiteral("SELECT o.GUID || ' тип ' || o.Код_типа_объекта, string_agg(%1, '|' ORDER BY %1) "
                                       "FROM %2 t JOIN Объект o ON o.Код_объекта = t.%3 JOIN %4 d ON d.%5 = t.%6 GROUP "
                                       "BY o.GUID, o.Код_типа_объекта")
-                           .arg(description, C.Table, item ? QStringLiteral("Код_объекта") : key, C.Dictionary,
+                           .arg(description, C.Table, item ? itemTables.value(C.Table) : key, C.Dictionary,
                                 C.DictionaryKey, C.Column)))
         << q.lastError().text().toStdString();
     while (q.next()) out.insert(q.value(0).toString().toUpper(), q.value(1).toString());
@@ -1612,7 +1615,7 @@ TEST_F(XmlExchangeTest, EveryDictionaryKeyAnObjectKeepsComesBackAsTheSameEntryIn
       QString out;
       for (const auto& o : d.Objects)
         for (const TExchangeEntry& e : o->Entries)
-          if (!e.Object && !references.Find(o->TypeID, e.Name) && !FindFittingsTextForm(e.Name) &&
+          if (!e.Object && !references.Find(o->TypeID, e.Name) && !FindExchangeItemList(e.Name) &&
               !DatabaseOwn(e.Name) && !e.Name.startsWith(QStringLiteral("Код_")) &&
               // a voltage transformer's winding group, the text of its schemes' descriptions, which the
               // rows above set by key
@@ -1976,6 +1979,63 @@ TEST_F(XmlExchangeTest, EveryLinkComesBackWhateverTheOrderOfTheFileAndAMissingTa
 }
 
 
+// A hostile file whose links name objects of other kinds (a span's support
+// that is a line, a guarded object that is a support, a current
+// transformer that is a support): none is linked, each is named at the end
+// of the import, and the links of the right kinds come back.
+TEST_F(XmlExchangeTest, ALinkToAnObjectOfAnotherKindIsNamedAndNotWritten) {
+  Connect(FreshDatabase());
+  const int32_t net = Store(Make(potPowerNet, QStringLiteral("Сеть типов"), 0));
+  const int32_t ss = Store(Make(potSubStation, QStringLiteral("Южная"), net));
+  const int32_t cell = Store(Make(potCell, QStringLiteral("Ф-7"), ss));
+  const int32_t ct = Store(Make(potCurrentTransformer, QStringLiteral("ТТ Ф-7"), cell));
+  const int32_t defence = Store(Make(potDefence, QStringLiteral("МТЗ Ф-7"), cell));
+  const int32_t line = Store(Make(potLine10, QStringLiteral("ВЛ-10 кВ Ф-7"), net));
+  const int32_t s1 = Store(Make(potSupport, QStringLiteral("Опора №1"), line));
+  const int32_t s2 = Store(Make(potSupport, QStringLiteral("Опора №2"), line));
+  const int32_t span = Store(Make(potAirSpan, QStringLiteral("Пролёт 1-2"), line));
+  Exec(QStringLiteral("UPDATE УРЗА SET Код_защищаемого_объекта = %1 WHERE Код_УРЗА = %2").arg(line).arg(defence));
+  Exec(QStringLiteral("INSERT INTO УРЗА_ТТ (Код_УРЗА, Код_ТТ) VALUES (%1, %2)").arg(defence).arg(ct));
+  Exec(QStringLiteral("UPDATE Пролет SET Код_опоры_1 = %1, Код_опоры_2 = %2 WHERE Код_пролета = %3").arg(s1).arg(s2).arg(span));
+  auto guid = [&](int32_t Id) {
+    QSqlQuery q(Current());
+    EXPECT_TRUE(q.exec(QStringLiteral("SELECT GUID FROM Объект WHERE Код_объекта = %1").arg(Id)));
+    return q.next() ? q.value(0).toString().trimmed() : QString();
+  };
+  const QString lineGuid = guid(line), supportGuid = guid(s1);
+  Connect(FDatabase);
+  QString text = ExportText(net);
+  auto plant = [&](const QString& Element, const QString& Value) {
+    const QRegularExpression element(QStringLiteral("<%1>[^<]*</%1>").arg(QRegularExpression::escape(Element)));
+    ASSERT_TRUE(text.contains(element)) << Element.toStdString();
+    text.replace(element, QStringLiteral("<%1>%2</%1>").arg(Element, Value));
+  };
+  plant(QStringLiteral("Код_опоры_1.GUID"), lineGuid);
+  plant(QStringLiteral("GUID_защищаемого_объекта"), supportGuid);
+  plant(QStringLiteral("Трансформаторы_тока"), QStringLiteral("1\t") + supportGuid);
+  const QString file = WriteFile(QStringLiteral("типы.xml"), text.toUtf8());
+
+  Connect(FreshDatabase());
+  FAnswers.Answer(ui::mrOk);
+  FInfo->ImportXML(file);
+  ASSERT_EQ(FAnswers.Questions().size(), 1) << FAnswers.LastText().toStdString();
+  EXPECT_EQ(FAnswers.Questions().back().Type, ui::mtWarning);
+  const QString told = FAnswers.LastText();
+  for (const QString& part :
+       {QStringLiteral("\"Пролёт 1-2\": опора 1 ссылается на \"ВЛ-10 кВ Ф-7\" - объект другого типа"),
+        QStringLiteral("\"МТЗ Ф-7\": защищаемый объект ссылается на \"Опора №1\" - объект другого типа"),
+        QStringLiteral("\"МТЗ Ф-7\": трансформатор тока ссылается на \"Опора №1\" - объект другого типа")})
+    EXPECT_TRUE(told.contains(part)) << part.toStdString() << " in " << told.toStdString();
+  EXPECT_FALSE(told.contains(QStringLiteral("Не записаны связи с объектами, которых нет"))) << told.toStdString();
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект")), 9);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Пролет p JOIN Объект o ON o.Код_объекта = p.Код_опоры_2 WHERE "
+                                  "p.Код_опоры_1 IS NULL AND o.Наименование = 'Опора №2'")),
+            1);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM УРЗА WHERE Код_защищаемого_объекта IS NOT NULL")), 0);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM УРЗА_ТТ")), 0);
+  EXPECT_TRUE(FAnswers.Problems().isEmpty()) << FAnswers.Problems().join(u'\n').toStdString();
+}
+
 // Dictionaries the editor does not list and rows that name another
 // dictionary's entry: a CT group's five winding schemes and a piece of line
 // whose wire parameters name their wire come back as the same entries in a
@@ -2051,6 +2111,105 @@ TEST_F(XmlExchangeTest, WindingSchemesOfACtGroupAndWireParametersFollowTheirDesc
   EXPECT_TRUE(FAnswers.Questions().isEmpty()) << FAnswers.LastText().toStdString();
   EXPECT_EQ(schemes(), expected);
   EXPECT_EQ(wire(), QStringLiteral("АС-70/11 310"));
+  EXPECT_TRUE(FAnswers.Problems().isEmpty()) << FAnswers.Problems().join(u'\n').toStdString();
+}
+
+// A protection device's parameters, settings and additional relays travel
+// inside its texts with their dictionaries' keys: each comes back as the
+// entry of its description (a parameter among those of the device's type)
+// in a database numbered otherwise, also from a file that carries the
+// descriptions only in the texts (earlier versions); an entry missing
+// there refuses the file, naming it.
+TEST_F(XmlExchangeTest, AProtectionDevicesParametersSettingsAndRelaysFollowTheirDescriptions) {
+  auto fill = [&](bool Otherwise, bool WithMode) {
+    if (!Otherwise) {
+      Exec(QStringLiteral("INSERT INTO Справочник_типов_УРЗА (Код_типа_УРЗА, Описание) VALUES (1, 'МТЗ'), (2, 'ТО')"));
+      Exec(QStringLiteral("INSERT INTO Спр_параметров_УРЗА (Код_типа_параметра, Код_типа_УРЗА, Описание, Тип) VALUES "
+                          "(1, 1, 'Iср', 0), (2, 2, 'Iср', 0), (3, 1, 'Режим', 1)"));
+      Exec(QStringLiteral("INSERT INTO Спр_уставок_УРЗА (Код_типа_уставки, Код_типа_УРЗА, Описание) VALUES "
+                          "(1, 1, 'Iср'), (2, 1, 'Tср')"));
+      Exec(QStringLiteral("INSERT INTO Справочник_типов_реле (Код_типа_реле, Описание) VALUES (1, 'РТ-40'), (2, 'РП-23')"));
+      return;
+    }
+    Exec(QStringLiteral("INSERT INTO Справочник_типов_УРЗА (Код_типа_УРЗА, Описание) VALUES (1, 'ТО'), (2, 'МТЗ')"));
+    Exec(QStringLiteral("INSERT INTO Спр_параметров_УРЗА (Код_типа_параметра, Код_типа_УРЗА, Описание, Тип) VALUES "
+                        "(2, 1, 'Iср', 0), (3, 2, 'Iср', 0)"));
+    if (WithMode)
+      Exec(QStringLiteral("INSERT INTO Спр_параметров_УРЗА (Код_типа_параметра, Код_типа_УРЗА, Описание, Тип) VALUES "
+                          "(1, 2, 'Режим', 1)"));
+    Exec(QStringLiteral("INSERT INTO Спр_уставок_УРЗА (Код_типа_уставки, Код_типа_УРЗА, Описание) VALUES "
+                        "(1, 2, 'Tср'), (2, 2, 'Iср')"));
+    Exec(QStringLiteral("INSERT INTO Справочник_типов_реле (Код_типа_реле, Описание) VALUES (1, 'РП-23'), (2, 'РТ-40')"));
+  };
+  auto text = [&](const QString& Sql) {
+    QSqlQuery q(Current());
+    EXPECT_TRUE(q.exec(Sql)) << Sql.toStdString() << q.lastError().text().toStdString();
+    return q.next() ? q.value(0).toString() : QString();
+  };
+  auto device = [&] {
+    return QStringList{
+        text(QStringLiteral("SELECT string_agg(t.Описание, ',') FROM УРЗА u JOIN Справочник_типов_УРЗА t ON "
+                            "t.Код_типа_УРЗА = u.Код_типа_УРЗА")),
+        text(QStringLiteral("SELECT string_agg(t.Описание || '/' || s.Описание || '=' || coalesce(p.Значение_float::text, "
+                            "p.Значение_str), ', ' ORDER BY s.Описание) FROM Параметры_УРЗА p JOIN Спр_параметров_УРЗА s "
+                            "ON s.Код_типа_параметра = p.Код_типа_параметра JOIN Справочник_типов_УРЗА t ON "
+                            "t.Код_типа_УРЗА = s.Код_типа_УРЗА")),
+        text(QStringLiteral("SELECT string_agg(s.Описание || '=' || coalesce(u.Значение_первич::text, '-') || '/' || "
+                            "coalesce(u.Значение_вторич::text, '-'), ', ' ORDER BY s.Описание) FROM Уставки_УРЗА u "
+                            "JOIN Спр_уставок_УРЗА s ON s.Код_типа_уставки = u.Код_типа_уставки")),
+        text(QStringLiteral("SELECT string_agg(r.Описание, ',' ORDER BY d.Порядковый_номер) FROM УРЗА_Типы_допреле d "
+                            "JOIN Справочник_типов_реле r ON r.Код_типа_реле = d.Код_типа_допреле"))};
+  };
+  Connect(FreshDatabase());
+  fill(false, true);
+  const int32_t id = Store(Make(potDefence, QStringLiteral("МТЗ Ф-1"), 0));
+  Exec(QStringLiteral("UPDATE УРЗА SET Код_типа_УРЗА = 1 WHERE Код_УРЗА = %1").arg(id));
+  Exec(QStringLiteral("INSERT INTO Параметры_УРЗА (Код_УРЗА, Код_типа_параметра, Значение_float, Значение_str, Выведен) "
+                      "VALUES (%1, 1, 12.5, NULL, false), (%1, 3, NULL, 'авто', false)")
+           .arg(id));
+  Exec(QStringLiteral("INSERT INTO Уставки_УРЗА (Код_УРЗА, Код_типа_уставки, Значение_первич, Значение_вторич) VALUES "
+                      "(%1, 1, 100, 5), (%1, 2, 0.5, NULL)")
+           .arg(id));
+  Exec(QStringLiteral("INSERT INTO УРЗА_Типы_допреле (Код_УРЗА, Код_типа_допреле, Порядковый_номер) VALUES (%1, 2, 1), "
+                      "(%1, 1, 2)")
+           .arg(id));
+  const QStringList expected{QStringLiteral("МТЗ"), QStringLiteral("МТЗ/Iср=12.5, МТЗ/Режим=авто"),
+                             QStringLiteral("Iср=100/5, Tср=0.5/-"), QStringLiteral("РП-23,РТ-40")};
+  ASSERT_EQ(device(), expected);
+  Connect(FDatabase);
+  const QString exported = ExportText(id);
+  EXPECT_TRUE(exported.contains(QStringLiteral("<Типы_дополнительных_реле.1.Код_типа_допреле.Описание>РП-23<")))
+      << exported.toStdString();
+  EXPECT_TRUE(exported.contains(QStringLiteral("<Дополнительные_параметры.2.Код_типа_параметра.Описание>Режим<")))
+      << exported.toStdString();
+  const QString file = WriteFile(QStringLiteral("урза.xml"), exported.toUtf8());
+  // As an earlier version wrote it: the names inside the texts alone.
+  QString earlier = exported;
+  earlier.remove(QRegularExpression(
+      QStringLiteral("<(Дополнительные_параметры|Уставки)\\.\\d+\\.[^.>]+\\.Описание>[^<]*</[^>]*>")));
+  ASSERT_FALSE(earlier.contains(QStringLiteral("Дополнительные_параметры.1"))) << earlier.toStdString();
+  const QString earlierFile = WriteFile(QStringLiteral("урза-прежний.xml"), earlier.toUtf8());
+
+  for (const QString& path : {file, earlierFile}) {
+    SCOPED_TRACE(path.toStdString());
+    Connect(FreshDatabase());
+    fill(true, true);
+    const qsizetype asked = FAnswers.Questions().size();
+    FInfo->ImportXML(path);
+    EXPECT_EQ(FAnswers.Questions().size(), asked) << FAnswers.LastText().toStdString();
+    EXPECT_EQ(device(), expected);
+  }
+
+  // A parameter this database lacks: nothing is imported, the entry named.
+  Connect(FreshDatabase());
+  fill(true, false);
+  const qsizetype asked = FAnswers.Questions().size();
+  FAnswers.Answer(ui::mrOk);
+  FInfo->ImportXML(file);
+  ASSERT_EQ(FAnswers.Questions().size(), asked + 1);
+  EXPECT_EQ(FAnswers.Questions().back().Type, ui::mtError);
+  EXPECT_TRUE(FAnswers.LastText().contains(QStringLiteral("\"Режим\" (код 3"))) << FAnswers.LastText().toStdString();
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект")), 0);
   EXPECT_TRUE(FAnswers.Problems().isEmpty()) << FAnswers.Problems().join(u'\n').toStdString();
 }
 
