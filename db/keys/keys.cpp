@@ -7,6 +7,7 @@
 #include "db/dialect/dialect.h"
 #include "db/module/identifiers.h"
 #include "db/module/work_module.h"
+#include "db/types/stored_kinds.h"
 #include "db/types/type_library.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
@@ -310,7 +311,7 @@ int32_t GetNewChildOrderNumber(int32_t OwnerID, PowerObjectTypesConstants ChildT
   if (q.IsEmpty()) return 0;
   Owner.Found = true;
   Owner.Name = q.Fields(1).AsString();
-  Owner.TypeID = ObjectKindFromCode(q.Fields(2).AsInteger());
+  Owner.TypeID = RowObjectKind(q.Fields(2).AsInteger());
   return q.Fields(0).AsInteger();
 }
 

@@ -27,6 +27,7 @@
 
 #include "db/schema/roles.h"
 #include "db/types/object_kinds.h"
+#include "db/types/stored_kinds.h"
 #include "db/types/type_library.h"
 #include "platform/data/sql_scan.h"
 #include "platform/system/exception.h"
@@ -855,7 +856,7 @@ QList<TKindlessObjects> ObjectsWithoutKindRows(QSqlDatabase& Db) {
     throw Exception(QStringLiteral("Не удалось проверить строки видов объектов: %1").arg(q.lastError().text()));
   QList<TKindlessObjects> result;
   while (q.next()) {
-    const PowerObjectTypesConstants kind = ObjectKindFromCode(q.value(0).toInt());
+    const PowerObjectTypesConstants kind = RowObjectKind(q.value(0).toInt());
     if (result.isEmpty() || result.last().Kind != kind) {
       TKindlessObjects entry;
       entry.Kind = kind;

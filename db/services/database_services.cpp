@@ -10,6 +10,7 @@
 #include "db/module/identifiers.h"
 #include "db/module/work_module.h"
 #include "db/types/object_type_settings.h"
+#include "db/types/stored_kinds.h"
 #include "db/types/type_codes.h"
 #include "db/types/voltage_classes.h"
 #include "platform/data/connection.h"
@@ -263,7 +264,7 @@ void AddParentObjectTypes(QList<PowerObjectTypesConstants>& List) {
           "select distinct Код_типа_объекта, Код_типа_подобъекта from Характеристики_типов_объектов"));
       q->Open();
       for (q->First(); !q->Eof(); q->Next())
-        pairs.emplace_back(ObjectKindFromCode(q->Fields(0).AsInteger()), ObjectKindFromCode(q->Fields(1).AsInteger()));
+        pairs.emplace_back(RowObjectKind(q->Fields(0).AsInteger()), RowObjectKind(q->Fields(1).AsInteger()));
     }
     QList<PowerObjectTypesConstants> frontier = List;
     qsizetype count;

@@ -6,6 +6,7 @@
 #include "core/log/log.h"
 #include "db/module/identifiers.h"
 #include "db/module/work_module.h"
+#include "db/types/stored_kinds.h"
 #include "db/types/type_codes.h"
 #include "db/types/voltage_classes.h"
 #include "platform/system/exception.h"
@@ -135,7 +136,7 @@ void ReadTypes(TADOQuery& Query, TObjectTypeSettingList& List) {
   TField& folder = Query.FieldByName(QStringLiteral("Имя_папки"));
   TField& className = Query.FieldByName(QStringLiteral("Класс_объекта"));
   for (Query.First(); !Query.Eof(); Query.Next()) {
-    const PowerObjectTypesConstants code = ObjectKindFromCode(type.AsInteger());
+    const PowerObjectTypesConstants code = RowObjectKind(type.AsInteger());
     auto setting = std::make_unique<TInternalObjectTypeSetting>(code);
     TObjectTypeSettingsBuilder::SetTexts(*setting, name.AsString(), className.AsString(), folder.AsString());
     TInternalObjectTypeSetting* added = List.Items.emplace_back(std::move(setting)).get();
@@ -163,8 +164,8 @@ void ReadRelations(TADOQuery& Query, TObjectTypeSettingList& List) {
     const bool top = topLevel && topLevel->AsBoolean();
     const bool folder = asFolder && asFolder->AsBoolean();
     const bool create = !canCreate || canCreate->AsBoolean();
-    TInternalObjectTypeSetting* parent = List.Find(ObjectKindFromCode(parentCode));
-    TInternalObjectTypeSetting* child = List.Find(ObjectKindFromCode(childCode));
+    TInternalObjectTypeSetting* parent = List.Find(RowObjectKind(parentCode));
+    TInternalObjectTypeSetting* child = List.Find(RowObjectKind(childCode));
     if (!parent || !child) {
       // A relation to a type the type table does not know is not half made.
       LogMessage(kLoadName + QStringLiteral(": пропущена связь типов %1 - %2%3, тип %4 не найден в "

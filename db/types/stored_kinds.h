@@ -44,6 +44,13 @@ constexpr std::optional<PowerObjectTypesConstants> StoredObjectKind(int32_t Code
   return *found;
 }
 
+// The kind a database row holds. The types' table may hold kinds the program
+// has no name for (their own settings name them), and an object keeps its
+// kind when it is saved again, so the row's number stands as it is; whoever
+// shows an object or makes one asks StoredObjectKind and names a number no
+// kind has as unknown. Only a row's field is handed here (scripts/check-kinds).
+constexpr PowerObjectTypesConstants RowObjectKind(int32_t Code) { return ObjectKindFromCode(Code); }
+
 // The words that name such a number to the user: "неизвестный тип объекта 14".
 inline QString UnknownObjectKindText(int32_t Code) { return QStringLiteral("неизвестный тип объекта %1").arg(Code); }
 

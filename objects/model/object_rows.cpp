@@ -7,6 +7,7 @@
 #include "db/keys/keys.h"
 #include "db/module/identifiers.h"
 #include "db/module/work_module.h"
+#include "db/types/stored_kinds.h"
 #include "objects/model/power_object.h"
 #include "objects/rows/rows.h"
 #include "platform/data/dataset.h"
@@ -151,7 +152,7 @@ void RenumberLeftSiblings(int32_t OldOwnerID, PowerObjectTypesConstants ObjectTy
       q.Close();
       return;
     }
-    ownerType = ObjectKindFromCode(q.Fields(0).AsInteger());
+    ownerType = RowObjectKind(q.Fields(0).AsInteger());
     folder = q.Fields(1).IsNull() || q.Fields(1).AsBoolean();
     q.Close();
   } catch (...) {
@@ -206,7 +207,7 @@ TLockedOwner LockOwnerRow(int32_t OwnerID) {
   if (q.IsEmpty()) return owner;
   owner.Found = true;
   owner.Name = q.Fields(0).AsString();
-  owner.TypeID = ObjectKindFromCode(q.Fields(1).AsInteger());
+  owner.TypeID = RowObjectKind(q.Fields(1).AsInteger());
   return owner;
 }
 

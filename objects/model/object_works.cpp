@@ -1,4 +1,5 @@
 // TPowerObject: the works, defects and measures of a network object. The
+#include "db/types/stored_kinds.h"
 #include "objects/rows/rows.h"
 #include "db/transactions/transaction_level.h"
 // object keeps their ids, sorts the works by state (the works' own rule),
@@ -135,7 +136,7 @@ void TPowerObject::RefreshWorks() {
       root.Status = status;
       root.Name = FName;
       root.Desc = q.FieldByName(QStringLiteral("WorkDesc")).AsString();
-      root.TypeID = ObjectKindFromCode(q.FieldByName(QStringLiteral("ObjTypeID")).AsInteger());
+      root.TypeID = RowObjectKind(q.FieldByName(QStringLiteral("ObjTypeID")).AsInteger());
       root.StartDatePlanned = WorksFieldDate(q.FieldByName(QStringLiteral("Дата_начала_по_графику")));
       root.StartDateReal = WorksFieldDate(q.FieldByName(QStringLiteral("Дата_начала_по_факту")));
       root.EndDateReal = WorksFieldDate(q.FieldByName(QStringLiteral("Дата_окончания_по_факту")));

@@ -342,7 +342,7 @@ void TPowerObject::SetOwnerID(int32_t Value) {
   }
   FOwnerID = Value;
   const PowerObjectTypesConstants ownerType =
-      found ? ObjectKindFromCode(select.FieldByName(QStringLiteral("Код_типа_объекта")).AsInteger()) : potUnknown;
+      found ? RowObjectKind(select.FieldByName(QStringLiteral("Код_типа_объекта")).AsInteger()) : potUnknown;
   TakeOwnerRow(found, ownerName, ownerType);
   FModified = true;
 }
@@ -355,7 +355,7 @@ void TPowerObject::ReadOwner() {
            {{QStringLiteral("OwnerID"), FOwnerID}});
   const bool found = !select.IsEmpty();
   const PowerObjectTypesConstants ownerType =
-      found ? ObjectKindFromCode(select.FieldByName(QStringLiteral("Код_типа_объекта")).AsInteger()) : potUnknown;
+      found ? RowObjectKind(select.FieldByName(QStringLiteral("Код_типа_объекта")).AsInteger()) : potUnknown;
   TakeOwnerRow(found, found ? select.FieldByName(QStringLiteral("Наименование")).AsString() : QString(), ownerType);
 }
 
@@ -391,7 +391,7 @@ void TPowerObject::RefreshChildren() {
                   {{QStringLiteral("ObjectID"), FID}});
   for (q.First(); !q.Eof(); q.Next()) {
     FChildrenList << q.Fields(0).AsInteger();
-    FChildrenTypes << ObjectKindFromCode(q.Fields(1).AsInteger());
+    FChildrenTypes << RowObjectKind(q.Fields(1).AsInteger());
   }
 }
 
@@ -793,7 +793,7 @@ void TPowerObject::TakeCommonRow(const TCustomADODataSet& Row) {
   const TGUID guid = field("GUID").IsNull() || field("GUID").AsString().isEmpty()
                          ? TGUID()
                          : StringToGUID(field("GUID").AsString());
-  FObjectTypeID = ObjectKindFromCode(field("Код_типа_объекта").AsInteger());
+  FObjectTypeID = RowObjectKind(field("Код_типа_объекта").AsInteger());
   FOwnerID = field("Код_объекта_владельца").AsInteger();
   if (FOwnerID == FID) FOwnerID = 0;
   FName = field("Наименование").AsString();
@@ -810,7 +810,7 @@ void TPowerObject::TakeCommonRow(const TCustomADODataSet& Row) {
   FDispatcherID2 = FDispatcherID;
   const bool hasOwner = !field("Владелец_Тип").IsNull() || !field("Владелец_Наименование").IsNull();
   FOwnerName = hasOwner ? field("Владелец_Наименование").AsString() : QString();
-  FDeleted = hasOwner && ObjectKindFromCode(field("Владелец_Тип").AsInteger()) == potTrashCan;
+  FDeleted = hasOwner && RowObjectKind(field("Владелец_Тип").AsInteger()) == potTrashCan;
   FOwnerUnread = false;
   FOldOwnerID = FOwnerID;
   FLastChange = field("Последнее_изменение").IsNull() ? 0 : field("Последнее_изменение").AsInteger();

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "core/log/log.h"
+#include "db/types/stored_kinds.h"
 #include "objects/rows/rows.h"
 #include "db/transactions/transaction_level.h"
 #include "db/dialect/dialect.h"
@@ -100,7 +101,7 @@ int32_t TPowerObject::GetTopParent() {
     result = current;
     current = IntOrZero(q.FieldByName(QStringLiteral("Код_объекта_владельца")));
     const PowerObjectTypesConstants type =
-        ObjectKindFromCode(IntOrZero(q.FieldByName(QStringLiteral("Код_типа_объекта"))));
+        RowObjectKind(IntOrZero(q.FieldByName(QStringLiteral("Код_типа_объекта"))));
     if (setting->HasTopParent(type)) break;
   }
   return result;

@@ -8,6 +8,7 @@
 #include "db/module/work_module.h"
 #include "db/statements/obj_modify_query.h"
 #include "db/transactions/transaction_level.h"
+#include "db/types/stored_kinds.h"
 #include "objects/model/object_rows.h"
 #include "objects/model/power_object.h"
 #include "objects/rows/row_reader.h"
@@ -62,7 +63,7 @@ void TSimplePowerObject::Refresh() {
     const QString guid = q->FieldByName(QStringLiteral("GUID")).AsString();
     FGUID = guid.isEmpty() ? TGUID() : StringToGUID(guid);
     FParentObjectID = q->FieldByName(QStringLiteral("Код_объекта_владельца")).AsInteger();
-    FObjectTypeID = ObjectKindFromCode(q->FieldByName(QStringLiteral("Код_типа_объекта")).AsInteger());
+    FObjectTypeID = RowObjectKind(q->FieldByName(QStringLiteral("Код_типа_объекта")).AsInteger());
     FNumber = q->FieldByName(QStringLiteral("Порядковый_номер")).AsInteger();
     TakeStoredIsDesigned(q->FieldByName(QStringLiteral("В_проекте")).AsBoolean());
   }
@@ -88,14 +89,14 @@ void TSimplePowerObject::LoadChildren(const QString& Text, PowerObjectTypesConst
       TGUID guid;
       // A malformed GUID raises as the text reader does.
       if (length && !TryStringToGUID(guidText, length, guid)) guid = StringToGUID(rows->String(r, 5));
-      child = std::make_unique<TSimplePowerObject>(rows->Integer(r, 0), ObjectKindFromCode(rows->Integer(r, 1)), rows->Integer(r, 2),
+      child = std::make_unique<TSimplePowerObject>(rows->Integer(r, 0), RowObjectKind(rows->Integer(r, 1)), rows->Integer(r, 2),
                                                    rows->Integer(r, 3), rows->String(r, 4), guid);
       child->TakeStoredIsDesigned(rows->Boolean(r, 6));
     } else {
       const QString guidText = VariantAsString(q.value(5));
       TGUID guid;
       if (!guidText.isEmpty()) guid = StringToGUID(guidText);
-      child = std::make_unique<TSimplePowerObject>(VariantAsInteger(q.value(0)), ObjectKindFromCode(VariantAsInteger(q.value(1))),
+      child = std::make_unique<TSimplePowerObject>(VariantAsInteger(q.value(0)), RowObjectKind(VariantAsInteger(q.value(1))),
                                                    VariantAsInteger(q.value(2)), VariantAsInteger(q.value(3)),
                                                    VariantAsString(q.value(4)), guid);
       child->TakeStoredIsDesigned(VariantAsBoolean(q.value(6)));

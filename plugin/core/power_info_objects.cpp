@@ -75,7 +75,7 @@ ComPtr<IPowerObject> TPowerInfoSystem::ObjectByID(int32_t ObjectID) {
     OpenRows(q, QStringLiteral("SELECT Код_типа_объекта FROM Объект WHERE Код_объекта = :ObjectID"),
                     {{QStringLiteral("ObjectID"), ObjectID}});
     if (q.IsEmpty()) return {};
-    type = ObjectKindFromCode(q.Fields(0).AsInteger());
+    type = RowObjectKind(q.Fields(0).AsInteger());
   }
   ComPtr<IPowerObject> object = CreatePowerObject(this, type);
   if (!object) return {};
@@ -98,7 +98,7 @@ ComPtr<IPowerObject> TPowerInfoSystem::ObjectByGUID(const QString& ObjectGUID) {
                       {{QStringLiteral("GUID"), ObjectGUID}});
       if (q.IsEmpty()) return {};
       id = q.Fields(0).AsInteger();
-      type = ObjectKindFromCode(q.Fields(1).AsInteger());
+      type = RowObjectKind(q.Fields(1).AsInteger());
     }
     ComPtr<IPowerObject> object = CreatePowerObject(this, type);
     if (!object) return {};
@@ -179,7 +179,7 @@ bool TPowerInfoSystem::InternalDeleteObject(int32_t ObjectID, bool SilentMode) {
         found = true;
         ownerID = q.Fields(0).AsInteger();
         number = q.Fields(1).AsInteger();
-        type = ObjectKindFromCode(q.Fields(2).AsInteger());
+        type = RowObjectKind(q.Fields(2).AsInteger());
         name = q.Fields(3).AsString();
         what = QStringLiteral("\"%1\" (код %2, тип %3)")
                    .arg(q.Fields(3).AsString())
@@ -246,7 +246,7 @@ QList<int32_t> ReadSubtree(int32_t ObjectID, QList<int32_t>* Supports) {
   ReadRows(Subtree(QStringLiteral("t.id, t.objtype")) + QStringLiteral(" ORDER BY t.lev, t.id"),
            {{QStringLiteral("ObjectID"), ObjectID}}, [&](const QSqlQuery& Row) {
              ids << Row.value(0).toInt();
-             if (Supports && ObjectKindFromCode(Row.value(1).toInt()) == potSupport) *Supports << ids.back();
+             if (Supports && RowObjectKind(Row.value(1).toInt()) == potSupport) *Supports << ids.back();
            });
   return ids;
 }
@@ -304,7 +304,7 @@ bool TPowerInfoSystem::DeleteObjectRows(int32_t ObjectID, int32_t& OwnerID, int3
     if (q.IsEmpty()) return false;
     OwnerID = q.Fields(0).AsInteger();
     Number = q.Fields(1).AsInteger();
-    TypeID = ObjectKindFromCode(q.Fields(2).AsInteger());
+    TypeID = RowObjectKind(q.Fields(2).AsInteger());
   }
   QSet<int32_t> locked{ObjectID};
   QList<int32_t> supports;

@@ -1,4 +1,5 @@
 // The works overview of the information system: lists of work ids by
+#include "db/types/stored_kinds.h"
 #include "objects/rows/rows.h"
 // status, all and top-level, and the tree of top-level works with their
 // sub-works for the works windows.
@@ -187,7 +188,7 @@ void TPowerInfoSystem::RefreshWorks() {
              node->Tag = VariantAsInteger(q.value(c->Subworks));
              node->Name = VariantAsString(q.value(c->ObjName));
              node->SetDesc(VariantAsString(q.value(c->WorkDesc)));
-             node->TypeID = ObjectKindFromCode(VariantAsInteger(q.value(c->ObjType)));
+             node->TypeID = RowObjectKind(VariantAsInteger(q.value(c->ObjType)));
              node->StartDatePlanned = TStatusColumns::RowDate(q, c->StartPlanned);
              node->StartDateReal = TStatusColumns::RowDate(q, c->Status.StartReal);
              node->EndDateReal = TStatusColumns::RowDate(q, c->Status.EndReal);

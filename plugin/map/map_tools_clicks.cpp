@@ -10,6 +10,7 @@
 #include "db/types/type_library.h"
 #include "objects/model/power_object.h"
 #include "objects/typelib/apparatus_interfaces.h"
+#include "objects/typelib/feature_setting_kinds.h"
 #include "platform/data/connection.h"
 #include "platform/host/model_point.h"
 #include "platform/ui/dialogs.h"
@@ -191,7 +192,7 @@ void DataTool(const TClick& Click) {
   if (setting->ObjectTypeCount() != 1)
     type = CatalogueWindows().SelectFeatureObjectType(setting.get());
   else
-    type = ObjectKindFromCode(setting->ObjectTypeIDs(0));
+    type = FeatureSettingKind(*setting, 0);
   // No kind chosen, or a code no object has (0 and below).
   if (ObjectKindNumber(type) <= 0) return;
 

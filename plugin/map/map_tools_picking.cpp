@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "db/types/type_codes.h"
+#include "objects/typelib/feature_setting_kinds.h"
 #include "platform/host/model_point.h"
 #include "plugin/core/module_state.h"
 #include "plugin/map/feature_links.h"
@@ -17,7 +18,7 @@ ComPtr<host::IFeatureLayer> FeatureLayer(const ComPtr<host::ILayer>& Layer) {
 
 // A feature setting holding only the connecting line marks figures that stand for no object.
 bool StandsForNoObject(IFeatureSetting& Setting) {
-  return Setting.ObjectTypeCount() == 1 && ObjectKindFromCode(Setting.ObjectTypeIDs(0)) == kConnectingLineObjectType;
+  return Setting.ObjectTypeCount() == 1 && FeatureSettingKind(Setting, 0) == kConnectingLineObjectType;
 }
 
 bool HoldsSwitchingApparatus(IFeatureSetting& Setting) {

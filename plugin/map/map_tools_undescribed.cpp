@@ -11,6 +11,7 @@
 #include "db/types/type_codes.h"
 #include "objects/model/map_flash.h"
 #include "objects/model/object_rows.h"
+#include "objects/typelib/feature_setting_kinds.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/dialogs.h"
 #include "plugin/core/power_info_system.h"
@@ -188,7 +189,7 @@ void SelectAmong(TLinkLookup& Lookup, ILayerSetting* Setting, host::ILayer* Laye
   for (const ComPtr<host::IFeature>& figure : Figures) {
     ComPtr<IFeatureSetting> feature = figure ? Setting->SettingByDefID(figure->DefID()) : nullptr;
     if (!feature || (feature->ObjectTypeCount() == 1 &&
-                     ObjectKindFromCode(feature->ObjectTypeIDs(0)) == kConnectingLineObjectType)) {
+                     FeatureSettingKind(*feature, 0) == kConnectingLineObjectType)) {
       Progress.Step();
       continue;
     }

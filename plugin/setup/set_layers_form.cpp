@@ -22,6 +22,7 @@
 #include "core/storage/storage.h"
 #include "db/module/work_module.h"
 #include "db/services/database_services.h"
+#include "db/types/stored_kinds.h"
 #include "db/types/type_codes.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/dialogs.h"
@@ -306,7 +307,7 @@ void TSetLayersForm::FillObjectTypes() {
       TField& code = table.FieldByName(QStringLiteral("Код_типа_объекта"));
       TField& caption = table.FieldByName(QStringLiteral("Описание"));
       for (table.First(); !table.Eof(); table.Next()) {
-        const PowerObjectTypesConstants kind = ObjectKindFromCode(code.AsInteger());
+        const PowerObjectTypesConstants kind = RowObjectKind(code.AsInteger());
         if (kind == potTrashCan) continue;
         add(caption.AsString(), kind, GetObjectTypeImageIndex(kind));
       }

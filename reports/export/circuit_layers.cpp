@@ -7,6 +7,7 @@
 #include "db/services/cable_imax.h"
 #include "db/types/type_library.h"
 #include "db/types/voltage_classes.h"
+#include "objects/typelib/feature_setting_kinds.h"
 #include "reports/export/equipment_export.h"
 #include "reports/export/line_export.h"
 #include "reports/export/place_export.h"
@@ -32,7 +33,7 @@ void AddLayers(const std::function<ComPtr<host::ILayer>(int32_t)>& Item, int32_t
 
 bool AnyType(IFeatureSetting* Setting, const std::function<bool(PowerObjectTypesConstants)>& Wanted) {
   for (int32_t i = 0, n = Setting->ObjectTypeCount(); i < n; ++i)
-    if (Wanted(ObjectKindFromCode(Setting->ObjectTypeIDs(i)))) return true;
+    if (Wanted(FeatureSettingKind(*Setting, i))) return true;
   return false;
 }
 

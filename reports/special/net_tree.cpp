@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "db/module/work_module.h"
+#include "db/types/stored_kinds.h"
 #include "db/types/type_library.h"
 #include "platform/data/dataset.h"
 #include "plugin/tree/power_tree.h"
@@ -65,7 +66,7 @@ std::vector<TNetTreeRow> ReadNetTreeRows(const TReportScope& Scope) {
   TField& parent = q.FieldByName(QStringLiteral("ParentID"));
   TField& parentName = q.FieldByName(QStringLiteral("ParentName"));
   for (q.First(); !q.Eof(); q.Next()) {
-    TNetTreeRow row{id.AsInteger(), ObjectKindFromCode(type.AsInteger()), name.AsString(), std::nullopt, QString()};
+    TNetTreeRow row{id.AsInteger(), RowObjectKind(type.AsInteger()), name.AsString(), std::nullopt, QString()};
     if (!parent.IsNull()) {
       row.ParentID = parent.AsInteger();
       row.ParentName = parentName.AsString();

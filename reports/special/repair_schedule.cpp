@@ -7,6 +7,7 @@
 
 #include "db/module/work_module.h"
 #include "db/types/catalogue_records.h"
+#include "db/types/stored_kinds.h"
 #include "db/types/type_library.h"
 #include "db/types/voltage_classes.h"
 #include "objects/typelib/apparatus_interfaces.h"
@@ -145,7 +146,7 @@ void TRepairSchedule::WriteSubstation(IPowerSubStation* Substation) {
   };
   std::vector<TRow> rows;
   for (q.First(); !q.Eof(); q.Next()) {
-    const bool cell = ObjectKindFromCode(q.FieldByName(QStringLiteral("Type2")).AsInteger()) == potCell;
+    const bool cell = RowObjectKind(q.FieldByName(QStringLiteral("Type2")).AsInteger()) == potCell;
     rows.push_back({q.FieldByName(cell ? QStringLiteral("Name2") : QStringLiteral("Name3")).AsString(),
                     q.FieldByName(cell ? QStringLiteral("ID2") : QStringLiteral("ID3")).AsInteger(),
                     q.FieldByName(cell ? QStringLiteral("ID3") : QStringLiteral("ID4")).AsInteger()});

@@ -26,6 +26,7 @@
 #include "core/widgets/combo_edit.h"
 #include "db/module/work_module.h"
 #include "db/services/database_services.h"
+#include "db/types/stored_kinds.h"
 #include "db/types/type_library.h"
 #include "objects/typelib/interfaces.h"
 #include "platform/data/dataset.h"
@@ -264,9 +265,9 @@ void TReportWizardForm::FillObjectTypes() {
   const QSignalBlocker block(ObjectTypeList);
   for (q->First(); !q->Eof(); q->Next()) {
     auto* item = new QTreeWidgetItem(ObjectTypeList);
-    const PowerObjectTypesConstants type = ObjectKindFromCode(q->Fields(0).AsInteger());
+    const PowerObjectTypesConstants type = RowObjectKind(q->Fields(0).AsInteger());
     item->setText(0, q->Fields(1).AsString());
-    item->setData(0, kIdRole, ObjectKindNumber(type));
+    item->setData(0, kIdRole, QVariant::fromValue(type));
     item->setIcon(0, Image(GetObjectTypeImageIndex(type)));
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(0, Qt::Unchecked);
@@ -315,7 +316,7 @@ void TReportWizardForm::ForwardButtonClick() {
         ObjectTypes.clear();
         for (int i = 0; i < ObjectTypeList->topLevelItemCount(); ++i)
           if (ObjectTypeList->topLevelItem(i)->checkState(0) == Qt::Checked)
-            ObjectTypes.push_back(ObjectKindFromCode(ObjectTypeList->topLevelItem(i)->data(0, kIdRole).toInt()));
+            ObjectTypes.push_back(ObjectTypeList->topLevelItem(i)->data(0, kIdRole).value<PowerObjectTypesConstants>());
         ShowPage(1);
         // Whether the host shows a map window now.
         bool map = false;
@@ -442,7 +443,7 @@ void TReportWizardForm::ParentTreeViewExpanding(QTreeWidgetItem* Node) {
   for (q->First(); !q->Eof(); q->Next()) {
     const int32_t id = q->FieldByName(QStringLiteral("Код_объекта")).AsInteger();
     const PowerObjectTypesConstants type =
-        ObjectKindFromCode(q->FieldByName(QStringLiteral("Код_типа_объекта")).AsInteger());
+        RowObjectKind(q->FieldByName(QStringLiteral("Код_типа_объекта")).AsInteger());
     auto* child = new QTreeWidgetItem(Node);
     child->setText(0, q->FieldByName(QStringLiteral("Наименование")).AsString());
     child->setIcon(0, Image(GetObjectTypeImageIndex(type)));
@@ -657,7 +658,7 @@ void TReportWizardForm::BuildEventsPanel() {
       box->setObjectName(QStringLiteral("s%1").arg(code));
       box->setToolTip(box->text());
       box->setGeometry(7, r * kRow, 175, 20);
-      SetTag(box, ObjectKindNumber(p.ObjType));
+      box->setProperty("Tag", QVariant::fromValue(p.ObjType));  // the kind, typed, for the query
       for (const char* prefix : {"b", "e"}) {
         auto* d = new TTimeEdit(panel);
         d->SetStyle(dtDate);
@@ -821,7 +822,7 @@ void TReportWizardForm::LoadSettings() {
     const QSignalBlocker block(ObjectTypeList);
     for (int i = 0; i < ObjectTypeList->topLevelItemCount(); ++i) {
       QTreeWidgetItem* item = ObjectTypeList->topLevelItem(i);
-      const PowerObjectTypesConstants type = ObjectKindFromCode(item->data(0, kIdRole).toInt());
+      const auto type = item->data(0, kIdRole).value<PowerObjectTypesConstants>();
       if (std::find(ObjectTypes.begin(), ObjectTypes.end(), type) != ObjectTypes.end())
         item->setCheckState(0, Qt::Checked);
     }

@@ -185,7 +185,7 @@ TWizardConditions WizardConditions(const TReportWizardForm& W) {
     const QString code = box->objectName().mid(1);
     auto* b = W.EventsPanel->findChild<TTimeEdit*>(QStringLiteral("b") + code);
     auto* e = W.EventsPanel->findChild<TTimeEdit*>(QStringLiteral("e") + code);
-    c.Works.push_back({ObjectKindFromCode(box->property("Tag").toInt()), code.toInt(), b ? b->Value() : 0,
+    c.Works.push_back({box->property("Tag").value<PowerObjectTypesConstants>(), code.toInt(), b ? b->Value() : 0,
                        e ? e->Value() : 0});
   }
   return c;

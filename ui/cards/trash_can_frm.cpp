@@ -18,6 +18,7 @@
 #include "core/log/log.h"
 #include "db/dialect/dialect.h"
 #include "db/services/database_services.h"
+#include "db/types/stored_kinds.h"
 #include "db/types/type_library.h"
 #include "objects/rows/rows.h"
 #include "objects/typelib/interfaces.h"
@@ -183,7 +184,7 @@ void TTrashCanForm::ReloadFrame() {
       auto* row = new QTreeWidgetItem(FObjectsList, {q.Fields(1).AsString(), q.Fields(4).AsString(),
                                                      q.Fields(3).IsNull() ? QString() : q.Fields(3).AsString()});
       row->setData(0, kTrashCanIdRole, q.Fields(0).AsInteger());
-      SetNodeImageIndex(row, GetObjectTypeImageIndex(ObjectKindFromCode(q.Fields(2).AsInteger())));
+      SetNodeImageIndex(row, GetObjectTypeImageIndex(RowObjectKind(q.Fields(2).AsInteger())));
       ++count;
     }
   }

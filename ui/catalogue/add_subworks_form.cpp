@@ -17,6 +17,7 @@
 #include "db/dialect/dialect.h"
 #include "db/services/database_services.h"
 #include "db/transactions/transaction_level.h"
+#include "db/types/stored_kinds.h"
 #include "objects/rows/rows.h"
 #include "objects/typelib/interfaces.h"
 #include "platform/ui/dialogs.h"
@@ -163,7 +164,7 @@ void TAddSubworksForm::LoadLevel(QTreeWidgetItem* Parent, int32_t WorkTypeID) {
     const int32_t type = q.FieldByName(QStringLiteral("WorkTypeID")).AsInteger();
     item->setText(0, q.FieldByName(QStringLiteral("WorkType")).AsString());
     const int32_t image =
-        GetObjectTypeImageIndex(ObjectKindFromCode(q.FieldByName(QStringLiteral("ObjTypeID")).AsInteger()));
+        GetObjectTypeImageIndex(RowObjectKind(q.FieldByName(QStringLiteral("ObjTypeID")).AsInteger()));
     SetNodeImage(item, image);
     item->setIcon(0, GetTavexSmallImages().Icon(image));
     SetNodeStateIndex(item, kNotChosen);

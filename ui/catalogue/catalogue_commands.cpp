@@ -3,6 +3,7 @@
 // couplings, the XML exchange, and the map commands (flash, find, pan,
 // marking the nodes with figures, binding to a figure).
 
+#include "db/types/stored_kinds.h"
 #include "ui/catalogue/object_data_form.h"
 
 #include <QAction>
@@ -266,7 +267,7 @@ void TObjectDataForm::ColorizeMapActionExecute() {
     for (q.First(); !q.Eof(); q.Next()) {
       TGUID guid;
       if (!TryStringToGUID(q.Fields(2).AsString(), guid)) continue;
-      TSimplePowerObject object(q.Fields(0).AsInteger(), ObjectKindFromCode(q.Fields(1).AsInteger()), 0, 0, QString(), guid);
+      TSimplePowerObject object(q.Fields(0).AsInteger(), RowObjectKind(q.Fields(1).AsInteger()), 0, 0, QString(), guid);
       object.SetInfoSystem(FPIS);
       ComPtr<host::IFeature> feature;
       GetObjectFeature(FPIS.get(), object, feature);

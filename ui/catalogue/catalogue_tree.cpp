@@ -88,14 +88,14 @@ TObjectDataForm::TChildren TObjectDataForm::ReadChildren(int32_t OwnerID) {
                const char* guid = rows->Text(r, 4, length);
                TGUID g;
                if (length) TryStringToGUID(guid, length, g);
-               children.Items.emplace_back(rows->Integer(r, 0), ObjectKindFromCode(rows->Integer(r, 1)), OwnerID, rows->Integer(r, 2),
+               children.Items.emplace_back(rows->Integer(r, 0), RowObjectKind(rows->Integer(r, 1)), OwnerID, rows->Integer(r, 2),
                                            rows->String(r, 3), g);
                children.Items.back().TakeStoredIsDesigned(rows->Boolean(r, 5));
              } else {
                const QString guid = VariantAsString(q.value(4));
                TGUID g;
                if (!guid.isEmpty()) TryStringToGUID(guid, g);
-               children.Items.emplace_back(VariantAsInteger(q.value(0)), ObjectKindFromCode(VariantAsInteger(q.value(1))), OwnerID,
+               children.Items.emplace_back(VariantAsInteger(q.value(0)), RowObjectKind(VariantAsInteger(q.value(1))), OwnerID,
                                            VariantAsInteger(q.value(2)), VariantAsString(q.value(3)), g);
                children.Items.back().TakeStoredIsDesigned(VariantAsBoolean(q.value(5)));
              }

@@ -1,4 +1,5 @@
 #include "ui/catalogue/window_parts.h"
+#include "db/types/stored_kinds.h"
 #include "ui/catalogue/defence_service_plan_form.h"
 
 #include <QCheckBox>
@@ -303,7 +304,7 @@ void TDefenceServicePlanForm::RefreshObjects() {
   for (q.First(); !q.Eof(); q.Next()) {
     TPlanRow row;
     row.ObjectID = q.FieldByName(QStringLiteral("ObjID")).AsInteger();
-    row.ObjectType = ObjectKindFromCode(q.FieldByName(QStringLiteral("ObjType")).AsInteger());
+    row.ObjectType = RowObjectKind(q.FieldByName(QStringLiteral("ObjType")).AsInteger());
     row.GroupID = q.FieldByName(QStringLiteral("GroupID")).AsInteger();
     FRows.push_back(row);
     texts << QStringList{QString::number(FRows.size()), q.FieldByName(QStringLiteral("OwnerName")).AsString(),

@@ -24,6 +24,7 @@
 #include "db/module/work_module.h"
 #include "db/services/database_services.h"
 #include "db/types/object_type_settings.h"
+#include "db/types/stored_kinds.h"
 #include "db/types/voltage_classes.h"
 #include "objects/model/power_object.h"
 #include "objects/model/simple_power_object.h"
@@ -1124,7 +1125,7 @@ std::vector<std::unique_ptr<TSimplePowerObject>> LoadConsumersOf(int32_t Consumi
   for (q.First(); !q.Eof(); q.Next()) {
     auto o = std::make_unique<TSimplePowerObject>(
         q.FieldByName(QStringLiteral("Код_объекта")).AsInteger(),
-        ObjectKindFromCode(q.FieldByName(QStringLiteral("Код_типа_объекта")).AsInteger()),
+        RowObjectKind(q.FieldByName(QStringLiteral("Код_типа_объекта")).AsInteger()),
         q.FieldByName(QStringLiteral("Код_объекта_владельца")).AsInteger(),
         q.FieldByName(QStringLiteral("Порядковый_номер")).AsInteger(),
         q.FieldByName(QStringLiteral("Наименование")).AsString(), GuidOf(q.FieldByName(QStringLiteral("GUID")).AsString()));

@@ -11,7 +11,9 @@
 #include "core/images/tavex_images.h"
 #include "db/services/database_services.h"
 #include "db/types/object_type_settings.h"
+#include "db/types/stored_kinds.h"
 #include "objects/rows/rows.h"
+#include "objects/typelib/feature_setting_kinds.h"
 #include "objects/typelib/interfaces.h"
 #include "platform/registry/registry.h"
 #include "platform/ui/dialogs.h"
@@ -184,7 +186,7 @@ void TSelectObjectTypeForm::FillLevel(QTreeWidgetItem* Parent, int32_t Id) {
     OpenRows(q, sql, params);
     for (q.First(); !q.Eof(); q.Next()) {
       const PowerObjectTypesConstants type =
-          ObjectKindFromCode(q.FieldByName(QStringLiteral("Код_типа_объекта")).AsInteger());
+          RowObjectKind(q.FieldByName(QStringLiteral("Код_типа_объекта")).AsInteger());
       QTreeWidgetItem* under = folders.value(type, root);
       auto* node = new QTreeWidgetItem(under, QStringList(q.FieldByName(QStringLiteral("Наименование")).AsString()));
       SetNodeImage(node, GetObjectTypeImageIndex(type));
@@ -286,7 +288,7 @@ PowerObjectTypesConstants SelectObjectTypeFromDictionary() {
   TQueryGuard close{q};
   OpenRows(q, QStringLiteral("SELECT Код_типа_объекта, Описание FROM Справочник_типов_объектов ORDER BY Код_типа_объекта"));
   for (q.First(); !q.Eof(); q.Next())
-    form.AddType(ObjectKindFromCode(q.FieldByName(QStringLiteral("Код_типа_объекта")).AsInteger()),
+    form.AddType(RowObjectKind(q.FieldByName(QStringLiteral("Код_типа_объекта")).AsInteger()),
                  q.FieldByName(QStringLiteral("Описание")).AsString());
   q.Close();
   return ChooseType(form);
@@ -296,7 +298,7 @@ PowerObjectTypesConstants SelectFeatureObjectType(IFeatureSetting* Setting) {
   TSelectObjectTypeForm form;
   if (Setting)
     for (int32_t i = 0, n = Setting->ObjectTypeCount(); i < n; ++i) {
-      const PowerObjectTypesConstants type = ObjectKindFromCode(Setting->ObjectTypeIDs(i));
+      const PowerObjectTypesConstants type = FeatureSettingKind(*Setting, i);
       form.AddType(type, GetObjectTypeName(type, true));
     }
   return ChooseType(form);

@@ -12,6 +12,7 @@
 #include "core/images/tavex_images.h"
 #include "core/log/log.h"
 #include "db/services/database_services.h"
+#include "db/types/stored_kinds.h"
 #include "objects/typelib/interfaces.h"
 #include "platform/automation/handles.h"
 #include "platform/system/datetime.h"
@@ -363,7 +364,7 @@ void TWorkPlansForm::FillRetardedList() {
     auto* item = new QTreeWidgetItem(FRetarded);
     const WorkTypeRecord type = Work->WorkType();
     item->setText(0, type.Description);
-    item->setIcon(0, GetTavexSmallImages().Icon(GetObjectTypeImageIndex(ObjectKindFromCode(type.ObjectTypeID))));
+    item->setIcon(0, GetTavexSmallImages().Icon(GetObjectTypeImageIndex(RowObjectKind(type.ObjectTypeID))));
     item->setData(0, kWorkIdRole, Work->WorkID());
     if (Kind == 2) {
       item->setText(1, QStringLiteral("В графике"));

@@ -21,6 +21,7 @@
 #include "controls/edits/text_edits.h"
 #include "core/log/log.h"
 #include "db/dialect/dialect.h"
+#include "db/types/stored_kinds.h"
 #include "db/types/type_library.h"
 #include "objects/rows/rows.h"
 #include "objects/typelib/interfaces.h"
@@ -431,7 +432,7 @@ void TCalcConsumedElectricityForm::CalcForObj() {
     for (q.First(); !q.Eof(); q.Next()) {
       ShowTimeAndSpeed(lastTime, lastNumber, QStringLiteral("Объект в дереве "), ++row, count);
       graph.AddNode(q.Fields(0).AsInteger(), q.Fields(2).IsNull() ? 0 : q.Fields(2).AsInteger(),
-                    ObjectKindFromCode(q.Fields(1).AsInteger()));
+                    RowObjectKind(q.Fields(1).AsInteger()));
     }
   } catch (const std::exception& e) {
     LogMessage(QStringLiteral("TCalcConsumedElectricityForm.CalcForObj: ") + QString::fromUtf8(e.what()), lpMain);

@@ -27,6 +27,7 @@
 #include "db/dialect/dialect.h"
 #include "db/services/database_services.h"
 #include "db/types/object_kinds.h"
+#include "db/types/stored_kinds.h"
 #include "db/types/type_codes.h"
 #include "db/types/type_library.h"
 #include "db/types/voltage_classes.h"
@@ -419,7 +420,7 @@ void TInventoryForm::RefreshLines(int32_t TrashCan) {
       if (StopRequested(view, total)) throw TRefreshStopped();
       auto field = [&](const char* Name) -> TField& { return q.FieldByName(QString::fromLatin1(Name)); };
       QTreeWidgetItem* item = AddItem(view, field("Name").AsString(), field("ID").AsInteger(),
-                                      ObjectKindFromCode(field("ObjType").AsInteger()));
+                                      RowObjectKind(field("ObjType").AsInteger()));
       const double kv = field("UnomID").IsNull() ? 0 : VoltageClassToKV(field("UnomID").AsInteger());
       item->setText(1, field("UnomID").IsNull() ? QString() : QLocale::c().toString(kv) + QStringLiteral(" кВ"));
       const TDateTime created = field("LineCreationDate").IsNull() ? 0 : field("LineCreationDate").AsDateTime();
@@ -532,7 +533,7 @@ void TInventoryForm::RefreshLinesTree(int32_t TrashCan) {
     for (q.First(); !q.Eof(); q.Next()) {
       auto field = [&](const char* Name) -> TField& { return q.FieldByName(QString::fromLatin1(Name)); };
       TRow row{field("ID").AsInteger(), field("ParentID").IsNull() ? 0 : field("ParentID").AsInteger(),
-               ObjectKindFromCode(field("ObjType").AsInteger()), field("Lev").AsInteger(), {},
+               RowObjectKind(field("ObjType").AsInteger()), field("Lev").AsInteger(), {},
                field("Name").AsString()};
       const double kv = field("UnomID").IsNull() ? 0 : VoltageClassToKV(field("UnomID").AsInteger());
       const TDateTime created = field("LineCreationDate").IsNull() ? 0 : field("LineCreationDate").AsDateTime();

@@ -9,6 +9,7 @@
 #include "controls/edits/text_edits.h"
 #include "core/images/tavex_images.h"
 #include "db/services/database_services.h"
+#include "db/types/stored_kinds.h"
 #include "objects/rows/rows.h"
 #include "objects/typelib/consumers_interfaces.h"
 #include "objects/typelib/interfaces.h"
@@ -95,7 +96,7 @@ void TInventoryForm::FillQueryResult(TDataSet& Query, const QString& GUIDField) 
                {{QStringLiteral("GUID"), guid}});
       if (!lookup.IsEmpty()) {
         lookup.First();
-        const PowerObjectTypesConstants type = ObjectKindFromCode(lookup.Fields(1).AsInteger());
+        const PowerObjectTypesConstants type = RowObjectKind(lookup.Fields(1).AsInteger());
         item->setData(0, kItemIdRole, lookup.Fields(0).AsInteger());
         item->setData(0, kItemTypeRole, ObjectKindNumber(type));
         item->setData(0, kItemImageRole, GetObjectTypeImageIndex(type));

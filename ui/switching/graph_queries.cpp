@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "db/types/type_codes.h"
+#include "objects/typelib/feature_setting_kinds.h"
 #include "platform/ui/dialogs.h"
 #include "plugin/core/power_services.h"
 #include "ui/switching/colorize.h"
@@ -49,7 +50,7 @@ int32_t ConnectedCell(IPowerInfoSystem* info, TSettingCache& settings, host::IGr
 bool IsSwitchFeatureSetting(IFeatureSetting* Setting) {
   if (!Setting) return false;
   for (int32_t t = 0, n = Setting->ObjectTypeCount(); t < n; ++t)
-    if (InList(kGraphSwitchingCodes, ObjectKindFromCode(Setting->ObjectTypeIDs(t)))) return true;
+    if (InList(kGraphSwitchingCodes, FeatureSettingKind(*Setting, t))) return true;
   return false;
 }
 
@@ -94,7 +95,7 @@ int32_t FindFeederCellID(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor,
       std::vector<int32_t> defIDs;
       for (int32_t f = 0, nf = ls->FeaturesCount(); f < nf; ++f) {
         ComPtr<IFeatureSetting> fs = ls->FeatureSettings(f);
-        if (fs->ObjectTypeCount() > 0 && InList(groups[g], ObjectKindFromCode(fs->ObjectTypeIDs(0)))) defIDs.push_back(fs->DefID());
+        if (fs->ObjectTypeCount() > 0 && InList(groups[g], FeatureSettingKind(*fs, 0))) defIDs.push_back(fs->DefID());
       }
       if (!defIDs.empty()) graph->AddSource(ls->SeqID(), kinds[g])->RestrictDefIDs(defIDs);
     }

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "db/types/type_codes.h"
+#include "objects/typelib/feature_setting_kinds.h"
 #include "platform/host/model_point.h"
 #include "plugin/map/feature_links.h"
 #include "ui/switching/graph_support.h"
@@ -119,7 +120,7 @@ void BuildNetworkGraph(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor, b
       for (int32_t f = 0, nf = ls->FeaturesCount(); f < nf; ++f) {
         ComPtr<IFeatureSetting> fs = ls->FeatureSettings(f);
         for (int32_t t = 0, nt = fs->ObjectTypeCount(); t < nt; ++t) {
-          if (!InList(groups[g], ObjectKindFromCode(fs->ObjectTypeIDs(t)))) continue;
+          if (!InList(groups[g], FeatureSettingKind(*fs, t))) continue;
           defIDs.push_back(fs->DefID());
           if (source) continue;
           switch (g) {

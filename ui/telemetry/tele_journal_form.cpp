@@ -32,6 +32,7 @@
 #include "db/connection/connection_status.h"
 #include "db/dialect/dialect.h"
 #include "db/module/work_module.h"
+#include "db/types/stored_kinds.h"
 #include "db/types/type_library.h"
 #include "objects/rows/rows.h"
 #include "platform/data/dataset.h"
@@ -585,7 +586,7 @@ void AddTeleJoirnalEvent(const TTelemetryJournalBatch& Batch) {
         TTJFPowerObject object;
         object.ID = q.FieldByName(QStringLiteral("ID")).AsInteger();
         if (object.ID < 1) continue;
-        object.ObjectTypeID = ObjectKindFromCode(q.FieldByName(QStringLiteral("ObjectTypeID")).AsInteger());
+        object.ObjectTypeID = RowObjectKind(q.FieldByName(QStringLiteral("ObjectTypeID")).AsInteger());
         object.Name = q.FieldByName(QStringLiteral("Name")).AsString();
         const TField& substation = q.FieldByName(QStringLiteral("SubstationName"));
         object.SubstationName = substation.IsNull() ? QString() : substation.AsString();

@@ -10,6 +10,7 @@
 #include "core/text/lists.h"
 #include "db/dialect/dialect.h"
 #include "db/module/work_module.h"
+#include "db/types/stored_kinds.h"
 #include "db/types/type_library.h"
 #include "objects/typelib/substations_interfaces.h"
 #include "platform/data/dataset.h"
@@ -196,7 +197,7 @@ struct TAnnualSheet {
       for (q.First(); !q.Eof(); q.Next()) {
         const QString type = text(q, "DefenceType");
         const QString relay = text(q, "RelayType");
-        const PowerObjectTypesConstants protectedType = ObjectKindFromCode(number(q, "ProtectedObjType"));
+        const PowerObjectTypesConstants protectedType = RowObjectKind(number(q, "ProtectedObjType"));
         if (VarArrayContainsText(type, Block3Types)) {
           AddByList(counts, BlockStart[3], LastCol, relay, 1);
         } else if (std::ranges::find(kPowerTransformerTypes, protectedType) != std::end(kPowerTransformerTypes)) {

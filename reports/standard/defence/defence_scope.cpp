@@ -4,6 +4,7 @@
 
 #include "db/dialect/dialect.h"
 #include "db/module/work_module.h"
+#include "db/types/stored_kinds.h"
 #include "db/types/type_library.h"
 #include "objects/typelib/interfaces.h"
 #include "objects/typelib/substations_interfaces.h"
@@ -156,7 +157,7 @@ void BuildNetSubstationTree(const QString& Filter, TPowerTree& Tree) {
   for (q.First(); !q.Eof(); q.Next()) {
     const TField& parent = q.FieldByName(QStringLiteral("ParentID"));
     rows.push_back({q.FieldByName(QStringLiteral("ID")).AsInteger(),
-                    ObjectKindFromCode(q.FieldByName(QStringLiteral("TypeID")).AsInteger()),
+                    RowObjectKind(q.FieldByName(QStringLiteral("TypeID")).AsInteger()),
                     parent.IsNull() ? 0 : parent.AsInteger(), parent.IsNull(),
                     q.FieldByName(QStringLiteral("Name")).AsString(),
                     q.FieldByName(QStringLiteral("ParentName")).AsString()});

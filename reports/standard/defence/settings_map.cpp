@@ -5,6 +5,7 @@
 
 #include "db/dialect/dialect.h"
 #include "db/module/work_module.h"
+#include "db/types/stored_kinds.h"
 #include "db/types/type_library.h"
 #include "objects/typelib/cells_interfaces.h"
 #include "objects/typelib/interfaces.h"
@@ -334,9 +335,9 @@ void WriteStationSheet(TSettingsMapSheet& M, IPowerSubStation* Station) {
     TADOQuery& q = query.Open(DeviceListSql(Station->Id()));
     for (q.First(); !q.Eof(); q.Next())
       entries.push_back({q.FieldByName(QStringLiteral("DefenceID")).AsInteger(),
-                         ObjectKindFromCode(q.FieldByName(QStringLiteral("DefenceType")).AsInteger()),
+                         RowObjectKind(q.FieldByName(QStringLiteral("DefenceType")).AsInteger()),
                          q.FieldByName(QStringLiteral("ObjectID")).AsInteger(),
-                         ObjectKindFromCode(q.FieldByName(QStringLiteral("ObjectTypeID")).AsInteger()),
+                         RowObjectKind(q.FieldByName(QStringLiteral("ObjectTypeID")).AsInteger()),
                          q.FieldByName(QStringLiteral("DefenceName")).AsString(),
                          q.FieldByName(QStringLiteral("ObjectName")).AsString()});
   }

@@ -9,6 +9,7 @@
 #include "db/dialect/dialect.h"
 #include "db/module/work_module.h"
 #include "db/services/database_services.h"
+#include "db/types/stored_kinds.h"
 #include "db/types/type_library.h"
 #include "db/types/voltage_classes.h"
 #include "objects/typelib/interfaces.h"
@@ -163,7 +164,7 @@ std::map<PowerObjectTypesConstants, QList<int32_t>> ReadObjects(const QString& S
   std::map<PowerObjectTypesConstants, QList<int32_t>> byType;
   for (q.First(); !q.Eof(); q.Next()) {
     const int32_t id = q.FieldByName(QStringLiteral("Код_объекта")).AsInteger();
-    byType[ObjectKindFromCode(q.FieldByName(QStringLiteral("Код_типа_объекта")).AsInteger())] << id;
+    byType[RowObjectKind(q.FieldByName(QStringLiteral("Код_типа_объекта")).AsInteger())] << id;
     All << id;
   }
   return byType;

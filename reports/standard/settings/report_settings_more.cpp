@@ -33,9 +33,11 @@ QString LineClassBoxCaption(PowerObjectTypesConstants LineKind) {
 QList<PowerObjectTypesConstants> ParseLineClasses(const QString& Text) {
   QList<PowerObjectTypesConstants> classes;
   for (const QString& piece : Text.split(u',', Qt::SkipEmptyParts)) {
+    // A stored setting: a number that is no line kind is left out, as before.
     bool ok = false;
-    const PowerObjectTypesConstants kind = ObjectKindFromCode(piece.trimmed().toInt(&ok));
-    if (ok && IsLineObjectType(kind) && !classes.contains(kind)) classes << kind;
+    const int32_t code = piece.trimmed().toInt(&ok);
+    const std::optional<PowerObjectTypesConstants> kind = ok ? StoredObjectKind(code) : std::nullopt;
+    if (kind && IsLineObjectType(*kind) && !classes.contains(*kind)) classes << *kind;
   }
   std::sort(classes.begin(), classes.end());
   return classes;

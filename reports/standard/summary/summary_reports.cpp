@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "db/types/object_type_settings.h"
+#include "db/types/stored_kinds.h"
 #include "db/types/type_library.h"
 #include "db/types/voltage_classes.h"
 
@@ -90,7 +91,7 @@ std::vector<std::pair<int32_t, PowerObjectTypesConstants>> SubstationEquipment(i
   std::vector<std::pair<int32_t, PowerObjectTypesConstants>> items;
   for (e.First(); !e.Eof(); e.Next())
     items.emplace_back(e.FieldByName(QStringLiteral("Код_объекта")).AsInteger(),
-                       ObjectKindFromCode(e.FieldByName(QStringLiteral("Код_типа_объекта")).AsInteger()));
+                       RowObjectKind(e.FieldByName(QStringLiteral("Код_типа_объекта")).AsInteger()));
   return items;
 }
 

@@ -17,6 +17,7 @@
 #include "db/dialect/dialect.h"
 #include "db/services/database_services.h"
 #include "db/transactions/transaction_level.h"
+#include "db/types/stored_kinds.h"
 #include "db/types/type_library.h"
 #include "db/types/voltage_classes.h"
 #include "objects/rows/rows.h"
@@ -91,7 +92,7 @@ QList<TLineSpan> LoadSpans(const QString& Condition) {
     span.GUID = guid.isEmpty() ? GUIDToString(TGUID()) : TryStringToGUID(guid, parsed) ? GUIDToString(parsed) : guid;
     span.Support1 = q.Fields(3).IsNull() ? 0 : q.Fields(3).AsInteger();
     span.Support2 = q.Fields(4).IsNull() ? 0 : q.Fields(4).AsInteger();
-    span.OwnerType = q.Fields(5).IsNull() ? potUnknown : ObjectKindFromCode(q.Fields(5).AsInteger());
+    span.OwnerType = q.Fields(5).IsNull() ? potUnknown : RowObjectKind(q.Fields(5).AsInteger());
     spans << span;
   }
   return spans;

@@ -133,7 +133,7 @@ void TStorageForm::EquipmentPageShow() {
       const int32_t id = q.Fields(0).AsInteger();
       auto* row = new QTreeWidgetItem(FObjectsList, {q.Fields(1).AsString(), placeName(formerOwner.value(id))});
       row->setData(0, storage_rows::kIdRole, id);
-      SetNodeImageIndex(row, GetObjectTypeImageIndex(ObjectKindFromCode(q.Fields(2).AsInteger())));
+      SetNodeImageIndex(row, GetObjectTypeImageIndex(RowObjectKind(q.Fields(2).AsInteger())));
     }
   }
   FSort->Sort();
