@@ -100,12 +100,14 @@ void PostFittingRow(const QString& Table, const QString& KeyColumn, int32_t& ID,
   try {
     if (Pending.ID > 0) {
       // The lost save stored its row when the row holds what it wrote in
-      // the columns it changed (every column of a new one): the item is
-      // then that row, as it would be after the answer.
+      // the columns it changed: the item is then that row, as it would be
+      // after the answer. A new row's key came from its own INSERT and is
+      // nobody else's, so that row being there at all is the proof; another
+      // user may have changed it since, which the write below compares.
       const std::optional<QList<QVariant>> now = Read(Pending.ID);
       bool took = now && now->size() == Pending.Written.size();
       const bool update = ID > 0 && Stored.size() == Pending.Written.size();
-      for (qsizetype i = 0; took && i < Pending.Written.size(); ++i)
+      for (qsizetype i = 0; took && ID > 0 && i < Pending.Written.size(); ++i)
         if ((!update || !SameFittingValue(Pending.Written[i], Stored[i])) &&
             !SameFittingValue((*now)[i], Pending.Written[i]))
           took = false;

@@ -105,7 +105,8 @@ int32_t WriteFittingRow(const QString& Table, const QString& KeyColumn, int32_t 
 // An item's whole save, in a level of its own: WriteFittingRow, then the
 // commit. A COMMIT whose answer was lost is told as "may be stored"
 // (Words.MayBeStored) and keeps the key and values written in Pending; the
-// next save finds that row when it holds them and goes on from it, so it
+// next save finds that row when it holds them (a new one: when it is there
+// at all, though another user changed it since) and goes on from it, so it
 // neither inserts the item twice nor takes its own update for another
 // user's. ID and Stored take the key and values written; Where heads the
 // log line of a failure.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "db/types/type_codes.h"
+#include "objects/rows/rows.h"
 #include "objects/typelib/cells_interfaces.h"
 #include "objects/typelib/interfaces.h"
 #include "objects/typelib/lines_interfaces.h"
@@ -732,6 +733,59 @@ TEST_F(SeveralUsersItemsTest, AFittingsSaveWhoseCommitAnswerIsLostSaysSoAndSavin
   EXPECT_EQ(Text(QStringLiteral("SELECT (SELECT Количество FROM Арматура) || ' ' || (SELECT Количество FROM Изолятор) "
                                 "|| ' ' || (SELECT Длина FROM Шина)")),
             QStringLiteral("3 6 9"));
+  EXPECT_TRUE(connectTo(testing::AdoConnectionString()));
+}
+
+// A new fitting's, insulator's and bus's save whose COMMIT answer was lost,
+// and which another user then changed: saving again keeps the one row (with
+// the other user's value), and a later change of that column is refused.
+TEST_F(SeveralUsersItemsTest, ANewItemStoredWithItsAnswerLostAndThenChangedByAnotherUserIsNotStoredTwice) {
+  ComPtr<IPowerObject> support = Stored(potSupport, Line, QStringLiteral("Опора"));
+  testing::TPgProxy proxy;
+  auto connectTo = [&](const QString& ConnectionString) {
+    DBWorkModule->ADOConnection()->SetConnected(false);
+    Info->SetDBConnectionString(ConnectionString);
+    return TryConnectDatabase();
+  };
+  ASSERT_TRUE(connectTo(proxy.ConnectionString()));
+  ComPtr<IPowerInsulationPack> pack = support.As<IPowerSupport>()->Insulators();
+  ComPtr<IPowerArmature> armature = pack->AddArmature();
+  ComPtr<IPowerInsulator> insulator = pack->AddInsulator();
+  ComPtr<IPowerBus> bus = Info->ObjectByID(Section).As<IPowerSection>()->Buses()->AddBus();
+  struct TCase {
+    const char* Table;
+    const char* Column;
+    std::function<void()> Post;
+    std::function<void(int)> Edit;
+  };
+  const TCase cases[] = {
+      {"Арматура", "Количество", [&] { armature->Post(); }, [&](int v) { armature->SetQuantity(v); }},
+      {"Изолятор", "Количество", [&] { insulator->Post(); }, [&](int v) { insulator->SetQuantity(v); }},
+      {"Шина", "Длина", [&] { bus->Post(); }, [&](int v) { bus->SetLength(v); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Table);
+    const QString table = QString::fromUtf8(c.Table), column = QString::fromUtf8(c.Column);
+    c.Edit(5);
+    proxy.LoseNextCommitReply();
+    EXPECT_ANY_THROW(c.Post());
+    ASSERT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM %1").arg(table)), 1);
+    // Another user's change of the row just stored.
+    Exec(QStringLiteral("UPDATE %1 SET %2 = 8").arg(table, column));
+    try {
+      c.Post();
+    } catch (const Exception& e) {
+      ADD_FAILURE() << "saving again was refused: " << e.Message().toStdString();
+    }
+    EXPECT_EQ(Text(QStringLiteral("SELECT string_agg(%2::text, ' ') FROM %1").arg(table, column)), QStringLiteral("8"));
+    c.Edit(6);
+    try {
+      c.Post();
+      ADD_FAILURE() << "a change over the other user's was stored";
+    } catch (const EPowerObjectChanged&) {
+    }
+    EXPECT_EQ(Text(QStringLiteral("SELECT string_agg(%2::text, ' ') FROM %1").arg(table, column)), QStringLiteral("8"));
+  }
   EXPECT_TRUE(connectTo(testing::AdoConnectionString()));
 }
 
