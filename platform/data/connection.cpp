@@ -865,12 +865,182 @@ TADOError AbandonedError(const QString& Source, bool Cut, const QString& Refusal
 
 }  // namespace
 
+// One statement's results being read: the state ReadResults' steps share.
+class TADOConnection::TResultsReading {
+ public:
+  TResultsReading(TADOConnection& Connection, PGconn* Conn, const std::function<void()>& Wait,
+                  const std::function<bool(const void*)>& Row, const std::function<void(const void*)>& Described,
+                  const std::function<bool(qint64)>& Arriving)
+      : FConnection(Connection),
+        FConn(Conn),
+        FSocket(PQsocket(Conn)),
+        FWait(Wait),
+        FRow(Row),
+        FDescribed(Described),
+        FArriving(AnswerBound(Arriving, Connection.FAnswerLimit)),
+        FCounted(CountedFor(FSocket, bool(FArriving))) {}
+
+  // Every result till libpq has no more.
+  void ReadAll() {
+    for (;;) {
+      while (PQisBusy(FConn))
+        if (!Receive()) break;
+      PGresult* r = PQgetResult(FConn);
+      FConnection.FParsedAt = FConnection.FArrived;
+      if (!r) break;
+      TPGResult result(r, &PQclear);
+      Take(result);
+      if (TClock::now() - FWaited >= kStep) Wait();
+    }
+  }
+
+  // Wait or Row raised: the statement is stopped and its results taken
+  // off the session (never waiting past the grace), so it is idle again.
+  void Unwind() {
+    FStopped = true;
+    FUnwinding = true;
+    FConnection.CancelStatement();
+    try {
+      ReadAll();
+    } catch (...) {
+    }
+    Closed();
+  }
+
+  // What the statement came to once read: the rows the last command
+  // touched, or the error that ended it.
+  int Outcome(bool CallerBound) {
+    if (Closed()) {
+      const TADOError e = AbandonedError(FConnection.FSource, FCut, FRefusal, CallerBound);
+      FConnection.Fail(e);
+      // Rows read before a stop stand; the next statement opens a new session.
+      if (FStopped && !(FCut && !CallerBound)) return FRows;
+      throw EADOException(e);
+    }
+    if (FStopped) return FRows;
+    // The state refused says why; the server's failure follows from ending it.
+    if (!FRefusal.isEmpty()) {
+      const TADOError e = ProviderError(kADOErrorInCommand, FConnection.FSource, FRefusal);
+      FConnection.Fail(e);
+      throw EADOException(e);
+    }
+    if (FFailure) throw FConnection.StatementError(LibpqError(FConn, FFailure.get()));
+    return FRows;
+  }
+
+  bool Stopped() const { return FStopped; }
+
+ private:
+  using TClock = std::chrono::steady_clock;
+  static constexpr auto kStep = std::chrono::milliseconds(50);
+
+  // One result as its state asks.
+  void Take(TPGResult& Result) {
+    PGresult* r = Result.get();
+    const TPgResultKind kind = PgResultKind(PQresultStatus(r));
+    FCopies = kind == TPgResultKind::CopyOut || kind == TPgResultKind::CopyIn ? FCopies + 1 : 0;
+    if (FCopies > 2) Abandon();
+    if (FRefusal.isEmpty()) FRefusal = RefusedState(kind, r);
+    switch (kind) {
+      case TPgResultKind::Rows:
+        if (!FStopped && FRow && !FRow(r)) {
+          FStopped = true;
+          FConnection.CancelStatement();
+        }
+        break;
+      case TPgResultKind::Done:
+        if (FDescribed) FDescribed(r);
+        FRows = RowsTouched(r);
+        break;
+      case TPgResultKind::Failed:
+        if (!FFailure) FFailure = std::move(Result);
+        break;
+      case TPgResultKind::CopyOut:
+        FConnection.CancelStatement();
+        DiscardCopyData(FConn, [this] { return Receive(); });
+        break;
+      case TPgResultKind::CopyIn:
+        // Ended with no data: the server fails the statement with this text.
+        if (PQputCopyEnd(FConn, "COPY FROM STDIN is not accepted") < 0) Abandon();
+        break;
+      case TPgResultKind::CloseSession:
+        Abandon();
+        break;
+    }
+  }
+
+  // Until input comes, at most one step; false once the link is gone.
+  // Through a counted socket, the row under way is stopped as it comes in,
+  // before libpq holds more of it than the caller allows.
+  bool Receive() {
+    bool ready = false;
+    if (FCounted) {
+      ready = FCounted->Pump(int(kStep.count()),
+                             [this](qint64 Total) { return FArriving(Total - FConnection.FParsedAt); });
+      FConnection.FArrived = FCounted->Handed();
+      if (FCounted->Refused() && !FCut) {
+        // The server may be blocked writing the row, where no cancel
+        // reaches it: the session is closed after the cancel.
+        FStopped = true;
+        FCut = true;
+        FConnection.CancelStatement();
+        Abandon();
+      }
+    } else {
+      ready = Readable(FSocket, int(kStep.count()));
+    }
+    if (ready && !PQconsumeInput(FConn)) return false;
+    if (!ready || TClock::now() - FWaited >= kStep) Wait();
+    return true;
+  }
+
+  void Wait() {
+    FWaited = TClock::now();
+    if (FConnection.FCancelSent.isValid() && FConnection.FCancelSent.hasExpired(kStatementStopGraceMs)) {
+      // Deaf to its cancel: its server process may compute on after the
+      // session is closed, which the caller may want to wait out.
+      if (!FAbandoned) FConnection.FAbandonedBackend = PQbackendPID(FConn);
+      Abandon();
+    }
+    if (!FUnwinding && FWait) FWait();
+  }
+
+  void Abandon() {
+    if (FAbandoned) return;
+    FAbandoned = true;
+    if (FCounted) FCounted->Shutdown();
+    ::shutdown(FSocket, SHUT_RDWR);
+  }
+
+  // The server did not end the statement in time after its cancel: the
+  // session is closed on this side, so libpq ends every state at once.
+  bool Closed() {
+    if (!FAbandoned) return false;
+    FConnection.FConnected = false;
+    FConnection.FInTransaction = false;
+    return true;
+  }
+
+  TADOConnection& FConnection;
+  PGconn* const FConn;
+  const int FSocket;
+  const std::function<void()>& FWait;
+  const std::function<bool(const void*)>& FRow;
+  const std::function<void(const void*)>& FDescribed;
+  const std::function<bool(qint64)> FArriving;
+  const std::unique_ptr<TCountedSocket> FCounted;
+  bool FStopped = false, FAbandoned = false, FUnwinding = false, FCut = false;
+  TPGResult FFailure{nullptr, &PQclear};
+  QString FRefusal;  // a state the server was not asked for
+  int FRows = -1;
+  int FCopies = 0;  // COPY states in a row: one that does not end closes the session
+  TClock::time_point FWaited = TClock::now();
+};
+
 int TADOConnection::ReadResults(void* Conn, const std::function<void()>& Wait,
                                 const std::function<bool(const void*)>& Row,
                                 const std::function<void(const void*)>& Described, bool* Stopped,
                                 const std::function<bool(qint64)>& Arriving) {
-  using TClock = std::chrono::steady_clock;
-  constexpr auto kStep = std::chrono::milliseconds(50);
   auto* conn = static_cast<PGconn*>(Conn);
   LogSkippedNotices();
   FStatementNotices = 0;
@@ -884,138 +1054,15 @@ int TADOConnection::ReadResults(void* Conn, const std::function<void()>& Wait,
     FCancelSent.invalidate();
     LogSkippedNotices();
   });
-
-  const int socket = PQsocket(conn);
-  bool stopped = false, abandoned = false, unwinding = false, cut = false;
-  TPGResult failure(nullptr, &PQclear);
-  QString refusal;  // a state the server was not asked for
-  int rows = -1;
-  int copies = 0;  // COPY states in a row: one that does not end closes the session
-  TClock::time_point waited = TClock::now();
-
-  const std::function<bool(qint64)> arriving = AnswerBound(Arriving, FAnswerLimit);
-  const std::unique_ptr<TCountedSocket> counted = CountedFor(socket, bool(arriving));
-
-  // The server did not end the statement in time after its cancel: the
-  // session is closed on this side, so libpq ends every state at once.
-  const auto closed = [&] {
-    if (!abandoned) return false;
-    FConnected = false;
-    FInTransaction = false;
-    return true;
-  };
-  const auto abandon = [&] {
-    if (abandoned) return;
-    abandoned = true;
-    if (counted) counted->Shutdown();
-    ::shutdown(socket, SHUT_RDWR);
-  };
-  const auto wait = [&] {
-    waited = TClock::now();
-    if (FCancelSent.isValid() && FCancelSent.hasExpired(kStatementStopGraceMs)) {
-      // Deaf to its cancel: its server process may compute on after the
-      // session is closed, which the caller may want to wait out.
-      if (!abandoned) FAbandonedBackend = PQbackendPID(conn);
-      abandon();
-    }
-    if (!unwinding && Wait) Wait();
-  };
-  // Until input comes, at most one step; false once the link is gone.
-  // Through a counted socket, the row under way is stopped as it comes in,
-  // before libpq holds more of it than the caller allows.
-  const auto receive = [&] {
-    bool ready = false;
-    if (counted) {
-      ready = counted->Pump(int(kStep.count()), [&](qint64 Total) { return arriving(Total - FParsedAt); });
-      FArrived = counted->Handed();
-      if (counted->Refused() && !cut) {
-        // The server may be blocked writing the row, where no cancel
-        // reaches it: the session is closed after the cancel.
-        stopped = true;
-        cut = true;
-        CancelStatement();
-        abandon();
-      }
-    } else {
-      ready = Readable(socket, int(kStep.count()));
-    }
-    if (ready && !PQconsumeInput(conn)) return false;
-    if (!ready || TClock::now() - waited >= kStep) wait();
-    return true;
-  };
-  const auto read = [&] {
-    for (;;) {
-      while (PQisBusy(conn))
-        if (!receive()) break;
-      PGresult* r = PQgetResult(conn);
-      FParsedAt = FArrived;
-      if (!r) break;
-      TPGResult result(r, &PQclear);
-      const TPgResultKind kind = PgResultKind(PQresultStatus(r));
-      copies = kind == TPgResultKind::CopyOut || kind == TPgResultKind::CopyIn ? copies + 1 : 0;
-      if (copies > 2) abandon();
-      if (refusal.isEmpty()) refusal = RefusedState(kind, r);
-      switch (kind) {
-        case TPgResultKind::Rows:
-          if (!stopped && Row && !Row(r)) {
-            stopped = true;
-            CancelStatement();
-          }
-          break;
-        case TPgResultKind::Done:
-          if (Described) Described(r);
-          rows = RowsTouched(r);
-          break;
-        case TPgResultKind::Failed:
-          if (!failure) failure = std::move(result);
-          break;
-        case TPgResultKind::CopyOut:
-          CancelStatement();
-          DiscardCopyData(conn, receive);
-          break;
-        case TPgResultKind::CopyIn:
-          // Ended with no data: the server fails the statement with this text.
-          if (PQputCopyEnd(conn, "COPY FROM STDIN is not accepted") < 0) abandon();
-          break;
-        case TPgResultKind::CloseSession:
-          abandon();
-          break;
-      }
-      if (TClock::now() - waited >= kStep) wait();
-    }
-  };
+  TResultsReading reading(*this, conn, Wait, Row, Described, Arriving);
   try {
-    read();
+    reading.ReadAll();
   } catch (...) {
-    // Wait or Row raised: the statement is stopped and its results taken
-    // off the session (never waiting past the grace), so it is idle again.
-    stopped = true;
-    unwinding = true;
-    CancelStatement();
-    try {
-      read();
-    } catch (...) {
-    }
-    closed();
+    reading.Unwind();
     throw;
   }
-  if (Stopped) *Stopped = stopped;
-  if (closed()) {
-    const TADOError e = AbandonedError(FSource, cut, refusal, bool(Arriving));
-    Fail(e);
-    // Rows read before a stop stand; the next statement opens a new session.
-    if (stopped && !(cut && !Arriving)) return rows;
-    throw EADOException(e);
-  }
-  if (stopped) return rows;
-  // The state refused says why; the server's failure follows from ending it.
-  if (!refusal.isEmpty()) {
-    const TADOError e = ProviderError(kADOErrorInCommand, FSource, refusal);
-    Fail(e);
-    throw EADOException(e);
-  }
-  if (failure) throw StatementError(LibpqError(conn, failure.get()));
-  return rows;
+  if (Stopped) *Stopped = reading.Stopped();
+  return reading.Outcome(bool(Arriving));
 }
 
 void TADOConnection::CancelStatement() {

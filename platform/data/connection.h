@@ -263,6 +263,7 @@ class TADOConnection {
   int ReadResults(void* Conn, const std::function<void()>& Wait, const std::function<bool(const void*)>& Row,
                   const std::function<void(const void*)>& Described = {}, bool* Stopped = nullptr,
                   const std::function<bool(qint64 Arrived)>& Arriving = {});
+  class TResultsReading;  // ReadResults' steps over one statement's results
   void ServerNotice(const char* Text);
   void LogSkippedNotices();
 
