@@ -10,6 +10,7 @@
 #include <span>
 #include <vector>
 
+#include "db/types/stored_kinds.h"
 #include "db/types/type_library.h"
 
 namespace tavex {
@@ -55,12 +56,13 @@ constexpr double KV(PowerObjectTypesConstants Code) {
   return 0;
 }
 
-// The line types of the classes whose voltage passes Keep, ascending, each once.
+// The line types of the classes whose voltage passes Keep, ascending, each
+// once: the stored kinds are in the order of their numbers.
 template <typename TKeep>
 constexpr size_t Count(TKeep Keep) {
   size_t n = 0;
-  for (int32_t code = 0; code <= ObjectKindNumber(potLine); ++code)
-    if (KV(ObjectKindFromCode(code)) > 0 && Keep(KV(ObjectKindFromCode(code)))) ++n;
+  for (PowerObjectTypesConstants kind : kStoredObjectKinds)
+    if (KV(kind) > 0 && Keep(KV(kind))) ++n;
   return n;
 }
 
@@ -68,8 +70,8 @@ template <size_t N, typename TKeep>
 constexpr std::array<PowerObjectTypesConstants, N> Collect(TKeep Keep) {
   std::array<PowerObjectTypesConstants, N> codes{};
   size_t n = 0;
-  for (int32_t code = 0; code <= ObjectKindNumber(potLine) && n < N; ++code)
-    if (KV(ObjectKindFromCode(code)) > 0 && Keep(KV(ObjectKindFromCode(code)))) codes[n++] = ObjectKindFromCode(code);
+  for (PowerObjectTypesConstants kind : kStoredObjectKinds)
+    if (n < N && KV(kind) > 0 && Keep(KV(kind))) codes[n++] = kind;
   return codes;
 }
 
