@@ -116,7 +116,7 @@ ComPtr<IPowerObject> TPowerInfoSystem::ObjectByGUID(const QString& ObjectGUID) {
 int32_t TPowerInfoSystem::ObjectsCount(int32_t ObjectTypeID) {
   TRowsQuery q;
   TQueryGuard close{q};
-  if (ObjectTypeID <= ObjectKindNumber(potUnknown))
+  if (ObjectTypeID <= 0)
     OpenRows(q, QStringLiteral("SELECT Count(Код_объекта) AS Field1 FROM Объект"));
   else
     OpenRows(q, QStringLiteral("SELECT Count(Код_объекта) AS Field1 FROM Объект WHERE Код_типа_объекта=:TypeID"),

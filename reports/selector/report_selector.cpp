@@ -1,5 +1,8 @@
 #include "reports/selector/report_selector.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -37,6 +40,11 @@ namespace tavex {
 namespace {
 
 const QString kKey = QStringLiteral("Software\\TavexSoft\\TavexPower\\Reports");
+
+// The inventories that take "Настройки": every one but the meters'.
+constexpr TReportKindCode kTunedInventories[] = {
+    rkInventoryPowerTransformers,      rkInventorySwitches,       rkInventoryOtherCommutators,
+    rkInventoryInstrumentTransformers, rkInventoryOtherEquipment, rkInventoryLines};
 
 QIcon ReportIcon(int32_t Image) { return QIcon(QPixmap::fromImage(TTavexImageLibrary::StandardImage(Image))); }
 
@@ -225,7 +233,7 @@ void TReportSelectorForm::ReportsTreeChange() {
   RunButton->setEnabled(runnable);
   TemplateLabel->setVisible(runnable);
   TemplateEdit->setVisible(runnable);
-  const bool tuned = code >= rkInventoryPowerTransformers && code <= rkInventoryLines;
+  const bool tuned = std::ranges::find(kTunedInventories, code) != std::end(kTunedInventories);
   InventoryTuningCheck->setVisible(tuned);
   if (tuned) InventoryTuningCheck->setChecked(ReportUseTuning());
   TemplateEdit->setText(QStringLiteral("Отчет.xls"));
