@@ -177,6 +177,36 @@ void RenumberLeftSiblings(int32_t OldOwnerID, PowerObjectTypesConstants ObjectTy
   ExecRows(q, text, params);
 }
 
+void GiveNumberUpAmongSiblings(int32_t ObjectID, int32_t OwnerID, PowerObjectTypesConstants ObjectTypeID,
+                               int32_t Number) {
+  const QString nonFolder = QStringLiteral(
+                                "(SELECT х.Код_типа_подобъекта FROM Характеристики_типов_объектов х JOIN Объект в ON "
+                                "в.Код_типа_объекта = х.Код_типа_объекта WHERE в.Код_объекта = :%1 AND "
+                                "х.Представлять_папкой = ") +
+                            SQLDialect()->SQLFalse + QStringLiteral(")");
+  const QString holder =
+      QStringLiteral("WHERE Код_объекта_владельца = :OwnerID AND Код_объекта <> :ObjectID AND "
+                     "Порядковый_номер = :Number AND (Код_типа_объекта = :ChildType OR (Код_типа_объекта IN ") +
+      nonFolder.arg(QStringLiteral("Owner1")) + QStringLiteral(" AND :ChildType2 IN ") +
+      nonFolder.arg(QStringLiteral("Owner2")) + QStringLiteral("))");
+  const QList<TSQLParameter> params{{QStringLiteral("OwnerID"), OwnerID},
+                                    {QStringLiteral("ObjectID"), ObjectID},
+                                    {QStringLiteral("Number"), Number},
+                                    {QStringLiteral("ChildType"), ObjectKindNumber(ObjectTypeID)},
+                                    {QStringLiteral("Owner1"), OwnerID},
+                                    {QStringLiteral("ChildType2"), ObjectKindNumber(ObjectTypeID)},
+                                    {QStringLiteral("Owner2"), OwnerID}};
+  WriteAuditRows(QStringLiteral("Объект"), QStringLiteral("SELECT Код_объекта AS id FROM Objects ") + holder, params);
+  QList<TSQLParameter> swap = params;
+  swap << TSQLParameter{QStringLiteral("Self"), ObjectID};
+  // The number the object's row holds under the lock, not the one loaded:
+  // another user's move or delete of a sibling renumbers rows unversioned.
+  ExecRows(QStringLiteral("UPDATE Objects SET Порядковый_номер = (SELECT s.Порядковый_номер FROM Объект s WHERE "
+                          "s.Код_объекта = :Self) ") +
+               holder,
+           swap);
+}
+
 void RequireObjectRow(int32_t ObjectID) {
   TRowsQuery q;
   OpenRows(q, QStringLiteral("SELECT Код_объекта FROM Objects WHERE Код_объекта = :ObjectID"),

@@ -60,6 +60,13 @@ TLockedOwner LockOwnerRow(int32_t OwnerID);
 // The statement that does it, for a server type (the owner's key the
 // parameter :OwnerID).
 QString LockOwnerRowSQL(const QString& ServerType);
+// Before a save writes Number as the object's own "Порядковый_номер" (the
+// owner locked as for a new child): a sibling numbered with it (of its type
+// when the owner shows that type as a folder, else of the owner's
+// non-folder child types) that holds Number takes the number the object
+// holds now, with an audit row, so no two share it.
+void GiveNumberUpAmongSiblings(int32_t ObjectID, int32_t OwnerID, PowerObjectTypesConstants ObjectTypeID,
+                               int32_t Number);
 // "Порядковый_номер" of the object, written at once.
 void WriteObjectNumber(int32_t ObjectID, int32_t Number);
 

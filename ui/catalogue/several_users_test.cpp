@@ -93,6 +93,19 @@ TAVEX_USER_CLIENT(AddSupports) {
   }
 }
 
+// Each client gives its object of the list the number given, as a card
+// does, waits for the others and saves.
+TAVEX_USER_CLIENT(NumberEach) {
+  const QStringList ids = Client.Argument(QStringLiteral("ids")).split(u',');
+  ComPtr<IPowerObject> o = Client.Info().ObjectByID(ids.value(Client.Index()).toInt());
+  o->SetNumber(Client.Argument(QStringLiteral("number")).toInt());
+  Client.Barrier();
+  Client.Outcome([&] {
+    o->Post();
+    return QString::number(o->Number());
+  });
+}
+
 // While the window asks its first question (the user thinks it over),
 // Meanwhile runs: what another user does then; the answers come from the
 // scripted ones.
@@ -445,6 +458,46 @@ TEST_F(SeveralUsersTest, SiblingsSavedAtOnceByEightUsersGetNumbersOfTheirOwn) {
   QSet<QString> told;
   for (const testing::TUserOutcome& o : out) told.insert(o.Value);
   EXPECT_EQ(told.size(), kClients * kEach);
+}
+
+// Two users each give another support of one line the number a third one
+// holds, at once, as a card does: the numbers are written by the saves,
+// one after the other under the line's lock, and the support that held the
+// number takes the one the other had, so no two supports share a number.
+// A save refused (another user renamed the support meanwhile) leaves the
+// stored number as it was.
+TEST_F(SeveralUsersTest, TwoUsersNumberingSiblingsAtOnceLeaveNoTwoOnOneNumber) {
+  BuildNetwork();
+  QList<int> supports;
+  const int line = LineWithSupports(QStringLiteral("ВЛ-номера"), 10, &supports);
+  testing::TSeveralUsers users(QStringLiteral("NumberEach"), 2);
+  users.Argument(QStringLiteral("ids"), QStringLiteral("%1,%2").arg(supports[2]).arg(supports[7]))
+      .Argument(QStringLiteral("number"), QStringLiteral("5"));
+  const std::vector<testing::TUserOutcome> out = users.Run();
+  ASSERT_EQ(testing::CountOutcomes(out, testing::TUserOutcome::Saved), 2) << testing::DescribeOutcomes(out);
+  const QString where = QStringLiteral(" FROM Объект WHERE Код_объекта_владельца = %1").arg(line);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(DISTINCT Порядковый_номер)") + where), 10) << Numbers(line).toStdString();
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*)") + where + QStringLiteral(" AND Порядковый_номер = 5 AND "
+                                                                              "Код_объекта IN (%1, %2)")
+                                                                   .arg(supports[2])
+                                                                   .arg(supports[7])),
+            1)
+      << Numbers(line).toStdString();
+  // The support that gave its number up has an audit row of it.
+  EXPECT_GE(Scalar(QStringLiteral("SELECT count(*) FROM Архив_изменений WHERE Таблица = 'Объект' AND Код_записи = %1")
+                       .arg(supports[5])),
+            1);
+  const QStringList broken = testing::BrokenTreeInvariants(testing::Database());
+  EXPECT_TRUE(broken.isEmpty()) << broken.join(u'\n').toStdString();
+
+  const QString before = Numbers(line);
+  ComPtr<IPowerObject> card = Info->ObjectByID(supports[0]);
+  ASSERT_TRUE(card);
+  card->SetNumber(8);
+  const testing::TUserOutcome other = OtherUserSaves(supports[0], QStringLiteral("name"), QStringLiteral("Опора 0 (2)"));
+  ASSERT_EQ(other.Kind, testing::TUserOutcome::Saved) << other.Message.toStdString();
+  EXPECT_THROW(card->Post(), EPowerObjectChanged);
+  EXPECT_EQ(Numbers(line), QString(before).replace(QStringLiteral("0:Опора 0 "), QStringLiteral("0:Опора 0 (2) ")));
 }
 
 // A card's save whose commit reached the server but whose answer was lost
