@@ -675,8 +675,9 @@ void TPowerObject::PostCommonRow() {
   // A number of its own, set on the stored object, under the same lock: a
   // sibling of its numbering that holds it takes the one the object held.
   const bool renumbering = !isNew && !moving && FNumberPending;
+  TMovedRow held;
   if (isNew || renumbering) LockObjectRows({FOwnerID});
-  else if (moving) LockMoveRows(FID, FOldOwnerID, FOwnerID, FName);
+  else if (moving) held = LockMoveRows(FID, FOldOwnerID, FOwnerID, FName);
   if (renumbering) GiveNumberUpAmongSiblings(FID, FOwnerID, FObjectTypeID, FNumber);
   TNewChildOwner owner;
   const int32_t newNumber = GetNewChildOrderNumber(FOwnerID, FObjectTypeID, owner);
@@ -752,7 +753,9 @@ void TPowerObject::PostCommonRow() {
     // writes it before): another user's delete or move of a sibling
     // renumbers the row with no version of its own, so the loaded one may
     // be behind.
-    RenumberLeftSiblings(FOldOwnerID, FObjectTypeID, StoredObjectNumber(FID, FNumber));
+    // The move's lock read it (and holds the former owner).
+    RenumberLeftSiblings(FOldOwnerID, FObjectTypeID, held.Found ? held.Number : StoredObjectNumber(FID, FNumber),
+                         true);
     // The next number among the new owner's children, taken under its lock.
     FNumber = newNumber;
     WriteObjectNumber(FID, newNumber);
