@@ -7,8 +7,10 @@
 #include <cmath>
 
 #include "core/log/log.h"
+#include "db/dialect/dialect.h"
 #include "db/keys/keys.h"
 #include "db/transactions/transaction_level.h"
+#include "db/types/type_library.h"
 #include "objects/model/object_rows.h"
 #include "objects/rows/rows.h"
 #include "platform/registry/registry.h"
@@ -642,26 +644,40 @@ void TRun::WriteNesting(const QList<TNestingLink>& Links) {
     if (!parents.contains(l.Parent)) parents << l.Parent;
     if (!consumers.contains(l.Child)) consumers << l.Child;
   }
+  const bool postgres = ServerType() == kPostgreSQL;
   QHash<int32_t, int32_t> owners;  // as the chains read them
   QHash<int32_t, QString> names;
   QList<int32_t> held;
   auto readChains = [&] {
     owners.clear();
     QList<int32_t> rows;
-    TRowsQuery q;
-    TQueryGuard close{q};
-    OpenRows(q,
-             QStringLiteral("SELECT o.Код_объекта, o.Код_объекта_владельца, o.Наименование FROM Объект o WHERE "
-                            "o.Код_объекта IN (SELECT p.id FROM unnest(CAST(:Parents AS integer[])) s(start) CROSS JOIN "
-                            "LATERAL GetObjectParents(s.start, 2147483646) p) OR o.Код_объекта = ANY (CAST(:Consumers AS "
-                            "integer[]))"),
-             {{QStringLiteral("Parents"), KeyArray(parents)}, {QStringLiteral("Consumers"), KeyArray(consumers)}});
-    for (q.First(); !q.Eof(); q.Next()) {
-      const int32_t key = q.Fields(0).AsInteger();
-      owners.insert(key, q.Fields(1).IsNull() ? 0 : q.Fields(1).AsInteger());
-      names.insert(key, q.Fields(2).AsString());
-      rows << key;
+    auto take = [&](const QString& Text, const QList<TSQLParameter>& Parameters) {
+      TRowsQuery q;
+      TQueryGuard close{q};
+      OpenRows(q, QStringLiteral("SELECT o.Код_объекта, o.Код_объекта_владельца, o.Наименование FROM Объект o WHERE ") + Text,
+               Parameters);
+      for (q.First(); !q.Eof(); q.Next()) {
+        const int32_t key = q.Fields(0).AsInteger();
+        if (rows.contains(key)) continue;
+        owners.insert(key, q.Fields(1).IsNull() ? 0 : q.Fields(1).AsInteger());
+        names.insert(key, q.Fields(2).AsString());
+        rows << key;
+      }
+    };
+    if (postgres) {
+      take(QStringLiteral("o.Код_объекта IN (SELECT p.id FROM unnest(CAST(:Parents AS integer[])) s(start) CROSS JOIN "
+                          "LATERAL GetObjectParents(s.start, 2147483646) p) OR o.Код_объекта = ANY (CAST(:Consumers AS "
+                          "integer[]))"),
+           {{QStringLiteral("Parents"), KeyArray(parents)}, {QStringLiteral("Consumers"), KeyArray(consumers)}});
+      return rows;
     }
+    // Elsewhere a read per new owner's chain and one per consumer.
+    for (const int32_t parent : parents)
+      take(QStringLiteral("o.Код_объекта IN (SELECT id FROM ") + SQLDialect()->SQLFuncSchema +
+               QStringLiteral("GetObjectParents(:Start, 2147483646))"),
+           {{QStringLiteral("Start"), parent}});
+    for (const int32_t consumer : consumers)
+      take(QStringLiteral("o.Код_объекта = :Consumer"), {{QStringLiteral("Consumer"), consumer}});
     return rows;
   };
   QList<int32_t> rows = readChains();
@@ -700,11 +716,25 @@ void TRun::WriteNesting(const QList<TNestingLink>& Links) {
     written << l;
   }
   if (written.isEmpty()) return;
+  const QString comment = QStringLiteral("Импорт связей между ЭПУ");
+  if (!postgres) {
+    for (const TNestingLink& l : written) {
+      const int32_t number = GetNewChildOrderNumber(l.Parent, ObjectKindFromCode(FConsumerType.toInt()));
+      ExecRows(QStringLiteral("UPDATE Объект SET Код_объекта_владельца = :ParentID, Порядковый_номер = :Number "
+                              "WHERE Код_объекта = :ObjectID"),
+               {{QStringLiteral("ParentID"), l.Parent},
+                {QStringLiteral("Number"), number},
+                {QStringLiteral("ObjectID"), l.Child}});
+      WriteOwnerHistory(l.Child, 0, 0, comment);
+      WriteAuditRow(QStringLiteral("Объект"), l.Child);
+    }
+  }
   // One statement for every link: the owner, the next numbers among the new
   // owner's children of the consumer's type, the history and the audit rows.
   QList<int32_t> order;
   for (qsizetype i = 0; i < children.size(); ++i) order << int32_t(i);
-  ExecRows(QStringLiteral(
+  if (postgres)
+    ExecRows(QStringLiteral(
                "WITH v AS (SELECT v.child, v.parent, row_number() OVER (PARTITION BY v.parent ORDER BY v.n) AS k "
                "FROM unnest(CAST(:Children AS integer[]), CAST(:Owners AS integer[]), CAST(:Order AS integer[])) "
                "v(child, parent, n)), "
@@ -720,7 +750,7 @@ void TRun::WriteNesting(const QList<TNestingLink>& Links) {
             {QStringLiteral("Owners"), KeyArray(newOwners)},
             {QStringLiteral("Order"), KeyArray(order)},
             {QStringLiteral("HistoryUser"), AuditUserName()},
-            {QStringLiteral("Comment"), QStringLiteral("Импорт связей между ЭПУ")},
+            {QStringLiteral("Comment"), comment},
             {QStringLiteral("AuditUser"), AuditUserName()}});
   for (const TNestingLink& l : written)
     Log(QStringLiteral("добавлена связь между ЭПУ: СуперЭПУ(Id=%1,OrgObjectId=%2)-ПодЭПУ(Id=%3,OrgObjectId=%4)")
