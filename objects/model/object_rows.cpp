@@ -1,6 +1,7 @@
 #include "objects/model/object_rows.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <algorithm>
 
 #include "core/log/log.h"
@@ -17,8 +18,8 @@ namespace tavex {
 
 QVariant NullableKey(int32_t Value) { return Value > 0 ? QVariant(Value) : QVariant(QMetaType(QMetaType::Int)); }
 
-void WriteOwnerHistory(int32_t ObjectID, int32_t OldOwnerID, TDateTime MoveDateTime, const QString& Comment) {
-  QList<TSQLParameter> params{{QStringLiteral("ObjectID"), ObjectID}};
+TSQLStatement OwnerHistoryStatement(int32_t ObjectID, int32_t OldOwnerID, TDateTime MoveDateTime, const QString& Comment) {
+  QList<TSQLParameter> params{{QStringLiteral("HistoryObject"), ObjectID}};
   QString date = SQLDialect()->SQLNow;
   if (MoveDateTime != 0) {
     date = QStringLiteral(":MoveDate");
@@ -31,11 +32,16 @@ void WriteOwnerHistory(int32_t ObjectID, int32_t OldOwnerID, TDateTime MoveDateT
   // deleted owner) is named by no row: the move is kept without it, as the
   // history's key allows, rather than refused. The move holds the former
   // owner's row, so one found here stays until the commit.
-  ExecRows(QStringLiteral("INSERT INTO История_изменения_владельца (Код_объекта,Дата_изменения,"
-                          "Код_бывшего_владельца,Пользователь,Комментарий) VALUES (:ObjectID,") +
-               date +
-               QStringLiteral(",(SELECT Код_объекта FROM Объект WHERE Код_объекта = :OldOwner),:UserName,:Comment)"),
-           params);
+  return {QStringLiteral("INSERT INTO История_изменения_владельца (Код_объекта,Дата_изменения,"
+                         "Код_бывшего_владельца,Пользователь,Комментарий) VALUES (:HistoryObject,") +
+              date +
+              QStringLiteral(",(SELECT Код_объекта FROM Объект WHERE Код_объекта = :OldOwner),:UserName,:Comment)"),
+          params};
+}
+
+void WriteOwnerHistory(int32_t ObjectID, int32_t OldOwnerID, TDateTime MoveDateTime, const QString& Comment) {
+  const TSQLStatement history = OwnerHistoryStatement(ObjectID, OldOwnerID, MoveDateTime, Comment);
+  ExecRows(history.Text, history.Parameters);
 }
 
 QString OwnerIsDescendantText(const QString& Name, const QString& OwnerName) {
@@ -44,13 +50,25 @@ QString OwnerIsDescendantText(const QString& Name, const QString& OwnerName) {
 }
 
 namespace {
+// A row of "Объект" as a lock took it: the latest version, which a
+// statement that waited for another transaction's commit reads.
+struct TLockedRow {
+  int32_t OwnerID = 0;
+  int32_t Number = 0;
+  QString Name;
+  QString GUID;
+};
+
 // Locks the rows of Keys one after another in the order given (for an
-// update of each), in one statement where the server can.
-void LockObjectRowsInOrder(const QList<int32_t>& Keys) {
-  if (Keys.isEmpty()) return;
+// update of each), in one statement where the server can; there the rows
+// come back as held (Read true).
+QHash<int32_t, TLockedRow> LockObjectRowsInOrder(const QList<int32_t>& Keys, bool& Read) {
+  Read = false;
+  QHash<int32_t, TLockedRow> rows;
+  if (Keys.isEmpty()) return rows;
   if (ServerType() != kPostgreSQL) {
     for (const int32_t key : Keys) LockObjectRows({key});
-    return;
+    return rows;
   }
   QString array = QStringLiteral("{");
   for (qsizetype i = 0; i < Keys.size(); ++i) array += (i ? QStringLiteral(",") : QString()) + QString::number(Keys[i]);
@@ -58,29 +76,49 @@ void LockObjectRowsInOrder(const QList<int32_t>& Keys) {
   TRowsQuery q;
   TQueryGuard close{q};
   OpenRows(q,
-           QStringLiteral("SELECT o.Код_объекта FROM unnest(CAST(:Keys AS integer[])) WITH ORDINALITY k(id, n) "
+           QStringLiteral("SELECT o.Код_объекта, o.Код_объекта_владельца, o.Порядковый_номер, o.Наименование, o.GUID "
+                          "FROM unnest(CAST(:Keys AS integer[])) WITH ORDINALITY k(id, n) "
                           "JOIN Objects o ON o.Код_объекта = k.id ORDER BY k.n FOR NO KEY UPDATE OF o"),
            {{QStringLiteral("Keys"), array}});
+  for (q.First(); !q.Eof(); q.Next())
+    rows.insert(q.Fields(0).AsInteger(), TLockedRow{q.Fields(1).IsNull() ? 0 : q.Fields(1).AsInteger(),
+                                                    q.Fields(2).AsInteger(), q.Fields(3).AsString(),
+                                                    q.Fields(4).AsString()});
+  Read = true;
+  return rows;
 }
 }  // namespace
 
-void LockMoveRows(int32_t ObjectID, int32_t OldOwnerID, int32_t NewOwnerID, const QString& Name) {
+TMovedRow LockMoveRows(int32_t ObjectID, int32_t OldOwnerID, int32_t NewOwnerID, const QString& Name) {
   struct TLink {
     int32_t ID;
     QString Name;
   };
   QList<TLink> chain;
-  // The new owner and every owner above it, nearest first, as stored now.
-  auto readChain = [&] {
+  // The new owner and every owner above it, nearest first, as stored now;
+  // the first time with the object's depth below the root, in one read.
+  int32_t objectDepth = 0;
+  auto readChain = [&](bool WithDepth) {
     chain.clear();
-    if (NewOwnerID <= 0) return;
+    if (NewOwnerID <= 0 && !WithDepth) return;
+    const QString schema = SQLDialect()->SQLFuncSchema;
     TRowsQuery q;
     TQueryGuard close{q};
-    OpenRows(q,
-             QStringLiteral("SELECT id, Name FROM ") + SQLDialect()->SQLFuncSchema +
-                 QStringLiteral("GetObjectParents(:OwnerID, 2147483646) ORDER BY Lev"),
-             {{QStringLiteral("OwnerID"), NewOwnerID}});
-    for (q.First(); !q.Eof(); q.Next()) chain << TLink{q.Fields(0).AsInteger(), q.Fields(1).AsString()};
+    if (WithDepth)
+      OpenRows(q,
+               QStringLiteral("SELECT p.id, p.Name, d.n FROM (SELECT count(*) AS n FROM ") + schema +
+                   QStringLiteral("GetObjectParents(:ObjectID, 2147483646)) d LEFT JOIN ") + schema +
+                   QStringLiteral("GetObjectParents(:OwnerID, 2147483646) p ON 1 = 1 ORDER BY p.Lev"),
+               {{QStringLiteral("ObjectID"), ObjectID}, {QStringLiteral("OwnerID"), std::max(NewOwnerID, 0)}});
+    else
+      OpenRows(q,
+               QStringLiteral("SELECT id, Name FROM ") + schema +
+                   QStringLiteral("GetObjectParents(:OwnerID, 2147483646) ORDER BY Lev"),
+               {{QStringLiteral("OwnerID"), NewOwnerID}});
+    for (q.First(); !q.Eof(); q.Next()) {
+      if (WithDepth) objectDepth = std::max(q.Fields(2).AsInteger() - 1, 0);
+      if (NewOwnerID > 0 && !q.Fields(0).IsNull()) chain << TLink{q.Fields(0).AsInteger(), q.Fields(1).AsString()};
+    }
   };
   // Every row of the chain is held before it is trusted: a move of any of
   // them waits for this one's commit (and this one for an earlier one's),
@@ -89,24 +127,34 @@ void LockMoveRows(int32_t ObjectID, int32_t OldOwnerID, int32_t NewOwnerID, cons
   // former owner's: the order a delete takes its rows in (the owner, the
   // object, its subtree level by level) and another move takes the same
   // rows in, so neither waits for the other in a circle whatever the keys.
-  // Read again after, since a move that held them meanwhile may have put
-  // the chain under other owners, which are held in their turn.
-  int32_t objectDepth = 0;
-  {
-    TRowsQuery q;
-    TQueryGuard close{q};
-    OpenRows(q,
-             QStringLiteral("SELECT count(*) FROM ") + SQLDialect()->SQLFuncSchema +
-                 QStringLiteral("GetObjectParents(:ObjectID, 2147483646)"),
-             {{QStringLiteral("ObjectID"), ObjectID}});
-    if (!q.IsEmpty()) objectDepth = std::max(q.Fields(0).AsInteger() - 1, 0);
-  }
+  // The rows come back as held: when each link still names the next as its
+  // owner, the chain is the one read; otherwise (a move that held them
+  // meanwhile put the chain under other owners) it is read again, and the
+  // new links are held in their turn.
+  readChain(true);
   QList<int32_t> locked;
-  readChain();
+  QHash<int32_t, TLockedRow> held;
+  bool read = false;
   auto allHeld = [&] {
     return std::all_of(chain.begin(), chain.end(), [&](const TLink& Link) { return locked.contains(Link.ID); });
   };
-  do {
+  auto heldAsRead = [&] {
+    if (!read) return false;
+    for (qsizetype i = 0; i < chain.size(); ++i) {
+      const auto row = held.constFind(chain[i].ID);
+      if (row == held.constEnd()) return false;
+      const int32_t owner = row->OwnerID;
+      if (i + 1 < chain.size()) {
+        if (owner != chain[i + 1].ID) return false;
+      } else if (owner > 0 && owner != chain[i].ID) {
+        // The top's owner ends the chain only when it is none or itself;
+        // any other (a gone row, a circle) is read again to tell.
+        return false;
+      }
+    }
+    return true;
+  };
+  for (;;) {
     QList<std::pair<int32_t, int32_t>> rows;  // depth, key
     for (qsizetype i = 0; i < chain.size(); ++i) rows << std::pair{int32_t(chain.size() - 1 - i), chain[i].ID};
     if (OldOwnerID > 0) rows << std::pair{std::max(objectDepth - 1, 0), OldOwnerID};
@@ -115,10 +163,12 @@ void LockMoveRows(int32_t ObjectID, int32_t OldOwnerID, int32_t NewOwnerID, cons
     QList<int32_t> order;
     for (const auto& row : rows)
       if (!order.contains(row.second)) order << row.second;
-    LockObjectRowsInOrder(order);
+    held = LockObjectRowsInOrder(order, read);
     locked = order;
-    readChain();
-  } while (!allHeld());
+    if (heldAsRead()) break;
+    readChain(false);
+    if (allHeld()) break;
+  }
   for (const TLink& link : chain)
     if (link.ID == ObjectID) {
       LogMessage(QStringLiteral("Перемещение объекта (ID=%1) под объект (ID=%2) отклонено: новый владелец лежит "
@@ -129,12 +179,58 @@ void LockMoveRows(int32_t ObjectID, int32_t OldOwnerID, int32_t NewOwnerID, cons
       throw EPowerObjectChanged(OwnerIsDescendantText(Name, chain.first().Name) +
                                 QStringLiteral(": перемещение не записано."));
     }
+  TMovedRow moved;
+  moved.NewOwnerFound = NewOwnerID <= 0 || (!chain.isEmpty() && chain.first().ID == NewOwnerID);
+  if (read) {
+    // The lock read the object's own row once held.
+    const auto row = held.constFind(ObjectID);
+    if (row != held.constEnd()) {
+      moved.Found = true;
+      moved.OwnerID = row->OwnerID;
+      moved.Number = row->Number;
+      moved.Name = row->Name;
+      moved.GUID = row->GUID;
+    }
+    return moved;
+  }
+  TRowsQuery q;
+  TQueryGuard close{q};
+  OpenRows(q,
+           QStringLiteral("SELECT Код_объекта_владельца, Порядковый_номер, Наименование, GUID FROM Объект "
+                          "WHERE Код_объекта = :ObjectID"),
+           {{QStringLiteral("ObjectID"), ObjectID}});
+  if (!q.IsEmpty()) {
+    moved.Found = true;
+    moved.OwnerID = q.Fields(0).IsNull() ? 0 : q.Fields(0).AsInteger();
+    moved.Number = q.Fields(1).AsInteger();
+    moved.Name = q.Fields(2).AsString();
+    moved.GUID = q.Fields(3).AsString();
+  }
+  return moved;
 }
 
-void RenumberLeftSiblings(int32_t OldOwnerID, PowerObjectTypesConstants ObjectTypeID, int32_t Number) {
+void RenumberLeftSiblings(int32_t OldOwnerID, PowerObjectTypesConstants ObjectTypeID, int32_t Number,
+                          bool OwnerLocked) {
   if (OldOwnerID <= 0) return;
   // The numbers shift under the lock a new child's number is taken under.
-  LockObjectRows({OldOwnerID});
+  if (!OwnerLocked) LockObjectRows({OldOwnerID});
+  if (ServerType() == kPostgreSQL) {
+    // The owner's type and whether it shows this type as a folder, read in
+    // the update itself: one statement. No owner row, nothing renumbered.
+    ExecRows(QStringLiteral(
+                 "WITH w AS (SELECT о.Код_типа_объекта AS t, COALESCE(х.Представлять_папкой, TRUE) AS folder "
+                 "FROM Объект о LEFT JOIN Характеристики_типов_объектов х ON х.Код_типа_объекта = о.Код_типа_объекта "
+                 "AND х.Код_типа_подобъекта = :ChildType WHERE о.Код_объекта = :OwnerID)\r\n"
+                 "UPDATE Objects SET Порядковый_номер = Порядковый_номер-1 FROM w\r\n"
+                 "WHERE Код_объекта_владельца = :OwnerID AND Порядковый_номер > :Number AND "
+                 "CASE WHEN w.folder THEN Код_типа_объекта = :ChildType ELSE Код_типа_объекта IN "
+                 "(SELECT Код_типа_подобъекта FROM Характеристики_типов_объектов WHERE Код_типа_объекта = w.t "
+                 "AND Представлять_папкой = FALSE) END"),
+             {{QStringLiteral("OwnerID"), OldOwnerID},
+              {QStringLiteral("Number"), Number},
+              {QStringLiteral("ChildType"), ObjectKindNumber(ObjectTypeID)}});
+    return;
+  }
   TRowsQuery q;
   // The former owner's type and whether it shows this type as a folder, in
   // one read; no row means the owner is gone and nothing is renumbered.
@@ -176,6 +272,36 @@ void RenumberLeftSiblings(int32_t OldOwnerID, PowerObjectTypesConstants ObjectTy
     params << TSQLParameter{QStringLiteral("OwnerType"), ObjectKindNumber(ownerType)};
   }
   ExecRows(q, text, params);
+}
+
+void GiveNumberUpAmongSiblings(int32_t ObjectID, int32_t OwnerID, PowerObjectTypesConstants ObjectTypeID,
+                               int32_t Number) {
+  const QString nonFolder = QStringLiteral(
+                                "(SELECT х.Код_типа_подобъекта FROM Характеристики_типов_объектов х JOIN Объект в ON "
+                                "в.Код_типа_объекта = х.Код_типа_объекта WHERE в.Код_объекта = :%1 AND "
+                                "х.Представлять_папкой = ") +
+                            SQLDialect()->SQLFalse + QStringLiteral(")");
+  const QString holder =
+      QStringLiteral("WHERE Код_объекта_владельца = :OwnerID AND Код_объекта <> :ObjectID AND "
+                     "Порядковый_номер = :Number AND (Код_типа_объекта = :ChildType OR (Код_типа_объекта IN ") +
+      nonFolder.arg(QStringLiteral("Owner1")) + QStringLiteral(" AND :ChildType2 IN ") +
+      nonFolder.arg(QStringLiteral("Owner2")) + QStringLiteral("))");
+  const QList<TSQLParameter> params{{QStringLiteral("OwnerID"), OwnerID},
+                                    {QStringLiteral("ObjectID"), ObjectID},
+                                    {QStringLiteral("Number"), Number},
+                                    {QStringLiteral("ChildType"), ObjectKindNumber(ObjectTypeID)},
+                                    {QStringLiteral("Owner1"), OwnerID},
+                                    {QStringLiteral("ChildType2"), ObjectKindNumber(ObjectTypeID)},
+                                    {QStringLiteral("Owner2"), OwnerID}};
+  WriteAuditRows(QStringLiteral("Объект"), QStringLiteral("SELECT Код_объекта AS id FROM Objects ") + holder, params);
+  QList<TSQLParameter> swap = params;
+  swap << TSQLParameter{QStringLiteral("Self"), ObjectID};
+  // The number the object's row holds under the lock, not the one loaded:
+  // another user's move or delete of a sibling renumbers rows unversioned.
+  ExecRows(QStringLiteral("UPDATE Objects SET Порядковый_номер = (SELECT s.Порядковый_номер FROM Объект s WHERE "
+                          "s.Код_объекта = :Self) ") +
+               holder,
+           swap);
 }
 
 void RequireObjectRow(int32_t ObjectID) {

@@ -27,21 +27,37 @@ inline bool SameOwner(int32_t A, int32_t B) { return (A > 0 ? A : 0) == (B > 0 ?
 // OldOwnerID (NULL when none, or when that row is gone); the date is
 // MoveDateTime, the server's now when that is 0.
 void WriteOwnerHistory(int32_t ObjectID, int32_t OldOwnerID, TDateTime MoveDateTime, const QString& Comment);
+// The statement WriteOwnerHistory sends, for a caller that sends it with
+// others in one.
+TSQLStatement OwnerHistoryStatement(int32_t ObjectID, int32_t OldOwnerID, TDateTime MoveDateTime, const QString& Comment);
 // The refusal of an owner that lies below the object itself.
 QString OwnerIsDescendantText(const QString& Name, const QString& OwnerName);
 // A move of the stored object ObjectID (Name) from OldOwnerID to NewOwnerID,
 // inside its transaction, before it writes: locks the object's row, the
 // former owner's and the new owner's with every owner above it to the root
 // (by depth below the root, then by key: as a delete takes them), then
-// reads that chain again; raises
+// checks that chain as the locked rows hold it; raises
 // EPowerObjectChanged when the object is in it (it would become its own
 // owner's owner). Two moves at once of rows of one chain take turns.
-void LockMoveRows(int32_t ObjectID, int32_t OldOwnerID, int32_t NewOwnerID, const QString& Name);
+// Gives back the object's row as held (Found false when it is gone) and
+// whether the new owner's row is there.
+struct TMovedRow {
+  bool Found = false;
+  bool NewOwnerFound = false;
+  int32_t OwnerID = 0;
+  int32_t Number = 0;
+  QString Name;
+  QString GUID;
+};
+TMovedRow LockMoveRows(int32_t ObjectID, int32_t OldOwnerID, int32_t NewOwnerID, const QString& Name);
 // The siblings numbered after Number under the owner left behind move up by
 // one: those of the same type when the owner shows that type as a folder
 // (also when the pair is not described), else those of its non-folder
 // child types. Nothing when the former owner has no row.
-void RenumberLeftSiblings(int32_t OldOwnerID, PowerObjectTypesConstants ObjectTypeID, int32_t Number);
+// OwnerLocked: the caller holds the former owner's row already (a move's
+// LockMoveRows), so it is not locked again.
+void RenumberLeftSiblings(int32_t OldOwnerID, PowerObjectTypesConstants ObjectTypeID, int32_t Number,
+                          bool OwnerLocked = false);
 // Raises EDatabaseError naming the id when the object's row has gone: a
 // stored object is never written again under another id.
 void RequireObjectRow(int32_t ObjectID);
@@ -60,6 +76,13 @@ TLockedOwner LockOwnerRow(int32_t OwnerID);
 // The statement that does it, for a server type (the owner's key the
 // parameter :OwnerID).
 QString LockOwnerRowSQL(const QString& ServerType);
+// Before a save writes Number as the object's own "Порядковый_номер" (the
+// owner locked as for a new child): a sibling numbered with it (of its type
+// when the owner shows that type as a folder, else of the owner's
+// non-folder child types) that holds Number takes the number the object
+// holds now, with an audit row, so no two share it.
+void GiveNumberUpAmongSiblings(int32_t ObjectID, int32_t OwnerID, PowerObjectTypesConstants ObjectTypeID,
+                               int32_t Number);
 // "Порядковый_номер" of the object, written at once.
 void WriteObjectNumber(int32_t ObjectID, int32_t Number);
 

@@ -172,13 +172,14 @@ void TPowerObject::SetAlternativeName(const QString& Value) {
 void TPowerObject::SetNumber(int32_t Value) {
   if (Value == FNumber) return;
   FNumber = Value;
-  // A move not saved yet takes its number in its save, among the new
-  // owner's children under that owner's lock, and renumbers the old
-  // owner's from the number stored until then: nothing is written before.
-  if (FID > 0 && !SameOwner(FOwnerID, FOldOwnerID)) return;
-  // Written at once and outside the object's own save: the sequence number
-  // is the tree's, not an unsaved value of the object.
-  WriteObjectNumber(FID, Value);
+  // Nothing is written before the save: a move takes its number there
+  // among the new owner's children, and a number of its own is written
+  // there under the owner's lock with the row, so a refused save leaves
+  // the stored one and two users numbering siblings at once are ordered.
+  if (FID > 0) {
+    FNumberPending = true;
+    FModified = true;
+  }
 }
 
 bool TPowerObject::Modified() {
@@ -514,7 +515,7 @@ void TPowerObject::RunSave() {
   // What a failed save puts back.
   const int32_t id = FID, number = FNumber, oldOwner = FOldOwnerID, lastChange = FLastChange;
   const TGUID guid = FGUID;
-  const bool modified = FModified, oldDesigned = FOldIsDesigned;
+  const bool modified = FModified, oldDesigned = FOldIsDesigned, numberPending = FNumberPending;
   // The sets save inside this level: when the level fails after them, they
   // take back their keys and flags as well.
   auto* owners = dynamic_cast<TPowerObjectEntitySet*>(FOwners.get());
@@ -530,6 +531,7 @@ void TPowerObject::RunSave() {
     FLastChange = lastChange;
     FOldOwnerID = oldOwner;
     FOldIsDesigned = oldDesigned;
+    FNumberPending = numberPending;
     FModified = modified;
     CancelChangesTable();
   };
@@ -669,8 +671,14 @@ void TPowerObject::PostCommonRow() {
   // refuses the save whole.
   // A move holds the new owner's whole chain as well, and is refused when
   // the object has come to lie above its new owner meanwhile.
-  if (isNew) LockObjectRows({FOwnerID});
-  else if (!SameOwner(FOwnerID, FOldOwnerID)) LockMoveRows(FID, FOldOwnerID, FOwnerID, FName);
+  const bool moving = !isNew && !SameOwner(FOwnerID, FOldOwnerID);
+  // A number of its own, set on the stored object, under the same lock: a
+  // sibling of its numbering that holds it takes the one the object held.
+  const bool renumbering = !isNew && !moving && FNumberPending;
+  TMovedRow held;
+  if (isNew || renumbering) LockObjectRows({FOwnerID});
+  else if (moving) held = LockMoveRows(FID, FOldOwnerID, FOwnerID, FName);
+  if (renumbering) GiveNumberUpAmongSiblings(FID, FOwnerID, FObjectTypeID, FNumber);
   TNewChildOwner owner;
   const int32_t newNumber = GetNewChildOrderNumber(FOwnerID, FObjectTypeID, owner);
   if (FOwnerID > 0 && (isNew || !SameOwner(FOwnerID, FOldOwnerID)) && owner.Read && !owner.Found) {
@@ -687,6 +695,8 @@ void TPowerObject::PostCommonRow() {
     if (isNew) {
       FNumber = newNumber;
       row.AddIntAttribute(QStringLiteral("Порядковый_номер"), newNumber);
+    } else if (renumbering) {
+      row.AddIntAttribute(QStringLiteral("Порядковый_номер"), FNumber);
     }
     if (FGUID.IsNull()) FGUID = CreateGUID();
     row.AddFKAttribute(QStringLiteral("Код_типа_объекта"), ObjectKindNumber(FObjectTypeID));
@@ -743,12 +753,15 @@ void TPowerObject::PostCommonRow() {
     // writes it before): another user's delete or move of a sibling
     // renumbers the row with no version of its own, so the loaded one may
     // be behind.
-    RenumberLeftSiblings(FOldOwnerID, FObjectTypeID, StoredObjectNumber(FID, FNumber));
+    // The move's lock read it (and holds the former owner).
+    RenumberLeftSiblings(FOldOwnerID, FObjectTypeID, held.Found ? held.Number : StoredObjectNumber(FID, FNumber),
+                         true);
     // The next number among the new owner's children, taken under its lock.
     FNumber = newNumber;
     WriteObjectNumber(FID, newNumber);
   }
   FOldOwnerID = FOwnerID;
+  FNumberPending = false;
   if (!audited) WriteAuditRow(QStringLiteral("Объект"), FID);
   if (isNew) {
     // Its insert's audit row is the only one yet, its key not read back:
@@ -813,6 +826,7 @@ void TPowerObject::TakeCommonRow(const TCustomADODataSet& Row) {
   FDeleted = hasOwner && RowObjectKind(field("Владелец_Тип").AsInteger()) == potTrashCan;
   FOwnerUnread = false;
   FOldOwnerID = FOwnerID;
+  FNumberPending = false;
   FLastChange = field("Последнее_изменение").IsNull() ? 0 : field("Последнее_изменение").AsInteger();
   FCommitUnheard = false;
   FUnheardChange = 0;

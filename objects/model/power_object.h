@@ -274,6 +274,8 @@ class TPowerObject : public TAutoObject, public virtual IPowerObject, public IPr
   ComPtr<IPowerDocumentSet> FDocuments;
   double FBalanceValue = 0;
   int32_t FNumber = 0;
+  // A number set on a stored object, written by its save (see SetNumber).
+  bool FNumberPending = false;
   std::vector<DateCodeRecord> FOldParents;
   QList<int32_t> FElectricCouplList;
   bool FDeleted = false;

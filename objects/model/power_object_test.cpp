@@ -434,9 +434,11 @@ TEST_F(PowerObjectTest, GenericProperties) {
   EXPECT_EQ(o->Id(), id);
   EXPECT_TRUE(o->Modified());
 
-  // The sequence number is written at once, without a save.
+  // The sequence number is written by the save, not before.
   o->Refresh();
   o->SetProperties(TVariant(QStringLiteral("Порядковый_номер")), TVariant(int32_t(9)));
+  EXPECT_EQ(Scalar(QString("SELECT Порядковый_номер FROM Объект WHERE Код_объекта = %1").arg(id)), 4);
+  o->Post();
   EXPECT_EQ(Scalar(QString("SELECT Порядковый_номер FROM Объект WHERE Код_объекта = %1").arg(id)), 9);
 
   // A value that does not convert fails and leaves the flag as it was.

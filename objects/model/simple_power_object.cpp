@@ -7,6 +7,7 @@
 #include "db/keys/keys.h"
 #include "db/module/work_module.h"
 #include "db/statements/obj_modify_query.h"
+#include "db/transactions/nested_transaction_manager.h"
 #include "db/transactions/transaction_level.h"
 #include "db/types/stored_kinds.h"
 #include "objects/model/object_rows.h"
@@ -148,19 +149,23 @@ void TSimplePowerObject::Delete() {
 }
 
 void TSimplePowerObject::Post() {
+  // Before the state a failure puts back is taken: a save stored with its
+  // answer lost stays stored, whatever this one comes to.
+  if (FID > 0 && FUnheardChange > 0) TakeOwnUnheardSave();
   const int32_t id = FID, oldParent = FOldParentObjectID, number = FNumber;
   const TGUID guid = FGUID;
   const QString name = FName;
   const bool designedChanged = FDesignedChanged;
   const bool isNew = FID < 1;
+  int32_t written = 0;
+  bool unheard = false;
   TTransactionLevel level(ObjectsTransactions());
   try {
-    // As a full object's save does: the new owner is held until the commit,
-    // and one another user deleted refuses the save.
-    if (FParentObjectID > 0 && (isNew || !SameOwner(FParentObjectID, FOldParentObjectID)) &&
-        !LockOwnerRow(FParentObjectID).Found)
-      throw EDatabaseError(QStringLiteral("Объект-владелец удалён другим пользователем: объект \"%1\" не записан").arg(FName));
     if (isNew) {
+      // As a full object's save does: the new owner is held until the
+      // commit, and one another user deleted refuses the save.
+      if (FParentObjectID > 0 && !LockOwnerRow(FParentObjectID).Found)
+        throw EDatabaseError(OwnerGoneText());
       FOldParentObjectID = FParentObjectID;
       // Two rows may not share a GUID: a row without one gets its own.
       if (FGUID.IsNull()) FGUID = CreateGUID();
@@ -174,9 +179,23 @@ void TSimplePowerObject::Post() {
       FID = row.Exec(false, true);
       WriteAuditRow(QStringLiteral("Объект"), FID);
     } else {
-      PostStoredRow();
+      written = PostStoredRow();
     }
-    level.Commit();
+    if (!level.TryCommit()) {
+      // The outermost level's COMMIT went and the session is gone: the
+      // server may have stored it before the link broke.
+      if (level.Level() == 1 && !level.Manager().Connection().Connected()) {
+        unheard = true;
+        LogMessage(QStringLiteral("TSimplePowerObject.Post: ответ сервера на завершение транзакции потерян вместе с "
+                                  "соединением: объект (ID=%1) мог быть записан")
+                       .arg(FID),
+                   lpMain);
+        throw ESaveOutcomeUnknown(QStringLiteral("Связь с сервером потеряна при записи: объект \"%1\" мог быть сохранён. "
+                                                 "Когда связь восстановится, перечитайте объект, чтобы увидеть, записан ли он.")
+                                      .arg(name));
+      }
+      throw ENestedTransactionCancelled(NestedTransactionCancelledText());
+    }
     FDesignedChanged = false;
   } catch (...) {
     FID = id;
@@ -185,6 +204,8 @@ void TSimplePowerObject::Post() {
     FNumber = number;
     FName = name;
     FDesignedChanged = designedChanged;
+    // This save's own audit row, which the next save looks for.
+    if (unheard && written > 0) FUnheardChange = written;
     // Rows another user's transaction held: said so, in the user's words.
     try {
       throw;
@@ -197,18 +218,53 @@ void TSimplePowerObject::Post() {
   }
 }
 
-void TSimplePowerObject::PostStoredRow() {
+QString TSimplePowerObject::OwnerGoneText() const {
+  return QStringLiteral("Объект-владелец удалён другим пользователем: объект \"%1\" не записан").arg(FName);
+}
+
+void TSimplePowerObject::TakeOwnUnheardSave() {
+  auto q = SimpleObjectQuery();
+  // Audit keys are never given twice: the row is there exactly when that
+  // commit was stored.
+  OpenRows(*q,
+           QStringLiteral("SELECT о.Код_объекта_владельца, о.Порядковый_номер FROM Архив_изменений а "
+                          "JOIN Объект о ON о.Код_объекта = а.Код_записи WHERE а.Код_изменения = :Change AND "
+                          "а.Код_записи = :ObjectID AND а.Таблица = 'Объект'"),
+           {{QStringLiteral("Change"), FUnheardChange}, {QStringLiteral("ObjectID"), FID}});
+  if (!q->IsEmpty()) {
+    // What that save wrote is done: the object is under that owner now, at
+    // the number it took there, with the flag it wrote.
+    FOldParentObjectID = q->Fields(0).IsNull() ? 0 : q->Fields(0).AsInteger();
+    FNumber = q->Fields(1).AsInteger();
+    FDesignedChanged = false;
+    LogMessage(QStringLiteral("TSimplePowerObject.Post: запись объекта (ID=%1), ответ на которую был потерян, "
+                              "сохранена сервером (изменение %2): запись продолжается от неё")
+                   .arg(FID)
+                   .arg(FUnheardChange),
+               lpMain);
+  }
+  q->Close();
+  FUnheardChange = 0;
+}
+
+int32_t TSimplePowerObject::PostStoredRow() {
   const bool moving = !SameOwner(FParentObjectID, FOldParentObjectID);
-  // The row with its owners, as a save of the full object takes them: a
-  // move holds the new owner's whole chain and is refused when the object
-  // has come to lie above the new owner.
-  if (moving)
-    LockMoveRows(FID, FOldParentObjectID, FParentObjectID, FName);
-  else
-    LockObjectRows({FID});
   int32_t storedOwner = 0, storedNumber = 0;
   QString storedName, storedGUID;
-  {
+  if (moving) {
+    // The row with its owners, as a save of the full object takes them: a
+    // move holds the new owner's whole chain, is refused when the object
+    // has come to lie above the new owner, and reads the row as held.
+    const TMovedRow held = LockMoveRows(FID, FOldParentObjectID, FParentObjectID, FName);
+    if (!held.Found) RequireObjectRow(FID);
+    // The new owner another user deleted refuses the save.
+    if (!held.NewOwnerFound) throw EDatabaseError(OwnerGoneText());
+    storedOwner = held.OwnerID;
+    storedNumber = held.Number;
+    storedName = held.Name;
+    storedGUID = held.GUID;
+  } else {
+    LockObjectRows({FID});
     auto q = SimpleObjectQuery();
     OpenRows(*q,
              QStringLiteral("SELECT Код_объекта_владельца, Порядковый_номер, Наименование, GUID FROM Объект "
@@ -231,33 +287,66 @@ void TSimplePowerObject::PostStoredRow() {
             .arg(storedName));
   int32_t number = storedNumber;
   if (moving) {
-    WriteOwnerHistory(FID, FOldParentObjectID, FMoveDateTime, FMoveComment);
-    RenumberLeftSiblings(FOldParentObjectID, FObjectTypeID, storedNumber);
+    // The former owner is held by the move's lock already.
+    RenumberLeftSiblings(FOldParentObjectID, FObjectTypeID, storedNumber, true);
     // The next number among the new owner's children, under its lock: the
     // one it had would be shared with a sibling there.
     number = GetNewChildOrderNumber(FParentObjectID, FObjectTypeID);
   }
-  TObjModifyQuery row(QStringLiteral("Объект"), QStringLiteral("Код_объекта"), FID);
+  // The columns this save changes, with the values bound.
+  QStringList sets;
+  QList<TSQLParameter> params{{QStringLiteral("RowID"), FID}};
   if (moving) {
-    row.AddFKAttribute(QStringLiteral("Код_объекта_владельца"), FParentObjectID);
-    row.AddIntAttribute(QStringLiteral("Порядковый_номер"), number);
+    sets << QStringLiteral("Код_объекта_владельца = :NewOwner") << QStringLiteral("Порядковый_номер = :NewNumber");
+    params << TSQLParameter{QStringLiteral("NewOwner"), NullableKey(FParentObjectID)}
+           << TSQLParameter{QStringLiteral("NewNumber"), number};
   }
-  if (FDesignedChanged) row.AddBoolAttribute(QStringLiteral("В_проекте"), FIsDesigned);
+  if (FDesignedChanged) {
+    sets << QStringLiteral("В_проекте = :Designed");
+    params << TSQLParameter{QStringLiteral("Designed"), FIsDesigned};
+  }
   if (storedGUID.isEmpty()) {
     // Two rows may not share a GUID: a row without one gets its own.
     if (FGUID.IsNull()) FGUID = CreateGUID();
-    row.AddStrAttribute(QStringLiteral("GUID"), GUIDToString(FGUID));
+    sets << QStringLiteral("GUID = :NewGUID");
+    params << TSQLParameter{QStringLiteral("NewGUID"), GUIDToString(FGUID)};
   } else {
     FGUID = StringToGUID(storedGUID);
   }
-  if (!row.Attributes().empty()) {
-    row.Exec(false, true);
-    WriteAuditRow(QStringLiteral("Объект"), FID);
+  int32_t written = 0;
+  if (!sets.isEmpty()) {
+    const TSQLStatement update{QStringLiteral("UPDATE Objects SET ") + sets.join(QStringLiteral(", ")) +
+                                   QStringLiteral(" WHERE Код_объекта = :RowID RETURNING Код_объекта"),
+                               params};
+    QList<TSQLStatement> before;
+    if (moving) before << OwnerHistoryStatement(FID, FOldParentObjectID, FMoveDateTime, FMoveComment);
+    // The history, the row and its audit row in one statement where the
+    // server allows; the audit row's key comes back.
+    const TSQLStatement all = ChangeWithAuditRow(before, update, QStringLiteral("Объект"), QStringLiteral("Код_объекта"));
+    if (!all.Text.isEmpty()) {
+      auto q = SimpleObjectQuery();
+      OpenRows(*q, all.Text, all.Parameters);
+      if (!q->IsEmpty()) written = q->Fields(0).AsInteger();
+      q->Close();
+    } else {
+      if (moving) WriteOwnerHistory(FID, FOldParentObjectID, FMoveDateTime, FMoveComment);
+      TObjModifyQuery row(QStringLiteral("Объект"), QStringLiteral("Код_объекта"), FID);
+      if (moving) {
+        row.AddFKAttribute(QStringLiteral("Код_объекта_владельца"), FParentObjectID);
+        row.AddIntAttribute(QStringLiteral("Порядковый_номер"), number);
+      }
+      if (FDesignedChanged) row.AddBoolAttribute(QStringLiteral("В_проекте"), FIsDesigned);
+      if (storedGUID.isEmpty()) row.AddStrAttribute(QStringLiteral("GUID"), GUIDToString(FGUID));
+      row.Exec(false, true);
+      WriteAuditRow(QStringLiteral("Объект"), FID);
+      written = CheckAuditVersion(QStringLiteral("Объект"), FID, -1, 0, [](const QString&) { return QString(); });
+    }
   }
   // The rest as stored now, which the catalogue shows.
   FOldParentObjectID = FParentObjectID;
   FName = storedName;
   FNumber = number;
+  return written;
 }
 
 }  // namespace tavex

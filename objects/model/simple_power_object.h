@@ -85,8 +85,13 @@ class TSimplePowerObject {
 
  private:
   void LoadChildren(const QString& Text, PowerObjectTypesConstants ChildrenTypeID);
-  // Post's write of a stored row.
-  void PostStoredRow();
+  // Post's write of a stored row; the key of the audit row it wrote (0
+  // when it wrote none).
+  int32_t PostStoredRow();
+  // After a save whose commit's answer was lost: when the server stored it
+  // (its audit row is there), what it wrote is taken as stored.
+  void TakeOwnUnheardSave();
+  QString OwnerGoneText() const;
 
   int32_t FID = 0;
   TGUID FGUID;
@@ -100,6 +105,9 @@ class TSimplePowerObject {
   bool FIsDesigned = false;
   bool FDesignedChanged = false;
   TDateTime FMoveDateTime = 0;
+  // The key of the audit row of a save whose commit's answer was lost; 0
+  // when there is none.
+  int32_t FUnheardChange = 0;
   std::vector<std::unique_ptr<TSimplePowerObject>> FChildrenList;
   ComPtr<IPowerInfoSystem> FPIS;
 };

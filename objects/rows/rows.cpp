@@ -175,6 +175,24 @@ TSQLStatement InsertWithAuditRow(const TSQLStatement& Insert, const QString& Tab
   return audit;
 }
 
+TSQLStatement ChangeWithAuditRow(const QList<TSQLStatement>& Before, const TSQLStatement& Write, const QString& Table,
+                                 const QString& KeyColumn) {
+  if (ServerType() != kPostgreSQL) return {};
+  QList<TSQLParameter> params = Write.Parameters;
+  QString with = QStringLiteral("WITH ");
+  for (qsizetype i = 0; i < Before.size(); ++i) {
+    with += QStringLiteral("b%1 AS (").arg(i) + Before[i].Text + QStringLiteral("), ");
+    params << Before[i].Parameters;
+  }
+  TSQLStatement audit = AuditStatement(QStringLiteral("SELECT ") + SQLDialect()->SQLNow +
+                                           QStringLiteral(", :AuditUser, :AuditTable, r.") +
+                                           SQLName(KeyColumn, QStringLiteral("поля")) + QStringLiteral(" FROM r"),
+                                       params, Table);
+  audit.Text = with + QStringLiteral("r AS (") + Write.Text + QStringLiteral(") ") + audit.Text +
+               QStringLiteral(" RETURNING Код_изменения");
+  return audit;
+}
+
 void WriteAuditRows(const QString& Table, const QString& KeysSelect, const QList<TSQLParameter>& Parameters) {
   ExecAudit(QStringLiteral("SELECT ") + SQLDialect()->SQLNow + QStringLiteral(", :AuditUser, :AuditTable, k.id FROM (") +
                 KeysSelect + QStringLiteral(") k"),

@@ -82,6 +82,11 @@ void WriteAuditRows(const QString& Table, const QString& KeysSelect, const QList
 // key: one round trip for both. Empty where the server has no such
 // statement; the caller then writes the audit row with WriteAuditRow.
 TSQLStatement InsertWithAuditRow(const TSQLStatement& Insert, const QString& Table, const QString& KeyColumn);
+// The same for a write of a stored row (Write an UPDATE giving back
+// KeyColumn), with the writes of Before sent in the same statement; it gives
+// back the audit row's key. Empty where the server has no such statement.
+TSQLStatement ChangeWithAuditRow(const QList<TSQLStatement>& Before, const TSQLStatement& Write, const QString& Table,
+                                 const QString& KeyColumn);
 
 // A write that gave up waiting for rows another session holds, told in the
 // user's words (who holds them, that the write can be repeated).

@@ -93,6 +93,19 @@ TAVEX_USER_CLIENT(AddSupports) {
   }
 }
 
+// Each client gives its object of the list the number given, as a card
+// does, waits for the others and saves.
+TAVEX_USER_CLIENT(NumberEach) {
+  const QStringList ids = Client.Argument(QStringLiteral("ids")).split(u',');
+  ComPtr<IPowerObject> o = Client.Info().ObjectByID(ids.value(Client.Index()).toInt());
+  o->SetNumber(Client.Argument(QStringLiteral("number")).toInt());
+  Client.Barrier();
+  Client.Outcome([&] {
+    o->Post();
+    return QString::number(o->Number());
+  });
+}
+
 // While the window asks its first question (the user thinks it over),
 // Meanwhile runs: what another user does then; the answers come from the
 // scripted ones.
@@ -447,6 +460,46 @@ TEST_F(SeveralUsersTest, SiblingsSavedAtOnceByEightUsersGetNumbersOfTheirOwn) {
   EXPECT_EQ(told.size(), kClients * kEach);
 }
 
+// Two users each give another support of one line the number a third one
+// holds, at once, as a card does: the numbers are written by the saves,
+// one after the other under the line's lock, and the support that held the
+// number takes the one the other had, so no two supports share a number.
+// A save refused (another user renamed the support meanwhile) leaves the
+// stored number as it was.
+TEST_F(SeveralUsersTest, TwoUsersNumberingSiblingsAtOnceLeaveNoTwoOnOneNumber) {
+  BuildNetwork();
+  QList<int> supports;
+  const int line = LineWithSupports(QStringLiteral("ВЛ-номера"), 10, &supports);
+  testing::TSeveralUsers users(QStringLiteral("NumberEach"), 2);
+  users.Argument(QStringLiteral("ids"), QStringLiteral("%1,%2").arg(supports[2]).arg(supports[7]))
+      .Argument(QStringLiteral("number"), QStringLiteral("5"));
+  const std::vector<testing::TUserOutcome> out = users.Run();
+  ASSERT_EQ(testing::CountOutcomes(out, testing::TUserOutcome::Saved), 2) << testing::DescribeOutcomes(out);
+  const QString where = QStringLiteral(" FROM Объект WHERE Код_объекта_владельца = %1").arg(line);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(DISTINCT Порядковый_номер)") + where), 10) << Numbers(line).toStdString();
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*)") + where + QStringLiteral(" AND Порядковый_номер = 5 AND "
+                                                                              "Код_объекта IN (%1, %2)")
+                                                                   .arg(supports[2])
+                                                                   .arg(supports[7])),
+            1)
+      << Numbers(line).toStdString();
+  // The support that gave its number up has an audit row of it.
+  EXPECT_GE(Scalar(QStringLiteral("SELECT count(*) FROM Архив_изменений WHERE Таблица = 'Объект' AND Код_записи = %1")
+                       .arg(supports[5])),
+            1);
+  const QStringList broken = testing::BrokenTreeInvariants(testing::Database());
+  EXPECT_TRUE(broken.isEmpty()) << broken.join(u'\n').toStdString();
+
+  const QString before = Numbers(line);
+  ComPtr<IPowerObject> card = Info->ObjectByID(supports[0]);
+  ASSERT_TRUE(card);
+  card->SetNumber(8);
+  const testing::TUserOutcome other = OtherUserSaves(supports[0], QStringLiteral("name"), QStringLiteral("Опора 0 (2)"));
+  ASSERT_EQ(other.Kind, testing::TUserOutcome::Saved) << other.Message.toStdString();
+  EXPECT_THROW(card->Post(), EPowerObjectChanged);
+  EXPECT_EQ(Numbers(line), QString(before).replace(QStringLiteral("0:Опора 0 "), QStringLiteral("0:Опора 0 (2) ")));
+}
+
 // A card's save whose commit reached the server but whose answer was lost
 // with the link: the card says the object may be stored, not that nothing
 // was written.
@@ -473,6 +526,86 @@ TEST_F(SeveralUsersTest, ACardsSaveWhoseCommitAnswerIsLostSaysItMayBeStored) {
   EXPECT_TRUE(reason.startsWith(QStringLiteral("Связь с сервером потеряна при записи: объект \"Опора 7\" мог быть сохранён")))
       << reason.toStdString();
   EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект WHERE Наименование = 'Опора 7'")), 1);
+  EXPECT_TRUE(connectTo(testing::AdoConnectionString()));
+}
+
+// The move into the trash can ("Удалить объект...") takes one statement
+// per step: the chain with the object's depth, the locks (which read the
+// rows as held), the close-up of the old owner's numbers, the new number,
+// and the history, the row and its audit row together; every record of the
+// move is there.
+TEST_F(SeveralUsersTest, AMoveToTheTrashCanTakesAStatementPerStepAndKeepsEveryRecord) {
+  BuildNetwork();
+  QList<int> supports;
+  const int line = LineWithSupports(QStringLiteral("ВЛ-в-корзину"), 4, &supports);
+  const int audit = Scalar(QStringLiteral("SELECT count(*) FROM Архив_изменений WHERE Таблица = 'Объект' AND "
+                                          "Код_записи = %1")
+                               .arg(supports[1]));
+  TSimplePowerObject support(supports[1]);
+  support.SetOwnerID(TrashCan);
+  QStringList statements;
+  DBWorkModule->ADOConnection()->OnStatement = [&](const QString& Sql) { statements << Sql; };
+  support.Post();
+  DBWorkModule->ADOConnection()->OnStatement = nullptr;
+  // BEGIN and COMMIT with them.
+  EXPECT_LE(statements.size(), 7) << statements.join(u'\n').toStdString();
+  EXPECT_EQ(Owner(supports[1]), TrashCan);
+  EXPECT_EQ(Numbers(line), QStringLiteral("0:Опора 0 1:Опора 2 2:Опора 3"));
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM История_изменения_владельца WHERE Код_объекта = %1 AND "
+                                  "Код_бывшего_владельца = %2")
+                       .arg(supports[1])
+                       .arg(line)),
+            1);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Архив_изменений WHERE Таблица = 'Объект' AND Код_записи = %1")
+                       .arg(supports[1])),
+            audit + 1);
+  EXPECT_EQ(support.Number(), Scalar(QStringLiteral("SELECT Порядковый_номер FROM Объект WHERE Код_объекта = %1")
+                                         .arg(supports[1])));
+  const QStringList broken = testing::BrokenTreeInvariants(testing::Database());
+  EXPECT_TRUE(broken.isEmpty()) << broken.join(u'\n').toStdString();
+}
+
+// A move into the trash can whose commit's answer is lost: the user is
+// told it may be stored, and the same command again is not refused as
+// another user's move: its own audit row is found, and nothing is moved or
+// closed up twice.
+TEST_F(SeveralUsersTest, AMoveToTheTrashCanWhoseCommitAnswerIsLostIsNotRefusedWhenRepeated) {
+  BuildNetwork();
+  QList<int> supports;
+  const int line = LineWithSupports(QStringLiteral("ВЛ-потеря"), 3, &supports);
+  testing::TPgProxy proxy;
+  auto connectTo = [&](const QString& ConnectionString) {
+    DBWorkModule->ADOConnection()->SetConnected(false);
+    Info->SetDBConnectionString(ConnectionString);
+    return TryConnectDatabase();
+  };
+  ASSERT_TRUE(connectTo(proxy.ConnectionString()));
+  TSimplePowerObject support(supports[0]);
+  support.SetOwnerID(TrashCan);
+  proxy.LoseNextCommitReply();
+  QString told;
+  try {
+    support.Post();
+  } catch (const Exception& e) {
+    told = e.Message();
+  }
+  ASSERT_EQ(proxy.LostReplies(), 1);
+  EXPECT_TRUE(told.contains(QStringLiteral("мог быть сохранён"))) << told.toStdString();
+  ASSERT_EQ(Owner(supports[0]), TrashCan);
+  // As the catalogue does: the owner shown again, then the command repeated.
+  support.SetOwnerID(line);
+  support.SetOwnerID(TrashCan);
+  try {
+    support.Post();
+  } catch (const Exception& e) {
+    ADD_FAILURE() << "repeating the move was refused: " << e.Message().toStdString();
+  }
+  EXPECT_EQ(Owner(supports[0]), TrashCan);
+  EXPECT_EQ(support.OwnerID(), TrashCan);
+  EXPECT_EQ(Numbers(line), QStringLiteral("0:Опора 1 1:Опора 2"));
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM История_изменения_владельца WHERE Код_объекта = %1")
+                       .arg(supports[0])),
+            1);
   EXPECT_TRUE(connectTo(testing::AdoConnectionString()));
 }
 

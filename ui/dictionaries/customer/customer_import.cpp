@@ -1,11 +1,17 @@
 #include "ui/dictionaries/customer/customer_import.h"
 
+#include <QHash>
+#include <QSet>
 #include <QUuid>
+#include <algorithm>
 #include <cmath>
 
 #include "core/log/log.h"
+#include "db/dialect/dialect.h"
 #include "db/keys/keys.h"
 #include "db/transactions/transaction_level.h"
+#include "db/types/type_library.h"
+#include "objects/model/object_rows.h"
 #include "objects/rows/rows.h"
 #include "platform/registry/registry.h"
 #include "platform/ui/dialogs.h"
@@ -71,6 +77,12 @@ class TRun {
   void EnsureWork(const QString& Object, const QString& WorkType, bool PerDate, TDateTime Date);
   void AddReading(const QString& Device, const QString& DeviceType, const QString& Measurand, int32_t Value, TDateTime Date);
   void Nesting();
+  // A consumer (Child) put under another (Parent): the keys, and the
+  // source's object ids for the log.
+  struct TNestingLink {
+    int32_t Parent, Child, ParentObjID, ChildObjID;
+  };
+  void WriteNesting(const QList<TNestingLink>& Links);
   QString ConsumerOf(int32_t ObjID, bool WithoutOwner);
 
   const TCustomerImportInput& In;
@@ -587,29 +599,165 @@ void TRun::ImportItem(const TOtherGridItem& Item) {
 
 void TRun::Nesting() {
   Log(QStringLiteral("начат импорт связей между ЭПУ"));
+  // The items under each parent, in the order of the list, found in one pass.
+  QHash<int32_t, QList<const TOtherGridItem*>> children;
+  for (const TOtherGridItem& c : *In.Items)
+    if (c.ParentID != kNullInteger) children[c.ParentID] << &c;
+  QList<TNestingLink> links;
   for (const TOtherGridItem& p : *In.Items) {
     Step();
     ui::ProcessMessages();
     if (!p.HaveSubitems) continue;
     const QString parent = ConsumerOf(p.ObjID, false);
     if (parent.isEmpty()) continue;
-    for (const TOtherGridItem& c : *In.Items) {
-      if (c.ParentID != p.ObjID) continue;
-      if (&c == &p) {
+    for (const TOtherGridItem* c : children.value(p.ObjID)) {
+      if (c == &p) {
         Log(QStringLiteral("Внимание! Объект электроснабжения(ObjId=%1) ссылается сам на себя как на родителя").arg(p.ObjID));
         continue;
       }
-      const QString child = ConsumerOf(c.ObjID, true);
+      const QString child = ConsumerOf(c->ObjID, true);
       if (child.isEmpty()) continue;
-      ExecRows(QStringLiteral("UPDATE Объект SET Код_объекта_владельца = :ParentID WHERE Код_объекта = :ObjectID"),
-               {{QStringLiteral("ParentID"), parent.toInt()}, {QStringLiteral("ObjectID"), child.toInt()}});
-      Log(QStringLiteral("добавлена связь между ЭПУ: СуперЭПУ(Id=%1,OrgObjectId=%2)-ПодЭПУ(Id=%3,OrgObjectId=%4)")
-              .arg(parent)
-              .arg(p.ObjID)
-              .arg(child)
-              .arg(c.ObjID));
+      links << TNestingLink{parent.toInt(), child.toInt(), p.ObjID, c->ObjID};
     }
   }
+  WriteNesting(links);
+}
+
+namespace {
+QString KeyArray(const QList<int32_t>& Keys) {
+  QStringList texts;
+  for (const int32_t key : Keys) texts << QString::number(key);
+  return u'{' + texts.join(u',') + u'}';
+}
+}  // namespace
+
+void TRun::WriteNesting(const QList<TNestingLink>& Links) {
+  if (Links.isEmpty()) return;
+  // A link is a move of the consumer under another: its rows, the new
+  // owners' chains to the root and the consumers are held until the
+  // import's commit (a move or delete of them by another user waits), the
+  // chains read again once held; a link that would put a consumer under
+  // its own descendant is refused, and each link written gets its owner
+  // history and audit row.
+  QList<int32_t> parents, consumers;
+  for (const TNestingLink& l : Links) {
+    if (!parents.contains(l.Parent)) parents << l.Parent;
+    if (!consumers.contains(l.Child)) consumers << l.Child;
+  }
+  const bool postgres = ServerType() == kPostgreSQL;
+  QHash<int32_t, int32_t> owners;  // as the chains read them
+  QHash<int32_t, QString> names;
+  QList<int32_t> held;
+  auto readChains = [&] {
+    owners.clear();
+    QList<int32_t> rows;
+    auto take = [&](const QString& Text, const QList<TSQLParameter>& Parameters) {
+      TRowsQuery q;
+      TQueryGuard close{q};
+      OpenRows(q, QStringLiteral("SELECT o.Код_объекта, o.Код_объекта_владельца, o.Наименование FROM Объект o WHERE ") + Text,
+               Parameters);
+      for (q.First(); !q.Eof(); q.Next()) {
+        const int32_t key = q.Fields(0).AsInteger();
+        if (rows.contains(key)) continue;
+        owners.insert(key, q.Fields(1).IsNull() ? 0 : q.Fields(1).AsInteger());
+        names.insert(key, q.Fields(2).AsString());
+        rows << key;
+      }
+    };
+    if (postgres) {
+      take(QStringLiteral("o.Код_объекта IN (SELECT p.id FROM unnest(CAST(:Parents AS integer[])) s(start) CROSS JOIN "
+                          "LATERAL GetObjectParents(s.start, 2147483646) p) OR o.Код_объекта = ANY (CAST(:Consumers AS "
+                          "integer[]))"),
+           {{QStringLiteral("Parents"), KeyArray(parents)}, {QStringLiteral("Consumers"), KeyArray(consumers)}});
+      return rows;
+    }
+    // Elsewhere a read per new owner's chain and one per consumer.
+    for (const int32_t parent : parents)
+      take(QStringLiteral("o.Код_объекта IN (SELECT id FROM ") + SQLDialect()->SQLFuncSchema +
+               QStringLiteral("GetObjectParents(:Start, 2147483646))"),
+           {{QStringLiteral("Start"), parent}});
+    for (const int32_t consumer : consumers)
+      take(QStringLiteral("o.Код_объекта = :Consumer"), {{QStringLiteral("Consumer"), consumer}});
+    return rows;
+  };
+  QList<int32_t> rows = readChains();
+  auto allHeld = [&] { return std::all_of(rows.begin(), rows.end(), [&](int32_t Key) { return held.contains(Key); }); };
+  while (!allHeld()) {
+    held = rows;
+    LockObjectRows(held);
+    rows = readChains();
+  }
+  // The links one after another, each seeing those before it.
+  QList<int32_t> children, newOwners;
+  QList<TNestingLink> written;
+  for (const TNestingLink& l : Links) {
+    if (!owners.contains(l.Parent)) {
+      Log(QStringLiteral("связь между ЭПУ не записана: СуперЭПУ(Id=%1) удалён другим пользователем").arg(l.Parent));
+      continue;
+    }
+    if (!owners.contains(l.Child) || owners.value(l.Child) > 0) {
+      Log(QStringLiteral("связь между ЭПУ не записана: ПодЭПУ(Id=%1) удалён или перемещён другим пользователем").arg(l.Child));
+      continue;
+    }
+    bool below = false;
+    QSet<int32_t> seen;
+    for (int32_t up = l.Parent; up > 0 && !seen.contains(up); up = owners.value(up)) {
+      if (up == l.Child) below = true;
+      seen.insert(up);
+    }
+    if (below) {
+      Log(OwnerIsDescendantText(names.value(l.Child), names.value(l.Parent)) +
+          QStringLiteral(": связь между ЭПУ (OrgObjectId=%1 - OrgObjectId=%2) не записана").arg(l.ParentObjID).arg(l.ChildObjID));
+      continue;
+    }
+    owners[l.Child] = l.Parent;
+    children << l.Child;
+    newOwners << l.Parent;
+    written << l;
+  }
+  if (written.isEmpty()) return;
+  const QString comment = QStringLiteral("Импорт связей между ЭПУ");
+  if (!postgres) {
+    for (const TNestingLink& l : written) {
+      const int32_t number = GetNewChildOrderNumber(l.Parent, ObjectKindFromCode(FConsumerType.toInt()));
+      ExecRows(QStringLiteral("UPDATE Объект SET Код_объекта_владельца = :ParentID, Порядковый_номер = :Number "
+                              "WHERE Код_объекта = :ObjectID"),
+               {{QStringLiteral("ParentID"), l.Parent},
+                {QStringLiteral("Number"), number},
+                {QStringLiteral("ObjectID"), l.Child}});
+      WriteOwnerHistory(l.Child, 0, 0, comment);
+      WriteAuditRow(QStringLiteral("Объект"), l.Child);
+    }
+  }
+  // One statement for every link: the owner, the next numbers among the new
+  // owner's children of the consumer's type, the history and the audit rows.
+  QList<int32_t> order;
+  for (qsizetype i = 0; i < children.size(); ++i) order << int32_t(i);
+  if (postgres)
+    ExecRows(QStringLiteral(
+               "WITH v AS (SELECT v.child, v.parent, row_number() OVER (PARTITION BY v.parent ORDER BY v.n) AS k "
+               "FROM unnest(CAST(:Children AS integer[]), CAST(:Owners AS integer[]), CAST(:Order AS integer[])) "
+               "v(child, parent, n)), "
+               "u AS (UPDATE Objects o SET Код_объекта_владельца = v.parent, Порядковый_номер = COALESCE((SELECT "
+               "max(s.Порядковый_номер) + 1 FROM Объект s WHERE s.Код_объекта_владельца = v.parent AND "
+               "s.Код_типа_объекта = o.Код_типа_объекта), 0) + v.k - 1 FROM v WHERE o.Код_объекта = v.child "
+               "RETURNING o.Код_объекта AS id), "
+               "h AS (INSERT INTO История_изменения_владельца (Код_объекта, Дата_изменения, Код_бывшего_владельца, "
+               "Пользователь, Комментарий) SELECT id, now(), NULL, :HistoryUser, :Comment FROM u) "
+               "INSERT INTO Архив_изменений (Дата, Пользователь, Таблица, Код_записи) SELECT now(), :AuditUser, "
+               "'Объект', id FROM u"),
+           {{QStringLiteral("Children"), KeyArray(children)},
+            {QStringLiteral("Owners"), KeyArray(newOwners)},
+            {QStringLiteral("Order"), KeyArray(order)},
+            {QStringLiteral("HistoryUser"), AuditUserName()},
+            {QStringLiteral("Comment"), comment},
+            {QStringLiteral("AuditUser"), AuditUserName()}});
+  for (const TNestingLink& l : written)
+    Log(QStringLiteral("добавлена связь между ЭПУ: СуперЭПУ(Id=%1,OrgObjectId=%2)-ПодЭПУ(Id=%3,OrgObjectId=%4)")
+            .arg(l.Parent)
+            .arg(l.ParentObjID)
+            .arg(l.Child)
+            .arg(l.ChildObjID));
 }
 
 }  // namespace

@@ -144,6 +144,35 @@ TEST_F(CustomerImportTest, ARunImportsEverythingAndASecondRunChangesNothing) {
   EXPECT_EQ(State(), before);  // no row added, no identifier list grown
 }
 
+// The nesting of consumers is a move of each: the link written gets its
+// owner history and audit row and a number of its own under the new owner;
+// a link that would put a consumer under its own descendant (two source
+// objects each the other's parent) is refused, and no owner cycle is left.
+TEST_F(CustomerImportTest, NestingWritesTheMovesRecordsAndRefusesALinkThatWouldMakeACycle) {
+  TAVEX_REQUIRE_FIREBIRD();
+  QString source = QString::fromUtf8(kSource);
+  source.replace(QStringLiteral("(1000, 100, 'Цех', 10, '5''А', NULL, NULL, 1, NULL)"),
+                 QStringLiteral("(1000, 100, 'Цех', 10, '5''А', NULL, 1001, 1, NULL)"));
+  TOstreliOrgObjectConvertFrm form;
+  form.Connect(testing::MakeFirebirdDatabase(QStringLiteral("nesting"), QString::fromUtf8(testing::kSalesTables) + source));
+  ui::ScriptedAnswers answers;
+  answers.Answer(ui::mrYes).Answer(ui::mrOk);
+  QString failure;
+  ASSERT_TRUE(Import(form, &failure)) << "[" << failure.toStdString() << "]";
+  const QString owners = Rows("SELECT P.ImportedIDs, W.ImportedIDs FROM Потребитель P JOIN Объект O ON O.Код_объекта = "
+                              "P.Код_потребителя LEFT JOIN Потребитель W ON W.Код_потребителя = O.Код_объекта_владельца "
+                              "ORDER BY P.ImportedIDs");
+  // One of the two links is written, the other refused.
+  EXPECT_TRUE(owners == "1000,N|1001,1000" || owners == "1000,1001|1001,N") << owners.toStdString();
+  EXPECT_EQ(Rows("SELECT count(*), count(Код_бывшего_владельца) FROM История_изменения_владельца"), "1,0");
+  EXPECT_GE(Scalar("SELECT count(*) FROM Архив_изменений a JOIN История_изменения_владельца h ON h.Код_объекта = "
+                   "a.Код_записи WHERE a.Таблица = 'Объект'"),
+            1);
+  EXPECT_EQ(Scalar("SELECT count(*) FROM Объект o JOIN Потребитель p ON p.Код_потребителя = o.Код_объекта WHERE "
+                   "o.Код_объекта_владельца IS NOT NULL AND o.Порядковый_номер = 0"),
+            1);
+}
+
 TEST_F(CustomerImportTest, ARefusedCheckOrAFailedStatementLeavesTheDatabaseAsItWas) {
   TAVEX_REQUIRE_FIREBIRD();
   TOstreliOrgObjectConvertFrm form;
