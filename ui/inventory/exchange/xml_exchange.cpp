@@ -410,7 +410,7 @@ class TWriter {
 
   // A key link's target by its GUID, beside the key: another database
   // finds it by that, in the file or already there.
-  void WriteLinkGuid(IPowerObject* Object, const QString& Element, const QString& Value) {
+  void WriteLinkGuid(IPowerObject*, const QString& Element, const QString& Value) {
     const TLinkElement* link = FindLinkElement(Element);
     if (!link || link->Form != TLinkForm::Key || link->GuidElement) return;
     bool number = false;
