@@ -2213,6 +2213,33 @@ TEST_F(XmlExchangeTest, AProtectionDevicesParametersSettingsAndRelaysFollowTheir
   EXPECT_TRUE(FAnswers.Problems().isEmpty()) << FAnswers.Problems().join(u'\n').toStdString();
 }
 
+// A protection device's text value holding a tab, which separates the
+// fields of its parameters in the file, came back cut short, and the
+// device's dictionary keys went without their descriptions (taken as they
+// stand in a database numbered otherwise): the export names the device and
+// the property and writes no file.
+TEST_F(XmlExchangeTest, AProtectionDevicesValueHoldingATabIsNamedByTheExport) {
+  Connect(FreshDatabase());
+  Exec(QStringLiteral("INSERT INTO Справочник_типов_УРЗА (Код_типа_УРЗА, Описание) VALUES (1, 'МТЗ')"));
+  Exec(QStringLiteral("INSERT INTO Спр_параметров_УРЗА (Код_типа_параметра, Код_типа_УРЗА, Описание, Тип) VALUES "
+                      "(1, 1, 'Режим', 1), (2, 1, 'Iср', 0)"));
+  const int32_t id = Store(Make(potDefence, QStringLiteral("МТЗ Ф-2"), 0));
+  Exec(QStringLiteral("UPDATE УРЗА SET Код_типа_УРЗА = 1 WHERE Код_УРЗА = %1").arg(id));
+  Exec(QStringLiteral("INSERT INTO Параметры_УРЗА (Код_УРЗА, Код_типа_параметра, Значение_float, Значение_str, Выведен) "
+                      "VALUES (%1, 1, NULL, E'авто\\tручной', false), (%1, 2, 12.5, NULL, false)")
+           .arg(id));
+  ASSERT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Параметры_УРЗА WHERE Значение_str LIKE E'%\\t%'")), 1);
+  Connect(FDatabase);
+  try {
+    const QString text = ExportText(id);
+    ADD_FAILURE() << "exported: " << text.toStdString();
+  } catch (const EXmlExchangeError& e) {
+    for (const QString& part : {QStringLiteral("Объект \"МТЗ Ф-2\""), QStringLiteral("Дополнительные"),
+                                QStringLiteral("знак табуляции"), QStringLiteral("Файл не записан")})
+      EXPECT_TRUE(e.Message().contains(part)) << part.toStdString() << " in " << e.Message().toStdString();
+  }
+}
+
 // A dictionary key an earlier version left naming a deleted entry: the
 // export names the object and field and writes no file; a file that names
 // such an entry by its key alone imports with the field empty, once the
