@@ -2036,6 +2036,61 @@ TEST_F(XmlExchangeTest, ALinkToAnObjectOfAnotherKindIsNamedAndNotWritten) {
   EXPECT_TRUE(FAnswers.Problems().isEmpty()) << FAnswers.Problems().join(u'\n').toStdString();
 }
 
+// A device's switches keep their time stages: one of another kind named
+// in the file's list leaves its stage without a switch, the stages after
+// it keep theirs and the times stay.
+TEST_F(XmlExchangeTest, ASwitchOfAnotherKindLeavesItsTimeStageEmptyAndTheOthersInPlace) {
+  Connect(FreshDatabase());
+  const int32_t net = Store(Make(potPowerNet, QStringLiteral("Сеть ступеней"), 0));
+  const int32_t ss = Store(Make(potSubStation, QStringLiteral("Северная"), net));
+  const int32_t cell = Store(Make(potCell, QStringLiteral("Ф-3"), ss));
+  const int32_t sw1 = Store(Make(potOilSwitch, QStringLiteral("В-1"), cell));
+  const int32_t sw2 = Store(Make(potOilSwitch, QStringLiteral("В-2"), cell));
+  const int32_t defence = Store(Make(potDefence, QStringLiteral("АПВ Ф-3"), cell));
+  const int32_t line = Store(Make(potLine10, QStringLiteral("ВЛ-10 кВ Ф-3"), net));
+  const int32_t support = Store(Make(potSupport, QStringLiteral("Опора №3"), line));
+  Exec(QStringLiteral("UPDATE УРЗА SET Время = '0.1;0.5;1' WHERE Код_УРЗА = %1").arg(defence));
+  Exec(QStringLiteral("INSERT INTO УРЗА_Коммутаторы (Код_УРЗА, Код_коммутатора, Номер_значения_времени) VALUES (%1, "
+                      "%2, 0), (%1, %3, 2)")
+           .arg(defence)
+           .arg(sw1)
+           .arg(sw2));
+  auto guid = [&](int32_t Id) {
+    QSqlQuery q(Current());
+    EXPECT_TRUE(q.exec(QStringLiteral("SELECT GUID FROM Объект WHERE Код_объекта = %1").arg(Id)));
+    return q.next() ? q.value(0).toString().trimmed() : QString();
+  };
+  const QString sw1Guid = guid(sw1), supportGuid = guid(support);
+  Connect(FDatabase);
+  QString text = ExportText(net);
+  const QRegularExpression element(QStringLiteral("<Коммутаторы>([^<]*)</Коммутаторы>"));
+  const QRegularExpressionMatch m = element.match(text);
+  ASSERT_TRUE(m.hasMatch()) << text.toStdString();
+  ASSERT_TRUE(m.captured(1).contains(sw1Guid, Qt::CaseInsensitive)) << m.captured(1).toStdString();
+  QString planted = m.captured(1);
+  planted.replace(sw1Guid, supportGuid, Qt::CaseInsensitive);
+  text.replace(m.capturedStart(1), m.capturedLength(1), planted);
+  const QString file = WriteFile(QStringLiteral("ступени.xml"), text.toUtf8());
+
+  Connect(FreshDatabase());
+  FAnswers.Answer(ui::mrOk);
+  FInfo->ImportXML(file);
+  ASSERT_EQ(FAnswers.Questions().size(), 1) << FAnswers.LastText().toStdString();
+  EXPECT_TRUE(FAnswers.LastText().contains(
+      QStringLiteral("\"АПВ Ф-3\": коммутатор ссылается на \"Опора №3\" - объект другого типа")))
+      << FAnswers.LastText().toStdString();
+  QSqlQuery q(Current());
+  ASSERT_TRUE(q.exec(QStringLiteral("SELECT u.Время, string_agg(k.Номер_значения_времени || ':' || o.Наименование, ',' "
+                                    "ORDER BY k.Номер_значения_времени) FROM УРЗА u LEFT JOIN УРЗА_Коммутаторы k ON "
+                                    "k.Код_УРЗА = u.Код_УРЗА LEFT JOIN Объект o ON o.Код_объекта = k.Код_коммутатора "
+                                    "GROUP BY u.Время")))
+      << q.lastError().text().toStdString();
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value(0).toString().replace(u',', u'.'), QStringLiteral("0.1;0.5;1"));
+  EXPECT_EQ(q.value(1).toString(), QStringLiteral("2:В-2"));
+  EXPECT_TRUE(FAnswers.Problems().isEmpty()) << FAnswers.Problems().join(u'\n').toStdString();
+}
+
 // Dictionaries the editor does not list and rows that name another
 // dictionary's entry: a CT group's five winding schemes and a piece of line
 // whose wire parameters name their wire come back as the same entries in a
