@@ -2255,6 +2255,25 @@ TEST_F(XmlExchangeTest, AProtectionDevicesParametersSettingsAndRelaysFollowTheir
     EXPECT_EQ(device(), expected);
   }
 
+  // Earlier still, the relay types without descriptions too: their keys,
+  // which name other types here, are taken only once the user agrees.
+  QString earliest = earlier;
+  earliest.remove(
+      QRegularExpression(QStringLiteral("<Типы_дополнительных_реле\\.\\d+\\.[^.>]+\\.Описание>[^<]*</[^>]*>")));
+  ASSERT_FALSE(earliest.contains(QStringLiteral("Типы_дополнительных_реле.1"))) << earliest.toStdString();
+  {
+    Connect(FreshDatabase());
+    fill(true, true);
+    const qsizetype asked = FAnswers.Questions().size();
+    FAnswers.Answer(ui::mrNo);
+    FInfo->ImportXML(WriteFile(QStringLiteral("урза-ранний.xml"), earliest.toUtf8()));
+    ASSERT_EQ(FAnswers.Questions().size(), asked + 1);
+    EXPECT_EQ(FAnswers.Questions().back().Type, ui::mtConfirmation);
+    EXPECT_TRUE(FAnswers.LastText().contains(QStringLiteral("реле"))) << FAnswers.LastText().toStdString();
+    EXPECT_TRUE(FAnswers.LastText().contains(QStringLiteral("коды 1, 2"))) << FAnswers.LastText().toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект")), 0);
+  }
+
   // A parameter this database lacks: nothing is imported, the entry named.
   Connect(FreshDatabase());
   fill(true, false);
