@@ -2231,6 +2231,7 @@ TEST_F(XmlExchangeTest, AProtectionDevicesParametersSettingsAndRelaysFollowTheir
   const QStringList expected{QStringLiteral("МТЗ"), QStringLiteral("МТЗ/Iср=12.5, МТЗ/Режим=авто"),
                              QStringLiteral("Iср=100/5, Tср=0.5/-"), QStringLiteral("РП-23,РТ-40")};
   ASSERT_EQ(device(), expected);
+  const QString original = FDatabase;
   Connect(FDatabase);
   const QString exported = ExportText(id);
   EXPECT_TRUE(exported.contains(QStringLiteral("<Типы_дополнительных_реле.1.Код_типа_допреле.Описание>РП-23<")))
@@ -2253,6 +2254,24 @@ TEST_F(XmlExchangeTest, AProtectionDevicesParametersSettingsAndRelaysFollowTheir
     FInfo->ImportXML(path);
     EXPECT_EQ(FAnswers.Questions().size(), asked) << FAnswers.LastText().toStdString();
     EXPECT_EQ(device(), expected);
+  }
+
+  // Read back into the database it came from, the device stays as it was:
+  // its relays and transformers were added to those it had.
+  {
+    Connect(original);
+    const int32_t ct = Store(Make(potCurrentTransformer, QStringLiteral("ТТ Ф-1"), 0));
+    Exec(QStringLiteral("INSERT INTO УРЗА_ТТ (Код_УРЗА, Код_ТТ) VALUES (%1, %2)").arg(id).arg(ct));
+    Connect(FDatabase);
+    const QString again = WriteFile(QStringLiteral("урза-снова.xml"), ExportText(id).toUtf8());
+    Connect(FDatabase);
+    FAnswers.Answer(ui::mrYes);
+    FInfo->ImportXML(again);
+    EXPECT_EQ(device(), expected);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект")), 2);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Параметры_УРЗА")), 2);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM УРЗА_Типы_допреле")), 2);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM УРЗА_ТТ")), 1);
   }
 
   // Earlier still, the relay types without descriptions too: their keys,
