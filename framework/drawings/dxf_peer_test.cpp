@@ -1388,6 +1388,10 @@ for version in sys.argv[3:]:
                                                    'column_spacing': 4, 'row_spacing': 3})
     msp.add_blockref('SQ', (-5, 3, 0), dxfattribs={'layer': 'insert_long_normal', 'extrusion': (0, 300, 400),
                                                     'rotation': 10})
+    tilted = doc.blocks.new('TILTED')
+    tilted.add_blockref('SQ', (1, 1, 0), dxfattribs={'extrusion': (0, 1, 1), 'rotation': 20, 'column_count': 2,
+                                                     'column_spacing': 3})
+    msp.add_blockref('TILTED', (20, 0, 2), dxfattribs={'layer': 'nested_tilted', 'xscale': 2, 'rotation': -40})
     if version != 'R12':
         def hatch(layer, loops):
             h = msp.add_hatch(dxfattribs={'layer': layer})
@@ -1435,9 +1439,10 @@ print(json.dumps(out))
 // or joins in ways of their own (lines of no length, a lone point before a
 // loop, an edge meeting both ends, a loop closed within or short of the
 // tolerance, a clockwise arc or circle alone, 1,500 lines each the other
-// way round, half of them before the loop's start), and insert arrays on a
-// tilted plane and seen from below: drawn as ezdxf draws them, and the
-// inserts the program writes back drawn by ezdxf where they were.
+// way round, half of them before the loop's start), insert arrays on a
+// tilted plane and seen from below, and a block holding a tilted array
+// inserted flat: drawn as ezdxf draws them, and the inserts the program
+// writes back drawn by ezdxf where they were.
 TEST(DxfReader, HostileHatchEdgesAndTiltedArraysAsEzdxfDrawsThem) {
   TAVEX_REQUIRE_PEER("/usr/bin/python3", "python3-ezdxf");
   QTemporaryDir dir;
@@ -1457,7 +1462,7 @@ TEST(DxfReader, HostileHatchEdgesAndTiltedArraysAsEzdxfDrawsThem) {
     const std::unique_ptr<TDwgDatabase> db = ReadPeer(drawing);
     ASSERT_NE(db, nullptr);
     const QJsonObject shapes = drawing[QStringLiteral("shapes")].toObject();
-    EXPECT_EQ(shapes.size(), version == QLatin1String("R12") ? 3 : 13);
+    EXPECT_EQ(shapes.size(), version == QLatin1String("R12") ? 4 : 14);
     for (auto it = shapes.begin(); it != shapes.end(); ++it) {
       SCOPED_TRACE(it.key().toStdString());
       const std::vector<TPath> peer = PeerPaths(it.value());
@@ -1492,7 +1497,7 @@ TEST(DxfReader, HostileHatchEdgesAndTiltedArraysAsEzdxfDrawsThem) {
     SCOPED_TRACE(written[k].toStdString());
     const QJsonObject first = originals[size_t(k / 2)], again = redrawn[k].toObject();
     for (const QString& layer : {QStringLiteral("array_tilted"), QStringLiteral("array_below"),
-                                 QStringLiteral("insert_long_normal")}) {
+                                 QStringLiteral("insert_long_normal"), QStringLiteral("nested_tilted")}) {
       SCOPED_TRACE(layer.toStdString());
       const std::vector<TPath> before = PeerPaths(first[layer]), after = PeerPaths(again[layer]);
       ASSERT_FALSE(after.empty());
