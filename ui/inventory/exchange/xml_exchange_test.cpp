@@ -2293,6 +2293,25 @@ TEST_F(XmlExchangeTest, AProtectionDevicesParametersSettingsAndRelaysFollowTheir
     EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект")), 0);
   }
 
+  // A relay type named by a key this database lacks: once the user agrees,
+  // the device comes without it, its other relays in their order.
+  {
+    QString absent = earliest;
+    const QRegularExpression relays(QStringLiteral("<Типы_дополнительных_реле>[^<]*</Типы_дополнительных_реле>"));
+    ASSERT_TRUE(absent.contains(relays)) << absent.toStdString();
+    absent.replace(relays, QStringLiteral("<Типы_дополнительных_реле>2\t7\t2</Типы_дополнительных_реле>"));
+    Connect(FreshDatabase());
+    fill(true, true);
+    const qsizetype asked = FAnswers.Questions().size();
+    FAnswers.Answer(ui::mrYes);
+    FInfo->ImportXML(WriteFile(QStringLiteral("урза-нет-реле.xml"), absent.toUtf8()));
+    ASSERT_EQ(FAnswers.Questions().size(), asked + 1) << FAnswers.LastText().toStdString();
+    EXPECT_EQ(FAnswers.Questions().back().Type, ui::mtConfirmation) << FAnswers.LastText().toStdString();
+    EXPECT_TRUE(FAnswers.LastText().contains(QStringLiteral("код 7"))) << FAnswers.LastText().toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект")), 1);
+    EXPECT_EQ(device().value(3), QStringLiteral("РТ-40"));
+  }
+
   // A parameter this database lacks: nothing is imported, the entry named.
   Connect(FreshDatabase());
   fill(true, false);
