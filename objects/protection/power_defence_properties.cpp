@@ -147,7 +147,10 @@ QString TPowerDefence::AdditionalParamsText() {
 void TPowerDefence::SetAdditionalParamsText(const QString& Text) {
   TDefenceFields fields(Text);
   const int32_t count = fields.NextInt();
-  if (count < 0) throw EConvertError(QStringLiteral("Неверное число параметров (%1)").arg(count));
+  // Each parameter takes its 8 fields (the last one's empty value may be
+  // cut off): a count the text cannot hold is damage, not memory to ask for.
+  if (count < 0 || count > Text.count(kDefenceTab) / 8 + 1)
+    throw EConvertError(QStringLiteral("Неверное число параметров (%1)").arg(count));
   FParams.resize(size_t(count));
   FModified = true;
   for (TParam& p : FParams) {
@@ -185,7 +188,8 @@ QString TPowerDefence::SettingsText() {
 void TPowerDefence::SetSettingsText(const QString& Text) {
   TDefenceFields fields(Text);
   const int32_t count = fields.NextInt();
-  if (count < 0) throw EConvertError(QStringLiteral("Неверное число уставок (%1)").arg(count));
+  if (count < 0 || count > Text.count(kDefenceTab) / 7 + 1)
+    throw EConvertError(QStringLiteral("Неверное число уставок (%1)").arg(count));
   FSettings.resize(size_t(count));
   FModified = true;
   for (TSetting& s : FSettings) {

@@ -2312,6 +2312,26 @@ TEST_F(XmlExchangeTest, AProtectionDevicesParametersSettingsAndRelaysFollowTheir
     EXPECT_EQ(device().value(3), QStringLiteral("РТ-40"));
   }
 
+  // A count of parameters or settings far beyond the fields the text gives
+  // (a damaged file) refuses the file, naming the device; it asked for
+  // memory for two billion of them.
+  for (const QString& list : {QStringLiteral("Дополнительные_параметры"), QStringLiteral("Уставки")}) {
+    SCOPED_TRACE(list.toStdString());
+    QString damaged = exported;
+    const QRegularExpression element(QStringLiteral("<%1>[^<]*</%1>").arg(list));
+    ASSERT_TRUE(damaged.contains(element)) << damaged.toStdString();
+    damaged.replace(element, QStringLiteral("<%1>2000000000\t1\tIср</%1>").arg(list));
+    Connect(FreshDatabase());
+    fill(true, true);
+    const qsizetype asked = FAnswers.Questions().size();
+    FAnswers.Answer(ui::mrOk);
+    FInfo->ImportXML(WriteFile(QStringLiteral("урза-счёт.xml"), damaged.toUtf8()));
+    ASSERT_EQ(FAnswers.Questions().size(), asked + 1);
+    EXPECT_EQ(FAnswers.Questions().back().Type, ui::mtError);
+    EXPECT_TRUE(FAnswers.LastText().contains(QStringLiteral("2000000000"))) << FAnswers.LastText().toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект")), 0);
+  }
+
   // A parameter this database lacks: nothing is imported, the entry named.
   Connect(FreshDatabase());
   fill(true, false);
