@@ -30,9 +30,12 @@ TDoublePoint3D Unit(const TDoublePoint3D& A) {
 TOcs OcsOfExtrusion(double X, double Y, double Z) {
   TOcs o;
   if (!std::isfinite(X) || !std::isfinite(Y) || !std::isfinite(Z)) return o;
-  const double l = std::sqrt(X * X + Y * Y + Z * Z);
-  if (!(l > 0) || (X == 0 && Y == 0 && Z > 0)) return o;
-  const TDoublePoint3D n{X / l, Y / l, Z / l};
+  // Scaled by its largest part first: the squares of very large or very
+  // small parts would leave the range of a double.
+  const double m = std::max({std::abs(X), std::abs(Y), std::abs(Z)});
+  if (!(m > 0) || (X == 0 && Y == 0 && Z > 0)) return o;
+  const double x = X / m, y = Y / m, z = Z / m, l = std::sqrt(x * x + y * y + z * z);
+  const TDoublePoint3D n{x / l, y / l, z / l};
   o.Plain = false;
   o.Az = n;
   // The arbitrary-axis rule: X is the world's Y (or, far from the poles,

@@ -759,12 +759,17 @@ void AddPaths(const TDwgDatabase& Db, const TDwgEntity& E, const std::function<T
       const double c = std::cos(E.Rotation), s = std::sin(E.Rotation);
       TInsertPlane plane;
       InsertPlane(E, plane);
-      const auto inner = [&](TDoublePoint q) {
-        const double x = (q.X - block->Origin.X) * E.Scales.X, y = (q.Y - block->Origin.Y) * E.Scales.Y;
-        const double u = x * c - y * s, v = x * s + y * c;
-        return Map(TDoublePoint{p[0].X + u * plane.X.X + v * plane.Y.X, p[0].Y + u * plane.X.Y + v * plane.Y.Y});
-      };
-      for (int32_t i = 0; i < block->Count(); ++i) AddPaths(Db, block->Item(i), inner, Out);
+      // Each copy of an array, its offset along the insert's turned axes.
+      for (int32_t column = 0; column < std::max(E.Columns, 1); ++column)
+        for (int32_t row = 0; row < std::max(E.Rows, 1); ++row) {
+          const auto inner = [&](TDoublePoint q) {
+            const double x = (q.X - block->Origin.X) * E.Scales.X + column * E.ColumnSpacing;
+            const double y = (q.Y - block->Origin.Y) * E.Scales.Y + row * E.RowSpacing;
+            const double u = x * c - y * s, v = x * s + y * c;
+            return Map(TDoublePoint{p[0].X + u * plane.X.X + v * plane.Y.X, p[0].Y + u * plane.X.Y + v * plane.Y.Y});
+          };
+          for (int32_t i = 0; i < block->Count(); ++i) AddPaths(Db, block->Item(i), inner, Out);
+        }
       return;
     }
     default:
@@ -1325,6 +1330,179 @@ TEST(DxfReader, TiltedInsertsAndHatchEdgesAgainstTheirLoopAsEzdxfDrawsThem) {
         EXPECT_NEAR(ink.top(), expected.top(), 3);
         EXPECT_NEAR(ink.bottom(), expected.bottom(), 3);
       }
+    }
+  }
+}
+
+// Hostile hatch boundaries and insert arrays on tilted planes, written by
+// ezdxf and drawn by it; mode "read" draws a file the program wrote.
+const char* const kHostileScript = R"(
+import sys, os, json, math
+import ezdxf
+from ezdxf import path
+
+def flat(p):
+    return [[v.x, v.y] for v in p.flattening(0.0001, segments=16)]
+
+def drawn(doc, e, out, m=None):
+    if e.dxftype() == 'INSERT':
+        if e.mcount > 1:
+            for v in e.multi_insert():
+                drawn(doc, v, out, m)
+            return
+        inner = e.matrix44() if m is None else e.matrix44() @ m
+        for v in doc.blocks[e.dxf.name]:
+            drawn(doc, v, out, inner)
+        return
+    paths = list(path.from_hatch(e)) if e.dxftype() == 'HATCH' else [path.make_path(e)]
+    for p in paths:
+        for s in p.sub_paths():
+            out.append(flat(s.transform(m) if m else s))
+
+def shapes(file):
+    doc = ezdxf.readfile(file)
+    found = {}
+    for e in doc.modelspace():
+        paths = []
+        drawn(doc, e, paths)
+        found.setdefault(e.dxf.layer, []).extend(paths)
+    return found
+
+if sys.argv[1] == 'read':
+    print(json.dumps([shapes(f) for f in sys.argv[2:]]))
+    sys.exit(0)
+
+out = []
+for version in sys.argv[3:]:
+    doc = ezdxf.new(version)
+    msp = doc.modelspace()
+    sq = doc.blocks.new('SQ')
+    for a, b in (((0, 0), (2, 0)), ((2, 0), (2, 1)), ((2, 1), (0, 1)), ((0, 1), (0, 0))):
+        sq.add_line(a, b)
+    sq.add_circle((1, 0.5), 0.4)
+    msp.add_blockref('SQ', (5, 3, 1), dxfattribs={'layer': 'array_tilted', 'extrusion': (1, 2, 3), 'rotation': 30,
+                                                   'xscale': 1.5, 'column_count': 3, 'row_count': 2,
+                                                   'column_spacing': 4, 'row_spacing': 3})
+    msp.add_blockref('SQ', (5, 3, 1), dxfattribs={'layer': 'array_below', 'extrusion': (0, 0, -1), 'rotation': 20,
+                                                   'column_count': 3, 'row_count': 2,
+                                                   'column_spacing': 4, 'row_spacing': 3})
+    msp.add_blockref('SQ', (-5, 3, 0), dxfattribs={'layer': 'insert_long_normal', 'extrusion': (0, 300, 400),
+                                                    'rotation': 10})
+    tilted = doc.blocks.new('TILTED')
+    tilted.add_blockref('SQ', (1, 1, 0), dxfattribs={'extrusion': (0, 1, 1), 'rotation': 20, 'column_count': 2,
+                                                     'column_spacing': 3})
+    msp.add_blockref('TILTED', (20, 0, 2), dxfattribs={'layer': 'nested_tilted', 'xscale': 2, 'rotation': -40})
+    if version != 'R12':
+        def hatch(layer, loops):
+            h = msp.add_hatch(dxfattribs={'layer': layer})
+            for edges in loops:
+                e = h.paths.add_edge_path()
+                for kind, *args in edges:
+                    getattr(e, 'add_' + kind)(*args)
+        hatch('hatch_zero_radius_arc', [[('line', (0, 0), (10, 0)), ('line', (10, 0), (10, 10)),
+                                         ('arc', (50, 50), 0, 0, 90), ('line', (10, 10), (0, 10)),
+                                         ('line', (0, 10), (0, 0))]])
+        hatch('hatch_null_ellipse', [[('line', (0, 0), (10, 0)), ('line', (10, 0), (10, 10)),
+                                      ('ellipse', (50, 50), (1e-13, 0), 0.5, 0, 90), ('line', (10, 10), (0, 10)),
+                                      ('line', (0, 10), (0, 0))]])
+        hatch('hatch_zero_length_lines', [[('line', (0, 0), (0, 0)), ('line', (0, 0), (10, 0)),
+                                           ('line', (10, 0), (10, 0)), ('line', (10, 10), (10, 0)),
+                                           ('line', (10, 10), (0, 10)), ('line', (0, 0), (0, 10))]])
+        hatch('hatch_lone_point_first', [[('line', (50, 50), (50, 50)), ('line', (0, 0), (10, 0)),
+                                          ('line', (10, 0), (5, 8)), ('line', (0, 0), (5, 8))]])
+        hatch('hatch_one_clockwise_arc', [[('arc', (5, 5), 4, 30, 300, False)]])
+        hatch('hatch_clockwise_circle', [[('arc', (5, 5), 4, 0, 360, False)]])
+        hatch('hatch_both_ends_meet', [[('line', (0, 0), (10, 0)), ('line', (10, 0), (5, 8)),
+                                        ('line', (0, 0), (5, 8))]])
+        hatch('hatch_nearly_closed', [[('line', (10, 10), (20, 10)), ('line', (20, 10), (20, 20)),
+                                       ('line', (20, 20), (10, 20)), ('line', (10, 20), (10 + 5e-9, 10 - 5e-9)),
+                                       ('line', (20, 0), (30, 0)), ('line', (30, 0), (25, 8)),
+                                       ('line', (25, 8), (20, 0))]])
+        hatch('hatch_gap_joined', [[('line', (0, 0), (10, 0)), ('line', (10, 0), (10, 10)),
+                                    ('line', (10, 10), (0, 10)), ('line', (0, 10), (0.001, 0.002)),
+                                    ('line', (20, 0), (30, 0)), ('line', (30, 0), (25, 8))]])
+        n = 1500
+        ring = [(100 + 10 * math.cos(2 * math.pi * k / n), 10 * math.sin(2 * math.pi * k / n)) for k in range(n)]
+        edges = []
+        for k in range(n):
+            a, b = ring[k], ring[(k + 1) % n]
+            edges.append(('line', b, a) if k % 2 else ('line', a, b))
+        # Half before the loop's start, half after it.
+        hatch('hatch_many_reversed', [edges[n // 2:] + edges[:n // 2][::-1]])
+    file = os.path.join(sys.argv[2], 'hostile_' + version + '.dxf')
+    doc.saveas(file)
+    out.append({'version': version, 'file': file, 'shapes': shapes(file)})
+print(json.dumps(out))
+)";
+
+// Hatch edges ezdxf leaves out (an arc of no radius, an ellipse of no axis)
+// or joins in ways of their own (lines of no length, a lone point before a
+// loop, an edge meeting both ends, a loop closed within or short of the
+// tolerance, a clockwise arc or circle alone, 1,500 lines each the other
+// way round, half of them before the loop's start), insert arrays on a
+// tilted plane and seen from below, and a block holding a tilted array
+// inserted flat: drawn as ezdxf draws them, and the inserts the program
+// writes back drawn by ezdxf where they were.
+TEST(DxfReader, HostileHatchEdgesAndTiltedArraysAsEzdxfDrawsThem) {
+  TAVEX_REQUIRE_PEER("/usr/bin/python3", "python3-ezdxf");
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QStringList args{QStringLiteral("-c"), QString::fromUtf8(kHostileScript), QStringLiteral("make"), dir.path()};
+  for (const char* v : kShapeVersions) args << QString::fromLatin1(v);
+  const auto run = testing::RunPeer(QStringLiteral("/usr/bin/python3"), args);
+  ASSERT_TRUE(run.Ok()) << run.Failure() << run.Err.toStdString();
+  const QJsonArray drawings = QJsonDocument::fromJson(run.Out).array();
+  ASSERT_EQ(drawings.size(), qsizetype(std::size(kShapeVersions)));
+  QStringList written;
+  std::vector<QJsonObject> originals;
+  for (const QJsonValue& value : drawings) {
+    const QJsonObject drawing = value.toObject();
+    const QString version = drawing[QStringLiteral("version")].toString();
+    SCOPED_TRACE(version.toStdString());
+    const std::unique_ptr<TDwgDatabase> db = ReadPeer(drawing);
+    ASSERT_NE(db, nullptr);
+    const QJsonObject shapes = drawing[QStringLiteral("shapes")].toObject();
+    EXPECT_EQ(shapes.size(), version == QLatin1String("R12") ? 4 : 14);
+    for (auto it = shapes.begin(); it != shapes.end(); ++it) {
+      SCOPED_TRACE(it.key().toStdString());
+      const std::vector<TPath> peer = PeerPaths(it.value());
+      const bool hatch = it.key().startsWith(QLatin1String("hatch"));
+      std::vector<TPath> ours;
+      size_t loops = 0;
+      for (int32_t i = 0; i < db->ModelSpace().Count(); ++i)
+        if (const TDwgEntity& e = db->ModelSpace().Item(i); e.Layer() == it.key()) {
+          AddPaths(*db, e, [](TDoublePoint q) { return q; }, ours);
+          loops += e.Loops.size();
+        }
+      ASSERT_FALSE(ours.empty());
+      const double tolerance = hatch ? 0.02 : 2e-3;
+      EXPECT_LT(Farthest(peer, ours), tolerance);
+      EXPECT_LT(Farthest(Densified(ours), peer), tolerance);
+      if (hatch) EXPECT_EQ(loops, peer.size());
+    }
+    originals.push_back(shapes);
+    for (const TDxfVersion to : {TDxfVersion::R12, TDxfVersion::R2000}) {
+      written << dir.filePath(QStringLiteral("back_%1_%2.dxf").arg(version).arg(to == TDxfVersion::R12 ? 12 : 2000));
+      SaveDrawingDxf(*db, written.back(), to);
+    }
+  }
+  // ezdxf draws the inserts the program wrote where it drew them first.
+  QStringList readArgs{QStringLiteral("-c"), QString::fromUtf8(kHostileScript), QStringLiteral("read")};
+  readArgs << written;
+  const auto back = testing::RunPeer(QStringLiteral("/usr/bin/python3"), readArgs);
+  ASSERT_TRUE(back.Ok()) << back.Failure() << back.Err.toStdString();
+  const QJsonArray redrawn = QJsonDocument::fromJson(back.Out).array();
+  ASSERT_EQ(redrawn.size(), written.size());
+  for (qsizetype k = 0; k < redrawn.size(); ++k) {
+    SCOPED_TRACE(written[k].toStdString());
+    const QJsonObject first = originals[size_t(k / 2)], again = redrawn[k].toObject();
+    for (const QString& layer : {QStringLiteral("array_tilted"), QStringLiteral("array_below"),
+                                 QStringLiteral("insert_long_normal"), QStringLiteral("nested_tilted")}) {
+      SCOPED_TRACE(layer.toStdString());
+      const std::vector<TPath> before = PeerPaths(first[layer]), after = PeerPaths(again[layer]);
+      ASSERT_FALSE(after.empty());
+      EXPECT_LT(Farthest(before, after), 2e-3);
+      EXPECT_LT(Farthest(after, before), 2e-3);
     }
   }
 }

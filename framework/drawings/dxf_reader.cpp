@@ -69,6 +69,11 @@ TDoublePoint3D P(double X, double Y, double Z) {
 
 namespace {
 
+// An arc edge of no radius or an elliptic one of no axis is a point, not a
+// part of the boundary: ezdxf leaves it out, where joining it would draw a
+// spike to its centre.
+constexpr double NoLength = 1e-12;
+
 // The points of a hatch boundary's edge, from its start to its end.
 void EdgePoints(std::vector<TDoublePoint3D>& Loop, const THatchEdge& d) {
   if (d.Polyline) {
@@ -92,8 +97,8 @@ void EdgePoints(std::vector<TDoublePoint3D>& Loop, const THatchEdge& d) {
   } else if (d.Type == 1) {
     if (Finite(d.X1) && Finite(d.Y1)) Loop.push_back(P(d.X1, d.Y1, 0));
     if (Finite(d.X2) && Finite(d.Y2)) Loop.push_back(P(d.X2, d.Y2, 0));
-  } else if (d.Type == 2 && Finite(d.Cx) && Finite(d.Cy) && Finite(d.Radius) && Finite(d.Angle1) &&
-             Finite(d.Angle2)) {
+  } else if (d.Type == 2 && Finite(d.Cx) && Finite(d.Cy) && Finite(d.Radius) && std::abs(d.Radius) > NoLength &&
+             Finite(d.Angle1) && Finite(d.Angle2)) {
     // As an elliptic edge's: a clockwise one is the counter-clockwise arc
     // between the angles mirrored (360 - angle), taken counter-clockwise as
     // ezdxf takes it (its ends join the loop whichever way it goes); the
@@ -110,7 +115,8 @@ void EdgePoints(std::vector<TDoublePoint3D>& Loop, const THatchEdge& d) {
     }
     Loop.insert(Loop.end(), arc.begin(), arc.end());
   } else if (d.Type == 3 && Finite(d.Cx) && Finite(d.Cy) && Finite(d.Mx) && Finite(d.My) && Finite(d.Ratio) &&
-             d.Ratio > 0 && Finite(d.Angle1) && Finite(d.Angle2) && (d.Mx != 0 || d.My != 0)) {
+             d.Ratio > 0 && Finite(d.Angle1) && Finite(d.Angle2) &&
+             (std::abs(d.Mx) > NoLength || std::abs(d.My) > NoLength)) {
     // Its angles are those of points of the ellipse, not its parameters;
     // a clockwise one is the counter-clockwise arc between the angles
     // mirrored.

@@ -321,6 +321,47 @@ TEST(DxfReader, ArrayInsertsKeepTheirColumnsAndRows) {
   EXPECT_EQ(damaged.Rows, 1);
 }
 
+// A plane's normal is a direction whatever its length: one of very large
+// or very small parts (whose squares leave the range of a double) was taken
+// for none, and the circle or insert on it lost its plane's axes.
+TEST(DxfReader, ANormalOfAnyLengthGivesTheSamePlane) {
+  const QByteArray blocks = Groups({"0", "SECTION", "2", "BLOCKS", "0", "BLOCK", "8", "0", "2", "B", "70", "0", "10",
+                                    "0", "20", "0", "0", "LINE", "8", "0", "10", "0", "20", "0", "11", "1", "21", "0",
+                                    "0", "ENDBLK", "0", "ENDSEC"});
+  std::vector<std::unique_ptr<TDwgDatabase>> read;
+  for (const char* y : {"1", "1e200", "1e-200"}) {
+    SCOPED_TRACE(y);
+    const QByteArray body =
+        Groups({"0", "CIRCLE", "8", "0", "10", "3", "20", "4", "30", "5", "40", "2", "210", "0", "220", y, "230", y,
+                "0", "INSERT", "8", "0", "2", "B", "10", "3", "20", "4", "30", "5", "50", "30", "210", "0", "220", y,
+                "230", y});
+    read.push_back(ReadDxfData(blocks + Entities(body)));
+    ASSERT_NE(read.back(), nullptr);
+    ASSERT_EQ(read.back()->ModelSpace().Count(), 3);
+  }
+  const TDwgEntity &circle = read[0]->ModelSpace().Item(0), &insert = read[0]->ModelSpace().Item(1);
+  ASSERT_NEAR(insert.Extrusion.Y, std::sqrt(0.5), 1e-12);
+  for (size_t k = 1; k < read.size(); ++k) {
+    SCOPED_TRACE(k);
+    const TDwgEntity &c = read[k]->ModelSpace().Item(0), &i = read[k]->ModelSpace().Item(1);
+    EXPECT_EQ(c.Kind(), circle.Kind());
+    ASSERT_EQ(c.Points.size(), circle.Points.size());
+    for (size_t n = 0; n < c.Points.size(); ++n) {
+      EXPECT_NEAR(c.Points[n].X, circle.Points[n].X, 1e-9);
+      EXPECT_NEAR(c.Points[n].Y, circle.Points[n].Y, 1e-9);
+      EXPECT_NEAR(c.Points[n].Z, circle.Points[n].Z, 1e-9);
+    }
+    EXPECT_NEAR(c.MajorAxis.X, circle.MajorAxis.X, 1e-9);
+    EXPECT_NEAR(c.MajorAxis.Y, circle.MajorAxis.Y, 1e-9);
+    EXPECT_NEAR(c.RadiusRatio, circle.RadiusRatio, 1e-9);
+    EXPECT_NEAR(i.Points[0].Y, insert.Points[0].Y, 1e-9);
+    EXPECT_NEAR(i.Points[0].Z, insert.Points[0].Z, 1e-9);
+    EXPECT_NEAR(i.Extrusion.Y, insert.Extrusion.Y, 1e-12);
+    EXPECT_NEAR(i.Extrusion.Z, insert.Extrusion.Z, 1e-12);
+    EXPECT_NEAR(i.Rotation, insert.Rotation, 1e-12);
+  }
+}
+
 }  // namespace
 }  // namespace tavex
 

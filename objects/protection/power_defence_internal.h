@@ -51,6 +51,9 @@ class TDefenceFields {
     throw EConvertError(QStringLiteral("\"%1\" не логическое значение").arg(field));
   }
   double NextFloat() { return StrToFloatDotOrComma(Next()); }
+  // Whether every field has been taken (a count larger than the fields
+  // given names no more of them).
+  bool AtEnd() const { return FPos > FText.size(); }
 
  private:
   QString FText;

@@ -69,14 +69,19 @@ QString TPowerDefence::CurrentTransText() {
   return text;
 }
 
+// A list's text is the whole list: it takes the place of the one the device
+// had (an object read again from a file kept its own and the file's).
 void TPowerDefence::SetCurrentTransText(const QString& Text) {
   TDefenceFields fields(Text);
   const int32_t count = fields.NextInt();
-  for (int32_t i = 0; i < count; ++i) {
+  QList<int32_t> ids;
+  for (int32_t i = 0; i < count && !fields.AtEnd(); ++i) {
     PowerObjectTypesConstants type = potUnknown;
     const int32_t id = IDOfGuid(fields.Next(), &type);
-    if (id != 0 && (type == potCurrentTransformer || type == potCurrentTransGroup)) AddCurrentTrans(id);
+    if (id != 0 && (type == potCurrentTransformer || type == potCurrentTransGroup)) ids << id;
   }
+  DeleteAllCurrentTranses();
+  for (int32_t id : ids) AddCurrentTrans(id);
 }
 
 QString TPowerDefence::VoltageTransText() {
@@ -88,11 +93,14 @@ QString TPowerDefence::VoltageTransText() {
 void TPowerDefence::SetVoltageTransText(const QString& Text) {
   TDefenceFields fields(Text);
   const int32_t count = fields.NextInt();
-  for (int32_t i = 0; i < count; ++i) {
+  QList<int32_t> ids;
+  for (int32_t i = 0; i < count && !fields.AtEnd(); ++i) {
     PowerObjectTypesConstants type = potUnknown;
     const int32_t id = IDOfGuid(fields.Next(), &type);
-    if (id != 0 && (type == potVoltageTransformer || type == potVoltageTransGroup)) AddVoltageTrans(id);
+    if (id != 0 && (type == potVoltageTransformer || type == potVoltageTransGroup)) ids << id;
   }
+  DeleteAllVoltageTranses();
+  for (int32_t id : ids) AddVoltageTrans(id);
 }
 
 QString TPowerDefence::AdditionalRelaysText() {
@@ -104,7 +112,10 @@ QString TPowerDefence::AdditionalRelaysText() {
 void TPowerDefence::SetAdditionalRelaysText(const QString& Text) {
   TDefenceFields fields(Text);
   const int32_t count = fields.NextInt();
-  for (int32_t i = 0; i < count; ++i) AddAdditionalRelay(fields.NextInt());
+  QList<int32_t> ids;
+  for (int32_t i = 0; i < count; ++i) ids << fields.NextInt();
+  DeleteAllAdditionalRelays();
+  for (int32_t id : ids) AddAdditionalRelay(id);
 }
 
 QString TPowerDefence::CommutatorsText() {
@@ -136,7 +147,10 @@ QString TPowerDefence::AdditionalParamsText() {
 void TPowerDefence::SetAdditionalParamsText(const QString& Text) {
   TDefenceFields fields(Text);
   const int32_t count = fields.NextInt();
-  if (count < 0) throw EConvertError(QStringLiteral("Неверное число параметров (%1)").arg(count));
+  // Each parameter takes its 8 fields (the last one's empty value may be
+  // cut off): a count the text cannot hold is damage, not memory to ask for.
+  if (count < 0 || count > Text.count(kDefenceTab) / 8 + 1)
+    throw EConvertError(QStringLiteral("Неверное число параметров (%1)").arg(count));
   FParams.resize(size_t(count));
   FModified = true;
   for (TParam& p : FParams) {
@@ -174,7 +188,8 @@ QString TPowerDefence::SettingsText() {
 void TPowerDefence::SetSettingsText(const QString& Text) {
   TDefenceFields fields(Text);
   const int32_t count = fields.NextInt();
-  if (count < 0) throw EConvertError(QStringLiteral("Неверное число уставок (%1)").arg(count));
+  if (count < 0 || count > Text.count(kDefenceTab) / 7 + 1)
+    throw EConvertError(QStringLiteral("Неверное число уставок (%1)").arg(count));
   FSettings.resize(size_t(count));
   FModified = true;
   for (TSetting& s : FSettings) {

@@ -70,11 +70,24 @@ QString TDictionaryEntries::Value(const TExchangeObject& E, const QString& Eleme
     // A text not of its form: the object's own reader says what is wrong with it.
     if (!ParseExchangeItems(*list, Text, groups)) return Text;
     bool changed = false;
+    const QList<QStringList> given = groups;
     ForEachItemKey(E, *list, Element, groups, [&](const TUse& Use, QString& Field) {
       const QString here = KeyHere(Use, Field);
       changed = changed || here != Field;
       Field = here;
     });
+    // An item of a counted list whose entry is not here (the user agreed to
+    // go without it) is left out: a relay of no type is no relay, and its
+    // key of none would refuse the whole object.
+    if (list->Tabbed)
+      for (qsizetype g = groups.size(); g-- > 0;)
+        for (const TExchangeItemKey& key : list->Keys)
+          if (key.Field < groups[g].size() && groups[g][key.Field] == QLatin1String("0") &&
+              given[g][key.Field].trimmed() != QLatin1String("0")) {
+            groups.removeAt(g);
+            changed = true;
+            break;
+          }
     return changed ? JoinExchangeItems(*list, groups) : Text;
   }
   const TExchangeDictionaryReference* ref = FReferences.Find(E.TypeID, Element);

@@ -391,7 +391,17 @@ class TWriter {
   void WriteDescription(IPowerObject* Object, const QString& Element, const QString& Value) {
     if (const TExchangeItemList* list = FindExchangeItemList(Element)) {
       QList<QStringList> groups;
-      if (!ParseExchangeItems(*list, Value, groups)) return;
+      if (!ParseExchangeItems(*list, Value, groups)) {
+        // The object's own text not of its count of fields: a value holding
+        // the tab that separates them would come back cut short, the keys
+        // after it read as other fields.
+        if (list->Tabbed)
+          Refuse(Object, Element,
+                 QStringLiteral("значение одного из элементов списка содержит знак табуляции, которым файл обмена "
+                                "разделяет поля. Исправьте значение в карточке объекта и повторите экспорт. Файл не "
+                                "записан."));
+        return;
+      }
       for (int g = 0; g < groups.size(); ++g)
         for (const TExchangeItemKey& key : list->Keys) {
           const QString column = ExchangeItemKeyColumn(key, groups[g]);

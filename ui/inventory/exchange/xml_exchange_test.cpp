@@ -2036,6 +2036,61 @@ TEST_F(XmlExchangeTest, ALinkToAnObjectOfAnotherKindIsNamedAndNotWritten) {
   EXPECT_TRUE(FAnswers.Problems().isEmpty()) << FAnswers.Problems().join(u'\n').toStdString();
 }
 
+// A device's switches keep their time stages: one of another kind named
+// in the file's list leaves its stage without a switch, the stages after
+// it keep theirs and the times stay.
+TEST_F(XmlExchangeTest, ASwitchOfAnotherKindLeavesItsTimeStageEmptyAndTheOthersInPlace) {
+  Connect(FreshDatabase());
+  const int32_t net = Store(Make(potPowerNet, QStringLiteral("Сеть ступеней"), 0));
+  const int32_t ss = Store(Make(potSubStation, QStringLiteral("Северная"), net));
+  const int32_t cell = Store(Make(potCell, QStringLiteral("Ф-3"), ss));
+  const int32_t sw1 = Store(Make(potOilSwitch, QStringLiteral("В-1"), cell));
+  const int32_t sw2 = Store(Make(potOilSwitch, QStringLiteral("В-2"), cell));
+  const int32_t defence = Store(Make(potDefence, QStringLiteral("АПВ Ф-3"), cell));
+  const int32_t line = Store(Make(potLine10, QStringLiteral("ВЛ-10 кВ Ф-3"), net));
+  const int32_t support = Store(Make(potSupport, QStringLiteral("Опора №3"), line));
+  Exec(QStringLiteral("UPDATE УРЗА SET Время = '0.1;0.5;1' WHERE Код_УРЗА = %1").arg(defence));
+  Exec(QStringLiteral("INSERT INTO УРЗА_Коммутаторы (Код_УРЗА, Код_коммутатора, Номер_значения_времени) VALUES (%1, "
+                      "%2, 0), (%1, %3, 2)")
+           .arg(defence)
+           .arg(sw1)
+           .arg(sw2));
+  auto guid = [&](int32_t Id) {
+    QSqlQuery q(Current());
+    EXPECT_TRUE(q.exec(QStringLiteral("SELECT GUID FROM Объект WHERE Код_объекта = %1").arg(Id)));
+    return q.next() ? q.value(0).toString().trimmed() : QString();
+  };
+  const QString sw1Guid = guid(sw1), supportGuid = guid(support);
+  Connect(FDatabase);
+  QString text = ExportText(net);
+  const QRegularExpression element(QStringLiteral("<Коммутаторы>([^<]*)</Коммутаторы>"));
+  const QRegularExpressionMatch m = element.match(text);
+  ASSERT_TRUE(m.hasMatch()) << text.toStdString();
+  ASSERT_TRUE(m.captured(1).contains(sw1Guid, Qt::CaseInsensitive)) << m.captured(1).toStdString();
+  QString planted = m.captured(1);
+  planted.replace(sw1Guid, supportGuid, Qt::CaseInsensitive);
+  text.replace(m.capturedStart(1), m.capturedLength(1), planted);
+  const QString file = WriteFile(QStringLiteral("ступени.xml"), text.toUtf8());
+
+  Connect(FreshDatabase());
+  FAnswers.Answer(ui::mrOk);
+  FInfo->ImportXML(file);
+  ASSERT_EQ(FAnswers.Questions().size(), 1) << FAnswers.LastText().toStdString();
+  EXPECT_TRUE(FAnswers.LastText().contains(
+      QStringLiteral("\"АПВ Ф-3\": коммутатор ссылается на \"Опора №3\" - объект другого типа")))
+      << FAnswers.LastText().toStdString();
+  QSqlQuery q(Current());
+  ASSERT_TRUE(q.exec(QStringLiteral("SELECT u.Время, string_agg(k.Номер_значения_времени || ':' || o.Наименование, ',' "
+                                    "ORDER BY k.Номер_значения_времени) FROM УРЗА u LEFT JOIN УРЗА_Коммутаторы k ON "
+                                    "k.Код_УРЗА = u.Код_УРЗА LEFT JOIN Объект o ON o.Код_объекта = k.Код_коммутатора "
+                                    "GROUP BY u.Время")))
+      << q.lastError().text().toStdString();
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value(0).toString().replace(u',', u'.'), QStringLiteral("0.1;0.5;1"));
+  EXPECT_EQ(q.value(1).toString(), QStringLiteral("2:В-2"));
+  EXPECT_TRUE(FAnswers.Problems().isEmpty()) << FAnswers.Problems().join(u'\n').toStdString();
+}
+
 // Dictionaries the editor does not list and rows that name another
 // dictionary's entry: a CT group's five winding schemes and a piece of line
 // whose wire parameters name their wire come back as the same entries in a
@@ -2176,6 +2231,7 @@ TEST_F(XmlExchangeTest, AProtectionDevicesParametersSettingsAndRelaysFollowTheir
   const QStringList expected{QStringLiteral("МТЗ"), QStringLiteral("МТЗ/Iср=12.5, МТЗ/Режим=авто"),
                              QStringLiteral("Iср=100/5, Tср=0.5/-"), QStringLiteral("РП-23,РТ-40")};
   ASSERT_EQ(device(), expected);
+  const QString original = FDatabase;
   Connect(FDatabase);
   const QString exported = ExportText(id);
   EXPECT_TRUE(exported.contains(QStringLiteral("<Типы_дополнительных_реле.1.Код_типа_допреле.Описание>РП-23<")))
@@ -2200,6 +2256,82 @@ TEST_F(XmlExchangeTest, AProtectionDevicesParametersSettingsAndRelaysFollowTheir
     EXPECT_EQ(device(), expected);
   }
 
+  // Read back into the database it came from, the device stays as it was:
+  // its relays and transformers were added to those it had.
+  {
+    Connect(original);
+    const int32_t ct = Store(Make(potCurrentTransformer, QStringLiteral("ТТ Ф-1"), 0));
+    Exec(QStringLiteral("INSERT INTO УРЗА_ТТ (Код_УРЗА, Код_ТТ) VALUES (%1, %2)").arg(id).arg(ct));
+    Connect(FDatabase);
+    const QString again = WriteFile(QStringLiteral("урза-снова.xml"), ExportText(id).toUtf8());
+    Connect(FDatabase);
+    FAnswers.Answer(ui::mrYes);
+    FInfo->ImportXML(again);
+    EXPECT_EQ(device(), expected);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект")), 2);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Параметры_УРЗА")), 2);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM УРЗА_Типы_допреле")), 2);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM УРЗА_ТТ")), 1);
+  }
+
+  // Earlier still, the relay types without descriptions too: their keys,
+  // which name other types here, are taken only once the user agrees.
+  QString earliest = earlier;
+  earliest.remove(
+      QRegularExpression(QStringLiteral("<Типы_дополнительных_реле\\.\\d+\\.[^.>]+\\.Описание>[^<]*</[^>]*>")));
+  ASSERT_FALSE(earliest.contains(QStringLiteral("Типы_дополнительных_реле.1"))) << earliest.toStdString();
+  {
+    Connect(FreshDatabase());
+    fill(true, true);
+    const qsizetype asked = FAnswers.Questions().size();
+    FAnswers.Answer(ui::mrNo);
+    FInfo->ImportXML(WriteFile(QStringLiteral("урза-ранний.xml"), earliest.toUtf8()));
+    ASSERT_EQ(FAnswers.Questions().size(), asked + 1);
+    EXPECT_EQ(FAnswers.Questions().back().Type, ui::mtConfirmation);
+    EXPECT_TRUE(FAnswers.LastText().contains(QStringLiteral("реле"))) << FAnswers.LastText().toStdString();
+    EXPECT_TRUE(FAnswers.LastText().contains(QStringLiteral("коды 1, 2"))) << FAnswers.LastText().toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект")), 0);
+  }
+
+  // A relay type named by a key this database lacks: once the user agrees,
+  // the device comes without it, its other relays in their order.
+  {
+    QString absent = earliest;
+    const QRegularExpression relays(QStringLiteral("<Типы_дополнительных_реле>[^<]*</Типы_дополнительных_реле>"));
+    ASSERT_TRUE(absent.contains(relays)) << absent.toStdString();
+    absent.replace(relays, QStringLiteral("<Типы_дополнительных_реле>2\t7\t2</Типы_дополнительных_реле>"));
+    Connect(FreshDatabase());
+    fill(true, true);
+    const qsizetype asked = FAnswers.Questions().size();
+    FAnswers.Answer(ui::mrYes);
+    FInfo->ImportXML(WriteFile(QStringLiteral("урза-нет-реле.xml"), absent.toUtf8()));
+    ASSERT_EQ(FAnswers.Questions().size(), asked + 1) << FAnswers.LastText().toStdString();
+    EXPECT_EQ(FAnswers.Questions().back().Type, ui::mtConfirmation) << FAnswers.LastText().toStdString();
+    EXPECT_TRUE(FAnswers.LastText().contains(QStringLiteral("код 7"))) << FAnswers.LastText().toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект")), 1);
+    EXPECT_EQ(device().value(3), QStringLiteral("РТ-40"));
+  }
+
+  // A count of parameters or settings far beyond the fields the text gives
+  // (a damaged file) refuses the file, naming the device; it asked for
+  // memory for two billion of them.
+  for (const QString& list : {QStringLiteral("Дополнительные_параметры"), QStringLiteral("Уставки")}) {
+    SCOPED_TRACE(list.toStdString());
+    QString damaged = exported;
+    const QRegularExpression element(QStringLiteral("<%1>[^<]*</%1>").arg(list));
+    ASSERT_TRUE(damaged.contains(element)) << damaged.toStdString();
+    damaged.replace(element, QStringLiteral("<%1>2000000000\t1\tIср</%1>").arg(list));
+    Connect(FreshDatabase());
+    fill(true, true);
+    const qsizetype asked = FAnswers.Questions().size();
+    FAnswers.Answer(ui::mrOk);
+    FInfo->ImportXML(WriteFile(QStringLiteral("урза-счёт.xml"), damaged.toUtf8()));
+    ASSERT_EQ(FAnswers.Questions().size(), asked + 1);
+    EXPECT_EQ(FAnswers.Questions().back().Type, ui::mtError);
+    EXPECT_TRUE(FAnswers.LastText().contains(QStringLiteral("2000000000"))) << FAnswers.LastText().toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект")), 0);
+  }
+
   // A parameter this database lacks: nothing is imported, the entry named.
   Connect(FreshDatabase());
   fill(true, false);
@@ -2211,6 +2343,33 @@ TEST_F(XmlExchangeTest, AProtectionDevicesParametersSettingsAndRelaysFollowTheir
   EXPECT_TRUE(FAnswers.LastText().contains(QStringLiteral("\"Режим\" (код 3"))) << FAnswers.LastText().toStdString();
   EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект")), 0);
   EXPECT_TRUE(FAnswers.Problems().isEmpty()) << FAnswers.Problems().join(u'\n').toStdString();
+}
+
+// A protection device's text value holding a tab, which separates the
+// fields of its parameters in the file, came back cut short, and the
+// device's dictionary keys went without their descriptions (taken as they
+// stand in a database numbered otherwise): the export names the device and
+// the property and writes no file.
+TEST_F(XmlExchangeTest, AProtectionDevicesValueHoldingATabIsNamedByTheExport) {
+  Connect(FreshDatabase());
+  Exec(QStringLiteral("INSERT INTO Справочник_типов_УРЗА (Код_типа_УРЗА, Описание) VALUES (1, 'МТЗ')"));
+  Exec(QStringLiteral("INSERT INTO Спр_параметров_УРЗА (Код_типа_параметра, Код_типа_УРЗА, Описание, Тип) VALUES "
+                      "(1, 1, 'Режим', 1), (2, 1, 'Iср', 0)"));
+  const int32_t id = Store(Make(potDefence, QStringLiteral("МТЗ Ф-2"), 0));
+  Exec(QStringLiteral("UPDATE УРЗА SET Код_типа_УРЗА = 1 WHERE Код_УРЗА = %1").arg(id));
+  Exec(QStringLiteral("INSERT INTO Параметры_УРЗА (Код_УРЗА, Код_типа_параметра, Значение_float, Значение_str, Выведен) "
+                      "VALUES (%1, 1, NULL, E'авто\\tручной', false), (%1, 2, 12.5, NULL, false)")
+           .arg(id));
+  ASSERT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Параметры_УРЗА WHERE Значение_str LIKE E'%\\t%'")), 1);
+  Connect(FDatabase);
+  try {
+    const QString text = ExportText(id);
+    ADD_FAILURE() << "exported: " << text.toStdString();
+  } catch (const EXmlExchangeError& e) {
+    for (const QString& part : {QStringLiteral("Объект \"МТЗ Ф-2\""), QStringLiteral("Дополнительные"),
+                                QStringLiteral("знак табуляции"), QStringLiteral("Файл не записан")})
+      EXPECT_TRUE(e.Message().contains(part)) << part.toStdString() << " in " << e.Message().toStdString();
+  }
 }
 
 // A dictionary key an earlier version left naming a deleted entry: the
