@@ -155,16 +155,63 @@ TModelRect TDwgEntity::GetBoundingBox() const {
   return Bounds(0, work);
 }
 
-TModelRect TDwgEntity::Bounds(int Depth, TDrawingWork& Work, double* Z) const {
-  TModelRect r = Empty();
-  if (!Work.Spend(1)) return r;
-  // The heights an entity's points reach (an insert's, those its block's
-  // reach where it puts them).
-  if (Z && FKind != TDwgEntityKind::Insert) {
+// The extent as Bounds, and the heights the entity reaches widening Z (an
+// insert's, those its block's reach where it puts them).
+TModelRect TDwgEntity::BoundsInSpace(int Depth, TDrawingWork& Work, double* Z) const {
+  if (FKind != TDwgEntityKind::Insert || Points.empty()) {
     for (const auto& p : Points) Z[0] = std::min(Z[0], p.Z), Z[1] = std::max(Z[1], p.Z);
     for (const auto& loop : Loops)
       for (const auto& p : loop) Z[0] = std::min(Z[0], p.Z), Z[1] = std::max(Z[1], p.Z);
+    return Bounds(Depth, Work);
   }
+  TModelRect r = Empty();
+  if (!Work.Spend(1)) return r;
+  const TDwgBlock* block = Database().FindBlock(BlockName);
+  if (!block) return r;
+  if (Depth + 1 > MaxInsertDepth) {
+    if (block->Count() > 0) Work.NoteTooDeep();
+    return r;
+  }
+  Work.EnterInsert();
+  SpatialInsertBounds(*block, Depth, Work, r, Z);
+  Work.LeaveInsert();
+  return r;
+}
+
+// An insert's extent through its maps in space: each part of its block as a
+// box of its extent and heights, whose corners bound it there.
+[[gnu::noinline]] void TDwgEntity::SpatialInsertBounds(const TDwgBlock& Block, int Depth, TDrawingWork& Work,
+                                                       TModelRect& r, double* Z) const {
+  const int32_t columns = std::max(Columns, 1), rows = std::max(Rows, 1);
+  const int32_t lastColumns[] = {0, columns - 1}, lastRows[] = {0, rows - 1};
+  const int columnCorners = columns > 1 ? 2 : 1, rowCorners = rows > 1 ? 2 : 1;
+  TInsertMatrix corners[4];
+  for (int cc = 0; cc < columnCorners; ++cc)
+    for (int rc = 0; rc < rowCorners; ++rc)
+      corners[cc * 2 + rc] = InsertMatrix(*this, Block.Origin, lastColumns[cc], lastRows[rc]);
+  for (int32_t i = 0; i < Block.Count() && Work.Going(); ++i) {
+    double z[2] = {INFINITY, -INFINITY};
+    const TModelRect b = Block.Item(i).BoundsInSpace(Depth + 1, Work, z);
+    if (b.Xmin > b.Xmax) continue;
+    if (!(z[0] <= z[1])) z[0] = z[1] = 0;
+    for (int cc = 0; cc < columnCorners; ++cc)
+      for (int rc = 0; rc < rowCorners; ++rc)
+        for (int k = 0; k < 8; ++k) {
+          const double(&m)[3][4] = corners[cc * 2 + rc].M;
+          const double x = (k & 1) ? b.Xmax : b.Xmin, y = (k & 2) ? b.Ymax : b.Ymin, h = z[k >> 2];
+          Extend(r, m[0][0] * x + m[0][1] * y + m[0][2] * h + m[0][3],
+                 m[1][0] * x + m[1][1] * y + m[1][2] * h + m[1][3]);
+          if (Z) {
+            const double w = m[2][0] * x + m[2][1] * y + m[2][2] * h + m[2][3];
+            Z[0] = std::min(Z[0], w), Z[1] = std::max(Z[1], w);
+          }
+        }
+  }
+}
+
+TModelRect TDwgEntity::Bounds(int Depth, TDrawingWork& Work) const {
+  TModelRect r = Empty();
+  if (!Work.Spend(1)) return r;
   switch (FKind) {
     case TDwgEntityKind::Circle:
       if (!Points.empty()) {
@@ -253,31 +300,10 @@ TModelRect TDwgEntity::Bounds(int Depth, TDrawingWork& Work, double* Z) const {
           // A single copy (the usual insert) has one corner copy, not four.
           const int columnCorners = columns > 1 ? 2 : 1, rowCorners = rows > 1 ? 2 : 1;
           Work.EnterInsert();
-          // On a tilted plane (or with its heights asked for, under one),
-          // the block's box in space: its corners by the insert's map.
-          if (Z || InsertTilted(*this)) {
-            TInsertMatrix corners[4];
-            for (int cc = 0; cc < columnCorners; ++cc)
-              for (int rc = 0; rc < rowCorners; ++rc)
-                corners[cc * 2 + rc] = InsertMatrix(*this, block->Origin, lastColumns[cc], lastRows[rc]);
-            for (int32_t i = 0; i < block->Count() && Work.Going(); ++i) {
-              double z[2] = {INFINITY, -INFINITY};
-              const TModelRect b = block->Item(i).Bounds(Depth + 1, Work, z);
-              if (b.Xmin > b.Xmax) continue;
-              if (!(z[0] <= z[1])) z[0] = z[1] = 0;
-              for (int cc = 0; cc < columnCorners; ++cc)
-                for (int rc = 0; rc < rowCorners; ++rc)
-                  for (int k = 0; k < 8; ++k) {
-                    const double(&m)[3][4] = corners[cc * 2 + rc].M;
-                    const double x = (k & 1) ? b.Xmax : b.Xmin, y = (k & 2) ? b.Ymax : b.Ymin, h = z[k >> 2];
-                    Extend(r, m[0][0] * x + m[0][1] * y + m[0][2] * h + m[0][3],
-                           m[1][0] * x + m[1][1] * y + m[1][2] * h + m[1][3]);
-                    if (Z) {
-                      const double w = m[2][0] * x + m[2][1] * y + m[2][2] * h + m[2][3];
-                      Z[0] = std::min(Z[0], w), Z[1] = std::max(Z[1], w);
-                    }
-                  }
-            }
+          // On a tilted plane, the block's box in space (apart: the usual
+          // flat insert's walk stays as lean as it was).
+          if (InsertTilted(*this)) [[unlikely]] {
+            SpatialInsertBounds(*block, Depth, Work, r, nullptr);
             Work.LeaveInsert();
             break;
           }

@@ -123,8 +123,9 @@ class TDwgEntity {
   double ImageWidth = 0, ImageHeight = 0;
 
  private:
-  // Z, when given, is widened by the heights the entity reaches.
-  TModelRect Bounds(int Depth, TDrawingWork& Work, double* Z = nullptr) const;
+  TModelRect Bounds(int Depth, TDrawingWork& Work) const;
+  TModelRect BoundsInSpace(int Depth, TDrawingWork& Work, double* Z) const;
+  void SpatialInsertBounds(const TDwgBlock& Block, int Depth, TDrawingWork& Work, TModelRect& r, double* Z) const;
   TDwgBlock* FBlock;
   TDwgEntityKind FKind;
   QString FLayer = QStringLiteral("0");
