@@ -20,7 +20,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <deque>
 #include <functional>
 #include <utility>
 
@@ -598,14 +597,12 @@ struct TRenderScratch {
     }
     return *it;
   }
-  // A hatch of points at several heights in a block seen through a
-  // tilted plane, moved by those heights: kept for the walk, so that its
-  // outline is not taken for another's made at the same address.
-  const TDwgEntity& Keep(const TDwgEntity& E) { return Lifted.emplace_back(E); }
+  // A passing copy's outline (a hatch moved by its heights under a tilted
+  // insert), so that it is not taken for another's made at its address.
+  void Forget(const TDwgEntity& E) { Hatches.remove(&E); }
 
  private:
   QHash<const TDwgEntity*, THatchOutline> Hatches;
-  std::deque<TDwgEntity> Lifted;
 };
 
 // Sets an entity's pen (and no brush) unless the painter has them already:
@@ -1323,8 +1320,9 @@ bool RenderLiftedEntity(const TRenderContext& C, const TDwgEntity& e) {
   for (TDoublePoint3D& p : copy.Points) lifted(p);
   for (auto& loop : copy.Loops)
     for (TDoublePoint3D& p : loop) lifted(p);
-  if (copy.Kind() == TDwgEntityKind::Hatch) return RenderEntity(C, C.Scratch.Keep(copy));
-  return RenderEntity(C, copy);
+  const bool going = RenderEntity(C, copy);
+  if (copy.Kind() == TDwgEntityKind::Hatch) C.Scratch.Forget(copy);
+  return going;
 }
 
 // Each entity of Block on a layer switched on: its work counted, then drawn.

@@ -1212,19 +1212,10 @@ for version in sys.argv[2:]:
     msp.add_blockref('FLAT', (20, 20, 2), dxfattribs={'layer': 'block_in_tilted_insert', 'extrusion': (2, -1, 2),
                                                       'xscale': 2, 'rotation': -40})
     msp.add_blockref('SQ', (-10, 5, 0), dxfattribs={'layer': 'insert_steep', 'extrusion': (1, 0, 0.05), 'yscale': -1})
-    # A tilted insert (lifted off its block's plane, scaled in height) and
-    # points at heights in a block itself inserted tilted, that inserted
-    # flat in turn; a block of points at heights about a raised base point.
-    nested = doc.blocks.new('NESTED')
-    nested.add_blockref('SQ', (1, 1, 0.5), dxfattribs={'extrusion': (0, 1, 1), 'rotation': 20, 'zscale': 2})
-    nested.add_circle((0, 0, 1.5), 2)
-    nested.add_line((0, 0, 0), (3, 1, 2))
-    msp.add_blockref('NESTED', (30, -20, 1), dxfattribs={'layer': 'tilted_in_tilted', 'extrusion': (1, -2, 2),
-                                                         'rotation': 15, 'xscale': 1.5})
-    outer = doc.blocks.new('OUTER')
-    outer.add_blockref('NESTED', (2, 3, 1), dxfattribs={'extrusion': (-1, 1, 3), 'rotation': 50})
-    msp.add_blockref('OUTER', (-20, -20, 0), dxfattribs={'layer': 'tilted_in_tilted_in_flat', 'rotation': 30,
-                                                         'xscale': 0.8})
+    # A block of points at heights about a raised base point; a tilted
+    # insert (lifted off its block's plane, scaled in height), one of that
+    # block seen from below, and points at heights in a block itself
+    # inserted tilted, that inserted flat in turn.
     raised = doc.blocks.new('RAISED', base_point=(0.5, 0.5, 1))
     raised.add_circle((1, 1, 2), 1)
     raised.add_arc((0, 0, -1.5), 2, 10, 120)
@@ -1233,6 +1224,17 @@ for version in sys.argv[2:]:
         raised.add_lwpolyline([(0, 0), (2, 0), (2, 2)], dxfattribs={'elevation': 1.5})
     else:
         raised.add_polyline2d([(0, 0), (2, 0), (2, 2)], dxfattribs={'elevation': (0, 0, 1.5)})
+    nested = doc.blocks.new('NESTED')
+    nested.add_blockref('SQ', (1, 1, 0.5), dxfattribs={'extrusion': (0, 1, 1), 'rotation': 20, 'zscale': 2})
+    nested.add_circle((0, 0, 1.5), 2)
+    nested.add_line((0, 0, 0), (3, 1, 2))
+    nested.add_blockref('RAISED', (4, 0, 1), dxfattribs={'extrusion': (0, 0, -1), 'rotation': 35})
+    msp.add_blockref('NESTED', (30, -20, 1), dxfattribs={'layer': 'tilted_in_tilted', 'extrusion': (1, -2, 2),
+                                                         'rotation': 15, 'xscale': 1.5})
+    outer = doc.blocks.new('OUTER')
+    outer.add_blockref('NESTED', (2, 3, 1), dxfattribs={'extrusion': (-1, 1, 3), 'rotation': 50})
+    msp.add_blockref('OUTER', (-20, -20, 0), dxfattribs={'layer': 'tilted_in_tilted_in_flat', 'rotation': 30,
+                                                         'xscale': 0.8})
     msp.add_blockref('RAISED', (0, -40, 0), dxfattribs={'layer': 'heights_in_tilted', 'extrusion': (2, 1, 1.5),
                                                         'rotation': -25, 'zscale': 1.5})
     if version != 'R12':

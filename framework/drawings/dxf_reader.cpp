@@ -472,8 +472,8 @@ class TReader : public DL_CreationAdapter {
     }
   }
   // An insert's point, turn and block lie in its own plane: seen from
-  // below, the block is mirrored (its X scale and column spacing turned
-  // over, its turn the other way); on a tilted plane, the insert keeps the
+  // below, the block is mirrored (its X and height scales and column
+  // spacing turned over, its turn the other way); on a tilted plane, the insert keeps the
   // plane, which carries its turned and scaled block into the drawing.
   void addInsert(const DL_InsertData& d) override {
     const TOcs ocs = Ocs();
@@ -484,6 +484,7 @@ class TReader : public DL_CreationAdapter {
       if (ocs.Mirrored) {
         e->Rotation = -e->Rotation;
         e->Scales.X = -e->Scales.X;
+        e->Scales.Z = -e->Scales.Z;  // its heights go down (seen through a tilted insert)
       } else if (!ocs.Plain) {
         e->Extrusion = ocs.Az;
       }
