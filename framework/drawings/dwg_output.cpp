@@ -1071,12 +1071,17 @@ void RenderInsertInSpace(const TRenderContext& C, const TDwgEntity& E, const TDw
       const TInsertMatrix m = InsertMatrix(E, B.Origin, column, row);
       const auto x = [&](int j) { return outer.m11() * m.M[0][j] + outer.m21() * m.M[1][j] + lx * m.M[2][j]; };
       const auto y = [&](int j) { return outer.m12() * m.M[0][j] + outer.m22() * m.M[1][j] + ly * m.M[2][j]; };
-      const QTransform inner(x(0), y(0), x(1), y(1), x(3) + outer.dx(), y(3) + outer.dy());
+      // A view in perspective takes the block's X and Y through its
+      // plane, heights left out.
+      const bool projective = outer.type() == QTransform::TxProject;
+      const QTransform inner =
+          projective ? QTransform(m.M[0][0], m.M[1][0], m.M[0][1], m.M[1][1], m.M[0][3], m.M[1][3]) * outer
+                     : QTransform(x(0), y(0), x(1), y(1), x(3) + outer.dx(), y(3) + outer.dy());
       double stretch = 1;
       if (!DrawnStretch(inner, stretch)) continue;
       P.setWorldTransform(inner);
       const QPointF lift(x(2), y(2));
-      const bool lifted = lift.x() != 0 || lift.y() != 0;
+      const bool lifted = !projective && (lift.x() != 0 || lift.y() != 0);
       RenderBlock(TRenderContext{C.Db, P, C.Depth + 1, 1 / stretch, Work, C.Scratch, C.Cosmetic, lift, lifted}, B);
     }
   Work.LeaveInsert();
@@ -1097,7 +1102,7 @@ void RenderInsert(const TRenderContext& C, const TDwgEntity& E) {
   // for each entity): a painter's whole state saved for each of many
   // thousands of inserts was most of their drawing.
   const QTransform outer = P.worldTransform();
-  if ((C.Lifted || InsertTilted(E)) && outer.type() != QTransform::TxProject) {
+  if (C.Lifted || InsertTilted(E)) {
     RenderInsertInSpace(C, E, *b);
     return;
   }
