@@ -78,14 +78,28 @@ bool BulgeArc(const TDoublePoint3D& A, const TDoublePoint3D& B, double Bulge, TB
   return std::isfinite(Arc.Radius) && std::isfinite(Arc.Cx) && std::isfinite(Arc.Cy);
 }
 
-bool InsertPlane(const TDwgEntity& E, TInsertPlane& Plane) {
-  Plane = TInsertPlane();
-  if (!InsertTilted(E)) return false;
-  const TOcs ocs = OcsOfExtrusion(E.Extrusion.X, E.Extrusion.Y, E.Extrusion.Z);
-  if (ocs.Plain) return false;
-  Plane.X = TDoublePoint{ocs.Ax.X, ocs.Ax.Y};
-  Plane.Y = TDoublePoint{ocs.Ay.X, ocs.Ay.Y};
-  return true;
+TInsertMatrix InsertMatrix(const TDwgEntity& E, const TDoublePoint3D& Origin, int32_t Column, int32_t Row) {
+  TOcs ocs;
+  if (InsertTilted(E)) ocs = OcsOfExtrusion(E.Extrusion.X, E.Extrusion.Y, E.Extrusion.Z);
+  const double c = std::cos(E.Rotation), s = std::sin(E.Rotation);
+  // The plane's axes after the turn: the block's X, Y and Z in the drawing.
+  const TDoublePoint3D ux{ocs.Ax.X * c + ocs.Ay.X * s, ocs.Ax.Y * c + ocs.Ay.Y * s, ocs.Ax.Z * c + ocs.Ay.Z * s};
+  const TDoublePoint3D uy{ocs.Ay.X * c - ocs.Ax.X * s, ocs.Ay.Y * c - ocs.Ax.Y * s, ocs.Ay.Z * c - ocs.Ax.Z * s};
+  const TDoublePoint3D& uz = ocs.Az;
+  const double ax = Column * E.ColumnSpacing, ay = Row * E.RowSpacing;
+  const double sx = E.Scales.X, sy = E.Scales.Y, sz = E.Scales.Z;
+  const double base[3] = {E.Points.empty() ? 0 : E.Points[0].X, E.Points.empty() ? 0 : E.Points[0].Y,
+                          E.Points.empty() ? 0 : E.Points[0].Z};
+  const double cx[3] = {ux.X, ux.Y, ux.Z}, cy[3] = {uy.X, uy.Y, uy.Z}, cz[3] = {uz.X, uz.Y, uz.Z};
+  TInsertMatrix m;
+  for (int k = 0; k < 3; ++k) {
+    m.M[k][0] = cx[k] * sx;
+    m.M[k][1] = cy[k] * sy;
+    m.M[k][2] = cz[k] * sz;
+    m.M[k][3] = base[k] + cx[k] * ax + cy[k] * ay - m.M[k][0] * Origin.X - m.M[k][1] * Origin.Y -
+                m.M[k][2] * Origin.Z;
+  }
+  return m;
 }
 
 bool EllipseArc(const TDwgEntity& E) {
@@ -139,6 +153,60 @@ void TDwgBlock::DeleteEntities(const std::function<bool(const TDwgEntity&)>& Dro
 TModelRect TDwgEntity::GetBoundingBox() const {
   TDrawingWork work;
   return Bounds(0, work);
+}
+
+// The extent as Bounds, and the heights the entity reaches widening Z (an
+// insert's, those its block's reach where it puts them).
+TModelRect TDwgEntity::BoundsInSpace(int Depth, TDrawingWork& Work, double* Z) const {
+  if (FKind != TDwgEntityKind::Insert || Points.empty()) {
+    for (const auto& p : Points) Z[0] = std::min(Z[0], p.Z), Z[1] = std::max(Z[1], p.Z);
+    for (const auto& loop : Loops)
+      for (const auto& p : loop) Z[0] = std::min(Z[0], p.Z), Z[1] = std::max(Z[1], p.Z);
+    return Bounds(Depth, Work);
+  }
+  TModelRect r = Empty();
+  if (!Work.Spend(1)) return r;
+  const TDwgBlock* block = Database().FindBlock(BlockName);
+  if (!block) return r;
+  if (Depth + 1 > MaxInsertDepth) {
+    if (block->Count() > 0) Work.NoteTooDeep();
+    return r;
+  }
+  Work.EnterInsert();
+  SpatialInsertBounds(*block, Depth, Work, r, Z);
+  Work.LeaveInsert();
+  return r;
+}
+
+// An insert's extent through its maps in space: each part of its block as a
+// box of its extent and heights, whose corners bound it there.
+[[gnu::noinline]] void TDwgEntity::SpatialInsertBounds(const TDwgBlock& Block, int Depth, TDrawingWork& Work,
+                                                       TModelRect& r, double* Z) const {
+  const int32_t columns = std::max(Columns, 1), rows = std::max(Rows, 1);
+  const int32_t lastColumns[] = {0, columns - 1}, lastRows[] = {0, rows - 1};
+  const int columnCorners = columns > 1 ? 2 : 1, rowCorners = rows > 1 ? 2 : 1;
+  TInsertMatrix corners[4];
+  for (int cc = 0; cc < columnCorners; ++cc)
+    for (int rc = 0; rc < rowCorners; ++rc)
+      corners[cc * 2 + rc] = InsertMatrix(*this, Block.Origin, lastColumns[cc], lastRows[rc]);
+  for (int32_t i = 0; i < Block.Count() && Work.Going(); ++i) {
+    double z[2] = {INFINITY, -INFINITY};
+    const TModelRect b = Block.Item(i).BoundsInSpace(Depth + 1, Work, z);
+    if (b.Xmin > b.Xmax) continue;
+    if (!(z[0] <= z[1])) z[0] = z[1] = 0;
+    for (int cc = 0; cc < columnCorners; ++cc)
+      for (int rc = 0; rc < rowCorners; ++rc)
+        for (int k = 0; k < 8; ++k) {
+          const double(&m)[3][4] = corners[cc * 2 + rc].M;
+          const double x = (k & 1) ? b.Xmax : b.Xmin, y = (k & 2) ? b.Ymax : b.Ymin, h = z[k >> 2];
+          Extend(r, m[0][0] * x + m[0][1] * y + m[0][2] * h + m[0][3],
+                 m[1][0] * x + m[1][1] * y + m[1][2] * h + m[1][3]);
+          if (Z) {
+            const double w = m[2][0] * x + m[2][1] * y + m[2][2] * h + m[2][3];
+            Z[0] = std::min(Z[0], w), Z[1] = std::max(Z[1], w);
+          }
+        }
+  }
 }
 
 TModelRect TDwgEntity::Bounds(int Depth, TDrawingWork& Work) const {
@@ -225,8 +293,6 @@ TModelRect TDwgEntity::Bounds(int Depth, TDrawingWork& Work) const {
             break;
           }
           const double c = std::cos(Rotation), s = std::sin(Rotation);
-          TInsertPlane plane;
-          const bool tilted = InsertPlane(*this, plane);
           // The copies of an array lie on a grid: its corner copies bound
           // the rest.
           const int32_t columns = std::max(Columns, 1), rows = std::max(Rows, 1);
@@ -234,6 +300,13 @@ TModelRect TDwgEntity::Bounds(int Depth, TDrawingWork& Work) const {
           // A single copy (the usual insert) has one corner copy, not four.
           const int columnCorners = columns > 1 ? 2 : 1, rowCorners = rows > 1 ? 2 : 1;
           Work.EnterInsert();
+          // On a tilted plane, the block's box in space (apart: the usual
+          // flat insert's walk stays as lean as it was).
+          if (InsertTilted(*this)) [[unlikely]] {
+            SpatialInsertBounds(*block, Depth, Work, r, nullptr);
+            Work.LeaveInsert();
+            break;
+          }
           for (int32_t i = 0; i < block->Count() && Work.Going(); ++i) {
             const TModelRect b = block->Item(i).Bounds(Depth + 1, Work);
             if (b.Xmin > b.Xmax) continue;
@@ -244,11 +317,7 @@ TModelRect TDwgEntity::Bounds(int Depth, TDrawingWork& Work) const {
                   const int32_t column = lastColumns[cc], row = lastRows[rc];
                   const double x = (xs[k] - block->Origin.X) * Scales.X + column * ColumnSpacing;
                   const double y = (ys[k] - block->Origin.Y) * Scales.Y + row * RowSpacing;
-                  const double u = x * c - y * s, v = x * s + y * c;
-                  if (tilted)
-                    Extend(r, Points[0].X + u * plane.X.X + v * plane.Y.X, Points[0].Y + u * plane.X.Y + v * plane.Y.Y);
-                  else
-                    Extend(r, Points[0].X + u, Points[0].Y + v);
+                  Extend(r, Points[0].X + x * c - y * s, Points[0].Y + x * s + y * c);
                 }
           }
           Work.LeaveInsert();

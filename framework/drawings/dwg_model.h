@@ -124,22 +124,28 @@ class TDwgEntity {
 
  private:
   TModelRect Bounds(int Depth, TDrawingWork& Work) const;
+  TModelRect BoundsInSpace(int Depth, TDrawingWork& Work, double* Z) const;
+  void SpatialInsertBounds(const TDwgBlock& Block, int Depth, TDrawingWork& Work, TModelRect& r, double* Z) const;
   TDwgBlock* FBlock;
   TDwgEntityKind FKind;
   QString FLayer = QStringLiteral("0");
   TAcadColor FTrueColor;
 };
 
-// The axes of an insert's plane as the drawing sees them (its X and Y
-// projected onto the drawing's plane): what its block's own X and Y become
-// there. False for an insert in the drawing's plane (nothing to apply).
-struct TInsertPlane {
-  TDoublePoint X{1, 0}, Y{0, 1};
-};
+// Whether an insert lies on a plane tilted to the drawing's.
 inline bool InsertTilted(const TDwgEntity& E) {
   return E.Extrusion.X != 0 || E.Extrusion.Y != 0 || E.Extrusion.Z != 1;
 }
-bool InsertPlane(const TDwgEntity& E, TInsertPlane& Plane);
+
+// An insert's copy (Column, Row of its array) as a map in space from its
+// block's coordinates (Origin its base point) to the drawing's: rows x, y
+// and z of a 3x4 matrix, the last column the shift. Inserts within inserts
+// compose these, the inner plane lifting points off the outer one, which
+// its own tilt then moves sideways in the view.
+struct TInsertMatrix {
+  double M[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+};
+TInsertMatrix InsertMatrix(const TDwgEntity& E, const TDoublePoint3D& Origin, int32_t Column, int32_t Row);
 
 // Whether an ellipse is an arc of it (its parameters not a whole turn apart).
 bool EllipseArc(const TDwgEntity& E);

@@ -597,6 +597,9 @@ struct TRenderScratch {
     }
     return *it;
   }
+  // A passing copy's outline (a hatch moved by its heights under a tilted
+  // insert), so that it is not taken for another's made at its address.
+  void Forget(const TDwgEntity& E) { Hatches.remove(&E); }
 
  private:
   QHash<const TDwgEntity*, THatchOutline> Hatches;
@@ -634,6 +637,13 @@ struct TRenderContext {
   TDrawingWork& Work;
   TRenderScratch& Scratch;
   bool Cosmetic;
+  // Under an insert on a tilted plane: how far a point of the block moves
+  // on the device for each unit of its height (the inner plane lifts
+  // points off the outer one, whose tilt moves that height sideways).
+  // Not Lifted where every insert down to the block is flat: heights
+  // then change nothing.
+  QPointF Lift{};
+  bool Lifted = false;
 };
 
 void RenderBlock(const TRenderContext& C, const TDwgBlock& Block);
@@ -1033,6 +1043,51 @@ void RenderText(const TRenderContext& C, const TDwgEntity& E) {
   P.restore();
 }
 
+// Whether a block seen at Transform is drawn: one squeezed to nothing, or a
+// million times more on one axis than the other (a damaged file's scales,
+// or many of them multiplied through nested inserts), is left out: its pen,
+// one pixel across one axis, would be a huge stroke across the other. Its
+// larger stretch sizes the pen.
+bool DrawnStretch(const QTransform& m, double& Stretch) {
+  const double across = std::hypot(m.m11(), m.m12()), along = std::hypot(m.m21(), m.m22());
+  Stretch = std::max(across, along);
+  return across > 0 && along > 0 && std::isfinite(across) && std::isfinite(along) && across / along < 1e6 &&
+         along / across < 1e6;
+}
+
+// An insert on a tilted plane, or any insert under one: each copy of its
+// block by the map in space of the inserts down to it, of which the
+// painter's transformation is the part that takes the block's X and Y to
+// the device and Lift the part that takes its height there.
+void RenderInsertInSpace(const TRenderContext& C, const TDwgEntity& E, const TDwgBlock& B) {
+  QPainter& P = C.P;
+  TDrawingWork& Work = C.Work;
+  const QTransform outer = P.worldTransform();
+  const double lx = C.Lifted ? C.Lift.x() : 0, ly = C.Lifted ? C.Lift.y() : 0;
+  Work.EnterInsert();
+  for (int32_t row = 0; row < std::max(E.Rows, 1) && Work.Going(); ++row)
+    for (int32_t column = 0; column < std::max(E.Columns, 1); ++column) {
+      if ((row > 0 || column > 0) && !Work.Spend(1)) break;
+      const TInsertMatrix m = InsertMatrix(E, B.Origin, column, row);
+      const auto x = [&](int j) { return outer.m11() * m.M[0][j] + outer.m21() * m.M[1][j] + lx * m.M[2][j]; };
+      const auto y = [&](int j) { return outer.m12() * m.M[0][j] + outer.m22() * m.M[1][j] + ly * m.M[2][j]; };
+      // A view in perspective takes the block's X and Y through its
+      // plane, heights left out.
+      const bool projective = outer.type() == QTransform::TxProject;
+      const QTransform inner =
+          projective ? QTransform(m.M[0][0], m.M[1][0], m.M[0][1], m.M[1][1], m.M[0][3], m.M[1][3]) * outer
+                     : QTransform(x(0), y(0), x(1), y(1), x(3) + outer.dx(), y(3) + outer.dy());
+      double stretch = 1;
+      if (!DrawnStretch(inner, stretch)) continue;
+      P.setWorldTransform(inner);
+      const QPointF lift(x(2), y(2));
+      const bool lifted = !projective && (lift.x() != 0 || lift.y() != 0);
+      RenderBlock(TRenderContext{C.Db, P, C.Depth + 1, 1 / stretch, Work, C.Scratch, C.Cosmetic, lift, lifted}, B);
+    }
+  Work.LeaveInsert();
+  P.setWorldTransform(outer);
+}
+
 // An insert's block, once for each copy of its array, a level deeper.
 void RenderInsert(const TRenderContext& C, const TDwgEntity& E) {
   const TDwgBlock* b = C.Db.FindBlock(E.BlockName);
@@ -1047,11 +1102,11 @@ void RenderInsert(const TRenderContext& C, const TDwgEntity& E) {
   // for each entity): a painter's whole state saved for each of many
   // thousands of inserts was most of their drawing.
   const QTransform outer = P.worldTransform();
+  if (C.Lifted || InsertTilted(E)) {
+    RenderInsertInSpace(C, E, *b);
+    return;
+  }
   P.translate(Pt(E.Points[0]));
-  // A tilted plane's axes seen from above: a circle of the block becomes an
-  // ellipse, a square a parallelogram.
-  if (TInsertPlane plane; InsertTilted(E) && InsertPlane(E, plane))
-    P.setWorldTransform(QTransform(plane.X.X, plane.X.Y, plane.Y.X, plane.Y.Y, 0, 0), true);
   P.rotate(E.Rotation * Degrees);
   const QTransform turned = P.worldTransform();
   Work.EnterInsert();
@@ -1063,19 +1118,9 @@ void RenderInsert(const TRenderContext& C, const TDwgEntity& E) {
       P.setWorldTransform(turned);
       P.translate(column * E.ColumnSpacing, row * E.RowSpacing);
       P.scale(E.Scales.X, E.Scales.Y);
-      // A block squeezed to nothing, or a million times more on one axis
-      // than the other (a damaged file's scales, or many of them multiplied
-      // through nested inserts), is left out: its pen, one pixel across one
-      // axis, would be a huge stroke across the other.
-      const QTransform& m = P.worldTransform();
-      const double across = std::hypot(m.m11(), m.m12()), along = std::hypot(m.m21(), m.m22());
-      if (across > 0 && along > 0 && std::isfinite(across) && std::isfinite(along) && across / along < 1e6 &&
-          along / across < 1e6) {
+      if (double stretch = 1; DrawnStretch(P.worldTransform(), stretch)) {
         P.translate(-b->Origin.X, -b->Origin.Y);
-        // A block scaled more on one axis than the other would stretch a
-        // pen sized from its X scale into a stroke thousands of pixels wide
-        // across the other, so the larger stretch sizes it.
-        RenderBlock(TRenderContext{C.Db, P, C.Depth + 1, 1 / std::max(across, along), Work, C.Scratch, C.Cosmetic}, *b);
+        RenderBlock(TRenderContext{C.Db, P, C.Depth + 1, 1 / stretch, Work, C.Scratch, C.Cosmetic}, *b);
       }
     }
   Work.LeaveInsert();
@@ -1193,6 +1238,98 @@ void RenderRaster(const TRenderContext& C, const TDwgEntity& E) {
   P.restore();
 }
 
+// An entity in view: its work counted (false when none is left), then drawn.
+inline bool RenderEntity(const TRenderContext& C, const TDwgEntity& e) {
+  if (OffView(C, e)) return true;
+  if (!ChargeEntity(C, e)) return false;
+  if (e.Kind() != TDwgEntityKind::Insert) UsePen(C.P, Colour(e.TrueColor()), C.Cosmetic ? 1 : C.PenWidth, C.Cosmetic);
+  switch (e.Kind()) {
+    case TDwgEntityKind::Point:
+      C.P.drawPoint(Pt(e.Points[0]));
+      break;
+    case TDwgEntityKind::Line:
+      RenderLine(C, e);
+      break;
+    case TDwgEntityKind::LWPolyline:
+    case TDwgEntityKind::Polyline3D:
+      RenderPolyline(C, e);
+      break;
+    case TDwgEntityKind::Arc:
+      RenderArc(C, e);
+      break;
+    case TDwgEntityKind::Circle:
+      RenderCircle(C, e);
+      break;
+    case TDwgEntityKind::Ellipse:
+      RenderEllipse(C, e);
+      break;
+    case TDwgEntityKind::Solid:
+    case TDwgEntityKind::Face3D:
+      RenderSolid(C, e);
+      break;
+    case TDwgEntityKind::Text:
+    case TDwgEntityKind::MText:
+      RenderText(C, e);
+      break;
+    case TDwgEntityKind::Insert:
+      RenderInsert(C, e);
+      break;
+    case TDwgEntityKind::Hatch:
+      RenderHatch(C, e);
+      break;
+    case TDwgEntityKind::Raster:
+      RenderRaster(C, e);
+      break;
+  }
+  return true;
+}
+
+// An entity (not an insert) of a block under a tilted plane, where its
+// points' heights move it on the device: one at a single height drawn
+// shifted by it, one of points at several heights drawn from a copy with
+// each point moved in the block by its own.
+bool RenderLiftedEntity(const TRenderContext& C, const TDwgEntity& e) {
+  bool level = true;
+  double z = 0;
+  if (e.Kind() == TDwgEntityKind::Hatch) {
+    bool first = true;
+    for (const auto& loop : e.Loops)
+      for (const TDoublePoint3D& p : loop) {
+        if (first) z = p.Z, first = false;
+        level = level && p.Z == z;
+      }
+  } else {
+    z = e.Points[0].Z;
+    for (const TDoublePoint3D& p : e.Points) level = level && p.Z == z;
+  }
+  if (level && z == 0) return RenderEntity(C, e);
+  QPainter& P = C.P;
+  const QTransform world = P.worldTransform();
+  if (level) {
+    if (!std::isfinite(z)) return true;
+    P.setWorldTransform(world * QTransform::fromTranslate(C.Lift.x() * z, C.Lift.y() * z));
+    const bool going = RenderEntity(C, e);
+    P.setWorldTransform(world);
+    return going;
+  }
+  // The device's shift of a unit of height, in the block's units.
+  bool invertible = false;
+  const QTransform back = QTransform(world.m11(), world.m12(), world.m21(), world.m22(), 0, 0).inverted(&invertible);
+  if (!invertible) return RenderEntity(C, e);
+  const QPointF unit = back.map(C.Lift);
+  const auto lifted = [&](TDoublePoint3D& p) {
+    p.X += unit.x() * p.Z;
+    p.Y += unit.y() * p.Z;
+  };
+  TDwgEntity copy(e);
+  for (TDoublePoint3D& p : copy.Points) lifted(p);
+  for (auto& loop : copy.Loops)
+    for (TDoublePoint3D& p : loop) lifted(p);
+  const bool going = RenderEntity(C, copy);
+  if (copy.Kind() == TDwgEntityKind::Hatch) C.Scratch.Forget(copy);
+  return going;
+}
+
 // Each entity of Block on a layer switched on: its work counted, then drawn.
 void RenderBlock(const TRenderContext& C, const TDwgBlock& Block) {
   // Entities read from a file share their layer's name: its state is looked
@@ -1208,46 +1345,10 @@ void RenderBlock(const TRenderContext& C, const TDwgBlock& Block) {
       lastLayerOn = C.Db.LayerState(e.Layer());
     }
     if (!lastLayerOn || !HasItsPoints(e)) continue;
-    if (OffView(C, e)) continue;
-    if (!ChargeEntity(C, e)) break;
-    if (e.Kind() != TDwgEntityKind::Insert) UsePen(C.P, Colour(e.TrueColor()), C.Cosmetic ? 1 : C.PenWidth, C.Cosmetic);
-    switch (e.Kind()) {
-      case TDwgEntityKind::Point:
-        C.P.drawPoint(Pt(e.Points[0]));
-        break;
-      case TDwgEntityKind::Line:
-        RenderLine(C, e);
-        break;
-      case TDwgEntityKind::LWPolyline:
-      case TDwgEntityKind::Polyline3D:
-        RenderPolyline(C, e);
-        break;
-      case TDwgEntityKind::Arc:
-        RenderArc(C, e);
-        break;
-      case TDwgEntityKind::Circle:
-        RenderCircle(C, e);
-        break;
-      case TDwgEntityKind::Ellipse:
-        RenderEllipse(C, e);
-        break;
-      case TDwgEntityKind::Solid:
-      case TDwgEntityKind::Face3D:
-        RenderSolid(C, e);
-        break;
-      case TDwgEntityKind::Text:
-      case TDwgEntityKind::MText:
-        RenderText(C, e);
-        break;
-      case TDwgEntityKind::Insert:
-        RenderInsert(C, e);
-        break;
-      case TDwgEntityKind::Hatch:
-        RenderHatch(C, e);
-        break;
-      case TDwgEntityKind::Raster:
-        RenderRaster(C, e);
-        break;
+    if (C.Lifted && e.Kind() != TDwgEntityKind::Insert) {
+      if (!RenderLiftedEntity(C, e)) break;
+    } else if (!RenderEntity(C, e)) {
+      break;
     }
   }
 }

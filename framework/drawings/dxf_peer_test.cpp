@@ -706,26 +706,32 @@ double Sweep(double Start, double End) {
 }
 
 // What the drawing draws of an entity, as paths in its block's units
-// mapped by Map (an insert's block into its own).
-void AddPaths(const TDwgDatabase& Db, const TDwgEntity& E, const std::function<TDoublePoint(TDoublePoint)>& Map,
-              std::vector<TPath>& Out) {
+// mapped by Map (an insert's block, its points' heights too, into its own).
+using TPathMap = std::function<TDoublePoint3D(const TDoublePoint3D&)>;
+void AddPaths(const TDwgDatabase& Db, const TDwgEntity& E, const TPathMap& Map, std::vector<TPath>& Out) {
   TPath path;
+  std::vector<double> heights;  // of the points of path
+  const auto at = [&](double Z) { heights.resize(path.size(), Z); };
   const std::vector<TDoublePoint3D>& p = E.Points;
   switch (E.Kind()) {
     case TDwgEntityKind::Line:
       path = {TDoublePoint{p[0].X, p[0].Y}, TDoublePoint{p[1].X, p[1].Y}};
+      heights = {p[0].Z, p[1].Z};
       break;
     case TDwgEntityKind::Circle:
       AddCurve(path, p[0].X, p[0].Y, E.Radius, 0, 0, E.Radius, 0, 2 * M_PI);
+      at(p[0].Z);
       break;
     case TDwgEntityKind::Arc:
       AddCurve(path, p[0].X, p[0].Y, E.Radius, 0, 0, E.Radius, E.StartAngle, Sweep(E.StartAngle, E.EndAngle));
+      at(p[0].Z);
       break;
     case TDwgEntityKind::Ellipse: {
       const double ax = E.MajorAxis.X, ay = E.MajorAxis.Y, r = E.RadiusRatio;
       const bool arc = EllipseArc(E);
       AddCurve(path, p[0].X, p[0].Y, ax, ay, -ay * r, ax * r, arc ? E.StartAngle : 0,
                arc ? Sweep(E.StartAngle, E.EndAngle) : 2 * M_PI);
+      at(p[0].Z);
       break;
     }
     case TDwgEntityKind::LWPolyline:
@@ -733,22 +739,31 @@ void AddPaths(const TDwgDatabase& Db, const TDwgEntity& E, const std::function<T
       const size_t n = p.size();
       for (size_t k = 0; k < n; ++k) {
         path.push_back(TDoublePoint{p[k].X, p[k].Y});
+        at(p[k].Z);
         if (k + 1 == n && !E.Closed) break;
         TBulgeArc a;
         if (k < E.Bulges.size() && BulgeArc(p[k], p[(k + 1) % n], E.Bulges[k], a))
           AddCurve(path, a.Cx, a.Cy, a.Radius, 0, 0, a.Radius, a.Start, a.Sweep);
+        at(p[k].Z);
       }
       if (E.Closed) path.push_back(TDoublePoint{p[0].X, p[0].Y});
+      at(p[0].Z);
       break;
     }
     case TDwgEntityKind::Solid:
-      for (const size_t k : {0, 1, 3, 2, 0}) path.push_back(TDoublePoint{p[k].X, p[k].Y});
+      for (const size_t k : {0, 1, 3, 2, 0}) {
+        path.push_back(TDoublePoint{p[k].X, p[k].Y});
+        at(p[k].Z);
+      }
       break;
     case TDwgEntityKind::Hatch:
       for (const auto& loop : E.Loops) {
         if (loop.empty()) continue;
         TPath ring;
-        for (const auto& v : loop) ring.push_back(Map(TDoublePoint{v.X, v.Y}));
+        for (const auto& v : loop) {
+          const TDoublePoint3D q = Map(v);
+          ring.push_back(TDoublePoint{q.X, q.Y});
+        }
         ring.push_back(ring.front());
         Out.push_back(std::move(ring));
       }
@@ -756,17 +771,14 @@ void AddPaths(const TDwgDatabase& Db, const TDwgEntity& E, const std::function<T
     case TDwgEntityKind::Insert: {
       const TDwgBlock* block = Db.FindBlock(E.BlockName);
       if (!block) return;
-      const double c = std::cos(E.Rotation), s = std::sin(E.Rotation);
-      TInsertPlane plane;
-      InsertPlane(E, plane);
       // Each copy of an array, its offset along the insert's turned axes.
       for (int32_t column = 0; column < std::max(E.Columns, 1); ++column)
         for (int32_t row = 0; row < std::max(E.Rows, 1); ++row) {
-          const auto inner = [&](TDoublePoint q) {
-            const double x = (q.X - block->Origin.X) * E.Scales.X + column * E.ColumnSpacing;
-            const double y = (q.Y - block->Origin.Y) * E.Scales.Y + row * E.RowSpacing;
-            const double u = x * c - y * s, v = x * s + y * c;
-            return Map(TDoublePoint{p[0].X + u * plane.X.X + v * plane.Y.X, p[0].Y + u * plane.X.Y + v * plane.Y.Y});
+          const TInsertMatrix m = InsertMatrix(E, block->Origin, column, row);
+          const auto inner = [&](const TDoublePoint3D& q) {
+            double w[3];
+            for (int k = 0; k < 3; ++k) w[k] = m.M[k][0] * q.X + m.M[k][1] * q.Y + m.M[k][2] * q.Z + m.M[k][3];
+            return Map(TDoublePoint3D{w[0], w[1], w[2]});
           };
           for (int32_t i = 0; i < block->Count(); ++i) AddPaths(Db, block->Item(i), inner, Out);
         }
@@ -775,7 +787,10 @@ void AddPaths(const TDwgDatabase& Db, const TDwgEntity& E, const std::function<T
     default:
       return;
   }
-  for (TDoublePoint& q : path) q = Map(q);
+  for (size_t k = 0; k < path.size(); ++k) {
+    const TDoublePoint3D q = Map(TDoublePoint3D{path[k].X, path[k].Y, heights[k]});
+    path[k] = TDoublePoint{q.X, q.Y};
+  }
   Out.push_back(std::move(path));
 }
 
@@ -847,7 +862,7 @@ TEST(DxfReader, ShapesInTheirOwnPlaneCurvesAndHatchBoundariesAsEzdxfDrawsThem) {
       for (int32_t i = 0; i < db->ModelSpace().Count(); ++i)
         if (const TDwgEntity& e = db->ModelSpace().Item(i); e.Layer() == it.key()) {
           ++found;
-          AddPaths(*db, e, [](TDoublePoint q) { return q; }, ours);
+          AddPaths(*db, e, [](const TDoublePoint3D& q) { return q; }, ours);
         }
       ASSERT_EQ(found, 1);
       ASSERT_FALSE(ours.empty());
@@ -1144,7 +1159,7 @@ TEST(DxfReader, NestedBlocksInTheirOwnPlanesAndClosedSplinesAsEzdxfDrawsThem) {
       std::vector<TPath> ours;
       for (int32_t i = 0; i < db->ModelSpace().Count(); ++i)
         if (const TDwgEntity& e = db->ModelSpace().Item(i); e.Layer() == it.key())
-          AddPaths(*db, e, [](TDoublePoint q) { return q; }, ours);
+          AddPaths(*db, e, [](const TDoublePoint3D& q) { return q; }, ours);
       ASSERT_FALSE(ours.empty());
       const double tolerance = it.key().startsWith(QLatin1String("hatch")) ? 0.02 : 2e-3;
       EXPECT_LT(Farthest(peer, ours), tolerance);
@@ -1201,6 +1216,31 @@ for version in sys.argv[2:]:
     msp.add_blockref('FLAT', (20, 20, 2), dxfattribs={'layer': 'block_in_tilted_insert', 'extrusion': (2, -1, 2),
                                                       'xscale': 2, 'rotation': -40})
     msp.add_blockref('SQ', (-10, 5, 0), dxfattribs={'layer': 'insert_steep', 'extrusion': (1, 0, 0.05), 'yscale': -1})
+    # A block of points at heights about a raised base point; a tilted
+    # insert (lifted off its block's plane, scaled in height), one of that
+    # block seen from below, and points at heights in a block itself
+    # inserted tilted, that inserted flat in turn.
+    raised = doc.blocks.new('RAISED', base_point=(0.5, 0.5, 1))
+    raised.add_circle((1, 1, 2), 1)
+    raised.add_arc((0, 0, -1.5), 2, 10, 120)
+    raised.add_line((0, 0, 0), (2, 1, 3))
+    if version != 'R12':
+        raised.add_lwpolyline([(0, 0), (2, 0), (2, 2)], dxfattribs={'elevation': 1.5})
+    else:
+        raised.add_polyline2d([(0, 0), (2, 0), (2, 2)], dxfattribs={'elevation': (0, 0, 1.5)})
+    nested = doc.blocks.new('NESTED')
+    nested.add_blockref('SQ', (1, 1, 0.5), dxfattribs={'extrusion': (0, 1, 1), 'rotation': 20, 'zscale': 2})
+    nested.add_circle((0, 0, 1.5), 2)
+    nested.add_line((0, 0, 0), (3, 1, 2))
+    nested.add_blockref('RAISED', (4, 0, 1), dxfattribs={'extrusion': (0, 0, -1), 'rotation': 35})
+    msp.add_blockref('NESTED', (30, -20, 1), dxfattribs={'layer': 'tilted_in_tilted', 'extrusion': (1, -2, 2),
+                                                         'rotation': 15, 'xscale': 1.5})
+    outer = doc.blocks.new('OUTER')
+    outer.add_blockref('NESTED', (2, 3, 1), dxfattribs={'extrusion': (-1, 1, 3), 'rotation': 50})
+    msp.add_blockref('OUTER', (-20, -20, 0), dxfattribs={'layer': 'tilted_in_tilted_in_flat', 'rotation': 30,
+                                                         'xscale': 0.8})
+    msp.add_blockref('RAISED', (0, -40, 0), dxfattribs={'layer': 'heights_in_tilted', 'extrusion': (2, 1, 1.5),
+                                                        'rotation': -25, 'zscale': 1.5})
     if version != 'R12':
         def hatch(layer, loops):
             h = msp.add_hatch(dxfattribs={'layer': layer})
@@ -1274,7 +1314,7 @@ TEST(DxfReader, TiltedInsertsAndHatchEdgesAgainstTheirLoopAsEzdxfDrawsThem) {
     const std::unique_ptr<TDwgDatabase> back = ReadDxfFile(written);
     ASSERT_NE(back, nullptr);
     const QJsonObject shapes = drawing[QStringLiteral("shapes")].toObject();
-    EXPECT_EQ(shapes.size(), version == QLatin1String("R12") ? 4 : 9);
+    EXPECT_EQ(shapes.size(), version == QLatin1String("R12") ? 7 : 12);
     for (auto it = shapes.begin(); it != shapes.end(); ++it) {
       SCOPED_TRACE(it.key().toStdString());
       const std::vector<TPath> peer = PeerPaths(it.value());
@@ -1284,7 +1324,7 @@ TEST(DxfReader, TiltedInsertsAndHatchEdgesAgainstTheirLoopAsEzdxfDrawsThem) {
         std::vector<TPath> ours;
         for (int32_t i = 0; i < read->ModelSpace().Count(); ++i)
           if (const TDwgEntity& e = read->ModelSpace().Item(i); e.Layer() == it.key())
-            AddPaths(*read, e, [](TDoublePoint q) { return q; }, ours);
+            AddPaths(*read, e, [](const TDoublePoint3D& q) { return q; }, ours);
         ASSERT_FALSE(ours.empty());
         const double tolerance = hatch ? 0.02 : 2e-3;
         EXPECT_LT(Farthest(peer, ours), tolerance);
@@ -1307,7 +1347,22 @@ TEST(DxfReader, TiltedInsertsAndHatchEdgesAgainstTheirLoopAsEzdxfDrawsThem) {
           box.Xmin = std::min(box.Xmin, q.X), box.Xmax = std::max(box.Xmax, q.X);
           box.Ymin = std::min(box.Ymin, q.Y), box.Ymax = std::max(box.Ymax, q.Y);
         }
-      const double half = std::max(box.Xmax - box.Xmin, box.Ymax - box.Ymin) / 2 * 1.4;
+      // Its extent holds ezdxf's, not far past it (a box about each part
+      // of the block, taken through the inserts' planes).
+      const double size = std::max(box.Xmax - box.Xmin, box.Ymax - box.Ymin);
+      for (int32_t i = 0; i < db->ModelSpace().Count(); ++i)
+        if (const TDwgEntity& e = db->ModelSpace().Item(i); e.Layer() == it.key()) {
+          const TModelRect extent = e.GetBoundingBox();
+          EXPECT_LE(extent.Xmin, box.Xmin + 1e-6);
+          EXPECT_GE(extent.Xmax, box.Xmax - 1e-6);
+          EXPECT_LE(extent.Ymin, box.Ymin + 1e-6);
+          EXPECT_GE(extent.Ymax, box.Ymax - 1e-6);
+          EXPECT_GT(extent.Xmin, box.Xmin - size / 2);
+          EXPECT_LT(extent.Xmax, box.Xmax + size / 2);
+          EXPECT_GT(extent.Ymin, box.Ymin - size / 2);
+          EXPECT_LT(extent.Ymax, box.Ymax + size / 2);
+        }
+      const double half = size / 2 * 1.4;
       const double cx = (box.Xmin + box.Xmax) / 2, cy = (box.Ymin + box.Ymax) / 2;
       TModelRect window;
       window.Xmin = cx - half, window.Xmax = cx + half, window.Ymin = cy - half, window.Ymax = cy + half;

@@ -403,7 +403,8 @@ class TReader : public DL_CreationAdapter {
     FPendingPoints.clear();
     // A 2D polyline's vertices lie in its own plane (a 3D one's and a mesh's
     // are the drawing's).
-    FPolylineOcs = (d.flags & (8 | 16 | 64)) == 0 ? Ocs() : TOcs();
+    FPolylinePlanar = (d.flags & (8 | 16 | 64)) == 0;
+    FPolylineOcs = FPolylinePlanar ? Ocs() : TOcs();
     FPolylineElevation = Finite(getExtrusion()->getElevation()) ? getExtrusion()->getElevation() : 0;
   }
   // A vertex's bulge makes the segment to the next one an arc (a 3D
@@ -412,7 +413,9 @@ class TReader : public DL_CreationAdapter {
     if (!Finite(d.x) || !Finite(d.y)) return;
     // Seen from below, mirrored and its arcs turned the other way; of a
     // tilted plane, converted once it is whole.
-    TDoublePoint3D v = P(d.x, d.y, Finite(d.z) ? d.z : 0);
+    // A 2D polyline's vertices lie at its elevation (a block's heights
+    // count under a tilted plane).
+    TDoublePoint3D v = P(d.x, d.y, FPolylinePlanar ? FPolylineElevation : Finite(d.z) ? d.z : 0);
     double bulge = FPendingKind == TDwgEntityKind::LWPolyline && Finite(d.bulge) ? d.bulge : 0;
     if (FPolylineOcs.Flat && !FPolylineOcs.Plain) {
       v = FPolylineOcs.ToWcs(v);
@@ -475,8 +478,8 @@ class TReader : public DL_CreationAdapter {
     }
   }
   // An insert's point, turn and block lie in its own plane: seen from
-  // below, the block is mirrored (its X scale and column spacing turned
-  // over, its turn the other way); on a tilted plane, the insert keeps the
+  // below, the block is mirrored (its X and height scales and column
+  // spacing turned over, its turn the other way); on a tilted plane, the insert keeps the
   // plane, which carries its turned and scaled block into the drawing.
   void addInsert(const DL_InsertData& d) override {
     const TOcs ocs = Ocs();
@@ -487,6 +490,7 @@ class TReader : public DL_CreationAdapter {
       if (ocs.Mirrored) {
         e->Rotation = -e->Rotation;
         e->Scales.X = -e->Scales.X;
+        e->Scales.Z = -e->Scales.Z;  // its heights go down (seen through a tilted insert)
       } else if (!ocs.Plain) {
         e->Extrusion = ocs.Az;
       }
@@ -772,6 +776,7 @@ class TReader : public DL_CreationAdapter {
   // The plane of the polyline being read (its vertices converted as they
   // come when flat, at its end when tilted).
   TOcs FPolylineOcs;
+  bool FPolylinePlanar = false;
   double FPolylineElevation = 0;
   // The spline being read, its layer and colour.
   std::unique_ptr<TSplineDefinition> FSpline;

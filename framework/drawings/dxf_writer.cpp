@@ -125,6 +125,25 @@ class TDxfOut {
     return DL_Attributes(DxfText(E.Layer()), index, F2000 ? Rgb24(E.TrueColor()) : -1, -1, "BYLAYER");
   }
 
+  // A 2D polyline off the drawing's plane at R12, where dxflib writes every
+  // one at an elevation of 0: at its first vertex's.
+  void RaisedPolyline(const TDwgEntity& E, const DL_Attributes& A) {
+    FW.entity("POLYLINE");
+    FW.entityAttributes(A);
+    FW.dxfInt(66, 1);
+    FW.coord(10, 0.0, 0.0, E.Points[0].Z);
+    FW.dxfInt(70, E.Closed ? 1 : 0);
+    for (size_t k = 0; k < E.Points.size(); ++k) {
+      FW.entity("VERTEX");
+      FW.entityAttributes(A);
+      FW.coord(10, E.Points[k].X, E.Points[k].Y, 0.0);
+      if (k < E.Bulges.size() && E.Bulges[k] != 0) FW.dxfReal(42, E.Bulges[k]);
+      Vertex();
+    }
+    FW.entity("SEQEND");
+    FW.entityAttributes(A);
+  }
+
   void Polyline3D(const TDwgEntity& E, const DL_Attributes& A) {
     FW.entity("POLYLINE");
     if (F2000) FW.subClass("AcDbEntity");
@@ -197,11 +216,18 @@ class TDxfOut {
           FDxf.writeLine(FW, DL_LineData(p[0].X, p[0].Y, p[0].Z, p[1].X, p[1].Y, p[1].Z), a);
           break;
         case TDwgEntityKind::LWPolyline:
-          FDxf.writePolyline(FW, DL_PolylineData(int(p.size()), 0, 0, e.Closed ? 1 : 0), a);
+          if (!F2000 && p[0].Z != 0 && std::isfinite(p[0].Z)) {
+            RaisedPolyline(e, a);
+            break;
+          }
+          // At its first vertex's elevation.
+          FDxf.writePolyline(FW, DL_PolylineData(int(p.size()), 0, 0, e.Closed ? 1 : 0, p[0].Z), a);
           for (size_t k = 0; k < p.size(); ++k) {
             FDxf.writeVertex(FW, DL_VertexData(p[k].X, p[k].Y, 0.0, k < e.Bulges.size() ? e.Bulges[k] : 0.0));
             Vertex();
           }
+          // dxflib leaves a light polyline's elevation out.
+          if (F2000 && p[0].Z != 0 && std::isfinite(p[0].Z)) FW.dxfReal(38, p[0].Z);
           FDxf.writePolylineEnd(FW);
           break;
         case TDwgEntityKind::Polyline3D:
@@ -280,11 +306,20 @@ class TDxfOut {
             return Axis.X * p[0].X + Axis.Y * p[0].Y + Axis.Z * p[0].Z;
           };
           const TDoublePoint3D at = ocs.Plain ? p[0] : TDoublePoint3D{along(ocs.Ax), along(ocs.Ay), along(ocs.Az)};
+          // dxflib writes a height scale of 1 whatever it is given: one of
+          // another height goes after the insert's groups with its others
+          // (a block's heights count under a tilted plane).
+          const bool height = e.Scales.Z != 1 && std::isfinite(e.Scales.Z);
           FDxf.writeInsert(FW,
-                           DL_InsertData(DxfText(e.BlockName), at.X, at.Y, at.Z, e.Scales.X, e.Scales.Y,
-                                         e.Scales.Z, e.Rotation * Degrees, std::max(e.Columns, 1), std::max(e.Rows, 1),
-                                         e.ColumnSpacing, e.RowSpacing),
+                           DL_InsertData(DxfText(e.BlockName), at.X, at.Y, at.Z, height ? 1.0 : e.Scales.X,
+                                         height ? 1.0 : e.Scales.Y, e.Scales.Z, e.Rotation * Degrees,
+                                         std::max(e.Columns, 1), std::max(e.Rows, 1), e.ColumnSpacing, e.RowSpacing),
                            a);
+          if (height) {
+            FW.dxfReal(41, e.Scales.X);
+            FW.dxfReal(42, e.Scales.Y);
+            FW.dxfReal(43, e.Scales.Z);
+          }
           if (!ocs.Plain) {
             FW.dxfReal(210, ocs.Az.X);
             FW.dxfReal(220, ocs.Az.Y);
