@@ -1526,7 +1526,7 @@ TEST(DxfReader, HostileHatchEdgesAndTiltedArraysAsEzdxfDrawsThem) {
       size_t loops = 0;
       for (int32_t i = 0; i < db->ModelSpace().Count(); ++i)
         if (const TDwgEntity& e = db->ModelSpace().Item(i); e.Layer() == it.key()) {
-          AddPaths(*db, e, [](TDoublePoint q) { return q; }, ours);
+          AddPaths(*db, e, [](const TDoublePoint3D& q) { return q; }, ours);
           loops += e.Loops.size();
         }
       ASSERT_FALSE(ours.empty());
