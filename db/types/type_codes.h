@@ -84,16 +84,33 @@ constexpr std::span<const PowerObjectTypesConstants> ChooserGroupCodes(TChooserG
 }
 
 // What a chooser offers: one object type or a group of them. Built from a
-// kind's name or a group's name only; it crosses the chooser calls as the
-// one number they take in the place of a type code.
+// kind's name or a group's name, or from a number at the boundary
+// (FromNumber); it crosses the chooser calls as the one number they take.
+// A kind whose number is a group's (potLine, 2000) offers that group.
 class TChooserTypes {
  public:
-  constexpr TChooserTypes(PowerObjectTypesConstants Type) : FNumber(ObjectKindNumber(Type)) {}
+  constexpr TChooserTypes(PowerObjectTypesConstants Type) : FKind(Type), FNumber(ObjectKindNumber(Type)) {}
   constexpr TChooserTypes(TChooserGroupCode Group) : FNumber(ChooserGroupNumber(Group)) {}
+  // The types a number names: a group's number, or the number of a kind a
+  // stored object may have; none for anything else.
+  static std::optional<TChooserTypes> FromNumber(int32_t Number);
+  // The automation interface hands the number: one that names no types
+  // fails the call, naming the number.
+  static TChooserTypes FromAutomationInteger(int32_t Number);
+  constexpr int32_t AutomationInteger() const { return FNumber; }
+
   constexpr int32_t Number() const { return FNumber; }
-  constexpr PowerObjectTypesConstants Argument() const { return ObjectKindFromCode(FNumber); }
+  // The group it offers; none when it offers one kind.
+  constexpr std::optional<TChooserGroupCode> Group() const { return ChooserGroupFromNumber(FNumber); }
+  // The one kind it offers; none when it offers a group.
+  constexpr std::optional<PowerObjectTypesConstants> Kind() const {
+    if (Group()) return std::nullopt;
+    return FKind;
+  }
+  constexpr bool operator==(const TChooserTypes& Other) const { return FNumber == Other.FNumber; }
 
  private:
+  PowerObjectTypesConstants FKind = potUnknown;
   int32_t FNumber;
 };
 

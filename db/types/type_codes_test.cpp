@@ -85,7 +85,9 @@ TEST(TypeCodesTest, ChooserGroups) {
   static_assert(ChooserGroupCodes(cgLines6To10).size() == 2);
   // A chooser of one kind or of a group carries the one number.
   static_assert(TChooserTypes(potSubStation).Number() == 11);
-  static_assert(TChooserTypes(cgLines0_4To10).Argument() == ObjectKindFromCode(2008));
+  static_assert(TChooserTypes(cgLines0_4To10).Number() == 2008);
+  static_assert(TChooserTypes(cgLines0_4To10).Group() == cgLines0_4To10 && !TChooserTypes(cgLines0_4To10).Kind());
+  static_assert(TChooserTypes(potSubStation).Kind() == potSubStation && !TChooserTypes(potSubStation).Group());
 }
 
 // core/ lies below the type library and restates the codes it keys on.
