@@ -248,9 +248,9 @@ std::vector<PowerObjectTypesConstants> ExcludeChildTypes(const std::vector<Power
   return result;
 }
 
-std::vector<PowerObjectTypesConstants> ObjectTypeGroupCodes(int32_t Group) {
-  const std::optional<TChooserGroupCode> group = ChooserGroupFromNumber(Group);
-  if (!group) return {ObjectKindFromCode(Group)};
+std::vector<PowerObjectTypesConstants> ObjectTypeGroupCodes(TChooserTypes Types) {
+  const std::optional<TChooserGroupCode> group = Types.Group();
+  if (!group) return {*Types.Kind()};
   if (*group == cgAllTypes) {
     std::vector<PowerObjectTypesConstants> result = GetAllObjectTypes();
     std::erase(result, potTrashCan);

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "db/types/type_codes.h"
 #include "db/types/type_library.h"
 
 namespace tavex {
@@ -88,9 +89,8 @@ std::vector<PowerObjectTypesConstants> GetAllObjectTypes();
 std::vector<PowerObjectTypesConstants> ExcludeChildTypes(const std::vector<PowerObjectTypesConstants>& Types,
                                                          const TInternalObjectTypeSetting* Setting);
 
-// The codes a chooser offers for a type group: every type of the list but
-// the trash can for 0, the fixed list for 2000 to 2008, the code itself
-// for anything else.
-std::vector<PowerObjectTypesConstants> ObjectTypeGroupCodes(int32_t Group);
+// The codes a chooser offers: every type of the list but the trash can for
+// the group of all types, a group's fixed list, the one kind itself.
+std::vector<PowerObjectTypesConstants> ObjectTypeGroupCodes(TChooserTypes Types);
 
 }  // namespace tavex

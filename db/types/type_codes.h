@@ -84,16 +84,33 @@ constexpr std::span<const PowerObjectTypesConstants> ChooserGroupCodes(TChooserG
 }
 
 // What a chooser offers: one object type or a group of them. Built from a
-// kind's name or a group's name only; it crosses the chooser calls as the
-// one number they take in the place of a type code.
+// kind's name or a group's name, or from a number at the boundary
+// (FromNumber); it crosses the chooser calls as the one number they take.
+// A kind whose number is a group's (potLine, 2000) offers that group.
 class TChooserTypes {
  public:
-  constexpr TChooserTypes(PowerObjectTypesConstants Type) : FNumber(ObjectKindNumber(Type)) {}
+  constexpr TChooserTypes(PowerObjectTypesConstants Type) : FKind(Type), FNumber(ObjectKindNumber(Type)) {}
   constexpr TChooserTypes(TChooserGroupCode Group) : FNumber(ChooserGroupNumber(Group)) {}
+  // The types a number names: a group's number, or the number of a kind a
+  // stored object may have; none for anything else.
+  static std::optional<TChooserTypes> FromNumber(int32_t Number);
+  // The automation interface hands the number: one that names no types
+  // fails the call, naming the number.
+  static TChooserTypes FromAutomationInteger(int32_t Number);
+  constexpr int32_t AutomationInteger() const { return FNumber; }
+
   constexpr int32_t Number() const { return FNumber; }
-  constexpr PowerObjectTypesConstants Argument() const { return ObjectKindFromCode(FNumber); }
+  // The group it offers; none when it offers one kind.
+  constexpr std::optional<TChooserGroupCode> Group() const { return ChooserGroupFromNumber(FNumber); }
+  // The one kind it offers; none when it offers a group.
+  constexpr std::optional<PowerObjectTypesConstants> Kind() const {
+    if (Group()) return std::nullopt;
+    return FKind;
+  }
+  constexpr bool operator==(const TChooserTypes& Other) const { return FNumber == Other.FNumber; }
 
  private:
+  PowerObjectTypesConstants FKind = potUnknown;
   int32_t FNumber;
 };
 
@@ -129,21 +146,32 @@ inline constexpr int32_t kOperativeSwitchingType = 7;
 inline constexpr int32_t kTelemetrySwitchingFromOff = 8;
 inline constexpr int32_t kTelemetrySwitchingFromOn = 9;
 
-// The pseudo type of a connecting line: a figure that joins others and
-// stands for no object.
-inline constexpr PowerObjectTypesConstants kConnectingLineObjectType = ObjectKindFromCode(10001);
-// The type of the inventory's consuming objects' rows, and the picker's code
-// of them: those objects are no kind of the network.
-inline constexpr PowerObjectTypesConstants kConsumingObjectRowType = ObjectKindFromCode(10145);
+// Codes that stand beside the kinds in a map's feature settings and the
+// inventory's lists but name no kind: no object has one. Their numbers are
+// stored in the map settings and handed to the pickers, so they never change.
+enum class TPseudoObjectType : int32_t {
+  // A connecting line: a figure that joins others and stands for no object.
+  ptConnectingLine = 10001,
+  // The inventory's consuming objects' rows, and the picker's code of them.
+  ptConsumingObjects = 10145,
+};
+
+// The number a setting or a list holds for the pseudo type.
+constexpr int32_t PseudoTypeNumber(TPseudoObjectType Type) { return static_cast<int32_t>(Type); }
+
+inline constexpr TPseudoObjectType kConnectingLineObjectType = TPseudoObjectType::ptConnectingLine;
+inline constexpr TPseudoObjectType kConsumingObjectRowType = TPseudoObjectType::ptConsumingObjects;
 
 // The groups of the network graph, in the order the graph takes them.
 // Conductors: lines of 500 kV down (no 1150, 750 or 330 kV lines, no spans
-// or cables), reactors, filters, arresters, connecting lines, pieces, cells.
-inline constexpr std::array<PowerObjectTypesConstants, 23> kGraphConductorCodes{
+// or cables), reactors, filters, arresters, pieces, cells; and the figures
+// of the connecting lines (kGraphConductorPseudoType).
+inline constexpr std::array<PowerObjectTypesConstants, 22> kGraphConductorCodes{
     potLine500,  potLine220,        potLine150,     potLine110,   potLine35,        potLine10,
     potLine6,    potLine3,          potLine1_2,     potLine0_7,   potLine0_4,       potCurrentLimitReactor,
-    potShuntReactor, potRFFilter,   potRFFilterGroup, potPreventer, potDischarger, kConnectingLineObjectType,
+    potShuntReactor, potRFFilter,   potRFFilterGroup, potPreventer, potDischarger,
     potLineSegment, potAirLinePiece, potCableSegment, potCell,    potCellGroup};
+inline constexpr TPseudoObjectType kGraphConductorPseudoType = kConnectingLineObjectType;
 // Transformers conduct unless they are to break the graph.
 inline constexpr std::array<PowerObjectTypesConstants, 5> kGraphTransformerCodes{potTransformer2W, potTransformer3W, potTransformerSW,
                                                                potAutoTransformer, potLinearControl};

@@ -37,8 +37,11 @@ TEST(TypeCodesTest, NetworkGraphGroups) {
   EXPECT_EQ(List(kGraphConductorCodes),
             (V{potLine500, potLine220, potLine150, potLine110, potLine35, potLine10, potLine6, potLine3, potLine1_2,
                potLine0_7, potLine0_4, potCurrentLimitReactor, potShuntReactor, potRFFilter, potRFFilterGroup,
-               potPreventer, potDischarger, kConnectingLineObjectType, potLineSegment, potAirLinePiece, potCableSegment,
-               potCell, potCellGroup}));
+               potPreventer, potDischarger, potLineSegment, potAirLinePiece, potCableSegment, potCell, potCellGroup}));
+  static_assert(PseudoTypeNumber(kGraphConductorPseudoType) == 10001);
+  // The pseudo codes' stored numbers.
+  static_assert(PseudoTypeNumber(kConnectingLineObjectType) == 10001);
+  static_assert(PseudoTypeNumber(kConsumingObjectRowType) == 10145);
   EXPECT_EQ(List(kGraphTransformerCodes), (V{potTransformer2W, potTransformer3W, potTransformerSW, potAutoTransformer,
                                              potLinearControl}));
   EXPECT_EQ(List(kGraphSectionCodes), (V{potSection, potHangingSection}));
@@ -85,7 +88,9 @@ TEST(TypeCodesTest, ChooserGroups) {
   static_assert(ChooserGroupCodes(cgLines6To10).size() == 2);
   // A chooser of one kind or of a group carries the one number.
   static_assert(TChooserTypes(potSubStation).Number() == 11);
-  static_assert(TChooserTypes(cgLines0_4To10).Argument() == ObjectKindFromCode(2008));
+  static_assert(TChooserTypes(cgLines0_4To10).Number() == 2008);
+  static_assert(TChooserTypes(cgLines0_4To10).Group() == cgLines0_4To10 && !TChooserTypes(cgLines0_4To10).Kind());
+  static_assert(TChooserTypes(potSubStation).Kind() == potSubStation && !TChooserTypes(potSubStation).Group());
 }
 
 // core/ lies below the type library and restates the codes it keys on.

@@ -5,16 +5,23 @@
 
 #include <cstdint>
 
+#include "db/types/type_codes.h"
 #include "db/types/type_library.h"
 #include "objects/typelib/interfaces.h"
 
 namespace tavex {
 
-// The setting's kind at Index as it holds it: a kind of the database, the
-// any-line group (potLine) or the connecting line's pseudo code, each of
-// which the map's settings keep and their callers compare with by name.
+// The setting's kind at Index as it holds it: a kind of the database or the
+// any-line group (potLine), which the map's settings keep and their callers
+// compare with by name. A pseudo code read here equals no kind: ask
+// FeatureSettingHolds for it.
 inline PowerObjectTypesConstants FeatureSettingKind(IFeatureSetting& Setting, int32_t Index) {
   return ObjectKindFromCode(Setting.ObjectTypeIDs(Index));
+}
+
+// Whether the setting's code at Index is the pseudo type.
+inline bool FeatureSettingHolds(IFeatureSetting& Setting, int32_t Index, TPseudoObjectType Type) {
+  return Setting.ObjectTypeIDs(Index) == PseudoTypeNumber(Type);
 }
 
 }  // namespace tavex

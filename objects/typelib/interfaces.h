@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "db/types/catalogue_records.h"
+#include "db/types/type_codes.h"
 #include "db/types/type_library.h"
 #include "platform/automation/dispatch.h"
 
@@ -851,7 +852,7 @@ class IMapSettings : public virtual IDispatch {
   M(GET, 36, 0xe5, bool, AutoConnect, ())                                                                       \
   M(PUT, 37, 0xe5, void, AutoConnect, (bool Value))                                                             \
   M(METHOD, 38, 0xe6, void, Export2Circuit, ())                                                                 \
-  M(METHOD, 39, 0xe7, int32_t, SelectObjectID, (PowerObjectTypesConstants ObjectTypeID, const QString& DlgTitle)) \
+  M(METHOD, 39, 0xe7, int32_t, SelectObjectID, (TChooserTypes ObjectTypeID, const QString& DlgTitle))             \
   M(METHOD, 40, 0xe8, PowerObjectTypesConstants, SelectObjectTypeID, ())                                        \
   M(METHOD, 41, 0xe9, void, RefreshCommutators, (bool ForceRefresh))                                            \
   M(GET, 42, 0xea, bool, AutoRefreshCommutators, ())                                                            \
@@ -932,7 +933,7 @@ class IMapSettings : public virtual IDispatch {
   M(GET, 114, 0x23f, QString, ModuleFileName, ())                                                               \
   M(GET, 115, 0x240, QString, ModuleVersion, ())                                                                \
   M(METHOD, 116, 0x241, int32_t, SelectObjectIDPos,                                                             \
-    (PowerObjectTypesConstants ObjectTypeID, const QString& DlgTitle, IPowerObject* PositioningObject,          \
+    (TChooserTypes ObjectTypeID, const QString& DlgTitle, IPowerObject* PositioningObject,                      \
      TAutomationHandle ExcludeList))                                                                            \
   M(METHOD, 117, 0x242, void, ShowConsumerForm, ())                                                             \
   M(METHOD, 118, 0x250, void, ImportXML, (const QString& FileName))                                             \
@@ -947,7 +948,7 @@ class IMapSettings : public virtual IDispatch {
   M(METHOD, 127, 0x258, double, GetFloatConst, (const QString& ConstName))                                      \
   M(METHOD, 128, 0x259, TVariant, GetDictValue,                                                                 \
     (const QString& DSName, const QString& KeyFieldName, const QString& DescFieldName, int32_t KeyValue))       \
-  M(METHOD, 129, 0x25a, int32_t, SelectObjectIDInvent, (PowerObjectTypesConstants ObjectTypeID))                \
+  M(METHOD, 129, 0x25a, int32_t, SelectObjectIDInvent, (TChooserTypes ObjectTypeID))                            \
   M(GET, 130, 0x25b, bool, UseInvertedTreeSort, ())                                                             \
   M(PUT, 131, 0x25b, void, UseInvertedTreeSort, (bool Value))                                                   \
   M(GET, 132, 0x25c, QString, ModuleDatabaseVersion, ())                                                        \

@@ -16,6 +16,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <concepts>
 #include <cstddef>
 #include <functional>
 #include <tuple>
@@ -106,6 +107,9 @@ class TDispatchTable {
 //                        own reference; in (also as an I* parameter): empty is
 //                        nil, an object without I does not convert
 //   std::vector<E>       variant array, each element converted as E
+//   a class with FromAutomationInteger / AutomationInteger
+//                        Integer, made by the class's own boundary, which
+//                        raises for a number that names nothing
 // A value that does not convert raises EVariantTypeCastError.
 
 namespace dispatch_detail {
@@ -171,6 +175,10 @@ A FromVariant(const TVariant& v) {
     return v;
   } else if constexpr (std::is_same_v<A, bool>) {
     return v.ToBoolean();
+  } else if constexpr (requires(int32_t n) {
+                         { A::FromAutomationInteger(n) } -> std::same_as<A>;
+                       }) {
+    return A::FromAutomationInteger(v.ToInteger());
   } else if constexpr (std::is_enum_v<A>) {
     return static_cast<A>(FromVariant<TEnumBase<A>>(v));
   } else if constexpr (std::is_integral_v<A>) {
@@ -212,6 +220,10 @@ TVariant ToVariant(const R& value) {
     return value;
   } else if constexpr (std::is_same_v<R, bool>) {
     return TVariant(value);
+  } else if constexpr (requires {
+                         { value.AutomationInteger() } -> std::same_as<int32_t>;
+                       }) {
+    return TVariant(value.AutomationInteger());
   } else if constexpr (std::is_enum_v<R>) {
     return TVariant(static_cast<int32_t>(value));
   } else if constexpr (std::is_integral_v<R>) {

@@ -836,7 +836,7 @@ void TGisAdapter::WatchConnection() {
 
 void ShowNetCatalogue(IPowerInfoSystem* InfoSystem) {
   int32_t nets = 0;
-  for (PowerObjectTypesConstants kind : ObjectTypeGroupCodes(ObjectKindNumber(potPowerNet)))
+  for (PowerObjectTypesConstants kind : ObjectTypeGroupCodes(potPowerNet))
     nets += InfoSystem->ObjectsCount(ObjectKindNumber(kind));
   if (nets == 0) {
     // A database without a net: the catalogue opens on a new one, whose

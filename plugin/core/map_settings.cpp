@@ -32,7 +32,7 @@ struct TLayerTextEntry {
   QString DefText;
   bool DefValid = false;
   int32_t DefID = 0;
-  QList<PowerObjectTypesConstants> Kinds;
+  QList<int32_t> Codes;
 };
 
 // How the reading of a layer text ended.
@@ -80,7 +80,7 @@ TLayerTextParse ParseLayerText(QString rest) {
         result.End = TLayerTextEnd::BadCode;
         break;
       }
-      entry.Kinds.append(ObjectKindFromCode(code));
+      entry.Codes.append(code);
       list = list.mid(comma + 1);
     }
     result.Entries.push_back(entry);
@@ -95,7 +95,7 @@ void ApplyLayerEntries(TLayerSetting& layer, const std::vector<TLayerTextEntry>&
   for (const TLayerTextEntry& entry : entries) {
     if (!entry.DefValid || !layer.AddFeatureSetting(entry.DefID)) continue;
     TFeatureSetting& feature = *layer.Features().back();
-    for (PowerObjectTypesConstants kind : entry.Kinds) feature.AddKind(kind);
+    for (const int32_t code : entry.Codes) feature.AddCode(code);
     if (feature.ObjTypes().isEmpty()) layer.DeleteFeatureSetting(entry.DefID);
   }
 }
@@ -104,33 +104,34 @@ void ApplyLayerEntries(TLayerSetting& layer, const std::vector<TLayerTextEntry>&
 
 // ---- TFeatureSetting ----
 
-void TFeatureSetting::AddObjectType(int32_t Value) { AddKind(ObjectKindFromCode(Value)); }
+void TFeatureSetting::AddObjectType(int32_t Value) { AddCode(Value); }
 
-void TFeatureSetting::AddKind(PowerObjectTypesConstants Kind) {
-  if (!FObjTypes.contains(Kind)) FObjTypes.append(Kind);
+void TFeatureSetting::AddCode(int32_t Code) {
+  if (!FObjTypes.contains(Code)) FObjTypes.append(Code);
 }
 
-void TFeatureSetting::DeleteObjectType(int32_t Value) { FObjTypes.removeAll(ObjectKindFromCode(Value)); }
+void TFeatureSetting::DeleteObjectType(int32_t Value) { FObjTypes.removeAll(Value); }
 
 int32_t TFeatureSetting::ObjectTypeIDs(int32_t Index) {
   if (Index < 0 || Index >= FObjTypes.size())
     throw EObjectListIndexError(QStringLiteral("Индекс списка вне границ (%1)").arg(Index));
-  return ObjectKindNumber(FObjTypes[Index]);
+  return FObjTypes[Index];
 }
 
 void TFeatureSetting::SetObjectTypeIDs(int32_t Index, int32_t Value) {
   if (Index < 0 || Index >= FObjTypes.size())
     throw EObjectListIndexError(QStringLiteral("Индекс списка вне границ (%1)").arg(Index));
-  FObjTypes[Index] = ObjectKindFromCode(Value);
+  FObjTypes[Index] = Value;
 }
 
-bool TFeatureSetting::SupportsObjectType(int32_t ObjectType) { return SupportsKind(ObjectKindFromCode(ObjectType)); }
+bool TFeatureSetting::SupportsObjectType(int32_t ObjectType) { return SupportsCode(ObjectType); }
 
-bool TFeatureSetting::SupportsKind(PowerObjectTypesConstants Kind) const {
-  if (Kind == kAnyLineObjectType)
-    return std::ranges::any_of(kLineKindsAndSegment,
-                               [this](PowerObjectTypesConstants line) { return FObjTypes.contains(line); });
-  return FObjTypes.contains(Kind);
+bool TFeatureSetting::SupportsCode(int32_t Code) const {
+  if (Code == ObjectKindNumber(kAnyLineObjectType))
+    return std::ranges::any_of(kLineKindsAndSegment, [this](PowerObjectTypesConstants line) {
+      return FObjTypes.contains(ObjectKindNumber(line));
+    });
+  return FObjTypes.contains(Code);
 }
 
 const TDispatchTable& TFeatureSetting::DispatchTable() const {
@@ -172,7 +173,10 @@ void TLayerSetting::Clear() { FFeatureSettings.clear(); }
 
 bool TLayerSetting::SupportsDefID(int32_t DefID) { return static_cast<bool>(SettingByDefID(DefID)); }
 
-bool TLayerSetting::SupportsObjectType(int32_t ObjectType) { return SupportsKind(ObjectKindFromCode(ObjectType)); }
+bool TLayerSetting::SupportsObjectType(int32_t ObjectType) {
+  return std::any_of(FFeatureSettings.begin(), FFeatureSettings.end(),
+                     [ObjectType](const ComPtr<TFeatureSetting>& f) { return f->SupportsCode(ObjectType); });
+}
 
 bool TLayerSetting::SupportsKind(PowerObjectTypesConstants Kind) const {
   return std::any_of(FFeatureSettings.begin(), FFeatureSettings.end(),
@@ -189,8 +193,7 @@ QString TLayerSetting::LayerText() const {
   QString text;
   for (const ComPtr<TFeatureSetting>& feature : FFeatureSettings) {
     text += QString::number(feature->DefID()) + QLatin1Char('[');
-    for (PowerObjectTypesConstants kind : feature->ObjTypes())
-      text += QString::number(ObjectKindNumber(kind)) + QLatin1Char(',');
+    for (const int32_t code : feature->ObjTypes()) text += QString::number(code) + QLatin1Char(',');
     text += QLatin1String("];");
   }
   return text;

@@ -38,17 +38,20 @@ class TFeatureSetting : public TAutoObject, public IFeatureSetting {
   int32_t ObjectTypeCount() override { return static_cast<int32_t>(FObjTypes.size()); }
   bool SupportsObjectType(int32_t ObjectType) override;
 
-  void AddKind(PowerObjectTypesConstants Kind);
+  void AddCode(int32_t Code);
   // The any-line group stands for each line kind and the line segment.
-  bool SupportsKind(PowerObjectTypesConstants Kind) const;
-  const QList<PowerObjectTypesConstants>& ObjTypes() const { return FObjTypes; }
+  bool SupportsCode(int32_t Code) const;
+  bool SupportsKind(PowerObjectTypesConstants Kind) const { return SupportsCode(ObjectKindNumber(Kind)); }
+  const QList<int32_t>& ObjTypes() const { return FObjTypes; }
   const TDispatchTable& DispatchTable() const override;
 
  protected:
   bool GetInterface(const TGUID& iid, void** obj) override;
 
  private:
-  QList<PowerObjectTypesConstants> FObjTypes;
+  // The codes as the setting stores them: kinds, the any-line group and the
+  // pseudo codes (the connecting line), which name no kind.
+  QList<int32_t> FObjTypes;
   int32_t FDefID = 0;
 };
 

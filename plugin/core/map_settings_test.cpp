@@ -337,6 +337,13 @@ TEST_F(MapSettingsTest, ListsFollowTheirRules) {
   feature->SetObjectTypeIDs(0, 11);
   EXPECT_FALSE(feature->SupportsObjectType(ObjectKindNumber(kAnyLineObjectType)));
   EXPECT_TRUE(layer->SupportsObjectType(11));
+  // The connecting line's code is kept as it is and answers for itself only.
+  feature->AddObjectType(PseudoTypeNumber(kConnectingLineObjectType));
+  EXPECT_EQ(feature->ObjectTypeIDs(1), 10001);
+  EXPECT_TRUE(layer->SupportsObjectType(10001));
+  EXPECT_FALSE(feature->SupportsObjectType(ObjectKindNumber(kAnyLineObjectType)));
+  feature->DeleteObjectType(10001);
+  EXPECT_FALSE(layer->SupportsObjectType(10001));
   EXPECT_EQ(layer->SettingByDefID(5).get(), feature.get());
   layer->DeleteFeatureSetting(5);
   EXPECT_FALSE(layer->SupportsDefID(5));

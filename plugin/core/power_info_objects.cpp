@@ -42,9 +42,9 @@ struct THourGlass {
 constexpr int kSubtreeDepth = 10000;
 
 // The codes of a type or of a chooser group, as the windows that choose take them.
-QList<int32_t> GroupCodes(PowerObjectTypesConstants TypeOrGroup) {
+QList<int32_t> GroupCodes(TChooserTypes TypeOrGroup) {
   QList<int32_t> codes;
-  for (PowerObjectTypesConstants kind : ObjectTypeGroupCodes(ObjectKindNumber(TypeOrGroup)))
+  for (PowerObjectTypesConstants kind : ObjectTypeGroupCodes(TypeOrGroup))
     codes << ObjectKindNumber(kind);
   return codes;
 }
@@ -359,13 +359,13 @@ bool TPowerInfoSystem::DeleteObjectRows(int32_t ObjectID, int32_t& OwnerID, int3
 
 // ---- Choosers ----
 
-int32_t TPowerInfoSystem::SelectObjectID(PowerObjectTypesConstants ObjectTypeID, const QString& DlgTitle) {
+int32_t TPowerInfoSystem::SelectObjectID(TChooserTypes ObjectTypeID, const QString& DlgTitle) {
   return SelectObjectIDPos(ObjectTypeID, DlgTitle, nullptr, 0);
 }
 
 // The exclude list crosses as a handle of a list of object ids (0: none); a
 // handle of anything else is refused before the window opens.
-int32_t TPowerInfoSystem::SelectObjectIDPos(PowerObjectTypesConstants ObjectTypeID, const QString& DlgTitle,
+int32_t TPowerInfoSystem::SelectObjectIDPos(TChooserTypes ObjectTypeID, const QString& DlgTitle,
                                             IPowerObject* PositioningObject, TAutomationHandle ExcludeList) {
   QList<int32_t> exclude;
   if (ExcludeList) exclude = *AutomationHandles().Find<QList<int32_t>>(uint32_t(ExcludeList));
@@ -374,7 +374,7 @@ int32_t TPowerInfoSystem::SelectObjectIDPos(PowerObjectTypesConstants ObjectType
   return CatalogueWindows().SelectObjectByTypes(types, DlgTitle, exclude, PositioningObject);
 }
 
-int32_t TPowerInfoSystem::SelectObjectIDInvent(PowerObjectTypesConstants ObjectTypeID) {
+int32_t TPowerInfoSystem::SelectObjectIDInvent(TChooserTypes ObjectTypeID) {
   return InventoryWindows().SelectInventObject(GroupCodes(ObjectTypeID));
 }
 

@@ -658,7 +658,7 @@ TEST_F(InfoSystemObjectsTest, ChoosersGetTheTypeGroupsCodes) {
   const uint32_t handle = AutomationHandles().Add(&list);
   ComPtr<IPowerObject> first = FInfo->AddObject(ObjectKindNumber(potLine10));
   EXPECT_EQ(
-      FInfo->SelectObjectIDPos(TChooserTypes(cgLines6To10).Argument(), QStringLiteral("Линия"), first.get(), handle),
+      FInfo->SelectObjectIDPos(cgLines6To10, QStringLiteral("Линия"), first.get(), handle),
       7);
   EXPECT_EQ(types, (QList<int32_t>{-1, 9, 8}));
   EXPECT_EQ(exclude, list);
@@ -672,7 +672,7 @@ TEST_F(InfoSystemObjectsTest, ChoosersGetTheTypeGroupsCodes) {
   AutomationHandles().Remove(handle);
   AutomationHandles().Remove(wrong);
 
-  EXPECT_EQ(FInfo->SelectObjectIDInvent(TChooserTypes(cgLines).Argument()), 8);
+  EXPECT_EQ(FInfo->SelectObjectIDInvent(cgLines), 8);
   EXPECT_EQ(types, (QList<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 16, 15, 17, 18}));
   EXPECT_EQ(FInfo->SelectDictValue(PowerDictionaryConstants(1), QString()), 3);
   EXPECT_EQ(caption, QStringLiteral("Выбор значения"));
@@ -682,7 +682,7 @@ TEST_F(InfoSystemObjectsTest, ChoosersGetTheTypeGroupsCodes) {
   Exec(QStringLiteral("INSERT INTO Справочник_типов_объектов (Код_типа_объекта, Описание) VALUES "
                       "(1, 'Линия'), (13, 'Корзина'), (31, 'Опора'), (1000, 'Сеть')"));
   LoadObjectTypeSettings();
-  FInfo->SelectObjectID(TChooserTypes(cgAllTypes).Argument(), QString());
+  FInfo->SelectObjectID(cgAllTypes, QString());
   EXPECT_EQ(types, (QList<int32_t>{-1, 1, 31, 1000}));
   catalogue->OnSelectObjectByTypes = nullptr;
   Inventory->OnSelectInventObject = nullptr;

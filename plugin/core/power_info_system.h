@@ -105,7 +105,7 @@ class TPowerInfoSystem : public TAutoObject, public IPowerInfoSystem {
   bool AutoConnect() override { return FAutoConnect; }
   void SetAutoConnect(bool Value) override;
   void Export2Circuit() override;
-  int32_t SelectObjectID(PowerObjectTypesConstants ObjectTypeID, const QString& DlgTitle) override;
+  int32_t SelectObjectID(TChooserTypes ObjectTypeID, const QString& DlgTitle) override;
   PowerObjectTypesConstants SelectObjectTypeID() override;
   void RefreshCommutators(bool ForceRefresh) override;
   bool AutoRefreshCommutators() override;
@@ -183,7 +183,7 @@ class TPowerInfoSystem : public TAutoObject, public IPowerInfoSystem {
   void SetMarkObjectsInTree(bool Value) override { FMarkObjectsInTree = Value; }
   QString ModuleFileName() override { return FModuleFileName; }
   QString ModuleVersion() override { return FVersion; }
-  int32_t SelectObjectIDPos(PowerObjectTypesConstants ObjectTypeID, const QString& DlgTitle,
+  int32_t SelectObjectIDPos(TChooserTypes ObjectTypeID, const QString& DlgTitle,
                             IPowerObject* PositioningObject, TAutomationHandle ExcludeList) override;
   void ShowConsumerForm() override;
   void ImportXML(const QString& FileName) override;
@@ -198,7 +198,7 @@ class TPowerInfoSystem : public TAutoObject, public IPowerInfoSystem {
   double GetFloatConst(const QString& ConstName) override;
   TVariant GetDictValue(const QString& DSName, const QString& KeyFieldName, const QString& DescFieldName,
                         int32_t KeyValue) override;
-  int32_t SelectObjectIDInvent(PowerObjectTypesConstants ObjectTypeID) override;
+  int32_t SelectObjectIDInvent(TChooserTypes ObjectTypeID) override;
   bool UseInvertedTreeSort() override { return FUseInvertedTreeSort; }
   void SetUseInvertedTreeSort(bool Value) override { FUseInvertedTreeSort = Value; }
   QString ModuleDatabaseVersion() override;

@@ -81,6 +81,29 @@ TEST_F(PowerInfoSystemDispatchTest, AddObjectOfANumberNoKindHasFailsNamingIt) {
   EXPECT_EQ(excep.Description, QStringLiteral("Объект не создан: неизвестный тип объекта 14"));
 }
 
+// The choosers take a kind's number or a group's number; any other number
+// fails the call naming it, before a window opens.
+TEST_F(PowerInfoSystemDispatchTest, ChoosersOfANumberNoKindOrGroupHasFailNamingIt) {
+  struct TCase {
+    TDispID Id;
+    TVariantArgs Args;
+    int32_t Number;
+  };
+  const TCase cases[] = {
+      {0xe7, {TVariant(2009), TVariant("Выбор")}, 2009},
+      {0xe7, {TVariant(14), TVariant("Выбор")}, 14},
+      {0x241, {TVariant(10001), TVariant("Выбор"), TVariant(), TVariant(0)}, 10001},
+      {0x25a, {TVariant(-1)}, -1},
+      {0x25a, {TVariant(10145)}, 10145},
+  };
+  for (const TCase& c : cases) {
+    TVariant result;
+    TExcepInfo excep;
+    EXPECT_EQ(FDispatch->Invoke(c.Id, DISPATCH_METHOD, c.Args, &result, &excep), DISP_E_EXCEPTION) << c.Number;
+    EXPECT_EQ(excep.Description, QStringLiteral("Объект не выбран: неизвестный тип объекта %1").arg(c.Number));
+  }
+}
+
 TEST_F(PowerInfoSystemDispatchTest, TheMapSettingsCrossAsACountedInterface) {
   ComPtr<IMapSettings> settings = FInfo->ActiveMapSettings();
   const uint32_t before = dynamic_cast<TComObject*>(settings.get())->RefCount();

@@ -18,7 +18,7 @@ ComPtr<host::IFeatureLayer> FeatureLayer(const ComPtr<host::ILayer>& Layer) {
 
 // A feature setting holding only the connecting line marks figures that stand for no object.
 bool StandsForNoObject(IFeatureSetting& Setting) {
-  return Setting.ObjectTypeCount() == 1 && FeatureSettingKind(Setting, 0) == kConnectingLineObjectType;
+  return Setting.ObjectTypeCount() == 1 && FeatureSettingHolds(Setting, 0, kConnectingLineObjectType);
 }
 
 bool HoldsSwitchingApparatus(IFeatureSetting& Setting) {

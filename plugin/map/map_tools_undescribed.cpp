@@ -189,7 +189,7 @@ void SelectAmong(TLinkLookup& Lookup, ILayerSetting* Setting, host::ILayer* Laye
   for (const ComPtr<host::IFeature>& figure : Figures) {
     ComPtr<IFeatureSetting> feature = figure ? Setting->SettingByDefID(figure->DefID()) : nullptr;
     if (!feature || (feature->ObjectTypeCount() == 1 &&
-                     FeatureSettingKind(*feature, 0) == kConnectingLineObjectType)) {
+                     FeatureSettingHolds(*feature, 0, kConnectingLineObjectType))) {
       Progress.Step();
       continue;
     }

@@ -288,13 +288,15 @@ void TSetLayersForm::FillLayers(int32_t SeqID) {
 void TSetLayersForm::FillObjectTypes() {
   FFilling = true;
   ObjectsList->clear();
-  auto add = [this](const QString& caption, PowerObjectTypesConstants kind, int32_t image) {
+  // A row holds the number the feature setting stores: a kind's or the
+  // connecting line's.
+  auto add = [this](const QString& caption, int32_t code, int32_t image) {
     auto* item = new QListWidgetItem(ImageIcon(image), caption, ObjectsList);
-    item->setData(kDataRole, ObjectKindNumber(kind));
+    item->setData(kDataRole, code);
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(Qt::Unchecked);
   };
-  add(QStringLiteral("Соединительная линия"), kConnectingLineObjectType, kConnectingLineImage);
+  add(QStringLiteral("Соединительная линия"), PseudoTypeNumber(kConnectingLineObjectType), kConnectingLineImage);
   auto* system = dynamic_cast<TPowerInfoSystem*>(PIS);
   TDBWorkModule* module = system ? system->DBWorkModule() : nullptr;
   if (module && module->DictTable()) {
@@ -309,7 +311,7 @@ void TSetLayersForm::FillObjectTypes() {
       for (table.First(); !table.Eof(); table.Next()) {
         const PowerObjectTypesConstants kind = RowObjectKind(code.AsInteger());
         if (kind == potTrashCan) continue;
-        add(caption.AsString(), kind, GetObjectTypeImageIndex(kind));
+        add(caption.AsString(), ObjectKindNumber(kind), GetObjectTypeImageIndex(kind));
       }
     } catch (...) {
       table.SetSort(QString());

@@ -30,7 +30,7 @@ ComPtr<IPowerObject> TakePassportObject(TSpecialReportFrame& Frame, const TPassp
   }
   // An object list names no single object: nothing to make a passport of.
   if (!context.ObjIDList.isEmpty()) return nullptr;
-  const int32_t id = Frame.Info()->SelectObjectID(Choice.Types.Argument(),
+  const int32_t id = Frame.Info()->SelectObjectID(Choice.Types,
                                                   QString::fromUtf8(Choice.Caption));
   if (id <= 0) return nullptr;
   ComPtr<IPowerObject> object = Frame.Info()->ObjectByID(id);

@@ -393,11 +393,12 @@ void TObjectDataForm::UpdateNodeActions(QTreeWidgetItem* Node) {
 
   RebuildAddMenu();
 
-  std::vector<PowerObjectTypesConstants> coupling;
+  std::vector<int32_t> coupling;
   GetCouplingObjectTypes(coupling);
   Action(QStringLiteral("ElectricCouplAction"))
       ->setEnabled(FSelectedObject && !topFolder &&
-                   std::find(coupling.begin(), coupling.end(), FSelectedObject->ObjectTypeID()) != coupling.end());
+                   std::find(coupling.begin(), coupling.end(), ObjectKindNumber(FSelectedObject->ObjectTypeID())) !=
+                       coupling.end());
   Action(QStringLiteral("ObjectDeleteAction"))
       ->setEnabled(FSelectedObject && !isTrash && FSelectedObject->ID() > 0 && !topFolder && data > 0);
   const bool copyable = !IsFolderImage(image) && data > 0 && !(FTrashCan && data == FTrashCan->ID());

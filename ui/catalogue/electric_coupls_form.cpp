@@ -99,10 +99,9 @@ void TElectricCouplsForm::RefreshBtnClick() {
 
 void TElectricCouplsForm::AddBtnClick() {
   if (!FObj) return;
-  std::vector<PowerObjectTypesConstants> kinds;
-  GetCouplingObjectTypes(kinds);
-  QList<int32_t> codes;
-  for (const PowerObjectTypesConstants kind : kinds) codes << ObjectKindNumber(kind);
+  std::vector<int32_t> coupling;
+  GetCouplingObjectTypes(coupling);
+  const QList<int32_t> codes(coupling.begin(), coupling.end());
   const int32_t id = SelectObjectOfTypes(codes, QStringLiteral("Выберите объект"),
                                          nullptr, nullptr);
   if (id == -1 || id == 0) return;

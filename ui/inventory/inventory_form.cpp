@@ -882,7 +882,7 @@ void TInventoryForm::UpdateActions() {
   if (selected) {
     const int32_t type = FActiveView->currentItem()->data(0, kItemTypeRole).toInt();
     pick = !FObjTypes || FObjTypes->contains(type) ||
-           (!FObjTypes->isEmpty() && ObjectKindFromCode(FObjTypes->first()) == kConsumingObjectRowType);
+           (!FObjTypes->isEmpty() && FObjTypes->first() == PseudoTypeNumber(kConsumingObjectRowType));
   }
   if (FUseSelectedButton) FUseSelectedButton->setEnabled(pick);
 }
@@ -1090,7 +1090,7 @@ void TInventoryForm::SetupPicker(const QList<int32_t>& ObjTypes) {
       ShowPage(TInventoryPage::Nets);
     } else if (code == potConsumer) {
       ShowPage(TInventoryPage::Consumers);
-    } else if (code == kConsumingObjectRowType) {
+    } else if (number == PseudoTypeNumber(kConsumingObjectRowType)) {
       ShowPage(TInventoryPage::ConsumingObjects);
     }
   }

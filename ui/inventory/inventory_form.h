@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 
+#include "db/types/type_codes.h"
 #include "db/types/type_library.h"
 #include "platform/automation/unknown.h"
 #include "ui/inventory/inventory_filters.h"
@@ -245,6 +246,10 @@ class TInventoryForm : public QDialog {
   void StepProgress();
   QTreeWidgetItem* AddItem(QTreeWidget* View, const QString& Caption, int32_t Id, PowerObjectTypesConstants ObjectType,
                            int ImageIndex = -2);
+  // A row of a pseudo type (the consuming objects'), which has no picture of its own.
+  QTreeWidgetItem* AddItem(QTreeWidget* View, const QString& Caption, int32_t Id, TPseudoObjectType ObjectType,
+                           int ImageIndex);
+  QTreeWidgetItem* AddItemOfCode(QTreeWidget* View, const QString& Caption, int32_t Id, int32_t Code, int ImageIndex);
   // The object of the selected row; none for a row without one.
   ComPtr<IPowerObject> SelectedObject() const;
   // The page whose list View is.

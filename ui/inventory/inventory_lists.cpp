@@ -238,11 +238,21 @@ void TInventoryForm::StepProgress() { FProgressBar->setValue(FProgressBar->value
 
 QTreeWidgetItem* TInventoryForm::AddItem(QTreeWidget* View, const QString& Caption, int32_t Id,
                                          PowerObjectTypesConstants ObjectType, int ImageIndex) {
+  return AddItemOfCode(View, Caption, Id, ObjectKindNumber(ObjectType),
+                       ImageIndex == -2 ? GetObjectTypeImageIndex(ObjectType) : ImageIndex);
+}
+
+QTreeWidgetItem* TInventoryForm::AddItem(QTreeWidget* View, const QString& Caption, int32_t Id,
+                                         TPseudoObjectType ObjectType, int ImageIndex) {
+  return AddItemOfCode(View, Caption, Id, PseudoTypeNumber(ObjectType), ImageIndex);
+}
+
+QTreeWidgetItem* TInventoryForm::AddItemOfCode(QTreeWidget* View, const QString& Caption, int32_t Id, int32_t Code,
+                                               int image) {
   auto* item = new QTreeWidgetItem(View);
   item->setText(0, Caption);
   item->setData(0, kItemIdRole, Id);
-  item->setData(0, kItemTypeRole, ObjectKindNumber(ObjectType));
-  const int image = ImageIndex == -2 ? GetObjectTypeImageIndex(ObjectType) : ImageIndex;
+  item->setData(0, kItemTypeRole, Code);
   item->setData(0, kItemImageRole, image);
   item->setIcon(0, InventoryImageIcon(image));
   emit RowAdded(View->topLevelItemCount());

@@ -95,7 +95,10 @@ int32_t FindFeederCellID(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor,
       std::vector<int32_t> defIDs;
       for (int32_t f = 0, nf = ls->FeaturesCount(); f < nf; ++f) {
         ComPtr<IFeatureSetting> fs = ls->FeatureSettings(f);
-        if (fs->ObjectTypeCount() > 0 && InList(groups[g], FeatureSettingKind(*fs, 0))) defIDs.push_back(fs->DefID());
+        if (fs->ObjectTypeCount() > 0 &&
+            (InList(groups[g], FeatureSettingKind(*fs, 0)) ||
+             (g == 0 && FeatureSettingHolds(*fs, 0, kGraphConductorPseudoType))))
+          defIDs.push_back(fs->DefID());
       }
       if (!defIDs.empty()) graph->AddSource(ls->SeqID(), kinds[g])->RestrictDefIDs(defIDs);
     }

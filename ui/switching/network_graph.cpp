@@ -86,12 +86,15 @@ ComPtr<IPowerObject> NodeSection(IPowerInfoSystem* info, TSettingCache& settings
 
 }  // namespace
 
-void GetCouplingObjectTypes(std::vector<PowerObjectTypesConstants>& Codes) {
+void GetCouplingObjectTypes(std::vector<int32_t>& Codes) {
   using TCodes = std::span<const PowerObjectTypesConstants>;
   Codes.clear();
   for (TCodes group : {TCodes(kGraphConductorCodes), TCodes(kGraphTransformerCodes), TCodes(kGraphSectionCodes),
-                       TCodes(kGraphSourceAndLoadCodes), TCodes(kGraphSwitchingCodes)})
-    Codes.insert(Codes.end(), group.begin(), group.end());
+                       TCodes(kGraphSourceAndLoadCodes), TCodes(kGraphSwitchingCodes)}) {
+    for (const PowerObjectTypesConstants kind : group) Codes.push_back(ObjectKindNumber(kind));
+    // The connecting lines conduct with the conductors' kinds.
+    if (group.data() == kGraphConductorCodes.data()) Codes.push_back(PseudoTypeNumber(kGraphConductorPseudoType));
+  }
 }
 
 void BuildNetworkGraph(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor, bool BreakAtTransformers,
@@ -120,7 +123,9 @@ void BuildNetworkGraph(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor, b
       for (int32_t f = 0, nf = ls->FeaturesCount(); f < nf; ++f) {
         ComPtr<IFeatureSetting> fs = ls->FeatureSettings(f);
         for (int32_t t = 0, nt = fs->ObjectTypeCount(); t < nt; ++t) {
-          if (!InList(groups[g], FeatureSettingKind(*fs, t))) continue;
+          if (!InList(groups[g], FeatureSettingKind(*fs, t)) &&
+              !(g == Conductors && FeatureSettingHolds(*fs, t, kGraphConductorPseudoType)))
+            continue;
           defIDs.push_back(fs->DefID());
           if (source) continue;
           switch (g) {

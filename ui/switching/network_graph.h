@@ -44,9 +44,11 @@ void TraceSubstationFeeders(IPowerInfoSystem* InfoSystem, host::IMapEditor* Edit
 ComPtr<IPowerObject> FindObjectAtPoint(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor,
                                        PowerObjectTypesConstants ObjectType, double X, double Y);
 
-// The object types that take part in electric couplings: conductors with
-// transformers, bus sections, sources and loads, switching apparatus.
-void GetCouplingObjectTypes(std::vector<PowerObjectTypesConstants>& Codes);
+// The numbers of the object types that take part in electric couplings, as
+// the choosers take them: conductors (the connecting lines' pseudo code
+// after their kinds) with transformers, bus sections, sources and loads,
+// switching apparatus.
+void GetCouplingObjectTypes(std::vector<int32_t>& Codes);
 
 // The spreads of the walks, over the graph's compact arrays with an
 // explicit stack (a long line would overflow the call stack): every node and

@@ -248,11 +248,9 @@ TEST(NetworkGraphChainTest, AMillionRibChainIsLabelledWithoutOverflow) {
 }
 
 TEST(CouplingObjectTypesTest, GroupsInTheirOrder) {
-  std::vector<PowerObjectTypesConstants> kinds{potLine1150, potLine750};
-  GetCouplingObjectTypes(kinds);
-  V codes;
-  for (const PowerObjectTypesConstants kind : kinds) codes.push_back(ObjectKindNumber(kind));
-  EXPECT_EQ(codes, (V{3,  5,  16, 6,  7,  8,  9,  15, 18, 17, 10, 65, 66, 56, 59, 109, 108, 10001, 30, 45, 43, 55, 111, 61, 62,
+  std::vector<int32_t> codes{3, 5};
+  GetCouplingObjectTypes(codes);
+  EXPECT_EQ(codes, (V{3,  5,  16, 6,  7,  8,  9,  15, 18, 17, 10, 65, 66, 56, 59, 109, 108, 30, 45, 43, 55, 111, 10001, 61, 62,
                       63, 64, 69, 54, 53, 1001, 1002, 1003, 1004, 1005, 21, 22, 23, 26, 27, 3000, 71, 72, 73, 74, 81, 77, 76,
                       78, 79}));
 }

@@ -231,7 +231,8 @@ TConsumerFrm::TConsumerFrm(QWidget* Owner)
     }
   };
   FObjects->OnAdd = [this] {
-    const int32_t id = InventoryWindows().SelectObjectFromInventory({ObjectKindNumber(kConsumingObjectRowType)}, DataObj());
+    const int32_t id =
+        InventoryWindows().SelectObjectFromInventory({PseudoTypeNumber(kConsumingObjectRowType)}, DataObj());
     if (id < 1 || !Cons()) return false;
     Cons()->AddConsumingObject(id, false);
     SetModified(true);

@@ -352,7 +352,7 @@ void TDefenceForm::ChooseProtectedObject() {
   const int item = kind ? kind->currentIndex() : -1;
   if (!pis || !edit || item < 0 || item >= int(std::size(defence_rows::kChoosers))) return;
   const defence_rows::TChooser& c = defence_rows::kChoosers[item];
-  const int32_t id = pis->SelectObjectIDPos(TChooserTypes(c.Group).Argument(), QString::fromUtf8(c.Title),
+  const int32_t id = pis->SelectObjectIDPos(c.Group, QString::fromUtf8(c.Title),
                                             o->OwnerObject().get(), {});
   if (id == -1) return;
   SetChosenObject(edit, id, pis.get());

@@ -38,13 +38,13 @@ class TCardsInfoSystem : public lines_test::TLinesInfoSystem {
     if (const TPowerObjectClass* c = FindPowerObjectClass(Type)) return c->Make();
     return TLinesInfoSystem::MakeKind(Type);
   }
-  int32_t SelectObjectIDPos(PowerObjectTypesConstants ObjectTypeID, const QString& DlgTitle,
-                            IPowerObject* PositioningObject, TAutomationHandle) override {
-    return CatalogueWindows().SelectObjectByTypes({-1, ObjectKindNumber(ObjectTypeID)}, DlgTitle, {},
+  int32_t SelectObjectIDPos(TChooserTypes ObjectTypeID, const QString& DlgTitle, IPowerObject* PositioningObject,
+                            TAutomationHandle) override {
+    return CatalogueWindows().SelectObjectByTypes({-1, ObjectTypeID.Number()}, DlgTitle, {},
                                                   PositioningObject);
   }
-  int32_t SelectObjectID(PowerObjectTypesConstants ObjectTypeID, const QString& DlgTitle) override {
-    return CatalogueWindows().SelectObjectByTypes({-1, ObjectKindNumber(ObjectTypeID)}, DlgTitle, {}, nullptr);
+  int32_t SelectObjectID(TChooserTypes ObjectTypeID, const QString& DlgTitle) override {
+    return CatalogueWindows().SelectObjectByTypes({-1, ObjectTypeID.Number()}, DlgTitle, {}, nullptr);
   }
   // What the catalogue window asks besides objects: the trash can (the first
   // object of its type, as the plug-in finds it) and the tree settings of a
