@@ -38,6 +38,7 @@ bool SameCode(T Kind, int32_t Code) {
 bool IsTransformerCode(int32_t Code) { return Code == 61; }
 bool InRange(int32_t Code, int32_t Lower) { return Code >= Lower; }
 int32_t OwnerFor(PowerObjectTypesConstants Kind);
+int32_t CodeOf(PowerObjectTypesConstants Kind) { return ObjectKindNumber(Kind); }
 
 // The pictures' list is laid out by the kinds' codes: its two functions map
 // one numbering to the other, by number.
@@ -86,6 +87,16 @@ void Held(PowerObjectTypesConstants k, const TRow& row, int32_t n) {
   Use(int64_t{ObjectKindNumber(k)} == 61);  // ast: compared
   Use(ObjectKindNumber(k) == int32_t{61});  // ast: compared
   Use(ObjectKindNumber(k) == 60 + 1);  // ast: compared
+  const auto viaHelper = CodeOf(k);
+  Use(viaHelper == 61);  // ast: compared
+  int32_t later = 0;
+  later = ObjectKindNumber(k);
+  Use(later == 61);  // ast: compared
+  const auto& bound = ObjectKindNumber(k);
+  Use(bound == 61);  // ast: compared
+  const QVariant data = ObjectKindNumber(k);
+  Use(data.toInt() == 61);  // ast: compared
+  Use(QString::number(ObjectKindNumber(k)) == QStringLiteral("61"));  // ast: compared
   // Look-alikes: a count kept and compared, a kind's number kept and
   // compared with another kind's or a number read, held numbers added up.
   const int32_t count = row.ChildrenCount(k);
@@ -94,6 +105,12 @@ void Held(PowerObjectTypesConstants k, const TRow& row, int32_t n) {
   Use(held == n);
   Use(held > 0);
   Use(QVariant(n).toInt() == 61);
+  int32_t read = ObjectKindNumber(k);
+  read = ReadCode();
+  Use(later == read);
+  const QVariant other = n;
+  Use(other.toInt() == 61);
+  Use(QString::number(n) == QStringLiteral("61"));
   // An owner's id found for a kind, kept and compared with a row's.
   const int32_t owner = OwnerFor(k);
   Use(row.ChildrenCount(k) == owner);
