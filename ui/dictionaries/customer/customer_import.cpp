@@ -10,6 +10,7 @@
 #include "db/dialect/dialect.h"
 #include "db/keys/keys.h"
 #include "db/transactions/transaction_level.h"
+#include "db/types/stored_kinds.h"
 #include "db/types/type_library.h"
 #include "objects/model/object_rows.h"
 #include "objects/rows/rows.h"
@@ -719,7 +720,7 @@ void TRun::WriteNesting(const QList<TNestingLink>& Links) {
   const QString comment = QStringLiteral("Импорт связей между ЭПУ");
   if (!postgres) {
     for (const TNestingLink& l : written) {
-      const int32_t number = GetNewChildOrderNumber(l.Parent, ObjectKindFromCode(FConsumerType.toInt()));
+      const int32_t number = GetNewChildOrderNumber(l.Parent, RowObjectKind(FConsumerType.toInt()));
       ExecRows(QStringLiteral("UPDATE Объект SET Код_объекта_владельца = :ParentID, Порядковый_номер = :Number "
                               "WHERE Код_объекта = :ObjectID"),
                {{QStringLiteral("ParentID"), l.Parent},
