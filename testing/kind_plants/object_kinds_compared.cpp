@@ -2,6 +2,7 @@
 // each line marked "error" must not compile.
 #include <QSqlQuery>
 #include <QString>
+#include <QVariant>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -35,7 +36,11 @@ void Plant(PowerObjectTypesConstants Kind, const TSimplePowerObject& Object, TKi
   const QString arg = QStringLiteral("%1").arg(Kind);  // error
   Query.bindValue(QStringLiteral(":t"), Kind);  // error
   const std::vector<int> listed{potSupport};  // error
-  (void)names, (void)kinds, (void)typeID, (void)next, (void)text, (void)arg, (void)listed;
+  const int32_t braced{Kind};  // error
+  const int64_t wide = Kind;  // error
+  const QVariant data = Kind == potLine10 ? 61 : Kind;  // error
+  (void)names, (void)kinds, (void)typeID, (void)next, (void)text, (void)arg, (void)listed, (void)braced, (void)wide,
+      (void)data;
 }
 
 }  // namespace tavex

@@ -10,6 +10,7 @@
 #include "db/dialect/dialect.h"
 #include "db/keys/keys.h"
 #include "db/transactions/transaction_level.h"
+#include "db/types/stored_kinds.h"
 #include "db/types/type_library.h"
 #include "db/types/stored_kinds.h"
 #include "objects/model/object_rows.h"
