@@ -12,7 +12,6 @@
 #include "db/transactions/transaction_level.h"
 #include "db/types/stored_kinds.h"
 #include "db/types/type_library.h"
-#include "db/types/stored_kinds.h"
 #include "objects/model/object_rows.h"
 #include "objects/rows/rows.h"
 #include "platform/registry/registry.h"
