@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include <functional>
+#include <limits>
 #include <utility>
 
 #include "db/module/work_module.h"
@@ -498,6 +499,44 @@ TEST_F(SeveralUsersTest, TwoUsersNumberingSiblingsAtOnceLeaveNoTwoOnOneNumber) {
   ASSERT_EQ(other.Kind, testing::TUserOutcome::Saved) << other.Message.toStdString();
   EXPECT_THROW(card->Post(), EPowerObjectChanged);
   EXPECT_EQ(Numbers(line), QString(before).replace(QStringLiteral("0:Опора 0 "), QStringLiteral("0:Опора 0 (2) ")));
+}
+
+// A number past the end of the siblings' list (up to the integer's limit)
+// is refused by the save, the stored numbers as they were; the end of the
+// list itself is taken, and a new sibling and a rename under the owner save
+// afterwards (the next number is never beyond the integer).
+TEST_F(SeveralUsersTest, ANumberPastTheEndOfTheSiblingsIsRefusedAndLaterSavesUnderTheOwnerGoOn) {
+  BuildNetwork();
+  QList<int> supports;
+  const int line = LineWithSupports(QStringLiteral("ВЛ-предел"), 3, &supports);
+  const QString before = Numbers(line);
+  ComPtr<IPowerObject> card = Info->ObjectByID(supports[1]);
+  ASSERT_TRUE(card);
+  for (const int32_t number : {std::numeric_limits<int32_t>::max(), 4}) {
+    card->SetNumber(number);
+    QString message;
+    try {
+      card->Post();
+    } catch (const Exception& e) {
+      message = e.Message();
+    }
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Порядковый номер %1 больше наибольшего возможного (3)").arg(number)))
+        << number << ": " << message.toStdString();
+    EXPECT_EQ(Numbers(line), before);
+  }
+  card->SetNumber(3);
+  EXPECT_NO_THROW(card->Post());
+  EXPECT_EQ(Numbers(line), QStringLiteral("0:Опора 0 2:Опора 2 3:Опора 1"));
+  ComPtr<IPowerObject> added = Info->AddObject(ObjectKindNumber(potSupport));
+  added->SetOwnerID(line);
+  added->SetName(QStringLiteral("Опора 3"));
+  EXPECT_NO_THROW(added->Post());
+  EXPECT_EQ(added->Number(), 4);
+  ComPtr<IPowerObject> renamed = Info->ObjectByID(supports[2]);
+  renamed->SetName(QStringLiteral("Опора 2 (2)"));
+  EXPECT_NO_THROW(renamed->Post());
+  const QStringList broken = testing::BrokenTreeInvariants(testing::Database());
+  EXPECT_TRUE(broken.isEmpty()) << broken.join(u'\n').toStdString();
 }
 
 // A card's save whose commit reached the server but whose answer was lost
