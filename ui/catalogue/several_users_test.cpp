@@ -648,6 +648,63 @@ TEST_F(SeveralUsersTest, AMoveToTheTrashCanWhoseCommitAnswerIsLostIsNotRefusedWh
   EXPECT_TRUE(connectTo(testing::AdoConnectionString()));
 }
 
+// A move into the trash can and a card's rename whose COMMIT never reached
+// the server (the link broke just before it): each user is told it may be
+// stored, nothing is; the same command again does the move (or the rename)
+// once, with its records, and is not refused as another user's change.
+TEST_F(SeveralUsersTest, ASaveWhoseCommitNeverLandedIsDoneOnceWhenRepeated) {
+  BuildNetwork();
+  QList<int> supports;
+  const int line = LineWithSupports(QStringLiteral("ВЛ-не-дошло"), 3, &supports);
+  testing::TPgProxy proxy;
+  auto connectTo = [&](const QString& ConnectionString) {
+    DBWorkModule->ADOConnection()->SetConnected(false);
+    Info->SetDBConnectionString(ConnectionString);
+    return TryConnectDatabase();
+  };
+  ASSERT_TRUE(connectTo(proxy.ConnectionString()));
+  auto post = [](const std::function<void()>& Save) {
+    QString told;
+    try {
+      Save();
+    } catch (const Exception& e) {
+      told = e.Message();
+    }
+    return told;
+  };
+  TSimplePowerObject support(supports[0]);
+  support.SetOwnerID(TrashCan);
+  proxy.LoseNextCommit();
+  QString told = post([&] { support.Post(); });
+  ASSERT_EQ(proxy.LostReplies(), 1);
+  EXPECT_TRUE(told.contains(QStringLiteral("мог быть сохранён"))) << told.toStdString();
+  ASSERT_EQ(Owner(supports[0]), line);
+  EXPECT_EQ(Numbers(line), QStringLiteral("0:Опора 0 1:Опора 1 2:Опора 2"));
+  support.SetOwnerID(line);
+  support.SetOwnerID(TrashCan);
+  told = post([&] { support.Post(); });
+  EXPECT_TRUE(told.isEmpty()) << "repeating the move: " << told.toStdString();
+  EXPECT_EQ(Owner(supports[0]), TrashCan);
+  EXPECT_EQ(Numbers(line), QStringLiteral("0:Опора 1 1:Опора 2"));
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM История_изменения_владельца WHERE Код_объекта = %1")
+                       .arg(supports[0])),
+            1);
+
+  ComPtr<IPowerObject> card = Info->ObjectByID(supports[1]);
+  ASSERT_TRUE(card);
+  card->SetName(QStringLiteral("Опора 1 (2)"));
+  proxy.LoseNextCommit();
+  told = post([&] { card->Post(); });
+  ASSERT_EQ(proxy.LostReplies(), 2);
+  EXPECT_EQ(Name(supports[1]), QStringLiteral("Опора 1"));
+  told = post([&] { card->Post(); });
+  EXPECT_TRUE(told.isEmpty()) << "repeating the card's save: " << told.toStdString();
+  EXPECT_EQ(Name(supports[1]), QStringLiteral("Опора 1 (2)"));
+  EXPECT_TRUE(connectTo(testing::AdoConnectionString()));
+  const QStringList broken = testing::BrokenTreeInvariants(testing::Database());
+  EXPECT_TRUE(broken.isEmpty()) << broken.join(u'\n').toStdString();
+}
+
 // Every kind's save checks the version its copy read: another user saves
 // an object of each kind of the kinds' table; this user's stale copy is
 // refused in the user's words, and the other user's save stays.
