@@ -98,8 +98,10 @@ TAVEX_USER_CLIENT(AddSupports) {
 // does, waits for the others and saves.
 TAVEX_USER_CLIENT(NumberEach) {
   const QStringList ids = Client.Argument(QStringLiteral("ids")).split(u',');
+  // One number for all, or one each.
+  const QStringList numbers = Client.Argument(QStringLiteral("numbers")).split(u',', Qt::SkipEmptyParts);
   ComPtr<IPowerObject> o = Client.Info().ObjectByID(ids.value(Client.Index()).toInt());
-  o->SetNumber(Client.Argument(QStringLiteral("number")).toInt());
+  o->SetNumber(numbers.value(Client.Index(), Client.Argument(QStringLiteral("number"))).toInt());
   Client.Barrier();
   Client.Outcome([&] {
     o->Post();
@@ -499,6 +501,89 @@ TEST_F(SeveralUsersTest, TwoUsersNumberingSiblingsAtOnceLeaveNoTwoOnOneNumber) {
   ASSERT_EQ(other.Kind, testing::TUserOutcome::Saved) << other.Message.toStdString();
   EXPECT_THROW(card->Post(), EPowerObjectChanged);
   EXPECT_EQ(Numbers(line), QString(before).replace(QStringLiteral("0:Опора 0 "), QStringLiteral("0:Опора 0 (2) ")));
+}
+
+// Two users at once swap two supports the other way round (the first to 2,
+// the second to 1): whichever saves first swaps both, the other's copy is
+// then refused as changed (its card offers to read it again), and the two
+// end on distinct numbers, each with an audit row.
+TEST_F(SeveralUsersTest, TwoUsersSwappingTwoSiblingsAtOnceEndWithDistinctNumbersAndOneRefused) {
+  BuildNetwork();
+  QList<int> supports;
+  const int line = LineWithSupports(QStringLiteral("ВЛ-обмен"), 4, &supports);
+  const auto audits = [&](int Id) {
+    return Scalar(QStringLiteral("SELECT count(*) FROM Архив_изменений WHERE Таблица = 'Объект' AND Код_записи = %1").arg(Id));
+  };
+  const int before1 = audits(supports[1]), before2 = audits(supports[2]);
+  testing::TSeveralUsers users(QStringLiteral("NumberEach"), 2);
+  users.Argument(QStringLiteral("ids"), QStringLiteral("%1,%2").arg(supports[1]).arg(supports[2]))
+      .Argument(QStringLiteral("numbers"), QStringLiteral("2,1"));
+  const std::vector<testing::TUserOutcome> out = users.Run();
+  EXPECT_EQ(testing::CountOutcomes(out, testing::TUserOutcome::Saved), 1) << testing::DescribeOutcomes(out);
+  EXPECT_EQ(testing::CountOutcomes(out, testing::TUserOutcome::Refused), 1) << testing::DescribeOutcomes(out);
+  EXPECT_EQ(Numbers(line), QStringLiteral("0:Опора 0 1:Опора 2 2:Опора 1 3:Опора 3"));
+  EXPECT_GT(audits(supports[1]), before1);
+  EXPECT_GT(audits(supports[2]), before2);
+  const QStringList broken = testing::BrokenTreeInvariants(testing::Database());
+  EXPECT_TRUE(broken.isEmpty()) << broken.join(u'\n').toStdString();
+}
+
+// A number set on a support that another user moves to another line
+// meanwhile: the save is refused as changed, and neither line's numbers
+// are touched by it. A number and a move in one save: the move's number
+// among the new owner's children, the old owner's closed up.
+TEST_F(SeveralUsersTest, ANumberSetOnASupportAnotherUserMovedIsRefusedAndANumberWithAMoveIsTheMoves) {
+  BuildNetwork();
+  QList<int> supports, others;
+  const int line = LineWithSupports(QStringLiteral("ВЛ-откуда"), 4, &supports);
+  const int other = LineWithSupports(QStringLiteral("ВЛ-куда"), 2, &others);
+  ComPtr<IPowerObject> card = Info->ObjectByID(supports[1]);
+  ASSERT_TRUE(card);
+  card->SetNumber(3);
+  const testing::TUserOutcome moved = OtherUserSaves(supports[1], QStringLiteral("owner"), QString::number(other));
+  ASSERT_EQ(moved.Kind, testing::TUserOutcome::Saved) << moved.Message.toStdString();
+  EXPECT_THROW(card->Post(), EPowerObjectChanged);
+  EXPECT_EQ(Owner(supports[1]), other);
+  EXPECT_EQ(Numbers(line), QStringLiteral("0:Опора 0 1:Опора 2 2:Опора 3"));
+  EXPECT_EQ(Numbers(other), QStringLiteral("0:Опора 0 1:Опора 1 2:Опора 1"));
+
+  ComPtr<IPowerObject> both = Info->ObjectByID(supports[2]);
+  ASSERT_TRUE(both);
+  both->SetNumber(0);
+  both->SetOwnerID(other);
+  EXPECT_NO_THROW(both->Post());
+  EXPECT_EQ(Numbers(line), QStringLiteral("0:Опора 0 1:Опора 3"));
+  EXPECT_EQ(Numbers(other), QStringLiteral("0:Опора 0 1:Опора 1 2:Опора 1 3:Опора 2"));
+  EXPECT_EQ(both->Number(), 3);
+  const QStringList broken = testing::BrokenTreeInvariants(testing::Database());
+  EXPECT_TRUE(broken.isEmpty()) << broken.join(u'\n').toStdString();
+}
+
+// A consumer numbers its meters, motors and the like in one list, and a
+// consumer nested in it in a list of its own: a number set on a meter is
+// given up by the child of the meters' list that held it, whatever its
+// type, and never by the nested consumer of the other list.
+TEST_F(SeveralUsersTest, ANumberSetInAConsumersSharedListSwapsWithinThatListOnly) {
+  BuildNetwork();
+  const int consumer = Row(1001, Net, QStringLiteral("ЭПУ"), 7);
+  const int meter = Row(90, consumer, QStringLiteral("Счётчик"), 0);
+  const int motor = Row(1004, consumer, QStringLiteral("Двигатель"), 1);
+  const int third = Row(60, consumer, QStringLiteral("Третий"), 2);
+  const int nested = Row(1001, consumer, QStringLiteral("ЭПУ вложенное"), 2);
+  Exec(QStringLiteral("INSERT INTO Оборудование (Код_оборудования) VALUES (%1)").arg(meter));
+  Exec(QStringLiteral("INSERT INTO Измерительный_прибор (Код_прибора) VALUES (%1)").arg(meter));
+  ComPtr<IPowerObject> card = Info->ObjectByID(meter);
+  ASSERT_TRUE(card);
+  ASSERT_EQ(card->Id(), meter);
+  card->SetNumber(2);
+  EXPECT_NO_THROW(card->Post());
+  const auto number = [&](int Id) {
+    return Scalar(QStringLiteral("SELECT Порядковый_номер FROM Объект WHERE Код_объекта = %1").arg(Id));
+  };
+  EXPECT_EQ(number(meter), 2);
+  EXPECT_EQ(number(third), 0);
+  EXPECT_EQ(number(motor), 1);
+  EXPECT_EQ(number(nested), 2);
 }
 
 // A number past the end of the siblings' list (up to the integer's limit)
