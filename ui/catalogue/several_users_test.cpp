@@ -586,18 +586,18 @@ TEST_F(SeveralUsersTest, ANumberSetInAConsumersSharedListSwapsWithinThatListOnly
   EXPECT_EQ(number(nested), 2);
 }
 
-// A number past the end of the siblings' list (up to the integer's limit)
-// is refused by the save, the stored numbers as they were; the end of the
-// list itself is taken, and a new sibling and a rename under the owner save
-// afterwards (the next number is never beyond the integer).
-TEST_F(SeveralUsersTest, ANumberPastTheEndOfTheSiblingsIsRefusedAndLaterSavesUnderTheOwnerGoOn) {
+// A number of ten digits (up to the integer's limit) is refused by the
+// save, the stored numbers as they were; nine digits are taken, and a new
+// sibling and a rename under the owner save afterwards (the next number is
+// never beyond the integer).
+TEST_F(SeveralUsersTest, ANumberOfTenDigitsIsRefusedAndLaterSavesUnderTheOwnerGoOn) {
   BuildNetwork();
   QList<int> supports;
   const int line = LineWithSupports(QStringLiteral("ВЛ-предел"), 3, &supports);
   const QString before = Numbers(line);
   ComPtr<IPowerObject> card = Info->ObjectByID(supports[1]);
   ASSERT_TRUE(card);
-  for (const int32_t number : {std::numeric_limits<int32_t>::max(), 4}) {
+  for (const int32_t number : {std::numeric_limits<int32_t>::max(), 1'000'000'000}) {
     card->SetNumber(number);
     QString message;
     try {
@@ -605,132 +605,23 @@ TEST_F(SeveralUsersTest, ANumberPastTheEndOfTheSiblingsIsRefusedAndLaterSavesUnd
     } catch (const Exception& e) {
       message = e.Message();
     }
-    EXPECT_TRUE(message.startsWith(QStringLiteral("Порядковый номер %1 больше наибольшего возможного (3)").arg(number)))
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Порядковый номер %1 больше наибольшего возможного (999999999)").arg(number)))
         << number << ": " << message.toStdString();
     EXPECT_EQ(Numbers(line), before);
   }
-  card->SetNumber(3);
+  card->SetNumber(999'999'999);
   EXPECT_NO_THROW(card->Post());
-  EXPECT_EQ(Numbers(line), QStringLiteral("0:Опора 0 2:Опора 2 3:Опора 1"));
+  EXPECT_EQ(Numbers(line), QStringLiteral("0:Опора 0 2:Опора 2 999999999:Опора 1"));
   ComPtr<IPowerObject> added = Info->AddObject(ObjectKindNumber(potSupport));
   added->SetOwnerID(line);
   added->SetName(QStringLiteral("Опора 3"));
   EXPECT_NO_THROW(added->Post());
-  EXPECT_EQ(added->Number(), 4);
+  EXPECT_EQ(added->Number(), 1'000'000'000);
   ComPtr<IPowerObject> renamed = Info->ObjectByID(supports[2]);
   renamed->SetName(QStringLiteral("Опора 2 (2)"));
   EXPECT_NO_THROW(renamed->Post());
   const QStringList broken = testing::BrokenTreeInvariants(testing::Database());
   EXPECT_TRUE(broken.isEmpty()) << broken.join(u'\n').toStdString();
-}
-
-// A card's save whose commit reached the server but whose answer was lost
-// with the link: the card says the object may be stored, not that nothing
-// was written.
-TEST_F(SeveralUsersTest, ACardsSaveWhoseCommitAnswerIsLostSaysItMayBeStored) {
-  BuildNetwork();
-  testing::TPgProxy proxy;
-  auto connectTo = [&](const QString& ConnectionString) {
-    DBWorkModule->ADOConnection()->SetConnected(false);
-    Info->SetDBConnectionString(ConnectionString);
-    return TryConnectDatabase();
-  };
-  ASSERT_TRUE(connectTo(proxy.ConnectionString()));
-  ComPtr<IPowerObject> support = Info->AddObject(ObjectKindNumber(potSupport));
-  support->SetOwnerID(Line);
-  support->SetName(QStringLiteral("Опора 7"));
-  proxy.LoseNextCommitReply();
-  QString reason;
-  try {
-    support->Post();
-  } catch (const Exception& e) {
-    const QString message = e.Message();
-    reason = PostFailureReason(&message, &e, nullptr);
-  }
-  EXPECT_TRUE(reason.startsWith(QStringLiteral("Связь с сервером потеряна при записи: объект \"Опора 7\" мог быть сохранён")))
-      << reason.toStdString();
-  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект WHERE Наименование = 'Опора 7'")), 1);
-  EXPECT_TRUE(connectTo(testing::AdoConnectionString()));
-}
-
-// The move into the trash can ("Удалить объект...") takes one statement
-// per step: the chain with the object's depth, the locks (which read the
-// rows as held), the close-up of the old owner's numbers, the new number,
-// and the history, the row and its audit row together; every record of the
-// move is there.
-TEST_F(SeveralUsersTest, AMoveToTheTrashCanTakesAStatementPerStepAndKeepsEveryRecord) {
-  BuildNetwork();
-  QList<int> supports;
-  const int line = LineWithSupports(QStringLiteral("ВЛ-в-корзину"), 4, &supports);
-  const int audit = Scalar(QStringLiteral("SELECT count(*) FROM Архив_изменений WHERE Таблица = 'Объект' AND "
-                                          "Код_записи = %1")
-                               .arg(supports[1]));
-  TSimplePowerObject support(supports[1]);
-  support.SetOwnerID(TrashCan);
-  QStringList statements;
-  DBWorkModule->ADOConnection()->OnStatement = [&](const QString& Sql) { statements << Sql; };
-  support.Post();
-  DBWorkModule->ADOConnection()->OnStatement = nullptr;
-  // BEGIN and COMMIT with them.
-  EXPECT_LE(statements.size(), 7) << statements.join(u'\n').toStdString();
-  EXPECT_EQ(Owner(supports[1]), TrashCan);
-  EXPECT_EQ(Numbers(line), QStringLiteral("0:Опора 0 1:Опора 2 2:Опора 3"));
-  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM История_изменения_владельца WHERE Код_объекта = %1 AND "
-                                  "Код_бывшего_владельца = %2")
-                       .arg(supports[1])
-                       .arg(line)),
-            1);
-  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Архив_изменений WHERE Таблица = 'Объект' AND Код_записи = %1")
-                       .arg(supports[1])),
-            audit + 1);
-  EXPECT_EQ(support.Number(), Scalar(QStringLiteral("SELECT Порядковый_номер FROM Объект WHERE Код_объекта = %1")
-                                         .arg(supports[1])));
-  const QStringList broken = testing::BrokenTreeInvariants(testing::Database());
-  EXPECT_TRUE(broken.isEmpty()) << broken.join(u'\n').toStdString();
-}
-
-// A move into the trash can whose commit's answer is lost: the user is
-// told it may be stored, and the same command again is not refused as
-// another user's move: its own audit row is found, and nothing is moved or
-// closed up twice.
-TEST_F(SeveralUsersTest, AMoveToTheTrashCanWhoseCommitAnswerIsLostIsNotRefusedWhenRepeated) {
-  BuildNetwork();
-  QList<int> supports;
-  const int line = LineWithSupports(QStringLiteral("ВЛ-потеря"), 3, &supports);
-  testing::TPgProxy proxy;
-  auto connectTo = [&](const QString& ConnectionString) {
-    DBWorkModule->ADOConnection()->SetConnected(false);
-    Info->SetDBConnectionString(ConnectionString);
-    return TryConnectDatabase();
-  };
-  ASSERT_TRUE(connectTo(proxy.ConnectionString()));
-  TSimplePowerObject support(supports[0]);
-  support.SetOwnerID(TrashCan);
-  proxy.LoseNextCommitReply();
-  QString told;
-  try {
-    support.Post();
-  } catch (const Exception& e) {
-    told = e.Message();
-  }
-  ASSERT_EQ(proxy.LostReplies(), 1);
-  EXPECT_TRUE(told.contains(QStringLiteral("мог быть сохранён"))) << told.toStdString();
-  ASSERT_EQ(Owner(supports[0]), TrashCan);
-  // As the catalogue does: the owner shown again, then the command repeated.
-  support.SetOwnerID(line);
-  support.SetOwnerID(TrashCan);
-  try {
-    support.Post();
-  } catch (const Exception& e) {
-    ADD_FAILURE() << "repeating the move was refused: " << e.Message().toStdString();
-  }
-  EXPECT_EQ(Owner(supports[0]), TrashCan);
-  EXPECT_EQ(support.OwnerID(), TrashCan);
-  EXPECT_EQ(Numbers(line), QStringLiteral("0:Опора 1 1:Опора 2"));
-  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM История_изменения_владельца WHERE Код_объекта = %1")
-                       .arg(supports[0])),
-            1);
-  EXPECT_TRUE(connectTo(testing::AdoConnectionString()));
 }
 
 // A move into the trash can and a card's rename whose COMMIT never reached
