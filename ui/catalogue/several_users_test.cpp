@@ -624,6 +624,115 @@ TEST_F(SeveralUsersTest, ANumberOfTenDigitsIsRefusedAndLaterSavesUnderTheOwnerGo
   EXPECT_TRUE(broken.isEmpty()) << broken.join(u'\n').toStdString();
 }
 
+// A card's save whose commit reached the server but whose answer was lost
+// with the link: the card says the object may be stored, not that nothing
+// was written.
+TEST_F(SeveralUsersTest, ACardsSaveWhoseCommitAnswerIsLostSaysItMayBeStored) {
+  BuildNetwork();
+  testing::TPgProxy proxy;
+  auto connectTo = [&](const QString& ConnectionString) {
+    DBWorkModule->ADOConnection()->SetConnected(false);
+    Info->SetDBConnectionString(ConnectionString);
+    return TryConnectDatabase();
+  };
+  ASSERT_TRUE(connectTo(proxy.ConnectionString()));
+  ComPtr<IPowerObject> support = Info->AddObject(ObjectKindNumber(potSupport));
+  support->SetOwnerID(Line);
+  support->SetName(QStringLiteral("Опора 7"));
+  proxy.LoseNextCommitReply();
+  QString reason;
+  try {
+    support->Post();
+  } catch (const Exception& e) {
+    const QString message = e.Message();
+    reason = PostFailureReason(&message, &e, nullptr);
+  }
+  EXPECT_TRUE(reason.startsWith(QStringLiteral("Связь с сервером потеряна при записи: объект \"Опора 7\" мог быть сохранён")))
+      << reason.toStdString();
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект WHERE Наименование = 'Опора 7'")), 1);
+  EXPECT_TRUE(connectTo(testing::AdoConnectionString()));
+}
+
+// The move into the trash can ("Удалить объект...") takes one statement
+// per step: the chain with the object's depth, the locks (which read the
+// rows as held), the close-up of the old owner's numbers, the new number,
+// and the history, the row and its audit row together; every record of the
+// move is there.
+TEST_F(SeveralUsersTest, AMoveToTheTrashCanTakesAStatementPerStepAndKeepsEveryRecord) {
+  BuildNetwork();
+  QList<int> supports;
+  const int line = LineWithSupports(QStringLiteral("ВЛ-в-корзину"), 4, &supports);
+  const int audit = Scalar(QStringLiteral("SELECT count(*) FROM Архив_изменений WHERE Таблица = 'Объект' AND "
+                                          "Код_записи = %1")
+                               .arg(supports[1]));
+  TSimplePowerObject support(supports[1]);
+  support.SetOwnerID(TrashCan);
+  QStringList statements;
+  DBWorkModule->ADOConnection()->OnStatement = [&](const QString& Sql) { statements << Sql; };
+  support.Post();
+  DBWorkModule->ADOConnection()->OnStatement = nullptr;
+  // BEGIN and COMMIT with them.
+  EXPECT_LE(statements.size(), 7) << statements.join(u'\n').toStdString();
+  EXPECT_EQ(Owner(supports[1]), TrashCan);
+  EXPECT_EQ(Numbers(line), QStringLiteral("0:Опора 0 1:Опора 2 2:Опора 3"));
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM История_изменения_владельца WHERE Код_объекта = %1 AND "
+                                  "Код_бывшего_владельца = %2")
+                       .arg(supports[1])
+                       .arg(line)),
+            1);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Архив_изменений WHERE Таблица = 'Объект' AND Код_записи = %1")
+                       .arg(supports[1])),
+            audit + 1);
+  EXPECT_EQ(support.Number(), Scalar(QStringLiteral("SELECT Порядковый_номер FROM Объект WHERE Код_объекта = %1")
+                                         .arg(supports[1])));
+  const QStringList broken = testing::BrokenTreeInvariants(testing::Database());
+  EXPECT_TRUE(broken.isEmpty()) << broken.join(u'\n').toStdString();
+}
+
+// A move into the trash can whose commit's answer is lost: the user is
+// told it may be stored, and the same command again is not refused as
+// another user's move: its own audit row is found, and nothing is moved or
+// closed up twice.
+TEST_F(SeveralUsersTest, AMoveToTheTrashCanWhoseCommitAnswerIsLostIsNotRefusedWhenRepeated) {
+  BuildNetwork();
+  QList<int> supports;
+  const int line = LineWithSupports(QStringLiteral("ВЛ-потеря"), 3, &supports);
+  testing::TPgProxy proxy;
+  auto connectTo = [&](const QString& ConnectionString) {
+    DBWorkModule->ADOConnection()->SetConnected(false);
+    Info->SetDBConnectionString(ConnectionString);
+    return TryConnectDatabase();
+  };
+  ASSERT_TRUE(connectTo(proxy.ConnectionString()));
+  TSimplePowerObject support(supports[0]);
+  support.SetOwnerID(TrashCan);
+  proxy.LoseNextCommitReply();
+  QString told;
+  try {
+    support.Post();
+  } catch (const Exception& e) {
+    told = e.Message();
+  }
+  ASSERT_EQ(proxy.LostReplies(), 1);
+  EXPECT_TRUE(told.contains(QStringLiteral("мог быть сохранён"))) << told.toStdString();
+  ASSERT_EQ(Owner(supports[0]), TrashCan);
+  // As the catalogue does: the owner shown again, then the command repeated.
+  support.SetOwnerID(line);
+  support.SetOwnerID(TrashCan);
+  try {
+    support.Post();
+  } catch (const Exception& e) {
+    ADD_FAILURE() << "repeating the move was refused: " << e.Message().toStdString();
+  }
+  EXPECT_EQ(Owner(supports[0]), TrashCan);
+  EXPECT_EQ(support.OwnerID(), TrashCan);
+  EXPECT_EQ(Numbers(line), QStringLiteral("0:Опора 1 1:Опора 2"));
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM История_изменения_владельца WHERE Код_объекта = %1")
+                       .arg(supports[0])),
+            1);
+  EXPECT_TRUE(connectTo(testing::AdoConnectionString()));
+}
+
 // A move into the trash can and a card's rename whose COMMIT never reached
 // the server (the link broke just before it): each user is told it may be
 // stored, nothing is; the same command again does the move (or the rename)
