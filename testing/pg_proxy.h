@@ -79,6 +79,18 @@ class TPgProxy {
     std::lock_guard<std::mutex> lock(FMutex);
     FAfterReply = std::move(AfterReply);
     FPassRest = PassRest;
+    FRollBack = false;
+    FArmed = true;
+  }
+  // The next COMMIT a client sends does not reach the server: the proxy
+  // sends ROLLBACK in its place, drops the reply and cuts the link, as a link
+  // that breaks just before the commit does (nothing of the transaction is
+  // stored, and the client cannot tell).
+  void LoseNextCommit() {
+    std::lock_guard<std::mutex> lock(FMutex);
+    FAfterReply = {};
+    FPassRest = false;
+    FRollBack = true;
     FArmed = true;
   }
   // How many commit replies were lost so far.
@@ -138,36 +150,48 @@ class TPgProxy {
     FSessions.push_back(std::move(s));
   }
 
-  // The client's bytes go on at once; their framing is read on the side.
+  // The client's bytes go on by whole messages, so that a COMMIT can be
+  // put back by a ROLLBACK before the server sees it.
   bool FromClient(TSession& S) {
     char buffer[65536];
     const ssize_t n = ::recv(S.Client, buffer, sizeof buffer, 0);
-    if (n <= 0 || !SendAll(S.Server, buffer, n)) return false;
+    if (n <= 0) return false;
     S.FromClient.append(buffer, n);
     for (;;) {
+      qsizetype size = 0;
       if (!S.ClientStarted) {
         if (S.FromClient.size() < 8) break;
-        const quint32 length = Int32(S.FromClient, 0);
-        if (S.FromClient.size() < qsizetype(length)) break;
+        size = qsizetype(Int32(S.FromClient, 0));
+        if (size < 8 || S.FromClient.size() < size) break;
         const quint32 code = Int32(S.FromClient, 4);
         if (code == 80877103u || code == 80877104u)
           ++S.ServerUntyped;
         else
           S.ClientStarted = true;
-        S.FromClient.remove(0, length);
-        continue;
-      }
-      if (S.FromClient.size() < 5) break;
-      const qsizetype size = 1 + qsizetype(Int32(S.FromClient, 1));
-      if (S.FromClient.size() < size) break;
-      if (S.FromClient[0] == 'Q') {
-        const QByteArray text = S.FromClient.mid(5, size - 6).trimmed().toUpper();
-        std::lock_guard<std::mutex> lock(FMutex);
-        if (FArmed && text.startsWith("COMMIT")) {
-          FArmed = false;
-          S.State = TSession::HoldingReply;
+      } else {
+        if (S.FromClient.size() < 5) break;
+        size = 1 + qsizetype(Int32(S.FromClient, 1));
+        if (S.FromClient.size() < size) break;
+        if (S.FromClient[0] == 'Q') {
+          const QByteArray text = S.FromClient.mid(5, size - 6).trimmed().toUpper();
+          std::lock_guard<std::mutex> lock(FMutex);
+          if (FArmed && text.startsWith("COMMIT")) {
+            FArmed = false;
+            S.State = TSession::HoldingReply;
+            if (FRollBack) {
+              FRollBack = false;
+              const QByteArray rollback("ROLLBACK");
+              QByteArray message(1, 'Q');
+              const quint32 length = htonl(quint32(4 + rollback.size() + 1));
+              message.append(reinterpret_cast<const char*>(&length), 4).append(rollback).append('\0');
+              if (!SendAll(S.Server, message.constData(), message.size())) return false;
+              S.FromClient.remove(0, size);
+              continue;
+            }
+          }
         }
       }
+      if (!SendAll(S.Server, S.FromClient.constData(), size)) return false;
       S.FromClient.remove(0, size);
     }
     return true;
@@ -245,7 +269,7 @@ class TPgProxy {
   std::atomic<bool> FStop{false};
   std::atomic<int> FLost{0};
   std::mutex FMutex;
-  bool FArmed = false, FPassRest = false;
+  bool FArmed = false, FPassRest = false, FRollBack = false;
   std::function<void(int)> FAfterReply;
   std::vector<std::unique_ptr<TSession>> FSessions;
   std::thread FThread;

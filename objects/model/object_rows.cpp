@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 
 #include "core/log/log.h"
@@ -88,6 +89,19 @@ QHash<int32_t, TLockedRow> LockObjectRowsInOrder(const QList<int32_t>& Keys, boo
   return rows;
 }
 }  // namespace
+
+void LockObjectRowsByDepth(QList<std::pair<int32_t, int32_t>> Rows) {
+  std::sort(Rows.begin(), Rows.end());
+  QList<int32_t> order;
+  QSet<int32_t> seen;
+  for (const auto& row : Rows)
+    if (row.second > 0 && !seen.contains(row.second)) {
+      seen.insert(row.second);
+      order << row.second;
+    }
+  bool read = false;
+  LockObjectRowsInOrder(order, read);
+}
 
 TMovedRow LockMoveRows(int32_t ObjectID, int32_t OldOwnerID, int32_t NewOwnerID, const QString& Name) {
   struct TLink {

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 #include <cstdint>
+#include <utility>
 
 #include "db/dialect/dialect.h"
 #include "db/types/type_library.h"
@@ -50,6 +51,9 @@ struct TMovedRow {
   QString GUID;
 };
 TMovedRow LockMoveRows(int32_t ObjectID, int32_t OldOwnerID, int32_t NewOwnerID, const QString& Name);
+// Locks the rows (depth below the root, key) in the order a move and a
+// delete take theirs: by depth, then by key, each once.
+void LockObjectRowsByDepth(QList<std::pair<int32_t, int32_t>> Rows);
 // The siblings numbered after Number under the owner left behind move up by
 // one: those of the same type when the owner shows that type as a folder
 // (also when the pair is not described), else those of its non-folder

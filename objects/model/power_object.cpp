@@ -688,6 +688,22 @@ void TPowerObject::PostCommonRow() {
         QStringLiteral("Объект-владелец удалён другим пользователем: объект \"%1\" не записан").arg(FName));
   }
   if (FOwnerUnread && owner.Read) TakeOwnerRow(owner.Found, owner.Name, owner.TypeID);
+  // A number of ten digits or more is refused: the next child's number is
+  // the highest one plus one, and a number near the integer's limit would
+  // make every later save under this owner fail; up to nine digits leave
+  // more new children than any owner has.
+  constexpr int32_t kLargestOwnNumber = 999'999'999;
+  if (renumbering && FNumber > kLargestOwnNumber) {
+    LogMessage(QStringLiteral("TPowerObject.Post: порядковый номер %1 объекта (ID=%2) больше %3")
+                   .arg(FNumber)
+                   .arg(FID)
+                   .arg(kLargestOwnNumber),
+               lpMain);
+    throw Exception(QStringLiteral("Порядковый номер %1 больше наибольшего возможного (%2): объект \"%3\" не записан")
+                        .arg(FNumber)
+                        .arg(kLargestOwnNumber)
+                        .arg(FName));
+  }
   bool audited = false;
   if (!isNew) RequireObjectRow(FID);
   {

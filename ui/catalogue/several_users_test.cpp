@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include <functional>
+#include <limits>
 #include <utility>
 
 #include "db/module/work_module.h"
@@ -97,8 +98,10 @@ TAVEX_USER_CLIENT(AddSupports) {
 // does, waits for the others and saves.
 TAVEX_USER_CLIENT(NumberEach) {
   const QStringList ids = Client.Argument(QStringLiteral("ids")).split(u',');
+  // One number for all, or one each.
+  const QStringList numbers = Client.Argument(QStringLiteral("numbers")).split(u',', Qt::SkipEmptyParts);
   ComPtr<IPowerObject> o = Client.Info().ObjectByID(ids.value(Client.Index()).toInt());
-  o->SetNumber(Client.Argument(QStringLiteral("number")).toInt());
+  o->SetNumber(numbers.value(Client.Index(), Client.Argument(QStringLiteral("number"))).toInt());
   Client.Barrier();
   Client.Outcome([&] {
     o->Post();
@@ -500,6 +503,127 @@ TEST_F(SeveralUsersTest, TwoUsersNumberingSiblingsAtOnceLeaveNoTwoOnOneNumber) {
   EXPECT_EQ(Numbers(line), QString(before).replace(QStringLiteral("0:Опора 0 "), QStringLiteral("0:Опора 0 (2) ")));
 }
 
+// Two users at once swap two supports the other way round (the first to 2,
+// the second to 1): whichever saves first swaps both, the other's copy is
+// then refused as changed (its card offers to read it again), and the two
+// end on distinct numbers, each with an audit row.
+TEST_F(SeveralUsersTest, TwoUsersSwappingTwoSiblingsAtOnceEndWithDistinctNumbersAndOneRefused) {
+  BuildNetwork();
+  QList<int> supports;
+  const int line = LineWithSupports(QStringLiteral("ВЛ-обмен"), 4, &supports);
+  const auto audits = [&](int Id) {
+    return Scalar(QStringLiteral("SELECT count(*) FROM Архив_изменений WHERE Таблица = 'Объект' AND Код_записи = %1").arg(Id));
+  };
+  const int before1 = audits(supports[1]), before2 = audits(supports[2]);
+  testing::TSeveralUsers users(QStringLiteral("NumberEach"), 2);
+  users.Argument(QStringLiteral("ids"), QStringLiteral("%1,%2").arg(supports[1]).arg(supports[2]))
+      .Argument(QStringLiteral("numbers"), QStringLiteral("2,1"));
+  const std::vector<testing::TUserOutcome> out = users.Run();
+  EXPECT_EQ(testing::CountOutcomes(out, testing::TUserOutcome::Saved), 1) << testing::DescribeOutcomes(out);
+  EXPECT_EQ(testing::CountOutcomes(out, testing::TUserOutcome::Refused), 1) << testing::DescribeOutcomes(out);
+  EXPECT_EQ(Numbers(line), QStringLiteral("0:Опора 0 1:Опора 2 2:Опора 1 3:Опора 3"));
+  EXPECT_GT(audits(supports[1]), before1);
+  EXPECT_GT(audits(supports[2]), before2);
+  const QStringList broken = testing::BrokenTreeInvariants(testing::Database());
+  EXPECT_TRUE(broken.isEmpty()) << broken.join(u'\n').toStdString();
+}
+
+// A number set on a support that another user moves to another line
+// meanwhile: the save is refused as changed, and neither line's numbers
+// are touched by it. A number and a move in one save: the move's number
+// among the new owner's children, the old owner's closed up.
+TEST_F(SeveralUsersTest, ANumberSetOnASupportAnotherUserMovedIsRefusedAndANumberWithAMoveIsTheMoves) {
+  BuildNetwork();
+  QList<int> supports, others;
+  const int line = LineWithSupports(QStringLiteral("ВЛ-откуда"), 4, &supports);
+  const int other = LineWithSupports(QStringLiteral("ВЛ-куда"), 2, &others);
+  ComPtr<IPowerObject> card = Info->ObjectByID(supports[1]);
+  ASSERT_TRUE(card);
+  card->SetNumber(3);
+  const testing::TUserOutcome moved = OtherUserSaves(supports[1], QStringLiteral("owner"), QString::number(other));
+  ASSERT_EQ(moved.Kind, testing::TUserOutcome::Saved) << moved.Message.toStdString();
+  EXPECT_THROW(card->Post(), EPowerObjectChanged);
+  EXPECT_EQ(Owner(supports[1]), other);
+  EXPECT_EQ(Numbers(line), QStringLiteral("0:Опора 0 1:Опора 2 2:Опора 3"));
+  EXPECT_EQ(Numbers(other), QStringLiteral("0:Опора 0 1:Опора 1 2:Опора 1"));
+
+  ComPtr<IPowerObject> both = Info->ObjectByID(supports[2]);
+  ASSERT_TRUE(both);
+  both->SetNumber(0);
+  both->SetOwnerID(other);
+  EXPECT_NO_THROW(both->Post());
+  EXPECT_EQ(Numbers(line), QStringLiteral("0:Опора 0 1:Опора 3"));
+  EXPECT_EQ(Numbers(other), QStringLiteral("0:Опора 0 1:Опора 1 2:Опора 1 3:Опора 2"));
+  EXPECT_EQ(both->Number(), 3);
+  const QStringList broken = testing::BrokenTreeInvariants(testing::Database());
+  EXPECT_TRUE(broken.isEmpty()) << broken.join(u'\n').toStdString();
+}
+
+// A consumer numbers its meters, motors and the like in one list, and a
+// consumer nested in it in a list of its own: a number set on a meter is
+// given up by the child of the meters' list that held it, whatever its
+// type, and never by the nested consumer of the other list.
+TEST_F(SeveralUsersTest, ANumberSetInAConsumersSharedListSwapsWithinThatListOnly) {
+  BuildNetwork();
+  const int consumer = Row(1001, Net, QStringLiteral("ЭПУ"), 7);
+  const int meter = Row(90, consumer, QStringLiteral("Счётчик"), 0);
+  const int motor = Row(1004, consumer, QStringLiteral("Двигатель"), 1);
+  const int third = Row(60, consumer, QStringLiteral("Третий"), 2);
+  const int nested = Row(1001, consumer, QStringLiteral("ЭПУ вложенное"), 2);
+  Exec(QStringLiteral("INSERT INTO Оборудование (Код_оборудования) VALUES (%1)").arg(meter));
+  Exec(QStringLiteral("INSERT INTO Измерительный_прибор (Код_прибора) VALUES (%1)").arg(meter));
+  ComPtr<IPowerObject> card = Info->ObjectByID(meter);
+  ASSERT_TRUE(card);
+  ASSERT_EQ(card->Id(), meter);
+  card->SetNumber(2);
+  EXPECT_NO_THROW(card->Post());
+  const auto number = [&](int Id) {
+    return Scalar(QStringLiteral("SELECT Порядковый_номер FROM Объект WHERE Код_объекта = %1").arg(Id));
+  };
+  EXPECT_EQ(number(meter), 2);
+  EXPECT_EQ(number(third), 0);
+  EXPECT_EQ(number(motor), 1);
+  EXPECT_EQ(number(nested), 2);
+}
+
+// A number of ten digits (up to the integer's limit) is refused by the
+// save, the stored numbers as they were; nine digits are taken, and a new
+// sibling and a rename under the owner save afterwards (the next number is
+// never beyond the integer).
+TEST_F(SeveralUsersTest, ANumberOfTenDigitsIsRefusedAndLaterSavesUnderTheOwnerGoOn) {
+  BuildNetwork();
+  QList<int> supports;
+  const int line = LineWithSupports(QStringLiteral("ВЛ-предел"), 3, &supports);
+  const QString before = Numbers(line);
+  ComPtr<IPowerObject> card = Info->ObjectByID(supports[1]);
+  ASSERT_TRUE(card);
+  for (const int32_t number : {std::numeric_limits<int32_t>::max(), 1'000'000'000}) {
+    card->SetNumber(number);
+    QString message;
+    try {
+      card->Post();
+    } catch (const Exception& e) {
+      message = e.Message();
+    }
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Порядковый номер %1 больше наибольшего возможного (999999999)").arg(number)))
+        << number << ": " << message.toStdString();
+    EXPECT_EQ(Numbers(line), before);
+  }
+  card->SetNumber(999'999'999);
+  EXPECT_NO_THROW(card->Post());
+  EXPECT_EQ(Numbers(line), QStringLiteral("0:Опора 0 2:Опора 2 999999999:Опора 1"));
+  ComPtr<IPowerObject> added = Info->AddObject(ObjectKindNumber(potSupport));
+  added->SetOwnerID(line);
+  added->SetName(QStringLiteral("Опора 3"));
+  EXPECT_NO_THROW(added->Post());
+  EXPECT_EQ(added->Number(), 1'000'000'000);
+  ComPtr<IPowerObject> renamed = Info->ObjectByID(supports[2]);
+  renamed->SetName(QStringLiteral("Опора 2 (2)"));
+  EXPECT_NO_THROW(renamed->Post());
+  const QStringList broken = testing::BrokenTreeInvariants(testing::Database());
+  EXPECT_TRUE(broken.isEmpty()) << broken.join(u'\n').toStdString();
+}
+
 // A card's save whose commit reached the server but whose answer was lost
 // with the link: the card says the object may be stored, not that nothing
 // was written.
@@ -607,6 +731,63 @@ TEST_F(SeveralUsersTest, AMoveToTheTrashCanWhoseCommitAnswerIsLostIsNotRefusedWh
                        .arg(supports[0])),
             1);
   EXPECT_TRUE(connectTo(testing::AdoConnectionString()));
+}
+
+// A move into the trash can and a card's rename whose COMMIT never reached
+// the server (the link broke just before it): each user is told it may be
+// stored, nothing is; the same command again does the move (or the rename)
+// once, with its records, and is not refused as another user's change.
+TEST_F(SeveralUsersTest, ASaveWhoseCommitNeverLandedIsDoneOnceWhenRepeated) {
+  BuildNetwork();
+  QList<int> supports;
+  const int line = LineWithSupports(QStringLiteral("ВЛ-не-дошло"), 3, &supports);
+  testing::TPgProxy proxy;
+  auto connectTo = [&](const QString& ConnectionString) {
+    DBWorkModule->ADOConnection()->SetConnected(false);
+    Info->SetDBConnectionString(ConnectionString);
+    return TryConnectDatabase();
+  };
+  ASSERT_TRUE(connectTo(proxy.ConnectionString()));
+  auto post = [](const std::function<void()>& Save) {
+    QString told;
+    try {
+      Save();
+    } catch (const Exception& e) {
+      told = e.Message();
+    }
+    return told;
+  };
+  TSimplePowerObject support(supports[0]);
+  support.SetOwnerID(TrashCan);
+  proxy.LoseNextCommit();
+  QString told = post([&] { support.Post(); });
+  ASSERT_EQ(proxy.LostReplies(), 1);
+  EXPECT_TRUE(told.contains(QStringLiteral("мог быть сохранён"))) << told.toStdString();
+  ASSERT_EQ(Owner(supports[0]), line);
+  EXPECT_EQ(Numbers(line), QStringLiteral("0:Опора 0 1:Опора 1 2:Опора 2"));
+  support.SetOwnerID(line);
+  support.SetOwnerID(TrashCan);
+  told = post([&] { support.Post(); });
+  EXPECT_TRUE(told.isEmpty()) << "repeating the move: " << told.toStdString();
+  EXPECT_EQ(Owner(supports[0]), TrashCan);
+  EXPECT_EQ(Numbers(line), QStringLiteral("0:Опора 1 1:Опора 2"));
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM История_изменения_владельца WHERE Код_объекта = %1")
+                       .arg(supports[0])),
+            1);
+
+  ComPtr<IPowerObject> card = Info->ObjectByID(supports[1]);
+  ASSERT_TRUE(card);
+  card->SetName(QStringLiteral("Опора 1 (2)"));
+  proxy.LoseNextCommit();
+  told = post([&] { card->Post(); });
+  ASSERT_EQ(proxy.LostReplies(), 2);
+  EXPECT_EQ(Name(supports[1]), QStringLiteral("Опора 1"));
+  told = post([&] { card->Post(); });
+  EXPECT_TRUE(told.isEmpty()) << "repeating the card's save: " << told.toStdString();
+  EXPECT_EQ(Name(supports[1]), QStringLiteral("Опора 1 (2)"));
+  EXPECT_TRUE(connectTo(testing::AdoConnectionString()));
+  const QStringList broken = testing::BrokenTreeInvariants(testing::Database());
+  EXPECT_TRUE(broken.isEmpty()) << broken.join(u'\n').toStdString();
 }
 
 // Every kind's save checks the version its copy read: another user saves

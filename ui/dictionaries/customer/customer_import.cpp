@@ -641,28 +641,47 @@ void TRun::WriteNesting(const QList<TNestingLink>& Links) {
   // its own descendant is refused, and each link written gets its owner
   // history and audit row.
   QList<int32_t> parents, consumers;
-  for (const TNestingLink& l : Links) {
-    if (!parents.contains(l.Parent)) parents << l.Parent;
-    if (!consumers.contains(l.Child)) consumers << l.Child;
+  {
+    QSet<int32_t> seenParents, seenConsumers;
+    for (const TNestingLink& l : Links) {
+      if (!seenParents.contains(l.Parent)) {
+        seenParents.insert(l.Parent);
+        parents << l.Parent;
+      }
+      if (!seenConsumers.contains(l.Child)) {
+        seenConsumers.insert(l.Child);
+        consumers << l.Child;
+      }
+    }
   }
   const bool postgres = ServerType() == kPostgreSQL;
   QHash<int32_t, int32_t> owners;  // as the chains read them
   QHash<int32_t, QString> names;
-  QList<int32_t> held;
+  // Each row read with its depth below the root: the rows are locked by
+  // depth, then by key, as a move and a delete take theirs, so that none of
+  // them waits for the import in a circle while the import waits for it.
+  QList<std::pair<int32_t, int32_t>> rows;  // depth, key
+  QSet<int32_t> held;
   auto readChains = [&] {
     owners.clear();
-    QList<int32_t> rows;
+    rows.clear();
+    QSet<int32_t> read;
+    const QString depth = QStringLiteral("(SELECT count(*) FROM ") + SQLDialect()->SQLFuncSchema +
+                          QStringLiteral("GetObjectParents(o.Код_объекта, 2147483646)) - 1");
     auto take = [&](const QString& Text, const QList<TSQLParameter>& Parameters) {
       TRowsQuery q;
       TQueryGuard close{q};
-      OpenRows(q, QStringLiteral("SELECT o.Код_объекта, o.Код_объекта_владельца, o.Наименование FROM Объект o WHERE ") + Text,
+      OpenRows(q,
+               QStringLiteral("SELECT o.Код_объекта, o.Код_объекта_владельца, o.Наименование, ") + depth +
+                   QStringLiteral(" FROM Объект o WHERE ") + Text,
                Parameters);
       for (q.First(); !q.Eof(); q.Next()) {
         const int32_t key = q.Fields(0).AsInteger();
-        if (rows.contains(key)) continue;
+        if (read.contains(key)) continue;
+        read.insert(key);
         owners.insert(key, q.Fields(1).IsNull() ? 0 : q.Fields(1).AsInteger());
         names.insert(key, q.Fields(2).AsString());
-        rows << key;
+        rows << std::pair{q.Fields(3).AsInteger(), key};
       }
     };
     if (postgres) {
@@ -670,7 +689,7 @@ void TRun::WriteNesting(const QList<TNestingLink>& Links) {
                           "LATERAL GetObjectParents(s.start, 2147483646) p) OR o.Код_объекта = ANY (CAST(:Consumers AS "
                           "integer[]))"),
            {{QStringLiteral("Parents"), KeyArray(parents)}, {QStringLiteral("Consumers"), KeyArray(consumers)}});
-      return rows;
+      return;
     }
     // Elsewhere a read per new owner's chain and one per consumer.
     for (const int32_t parent : parents)
@@ -679,14 +698,18 @@ void TRun::WriteNesting(const QList<TNestingLink>& Links) {
            {{QStringLiteral("Start"), parent}});
     for (const int32_t consumer : consumers)
       take(QStringLiteral("o.Код_объекта = :Consumer"), {{QStringLiteral("Consumer"), consumer}});
-    return rows;
   };
-  QList<int32_t> rows = readChains();
-  auto allHeld = [&] { return std::all_of(rows.begin(), rows.end(), [&](int32_t Key) { return held.contains(Key); }); };
+  readChains();
+  auto allHeld = [&] {
+    return std::all_of(rows.begin(), rows.end(), [&](const std::pair<int32_t, int32_t>& Row) {
+      return held.contains(Row.second);
+    });
+  };
   while (!allHeld()) {
-    held = rows;
-    LockObjectRows(held);
-    rows = readChains();
+    // Those held already stay held; the whole set goes in order again.
+    LockObjectRowsByDepth(rows);
+    for (const auto& row : rows) held.insert(row.second);
+    readChains();
   }
   // The links one after another, each seeing those before it.
   QList<int32_t> children, newOwners;

@@ -4,14 +4,23 @@
 #include "ui/dictionaries/customer/customer_import.h"
 
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <latch>
+#include <thread>
 
 #include "objects/rows/test_support.h"
 #include "platform/registry/registry.h"
 #include "platform/ui/scripted_answers.h"
 #include "testing/firebird_fixture.h"
 #include "testing/object_types_fixture.h"
+#include "testing/pg_fixture.h"
 #include "ui/dictionaries/customer/test_support_sales.h"
 #include "ui/dictionaries/customer/customer_sales_form.h"
 
@@ -37,6 +46,46 @@ INSERT INTO COUNTERS VALUES (501, 1001, 1, 'Второй', 'N2', NULL, NULL, NUL
 INSERT INTO POTREB VALUES (500, '2021-02-01', 20);
 INSERT INTO POTREB VALUES (500, '2021-01-01', 10);
 )";
+
+// Another user's session of the test database, opened and closed on the
+// calling thread.
+void AsOtherSession(const std::function<void(QSqlDatabase&)>& Work) {
+  static std::atomic<int> counter{0};
+  const QString name = QStringLiteral("customer_import_other_%1").arg(++counter);
+  {
+    const testing::PgServer& pg = testing::Postgres();
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+    db.setHostName(pg.SocketDir);
+    db.setPort(pg.Port);
+    db.setUserName(pg.User);
+    db.setDatabaseName(testing::SuiteDatabaseName());
+    EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
+    Work(db);
+    db.close();
+  }
+  QSqlDatabase::removeDatabase(name);
+}
+
+bool RunAs(QSqlDatabase& Db, const QString& Sql, QString* Error = nullptr) {
+  QSqlQuery q(Db);
+  const bool done = q.exec(Sql);
+  if (!done && Error) *Error = q.lastError().text();
+  return done;
+}
+
+// Waits until Count other sessions wait for a row lock, or Seconds pass.
+bool UntilSessionsWait(QSqlDatabase& Db, int Count, double Seconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(Seconds);
+  while (std::chrono::steady_clock::now() < end) {
+    QSqlQuery q(Db);
+    if (q.exec("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() AND wait_event_type = "
+               "'Lock' AND pid <> pg_backend_pid()") &&
+        q.next() && q.value(0).toInt() >= Count)
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
 
 class CustomerImportTest : public objtest::TObjectsTest {
  protected:
@@ -171,6 +220,69 @@ TEST_F(CustomerImportTest, NestingWritesTheMovesRecordsAndRefusesALinkThatWouldM
   EXPECT_EQ(Scalar("SELECT count(*) FROM Объект o JOIN Потребитель p ON p.Код_потребителя = o.Код_объекта WHERE "
                    "o.Код_объекта_владельца IS NOT NULL AND o.Порядковый_номер = 0"),
             1);
+}
+
+// The nesting holds its rows in the order a delete takes them (the owners
+// above first, then by key): a consumer's new owner lies under a consumer
+// made after both, and another user takes that top consumer and then the
+// new owner, as a delete of the top one does, while the import waits for a
+// third session on the consumer it nests. Neither waits for the other in a
+// circle: both go through, and the link is written.
+TEST_F(CustomerImportTest, NestingHoldsItsRowsInTheOrderADeleteTakesThemSoNeitherDeadlocks) {
+  TAVEX_REQUIRE_FIREBIRD();
+  TOstreliOrgObjectConvertFrm form;
+  form.Connect(testing::MakeFirebirdDatabase(QStringLiteral("lock_order"),
+                                             QString::fromUtf8(testing::kSalesTables) + QString::fromUtf8(kSource)));
+  {
+    ui::ScriptedAnswers answers;
+    answers.Answer(ui::mrYes).Answer(ui::mrOk);
+    ASSERT_TRUE(Import(form));
+  }
+  const int parent = Scalar("SELECT Код_потребителя FROM Потребитель WHERE ImportedIDs = '1000'");
+  const int child = Scalar("SELECT Код_потребителя FROM Потребитель WHERE ImportedIDs = '1001'");
+  const int top = objtest::ObjectRow(potConsumer, 0, QStringLiteral("Верхний"));
+  ASSERT_LT(parent, child);
+  ASSERT_LT(child, top);
+  Exec(QStringLiteral("UPDATE Объект SET Код_объекта_владельца = %1 WHERE Код_объекта = %2").arg(top).arg(parent));
+  Exec(QStringLiteral("UPDATE Объект SET Код_объекта_владельца = NULL WHERE Код_объекта = %1").arg(child));
+  std::latch holding(1);
+  QString otherError;
+  bool otherDone = false;
+  std::thread third([&] {
+    AsOtherSession([&](QSqlDatabase& db) {
+      EXPECT_TRUE(RunAs(db, "BEGIN"));
+      EXPECT_TRUE(RunAs(db, QStringLiteral("SELECT 1 FROM Объект WHERE Код_объекта = %1 FOR NO KEY UPDATE").arg(child)));
+      holding.count_down();
+      EXPECT_TRUE(UntilSessionsWait(db, 1, 20));  // the import waits
+      std::thread deleter([&] {
+        AsOtherSession([&](QSqlDatabase& other) {
+          RunAs(other, "SET lock_timeout = '10s'");
+          otherDone = RunAs(other, "BEGIN") &&
+                      RunAs(other, QStringLiteral("SELECT 1 FROM Объект WHERE Код_объекта = %1 FOR NO KEY UPDATE").arg(top),
+                            &otherError) &&
+                      RunAs(other, QStringLiteral("SELECT 1 FROM Объект WHERE Код_объекта = %1 FOR NO KEY UPDATE").arg(parent),
+                            &otherError) &&
+                      RunAs(other, "ROLLBACK", &otherError);
+        });
+      });
+      // The other user waits too when the import holds the new owner already.
+      UntilSessionsWait(db, 2, 1.5);
+      EXPECT_TRUE(RunAs(db, "COMMIT"));
+      deleter.join();
+    });
+  });
+  holding.wait();
+  QString failure;
+  bool imported = false;
+  {
+    ui::ScriptedAnswers answers;
+    answers.Answer(ui::mrYes).Answer(ui::mrOk);
+    imported = Import(form, &failure);
+  }
+  third.join();
+  EXPECT_TRUE(imported) << failure.toStdString();
+  EXPECT_TRUE(otherDone) << otherError.toStdString();
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT Код_объекта_владельца FROM Объект WHERE Код_объекта = %1").arg(child)), parent);
 }
 
 TEST_F(CustomerImportTest, ARefusedCheckOrAFailedStatementLeavesTheDatabaseAsItWas) {
