@@ -1241,6 +1241,10 @@ for version in sys.argv[2:]:
                                                          'xscale': 0.8})
     msp.add_blockref('RAISED', (0, -40, 0), dxfattribs={'layer': 'heights_in_tilted', 'extrusion': (2, 1, 1.5),
                                                         'rotation': -25, 'zscale': 1.5})
+    # Upright (a wall's plane, seen edge-on from above): its block's X and
+    # Y drawn onto a line, its heights across it.
+    msp.add_blockref('RAISED', (0, 40, 0), dxfattribs={'layer': 'insert_upright', 'extrusion': (0, -1, 0),
+                                                       'rotation': 20, 'zscale': 1.5})
     if version != 'R12':
         def hatch(layer, loops):
             h = msp.add_hatch(dxfattribs={'layer': layer})
@@ -1314,7 +1318,7 @@ TEST(DxfReader, TiltedInsertsAndHatchEdgesAgainstTheirLoopAsEzdxfDrawsThem) {
     const std::unique_ptr<TDwgDatabase> back = ReadDxfFile(written);
     ASSERT_NE(back, nullptr);
     const QJsonObject shapes = drawing[QStringLiteral("shapes")].toObject();
-    EXPECT_EQ(shapes.size(), version == QLatin1String("R12") ? 7 : 12);
+    EXPECT_EQ(shapes.size(), version == QLatin1String("R12") ? 8 : 13);
     for (auto it = shapes.begin(); it != shapes.end(); ++it) {
       SCOPED_TRACE(it.key().toStdString());
       const std::vector<TPath> peer = PeerPaths(it.value());
