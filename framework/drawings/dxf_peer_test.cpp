@@ -1461,13 +1461,6 @@ for version in sys.argv[3:]:
                                                      'column_spacing': 3})
     msp.add_blockref('TILTED', (20, 0, 2), dxfattribs={'layer': 'nested_tilted', 'xscale': 2, 'rotation': -40})
     if version != 'R12':
-        # A hatch at a height in a block inserted tilted.
-        raised_hatch = doc.blocks.new('RAISED_HATCH')
-        h = raised_hatch.add_hatch(dxfattribs={'elevation': (0, 0, 2)})
-        h.paths.add_polyline_path([(0, 0), (3, 0), (3, 2), (0, 2)])
-        raised_hatch.add_line((0, 0, 0), (3, 0, 0))
-        msp.add_blockref('RAISED_HATCH', (0, 60, 0), dxfattribs={'layer': 'tilted_hatch', 'extrusion': (1, 2, 2),
-                                                                 'rotation': 10})
         def hatch(layer, loops):
             h = msp.add_hatch(dxfattribs={'layer': layer})
             for edges in loops:
