@@ -1055,6 +1055,39 @@ bool DrawnStretch(const QTransform& m, double& Stretch) {
          along / across < 1e6;
 }
 
+// A block on a plane seen edge-on (a wall's, upright in the drawing) is drawn
+// onto a line, its heights across it: its X and Y kept apart by a sliver no
+// pixel shows, so that the map stays invertible, and drawn with pens of a
+// pixel (one of its units would be a sliver too). Not for an insert whose
+// own scales squeeze it (left out as a flat one is).
+// Whether a map takes the block's X and Y onto one line (or all but).
+bool Flattened(const QTransform& m) {
+  const double det = m.m11() * m.m22() - m.m12() * m.m21();
+  return std::abs(det) <= 1e-9 * std::hypot(m.m11(), m.m12()) * std::hypot(m.m21(), m.m22());
+}
+
+bool EdgeOn(const TDwgEntity& E, const QTransform& Inner, QTransform& Drawn, double& Stretch) {
+  const double sx = std::abs(E.Scales.X), sy = std::abs(E.Scales.Y);
+  if (!(sx > 0 && sy > 0 && std::isfinite(sx) && std::isfinite(sy) && sx / sy < 1e6 && sy / sx < 1e6)) return false;
+  const double across = std::hypot(Inner.m11(), Inner.m12()), along = std::hypot(Inner.m21(), Inner.m22());
+  const double wide = std::max(across, along);
+  if (!(wide > 0 && std::isfinite(wide) && std::isfinite(Inner.dx()) && std::isfinite(Inner.dy()))) return false;
+  const double det = Inner.m11() * Inner.m22() - Inner.m12() * Inner.m21();
+  const double sliver = (det < 0 ? -1 : 1) * wide * 1e-7;
+  if (across >= along) {
+    // The normal of the block's X on the device, the sliver its Y gains.
+    const double nx = -Inner.m12() / across, ny = Inner.m11() / across;
+    Drawn = QTransform(Inner.m11(), Inner.m12(), Inner.m21() + nx * sliver, Inner.m22() + ny * sliver, Inner.dx(),
+                       Inner.dy());
+  } else {
+    const double nx = Inner.m22() / along, ny = -Inner.m21() / along;
+    Drawn = QTransform(Inner.m11() + nx * sliver, Inner.m12() + ny * sliver, Inner.m21(), Inner.m22(), Inner.dx(),
+                       Inner.dy());
+  }
+  Stretch = wide;
+  return true;
+}
+
 // An insert on a tilted plane, or any insert under one: each copy of its
 // block by the map in space of the inserts down to it, of which the
 // painter's transformation is the part that takes the block's X and Y to
@@ -1078,11 +1111,17 @@ void RenderInsertInSpace(const TRenderContext& C, const TDwgEntity& E, const TDw
           projective ? QTransform(m.M[0][0], m.M[1][0], m.M[0][1], m.M[1][1], m.M[0][3], m.M[1][3]) * outer
                      : QTransform(x(0), y(0), x(1), y(1), x(3) + outer.dx(), y(3) + outer.dy());
       double stretch = 1;
-      if (!DrawnStretch(inner, stretch)) continue;
-      P.setWorldTransform(inner);
+      bool cosmetic = C.Cosmetic;
+      QTransform drawn = inner;
+      const bool drawable = DrawnStretch(inner, stretch);
+      if (!drawable || (!projective && Flattened(inner))) {
+        if (projective || !EdgeOn(E, inner, drawn, stretch)) continue;
+        cosmetic = true;
+      }
+      P.setWorldTransform(drawn);
       const QPointF lift(x(2), y(2));
       const bool lifted = !projective && (lift.x() != 0 || lift.y() != 0);
-      RenderBlock(TRenderContext{C.Db, P, C.Depth + 1, 1 / stretch, Work, C.Scratch, C.Cosmetic, lift, lifted}, B);
+      RenderBlock(TRenderContext{C.Db, P, C.Depth + 1, 1 / stretch, Work, C.Scratch, cosmetic, lift, lifted}, B);
     }
   Work.LeaveInsert();
   P.setWorldTransform(outer);

@@ -1241,7 +1241,18 @@ for version in sys.argv[2:]:
                                                          'xscale': 0.8})
     msp.add_blockref('RAISED', (0, -40, 0), dxfattribs={'layer': 'heights_in_tilted', 'extrusion': (2, 1, 1.5),
                                                         'rotation': -25, 'zscale': 1.5})
+    # Upright (a wall's plane, seen edge-on from above): its block's X and
+    # Y drawn onto a line, its heights across it.
+    msp.add_blockref('RAISED', (0, 40, 0), dxfattribs={'layer': 'insert_upright', 'extrusion': (0, -1, 0),
+                                                       'rotation': 20, 'zscale': 1.5})
     if version != 'R12':
+        # A hatch at a height in a block inserted tilted.
+        raised_hatch = doc.blocks.new('RAISED_HATCH')
+        h = raised_hatch.add_hatch(dxfattribs={'elevation': (0, 0, 2)})
+        h.paths.add_polyline_path([(0, 0), (3, 0), (3, 2), (0, 2)])
+        raised_hatch.add_line((0, 0, 0), (3, 0, 0))
+        msp.add_blockref('RAISED_HATCH', (0, 60, 0), dxfattribs={'layer': 'tilted_hatch', 'extrusion': (1, 2, 2),
+                                                                 'rotation': 10})
         def hatch(layer, loops):
             h = msp.add_hatch(dxfattribs={'layer': layer})
             for edges in loops:
@@ -1314,13 +1325,15 @@ TEST(DxfReader, TiltedInsertsAndHatchEdgesAgainstTheirLoopAsEzdxfDrawsThem) {
     const std::unique_ptr<TDwgDatabase> back = ReadDxfFile(written);
     ASSERT_NE(back, nullptr);
     const QJsonObject shapes = drawing[QStringLiteral("shapes")].toObject();
-    EXPECT_EQ(shapes.size(), version == QLatin1String("R12") ? 7 : 12);
+    EXPECT_EQ(shapes.size(), version == QLatin1String("R12") ? 8 : 14);
     for (auto it = shapes.begin(); it != shapes.end(); ++it) {
       SCOPED_TRACE(it.key().toStdString());
       const std::vector<TPath> peer = PeerPaths(it.value());
       const bool hatch = it.key().startsWith(QLatin1String("hatch"));
       for (const TDwgDatabase* read : {db.get(), back.get()}) {
-        if (hatch && read == back.get()) continue;  // the writer's hatches are its own test's
+        // The writer's hatches are its own test's (it writes them flat, their
+        // heights left out).
+        if ((hatch || it.key() == QLatin1String("tilted_hatch")) && read == back.get()) continue;
         std::vector<TPath> ours;
         for (int32_t i = 0; i < read->ModelSpace().Count(); ++i)
           if (const TDwgEntity& e = read->ModelSpace().Item(i); e.Layer() == it.key())

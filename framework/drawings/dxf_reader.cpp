@@ -513,8 +513,14 @@ class TReader : public DL_CreationAdapter {
       FHatch->Loops = std::move(scan.Loops);
       if (!d.solid) FHatch->PatternLines = std::move(scan.Pattern);
     }
-    if (const TOcs ocs = Ocs(); !ocs.Plain) {
-      const double elevation = Finite(getExtrusion()->getElevation()) ? getExtrusion()->getElevation() : 0;
+    const double elevation = Finite(getExtrusion()->getElevation()) ? getExtrusion()->getElevation() : 0;
+    if (const TOcs ocs = Ocs(); ocs.Plain) {
+      // At its height all the same (a block's heights count under a tilted
+      // insert).
+      if (elevation != 0)
+        for (auto& loop : FHatch->Loops)
+          for (TDoublePoint3D& p : loop) p.Z = elevation;
+    } else {
       for (auto& loop : FHatch->Loops)
         for (TDoublePoint3D& p : loop) p = ocs.ToWcs(TDoublePoint3D{p.X, p.Y, elevation});
       for (TDwgPatternLine& line : FHatch->PatternLines) {
