@@ -48,6 +48,7 @@
 #include "db/module/work_module.h"
 #include "host/model/application.h"
 #include "objects/model/power_object.h"
+#include "platform/data/connection.h"
 #include "platform/system/exception.h"
 #include "platform/ui/scripted_answers.h"
 #include "plugin/core/power_info_system.h"
@@ -320,6 +321,14 @@ class TSeveralUsers {
   std::vector<std::unique_ptr<QProcess>> FProcesses;
   std::vector<TState> FStates;
 };
+
+// Drops the test's own connection and opens it again on ConnectionString
+// (a proxy's, or the database's to go back); true when it is open.
+inline bool Reconnect(TPowerInfoSystem& Info, const QString& ConnectionString) {
+  DBWorkModule->ADOConnection()->SetConnected(false);
+  Info.SetDBConnectionString(ConnectionString);
+  return TryConnectDatabase();
+}
 
 // How many of Outcomes are of Kind.
 inline int CountOutcomes(const std::vector<TUserOutcome>& Outcomes, TUserOutcome::TKind Kind) {

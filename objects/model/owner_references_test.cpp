@@ -25,6 +25,7 @@
 #include "objects/model/test_support.h"
 #include "platform/automation/factory.h"
 #include "platform/system/exception.h"
+#include "testing/other_session.h"
 #include "testing/pg_fixture.h"
 
 namespace tavex {
@@ -41,31 +42,9 @@ class TOwnerInfoSystem : public objtest::TKindInfoSystem {
   ComPtr<TPowerObject> MakeKind(PowerObjectTypesConstants) override { return MakeComObject<TOwnerKindObject>(); }
 };
 
-// User B: a connection of its own, opened and closed in the thread that
-// runs Work.
-void AsUserB(const std::function<void(QSqlDatabase&)>& Work) {
-  static std::atomic<int> counter{0};
-  const QString name = QStringLiteral("owner_references_b_%1").arg(++counter);
-  {
-    const testing::PgServer& pg = testing::Postgres();
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-    db.setHostName(pg.SocketDir);
-    db.setPort(pg.Port);
-    db.setUserName(pg.User);
-    db.setDatabaseName(testing::SuiteDatabaseName());
-    EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
-    Work(db);
-    db.close();
-  }
-  QSqlDatabase::removeDatabase(name);
-}
-
-bool RunAs(QSqlDatabase& Db, const QString& Sql, QString* Error = nullptr) {
-  QSqlQuery q(Db);
-  const bool done = q.exec(Sql);
-  if (!done && Error) *Error = q.lastError().text();
-  return done;
-}
+// User B: a connection of its own.
+const auto& AsUserB = testing::AsOtherSession;
+using testing::RunAs;
 
 // Waits until another session of the database waits for a row lock.
 void UntilASessionWaits(QSqlDatabase& Db) {

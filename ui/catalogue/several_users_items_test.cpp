@@ -5,6 +5,9 @@
 // dictionary record another user deleted meanwhile.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "db/types/type_codes.h"
 #include "objects/rows/rows.h"
 #include "objects/typelib/cells_interfaces.h"
@@ -256,6 +259,56 @@ class SeveralUsersItemsTest : public catalogue_test::TCatalogueTest {
                       .arg(Key));
   }
   static QStringList Broken() { return testing::BrokenTreeInvariants(testing::Database()); }
+  // A new fitting and insulator of Support and a new bus of the section:
+  // each item's table, what a lost answer of its save tells, the column its
+  // Edit sets. Pack holds the insulation pack the first two belong to.
+  struct TFittingItem {
+    const char* Table;
+    const char* Told;
+    const char* Column;
+    std::function<void()> Post;
+    std::function<void(int)> Edit;
+  };
+  struct TFittingItems {
+    ComPtr<IPowerInsulationPack> Pack;
+    std::vector<TFittingItem> Items;
+  };
+  TFittingItems NewFittingItems(const ComPtr<IPowerObject>& Support) {
+    ComPtr<IPowerInsulationPack> pack = Support.As<IPowerSupport>()->Insulators();
+    ComPtr<IPowerArmature> armature = pack->AddArmature();
+    ComPtr<IPowerInsulator> insulator = pack->AddInsulator();
+    ComPtr<IPowerBus> bus = Info->ObjectByID(Section).As<IPowerSection>()->Buses()->AddBus();
+    return {pack,
+            {{"Арматура", "арматура могла быть сохранена", "Количество", [armature] { armature->Post(); },
+              [armature](int v) { armature->SetQuantity(v); }},
+             {"Изолятор", "изолятор мог быть сохранён", "Количество", [insulator] { insulator->Post(); },
+              [insulator](int v) { insulator->SetQuantity(v); }},
+             {"Шина", "шина могла быть сохранена", "Длина", [bus] { bus->Post(); },
+              [bus](int v) { bus->SetLength(v); }}}};
+  }
+  // Post's save whose COMMIT answer the proxy loses: the user is told Told,
+  // Count finds the row stored once, and saving again is not refused and
+  // stores no second row.
+  void SaveWithItsAnswerLost(testing::TPgProxy& Proxy, const std::function<void()>& Post, const char* Told,
+                             const QString& Count) {
+    const int lost = Proxy.LostReplies();
+    Proxy.LoseNextCommitReply();
+    QString told;
+    try {
+      Post();
+    } catch (const Exception& e) {
+      told = e.Message();
+    }
+    ASSERT_EQ(Proxy.LostReplies(), lost + 1);
+    EXPECT_TRUE(told.contains(QString::fromUtf8(Told))) << told.toStdString();
+    ASSERT_EQ(Scalar(Count), 1);
+    try {
+      Post();
+    } catch (const Exception& e) {
+      ADD_FAILURE() << "saving again was refused: " << e.Message().toStdString();
+    }
+    EXPECT_EQ(Scalar(Count), 1);
+  }
 };
 
 // A defect filled in on the card of a support another user then deletes is
@@ -510,12 +563,7 @@ TEST_F(SeveralUsersItemsTest, AnItemsSaveWhoseCommitAnswerIsLostSaysSoAndSavingA
   Exec(QStringLiteral("INSERT INTO Справочник_типов_измерений (Код_типа_измерения, Описание) VALUES (901, 'Замер')"));
   ComPtr<IPowerObject> support = Stored(potSupport, Line, QStringLiteral("Опора"));
   testing::TPgProxy proxy;
-  auto connectTo = [&](const QString& ConnectionString) {
-    DBWorkModule->ADOConnection()->SetConnected(false);
-    Info->SetDBConnectionString(ConnectionString);
-    return TryConnectDatabase();
-  };
-  ASSERT_TRUE(connectTo(proxy.ConnectionString()));
+  ASSERT_TRUE(testing::Reconnect(*Info, proxy.ConnectionString()));
   ComPtr<IPowerDefect> defect = support->AddDefect();
   defect->SetDefectTypeID(1);
   ComPtr<IPowerWork> work = support->AddWork();
@@ -547,29 +595,13 @@ TEST_F(SeveralUsersItemsTest, AnItemsSaveWhoseCommitAnswerIsLostSaysSoAndSavingA
     for (int round = 0; round < 2; ++round) {
       SCOPED_TRACE(round ? "stored" : "new");
       if (round) c.Edit();
-      const int lost = proxy.LostReplies();
-      proxy.LoseNextCommitReply();
-      QString told;
-      try {
-        c.Post();
-      } catch (const Exception& e) {
-        told = e.Message();
-      }
-      ASSERT_EQ(proxy.LostReplies(), lost + 1);
-      EXPECT_TRUE(told.contains(QString::fromUtf8(c.Told))) << told.toStdString();
-      ASSERT_EQ(Scalar(count), 1);
-      try {
-        c.Post();
-      } catch (const Exception& e) {
-        ADD_FAILURE() << "saving again was refused: " << e.Message().toStdString();
-      }
-      EXPECT_EQ(Scalar(count), 1);
+      ASSERT_NO_FATAL_FAILURE(SaveWithItsAnswerLost(proxy, c.Post, c.Told, count));
     }
     c.Edit();
     EXPECT_NO_THROW(c.Post());
     EXPECT_EQ(Scalar(count), 1);
   }
-  EXPECT_TRUE(connectTo(testing::AdoConnectionString()));
+  EXPECT_TRUE(testing::Reconnect(*Info, testing::AdoConnectionString()));
 }
 
 // Four users write one support's insulator list at the same moment: the
@@ -677,53 +709,16 @@ TEST_F(SeveralUsersItemsTest, ASubWorkOfAWorkDeletedMeanwhileIsRefusedInTheUsers
 TEST_F(SeveralUsersItemsTest, AFittingsSaveWhoseCommitAnswerIsLostSaysSoAndSavingAgainStoresItOnce) {
   ComPtr<IPowerObject> support = Stored(potSupport, Line, QStringLiteral("Опора"));
   testing::TPgProxy proxy;
-  auto connectTo = [&](const QString& ConnectionString) {
-    DBWorkModule->ADOConnection()->SetConnected(false);
-    Info->SetDBConnectionString(ConnectionString);
-    return TryConnectDatabase();
-  };
-  ASSERT_TRUE(connectTo(proxy.ConnectionString()));
-  ComPtr<IPowerInsulationPack> pack = support.As<IPowerSupport>()->Insulators();
-  ComPtr<IPowerArmature> armature = pack->AddArmature();
-  ComPtr<IPowerInsulator> insulator = pack->AddInsulator();
-  ComPtr<IPowerBus> bus = Info->ObjectByID(Section).As<IPowerSection>()->Buses()->AddBus();
-  struct TCase {
-    const char* Table;
-    const char* Told;
-    std::function<void()> Post;
-    std::function<void(int)> Edit;
-  };
-  const TCase cases[] = {
-      {"Арматура", "арматура могла быть сохранена", [&] { armature->Post(); },
-       [&](int v) { armature->SetQuantity(v); }},
-      {"Изолятор", "изолятор мог быть сохранён", [&] { insulator->Post(); },
-       [&](int v) { insulator->SetQuantity(v); }},
-      {"Шина", "шина могла быть сохранена", [&] { bus->Post(); }, [&](int v) { bus->SetLength(v); }},
-  };
+  ASSERT_TRUE(testing::Reconnect(*Info, proxy.ConnectionString()));
+  const TFittingItems items = NewFittingItems(support);
   int edit = 0;
-  for (const TCase& c : cases) {
+  for (const TFittingItem& c : items.Items) {
     SCOPED_TRACE(c.Table);
     const QString count = QStringLiteral("SELECT count(*) FROM %1").arg(QString::fromUtf8(c.Table));
     for (int round = 0; round < 2; ++round) {
       SCOPED_TRACE(round ? "stored" : "new");
       c.Edit(++edit);
-      const int lost = proxy.LostReplies();
-      proxy.LoseNextCommitReply();
-      QString told;
-      try {
-        c.Post();
-      } catch (const Exception& e) {
-        told = e.Message();
-      }
-      ASSERT_EQ(proxy.LostReplies(), lost + 1);
-      EXPECT_TRUE(told.contains(QString::fromUtf8(c.Told))) << told.toStdString();
-      ASSERT_EQ(Scalar(count), 1);
-      try {
-        c.Post();
-      } catch (const Exception& e) {
-        ADD_FAILURE() << "saving again was refused: " << e.Message().toStdString();
-      }
-      EXPECT_EQ(Scalar(count), 1);
+      ASSERT_NO_FATAL_FAILURE(SaveWithItsAnswerLost(proxy, c.Post, c.Told, count));
     }
     // Later saves go on as usual.
     c.Edit(++edit);
@@ -733,7 +728,7 @@ TEST_F(SeveralUsersItemsTest, AFittingsSaveWhoseCommitAnswerIsLostSaysSoAndSavin
   EXPECT_EQ(Text(QStringLiteral("SELECT (SELECT Количество FROM Арматура) || ' ' || (SELECT Количество FROM Изолятор) "
                                 "|| ' ' || (SELECT Длина FROM Шина)")),
             QStringLiteral("3 6 9"));
-  EXPECT_TRUE(connectTo(testing::AdoConnectionString()));
+  EXPECT_TRUE(testing::Reconnect(*Info, testing::AdoConnectionString()));
 }
 
 // A new fitting's, insulator's and bus's save whose COMMIT answer was lost,
@@ -742,28 +737,9 @@ TEST_F(SeveralUsersItemsTest, AFittingsSaveWhoseCommitAnswerIsLostSaysSoAndSavin
 TEST_F(SeveralUsersItemsTest, ANewItemStoredWithItsAnswerLostAndThenChangedByAnotherUserIsNotStoredTwice) {
   ComPtr<IPowerObject> support = Stored(potSupport, Line, QStringLiteral("Опора"));
   testing::TPgProxy proxy;
-  auto connectTo = [&](const QString& ConnectionString) {
-    DBWorkModule->ADOConnection()->SetConnected(false);
-    Info->SetDBConnectionString(ConnectionString);
-    return TryConnectDatabase();
-  };
-  ASSERT_TRUE(connectTo(proxy.ConnectionString()));
-  ComPtr<IPowerInsulationPack> pack = support.As<IPowerSupport>()->Insulators();
-  ComPtr<IPowerArmature> armature = pack->AddArmature();
-  ComPtr<IPowerInsulator> insulator = pack->AddInsulator();
-  ComPtr<IPowerBus> bus = Info->ObjectByID(Section).As<IPowerSection>()->Buses()->AddBus();
-  struct TCase {
-    const char* Table;
-    const char* Column;
-    std::function<void()> Post;
-    std::function<void(int)> Edit;
-  };
-  const TCase cases[] = {
-      {"Арматура", "Количество", [&] { armature->Post(); }, [&](int v) { armature->SetQuantity(v); }},
-      {"Изолятор", "Количество", [&] { insulator->Post(); }, [&](int v) { insulator->SetQuantity(v); }},
-      {"Шина", "Длина", [&] { bus->Post(); }, [&](int v) { bus->SetLength(v); }},
-  };
-  for (const TCase& c : cases) {
+  ASSERT_TRUE(testing::Reconnect(*Info, proxy.ConnectionString()));
+  const TFittingItems items = NewFittingItems(support);
+  for (const TFittingItem& c : items.Items) {
     SCOPED_TRACE(c.Table);
     const QString table = QString::fromUtf8(c.Table), column = QString::fromUtf8(c.Column);
     c.Edit(5);
@@ -786,7 +762,7 @@ TEST_F(SeveralUsersItemsTest, ANewItemStoredWithItsAnswerLostAndThenChangedByAno
     }
     EXPECT_EQ(Text(QStringLiteral("SELECT string_agg(%2::text, ' ') FROM %1").arg(table, column)), QStringLiteral("8"));
   }
-  EXPECT_TRUE(connectTo(testing::AdoConnectionString()));
+  EXPECT_TRUE(testing::Reconnect(*Info, testing::AdoConnectionString()));
 }
 
 }  // namespace several_users_items_test

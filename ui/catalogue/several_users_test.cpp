@@ -230,6 +230,12 @@ class SeveralUsersTest : public catalogue_test::TCatalogueTest {
   QString Name(int Id) { return Text(QStringLiteral("SELECT Наименование FROM Объект WHERE Код_объекта = %1").arg(Id)); }
   int Owner(int Id) { return Scalar(QStringLiteral("SELECT Код_объекта_владельца FROM Объект WHERE Код_объекта = %1").arg(Id)); }
 
+  // The stored tree keeps the invariants several users' work must keep.
+  static void ExpectTreeSound() {
+    const QStringList broken = testing::BrokenTreeInvariants(testing::Database());
+    EXPECT_TRUE(broken.isEmpty()) << broken.join(u'\n').toStdString();
+  }
+
   std::vector<std::unique_ptr<TSimplePowerObject>> Roots;
   std::unique_ptr<TObjectDataForm> Window;
   int FLines = 0;
@@ -363,8 +369,7 @@ TEST_F(SeveralUsersTest, ACatalogueMoveClosesUpTheOldOwnersNumbersFromTheNumberT
     EXPECT_EQ(Numbers(to), held == 0 ? QStringLiteral("0:Опора 8") : QStringLiteral("0:Опора 0 1:Опора 8"));
     Window.reset();
   }
-  const QStringList broken = testing::BrokenTreeInvariants(testing::Database());
-  EXPECT_TRUE(broken.isEmpty()) << broken.join(u'\n').toStdString();
+  ExpectTreeSound();
 }
 
 // While user 1's catalogue asks whether to move support 8, user 2 renames
@@ -415,8 +420,7 @@ TEST_F(SeveralUsersTest, ACatalogueMoveRefusedLeavesTheNumberAsItWas) {
     EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM История_изменения_владельца")), history);
     Window.reset();
   }
-  const QStringList broken = testing::BrokenTreeInvariants(testing::Database());
-  EXPECT_TRUE(broken.isEmpty()) << broken.join(u'\n').toStdString();
+  ExpectTreeSound();
 }
 
 // User 1's catalogue shows a line's supports 0-9; user 2 deletes support 3
@@ -441,8 +445,7 @@ TEST_F(SeveralUsersTest, AMoveUpInACatalogueOpenAcrossAnotherUsersDeleteSwapsThe
   Window->MoveSelected(true);
   EXPECT_EQ(Numbers(line), QStringLiteral("0:Опора 0 1:Опора 1 2:Опора 2 3:Опора 5 4:Опора 4 5:Опора 6 6:Опора 7 "
                                           "7:Опора 8 8:Опора 9"));
-  const QStringList broken = testing::BrokenTreeInvariants(testing::Database());
-  EXPECT_TRUE(broken.isEmpty()) << broken.join(u'\n').toStdString();
+  ExpectTreeSound();
 }
 
 // Eight users add supports to one line at once: every support gets a number
@@ -490,8 +493,7 @@ TEST_F(SeveralUsersTest, TwoUsersNumberingSiblingsAtOnceLeaveNoTwoOnOneNumber) {
   EXPECT_GE(Scalar(QStringLiteral("SELECT count(*) FROM Архив_изменений WHERE Таблица = 'Объект' AND Код_записи = %1")
                        .arg(supports[5])),
             1);
-  const QStringList broken = testing::BrokenTreeInvariants(testing::Database());
-  EXPECT_TRUE(broken.isEmpty()) << broken.join(u'\n').toStdString();
+  ExpectTreeSound();
 
   const QString before = Numbers(line);
   ComPtr<IPowerObject> card = Info->ObjectByID(supports[0]);
@@ -524,8 +526,7 @@ TEST_F(SeveralUsersTest, TwoUsersSwappingTwoSiblingsAtOnceEndWithDistinctNumbers
   EXPECT_EQ(Numbers(line), QStringLiteral("0:Опора 0 1:Опора 2 2:Опора 1 3:Опора 3"));
   EXPECT_GT(audits(supports[1]), before1);
   EXPECT_GT(audits(supports[2]), before2);
-  const QStringList broken = testing::BrokenTreeInvariants(testing::Database());
-  EXPECT_TRUE(broken.isEmpty()) << broken.join(u'\n').toStdString();
+  ExpectTreeSound();
 }
 
 // A number set on a support that another user moves to another line
@@ -555,8 +556,7 @@ TEST_F(SeveralUsersTest, ANumberSetOnASupportAnotherUserMovedIsRefusedAndANumber
   EXPECT_EQ(Numbers(line), QStringLiteral("0:Опора 0 1:Опора 3"));
   EXPECT_EQ(Numbers(other), QStringLiteral("0:Опора 0 1:Опора 1 2:Опора 1 3:Опора 2"));
   EXPECT_EQ(both->Number(), 3);
-  const QStringList broken = testing::BrokenTreeInvariants(testing::Database());
-  EXPECT_TRUE(broken.isEmpty()) << broken.join(u'\n').toStdString();
+  ExpectTreeSound();
 }
 
 // A consumer numbers its meters, motors and the like in one list, and a
@@ -620,8 +620,7 @@ TEST_F(SeveralUsersTest, ANumberOfTenDigitsIsRefusedAndLaterSavesUnderTheOwnerGo
   ComPtr<IPowerObject> renamed = Info->ObjectByID(supports[2]);
   renamed->SetName(QStringLiteral("Опора 2 (2)"));
   EXPECT_NO_THROW(renamed->Post());
-  const QStringList broken = testing::BrokenTreeInvariants(testing::Database());
-  EXPECT_TRUE(broken.isEmpty()) << broken.join(u'\n').toStdString();
+  ExpectTreeSound();
 }
 
 // A card's save whose commit reached the server but whose answer was lost
@@ -630,12 +629,7 @@ TEST_F(SeveralUsersTest, ANumberOfTenDigitsIsRefusedAndLaterSavesUnderTheOwnerGo
 TEST_F(SeveralUsersTest, ACardsSaveWhoseCommitAnswerIsLostSaysItMayBeStored) {
   BuildNetwork();
   testing::TPgProxy proxy;
-  auto connectTo = [&](const QString& ConnectionString) {
-    DBWorkModule->ADOConnection()->SetConnected(false);
-    Info->SetDBConnectionString(ConnectionString);
-    return TryConnectDatabase();
-  };
-  ASSERT_TRUE(connectTo(proxy.ConnectionString()));
+  ASSERT_TRUE(testing::Reconnect(*Info, proxy.ConnectionString()));
   ComPtr<IPowerObject> support = Info->AddObject(ObjectKindNumber(potSupport));
   support->SetOwnerID(Line);
   support->SetName(QStringLiteral("Опора 7"));
@@ -650,7 +644,7 @@ TEST_F(SeveralUsersTest, ACardsSaveWhoseCommitAnswerIsLostSaysItMayBeStored) {
   EXPECT_TRUE(reason.startsWith(QStringLiteral("Связь с сервером потеряна при записи: объект \"Опора 7\" мог быть сохранён")))
       << reason.toStdString();
   EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект WHERE Наименование = 'Опора 7'")), 1);
-  EXPECT_TRUE(connectTo(testing::AdoConnectionString()));
+  EXPECT_TRUE(testing::Reconnect(*Info, testing::AdoConnectionString()));
 }
 
 // The move into the trash can ("Удалить объект...") takes one statement
@@ -685,8 +679,7 @@ TEST_F(SeveralUsersTest, AMoveToTheTrashCanTakesAStatementPerStepAndKeepsEveryRe
             audit + 1);
   EXPECT_EQ(support.Number(), Scalar(QStringLiteral("SELECT Порядковый_номер FROM Объект WHERE Код_объекта = %1")
                                          .arg(supports[1])));
-  const QStringList broken = testing::BrokenTreeInvariants(testing::Database());
-  EXPECT_TRUE(broken.isEmpty()) << broken.join(u'\n').toStdString();
+  ExpectTreeSound();
 }
 
 // A move into the trash can whose commit's answer is lost: the user is
@@ -698,12 +691,7 @@ TEST_F(SeveralUsersTest, AMoveToTheTrashCanWhoseCommitAnswerIsLostIsNotRefusedWh
   QList<int> supports;
   const int line = LineWithSupports(QStringLiteral("ВЛ-потеря"), 3, &supports);
   testing::TPgProxy proxy;
-  auto connectTo = [&](const QString& ConnectionString) {
-    DBWorkModule->ADOConnection()->SetConnected(false);
-    Info->SetDBConnectionString(ConnectionString);
-    return TryConnectDatabase();
-  };
-  ASSERT_TRUE(connectTo(proxy.ConnectionString()));
+  ASSERT_TRUE(testing::Reconnect(*Info, proxy.ConnectionString()));
   TSimplePowerObject support(supports[0]);
   support.SetOwnerID(TrashCan);
   proxy.LoseNextCommitReply();
@@ -730,7 +718,7 @@ TEST_F(SeveralUsersTest, AMoveToTheTrashCanWhoseCommitAnswerIsLostIsNotRefusedWh
   EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM История_изменения_владельца WHERE Код_объекта = %1")
                        .arg(supports[0])),
             1);
-  EXPECT_TRUE(connectTo(testing::AdoConnectionString()));
+  EXPECT_TRUE(testing::Reconnect(*Info, testing::AdoConnectionString()));
 }
 
 // A move into the trash can and a card's rename whose COMMIT never reached
@@ -742,12 +730,7 @@ TEST_F(SeveralUsersTest, ASaveWhoseCommitNeverLandedIsDoneOnceWhenRepeated) {
   QList<int> supports;
   const int line = LineWithSupports(QStringLiteral("ВЛ-не-дошло"), 3, &supports);
   testing::TPgProxy proxy;
-  auto connectTo = [&](const QString& ConnectionString) {
-    DBWorkModule->ADOConnection()->SetConnected(false);
-    Info->SetDBConnectionString(ConnectionString);
-    return TryConnectDatabase();
-  };
-  ASSERT_TRUE(connectTo(proxy.ConnectionString()));
+  ASSERT_TRUE(testing::Reconnect(*Info, proxy.ConnectionString()));
   auto post = [](const std::function<void()>& Save) {
     QString told;
     try {
@@ -785,9 +768,8 @@ TEST_F(SeveralUsersTest, ASaveWhoseCommitNeverLandedIsDoneOnceWhenRepeated) {
   told = post([&] { card->Post(); });
   EXPECT_TRUE(told.isEmpty()) << "repeating the card's save: " << told.toStdString();
   EXPECT_EQ(Name(supports[1]), QStringLiteral("Опора 1 (2)"));
-  EXPECT_TRUE(connectTo(testing::AdoConnectionString()));
-  const QStringList broken = testing::BrokenTreeInvariants(testing::Database());
-  EXPECT_TRUE(broken.isEmpty()) << broken.join(u'\n').toStdString();
+  EXPECT_TRUE(testing::Reconnect(*Info, testing::AdoConnectionString()));
+  ExpectTreeSound();
 }
 
 // Every kind's save checks the version its copy read: another user saves

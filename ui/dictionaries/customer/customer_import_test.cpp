@@ -20,6 +20,7 @@
 #include "platform/ui/scripted_answers.h"
 #include "testing/firebird_fixture.h"
 #include "testing/object_types_fixture.h"
+#include "testing/other_session.h"
 #include "testing/pg_fixture.h"
 #include "ui/dictionaries/customer/test_support_sales.h"
 #include "ui/dictionaries/customer/customer_sales_form.h"
@@ -47,31 +48,8 @@ INSERT INTO POTREB VALUES (500, '2021-02-01', 20);
 INSERT INTO POTREB VALUES (500, '2021-01-01', 10);
 )";
 
-// Another user's session of the test database, opened and closed on the
-// calling thread.
-void AsOtherSession(const std::function<void(QSqlDatabase&)>& Work) {
-  static std::atomic<int> counter{0};
-  const QString name = QStringLiteral("customer_import_other_%1").arg(++counter);
-  {
-    const testing::PgServer& pg = testing::Postgres();
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-    db.setHostName(pg.SocketDir);
-    db.setPort(pg.Port);
-    db.setUserName(pg.User);
-    db.setDatabaseName(testing::SuiteDatabaseName());
-    EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
-    Work(db);
-    db.close();
-  }
-  QSqlDatabase::removeDatabase(name);
-}
-
-bool RunAs(QSqlDatabase& Db, const QString& Sql, QString* Error = nullptr) {
-  QSqlQuery q(Db);
-  const bool done = q.exec(Sql);
-  if (!done && Error) *Error = q.lastError().text();
-  return done;
-}
+using testing::AsOtherSession;
+using testing::RunAs;
 
 // Waits until Count other sessions wait for a row lock, or Seconds pass.
 bool UntilSessionsWait(QSqlDatabase& Db, int Count, double Seconds) {
