@@ -352,6 +352,10 @@ TEST(DatabaseHoldTest, NoLoginGetsIntoANewDatabaseBeforeItIsLoaded) {
     });
   while (tries < 3) QThread::msleep(1);
   QString error;
+  // The watching sessions are open before the tool starts: opening them
+  // after it could take longer than its CREATE DATABASE on a busy machine.
+  TSession watch("postgres", pg.Admin);
+  TSession locker("postgres", pg.Admin);
   std::thread tool([&] {
     try {
       EXPECT_TRUE(CreateSchemaDatabase(Server(), name));
@@ -361,8 +365,6 @@ TEST(DatabaseHoldTest, NoLoginGetsIntoANewDatabaseBeforeItIsLoaded) {
     toolDone = true;
   });
   {
-    TSession watch("postgres", pg.Admin);
-    TSession locker("postgres", pg.Admin);
     QSqlQuery seen(watch.Db());
     seen.prepare(QString("SELECT count(*) FROM pg_stat_activity WHERE state = 'active' AND query LIKE "
                          "'CREATE DATABASE %1 %%'").arg(name));
