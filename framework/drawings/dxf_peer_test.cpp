@@ -668,21 +668,26 @@ print(json.dumps(out, ensure_ascii=False))
 
 const char* const kShapeVersions[] = {"R12", "R2000", "R2018"};
 
-const QJsonArray& PeerShapes() {
-  static QTemporaryDir dir;
-  static QJsonArray drawings;
-  static bool made = false;
-  if (made) return drawings;
-  made = true;
-  QStringList args{QStringLiteral("-c"), QString::fromUtf8(kShapesScript), dir.path()};
+// The drawings an ezdxf script writes and draws (Before its folder on the
+// command line, the versions after it), one a version; empty, with the
+// failure added, when the script fails.
+QJsonArray RunShapesScript(const char* Script, const QString& Folder, const QStringList& Before = {}) {
+  QStringList args{QStringLiteral("-c"), QString::fromUtf8(Script)};
+  args << Before << Folder;
   for (const char* v : kShapeVersions) args << QString::fromLatin1(v);
   const auto run = testing::RunPeer(QStringLiteral("/usr/bin/python3"), args);
   if (!run.Ok()) {
     ADD_FAILURE() << run.Failure() << run.Err.toStdString();
-    return drawings;
+    return {};
   }
-  drawings = QJsonDocument::fromJson(run.Out).array();
+  const QJsonArray drawings = QJsonDocument::fromJson(run.Out).array();
   EXPECT_EQ(drawings.size(), qsizetype(std::size(kShapeVersions)));
+  return drawings;
+}
+
+const QJsonArray& PeerShapes() {
+  static QTemporaryDir dir;
+  static const QJsonArray drawings = RunShapesScript(kShapesScript, dir.path());
   return drawings;
 }
 
@@ -831,6 +836,39 @@ double Farthest(const std::vector<TPath>& From, const std::vector<TPath>& To) {
   return worst;
 }
 
+// The drawn paths of the layers a script names, by layer, as TPath lists.
+std::vector<TPath> PeerPaths(const QJsonValue& Paths) {
+  std::vector<TPath> peer;
+  for (const QJsonValue& path : Paths.toArray()) {
+    TPath points;
+    for (const QJsonValue& q : path.toArray())
+      points.push_back(TDoublePoint{q.toArray()[0].toDouble(), q.toArray()[1].toDouble()});
+    peer.push_back(std::move(points));
+  }
+  return peer;
+}
+
+// Our paths of the entities on Layer, as the map draws them (and how many
+// entities that layer holds, and their hatch loops).
+std::vector<TPath> OurPaths(const TDwgDatabase& Db, const QString& Layer, int* Found = nullptr,
+                            size_t* Loops = nullptr) {
+  std::vector<TPath> ours;
+  for (int32_t i = 0; i < Db.ModelSpace().Count(); ++i)
+    if (const TDwgEntity& e = Db.ModelSpace().Item(i); e.Layer() == Layer) {
+      AddPaths(Db, e, [](const TDoublePoint3D& q) { return q; }, ours);
+      if (Found) ++*Found;
+      if (Loops) *Loops += e.Loops.size();
+    }
+  return ours;
+}
+
+// The peer's paths and ours lie within Tolerance of each other both ways.
+void ExpectLikePeer(const std::vector<TPath>& Peer, const std::vector<TPath>& Ours, double Tolerance) {
+  EXPECT_LT(Farthest(Peer, Ours), Tolerance);
+  EXPECT_LT(Farthest(Densified(Ours), Peer), Tolerance);
+}
+
+
 // Every entity of each layer the script names is drawn where ezdxf draws
 // it: its paths and ezdxf's lie within a tolerance of each other both ways
 // (hatch edges' arcs are cut into 64 chords a turn, splines to 1/10,000 of
@@ -850,25 +888,12 @@ TEST(DxfReader, ShapesInTheirOwnPlaneCurvesAndHatchBoundariesAsEzdxfDrawsThem) {
     EXPECT_EQ(shapes.size(), version == QLatin1String("R12") ? 10 : 29);
     for (auto it = shapes.begin(); it != shapes.end(); ++it) {
       SCOPED_TRACE(it.key().toStdString());
-      std::vector<TPath> peer;
-      for (const QJsonValue& path : it.value().toArray()) {
-        TPath points;
-        for (const QJsonValue& q : path.toArray())
-          points.push_back(TDoublePoint{q.toArray()[0].toDouble(), q.toArray()[1].toDouble()});
-        peer.push_back(std::move(points));
-      }
-      std::vector<TPath> ours;
+      const std::vector<TPath> peer = PeerPaths(it.value());
       int found = 0;
-      for (int32_t i = 0; i < db->ModelSpace().Count(); ++i)
-        if (const TDwgEntity& e = db->ModelSpace().Item(i); e.Layer() == it.key()) {
-          ++found;
-          AddPaths(*db, e, [](const TDoublePoint3D& q) { return q; }, ours);
-        }
+      const std::vector<TPath> ours = OurPaths(*db, it.key(), &found);
       ASSERT_EQ(found, 1);
       ASSERT_FALSE(ours.empty());
-      const double tolerance = it.key().startsWith(QLatin1String("hatch")) ? 0.02 : 2e-3;
-      EXPECT_LT(Farthest(peer, ours), tolerance);
-      EXPECT_LT(Farthest(Densified(ours), peer), tolerance);
+      ExpectLikePeer(peer, ours, it.key().startsWith(QLatin1String("hatch")) ? 0.02 : 2e-3);
     }
     const QJsonObject texts = drawing[QStringLiteral("texts")].toObject();
     EXPECT_EQ(texts.size(), 4);
@@ -1133,11 +1158,7 @@ TEST(DxfReader, NestedBlocksInTheirOwnPlanesAndClosedSplinesAsEzdxfDrawsThem) {
   TAVEX_REQUIRE_PEER("/usr/bin/python3", "python3-ezdxf");
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  QStringList args{QStringLiteral("-c"), QString::fromUtf8(kNestedScript), dir.path()};
-  for (const char* v : kShapeVersions) args << QString::fromLatin1(v);
-  const auto run = testing::RunPeer(QStringLiteral("/usr/bin/python3"), args);
-  ASSERT_TRUE(run.Ok()) << run.Failure() << run.Err.toStdString();
-  const QJsonArray drawings = QJsonDocument::fromJson(run.Out).array();
+  const QJsonArray drawings = RunShapesScript(kNestedScript, dir.path());
   ASSERT_EQ(drawings.size(), qsizetype(std::size(kShapeVersions)));
   for (const QJsonValue& value : drawings) {
     const QJsonObject drawing = value.toObject();
@@ -1149,21 +1170,10 @@ TEST(DxfReader, NestedBlocksInTheirOwnPlanesAndClosedSplinesAsEzdxfDrawsThem) {
     EXPECT_EQ(shapes.size(), version == QLatin1String("R12") ? 6 : 14);
     for (auto it = shapes.begin(); it != shapes.end(); ++it) {
       SCOPED_TRACE(it.key().toStdString());
-      std::vector<TPath> peer;
-      for (const QJsonValue& path : it.value().toArray()) {
-        TPath points;
-        for (const QJsonValue& q : path.toArray())
-          points.push_back(TDoublePoint{q.toArray()[0].toDouble(), q.toArray()[1].toDouble()});
-        peer.push_back(std::move(points));
-      }
-      std::vector<TPath> ours;
-      for (int32_t i = 0; i < db->ModelSpace().Count(); ++i)
-        if (const TDwgEntity& e = db->ModelSpace().Item(i); e.Layer() == it.key())
-          AddPaths(*db, e, [](const TDoublePoint3D& q) { return q; }, ours);
+      const std::vector<TPath> peer = PeerPaths(it.value());
+      const std::vector<TPath> ours = OurPaths(*db, it.key());
       ASSERT_FALSE(ours.empty());
-      const double tolerance = it.key().startsWith(QLatin1String("hatch")) ? 0.02 : 2e-3;
-      EXPECT_LT(Farthest(peer, ours), tolerance);
-      EXPECT_LT(Farthest(Densified(ours), peer), tolerance);
+      ExpectLikePeer(peer, ours, it.key().startsWith(QLatin1String("hatch")) ? 0.02 : 2e-3);
     }
   }
 }
@@ -1284,18 +1294,6 @@ for version in sys.argv[2:]:
 print(json.dumps(out))
 )";
 
-// The drawn paths of the layers a script names, by layer, as TPath lists.
-std::vector<TPath> PeerPaths(const QJsonValue& Paths) {
-  std::vector<TPath> peer;
-  for (const QJsonValue& path : Paths.toArray()) {
-    TPath points;
-    for (const QJsonValue& q : path.toArray())
-      points.push_back(TDoublePoint{q.toArray()[0].toDouble(), q.toArray()[1].toDouble()});
-    peer.push_back(std::move(points));
-  }
-  return peer;
-}
-
 // A block inserted on a tilted plane was drawn by its point and turn only,
 // unskewed (its square a square where ezdxf draws a parallelogram, its
 // circle round where ezdxf draws an ellipse); a hatch edge written against
@@ -1307,11 +1305,7 @@ TEST(DxfReader, TiltedInsertsAndHatchEdgesAgainstTheirLoopAsEzdxfDrawsThem) {
   TAVEX_REQUIRE_PEER("/usr/bin/python3", "python3-ezdxf");
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  QStringList args{QStringLiteral("-c"), QString::fromUtf8(kTiltedScript), dir.path()};
-  for (const char* v : kShapeVersions) args << QString::fromLatin1(v);
-  const auto run = testing::RunPeer(QStringLiteral("/usr/bin/python3"), args);
-  ASSERT_TRUE(run.Ok()) << run.Failure() << run.Err.toStdString();
-  const QJsonArray drawings = QJsonDocument::fromJson(run.Out).array();
+  const QJsonArray drawings = RunShapesScript(kTiltedScript, dir.path());
   ASSERT_EQ(drawings.size(), qsizetype(std::size(kShapeVersions)));
   for (const QJsonValue& value : drawings) {
     const QJsonObject drawing = value.toObject();
@@ -1334,20 +1328,11 @@ TEST(DxfReader, TiltedInsertsAndHatchEdgesAgainstTheirLoopAsEzdxfDrawsThem) {
         // The writer's hatches are its own test's (it writes them flat, their
         // heights left out).
         if ((hatch || it.key() == QLatin1String("tilted_hatch")) && read == back.get()) continue;
-        std::vector<TPath> ours;
-        for (int32_t i = 0; i < read->ModelSpace().Count(); ++i)
-          if (const TDwgEntity& e = read->ModelSpace().Item(i); e.Layer() == it.key())
-            AddPaths(*read, e, [](const TDoublePoint3D& q) { return q; }, ours);
+        size_t loops = 0;
+        const std::vector<TPath> ours = OurPaths(*read, it.key(), nullptr, &loops);
         ASSERT_FALSE(ours.empty());
-        const double tolerance = hatch ? 0.02 : 2e-3;
-        EXPECT_LT(Farthest(peer, ours), tolerance);
-        EXPECT_LT(Farthest(Densified(ours), peer), tolerance);
-        if (hatch) {
-          size_t loops = 0;
-          for (int32_t i = 0; i < read->ModelSpace().Count(); ++i)
-            if (const TDwgEntity& e = read->ModelSpace().Item(i); e.Layer() == it.key()) loops += e.Loops.size();
-          EXPECT_EQ(loops, peer.size());
-        }
+        ExpectLikePeer(peer, ours, hatch ? 0.02 : 2e-3);
+        if (hatch) EXPECT_EQ(loops, peer.size());
       }
       if (hatch) continue;
       // Drawn: the insert alone, in a window of ezdxf's extent and a margin
@@ -1515,11 +1500,7 @@ TEST(DxfReader, HostileHatchEdgesAndTiltedArraysAsEzdxfDrawsThem) {
   TAVEX_REQUIRE_PEER("/usr/bin/python3", "python3-ezdxf");
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  QStringList args{QStringLiteral("-c"), QString::fromUtf8(kHostileScript), QStringLiteral("make"), dir.path()};
-  for (const char* v : kShapeVersions) args << QString::fromLatin1(v);
-  const auto run = testing::RunPeer(QStringLiteral("/usr/bin/python3"), args);
-  ASSERT_TRUE(run.Ok()) << run.Failure() << run.Err.toStdString();
-  const QJsonArray drawings = QJsonDocument::fromJson(run.Out).array();
+  const QJsonArray drawings = RunShapesScript(kHostileScript, dir.path(), {QStringLiteral("make")});
   ASSERT_EQ(drawings.size(), qsizetype(std::size(kShapeVersions)));
   QStringList written;
   std::vector<QJsonObject> originals;
@@ -1535,17 +1516,10 @@ TEST(DxfReader, HostileHatchEdgesAndTiltedArraysAsEzdxfDrawsThem) {
       SCOPED_TRACE(it.key().toStdString());
       const std::vector<TPath> peer = PeerPaths(it.value());
       const bool hatch = it.key().startsWith(QLatin1String("hatch"));
-      std::vector<TPath> ours;
       size_t loops = 0;
-      for (int32_t i = 0; i < db->ModelSpace().Count(); ++i)
-        if (const TDwgEntity& e = db->ModelSpace().Item(i); e.Layer() == it.key()) {
-          AddPaths(*db, e, [](const TDoublePoint3D& q) { return q; }, ours);
-          loops += e.Loops.size();
-        }
+      const std::vector<TPath> ours = OurPaths(*db, it.key(), nullptr, &loops);
       ASSERT_FALSE(ours.empty());
-      const double tolerance = hatch ? 0.02 : 2e-3;
-      EXPECT_LT(Farthest(peer, ours), tolerance);
-      EXPECT_LT(Farthest(Densified(ours), peer), tolerance);
+      ExpectLikePeer(peer, ours, hatch ? 0.02 : 2e-3);
       if (hatch) EXPECT_EQ(loops, peer.size());
     }
     originals.push_back(shapes);
