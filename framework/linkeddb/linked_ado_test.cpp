@@ -698,6 +698,21 @@ TEST_F(LinkedADO, ClientDatasetFailsAtSetUpOutsideAnApplicationServer) {
 namespace tavex {
 namespace {
 
+// A document of one linked ADO database on Connection holding a query for
+// each of Texts ("Запрос 1", "Запрос 2", ...), saved as File.
+void SaveQueriesDocument(const QString& File, const QString& Connection, const QStringList& Texts) {
+  TDatabaseInterface doc;
+  auto* db = static_cast<TLinkedADODatabase*>(doc.CreateDatabase(TLinkedADODatabase::StaticClass()));
+  db->SetLoginPrompt(false);
+  db->SetConnectionString(Connection);
+  for (int i = 0; i < Texts.size(); ++i) {
+    auto* query = static_cast<TLinkedADOQuery*>(db->Root()->CreateItem(TLinkedADOQuery::StaticClass()));
+    query->SetName(QStringLiteral("Запрос %1").arg(i + 1));
+    query->SetSQL(Texts[i]);
+  }
+  doc.SaveAsToFile(File);
+}
+
 // The older binary block of an ADO query: its version, the custom dataset's,
 // the dataset record of BaseVersion, the ADO fields and two parameters.
 QByteArray OldQueryBlock(int32_t BaseVersion) {
@@ -814,18 +829,7 @@ TEST_F(LinkedADO, ADocumentsSessionReachesNoSuperuser) {
   const QStringList texts{QStringLiteral("SELECT current_user::text, lo_from_bytea(4242424, 'x'::bytea)"),
                           QStringLiteral("SELECT lo_export(4242424, '%1')").arg(written),
                           QStringLiteral("COPY (SELECT 1) TO PROGRAM 'id > %1'").arg(ran)};
-  {
-    TDatabaseInterface doc;
-    auto* db = static_cast<TLinkedADODatabase*>(doc.CreateDatabase(TLinkedADODatabase::StaticClass()));
-    db->SetLoginPrompt(false);
-    db->SetConnectionString(connection);
-    for (int i = 0; i < texts.size(); ++i) {
-      auto* query = static_cast<TLinkedADOQuery*>(db->Root()->CreateItem(TLinkedADOQuery::StaticClass()));
-      query->SetName(QStringLiteral("Запрос %1").arg(i + 1));
-      query->SetSQL(texts[i]);
-    }
-    doc.SaveAsToFile(file);
-  }
+  SaveQueriesDocument(file, connection, texts);
   const QByteArray passFile = qgetenv("PGPASSFILE");
   for (const bool withPassword : {true, false}) {
     SCOPED_TRACE(withPassword ? "the superuser's password in reach" : "by peer only");
@@ -875,18 +879,7 @@ TEST_F(LinkedADO, ADocumentsSessionTakesNoSuperusersRole) {
   const QStringList texts{
       QStringLiteral("SELECT pg_catalog.set_config('role', 'tavex_test_doc_admins', false), lo_from_bytea(4242425, 'x')"),
       QStringLiteral("COPY (SELECT 1) TO PROGRAM 'id > %1'").arg(ran)};
-  {
-    TDatabaseInterface doc;
-    auto* db = static_cast<TLinkedADODatabase*>(doc.CreateDatabase(TLinkedADODatabase::StaticClass()));
-    db->SetLoginPrompt(false);
-    db->SetConnectionString(connection);
-    for (int i = 0; i < texts.size(); ++i) {
-      auto* query = static_cast<TLinkedADOQuery*>(db->Root()->CreateItem(TLinkedADOQuery::StaticClass()));
-      query->SetName(QStringLiteral("Запрос %1").arg(i + 1));
-      query->SetSQL(texts[i]);
-    }
-    doc.SaveAsToFile(file);
-  }
+  SaveQueriesDocument(file, connection, texts);
   std::unique_ptr<TDatabaseInterface> doc = TDatabaseInterface::CreateFromFile(file);
   auto* db = static_cast<TLinkedADODatabase*>(doc->Databases(0));
   EXPECT_EQ(db->Status(), ldsError);
