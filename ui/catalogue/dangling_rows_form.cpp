@@ -120,7 +120,8 @@ bool TDanglingRowsForm::Reread() {
     lines << DanglingReferencesText(references);
   } catch (const Exception& e) {
     LogMessage(QStringLiteral("DanglingRowsForm: ") + e.Message(), lpMain);
-    FSummary->setText(QStringLiteral("Не удалось прочесть строки базы данных: ") + e.Message());
+    // The server's own text goes to the log only.
+    FSummary->setText(QStringLiteral("Не удалось прочесть строки базы данных (подробности в журнале)."));
     FText->setPlainText(QString());
     SelectionChanged();
     return false;
