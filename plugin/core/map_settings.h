@@ -36,8 +36,8 @@ class TFeatureSetting : public TAutoObject, public IFeatureSetting {
   bool SupportsObjectType(int32_t ObjectType) override;
 
   void AddCode(int32_t Code);
-  // Whether the setting holds the code; the any-line code (kAnyLineObjectType)
-  // is held by a setting holding a line of any kind or the line segment.
+  // Whether the setting holds the code; asked for the any-line code
+  // (kAnyLineObjectType), whether it holds a line of any kind or a line segment.
   bool SupportsCode(int32_t Code) const;
   bool SupportsAnyLine() const;
   bool SupportsKind(PowerObjectTypesConstants Kind) const { return SupportsCode(ObjectKindNumber(Kind)); }
