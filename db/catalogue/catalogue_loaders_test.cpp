@@ -255,7 +255,7 @@ TEST_F(CatalogueLoadersTest, SwitchKindsPickTheirTable) {
   PowerSwitchTypeRecord record;
   record.Description = "прежнее";
   record.DriveTypeString = "привод";
-  for (const PowerObjectTypesConstants kind : {potTiristorSwitch, potLine, potVacuumSwitch})
+  for (const PowerObjectTypesConstants kind : {potTiristorSwitch, potSupport, potVacuumSwitch})
     LoadPowerSwitchTypeRecord(oil + 1000, kind, record);
   LoadPowerSwitchTypeRecord(oil, potTiristorSwitch, record);
   EXPECT_EQ(record.Description, "прежнее") << "a thyristor switch has no catalogue";

@@ -203,14 +203,16 @@ bool HasRetardedWorks() {
 }
 
 int32_t QueryParentObjectID(int32_t VoltageClass, int32_t ObjectID) {
+  // A class without lines has no line above the object.
+  const std::optional<PowerObjectTypesConstants> lineType = VoltageClassToLineType(VoltageClass);
+  if (!lineType) return -1;
   const std::shared_ptr<const TSQLDialect> d = SQLDialect();
   TLentQuery q(Module().ObjectsQuery());
   SetStatement(*q, TSQLStatement{QStringLiteral("SELECT ") + d->SQLFuncSchema +
                                      QStringLiteral("GetObjectParentObjectID(:ObjectID,:LineType) as Res") +
                                      d->SQLFromDual,
                                  {{QStringLiteral("ObjectID"), QVariant(ObjectID)},
-                                  {QStringLiteral("LineType"),
-                                   QVariant(ObjectKindNumber(VoltageClassToLineType(VoltageClass)))}}});
+                                  {QStringLiteral("LineType"), QVariant(ObjectKindNumber(*lineType))}}});
   q->Open();
   if (q->IsEmpty()) return -1;
   const TField& res = q->FieldByName(QStringLiteral("Res"));

@@ -225,9 +225,10 @@ TEST_F(DatabaseServicesTest, ObjectTypeNames) {
 TEST(DatabaseServicesPureTest, TypesPicturesAndDictionaries) {
   struct {
     int32_t Type, Image;
-  } const pictures[] = {{0, 2369}, {1, 2370}, {999, 3368}, {1000, 2369}, {1001, 2368}, {1999, 1370}, {3000, 2751}};
+  } const pictures[] = {{0, 2369},    {1, 2370},    {999, 3368}, {1000, 2369},
+                        {1001, 2368}, {1999, 1370}, {2000, -1},  {3000, 2751}};
+  // A row of 2000 (any line, the code no kind has) has no picture.
   for (const auto& p : pictures) EXPECT_EQ(GetObjectTypeImageIndex(ObjectKindFromCode(p.Type)), p.Image) << p.Type;
-  EXPECT_EQ(GetObjectTypeImageIndex(potLine), -1);
   EXPECT_EQ(GetObjectTypeByImageIndex(2751), potSwitch);
   EXPECT_EQ(GetObjectTypeByImageIndex(2370), potLine1150);
   EXPECT_EQ(GetObjectTypeByImageIndex(3368), ObjectKindFromCode(999));

@@ -157,12 +157,12 @@ TEST_F(ObjectTypeSettingsTest, ChooserGroups) {
                                                 potHangingSection, potSection, potCell, potPowerNet}));
   EXPECT_EQ(ObjectTypeGroupCodes(cgLines6To10), (V{potLine6, potLine10}));
   EXPECT_EQ(ObjectTypeGroupCodes(potSupport), V{potSupport});
-  // The numbers the chooser calls carry: a group's, a kind's; a line of any
-  // class is the lines' group. Anything else names no types.
+  // The numbers the chooser calls carry: a group's, a kind's; 2000, any
+  // line, is the lines' group. Anything else names no types.
   const auto fromNumber = [](int32_t n) { return ObjectTypeGroupCodes(*TChooserTypes::FromNumber(n)); };
   EXPECT_EQ(fromNumber(2008), (V{potLine0_4, potLine0_7, potLine1_2, potLine3, potLine6, potLine10}));
   EXPECT_EQ(fromNumber(31), V{potSupport});
-  EXPECT_EQ(fromNumber(ObjectKindNumber(potLine)), ObjectTypeGroupCodes(cgLines));
+  EXPECT_EQ(fromNumber(2000), ObjectTypeGroupCodes(cgLines));
   EXPECT_EQ(fromNumber(0), ObjectTypeGroupCodes(cgAllTypes));
   for (int32_t none : {2009, 1999, 14, -1, 10001, 10145})
     EXPECT_EQ(TChooserTypes::FromNumber(none), std::nullopt) << none;

@@ -14,11 +14,10 @@
 namespace tavex {
 
 // The kinds a stored object may have: every enumerator of
-// PowerObjectTypesConstants but potUnknown and potLine, which stands for a
-// line of any class (potSwitch is a kind of its own, a switch of no
-// narrower kind). In the order of their numbers; scripts/check-kinds fails
-// when an enumerator is neither here nor one of the two left out. Header
-// only, so that the readers of files link nothing more for it.
+// PowerObjectTypesConstants but potUnknown (potSwitch is a kind of its own,
+// a switch of no narrower kind). In the order of their numbers;
+// scripts/check-kinds fails when an enumerator other than potUnknown is not
+// here. Header only, so that the readers of files link nothing more for it.
 inline constexpr std::array kStoredObjectKinds{
     potLine1150, potLine750, potLine500, potLine330, potLine220, potLine110, potLine35, potLine10, potLine6,
     potLine0_4, potSubStation, potStorage, potTrashCan, potLine3, potLine150, potLine0_7, potLine1_2,

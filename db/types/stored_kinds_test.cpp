@@ -6,8 +6,8 @@ namespace tavex {
 namespace {
 
 // A stored number is a kind only where an enumerator of a stored kind has it:
-// the gaps between kinds, 0, the chooser groups (potLine among them) and the
-// pseudo codes are none.
+// the gaps between kinds, 0, the chooser groups and the pseudo codes (any
+// line's 2000 among them) are none.
 TEST(StoredObjectKinds, ANumberNoKindHasGivesNone) {
   static_assert(StoredObjectKind(61) == potTransformer2W);
   EXPECT_EQ(StoredObjectKind(61), potTransformer2W);

@@ -86,7 +86,8 @@ constexpr std::span<const PowerObjectTypesConstants> ChooserGroupCodes(TChooserG
 // What a chooser offers: one object type or a group of them. Built from a
 // kind's name or a group's name, or from a number at the boundary
 // (FromNumber); it crosses the chooser calls as the one number they take.
-// A kind whose number is a group's (potLine, 2000) offers that group.
+// No kind has a group's number but potUnknown, whose 0 offers every type
+// (cgAllTypes).
 class TChooserTypes {
  public:
   constexpr TChooserTypes(PowerObjectTypesConstants Type) : FKind(Type), FNumber(ObjectKindNumber(Type)) {}
@@ -150,6 +151,10 @@ inline constexpr int32_t kTelemetrySwitchingFromOn = 9;
 // inventory's lists but name no kind: no object has one. Their numbers are
 // stored in the map settings and handed to the pickers, so they never change.
 enum class TPseudoObjectType : int32_t {
+  // Any line: a feature setting holding it stands for the lines of every
+  // voltage class and the line segments (TFeatureSetting::SupportsAnyLine).
+  // The object choosers take the same number as their lines group (cgLines).
+  ptAnyLine = 2000,
   // A connecting line: a figure that joins others and stands for no object.
   ptConnectingLine = 10001,
   // The inventory's consuming objects' rows, and the picker's code of them.
@@ -159,6 +164,7 @@ enum class TPseudoObjectType : int32_t {
 // The number a setting or a list holds for the pseudo type.
 constexpr int32_t PseudoTypeNumber(TPseudoObjectType Type) { return static_cast<int32_t>(Type); }
 
+inline constexpr TPseudoObjectType kAnyLineObjectType = TPseudoObjectType::ptAnyLine;
 inline constexpr TPseudoObjectType kConnectingLineObjectType = TPseudoObjectType::ptConnectingLine;
 inline constexpr TPseudoObjectType kConsumingObjectRowType = TPseudoObjectType::ptConsumingObjects;
 

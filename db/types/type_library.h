@@ -100,8 +100,6 @@ enum class PowerObjectTypesConstants : int32_t {
   potSyncCompensator = 1003,
   potSyncMotor = 1004,
   potAsyncMotor = 1005,
-  // Not a type of its own: stands for a line of any voltage class.
-  potLine = 2000,
   potSwitch = 3000,
 };
 // The names stay the type library's own, unqualified, as everywhere else.

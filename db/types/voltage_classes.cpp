@@ -88,9 +88,10 @@ std::vector<PowerObjectTypesConstants> LineObjectTypes() {
   return std::vector<PowerObjectTypesConstants>(kLineKinds.begin(), kLineKinds.end());
 }
 
-PowerObjectTypesConstants VoltageClassToLineType(int32_t VoltageClass) {
+std::optional<PowerObjectTypesConstants> VoltageClassToLineType(int32_t VoltageClass) {
   const TVoltageClassRow* row = FindClass(VoltageClass);
-  return row ? row->LineType : potLine;
+  if (!row) return std::nullopt;
+  return row->LineType;
 }
 
 int32_t LineTypeToVoltageClass(PowerObjectTypesConstants ObjectType) {

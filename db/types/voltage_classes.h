@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -142,8 +143,9 @@ QString CodeListSQL(std::span<const PowerObjectTypesConstants> Codes);
 bool IsLineObjectType(PowerObjectTypesConstants ObjectType);
 // The line types of the voltage classes, ascending, each once.
 std::vector<PowerObjectTypesConstants> LineObjectTypes();
-// The line type of a class; potLine for any other code.
-PowerObjectTypesConstants VoltageClassToLineType(int32_t VoltageClass);
+// The line kind of a class; none for a code no class has (0 among them):
+// the caller says what a class without lines does.
+std::optional<PowerObjectTypesConstants> VoltageClassToLineType(int32_t VoltageClass);
 // The class of a line type; -1 for any other code.
 int32_t LineTypeToVoltageClass(PowerObjectTypesConstants ObjectType);
 

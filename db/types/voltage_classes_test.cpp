@@ -47,7 +47,7 @@ TEST(VoltageClassTest, EveryClassHasItsKilovoltsAndLineType) {
   }
   for (int32_t other : {0, 16, -1, 2000}) {
     EXPECT_EQ(VoltageClassToKV(other), 0);
-    EXPECT_EQ(VoltageClassToLineType(other), potLine) << other;
+    EXPECT_EQ(VoltageClassToLineType(other), std::nullopt) << other;
   }
 }
 

@@ -129,13 +129,16 @@ ComPtr<IPowerObject> TPowerSupport::GetParentLineObject(int32_t UnomID) {
 
 void TPowerSupport::ForEachSupportLine(
     const std::function<void(const TVariant& LineID, const TVariant& LineName)>& Row) {
+  // A support of a class without lines is on no line's span.
+  const std::optional<PowerObjectTypesConstants> lineType = VoltageClassToLineType(UnomID());
+  if (!lineType) return;
   TRowsQuery q;
   TQueryGuard close{q};
   OpenRows(q,
                   QStringLiteral("SELECT * FROM ") + SQLDialect()->SQLFuncSchema +
                       QStringLiteral("GetSupportLines(:SupportID, :LineType)"),
                   {{QStringLiteral("SupportID"), FID},
-                   {QStringLiteral("LineType"), ObjectKindNumber(VoltageClassToLineType(UnomID()))}});
+                   {QStringLiteral("LineType"), ObjectKindNumber(*lineType)}});
   for (q.First(); !q.Eof(); q.Next())
     Row(q.FieldByName(QStringLiteral("Код_линии_пролета")).AsVariant(),
         q.FieldByName(QStringLiteral("Наименование_линии_пролета")).AsVariant());

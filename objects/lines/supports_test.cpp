@@ -122,6 +122,11 @@ TEST_F(SupportsTest, SupportUnderALineTakesItAsLineOneAndMovesWithIt) {
   ASSERT_TRUE(Support(loaded)->GetParentLineObject(uClass10));
   EXPECT_EQ(Support(loaded)->GetParentLineObject(uClass10)->Id(), line2);
   EXPECT_EQ(Support(loaded)->GetParentLineID(uClass35), -1);
+  // A code no class has (0: none set) has no line kind, so no line.
+  for (const int32_t none : {0, 16, -1}) {
+    EXPECT_EQ(Support(loaded)->GetParentLineID(none), -1) << none;
+    EXPECT_FALSE(Support(loaded)->GetParentLineObject(none)) << none;
+  }
 
   // Line GUIDs as generic properties.
   const QString guid2 = Text(QString("SELECT GUID FROM Объект WHERE Код_объекта = %1").arg(line2));

@@ -11,10 +11,9 @@
 
 namespace tavex {
 
-// The setting's kind at Index as it holds it: a kind of the database or the
-// any-line group (potLine), which the map's settings keep and their callers
-// compare with by name. A pseudo code read here equals no kind: ask
-// FeatureSettingHolds for it.
+// The setting's kind at Index as it holds it: a kind of the database, which
+// callers compare with by name. A pseudo code read here (any line, the
+// connecting line) equals no kind: ask FeatureSettingHolds for it.
 inline PowerObjectTypesConstants FeatureSettingKind(IFeatureSetting& Setting, int32_t Index) {
   return ObjectKindFromCode(Setting.ObjectTypeIDs(Index));
 }

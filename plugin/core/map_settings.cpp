@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "core/log/log.h"
+#include "db/types/type_codes.h"
 #include "db/types/voltage_classes.h"
 #include "platform/system/save_file.h"
 #include "platform/ui/dialogs.h"
@@ -127,11 +128,14 @@ void TFeatureSetting::SetObjectTypeIDs(int32_t Index, int32_t Value) {
 bool TFeatureSetting::SupportsObjectType(int32_t ObjectType) { return SupportsCode(ObjectType); }
 
 bool TFeatureSetting::SupportsCode(int32_t Code) const {
-  if (Code == ObjectKindNumber(kAnyLineObjectType))
-    return std::ranges::any_of(kLineKindsAndSegment, [this](PowerObjectTypesConstants line) {
-      return FObjTypes.contains(ObjectKindNumber(line));
-    });
+  if (Code == PseudoTypeNumber(kAnyLineObjectType)) return SupportsAnyLine();
   return FObjTypes.contains(Code);
+}
+
+bool TFeatureSetting::SupportsAnyLine() const {
+  return std::ranges::any_of(kLineKindsAndSegment, [this](PowerObjectTypesConstants line) {
+    return FObjTypes.contains(ObjectKindNumber(line));
+  });
 }
 
 const TDispatchTable& TFeatureSetting::DispatchTable() const {

@@ -23,9 +23,6 @@ TAVEX_EXCEPTION(ELayerSettingFileError, Exception);
 extern int32_t WorkModesPanelPosX;
 extern int32_t WorkModesPanelPosY;
 
-// The group code that stands for any line.
-inline constexpr PowerObjectTypesConstants kAnyLineObjectType = potLine;
-
 class TFeatureSetting : public TAutoObject, public IFeatureSetting {
  public:
   int32_t DefID() override { return FDefID; }
@@ -39,8 +36,10 @@ class TFeatureSetting : public TAutoObject, public IFeatureSetting {
   bool SupportsObjectType(int32_t ObjectType) override;
 
   void AddCode(int32_t Code);
-  // The any-line group stands for each line kind and the line segment.
+  // Whether the setting holds the code; asked for the any-line code
+  // (kAnyLineObjectType), whether it holds a line of any kind or a line segment.
   bool SupportsCode(int32_t Code) const;
+  bool SupportsAnyLine() const;
   bool SupportsKind(PowerObjectTypesConstants Kind) const { return SupportsCode(ObjectKindNumber(Kind)); }
   const QList<int32_t>& ObjTypes() const { return FObjTypes; }
   const TDispatchTable& DispatchTable() const override;
@@ -49,8 +48,8 @@ class TFeatureSetting : public TAutoObject, public IFeatureSetting {
   bool GetInterface(const TGUID& iid, void** obj) override;
 
  private:
-  // The codes as the setting stores them: kinds, the any-line group and the
-  // pseudo codes (the connecting line), which name no kind.
+  // The codes as the setting stores them: kinds and the pseudo codes (any
+  // line, the connecting line), which name no kind.
   QList<int32_t> FObjTypes;
   int32_t FDefID = 0;
 };

@@ -7,9 +7,11 @@
 #include <QFile>
 
 #include "core/log/log.h"
+#include "db/types/stored_kinds.h"
 #include "host/model/features.h"
 #include "host/model/map.h"
 #include "host/model/project.h"
+#include "objects/typelib/feature_setting_kinds.h"
 #include "plugin/core/power_info_system.h"
 #include "plugin/core/module_state.h"
 #include "plugin/core/test_support.h"
@@ -184,6 +186,25 @@ TEST_F(MapSettingsTest, ReadingDropsLayersThatAreGoneAndLayersWithoutTypes) {
   EXPECT_EQ(Props().Value(QStringLiteral("OVPower_DesignedLayers")).ToString(), QString());
 }
 
+// A map's stored 2000 is any line: read and written back as it stands, held
+// as that code and no kind; asked for, it answers by the line kinds held.
+TEST_F(MapSettingsTest, TheAnyLineCodeIsKeptAsStoredAndIsNoKind) {
+  Props().SetValue(QStringLiteral("UseOrvistaPower"), TVariant(true));
+  Props().SetValue(QStringLiteral("OVPower_Layers_3"), TVariant(QStringLiteral("5[2000,8,];7[2000,];")));
+  FSettingsObj->ReadSettingsFromMap();
+  ASSERT_EQ(FSettingsObj->LayerCount(), 1);
+  auto* layer = dynamic_cast<TLayerSetting*>(FSettingsObj->LayerSettings(0).get());
+  EXPECT_EQ(layer->LayerText(), QStringLiteral("5[2000,8,];7[2000,];"));
+  ComPtr<IFeatureSetting> lines = layer->SettingByDefID(5), any = layer->SettingByDefID(7);
+  EXPECT_TRUE(FeatureSettingHolds(*any, 0, kAnyLineObjectType));
+  EXPECT_FALSE(FeatureSettingHolds(*lines, 1, kAnyLineObjectType));
+  EXPECT_EQ(StoredObjectKind(any->ObjectTypeIDs(0)), std::nullopt);
+  EXPECT_TRUE(lines->SupportsObjectType(2000));
+  EXPECT_FALSE(any->SupportsObjectType(2000)) << "only a line kind or segment held answers for any line";
+  FSettingsObj->WriteSettingsToMap();
+  EXPECT_EQ(Props().Value(QStringLiteral("OVPower_Layers_3")).ToString(), QStringLiteral("5[2000,8,];7[2000,];"));
+}
+
 TEST_F(MapSettingsTest, MalformedLayerTextsKeepWhatWasReadBeforeTheFault) {
   struct Case {
     const char* Text;
@@ -331,17 +352,21 @@ TEST_F(MapSettingsTest, ListsFollowTheirRules) {
   feature->AddObjectType(30);
   EXPECT_EQ(feature->ObjectTypeCount(), 1);
   EXPECT_THROW(feature->ObjectTypeIDs(1), EObjectListIndexError);
-  // The any-line group: a line segment counts, a non-line code does not.
-  EXPECT_TRUE(feature->SupportsObjectType(ObjectKindNumber(kAnyLineObjectType)));
-  EXPECT_TRUE(layer->SupportsObjectType(ObjectKindNumber(kAnyLineObjectType)));
+  // Any line, asked by its stored code 2000: a line segment counts, a
+  // non-line code does not.
+  EXPECT_EQ(PseudoTypeNumber(kAnyLineObjectType), 2000);
+  EXPECT_TRUE(feature->SupportsObjectType(2000));
+  EXPECT_TRUE(dynamic_cast<TFeatureSetting*>(feature.get())->SupportsAnyLine());
+  EXPECT_TRUE(layer->SupportsObjectType(2000));
   feature->SetObjectTypeIDs(0, 11);
-  EXPECT_FALSE(feature->SupportsObjectType(ObjectKindNumber(kAnyLineObjectType)));
+  EXPECT_FALSE(feature->SupportsObjectType(2000));
+  EXPECT_FALSE(dynamic_cast<TFeatureSetting*>(feature.get())->SupportsAnyLine());
   EXPECT_TRUE(layer->SupportsObjectType(11));
   // The connecting line's code is kept as it is and answers for itself only.
   feature->AddObjectType(PseudoTypeNumber(kConnectingLineObjectType));
   EXPECT_EQ(feature->ObjectTypeIDs(1), 10001);
   EXPECT_TRUE(layer->SupportsObjectType(10001));
-  EXPECT_FALSE(feature->SupportsObjectType(ObjectKindNumber(kAnyLineObjectType)));
+  EXPECT_FALSE(feature->SupportsObjectType(2000));
   feature->DeleteObjectType(10001);
   EXPECT_FALSE(layer->SupportsObjectType(10001));
   EXPECT_EQ(layer->SettingByDefID(5).get(), feature.get());

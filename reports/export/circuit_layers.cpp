@@ -37,8 +37,14 @@ bool AnyType(IFeatureSetting* Setting, const std::function<bool(PowerObjectTypes
   return false;
 }
 
+bool HoldsAnyLine(IFeatureSetting* Setting) {
+  for (int32_t i = 0, n = Setting->ObjectTypeCount(); i < n; ++i)
+    if (FeatureSettingHolds(*Setting, i, kAnyLineObjectType)) return true;
+  return false;
+}
+
 // The line writer takes lines of every kind and these parts of lines.
-constexpr PowerObjectTypesConstants kLineWriterPartTypes[] = {potLineSegment, potAirLinePiece, potCableSegment, potLine};
+constexpr PowerObjectTypesConstants kLineWriterPartTypes[] = {potLineSegment, potAirLinePiece, potCableSegment};
 constexpr PowerObjectTypesConstants kSwitchTypes[] = {potOilSwitch,      potVacuumSwitch, potAirSwitch,             potGasSwitch,
                                     potTiristorSwitch, potLoadSwitch,   potElectromagneticSwitch, potAutoSwitch};
 
@@ -58,8 +64,9 @@ std::vector<TCalculationLayer> CalculationLayers(host::IMap* Map, const std::fun
 bool ExportKindServes(TExportKind Kind, IFeatureSetting* Setting) {
   switch (Kind) {
     case ekLines:
-      // Every type the line writer handles, the group code of any line too.
-      return AnyType(Setting, [](PowerObjectTypesConstants t) { return IsLineObjectType(t) || In(kLineWriterPartTypes, t); });
+      // Every type the line writer handles, the code of any line too.
+      return HoldsAnyLine(Setting) ||
+             AnyType(Setting, [](PowerObjectTypesConstants t) { return IsLineObjectType(t) || In(kLineWriterPartTypes, t); });
     case ekTransformers:
       return AnyType(Setting, IsTransformerType);
     case ekCompensators:

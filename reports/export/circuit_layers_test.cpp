@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "db/types/type_codes.h"
 #include "host/model/features.h"
 #include "host/model/map.h"
 #include "plugin/core/map_settings.h"
@@ -48,30 +49,33 @@ TEST(CalculationLayers, GroupsAreWalkedAndHiddenGroupsUncheckTheirLayers) {
 }
 
 TEST(CalculationLayers, KindsAFeatureDefinitionServes) {
+  // The codes as a setting stores them: kinds' numbers, and 2000 for any line.
+  const auto kind = [](PowerObjectTypesConstants t) { return ObjectKindNumber(t); };
   const struct {
-    std::vector<PowerObjectTypesConstants> Types;
+    std::vector<int32_t> Types;
     std::vector<TExportKind> Kinds;
   } cases[] = {
-      {{potLine10}, {ekLines}},
-      {{potAirLinePiece, potCableSegment}, {ekLines}},
-      {{potLineSegment}, {ekLines}},
-      {{potLine3}, {ekLines}},
-      {{potLine}, {ekLines}},
-      {{potTransformer2W}, {ekTransformers}},
-      {{potShuntReactor}, {ekCompensators}},
-      {{potConsumer, potAsyncMotor}, {ekLoads, ekMotors}},
-      {{potAutoSwitch}, {ekSwitches}},
-      {{potSubStation}, {ekSubstations}},
-      {{potHangingSection}, {ekSections}},
-      {{potSection}, {ekSections}},
+      {{kind(potLine10)}, {ekLines}},
+      {{kind(potAirLinePiece), kind(potCableSegment)}, {ekLines}},
+      {{kind(potLineSegment)}, {ekLines}},
+      {{kind(potLine3)}, {ekLines}},
+      {{2000}, {ekLines}},
+      {{PseudoTypeNumber(kConnectingLineObjectType)}, {}},
+      {{kind(potTransformer2W)}, {ekTransformers}},
+      {{kind(potShuntReactor)}, {ekCompensators}},
+      {{kind(potConsumer), kind(potAsyncMotor)}, {ekLoads, ekMotors}},
+      {{kind(potAutoSwitch)}, {ekSwitches}},
+      {{kind(potSubStation)}, {ekSubstations}},
+      {{kind(potHangingSection)}, {ekSections}},
+      {{kind(potSection)}, {ekSections}},
   };
   for (const auto& c : cases) {
     auto setting = MakeComObject<TFeatureSetting>();
-    for (PowerObjectTypesConstants t : c.Types) setting->AddObjectType(ObjectKindNumber(t));
+    for (int32_t t : c.Types) setting->AddObjectType(t);
     for (int k = 0; k < ekKindCount; ++k) {
       const bool wanted = std::find(c.Kinds.begin(), c.Kinds.end(), k) != c.Kinds.end();
       EXPECT_EQ(ExportKindServes(static_cast<TExportKind>(k), setting.get()), wanted)
-          << "type " << ObjectKindNumber(c.Types.front()) << " kind " << k;
+          << "type " << c.Types.front() << " kind " << k;
     }
   }
 }

@@ -1390,7 +1390,7 @@ ComPtr<IPowerLine> TakeOverheadLine(TSpecialReportFrame& Frame, const QString& C
   using namespace olp;
   TSpecialReportContext& context = SpecialReportContext();
   if (!context.CurrObj) {
-    const int32_t id = Frame.Info()->SelectObjectID(potLine, Caption);
+    const int32_t id = Frame.Info()->SelectObjectID(cgLines, Caption);
     if (id == -1) return nullptr;
     context.CurrObj = Frame.Info()->ObjectByID(id);
   }

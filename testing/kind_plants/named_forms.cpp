@@ -9,10 +9,13 @@
 #include "db/types/type_codes.h"
 #include "db/types/voltage_classes.h"
 #include "objects/model/simple_power_object.h"
+#include "objects/typelib/feature_setting_kinds.h"
+#include "plugin/core/map_settings.h"
 #include "plugin/core/power_object_factory.h"
 #include "reports/kinds/report_kinds.h"
 #include "reports/special/special_frame.h"
 #include "ui/dictionaries/dict_edit_form.h"
+#include "ui/switching/graph_support.h"
 
 namespace tavex {
 
@@ -63,6 +66,17 @@ void PlantObjectKinds(PowerObjectTypesConstants Kind, const TSimplePowerObject& 
   const QString text = QString::number(ObjectKindNumber(Kind));
   Query.bindValue(QStringLiteral(":t"), ObjectKindNumber(Kind));
   (void)names, (void)kinds, (void)text;
+}
+
+void PlantAnyLine(TFeatureSetting& Setting, TSettingCache& Cache, host::ISourceItem* Item) {
+  const TPseudoObjectType any = kAnyLineObjectType;
+  const int32_t stored = PseudoTypeNumber(kAnyLineObjectType);
+  const bool held = Setting.SupportsAnyLine() || Setting.SupportsCode(stored) || Cache.SupportsAnyLine(Item);
+  const bool holds = FeatureSettingHolds(Setting, 0, kAnyLineObjectType);
+  const TChooserTypes lines = cgLines;
+  const std::optional<PowerObjectTypesConstants> ofClass = VoltageClassToLineType(uClass10);
+  const bool line = ofClass && IsLineObjectType(*ofClass);
+  (void)any, (void)held, (void)holds, (void)lines, (void)line;
 }
 
 }  // namespace tavex

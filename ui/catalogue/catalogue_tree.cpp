@@ -279,7 +279,9 @@ void TObjectDataForm::ExpandNode(QTreeWidgetItem* Node) {
         auto* c = dynamic_cast<IPowerCell*>(cell.get());
         feeder = c && c->CellPurposeID() == 10;
         if (feeder)
-          for (int32_t voltage : {uClass6, uClass10}) AddTypeFolder(children, Node, VoltageClassToLineType(voltage));
+          for (int32_t voltage : {uClass6, uClass10})
+            if (const std::optional<PowerObjectTypesConstants> line = VoltageClassToLineType(voltage))
+              AddTypeFolder(children, Node, *line);
       }
       QList<PowerObjectTypesConstants> objectTypes;
       for (int i = 0; i < setting->ChildTypeCount(); ++i) {

@@ -150,14 +150,16 @@ void TInventoryForm::btnCalcLineParamsClick() {
       const ComPtr<IPowerObject> object = FPIS->ObjectByID(id);
       const ComPtr<IPowerConsumer> consumer = object ? object.As<IPowerConsumer>() : ComPtr<IPowerConsumer>();
       if (!consumer) throw EIntfCastError(QStringLiteral("Interface not supported"));
-      const PowerObjectTypesConstants lineType = VoltageClassToLineType(KVToVoltageClass(consumer->Unom()));
+      // A consumer of a voltage no class has is fed by no line.
+      const std::optional<PowerObjectTypesConstants> lineType = VoltageClassToLineType(KVToVoltageClass(consumer->Unom()));
+      if (!lineType) continue;
       int32_t lineID = 0;
       {
         TRowsQuery q;
         TQueryGuard close{q};
         OpenRows(q, QStringLiteral("SELECT ") + SQLDialect()->SQLFuncSchema +
                         QStringLiteral("GetObjectParentObjectID(:ID, :LineType) as LineID"),
-                 {{QStringLiteral("ID"), id}, {QStringLiteral("LineType"), ObjectKindNumber(lineType)}});
+                 {{QStringLiteral("ID"), id}, {QStringLiteral("LineType"), ObjectKindNumber(*lineType)}});
         if (!q.IsEmpty() && !q.Fields(0).IsNull()) lineID = q.Fields(0).AsInteger();
       }
       if (lineID < 1) continue;

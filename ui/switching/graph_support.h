@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <span>
 
+#include "db/types/type_codes.h"
 #include "objects/typelib/interfaces.h"
 #include "platform/host/interfaces.h"
 #include "plugin/map/feature_links.h"
@@ -38,6 +39,20 @@ class TSettingCache {
   explicit TSettingCache(IPowerInfoSystem* info) : FSettings(info ? info->ActiveMapSettings() : nullptr) {}
   IMapSettings* Settings() const { return FSettings.get(); }
   bool Supports(int32_t seqID, int32_t defID, PowerObjectTypesConstants type) {
+    return SupportsNumber(seqID, defID, ObjectKindNumber(type));
+  }
+  bool Supports(host::ISourceItem* item, PowerObjectTypesConstants type) {
+    return Supports(item->LayerSeqID(), item->DefID(), type);
+  }
+  // The item's figure type stands for a line of any kind or a line segment.
+  bool SupportsAnyLine(host::ISourceItem* item) {
+    return SupportsNumber(item->LayerSeqID(), item->DefID(), PseudoTypeNumber(kAnyLineObjectType));
+  }
+
+ private:
+  // The settings answer through their automation interface, which takes the
+  // stored numbers.
+  bool SupportsNumber(int32_t seqID, int32_t defID, int32_t code) {
     const quint64 key = (quint64(uint32_t(seqID)) << 32) | uint32_t(defID);
     auto it = FFeatures.find(key);
     if (it == FFeatures.end()) {
@@ -46,13 +61,9 @@ class TSettingCache {
         if (ComPtr<ILayerSetting> ls = FSettings->SettingBySeqID(seqID)) fs = ls->SettingByDefID(defID);
       it = FFeatures.insert(key, fs);
     }
-    return *it && (*it)->SupportsObjectType(ObjectKindNumber(type));
-  }
-  bool Supports(host::ISourceItem* item, PowerObjectTypesConstants type) {
-    return Supports(item->LayerSeqID(), item->DefID(), type);
+    return *it && (*it)->SupportsObjectType(code);
   }
 
- private:
   ComPtr<IMapSettings> FSettings;
   QHash<quint64, ComPtr<IFeatureSetting>> FFeatures;
 };

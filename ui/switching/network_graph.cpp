@@ -267,7 +267,7 @@ void TraceSubstationFeeders(IPowerInfoSystem* InfoSystem, host::IMapEditor* Edit
     ComPtr<IPowerObject> cell;
     for (int32_t k = 0, n = rib->ItemCount(); k < n && !cell; ++k) {
       ComPtr<host::ISourceItem> item = rib->Items(k);
-      if (settings.Supports(item.get(), potLine)) cell = FeederCell(InfoSystem, Editor, item->Feature().get());
+      if (settings.SupportsAnyLine(item.get())) cell = FeederCell(InfoSystem, Editor, item->Feature().get());
     }
     if (!cell) continue;
     Names.push_back({QStringLiteral("Фидер ") + cell->Name(), cell->Id()});

@@ -97,8 +97,7 @@ TEST_F(DefenceReports, NetTree) {
   Object(4, potPowerNet, 0, "Пустая сеть");
   Object(5, potPowerNet, 4, "Пустая подсеть 2");
   Object(6, potSubStation, 0, "ПС без сети");
-  Object(7, potLine, 0, "Склад");
-  Exec(QStringLiteral("UPDATE Объект SET Код_типа_объекта = 12 WHERE Код_объекта = 7"));
+  Object(7, potStorage, 0, "Склад");
   Object(8, potSubStation, 7, "ПС на складе");
   Object(20, potPowerNet, 1, "Подсеть");
   Object(9, potSubStation, 20, "ПС в подсети");

@@ -69,10 +69,10 @@ const std::vector<TReportKind>& ReportKinds() {
         {"Реакторы заземляющие дугогасящие", potEarthingReactor},
         {"Батареи статических конденсаторов", potCapacitorBank}}},
       {rkInventoryLines, "Инвентарный отчет по линиям",
-       {{"Воздушные линии", potLine, plAirLine},
-        {"Кабельные линии", potLine, plCableLine},
-        {"Преимущественно воздушные линии", potLine, plAirMajor},
-        {"Преимущественно кабельные линии", potLine, plCableMajor}}},
+       {{"Воздушные линии", potUnknown, plAirLine},
+        {"Кабельные линии", potUnknown, plCableLine},
+        {"Преимущественно воздушные линии", potUnknown, plAirMajor},
+        {"Преимущественно кабельные линии", potUnknown, plCableMajor}}},
       {rkInventoryMeters, "Инвентарный отчет по измерительнм приборам", {{"Измерительные приборы", potMeter}}},
   };
   return kinds;

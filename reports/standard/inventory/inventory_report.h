@@ -29,8 +29,10 @@ class IWorkSheet;
 
 struct TInventoryKind {
   QString Caption;
-  PowerObjectTypesConstants Code = potUnknown;  // the object type; potLine in the lines report
-  int32_t LineType = 0;                         // the lines report's line type 1 to 4
+  // The object type of an equipment block; none (potUnknown) in the lines
+  // report, whose blocks take lines of every kind by their line type.
+  PowerObjectTypesConstants Code = potUnknown;
+  int32_t LineType = 0;  // the lines report's line type 1 to 4
 };
 
 struct TInventoryReportRun {

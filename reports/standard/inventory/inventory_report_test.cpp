@@ -273,6 +273,7 @@ TEST_F(InventoryReports, StatementsOfTheScopes) {
             QStringLiteral("SELECT Код_объекта, Код_типа_объекта FROM Объект WHERE Код_типа_объекта in (102) AND "
                            "HasInOwners(Объект.Код_объекта,'4,5') = TRUE ORDER BY Код_типа_объекта").toStdString());
   run.Kinds = InventoryReportKinds(rkInventoryLines);
+  run.Included.assign(run.Kinds.size(), true);  // one flag per block, as a tuning gives
   run.LineClasses = {potLine110, potLine10};
   run.Scope = TReportScope();
   EXPECT_EQ(LineInventorySql().toStdString(), QStringLiteral("SELECT Код_объекта, Код_типа_объекта FROM Объект WHERE "

@@ -317,7 +317,9 @@ constexpr PowerObjectTypesConstants kConsumerPowerSources[] = {
 void TConsumerFrm::PowerSourceEditButtonClick() {
   IPowerConsumer* c = Cons();
   if (!c) return;
-  QList<int32_t> types{ObjectKindNumber(VoltageClassToLineType(c->UnomID()))};
+  QList<int32_t> types;
+  if (const std::optional<PowerObjectTypesConstants> line = VoltageClassToLineType(c->UnomID()))
+    types << ObjectKindNumber(*line);
   for (const PowerObjectTypesConstants kind : kConsumerPowerSources) types << ObjectKindNumber(kind);
   const int32_t id = CatalogueWindows().SelectObjectByTypes(types, QStringLiteral("Выберите объект"), {}, nullptr);
   QWidget* edit = Control(QStringLiteral("PowerSourceEdit"));

@@ -37,9 +37,11 @@ QString DispatchLineName(IPowerObject* Element, const std::function<ComPtr<IPowe
 
 bool ChooseLinePlace(QWidget* Box, IPowerObject* Element, int32_t UnomID) {
   if (!Box || !Element) return false;
-  const int32_t id = CatalogueWindows().SelectObjectByTypes(
-      {-1, ObjectKindNumber(potLineSegment), ObjectKindNumber(VoltageClassToLineType(UnomID))},
-      QStringLiteral("Выберите объект"), {}, nullptr);
+  // A line segment, or a line of the element's class when the class has lines.
+  QList<int32_t> types{-1, ObjectKindNumber(potLineSegment)};
+  if (const std::optional<PowerObjectTypesConstants> line = VoltageClassToLineType(UnomID))
+    types << ObjectKindNumber(*line);
+  const int32_t id = CatalogueWindows().SelectObjectByTypes(types, QStringLiteral("Выберите объект"), {}, nullptr);
   if (id < 1 || id == ObjectTag(Box)) return false;
   if (ComPtr<IPowerObject> chosen = ElementObject(Element, id)) {
     SetObjectTag(Box, id);

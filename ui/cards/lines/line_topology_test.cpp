@@ -269,7 +269,7 @@ TEST_F(LineTopologyTest, ALongLineIsWalkedToItsEnd) {
 TEST(LineTopologyRulesTest, ToleranceByLineTypeAndMapUnits) {
   const std::pair<PowerObjectTypesConstants, double> tolerances[] = {
       {potLine1150, 4},  {potLine220, 4},   {potLine110, 2}, {potLine35, 2},      {potLine10, 1},  {potLine3, 1},
-      {potLine0_4, 0.5}, {potLine1_2, 0.5}, {potLine150, 2}, {potLineSegment, 0}, {potUnknown, 0}, {potLine, 0}};
+      {potLine0_4, 0.5}, {potLine1_2, 0.5}, {potLine150, 2}, {potLineSegment, 0}, {potUnknown, 0}, {potSupport, 0}};
   for (auto [type, metres] : tolerances)
     EXPECT_DOUBLE_EQ(DefaultTopologyTolerance(type), metres) << ObjectKindNumber(type);
   // A map in kilometres: 4 m are 0.004 units.

@@ -23,6 +23,7 @@
 #include "plugin/dictionaries/combos/dict_combos.h"
 #include "testing/pg_fixture.h"
 #include "ui/cards/lines/air_span_frm.h"
+#include "ui/cards/lines/line_choosers.h"
 #include "ui/cards/fittings/armature_dialog.h"
 #include "ui/cards/fittings/fittings_list_page.h"
 #include "ui/cards/lines/rope_frm.h"
@@ -430,6 +431,9 @@ TEST_F(SpanCardTest, ARopesOwnerThatNamesNoObjectShowsNoneAndIsRefused) {
   };
   parent->PressButton();
   EXPECT_EQ(offered, (QList<int32_t>{-1, ObjectKindNumber(potLineSegment), ObjectKindNumber(potLine35)}));
+  // An element of no voltage class is offered the line segments alone.
+  EXPECT_TRUE(ChooseLinePlace(parent, card->DataObj(), 0));
+  EXPECT_EQ(offered, (QList<int32_t>{-1, ObjectKindNumber(potLineSegment)}));
   EXPECT_EQ(parent->text(), QStringLiteral("<нет>"));
   EXPECT_TRUE(card->Modified());
   Save(card);
