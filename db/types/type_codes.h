@@ -151,9 +151,11 @@ inline constexpr int32_t kTelemetrySwitchingFromOn = 9;
 // inventory's lists but name no kind: no object has one. Their numbers are
 // stored in the map settings and handed to the pickers, so they never change.
 enum class TPseudoObjectType : int32_t {
-  // Any line: a feature setting holding it stands for the lines of every
-  // voltage class and the line segments (TFeatureSetting::SupportsAnyLine).
-  // The object choosers take the same number as their lines group (cgLines).
+  // Any line: a feature setting asked for it answers whether it holds a line
+  // of any voltage class or a line segment (TFeatureSetting::SupportsAnyLine);
+  // a setting that holds the code itself is taken for lines by the circuit
+  // layers' export. The object choosers take the same number as their lines
+  // group (cgLines).
   ptAnyLine = 2000,
   // A connecting line: a figure that joins others and stands for no object.
   ptConnectingLine = 10001,
