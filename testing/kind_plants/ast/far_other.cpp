@@ -1,0 +1,24 @@
+// The other half of far_side.cpp's joined forms: here a kind's number goes
+// into a field or out of a helper, there it is compared with a number.
+// Nothing in this file is compared, so nothing here is marked.
+#include "far_halves.h"
+
+namespace tavex {
+
+TKindHolder::TKindHolder(PowerObjectTypesConstants Kind) : Number(ObjectKindNumber(Kind)), Owner(0) {}
+
+int32_t CodeOf(PowerObjectTypesConstants Kind, int32_t Shift) {
+  static_cast<void>(Shift);
+  return ObjectKindNumber(Kind);
+}
+
+int32_t CodeOfRow(const THalfRow& Row) { return Row.Code; }
+
+int32_t CountOf(const THalfRow& Row) { return Row.Count; }
+
+void FillRow(THalfRow& Row, PowerObjectTypesConstants Kind) {
+  Row.Code = ObjectKindNumber(Kind);
+  Row.Count = 3;
+}
+
+}  // namespace tavex
