@@ -226,6 +226,18 @@ struct TInited {
   int32_t Count;
 };
 
+struct TSetter {
+  void SetCode(int32_t Value) { FCode = Value; }
+  void SetCount(int32_t Value) { FCount = Value; }
+  int32_t FCode = 0;
+  int32_t FCount = 0;
+};
+struct TFromNumbers {
+  TFromNumbers(int32_t Value, int32_t Number) : Code(Value), Count(Number) {}
+  int32_t Code;
+  int32_t Count;
+};
+
 void Fields(PowerObjectTypesConstants k, THolder& h, const THalfRow& half, int32_t n) {
   h.Code = ObjectKindNumber(k);
   h.Count = n;
@@ -242,6 +254,12 @@ void Fields(PowerObjectTypesConstants k, THolder& h, const THalfRow& half, int32
   Use(inited.Code >= 61);  // ast: ordered
   const int32_t kept = h.Code;
   Use(kept == 61);  // ast: compared
+  TSetter setter;
+  setter.SetCode(ObjectKindNumber(k));
+  setter.SetCount(n);
+  Use(setter.FCode == 61);  // ast: compared
+  const TFromNumbers fromNumbers(ObjectKindNumber(k), n);
+  Use(fromNumbers.Code < 61);  // ast: ordered
   // Filled in the other file: by FillRow, by TKindHolder's constructor.
   Use(half.Code == 61);  // ast: compared
   const TKindHolder holder(k);
@@ -253,6 +271,8 @@ void Fields(PowerObjectTypesConstants k, THolder& h, const THalfRow& half, int32
   Use(inited.Count == 61);
   Use(half.Count == 61);
   Use(holder.Owner == 61);
+  Use(setter.FCount == 61);
+  Use(fromNumbers.Count == 61);
   Use(h.Code == n);
   Use(h.Code == ObjectKindNumber(potLine10));
   Use(half.Code > 0);
