@@ -21,8 +21,9 @@ struct TKindHolder {
   int32_t Owner;
 };
 
-// Defined in far_other.cpp: the first two give a kind's number, the last
+// Defined in far_other.cpp: the first three give a kind's number, the last
 // one a count.
+int32_t KindCode(PowerObjectTypesConstants Kind);
 int32_t CodeOf(PowerObjectTypesConstants Kind, int32_t Shift);
 int32_t CodeOfRow(const THalfRow& Row);
 int32_t CountOf(const THalfRow& Row);

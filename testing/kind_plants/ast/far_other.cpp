@@ -7,6 +7,8 @@ namespace tavex {
 
 TKindHolder::TKindHolder(PowerObjectTypesConstants Kind) : Number(ObjectKindNumber(Kind)), Owner(0) {}
 
+int32_t KindCode(PowerObjectTypesConstants Kind) { return ObjectKindNumber(Kind); }
+
 int32_t CodeOf(PowerObjectTypesConstants Kind, int32_t Shift) {
   static_cast<void>(Shift);
   return ObjectKindNumber(Kind);

@@ -280,6 +280,9 @@ void Fields(PowerObjectTypesConstants k, THolder& h, const THalfRow& half, int32
 
 // A helper of the other file gives a kind's number (from a field, too).
 void OtherUnit(PowerObjectTypesConstants k, const THalfRow& row, int32_t n) {
+  Use(KindCode(k) == 61);  // ast: compared
+  const int32_t viaOther = KindCode(k);
+  Use(viaOther == 61);  // ast: compared
   Use(CodeOf(k, 0) == 61);  // ast: compared
   Use(CodeOfRow(row) == 61);  // ast: compared
   const int32_t code = CodeOf(k, n);
