@@ -27,6 +27,10 @@ int32_t KindCode(PowerObjectTypesConstants Kind);
 int32_t CodeOf(PowerObjectTypesConstants Kind, int32_t Shift);
 int32_t CodeOfRow(const THalfRow& Row);
 int32_t CountOf(const THalfRow& Row);
+// Defined in far_other.cpp: each compares one of its parameters with a
+// number (Code), the other (Lower) with nothing but zero.
+bool IsTransformerNumber(int32_t Code);
+bool NumberAbove(int32_t Lower, int32_t Code);
 // Fills Row.Code with a kind's number (far_other.cpp) and Row.Count with a count.
 void FillRow(THalfRow& Row, PowerObjectTypesConstants Kind);
 

@@ -18,6 +18,10 @@ int32_t CodeOfRow(const THalfRow& Row) { return Row.Code; }
 
 int32_t CountOf(const THalfRow& Row) { return Row.Count; }
 
+bool IsTransformerNumber(int32_t Code) { return Code == 61; }
+
+bool NumberAbove(int32_t Lower, int32_t Code) { return Code > 61 && Lower != 0; }
+
 void FillRow(THalfRow& Row, PowerObjectTypesConstants Kind) {
   Row.Code = ObjectKindNumber(Kind);
   Row.Count = 3;

@@ -294,8 +294,12 @@ void OtherUnit(PowerObjectTypesConstants k, const THalfRow& row, int32_t n) {
   THalfRow filled;
   FillRow(filled, k);
   Use(filled.Code == 61);  // ast: compared
+  Use(IsTransformerNumber(ObjectKindNumber(k)));  // ast: passed
+  Use(NumberAbove(n, static_cast<int32_t>(k)));  // ast: passed
   // Look-alikes: a count of the other file, a kind's number compared with
-  // one read.
+  // one read, handed where only zero is compared, numbers read handed.
+  Use(NumberAbove(ObjectKindNumber(k), n));
+  Use(IsTransformerNumber(n));
   Use(CountOf(row) == 61);
   Use(filled.Count == 61);
   Use(CodeOf(k, n) == n);
