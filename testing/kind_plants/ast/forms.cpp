@@ -1,13 +1,17 @@
 // A kind made, ordered or compared in the library's forms rather than the
 // built-in operators. Marked lines must be caught as their form, the rest
 // must pass. Compiled by kinds.ast, never linked.
+#include <QPair>
+#include <QString>
 #include <QVariant>
 #include <algorithm>
 #include <compare>
+#include <optional>
 #include <cstdint>
 #include <functional>
 #include <ranges>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -79,6 +83,41 @@ void Compared(PowerObjectTypesConstants k, PowerObjectTypesConstants other, cons
   Use(Pick(ReadCode() > 0 ? ObjectKindNumber(k) : 40));  // ast: passed
   Use(Pick(ReadCode() > 0 ? ImageOf(k) : 40));
   Use(Pick(ReadCode() > 0 ? 40 : ImageOf(k)));
+}
+
+}  // namespace tavex
+
+namespace tavex {
+
+// A kind's number kept in a pair, a tuple, an optional, or behind a local or two.
+void Held(PowerObjectTypesConstants k, int32_t n) {
+  const QPair<int32_t, QString> pair{ObjectKindNumber(k), QString()};
+  Use(pair.first == 61);  // ast: compared
+  const auto counted = std::make_pair(n, ObjectKindNumber(k));
+  Use(counted.second == 61);  // ast: compared
+  Use(counted.first == 61);
+  const auto tuple = std::make_tuple(ObjectKindNumber(k), n);
+  Use(std::get<0>(tuple) == 61);  // ast: compared
+  Use(std::get<1>(tuple) == 61);
+  const std::optional<int32_t> maybe = ObjectKindNumber(k);
+  Use(maybe == 61);  // ast: compared
+  Use(*maybe == 61);  // ast: compared
+  Use(maybe.value_or(0) == 61);  // ast: compared
+  const std::optional<int32_t> other = n;
+  Use(other == 61);
+  const int32_t a = ObjectKindNumber(k);
+  const int32_t b = a;
+  Use(b == 61);  // ast: compared
+  const int32_t& alias = a;
+  Use(alias == 61);  // ast: compared
+  int32_t viaRef = 0;
+  int32_t& ref = viaRef;
+  ref = ObjectKindNumber(k);
+  Use(viaRef == 61);  // ast: compared
+  int32_t plain = 0;
+  int32_t& plainRef = plain;
+  plainRef = n;
+  Use(plain == 61);
 }
 
 }  // namespace tavex
