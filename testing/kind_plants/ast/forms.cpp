@@ -99,6 +99,12 @@ void Held(PowerObjectTypesConstants k, int32_t n) {
   const auto tuple = std::make_tuple(ObjectKindNumber(k), n);
   Use(std::get<0>(tuple) == 61);  // ast: compared
   Use(std::get<1>(tuple) == 61);
+  const auto [code, count] = std::pair{ObjectKindNumber(k), n};
+  Use(code == 61);  // ast: compared
+  Use(count == 61);
+  const auto [size, kind] = std::make_pair(n, ObjectKindNumber(k));
+  Use(kind != 61);  // ast: compared
+  Use(size != 61);
   const std::optional<int32_t> maybe = ObjectKindNumber(k);
   Use(maybe == 61);  // ast: compared
   Use(*maybe == 61);  // ast: compared
