@@ -127,3 +127,18 @@ void Held(PowerObjectTypesConstants k, int32_t n) {
 }
 
 }  // namespace tavex
+
+namespace tavex {
+
+// A kind kept in a QVariant and read back as a number.
+void InVariants(PowerObjectTypesConstants k, int32_t n) {
+  const QVariant data = QVariant::fromValue(k);
+  Use(data.toInt() == 61);  // ast: compared
+  Use(qvariant_cast<int32_t>(QVariant::fromValue(k)) == 61);  // ast: compared
+  const QVariant plain = n;
+  Use(plain.toInt() == 61);
+  Use(qvariant_cast<int32_t>(QVariant(n)) == 61);
+  Use(data.value<PowerObjectTypesConstants>() == potLine10);
+}
+
+}  // namespace tavex
