@@ -129,12 +129,29 @@ void BasisFunctions(const std::vector<double>& Knots, size_t Span, int Degree, d
 // the degree's points, one for a cubic's.
 int64_t PointUnits(int Degree) { return std::max<int64_t>(1, int64_t(Degree + 1) * (Degree + 1) / 16); }
 
-// A B-spline of Degree, its knots Degree + control points + 1 of them (the
-// caller's to make so), finite and in order.
+// A clamped knot vector of Count control points, spans of one.
+std::vector<double> ClampedKnots(size_t Count, int Degree) {
+  std::vector<double> knots;
+  const size_t p = size_t(Degree);
+  for (size_t i = 0; i < Count + p + 1; ++i)
+    knots.push_back(i <= p ? 0.0 : i >= Count ? double(Count - p) : double(i - p));
+  return knots;
+}
+
+// A B-spline of Degree (1..MaxDegree, below the control points' count),
+// its knots Degree + control points + 1 of them, finite and in order: the
+// caller's to make so, and a vector of another length is taken clamped, so
+// that every index the basis takes lies within the knots and the points.
 class TBSpline {
  public:
   TBSpline(int Degree, std::vector<double> Knots, std::vector<TDoublePoint3D> Control, std::vector<double> Weights)
-      : FDegree(Degree), FKnots(std::move(Knots)), FControl(std::move(Control)), FWeights(std::move(Weights)) {}
+      : FDegree(std::clamp(Degree, 1, std::clamp(int(Control.size()) - 1, 1, MaxDegree))),
+        FKnots(std::move(Knots)),
+        FControl(std::move(Control)),
+        FWeights(std::move(Weights)) {
+    if (FKnots.size() != FControl.size() + size_t(FDegree) + 1) FKnots = ClampedKnots(FControl.size(), FDegree);
+    if (FWeights.size() != FControl.size()) FWeights.clear();
+  }
 
   // A weighted mean of the control points by their share of the weights
   // (each below one), so no sum leaves the range of a double.
@@ -220,15 +237,6 @@ class TBSpline {
   std::vector<double> FWeights;
   mutable std::vector<double> FN;
 };
-
-// A clamped knot vector of Count control points, spans of one.
-std::vector<double> ClampedKnots(size_t Count, int Degree) {
-  std::vector<double> knots;
-  const size_t p = size_t(Degree);
-  for (size_t i = 0; i < Count + p + 1; ++i)
-    knots.push_back(i <= p ? 0.0 : i >= Count ? double(Count - p) : double(i - p));
-  return knots;
-}
 
 // The fit points a curve is made through (a dense system of their count).
 constexpr size_t MaxFitPoints = 1000;
