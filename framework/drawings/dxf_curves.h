@@ -3,11 +3,14 @@
 // the arbitrary-axis rule of its extrusion) and of the curves the drawing
 // keeps as points: B-splines (NURBS) and elliptic arcs.
 
+#include <cstdint>
 #include <vector>
 
 #include "core/geometry/records.h"
 
 namespace tavex {
+
+class TDrawingWork;
 
 // An entity's own coordinate system, by its extrusion (210, 220, 230).
 // Plain: the drawing's own (0, 0, 1), nothing to convert. Flat: the plane
@@ -36,6 +39,13 @@ TOcs OcsOfExtrusion(double X, double Y, double Z);
 // none: the cubic curve through them (chord-length parameters, end
 // tangents from a 5-point estimate of their directions, or Start and End
 // tangents where given); of more than 1,000 fit points, their polygon.
+//
+// Knots not finite or out of order are taken clamped and uniform, weights
+// not finite or not above 0 leave the curve not rational; fit points whose
+// chord parameters are not finite and increasing give their polygon. The
+// cutting is done in the box of the points scaled to 1, so no chord nor
+// deviation leaves the range of a double; a point not finite stops it
+// (the polygon again). A spline with a point not finite makes nothing.
 struct TSplineDefinition {
   int Degree = 3;
   std::vector<double> Knots;
@@ -45,7 +55,44 @@ struct TSplineDefinition {
   bool StartTangent = false, EndTangent = false;
   TDoublePoint3D Start{0, 0, 0}, End{0, 0, 0};
 };
-std::vector<TDoublePoint3D> SplinePoints(const TSplineDefinition& Spline);
+
+// What the curves of one reading may make: Units of work (a point
+// evaluated on a curve of degree 3 or less costs one, of a higher degree
+// more; a fit through N points about N * N / 8), taken before each is
+// made and counted in Work as they go (its progress, and Esc there stops
+// them).
+class TCurveWork {
+ public:
+  TCurveWork(int64_t Units, TDrawingWork* Work) : FLeft(Units), FWork(Work) {}
+  ~TCurveWork() { Flush(); }
+  TCurveWork(const TCurveWork&) = delete;
+  TCurveWork& operator=(const TCurveWork&) = delete;
+  // Takes Units more; false (nothing taken) past what is left, or when the
+  // reading was cancelled.
+  bool Take(int64_t Units);
+  // Counts what was taken and not yet counted in Work.
+  void Flush();
+  // Splines drawn as the polygon of their points: their numbers out of
+  // range (Damaged) or their curve past what was left (OverWork); left out
+  // for a point not finite (Refused).
+  int Damaged = 0, OverWork = 0, Refused = 0;
+
+ private:
+  int64_t FLeft;
+  int64_t FPending = 0;
+  TDrawingWork* FWork;
+};
+
+// How SplinePoints drew a spline.
+enum class TSplineForm { Curve, Polygon, Nothing };
+struct TSplineResult {
+  std::vector<TDoublePoint3D> Points;
+  TSplineForm Form = TSplineForm::Curve;
+};
+// Work: what the reading's curves may still make (null: no bound but the
+// spline's own); a spline past it is drawn as its polygon, and counted in
+// Work's figures as every form is.
+TSplineResult SplinePoints(const TSplineDefinition& Spline, TCurveWork* Work = nullptr);
 // The tolerance SplinePoints keeps: 1/10,000 of the size of the box of the
 // spline's control (or fit) points.
 inline constexpr double SplineTolerance = 1e-4;

@@ -75,7 +75,7 @@ namespace {
 constexpr double NoLength = 1e-12;
 
 // The points of a hatch boundary's edge, from its start to its end.
-void EdgePoints(std::vector<TDoublePoint3D>& Loop, const THatchEdge& d) {
+void EdgePoints(std::vector<TDoublePoint3D>& Loop, const THatchEdge& d, TCurveWork* Curves) {
   if (d.Polyline) {
     // The boundary closes itself: the last vertex's bulge turns back to the first.
     const size_t n = d.Vertices.size();
@@ -127,8 +127,7 @@ void EdgePoints(std::vector<TDoublePoint3D>& Loop, const THatchEdge& d) {
     AppendEllipseArc(Loop, P(d.Cx, d.Cy, 0), TDoublePoint3D{d.Mx, d.My, 0}, ratio, param(from), param(to),
                      4 * ArcSteps);
   } else if (d.Type == 4) {
-    for (const TDoublePoint3D& p : SplinePoints(d.Spline))
-      if (Finite(p.X) && Finite(p.Y)) Loop.push_back(P(p.X, p.Y, 0));
+    for (const TDoublePoint3D& p : SplinePoints(d.Spline, Curves).Points) Loop.push_back(P(p.X, p.Y, 0));
   }
 }
 
@@ -159,10 +158,10 @@ void THatchEdgeJoin::PushLast(const TDoublePoint3D& Point) { (FReversed ? FFront
 
 void THatchEdgeJoin::PushFirst(const TDoublePoint3D& Point) { (FReversed ? FBack : FFront).push_back(Point); }
 
-void THatchEdgeJoin::Add(THatchLoops& Loops, const THatchEdge& Edge) {
+void THatchEdgeJoin::Add(THatchLoops& Loops, const THatchEdge& Edge, TCurveWork* Curves) {
   if (Loops.empty()) return;
   FEdge.clear();
-  EdgePoints(FEdge, Edge);
+  EdgePoints(FEdge, Edge, Curves);
   if (FEdge.empty()) return;
   const size_t n = FEdge.size();
   if (Empty()) {
@@ -219,14 +218,15 @@ class TReader : public DL_CreationAdapter {
   // Long: the values handed to dxflib as stand-ins.
   TReader(TDwgDatabase& Db, std::vector<THatchScan>* OwnLoops, const std::vector<TDoublePoint3D>* OwnPoints,
           const std::vector<TTextGroups>& Texts, const std::vector<std::array<unsigned, 3>>& Splines,
-          const TLongValues& Long)
+          const TLongValues& Long, TCurveWork& Curves)
       : FDb(Db),
         FBlock(&Db.ModelSpace()),
         FOwnLoops(OwnLoops),
         FOwnPoints(OwnPoints),
         FTexts(Texts),
         FLong(Long),
-        FSplines(Splines) {}
+        FSplines(Splines),
+        FCurves(Curves) {}
 
   // A text style: its font (the family an R2000 file names in its ACAD
   // extended data, else its font file's name), width factor and slant.
@@ -746,7 +746,7 @@ class TReader : public DL_CreationAdapter {
     if (spline->Weights.size() != spline->Control.size() ||
         std::all_of(spline->Weights.begin(), spline->Weights.end(), [](double w) { return w == 1; }))
       spline->Weights.clear();
-    std::vector<TDoublePoint3D> points = SplinePoints(*spline);
+    std::vector<TDoublePoint3D> points = SplinePoints(*spline, &FCurves).Points;
     if (points.size() < 2) return;
     Add(TDwgEntityKind::Polyline3D, std::move(points), FSplineLayer, FSplineColour);
   }
@@ -793,6 +793,8 @@ class TReader : public DL_CreationAdapter {
   // The groups each spline holds, by the pass before dxflib.
   const std::vector<std::array<unsigned, 3>>& FSplines;
   size_t FNextSpline = 0;
+  // What the splines may still make.
+  TCurveWork& FCurves;
   // The chunks of the MTEXT being read, before the entity.
   std::string FMTextChunks;
   std::map<QString, TAcadColor> FLayerColours;
@@ -839,17 +841,42 @@ class TReadingBuffer : public std::streambuf {
 
 namespace {
 
+// What the curves of a reading may make (see TCurveWork): as many points as
+// a drawing's walk draws, and two a byte of the file more, so a file of
+// many splines draws them all while a few bytes never make millions.
+int64_t ReadingCurveWork(qsizetype Bytes) { return DrawingWorkLimit + 2 * int64_t(Bytes); }
+
+// Splines not drawn as their curve, told in the log.
+void LogSplineForms(const TCurveWork& Curves, int64_t Limit) {
+  if (Curves.Damaged > 0)
+    LogMessage(QStringLiteral("Чертёж DXF: сплайнов, чьи точки не дают кривой (вне допустимых чисел), — %1; "
+                              "они показаны ломаной по своим точкам")
+                   .arg(Curves.Damaged),
+               lpMain);
+  if (Curves.OverWork > 0)
+    LogMessage(QStringLiteral("Чертёж DXF: кривые сплайнов требуют больше %L1 операций; ещё %2 сплайнов показаны "
+                              "ломаной по своим точкам")
+                   .arg(Limit)
+                   .arg(Curves.OverWork),
+               lpMain);
+  if (Curves.Refused > 0)
+    LogMessage(QStringLiteral("Чертёж DXF: сплайнов с точками вне допустимых чисел — %1; они не показаны")
+                   .arg(Curves.Refused),
+               lpMain);
+}
+
 std::unique_ptr<TDwgDatabase> Read(const QByteArray& Data, TDrawingWork* Work, bool DxflibHatches,
                                    bool DxflibPoints, qsizetype* LinesHandedOver) {
   // The pass over the lines, then dxflib's reading: about as long as each other.
   if (Work) Work->SetExpected(2 * int64_t(Data.size()));
+  TCurveWork curves(ReadingCurveWork(Data.size()), Work);
   TDxfHanded text;
-  if (!PassDxfLines(Data, DxflibHatches, DxflibPoints, Work, text)) return nullptr;
+  if (!PassDxfLines(Data, DxflibHatches, DxflibPoints, Work, &curves, text)) return nullptr;
   if (LinesHandedOver) *LinesHandedOver = text.Lines;
   const QByteArray& handed = text.Copied ? text.Copy : Data;
   auto db = std::make_unique<TDwgDatabase>();
   TReader reader(*db, text.OwnHatches ? &text.HatchLoops : nullptr, text.OwnPoints ? &text.PointPlaces : nullptr,
-                 text.Texts, text.Splines, text.Long);
+                 text.Texts, text.Splines, text.Long, curves);
   DL_Dxf dxf;
   if (Work) Work->SetExpected(Work->Done() + handed.size() + text.LeftOutBytes);
   TReadingBuffer buffer(handed.constData(), size_t(handed.size()), text.LeftOut, Work);
@@ -860,7 +887,9 @@ std::unique_ptr<TDwgDatabase> Read(const QByteArray& Data, TDrawingWork* Work, b
   } catch (const std::exception&) {
     return nullptr;
   }
+  curves.Flush();
   if (Work && !Work->Going()) return nullptr;
+  LogSplineForms(curves, ReadingCurveWork(Data.size()));
   return db;
 }
 

@@ -11,6 +11,8 @@
 
 #include "framework/drawings/dwg_model.h"
 #include "framework/drawings/dwg_output.h"
+#include "framework/drawings/dwg_work.h"
+#include "framework/drawings/dxf_curves.h"
 #include "testing/peer_tools.h"
 
 namespace tavex {
@@ -65,6 +67,17 @@ TEST(DxfReader, DeclaredCountsTheFileCannotHoldAreRefused) {
       {file("spline_declaring_50M_control_points"), "SPLINE", "50000000"},
       {file("spline_named_by_group_9_declaring_50M_control_points"), "SPLINE", "50000000"},
       {file("leader_declaring_100M_vertices"), "LEADER", "100000000"},
+      // Below 0: dxflib wrote knot 0 of an array it never made for -2^31.
+      {file("spline_declaring_int_min_knots_before_one_knot"), "SPLINE", "-2147483648"},
+      {file("spline_declaring_minus_1_control_points"), "SPLINE", "-1"},
+      {file("spline_declaring_int_min_fit_points"), "SPLINE", "-2147483648"},
+      {file("lwpolyline_declaring_int_min_vertices"), "LWPOLYLINE", "-2147483648"},
+      {file("leader_declaring_minus_1_vertices"), "LEADER", "-1"},
+      {file("hatch_declaring_int_min_edges"), "HATCH", "-2147483648"},
+      {file("hatch_declaring_minus_1_spline_knots"), "HATCH", "-1"},
+      {file("hatch_declaring_int_max_pattern_dashes"), "HATCH", "2147483647"},
+      // As written, not as dxflib cuts it to an int (4294967295 reads as -1 there).
+      {Entities(Polyline("4294967295")), "LWPOLYLINE", "4294967295"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Count);
@@ -707,6 +720,178 @@ TEST(DxfReader, DamagedSplinesAreDrawnInBoundedWork) {
     double nearest = INFINITY;
     for (const TDoublePoint3D& p : fit.Points) nearest = std::min(nearest, std::hypot(p.X - at.X, p.Y - at.Y));
     EXPECT_LT(nearest, 0.01);
+  }
+}
+
+// Splines whose numbers leave the range of a double, or are none: fit
+// points whose chords overflow (their parameters were inf / inf and the
+// basis row was written one past its end), NaN and infinite points, knots
+// and weights. Each is drawn as its curve where its numbers allow, else as
+// the polygon of its points, or not at all for a point that is none; every
+// point made is finite, and a fit's curve still passes its points.
+TEST(DxfReader, SplinesOfNumbersOutOfRangeAreCurvesOrPolygonsOfFinitePoints) {
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+  auto fit = [](std::vector<double> X) {
+    TSplineDefinition s;
+    for (size_t k = 0; k < X.size(); ++k) s.Fit.push_back(TDoublePoint3D{X[k], double(k % 2), 0});
+    return s;
+  };
+  auto control = [](int Degree, std::vector<double> Knots, std::vector<double> Weights, double X = 1) {
+    TSplineDefinition s;
+    s.Degree = Degree;
+    for (int k = 0; k < 6; ++k) s.Control.push_back(TDoublePoint3D{X * k, double(k % 2), 0});
+    s.Knots = std::move(Knots);
+    s.Weights = std::move(Weights);
+    return s;
+  };
+  const std::vector<double> good = {0, 0, 0, 0, 1, 2, 3, 3, 3, 3};
+  struct TCase {
+    const char* Name;
+    TSplineDefinition Spline;
+    TSplineForm Form;
+  };
+  TSplineDefinition tangents = fit({0, 1, 2, 3});
+  tangents.StartTangent = tangents.EndTangent = true;
+  tangents.Start = TDoublePoint3D{1.7e308, 1.7e308, 0};
+  tangents.End = TDoublePoint3D{1, -1e-300, 0};
+  const TCase cases[] = {
+      {"fit points whose chords overflow", fit({0, 8e307, -8e307, 8e307, 5}), TSplineForm::Curve},
+      {"fit points at both ends of the range", fit({-1.7e308, 1.7e308, -1.7e308, 1.7e308}), TSplineForm::Curve},
+      {"fit points twice at one place", [&] { auto s = fit({0, 1, 2, 3}); s.Fit[2] = s.Fit[1]; return s; }(),
+       TSplineForm::Polygon},
+      {"a NaN fit point", fit({0, 1, nan, 3}), TSplineForm::Nothing},
+      {"an infinite fit point", fit({0, inf, 2, 3}), TSplineForm::Nothing},
+      {"tangents of the largest and a tiny size", tangents, TSplineForm::Curve},
+      {"a NaN control point", [&] { auto s = control(3, good, {}); s.Control[2].Y = nan; return s; }(),
+       TSplineForm::Nothing},
+      {"control points at 1.5e308", control(3, good, {}, 1.5e308 / 6), TSplineForm::Curve},
+      {"NaN knots", control(3, {0, 0, 0, 0, 1, nan, 3, 3, 3, 3}, {}), TSplineForm::Curve},
+      {"infinite knots", control(3, {-inf, 0, 0, 0, 1, 2, 3, inf, inf, inf}, {}), TSplineForm::Curve},
+      {"knots out of order", control(3, {0, 0, 0, 0, 2, 1, 3, 3, 3, 3}, {}), TSplineForm::Curve},
+      {"NaN weights", control(3, good, {1, nan, 1, 1, 1, 1}), TSplineForm::Curve},
+      {"infinite weights", control(3, good, {1, inf, 1, 1, 1, 1}), TSplineForm::Curve},
+      {"weights of 1e308 and 1e-308", control(3, good, {1e308, 1e-308, 1e308, 1, 1e308, 1}), TSplineForm::Curve},
+      {"weights of 1.5 at points of 1.5e308, degree 1", control(1, {}, {1.5, 1.5, 1.5, 1.5, 1.5, 1.5}, 1.5e308 / 6),
+       TSplineForm::Curve},
+      {"a degree below 0 and past the points", control(-5, {}, {}), TSplineForm::Curve},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TCurveWork work(std::numeric_limits<int64_t>::max(), nullptr);
+    const TSplineResult r = SplinePoints(c.Spline, &work);
+    EXPECT_EQ(r.Form, c.Form);
+    if (c.Form == TSplineForm::Nothing) {
+      EXPECT_TRUE(r.Points.empty());
+      EXPECT_EQ(work.Refused, 1);
+      continue;
+    }
+    ASSERT_GE(r.Points.size(), 2u);
+    EXPECT_LT(r.Points.size(), size_t(1) << 18);
+    for (const TDoublePoint3D& p : r.Points)
+      ASSERT_TRUE(std::isfinite(p.X) && std::isfinite(p.Y) && std::isfinite(p.Z)) << p.X << " " << p.Y;
+    EXPECT_EQ(work.Damaged, c.Form == TSplineForm::Polygon ? 1 : 0);
+    // A fit's curve goes through its points (within its tolerance of the box).
+    const std::vector<TDoublePoint3D>& given = c.Spline.Control.empty() ? c.Spline.Fit : c.Spline.Control;
+    if (c.Spline.Control.empty() && c.Form == TSplineForm::Curve) {
+      double size = 1;
+      for (const TDoublePoint3D& p : given) size = std::max(size, std::abs(p.X));
+      for (const TDoublePoint3D& at : given) {
+        double nearest = INFINITY;
+        for (const TDoublePoint3D& p : r.Points)
+          nearest = std::min(nearest, std::max(std::abs(p.X - at.X) / size, std::abs(p.Y - at.Y)));
+        EXPECT_LT(nearest, 1e-3) << at.X;
+      }
+    }
+  }
+  // In a file: the spline and the hatch's spline edge that crashed the reader.
+  const QDir corpus(QStringLiteral(TAVEX_DXF_FUZZ_CORPUS));
+  for (const char* name :
+       {"spline_through_fit_points_whose_chords_overflow", "hatch_spline_edge_through_fit_points_whose_chords_overflow"}) {
+    SCOPED_TRACE(name);
+    QFile f(corpus.filePath(QString::fromLatin1(name)));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const std::unique_ptr<TDwgDatabase> db = ReadDxfData(f.readAll());
+    ASSERT_NE(db, nullptr);
+    ASSERT_EQ(db->ModelSpace().Count(), 1);
+    const TDwgEntity& e = db->ModelSpace().Item(0);
+    const std::vector<TDoublePoint3D>& points = e.Kind() == TDwgEntityKind::Hatch ? e.Loops.at(0) : e.Points;
+    EXPECT_GT(points.size(), 5u);
+    EXPECT_TRUE(std::all_of(points.begin(), points.end(), [](const TDoublePoint3D& p) { return std::isfinite(p.X); }));
+  }
+}
+
+// The points a spline makes are the reading's work, taken before each is
+// made: counted in its progress (Esc there stops them), and past what the
+// reading's curves may make a spline is drawn as the polygon of its points.
+// A spline whose points overflow a double once was cut to the deepest
+// level of every span (262,144 points; a megabyte of them took gigabytes).
+TEST(DxfReader, TheCurvesASplineMakesAreCountedInTheReadingsWork) {
+  TSplineDefinition wavy;
+  wavy.Degree = 3;
+  for (int k = 0; k < 200; ++k) wavy.Control.push_back(TDoublePoint3D{double(k), double(k % 2) * 50, 0});
+  // Unbounded: its curve, counted in the reading's work and progress.
+  TDrawingWork reading(std::numeric_limits<int64_t>::max());
+  int progress = 0;
+  reading.OnProgress = [&](TDrawingWork&) { ++progress; };
+  size_t points = 0;
+  {
+    TCurveWork curves(std::numeric_limits<int64_t>::max(), &reading);
+    for (int i = 0; i < 20; ++i) {
+      const TSplineResult r = SplinePoints(wavy, &curves);
+      ASSERT_EQ(r.Form, TSplineForm::Curve);
+      points = r.Points.size();
+    }
+  }
+  EXPECT_GT(points, 1000u);
+  EXPECT_GE(reading.Done(), int64_t(20 * points) / 2);
+  EXPECT_EQ(reading.Expected(), reading.Done());
+  EXPECT_GT(progress, 0);
+  // Past what is left: the polygon of its control points, told.
+  TCurveWork few(int64_t(points) / 4, nullptr);
+  const TSplineResult over = SplinePoints(wavy, &few);
+  EXPECT_EQ(over.Form, TSplineForm::Polygon);
+  EXPECT_EQ(over.Points.size(), wavy.Control.size());
+  EXPECT_EQ(few.OverWork, 1);
+  // Cancelled in the reading: the polygon too, at once.
+  TDrawingWork cancelled(std::numeric_limits<int64_t>::max());
+  cancelled.Cancel();
+  TCurveWork stopped(std::numeric_limits<int64_t>::max(), &cancelled);
+  EXPECT_EQ(SplinePoints(wavy, &stopped).Form, TSplineForm::Polygon);
+
+  // Splines of degree 1 whose points lie at 1.5e308 (or are weighted
+  // 1e308), as entities and as a hatch's spline edges: their points few,
+  // the reading's work the file's bytes and no more than a few points a byte.
+  auto kv = [](std::initializer_list<QByteArray> Lines) {
+    QByteArray text;
+    for (const QByteArray& l : Lines) text.append(l).append('\n');
+    return text;
+  };
+  QByteArray far = kv({"0", "SPLINE", "8", "0", "70", "8", "71", "1", "72", "0", "73", "33", "74", "0"});
+  QByteArray heavy = far;
+  QByteArray edge = kv({"72", "4", "94", "1", "73", "1", "74", "0", "95", "0", "96", "33"});
+  for (int i = 0; i < 33; ++i) {
+    far += kv({"10", "1.5e308", "20", QByteArray::number(i % 2), "30", "0", "41", "1.5"});
+    heavy += kv({"10", QByteArray::number(i), "20", QByteArray::number(i % 2), "30", "0", "41", "1e308"});
+    edge += kv({"10", "1.5e308", "20", QByteArray::number(i % 2), "42", "1.5"});
+  }
+  const QByteArray hatch = kv({"0", "HATCH", "8", "0", "10", "0", "20", "0", "30", "0", "2", "SOLID", "70", "1", "71",
+                               "0", "91", "1", "92", "1", "93", "100"}) +
+                           edge.repeated(100) + kv({"97", "0", "75", "0", "76", "1", "98", "0"});
+  for (const QByteArray& body : {far.repeated(100), heavy.repeated(100), hatch}) {
+    const QByteArray data = Entities(body);
+    TDrawingWork work(std::numeric_limits<int64_t>::max());
+    const std::unique_ptr<TDwgDatabase> db = ReadDxfData(data, &work);
+    ASSERT_NE(db, nullptr);
+    size_t made = 0;
+    for (int i = 0; i < db->ModelSpace().Count(); ++i) {
+      const TDwgEntity& e = db->ModelSpace().Item(i);
+      made += e.Points.size();
+      for (const auto& loop : e.Loops) made += loop.size();
+    }
+    EXPECT_GT(made, 100u * 33);
+    EXPECT_LT(made, 100u * 33 * 16);
+    EXPECT_GT(work.Done(), 2 * data.size());
+    EXPECT_LT(work.Done(), 8 * data.size());
   }
 }
 

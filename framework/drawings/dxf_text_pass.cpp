@@ -54,9 +54,11 @@ size_t SafeCut(const char* Text, size_t Size, size_t Limit) {
 }
 
 
-// Counts dxflib sizes its arrays by before it reads what they count: the
-// entity, the group code, what is counted, and how many groups each of them
-// takes at least.
+// Counts a file declares before what they count: the entity, the group
+// code, what is counted, and how many groups each of them takes at least.
+// dxflib sizes its arrays by those of polylines, splines and leaders before
+// it reads an item (and writes into one it never made for a count below
+// 0); a hatch's it reads as numbers, the pass here reads its boundary.
 struct TDeclaredCount {
   const char* Entity;
   int Code;
@@ -69,6 +71,14 @@ constexpr TDeclaredCount DeclaredCounts[] = {
     {"SPLINE", 73, "контрольных точек", 2},
     {"SPLINE", 74, "точек аппроксимации", 2},
     {"LEADER", 76, "вершин", 2},
+    {"HATCH", 91, "контуров", 1},
+    {"HATCH", 93, "рёбер или вершин контура", 1},
+    {"HATCH", 95, "узлов сплайна", 1},
+    {"HATCH", 96, "контрольных точек сплайна", 1},
+    {"HATCH", 97, "точек", 1},
+    {"HATCH", 98, "точек затравки", 1},
+    {"HATCH", 78, "линий образца", 1},
+    {"HATCH", 79, "штрихов", 1},
 };
 
 // A line without the blanks around it (as QByteArray::trimmed), in place.
@@ -81,16 +91,18 @@ void Strip(const char*& Begin, const char*& End) {
 // The number a stripped line begins with, read as dxflib reads it (strtol),
 // with no copy made on the heap for a line of dxflib's length: a file has a
 // million lines.
-int LineNumber(const char* Begin, const char* End) {
+long LineLong(const char* Begin, const char* End) {
   // A longer line reaches dxflib whole, as the number it reads (see
   // CheckLines).
-  if (End - Begin > LongestDxfLine) return int(std::strtol(std::string(Begin, End).c_str(), nullptr, 10));
+  if (End - Begin > LongestDxfLine) return std::strtol(std::string(Begin, End).c_str(), nullptr, 10);
   char text[LongestDxfLine + 1];
   const size_t n = size_t(End - Begin);
   std::memcpy(text, Begin, n);
   text[n] = 0;
-  return int(std::strtol(text, nullptr, 10));
+  return std::strtol(text, nullptr, 10);
 }
+// As dxflib has it: strtol's number cut to an int.
+int LineNumber(const char* Begin, const char* End) { return int(LineLong(Begin, End)); }
 
 // A real number read as dxflib reads it: a comma taken for the decimal
 // point, then read as a C++ stream reads a double (0 where it reads no
@@ -156,6 +168,9 @@ class TRealReader {
 // is 0 here.
 class THatchBoundaries {
  public:
+  // Curves: what the spline edges may make.
+  explicit THatchBoundaries(TCurveWork* Curves) : FCurves(Curves) {}
+
   // Whether a group of a hatch's code only ever adds to its boundaries: the
   // loops, their edges, the seed points (the groups that also end or begin
   // an entity, name the pattern or give the attributes are not among them).
@@ -226,7 +241,7 @@ class THatchBoundaries {
     if (FEdge.Polyline) {
       // A polyline boundary's vertices left open by a damaged file before
       // an edge's groups: kept, and the edge goes on as dxflib reads it.
-      FJoin.Add(FLoops, FEdge);
+      FJoin.Add(FLoops, FEdge, FCurves);
       FEdge.Polyline = false;
       FEdge.Vertices.clear();
     }
@@ -315,10 +330,11 @@ class THatchBoundaries {
   // An edge ends at the next one, loop or entity: kept when defined.
   void CloseEdge() {
     if (!FEdge.Defined) return;
-    FJoin.Add(FLoops, FEdge);
+    FJoin.Add(FLoops, FEdge, FCurves);
     FEdge = TEdge();
   }
 
+  TCurveWork* FCurves;
   TRealReader FReals;
   bool FInHatch = false;
   // The last group 92 of the hatch (bit 2: a polyline boundary).
@@ -475,14 +491,22 @@ inline bool NamedEntity(const char* Name, const char* Value, const char* ValueEn
 }
 
 // A count of Entity's items at group Code (From..To, on line At) refused
-// when the file's rest (Room bytes) cannot hold them.
+// when it is below 0 or the file's rest (Room bytes) cannot hold them. The
+// number is taken as written (dxflib cuts it to an int, which may turn it
+// round below 0).
 inline void CheckDeclaredCount(int Code, const char* Entity, size_t EntitySize, const char* From, const char* To,
                                qsizetype Room, qsizetype At) {
   for (const TDeclaredCount& c : DeclaredCounts) {
     if (Code != c.Code || EntitySize != std::strlen(c.Entity) || std::memcmp(Entity, c.Entity, EntitySize) != 0)
       continue;
-    const int count = LineNumber(From, To);
+    const long count = LineLong(From, To);
     const qsizetype room = Room / (GroupBytes * c.Groups);
+    if (count < 0)
+      throw EDwgError(QStringLiteral("%1 в строке %2 объявляет %3 %4, а их число не может быть меньше нуля")
+                          .arg(QString::fromLatin1(c.Entity))
+                          .arg(At)
+                          .arg(count)
+                          .arg(QString::fromUtf8(c.Items)));
     if (count > room)
       throw EDwgError(QStringLiteral("%1 в строке %2 объявляет %3 %4, а остаток файла вмещает не больше %5")
                           .arg(QString::fromLatin1(c.Entity))
@@ -687,11 +711,11 @@ bool CheckLines(const QByteArray& Data, TDxfText& Text, TDrawingWork* Work) {
 }  // namespace
 
 bool PassDxfLines(const QByteArray& Data, bool DxflibHatches, bool DxflibPoints, TDrawingWork* Work,
-                  TDxfHanded& Handed) {
+                  TCurveWork* Curves, TDxfHanded& Handed) {
   TDxfText text(Handed);
   // A file naming no hatch (no point) is read in place, its lines not looked
   // at for them.
-  if (!DxflibHatches && Data.contains("HATCH")) text.Hatches = std::make_unique<THatchBoundaries>();
+  if (!DxflibHatches && Data.contains("HATCH")) text.Hatches = std::make_unique<THatchBoundaries>(Curves);
   if (!DxflibPoints && Data.contains("POINT")) text.Points = std::make_unique<TPointPlaces>();
   if (!CheckLines(Data, text, Work)) return false;
   Handed.OwnHatches = text.Hatches != nullptr;

@@ -139,7 +139,8 @@ struct TTextGroups {
 // join the last of the loops given; Finish puts the loop built there.
 class THatchEdgeJoin {
  public:
-  void Add(THatchLoops& Loops, const THatchEdge& Edge);
+  // Curves: what the reading's curves may still make (a spline edge's points).
+  void Add(THatchLoops& Loops, const THatchEdge& Edge, TCurveWork* Curves = nullptr);
   void Finish(THatchLoops& Loops);
 
  private:
@@ -185,9 +186,10 @@ struct TDxfHanded {
 };
 
 // The pass over Data's lines (DxflibHatches, DxflibPoints: dxflib reads
-// those itself). Raises EDwgError for a count the rest of the file cannot
-// hold; false when cancelled in Work.
+// those itself); the spline edges of hatches take their points from
+// Curves. Raises EDwgError for a count that is negative or more than the
+// rest of the file can hold; false when cancelled in Work.
 bool PassDxfLines(const QByteArray& Data, bool DxflibHatches, bool DxflibPoints, TDrawingWork* Work,
-                  TDxfHanded& Handed);
+                  TCurveWork* Curves, TDxfHanded& Handed);
 
 }  // namespace tavex

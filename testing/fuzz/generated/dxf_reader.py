@@ -129,6 +129,19 @@ def inputs():
     # Read and drawn: a text of a line of 8 MB (the reader keeps its start).
     v['text_of_a_line_of_8_MB'] = (kv(0, 'SECTION', 2, 'ENTITIES', 0, 'TEXT', 8, 0, 10, 0, 20, 0, 40, 1) + '1\n' +
                                    'A' * 8000000 + '\n' + kv(0, 'ENDSEC', 0, 'EOF'))
+    # Read: splines whose points overflow a double (33 control points of
+    # degree 1 at X = 1.5e308 weighted 1.5), each once cut to 262,144
+    # points: 100 and the 800 a megabyte holds, and 200 as the spline
+    # edges of a hatch.
+    far = kv(0, 'SPLINE', 8, 0, 70, 8, 71, 1, 72, 0, 73, 33, 74, 0) + ''.join(
+        kv(10, '1.5e308', 20, i % 2, 30, 0, 41, 1.5) for i in range(33))
+    v['100_splines_of_points_at_1.5e308'] = entities(far * 100)
+    v['800_splines_of_points_at_1.5e308'] = entities(far * 800)
+    edge = kv(72, 4, 94, 1, 73, 1, 74, 0, 95, 0, 96, 33) + ''.join(
+        kv(10, '1.5e308', 20, i % 2, 42, 1.5) for i in range(33))
+    v['hatch_of_200_spline_edges_at_1.5e308'] = entities(
+        kv(0, 'HATCH', 8, 0, 10, 0, 20, 0, 30, 0, 2, 'SOLID', 70, 1, 71, 0, 91, 1, 92, 1, 93, 200) + edge * 200 +
+        kv(97, 0, 75, 0, 76, 1, 98, 0))
     return v
 
 
