@@ -182,10 +182,10 @@ QString Report(const QString& Function) {
 }
 // The same rows with computed arguments, as a user's query or a view hands
 // them (an array's element as the type, a CASE of concatenations as the
-// name): the planner inlines a function that repeats such an argument no more.
+// name): PostgreSQL inlines no function that repeats such an argument.
 QString ComputedReport(const QString& Function) {
   return QString("SELECT sum(%1((ARRAY[71, 72, 73, 74, 77, 76, 61])[UnomID % 7 + 1], "
-                 "CASE WHEN IsLowOil THEN 'ОД-' || UnomID ELSE Name || '/' || UnomID END, UnomID, IsLowOil)) "
+                 "CASE WHEN IsLowOil THEN 'ОД-' || UnomID ELSE Name || '/' || UnomID || '-' || ObjType END, UnomID, IsLowOil)) "
                  "FROM Bench_apparatus")
       .arg(Function);
 }

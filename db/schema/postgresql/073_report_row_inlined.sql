@@ -9,7 +9,9 @@
 -- Now the kind and the low-oil flag pick the kind's group, the model's name
 -- its disconnector's part (a separator "ОД", a short-circuiter "КЗ", none)
 -- and the class its column, and the three together index one array of the
--- answers, written out of the families table's groups like the rest.
+-- answers, written out of the families table's groups like the rest. The
+-- name's first two letters are compared in each of their cases, as ILIKE
+-- did: a comparison of two letters costs less than folding the name.
 
 -- 069's writer keeps writing the walks and the model; the report's row it
 -- writes is written again, at once, by the writer below, which the
@@ -52,7 +54,8 @@ RETURNS integer
 LANGUAGE sql IMMUTABLE AS $body$
 SELECT coalesce((%L::integer[])[
   %s * 15
-  + (CASE upper(left(p_name, 2)) WHEN 'ОД' THEN 5 WHEN 'КЗ' THEN 10 ELSE 0 END)
+  + (CASE left(p_name, 2) WHEN 'ОД' THEN 5 WHEN 'Од' THEN 5 WHEN 'оД' THEN 5 WHEN 'од' THEN 5
+                         WHEN 'КЗ' THEN 10 WHEN 'Кз' THEN 10 WHEN 'кЗ' THEN 10 WHEN 'кз' THEN 10 ELSE 0 END)
   + (CASE p_unom WHEN 5 THEN 1 WHEN 6 THEN 2 WHEN 7 THEN 3 WHEN 8 THEN 4 WHEN 9 THEN 4 ELSE 0 END) + 1], 0)
 $body$
 $f$, '{' || v_answers || '}',
