@@ -2,7 +2,8 @@
 // families table, against the same functions as they were when they named
 // the codes themselves (commit b5b8668d, installed here under a suffix), and
 // against the bare query over the same rows: the row of the annual report
-// on switching apparatus and the passports' model over 10^5 rows, the line
+// on switching apparatus (over plain columns and over computed arguments)
+// and the passports' model over 10^5 rows, the line
 // and the net of 10^4 supports. The report's row and the model are written
 // out of the table's rows, so they keep the speed of the written lists.
 #include <QCoreApplication>
@@ -179,6 +180,15 @@ std::string Text(const QString& Sql) {
 QString Report(const QString& Function) {
   return QString("SELECT sum(%1(ObjType, Name, UnomID, IsLowOil)) FROM Bench_apparatus").arg(Function);
 }
+// The same rows with computed arguments, as a user's query or a view hands
+// them (an array's element as the type, a CASE of concatenations as the
+// name): PostgreSQL inlines no function that repeats such an argument.
+QString ComputedReport(const QString& Function) {
+  return QString("SELECT sum(%1((ARRAY[71, 72, 73, 74, 77, 76, 61])[UnomID % 7 + 1], "
+                 "CASE WHEN IsLowOil THEN 'ОД-' || UnomID ELSE Name || '/' || UnomID || '-' || ObjType END, UnomID, IsLowOil)) "
+                 "FROM Bench_apparatus")
+      .arg(Function);
+}
 QString Models(const QString& Function) {
   return QString("SELECT sum(length(%1(Код_объекта))) FROM Объект WHERE Код_объекта <= %2").arg(Function).arg(Rows());
 }
@@ -210,6 +220,7 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const std::string rows = std::to_string(Rows()), supports = std::to_string(Supports());
   Case("kind_report_row_" + rows, Report, "fn_ForReport65", "SELECT count(UnomID) FROM Bench_apparatus");
+  Case("kind_report_row_computed_" + rows, ComputedReport, "fn_ForReport65", "SELECT count(UnomID) FROM Bench_apparatus");
   Case("kind_model_" + rows, Models, "GetObjectModelString",
        QString("SELECT count(Наименование) FROM Объект WHERE Код_объекта <= %1").arg(Rows()));
   Case("kind_owner_line_" + supports, Walks, "GetOwnerLine",

@@ -113,7 +113,7 @@ TEST_F(KindFamilyFunctionsTest, TheSwitchingReportsRowOfEachKind) {
       {potDisconnector, nullptr, 8, "false", 24}, {potOilSwitch, "ОД-110", 6, "false", 6},
       {potLoadSwitch, "ВНА-10", 8, "false", 0}, {potTransformer2W, "ТМ-630/10", 8, "false", 0},
       {potVacuumSwitch, "ВВ-0,4", 10, "false", 0}, {potVacuumSwitch, "ВВ-500", 3, "false", 0},
-      {potUnknown, "ОД-110", 6, "false", 0},
+      {potUnknown, "ОД-110", 6, "false", 0}, {ObjectKindFromCode(2147483647), "ОД-110", 6, "true", 0},
   };
   for (const auto& [type, name, unom, lowOil, row] : cases)
     EXPECT_EQ(Row65(type, name, unom, lowOil), row)

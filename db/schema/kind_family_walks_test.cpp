@@ -110,16 +110,22 @@ TEST_F(KindFamilyWalksTest, TheWrittenFunctionsFollowEveryChangeOfTheRows) {
   EXPECT_EQ(Value(row.arg(77)), "22");
 }
 
-// The report's row is an expression the planner puts into the report's
-// query: no call per row is left in its plan.
+// The report's row is an expression the planner puts into any query: no
+// call per row is left in its plan, over plain values or computed ones (an
+// array's element as the type, a CASE of concatenations as the name), as a
+// user's query or a view hands it.
 TEST_F(KindFamilyWalksTest, TheReportsRowIsInlinedIntoTheQuery) {
-  QSqlQuery q(testing::Database());
-  ASSERT_TRUE(q.exec("EXPLAIN (VERBOSE) SELECT fn_ForReport65(k % 100, 'ВМП-10', k % 10, k % 2 = 0) "
-                     "FROM generate_series(1, 10) k"))
-      << q.lastError().text().toStdString();
-  QString plan;
-  while (q.next()) plan += q.value(0).toString() + u'\n';
-  EXPECT_FALSE(plan.contains(QStringLiteral("fn_forreport65"), Qt::CaseInsensitive)) << plan.toStdString();
+  for (const char* sql :
+       {"EXPLAIN (VERBOSE) SELECT fn_ForReport65(k % 100, 'ВМП-10', k % 10, k % 2 = 0) FROM generate_series(1, 10) k",
+        "EXPLAIN (VERBOSE) SELECT fn_ForReport65((ARRAY[71, 77, 73])[k % 3 + 1], "
+        "CASE WHEN k % 2 = 0 THEN 'ОД-' || k ELSE 'ВМП-' || k || '/' || k END, k % 10, k % 3 = 0) "
+        "FROM generate_series(1, 10) k"}) {
+    QSqlQuery q(testing::Database());
+    ASSERT_TRUE(q.exec(QString::fromUtf8(sql))) << q.lastError().text().toStdString();
+    QString plan;
+    while (q.next()) plan += q.value(0).toString() + u'\n';
+    EXPECT_FALSE(plan.contains(QStringLiteral("fn_forreport65"), Qt::CaseInsensitive)) << sql << "\n" << plan.toStdString();
+  }
 }
 
 }  // namespace

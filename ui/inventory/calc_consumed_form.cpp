@@ -38,6 +38,9 @@ namespace {
 
 const QString kSettingsKey = QStringLiteral("Software\\TavexSoft\\TavexPower\\CalcConsumerElectricity");
 constexpr qint64 kProgressPeriodMs = 500;
+// The objects whose consumption is calculated: the places meters are grouped under.
+constexpr PowerObjectTypesConstants kConsumedObjectKinds[] = {potSubStation, potCell,   potCellGroup, potHangingSection,
+                                                              potSection,    potPortal, potPowerNet};
 
 QString Positive(int Value) { return Value > 0 ? QString::number(Value) : QString(); }
 QString Clock(qint64 Ms) { return QTime(0, 0).addMSecs(int(Ms)).toString(QStringLiteral("hh:mm:ss")); }
@@ -217,8 +220,9 @@ void TCalcConsumedElectricityForm::SetObject(int32_t ObjectID) {
 }
 
 void TCalcConsumedElectricityForm::ObjSelectorButtonClick() {
-  const int32_t id = CatalogueWindows().SelectObjectByTypes({-1, 11, 55, 111, 53, 54, 52, 1000, 55},
-                                                            QStringLiteral("Выберите объект"), {}, nullptr);
+  QList<int32_t> types{-1};
+  for (const PowerObjectTypesConstants kind : kConsumedObjectKinds) types << ObjectKindNumber(kind);
+  const int32_t id = CatalogueWindows().SelectObjectByTypes(types, QStringLiteral("Выберите объект"), {}, nullptr);
   if (id == -1) return;
   SetObject(id == 0 ? -1 : id);
 }
