@@ -1,5 +1,6 @@
 // Importing a protection device whose parameters carry their descriptions,
-// as the export writes them, at 10^3, 10^4 and 10^5 parameters: the whole
+// as the export writes them, from 10^3 to 2 10^4 parameters (near as many
+// as the file carries in one property, kExchangeMaxTextLength): the whole
 // import (the file read, every entry found in the dictionaries, the device
 // and its parameters written, then rolled back) against reading the same
 // file alone. The import looks each item's description up by name, so its
@@ -79,7 +80,9 @@ TSize Document(int N) {
   made.GUID = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
   text.replace(guid, made.GUID);
   made.Text = text.toUtf8();
-  RunSql("ANALYZE");
+  RunSql("ANALYZE Объект");
+  RunSql("ANALYZE Спр_параметров_УРЗА");
+  RunSql("ANALYZE Параметры_УРЗА");
   return made;
 }
 
@@ -131,7 +134,8 @@ int main(int argc, char** argv) {
   static tavex::TProgress progress;
   const std::vector<std::pair<const char*, int>> sizes =
       tavex::bench::Smoke() ? std::vector<std::pair<const char*, int>>{{"1e2", 100}, {"2e2", 200}}
-                            : std::vector<std::pair<const char*, int>>{{"1e3", 1000}, {"1e4", 10000}, {"1e5", 100000}};
+                            : std::vector<std::pair<const char*, int>>{
+                                  {"1e3", 1000}, {"3e3", 3000}, {"1e4", 10000}, {"2e4", 20000}};
   for (const auto& [label, n] : sizes) {
     const std::string name = std::string("import_described_parameters_") + label;
     const int size = n;

@@ -354,6 +354,13 @@ class TWriter {
       const QString element = PropertyElementName(property);
       if (element.isEmpty()) Refuse(Object, property, QStringLiteral("имя свойства не может быть именем элемента XML"));
       const QString value = ValueText(Object->Properties(TVariant(i)));
+      // A value longer than a reader takes would make a file no import reads.
+      if (value.size() > kExchangeMaxTextLength)
+        Refuse(Object, property,
+               QStringLiteral("значение длиной %1 знаков длиннее %2, которые файл обмена переносит в одном свойстве. "
+                              "Файл не записан.")
+                   .arg(value.size())
+                   .arg(kExchangeMaxTextLength));
       FOut += u'<';
       FOut += element;
       if (value.isEmpty()) {

@@ -345,6 +345,8 @@ TEST_F(XmlExchangeTest, CancelInTheProgressWindowEndsTheExportWithWhatWasWritten
 // a script asking for it is told the number; the import leaves it out,
 // named, with what it holds.
 TEST_F(XmlExchangeTest, AnObjectOfAKindTheProgramDoesNotNameIsExportedWithItsSubtree) {
+  // The kind's row stays in its database: one of its own.
+  Connect(FreshDatabase());
   const TNetwork n = BuildNetwork();
   const int32_t breaker = Store(Make(potVacuumSwitch, QStringLiteral("Выключатель Я-2"), n.Cell2));
   Exec(QStringLiteral("INSERT INTO Справочник_типов_объектов (Код_типа_объекта, Описание) VALUES (14, 'Ячейка новой "
@@ -2307,6 +2309,30 @@ TEST_F(XmlExchangeTest, TheEntriesOfAFileAreReadUnderTheProgressWindowAndCancelT
                                   "s.Код_типа_параметра = p.Код_типа_параметра WHERE s.Описание = 'Параметр ' || "
                                   "(p.Значение_float::integer)")),
             300);
+}
+
+// A list longer than the file carries in one property is refused by the
+// export, naming the object: the import would refuse the file it wrote.
+TEST_F(XmlExchangeTest, AValueLongerThanTheFileCarriesIsRefusedByTheExport) {
+  Connect(FreshDatabase());
+  Exec(QStringLiteral("INSERT INTO Справочник_типов_УРЗА (Код_типа_УРЗА, Описание) VALUES (1, 'МТЗ')"));
+  Exec(QStringLiteral("INSERT INTO Спр_параметров_УРЗА (Код_типа_параметра, Код_типа_УРЗА, Описание, Тип) SELECT k, 1, "
+                      "'Параметр защиты номер ' || k, 0 FROM generate_series(1, 30000) AS k"));
+  const int32_t id = Store(Make(potDefence, QStringLiteral("МТЗ Ф-1"), 0));
+  Exec(QStringLiteral("UPDATE УРЗА SET Код_типа_УРЗА = 1 WHERE Код_УРЗА = %1").arg(id));
+  Exec(QStringLiteral("INSERT INTO Параметры_УРЗА (Код_УРЗА, Код_типа_параметра, Значение_float, Выведен) SELECT %1, k, "
+                      "k, false FROM generate_series(1, 30000) AS k")
+           .arg(id));
+  const ComPtr<IPowerObject> device = FInfo->ObjectByID(id);
+  try {
+    ExportObjectsToXml(device.get(), nullptr);
+    ADD_FAILURE() << "the export wrote a file no import reads";
+  } catch (const EXmlExchangeError& e) {
+    EXPECT_TRUE(e.Message().startsWith(
+        QStringLiteral("Объект \"МТЗ Ф-1\" (код %1), свойство \"Дополнительные_параметры\": значение длиной ").arg(id)))
+        << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().endsWith(QStringLiteral("Файл не записан."))) << e.Message().toStdString();
+  }
 }
 
 // A protection device's parameters, settings and additional relays travel
