@@ -2,7 +2,9 @@
 """Large inputs of the xml_import target, written into OUTDIR: a protection
 device (TypeID 89) of 3,000 parameters, each with the description element
 the export writes beside it (the import looked each description up by a walk
-over all of the device's elements: a minute and a half before any progress).
+over all of the device's elements: a minute and a half before any progress
+in the fuzz build), and of 30,000, near what one property carries (the same
+walk took minutes in every build).
 usage: xml_import.py OUTDIR"""
 import os
 import sys
@@ -28,8 +30,10 @@ def described_parameters(count):
 
 def main(out):
     os.makedirs(out, exist_ok=True)
-    with open(os.path.join(out, "protection_device_3000_described_parameters.xml"), "w", encoding="utf-8") as f:
-        f.write(described_parameters(3000))
+    for count in (3000, 30000):
+        name = "protection_device_%d_described_parameters.xml" % count
+        with open(os.path.join(out, name), "w", encoding="utf-8") as f:
+            f.write(described_parameters(count))
 
 
 if __name__ == "__main__":
