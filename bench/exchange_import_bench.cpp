@@ -4,9 +4,10 @@
 // import (the file read, every entry found in the dictionaries, the device
 // and its parameters written, then rolled back) against reading the same
 // file alone. The import looks each item's description up by name, so its
-// time per parameter stays flat as the file grows: the ratio to the reading
-// stays the same at every size, where a walk over the object's elements for
-// each item grew it a hundredfold.
+// time per parameter stays flat as the file grows, as the reading's does
+// (the scaling table), where a walk over the object's elements for each item
+// made it grow with the size: 30,000 parameters took 54 s before, 4 s now,
+// in the fuzz target's replay of the Check build.
 #include <QApplication>
 #include <QUuid>
 #include <cstdio>
