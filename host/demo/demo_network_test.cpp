@@ -183,6 +183,17 @@ TEST_F(DemoNetworkTest, EveryObjectLoadsThroughTheObjectModelAndASecondRunAddsNo
     ASSERT_TRUE(apparatus);
     EXPECT_EQ(VoltageClassToKV(apparatus->UnomID()), kv) << apparatus->Name().toStdString();
   }
+  // Each meter is of the type its name gives.
+  for (const char* key : {"{D3E40000-0000-4000-8000-000000000017}", "{D3E40000-0000-4000-8000-000000000019}"}) {
+    const ComPtr<IPowerObject> meter = FInfo->ObjectByGUID(QString::fromLatin1(key));
+    ASSERT_TRUE(meter);
+    const QString type = Value(QStringLiteral("SELECT t.Описание FROM Измерительный_прибор p JOIN "
+                                              "Справочник_измерительных_приборов t ON t.Код_типа_прибора = "
+                                              "p.Код_типа_прибора WHERE p.Код_прибора = %1")
+                                   .arg(meter->Id()));
+    EXPECT_FALSE(type.isEmpty()) << meter->Name().toStdString();
+    EXPECT_TRUE(meter->Name().contains(type)) << meter->Name().toStdString() << " / " << type.toStdString();
+  }
   // Two substations with sections, cells, switches and transformers; lines
   // with supports and spans; a cable line; consumers with meters.
   for (PowerObjectTypesConstants type : {potSubStation, potSection, potCell, potVacuumSwitch, potTransformer2W, potLine10, potSupport,

@@ -39,6 +39,17 @@ void TDispatchTable::Add(TDispatchMember member) {
   FById.insert(id, FMembers.size() - 1);
 }
 
+void TDispatchTable::WrapGet(TDispID id,
+                             std::function<TVariant(TAutoObject&, const TVariantArgs&, const TGet&)> Wrapper) {
+  const auto byId = FById.constFind(id);
+  if (byId == FById.constEnd() || !FMembers[*byId].Get)
+    throw EDispatchTableError(QStringLiteral("Dispatch member of dispid %1 has no get side to wrap").arg(id));
+  TDispatchMember& e = FMembers[*byId];
+  e.Get = [own = std::move(e.Get), wrapper = std::move(Wrapper)](TAutoObject& o, const TVariantArgs& a) {
+    return wrapper(o, a, own);
+  };
+}
+
 namespace dispatch_detail {
 
 void ThrowNoInterface(const TVariant& value, const TGUID& iid) {

@@ -81,6 +81,11 @@ class TDispatchTable {
   // EDispatchTableError, except the get and the put of one property: the
   // second of them joins the first (same name, dispid and index count).
   void Add(TDispatchMember member);
+  // Puts Wrapper in front of the get side of the member of that dispid: it
+  // receives the call and the member's own get (a class that checks what a
+  // member gives a script). Raises EDispatchTableError when there is none.
+  using TGet = std::function<TVariant(TAutoObject&, const TVariantArgs&)>;
+  void WrapGet(TDispID id, std::function<TVariant(TAutoObject&, const TVariantArgs&, const TGet&)> Wrapper);
   const TDispatchMember* Find(const QString& name) const;
   const TDispatchMember* Find(TDispID id) const;
   const std::vector<TDispatchMember>& Members() const { return FMembers; }

@@ -77,8 +77,7 @@ ComPtr<IPowerObject> TPowerInfoSystem::ObjectByID(int32_t ObjectID) {
     if (q.IsEmpty()) return {};
     type = RowObjectKind(q.Fields(0).AsInteger());
   }
-  ComPtr<IPowerObject> object = CreatePowerObject(this, type);
-  if (!object) return {};
+  ComPtr<IPowerObject> object = CreateLoadedPowerObject(this, type);
   object->AssignID(ObjectID);
   object->Refresh();
   return object;
@@ -100,8 +99,7 @@ ComPtr<IPowerObject> TPowerInfoSystem::ObjectByGUID(const QString& ObjectGUID) {
       id = q.Fields(0).AsInteger();
       type = RowObjectKind(q.Fields(1).AsInteger());
     }
-    ComPtr<IPowerObject> object = CreatePowerObject(this, type);
-    if (!object) return {};
+    ComPtr<IPowerObject> object = CreateLoadedPowerObject(this, type);
     object->AssignID(id);
     object->Refresh();
     return object;

@@ -215,7 +215,15 @@ TEST_F(InfoSystemObjectsTest, LoadsCountsAndListsObjects) {
   EXPECT_EQ(line->ObjectTypeID(), potLine10);
   EXPECT_EQ(line->Name(), QStringLiteral("Объект 3"));
   EXPECT_EQ(line->OwnerID(), 1);
-  EXPECT_FALSE(FInfo->ObjectByID(4));
+  // A type without a class loads as a generic object of its row, its kind's
+  // number kept: the tree and the export keep it with what it holds.
+  ComPtr<IPowerObject> generic = FInfo->ObjectByID(4);
+  ASSERT_TRUE(generic);
+  EXPECT_EQ(ObjectKindNumber(generic->ObjectTypeID()), 14);
+  EXPECT_EQ(generic->Name(), QStringLiteral("Объект 4"));
+  EXPECT_EQ(generic->OwnerID(), 1);
+  EXPECT_TRUE(IsGenericPowerObject(generic.get()));
+  EXPECT_FALSE(IsGenericPowerObject(line.get()));
   EXPECT_FALSE(FInfo->ObjectByID(99));
 
   ComPtr<IPowerObject> net = FInfo->ObjectByGUID(QStringLiteral("{11111111-2222-3333-4444-555555555555}"));

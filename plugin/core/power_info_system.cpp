@@ -13,6 +13,7 @@
 #include "db/module/work_module_host.h"
 #include "db/services/database_services.h"
 #include "db/types/object_type_settings.h"
+#include "db/types/stored_kinds.h"
 #include "platform/data/connection_string.h"
 #include "platform/host/interfaces.h"
 #include "platform/registry/registry.h"
@@ -22,6 +23,7 @@
 #include "plugin/core/map_hints.h"
 #include "plugin/core/map_settings.h"
 #include "plugin/core/module_state.h"
+#include "plugin/core/power_object_factory.h"
 #include "plugin/core/refresh_thread.h"
 #include "plugin/core/telemetry_thread.h"
 
@@ -303,8 +305,27 @@ TVariant TPowerInfoSystem::GisProject() {
 
 ComPtr<IGisAdapter> TPowerInfoSystem::GisAdapter() { return FGISAdapter; }
 
+// A script gets no generic object of a kind the program has no name for:
+// it would read and write it as if it knew it. The call fails naming the
+// number, where the program's own walks (the tree, the export) load it.
 const TDispatchTable& TPowerInfoSystem::DispatchTable() const {
-  return InterfaceDispatchTable<TPowerInfoSystem, IPowerInfoSystem>();
+  static const TDispatchTableOf<TPowerInfoSystem> table = [] {
+    TDispatchTableOf<TPowerInfoSystem> t;
+    t.Interface<IPowerInfoSystem>();
+    for (const TDispID id : {TDispID(0xd5), TDispID(0x100)})
+      t.WrapGet(id, [](TAutoObject& Self, const TVariantArgs& Args, const TDispatchTable::TGet& Own) {
+        TVariant result = Own(Self, Args);
+        if (result.VarType() != varDispatch) return result;
+        const ComPtr<IPowerObject> object = result.ToDispatch().As<IPowerObject>();
+        if (!IsGenericPowerObject(object.get())) return result;
+        throw Exception(QStringLiteral("Объект \"%1\" (код %2) не загружен: %3")
+                            .arg(object->Name())
+                            .arg(object->Id())
+                            .arg(UnknownObjectKindText(ObjectKindNumber(object->ObjectTypeID()))));
+      });
+    return t;
+  }();
+  return table;
 }
 
 }  // namespace tavex

@@ -168,6 +168,19 @@ ComPtr<IPowerObject> CreatePowerObject(IPowerInfoSystem* InfoSystem, PowerObject
   return ComPtr<IPowerObject>(static_cast<IPowerObject*>(object.get()));
 }
 
+ComPtr<IPowerObject> CreateLoadedPowerObject(IPowerInfoSystem* InfoSystem, PowerObjectTypesConstants RowKind) {
+  if (ComPtr<IPowerObject> object = CreatePowerObject(InfoSystem, RowKind)) return object;
+  ComPtr<TPowerObject> object = MakeComObject<TPowerObject>();
+  object->SetInfoSystem(ComPtr<IPowerInfoSystem>(InfoSystem));
+  object->SetObjectTypeID(RowKind);
+  object->AssignID(0);
+  return ComPtr<IPowerObject>(static_cast<IPowerObject*>(object.get()));
+}
+
+bool IsGenericPowerObject(IPowerObject* Object) {
+  return Object && !FindPowerObjectClass(Object->ObjectTypeID());
+}
+
 bool IsGUIDString(const QString& Text) {
   static const QRegularExpression guid(QStringLiteral(
       "\\A\\{[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\\}\\z"));

@@ -29,6 +29,14 @@ const TPowerObjectClass* FindPowerObjectClass(PowerObjectTypesConstants ObjectTy
 // information system and type code; null for a code without a class.
 ComPtr<IPowerObject> CreatePowerObject(IPowerInfoSystem* InfoSystem, PowerObjectTypesConstants ObjectTypeID);
 
+// The object a stored row loads into: of its kind's class, or, for a kind
+// the program has no class for (a later version's, a hand-made type), a
+// generic object of that kind: its row, name, owner and children, and the
+// common card. An object is never lost from its subtree for its kind.
+ComPtr<IPowerObject> CreateLoadedPowerObject(IPowerInfoSystem* InfoSystem, PowerObjectTypesConstants RowKind);
+// Whether the object is such a generic one.
+bool IsGenericPowerObject(IPowerObject* Object);
+
 // Exactly a braced GUID of hexadecimal digits in groups of 8-4-4-4-12.
 bool IsGUIDString(const QString& Text);
 

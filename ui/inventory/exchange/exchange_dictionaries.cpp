@@ -121,11 +121,32 @@ constexpr TUnkeyedRowKey kUnkeyedRowKeys[] = {
 
 }  // namespace
 
+namespace {
+// Dictionaries the editor shows on another dictionary's page, not as a leaf
+// of its own: the page's dictionary and what the page calls them.
+struct TInnerDictionary {
+  const char* Table;
+  PowerDictionaryConstants Page;
+  const char* Caption;
+};
+constexpr TInnerDictionary kInnerDictionaries[] = {
+    {"Спр_парам_проводов", pdWireModel, "Параметры"},
+};
+}  // namespace
+
 QString ExchangeDictionaryPlace(PowerDictionaryConstants Dictionary, const QString& Table) {
-  for (const TDictTreeEntry& e : kDictTree)
-    if (e.Type == Dictionary && Dictionary != pdNone)
-      return QStringLiteral("справочник \"%1\" (раздел \"%2\")")
-          .arg(QString::fromUtf8(e.Caption), QString::fromUtf8(e.Group).replace(u'/', QStringLiteral(" / ")));
+  auto leaf = [](PowerDictionaryConstants Type) {
+    for (const TDictTreeEntry& e : kDictTree)
+      if (e.Type == Type && Type != pdNone)
+        return QStringLiteral("справочник \"%1\" (раздел \"%2\")")
+            .arg(QString::fromUtf8(e.Caption), QString::fromUtf8(e.Group).replace(u'/', QStringLiteral(" / ")));
+    return QString();
+  };
+  if (const QString place = leaf(Dictionary); !place.isEmpty()) return place;
+  for (const TInnerDictionary& d : kInnerDictionaries)
+    if (Table.compare(QString::fromUtf8(d.Table), Qt::CaseInsensitive) == 0)
+      if (const QString page = leaf(d.Page); !page.isEmpty())
+        return QStringLiteral("%1, \"%2\"").arg(page, QString::fromUtf8(d.Caption));
   return QStringLiteral("справочник %1").arg(Table);
 }
 

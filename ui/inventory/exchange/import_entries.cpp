@@ -13,9 +13,10 @@
 namespace tavex {
 
 
-TDictionaryEntries::TDictionaryEntries(const TExchangeDocument& Document, const TExchangeDictionaries& References)
+TDictionaryEntries::TDictionaryEntries(const TExchangeDocument& Document, const TExchangeDictionaries& References,
+                                       const std::function<void(const TExchangeObject&)>& Step)
     : FReferences(References) {
-  for (const auto& o : Document.Objects) Collect(*o);
+  for (const auto& o : Document.Objects) Collect(*o, Step);
   QStringList missing;
   for (auto it = FNamed.begin(); it != FNamed.end(); ++it) Check(it.key(), it.value(), missing);
   if (missing.isEmpty()) return;
@@ -95,13 +96,31 @@ QString TDictionaryEntries::Value(const TExchangeObject& E, const QString& Eleme
   return KeyHere(Use(E, *ref, ref->NameElement, Text), Text);
 }
 
-bool TDictionaryEntries::ElementText(const TExchangeObject& E, const QString& Name, QString& Text) {
-  for (const TExchangeEntry& e : E.Entries)
-    if (!e.Object && e.Name == Name) {
-      Text = e.Value;
-      return true;
-    }
-  return false;
+const TDictionaryEntries::TObjectIndex& TDictionaryEntries::Indexed(const TExchangeObject& E) const {
+  const auto found = FIndexes.find(&E);
+  if (found != FIndexes.end()) return found->second;
+  TObjectIndex& index = FIndexes[&E];
+  const TObjectKind* kind = FindObjectKind(E.TypeID);
+  const QString models = kind && kind->Dictionary ? QString::fromUtf8(kind->Dictionary) : QString();
+  const QString suffix = QString::fromUtf16(kExchangeDescriptionSuffix);
+  index.Texts.reserve(qsizetype(E.Entries.size()));
+  for (const TExchangeEntry& e : E.Entries) {
+    if (e.Object) continue;
+    if (!index.Texts.contains(QStringView(e.Name))) index.Texts.insert(QStringView(e.Name), &e.Value);
+    // A description element is never the model's key.
+    if (index.Model || models.isEmpty() || e.Name.endsWith(suffix)) continue;
+    const TExchangeDictionaryReference* ref = FReferences.Find(E.TypeID, e.Name);
+    if (ref && ref->DictionaryTable.compare(models, Qt::CaseInsensitive) == 0) index.Model = ref;
+  }
+  return index;
+}
+
+bool TDictionaryEntries::ElementText(const TExchangeObject& E, const QString& Name, QString& Text) const {
+  const TObjectIndex& index = Indexed(E);
+  const auto it = index.Texts.constFind(QStringView(Name));
+  if (it == index.Texts.constEnd()) return false;
+  Text = **it;
+  return true;
 }
 
 // The use of an entry whose key is Text and whose description the element
@@ -135,14 +154,7 @@ QString TDictionaryEntries::UseKey(const TUse& U) {
 // The reference of the object's model among its properties; null for a
 // kind without models.
 const TExchangeDictionaryReference* TDictionaryEntries::ModelReference(const TExchangeObject& E) const {
-  const TObjectKind* kind = FindObjectKind(E.TypeID);
-  if (!kind || !kind->Dictionary) return nullptr;
-  for (const TExchangeEntry& e : E.Entries) {
-    if (e.Object) continue;
-    const TExchangeDictionaryReference* ref = FReferences.Find(E.TypeID, e.Name);
-    if (ref && ref->DictionaryTable.compare(QString::fromUtf8(kind->Dictionary), Qt::CaseInsensitive) == 0) return ref;
-  }
-  return nullptr;
+  return Indexed(E).Model;
 }
 
 // Calls Body with each key of each item of a list carried as text, and
@@ -193,10 +205,11 @@ void TDictionaryEntries::Add(const TExchangeObject& E, const TUse& U) {
   if (named.Objects++ == 0) named.FirstObject = E.Name;
 }
 
-void TDictionaryEntries::Collect(const TExchangeObject& E) {
+void TDictionaryEntries::Collect(const TExchangeObject& E, const std::function<void(const TExchangeObject&)>& Step) {
+  if (Step) Step(E);
   for (const TExchangeEntry& e : E.Entries) {
     if (e.Object) {
-      Collect(*e.Object);
+      Collect(*e.Object, Step);
       continue;
     }
     if (const TExchangeItemList* list = FindExchangeItemList(e.Name)) {

@@ -14,6 +14,8 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
+#include <unordered_map>
 
 #include "ui/inventory/exchange/document/exchange_document.h"
 #include "ui/inventory/exchange/exchange_dictionaries.h"
@@ -30,8 +32,11 @@ struct TImportDeclined {};
 
 class TDictionaryEntries {
  public:
-  // Raises EXmlExchangeError naming the entries not found.
-  TDictionaryEntries(const TExchangeDocument& Document, const TExchangeDictionaries& References);
+  // Raises EXmlExchangeError naming the entries not found. Step is called
+  // once for each object of the document as its entries are read (the
+  // import's progress; it may throw to end the reading).
+  TDictionaryEntries(const TExchangeDocument& Document, const TExchangeDictionaries& References,
+                     const std::function<void(const TExchangeObject&)>& Step = {});
 
   // Asks whether entries the document names by key alone may be taken by
   // it, and whether fields naming by key alone an entry that is not here
@@ -74,7 +79,15 @@ class TDictionaryEntries {
     QHash<QString, TNamed> Entries;
   };
 
-  static bool ElementText(const TExchangeObject& E, const QString& Name, QString& Text);
+  // An object's property elements by name (the first of each name) and the
+  // reference of its model among them, found once per object: an item list
+  // of thousands of items looks up an element for each.
+  struct TObjectIndex {
+    QHash<QStringView, const QString*> Texts;
+    const TExchangeDictionaryReference* Model = nullptr;
+  };
+  const TObjectIndex& Indexed(const TExchangeObject& E) const;
+  bool ElementText(const TExchangeObject& E, const QString& Name, QString& Text) const;
   // The use of an entry whose key is Text and whose description the element
   // NameElement carries; no key (Key 0) where Text is none.
   // InText: the description a list's text carries beside the key, taken
@@ -92,7 +105,7 @@ class TDictionaryEntries {
                       QList<QStringList>& Groups, F&& Body) const;
   QString KeyHere(const TUse& U, const QString& Text) const;
   void Add(const TExchangeObject& E, const TUse& U);
-  void Collect(const TExchangeObject& E);
+  void Collect(const TExchangeObject& E, const std::function<void(const TExchangeObject&)>& Step);
   void Check(const QString& Table, const TDictionary& Dictionary, QStringList& Missing);
   // Descriptions as a user reads them: blanks at the ends, runs of blanks
   // and the case of letters make no other entry.
@@ -100,6 +113,7 @@ class TDictionaryEntries {
   static QString MissingLine(const QString& Place, const TNamed& Named, const QString& Entry);
 
   const TExchangeDictionaries& FReferences;
+  mutable std::unordered_map<const TExchangeObject*, TObjectIndex> FIndexes;
   // Per dictionary table (lower case): the entries the document names.
   QMap<QString, TDictionary> FNamed;
   // Per dictionary table: document key and description -> the key here, where it differs.

@@ -8,6 +8,7 @@
 #include <QSet>
 #include <algorithm>
 #include <iterator>
+#include <optional>
 #include <typeinfo>
 
 #include "core/log/log.h"
@@ -216,11 +217,21 @@ class TProgressScope {
   // A question while the window is up: the window stays on top of the
   // others, so it steps aside until the answer is given.
   int Ask(const QString& Text, ui::TMsgDlgButtons Buttons) {
+    int answer = 0;
+    Aside([&] { answer = ui::MessageDlg(Text, ui::mtConfirmation, Buttons); });
+    return answer;
+  }
+  template <typename F>
+  void Aside(F&& Body) {
     const bool shown = FProgress && FProgress->isVisible();
     if (shown) FProgress->hide();
-    const int answer = ui::MessageDlg(Text, ui::mtConfirmation, Buttons);
-    if (shown) FProgress->show();
-    return answer;
+    struct TBack {
+      TProgress* Progress;
+      ~TBack() {
+        if (Progress) Progress->show();
+      }
+    } back{shown ? FProgress : nullptr};
+    Body();
   }
   void Step(int Position, const QString& Status) {
     if (FProgress) {
@@ -315,6 +326,9 @@ class TWriter {
  public:
   TWriter(TProgressScope& Progress, QString& Out) : FProgress(Progress), FOut(Out) {}
 
+  // The objects written so far.
+  int Written() const { return FPosition; }
+
   // ListedId: the id under which the owner lists the object (0 for the
   // object the export begins with).
   void WritePowerObject(IPowerObject* Object, int32_t ListedId) {
@@ -340,6 +354,13 @@ class TWriter {
       const QString element = PropertyElementName(property);
       if (element.isEmpty()) Refuse(Object, property, QStringLiteral("имя свойства не может быть именем элемента XML"));
       const QString value = ValueText(Object->Properties(TVariant(i)));
+      // A value longer than a reader takes would make a file no import reads.
+      if (value.size() > kExchangeMaxTextLength)
+        Refuse(Object, property,
+               QStringLiteral("значение длиной %1 знаков длиннее %2, которые файл обмена переносит в одном свойстве. "
+                              "Файл не записан.")
+                   .arg(value.size())
+                   .arg(kExchangeMaxTextLength));
       FOut += u'<';
       FOut += element;
       if (value.isEmpty()) {
@@ -563,9 +584,15 @@ bool ParseIsoDate(const QString& Text, double& Days) {
 
 class TImporter {
  public:
+  // Position: where the progress stands when the objects' writing begins.
   TImporter(IPowerInfoSystem* Info, IPowerObject* Current, TProgressScope& Progress,
-            const TExchangeDictionaries& References, const TDictionaryEntries& Dictionaries)
-      : FInfo(Info), FCurrent(Current), FProgress(Progress), FReferences(References), FDictionaries(Dictionaries) {}
+            const TExchangeDictionaries& References, const TDictionaryEntries& Dictionaries, int Position)
+      : FInfo(Info),
+        FCurrent(Current),
+        FProgress(Progress),
+        FReferences(References),
+        FDictionaries(Dictionaries),
+        FPosition(Position) {}
 
   // How many objects the import wrote (each once, however often stored).
   int Written() const { return int(FWritten.size()); }
@@ -1178,6 +1205,31 @@ class TImporter {
   QMap<int32_t, QString> FNotCarried;
 };
 
+// What the user is told of a file before anything of it is written: objects
+// of kinds this program has no name for, and a header that counts objects
+// the file does not hold (an export cut short, a file edited by hand).
+QString DocumentWarnings(const TExchangeDocument& Document) {
+  QStringList told;
+  if (const QStringList unknown = UnknownTypeElements(Document); !unknown.isEmpty()) {
+    constexpr int kShown = 20;
+    QString text = QStringLiteral("Объекты неизвестных системе типов не будут импортированы (вместе с вложенными):\n") +
+                   unknown.mid(0, kShown).join(u'\n');
+    if (unknown.size() > kShown) text += QStringLiteral("\n... и ещё %1").arg(unknown.size() - kShown);
+    told << text;
+  }
+  // A file without the count (0) has nothing to compare.
+  if (Document.ObjectCount > 0 && Document.ObjectCount != Document.ObjectsRead) {
+    const int32_t difference = Document.ObjectCount - Document.ObjectsRead;
+    told << QStringLiteral("В заголовке файла указано объектов: %1, а в файле их %2 - на %3 %4. Файл записан не "
+                           "полностью или изменён после записи; импортируются объекты, которые в нём есть.")
+                .arg(Document.ObjectCount)
+                .arg(Document.ObjectsRead)
+                .arg(difference > 0 ? difference : -difference)
+                .arg(difference > 0 ? QStringLiteral("меньше") : QStringLiteral("больше"));
+  }
+  return told.join(QStringLiteral("\n\n"));
+}
+
 QString ErrorClassName(const std::exception& E) {
   if (const auto* e = dynamic_cast<const Exception*>(&E)) return QString::fromLatin1(e->ClassName());
   return QString::fromLatin1(typeid(E).name());
@@ -1210,8 +1262,16 @@ QString ExportObjectsToXml(IPowerObject* Object, TProgress* Progress) {
   QString out = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<OrvistaPowerDocument Version=\"1.0\" "
                                "ObjectCount=\"%1\">")
                     .arg(total);
-  TWriter(progress, out).WritePowerObject(Object, 0);
+  TWriter writer(progress, out);
+  writer.WritePowerObject(Object, 0);
   out += QLatin1String("</OrvistaPowerDocument>\n");
+  // The header counts the rows under the object; the walk, what it wrote.
+  if (writer.Written() != total)
+    LogMessage(QStringLiteral("Экспорт в XML: записано объектов: %1 из %2%3")
+                   .arg(writer.Written())
+                   .arg(total)
+                   .arg(progress.Broken() ? QStringLiteral(" (прервано пользователем)") : QString()),
+               lpMain);
   return out;
 }
 
@@ -1237,27 +1297,42 @@ int ImportObjectsFromXml(IPowerInfoSystem* InfoSystem, QIODevice& File, IPowerOb
     const TExchangeDocument document = ReadExchangeDocument(File);
     if (document.RootName != QStringView(kExchangeRootName)) return -1;
     LogMessage(QStringLiteral(">>>Импорт из XML"), lpMain);
+    LogMessage(ImportLogPrefix() + QString::number(document.ObjectCount) + QStringLiteral(" объектов..."), lpMain);
+    // Every object is stepped twice: its dictionary entries read, then the object written.
+    TProgressScope progress(Progress, QStringLiteral("Импорт из XML"),
+                            QStringLiteral("Импорт объектов из XML-файла.\nПожалуйста, подождите..."),
+                            QStringLiteral("Начало импорта"), 2 * document.ObjectsRead, 3078);
     const TExchangeDictionaries references;
-    const TDictionaryEntries dictionaries(document, references);
+    int read = 0;
+    std::optional<TDictionaryEntries> entries;
     try {
-      dictionaries.ConfirmKeysOnly();
+      entries.emplace(document, references, [&](const TExchangeObject& E) {
+        if (progress.Broken()) throw TImportCancelled();
+        // The window is drawn anew a few times a second, not for each of a
+        // hundred thousand objects.
+        if (++read % 64 == 1 || read == document.ObjectsRead)
+          progress.Step(read, QStringLiteral("Записи справочников: ") + E.Name);
+      });
+    } catch (const TImportCancelled&) {
+      progress.End();
+      LogMessage(QStringLiteral("Импорт из XML прерван пользователем: ничего не записано"), lpMain);
+      ui::MessageDlg(QStringLiteral("Импорт из XML прерван. Ни один объект не импортирован."), ui::mtInformation,
+                     ui::mbOKOnly);
+      return -1;
+    }
+    const TDictionaryEntries& dictionaries = *entries;
+    try {
+      progress.Aside([&] { dictionaries.ConfirmKeysOnly(); });
     } catch (const TImportDeclined&) {
       LogMessage(QStringLiteral("Импорт из XML отменён пользователем: записи справочников только по кодам"), lpMain);
       return -1;
     }
     // Said before the transaction: no message waits while rows are locked.
-    if (const QStringList unknown = UnknownTypeElements(document); !unknown.isEmpty()) {
-      constexpr int kShown = 20;
-      QString text = QStringLiteral("Объекты неизвестных системе типов не будут импортированы (вместе с вложенными):\n") +
-                     unknown.mid(0, kShown).join(u'\n');
-      if (unknown.size() > kShown) text += QStringLiteral("\n... и ещё %1").arg(unknown.size() - kShown);
-      ui::MessageDlg(text, ui::mtWarning, ui::mbOKOnly);
+    if (const QString told = DocumentWarnings(document); !told.isEmpty()) {
+      LogMessage(ImportLogPrefix() + told, lpMain);
+      progress.Aside([&] { ui::MessageDlg(told, ui::mtWarning, ui::mbOKOnly); });
     }
-    LogMessage(ImportLogPrefix() + QString::number(document.ObjectCount) + QStringLiteral(" объектов..."), lpMain);
-    TProgressScope progress(Progress, QStringLiteral("Импорт из XML"),
-                            QStringLiteral("Импорт объектов из XML-файла.\nПожалуйста, подождите..."),
-                            QStringLiteral("Начало импорта"), document.ObjectCount, 3078);
-    TImporter importer(InfoSystem, CurrentObject, progress, references, dictionaries);
+    TImporter importer(InfoSystem, CurrentObject, progress, references, dictionaries, document.ObjectsRead);
     // The questions first: no row of another user's objects is held while
     // the user thinks them over.
     if (!importer.Plan(document)) {

@@ -340,6 +340,92 @@ TEST_F(XmlExchangeTest, CancelInTheProgressWindowEndsTheExportWithWhatWasWritten
   EXPECT_FALSE(progress->BreakFlag());
 }
 
+// A row of a kind this version has no name for (a later version's, a
+// hand-made type) is written with its stored number and its whole subtree;
+// a script asking for it is told the number; the import leaves it out,
+// named, with what it holds.
+TEST_F(XmlExchangeTest, AnObjectOfAKindTheProgramDoesNotNameIsExportedWithItsSubtree) {
+  // The kind's row stays in its database: one of its own.
+  Connect(FreshDatabase());
+  const TNetwork n = BuildNetwork();
+  const int32_t breaker = Store(Make(potVacuumSwitch, QStringLiteral("Выключатель Я-2"), n.Cell2));
+  Exec(QStringLiteral("INSERT INTO Справочник_типов_объектов (Код_типа_объекта, Описание) VALUES (14, 'Ячейка новой "
+                      "версии') ON CONFLICT (Код_типа_объекта) DO UPDATE SET Описание = EXCLUDED.Описание"));
+  Exec(QStringLiteral("UPDATE Объект SET Код_типа_объекта = 14 WHERE Код_объекта = %1").arg(n.Cell2));
+  const QString cellGuid = FInfo->ObjectByID(n.Cell2)->GUID();
+  const QString breakerGuid = FInfo->ObjectByID(breaker)->GUID();
+
+  const QString text = ExportText(n.Net);
+  const TExchangeDocument d = ReadExchangeDocument(text.toUtf8());
+  EXPECT_EQ(d.ObjectCount, 10);
+  EXPECT_EQ(d.ObjectsRead, 10);
+  const TFlatDocument flat = Flatten(text);
+  ASSERT_TRUE(flat.contains(cellGuid)) << text.toStdString();
+  ASSERT_TRUE(flat.contains(breakerGuid)) << text.toStdString();
+  EXPECT_EQ(flat.value(cellGuid)[1], QStringLiteral("Ячейка 2"));
+  EXPECT_EQ(flat.value(breakerGuid)[0], cellGuid);
+  EXPECT_TRUE(text.contains(QStringLiteral("Name=\"Ячейка 2\" TypeID=\"14\""))) << text.toStdString();
+
+  // A script gets no object of that kind, and is told why.
+  {
+    const ComPtr<IDispatch> dispatch = ComPtr<IUnknown>(static_cast<IPowerInfoSystem*>(FInfo.get())).As<IDispatch>();
+    const struct {
+      TDispID Id;
+      TVariant Key;
+    } calls[] = {{0xd5, TVariant(n.Cell2)}, {0x100, TVariant(cellGuid)}};
+    for (const auto& call : calls) {
+      TVariant result;
+      TExcepInfo excep;
+      EXPECT_EQ(dispatch->Invoke(call.Id, DISPATCH_PROPERTYGET, {call.Key}, &result, &excep), DISP_E_EXCEPTION);
+      EXPECT_EQ(excep.Description,
+                QStringLiteral("Объект \"Ячейка 2\" (код %1) не загружен: неизвестный тип объекта 14").arg(n.Cell2));
+    }
+    // Its child, of a kind the program knows, is a script's as before.
+    TVariant result;
+    EXPECT_EQ(dispatch->Invoke(0xd5, DISPATCH_PROPERTYGET, {TVariant(breaker)}, &result, nullptr), S_OK);
+  }
+
+  Connect(FreshDatabase());
+  FAnswers.Answer(ui::mrOk);
+  const qsizetype asked = FAnswers.Questions().size();
+  FInfo->ImportXML(WriteFile(QStringLiteral("новый-тип.xml"), text.toUtf8()));
+  ASSERT_GT(FAnswers.Questions().size(), asked);
+  EXPECT_TRUE(FAnswers.Questions()[asked].Text.contains(
+      QStringLiteral("\"Ячейка 2\" %1: неизвестный тип объекта 14").arg(cellGuid)))
+      << FAnswers.Questions()[asked].Text.toStdString();
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект")), 8);
+  EXPECT_FALSE(FInfo->ObjectByGUID(breakerGuid));
+}
+
+// The header's count against the objects the file holds: a file cut short
+// or edited is named before anything is written, and what it holds imports.
+TEST_F(XmlExchangeTest, AnImportOfAFileWhoseHeaderCountsOtherObjectsSaysByHowMany) {
+  const TNetwork n = BuildNetwork();
+  const QString text = ExportText(n.Net);
+  ASSERT_TRUE(text.contains(QStringLiteral("ObjectCount=\"9\"")));
+  const struct {
+    const char* Count;
+    const char* Told;
+  } cases[] = {
+      {"11", "В заголовке файла указано объектов: 11, а в файле их 9 - на 2 меньше."},
+      {"8", "В заголовке файла указано объектов: 8, а в файле их 9 - на 1 больше."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Count);
+    Connect(FreshDatabase());
+    QString edited = text;
+    edited.replace(QStringLiteral("ObjectCount=\"9\""), QStringLiteral("ObjectCount=\"%1\"").arg(QLatin1String(c.Count)));
+    FAnswers.Answer(ui::mrOk);
+    const qsizetype asked = FAnswers.Questions().size();
+    FInfo->ImportXML(WriteFile(QStringLiteral("счёт.xml"), edited.toUtf8()));
+    ASSERT_GT(FAnswers.Questions().size(), asked);
+    EXPECT_EQ(FAnswers.Questions()[asked].Type, ui::mtWarning);
+    EXPECT_TRUE(FAnswers.Questions()[asked].Text.startsWith(QString::fromUtf8(c.Told)))
+        << FAnswers.Questions()[asked].Text.toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект")), 9);
+  }
+}
+
 TEST_F(XmlExchangeTest, ImportIntoAnotherDatabaseRecreatesTheTreeAndExportsTheSame) {
   const TNetwork n = BuildNetwork();
   const QString source = ExportText(n.Net);
@@ -2167,6 +2253,86 @@ TEST_F(XmlExchangeTest, WindingSchemesOfACtGroupAndWireParametersFollowTheirDesc
   EXPECT_EQ(schemes(), expected);
   EXPECT_EQ(wire(), QStringLiteral("АС-70/11 310"));
   EXPECT_TRUE(FAnswers.Problems().isEmpty()) << FAnswers.Problems().join(u'\n').toStdString();
+
+  // Where the parameters are missing the file is refused, naming them where
+  // the dictionary editor shows them, as every other entry is named.
+  Connect(FreshDatabase());
+  fill(true);
+  Exec(QStringLiteral("DELETE FROM Спр_парам_проводов"));
+  const qsizetype asked = FAnswers.Questions().size();
+  FInfo->ImportXML(file);
+  ASSERT_GT(FAnswers.Questions().size(), asked);
+  const QString refusal = FAnswers.Questions()[asked].Text;
+  EXPECT_TRUE(refusal.contains(QStringLiteral("- справочник \"Марки проводов\" (раздел \"Линии\"), \"Параметры\": ")))
+      << refusal.toStdString();
+  EXPECT_FALSE(refusal.contains(QStringLiteral("Спр_парам_проводов"))) << refusal.toStdString();
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект")), 0);
+}
+
+// The dictionary entries of a large file are read under the import's
+// progress window, which takes Cancel there: nothing is written.
+TEST_F(XmlExchangeTest, TheEntriesOfAFileAreReadUnderTheProgressWindowAndCancelThereWritesNothing) {
+  Connect(FreshDatabase());
+  Exec(QStringLiteral("INSERT INTO Справочник_типов_УРЗА (Код_типа_УРЗА, Описание) VALUES (1, 'МТЗ')"));
+  Exec(QStringLiteral("INSERT INTO Спр_параметров_УРЗА (Код_типа_параметра, Код_типа_УРЗА, Описание, Тип) SELECT k, 1, "
+                      "'Параметр ' || k, 0 FROM generate_series(1, 300) AS k"));
+  const int32_t id = Store(Make(potDefence, QStringLiteral("МТЗ Ф-1"), 0));
+  Exec(QStringLiteral("UPDATE УРЗА SET Код_типа_УРЗА = 1 WHERE Код_УРЗА = %1").arg(id));
+  Exec(QStringLiteral("INSERT INTO Параметры_УРЗА (Код_УРЗА, Код_типа_параметра, Значение_float, Выведен) SELECT %1, k, "
+                      "k, false FROM generate_series(1, 300) AS k")
+           .arg(id));
+  const QString exported = ExportText(id);
+  ASSERT_TRUE(exported.contains(QStringLiteral("<Дополнительные_параметры.300.Код_типа_параметра.Описание>Параметр 300<")))
+      << exported.left(2000).toStdString();
+  const QString file = WriteFile(QStringLiteral("урза-300.xml"), exported.toUtf8());
+  Connect(FreshDatabase());
+  Exec(QStringLiteral("INSERT INTO Справочник_типов_УРЗА (Код_типа_УРЗА, Описание) VALUES (1, 'МТЗ')"));
+  Exec(QStringLiteral("INSERT INTO Спр_параметров_УРЗА (Код_типа_параметра, Код_типа_УРЗА, Описание, Тип) SELECT k + 7, "
+                      "1, 'Параметр ' || k, 0 FROM generate_series(1, 300) AS k"));
+  TProgress* progress = InfoSystemProgress(FInfo.get());
+  ASSERT_TRUE(progress);
+  QString status;
+  QTimer::singleShot(0, progress, [&] {
+    status = progress->GetStatus();
+    progress->Button1()->click();
+  });
+  FInfo->ImportXML(file);
+  EXPECT_EQ(status, QStringLiteral("Записи справочников: МТЗ Ф-1"));
+  ASSERT_FALSE(FAnswers.Questions().isEmpty());
+  EXPECT_EQ(FAnswers.Questions().back().Text, QStringLiteral("Импорт из XML прерван. Ни один объект не импортирован."));
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект")), 0);
+  EXPECT_FALSE(progress->isVisible());
+
+  // Without Cancel the parameters come back as the entries of their descriptions here.
+  FInfo->ImportXML(file);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Параметры_УРЗА p JOIN Спр_параметров_УРЗА s ON "
+                                  "s.Код_типа_параметра = p.Код_типа_параметра WHERE s.Описание = 'Параметр ' || "
+                                  "(p.Значение_float::integer)")),
+            300);
+}
+
+// A list longer than the file carries in one property is refused by the
+// export, naming the object: the import would refuse the file it wrote.
+TEST_F(XmlExchangeTest, AValueLongerThanTheFileCarriesIsRefusedByTheExport) {
+  Connect(FreshDatabase());
+  Exec(QStringLiteral("INSERT INTO Справочник_типов_УРЗА (Код_типа_УРЗА, Описание) VALUES (1, 'МТЗ')"));
+  Exec(QStringLiteral("INSERT INTO Спр_параметров_УРЗА (Код_типа_параметра, Код_типа_УРЗА, Описание, Тип) SELECT k, 1, "
+                      "'Параметр защиты номер ' || k, 0 FROM generate_series(1, 30000) AS k"));
+  const int32_t id = Store(Make(potDefence, QStringLiteral("МТЗ Ф-1"), 0));
+  Exec(QStringLiteral("UPDATE УРЗА SET Код_типа_УРЗА = 1 WHERE Код_УРЗА = %1").arg(id));
+  Exec(QStringLiteral("INSERT INTO Параметры_УРЗА (Код_УРЗА, Код_типа_параметра, Значение_float, Выведен) SELECT %1, k, "
+                      "k, false FROM generate_series(1, 30000) AS k")
+           .arg(id));
+  const ComPtr<IPowerObject> device = FInfo->ObjectByID(id);
+  try {
+    ExportObjectsToXml(device.get(), nullptr);
+    ADD_FAILURE() << "the export wrote a file no import reads";
+  } catch (const EXmlExchangeError& e) {
+    EXPECT_TRUE(e.Message().startsWith(
+        QStringLiteral("Объект \"МТЗ Ф-1\" (код %1), свойство \"Дополнительные_параметры\": значение длиной ").arg(id)))
+        << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().endsWith(QStringLiteral("Файл не записан."))) << e.Message().toStdString();
+  }
 }
 
 // A protection device's parameters, settings and additional relays travel
