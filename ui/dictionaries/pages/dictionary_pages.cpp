@@ -1114,7 +1114,7 @@ class TWorkTypePage : public TDictSpecialPage {
         "СВР.Код_вида_работы) as SubworkCount\rFROM Справочник_видов_работ СВР\r");
     if (Subworks) sql += QStringLiteral("INNER JOIN Справочник_подработ СП ON СП.Код_вида_подработы = СВР.Код_вида_работы\r");
     sql += QStringLiteral("INNER JOIN Справочник_типов_объектов СТО ON СТО.Код_типа_объекта = СВР.Код_типа_объекта\rWHERE ") +
-           Condition;
+           Condition + QStringLiteral("\rORDER BY СТО.Описание, СВР.Описание, СВР.Код_вида_работы");
     TRowsQuery q;
     TQueryGuard close{q};
     OpenRows(q, sql, {{QStringLiteral("ID"), ID}});
