@@ -32,6 +32,7 @@
 #include "objects/model/xml_document_file.h"
 #include "objects/typelib/interfaces.h"
 #include "objects/typelib/lines_interfaces.h"
+#include "objects/typelib/protection_interfaces.h"
 #include "platform/automation/dispatch.h"
 #include "platform/automation/regular_file.h"
 #include "platform/system/ansi_codec.h"
@@ -2370,6 +2371,76 @@ TEST_F(XmlExchangeTest, AProtectionDevicesValueHoldingATabIsNamedByTheExport) {
                                 QStringLiteral("знак табуляции"), QStringLiteral("Файл не записан")})
       EXPECT_TRUE(e.Message().contains(part)) << part.toStdString() << " in " << e.Message().toStdString();
   }
+}
+
+// A protection device's additional relay of a type deleted from its
+// dictionary, as a database updated from an earlier version keeps it: the
+// device lists it (as missing), a save of another change keeps the row and
+// renumbers it with the rest, and the export names it as it names a deleted
+// terrain type.
+TEST_F(XmlExchangeTest, ARelayOfADeletedTypeIsKeptBySavesAndNamedByTheExport) {
+  Connect(FreshDatabase());
+  Exec(QStringLiteral("INSERT INTO Справочник_типов_реле (Код_типа_реле, Описание) VALUES (1, 'РТ-40'), (2, 'РП-23'), "
+                      "(3, 'РЭВ-84')"));
+  const int32_t id = Store(Make(potDefence, QStringLiteral("МТЗ Ф-2"), 0));
+  Exec(QStringLiteral("INSERT INTO УРЗА_Типы_допреле (Код_УРЗА, Код_типа_допреле, Порядковый_номер) VALUES (%1, 1, 1), "
+                      "(%1, 3, 2), (%1, 2, 3)")
+           .arg(id));
+  QSqlQuery q(Current());
+  ASSERT_TRUE(q.exec(QStringLiteral("SELECT conname FROM pg_constraint WHERE conrelid = 'урза_типы_допреле'::regclass AND "
+                                    "contype = 'f' AND confrelid = 'справочник_типов_реле'::regclass")));
+  ASSERT_TRUE(q.next());
+  const QString constraint = q.value(0).toString();
+  Exec(QStringLiteral("ALTER TABLE УРЗА_Типы_допреле DROP CONSTRAINT \"%1\"").arg(constraint));
+  Exec(QStringLiteral("DELETE FROM Справочник_типов_реле WHERE Код_типа_реле = 3"));
+  Exec(QStringLiteral("ALTER TABLE УРЗА_Типы_допреле ADD CONSTRAINT \"%1\" FOREIGN KEY (Код_типа_допреле) REFERENCES "
+                      "Справочник_типов_реле (Код_типа_реле) NOT VALID")
+           .arg(constraint));
+  Connect(FDatabase);
+  auto rows = [&] {
+    QSqlQuery r(Current());
+    EXPECT_TRUE(r.exec(QStringLiteral("SELECT string_agg(Код_типа_допреле || ':' || Порядковый_номер, ',' ORDER BY "
+                                      "Порядковый_номер) FROM УРЗА_Типы_допреле WHERE Код_УРЗА = %1")
+                           .arg(id)));
+    return r.next() ? r.value(0).toString() : QString();
+  };
+  {
+    ComPtr<IPowerDefence> device = FInfo->ObjectByID(id).As<IPowerDefence>();
+    ASSERT_TRUE(device);
+    ASSERT_EQ(device->AdditionalRelayCount(), 3);
+    EXPECT_EQ(device->AdditionalRelayTypeIDs(1), 3);
+    EXPECT_TRUE(device->AdditionalRelayTypeStrings(1).contains(QStringLiteral("удалён"))) << device->AdditionalRelayTypeStrings(1).toStdString();
+    EXPECT_EQ(device->AdditionalRelayTypeStrings(2), QStringLiteral("РП-23"));
+    device->SetComment(QStringLiteral("проверена"));
+    device->Post();
+  }
+  EXPECT_EQ(rows(), QStringLiteral("1:1,3:2,2:3")) << "the save dropped the relay it could not show";
+  // The user removes the last relay, then the one of the deleted type: the
+  // rows go, the others renumbered.
+  {
+    ComPtr<IPowerDefence> device = FInfo->ObjectByID(id).As<IPowerDefence>();
+    ASSERT_TRUE(device);
+    device->DeleteAdditionalRelay();
+    device->Post();
+  }
+  EXPECT_EQ(rows(), QStringLiteral("1:1,3:2"));
+  try {
+    ExportText(id);
+    ADD_FAILURE() << "exported";
+  } catch (const EXmlExchangeError& e) {
+    for (const QString& part : {QStringLiteral("Объект \"МТЗ Ф-2\""), QStringLiteral("Типы_дополнительных_реле"),
+                                QStringLiteral("запись с кодом 3"), QStringLiteral("Файл не записан")})
+      EXPECT_TRUE(e.Message().contains(part)) << part.toStdString() << " in " << e.Message().toStdString();
+  }
+  {
+    ComPtr<IPowerDefence> device = FInfo->ObjectByID(id).As<IPowerDefence>();
+    ASSERT_TRUE(device);
+    device->DeleteAllAdditionalRelays();
+    device->AddAdditionalRelay(1);
+    device->Post();
+  }
+  EXPECT_EQ(rows(), QStringLiteral("1:1"));
+  EXPECT_NO_THROW(ExportText(id));
 }
 
 // A dictionary key an earlier version left naming a deleted entry: the
