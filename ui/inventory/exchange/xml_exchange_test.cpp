@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdio>
+#include <future>
+#include <thread>
 
 #include <QApplication>
 #include <QFile>
@@ -2441,6 +2444,68 @@ TEST_F(XmlExchangeTest, ARelayOfADeletedTypeIsKeptBySavesAndNamedByTheExport) {
   }
   EXPECT_EQ(rows(), QStringLiteral("1:1"));
   EXPECT_NO_THROW(ExportText(id));
+}
+
+// Two users import one file at once: the other user's import has stored
+// the line (its commit still to come) when this one's runs. This one is
+// refused in the user's words, not the server's, writes nothing, and its
+// second try updates the line the other stored.
+TEST_F(XmlExchangeTest, TwoUsersImportingOneFileAtOnceTheSecondIsToldAndItsRetryUpdates) {
+  Connect(FreshDatabase());
+  const int32_t line = Store(Make(potLine10, QStringLiteral("ВЛ общая"), 0));
+  QSqlQuery g(Current());
+  ASSERT_TRUE(g.exec(QStringLiteral("SELECT GUID FROM Объект WHERE Код_объекта = %1").arg(line)) && g.next());
+  const QString guid = g.value(0).toString();
+  const QString file = WriteFile(QStringLiteral("общий.xml"), ExportText(line).toUtf8());
+  Connect(FreshDatabase());
+  const testing::PgServer& pg = testing::Postgres();
+  const QString database = FDatabase;
+  std::promise<QString> stored;
+  std::thread other([&] {
+    QString error;
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("other_import"));
+      db.setHostName(pg.SocketDir);
+      db.setPort(pg.Port);
+      db.setUserName(pg.User);
+      db.setDatabaseName(database);
+      QSqlQuery q(db);
+      if (!db.open() || !q.exec(QStringLiteral("BEGIN")) ||
+          !q.exec(QStringLiteral("WITH o AS (INSERT INTO Объект (Код_типа_объекта, Наименование, GUID) VALUES (%1, "
+                                 "'ВЛ общая', '%2') RETURNING Код_объекта) INSERT INTO Линия (Код_линии) SELECT "
+                                 "Код_объекта FROM o")
+                      .arg(ObjectKindNumber(potLine10))
+                      .arg(guid)))
+        error = q.lastError().text() + db.lastError().text();
+      stored.set_value(error);
+      // Held until this user's insert waits for it.
+      std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+      q.exec(QStringLiteral("COMMIT"));
+      db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other_import"));
+  });
+  const QString otherError = stored.get_future().get();
+  ASSERT_TRUE(otherError.isEmpty()) << otherError.toStdString();
+  const qsizetype asked = FAnswers.Questions().size();
+  FInfo->ImportXML(file);
+  other.join();
+  ASSERT_EQ(FAnswers.Questions().size(), asked + 1);
+  const QString told = FAnswers.LastText();
+  for (const QString& part : {QStringLiteral("только что импортировал другой пользователь"), QStringLiteral("\"ВЛ общая\""),
+                              QStringLiteral("повторный импорт обновит эти объекты")})
+    EXPECT_TRUE(told.contains(part)) << part.toStdString() << " in " << told.toStdString();
+  EXPECT_FALSE(told.contains(QStringLiteral("guid_уникален"), Qt::CaseInsensitive)) << told.toStdString();
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект")), 1);
+  // Again: the line is there and is updated, not doubled.
+  Exec(QStringLiteral("UPDATE Объект SET Наименование = 'чужое' WHERE GUID = '%1'").arg(guid));
+  FAnswers.Answer(ui::mrYes);
+  FInfo->ImportXML(file);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект")), 1);
+  QStringList questions;
+  for (const ui::TQuestion& q : FAnswers.Questions()) questions << q.Text;
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект WHERE Наименование = 'ВЛ общая'")), 1)
+      << questions.join(u'\n').toStdString();
 }
 
 // A dictionary key an earlier version left naming a deleted entry: the
