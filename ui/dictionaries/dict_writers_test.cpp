@@ -162,6 +162,18 @@ TEST_F(DictWritersTest, AReplacementMeetingAnotherUsersSaveSaysWhoHoldsTheRows) 
   const QString pid = other.value(0).toString();
   ASSERT_TRUE(other.exec("BEGIN"));
   ASSERT_TRUE(other.exec(QStringLiteral("UPDATE Опора SET Код_вида_опоры = 2 WHERE Код_опоры = %1").arg(Support)));
+  // A third session that only read the table in an open transaction holds
+  // no row: it is not named.
+  QString reader;
+  QSqlDatabase readerDb = QSqlDatabase::cloneDatabase(testing::Database(), QStringLiteral("dict_writers_reader"));
+  ASSERT_TRUE(readerDb.open());
+  {
+    QSqlQuery r(readerDb);
+    ASSERT_TRUE(r.exec("SELECT pg_backend_pid()") && r.next());
+    reader = r.value(0).toString();
+    ASSERT_TRUE(r.exec("BEGIN"));
+    ASSERT_TRUE(r.exec("SELECT count(*) FROM Опора"));
+  }
   TADOConnection* connection = FInfo->DBWorkModule()->ADOConnection();
   connection->Execute(QStringLiteral("SET lock_timeout = 200"));
   ui::ScriptedAnswers answers;
@@ -169,6 +181,18 @@ TEST_F(DictWritersTest, AReplacementMeetingAnotherUsersSaveSaysWhoHoldsTheRows) 
   EXPECT_FALSE(SubstituteItem(dict, 1, true, 1, {2}));
   connection->Execute(QStringLiteral("SET lock_timeout = %1").arg(kProgramLockTimeoutMs));
   ASSERT_TRUE(other.exec("ROLLBACK"));
+  QSqlQuery(readerDb).exec("ROLLBACK");
+  readerDb.close();
+  readerDb = QSqlDatabase();
+  QSqlDatabase::removeDatabase(QStringLiteral("dict_writers_reader"));
+  EXPECT_FALSE(answers.LastText().contains(QStringLiteral("сессия ") + reader)) << answers.LastText().toStdString();
+  EXPECT_TRUE(answers.LastText().contains(QStringLiteral("не освободились за 0,2 с"))) << answers.LastText().toStdString();
+  // The program's session names the program and its user for others.
+  {
+    QSqlQuery q(connection->Database());
+    ASSERT_TRUE(q.exec("SELECT application_name FROM pg_stat_activity WHERE pid = pg_backend_pid()") && q.next());
+    EXPECT_TRUE(q.value(0).toString().startsWith(QStringLiteral("TavexPower: "))) << q.value(0).toString().toStdString();
+  }
   EXPECT_TRUE(answers.LastText().startsWith(QStringLiteral("Не удалось произвести замену в 1 из 1 таблиц.\nЗамена не "
                                                            "произведена: те же объекты сейчас изменяет другой "
                                                            "пользователь (сессия ") +
