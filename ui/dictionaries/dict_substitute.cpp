@@ -90,10 +90,11 @@ void LockReplacedRecords(const TActiveDict& Dict, int32_t KeptKey, const QList<i
     TSeenRecords read;
     TRowsQuery q;
     TQueryGuard close{q};
-    OpenRows(q, QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %1 IN %5 ORDER BY %1 FOR UPDATE")
+    OpenRows(q, QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %1 IN %5 ORDER BY %1%6")
                     .arg(SQLName(Dict.KeyFieldName, QStringLiteral("поля")),
                          SQLName(Dict.DescrFieldName, QStringLiteral("поля")), version,
-                         SQLName(Dict.TableName, QStringLiteral("таблицы")), KeyList(all)));
+                         SQLName(Dict.TableName, QStringLiteral("таблицы")), KeyList(all),
+                         ServerType() == kPostgreSQL ? QStringLiteral(" FOR UPDATE") : QString()));
     for (q.First(); !q.Eof(); q.Next())
       read.insert(q.Fields(0).AsInteger(), {q.Fields(1).AsString().trimmed(), q.Fields(2).AsLargeInt()});
     return read;

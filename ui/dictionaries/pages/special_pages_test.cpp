@@ -348,7 +348,7 @@ TEST_F(TCWorkTypesTest, ParametersAreNamedApartAndAFailedParameterUndoesTheWhole
   Exec("DROP TRIGGER отказ_параметра ON TCWorkTypeParams");
 
   // Deleting the last stored parameter happens at once.
-  EXPECT_TRUE(DeleteTCWorkTypeParam(key, 2));
+  EXPECT_TRUE(DeleteTCWorkTypeParam(FDict, 2));
   EXPECT_EQ(Rows("SELECT ParamName FROM TCWorkTypeParams ORDER BY ParamNum"), "N|N1");
 }
 
