@@ -334,5 +334,108 @@ TEST_F(DictInfoSchemaTest, ValuesOfMistypedEntriesAreStored) {
   EXPECT_EQ(written, 14);
 }
 
+// Every table of the dictionary editor's list keeps its record's version
+// under the server's trigger, and every table whose rows are items of a
+// record (declared by a cascading key to a dictionary, or known to the
+// special pages) raises its record's version: a table added without one is
+// named here.
+TEST_F(DictInfoTest, EveryDictionaryAndItemTableRaisesTheRecordsVersion) {
+  TDictDialectScope scope(kPostgreSQL);
+  InitDictInfo();
+  QSqlDatabase db = testing::SchemaDatabase();
+  QSqlQuery q(db);
+  auto value = [&](const QString& Sql) {
+    EXPECT_TRUE(q.exec(Sql)) << Sql.toStdString() << ": " << q.lastError().text().toStdString();
+    return q.next() ? q.value(0).toString() : QString();
+  };
+  QStringList missing;
+  QSet<QString> dictionaries;
+  for (const TDictInfo& d : DictInfoList()) {
+    if (d.pdType == pdNone) continue;
+    const QString table = d.DSName.toLower();
+    if (dictionaries.contains(table)) continue;
+    dictionaries.insert(table);
+    if (value(QStringLiteral("SELECT to_regclass('%1') IS NOT NULL").arg(table)) != "true") {
+      missing << table + QStringLiteral(" (нет таблицы)");
+      continue;
+    }
+    const QString column = value(QStringLiteral("SELECT count(*) FROM pg_attribute WHERE attrelid = '%1'::regclass AND "
+                                                "attname = lower('Версия_записи') AND NOT attisdropped")
+                                     .arg(table));
+    const QString trigger = value(QStringLiteral("SELECT count(*) FROM pg_trigger t JOIN pg_proc p ON p.oid = t.tgfoid WHERE "
+                                                 "t.tgrelid = '%1'::regclass AND p.proname = 'dictionary_record_version'")
+                                      .arg(table));
+    if (column != "1" || trigger != "1") missing << table;
+  }
+  EXPECT_GT(dictionaries.size(), 100);
+  EXPECT_TRUE(missing.isEmpty()) << "без версии записи: " << missing.join(u',').toStdString();
+
+  // Item tables: those of the special pages, and every table a cascading
+  // key ties to a dictionary record.
+  QSet<QString> items{QStringLiteral("справочник_подработ"), QStringLiteral("справочник_причин_неисправностей"),
+                      QStringLiteral("тип_урза_тип_реле"), QStringLiteral("спр_параметров_урза"),
+                      QStringLiteral("спр_уставок_урза"), QStringLiteral("спр_типов_значений_измерений"),
+                      QStringLiteral("тип_прибора_изм_характеристика"), QStringLiteral("users"),
+                      QStringLiteral("tcworktypeparams"), QStringLiteral("legalentities")};
+  ASSERT_TRUE(q.exec("SELECT DISTINCT c.conrelid::regclass::text, c.confrelid::regclass::text FROM pg_constraint c "
+                     "WHERE c.contype = 'f' AND c.confdeltype = 'c'"))
+      << q.lastError().text().toStdString();
+  while (q.next())
+    if (dictionaries.contains(q.value(1).toString().remove(u'"'))) items.insert(q.value(0).toString().remove(u'"'));
+  QStringList without;
+  for (const QString& table : items)
+    if (value(QStringLiteral("SELECT count(*) FROM pg_trigger t JOIN pg_proc p ON p.oid = t.tgfoid WHERE "
+                             "t.tgrelid = '%1'::regclass AND p.proname = 'dictionary_item_version'")
+                  .arg(table)) == "0")
+      without << table;
+  without.sort();
+  EXPECT_TRUE(without.isEmpty()) << "строки записей без триггера версии: " << without.join(u',').toStdString();
+
+  // The trigger holds for any writer: the record's own write and each of
+  // its items' raise the version by one.
+  struct TCase {
+    const char* Write;
+    const char* Record;
+    const char* Key;
+    int32_t Id;
+  };
+  for (const char* sql : {"INSERT INTO Справочник_видов_работ (Код_вида_работы, Описание) VALUES (901, 'Осмотр')",
+                          "INSERT INTO Справочник_типов_неисправностей (Код_типа_неисправности, Описание) VALUES (902, 'Трещина')",
+                          "INSERT INTO Справочник_типов_УРЗА (Код_типа_УРЗА, Описание) VALUES (903, 'МТЗ')"})
+    ASSERT_TRUE(q.exec(sql)) << sql << ": " << q.lastError().text().toStdString();
+  const TCase cases[] = {
+      {"UPDATE Справочник_видов_работ SET Описание = 'Обход' WHERE Код_вида_работы = 901", "Справочник_видов_работ",
+       "Код_вида_работы", 901},
+      {"INSERT INTO Справочник_подработ (Код_вида_работы, Код_вида_подработы) VALUES (901, 1)", "Справочник_видов_работ",
+       "Код_вида_работы", 901},
+      {"DELETE FROM Справочник_подработ WHERE Код_вида_работы = 901", "Справочник_видов_работ", "Код_вида_работы", 901},
+      {"INSERT INTO Справочник_причин_неисправностей (Код_типа_неисправности, Код_типа_причины, Описание) VALUES (902, 0, "
+       "'Мороз')",
+       "Справочник_типов_неисправностей", "Код_типа_неисправности", 902},
+      {"UPDATE Справочник_причин_неисправностей SET Описание = 'Удар' WHERE Код_типа_неисправности = 902",
+       "Справочник_типов_неисправностей", "Код_типа_неисправности", 902},
+      {"INSERT INTO Спр_уставок_УРЗА (Код_типа_УРЗА, Описание) VALUES (903, 'Iср')", "Справочник_типов_УРЗА", "Код_типа_УРЗА",
+       903},
+      // A writer that sets the version itself does not set it back.
+      {"UPDATE Справочник_типов_УРЗА SET Версия_записи = 1 WHERE Код_типа_УРЗА = 903", "Справочник_типов_УРЗА",
+       "Код_типа_УРЗА", 903},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Write);
+    const QString read = QStringLiteral("SELECT Версия_записи FROM %1 WHERE %2 = %3")
+                             .arg(QString::fromUtf8(c.Record), QString::fromUtf8(c.Key))
+                             .arg(c.Id);
+    const qlonglong before = value(read).toLongLong();
+    ASSERT_TRUE(q.exec(QString::fromUtf8(c.Write))) << q.lastError().text().toStdString();
+    EXPECT_EQ(value(read).toLongLong(), before + 1);
+  }
+  for (const char* sql : {"DELETE FROM Справочник_причин_неисправностей WHERE Код_типа_неисправности = 902",
+                          "DELETE FROM Спр_уставок_УРЗА WHERE Код_типа_УРЗА = 903",
+                          "DELETE FROM Справочник_видов_работ WHERE Код_вида_работы = 901",
+                          "DELETE FROM Справочник_типов_неисправностей WHERE Код_типа_неисправности = 902",
+                          "DELETE FROM Справочник_типов_УРЗА WHERE Код_типа_УРЗА = 903"})
+    EXPECT_TRUE(q.exec(sql)) << sql << ": " << q.lastError().text().toStdString();
+}
+
 }  // namespace dict_info_test
 }  // namespace tavex

@@ -22,6 +22,7 @@
 #include "db/transactions/nested_transaction_manager.h"
 #include "db/types/object_kinds.h"
 #include "db/types/type_library.h"
+#include "platform/system/environment.h"
 #include "platform/ui/dialogs.h"
 
 namespace tavex {
@@ -237,6 +238,16 @@ void TDBWorkModule::SetUpMainConnection() {
       LogMessage(QStringLiteral("DBWorkModule.ConnectComplete: не удалось задать lock_timeout: %1").arg(e.Message()),
                  lpMain);
     }
+    // The program and its user name the session: another user's program,
+    // told that this one holds rows it waits for, says whose they are. The
+    // name is bound, never spliced into the statement.
+    QSqlQuery name(FADOConnection->Database());
+    name.prepare(QStringLiteral("SELECT pg_catalog.set_config('application_name', ?, false)"));
+    name.addBindValue(QStringLiteral("TavexPower: %1\\%2").arg(ComputerName(), UserName()).left(63));
+    if (!name.exec())
+      LogMessage(QStringLiteral("DBWorkModule.ConnectComplete: не удалось задать application_name: %1")
+                     .arg(name.lastError().text()),
+                 lpMain);
   }
   CheckSchemaVersion();
   if (FHost) FHost->LoadObjectTypeSettings();

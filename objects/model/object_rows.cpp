@@ -45,6 +45,27 @@ void WriteOwnerHistory(int32_t ObjectID, int32_t OldOwnerID, TDateTime MoveDateT
   ExecRows(history.Text, history.Parameters);
 }
 
+void MarkDesignedRelatives(int32_t ObjectID, int32_t OwnerID, bool Designed) {
+  const QString schema = SQLDialect()->SQLFuncSchema;
+  auto mark = [&](const QString& Objects, const QList<TSQLParameter>& Params) {
+    const QString value = Designed ? SQLDialect()->SQLTrue : SQLDialect()->SQLFalse;
+    const QString changing = QStringLiteral("WHERE t.id = Код_объекта AND Код_объекта <> :Self AND В_проекте <> ") + value;
+    WriteAuditRows(QStringLiteral("Объект"),
+                   QStringLiteral("SELECT Код_объекта AS id FROM Objects, ") + schema + Objects + QStringLiteral(" t\r") +
+                       changing,
+                   Params);
+    ExecRows(QStringLiteral("UPDATE Objects SET В_проекте = ") + value + QStringLiteral("\rFROM ") + schema + Objects +
+                 QStringLiteral(" t\r") + changing,
+             Params);
+  };
+  if (Designed && ObjectID > 0)
+    mark(QStringLiteral("Дерево_объекта(:ObjectID,100)"),
+         {{QStringLiteral("ObjectID"), ObjectID}, {QStringLiteral("Self"), ObjectID}});
+  else if (!Designed && OwnerID > 0)
+    mark(QStringLiteral("GetObjectParents(:OwnerID,100)"),
+         {{QStringLiteral("OwnerID"), OwnerID}, {QStringLiteral("Self"), ObjectID}});
+}
+
 QString OwnerIsDescendantText(const QString& Name, const QString& OwnerName) {
   return QStringLiteral("Невозможно установить владельцем объекта \"%1\" объект \"%2\", являющийся его потомком")
       .arg(Name, OwnerName);

@@ -31,6 +31,13 @@ void WriteOwnerHistory(int32_t ObjectID, int32_t OldOwnerID, TDateTime MoveDateT
 // The statement WriteOwnerHistory sends, for a caller that sends it with
 // others in one.
 TSQLStatement OwnerHistoryStatement(int32_t ObjectID, int32_t OldOwnerID, TDateTime MoveDateTime, const QString& Comment);
+// After the stored object ObjectID's own "В_проекте" was written as
+// Designed: the flag goes down its subtree (Designed), or off up the chain
+// of its owners from OwnerID (not Designed), as the card and the catalogue
+// both mark it. Each other object whose flag changes gets an audit row, so
+// a card open on it is refused as changed instead of writing the old flag
+// back.
+void MarkDesignedRelatives(int32_t ObjectID, int32_t OwnerID, bool Designed);
 // The refusal of an owner that lies below the object itself.
 QString OwnerIsDescendantText(const QString& Name, const QString& OwnerName);
 // A move of the stored object ObjectID (Name) from OldOwnerID to NewOwnerID,

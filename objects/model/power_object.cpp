@@ -740,27 +740,9 @@ void TPowerObject::PostCommonRow() {
     if (isNew) FID = key;
   }
   if (FIsDesigned != FOldIsDesigned) {
-    // The flag goes down the subtree (or off up the chain of owners): each
-    // other object whose flag changes gets an audit row, so a card open on
-    // it is refused as changed instead of writing the old flag back.
-    const QString schema = SQLDialect()->SQLFuncSchema;
-    auto mark = [&](bool Designed, const QString& Objects, const QList<TSQLParameter>& Params) {
-      const QString value = Designed ? SQLDialect()->SQLTrue : SQLDialect()->SQLFalse;
-      const QString changing = QStringLiteral("WHERE t.id = Код_объекта AND Код_объекта <> :Self AND В_проекте <> ") + value;
-      WriteAuditRows(QStringLiteral("Объект"),
-                     QStringLiteral("SELECT Код_объекта AS id FROM Objects, ") + schema + Objects + QStringLiteral(" t\r") +
-                         changing,
-                     Params);
-      ExecRows(QStringLiteral("UPDATE Objects SET В_проекте = ") + value + QStringLiteral("\rFROM ") + schema + Objects +
-                   QStringLiteral(" t\r") + changing,
-               Params);
-    };
-    if (FIsDesigned && !isNew)
-      mark(true, QStringLiteral("Дерево_объекта(:ObjectID,100)"),
-           {{QStringLiteral("ObjectID"), FID}, {QStringLiteral("Self"), FID}});
-    else if (!FIsDesigned && FOwnerID > 0)
-      mark(false, QStringLiteral("GetObjectParents(:OwnerID,100)"),
-           {{QStringLiteral("OwnerID"), FOwnerID}, {QStringLiteral("Self"), FID}});
+    // The flag goes down the subtree (or off up the chain of owners); a new
+    // object has no subtree yet.
+    MarkDesignedRelatives(isNew ? 0 : FID, FOwnerID, FIsDesigned);
     FOldIsDesigned = FIsDesigned;
   }
   if (!SameOwner(FOwnerID, FOldOwnerID) && !isNew) {

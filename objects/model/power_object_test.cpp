@@ -193,6 +193,35 @@ TEST_F(PowerObjectTest, TheDesignedFlagGoesDownASubtreeAndUpAnOwnerChain) {
   EXPECT_EQ(Scalar("SELECT count(*) FROM Объект WHERE В_проекте"), 0);
 }
 
+// The catalogue's light record (the binding command's "В проекте") marks
+// the same objects as the card's save: the subtree on, the owners off.
+TEST_F(PowerObjectTest, TheLightRecordMarksTheDesignedFlagAsTheCardDoes) {
+  const int line = Row(kPoFolderType, 0, 1);
+  const int support = Row(kPoChildType, line, 1);
+  const int leaf = Row(kPoChildType, support, 1);
+  const int other = Row(kPoChildType, 0, 2);
+  {
+    TSimplePowerObject l(line);
+    l.SetIsDesigned(true);
+    l.Post();
+  }
+  EXPECT_EQ(Scalar("SELECT count(*) FROM Объект WHERE В_проекте"), 3);
+  EXPECT_EQ(Scalar(QString("SELECT count(*) FROM Объект WHERE В_проекте AND Код_объекта = %1").arg(other)), 0);
+  // Each object marked got an audit row: a card open on it is refused.
+  EXPECT_EQ(Scalar(QString("SELECT count(DISTINCT Код_записи) FROM Архив_изменений WHERE Таблица = 'Объект' AND "
+                           "Код_записи IN (%1, %2)")
+                       .arg(support)
+                       .arg(leaf)),
+            2);
+  {
+    TSimplePowerObject x(leaf);
+    ASSERT_TRUE(x.IsDesigned());
+    x.SetIsDesigned(false);
+    x.Post();
+  }
+  EXPECT_EQ(Scalar("SELECT count(*) FROM Объект WHERE В_проекте"), 0);
+}
+
 TEST_F(PowerObjectTest, AFailedSaveWritesNothingAndLeavesTheObjectNew) {
   ComPtr<IPowerObject> o = Add<IPowerObject>(kPoChildType);
   o->SetName(QStringLiteral("Опора"));

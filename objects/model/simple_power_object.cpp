@@ -342,6 +342,9 @@ int32_t TSimplePowerObject::PostStoredRow() {
       written = CheckAuditVersion(QStringLiteral("Объект"), FID, -1, 0, [](const QString&) { return QString(); });
     }
   }
+  // The flag goes down the subtree (or off up the owners) as the card's
+  // save marks it, under the object's lock taken above.
+  if (FDesignedChanged) MarkDesignedRelatives(FID, FParentObjectID, FIsDesigned);
   // The rest as stored now, which the catalogue shows.
   FOldParentObjectID = FParentObjectID;
   FName = storedName;

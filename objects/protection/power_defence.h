@@ -187,6 +187,7 @@ class TPowerDefence : public TPowerObject, public virtual IPowerDefence {
   ComPtr<IPowerEquipment> EquipmentByID(int32_t ID);
   ComPtr<IPowerCommutator> CommutatorByID(int32_t ID);
   void PostLinks();
+  void PostAdditionalRelays();
   void WriteAdditionalParams();
   void WriteSettings();
   // Runs Write inside a level of its own when no save holds one, so a list

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <cstdint>
 
 #include "core/text/number_text.h"
 #include "core/text/versions.h"
@@ -13,6 +14,12 @@
 namespace tavex::defence_internal {
 
 inline const QChar kDefenceTab = QLatin1Char('\t');
+
+// The list's text for an additional relay whose type is gone from the
+// dictionary: the row stays, shown as missing.
+inline QString MissingRelayTypeText(int32_t ID) {
+  return QStringLiteral("(тип реле с кодом %1 удалён из справочника)").arg(ID);
+}
 
 // The general format (up to 15 significant digits) with Separator.
 inline QString DefenceNumberText(double Value, QChar Separator) {

@@ -2,6 +2,7 @@
 #include "objects/protection/power_defence.h"
 
 #include <QLocale>
+#include <QSet>
 
 #include "core/log/log.h"
 #include "core/text/number_text.h"
@@ -96,14 +97,7 @@ void TPowerDefence::PostLinks() {
   for (int32_t id : FVoltageTransIDs) rows << QList<TSQLParameter>{{QStringLiteral("LinkID"), id}};
   rewrite(QStringLiteral("УРЗА_ТН"), QStringLiteral("INSERT INTO УРЗА_ТН (Код_УРЗА, Код_ТН) VALUES (:DeviceID,:LinkID)"),
           rows, QStringLiteral("ТН"));
-  rows.clear();
-  for (qsizetype i = 0; i < FAdditionalRelayTypeIDs.size(); ++i)
-    rows << QList<TSQLParameter>{{QStringLiteral("LinkID"), FAdditionalRelayTypeIDs[i]},
-                                 {QStringLiteral("Number"), int32_t(i + 1)}};
-  rewrite(QStringLiteral("УРЗА_Типы_допреле"),
-          QStringLiteral("INSERT INTO УРЗА_Типы_допреле (Код_УРЗА, Код_типа_допреле, Порядковый_номер)\r"
-                         "  VALUES (:DeviceID,:LinkID,:Number)"),
-          rows, QStringLiteral("дополнительных реле"));
+  PostAdditionalRelays();
   rows.clear();
   for (qsizetype i = 0; i < FCommutatorIDs.size(); ++i)
     if (FCommutatorIDs[i] > 0)
@@ -113,6 +107,44 @@ void TPowerDefence::PostLinks() {
           QStringLiteral("INSERT INTO УРЗА_Коммутаторы (Код_УРЗА, Код_коммутатора, Номер_значения_времени) "
                          "VALUES (:DeviceID,:LinkID, :Number)"),
           rows, QStringLiteral("исполнительных механизмов"));
+}
+
+void TPowerDefence::PostAdditionalRelays() {
+  const QList<TSQLParameter> device{{QStringLiteral("DeviceID"), FID}};
+  // A row whose relay type is gone from the dictionary (a database updated
+  // from an earlier version keeps such rows) cannot be written again: the
+  // key refuses a new one. It stays as it is, renumbered, unless the card
+  // removed it. One statement finds which of the card's types are there.
+  QSet<int32_t> present;
+  if (!FAdditionalRelayTypeIDs.isEmpty()) {
+    QStringList keys;
+    for (int32_t id : FAdditionalRelayTypeIDs) keys << QString::number(id);
+    TRowsQuery q;
+    TQueryGuard close{q};
+    OpenRows(q, QStringLiteral("SELECT Код_типа_реле FROM Справочник_типов_реле WHERE Код_типа_реле IN (%1)")
+                    .arg(keys.join(QLatin1Char(','))));
+    for (q.First(); !q.Eof(); q.Next()) present.insert(q.Fields(0).AsInteger());
+  }
+  QStringList kept;
+  for (int32_t id : FAdditionalRelayTypeIDs)
+    if (!present.contains(id)) kept << QString::number(id);
+  ExecRows(QStringLiteral("DELETE FROM УРЗА_Типы_допреле WHERE Код_УРЗА = :DeviceID") +
+               (kept.isEmpty() ? QString() : QStringLiteral(" AND Код_типа_допреле NOT IN (%1)").arg(kept.join(u','))),
+           device);
+  const QString failure = QStringLiteral("TPowerDefence.Post: ошибка при записи дополнительных реле - ");
+  const QString unknown = QStringLiteral("TPowerDefence.Post: неизвестная ошибка при записи дополнительных реле");
+  for (qsizetype i = 0; i < FAdditionalRelayTypeIDs.size(); ++i) {
+    const QList<TSQLParameter> values = device + QList<TSQLParameter>{{QStringLiteral("LinkID"), FAdditionalRelayTypeIDs[i]},
+                                                                      {QStringLiteral("Number"), int32_t(i + 1)}};
+    if (present.contains(FAdditionalRelayTypeIDs[i]))
+      ExecDefenceRow(QStringLiteral("INSERT INTO УРЗА_Типы_допреле (Код_УРЗА, Код_типа_допреле, Порядковый_номер)\r"
+                                    "  VALUES (:DeviceID,:LinkID,:Number)"),
+                     values, failure, unknown);
+    else
+      ExecDefenceRow(QStringLiteral("UPDATE УРЗА_Типы_допреле SET Порядковый_номер = :Number\r"
+                                    "WHERE Код_УРЗА = :DeviceID AND Код_типа_допреле = :LinkID"),
+                     values, failure, unknown);
+  }
 }
 
 void TPowerDefence::Refresh() {
@@ -204,10 +236,12 @@ void TPowerDefence::RefreshLinks() {
   // Every list is read first; the loads below read through queries of their own.
   const auto ct = ids(QStringLiteral("SELECT Код_ТТ FROM УРЗА_ТТ WHERE Код_УРЗА = :DeviceID"), 1);
   const auto vt = ids(QStringLiteral("SELECT Код_ТН FROM УРЗА_ТН WHERE Код_УРЗА = :DeviceID"), 1);
-  const auto relays = ids(QStringLiteral("SELECT Код_типа_допреле, Описание\rFROM УРЗА_Типы_допреле\r"
-                                         "INNER JOIN Справочник_типов_реле ON Код_типа_реле = Код_типа_допреле\r"
+  // A relay whose type is gone from the dictionary is listed too (as
+  // missing): the save keeps it, the export names it.
+  const auto relays = ids(QStringLiteral("SELECT Код_типа_допреле, Описание, Код_типа_реле\rFROM УРЗА_Типы_допреле\r"
+                                         "LEFT JOIN Справочник_типов_реле ON Код_типа_реле = Код_типа_допреле\r"
                                          "WHERE Код_УРЗА = :DeviceID\rORDER BY Порядковый_номер"),
-                          2);
+                          3);
   const auto switches = ids(
       QStringLiteral("SELECT Код_коммутатора, Номер_значения_времени FROM УРЗА_Коммутаторы WHERE Код_УРЗА = :DeviceID"),
       2);
@@ -227,7 +261,7 @@ void TPowerDefence::RefreshLinks() {
   FAdditionalRelayTypeStrings.clear();
   for (const auto& r : relays) {
     FAdditionalRelayTypeIDs << r[0].toInt();
-    FAdditionalRelayTypeStrings << r[1].toString();
+    FAdditionalRelayTypeStrings << (r[2].isNull() ? MissingRelayTypeText(r[0].toInt()) : r[1].toString());
   }
   const int32_t stages = int32_t(FSettingTimes.size());
   FCommutatorIDs.fill(0, stages);

@@ -3,9 +3,12 @@
 
 #include <QSqlDatabase>
 #include <QDateTime>
+#include <QLocale>
 #include <QSqlQuery>
 #include <algorithm>
 #include <mutex>
+#include <tuple>
+#include <utility>
 
 #include "core/log/log.h"
 #include "db/module/identifiers.h"
@@ -217,22 +220,57 @@ QString DeadlockText(const QString& What) {
       .arg(What);
 }
 
+namespace {
+
+// The sessions of this database whose open transactions hold rows (they
+// wrote or locked some: the transaction has its id) and wait for no lock
+// themselves, with those any waiting session waits for: the users a write
+// waits for, not every session that merely touched the tables. And the
+// session's own lock_timeout, in ms (-1 when unread).
+std::pair<QString, int> RowHoldersAndWait(QSqlDatabase& Session) {
+  QSqlQuery q(Session);
+  QStringList holders;
+  if (q.exec(QStringLiteral(
+          "SELECT pg_catalog.format('сессия %s (роль %s, программа «%s»)', a.pid, COALESCE(a.usename::pg_catalog.text, "
+          "'?'), COALESCE(a.application_name, '')) FROM pg_catalog.pg_stat_activity a "
+          "WHERE a.datname OPERATOR(pg_catalog.=) pg_catalog.current_database() "
+          "AND a.pid OPERATOR(pg_catalog.<>) pg_catalog.pg_backend_pid() AND ((a.backend_xid IS NOT NULL "
+          "AND a.wait_event_type IS DISTINCT FROM 'Lock') OR a.pid OPERATOR(pg_catalog.=) ANY (SELECT "
+          "pg_catalog.unnest(pg_catalog.pg_blocking_pids(w.pid)) FROM pg_catalog.pg_stat_activity w "
+          "WHERE w.wait_event_type OPERATOR(pg_catalog.=) 'Lock')) ORDER BY a.pid")))
+    while (q.next()) holders << q.value(0).toString();
+  int wait = -1;
+  if (q.exec(QStringLiteral("SELECT setting FROM pg_catalog.pg_settings WHERE name OPERATOR(pg_catalog.=) 'lock_timeout'")) &&
+      q.next())
+    wait = q.value(0).toInt();
+  return {holders.join(QStringLiteral(", ")), wait};
+}
+
+// A wait in the user's words: whole seconds, or a fraction under ten.
+QString WaitText(int Ms) {
+  if (Ms % 1000 == 0 || Ms >= 10000) return QStringLiteral("%1 с").arg((Ms + 500) / 1000);
+  return QStringLiteral("%1 с").arg(QLocale(QLocale::Russian).toString(Ms / 1000.0, 'g', 2));
+}
+
+}  // namespace
+
 QString LockTimeoutText(const QString& What) {
   QString holders;
+  int wait = -1;
   try {
     TADOConnection* connection = ObjectsModule().ADOConnection();
     if (connection && connection->Connected() && connection->ServerKind() == TServerKind::PostgreSQL) {
       QSqlDatabase session = connection->Database();
-      holders = LockHoldersText(session);
+      std::tie(holders, wait) = RowHoldersAndWait(session);
     }
   } catch (const std::exception& e) {
     LogMessage(QStringLiteral("LockTimeoutText: не удалось прочитать, кто держит блокировки: %1").arg(QString::fromUtf8(e.what())),
                lpMain);
   }
-  return QStringLiteral("%1: те же объекты сейчас изменяет другой пользователь%2, и они не освободились за %3 с. "
+  return QStringLiteral("%1: те же объекты сейчас изменяет другой пользователь%2, и они не освободились за %3. "
                         "Ничего не записано; повторите сохранение, когда он закончит.")
-      .arg(What, holders.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(holders))
-      .arg(kProgramLockTimeoutMs / 1000);
+      .arg(What, holders.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(holders),
+           WaitText(wait > 0 ? wait : kProgramLockTimeoutMs));
 }
 
 }  // namespace tavex

@@ -14,6 +14,8 @@
 
 namespace tavex {
 
+const QString kDictVersionColumn = QStringLiteral("Версия_записи");
+
 namespace {
 
 const QString kLegalEntities = QStringLiteral("LegalEntities");
@@ -150,6 +152,8 @@ void TActiveDict::Fill(const TDictInfo* Info) {
   pdType = Info->pdType;
   ADOTables = Info->ADOTables;
   HiddenFlagFieldName.clear();
+  VersionFieldName.clear();
+  Version = -1;
   DescrFieldName.clear();
   KeyFieldName.clear();
   DescrFieldValue.clear();
@@ -195,6 +199,10 @@ void TActiveDict::Fill(const TDictInfo* Info) {
     }
     if (upper == keyField) {
       KeyFieldName = name;
+      continue;
+    }
+    if (upper == kDictVersionColumn.toUpper()) {
+      VersionFieldName = name;
       continue;
     }
     if (IsLegalEntityDict() && (upper == QLatin1String("LEGALENTITYID") || upper == QLatin1String("ISINDIVIDUAL") ||
@@ -247,6 +255,7 @@ void TActiveDict::Fill(const TDictInfo* Info) {
 bool TActiveDict::SetCurRecord(int32_t Key) {
   if (Key == KeyFieldValue) return true;
   KeyFieldValue = 0;
+  Version = -1;
   DescrFieldValue.clear();
   for (auto& item : FItems) {
     item->FieldValue = QVariant();
@@ -264,6 +273,7 @@ bool TActiveDict::SetCurRecord(int32_t Key) {
   q.First();
   KeyFieldValue = q.FieldByName(KeyFieldName).AsInteger();
   if (!DescrFieldName.isEmpty()) DescrFieldValue = q.FieldByName(DescrFieldName).AsString();
+  if (!VersionFieldName.isEmpty()) Version = q.FieldByName(VersionFieldName).AsLargeInt();
   for (auto& item : FItems) {
     const TField* field = q.FindField(item->FieldName);
     if (!field || field->IsNull()) continue;
@@ -272,6 +282,12 @@ bool TActiveDict::SetCurRecord(int32_t Key) {
     item->IsNull = false;
   }
   return true;
+}
+
+bool TActiveDict::ReloadCurRecord() {
+  const int32_t key = KeyFieldValue;
+  KeyFieldValue = 0;
+  return SetCurRecord(key);
 }
 
 TActiveDictItem* TActiveDict::GetDictItemByName(const QString& Name) const {

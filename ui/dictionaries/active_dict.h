@@ -61,6 +61,14 @@ class TActiveDict {
   QString DescrFieldDisplayValue = QStringLiteral("Описание");
   QString DescrFieldFilterString;
   QString HiddenFlagFieldName;
+  // The column of the record's version (raised by the server on every write
+  // of the record or of its item rows); empty for a table without one.
+  QString VersionFieldName;
+  // The current record's version as it was read (-1: none read).
+  int64_t Version = -1;
+  // Set when a save refused as another user's change read the record again:
+  // the editor shows it anew.
+  bool Reloaded = false;
   bool ReadOnly = false;
   bool SpecialProcessing = false;
   int32_t pdType = 0;
@@ -74,6 +82,8 @@ class TActiveDict {
   void Fill(const TDictInfo* Info);
   // Loads the record of the key; true when it was found or already current.
   bool SetCurRecord(int32_t Key);
+  // Reads the current record again from the database.
+  bool ReloadCurRecord();
 
   int Count() const { return int(FItems.size()); }
   TActiveDictItem& GetDictItem(int Index) const { return *FItems.at(size_t(Index)); }
@@ -100,6 +110,9 @@ class TActiveDict {
  private:
   std::vector<std::unique_ptr<TActiveDictItem>> FItems;
 };
+
+// The column every dictionary table keeps its record's version in.
+extern const QString kDictVersionColumn;  // "Версия_записи"
 
 // The text before the first ";" (all of it without one).
 QString FirstDescField(const QString& DescField);

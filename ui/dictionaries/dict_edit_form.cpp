@@ -495,7 +495,9 @@ bool TDictEditForm::GuardChanges(const std::function<void()>& Drop) {
     if (Drop) Drop();
     return true;
   }
-  return Post();
+  // A save refused as another user's change and read again has dropped
+  // the changes: leaving the record loses nothing more.
+  return Post() || !FModified;
 }
 
 QTreeWidgetItem* TDictEditForm::SelectedRow() const {
@@ -713,7 +715,10 @@ bool TDictEditForm::Post() {
   const bool adding = DictEditState == TDictEditState::Adding;
   const bool visible = ActiveDict.HiddenFlagFieldName.isEmpty() || row->checkState(0) == Qt::Checked;
   if (FSpecialPage) {
-    if (!FSpecialPage->Post(ActiveDict, row->text(0), visible, adding)) return false;
+    if (!FSpecialPage->Post(ActiveDict, row->text(0), visible, adding)) {
+      ShowReloadedRecord(row);
+      return false;
+    }
     if (adding) row->setData(0, kKeyRole, ActiveDict.KeyFieldValue);
     SetModified(false);
     DictEditState = TDictEditState::Saved;
@@ -723,6 +728,7 @@ bool TDictEditForm::Post() {
   int failed = 0;
   const TDictRecordEdit edit = FPropList->RecordEdit(row->text(0), visible, adding);
   if (!PostDictRecord(ActiveDict, edit, failed)) {
+    if (ShowReloadedRecord(row)) return false;
     if (failed >= 0) {
       if (TProperty* failedRow = FPropList->Row(failed)) FPropTree->SetCurrent(failedRow);
       FPropTree->setFocus();
@@ -735,6 +741,26 @@ bool TDictEditForm::Post() {
   DictEditState = TDictEditState::Saved;
   UpdateRowButtons();
   FItemsCount->setText(QString::number(FItems->topLevelItemCount()));
+  return true;
+}
+
+bool TDictEditForm::ShowReloadedRecord(QTreeWidgetItem* Row) {
+  if (!ActiveDict.Reloaded) return false;
+  ActiveDict.Reloaded = false;
+  if (ActiveDict.KeyFieldValue <= 0) {
+    // Deleted by the other user: the list as the database has it now.
+    SetModified(false);
+    DictEditState = TDictEditState::Idle;
+    Refresh();
+    return true;
+  }
+  {
+    const QSignalBlocker block(FItems);
+    Row->setText(0, ActiveDict.DescrFieldValue.trimmed());
+  }
+  DictEditState = TDictEditState::Idle;
+  ShowRecord();
+  UpdateRowButtons();
   return true;
 }
 
@@ -831,6 +857,8 @@ void TDictEditForm::SaveButtonClick() {
     FItems->viewport()->update();
     return;
   }
+  // Read again after another user's change: nothing left to save.
+  if (!FModified && DictEditState == TDictEditState::Idle) return;
   if (DictEditState != TDictEditState::Adding) DictEditState = TDictEditState::Editing;
   SetModified(true);
   if (ActiveDict.Count() > 0) FPropTree->setFocus();
@@ -854,15 +882,22 @@ void TDictEditForm::DeleteButtonClick() {
         return;
       const int32_t chosen = SelectDictValue(ActiveDict.pdType, QStringLiteral("Выбор значения для замены"), {key});
       if (chosen < 0) return;
+      const TSeenRecords seen = ReadSeenRecords(ActiveDict, {key, chosen});
       // The replacement and the deletion stand or fall together: a column
       // that could not be rewritten leaves every reference and the record.
       // Nothing is asked or shown while the level holds the rows.
       int failed = 0;
       QString locked;
       std::optional<Exception> refusal;
+      std::optional<QString> changed;
       {
         TTransactionLevel level(ObjectsTransactions());
-        failed = SubstituteItemColumns(ActiveDict, chosen, {key}, &locked);
+        try {
+          failed = SubstituteItemColumns(ActiveDict, chosen, {key}, &locked, &seen);
+        } catch (const EPowerObjectChanged& e) {
+          changed = e.Message();
+        }
+        if (changed) failed = -1;
         if (failed == 0) try {
             DeleteRecord(ActiveDict);
           } catch (const Exception& e) {
@@ -872,6 +907,11 @@ void TDictEditForm::DeleteButtonClick() {
           level.Commit();
         else
           level.Rollback();
+      }
+      if (changed) {
+        ui::MessageDlg(*changed, ui::mtWarning, ui::mbOKOnly);
+        Refresh();
+        return;
       }
       ReportSubstitution(failed, 1, locked);
       if (failed != 0) return;
@@ -944,6 +984,8 @@ void TDictEditForm::UseInsteadOfButtonClick() {
                   QStringLiteral("Отметьте записи, которые иследует заменить:"),
                   QStringLiteral("Выбранные значения (%1 шт.) будут заменены на текущее. Продолжить?"));
   if (keys.isEmpty()) return;
+  // The records as the user chose them: the replacement compares them.
+  const TSeenRecords seen = ReadSeenRecords(ActiveDict, keys + QList<int32_t>{keptKey});
   // Every question comes before the writes: the rows of the objects that
   // use the records are held from the first rewrite until the commit.
   QString keptName;
@@ -984,13 +1026,20 @@ void TDictEditForm::UseInsteadOfButtonClick() {
   const bool deleteFreed =
       ui::MessageDlg(QStringLiteral("Удалить освобождённые записи?"), ui::mtConfirmation, ui::mbYesNo) == ui::mrYes;
   // The replacement and the deletions that follow are one level: when some
-  // column could not be rewritten, nothing stays.
+  // column could not be rewritten, nothing stays. The records are read
+  // again under their locks: another user's replacement in between refuses
+  // this one.
   int failed = 0, notDeleted = 0;
   QString locked;
+  std::optional<QString> refusal;
   {
     TTransactionLevel level(ObjectsTransactions());
-    failed = SubstituteItemColumns(ActiveDict, keptKey, keys, &locked);
-    if (failed != 0) {
+    try {
+      failed = SubstituteItemColumns(ActiveDict, keptKey, keys, &locked, &seen);
+    } catch (const EPowerObjectChanged& e) {
+      refusal = e.Message();
+    }
+    if (refusal || failed != 0) {
       level.Rollback();
     } else {
       if (synonyms)
@@ -1018,6 +1067,12 @@ void TDictEditForm::UseInsteadOfButtonClick() {
         }
       level.Commit();
     }
+  }
+  if (refusal) {
+    LogMessage(QStringLiteral("UseInsteadOfButtonClick: ") + *refusal, lpMain);
+    ui::MessageDlg(*refusal, ui::mtWarning, ui::mbOKOnly);
+    FillDictItemsList();
+    return;
   }
   ReportSubstitution(failed, int(keys.size()), locked);
   if (failed != 0) {

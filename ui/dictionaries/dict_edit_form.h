@@ -94,6 +94,10 @@ class TDictEditForm : public QDialog {
   bool ChooseRecord(QTreeWidgetItem* Row);
   void FillDictItemsList();
   bool Post();
+  // After a save refused as another user's change and read again on the
+  // user's word: the record shown anew (the list when it is gone); false
+  // when the save was not read again.
+  bool ShowReloadedRecord(QTreeWidgetItem* Row);
   void Refresh();
   void AddButtonClick();
   void ModifyButtonClick();

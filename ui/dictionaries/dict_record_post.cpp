@@ -1,6 +1,7 @@
 #include "ui/dictionaries/dict_record_post.h"
 
 #include "core/log/log.h"
+#include "db/dialect/dialect.h"
 #include "db/dictionaries/dict_info.h"
 #include "db/statements/obj_modify_query.h"
 #include "db/transactions/transaction_level.h"
@@ -8,6 +9,7 @@
 #include "objects/rows/rows.h"
 #include "objects/typelib/interfaces.h"
 #include "platform/data/dataset.h"
+#include "platform/system/datetime.h"
 #include "platform/ui/dialogs.h"
 #include "ui/dictionaries/active_dict.h"
 
@@ -121,6 +123,71 @@ void RequeryDictTables(const TActiveDict& Dict) {
 
 }  // namespace
 
+QString LastWriterText(const QString& Table, int32_t Key) {
+  TRowsQuery q;
+  TQueryGuard close{q};
+  OpenRows(q,
+           QStringLiteral("SELECT Пользователь, Дата FROM Архив_изменений WHERE Таблица = :Table AND Код_записи = :Key "
+                          "ORDER BY Код_изменения DESC"),
+           {{QStringLiteral("Table"), Table}, {QStringLiteral("Key"), Key}});
+  if (q.IsEmpty()) return {};
+  q.First();
+  const QString user = q.Fields(0).AsString();
+  const QString date =
+      q.Fields(1).IsNull() ? QString()
+                           : DateTimeToQDateTime(q.Fields(1).AsDateTime()).toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+  if (user.isEmpty() && date.isEmpty()) return {};
+  return QStringLiteral(" (%1%2)").arg(user, date.isEmpty() || user.isEmpty() ? date : QStringLiteral(", ") + date);
+}
+
+void LockDictRecord(const TActiveDict& Dict) {
+  if (Dict.VersionFieldName.isEmpty() || Dict.KeyFieldValue < 1 || Dict.Version < 0) return;
+  TRowsQuery q;
+  TQueryGuard close{q};
+  OpenRows(q,
+           QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :Key FOR UPDATE")
+               .arg(SQLName(Dict.VersionFieldName, QStringLiteral("поля")), SQLName(Dict.TableName, QStringLiteral("таблицы")),
+                    SQLName(Dict.KeyFieldName, QStringLiteral("поля"))),
+           {{QStringLiteral("Key"), Dict.KeyFieldValue}});
+  const QString caption = Dict.DescrFieldValue.trimmed();
+  if (q.IsEmpty())
+    throw EPowerObjectChanged(
+        QStringLiteral("Запись «%1» удалена другим пользователем после того, как вы её прочитали. Ничего не записано.")
+            .arg(caption));
+  q.First();
+  if (q.Fields(0).AsLargeInt() == Dict.Version) return;
+  throw EPowerObjectChanged(QStringLiteral("Запись «%1» изменил другой пользователь%2 после того, как вы её прочитали. "
+                                           "Ничего не записано.")
+                                .arg(caption, LastWriterText(Dict.TableName, Dict.KeyFieldValue)));
+}
+
+void ReadBackDictVersion(TActiveDict& Dict) {
+  if (Dict.VersionFieldName.isEmpty() || Dict.KeyFieldValue < 1) return;
+  TRowsQuery q;
+  TQueryGuard close{q};
+  OpenRows(q,
+           QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :Key")
+               .arg(SQLName(Dict.VersionFieldName, QStringLiteral("поля")), SQLName(Dict.TableName, QStringLiteral("таблицы")),
+                    SQLName(Dict.KeyFieldName, QStringLiteral("поля"))),
+           {{QStringLiteral("Key"), Dict.KeyFieldValue}});
+  Dict.Version = -1;
+  if (q.IsEmpty()) return;
+  q.First();
+  Dict.Version = q.Fields(0).AsLargeInt();
+}
+
+void OfferDictReload(TActiveDict& Dict, const QString& Refusal) {
+  LogMessage(QStringLiteral("DictEdit: запись в %1 отменена: %2").arg(Dict.TableName, Refusal), lpMain);
+  const int answer = ui::MessageDlg(
+      Refusal + QStringLiteral("\n\nПрочитать заново из базы данных? Ваши изменения будут потеряны.\n"
+                               "(Чтобы продолжить редактирование, нажмите \"Нет\".)"),
+      ui::mtWarning, ui::mbYesNo);
+  if (answer != ui::mrYes) return;
+  Dict.ReloadCurRecord();
+  Dict.Reloaded = true;
+  RequeryDictTables(Dict);
+}
+
 bool PostDictRecord(TActiveDict& Dict, const TDictRecordEdit& Edit, int& FailedRow) {
   FailedRow = -2;
   if (Dict.TableName.isEmpty()) return false;
@@ -144,6 +211,7 @@ bool PostDictRecord(TActiveDict& Dict, const TDictRecordEdit& Edit, int& FailedR
     query.AddStrAttribute(Dict.DescrFieldName, Edit.Caption);
     if (!Dict.HiddenFlagFieldName.isEmpty()) query.AddBoolAttribute(Dict.HiddenFlagFieldName, !Edit.Visible);
     TTransactionLevel level(ObjectsTransactions());
+    if (!Edit.Adding) LockDictRecord(Dict);
     for (int i = 0; i < Dict.Count() && i < int(Edit.Rows.size()); ++i)
       AddRowAttribute(query, Dict, Dict.GetDictItem(i), Edit.Rows[size_t(i)]);
     if (Dict.IsLegalEntityDict()) {
@@ -167,7 +235,12 @@ bool PostDictRecord(TActiveDict& Dict, const TDictRecordEdit& Edit, int& FailedR
       Dict.KeyFieldValue = query.Exec(false, true);
     }
     WriteAuditRow(Dict.TableName, Dict.KeyFieldValue);
+    ReadBackDictVersion(Dict);
     level.Commit();
+  } catch (const EPowerObjectChanged& e) {
+    Dict.KeyFieldValue = keyBefore;
+    OfferDictReload(Dict, e.Message());
+    return false;
   } catch (const Exception& e) {
     // The level rolled back as it left the scope; a caller's level around
     // it stays usable and decides for itself.

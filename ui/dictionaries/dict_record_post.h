@@ -35,6 +35,25 @@ struct TDictRecordEdit {
 // dictionary's KeyFieldValue the record's key. A failed check shows its
 // error box and gives the failing row in FailedRow (-1 for the caption); a
 // failed write shows its box, logs, rolls every level back and gives false.
+// A save refused because another user wrote (or deleted) the record after
+// it was read, the user offered to read it again.
 bool PostDictRecord(TActiveDict& Dict, const TDictRecordEdit& Edit, int& FailedRow);
+
+// Inside the save's transaction, before it writes: locks the current
+// record's row to the end of the transaction and compares the version the
+// server holds with the one read (Dict.Version). Raises EPowerObjectChanged
+// in the user's words when another user wrote the record or one of its item
+// rows in between, or deleted it. Nothing for a new record or a table that
+// keeps no versions.
+void LockDictRecord(const TActiveDict& Dict);
+// After the save's writes, still inside its transaction: the version they
+// left becomes the one read, so the next save of this editor compares it.
+void ReadBackDictVersion(TActiveDict& Dict);
+// Tells the refusal and offers to read the record again ("Прочитать заново
+// из базы данных?"); on yes reads it and sets Dict.Reloaded.
+void OfferDictReload(TActiveDict& Dict, const QString& Refusal);
+// Who wrote the record last, as " (user, dd.MM.yyyy HH:mm:ss)" from its
+// audit rows; empty when none says.
+QString LastWriterText(const QString& Table, int32_t Key);
 
 }  // namespace tavex

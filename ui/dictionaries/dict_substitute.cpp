@@ -13,6 +13,7 @@
 #include "platform/ui/dialogs.h"
 #include "ui/dictionaries/active_dict.h"
 #include "ui/dictionaries/dict_items_list.h"
+#include "ui/dictionaries/dict_record_post.h"
 
 namespace tavex {
 
@@ -41,13 +42,104 @@ QString ObjectKeyColumn(const QString& Table, const QList<TForeignKeyColumn>& Ke
   return {};
 }
 
+QString KeyList(const QList<int32_t>& Keys) {
+  QStringList keys;
+  for (int32_t k : Keys) keys << QString::number(k);
+  return QLatin1Char('(') + keys.join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
+// Whether any column that refers to the dictionary holds Key: one statement.
+bool RecordInUse(const QList<TReferringColumn>& Referring, int32_t Key) {
+  if (Referring.isEmpty()) return false;
+  QStringList parts;
+  for (const TReferringColumn& r : Referring)
+    parts << QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE %2 = :Key)")
+                 .arg(SQLName(r.Table, QStringLiteral("таблицы")), SQLName(r.Column, QStringLiteral("поле")));
+  TRowsQuery q;
+  TQueryGuard close{q};
+  OpenRows(q, QStringLiteral("SELECT CASE WHEN ") + parts.join(QStringLiteral(" OR ")) + QStringLiteral(" THEN 1 ELSE 0 END"),
+           {{QStringLiteral("Key"), Key}});
+  return !q.IsEmpty() && q.Fields(0).AsInteger() == 1;
+}
+
 }  // namespace
 
-int SubstituteItemColumns(const TActiveDict& Dict, int32_t NewKey, const QList<int32_t>& OldKeys, QString* Locked) {
+TSeenRecords ReadSeenRecords(const TActiveDict& Dict, const QList<int32_t>& Keys) {
+  TSeenRecords seen;
+  if (Keys.isEmpty()) return seen;
+  const QString version =
+      Dict.VersionFieldName.isEmpty() ? QStringLiteral("-1") : SQLName(Dict.VersionFieldName, QStringLiteral("поля"));
+  TRowsQuery q;
+  TQueryGuard close{q};
+  OpenRows(q, QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %1 IN %5")
+                  .arg(SQLName(Dict.KeyFieldName, QStringLiteral("поля")), SQLName(Dict.DescrFieldName, QStringLiteral("поля")),
+                       version, SQLName(Dict.TableName, QStringLiteral("таблицы")), KeyList(Keys)));
+  for (q.First(); !q.Eof(); q.Next())
+    seen.insert(q.Fields(0).AsInteger(), {q.Fields(1).AsString().trimmed(), q.Fields(2).AsLargeInt()});
+  return seen;
+}
+
+void LockReplacedRecords(const TActiveDict& Dict, int32_t KeptKey, const QList<int32_t>& OldKeys,
+                         const TSeenRecords& Seen) {
+  QList<int32_t> all = OldKeys;
+  if (KeptKey > 0) all << KeptKey;
+  const TSeenRecords now = [&] {
+    // Key order: the lock of every replacement is taken the same way round.
+    const QString version =
+        Dict.VersionFieldName.isEmpty() ? QStringLiteral("-1") : SQLName(Dict.VersionFieldName, QStringLiteral("поля"));
+    TSeenRecords read;
+    TRowsQuery q;
+    TQueryGuard close{q};
+    OpenRows(q, QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %1 IN %5 ORDER BY %1%6")
+                    .arg(SQLName(Dict.KeyFieldName, QStringLiteral("поля")),
+                         SQLName(Dict.DescrFieldName, QStringLiteral("поля")), version,
+                         SQLName(Dict.TableName, QStringLiteral("таблицы")), KeyList(all),
+                         ServerType() == kPostgreSQL ? QStringLiteral(" FOR UPDATE") : QString()));
+    for (q.First(); !q.Eof(); q.Next())
+      read.insert(q.Fields(0).AsInteger(), {q.Fields(1).AsString().trimmed(), q.Fields(2).AsLargeInt()});
+    return read;
+  }();
+  const auto caption = [&](int32_t Key) {
+    const QString c = Seen.value(Key).Caption;
+    return c.isEmpty() ? QString::number(Key) : c;
+  };
+  const QString notDone = QStringLiteral(" Замена не произведена; прочитайте список заново и повторите её.");
+  // The kept record first: a crossing replacement has just replaced it.
+  QList<int32_t> order;
+  if (KeptKey > 0) order << KeptKey;
+  order << OldKeys;
+  for (int32_t key : order) {
+    const bool kept = key == KeptKey;
+    const QString role = kept ? QStringLiteral("Запись «%1», которую следует оставить,") : QStringLiteral("Заменяемая запись «%1»");
+    if (!now.contains(key) || !Seen.contains(key))
+      throw EPowerObjectChanged(role.arg(caption(key)) +
+                                QStringLiteral(" только что удалена другим пользователем (возможно, заменена другой записью).") +
+                                notDone);
+    if (now.value(key).Version == Seen.value(key).Version) continue;
+    const QString who = LastWriterText(Dict.TableName, key);
+    if (kept && !RecordInUse(ReferringColumns(Dict), key))
+      throw EPowerObjectChanged(role.arg(caption(key)) +
+                                QStringLiteral(" только что заменил другой пользователь%1: теперь вместо неё используется "
+                                               "другая запись.")
+                                    .arg(who) +
+                                notDone);
+    throw EPowerObjectChanged(role.arg(caption(key)) + QStringLiteral(" только что изменил другой пользователь%1.").arg(who) +
+                              notDone);
+  }
+  if (Dict.VersionFieldName.isEmpty() || OldKeys.isEmpty()) return;
+  // The server raises the version of a row written; the audit rows say who.
+  const QString table = SQLName(Dict.TableName, QStringLiteral("таблицы"));
+  const QString key = SQLName(Dict.KeyFieldName, QStringLiteral("поля"));
+  ExecRows(QStringLiteral("UPDATE %1 SET %2 = %2 + 1 WHERE %3 IN %4")
+               .arg(table, SQLName(Dict.VersionFieldName, QStringLiteral("поля")), key, KeyList(OldKeys)));
+  WriteAuditRows(Dict.TableName, QStringLiteral("SELECT %1 AS id FROM %2 WHERE %1 IN %3").arg(key, table, KeyList(OldKeys)));
+}
+
+int SubstituteItemColumns(const TActiveDict& Dict, int32_t NewKey, const QList<int32_t>& OldKeys, QString* Reason,
+                          const TSeenRecords* Seen) {
   if (OldKeys.isEmpty()) return 0;
-  QStringList keys;
-  for (int32_t k : OldKeys) keys << QString::number(k);
-  const QString keyList = QLatin1Char('(') + keys.join(QLatin1Char(',')) + QLatin1Char(')');
+  if (Seen) LockReplacedRecords(Dict, NewKey, OldKeys, *Seen);
+  const QString keyList = KeyList(OldKeys);
   const QList<TReferringColumn> referring = ReferringColumns(Dict);
   const QList<TForeignKeyColumn> foreignKeys = referring.isEmpty() ? QList<TForeignKeyColumn>() : GetForeignKeys();
   int failed = 0;
@@ -72,8 +164,11 @@ int SubstituteItemColumns(const TActiveDict& Dict, int32_t NewKey, const QList<i
       level.Commit();
     } catch (const Exception& e) {
       // Rows another user holds: who, in the user's words (the step is
-      // undone already, so the session can read it).
-      if (Locked && Locked->isEmpty() && IsLockTimeout(e)) *Locked = LockTimeoutText(QStringLiteral("Замена не произведена"));
+      // undone already, so the session can read it); else the server's
+      // reason with the table and the column it was given for.
+      if (Reason && Reason->isEmpty())
+        *Reason = IsLockTimeout(e) ? LockTimeoutText(QStringLiteral("Замена не произведена"))
+                                   : QStringLiteral("Таблица «%1», поле «%2»: %3").arg(r.Table, r.Column, e.Message());
       LogMessage(QStringLiteral("! Ошибка в функции SubstituteItem, таблица %1 поле %2: %3").arg(r.Table, r.Column, e.Message()),
                  lpMain);
       ++failed;
@@ -87,13 +182,13 @@ int SubstituteItemColumns(const TActiveDict& Dict, int32_t NewKey, const QList<i
   return failed;
 }
 
-void ReportSubstitution(int Failed, int Count, const QString& Locked) {
+void ReportSubstitution(int Failed, int Count, const QString& Reason) {
   if (Failed == 0)
     ui::MessageDlg(QStringLiteral("Места вхождения всех выбранных записей (%1 таблиц) были успешно заменены.").arg(Count),
                    ui::mtInformation, ui::mbOKOnly);
   else
     ui::MessageDlg(QStringLiteral("Не удалось произвести замену в %1 из %2 таблиц.").arg(Failed).arg(Count) +
-                       (Locked.isEmpty() ? QString() : QStringLiteral("\n") + Locked),
+                       (Reason.isEmpty() ? QString() : QStringLiteral("\n") + Reason),
                    ui::mtWarning, ui::mbOKOnly);
 }
 

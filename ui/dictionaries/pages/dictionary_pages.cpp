@@ -505,6 +505,7 @@ class TTCWorkTypesPage : public TDictSpecialPage {
     LimitToColumn(CostExpr, Dict, "CostExpr");
     FFilling = true;
     FKey = Adding ? 0 : Dict.KeyFieldValue;
+    FDict = &Dict;
     Params->setRowCount(0);
     Invest->setRowCount(0);
     FillCombo(DefaultCost, QStringLiteral("TCWorkTypeCosts"), QStringLiteral("ID"), QStringLiteral("Description"));
@@ -621,7 +622,7 @@ class TTCWorkTypesPage : public TDictSpecialPage {
     if (row < 0) return;
     const int32_t num = Params->item(row, 0)->data(Qt::UserRole).toInt();
     // A stored parameter goes at once, as the button says.
-    if (num >= 0 && FKey > 0 && !DeleteTCWorkTypeParam(FKey, num)) return;
+    if (num >= 0 && FKey > 0 && FDict && !DeleteTCWorkTypeParam(*FDict, num)) return;
     Params->removeRow(row);
     Modified();
   }
@@ -666,6 +667,8 @@ class TTCWorkTypesPage : public TDictSpecialPage {
   QMenu* TCCostExprMenu;
   QStringList TCWorkTypeMenuItems, TCCostExprMenuItems;
   int32_t FKey = 0;
+  // The editor's dictionary the page was filled from (it outlives the page).
+  TActiveDict* FDict = nullptr;
   bool FFilling = false;
 };
 
@@ -1114,7 +1117,7 @@ class TWorkTypePage : public TDictSpecialPage {
         "СВР.Код_вида_работы) as SubworkCount\rFROM Справочник_видов_работ СВР\r");
     if (Subworks) sql += QStringLiteral("INNER JOIN Справочник_подработ СП ON СП.Код_вида_подработы = СВР.Код_вида_работы\r");
     sql += QStringLiteral("INNER JOIN Справочник_типов_объектов СТО ON СТО.Код_типа_объекта = СВР.Код_типа_объекта\rWHERE ") +
-           Condition;
+           Condition + QStringLiteral("\rORDER BY СТО.Описание, СВР.Описание, СВР.Код_вида_работы");
     TRowsQuery q;
     TQueryGuard close{q};
     OpenRows(q, sql, {{QStringLiteral("ID"), ID}});

@@ -348,7 +348,7 @@ TEST_F(TCWorkTypesTest, ParametersAreNamedApartAndAFailedParameterUndoesTheWhole
   Exec("DROP TRIGGER отказ_параметра ON TCWorkTypeParams");
 
   // Deleting the last stored parameter happens at once.
-  EXPECT_TRUE(DeleteTCWorkTypeParam(key, 2));
+  EXPECT_TRUE(DeleteTCWorkTypeParam(FDict, 2));
   EXPECT_EQ(Rows("SELECT ParamName FROM TCWorkTypeParams ORDER BY ParamNum"), "N|N1");
 }
 
@@ -779,6 +779,31 @@ TEST_F(SpecialPagesTest, AWorkTypeStoresItsTopLevelSubworksInOrderOnce) {
   answers.Answer(ui::mrOk);
   EXPECT_FALSE(PostWorkType(dict, "Ремонт", true, false, {31, -1, "", 0, 0, {}}));
   EXPECT_EQ(answers.LastText(), "Следует указать класс работы");
+}
+
+// Another user's writer adds a sub-work only (no write of the work type's own
+// row): the server raises the work type's version, so a page that read it
+// before is refused rather than rewriting the list without that sub-work;
+// answered Yes, it reads the record again and its next save keeps it.
+TEST_F(SpecialPagesTest, AWorkTypeSaveAfterAnotherUsersSubworkIsRefusedAndReadsItAgain) {
+  Clear({"Справочник_подработ", "Справочник_видов_работ"});
+  Exec("INSERT INTO Справочник_видов_работ (Код_вида_работы, Описание, Код_типа_объекта, Класс_работы) VALUES "
+       "(1, 'Ремонт', 31, 5), (2, 'Замена', 31, 5), (3, 'Покраска', 31, 5)");
+  Exec("INSERT INTO Справочник_подработ VALUES (1, 2)");
+  TActiveDict dict;
+  dict.Fill(&GetDictInfoByID(pdWorkType));
+  ASSERT_TRUE(dict.SetCurRecord(1));
+  Exec("INSERT INTO Справочник_подработ VALUES (1, 3)");
+  ui::ScriptedAnswers answers;
+  answers.Answer(ui::mrYes);
+  EXPECT_FALSE(PostWorkType(dict, "Ремонт", true, false, {31, 4, "Группа", 12, 1, {2}}));
+  ASSERT_EQ(answers.Questions().size(), 1);
+  EXPECT_TRUE(answers.LastText().startsWith("Запись «Ремонт» изменил другой пользователь")) << answers.LastText().toStdString();
+  EXPECT_TRUE(dict.Reloaded);
+  EXPECT_EQ(ReadSubworks(1), (QList<int32_t>{2, 3}));
+  ASSERT_TRUE(PostWorkType(dict, "Ремонт", true, false, {31, 4, "Группа", 12, 1, {2, 3}})) << answers.LastText().toStdString();
+  EXPECT_EQ(ReadSubworks(1), (QList<int32_t>{2, 3}));
+  EXPECT_EQ(answers.Questions().size(), 1);
 }
 
 }  // namespace

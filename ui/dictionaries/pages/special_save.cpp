@@ -7,6 +7,7 @@
 #include "objects/rows/rows.h"
 #include "platform/ui/dialogs.h"
 #include "ui/dictionaries/active_dict.h"
+#include "ui/dictionaries/dict_record_post.h"
 
 namespace tavex {
 
@@ -20,6 +21,9 @@ bool SaveSpecialRecord(TActiveDict& Dict, const TSpecialSave& Save,
   const int32_t before = Dict.KeyFieldValue;
   try {
     TTransactionLevel level(ObjectsTransactions());
+    // The record's row first: its lists are rewritten from what this
+    // editor read, so another user's write in between refuses the save.
+    if (!Save.Adding) LockDictRecord(Dict);
     TObjModifyQuery query(Dict.TableName, Dict.KeyFieldName, Dict.KeyFieldValue);
     query.AddStrAttribute(Dict.DescrFieldName, Save.Caption);
     if (!Dict.HiddenFlagFieldName.isEmpty()) query.AddBoolAttribute(Dict.HiddenFlagFieldName, !Save.Visible);
@@ -27,8 +31,13 @@ bool SaveSpecialRecord(TActiveDict& Dict, const TSpecialSave& Save,
     Dict.KeyFieldValue = query.Exec(false, true);
     WriteAuditRow(Dict.TableName, Dict.KeyFieldValue);
     if (WriteChildren) WriteChildren(Dict.KeyFieldValue);
+    ReadBackDictVersion(Dict);
     level.Commit();
     return true;
+  } catch (const EPowerObjectChanged& e) {
+    Dict.KeyFieldValue = before;
+    OfferDictReload(Dict, e.Message());
+    return false;
   } catch (const EAbort&) {
     Dict.KeyFieldValue = before;
     return false;

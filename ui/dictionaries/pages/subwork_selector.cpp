@@ -91,6 +91,9 @@ void TSelectWorkTypeForm::Expand(QTreeWidgetItem* Node) {
   sql += top ? QStringLiteral("СВР.Код_типа_объекта = :ID AND ") + prefix +
                    QStringLiteral("IsTopworkTypeInObjTypeTree(СВР.Код_вида_работы, СВР.Код_типа_объекта) = 1")
              : QStringLiteral("СП.Код_вида_работы = :ID");
+  // In the order of their names: the rows' order on the server changes with
+  // every write of a work type.
+  sql += QStringLiteral("\rORDER BY СВР.Описание, СВР.Код_вида_работы");
   TRowsQuery q;
   TQueryGuard close{q};
   OpenRows(q, sql, {{QStringLiteral("ID"), id}});

@@ -8,6 +8,7 @@
 #include "objects/rows/rows.h"
 #include "platform/ui/dialogs.h"
 #include "ui/dictionaries/active_dict.h"
+#include "ui/dictionaries/dict_record_post.h"
 #include "ui/dictionaries/pages/special_save.h"
 
 namespace tavex {
@@ -113,13 +114,19 @@ bool PostTCWorkType(TActiveDict& Dict, const QString& Caption, bool Visible, boo
   return saved;
 }
 
-bool DeleteTCWorkTypeParam(int32_t WorkTypeID, int32_t ParamNum) {
+bool DeleteTCWorkTypeParam(TActiveDict& Dict, int32_t ParamNum) {
   try {
     TTransactionLevel level(ObjectsTransactions());
+    LockDictRecord(Dict);
     ExecRows(QStringLiteral("DELETE FROM TCWorkTypeParams WHERE WorkTypeID = :Type AND ParamNum = :Num"),
-             {{QStringLiteral("Type"), WorkTypeID}, {QStringLiteral("Num"), ParamNum}});
+             {{QStringLiteral("Type"), Dict.KeyFieldValue}, {QStringLiteral("Num"), ParamNum}});
+    // The server raised the work type's version: this editor's own write.
+    ReadBackDictVersion(Dict);
     level.Commit();
     return true;
+  } catch (const EPowerObjectChanged& e) {
+    OfferDictReload(Dict, e.Message());
+    return false;
   } catch (const Exception&) {
     ui::ShowError(QStringLiteral("Не удалось удалить параметр работы!"));
     return false;

@@ -42,8 +42,10 @@ QList<TTCParamRow> ReadTCWorkTypeParams(int32_t WorkTypeID);
 // rolls the whole save back and reports it; false then.
 bool PostTCWorkType(TActiveDict& Dict, const QString& Caption, bool Visible, bool Adding, TTCWorkTypeEdit& Edit);
 
-// Deletes a stored parameter at once; false (with the message shown) when
-// the server refuses.
-bool DeleteTCWorkTypeParam(int32_t WorkTypeID, int32_t ParamNum);
+// Deletes a stored parameter of the current work type of Dict at once, as a
+// save of the record does: refused (and offered a reload) when another user
+// wrote the work type since it was read; false (with the message shown)
+// when refused or when the server refuses.
+bool DeleteTCWorkTypeParam(TActiveDict& Dict, int32_t ParamNum);
 
 }  // namespace tavex

@@ -61,6 +61,15 @@ enum class TLinkForm { Key, Guid, GuidList };
 
 // The kinds each link takes, as the cards choose them: a target of another
 // kind named by a file is not linked.
+// Whether E is the server refusing a second object of one GUID: another
+// user's import stored the file's objects after this one's plan took them
+// for new ones.
+bool IsGuidTaken(const std::exception& E) {
+  const auto* ado = dynamic_cast<const EADOException*>(&E);
+  return ado && ado->Error().SQLState == QLatin1String("23505") &&
+         ado->Error().Description.contains(QStringLiteral("объект_guid_уникален"), Qt::CaseInsensitive);
+}
+
 bool IsSupportKind(PowerObjectTypesConstants T) { return T == potSupport; }
 bool IsRopeKind(PowerObjectTypesConstants T) { return T == potRopeSegment; }
 bool IsLineKind(PowerObjectTypesConstants T) { return IsLineObjectType(T); }
@@ -903,6 +912,9 @@ class TImporter {
           const int32_t key = entry.Value.trimmed().toInt(&ok);
           if (ok && key > 0) FKeys.insert(key, Object->Id());
         }
+      // The file's GUID: another user's import of the same objects, stored
+      // after this one's plan, is refused here by the key of GUIDs.
+      SetObjectGUID(Object, E.GUID);
     } catch (const EForeignKeyRefusal& e) {
       // A dictionary entry the check above does not know of: the server's
       // words go to the log, the user is told what it means.
@@ -913,8 +925,14 @@ class TImporter {
                                   .arg(E.Name,
                                        refusal.RefTable.isEmpty() ? QStringLiteral("справочника")
                                                                   : ForeignKeyTargetText(refusal)));
+    } catch (const std::exception& e) {
+      if (!IsGuidTaken(e)) throw;
+      LogMessage(ImportLogPrefix() + E.GUID + QStringLiteral(": ") + QString::fromUtf8(e.what()), lpMain);
+      throw EXmlExchangeError(QStringLiteral("объекты этого файла только что импортировал другой пользователь (объект "
+                                             "\"%1\" уже есть в базе данных). Ни один объект не импортирован; "
+                                             "импортируйте файл ещё раз: повторный импорт обновит эти объекты.")
+                                  .arg(E.Name));
     }
-    SetObjectGUID(Object, E.GUID);
   }
 
   // The element names of the object's properties, each with the indexes of

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdio>
+#include <future>
+#include <thread>
 
 #include <QApplication>
 #include <QFile>
@@ -32,6 +35,7 @@
 #include "objects/model/xml_document_file.h"
 #include "objects/typelib/interfaces.h"
 #include "objects/typelib/lines_interfaces.h"
+#include "objects/typelib/protection_interfaces.h"
 #include "platform/automation/dispatch.h"
 #include "platform/automation/regular_file.h"
 #include "platform/system/ansi_codec.h"
@@ -2536,6 +2540,138 @@ TEST_F(XmlExchangeTest, AProtectionDevicesValueHoldingATabIsNamedByTheExport) {
                                 QStringLiteral("знак табуляции"), QStringLiteral("Файл не записан")})
       EXPECT_TRUE(e.Message().contains(part)) << part.toStdString() << " in " << e.Message().toStdString();
   }
+}
+
+// A protection device's additional relay of a type deleted from its
+// dictionary, as a database updated from an earlier version keeps it: the
+// device lists it (as missing), a save of another change keeps the row and
+// renumbers it with the rest, and the export names it as it names a deleted
+// terrain type.
+TEST_F(XmlExchangeTest, ARelayOfADeletedTypeIsKeptBySavesAndNamedByTheExport) {
+  Connect(FreshDatabase());
+  Exec(QStringLiteral("INSERT INTO Справочник_типов_реле (Код_типа_реле, Описание) VALUES (1, 'РТ-40'), (2, 'РП-23'), "
+                      "(3, 'РЭВ-84')"));
+  const int32_t id = Store(Make(potDefence, QStringLiteral("МТЗ Ф-2"), 0));
+  Exec(QStringLiteral("INSERT INTO УРЗА_Типы_допреле (Код_УРЗА, Код_типа_допреле, Порядковый_номер) VALUES (%1, 1, 1), "
+                      "(%1, 3, 2), (%1, 2, 3)")
+           .arg(id));
+  QSqlQuery q(Current());
+  ASSERT_TRUE(q.exec(QStringLiteral("SELECT conname FROM pg_constraint WHERE conrelid = 'урза_типы_допреле'::regclass AND "
+                                    "contype = 'f' AND confrelid = 'справочник_типов_реле'::regclass")));
+  ASSERT_TRUE(q.next());
+  const QString constraint = q.value(0).toString();
+  Exec(QStringLiteral("ALTER TABLE УРЗА_Типы_допреле DROP CONSTRAINT \"%1\"").arg(constraint));
+  Exec(QStringLiteral("DELETE FROM Справочник_типов_реле WHERE Код_типа_реле = 3"));
+  Exec(QStringLiteral("ALTER TABLE УРЗА_Типы_допреле ADD CONSTRAINT \"%1\" FOREIGN KEY (Код_типа_допреле) REFERENCES "
+                      "Справочник_типов_реле (Код_типа_реле) NOT VALID")
+           .arg(constraint));
+  Connect(FDatabase);
+  auto rows = [&] {
+    QSqlQuery r(Current());
+    EXPECT_TRUE(r.exec(QStringLiteral("SELECT string_agg(Код_типа_допреле || ':' || Порядковый_номер, ',' ORDER BY "
+                                      "Порядковый_номер) FROM УРЗА_Типы_допреле WHERE Код_УРЗА = %1")
+                           .arg(id)));
+    return r.next() ? r.value(0).toString() : QString();
+  };
+  {
+    ComPtr<IPowerDefence> device = FInfo->ObjectByID(id).As<IPowerDefence>();
+    ASSERT_TRUE(device);
+    ASSERT_EQ(device->AdditionalRelayCount(), 3);
+    EXPECT_EQ(device->AdditionalRelayTypeIDs(1), 3);
+    EXPECT_TRUE(device->AdditionalRelayTypeStrings(1).contains(QStringLiteral("удалён"))) << device->AdditionalRelayTypeStrings(1).toStdString();
+    EXPECT_EQ(device->AdditionalRelayTypeStrings(2), QStringLiteral("РП-23"));
+    device->SetComment(QStringLiteral("проверена"));
+    device->Post();
+  }
+  EXPECT_EQ(rows(), QStringLiteral("1:1,3:2,2:3")) << "the save dropped the relay it could not show";
+  // The user removes the last relay, then the one of the deleted type: the
+  // rows go, the others renumbered.
+  {
+    ComPtr<IPowerDefence> device = FInfo->ObjectByID(id).As<IPowerDefence>();
+    ASSERT_TRUE(device);
+    device->DeleteAdditionalRelay();
+    device->Post();
+  }
+  EXPECT_EQ(rows(), QStringLiteral("1:1,3:2"));
+  try {
+    ExportText(id);
+    ADD_FAILURE() << "exported";
+  } catch (const EXmlExchangeError& e) {
+    for (const QString& part : {QStringLiteral("Объект \"МТЗ Ф-2\""), QStringLiteral("Типы_дополнительных_реле"),
+                                QStringLiteral("запись с кодом 3"), QStringLiteral("Файл не записан")})
+      EXPECT_TRUE(e.Message().contains(part)) << part.toStdString() << " in " << e.Message().toStdString();
+  }
+  {
+    ComPtr<IPowerDefence> device = FInfo->ObjectByID(id).As<IPowerDefence>();
+    ASSERT_TRUE(device);
+    device->DeleteAllAdditionalRelays();
+    device->AddAdditionalRelay(1);
+    device->Post();
+  }
+  EXPECT_EQ(rows(), QStringLiteral("1:1"));
+  EXPECT_NO_THROW(ExportText(id));
+}
+
+// Two users import one file at once: the other user's import has stored
+// the line (its commit still to come) when this one's runs. This one is
+// refused in the user's words, not the server's, writes nothing, and its
+// second try updates the line the other stored.
+TEST_F(XmlExchangeTest, TwoUsersImportingOneFileAtOnceTheSecondIsToldAndItsRetryUpdates) {
+  Connect(FreshDatabase());
+  const int32_t line = Store(Make(potLine10, QStringLiteral("ВЛ общая"), 0));
+  QSqlQuery g(Current());
+  ASSERT_TRUE(g.exec(QStringLiteral("SELECT GUID FROM Объект WHERE Код_объекта = %1").arg(line)) && g.next());
+  const QString guid = g.value(0).toString();
+  const QString file = WriteFile(QStringLiteral("общий.xml"), ExportText(line).toUtf8());
+  Connect(FreshDatabase());
+  const testing::PgServer& pg = testing::Postgres();
+  const QString database = FDatabase;
+  std::promise<QString> stored;
+  std::thread other([&] {
+    QString error;
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("other_import"));
+      db.setHostName(pg.SocketDir);
+      db.setPort(pg.Port);
+      db.setUserName(pg.User);
+      db.setDatabaseName(database);
+      QSqlQuery q(db);
+      if (!db.open() || !q.exec(QStringLiteral("BEGIN")) ||
+          !q.exec(QStringLiteral("WITH o AS (INSERT INTO Объект (Код_типа_объекта, Наименование, GUID) VALUES (%1, "
+                                 "'ВЛ общая', '%2') RETURNING Код_объекта) INSERT INTO Линия (Код_линии) SELECT "
+                                 "Код_объекта FROM o")
+                      .arg(ObjectKindNumber(potLine10))
+                      .arg(guid)))
+        error = q.lastError().text() + db.lastError().text();
+      stored.set_value(error);
+      // Held until this user's insert waits for it.
+      std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+      q.exec(QStringLiteral("COMMIT"));
+      db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other_import"));
+  });
+  const QString otherError = stored.get_future().get();
+  ASSERT_TRUE(otherError.isEmpty()) << otherError.toStdString();
+  const qsizetype asked = FAnswers.Questions().size();
+  FInfo->ImportXML(file);
+  other.join();
+  ASSERT_EQ(FAnswers.Questions().size(), asked + 1);
+  const QString told = FAnswers.LastText();
+  for (const QString& part : {QStringLiteral("только что импортировал другой пользователь"), QStringLiteral("\"ВЛ общая\""),
+                              QStringLiteral("повторный импорт обновит эти объекты")})
+    EXPECT_TRUE(told.contains(part)) << part.toStdString() << " in " << told.toStdString();
+  EXPECT_FALSE(told.contains(QStringLiteral("guid_уникален"), Qt::CaseInsensitive)) << told.toStdString();
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект")), 1);
+  // Again: the line is there and is updated, not doubled.
+  Exec(QStringLiteral("UPDATE Объект SET Наименование = 'чужое' WHERE GUID = '%1'").arg(guid));
+  FAnswers.Answer(ui::mrYes);
+  FInfo->ImportXML(file);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект")), 1);
+  QStringList questions;
+  for (const ui::TQuestion& q : FAnswers.Questions()) questions << q.Text;
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект WHERE Наименование = 'ВЛ общая'")), 1)
+      << questions.join(u'\n').toStdString();
 }
 
 // A dictionary key an earlier version left naming a deleted entry: the
