@@ -185,6 +185,8 @@ struct TSchemaServer {
   // How long a statement of the tool's sessions waits for a lock another
   // session holds before it gives up, naming who holds it (lock_timeout).
   int LockTimeoutMs = kSchemaLockTimeoutMs;
+  // How long a login to the server may take (libpq's connect_timeout; 0: no bound).
+  int ConnectTimeoutSeconds = 15;
 };
 
 // Creates database Name on the server from the schema (a copy of
