@@ -18,25 +18,40 @@ QString SuperuserRefusal(const QString& Role) {
       .arg(Role);
 }
 
+// A role that makes roles (CREATEROLE) grants itself, on PostgreSQL 15 and
+// before, any role of the server's but a superuser, the three of its files
+// and programs among them, and keeps the membership.
+QString RoleMakerRefusal(const QString& Role) {
+  return QStringLiteral("Подключение к базе данных отклонено: роль «%1» может создавать роли (CREATEROLE) и одной "
+                        "командой может дать себе роли, которые читают и записывают файлы сервера и запускают на "
+                        "нём программы. Ни программа, ни открытый в ней документ не работают с такими правами: "
+                        "укажите в настройках подключения роль без права создавать роли.")
+      .arg(Role);
+}
+
 // A role that is no superuser itself but a member of one, or of a role with
-// the server's files or programs, becomes it by one statement (SET ROLE).
+// the server's files or programs or that makes roles, becomes it by one
+// statement (SET ROLE).
 QString TakenRoleRefusal(const QString& Role, const QString& Taken) {
   return QStringLiteral("Подключение к базе данных отклонено: роль «%1» входит в роль «%2» и одной командой может "
-                        "стать ею, а роль «%2» - суперпользователь сервера или может читать и записывать файлы "
-                        "сервера и запускать на нём программы. Ни программа, ни открытый в ней документ не работают "
-                        "с такими правами: укажите в настройках подключения роль, которая не входит в такие роли.")
+                        "стать ею, а роль «%2» - суперпользователь сервера, может создавать роли или может читать "
+                        "и записывать файлы сервера и запускать на нём программы. Ни программа, ни открытый в ней "
+                        "документ не работают с такими правами: укажите в настройках подключения роль, которая не "
+                        "входит в такие роли.")
       .arg(Role, Taken);
 }
 
 }  // namespace
 
 // The refusal of the session just opened (empty when there is none), the
-// session then closed, when its role is a superuser or a member of a role
-// that is one or that has the server's files or programs: a superuser reads
-// and writes the server's files and runs programs there, which neither the
-// program nor a document it opens ever needs, and a member takes that role
-// by one statement of its own. Superuser from the setting the server
-// reports at the start of each session; the rest asked.
+// session then closed, when its role, or any role it is a member of
+// (pg_has_role follows memberships through every level), is a superuser,
+// makes roles or has the server's files or programs: a superuser reads and
+// writes the server's files and runs programs there, which neither the
+// program nor a document it opens ever needs, a role maker grants itself
+// those, and a member takes such a role by one statement of its own.
+// Superuser from the setting the server reports at the start of each
+// session; the rest asked.
 QString SuperuserRefusalOf(const QString& QtName) {
   QSqlDatabase db = QSqlDatabase::database(QtName, false);
   PGconn* conn = PostgreSQLHandle(db);
@@ -48,10 +63,10 @@ QString SuperuserRefusalOf(const QString& QtName) {
     QSqlQuery q(db);
     const QString check = QStringLiteral(
         "SELECT pg_catalog.current_setting('is_superuser'), SESSION_USER::pg_catalog.text, "
-        "(SELECT r.rolname::pg_catalog.text FROM pg_catalog.pg_roles r WHERE (r.rolsuper OR r.rolname "
+        "(SELECT r.rolname::pg_catalog.text FROM pg_catalog.pg_roles r WHERE (r.rolsuper OR r.rolcreaterole OR r.rolname "
         "OPERATOR(pg_catalog.=) ANY ('{pg_execute_server_program,pg_read_server_files,pg_write_server_files}'"
         "::pg_catalog.name[])) AND pg_catalog.pg_has_role(SESSION_USER, r.oid, 'MEMBER') "
-        "ORDER BY NOT r.rolsuper, r.rolname LIMIT 1)");
+        "ORDER BY r.rolname OPERATOR(pg_catalog.<>) SESSION_USER, NOT r.rolsuper, r.rolname LIMIT 1)");
     bool read = q.exec(check) && q.next();
     // A statement limit the role gave itself (too short for any query) is
     // lifted for the check alone and given back after it; the session's own
@@ -73,7 +88,10 @@ QString SuperuserRefusalOf(const QString& QtName) {
   if (!superuser && taken.isEmpty()) return QString();
   db.close();
   if (role.isEmpty()) role = QStringLiteral("?");
-  return superuser ? SuperuserRefusal(role) : TakenRoleRefusal(role, taken);
+  if (superuser) return SuperuserRefusal(role);
+  // The session's own role found is one that makes roles (a superuser
+  // itself is told by is_superuser).
+  return taken == role ? RoleMakerRefusal(role) : TakenRoleRefusal(role, taken);
 }
 
 
