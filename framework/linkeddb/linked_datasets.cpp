@@ -151,6 +151,7 @@ std::unique_ptr<TCustomADODataSet> TLinkedDatasetBase::Open(bool ApplyBrowserIte
   } catch (const Exception& e) {
     FStatus = ldsDatasetError;
     FErrorText = e.Message();
+    db->AdjustDatasetErrorMessage(e, FErrorText);
     return nullptr;
   }
 }
@@ -193,6 +194,7 @@ void TLinkedDatasetBase::OpenDatasets() {
     } catch (const Exception& e) {
       FStatus = ldsDatasetError;
       FErrorText = e.Message();
+      if (LinkedDatabase()) LinkedDatabase()->AdjustDatasetErrorMessage(e, FErrorText);
     }
   }
 }

@@ -618,8 +618,15 @@ int TADOConnection::BeginTrans() {
     throw EADOException(e);
   }
   QSqlDatabase db = Database();
-  NotifyStatement(QStringLiteral("BEGIN"));
-  if (!db.transaction()) throw StatementError(db.lastError());
+  if (FMode == cmRead && FServerKind == TServerKind::PostgreSQL) {
+    const QString begin = QStringLiteral("START TRANSACTION READ ONLY");
+    NotifyStatement(begin);
+    QSqlQuery q(db);
+    if (!q.exec(begin)) throw StatementError(q.lastError());
+  } else {
+    NotifyStatement(QStringLiteral("BEGIN"));
+    if (!db.transaction()) throw StatementError(db.lastError());
+  }
   FInTransaction = true;
   return 1;
 }
@@ -707,6 +714,35 @@ TADOConnection::TStatementShape TADOConnection::CheckOneStatement(const QString&
   return fields > 0 ? TStatementShape::Rows : TStatementShape::NoRows;
 }
 
+TADOConnection::TOwnReadOnlyTransaction::TOwnReadOnlyTransaction(TADOConnection& Connection, void* Conn)
+    : FConnection(Connection), FConn(Conn) {
+  if (Connection.FMode != cmRead || Connection.FInTransaction) return;
+  auto* conn = static_cast<PGconn*>(Conn);
+  const QString begin = QStringLiteral("START TRANSACTION READ ONLY");
+  Connection.NotifyStatement(begin);
+  if (!PQsendQuery(conn, "START TRANSACTION READ ONLY")) throw Connection.StatementError(LibpqError(conn, nullptr));
+  Connection.ReadResults(conn, {}, {});
+  FBegun = true;
+}
+
+TADOConnection::TOwnReadOnlyTransaction::~TOwnReadOnlyTransaction() {
+  // A statement that ended the transaction itself (COMMIT, ROLLBACK) leaves
+  // none to roll back: the server only warns.
+  if (!FBegun || !FConnection.FConnected) return;
+  auto* conn = static_cast<PGconn*>(FConn);
+  if (PQtransactionStatus(conn) == PQTRANS_IDLE) return;
+  const int abandoned = FConnection.FAbandonedBackend;
+  const QList<TADOError> errors = FConnection.FErrors;
+  try {
+    FConnection.NotifyStatement(QStringLiteral("ROLLBACK"));
+    if (PQsendQuery(conn, "ROLLBACK")) FConnection.ReadResults(conn, {}, {});
+  } catch (...) {
+  }
+  // What the statement came to stands.
+  FConnection.FAbandonedBackend = abandoned;
+  if (FConnection.FConnected) FConnection.FErrors = errors;
+}
+
 int TADOConnection::ExecuteCheckedStatement(const std::function<void()>& Wait) {
   PGconn* conn = FConnected && FServerKind == TServerKind::PostgreSQL ? PostgreSQLHandle(Database()) : nullptr;
   if (!conn) throw EDatabaseError(QStringLiteral("Нет проверенной инструкции для выполнения"));
@@ -718,6 +754,7 @@ int TADOConnection::ExecuteWaiting(const QString& SQL, const std::function<void(
   if (!FConnected) Open();
   PGconn* conn = FServerKind == TServerKind::PostgreSQL ? PostgreSQLHandle(Database()) : nullptr;
   if (!conn) return Execute(SQL);
+  TOwnReadOnlyTransaction own(*this, conn);
   NotifyStatement(SQL);
   const QByteArray text = SQL.toUtf8();
   if (!PQsendQueryParams(conn, text.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0))

@@ -103,6 +103,13 @@ class TADOConnection {
   void SetLoginPrompt(bool Value) { FLoginPrompt = Value; }
   bool KeepConnection() const { return FKeepConnection; }
   void SetKeepConnection(bool Value) { FKeepConnection = Value; }
+  // cmRead: a PostgreSQL session that only reads. It starts read-only
+  // (default_transaction_read_only), a transaction begun on it is READ ONLY,
+  // and a statement of the waiting path (ExecuteWaiting, TPgRowReader::Read)
+  // sent outside the caller's transaction runs in a read-only transaction
+  // of its own, rolled back after it: whatever the statement sets (the
+  // session's read-only default among it) ends with it, and a DO block or
+  // procedure cannot commit its way out. Takes effect at the next open.
   TConnectMode Mode() const { return FMode; }
   void SetMode(TConnectMode Value) { FMode = Value; }
   TCursorLocation CursorLocation() const { return FCursorLocation; }
@@ -264,6 +271,21 @@ class TADOConnection {
                   const std::function<void(const void*)>& Described = {}, bool* Stopped = nullptr,
                   const std::function<bool(qint64 Arrived)>& Arriving = {});
   class TResultsReading;  // ReadResults' steps over one statement's results
+  // A read-only session's statement outside the caller's transaction: its
+  // own read-only transaction, begun here and rolled back when it goes
+  // (nothing on another mode, or inside the caller's transaction).
+  class TOwnReadOnlyTransaction {
+   public:
+    TOwnReadOnlyTransaction(TADOConnection& Connection, void* Conn);
+    ~TOwnReadOnlyTransaction();
+    TOwnReadOnlyTransaction(const TOwnReadOnlyTransaction&) = delete;
+    TOwnReadOnlyTransaction& operator=(const TOwnReadOnlyTransaction&) = delete;
+
+   private:
+    TADOConnection& FConnection;
+    void* const FConn;  // libpq's PGconn
+    bool FBegun = false;
+  };
   void ServerNotice(const char* Text);
   void LogSkippedNotices();
 
