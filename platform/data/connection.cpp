@@ -18,6 +18,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <memory>
 #include <unordered_map>
 
@@ -236,7 +240,12 @@ TDriverSettings DriverSettingsFor(const QString& ConnectionString, const QString
       s.HostName = dataSource;
     }
     s.DatabaseName = database;
-    s.ConnectOptions = QStringLiteral("connect_timeout=") + timeout;
+    // libpq's connect_timeout bounds each host of a list in turn: each is
+    // given its share of the bound (libpq's least is 2 s), so the list as a
+    // whole keeps to it.
+    const int hosts = int(s.HostName.count(QLatin1Char(','))) + 1;
+    s.ConnectOptions = QStringLiteral("connect_timeout=") +
+                       (ConnectionTimeout > 0 ? QString::number(std::max(2, ConnectionTimeout / hosts)) : timeout);
     if (ReadOnly) s.ConnectOptions += QStringLiteral(";options=-cdefault_transaction_read_only=on");
     // TLS as the settings ask: libpq's own default (prefer) where they say nothing.
     const QString sslMode = ADOConnectionStringValue(ConnectionString, QStringLiteral("SSL Mode")).trimmed().toLower();
@@ -493,6 +502,75 @@ void TADOConnection::DropSession() {
   }
 }
 
+namespace {
+
+// Qt's PostgreSQL driver runs statements of its own inside open() (the
+// server's version, the encoding, the date style) and the session checks
+// follow, while libpq's connect_timeout ends with the login: a server that
+// logs the user in and then answers nothing would hold the open for good.
+// The watchdog bounds them all from the start of the open: past the bound,
+// or once the open is cancelled, it shuts down the socket of the driver's
+// libpq connection, so libpq's wait ends and every statement after fails at
+// once. It only reads the driver's handle (set once, when the login ends)
+// and the socket's number; the session stays with the thread that opens it.
+class TOpenWatchdog {
+ public:
+  TOpenWatchdog(const QSqlDriver* Driver, int Seconds, const std::atomic<bool>& Cancelled)
+      : FDriver(Driver), FCancelled(Cancelled),
+        FDeadline(std::chrono::steady_clock::now() + std::chrono::seconds(Seconds > 0 ? Seconds : 0)),
+        FBounded(Seconds > 0), FThread([this] { Work(); }) {}
+  ~TOpenWatchdog() { Stop(); }
+  TOpenWatchdog(const TOpenWatchdog&) = delete;
+  TOpenWatchdog& operator=(const TOpenWatchdog&) = delete;
+
+  void Stop() {
+    {
+      std::lock_guard<std::mutex> lock(FMutex);
+      FDone = true;
+    }
+    FWake.notify_all();
+    if (FThread.joinable()) FThread.join();
+  }
+  bool Fired() const { return FFired; }
+
+ private:
+  void Work() {
+    std::unique_lock<std::mutex> lock(FMutex);
+    while (!FDone) {
+      if (!FFired && (FCancelled || (FBounded && std::chrono::steady_clock::now() >= FDeadline))) FFired = true;
+      // Again at each step: a host list logs in to the next host on a new socket.
+      if (FFired) Cut();
+      FWake.wait_for(lock, std::chrono::milliseconds(20));
+    }
+  }
+  void Cut() {
+    const QVariant handle = FDriver->handle();
+    if (!handle.isValid() || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+      return;
+    PGconn* conn = *static_cast<PGconn* const*>(handle.constData());
+    const int socket = conn ? PQsocket(conn) : -1;
+    if (socket >= 0) ::shutdown(socket, SHUT_RDWR);
+  }
+
+  const QSqlDriver* const FDriver;
+  const std::atomic<bool>& FCancelled;
+  const std::chrono::steady_clock::time_point FDeadline;
+  const bool FBounded;
+  std::mutex FMutex;
+  std::condition_variable FWake;
+  bool FDone = false;
+  std::atomic<bool> FFired{false};
+  std::thread FThread;  // last: it starts once the rest is set
+};
+
+// The server a PostgreSQL session's settings name, as the user reads it.
+QString ServerText(const TDriverSettings& s) {
+  const QString host = s.HostName.isEmpty() ? QStringLiteral("(сокет по умолчанию)") : s.HostName;
+  return s.Port > 0 ? host + QLatin1Char(':') + QString::number(s.Port) : host;
+}
+
+}  // namespace
+
 void TADOConnection::Open() {
   if (FConnected) return;
   DropSession();  // one that was lost
@@ -512,7 +590,12 @@ void TADOConnection::Open() {
     failed = true;
   } else {
     try {
-      const TDriverSettings s = DriverSettingsFor(connectionString, user, password, FConnectionTimeout, FMode == cmRead,
+      // A string may ask for a shorter bound than the connection's, never a longer one.
+      int timeout = FConnectionTimeout;
+      bool numeric = false;
+      const int asked = ADOConnectionStringValue(connectionString, QStringLiteral("Connect Timeout")).toInt(&numeric);
+      if (numeric && asked > 0 && (timeout <= 0 || asked < timeout)) timeout = asked;
+      const TDriverSettings s = DriverSettingsFor(connectionString, user, password, timeout, FMode == cmRead,
                                                     FUsersOwnFile);
       // The ODBC providers carry the password in the string, not here.
       if (!password.isEmpty() || !s.Password.isEmpty()) KeepPasswordsOutOfCoreDumps();
@@ -523,6 +606,9 @@ void TADOConnection::Open() {
       const QString qtName = QStringLiteral("tavex_ado_%1").arg(++gSessionCounter);
       bool opened = false;
       QSqlError openError;
+      const bool postgres = s.Driver == QLatin1String("QPSQL");
+      std::optional<TOpenWatchdog> watchdog;
+      FOpenCancelled = false;
       {
         QSqlDatabase db = QSqlDatabase::addDatabase(s.Driver, qtName);
         db.setHostName(s.HostName);
@@ -531,10 +617,25 @@ void TADOConnection::Open() {
         db.setUserName(s.UserName);
         db.setPassword(s.Password);
         db.setConnectOptions(s.ConnectOptions);
+        if (postgres) watchdog.emplace(db.driver(), timeout, FOpenCancelled);
         opened = db.open();
         if (!opened) openError = db.lastError();
       }
-      const QString superuser = opened && s.Driver == QLatin1String("QPSQL") ? SuperuserRefusalOf(qtName) : QString();
+      QString superuser = opened && postgres ? SuperuserRefusalOf(qtName) : QString();
+      if (watchdog) {
+        watchdog->Stop();
+        if (watchdog->Fired()) {
+          // Whatever the cut statements left said, the reason is the wait.
+          { QSqlDatabase::database(qtName, false).close(); }
+          opened = false;
+          superuser = FOpenCancelled ? QStringLiteral("Подключение к серверу базы данных %1 отменено").arg(ServerText(s))
+                                     : QStringLiteral("Сервер базы данных %1 не ответил за %2 с, и подключение прервано. "
+                                                      "Сервер мог принять вход и перестать отвечать: проверьте, что "
+                                                      "в настройках подключения указан нужный сервер.")
+                                           .arg(ServerText(s))
+                                           .arg(timeout);
+        }
+      }
       if (!superuser.isEmpty()) {
         QSqlDatabase::removeDatabase(qtName);
         error = ProviderError(kADOErrorFail, s.Provider, superuser);

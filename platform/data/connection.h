@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QList>
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -126,7 +127,13 @@ class TADOConnection {
   // Opens or closes; opening fires BeforeConnect, OnWillConnect and
   // OnConnectComplete and raises EADOException when it fails.
   void SetConnected(bool Value);
+  // A PostgreSQL open, the driver's own first statements and the session
+  // checks included, ends within ConnectionTimeout (a "Connect Timeout" of
+  // the string may shorten it), failing with the server's name.
   void Open();
+  // Ends an open under way at once (it fails, naming the server); may be
+  // called from any thread.
+  void CancelOpen() { FOpenCancelled = true; }
   void Close();
 
   // Flat transactions of the session.
@@ -318,6 +325,7 @@ class TADOConnection {
   int FAbandonedBackend = 0;
   bool FTlsUsed = false;      // a session of this connection was encrypted
   bool FFellToClearText = false;
+  std::atomic<bool> FOpenCancelled{false};
 };
 
 
