@@ -512,7 +512,8 @@ namespace {
 // or once the open is cancelled, it shuts down the socket of the driver's
 // libpq connection, so libpq's wait ends and every statement after fails at
 // once. It only reads the driver's handle (set once, when the login ends)
-// and the socket's number; the session stays with the thread that opens it.
+// and the socket's number, and is stopped before the session is closed;
+// the session stays with the thread that opens it.
 class TOpenWatchdog {
  public:
   TOpenWatchdog(const QSqlDriver* Driver, int Seconds, const std::atomic<bool>& Cancelled)
@@ -537,19 +538,29 @@ class TOpenWatchdog {
   void Work() {
     std::unique_lock<std::mutex> lock(FMutex);
     while (!FDone) {
-      if (!FFired && (FCancelled || (FBounded && std::chrono::steady_clock::now() >= FDeadline))) FFired = true;
+      const auto now = std::chrono::steady_clock::now();
+      if (!FFired && (FCancelled || (FBounded && now >= FDeadline))) FFired = true;
+      // The driver's connection, once the login has ended; the driver
+      // frees one whose login failed at once and forgets it, so only one
+      // seen for a while is a live session's.
+      PGconn* conn = Handle();
+      if (conn != FSeen) {
+        FSeen = conn;
+        FSeenAt = now;
+      }
       // Again at each step: a host list logs in to the next host on a new socket.
-      if (FFired) Cut();
+      if (FFired && conn && now - FSeenAt >= std::chrono::milliseconds(50)) {
+        const int socket = PQsocket(conn);
+        if (socket >= 0) ::shutdown(socket, SHUT_RDWR);
+      }
       FWake.wait_for(lock, std::chrono::milliseconds(20));
     }
   }
-  void Cut() {
+  PGconn* Handle() const {
     const QVariant handle = FDriver->handle();
     if (!handle.isValid() || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
-      return;
-    PGconn* conn = *static_cast<PGconn* const*>(handle.constData());
-    const int socket = conn ? PQsocket(conn) : -1;
-    if (socket >= 0) ::shutdown(socket, SHUT_RDWR);
+      return nullptr;
+    return *static_cast<PGconn* const*>(handle.constData());
   }
 
   const QSqlDriver* const FDriver;
@@ -560,6 +571,8 @@ class TOpenWatchdog {
   std::condition_variable FWake;
   bool FDone = false;
   std::atomic<bool> FFired{false};
+  PGconn* FSeen = nullptr;  // the handle last read, and since when
+  std::chrono::steady_clock::time_point FSeenAt;
   std::thread FThread;  // last: it starts once the rest is set
 };
 
@@ -626,7 +639,6 @@ void TADOConnection::Open() {
         watchdog->Stop();
         if (watchdog->Fired()) {
           // Whatever the cut statements left said, the reason is the wait.
-          { QSqlDatabase::database(qtName, false).close(); }
           opened = false;
           superuser = FOpenCancelled ? QStringLiteral("Подключение к серверу базы данных %1 отменено").arg(ServerText(s))
                                      : QStringLiteral("Сервер базы данных %1 не ответил за %2 с, и подключение прервано. "
@@ -637,6 +649,7 @@ void TADOConnection::Open() {
         }
       }
       if (!superuser.isEmpty()) {
+        { QSqlDatabase::database(qtName, false).close(); }
         QSqlDatabase::removeDatabase(qtName);
         error = ProviderError(kADOErrorFail, s.Provider, superuser);
         failed = true;

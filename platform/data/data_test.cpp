@@ -6,6 +6,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <thread>
+
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QFile>
@@ -20,6 +23,7 @@
 #include "platform/data/row_edits.h"
 #include "testing/firebird_fixture.h"
 #include "testing/pg_fixture.h"
+#include "testing/pg_stand_in.h"
 
 namespace tavex {
 namespace {
@@ -227,6 +231,29 @@ TEST_F(DataTest, AHostListOfSilentHostsEndsWithinTheTimeout) {
   clock.start();
   EXPECT_THROW(c.Open(), EOleException);
   EXPECT_LT(clock.elapsed(), 5500);
+}
+
+// An open under way that another thread cancels (the window's stop, a
+// signal) ends at once, though its timeout is far off, saying so.
+TEST_F(DataTest, AnOpenCancelledFromAnotherThreadEndsAtOnce) {
+  testing::TPgStandIn silent(testing::TPgStandIn::TAnswer::SilentAfterLogin);
+  TADOConnection c;
+  c.SetConnectionString(QStringLiteral("Provider=PostgreSQL.1;Data Source=127.0.0.1:%1;Location=x;"
+                                       "User ID=tavex_owner;SSL Mode=disable")
+                            .arg(silent.Port()));
+  c.SetConnectionTimeout(60);
+  std::thread stopper([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    c.CancelOpen();
+  });
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_THROW(c.Open(), EOleException);
+  stopper.join();
+  EXPECT_LT(clock.elapsed(), 2000);
+  ASSERT_FALSE(c.Errors().isEmpty());
+  EXPECT_TRUE(c.Errors().front().Description.contains(QStringLiteral("отменено")))
+      << c.Errors().front().Description.toStdString();
 }
 
 // A Firebird database file of this machine named by a string (a document's,

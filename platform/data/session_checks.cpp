@@ -43,8 +43,8 @@ QString TakenRoleRefusal(const QString& Role, const QString& Taken) {
 
 }  // namespace
 
-// The refusal of the session just opened (empty when there is none), the
-// session then closed, when its role, or any role it is a member of
+// The refusal of the session just opened, for its caller to close it with
+// (empty when there is none), when its role, or any role it is a member of
 // (pg_has_role follows memberships through every level), is a superuser,
 // makes roles or has the server's files or programs: a superuser reads and
 // writes the server's files and runs programs there, which neither the
@@ -86,7 +86,6 @@ QString SuperuserRefusalOf(const QString& QtName) {
     }
   }
   if (!superuser && taken.isEmpty()) return QString();
-  db.close();
   if (role.isEmpty()) role = QStringLiteral("?");
   if (superuser) return SuperuserRefusal(role);
   // The session's own role found is one that makes roles (a superuser

@@ -7,8 +7,8 @@
 namespace tavex {
 
 // The refusal of the PostgreSQL session just opened under the Qt connection
-// QtName (empty when there is none), the session then closed: see
-// session_checks.cpp for what is refused and why.
+// QtName (empty when there is none), which the caller then closes before
+// anything else runs on it: see session_checks.cpp for what is refused and why.
 QString SuperuserRefusalOf(const QString& QtName);
 
 }  // namespace tavex
