@@ -104,6 +104,11 @@ class TADOLinkedConnection : public TCustomConnection {
   explicit TADOLinkedConnection(TLinkedADODatabase& AOwner) : FOwner(AOwner) {
     FConnection.SetLoginPrompt(true);
     FConnection.SetMode(cmRead);
+    FConnection.SetWriteRefusal(QStringLiteral(
+        "Документ подключается к своей базе данных только для чтения, и инструкция, которая изменяет данные, не "
+        "выполнена. Документ указывает сервер и роль сам, а роль может иметь права программы на все её таблицы, "
+        "поэтому запись для документа разрешает только пользователь: свойство «Разрешить запись» базы данных "
+        "документа"));
     FConnection.OnWillConnect = [this](TADOConnection&, QString&, QString& UserID, QString& Password,
                                        TConnectOption&, TEventStatus&) {
       if (FHaveLogin) UserID = FLoginUser;
@@ -202,17 +207,6 @@ void TLinkedADODatabase::SetWritesAllowed(bool Value) {
   FWritesAllowed = Value;
   FADOConnection->SetMode(Value ? cmUnknown : cmRead);
   if (!ConnectionString().trimmed().isEmpty()) OpenDatasets();
-}
-
-void TLinkedADODatabase::AdjustDatasetErrorMessage(const Exception& E, QString& Msg) {
-  const auto* ado = dynamic_cast<const EADOException*>(&E);
-  // 25006: a write refused in a read-only transaction.
-  if (FWritesAllowed || !ado || ado->Error().SQLState != QLatin1String("25006")) return;
-  Msg = QStringLiteral("Документ подключается к базе данных «%1» только для чтения, и инструкция, которая изменяет "
-                       "данные, не выполнена (%2). Документ указывает сервер и роль сам, а роль может иметь права "
-                       "программы на все её таблицы, поэтому запись для документа разрешает только пользователь: "
-                       "свойство «Разрешить запись» базы данных документа.")
-            .arg(Name(), Msg);
 }
 
 void TLinkedADODatabase::EditConnectionString() {

@@ -77,7 +77,6 @@ class TLinkedADODatabase : public TLinkedDatabase {
   // document; changing it reconnects.
   bool WritesAllowed() const { return FWritesAllowed; }
   void SetWritesAllowed(bool Value);
-  void AdjustDatasetErrorMessage(const Exception& E, QString& Msg) override;
 
  private:
   friend class TADOLinkedConnection;

@@ -988,6 +988,24 @@ TEST_F(LinkedADO, ADocumentsSessionOnlyReadsUntilTheUserAllowsWriting) {
   ASSERT_TRUE(read) << query(4)->StatusString().toStdString();
   EXPECT_EQ(read->RecordCount(), 5);
   read.reset();
+  // An edit of a table's row is refused the same way, saying so.
+  auto* table = static_cast<TLinkedADOTable*>(db->Root()->CreateItem(TLinkedADOTable::StaticClass()));
+  table->SetTableName(QStringLiteral("doc_victims"));
+  {
+    std::unique_ptr<TCustomADODataSet> rows = table->Open();
+    ASSERT_TRUE(rows) << table->StatusString().toStdString();
+    ASSERT_TRUE(rows->Locate(QStringLiteral("id"), 3));
+    rows->Edit();
+    rows->FieldByName(QStringLiteral("id")).SetAsInteger(33);
+    try {
+      rows->Post();
+      ADD_FAILURE() << "the edit was written";
+    } catch (const Exception& e) {
+      EXPECT_TRUE(e.Message().contains(QStringLiteral("Разрешить запись"))) << e.Message().toStdString();
+    }
+    rows->Cancel();
+  }
+  EXPECT_EQ(ReadOne("SELECT count(*) FROM doc_victims WHERE id = 33").toInt(), 0);
   // The user's word for this document.
   TRootProperties rows;
   db->GetProperties(rows);

@@ -221,11 +221,6 @@ class TLinkedDatabase : public TObject {
 
   // --- The engine contract
   virtual void AdjustErrorMessage(QString& Msg) { (void)Msg; }
-  // The same for a dataset's failure to open, E the failure.
-  virtual void AdjustDatasetErrorMessage(const Exception& E, QString& Msg) {
-    (void)E;
-    (void)Msg;
-  }
   virtual void LoadFromOldStream(QIODevice& Stream);
   int32_t GetImageIndex() const { return ClassRec().ImageIndex; }
   QString GetTypeName(bool Full) const { return ClassRec().GetTypeName(Full); }

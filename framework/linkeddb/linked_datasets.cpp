@@ -151,7 +151,6 @@ std::unique_ptr<TCustomADODataSet> TLinkedDatasetBase::Open(bool ApplyBrowserIte
   } catch (const Exception& e) {
     FStatus = ldsDatasetError;
     FErrorText = e.Message();
-    db->AdjustDatasetErrorMessage(e, FErrorText);
     return nullptr;
   }
 }
@@ -194,7 +193,6 @@ void TLinkedDatasetBase::OpenDatasets() {
     } catch (const Exception& e) {
       FStatus = ldsDatasetError;
       FErrorText = e.Message();
-      if (LinkedDatabase()) LinkedDatabase()->AdjustDatasetErrorMessage(e, FErrorText);
     }
   }
 }

@@ -473,7 +473,10 @@ int TADOConnection::PreparedStatementCount() const { return int(FPrepared->Items
 
 EADOException TADOConnection::StatementError(const QSqlError& Error) {
   if (SchemaChangedError(Error)) DropPreparedStatements();
-  const TADOError e = MakeError(Error, kADOErrorInCommand);
+  TADOError e = MakeError(Error, kADOErrorInCommand);
+  // 25006: a write the read-only transaction refused.
+  if (FMode == cmRead && e.SQLState == QLatin1String("25006") && !FWriteRefusal.isEmpty())
+    e.Description = FWriteRefusal + QStringLiteral(" (") + e.Description + QLatin1Char(')');
   if (FConnected && SessionLost(Error, e)) {
     // Connected() says so from now on; the Qt session goes at the next open
     // (the failed query may still hold it).

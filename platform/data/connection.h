@@ -113,6 +113,9 @@ class TADOConnection {
   // procedure cannot commit its way out. Takes effect at the next open.
   TConnectMode Mode() const { return FMode; }
   void SetMode(TConnectMode Value) { FMode = Value; }
+  // The user's words a write refused on a cmRead session carries before the
+  // server's own: why the session only reads and who may allow more.
+  void SetWriteRefusal(const QString& Text) { FWriteRefusal = Text; }
   TCursorLocation CursorLocation() const { return FCursorLocation; }
   void SetCursorLocation(TCursorLocation Value) { FCursorLocation = Value; }
   TConnectOption ConnectOptions() const { return FConnectOptions; }
@@ -326,6 +329,7 @@ class TADOConnection {
   bool FTlsUsed = false;      // a session of this connection was encrypted
   bool FFellToClearText = false;
   std::atomic<bool> FOpenCancelled{false};
+  QString FWriteRefusal;
 };
 
 
