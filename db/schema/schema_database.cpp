@@ -56,7 +56,7 @@ class TServerSession {
       const QString error = db.lastError().text();
       db = QSqlDatabase();
       QSqlDatabase::removeDatabase(FName);
-      throw Exception(QStringLiteral("Не удалось подключиться к базе данных %1 сервера %2:%3: %4")
+      throw ESchemaServerUnreachable(QStringLiteral("Не удалось подключиться к базе данных %1 сервера %2:%3: %4")
                           .arg(database, server.Host, QString::number(server.Port), error));
     }
   }

@@ -113,6 +113,9 @@ int main(int argc, char** argv) {
       out << "tavex-create-database: " << name << " created\n";
     else
       out << "tavex-create-database: " << name << " exists\n";
+  } catch (const tavex::ESchemaServerUnreachable& e) {
+    err << "tavex-create-database: " << e.Message() << "\n";
+    return 1;
   } catch (const tavex::Exception& e) {
     err << "tavex-create-database: " << e.Message() << "\n";
     // A transaction another role prepared may be why: named with the way
