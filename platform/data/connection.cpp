@@ -551,7 +551,7 @@ class TOpenWatchdog {
         FSeen = conn;
         FSeenAt = now;
       }
-      // Again at each step: a host list logs in to the next host on a new socket.
+      // Again at each step till the open ends.
       if (FFired && conn && now - FSeenAt >= std::chrono::milliseconds(50)) {
         const int socket = PQsocket(conn);
         if (socket >= 0) ::shutdown(socket, SHUT_RDWR);
@@ -844,7 +844,7 @@ TADOConnection::TOwnReadOnlyTransaction::TOwnReadOnlyTransaction(TADOConnection&
 
 TADOConnection::TOwnReadOnlyTransaction::~TOwnReadOnlyTransaction() {
   // A statement that ended the transaction itself (COMMIT, ROLLBACK) leaves
-  // none to roll back: the server only warns.
+  // none to roll back; it wrote nothing, being read-only.
   if (!FBegun || !FConnection.FConnected) return;
   auto* conn = static_cast<PGconn*>(FConn);
   if (PQtransactionStatus(conn) == PQTRANS_IDLE) return;
