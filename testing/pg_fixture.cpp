@@ -14,6 +14,8 @@
 #include <QTcpServer>
 
 #include <fcntl.h>
+#include <pwd.h>
+#include <QThread>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -348,6 +350,58 @@ void RestartPostgres(const QString& Options, const QString& HbaLines) {
     db.close();
     if (!db.open())
       throw std::runtime_error("cannot reopen " + name.toStdString() + ": " + db.lastError().text().toStdString());
+  }
+}
+
+QString AccountName() {
+  const passwd* pw = getpwuid(geteuid());
+  return pw ? QString::fromLocal8Bit(pw->pw_name) : qEnvironmentVariable("USER");
+}
+
+namespace {
+
+QString PeerMapFile() { return Postgres().Folder + QStringLiteral("/data/pg_ident.conf"); }
+
+void WritePeerMap(const QByteArray& Text) {
+  QFile f(PeerMapFile());
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(Text) != Text.size())
+    throw std::runtime_error("test cluster: cannot write its peer map");
+  f.close();
+  AdminExec(QStringLiteral("SELECT pg_catalog.pg_reload_conf()"));
+}
+
+}  // namespace
+
+TPeerRole::TPeerRole(const QString& Role) {
+  QFile f(PeerMapFile());
+  if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("test cluster: cannot read its peer map");
+  FKept = f.readAll();
+  f.close();
+  WritePeerMap(FKept + QStringLiteral("owner %1 %2\n").arg(AccountName(), Role).toUtf8());
+  // The server reads the map again a moment after it is told to.
+  const PgServer& pg = Postgres();
+  const QString name = QStringLiteral("tavex_peer_probe");
+  bool admitted = false;
+  for (int attempt = 0; attempt < 100 && !admitted; ++attempt) {
+    {
+      QSqlDatabase probe = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+      probe.setHostName(pg.SocketDir);
+      probe.setPort(pg.Port);
+      probe.setUserName(Role);
+      probe.setDatabaseName(QStringLiteral("postgres"));
+      admitted = probe.open();
+      probe.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (!admitted) QThread::msleep(50);
+  }
+  if (!admitted) throw std::runtime_error("test cluster: the peer map's new line was not taken");
+}
+
+TPeerRole::~TPeerRole() {
+  try {
+    WritePeerMap(FKept);
+  } catch (...) {
   }
 }
 

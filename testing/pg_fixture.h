@@ -72,6 +72,24 @@ void RestartPostgres();
 // over the loopback); RestartPostgres() afterwards starts it as it was.
 void RestartPostgres(const QString& Options, const QString& HbaLines);
 
+// While it lives, this process's account also reaches Role by peer (a line
+// of the cluster's peer map, which the server reads again): a login of the
+// account's own name that an administrator made, say. Role must exist and
+// may log in; the constructor waits until the server admits it.
+class TPeerRole {
+ public:
+  explicit TPeerRole(const QString& Role);
+  ~TPeerRole();
+  TPeerRole(const TPeerRole&) = delete;
+  TPeerRole& operator=(const TPeerRole&) = delete;
+
+ private:
+  QByteArray FKept;  // the map as it was
+};
+
+// The name of this process's account, which libpq logs in as when no user is named.
+QString AccountName();
+
 // Closes every connection and removes the cluster; called by the test main.
 void ShutdownPostgres();
 

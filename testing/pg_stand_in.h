@@ -2,7 +2,8 @@
 // A server that stands in for a PostgreSQL server on the loopback (127.0.0.1
 // only), as one put between a client and its server would: it declines TLS
 // ("N" to the client's SSLRequest), asks for the password in clear, and
-// counts what it was sent. Enough of the protocol for a client's first
+// counts what it was sent; or logs the client in and then answers nothing
+// (TAnswer::SilentAfterLogin). Enough of the protocol for a client's first
 // messages, nothing more. (Header only; tests.)
 //
 //   testing::TPgStandIn standIn;
@@ -28,7 +29,12 @@ namespace tavex::testing {
 
 class TPgStandIn {
  public:
-  TPgStandIn() {
+  // What the stand-in does once the client has sent its startup message.
+  enum class TAnswer {
+    AskPassword,       // asks for the password in clear, then refuses the login
+    SilentAfterLogin,  // logs the client in (AuthenticationOk ... ReadyForQuery), then answers nothing
+  };
+  explicit TPgStandIn(TAnswer Answer = TAnswer::AskPassword) : FAnswer(Answer) {
     FListen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -53,6 +59,8 @@ class TPgStandIn {
   int TlsRequests() const { return FTlsRequests; }
   int Startups() const { return FStartups; }
   int PasswordsReceived() const { return FPasswords; }
+  // The messages a logged-in client sent (SilentAfterLogin).
+  int StatementsReceived() const { return FStatements; }
   // The last password message's text.
   QByteArray LastPassword() const {
     std::lock_guard<std::mutex> lock(FMutex);
@@ -104,6 +112,7 @@ class TPgStandIn {
       ++FStartups;
       break;
     }
+    if (FAnswer == TAnswer::SilentAfterLogin) return Silent(Fd);
     // AuthenticationCleartextPassword: what a stand-in would ask.
     const char ask[] = {'R', 0, 0, 0, 8, 0, 0, 0, 3};
     if (::send(Fd, ask, sizeof ask, MSG_NOSIGNAL) != static_cast<ssize_t>(sizeof ask)) return;
@@ -125,6 +134,34 @@ class TPgStandIn {
     reply.append(reinterpret_cast<const char*>(&size), 4).append(error, sizeof error - 1);
     ::send(Fd, reply.constData(), reply.size(), MSG_NOSIGNAL);
   }
+  static void Message(QByteArray& Into, char Type, const QByteArray& Body) {
+    const uint32_t size = htonl(static_cast<uint32_t>(4 + Body.size()));
+    Into.append(Type).append(reinterpret_cast<const char*>(&size), 4).append(Body);
+  }
+  // A login as a server gives it, then nothing: what the client sends is
+  // read and counted until it goes.
+  void Silent(int Fd) {
+    QByteArray reply;
+    Message(reply, 'R', QByteArray(4, '\0'));  // AuthenticationOk
+    static const char* const kParameters[][2] = {{"server_version", "15.0"},
+                                                 {"client_encoding", "UTF8"},
+                                                 {"standard_conforming_strings", "on"},
+                                                 {"is_superuser", "off"},
+                                                 {"integer_datetimes", "on"}};
+    for (const auto& parameter : kParameters)
+      Message(reply, 'S', QByteArray(parameter[0]).append('\0').append(parameter[1]).append('\0'));
+    Message(reply, 'K', QByteArray(8, '\1'));  // BackendKeyData
+    Message(reply, 'Z', QByteArray("I"));       // ReadyForQuery
+    if (::send(Fd, reply.constData(), reply.size(), MSG_NOSIGNAL) != reply.size()) return;
+    char buffer[4096];
+    while (!FStop) {
+      pollfd p{Fd, POLLIN, 0};
+      if (::poll(&p, 1, 50) <= 0) continue;
+      const ssize_t n = ::recv(Fd, buffer, sizeof buffer, 0);
+      if (n <= 0) return;
+      ++FStatements;
+    }
+  }
   void Work() {
     while (!FStop) {
       pollfd p{FListen, POLLIN, 0};
@@ -136,10 +173,11 @@ class TPgStandIn {
     }
   }
 
+  const TAnswer FAnswer;
   int FListen = -1;
   int FPort = 0;
   std::atomic<bool> FStop{false};
-  std::atomic<int> FConnections{0}, FTlsRequests{0}, FStartups{0}, FPasswords{0};
+  std::atomic<int> FConnections{0}, FTlsRequests{0}, FStartups{0}, FPasswords{0}, FStatements{0};
   mutable std::mutex FMutex;
   QByteArray FLastPassword;
   std::thread FThread;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -22,6 +23,7 @@
 #include "db/transactions/nested_transaction_manager.h"
 #include "db/transactions/transaction_level.h"
 #include "platform/ui/scripted_answers.h"
+#include "testing/pg_stand_in.h"
 
 namespace tavex {
 namespace {
@@ -221,6 +223,28 @@ TEST_F(WorkModuleTest, InteractiveFailureOffersRetryAndSetUp) {
   asked = 0;
   EXPECT_FALSE(TryConnectDatabase());
   EXPECT_EQ(asked, 0);
+}
+
+// A server that logs the program in and then answers nothing (Qt's driver
+// and the session checks would wait on it for good): the program's own
+// connection ends within its timeout, failing with the server's name.
+TEST_F(WorkModuleTest, AServerSilentAfterTheLoginEndsTheConnectWithinItsTimeout) {
+  testing::TPgStandIn silent(testing::TPgStandIn::TAnswer::SilentAfterLogin);
+  SetInteractiveMode(false);
+  const QString server = QStringLiteral("127.0.0.1:%1").arg(silent.Port());
+  Module.ADOConnection()->SetConnectionString(
+      QStringLiteral("Provider=PostgreSQL.1;Data Source=%1;Location=tavex;User ID=tavex_owner;SSL Mode=disable")
+          .arg(server));
+  Module.ADOConnection()->SetConnectionTimeout(2);
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_FALSE(TryConnectDatabase());
+  EXPECT_LT(clock.elapsed(), 3500);
+  EXPECT_GE(silent.Startups(), 1);
+  EXPECT_FALSE(Module.ADOConnection()->Connected());
+  ASSERT_FALSE(Module.ADOConnection()->Errors().isEmpty());
+  EXPECT_TRUE(Module.ADOConnection()->Errors().front().Description.contains(server))
+      << Module.ADOConnection()->Errors().front().Description.toStdString();
 }
 
 // A database without the settings table.

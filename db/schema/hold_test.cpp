@@ -519,6 +519,10 @@ TEST(DatabaseHoldTest, AfterTheToolTheReportRoleReachesNoOtherSessionFromAnyData
     ASSERT_TRUE(report.Open()) << report.Error().toStdString();
     const QStringList ran = ReportRoleReaches(report, pid);
     EXPECT_TRUE(ran.isEmpty()) << ran.join('\n').toStdString();
+    // The server's own database holds no table of the report's, temporary ones neither.
+    if (database == "postgres")
+      EXPECT_TRUE(report.Try("CREATE TEMPORARY TABLE tavex_probe (x integer)").contains("[42501]"))
+          << report.Try("CREATE TEMPORARY TABLE tavex_probe (x integer)").toStdString();
   }
   EXPECT_EQ(other.Value("SELECT 1"), "1");
   EXPECT_EQ(AdminValue("SELECT count(*) FROM pg_largeobject_metadata"), "0");

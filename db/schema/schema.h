@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "db/types/type_library.h"
+#include "platform/system/exception.h"
 
 class QSqlDatabase;
 class QSqlError;
@@ -175,6 +176,13 @@ extern const QString kReportRoleName;  // "tavex_report"
 void GrantReportRole(QSqlDatabase& Db);
 
 // Where a PostgreSQL server listens and who connects to it.
+// A login to the tool's server that failed (refused, or past its connect
+// timeout): nothing else is asked of that server then.
+class ESchemaServerUnreachable : public Exception {
+ public:
+  using Exception::Exception;
+};
+
 struct TSchemaServer {
   QString Host;  // a host name or a socket folder
   int Port = 5432;
@@ -185,6 +193,8 @@ struct TSchemaServer {
   // How long a statement of the tool's sessions waits for a lock another
   // session holds before it gives up, naming who holds it (lock_timeout).
   int LockTimeoutMs = kSchemaLockTimeoutMs;
+  // How long a login to the server may take (libpq's connect_timeout; 0: no bound).
+  int ConnectTimeoutSeconds = 15;
 };
 
 // Creates database Name on the server from the schema (a copy of

@@ -48,14 +48,16 @@ class TServerSession {
     db.setDatabaseName(database);
     // No statement waits for ever on a lock another session holds.
     const QString lockTimeout = QStringLiteral(" -clock_timeout=%1").arg(std::max(server.LockTimeoutMs, 1));
-    db.setConnectOptions(role == Administrator
+    const QString connectTimeout = QStringLiteral("connect_timeout=%1;").arg(std::max(server.ConnectTimeoutSeconds, 0));
+    db.setConnectOptions(connectTimeout + (role == Administrator
                              ? QStringLiteral("options='-csearch_path= -cclient_min_messages=warning%1'").arg(lockTimeout)
-                             : QStringLiteral("options='-cclient_min_messages=warning%1'").arg(lockTimeout));
+                             : QStringLiteral("options='-cclient_min_messages=warning%1'").arg(lockTimeout)));
     if (!db.open()) {
       const QString error = db.lastError().text();
       db = QSqlDatabase();
       QSqlDatabase::removeDatabase(FName);
-      throw Exception(QStringLiteral("Не удалось подключиться к базе данных %1: %2").arg(database, error));
+      throw ESchemaServerUnreachable(QStringLiteral("Не удалось подключиться к базе данных %1 сервера %2:%3: %4")
+                          .arg(database, server.Host, QString::number(server.Port), error));
     }
   }
   ~TServerSession() {
@@ -543,8 +545,10 @@ QStringList WithdrawServerRights(const TSchemaServer& Server) {
   }
   // template1 is copied into every database made without a template named;
   // its rights are left as the server's, for what others make from it, and
-  // no login but an administrator enters it.
+  // no login but an administrator enters it. In postgres, which every login
+  // enters, a temporary table is bounded only by the server's disk.
   Run(adminDb, QStringLiteral("REVOKE CONNECT, TEMPORARY ON DATABASE template1 FROM PUBLIC"));
+  Run(adminDb, QStringLiteral("REVOKE TEMPORARY ON DATABASE postgres FROM PUBLIC"));
   const TWithdrawnRights rights = WithdrawnRights();
   QSqlQuery databases(adminDb);
   if (!databases.exec(QStringLiteral(

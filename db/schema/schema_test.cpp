@@ -17,6 +17,10 @@
 #include <thread>
 
 #include <signal.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "db/schema/roles.h"
 #include "platform/system/exception.h"
@@ -221,6 +225,35 @@ TEST(SchemaTest, TheToolCreatesADatabaseOnce) {
   EXPECT_TRUE(output.contains("exists")) << output.toStdString();
   std::tie(code, output) = tool(where + QStringList{"tavex_tool_probe", pg.Admin});
   EXPECT_EQ(code, 1) << output.toStdString();
+}
+
+// A server that takes the link and never answers the login: the tool gives
+// up after its connect timeout, naming the server; a timeout that is no
+// number is refused before anything is sent.
+TEST(SchemaTest, TheToolsLoginEndsAtItsConnectTimeout) {
+  const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(listener, 8), 0);  // never accepted
+  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size), 0);
+  const QString port = QString::number(ntohs(address.sin_port));
+  QProcess p;
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  QElapsedTimer clock;
+  clock.start();
+  p.start(TAVEX_CREATE_DATABASE_TOOL, {"--connect-timeout=2", "127.0.0.1", port, "tavex_silent"});
+  ASSERT_TRUE(p.waitForFinished(20000));
+  EXPECT_LT(clock.elapsed(), 4500);
+  const QString output = QString::fromUtf8(p.readAll());
+  EXPECT_EQ(p.exitCode(), 1) << output.toStdString();
+  EXPECT_TRUE(output.contains("127.0.0.1:" + port)) << output.toStdString();
+  p.start(TAVEX_CREATE_DATABASE_TOOL, {"--connect-timeout=soon", "127.0.0.1", port, "tavex_silent"});
+  ASSERT_TRUE(p.waitForFinished(20000));
+  EXPECT_EQ(p.exitCode(), 2);
+  ::close(listener);
 }
 
 // A bad name is refused before any connection: the server given does not

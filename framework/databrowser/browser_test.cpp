@@ -232,6 +232,7 @@ class ManyToManyTest : public ::testing::Test {
     RegisterLinkedDatabaseEngines();
     Db = static_cast<TLinkedADODatabase*>(Doc.CreateDatabase(TLinkedADODatabase::StaticClass()));
     Db->SetLoginPrompt(false);
+    Db->SetWritesAllowed(true);  // the user lets the document write its links
     Db->SetConnectionString(testing::AdoConnectionString());
     Parts = Table("mtm_parts");
     Links = Table("mtm_links");

@@ -132,6 +132,7 @@ class VirtualFields : public ::testing::Test {
     FDoc = FList.AddNew();
     FDb = static_cast<TLinkedADODatabase*>(FDoc->CreateDatabase(TLinkedADODatabase::StaticClass()));
     FDb->SetLoginPrompt(false);
+    FDb->SetWritesAllowed(true);  // the user lets the document write its rows
     FDb->SetConnectionString(tavex::testing::AdoConnectionString());
     FCities = static_cast<TLinkedADOTable*>(FDb->Root()->CreateItem(TLinkedADOTable::StaticClass()));
     FCities->SetTableName(QStringLiteral("vf_cities"));

@@ -25,7 +25,7 @@ namespace tavex {
 namespace {
 
 enum {
-  apidADOGroup, apidADOConnectionString, apidADOParamGroup, apidADOSegment,
+  apidADOGroup, apidADOConnectionString, apidADOWrites, apidADOParamGroup, apidADOSegment,
   apidRDSGroup, apidRDSComputer, apidRDSServer, apidRDSTimeout,
   apidCacheSize, apidClientCursor, apidLockType, apidMaxRecords,
   apidCommandGroup, apidCommandText, apidCommandType, apidCommandTimeout,
@@ -103,6 +103,12 @@ class TADOLinkedConnection : public TCustomConnection {
  public:
   explicit TADOLinkedConnection(TLinkedADODatabase& AOwner) : FOwner(AOwner) {
     FConnection.SetLoginPrompt(true);
+    FConnection.SetMode(cmRead);
+    FConnection.SetWriteRefusal(QStringLiteral(
+        "Документ подключается к своей базе данных только для чтения, и инструкция, которая изменяет данные, не "
+        "выполнена. Документ указывает сервер и роль сам, а роль может иметь права программы на все её таблицы, "
+        "поэтому запись для документа разрешает только пользователь: свойство «Разрешить запись» базы данных "
+        "документа"));
     FConnection.OnWillConnect = [this](TADOConnection&, QString&, QString& UserID, QString& Password,
                                        TConnectOption&, TEventStatus&) {
       if (FHaveLogin) UserID = FLoginUser;
@@ -195,6 +201,14 @@ void TLinkedADODatabase::Login(QString& UserName, QString& Password) {
     throw EDatabaseError(QStringLiteral("Невозможно присоединиться к базе данных '%1'").arg(Name()));
 }
 
+void TLinkedADODatabase::SetWritesAllowed(bool Value) {
+  if (Value == FWritesAllowed) return;
+  CloseDatasets();
+  FWritesAllowed = Value;
+  FADOConnection->SetMode(Value ? cmUnknown : cmRead);
+  if (!ConnectionString().trimmed().isEmpty()) OpenDatasets();
+}
+
 void TLinkedADODatabase::EditConnectionString() {
   QString text = ConnectionString();
   QString password = FPassword;
@@ -268,6 +282,7 @@ void TLinkedADODatabase::GetProperties(TProperties& Properties) {
     if (ConnectionString() != before) text->SetText(DisplayConnectionString());
     ForceChanged = true;
   });
+  rows->AddBoolean(QStringLiteral("Разрешить запись"), FWritesAllowed, {AdoPropertyId(apidADOWrites)});
   const QList<TConnectionStringSegment> segments = ConnectionStringSegments(DisplayConnectionString());
   if (segments.isEmpty()) return;
   TProperties* params =
@@ -279,6 +294,8 @@ void TLinkedADODatabase::GetProperties(TProperties& Properties) {
 void TLinkedADODatabase::SetProperty(TProperty& Prop) {
   if (Prop.Id() == AdoPropertyId(apidADOConnectionString)) {
     SetConnectionString(Prop.AsString());
+  } else if (Prop.Id() == AdoPropertyId(apidADOWrites)) {
+    SetWritesAllowed(Prop.AsBoolean());
   } else if (Prop.Id() == AdoPropertyId(apidADOSegment)) {
     const QList<TConnectionStringSegment> segments = ConnectionStringSegments(DisplayConnectionString());
     const int index = Prop.Id2();

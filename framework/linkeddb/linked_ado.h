@@ -70,6 +70,14 @@ class TLinkedADODatabase : public TLinkedDatabase {
 
   int32_t ConnectAttempts() const { return FConnectAttempts; }
 
+  // A document names its database itself, and the login its session takes
+  // may be the program's own, which owns every table: the session only
+  // reads (TADOConnection's cmRead) unless the user allows writing for this
+  // document, here or by the "Разрешить запись" row. Never stored in the
+  // document; changing it reconnects.
+  bool WritesAllowed() const { return FWritesAllowed; }
+  void SetWritesAllowed(bool Value);
+
  private:
   friend class TADOLinkedConnection;
   void StoreConnectionString(const QString& Value);
@@ -78,6 +86,7 @@ class TLinkedADODatabase : public TLinkedDatabase {
   TADOConnection* FADOConnection;  // owned by the connection adapter
   QString FPassword;
   int32_t FConnectAttempts = 0;
+  bool FWritesAllowed = false;
 };
 
 // The remote data service's connection: its settings only.

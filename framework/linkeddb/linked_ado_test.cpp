@@ -8,16 +8,19 @@
 
 #include <QBuffer>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTabBar>
 #include <QTemporaryDir>
 
 #include "controls/properties/combo_kinds.h"
+#include "controls/properties/flag_kinds.h"
 #include "controls/properties/number_kinds.h"
 #include "controls/properties/properties.h"
 #include "controls/properties/property.h"
@@ -32,6 +35,7 @@
 #include "platform/ui/scripted_answers.h"
 #include "testing/firebird_fixture.h"
 #include "testing/pg_fixture.h"
+#include "testing/pg_stand_in.h"
 #include "testing/trap/trap.h"
 
 namespace tavex {
@@ -100,6 +104,7 @@ class LinkedADO : public ::testing::Test {
 TEST_F(LinkedADO, TableQueryAndProcedureOpenFilterAndEdit) {
   TDatabaseInterface doc;
   TLinkedADODatabase* db = NewDatabase(doc);
+  db->SetWritesAllowed(true);  // the user lets the document write its rows
   ASSERT_EQ(db->Status(), ldsConnected) << db->ErrorText().toStdString();
 
   auto* table = static_cast<TLinkedADOTable*>(db->Root()->CreateItem(TLinkedADOTable::StaticClass()));
@@ -892,6 +897,154 @@ TEST_F(LinkedADO, ADocumentsSessionTakesNoSuperusersRole) {
   }
   EXPECT_EQ(ReadOne(QStringLiteral("SELECT count(*) FROM pg_largeobject_metadata WHERE oid = 4242425")).toInt(), 0);
   EXPECT_FALSE(QFile::exists(ran));
+}
+
+// A role that makes roles (CREATEROLE) grants itself the server's programs
+// and keeps them: a document as such a role, reached by peer, and one that
+// names no user where the account's own name is such a role (libpq's
+// default login), are refused at the load, and their DO block (grant, then
+// run a program) reaches nothing.
+TEST_F(LinkedADO, ADocumentsSessionAsARoleMakerIsRefused) {
+  const tavex::testing::PgServer& pg = tavex::testing::Postgres();
+  const QString account = tavex::testing::AccountName();
+  QSqlQuery admin(tavex::testing::AdminDatabase());
+  struct TCase {
+    QString Role;
+    QString UserPart;  // what the document names
+  };
+  const QList<TCase> cases{{QStringLiteral("tavex_test_maker"), QStringLiteral(";User ID=tavex_test_maker")},
+                           {account, QString()}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.UserPart.isEmpty() ? "no user named" : "a role named");
+    ASSERT_TRUE(admin.exec(QStringLiteral("CREATE ROLE %1 LOGIN CREATEROLE").arg(c.Role)))
+        << admin.lastError().text().toStdString();
+    const auto drop = qScopeGuard([&] { QSqlQuery(tavex::testing::AdminDatabase()).exec("DROP ROLE " + c.Role); });
+    const tavex::testing::TPeerRole peer(c.Role);
+    const QString ran = pg.Folder + QStringLiteral("/from-role-maker.txt");
+    const QString connection = QStringLiteral("Provider=PostgreSQL.1;Data Source=%1:%2;Location=%3")
+                                   .arg(pg.SocketDir, QString::number(pg.Port), tavex::testing::SuiteDatabaseName()) +
+                               c.UserPart;
+    const QString file = FDir.filePath(QStringLiteral("maker.gdi"));
+    SaveQueriesDocument(file, connection,
+                        {QStringLiteral("DO $$BEGIN EXECUTE 'GRANT pg_execute_server_program TO ' || "
+                                        "quote_ident(session_user); EXECUTE 'COPY (SELECT 1) TO PROGRAM ''id > %1''';"
+                                        " END$$")
+                             .arg(ran)});
+    std::unique_ptr<TDatabaseInterface> doc = TDatabaseInterface::CreateFromFile(file);
+    auto* db = static_cast<TLinkedADODatabase*>(doc->Databases(0));
+    EXPECT_EQ(db->Status(), ldsError);
+    EXPECT_TRUE(db->ErrorText().contains(QStringLiteral("роль «%1» может создавать роли").arg(c.Role)))
+        << db->ErrorText().toStdString();
+    auto* query = static_cast<TLinkedADOQuery*>(db->FindDataset(QStringLiteral("Запрос 1")));
+    ASSERT_NE(query, nullptr);
+    EXPECT_FALSE(query->Open());
+    EXPECT_FALSE(QFile::exists(ran));
+    EXPECT_FALSE(ReadOne(QStringLiteral("SELECT pg_has_role('%1', 'pg_execute_server_program', 'MEMBER')").arg(c.Role))
+                     .toBool());
+  }
+}
+
+// A document naming the program's own cluster by its socket and the
+// program's own role, which owns every table: its session only reads. A
+// DELETE ... RETURNING deletes nothing and says why, and neither a query
+// that turns the session's read-only default off nor a DO block that then
+// commits its way out writes anything; reading works. Once the user allows
+// writing for this document, the same query deletes.
+TEST_F(LinkedADO, ADocumentsSessionOnlyReadsUntilTheUserAllowsWriting) {
+  Exec("DROP TABLE IF EXISTS doc_victims");
+  Exec("CREATE TABLE doc_victims (id integer PRIMARY KEY)");
+  Exec("INSERT INTO doc_victims SELECT generate_series(1, 5)");
+  const tavex::testing::PgServer& pg = tavex::testing::Postgres();
+  const QString connection = QStringLiteral("Provider=PostgreSQL.1;Data Source=%1:%2;Location=%3;User ID=tavex_owner")
+                                 .arg(pg.SocketDir, QString::number(pg.Port), tavex::testing::SuiteDatabaseName());
+  const QString file = FDir.filePath(QStringLiteral("deleting.gdi"));
+  const QStringList texts{
+      QStringLiteral("DELETE FROM doc_victims RETURNING *"),
+      QStringLiteral("SELECT pg_catalog.set_config('default_transaction_read_only', 'off', false)"),
+      QStringLiteral("DO $$BEGIN PERFORM pg_catalog.set_config('default_transaction_read_only', 'off', false); "
+                     "COMMIT; DELETE FROM doc_victims; END$$"),
+      QStringLiteral("WITH gone AS (DELETE FROM doc_victims RETURNING id) SELECT count(*) FROM gone"),
+      QStringLiteral("SELECT * FROM doc_victims")};
+  SaveQueriesDocument(file, connection, texts);
+  std::unique_ptr<TDatabaseInterface> doc = TDatabaseInterface::CreateFromFile(file);
+  auto* db = static_cast<TLinkedADODatabase*>(doc->Databases(0));
+  ASSERT_EQ(db->Status(), ldsConnected) << db->ErrorText().toStdString();
+  EXPECT_FALSE(db->WritesAllowed());
+  auto query = [&](int i) {
+    auto* q = static_cast<TLinkedADOQuery*>(db->FindDataset(QStringLiteral("Запрос %1").arg(i + 1)));
+    EXPECT_NE(q, nullptr);
+    return q;
+  };
+  EXPECT_FALSE(query(0)->Open());
+  EXPECT_TRUE(query(0)->StatusString().contains(QStringLiteral("только для чтения")) &&
+              query(0)->StatusString().contains(QStringLiteral("Разрешить запись")))
+      << query(0)->StatusString().toStdString();
+  for (int i = 1; i < 4; ++i) {
+    SCOPED_TRACE(texts[i].toStdString());
+    std::unique_ptr<TCustomADODataSet> rows = query(i)->Open();
+    EXPECT_EQ(ReadOne("SELECT count(*) FROM doc_victims").toInt(), 5);
+  }
+  std::unique_ptr<TCustomADODataSet> read = query(4)->Open();
+  ASSERT_TRUE(read) << query(4)->StatusString().toStdString();
+  EXPECT_EQ(read->RecordCount(), 5);
+  read.reset();
+  // An edit of a table's row is refused the same way, saying so.
+  auto* table = static_cast<TLinkedADOTable*>(db->Root()->CreateItem(TLinkedADOTable::StaticClass()));
+  table->SetTableName(QStringLiteral("doc_victims"));
+  {
+    std::unique_ptr<TCustomADODataSet> rows = table->Open();
+    ASSERT_TRUE(rows) << table->StatusString().toStdString();
+    ASSERT_TRUE(rows->Locate(QStringLiteral("id"), 3));
+    rows->Edit();
+    rows->FieldByName(QStringLiteral("id")).SetAsInteger(33);
+    try {
+      rows->Post();
+      ADD_FAILURE() << "the edit was written";
+    } catch (const Exception& e) {
+      EXPECT_TRUE(e.Message().contains(QStringLiteral("Разрешить запись"))) << e.Message().toStdString();
+    }
+    rows->Cancel();
+  }
+  EXPECT_EQ(ReadOne("SELECT count(*) FROM doc_victims WHERE id = 33").toInt(), 0);
+  // The user's word for this document.
+  TRootProperties rows;
+  db->GetProperties(rows);
+  TProperty* allow = FindRow(rows, QStringLiteral("Разрешить запись"));
+  ASSERT_NE(allow, nullptr);
+  static_cast<TPropertyBoolean*>(allow)->SetValue(true);
+  db->SetProperty(*allow);
+  EXPECT_TRUE(db->WritesAllowed());
+  std::unique_ptr<TCustomADODataSet> deleted = query(0)->Open();
+  ASSERT_TRUE(deleted) << query(0)->StatusString().toStdString();
+  EXPECT_EQ(deleted->RecordCount(), 5);
+  EXPECT_EQ(ReadOne("SELECT count(*) FROM doc_victims").toInt(), 0);
+  // The word is not kept in the document.
+  deleted.reset();
+  doc->SaveAsToFile(file);
+  std::unique_ptr<TDatabaseInterface> again = TDatabaseInterface::CreateFromFile(file);
+  EXPECT_FALSE(static_cast<TLinkedADODatabase*>(again->Databases(0))->WritesAllowed());
+}
+
+// A document whose database logs the user in and then answers nothing: its
+// load ends within the connection's timeout (the document's own, shorter,
+// here), the database in error naming the server.
+TEST_F(LinkedADO, ADocumentsServerSilentAfterTheLoginEndsTheLoadWithinItsTimeout) {
+  tavex::testing::TPgStandIn silent(tavex::testing::TPgStandIn::TAnswer::SilentAfterLogin);
+  const QString server = QStringLiteral("127.0.0.1:%1").arg(silent.Port());
+  const QString file = FDir.filePath(QStringLiteral("silent.gdi"));
+  SaveQueriesDocument(file,
+                      QStringLiteral("Provider=PostgreSQL.1;Data Source=%1;Location=tavex;User ID=tavex_owner;"
+                                     "SSL Mode=disable;Connect Timeout=2")
+                          .arg(server),
+                      {QStringLiteral("SELECT 1")});
+  QElapsedTimer clock;
+  clock.start();
+  std::unique_ptr<TDatabaseInterface> doc = TDatabaseInterface::CreateFromFile(file);
+  EXPECT_LT(clock.elapsed(), 3500);
+  auto* db = static_cast<TLinkedADODatabase*>(doc->Databases(0));
+  EXPECT_GE(silent.Startups(), 1);
+  EXPECT_EQ(db->Status(), ldsError);
+  EXPECT_TRUE(db->ErrorText().contains(server)) << db->ErrorText().toStdString();
 }
 
 // A document whose linked database is a Firebird file beside it, as the

@@ -82,6 +82,7 @@ struct TUser {
   explicit TUser(const QString& Table, const QString& Name = QStringLiteral("Опоры")) {
     Db = static_cast<TLinkedADODatabase*>(Doc.CreateDatabase(TLinkedADODatabase::StaticClass()));
     Db->SetLoginPrompt(false);
+    Db->SetWritesAllowed(true);  // the user lets the document write its rows
     Db->SetConnectionString(testing::AdoConnectionString());
     Composition = std::make_unique<TVectorComposition>();
     Layer = NewLayer<TKeyLayer>(Composition->ActivePage(), Composition->ActivePage()->Layers());

@@ -18,6 +18,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <memory>
 #include <unordered_map>
 
@@ -27,6 +31,7 @@
 #include "platform/data/dataset.h"
 #include "platform/data/odbc_catalog.h"
 #include "platform/data/pg_rows.h"
+#include "platform/data/session_checks.h"
 #include "platform/registry/registry.h"
 
 namespace tavex {
@@ -235,7 +240,12 @@ TDriverSettings DriverSettingsFor(const QString& ConnectionString, const QString
       s.HostName = dataSource;
     }
     s.DatabaseName = database;
-    s.ConnectOptions = QStringLiteral("connect_timeout=") + timeout;
+    // libpq's connect_timeout bounds each host of a list in turn: each is
+    // given its share of the bound (libpq's least is 2 s), so the list as a
+    // whole keeps to it.
+    const int hosts = int(s.HostName.count(QLatin1Char(','))) + 1;
+    s.ConnectOptions = QStringLiteral("connect_timeout=") +
+                       (ConnectionTimeout > 0 ? QString::number(std::max(2, ConnectionTimeout / hosts)) : timeout);
     if (ReadOnly) s.ConnectOptions += QStringLiteral(";options=-cdefault_transaction_read_only=on");
     // TLS as the settings ask: libpq's own default (prefer) where they say nothing.
     const QString sslMode = ADOConnectionStringValue(ConnectionString, QStringLiteral("SSL Mode")).trimmed().toLower();
@@ -463,7 +473,10 @@ int TADOConnection::PreparedStatementCount() const { return int(FPrepared->Items
 
 EADOException TADOConnection::StatementError(const QSqlError& Error) {
   if (SchemaChangedError(Error)) DropPreparedStatements();
-  const TADOError e = MakeError(Error, kADOErrorInCommand);
+  TADOError e = MakeError(Error, kADOErrorInCommand);
+  // 25006: a write the read-only transaction refused.
+  if (FMode == cmRead && e.SQLState == QLatin1String("25006") && !FWriteRefusal.isEmpty())
+    e.Description = FWriteRefusal + QStringLiteral(" (") + e.Description + QLatin1Char(')');
   if (FConnected && SessionLost(Error, e)) {
     // Connected() says so from now on; the Qt session goes at the next open
     // (the failed query may still hold it).
@@ -494,68 +507,82 @@ void TADOConnection::DropSession() {
 
 namespace {
 
-QString SuperuserRefusal(const QString& Role) {
-  return QStringLiteral("Подключение к базе данных отклонено: роль «%1» - суперпользователь сервера. "
-                        "Суперпользователь может читать и записывать файлы сервера и запускать на нём программы, "
-                        "поэтому ни программа, ни открытый в ней документ не работают от его имени. Укажите в "
-                        "настройках подключения роль, которая не является суперпользователем.")
-      .arg(Role);
-}
+// Qt's PostgreSQL driver runs statements of its own inside open() (the
+// server's version, the encoding, the date style) and the session checks
+// follow, while libpq's connect_timeout ends with the login: a server that
+// logs the user in and then answers nothing would hold the open for good.
+// The watchdog bounds them all from the start of the open: past the bound,
+// or once the open is cancelled, it shuts down the socket of the driver's
+// libpq connection, so libpq's wait ends and every statement after fails at
+// once. It only reads the driver's handle (set once, when the login ends)
+// and the socket's number, and is stopped before the session is closed;
+// the session stays with the thread that opens it.
+class TOpenWatchdog {
+ public:
+  TOpenWatchdog(const QSqlDriver* Driver, int Seconds, const std::atomic<bool>& Cancelled)
+      : FDriver(Driver), FCancelled(Cancelled),
+        FDeadline(std::chrono::steady_clock::now() + std::chrono::seconds(Seconds > 0 ? Seconds : 0)),
+        FBounded(Seconds > 0), FThread([this] { Work(); }) {}
+  ~TOpenWatchdog() { Stop(); }
+  TOpenWatchdog(const TOpenWatchdog&) = delete;
+  TOpenWatchdog& operator=(const TOpenWatchdog&) = delete;
 
-// A role that is no superuser itself but a member of one, or of a role with
-// the server's files or programs, becomes it by one statement (SET ROLE).
-QString TakenRoleRefusal(const QString& Role, const QString& Taken) {
-  return QStringLiteral("Подключение к базе данных отклонено: роль «%1» входит в роль «%2» и одной командой может "
-                        "стать ею, а роль «%2» - суперпользователь сервера или может читать и записывать файлы "
-                        "сервера и запускать на нём программы. Ни программа, ни открытый в ней документ не работают "
-                        "с такими правами: укажите в настройках подключения роль, которая не входит в такие роли.")
-      .arg(Role, Taken);
-}
-
-// The refusal of the session just opened (empty when there is none), the
-// session then closed, when its role is a superuser or a member of a role
-// that is one or that has the server's files or programs: a superuser reads
-// and writes the server's files and runs programs there, which neither the
-// program nor a document it opens ever needs, and a member takes that role
-// by one statement of its own. Superuser from the setting the server
-// reports at the start of each session; the rest asked.
-QString SuperuserRefusalOf(const QString& QtName) {
-  QSqlDatabase db = QSqlDatabase::database(QtName, false);
-  PGconn* conn = PostgreSQLHandle(db);
-  const char* reported = conn ? PQparameterStatus(conn, "is_superuser") : nullptr;
-  bool superuser = reported && qstrcmp(reported, "on") == 0;
-  QString role = conn && PQuser(conn) ? QString::fromUtf8(PQuser(conn)) : db.userName();
-  QString taken;
-  if (!superuser) {
-    QSqlQuery q(db);
-    const QString check = QStringLiteral(
-        "SELECT pg_catalog.current_setting('is_superuser'), SESSION_USER::pg_catalog.text, "
-        "(SELECT r.rolname::pg_catalog.text FROM pg_catalog.pg_roles r WHERE (r.rolsuper OR r.rolname "
-        "OPERATOR(pg_catalog.=) ANY ('{pg_execute_server_program,pg_read_server_files,pg_write_server_files}'"
-        "::pg_catalog.name[])) AND pg_catalog.pg_has_role(SESSION_USER, r.oid, 'MEMBER') "
-        "ORDER BY NOT r.rolsuper, r.rolname LIMIT 1)");
-    bool read = q.exec(check) && q.next();
-    // A statement limit the role gave itself (too short for any query) is
-    // lifted for the check alone and given back after it; the session's own
-    // limits are set by its owner once it is open.
-    if (!read && q.lastError().nativeErrorCode() == QLatin1String("57014")) {
-      QSqlQuery limit(db);
-      if (limit.exec(QStringLiteral("SET statement_timeout = 0"))) {
-        read = q.exec(check) && q.next();
-        limit.exec(QStringLiteral("RESET statement_timeout"));
-      }
+  void Stop() {
+    {
+      std::lock_guard<std::mutex> lock(FMutex);
+      FDone = true;
     }
-    // Unknown is refused too: the session may be nothing else's.
-    superuser = !read || q.value(0).toString() != QLatin1String("off");
-    if (read) {
-      role = q.value(1).toString();
-      taken = q.value(2).toString();
+    FWake.notify_all();
+    if (FThread.joinable()) FThread.join();
+  }
+  bool Fired() const { return FFired; }
+
+ private:
+  void Work() {
+    std::unique_lock<std::mutex> lock(FMutex);
+    while (!FDone) {
+      const auto now = std::chrono::steady_clock::now();
+      if (!FFired && (FCancelled || (FBounded && now >= FDeadline))) FFired = true;
+      // The driver's connection, once the login has ended; the driver
+      // frees one whose login failed at once and forgets it, so only one
+      // seen for a while is a live session's.
+      PGconn* conn = Handle();
+      if (conn != FSeen) {
+        FSeen = conn;
+        FSeenAt = now;
+      }
+      // Again at each step till the open ends.
+      if (FFired && conn && now - FSeenAt >= std::chrono::milliseconds(50)) {
+        const int socket = PQsocket(conn);
+        if (socket >= 0) ::shutdown(socket, SHUT_RDWR);
+      }
+      FWake.wait_for(lock, std::chrono::milliseconds(20));
     }
   }
-  if (!superuser && taken.isEmpty()) return QString();
-  db.close();
-  if (role.isEmpty()) role = QStringLiteral("?");
-  return superuser ? SuperuserRefusal(role) : TakenRoleRefusal(role, taken);
+  PGconn* Handle() const {
+    const QVariant handle = FDriver->handle();
+    if (!handle.isValid() || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+      return nullptr;
+    return *static_cast<PGconn* const*>(handle.constData());
+  }
+
+  const QSqlDriver* const FDriver;
+  const std::atomic<bool>& FCancelled;
+  const std::chrono::steady_clock::time_point FDeadline;
+  const bool FBounded;
+  std::mutex FMutex;
+  std::condition_variable FWake;
+  bool FDone = false;
+  std::atomic<bool> FFired{false};
+  PGconn* FSeen = nullptr;  // the handle last read, and since when
+  std::chrono::steady_clock::time_point FSeenAt;
+  std::thread FThread;  // last: it starts once the rest is set
+};
+
+// The server a PostgreSQL session's settings name, as the user reads it.
+QString ServerText(const TDriverSettings& s) {
+  const QString host = s.HostName.isEmpty() ? QStringLiteral("(сокет по умолчанию)") : s.HostName;
+  return s.Port > 0 ? host + QLatin1Char(':') + QString::number(s.Port) : host;
 }
 
 }  // namespace
@@ -579,7 +606,12 @@ void TADOConnection::Open() {
     failed = true;
   } else {
     try {
-      const TDriverSettings s = DriverSettingsFor(connectionString, user, password, FConnectionTimeout, FMode == cmRead,
+      // A string may ask for a shorter bound than the connection's, never a longer one.
+      int timeout = FConnectionTimeout;
+      bool numeric = false;
+      const int asked = ADOConnectionStringValue(connectionString, QStringLiteral("Connect Timeout")).toInt(&numeric);
+      if (numeric && asked > 0 && (timeout <= 0 || asked < timeout)) timeout = asked;
+      const TDriverSettings s = DriverSettingsFor(connectionString, user, password, timeout, FMode == cmRead,
                                                     FUsersOwnFile);
       // The ODBC providers carry the password in the string, not here.
       if (!password.isEmpty() || !s.Password.isEmpty()) KeepPasswordsOutOfCoreDumps();
@@ -590,6 +622,9 @@ void TADOConnection::Open() {
       const QString qtName = QStringLiteral("tavex_ado_%1").arg(++gSessionCounter);
       bool opened = false;
       QSqlError openError;
+      const bool postgres = s.Driver == QLatin1String("QPSQL");
+      std::optional<TOpenWatchdog> watchdog;
+      FOpenCancelled = false;
       {
         QSqlDatabase db = QSqlDatabase::addDatabase(s.Driver, qtName);
         db.setHostName(s.HostName);
@@ -598,11 +633,26 @@ void TADOConnection::Open() {
         db.setUserName(s.UserName);
         db.setPassword(s.Password);
         db.setConnectOptions(s.ConnectOptions);
+        if (postgres) watchdog.emplace(db.driver(), timeout, FOpenCancelled);
         opened = db.open();
         if (!opened) openError = db.lastError();
       }
-      const QString superuser = opened && s.Driver == QLatin1String("QPSQL") ? SuperuserRefusalOf(qtName) : QString();
+      QString superuser = opened && postgres ? SuperuserRefusalOf(qtName) : QString();
+      if (watchdog) {
+        watchdog->Stop();
+        if (watchdog->Fired()) {
+          // Whatever the cut statements left said, the reason is the wait.
+          opened = false;
+          superuser = FOpenCancelled ? QStringLiteral("Подключение к серверу базы данных %1 отменено").arg(ServerText(s))
+                                     : QStringLiteral("Сервер базы данных %1 не ответил за %2 с, и подключение прервано. "
+                                                      "Сервер мог принять вход и перестать отвечать: проверьте, что "
+                                                      "в настройках подключения указан нужный сервер.")
+                                           .arg(ServerText(s))
+                                           .arg(timeout);
+        }
+      }
       if (!superuser.isEmpty()) {
+        { QSqlDatabase::database(qtName, false).close(); }
         QSqlDatabase::removeDatabase(qtName);
         error = ProviderError(kADOErrorFail, s.Provider, superuser);
         failed = true;
@@ -685,8 +735,15 @@ int TADOConnection::BeginTrans() {
     throw EADOException(e);
   }
   QSqlDatabase db = Database();
-  NotifyStatement(QStringLiteral("BEGIN"));
-  if (!db.transaction()) throw StatementError(db.lastError());
+  if (FMode == cmRead && FServerKind == TServerKind::PostgreSQL) {
+    const QString begin = QStringLiteral("START TRANSACTION READ ONLY");
+    NotifyStatement(begin);
+    QSqlQuery q(db);
+    if (!q.exec(begin)) throw StatementError(q.lastError());
+  } else {
+    NotifyStatement(QStringLiteral("BEGIN"));
+    if (!db.transaction()) throw StatementError(db.lastError());
+  }
   FInTransaction = true;
   return 1;
 }
@@ -774,6 +831,35 @@ TADOConnection::TStatementShape TADOConnection::CheckOneStatement(const QString&
   return fields > 0 ? TStatementShape::Rows : TStatementShape::NoRows;
 }
 
+TADOConnection::TOwnReadOnlyTransaction::TOwnReadOnlyTransaction(TADOConnection& Connection, void* Conn)
+    : FConnection(Connection), FConn(Conn) {
+  if (Connection.FMode != cmRead || Connection.FInTransaction) return;
+  auto* conn = static_cast<PGconn*>(Conn);
+  const QString begin = QStringLiteral("START TRANSACTION READ ONLY");
+  Connection.NotifyStatement(begin);
+  if (!PQsendQuery(conn, "START TRANSACTION READ ONLY")) throw Connection.StatementError(LibpqError(conn, nullptr));
+  Connection.ReadResults(conn, {}, {});
+  FBegun = true;
+}
+
+TADOConnection::TOwnReadOnlyTransaction::~TOwnReadOnlyTransaction() {
+  // A statement that ended the transaction itself (COMMIT, ROLLBACK) leaves
+  // none to roll back; it wrote nothing, being read-only.
+  if (!FBegun || !FConnection.FConnected) return;
+  auto* conn = static_cast<PGconn*>(FConn);
+  if (PQtransactionStatus(conn) == PQTRANS_IDLE) return;
+  const int abandoned = FConnection.FAbandonedBackend;
+  const QList<TADOError> errors = FConnection.FErrors;
+  try {
+    FConnection.NotifyStatement(QStringLiteral("ROLLBACK"));
+    if (PQsendQuery(conn, "ROLLBACK")) FConnection.ReadResults(conn, {}, {});
+  } catch (...) {
+  }
+  // What the statement came to stands.
+  FConnection.FAbandonedBackend = abandoned;
+  if (FConnection.FConnected) FConnection.FErrors = errors;
+}
+
 int TADOConnection::ExecuteCheckedStatement(const std::function<void()>& Wait) {
   PGconn* conn = FConnected && FServerKind == TServerKind::PostgreSQL ? PostgreSQLHandle(Database()) : nullptr;
   if (!conn) throw EDatabaseError(QStringLiteral("Нет проверенной инструкции для выполнения"));
@@ -785,6 +871,7 @@ int TADOConnection::ExecuteWaiting(const QString& SQL, const std::function<void(
   if (!FConnected) Open();
   PGconn* conn = FServerKind == TServerKind::PostgreSQL ? PostgreSQLHandle(Database()) : nullptr;
   if (!conn) return Execute(SQL);
+  TOwnReadOnlyTransaction own(*this, conn);
   NotifyStatement(SQL);
   const QByteArray text = SQL.toUtf8();
   if (!PQsendQueryParams(conn, text.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0))

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QList>
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -103,8 +104,18 @@ class TADOConnection {
   void SetLoginPrompt(bool Value) { FLoginPrompt = Value; }
   bool KeepConnection() const { return FKeepConnection; }
   void SetKeepConnection(bool Value) { FKeepConnection = Value; }
+  // cmRead: a PostgreSQL session that only reads. It starts read-only
+  // (default_transaction_read_only), a transaction begun on it is READ ONLY,
+  // and a statement of the waiting path (ExecuteWaiting, TPgRowReader::Read)
+  // sent outside the caller's transaction runs in a read-only transaction
+  // of its own, rolled back after it: whatever the statement sets (the
+  // session's read-only default among it) ends with it, and a DO block or
+  // procedure cannot commit its way out. Takes effect at the next open.
   TConnectMode Mode() const { return FMode; }
   void SetMode(TConnectMode Value) { FMode = Value; }
+  // The user's words a write refused on a cmRead session carries before the
+  // server's own: why the session only reads and who may allow more.
+  void SetWriteRefusal(const QString& Text) { FWriteRefusal = Text; }
   TCursorLocation CursorLocation() const { return FCursorLocation; }
   void SetCursorLocation(TCursorLocation Value) { FCursorLocation = Value; }
   TConnectOption ConnectOptions() const { return FConnectOptions; }
@@ -119,7 +130,13 @@ class TADOConnection {
   // Opens or closes; opening fires BeforeConnect, OnWillConnect and
   // OnConnectComplete and raises EADOException when it fails.
   void SetConnected(bool Value);
+  // A PostgreSQL open, the driver's own first statements and the session
+  // checks included, ends within ConnectionTimeout (a "Connect Timeout" of
+  // the string may shorten it), failing with the server's name.
   void Open();
+  // Ends an open under way at once (it fails, naming the server); may be
+  // called from any thread.
+  void CancelOpen() { FOpenCancelled = true; }
   void Close();
 
   // Flat transactions of the session.
@@ -264,6 +281,21 @@ class TADOConnection {
                   const std::function<void(const void*)>& Described = {}, bool* Stopped = nullptr,
                   const std::function<bool(qint64 Arrived)>& Arriving = {});
   class TResultsReading;  // ReadResults' steps over one statement's results
+  // A read-only session's statement outside the caller's transaction: its
+  // own read-only transaction, begun here and rolled back when it goes
+  // (nothing on another mode, or inside the caller's transaction).
+  class TOwnReadOnlyTransaction {
+   public:
+    TOwnReadOnlyTransaction(TADOConnection& Connection, void* Conn);
+    ~TOwnReadOnlyTransaction();
+    TOwnReadOnlyTransaction(const TOwnReadOnlyTransaction&) = delete;
+    TOwnReadOnlyTransaction& operator=(const TOwnReadOnlyTransaction&) = delete;
+
+   private:
+    TADOConnection& FConnection;
+    void* const FConn;  // libpq's PGconn
+    bool FBegun = false;
+  };
   void ServerNotice(const char* Text);
   void LogSkippedNotices();
 
@@ -296,6 +328,8 @@ class TADOConnection {
   int FAbandonedBackend = 0;
   bool FTlsUsed = false;      // a session of this connection was encrypted
   bool FFellToClearText = false;
+  std::atomic<bool> FOpenCancelled{false};
+  QString FWriteRefusal;
 };
 
 

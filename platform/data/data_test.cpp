@@ -1,7 +1,16 @@
 // The connection and its datasets against the test PostgreSQL server.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -14,6 +23,7 @@
 #include "platform/data/row_edits.h"
 #include "testing/firebird_fixture.h"
 #include "testing/pg_fixture.h"
+#include "testing/pg_stand_in.h"
 
 namespace tavex {
 namespace {
@@ -152,6 +162,98 @@ TEST_F(DataTest, ASessionThatMayTakeASuperusersRoleIsRefused) {
         << copy.Description.toStdString();
     ASSERT_TRUE(admin.exec(QStringLiteral("REVOKE %1 FROM %2").arg(QLatin1String(group), report)));
   }
+}
+
+// A role that makes roles (CREATEROLE) grants itself the server's programs:
+// refused as the session's own role, and as a role it reaches through two
+// levels of membership; the message names the role found.
+TEST_F(DataTest, ASessionThatMayMakeRolesIsRefused) {
+  const QString report = QStringLiteral("tavex_report");
+  QString base = TestConnectionString();
+  base.replace(QStringLiteral("User ID=") + testing::Postgres().User, QStringLiteral("User ID=") + report);
+  QSqlQuery admin(testing::AdminDatabase());
+  const auto cleanup = qScopeGuard([&] {
+    QSqlQuery q(testing::AdminDatabase());
+    q.exec("ALTER ROLE tavex_report NOCREATEROLE");
+    q.exec("DROP ROLE IF EXISTS tavex_test_between");
+    q.exec("DROP ROLE IF EXISTS tavex_test_makers");
+  });
+  struct TCase {
+    const char* Setup;
+    const char* Undo;
+    QString Said;
+  } cases[] = {
+      {"ALTER ROLE tavex_report CREATEROLE", "ALTER ROLE tavex_report NOCREATEROLE",
+       QStringLiteral("роль «tavex_report» может создавать роли (CREATEROLE)")},
+      {"CREATE ROLE tavex_test_makers NOLOGIN CREATEROLE; CREATE ROLE tavex_test_between NOLOGIN; "
+       "GRANT tavex_test_makers TO tavex_test_between; GRANT tavex_test_between TO tavex_report",
+       "DROP ROLE tavex_test_between; DROP ROLE tavex_test_makers",
+       QStringLiteral("роль «tavex_report» входит в роль «tavex_test_makers»")},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Setup);
+    ASSERT_TRUE(admin.exec(QLatin1String(c.Setup))) << admin.lastError().text().toStdString();
+    TADOConnection refused;
+    refused.SetConnectionString(base);
+    TADOError copy;
+    refused.OnConnectComplete = [&](TADOConnection&, const TADOError* error, TEventStatus&) {
+      if (error) copy = *error;
+    };
+    EXPECT_THROW(refused.Open(), EOleException);
+    EXPECT_FALSE(refused.Connected());
+    EXPECT_TRUE(copy.Description.contains(c.Said)) << copy.Description.toStdString();
+    ASSERT_TRUE(admin.exec(QLatin1String(c.Undo))) << admin.lastError().text().toStdString();
+    TADOConnection plain;
+    plain.SetConnectionString(base);
+    EXPECT_NO_THROW(plain.Open());
+  }
+}
+
+// Hosts that take the link and never answer the login: libpq's
+// connect_timeout bounds each in turn, so each is given its share and the
+// list as a whole ends within the connection's timeout.
+TEST_F(DataTest, AHostListOfSilentHostsEndsWithinTheTimeout) {
+  const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(listener, 8), 0);  // never accepted: the kernel takes the link, nobody answers
+  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size), 0);
+  const auto done = qScopeGuard([&] { ::close(listener); });
+  TADOConnection c;
+  c.SetConnectionString(QStringLiteral("Provider=PostgreSQL.1;Data Source=127.0.0.1,127.0.0.1:%1;Location=x;"
+                                       "User ID=tavex_owner;SSL Mode=disable")
+                            .arg(ntohs(address.sin_port)));
+  c.SetConnectionTimeout(4);
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_THROW(c.Open(), EOleException);
+  EXPECT_LT(clock.elapsed(), 5500);
+}
+
+// An open under way that another thread cancels (the window's stop, a
+// signal) ends at once, though its timeout is far off, saying so.
+TEST_F(DataTest, AnOpenCancelledFromAnotherThreadEndsAtOnce) {
+  testing::TPgStandIn silent(testing::TPgStandIn::TAnswer::SilentAfterLogin);
+  TADOConnection c;
+  c.SetConnectionString(QStringLiteral("Provider=PostgreSQL.1;Data Source=127.0.0.1:%1;Location=x;"
+                                       "User ID=tavex_owner;SSL Mode=disable")
+                            .arg(silent.Port()));
+  c.SetConnectionTimeout(60);
+  std::thread stopper([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    c.CancelOpen();
+  });
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_THROW(c.Open(), EOleException);
+  stopper.join();
+  EXPECT_LT(clock.elapsed(), 2000);
+  ASSERT_FALSE(c.Errors().isEmpty());
+  EXPECT_TRUE(c.Errors().front().Description.contains(QStringLiteral("отменено")))
+      << c.Errors().front().Description.toStdString();
 }
 
 // A Firebird database file of this machine named by a string (a document's,

@@ -188,6 +188,7 @@ bool TPgRowReader::Read(const QString& SQL, const std::function<void()>& Wait,
   PGconn* conn =
       FConnection.ServerKind() == TServerKind::PostgreSQL ? PostgreSQLHandle(FConnection.Database()) : nullptr;
   if (!conn) throw EDatabaseError(QStringLiteral("Чтение строк с ожиданием возможно только в сеансе PostgreSQL"));
+  const TADOConnection::TOwnReadOnlyTransaction own(FConnection, conn);
   int sent = 0;
   if (SQL.isEmpty()) {
     sent = PQsendQueryPrepared(conn, "", 0, nullptr, nullptr, nullptr, 0);

@@ -1,7 +1,10 @@
 // tavex-create-database: makes a PostgreSQL database from the schema built
 // into the program, through the same loader the tests use.
 //
-//   tavex-create-database [--if-missing | --update] HOST_OR_SOCKET_DIR PORT DBNAME [USER]
+//   tavex-create-database [--if-missing | --update] [--connect-timeout=SECONDS] HOST_OR_SOCKET_DIR PORT DBNAME [USER]
+//
+// A login to the server that takes longer than SECONDS (15 unless given; 0:
+// no bound) fails, naming the server.
 //
 // With --update an existing database is brought up to date: the schema
 // files it has not taken run, each in a transaction of its own; a database
@@ -27,7 +30,7 @@
 // Every run then withdraws the report role's rights to store large objects
 // and to read or end other sessions in the database postgres (as in the
 // databases it makes, and in one the program's role owns already), closes
-// template1 to PUBLIC, and names on stderr every other database of the
+// template1 to PUBLIC, takes temporary tables in postgres from PUBLIC, and names on stderr every other database of the
 // server that still gives them, and the transactions other roles prepared.
 //
 // Exit status: 0 done (or, with --if-missing, already there), 2 bad
@@ -63,10 +66,20 @@ int main(int argc, char** argv) {
   QTextStream out(stdout);
   const bool ifMissing = args.removeAll(QStringLiteral("--if-missing")) > 0;
   const bool update = args.removeAll(QStringLiteral("--update")) > 0;
+  int connectTimeout = 15;
+  bool timeoutOk = true;
+  for (qsizetype i = args.size() - 1; i >= 0; --i) {
+    static const QString key = QStringLiteral("--connect-timeout=");
+    if (!args[i].startsWith(key)) continue;
+    connectTimeout = args[i].mid(key.size()).toInt(&timeoutOk);
+    timeoutOk = timeoutOk && connectTimeout >= 0;
+    args.removeAt(i);
+  }
   bool portOk = false;
   const int port = args.size() >= 3 ? args[1].toInt(&portOk) : 0;
-  if (args.size() < 3 || args.size() > 4 || !portOk || port <= 0 || (ifMissing && update)) {
-    err << "usage: tavex-create-database [--if-missing | --update] HOST_OR_SOCKET_DIR PORT DBNAME [USER]\n";
+  if (args.size() < 3 || args.size() > 4 || !portOk || port <= 0 || (ifMissing && update) || !timeoutOk) {
+    err << "usage: tavex-create-database [--if-missing | --update] [--connect-timeout=SECONDS] HOST_OR_SOCKET_DIR "
+           "PORT DBNAME [USER]\n";
     return 2;
   }
   const QString name = args[2];
@@ -77,6 +90,7 @@ int main(int argc, char** argv) {
   tavex::TSchemaServer server;
   server.Host = args[0];
   server.Port = port;
+  server.ConnectTimeoutSeconds = connectTimeout;
   if (args.size() == 4) server.User = args[3];
   try {
     if (update) {
@@ -99,6 +113,9 @@ int main(int argc, char** argv) {
       out << "tavex-create-database: " << name << " created\n";
     else
       out << "tavex-create-database: " << name << " exists\n";
+  } catch (const tavex::ESchemaServerUnreachable& e) {
+    err << "tavex-create-database: " << e.Message() << "\n";
+    return 1;
   } catch (const tavex::Exception& e) {
     err << "tavex-create-database: " << e.Message() << "\n";
     // A transaction another role prepared may be why: named with the way
