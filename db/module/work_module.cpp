@@ -182,8 +182,12 @@ QString ClearTextLinkText() {
 void TDBWorkModule::ADOConnectionBeforeConnect(TADOConnection&) { OldVersion = false; }
 
 void TDBWorkModule::ADOConnectionWillConnect(TADOConnection&, QString& ConnectionString, QString&, QString&,
-                                             TConnectOption&, TEventStatus&) {
+                                             TConnectOption&, TEventStatus& EventStatus) {
   LogMessage(QStringLiteral("DBWorkModule.WillConnect"), lpMain);
+  if (FHost && !FHost->MayConnect(ConnectionString)) {
+    EventStatus = esCancel;
+    return;
+  }
   // Before the login goes out: afterwards it is too late to say so.
   const QString unprotected = UnprotectedLinkText(ConnectionString);
   if (!unprotected.isEmpty()) LogMessage(QStringLiteral("DBWorkModule.WillConnect: ") + unprotected, lpMain);

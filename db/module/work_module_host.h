@@ -26,6 +26,10 @@ class IDBWorkModuleHost {
   virtual void ModuleDatabaseVersion(const QString& /*Version*/) {}
   virtual void InitDictInfo() {}
 
+  // Asked before each login of the module's connections: false keeps the
+  // login from going out (the open fails as cancelled).
+  virtual bool MayConnect(const QString& /*ConnectionString*/) { return true; }
+
   // The connection-failure dialog (interactive mode only).
   virtual int ShowConnectionFailed(const TADOError& /*Error*/) { return kDontConnect; }
   virtual void ShowSetupForm() {}
