@@ -12,6 +12,7 @@
 #include "platform/ui/dialogs.h"
 #include "plugin/core/module_state.h"
 #include "plugin/core/power_info_system.h"
+#include "plugin/core/refresh_thread.h"
 
 namespace tavex {
 namespace {
@@ -172,7 +173,7 @@ void TPowerInfoSystem::SaveSettings() {
 bool TPowerInfoSystem::ConnectionApproved(const QString& ConnectionString) const {
   if (FProjectServer.isEmpty()) return true;
   TDBConnectionSettings s;
-  SetDBConnectionString(s, ConnectionString);
+  tavex::SetDBConnectionString(s, ConnectionString);
   const QString identity = ServerIdentity(s);
   // Settings changed since they were read are the user's own choice.
   if (identity != FProjectServer || FApprovedServers.contains(identity)) return true;
@@ -183,7 +184,7 @@ bool TPowerInfoSystem::ConnectionApproved(const QString& ConnectionString) const
 bool TPowerInfoSystem::MayConnectTo(const QString& ConnectionString) {
   if (ConnectionApproved(ConnectionString)) return true;
   TDBConnectionSettings s;
-  SetDBConnectionString(s, ConnectionString);
+  tavex::SetDBConnectionString(s, ConnectionString);
   const QString identity = ServerIdentity(s);
   const QString project = FGISProject ? FGISProject->Caption() : QString();
   const QString text =
@@ -202,6 +203,7 @@ bool TPowerInfoSystem::MayConnectTo(const QString& ConnectionString) {
     return false;
   }
   FApprovedServers << identity;
+  if (RefreshThread) RefreshThread->UpdateConnectionSettings();
   if (answer == ui::mrYesToAll) {
     try {
       ApproveProjectServer(project, identity);

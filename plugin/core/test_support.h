@@ -10,6 +10,9 @@
 #include <QTemporaryDir>
 
 #include "core/log/log.h"
+#include "db/connection/connection_settings.h"
+#include "platform/host/interfaces.h"
+#include "platform/registry/registry.h"
 
 namespace tavex::testing {
 
@@ -53,6 +56,53 @@ inline QString DemoProjectFile() {
   } while (dir.cdUp());
   return QString();
 }
+
+// For the life of the object the database settings a project names are
+// the user's own (the registry's), so opening its map asks nothing before
+// the program tries the server it names; the user's settings as they were
+// come back afterwards.
+class TProjectSettingsAsOwn {
+ public:
+  explicit TProjectSettingsAsOwn(host::IProject& Project) {
+    TRegIniFile ini(QStringLiteral("Software\\TavexSoft\\TavexPower\\Settings"));
+    for (const char* name : kNames) {
+      const QString key = QString::fromLatin1(name);
+      FOld << (ini.ValueExists(QStringLiteral("DB"), key) ? ini.ReadString(QStringLiteral("DB"), key, QString())
+                                                          : QString());
+      FHad << ini.ValueExists(QStringLiteral("DB"), key);
+    }
+    ComPtr<host::IPropertyCollection> p = Project.Properties();
+    auto value = [&p](const char* name) {
+      const QString key = QStringLiteral("OVPower_") + QLatin1String(name);
+      return p && p->Exists(key) ? p->Value(key).ToString() : QString();
+    };
+    TDBConnectionSettings own;
+    own.Provider = value("Provider");
+    own.ServerName = value("ServerName");
+    own.DBName = value("DBName");
+    own.UserName = value("UserName");
+    own.SslMode = value("SSLMode");
+    own.SslRootCert = value("SSLRootCert");
+    for (int i = 0; i < 6; ++i)
+      ini.WriteString(QStringLiteral("DB"), QString::fromLatin1(kNames[i]),
+                      QStringList{own.Provider, own.ServerName, own.DBName, own.UserName, own.SslMode, own.SslRootCert}[i]);
+  }
+  ~TProjectSettingsAsOwn() {
+    TRegIniFile ini(QStringLiteral("Software\\TavexSoft\\TavexPower\\Settings"));
+    for (int i = 0; i < 6; ++i) {
+      const QString key = QString::fromLatin1(kNames[i]);
+      if (FHad[i]) ini.WriteString(QStringLiteral("DB"), key, FOld[i]);
+      else if (ini.ValueExists(QStringLiteral("DB"), key)) ini.DeleteKey(QStringLiteral("DB"), key);
+    }
+  }
+  TProjectSettingsAsOwn(const TProjectSettingsAsOwn&) = delete;
+  TProjectSettingsAsOwn& operator=(const TProjectSettingsAsOwn&) = delete;
+
+ private:
+  static constexpr const char* kNames[6] = {"Provider", "ServerName", "DBName", "UserName", "SSLMode", "SSLRootCert"};
+  QStringList FOld;
+  QList<bool> FHad;
+};
 
 // The messages of a log file, in order, without the time stamps.
 inline QStringList LogLines(const QString& fileName) {
