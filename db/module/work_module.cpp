@@ -185,6 +185,9 @@ void TDBWorkModule::ADOConnectionWillConnect(TADOConnection&, QString& Connectio
                                              TConnectOption&, TEventStatus& EventStatus) {
   LogMessage(QStringLiteral("DBWorkModule.WillConnect"), lpMain);
   if (FHost && !FHost->MayConnect(ConnectionString)) {
+    LogMessage(QStringLiteral("DBWorkModule.WillConnect: подключение к серверу, заданному проектом, пользователь ещё "
+                              "не разрешил"),
+               lpMain);
     EventStatus = esCancel;
     return;
   }
@@ -532,6 +535,9 @@ int TextColumnLimit(const QString& Table, const QString& Column) {
 
 bool TryConnectDatabase() {
   if (!DBWorkModule) return false;
+  TADOConnection& connection = *DBWorkModule->ADOConnection();
+  if (!connection.Connected() && DBWorkModule->Host() && !DBWorkModule->Host()->AskToConnect(connection.ConnectionString()))
+    return false;
   try {
     DBWorkModule->ADOConnection()->SetConnected(true);
     return true;

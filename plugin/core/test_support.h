@@ -71,21 +71,15 @@ class TProjectSettingsAsOwn {
                                                           : QString());
       FHad << ini.ValueExists(QStringLiteral("DB"), key);
     }
+    // A setting the project lacks is left out here too: both then take the
+    // same default.
     ComPtr<host::IPropertyCollection> p = Project.Properties();
-    auto value = [&p](const char* name) {
-      const QString key = QStringLiteral("OVPower_") + QLatin1String(name);
-      return p && p->Exists(key) ? p->Value(key).ToString() : QString();
-    };
-    TDBConnectionSettings own;
-    own.Provider = value("Provider");
-    own.ServerName = value("ServerName");
-    own.DBName = value("DBName");
-    own.UserName = value("UserName");
-    own.SslMode = value("SSLMode");
-    own.SslRootCert = value("SSLRootCert");
-    for (int i = 0; i < 6; ++i)
-      ini.WriteString(QStringLiteral("DB"), QString::fromLatin1(kNames[i]),
-                      QStringList{own.Provider, own.ServerName, own.DBName, own.UserName, own.SslMode, own.SslRootCert}[i]);
+    for (const char* name : kNames) {
+      const QString key = QString::fromLatin1(name);
+      const QString property = QStringLiteral("OVPower_") + key;
+      if (p && p->Exists(property)) ini.WriteString(QStringLiteral("DB"), key, p->Value(property).ToString());
+      else if (ini.ValueExists(QStringLiteral("DB"), key)) ini.DeleteKey(QStringLiteral("DB"), key);
+    }
   }
   ~TProjectSettingsAsOwn() {
     TRegIniFile ini(QStringLiteral("Software\\TavexSoft\\TavexPower\\Settings"));
