@@ -183,6 +183,15 @@ int main(int argc, char** argv) {
     QFile f(project);
     if (!f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) < 0) return Fail(QStringLiteral("cannot write ") + project);
   }
+  // The tour's database is in the user's own settings too, so the project
+  // naming it is not asked about.
+  {
+    TRegIniFile own(QStringLiteral("Software\\TavexSoft\\TavexPower\\Settings"));
+    own.WriteString(QStringLiteral("DB"), QStringLiteral("Provider"), QStringLiteral("PostgreSQL.1"));
+    own.WriteString(QStringLiteral("DB"), QStringLiteral("ServerName"), QStringLiteral("%1:%2").arg(t.DatabaseDir).arg(t.Port));
+    own.WriteString(QStringLiteral("DB"), QStringLiteral("DBName"), t.DatabaseName);
+    own.WriteString(QStringLiteral("DB"), QStringLiteral("UserName"), QStringLiteral("tavex_owner"));
+  }
 
   QElapsedTimer clock;
   clock.start();

@@ -66,7 +66,8 @@ class TPgProxy {
   int Port() const { return FPort; }
   // The ADO connection string of a database of the cluster through the proxy.
   QString ConnectionString(const QString& Database = SuiteDatabaseName()) const {
-    return QStringLiteral("Provider=PostgreSQL.1;Data Source=127.0.0.1:%1;Location=%2;User ID=%3")
+    // The proxy on the loopback passes the test server's answers on: no TLS.
+    return QStringLiteral("Provider=PostgreSQL.1;Data Source=127.0.0.1:%1;Location=%2;User ID=%3;SSL Mode=disable")
         .arg(QString::number(FPort), Database, FServer.User);
   }
 

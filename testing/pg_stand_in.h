@@ -1,6 +1,6 @@
 #pragma once
 // A server that stands in for a PostgreSQL server on the loopback (127.0.0.1
-// only), as one put between a client and its server would: it declines TLS
+// only) or on a Unix socket, as one put between a client and its server would: it declines TLS
 // ("N" to the client's SSLRequest), asks for the password in clear, and
 // counts what it was sent; or logs the client in and then answers nothing
 // (TAnswer::SilentAfterLogin). Enough of the protocol for a client's first
@@ -14,11 +14,13 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <QByteArray>
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
@@ -46,10 +48,28 @@ class TPgStandIn {
     FPort = ntohs(address.sin_port);
     FThread = std::thread([this] { Work(); });
   }
+  // On a Unix socket instead: File is the socket file's path, or "@name"
+  // for an abstract socket (libpq's host "@dir" with port P reaches
+  // "@dir/.s.PGSQL.P").
+  explicit TPgStandIn(const QByteArray& File) : FFile(File) {
+    FListen = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (FListen < 0 || File.isEmpty() || size_t(File.size()) >= sizeof address.sun_path)
+      throw std::runtime_error("the stand-in server cannot listen");
+    std::memcpy(address.sun_path, File.constData(), size_t(File.size()));
+    socklen_t size = socklen_t(offsetof(sockaddr_un, sun_path) + size_t(File.size()));
+    if (File.startsWith('@')) address.sun_path[0] = '\0';
+    else ::unlink(File.constData());
+    if (::bind(FListen, reinterpret_cast<sockaddr*>(&address), size) != 0 || ::listen(FListen, 8) != 0)
+      throw std::runtime_error("the stand-in server cannot listen");
+    FThread = std::thread([this] { Work(); });
+  }
   ~TPgStandIn() {
     FStop = true;
     FThread.join();
     ::close(FListen);
+    if (!FFile.isEmpty() && !FFile.startsWith('@')) ::unlink(FFile.constData());
   }
   TPgStandIn(const TPgStandIn&) = delete;
   TPgStandIn& operator=(const TPgStandIn&) = delete;
@@ -176,6 +196,7 @@ class TPgStandIn {
   const TAnswer FAnswer;
   int FListen = -1;
   int FPort = 0;
+  QByteArray FFile;
   std::atomic<bool> FStop{false};
   std::atomic<int> FConnections{0}, FTlsRequests{0}, FStartups{0}, FPasswords{0}, FStatements{0};
   mutable std::mutex FMutex;

@@ -1,8 +1,10 @@
 #include "db/connection/connection_settings.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include "core/log/log.h"
 #include "core/text/scramble.h"
@@ -39,6 +41,41 @@ void WritePasswordFile(const QString& path, const QString& password) {
   if ((QFile::permissions(path) & kOthers) && !QFile::setPermissions(path, kOwnerOnly)) PasswordFileError(path);
 }
 
+bool IsPostgres(const TDBConnectionSettings& s) {
+  return s.Provider.compare(QLatin1String("PostgreSQL.1"), Qt::CaseInsensitive) == 0;
+}
+
+// The server as the driver reads it, with the port the client takes when
+// none is written (PostgreSQL: a trailing ":port" for the whole list of
+// hosts); host names in lower case, socket folders as they stand.
+QString ServerAndPort(const TDBConnectionSettings& s) {
+  if (!IsPostgres(s)) return s.ServerName.trimmed().toLower();
+  QString hosts = s.ServerName.trimmed();
+  QString port = QStringLiteral("5432");
+  static const QRegularExpression withPort(QStringLiteral("^(.*):(\\d+)$"));
+  if (const auto m = withPort.match(hosts); m.hasMatch()) {
+    hosts = m.captured(1);
+    port = m.captured(2);
+  }
+  QStringList out;
+  for (QString host : hosts.split(QLatin1Char(','))) {
+    host = host.trimmed();
+    out << (host.startsWith(QLatin1Char('/')) || host.startsWith(QLatin1Char('@')) ? host : host.toLower());
+  }
+  return out.join(QLatin1Char(',')) + QLatin1Char(':') + port;
+}
+
+QString ConnectionKey(const TDBConnectionSettings& s) {
+  return s.Provider.toLower() + QLatin1Char('\n') + ServerAndPort(s) + QLatin1Char('\n') + s.DBName +
+         QLatin1Char('\n') + s.UserName;
+}
+
+QString HashName(const QString& text) {
+  return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex().left(32));
+}
+
+const QString kProjectServersSection = QStringLiteral("ProjectServers");
+
 QString Q(const QString& value) { return QuoteADOValue(value); }
 QString QAlways(const QString& value) { return QuoteADOValue(value, true); }
 
@@ -48,6 +85,20 @@ bool ReadBoolText(const TRegIniFile& ini, const QString& name, bool defaultValue
   bool ok = false;
   const int value = ini.ReadString(kSection, name, QString()).trimmed().toInt(&ok);
   return ok ? value != 0 : defaultValue;
+}
+
+// The user's own connection as the registry names it (no password read).
+TDBConnectionSettings OwnSettings() {
+  const TRegIniFile ini(kSettingsKey);
+  TDBConnectionSettings s;
+  s.Provider = ini.ReadString(kSection, QStringLiteral("Provider"), QStringLiteral("SQLOLEDB.1"));
+  s.ServerName = ini.ReadString(kSection, QStringLiteral("ServerName"), QString());
+  s.DBName = ini.ReadString(kSection, QStringLiteral("DBName"), QString());
+  s.UserName = ini.ReadString(kSection, QStringLiteral("UserName"), QStringLiteral("sa"));
+  s.UseNtAuthorization = ReadBoolText(ini, QStringLiteral("UseNTAuthorization"), false);
+  s.SslMode = ini.ReadString(kSection, QStringLiteral("SSLMode"), QString()).trimmed();
+  s.SslRootCert = ini.ReadString(kSection, QStringLiteral("SSLRootCert"), QString());
+  return s;
 }
 
 }  // namespace
@@ -147,6 +198,16 @@ QString SavedPasswordFileName() {
 
 bool ReadSavedPassword(QString& Password) { return ReadPasswordFileAt(SavedPasswordFileName(), Password); }
 
+QString SavedPasswordFileName(const TDBConnectionSettings& For) {
+  const QString key = ConnectionKey(For);
+  if (key == ConnectionKey(OwnSettings())) return SavedPasswordFileName();
+  return PrivatePasswordFileName(QStringLiteral("TavexPower.%1.dbpass").arg(HashName(key)));
+}
+
+bool ReadSavedPassword(const TDBConnectionSettings& For, QString& Password) {
+  return ReadPasswordFileAt(SavedPasswordFileName(For), Password);
+}
+
 QString PrivatePasswordFileName(const QString& Name) {
   return QFileInfo(RegistryFileName(HKEY_CURRENT_USER)).absoluteDir().filePath(Name);
 }
@@ -184,7 +245,7 @@ bool ReadPasswordFileAt(const QString& path, QString& Password) {
 }
 
 void StoreSavedPassword(const TDBConnectionSettings& Settings) {
-  const QString path = SavedPasswordFileName();
+  const QString path = SavedPasswordFileName(Settings);
   if (Settings.SavePassword)
     WritePasswordFile(path, Settings.Password);
   else
@@ -238,6 +299,55 @@ void LoadAskForLogin(TADOConnection& Connection) {
 void SaveAskForLogin(const TADOConnection& Connection) {
   TRegIniFile ini(kSettingsKey);
   ini.WriteString(kSection, QStringLiteral("AskForLogin"), Connection.LoginPrompt() ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+QString ServerIdentity(const TDBConnectionSettings& s) {
+  const bool postgres = IsPostgres(s);
+  const QString mode = postgres ? OpenedSslMode(DBConnectionString(s)) : QString();
+  return s.Provider.toLower() + QLatin1Char('\n') + ServerAndPort(s) + QLatin1Char('\n') +
+         (s.UseNtAuthorization ? QStringLiteral("(SSPI)") : s.UserName) + QLatin1Char('\n') + mode +
+         QLatin1Char('\n') + (postgres ? s.SslRootCert : QString());
+}
+
+QString ForeignServerText(const TDBConnectionSettings& s) {
+  if (ServerIdentity(s) == ServerIdentity(OwnSettings())) return QString();
+  const bool postgres = IsPostgres(s);
+  const QString connection = DBConnectionString(s);
+  const QString mode = postgres ? OpenedSslMode(connection) : QString();
+  const bool socket = postgres && IsSocketFolderSource(s.ServerName);
+  QStringList lines;
+  lines << QStringLiteral("Сервер: %1 (%2)")
+               .arg(s.ServerName.isEmpty() ? QStringLiteral("сокет по умолчанию") : s.ServerName, s.Provider);
+  if (!s.DBName.isEmpty()) lines << QStringLiteral("База данных: %1").arg(s.DBName);
+  lines << QStringLiteral("Пользователь: %1")
+               .arg(s.UseNtAuthorization ? QStringLiteral("учётная запись Windows") : s.UserName);
+  if (postgres)
+    lines << QStringLiteral("Шифрование: %1")
+                 .arg(socket ? QStringLiteral("нет (сокет на этом компьютере)") : mode);
+  if (postgres && !s.SslRootCert.isEmpty())
+    lines << QStringLiteral("Корневой сертификат: %1 (задан этими настройками: сервер с сертификатом, им "
+                            "подписанным, будет принят за настоящий)")
+                 .arg(s.SslRootCert);
+  if (const QString weak = UnprotectedLinkText(connection); !weak.isEmpty()) lines << weak;
+  else if (postgres && !socket && mode == QLatin1String("verify-ca"))
+    lines << QStringLiteral("Режим шифрования «verify-ca» не проверяет имя сервера: пароль может получить другой "
+                            "сервер с сертификатом того же корневого сертификата.");
+  if (socket)
+    lines << QStringLiteral("Сокет на этом компьютере может открыть любая его учётная запись, если папка сокета "
+                            "доступна ей для записи.");
+  lines << QStringLiteral("Серверу будут переданы ваши учётные данные для него: сохранённый для него пароль, "
+                          "строка файла ~/.pgpass, вход по вашей учётной записи этого компьютера.");
+  return lines.join(QLatin1Char('\n'));
+}
+
+bool ProjectServerApproved(const QString& Project, const QString& Identity) {
+  const TRegIniFile ini(kSettingsKey);
+  return ini.ReadBool(kProjectServersSection, HashName(Project + QLatin1Char('\n') + Identity), false);
+}
+
+void ApproveProjectServer(const QString& Project, const QString& Identity) {
+  TRegIniFile ini(kSettingsKey);
+  ini.WriteBool(kProjectServersSection, HashName(Project + QLatin1Char('\n') + Identity), true);
 }
 
 }  // namespace tavex

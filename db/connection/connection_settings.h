@@ -70,10 +70,17 @@ void SaveDBConnectionSettings(const TDBConnectionSettings& Settings);
 // "AskForLogin" of the same section: the login-prompt switch of the connection.
 void LoadAskForLogin(TADOConnection& Connection);
 void SaveAskForLogin(const TADOConnection& Connection);
-// Where the saved password is kept.
+// A saved password belongs to one connection (provider, server, port,
+// database and user) and is given to that one only. The password of the
+// user's own settings (the registry's) is kept where an older version kept
+// its one password, which stays theirs; any other connection's in a file
+// named after it.
 QString SavedPasswordFileName();
-// The saved password; false when none is kept.
+QString SavedPasswordFileName(const TDBConnectionSettings& For);
+// The password of the user's own settings; false when none is kept.
 bool ReadSavedPassword(QString& Password);
+// The password saved for the connection of For; false when none is.
+bool ReadSavedPassword(const TDBConnectionSettings& For, QString& Password);
 // Another password kept the same way, in the private file Name beside the
 // saved one (an outside database's, say); storing an empty one removes it.
 QString PrivatePasswordFileName(const QString& Name);
@@ -81,7 +88,25 @@ bool ReadPrivatePassword(const QString& Name, QString& Password);
 void StorePrivatePassword(const QString& Name, const QString& Password);
 // The password kept in the file at Path; false when none is.
 bool ReadPasswordFileAt(const QString& Path, QString& Password);
-// Keeps the password while SavePassword is on, else removes the kept one.
+// Keeps the password of the settings' connection while SavePassword is
+// on, else removes the one kept for it.
 void StoreSavedPassword(const TDBConnectionSettings& Settings);
+
+// Where a connection's login goes, as far as the user's trust in it goes:
+// provider, server and port, user (or the account's own authentication),
+// the TLS mode it is opened with and the root certificate. Equal texts: the
+// same server reached the same way.
+QString ServerIdentity(const TDBConnectionSettings& Settings);
+// What settings that came from somewhere else (a project) name that the
+// user's own do not: empty when ServerIdentity is the same as theirs;
+// otherwise the user's words for the server, database, role and TLS mode
+// the login would go to, with what a weak TLS mode or a root certificate
+// of the settings' own lets happen.
+QString ForeignServerText(const TDBConnectionSettings& Settings);
+// The user's answer kept for a project (by its name) and the identity of
+// its server: a server a project names, once the user let it be reached
+// without asking again.
+bool ProjectServerApproved(const QString& Project, const QString& Identity);
+void ApproveProjectServer(const QString& Project, const QString& Identity);
 
 }  // namespace tavex

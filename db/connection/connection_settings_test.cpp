@@ -284,6 +284,88 @@ TEST_F(ConnectionSettingsDbTest, RegistryKeepsSettingsAndNotThePassword) {
   EXPECT_TRUE(c.LoginPrompt());
 }
 
+// A saved password belongs to its connection: the user's own settings keep
+// the one file an older version kept (read as theirs), another connection
+// (a project's: other server, port, database or user) its own, and neither
+// is given to the other.
+TEST_F(ConnectionSettingsDbTest, ASavedPasswordIsGivenOnlyToTheConnectionItWasSavedFor) {
+  TDBConnectionSettings own;
+  own.Provider = "PostgreSQL.1";
+  own.ServerName = "db.example:5432";
+  own.DBName = "tavex";
+  own.UserName = "power";
+  own.Password = "own-secret";
+  own.SavePassword = true;
+  SaveDBConnectionSettings(own);
+  EXPECT_EQ(SavedPasswordFileName(own), SavedPasswordFileName());
+  QString password;
+  ASSERT_TRUE(ReadSavedPassword(own, password));
+  EXPECT_EQ(password, "own-secret");
+  // The same server written otherwise is the same connection.
+  TDBConnectionSettings same = own;
+  same.ServerName = "DB.example";
+  same.Password.clear();
+  ASSERT_TRUE(ReadSavedPassword(same, password));
+  EXPECT_EQ(password, "own-secret");
+
+  const auto others = [&] {
+    QList<TDBConnectionSettings> list;
+    for (int i = 0; i < 5; ++i) {
+      TDBConnectionSettings o = own;
+      o.Password.clear();
+      if (i == 0) o.ServerName = "127.0.0.1:5432";
+      if (i == 1) o.ServerName = "db.example:5433";
+      if (i == 2) o.DBName = "other";
+      if (i == 3) o.UserName = "postgres";
+      if (i == 4) o.ServerName = "/tmp:5432";
+      list << o;
+    }
+    return list;
+  }();
+  for (const TDBConnectionSettings& o : others) {
+    SCOPED_TRACE((o.ServerName + " " + o.DBName + " " + o.UserName).toStdString());
+    password = "untouched";
+    EXPECT_FALSE(ReadSavedPassword(o, password));
+    EXPECT_NE(SavedPasswordFileName(o), SavedPasswordFileName());
+  }
+  // A project's password is kept in the same private form, beside the
+  // user's, and removing it leaves the user's.
+  TDBConnectionSettings project = others[0];
+  project.Password = "project-secret";
+  project.SavePassword = true;
+  StoreSavedPassword(project);
+  QFile file(SavedPasswordFileName(project));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(file.readAll().startsWith("TXS1:"));
+  file.close();
+  EXPECT_EQ(QFile::permissions(file.fileName()) & 0x0077, 0);
+  ASSERT_TRUE(ReadSavedPassword(project, password));
+  EXPECT_EQ(password, "project-secret");
+  ASSERT_TRUE(ReadSavedPassword(password));
+  EXPECT_EQ(password, "own-secret");
+  for (int i = 1; i < others.size(); ++i) EXPECT_FALSE(ReadSavedPassword(others[i], password));
+  project.SavePassword = false;
+  StoreSavedPassword(project);
+  EXPECT_FALSE(file.exists());
+  ASSERT_TRUE(ReadSavedPassword(own, password));
+  EXPECT_EQ(password, "own-secret");
+
+  // What differs from the user's own settings is named; the same is not.
+  EXPECT_EQ(ForeignServerText(same), QString());
+  TDBConnectionSettings weak = own;
+  weak.SslMode = "disable";
+  EXPECT_TRUE(ForeignServerText(weak).contains("disable"));
+  TDBConnectionSettings rooted = own;
+  rooted.SslMode = "verify-full";  // what the user's own settings are opened with
+  EXPECT_EQ(ForeignServerText(rooted), QString());
+  rooted.SslRootCert = "/tmp/their.crt";
+  EXPECT_TRUE(ForeignServerText(rooted).contains("/tmp/their.crt"));
+  const QString text = ForeignServerText(others[4]);
+  EXPECT_TRUE(text.contains("/tmp:5432")) << text.toStdString();
+  EXPECT_TRUE(text.contains("power")) << text.toStdString();
+  EXPECT_TRUE(text.contains("сокет")) << text.toStdString();
+}
+
 // TLS from the settings, over the loopback with a certificate made here:
 // they reach the connection (registry and string), require refuses a server
 // without TLS, verify-full refuses a certificate of another root and takes
@@ -373,9 +455,24 @@ TEST_F(ConnectionSettingsDbTest, TlsIsRequiredAndVerifiedAndAFallToClearTextIsTo
     wrong.SslMode = "verify-everything";
     EXPECT_TRUE(open(wrong, c).contains("Неизвестный режим шифрования"));
   }
-  // The libpq default (prefer): encrypted while the server offers it.
+  // Without a mode the link is opened as verify-full: with no root
+  // certificate to be had the user is told where to give one.
+  {
+    TDBConnectionSettings none = s;
+    none.SslMode.clear();
+    none.SslRootCert.clear();
+    const QByteArray oldRoot = qgetenv("PGSSLROOTCERT");
+    qputenv("PGSSLROOTCERT", QFile::encodeName(dir.filePath("missing-root.crt")));
+    TADOConnection c;
+    const QString error = open(none, c);
+    if (oldRoot.isEmpty()) qunsetenv("PGSSLROOTCERT");
+    else qputenv("PGSSLROOTCERT", oldRoot);
+    EXPECT_TRUE(error.contains("Корневой сертификат")) << error.toStdString();
+    EXPECT_FALSE(c.Connected());
+  }
+  // prefer: encrypted while the server offers it.
   TDBConnectionSettings prefer = s;
-  prefer.SslMode.clear();
+  prefer.SslMode = "prefer";
   prefer.SslRootCert.clear();
   // The main connection, as the program holds it: its module tells the user.
   TDBWorkModule module;

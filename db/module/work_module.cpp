@@ -183,8 +183,15 @@ QString ClearTextLinkText() {
 void TDBWorkModule::ADOConnectionBeforeConnect(TADOConnection&) { OldVersion = false; }
 
 void TDBWorkModule::ADOConnectionWillConnect(TADOConnection&, QString& ConnectionString, QString&, QString&,
-                                             TConnectOption&, TEventStatus&) {
+                                             TConnectOption&, TEventStatus& EventStatus) {
   LogMessage(QStringLiteral("DBWorkModule.WillConnect"), lpMain);
+  if (FHost && !FHost->MayConnect(ConnectionString)) {
+    LogMessage(QStringLiteral("DBWorkModule.WillConnect: подключение к серверу, заданному проектом, пользователь ещё "
+                              "не разрешил"),
+               lpMain);
+    EventStatus = esCancel;
+    return;
+  }
   // Before the login goes out: afterwards it is too late to say so.
   const QString unprotected = UnprotectedLinkText(ConnectionString);
   if (!unprotected.isEmpty()) LogMessage(QStringLiteral("DBWorkModule.WillConnect: ") + unprotected, lpMain);
@@ -539,6 +546,9 @@ int TextColumnLimit(const QString& Table, const QString& Column) {
 
 bool TryConnectDatabase() {
   if (!DBWorkModule) return false;
+  TADOConnection& connection = *DBWorkModule->ADOConnection();
+  if (!connection.Connected() && DBWorkModule->Host() && !DBWorkModule->Host()->AskToConnect(connection.ConnectionString()))
+    return false;
   try {
     DBWorkModule->ADOConnection()->SetConnected(true);
     return true;

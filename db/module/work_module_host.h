@@ -26,6 +26,15 @@ class IDBWorkModuleHost {
   virtual void ModuleDatabaseVersion(const QString& /*Version*/) {}
   virtual void InitDictInfo() {}
 
+  // Asked before each login of the module's connections: false keeps the
+  // login from going out (the open fails as cancelled). Asks the user
+  // nothing, since a dataset may open the connection anywhere.
+  virtual bool MayConnect(const QString& /*ConnectionString*/) { return true; }
+  // Asked by TryConnectDatabase, the program's own connect, before it opens
+  // the main connection: may ask the user, and makes MayConnect true for
+  // the string when the answer lets it go.
+  virtual bool AskToConnect(const QString& /*ConnectionString*/) { return true; }
+
   // The connection-failure dialog (interactive mode only).
   virtual int ShowConnectionFailed(const TADOError& /*Error*/) { return kDontConnect; }
   virtual void ShowSetupForm() {}

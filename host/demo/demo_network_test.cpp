@@ -103,8 +103,11 @@ class DemoNetworkTest : public TSwitchingMapTest {
     CreateDemoNetwork(FInfo.get());
     auto project = host::LoadProjectFile(QStringLiteral(TAVEX_DEMO_PROJECT));
     auto item = project->MapItems().front();
-    FApp->AddProject(project, false);
-    FApp->OpenMap(item);
+    {
+      testing::TProjectSettingsAsOwn own(*project);  // its map opens unasked
+      FApp->AddProject(project, false);
+      FApp->OpenMap(item);
+    }
     if (!item->IsOpen()) return {};
     Connect();
     item->HostMap()->Container()->SetView(QRectF(0, 0, 800, kViewHeight), 800, kViewHeight);
@@ -1089,8 +1092,11 @@ TEST_F(DemoNetworkTest, TheDemoMapsFeedersMeetAtTheirSubstationsBus) {
   CreateDemoNetwork(FInfo.get());
   auto project = host::LoadProjectFile(QStringLiteral(TAVEX_DEMO_PROJECT));
   auto item = project->MapItems().front();
-  FApp->AddProject(project, false);
-  FApp->OpenMap(item);
+  {
+    testing::TProjectSettingsAsOwn own(*project);  // its map opens unasked
+    FApp->AddProject(project, false);
+    FApp->OpenMap(item);
+  }
   Connect();
   ComPtr<host::IGraph> graph;
   BuildNetworkGraph(FInfo.get(), item->Editor().get(), false, false, graph);

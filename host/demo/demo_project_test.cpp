@@ -16,6 +16,7 @@
 #include "db/schema/roles.h"
 #include "db/schema/schema.h"
 #include "host/demo/demo_network.h"
+#include "plugin/core/test_support.h"
 #include "testing/plugin_fixture.h"
 #include "testing/switching_map_fixture.h"
 
@@ -53,7 +54,10 @@ TEST_F(DemoProjectTest, TheProgramConnectsAsItsOwnRoleWritesTheInventoryAndReach
   MakeDemoProject(file);
   // The project's settings are read as it becomes active; the connection
   // is made when the system first needs it.
-  FApp->AddProject(host::LoadProjectFile(file), false);
+  auto project = host::LoadProjectFile(file);
+  // The local cluster's socket taken as the user's own server: not asked about.
+  testing::TProjectSettingsAsOwn own(*project);
+  FApp->AddProject(project, false);
   ASSERT_TRUE(TryConnectDatabase());
   TADOConnection* connection = FInfo->DBWorkModule()->ADOConnection();
   ASSERT_TRUE(connection->Connected());

@@ -20,8 +20,10 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+#include "db/connection/connection_settings.h"
 #include "platform/ui/qt_translations.h"
 #include "testing/pg_fixture.h"
+#include "testing/pg_stand_in.h"
 
 namespace {
 
@@ -62,6 +64,24 @@ class TavexgisTest : public ::testing::Test {
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(text);
     return path;
+  }
+
+  // The user's own database settings in the host's registry, as the set-up
+  // dialog saves them: a project naming that server, role and TLS mode is
+  // not asked about.
+  void SaveOwnSettings(const QString& server, const QString& database, const QString& user,
+                       const QString& password = QString()) {
+    const QByteArray old = qgetenv("TAVEX_REGISTRY_ROOT");
+    qputenv("TAVEX_REGISTRY_ROOT", QFile::encodeName(FDir.filePath(QStringLiteral("registry"))));
+    tavex::TDBConnectionSettings own;
+    own.Provider = QStringLiteral("PostgreSQL.1");
+    own.ServerName = server;
+    own.DBName = database;
+    own.UserName = user;
+    own.Password = password;
+    own.SavePassword = !password.isEmpty();
+    tavex::SaveDBConnectionSettings(own);
+    qputenv("TAVEX_REGISTRY_ROOT", old);
   }
 
   QTemporaryDir FDir;
@@ -329,6 +349,8 @@ TEST_F(TavexgisTest, TheDemoProjectShowsThePluginsToolbarsAndKeepsNoPassword) {
                QStringLiteral("{\"name\": \"OVPower_SavePassword\", \"value\": true},\n"
                               "    {\"name\": \"OVPower_Password\", \"value\": \"pw-kept-out\"}"));
   ASSERT_TRUE(text.contains(QStringLiteral("pw-kept-out")));
+  SaveOwnSettings(QStringLiteral("%1:%2").arg(server.SocketDir).arg(server.Port), tavex::testing::SuiteDatabaseName(),
+                  server.User);
   const QString project = Write(QStringLiteral("demo.json"), text.toUtf8());
   const QString shot = FDir.filePath(QStringLiteral("shot.png"));
   const QString saved = FDir.filePath(QStringLiteral("saved.json"));
@@ -384,6 +406,7 @@ TEST_F(TavexgisTest, AMissingServerAndABadMapPropertyAreToldNotHidden) {
   text.replace(QRegularExpression(QStringLiteral("\\{\"name\": \"OVPower_MapOperativeMode\", \"value\": [0-9]+\\}")),
                QStringLiteral("{\"name\": \"OVPower_MapOperativeMode\", \"value\": \"abc\"}"));
   ASSERT_TRUE(text.contains(QStringLiteral("\"abc\"")));
+  SaveOwnSettings(missing + QStringLiteral(":5432"), QStringLiteral("tavex"), QStringLiteral("tavex_owner"));
   const QString project = Write(QStringLiteral("demo.json"), text.toUtf8());
   const QString saved = FDir.filePath(QStringLiteral("saved.json"));
   const TRun r = Run({QStringLiteral("--plugin"), QStringLiteral(TAVEX_POWER_PLG), QStringLiteral("--project"), project,
@@ -405,6 +428,49 @@ TEST_F(TavexgisTest, AMissingServerAndABadMapPropertyAreToldNotHidden) {
   EXPECT_TRUE(lines.contains(QStringLiteral("неверные значения свойств OVPower_MapOperativeMode"))) << lines.toStdString();
   EXPECT_TRUE(lines.contains(QStringLiteral("Нет подключения к базе данных: сервер базы данных не запущен")))
       << lines.toStdString();
+}
+
+// Someone else's project naming a server of its own, over TCP (where it
+// also turns TLS off) or in a socket folder, opened headless with nothing
+// clicked: the question goes unanswered, which is no, and nothing reaches
+// either server, least of all the password the user saved for their own.
+TEST_F(TavexgisTest, AProjectsServerGetsNothingWhileTheUserHasNotAgreed) {
+  tavex::testing::TPgStandIn tcp;
+  const QString folder = FDir.filePath(QStringLiteral("sockets"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  tavex::testing::TPgStandIn inFolder(QFile::encodeName(folder + QStringLiteral("/.s.PGSQL.5432")));
+  SaveOwnSettings(QStringLiteral("db.example:5432"), QStringLiteral("tavex"), QStringLiteral("tavex_owner"),
+                  QStringLiteral("own-secret"));
+  QFile demo(QStringLiteral(TAVEX_DEMO_PROJECT));
+  ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
+  const QString shipped = QString::fromUtf8(demo.readAll());
+  const struct {
+    QString Server, Mode;
+  } cases[] = {{QStringLiteral("127.0.0.1:%1").arg(tcp.Port()), QStringLiteral("disable")},
+               {folder + QStringLiteral(":5432"), QString()}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Server.toStdString());
+    QString text = shipped;
+    text.replace(QStringLiteral("@REPO@/var/pg:5432"), c.Server);
+    text.replace(QStringLiteral("{\"name\": \"OVPower_SavePassword\", \"value\": false}"),
+                 QStringLiteral("{\"name\": \"OVPower_SavePassword\", \"value\": true},\n"
+                                "    {\"name\": \"OVPower_SSLMode\", \"value\": \"%1\"}")
+                     .arg(c.Mode));
+    ASSERT_TRUE(text.contains(QStringLiteral("OVPower_SSLMode")));
+    const QString project = Write(QStringLiteral("theirs.json"), text.toUtf8());
+    QFile::remove(FDir.filePath(QStringLiteral("data/TavexSoft/Logs/OrvistaPower_execution.log")));
+    const TRun r = Run({QStringLiteral("--plugin"), QStringLiteral(TAVEX_POWER_PLG), QStringLiteral("--project"), project,
+                        QStringLiteral("--headless"), QStringLiteral("--quit-after"), QStringLiteral("2500")});
+    EXPECT_EQ(r.ExitCode, 0) << r.Errors.toStdString();
+    QFile log(FDir.filePath(QStringLiteral("data/TavexSoft/Logs/OrvistaPower_execution.log")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString lines = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(lines.contains(QStringLiteral("ждёт согласия пользователя"))) << lines.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("пользователь не разрешил подключение"))) << lines.toStdString();
+    EXPECT_FALSE(lines.contains(QStringLiteral("own-secret")));
+  }
+  EXPECT_EQ(tcp.Connections(), 0);
+  EXPECT_EQ(inFolder.Connections(), 0);
 }
 
 }  // namespace

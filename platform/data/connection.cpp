@@ -167,10 +167,48 @@ bool IsSocketFolderSource(const QString& DataSource) {
   static const QRegularExpression portOnly(QStringLiteral("^:\\d*$"));
   if (source.isEmpty() || portOnly.match(source).hasMatch()) return true;
   // libpq takes a list of hosts and tries each in turn: one of them over the
-  // network makes the whole link a network one.
-  for (const QString& host : source.split(QLatin1Char(',')))
-    if (!host.trimmed().startsWith(QLatin1Char('/'))) return false;
+  // network makes the whole link a network one. "@name" is an abstract
+  // socket, which libpq never encrypts either.
+  for (const QString& host : source.split(QLatin1Char(','))) {
+    const QString h = host.trimmed();
+    if (!h.startsWith(QLatin1Char('/')) && !h.startsWith(QLatin1Char('@'))) return false;
+  }
   return true;
+}
+
+QString OpenedSslMode(const QString& ConnectionString) {
+  const QString mode = ADOConnectionStringValue(ConnectionString, QStringLiteral("SSL Mode")).trimmed().toLower();
+  if (!mode.isEmpty()) return mode;
+  if (IsSocketFolderSource(ADOConnectionStringValue(ConnectionString, QStringLiteral("Data Source")))) return QString();
+  return QStringLiteral("verify-full");
+}
+
+QString TlsFailureAdvice(const QString& ConnectionString, const QString& Error) {
+  if (ADOConnectionStringValue(ConnectionString, QStringLiteral("Provider"))
+          .compare(QLatin1String("PostgreSQL.1"), Qt::CaseInsensitive) != 0)
+    return QString();
+  const QString mode = OpenedSslMode(ConnectionString);
+  if (mode != QLatin1String("verify-full") && mode != QLatin1String("verify-ca") && mode != QLatin1String("require"))
+    return QString();
+  const QString server = ADOConnectionStringValue(ConnectionString, QStringLiteral("Data Source"));
+  if (Error.contains(QLatin1String("server does not support SSL")))
+    return QStringLiteral("Сервер %1 не принимает шифрованных подключений (режим шифрования %2), поэтому имя "
+                          "пользователя и пароль ему не отправлены. Попросите администратора сервера включить на "
+                          "нём TLS и выдать корневой сертификат, которым подписан сертификат сервера.")
+        .arg(server, mode);
+  if (Error.contains(QLatin1String("root certificate")))
+    return QStringLiteral("Сервер %1 проверяется по его сертификату (режим шифрования %2), но корневого "
+                          "сертификата, которым тот подписан, нет. Получите файл корневого сертификата у "
+                          "администратора сервера и укажите его в окне «Настройка Orvista/Power» (поле «Корневой "
+                          "сертификат») или положите его в файл ~/.postgresql/root.crt.")
+        .arg(server, mode);
+  if (Error.contains(QLatin1String("certificate verify failed")) || Error.contains(QLatin1String("does not match host name")))
+    return QStringLiteral("Сертификат сервера %1 не подписан указанным корневым сертификатом или выдан другому имени "
+                          "(режим шифрования %2): либо корневой сертификат не тот, либо отвечает не тот сервер. "
+                          "Проверьте у администратора сервера корневой сертификат и имя сервера и укажите их в окне "
+                          "«Настройка Orvista/Power».")
+        .arg(server, mode);
+  return QString();
 }
 
 QString UnprotectedLinkText(const QString& ConnectionString) {
@@ -179,13 +217,13 @@ QString UnprotectedLinkText(const QString& ConnectionString) {
     return QString();
   const QString source = ADOConnectionStringValue(ConnectionString, QStringLiteral("Data Source"));
   if (IsSocketFolderSource(source)) return QString();
-  const QString mode = ADOConnectionStringValue(ConnectionString, QStringLiteral("SSL Mode")).trimmed().toLower();
+  const QString mode = OpenedSslMode(ConnectionString);
   if (mode == QLatin1String("verify-ca") || mode == QLatin1String("verify-full")) return QString();
   return QStringLiteral("Подключение к серверу %1 по сети не защищено от подставного сервера: режим шифрования "
                         "«%2» не проверяет сертификат сервера, и имя пользователя и пароль может получить сервер, "
                         "выдающий себя за настоящий. Выберите шифрование verify-full (или verify-ca) и укажите "
                         "корневой сертификат, которым подписан сертификат сервера.")
-      .arg(source, mode.isEmpty() ? QStringLiteral("prefer") : mode);
+      .arg(source, mode);
 }
 
 TDriverSettings DriverSettingsFor(const QString& ConnectionString, const QString& UserID,
@@ -247,8 +285,10 @@ TDriverSettings DriverSettingsFor(const QString& ConnectionString, const QString
     s.ConnectOptions = QStringLiteral("connect_timeout=") +
                        (ConnectionTimeout > 0 ? QString::number(std::max(2, ConnectionTimeout / hosts)) : timeout);
     if (ReadOnly) s.ConnectOptions += QStringLiteral(";options=-cdefault_transaction_read_only=on");
-    // TLS as the settings ask: libpq's own default (prefer) where they say nothing.
-    const QString sslMode = ADOConnectionStringValue(ConnectionString, QStringLiteral("SSL Mode")).trimmed().toLower();
+    // TLS as the settings ask; over the network verify-full where they say
+    // nothing, since libpq's own default (prefer) sends the login to any
+    // server that answers at the address.
+    const QString sslMode = OpenedSslMode(ConnectionString);
     if (!sslMode.isEmpty()) {
       static const QStringList kModes{QStringLiteral("disable"), QStringLiteral("prefer"), QStringLiteral("require"),
                                       QStringLiteral("verify-ca"), QStringLiteral("verify-full")};
@@ -659,6 +699,8 @@ void TADOConnection::Open() {
       } else if (!opened) {
         QSqlDatabase::removeDatabase(qtName);
         error = MakeError(openError, kADOErrorFail);
+        if (const QString advice = TlsFailureAdvice(connectionString, error.Description); !advice.isEmpty())
+          error.Description += QLatin1Char('\n') + advice;
         failed = true;
       } else {
         FQtName = qtName;

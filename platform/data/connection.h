@@ -54,12 +54,22 @@ TDriverSettings DriverSettingsFor(const QString& ConnectionString, const QString
                                   bool UsersOwnFile = false);
 
 // Whether a PostgreSQL "Data Source" names a socket folder (a path, or
-// nothing: libpq's own socket) rather than a host reached over the network.
+// nothing: libpq's own socket) or an abstract socket ("@name") rather than
+// a host reached over the network.
 bool IsSocketFolderSource(const QString& DataSource);
 
+// The TLS mode a PostgreSQL connection string is opened with (lower case):
+// its own, else verify-full over the network; empty for a socket.
+QString OpenedSslMode(const QString& ConnectionString);
+
+// For a failed open of a PostgreSQL string whose TLS mode asks for TLS:
+// the user's words on why Error (libpq's message) came and how to give the
+// root certificate, when TLS is the reason. Empty otherwise.
+QString TlsFailureAdvice(const QString& ConnectionString, const QString& Error);
+
 // For a PostgreSQL connection string that reaches its server over the
-// network with a TLS mode that checks no certificate (none given, disable,
-// prefer, require): the user's words that a server standing in for the real
+// network with a TLS mode that checks no certificate (disable, prefer,
+// require): the user's words that a server standing in for the real
 // one could take the login and password. Empty otherwise.
 QString UnprotectedLinkText(const QString& ConnectionString);
 

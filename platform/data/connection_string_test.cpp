@@ -417,8 +417,9 @@ TEST(DriverSettingsTest, EveryValueAddedAfterTheCheckIsQuotedOrRefused) {
   EXPECT_EQ(pg.Password, hostile);
   EXPECT_EQ(pg.ConnectOptions, QStringLiteral("connect_timeout=9;options=-cdefault_transaction_read_only=on;"
                                               "sslmode=verify-full;sslrootcert='/a b/c\\'d\\\\e.crt'"));
+  // A network host without a mode is opened as verify-full.
   EXPECT_EQ(DriverSettingsFor("Provider=PostgreSQL.1;Data Source=h", "", "", -1, false).ConnectOptions,
-            QStringLiteral("connect_timeout=0"));
+            QStringLiteral("connect_timeout=0;sslmode=verify-full"));
   for (const char* text : {"Provider=PostgreSQL.1;Data Source=h;SSL Mode=\"require host=evil\"",
                            "Provider=PostgreSQL.1;Data Source=h;Root Certificate=\"/x;host=evil\""})
     EXPECT_THROW(DriverSettingsFor(QString::fromUtf8(text), "", "", 5, false), EADOException) << text;

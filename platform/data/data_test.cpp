@@ -298,7 +298,8 @@ TEST(UnprotectedLinkTextTest, OnlyANetworkLinkWithoutACertificateCheckIsUnprotec
     const char* Text;
     bool Unprotected;
   } cases[] = {
-      {"Provider=PostgreSQL.1;Data Source=db.example:5432", true},
+      // No mode over the network: opened as verify-full.
+      {"Provider=PostgreSQL.1;Data Source=db.example:5432", false},
       {"Provider=PostgreSQL.1;Data Source=10.0.0.5;SSL Mode=prefer", true},
       {"Provider=PostgreSQL.1;Data Source=db.example:5432;SSL Mode=require", true},
       {"Provider=PostgreSQL.1;Data Source=db.example:5432;SSL Mode=disable", true},
@@ -306,10 +307,13 @@ TEST(UnprotectedLinkTextTest, OnlyANetworkLinkWithoutACertificateCheckIsUnprotec
       {"Provider=PostgreSQL.1;Data Source=db.example:5432;SSL Mode=Verify-Full", false},
       {"Provider=PostgreSQL.1;Data Source=/run/tavex:5432", false},
       // A list of hosts, tried in turn: the socket folder first, then the network.
-      {"Provider=PostgreSQL.1;Data Source=/run/missing,db.example:5432", true},
+      {"Provider=PostgreSQL.1;Data Source=/run/missing,db.example:5432;SSL Mode=prefer", true},
+      {"Provider=PostgreSQL.1;Data Source=/run/missing,db.example:5432", false},
+      // An abstract socket: libpq never encrypts one, so no mode protects it.
+      {"Provider=PostgreSQL.1;Data Source=@tavex:5432;SSL Mode=prefer", false},
       {"Provider=PostgreSQL.1;Data Source=/run/a, /run/b:5432", false},
       {"Provider=PostgreSQL.1;Data Source=:5432", false},
-      {"Provider=PostgreSQL.1;Data Source=:5432,db.example", true},
+      {"Provider=PostgreSQL.1;Data Source=:5432,db.example;SSL Mode=require", true},
       {"Provider=PostgreSQL.1;Location=tavex", false},
       {"Provider=SQLOLEDB.1;Data Source=db.example,1433", false},
   };
@@ -318,6 +322,81 @@ TEST(UnprotectedLinkTextTest, OnlyANetworkLinkWithoutACertificateCheckIsUnprotec
     const QString text = UnprotectedLinkText(QString::fromLatin1(c.Text));
     EXPECT_EQ(!text.isEmpty(), c.Unprotected) << text.toStdString();
   }
+}
+
+// The TLS mode a link is opened with: its own, verify-full over the network
+// when it names none, none on a socket (a folder or an "@" name), whatever
+// the settings claim there.
+TEST(OpenedSslModeTest, ANetworkLinkWithoutAModeIsOpenedAsVerifyFullAndASocketWithNone) {
+  const struct {
+    const char* Source;
+    const char* Mode;      // the string's own; "" for none
+    const char* Opened;    // OpenedSslMode
+    const char* Option;    // libpq's sslmode in the driver's options; "" for none
+  } cases[] = {
+      {"db.example:5432", "", "verify-full", "verify-full"},
+      {"10.0.0.5", "", "verify-full", "verify-full"},
+      {"db.example", "require", "require", "require"},
+      {"db.example", "Disable", "disable", "disable"},
+      {"/run/missing,db.example:5432", "", "verify-full", "verify-full"},
+      {"/run/tavex:5432", "", "", ""},
+      {"", "", "", ""},
+      {"@tavex", "", "", ""},
+      {"@tavex:5432", "", "", ""},
+      {" @a, /run/b:5432", "", "", ""},
+      {"@tavex:5432,db.example", "", "verify-full", "verify-full"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Source);
+    QString text = QStringLiteral("Provider=PostgreSQL.1;Data Source=\"%1\";Location=tavex").arg(QLatin1String(c.Source));
+    if (*c.Mode) text += QStringLiteral(";SSL Mode=%1").arg(QLatin1String(c.Mode));
+    EXPECT_EQ(IsSocketFolderSource(QLatin1String(c.Source)), !*c.Opened);
+    EXPECT_EQ(OpenedSslMode(text), QLatin1String(c.Opened));
+    const TDriverSettings s = DriverSettingsFor(text, QStringLiteral("u"), QStringLiteral("pw"), 5, false);
+    const QStringList options = s.ConnectOptions.split(u';');
+    EXPECT_EQ(options.contains(QStringLiteral("sslmode=%1").arg(QLatin1String(c.Option))), *c.Option != 0)
+        << s.ConnectOptions.toStdString();
+    if (!*c.Option) EXPECT_FALSE(s.ConnectOptions.contains(QStringLiteral("sslmode"))) << s.ConnectOptions.toStdString();
+  }
+}
+
+// The program's own connection from settings saved before TLS modes were
+// chosen (none given) to a server that declines TLS and asks for the
+// password in clear: no password goes, and the error says why and what to do.
+TEST(OpenedSslModeTest, ALinkWithoutAModeSendsNoPasswordToAServerThatDeclinesTls) {
+  testing::TPgStandIn standIn;
+  TADOConnection c;
+  c.SetLoginPrompt(false);
+  c.SetConnectionString(QStringLiteral("Provider=PostgreSQL.1;Password=own-secret;User ID=power;"
+                                       "Data Source=127.0.0.1:%1;Location=tavex")
+                            .arg(standIn.Port()));
+  try {
+    c.Open();
+    ADD_FAILURE() << "connected to the stand-in";
+  } catch (const EADOException& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("не принимает шифрованных подключений"))) << e.Message().toStdString();
+  }
+  EXPECT_GE(standIn.TlsRequests(), 1);
+  EXPECT_EQ(standIn.Startups(), 0);
+  EXPECT_EQ(standIn.PasswordsReceived(), 0);
+}
+
+// TLS failures get the user's words on what to do; other failures and
+// links that ask for no TLS get none.
+TEST(OpenedSslModeTest, ATlsFailureTellsHowToGiveTheRootCertificate) {
+  const QString network = QStringLiteral("Provider=PostgreSQL.1;Data Source=db.example:5432");
+  const QString missingRoot = QStringLiteral(
+      "root certificate file \"/home/u/.postgresql/root.crt\" does not exist\nEither provide the file or change "
+      "sslmode to disable server certificate verification.");
+  EXPECT_TRUE(TlsFailureAdvice(network, missingRoot).contains(QStringLiteral("Корневой сертификат")));
+  EXPECT_TRUE(TlsFailureAdvice(network, missingRoot).contains(QStringLiteral("~/.postgresql/root.crt")));
+  EXPECT_TRUE(TlsFailureAdvice(network, QStringLiteral("SSL error: certificate verify failed"))
+                  .contains(QStringLiteral("не подписан")));
+  EXPECT_TRUE(TlsFailureAdvice(network, QStringLiteral("server does not support SSL, but SSL was required"))
+                  .contains(QStringLiteral("не отправлены")));
+  EXPECT_EQ(TlsFailureAdvice(network, QStringLiteral("connection refused")), QString());
+  EXPECT_EQ(TlsFailureAdvice(network + QStringLiteral(";SSL Mode=prefer"), missingRoot), QString());
+  EXPECT_EQ(TlsFailureAdvice(QStringLiteral("Provider=PostgreSQL.1;Data Source=@tavex"), missingRoot), QString());
 }
 
 // A session the server ends is noticed by the next statement: the error

@@ -797,9 +797,11 @@ void TGisAdapter::WatchConnection() {
     // Inside a save that shows a box Ping sends nothing: the transaction
     // is the save's own.
     main.Ping();
-  } else if (!main.Errors().isEmpty() && !main.ConnectionString().isEmpty()) {
+  } else if (!main.Errors().isEmpty() && !main.ConnectionString().isEmpty() &&
+             info->ConnectionApproved(main.ConnectionString())) {
     // Lost (or never made): a quiet probe of its own first, so that a
-    // server still down raises no connection dialog every few seconds.
+    // server still down raises no connection dialog every few seconds. A
+    // server the user did not let the project reach gets no quiet login.
     TADOConnection probe(QStringLiteral("ConnectionProbe"));
     probe.SetConnectionString(main.ConnectionString());
     probe.SetConnectionTimeout(kConnectionProbeTimeout);

@@ -766,7 +766,10 @@ TEST_F(GisAdapterTest, AProjectWithAUsedMapRemindsOfOverdueWorksWhenActivated) {
   };
   FApp->AddProject(project(false), false);
   EXPECT_TRUE(pages.isEmpty());
-  FApp->AddProject(project(true), false);
+  // The test server taken as the user's own: the reminder's connection is not asked about.
+  const auto used = project(true);
+  testing::TProjectSettingsAsOwn own(*used);
+  FApp->AddProject(used, false);
   EXPECT_EQ(pages, QList<int>{4});
   EXPECT_TRUE(FInfo->DBWorkModule()->ADOConnection()->Connected());
   EXPECT_TRUE(overdue.exec(QStringLiteral("DELETE FROM Работа")));

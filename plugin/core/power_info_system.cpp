@@ -38,6 +38,8 @@ class TPowerModuleHost final : public IDBWorkModuleHost {
   void LoadObjectTypeSettings() override { tavex::LoadObjectTypeSettings(); }
   void ModuleDatabaseVersion(const QString& Version) override { FInfo.Set_ModuleDatabaseVersion(Version); }
   void InitDictInfo() override { tavex::InitDictInfo(); }
+  bool MayConnect(const QString& ConnectionString) override { return FInfo.ConnectionApproved(ConnectionString); }
+  bool AskToConnect(const QString& ConnectionString) override { return FInfo.MayConnectTo(ConnectionString); }
   int ShowConnectionFailed(const TADOError& Error) override {
     IInventoryWindows* inventory = InventoryWindowsOrNull();
     return inventory ? inventory->ShowConnectionFailed(Error) : kDontConnect;

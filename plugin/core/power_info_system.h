@@ -228,6 +228,13 @@ class TPowerInfoSystem : public TAutoObject, public IPowerInfoSystem {
   // The connection string handed to the host's linked databases, which the
   // host keeps in its project file: never with the password.
   QString HostConnectionString();
+  // Whether the main connection may log in with ConnectionString. Settings
+  // a project named go to a server other than the user's own only once the
+  // user has seen where and agreed (asked here, no answer being no; the
+  // answer may be kept for the project); any other string may.
+  bool MayConnectTo(const QString& ConnectionString);
+  // The same without asking: whether that login was already let go.
+  bool ConnectionApproved(const QString& ConnectionString) const;
   TMapHints* MapHints() const { return FMapHints.get(); }
   // The host window SetHostApplicationHandle named; null when none.
   QWidget* HostApplicationWindow() const;
@@ -267,6 +274,11 @@ class TPowerInfoSystem : public TAutoObject, public IPowerInfoSystem {
   // Provider, server, database, user, password, the password switch,
   // Windows authentication and where the settings are kept.
   TDBConnectionSettings FDBSettings;
+  // The server identity (ServerIdentity) of the settings the project named
+  // when they were read, empty for the user's own; and the identities the
+  // user let the main connection reach in this session.
+  QString FProjectServer;
+  QStringList FApprovedServers;
   std::unique_ptr<std::vector<int32_t>> FNets;
   ComPtr<TMapSettings> FMapSettings;
   bool FAutoConnect = true;

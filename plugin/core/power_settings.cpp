@@ -4,12 +4,15 @@
 #include <QFileInfo>
 
 #include "core/log/log.h"
+#include "db/connection/connection_settings.h"
 #include "db/module/work_module.h"
 #include "platform/host/interfaces.h"
 #include "platform/registry/registry.h"
 #include "platform/system/environment.h"
+#include "platform/ui/dialogs.h"
 #include "plugin/core/module_state.h"
 #include "plugin/core/power_info_system.h"
+#include "plugin/core/refresh_thread.h"
 
 namespace tavex {
 namespace {
@@ -47,7 +50,9 @@ void LoadProjectDBSettings(host::IPropertyCollection& properties, TDBConnectionS
   text("OVPower_DBName", settings.DBName);
   text("OVPower_UserName", settings.UserName);
   boolean("OVPower_SavePassword", settings.SavePassword);
-  if (settings.SavePassword && !text(kProjectPassword, settings.Password)) ReadSavedPassword(settings.Password);
+  // Only a password saved for this very connection; the user's own one
+  // stays with the user's own server.
+  if (settings.SavePassword && !text(kProjectPassword, settings.Password)) ReadSavedPassword(settings, settings.Password);
   boolean("OVPower_AutoConnect", settings.AutoConnect);
   boolean("OVPower_UseNTAuthorization", settings.UseNtAuthorization);
   text("OVPower_SSLMode", settings.SslMode);
@@ -117,8 +122,10 @@ void TPowerInfoSystem::LoadSettings() {
   if (useRegistry || !properties) {
     LoadDBConnectionSettings(FDBSettings);
     FDBSettings.UseRegistryDBSettings = true;
+    FProjectServer.clear();
   } else {
     LoadProjectDBSettings(*properties, FDBSettings);
+    FProjectServer = ServerIdentity(FDBSettings);
   }
   FAutoConnect = FDBSettings.AutoConnect;
   ApplyConnectionSettings();
@@ -161,6 +168,50 @@ void TPowerInfoSystem::SaveSettings() {
   ini.WriteBool(telemetry, QStringLiteral("BeepTelemetrySignal"), FBeepTele);
   ini.WriteBool(telemetry, QStringLiteral("CheckTelemetryNotifiers"), FCheckTeleobj);
   LogMessage(QStringLiteral("<<<PowerInfoSystem.SaveSettings"));
+}
+
+bool TPowerInfoSystem::ConnectionApproved(const QString& ConnectionString) const {
+  if (FProjectServer.isEmpty()) return true;
+  TDBConnectionSettings s;
+  tavex::SetDBConnectionString(s, ConnectionString);
+  const QString identity = ServerIdentity(s);
+  // Settings changed since they were read are the user's own choice.
+  if (identity != FProjectServer || FApprovedServers.contains(identity)) return true;
+  return ForeignServerText(s).isEmpty() ||
+         ProjectServerApproved(FGISProject ? FGISProject->Caption() : QString(), identity);
+}
+
+bool TPowerInfoSystem::MayConnectTo(const QString& ConnectionString) {
+  if (ConnectionApproved(ConnectionString)) return true;
+  TDBConnectionSettings s;
+  tavex::SetDBConnectionString(s, ConnectionString);
+  const QString identity = ServerIdentity(s);
+  const QString project = FGISProject ? FGISProject->Caption() : QString();
+  const QString text =
+      QStringLiteral("Проект «%1» задаёт подключение к базе данных, которое отличается от ваших настроек:\n\n%2\n\n"
+                     "Подключиться? «Да» — подключиться, «Да для всех» — подключаться так и впредь для этого "
+                     "проекта без вопроса, «Нет» — не подключаться.")
+          .arg(project, ForeignServerText(s));
+  LogMessage(QStringLiteral("PowerInfoSystem.MayConnectTo: подключение, заданное проектом, ждёт согласия "
+                            "пользователя: %1")
+                 .arg(MaskConnectionPassword(ConnectionString)),
+             lpMain);
+  const int answer = ui::MessageDlg(text, ui::mtWarning, ui::Btn(ui::mbYes) | ui::Btn(ui::mbYesToAll) | ui::Btn(ui::mbNo),
+                                    QStringLiteral("Подключение к серверу проекта"));
+  if (answer != ui::mrYes && answer != ui::mrYesToAll) {
+    LogMessage(QStringLiteral("PowerInfoSystem.MayConnectTo: пользователь не разрешил подключение"), lpMain);
+    return false;
+  }
+  FApprovedServers << identity;
+  if (RefreshThread) RefreshThread->UpdateConnectionSettings();
+  if (answer == ui::mrYesToAll) {
+    try {
+      ApproveProjectServer(project, identity);
+    } catch (const Exception& e) {
+      LogMessage(e.Message(), lpMain);
+    }
+  }
+  return true;
 }
 
 QString TPowerInfoSystem::LogPath() {

@@ -2,17 +2,23 @@
 // registry, or the host project's own properties when the project says so.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
+
+#include <unistd.h>
 
 #include "core/log/log.h"
 #include "db/connection/connection_settings.h"
 #include "db/module/work_module.h"
 #include "host/model/application.h"
 #include "platform/registry/registry.h"
+#include "platform/ui/scripted_answers.h"
 #include "plugin/core/module_state.h"
 #include "plugin/core/power_info_system.h"
 #include "plugin/core/telemetry_thread.h"
 #include "plugin/core/test_support.h"
+#include "testing/pg_stand_in.h"
 
 namespace tavex {
 namespace {
@@ -134,14 +140,17 @@ TEST_F(ProjectDBSettingsTest, SavingWritesBackWhereTheSettingsCameFrom) {
   // The password goes to the user's own password file, and the one the
   // older project held is gone from it.
   EXPECT_FALSE(p->Exists(QStringLiteral("OVPower_Password")));
-  QFile passwordFile(SavedPasswordFileName());
+  // (its own file: the project's connection is not the user's own)
+  QFile passwordFile(SavedPasswordFileName(FInfo->DBSettings()));
+  EXPECT_NE(passwordFile.fileName(), SavedPasswordFileName());
   ASSERT_TRUE(passwordFile.open(QIODevice::ReadOnly));
   const QByteArray stored = passwordFile.readAll();
   EXPECT_TRUE(stored.startsWith("TXS1:"));  // encrypted, never in clear
   EXPECT_FALSE(stored.contains("other"));
   QString password;
-  ASSERT_TRUE(ReadSavedPassword(password));
+  ASSERT_TRUE(ReadSavedPassword(FInfo->DBSettings(), password));
   EXPECT_EQ(password, QStringLiteral("other"));
+  EXPECT_FALSE(ReadSavedPassword(password));
   // The user's own registry settings are left as they were.
   EXPECT_EQ(TRegIniFile(PowerSettingsKey()).ReadString(QStringLiteral("DB"), QStringLiteral("ServerName"), QString()),
             QStringLiteral("registry-server"));
@@ -158,7 +167,144 @@ TEST_F(ProjectDBSettingsTest, SavingWritesBackWhereTheSettingsCameFrom) {
   FInfo->LoadSettings();
   FInfo->SaveSettings();
   EXPECT_FALSE(p->Exists(QStringLiteral("OVPower_Password")));
-  EXPECT_FALSE(QFile::exists(SavedPasswordFileName()));
+  EXPECT_FALSE(passwordFile.exists());
+}
+
+// The account's libpq password file stays out of a test's logins.
+struct TNoPassFile {
+  TNoPassFile() : Old(qgetenv("PGPASSFILE")) { qputenv("PGPASSFILE", QFile::encodeName(Dir.filePath("none"))); }
+  ~TNoPassFile() {
+    if (Old.isEmpty()) qunsetenv("PGPASSFILE");
+    else qputenv("PGPASSFILE", Old);
+  }
+  QTemporaryDir Dir;
+  QByteArray Old;
+};
+
+void SaveOwnSettings(const QString& Server, const QString& Mode) {
+  TDBConnectionSettings own;
+  own.Provider = QStringLiteral("PostgreSQL.1");
+  own.ServerName = Server;
+  own.DBName = QStringLiteral("tavex");
+  own.UserName = QStringLiteral("power");
+  own.Password = QStringLiteral("own-secret");
+  own.SavePassword = true;
+  own.SslMode = Mode;
+  SaveDBConnectionSettings(own);
+}
+
+// A project naming a server other than the user's own (over TCP, in a socket
+// folder, an abstract socket): nothing goes to it before the user has been
+// shown the server, role and TLS mode and agreed, and the user's saved
+// password never goes there, not even then.
+TEST_F(ProjectDBSettingsTest, AProjectsServerIsReachedOnlyWhenTheUserAgreesAndNeverGetsTheUsersPassword) {
+  TNoPassFile noPassFile;
+  SaveOwnSettings(QStringLiteral("db.example:5432"), QString());
+  testing::TPgStandIn tcp;
+  const QString folder = FSettings.Path(QStringLiteral("sockets"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  testing::TPgStandIn inFolder(QFile::encodeName(folder + QStringLiteral("/.s.PGSQL.5432")));
+  const QString abstractName = QStringLiteral("@tavex-stand-in-%1").arg(::getpid());
+  testing::TPgStandIn abstract(abstractName.toUtf8() + "/.s.PGSQL.5432");
+  const struct {
+    QString Server, Mode, Shown;
+    testing::TPgStandIn* StandIn;
+  } cases[] = {
+      {QStringLiteral("127.0.0.1:%1").arg(tcp.Port()), QString(), QStringLiteral("verify-full"), &tcp},
+      {QStringLiteral("127.0.0.1:%1").arg(tcp.Port()), QStringLiteral("disable"), QStringLiteral("подставного"), &tcp},
+      {folder + QStringLiteral(":5432"), QString(), QStringLiteral("сокет"), &inFolder},
+      {abstractName + QStringLiteral(":5432"), QStringLiteral("verify-full"), QStringLiteral("сокет"), &abstract},
+  };
+  auto p = FProject->HostProperties();
+  p->Delete(QStringLiteral("OVPower_Password"));
+  p->SetValue(QStringLiteral("OVPower_UserName"), TVariant(QStringLiteral("power")));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Server.toStdString() + " " + c.Mode.toStdString());
+    p->SetValue(QStringLiteral("OVPower_ServerName"), TVariant(c.Server));
+    p->SetValue(QStringLiteral("OVPower_SSLMode"), TVariant(c.Mode));
+    const int connections = c.StandIn->Connections();
+    LoadWithProject();
+    EXPECT_EQ(FInfo->DBSettings().Password, QString());
+    {
+      ui::ScriptedAnswers answers;
+      answers.Answer(ui::mrNo);
+      EXPECT_FALSE(TryConnectDatabase());
+      ASSERT_EQ(answers.Questions().size(), 1);
+      const QString text = answers.LastText();
+      for (const QString& part : {c.Server, QStringLiteral("power"), QStringLiteral("Демо"), c.Shown})
+        EXPECT_TRUE(text.contains(part)) << part.toStdString() << "\n" << text.toStdString();
+      EXPECT_EQ(c.StandIn->Connections(), connections);
+    }
+    {
+      ui::ScriptedAnswers answers;
+      answers.Answer(ui::mrYes);
+      EXPECT_FALSE(TryConnectDatabase());  // the stand-in ends every login
+      EXPECT_EQ(answers.Questions().size(), 1);
+      EXPECT_GT(c.StandIn->Connections(), connections);
+      // Once agreed, the session is not asked again.
+      EXPECT_FALSE(TryConnectDatabase());
+      EXPECT_EQ(answers.Questions().size(), 1);
+    }
+    EXPECT_EQ(c.StandIn->PasswordsReceived(), 0);
+    FInfo.reset();
+  }
+  // Logins only under disable (two agreed attempts): without a mode the
+  // stand-in was asked for TLS first and declined it.
+  EXPECT_EQ(tcp.Startups(), 2);
+}
+
+// With the user's own server, role and TLS mode nothing is asked, and only
+// the very connection the password was saved for gets it.
+TEST_F(ProjectDBSettingsTest, TheUsersOwnServerIsNotAskedAboutAndGetsOnlyItsOwnPassword) {
+  TNoPassFile noPassFile;
+  testing::TPgStandIn tcp;
+  const QString server = QStringLiteral("127.0.0.1:%1").arg(tcp.Port());
+  SaveOwnSettings(server, QStringLiteral("disable"));
+  auto p = FProject->HostProperties();
+  p->Delete(QStringLiteral("OVPower_Password"));
+  p->SetValue(QStringLiteral("OVPower_ServerName"), TVariant(server));
+  p->SetValue(QStringLiteral("OVPower_UserName"), TVariant(QStringLiteral("power")));
+  p->SetValue(QStringLiteral("OVPower_SSLMode"), TVariant(QStringLiteral("disable")));
+  ui::ScriptedAnswers answers;
+  LoadWithProject();
+  EXPECT_FALSE(TryConnectDatabase());
+  EXPECT_EQ(tcp.PasswordsReceived(), 1);
+  EXPECT_EQ(tcp.LastPassword(), QByteArray("own-secret"));
+  // Another database of the same server: no question, and no password.
+  p->SetValue(QStringLiteral("OVPower_DBName"), TVariant(QStringLiteral("other")));
+  FInfo.reset();
+  LoadWithProject();
+  EXPECT_FALSE(TryConnectDatabase());
+  EXPECT_EQ(tcp.PasswordsReceived(), 1);
+  EXPECT_TRUE(answers.Questions().isEmpty()) << answers.LastText().toStdString();
+}
+
+// "Да для всех" is kept for the project and that server: a later session
+// of it is not asked again; another project naming the server is.
+TEST_F(ProjectDBSettingsTest, AnAnswerForAllIsKeptForThatProjectAndServer) {
+  TNoPassFile noPassFile;
+  testing::TPgStandIn tcp;
+  auto p = FProject->HostProperties();
+  p->SetValue(QStringLiteral("OVPower_ServerName"), TVariant(QStringLiteral("127.0.0.1:%1").arg(tcp.Port())));
+  p->Delete(QStringLiteral("OVPower_Password"));
+  ui::ScriptedAnswers answers;
+  answers.Answer(ui::mrYesToAll);
+  LoadWithProject();
+  TryConnectDatabase();
+  ASSERT_EQ(answers.Questions().size(), 1);
+  FInfo.reset();
+  LoadWithProject();
+  TryConnectDatabase();
+  EXPECT_EQ(answers.Questions().size(), 1);
+  FInfo.reset();
+  FProject = MakeComObject<host::THostProject>(QStringLiteral("Чужой"));
+  for (const char* name : {"OVPower_ReadDBSettingsFromRegistry", "OVPower_Provider", "OVPower_ServerName"})
+    FProject->HostProperties()->SetValue(QString::fromLatin1(name), p->Value(QString::fromLatin1(name)));
+  answers.Answer(ui::mrNo);
+  LoadWithProject();
+  EXPECT_FALSE(TryConnectDatabase());
+  EXPECT_EQ(answers.Questions().size(), 2);
+  EXPECT_EQ(tcp.PasswordsReceived(), 0);
 }
 
 // The host opens the project after the plug-in started: its activation

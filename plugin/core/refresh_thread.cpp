@@ -54,6 +54,11 @@ void TRefreshThread::UpdateConnectionSettings() {
   const TADOConnection& main = *module->ADOConnection();
   TRefreshConnectionSettings settings;
   settings.ConnectionString = main.ConnectionString();
+  // A server a project names gets no login of this thread before the user
+  // let the main connection reach it (then the settings are taken again).
+  if (auto* info = FGisAdapter ? dynamic_cast<TPowerInfoSystem*>(FGisAdapter->PowerInfo().get()) : nullptr;
+      info && !info->ConnectionApproved(settings.ConnectionString))
+    settings.ConnectionString.clear();
   settings.ConnectionTimeout = main.ConnectionTimeout();
   settings.ConnectOptions = main.ConnectOptions();
   settings.CursorLocation = main.CursorLocation();
@@ -178,6 +183,8 @@ void TRefreshThread::Connect(TADOConnection& Connection) {
     if (generation == tConnectedGeneration) return;
     Connection.Close();  // the main connection's settings changed
   }
+  if (settings.ConnectionString.isEmpty())
+    throw Exception(QStringLiteral("Не удалось установить подключение к БД: основное подключение не разрешено"));
   Connection.SetConnectionString(settings.ConnectionString);
   Connection.SetConnectionTimeout(settings.ConnectionTimeout);
   Connection.SetConnectOptions(settings.ConnectOptions);

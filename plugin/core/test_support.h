@@ -10,6 +10,9 @@
 #include <QTemporaryDir>
 
 #include "core/log/log.h"
+#include "db/connection/connection_settings.h"
+#include "platform/host/interfaces.h"
+#include "platform/registry/registry.h"
 
 namespace tavex::testing {
 
@@ -53,6 +56,47 @@ inline QString DemoProjectFile() {
   } while (dir.cdUp());
   return QString();
 }
+
+// For the life of the object the database settings a project names are
+// the user's own (the registry's), so opening its map asks nothing before
+// the program tries the server it names; the user's settings as they were
+// come back afterwards.
+class TProjectSettingsAsOwn {
+ public:
+  explicit TProjectSettingsAsOwn(host::IProject& Project) {
+    TRegIniFile ini(QStringLiteral("Software\\TavexSoft\\TavexPower\\Settings"));
+    for (const char* name : kNames) {
+      const QString key = QString::fromLatin1(name);
+      FOld << (ini.ValueExists(QStringLiteral("DB"), key) ? ini.ReadString(QStringLiteral("DB"), key, QString())
+                                                          : QString());
+      FHad << ini.ValueExists(QStringLiteral("DB"), key);
+    }
+    // A setting the project lacks is left out here too: both then take the
+    // same default.
+    ComPtr<host::IPropertyCollection> p = Project.Properties();
+    for (const char* name : kNames) {
+      const QString key = QString::fromLatin1(name);
+      const QString property = QStringLiteral("OVPower_") + key;
+      if (p && p->Exists(property)) ini.WriteString(QStringLiteral("DB"), key, p->Value(property).ToString());
+      else if (ini.ValueExists(QStringLiteral("DB"), key)) ini.DeleteKey(QStringLiteral("DB"), key);
+    }
+  }
+  ~TProjectSettingsAsOwn() {
+    TRegIniFile ini(QStringLiteral("Software\\TavexSoft\\TavexPower\\Settings"));
+    for (int i = 0; i < 6; ++i) {
+      const QString key = QString::fromLatin1(kNames[i]);
+      if (FHad[i]) ini.WriteString(QStringLiteral("DB"), key, FOld[i]);
+      else if (ini.ValueExists(QStringLiteral("DB"), key)) ini.DeleteKey(QStringLiteral("DB"), key);
+    }
+  }
+  TProjectSettingsAsOwn(const TProjectSettingsAsOwn&) = delete;
+  TProjectSettingsAsOwn& operator=(const TProjectSettingsAsOwn&) = delete;
+
+ private:
+  static constexpr const char* kNames[6] = {"Provider", "ServerName", "DBName", "UserName", "SSLMode", "SSLRootCert"};
+  QStringList FOld;
+  QList<bool> FHad;
+};
 
 // The messages of a log file, in order, without the time stamps.
 inline QStringList LogLines(const QString& fileName) {

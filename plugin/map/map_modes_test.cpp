@@ -39,10 +39,13 @@ class MapModesTest : public testing::TPluginTest {
     p->SetValue(QStringLiteral("OVPower_ServerName"), TVariant(QStringLiteral("srv")));
     p->SetValue(QStringLiteral("OVPower_DBName"), TVariant(QStringLiteral("tavex")));
     FMap = FProject->NewMap(QStringLiteral("Схема"));
+    // The project's server as the user's own: opening its maps asks nothing.
+    FOwn = std::make_unique<testing::TProjectSettingsAsOwn>(*FProject);
     FApp->AddProject(FProject, false);
   }
   void TearDown() override {
     CurrentMapEditor.reset();
+    FOwn.reset();
     TPluginTest::TearDown();
   }
   void Use(const QString& modes, bool use = true) {
@@ -94,6 +97,7 @@ class MapModesTest : public testing::TPluginTest {
     return names;
   }
 
+  std::unique_ptr<testing::TProjectSettingsAsOwn> FOwn;
   ComPtr<host::THostProject> FProject;
   ComPtr<host::THostProjectMap> FMap;
 };

@@ -104,8 +104,12 @@ class MapToolsTest : public ::testing::Test {
     ASSERT_FALSE(demo.isEmpty()) << "host/demo/demo.json not found";
     FProject = host::LoadProjectFile(demo);
     FItem = FProject->MapItems().front();
-    FApp->AddProject(FProject, false);
-    FApp->OpenMap(FItem);
+    {
+      // The demo's server taken as the user's own: its map opens unasked.
+      testing::TProjectSettingsAsOwn own(*FProject);
+      FApp->AddProject(FProject, false);
+      FApp->OpenMap(FItem);
+    }
     ASSERT_TRUE(FItem->IsOpen());
     // Connected after the project opened: the demo names the default local server.
     FInfo->SetDBConnectionString(testing::AdoConnectionString());

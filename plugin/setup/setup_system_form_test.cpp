@@ -395,6 +395,13 @@ TEST_F(SetupSystemFormTest, TheConnectionTestSendsAStandInServerNoPassword) {
   answers.AnswerDialog([&](QDialog& d) -> int {
     auto& form = dynamic_cast<TSetupSystemForm&>(d);
     form.LoginPromptBox->setChecked(false);
+    // An abstract socket ("@name") is a socket too: libpq never encrypts
+    // one, so no mode is chosen or claimed for it.
+    form.ServerEdit->setText(QStringLiteral("@tavex:5432"));
+    form.ConnectionFieldChange(form.ServerEdit);
+    EXPECT_FALSE(form.SslModeEdit->isEnabled());
+    EXPECT_TRUE(form.UnprotectedLabel->isHidden());
+    EXPECT_FALSE(FInfo->DBConnectionString().contains(QStringLiteral("SSL Mode"))) << FInfo->DBConnectionString().toStdString();
     form.ServerEdit->setText(QStringLiteral("127.0.0.1:%1").arg(standIn.Port()));
     form.ConnectionFieldChange(form.ServerEdit);
     form.UserNameEdit->setText(QStringLiteral("tavex_owner"));

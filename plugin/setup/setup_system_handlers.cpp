@@ -232,6 +232,8 @@ void TSetupSystemForm::CheckConnectionButtonClick() {
   const QString oldString = connection.ConnectionString();
   const bool wasOpen = connection.Connected();
   const bool oldPrompt = connection.LoginPrompt();
+  // A server the project names is shown to the user before the check logs in.
+  if (!SetupInfo(PIS)->MayConnectTo(PIS->DBConnectionString())) return;
   try {
     connection.Close();
     connection.SetLoginPrompt(LoginPromptBox->isChecked());

@@ -437,8 +437,11 @@ bool TUserReportSession::Open(const QString& SQL, TAction Action) {
     throw EUserQueryError(QStringLiteral("Инструкция COPY в запросах не выполняется: она передаёт данные в обход "
                                          "результата запроса. Получите записи инструкцией SELECT."));
   if (!FConnection->Connected()) {
+    // The report's login goes where the main connection's went: never to a
+    // server the main one has not reached (one the user did not let a
+    // project reach, say).
     const TADOConnection* main = DBWorkModule ? DBWorkModule->ADOConnection() : nullptr;
-    if (!main || main->ConnectionString().isEmpty())
+    if (!main || main->ConnectionString().isEmpty() || !main->Connected())
       throw EUserQueryError(QStringLiteral("Нет подключения к базе данных"));
     FConnection->SetConnectionString(ReportConnectionString(main->ConnectionString(), FLimits));
     FConnection->SetConnectionTimeout(main->ConnectionTimeout());

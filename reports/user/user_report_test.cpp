@@ -31,6 +31,7 @@
 #include "platform/spreadsheet/connector.h"
 #include "reports/user/range_picker.h"
 #include "testing/pg_fixture.h"
+#include "testing/pg_stand_in.h"
 #include "testing/report_fixture.h"
 
 namespace tavex {
@@ -1030,6 +1031,29 @@ TEST_F(UserReport, ThePickerWritesDownATypedCellAndRefusesWithoutADirection) {
   const QJsonObject sheet = SavedBook(book.get());
   EXPECT_EQ(Text(sheet, "B2").toLower(), QStringLiteral("наименование"));
   EXPECT_EQ(Text(sheet, "C2"), QStringLiteral("ПС Северная"));
+}
+
+// A main connection that is not open (a project's server the user did not
+// let it reach, say): the report logs in nowhere, however its string reads.
+TEST_F(UserReport, AReportLogsInNowhereWhileTheMainConnectionIsNotOpen) {
+  testing::TPgStandIn standIn;
+  TADOConnection& main = *FInfo->DBWorkModule()->ADOConnection();
+  const QString kept = main.ConnectionString();
+  main.Close();
+  main.SetConnectionString(QStringLiteral("Provider=PostgreSQL.1;Password=pw;User ID=power;Data Source=127.0.0.1:%1;"
+                                          "Location=tavex;SSL Mode=disable")
+                               .arg(standIn.Port()));
+  {
+    TUserReportSession session;
+    try {
+      session.Open(QStringLiteral("SELECT 1"));
+      ADD_FAILURE() << "the report opened";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), QStringLiteral("Нет подключения к базе данных"));
+    }
+  }
+  EXPECT_EQ(standIn.Connections(), 0);
+  main.SetConnectionString(kept);
 }
 
 }  // namespace

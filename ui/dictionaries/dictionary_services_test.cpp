@@ -53,8 +53,12 @@ class DictionaryServicesTest : public testing::TPluginTest {
     ASSERT_FALSE(demo.isEmpty()) << "host/demo/demo.json not found";
     FProject = host::LoadProjectFile(demo);
     FItem = FProject->MapItems().front();
-    FApp->AddProject(FProject, false);
-    FApp->OpenMap(FItem);
+    {
+      // The demo's server taken as the user's own: its map opens unasked.
+      testing::TProjectSettingsAsOwn own(*FProject);
+      FApp->AddProject(FProject, false);
+      FApp->OpenMap(FItem);
+    }
     ASSERT_TRUE(FItem->IsOpen());
     Connect();
     if (HasFatalFailure()) return;
