@@ -385,6 +385,23 @@ TEST_F(DwgOutput, SolidsReachingTheLargestCoordinatesAreClippedOnTheViewsSides) 
     EXPECT_EQ(image.pixel(100, 40), qRgb(255, 255, 255));
     EXPECT_EQ(image.pixel(5, 120), qRgb(255, 255, 255));
   }
+  // A corner the insert's turn and scale take to inf - inf on the device:
+  // the solid is left out (handed to Qt with a NaN among points in view,
+  // one fill took 20 s), the block's other entities drawn.
+  TDwgDatabase db;
+  TDwgBlock& block = db.AddBlock(TDoublePoint3D{0, 0, 0}, QStringLiteral("B"));
+  block.AddSolid(TDoublePoint3D{0, 0, 0}, TDoublePoint3D{10, 0, 0}, TDoublePoint3D{0, 10, 0},
+                 TDoublePoint3D{1e308, 1e308, 0});
+  block.AddLine(TDoublePoint3D{0, 5, 0}, TDoublePoint3D{10, 5, 0});
+  db.ModelSpace().InsertBlock(TDoublePoint3D{50, 50, 0}, QStringLiteral("B"), 4, 4, 1, 30 / 180.0 * M_PI);
+  const double cpuStart = ThreadCpuSeconds();
+  const QImage image = RenderSquare(db);
+  EXPECT_LT(ThreadCpuSeconds() - cpuStart, 10.0);
+  int inked = 0;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 200; ++x) inked += qGray(image.pixel(x, y)) < 200;
+  EXPECT_GT(inked, 0) << "the line";
+  EXPECT_LT(inked, 400) << "and not the solid";
 }
 
 // Texts whose outlines reach a million pixels beyond the view (huge, or
