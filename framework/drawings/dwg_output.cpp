@@ -641,6 +641,15 @@ struct TRenderScratch {
   struct TLevel {
     bool Level = true;
     double Z = 0;
+    // The points' box in the block and their heights.
+    TModelRect Box = NoBox();
+    double Low = INFINITY, High = -INFINITY;
+    static TModelRect NoBox() {
+      TModelRect r;
+      r.Xmin = r.Ymin = INFINITY;
+      r.Xmax = r.Ymax = -INFINITY;
+      return r;
+    }
   };
   bool Level(const TDwgEntity& E, TDrawingWork& Work, TLevel& Out) {
     int64_t points = int64_t(E.Points.size());
@@ -657,6 +666,9 @@ struct TRenderScratch {
     const auto at = [&](const TDoublePoint3D& p) {
       if (first) level.Z = p.Z, first = false;
       level.Level = level.Level && p.Z == level.Z;
+      level.Box.Xmin = std::min(level.Box.Xmin, p.X), level.Box.Xmax = std::max(level.Box.Xmax, p.X);
+      level.Box.Ymin = std::min(level.Box.Ymin, p.Y), level.Box.Ymax = std::max(level.Box.Ymax, p.Y);
+      level.Low = std::min(level.Low, p.Z), level.High = std::max(level.High, p.Z);
     };
     for (const TDoublePoint3D& p : E.Points) at(p);
     for (const auto& loop : E.Loops)
@@ -1215,19 +1227,16 @@ void RenderText(const TRenderContext& C, const TDwgEntity& E) {
 }
 
 
-// Whether a copy of a block (Box, its extent and heights) drawn by Drawn,
-// its heights moved by Lift, lies wholly off the view. The box is widened
-// by half its size on each side, for what is measured by an estimate (a
-// text's cell), and by a pen of a pixel of the block's units; one of no
-// extent shows nothing.
-bool BlockOffView(const QPainter& P, const TRenderScratch::TBlockBox& Box, const QTransform& Drawn, QPointF Lift,
-                  double Stretch) {
-  const TModelRect& b = Box.Extent;
+// Whether a box of a block (Extent, heights Low to High) drawn by Drawn,
+// its heights moved by Lift, lies wholly off the view, a margin of Pen
+// block units and two pixels around it. An empty box shows nothing; one
+// whose corners are not finite on the device is left to what it holds.
+bool BoxOffView(const QPainter& P, const TModelRect& Extent, double Low, double High, const QTransform& Drawn,
+                QPointF Lift, double Pen) {
+  const TModelRect& b = Extent;
   if (!(b.Xmin <= b.Xmax && b.Ymin <= b.Ymax)) return true;
-  const double w = (b.Xmax - b.Xmin) / 2, h = (b.Ymax - b.Ymin) / 2, d = (Box.Z[1] - Box.Z[0]) / 2;
-  const double pen = Stretch > 0 ? 1 / Stretch : 0;
-  const double xs[] = {b.Xmin - w - pen, b.Xmax + w + pen}, ys[] = {b.Ymin - h - pen, b.Ymax + h + pen},
-               zs[] = {Box.Z[0] - d - pen, Box.Z[1] + d + pen};
+  if (!(Low <= High)) Low = High = 0;
+  const double xs[] = {b.Xmin - Pen, b.Xmax + Pen}, ys[] = {b.Ymin - Pen, b.Ymax + Pen}, zs[] = {Low, High};
   double left = INFINITY, right = -INFINITY, top = INFINITY, bottom = -INFINITY;
   for (int k = 0; k < 8; ++k) {
     const QPointF at = Drawn.map(QPointF(xs[k & 1], ys[(k >> 1) & 1])) + Lift * zs[k >> 2];
@@ -1235,8 +1244,22 @@ bool BlockOffView(const QPainter& P, const TRenderScratch::TBlockBox& Box, const
     left = std::min(left, at.x()), right = std::max(right, at.x());
     top = std::min(top, at.y()), bottom = std::max(bottom, at.y());
   }
-  const QRectF view = QRectF(P.window()).adjusted(-8, -8, 8, 8);
+  const QRectF view = QRectF(P.window()).adjusted(-2, -2, 2, 2);
   return right < view.left() || left > view.right() || bottom < view.top() || top > view.bottom();
+}
+
+// Whether a copy of a block (Box, its extent and heights) drawn by Drawn
+// lies wholly off the view. The box is widened by half its size on each
+// side, for what is measured by an estimate (a text's cell), and by a pen
+// of a pixel (Stretch: device pixels a block unit).
+bool BlockOffView(const QPainter& P, const TRenderScratch::TBlockBox& Box, const QTransform& Drawn, QPointF Lift,
+                  double Stretch) {
+  const TModelRect& b = Box.Extent;
+  if (!(b.Xmin <= b.Xmax && b.Ymin <= b.Ymax)) return true;
+  const double w = (b.Xmax - b.Xmin) / 2, h = (b.Ymax - b.Ymin) / 2, d = (Box.Z[1] - Box.Z[0]) / 2;
+  TModelRect wide = b;
+  wide.Xmin -= w, wide.Xmax += w, wide.Ymin -= h, wide.Ymax += h;
+  return BoxOffView(P, wide, Box.Z[0] - d, Box.Z[1] + d, Drawn, Lift, Stretch > 0 ? 1 / Stretch : 0);
 }
 
 // An insert on a tilted plane, or any insert under one: each copy of its
@@ -1509,6 +1532,8 @@ bool RenderLiftedEntity(const TRenderContext& C, const TDwgEntity& e) {
     p.X += unit.x() * p.Z;
     p.Y += unit.y() * p.Z;
   };
+  // Off the view, by its points' box and heights, it costs its visit.
+  if (BoxOffView(P, at.Box, at.Low, at.High, world, C.Lift, C.Cosmetic ? 0 : C.PenWidth)) return true;
   // The copy and, for a hatch, its outline are made for this copy of the
   // block alone: counted by their points before they are made.
   int64_t points = int64_t(e.Points.size());

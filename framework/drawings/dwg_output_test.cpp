@@ -692,6 +692,67 @@ TEST(DrawingWork, ATiltedPolylinesArcsAreMadeWhileDrawingAPartAtATime) {
   }
 }
 
+// A block of one red solid hatch, a ring of Vertices (on the plane 1,0,1, or
+// flat in the block), inserted on that plane as 1000 x 1000 copies 30
+// apart, as a DXF file holds it.
+QByteArray TiltedHatchArrayDxf(int Vertices, bool Tilted) {
+  const QByteArray plane = "210\n1\n220\n0\n230\n1\n";
+  QByteArray dxf = "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nH\n70\n0\n10\n0\n20\n0\n";
+  dxf += "0\nHATCH\n8\n0\n62\n1\n10\n0\n20\n0\n30\n0\n" + (Tilted ? plane : QByteArray()) +
+         "2\nSOLID\n70\n1\n71\n0\n91\n1\n92\n2\n72\n0\n73\n1\n93\n" + QByteArray::number(Vertices) + "\n";
+  for (int i = 0; i < Vertices; ++i)
+    dxf += "10\n" + QByteArray::number(10 * std::cos(2 * M_PI * i / Vertices)) + "\n20\n" +
+           QByteArray::number(10 * std::sin(2 * M_PI * i / Vertices)) + "\n";
+  dxf += "97\n0\n75\n0\n76\n1\n98\n0\n0\nENDBLK\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
+  dxf += "0\nINSERT\n8\n0\n2\nH\n10\n0\n20\n0\n70\n1000\n71\n1000\n44\n30\n45\n30\n" + plane;
+  return dxf + "0\nENDSEC\n0\nEOF\n";
+}
+
+// A tilted array of a million copies of a hatch: whether the hatch lies at
+// one height is decided once, a copy moved by its heights is counted by
+// its points before it is made, and copies off the view are passed by
+// before their entities are walked (each copy's hatch was walked point by
+// point, copied and outlined before anything was counted: 154 s in steps
+// of 5 s). Drawn in short steps, within the limit, and shown.
+TEST(DrawingWork, ATiltedArrayOfHatchesIsCountedByItsCopiesPoints) {
+  for (const auto& [vertices, tilted] : {std::pair{16384, true}, {1024, false}}) {
+    SCOPED_TRACE(vertices);
+    SCOPED_TRACE(tilted);
+    const std::unique_ptr<TDwgDatabase> db = ReadDxfData(TiltedHatchArrayDxf(vertices, tilted));
+    ASSERT_NE(db, nullptr);
+    const TModelRect extent = DrawingExtent(*db);
+    ASSERT_LT(extent.Xmin, extent.Xmax);
+    TModelRect quarter = extent;
+    quarter.Xmax = (extent.Xmin + extent.Xmax) / 2, quarter.Ymax = (extent.Ymin + extent.Ymax) / 2;
+    // And a corner of it, a few copies across.
+    TModelRect corner = extent;
+    corner.Xmax = extent.Xmin + 100, corner.Ymax = extent.Ymin + 100;
+    const TModelRect windows[] = {extent, quarter, corner};
+    for (const TModelRect& window : windows) {
+      SCOPED_TRACE(window.Xmax - window.Xmin);
+      QImage image(800, 600, QImage::Format_RGB32);
+      image.fill(Qt::white);
+      TDrawingWork draw;
+      double last = ThreadCpuSeconds(), longest = 0;
+      draw.OnProgress = [&](TDrawingWork&) {
+        const double now = ThreadCpuSeconds();
+        longest = std::max(longest, now - last);
+        last = now;
+      };
+      {
+        QPainter p(&image);
+        RenderDrawingWindow(*db, p, QRectF(0, 0, 800, 600), window, nullptr, &draw);
+      }
+      longest = std::max(longest, ThreadCpuSeconds() - last);
+      EXPECT_LT(longest, 0.25);
+      EXPECT_LE(draw.Done(), DrawingWorkLimit);
+      // The quarter's limit goes on the copies along its edge, half a
+      // pixel off it, before its first row.
+      if (&window != &windows[1]) EXPECT_GT(Ink(image), 0);
+    }
+  }
+}
+
 // A zigzag of Vertices vertices between the left and right sides of the
 // unit square, climbing it.
 std::vector<double> Zigzag(int Vertices) {
