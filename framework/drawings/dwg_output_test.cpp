@@ -692,6 +692,45 @@ TEST(DrawingWork, ATiltedPolylinesArcsAreMadeWhileDrawingAPartAtATime) {
   }
 }
 
+// A tilted polyline is written with its plane, its vertices and bulges
+// the plane's, and reads back as it was (R2000's light polyline, R12's
+// polyline of vertices); its points once went out as the drawing's, its
+// arcs as points, with no plane.
+TEST(DrawingWork, ATiltedPolylineIsWrittenWithItsPlane) {
+  const std::unique_ptr<TDwgDatabase> db =
+      ReadDxfData(BulgedZigzagDxf(8, "38\n5\n210\n1\n220\n0\n230\n1\n"));
+  ASSERT_NE(db, nullptr);
+  const auto polyline = [](const TDwgDatabase& Db) -> const TDwgEntity* {
+    for (int32_t i = 0; i < Db.ModelSpace().Count(); ++i)
+      if (Db.ModelSpace().Item(i).Kind() == TDwgEntityKind::LWPolyline) return &Db.ModelSpace().Item(i);
+    return nullptr;
+  };
+  const TDwgEntity* read = polyline(*db);
+  ASSERT_NE(read, nullptr);
+  ASSERT_TRUE(PolylineTilted(*read));
+  QTemporaryDir dir;
+  for (const TDxfVersion version : {TDxfVersion::R2000, TDxfVersion::R12}) {
+    SCOPED_TRACE(int(version));
+    const QString file = dir.filePath(QStringLiteral("tilted.dxf"));
+    SaveDrawingDxf(*db, file, version);
+    const std::unique_ptr<TDwgDatabase> back = ReadDxfFile(file);
+    ASSERT_NE(back, nullptr);
+    const TDwgEntity* again = polyline(*back);
+    ASSERT_NE(again, nullptr);
+    ASSERT_TRUE(PolylineTilted(*again));
+    EXPECT_NEAR(again->Extrusion.X, read->Extrusion.X, 1e-9);
+    EXPECT_NEAR(again->Extrusion.Z, read->Extrusion.Z, 1e-9);
+    ASSERT_EQ(again->Points.size(), read->Points.size());
+    ASSERT_EQ(again->Bulges.size(), read->Bulges.size());
+    for (size_t k = 0; k < read->Points.size(); ++k) {
+      EXPECT_NEAR(again->Points[k].X, read->Points[k].X, 1e-9);
+      EXPECT_NEAR(again->Points[k].Y, read->Points[k].Y, 1e-9);
+      EXPECT_NEAR(again->Points[k].Z, 5, 1e-9) << "its elevation";
+      EXPECT_NEAR(again->Bulges[k], read->Bulges[k], 1e-9);
+    }
+  }
+}
+
 // A block of one red solid hatch, a ring of Vertices (on the plane 1,0,1, or
 // flat in the block), inserted on that plane as 1000 x 1000 copies 30
 // apart, as a DXF file holds it.
