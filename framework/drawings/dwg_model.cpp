@@ -102,6 +102,41 @@ TInsertMatrix InsertMatrix(const TDwgEntity& E, const TDoublePoint3D& Origin, in
   return m;
 }
 
+TInsertMatrix PlaneMatrix(const TDwgEntity& E) {
+  const TOcs ocs = OcsOfExtrusion(E.Extrusion.X, E.Extrusion.Y, E.Extrusion.Z);
+  TInsertMatrix m;
+  const TDoublePoint3D axes[3] = {ocs.Ax, ocs.Ay, ocs.Az};
+  for (int j = 0; j < 3; ++j) {
+    m.M[0][j] = axes[j].X;
+    m.M[1][j] = axes[j].Y;
+    m.M[2][j] = axes[j].Z;
+  }
+  return m;
+}
+
+namespace {
+
+// A tilted polyline's box in its plane (vertices and the arcs' extremes,
+// no point made) carried into the drawing: its four corners bound it
+// there; Z, when given, widened by the heights they reach.
+TModelRect TiltedPolylineBounds(const TDwgEntity& E, const TModelRect& Plane, double* Z) {
+  TModelRect r = Empty();
+  if (!(Plane.Xmin <= Plane.Xmax) || E.Points.empty()) return r;
+  const TInsertMatrix m = PlaneMatrix(E);
+  const double z = E.Points[0].Z;
+  for (int k = 0; k < 4; ++k) {
+    const double x = (k & 1) ? Plane.Xmax : Plane.Xmin, y = (k & 2) ? Plane.Ymax : Plane.Ymin;
+    Extend(r, m.M[0][0] * x + m.M[0][1] * y + m.M[0][2] * z, m.M[1][0] * x + m.M[1][1] * y + m.M[1][2] * z);
+    if (Z) {
+      const double h = m.M[2][0] * x + m.M[2][1] * y + m.M[2][2] * z;
+      if (std::isfinite(h)) Z[0] = std::min(Z[0], h), Z[1] = std::max(Z[1], h);
+    }
+  }
+  return r;
+}
+
+}  // namespace
+
 bool EllipseArc(const TDwgEntity& E) {
   const double sweep = std::fmod(E.EndAngle - E.StartAngle, 2 * M_PI);
   return std::isfinite(sweep) && std::abs(sweep) > 1e-12 && std::abs(std::abs(sweep) - 2 * M_PI) > 1e-12;
@@ -158,6 +193,10 @@ TModelRect TDwgEntity::GetBoundingBox() const {
 // The extent as Bounds, and the heights the entity reaches widening Z (an
 // insert's, those its block's reach where it puts them).
 TModelRect TDwgEntity::BoundsInSpace(int Depth, TDrawingWork& Work, double* Z) const {
+  if (PolylineTilted(*this)) {
+    if (!Work.Spend(1)) return Empty();
+    return TiltedPolylineBounds(*this, PlaneBounds(Work), Z);
+  }
   if (FKind != TDwgEntityKind::Insert || Points.empty()) {
     for (const auto& p : Points) Z[0] = std::min(Z[0], p.Z), Z[1] = std::max(Z[1], p.Z);
     for (const auto& loop : Loops)
@@ -175,6 +214,17 @@ TModelRect TDwgEntity::BoundsInSpace(int Depth, TDrawingWork& Work, double* Z) c
   Work.EnterInsert();
   SpatialInsertBounds(*block, Depth, Work, r, Z);
   Work.LeaveInsert();
+  return r;
+}
+
+TModelRect BlockExtentInSpace(const TDwgBlock& Block, int Depth, TDrawingWork& Work, double* Z) {
+  TModelRect r = Empty();
+  for (int32_t i = 0; i < Block.Count() && Work.Going(); ++i) {
+    const TModelRect b = Block.Item(i).BoundsInSpace(Depth, Work, Z);
+    if (b.Xmin > b.Xmax) continue;
+    Extend(r, b.Xmin, b.Ymin);
+    Extend(r, b.Xmax, b.Ymax);
+  }
   return r;
 }
 
@@ -276,15 +326,9 @@ TModelRect TDwgEntity::Bounds(int Depth, TDrawingWork& Work) const {
       }
       break;
     case TDwgEntityKind::LWPolyline:
-      if (!Work.Spend(int64_t(Points.size()))) break;
-      for (const auto& p : Points) Extend(r, p.X, p.Y);
-      // An arc bulges past its ends.
-      for (size_t k = 0; k < Bulges.size() && k < Points.size(); ++k) {
-        if (Bulges[k] == 0 || (k + 1 == Points.size() && !Closed)) continue;
-        TBulgeArc arc;
-        if (BulgeArc(Points[k], Points[(k + 1) % Points.size()], Bulges[k], arc)) ExtendByArc(r, arc);
-      }
-      break;
+      // Of a tilted plane, its box in the plane carried into the drawing.
+      if (PolylineTilted(*this)) return TiltedPolylineBounds(*this, PlaneBounds(Work), nullptr);
+      return PlaneBounds(Work);
     case TDwgEntityKind::Insert:
       if (!Points.empty())
         if (const TDwgBlock* block = Database().FindBlock(BlockName)) {
@@ -343,6 +387,20 @@ TModelRect TDwgEntity::Bounds(int Depth, TDrawingWork& Work) const {
       if (!Work.Spend(int64_t(Points.size()))) break;
       for (const auto& p : Points) Extend(r, p.X, p.Y);
       break;
+  }
+  return r;
+}
+
+// A light polyline's box in its own plane: its vertices, and the extremes
+// of its arcs, which bulge past their ends (no point of an arc made).
+TModelRect TDwgEntity::PlaneBounds(TDrawingWork& Work) const {
+  TModelRect r = Empty();
+  if (!Work.Spend(int64_t(Points.size()) + int64_t(Bulges.size()))) return r;
+  for (const auto& p : Points) Extend(r, p.X, p.Y);
+  for (size_t k = 0; k < Bulges.size() && k < Points.size(); ++k) {
+    if (Bulges[k] == 0 || (k + 1 == Points.size() && !Closed)) continue;
+    TBulgeArc arc;
+    if (BulgeArc(Points[k], Points[(k + 1) % Points.size()], Bulges[k], arc)) ExtendByArc(r, arc);
   }
   return r;
 }

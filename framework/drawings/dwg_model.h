@@ -112,6 +112,7 @@ class TDwgEntity {
   // unit length), whose axes by the arbitrary-axis rule carry the block
   // (after its scales, turn and array) into the drawing, seen from above;
   // (0, 0, 1) for one in the drawing's plane. The point stays the drawing's.
+  // A light polyline's the same: its points are then the plane's.
   TDoublePoint3D Extrusion{0, 0, 1};
   std::vector<std::vector<TDoublePoint3D>> Loops;  // hatch: outer loop first
   int32_t HatchStyle = 0;
@@ -123,7 +124,9 @@ class TDwgEntity {
   double ImageWidth = 0, ImageHeight = 0;
 
  private:
+  friend TModelRect BlockExtentInSpace(const TDwgBlock& Block, int Depth, TDrawingWork& Work, double* Z);
   TModelRect Bounds(int Depth, TDrawingWork& Work) const;
+  TModelRect PlaneBounds(TDrawingWork& Work) const;
   TModelRect BoundsInSpace(int Depth, TDrawingWork& Work, double* Z) const;
   void SpatialInsertBounds(const TDwgBlock& Block, int Depth, TDrawingWork& Work, TModelRect& r, double* Z) const;
   TDwgBlock* FBlock;
@@ -132,9 +135,22 @@ class TDwgEntity {
   TAcadColor FTrueColor;
 };
 
+// The extent of Block's entities in its own coordinates as drawn Depth
+// inserts deep (the depth its entities are drawn at), the heights they
+// reach widening Z[0]..Z[1], within Work: what a copy of the block can
+// cover, whatever plane it is inserted on.
+TModelRect BlockExtentInSpace(const TDwgBlock& Block, int Depth, TDrawingWork& Work, double* Z);
+
 // Whether an insert lies on a plane tilted to the drawing's.
 inline bool InsertTilted(const TDwgEntity& E) {
   return E.Extrusion.X != 0 || E.Extrusion.Y != 0 || E.Extrusion.Z != 1;
+}
+
+// Whether a polyline lies on a plane tilted to the drawing's: its vertices
+// (Z its elevation), bulges and arcs are then the plane's, Extrusion its
+// normal, and its points are made in the plane as it is drawn.
+inline bool PolylineTilted(const TDwgEntity& E) {
+  return E.Kind() == TDwgEntityKind::LWPolyline && InsertTilted(E);
 }
 
 // An insert's copy (Column, Row of its array) as a map in space from its
@@ -146,6 +162,9 @@ struct TInsertMatrix {
   double M[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
 };
 TInsertMatrix InsertMatrix(const TDwgEntity& E, const TDoublePoint3D& Origin, int32_t Column, int32_t Row);
+// A tilted polyline's plane as a map in space from its coordinates to the
+// drawing's (the plane's axes by the arbitrary-axis rule, no shift).
+TInsertMatrix PlaneMatrix(const TDwgEntity& E);
 
 // Whether an ellipse is an arc of it (its parameters not a whole turn apart).
 bool EllipseArc(const TDwgEntity& E);

@@ -106,36 +106,65 @@ bool DrawLargeArc(QPainter& P, TDrawingWork& Work, QPointF Centre, double Rx, do
   return true;
 }
 
-// One side of a convex clip: the part of a closed ring inside it.
-QPolygonF ClipRingToHalfPlane(const QPolygonF& Ring, const std::function<double(QPointF)>& Inside) {
+// One side of a rectangle: the part of a closed ring on the inner side of
+// the line where coordinate Axis (0: X, 1: Y) is Bound (Above: the side of
+// greater values). A point the cut makes lies on the line exactly: one
+// interpolated between coordinates of 1e300 would stray from it by more
+// than the view is wide.
+QPolygonF ClipRingToSide(const QPolygonF& Ring, int Axis, double Bound, bool Above) {
   QPolygonF out;
+  out.reserve(Ring.size() + 4);
+  const auto along = [&](QPointF p) { return Axis == 0 ? p.x() : p.y(); };
+  const auto across = [&](QPointF p) { return Axis == 0 ? p.y() : p.x(); };
+  const auto inside = [&](QPointF p) { return Above ? along(p) >= Bound : along(p) <= Bound; };
   for (qsizetype i = 0; i < Ring.size(); ++i) {
     const QPointF a = Ring[i], b = Ring[(i + 1) % Ring.size()];
-    const double da = Inside(a), db = Inside(b);
-    if (da >= 0) out << a;
-    if ((da >= 0) != (db >= 0)) out << a + (b - a) * (da / (da - db));
+    const bool ina = inside(a), inb = inside(b);
+    if (ina) out << a;
+    if (ina == inb) continue;
+    const double t = (Bound - along(a)) / (along(b) - along(a));
+    const double other = across(a) + (across(b) - across(a)) * std::clamp(t, 0.0, 1.0);
+    out << (Axis == 0 ? QPointF(Bound, other) : QPointF(other, Bound));
   }
   return out;
 }
 
 // The part of a closed ring inside a rectangle (the ring's edges along the
-// rectangle's sides are new).
-QPolygonF ClipRing(QPolygonF Ring, const QRectF& R) {
-  Ring = ClipRingToHalfPlane(Ring, [&](QPointF p) { return p.x() - R.left(); });
-  Ring = ClipRingToHalfPlane(Ring, [&](QPointF p) { return R.right() - p.x(); });
-  Ring = ClipRingToHalfPlane(Ring, [&](QPointF p) { return p.y() - R.top(); });
-  return ClipRingToHalfPlane(Ring, [&](QPointF p) { return R.bottom() - p.y(); });
+// rectangle's sides are new), every point within it: what Qt is handed to
+// fill is bounded by the view whatever the ring's coordinates were. A ring
+// with a point that is not finite (a corner at 1e300 through nested
+// scales) gives nothing: it has no shape to clip.
+QPolygonF ClipRing(const QPolygonF& Ring, const QRectF& R) {
+  for (const QPointF& p : Ring)
+    if (!std::isfinite(p.x()) || !std::isfinite(p.y())) return QPolygonF();
+  QPolygonF ring = ClipRingToSide(Ring, 0, R.left(), true);
+  ring = ClipRingToSide(ring, 0, R.right(), false);
+  ring = ClipRingToSide(ring, 1, R.top(), true);
+  ring = ClipRingToSide(ring, 1, R.bottom(), false);
+  // Rounding of the cuts along one axis may leave a point a hair outside
+  // the other's sides (or far off, from coordinates near the largest).
+  for (QPointF& p : ring) {
+    p.setX(std::clamp(p.x(), R.left(), R.right()));
+    p.setY(std::clamp(std::isfinite(p.y()) ? p.y() : R.top(), R.top(), R.bottom()));
+    if (!std::isfinite(p.x())) p.setX(R.left());
+  }
+  return ring;
 }
 
-// The part of segment A-B inside a rectangle; false when none.
+// The part of segment A-B inside a rectangle; false when none (or when an
+// end is not finite). Its ends are kept within the rectangle.
 bool ClipSegment(QPointF& A, QPointF& B, const QRectF& R) {
+  if (!std::isfinite(A.x()) || !std::isfinite(A.y()) || !std::isfinite(B.x()) || !std::isfinite(B.y())) return false;
   double t0 = 0, t1 = 1;
   if (!SegmentInRect(A, B, R, t0, t1)) return false;
   const QPointF d = B - A;
   const QPointF a = A;
-  A = a + d * t0;
-  B = a + d * t1;
-  return true;
+  const auto within = [&](QPointF p) {
+    return QPointF(std::clamp(p.x(), R.left(), R.right()), std::clamp(p.y(), R.top(), R.bottom()));
+  };
+  A = within(a + d * t0);
+  B = within(a + d * t1);
+  return std::isfinite(A.x()) && std::isfinite(A.y()) && std::isfinite(B.x()) && std::isfinite(B.y());
 }
 
 // A filled path reaching far beyond the view (a hatch stretched a million
@@ -167,11 +196,16 @@ QRectF MappedBounds(const QTransform& Map, const QPolygonF& Poly) {
   if (Poly.isEmpty()) return QRectF();
   const QPointF first = Map.map(Poly[0]);
   double left = first.x(), right = first.x(), top = first.y(), bottom = first.y();
-  for (qsizetype i = 1; i < Poly.size(); ++i) {
-    const QPointF at = Map.map(Poly[i]);
+  bool finite = true;
+  for (qsizetype i = 0; i < Poly.size(); ++i) {
+    const QPointF at = i == 0 ? first : Map.map(Poly[i]);
+    finite = finite && std::isfinite(at.x()) && std::isfinite(at.y());
     left = std::min(left, at.x()), right = std::max(right, at.x());
     top = std::min(top, at.y()), bottom = std::max(bottom, at.y());
   }
+  // A point that is not finite (which std::min passes over) reaches
+  // everywhere: such a shape is never handed to Qt unclipped.
+  if (!finite) return QRectF(QPointF(-INFINITY, -INFINITY), QPointF(INFINITY, INFINITY));
   return QRectF(left, top, right - left, bottom - top);
 }
 
@@ -601,8 +635,77 @@ struct TRenderScratch {
   // insert), so that it is not taken for another's made at its address.
   void Forget(const TDwgEntity& E) { Hatches.remove(&E); }
 
+  // Whether an entity's points (a hatch's, its loops') lie at one height,
+  // and which. Under a tilted array every copy asks again: an entity of
+  // many points is walked once, counted before (false: past the work left).
+  struct TLevel {
+    bool Level = true;
+    double Z = 0;
+    // The points' box in the block and their heights.
+    TModelRect Box = NoBox();
+    double Low = INFINITY, High = -INFINITY;
+    static TModelRect NoBox() {
+      TModelRect r;
+      r.Xmin = r.Ymin = INFINITY;
+      r.Xmax = r.Ymax = -INFINITY;
+      return r;
+    }
+  };
+  bool Level(const TDwgEntity& E, TDrawingWork& Work, TLevel& Out) {
+    int64_t points = int64_t(E.Points.size());
+    for (const auto& loop : E.Loops) points += int64_t(loop.size());
+    const bool kept = points > LevelKeptPoints;
+    if (kept)
+      if (const auto it = Levels.constFind(&E); it != Levels.cend()) {
+        Out = *it;
+        return true;
+      }
+    if (kept && !Work.Spend(points)) return false;
+    TLevel level;
+    bool first = true;
+    const auto at = [&](const TDoublePoint3D& p) {
+      if (first) level.Z = p.Z, first = false;
+      level.Level = level.Level && p.Z == level.Z;
+      level.Box.Xmin = std::min(level.Box.Xmin, p.X), level.Box.Xmax = std::max(level.Box.Xmax, p.X);
+      level.Box.Ymin = std::min(level.Box.Ymin, p.Y), level.Box.Ymax = std::max(level.Box.Ymax, p.Y);
+      level.Low = std::min(level.Low, p.Z), level.High = std::max(level.High, p.Z);
+    };
+    for (const TDoublePoint3D& p : E.Points) at(p);
+    for (const auto& loop : E.Loops)
+      for (const TDoublePoint3D& p : loop) at(p);
+    if (kept) Levels.insert(&E, level);
+    Out = level;
+    return true;
+  }
+
+  // What a block drawn Depth inserts deep can cover, in its coordinates
+  // and heights (Known false: not measured within the work left), measured
+  // once and counted as measured.
+  struct TBlockBox {
+    TModelRect Extent;
+    double Z[2] = {0, 0};
+    bool Known = false;
+  };
+  const TBlockBox& Box(const TDwgBlock& Block, int Depth, TDrawingWork& Work) {
+    const auto key = qMakePair(&Block, Depth);
+    auto it = Boxes.find(key);
+    if (it == Boxes.end()) {
+      TBlockBox box;
+      double z[2] = {INFINITY, -INFINITY};
+      box.Extent = BlockExtentInSpace(Block, Depth, Work, z);
+      box.Known = Work.Going();
+      if (z[0] <= z[1]) box.Z[0] = z[0], box.Z[1] = z[1];
+      it = Boxes.insert(key, box);
+    }
+    return *it;
+  }
+
  private:
+  // Entities of fewer points are walked each time, cheaper than looked up.
+  static constexpr int64_t LevelKeptPoints = 64;
   QHash<const TDwgEntity*, THatchOutline> Hatches;
+  QHash<const TDwgEntity*, TLevel> Levels;
+  QHash<QPair<const TDwgBlock*, int>, TBlockBox> Boxes;
 };
 
 // Sets an entity's pen (and no brush) unless the painter has them already:
@@ -798,18 +901,61 @@ void DrawPolylinePoints(const TRenderContext& C, const QPolygonF& poly, bool Clo
   DrawPolylineRuns(P, poly, Closed, C.Work);
 }
 
-// A polyline's points go into the walk's scratch array (no new one an
-// entity); one with arcs, a part at a time, each part going on from the
-// last point of the one before.
-void RenderPolyline(const TRenderContext& C, const TDwgEntity& E) {
-  QPolygonF& poly = C.Scratch.Points;
-  const auto& p = E.Points;
-  if (E.Bulges.empty()) {
-    poly.resize(qsizetype(p.size()));
-    for (size_t k = 0; k < p.size(); ++k) poly[qsizetype(k)] = Pt(p[k]);
-    DrawPolylinePoints(C, poly, E.Closed);
-    return;
+// Whether a block seen at Transform is drawn: one squeezed to nothing, or a
+// million times more on one axis than the other (a damaged file's scales,
+// or many of them multiplied through nested inserts), is left out: its pen,
+// one pixel across one axis, would be a huge stroke across the other. Its
+// larger stretch sizes the pen.
+bool DrawnStretch(const QTransform& m, double& Stretch) {
+  const double across = std::hypot(m.m11(), m.m12()), along = std::hypot(m.m21(), m.m22());
+  Stretch = std::max(across, along);
+  return across > 0 && along > 0 && std::isfinite(across) && std::isfinite(along) && across / along < 1e6 &&
+         along / across < 1e6;
+}
+
+// A block on a plane seen edge-on (a wall's, upright in the drawing) is drawn
+// onto a line, its heights across it: its X and Y kept apart by a sliver no
+// pixel shows, so that the map stays invertible, and drawn with pens of a
+// pixel (one of its units would be a sliver too). Not for an insert whose
+// own scales squeeze it (left out as a flat one is).
+// Whether a map takes the block's X and Y onto one line (or all but).
+bool Flattened(const QTransform& m) {
+  const double det = m.m11() * m.m22() - m.m12() * m.m21();
+  return std::abs(det) <= 1e-9 * std::hypot(m.m11(), m.m12()) * std::hypot(m.m21(), m.m22());
+}
+
+// Drawn: Inner with the sliver; false for a map of no finite size.
+bool Slivered(const QTransform& Inner, QTransform& Drawn, double& Stretch) {
+  const double across = std::hypot(Inner.m11(), Inner.m12()), along = std::hypot(Inner.m21(), Inner.m22());
+  const double wide = std::max(across, along);
+  if (!(wide > 0 && std::isfinite(wide) && std::isfinite(Inner.dx()) && std::isfinite(Inner.dy()))) return false;
+  const double det = Inner.m11() * Inner.m22() - Inner.m12() * Inner.m21();
+  const double sliver = (det < 0 ? -1 : 1) * wide * 1e-7;
+  if (across >= along) {
+    // The normal of the block's X on the device, the sliver its Y gains.
+    const double nx = -Inner.m12() / across, ny = Inner.m11() / across;
+    Drawn = QTransform(Inner.m11(), Inner.m12(), Inner.m21() + nx * sliver, Inner.m22() + ny * sliver, Inner.dx(),
+                       Inner.dy());
+  } else {
+    const double nx = Inner.m22() / along, ny = -Inner.m21() / along;
+    Drawn = QTransform(Inner.m11() + nx * sliver, Inner.m12() + ny * sliver, Inner.m21(), Inner.m22(), Inner.dx(),
+                       Inner.dy());
   }
+  Stretch = wide;
+  return true;
+}
+
+bool EdgeOn(const TDwgEntity& E, const QTransform& Inner, QTransform& Drawn, double& Stretch) {
+  const double sx = std::abs(E.Scales.X), sy = std::abs(E.Scales.Y);
+  if (!(sx > 0 && sy > 0 && std::isfinite(sx) && std::isfinite(sy) && sx / sy < 1e6 && sy / sx < 1e6)) return false;
+  return Slivered(Inner, Drawn, Stretch);
+}
+
+// A polyline's points go into the walk's scratch array (no new one an
+// entity), a part at a time, each part going on from the last point of the
+// one before: the memory a polyline takes is a part's, with arcs or not.
+void RenderPolylineParts(const TRenderContext& C, const TDwgEntity& E) {
+  QPolygonF& poly = C.Scratch.Points;
   TPolylinePlace at;
   poly.clear();  // its room is kept
   for (;;) {
@@ -820,6 +966,43 @@ void RenderPolyline(const TRenderContext& C, const TDwgEntity& E) {
     poly.clear();
     poly << last;
   }
+}
+
+// A polyline on a tilted plane is drawn in its plane, as a flat one is:
+// the plane's map (heights lifted as the tilted inserts above it lift
+// them) goes before the painter's, so its arcs are made as chords of
+// circles in the plane by their size on the device. A plane seen edge-on
+// is drawn onto its line with pens of a pixel, as such a block is.
+void RenderPolyline(const TRenderContext& C, const TDwgEntity& E) {
+  if (!PolylineTilted(E)) {
+    RenderPolylineParts(C, E);
+    return;
+  }
+  QPainter& P = C.P;
+  const QTransform world = P.worldTransform();
+  const TInsertMatrix m = PlaneMatrix(E);
+  const double z = E.Points[0].Z;
+  QTransform plane(m.M[0][0], m.M[1][0], m.M[0][1], m.M[1][1], m.M[0][2] * z, m.M[1][2] * z);
+  QTransform drawn;
+  if (world.type() == QTransform::TxProject) {
+    drawn = plane * world;
+  } else {
+    const double lx = C.Lifted ? C.Lift.x() : 0, ly = C.Lifted ? C.Lift.y() : 0;
+    const auto x = [&](int j) { return world.m11() * m.M[0][j] + world.m21() * m.M[1][j] + lx * m.M[2][j]; };
+    const auto y = [&](int j) { return world.m12() * m.M[0][j] + world.m22() * m.M[1][j] + ly * m.M[2][j]; };
+    drawn = QTransform(x(0), y(0), x(1), y(1), x(2) * z + world.dx(), y(2) * z + world.dy());
+  }
+  double stretch = 1;
+  bool cosmetic = C.Cosmetic;
+  if (!DrawnStretch(drawn, stretch) || (drawn.type() != QTransform::TxProject && Flattened(drawn))) {
+    if (drawn.type() == QTransform::TxProject || !Slivered(QTransform(drawn), drawn, stretch)) return;
+    cosmetic = true;
+  }
+  P.setWorldTransform(drawn);
+  UsePen(P, Colour(E.TrueColor()), cosmetic ? 1 : 1 / stretch, cosmetic);
+  RenderPolylineParts(C, E);
+  P.setWorldTransform(world);
+  UsePen(P, Colour(E.TrueColor()), C.Cosmetic ? 1 : C.PenWidth, C.Cosmetic);
 }
 
 void RenderArc(const TRenderContext& C, const TDwgEntity& E) {
@@ -1043,49 +1226,40 @@ void RenderText(const TRenderContext& C, const TDwgEntity& E) {
   P.restore();
 }
 
-// Whether a block seen at Transform is drawn: one squeezed to nothing, or a
-// million times more on one axis than the other (a damaged file's scales,
-// or many of them multiplied through nested inserts), is left out: its pen,
-// one pixel across one axis, would be a huge stroke across the other. Its
-// larger stretch sizes the pen.
-bool DrawnStretch(const QTransform& m, double& Stretch) {
-  const double across = std::hypot(m.m11(), m.m12()), along = std::hypot(m.m21(), m.m22());
-  Stretch = std::max(across, along);
-  return across > 0 && along > 0 && std::isfinite(across) && std::isfinite(along) && across / along < 1e6 &&
-         along / across < 1e6;
-}
 
-// A block on a plane seen edge-on (a wall's, upright in the drawing) is drawn
-// onto a line, its heights across it: its X and Y kept apart by a sliver no
-// pixel shows, so that the map stays invertible, and drawn with pens of a
-// pixel (one of its units would be a sliver too). Not for an insert whose
-// own scales squeeze it (left out as a flat one is).
-// Whether a map takes the block's X and Y onto one line (or all but).
-bool Flattened(const QTransform& m) {
-  const double det = m.m11() * m.m22() - m.m12() * m.m21();
-  return std::abs(det) <= 1e-9 * std::hypot(m.m11(), m.m12()) * std::hypot(m.m21(), m.m22());
-}
-
-bool EdgeOn(const TDwgEntity& E, const QTransform& Inner, QTransform& Drawn, double& Stretch) {
-  const double sx = std::abs(E.Scales.X), sy = std::abs(E.Scales.Y);
-  if (!(sx > 0 && sy > 0 && std::isfinite(sx) && std::isfinite(sy) && sx / sy < 1e6 && sy / sx < 1e6)) return false;
-  const double across = std::hypot(Inner.m11(), Inner.m12()), along = std::hypot(Inner.m21(), Inner.m22());
-  const double wide = std::max(across, along);
-  if (!(wide > 0 && std::isfinite(wide) && std::isfinite(Inner.dx()) && std::isfinite(Inner.dy()))) return false;
-  const double det = Inner.m11() * Inner.m22() - Inner.m12() * Inner.m21();
-  const double sliver = (det < 0 ? -1 : 1) * wide * 1e-7;
-  if (across >= along) {
-    // The normal of the block's X on the device, the sliver its Y gains.
-    const double nx = -Inner.m12() / across, ny = Inner.m11() / across;
-    Drawn = QTransform(Inner.m11(), Inner.m12(), Inner.m21() + nx * sliver, Inner.m22() + ny * sliver, Inner.dx(),
-                       Inner.dy());
-  } else {
-    const double nx = Inner.m22() / along, ny = -Inner.m21() / along;
-    Drawn = QTransform(Inner.m11() + nx * sliver, Inner.m12() + ny * sliver, Inner.m21(), Inner.m22(), Inner.dx(),
-                       Inner.dy());
+// Whether a box of a block (Extent, heights Low to High) drawn by Drawn,
+// its heights moved by Lift, lies wholly off the view, a margin of Pen
+// block units and two pixels around it. An empty box shows nothing; one
+// whose corners are not finite on the device is left to what it holds.
+bool BoxOffView(const QPainter& P, const TModelRect& Extent, double Low, double High, const QTransform& Drawn,
+                QPointF Lift, double Pen) {
+  const TModelRect& b = Extent;
+  if (!(b.Xmin <= b.Xmax && b.Ymin <= b.Ymax)) return true;
+  if (!(Low <= High)) Low = High = 0;
+  const double xs[] = {b.Xmin - Pen, b.Xmax + Pen}, ys[] = {b.Ymin - Pen, b.Ymax + Pen}, zs[] = {Low, High};
+  double left = INFINITY, right = -INFINITY, top = INFINITY, bottom = -INFINITY;
+  for (int k = 0; k < 8; ++k) {
+    const QPointF at = Drawn.map(QPointF(xs[k & 1], ys[(k >> 1) & 1])) + Lift * zs[k >> 2];
+    if (!std::isfinite(at.x()) || !std::isfinite(at.y())) return false;
+    left = std::min(left, at.x()), right = std::max(right, at.x());
+    top = std::min(top, at.y()), bottom = std::max(bottom, at.y());
   }
-  Stretch = wide;
-  return true;
+  const QRectF view = QRectF(P.window()).adjusted(-2, -2, 2, 2);
+  return right < view.left() || left > view.right() || bottom < view.top() || top > view.bottom();
+}
+
+// Whether a copy of a block (Box, its extent and heights) drawn by Drawn
+// lies wholly off the view. The box is widened by half its size on each
+// side, for what is measured by an estimate (a text's cell), and by a pen
+// of a pixel (Stretch: device pixels a block unit).
+bool BlockOffView(const QPainter& P, const TRenderScratch::TBlockBox& Box, const QTransform& Drawn, QPointF Lift,
+                  double Stretch) {
+  const TModelRect& b = Box.Extent;
+  if (!(b.Xmin <= b.Xmax && b.Ymin <= b.Ymax)) return true;
+  const double w = (b.Xmax - b.Xmin) / 2, h = (b.Ymax - b.Ymin) / 2, d = (Box.Z[1] - Box.Z[0]) / 2;
+  TModelRect wide = b;
+  wide.Xmin -= w, wide.Xmax += w, wide.Ymin -= h, wide.Ymax += h;
+  return BoxOffView(P, wide, Box.Z[0] - d, Box.Z[1] + d, Drawn, Lift, Stretch > 0 ? 1 / Stretch : 0);
 }
 
 // An insert on a tilted plane, or any insert under one: each copy of its
@@ -1098,6 +1272,10 @@ void RenderInsertInSpace(const TRenderContext& C, const TDwgEntity& E, const TDw
   const QTransform outer = P.worldTransform();
   const double lx = C.Lifted ? C.Lift.x() : 0, ly = C.Lifted ? C.Lift.y() : 0;
   Work.EnterInsert();
+  // What the block can cover, by which a copy off the view is passed by
+  // before its entities are walked (a tilted array of a million copies of
+  // a hatch took minutes walking those no pixel showed).
+  const TRenderScratch::TBlockBox& box = C.Scratch.Box(B, C.Depth + 1, Work);
   for (int32_t row = 0; row < std::max(E.Rows, 1) && Work.Going(); ++row)
     for (int32_t column = 0; column < std::max(E.Columns, 1); ++column) {
       if ((row > 0 || column > 0) && !Work.Spend(1)) break;
@@ -1118,9 +1296,10 @@ void RenderInsertInSpace(const TRenderContext& C, const TDwgEntity& E, const TDw
         if (projective || !EdgeOn(E, inner, drawn, stretch)) continue;
         cosmetic = true;
       }
-      P.setWorldTransform(drawn);
       const QPointF lift(x(2), y(2));
       const bool lifted = !projective && (lift.x() != 0 || lift.y() != 0);
+      if (!projective && box.Known && BlockOffView(P, box, drawn, lift, stretch)) continue;
+      P.setWorldTransform(drawn);
       RenderBlock(TRenderContext{C.Db, P, C.Depth + 1, 1 / stretch, Work, C.Scratch, cosmetic, lift, lifted}, B);
     }
   Work.LeaveInsert();
@@ -1328,19 +1507,12 @@ inline bool RenderEntity(const TRenderContext& C, const TDwgEntity& e) {
 // shifted by it, one of points at several heights drawn from a copy with
 // each point moved in the block by its own.
 bool RenderLiftedEntity(const TRenderContext& C, const TDwgEntity& e) {
-  bool level = true;
-  double z = 0;
-  if (e.Kind() == TDwgEntityKind::Hatch) {
-    bool first = true;
-    for (const auto& loop : e.Loops)
-      for (const TDoublePoint3D& p : loop) {
-        if (first) z = p.Z, first = false;
-        level = level && p.Z == z;
-      }
-  } else {
-    z = e.Points[0].Z;
-    for (const TDoublePoint3D& p : e.Points) level = level && p.Z == z;
-  }
+  // A tilted polyline's heights are its plane's: it lifts itself.
+  if (PolylineTilted(e)) return RenderEntity(C, e);
+  TRenderScratch::TLevel at;
+  if (!C.Scratch.Level(e, C.Work, at)) return false;
+  const bool level = at.Level;
+  const double z = at.Z;
   if (level && z == 0) return RenderEntity(C, e);
   QPainter& P = C.P;
   const QTransform world = P.worldTransform();
@@ -1360,6 +1532,13 @@ bool RenderLiftedEntity(const TRenderContext& C, const TDwgEntity& e) {
     p.X += unit.x() * p.Z;
     p.Y += unit.y() * p.Z;
   };
+  // Off the view, by its points' box and heights, it costs its visit.
+  if (BoxOffView(P, at.Box, at.Low, at.High, world, C.Lift, C.Cosmetic ? 0 : C.PenWidth)) return true;
+  // The copy and, for a hatch, its outline are made for this copy of the
+  // block alone: counted by their points before they are made.
+  int64_t points = int64_t(e.Points.size());
+  for (const auto& loop : e.Loops) points += int64_t(loop.size());
+  if (!C.Work.Spend(points * (e.Kind() == TDwgEntityKind::Hatch ? HatchEdgeCost : 1))) return false;
   TDwgEntity copy(e);
   for (TDoublePoint3D& p : copy.Points) lifted(p);
   for (auto& loop : copy.Loops)

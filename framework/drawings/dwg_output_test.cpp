@@ -358,6 +358,52 @@ TEST_F(DwgOutput, FarReachingSolidsAndLinesAreDrawnClippedToTheView) {
   }
 }
 
+// A solid whose slanted sides reach 1e300 (and one past what a double
+// holds, on the device) is clipped with the new corners on the view's
+// sides: cut from corners that far, they once lay anywhere (1e284 pixels
+// off), and Qt's fill of them did not return. One whose corners are not
+// finite on the device is left out.
+TEST_F(DwgOutput, SolidsReachingTheLargestCoordinatesAreClippedOnTheViewsSides) {
+  for (const double far : {1e8, 1e15, 1e300, 1e308}) {
+    SCOPED_TRACE(far);
+    TDwgDatabase db;
+    // Below the line through (0, 20) and (100, 80), and far beyond.
+    TDwgEntity* solid = db.ModelSpace().AddSolid(
+        TDoublePoint3D{-far, 20 - 0.6 * far, 0}, TDoublePoint3D{far, 20 + 0.6 * far, 0},
+        TDoublePoint3D{-far, -1.5 * far, 0}, TDoublePoint3D{far, -1.5 * far, 0});
+    solid->TrueColor().SetRGB(255, 0, 0);
+    const double cpuStart = ThreadCpuSeconds();
+    const QImage image = RenderSquare(db);
+    EXPECT_LT(ThreadCpuSeconds() - cpuStart, 10.0);
+    // Near 1e300 a double no longer holds where the sides cross the view
+    // (20 is lost against 0.6e300): only the time is sure there.
+    if (far == 1e300) continue;
+    const QRgb below = far < 1e308 ? qRgb(255, 0, 0) : qRgb(255, 255, 255);
+    EXPECT_EQ(image.pixel(100, 150), below);
+    EXPECT_EQ(image.pixel(5, 190), below);
+    EXPECT_EQ(image.pixel(195, 60), below);
+    EXPECT_EQ(image.pixel(100, 40), qRgb(255, 255, 255));
+    EXPECT_EQ(image.pixel(5, 120), qRgb(255, 255, 255));
+  }
+  // A corner the insert's turn and scale take to inf - inf on the device:
+  // the solid is left out (handed to Qt with a NaN among points in view,
+  // one fill took 20 s), the block's other entities drawn.
+  TDwgDatabase db;
+  TDwgBlock& block = db.AddBlock(TDoublePoint3D{0, 0, 0}, QStringLiteral("B"));
+  block.AddSolid(TDoublePoint3D{0, 0, 0}, TDoublePoint3D{10, 0, 0}, TDoublePoint3D{0, 10, 0},
+                 TDoublePoint3D{1e308, 1e308, 0});
+  block.AddLine(TDoublePoint3D{0, 5, 0}, TDoublePoint3D{10, 5, 0});
+  db.ModelSpace().InsertBlock(TDoublePoint3D{50, 50, 0}, QStringLiteral("B"), 4, 4, 1, 30 / 180.0 * M_PI);
+  const double cpuStart = ThreadCpuSeconds();
+  const QImage image = RenderSquare(db);
+  EXPECT_LT(ThreadCpuSeconds() - cpuStart, 10.0);
+  int inked = 0;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 200; ++x) inked += qGray(image.pixel(x, y)) < 200;
+  EXPECT_GT(inked, 0) << "the line";
+  EXPECT_LT(inked, 400) << "and not the solid";
+}
+
 // Texts whose outlines reach a million pixels beyond the view (huge, or
 // stretched by an insert) are clipped to it before filling: what shows is
 // inked where the glyphs run, and many of them still draw in a moment.
@@ -523,11 +569,12 @@ TEST(DrawingWork, FuzzedNestedDrawingsDrawWithinTheProgramsLimit) {
 // One LWPOLYLINE of Vertices vertices alternating between (0, 300) and
 // (800, 300), every bulge 1000 (arcs of nearly whole circles), beside the
 // points (0, 0) and (800, 600), as a DXF file holds it.
-QByteArray BulgedZigzagDxf(int Vertices) {
+// Plane: the polyline's extrusion groups (210, 220, 230), if any.
+QByteArray BulgedZigzagDxf(int Vertices, const QByteArray& Plane = {}) {
   QByteArray dxf = "0\nSECTION\n2\nENTITIES\n0\nPOINT\n8\n0\n10\n0\n20\n0\n0\nPOINT\n8\n0\n10\n800\n20\n600\n";
   dxf += "0\nLWPOLYLINE\n8\n0\n90\n" + QByteArray::number(Vertices) + "\n70\n0\n";
   for (int i = 0; i < Vertices; ++i) dxf += QByteArray("10\n") + (i % 2 ? "800" : "0") + "\n20\n300\n42\n1000\n";
-  return dxf + "0\nENDSEC\n0\nEOF\n";
+  return dxf + Plane + "0\nENDSEC\n0\nEOF\n";
 }
 
 // A polyline's arcs are made into chords a part at a time, each part drawn
@@ -567,6 +614,181 @@ TEST(DrawingWork, APolylinesArcsAreMadeIntoChordsAPartAtATime) {
     EXPECT_LT(longest, 0.25);
     EXPECT_LE(draw.Done(), DrawingWorkLimit);
     EXPECT_GT(Ink(image), 0);
+  }
+}
+
+// A polyline of arcs on a tilted plane keeps its vertices, bulges and plane
+// when read (its arcs made into points at once once took 300 MB for 30,000
+// of them), its extent holds every point of its arcs (measured by its box
+// in the plane, where its points once passed the measure's limit and
+// "zoom to all" left it out), and it is drawn a part at a time as a flat
+// one is, through the plane, and where the plane puts it.
+TEST(DrawingWork, ATiltedPolylinesArcsAreMadeWhileDrawingAPartAtATime) {
+  const std::unique_ptr<TDwgDatabase> db = ReadDxfData(BulgedZigzagDxf(4000, "210\n1\n220\n0\n230\n1\n"));
+  ASSERT_NE(db, nullptr);
+  const TDwgEntity* polyline = nullptr;
+  for (int32_t i = 0; i < db->ModelSpace().Count(); ++i)
+    if (db->ModelSpace().Item(i).Kind() == TDwgEntityKind::LWPolyline) polyline = &db->ModelSpace().Item(i);
+  ASSERT_NE(polyline, nullptr);
+  EXPECT_EQ(polyline->Points.size(), 4000u);
+  EXPECT_EQ(polyline->Bulges.size(), 4000u);
+  ASSERT_TRUE(PolylineTilted(*polyline));
+  const TModelRect extent = DrawingExtent(*db);
+  ASSERT_LT(extent.Xmin, extent.Xmax);
+  // Each arc's points, in the drawing: within the extent, which is no
+  // larger than they and the two points make it.
+  const TInsertMatrix plane = PlaneMatrix(*polyline);
+  TModelRect made;
+  made.Xmin = made.Ymin = INFINITY;
+  made.Xmax = made.Ymax = -INFINITY;
+  for (size_t k = 0; k + 1 < polyline->Points.size(); k += 997) {
+    TBulgeArc arc;
+    ASSERT_TRUE(BulgeArc(polyline->Points[k], polyline->Points[k + 1], polyline->Bulges[k], arc));
+    for (int i = 0; i <= 256; ++i) {
+      const double a = arc.Start + arc.Sweep * i / 256, x = arc.Cx + arc.Radius * std::cos(a),
+                   y = arc.Cy + arc.Radius * std::sin(a), z = polyline->Points[k].Z;
+      const double wx = plane.M[0][0] * x + plane.M[0][1] * y + plane.M[0][2] * z;
+      const double wy = plane.M[1][0] * x + plane.M[1][1] * y + plane.M[1][2] * z;
+      EXPECT_TRUE(wx >= extent.Xmin - 1e-9 && wx <= extent.Xmax + 1e-9 && wy >= extent.Ymin - 1e-9 &&
+                  wy <= extent.Ymax + 1e-9)
+          << wx << " " << wy;
+      made.Xmin = std::min({made.Xmin, wx, 0.0}), made.Xmax = std::max({made.Xmax, wx, 800.0});
+      made.Ymin = std::min({made.Ymin, wy, 0.0}), made.Ymax = std::max({made.Ymax, wy, 600.0});
+    }
+  }
+  EXPECT_NEAR(extent.Xmin, made.Xmin, 1);
+  EXPECT_NEAR(extent.Xmax, made.Xmax, 1);
+  EXPECT_NEAR(extent.Ymin, made.Ymin, 1);
+  EXPECT_NEAR(extent.Ymax, made.Ymax, 1);
+  // Drawn whole and zoomed in 3,000 times about a point the arcs pass.
+  const double w = (extent.Xmax - extent.Xmin) / 3000, h = w * 600 / 800;
+  TBulgeArc first;
+  ASSERT_TRUE(BulgeArc(polyline->Points[0], polyline->Points[1], polyline->Bulges[0], first));
+  const double fx = first.Cx + first.Radius * std::cos(first.Start + first.Sweep / 2),
+               fy = first.Cy + first.Radius * std::sin(first.Start + first.Sweep / 2), fz = polyline->Points[0].Z;
+  const double cx = plane.M[0][0] * fx + plane.M[0][1] * fy + plane.M[0][2] * fz,
+               cy = plane.M[1][0] * fx + plane.M[1][1] * fy + plane.M[1][2] * fz;
+  TModelRect zoomed;
+  zoomed.Xmin = cx - w / 2, zoomed.Xmax = cx + w / 2, zoomed.Ymin = cy - h / 2, zoomed.Ymax = cy + h / 2;
+  for (const TModelRect& window : {extent, zoomed}) {
+    SCOPED_TRACE(window.Xmax - window.Xmin);
+    QImage image(800, 600, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    TDrawingWork draw;
+    double last = ThreadCpuSeconds(), longest = 0;
+    draw.OnProgress = [&](TDrawingWork&) {
+      const double now = ThreadCpuSeconds();
+      longest = std::max(longest, now - last);
+      last = now;
+    };
+    {
+      QPainter p(&image);
+      RenderDrawingWindow(*db, p, QRectF(0, 0, 800, 600), window, nullptr, &draw);
+    }
+    longest = std::max(longest, ThreadCpuSeconds() - last);
+    EXPECT_LT(longest, 0.25);
+    EXPECT_LE(draw.Done(), DrawingWorkLimit);
+    EXPECT_GT(Ink(image), 0);
+  }
+}
+
+// A tilted polyline is written with its plane, its vertices and bulges
+// the plane's, and reads back as it was (R2000's light polyline, R12's
+// polyline of vertices); its points once went out as the drawing's, its
+// arcs as points, with no plane.
+TEST(DrawingWork, ATiltedPolylineIsWrittenWithItsPlane) {
+  const std::unique_ptr<TDwgDatabase> db =
+      ReadDxfData(BulgedZigzagDxf(8, "38\n5\n210\n1\n220\n0\n230\n1\n"));
+  ASSERT_NE(db, nullptr);
+  const auto polyline = [](const TDwgDatabase& Db) -> const TDwgEntity* {
+    for (int32_t i = 0; i < Db.ModelSpace().Count(); ++i)
+      if (Db.ModelSpace().Item(i).Kind() == TDwgEntityKind::LWPolyline) return &Db.ModelSpace().Item(i);
+    return nullptr;
+  };
+  const TDwgEntity* read = polyline(*db);
+  ASSERT_NE(read, nullptr);
+  ASSERT_TRUE(PolylineTilted(*read));
+  QTemporaryDir dir;
+  for (const TDxfVersion version : {TDxfVersion::R2000, TDxfVersion::R12}) {
+    SCOPED_TRACE(int(version));
+    const QString file = dir.filePath(QStringLiteral("tilted.dxf"));
+    SaveDrawingDxf(*db, file, version);
+    const std::unique_ptr<TDwgDatabase> back = ReadDxfFile(file);
+    ASSERT_NE(back, nullptr);
+    const TDwgEntity* again = polyline(*back);
+    ASSERT_NE(again, nullptr);
+    ASSERT_TRUE(PolylineTilted(*again));
+    EXPECT_NEAR(again->Extrusion.X, read->Extrusion.X, 1e-9);
+    EXPECT_NEAR(again->Extrusion.Z, read->Extrusion.Z, 1e-9);
+    ASSERT_EQ(again->Points.size(), read->Points.size());
+    ASSERT_EQ(again->Bulges.size(), read->Bulges.size());
+    for (size_t k = 0; k < read->Points.size(); ++k) {
+      EXPECT_NEAR(again->Points[k].X, read->Points[k].X, 1e-9);
+      EXPECT_NEAR(again->Points[k].Y, read->Points[k].Y, 1e-9);
+      EXPECT_NEAR(again->Points[k].Z, 5, 1e-9) << "its elevation";
+      EXPECT_NEAR(again->Bulges[k], read->Bulges[k], 1e-9);
+    }
+  }
+}
+
+// A block of one red solid hatch, a ring of Vertices (on the plane 1,0,1, or
+// flat in the block), inserted on that plane as 1000 x 1000 copies 30
+// apart, as a DXF file holds it.
+QByteArray TiltedHatchArrayDxf(int Vertices, bool Tilted) {
+  const QByteArray plane = "210\n1\n220\n0\n230\n1\n";
+  QByteArray dxf = "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nH\n70\n0\n10\n0\n20\n0\n";
+  dxf += "0\nHATCH\n8\n0\n62\n1\n10\n0\n20\n0\n30\n0\n" + (Tilted ? plane : QByteArray()) +
+         "2\nSOLID\n70\n1\n71\n0\n91\n1\n92\n2\n72\n0\n73\n1\n93\n" + QByteArray::number(Vertices) + "\n";
+  for (int i = 0; i < Vertices; ++i)
+    dxf += "10\n" + QByteArray::number(10 * std::cos(2 * M_PI * i / Vertices)) + "\n20\n" +
+           QByteArray::number(10 * std::sin(2 * M_PI * i / Vertices)) + "\n";
+  dxf += "97\n0\n75\n0\n76\n1\n98\n0\n0\nENDBLK\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
+  dxf += "0\nINSERT\n8\n0\n2\nH\n10\n0\n20\n0\n70\n1000\n71\n1000\n44\n30\n45\n30\n" + plane;
+  return dxf + "0\nENDSEC\n0\nEOF\n";
+}
+
+// A tilted array of a million copies of a hatch: whether the hatch lies at
+// one height is decided once, a copy moved by its heights is counted by
+// its points before it is made, and copies off the view are passed by
+// before their entities are walked (each copy's hatch was walked point by
+// point, copied and outlined before anything was counted: 154 s in steps
+// of 5 s). Drawn in short steps, within the limit, and shown.
+TEST(DrawingWork, ATiltedArrayOfHatchesIsCountedByItsCopiesPoints) {
+  for (const auto& [vertices, tilted] : {std::pair{16384, true}, {1024, false}}) {
+    SCOPED_TRACE(vertices);
+    SCOPED_TRACE(tilted);
+    const std::unique_ptr<TDwgDatabase> db = ReadDxfData(TiltedHatchArrayDxf(vertices, tilted));
+    ASSERT_NE(db, nullptr);
+    const TModelRect extent = DrawingExtent(*db);
+    ASSERT_LT(extent.Xmin, extent.Xmax);
+    TModelRect quarter = extent;
+    quarter.Xmax = (extent.Xmin + extent.Xmax) / 2, quarter.Ymax = (extent.Ymin + extent.Ymax) / 2;
+    // And a corner of it, a few copies across.
+    TModelRect corner = extent;
+    corner.Xmax = extent.Xmin + 100, corner.Ymax = extent.Ymin + 100;
+    const TModelRect windows[] = {extent, quarter, corner};
+    for (const TModelRect& window : windows) {
+      SCOPED_TRACE(window.Xmax - window.Xmin);
+      QImage image(800, 600, QImage::Format_RGB32);
+      image.fill(Qt::white);
+      TDrawingWork draw;
+      double last = ThreadCpuSeconds(), longest = 0;
+      draw.OnProgress = [&](TDrawingWork&) {
+        const double now = ThreadCpuSeconds();
+        longest = std::max(longest, now - last);
+        last = now;
+      };
+      {
+        QPainter p(&image);
+        RenderDrawingWindow(*db, p, QRectF(0, 0, 800, 600), window, nullptr, &draw);
+      }
+      longest = std::max(longest, ThreadCpuSeconds() - last);
+      EXPECT_LT(longest, 0.25);
+      EXPECT_LE(draw.Done(), DrawingWorkLimit);
+      // The quarter's limit goes on the copies along its edge, half a
+      // pixel off it, before its first row.
+      if (&window != &windows[1]) EXPECT_GT(Ink(image), 0);
+    }
   }
 }
 

@@ -792,8 +792,17 @@ void AddPaths(const TDwgDatabase& Db, const TDwgEntity& E, const TPathMap& Map, 
     default:
       return;
   }
+  // A tilted polyline's points are its plane's.
+  const TInsertMatrix plane = PlaneMatrix(E);
+  const bool tilted = PolylineTilted(E);
   for (size_t k = 0; k < path.size(); ++k) {
-    const TDoublePoint3D q = Map(TDoublePoint3D{path[k].X, path[k].Y, heights[k]});
+    TDoublePoint3D q{path[k].X, path[k].Y, heights[k]};
+    if (tilted) {
+      double w[3];
+      for (int j = 0; j < 3; ++j) w[j] = plane.M[j][0] * q.X + plane.M[j][1] * q.Y + plane.M[j][2] * q.Z;
+      q = TDoublePoint3D{w[0], w[1], w[2]};
+    }
+    q = Map(q);
     path[k] = TDoublePoint{q.X, q.Y};
   }
   Out.push_back(std::move(path));

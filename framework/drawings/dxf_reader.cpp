@@ -710,33 +710,12 @@ class TReader : public DL_CreationAdapter {
     }
   }
 
-  // A polyline of a tilted plane, whole: its arcs as points, every point
-  // the drawing's.
+  // A polyline of a tilted plane keeps its vertices, bulges and elevation
+  // in the plane, and the plane: its arcs become points as it is drawn, a
+  // part at a time (made here, all at once, 30,000 arcs took 300 MB).
   void FinishPolyline() {
-    if (!FPolyline || FPolylineOcs.Flat) {
-      FPolylineOcs = TOcs();
-      return;
-    }
-    TDwgEntity& e = *FPolyline;
-    std::vector<TDoublePoint3D> points;
-    const size_t n = e.Points.size();
-    // The vertices lie at the polyline's elevation in its plane.
-    const double z = FPolylineElevation;
-    for (size_t k = 0; k < n; ++k) {
-      points.push_back(FPolylineOcs.ToWcs(P(e.Points[k].X, e.Points[k].Y, z)));
-      TBulgeArc arc;
-      if (k < e.Bulges.size() && (k + 1 < n || e.Closed) &&
-          BulgeArc(e.Points[k], e.Points[(k + 1) % n], e.Bulges[k], arc)) {
-        const int steps = std::max(2, int(std::ceil(std::abs(arc.Sweep) / (2 * M_PI) * 256)));
-        for (int i = 1; i < steps; ++i) {
-          const double a = arc.Start + arc.Sweep * i / steps;
-          points.push_back(
-              FPolylineOcs.ToWcs(P(arc.Cx + arc.Radius * std::cos(a), arc.Cy + arc.Radius * std::sin(a), z)));
-        }
-      }
-    }
-    e.Points = std::move(points);
-    e.Bulges.clear();
+    if (FPolyline && !FPolylineOcs.Flat && FPolyline->Kind() == TDwgEntityKind::LWPolyline)
+      FPolyline->Extrusion = FPolylineOcs.Az;
     FPolylineOcs = TOcs();
   }
 

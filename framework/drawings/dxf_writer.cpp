@@ -133,6 +133,7 @@ class TDxfOut {
     FW.dxfInt(66, 1);
     FW.coord(10, 0.0, 0.0, E.Points[0].Z);
     FW.dxfInt(70, E.Closed ? 1 : 0);
+    if (PolylineTilted(E)) FW.coord(210, E.Extrusion.X, E.Extrusion.Y, E.Extrusion.Z);
     for (size_t k = 0; k < E.Points.size(); ++k) {
       FW.entity("VERTEX");
       FW.entityAttributes(A);
@@ -216,7 +217,8 @@ class TDxfOut {
           FDxf.writeLine(FW, DL_LineData(p[0].X, p[0].Y, p[0].Z, p[1].X, p[1].Y, p[1].Z), a);
           break;
         case TDwgEntityKind::LWPolyline:
-          if (!F2000 && p[0].Z != 0 && std::isfinite(p[0].Z)) {
+          // Of a tilted plane, its vertices are the plane's, and so is the plane.
+          if (!F2000 && ((p[0].Z != 0 && std::isfinite(p[0].Z)) || PolylineTilted(e))) {
             RaisedPolyline(e, a);
             break;
           }
@@ -228,6 +230,7 @@ class TDxfOut {
           }
           // dxflib leaves a light polyline's elevation out.
           if (F2000 && p[0].Z != 0 && std::isfinite(p[0].Z)) FW.dxfReal(38, p[0].Z);
+          if (PolylineTilted(e)) FW.coord(210, e.Extrusion.X, e.Extrusion.Y, e.Extrusion.Z);
           FDxf.writePolylineEnd(FW);
           break;
         case TDwgEntityKind::Polyline3D:

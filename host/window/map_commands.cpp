@@ -105,11 +105,10 @@ QByteArray MapMetafile(TCustomContainer& Window) {
   return recorder.Bytes();
 }
 
-// The visible part of the map as an SVG picture of the window's size.
-QByteArray MapSvg(TCustomContainer& Window) {
+// The visible part of the map as an SVG picture of the window's size,
+// written into Buffer (open).
+QByteArray MapSvg(TCustomContainer& Window, QBuffer& buffer) {
   const TMapPlace place = VisiblePlace(Window);
-  QBuffer buffer;
-  buffer.open(QIODevice::WriteOnly);
   QSvgGenerator svg;
   svg.setOutputDevice(&buffer);
   svg.setSize(QSize(place.Width, place.Height));
@@ -125,11 +124,9 @@ QByteArray MapSvg(TCustomContainer& Window) {
 }
 
 // The visible part of the map as a one-page PDF document of the window's
-// size (a pixel is a point at 96 dpi).
-QByteArray MapPdf(TCustomContainer& Window) {
+// size (a pixel is a point at 96 dpi), written into Buffer (open).
+QByteArray MapPdf(TCustomContainer& Window, QBuffer& buffer) {
   const TMapPlace place = VisiblePlace(Window);
-  QBuffer buffer;
-  buffer.open(QIODevice::WriteOnly);
   {
     QPdfWriter pdf(&buffer);
     pdf.setResolution(96);
@@ -159,9 +156,13 @@ class TExportWork {
  public:
   // Caption: the command's, the progress window's title; CancelNote, what
   // the note says once cancelled; OnCancel runs as the user cancels.
+  // Drawing: the share of the export's limit its drawing may spend; the
+  // stages after it (a DXF's conversion and writing, a file's finishing)
+  // have the rest.
   TExportWork(const QString& Caption, const QString& CancelNote, QWidget* Parent,
-              std::function<void()> OnCancel = {})
-      : FCaption(Caption), FCancelNote(CancelNote), FParent(Parent), FOnCancel(std::move(OnCancel)) {
+              std::function<void()> OnCancel = {}, int64_t Drawing = ExportWorkLimit)
+      : FCaption(Caption), FCancelNote(CancelNote), FParent(Parent), FOnCancel(std::move(OnCancel)),
+        Work(ExportFigureWorkLimit, Drawing) {
     FClock.start();
     Work.SetProgress([this](int64_t Total) { return Step(Total); });
   }
@@ -174,6 +175,10 @@ class TExportWork {
     if (Cancelled()) return FCancelNote;
     return CutNote(Work);
   }
+  // The job ended: its progress shown to the end.
+  void Finished() {
+    if (FDialog && !Cancelled()) FDialog->setValue(int(ExportWorkLimit));
+  }
   // Progress of the job's work after its drawing (a DXF's conversion and
   // writing, counted by a work of their own): Done units past what the
   // drawing counted. False once cancelled.
@@ -185,7 +190,7 @@ class TExportWork {
   static QString CutNote(const TFigureWork& Drawn) {
     if (Drawn.WholeStopped())
       return QStringLiteral("Карта выведена не полностью: её рисование требует больше %L1 операций")
-          .arg(Drawn.WholeLimit());
+          .arg(std::max(Drawn.WholeLimit(), ExportWorkLimit));
     if (Drawn.Cut() > 0)
       return QStringLiteral("Карта выведена не полностью: фигуры (%L1) требуют больше %L2 операций рисования каждая")
           .arg(Drawn.Cut())
@@ -224,9 +229,40 @@ class TExportWork {
   bool FCancelledAfter = false;
 
  public:
-  TFigureWork Work{ExportFigureWorkLimit, ExportWorkLimit};
+  TFigureWork Work;
   TFigureWorkScope Scope{&Work};
 };
+
+// The bytes of a picture or document in memory, as its writer ends it (an
+// SVG's text, a PDF's compressed pages): each megabyte is progress of the
+// export past its drawing, and once the export is cancelled the rest is
+// refused (nothing is written then), so that the writer's own loop ends.
+class TFinishingBuffer : public QBuffer {
+ public:
+  explicit TFinishingBuffer(std::function<bool(int64_t Bytes)> Progress) : FProgress(std::move(Progress)) {}
+
+ protected:
+  qint64 writeData(const char* Data, qint64 Size) override {
+    if (FRefused) return -1;
+    const qint64 written = QBuffer::writeData(Data, Size);
+    FBytes += std::max<qint64>(written, 0);
+    if (FBytes >= FNext) {
+      FNext = FBytes + ProgressBytes;
+      if (FProgress && !FProgress(FBytes)) FRefused = true;
+    }
+    return written;
+  }
+
+ private:
+  static constexpr qint64 ProgressBytes = 1 << 20;
+  std::function<bool(int64_t)> FProgress;
+  qint64 FBytes = 0, FNext = ProgressBytes;
+  bool FRefused = false;
+};
+
+// What the finishing of a file counts a byte, against the export's limit:
+// a unit of drawing makes some ten bytes of SVG or PDF.
+constexpr int64_t FinishingBytesPerUnit = 8;
 
 // Aside and renamed: a full disk leaves the old file and says why.
 void WriteBytes(const QString& FileName, const QByteArray& Bytes) { SaveFileContents(FileName, Bytes); }
@@ -250,8 +286,17 @@ QString MapExportSuffix(TMapExportFormat Format) { return QString::fromLatin1(Ro
 QString ExportMapView(TCustomContainer& Window, TMapExportFormat Format, const QString& FileName) {
   if (FileName.isEmpty()) throw Exception(QStringLiteral("Не задано имя файла"));
   // Each format is drawn whole before its file is written: a cancelled
-  // export writes nothing and leaves the old file.
-  TExportWork work(QStringLiteral("Экспорт карты"), QStringLiteral("Экспорт карты прерван"), &Window);
+  // export writes nothing and leaves the old file. The stages after the
+  // drawing have a share of the export's limit of their own: a DXF's
+  // conversion and writing (given what a drawing to the limit left, none,
+  // a map drawn whole was written as an empty drawing), an SVG's or PDF's
+  // finishing, which Qt does in one go after the drawing (an SVG's units
+  // cost about twice a PDF's, a PDF's compression seconds more).
+  const bool staged =
+      Format == TMapExportFormat::Dxf || Format == TMapExportFormat::Svg || Format == TMapExportFormat::Pdf;
+  TExportWork work(QStringLiteral("Экспорт карты"), QStringLiteral("Экспорт карты прерван"), &Window, {},
+                   staged ? ExportWorkLimit / 2 : ExportWorkLimit);
+
   const auto write = [&](const QByteArray& Bytes) {
     if (!work.Cancelled()) WriteBytes(FileName, Bytes);
     return work.Note();
@@ -269,9 +314,13 @@ QString ExportMapView(TCustomContainer& Window, TMapExportFormat Format, const Q
       return write(work.Cancelled() ? QByteArray() : EmfToWmf(metafile));
     }
     case TMapExportFormat::Svg:
-      return write(MapSvg(Window));
-    case TMapExportFormat::Pdf:
-      return write(MapPdf(Window));
+    case TMapExportFormat::Pdf: {
+      TFinishingBuffer buffer([&](int64_t Bytes) { return work.ProgressAfter(Bytes / FinishingBytesPerUnit); });
+      buffer.open(QIODevice::WriteOnly);
+      const QByteArray bytes = Format == TMapExportFormat::Svg ? MapSvg(Window, buffer) : MapPdf(Window, buffer);
+      work.Finished();
+      return write(bytes);
+    }
     case TMapExportFormat::Dxf:
       break;
   }
@@ -289,7 +338,7 @@ QString ExportMapView(TCustomContainer& Window, TMapExportFormat Format, const Q
   // of segments once took a minute to write, with neither). The conversion
   // may take half of it; the writing, several times dearer a vertex, what
   // the conversion left.
-  const int64_t room = std::max<int64_t>(0, work.Work.WholeLimit() - work.Work.Total());
+  const int64_t room = std::max<int64_t>(0, ExportWorkLimit - work.Work.Total());
   TDrawingWork convert(room / 2);
   convert.OnProgress = [&](TDrawingWork& Convert) {
     if (!work.ProgressAfter(Convert.Done())) Convert.Cancel();
@@ -303,9 +352,10 @@ QString ExportMapView(TCustomContainer& Window, TMapExportFormat Format, const Q
     if (!work.ProgressAfter(convert.Done() + Writing.Done())) Writing.Cancel();
   };
   SaveDrawingDxf(drawing, FileName, TDxfVersion::R2000, &writing);
+  work.Finished();
   if (!work.Note().isEmpty() || !(convert.OverLimit() || writing.OverLimit())) return work.Note();
   return QStringLiteral("Карта выведена не полностью: её рисование требует больше %L1 операций")
-      .arg(work.Work.WholeLimit());
+      .arg(ExportWorkLimit);
 }
 
 bool ExportMapViewAsked(TCustomContainer& Window, TMapExportFormat Format, const QString& MapName) {

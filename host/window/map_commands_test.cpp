@@ -559,6 +559,38 @@ TEST(MapExport, ADxfExportCountsItsConversionAndWriting) {
   EXPECT_TRUE(ReadAll(file).contains("LWPOLYLINE"));
 }
 
+// A map whose drawing alone would take the whole export's limit (80 lines
+// zigzagging across the view): the DXF holds the part drawn, converted and
+// written within the share its drawing left (it once got none: one insert
+// of an empty block), and the user is told the map is not whole; the SVG
+// and PDF show their progress to the end, their files' finishing counted
+// past the drawing.
+TEST(MapExport, AMapDrawnToTheLimitIsExportedInPartInEveryStage) {
+  QTemporaryDir dir;
+  TFrameworkMap map(ZigzagProject(80, 400));
+  ASSERT_TRUE(map.Container());
+  {
+    TProgressWatch watch(false);
+    const QString file = dir.filePath(QStringLiteral("lines.dxf"));
+    const QString note = ExportMapView(*map.Container(), TMapExportFormat::Dxf, file);
+    EXPECT_TRUE(note.startsWith(QStringLiteral("Карта выведена не полностью"))) << note.toStdString();
+    const QByteArray dxf = ReadAll(file);
+    // Before, the 12 polylines the drawing's last 40,000 units left room for.
+    EXPECT_GE(dxf.count("LWPOLYLINE"), 200) << "the lines drawn";
+    EXPECT_EQ(watch.LastValue(), ExportWorkLimit);
+  }
+  for (const auto& [format, name] : {std::pair{TMapExportFormat::Svg, "lines.svg"}, {TMapExportFormat::Pdf, "lines.pdf"}}) {
+    SCOPED_TRACE(name);
+    TProgressWatch watch(false);
+    const QString file = dir.filePath(QString::fromLatin1(name));
+    const QString note = ExportMapView(*map.Container(), format, file);
+    EXPECT_TRUE(note.startsWith(QStringLiteral("Карта выведена не полностью"))) << note.toStdString();
+    EXPECT_GT(QFileInfo(file).size(), 0);
+    EXPECT_EQ(watch.Shown(), 1);
+    EXPECT_EQ(watch.LastValue(), ExportWorkLimit) << "progress to the end";
+  }
+}
+
 // A long print: the progress shows with the print's caption, "Отмена"
 // ends the job (a PDF printer's file of it is not left) and the user is
 // told; a small map prints with no progress shown.

@@ -142,7 +142,31 @@ def inputs():
     v['hatch_of_200_spline_edges_at_1.5e308'] = entities(
         kv(0, 'HATCH', 8, 0, 10, 0, 20, 0, 30, 0, 2, 'SOLID', 70, 1, 71, 0, 91, 1, 92, 1, 93, 200) + edge * 200 +
         kv(97, 0, 75, 0, 76, 1, 98, 0))
+    # Drawn: a tilted array of a million copies of a hatch on the insert's
+    # plane, each walked point by point (and its outline made) before
+    # anything was counted; of 16,384 vertices, of 1,024, and a flat one.
+    v['tilted_array_of_a_million_hatches_of_16384_vertices'] = tilted_hatch_array(16384)
+    v['tilted_array_of_a_million_hatches_of_1024_vertices'] = tilted_hatch_array(1024)
+    v['tilted_array_of_a_million_flat_hatches'] = tilted_hatch_array(1024, tilted=False)
+    # Read and drawn: a polyline of 30,000 arcs on a tilted plane, once made
+    # into points when read, all at once.
+    v['tilted_lwpolyline_of_30000_arcs'] = entities(
+        kv(0, 'LWPOLYLINE', 8, 0, 90, 30000, 70, 0) + ''.join(kv(10, i, 20, 0, 42, 1000) for i in range(30000)) +
+        kv(210, 1, 220, 0, 230, 1))
     return v
+
+
+def tilted_hatch_array(vertices, tilted=True):
+    """A block of one solid hatch, a ring of VERTICES on the plane 1,0,1 (or
+    the block's own), inserted on that plane as 1000 x 1000 copies 30 apart."""
+    ring = ''.join(kv(10, '%.4f' % (10 * math.cos(2 * math.pi * i / vertices)),
+                      20, '%.4f' % (10 * math.sin(2 * math.pi * i / vertices))) for i in range(vertices))
+    plane = kv(210, 1, 220, 0, 230, 1)
+    h = kv(0, 'HATCH', 8, 0, 10, 0, 20, 0, 30, 0) + (plane if tilted else '')
+    h += kv(2, 'SOLID', 70, 1, 71, 0, 91, 1, 92, 2, 72, 0, 73, 1, 93, vertices) + ring + kv(97, 0, 75, 0, 76, 1, 98, 0)
+    s = kv(0, 'SECTION', 2, 'BLOCKS', 0, 'BLOCK', 8, 0, 2, 'H', 70, 0, 10, 0, 20, 0) + h + kv(0, 'ENDBLK', 0, 'ENDSEC')
+    s += kv(0, 'SECTION', 2, 'ENTITIES', 0, 'INSERT', 8, 0, 2, 'H', 10, 0, 20, 0, 70, 1000, 71, 1000, 44, 30, 45, 30)
+    return s + plane + kv(0, 'ENDSEC', 0, 'EOF')
 
 
 def main(out):
