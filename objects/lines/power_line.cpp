@@ -446,9 +446,9 @@ void TPowerLine::RunLineTypeChange(PowerObjectTypesConstants ObjectType, int32_t
   q.SetConnection(module.ADOConnection());
   TTransactionLevel level(ObjectsTransactions());
   {
-    // Every line whose rows change gets an audit row (a card open on one
-    // is then refused rather than writing the old kind back); the line's
-    // own is this object's new version.
+    // The line's row and version first; every line whose rows change gets
+    // its version raised by the server, and an audit row for the history.
+    LockOwnVersion();
     if (ProcessChildren)
       WriteAuditRows(QStringLiteral("Объект"),
                      QStringLiteral("SELECT Код_линии AS id FROM Линия, ") + p +
@@ -458,7 +458,6 @@ void TPowerLine::RunLineTypeChange(PowerObjectTypesConstants ObjectType, int32_t
                        QStringLiteral("%1,%2").arg(ObjectKindNumber(FObjectTypeID)).arg(ObjectKindNumber(potLineSegment))}});
     else
       WriteAuditRow(QStringLiteral("Объект"), FID);
-    TakeOwnAuditRow();
     // The line's rows and, with its children, those of the lines and
     // segments of its kind below it that the restricted tree yields.
     QString text = QStringLiteral("update Линия set Код_класса_напряжения = :Class") + cr;

@@ -324,9 +324,11 @@ void RequireObjectRow(int32_t ObjectID) {
                   {{QStringLiteral("ObjectID"), ObjectID}});
   const bool found = !q.IsEmpty();
   q.Close();
-  if (!found)
-    throw EDatabaseError(
-        QStringLiteral("Объект с кодом %1 не найден в базе данных: он удалён, сохранить его нельзя").arg(ObjectID));
+  if (!found) throw EDatabaseError(ObjectRowGoneText(ObjectID));
+}
+
+QString ObjectRowGoneText(int32_t ObjectID) {
+  return QStringLiteral("Объект с кодом %1 не найден в базе данных: он удалён, сохранить его нельзя").arg(ObjectID);
 }
 
 QString LockOwnerRowSQL(const QString& ServerType) {
@@ -356,18 +358,51 @@ void WriteObjectNumber(int32_t ObjectID, int32_t Number) {
                       {{QStringLiteral("Number"), Number}, {QStringLiteral("ObjectID"), ObjectID}});
 }
 
-QString LastChangeColumn(const QString& Alias) {
-  return QStringLiteral("(SELECT max(а.Код_изменения) FROM Архив_изменений а WHERE а.Код_записи = %1.Код_объекта "
-                        "AND а.Таблица = 'Объект') AS Последнее_изменение")
-      .arg(Alias);
+QString VersionColumn(const QString& Alias) { return QStringLiteral("%1.Версия AS Последнее_изменение").arg(Alias); }
+
+TObjectVersion LockObjectVersion(int32_t ObjectID, int32_t Known, const QString& Name) {
+  TObjectVersion held;
+  {
+    TRowsQuery q;
+    TQueryGuard close{q};
+    // The raise asked for here is the transaction's only one (the server
+    // raises once a transaction), so the version before it is one less.
+    OpenRows(q,
+             QStringLiteral("UPDATE Objects SET Версия = Версия + 1 WHERE Код_объекта = :ObjectID "
+                            "RETURNING Версия, CAST(pg_current_xact_id() AS text)"),
+             {{QStringLiteral("ObjectID"), ObjectID}});
+    if (q.IsEmpty()) throw EDatabaseError(ObjectRowGoneText(ObjectID));
+    held.Version = q.Fields(0).AsInteger();
+    held.Transaction = q.Fields(1).AsString();
+  }
+  if (Known < 0 || held.Version - 1 == Known) return held;
+  // Who came in between, as far as the audit says: its latest row.
+  QString who;
+  TRowsQuery q;
+  TQueryGuard close{q};
+  OpenRows(q,
+           QStringLiteral("SELECT Пользователь, Дата FROM Архив_изменений WHERE Код_записи = :ObjectID AND "
+                          "Таблица = 'Объект' ORDER BY Код_изменения DESC LIMIT 1"),
+           {{QStringLiteral("ObjectID"), ObjectID}});
+  if (!q.IsEmpty()) {
+    const QString date = q.Fields(1).IsNull()
+                             ? QString()
+                             : DateTimeToQDateTime(q.Fields(1).AsDateTime()).toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+    who = QStringLiteral(" (%1%2)").arg(q.Fields(0).AsString(), date.isEmpty() ? QString() : QStringLiteral(", ") + date);
+  }
+  throw EPowerObjectChanged(
+      QStringLiteral("Объект \"%1\" изменён в базе данных другим пользователем%2 после того, как был прочитан. "
+                     "Изменения не записаны, чтобы не затереть чужие.")
+          .arg(Name, who));
 }
 
-int32_t CheckLastChange(int32_t ObjectID, int32_t Known, int32_t OwnRows, const QString& Name) {
-  return CheckAuditVersion(QStringLiteral("Объект"), ObjectID, Known, OwnRows, [&](const QString& Who) {
-    return QStringLiteral("Объект \"%1\" изменён в базе данных другим пользователем%2 после того, как был прочитан. "
-                          "Изменения не записаны, чтобы не затереть чужие.")
-        .arg(Name, Who);
-  });
+bool TransactionCommitted(const QString& Transaction) {
+  if (Transaction.isEmpty()) return false;
+  TRowsQuery q;
+  TQueryGuard close{q};
+  OpenRows(q, QStringLiteral("SELECT pg_xact_status(CAST(:Transaction AS xid8)) = 'committed'"),
+           {{QStringLiteral("Transaction"), Transaction}});
+  return !q.IsEmpty() && !q.Fields(0).IsNull() && q.Fields(0).AsBoolean();
 }
 
 }  // namespace tavex
