@@ -103,6 +103,35 @@ void LockObjectRowsByDepth(QList<std::pair<int32_t, int32_t>> Rows) {
   LockObjectRowsInOrder(order, read);
 }
 
+void LockObjectRowsOf(const QString& Select, const QList<TSQLParameter>& Params) {
+  QList<std::pair<int32_t, int32_t>> rows;
+  {
+    TRowsQuery q;
+    TQueryGuard close{q};
+    // Each object's depth below the root, in the one read.
+    OpenRows(q,
+             QStringLiteral("SELECT k.id, (SELECT count(*) FROM ") + SQLDialect()->SQLFuncSchema +
+                 QStringLiteral("GetObjectParents(k.id, 2147483646)) FROM (") + Select +
+                 QStringLiteral(") k (id) WHERE k.id IS NOT NULL"),
+             Params);
+    for (q.First(); !q.Eof(); q.Next()) rows << std::pair{q.Fields(1).AsInteger(), q.Fields(0).AsInteger()};
+  }
+  LockObjectRowsByDepth(rows);
+}
+
+QString OwningObjectsSelect(const QString& Table, const QString& Where) {
+  if (ServerType() != kPostgreSQL) return {};
+  TRowsQuery q;
+  TQueryGuard close{q};
+  OpenRows(q, QStringLiteral("SELECT objects FROM ObjectOwnedTables() WHERE owned = CAST(:Table AS regclass)"),
+           {{QStringLiteral("Table"), Table}});
+  if (q.IsEmpty() || q.Fields(0).IsNull()) return {};
+  // The schema's statement reads a set named ROWS: here, Table's rows.
+  QString objects = q.Fields(0).AsString();
+  objects.replace(QStringLiteral("FROM ROWS r"), QStringLiteral("FROM (SELECT * FROM %1 WHERE %2) r").arg(Table, Where));
+  return QStringLiteral("SELECT DISTINCT o.id FROM (%1) o (id)").arg(objects);
+}
+
 TMovedRow LockMoveRows(int32_t ObjectID, int32_t OldOwnerID, int32_t NewOwnerID, const QString& Name) {
   struct TLink {
     int32_t ID;

@@ -54,6 +54,16 @@ TMovedRow LockMoveRows(int32_t ObjectID, int32_t OldOwnerID, int32_t NewOwnerID,
 // Locks the rows (depth below the root, key) in the order a move and a
 // delete take theirs: by depth, then by key, each once.
 void LockObjectRowsByDepth(QList<std::pair<int32_t, int32_t>> Rows);
+// Locks the rows of the objects whose keys Select gives (its one column), in
+// that order: what a writer of many objects' rows does before it writes, so
+// a save of one of them (which takes its object's row first) waits for it
+// instead of meeting it halfway.
+void LockObjectRowsOf(const QString& Select, const QList<TSQLParameter>& Params = {});
+// The statement giving the keys (its one column "id") of the objects the
+// rows of Table chosen by Where (a condition on Table's columns) belong to,
+// as the schema says (the server's ObjectOwnedTables); empty when Table's
+// rows belong to no object. Table and Where are the program's own text.
+QString OwningObjectsSelect(const QString& Table, const QString& Where);
 // The siblings numbered after Number under the owner left behind move up by
 // one: those of the same type when the owner shows that type as a folder
 // (also when the pair is not described), else those of its non-folder

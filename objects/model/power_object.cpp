@@ -748,6 +748,13 @@ void TPowerObject::PostCommonRow() {
     auto mark = [&](bool Designed, const QString& Objects, const QList<TSQLParameter>& Params) {
       const QString value = Designed ? SQLDialect()->SQLTrue : SQLDialect()->SQLFalse;
       const QString changing = QStringLiteral("WHERE t.id = Код_объекта AND Код_объекта <> :Self AND В_проекте <> ") + value;
+      // The subtree's rows are taken in the order of every writer of many
+      // objects before they change (their versions rise with them): a card
+      // open on one of them is refused afterwards, not half met.
+      if (Designed)
+        LockObjectRowsOf(QStringLiteral("SELECT Код_объекта FROM Objects, ") + schema + Objects + QStringLiteral(" t ") +
+                             changing,
+                         Params);
       WriteAuditRows(QStringLiteral("Объект"),
                      QStringLiteral("SELECT Код_объекта AS id FROM Objects, ") + schema + Objects + QStringLiteral(" t\r") +
                          changing,

@@ -342,6 +342,18 @@ int32_t TSimplePowerObject::PostStoredRow() {
       written = CheckAuditVersion(QStringLiteral("Объект"), FID, -1, 0, [](const QString&) { return QString(); });
     }
   }
+  // A support belongs to the line it lies under, as its card's save sets it:
+  // moved under a line (or a segment), its first line is that one, and the
+  // line it kept (a deleted one, or the one it left) goes.
+  if (moving && FObjectTypeID == potSupport && FParentObjectID > 0)
+    ExecRows(QStringLiteral("UPDATE Опора SET Код_линии_1 = :Line WHERE Код_опоры = :Support AND "
+                            "Код_линии_1 IS DISTINCT FROM :Line2 AND EXISTS (SELECT 1 FROM Объект л JOIN "
+                            "Семейства_типов_объектов ф ON ф.Код_типа_объекта = л.Код_типа_объекта WHERE "
+                            "л.Код_объекта = :Line3 AND ф.Таблица = 'Линия')"),
+             {{QStringLiteral("Line"), FParentObjectID},
+              {QStringLiteral("Support"), FID},
+              {QStringLiteral("Line2"), FParentObjectID},
+              {QStringLiteral("Line3"), FParentObjectID}});
   // The rest as stored now, which the catalogue shows.
   FOldParentObjectID = FParentObjectID;
   FName = storedName;
