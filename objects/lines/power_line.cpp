@@ -420,9 +420,12 @@ bool TPowerLine::ChangeLineType(PowerObjectTypesConstants ObjectType, bool Proce
     FObjectTypeID = ObjectType;
     return false;
   }
+  // A change rolled back leaves the version the line had.
+  const int32_t version = FLastChange;
   try {
     RunLineTypeChange(ObjectType, newClass, ProcessChildren);
   } catch (const std::exception& e) {
+    FLastChange = version;
     LogMessage(QStringLiteral("TPowerLine.ChangeLineType - ошибка смены типа линии %1: %2")
                    .arg(FID)
                    .arg(QString::fromUtf8(e.what())),

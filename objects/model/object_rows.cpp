@@ -389,6 +389,41 @@ void WriteObjectNumber(int32_t ObjectID, int32_t Number) {
 
 QString VersionColumn(const QString& Alias) { return QStringLiteral("%1.Версия AS Последнее_изменение").arg(Alias); }
 
+namespace {
+// The raises of objects' versions this program made for their own item
+// rows (LockObjectForOwnItems): from one version to the next, in which
+// transaction.
+struct TOwnRaise {
+  int32_t ObjectID;
+  int32_t From;
+  QString Transaction;
+};
+QList<TOwnRaise>& OwnRaises() {
+  static QList<TOwnRaise> raises;
+  return raises;
+}
+
+// Known moved on over the raises noted as this program's own whose
+// transactions committed, up to Stored when they reach it.
+int32_t KnownOverOwnRaises(int32_t ObjectID, int32_t Known, int32_t Stored) {
+  QList<TOwnRaise>& raises = OwnRaises();
+  int32_t known = Known;
+  bool moved = true;
+  while (known != Stored && moved) {
+    moved = false;
+    for (const TOwnRaise& r : raises)
+      if (r.ObjectID == ObjectID && r.From == known && TransactionCommitted(r.Transaction)) {
+        ++known;
+        moved = true;
+        break;
+      }
+  }
+  // Those behind what is stored now serve no later check.
+  raises.removeIf([&](const TOwnRaise& r) { return r.ObjectID == ObjectID && r.From < Stored; });
+  return known;
+}
+}  // namespace
+
 TObjectVersion LockObjectVersion(int32_t ObjectID, int32_t Known, const QString& Name) {
   TObjectVersion held;
   {
@@ -405,6 +440,7 @@ TObjectVersion LockObjectVersion(int32_t ObjectID, int32_t Known, const QString&
     held.Transaction = q.Fields(1).AsString();
   }
   if (Known < 0 || held.Version - 1 == Known) return held;
+  if (!OwnRaises().isEmpty() && KnownOverOwnRaises(ObjectID, Known, held.Version - 1) == held.Version - 1) return held;
   // Who came in between, as far as the audit says: its latest row.
   QString who;
   TRowsQuery q;
@@ -423,6 +459,16 @@ TObjectVersion LockObjectVersion(int32_t ObjectID, int32_t Known, const QString&
       QStringLiteral("Объект \"%1\" изменён в базе данных другим пользователем%2 после того, как был прочитан. "
                      "Изменения не записаны, чтобы не затереть чужие.")
           .arg(Name, who));
+}
+
+void LockObjectForOwnItems(int32_t ObjectID) {
+  const TObjectVersion held = LockObjectVersion(ObjectID, -1, QString());
+  QList<TOwnRaise>& raises = OwnRaises();
+  for (const TOwnRaise& r : raises)
+    if (r.ObjectID == ObjectID && r.Transaction == held.Transaction) return;
+  // A bound on what a long session keeps: the oldest go first.
+  if (raises.size() >= 4096) raises.removeFirst();
+  raises << TOwnRaise{ObjectID, held.Version - 1, held.Transaction};
 }
 
 bool TransactionCommitted(const QString& Transaction) {

@@ -127,5 +127,13 @@ TObjectVersion LockObjectVersion(int32_t ObjectID, int32_t Known, const QString&
 // Whether the transaction of that id (TObjectVersion::Transaction) was
 // committed.
 bool TransactionCommitted(const QString& Transaction);
+// A writer of an object's item rows on the object's own behalf (its
+// fittings' list, saved from its card or its properties), inside its
+// transaction before it writes: takes the object's row and raises its
+// version as LockObjectVersion does, and notes the raise as this program's
+// own. A save of a copy read before it then takes it as its own (a raise
+// noted so, whose transaction committed, is no other user's change),
+// while a raise by anyone else still refuses the save.
+void LockObjectForOwnItems(int32_t ObjectID);
 
 }  // namespace tavex

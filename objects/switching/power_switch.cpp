@@ -137,6 +137,8 @@ bool TPowerCommonSwitch::ChangeSwitchType(PowerObjectTypesConstants ObjectType, 
     FObjectTypeID = ObjectType;
     return true;
   }
+  // A kind with no kind row of its own (the thyristor breaker) has none to move.
+  if (FObjectTypeID != potSwitch && GetSwitchKindTable(FObjectTypeID).isEmpty()) return false;
   TNestedTransactionManager& manager = ObjectsTransactions();
   auto logFailure = [&](const QString& Reason) {
     LogMessage(QStringLiteral("TPowerCommonSwitch.ChangeSwitchType: Не удалось изменить тип выключателя! Откат "
