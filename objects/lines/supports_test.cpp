@@ -68,8 +68,7 @@ TEST_F(SupportsTest, ACardSavedAcrossAWriterOfOnlyItsKindRowOrAnItemRowIsRefused
         // Held until the card's save waits for this transaction.
         for (int i = 0; i < 500; ++i) {
           QSqlQuery q(Db);
-          if (q.exec(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock' AND "
-                                    "datname = current_database()")) &&
+          if (q.exec(QStringLiteral("SELECT count(*) FROM pg_locks WHERE NOT granted")) &&
               q.next() && q.value(0).toInt() > 0)
             break;
           QThread::msleep(10);

@@ -123,7 +123,7 @@ QString OwningObjectsSelect(const QString& Table, const QString& Where) {
   if (ServerType() != kPostgreSQL) return {};
   TRowsQuery q;
   TQueryGuard close{q};
-  OpenRows(q, QStringLiteral("SELECT objects FROM ObjectOwnedTables() WHERE owned = CAST(:Table AS regclass)"),
+  OpenRows(q, QStringLiteral("SELECT key_sql FROM ObjectOwnedTables() WHERE owned = CAST(:Table AS regclass)"),
            {{QStringLiteral("Table"), Table}});
   if (q.IsEmpty() || q.Fields(0).IsNull()) return {};
   // The schema's statement reads a set named ROWS: here, Table's rows.

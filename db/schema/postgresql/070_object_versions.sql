@@ -65,7 +65,7 @@ CREATE TRIGGER Объект_версия BEFORE INSERT OR UPDATE ON Объект
 -- row's object. A former owner in the owner history is a reference, not an
 -- owner: a move away does not change the former owner.
 CREATE OR REPLACE FUNCTION ObjectOwnedTables()
-RETURNS TABLE (owned regclass, objects text)
+RETURNS TABLE (owned regclass, key_sql text)
 LANGUAGE sql STABLE AS $$
   WITH RECURSIVE fk AS (
     SELECT c.conrelid AS child, ca.attname AS col, c.confrelid AS parent, pa.attname AS pcol
@@ -109,18 +109,18 @@ DECLARE
   fn text;
   body text;
 BEGIN
-  FOR t IN SELECT owned, objects FROM ObjectOwnedTables() LOOP
+  FOR t IN SELECT owned, key_sql FROM ObjectOwnedTables() LOOP
     fn := 'objectversion_' || (SELECT c.relname FROM pg_class c WHERE c.oid = t.owned);
     body := $b$
 BEGIN
   IF TG_OP <> 'DELETE' THEN
     UPDATE Объект SET Версия = Версия + 1
-    WHERE Код_объекта IN ($b$ || replace(t.objects, 'ROWS', 'new_rows') || $b$)
+    WHERE Код_объекта IN ($b$ || replace(t.key_sql, 'ROWS', 'new_rows') || $b$)
       AND Версия_транзакции IS DISTINCT FROM pg_current_xact_id();
   END IF;
   IF TG_OP <> 'INSERT' THEN
     UPDATE Объект SET Версия = Версия + 1
-    WHERE Код_объекта IN ($b$ || replace(t.objects, 'ROWS', 'old_rows') || $b$)
+    WHERE Код_объекта IN ($b$ || replace(t.key_sql, 'ROWS', 'old_rows') || $b$)
       AND Версия_транзакции IS DISTINCT FROM pg_current_xact_id();
   END IF;
   RETURN NULL;
