@@ -341,8 +341,10 @@ void GiveNumberUpAmongSiblings(int32_t ObjectID, int32_t OwnerID, PowerObjectTyp
   swap << TSQLParameter{QStringLiteral("Self"), ObjectID};
   // The number the object's row holds under the lock, not the one loaded:
   // another user's move or delete of a sibling renumbers rows unversioned.
+  // The sibling's version is raised with it: a card of it setting a number
+  // of its own from before is refused (a close-up after a move raises none).
   ExecRows(QStringLiteral("UPDATE Objects SET Порядковый_номер = (SELECT s.Порядковый_номер FROM Объект s WHERE "
-                          "s.Код_объекта = :Self) ") +
+                          "s.Код_объекта = :Self), Версия = Версия + 1 ") +
                holder,
            swap);
 }

@@ -877,12 +877,20 @@ void SetObjectGUID(IPowerObject* PowerObject, const QString& GUIDText) {
   TPowerObject* object = AutomationHandles().Find<TPowerObject>(static_cast<uint32_t>(PowerObject->Handle()));
   const int32_t id = object->Id();
   if (id < 1) throw Exception(QStringLiteral("SetObjectGUID: объект не сохранён"));
-  TTransactionLevel level(ObjectsTransactions());
-  if (ExecRows(QStringLiteral("UPDATE Objects SET GUID = :GUID WHERE Код_объекта = :ID"),
-               {{QStringLiteral("GUID"), GUIDToString(guid)}, {QStringLiteral("ID"), id}}) != 1)
-    throw Exception(QStringLiteral("SetObjectGUID: нет объекта с кодом %1").arg(id));
-  WriteAuditRow(QStringLiteral("Объект"), id);
-  level.Commit();
+  const int32_t version = object->KnownVersion();
+  try {
+    TTransactionLevel level(ObjectsTransactions());
+    // The copy's own write: its version moves on with it.
+    object->LockOwnVersion();
+    if (ExecRows(QStringLiteral("UPDATE Objects SET GUID = :GUID WHERE Код_объекта = :ID"),
+                 {{QStringLiteral("GUID"), GUIDToString(guid)}, {QStringLiteral("ID"), id}}) != 1)
+      throw Exception(QStringLiteral("SetObjectGUID: нет объекта с кодом %1").arg(id));
+    WriteAuditRow(QStringLiteral("Объект"), id);
+    level.Commit();
+  } catch (...) {
+    object->RestoreKnownVersion(version);
+    throw;
+  }
   object->SetObjectGUID(guid);
 }
 

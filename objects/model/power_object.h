@@ -40,6 +40,15 @@ TAVEX_EXCEPTION(ESaveOutcomeUnknown, Exception);
 
 class TPowerObject : public TAutoObject, public virtual IPowerObject, public IPropertyTreeObject {
  public:
+  // Before a writer of this stored object's rows writes anything, inside
+  // its transaction: takes the object's row and its version
+  // (LockObjectVersion), or EPowerObjectChanged when another user changed
+  // it since it was read. A writer outside the object's own save (its kind
+  // change, its GUID) calls it so the copy's version moves on with it.
+  void LockOwnVersion();
+  // The version the copy was read or saved at (-1: not known).
+  int32_t KnownVersion() const { return FLastChange; }
+  void RestoreKnownVersion(int32_t Version) { FLastChange = Version; }
   // Generic properties of the base class; descendants append theirs after.
   static constexpr int kBasePropertyCount = 17;
 
@@ -228,11 +237,6 @@ class TPowerObject : public TAutoObject, public virtual IPowerObject, public IPr
   void TakeOwnUnheardSave();
   // Rolls Level back and logs the reason.
   void InternalRollbackTrans(TTransactionLevel& Level, const QString& Reason);
-  // Before a writer of this stored object's rows writes anything, inside
-  // its transaction: takes the object's row and its version
-  // (LockObjectVersion), or EPowerObjectChanged when another user changed
-  // it since it was read.
-  void LockOwnVersion();
   void CancelChangesTable();
 
   // Loaded children: the information system makes them.
