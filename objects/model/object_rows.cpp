@@ -428,21 +428,30 @@ int32_t KnownOverOwnRaises(int32_t ObjectID, int32_t Known, int32_t Stored) {
 
 TObjectVersion LockObjectVersion(int32_t ObjectID, int32_t Known, const QString& Name) {
   TObjectVersion held;
+  int32_t before = 0;
+  bool raisedBefore = false;
   {
     TRowsQuery q;
     TQueryGuard close{q};
-    // The raise asked for here is the transaction's only one (the server
-    // raises once a transaction), so the version before it is one less.
+    // The row as held (the latest commit, once another writer's ends), and
+    // whether this transaction raised it already (the server raises once a
+    // transaction): then the version before the transaction is one less,
+    // and a copy saved earlier in it knows the raised one.
     OpenRows(q,
-             QStringLiteral("UPDATE Objects SET Версия = Версия + 1 WHERE Код_объекта = :ObjectID "
-                            "RETURNING Версия, CAST(pg_current_xact_id() AS text)"),
-             {{QStringLiteral("ObjectID"), ObjectID}});
+             QStringLiteral("WITH held AS (SELECT Версия AS v, Версия_транзакции = pg_current_xact_id() AS mine "
+                            "FROM Objects WHERE Код_объекта = :ObjectID FOR NO KEY UPDATE) "
+                            "UPDATE Objects SET Версия = Версия + 1 FROM held WHERE Код_объекта = :Key "
+                            "RETURNING held.v, coalesce(held.mine, false), Версия, CAST(pg_current_xact_id() AS text)"),
+             {{QStringLiteral("ObjectID"), ObjectID}, {QStringLiteral("Key"), ObjectID}});
     if (q.IsEmpty()) throw EDatabaseError(ObjectRowGoneText(ObjectID));
-    held.Version = q.Fields(0).AsInteger();
-    held.Transaction = q.Fields(1).AsString();
+    before = q.Fields(0).AsInteger();
+    raisedBefore = q.Fields(1).AsBoolean();
+    held.Version = q.Fields(2).AsInteger();
+    held.Transaction = q.Fields(3).AsString();
   }
-  if (Known < 0 || held.Version - 1 == Known) return held;
-  if (!OwnRaises().isEmpty() && KnownOverOwnRaises(ObjectID, Known, held.Version - 1) == held.Version - 1) return held;
+  const int32_t stored = raisedBefore ? before - 1 : before;
+  if (Known < 0 || Known == stored || (raisedBefore && Known == before)) return held;
+  if (!OwnRaises().isEmpty() && KnownOverOwnRaises(ObjectID, Known, stored) == stored) return held;
   // Who came in between, as far as the audit says: its latest row.
   QString who;
   TRowsQuery q;
