@@ -452,15 +452,20 @@ void TPowerLine::RunLineTypeChange(PowerObjectTypesConstants ObjectType, int32_t
     // The line's row and version first; every line whose rows change gets
     // its version raised by the server, and an audit row for the history.
     LockOwnVersion();
-    if (ProcessChildren)
-      WriteAuditRows(QStringLiteral("Объект"),
-                     QStringLiteral("SELECT Код_линии AS id FROM Линия, ") + p +
-                         QStringLiteral("Ограниченное_дерево_объекта(:ID,:Types,100) t WHERE t.ID = Код_линии"),
-                     {{QStringLiteral("ID"), FID},
-                      {QStringLiteral("Types"),
-                       QStringLiteral("%1,%2").arg(ObjectKindNumber(FObjectTypeID)).arg(ObjectKindNumber(potLineSegment))}});
-    else
+    if (ProcessChildren) {
+      const QString lines = QStringLiteral("SELECT Код_линии AS id FROM Линия, ") + p +
+                            QStringLiteral("Ограниченное_дерево_объекта(:ID,:Types,100) t WHERE t.ID = Код_линии");
+      const QList<TSQLParameter> which{
+          {QStringLiteral("ID"), FID},
+          {QStringLiteral("Types"),
+           QStringLiteral("%1,%2").arg(ObjectKindNumber(FObjectTypeID)).arg(ObjectKindNumber(potLineSegment))}};
+      // The lines below, taken in the order of every writer of many objects
+      // before their rows change.
+      LockObjectRowsOf(lines, which);
+      WriteAuditRows(QStringLiteral("Объект"), lines, which);
+    } else {
       WriteAuditRow(QStringLiteral("Объект"), FID);
+    }
     // The line's rows and, with its children, those of the lines and
     // segments of its kind below it that the restricted tree yields.
     QString text = QStringLiteral("update Линия set Код_класса_напряжения = :Class") + cr;
