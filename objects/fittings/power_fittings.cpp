@@ -8,6 +8,7 @@
 #include "db/module/work_module.h"
 #include "db/services/database_services.h"
 #include "db/transactions/transaction_level.h"
+#include "objects/model/object_rows.h"
 #include "objects/rows/rows.h"
 #include "objects/works/work_statements.h"
 #include "platform/data/dataset.h"
@@ -139,8 +140,12 @@ void LockFittingsList(int32_t ObjectID) {
   TQueryGuard close{q};
   // NO KEY UPDATE: one list writer of the object at a time, while its
   // items' saves (key share) go on; an object gone is refused by those.
-  OpenRows(q, QStringLiteral("SELECT Код_объекта FROM Objects WHERE Код_объекта = :ObjectID FOR NO KEY UPDATE"),
+  // The version the list raises is the object's own edit, not another's.
+  OpenRows(q, QStringLiteral("SELECT Код_объекта FROM Objects WHERE Код_объекта = :ObjectID"),
            {{QStringLiteral("ObjectID"), ObjectID}});
+  if (q.IsEmpty()) return;
+  q.Close();
+  LockObjectForOwnItems(ObjectID);
 }
 
 // True when the row was there and is gone.

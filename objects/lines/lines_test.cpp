@@ -418,10 +418,17 @@ TEST_F(LinesTest, SegmentRowRoundTripWithParallelCountAndLayingConditions) {
   EXPECT_EQ(Text(row.arg("Код_условий_прокладки").arg(id)), "3");
   EXPECT_EQ(Text(row.arg("Количество_параллельных").arg(id)), "2");
 
-  // Unchanged -1 leaves the stored conditions; 0 stores NULL.
+  // Another writer of the kind row alone raises the segment's version: a
+  // copy read before it is refused and writes nothing. Unchanged -1 leaves
+  // the stored conditions; 0 stores NULL.
   Exec(QString("UPDATE Отрезок_кабеля SET Код_условий_прокладки = NULL WHERE Код_отрезка_кабеля = %1").arg(id));
   ComPtr<IPowerObject> again = Load(id);
   Exec(QString("UPDATE Отрезок_кабеля SET Код_условий_прокладки = 3 WHERE Код_отрезка_кабеля = %1").arg(id));
+  again.As<IPowerCableSegment>()->SetLength(1);
+  EXPECT_THROW(again->Post(), EPowerObjectChanged);
+  EXPECT_EQ(Text(row.arg("Код_условий_прокладки").arg(id)), "3");
+  EXPECT_EQ(Text(row.arg("Длина").arg(id)), "412.5");
+  again = Load(id);
   again.As<IPowerCableSegment>()->SetLength(1);
   again->Post();
   EXPECT_EQ(Text(row.arg("Код_условий_прокладки").arg(id)), "3");

@@ -420,9 +420,12 @@ bool TPowerLine::ChangeLineType(PowerObjectTypesConstants ObjectType, bool Proce
     FObjectTypeID = ObjectType;
     return false;
   }
+  // A change rolled back leaves the version the line had.
+  const int32_t version = FLastChange;
   try {
     RunLineTypeChange(ObjectType, newClass, ProcessChildren);
   } catch (const std::exception& e) {
+    FLastChange = version;
     LogMessage(QStringLiteral("TPowerLine.ChangeLineType - ошибка смены типа линии %1: %2")
                    .arg(FID)
                    .arg(QString::fromUtf8(e.what())),
@@ -446,19 +449,23 @@ void TPowerLine::RunLineTypeChange(PowerObjectTypesConstants ObjectType, int32_t
   q.SetConnection(module.ADOConnection());
   TTransactionLevel level(ObjectsTransactions());
   {
-    // Every line whose rows change gets an audit row (a card open on one
-    // is then refused rather than writing the old kind back); the line's
-    // own is this object's new version.
-    if (ProcessChildren)
-      WriteAuditRows(QStringLiteral("Объект"),
-                     QStringLiteral("SELECT Код_линии AS id FROM Линия, ") + p +
-                         QStringLiteral("Ограниченное_дерево_объекта(:ID,:Types,100) t WHERE t.ID = Код_линии"),
-                     {{QStringLiteral("ID"), FID},
-                      {QStringLiteral("Types"),
-                       QStringLiteral("%1,%2").arg(ObjectKindNumber(FObjectTypeID)).arg(ObjectKindNumber(potLineSegment))}});
-    else
+    // The line's row and version first; every line whose rows change gets
+    // its version raised by the server, and an audit row for the history.
+    LockOwnVersion();
+    if (ProcessChildren) {
+      const QString lines = QStringLiteral("SELECT Код_линии AS id FROM Линия, ") + p +
+                            QStringLiteral("Ограниченное_дерево_объекта(:ID,:Types,100) t WHERE t.ID = Код_линии");
+      const QList<TSQLParameter> which{
+          {QStringLiteral("ID"), FID},
+          {QStringLiteral("Types"),
+           QStringLiteral("%1,%2").arg(ObjectKindNumber(FObjectTypeID)).arg(ObjectKindNumber(potLineSegment))}};
+      // The lines below, taken in the order of every writer of many objects
+      // before their rows change.
+      LockObjectRowsOf(lines, which);
+      WriteAuditRows(QStringLiteral("Объект"), lines, which);
+    } else {
       WriteAuditRow(QStringLiteral("Объект"), FID);
-    TakeOwnAuditRow();
+    }
     // The line's rows and, with its children, those of the lines and
     // segments of its kind below it that the restricted tree yields.
     QString text = QStringLiteral("update Линия set Код_класса_напряжения = :Class") + cr;

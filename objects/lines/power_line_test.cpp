@@ -469,7 +469,11 @@ TEST_F(PowerLineTest, SupportsBoundAsTheSecondLineCountAmongTheChildren) {
   l->RefreshChildren();
   QList<int32_t> supports;
   for (int i = 0; i < 3; ++i) supports << l->ChildrenIDs(potSupport, i);
-  EXPECT_EQ(supports, (QList<int32_t>{own, both, shared}));
+  // The own ones in the tree's order (rows written by raw statements share
+  // no numbers), then the other line's.
+  ASSERT_EQ(supports.size(), 3);
+  EXPECT_EQ((QSet<int32_t>{supports[0], supports[1]}), (QSet<int32_t>{own, both}));
+  EXPECT_EQ(supports[2], shared);
   EXPECT_THROW(l->ChildrenIDs(potSupport, 3), EObjectListIndexError);
   EXPECT_EQ(l->Children(potSupport, 2)->Name(), "Опора 7");
   EXPECT_EQ(dynamic_cast<TPowerLine*>(l.get())->OtherSupports(), QList<int32_t>{shared});

@@ -3,9 +3,14 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThread>
+#include <future>
+#include <thread>
 
 #include "objects/lines/lines_test_support.h"
 #include "db/module/test_support.h"
+#include "objects/rows/rows.h"
+#include "testing/other_session.h"
 
 namespace tavex {
 namespace {
@@ -39,6 +44,51 @@ class SupportsTest : public lines_test::TLinesDatabaseTest {
 };
 
 // ---- Supports ----
+
+// A card open on a support, and another user's writer of the support's
+// rows alone (its kind row; an item row) holding its transaction while the
+// card saves: the card waits for it, then finds the version the server
+// raised with those rows, and is refused with nothing written.
+TEST_F(SupportsTest, ACardSavedAcrossAWriterOfOnlyItsKindRowOrAnItemRowIsRefused) {
+  ComPtr<IPowerObject> o = New(potSupport);
+  o->SetName(QStringLiteral("Опора"));
+  o->Post();
+  const int id = o->Id();
+  for (const char* write : {"UPDATE Опора SET Габарит_по_высоте = 9 WHERE Код_опоры = %1",
+                            "INSERT INTO Арматура (Код_объекта, Количество) VALUES (%1, 2)"}) {
+    SCOPED_TRACE(write);
+    ComPtr<IPowerObject> card = Load(id);
+    std::promise<void> held;
+    std::future<void> heldNow = held.get_future();
+    std::thread other([&] {
+      testing::AsOtherSession([&](QSqlDatabase& Db) {
+        EXPECT_TRUE(testing::RunAs(Db, QStringLiteral("BEGIN")));
+        EXPECT_TRUE(testing::RunAs(Db, QString::fromUtf8(write).arg(id)));
+        held.set_value();
+        // Held until the card's save waits for this transaction.
+        for (int i = 0; i < 500; ++i) {
+          QSqlQuery q(Db);
+          if (q.exec(QStringLiteral("SELECT count(*) FROM pg_locks WHERE NOT granted")) &&
+              q.next() && q.value(0).toInt() > 0)
+            break;
+          QThread::msleep(10);
+        }
+        EXPECT_TRUE(testing::RunAs(Db, QStringLiteral("COMMIT")));
+      });
+    });
+    heldNow.wait();
+    card->SetName(QStringLiteral("из карточки"));
+    EXPECT_THROW(card->Post(), EPowerObjectChanged);
+    other.join();
+    EXPECT_EQ(Text(QString("SELECT Наименование FROM Объект WHERE Код_объекта = %1").arg(id)), "Опора");
+  }
+  EXPECT_EQ(Text(QString("SELECT Габарит_по_высоте FROM Опора WHERE Код_опоры = %1").arg(id)), "9");
+  // Read again, the card saves.
+  ComPtr<IPowerObject> card = Load(id);
+  card->SetName(QStringLiteral("из карточки"));
+  card->Post();
+  EXPECT_EQ(Text(QString("SELECT Наименование FROM Объект WHERE Код_объекта = %1").arg(id)), "из карточки");
+}
 
 TEST_F(SupportsTest, SupportKindSetsTheGabaritAndDecidesTheSecondLine) {
   const int line1 = ObjectRow(potLine10, 0, "ВЛ-1");

@@ -50,6 +50,13 @@ void MarkDesignedRelatives(int32_t ObjectID, int32_t OwnerID, bool Designed) {
   auto mark = [&](const QString& Objects, const QList<TSQLParameter>& Params) {
     const QString value = Designed ? SQLDialect()->SQLTrue : SQLDialect()->SQLFalse;
     const QString changing = QStringLiteral("WHERE t.id = Код_объекта AND Код_объекта <> :Self AND В_проекте <> ") + value;
+    // The subtree's rows are taken in the order of every writer of many
+    // objects before they change (their versions rise with them): a card
+    // open on one of them is refused afterwards, not half met.
+    if (Designed)
+      LockObjectRowsOf(QStringLiteral("SELECT Код_объекта FROM Objects, ") + schema + Objects + QStringLiteral(" t ") +
+                           changing,
+                       Params);
     WriteAuditRows(QStringLiteral("Объект"),
                    QStringLiteral("SELECT Код_объекта AS id FROM Objects, ") + schema + Objects + QStringLiteral(" t\r") +
                        changing,
@@ -122,6 +129,35 @@ void LockObjectRowsByDepth(QList<std::pair<int32_t, int32_t>> Rows) {
     }
   bool read = false;
   LockObjectRowsInOrder(order, read);
+}
+
+void LockObjectRowsOf(const QString& Select, const QList<TSQLParameter>& Params) {
+  QList<std::pair<int32_t, int32_t>> rows;
+  {
+    TRowsQuery q;
+    TQueryGuard close{q};
+    // Each object's depth below the root, in the one read.
+    OpenRows(q,
+             QStringLiteral("SELECT k.id, (SELECT count(*) FROM ") + SQLDialect()->SQLFuncSchema +
+                 QStringLiteral("GetObjectParents(k.id, 2147483646)) FROM (") + Select +
+                 QStringLiteral(") k (id) WHERE k.id IS NOT NULL"),
+             Params);
+    for (q.First(); !q.Eof(); q.Next()) rows << std::pair{q.Fields(1).AsInteger(), q.Fields(0).AsInteger()};
+  }
+  LockObjectRowsByDepth(rows);
+}
+
+QString OwningObjectsSelect(const QString& Table, const QString& Where) {
+  if (ServerType() != kPostgreSQL) return {};
+  TRowsQuery q;
+  TQueryGuard close{q};
+  OpenRows(q, QStringLiteral("SELECT key_sql FROM ObjectOwnedTables() WHERE owned = CAST(:Table AS regclass)"),
+           {{QStringLiteral("Table"), Table}});
+  if (q.IsEmpty() || q.Fields(0).IsNull()) return {};
+  // The schema's statement reads a set named ROWS: here, Table's rows.
+  QString objects = q.Fields(0).AsString();
+  objects.replace(QStringLiteral("FROM ROWS r"), QStringLiteral("FROM (SELECT * FROM %1 WHERE %2) r").arg(Table, Where));
+  return QStringLiteral("SELECT DISTINCT o.id FROM (%1) o (id)").arg(objects);
 }
 
 TMovedRow LockMoveRows(int32_t ObjectID, int32_t OldOwnerID, int32_t NewOwnerID, const QString& Name) {
@@ -333,8 +369,10 @@ void GiveNumberUpAmongSiblings(int32_t ObjectID, int32_t OwnerID, PowerObjectTyp
   swap << TSQLParameter{QStringLiteral("Self"), ObjectID};
   // The number the object's row holds under the lock, not the one loaded:
   // another user's move or delete of a sibling renumbers rows unversioned.
+  // The sibling's version is raised with it: a card of it setting a number
+  // of its own from before is refused (a close-up after a move raises none).
   ExecRows(QStringLiteral("UPDATE Objects SET Порядковый_номер = (SELECT s.Порядковый_номер FROM Объект s WHERE "
-                          "s.Код_объекта = :Self) ") +
+                          "s.Код_объекта = :Self), Версия = Версия + 1 ") +
                holder,
            swap);
 }
@@ -345,9 +383,11 @@ void RequireObjectRow(int32_t ObjectID) {
                   {{QStringLiteral("ObjectID"), ObjectID}});
   const bool found = !q.IsEmpty();
   q.Close();
-  if (!found)
-    throw EDatabaseError(
-        QStringLiteral("Объект с кодом %1 не найден в базе данных: он удалён, сохранить его нельзя").arg(ObjectID));
+  if (!found) throw EDatabaseError(ObjectRowGoneText(ObjectID));
+}
+
+QString ObjectRowGoneText(int32_t ObjectID) {
+  return QStringLiteral("Объект с кодом %1 не найден в базе данных: он удалён, сохранить его нельзя").arg(ObjectID);
 }
 
 QString LockOwnerRowSQL(const QString& ServerType) {
@@ -377,18 +417,106 @@ void WriteObjectNumber(int32_t ObjectID, int32_t Number) {
                       {{QStringLiteral("Number"), Number}, {QStringLiteral("ObjectID"), ObjectID}});
 }
 
-QString LastChangeColumn(const QString& Alias) {
-  return QStringLiteral("(SELECT max(а.Код_изменения) FROM Архив_изменений а WHERE а.Код_записи = %1.Код_объекта "
-                        "AND а.Таблица = 'Объект') AS Последнее_изменение")
-      .arg(Alias);
+QString VersionColumn(const QString& Alias) { return QStringLiteral("%1.Версия AS Последнее_изменение").arg(Alias); }
+
+namespace {
+// The raises of objects' versions this program made for their own item
+// rows (LockObjectForOwnItems): from one version to the next, in which
+// transaction.
+struct TOwnRaise {
+  int32_t ObjectID;
+  int32_t From;
+  QString Transaction;
+};
+QList<TOwnRaise>& OwnRaises() {
+  static QList<TOwnRaise> raises;
+  return raises;
 }
 
-int32_t CheckLastChange(int32_t ObjectID, int32_t Known, int32_t OwnRows, const QString& Name) {
-  return CheckAuditVersion(QStringLiteral("Объект"), ObjectID, Known, OwnRows, [&](const QString& Who) {
-    return QStringLiteral("Объект \"%1\" изменён в базе данных другим пользователем%2 после того, как был прочитан. "
-                          "Изменения не записаны, чтобы не затереть чужие.")
-        .arg(Name, Who);
-  });
+// Known moved on over the raises noted as this program's own whose
+// transactions committed, up to Stored when they reach it.
+int32_t KnownOverOwnRaises(int32_t ObjectID, int32_t Known, int32_t Stored) {
+  QList<TOwnRaise>& raises = OwnRaises();
+  int32_t known = Known;
+  bool moved = true;
+  while (known != Stored && moved) {
+    moved = false;
+    for (const TOwnRaise& r : raises)
+      if (r.ObjectID == ObjectID && r.From == known && TransactionCommitted(r.Transaction)) {
+        ++known;
+        moved = true;
+        break;
+      }
+  }
+  // Those behind what is stored now serve no later check.
+  raises.removeIf([&](const TOwnRaise& r) { return r.ObjectID == ObjectID && r.From < Stored; });
+  return known;
+}
+}  // namespace
+
+TObjectVersion LockObjectVersion(int32_t ObjectID, int32_t Known, const QString& Name) {
+  TObjectVersion held;
+  int32_t before = 0;
+  bool raisedBefore = false;
+  {
+    TRowsQuery q;
+    TQueryGuard close{q};
+    // The row as held (the latest commit, once another writer's ends), and
+    // whether this transaction raised it already (the server raises once a
+    // transaction): then the version before the transaction is one less,
+    // and a copy saved earlier in it knows the raised one.
+    OpenRows(q,
+             QStringLiteral("WITH held AS (SELECT Версия AS v, Версия_транзакции = pg_current_xact_id() AS mine "
+                            "FROM Objects WHERE Код_объекта = :ObjectID FOR NO KEY UPDATE) "
+                            "UPDATE Objects SET Версия = Версия + 1 FROM held WHERE Код_объекта = :Key "
+                            "RETURNING held.v, coalesce(held.mine, false), Версия, CAST(pg_current_xact_id() AS text)"),
+             {{QStringLiteral("ObjectID"), ObjectID}, {QStringLiteral("Key"), ObjectID}});
+    if (q.IsEmpty()) throw EDatabaseError(ObjectRowGoneText(ObjectID));
+    before = q.Fields(0).AsInteger();
+    raisedBefore = q.Fields(1).AsBoolean();
+    held.Version = q.Fields(2).AsInteger();
+    held.Transaction = q.Fields(3).AsString();
+  }
+  const int32_t stored = raisedBefore ? before - 1 : before;
+  if (Known < 0 || Known == stored || (raisedBefore && Known == before)) return held;
+  if (!OwnRaises().isEmpty() && KnownOverOwnRaises(ObjectID, Known, stored) == stored) return held;
+  // Who came in between, as far as the audit says: its latest row.
+  QString who;
+  TRowsQuery q;
+  TQueryGuard close{q};
+  OpenRows(q,
+           QStringLiteral("SELECT Пользователь, Дата FROM Архив_изменений WHERE Код_записи = :ObjectID AND "
+                          "Таблица = 'Объект' ORDER BY Код_изменения DESC LIMIT 1"),
+           {{QStringLiteral("ObjectID"), ObjectID}});
+  if (!q.IsEmpty()) {
+    const QString date = q.Fields(1).IsNull()
+                             ? QString()
+                             : DateTimeToQDateTime(q.Fields(1).AsDateTime()).toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+    who = QStringLiteral(" (%1%2)").arg(q.Fields(0).AsString(), date.isEmpty() ? QString() : QStringLiteral(", ") + date);
+  }
+  throw EPowerObjectChanged(
+      QStringLiteral("Объект \"%1\" изменён в базе данных другим пользователем%2 после того, как был прочитан. "
+                     "Изменения не записаны, чтобы не затереть чужие.")
+          .arg(Name, who));
+}
+
+void LockObjectForOwnItems(int32_t ObjectID) {
+  const TObjectVersion held = LockObjectVersion(ObjectID, -1, QString());
+  QList<TOwnRaise>& raises = OwnRaises();
+  for (const TOwnRaise& r : raises)
+    if (r.ObjectID == ObjectID && r.Transaction == held.Transaction) return;
+  // A bound on what a long session keeps: the oldest go first.
+  if (raises.size() >= 4096) raises.removeFirst();
+  raises << TOwnRaise{ObjectID, held.Version - 1, held.Transaction};
+}
+
+bool TransactionCommitted(const QString& Transaction) {
+  if (Transaction.isEmpty()) return false;
+  TRowsQuery q;
+  TQueryGuard close{q};
+  OpenRows(q, QStringLiteral("SELECT pg_xact_status(CAST(:Transaction AS xid8)) = 'committed'"),
+           {{QStringLiteral("Transaction"), Transaction}});
+  return !q.IsEmpty() && !q.Fields(0).IsNull() && q.Fields(0).AsBoolean();
 }
 
 }  // namespace tavex

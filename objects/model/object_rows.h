@@ -61,6 +61,16 @@ TMovedRow LockMoveRows(int32_t ObjectID, int32_t OldOwnerID, int32_t NewOwnerID,
 // Locks the rows (depth below the root, key) in the order a move and a
 // delete take theirs: by depth, then by key, each once.
 void LockObjectRowsByDepth(QList<std::pair<int32_t, int32_t>> Rows);
+// Locks the rows of the objects whose keys Select gives (its one column), in
+// that order: what a writer of many objects' rows does before it writes, so
+// a save of one of them (which takes its object's row first) waits for it
+// instead of meeting it halfway.
+void LockObjectRowsOf(const QString& Select, const QList<TSQLParameter>& Params = {});
+// The statement giving the keys (its one column "id") of the objects the
+// rows of Table chosen by Where (a condition on Table's columns) belong to,
+// as the schema says (the server's ObjectOwnedTables); empty when Table's
+// rows belong to no object. Table and Where are the program's own text.
+QString OwningObjectsSelect(const QString& Table, const QString& Where);
 // The siblings numbered after Number under the owner left behind move up by
 // one: those of the same type when the owner shows that type as a folder
 // (also when the pair is not described), else those of its non-folder
@@ -72,6 +82,8 @@ void RenumberLeftSiblings(int32_t OldOwnerID, PowerObjectTypesConstants ObjectTy
 // Raises EDatabaseError naming the id when the object's row has gone: a
 // stored object is never written again under another id.
 void RequireObjectRow(int32_t ObjectID);
+// The words of that refusal.
+QString ObjectRowGoneText(int32_t ObjectID);
 
 // The owner row a save writes its object under, locked against deletion
 // until the save's transaction ends (a delete of the owner waits for it, and
@@ -98,18 +110,37 @@ void GiveNumberUpAmongSiblings(int32_t ObjectID, int32_t OwnerID, PowerObjectTyp
 void WriteObjectNumber(int32_t ObjectID, int32_t Number);
 
 // Another copy of the program saving the same object in between must not be
-// overwritten unseen. Every save of the common row writes its audit row, so
-// the key of the object's last audit row is its version: a load reads it
-// with this column ("Последнее_изменение", NULL while there is none; Alias
-// names the loaded row of "Объект").
-QString LastChangeColumn(const QString& Alias);
-// After a save of a stored object wrote the common row (which holds its
-// lock to the end of the transaction) and its one audit row: the key of the
-// object's last audit row. With Known >= 0 (the key read with the object),
-// raises EPowerObjectChanged naming who changed the object and when, when
-// more audit rows came after Known than this save's own and OwnRows earlier
-// ones of the same object (the insert of a new object writes one, and knows
-// no key of it).
-int32_t CheckLastChange(int32_t ObjectID, int32_t Known, int32_t OwnRows, const QString& Name);
+// overwritten unseen. The server holds each object's version ("Версия" of
+// "Объект", db/schema/postgresql/070_object_versions.sql): every
+// transaction that writes a row belonging to the object raises it once,
+// under the object's row lock, whoever the writer is. A load reads it with
+// this column ("Последнее_изменение"; Alias names the loaded row of
+// "Объект").
+QString VersionColumn(const QString& Alias);
+// The start of a save of the stored object ObjectID (Name), before it writes
+// anything: takes the object's row (its lock held to the end of the
+// transaction) and raises its version, so every later statement of the
+// transaction finds it raised. With Known >= 0 (the version read with the
+// object), raises EPowerObjectChanged naming who changed the object last
+// and when, when the version stored before this transaction is not Known;
+// EDatabaseError when the row is gone. Gives back the version the save
+// commits and the transaction's id (to tell later whether a commit whose
+// answer was lost was stored).
+struct TObjectVersion {
+  int32_t Version = 0;
+  QString Transaction;
+};
+TObjectVersion LockObjectVersion(int32_t ObjectID, int32_t Known, const QString& Name);
+// Whether the transaction of that id (TObjectVersion::Transaction) was
+// committed.
+bool TransactionCommitted(const QString& Transaction);
+// A writer of an object's item rows on the object's own behalf (its
+// fittings' list, saved from its card or its properties), inside its
+// transaction before it writes: takes the object's row and raises its
+// version as LockObjectVersion does, and notes the raise as this program's
+// own. A save of a copy read before it then takes it as its own (a raise
+// noted so, whose transaction committed, is no other user's change),
+// while a raise by anyone else still refuses the save.
+void LockObjectForOwnItems(int32_t ObjectID);
 
 }  // namespace tavex

@@ -240,9 +240,11 @@ class EarlierOrphanTest : public objtest::TKindsTest<TOwnerInfoSystem> {
           "GUID) VALUES (1, 8, NULL, 1, 'ВЛ-1', '{00000000-0000-0000-0000-000000000001}'), (2, 13, NULL, 2, 'Корзина', "
           "'{00000000-0000-0000-0000-000000000002}'), (3, 31, 2972, 5, 'Опора-сирота', "
           "'{00000000-0000-0000-0000-000000000003}'), (4, 31, 2972, 6, 'Опора-сирота 2', "
-          "'{00000000-0000-0000-0000-000000000004}')",
-          "INSERT INTO Линия (Код_линии, Код_класса_напряжения) VALUES (1, 7)",
+          "'{00000000-0000-0000-0000-000000000004}'), (5, 31, NULL, 3, 'Опора удалённой линии', "
+          "'{00000000-0000-0000-0000-000000000005}'), (7, 8, NULL, 4, 'ВЛ-2', '{00000000-0000-0000-0000-000000000007}')",
+          "INSERT INTO Линия (Код_линии, Код_класса_напряжения) VALUES (1, 7), (7, 7)",
           "INSERT INTO Опора (Код_опоры) VALUES (3), (4)",
+          "INSERT INTO Опора (Код_опоры, Код_линии_1) VALUES (5, 2972)",
           "SELECT setval(pg_get_serial_sequence('объект', 'код_объекта'), 10)"})
       ASSERT_TRUE(q.exec(QString::fromUtf8(sql))) << sql << ": " << q.lastError().text().toStdString();
     ASSERT_NO_THROW(UpdateDatabaseSchema(db));
@@ -305,6 +307,23 @@ TEST_F(EarlierOrphanTest, AnOrphanLeftByAnEarlierVersionMovesUnderALineAndIntoTh
   EXPECT_EQ(Scalar("SELECT count(*) FROM Объект c WHERE c.Код_объекта_владельца IS NOT NULL AND NOT EXISTS "
                    "(SELECT 1 FROM Объект o WHERE o.Код_объекта = c.Код_объекта_владельца)"),
             0);
+}
+
+// A support an earlier version left naming a deleted line as its first,
+// moved under a line by the catalogue's light move (a drop): it belongs to
+// that line afterwards, as the card's move makes it.
+TEST_F(EarlierOrphanTest, ALightMoveOfASupportNamingADeletedLineUnderALineTakesThatLine) {
+  EXPECT_EQ(Scalar("SELECT Код_линии_1 FROM Опора WHERE Код_опоры = 5"), 2972);
+  TSimplePowerObject dropped(5);
+  dropped.SetOwnerID(7);
+  try {
+    dropped.Post();
+  } catch (const Exception& e) {
+    FAIL() << e.Message().toStdString();
+  }
+  EXPECT_EQ(Rows("SELECT о.Код_объекта_владельца, оп.Код_линии_1 FROM Объект о JOIN Опора оп ON оп.Код_опоры = "
+                 "о.Код_объекта WHERE о.Код_объекта = 5"),
+            "7,7");
 }
 
 }  // namespace owner_references_test

@@ -30,10 +30,6 @@ namespace tavex {
 
 namespace {
 
-// FLastChange of an object this one has just inserted: no audit row known
-// but the insert's own.
-constexpr int32_t kInsertedVersion = -2;
-
 // The manager's text already starts with its heading line.
 QString ConnectionErrorLines(TNestedTransactionManager& Manager) { return Manager.ADOConnectionErrors(); }
 
@@ -579,13 +575,16 @@ void TPowerObject::RunSave() {
   try {
     InternalCommitTrans(level);
   } catch (const ESaveOutcomeUnknown&) {
-    // This save's own audit row, which the next save looks for.
+    // This save's version and transaction, which the next save looks for.
     const int32_t written = FLastChange;
+    const QString transaction = FSaveTransaction;
     restore();
-    if (id < 1)
+    if (id < 1) {
       FCommitUnheard = true;
-    else if (written > 0)
+    } else if (written > 0 && !transaction.isEmpty()) {
       FUnheardChange = written;
+      FUnheardTransaction = transaction;
+    }
     throw;
   } catch (...) {
     restore();
@@ -608,8 +607,8 @@ bool TPowerObject::TakeRowOfOwnGUID() {
   FNumber = q.Fields(1).AsInteger();
   FOldOwnerID = q.Fields(2).IsNull() ? 0 : q.Fields(2).AsInteger();
   FOldIsDesigned = q.Fields(3).AsBoolean();
-  // Its insert's audit row is the one the save that stored it wrote.
-  FLastChange = kInsertedVersion;
+  // The version its insert stored: a change by anyone since is another's.
+  FLastChange = 1;
   LogMessage(QStringLiteral("RunSave: объект (GUID=%1) уже записан с кодом %2: запись продолжается как изменение, "
                             "без второй вставки")
                  .arg(GUIDToString(FGUID))
@@ -621,13 +620,12 @@ bool TPowerObject::TakeRowOfOwnGUID() {
 void TPowerObject::TakeOwnUnheardSave() {
   TRowsQuery q;
   TQueryGuard close{q};
-  // Audit keys are never given twice: the row is there exactly when that
-  // commit was stored.
+  // The server keeps every transaction's outcome: that save was stored
+  // exactly when its transaction committed.
   OpenRows(q,
-           QStringLiteral("SELECT о.Код_объекта_владельца, о.Порядковый_номер, о.В_проекте FROM Архив_изменений а "
-                          "JOIN Объект о ON о.Код_объекта = а.Код_записи WHERE а.Код_изменения = :Change AND "
-                          "а.Код_записи = :ObjectID AND а.Таблица = 'Объект'"),
-           {{QStringLiteral("Change"), FUnheardChange}, {QStringLiteral("ObjectID"), FID}});
+           QStringLiteral("SELECT о.Код_объекта_владельца, о.Порядковый_номер, о.В_проекте FROM Объект о "
+                          "WHERE о.Код_объекта = :ObjectID AND pg_xact_status(CAST(:Transaction AS xid8)) = 'committed'"),
+           {{QStringLiteral("ObjectID"), FID}, {QStringLiteral("Transaction"), FUnheardTransaction}});
   if (!q.IsEmpty()) {
     // A move that save made is done: the object is under that owner now,
     // at the number it took there.
@@ -636,12 +634,13 @@ void TPowerObject::TakeOwnUnheardSave() {
     FOldIsDesigned = q.Fields(2).AsBoolean();
     FLastChange = FUnheardChange;
     LogMessage(QStringLiteral("RunSave: запись объекта (ID=%1), ответ на которую был потерян, сохранена сервером "
-                              "(изменение %2): запись продолжается от неё")
+                              "(версия %2): запись продолжается от неё")
                    .arg(FID)
                    .arg(FUnheardChange),
                lpMain);
   }
   FUnheardChange = 0;
+  FUnheardTransaction.clear();
 }
 
 void TPowerObject::RefreshSets() {
@@ -678,6 +677,9 @@ void TPowerObject::PostCommonRow() {
   TMovedRow held;
   if (isNew || renumbering) LockObjectRows({FOwnerID});
   else if (moving) held = LockMoveRows(FID, FOldOwnerID, FOwnerID, FName);
+  // The object's row is taken and its version compared before anything is
+  // written (after the owners' locks, in their order by depth).
+  if (!isNew) LockOwnVersion();
   if (renumbering) GiveNumberUpAmongSiblings(FID, FOwnerID, FObjectTypeID, FNumber);
   TNewChildOwner owner;
   const int32_t newNumber = GetNewChildOrderNumber(FOwnerID, FObjectTypeID, owner);
@@ -705,7 +707,6 @@ void TPowerObject::PostCommonRow() {
                         .arg(FName));
   }
   bool audited = false;
-  if (!isNew) RequireObjectRow(FID);
   {
     TObjModifyQuery row(QStringLiteral("Объект"), QStringLiteral("Код_объекта"), FID);
     if (isNew) {
@@ -761,19 +762,16 @@ void TPowerObject::PostCommonRow() {
   FOldOwnerID = FOwnerID;
   FNumberPending = false;
   if (!audited) WriteAuditRow(QStringLiteral("Объект"), FID);
-  if (isNew) {
-    // Its insert's audit row is the only one yet, its key not read back:
-    // the next save allows for that one row.
-    FLastChange = kInsertedVersion;
-  } else {
-    TakeOwnAuditRow();
-  }
+  // A new row starts at version 1, and nothing later in the transaction
+  // raises it again.
+  if (isNew) FLastChange = 1;
   LogMessage(QStringLiteral("<<<TPowerObject.Post FID = %1").arg(FID), lpMain);
 }
 
-void TPowerObject::TakeOwnAuditRow() {
-  const bool inserted = FLastChange == kInsertedVersion;
-  FLastChange = CheckLastChange(FID, inserted ? 0 : FLastChange, inserted ? 1 : 0, FName);
+void TPowerObject::LockOwnVersion() {
+  const TObjectVersion held = LockObjectVersion(FID, FLastChange, FName);
+  FLastChange = held.Version;
+  FSaveTransaction = held.Transaction;
 }
 
 void TPowerObject::Refresh() {
@@ -782,7 +780,7 @@ void TPowerObject::Refresh() {
   // The owner's name and type come with the row: one read.
   OpenRows(q,
                   QStringLiteral("SELECT о.*, в.Наименование AS Владелец_Наименование, в.Код_типа_объекта AS "
-                                 "Владелец_Тип, ") + LastChangeColumn(QStringLiteral("о")) +
+                                 "Владелец_Тип, ") + VersionColumn(QStringLiteral("о")) +
                       QStringLiteral("\r\nFROM Объект о LEFT JOIN Объект в ON в.Код_объекта = "
                                  "о.Код_объекта_владельца AND в.Код_объекта <> о.Код_объекта\r\n"
                                  "WHERE о.Код_объекта = :ObjectID"),
@@ -854,12 +852,20 @@ void SetObjectGUID(IPowerObject* PowerObject, const QString& GUIDText) {
   TPowerObject* object = AutomationHandles().Find<TPowerObject>(static_cast<uint32_t>(PowerObject->Handle()));
   const int32_t id = object->Id();
   if (id < 1) throw Exception(QStringLiteral("SetObjectGUID: объект не сохранён"));
-  TTransactionLevel level(ObjectsTransactions());
-  if (ExecRows(QStringLiteral("UPDATE Objects SET GUID = :GUID WHERE Код_объекта = :ID"),
-               {{QStringLiteral("GUID"), GUIDToString(guid)}, {QStringLiteral("ID"), id}}) != 1)
-    throw Exception(QStringLiteral("SetObjectGUID: нет объекта с кодом %1").arg(id));
-  WriteAuditRow(QStringLiteral("Объект"), id);
-  level.Commit();
+  const int32_t version = object->KnownVersion();
+  try {
+    TTransactionLevel level(ObjectsTransactions());
+    // The copy's own write: its version moves on with it.
+    object->LockOwnVersion();
+    if (ExecRows(QStringLiteral("UPDATE Objects SET GUID = :GUID WHERE Код_объекта = :ID"),
+                 {{QStringLiteral("GUID"), GUIDToString(guid)}, {QStringLiteral("ID"), id}}) != 1)
+      throw Exception(QStringLiteral("SetObjectGUID: нет объекта с кодом %1").arg(id));
+    WriteAuditRow(QStringLiteral("Объект"), id);
+    level.Commit();
+  } catch (...) {
+    object->RestoreKnownVersion(version);
+    throw;
+  }
   object->SetObjectGUID(guid);
 }
 

@@ -40,6 +40,15 @@ TAVEX_EXCEPTION(ESaveOutcomeUnknown, Exception);
 
 class TPowerObject : public TAutoObject, public virtual IPowerObject, public IPropertyTreeObject {
  public:
+  // Before a writer of this stored object's rows writes anything, inside
+  // its transaction: takes the object's row and its version
+  // (LockObjectVersion), or EPowerObjectChanged when another user changed
+  // it since it was read. A writer outside the object's own save (its kind
+  // change, its GUID) calls it so the copy's version moves on with it.
+  void LockOwnVersion();
+  // The version the copy was read or saved at (-1: not known).
+  int32_t KnownVersion() const { return FLastChange; }
+  void RestoreKnownVersion(int32_t Version) { FLastChange = Version; }
   // Generic properties of the base class; descendants append theirs after.
   static constexpr int kBasePropertyCount = 17;
 
@@ -200,7 +209,7 @@ class TPowerObject : public TAutoObject, public virtual IPowerObject, public IPr
   void RefreshSets();
   // The common fields from a loaded row of "Объект" that brings the owner's
   // name and type as Владелец_Наименование and Владелец_Тип, and the
-  // object's version (LastChangeColumn). Every load of a stored object reads
+  // object's version (VersionColumn). Every load of a stored object reads
   // its row through here, so that its next save is checked against others'.
   void TakeCommonRow(const TCustomADODataSet& Row);
   // The owner's name and trash-can flag from the owner's row (found or not),
@@ -221,17 +230,13 @@ class TPowerObject : public TAutoObject, public virtual IPowerObject, public IPr
   // (key, number, owner, status); false when there is none.
   bool TakeRowOfOwnGUID();
   // A stored object whose last save's commit answer was lost: when the
-  // server stored that save (its audit row, FUnheardChange, is there), the
+  // server stored that save (its transaction committed), the
   // stored row's owner, number and status are taken as the object's stored
   // state and that row as its version, so the next save neither counts it
   // as another user's change nor does the move a second time.
   void TakeOwnUnheardSave();
   // Rolls Level back and logs the reason.
   void InternalRollbackTrans(TTransactionLevel& Level, const QString& Reason);
-  // After this object's own audit row, written by a writer of its rows
-  // inside the caller's transaction: its version moves on to that row, or
-  // EPowerObjectChanged when another user changed it since it was read.
-  void TakeOwnAuditRow();
   void CancelChangesTable();
 
   // Loaded children: the information system makes them.
@@ -240,16 +245,19 @@ class TPowerObject : public TAutoObject, public virtual IPowerObject, public IPr
 
   bool FModified = true;
   int32_t FID = -1;
-  // The key of the last audit row of the common row when it was read or
-  // saved by this object (its version, see LastChangeColumn); -1 when not
+  // The version of the object's row when it was read or saved by this
+  // object (its version, see VersionColumn); -1 when not
   // known, and a save then checks nothing.
   int32_t FLastChange = -1;
   // A save of the object as new was committed with its answer lost: the
   // next save looks for a row of the object's GUID before inserting.
   bool FCommitUnheard = false;
-  // The key of the audit row a save of the stored object wrote whose
-  // commit's answer was lost; 0 when there is none.
+  // The version a save of the stored object wrote whose commit's answer
+  // was lost, and its transaction's id; 0 when there is none.
   int32_t FUnheardChange = 0;
+  QString FUnheardTransaction;
+  // The transaction of the last save's lock of the object's row.
+  QString FSaveTransaction;
   // Not yet known until the object's row or its kind's class says.
   PowerObjectTypesConstants FObjectTypeID = ObjectKindFromCode(-1);
   TGUID FGUID;

@@ -10,6 +10,7 @@
 #include "db/transactions/nested_transaction_manager.h"
 #include "db/transactions/transaction_level.h"
 #include "db/types/stored_kinds.h"
+#include "db/types/voltage_classes.h"
 #include "objects/model/object_rows.h"
 #include "objects/model/power_object.h"
 #include "objects/rows/row_reader.h"
@@ -286,12 +287,13 @@ int32_t TSimplePowerObject::PostStoredRow() {
                        "он перемещён. Изменения не записаны, чтобы не затереть чужие.")
             .arg(storedName));
   int32_t number = storedNumber;
+  TNewChildOwner newOwner;
   if (moving) {
     // The former owner is held by the move's lock already.
     RenumberLeftSiblings(FOldParentObjectID, FObjectTypeID, storedNumber, true);
     // The next number among the new owner's children, under its lock: the
     // one it had would be shared with a sibling there.
-    number = GetNewChildOrderNumber(FParentObjectID, FObjectTypeID);
+    number = GetNewChildOrderNumber(FParentObjectID, FObjectTypeID, newOwner);
   }
   // The columns this save changes, with the values bound.
   QStringList sets;
@@ -345,6 +347,16 @@ int32_t TSimplePowerObject::PostStoredRow() {
   // The flag goes down the subtree (or off up the owners) as the card's
   // save marks it, under the object's lock taken above.
   if (FDesignedChanged) MarkDesignedRelatives(FID, FParentObjectID, FIsDesigned);
+  // A support belongs to the line it lies under, as its card's save sets it:
+  // moved under a line (or a segment), its first line is that one, and the
+  // line it kept (a deleted one, or the one it left) goes.
+  if (moving && FObjectTypeID == potSupport && FParentObjectID > 0 && newOwner.Found &&
+      std::find(kLineKindsAndSegment.begin(), kLineKindsAndSegment.end(), newOwner.TypeID) != kLineKindsAndSegment.end())
+    ExecRows(QStringLiteral("UPDATE Опора SET Код_линии_1 = :Line WHERE Код_опоры = :Support AND "
+                            "Код_линии_1 IS DISTINCT FROM :Line2"),
+             {{QStringLiteral("Line"), FParentObjectID},
+              {QStringLiteral("Support"), FID},
+              {QStringLiteral("Line2"), FParentObjectID}});
   // The rest as stored now, which the catalogue shows.
   FOldParentObjectID = FParentObjectID;
   FName = storedName;

@@ -77,7 +77,7 @@ const char* const kJoinedLayers =
 // version), taken by TakeCommonRow.
 QString JoinedLoad() {
   return QStringLiteral("SELECT о1.*, о2.Наименование AS Владелец_Наименование, о2.Код_типа_объекта AS Владелец_Тип, ") +
-         LastChangeColumn(QStringLiteral("о1")) + QStringLiteral(", ") + QString::fromUtf8(kJoinedLayers);
+         VersionColumn(QStringLiteral("о1")) + QStringLiteral(", ") + QString::fromUtf8(kJoinedLayers);
 }
 
 }  // namespace
@@ -137,6 +137,8 @@ bool TPowerCommonSwitch::ChangeSwitchType(PowerObjectTypesConstants ObjectType, 
     FObjectTypeID = ObjectType;
     return true;
   }
+  // A kind with no kind row of its own (the thyristor breaker) has none to move.
+  if (FObjectTypeID != potSwitch && GetSwitchKindTable(FObjectTypeID).isEmpty()) return false;
   TNestedTransactionManager& manager = ObjectsTransactions();
   auto logFailure = [&](const QString& Reason) {
     LogMessage(QStringLiteral("TPowerCommonSwitch.ChangeSwitchType: Не удалось изменить тип выключателя! Откат "
@@ -146,36 +148,55 @@ bool TPowerCommonSwitch::ChangeSwitchType(PowerObjectTypesConstants ObjectType, 
     const QString errors = manager.ADOConnectionErrors();
     if (!errors.isEmpty()) LogMessage(errors, lpMain);
   };
+  const int32_t version = FLastChange;
+  const QString transaction = FSaveTransaction;
   // A refused change goes back alone: the caller's level goes on.
   TTransactionLevel level(manager);
   try {
+    // The breaker's row and version first: a card open across the change
+    // is refused afterwards, and a change from a copy read before another
+    // user's save is refused here.
+    LockOwnVersion();
     TRowsQuery q;
     TQueryGuard close{q};
     const QList<TSQLParameter> id{{QStringLiteral("ObjectID"), FID}};
-    if (FObjectTypeID != potSwitch) {
-      // The table names come from the fixed list of kinds, never from input.
-      const QString table = GetSwitchKindTable(FObjectTypeID);
-      if (table.isEmpty())
-        throw Exception(
-            QStringLiteral("У выключателя типа %1 нет таблицы вида").arg(ObjectKindNumber(FObjectTypeID)));
+    const QString target = ObjectType == potSwitch ? QString() : GetSwitchKindTable(ObjectType);
+    // Every other kind's row goes, not only the one the copy names: rows an
+    // earlier version left behind in a second kind table are removed too.
+    // The table names come from the fixed list of kinds, never from input.
+    QStringList removed;
+    for (const TBreakerKind& kind : kBreakerKinds) {
+      const QString table = kind.KindTable ? QString::fromUtf8(kind.KindTable) : QString();
+      if (table.isEmpty() || table == target || removed.contains(table)) continue;
+      removed << table;
       ExecRows(q, QStringLiteral("DELETE FROM %1 WHERE Код_коммутатора = :ObjectID").arg(table), id);
     }
-    ExecRows(q, QStringLiteral("UPDATE Объект SET Код_типа_объекта = :ObjectType WHERE Код_объекта = :ObjectID"),
-                        {{QStringLiteral("ObjectType"), ObjectKindNumber(ObjectType)},
-                         {QStringLiteral("ObjectID"), FID}});
-    if (ObjectType != potSwitch) {
-      const QString table = GetSwitchKindTable(ObjectType);
-      ExecRows(
-          q, QStringLiteral("INSERT INTO %1 (Код_коммутатора, Код_типа_выключателя) VALUES (:ObjectID, :ModelID)").arg(table),
-          {{QStringLiteral("ObjectID"), FID}, {QStringLiteral("ModelID"), NullableKey(SwitchTypeID)}});
-    }
+    ExecRows(q, QStringLiteral("UPDATE Objects SET Код_типа_объекта = :ObjectType WHERE Код_объекта = :ObjectID"),
+             {{QStringLiteral("ObjectType"), ObjectKindNumber(ObjectType)}, {QStringLiteral("ObjectID"), FID}});
+    if (!target.isEmpty())
+      ExecRows(q,
+               QStringLiteral("INSERT INTO %1 (Код_коммутатора, Код_типа_выключателя) VALUES (:ObjectID, :ModelID) "
+                              "ON CONFLICT (Код_коммутатора) DO UPDATE SET Код_типа_выключателя = "
+                              "EXCLUDED.Код_типа_выключателя")
+                   .arg(target),
+               {{QStringLiteral("ObjectID"), FID}, {QStringLiteral("ModelID"), NullableKey(SwitchTypeID)}});
+    WriteAuditRow(QStringLiteral("Объект"), FID);
   } catch (const std::exception& e) {
     logFailure(QString::fromUtf8(e.what()));
     level.Rollback();
-    return false;
+    FLastChange = version;
+    FSaveTransaction = transaction;
+    // Said why: another user's change, rows held, or the server's refusal.
+    if (dynamic_cast<const EPowerObjectChanged*>(&e)) throw;
+    const QString what = QStringLiteral("Тип выключателя \"%1\" не изменён").arg(FName);
+    if (IsLockTimeout(e)) throw ERowsLocked(LockTimeoutText(what));
+    if (IsDeadlock(e)) throw ERowsLocked(DeadlockText(what));
+    throw Exception(QStringLiteral("%1: %2").arg(what, QString::fromUtf8(e.what())));
   }
   if (!level.TryCommit()) {
     logFailure(QStringLiteral("Одна из вложенных транзакций была отменена"));
+    FLastChange = version;
+    FSaveTransaction = transaction;
     return false;
   }
   FObjectTypeID = ObjectType;

@@ -139,15 +139,16 @@ TEST_F(SwitchingTest, ASwitchingFromAStateChangedMeanwhileIsRefusedAndLeavesNoRo
   EXPECT_EQ(Archive(id), (QStringList{"3 on off", "3 off on"}));
   // The state changed under a copy by no save of the program (no version
   // of the object): the switching still reads the stored state, under lock.
+  // A writer of the kind row alone raises the device's version as well.
   ComPtr<IPowerCommonSwitch> stale = Load<IPowerCommonSwitch>(id);
-  ComPtr<IPowerCommonSwitch> telemetry = Load<IPowerCommonSwitch>(id);
   Exec(QString("UPDATE Коммутатор SET Состояние = false WHERE Код_коммутатора = %1").arg(id));
+  ComPtr<IPowerCommonSwitch> telemetry = Load<IPowerCommonSwitch>(id);
   stale->Switch(3);
   try {
     stale->Post();
     ADD_FAILURE() << "a switching from on of a device stored off was saved";
   } catch (const EPowerObjectChanged& e) {
-    EXPECT_TRUE(e.Message().contains(QStringLiteral("переключён в базе данных другим пользователем")))
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("изменён в базе данных другим пользователем")))
         << e.Message().toStdString();
   }
   telemetry.As<ITelemetryObject>()->SetNewValue(TVariant(true), TOleDate{0}, 0);
@@ -629,14 +630,42 @@ TEST_F(SwitchingTest, ChangeSwitchTypeMovesTheKindRowAndTheTypeInOneTransaction)
   EXPECT_DOUBLE_EQ(b->TurnOffDelay(), 0.04);
   EXPECT_EQ(b->UnomID(), 5);
 
-  // A failing insert leaves the old kind row and type, and answers false.
+  // A row another writer left in a second kind table raises the version: the
+  // copy read before is refused, says why and changes nothing.
   Exec(QString("INSERT INTO Вакуумный_выключатель (Код_коммутатора, Код_типа_выключателя) VALUES (%1, 1)").arg(id));
-  EXPECT_FALSE(b->ChangeSwitchType(potVacuumSwitch, 3));
+  EXPECT_THROW(b->ChangeSwitchType(potVacuumSwitch, 3), EPowerObjectChanged);
   EXPECT_EQ(ObjectKindFromCode(Scalar(type)), potAirSwitch);
   EXPECT_EQ(b->ObjectTypeID(), potAirSwitch);
   EXPECT_EQ(b->SwitchModelID(), 12);
   EXPECT_EQ(Text(QString("SELECT Код_типа_выключателя FROM Воздушный_выключатель WHERE Код_коммутатора = %1").arg(id)),
             "12");
+  // Read again, it converts: the row left behind is taken over, the other
+  // kind's row goes; converting again and back leaves one kind row each time.
+  b->Refresh();
+  auto kindRows = [&] {
+    return Text(QString("SELECT (SELECT count(*) FROM Масляный_выключатель WHERE Код_коммутатора = %1) || '/' || "
+                        "(SELECT count(*) FROM Вакуумный_выключатель WHERE Код_коммутатора = %1) || '/' || "
+                        "(SELECT count(*) FROM Воздушный_выключатель WHERE Код_коммутатора = %1)")
+                    .arg(id));
+  };
+  EXPECT_TRUE(b->ChangeSwitchType(potVacuumSwitch, 1));
+  EXPECT_EQ(kindRows(), "0/1/0");
+  EXPECT_EQ(ObjectKindFromCode(Scalar(type)), potVacuumSwitch);
+  EXPECT_TRUE(b->ChangeSwitchType(potOilSwitch, 0));
+  EXPECT_EQ(kindRows(), "1/0/0");
+  EXPECT_TRUE(b->ChangeSwitchType(potAirSwitch, 12));
+  EXPECT_EQ(kindRows(), "0/0/1");
+  EXPECT_EQ(ObjectKindFromCode(Scalar(type)), potAirSwitch);
+  EXPECT_EQ(Scalar(QString("SELECT count(*) FROM Архив_изменений WHERE Таблица = 'Объект' AND Код_записи = %1").arg(id)),
+            5);
+  // A copy read before a conversion is refused: it would write the old kind back.
+  ComPtr<IPowerSwitch> card = Load<IPowerSwitch>(id);
+  EXPECT_TRUE(b->ChangeSwitchType(potVacuumSwitch, 1));
+  card->SetName(QStringLiteral("из открытой карточки"));
+  EXPECT_THROW(card->Post(), EPowerObjectChanged);
+  EXPECT_EQ(ObjectKindFromCode(Scalar(type)), potVacuumSwitch);
+  EXPECT_EQ(kindRows(), "0/1/0");
+  EXPECT_TRUE(b->ChangeSwitchType(potAirSwitch, 12));
   // The module's connection is usable afterwards.
   b->SetName(QStringLiteral("после отката"));
   b->Post();
@@ -804,8 +833,14 @@ TEST_F(SwitchingTest, ClassRowsAreInsertedOrUpdatedOnCurrentData) {
   knife->Post();
   const int id = knife->Id();
   const QString row = QString("SELECT Код_рубильника FROM Рубильник WHERE Код_коммутатора = %1").arg(id);
-  // Another user deletes the row meanwhile: the next save appends it again.
+  // Another user deletes the row meanwhile: the copy read before is
+  // refused and writes nothing back.
   Exec(QString("DELETE FROM Рубильник WHERE Код_коммутатора = %1").arg(id));
+  knife->SetKnifeSwitchTypeID(5);
+  EXPECT_THROW(knife->Post(), EPowerObjectChanged);
+  EXPECT_EQ(Scalar(QString("SELECT count(*) FROM Рубильник WHERE Код_коммутатора = %1").arg(id)), 0);
+  Exec(QString("INSERT INTO Рубильник (Код_коммутатора, Код_рубильника) VALUES (%1, 4)").arg(id));
+  knife = Load<IPowerKnifeSwitch>(id);
   knife->SetKnifeSwitchTypeID(5);
   knife->Post();
   EXPECT_EQ(Text(row), "5");

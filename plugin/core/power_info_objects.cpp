@@ -331,6 +331,22 @@ bool TPowerInfoSystem::DeleteObjectRows(int32_t ObjectID, int32_t& OwnerID, int3
   // changed rather than writing a deleted key back.
   const QList<TSQLParameter> linked{{QStringLiteral("Ids"), KeyArray(supports)}, {QStringLiteral("Gone"), KeyArray(ids)}};
   const QString kept = QStringLiteral(" = ANY (CAST(:Gone AS integer[])))");
+  // Those objects outside the subtree (and the other ends of its links,
+  // whose versions the server raises with the links' rows) are taken
+  // before any of their rows changes, by depth then key as every writer of
+  // many objects takes them.
+  {
+    const QString gone = QStringLiteral(" = ANY (CAST(:Gone AS integer[]))");
+    LockObjectRowsOf(QStringLiteral("SELECT Код_пролета FROM Пролет WHERE (Код_опоры_1") + in + QStringLiteral(" OR Код_опоры_2") +
+                         in + QStringLiteral(") AND NOT (Код_пролета") + gone +
+                         QStringLiteral(") UNION SELECT Код_УРЗА FROM УРЗА WHERE Код_защищаемого_объекта") + gone +
+                         QStringLiteral(" AND NOT (Код_УРЗА") + gone +
+                         QStringLiteral(") UNION SELECT CASE WHEN Код_объекта_1") + gone +
+                         QStringLiteral(" THEN Код_объекта_2 ELSE Код_объекта_1 END FROM Связи WHERE (Код_объекта_1") +
+                         gone + QStringLiteral(" OR Код_объекта_2") + gone + QStringLiteral(") AND NOT (Код_объекта_1") +
+                         gone + QStringLiteral(" AND Код_объекта_2") + gone + QStringLiteral(")"),
+                     linked);
+  }
   if (!supports.isEmpty())
     WriteAuditRows(QStringLiteral("Объект"),
                    QStringLiteral("SELECT Код_пролета AS id FROM Пролет WHERE (Код_опоры_1") + in +

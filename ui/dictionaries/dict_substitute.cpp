@@ -8,6 +8,7 @@
 #include "db/services/database_services.h"
 #include "db/types/type_library.h"
 #include "db/transactions/transaction_level.h"
+#include "objects/model/object_rows.h"
 #include "objects/rows/rows.h"
 #include "platform/data/row_edits.h"
 #include "platform/ui/dialogs.h"
@@ -22,24 +23,6 @@ namespace {
 bool IsObjectTable(const QString& Table) {
   return Table.compare(QStringLiteral("Объект"), Qt::CaseInsensitive) == 0 ||
          Table.compare(QStringLiteral("Objects"), Qt::CaseInsensitive) == 0;
-}
-
-// The column of Table that keeps the key of the object its row describes:
-// Объект's own key, or a class table's primary key that refers to Объект.
-// Empty for any other table (dictionaries, rows with keys of their own).
-QString ObjectKeyColumn(const QString& Table, const QList<TForeignKeyColumn>& Keys) {
-  if (IsObjectTable(Table)) return QStringLiteral("Код_объекта");
-  QStringList toObjects;
-  for (const TForeignKeyColumn& k : Keys)
-    if (k.Table.compare(Table, Qt::CaseInsensitive) == 0 && IsObjectTable(k.RefTable) &&
-        k.RefColumn.compare(QStringLiteral("Код_объекта"), Qt::CaseInsensitive) == 0)
-      toObjects << k.Column;
-  if (toObjects.isEmpty()) return {};
-  const QStringList primary = ReadKeyColumns(*ObjectsModule().ADOConnection(), Table);
-  if (primary.size() != 1) return {};
-  for (const QString& c : toObjects)
-    if (c.compare(primary.first(), Qt::CaseInsensitive) == 0) return c;
-  return {};
 }
 
 QString KeyList(const QList<int32_t>& Keys) {
@@ -141,7 +124,6 @@ int SubstituteItemColumns(const TActiveDict& Dict, int32_t NewKey, const QList<i
   if (Seen) LockReplacedRecords(Dict, NewKey, OldKeys, *Seen);
   const QString keyList = KeyList(OldKeys);
   const QList<TReferringColumn> referring = ReferringColumns(Dict);
-  const QList<TForeignKeyColumn> foreignKeys = referring.isEmpty() ? QList<TForeignKeyColumn>() : GetForeignKeys();
   int failed = 0;
   for (const TReferringColumn& r : referring) {
     // The party tables carry the legal entities' keys themselves.
@@ -152,13 +134,18 @@ int SubstituteItemColumns(const TActiveDict& Dict, int32_t NewKey, const QList<i
     const QString column = SQLName(r.Column, QStringLiteral("поле"));
     try {
       TTransactionLevel level(ObjectsTransactions());
-      // Every object whose row changes gets an audit row: a card opened on
-      // it before is then refused as changed (and offered a reload) instead
-      // of writing the replaced record back.
-      const QString objectKey = ObjectKeyColumn(r.Table, foreignKeys);
-      if (!objectKey.isEmpty())
-        WriteAuditRows(QStringLiteral("Объект"), QStringLiteral("SELECT DISTINCT %1 AS id FROM %2 WHERE %3 in %4")
-                                                     .arg(SQLName(objectKey, QStringLiteral("поле")), table, column, keyList));
+      // The objects whose rows change are taken first, in the order every
+      // writer of many objects takes them: a card open on one waits, and
+      // finds its version raised (the server raises it with the rows), so
+      // it is refused and offered a reload instead of writing the replaced
+      // record back. Their audit rows keep the history.
+      const QString objects = IsObjectTable(r.Table)
+                                  ? QStringLiteral("SELECT Код_объекта AS id FROM Objects WHERE %1 in %2").arg(column, keyList)
+                                  : OwningObjectsSelect(table, QStringLiteral("%1 in %2").arg(column, keyList));
+      if (!objects.isEmpty()) {
+        LockObjectRowsOf(objects);
+        WriteAuditRows(QStringLiteral("Объект"), objects);
+      }
       QList<TSQLParameter> params{{QStringLiteral("NewKey"), NewKey > 0 ? QVariant(NewKey) : QVariant(QMetaType::fromType<int>())}};
       ExecRows(QStringLiteral("update %1\rset %2 = :NewKey\rwhere %2 in %3").arg(table, column, keyList), params);
       level.Commit();

@@ -1,0 +1,139 @@
+// The versions the server holds: every table whose rows belong to a record
+// with a version has the triggers that raise it (read from the catalogue,
+// so a table added later without them fails here), and the triggers raise
+// an object's version once a transaction, for any writer of its rows.
+
+#include <gtest/gtest.h>
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariant>
+
+#include "testing/pg_fixture.h"
+#include "testing/schema_database.h"
+
+namespace tavex {
+namespace {
+
+QSqlDatabase Db() { return testing::SchemaDatabase(); }
+
+void Exec(const QString& Sql) {
+  QSqlDatabase db = Db();
+  QSqlQuery q(db);
+  ASSERT_TRUE(q.exec(Sql)) << Sql.toStdString() << ": " << q.lastError().text().toStdString();
+}
+
+QVariant Value(const QString& Sql) {
+  QSqlDatabase db = Db();
+  QSqlQuery q(db);
+  if (!q.exec(Sql) || !q.next()) {
+    ADD_FAILURE() << Sql.toStdString() << ": " << q.lastError().text().toStdString();
+    return {};
+  }
+  return q.value(0);
+}
+
+// A kind of record whose version the server holds: the tables whose rows
+// belong to such a record (a query giving their oids as "tab") and the
+// trigger functions that raise its version there (a LIKE pattern). Each
+// table needs them on insert, update and delete.
+struct TVersionedKind {
+  const char* What;
+  const char* Tables;
+  const char* Functions;
+};
+
+// Every table with a key that cascades from "Объект" (directly or through a
+// table that does) holds rows of an object.
+constexpr const char* kObjectTables =
+    "WITH RECURSIVE fk AS (SELECT c.conrelid AS child, c.confrelid AS parent FROM pg_constraint c "
+    "  WHERE c.contype = 'f' AND c.confdeltype = 'c' AND c.conrelid <> c.confrelid), "
+    "owned (tab) AS (SELECT child FROM fk WHERE parent = 'Объект'::regclass "
+    "  UNION SELECT fk.child FROM fk JOIN owned o ON o.tab = fk.parent) "
+    "SELECT tab FROM owned";
+
+const TVersionedKind kVersionedKinds[] = {
+    {"объект", kObjectTables, "objectversion\\_%"},
+};
+
+TEST(ObjectVersionsTest, EveryTableOfAVersionedRecordRaisesItsVersion) {
+  QSqlDatabase db = Db();
+  for (const TVersionedKind& kind : kVersionedKinds) {
+    QSqlQuery q(db);
+    // Per table: the events (insert 4, delete 8, update 16 of tgtype) its
+    // version triggers cover.
+    const QString sql = QStringLiteral(
+                            "SELECT t.tab::regclass::text, coalesce(bit_or(g.tgtype::integer & 28), 0) FROM (%1) t "
+                            "LEFT JOIN pg_trigger g ON g.tgrelid = t.tab AND NOT g.tgisinternal AND g.tgfoid IN "
+                            "(SELECT p.oid FROM pg_proc p WHERE p.proname LIKE '%2') GROUP BY t.tab ORDER BY 1")
+                            .arg(QString::fromUtf8(kind.Tables), QString::fromUtf8(kind.Functions));
+    ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+    QStringList missing;
+    int tables = 0;
+    while (q.next()) {
+      ++tables;
+      if (q.value(1).toInt() != 28) missing << q.value(0).toString();
+    }
+    EXPECT_GT(tables, 50) << kind.What;
+    EXPECT_TRUE(missing.isEmpty()) << "tables of " << kind.What << " without version triggers (SELECT "
+                                   << "InstallObjectVersionTriggers() after adding them): "
+                                   << missing.join(QStringLiteral(", ")).toStdString();
+  }
+  // The object's own row raises its version itself, on insert and update.
+  EXPECT_EQ(Value(QStringLiteral("SELECT bit_or(tgtype::integer & 20) FROM pg_trigger WHERE tgrelid = 'Объект'::regclass "
+                                 "AND tgfoid = 'objectrowversion'::regproc"))
+                .toInt(),
+            20);
+}
+
+qint64 Version(int Object) {
+  return Value(QStringLiteral("SELECT Версия FROM Объект WHERE Код_объекта = %1").arg(Object)).toLongLong();
+}
+
+// A bulk writer of kind rows, a writer of an item row, of a row belonging
+// through another table (a work's operation), and of the object's own row:
+// each raises the versions of the objects whose rows it wrote, once a
+// transaction; a number given up among siblings raises nothing.
+TEST(ObjectVersionsTest, EachWriterRaisesTheVersionOnceATransaction) {
+  Exec(QStringLiteral(
+      "INSERT INTO Объект (Код_объекта, Код_типа_объекта, Наименование, Порядковый_номер) "
+      "SELECT 700 + n, 31, 'Опора ' || n, n FROM generate_series(1, 5) n;"
+      "INSERT INTO Опора (Код_опоры) SELECT 700 + n FROM generate_series(1, 5) n;"
+      "INSERT INTO Работа (Код_работы, Код_объекта) VALUES (7001, 705)"));
+  for (int i = 1; i <= 5; ++i) EXPECT_EQ(Version(700 + i), 1) << i;
+
+  // One statement over four objects' kind rows, a second in the same
+  // transaction: each object once.
+  Exec(QStringLiteral("BEGIN; UPDATE Опора SET Габарит_по_высоте = 10 WHERE Код_опоры <= 704; "
+                      "UPDATE Опора SET Габарит_по_высоте = 11 WHERE Код_опоры <= 704; COMMIT"));
+  for (int i = 1; i <= 4; ++i) EXPECT_EQ(Version(700 + i), 2) << i;
+  EXPECT_EQ(Version(705), 1);
+
+  // A statement that writes nothing raises nothing; the object's own row
+  // does, and so does an item row and an operation of its work.
+  Exec(QStringLiteral("UPDATE Опора SET Габарит_по_высоте = 12 WHERE Код_опоры = 0"));
+  Exec(QStringLiteral("UPDATE Объект SET Примечание = 'x' WHERE Код_объекта = 701"));
+  EXPECT_EQ(Version(701), 3);
+  Exec(QStringLiteral("INSERT INTO Операция (Код_работы) VALUES (7001)"));
+  EXPECT_EQ(Version(705), 2);
+  Exec(QStringLiteral("DELETE FROM Операция WHERE Код_работы = 7001"));
+  EXPECT_EQ(Version(705), 3);
+
+  // Siblings closing up: only the number changes.
+  Exec(QStringLiteral("UPDATE Объект SET Порядковый_номер = Порядковый_номер - 1 WHERE Код_объекта IN (702, 703)"));
+  EXPECT_EQ(Version(702), 2);
+  EXPECT_EQ(Version(703), 2);
+
+  // A savepoint rolled back takes its raise with it; the next statement
+  // raises again.
+  Exec(QStringLiteral("BEGIN; SAVEPOINT s; UPDATE Опора SET Габарит_по_высоте = 13 WHERE Код_опоры = 702; "
+                      "ROLLBACK TO SAVEPOINT s; UPDATE Опора SET Габарит_по_высоте = 14 WHERE Код_опоры = 702; COMMIT"));
+  EXPECT_EQ(Version(702), 3);
+  // A writer cannot set the version back.
+  Exec(QStringLiteral("UPDATE Объект SET Версия = 1 WHERE Код_объекта = 702"));
+  EXPECT_EQ(Version(702), 4);
+}
+
+}  // namespace
+}  // namespace tavex

@@ -1,0 +1,140 @@
+// Writers of other objects' rows against a card open on one of them, each a
+// user of its own (testing/several_users.h), the writer holding its
+// transaction until the card's save waits for it: a replacement of a
+// dictionary record (which writes kind rows only) and another card's
+// "В проекте" of a line (which marks the line's subtree). The card's save
+// waits, finds the version the server raised, and is refused; nothing of it
+// is written over the other writer's.
+#include <gtest/gtest.h>
+
+#include <QSqlQuery>
+#include <QThread>
+
+#include "db/dictionaries/dict_info.h"
+#include "db/transactions/transaction_level.h"
+#include "objects/model/power_object.h"
+#include "objects/rows/rows.h"
+#include "objects/rows/test_support.h"
+#include "objects/typelib/interfaces.h"
+#include "testing/object_types_fixture.h"
+#include "testing/pg_fixture.h"
+#include "testing/plugin_fixture.h"
+#include "testing/several_users.h"
+#include "ui/dictionaries/active_dict.h"
+#include "ui/dictionaries/dict_substitute.h"
+
+namespace tavex {
+namespace {
+
+// Until another session waits for a lock (at most 5 s), asked on the
+// client's own connection.
+void UntilAnotherWaits() {
+  for (int i = 0; i < 500; ++i) {
+    // The lock table is read live (the activity view keeps one snapshot a
+    // transaction).
+    TRowsQuery q;
+    TQueryGuard close{q};
+    OpenRows(q, QStringLiteral("SELECT count(*) FROM pg_locks WHERE NOT granted"));
+    if (q.Fields(0).AsInteger() > 0) return;
+    QThread::msleep(10);
+  }
+}
+
+// Client 0 is the card of the support: read, edited, saved once the writer
+// holds its transaction. Client 1 is the writer: "substitute" uses the
+// support kind 1 instead of 2, "designed" saves the line as designed; it
+// holds its transaction until the card's save waits, then commits.
+TAVEX_USER_CLIENT(WriterAcrossCard) {
+  const int support = Client.Argument(QStringLiteral("support")).toInt();
+  const int line = Client.Argument(QStringLiteral("line")).toInt();
+  const QString writer = Client.Argument(QStringLiteral("writer"));
+  if (Client.Index() == 0) {
+    ComPtr<IPowerObject> card = Client.Info().ObjectByID(support);
+    card->SetName(QStringLiteral("Опора 1 (карточка)"));
+    Client.Barrier();
+    Client.Barrier();
+    Client.Outcome([&] {
+      card->Post();
+      return card->Name();
+    });
+    return;
+  }
+  ComPtr<IPowerObject> lineCard = Client.Info().ObjectByID(line);
+  Client.Barrier();
+  TTransactionLevel level(ObjectsTransactions());
+  Client.Outcome([&] {
+    if (writer == QStringLiteral("substitute")) {
+      TActiveDict dict;
+      dict.Fill(&GetDictInfoByID(pdSupportType));
+      QString locked;
+      if (SubstituteItemColumns(dict, 1, {2}, &locked) != 0) throw Exception(QStringLiteral("не заменено: ") + locked);
+    } else {
+      lineCard->SetIsDesigned(true);
+      lineCard->Post();
+    }
+    return writer;
+  });
+  Client.Barrier();
+  UntilAnotherWaits();
+  level.Commit();
+}
+
+class WritersAcrossCardsTest : public testing::TPluginTest {
+ protected:
+  void SetUp() override {
+    TPluginTest::SetUp();
+    if (HasFatalFailure()) return;
+    for (const char* t : {"Архив_изменений", "История_изменения_владельца", "Объект", "Справочник_видов_опор"})
+      objtest::Exec(QStringLiteral("DELETE FROM %1").arg(QString::fromUtf8(t)));
+    testing::RestoreObjectTypeReference(testing::Database());
+    objtest::Exec("INSERT INTO Справочник_видов_опор (Код_вида_опоры, Описание) VALUES (1, 'П10-1'), (2, 'П10-1 (дубль)')");
+    Line = objtest::ObjectRow(potLine10, 0, QStringLiteral("ВЛ-1"), 1);
+    objtest::Exec(QStringLiteral("INSERT INTO Линия (Код_линии, Код_класса_напряжения) VALUES (%1, 7)").arg(Line));
+    Support = objtest::ObjectRow(potSupport, Line, QStringLiteral("Опора 1"), 1);
+    objtest::Exec(QStringLiteral("INSERT INTO Опора (Код_опоры, Код_вида_опоры, Код_линии_1) VALUES (%1, 2, %2)")
+                      .arg(Support)
+                      .arg(Line));
+  }
+  std::vector<testing::TUserOutcome> Run(const QString& Writer) {
+    testing::TSeveralUsers users(QStringLiteral("WriterAcrossCard"), 2);
+    users.Argument(QStringLiteral("support"), QString::number(Support))
+        .Argument(QStringLiteral("line"), QString::number(Line))
+        .Argument(QStringLiteral("writer"), Writer);
+    return users.Run();
+  }
+  QString Stored(const char* Sql) { return objtest::Text(QString::fromUtf8(Sql).arg(Support)); }
+  int Line = 0, Support = 0;
+};
+
+TEST_F(WritersAcrossCardsTest, AReplacementOfTheKindsRecordHeldWhileTheCardSavesRefusesTheCard) {
+  const std::vector<testing::TUserOutcome> out = Run(QStringLiteral("substitute"));
+  ASSERT_EQ(out.size(), 2u) << testing::DescribeOutcomes(out);
+  const testing::TUserOutcome& card = out[0].Client == 0 ? out[0] : out[1];
+  const testing::TUserOutcome& writer = out[0].Client == 0 ? out[1] : out[0];
+  EXPECT_EQ(writer.Kind, testing::TUserOutcome::Saved) << writer.Message.toStdString();
+  EXPECT_EQ(card.Client, 0);
+  EXPECT_EQ(card.Kind, testing::TUserOutcome::Refused) << card.Message.toStdString();
+  EXPECT_TRUE(card.Message.contains(QStringLiteral("изменён в базе данных другим пользователем"))) << card.Message.toStdString();
+  EXPECT_EQ(Stored("SELECT Код_вида_опоры FROM Опора WHERE Код_опоры = %1"), "1");
+  EXPECT_EQ(Stored("SELECT Наименование FROM Объект WHERE Код_объекта = %1"), "Опора 1");
+}
+
+TEST_F(WritersAcrossCardsTest, ALinesDesignedSubtreeHeldWhileTheCardSavesRefusesTheCard) {
+  const std::vector<testing::TUserOutcome> out = Run(QStringLiteral("designed"));
+  ASSERT_EQ(out.size(), 2u) << testing::DescribeOutcomes(out);
+  const testing::TUserOutcome& card = out[0].Client == 0 ? out[0] : out[1];
+  const testing::TUserOutcome& writer = out[0].Client == 0 ? out[1] : out[0];
+  EXPECT_EQ(writer.Kind, testing::TUserOutcome::Saved) << writer.Message.toStdString();
+  EXPECT_EQ(card.Client, 0);
+  EXPECT_EQ(card.Kind, testing::TUserOutcome::Refused) << card.Message.toStdString();
+  EXPECT_EQ(Stored("SELECT В_проекте FROM Объект WHERE Код_объекта = %1"), "true");
+  EXPECT_EQ(Stored("SELECT Наименование FROM Объект WHERE Код_объекта = %1"), "Опора 1");
+  // Read again, the card saves and keeps the subtree's mark.
+  ComPtr<IPowerObject> again = FInfo->ObjectByID(Support);
+  again->SetName(QStringLiteral("Опора 1 (карточка)"));
+  again->Post();
+  EXPECT_EQ(Stored("SELECT В_проекте FROM Объект WHERE Код_объекта = %1"), "true");
+}
+
+}  // namespace
+}  // namespace tavex
