@@ -107,6 +107,13 @@ bool EllipseArc(const TDwgEntity& E) {
   return std::isfinite(sweep) && std::abs(sweep) > 1e-12 && std::abs(std::abs(sweep) - 2 * M_PI) > 1e-12;
 }
 
+TDoublePoint MTextAnchor(const TDwgEntity& Text, double Width) {
+  const int point = std::clamp(Text.AttachmentPoint, 1, 9) - 1;
+  const qsizetype lines = 1 + Text.Text.count(QStringLiteral("\\P")) + Text.Text.count(QLatin1Char('\n'));
+  const double height = Text.Height * (1 + double(lines - 1) * 5 / 3);
+  return TDoublePoint{point % 3 * Width / 2, -(point / 3) * height / 2};
+}
+
 TTextFrame TextFrame(const TDwgEntity& Text, const TTextMeasures& M) {
   TTextFrame f;
   if (Text.Points.empty()) return f;
@@ -266,13 +273,21 @@ TModelRect TDwgEntity::Bounds(int Depth, TDrawingWork& Work) const {
       if (!Points.empty()) {
         // The cell of the text along its direction: an estimate of 0.6 of
         // the height a character.
-        const double w = Width > 0 ? Width : Text.size() * Height * 0.6 * (WidthFactor > 0 ? WidthFactor : 1);
+        // Its box hangs from its point (the first line's top), moved by its
+        // attachment point.
+        const double factor = WidthFactor > 0 ? WidthFactor : 1;
+        const double w = Width > 0 ? Width / factor : Text.size() * Height * 0.6;
+        const TDoublePoint anchor = MTextAnchor(*this, w);
+        const double lines = 1 + Text.count(QStringLiteral("\\P")) + Text.count(QLatin1Char('\n'));
+        const double h = Height * (1 + (lines - 1) * 5 / 3);
         const double c = std::cos(Rotation), s = std::sin(Rotation);
         // Upside down (seen from below), its cell turned over its line.
-        const double up = (TextGeneration & 4) != 0 ? -Height : Height;
-        const double xs[] = {0, w, w, 0}, ys[] = {0, 0, up, up};
-        for (int i = 0; i < 4; ++i)
-          Extend(r, Points[0].X + xs[i] * c - ys[i] * s, Points[0].Y + xs[i] * s + ys[i] * c);
+        const double flip = (TextGeneration & 4) != 0 ? -1 : 1;
+        const double xs[] = {0, w, w, 0}, ys[] = {0, 0, -h, -h};
+        for (int i = 0; i < 4; ++i) {
+          const double x = (xs[i] - anchor.X) * factor, y = (ys[i] - anchor.Y) * flip;
+          Extend(r, Points[0].X + x * c - y * s, Points[0].Y + x * s + y * c);
+        }
       }
       break;
     case TDwgEntityKind::LWPolyline:

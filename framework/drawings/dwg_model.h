@@ -114,7 +114,16 @@ class TDwgEntity {
   // (0, 0, 1) for one in the drawing's plane. The point stays the drawing's.
   TDoublePoint3D Extrusion{0, 0, 1};
   std::vector<std::vector<TDoublePoint3D>> Loops;  // hatch: outer loop first
+  // A hatch's style (0 every loop filled by nesting, 1 the outermost ring
+  // only, 2 the outer area whole) and each loop's boundary flags (1
+  // external, 16 outermost; none kept: all 0).
   int32_t HatchStyle = 0;
+  std::vector<int32_t> LoopFlags;
+  // A 2D polyline drawn as a band: the width at the start and at the end
+  // of the segment from each vertex (drawing units); none: a line.
+  std::vector<double> StartWidths, EndWidths;
+  // A 3D face's edges left undrawn: bit k the edge from corner k to the next.
+  int32_t InvisibleEdges = 0;
   // A TEXT's generation flags: 2 mirrored in X, 4 upside down (MTEXT: 4 only).
   int32_t TextGeneration = 0;
   QString PatternName;
@@ -177,6 +186,12 @@ struct TTextFrame {
   TDoublePoint Anchor{0, 0};
 };
 TTextFrame TextFrame(const TDwgEntity& Text, const TTextMeasures& Measures);
+
+// Where an MTEXT's point lies in its box, by its attachment point (1-9:
+// the top, middle and bottom rows of left, centre and right): in its own
+// frame (X along its lines, Y up, in drawing units) from the box's top left
+// corner. Width: its widest line's; its lines, Height apart by 5/3.
+TDoublePoint MTextAnchor(const TDwgEntity& Text, double Width);
 
 class TDwgBlock {
  public:
