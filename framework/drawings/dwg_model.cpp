@@ -107,11 +107,12 @@ bool EllipseArc(const TDwgEntity& E) {
   return std::isfinite(sweep) && std::abs(sweep) > 1e-12 && std::abs(std::abs(sweep) - 2 * M_PI) > 1e-12;
 }
 
-TDoublePoint MTextAnchor(const TDwgEntity& Text, double Width) {
+TDoublePoint MTextAnchor(const TDwgEntity& Text, const TTextMeasures& M) {
   const int point = std::clamp(Text.AttachmentPoint, 1, 9) - 1;
   const qsizetype lines = 1 + Text.Text.count(QStringLiteral("\\P")) + Text.Text.count(QLatin1Char('\n'));
-  const double height = Text.Height * (1 + double(lines - 1) * 5 / 3);
-  return TDoublePoint{point % 3 * Width / 2, -(point / 3) * height / 2};
+  const double below = double(lines - 1) * Text.Height * 5 / 3;
+  const double y = point / 3 == 0 ? M.CapHeight : point / 3 == 1 ? (M.XHeight - below) / 2 : -(M.Descent + below);
+  return TDoublePoint{point % 3 * M.Width / 2, y};
 }
 
 TTextFrame TextFrame(const TDwgEntity& Text, const TTextMeasures& M) {
@@ -273,17 +274,18 @@ TModelRect TDwgEntity::Bounds(int Depth, TDrawingWork& Work) const {
       if (!Points.empty()) {
         // The cell of the text along its direction: an estimate of 0.6 of
         // the height a character.
-        // Its box hangs from its point (the first line's top), moved by its
-        // attachment point.
+        // Its box by its attachment point, its letters estimated as a
+        // TEXT's: 0.6 of the height wide, capitals 0.73 of it, descent 0.24.
         const double factor = WidthFactor > 0 ? WidthFactor : 1;
         const double w = Width > 0 ? Width / factor : Text.size() * Height * 0.6;
-        const TDoublePoint anchor = MTextAnchor(*this, w);
+        const TDoublePoint anchor = MTextAnchor(*this, TTextMeasures{w, 0.73 * Height, 0.55 * Height, 0.24 * Height});
         const double lines = 1 + Text.count(QStringLiteral("\\P")) + Text.count(QLatin1Char('\n'));
-        const double h = Height * (1 + (lines - 1) * 5 / 3);
+        const double below = (lines - 1) * Height * 5 / 3;
         const double c = std::cos(Rotation), s = std::sin(Rotation);
         // Upside down (seen from below), its cell turned over its line.
         const double flip = (TextGeneration & 4) != 0 ? -1 : 1;
-        const double xs[] = {0, w, w, 0}, ys[] = {0, 0, -h, -h};
+        const double xs[] = {0, w, w, 0}, ys[] = {-0.24 * Height - below, -0.24 * Height - below, 0.73 * Height,
+                                                0.73 * Height};
         for (int i = 0; i < 4; ++i) {
           const double x = (xs[i] - anchor.X) * factor, y = (ys[i] - anchor.Y) * flip;
           Extend(r, Points[0].X + x * c - y * s, Points[0].Y + x * s + y * c);

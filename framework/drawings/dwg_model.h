@@ -187,11 +187,14 @@ struct TTextFrame {
 };
 TTextFrame TextFrame(const TDwgEntity& Text, const TTextMeasures& Measures);
 
-// Where an MTEXT's point lies in its box, by its attachment point (1-9:
-// the top, middle and bottom rows of left, centre and right): in its own
-// frame (X along its lines, Y up, in drawing units) from the box's top left
-// corner. Width: its widest line's; its lines, Height apart by 5/3.
-TDoublePoint MTextAnchor(const TDwgEntity& Text, double Width);
+// Where an MTEXT's point lies from its first line's baseline start, by its
+// attachment point (1-9: the top, middle and bottom rows of left, centre
+// and right), as ezdxf's drawing places it: in its own frame (X along its
+// lines, Y up, drawing units), a cap height above the baseline for the top
+// row, half a small letter's for the middle, a descent below the last line
+// for the bottom; its lines 5/3 of its height apart. Measures: its widest
+// line's.
+TDoublePoint MTextAnchor(const TDwgEntity& Text, const TTextMeasures& Measures);
 
 class TDwgBlock {
  public:

@@ -1039,18 +1039,21 @@ void RenderText(const TRenderContext& C, const TDwgEntity& E) {
     P.translate(Pt(E.Points[0]));
     P.rotate(E.Rotation * Degrees);
     P.scale(E.WidthFactor > 0 ? E.WidthFactor : 1, (E.TextGeneration & 4) != 0 ? -1 : 1);
-    // Placed by its attachment point: its box's corner, side or centre on its point.
+    // Placed by its attachment point (its first line's baseline drawn at
+    // the origin), measured in the font it is drawn in.
     const QFontMetricsF metrics(font);
+    const double unit = E.Height / 100.0;
     double widest = 0;
     for (const QString& line : text.split(QLatin1Char('\n'))) widest = std::max(widest, metrics.horizontalAdvance(line));
-    const TDoublePoint anchor = MTextAnchor(E, widest * E.Height / 100.0);
+    const TDoublePoint anchor = MTextAnchor(
+        E, TTextMeasures{widest * unit, metrics.capHeight() * unit, metrics.xHeight() * unit, metrics.descent() * unit});
     P.translate(-anchor.X, -anchor.Y);
   }
   if (E.Oblique != 0) P.shear(Slant(E.Oblique), 0);
   // Back to Y down for the glyphs, a height of 100 units scaled to the text's.
   P.scale(E.Height / 100.0, -E.Height / 100.0);
   P.setFont(font);
-  const QPointF origin(0, E.Kind() == TDwgEntityKind::MText ? 100 : 0);
+  const QPointF origin(0, 0);
   if (!C.Work.Spend(FallbackWork(font, text))) {
     P.restore();
     return;
