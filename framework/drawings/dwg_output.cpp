@@ -1408,6 +1408,11 @@ void RenderBand(const TRenderContext& C, const TDwgEntity& E) {
       last.RightTo = first.RightFrom = at;
   }
   flush();
+  // Its pixels, by the band's bounds, before it is filled.
+  const QRectF box = path.controlPointRect();
+  TModelRect bounds;
+  bounds.Xmin = box.left(), bounds.Xmax = box.right(), bounds.Ymin = box.top(), bounds.Ymax = box.bottom();
+  if (!C.Work.Spend(PixelWork(C.P, bounds, true, false))) return;
   const QColor colour = Colour(E.TrueColor());
   if (!FillLargePath(C.P, path, colour)) C.P.fillPath(path, colour);
 }

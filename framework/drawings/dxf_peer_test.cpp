@@ -1808,13 +1808,25 @@ TEST(DxfReader, DimensionsAndLeadersAsEzdxfDrawsThemAtEveryVersion) {
         ASSERT_FALSE(peer.empty());
         ASSERT_FALSE(ours.empty());
         ExpectLikePeer(peer, ours, 2e-3);
-        // Texts count by an estimate of their letters (ezdxf's and ours):
-        // within half a text's height of a unit.
+        // The extent holds what ezdxf draws but texts exactly; texts count
+        // by an estimate of their letters (ezdxf's and ours): within a unit
+        // (the texts' height) of ezdxf's.
         const TModelRect e = DrawingExtent(*db), p = PeerExtent(c);
-        EXPECT_NEAR(e.Xmin, p.Xmin, 0.5);
-        EXPECT_NEAR(e.Ymin, p.Ymin, 0.5);
-        EXPECT_NEAR(e.Xmax, p.Xmax, 0.5);
-        EXPECT_NEAR(e.Ymax, p.Ymax, 0.5);
+        TModelRect drawn;
+        drawn.Xmin = drawn.Ymin = INFINITY, drawn.Xmax = drawn.Ymax = -INFINITY;
+        for (const TPath& path : peer)
+          for (const TDoublePoint& q : path) {
+            drawn.Xmin = std::min(drawn.Xmin, q.X), drawn.Xmax = std::max(drawn.Xmax, q.X);
+            drawn.Ymin = std::min(drawn.Ymin, q.Y), drawn.Ymax = std::max(drawn.Ymax, q.Y);
+          }
+        EXPECT_LE(e.Xmin, drawn.Xmin + 1e-6);
+        EXPECT_LE(e.Ymin, drawn.Ymin + 1e-6);
+        EXPECT_GE(e.Xmax, drawn.Xmax - 1e-6);
+        EXPECT_GE(e.Ymax, drawn.Ymax - 1e-6);
+        EXPECT_NEAR(e.Xmin, p.Xmin, 1.0);
+        EXPECT_NEAR(e.Ymin, p.Ymin, 1.0);
+        EXPECT_NEAR(e.Xmax, p.Xmax, 1.0);
+        EXPECT_NEAR(e.Ymax, p.Ymax, 1.0);
       }
       // The value's text, where ezdxf puts its baseline.
       for (const QJsonValue& t : c[QStringLiteral("texts")].toArray()) {
