@@ -158,6 +158,63 @@ void TDwgBlock::DeleteEntities(const std::function<bool(const TDwgEntity&)>& Dro
                   FEntities.end());
 }
 
+namespace {
+
+// A curve of a block (an arc, a circle, an ellipse or an arc of one)
+// through an insert's map, measured by its points: centre + U cos t + V
+// sin t, where each coordinate is furthest at the t its derivative is 0
+// or at the arc's ends. The box of its box's corners bounds a turned or
+// tilted curve far wider than its ink (a zoom to the extent left that
+// margin). False for other kinds.
+bool ExtendByCurve(const TDwgEntity& E, const TInsertMatrix& Map, TModelRect& R, double* Z) {
+  const TDwgEntityKind kind = E.Kind();
+  if ((kind != TDwgEntityKind::Arc && kind != TDwgEntityKind::Circle && kind != TDwgEntityKind::Ellipse) ||
+      E.Points.empty())
+    return false;
+  const TDoublePoint3D& c = E.Points[0];
+  TDoublePoint3D u{E.Radius, 0, 0}, v{0, E.Radius, 0};
+  double start = 0, sweep = 2 * M_PI;
+  if (kind == TDwgEntityKind::Ellipse) {
+    u = E.MajorAxis;
+    v = TDoublePoint3D{-E.MajorAxis.Y * E.RadiusRatio, E.MajorAxis.X * E.RadiusRatio, 0};
+  }
+  if ((kind == TDwgEntityKind::Arc) || (kind == TDwgEntityKind::Ellipse && EllipseArc(E))) {
+    sweep = std::fmod(E.EndAngle - E.StartAngle, 2 * M_PI);
+    if (!(sweep > 0)) sweep += 2 * M_PI;
+    start = std::fmod(E.StartAngle, 2 * M_PI);
+  }
+  if (!std::isfinite(start) || !std::isfinite(sweep)) return false;
+  const double(&m)[3][4] = Map.M;
+  double cc[3], uu[3], vv[3];
+  for (int k = 0; k < 3; ++k) {
+    cc[k] = m[k][0] * c.X + m[k][1] * c.Y + m[k][2] * c.Z + m[k][3];
+    uu[k] = m[k][0] * u.X + m[k][1] * u.Y + m[k][2] * u.Z;
+    vv[k] = m[k][0] * v.X + m[k][1] * v.Y + m[k][2] * v.Z;
+  }
+  // The parameters to try: the ends, and each coordinate's turning points within the arc.
+  double ts[2 + 6];
+  int n = 0;
+  ts[n++] = start;
+  ts[n++] = start + sweep;
+  for (int k = 0; k < (Z ? 3 : 2); ++k)
+    for (const double t0 : {std::atan2(vv[k], uu[k]), std::atan2(vv[k], uu[k]) + M_PI}) {
+      double t = std::fmod(t0 - start, 2 * M_PI);
+      if (t < 0) t += 2 * M_PI;
+      if (t <= sweep) ts[n++] = start + t;
+    }
+  for (int i = 0; i < n; ++i) {
+    const double cs = std::cos(ts[i]), sn = std::sin(ts[i]);
+    Extend(R, cc[0] + uu[0] * cs + vv[0] * sn, cc[1] + uu[1] * cs + vv[1] * sn);
+    if (Z) {
+      const double w = cc[2] + uu[2] * cs + vv[2] * sn;
+      Z[0] = std::min(Z[0], w), Z[1] = std::max(Z[1], w);
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 TModelRect TDwgEntity::GetBoundingBox() const {
   TDrawingWork work;
   return Bounds(0, work);
@@ -198,6 +255,10 @@ TModelRect TDwgEntity::BoundsInSpace(int Depth, TDrawingWork& Work, double* Z) c
     for (int rc = 0; rc < rowCorners; ++rc)
       corners[cc * 2 + rc] = InsertMatrix(*this, Block.Origin, lastColumns[cc], lastRows[rc]);
   for (int32_t i = 0; i < Block.Count() && Work.Going(); ++i) {
+    if (Work.Spend(1) && ExtendByCurve(Block.Item(i), corners[0], r, Z)) {
+      for (int k = 1; k < columnCorners * rowCorners; ++k) ExtendByCurve(Block.Item(i), corners[k], r, Z);
+      continue;
+    }
     double z[2] = {INFINITY, -INFINITY};
     const TModelRect b = Block.Item(i).BoundsInSpace(Depth + 1, Work, z);
     if (b.Xmin > b.Xmax) continue;
@@ -324,7 +385,22 @@ TModelRect TDwgEntity::Bounds(int Depth, TDrawingWork& Work) const {
             Work.LeaveInsert();
             break;
           }
+          // The maps of the corner copies, made for the block's first curve.
+          TInsertMatrix maps[4];
+          bool mapped = false;
           for (int32_t i = 0; i < block->Count() && Work.Going(); ++i) {
+            if (const TDwgEntityKind k = block->Item(i).Kind();
+                k == TDwgEntityKind::Arc || k == TDwgEntityKind::Circle || k == TDwgEntityKind::Ellipse) {
+              if (!mapped)
+                for (int cc = 0; cc < columnCorners; ++cc)
+                  for (int rc = 0; rc < rowCorners; ++rc)
+                    maps[cc * 2 + rc] = InsertMatrix(*this, block->Origin, lastColumns[cc], lastRows[rc]);
+              mapped = true;
+              if (!Work.Spend(1)) break;
+              for (int cc = 0; cc < columnCorners; ++cc)
+                for (int rc = 0; rc < rowCorners; ++rc) ExtendByCurve(block->Item(i), maps[cc * 2 + rc], r, nullptr);
+              continue;
+            }
             const TModelRect b = block->Item(i).Bounds(Depth + 1, Work);
             if (b.Xmin > b.Xmax) continue;
             const double xs[] = {b.Xmin, b.Xmax, b.Xmax, b.Xmin}, ys[] = {b.Ymin, b.Ymin, b.Ymax, b.Ymax};

@@ -1617,7 +1617,16 @@ def cases(version):
         for k in range(1, 10):
             msp.add_mtext('Opora%d' % k, dxfattribs={'char_height': 2.5, 'insert': (0, 10 * k), 'attachment_point': k})
         msp.add_mtext('Below', dxfattribs={'char_height': 2.5, 'insert': (30, 50), 'attachment_point': 9, 'extrusion': (0, 0, -1)})
-    out = {'dim_linear': dim_linear, 'dim_aligned': dim_aligned, 'dim_radius': dim_radius, 'band_default': band_default,
+    def curve_extent(msp):
+        b = msp.doc.blocks.new('CURVES')
+        if new:
+            b.add_ellipse((0, 0), (4, 1, 0), 0.5, 0.3, 2.5)
+        b.add_arc((6, 0), 2, 20, 160)
+        b.add_circle((0, 6), 1.5)
+        msp.add_blockref('CURVES', (10, 5), dxfattribs={'rotation': 30, 'extrusion': (0, 0, -1)})
+        msp.add_blockref('CURVES', (30, 5), dxfattribs={'rotation': 30, 'xscale': 1.5, 'extrusion': (1, 2, 3)})
+        msp.add_blockref('CURVES', (50, 5), dxfattribs={'rotation': 40, 'xscale': 2, 'yscale': 0.5})
+    out = {'curve_extent': curve_extent, 'dim_linear': dim_linear, 'dim_aligned': dim_aligned, 'dim_radius': dim_radius, 'band_default': band_default,
            'band_taper': band_taper, 'face': face}
     if new:
         out.update({'leader': leader, 'band_const': band_const, 'mtext': mtext,
@@ -1915,6 +1924,27 @@ TEST(DxfReader, HatchStylesFillAsEzdxfFillsThemAtEveryVersion) {
       EXPECT_EQ(again->ModelSpace().Item(0).HatchStyle, style);
       ExpectPictureLikePeer(*again, c);
     }
+  }
+}
+
+// Curves in a turned, mirrored or tilted insert were measured by the
+// corners of their own box carried into the drawing: an elliptic arc in a
+// block inserted from below and turned 30° came out 6.8% of the drawing
+// wider than its ink. Measured by their points, the extent is ezdxf's.
+TEST(DxfReader, CurvesInInsertsAreMeasuredByTheirPointsAsEzdxfMeasuresThem) {
+  TAVEX_REQUIRE_PEER("/usr/bin/python3", "python3-ezdxf");
+  for (const QJsonValue& value : PeerAnnotations()) {
+    const QJsonObject drawing = value.toObject();
+    SCOPED_TRACE(drawing[QStringLiteral("version")].toString().toStdString());
+    const QJsonObject c = drawing[QStringLiteral("cases")].toObject()[QStringLiteral("curve_extent")].toObject();
+    const std::unique_ptr<TDwgDatabase> read = ReadDxfFile(c[QStringLiteral("file")].toString());
+    ASSERT_NE(read, nullptr);
+    const TModelRect e = DrawingExtent(*read), p = PeerExtent(c);
+    const double size = std::max(p.Xmax - p.Xmin, p.Ymax - p.Ymin);
+    EXPECT_NEAR(e.Xmin, p.Xmin, 1e-4 * size);
+    EXPECT_NEAR(e.Ymin, p.Ymin, 1e-4 * size);
+    EXPECT_NEAR(e.Xmax, p.Xmax, 1e-4 * size);
+    EXPECT_NEAR(e.Ymax, p.Ymax, 1e-4 * size);
   }
 }
 
