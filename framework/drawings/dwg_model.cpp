@@ -256,7 +256,9 @@ TModelRect TDwgEntity::BoundsInSpace(int Depth, TDrawingWork& Work, double* Z) c
       corners[cc * 2 + rc] = InsertMatrix(*this, Block.Origin, lastColumns[cc], lastRows[rc]);
   for (int32_t i = 0; i < Block.Count() && Work.Going(); ++i) {
     if (Work.Spend(1) && ExtendByCurve(Block.Item(i), corners[0], r, Z)) {
-      for (int k = 1; k < columnCorners * rowCorners; ++k) ExtendByCurve(Block.Item(i), corners[k], r, Z);
+      for (int cc = 0; cc < columnCorners; ++cc)
+        for (int rc = 0; rc < rowCorners; ++rc)
+          if (cc + rc > 0) ExtendByCurve(Block.Item(i), corners[cc * 2 + rc], r, Z);
       continue;
     }
     double z[2] = {INFINITY, -INFINITY};

@@ -1346,15 +1346,18 @@ TEST(DxfReader, TiltedInsertsAndHatchEdgesAgainstTheirLoopAsEzdxfDrawsThem) {
           box.Ymin = std::min(box.Ymin, q.Y), box.Ymax = std::max(box.Ymax, q.Y);
         }
       // Its extent holds ezdxf's, not far past it (a box about each part
-      // of the block, taken through the inserts' planes).
+      // of the block, taken through the inserts' planes; curves by their
+      // points, which ezdxf's paths of Bezier arcs pass by up to 0.03% of
+      // a radius).
       const double size = std::max(box.Xmax - box.Xmin, box.Ymax - box.Ymin);
+      const double bezier = 3e-4 * size;
       for (int32_t i = 0; i < db->ModelSpace().Count(); ++i)
         if (const TDwgEntity& e = db->ModelSpace().Item(i); e.Layer() == it.key()) {
           const TModelRect extent = e.GetBoundingBox();
-          EXPECT_LE(extent.Xmin, box.Xmin + 1e-6);
-          EXPECT_GE(extent.Xmax, box.Xmax - 1e-6);
-          EXPECT_LE(extent.Ymin, box.Ymin + 1e-6);
-          EXPECT_GE(extent.Ymax, box.Ymax - 1e-6);
+          EXPECT_LE(extent.Xmin, box.Xmin + bezier);
+          EXPECT_GE(extent.Xmax, box.Xmax - bezier);
+          EXPECT_LE(extent.Ymin, box.Ymin + bezier);
+          EXPECT_GE(extent.Ymax, box.Ymax - bezier);
           EXPECT_GT(extent.Xmin, box.Xmin - size / 2);
           EXPECT_LT(extent.Xmax, box.Xmax + size / 2);
           EXPECT_GT(extent.Ymin, box.Ymin - size / 2);
