@@ -1001,6 +1001,23 @@ void LogSplineForms(const TCurveWork& Curves, int64_t Limit) {
                lpMain);
 }
 
+// The entities of kinds the reader does not draw, named in the log with
+// their numbers, so that a drawing shown without them says so.
+void LogLeftOutKinds(const std::map<std::string, int64_t>& Kinds) {
+  if (Kinds.empty()) return;
+  QStringList named;
+  for (const auto& [name, count] : Kinds) {
+    if (named.size() == 20) {
+      named << QStringLiteral("и ещё видов: %1").arg(Kinds.size() - 20);
+      break;
+    }
+    named << QStringLiteral("%1 — %2").arg(Decode(name).left(64)).arg(count);
+  }
+  LogMessage(QStringLiteral("Чертёж DXF: не показаны объекты видов, которые программа не рисует: %1")
+                 .arg(named.join(QStringLiteral(", "))),
+             lpMain);
+}
+
 std::unique_ptr<TDwgDatabase> Read(const QByteArray& Data, TDrawingWork* Work, bool DxflibHatches,
                                    bool DxflibPoints, qsizetype* LinesHandedOver) {
   // The pass over the lines, then dxflib's reading: about as long as each other.
@@ -1026,6 +1043,7 @@ std::unique_ptr<TDwgDatabase> Read(const QByteArray& Data, TDrawingWork* Work, b
   curves.Flush();
   if (Work && !Work->Going()) return nullptr;
   LogSplineForms(curves, ReadingCurveWork(Data.size()));
+  LogLeftOutKinds(text.LeftOutKinds);
   return db;
 }
 

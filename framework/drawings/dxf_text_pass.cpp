@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <sstream>
+#include <string_view>
 
 #include "core/log/log.h"
 #include "framework/drawings/dwg_work.h"
@@ -482,7 +483,7 @@ class TTextScan {
 // it reads the values: each entity is reported at the next group 0 or 9.
 class TEntityGroups {
  public:
-  enum TKind { None, Dimension, Leader, LightPolyline, Polyline, Vertex, Face, DimStyle, BlockRecord };
+  enum TKind { None, Dimension, Leader, LightPolyline, Polyline, Vertex, Face, DimStyle, BlockRecord, Section };
   explicit TEntityGroups(TDxfHanded& Out) : FOut(Out) {}
   bool Active() const { return FKind != None; }
 
@@ -490,6 +491,7 @@ class TEntityGroups {
   void EntityEnds(const char* From, const char* To) {
     Close();
     FKind = KindOf(From, size_t(To - From));
+    if (FKind == None && FInDrawing) NoteKind(From, size_t(To - From));
     // A polyline's vertices end at its SEQEND (or any other entity).
     if (FInPolyline && FKind != Vertex) {
       FInPolyline = false;
@@ -513,6 +515,7 @@ class TEntityGroups {
       case Face: FFaceFlags = 0; break;
       case DimStyle: FStyleName.clear(), FStyle = TDimStyleGroups(); break;
       case BlockRecord: FHandle.clear(), FName.clear(); break;
+      case Section: FInDrawing = false; break;
       case None: break;
     }
   }
@@ -559,6 +562,14 @@ class TEntityGroups {
         if (Code == 5) FHandle.assign(Value, End);
         else if (Code == 2) FName.assign(Value, End);
         break;
+      case Section:
+        if (Code == 2) {
+          const char *from = Value, *to = End;
+          Strip(from, to);
+          const std::string_view name(from, size_t(to - from));
+          FInDrawing = name == "ENTITIES" || name == "BLOCKS";
+        }
+        break;
       case None:
         break;
     }
@@ -576,7 +587,24 @@ class TEntityGroups {
     if (is("LEADER")) return Leader;
     if (is("DIMSTYLE")) return DimStyle;
     if (is("BLOCK_RECORD")) return BlockRecord;
+    if (is("SECTION")) return Section;
     return None;
+  }
+
+  // An entity of the drawing of a kind the reader leaves out, counted
+  // (those it draws, the blocks' bounds and the ends of sections are not;
+  // nor attribute definitions, which inserts show by their attributes, and
+  // paper space's viewports).
+  void NoteKind(const char* Name, size_t Size) {
+    static constexpr std::string_view drawn[] = {
+        "LINE",  "POINT",  "CIRCLE", "ARC",    "ELLIPSE",   "LWPOLYLINE", "POLYLINE", "VERTEX", "SEQEND",
+        "SPLINE", "SOLID", "TRACE",  "3DFACE", "TEXT",      "MTEXT",      "ATTRIB",   "ATTDEF", "INSERT",
+        "HATCH", "DIMENSION", "LEADER", "BLOCK", "ENDBLK", "ENDSEC", "VIEWPORT", "EOF"};
+    const std::string_view name(Name, Size);
+    if (name.empty()) return;
+    for (const std::string_view& d : drawn)
+      if (d.size() == Size && d == name) return;
+    ++FOut.LeftOutKinds[std::string(name)];
   }
 
   // The entity ended: what it holds kept.
@@ -627,6 +655,8 @@ class TEntityGroups {
   TPolylineWidths FWidths;
   bool FInPolyline = false;
   size_t FPolylines = 0, FVertices = 0, FFaces = 0;
+  // Within the ENTITIES or BLOCKS section.
+  bool FInDrawing = false;
   int FFaceFlags = 0;
   std::string FStyleName, FHandle, FName;
   TDimStyleGroups FStyle;

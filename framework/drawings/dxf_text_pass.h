@@ -232,6 +232,9 @@ struct TDxfHanded {
   std::vector<TFaceEdges> Faces;
   std::map<std::string, TDimStyleGroups> DimStyles;
   std::map<std::string, std::string> BlockRecords;
+  // The entities of the drawing (its ENTITIES and BLOCKS) of kinds the
+  // reader does not draw, by name: told to the user.
+  std::map<std::string, int64_t> LeftOutKinds;
   TLongValues Long;
 };
 
