@@ -1349,6 +1349,16 @@ void RenderBand(const TRenderContext& C, const TDwgEntity& E) {
     At = A + r * t;
     return std::isfinite(At.x()) && std::isfinite(At.y());
   };
+  // Two segments' sides meet where their lines cross; a corner so sharp
+  // that its point runs further than ten widths off is cut square.
+  const auto meet = [&](TSide& Last, TSide& Next, QPointF Corner, double Width) {
+    QPointF at;
+    const double limit = 10 * std::max(Width, 1e-300);
+    if (cross(Last.LeftFrom, Last.LeftTo, Next.LeftFrom, Next.LeftTo, at) && QLineF(at, Corner).length() <= limit)
+      Last.LeftTo = Next.LeftFrom = at;
+    if (cross(Last.RightFrom, Last.RightTo, Next.RightFrom, Next.RightTo, at) && QLineF(at, Corner).length() <= limit)
+      Last.RightTo = Next.RightFrom = at;
+  };
   bool allStraight = true;
   // The straight run so far, drawn.
   const auto flush = [&]() {
@@ -1381,32 +1391,12 @@ void RenderBand(const TRenderContext& C, const TDwgEntity& E) {
     const double nx = -dy / length, ny = dx / length;
     TSide side{QPointF(a.X + nx * ws, a.Y + ny * ws), QPointF(b.X + nx * we, b.Y + ny * we),
                QPointF(a.X - nx * ws, a.Y - ny * ws), QPointF(b.X - nx * we, b.Y - ny * we)};
-    // The sharp-corner limit is by the widths meeting there.
-    if (!run.empty()) {
-      const QPointF corner(a.X, a.Y);
-      TSide& last = run.back();
-      const double width = std::max(ws, E.EndWidths[k ? k - 1 : 0] / 2) * 2;
-      QPointF at;
-      const double limit = 10 * std::max(width, 1e-300);
-      if (cross(last.LeftFrom, last.LeftTo, side.LeftFrom, side.LeftTo, at) && QLineF(at, corner).length() <= limit)
-        last.LeftTo = side.LeftFrom = at;
-      if (cross(last.RightFrom, last.RightTo, side.RightFrom, side.RightTo, at) && QLineF(at, corner).length() <= limit)
-        last.RightTo = side.RightFrom = at;
-    }
+    if (!run.empty()) meet(run.back(), side, QPointF(a.X, a.Y), std::max(2 * ws, E.EndWidths[k ? k - 1 : 0]));
     run.push_back(side);
   }
   // A closed polyline all of straight segments turns its last corner too.
-  if (E.Closed && allStraight && run.size() > 2) {
-    const QPointF corner(p[0].X, p[0].Y);
-    const double width = std::max(E.StartWidths[0], E.EndWidths[n - 1]);
-    QPointF at;
-    const double limit = 10 * std::max(width, 1e-300);
-    TSide &last = run.back(), &first = run.front();
-    if (cross(last.LeftFrom, last.LeftTo, first.LeftFrom, first.LeftTo, at) && QLineF(at, corner).length() <= limit)
-      last.LeftTo = first.LeftFrom = at;
-    if (cross(last.RightFrom, last.RightTo, first.RightFrom, first.RightTo, at) && QLineF(at, corner).length() <= limit)
-      last.RightTo = first.RightFrom = at;
-  }
+  if (E.Closed && allStraight && run.size() > 2)
+    meet(run.back(), run.front(), QPointF(p[0].X, p[0].Y), std::max(E.StartWidths[0], E.EndWidths[n - 1]));
   flush();
   // Its pixels, by the band's bounds, before it is filled.
   const QRectF box = path.controlPointRect();
