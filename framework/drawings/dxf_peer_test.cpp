@@ -1782,13 +1782,51 @@ void ExpectPictureLikePeer(const TDwgDatabase& Db, const QJsonObject& Case) {
   EXPECT_LE(Unmatched(peer, ours), ink / 100 + 8) << "ezdxf's ink where we have none, of " << ink;
 }
 
+// Where a case is written back.
+QString WrittenBackFile(const QString& Version, const QString& Name) {
+  static QTemporaryDir dir;
+  return dir.filePath(Name + QLatin1Char('_') + Version + QStringLiteral(".dxf"));
+}
+
 // The drawing written back at the version's kind (R12 or 2000) and read again.
 std::unique_ptr<TDwgDatabase> WrittenBack(const TDwgDatabase& Db, const QString& Version, const QString& Name) {
-  static QTemporaryDir dir;
-  const QString file = dir.filePath(Name + QLatin1Char('_') + Version + QStringLiteral(".dxf"));
+  const QString file = WrittenBackFile(Version, Name);
   SaveDrawingDxf(Db, file, Version == QLatin1String("R12") ? TDxfVersion::R12 : TDxfVersion::R2000);
   return ReadDxfFile(file);
 }
+
+// What ezdxf's drawing frontend draws of each file named: its lines and
+// filled areas, counted.
+const char* const kDrawnCountScript = R"(
+import sys, json, ezdxf
+from ezdxf.addons.drawing import Frontend, RenderContext
+from ezdxf.addons.drawing.backend import Backend
+
+class Counter(Backend):
+    def __init__(self):
+        super().__init__()
+        self.lines = self.fills = 0
+    def set_background(self, color): pass
+    def draw_point(self, pos, properties): pass
+    def draw_line(self, start, end, properties): self.lines += 1
+    def draw_filled_polygon(self, points, properties): self.fills += 1
+    def draw_filled_paths(self, paths, holes, properties): self.fills += 1
+    def draw_text(self, text, transform, properties, cap_height): pass
+    def get_font_measurements(self, cap_height, font=None):
+        from ezdxf.tools.fonts import FontMeasurements
+        return FontMeasurements(0, cap_height, 0.5 * cap_height, 0.2 * cap_height)
+    def get_text_line_width(self, text, cap_height, font=None): return len(text) * 0.6 * cap_height
+    def clear(self): pass
+    def finalize(self): pass
+
+out = {}
+for file in sys.argv[1:]:
+    doc = ezdxf.readfile(file)
+    c = Counter()
+    Frontend(RenderContext(doc), c).draw_layout(doc.modelspace(), finalize=True)
+    out[file] = [c.lines, c.fills]
+print(json.dumps(out))
+)";
 
 // A DIMENSION was skipped (its block read but never shown) and a LEADER
 // too: a linear dimension beside a line drew the line only, its extent
@@ -1799,6 +1837,9 @@ std::unique_ptr<TDwgDatabase> WrittenBack(const TDwgDatabase& Db, const QString&
 // they stay.
 TEST(DxfReader, DimensionsAndLeadersAsEzdxfDrawsThemAtEveryVersion) {
   TAVEX_REQUIRE_PEER("/usr/bin/python3", "python3-ezdxf");
+  // The files written back, and what ezdxf drew of the files read.
+  QStringList written;
+  std::vector<std::pair<qsizetype, qsizetype>> drawn;
   for (const QJsonValue& value : PeerAnnotations()) {
     const QJsonObject drawing = value.toObject();
     const QString version = drawing[QStringLiteral("version")].toString();
@@ -1811,6 +1852,8 @@ TEST(DxfReader, DimensionsAndLeadersAsEzdxfDrawsThemAtEveryVersion) {
       ASSERT_NE(read, nullptr);
       const std::unique_ptr<TDwgDatabase> again = WrittenBack(*read, version, QLatin1String(name));
       ASSERT_NE(again, nullptr);
+      written << WrittenBackFile(version, QLatin1String(name));
+      drawn.emplace_back(c[QStringLiteral("lines")].toArray().size(), c[QStringLiteral("fills")].toArray().size());
       for (const TDwgDatabase* db : {read.get(), again.get()}) {
         SCOPED_TRACE(db == read.get() ? "read" : "written back");
         std::vector<TPath> ours;
@@ -1864,6 +1907,19 @@ TEST(DxfReader, DimensionsAndLeadersAsEzdxfDrawsThemAtEveryVersion) {
         EXPECT_TRUE(found) << text[QStringLiteral("text")].toString().toStdString();
       }
     }
+  }
+  // ezdxf draws the files written back as it drew those it wrote: as many
+  // lines and filled areas.
+  ASSERT_FALSE(written.isEmpty());
+  const auto run = testing::RunPeer(QStringLiteral("/usr/bin/python3"),
+                                    QStringList{QStringLiteral("-c"), QString::fromUtf8(kDrawnCountScript)} + written);
+  ASSERT_TRUE(run.Ok()) << run.Failure();
+  const QJsonObject counts = QJsonDocument::fromJson(run.Out).object();
+  for (qsizetype i = 0; i < written.size(); ++i) {
+    SCOPED_TRACE(written[i].toStdString());
+    const QJsonArray n = counts[written[i]].toArray();
+    EXPECT_EQ(n[0].toInt(), drawn[size_t(i)].first);
+    EXPECT_EQ(n[1].toInt(), drawn[size_t(i)].second);
   }
 }
 
