@@ -73,6 +73,8 @@ const TBranch kBranches[] = {
     {"framework/drawings/dwg_output.cpp", "else P.drawText(origin, text);", 1, kWork, "a text of glyphs Qt draws from its cache (64 px at most): 64 a glyph and its pixels"},
     {"framework/drawings/dwg_output.cpp", "C.P.fillPath(hatch.Path, Colour(E.TrueColor()));", 1, kWork, "a hatch of up to 16,384 edges: edges, scanlines and pixels counted before"},
     {"framework/drawings/dwg_output.cpp", "if (!DrawLargePolygon(P, QPolygonF(outline), true, Qt::NoBrush)) P.drawRect(outline);", 1, kWork, "an image's outline near the view, counted with the entity"},
+    {"framework/drawings/dwg_output.cpp", "if (!FillLargePath(C.P, path, colour)) C.P.fillPath(path, colour);", 1, kWork, "a polyline's band: its points and the call counted before it is made, its pixels before it is filled"},
+    {"framework/drawings/dwg_output.cpp", "if (!DrawLargePolygon(P, edge, false, Qt::NoBrush)) P.drawLine(a, b);", 1, kWork, "a 3D face's visible edge: points, pixels and the call counted with the entity"},
     {"framework/drawings/dwg_output.cpp", "C.P.drawPoint(Pt(e.Points[0]));", 1, kWork, "a point, counted with the call"},
     {"framework/drawings/dwg_output.cpp", "painter.fillRect(QRectF(0, 0, Width, Height), Qt::white);", 2, kView, "an exported page's background"},
     {"framework/rasters/raster.cpp", "painter.drawImage(cell.OriginX() - x0, cell.OriginY() - y0, part);", 1, kWork, "a coarser cell made from the finer level's, within its cell's count"},

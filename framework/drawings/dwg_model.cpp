@@ -142,6 +142,14 @@ bool EllipseArc(const TDwgEntity& E) {
   return std::isfinite(sweep) && std::abs(sweep) > 1e-12 && std::abs(std::abs(sweep) - 2 * M_PI) > 1e-12;
 }
 
+TDoublePoint MTextAnchor(const TDwgEntity& Text, const TTextMeasures& M) {
+  const int point = std::clamp(Text.AttachmentPoint, 1, 9) - 1;
+  const qsizetype lines = 1 + Text.Text.count(QStringLiteral("\\P")) + Text.Text.count(QLatin1Char('\n'));
+  const double below = double(lines - 1) * Text.Height * 5 / 3;
+  const double y = point / 3 == 0 ? M.CapHeight : point / 3 == 1 ? (M.XHeight - below) / 2 : -(M.Descent + below);
+  return TDoublePoint{point % 3 * M.Width / 2, y};
+}
+
 TTextFrame TextFrame(const TDwgEntity& Text, const TTextMeasures& M) {
   TTextFrame f;
   if (Text.Points.empty()) return f;
@@ -184,6 +192,63 @@ void TDwgBlock::DeleteEntities(const std::function<bool(const TDwgEntity&)>& Dro
   FEntities.erase(std::remove_if(FEntities.begin(), FEntities.end(), [&](const auto& e) { return Drop(*e); }),
                   FEntities.end());
 }
+
+namespace {
+
+// A curve of a block (an arc, a circle, an ellipse or an arc of one)
+// through an insert's map, measured by its points: centre + U cos t + V
+// sin t, where each coordinate is furthest at the t its derivative is 0
+// or at the arc's ends. The box of its box's corners bounds a turned or
+// tilted curve far wider than its ink (a zoom to the extent left that
+// margin). False for other kinds.
+bool ExtendByCurve(const TDwgEntity& E, const TInsertMatrix& Map, TModelRect& R, double* Z) {
+  const TDwgEntityKind kind = E.Kind();
+  if ((kind != TDwgEntityKind::Arc && kind != TDwgEntityKind::Circle && kind != TDwgEntityKind::Ellipse) ||
+      E.Points.empty())
+    return false;
+  const TDoublePoint3D& c = E.Points[0];
+  TDoublePoint3D u{E.Radius, 0, 0}, v{0, E.Radius, 0};
+  double start = 0, sweep = 2 * M_PI;
+  if (kind == TDwgEntityKind::Ellipse) {
+    u = E.MajorAxis;
+    v = TDoublePoint3D{-E.MajorAxis.Y * E.RadiusRatio, E.MajorAxis.X * E.RadiusRatio, 0};
+  }
+  if ((kind == TDwgEntityKind::Arc) || (kind == TDwgEntityKind::Ellipse && EllipseArc(E))) {
+    sweep = std::fmod(E.EndAngle - E.StartAngle, 2 * M_PI);
+    if (!(sweep > 0)) sweep += 2 * M_PI;
+    start = std::fmod(E.StartAngle, 2 * M_PI);
+  }
+  if (!std::isfinite(start) || !std::isfinite(sweep)) return false;
+  const double(&m)[3][4] = Map.M;
+  double cc[3], uu[3], vv[3];
+  for (int k = 0; k < 3; ++k) {
+    cc[k] = m[k][0] * c.X + m[k][1] * c.Y + m[k][2] * c.Z + m[k][3];
+    uu[k] = m[k][0] * u.X + m[k][1] * u.Y + m[k][2] * u.Z;
+    vv[k] = m[k][0] * v.X + m[k][1] * v.Y + m[k][2] * v.Z;
+  }
+  // The parameters to try: the ends, and each coordinate's turning points within the arc.
+  double ts[2 + 6];
+  int n = 0;
+  ts[n++] = start;
+  ts[n++] = start + sweep;
+  for (int k = 0; k < (Z ? 3 : 2); ++k)
+    for (const double t0 : {std::atan2(vv[k], uu[k]), std::atan2(vv[k], uu[k]) + M_PI}) {
+      double t = std::fmod(t0 - start, 2 * M_PI);
+      if (t < 0) t += 2 * M_PI;
+      if (t <= sweep) ts[n++] = start + t;
+    }
+  for (int i = 0; i < n; ++i) {
+    const double cs = std::cos(ts[i]), sn = std::sin(ts[i]);
+    Extend(R, cc[0] + uu[0] * cs + vv[0] * sn, cc[1] + uu[1] * cs + vv[1] * sn);
+    if (Z) {
+      const double w = cc[2] + uu[2] * cs + vv[2] * sn;
+      Z[0] = std::min(Z[0], w), Z[1] = std::max(Z[1], w);
+    }
+  }
+  return true;
+}
+
+}  // namespace
 
 TModelRect TDwgEntity::GetBoundingBox() const {
   TDrawingWork work;
@@ -240,6 +305,12 @@ TModelRect BlockExtentInSpace(const TDwgBlock& Block, int Depth, TDrawingWork& W
     for (int rc = 0; rc < rowCorners; ++rc)
       corners[cc * 2 + rc] = InsertMatrix(*this, Block.Origin, lastColumns[cc], lastRows[rc]);
   for (int32_t i = 0; i < Block.Count() && Work.Going(); ++i) {
+    if (Work.Spend(1) && ExtendByCurve(Block.Item(i), corners[0], r, Z)) {
+      for (int cc = 0; cc < columnCorners; ++cc)
+        for (int rc = 0; rc < rowCorners; ++rc)
+          if (cc + rc > 0) ExtendByCurve(Block.Item(i), corners[cc * 2 + rc], r, Z);
+      continue;
+    }
     double z[2] = {INFINITY, -INFINITY};
     const TModelRect b = Block.Item(i).BoundsInSpace(Depth + 1, Work, z);
     if (b.Xmin > b.Xmax) continue;
@@ -316,13 +387,22 @@ TModelRect TDwgEntity::Bounds(int Depth, TDrawingWork& Work) const {
       if (!Points.empty()) {
         // The cell of the text along its direction: an estimate of 0.6 of
         // the height a character.
-        const double w = Width > 0 ? Width : Text.size() * Height * 0.6 * (WidthFactor > 0 ? WidthFactor : 1);
+        // Its box by its attachment point, its letters estimated as a
+        // TEXT's: 0.6 of the height wide, capitals 0.73 of it, descent 0.24.
+        const double factor = WidthFactor > 0 ? WidthFactor : 1;
+        const double w = Width > 0 ? Width / factor : Text.size() * Height * 0.6;
+        const TDoublePoint anchor = MTextAnchor(*this, TTextMeasures{w, 0.73 * Height, 0.55 * Height, 0.24 * Height});
+        const double lines = 1 + Text.count(QStringLiteral("\\P")) + Text.count(QLatin1Char('\n'));
+        const double below = (lines - 1) * Height * 5 / 3;
         const double c = std::cos(Rotation), s = std::sin(Rotation);
         // Upside down (seen from below), its cell turned over its line.
-        const double up = (TextGeneration & 4) != 0 ? -Height : Height;
-        const double xs[] = {0, w, w, 0}, ys[] = {0, 0, up, up};
-        for (int i = 0; i < 4; ++i)
-          Extend(r, Points[0].X + xs[i] * c - ys[i] * s, Points[0].Y + xs[i] * s + ys[i] * c);
+        const double flip = (TextGeneration & 4) != 0 ? -1 : 1;
+        const double xs[] = {0, w, w, 0}, ys[] = {-0.24 * Height - below, -0.24 * Height - below, 0.73 * Height,
+                                                0.73 * Height};
+        for (int i = 0; i < 4; ++i) {
+          const double x = (xs[i] - anchor.X) * factor, y = (ys[i] - anchor.Y) * flip;
+          Extend(r, Points[0].X + x * c - y * s, Points[0].Y + x * s + y * c);
+        }
       }
       break;
     case TDwgEntityKind::LWPolyline:
@@ -351,7 +431,22 @@ TModelRect TDwgEntity::Bounds(int Depth, TDrawingWork& Work) const {
             Work.LeaveInsert();
             break;
           }
+          // The maps of the corner copies, made for the block's first curve.
+          TInsertMatrix maps[4];
+          bool mapped = false;
           for (int32_t i = 0; i < block->Count() && Work.Going(); ++i) {
+            if (const TDwgEntityKind k = block->Item(i).Kind();
+                k == TDwgEntityKind::Arc || k == TDwgEntityKind::Circle || k == TDwgEntityKind::Ellipse) {
+              if (!mapped)
+                for (int cc = 0; cc < columnCorners; ++cc)
+                  for (int rc = 0; rc < rowCorners; ++rc)
+                    maps[cc * 2 + rc] = InsertMatrix(*this, block->Origin, lastColumns[cc], lastRows[rc]);
+              mapped = true;
+              if (!Work.Spend(1)) break;
+              for (int cc = 0; cc < columnCorners; ++cc)
+                for (int rc = 0; rc < rowCorners; ++rc) ExtendByCurve(block->Item(i), maps[cc * 2 + rc], r, nullptr);
+              continue;
+            }
             const TModelRect b = block->Item(i).Bounds(Depth + 1, Work);
             if (b.Xmin > b.Xmax) continue;
             const double xs[] = {b.Xmin, b.Xmax, b.Xmax, b.Xmin}, ys[] = {b.Ymin, b.Ymin, b.Ymax, b.Ymax};

@@ -115,7 +115,16 @@ class TDwgEntity {
   // A light polyline's the same: its points are then the plane's.
   TDoublePoint3D Extrusion{0, 0, 1};
   std::vector<std::vector<TDoublePoint3D>> Loops;  // hatch: outer loop first
+  // A hatch's style (0 every loop filled by nesting, 1 the outermost ring
+  // only, 2 the outer area whole) and each loop's boundary flags (1
+  // external, 16 outermost; none kept: all 0).
   int32_t HatchStyle = 0;
+  std::vector<int32_t> LoopFlags;
+  // A 2D polyline drawn as a band: the width at the start and at the end
+  // of the segment from each vertex (drawing units); none: a line.
+  std::vector<double> StartWidths, EndWidths;
+  // A 3D face's edges left undrawn: bit k the edge from corner k to the next.
+  int32_t InvisibleEdges = 0;
   // A TEXT's generation flags: 2 mirrored in X, 4 upside down (MTEXT: 4 only).
   int32_t TextGeneration = 0;
   QString PatternName;
@@ -196,6 +205,15 @@ struct TTextFrame {
   TDoublePoint Anchor{0, 0};
 };
 TTextFrame TextFrame(const TDwgEntity& Text, const TTextMeasures& Measures);
+
+// Where an MTEXT's point lies from its first line's baseline start, by its
+// attachment point (1-9: the top, middle and bottom rows of left, centre
+// and right), as ezdxf's drawing places it: in its own frame (X along its
+// lines, Y up, drawing units), a cap height above the baseline for the top
+// row, half a small letter's for the middle, a descent below the last line
+// for the bottom; its lines 5/3 of its height apart. Measures: its widest
+// line's.
+TDoublePoint MTextAnchor(const TDwgEntity& Text, const TTextMeasures& Measures);
 
 class TDwgBlock {
  public:

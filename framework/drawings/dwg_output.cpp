@@ -603,6 +603,15 @@ void FillHatchInBands(QPainter& P, const std::vector<std::vector<TDoublePoint3D>
   }
 }
 
+// Whether a hatch's style fills by its loop K, as ezdxf takes them: every
+// loop (normal, by nesting), the external and outermost ones (outermost),
+// the external ones only (ignore).
+bool HatchLoopFilled(const TDwgEntity& E, size_t K) {
+  if (E.HatchStyle != 1 && E.HatchStyle != 2) return true;
+  const int32_t flags = K < E.LoopFlags.size() ? E.LoopFlags[K] : 0;
+  return (flags & (E.HatchStyle == 1 ? 1 | 16 : 1)) != 0;
+}
+
 // A hatch's loops as one path, and their bounds, in its block's units.
 struct THatchOutline {
   QPainterPath Path;
@@ -619,7 +628,9 @@ struct TRenderScratch {
     if (it == Hatches.end()) {
       THatchOutline h;
       h.Path.setFillRule(Qt::OddEvenFill);
-      for (const auto& loop : E.Loops) {
+      for (size_t k = 0; k < E.Loops.size(); ++k) {
+        if (!HatchLoopFilled(E, k)) continue;
+        const auto& loop = E.Loops[k];
         QPolygonF poly;
         poly.reserve(qsizetype(loop.size()));
         for (const auto& v : loop) poly << QPointF(v.X, v.Y);
@@ -1211,12 +1222,21 @@ void RenderText(const TRenderContext& C, const TDwgEntity& E) {
     P.translate(Pt(E.Points[0]));
     P.rotate(E.Rotation * Degrees);
     P.scale(E.WidthFactor > 0 ? E.WidthFactor : 1, (E.TextGeneration & 4) != 0 ? -1 : 1);
+    // Placed by its attachment point (its first line's baseline drawn at
+    // the origin), measured in the font it is drawn in.
+    const QFontMetricsF metrics(font);
+    const double unit = E.Height / 100.0;
+    double widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n'))) widest = std::max(widest, metrics.horizontalAdvance(line));
+    const TDoublePoint anchor = MTextAnchor(
+        E, TTextMeasures{widest * unit, metrics.capHeight() * unit, metrics.xHeight() * unit, metrics.descent() * unit});
+    P.translate(-anchor.X, -anchor.Y);
   }
   if (E.Oblique != 0) P.shear(Slant(E.Oblique), 0);
   // Back to Y down for the glyphs, a height of 100 units scaled to the text's.
   P.scale(E.Height / 100.0, -E.Height / 100.0);
   P.setFont(font);
-  const QPointF origin(0, E.Kind() == TDwgEntityKind::MText ? 100 : 0);
+  const QPointF origin(0, 0);
   if (!C.Work.Spend(FallbackWork(font, text))) {
     P.restore();
     return;
@@ -1437,6 +1457,13 @@ void RenderHatch(const TRenderContext& C, const TDwgEntity& E) {
     return;
   }
   if (HatchEdges(E) > HatchBandEdges) {
+    if (E.HatchStyle == 1 || E.HatchStyle == 2) {
+      std::vector<std::vector<TDoublePoint3D>> filled;
+      for (size_t k = 0; k < E.Loops.size(); ++k)
+        if (HatchLoopFilled(E, k)) filled.push_back(E.Loops[k]);
+      FillHatchInBands(C.P, filled, Colour(E.TrueColor()), C.Work);
+      return;
+    }
     FillHatchInBands(C.P, E.Loops, Colour(E.TrueColor()), C.Work);
     return;
   }
@@ -1456,6 +1483,121 @@ void RenderRaster(const TRenderContext& C, const TDwgEntity& E) {
   P.restore();
 }
 
+// A 2D polyline of widths as ezdxf draws it: each run of straight segments
+// a band whose sides meet at their corners, each arc a curved band, the
+// width going from a segment's start width to its end width; filled, in
+// drawing units, at every zoom. Its points are counted before it is made.
+void RenderBand(const TRenderContext& C, const TDwgEntity& E) {
+  const auto& p = E.Points;
+  const size_t n = p.size();
+  if (n < 2 || E.StartWidths.size() != n || E.EndWidths.size() != n) return;
+  const size_t segments = E.Closed ? n : n - 1;
+  const auto bulge = [&](size_t K) { return K < E.Bulges.size() ? E.Bulges[K] : 0.0; };
+  const auto arcSteps = [](const TBulgeArc& Arc) {
+    return std::max(3, int(std::ceil(std::abs(Arc.Sweep) / (2 * M_PI) * 128)));
+  };
+  int64_t points = 0;
+  for (size_t k = 0; k < segments; ++k) {
+    TBulgeArc arc;
+    points += bulge(k) != 0 && BulgeArc(p[k], p[(k + 1) % n], bulge(k), arc) ? 2 * (arcSteps(arc) + 1) : 4;
+  }
+  if (!C.Work.Spend(DrawCallCost + HatchEdgeCost * points)) return;
+  QPainterPath path;
+  path.setFillRule(Qt::WindingFill);
+  // Counter-clockwise, so that overlapping parts add up.
+  const auto add = [&](QPolygonF Ring) {
+    double area = 0;
+    for (qsizetype i = 0; i < Ring.size(); ++i) {
+      const QPointF &a = Ring[i], &b = Ring[(i + 1) % Ring.size()];
+      area += a.x() * b.y() - b.x() * a.y();
+    }
+    if (area < 0) std::reverse(Ring.begin(), Ring.end());
+    path.addPolygon(Ring);
+    path.closeSubpath();
+  };
+  struct TSide {
+    QPointF LeftFrom, LeftTo, RightFrom, RightTo;
+  };
+  std::vector<TSide> run;
+  // Where two sides' lines cross (false when they run parallel).
+  const auto cross = [](QPointF A, QPointF B, QPointF C2, QPointF D, QPointF& At) {
+    const QPointF r = B - A, s = D - C2;
+    const double d = r.x() * s.y() - r.y() * s.x();
+    if (std::abs(d) <= 1e-12 * (std::abs(r.x() * s.y()) + std::abs(r.y() * s.x())) || d == 0) return false;
+    const double t = ((C2.x() - A.x()) * s.y() - (C2.y() - A.y()) * s.x()) / d;
+    At = A + r * t;
+    return std::isfinite(At.x()) && std::isfinite(At.y());
+  };
+  // Two segments' sides meet where their lines cross; a corner so sharp
+  // that its point runs further than ten widths off is cut square.
+  const auto meet = [&](TSide& Last, TSide& Next, QPointF Corner, double Width) {
+    QPointF at;
+    const double limit = 10 * std::max(Width, 1e-300);
+    if (cross(Last.LeftFrom, Last.LeftTo, Next.LeftFrom, Next.LeftTo, at) && QLineF(at, Corner).length() <= limit)
+      Last.LeftTo = Next.LeftFrom = at;
+    if (cross(Last.RightFrom, Last.RightTo, Next.RightFrom, Next.RightTo, at) && QLineF(at, Corner).length() <= limit)
+      Last.RightTo = Next.RightFrom = at;
+  };
+  bool allStraight = true;
+  // The straight run so far, drawn.
+  const auto flush = [&]() {
+    for (const TSide& side : run) add(QPolygonF{side.LeftFrom, side.LeftTo, side.RightTo, side.RightFrom});
+    run.clear();
+  };
+  for (size_t k = 0; k < segments; ++k) {
+    const TDoublePoint3D &a = p[k], &b = p[(k + 1) % n];
+    const double ws = E.StartWidths[k] / 2, we = E.EndWidths[k] / 2;
+    TBulgeArc arc;
+    if (bulge(k) != 0 && BulgeArc(a, b, bulge(k), arc)) {
+      allStraight = false;
+      flush();
+      const int steps = arcSteps(arc);
+      QPolygonF ring;
+      ring.reserve(2 * (steps + 1));
+      for (int i = 0; i <= steps; ++i) {
+        const double t = double(i) / steps, angle = arc.Start + arc.Sweep * t, r = arc.Radius + ws + (we - ws) * t;
+        ring << QPointF(arc.Cx + r * std::cos(angle), arc.Cy + r * std::sin(angle));
+      }
+      for (int i = steps; i >= 0; --i) {
+        const double t = double(i) / steps, angle = arc.Start + arc.Sweep * t, r = arc.Radius - ws - (we - ws) * t;
+        ring << QPointF(arc.Cx + r * std::cos(angle), arc.Cy + r * std::sin(angle));
+      }
+      add(ring);
+      continue;
+    }
+    const double dx = b.X - a.X, dy = b.Y - a.Y, length = std::hypot(dx, dy);
+    if (!(length > 0) || !std::isfinite(length)) continue;
+    const double nx = -dy / length, ny = dx / length;
+    TSide side{QPointF(a.X + nx * ws, a.Y + ny * ws), QPointF(b.X + nx * we, b.Y + ny * we),
+               QPointF(a.X - nx * ws, a.Y - ny * ws), QPointF(b.X - nx * we, b.Y - ny * we)};
+    if (!run.empty()) meet(run.back(), side, QPointF(a.X, a.Y), std::max(2 * ws, E.EndWidths[k ? k - 1 : 0]));
+    run.push_back(side);
+  }
+  // A closed polyline all of straight segments turns its last corner too.
+  if (E.Closed && allStraight && run.size() > 2)
+    meet(run.back(), run.front(), QPointF(p[0].X, p[0].Y), std::max(E.StartWidths[0], E.EndWidths[n - 1]));
+  flush();
+  // Its pixels, by the band's bounds, before it is filled.
+  const QRectF box = path.controlPointRect();
+  TModelRect bounds;
+  bounds.Xmin = box.left(), bounds.Xmax = box.right(), bounds.Ymin = box.top(), bounds.Ymax = box.bottom();
+  if (!C.Work.Spend(PixelWork(C.P, bounds, true, false))) return;
+  const QColor colour = Colour(E.TrueColor());
+  if (!FillLargePath(C.P, path, colour)) C.P.fillPath(path, colour);
+}
+
+// A 3D face's visible edges, where some are hidden.
+void RenderFaceEdges(const TRenderContext& C, const TDwgEntity& E) {
+  QPainter& P = C.P;
+  for (int k = 0; k < 4; ++k) {
+    if ((E.InvisibleEdges & (1 << k)) != 0) continue;
+    const QPointF a = Pt(E.Points[size_t(k)]), b = Pt(E.Points[size_t((k + 1) % 4)]);
+    if (a == b) continue;
+    const QPolygonF edge{a, b};
+    if (!DrawLargePolygon(P, edge, false, Qt::NoBrush)) P.drawLine(a, b);
+  }
+}
+
 // An entity in view: its work counted (false when none is left), then drawn.
 inline bool RenderEntity(const TRenderContext& C, const TDwgEntity& e) {
   if (OffView(C, e)) return true;
@@ -1470,7 +1612,8 @@ inline bool RenderEntity(const TRenderContext& C, const TDwgEntity& e) {
       break;
     case TDwgEntityKind::LWPolyline:
     case TDwgEntityKind::Polyline3D:
-      RenderPolyline(C, e);
+      if (!e.StartWidths.empty()) RenderBand(C, e);
+      else RenderPolyline(C, e);
       break;
     case TDwgEntityKind::Arc:
       RenderArc(C, e);
@@ -1483,7 +1626,8 @@ inline bool RenderEntity(const TRenderContext& C, const TDwgEntity& e) {
       break;
     case TDwgEntityKind::Solid:
     case TDwgEntityKind::Face3D:
-      RenderSolid(C, e);
+      if (e.InvisibleEdges != 0 && e.Kind() == TDwgEntityKind::Face3D) RenderFaceEdges(C, e);
+      else RenderSolid(C, e);
       break;
     case TDwgEntityKind::Text:
     case TDwgEntityKind::MText:

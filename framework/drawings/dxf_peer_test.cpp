@@ -1355,15 +1355,18 @@ TEST(DxfReader, TiltedInsertsAndHatchEdgesAgainstTheirLoopAsEzdxfDrawsThem) {
           box.Ymin = std::min(box.Ymin, q.Y), box.Ymax = std::max(box.Ymax, q.Y);
         }
       // Its extent holds ezdxf's, not far past it (a box about each part
-      // of the block, taken through the inserts' planes).
+      // of the block, taken through the inserts' planes; curves by their
+      // points, which ezdxf's paths of Bezier arcs pass by up to 0.03% of
+      // a radius).
       const double size = std::max(box.Xmax - box.Xmin, box.Ymax - box.Ymin);
+      const double bezier = 3e-4 * size;
       for (int32_t i = 0; i < db->ModelSpace().Count(); ++i)
         if (const TDwgEntity& e = db->ModelSpace().Item(i); e.Layer() == it.key()) {
           const TModelRect extent = e.GetBoundingBox();
-          EXPECT_LE(extent.Xmin, box.Xmin + 1e-6);
-          EXPECT_GE(extent.Xmax, box.Xmax - 1e-6);
-          EXPECT_LE(extent.Ymin, box.Ymin + 1e-6);
-          EXPECT_GE(extent.Ymax, box.Ymax - 1e-6);
+          EXPECT_LE(extent.Xmin, box.Xmin + bezier);
+          EXPECT_GE(extent.Xmax, box.Xmax - bezier);
+          EXPECT_LE(extent.Ymin, box.Ymin + bezier);
+          EXPECT_GE(extent.Ymax, box.Ymax - bezier);
           EXPECT_GT(extent.Xmin, box.Xmin - size / 2);
           EXPECT_LT(extent.Xmax, box.Xmax + size / 2);
           EXPECT_GT(extent.Ymin, box.Ymin - size / 2);
@@ -1554,6 +1557,494 @@ TEST(DxfReader, HostileHatchEdgesAndTiltedArraysAsEzdxfDrawsThem) {
       ASSERT_FALSE(after.empty());
       EXPECT_LT(Farthest(before, after), 2e-3);
       EXPECT_LT(Farthest(after, before), 2e-3);
+    }
+  }
+}
+
+// Dimensions, leaders, polylines of widths, hatch styles, 3D faces with
+// hidden edges and MTEXT attachment points: each case a file of its own at
+// each version, drawn by ezdxf's drawing frontend into a backend that keeps
+// what it draws (lines, filled areas, texts by their baseline's start,
+// measured as the stand-in font above), with ezdxf's extent of it.
+const char* const kAnnotationScript = R"(
+import sys, json, math, os, ezdxf
+from ezdxf import bbox
+from ezdxf.math import Vec3
+from ezdxf.tools.fonts import FontMeasurements
+from ezdxf.addons.drawing import Frontend, RenderContext
+from ezdxf.addons.drawing.backend import Backend
+
+class Keeper(Backend):
+    def __init__(self):
+        super().__init__()
+        self.lines, self.fills, self.texts = [], [], []
+    def set_background(self, color): pass
+    def draw_point(self, pos, properties): pass
+    def draw_line(self, start, end, properties): self.lines.append([[start.x, start.y], [end.x, end.y]])
+    def draw_filled_polygon(self, points, properties): self.fills.append([[[p.x, p.y] for p in points]])
+    def draw_filled_paths(self, paths, holes, properties):
+        rings = [[[v.x, v.y] for v in p.flattening(0.0001, segments=16)] for p in list(paths) + list(holes)]
+        self.fills.append(rings)
+    def draw_text(self, text, transform, properties, cap_height):
+        o = transform.transform(Vec3(0, 0, 0))
+        self.texts.append({'text': text, 'x': o.x, 'y': o.y, 'cap': cap_height})
+    def get_font_measurements(self, cap_height, font=None):
+        return FontMeasurements(0, 0.73 * cap_height, 0.55 * cap_height, 0.24 * cap_height)
+    def get_text_line_width(self, text, cap_height, font=None): return len(text) * 0.6 * cap_height
+    def clear(self): pass
+    def finalize(self): pass
+
+def hatch(msp, style):
+    h = msp.add_hatch(color=1)
+    h.dxf.hatch_style = style
+    h.paths.add_polyline_path([(0, 0), (20, 0), (20, 20), (0, 20)], is_closed=True, flags=1)
+    e = h.paths.add_edge_path(flags=16)
+    e.add_line((4, 4), (16, 4))
+    e.add_arc((16, 10), 6, -90, 90)
+    e.add_line((16, 16), (4, 16))
+    e.add_line((4, 16), (4, 4))
+    e = h.paths.add_edge_path(flags=0)
+    e.add_ellipse((11, 10), (4, 0), 0.5)
+
+def cases(version):
+    new = version != 'R12'
+    def dim_linear(msp):
+        msp.add_line((0, 0), (20, 0))
+        msp.add_linear_dim(base=(0, 5), p1=(0, 0), p2=(20, 0)).render()
+    def dim_aligned(msp): msp.add_aligned_dim(p1=(0, 0), p2=(10, 6), distance=3).render()
+    def dim_radius(msp): msp.add_radius_dim(center=(0, 0), radius=5, angle=45).render()
+    def leader(msp): msp.add_leader([(0, 0), (5, 5), (10, 5)])
+    def band_const(msp):
+        msp.add_lwpolyline([(0, 0, 0), (10, 0, 0.5), (10, 10, 0), (0, 10, 0)], format='xyb', dxfattribs={'const_width': 1.0})
+    def band_default(msp):
+        msp.add_polyline2d([(0, 0), (10, 0), (10, 10), (0, 10)], dxfattribs={'default_start_width': 1.0, 'default_end_width': 1.0})
+    def band_taper(msp):
+        if new:
+            msp.add_lwpolyline([(0, 0, 2, 0.5, 0), (10, 0, 0, 0, 0)], format='xyseb')
+        else:
+            p = msp.add_polyline2d([(0, 0), (10, 0)])
+            p.vertices[0].dxf.start_width, p.vertices[0].dxf.end_width = 2, 0.5
+    def face(msp): msp.add_3dface([(0, 0), (10, 0), (10, 10), (0, 10)], dxfattribs={'invisible': 2 | 8})
+    def mtext(msp):
+        for k in range(1, 10):
+            msp.add_mtext('Opora%d' % k, dxfattribs={'char_height': 2.5, 'insert': (0, 10 * k), 'attachment_point': k})
+        msp.add_mtext('Below', dxfattribs={'char_height': 2.5, 'insert': (30, 50), 'attachment_point': 9, 'extrusion': (0, 0, -1)})
+    def curve_extent(msp):
+        b = msp.doc.blocks.new('CURVES')
+        if new:
+            b.add_ellipse((0, 0), (4, 1, 0), 0.5, 0.3, 2.5)
+        b.add_arc((6, 0), 2, 20, 160)
+        b.add_circle((0, 6), 1.5)
+        msp.add_blockref('CURVES', (10, 5), dxfattribs={'rotation': 30, 'extrusion': (0, 0, -1)})
+        msp.add_blockref('CURVES', (30, 5), dxfattribs={'rotation': 30, 'xscale': 1.5, 'extrusion': (1, 2, 3)})
+        msp.add_blockref('CURVES', (50, 5), dxfattribs={'rotation': 40, 'xscale': 2, 'yscale': 0.5})
+    out = {'curve_extent': curve_extent, 'dim_linear': dim_linear, 'dim_aligned': dim_aligned, 'dim_radius': dim_radius, 'band_default': band_default,
+           'band_taper': band_taper, 'face': face}
+    if new:
+        out.update({'leader': leader, 'band_const': band_const, 'mtext': mtext,
+                    'hatch_0': lambda m: hatch(m, 0), 'hatch_1': lambda m: hatch(m, 1), 'hatch_2': lambda m: hatch(m, 2)})
+    return out
+
+out = []
+for version in sys.argv[2:]:
+    entry = {'version': version, 'cases': {}}
+    for name, make in cases(version).items():
+        doc = ezdxf.new(version)
+        make(doc.modelspace())
+        file = os.path.join(sys.argv[1], '%s_%s.dxf' % (name, version))
+        doc.saveas(file)
+        doc = ezdxf.readfile(file)
+        keeper = Keeper()
+        Frontend(RenderContext(doc), keeper).draw_layout(doc.modelspace(), finalize=True)
+        box = bbox.extents(doc.modelspace())
+        entry['cases'][name] = {'file': file, 'lines': keeper.lines, 'fills': keeper.fills, 'texts': keeper.texts,
+                                'extent': [box.extmin.x, box.extmin.y, box.extmax.x, box.extmax.y]}
+    out.append(entry)
+print(json.dumps(out, ensure_ascii=False))
+)";
+
+const char* const kAnnotationVersions[] = {"R12", "R2000", "R2010", "R2018"};
+
+const QJsonArray& PeerAnnotations() {
+  static QTemporaryDir dir;
+  static QJsonArray drawings;
+  static bool made = false;
+  if (made) return drawings;
+  made = true;
+  QStringList args{QStringLiteral("-c"), QString::fromUtf8(kAnnotationScript), dir.path()};
+  for (const char* v : kAnnotationVersions) args << QString::fromLatin1(v);
+  const auto run = testing::RunPeer(QStringLiteral("/usr/bin/python3"), args);
+  if (!run.Ok()) {
+    ADD_FAILURE() << run.Failure() << run.Err.toStdString();
+    return drawings;
+  }
+  drawings = QJsonDocument::fromJson(run.Out).array();
+  EXPECT_EQ(drawings.size(), qsizetype(std::size(kAnnotationVersions)));
+  return drawings;
+}
+
+TModelRect PeerExtent(const QJsonObject& Case) {
+  const QJsonArray e = Case[QStringLiteral("extent")].toArray();
+  TModelRect r;
+  r.Xmin = e[0].toDouble(), r.Ymin = e[1].toDouble(), r.Xmax = e[2].toDouble(), r.Ymax = e[3].toDouble();
+  return r;
+}
+
+// What ezdxf drew, as paths: its lines and the rings of its filled areas.
+std::vector<TPath> PeerDrawn(const QJsonObject& Case) {
+  std::vector<TPath> out;
+  for (const QJsonValue& line : Case[QStringLiteral("lines")].toArray()) {
+    const QJsonArray l = line.toArray();
+    out.push_back(TPath{{l[0].toArray()[0].toDouble(), l[0].toArray()[1].toDouble()},
+                        {l[1].toArray()[0].toDouble(), l[1].toArray()[1].toDouble()}});
+  }
+  for (const QJsonValue& fill : Case[QStringLiteral("fills")].toArray())
+    for (TPath& ring : PeerPaths(fill)) {
+      if (!ring.empty()) ring.push_back(ring.front());
+      out.push_back(std::move(ring));
+    }
+  return out;
+}
+
+// The window a case is compared in: ezdxf's extent and a tenth round it, square.
+TModelRect CaseWindow(const QJsonObject& Case) {
+  const TModelRect e = PeerExtent(Case);
+  const double cx = (e.Xmin + e.Xmax) / 2, cy = (e.Ymin + e.Ymax) / 2;
+  const double half = std::max(e.Xmax - e.Xmin, e.Ymax - e.Ymin) * 0.6;
+  TModelRect r;
+  r.Xmin = cx - half, r.Xmax = cx + half, r.Ymin = cy - half, r.Ymax = cy + half;
+  return r;
+}
+
+constexpr int kSide = 400;
+
+// ezdxf's drawing of a case: its filled areas (each by the odd-even rule of
+// its rings, as its backends fill them) and its lines of a pixel.
+QImage PeerPicture(const QJsonObject& Case, const TModelRect& Window) {
+  QImage image(kSide, kSide, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter p(&image);
+  p.setWindow(0, 0, kSide, kSide);
+  QTransform map;
+  map.translate(0, kSide);
+  map.scale(kSide / (Window.Xmax - Window.Xmin), -kSide / (Window.Ymax - Window.Ymin));
+  map.translate(-Window.Xmin, -Window.Ymin);
+  p.setWorldTransform(map);
+  p.setPen(Qt::NoPen);
+  for (const QJsonValue& fill : Case[QStringLiteral("fills")].toArray()) {
+    QPainterPath path;
+    path.setFillRule(Qt::OddEvenFill);
+    for (const TPath& ring : PeerPaths(fill)) {
+      QPolygonF poly;
+      for (const TDoublePoint& q : ring) poly << QPointF(q.X, q.Y);
+      path.addPolygon(poly);
+      path.closeSubpath();
+    }
+    p.fillPath(path, Qt::black);
+  }
+  QPen pen(Qt::black, 1);
+  pen.setCosmetic(true);
+  p.setPen(pen);
+  for (const QJsonValue& line : Case[QStringLiteral("lines")].toArray()) {
+    const QJsonArray l = line.toArray();
+    p.drawLine(QPointF(l[0].toArray()[0].toDouble(), l[0].toArray()[1].toDouble()),
+               QPointF(l[1].toArray()[0].toDouble(), l[1].toArray()[1].toDouble()));
+  }
+  p.end();
+  return image;
+}
+
+QImage OurPicture(const TDwgDatabase& Db, const TModelRect& Window) {
+  QImage image(kSide, kSide, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter p(&image);
+  RenderDrawingWindow(Db, p, QRectF(0, 0, kSide, kSide), Window, nullptr);
+  p.end();
+  return image;
+}
+
+// The ink of one picture with no ink of the other within a pixel of it.
+int Unmatched(const QImage& From, const QImage& To) {
+  int n = 0;
+  for (int y = 0; y < From.height(); ++y)
+    for (int x = 0; x < From.width(); ++x) {
+      if (qGray(From.pixel(x, y)) >= 160) continue;
+      bool near = false;
+      for (int dy = -1; dy <= 1 && !near; ++dy)
+        for (int dx = -1; dx <= 1 && !near; ++dx) {
+          const int u = x + dx, v = y + dy;
+          near = u >= 0 && v >= 0 && u < To.width() && v < To.height() && qGray(To.pixel(u, v)) < 160;
+        }
+      n += !near;
+    }
+  return n;
+}
+
+// Our picture and ezdxf's agree but for a hundredth of their ink (the
+// edges of filled areas and the chords of arcs).
+void ExpectPictureLikePeer(const TDwgDatabase& Db, const QJsonObject& Case) {
+  const TModelRect window = CaseWindow(Case);
+  const QImage peer = PeerPicture(Case, window), ours = OurPicture(Db, window);
+  const int ink = std::max(InkCount(peer), 1);
+  EXPECT_GT(InkCount(peer), 50);
+  EXPECT_LE(Unmatched(ours, peer), ink / 100 + 8) << "our ink where ezdxf has none, of " << ink;
+  EXPECT_LE(Unmatched(peer, ours), ink / 100 + 8) << "ezdxf's ink where we have none, of " << ink;
+}
+
+// Where a case is written back.
+QString WrittenBackFile(const QString& Version, const QString& Name) {
+  static QTemporaryDir dir;
+  return dir.filePath(Name + QLatin1Char('_') + Version + QStringLiteral(".dxf"));
+}
+
+// The drawing written back at the version's kind (R12 or 2000) and read again.
+std::unique_ptr<TDwgDatabase> WrittenBack(const TDwgDatabase& Db, const QString& Version, const QString& Name) {
+  const QString file = WrittenBackFile(Version, Name);
+  SaveDrawingDxf(Db, file, Version == QLatin1String("R12") ? TDxfVersion::R12 : TDxfVersion::R2000);
+  return ReadDxfFile(file);
+}
+
+// What ezdxf's drawing frontend draws of each file named: its lines and
+// filled areas, counted.
+const char* const kDrawnCountScript = R"(
+import sys, json, ezdxf
+from ezdxf.addons.drawing import Frontend, RenderContext
+from ezdxf.addons.drawing.backend import Backend
+
+class Counter(Backend):
+    def __init__(self):
+        super().__init__()
+        self.lines = self.fills = 0
+    def set_background(self, color): pass
+    def draw_point(self, pos, properties): pass
+    def draw_line(self, start, end, properties): self.lines += 1
+    def draw_filled_polygon(self, points, properties): self.fills += 1
+    def draw_filled_paths(self, paths, holes, properties): self.fills += 1
+    def draw_text(self, text, transform, properties, cap_height): pass
+    def get_font_measurements(self, cap_height, font=None):
+        from ezdxf.tools.fonts import FontMeasurements
+        return FontMeasurements(0, cap_height, 0.5 * cap_height, 0.2 * cap_height)
+    def get_text_line_width(self, text, cap_height, font=None): return len(text) * 0.6 * cap_height
+    def clear(self): pass
+    def finalize(self): pass
+
+out = {}
+for file in sys.argv[1:]:
+    doc = ezdxf.readfile(file)
+    c = Counter()
+    Frontend(RenderContext(doc), c).draw_layout(doc.modelspace(), finalize=True)
+    out[file] = [c.lines, c.fills]
+print(json.dumps(out))
+)";
+
+// A DIMENSION was skipped (its block read but never shown) and a LEADER
+// too: a linear dimension beside a line drew the line only, its extent
+// the line's, and an aligned one alone drew nothing. Each is drawn by its
+// block as ezdxf draws it (lines, arrows; its value's text where ezdxf
+// places it), the leader by its vertices and the arrow of its style, in
+// ezdxf's extent (within the stand-in measure of texts); written back,
+// they stay.
+TEST(DxfReader, DimensionsAndLeadersAsEzdxfDrawsThemAtEveryVersion) {
+  TAVEX_REQUIRE_PEER("/usr/bin/python3", "python3-ezdxf");
+  // The files written back, and what ezdxf drew of the files read.
+  QStringList written;
+  std::vector<std::pair<qsizetype, qsizetype>> drawn;
+  for (const QJsonValue& value : PeerAnnotations()) {
+    const QJsonObject drawing = value.toObject();
+    const QString version = drawing[QStringLiteral("version")].toString();
+    const QJsonObject cases = drawing[QStringLiteral("cases")].toObject();
+    for (const char* name : {"dim_linear", "dim_aligned", "dim_radius", "leader"}) {
+      if (!cases.contains(QLatin1String(name))) continue;
+      SCOPED_TRACE(version.toStdString() + " " + name);
+      const QJsonObject c = cases[QLatin1String(name)].toObject();
+      const std::unique_ptr<TDwgDatabase> read = ReadDxfFile(c[QStringLiteral("file")].toString());
+      ASSERT_NE(read, nullptr);
+      const std::unique_ptr<TDwgDatabase> again = WrittenBack(*read, version, QLatin1String(name));
+      ASSERT_NE(again, nullptr);
+      written << WrittenBackFile(version, QLatin1String(name));
+      drawn.emplace_back(c[QStringLiteral("lines")].toArray().size(), c[QStringLiteral("fills")].toArray().size());
+      for (const TDwgDatabase* db : {read.get(), again.get()}) {
+        SCOPED_TRACE(db == read.get() ? "read" : "written back");
+        std::vector<TPath> ours;
+        for (int32_t i = 0; i < db->ModelSpace().Count(); ++i)
+          AddPaths(*db, db->ModelSpace().Item(i), [](const TDoublePoint3D& q) { return q; }, ours);
+        const std::vector<TPath> peer = PeerDrawn(c);
+        ASSERT_FALSE(peer.empty());
+        ASSERT_FALSE(ours.empty());
+        ExpectLikePeer(peer, ours, 2e-3);
+        // The extent holds what ezdxf draws but texts exactly; texts count
+        // by an estimate of their letters (ezdxf's and ours): within a unit
+        // (the texts' height) of ezdxf's.
+        const TModelRect e = DrawingExtent(*db), p = PeerExtent(c);
+        TModelRect drawn;
+        drawn.Xmin = drawn.Ymin = INFINITY, drawn.Xmax = drawn.Ymax = -INFINITY;
+        for (const TPath& path : peer)
+          for (const TDoublePoint& q : path) {
+            drawn.Xmin = std::min(drawn.Xmin, q.X), drawn.Xmax = std::max(drawn.Xmax, q.X);
+            drawn.Ymin = std::min(drawn.Ymin, q.Y), drawn.Ymax = std::max(drawn.Ymax, q.Y);
+          }
+        EXPECT_LE(e.Xmin, drawn.Xmin + 1e-6);
+        EXPECT_LE(e.Ymin, drawn.Ymin + 1e-6);
+        EXPECT_GE(e.Xmax, drawn.Xmax - 1e-6);
+        EXPECT_GE(e.Ymax, drawn.Ymax - 1e-6);
+        EXPECT_NEAR(e.Xmin, p.Xmin, 1.0);
+        EXPECT_NEAR(e.Ymin, p.Ymin, 1.0);
+        EXPECT_NEAR(e.Xmax, p.Xmax, 1.0);
+        EXPECT_NEAR(e.Ymax, p.Ymax, 1.0);
+      }
+      // The value's text, where ezdxf puts its baseline.
+      for (const QJsonValue& t : c[QStringLiteral("texts")].toArray()) {
+        const QJsonObject text = t.toObject();
+        bool found = false;
+        for (int32_t b = 0; b < read->BlockCount() && !found; ++b)
+          for (int32_t i = 0; i < read->Blocks(b).Count() && !found; ++i) {
+            const TDwgEntity& e = read->Blocks(b).Item(i);
+            if (e.Text != text[QStringLiteral("text")].toString()) continue;
+            found = true;
+            TDoublePoint start{};
+            if (e.Kind() == TDwgEntityKind::Text) {
+              start = Corners(e)[0];
+            } else {
+              const double h = e.Height;
+              const TDoublePoint a = MTextAnchor(e, TTextMeasures{e.Text.size() * 0.6 * h, 0.73 * h, 0.55 * h, 0.24 * h});
+              const double c0 = std::cos(e.Rotation), s0 = std::sin(e.Rotation);
+              start = TDoublePoint{e.Points[0].X - a.X * c0 + a.Y * s0, e.Points[0].Y - a.X * s0 - a.Y * c0};
+            }
+            EXPECT_NEAR(start.X, text[QStringLiteral("x")].toDouble(), 1e-6);
+            EXPECT_NEAR(start.Y, text[QStringLiteral("y")].toDouble(), 1e-6);
+          }
+        EXPECT_TRUE(found) << text[QStringLiteral("text")].toString().toStdString();
+      }
+    }
+  }
+  // ezdxf draws the files written back as it drew those it wrote: as many
+  // lines and filled areas.
+  ASSERT_FALSE(written.isEmpty());
+  const auto run = testing::RunPeer(QStringLiteral("/usr/bin/python3"),
+                                    QStringList{QStringLiteral("-c"), QString::fromUtf8(kDrawnCountScript)} + written);
+  ASSERT_TRUE(run.Ok()) << run.Failure();
+  const QJsonObject counts = QJsonDocument::fromJson(run.Out).object();
+  for (qsizetype i = 0; i < written.size(); ++i) {
+    SCOPED_TRACE(written[i].toStdString());
+    const QJsonArray n = counts[written[i]].toArray();
+    EXPECT_EQ(n[0].toInt(), drawn[size_t(i)].first);
+    EXPECT_EQ(n[1].toInt(), drawn[size_t(i)].second);
+  }
+}
+
+// Polylines of widths were drawn as their centre line (2,954 pixels where
+// ezdxf fills 123,372): a constant width, a R12 POLYLINE's default widths
+// and a band tapered from 2 to 0.5 are filled as ezdxf fills them (its
+// arcs too), read and written back; a 3D face's hidden edges (70) are not
+// drawn, read or written back.
+TEST(DxfReader, PolylineWidthsAndHiddenFaceEdgesAsEzdxfDrawsThemAtEveryVersion) {
+  TAVEX_REQUIRE_PEER("/usr/bin/python3", "python3-ezdxf");
+  for (const QJsonValue& value : PeerAnnotations()) {
+    const QJsonObject drawing = value.toObject();
+    const QString version = drawing[QStringLiteral("version")].toString();
+    const QJsonObject cases = drawing[QStringLiteral("cases")].toObject();
+    for (const char* name : {"band_const", "band_default", "band_taper", "face"}) {
+      if (!cases.contains(QLatin1String(name))) continue;
+      SCOPED_TRACE(version.toStdString() + " " + name);
+      const QJsonObject c = cases[QLatin1String(name)].toObject();
+      const std::unique_ptr<TDwgDatabase> read = ReadDxfFile(c[QStringLiteral("file")].toString());
+      ASSERT_NE(read, nullptr);
+      ASSERT_EQ(read->ModelSpace().Count(), 1);
+      const TDwgEntity& e = read->ModelSpace().Item(0);
+      if (QLatin1String(name) == QLatin1String("face")) EXPECT_EQ(e.InvisibleEdges, 2 | 8);
+      else EXPECT_EQ(e.StartWidths.size(), e.Points.size());
+      ExpectPictureLikePeer(*read, c);
+      const std::unique_ptr<TDwgDatabase> again = WrittenBack(*read, version, QLatin1String(name));
+      ASSERT_NE(again, nullptr);
+      SCOPED_TRACE("written back");
+      ASSERT_EQ(again->ModelSpace().Count(), 1);
+      EXPECT_EQ(again->ModelSpace().Item(0).StartWidths, e.StartWidths);
+      EXPECT_EQ(again->ModelSpace().Item(0).EndWidths, e.EndWidths);
+      EXPECT_EQ(again->ModelSpace().Item(0).InvisibleEdges, e.InvisibleEdges);
+      ExpectPictureLikePeer(*again, c);
+    }
+  }
+}
+
+// A hatch's style (75) was never read: an outer ring with a hole and an
+// island in it filled the island under "outermost" and left the hole
+// empty under "ignore". The three styles fill as ezdxf fills them (by the
+// loops' flags: external, outermost), read and written back.
+TEST(DxfReader, HatchStylesFillAsEzdxfFillsThemAtEveryVersion) {
+  TAVEX_REQUIRE_PEER("/usr/bin/python3", "python3-ezdxf");
+  for (const QJsonValue& value : PeerAnnotations()) {
+    const QJsonObject drawing = value.toObject();
+    const QString version = drawing[QStringLiteral("version")].toString();
+    const QJsonObject cases = drawing[QStringLiteral("cases")].toObject();
+    for (int style = 0; style < 3; ++style) {
+      const QString name = QStringLiteral("hatch_%1").arg(style);
+      if (!cases.contains(name)) continue;
+      SCOPED_TRACE(version.toStdString() + " " + name.toStdString());
+      const QJsonObject c = cases[name].toObject();
+      const std::unique_ptr<TDwgDatabase> read = ReadDxfFile(c[QStringLiteral("file")].toString());
+      ASSERT_NE(read, nullptr);
+      ASSERT_EQ(read->ModelSpace().Count(), 1);
+      EXPECT_EQ(read->ModelSpace().Item(0).HatchStyle, style);
+      ExpectPictureLikePeer(*read, c);
+      const std::unique_ptr<TDwgDatabase> again = WrittenBack(*read, version, name);
+      ASSERT_NE(again, nullptr);
+      SCOPED_TRACE("written back");
+      EXPECT_EQ(again->ModelSpace().Item(0).HatchStyle, style);
+      ExpectPictureLikePeer(*again, c);
+    }
+  }
+}
+
+// Curves in a turned, mirrored or tilted insert were measured by the
+// corners of their own box carried into the drawing: an elliptic arc in a
+// block inserted from below and turned 30° came out 6.8% of the drawing
+// wider than its ink. Measured by their points, the extent is ezdxf's.
+TEST(DxfReader, CurvesInInsertsAreMeasuredByTheirPointsAsEzdxfMeasuresThem) {
+  TAVEX_REQUIRE_PEER("/usr/bin/python3", "python3-ezdxf");
+  for (const QJsonValue& value : PeerAnnotations()) {
+    const QJsonObject drawing = value.toObject();
+    SCOPED_TRACE(drawing[QStringLiteral("version")].toString().toStdString());
+    const QJsonObject c = drawing[QStringLiteral("cases")].toObject()[QStringLiteral("curve_extent")].toObject();
+    const std::unique_ptr<TDwgDatabase> read = ReadDxfFile(c[QStringLiteral("file")].toString());
+    ASSERT_NE(read, nullptr);
+    const TModelRect e = DrawingExtent(*read), p = PeerExtent(c);
+    const double size = std::max(p.Xmax - p.Xmin, p.Ymax - p.Ymin);
+    EXPECT_NEAR(e.Xmin, p.Xmin, 1e-4 * size);
+    EXPECT_NEAR(e.Ymin, p.Ymin, 1e-4 * size);
+    EXPECT_NEAR(e.Xmax, p.Xmax, 1e-4 * size);
+    EXPECT_NEAR(e.Ymax, p.Ymax, 1e-4 * size);
+  }
+}
+
+// An MTEXT's attachment point (71) was not read: a label centred on its
+// point started at it. Each of the nine, and one seen from below, puts its
+// line's baseline where ezdxf draws it (measured alike), in the map's
+// drawing too: its ink centred where ezdxf's line is.
+TEST(DxfReader, MTextAttachmentPointsAsEzdxfPlacesThemAtEveryVersion) {
+  TAVEX_REQUIRE_PEER("/usr/bin/python3", "python3-ezdxf");
+  for (const QJsonValue& value : PeerAnnotations()) {
+    const QJsonObject drawing = value.toObject();
+    const QString version = drawing[QStringLiteral("version")].toString();
+    const QJsonObject cases = drawing[QStringLiteral("cases")].toObject();
+    if (!cases.contains(QLatin1String("mtext"))) continue;
+    SCOPED_TRACE(version.toStdString());
+    const QJsonObject c = cases[QLatin1String("mtext")].toObject();
+    const std::unique_ptr<TDwgDatabase> read = ReadDxfFile(c[QStringLiteral("file")].toString());
+    ASSERT_NE(read, nullptr);
+    const QJsonArray texts = c[QStringLiteral("texts")].toArray();
+    EXPECT_EQ(texts.size(), 10);
+    for (const QJsonValue& t : texts) {
+      const QJsonObject text = t.toObject();
+      SCOPED_TRACE(text[QStringLiteral("text")].toString().toStdString());
+      const TDwgEntity* e = FindText(*read, TDwgEntityKind::MText, text[QStringLiteral("text")].toString());
+      ASSERT_NE(e, nullptr);
+      const double h = e->Height;
+      const TDoublePoint a = MTextAnchor(*e, TTextMeasures{e->Text.size() * 0.6 * h, 0.73 * h, 0.55 * h, 0.24 * h});
+      const double flip = (e->TextGeneration & 4) != 0 ? -1 : 1;
+      const double c0 = std::cos(e->Rotation), s0 = std::sin(e->Rotation);
+      const double x = -a.X, y = -a.Y * flip;
+      EXPECT_NEAR(e->Points[0].X + x * c0 - y * s0, text[QStringLiteral("x")].toDouble(), 1e-6);
+      EXPECT_NEAR(e->Points[0].Y + x * s0 + y * c0, text[QStringLiteral("y")].toDouble(), 1e-6);
     }
   }
 }

@@ -218,8 +218,9 @@ class TReader : public DL_CreationAdapter {
   // Long: the values handed to dxflib as stand-ins.
   TReader(TDwgDatabase& Db, std::vector<THatchScan>* OwnLoops, const std::vector<TDoublePoint3D>* OwnPoints,
           const std::vector<TTextGroups>& Texts, const std::vector<std::array<unsigned, 3>>& Splines,
-          const TLongValues& Long, TCurveWork& Curves)
-      : FDb(Db),
+          const TLongValues& Long, TCurveWork& Curves, const TDxfHanded& Handed)
+      : FHanded(Handed),
+        FDb(Db),
         FBlock(&Db.ModelSpace()),
         FOwnLoops(OwnLoops),
         FOwnPoints(OwnPoints),
@@ -283,6 +284,7 @@ class TReader : public DL_CreationAdapter {
     FBlock = &FDb.ModelSpace();
   }
   void endEntity() override {
+    FinishLeader();
     if (FHatch && !FOwnLoops) FJoin.Finish(FHatch->Loops);
     FJoin = THatchEdgeJoin();
     FHatch = nullptr;
@@ -406,11 +408,34 @@ class TReader : public DL_CreationAdapter {
     FPolylinePlanar = (d.flags & (8 | 16 | 64)) == 0;
     FPolylineOcs = FPolylinePlanar ? Ocs() : TOcs();
     FPolylineElevation = Finite(getExtrusion()->getElevation()) ? getExtrusion()->getElevation() : 0;
+    // Its widths, where the pass found any.
+    FWidths = nullptr;
+    while (FNextWidths < FHanded.Widths.size() && FHanded.Widths[FNextWidths].Ordinal < FPolylineOrdinal)
+      ++FNextWidths;
+    if (FNextWidths < FHanded.Widths.size() && FHanded.Widths[FNextWidths].Ordinal == FPolylineOrdinal)
+      FWidths = &FHanded.Widths[FNextWidths];
+    ++FPolylineOrdinal;
+    FVertexOrdinal = 0;
+    FStartWidths.clear();
+    FEndWidths.clear();
   }
   // A vertex's bulge makes the segment to the next one an arc (a 3D
   // polyline has none); bulges are kept only by a polyline that has one.
   void addVertex(const DL_VertexData& d) override {
+    const size_t ordinal = FVertexOrdinal++;
     if (!Finite(d.x) || !Finite(d.y)) return;
+    if (FWidths && (FPolyline || FPendingPolyline)) {
+      std::array<double, 2> w{FWidths->DefaultStart, FWidths->DefaultEnd};
+      if (FWidths->Light) w = {0, 0};
+      if (ordinal < FWidths->Vertices.size())
+        for (size_t k = 0; k < 2; ++k)
+          if (!std::isnan(FWidths->Vertices[ordinal][k])) w[k] = FWidths->Vertices[ordinal][k];
+      // A light polyline's constant width is every vertex's (as AutoCAD and ezdxf draw it).
+      if (FWidths->Light && FWidths->Constant && FWidths->ConstantWidth != 0)
+        w = {FWidths->ConstantWidth, FWidths->ConstantWidth};
+      FStartWidths.push_back(std::abs(w[0]));
+      FEndWidths.push_back(std::abs(w[1]));
+    }
     // Seen from below, mirrored and its arcs turned the other way; of a
     // tilted plane, converted once it is whole.
     // A 2D polyline's vertices lie at its elevation (a block's heights
@@ -439,7 +464,56 @@ class TReader : public DL_CreationAdapter {
   }
   void addSolid(const DL_SolidData& d) override { Quad(TDwgEntityKind::Solid, d, Ocs()); }
   void addTrace(const DL_TraceData& d) override { Quad(TDwgEntityKind::Solid, d, Ocs()); }
-  void add3dFace(const DL_3dFaceData& d) override { Quad(TDwgEntityKind::Face3D, d, TOcs()); }
+  void add3dFace(const DL_3dFaceData& d) override {
+    Quad(TDwgEntityKind::Face3D, d, TOcs());
+    while (FNextFace < FHanded.Faces.size() && FHanded.Faces[FNextFace].Ordinal < FFaceOrdinal) ++FNextFace;
+    if (FNextFace < FHanded.Faces.size() && FHanded.Faces[FNextFace].Ordinal == FFaceOrdinal && FLastFace)
+      FLastFace->InvisibleEdges = FHanded.Faces[FNextFace].Flags & 15;
+    ++FFaceOrdinal;
+  }
+  // A dimension shows its block (its lines, arrows and the text of its
+  // value), whose parts lie where the drawing has them, moved by its point
+  // 12 in its own plane where it has one (as ezdxf draws it): an insert of
+  // that block. dxflib reports the kinds 0 to 6 (70 & 7).
+  void Dimension() {
+    Reset();
+    while (FNextDimension < FHanded.Dimensions.size() && (FHanded.Dimensions[FNextDimension].Type & 7) == 7)
+      ++FNextDimension;
+    if (FNextDimension >= FHanded.Dimensions.size()) return;
+    const TDimensionGroups& g = FHanded.Dimensions[FNextDimension++];
+    const QString name = Text(g.Block);
+    if (name.isEmpty()) return;
+    TDoublePoint3D at{0, 0, 0};
+    if (g.Moved) {
+      const TDoublePoint3D& n = g.Normal;
+      const bool plain = n.X == 0 && n.Y == 0 && n.Z > 0;
+      at = plain || !Finite(n.X) || !Finite(n.Y) || !Finite(n.Z) ? P(g.At.X, g.At.Y, g.At.Z)
+                                                                 : OcsOfExtrusion(n.X, n.Y, n.Z).ToWcs(P(g.At.X, g.At.Y, g.At.Z));
+    }
+    if (const TDwgBlock* block = FDb.FindBlock(name))
+      at = TDoublePoint3D{at.X + block->Origin.X, at.Y + block->Origin.Y, at.Z + block->Origin.Z};
+    if (TDwgEntity* e = New(TDwgEntityKind::Insert, {at})) e->BlockName = name;
+  }
+  void addDimLinear(const DL_DimensionData&, const DL_DimLinearData&) override { Dimension(); }
+  void addDimAlign(const DL_DimensionData&, const DL_DimAlignedData&) override { Dimension(); }
+  void addDimRadial(const DL_DimensionData&, const DL_DimRadialData&) override { Dimension(); }
+  void addDimDiametric(const DL_DimensionData&, const DL_DimDiametricData&) override { Dimension(); }
+  void addDimAngular(const DL_DimensionData&, const DL_DimAngular2LData&) override { Dimension(); }
+  void addDimAngular3P(const DL_DimensionData&, const DL_DimAngular3PData&) override { Dimension(); }
+  void addDimOrdinate(const DL_DimensionData&, const DL_DimOrdinateData&) override { Dimension(); }
+  // A leader: its vertices joined, and its arrow at the first (by its
+  // dimension style's arrow block and size), made once its vertices came.
+  void addLeader(const DL_LeaderData&) override {
+    Reset();
+    FLeaderOpen = true;
+    FLeaderLayer = EntityLayer();
+    FLeaderColour = Colour(attributes, FLeaderLayer.Colour);
+    FLeaderPoints.clear();
+    FLeaderGroups = FNextLeader < FHanded.Leaders.size() ? FHanded.Leaders[FNextLeader++] : TLeaderGroups();
+  }
+  void addLeaderVertex(const DL_LeaderVertexData& d) override {
+    if (FLeaderOpen && Finite(d.x) && Finite(d.y) && FLeaderPoints.size() < 65536) FLeaderPoints.push_back(P(d.x, d.y, d.z));
+  }
   void addText(const DL_TextData& d) override { LineText(d, NextText()); }
   // An attribute of the insert before it, drawn as a text where it stands,
   // unless flagged invisible.
@@ -472,6 +546,7 @@ class TReader : public DL_CreationAdapter {
       // lines are upside down (as ezdxf and AutoCAD draw it).
       if (const TOcs ocs = Ocs(); !ocs.Plain && ocs.Az.Z < 0) e->TextGeneration = 4;
       e->StyleName = Text(d.style);
+      e->AttachmentPoint = std::clamp(d.attachmentPoint, 1, 9);
       const TDwgTextStyle* style = Style(e->StyleName);
       e->WidthFactor = style ? style->WidthFactor : 1;
       e->Oblique = style ? style->Oblique : 0;
@@ -511,6 +586,9 @@ class TReader : public DL_CreationAdapter {
     if (FOwnLoops && FNextOwnLoops < FOwnLoops->size()) {
       THatchScan& scan = (*FOwnLoops)[FNextOwnLoops++];
       FHatch->Loops = std::move(scan.Loops);
+      FHatch->HatchStyle = std::clamp(scan.Style, 0, 2);
+      if (std::any_of(scan.LoopFlags.begin(), scan.LoopFlags.end(), [](int32_t f) { return f != 0; }))
+        FHatch->LoopFlags = std::move(scan.LoopFlags);
       if (!d.solid) FHatch->PatternLines = std::move(scan.Pattern);
     }
     const double elevation = Finite(getExtrusion()->getElevation()) ? getExtrusion()->getElevation() : 0;
@@ -570,6 +648,7 @@ class TReader : public DL_CreationAdapter {
   }
 
   void Reset() {
+    FinishLeader();
     FinishPolyline();
     FinishSpline();
     FPolyline = nullptr;
@@ -665,7 +744,7 @@ class TReader : public DL_CreationAdapter {
   }
 
   void Quad(TDwgEntityKind Kind, const DL_TraceData& d, const TOcs& Ocs) {
-    New(Kind, {Ocs.ToWcs(P(d.x[0], d.y[0], d.z[0])), Ocs.ToWcs(P(d.x[1], d.y[1], d.z[1])),
+    FLastFace = New(Kind, {Ocs.ToWcs(P(d.x[0], d.y[0], d.z[0])), Ocs.ToWcs(P(d.x[1], d.y[1], d.z[1])),
                Ocs.ToWcs(P(d.x[2], d.y[2], d.z[2])), Ocs.ToWcs(P(d.x[3], d.y[3], d.z[3]))});
   }
 
@@ -714,9 +793,52 @@ class TReader : public DL_CreationAdapter {
   // in the plane, and the plane: its arcs become points as it is drawn, a
   // part at a time (made here, all at once, 30,000 arcs took 300 MB).
   void FinishPolyline() {
+    // Its band, where it has one (one of a tilted plane is drawn as its line).
+    if (FPolyline && FPolylineOcs.Flat && FStartWidths.size() == FPolyline->Points.size() &&
+        FPolyline->Kind() == TDwgEntityKind::LWPolyline &&
+        (std::any_of(FStartWidths.begin(), FStartWidths.end(), [](double w) { return w > 0; }) ||
+         std::any_of(FEndWidths.begin(), FEndWidths.end(), [](double w) { return w > 0; }))) {
+      FPolyline->StartWidths = std::move(FStartWidths);
+      FPolyline->EndWidths = std::move(FEndWidths);
+    }
+    FStartWidths.clear();
+    FEndWidths.clear();
+    FWidths = nullptr;
     if (FPolyline && !FPolylineOcs.Flat && FPolyline->Kind() == TDwgEntityKind::LWPolyline)
       FPolyline->Extrusion = FPolylineOcs.Az;
     FPolylineOcs = TOcs();
+  }
+
+  void FinishLeader() {
+    if (!FLeaderOpen) return;
+    FLeaderOpen = false;
+    std::vector<TDoublePoint3D> points = std::move(FLeaderPoints);
+    FLeaderPoints.clear();
+    if (points.size() < 2) return;
+    const TDoublePoint3D tip = points[0], next = points[1];
+    const bool flat = std::all_of(points.begin(), points.end(), [&](const TDoublePoint3D& p) { return p.Z == tip.Z; });
+    Add(flat ? TDwgEntityKind::LWPolyline : TDwgEntityKind::Polyline3D, std::move(points), FLeaderLayer, FLeaderColour);
+    if (FLeaderGroups.Arrow == 0) return;
+    TDimStyleGroups style;
+    if (const auto it = FHanded.DimStyles.find(FLeaderGroups.Style); it != FHanded.DimStyles.end()) style = it->second;
+    const double size = std::abs(style.ArrowSize * (style.Scale == 0 ? 1 : style.Scale));
+    if (!Finite(size) || size == 0) return;
+    const double turn = std::atan2(tip.Y - next.Y, tip.X - next.X);
+    // An arrow block of its own, where the style names one the drawing has.
+    if (const auto it = FHanded.BlockRecords.find(style.ArrowBlock); it != FHanded.BlockRecords.end()) {
+      const QString name = Text(it->second);
+      if (const TDwgBlock* block = FDb.FindBlock(name)) {
+        TDwgEntity* e = Add(TDwgEntityKind::Insert, {tip}, FLeaderLayer, FLeaderColour);
+        e->BlockName = block->Name();
+        e->Scales = TDoublePoint3D{size, size, size};
+        e->Rotation = turn;
+        return;
+      }
+    }
+    // The closed filled arrow: a triangle of its size, its tip on the first vertex.
+    const double h = std::sin(18.924644 / 2 * Radians) * size, c = std::cos(turn), s = std::sin(turn);
+    auto at = [&](double X, double Y) { return TDoublePoint3D{tip.X + X * c - Y * s, tip.Y + X * s + Y * c, tip.Z}; };
+    Add(TDwgEntityKind::Solid, {at(-size, h), at(0, 0), at(-size, -h), at(-size, -h)}, FLeaderLayer, FLeaderColour);
   }
 
   void FinishSpline() {
@@ -730,8 +852,22 @@ class TReader : public DL_CreationAdapter {
     Add(TDwgEntityKind::Polyline3D, std::move(points), FSplineLayer, FSplineColour);
   }
 
+  const TDxfHanded& FHanded;
   TDwgDatabase& FDb;
   TDwgBlock* FBlock;
+  // The polyline's widths the pass found, and its vertices' so far.
+  const TPolylineWidths* FWidths = nullptr;
+  size_t FNextWidths = 0, FPolylineOrdinal = 0, FVertexOrdinal = 0;
+  std::vector<double> FStartWidths, FEndWidths;
+  size_t FNextFace = 0, FFaceOrdinal = 0;
+  TDwgEntity* FLastFace = nullptr;
+  size_t FNextDimension = 0, FNextLeader = 0;
+  // The leader being read.
+  bool FLeaderOpen = false;
+  TLeaderGroups FLeaderGroups;
+  TEntityLayer FLeaderLayer;
+  TAcadColor FLeaderColour;
+  std::vector<TDoublePoint3D> FLeaderPoints;
   TDwgEntity* FPolyline = nullptr;
   TDwgEntity* FHatch = nullptr;
   // The loop of dxflib's edges being joined (when it reads the boundaries).
@@ -844,6 +980,23 @@ void LogSplineForms(const TCurveWork& Curves, int64_t Limit) {
                lpMain);
 }
 
+// The entities of kinds the reader does not draw, named in the log with
+// their numbers, so that a drawing shown without them says so.
+void LogLeftOutKinds(const std::map<std::string, int64_t>& Kinds) {
+  if (Kinds.empty()) return;
+  QStringList named;
+  for (const auto& [name, count] : Kinds) {
+    if (named.size() == 20) {
+      named << QStringLiteral("и ещё видов: %1").arg(Kinds.size() - 20);
+      break;
+    }
+    named << QStringLiteral("%1 — %2").arg(Decode(name).left(64)).arg(count);
+  }
+  LogMessage(QStringLiteral("Чертёж DXF: не показаны объекты видов, которые программа не рисует: %1")
+                 .arg(named.join(QStringLiteral(", "))),
+             lpMain);
+}
+
 std::unique_ptr<TDwgDatabase> Read(const QByteArray& Data, TDrawingWork* Work, bool DxflibHatches,
                                    bool DxflibPoints, qsizetype* LinesHandedOver) {
   // The pass over the lines, then dxflib's reading: about as long as each other.
@@ -855,7 +1008,7 @@ std::unique_ptr<TDwgDatabase> Read(const QByteArray& Data, TDrawingWork* Work, b
   const QByteArray& handed = text.Copied ? text.Copy : Data;
   auto db = std::make_unique<TDwgDatabase>();
   TReader reader(*db, text.OwnHatches ? &text.HatchLoops : nullptr, text.OwnPoints ? &text.PointPlaces : nullptr,
-                 text.Texts, text.Splines, text.Long, curves);
+                 text.Texts, text.Splines, text.Long, curves, text);
   DL_Dxf dxf;
   if (Work) Work->SetExpected(Work->Done() + handed.size() + text.LeftOutBytes);
   TReadingBuffer buffer(handed.constData(), size_t(handed.size()), text.LeftOut, Work);
@@ -869,6 +1022,7 @@ std::unique_ptr<TDwgDatabase> Read(const QByteArray& Data, TDrawingWork* Work, b
   curves.Flush();
   if (Work && !Work->Going()) return nullptr;
   LogSplineForms(curves, ReadingCurveWork(Data.size()));
+  LogLeftOutKinds(text.LeftOutKinds);
   return db;
 }
 

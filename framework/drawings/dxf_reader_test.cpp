@@ -13,6 +13,7 @@
 #include "framework/drawings/dwg_output.h"
 #include "framework/drawings/dwg_work.h"
 #include "framework/drawings/dxf_curves.h"
+#include "core/log/log.h"
 #include "testing/peer_tools.h"
 
 namespace tavex {
@@ -893,6 +894,41 @@ TEST(DxfReader, TheCurvesASplineMakesAreCountedInTheReadingsWork) {
     EXPECT_GT(work.Done(), 2 * data.size());
     EXPECT_LT(work.Done(), 8 * data.size());
   }
+}
+
+// Entities of kinds the reader does not draw were dropped without a word.
+// Each kind is named in the log with its number (the drawn ones, table
+// entries and objects are not), and the rest of the drawing still reads.
+TEST(DxfReader, EntitiesOfKindsNotDrawnAreNamedInTheLog) {
+  QTemporaryDir dir;
+  const QString log = dir.filePath(QStringLiteral("dxf.log"));
+  struct TKeepLog {
+    QString File = LogDirectFileName();
+    TLogPrecision Precision = LogPrecision();
+    ~TKeepLog() {
+      SetLogDirectFileName(File);
+      SetLogPrecision(Precision);
+    }
+  } keepLog;
+  SetLogDirectFileName(log);
+  SetLogPrecision(lpMain);
+  const QByteArray wipeout = Groups({"0", "WIPEOUT", "8", "0", "10", "1", "20", "1"});
+  const QByteArray data =
+      Groups({"0", "SECTION", "2", "TABLES", "0", "TABLE", "2", "LAYER", "0", "LAYER", "2", "A", "70", "0", "0",
+              "ENDTAB", "0", "ENDSEC", "0", "SECTION", "2", "BLOCKS", "0", "BLOCK", "2", "B", "10", "0", "20", "0",
+              "0", "XLINE", "8", "0", "10", "0", "20", "0", "11", "1", "21", "0", "0", "ENDBLK", "0", "ENDSEC"}) +
+      Entities(wipeout + wipeout + Groups({"0", "MLEADER", "8", "0"}));
+  const std::unique_ptr<TDwgDatabase> db = ReadDxfData(data);
+  FlushLog();
+  ASSERT_NE(db, nullptr);
+  EXPECT_EQ(db->ModelSpace().Count(), 1);  // the line
+  QFile file(log);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(file.readAll());
+  EXPECT_TRUE(text.contains(QStringLiteral("не показаны объекты видов, которые программа не рисует: MLEADER — 1, "
+                                           "WIPEOUT — 2, XLINE — 1")))
+      << text.toStdString();
+  EXPECT_EQ(text.count(QStringLiteral("LINE — ")), 1) << text.toStdString();  // XLINE's only
 }
 
 }  // namespace

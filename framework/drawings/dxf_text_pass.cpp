@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <sstream>
+#include <string_view>
 
 #include "core/log/log.h"
 #include "framework/drawings/dwg_work.h"
@@ -194,10 +195,18 @@ class THatchBoundaries {
     if (FInHatch && Code == 0) {
       CloseEdge();
       FJoin.Finish(FLoops);
-      FReported.push_back(THatchScan{std::move(FLoops), std::move(FPattern)});
+      // Loops the joining split off keep the flags of the one they came from.
+      std::vector<int32_t> flags(FLoops.size(), 0);
+      for (size_t k = 0; k < FLoopStarts.size(); ++k) {
+        const size_t to = k + 1 < FLoopStarts.size() ? FLoopStarts[k + 1].first : FLoops.size();
+        for (size_t i = FLoopStarts[k].first; i < to && i < flags.size(); ++i) flags[i] = FLoopStarts[k].second;
+      }
+      FReported.push_back(THatchScan{std::move(FLoops), std::move(FPattern), FStyle, std::move(flags)});
     }
     FLoops.clear();
     FPattern.clear();
+    FLoopStarts.clear();
+    FStyle = 0;
     FJoin = THatchEdgeJoin();
     FInHatch = HatchNext;
     if (HatchNext) {
@@ -211,13 +220,15 @@ class THatchBoundaries {
     const char* const end = Value + Size;
     if (Code == 92 || Code == 93) {
       const int value = LineNumber(Value, end);
+      // dxflib looks the last 92 up for each group after it; it gives the
+      // loops begun after it their boundary flags.
+      if (Code == 92) FLoopKind = value;
       if (Code == 93 || (value & 2) != 0) {
         CloseEdge();
         FJoin.Finish(FLoops);
         FLoops.emplace_back();
+        FLoopStarts.emplace_back(FLoops.size() - 1, FLoopKind);
       }
-      // dxflib looks the last 92 up for each group after it.
-      if (Code == 92) FLoopKind = value;
       return;
     }
     if (Code == 72 || Code == 78 || Code == 98) {
@@ -294,6 +305,9 @@ class THatchBoundaries {
     }
   }
 
+  // The hatch's style (75), as dxflib reads an integer.
+  void StyleGroup(const char* Value, size_t Size) { FStyle = LineNumber(Value, Value + Size); }
+
   // A group of a hatch's pattern lines (53 angle, 43 and 44 base point, 45
   // and 46 offset, 49 dashes): not one dxflib reads.
   static bool PatternCode(int Code) {
@@ -343,6 +357,9 @@ class THatchBoundaries {
   THatchLoops FLoops;
   THatchEdgeJoin FJoin;
   std::vector<TDwgPatternLine> FPattern;
+  // Where each boundary path begins among the loops, and its flags.
+  std::vector<std::pair<size_t, int32_t>> FLoopStarts;
+  int FStyle = 0;
   std::vector<THatchScan> FReported;
 };
 
@@ -461,11 +478,196 @@ class TTextScan {
   std::vector<TTextGroups> FReported;
 };
 
+// The groups of dimensions, leaders, polylines' widths, faces' hidden
+// edges, dimension styles and block records, which dxflib drops, read as
+// it reads the values: each entity is reported at the next group 0 or 9.
+class TEntityGroups {
+ public:
+  enum TKind { None, Dimension, Leader, LightPolyline, Polyline, Vertex, Face, DimStyle, BlockRecord, Section };
+  explicit TEntityGroups(TDxfHanded& Out) : FOut(Out) {}
+  bool Active() const { return FKind != None; }
+
+  // An entity named Name (From..To) begins; the one before it ends.
+  void EntityEnds(const char* From, const char* To) {
+    Close();
+    FKind = KindOf(From, size_t(To - From));
+    if (FKind == None && FInDrawing) NoteKind(From, size_t(To - From));
+    // A polyline's vertices end at its SEQEND (or any other entity).
+    if (FInPolyline && FKind != Vertex) {
+      FInPolyline = false;
+      Keep();
+    }
+    switch (FKind) {
+      case Dimension: FDimension = TDimensionGroups(); break;
+      case Leader: FLeader = TLeaderGroups(); break;
+      case LightPolyline:
+      case Polyline:
+        FWidths = TPolylineWidths();
+        FWidths.Ordinal = FPolylines++;
+        FWidths.Light = FKind == LightPolyline;
+        FVertices = 0;
+        FInPolyline = FKind == Polyline;
+        break;
+      case Vertex:
+        if (!FInPolyline) FKind = None;
+        else ++FVertices;
+        break;
+      case Face: FFaceFlags = 0; break;
+      case DimStyle: FStyleName.clear(), FStyle = TDimStyleGroups(); break;
+      case BlockRecord: FHandle.clear(), FName.clear(); break;
+      case Section: FInDrawing = false; break;
+      case None: break;
+    }
+  }
+
+  void Group(int Code, const char* Value, const char* End) {
+    switch (FKind) {
+      case Dimension:
+        if (Code == 2) FDimension.Block.assign(Value, End);
+        else if (Code == 70) FDimension.Type = LineNumber(Value, End);
+        else if (Code == 12) FDimension.At.X = Real(Value, End), FDimension.Moved = true;
+        else if (Code == 22) FDimension.At.Y = Real(Value, End), FDimension.Moved = true;
+        else if (Code == 32) FDimension.At.Z = Real(Value, End), FDimension.Moved = true;
+        else if (Code == 210) FDimension.Normal.X = Real(Value, End);
+        else if (Code == 220) FDimension.Normal.Y = Real(Value, End);
+        else if (Code == 230) FDimension.Normal.Z = Real(Value, End);
+        break;
+      case Leader:
+        if (Code == 3) FLeader.Style.assign(Value, End);
+        else if (Code == 71) FLeader.Arrow = LineNumber(Value, End);
+        else if (Code == 72) FLeader.Path = LineNumber(Value, End);
+        break;
+      case LightPolyline:
+        if (Code == 10) ++FVertices;
+        else if (Code == 43) FWidths.ConstantWidth = Real(Value, End), FWidths.Constant = true;
+        else if ((Code == 40 || Code == 41) && FVertices > 0) VertexWidth(FVertices - 1, Code - 40, Real(Value, End));
+        break;
+      case Polyline:
+        if (Code == 40) FWidths.DefaultStart = Real(Value, End);
+        else if (Code == 41) FWidths.DefaultEnd = Real(Value, End);
+        break;
+      case Vertex:
+        if (Code == 40 || Code == 41) VertexWidth(FVertices - 1, Code - 40, Real(Value, End));
+        break;
+      case Face:
+        if (Code == 70) FFaceFlags = LineNumber(Value, End);
+        break;
+      case DimStyle:
+        if (Code == 2) FStyleName.assign(Value, End);
+        else if (Code == 41) FStyle.ArrowSize = Real(Value, End);
+        else if (Code == 40) FStyle.Scale = Real(Value, End);
+        else if (Code == 341) FStyle.ArrowBlock.assign(Value, End);
+        break;
+      case BlockRecord:
+        if (Code == 5) FHandle.assign(Value, End);
+        else if (Code == 2) FName.assign(Value, End);
+        break;
+      case Section:
+        if (Code == 2) {
+          const char *from = Value, *to = End;
+          Strip(from, to);
+          const std::string_view name(from, size_t(to - from));
+          FInDrawing = name == "ENTITIES" || name == "BLOCKS";
+        }
+        break;
+      case None:
+        break;
+    }
+  }
+
+ private:
+  static TKind KindOf(const char* Name, size_t Size) {
+    const auto is = [&](const char* Text) { return Size == std::strlen(Text) && std::memcmp(Name, Text, Size) == 0; };
+    if (Size < 6 || Size > 12) return None;
+    if (is("VERTEX")) return Vertex;
+    if (is("LWPOLYLINE")) return LightPolyline;
+    if (is("POLYLINE")) return Polyline;
+    if (is("3DFACE")) return Face;
+    if (is("DIMENSION")) return Dimension;
+    if (is("LEADER")) return Leader;
+    if (is("DIMSTYLE")) return DimStyle;
+    if (is("BLOCK_RECORD")) return BlockRecord;
+    if (is("SECTION")) return Section;
+    return None;
+  }
+
+  // An entity of the drawing of a kind the reader leaves out, counted
+  // (those it draws, the blocks' bounds and the ends of sections are not;
+  // nor attribute definitions, which inserts show by their attributes, and
+  // paper space's viewports).
+  void NoteKind(const char* Name, size_t Size) {
+    static constexpr std::string_view drawn[] = {
+        "LINE",  "POINT",  "CIRCLE", "ARC",    "ELLIPSE",   "LWPOLYLINE", "POLYLINE", "VERTEX", "SEQEND",
+        "SPLINE", "SOLID", "TRACE",  "3DFACE", "TEXT",      "MTEXT",      "ATTRIB",   "ATTDEF", "INSERT",
+        "HATCH", "DIMENSION", "LEADER", "BLOCK", "ENDBLK", "ENDSEC", "VIEWPORT", "EOF"};
+    const std::string_view name(Name, Size);
+    if (name.empty()) return;
+    for (const std::string_view& d : drawn)
+      if (d.size() == Size && d == name) return;
+    ++FOut.LeftOutKinds[std::string(name)];
+  }
+
+  // The entity ended: what it holds kept.
+  void Close() {
+    switch (FKind) {
+      case Dimension: FOut.Dimensions.push_back(std::move(FDimension)); break;
+      case Leader: FOut.Leaders.push_back(std::move(FLeader)); break;
+      case LightPolyline: Keep(); break;
+      case Face:
+        if (FFaceFlags != 0) FOut.Faces.push_back(TFaceEdges{FFaces, FFaceFlags});
+        ++FFaces;
+        break;
+      case DimStyle:
+        if (!FStyleName.empty()) FOut.DimStyles[FStyleName] = FStyle;
+        break;
+      case BlockRecord:
+        if (!FHandle.empty()) FOut.BlockRecords[FHandle] = FName;
+        break;
+      default: break;
+    }
+  }
+
+  // A polyline's widths, kept where it has any.
+  void Keep() {
+    const bool wide = (FWidths.Constant && FWidths.ConstantWidth != 0) || FWidths.DefaultStart != 0 ||
+                      FWidths.DefaultEnd != 0 || !FWidths.Vertices.empty();
+    if (wide) FOut.Widths.push_back(std::move(FWidths));
+    FWidths = TPolylineWidths();
+  }
+
+  void VertexWidth(size_t Index, int Which, double Value) {
+    // A width given at a vertex past the file's own is no vertex's.
+    if (Index > (size_t(1) << 24)) return;
+    if (FWidths.Vertices.size() <= Index) FWidths.Vertices.resize(Index + 1, {NAN, NAN});
+    FWidths.Vertices[Index][size_t(Which)] = Value;
+  }
+
+  double Real(const char* Value, const char* End) {
+    const double v = FReals.Read(Value, End);
+    return std::isfinite(v) ? v : 0;
+  }
+
+  TDxfHanded& FOut;
+  TRealReader FReals;
+  TKind FKind = None;
+  TDimensionGroups FDimension;
+  TLeaderGroups FLeader;
+  TPolylineWidths FWidths;
+  bool FInPolyline = false;
+  size_t FPolylines = 0, FVertices = 0, FFaces = 0;
+  // Within the ENTITIES or BLOCKS section.
+  bool FInDrawing = false;
+  int FFaceFlags = 0;
+  std::string FStyleName, FHandle, FName;
+  TDimStyleGroups FStyle;
+};
+
 // The pass's own state beside what it hands over: the scans of hatches'
 // boundaries and points' places (null: dxflib reads them) and of texts.
 struct TDxfText {
-  explicit TDxfText(TDxfHanded& Out) : Handed(Out) {}
+  explicit TDxfText(TDxfHanded& Out) : Handed(Out), Entities(Out) {}
   TDxfHanded& Handed;
+  TEntityGroups Entities;
   std::unique_ptr<THatchBoundaries> Hatches;
   std::unique_ptr<TPointPlaces> Points;
   TTextScan Texts;
@@ -607,6 +809,15 @@ bool CheckLines(const QByteArray& Data, TDxfText& Text, TDrawingWork* Work) {
     if (Text.InSpline) Text.Handed.Splines.push_back(Text.SplineGroups);
     Text.InSpline = NamedEntity("SPLINE", Value, ValueEnd, From, To);
     Text.SplineGroups = {};
+    {
+      const char* nameEnd = ValueEnd;
+      DxflibValue(Value, nameEnd);
+      // dxflib takes the name as written; the stripped one must be it.
+      if (size_t(nameEnd - Value) == size_t(To - From) && std::memcmp(Value, From, size_t(To - From)) == 0)
+        Text.Entities.EntityEnds(From, To);
+      else
+        Text.Entities.EntityEnds(From, From);
+    }
     texts.EntityEnds(NamedEntity("TEXT", Value, ValueEnd, From, To) || NamedEntity("ATTRIB", Value, ValueEnd, From, To)
                          ? TTextScan::Line
                      : NamedEntity("MTEXT", Value, ValueEnd, From, To) ? TTextScan::MText
@@ -672,10 +883,16 @@ bool CheckLines(const QByteArray& Data, TDxfText& Text, TDrawingWork* Work) {
       } else {
         if (leftOut) {
           ownGroup(code, line, lineEnd);
-        } else if (hatches && hatches->InHatch() && THatchBoundaries::PatternCode(code)) {
+        } else if (hatches && hatches->InHatch() && (THatchBoundaries::PatternCode(code) || code == 75)) {
           const char* valueEnd = lineEnd;
           DxflibValue(line, valueEnd);
-          hatches->PatternGroup(code, line, size_t(valueEnd - line));
+          if (code == 75) hatches->StyleGroup(line, size_t(valueEnd - line));
+          else hatches->PatternGroup(code, line, size_t(valueEnd - line));
+        }
+        if (Text.Entities.Active()) {
+          const char* valueEnd = lineEnd;
+          DxflibValue(line, valueEnd);
+          Text.Entities.Group(code, line, valueEnd);
         }
         if (Text.InSpline && (code == 40 || code == 10 || code == 11))
           ++Text.SplineGroups[code == 40 ? 0 : code == 10 ? 1 : 2];
@@ -695,6 +912,7 @@ bool CheckLines(const QByteArray& Data, TDxfText& Text, TDrawingWork* Work) {
       if (hatches) hatches->EntityEnds(code, false);
       if (points) points->EntityEnds(false);
       texts.EntityEnds(TTextScan::None);
+      Text.Entities.EntityEnds(end, end);
     } else if (leftOut) {
       ownGroup(code, end, end);
     }

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -100,6 +101,9 @@ using THatchLoops = std::vector<std::vector<TDoublePoint3D>>;
 struct THatchScan {
   THatchLoops Loops;
   std::vector<TDwgPatternLine> Pattern;
+  // Its style (75) and each loop's boundary flags (92).
+  int Style = 0;
+  std::vector<int32_t> LoopFlags;
 };
 
 // What the reader's own scan takes of a TEXT, MTEXT or ATTRIB, where
@@ -156,6 +160,43 @@ class THatchEdgeJoin {
   void PushFirst(const TDoublePoint3D& P);
 };
 
+// What the pass reads of the entities dxflib reports without it.
+// A DIMENSION: the block that shows it (2), the point it is moved to (12,
+// 22, 32: none, the block stays where it is), its plane (210) and its kind
+// (70, of which dxflib reports 0 to 6).
+struct TDimensionGroups {
+  std::string Block;
+  bool Moved = false;
+  TDoublePoint3D At{0, 0, 0}, Normal{0, 0, 1};
+  int Type = 0;
+};
+// A LEADER: its dimension style (3), whether it has an arrow (71) and
+// whether its path is a spline (72).
+struct TLeaderGroups {
+  std::string Style;
+  int Arrow = 1, Path = 0;
+};
+// A dimension style's arrow size (41), scale (40) and a leader's arrow
+// block (341, a block record's handle; none: the closed filled one).
+struct TDimStyleGroups {
+  double ArrowSize = 0.18, Scale = 1;
+  std::string ArrowBlock;
+};
+// A LWPOLYLINE's or POLYLINE's widths (the Ordinal-th polyline dxflib
+// reports): its constant width (43) or default ones (40, 41), and each
+// vertex's own (NaN: not given) where one was.
+struct TPolylineWidths {
+  size_t Ordinal = 0;
+  bool Light = false, Constant = false;
+  double ConstantWidth = 0, DefaultStart = 0, DefaultEnd = 0;
+  std::vector<std::array<double, 2>> Vertices;
+};
+// A 3DFACE's invisible edges (70), the Ordinal-th face.
+struct TFaceEdges {
+  size_t Ordinal = 0;
+  int Flags = 0;
+};
+
 // Bytes of the file left out of the text dxflib reads: Bytes of them where
 // it reads the byte At.
 struct TLeftOut {
@@ -182,6 +223,18 @@ struct TDxfHanded {
   // dxflib reports holds: dxflib keeps the counts of the spline before one
   // that declares none, and reports that many.
   std::vector<std::array<unsigned, 3>> Splines;
+  // Dimensions and leaders in dxflib's order, the polylines with widths and
+  // faces with hidden edges by their places in it, dimension styles by
+  // name and block records' names by handle.
+  std::vector<TDimensionGroups> Dimensions;
+  std::vector<TLeaderGroups> Leaders;
+  std::vector<TPolylineWidths> Widths;
+  std::vector<TFaceEdges> Faces;
+  std::map<std::string, TDimStyleGroups> DimStyles;
+  std::map<std::string, std::string> BlockRecords;
+  // The entities of the drawing (its ENTITIES and BLOCKS) of kinds the
+  // reader does not draw, by name: told to the user.
+  std::map<std::string, int64_t> LeftOutKinds;
   TLongValues Long;
 };
 

@@ -139,6 +139,7 @@ class TDxfOut {
       FW.entityAttributes(A);
       FW.coord(10, E.Points[k].X, E.Points[k].Y, 0.0);
       if (k < E.Bulges.size() && E.Bulges[k] != 0) FW.dxfReal(42, E.Bulges[k]);
+      Widths(E, k);
       Vertex();
     }
     FW.entity("SEQEND");
@@ -168,6 +169,13 @@ class TDxfOut {
     FW.entity("SEQEND");
     if (F2000) FW.subClass("AcDbEntity");
     FW.entityAttributes(A);
+  }
+
+  // A polyline vertex's widths, where it is drawn as a band.
+  void Widths(const TDwgEntity& E, size_t K) {
+    if (K >= E.StartWidths.size() || K >= E.EndWidths.size()) return;
+    FW.dxfReal(40, E.StartWidths[K]);
+    FW.dxfReal(41, E.EndWidths[K]);
   }
 
   // Counts an entity before it is written, its vertices' room made sure of
@@ -226,6 +234,7 @@ class TDxfOut {
           FDxf.writePolyline(FW, DL_PolylineData(int(p.size()), 0, 0, e.Closed ? 1 : 0, p[0].Z), a);
           for (size_t k = 0; k < p.size(); ++k) {
             FDxf.writeVertex(FW, DL_VertexData(p[k].X, p[k].Y, 0.0, k < e.Bulges.size() ? e.Bulges[k] : 0.0));
+            Widths(e, k);
             Vertex();
           }
           // dxflib leaves a light polyline's elevation out.
@@ -276,6 +285,7 @@ class TDxfOut {
           FDxf.write3dFace(FW, DL_3dFaceData(p[0].X, p[0].Y, p[0].Z, p[1].X, p[1].Y, p[1].Z, p[2].X, p[2].Y, p[2].Z,
                                              p[3].X, p[3].Y, p[3].Z, 0.0),
                            a);
+          if (e.InvisibleEdges != 0) FW.dxfInt(70, e.InvisibleEdges & 15);
           break;
         case TDwgEntityKind::Text: {
           const bool aligned = e.HorizontalAlignment != 0 || e.VerticalAlignment != 0;
@@ -340,8 +350,13 @@ class TDxfOut {
                                                       DxfText(e.PatternName.isEmpty() ? QStringLiteral("USER")
                                                                                       : e.PatternName)),
                            a);
-          for (const auto& loop : e.Loops) {
-            FDxf.writeHatchLoop1(FW, DL_HatchLoopData(int(loop.size())));
+          for (size_t l = 0; l < e.Loops.size(); ++l) {
+            const auto& loop = e.Loops[l];
+            // Its boundary flags (external, outermost), for its style; its
+            // edges are lines (not a polyline's).
+            const int32_t flags = l < e.LoopFlags.size() ? e.LoopFlags[l] : e.HatchStyle == 0 ? 1 : 0;
+            FW.dxfInt(92, flags & ~2);
+            FW.dxfInt(93, int(loop.size()));
             for (size_t k = 0; k < loop.size(); ++k) {
               const auto& from = loop[k];
               const auto& to = loop[(k + 1) % loop.size()];
@@ -351,11 +366,13 @@ class TDxfOut {
             FDxf.writeHatchLoop2(FW, DL_HatchLoopData(int(loop.size())));
           }
           if (e.SolidFill) {
-            FDxf.writeHatch2(FW, DL_HatchData(int(e.Loops.size()), true, 1.0, 0.0, "SOLID"), a);
+            FW.dxfInt(75, std::clamp(e.HatchStyle, 0, 2));
+            FW.dxfInt(76, 1);
+            FW.dxfInt(98, 0);
             break;
           }
           // Its lines as kept: scaled and turned already (scale 1, angle 0).
-          FW.dxfInt(75, 0);
+          FW.dxfInt(75, std::clamp(e.HatchStyle, 0, 2));
           FW.dxfInt(76, 1);
           FW.dxfReal(52, 0.0);
           FW.dxfReal(41, 1.0);
