@@ -54,6 +54,7 @@
 #include "testing/pg_fixture.h"
 #include "testing/pictured_actions.h"
 #include "host/window/main_window.h"
+#include "host/window/feature_style.h"
 #include "host/window/host_map_view.h"
 #include "framework/mapwindow/container.h"
 #include <QTest>
@@ -1215,6 +1216,63 @@ TEST_F(DemoNetworkTest, FeederColouringThroughTheHostActionShowsInTheWindow) {
 
   host::TMainWindow window(FApp.get());
   EXPECT_GT(ShownPixels(window, qRgb(0, 0xA0, 0)), 100) << "the feeders are not drawn in their colour";
+}
+
+// A feeder found on the map ("Поиск…" flashes it through its object) is a
+// selection like any other: the colouring after it draws the line in the
+// colouring's pen, not in the selection's red; a click on the map or Escape
+// ends a find's selection, and the next find takes the last one's off.
+TEST_F(DemoNetworkTest, AFoundFeederTakesTheColouringsPenAndAClickOnTheMapEndsTheFind) {
+  InstallSwitchingServices();
+  auto item = OpenDemoMap();
+  ASSERT_TRUE(item);
+  auto map = item->HostMap();
+  auto lines = map->HostLayerBySeqID(1);
+  // The feeders Ф-1 and Ф-2, by the links of their figures.
+  ComPtr<IPowerObject> f1 = FInfo->ObjectByGUID(lines->AllFeatures()[0]->ValueOf(QStringLiteral("_Link")).ToString());
+  ComPtr<IPowerObject> f2 = FInfo->ObjectByGUID(lines->AllFeatures()[1]->ValueOf(QStringLiteral("_Link")).ToString());
+  ASSERT_TRUE(f1 && f2);
+  auto selected = [&] {
+    QStringList names;
+    for (const auto& layer : map->FigureLayers())
+      for (const auto& f : layer->AllFeatures())
+        if (f->Selected()) names << f->ValueOf(QStringLiteral("_Link")).ToString();
+    return names;
+  };
+  ASSERT_TRUE(f1->FlashOnMap(true));
+  EXPECT_TRUE(lines->AllFeatures()[0]->Selected());
+  ASSERT_TRUE(f2->FlashOnMap(true));
+  EXPECT_EQ(selected(), QStringList{f2->GUID()}) << "the earlier find stays selected";
+
+  // The colouring with nothing found, then after a find: the same picture.
+  FInfo->SetShowClrFeederDialog(false);
+  ComPtr<host::IAction> action = item->Editor()->Actions()->Find(QStringLiteral("TavexSoft_OrvistaPower_ColorizeFeeders"));
+  ASSERT_TRUE(action);
+  const QRgb red = host::SelectedFigureColor().rgb();
+  map->Container()->ResetSelection();
+  action->Execute();
+  int redBefore = 0;
+  {
+    host::TMainWindow before(FApp.get());
+    redBefore = ShownPixels(before, red);
+  }
+  ASSERT_TRUE(f1->FlashOnMap(true));
+  action->Execute();
+  EXPECT_TRUE(selected().isEmpty()) << selected().join(u' ').toStdString();
+  host::TMainWindow window(FApp.get());
+  EXPECT_EQ(ShownPixels(window, red), redBefore) << "a found line is drawn red over the colouring";
+
+  // A click on an empty place of the map, and Escape, end a find's selection.
+  QWidget* view = window.MapView()->Widget();
+  for (int how = 0; how < 2; ++how) {
+    ASSERT_TRUE(f1->FlashOnMap(true));
+    ASSERT_FALSE(selected().isEmpty());
+    if (how == 0)
+      QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(3, view->height() - 3));
+    else
+      QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_TRUE(selected().isEmpty()) << (how == 0 ? "click: " : "Escape: ") << selected().join(u' ').toStdString();
+  }
 }
 
 // SW4's test server sends switch states to the host running the demo map:
