@@ -372,10 +372,14 @@ TEST_F(SpanCardTest, ChosenSupportsReachTheSpanWithTheNextSave) {
   TTableCard* card = Open(Load(span));
   EXPECT_EQ(dynamic_cast<TComplexEdit*>(card->Control(QStringLiteral("Support1Edit")))->text(), QStringLiteral("12"));
   EXPECT_EQ(dynamic_cast<TTreeEdit*>(card->Control(QStringLiteral("ModelEdit")))->text(), QStringLiteral("АС 95/16"));
+  const int32_t spanLine = card->DataObj()->OwnerID();
+  ASSERT_GT(spanLine, 0);
   Catalogue->OnSelectObjectByTypes = [&](const QList<int32_t>& Types, const QString& Caption, const QList<int32_t>&,
-                                         IPowerObject*) {
+                                         IPowerObject* At) {
     EXPECT_EQ(Types, (QList<int32_t>{-1, ObjectKindNumber(potSupport)}));
     EXPECT_EQ(Caption, QStringLiteral("Выбор опоры"));
+    // It opens at the span's own line, not at the top of the net.
+    EXPECT_TRUE(At && At->Id() == spanLine) << (At ? At->Id() : 0);
     return Network.SecondSupport;
   };
   dynamic_cast<TComplexEdit*>(card->Control(QStringLiteral("Support1Edit")))->PressButton();

@@ -113,7 +113,12 @@ TEST_F(SwitchingCardsTest, SwitchingABreakerOffAsksTheReasonAndWritesOneArchiveR
   card->PageControl()->setCurrentIndex(3);
   QTest::mouseClick(card->findChild<QWidget*>(QStringLiteral("RefreshCommutButton")), Qt::LeftButton);
   ASSERT_EQ(card->Switching().SwView()->topLevelItemCount(), 1);
-  EXPECT_EQ(card->Switching().SwView()->topLevelItem(0)->text(1), QStringLiteral("Плановое отключение"));
+  const QTreeWidgetItem* row = card->Switching().SwView()->topLevelItem(0);
+  EXPECT_EQ(row->text(1), QStringLiteral("Отключен"));
+  EXPECT_EQ(row->text(2), QStringLiteral("Плановое отключение"));
+  // The reason reads whole in its column.
+  EXPECT_GE(card->Switching().SwView()->columnWidth(2),
+            card->Switching().SwView()->fontMetrics().horizontalAdvance(row->text(2)));
 }
 
 TEST_F(SwitchingCardsTest, ACancelledSwitchingKeepsTheStateAndTheOtherEditsAreSaved) {
