@@ -361,9 +361,11 @@ TEST_F(SpanCardTest, ASpanUnderAPieceShowsThePiecesGradeDisabledAndKeepsItsOwnEm
   ASSERT_TRUE(Window->Saved()) << answers.LastText().toStdString();
   EXPECT_EQ(Stored(span, "Код_типа_провода"), QStringLiteral("<null>"));
   EXPECT_EQ(model->text(), QStringLiteral("АС 120/19"));
-  // Grades are grouped up to the first blank; one without a blank under "?".
+  // Grades are grouped up to the first blank; one without a blank up to its
+  // hyphen, never under "?".
   EXPECT_TRUE(cards_test::TreeNode(model, QStringLiteral("АС ")));
-  EXPECT_EQ(cards_test::TreeNode(model, QStringLiteral("СИП-3"))->parent()->text(0), QStringLiteral("?"));
+  EXPECT_EQ(cards_test::TreeNode(model, QStringLiteral("СИП-3"))->parent()->text(0), QStringLiteral("СИП-"));
+  EXPECT_FALSE(cards_test::TreeNode(model, QStringLiteral("?")));
 }
 
 TEST_F(SpanCardTest, ChosenSupportsReachTheSpanWithTheNextSave) {

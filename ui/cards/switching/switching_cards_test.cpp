@@ -471,9 +471,9 @@ TEST_F(SwitchingCardsTest, ADisconnectorUnderTenKilovoltsOffersTypesAboveEightAn
   EXPECT_TRUE(cards_test::TreeNode(type, QStringLiteral("РВ-10/400")));
   EXPECT_EQ(TypeTreeColumns(DialectFor(kMSSQLServer), ttsHyphen,
                             {{QStringLiteral("Unom"), QString()}, {QStringLiteral("Inom"), QStringLiteral("'/'")}}),
-            QStringLiteral("SUBSTRING(Описание, 1, CHARINDEX('-', Описание));SUBSTRING(Описание, 1, CHARINDEX('-', "
-                           "Описание))+ LTRIM(Str(Unom));SUBSTRING(Описание, 1, CHARINDEX('-', Описание))+ "
-                           "LTRIM(Str(Unom))+'/'+ LTRIM(Str(Inom));Описание"));
+            QStringLiteral("%F;%F+ LTRIM(Str(Unom));%F+ LTRIM(Str(Unom))+'/'+ LTRIM(Str(Inom));Описание")
+                .replace(QStringLiteral("%F"),
+                         SQLGradeFamily(DialectFor(kMSSQLServer), QStringLiteral("'-'"), QStringLiteral("Описание"))));
   // The operating conditions go into the object at once.
   auto* conditions = card->findChild<QPlainTextEdit*>(QStringLiteral("CommentEdit"));
   conditions->setFocus();
