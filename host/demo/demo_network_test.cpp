@@ -45,6 +45,11 @@
 #include "objects/typelib/transformers_interfaces.h"
 #include "platform/ui/scripted_answers.h"
 #include "ui/catalogue/catalogue_services.h"
+#include "ui/catalogue/defects_form.h"
+#include "ui/catalogue/work_details_form.h"
+#include "controls/trees/tree_edit.h"
+#include <QComboBox>
+#include <QTreeWidgetItemIterator>
 #include "plugin/core/module_state.h"
 #include "plugin/core/power_info_system.h"
 #include "plugin/core/power_services.h"
@@ -189,6 +194,37 @@ TEST_F(DemoNetworkTest, EveryObjectLoadsThroughTheObjectModelAndASecondRunAddsNo
   for (PowerObjectTypesConstants type : {potSubStation, potSection, potCell, potVacuumSwitch, potTransformer2W, potLine10, potSupport,
                    potAirSpan, potCableLine, potCableSegment, potConsumer, potMeter})
     EXPECT_TRUE(types.contains(type)) << ObjectKindNumber(type);
+}
+
+// A new user's first defect and first work on a demo support find their
+// types in the demo's dictionaries, not an empty list and the dictionary
+// editor; the cable types carry the values a line's R, X and Imax take.
+TEST_F(DemoNetworkTest, ADemoSupportsFirstDefectAndWorkHaveTypesToTake) {
+  CreateDemoNetwork(FInfo.get());
+  ComPtr<IPowerObject> support = FInfo->ObjectByGUID(QStringLiteral("{D3E40000-0000-4000-8000-00000000000F}"));
+  ASSERT_TRUE(support);
+  ui::ScriptedAnswers answers;
+  {
+    TDefectDetailsForm form(support, nullptr);
+    QStringList offered;
+    for (int i = 0; i < form.DefectTypeBox()->count(); ++i) offered << form.DefectTypeBox()->itemText(i);
+    EXPECT_TRUE(offered.contains(QStringLiteral("Наклон опоры"))) << offered.join(u'|').toStdString();
+    EXPECT_FALSE(offered.contains(QStringLiteral("Течь масла"))) << "a transformer's defect";
+  }
+  {
+    TWorkDetailsForm form(support->AddWork());
+    form.RefreshButtonClick();
+    QStringList offered;
+    for (QTreeWidgetItemIterator it(form.WorkTypeEdit()->TreeView()); *it; ++it) offered << (*it)->text(0);
+    EXPECT_TRUE(offered.contains(QStringLiteral("Осмотры")) && offered.contains(QStringLiteral("Замена опоры")))
+        << offered.join(u'|').toStdString();
+    EXPECT_FALSE(offered.contains(QStringLiteral("Испытание выключателя")));
+  }
+  EXPECT_EQ(Value(QStringLiteral("SELECT count(*)::text || ' ' || count(R0 * X0 * Imax)::text FROM "
+                                 "Справочник_кабелей WHERE Описание IN ('АСБ-10 3х120', 'ААШв-10 3х185', "
+                                 "'АВБбШв 4х95')")),
+            QStringLiteral("3 3"));
+  EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(u'\n').toStdString();
 }
 
 // The catalogue on a database made as scripts/local-db makes it (the schema,
@@ -698,6 +734,29 @@ TEST_F(DemoUpdateTest, RatingsAnEarlierVersionWroteInKVAAreBroughtIntoMVA) {
       ASSERT_TRUE(transformer);
       EXPECT_DOUBLE_EQ(transformer->Snom(), snom) << object->Name().toStdString();
     }
+  }
+}
+
+// The demo's cable types an earlier version wrote without R0, X0 and Imax
+// take the demo's values, once; one a user gave a value keeps the user's.
+TEST_F(DemoUpdateTest, CableTypesAnEarlierVersionWroteWithoutParametersTakeTheDemos) {
+  CreateDemoNetwork(FInfo.get());
+  Exec(QStringLiteral("UPDATE Справочник_кабелей SET R0 = NULL, X0 = NULL, Imax = NULL"));
+  Exec(QStringLiteral("UPDATE Справочник_кабелей SET R0 = 0.3 WHERE Описание = 'ААШв-10 3х185'"));
+  Exec(QStringLiteral("UPDATE Отрезок_кабеля SET Код_условий_прокладки = NULL"));
+  for (int run = 0; run < 2; ++run) {
+    UpdateDemoNetwork(FInfo.get());
+    // Laid in the ground, the condition the current catalogue knows.
+    EXPECT_EQ(Value(QStringLiteral("SELECT string_agg(у.Описание, ',') FROM Отрезок_кабеля s JOIN Объект o ON "
+                                   "o.Код_объекта = s.Код_отрезка_кабеля JOIN Спр_условий_прокладки у ON "
+                                   "у.Код_условий_прокладки = s.Код_условий_прокладки WHERE o.GUID LIKE '{D3E40000-%'")),
+              QStringLiteral("В земле"));
+    EXPECT_EQ(Value(QStringLiteral("SELECT concat_ws(' ', R0, X0, Imax) FROM Справочник_кабелей WHERE Описание = "
+                                   "'АСБ-10 3х120'")),
+              QStringLiteral("0.258 0.081 240"));
+    EXPECT_EQ(Value(QStringLiteral("SELECT concat_ws(' ', R0, X0, Imax) FROM Справочник_кабелей WHERE Описание = "
+                                   "'ААШв-10 3х185'")),
+              QStringLiteral("0.3"));
   }
 }
 
