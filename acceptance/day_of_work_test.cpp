@@ -46,6 +46,7 @@
 #include "host/model/features.h"
 #include "host/model/project.h"
 #include "host/model/properties.h"
+#include "host/window/feature_style.h"
 #include "objects/typelib/interfaces.h"
 #include "platform/automation/dispatch.h"
 #include "platform/automation/factory.h"
@@ -467,6 +468,45 @@ TEST(DayOfWork, Step4SwitchingOffAFeedersSwitchWithItsReason) {
   EXPECT_EQ(LineColourAt(after, kLineAt), LineColourAt(before, kLineAt));
   EXPECT_NE(ShownAt(before, switchAt), QColor(Qt::white));
   EXPECT_EQ(ShownAt(after, switchAt), QColor(Qt::white));
+}
+
+// "Поиск..." a fed feeder, "Найти", "Закрыть", then the colouring: the
+// found line is drawn with the colouring's pen, not red under a find's
+// selection that nothing ends.
+TEST(DayOfWork, Step4bAFoundFeederShowsTheColouringAfterTheSearch) {
+  // Ф-2 from the bus up to its open switch Р-2 (fed), and beyond it.
+  const QPointF fedAt(90, 57.5);
+  OleSetProperty(InfoSystem().get(), QStringLiteral("ShowClrFeederDialog"), TVariant(false));
+  PressToolbarButton(QStringLiteral("Раскрасить по источникам"));
+  const QImage before = Screenshot(QStringLiteral("coloured-before-search"));
+  const QColor coloured = LineColourAt(before, kLineAt), fed = LineColourAt(before, fedAt);
+  EXPECT_NE(fed, coloured) << "Ф-2 is coloured up to Р-2 only";
+  QString problem;
+  bool found = false;
+  WhenModal([&](QWidget& form) {
+    // The line may have been renamed by the day's work: its name as stored.
+    const QString name = Value(QStringLiteral("SELECT Наименование FROM Объект WHERE GUID = '%1'").arg(kLine)).toString();
+    QPushButton* find = PickInSearch(form, QStringLiteral("Линии 10 кВ"), name, problem);
+    if (!find) {
+      form.close();
+      return;
+    }
+    QTest::mouseClick(find, Qt::LeftButton);
+    found = Figure(kLine) && Figure(kLine)->Selected();
+    Screenshot(QStringLiteral("search-feeder"), &form);
+    Press(form, QStringLiteral("Button2"));
+  });
+  PressToolbarButton(QStringLiteral("Поиск..."));
+  ASSERT_TRUE(ModalAnswersDone()) << "the search dialog did not open";
+  ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
+  EXPECT_TRUE(found) << "the line found is not shown on the map";
+  PressToolbarButton(QStringLiteral("Раскрасить по источникам"));
+  const QImage after = Screenshot(QStringLiteral("coloured-after-search"));
+  ASSERT_TRUE(Figure(kLine));
+  EXPECT_FALSE(Figure(kLine)->Selected()) << "the find's selection outlives the colouring";
+  EXPECT_EQ(LineColourAt(after, kLineAt), coloured) << "the found line has not the colouring's pen";
+  EXPECT_EQ(LineColourAt(after, fedAt), fed) << "the found line's fed run has not the colouring's pen";
+  for (QPointF at : {kLineAt, fedAt}) EXPECT_NE(LineColourAt(after, at), host::SelectedFigureColor());
 }
 
 // The telemetry test server turns В-1 on and off every half second: the

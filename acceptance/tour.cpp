@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QProcess>
+#include <QComboBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -344,6 +345,27 @@ void PressToolbarButton(const QString& caption) {
   for (QToolBar* bar : Tour().Window->findChildren<QToolBar*>())
     for (QAction* a : bar->actions()) all << a->text() + (bar->isVisible() ? QString() : QStringLiteral(" (hidden)"));
   FAIL() << "no toolbar button " << caption.toStdString() << " among " << all.join(u'|').toStdString();
+}
+
+QPushButton* PickInSearch(QWidget& Form, const QString& Type, const QString& Name, QString& Problem) {
+  auto* type = Form.findChild<QComboBox*>(QStringLiteral("TypeSelector"));
+  auto* name = Form.findChild<QComboBox*>(QStringLiteral("NameEdit"));
+  auto* find = Form.findChild<QPushButton*>(QStringLiteral("FindButton"));
+  if (!type || !name || !find) {
+    Problem = QStringLiteral("the search dialog has no type, name or find control");
+    return nullptr;
+  }
+  const int t = type->findText(Type);
+  type->setCurrentIndex(t);
+  Q_EMIT type->activated(t);
+  const int n = name->findText(Name);
+  if (t < 0 || n < 0) {
+    Problem = QStringLiteral("not offered: ") + Type + u'/' + Name;
+    return nullptr;
+  }
+  name->setCurrentIndex(n);
+  Q_EMIT name->activated(n);
+  return find;
 }
 
 void Press(QWidget& window, const QString& name) {

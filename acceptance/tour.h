@@ -15,6 +15,7 @@
 #include "platform/automation/dispatch.h"
 
 class QMenu;
+class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
@@ -88,6 +89,9 @@ void ClickMap(QPointF at, Qt::MouseButton button = Qt::LeftButton);
 void ChooseTool(const QString& caption);
 // A click on the button of a toolbar's command, whichever toolbar holds it.
 void PressToolbarButton(const QString& caption);
+// Picks the type and the name in the map search dialog as the user does;
+// its find button, or null with Problem said when either is not offered.
+QPushButton* PickInSearch(QWidget& Form, const QString& Type, const QString& Name, QString& Problem);
 // A click on the named button of a window.
 void Press(QWidget& window, const QString& name);
 // Typing, a key a character (any alphabet: QTest's own typing knows ASCII only).

@@ -379,29 +379,6 @@ TEST(UserTour, Step11AnObjectAddedAndDeletedThroughTheTrashCan) {
   EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM Объект WHERE Наименование = '%1'").arg(name)).toInt(), 0);
 }
 
-// Picks the type and the name in the search dialog as the user does; the
-// find button, or null with Problem said when either is not offered.
-QPushButton* PickInSearch(QWidget& Form, const QString& Type, const QString& Name, QString& Problem) {
-  auto* type = Form.findChild<QComboBox*>(QStringLiteral("TypeSelector"));
-  auto* name = Form.findChild<QComboBox*>(QStringLiteral("NameEdit"));
-  auto* find = Form.findChild<QPushButton*>(QStringLiteral("FindButton"));
-  if (!type || !name || !find) {
-    Problem = QStringLiteral("the search dialog has no type, name or find control");
-    return nullptr;
-  }
-  const int t = type->findText(Type);
-  type->setCurrentIndex(t);
-  Q_EMIT type->activated(t);
-  const int n = name->findText(Name);
-  if (t < 0 || n < 0) {
-    Problem = QStringLiteral("not offered: ") + Type + u'/' + Name;
-    return nullptr;
-  }
-  name->setCurrentIndex(n);
-  Q_EMIT name->activated(n);
-  return find;
-}
-
 // "Поиск..." on the map: the object found is brought into the middle of the
 // map view and the dialog stands clear of it, measured on the windows as they
 // stand: the breaker with the whole map shown, and a support and a line

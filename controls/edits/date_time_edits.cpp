@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
+#include <QStyle>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/ui/dialogs.h"
@@ -255,6 +257,45 @@ void TCustomDateTimeEdit::ClearValue() {
     case dtTime: setText(QStringLiteral("00:00:00.0")); break;
     case dtDate: setText(QStringLiteral("01-01-2000")); break;
   }
+}
+
+QSize TCustomDateTimeEdit::minimumSizeHint() const {
+  QSize size = TCustomUpDownEdit::minimumSizeHint();
+  // The widest text of the style: every digit as wide as the widest one.
+  const TDateTime sample = QDateTimeToDateTime(QDateTime(QDate(2000, 12, 28), QTime(20, 58, 58, 800)));
+  QString text;
+  switch (FStyle) {
+    case dtDate: text = DateValueToText(sample); break;
+    case dtTime: text = TimeValueToText(sample - std::floor(sample), FTimeView); break;
+    case dtDateTime:
+      text = DateValueToText(sample) + QLatin1Char(' ') + TimeValueToText(sample - std::floor(sample), FTimeView);
+      break;
+  }
+  int digit = 0;
+  for (QChar c = QLatin1Char('0'); c <= QLatin1Char('9'); c = QChar(c.unicode() + 1))
+    digit = std::max(digit, fontMetrics().horizontalAdvance(c));
+  int width = 0;
+  for (QChar c : text) width += c.isDigit() ? digit : fontMetrics().horizontalAdvance(c);
+  const QMargins margins = textMargins();
+  // The frame, the line edit's own 2-pixel inner margins, and a little air.
+  const int frame = 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+  size.setWidth(std::max(size.width(), width + margins.left() + margins.right() + frame + 12));
+  return size;
+}
+
+QSize TCustomDateTimeEdit::sizeHint() const {
+  QSize size = TCustomUpDownEdit::sizeHint();
+  size.setWidth(std::max(size.width(), minimumSizeHint().width()));
+  return size;
+}
+
+TCustomDateTimeEdit* NewDateField(QWidget* Parent, const QString& Name, TDateTimeStyle Style) {
+  auto* edit = new TCustomDateTimeEdit(Parent);
+  edit->setObjectName(Name);
+  edit->SetStyle(Style);
+  edit->SetAllowNoneState(true);
+  edit->SetValue(0);
+  return edit;
 }
 
 TDateTime TCustomDateTimeEdit::Value() const {

@@ -70,6 +70,11 @@ class TCustomDateTimeEdit : public TCustomUpDownEdit {
 
   TNotifyEvent OnButtonClick;
 
+  // Wide enough for the style's whole text (date, time to its view, and the
+  // buttons): a rule that compares the time must not hide it.
+  QSize minimumSizeHint() const override;
+  QSize sizeHint() const override;
+
  protected:
   void CheckValue() override;
   void UpDown(TUpDownDirection Direction) override;
@@ -103,6 +108,10 @@ class TCustomDateTimeEdit : public TCustomUpDownEdit {
 // whose typed text names no moment is refused (the user told why, the field
 // focused) and false comes back, so the form stores nothing.
 bool CheckDateFields(QWidget* Form);
+
+// The date field every card and list dialog uses: a date the row does not
+// hold (day 0) shows empty, never as 30-12-1899, and reads back as 0.
+TCustomDateTimeEdit* NewDateField(QWidget* Parent, const QString& Name, TDateTimeStyle Style = dtDate);
 
 class TTimeEdit : public TCustomDateTimeEdit {
  public:

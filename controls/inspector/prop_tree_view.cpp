@@ -19,6 +19,14 @@ TCustomPropTreeView::TCustomPropTreeView(QWidget* Parent) : TExTreeView(Parent) 
 }
 
 void TCustomPropTreeView::SetSourceWidth(int32_t Value) {
+  FWantedSourceWidth = Value;
+  ApplySourceWidth(Value);
+}
+
+// A narrow client (a page laid out before its window has its size) cuts the
+// name column; once the client widens again the column gets back the width
+// asked for, so no caption stays cut at any size.
+void TCustomPropTreeView::ApplySourceWidth(int32_t Value) {
   const int32_t client = viewport()->width();
   if (!FShowExtraArea && client < Value + FMinParamWidth) Value = client - FMinParamWidth;
   Value = std::max(Value, FMinSourceWidth);
@@ -38,7 +46,7 @@ int32_t TCustomPropTreeView::ParamWidth() const {
 void TCustomPropTreeView::SetParamWidth(int32_t Value) {
   Value = std::max(Value, FMinParamWidth);
   if (!FShowExtraArea && viewport()->width() < FMinParamWidth + FSourceWidth)
-    SetSourceWidth(viewport()->width() - FMinParamWidth);
+    ApplySourceWidth(viewport()->width() - FMinParamWidth);
   if (Value == FParamWidth) return;
   FParamWidth = Value;
   viewport()->update();
@@ -167,7 +175,7 @@ void TCustomPropTreeView::resizeEvent(QResizeEvent* Event) {
   TExTreeView::resizeEvent(Event);
   // Re-clamps the name column to the new width.
   SetParamWidth(ParamWidth());
-  SetSourceWidth(FSourceWidth);
+  ApplySourceWidth(FWantedSourceWidth);
   LayoutChanged();
 }
 

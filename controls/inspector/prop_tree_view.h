@@ -68,7 +68,9 @@ class TCustomPropTreeView : public TExTreeView {
   void SelectionChanged(QTreeWidgetItem* Now);
 
  private:
+  void ApplySourceWidth(int32_t Value);
   int32_t FSourceWidth = 250;
+  int32_t FWantedSourceWidth = 250;  // as asked, before the client's clamp
   int32_t FParamWidth = 100;
   int32_t FMinSourceWidth = 100;
   int32_t FMinParamWidth = 100;

@@ -168,6 +168,20 @@ std::atomic<bool> gTextLiteralsAllowed{true};
 
 }  // namespace
 
+QString SQLGradeFamily(const TSQLDialect& Dialect, const QString& Separator, const QString& Column) {
+  const QString other = Separator == QLatin1String("' '") ? QStringLiteral("'-'") : QStringLiteral("' '");
+  const auto position = [&](const QString& Sub) {
+    return Dialect.SQLPosition ? Dialect.SQLPosition(Sub, Column) : QString();
+  };
+  const auto prefix = [&](const QString& Sub) {
+    return Dialect.SQLSubstring + QStringLiteral("(") + Column + QStringLiteral(", 1, ") + position(Sub) +
+           QStringLiteral(")");
+  };
+  return QStringLiteral("CASE WHEN ") + position(Separator) + QStringLiteral(" > 0 THEN ") + prefix(Separator) +
+         QStringLiteral(" WHEN ") + position(other) + QStringLiteral(" > 0 THEN ") + prefix(other) +
+         QStringLiteral(" ELSE ") + Column + QStringLiteral(" END");
+}
+
 TSQLDialect DialectFor(const QString& ServerType) {
   if (ServerType == kPostgreSQL) return PostgreSQLDialect();
   if (ServerType == kOracle) return OracleDialect();

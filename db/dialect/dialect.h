@@ -64,6 +64,13 @@ struct TSQLDialect {
   QString SQLStringType;
 };
 
+// The family of a grade, for the first level of a type tree: Column up to
+// and including its first Separator (a quoted literal, "'-'" or "' '"),
+// failing that up to its first of the other one, failing both the whole
+// text: a grade with no separator (АВБбШв 4х95 by '-', АС-50/8 by ' ') is
+// its own family, not one of "?".
+QString SQLGradeFamily(const TSQLDialect& Dialect, const QString& Separator, const QString& Column);
+
 // The server type names of the settings table.
 extern const QString kMSSQLServer;  // "MSSQLServer"
 extern const QString kPostgreSQL;   // "PostgreSQL"

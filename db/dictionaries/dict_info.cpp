@@ -239,11 +239,10 @@ static_assert([] {
   return true;
 }(), "a dictionary with a row is not apart");
 
-// The leading part of the description column up to and including the first
-// occurrence of Sub (a quoted SQL literal), in the current dialect.
+// The grade's family the description column names, by Sub (a quoted SQL
+// literal) first, in the current dialect.
 QString DescriptionPrefix(const TSQLDialect& d, const QString& Sub, const QString& Desc) {
-  const QString pos = d.SQLPosition ? d.SQLPosition(Sub, Desc) : QString();
-  return d.SQLSubstring + QStringLiteral("(") + Desc + QStringLiteral(", 1, ") + pos + QStringLiteral(")");
+  return SQLGradeFamily(d, Sub, Desc);
 }
 
 // The levels read the row's description column: "Описание" everywhere but
@@ -261,10 +260,12 @@ QString TreeLevels(TTreeKind Kind, const QString& Desc) {
     case kTreeTariffs:
       return QStringLiteral("Группа;Наименование");
     case kTreeSwitch: {
+      // The breakers' catalogues keep their current in kA: the level reads
+      // it in amperes, as their grades name it (ВВ/TEL-10/630).
       const QString prefix = DescriptionPrefix(d, QStringLiteral("'-'"), Desc);
       return prefix + QStringLiteral(";") + prefix + d.SQLConcat + QStringLiteral(" LTRIM(") + d.SQLNumToStr +
              QStringLiteral("(Unom))") + d.SQLConcat + QStringLiteral("'/'") + d.SQLConcat + QStringLiteral(" LTRIM(") +
-             d.SQLNumToStr + QStringLiteral("(Inom));") + Desc;
+             d.SQLNumToStr + QStringLiteral("(FLOOR(Inom*1000+0.5)));") + Desc;
     }
     case kTreeHyphen:
       return DescriptionPrefix(d, QStringLiteral("'-'"), Desc) + QStringLiteral(";") + Desc;

@@ -99,35 +99,29 @@ TEST_F(DictInfoTest, RecordsInOrderAndLookups) {
 }
 
 TEST_F(DictInfoTest, TreeLevelsFollowTheDialect) {
-  QString mssql, postgres;
+  // %H, %B: the grade's family by the hyphen or the blank first, as the
+  // dialect writes it (SQLGradeFamily); breakers' currents read in amperes.
+  const auto levels = [](const QString& Server, const char* Text, const char* Desc = "Описание") {
+    const TSQLDialect d = DialectFor(Server);
+    return QString::fromUtf8(Text)
+        .replace("%H", SQLGradeFamily(d, "'-'", QString::fromUtf8(Desc)))
+        .replace("%B", SQLGradeFamily(d, "' '", QString::fromUtf8(Desc)));
+  };
   {
     TDictDialectScope scope(kMSSQLServer);
     InitDictInfo();
-    mssql = GetDictInfoByID(pdLoadSwitchType).TreeSelectString;
-    EXPECT_EQ(mssql,
-              "SUBSTRING(Описание, 1, CHARINDEX('-', Описание));SUBSTRING(Описание, 1, CHARINDEX('-', Описание))+ "
-              "LTRIM(Str(Unom))+'/'+ LTRIM(Str(Inom));Описание");
-    EXPECT_EQ(GetDictInfoByID(pdSyncCompensatorType).TreeSelectString,
-              "SUBSTRING(Описание, 1, CHARINDEX(' ', Описание));Описание");
+    EXPECT_EQ(GetDictInfoByID(pdLoadSwitchType).TreeSelectString,
+              levels(kMSSQLServer, "%H;%H+ LTRIM(Str(Unom))+'/'+ LTRIM(Str(FLOOR(Inom*1000+0.5)));Описание"));
+    EXPECT_EQ(GetDictInfoByID(pdSyncCompensatorType).TreeSelectString, levels(kMSSQLServer, "%B;Описание"));
   }
   InitDictInfo();
-  postgres = GetDictInfoByID(pdLoadSwitchType).TreeSelectString;
-  EXPECT_EQ(postgres,
-            "Substr(Описание, 1, Position('-' in Описание));Substr(Описание, 1, Position('-' in Описание))|| "
-            "LTRIM(Text(Unom))||'/'|| LTRIM(Text(Inom));Описание");
-  // Only the dialect's pieces differ.
-  QString mapped = mssql;
-  mapped.replace("SUBSTRING(", "Substr(")
-      .replace("CHARINDEX('-', Описание)", "Position('-' in Описание)")
-      .replace("+", "||")
-      .replace("Str(", "Text(");
-  EXPECT_EQ(mapped, postgres);
+  EXPECT_EQ(GetDictInfoByID(pdLoadSwitchType).TreeSelectString,
+            levels(kPostgreSQL, "%H;%H|| LTRIM(Text(Unom))||'/'|| LTRIM(Text(FLOOR(Inom*1000+0.5)));Описание"));
   // The consuming object types describe their rows in "Description".
   EXPECT_EQ(GetDictInfoByID(pdConsumingObjectType).TreeSelectString,
-            "Substr(Description, 1, Position('-' in Description));Description");
+            levels(kPostgreSQL, "%H;Description", "Description"));
   EXPECT_EQ(GetDictInfoByID(pdTrans2WTappingScheme).TreeSelectString,
-            "Substr(Описание, 1, Position('-' in Описание));Substr(Описание, 1, Position('-' in Описание))|| "
-            "LTRIM(Text(Snom*1000));Описание");
+            levels(kPostgreSQL, "%H;%H|| LTRIM(Text(Snom*1000));Описание"));
 }
 
 TEST_F(DictInfoTest, FiltersInTheRegistry) {
@@ -243,7 +237,7 @@ class DictInfoSchemaTest : public DictInfoTest {
     ASSERT_TRUE(TryConnectDatabase());
     ASSERT_EQ(ServerType(), kPostgreSQL);
     ASSERT_EQ(DictInfoList().size(), 166u);
-    ASSERT_TRUE(GetDictInfoByID(pdLoadSwitchType).TreeSelectString.startsWith("Substr(Описание, 1, Position('-' in "));
+    ASSERT_TRUE(GetDictInfoByID(pdLoadSwitchType).TreeSelectString.contains("Substr(Описание, 1, Position('-' in "));
   }
   static void Exec(const QString& sql) {
     QSqlQuery q(testing::Database());
@@ -268,16 +262,21 @@ TEST_F(DictInfoSchemaTest, TablesKeysDescriptionsAndTreesExist) {
   EXPECT_EQ(GetDictInfoByID(pdRoofType).ADOTable, nullptr);
 }
 
+// A switch's catalogue keeps its current in kA; the middle level reads it in
+// amperes, as the grades name it.
 TEST_F(DictInfoSchemaTest, SwitchTreeLevelsGroupRows) {
-  Exec("INSERT INTO Справочник_выключателей_нагрузки (Описание, Unom, Inom) VALUES ('ВНА-10/630', 10, 630), "
-       "('ВНА-10/400', 10, 400), ('ВН-16', 6, 200)");
+  Exec("INSERT INTO Справочник_выключателей_нагрузки (Описание, Unom, Inom) VALUES ('ВНА-10/630', 10, 0.63), "
+       "('ВНА-10/400', 10, 0.4), ('ВН-16', 6, 0.2), ('ВВ/TEL-10-20/630', 10, 0.63), ('ВНР', 10, 0.4)");
   const QStringList levels = GetDictInfoByID(pdLoadSwitchType).TreeSelectString.split(';');
   ASSERT_EQ(levels.size(), 3);
   QSqlQuery q(testing::Database());
   ASSERT_TRUE(q.exec("SELECT " + levels[0] + ", " + levels[1] + " FROM Справочник_выключателей_нагрузки ORDER BY 2"));
   QStringList rows;
   while (q.next()) rows << q.value(0).toString() + "|" + q.value(1).toString();
-  EXPECT_EQ(rows, (QStringList{"ВН-|ВН-6/200", "ВНА-|ВНА-10/400", "ВНА-|ВНА-10/630"}));
+  rows.sort();
+  // A grade without a hyphen is its own family.
+  EXPECT_EQ(rows, (QStringList{"ВВ/TEL-|ВВ/TEL-10/630", "ВН-|ВН-6/200", "ВНА-|ВНА-10/400", "ВНА-|ВНА-10/630",
+                               "ВНР|ВНР10/400"}));
 }
 
 TEST_F(DictInfoSchemaTest, EveryListedColumnIsAColumnOfItsTable) {

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QSet>
 
+#include "db/types/type_library.h"
 #include "platform/data/connection.h"
 #include "platform/data/dataset.h"
 #include "platform/system/exception.h"
@@ -79,9 +80,23 @@ const TTypicalEntries kTypical[] = {
       "('АС-70/11', 0.428, 0.392, 265), ('АС-50/8', 0.603, 0.403, 210), ('СИП-3 1х70', 0.493, 0.3, 310)) AS "
       "t(d, r0, x0, imax) ON п.Описание = t.d WHERE NOT EXISTS (SELECT 1 FROM Спр_парам_проводов с WHERE "
       "с.Код_типа_провода = п.Код_типа_провода)"}},
+    // Cables with their resistance and reactance per km and the current of
+    // one cable laid in the ground, as the catalogues of their makers give.
     {"Справочник_кабелей",
-     {"Описание=АСБ-10 3х120|Код_класса_напряжения=8", "Описание=ААШв-10 3х185|Код_класса_напряжения=8",
-      "Описание=АВБбШв 4х95|Код_класса_напряжения=10"}},
+     {"Описание=АСБ-10 3х120|Код_класса_напряжения=8|Материал=алюминий|Количество_жил=3|Сечение=120|R0=0.258|"
+      "X0=0.081|Imax=240",
+      "Описание=ААШв-10 3х185|Код_класса_напряжения=8|Материал=алюминий|Количество_жил=3|Сечение=185|R0=0.167|"
+      "X0=0.077|Imax=310",
+      "Описание=АВБбШв 4х95|Код_класса_напряжения=10|Материал=алюминий|Количество_жил=4|Сечение=95|R0=0.326|"
+      "X0=0.06|Imax=225",
+      // A line's current of its cable comes from the catalogue of cable
+      // currents by class, material and section: the rows of these types.
+      "+INSERT INTO DictCableImaxes (VoltageLevelID, Square, Material, GroundImax, AirImax) SELECT t.c, t.q, "
+      "'алюминий', t.g, t.a FROM (VALUES (8, 120, 240, 200), (8, 185, 310, 270), (10, 95, 225, 190)) AS t(c, q, g, a) "
+      "WHERE NOT EXISTS (SELECT 1 FROM DictCableImaxes d WHERE d.VoltageLevelID = t.c AND abs(d.Square - t.q) < 0.1 "
+      "AND d.Material = 'алюминий')"}},
+    // The conditions the catalogue of cable currents knows.
+    {"Спр_условий_прокладки", {"Описание=В земле", "Описание=По воздуху", "Описание=В трубе"}},
     // The quantities a meter measures, each offered for every meter type.
     {"Тип_прибора_изм_характеристика",
      {"INSERT INTO Справочник_измеряемых_характеристик (Величина, Единица_измерения, Прибор) SELECT v, u, 'счётчик' "
@@ -92,10 +107,45 @@ const TTypicalEntries kTypical[] = {
       "Справочник_измеряемых_характеристик х WHERE NOT EXISTS (SELECT 1 FROM Тип_прибора_изм_характеристика т "
       "WHERE т.Код_типа_прибора = п.Код_типа_прибора AND т.Код_измеряемой_характеристики = "
       "х.Код_измеряемой_характеристики)"}},
+    // Defects and works of the demo's kinds of objects (supports, spans,
+    // wire pieces, cable pieces, transformers, vacuum breakers, 10 kV lines;
+    // the numbers are the kinds', checked below), so a new user's first
+    // defect or work has a type to take. A work's class is its place in the
+    // card's list (3 an inspection, 4 a test, 5 a current repair, 6 a major
+    // one); its period in months.
+    {"Справочник_типов_неисправностей",
+     {"Описание=Наклон опоры|Код_типа_объекта=31|Следствия=Угроза падения опоры|Единица_измерения=град",
+      "Описание=Трещины и сколы бетона стойки|Код_типа_объекта=31|Следствия=Снижение прочности опоры",
+      "Описание=Провис провода сверх нормы|Код_типа_объекта=42|Следствия=Перекрытие на деревья и строения|"
+      "Единица_измерения=м",
+      "Описание=Обрыв жилы провода|Код_типа_объекта=45|Следствия=Снижение пропускной способности",
+      "Описание=Повреждение оболочки кабеля|Код_типа_объекта=43|Следствия=Увлажнение изоляции",
+      "Описание=Течь масла|Код_типа_объекта=61|Следствия=Перегрев обмоток",
+      "Описание=Отказ привода выключателя|Код_типа_объекта=72|Следствия=Выключатель не отключается"}},
+    {"Справочник_видов_работ",
+     {"Описание=Обход и осмотр ВЛ|Код_типа_объекта=8|Группа_работ=Осмотры|Класс_работы=3|Нормативный_период=6|"
+      "Допуск_по_срокам=1",
+      "Описание=Осмотр опоры|Код_типа_объекта=31|Группа_работ=Осмотры|Класс_работы=3|Нормативный_период=12|"
+      "Допуск_по_срокам=1",
+      "Описание=Выправка опоры|Код_типа_объекта=31|Группа_работ=Ремонты|Класс_работы=5",
+      "Описание=Замена опоры|Код_типа_объекта=31|Группа_работ=Ремонты|Класс_работы=6",
+      "Описание=Перетяжка провода в пролёте|Код_типа_объекта=42|Группа_работ=Ремонты|Класс_работы=5",
+      "Описание=Замена провода|Код_типа_объекта=45|Группа_работ=Ремонты|Класс_работы=6",
+      "Описание=Ремонт кабельной муфты|Код_типа_объекта=43|Группа_работ=Ремонты|Класс_работы=5",
+      "Описание=Текущий ремонт трансформатора|Код_типа_объекта=61|Группа_работ=Ремонты|Класс_работы=5|"
+      "Нормативный_период=24|Допуск_по_срокам=2",
+      "Описание=Испытание выключателя|Код_типа_объекта=72|Группа_работ=Испытания|Класс_работы=4|"
+      "Нормативный_период=36|Допуск_по_срокам=3"}},
     {"Справочник_измерительных_приборов",
      {"Описание=Меркурий 230|Класс_точности=1", "Описание=СЕ-101|Класс_точности=1",
       "Описание=СЭТ-4ТМ.03М|Класс_точности=0.5"}},
 };
+
+static_assert(ObjectKindNumber(potLine10) == 8 && ObjectKindNumber(potSupport) == 31 &&
+                  ObjectKindNumber(potAirSpan) == 42 && ObjectKindNumber(potCableSegment) == 43 &&
+                  ObjectKindNumber(potAirLinePiece) == 45 && ObjectKindNumber(potTransformer2W) == 61 &&
+                  ObjectKindNumber(potVacuumSwitch) == 72,
+              "the kinds the typical defects and works name");
 
 // The columns of a table, in lower case.
 QSet<QString> Columns(TADOConnection* Connection, const QString& Table) {
@@ -158,6 +208,40 @@ void MendDemoRatingUnits(TADOConnection* Connection) {
                      "UPDATE Трансформатор t SET Snom = d.new FROM d, Объект o WHERE o.Код_объекта = "
                      "t.Код_трансформатора AND o.GUID LIKE '{D3E40000-%' AND t.Snom = d.old")
           .arg(figures.join(u',')));
+}
+
+void MendDemoCableParameters(TADOConnection* Connection) {
+  // The demo's cable entries as an earlier version wrote them: no R0, X0
+  // nor Imax. Only an entry of the demo's name holding none of the three is
+  // given them; an entry a user gave any value keeps its own.
+  QStringList rows;
+  for (const TTypicalEntries& t : kTypical) {
+    if (QString::fromUtf8(t.Table).compare(QStringLiteral("Справочник_кабелей"), Qt::CaseInsensitive) != 0) continue;
+    for (const char* entry : t.Entries) {
+      if (entry[0] == '+') continue;
+      QHash<QString, QString> values;
+      for (const QString& part : QString::fromUtf8(entry).split(u'|')) values.insert(part.section(u'=', 0, 0), part.section(u'=', 1));
+      rows << QStringList{Quoted(values.value(QStringLiteral("Описание"))), Quoted(values.value(QStringLiteral("R0"))),
+                          Quoted(values.value(QStringLiteral("X0"))), Quoted(values.value(QStringLiteral("Imax"))),
+                          Quoted(values.value(QStringLiteral("Материал"))), Quoted(values.value(QStringLiteral("Сечение"))),
+                          Quoted(values.value(QStringLiteral("Количество_жил")))}
+                  .join(u',')
+                  .prepend(u'(')
+                  .append(u')');
+    }
+  }
+  if (rows.isEmpty()) return;
+  for (const TTypicalEntries& t : kTypical)
+    if (QString::fromUtf8(t.Table).compare(QStringLiteral("Справочник_кабелей"), Qt::CaseInsensitive) == 0)
+      for (const char* entry : t.Entries)
+        if (entry[0] == '+') Connection->Execute(QString::fromUtf8(entry + 1));
+  Connection->Execute(
+      QStringLiteral("UPDATE Справочник_кабелей s SET R0 = CAST(v.r0 AS double precision), X0 = CAST(v.x0 AS double "
+                     "precision), Imax = CAST(v.imax AS double precision), Материал = COALESCE(s.Материал, v.m), "
+                     "Сечение = COALESCE(s.Сечение, CAST(v.q AS double precision)), Количество_жил = "
+                     "COALESCE(s.Количество_жил, CAST(v.n AS integer)) FROM (VALUES %1) AS v(d, r0, x0, imax, m, q, n) "
+                     "WHERE s.Описание = v.d AND s.R0 IS NULL AND s.X0 IS NULL AND s.Imax IS NULL")
+          .arg(rows.join(u',')));
 }
 
 QStringList DemoDictionaryTables() {

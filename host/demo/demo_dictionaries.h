@@ -28,4 +28,12 @@ bool AddDemoDictionaryEntries(TADOConnection* Connection, const TCardDictionaryN
 // Raises on a failed statement.
 void MendDemoRatingUnits(TADOConnection* Connection);
 
+// An earlier version wrote the demo's cable types without R0, X0 and Imax,
+// so a line's R, X and current left its cable pieces out: an entry of the
+// demo's name that holds none of the three takes the demo's values (and
+// its material, section and cores where it has none). An entry with any of
+// them is the user's and stays; the catalogue of cable currents takes the
+// rows of those types it lacks. Raises on a failed statement.
+void MendDemoCableParameters(TADOConnection* Connection);
+
 }  // namespace tavex

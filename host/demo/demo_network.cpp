@@ -127,11 +127,44 @@ void ChooseDictionaryEntries(TADOConnection* Connection, const ComPtr<IPowerObje
                         .arg(Object->Name(), table));
 }
 
-// A wire piece's or cable segment's length; a span's supports.
-void SetDemoMeasures(const TDemoObject& Demo, const ComPtr<IPowerObject>& Object, const QHash<QString, int32_t>& Ids) {
+// Every demo dictionary still empty takes its typical entries.
+void FillEmptyDemoDictionaries(TADOConnection* Connection) {
+  for (const QString& table : DemoDictionaryTables()) {
+    TCardDictionaryNeed need;
+    need.Table = table;
+    AddDemoDictionaryEntries(Connection, need, true);
+  }
+}
+
+// The key of the laying condition "В земле"; 0 when there is none.
+int32_t GroundLayingID(TADOConnection* Connection) {
+  TADOQuery q;
+  q.SetConnection(Connection);
+  q.SetSQL(QStringLiteral("SELECT min(Код_условий_прокладки) FROM Спр_условий_прокладки WHERE Описание = 'В земле'"));
+  q.Open();
+  return q.Eof() || q.Fields(0).IsNull() ? 0 : q.Fields(0).AsInteger();
+}
+
+// The demo's cable pieces an earlier version laid nowhere are laid in the
+// ground, which their lines' current needs (once the condition is there).
+void LayDemoCablesInTheGround(TADOConnection* Connection) {
+  if (const int32_t ground = GroundLayingID(Connection); ground > 0)
+    Connection->Execute(QStringLiteral("UPDATE Отрезок_кабеля s SET Код_условий_прокладки = %1 FROM Объект o WHERE "
+                                       "o.Код_объекта = s.Код_отрезка_кабеля AND o.GUID LIKE '{D3E40000-%' AND "
+                                       "s.Код_условий_прокладки IS NULL")
+                            .arg(ground));
+}
+
+// A wire piece's or cable segment's length and a cable's laying; a span's supports.
+void SetDemoMeasures(TADOConnection* Connection, const TDemoObject& Demo, const ComPtr<IPowerObject>& Object,
+                     const QHash<QString, int32_t>& Ids) {
   if (Demo.Length > 0) {
     if (ComPtr<IPowerAirLinePiece> piece = Object.As<IPowerAirLinePiece>()) piece->SetLength(Demo.Length);
-    if (ComPtr<IPowerCableSegment> segment = Object.As<IPowerCableSegment>()) segment->SetLength(Demo.Length);
+    if (ComPtr<IPowerCableSegment> segment = Object.As<IPowerCableSegment>()) {
+      segment->SetLength(Demo.Length);
+      // Laid in the ground, so that the line's current is its cable's too.
+      segment->SetLayoutTypeID(GroundLayingID(Connection));
+    }
   }
   if (ComPtr<IPowerAirSpan> span = Object.As<IPowerAirSpan>()) {
     if (Demo.From) span->SetSupport1ID(Ids.value(QString::fromLatin1(Demo.From)));
@@ -166,6 +199,10 @@ int CreateDemoNetwork(IPowerInfoSystem* Info) {
   if (!info || !info->DBWorkModule() || !info->DBWorkModule()->ADOConnection()->Connected())
     throw Exception(QStringLiteral("Демонстрационная сеть: нет подключения к базе данных"));
   TADOConnection* connection = info->DBWorkModule()->ADOConnection();
+  // Dictionaries no demo card requires (the defect types and work kinds,
+  // the cables' laying conditions) get their typical entries too while
+  // empty: a new user's first defect or work has a type to take.
+  FillEmptyDemoDictionaries(connection);
   QHash<QString, int32_t> ids = StoredDemoIds(connection);
   int made = 0;
   for (const TDemoObject& o : DemoNetworkObjects()) {
@@ -187,7 +224,7 @@ int CreateDemoNetwork(IPowerInfoSystem* Info) {
     for (const TDemoTelemetryCode& code : DemoTelemetryCodes())
       if (key == QLatin1String(code.Key))
         if (ComPtr<ITelemetryObject> telemetry = object.As<ITelemetryObject>()) telemetry->SetFDSTID(code.Code);
-    SetDemoMeasures(o, object, ids);
+    SetDemoMeasures(connection, o, object, ids);
     ChooseDictionaryEntries(connection, object, o.Entry);
     object->Post();
     // The map links a fixed GUID; the object got a new one when it was saved
@@ -395,6 +432,8 @@ TDemoUpdate UpdateDemoNetwork(IPowerInfoSystem* Info) {
   TADOConnection* connection = info->DBWorkModule()->ADOConnection();
   TDemoUpdate result;
   MendDemoRatingUnits(connection);
+  MendDemoCableParameters(connection);
+  LayDemoCablesInTheGround(connection);
   // Up to date while every dictionary the demo fills holds a row: the cards
   // are then not opened at every start.
   {
@@ -444,11 +483,8 @@ TDemoUpdate UpdateDemoNetwork(IPowerInfoSystem* Info) {
   // A demo dictionary no stored demo object asked for (the wire grades of
   // pieces an earlier version did not make) gets its typical entries while
   // it is still empty, or the next start would mend the objects again.
-  for (const QString& table : DemoDictionaryTables()) {
-    TCardDictionaryNeed need;
-    need.Table = table;
-    AddDemoDictionaryEntries(connection, need, true);
-  }
+  FillEmptyDemoDictionaries(connection);
+  LayDemoCablesInTheGround(connection);
   return result;
 }
 

@@ -45,6 +45,11 @@
 #include "objects/typelib/transformers_interfaces.h"
 #include "platform/ui/scripted_answers.h"
 #include "ui/catalogue/catalogue_services.h"
+#include "ui/catalogue/defects_form.h"
+#include "ui/catalogue/work_details_form.h"
+#include "controls/trees/tree_edit.h"
+#include <QComboBox>
+#include <QTreeWidgetItemIterator>
 #include "plugin/core/module_state.h"
 #include "plugin/core/power_info_system.h"
 #include "plugin/core/power_services.h"
@@ -54,6 +59,7 @@
 #include "testing/pg_fixture.h"
 #include "testing/pictured_actions.h"
 #include "host/window/main_window.h"
+#include "host/window/feature_style.h"
 #include "host/window/host_map_view.h"
 #include "framework/mapwindow/container.h"
 #include <QTest>
@@ -202,6 +208,37 @@ TEST_F(DemoNetworkTest, EveryObjectLoadsThroughTheObjectModelAndASecondRunAddsNo
   for (PowerObjectTypesConstants type : {potSubStation, potSection, potCell, potVacuumSwitch, potTransformer2W, potLine10, potSupport,
                    potAirSpan, potCableLine, potCableSegment, potConsumer, potMeter})
     EXPECT_TRUE(types.contains(type)) << ObjectKindNumber(type);
+}
+
+// A new user's first defect and first work on a demo support find their
+// types in the demo's dictionaries, not an empty list and the dictionary
+// editor; the cable types carry the values a line's R, X and Imax take.
+TEST_F(DemoNetworkTest, ADemoSupportsFirstDefectAndWorkHaveTypesToTake) {
+  CreateDemoNetwork(FInfo.get());
+  ComPtr<IPowerObject> support = FInfo->ObjectByGUID(QStringLiteral("{D3E40000-0000-4000-8000-00000000000F}"));
+  ASSERT_TRUE(support);
+  ui::ScriptedAnswers answers;
+  {
+    TDefectDetailsForm form(support, nullptr);
+    QStringList offered;
+    for (int i = 0; i < form.DefectTypeBox()->count(); ++i) offered << form.DefectTypeBox()->itemText(i);
+    EXPECT_TRUE(offered.contains(QStringLiteral("Наклон опоры"))) << offered.join(u'|').toStdString();
+    EXPECT_FALSE(offered.contains(QStringLiteral("Течь масла"))) << "a transformer's defect";
+  }
+  {
+    TWorkDetailsForm form(support->AddWork());
+    form.RefreshButtonClick();
+    QStringList offered;
+    for (QTreeWidgetItemIterator it(form.WorkTypeEdit()->TreeView()); *it; ++it) offered << (*it)->text(0);
+    EXPECT_TRUE(offered.contains(QStringLiteral("Осмотры")) && offered.contains(QStringLiteral("Замена опоры")))
+        << offered.join(u'|').toStdString();
+    EXPECT_FALSE(offered.contains(QStringLiteral("Испытание выключателя")));
+  }
+  EXPECT_EQ(Value(QStringLiteral("SELECT count(*)::text || ' ' || count(R0 * X0 * Imax)::text FROM "
+                                 "Справочник_кабелей WHERE Описание IN ('АСБ-10 3х120', 'ААШв-10 3х185', "
+                                 "'АВБбШв 4х95')")),
+            QStringLiteral("3 3"));
+  EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(u'\n').toStdString();
 }
 
 // The catalogue on a database made as scripts/local-db makes it (the schema,
@@ -711,6 +748,29 @@ TEST_F(DemoUpdateTest, RatingsAnEarlierVersionWroteInKVAAreBroughtIntoMVA) {
       ASSERT_TRUE(transformer);
       EXPECT_DOUBLE_EQ(transformer->Snom(), snom) << object->Name().toStdString();
     }
+  }
+}
+
+// The demo's cable types an earlier version wrote without R0, X0 and Imax
+// take the demo's values, once; one a user gave a value keeps the user's.
+TEST_F(DemoUpdateTest, CableTypesAnEarlierVersionWroteWithoutParametersTakeTheDemos) {
+  CreateDemoNetwork(FInfo.get());
+  Exec(QStringLiteral("UPDATE Справочник_кабелей SET R0 = NULL, X0 = NULL, Imax = NULL"));
+  Exec(QStringLiteral("UPDATE Справочник_кабелей SET R0 = 0.3 WHERE Описание = 'ААШв-10 3х185'"));
+  Exec(QStringLiteral("UPDATE Отрезок_кабеля SET Код_условий_прокладки = NULL"));
+  for (int run = 0; run < 2; ++run) {
+    UpdateDemoNetwork(FInfo.get());
+    // Laid in the ground, the condition the current catalogue knows.
+    EXPECT_EQ(Value(QStringLiteral("SELECT string_agg(у.Описание, ',') FROM Отрезок_кабеля s JOIN Объект o ON "
+                                   "o.Код_объекта = s.Код_отрезка_кабеля JOIN Спр_условий_прокладки у ON "
+                                   "у.Код_условий_прокладки = s.Код_условий_прокладки WHERE o.GUID LIKE '{D3E40000-%'")),
+              QStringLiteral("В земле"));
+    EXPECT_EQ(Value(QStringLiteral("SELECT concat_ws(' ', R0, X0, Imax) FROM Справочник_кабелей WHERE Описание = "
+                                   "'АСБ-10 3х120'")),
+              QStringLiteral("0.258 0.081 240"));
+    EXPECT_EQ(Value(QStringLiteral("SELECT concat_ws(' ', R0, X0, Imax) FROM Справочник_кабелей WHERE Описание = "
+                                   "'ААШв-10 3х185'")),
+              QStringLiteral("0.3"));
   }
 }
 
@@ -1232,6 +1292,63 @@ TEST_F(DemoNetworkTest, FeederColouringThroughTheHostActionShowsInTheWindow) {
 
   host::TMainWindow window(FApp.get());
   EXPECT_GT(ShownPixels(window, qRgb(0, 0xA0, 0)), 100) << "the feeders are not drawn in their colour";
+}
+
+// A feeder found on the map ("Поиск…" flashes it through its object) is a
+// selection like any other: the colouring after it draws the line in the
+// colouring's pen, not in the selection's red; a click on the map or Escape
+// ends a find's selection, and the next find takes the last one's off.
+TEST_F(DemoNetworkTest, AFoundFeederTakesTheColouringsPenAndAClickOnTheMapEndsTheFind) {
+  InstallSwitchingServices();
+  auto item = OpenDemoMap();
+  ASSERT_TRUE(item);
+  auto map = item->HostMap();
+  auto lines = map->HostLayerBySeqID(1);
+  // The feeders Ф-1 and Ф-2, by the links of their figures.
+  ComPtr<IPowerObject> f1 = FInfo->ObjectByGUID(lines->AllFeatures()[0]->ValueOf(QStringLiteral("_Link")).ToString());
+  ComPtr<IPowerObject> f2 = FInfo->ObjectByGUID(lines->AllFeatures()[1]->ValueOf(QStringLiteral("_Link")).ToString());
+  ASSERT_TRUE(f1 && f2);
+  auto selected = [&] {
+    QStringList names;
+    for (const auto& layer : map->FigureLayers())
+      for (const auto& f : layer->AllFeatures())
+        if (f->Selected()) names << f->ValueOf(QStringLiteral("_Link")).ToString();
+    return names;
+  };
+  ASSERT_TRUE(f1->FlashOnMap(true));
+  EXPECT_TRUE(lines->AllFeatures()[0]->Selected());
+  ASSERT_TRUE(f2->FlashOnMap(true));
+  EXPECT_EQ(selected(), QStringList{f2->GUID()}) << "the earlier find stays selected";
+
+  // The colouring with nothing found, then after a find: the same picture.
+  FInfo->SetShowClrFeederDialog(false);
+  ComPtr<host::IAction> action = item->Editor()->Actions()->Find(QStringLiteral("TavexSoft_OrvistaPower_ColorizeFeeders"));
+  ASSERT_TRUE(action);
+  const QRgb red = host::SelectedFigureColor().rgb();
+  map->Container()->ResetSelection();
+  action->Execute();
+  int redBefore = 0;
+  {
+    host::TMainWindow before(FApp.get());
+    redBefore = ShownPixels(before, red);
+  }
+  ASSERT_TRUE(f1->FlashOnMap(true));
+  action->Execute();
+  EXPECT_TRUE(selected().isEmpty()) << selected().join(u' ').toStdString();
+  host::TMainWindow window(FApp.get());
+  EXPECT_EQ(ShownPixels(window, red), redBefore) << "a found line is drawn red over the colouring";
+
+  // A click on an empty place of the map, and Escape, end a find's selection.
+  QWidget* view = window.MapView()->Widget();
+  for (int how = 0; how < 2; ++how) {
+    ASSERT_TRUE(f1->FlashOnMap(true));
+    ASSERT_FALSE(selected().isEmpty());
+    if (how == 0)
+      QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(3, view->height() - 3));
+    else
+      QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_TRUE(selected().isEmpty()) << (how == 0 ? "click: " : "Escape: ") << selected().join(u' ').toStdString();
+  }
 }
 
 // SW4's test server sends switch states to the host running the demo map:

@@ -249,7 +249,15 @@ TEST_F(DemoReports, TheLinesAreAsLongAsTheMapDrawsThemAndOfTheirGrades) {
     EXPECT_GT(drawn, 0);
     EXPECT_NEAR(s.At(row, 3).toDouble(), drawn, 1e-6) << "the map draws it " << drawn << " m long";
     EXPECT_EQ(s.At(row, 7), QString::number(supports));
+    EXPECT_EQ(s.At(row, 8), QString()) << "every piece has its R0, X0 and Imax";
   }
+  // Ф-2: 240 m of АС-50/8 (0.603, 0.403 Ом/км, 210 А) and 40 m of АСБ-10
+  // 3х120 (0.258, 0.081 Ом/км, 240 А): the cable counts in R and X, and the
+  // smaller current is the wire's.
+  const int f2 = s.RowOf(QStringLiteral("ВЛ-10 кВ Ф-2"));
+  EXPECT_NEAR(s.At(f2, 4).toDouble(), 0.240 * 0.603 + 0.040 * 0.258, 1e-6);
+  EXPECT_NEAR(s.At(f2, 5).toDouble(), 0.240 * 0.403 + 0.040 * 0.081, 1e-6);
+  EXPECT_NEAR(s.At(f2, 6).toDouble(), 210, 1e-6);
   ExpectEveryColumnCaptioned(s, heading, heading, LastRow(s));
 
   const TSheet wires = Summary(rkSummaryWireModels);

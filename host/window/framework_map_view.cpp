@@ -647,8 +647,22 @@ void TFrameworkMapView::MouseDown(Qt::MouseButton Button, TShiftState Shift, int
       return;
     }
     FollowModes();
+    // With no mode or tool on, a click on the map ends a selection (a find's,
+    // or one a command left); a mode's own click may read the selection.
+    if (Button == Qt::LeftButton && !container->CurrentHostMode() && !ActiveMode()) DropSelection();
   }
   TVectorContainer::MouseDown(Button, Shift, X, Y);
+}
+
+void TFrameworkMapView::DropSelection() {
+  auto editor = FApp->HostActiveEditor();
+  if (!editor) return;
+  bool any = false;
+  for (const auto& layer : editor->HostMap()->FigureLayers())
+    for (const auto& f : layer->AllFeatures()) any = any || f->Selected();
+  if (!any) return;
+  editor->HostMap()->Container()->ResetSelection();
+  FollowModel();
 }
 
 bool TFrameworkMapView::StartDrag(const QPointF& At) {
@@ -735,6 +749,7 @@ void TFrameworkMapView::KeyDown(int& Key, TShiftState Shift) {
     Key = 0;
     return;
   }
+  if (Key == Qt::Key_Escape && !Tracking()) DropSelection();
   // A plug-in's mode key (a letter or digit, whose virtual-key code is its
   // Qt key) chooses that mode, unless a modifier is held or a track is on.
   if (!Tracking() && !Shift.Contains(ssCtrl) && !Shift.Contains(ssAlt) && !Shift.Contains(ssShift))

@@ -142,6 +142,8 @@ class TFrameworkMapView : public TVectorContainer, public IHostMapView {
   // vertex under the cursor (or the whole figure); the drag is drawn over
   // the map and becomes one map edit on release, Esc drops it.
   bool StartDrag(const QPointF& At);
+  // Takes every figure's selection off (and redraws), when any has one.
+  void DropSelection();
   QVector<QPointF> DraggedPoints() const;
   void EndDrag(bool Apply);
   ComPtr<THostFeature> FDragged;

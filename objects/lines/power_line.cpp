@@ -105,6 +105,16 @@ void TakeSmallerLimit(double& Current, double Value) {
   if (Value > 0 && (Current == 0 || Value < Current)) Current = Value;
 }
 
+// "name: R0, Imax" for a piece whose type lacks some of its parameters (a
+// value of 0 is none either); empty when it has them all.
+QString MissingParameters(const QString& Name, double R0, double X0, double Imax) {
+  QStringList missing;
+  if (R0 <= 0) missing << QStringLiteral("R0");
+  if (X0 <= 0) missing << QStringLiteral("X0");
+  if (Imax <= 0) missing << QStringLiteral("Imax");
+  return missing.isEmpty() ? QString() : Name + QStringLiteral(": ") + missing.join(QStringLiteral(", "));
+}
+
 // ---- Interfaces ----
 
 const TDispatchTable& TPowerLine::DispatchTable() const {
@@ -276,6 +286,7 @@ struct TPowerLine::TComputed {
   double R = 0, X = 0, g = 0, b = 0, Imax = 0, ImaxW = 0, AirLength = 0, CableLength = 0;
   int32_t AirLinePieceCount = 0, CableCount = 0, SpanCount = 0, SupportCount = 0, BranchesCount = 0;
   QStringList Branches;
+  QStringList Missing;
 };
 
 void TPowerLine::RecomputeParams() {
@@ -294,7 +305,7 @@ void TPowerLine::RecomputeParams() {
         q,
         QStringLiteral("SELECT") + cr + QStringLiteral("СпрПарам.Количество_проводов, ") + p +
             QStringLiteral("GetAirLinePieceLength(д.id) as Длина, СпрПарам.R0, СпрПарам.X0, СпрПарам.g0, СпрПарам.b0, "
-                           "СпрПарам.Imax, СпрПарам.ImaxW") +
+                           "СпрПарам.Imax, СпрПарам.ImaxW, ОбъектОтрезок.Наименование") +
             cr + QStringLiteral("FROM ") + p + QStringLiteral("Дерево_объекта(:ID, 5) д") + cr +
             QStringLiteral("INNER JOIN Отрезок_ВЛЭП ON д.id=Отрезок_ВЛЭП.Код_отрезка") + cr +
             QStringLiteral("INNER JOIN Справочник_проводов СпрТипов ON СпрТипов.Код_типа_провода = "
@@ -318,6 +329,10 @@ void TPowerLine::RecomputeParams() {
       c.AirLength += km;
       TakeSmallerLimit(c.Imax, LineFloat(q.Fields(6)));
       TakeSmallerLimit(c.ImaxW, LineFloat(q.Fields(7)));
+      if (const QString m = MissingParameters(LineText(q.Fields(8)), LineFloat(q.Fields(2)), LineFloat(q.Fields(3)),
+                                              LineFloat(q.Fields(6)));
+          !m.isEmpty())
+        c.Missing << m;
       ++c.AirLinePieceCount;
     }
   }
@@ -334,7 +349,8 @@ void TPowerLine::RecomputeParams() {
         QStringLiteral("SELECT Отрезок_кабеля.Длина as Длина, спр.R0 as R0, спр.X0 as X0, спр.g0 as g0, спр.b0 as b0, "
                        "Отрезок_кабеля.Imax as kImax, спр.Сечение as Сечение, спр.Материал as Материал, спр.Imax as "
                        "sImax, с_у_п.Описание as УсловияПрокладки, Отрезок_кабеля.ImaxW as kImaxW, спр.ImaxW as "
-                       "sImaxW, Отрезок_кабеля.Количество_параллельных as Количество_параллельных FROM ") +
+                       "sImaxW, Отрезок_кабеля.Количество_параллельных as Количество_параллельных, "
+                       "ОбъектКабель.Наименование as Наименование FROM ") +
             p + QStringLiteral("Дерево_объекта(:ID, 5) д ") + cr +
             QStringLiteral("INNER JOIN Отрезок_кабеля ON д.id=Код_отрезка_кабеля ") + cr +
             QStringLiteral("INNER JOIN Справочник_кабелей спр ON Отрезок_кабеля.Код_типа_кабеля=спр.Код_типа_кабеля ") +
@@ -365,6 +381,12 @@ void TPowerLine::RecomputeParams() {
           imaxes->Get(unom, parallel, LineText(q.Fields(9)), LineText(q.Fields(7)), LineFloat(q.Fields(6)));
       TakeSmallerLimit(c.Imax, limits.Imax);
       TakeSmallerLimit(c.ImaxW, limits.ImaxW);
+      // The current is the current catalogue's for the cable as laid: none
+      // there is named with the resistances its type lacks.
+      if (const QString m = MissingParameters(LineText(q.Fields(13)), LineFloat(q.Fields(1)), LineFloat(q.Fields(2)),
+                                              limits.Imax);
+          !m.isEmpty())
+        c.Missing << m;
       ++c.CableCount;
     }
   }
@@ -404,6 +426,7 @@ void TPowerLine::RecomputeParams() {
   FLengthCable = c.CableLength;
   FLineType = LineTypeByLengths(c.AirLength, c.CableLength);
   FSupportBranches = c.Branches.join(u';');
+  FPiecesWithoutParameters = c.Missing;
   FBranchesCount = c.BranchesCount;
   FSpanCount = c.SpanCount;
   FSupportCount = c.SupportCount;

@@ -11,6 +11,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 #include "objects/model/power_object.h"
@@ -106,6 +107,10 @@ class TPowerLine : public TPowerObject,
 
   // The ids of the supports bound through "Код_линии_2", as last refreshed.
   const QList<int32_t>& OtherSupports() const { return FOtherSupports; }
+  // The pieces the last RecomputeParams counted without some of R0, X0 and
+  // Imax (their type gives none), each "name: R0, X0, Imax": the line's R,
+  // X and Imax leave those out.
+  const QStringList& PiecesWithoutParameters() const { return FPiecesWithoutParameters; }
 
  protected:
   bool GetInterface(const TGUID& iid, void** obj) override;
@@ -144,6 +149,7 @@ class TPowerLine : public TPowerObject,
   int32_t FSegmentTypeID = 0;
   int32_t FSupportBranchID = 0;
   QString FSupportBranches;
+  QStringList FPiecesWithoutParameters;
   int32_t FBranchesCount = 0;
   int32_t FDispLineID = 0;
 };

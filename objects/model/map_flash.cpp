@@ -149,6 +149,9 @@ bool FlashObjectOnMap(IPowerInfoSystem& InfoSystem, const TMapFlashTarget& Targe
   ComPtr<host::IMapContainer> container = editor ? editor->MapContainer() : ComPtr<host::IMapContainer>();
   if (!map || !container) return false;
   container->Prepare();
+  // The found figures are a selection like any other: the next find takes
+  // the last one's off, so no earlier find stays drawn over the map.
+  container->ResetSelection();
 
   QSet<QString> wanted{GUIDKey(Target.GUID)};
   for (const QString& guid : Target.SubtreeGUIDs) wanted.insert(GUIDKey(guid));

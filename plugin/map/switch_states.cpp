@@ -610,7 +610,11 @@ void ReadMeasurersStates(IPowerInfoSystem* InfoSystem) {
       info, info.MeasureDevCS, lists.MDevDescr, lists.MDevGeneration, lists.MDevPlan, statements,
       "ReadMeasurersStates",
       [](const QSqlQuery& q, const TPgResultRows*) {
-        return VariantAsString(q.value(2)) + u' ' + VariantAsString(q.value(3));
+        // A meter that has read nothing shows nothing: a unit alone reads as a value.
+        const QString value = q.value(2).isNull() ? QString() : VariantAsString(q.value(2)).trimmed();
+        if (value.isEmpty()) return QString();
+        const QString unit = VariantAsString(q.value(3)).trimmed();
+        return unit.isEmpty() ? value : value + u' ' + unit;
       },
       [](TMeasureDeviceRecord& Record, const QString& Text) {
         if (Text != Record.State) {

@@ -179,6 +179,23 @@ TEST_F(SwitchStatesTest, StatesReadByKeyOrThroughTheObjectAndWrittenIntoTheFigur
   EXPECT_FALSE(State(FBad).ToBoolean()) << "unknown draws as off";
   EXPECT_EQ(Text(FMeter), QStringLiteral("10.5 кВ"));
   for (const auto& r : CommutatorRecords(FInfo.get())) EXPECT_FALSE(r.Changed);
+
+  // A meter that has read nothing is labelled with nothing, not with its unit;
+  // one whose quantity names no unit shows the value alone.
+  Exec(QStringLiteral("UPDATE Измерительный_прибор SET Последнее_значение = NULL WHERE Код_прибора = 1003"));
+  ReadMeasurersStates(FInfo.get());
+  RefreshMeasurers(FInfo.get(), true);
+  EXPECT_EQ(MeasurerRecords(FInfo.get())[0].State, QString());
+  EXPECT_EQ(Text(FMeter), QString());
+  Exec(QStringLiteral("UPDATE Измерительный_прибор SET Последнее_значение = 7 WHERE Код_прибора = 1003"));
+  Exec(QStringLiteral("UPDATE Справочник_измеряемых_характеристик SET Единица_измерения = NULL "
+                      "WHERE Код_измеряемой_характеристики = 7"));
+  ReadMeasurersStates(FInfo.get());
+  EXPECT_EQ(MeasurerRecords(FInfo.get())[0].State, QStringLiteral("7"));
+  // The suite's rows as the other tests read them.
+  Exec(QStringLiteral("UPDATE Справочник_измеряемых_характеристик SET Единица_измерения = 'кВ' "
+                      "WHERE Код_измеряемой_характеристики = 7"));
+  Exec(QStringLiteral("UPDATE Измерительный_прибор SET Последнее_значение = 10.5 WHERE Код_прибора = 1003"));
 }
 
 TEST_F(SwitchStatesTest, AListRebuiltDuringAReadingPassDropsItsResults) {

@@ -79,9 +79,7 @@ TAddSubworksForm::TAddSubworksForm(IPowerInfoSystem* Info, int32_t WorkID, int32
   FIsApprovedBox = new QCheckBox(QStringLiteral("Работа утверждена, дата:"), this);
   FIsApprovedBox->setObjectName(QStringLiteral("IsApprovedBox"));
   auto edit = [this](const char* Name) {
-    auto* e = new TCustomDateTimeEdit(this);
-    e->setObjectName(QString::fromLatin1(Name));
-    return e;
+    return NewDateField(this, QString::fromLatin1(Name));
   };
   FApprovDateEdit = edit("ApprovDateEdit");
   FStartPlanEdit = edit("StartPlanEdit");

@@ -179,6 +179,8 @@ void TDanglingRowsForm::SelectionChanged() {
   FOpen->setEnabled(object);
   FDelete->setEnabled(object);
   FMove->setEnabled(item && item->data(0, kMovableRole).toBool());
+  // With no row there is nothing to advise: the hint gives its room back.
+  FHint->setHidden(!item);
   if (!item)
     FHint->clear();
   else if (!object)

@@ -160,6 +160,14 @@ TEST_F(DanglingRowsFormTest, EachRowIsNamedAndItsObjectIsOpenedMovedAndDeletedTh
   EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект WHERE Код_объекта = 9002")), 0);
   EXPECT_EQ(Keys(form), QStringList{"9101"});
   EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(u'\n').toStdString();
+  // The hint speaks of the selected row; with the list empty it is gone.
+  auto* hint = form.findChild<QLabel*>(QStringLiteral("HintLabel"));
+  ASSERT_TRUE(hint);
+  EXPECT_FALSE(hint->isHidden());
+  Exec(QStringLiteral("DELETE FROM Неисправность WHERE Код_неисправности = 9101"));
+  ASSERT_TRUE(form.Reread());
+  EXPECT_EQ(form.RowCount(), 0);
+  EXPECT_TRUE(hint->isHidden());
   // The owner's key holds every row now, and the reading validated it.
   EXPECT_EQ(Text(QStringLiteral("SELECT convalidated::text FROM pg_constraint c JOIN pg_attribute a ON a.attrelid = "
                                 "c.conrelid AND a.attnum = c.conkey[1] WHERE c.contype = 'f' AND c.conrelid = "

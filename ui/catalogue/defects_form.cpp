@@ -47,10 +47,7 @@ QString DefectDate(TOleDate Value) {
 TOleDate EditDate(const TCustomDateTimeEdit* Edit) { return Edit->DateYear() == 1899 ? 0 : Edit->Value(); }
 
 TCustomDateTimeEdit* DefectDateEdit(QWidget* Parent, const char* Name) {
-  auto* e = new TCustomDateTimeEdit(Parent);
-  e->setObjectName(QString::fromLatin1(Name));
-  e->SetValue(0);
-  return e;
+  return NewDateField(Parent, QString::fromLatin1(Name));
 }
 
 }  // namespace
@@ -98,17 +95,18 @@ TDefectDetailsForm::TDefectDetailsForm(const ComPtr<IPowerObject>& Object, const
   auto* causes = new QGroupBox(QStringLiteral("Причины неисправности"), this);
   auto* cl = new QVBoxLayout(causes);
   auto* bar = new QHBoxLayout;
-  auto button = [causes, bar](const char* Name, const QString& Hint) {
+  auto button = [causes, bar](const char* Name, const QString& Caption, const QString& Hint) {
     auto* b = new QToolButton(causes);
     b->setObjectName(QString::fromLatin1(Name));
+    b->setText(Caption);
     b->setToolTip(Hint);
     b->setEnabled(false);
     bar->addWidget(b);
     return b;
   };
-  FRefreshCause = button("RefreshCauseButton", QStringLiteral("Обновить список причин"));
-  FAddCause = button("AddCauseButton", QStringLiteral("Добавить причину неисправности"));
-  FDelCause = button("DelCauseButton", QStringLiteral("Удалить причину неисправности"));
+  FRefreshCause = button("RefreshCauseButton", QStringLiteral("Обновить"), QStringLiteral("Обновить список причин"));
+  FAddCause = button("AddCauseButton", QStringLiteral("Добавить"), QStringLiteral("Добавить причину неисправности"));
+  FDelCause = button("DelCauseButton", QStringLiteral("Удалить"), QStringLiteral("Удалить причину неисправности"));
   bar->addStretch();
   cl->addLayout(bar);
   FCauses = new QTreeWidget(causes);
@@ -302,20 +300,21 @@ TDefectsForm::TDefectsForm(const ComPtr<IPowerObject>& Object, QWidget* Parent) 
   resize(640, 360);
   auto* layout = new QVBoxLayout(this);
   auto* bar = new QHBoxLayout;
-  auto button = [this, bar](const char* Name, const QString& Hint) {
+  auto button = [this, bar](const char* Name, const QString& Caption, const QString& Hint) {
     auto* b = new QToolButton(this);
     b->setObjectName(QString::fromLatin1(Name));
+    b->setText(Caption);
     b->setToolTip(Hint);
     bar->addWidget(b);
     return b;
   };
-  connect(button("RefreshButton", QStringLiteral("Обновить список")), &QToolButton::clicked, this,
+  connect(button("RefreshButton", QStringLiteral("Обновить"), QStringLiteral("Обновить список")), &QToolButton::clicked, this,
           [this] { RefreshButtonClick(); });
-  connect(button("AddButton", QStringLiteral("Создать неисправность")), &QToolButton::clicked, this,
+  connect(button("AddButton", QStringLiteral("Создать"), QStringLiteral("Создать неисправность")), &QToolButton::clicked, this,
           [this] { AddButtonClick(); });
-  connect(button("EditButton", QStringLiteral("Редактировать неисправность")), &QToolButton::clicked, this,
+  connect(button("EditButton", QStringLiteral("Изменить"), QStringLiteral("Редактировать неисправность")), &QToolButton::clicked, this,
           [this] { EditButtonClick(); });
-  connect(button("DeleteButton", QStringLiteral("Удалить неисправность")), &QToolButton::clicked, this,
+  connect(button("DeleteButton", QStringLiteral("Удалить"), QStringLiteral("Удалить неисправность")), &QToolButton::clicked, this,
           [this] { DeleteButtonClick(); });
   FStatus = new QCheckBox(QStringLiteral("Только неустранённые"), this);
   FStatus->setObjectName(QStringLiteral("StatusCheckBox"));

@@ -94,5 +94,25 @@ TEST_F(DefectsTest, OnlyUnrepairedListsDefectsWithoutRepairDateAfterTheRefill) {
   EXPECT_EQ(Defects(), 1);
 }
 
+// Dates a defect does not have read empty in its card (never 30-12-1899),
+// before and after the save that stores them as NULL.
+TEST_F(DefectsTest, ADatesTheDefectDoesNotHaveReadEmptyInItsCard) {
+  TDefectDetailsForm card(Station, Station->AddDefect());
+  for (TCustomDateTimeEdit* e : {card.DetectionDateEdit(), card.NeedRepairEdit(), card.RepairDateEdit()})
+    EXPECT_TRUE(e->Text().isEmpty()) << e->objectName().toStdString() << ": " << e->Text().toStdString();
+  SelectComboValue(card.DefectTypeBox(), 2);
+  card.DetectionDateEdit()->SetValue(46020);
+  ASSERT_TRUE(card.PostButtonClick());
+  EXPECT_EQ(objtest::Rows(QStringLiteral("SELECT Исправить_до, Дата_устранения FROM Неисправность")),
+            QStringLiteral("N,N"));
+
+  Station->RefreshDefects();
+  ASSERT_EQ(Station->DefectCount(false), 1);
+  TDefectDetailsForm again(Station, Station->Defects(0, false));
+  EXPECT_EQ(again.DetectionDateEdit()->Text(), QStringLiteral("29-12-2025"));
+  EXPECT_TRUE(again.NeedRepairEdit()->Text().isEmpty()) << again.NeedRepairEdit()->Text().toStdString();
+  EXPECT_TRUE(again.RepairDateEdit()->Text().isEmpty()) << again.RepairDateEdit()->Text().toStdString();
+}
+
 }  // namespace
 }  // namespace tavex

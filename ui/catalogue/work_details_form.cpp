@@ -40,11 +40,16 @@ namespace {
 constexpr int32_t kPdWorkType = pdWorkType;
 
 TCustomDateTimeEdit* DateEdit(QWidget* Parent, const char* Name) {
-  auto* edit = new TCustomDateTimeEdit(Parent);
-  edit->setObjectName(QString::fromLatin1(Name));
-  edit->SetStyle(dtDateTime);
+  TCustomDateTimeEdit* edit = NewDateField(Parent, QString::fromLatin1(Name), dtDateTime);
   edit->setEnabled(false);
   return edit;
+}
+
+// The two moments a rule compared, as their fields show them to the second:
+// two dates that read the same may differ in the time.
+QString Compared(const QString& FirstName, const TCustomDateTimeEdit* First, const QString& SecondName,
+                 const TCustomDateTimeEdit* Second) {
+  return QStringLiteral("(%1 %2, %3 %4)").arg(FirstName, First->Text(), SecondName, Second->Text());
 }
 
 }  // namespace
@@ -381,7 +386,9 @@ bool TWorkDetailsForm::SaveButtonClick() {
   if (!planned && !approved && !started && !ended && !FIsAccepted->isChecked())
     return Fail(QStringLiteral("Данная работа не имеет ни одной даты, и ей не присвоен никакой статус"), nullptr);
   if (approved && planning > approval)
-    return Fail(QStringLiteral("Дата утверждения графика работы не может быть меньше даты планирования "), FApprovDate);
+    return Fail(QStringLiteral("Дата утверждения графика работы не может быть меньше даты планирования ") +
+                    Compared(QStringLiteral("утверждение"), FApprovDate, QStringLiteral("планирование"), FPlanDate),
+                FApprovDate);
   if (planned && startPlan == 0)
     return Fail(QStringLiteral("Необходимо указать дату начала работы по графику или снять галочку \"Работа "
                                "запланирована\" "),
@@ -391,9 +398,12 @@ bool TWorkDetailsForm::SaveButtonClick() {
                                "запланирована\" "),
                 FEndPlan);
   if (planned && startPlan < planning)
-    return Fail(QStringLiteral("Дата начала работы по графику не может быть меньше даты планирования "), FPlanDate);
+    return Fail(QStringLiteral("Дата начала работы по графику не может быть меньше даты планирования ") +
+                    Compared(QStringLiteral("начало"), FStartPlan, QStringLiteral("планирование"), FPlanDate),
+                FPlanDate);
   if (planned && startPlan > endPlan)
-    return Fail(QStringLiteral("Дата окончания работы по плану не может быть меньше даты начала работы по плану "),
+    return Fail(QStringLiteral("Дата окончания работы по плану не может быть меньше даты начала работы по плану ") +
+                    Compared(QStringLiteral("окончание"), FEndPlan, QStringLiteral("начало"), FStartPlan),
                 FEndPlan);
   if (started && startReal == 0)
     return Fail(QStringLiteral("Необходимо указать дату начала работы по факту или снять галочку \"Работа начата\" "),
@@ -403,7 +413,8 @@ bool TWorkDetailsForm::SaveButtonClick() {
         QStringLiteral("Необходимо указать дату окончания работы по факту или снять галочку \"Работа окончена\" "),
         FEndReal);
   if (started && ended && startReal > endReal)
-    return Fail(QStringLiteral("Дата окончания работы по факту не может быть меньше даты начала работы по факту "),
+    return Fail(QStringLiteral("Дата окончания работы по факту не может быть меньше даты начала работы по факту ") +
+                    Compared(QStringLiteral("окончание"), FEndReal, QStringLiteral("начало"), FStartReal),
                 FEndReal);
 
   FCurrWork->SetWorkTypeID(type);

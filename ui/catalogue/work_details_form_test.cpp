@@ -20,6 +20,7 @@
 #include "ui/catalogue/catalogue_nodes.h"
 #include "ui/catalogue/defects_form.h"
 #include "testing/catalogue_fixture.h"
+#include "testing/readable_widgets.h"
 #include "ui/catalogue/work_details_form.h"
 #include "plugin/core/test_support_services.h"
 
@@ -103,7 +104,8 @@ TEST_F(WorkDetailsTest, TheTenChecksRunInOrderAndAPassingSaveStoresOneRow) {
     form.PageControl()->setCurrentIndex(1);
     answers.Answer(ui::mrOk);
     EXPECT_FALSE(form.SaveButtonClick());
-    EXPECT_EQ(answers.LastText(), QString::fromUtf8(c.Message));
+    // A rule comparing two moments names both as the fields show them.
+    EXPECT_TRUE(answers.LastText().startsWith(QString::fromUtf8(c.Message))) << answers.LastText().toStdString();
     EXPECT_EQ(form.PageControl()->currentIndex(), 0);
     if (c.Focus) EXPECT_EQ(form.focusWidget(), c.Focus(form));
     EXPECT_EQ(Works(), 0);
@@ -116,6 +118,47 @@ TEST_F(WorkDetailsTest, TheTenChecksRunInOrderAndAPassingSaveStoresOneRow) {
   EXPECT_EQ(objtest::AuditCount(QStringLiteral("Работа")), audit + 1);
   EXPECT_EQ(Scalar(QStringLiteral("SELECT Код_вида_работы FROM Работа")), 1);
   EXPECT_EQ(Scalar(QStringLiteral("SELECT Код_объекта FROM Работа")), Station1);
+}
+
+// The card as it opens (its own size): a new work's dates read empty, not as
+// day 0 (30-12-1899); every date and time shows whole, and a refusal of a
+// start that reads like its planning day names both moments to the second.
+TEST_F(WorkDetailsTest, EveryDateShowsWholeAtTheCardsSizeAndAnEmptyOneShowsEmpty) {
+  ComPtr<IPowerWork> work = NewWork(Station1);
+  TWorkDetailsForm form(work);
+  form.RefreshButtonClick();
+  form.show();
+  QApplication::processEvents();
+  // The date fields have no meta-object of their own: found by their class.
+  QList<TCustomDateTimeEdit*> dates;
+  for (QWidget* w : form.findChildren<QWidget*>())
+    if (auto* e = dynamic_cast<TCustomDateTimeEdit*>(w)) dates << e;
+  ASSERT_GE(dates.size(), 6);
+  for (TCustomDateTimeEdit* e : dates) {
+    EXPECT_TRUE(e->Text().isEmpty()) << e->objectName().toStdString() << ": " << e->Text().toStdString();
+    EXPECT_EQ(e->Value(), 0) << e->objectName().toStdString();
+  }
+
+  SelectTreeComboValue(form.WorkTypeEdit(), 1);
+  form.IsPlannedBox()->click();
+  const double day = 46020;  // 29-12-2025
+  const double planning = day + (18 * 3600 + 11 * 60 + 33) / 86400.0;
+  SetDate(form.PlanDateEdit(), planning);
+  SetDate(form.StartPlanEdit(), day);
+  SetDate(form.EndPlanEdit(), day + 0.99);
+  QApplication::processEvents();
+  const QStringList faults = testing::UnreadableParts(&form);
+  EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("\n  ")).toStdString();
+  for (TCustomDateTimeEdit* e : {form.PlanDateEdit(), form.StartPlanEdit()})
+    EXPECT_LE(e->fontMetrics().horizontalAdvance(e->Text()), e->contentsRect().width() - 8)
+        << e->objectName().toStdString() << ": " << e->Text().toStdString();
+
+  ui::ScriptedAnswers answers;
+  answers.Answer(ui::mrOk);
+  EXPECT_FALSE(form.SaveButtonClick());
+  EXPECT_EQ(answers.LastText(), QStringLiteral("Дата начала работы по графику не может быть меньше даты планирования "
+                                               "(начало 29-12-2025 00:00:00, планирование 29-12-2025 18:11:33)"));
+  EXPECT_EQ(Works(), 0);
 }
 
 TEST_F(WorkDetailsTest, AcceptedNeedsEndedAndUncheckingStartedStoresNoRealDates) {

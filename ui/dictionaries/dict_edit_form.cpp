@@ -638,12 +638,12 @@ void TDictEditForm::FillDictItemsList() {
     FItems->addTopLevelItems(rows);
   } catch (...) {
     FFilling = false;
-    FItemsCount->setText(QString::number(FItems->topLevelItemCount()));
+    ShowCounts();
     LogMessage(QStringLiteral("<<<FillDictItemsList"), lpDetails);
     throw;
   }
   FFilling = false;
-  FItemsCount->setText(QString::number(FItems->topLevelItemCount()));
+  ShowCounts();
   for (int c = 0; c < FItems->columnCount(); ++c) FItems->headerItem()->setData(c, kSortTagRole, 0);
   LogMessage(QStringLiteral("<<<FillDictItemsList"), lpDetails);
   SetModified(false);
@@ -661,7 +661,17 @@ void TDictEditForm::UpdateRowButtons() {
   FUnionButton->setEnabled(row && RowKey(row) > 0);
   FConvertButton->setVisible(row && ActiveDict.pdType == pdOrganization);
   FConvertButton->setEnabled(row && RowKey(row) > 0);
-  FActiveItem->setText(row ? QString::number(RowKey(row)) : kNoneText);
+  ShowCounts();
+}
+
+// The records stored and the one selected: a new record not yet saved is
+// neither, and an empty list has no active record.
+void TDictEditForm::ShowCounts() {
+  int stored = FItems->topLevelItemCount();
+  if (DictEditState == TDictEditState::Adding && FCurrentRow && RowKey(FCurrentRow) == 0) --stored;
+  FItemsCount->setText(QString::number(std::max(stored, 0)));
+  const QTreeWidgetItem* row = SelectedRow();
+  FActiveItem->setText(row && RowKey(row) > 0 ? QString::number(RowKey(row)) : kNoneText);
 }
 
 void TDictEditForm::ShowRecord() {
@@ -740,7 +750,7 @@ bool TDictEditForm::Post() {
   SetModified(false);
   DictEditState = TDictEditState::Saved;
   UpdateRowButtons();
-  FItemsCount->setText(QString::number(FItems->topLevelItemCount()));
+  ShowCounts();
   return true;
 }
 
@@ -837,6 +847,7 @@ void TDictEditForm::ItemEdited(QTreeWidgetItem* Row, const QString& Text) {
     delete Row;
     DictEditState = TDictEditState::Idle;
     SetModified(false);
+    ShowCounts();
     return;
   }
   if (DictEditState == TDictEditState::Editing && (Text.isEmpty() || Text == FEditedCaption)) {
@@ -871,7 +882,7 @@ void TDictEditForm::DeleteButtonClick() {
   const int32_t key = RowKey(row);
   const QString dictCaption = FCurrentNode ? FCurrentNode->text(0) : QString();
   if (!ConfirmDictItemDeletion(ActiveDict.TableName, key, dictCaption, caption)) {
-    FItemsCount->setText(QString::number(FItems->topLevelItemCount()));
+    ShowCounts();
     return;
   }
   if (key != 0) {
@@ -931,7 +942,7 @@ void TDictEditForm::DeleteButtonClick() {
   QTreeWidgetItem* last = FItems->topLevelItemCount() > 0 ? FItems->topLevelItem(FItems->topLevelItemCount() - 1) : nullptr;
   ItemsListReady = true;
   ChooseRecord(last);
-  FItemsCount->setText(QString::number(FItems->topLevelItemCount()));
+  ShowCounts();
 }
 
 namespace {

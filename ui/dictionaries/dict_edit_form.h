@@ -173,6 +173,7 @@ class TDictEditForm : public QDialog {
   void EnableListControls(bool Value);
   void RefreshDictFilters();
   void UpdateRowButtons();
+  void ShowCounts();
   bool RowMatches(const QTreeWidgetItem* Row, int ColumnCode) const;
   void SortRows();
   QTreeWidgetItem* FCurrentNode = nullptr;

@@ -120,6 +120,34 @@ TEST_F(DictEditFormTest, OpensOnTheRecordGivenAndOkReturnsItsKeyUnlessTheDiction
   EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(u'\n').toStdString();
 }
 
+// The counter counts stored records and names an active one only when one is
+// selected: an empty dictionary, and a new record not yet saved, have none.
+TEST_F(DictEditFormTest, TheCounterNamesNoActiveRecordWhileThereIsNone) {
+  TDictEditForm form;
+  ASSERT_TRUE(form.ChooseDictionary(form.GetNodeByType(pdStreetType)));
+  ASSERT_TRUE(form.SelectRowByKey(3));
+  form.ChooseRecord(form.DictItemsList()->currentItem());
+  EXPECT_EQ(form.ItemsCountLabel()->text(), "6");
+  EXPECT_EQ(form.ActiveItemLabel()->text(), "3");
+  Exec("DELETE FROM StreetTypes");
+  form.Refresh();
+  EXPECT_EQ(form.DictItemsList()->topLevelItemCount(), 0);
+  EXPECT_EQ(form.ItemsCountLabel()->text(), "0");
+  EXPECT_EQ(form.ActiveItemLabel()->text(), "нет");
+  ui::ScriptedAnswers answers;
+  form.AddButtonClick();
+  EXPECT_EQ(form.ItemsCountLabel()->text(), "0");
+  EXPECT_EQ(form.ActiveItemLabel()->text(), "нет");
+  QTreeWidgetItem* row = form.DictItemsList()->currentItem();
+  ASSERT_TRUE(row);
+  form.ItemEdited(row, "бульвар");
+  form.SaveButtonClick();
+  const int key = row->data(0, Qt::UserRole).toInt();
+  ASSERT_GT(key, 0) << answers.LastText().toStdString();
+  EXPECT_EQ(form.ItemsCountLabel()->text(), "1");
+  EXPECT_EQ(form.ActiveItemLabel()->text(), QString::number(key));
+}
+
 TEST_F(DictEditFormTest, AnAddedRecordIsSavedWithItsAuditRowAndRenamesThatChangeNothingAreIgnored) {
   TDictEditForm form;
   ASSERT_TRUE(form.ChooseDictionary(form.GetNodeByType(pdStreetType)));

@@ -39,6 +39,12 @@ void RedrawContainer(host::IMapEditor* editor) {
   if (ComPtr<host::IMapContainer> container = editor->MapContainer()) container->Redraw();
 }
 
+// A colouring shows the whole net's state: a figure left selected (by a find
+// or a click long before) would be drawn in the selection's red over it.
+void DropSelection(host::IMapEditor* editor) {
+  if (ComPtr<host::IMapContainer> container = editor->MapContainer()) container->ResetSelection();
+}
+
 // Every configured figure back to entry 0 (drawing layers, per figure type)
 // or label 0 (attribute layers, all their figures).
 void ResetConfiguredLayers(IPowerInfoSystem* info, host::IMapEditor* editor, TColor colour) {
@@ -190,6 +196,7 @@ void ColorizeUnom(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor) {
     ~TRedraw() { RedrawContainer(Editor); }
   } redraw{Editor};
   if (!ShowUnomColorDialog(InfoSystem, Editor)) return;
+  DropSelection(Editor);
   const TColorTable table = WorkingColorTable();
   auto paint = [&](host::IGraphPart* part, int32_t mark) {
     const int32_t c = mark >= 0 && size_t(mark) < unoms.size() ? unoms[size_t(mark)] : 0;
@@ -214,6 +221,7 @@ void ColorizeFeeders(IPowerInfoSystem* InfoSystem, host::IMapEditor* Editor, boo
     ~TRedraw() { RedrawContainer(Editor); }
   } redraw{Editor};
   const TColorTable table = WorkingColorTable();
+  DropSelection(Editor);
   ResetConfiguredLayers(InfoSystem, Editor, Entry(table, 0));
   PaintByMarks(graph.get(), table);
 }
@@ -236,7 +244,8 @@ void ColorizeSubstationFeeders(IPowerInfoSystem* InfoSystem, host::IMapEditor* E
       ~TRedraw() { RedrawContainer(Editor); }
     } redraw{Editor};
     const TColorTable table = WorkingColorTable();
-    ResetConfiguredLayers(InfoSystem, Editor, Entry(table, 0));
+    DropSelection(Editor);
+  ResetConfiguredLayers(InfoSystem, Editor, Entry(table, 0));
     TSettingCache settings(InfoSystem);
     for (int32_t i = 0, n = graph->NodeCount(); i < n; ++i) {
       const int32_t m = graph->NodeMark(i);

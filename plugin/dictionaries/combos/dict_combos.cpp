@@ -307,11 +307,18 @@ void FillTree(QTreeWidget* Tree, const QString& TableName, const QString& KeyFie
     std::vector<QTreeWidgetItem*> nodes(levels, nullptr);
     for (query->First(); !query->Eof(); query->Next()) {
       if (hiddenField && hiddenField->AsBoolean()) continue;
+      const QString leafText = exprs[levels - 1]->AsString();
       for (int level = 0; level < levels; ++level) {
         QString value = exprs[level]->AsString();
         if (value.isEmpty()) value = QStringLiteral("?");
-        if (value == values[level]) continue;
-        values[level] = value;
+        bool leaf = level == levels - 1;
+        // A group that would hold the row under its own text alone (a grade
+        // that is its own family) is not made: the row stands in its place.
+        if (!leaf && value == leafText) leaf = true;
+        if (value == values[level]) {
+          if (leaf) break;
+          continue;
+        }
         // Its pictures, height and key kept as members, not as item roles.
         auto* node = new TExTreeNode(kNodeDataRole);
         node->setText(0, value);
@@ -321,15 +328,18 @@ void FillTree(QTreeWidget* Tree, const QString& TableName, const QString& KeyFie
           nodes[level - 1]->addChild(node);
         // The row height the tree would give it on arrival.
         if (exTree) PresetNodeHeight(node);
+        SetNodeImageIndex(node, leaf ? kDictValueImage : kDictGroupImage);
+        SetNodeSelectedIndex(node, leaf ? kDictValueImage : kDictGroupImage);
+        values[level] = value;
         nodes[level] = node;
         for (int deeper = level + 1; deeper < levels; ++deeper) {
           values[deeper].clear();
           nodes[deeper] = nullptr;
         }
-        const bool leaf = level == levels - 1;
-        SetNodeImageIndex(node, leaf ? kDictValueImage : kDictGroupImage);
-        SetNodeSelectedIndex(node, leaf ? kDictValueImage : kDictGroupImage);
-        if (leaf) node->setData(0, kNodeDataRole, key.AsInteger());
+        if (leaf) {
+          node->setData(0, kNodeDataRole, key.AsInteger());
+          break;
+        }
       }
     }
     Tree->addTopLevelItems(tops);

@@ -68,7 +68,9 @@ void FillTreeCombo(TTreeEdit* Edit, const QString& TableName, const QString& Key
 void FillTreeComboByDict(TTreeEdit* Edit, int32_t DictType, const QString& Filter = QString(),
                          const QString& Order = QString());
 // One tree level per description column (";"-separated); consecutive rows
-// with the same values make one node.
+// with the same values make one node. A group whose text is the row's own
+// last column (a grade that is its own family) is not made: the row stands
+// in its place.
 void FillTree(QTreeWidget* Tree, const QString& TableName, const QString& KeyField, const QString& DescFields,
               const QString& Filter = QString(), const QString& Order = QString());
 // The SELECT of FillTree (before the object-table rewrite).

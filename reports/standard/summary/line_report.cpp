@@ -5,6 +5,7 @@
 #include "db/dialect/dialect.h"
 #include "db/module/work_module.h"
 #include "db/types/type_library.h"
+#include "objects/lines/power_line.h"
 #include "objects/typelib/interfaces.h"
 #include "objects/typelib/lines_interfaces.h"
 #include "platform/data/dataset.h"
@@ -22,7 +23,7 @@ using namespace spreadsheet;
 
 namespace {
 
-constexpr int32_t kLineColumns = 7;
+constexpr int32_t kLineColumns = 8;
 
 }  // namespace
 
@@ -47,7 +48,7 @@ void ReportLines(IApplication* Application, IPowerInfoSystem* InfoSystem) {
                                    QStringLiteral("Сводный отчет по линиям в сети "));
   frame.WriteHeader({QStringLiteral("№"), QStringLiteral("Наименование"), QStringLiteral("Длина, м"),
                      QStringLiteral("R, Ом"), QStringLiteral("X, Ом"), QStringLiteral("Imax, А"),
-                     QStringLiteral("Кол-во опор")},
+                     QStringLiteral("Кол-во опор"), QStringLiteral("Отрезки без параметров (не учтены в R, X, Imax)")},
                     kLineColumns, 0x99FFFF);
 
   // Every line type of the type list (the codes below 11 left lines of 3,
@@ -108,6 +109,10 @@ void ReportLines(IApplication* Application, IPowerInfoSystem* InfoSystem) {
     ++number;
     frame.InsertRow();
     kindSum += WriteLineRow(sheet, frame.Row, number, line.get());
+    // A piece whose type gives no R0, X0 or Imax is named: the line's values
+    // above leave it out.
+    if (auto* computed = dynamic_cast<TPowerLine*>(line.get()); computed && !computed->PiecesWithoutParameters().isEmpty())
+      cell(8)->SetValue(TVariant(computed->PiecesWithoutParameters().join(QStringLiteral("; "))));
   }
   if (number > 0) {
     closeKind();

@@ -48,6 +48,54 @@ TEST_F(LinesReport, TwoKindsWithTotalsAndTheOverallSum) {
   EXPECT_EQ(Text(s, "A9"), QStringLiteral("Итого: 0 м"));
   EXPECT_EQ(Text(s, "A10"), QStringLiteral("Итого по всем линиям: 1500 м"));
   EXPECT_TRUE(s["merges"].toArray().contains(QStringLiteral("A6:C6")));
+  // The piece's wire has no execution with its parameters: named beside the line.
+  EXPECT_EQ(Text(s, "H3"), QStringLiteral("Отрезки без параметров (не учтены в R, X, Imax)"));
+  EXPECT_EQ(Text(s, "H5"), QStringLiteral("Отрезок: R0, X0, Imax"));
+  EXPECT_EQ(Text(s, "H8"), QString()) << "a line without pieces names none";
+}
+
+// A line of an overhead piece and a cable piece: the cable's values count in
+// R, X and Imax; a cable without them is named, the line's values then being
+// the overhead piece's alone.
+TEST_F(LinesReport, ACablePieceCountsWithItsCatalogueValuesOrIsNamedWithoutThem) {
+  Object(1, potPowerNet, 0, "Сеть");
+  Object(2, potLine10, 1, "ВЛ-10 №2");
+  Object(3, potAirLinePiece, 2, "Провод АС-70");
+  Object(5, potCableSegment, 2, "Кабель АСБ-10 3х120");
+  Exec(QStringLiteral("UPDATE Линия SET Код_класса_напряжения = 8 WHERE Код_линии = 2"));
+  for (const char* t : {"Отрезок_ВЛЭП", "Отрезок_кабеля", "Спр_парам_проводов", "Справочник_проводов",
+                        "Справочник_кабелей"})
+    Exec(QStringLiteral("DELETE FROM %1").arg(QString::fromUtf8(t)));
+  Exec(QStringLiteral("INSERT INTO Справочник_проводов (Код_типа_провода, Описание) VALUES (1, 'АС-70/11')"));
+  Exec(QStringLiteral("INSERT INTO Спр_парам_проводов (Код_параметра_провода, Код_типа_провода, R0, X0, Imax) "
+                      "VALUES (1, 1, 0.4, 0.4, 265)"));
+  Exec(QStringLiteral("INSERT INTO Отрезок_ВЛЭП (Код_отрезка, Код_типа_провода, Код_параметра_провода, Длина) "
+                      "VALUES (3, 1, 1, 1000)"));
+  Exec(QStringLiteral("INSERT INTO Справочник_кабелей (Код_типа_кабеля, Описание) VALUES (1, 'АСБ-10 3х120')"));
+  Exec(QStringLiteral("INSERT INTO Отрезок_кабеля (Код_отрезка_кабеля, Код_типа_кабеля, Длина) VALUES (5, 1, 500)"));
+  ComPtr<IPowerObject> net = FInfo->ObjectByID(1);
+  RunSummaryReport(FApp.get(), FInfo.get(), rkSummaryAllLines, net.get(), QString());
+  QJsonObject s = Saved();
+  EXPECT_EQ(Text(s, "B5"), QStringLiteral("ВЛ-10 №2"));
+  EXPECT_EQ(Text(s, "C5"), QStringLiteral("1500"));
+  EXPECT_EQ(Text(s, "D5"), QStringLiteral("0.4"));
+  EXPECT_EQ(Text(s, "F5"), QStringLiteral("265"));
+  EXPECT_EQ(Text(s, "H5"), QStringLiteral("Кабель АСБ-10 3х120: R0, X0, Imax"));
+
+  // The current comes from the catalogue of cable currents, for the cable
+  // as laid and the line's class.
+  Exec(QStringLiteral("UPDATE Справочник_кабелей SET R0 = 0.258, X0 = 0.081, Материал = 'алюминий', Сечение = 120"));
+  Exec(QStringLiteral("DELETE FROM DictCableImaxes"));
+  Exec(QStringLiteral("INSERT INTO DictCableImaxes (VoltageLevelID, Square, Material, GroundImax, AirImax) VALUES "
+                      "(8, 120, 'алюминий', 240, 200)"));
+  Exec(QStringLiteral("INSERT INTO Спр_условий_прокладки (Код_условий_прокладки, Описание) VALUES (901, 'В земле')"));
+  Exec(QStringLiteral("UPDATE Отрезок_кабеля SET Код_условий_прокладки = 901"));
+  ReleaseSummaryState();
+  RunSummaryReport(FApp.get(), FInfo.get(), rkSummaryAllLines, net.get(), QString());
+  s = Saved(FApp->Workbooks()->Count());
+  EXPECT_EQ(Text(s, "D5"), QString::number(0.4 + 0.258 * 0.5));
+  EXPECT_EQ(Text(s, "F5"), QStringLiteral("240")) << "the smaller of the pieces' currents";
+  EXPECT_EQ(Text(s, "H5"), QString());
 }
 
 // As a user runs it without a display: the report opens its template,

@@ -201,10 +201,13 @@ TEST_F(EquipmentCardsTest, ReactorTypesAreGroupedUpToTheHyphenAndOnlyLeavesAreCh
   EXPECT_EQ(group->child(0)->text(0), QStringLiteral("РБ-10-1000"));
   EXPECT_EQ(group->child(1)->text(0), QStringLiteral("РБ-10-630"));
   EXPECT_EQ(group->data(0, kNodeDataRole).toInt(), 0);
-  // A description without a hyphen stands under "?".
-  QTreeWidgetItem* none = TreeNode(tree, QStringLiteral("?"));
-  ASSERT_TRUE(none);
-  EXPECT_EQ(none->child(0)->text(0), QStringLiteral("РТОС"));
+  // A description without a hyphen or a blank stands on its own, not under "?".
+  EXPECT_FALSE(TreeNode(tree, QStringLiteral("?")));
+  QTreeWidgetItem* own = TreeNode(tree, QStringLiteral("РТОС"));
+  ASSERT_TRUE(own);
+  EXPECT_FALSE(own->parent());
+  EXPECT_EQ(own->childCount(), 0);
+  EXPECT_GT(own->data(0, kNodeDataRole).toInt(), 0) << "a leaf, to be chosen";
   EXPECT_EQ(GetTreeComboValueID(tree), 1);
 
   // Neither a click nor Enter on a group chooses anything.
@@ -363,29 +366,70 @@ TEST(TypeTreeColumnsTest, LevelsOfEachKindOnEachServer) {
     const char* Expected;
   };
   const TCase cases[] = {
-      {"MSSQLServer", ttsHyphen, {}, "SUBSTRING(Описание, 1, CHARINDEX('-', Описание));Описание"},
-      {"PostgreSQL", ttsHyphen, {}, "Substr(Описание, 1, Position('-' in Описание));Описание"},
-      {"Oracle", ttsHyphen, {}, "Substr(Описание, 1, INSTR(Описание, '-', 1, 1));Описание"},
-      {"MSSQLServer", ttsBlank, {}, "SUBSTRING(Описание, 1, CHARINDEX(' ', Описание));Описание"},
-      {"PostgreSQL", ttsBlank, {}, "Substr(Описание, 1, Position(' ' in Описание));Описание"},
+      {"MSSQLServer", ttsHyphen, {}, "%F;Описание"},
+      {"PostgreSQL", ttsHyphen, {}, "%F;Описание"},
+      {"Oracle", ttsHyphen, {}, "%F;Описание"},
+      {"MSSQLServer", ttsBlank, {}, "%F;Описание"},
+      {"PostgreSQL", ttsBlank, {}, "%F;Описание"},
       {"MSSQLServer", ttsHyphen, {{"Snom*1000"}},
-       "SUBSTRING(Описание, 1, CHARINDEX('-', Описание));SUBSTRING(Описание, 1, CHARINDEX('-', Описание))+ "
+       "%F;%F+ "
        "LTRIM(Str(Snom*1000));Описание"},
       {"PostgreSQL", ttsHyphen, {{"Snom*1000"}},
-       "Substr(Описание, 1, Position('-' in Описание));Substr(Описание, 1, Position('-' in Описание))|| "
+       "%F;%F|| "
        "LTRIM(Text(Snom*1000));Описание"},
       {"Oracle", ttsHyphen, {{"Unom"}},
-       "Substr(Описание, 1, INSTR(Описание, '-', 1, 1));Substr(Описание, 1, INSTR(Описание, '-', 1, 1))|| "
+       "%F;%F|| "
        "LTRIM(to_char(Unom));Описание"},
       {"MSSQLServer", ttsHyphen, {{"Unom"}, {"Inom", "'/'"}},
-       "SUBSTRING(Описание, 1, CHARINDEX('-', Описание));SUBSTRING(Описание, 1, CHARINDEX('-', Описание))+ "
-       "LTRIM(Str(Unom));SUBSTRING(Описание, 1, CHARINDEX('-', Описание))+ LTRIM(Str(Unom))+'/'+ "
+       "%F;%F+ "
+       "LTRIM(Str(Unom));%F+ LTRIM(Str(Unom))+'/'+ "
        "LTRIM(Str(Inom));Описание"},
   };
-  for (const TCase& c : cases)
-    EXPECT_EQ(TypeTreeColumns(DialectFor(QString::fromLatin1(c.Server)), c.Separator, c.Steps),
-              QString::fromUtf8(c.Expected))
+  // %F: the grade's family by the separator (SQLGradeFamily, below).
+  for (const TCase& c : cases) {
+    const TSQLDialect dialect = DialectFor(QString::fromLatin1(c.Server));
+    const QString family =
+        SQLGradeFamily(dialect, c.Separator == ttsBlank ? QStringLiteral("' '") : QStringLiteral("'-'"), "Описание");
+    EXPECT_EQ(TypeTreeColumns(dialect, c.Separator, c.Steps), QString::fromUtf8(c.Expected).replace("%F", family))
         << c.Server;
+  }
+  EXPECT_EQ(SQLGradeFamily(DialectFor(kMSSQLServer), "'-'", "Описание"),
+            "CASE WHEN CHARINDEX('-', Описание) > 0 THEN SUBSTRING(Описание, 1, CHARINDEX('-', Описание)) WHEN "
+            "CHARINDEX(' ', Описание) > 0 THEN SUBSTRING(Описание, 1, CHARINDEX(' ', Описание)) ELSE Описание END");
+  EXPECT_EQ(SQLGradeFamily(DialectFor(kPostgreSQL), "' '", "Описание"),
+            "CASE WHEN Position(' ' in Описание) > 0 THEN Substr(Описание, 1, Position(' ' in Описание)) WHEN "
+            "Position('-' in Описание) > 0 THEN Substr(Описание, 1, Position('-' in Описание)) ELSE Описание END");
+}
+
+// The grades users name are filed under their family, whichever separator
+// they have: a wire grade by the blank, else its hyphen (АС-50/8 under
+// "АС-"), a cable by the hyphen, else its blank (АВБбШв 4х95 under
+// "АВБбШв"), a grade with neither on its own (ВВГ); none under "?".
+TEST_F(EquipmentCardsTest, GradesAreFiledUnderTheirFamilyNeverUnderAQuestionMark) {
+  const QString grades = QStringLiteral("'АСБ-10 3х120', 'АВБбШв 4х95', 'АВБбШв 4х120', 'СИП-3 1х70', 'АС-50/8', "
+                                        "'АС-70/11', 'ВВГ'");
+  Exec(QStringLiteral("INSERT INTO Справочник_кабелей (Код_типа_кабеля, Описание) SELECT 9000 + n, d FROM "
+                      "unnest(ARRAY[%1]) WITH ORDINALITY AS t(d, n)")
+           .arg(grades));
+  for (const auto& [separator, families] :
+       {std::pair{ttsHyphen, QStringList{"АВБбШв |АВБбШв 4х120,АВБбШв 4х95", "АС-|АС-50/8,АС-70/11", "АСБ-|АСБ-10 3х120",
+                                         "ВВГ|", "СИП-|СИП-3 1х70"}},
+        std::pair{ttsBlank, QStringList{"АВБбШв |АВБбШв 4х120,АВБбШв 4х95", "АС-|АС-50/8,АС-70/11", "АСБ-10 |АСБ-10 3х120",
+                                        "ВВГ|", "СИП-3 |СИП-3 1х70"}}}) {
+    QTreeWidget tree;
+    FillTree(&tree, QStringLiteral("Справочник_кабелей"), QStringLiteral("Код_типа_кабеля"),
+             TypeTreeColumns(DialectFor(kPostgreSQL), separator),
+             QStringLiteral("Описание IN (%1)").arg(grades));
+    QStringList shown;
+    for (int i = 0; i < tree.topLevelItemCount(); ++i) {
+      QStringList leaves;
+      for (int k = 0; k < tree.topLevelItem(i)->childCount(); ++k) leaves << tree.topLevelItem(i)->child(k)->text(0);
+      leaves.sort();
+      shown << tree.topLevelItem(i)->text(0) + u'|' + leaves.join(u',');
+    }
+    shown.sort();
+    EXPECT_EQ(shown, families) << shown.join(QStringLiteral("; ")).toStdString();
+  }
 }
 
 // The PostgreSQL forms with a number level run on the server.

@@ -99,7 +99,8 @@ QWidget* MakeCardControl(const TCardRow& Row, QWidget* Parent) {
   }
   c->setObjectName(Utf8(Row.Name));
   // Room for a name or a date whatever the window's size.
-  if (Row.Kind != cckCheck) c->setMinimumWidth(c->fontMetrics().averageCharWidth() * kCardFieldChars);
+  if (Row.Kind != cckCheck)
+    c->setMinimumWidth(std::max(c->fontMetrics().averageCharWidth() * kCardFieldChars, c->minimumSizeHint().width()));
   return c;
 }
 

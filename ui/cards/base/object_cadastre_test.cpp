@@ -2,6 +2,8 @@
 // an edit the object takes is reported and shown again, a refused one is not.
 
 #include <gtest/gtest.h>
+#include <QApplication>
+#include <QTreeWidgetItemIterator>
 
 #include "controls/inspector/property_tree.h"
 #include "controls/properties/text_kinds.h"
@@ -59,6 +61,29 @@ TEST_F(ObjectCadastreTest, AcceptedEditsAreReportedAndShownAgainRefusedOnesAreNo
   auto* shown = dynamic_cast<TPropertyText*>(GroupRow(oprInventoryNumber));
   ASSERT_TRUE(shown);
   EXPECT_EQ(shown->Text(), QStringLiteral("ИН-2"));
+}
+
+// A card lays its pages out before its window has its size: the frame first
+// narrow, then at the card's width, shows each caption whole.
+TEST_F(ObjectCadastreTest, ACaptionCutWhileThePageWasNarrowReadsWholeOnceItWidens) {
+  Exec(QStringLiteral("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Наименование, GUID) "
+                      "VALUES (502, 31, 'Опора', '{' || upper(gen_random_uuid()::text) || '}')"));
+  Frame.SetObj(Info->ObjectByID(502));
+  Frame.ReloadFrame();
+  Frame.resize(120, 200);
+  Frame.show();
+  QApplication::processEvents();
+  Frame.resize(520, 300);
+  QApplication::processEvents();
+  TPropertyTree* tree = Frame.PropertyTreeCadastre();
+  QStringList cut;
+  for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+    int depth = 0;
+    for (QTreeWidgetItem* p = (*it)->parent(); p; p = p->parent()) ++depth;
+    const int need = tree->fontMetrics().horizontalAdvance((*it)->text(0)) + tree->indentation() * (depth + 1);
+    if (need > tree->SourceWidth()) cut << (*it)->text(0);
+  }
+  EXPECT_TRUE(cut.isEmpty()) << cut.join(u'|').toStdString() << " in " << tree->SourceWidth();
 }
 
 }  // namespace

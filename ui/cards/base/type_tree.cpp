@@ -7,9 +7,7 @@ namespace tavex {
 QString TypeTreeColumns(const TSQLDialect& Dialect, TTypeTreeSeparator Separator, const QList<TTypeTreeStep>& Steps) {
   const QString description = QStringLiteral("Описание");
   const QString separator = Separator == ttsBlank ? QStringLiteral("' '") : QStringLiteral("'-'");
-  const QString position = Dialect.SQLPosition ? Dialect.SQLPosition(separator, description) : QString();
-  QString level = Dialect.SQLSubstring + QStringLiteral("(") + description + QStringLiteral(", 1, ") + position +
-                  QStringLiteral(")");
+  QString level = SQLGradeFamily(Dialect, separator, description);
   QStringList levels{level};
   for (const TTypeTreeStep& step : Steps) {
     if (!step.Literal.isEmpty()) level += Dialect.SQLConcat + step.Literal;

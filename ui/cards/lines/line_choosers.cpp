@@ -56,7 +56,10 @@ bool ChooseLinePlace(QWidget* Box, IPowerObject* Element, int32_t UnomID) {
 bool PickLineObject(QWidget* Box, IPowerObject* Element, PowerObjectTypesConstants Type, const QString& Title) {
   ComPtr<IPowerInfoSystem> pis = Element ? Element->InfoSystem() : ComPtr<IPowerInfoSystem>();
   if (!Box || !pis) return false;
-  const int32_t id = pis->SelectObjectID(Type, Title);
+  // The chooser opens at the element's owner (a span's line, a branch's
+  // parent line): the supports wanted are there, not at the net's top.
+  ComPtr<IPowerObject> owner = Element->OwnerObject();
+  const int32_t id = pis->SelectObjectIDPos(Type, Title, owner ? owner.get() : Element, 0);
   if (id == -1 || (id == 0 && ObjectTag(Box) != 0)) return false;
   SetObjectTag(Box, id);
   if (ComPtr<IPowerObject> chosen = ElementObject(Element, id)) SetText(Box, chosen->Name());

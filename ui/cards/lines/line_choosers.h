@@ -25,7 +25,8 @@ ComPtr<IPowerObject> ElementObject(IPowerObject* Element, int32_t Id);
 // no object shows "<нет>" with the Tag -1. True when the box changed.
 bool ChooseLinePlace(QWidget* Box, IPowerObject* Element, int32_t UnomID);
 
-// The information system's picker of objects of Type: -1 (cancelled), or 0
+// The information system's picker of objects of Type, opened at Element's
+// owner (else Element): -1 (cancelled), or 0
 // while the box holds an object, changes nothing; otherwise the box takes
 // the id and, when it names an object, its name. True when the box changed.
 bool PickLineObject(QWidget* Box, IPowerObject* Element, PowerObjectTypesConstants Type, const QString& Title);

@@ -361,9 +361,11 @@ TEST_F(SpanCardTest, ASpanUnderAPieceShowsThePiecesGradeDisabledAndKeepsItsOwnEm
   ASSERT_TRUE(Window->Saved()) << answers.LastText().toStdString();
   EXPECT_EQ(Stored(span, "Код_типа_провода"), QStringLiteral("<null>"));
   EXPECT_EQ(model->text(), QStringLiteral("АС 120/19"));
-  // Grades are grouped up to the first blank; one without a blank under "?".
+  // Grades are grouped up to the first blank; one without a blank up to its
+  // hyphen, never under "?".
   EXPECT_TRUE(cards_test::TreeNode(model, QStringLiteral("АС ")));
-  EXPECT_EQ(cards_test::TreeNode(model, QStringLiteral("СИП-3"))->parent()->text(0), QStringLiteral("?"));
+  EXPECT_EQ(cards_test::TreeNode(model, QStringLiteral("СИП-3"))->parent()->text(0), QStringLiteral("СИП-"));
+  EXPECT_FALSE(cards_test::TreeNode(model, QStringLiteral("?")));
 }
 
 TEST_F(SpanCardTest, ChosenSupportsReachTheSpanWithTheNextSave) {
@@ -372,10 +374,14 @@ TEST_F(SpanCardTest, ChosenSupportsReachTheSpanWithTheNextSave) {
   TTableCard* card = Open(Load(span));
   EXPECT_EQ(dynamic_cast<TComplexEdit*>(card->Control(QStringLiteral("Support1Edit")))->text(), QStringLiteral("12"));
   EXPECT_EQ(dynamic_cast<TTreeEdit*>(card->Control(QStringLiteral("ModelEdit")))->text(), QStringLiteral("АС 95/16"));
+  const int32_t spanLine = card->DataObj()->OwnerID();
+  ASSERT_GT(spanLine, 0);
   Catalogue->OnSelectObjectByTypes = [&](const QList<int32_t>& Types, const QString& Caption, const QList<int32_t>&,
-                                         IPowerObject*) {
+                                         IPowerObject* At) {
     EXPECT_EQ(Types, (QList<int32_t>{-1, ObjectKindNumber(potSupport)}));
     EXPECT_EQ(Caption, QStringLiteral("Выбор опоры"));
+    // It opens at the span's own line, not at the top of the net.
+    EXPECT_TRUE(At && At->Id() == spanLine) << (At ? At->Id() : 0);
     return Network.SecondSupport;
   };
   dynamic_cast<TComplexEdit*>(card->Control(QStringLiteral("Support1Edit")))->PressButton();

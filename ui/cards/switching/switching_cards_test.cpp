@@ -113,7 +113,12 @@ TEST_F(SwitchingCardsTest, SwitchingABreakerOffAsksTheReasonAndWritesOneArchiveR
   card->PageControl()->setCurrentIndex(3);
   QTest::mouseClick(card->findChild<QWidget*>(QStringLiteral("RefreshCommutButton")), Qt::LeftButton);
   ASSERT_EQ(card->Switching().SwView()->topLevelItemCount(), 1);
-  EXPECT_EQ(card->Switching().SwView()->topLevelItem(0)->text(1), QStringLiteral("Плановое отключение"));
+  const QTreeWidgetItem* row = card->Switching().SwView()->topLevelItem(0);
+  EXPECT_EQ(row->text(1), QStringLiteral("Отключен"));
+  EXPECT_EQ(row->text(2), QStringLiteral("Плановое отключение"));
+  // The reason reads whole in its column.
+  EXPECT_GE(card->Switching().SwView()->columnWidth(2),
+            card->Switching().SwView()->fontMetrics().horizontalAdvance(row->text(2)));
 }
 
 TEST_F(SwitchingCardsTest, ACancelledSwitchingKeepsTheStateAndTheOtherEditsAreSaved) {
@@ -466,9 +471,9 @@ TEST_F(SwitchingCardsTest, ADisconnectorUnderTenKilovoltsOffersTypesAboveEightAn
   EXPECT_TRUE(cards_test::TreeNode(type, QStringLiteral("РВ-10/400")));
   EXPECT_EQ(TypeTreeColumns(DialectFor(kMSSQLServer), ttsHyphen,
                             {{QStringLiteral("Unom"), QString()}, {QStringLiteral("Inom"), QStringLiteral("'/'")}}),
-            QStringLiteral("SUBSTRING(Описание, 1, CHARINDEX('-', Описание));SUBSTRING(Описание, 1, CHARINDEX('-', "
-                           "Описание))+ LTRIM(Str(Unom));SUBSTRING(Описание, 1, CHARINDEX('-', Описание))+ "
-                           "LTRIM(Str(Unom))+'/'+ LTRIM(Str(Inom));Описание"));
+            QStringLiteral("%F;%F+ LTRIM(Str(Unom));%F+ LTRIM(Str(Unom))+'/'+ LTRIM(Str(Inom));Описание")
+                .replace(QStringLiteral("%F"),
+                         SQLGradeFamily(DialectFor(kMSSQLServer), QStringLiteral("'-'"), QStringLiteral("Описание"))));
   // The operating conditions go into the object at once.
   auto* conditions = card->findChild<QPlainTextEdit*>(QStringLiteral("CommentEdit"));
   conditions->setFocus();

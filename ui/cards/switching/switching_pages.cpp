@@ -100,7 +100,7 @@ TSwitchingParts::TSwitchingParts(TTableCard* Card, QGridLayout* Grid, bool WithN
   history->addLayout(top);
   FSwView = new QTreeWidget(HistoryPage);
   FSwView->setObjectName(QStringLiteral("SwView"));
-  QStringList columns{QStringLiteral("Дата"), QStringLiteral("Причина")};
+  QStringList columns{QStringLiteral("Дата"), QStringLiteral("Положение"), QStringLiteral("Причина")};
   if (WithSource) columns << QStringLiteral("Источник");
   FSwView->setHeaderLabels(columns);
   FSwView->setRootIsDecorated(false);
@@ -171,12 +171,15 @@ void TSwitchingParts::RefreshHistory() {
     for (int32_t i = 0; i < count; ++i) {
       const SwitchingRecord r = d->Switchings(i);
       const QDateTime at = DateTimeToQDateTime(r.DateTime);
+      // The state the switching left, as the card's position buttons name it.
       QStringList texts{locale.toString(at.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
                             locale.toString(at.time(), QStringLiteral("HH:mm:ss")),
-                        r.Reason};
+                        r.NewState != 0 ? QStringLiteral("Включен") : QStringLiteral("Отключен"), r.Reason};
       if (FWithSource) texts << r.User;
       new QTreeWidgetItem(FSwView, texts);
     }
+    // The reason whole: "Оперативное отключение" cut to "Оперативно..." says nothing.
+    for (int c = 1; c < FSwView->columnCount(); ++c) FSwView->resizeColumnToContents(c);
   }
   FSwView->setUpdatesEnabled(true);
 }
