@@ -109,43 +109,38 @@ const TTypicalEntries kTypical[] = {
       "х.Код_измеряемой_характеристики)"}},
     // Defects and works of the demo's kinds of objects (supports, spans,
     // wire pieces, cable pieces, transformers, vacuum breakers, 10 kV lines;
-    // the numbers are the kinds', checked below), so a new user's first
+    // "@name" stands for the kind, see EntryValue), so a new user's first
     // defect or work has a type to take. A work's class is its place in the
     // card's list (3 an inspection, 4 a test, 5 a current repair, 6 a major
     // one); its period in months.
     {"Справочник_типов_неисправностей",
-     {"Описание=Наклон опоры|Код_типа_объекта=31|Следствия=Угроза падения опоры|Единица_измерения=град",
-      "Описание=Трещины и сколы бетона стойки|Код_типа_объекта=31|Следствия=Снижение прочности опоры",
-      "Описание=Провис провода сверх нормы|Код_типа_объекта=42|Следствия=Перекрытие на деревья и строения|"
+     {"Описание=Наклон опоры|Код_типа_объекта=@support|Следствия=Угроза падения опоры|Единица_измерения=град",
+      "Описание=Трещины и сколы бетона стойки|Код_типа_объекта=@support|Следствия=Снижение прочности опоры",
+      "Описание=Провис провода сверх нормы|Код_типа_объекта=@span|Следствия=Перекрытие на деревья и строения|"
       "Единица_измерения=м",
-      "Описание=Обрыв жилы провода|Код_типа_объекта=45|Следствия=Снижение пропускной способности",
-      "Описание=Повреждение оболочки кабеля|Код_типа_объекта=43|Следствия=Увлажнение изоляции",
-      "Описание=Течь масла|Код_типа_объекта=61|Следствия=Перегрев обмоток",
-      "Описание=Отказ привода выключателя|Код_типа_объекта=72|Следствия=Выключатель не отключается"}},
+      "Описание=Обрыв жилы провода|Код_типа_объекта=@wire|Следствия=Снижение пропускной способности",
+      "Описание=Повреждение оболочки кабеля|Код_типа_объекта=@cable|Следствия=Увлажнение изоляции",
+      "Описание=Течь масла|Код_типа_объекта=@transformer|Следствия=Перегрев обмоток",
+      "Описание=Отказ привода выключателя|Код_типа_объекта=@vacuum|Следствия=Выключатель не отключается"}},
     {"Справочник_видов_работ",
-     {"Описание=Обход и осмотр ВЛ|Код_типа_объекта=8|Группа_работ=Осмотры|Класс_работы=3|Нормативный_период=6|"
+     {"Описание=Обход и осмотр ВЛ|Код_типа_объекта=@line10|Группа_работ=Осмотры|Класс_работы=3|Нормативный_период=6|"
       "Допуск_по_срокам=1",
-      "Описание=Осмотр опоры|Код_типа_объекта=31|Группа_работ=Осмотры|Класс_работы=3|Нормативный_период=12|"
+      "Описание=Осмотр опоры|Код_типа_объекта=@support|Группа_работ=Осмотры|Класс_работы=3|Нормативный_период=12|"
       "Допуск_по_срокам=1",
-      "Описание=Выправка опоры|Код_типа_объекта=31|Группа_работ=Ремонты|Класс_работы=5",
-      "Описание=Замена опоры|Код_типа_объекта=31|Группа_работ=Ремонты|Класс_работы=6",
-      "Описание=Перетяжка провода в пролёте|Код_типа_объекта=42|Группа_работ=Ремонты|Класс_работы=5",
-      "Описание=Замена провода|Код_типа_объекта=45|Группа_работ=Ремонты|Класс_работы=6",
-      "Описание=Ремонт кабельной муфты|Код_типа_объекта=43|Группа_работ=Ремонты|Класс_работы=5",
-      "Описание=Текущий ремонт трансформатора|Код_типа_объекта=61|Группа_работ=Ремонты|Класс_работы=5|"
+      "Описание=Выправка опоры|Код_типа_объекта=@support|Группа_работ=Ремонты|Класс_работы=5",
+      "Описание=Замена опоры|Код_типа_объекта=@support|Группа_работ=Ремонты|Класс_работы=6",
+      "Описание=Перетяжка провода в пролёте|Код_типа_объекта=@span|Группа_работ=Ремонты|Класс_работы=5",
+      "Описание=Замена провода|Код_типа_объекта=@wire|Группа_работ=Ремонты|Класс_работы=6",
+      "Описание=Ремонт кабельной муфты|Код_типа_объекта=@cable|Группа_работ=Ремонты|Класс_работы=5",
+      "Описание=Текущий ремонт трансформатора|Код_типа_объекта=@transformer|Группа_работ=Ремонты|Класс_работы=5|"
       "Нормативный_период=24|Допуск_по_срокам=2",
-      "Описание=Испытание выключателя|Код_типа_объекта=72|Группа_работ=Испытания|Класс_работы=4|"
+      "Описание=Испытание выключателя|Код_типа_объекта=@vacuum|Группа_работ=Испытания|Класс_работы=4|"
       "Нормативный_период=36|Допуск_по_срокам=3"}},
     {"Справочник_измерительных_приборов",
      {"Описание=Меркурий 230|Класс_точности=1", "Описание=СЕ-101|Класс_точности=1",
       "Описание=СЭТ-4ТМ.03М|Класс_точности=0.5"}},
 };
 
-static_assert(ObjectKindNumber(potLine10) == 8 && ObjectKindNumber(potSupport) == 31 &&
-                  ObjectKindNumber(potAirSpan) == 42 && ObjectKindNumber(potCableSegment) == 43 &&
-                  ObjectKindNumber(potAirLinePiece) == 45 && ObjectKindNumber(potTransformer2W) == 61 &&
-                  ObjectKindNumber(potVacuumSwitch) == 72,
-              "the kinds the typical defects and works name");
 
 // The columns of a table, in lower case.
 QSet<QString> Columns(TADOConnection* Connection, const QString& Table) {
@@ -174,6 +169,18 @@ QString InsertTarget(const QString& Statement) {
 }
 
 QString Quoted(const QString& Text) { return u'\'' + QString(Text).replace(u'\'', QStringLiteral("''")) + u'\''; }
+
+// An entry's value: "@name" is the kind of that name (so the table names no
+// kind by its number), anything else the text itself.
+QString EntryValue(const QString& Value) {
+  static const QHash<QString, PowerObjectTypesConstants> kinds{
+      {QStringLiteral("@line10"), potLine10},          {QStringLiteral("@support"), potSupport},
+      {QStringLiteral("@span"), potAirSpan},           {QStringLiteral("@cable"), potCableSegment},
+      {QStringLiteral("@wire"), potAirLinePiece},      {QStringLiteral("@transformer"), potTransformer2W},
+      {QStringLiteral("@vacuum"), potVacuumSwitch}};
+  const auto kind = kinds.constFind(Value);
+  return kind == kinds.constEnd() ? Value : QString::number(ObjectKindNumber(*kind));
+}
 
 }  // namespace
 
@@ -280,7 +287,7 @@ bool AddDemoDictionaryEntries(TADOConnection* Connection, const TCardDictionaryN
         const QString name = pair.section(u'=', 0, 0), value = pair.section(u'=', 1);
         if (!columns.contains(name.toLower())) continue;
         names << name;
-        values << Quoted(value);
+        values << Quoted(EntryValue(value));
       }
       if (names.isEmpty()) continue;
       TADOQuery q;
