@@ -282,6 +282,16 @@ TDriverSettings DriverSettingsFor(const QString& ConnectionString, const QString
     // given its share of the bound (libpq's least is 2 s), so the list as a
     // whole keeps to it.
     const int hosts = int(s.HostName.count(QLatin1Char(','))) + 1;
+    // Within libpq's login no watchdog reaches the link: a list too long for
+    // each host's least share would wait past the bound, so it is refused.
+    if (ConnectionTimeout > 0 && hosts > 1 && hosts * 2 > ConnectionTimeout)
+      throw EADOException(ProviderError(
+          kADOErrorFail, s.Provider,
+          QStringLiteral("Список из %1 серверов «%2» не укладывается во время ожидания подключения %3 с: каждому "
+                         "серверу списка нужно не меньше 2 с. Сократите список серверов в настройках подключения.")
+              .arg(hosts)
+              .arg(s.HostName)
+              .arg(ConnectionTimeout)));
     s.ConnectOptions = QStringLiteral("connect_timeout=") +
                        (ConnectionTimeout > 0 ? QString::number(std::max(2, ConnectionTimeout / hosts)) : timeout);
     if (ReadOnly) s.ConnectOptions += QStringLiteral(";options=-cdefault_transaction_read_only=on");
