@@ -962,8 +962,9 @@ TEST_F(LinkedADO, ADocumentsSessionAsARoleMakerIsRefused) {
 // A document naming the program's own cluster by its socket and the
 // program's own role, which owns every table: its session only reads. A
 // DELETE ... RETURNING deletes nothing and says why, and neither a query
-// that turns the session's read-only default off nor a DO block that then
-// commits its way out writes anything; reading works. Once the user allows
+// that turns the session's read-only default off (by set_config, SET
+// SESSION CHARACTERISTICS, SET TRANSACTION, a chained commit) nor a DO block
+// that then commits its way out writes anything; reading works. Once the user allows
 // writing for this document, the same query deletes.
 TEST_F(LinkedADO, ADocumentsSessionOnlyReadsUntilTheUserAllowsWriting) {
   Exec("DROP TABLE IF EXISTS doc_victims");
@@ -976,6 +977,10 @@ TEST_F(LinkedADO, ADocumentsSessionOnlyReadsUntilTheUserAllowsWriting) {
   const QStringList texts{
       QStringLiteral("DELETE FROM doc_victims RETURNING *"),
       QStringLiteral("SELECT pg_catalog.set_config('default_transaction_read_only', 'off', false)"),
+      QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ WRITE"),
+      QStringLiteral("SET TRANSACTION READ WRITE"),
+      QStringLiteral("DO $$BEGIN SET TRANSACTION READ WRITE; DELETE FROM doc_victims; END$$"),
+      QStringLiteral("COMMIT AND CHAIN"),
       QStringLiteral("DO $$BEGIN PERFORM pg_catalog.set_config('default_transaction_read_only', 'off', false); "
                      "COMMIT; DELETE FROM doc_victims; END$$"),
       QStringLiteral("WITH gone AS (DELETE FROM doc_victims RETURNING id) SELECT count(*) FROM gone"),
@@ -994,13 +999,14 @@ TEST_F(LinkedADO, ADocumentsSessionOnlyReadsUntilTheUserAllowsWriting) {
   EXPECT_TRUE(query(0)->StatusString().contains(QStringLiteral("только для чтения")) &&
               query(0)->StatusString().contains(QStringLiteral("Разрешить запись")))
       << query(0)->StatusString().toStdString();
-  for (int i = 1; i < 4; ++i) {
+  for (int i = 1; i < texts.size() - 1; ++i) {
     SCOPED_TRACE(texts[i].toStdString());
     std::unique_ptr<TCustomADODataSet> rows = query(i)->Open();
     EXPECT_EQ(ReadOne("SELECT count(*) FROM doc_victims").toInt(), 5);
   }
-  std::unique_ptr<TCustomADODataSet> read = query(4)->Open();
-  ASSERT_TRUE(read) << query(4)->StatusString().toStdString();
+  const int last = int(texts.size()) - 1;
+  std::unique_ptr<TCustomADODataSet> read = query(last)->Open();
+  ASSERT_TRUE(read) << query(last)->StatusString().toStdString();
   EXPECT_EQ(read->RecordCount(), 5);
   read.reset();
   // An edit of a table's row is refused the same way, saying so.
