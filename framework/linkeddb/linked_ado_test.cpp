@@ -964,7 +964,8 @@ TEST_F(LinkedADO, ADocumentsSessionAsARoleMakerIsRefused) {
 // DELETE ... RETURNING deletes nothing and says why, and neither a query
 // that turns the session's read-only default off (by set_config, SET
 // SESSION CHARACTERISTICS, SET TRANSACTION, a chained commit) nor a DO block
-// that then commits its way out writes anything; reading works. Once the user allows
+// that then commits its way out writes anything, a large object included;
+// reading works. Once the user allows
 // writing for this document, the same query deletes.
 TEST_F(LinkedADO, ADocumentsSessionOnlyReadsUntilTheUserAllowsWriting) {
   Exec("DROP TABLE IF EXISTS doc_victims");
@@ -981,6 +982,7 @@ TEST_F(LinkedADO, ADocumentsSessionOnlyReadsUntilTheUserAllowsWriting) {
       QStringLiteral("SET TRANSACTION READ WRITE"),
       QStringLiteral("DO $$BEGIN SET TRANSACTION READ WRITE; DELETE FROM doc_victims; END$$"),
       QStringLiteral("COMMIT AND CHAIN"),
+      QStringLiteral("SELECT lo_from_bytea(4242426, 'x')"),
       QStringLiteral("DO $$BEGIN PERFORM pg_catalog.set_config('default_transaction_read_only', 'off', false); "
                      "COMMIT; DELETE FROM doc_victims; END$$"),
       QStringLiteral("WITH gone AS (DELETE FROM doc_victims RETURNING id) SELECT count(*) FROM gone"),
@@ -1004,6 +1006,7 @@ TEST_F(LinkedADO, ADocumentsSessionOnlyReadsUntilTheUserAllowsWriting) {
     std::unique_ptr<TCustomADODataSet> rows = query(i)->Open();
     EXPECT_EQ(ReadOne("SELECT count(*) FROM doc_victims").toInt(), 5);
   }
+  EXPECT_EQ(ReadOne(QStringLiteral("SELECT count(*) FROM pg_largeobject_metadata WHERE oid = 4242426")).toInt(), 0);
   const int last = int(texts.size()) - 1;
   std::unique_ptr<TCustomADODataSet> read = query(last)->Open();
   ASSERT_TRUE(read) << query(last)->StatusString().toStdString();
