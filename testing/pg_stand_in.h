@@ -193,7 +193,7 @@ class TPgStandIn {
     }
   }
 
-  const TAnswer FAnswer;
+  const TAnswer FAnswer = TAnswer::AskPassword;
   int FListen = -1;
   int FPort = 0;
   QByteArray FFile;

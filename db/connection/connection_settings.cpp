@@ -332,7 +332,16 @@ QString ForeignServerText(const TDBConnectionSettings& s) {
   else if (postgres && !socket && mode == QLatin1String("verify-ca"))
     lines << QStringLiteral("Режим шифрования «verify-ca» не проверяет имя сервера: пароль может получить другой "
                             "сервер с сертификатом того же корневого сертификата.");
-  if (socket)
+  // A list that mixes sockets with network hosts is opened with the
+  // network's mode, which libpq never applies to its sockets.
+  bool someSocket = socket;
+  if (postgres && !socket)
+    for (const QString& host : s.ServerName.split(QLatin1Char(',')))
+      someSocket = someSocket || IsSocketFolderSource(host.section(QLatin1Char(':'), 0, 0));
+  if (someSocket && !socket)
+    lines << QStringLiteral("Среди серверов списка есть сокеты на этом компьютере: им вход передаётся без шифрования, "
+                            "какой бы режим шифрования ни был задан.");
+  if (someSocket)
     lines << QStringLiteral("Сокет на этом компьютере может открыть любая его учётная запись, если папка сокета "
                             "доступна ей для записи.");
   lines << QStringLiteral("Серверу будут переданы ваши учётные данные для него: сохранённый для него пароль, "

@@ -104,6 +104,9 @@ class TADOLinkedConnection : public TCustomConnection {
   explicit TADOLinkedConnection(TLinkedADODatabase& AOwner) : FOwner(AOwner) {
     FConnection.SetLoginPrompt(true);
     FConnection.SetMode(cmRead);
+    // The document names the server: the account's passwords go only to
+    // the very server they are kept for.
+    FConnection.SetAccountPasswords(false);
     FConnection.SetWriteRefusal(QStringLiteral(
         "Документ подключается к своей базе данных только для чтения, и инструкция, которая изменяет данные, не "
         "выполнена. Документ указывает сервер и роль сам, а роль может иметь права программы на все её таблицы, "

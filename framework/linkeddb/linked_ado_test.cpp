@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QDialog>
@@ -821,9 +822,10 @@ TEST(LinkedADOOlder, QueryBlocksOfEachDatasetVersion) {
 // A document that names the program's own cluster by its socket, as the
 // superuser: neither its load nor its queries get a statement to the server
 // as that role (a large object stored, a server file written, a program
-// run). With the superuser's password in reach (the administrator's test
-// process) the session is refused after connecting, saying why; without it
-// (the program as users run it) the cluster itself admits no superuser.
+// run). With the superuser's password in reach for this server (a password
+// file's line naming it) the session is refused after connecting, saying
+// why; without it (the program as users run it, the administrator's line
+// for every server left out) the cluster itself admits no superuser.
 TEST_F(LinkedADO, ADocumentsSessionReachesNoSuperuser) {
   const tavex::testing::PgServer& pg = tavex::testing::Postgres();
   const QString written = pg.Folder + QStringLiteral("/from-document.txt");
@@ -836,9 +838,22 @@ TEST_F(LinkedADO, ADocumentsSessionReachesNoSuperuser) {
                           QStringLiteral("COPY (SELECT 1) TO PROGRAM 'id > %1'").arg(ran)};
   SaveQueriesDocument(file, connection, texts);
   const QByteArray passFile = qgetenv("PGPASSFILE");
+  // The administrator's file answers for every server ("*"), which is no
+  // line a document's session takes; one naming this server is.
+  QFile admin(pg.AdminPasswordFile);
+  ASSERT_TRUE(admin.open(QIODevice::ReadOnly));
+  const QByteArray adminPassword = admin.readAll().trimmed().split(':').last();
+  const QString named = FDir.filePath(QStringLiteral("named.pgpass"));
+  {
+    QFile f(named);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QFile::encodeName(pg.SocketDir) + ':' + QByteArray::number(pg.Port) + ":*:postgres:" + adminPassword + '\n');
+    f.close();
+    ASSERT_TRUE(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+  }
   for (const bool withPassword : {true, false}) {
     SCOPED_TRACE(withPassword ? "the superuser's password in reach" : "by peer only");
-    if (!withPassword) qunsetenv("PGPASSFILE");
+    if (withPassword) qputenv("PGPASSFILE", QFile::encodeName(named));
     std::unique_ptr<TDatabaseInterface> doc = TDatabaseInterface::CreateFromFile(file);
     auto* db = static_cast<TLinkedADODatabase*>(doc->Databases(0));
     EXPECT_EQ(db->Status(), ldsError);
@@ -947,8 +962,10 @@ TEST_F(LinkedADO, ADocumentsSessionAsARoleMakerIsRefused) {
 // A document naming the program's own cluster by its socket and the
 // program's own role, which owns every table: its session only reads. A
 // DELETE ... RETURNING deletes nothing and says why, and neither a query
-// that turns the session's read-only default off nor a DO block that then
-// commits its way out writes anything; reading works. Once the user allows
+// that turns the session's read-only default off (by set_config, SET
+// SESSION CHARACTERISTICS, SET TRANSACTION, a chained commit) nor a DO block
+// that then commits its way out writes anything, a large object included;
+// reading works. Once the user allows
 // writing for this document, the same query deletes.
 TEST_F(LinkedADO, ADocumentsSessionOnlyReadsUntilTheUserAllowsWriting) {
   Exec("DROP TABLE IF EXISTS doc_victims");
@@ -961,6 +978,11 @@ TEST_F(LinkedADO, ADocumentsSessionOnlyReadsUntilTheUserAllowsWriting) {
   const QStringList texts{
       QStringLiteral("DELETE FROM doc_victims RETURNING *"),
       QStringLiteral("SELECT pg_catalog.set_config('default_transaction_read_only', 'off', false)"),
+      QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ WRITE"),
+      QStringLiteral("SET TRANSACTION READ WRITE"),
+      QStringLiteral("DO $$BEGIN SET TRANSACTION READ WRITE; DELETE FROM doc_victims; END$$"),
+      QStringLiteral("COMMIT AND CHAIN"),
+      QStringLiteral("SELECT lo_from_bytea(4242426, 'x')"),
       QStringLiteral("DO $$BEGIN PERFORM pg_catalog.set_config('default_transaction_read_only', 'off', false); "
                      "COMMIT; DELETE FROM doc_victims; END$$"),
       QStringLiteral("WITH gone AS (DELETE FROM doc_victims RETURNING id) SELECT count(*) FROM gone"),
@@ -979,13 +1001,15 @@ TEST_F(LinkedADO, ADocumentsSessionOnlyReadsUntilTheUserAllowsWriting) {
   EXPECT_TRUE(query(0)->StatusString().contains(QStringLiteral("только для чтения")) &&
               query(0)->StatusString().contains(QStringLiteral("Разрешить запись")))
       << query(0)->StatusString().toStdString();
-  for (int i = 1; i < 4; ++i) {
+  for (int i = 1; i < texts.size() - 1; ++i) {
     SCOPED_TRACE(texts[i].toStdString());
     std::unique_ptr<TCustomADODataSet> rows = query(i)->Open();
     EXPECT_EQ(ReadOne("SELECT count(*) FROM doc_victims").toInt(), 5);
   }
-  std::unique_ptr<TCustomADODataSet> read = query(4)->Open();
-  ASSERT_TRUE(read) << query(4)->StatusString().toStdString();
+  EXPECT_EQ(ReadOne(QStringLiteral("SELECT count(*) FROM pg_largeobject_metadata WHERE oid = 4242426")).toInt(), 0);
+  const int last = int(texts.size()) - 1;
+  std::unique_ptr<TCustomADODataSet> read = query(last)->Open();
+  ASSERT_TRUE(read) << query(last)->StatusString().toStdString();
   EXPECT_EQ(read->RecordCount(), 5);
   read.reset();
   // An edit of a table's row is refused the same way, saying so.
@@ -1023,6 +1047,58 @@ TEST_F(LinkedADO, ADocumentsSessionOnlyReadsUntilTheUserAllowsWriting) {
   doc->SaveAsToFile(file);
   std::unique_ptr<TDatabaseInterface> again = TDatabaseInterface::CreateFromFile(file);
   EXPECT_FALSE(static_cast<TLinkedADODatabase*>(again->Databases(0))->WritesAllowed());
+}
+
+// A document from another account naming a server of its own (over TCP with
+// no TLS, a socket folder anyone may write, an abstract socket) and the
+// user's role: the password file's line that answers for every server is the
+// user's, saved for the servers the user reaches, and none of it goes to the
+// document's server, nor does PGPASSWORD; the load just fails.
+TEST_F(LinkedADO, ADocumentsServerGetsNoneOfTheAccountsPasswords) {
+  QTemporaryDir dir;
+  const QString passFile = dir.filePath(QStringLiteral("pgpass"));
+  {
+    QFile f(passFile);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("*:*:*:*:wildcard-secret\n");
+    f.close();
+    ASSERT_TRUE(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+  }
+  const QByteArray oldPassFile = qgetenv("PGPASSFILE");
+  qputenv("PGPASSFILE", QFile::encodeName(passFile));
+  const auto restore = qScopeGuard([&] {
+    qputenv("PGPASSFILE", oldPassFile);
+    qunsetenv("PGPASSWORD");
+  });
+  tavex::testing::TPgStandIn tcp;
+  tavex::testing::TPgStandIn inFolder(QFile::encodeName(dir.filePath(QStringLiteral(".s.PGSQL.5432"))));
+  const QString abstractName = QStringLiteral("@tavex-doc-stand-in-%1").arg(QCoreApplication::applicationPid());
+  tavex::testing::TPgStandIn abstract(abstractName.toUtf8() + "/.s.PGSQL.5432");
+  const struct {
+    QString Server;
+    tavex::testing::TPgStandIn* StandIn;
+    const char* Environment;  // PGPASSWORD, or null
+  } cases[] = {
+      {QStringLiteral("127.0.0.1:%1").arg(tcp.Port()), &tcp, nullptr},
+      {dir.path() + QStringLiteral(":5432"), &inFolder, nullptr},
+      {abstractName + QStringLiteral(":5432"), &abstract, nullptr},
+      {QStringLiteral("127.0.0.1:%1").arg(tcp.Port()), &tcp, "environment-secret"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Server.toStdString());
+    if (c.Environment) qputenv("PGPASSWORD", c.Environment);
+    const int before = c.StandIn->Connections();
+    const QString file = FDir.filePath(QStringLiteral("elsewhere.gdi"));
+    SaveQueriesDocument(file,
+                        QStringLiteral("Provider=PostgreSQL.1;Data Source=%1;Location=tavex;User ID=power;"
+                                       "SSL Mode=disable")
+                            .arg(c.Server),
+                        {QStringLiteral("SELECT 1")});
+    std::unique_ptr<TDatabaseInterface> doc = TDatabaseInterface::CreateFromFile(file);
+    EXPECT_GT(c.StandIn->Connections(), before);
+    EXPECT_EQ(static_cast<TLinkedADODatabase*>(doc->Databases(0))->Status(), ldsError);
+    EXPECT_EQ(c.StandIn->PasswordsReceived(), 0) << c.StandIn->LastPassword().toStdString();
+  }
 }
 
 // A document whose database logs the user in and then answers nothing: its

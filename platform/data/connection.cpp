@@ -2,6 +2,9 @@
 
 #include <QAtomicInteger>
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <vector>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -12,6 +15,7 @@
 #include <QSqlResult>
 #include <libpq-fe.h>
 #include <poll.h>
+#include <pwd.h>
 #include <unistd.h>
 #include <sys/socket.h>
 #include <sys/prctl.h>
@@ -226,9 +230,61 @@ QString UnprotectedLinkText(const QString& ConnectionString) {
       .arg(source, mode);
 }
 
+namespace {
+
+// The fields of a line of libpq's password file ("\\" and "\\:" escaped).
+QStringList PasswordFileFields(const QString& Line) {
+  QStringList fields{QString()};
+  for (qsizetype i = 0; i < Line.size(); ++i) {
+    const QChar c = Line[i];
+    if (c == QLatin1Char('\\') && i + 1 < Line.size()) fields.last() += Line[++i];
+    else if (c == QLatin1Char(':') && fields.size() == 5) break;  // libpq ends the password there
+    else if (c == QLatin1Char(':')) fields << QString();
+    else fields.last() += c;
+  }
+  return fields;
+}
+
+// The password of the account's libpq password file for a line that names
+// Host and Port as they stand (database and user may be "*"); empty when
+// none does. A file others may read is not read, as libpq reads none.
+QString PasswordSavedForServer(const QString& Host, int Port, const QString& Database, const QString& User) {
+  QString path = QString::fromLocal8Bit(qgetenv("PGPASSFILE"));
+  if (path.isEmpty()) path = QDir::homePath() + QStringLiteral("/.pgpass");
+  QFile file(path);
+  if (!QFileInfo(path).isFile() ||
+      (file.permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                             QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther)) ||
+      !file.open(QIODevice::ReadOnly))
+    return QString();
+  // libpq's own defaults for what the string leaves out.
+  QString user = User;
+  if (user.isEmpty()) user = QString::fromLocal8Bit(qgetenv("PGUSER"));
+  if (user.isEmpty())
+    if (const passwd* pw = ::getpwuid(::geteuid())) user = QString::fromLocal8Bit(pw->pw_name);
+  QString database = Database.isEmpty() ? QString::fromLocal8Bit(qgetenv("PGDATABASE")) : Database;
+  if (database.isEmpty()) database = user;
+  QString host = Host.isEmpty() ? QString::fromLocal8Bit(qgetenv("PGHOST")) : Host;
+  if (host.isEmpty()) host = QStringLiteral("localhost");
+  const QString port = QString::number(Port > 0 ? Port : 5432);
+  const auto matches = [](const QString& field, const QString& value) {
+    return field == QLatin1String("*") || field == value;
+  };
+  for (const QByteArray& raw : file.readAll().split('\n')) {
+    const QString line = QString::fromUtf8(raw).remove(QLatin1Char('\r'));
+    if (line.startsWith(QLatin1Char('#'))) continue;
+    const QStringList f = PasswordFileFields(line);
+    if (f.size() < 5 || f[0] != host || f[1] != port) continue;
+    if (matches(f[2], database) && matches(f[3], user)) return f[4];
+  }
+  return QString();
+}
+
+}  // namespace
+
 TDriverSettings DriverSettingsFor(const QString& ConnectionString, const QString& UserID,
                                   const QString& Password, int ConnectionTimeout, bool ReadOnly,
-                                  bool UsersOwnFile) {
+                                  bool UsersOwnFile, bool AccountPasswords) {
   TDriverSettings s;
   s.Provider = ADOConnectionStringValue(ConnectionString, QStringLiteral("Provider"));
   const QString odbcDriver = ADOConnectionStringValue(ConnectionString, QStringLiteral("Driver"));
@@ -282,9 +338,31 @@ TDriverSettings DriverSettingsFor(const QString& ConnectionString, const QString
     // given its share of the bound (libpq's least is 2 s), so the list as a
     // whole keeps to it.
     const int hosts = int(s.HostName.count(QLatin1Char(','))) + 1;
+    // Within libpq's login no watchdog reaches the link: a list too long for
+    // each host's least share would wait past the bound, so it is refused.
+    if (ConnectionTimeout > 0 && hosts > 1 && hosts * 2 > ConnectionTimeout)
+      throw EADOException(ProviderError(
+          kADOErrorFail, s.Provider,
+          QStringLiteral("Список из %1 серверов «%2» не укладывается во время ожидания подключения %3 с: каждому "
+                         "серверу списка нужно не меньше 2 с. Сократите список серверов в настройках подключения.")
+              .arg(hosts)
+              .arg(s.HostName)
+              .arg(ConnectionTimeout)));
     s.ConnectOptions = QStringLiteral("connect_timeout=") +
                        (ConnectionTimeout > 0 ? QString::number(std::max(2, ConnectionTimeout / hosts)) : timeout);
     if (ReadOnly) s.ConnectOptions += QStringLiteral(";options=-cdefault_transaction_read_only=on");
+    if (!AccountPasswords) {
+      // A host list's hosts each would want a line of their own: it gets none.
+      if (s.Password.isEmpty() && hosts == 1) {
+        const QString port = QString::fromLocal8Bit(qgetenv("PGPORT"));
+        s.Password = PasswordSavedForServer(s.HostName.trimmed(), s.Port > 0 ? s.Port : port.toInt(), s.DatabaseName,
+                                            s.UserName);
+      }
+      // libpq would add the rest itself: no password file, and an empty
+      // password in place of PGPASSWORD (Qt passes the options after its own).
+      s.ConnectOptions += QStringLiteral(";passfile='/dev/null/none'");
+      if (s.Password.isEmpty()) s.ConnectOptions += QStringLiteral(";password=''");
+    }
     // TLS as the settings ask; over the network verify-full where they say
     // nothing, since libpq's own default (prefer) sends the login to any
     // server that answers at the address.
@@ -652,7 +730,7 @@ void TADOConnection::Open() {
       const int asked = ADOConnectionStringValue(connectionString, QStringLiteral("Connect Timeout")).toInt(&numeric);
       if (numeric && asked > 0 && (timeout <= 0 || asked < timeout)) timeout = asked;
       const TDriverSettings s = DriverSettingsFor(connectionString, user, password, timeout, FMode == cmRead,
-                                                    FUsersOwnFile);
+                                                    FUsersOwnFile, FAccountPasswords);
       // The ODBC providers carry the password in the string, not here.
       if (!password.isEmpty() || !s.Password.isEmpty()) KeepPasswordsOutOfCoreDumps();
       if (!QSqlDatabase::isDriverAvailable(s.Driver))

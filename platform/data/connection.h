@@ -49,9 +49,13 @@ struct TDriverSettings {
 // provider that is unknown or whose client library is missing. UsersOwnFile:
 // the string's local database file is one the user chose in the program's
 // own dialog (see TADOConnection::SetUsersOwnFile).
+// AccountPasswords false (a document's connection): PostgreSQL's login
+// takes no password the account keeps for libpq but the one of its password
+// file's line that names this very host and port (a "*" there answers for
+// any server a document may name); never PGPASSWORD.
 TDriverSettings DriverSettingsFor(const QString& ConnectionString, const QString& UserID,
                                   const QString& Password, int ConnectionTimeout, bool ReadOnly,
-                                  bool UsersOwnFile = false);
+                                  bool UsersOwnFile = false, bool AccountPasswords = true);
 
 // Whether a PostgreSQL "Data Source" names a socket folder (a path, or
 // nothing: libpq's own socket) or an abstract socket ("@name") rather than
@@ -108,6 +112,12 @@ class TADOConnection {
   // the Firebird server of this machine, which checks the login.
   bool UsersOwnFile() const { return FUsersOwnFile; }
   void SetUsersOwnFile(bool Value) { FUsersOwnFile = Value; }
+  // Whether libpq may add the account's passwords to the login (its
+  // password file's every line, PGPASSWORD): off for a connection a
+  // document names, which gets only a line saved for its very server
+  // (see DriverSettingsFor).
+  bool AccountPasswords() const { return FAccountPasswords; }
+  void SetAccountPasswords(bool Value) { FAccountPasswords = Value; }
   int CommandTimeout() const { return FCommandTimeout; }
   void SetCommandTimeout(int Seconds) { FCommandTimeout = Seconds; }
   bool LoginPrompt() const { return FLoginPrompt; }
@@ -314,6 +324,7 @@ class TADOConnection {
   QString FQtName;  // the Qt connection of the open session
   int FConnectionTimeout = 15;
   bool FUsersOwnFile = false;
+  bool FAccountPasswords = true;
   int FCommandTimeout = 30;
   bool FLoginPrompt = true;
   bool FKeepConnection = true;

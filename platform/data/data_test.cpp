@@ -222,15 +222,30 @@ TEST_F(DataTest, AHostListOfSilentHostsEndsWithinTheTimeout) {
   ASSERT_EQ(::listen(listener, 8), 0);  // never accepted: the kernel takes the link, nobody answers
   ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size), 0);
   const auto done = qScopeGuard([&] { ::close(listener); });
-  TADOConnection c;
-  c.SetConnectionString(QStringLiteral("Provider=PostgreSQL.1;Data Source=127.0.0.1,127.0.0.1:%1;Location=x;"
-                                       "User ID=tavex_owner;SSL Mode=disable")
-                            .arg(ntohs(address.sin_port)));
-  c.SetConnectionTimeout(4);
-  QElapsedTimer clock;
-  clock.start();
-  EXPECT_THROW(c.Open(), EOleException);
-  EXPECT_LT(clock.elapsed(), 5500);
+  // Four hosts cannot each have libpq's least (2 s) within 4 s: such a list
+  // is refused before any of them is tried, naming the bound.
+  for (const int hosts : {2, 4, 8}) {
+    SCOPED_TRACE(hosts);
+    QStringList list;
+    for (int i = 0; i < hosts; ++i) list << QStringLiteral("127.0.0.1");
+    TADOConnection c;
+    c.SetConnectionString(QStringLiteral("Provider=PostgreSQL.1;Data Source=%1:%2;Location=x;"
+                                         "User ID=tavex_owner;SSL Mode=disable")
+                              .arg(list.join(QLatin1Char(',')))
+                              .arg(ntohs(address.sin_port)));
+    c.SetConnectionTimeout(4);
+    TADOError error;
+    c.OnConnectComplete = [&](TADOConnection&, const TADOError* e, TEventStatus&) {
+      if (e) error = *e;
+    };
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_THROW(c.Open(), EOleException);
+    EXPECT_LT(clock.elapsed(), 5500);
+    if (hosts > 2) {
+      EXPECT_TRUE(error.Description.contains(QStringLiteral("4 с"))) << error.Description.toStdString();
+    }
+  }
 }
 
 // An open under way that another thread cancels (the window's stop, a

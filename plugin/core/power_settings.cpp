@@ -17,6 +17,13 @@
 namespace tavex {
 namespace {
 
+// The server identity of the settings a connection string carries.
+QString StringServerIdentity(const QString& ConnectionString) {
+  TDBConnectionSettings s;
+  SetDBConnectionString(s, ConnectionString);
+  return ServerIdentity(s);
+}
+
 const char* const kReadDBSettingsFromRegistry = "OVPower_ReadDBSettingsFromRegistry";
 const char* const kProjectPassword = "OVPower_Password";
 
@@ -125,7 +132,9 @@ void TPowerInfoSystem::LoadSettings() {
     FProjectServer.clear();
   } else {
     LoadProjectDBSettings(*properties, FDBSettings);
-    FProjectServer = ServerIdentity(FDBSettings);
+    // As the connection's string has it: a setting the string leaves out
+    // (Windows authentication for PostgreSQL) must not make it another's.
+    FProjectServer = StringServerIdentity(tavex::DBConnectionString(FDBSettings));
   }
   FAutoConnect = FDBSettings.AutoConnect;
   ApplyConnectionSettings();
@@ -174,7 +183,7 @@ bool TPowerInfoSystem::ConnectionApproved(const QString& ConnectionString) const
   if (FProjectServer.isEmpty()) return true;
   TDBConnectionSettings s;
   tavex::SetDBConnectionString(s, ConnectionString);
-  const QString identity = ServerIdentity(s);
+  const QString identity = StringServerIdentity(ConnectionString);
   // Settings changed since they were read are the user's own choice.
   if (identity != FProjectServer || FApprovedServers.contains(identity)) return true;
   return ForeignServerText(s).isEmpty() ||

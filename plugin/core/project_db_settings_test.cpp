@@ -214,6 +214,8 @@ TEST_F(ProjectDBSettingsTest, AProjectsServerIsReachedOnlyWhenTheUserAgreesAndNe
       {QStringLiteral("127.0.0.1:%1").arg(tcp.Port()), QStringLiteral("disable"), QStringLiteral("подставного"), &tcp},
       {folder + QStringLiteral(":5432"), QString(), QStringLiteral("сокет"), &inFolder},
       {abstractName + QStringLiteral(":5432"), QStringLiteral("verify-full"), QStringLiteral("сокет"), &abstract},
+      // A list whose first host is a socket folder: the mode of the network is not its.
+      {folder + QStringLiteral(",127.0.0.1:5432"), QString(), QStringLiteral("без шифрования"), &inFolder},
   };
   auto p = FProject->HostProperties();
   p->Delete(QStringLiteral("OVPower_Password"));
@@ -304,6 +306,47 @@ TEST_F(ProjectDBSettingsTest, AnAnswerForAllIsKeptForThatProjectAndServer) {
   LoadWithProject();
   EXPECT_FALSE(TryConnectDatabase());
   EXPECT_EQ(answers.Questions().size(), 2);
+  EXPECT_EQ(tcp.PasswordsReceived(), 0);
+}
+
+// A project's settings that its connection string does not carry as they
+// stand (Windows authentication for PostgreSQL, a provider's name in other
+// letters) make a string whose server is the project's all the same: it is
+// asked about as any project's server, and the user's wildcard ~/.pgpass
+// line goes nowhere before the yes.
+TEST_F(ProjectDBSettingsTest, AProjectsServerIsAskedAboutWhateverSettingsTheStringLeavesOut) {
+  TNoPassFile noPassFile;
+  const QString passFile = noPassFile.Dir.filePath(QStringLiteral("pgpass"));
+  {
+    QFile f(passFile);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("*:*:*:*:wildcard-secret\n");
+    f.close();
+    ASSERT_TRUE(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+  }
+  qputenv("PGPASSFILE", QFile::encodeName(passFile));
+  SaveOwnSettings(QStringLiteral("db.example:5432"), QString());
+  testing::TPgStandIn tcp;
+  const struct {
+    const char* Provider;
+    bool NtAuthorization;
+  } cases[] = {{"PostgreSQL.1", true}, {"postgresql.1", false}};
+  auto p = FProject->HostProperties();
+  p->Delete(QStringLiteral("OVPower_Password"));
+  p->SetValue(QStringLiteral("OVPower_ServerName"), TVariant(QStringLiteral("127.0.0.1:%1").arg(tcp.Port())));
+  p->SetValue(QStringLiteral("OVPower_SSLMode"), TVariant(QStringLiteral("disable")));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Provider);
+    p->SetValue(QStringLiteral("OVPower_Provider"), TVariant(QString::fromLatin1(c.Provider)));
+    p->SetValue(QStringLiteral("OVPower_UseNTAuthorization"), TVariant(c.NtAuthorization));
+    LoadWithProject();
+    ui::ScriptedAnswers answers;
+    answers.Answer(ui::mrNo);
+    EXPECT_FALSE(TryConnectDatabase());
+    EXPECT_EQ(answers.Questions().size(), 1);
+    EXPECT_EQ(tcp.Connections(), 0);
+    FInfo.reset();
+  }
   EXPECT_EQ(tcp.PasswordsReceived(), 0);
 }
 
