@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
+#include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <array>
@@ -17,6 +18,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/log/log.h"
 #include "framework/drawings/dwg_model.h"
 #include "framework/drawings/dwg_output.h"
 #include "framework/drawings/dxf_reader.h"
@@ -2046,6 +2048,81 @@ TEST(DxfReader, MTextAttachmentPointsAsEzdxfPlacesThemAtEveryVersion) {
       EXPECT_NEAR(e->Points[0].X + x * c0 - y * s0, text[QStringLiteral("x")].toDouble(), 1e-6);
       EXPECT_NEAR(e->Points[0].Y + x * s0 + y * c0, text[QStringLiteral("y")].toDouble(), 1e-6);
     }
+  }
+}
+
+// Entities ezdxf does not draw in model space (flagged invisible, of paper
+// space) were drawn there; an attribute definition outside a block (ezdxf
+// draws its tag) and a dimension whose block is missing were dropped without
+// a word. Files ezdxf writes, an invisible flag put in by hand (ezdxf writes
+// none).
+const char* const kSightScript = R"(
+import sys, json, os, ezdxf
+out = []
+for version in sys.argv[2:]:
+    doc = ezdxf.new(version)
+    msp = doc.modelspace()
+    msp.add_line((0, 0), (10, 0))
+    msp.add_line((0, 0), (0, 10), dxfattribs={'layer': 'HIDDEN'})
+    doc.layout('Layout1').add_line((0, 0), (0, 20))
+    msp.add_attdef('TAG', (0, 0), dxfattribs={'height': 2})
+    dim = msp.add_linear_dim(base=(0, 5), p1=(0, 0), p2=(20, 0)).render()
+    dim.dimension.dxf.geometry = 'NO_SUCH_BLOCK'
+    file = os.path.join(sys.argv[1], version + '.dxf')
+    doc.saveas(file)
+    lines = open(file).read().split('\n')
+    at = next(i for i in range(len(lines) - 1) if lines[i].strip() == '8' and lines[i + 1].strip() == 'HIDDEN')
+    lines[at:at] = [' 60', '1']
+    open(file, 'w').write('\n'.join(lines))
+    doc = ezdxf.readfile(file)
+    drawn = [e.dxftype() for e in doc.modelspace() if not e.dxf.invisible]
+    out.append({'file': file, 'drawn': drawn})
+print(json.dumps(out))
+)";
+
+TEST(DxfReader, HiddenAndPaperSpaceEntitiesStayOutOfSightAndLostOnesAreNamed) {
+  QTemporaryDir dir;
+  const QStringList versions{QStringLiteral("R12"), QStringLiteral("R2000"), QStringLiteral("R2018")};
+  const auto run = testing::RunPeer(QStringLiteral("/usr/bin/python3"),
+                                    QStringList{QStringLiteral("-c"), QString::fromUtf8(kSightScript), dir.path()} + versions);
+  ASSERT_TRUE(run.Ok()) << run.Failure() << run.Err.toStdString();
+  const QJsonArray cases = QJsonDocument::fromJson(run.Out).array();
+  ASSERT_EQ(cases.size(), versions.size());
+  struct TKeepLog {
+    QString File = LogDirectFileName();
+    TLogPrecision Precision = LogPrecision();
+    ~TKeepLog() {
+      SetLogDirectFileName(File);
+      SetLogPrecision(Precision);
+    }
+  } keepLog;
+  SetLogPrecision(lpMain);
+  for (const QJsonValue& c : cases) {
+    const QString file = c[QStringLiteral("file")].toString();
+    SCOPED_TRACE(file.toStdString());
+    // ezdxf draws in model space the line, the dimension (of no block) and the attribute definition.
+    const QJsonArray drawn = c[QStringLiteral("drawn")].toArray();
+    EXPECT_EQ(drawn.size(), 3);
+    EXPECT_TRUE(drawn.contains(QStringLiteral("ATTDEF")));
+    const QString log = file + QStringLiteral(".log");
+    SetLogDirectFileName(log);
+    const std::unique_ptr<TDwgDatabase> db = ReadDxfFile(file);
+    FlushLog();
+    ASSERT_NE(db, nullptr);
+    // The visible line alone draws: the extent is its own.
+    const TModelRect extent = DrawingExtent(*db);
+    EXPECT_NEAR(extent.Xmin, 0, 1e-9);
+    EXPECT_NEAR(extent.Xmax, 10, 1e-9);
+    EXPECT_NEAR(extent.Ymin, 0, 1e-9);
+    EXPECT_NEAR(extent.Ymax, 0, 1e-9);
+    int lines = 0;
+    for (int32_t k = 0; k < db->ModelSpace().Count(); ++k) lines += db->ModelSpace().Item(k).Kind() == TDwgEntityKind::Line;
+    EXPECT_EQ(lines, 1);
+    QFile text(log);
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+    const QString said = QString::fromUtf8(text.readAll());
+    EXPECT_TRUE(said.contains(QStringLiteral("не показаны объекты видов, которые программа не рисует: ATTDEF — 1"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("размеров без своего блока — 1; они не показаны"))) << said.toStdString();
   }
 }
 
