@@ -2081,6 +2081,7 @@ print(json.dumps(out))
 )";
 
 TEST(DxfReader, HiddenAndPaperSpaceEntitiesStayOutOfSightAndLostOnesAreNamed) {
+  TAVEX_REQUIRE_PEER("/usr/bin/python3", "python3-ezdxf");
   QTemporaryDir dir;
   const QStringList versions{QStringLiteral("R12"), QStringLiteral("R2000"), QStringLiteral("R2018")};
   const auto run = testing::RunPeer(QStringLiteral("/usr/bin/python3"),
@@ -2123,6 +2124,77 @@ TEST(DxfReader, HiddenAndPaperSpaceEntitiesStayOutOfSightAndLostOnesAreNamed) {
     const QString said = QString::fromUtf8(text.readAll());
     EXPECT_TRUE(said.contains(QStringLiteral("не показаны объекты видов, которые программа не рисует: ATTDEF — 1"))) << said.toStdString();
     EXPECT_TRUE(said.contains(QStringLiteral("размеров без своего блока — 1; они не показаны"))) << said.toStdString();
+  }
+}
+
+// A layer switched off (its colour negative) was drawn; a block's entities
+// of layer "0" took no layer of their insert, and an insert on a layer
+// switched off hid its entities of other layers. ezdxf: an insert shows
+// whatever its layer, its entities of layer "0" go with it.
+const char* const kLayersScript = R"(
+import sys, json, os, ezdxf
+from ezdxf.addons.drawing import Frontend, RenderContext
+from ezdxf.addons.drawing.backend import Backend
+
+class Keeper(Backend):
+    def __init__(self):
+        super().__init__()
+        self.lines = []
+    def set_background(self, color): pass
+    def draw_point(self, pos, properties): pass
+    def draw_line(self, start, end, properties): self.lines.append([[start.x, start.y], [end.x, end.y]])
+    def draw_filled_polygon(self, points, properties): pass
+    def draw_filled_paths(self, paths, holes, properties): pass
+    def draw_text(self, text, transform, properties, cap_height): pass
+    def get_font_measurements(self, cap_height, font=None): pass
+    def get_text_line_width(self, text, cap_height, font=None): return 0
+    def clear(self): pass
+    def finalize(self): pass
+
+out = []
+for version in sys.argv[2:]:
+    doc = ezdxf.new(version)
+    msp = doc.modelspace()
+    doc.layers.add('OFF').off()
+    doc.layers.add('FROZEN').freeze()
+    doc.layers.add('SHOWN')
+    msp.add_line((0, 0), (10, 0), dxfattribs={'layer': 'OFF'})
+    msp.add_line((0, 0), (0, 10), dxfattribs={'layer': 'FROZEN'})
+    msp.add_line((0, 0), (10, 10), dxfattribs={'layer': 'SHOWN'})
+    block = doc.blocks.new('SUPPORT')
+    block.add_line((0, 0), (10, 0))
+    block.add_line((0, 0), (0, 10), dxfattribs={'layer': 'SHOWN'})
+    msp.add_blockref('SUPPORT', (20, 0), dxfattribs={'layer': 'OFF'})
+    msp.add_blockref('SUPPORT', (40, 0), dxfattribs={'layer': 'SHOWN'})
+    file = os.path.join(sys.argv[1], version + '.dxf')
+    doc.saveas(file)
+    doc = ezdxf.readfile(file)
+    keeper = Keeper()
+    Frontend(RenderContext(doc), keeper).draw_layout(doc.modelspace(), finalize=True)
+    xs = [p[0] for l in keeper.lines for p in l]
+    ys = [p[1] for l in keeper.lines for p in l]
+    out.append({'file': file, 'lines': keeper.lines, 'fills': [], 'extent': [min(xs), min(ys), max(xs), max(ys)]})
+print(json.dumps(out))
+)";
+
+TEST(DxfReader, LayersSwitchedOffAndTheLayerOfABlocksEntitiesAsEzdxfDrawsThem) {
+  TAVEX_REQUIRE_PEER("/usr/bin/python3", "python3-ezdxf");
+  QTemporaryDir dir;
+  const QStringList versions{QStringLiteral("R12"), QStringLiteral("R2000"), QStringLiteral("R2018")};
+  const auto run = testing::RunPeer(QStringLiteral("/usr/bin/python3"),
+                                    QStringList{QStringLiteral("-c"), QString::fromUtf8(kLayersScript), dir.path()} + versions);
+  ASSERT_TRUE(run.Ok()) << run.Failure() << run.Err.toStdString();
+  const QJsonArray cases = QJsonDocument::fromJson(run.Out).array();
+  ASSERT_EQ(cases.size(), versions.size());
+  for (const QJsonValue& value : cases) {
+    const QJsonObject c = value.toObject();
+    SCOPED_TRACE(c[QStringLiteral("file")].toString().toStdString());
+    // ezdxf: the shown line, the insert on OFF's line of SHOWN, both lines of the insert on SHOWN.
+    EXPECT_EQ(c[QStringLiteral("lines")].toArray().size(), 4);
+    const std::unique_ptr<TDwgDatabase> db = ReadDxfFile(c[QStringLiteral("file")].toString());
+    ASSERT_NE(db, nullptr);
+    EXPECT_FALSE(db->LayerState(QStringLiteral("OFF")));
+    ExpectPictureLikePeer(*db, c);
   }
 }
 

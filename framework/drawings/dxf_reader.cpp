@@ -257,7 +257,8 @@ class TReader : public DL_CreationAdapter {
     const QString name = Text(data.name);
     if (name.isEmpty()) return;
     FDb.UseLayer(name);
-    FDb.SetLayerState(name, !data.off && (data.flags & 1) == 0);
+    // A layer switched off has its colour negative (dxflib leaves off unset); frozen: flag 1.
+    FDb.SetLayerState(name, !data.off && attributes.getColor() >= 0 && (data.flags & 1) == 0);
     FLayerColours[name.toUpper()] = Colour(attributes, TAcadColor());
     FEntityLayers.clear();  // their colours by layer may have changed
   }
