@@ -1627,6 +1627,17 @@ def cases(version):
             p = msp.add_polyline2d([(0, 0), (10, 0)])
             p.vertices[0].dxf.start_width, p.vertices[0].dxf.end_width = 2, 0.5
     def face(msp): msp.add_3dface([(0, 0), (10, 0), (10, 10), (0, 10)], dxfattribs={'invisible': 2 | 8})
+    def band_closed_arcs(msp):
+        msp.add_lwpolyline([(0, 0, 0.5, 0.5, 1), (10, 0, 1, 1, 0), (10, 10, 1, 1, -0.5), (0, 10, 0.5, 0.5, 0)], format='xyseb', close=True)
+    def mtext_odd(msp):
+        for k, point in enumerate((0, 10)):
+            m = msp.add_mtext('Odd%d' % point, dxfattribs={'char_height': 2.5, 'insert': (0, 10 * k)})
+            m.dxf.attachment_point = point
+    def hatch_1_plain(msp):
+        h = msp.add_hatch(color=1)
+        h.dxf.hatch_style = 1
+        h.paths.add_polyline_path([(0, 0), (20, 0), (20, 20), (0, 20)], is_closed=True, flags=0)
+        h.paths.add_polyline_path([(5, 5), (15, 5), (15, 15), (5, 15)], is_closed=True, flags=0)
     def mtext(msp):
         for k in range(1, 10):
             msp.add_mtext('Opora%d' % k, dxfattribs={'char_height': 2.5, 'insert': (0, 10 * k), 'attachment_point': k})
@@ -1643,7 +1654,8 @@ def cases(version):
     out = {'curve_extent': curve_extent, 'dim_linear': dim_linear, 'dim_aligned': dim_aligned, 'dim_radius': dim_radius, 'band_default': band_default,
            'band_taper': band_taper, 'face': face}
     if new:
-        out.update({'leader': leader, 'band_const': band_const, 'mtext': mtext,
+        out.update({'leader': leader, 'band_const': band_const, 'mtext': mtext, 'band_closed_arcs': band_closed_arcs,
+                    'mtext_odd': mtext_odd, 'hatch_1_plain': hatch_1_plain,
                     'hatch_0': lambda m: hatch(m, 0), 'hatch_1': lambda m: hatch(m, 1), 'hatch_2': lambda m: hatch(m, 2)})
     return out
 
@@ -1945,7 +1957,7 @@ TEST(DxfReader, PolylineWidthsAndHiddenFaceEdgesAsEzdxfDrawsThemAtEveryVersion) 
     const QJsonObject drawing = value.toObject();
     const QString version = drawing[QStringLiteral("version")].toString();
     const QJsonObject cases = drawing[QStringLiteral("cases")].toObject();
-    for (const char* name : {"band_const", "band_default", "band_taper", "face"}) {
+    for (const char* name : {"band_const", "band_default", "band_taper", "face", "band_closed_arcs"}) {
       if (!cases.contains(QLatin1String(name))) continue;
       SCOPED_TRACE(version.toStdString() + " " + name);
       const QJsonObject c = cases[QLatin1String(name)].toObject();
@@ -1994,6 +2006,14 @@ TEST(DxfReader, HatchStylesFillAsEzdxfFillsThemAtEveryVersion) {
       EXPECT_EQ(again->ModelSpace().Item(0).HatchStyle, style);
       ExpectPictureLikePeer(*again, c);
     }
+    // Outermost, of loops flagged neither external nor outermost: ezdxf fills nothing.
+    if (!cases.contains(QLatin1String("hatch_1_plain"))) continue;
+    SCOPED_TRACE(version.toStdString() + " hatch_1_plain");
+    const QJsonObject c = cases[QLatin1String("hatch_1_plain")].toObject();
+    EXPECT_TRUE(c[QStringLiteral("fills")].toArray().isEmpty());
+    const std::unique_ptr<TDwgDatabase> read = ReadDxfFile(c[QStringLiteral("file")].toString());
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(InkCount(OurPicture(*read, CaseWindow(c))), 0);
   }
 }
 
@@ -2028,25 +2048,29 @@ TEST(DxfReader, MTextAttachmentPointsAsEzdxfPlacesThemAtEveryVersion) {
     const QJsonObject drawing = value.toObject();
     const QString version = drawing[QStringLiteral("version")].toString();
     const QJsonObject cases = drawing[QStringLiteral("cases")].toObject();
-    if (!cases.contains(QLatin1String("mtext"))) continue;
-    SCOPED_TRACE(version.toStdString());
-    const QJsonObject c = cases[QLatin1String("mtext")].toObject();
-    const std::unique_ptr<TDwgDatabase> read = ReadDxfFile(c[QStringLiteral("file")].toString());
-    ASSERT_NE(read, nullptr);
-    const QJsonArray texts = c[QStringLiteral("texts")].toArray();
-    EXPECT_EQ(texts.size(), 10);
-    for (const QJsonValue& t : texts) {
-      const QJsonObject text = t.toObject();
-      SCOPED_TRACE(text[QStringLiteral("text")].toString().toStdString());
-      const TDwgEntity* e = FindText(*read, TDwgEntityKind::MText, text[QStringLiteral("text")].toString());
-      ASSERT_NE(e, nullptr);
-      const double h = e->Height;
-      const TDoublePoint a = MTextAnchor(*e, TTextMeasures{e->Text.size() * 0.6 * h, 0.73 * h, 0.55 * h, 0.24 * h});
-      const double flip = (e->TextGeneration & 4) != 0 ? -1 : 1;
-      const double c0 = std::cos(e->Rotation), s0 = std::sin(e->Rotation);
-      const double x = -a.X, y = -a.Y * flip;
-      EXPECT_NEAR(e->Points[0].X + x * c0 - y * s0, text[QStringLiteral("x")].toDouble(), 1e-6);
-      EXPECT_NEAR(e->Points[0].Y + x * s0 + y * c0, text[QStringLiteral("y")].toDouble(), 1e-6);
+    // The nine, one seen from below, and attachments 0 and 10 (outside the
+    // format's nine, drawn by ezdxf as 1).
+    for (const char* name : {"mtext", "mtext_odd"}) {
+      if (!cases.contains(QLatin1String(name))) continue;
+      SCOPED_TRACE(version.toStdString() + " " + name);
+      const QJsonObject c = cases[QLatin1String(name)].toObject();
+      const std::unique_ptr<TDwgDatabase> read = ReadDxfFile(c[QStringLiteral("file")].toString());
+      ASSERT_NE(read, nullptr);
+      const QJsonArray texts = c[QStringLiteral("texts")].toArray();
+      EXPECT_EQ(texts.size(), QLatin1String(name) == QLatin1String("mtext") ? 10 : 2);
+      for (const QJsonValue& t : texts) {
+        const QJsonObject text = t.toObject();
+        SCOPED_TRACE(text[QStringLiteral("text")].toString().toStdString());
+        const TDwgEntity* e = FindText(*read, TDwgEntityKind::MText, text[QStringLiteral("text")].toString());
+        ASSERT_NE(e, nullptr);
+        const double h = e->Height;
+        const TDoublePoint a = MTextAnchor(*e, TTextMeasures{e->Text.size() * 0.6 * h, 0.73 * h, 0.55 * h, 0.24 * h});
+        const double flip = (e->TextGeneration & 4) != 0 ? -1 : 1;
+        const double c0 = std::cos(e->Rotation), s0 = std::sin(e->Rotation);
+        const double x = -a.X, y = -a.Y * flip;
+        EXPECT_NEAR(e->Points[0].X + x * c0 - y * s0, text[QStringLiteral("x")].toDouble(), 1e-6);
+        EXPECT_NEAR(e->Points[0].Y + x * s0 + y * c0, text[QStringLiteral("y")].toDouble(), 1e-6);
+      }
     }
   }
 }
