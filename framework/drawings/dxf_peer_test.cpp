@@ -2076,12 +2076,31 @@ TEST(DxfReader, MTextAttachmentPointsAsEzdxfPlacesThemAtEveryVersion) {
 }
 
 // Entities ezdxf does not draw in model space (flagged invisible, of paper
-// space) were drawn there; an attribute definition outside a block (ezdxf
+// space, a dimension's definition point) were drawn there; an attribute definition outside a block (ezdxf
 // draws its tag) and a dimension whose block is missing were dropped without
 // a word. Files ezdxf writes, an invisible flag put in by hand (ezdxf writes
 // none).
 const char* const kSightScript = R"(
 import sys, json, os, ezdxf
+from ezdxf.addons.drawing import Frontend, RenderContext
+from ezdxf.addons.drawing.backend import Backend
+from ezdxf.tools.fonts import FontMeasurements
+
+class Counter(Backend):
+    def __init__(self):
+        super().__init__()
+        self.drawn = {'points': 0, 'lines': 0, 'texts': []}
+    def set_background(self, color): pass
+    def draw_point(self, pos, properties): self.drawn['points'] += 1
+    def draw_line(self, start, end, properties): self.drawn['lines'] += 1
+    def draw_filled_polygon(self, points, properties): pass
+    def draw_filled_paths(self, paths, holes, properties): pass
+    def draw_text(self, text, transform, properties, cap_height): self.drawn['texts'].append(text)
+    def get_font_measurements(self, cap_height, font=None): return FontMeasurements(0, cap_height, cap_height, 0)
+    def get_text_line_width(self, text, cap_height, font=None): return 0
+    def clear(self): pass
+    def finalize(self): pass
+
 out = []
 for version in sys.argv[2:]:
     doc = ezdxf.new(version)
@@ -2092,6 +2111,7 @@ for version in sys.argv[2:]:
     msp.add_attdef('TAG', (0, 0), dxfattribs={'height': 2})
     dim = msp.add_linear_dim(base=(0, 5), p1=(0, 0), p2=(20, 0)).render()
     dim.dimension.dxf.geometry = 'NO_SUCH_BLOCK'
+    msp.add_point((100, 100), dxfattribs={'layer': 'Defpoints'})
     file = os.path.join(sys.argv[1], version + '.dxf')
     doc.saveas(file)
     lines = open(file).read().split('\n')
@@ -2099,8 +2119,9 @@ for version in sys.argv[2:]:
     lines[at:at] = [' 60', '1']
     open(file, 'w').write('\n'.join(lines))
     doc = ezdxf.readfile(file)
-    drawn = [e.dxftype() for e in doc.modelspace() if not e.dxf.invisible]
-    out.append({'file': file, 'drawn': drawn})
+    counter = Counter()
+    Frontend(RenderContext(doc), counter).draw_layout(doc.modelspace(), finalize=True)
+    out.append({'file': file, 'drawn': counter.drawn})
 print(json.dumps(out))
 )";
 
@@ -2125,10 +2146,13 @@ TEST(DxfReader, HiddenAndPaperSpaceEntitiesStayOutOfSightAndLostOnesAreNamed) {
   for (const QJsonValue& c : cases) {
     const QString file = c[QStringLiteral("file")].toString();
     SCOPED_TRACE(file.toStdString());
-    // ezdxf draws in model space the line, the dimension (of no block) and the attribute definition.
-    const QJsonArray drawn = c[QStringLiteral("drawn")].toArray();
-    EXPECT_EQ(drawn.size(), 3);
-    EXPECT_TRUE(drawn.contains(QStringLiteral("ATTDEF")));
+    // ezdxf draws the visible line and the attribute definition's tag: not
+    // the hidden line, paper space, the dimension of no block nor the point
+    // on "Defpoints".
+    const QJsonObject drawn = c[QStringLiteral("drawn")].toObject();
+    EXPECT_EQ(drawn[QStringLiteral("lines")].toInt(), 1);
+    EXPECT_EQ(drawn[QStringLiteral("points")].toInt(), 0);
+    EXPECT_EQ(drawn[QStringLiteral("texts")].toArray(), QJsonArray{QStringLiteral("TAG")});
     const QString log = file + QStringLiteral(".log");
     SetLogDirectFileName(log);
     const std::unique_ptr<TDwgDatabase> db = ReadDxfFile(file);

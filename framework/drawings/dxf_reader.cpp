@@ -305,13 +305,21 @@ class TReader : public DL_CreationAdapter {
                          [&](const QString& Name) { return Name.isEmpty() || !FDb.FindBlock(Name); });
   }
 
+  // A point of the layer "Defpoints" marks what a dimension measures: not
+  // drawn nor measured (ezdxf and AutoCAD's prints leave it out).
   void addPoint(const DL_PointData& d) override {
+    TDoublePoint3D at;
     if (!FOwnPoints) {
-      New(TDwgEntityKind::Point, {P(d.x, d.y, d.z)});
+      at = P(d.x, d.y, d.z);
     } else if (FNextOwnPoint < FOwnPoints->size()) {
-      const TDoublePoint3D& p = (*FOwnPoints)[FNextOwnPoint++];
-      New(TDwgEntityKind::Point, {P(p.X, p.Y, p.Z)});
+      at = (*FOwnPoints)[FNextOwnPoint++];
+    } else {
+      return;
     }
+    Reset();
+    const TEntityLayer& layer = EntityLayer();
+    const bool defpoint = layer.Name.compare(QLatin1String("defpoints"), Qt::CaseInsensitive) == 0;
+    Add(TDwgEntityKind::Point, {at}, layer, Colour(attributes, layer.Colour), defpoint ? 1 : -1);
   }
   void addLine(const DL_LineData& d) override { New(TDwgEntityKind::Line, {P(d.x1, d.y1, d.z1), P(d.x2, d.y2, d.z2)}); }
   // Arcs and circles lie in their own plane: one seen from below is
