@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QPainter>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <array>
@@ -2172,6 +2173,14 @@ TEST(DxfReader, HiddenAndPaperSpaceEntitiesStayOutOfSightAndLostOnesAreNamed) {
     const QString said = QString::fromUtf8(text.readAll());
     EXPECT_TRUE(said.contains(QStringLiteral("не показаны объекты видов, которые программа не рисует: ATTDEF — 1"))) << said.toStdString();
     EXPECT_TRUE(said.contains(QStringLiteral("размеров без своего блока — 1; они не показаны"))) << said.toStdString();
+    // Written back, what was not shown is not written, and the log says so.
+    const QString again = file + QStringLiteral(".again.dxf");
+    SaveDrawingDxf(*db, again, TDxfVersion::R2000);
+    FlushLog();
+    text.close();
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+    const QString after = QString::fromUtf8(text.readAll());
+    EXPECT_TRUE(after.contains(QStringLiteral("не записаны объекты пространства листа и скрытые — 2"))) << after.toStdString();
   }
 }
 
@@ -2243,6 +2252,13 @@ TEST(DxfReader, LayersSwitchedOffAndTheLayerOfABlocksEntitiesAsEzdxfDrawsThem) {
     ASSERT_NE(db, nullptr);
     EXPECT_FALSE(db->LayerState(QStringLiteral("OFF")));
     ExpectPictureLikePeer(*db, c);
+    // Written back, the layer stays off.
+    const QString version = QFileInfo(c[QStringLiteral("file")].toString()).baseName();
+    const std::unique_ptr<TDwgDatabase> again = WrittenBack(*db, version, QStringLiteral("layers"));
+    ASSERT_NE(again, nullptr);
+    SCOPED_TRACE("written back");
+    EXPECT_FALSE(again->LayerState(QStringLiteral("OFF")));
+    ExpectPictureLikePeer(*again, c);
   }
 }
 

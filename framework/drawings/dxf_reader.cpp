@@ -306,7 +306,8 @@ class TReader : public DL_CreationAdapter {
   }
 
   // A point of the layer "Defpoints" marks what a dimension measures: not
-  // drawn nor measured (ezdxf and AutoCAD's prints leave it out).
+  // drawn nor measured (ezdxf and AutoCAD's prints leave it out), nor kept
+  // (it shows nothing written back either).
   void addPoint(const DL_PointData& d) override {
     TDoublePoint3D at;
     if (!FOwnPoints) {
@@ -318,8 +319,8 @@ class TReader : public DL_CreationAdapter {
     }
     Reset();
     const TEntityLayer& layer = EntityLayer();
-    const bool defpoint = layer.Name.compare(QLatin1String("defpoints"), Qt::CaseInsensitive) == 0;
-    Add(TDwgEntityKind::Point, {at}, layer, Colour(attributes, layer.Colour), defpoint ? 1 : -1);
+    if (layer.Name.compare(QLatin1String("defpoints"), Qt::CaseInsensitive) == 0) return;
+    Add(TDwgEntityKind::Point, {at}, layer, Colour(attributes, layer.Colour));
   }
   void addLine(const DL_LineData& d) override { New(TDwgEntityKind::Line, {P(d.x1, d.y1, d.z1), P(d.x2, d.y2, d.z2)}); }
   // Arcs and circles lie in their own plane: one seen from below is
