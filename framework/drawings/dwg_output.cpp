@@ -758,7 +758,18 @@ struct TRenderContext {
   // then change nothing.
   QPointF Lift{};
   bool Lifted = false;
+  // Under an insert: the layer its block's entities of layer "0" are drawn
+  // on (the insert's, as ezdxf and AutoCAD draw them).
+  const QString* Layer = nullptr;
 };
+
+// Whether an entity's layer is "0", the one a block's entities take their insert's by.
+inline bool LayerZero(const QString& Layer) { return Layer.size() == 1 && Layer[0] == QLatin1Char('0'); }
+
+// The layer an entity of a block is drawn on (see TRenderContext::Layer).
+inline const QString& DrawnLayer(const TRenderContext& C, const TDwgEntity& E) {
+  return C.Layer && LayerZero(E.Layer()) ? *C.Layer : E.Layer();
+}
 
 void RenderBlock(const TRenderContext& C, const TDwgBlock& Block);
 
@@ -1320,7 +1331,8 @@ void RenderInsertInSpace(const TRenderContext& C, const TDwgEntity& E, const TDw
       const bool lifted = !projective && (lift.x() != 0 || lift.y() != 0);
       if (!projective && box.Known && BlockOffView(P, box, drawn, lift, stretch)) continue;
       P.setWorldTransform(drawn);
-      RenderBlock(TRenderContext{C.Db, P, C.Depth + 1, 1 / stretch, Work, C.Scratch, cosmetic, lift, lifted}, B);
+      RenderBlock(TRenderContext{C.Db, P, C.Depth + 1, 1 / stretch, Work, C.Scratch, cosmetic, lift, lifted, &DrawnLayer(C, E)},
+                  B);
     }
   Work.LeaveInsert();
   P.setWorldTransform(outer);
@@ -1358,7 +1370,8 @@ void RenderInsert(const TRenderContext& C, const TDwgEntity& E) {
       P.scale(E.Scales.X, E.Scales.Y);
       if (double stretch = 1; DrawnStretch(P.worldTransform(), stretch)) {
         P.translate(-b->Origin.X, -b->Origin.Y);
-        RenderBlock(TRenderContext{C.Db, P, C.Depth + 1, 1 / stretch, Work, C.Scratch, C.Cosmetic}, *b);
+        RenderBlock(TRenderContext{C.Db, P, C.Depth + 1, 1 / stretch, Work, C.Scratch, C.Cosmetic, {}, false, &DrawnLayer(C, E)},
+                    *b);
       }
     }
   Work.LeaveInsert();
@@ -1701,12 +1714,15 @@ void RenderBlock(const TRenderContext& C, const TDwgBlock& Block) {
   bool lastLayerOn = true;
   for (int32_t i = 0; i < Block.Count() && C.Work.Spend(1); ++i) {
     const TDwgEntity& e = Block.Item(i);
-    if (e.Layer().constData() != lastLayer || e.Layer().size() != lastLayerSize) {
-      lastLayer = e.Layer().constData();
-      lastLayerSize = e.Layer().size();
-      lastLayerOn = C.Db.LayerState(e.Layer());
+    const QString& layer = DrawnLayer(C, e);
+    if (layer.constData() != lastLayer || layer.size() != lastLayerSize) {
+      lastLayer = layer.constData();
+      lastLayerSize = layer.size();
+      lastLayerOn = C.Db.LayerState(layer);
     }
-    if (!lastLayerOn || !HasItsPoints(e)) continue;
+    // An insert shows whatever its layer (ezdxf's rule): its entities of
+    // layer "0" go with that layer, the others with their own.
+    if ((!lastLayerOn && e.Kind() != TDwgEntityKind::Insert) || !HasItsPoints(e)) continue;
     if (C.Lifted && e.Kind() != TDwgEntityKind::Insert) {
       if (!RenderLiftedEntity(C, e)) break;
     } else if (!RenderEntity(C, e)) {

@@ -10,6 +10,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <array>
@@ -17,6 +19,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/log/log.h"
 #include "framework/drawings/dwg_model.h"
 #include "framework/drawings/dwg_output.h"
 #include "framework/drawings/dxf_reader.h"
@@ -1625,6 +1628,17 @@ def cases(version):
             p = msp.add_polyline2d([(0, 0), (10, 0)])
             p.vertices[0].dxf.start_width, p.vertices[0].dxf.end_width = 2, 0.5
     def face(msp): msp.add_3dface([(0, 0), (10, 0), (10, 10), (0, 10)], dxfattribs={'invisible': 2 | 8})
+    def band_closed_arcs(msp):
+        msp.add_lwpolyline([(0, 0, 0.5, 0.5, 1), (10, 0, 1, 1, 0), (10, 10, 1, 1, -0.5), (0, 10, 0.5, 0.5, 0)], format='xyseb', close=True)
+    def mtext_odd(msp):
+        for k, point in enumerate((0, 10)):
+            m = msp.add_mtext('Odd%d' % point, dxfattribs={'char_height': 2.5, 'insert': (0, 10 * k)})
+            m.dxf.attachment_point = point
+    def hatch_1_plain(msp):
+        h = msp.add_hatch(color=1)
+        h.dxf.hatch_style = 1
+        h.paths.add_polyline_path([(0, 0), (20, 0), (20, 20), (0, 20)], is_closed=True, flags=0)
+        h.paths.add_polyline_path([(5, 5), (15, 5), (15, 15), (5, 15)], is_closed=True, flags=0)
     def mtext(msp):
         for k in range(1, 10):
             msp.add_mtext('Opora%d' % k, dxfattribs={'char_height': 2.5, 'insert': (0, 10 * k), 'attachment_point': k})
@@ -1641,7 +1655,8 @@ def cases(version):
     out = {'curve_extent': curve_extent, 'dim_linear': dim_linear, 'dim_aligned': dim_aligned, 'dim_radius': dim_radius, 'band_default': band_default,
            'band_taper': band_taper, 'face': face}
     if new:
-        out.update({'leader': leader, 'band_const': band_const, 'mtext': mtext,
+        out.update({'leader': leader, 'band_const': band_const, 'mtext': mtext, 'band_closed_arcs': band_closed_arcs,
+                    'mtext_odd': mtext_odd, 'hatch_1_plain': hatch_1_plain,
                     'hatch_0': lambda m: hatch(m, 0), 'hatch_1': lambda m: hatch(m, 1), 'hatch_2': lambda m: hatch(m, 2)})
     return out
 
@@ -1943,7 +1958,7 @@ TEST(DxfReader, PolylineWidthsAndHiddenFaceEdgesAsEzdxfDrawsThemAtEveryVersion) 
     const QJsonObject drawing = value.toObject();
     const QString version = drawing[QStringLiteral("version")].toString();
     const QJsonObject cases = drawing[QStringLiteral("cases")].toObject();
-    for (const char* name : {"band_const", "band_default", "band_taper", "face"}) {
+    for (const char* name : {"band_const", "band_default", "band_taper", "face", "band_closed_arcs"}) {
       if (!cases.contains(QLatin1String(name))) continue;
       SCOPED_TRACE(version.toStdString() + " " + name);
       const QJsonObject c = cases[QLatin1String(name)].toObject();
@@ -1992,6 +2007,14 @@ TEST(DxfReader, HatchStylesFillAsEzdxfFillsThemAtEveryVersion) {
       EXPECT_EQ(again->ModelSpace().Item(0).HatchStyle, style);
       ExpectPictureLikePeer(*again, c);
     }
+    // Outermost, of loops flagged neither external nor outermost: ezdxf fills nothing.
+    if (!cases.contains(QLatin1String("hatch_1_plain"))) continue;
+    SCOPED_TRACE(version.toStdString() + " hatch_1_plain");
+    const QJsonObject c = cases[QLatin1String("hatch_1_plain")].toObject();
+    EXPECT_TRUE(c[QStringLiteral("fills")].toArray().isEmpty());
+    const std::unique_ptr<TDwgDatabase> read = ReadDxfFile(c[QStringLiteral("file")].toString());
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(InkCount(OurPicture(*read, CaseWindow(c))), 0);
   }
 }
 
@@ -2026,26 +2049,216 @@ TEST(DxfReader, MTextAttachmentPointsAsEzdxfPlacesThemAtEveryVersion) {
     const QJsonObject drawing = value.toObject();
     const QString version = drawing[QStringLiteral("version")].toString();
     const QJsonObject cases = drawing[QStringLiteral("cases")].toObject();
-    if (!cases.contains(QLatin1String("mtext"))) continue;
-    SCOPED_TRACE(version.toStdString());
-    const QJsonObject c = cases[QLatin1String("mtext")].toObject();
-    const std::unique_ptr<TDwgDatabase> read = ReadDxfFile(c[QStringLiteral("file")].toString());
-    ASSERT_NE(read, nullptr);
-    const QJsonArray texts = c[QStringLiteral("texts")].toArray();
-    EXPECT_EQ(texts.size(), 10);
-    for (const QJsonValue& t : texts) {
-      const QJsonObject text = t.toObject();
-      SCOPED_TRACE(text[QStringLiteral("text")].toString().toStdString());
-      const TDwgEntity* e = FindText(*read, TDwgEntityKind::MText, text[QStringLiteral("text")].toString());
-      ASSERT_NE(e, nullptr);
-      const double h = e->Height;
-      const TDoublePoint a = MTextAnchor(*e, TTextMeasures{e->Text.size() * 0.6 * h, 0.73 * h, 0.55 * h, 0.24 * h});
-      const double flip = (e->TextGeneration & 4) != 0 ? -1 : 1;
-      const double c0 = std::cos(e->Rotation), s0 = std::sin(e->Rotation);
-      const double x = -a.X, y = -a.Y * flip;
-      EXPECT_NEAR(e->Points[0].X + x * c0 - y * s0, text[QStringLiteral("x")].toDouble(), 1e-6);
-      EXPECT_NEAR(e->Points[0].Y + x * s0 + y * c0, text[QStringLiteral("y")].toDouble(), 1e-6);
+    // The nine, one seen from below, and attachments 0 and 10 (outside the
+    // format's nine, drawn by ezdxf as 1).
+    for (const char* name : {"mtext", "mtext_odd"}) {
+      if (!cases.contains(QLatin1String(name))) continue;
+      SCOPED_TRACE(version.toStdString() + " " + name);
+      const QJsonObject c = cases[QLatin1String(name)].toObject();
+      const std::unique_ptr<TDwgDatabase> read = ReadDxfFile(c[QStringLiteral("file")].toString());
+      ASSERT_NE(read, nullptr);
+      const QJsonArray texts = c[QStringLiteral("texts")].toArray();
+      EXPECT_EQ(texts.size(), QLatin1String(name) == QLatin1String("mtext") ? 10 : 2);
+      for (const QJsonValue& t : texts) {
+        const QJsonObject text = t.toObject();
+        SCOPED_TRACE(text[QStringLiteral("text")].toString().toStdString());
+        const TDwgEntity* e = FindText(*read, TDwgEntityKind::MText, text[QStringLiteral("text")].toString());
+        ASSERT_NE(e, nullptr);
+        const double h = e->Height;
+        const TDoublePoint a = MTextAnchor(*e, TTextMeasures{e->Text.size() * 0.6 * h, 0.73 * h, 0.55 * h, 0.24 * h});
+        const double flip = (e->TextGeneration & 4) != 0 ? -1 : 1;
+        const double c0 = std::cos(e->Rotation), s0 = std::sin(e->Rotation);
+        const double x = -a.X, y = -a.Y * flip;
+        EXPECT_NEAR(e->Points[0].X + x * c0 - y * s0, text[QStringLiteral("x")].toDouble(), 1e-6);
+        EXPECT_NEAR(e->Points[0].Y + x * s0 + y * c0, text[QStringLiteral("y")].toDouble(), 1e-6);
+      }
     }
+  }
+}
+
+// Entities ezdxf does not draw in model space (flagged invisible, of paper
+// space, a dimension's definition point) were drawn there; an attribute definition outside a block (ezdxf
+// draws its tag) and a dimension whose block is missing were dropped without
+// a word. Files ezdxf writes, an invisible flag put in by hand (ezdxf writes
+// none).
+const char* const kSightScript = R"(
+import sys, json, os, ezdxf
+from ezdxf.addons.drawing import Frontend, RenderContext
+from ezdxf.addons.drawing.backend import Backend
+from ezdxf.tools.fonts import FontMeasurements
+
+class Counter(Backend):
+    def __init__(self):
+        super().__init__()
+        self.drawn = {'points': 0, 'lines': 0, 'texts': []}
+    def set_background(self, color): pass
+    def draw_point(self, pos, properties): self.drawn['points'] += 1
+    def draw_line(self, start, end, properties): self.drawn['lines'] += 1
+    def draw_filled_polygon(self, points, properties): pass
+    def draw_filled_paths(self, paths, holes, properties): pass
+    def draw_text(self, text, transform, properties, cap_height): self.drawn['texts'].append(text)
+    def get_font_measurements(self, cap_height, font=None): return FontMeasurements(0, cap_height, cap_height, 0)
+    def get_text_line_width(self, text, cap_height, font=None): return 0
+    def clear(self): pass
+    def finalize(self): pass
+
+out = []
+for version in sys.argv[2:]:
+    doc = ezdxf.new(version)
+    msp = doc.modelspace()
+    msp.add_line((0, 0), (10, 0))
+    msp.add_line((0, 0), (0, 10), dxfattribs={'layer': 'HIDDEN'})
+    doc.layout('Layout1').add_line((0, 0), (0, 20))
+    msp.add_attdef('TAG', (0, 0), dxfattribs={'height': 2})
+    dim = msp.add_linear_dim(base=(0, 5), p1=(0, 0), p2=(20, 0)).render()
+    dim.dimension.dxf.geometry = 'NO_SUCH_BLOCK'
+    msp.add_point((100, 100), dxfattribs={'layer': 'Defpoints'})
+    file = os.path.join(sys.argv[1], version + '.dxf')
+    doc.saveas(file)
+    lines = open(file).read().split('\n')
+    at = next(i for i in range(len(lines) - 1) if lines[i].strip() == '8' and lines[i + 1].strip() == 'HIDDEN')
+    lines[at:at] = [' 60', '1']
+    open(file, 'w').write('\n'.join(lines))
+    doc = ezdxf.readfile(file)
+    counter = Counter()
+    Frontend(RenderContext(doc), counter).draw_layout(doc.modelspace(), finalize=True)
+    out.append({'file': file, 'drawn': counter.drawn})
+print(json.dumps(out))
+)";
+
+TEST(DxfReader, HiddenAndPaperSpaceEntitiesStayOutOfSightAndLostOnesAreNamed) {
+  TAVEX_REQUIRE_PEER("/usr/bin/python3", "python3-ezdxf");
+  QTemporaryDir dir;
+  const QStringList versions{QStringLiteral("R12"), QStringLiteral("R2000"), QStringLiteral("R2018")};
+  const auto run = testing::RunPeer(QStringLiteral("/usr/bin/python3"),
+                                    QStringList{QStringLiteral("-c"), QString::fromUtf8(kSightScript), dir.path()} + versions);
+  ASSERT_TRUE(run.Ok()) << run.Failure() << run.Err.toStdString();
+  const QJsonArray cases = QJsonDocument::fromJson(run.Out).array();
+  ASSERT_EQ(cases.size(), versions.size());
+  struct TKeepLog {
+    QString File = LogDirectFileName();
+    TLogPrecision Precision = LogPrecision();
+    ~TKeepLog() {
+      SetLogDirectFileName(File);
+      SetLogPrecision(Precision);
+    }
+  } keepLog;
+  SetLogPrecision(lpMain);
+  for (const QJsonValue& c : cases) {
+    const QString file = c[QStringLiteral("file")].toString();
+    SCOPED_TRACE(file.toStdString());
+    // ezdxf draws the visible line and the attribute definition's tag: not
+    // the hidden line, paper space, the dimension of no block nor the point
+    // on "Defpoints".
+    const QJsonObject drawn = c[QStringLiteral("drawn")].toObject();
+    EXPECT_EQ(drawn[QStringLiteral("lines")].toInt(), 1);
+    EXPECT_EQ(drawn[QStringLiteral("points")].toInt(), 0);
+    EXPECT_EQ(drawn[QStringLiteral("texts")].toArray(), QJsonArray{QStringLiteral("TAG")});
+    const QString log = file + QStringLiteral(".log");
+    SetLogDirectFileName(log);
+    const std::unique_ptr<TDwgDatabase> db = ReadDxfFile(file);
+    FlushLog();
+    ASSERT_NE(db, nullptr);
+    // The visible line alone draws: the extent is its own.
+    const TModelRect extent = DrawingExtent(*db);
+    EXPECT_NEAR(extent.Xmin, 0, 1e-9);
+    EXPECT_NEAR(extent.Xmax, 10, 1e-9);
+    EXPECT_NEAR(extent.Ymin, 0, 1e-9);
+    EXPECT_NEAR(extent.Ymax, 0, 1e-9);
+    int lines = 0;
+    for (int32_t k = 0; k < db->ModelSpace().Count(); ++k) lines += db->ModelSpace().Item(k).Kind() == TDwgEntityKind::Line;
+    EXPECT_EQ(lines, 1);
+    QFile text(log);
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+    const QString said = QString::fromUtf8(text.readAll());
+    EXPECT_TRUE(said.contains(QStringLiteral("не показаны объекты видов, которые программа не рисует: ATTDEF — 1"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("размеров без своего блока — 1; они не показаны"))) << said.toStdString();
+    // Written back, what was not shown is not written, and the log says so.
+    const QString again = file + QStringLiteral(".again.dxf");
+    SaveDrawingDxf(*db, again, TDxfVersion::R2000);
+    FlushLog();
+    text.close();
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+    const QString after = QString::fromUtf8(text.readAll());
+    EXPECT_TRUE(after.contains(QStringLiteral("не записаны объекты пространства листа и скрытые — 2"))) << after.toStdString();
+  }
+}
+
+// A layer switched off (its colour negative) was drawn; a block's entities
+// of layer "0" took no layer of their insert, and an insert on a layer
+// switched off hid its entities of other layers. ezdxf: an insert shows
+// whatever its layer, its entities of layer "0" go with it.
+const char* const kLayersScript = R"(
+import sys, json, os, ezdxf
+from ezdxf.addons.drawing import Frontend, RenderContext
+from ezdxf.addons.drawing.backend import Backend
+
+class Keeper(Backend):
+    def __init__(self):
+        super().__init__()
+        self.lines = []
+    def set_background(self, color): pass
+    def draw_point(self, pos, properties): pass
+    def draw_line(self, start, end, properties): self.lines.append([[start.x, start.y], [end.x, end.y]])
+    def draw_filled_polygon(self, points, properties): pass
+    def draw_filled_paths(self, paths, holes, properties): pass
+    def draw_text(self, text, transform, properties, cap_height): pass
+    def get_font_measurements(self, cap_height, font=None): pass
+    def get_text_line_width(self, text, cap_height, font=None): return 0
+    def clear(self): pass
+    def finalize(self): pass
+
+out = []
+for version in sys.argv[2:]:
+    doc = ezdxf.new(version)
+    msp = doc.modelspace()
+    doc.layers.add('OFF').off()
+    doc.layers.add('FROZEN').freeze()
+    doc.layers.add('SHOWN')
+    msp.add_line((0, 0), (10, 0), dxfattribs={'layer': 'OFF'})
+    msp.add_line((0, 0), (0, 10), dxfattribs={'layer': 'FROZEN'})
+    msp.add_line((0, 0), (10, 10), dxfattribs={'layer': 'SHOWN'})
+    block = doc.blocks.new('SUPPORT')
+    block.add_line((0, 0), (10, 0))
+    block.add_line((0, 0), (0, 10), dxfattribs={'layer': 'SHOWN'})
+    msp.add_blockref('SUPPORT', (20, 0), dxfattribs={'layer': 'OFF'})
+    msp.add_blockref('SUPPORT', (40, 0), dxfattribs={'layer': 'SHOWN'})
+    file = os.path.join(sys.argv[1], version + '.dxf')
+    doc.saveas(file)
+    doc = ezdxf.readfile(file)
+    keeper = Keeper()
+    Frontend(RenderContext(doc), keeper).draw_layout(doc.modelspace(), finalize=True)
+    xs = [p[0] for l in keeper.lines for p in l]
+    ys = [p[1] for l in keeper.lines for p in l]
+    out.append({'file': file, 'lines': keeper.lines, 'fills': [], 'extent': [min(xs), min(ys), max(xs), max(ys)]})
+print(json.dumps(out))
+)";
+
+TEST(DxfReader, LayersSwitchedOffAndTheLayerOfABlocksEntitiesAsEzdxfDrawsThem) {
+  TAVEX_REQUIRE_PEER("/usr/bin/python3", "python3-ezdxf");
+  QTemporaryDir dir;
+  const QStringList versions{QStringLiteral("R12"), QStringLiteral("R2000"), QStringLiteral("R2018")};
+  const auto run = testing::RunPeer(QStringLiteral("/usr/bin/python3"),
+                                    QStringList{QStringLiteral("-c"), QString::fromUtf8(kLayersScript), dir.path()} + versions);
+  ASSERT_TRUE(run.Ok()) << run.Failure() << run.Err.toStdString();
+  const QJsonArray cases = QJsonDocument::fromJson(run.Out).array();
+  ASSERT_EQ(cases.size(), versions.size());
+  for (const QJsonValue& value : cases) {
+    const QJsonObject c = value.toObject();
+    SCOPED_TRACE(c[QStringLiteral("file")].toString().toStdString());
+    // ezdxf: the shown line, the insert on OFF's line of SHOWN, both lines of the insert on SHOWN.
+    EXPECT_EQ(c[QStringLiteral("lines")].toArray().size(), 4);
+    const std::unique_ptr<TDwgDatabase> db = ReadDxfFile(c[QStringLiteral("file")].toString());
+    ASSERT_NE(db, nullptr);
+    EXPECT_FALSE(db->LayerState(QStringLiteral("OFF")));
+    ExpectPictureLikePeer(*db, c);
+    // Written back, the layer stays off.
+    const QString version = QFileInfo(c[QStringLiteral("file")].toString()).baseName();
+    const std::unique_ptr<TDwgDatabase> again = WrittenBack(*db, version, QStringLiteral("layers"));
+    ASSERT_NE(again, nullptr);
+    SCOPED_TRACE("written back");
+    EXPECT_FALSE(again->LayerState(QStringLiteral("OFF")));
+    ExpectPictureLikePeer(*again, c);
   }
 }
 

@@ -257,7 +257,8 @@ class TReader : public DL_CreationAdapter {
     const QString name = Text(data.name);
     if (name.isEmpty()) return;
     FDb.UseLayer(name);
-    FDb.SetLayerState(name, !data.off && (data.flags & 1) == 0);
+    // A layer switched off has its colour negative (dxflib leaves off unset); frozen: flag 1.
+    FDb.SetLayerState(name, !data.off && attributes.getColor() >= 0 && (data.flags & 1) == 0);
     FLayerColours[name.toUpper()] = Colour(attributes, TAcadColor());
     FEntityLayers.clear();  // their colours by layer may have changed
   }
@@ -297,13 +298,29 @@ class TReader : public DL_CreationAdapter {
   // What the last entity left to finish (a polyline of a tilted plane, a spline).
   void Finish() { Reset(); }
 
+  // The dimensions whose block the drawing does not have (they show nothing:
+  // the reader does not make a dimension from its points).
+  int64_t DimensionsWithoutBlock() const {
+    return std::count_if(FDimensionBlocks.begin(), FDimensionBlocks.end(),
+                         [&](const QString& Name) { return Name.isEmpty() || !FDb.FindBlock(Name); });
+  }
+
+  // A point of the layer "Defpoints" marks what a dimension measures: not
+  // drawn nor measured (ezdxf and AutoCAD's prints leave it out), nor kept
+  // (it shows nothing written back either).
   void addPoint(const DL_PointData& d) override {
+    TDoublePoint3D at;
     if (!FOwnPoints) {
-      New(TDwgEntityKind::Point, {P(d.x, d.y, d.z)});
+      at = P(d.x, d.y, d.z);
     } else if (FNextOwnPoint < FOwnPoints->size()) {
-      const TDoublePoint3D& p = (*FOwnPoints)[FNextOwnPoint++];
-      New(TDwgEntityKind::Point, {P(p.X, p.Y, p.Z)});
+      at = (*FOwnPoints)[FNextOwnPoint++];
+    } else {
+      return;
     }
+    Reset();
+    const TEntityLayer& layer = EntityLayer();
+    if (layer.Name.compare(QLatin1String("defpoints"), Qt::CaseInsensitive) == 0) return;
+    Add(TDwgEntityKind::Point, {at}, layer, Colour(attributes, layer.Colour));
   }
   void addLine(const DL_LineData& d) override { New(TDwgEntityKind::Line, {P(d.x1, d.y1, d.z1), P(d.x2, d.y2, d.z2)}); }
   // Arcs and circles lie in their own plane: one seen from below is
@@ -372,6 +389,7 @@ class TReader : public DL_CreationAdapter {
     FSpline->End = TDoublePoint3D{d.tangentEndX, d.tangentEndY, d.tangentEndZ};
     FSplineLayer = EntityLayer();
     FSplineColour = Colour(attributes, FSplineLayer.Colour);
+    FSplineHidden = OutOfSight();
     FSplineCounts = {d.nKnots, d.nControl, d.nFit};
     if (FNextSpline < FSplines.size()) {
       const std::array<unsigned, 3>& held = FSplines[FNextSpline++];
@@ -402,6 +420,7 @@ class TReader : public DL_CreationAdapter {
     FPendingClosed = (d.flags & 1) != 0;
     FPendingLayer = EntityLayer();
     FPendingColour = Colour(attributes, FPendingLayer.Colour);
+    FPendingHidden = OutOfSight();
     FPendingPoints.clear();
     // A 2D polyline's vertices lie in its own plane (a 3D one's and a mesh's
     // are the drawing's).
@@ -455,7 +474,7 @@ class TReader : public DL_CreationAdapter {
       FPendingBulges[FPendingPoints.size() - 1] = bulge;
       if (FPendingPoints.size() < 2) return;
       FPendingPolyline = false;
-      FPolyline = Add(FPendingKind, std::move(FPendingPoints), FPendingLayer, FPendingColour);
+      FPolyline = Add(FPendingKind, std::move(FPendingPoints), FPendingLayer, FPendingColour, FPendingHidden);
       FPolyline->Closed = FPendingClosed;
       if (FPendingBulges[0] != 0 || FPendingBulges[1] != 0)
         FPolyline->Bulges.assign(FPendingBulges.begin(), FPendingBulges.end());
@@ -482,6 +501,8 @@ class TReader : public DL_CreationAdapter {
     if (FNextDimension >= FHanded.Dimensions.size()) return;
     const TDimensionGroups& g = FHanded.Dimensions[FNextDimension++];
     const QString name = Text(g.Block);
+    // Whether its block is there is known once every block came.
+    FDimensionBlocks.push_back(name);
     if (name.isEmpty()) return;
     TDoublePoint3D at{0, 0, 0};
     if (g.Moved) {
@@ -508,6 +529,7 @@ class TReader : public DL_CreationAdapter {
     FLeaderOpen = true;
     FLeaderLayer = EntityLayer();
     FLeaderColour = Colour(attributes, FLeaderLayer.Colour);
+    FLeaderHidden = OutOfSight();
     FLeaderPoints.clear();
     FLeaderGroups = FNextLeader < FHanded.Leaders.size() ? FHanded.Leaders[FNextLeader++] : TLeaderGroups();
   }
@@ -728,9 +750,18 @@ class TReader : public DL_CreationAdapter {
     return layer;
   }
 
+  // Whether the current entity is one ezdxf does not draw in model space:
+  // flagged invisible (60), or of paper space (67).
+  bool OutOfSight() const {
+    return attributes.isInPaperSpace() || (!FHanded.Hidden.empty() && FHanded.Hidden.count(attributes.getHandle()) > 0);
+  }
+
+  // An entity made in the block being read, or (OutOfSight: 1, -1 the
+  // current entity's) in paper space, neither drawn nor written.
   TDwgEntity* Add(TDwgEntityKind Kind, std::vector<TDoublePoint3D> Points, const TEntityLayer& Layer,
-                  const TAcadColor& Colour) {
-    TDwgEntity* e = FBlock->AddEntity(Kind);
+                  const TAcadColor& Colour, int Hidden = -1) {
+    const bool away = Hidden < 0 ? OutOfSight() : Hidden > 0;
+    TDwgEntity* e = (away ? &FDb.PaperSpace() : FBlock)->AddEntity(Kind);
     e->Points = std::move(Points);
     if (!Layer.Name.isNull()) e->SetLayer(Layer.Name);
     e->SetTrueColor(Colour);
@@ -817,7 +848,7 @@ class TReader : public DL_CreationAdapter {
     if (points.size() < 2) return;
     const TDoublePoint3D tip = points[0], next = points[1];
     const bool flat = std::all_of(points.begin(), points.end(), [&](const TDoublePoint3D& p) { return p.Z == tip.Z; });
-    Add(flat ? TDwgEntityKind::LWPolyline : TDwgEntityKind::Polyline3D, std::move(points), FLeaderLayer, FLeaderColour);
+    Add(flat ? TDwgEntityKind::LWPolyline : TDwgEntityKind::Polyline3D, std::move(points), FLeaderLayer, FLeaderColour, FLeaderHidden);
     if (FLeaderGroups.Arrow == 0) return;
     TDimStyleGroups style;
     if (const auto it = FHanded.DimStyles.find(FLeaderGroups.Style); it != FHanded.DimStyles.end()) style = it->second;
@@ -828,7 +859,7 @@ class TReader : public DL_CreationAdapter {
     if (const auto it = FHanded.BlockRecords.find(style.ArrowBlock); it != FHanded.BlockRecords.end()) {
       const QString name = Text(it->second);
       if (const TDwgBlock* block = FDb.FindBlock(name)) {
-        TDwgEntity* e = Add(TDwgEntityKind::Insert, {tip}, FLeaderLayer, FLeaderColour);
+        TDwgEntity* e = Add(TDwgEntityKind::Insert, {tip}, FLeaderLayer, FLeaderColour, FLeaderHidden);
         e->BlockName = block->Name();
         e->Scales = TDoublePoint3D{size, size, size};
         e->Rotation = turn;
@@ -838,7 +869,7 @@ class TReader : public DL_CreationAdapter {
     // The closed filled arrow: a triangle of its size, its tip on the first vertex.
     const double h = std::sin(18.924644 / 2 * Radians) * size, c = std::cos(turn), s = std::sin(turn);
     auto at = [&](double X, double Y) { return TDoublePoint3D{tip.X + X * c - Y * s, tip.Y + X * s + Y * c, tip.Z}; };
-    Add(TDwgEntityKind::Solid, {at(-size, h), at(0, 0), at(-size, -h), at(-size, -h)}, FLeaderLayer, FLeaderColour);
+    Add(TDwgEntityKind::Solid, {at(-size, h), at(0, 0), at(-size, -h), at(-size, -h)}, FLeaderLayer, FLeaderColour, FLeaderHidden);
   }
 
   void FinishSpline() {
@@ -849,7 +880,7 @@ class TReader : public DL_CreationAdapter {
       spline->Weights.clear();
     std::vector<TDoublePoint3D> points = SplinePoints(*spline, &FCurves).Points;
     if (points.size() < 2) return;
-    Add(TDwgEntityKind::Polyline3D, std::move(points), FSplineLayer, FSplineColour);
+    Add(TDwgEntityKind::Polyline3D, std::move(points), FSplineLayer, FSplineColour, FSplineHidden);
   }
 
   const TDxfHanded& FHanded;
@@ -862,11 +893,13 @@ class TReader : public DL_CreationAdapter {
   size_t FNextFace = 0, FFaceOrdinal = 0;
   TDwgEntity* FLastFace = nullptr;
   size_t FNextDimension = 0, FNextLeader = 0;
+  std::vector<QString> FDimensionBlocks;
   // The leader being read.
   bool FLeaderOpen = false;
   TLeaderGroups FLeaderGroups;
   TEntityLayer FLeaderLayer;
   TAcadColor FLeaderColour;
+  bool FLeaderHidden = false;
   std::vector<TDoublePoint3D> FLeaderPoints;
   TDwgEntity* FPolyline = nullptr;
   TDwgEntity* FHatch = nullptr;
@@ -892,6 +925,7 @@ class TReader : public DL_CreationAdapter {
   bool FPendingClosed = false;
   TEntityLayer FPendingLayer;
   TAcadColor FPendingColour;
+  bool FPendingHidden = false;
   std::vector<TDoublePoint3D> FPendingPoints;
   std::array<double, 2> FPendingBulges{};
   // The plane of the polyline being read (its vertices converted as they
@@ -903,6 +937,7 @@ class TReader : public DL_CreationAdapter {
   std::unique_ptr<TSplineDefinition> FSpline;
   TEntityLayer FSplineLayer;
   TAcadColor FSplineColour;
+  bool FSplineHidden = false;
   // Its declared knots, control points and fit points.
   std::array<unsigned, 3> FSplineCounts{};
   // The groups each spline holds, by the pass before dxflib.
@@ -1023,6 +1058,8 @@ std::unique_ptr<TDwgDatabase> Read(const QByteArray& Data, TDrawingWork* Work, b
   if (Work && !Work->Going()) return nullptr;
   LogSplineForms(curves, ReadingCurveWork(Data.size()));
   LogLeftOutKinds(text.LeftOutKinds);
+  if (const int64_t lost = reader.DimensionsWithoutBlock(); lost > 0)
+    LogMessage(QStringLiteral("Чертёж DXF: размеров без своего блока — %1; они не показаны").arg(lost), lpMain);
   return db;
 }
 

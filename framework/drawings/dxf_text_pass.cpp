@@ -490,6 +490,7 @@ class TEntityGroups {
   // An entity named Name (From..To) begins; the one before it ends.
   void EntityEnds(const char* From, const char* To) {
     Close();
+    FEntityHandle = -1;
     FKind = KindOf(From, size_t(To - From));
     if (FKind == None && FInDrawing) NoteKind(From, size_t(To - From));
     // A polyline's vertices end at its SEQEND (or any other entity).
@@ -568,10 +569,24 @@ class TEntityGroups {
           Strip(from, to);
           const std::string_view name(from, size_t(to - from));
           FInDrawing = name == "ENTITIES" || name == "BLOCKS";
+          FInBlocks = name == "BLOCKS";
         }
         break;
       case None:
         break;
+    }
+  }
+
+  // A handle (5) or visibility (60) of any entity of the drawing: one
+  // flagged invisible is kept by its handle (as dxflib reads it, hex), which
+  // comes before it, out of sight.
+  void Sight(int Code, const char* Value, const char* End) {
+    if (!FInDrawing) return;
+    if (Code == 5) {
+      const std::string handle(Value, End);
+      FEntityHandle = int(std::strtol(handle.c_str(), nullptr, 16));
+    } else if (Code == 60 && FEntityHandle >= 0 && LineNumber(Value, End) != 0) {
+      FOut.Hidden.insert(FEntityHandle);
     }
   }
 
@@ -596,6 +611,12 @@ class TEntityGroups {
   // nor attribute definitions, which inserts show by their attributes, and
   // paper space's viewports).
   void NoteKind(const char* Name, size_t Size) {
+    // An attribute definition outside a block is drawn by ezdxf as its tag;
+    // dxflib does not report it.
+    if (!FInBlocks && Size == 6 && std::memcmp(Name, "ATTDEF", 6) == 0) {
+      ++FOut.LeftOutKinds["ATTDEF"];
+      return;
+    }
     static constexpr std::string_view drawn[] = {
         "LINE",  "POINT",  "CIRCLE", "ARC",    "ELLIPSE",   "LWPOLYLINE", "POLYLINE", "VERTEX", "SEQEND",
         "SPLINE", "SOLID", "TRACE",  "3DFACE", "TEXT",      "MTEXT",      "ATTRIB",   "ATTDEF", "INSERT",
@@ -655,8 +676,10 @@ class TEntityGroups {
   TPolylineWidths FWidths;
   bool FInPolyline = false;
   size_t FPolylines = 0, FVertices = 0, FFaces = 0;
-  // Within the ENTITIES or BLOCKS section.
-  bool FInDrawing = false;
+  // Within the ENTITIES or BLOCKS section; the BLOCKS one.
+  bool FInDrawing = false, FInBlocks = false;
+  // The entity's handle (-1: none yet).
+  int FEntityHandle = -1;
   int FFaceFlags = 0;
   std::string FStyleName, FHandle, FName;
   TDimStyleGroups FStyle;
@@ -888,6 +911,11 @@ bool CheckLines(const QByteArray& Data, TDxfText& Text, TDrawingWork* Work) {
           DxflibValue(line, valueEnd);
           if (code == 75) hatches->StyleGroup(line, size_t(valueEnd - line));
           else hatches->PatternGroup(code, line, size_t(valueEnd - line));
+        }
+        if (code == 5 || code == 60) {
+          const char* valueEnd = lineEnd;
+          DxflibValue(line, valueEnd);
+          Text.Entities.Sight(code, line, valueEnd);
         }
         if (Text.Entities.Active()) {
           const char* valueEnd = lineEnd;

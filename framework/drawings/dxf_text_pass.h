@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -235,6 +236,8 @@ struct TDxfHanded {
   // The entities of the drawing (its ENTITIES and BLOCKS) of kinds the
   // reader does not draw, by name: told to the user.
   std::map<std::string, int64_t> LeftOutKinds;
+  // The handles of the entities flagged invisible (60), as dxflib reads them.
+  std::unordered_set<int> Hidden;
   TLongValues Long;
 };
 

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "core/colours/colours.h"
+#include "core/log/log.h"
 #include "framework/drawings/dwg_model.h"
 #include "framework/drawings/dwg_utils.h"
 #include "framework/drawings/dwg_work.h"
@@ -71,7 +72,7 @@ class TDxfOut {
     FW.tableEnd();
     FW.tableLayers(int(FDb.Layers().size()));
     for (const QString& layer : FDb.Layers())
-      FDxf.writeLayer(FW, DL_LayerData(DxfText(layer), 0),
+      FDxf.writeLayer(FW, DL_LayerData(DxfText(layer), 0, !FDb.LayerState(layer)),
                       DL_Attributes(std::string(), DL_Codes::white, 0, "CONTINUOUS", 1.0));
     FW.tableEnd();
     FW.tableStyle(FDb.TextStyleCount());
@@ -438,6 +439,10 @@ void SaveDrawingDxf(const TDwgDatabase& Drawing, const QString& FileName, TDxfVe
   QFile written(draft);
   if (!written.open(QIODevice::ReadOnly)) throw EDwgError(QStringLiteral("Невозможно создать файл %1").arg(FileName));
   SaveFileContents(FileName, written.readAll());
+  // Paper space (where the entities read as not shown went too) is not written.
+  if (const int32_t left = Drawing.PaperSpace().Count(); left > 0)
+    LogMessage(QStringLiteral("Чертёж DXF %1: не записаны объекты пространства листа и скрытые — %2").arg(FileName).arg(left),
+               lpMain);
 }
 
 }  // namespace tavex
