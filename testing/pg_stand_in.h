@@ -51,7 +51,7 @@ class TPgStandIn {
   // On a Unix socket instead: File is the socket file's path, or "@name"
   // for an abstract socket (libpq's host "@dir" with port P reaches
   // "@dir/.s.PGSQL.P").
-  explicit TPgStandIn(const QByteArray& File) : FFile(File) {
+  explicit TPgStandIn(const QByteArray& File) : FAnswer(TAnswer::AskPassword), FFile(File) {
     FListen = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
