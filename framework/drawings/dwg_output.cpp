@@ -83,11 +83,14 @@ double DeviceStretch(const QPainter& P) {
 
 // The chords of an ellipse arc (radii Rx, Ry, through Sweep radians) close
 // enough to the curve on the device: a quarter pixel off, or as near as
-// 65,536 chords come.
+// 65,536 chords come. None for a size on the device that is not a number
+// (a drawing 1e-308 across fitted to a window stretches it past the largest
+// double, and a turn of that is not a number): such an arc has no shape.
 int LargeArcChords(const QPainter& P, double Rx, double Ry, double Sweep) {
   const double radius = DeviceStretch(P) * std::max(std::abs(Rx), std::abs(Ry));
-  const double full = std::ceil(M_PI * std::sqrt(2 * radius));
-  return int(std::clamp(full * std::abs(Sweep) / (2 * M_PI), 8.0, 65536.0));
+  const double chords = std::ceil(M_PI * std::sqrt(2 * radius)) * std::abs(Sweep) / (2 * M_PI);
+  if (std::isnan(chords)) return 0;
+  return int(std::clamp(chords, 8.0, 65536.0));
 }
 
 // An ellipse arc (radii Rx, Ry about Centre, from Start through Sweep
@@ -95,6 +98,7 @@ int LargeArcChords(const QPainter& P, double Rx, double Ry, double Sweep) {
 // them is left; false when it is not.
 bool DrawLargeArc(QPainter& P, TDrawingWork& Work, QPointF Centre, double Rx, double Ry, double Start, double Sweep) {
   const int n = LargeArcChords(P, Rx, Ry, Sweep);
+  if (n == 0) return Work.Spend(1);
   if (!Work.Spend(n)) return false;
   QPolygonF chords;
   chords.reserve(n + 1);
