@@ -1402,10 +1402,14 @@ void RenderPatternHatch(const TRenderContext& C, const TDwgEntity& E) {
     }
     const double k0 = std::ceil(std::min(nmin / across, nmax / across)),
                  k1 = std::floor(std::max(nmin / across, nmax / across));
-    if (!(k1 >= k0) || !C.Work.Spend(int64_t(std::min(k1 - k0 + 1, 1e12)) * DrawCallCost)) continue;
+    // Lines between bounds that are not finite have no count: none drawn.
+    const double lines = k1 - k0 + 1;
+    if (!(k1 >= k0) || !(lines >= 1) || !C.Work.Spend(int64_t(std::min(lines, 1e12)) * DrawCallCost)) continue;
     double repeat = 0;
     for (const double d : line.Dashes) repeat += std::isfinite(d) ? std::abs(d) : 0;
-    const bool dashed = repeat * stretch >= 2;
+    // Dashes longer together than the largest double never repeat: the
+    // line is drawn whole (its start past them would be no number).
+    const bool dashed = std::isfinite(repeat) && repeat * stretch >= 2;
     for (double k = k0; k <= k1; ++k) {
       // The line's own origin, its dashes' start, along it.
       const double ox = line.Base.X + k * line.Offset.X, oy = line.Base.Y + k * line.Offset.Y;
@@ -1416,8 +1420,9 @@ void RenderPatternHatch(const TRenderContext& C, const TDwgEntity& E) {
         continue;
       }
       double t = std::floor(from / repeat) * repeat;
-      if (!C.Work.Spend(int64_t(std::min((to - t) / repeat + 1, 1e12)) * int64_t(line.Dashes.size())))
-        break;
+      const double repeats = (to - t) / repeat + 1;
+      if (!(repeats >= 0)) continue;
+      if (!C.Work.Spend(int64_t(std::min(repeats, 1e12)) * int64_t(line.Dashes.size()))) break;
       while (t < to) {
         const double before = t;
         for (const double d : line.Dashes) {
