@@ -1404,13 +1404,18 @@ void RenderPatternHatch(const TRenderContext& C, const TDwgEntity& E) {
                  k1 = std::floor(std::max(nmin / across, nmax / across));
     // Lines between bounds that are not finite have no count: none drawn.
     const double lines = k1 - k0 + 1;
-    if (!(k1 >= k0) || !(lines >= 1) || !C.Work.Spend(int64_t(std::min(lines, 1e12)) * DrawCallCost)) continue;
+    if (!(k1 >= k0) || !(lines >= 1)) continue;
+    const int64_t count = int64_t(std::min(lines, 1e12));
+    if (!C.Work.Spend(count * DrawCallCost)) continue;
     double repeat = 0;
     for (const double d : line.Dashes) repeat += std::isfinite(d) ? std::abs(d) : 0;
     // Dashes longer together than the largest double never repeat: the
     // line is drawn whole (its start past them would be no number).
     const bool dashed = std::isfinite(repeat) && repeat * stretch >= 2;
-    for (double k = k0; k <= k1; ++k) {
+    // The lines go by their count: past 2^53 (a base 1e300 off) a line's
+    // number plus one is itself, and a loop on it would never end.
+    for (int64_t number = 0; number < count; ++number) {
+      const double k = k0 + double(number);
       // The line's own origin, its dashes' start, along it.
       const double ox = line.Base.X + k * line.Offset.X, oy = line.Base.Y + k * line.Offset.Y;
       const double from = tmin - k * shift, to = tmax - k * shift;
