@@ -83,11 +83,14 @@ double DeviceStretch(const QPainter& P) {
 
 // The chords of an ellipse arc (radii Rx, Ry, through Sweep radians) close
 // enough to the curve on the device: a quarter pixel off, or as near as
-// 65,536 chords come.
+// 65,536 chords come. None for a size on the device that is not a number
+// (a drawing 1e-308 across fitted to a window stretches it past the largest
+// double, and a turn of that is not a number): such an arc has no shape.
 int LargeArcChords(const QPainter& P, double Rx, double Ry, double Sweep) {
   const double radius = DeviceStretch(P) * std::max(std::abs(Rx), std::abs(Ry));
-  const double full = std::ceil(M_PI * std::sqrt(2 * radius));
-  return int(std::clamp(full * std::abs(Sweep) / (2 * M_PI), 8.0, 65536.0));
+  const double chords = std::ceil(M_PI * std::sqrt(2 * radius)) * std::abs(Sweep) / (2 * M_PI);
+  if (std::isnan(chords)) return 0;
+  return int(std::clamp(chords, 8.0, 65536.0));
 }
 
 // An ellipse arc (radii Rx, Ry about Centre, from Start through Sweep
@@ -95,6 +98,7 @@ int LargeArcChords(const QPainter& P, double Rx, double Ry, double Sweep) {
 // them is left; false when it is not.
 bool DrawLargeArc(QPainter& P, TDrawingWork& Work, QPointF Centre, double Rx, double Ry, double Start, double Sweep) {
   const int n = LargeArcChords(P, Rx, Ry, Sweep);
+  if (n == 0) return Work.Spend(1);
   if (!Work.Spend(n)) return false;
   QPolygonF chords;
   chords.reserve(n + 1);
@@ -1431,11 +1435,20 @@ void RenderPatternHatch(const TRenderContext& C, const TDwgEntity& E) {
     }
     const double k0 = std::ceil(std::min(nmin / across, nmax / across)),
                  k1 = std::floor(std::max(nmin / across, nmax / across));
-    if (!(k1 >= k0) || !C.Work.Spend(int64_t(std::min(k1 - k0 + 1, 1e12)) * DrawCallCost)) continue;
+    // Lines between bounds that are not finite have no count: none drawn.
+    const double lines = k1 - k0 + 1;
+    if (!(k1 >= k0) || !(lines >= 1)) continue;
+    const int64_t count = int64_t(std::min(lines, 1e12));
+    if (!C.Work.Spend(count * DrawCallCost)) continue;
     double repeat = 0;
     for (const double d : line.Dashes) repeat += std::isfinite(d) ? std::abs(d) : 0;
-    const bool dashed = repeat * stretch >= 2;
-    for (double k = k0; k <= k1; ++k) {
+    // Dashes longer together than the largest double never repeat: the
+    // line is drawn whole (its start past them would be no number).
+    const bool dashed = std::isfinite(repeat) && repeat * stretch >= 2;
+    // The lines go by their count: past 2^53 (a base 1e300 off) a line's
+    // number plus one is itself, and a loop on it would never end.
+    for (int64_t number = 0; number < count; ++number) {
+      const double k = k0 + double(number);
       // The line's own origin, its dashes' start, along it.
       const double ox = line.Base.X + k * line.Offset.X, oy = line.Base.Y + k * line.Offset.Y;
       const double from = tmin - k * shift, to = tmax - k * shift;
@@ -1445,8 +1458,9 @@ void RenderPatternHatch(const TRenderContext& C, const TDwgEntity& E) {
         continue;
       }
       double t = std::floor(from / repeat) * repeat;
-      if (!C.Work.Spend(int64_t(std::min((to - t) / repeat + 1, 1e12)) * int64_t(line.Dashes.size())))
-        break;
+      const double repeats = (to - t) / repeat + 1;
+      if (!(repeats >= 0)) continue;
+      if (!C.Work.Spend(int64_t(std::min(repeats, 1e12)) * int64_t(line.Dashes.size()))) break;
       while (t < to) {
         const double before = t;
         for (const double d : line.Dashes) {

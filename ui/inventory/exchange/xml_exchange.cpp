@@ -632,6 +632,8 @@ class TImporter {
   // False when the import was cancelled. After Plan, the answers given
   // there are taken again, and nothing is asked while the rows are held.
   bool Run(const TExchangeDocument& Document) {
+    FHereByGuid.clear();
+    FRefusedTargets.clear();
     try {
       for (const auto& element : Document.Objects) Index(*element);
       for (const auto& element : Document.Objects) {
@@ -899,6 +901,9 @@ class TImporter {
   // Stores the object under the element's GUID: before each nested element,
   // so that the nested objects find their owner by it, and at the end.
   void Store(IPowerObject* Object, const TExchangeObject& E) {
+    // What the links looked up here stands until something is written.
+    FHereByGuid.clear();
+    FRefusedTargets.clear();
     try {
       Object->Post();
       FWritten.insert(E.GUID);
@@ -1059,12 +1064,16 @@ class TImporter {
     }
     const auto inFile = FFileTypes.constFind(guid);
     if (inFile != FFileTypes.constEnd() && First) return TFound::Later;
-    if (const ComPtr<IPowerObject> o = FInfo->ObjectByGUID(guid)) {
-      if (inFile == FFileTypes.constEnd() || o->ObjectTypeID() == *inFile) {
-        Id = o->Id();
-        FKindOfId.insert(Id, o->ObjectTypeID());
-        return TFound::Here;
-      }
+    // One query a GUID, however many links name it (a list of thousands).
+    auto here = FHereByGuid.constFind(guid);
+    if (here == FHereByGuid.constEnd()) {
+      const ComPtr<IPowerObject> o = FInfo->ObjectByGUID(guid);
+      here = FHereByGuid.insert(guid, o ? qMakePair(o->Id(), o->ObjectTypeID()) : qMakePair(0, potUnknown));
+    }
+    if (here->first > 0 && (inFile == FFileTypes.constEnd() || here->second == *inFile)) {
+      Id = here->first;
+      FKindOfId.insert(Id, here->second);
+      return TFound::Here;
     }
     return inFile != FFileTypes.constEnd() ? TFound::Later : TFound::Nowhere;
   }
@@ -1145,7 +1154,10 @@ class TImporter {
       LogMessage(ImportLogPrefix() + E.GUID + QStringLiteral(": ") + Entry.Name +
                      QStringLiteral(" - объекта нет ни в файле, ни в базе данных, связь не записана: ") + target,
                  lpMain);
-      if (!FUnlinked.contains(line)) FUnlinked << line;
+      if (!FUnlinkedLines.contains(line)) {
+        FUnlinkedLines.insert(line);
+        FUnlinked << line;
+      }
     }
     SetLinkValue(Object, Entry.Name, value);
     return true;
@@ -1161,15 +1173,23 @@ class TImporter {
       kind = FKindOfId.insert(Id, target ? target->ObjectTypeID() : potUnknown);
     }
     if (Link.Takes(*kind)) return true;
-    if (!target) target = FInfo->ObjectByID(Id);
-    const QString name = target ? target->Name() : QString::number(Id);
-    const QString type = target ? target->ObjectTypeString() : QString();
+    auto refused = FRefusedTargets.constFind(Id);
+    if (refused == FRefusedTargets.constEnd()) {
+      if (!target) target = FInfo->ObjectByID(Id);
+      refused = FRefusedTargets.insert(
+          Id, target ? qMakePair(target->Name(), target->ObjectTypeString()) : qMakePair(QString::number(Id), QString()));
+    }
+    const QString& name = refused->first;
+    const QString& type = refused->second;
     const QString line = QStringLiteral("- %1 \"%2\": %3 ссылается на \"%4\" - объект другого типа (%5)")
                              .arg(Object->ObjectTypeString(), E.Name, QString::fromUtf16(Link.Caption), name, type);
     LogMessage(ImportLogPrefix() + E.GUID + QStringLiteral(": ") + QString::fromUtf16(Link.Name) +
                    QStringLiteral(" - объект другого типа, связь не записана: ") + name,
                lpMain);
-    if (!FOtherKind.contains(line)) FOtherKind << line;
+    if (!FOtherKindLines.contains(line)) {
+      FOtherKindLines.insert(line);
+      FOtherKind << line;
+    }
     return false;
   }
 
@@ -1216,10 +1236,16 @@ class TImporter {
   QHash<QString, PowerObjectTypesConstants> FFileTypes;  // by canonical GUID
   QHash<int32_t, QString> FFileKeys;
   std::vector<TDeferred> FDeferred;
+  // What the user is told of links not written, in order, each once.
   QStringList FUnlinked;
   QStringList FOtherKind;
+  QSet<QString> FUnlinkedLines, FOtherKindLines;
   // The kinds of the objects here the links found, by id.
   QHash<int32_t, PowerObjectTypesConstants> FKindOfId;
+  // Since the last object was stored: the objects here by GUID (id 0: none)
+  // and the names and kinds of targets refused, by id.
+  QHash<QString, QPair<int32_t, PowerObjectTypesConstants>> FHereByGuid;
+  QHash<int32_t, QPair<QString, QString>> FRefusedTargets;
   QMap<int32_t, QString> FNotCarried;
 };
 
