@@ -354,6 +354,8 @@ void TDefectsForm::RefreshButtonClick() {
     item->setText(4, d->RepairedNow() ? QStringLiteral("Исправлена") : QStringLiteral("Неисправлена"));
     item->setData(0, Qt::UserRole, d->DefectID());
   }
+  // Captions and values whole: "Дата обнаруже" names no column.
+  for (int c = 0; c < FView->columnCount(); ++c) FView->resizeColumnToContents(c);
 }
 
 void TDefectsForm::AddButtonClick() {

@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -86,6 +87,13 @@ TEST_F(DefectsTest, OnlyUnrepairedListsDefectsWithoutRepairDateAfterTheRefill) {
   list.RefreshButtonClick();
   ASSERT_EQ(list.DefectsView()->topLevelItemCount(), 1);
   EXPECT_EQ(list.DefectsView()->topLevelItem(0)->text(4), QStringLiteral("Неисправлена"));
+  // Every caption and value reads whole in its column.
+  QTreeWidget* view = list.DefectsView();
+  for (int c = 0; c < view->columnCount(); ++c) {
+    const QString caption = view->headerItem()->text(c), value = view->topLevelItem(0)->text(c);
+    EXPECT_GE(view->columnWidth(c), view->header()->fontMetrics().horizontalAdvance(caption)) << caption.toStdString();
+    EXPECT_GE(view->columnWidth(c), view->fontMetrics().horizontalAdvance(value)) << value.toStdString();
+  }
   // Deleting asks nothing.
   ui::ScriptedAnswers answers;
   list.DefectsView()->setCurrentItem(list.DefectsView()->topLevelItem(0));

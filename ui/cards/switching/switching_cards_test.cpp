@@ -116,9 +116,11 @@ TEST_F(SwitchingCardsTest, SwitchingABreakerOffAsksTheReasonAndWritesOneArchiveR
   const QTreeWidgetItem* row = card->Switching().SwView()->topLevelItem(0);
   EXPECT_EQ(row->text(1), QStringLiteral("Отключен"));
   EXPECT_EQ(row->text(2), QStringLiteral("Плановое отключение"));
-  // The reason reads whole in its column.
-  EXPECT_GE(card->Switching().SwView()->columnWidth(2),
-            card->Switching().SwView()->fontMetrics().horizontalAdvance(row->text(2)));
+  // The moment with its seconds, the state and the reason read whole in their columns.
+  for (int c = 0; c < 3; ++c)
+    EXPECT_GE(card->Switching().SwView()->columnWidth(c),
+              card->Switching().SwView()->fontMetrics().horizontalAdvance(row->text(c)))
+        << row->text(c).toStdString();
 }
 
 TEST_F(SwitchingCardsTest, ACancelledSwitchingKeepsTheStateAndTheOtherEditsAreSaved) {

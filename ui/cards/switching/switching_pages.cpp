@@ -178,8 +178,8 @@ void TSwitchingParts::RefreshHistory() {
       if (FWithSource) texts << r.User;
       new QTreeWidgetItem(FSwView, texts);
     }
-    // The reason whole: "Оперативное отключение" cut to "Оперативно..." says nothing.
-    for (int c = 1; c < FSwView->columnCount(); ++c) FSwView->resizeColumnToContents(c);
+    // Every column whole: a moment cut to "22:20:..." or a reason cut to "Оперативно..." says nothing.
+    for (int c = 0; c < FSwView->columnCount(); ++c) FSwView->resizeColumnToContents(c);
   }
   FSwView->setUpdatesEnabled(true);
 }
