@@ -468,6 +468,8 @@ TEST_F(TavexgisTest, AProjectsServerGetsNothingWhileTheUserHasNotAgreed) {
     EXPECT_TRUE(lines.contains(QStringLiteral("ждёт согласия пользователя"))) << lines.toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("пользователь не разрешил подключение"))) << lines.toStdString();
     EXPECT_FALSE(lines.contains(QStringLiteral("own-secret")));
+    // No lost link is told before (or instead of) the question.
+    EXPECT_FALSE(lines.contains(QStringLiteral("Нет подключения к базе данных"))) << lines.toStdString();
   }
   EXPECT_EQ(tcp.Connections(), 0);
   EXPECT_EQ(inFolder.Connections(), 0);

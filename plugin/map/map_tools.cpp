@@ -99,7 +99,12 @@ void UpdateStatusText(IPowerInfoSystem* InfoSystem) {
   const bool connected = Connected(InfoSystem);
   const QString reason = connected ? QString() : DisconnectReason(InfoSystem);
   const QString name = DatabaseDisplayName(InfoSystem->SQLProvider(), InfoSystem->ServerName(), InfoSystem->DBName());
-  if (!reason.isEmpty() && !toldLoss) {
+  // A project's server the user has not let the program reach is no lost
+  // link: the question before the first login says where it would go.
+  auto* own = dynamic_cast<TPowerInfoSystem*>(InfoSystem);
+  const bool unasked = !connected && own && own->DBWorkModule() &&
+                       !own->ConnectionApproved(own->DBWorkModule()->ADOConnection()->ConnectionString());
+  if (!reason.isEmpty() && !toldLoss && !unasked) {
     toldLoss = true;
     LogMessage(QStringLiteral("Нет подключения к базе данных: %1").arg(reason));
     // Only where the host wants warnings shown (not for a script or a test).
