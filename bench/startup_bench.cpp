@@ -14,6 +14,7 @@
 #include <string>
 
 #include "bench_database.h"
+#include "platform/registry/registry.h"
 #include "bench_pairs.h"
 
 namespace tavex {
@@ -36,6 +37,17 @@ struct TStartup {
     QFile out(Project);
     out.open(QIODevice::WriteOnly);
     out.write(text.toUtf8());
+    // The project's server is the user's own, as for a user who set it up:
+    // a server a project names alone is asked about before the first login.
+    qputenv("TAVEX_REGISTRY_ROOT", QFile::encodeName(Dir.filePath(QStringLiteral("registry"))));
+    {
+      TRegIniFile own(QStringLiteral("Software\\TavexSoft\\TavexPower\\Settings"));
+      own.WriteString(QStringLiteral("DB"), QStringLiteral("Provider"), QStringLiteral("PostgreSQL.1"));
+      own.WriteString(QStringLiteral("DB"), QStringLiteral("ServerName"),
+                      QStringLiteral("%1:%2").arg(server.SocketDir).arg(server.Port));
+      own.WriteString(QStringLiteral("DB"), QStringLiteral("DBName"), testing::SuiteDatabaseName());
+      own.WriteString(QStringLiteral("DB"), QStringLiteral("UserName"), QStringLiteral("tavex_owner"));
+    }
     // The host finds its plug-in beside itself or in ../module/: a copy in a
     // folder of its own runs without one.
     QDir().mkpath(Dir.filePath(QStringLiteral("bare/bin")));
