@@ -293,40 +293,81 @@ TModelRect BlockExtentInSpace(const TDwgBlock& Block, int Depth, TDrawingWork& W
   return r;
 }
 
-// An insert's extent through its maps in space: each part of its block as a
-// box of its extent and heights, whose corners bound it there.
+namespace {
+
+// Outer after Inner: a block's coordinates through an insert within an insert.
+TInsertMatrix Composed(const TInsertMatrix& Outer, const TInsertMatrix& Inner) {
+  TInsertMatrix m;
+  for (int k = 0; k < 3; ++k)
+    for (int j = 0; j < 4; ++j)
+      m.M[k][j] = Outer.M[k][0] * Inner.M[0][j] + Outer.M[k][1] * Inner.M[1][j] + Outer.M[k][2] * Inner.M[2][j] +
+                  (j == 3 ? Outer.M[k][3] : 0);
+  return m;
+}
+
+}  // namespace
+
+// This insert, a part of a block whose copies Maps carry into the drawing:
+// its block walked through each map composed with its own, so its curves
+// are measured by their points wherever the nesting turns or tilts them
+// (a box carried through the outer map bounds them wider than their ink).
+void TDwgEntity::NestedInsertBounds(int Depth, TDrawingWork& Work, const TInsertMatrix* Maps, int Count, TModelRect& r,
+                                    double* Z) const {
+  if (Points.empty() || !Work.Spend(1)) return;
+  const TDwgBlock* block = Database().FindBlock(BlockName);
+  if (!block) return;
+  if (Depth + 1 > MaxInsertDepth) {
+    if (block->Count() > 0) Work.NoteTooDeep();
+    return;
+  }
+  Work.EnterInsert();
+  for (int k = 0; k < Count && Work.Going(); ++k) SpatialInsertBounds(*block, Depth, Work, r, Z, &Maps[k]);
+  Work.LeaveInsert();
+}
+
+// An insert's extent through its maps in space (after Outer, the map of the
+// insert holding it, when given): each part of its block as a box of its
+// extent and heights, whose corners bound it there; its curves and inserts
+// through the maps themselves.
 [[gnu::noinline]] void TDwgEntity::SpatialInsertBounds(const TDwgBlock& Block, int Depth, TDrawingWork& Work,
-                                                       TModelRect& r, double* Z) const {
+                                                       TModelRect& r, double* Z, const TInsertMatrix* Outer) const {
   const int32_t columns = std::max(Columns, 1), rows = std::max(Rows, 1);
   const int32_t lastColumns[] = {0, columns - 1}, lastRows[] = {0, rows - 1};
   const int columnCorners = columns > 1 ? 2 : 1, rowCorners = rows > 1 ? 2 : 1;
   TInsertMatrix corners[4];
+  int count = 0;
   for (int cc = 0; cc < columnCorners; ++cc)
-    for (int rc = 0; rc < rowCorners; ++rc)
-      corners[cc * 2 + rc] = InsertMatrix(*this, Block.Origin, lastColumns[cc], lastRows[rc]);
+    for (int rc = 0; rc < rowCorners; ++rc) {
+      const TInsertMatrix own = InsertMatrix(*this, Block.Origin, lastColumns[cc], lastRows[rc]);
+      corners[count++] = Outer ? Composed(*Outer, own) : own;
+    }
   for (int32_t i = 0; i < Block.Count() && Work.Going(); ++i) {
-    if (Work.Spend(1) && ExtendByCurve(Block.Item(i), corners[0], r, Z)) {
-      for (int cc = 0; cc < columnCorners; ++cc)
-        for (int rc = 0; rc < rowCorners; ++rc)
-          if (cc + rc > 0) ExtendByCurve(Block.Item(i), corners[cc * 2 + rc], r, Z);
+    const TDwgEntity& item = Block.Item(i);
+    // A curve's visit counted here, any other part's where it is measured.
+    const TDwgEntityKind kind = item.FKind;
+    const bool curve = kind == TDwgEntityKind::Arc || kind == TDwgEntityKind::Circle || kind == TDwgEntityKind::Ellipse;
+    if (curve && Work.Spend(1) && ExtendByCurve(item, corners[0], r, Z)) {
+      for (int k = 1; k < count; ++k) ExtendByCurve(item, corners[k], r, Z);
+      continue;
+    }
+    if (kind == TDwgEntityKind::Insert) {
+      item.NestedInsertBounds(Depth + 1, Work, corners, count, r, Z);
       continue;
     }
     double z[2] = {INFINITY, -INFINITY};
-    const TModelRect b = Block.Item(i).BoundsInSpace(Depth + 1, Work, z);
+    const TModelRect b = item.BoundsInSpace(Depth + 1, Work, z);
     if (b.Xmin > b.Xmax) continue;
     if (!(z[0] <= z[1])) z[0] = z[1] = 0;
-    for (int cc = 0; cc < columnCorners; ++cc)
-      for (int rc = 0; rc < rowCorners; ++rc)
-        for (int k = 0; k < 8; ++k) {
-          const double(&m)[3][4] = corners[cc * 2 + rc].M;
-          const double x = (k & 1) ? b.Xmax : b.Xmin, y = (k & 2) ? b.Ymax : b.Ymin, h = z[k >> 2];
-          Extend(r, m[0][0] * x + m[0][1] * y + m[0][2] * h + m[0][3],
-                 m[1][0] * x + m[1][1] * y + m[1][2] * h + m[1][3]);
-          if (Z) {
-            const double w = m[2][0] * x + m[2][1] * y + m[2][2] * h + m[2][3];
-            Z[0] = std::min(Z[0], w), Z[1] = std::max(Z[1], w);
-          }
+    for (int c = 0; c < count; ++c)
+      for (int k = 0; k < 8; ++k) {
+        const double(&m)[3][4] = corners[c].M;
+        const double x = (k & 1) ? b.Xmax : b.Xmin, y = (k & 2) ? b.Ymax : b.Ymin, h = z[k >> 2];
+        Extend(r, m[0][0] * x + m[0][1] * y + m[0][2] * h + m[0][3], m[1][0] * x + m[1][1] * y + m[1][2] * h + m[1][3]);
+        if (Z) {
+          const double w = m[2][0] * x + m[2][1] * y + m[2][2] * h + m[2][3];
+          Z[0] = std::min(Z[0], w), Z[1] = std::max(Z[1], w);
         }
+      }
   }
 }
 
@@ -431,20 +472,24 @@ TModelRect TDwgEntity::Bounds(int Depth, TDrawingWork& Work) const {
             Work.LeaveInsert();
             break;
           }
-          // The maps of the corner copies, made for the block's first curve.
+          // The maps of the corner copies, made for the block's first curve
+          // or insert (whose curves are measured through them).
           TInsertMatrix maps[4];
-          bool mapped = false;
+          int mapped = 0;
           for (int32_t i = 0; i < block->Count() && Work.Going(); ++i) {
             if (const TDwgEntityKind k = block->Item(i).Kind();
-                k == TDwgEntityKind::Arc || k == TDwgEntityKind::Circle || k == TDwgEntityKind::Ellipse) {
+                k == TDwgEntityKind::Arc || k == TDwgEntityKind::Circle || k == TDwgEntityKind::Ellipse ||
+                k == TDwgEntityKind::Insert) {
               if (!mapped)
                 for (int cc = 0; cc < columnCorners; ++cc)
                   for (int rc = 0; rc < rowCorners; ++rc)
-                    maps[cc * 2 + rc] = InsertMatrix(*this, block->Origin, lastColumns[cc], lastRows[rc]);
-              mapped = true;
+                    maps[mapped++] = InsertMatrix(*this, block->Origin, lastColumns[cc], lastRows[rc]);
+              if (k == TDwgEntityKind::Insert) {
+                block->Item(i).NestedInsertBounds(Depth + 1, Work, maps, mapped, r, nullptr);
+                continue;
+              }
               if (!Work.Spend(1)) break;
-              for (int cc = 0; cc < columnCorners; ++cc)
-                for (int rc = 0; rc < rowCorners; ++rc) ExtendByCurve(block->Item(i), maps[cc * 2 + rc], r, nullptr);
+              for (int m = 0; m < mapped; ++m) ExtendByCurve(block->Item(i), maps[m], r, nullptr);
               continue;
             }
             const TModelRect b = block->Item(i).Bounds(Depth + 1, Work);

@@ -137,7 +137,10 @@ class TDwgEntity {
   TModelRect Bounds(int Depth, TDrawingWork& Work) const;
   TModelRect PlaneBounds(TDrawingWork& Work) const;
   TModelRect BoundsInSpace(int Depth, TDrawingWork& Work, double* Z) const;
-  void SpatialInsertBounds(const TDwgBlock& Block, int Depth, TDrawingWork& Work, TModelRect& r, double* Z) const;
+  void SpatialInsertBounds(const TDwgBlock& Block, int Depth, TDrawingWork& Work, TModelRect& r, double* Z,
+                           const struct TInsertMatrix* Outer = nullptr) const;
+  void NestedInsertBounds(int Depth, TDrawingWork& Work, const struct TInsertMatrix* Maps, int Count, TModelRect& r,
+                          double* Z) const;
   TDwgBlock* FBlock;
   TDwgEntityKind FKind;
   QString FLayer = QStringLiteral("0");

@@ -1652,7 +1652,18 @@ def cases(version):
         msp.add_blockref('CURVES', (10, 5), dxfattribs={'rotation': 30, 'extrusion': (0, 0, -1)})
         msp.add_blockref('CURVES', (30, 5), dxfattribs={'rotation': 30, 'xscale': 1.5, 'extrusion': (1, 2, 3)})
         msp.add_blockref('CURVES', (50, 5), dxfattribs={'rotation': 40, 'xscale': 2, 'yscale': 0.5})
-    out = {'curve_extent': curve_extent, 'dim_linear': dim_linear, 'dim_aligned': dim_aligned, 'dim_radius': dim_radius, 'band_default': band_default,
+    def curve_nested(msp):
+        inner = msp.doc.blocks.new('INNER')
+        if new:
+            inner.add_ellipse((1, 0), (4, 1, 0), 0.5, 0.3, 2.5)
+        inner.add_arc((6, 0), 2, 20, 160)
+        outer = msp.doc.blocks.new('OUTER')
+        outer.add_blockref('INNER', (2, 1), dxfattribs={'rotation': 30})
+        outer.add_blockref('INNER', (0, 8), dxfattribs={'rotation': 30, 'extrusion': (0, 1, 1)})
+        msp.add_blockref('OUTER', (10, 5), dxfattribs={'rotation': 20, 'extrusion': (0, 0, -1)})
+        msp.add_blockref('OUTER', (40, 5), dxfattribs={'rotation': 50, 'xscale': 1.5, 'yscale': 1.5, 'zscale': 1.5, 'extrusion': (1, 2, 3)})
+        msp.add_blockref('OUTER', (70, 5), dxfattribs={'rotation': 40})
+    out = {'curve_extent': curve_extent, 'curve_nested': curve_nested, 'dim_linear': dim_linear, 'dim_aligned': dim_aligned, 'dim_radius': dim_radius, 'band_default': band_default,
            'band_taper': band_taper, 'face': face}
     if new:
         out.update({'leader': leader, 'band_const': band_const, 'mtext': mtext, 'band_closed_arcs': band_closed_arcs,
@@ -2021,21 +2032,29 @@ TEST(DxfReader, HatchStylesFillAsEzdxfFillsThemAtEveryVersion) {
 // Curves in a turned, mirrored or tilted insert were measured by the
 // corners of their own box carried into the drawing: an elliptic arc in a
 // block inserted from below and turned 30° came out 6.8% of the drawing
-// wider than its ink. Measured by their points, the extent is ezdxf's.
+// wider than its ink; nested, through the inner insert's box. Measured by
+// their points through the inserts' maps composed, the extent is ezdxf's
+// (the outer inserts scaled alike in X, Y and Z: under unequal scales
+// ezdxf recasts a turned inner insert as an insert, which cannot hold the
+// shear, and measures it off its ink).
 TEST(DxfReader, CurvesInInsertsAreMeasuredByTheirPointsAsEzdxfMeasuresThem) {
   TAVEX_REQUIRE_PEER("/usr/bin/python3", "python3-ezdxf");
   for (const QJsonValue& value : PeerAnnotations()) {
     const QJsonObject drawing = value.toObject();
-    SCOPED_TRACE(drawing[QStringLiteral("version")].toString().toStdString());
-    const QJsonObject c = drawing[QStringLiteral("cases")].toObject()[QStringLiteral("curve_extent")].toObject();
-    const std::unique_ptr<TDwgDatabase> read = ReadDxfFile(c[QStringLiteral("file")].toString());
-    ASSERT_NE(read, nullptr);
-    const TModelRect e = DrawingExtent(*read), p = PeerExtent(c);
-    const double size = std::max(p.Xmax - p.Xmin, p.Ymax - p.Ymin);
-    EXPECT_NEAR(e.Xmin, p.Xmin, 1e-4 * size);
-    EXPECT_NEAR(e.Ymin, p.Ymin, 1e-4 * size);
-    EXPECT_NEAR(e.Xmax, p.Xmax, 1e-4 * size);
-    EXPECT_NEAR(e.Ymax, p.Ymax, 1e-4 * size);
+    // Inserts of one level, and nested: a block turned inside one seen from
+    // below, tilted or turned.
+    for (const char* name : {"curve_extent", "curve_nested"}) {
+      SCOPED_TRACE(drawing[QStringLiteral("version")].toString().toStdString() + " " + name);
+      const QJsonObject c = drawing[QStringLiteral("cases")].toObject()[QLatin1String(name)].toObject();
+      const std::unique_ptr<TDwgDatabase> read = ReadDxfFile(c[QStringLiteral("file")].toString());
+      ASSERT_NE(read, nullptr);
+      const TModelRect e = DrawingExtent(*read), p = PeerExtent(c);
+      const double size = std::max(p.Xmax - p.Xmin, p.Ymax - p.Ymin);
+      EXPECT_NEAR(e.Xmin, p.Xmin, 1e-4 * size);
+      EXPECT_NEAR(e.Ymin, p.Ymin, 1e-4 * size);
+      EXPECT_NEAR(e.Xmax, p.Xmax, 1e-4 * size);
+      EXPECT_NEAR(e.Ymax, p.Ymax, 1e-4 * size);
+    }
   }
 }
 
