@@ -24,9 +24,11 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QElapsedTimer>
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 #include <uemf.h>
@@ -44,6 +46,7 @@
 #include "host/window/main_window.h"
 #include "platform/ui/scripted_answers.h"
 #include "platform/system/save_file.h"
+#include "testing/cpu_time.h"
 #include "testing/full_disk.h"
 #include "testing/peer_tools.h"
 
@@ -589,6 +592,93 @@ TEST(MapExport, AMapDrawnToTheLimitIsExportedInPartInEveryStage) {
     EXPECT_EQ(watch.Shown(), 1);
     EXPECT_EQ(watch.LastValue(), ExportWorkLimit) << "progress to the end";
   }
+}
+
+// Presses "Отмена" on an export's progress window once it shows At or
+// more, and keeps the clocks of that moment: the time from the press to the
+// export's return is what the user waits. At past the export's limit:
+// nothing pressed, the clocks kept from the last value short of the end
+// (how long the window last went without a chance to cancel).
+class TCancelAt : public QObject {
+ public:
+  explicit TCancelAt(int64_t At) : FAt(At) { qApp->installEventFilter(this); }
+  ~TCancelAt() override { qApp->removeEventFilter(this); }
+  bool Pressed() const { return FPressed; }
+  int PressedAt() const { return FPressedAt; }
+  double WallSince() const { return FWall.isValid() ? FWall.nsecsElapsed() * 1e-9 : -1; }
+  double CpuSince() const { return tavex::ThreadCpuSeconds() - FCpu; }
+
+ protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Event->type() == QEvent::Show)
+      if (auto* dialog = qobject_cast<QProgressDialog*>(Watched))
+        if (auto* bar = dialog->findChild<QProgressBar*>())
+          QObject::connect(bar, &QProgressBar::valueChanged, this, [this, dialog](int Value) {
+            if (FPressed || Value < FAt) {
+              // Not pressing: the clocks kept from the last value before the end.
+              if (FAt > ExportWorkLimit && Value < ExportWorkLimit) {
+                FWall.start();
+                FCpu = tavex::ThreadCpuSeconds();
+              }
+              return;
+            }
+            for (QPushButton* button : dialog->findChildren<QPushButton*>())
+              if (button->text() == QStringLiteral("Отмена")) {
+                FPressed = true;
+                FPressedAt = Value;
+                FWall.start();
+                FCpu = tavex::ThreadCpuSeconds();
+                QTest::mouseClick(button, Qt::LeftButton);
+              }
+          });
+    return false;
+  }
+
+ private:
+  int64_t FAt;
+  bool FPressed = false;
+  int FPressedAt = 0;
+  QElapsedTimer FWall;
+  double FCpu = 0;
+};
+
+// A map whose drawing spends the export's limit, its PDF and SVG cancelled
+// early in the drawing and late in it: each returns within half a second of
+// the press (its CPU; the wall time with a margin for a loaded machine), no
+// file is left and the note says so. Left to run, the file's finishing
+// after the last progress short of the end (the one stretch with no chance
+// to cancel) is as short.
+TEST(MapExport, OtmenaEndsAPdfOrSvgExportWithinHalfASecondInEveryStage) {
+  QTemporaryDir dir;
+  TFrameworkMap map(ZigzagProject(80, 400));
+  ASSERT_TRUE(map.Container());
+  const std::pair<const char*, int64_t> points[] = {
+      {"early in the drawing", ExportWorkLimit / 10},
+      {"late in the drawing", ExportWorkLimit * 9 / 20},
+      {"finishing the file", ExportWorkLimit + 1}};
+  for (const auto& [format, name] : {std::pair{TMapExportFormat::Svg, "lines.svg"}, {TMapExportFormat::Pdf, "lines.pdf"}})
+    for (const auto& [stage, at] : points) {
+      SCOPED_TRACE(std::string(name) + ", " + stage);
+      const QString file = dir.filePath(QString::fromLatin1(name));
+      TCancelAt cancel(at);
+      const QString note = ExportMapView(*map.Container(), format, file);
+      const double cpu = cancel.CpuSince(), wall = cancel.WallSince();
+      std::printf("[ cancel   ] %s, %s (at %d): %.3f s CPU, %.3f s wall\n", name, stage, cancel.PressedAt(), cpu,
+                  wall);
+      EXPECT_LT(cpu, 0.5);
+      EXPECT_LT(wall, 2.0);
+      ASSERT_GE(wall, 0) << "a progress value seen";
+      if (at > ExportWorkLimit) {
+        EXPECT_FALSE(cancel.Pressed());
+        EXPECT_GT(QFileInfo(file).size(), 0);
+        QFile::remove(file);
+        continue;
+      }
+      ASSERT_TRUE(cancel.Pressed());
+      EXPECT_EQ(note, QStringLiteral("Экспорт карты прерван"));
+      EXPECT_FALSE(QFile::exists(file));
+      EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty()) << "no temporary left";
+    }
 }
 
 // A long print: the progress shows with the print's caption, "Отмена"
