@@ -509,6 +509,12 @@ void TCustomDateTimeEdit::Select(int Start, int Length) {
 
 void TCustomDateTimeEdit::UpDown(TUpDownDirection Direction) {
   if (!IsEditable()) return;
+  // A step from an empty date starts at today, never at day 0 (30-12-1899).
+  if (FStyle != dtTime && AllowNone() && Value() == 0 && Fault().isEmpty()) {
+    const TDateTime now = Now();
+    SetValueProperty(FStyle == dtDate ? std::floor(now) : std::floor(now * 86400) / 86400);
+    return;
+  }
   const int Pos = hasSelectedText() ? selectionStart() : cursorPosition();
   enum { fYear, fMonth, fDay, fHour, fMinute, fSecond, fTenths } Field;
   if (FStyle == dtTime) {

@@ -182,6 +182,19 @@ TEST_F(DateTimeEditTest, SteppingTheFieldUnderTheCaret) {
   EXPECT_EQ(E->Text(), Before);
 }
 
+// A card's empty date field stepped with the arrows starts at today (the day
+// 0 it holds reads empty, and is no day to step from).
+TEST_F(DateTimeEditTest, AnEmptyDateFieldSteppedStartsAtToday) {
+  for (TDateTimeStyle style : {dtDate, dtDateTime}) {
+    TCustomDateTimeEdit* field = NewDateField(&Window, QStringLiteral("Empty"), style);
+    ASSERT_TRUE(field->Text().isEmpty());
+    field->PerformUpDown(uddUp);
+    EXPECT_EQ(DateTimeToQDate(field->Value()), QDate::currentDate()) << field->Text().toStdString();
+    EXPECT_FALSE(field->Text().contains(QStringLiteral("1899"))) << field->Text().toStdString();
+    delete field;
+  }
+}
+
 TEST_F(DateTimeEditTest, KeysTypingDeleteAndNone) {
   E->SetStyle(dtDateTime);
   E->SetValueProperty(D(2020, 2, 10, 10, 0));
