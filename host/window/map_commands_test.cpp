@@ -607,6 +607,8 @@ class TCancelAt : public QObject {
   int PressedAt() const { return FPressedAt; }
   double WallSince() const { return FWall.isValid() ? FWall.nsecsElapsed() * 1e-9 : -1; }
   double CpuSince() const { return tavex::ThreadCpuSeconds() - FCpu; }
+  // The counted work the export still reported after the press.
+  int WorkAfterPress() const { return FLastAfterPress - FPressedAt; }
 
  protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override {
@@ -614,6 +616,7 @@ class TCancelAt : public QObject {
       if (auto* dialog = qobject_cast<QProgressDialog*>(Watched))
         if (auto* bar = dialog->findChild<QProgressBar*>())
           QObject::connect(bar, &QProgressBar::valueChanged, this, [this, dialog](int Value) {
+            if (FPressed) FLastAfterPress = std::max(FLastAfterPress, Value);
             if (FPressed || Value < FAt) {
               // Not pressing: the clocks kept from the last value before the end.
               if (FAt > ExportWorkLimit && Value < ExportWorkLimit) {
@@ -626,6 +629,7 @@ class TCancelAt : public QObject {
               if (button->text() == QStringLiteral("Отмена")) {
                 FPressed = true;
                 FPressedAt = Value;
+                FLastAfterPress = Value;
                 FWall.start();
                 FCpu = tavex::ThreadCpuSeconds();
                 QTest::mouseClick(button, Qt::LeftButton);
@@ -638,14 +642,16 @@ class TCancelAt : public QObject {
   int64_t FAt;
   bool FPressed = false;
   int FPressedAt = 0;
+  int FLastAfterPress = 0;
   QElapsedTimer FWall;
   double FCpu = 0;
 };
 
 // A map whose drawing spends the export's limit, its PDF and SVG cancelled
 // early in the drawing and late in it: each returns within half a second of
-// the press (its CPU; the wall time with a margin for a loaded machine), no
-// file is left and the note says so. Left to run, the file's finishing
+// the press (its CPU) and within the work of one progress step (counted, so a
+// loaded machine changes nothing), no file is left and the note says so.
+// Left to run, the file's finishing
 // after the last progress short of the end (the one stretch with no chance
 // to cancel) is as short.
 TEST(MapExport, OtmenaEndsAPdfOrSvgExportWithinHalfASecondInEveryStage) {
@@ -666,8 +672,9 @@ TEST(MapExport, OtmenaEndsAPdfOrSvgExportWithinHalfASecondInEveryStage) {
       std::printf("[ cancel   ] %s, %s (at %d): %.3f s CPU, %.3f s wall\n", name, stage, cancel.PressedAt(), cpu,
                   wall);
       EXPECT_LT(cpu, 0.5);
-      EXPECT_LT(wall, 2.0);
       ASSERT_GE(wall, 0) << "a progress value seen";
+      // Half a second's drawing is 2,000,000 counted operations.
+      EXPECT_LE(cancel.WorkAfterPress(), 2000000);
       if (at > ExportWorkLimit) {
         EXPECT_FALSE(cancel.Pressed());
         EXPECT_GT(QFileInfo(file).size(), 0);
