@@ -21,6 +21,12 @@
 include(${CMAKE_CURRENT_LIST_DIR}/Globs.cmake)
 
 option(TAVEX_HEADER_CHECK "Compile each production header alone as part of the build" ON)
+# The units of one header each are a third of a cold build (2.5 s apiece, for
+# the Qt headers each parses again); with a compiler cache they cost nothing
+# after the first build. A fresh CI machine has no cache and every
+# developer's build has already compiled them, so CI leaves them out
+# (scripts/test) and keeps the one unit of all the headers together.
+option(TAVEX_HEADER_CHECK_ALONE "Compile each production header in a unit of its own" ON)
 set(TAVEX_HEADERS_PENDING ${PROJECT_SOURCE_DIR}/scripts/headers-not-standalone.txt CACHE FILEPATH
   "Headers that do not compile on their own yet, one a line")
 
@@ -71,6 +77,11 @@ function(tavex_header_checks)
     if(NOT headers OR NOT libs)
       continue()
     endif()
+    list(APPEND all_headers ${headers})
+    list(APPEND all_libs ${libs})
+    if(NOT TAVEX_HEADER_CHECK_ALONE)
+      continue()
+    endif()
     set(units)
     foreach(rel IN LISTS headers)
       set(unit ${PROJECT_BINARY_DIR}/header-check/${rel}.cpp)
@@ -79,8 +90,6 @@ function(tavex_header_checks)
       list(APPEND units ${unit})
     endforeach()
     tavex_header_units(tavex_headers_${top} "${libs}" ${units})
-    list(APPEND all_headers ${headers})
-    list(APPEND all_libs ${libs})
   endforeach()
   if(all_headers)
     list(REMOVE_DUPLICATES all_libs)
