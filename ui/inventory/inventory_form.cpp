@@ -261,31 +261,8 @@ TComplexEdit* TInventoryForm::MakeOwnersEdit(QWidget* Page, TInventoryPage Owner
 
 namespace {
 
-// The pieces every page is made of: a field that starts the refresh on
-// Enter (the form filters its keys), and the page's list beside its fields.
-QCheckBox* FilteredCheck(QObject* Filter, QWidget* Page, const char* Name, const char* Text) {
-  auto* box = new QCheckBox(QString::fromUtf8(Text), Page);
-  box->setObjectName(QString::fromLatin1(Name));
-  box->installEventFilter(Filter);
-  return box;
-}
-
-QLineEdit* FilteredText(QObject* Filter, QWidget* Page, const char* Name) {
-  auto* edit = new QLineEdit(Page);
-  edit->setObjectName(QString::fromLatin1(Name));
-  edit->installEventFilter(Filter);
-  return edit;
-}
-
-QComboBox* FilteredCombo(QObject* Filter, QWidget* Page, const char* Name, const QStringList& Items) {
-  auto* box = new QComboBox(Page);
-  box->setObjectName(QString::fromLatin1(Name));
-  box->addItems(Items);
-  box->installEventFilter(Filter);
-  return box;
-}
-
-void LayPage(QWidget* Page, QTreeWidget* View, const QList<QPair<QString, QWidget*>>& Fields) {
+// Lays a page out: its list beside its fields.
+void Lay(QWidget* Page, QTreeWidget* View, const QList<QPair<QString, QWidget*>>& Fields) {
   auto* layout = new QHBoxLayout(Page);
   layout->addWidget(View, 1);
   auto* form = new QFormLayout();
@@ -300,6 +277,63 @@ QString ChooseHint() { return QStringLiteral("Выберите объект"); }
 QString StationCaption() { return QStringLiteral("Подстанция:"); }
 
 }  // namespace
+
+// The fields every page builder makes: each starts the refresh on Enter (the
+// form filters its keys), and an address field's button edits the page's
+// search pattern, made empty at the first click.
+struct TInventoryForm::TPageFields {
+  TInventoryForm* Form;
+
+  QCheckBox* Check(QWidget* Page, const char* Name, const char* Text) const {
+    auto* box = new QCheckBox(QString::fromUtf8(Text), Page);
+    box->setObjectName(QString::fromLatin1(Name));
+    box->installEventFilter(Form);
+    return box;
+  }
+
+  QLineEdit* Text(QWidget* Page, const char* Name) const {
+    auto* edit = new QLineEdit(Page);
+    edit->setObjectName(QString::fromLatin1(Name));
+    edit->installEventFilter(Form);
+    return edit;
+  }
+
+  QComboBox* Combo(QWidget* Page, const char* Name, const QStringList& Items) const {
+    auto* box = new QComboBox(Page);
+    box->setObjectName(QString::fromLatin1(Name));
+    box->addItems(Items);
+    box->installEventFilter(Form);
+    return box;
+  }
+
+  TComplexEdit* Address(QWidget* Page, const char* Name, ComPtr<IBaseAddress>& Pattern) const {
+    TComplexEdit* edit = AddressField(Page, Name);
+    edit->OnButtonClick = [edit, &Pattern](QObject*) {
+      if (!Pattern) Pattern = MakeNewBaseAddressForFilter();
+      if (DictionaryWindows().EditAddressObject(Pattern.get(), true)) edit->SetText(Pattern->FullView());
+    };
+    return edit;
+  }
+  // A line's address, with its extra parts.
+  TComplexEdit* Address(QWidget* Page, const char* Name, ComPtr<IAddress>& Pattern) const {
+    TComplexEdit* edit = AddressField(Page, Name);
+    edit->OnButtonClick = [edit, &Pattern](QObject*) {
+      if (!Pattern) Pattern = ComPtr<IAddress>(MakeAddress(0).get());
+      if (DictionaryWindows().EditAddressObjectWithExtra(Pattern.get(), true)) edit->SetText(Pattern->FullView());
+    };
+    return edit;
+  }
+
+ private:
+  TComplexEdit* AddressField(QWidget* Page, const char* Name) const {
+    auto* edit = new TComplexEdit(Page);
+    edit->setObjectName(QString::fromLatin1(Name));
+    edit->SetEditorEnabled(false);
+    edit->SetButtonHint(QStringLiteral("Задать параметры поиска адреса"));
+    edit->installEventFilter(Form);
+    return edit;
+  }
+};
 
 QWidget* TInventoryForm::AddPage(TInventoryPage Page, const char* Name) {
   auto* w = new QWidget();
@@ -319,80 +353,47 @@ void TInventoryForm::BuildPages() {
 }
 
 void TInventoryForm::BuildNetsAndStationsPages() {
-  auto page = [this](TInventoryPage Page, const char* Name) { return AddPage(Page, Name); };
-  const auto lay = LayPage;
-  auto check = [this](QWidget* Page, const char* Name, const char* Text) {
-    return FilteredCheck(this, Page, Name, Text);
-  };
-  auto text = [this](QWidget* Page, const char* Name) { return FilteredText(this, Page, Name); };
-  auto combo = [this](QWidget* Page, const char* Name, const QStringList& Items) {
-    return FilteredCombo(this, Page, Name, Items);
-  };
+  const TPageFields fields{this};
   const QString owner = OwnerHint();
   const QString choose = ChooseHint();
-  QWidget* nets = page(TInventoryPage::Nets, "ByNetSheet");
-  lay(nets, MakeView(TInventoryPage::Nets, {"Наименование", "Владелец"}, {0, 100}),
+  QWidget* nets = AddPage(TInventoryPage::Nets, "ByNetSheet");
+  Lay(nets, MakeView(TInventoryPage::Nets, {"Наименование", "Владелец"}, {0, 100}),
       {{"Находятся в:", MakeSelector(nets, "NetSelectorBox", owner, {potPowerNet}, QString())},
        {"Владельцы:", MakeOwnersEdit(nets, TInventoryPage::Nets, "NetOwnersEdit")},
-       {QString(), check(nets, "NetRetardedBox", "Имеющие просроченные работы")}});
-  QWidget* stations = page(TInventoryPage::Stations, "StationsSheet");
-  auto* address = new TComplexEdit(stations);
-  address->setObjectName(QStringLiteral("SubStationAddressEdit"));
-  address->SetEditorEnabled(false);
-  address->SetButtonHint(QStringLiteral("Задать параметры поиска адреса"));
-  address->OnButtonClick = [this, address](QObject*) {
-    if (!FSubstationAddress) FSubstationAddress = MakeNewBaseAddressForFilter();
-    if (DictionaryWindows().EditAddressObject(FSubstationAddress.get(), true))
-      address->SetText(FSubstationAddress->FullView());
-  };
-  auto* designed = check(stations, "SubstationIsDesignedCheckBox", "Является проектируемой");
+       {QString(), fields.Check(nets, "NetRetardedBox", "Имеющие просроченные работы")}});
+  QWidget* stations = AddPage(TInventoryPage::Stations, "StationsSheet");
+  auto* address = fields.Address(stations, "SubStationAddressEdit", FSubstationAddress);
+  auto* designed = fields.Check(stations, "SubstationIsDesignedCheckBox", "Является проектируемой");
   designed->setTristate(true);
   designed->setCheckState(Qt::PartiallyChecked);
-  lay(stations,
+  Lay(stations,
       MakeView(TInventoryPage::Stations,
                {"Наименование", "Фидер", "Тип", "Владелец", "Инвентарный номер", "Адрес", "В проекте",
                 "Номер документа", "Дата документа"},
                {0, 0, 150, 100, 100, 100, 75}),
       {{"Находятся в:", MakeSelector(stations, "StationNetsBox", owner, {potSubStation, potPowerNet}, choose)},
        {"Владельцы:", MakeOwnersEdit(stations, TInventoryPage::Stations, "SubstationOwnersEdit")},
-       {"Тип:", combo(stations, "StationTypeBox", {})},
-       {"Наименование:", text(stations, "StationNameEdit")},
+       {"Тип:", fields.Combo(stations, "StationTypeBox", {})},
+       {"Наименование:", fields.Text(stations, "StationNameEdit")},
        {"Адрес:", address},
-       {"Инв.номер:", text(stations, "StationNumberEdit")},
-       {QString(), check(stations, "StationRetardedBox", "Имеющие просроченные работы")},
+       {"Инв.номер:", fields.Text(stations, "StationNumberEdit")},
+       {QString(), fields.Check(stations, "StationRetardedBox", "Имеющие просроченные работы")},
        {QString(), designed}});
 }
 
 void TInventoryForm::BuildLinesPage() {
-  auto page = [this](TInventoryPage Page, const char* Name) { return AddPage(Page, Name); };
-  const auto lay = LayPage;
-  auto check = [this](QWidget* Page, const char* Name, const char* Text) {
-    return FilteredCheck(this, Page, Name, Text);
-  };
-  auto text = [this](QWidget* Page, const char* Name) { return FilteredText(this, Page, Name); };
-  auto combo = [this](QWidget* Page, const char* Name, const QStringList& Items) {
-    return FilteredCombo(this, Page, Name, Items);
-  };
+  const TPageFields fields{this};
   const QString owner = OwnerHint();
   // The lines, equipment, consuming objects and meters pages: their lists
   // and fields come with their own refresh.
-  QWidget* lines = page(TInventoryPage::Lines, "LinesSheet");
-  auto* linesOnly = check(lines, "ShowLinesOnlyBox", "Только ЛЭП");
+  QWidget* lines = AddPage(TInventoryPage::Lines, "LinesSheet");
+  auto* linesOnly = fields.Check(lines, "ShowLinesOnlyBox", "Только ЛЭП");
   linesOnly->setChecked(true);
-  auto* lineAddress = new TComplexEdit(lines);
-  lineAddress->setObjectName(QStringLiteral("LineAddressEdit"));
-  lineAddress->SetEditorEnabled(false);
-  lineAddress->SetButtonHint(QStringLiteral("Задать параметры поиска адреса"));
-  lineAddress->installEventFilter(this);
-  lineAddress->OnButtonClick = [this, lineAddress](QObject*) {
-    if (!FLineAddress) FLineAddress = ComPtr<IAddress>(MakeAddress(0).get());
-    if (DictionaryWindows().EditAddressObjectWithExtra(FLineAddress.get(), true))
-      lineAddress->SetText(FLineAddress->FullView());
-  };
-  auto* lineDesigned = check(lines, "LineIsDesignedCheckBox", "Является проектируемой");
+  auto* lineAddress = fields.Address(lines, "LineAddressEdit", FLineAddress);
+  auto* lineDesigned = fields.Check(lines, "LineIsDesignedCheckBox", "Является проектируемой");
   lineDesigned->setTristate(true);
   lineDesigned->setCheckState(Qt::PartiallyChecked);
-  lay(lines,
+  Lay(lines,
       MakeView(TInventoryPage::Lines,
                {"Наименование", "Unom", "Ввод в эксплуатацию", "Адрес", "Инвентарный номер", "Вид линии", "Фидер",
                 "Подстанция", "РУ", "Секция", "Ячейка", "Группа", "Протяжённость, м", "Кол-во муфт", "Владелец",
@@ -403,13 +404,13 @@ void TInventoryForm::BuildLinesPage() {
                                       potLine35, potLine10, potLine6, potLine0_4, potLine150, potLine3, potLine1_2,
                                       potLine0_7},
                                      QString())},
-       {"Unom:", combo(lines, "LinesUnomBox", {})},
-       {"Наименование:", text(lines, "LineNameEdit")},
+       {"Unom:", fields.Combo(lines, "LinesUnomBox", {})},
+       {"Наименование:", fields.Text(lines, "LineNameEdit")},
        {"Адрес:", lineAddress},
-       {"Инв.номер:", text(lines, "LineNumberEdit")},
+       {"Инв.номер:", fields.Text(lines, "LineNumberEdit")},
        {"Владельцы:", MakeOwnersEdit(lines, TInventoryPage::Lines, "LineOwnersEdit")},
        {QString(), linesOnly},
-       {QString(), check(lines, "LineRetardedBox", "Имеющие просроченные работы")},
+       {QString(), fields.Check(lines, "LineRetardedBox", "Имеющие просроченные работы")},
        {QString(), lineDesigned}});
   // The tree mode takes no name or number and one row at a time.
   connect(linesOnly, &QCheckBox::toggled, this, [this](bool On) {
@@ -422,19 +423,12 @@ void TInventoryForm::BuildLinesPage() {
 }
 
 void TInventoryForm::BuildEquipmentPage() {
-  auto page = [this](TInventoryPage Page, const char* Name) { return AddPage(Page, Name); };
-  const auto lay = LayPage;
-  auto check = [this](QWidget* Page, const char* Name, const char* Text) {
-    return FilteredCheck(this, Page, Name, Text);
-  };
-  auto combo = [this](QWidget* Page, const char* Name, const QStringList& Items) {
-    return FilteredCombo(this, Page, Name, Items);
-  };
+  const TPageFields fields{this};
   const QString choose = ChooseHint();
   const QString station = StationCaption();
-  QWidget* equipment = page(TInventoryPage::Equipment, "EquipmentSheet");
-  auto* classes = combo(equipment, "EquipmentTypeBox", {});
-  auto* subtypes = combo(equipment, "EqSubtypeEdit", {});
+  QWidget* equipment = AddPage(TInventoryPage::Equipment, "EquipmentSheet");
+  auto* classes = fields.Combo(equipment, "EquipmentTypeBox", {});
+  auto* subtypes = fields.Combo(equipment, "EqSubtypeEdit", {});
   auto* filters = new QWidget(equipment);
   auto* filtersLayout = new QVBoxLayout(filters);
   filtersLayout->setContentsMargins(0, 0, 0, 0);
@@ -461,11 +455,11 @@ void TInventoryForm::BuildEquipmentPage() {
     editFilter->setEnabled(selected);
     deleteFilter->setEnabled(selected);
   });
-  lay(equipment, MakeView(TInventoryPage::Equipment, {"Наименование"}, {}),
+  Lay(equipment, MakeView(TInventoryPage::Equipment, {"Наименование"}, {}),
       {{station, MakeSelector(equipment, "EqStationBox",
                               QStringLiteral("Выбор подстанции, в состав которой входит оборудование"), {potSubStation},
                               choose)},
-       {QString(), check(equipment, "cbRecursiveSearch", "Искать во вложенных подстанциях")},
+       {QString(), fields.Check(equipment, "cbRecursiveSearch", "Искать во вложенных подстанциях")},
        {"Класс оборудования:", classes},
        {"Тип оборудования:", subtypes},
        {"Фильтры:", filters}});
@@ -489,84 +483,54 @@ void TInventoryForm::BuildEquipmentPage() {
 }
 
 void TInventoryForm::BuildTelemetryAndDefencePages() {
-  auto page = [this](TInventoryPage Page, const char* Name) { return AddPage(Page, Name); };
-  const auto lay = LayPage;
-  auto combo = [this](QWidget* Page, const char* Name, const QStringList& Items) {
-    return FilteredCombo(this, Page, Name, Items);
-  };
+  const TPageFields fields{this};
   const QString choose = ChooseHint();
   const QString station = StationCaption();
-  QWidget* telemetry = page(TInventoryPage::Telemetry, "TelemetrySheet");
-  lay(telemetry,
+  QWidget* telemetry = AddPage(TInventoryPage::Telemetry, "TelemetrySheet");
+  Lay(telemetry,
       MakeView(TInventoryPage::Telemetry, {"Наименование", "Код SCADA", "Код FDST", "Размещение"}, {0, 200, 100}),
       {{station, MakeSelector(telemetry, "TeleStationBox",
                               QStringLiteral("Выбор подстанции, в состав которой входит телеметрия"), {potSubStation},
                               choose)},
-       {"Вид телеметрии:", combo(telemetry, "TeleTypeBox", {"Все виды", "Телесигнализация", "Телеизмерения"})}});
+       {"Вид телеметрии:", fields.Combo(telemetry, "TeleTypeBox", {"Все виды", "Телесигнализация", "Телеизмерения"})}});
   FitDropDownWidth(findChild<QComboBox*>(QStringLiteral("TeleTypeBox")));
-  QWidget* defence = page(TInventoryPage::Defence, "DefenceSheet");
-  lay(defence,
+  QWidget* defence = AddPage(TInventoryPage::Defence, "DefenceSheet");
+  Lay(defence,
       MakeView(TInventoryPage::Defence, {"Наименование", "Защищаемый объект", "Тип устройства", "Размещение"},
                {0, 180, 100, 200}),
       {{station, MakeSelector(defence, "DefStationBox",
                               QStringLiteral("Выбор подстанции, в состав которой входит УРЗА"), {potSubStation},
                               choose)},
        {"Тип защищаемого объекта:",
-        combo(defence, "ObjectTypeEdit",
-              {"Все виды защит", "Линия электропередач", "Секция, система шин", "Силовой трансформатор",
-               "Трансформатор напряжения", "Общеподстанционные устройства"})}});
+        fields.Combo(defence, "ObjectTypeEdit",
+                     {"Все виды защит", "Линия электропередач", "Секция, система шин", "Силовой трансформатор",
+                      "Трансформатор напряжения", "Общеподстанционные устройства"})}});
   FitDropDownWidth(findChild<QComboBox*>(QStringLiteral("ObjectTypeEdit")));
 }
 
 void TInventoryForm::BuildConsumerPages() {
-  auto page = [this](TInventoryPage Page, const char* Name) { return AddPage(Page, Name); };
-  const auto lay = LayPage;
-  auto check = [this](QWidget* Page, const char* Name, const char* Text) {
-    return FilteredCheck(this, Page, Name, Text);
-  };
-  auto text = [this](QWidget* Page, const char* Name) { return FilteredText(this, Page, Name); };
-  auto combo = [this](QWidget* Page, const char* Name, const QStringList& Items) {
-    return FilteredCombo(this, Page, Name, Items);
-  };
+  const TPageFields fields{this};
   const QString choose = ChooseHint();
   const QString station = StationCaption();
-  QWidget* consumers = page(TInventoryPage::Consumers, "ConsumerSheet");
-  auto* consumerAddress = new TComplexEdit(consumers);
-  consumerAddress->setObjectName(QStringLiteral("ConsumerAddressEdit"));
-  consumerAddress->SetEditorEnabled(false);
-  consumerAddress->SetButtonHint(QStringLiteral("Задать параметры поиска адреса"));
-  consumerAddress->installEventFilter(this);
-  consumerAddress->OnButtonClick = [this, consumerAddress](QObject*) {
-    if (!FConsumerAddress) FConsumerAddress = MakeNewBaseAddressForFilter();
-    if (DictionaryWindows().EditAddressObject(FConsumerAddress.get(), true))
-      consumerAddress->SetText(FConsumerAddress->FullView());
-  };
-  lay(consumers,
+  QWidget* consumers = AddPage(TInventoryPage::Consumers, "ConsumerSheet");
+  auto* consumerAddress = fields.Address(consumers, "ConsumerAddressEdit", FConsumerAddress);
+  Lay(consumers,
       MakeView(TInventoryPage::Consumers, {"Наименование", "Адрес здания ОЭ", "Владелец", "Фидер"}, {0, 150, 100, 100}),
       {{"Находятся в:",
         MakeSelector(consumers, "ConsumerNetsBox", QStringLiteral("Выбор сети"), {potPowerNet}, choose)},
-       {"Фидер:", combo(consumers, "ConsumerFeederBox", {"<не задано>"})},
-       {"Наименование:", text(consumers, "ConsumerNameEdit")},
+       {"Фидер:", fields.Combo(consumers, "ConsumerFeederBox", {"<не задано>"})},
+       {"Наименование:", fields.Text(consumers, "ConsumerNameEdit")},
        {"Адрес:", consumerAddress},
        {"Владельцы:", MakeOwnersEdit(consumers, TInventoryPage::Consumers, "ConsumerOwnersEdit")}});
-  QWidget* consuming = page(TInventoryPage::ConsumingObjects, "ConsumingObjectSheet");
-  auto* consumingAddress = new TComplexEdit(consuming);
-  consumingAddress->setObjectName(QStringLiteral("ConsumingObjectAddressEdit"));
-  consumingAddress->SetEditorEnabled(false);
-  consumingAddress->SetButtonHint(QStringLiteral("Задать параметры поиска адреса"));
-  consumingAddress->installEventFilter(this);
-  consumingAddress->OnButtonClick = [this, consumingAddress](QObject*) {
-    if (!FConsumingObjectAddress) FConsumingObjectAddress = MakeNewBaseAddressForFilter();
-    if (DictionaryWindows().EditAddressObject(FConsumingObjectAddress.get(), true))
-      consumingAddress->SetText(FConsumingObjectAddress->FullView());
-  };
+  QWidget* consuming = AddPage(TInventoryPage::ConsumingObjects, "ConsumingObjectSheet");
+  auto* consumingAddress = fields.Address(consuming, "ConsumingObjectAddressEdit", FConsumingObjectAddress);
   // The three drop-down fields start no refresh on Enter: no key filter.
   auto plainCombo = [](QWidget* Page, const char* Name) {
     auto* box = new QComboBox(Page);
     box->setObjectName(QString::fromLatin1(Name));
     return box;
   };
-  lay(consuming,
+  Lay(consuming,
       MakeView(TInventoryPage::ConsumingObjects,
                {"№ фидера", "Подстанция", "Uном, кВ", "с.ш.", "Ячейка", "Группа", "Наименование ЛЭП", "Группа ВЛ",
                 "Участок ВЛ", "Опора ВЛ", "Правообладатель ЛЭП", "Инв. номер ЛЭП", "Длина ЛЭП, км",
@@ -579,17 +543,17 @@ void TInventoryForm::BuildConsumerPages() {
                 "Нач. значения", "Кон. значения"},
                {75, 90, 60, 75, 0, 75, 200, 75, 100, 100, 150, 100, 0, 100, 0, 100, 100, 100, 100, 100, 100, 70, 100,
                 100, 150, 150, 100, 100, 100, 100, 100, 150, 0, 55, 115, 85, 85}),
-      {{"Наименование:", text(consuming, "ConsumingObjectNameEdit")},
+      {{"Наименование:", fields.Text(consuming, "ConsumingObjectNameEdit")},
        {"Адрес:", consumingAddress},
        {"Категория:", plainCombo(consuming, "ConsumingObjectCategoryEdit")},
        {"Тип:", plainCombo(consuming, "ConsumingObjectTypeEdit")},
-       {"№ договора электроснабжения:", text(consuming, "COSupplyContractNameEdit")},
+       {"№ договора электроснабжения:", fields.Text(consuming, "COSupplyContractNameEdit")},
        {station, MakeSelector(consuming, "COStationEdit",
                               QStringLiteral("Выбор подстанции, к которой подключен объект электроснабжения"),
                               {potSubStation}, choose)},
-       {QString(), check(consuming, "cbxRecursiveObjectsSearch", "Искать во вложенных подстанциях")},
+       {QString(), fields.Check(consuming, "cbxRecursiveObjectsSearch", "Искать во вложенных подстанциях")},
        {"Наличие ЭПУ:", plainCombo(consuming, "ConsumingObjectConsumerEdit")},
-       {QString(), check(consuming, "cbxDontShowConnecting", "Не показывать подключаемые объекты")}});
+       {QString(), fields.Check(consuming, "cbxDontShowConnecting", "Не показывать подключаемые объекты")}});
   // The hidden position column of the consumption calculation.
   View(TInventoryPage::ConsumingObjects)->setColumnHidden(32, true);
   {
@@ -615,27 +579,13 @@ void TInventoryForm::BuildConsumerPages() {
 }
 
 void TInventoryForm::BuildMetersAndQueryPages() {
-  auto page = [this](TInventoryPage Page, const char* Name) { return AddPage(Page, Name); };
-  const auto lay = LayPage;
-  auto text = [this](QWidget* Page, const char* Name) { return FilteredText(this, Page, Name); };
-  auto combo = [this](QWidget* Page, const char* Name, const QStringList& Items) {
-    return FilteredCombo(this, Page, Name, Items);
-  };
+  const TPageFields fields{this};
   const QString owner = OwnerHint();
   const QString choose = ChooseHint();
   const QString station = StationCaption();
-  QWidget* meters = page(TInventoryPage::Meters, "MetersSheet");
-  auto* meterAddress = new TComplexEdit(meters);
-  meterAddress->setObjectName(QStringLiteral("MeterAddressEdit"));
-  meterAddress->SetEditorEnabled(false);
-  meterAddress->SetButtonHint(QStringLiteral("Задать параметры поиска адреса"));
-  meterAddress->installEventFilter(this);
-  meterAddress->OnButtonClick = [this, meterAddress](QObject*) {
-    if (!FMeterAddress) FMeterAddress = MakeNewBaseAddressForFilter();
-    if (DictionaryWindows().EditAddressObject(FMeterAddress.get(), true))
-      meterAddress->SetText(FMeterAddress->FullView());
-  };
-  lay(meters,
+  QWidget* meters = AddPage(TInventoryPage::Meters, "MetersSheet");
+  auto* meterAddress = fields.Address(meters, "MeterAddressEdit", FMeterAddress);
+  Lay(meters,
       MakeView(TInventoryPage::Meters,
                {"Наименование", "Марка", "Изм. хар-ка", "Класс точн.", "Размещение", "Заводской номер",
                 "Наименование ОЭ", "Адрес", "Номер договора", "Абонент", "Последнее показание",
@@ -644,18 +594,18 @@ void TInventoryForm::BuildMetersAndQueryPages() {
       {{station, MakeSelector(meters, "MeterStationBox",
                               QStringLiteral("Выбор подстанции, в состав которой входит измерительный прибор"),
                               {potSubStation}, choose)},
-       {"Unom:", combo(meters, "MeterUnomBox", {})},
+       {"Unom:", fields.Combo(meters, "MeterUnomBox", {})},
        {"Адрес:", meterAddress},
-       {"Заводской номер:", text(meters, "MeterFactoryNumber")},
-       {"№ договора электроснабжения:", text(meters, "MeterSupplyContractNameEdit")},
-       {"Изм. хар-ка:", combo(meters, "MeterBehaviorBox", {})},
-       {"Абонент:", text(meters, "MeterConsumerEdit")},
-       {"", combo(meters, "MeterConsumerTypeBox", {"<не задано>", "Юр. лицо", "Физ. лицо"})}});
-  QWidget* query = page(TInventoryPage::Query, "QuerySheet");
-  auto* queryType = combo(query, "QueryTypeEdit", {});
-  lay(query, MakeView(TInventoryPage::Query, {"Наименование", "Тип", "Размещение", "В проекте"}, {}),
+       {"Заводской номер:", fields.Text(meters, "MeterFactoryNumber")},
+       {"№ договора электроснабжения:", fields.Text(meters, "MeterSupplyContractNameEdit")},
+       {"Изм. хар-ка:", fields.Combo(meters, "MeterBehaviorBox", {})},
+       {"Абонент:", fields.Text(meters, "MeterConsumerEdit")},
+       {"", fields.Combo(meters, "MeterConsumerTypeBox", {"<не задано>", "Юр. лицо", "Физ. лицо"})}});
+  QWidget* query = AddPage(TInventoryPage::Query, "QuerySheet");
+  auto* queryType = fields.Combo(query, "QueryTypeEdit", {});
+  Lay(query, MakeView(TInventoryPage::Query, {"Наименование", "Тип", "Размещение", "В проекте"}, {}),
       {{"Находятся в:", MakeSelector(query, "QueryOwnerBox", owner, {}, QStringLiteral("Выбор родительского объекта"))},
-       {"Наименование:", text(query, "QueryNameEdit")},
+       {"Наименование:", fields.Text(query, "QueryNameEdit")},
        {"Тип:", queryType}});
 }
 

@@ -199,6 +199,7 @@ class TInventoryForm : public QDialog {
   bool eventFilter(QObject* Watched, QEvent* Event) override;
 
  private:
+  // The fields every page builder makes.
   struct TPageFields;
   void BuildPages();
   // The pages, each with its list and fields, in the order of the tabs.
