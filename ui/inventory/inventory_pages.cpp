@@ -66,6 +66,14 @@ struct TInventoryForm::TPageFields {
     return edit;
   }
 
+  // "Является проектируемой": either, yes or no; either at first.
+  QCheckBox* Designed(QWidget* Page, const char* Name) const {
+    QCheckBox* box = Check(Page, Name, "Является проектируемой");
+    box->setTristate(true);
+    box->setCheckState(Qt::PartiallyChecked);
+    return box;
+  }
+
   QComboBox* Combo(QWidget* Page, const char* Name, const QStringList& Items) const {
     auto* box = new QComboBox(Page);
     box->setObjectName(QString::fromLatin1(Name));
@@ -112,16 +120,16 @@ QWidget* TInventoryForm::AddPage(TInventoryPage Page, const char* Name) {
 }
 
 void TInventoryForm::BuildPages() {
-  BuildNetsAndStationsPages();
-  BuildLinesPage();
-  BuildEquipmentPage();
-  BuildTelemetryAndDefencePages();
-  BuildConsumerPages();
-  BuildMetersAndQueryPages();
+  const TPageFields fields{this};
+  BuildNetsAndStationsPages(fields);
+  BuildLinesPage(fields);
+  BuildEquipmentPage(fields);
+  BuildTelemetryAndDefencePages(fields);
+  BuildConsumerPages(fields);
+  BuildMetersAndQueryPages(fields);
 }
 
-void TInventoryForm::BuildNetsAndStationsPages() {
-  const TPageFields fields{this};
+void TInventoryForm::BuildNetsAndStationsPages(const TPageFields& fields) {
   const QString owner = OwnerHint();
   const QString choose = ChooseHint();
   QWidget* nets = AddPage(TInventoryPage::Nets, "ByNetSheet");
@@ -131,9 +139,7 @@ void TInventoryForm::BuildNetsAndStationsPages() {
        {QString(), fields.Check(nets, "NetRetardedBox", "Имеющие просроченные работы")}});
   QWidget* stations = AddPage(TInventoryPage::Stations, "StationsSheet");
   auto* address = fields.Address(stations, "SubStationAddressEdit", FSubstationAddress);
-  auto* designed = fields.Check(stations, "SubstationIsDesignedCheckBox", "Является проектируемой");
-  designed->setTristate(true);
-  designed->setCheckState(Qt::PartiallyChecked);
+  auto* designed = fields.Designed(stations, "SubstationIsDesignedCheckBox");
   Lay(stations,
       MakeView(TInventoryPage::Stations,
                {"Наименование", "Фидер", "Тип", "Владелец", "Инвентарный номер", "Адрес", "В проекте",
@@ -149,8 +155,7 @@ void TInventoryForm::BuildNetsAndStationsPages() {
        {QString(), designed}});
 }
 
-void TInventoryForm::BuildLinesPage() {
-  const TPageFields fields{this};
+void TInventoryForm::BuildLinesPage(const TPageFields& fields) {
   const QString owner = OwnerHint();
   // The lines, equipment, consuming objects and meters pages: their lists
   // and fields come with their own refresh.
@@ -158,9 +163,7 @@ void TInventoryForm::BuildLinesPage() {
   auto* linesOnly = fields.Check(lines, "ShowLinesOnlyBox", "Только ЛЭП");
   linesOnly->setChecked(true);
   auto* lineAddress = fields.Address(lines, "LineAddressEdit", FLineAddress);
-  auto* lineDesigned = fields.Check(lines, "LineIsDesignedCheckBox", "Является проектируемой");
-  lineDesigned->setTristate(true);
-  lineDesigned->setCheckState(Qt::PartiallyChecked);
+  auto* lineDesigned = fields.Designed(lines, "LineIsDesignedCheckBox");
   Lay(lines,
       MakeView(TInventoryPage::Lines,
                {"Наименование", "Unom", "Ввод в эксплуатацию", "Адрес", "Инвентарный номер", "Вид линии", "Фидер",
@@ -190,8 +193,7 @@ void TInventoryForm::BuildLinesPage() {
   });
 }
 
-void TInventoryForm::BuildEquipmentPage() {
-  const TPageFields fields{this};
+void TInventoryForm::BuildEquipmentPage(const TPageFields& fields) {
   const QString choose = ChooseHint();
   const QString station = StationCaption();
   QWidget* equipment = AddPage(TInventoryPage::Equipment, "EquipmentSheet");
@@ -204,15 +206,17 @@ void TInventoryForm::BuildEquipmentPage() {
   filtersBox->setObjectName(QStringLiteral("EqFiltersBox"));
   filtersBox->setSelectionMode(QAbstractItemView::ExtendedSelection);
   filtersLayout->addWidget(filtersBox);
-  auto* addFilter = new QPushButton(QStringLiteral("Добавить..."), filters);
-  addFilter->setObjectName(QStringLiteral("EqFilterAddButton"));
-  addFilter->setEnabled(false);
-  auto* editFilter = new QPushButton(QStringLiteral("Редактировать..."), filters);
-  editFilter->setObjectName(QStringLiteral("EqFilterEditButton"));
-  editFilter->setEnabled(false);
-  auto* deleteFilter = new QPushButton(QStringLiteral("Удалить"), filters);
-  deleteFilter->setObjectName(QStringLiteral("EqFilterDeleteButton"));
-  deleteFilter->setEnabled(false);
+  // The list's buttons start disabled: a chosen type enables the first, a
+  // selected filter the other two.
+  auto button = [filters](const char* Text, const char* Name) {
+    auto* b = new QPushButton(QString::fromUtf8(Text), filters);
+    b->setObjectName(QString::fromLatin1(Name));
+    b->setEnabled(false);
+    return b;
+  };
+  auto* addFilter = button("Добавить...", "EqFilterAddButton");
+  auto* editFilter = button("Редактировать...", "EqFilterEditButton");
+  auto* deleteFilter = button("Удалить", "EqFilterDeleteButton");
   for (QPushButton* b : {addFilter, editFilter, deleteFilter}) filtersLayout->addWidget(b);
   connect(addFilter, &QPushButton::clicked, this, [this] { EqFilterAddButtonClick(); });
   connect(editFilter, &QPushButton::clicked, this, [this] { EqFilterEditButtonClick(); });
@@ -250,8 +254,7 @@ void TInventoryForm::BuildEquipmentPage() {
   });
 }
 
-void TInventoryForm::BuildTelemetryAndDefencePages() {
-  const TPageFields fields{this};
+void TInventoryForm::BuildTelemetryAndDefencePages(const TPageFields& fields) {
   const QString choose = ChooseHint();
   const QString station = StationCaption();
   QWidget* telemetry = AddPage(TInventoryPage::Telemetry, "TelemetrySheet");
@@ -276,8 +279,7 @@ void TInventoryForm::BuildTelemetryAndDefencePages() {
   FitDropDownWidth(findChild<QComboBox*>(QStringLiteral("ObjectTypeEdit")));
 }
 
-void TInventoryForm::BuildConsumerPages() {
-  const TPageFields fields{this};
+void TInventoryForm::BuildConsumerPages(const TPageFields& fields) {
   const QString choose = ChooseHint();
   const QString station = StationCaption();
   QWidget* consumers = AddPage(TInventoryPage::Consumers, "ConsumerSheet");
@@ -346,8 +348,7 @@ void TInventoryForm::BuildConsumerPages() {
   }
 }
 
-void TInventoryForm::BuildMetersAndQueryPages() {
-  const TPageFields fields{this};
+void TInventoryForm::BuildMetersAndQueryPages(const TPageFields& fields) {
   const QString owner = OwnerHint();
   const QString choose = ChooseHint();
   const QString station = StationCaption();
