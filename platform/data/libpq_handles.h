@@ -1,6 +1,7 @@
 #pragma once
 // The libpq objects under Qt's PostgreSQL driver, for the readers of this
-// area that talk to libpq themselves (connection.cpp, pg_rows.cpp).
+// area that talk to libpq themselves (connection.cpp, pg_statements.cpp,
+// pg_rows.cpp).
 
 #include <QSqlDatabase>
 #include <QSqlError>

@@ -199,16 +199,17 @@ class TInventoryForm : public QDialog {
   bool eventFilter(QObject* Watched, QEvent* Event) override;
 
  private:
+  // The fields every page builder makes.
   struct TPageFields;
   void BuildPages();
   // The pages, each with its list and fields, in the order of the tabs.
   QWidget* AddPage(TInventoryPage Page, const char* Name);
-  void BuildNetsAndStationsPages();
-  void BuildLinesPage();
-  void BuildEquipmentPage();
-  void BuildTelemetryAndDefencePages();
-  void BuildConsumerPages();
-  void BuildMetersAndQueryPages();
+  void BuildNetsAndStationsPages(const TPageFields& fields);
+  void BuildLinesPage(const TPageFields& fields);
+  void BuildEquipmentPage(const TPageFields& fields);
+  void BuildTelemetryAndDefencePages(const TPageFields& fields);
+  void BuildConsumerPages(const TPageFields& fields);
+  void BuildMetersAndQueryPages(const TPageFields& fields);
   void BuildToolbar();
   QTreeWidget* MakeView(TInventoryPage Page, const QStringList& Columns, const QList<int>& Widths);
   // A chooser of an object of the kinds, or "<нет>".

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
@@ -800,6 +801,37 @@ TEST_F(InventoryFormTest, TheLinesAddressFieldAndTheTreeCountOfAllRows) {
   FForm->SetSelector(Selector("LineNetsBox"), 0);
   Dictionaries->OnEditAddressObjectWithExtra = nullptr;
   ASSERT_TRUE(q.exec("DELETE FROM Объект WHERE Код_объекта IN (80, 81)"));
+}
+
+// The address fields of the other pages: each button edits its own page's
+// search pattern, the same one at the next click, and shows it.
+TEST_F(InventoryFormTest, EachAddressFieldEditsItsOwnPagesPattern) {
+  QList<IBaseAddress*> edited;
+  Dictionaries->OnEditAddressObject = [&edited](IBaseAddress* Address, bool QueryForm) {
+    EXPECT_TRUE(QueryForm);
+    edited << Address;
+    Address->SetEstate(QString::number(edited.size()));
+    return true;
+  };
+  QSet<IBaseAddress*> patterns;
+  for (const char* name :
+       {"SubStationAddressEdit", "ConsumerAddressEdit", "ConsumingObjectAddressEdit", "MeterAddressEdit"}) {
+    SCOPED_TRACE(name);
+    TComplexEdit* address = Selector(name);
+    ASSERT_TRUE(address);
+    EXPECT_FALSE(address->EditorEnabled());
+    address->OnButtonClick(address);
+    ASSERT_FALSE(edited.isEmpty());
+    const QString shown = address->Text();
+    EXPECT_EQ(shown, edited.last()->FullView());
+    EXPECT_FALSE(shown.isEmpty());
+    address->OnButtonClick(address);
+    EXPECT_EQ(edited[edited.size() - 2], edited.last());
+    EXPECT_NE(address->Text(), shown);
+    patterns << edited.last();
+  }
+  EXPECT_EQ(patterns.size(), 4);
+  Dictionaries->OnEditAddressObject = nullptr;
 }
 
 TEST_F(InventoryFormTest, TheXmlButtonsExportTheSelectedObjectAndImportAFile) {
