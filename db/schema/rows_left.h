@@ -49,6 +49,15 @@ struct TDanglingReferences {
   QString Table;      // the referring table and column, as the server holds them
   QString Column;
   QString RefTable;   // the table the rows' keys are missing from
+  QString RefColumn;
+  QString KeyColumn;  // the column Key is read from (Column for a table without a primary key)
+  // The column naming the object the rows belong to (a key to "Объект"):
+  // the table's own key where its rows are objects, else its key to the
+  // object it describes (a relay's device, a work's object); empty for rows
+  // of no object (a dictionary's). It may be Column itself: then every row's
+  // object is gone.
+  QString ObjectColumn;
+  bool RowsAreObjects = false;  // each row is its object's own (Объект, a kind's table)
   int Count = 0;
   // The rows' own keys (their first key column), or the missing keys for a
   // table without one; at most kDanglingExamples, the first by key.
@@ -74,5 +83,44 @@ bool DanglingRowLostItsOwner(const TDanglingReferences& R);
 // The lines both update paths give about them (the tool prints them, the
 // program logs and shows them); none for an empty list.
 QStringList DanglingReferencesText(const QList<TDanglingReferences>& References);
+// The row belongs to an object that is gone (a defect of a deleted object):
+// nothing in the program shows it, so it can only be deleted.
+bool DanglingRowOfGoneObject(const TDanglingReferences& R, const TDanglingRow& Row);
+
+// Of Rows (rows of R as DanglingReferences read them), those that still
+// dangle, in one statement: what a window re-reads after mending some rows
+// instead of every key again.
+QList<TDanglingRow> DanglingRowsLeft(QSqlDatabase& Db, const TDanglingReferences& R, const QList<TDanglingRow>& Rows);
+// Deletes the rows of R with Row's key that still dangle and belong to an
+// object that is gone (DanglingRowOfGoneObject); nothing else. Returns how
+// many it deleted. Raises Exception with the server's message.
+int DeleteDanglingRows(QSqlDatabase& Db, const TDanglingReferences& R, const TDanglingRow& Row);
+
+// Objects no tree from a root reaches: their owners close a circle (two
+// users of an earlier version moved two nets under each other at once).
+// No key is broken, so nothing else names them. One entry per circle: the
+// objects on it, each owned by the next and the last by the first, and how
+// many objects hang below the circle.
+struct TCycleObject {
+  int ID = 0;
+  QString Kind;  // as the kinds' dictionary names it
+  QString Name;
+};
+struct TOwnerCycle {
+  QList<TCycleObject> Objects;
+  int Under = 0;
+};
+// Read as the session's role in two statements: the objects no root reaches
+// (one recursive walk down from the roots, an object whose owner is gone
+// counting as one), then the names of those on circles. At most Limit
+// circles. Raises Exception with the server's message.
+QList<TOwnerCycle> ObjectsInOwnerCycles(QSqlDatabase& Db, int Limit = kDanglingExamples);
+// Whether a tree from a root reaches the object now (a walk up its owners):
+// a move of one object of a circle mends the whole circle.
+bool ObjectReachesARoot(QSqlDatabase& Db, int ObjectID);
+// One circle as the texts name it: "сеть «Сеть А» (код 1) → сеть «Сеть Б» (код 2) → сеть «Сеть А»".
+QString OwnerCycleText(const TOwnerCycle& Cycle);
+// The lines both update paths give about them; none for an empty list.
+QStringList OwnerCyclesText(const QList<TOwnerCycle>& Cycles);
 
 }  // namespace tavex

@@ -233,6 +233,8 @@ struct TSchemaUpdate {
   QList<TKindlessObjects> Kindless;
   // And its rows whose references dangle.
   QList<TDanglingReferences> Dangling;
+  // And its objects whose owners close a circle.
+  QList<TOwnerCycle> Cycles;
   // Why the rights of other roles were left as they were in an existing
   // database of the owner's, for the user; empty when they were withdrawn.
   QString RightsKept;
