@@ -201,7 +201,8 @@ QList<TDanglingReferences> DanglingReferences(QSqlDatabase& Db, int Limit) {
   QSqlQuery keys(Db);
   keys.setForwardOnly(true);
   if (!keys.exec(QStringLiteral(
-          "SELECT t.relname, a.attname, f.relname, fa.attname, pa.attname, c.conname FROM pg_catalog.pg_constraint c "
+          "SELECT t.relname, a.attname, f.relname, fa.attname, pa.attname, c.conname, "
+          "pg_catalog.format_type(COALESCE(pa.atttypid, a.atttypid), NULL) FROM pg_catalog.pg_constraint c "
           "JOIN pg_catalog.pg_class t ON t.oid OPERATOR(pg_catalog.=) c.conrelid "
           "JOIN pg_catalog.pg_class f ON f.oid OPERATOR(pg_catalog.=) c.confrelid "
           "JOIN pg_catalog.pg_attribute a ON a.attrelid OPERATOR(pg_catalog.=) c.conrelid "
@@ -218,12 +219,13 @@ QList<TDanglingReferences> DanglingReferences(QSqlDatabase& Db, int Limit) {
           "ORDER BY t.relname, a.attname")))
     throw Exception(QStringLiteral("Не удалось прочесть ссылки базы данных: %1").arg(keys.lastError().text()));
   struct TKey {
-    QString Table, Column, RefTable, RefColumn, RowKey, Name;
+    QString Table, Column, RefTable, RefColumn, RowKey, Name, KeyType;
   };
   QList<TKey> list;
   while (keys.next())
     list.append({keys.value(0).toString(), keys.value(1).toString(), keys.value(2).toString(),
-                 keys.value(3).toString(), keys.value(4).toString(), keys.value(5).toString()});
+                 keys.value(3).toString(), keys.value(4).toString(), keys.value(5).toString(),
+                 keys.value(6).toString()});
   // The columns that keep an object's key (valid keys or not), by table in
   // column order: a key to "Объект", or to such a column of another table
   // (a relay's device through its "УРЗА" row). A table whose first key
@@ -262,6 +264,7 @@ QList<TDanglingReferences> DanglingReferences(QSqlDatabase& Db, int Limit) {
     entry.RefTable = k.RefTable;
     entry.RefColumn = k.RefColumn;
     entry.KeyColumn = k.RowKey.isEmpty() ? k.Column : k.RowKey;
+    entry.KeyType = k.KeyType;
     // The object each row is (the object table's own rows, or a table keyed
     // by its object), else the object it belongs to; a gone one when the
     // dangling key is that very column.
@@ -393,8 +396,9 @@ QList<TDanglingRow> DanglingRowsLeft(QSqlDatabase& Db, const TDanglingReferences
     if (!keys.contains(row.Key)) keys << row.Key;
   QSqlQuery q(Db);
   q.setForwardOnly(true);
-  q.prepare(NamedRowsSelect(R) +
-            QStringLiteral(" AND t.%1::pg_catalog.text OPERATOR(pg_catalog.=) ANY (?::pg_catalog.text[])").arg(Quoted(R.KeyColumn)));
+  // Compared in the key's own type, so its index finds them.
+  q.prepare(NamedRowsSelect(R) + QStringLiteral(" AND t.%1 OPERATOR(pg_catalog.=) ANY (?::pg_catalog.text[]::%2[])")
+                                     .arg(Quoted(R.KeyColumn), R.KeyType));
   q.addBindValue(TextArray(keys));
   if (!q.exec())
     throw Exception(
@@ -423,9 +427,9 @@ int DeleteDanglingRows(QSqlDatabase& Db, const TDanglingReferences& R, const TDa
                .arg(Quoted(R.ObjectColumn));
   QSqlQuery q(Db);
   q.prepare(QStringLiteral("DELETE ") + DanglingFrom(R) +
-            QStringLiteral(" AND t.%1::pg_catalog.text OPERATOR(pg_catalog.=) ? AND t.%2::pg_catalog.text "
+            QStringLiteral(" AND t.%1 OPERATOR(pg_catalog.=) ?::pg_catalog.text::%3 AND t.%2::pg_catalog.text "
                            "OPERATOR(pg_catalog.=) ?")
-                .arg(Quoted(R.KeyColumn), Quoted(R.Column)) +
+                .arg(Quoted(R.KeyColumn), Quoted(R.Column), R.KeyType) +
             gone);
   q.addBindValue(Row.Key);
   q.addBindValue(Row.Missing);
@@ -443,13 +447,13 @@ QList<TOwnerCycle> ObjectsInOwnerCycles(QSqlDatabase& Db, int Limit) {
   q.setForwardOnly(true);
   if (!q.exec(QStringLiteral(
           "WITH RECURSIVE reached (id) AS ("
-          "SELECT o.\"код_объекта\" FROM public.\"объект\" o WHERE o.\"код_объекта_владельца\" IS NULL "
-          "OR NOT EXISTS (SELECT 1 FROM public.\"объект\" w WHERE w.\"код_объекта\" OPERATOR(pg_catalog.=) "
-          "o.\"код_объекта_владельца\") "
+          "SELECT o.\"код_объекта\" FROM public.\"объект\" o LEFT JOIN public.\"объект\" w "
+          "ON w.\"код_объекта\" OPERATOR(pg_catalog.=) o.\"код_объекта_владельца\" WHERE w.\"код_объекта\" IS NULL "
           "UNION ALL SELECT c.\"код_объекта\" FROM public.\"объект\" c JOIN reached r "
           "ON c.\"код_объекта_владельца\" OPERATOR(pg_catalog.=) r.id) "
-          "SELECT o.\"код_объекта\", o.\"код_объекта_владельца\" FROM public.\"объект\" o "
-          "WHERE NOT EXISTS (SELECT 1 FROM reached r WHERE r.id OPERATOR(pg_catalog.=) o.\"код_объекта\")")))
+          "SELECT o.\"код_объекта\", o.\"код_объекта_владельца\" FROM public.\"объект\" o JOIN "
+          "(SELECT a.\"код_объекта\" AS id FROM public.\"объект\" a EXCEPT SELECT r.id FROM reached r) u "
+          "ON u.id OPERATOR(pg_catalog.=) o.\"код_объекта\"")))
     throw Exception(QStringLiteral("Не удалось проверить владельцев объектов: %1").arg(q.lastError().text()));
   // Every object not reached has an owner not reached: the owners form
   // circles with trees hanging below them. Found by walking up once each.

@@ -51,6 +51,7 @@ struct TDanglingReferences {
   QString RefTable;   // the table the rows' keys are missing from
   QString RefColumn;
   QString KeyColumn;  // the column Key is read from (Column for a table without a primary key)
+  QString KeyType;    // its type, as the server's catalogue writes it ("integer")
   // The column naming the object the rows belong to (a key to "Объект"):
   // the table's own key where its rows are objects, else its key to the
   // object it describes (a relay's device, a work's object); empty for rows
