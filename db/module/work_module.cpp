@@ -48,8 +48,9 @@ void BindConnectionEvents(TDBWorkModule& module, TADOConnection& c) {
 }
 
 // What an update leaves for the user to mend (objects without their
-// kind's row, rows whose references dangle, owners closed in a circle), as the tool prints it: logged
-// line by line and shown in a window whose text can be selected and copied.
+// kind's row, rows whose references dangle, owners closed in a circle), as
+// the tool prints it: logged line by line and shown in a window whose text
+// can be selected and copied.
 // Reading the rows also validates the keys mended since.
 void ReportRowsLeftByTheUpdate(QSqlDatabase& Db) {
   QStringList lines;

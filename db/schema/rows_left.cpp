@@ -275,10 +275,15 @@ QList<TDanglingReferences> DanglingReferences(QSqlDatabase& Db, int Limit) {
     } else if (!k.RowKey.isEmpty() && columns.contains(k.RowKey)) {
       entry.ObjectColumn = k.RowKey;
       entry.RowsAreObjects = true;
-    } else if (columns.contains(k.Column)) {
-      entry.ObjectColumn = k.Column;
-    } else if (!columns.isEmpty()) {
-      entry.ObjectColumn = columns.first();
+    } else {
+      // A row linking its object to another (a device to a switch) belongs
+      // to the first; only a row naming no other object is one of the gone one.
+      for (const QString& c : columns)
+        if (c != k.Column) {
+          entry.ObjectColumn = c;
+          break;
+        }
+      if (entry.ObjectColumn.isEmpty() && columns.contains(k.Column)) entry.ObjectColumn = k.Column;
     }
     const QString dangling = DanglingFrom(entry);
     QSqlQuery q(Db);

@@ -227,6 +227,20 @@ bool TDanglingRowsForm::RereadObject(int32_t ObjectID) {
   return true;
 }
 
+bool TDanglingRowsForm::RereadListed() {
+  const int32_t selected = SelectedObject();
+  const int selectedRow = FRows->currentItem() ? FRows->indexOfTopLevelItem(FRows->currentItem()) : -1;
+  try {
+    QSqlDatabase db = MainDatabase();
+    for (int e = 0; e < FReferences.size(); ++e)
+      if (!FReferences[e].Rows.isEmpty()) Recheck(db, e, FReferences[e].Rows);
+  } catch (const Exception& e) {
+    return Failed(e.Message());
+  }
+  Fill(selected, selectedRow);
+  return true;
+}
+
 void TDanglingRowsForm::Fill(int32_t Selected, int SelectedRow) {
   FRows->clear();
   QStringList lines = FKindless;
@@ -425,7 +439,7 @@ void TDanglingRowsForm::DeleteSelected() {
   if (id <= 0 || !pis) return;
   // The program's delete, with its own question and its own messages.
   RunReporting([&] { pis->DeleteObject(id, false); }, QStringLiteral("DanglingRowsForm.Delete"));
-  RereadObject(id);
+  RereadListed();
 }
 
 void ShowRowsLeftByTheUpdate(bool AfterUpdate) {

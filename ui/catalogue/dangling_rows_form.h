@@ -40,6 +40,9 @@ class TDanglingRowsForm : public QDialog {
   // to it (set-based, a statement per key it has rows of); false when the
   // reading failed.
   bool RereadObject(int32_t ObjectID);
+  // The same for every row listed (a delete takes its object's subtree with
+  // it): a statement per key, each finding its listed rows by their keys.
+  bool RereadListed();
   // Rows listed now: objects and rows of objects that are gone.
   int RowCount() const;
 

@@ -93,9 +93,19 @@ class DanglingRowsFormTest : public catalogue_test::TCatalogueTest {
 };
 
 TEST_F(DanglingRowsFormTest, EachRowIsNamedAndItsObjectIsOpenedMovedAndDeletedThere) {
+  // A sub-work, under a work deleted since, of an object below the second
+  // orphan: it leaves with the orphan's delete, a row of another key and
+  // another object.
+  Row(31, 9002, QStringLiteral("Опора под сиротой"), 1);
+  const int below = Scalar(QStringLiteral("SELECT Код_объекта FROM Объект WHERE Код_объекта_владельца = 9002"));
+  LeaveDangling(QStringLiteral("работа"), QStringLiteral("код_работы_владельца"), [&] {
+    Exec(QStringLiteral("INSERT INTO Работа (Код_работы, Код_объекта, Код_работы_владельца) VALUES (9302, %1, 9998)")
+             .arg(below));
+  });
+  const QString work = QString::number(below);
   TDanglingRowsForm form;
   ASSERT_TRUE(form.Reread());
-  EXPECT_EQ(Keys(form), (QStringList{"9101", "9001", "9002"}));
+  EXPECT_EQ(Keys(form), (QStringList{"9101", "9001", "9002", work}));
   QTreeWidgetItem* orphan = RowOf(form, QStringLiteral("9001"));
   ASSERT_TRUE(orphan);
   EXPECT_EQ(orphan->text(0), QStringLiteral("Опора"));
@@ -130,7 +140,7 @@ TEST_F(DanglingRowsFormTest, EachRowIsNamedAndItsObjectIsOpenedMovedAndDeletedTh
   });
   form.OpenButton()->click();
   EXPECT_EQ(opened, 9001);
-  EXPECT_EQ(form.RowCount(), 3) << "opened and closed, nothing mended";
+  EXPECT_EQ(form.RowCount(), 4) << "opened and closed, nothing mended";
 
   // "Переместить...": under the line the user picks, as the card moves it.
   orphan = RowOf(form, QStringLiteral("9001"));
@@ -145,7 +155,7 @@ TEST_F(DanglingRowsFormTest, EachRowIsNamedAndItsObjectIsOpenedMovedAndDeletedTh
   EXPECT_EQ(Text(QStringLiteral("SELECT coalesce(Код_бывшего_владельца, -1)::text FROM История_изменения_владельца "
                                 "WHERE Код_объекта = 9001")),
             "-1");
-  EXPECT_EQ(Keys(form), (QStringList{"9101", "9002"}));
+  EXPECT_EQ(Keys(form), (QStringList{"9101", "9002", work}));
 
   // "Удалить": the program's delete, with its question; "no" keeps the row.
   form.Rows()->setCurrentItem(RowOf(form, QStringLiteral("9002")));
@@ -158,7 +168,7 @@ TEST_F(DanglingRowsFormTest, EachRowIsNamedAndItsObjectIsOpenedMovedAndDeletedTh
   };
   form.DeleteButton()->click();
   EXPECT_EQ(asked, 1);
-  EXPECT_EQ(Keys(form), (QStringList{"9101", "9002"}));
+  EXPECT_EQ(Keys(form), (QStringList{"9101", "9002", work}));
   confirm = true;
   form.DeleteButton()->click();
   Dictionaries->OnConfirmDeletion = nullptr;
