@@ -164,7 +164,9 @@ namespace {
 
 // A server name as an identifier: the names come from the catalogue, never
 // from the user, and are quoted all the same.
-QString Quoted(const QString& Name) { return QLatin1Char('"') + QString(Name).replace(u'"', QStringLiteral("\"\"")) + QLatin1Char('"'); }
+QString Quoted(const QString& Name) {
+  return QLatin1Char('"') + QString(Name).replace(u'"', QStringLiteral("\"\"")) + QLatin1Char('"');
+}
 
 // The rows of R whose key dangles: "FROM ... t WHERE ...".
 QString DanglingFrom(const TDanglingReferences& R) {
@@ -187,7 +189,7 @@ QString NamedRowsSelect(const TDanglingReferences& R) {
                         "OPERATOR(pg_catalog.=) o.\"код_типа_объекта\" WHERE true");
 }
 
-TDanglingRow NamedRow(const TDanglingReferences&, const QSqlQuery& q) {
+TDanglingRow NamedRow(const QSqlQuery& q) {
   return {q.value(0).toString(), q.value(1).toString(), q.value(2).isNull() ? 0 : q.value(2).toInt(),
           q.value(3).toString(), q.value(4).toString()};
 }
@@ -305,7 +307,7 @@ QList<TDanglingReferences> DanglingReferences(QSqlDatabase& Db, int Limit) {
                   QStringLiteral(" ORDER BY t.%1 LIMIT %2").arg(Quoted(entry.KeyColumn)).arg(Limit)))
         throw fail(k, q);
       while (q.next()) {
-        const TDanglingRow row = NamedRow(entry, q);
+        const TDanglingRow row = NamedRow(q);
         if (entry.Examples.size() < kDanglingExamples) entry.Examples.append(row.Key);
         entry.Rows.append(row);
       }
@@ -411,7 +413,7 @@ QList<TDanglingRow> DanglingRowsLeft(QSqlDatabase& Db, const TDanglingReferences
   // A key names several rows in a table without its own key (a missing
   // relay type on many devices): a row is left while its object still has one.
   QList<TDanglingRow> read;
-  while (q.next()) read << NamedRow(R, q);
+  while (q.next()) read << NamedRow(q);
   QList<TDanglingRow> left;
   for (const TDanglingRow& row : Rows)
     if (std::any_of(read.begin(), read.end(), [&](const TDanglingRow& r) {
