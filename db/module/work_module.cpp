@@ -48,14 +48,16 @@ void BindConnectionEvents(TDBWorkModule& module, TADOConnection& c) {
 }
 
 // What an update leaves for the user to mend (objects without their
-// kind's row, rows whose references dangle), as the tool prints it: logged
-// line by line and shown in a window whose text can be selected and copied.
+// kind's row, rows whose references dangle, owners closed in a circle), as
+// the tool prints it: logged line by line and shown in a window whose text
+// can be selected and copied.
 // Reading the rows also validates the keys mended since.
 void ReportRowsLeftByTheUpdate(QSqlDatabase& Db) {
   QStringList lines;
   try {
     lines << KindlessObjectsText(ObjectsWithoutKindRows(Db));
     lines << DanglingReferencesText(DanglingReferences(Db));
+    lines << OwnerCyclesText(ObjectsInOwnerCycles(Db));
   } catch (const Exception& e) {
     LogMessage(QStringLiteral("DBWorkModule.ConnectComplete: не удалось проверить строки после обновления: %1")
                    .arg(e.Message()),

@@ -440,7 +440,7 @@ TEST_F(WorkModuleSchemaTest, ADatabaseOfAnOlderSchemaIsOfferedTheUpdate) {
 }
 
 // After its update the program names the rows an earlier version left
-// dangling, as the tool does, in a window whose text can be copied; once
+// dangling and the owners it left in a circle, as the tool does, in a window whose text can be copied; once
 // they are mended the next update validates their key and shows nothing.
 TEST_F(WorkModuleSchemaTest, TheUpdateNamesTheRowsItKeptAndValidatesTheirKeyOnceMended) {
   const QString key = Scalar(
@@ -455,6 +455,11 @@ TEST_F(WorkModuleSchemaTest, TheUpdateNamesTheRowsItKeptAndValidatesTheirKeyOnce
        "VALUES (9001, 31, 9999, 'Опора-сирота')");
   Exec("INSERT INTO Опора (Код_опоры) VALUES (9001)");
   Exec(QStringLiteral("ALTER TABLE Объект ADD CONSTRAINT \"%1\" %2 NOT VALID").arg(name, definition));
+  // And two nets moved under each other at once: no key broken, no root reaching them.
+  Exec("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Код_объекта_владельца, Наименование) "
+       "VALUES (9011, 1000, NULL, 'Сеть А'), (9012, 1000, 9011, 'Сеть Б')");
+  Exec("INSERT INTO Сеть VALUES (9011, 0), (9012, 0)");
+  Exec("UPDATE Объект SET Код_объекта_владельца = 9012 WHERE Код_объекта = 9011");
   const QString validated = QStringLiteral("SELECT convalidated::text FROM pg_constraint WHERE conname = '%1'").arg(name);
   // Dangling, then the same with a window lent by the catalogue (shown in
   // place of the text, after the rows are logged), then mended.
@@ -464,7 +469,7 @@ TEST_F(WorkModuleSchemaTest, TheUpdateNamesTheRowsItKeptAndValidatesTheirKeyOnce
   for (const TRound round : {TRound{false, false}, TRound{false, true}, TRound{true, false}}) {
     const bool mended = round.Mended;
     SCOPED_TRACE(mended ? "mended" : round.Lent ? "dangling, window lent" : "dangling");
-    if (mended) Exec("UPDATE Объект SET Код_объекта_владельца = NULL WHERE Код_объекта = 9001");
+    if (mended) Exec("UPDATE Объект SET Код_объекта_владельца = NULL WHERE Код_объекта IN (9001, 9011)");
     Exec("DELETE FROM SchemaHistory WHERE Version = 56");
     Exec("DROP INDEX IF EXISTS Архив_изменений_запись");
     ui::ScriptedAnswers answers;
@@ -489,10 +494,13 @@ TEST_F(WorkModuleSchemaTest, TheUpdateNamesTheRowsItKeptAndValidatesTheirKeyOnce
     if (!mended && !round.Lent) {
       EXPECT_TRUE(shown.contains("  опора «Опора-сирота» (код 9001): его владелец (код 9999) удалён")) << shown.toStdString();
       EXPECT_TRUE(shown.contains("отсутствуют строки с кодами (всего 1): 9999")) << shown.toStdString();
+      EXPECT_TRUE(shown.contains("замкнуты в круг (каждый во владении следующего): сеть «Сеть А» (код 9011) → сеть "
+                                 "«Сеть Б» (код 9012) → сеть «Сеть А» (код 9011)"))
+          << shown.toStdString();
     }
     EXPECT_EQ(Scalar(validated), mended ? "true" : "false");
   }
-  Exec("DELETE FROM Объект WHERE Код_объекта = 9001");
+  Exec("DELETE FROM Объект WHERE Код_объекта IN (9001, 9011, 9012)");
 }
 
 // The update runs in the window's wait: with the history's key held by

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QHash>
+#include <QSet>
 #include <QSqlError>
 #include <QFile>
 #include <QProcess>
@@ -959,6 +960,106 @@ TEST(SchemaHistoryTest, TheUpdateKeepsAndNamesRowsWhoseReferencesDangle) {
   {
     TRoleSession admin(name, pg.Admin);
     EXPECT_EQ(admin.Value("SELECT count(*) FROM pg_constraint WHERE contype = 'f' AND NOT convalidated"), "0");
+  }
+  QSqlQuery drop(QSqlDatabase::database("schema_test_admin"));
+  EXPECT_TRUE(drop.exec(QString("DROP DATABASE %1 WITH (FORCE)").arg(name)));
+}
+
+// A database of then where two users moved two nets under each other at
+// once: no key is broken, yet no tree from a root reaches them or what is
+// under them. The update names the circle (and both paths print it); a
+// relay row and a sub-work of objects that exist are named by those
+// objects, ten devices missing one relay type ten different lines. Once
+// one net is moved to the root the circle is gone; rows are re-checked by
+// key alone, and a row of a gone object is deleted, one of a present never.
+TEST(SchemaHistoryTest, TheUpdateNamesOwnerCirclesAndRowsByTheirObjects) {
+  const testing::PgServer& pg = testing::Postgres();
+  const QString name = "schema_circles";
+  MakeOldDatabase(name);
+  if (HasFatalFailure()) return;
+  {
+    TRoleSession admin(name, pg.Admin);
+    admin.Exec("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Код_объекта_владельца, Наименование) VALUES "
+               "(1, 8, NULL, 'Линия'), (10, 1000, NULL, 'Сеть А'), (11, 1000, 10, 'Сеть Б'), "
+               "(12, 8, 11, 'ВЛ под кругом'), (13, 31, 12, 'Опора под кругом')");
+    admin.Exec("UPDATE Объект SET Код_объекта_владельца = 11 WHERE Код_объекта = 10");
+    admin.Exec("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Код_объекта_владельца, Наименование) "
+               "SELECT 900 + g, 89, 1, 'МТЗ ' || g FROM generate_series(1, 10) g");
+    admin.Exec("INSERT INTO УРЗА_Типы_допреле (Код_УРЗА, Код_типа_допреле, Порядковый_номер) "
+               "SELECT 900 + g, 4242, 1 FROM generate_series(1, 10) g");
+    admin.Exec("INSERT INTO Работа (Код_работы, Код_объекта, Код_работы_владельца) VALUES (1, 1, 999)");
+    admin.Exec("INSERT INTO Неисправность (Код_неисправности, Код_объекта) VALUES (1, 888)");
+  }
+  TSchemaServer server;
+  server.Host = pg.SocketDir;
+  server.Port = pg.Port;
+  server.User = pg.Admin;
+  const TSchemaUpdate result = CreateOrUpdateSchemaDatabase(server, name);
+  ASSERT_EQ(result.Cycles.size(), 1) << OwnerCyclesText(result.Cycles).join(u'\n').toStdString();
+  const TOwnerCycle& cycle = result.Cycles.first();
+  ASSERT_EQ(cycle.Objects.size(), 2);
+  EXPECT_EQ(cycle.Objects[0].ID, 10);
+  EXPECT_EQ(cycle.Objects[0].Name, "Сеть А");
+  EXPECT_EQ(cycle.Objects[1].ID, 11);
+  EXPECT_EQ(cycle.Under, 2) << "the line and the support below the circle";
+  auto entry = [&](const QString& Table, const QString& Column) -> const TDanglingReferences* {
+    for (const TDanglingReferences& d : result.Dangling)
+      if (d.Table == Table && d.Column == Column) return &d;
+    return nullptr;
+  };
+  const TDanglingReferences* relay = entry("урза_типы_допреле", "код_типа_допреле");
+  ASSERT_TRUE(relay);
+  EXPECT_EQ(relay->ObjectColumn, "код_урза");
+  EXPECT_FALSE(relay->RowsAreObjects);
+  ASSERT_EQ(relay->Rows.size(), 10);
+  QSet<int> devices;
+  for (const TDanglingRow& row : relay->Rows) {
+    devices.insert(row.ObjectID);
+    EXPECT_FALSE(DanglingRowOfGoneObject(*relay, row));
+  }
+  EXPECT_EQ(devices.size(), 10) << "each row named by its own device";
+  EXPECT_TRUE(devices.contains(901));
+  const TDanglingReferences* work = entry("работа", "код_работы_владельца");
+  ASSERT_TRUE(work);
+  ASSERT_EQ(work->Rows.size(), 1);
+  EXPECT_EQ(work->Rows[0].ObjectID, 1);
+  EXPECT_EQ(work->Rows[0].Name, "Линия");
+  EXPECT_EQ(DanglingRowText(*work, work->Rows[0]),
+            "ВЛ 10 кВ «Линия» (код 1), строка таблицы «работа» (код 1): в поле «код_работы_владельца» код 999, такой "
+            "строки в таблице «работа» нет");
+  const TDanglingReferences* defect = entry("неисправность", "код_объекта");
+  ASSERT_TRUE(defect);
+  ASSERT_EQ(defect->Rows.size(), 1);
+  EXPECT_TRUE(DanglingRowOfGoneObject(*defect, defect->Rows[0]));
+
+  const auto [code, output] = RunToolOn("--update", name);
+  EXPECT_EQ(code, 0) << output.toStdString();
+  for (const QString& line :
+       {QString("объекты, чьи владельцы замкнуты в круг (каждый во владении следующего): сеть «Сеть А» (код 10) → "
+                "сеть «Сеть Б» (код 11) → сеть «Сеть А» (код 10); под ними ещё 2 объектов\n"),
+        QString("«МТЗ 7» (код 907), строка таблицы «урза_типы_допреле»: в поле «код_типа_допреле» код 4242")})
+    EXPECT_TRUE(output.contains(line)) << line.toStdString() << "\n" << output.toStdString();
+
+  {
+    TRoleSession admin(name, pg.Admin);
+    QSqlDatabase db = admin.Db();
+    // Re-checked by key: the device mended leaves, the others stay.
+    admin.Exec("DELETE FROM УРЗА_Типы_допреле WHERE Код_УРЗА = 901");
+    const QList<TDanglingRow> left = DanglingRowsLeft(db, *relay, relay->Rows);
+    EXPECT_EQ(left.size(), 9);
+    EXPECT_TRUE(std::none_of(left.begin(), left.end(), [](const TDanglingRow& r) { return r.ObjectID == 901; }));
+    // A present object's row is not deleted from here; a gone one's is.
+    EXPECT_EQ(DeleteDanglingRows(db, *relay, relay->Rows[1]), 0);
+    EXPECT_EQ(DeleteDanglingRows(db, *defect, defect->Rows[0]), 1);
+    EXPECT_EQ(admin.Value("SELECT count(*) FROM Неисправность"), "0");
+    EXPECT_TRUE(DanglingRowsLeft(db, *defect, defect->Rows).isEmpty());
+    // One net of the circle moved to the root mends the circle.
+    EXPECT_FALSE(ObjectReachesARoot(db, 11));
+    EXPECT_FALSE(ObjectReachesARoot(db, 13));
+    admin.Exec("UPDATE Объект SET Код_объекта_владельца = NULL WHERE Код_объекта = 10");
+    EXPECT_TRUE(ObjectReachesARoot(db, 11));
+    EXPECT_TRUE(ObjectReachesARoot(db, 13));
+    EXPECT_TRUE(ObjectsInOwnerCycles(db).isEmpty());
   }
   QSqlQuery drop(QSqlDatabase::database("schema_test_admin"));
   EXPECT_TRUE(drop.exec(QString("DROP DATABASE %1 WITH (FORCE)").arg(name)));

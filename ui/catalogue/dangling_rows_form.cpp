@@ -14,12 +14,14 @@
 #include <QVBoxLayout>
 
 #include "core/log/log.h"
+#include "db/dictionaries/dict_info.h"
 #include "db/module/work_module.h"
 #include "db/schema/schema.h"
 #include "objects/typelib/interfaces.h"
 #include "platform/system/exception.h"
 #include "platform/ui/dialogs.h"
 #include "ui/cards/base/card_face.h"
+#include "ui/cards/base/card_fields.h"
 #include "ui/catalogue/object_data_form.h"
 #include "ui/catalogue/select_object_type_form.h"
 
@@ -27,14 +29,51 @@ namespace tavex {
 namespace {
 
 enum TColumn { colKind, colName, colKey, colMissing };
-// The row's object (0: it is gone) and whether a move mends it.
+// The row's object (0: it is gone or there is none), whether a move mends
+// it, and where it was read from: the entry (a key's rows, or a circle as
+// -1 - its index) and the row within it.
 constexpr int kObjectRole = Qt::UserRole;
 constexpr int kMovableRole = Qt::UserRole + 1;
+constexpr int kEntryRole = Qt::UserRole + 2;
+constexpr int kRowRole = Qt::UserRole + 3;
 
-// A kind as a list names it: "Опора" stays, a table's row says so.
+// A kind as a list names it: "Опора" stays, a row of no object says whose table it is.
 QString KindText(const TDanglingReferences& R, const TDanglingRow& Row) {
   if (Row.ObjectID > 0) return Row.Kind.isEmpty() ? QStringLiteral("Объект") : Row.Kind;
   return QStringLiteral("Строка таблицы «%1»").arg(R.Table);
+}
+
+// The dictionary a table is, by the caption the cards and the dictionary
+// window give it; empty for a table that is no dictionary. The server folds
+// the table's name, so it is matched without case.
+QString DictionaryCaptionOf(const QString& Table) {
+  if (DictInfoList().empty()) InitDictInfo();
+  for (const TDictInfo& info : DictInfoList())
+    if (info.pdType != pdNone && info.DSName.compare(Table, Qt::CaseInsensitive) == 0) {
+      TCardField field;
+      field.Source.Dictionary = info.pdType;
+      const QString caption = TCardFields::DictionaryCaption(field);
+      if (!caption.isEmpty()) return caption;
+    }
+  return QString();
+}
+
+// What the row lacks, in the words of the program's windows.
+QString MissingText(const TDanglingReferences& R, const TDanglingRow& Row) {
+  if (DanglingRowLostItsOwner(R)) return DanglingRowMissingText(R, Row);
+  if (R.RefTable == QStringLiteral("объект"))
+    return QStringLiteral("объекта (код %1), к которому относится строка, в базе данных нет").arg(Row.Missing);
+  if (R.RefTable == R.Table) return QStringLiteral("записи-владельца (код %1) в базе данных нет").arg(Row.Missing);
+  if (const QString dictionary = DictionaryCaptionOf(R.RefTable); !dictionary.isEmpty())
+    return QStringLiteral("записи (код %1) в справочнике «%2» нет").arg(Row.Missing, dictionary);
+  return DanglingRowMissingText(R, Row);
+}
+
+QString CycleMissingText(const TOwnerCycle& Cycle) {
+  QString text = QStringLiteral("владельцы замкнуты в круг, от корня до него не доходит ни одно дерево: ") +
+                 OwnerCycleText(Cycle);
+  if (Cycle.Under > 0) text += QStringLiteral("; под кругом ещё %1 объектов").arg(Cycle.Under);
+  return text;
 }
 
 // The main connection's database: the same session the program writes in.
@@ -107,43 +146,143 @@ TDanglingRowsForm::TDanglingRowsForm(QWidget* Parent) : QDialog(Parent) {
   SelectionChanged();
 }
 
+bool TDanglingRowsForm::Failed(const QString& Why) {
+  LogMessage(QStringLiteral("DanglingRowsForm: ") + Why, lpMain);
+  // The server's own text goes to the log only.
+  FSummary->setText(QStringLiteral("Не удалось прочесть строки базы данных (подробности в журнале)."));
+  FText->setPlainText(QString());
+  FRows->clear();
+  FReferences.clear();
+  FCycles.clear();
+  FKindless.clear();
+  SelectionChanged();
+  return false;
+}
+
 bool TDanglingRowsForm::Reread() {
   const int32_t selected = SelectedObject();
   const int selectedRow = FRows->currentItem() ? FRows->indexOfTopLevelItem(FRows->currentItem()) : -1;
-  FRows->clear();
-  QStringList lines;
-  QList<TDanglingReferences> references;
   try {
     QSqlDatabase db = MainDatabase();
-    lines << KindlessObjectsText(ObjectsWithoutKindRows(db));
-    references = DanglingReferences(db, kDanglingRowsListed);
-    lines << DanglingReferencesText(references);
+    FKindless = KindlessObjectsText(ObjectsWithoutKindRows(db));
+    FReferences = DanglingReferences(db, kDanglingRowsListed);
+    FCycles = ObjectsInOwnerCycles(db, kDanglingRowsListed);
   } catch (const Exception& e) {
-    LogMessage(QStringLiteral("DanglingRowsForm: ") + e.Message(), lpMain);
-    // The server's own text goes to the log only.
-    FSummary->setText(QStringLiteral("Не удалось прочесть строки базы данных (подробности в журнале)."));
-    FText->setPlainText(QString());
-    SelectionChanged();
-    return false;
+    return Failed(e.Message());
   }
+  Fill(selected, selectedRow);
+  return true;
+}
+
+void TDanglingRowsForm::Recheck(QSqlDatabase& Db, int Entry, const QList<TDanglingRow>& Rows) {
+  TDanglingReferences& r = FReferences[Entry];
+  const QList<TDanglingRow> left = DanglingRowsLeft(Db, r, Rows);
+  auto mended = [&](const TDanglingRow& Row) {
+    return std::any_of(Rows.begin(), Rows.end(), [&](const TDanglingRow& x) {
+             return x.Key == Row.Key && x.Missing == Row.Missing && x.ObjectID == Row.ObjectID;
+           }) &&
+           std::none_of(left.begin(), left.end(), [&](const TDanglingRow& x) {
+             return x.Key == Row.Key && x.Missing == Row.Missing && x.ObjectID == Row.ObjectID;
+           });
+  };
+  const bool whole = r.Count == r.Rows.size();
+  const qsizetype before = r.Rows.size();
+  r.Rows.removeIf(mended);
+  r.Count -= int(before - r.Rows.size());
+  // With every row listed, the keys still missing follow from the rows.
+  if (whole) {
+    QStringList missing;
+    for (const TDanglingRow& row : r.Rows)
+      if (!missing.contains(row.Missing)) missing << row.Missing;
+    r.MissingCount = int(missing.size());
+    r.Missing = missing.mid(0, kDanglingExamples);
+  }
+  r.Examples.clear();
+  for (const TDanglingRow& row : r.Rows)
+    if (r.Examples.size() < kDanglingExamples) r.Examples << row.Key;
+}
+
+bool TDanglingRowsForm::RereadObject(int32_t ObjectID) {
+  const int selectedRow = FRows->currentItem() ? FRows->indexOfTopLevelItem(FRows->currentItem()) : -1;
+  try {
+    QSqlDatabase db = MainDatabase();
+    for (int e = 0; e < FReferences.size(); ++e) {
+      QList<TDanglingRow> rows;
+      for (const TDanglingRow& row : FReferences[e].Rows)
+        if (row.ObjectID == ObjectID) rows << row;
+      if (!rows.isEmpty()) Recheck(db, e, rows);
+    }
+    // A circle is mended once any of its objects reaches a root.
+    for (qsizetype c = 0; c < FCycles.size(); ++c)
+      if (std::any_of(FCycles[c].Objects.begin(), FCycles[c].Objects.end(),
+                      [&](const TCycleObject& o) { return o.ID == ObjectID; }) &&
+          ObjectReachesARoot(db, ObjectID)) {
+        FCycles.removeAt(c);
+        break;
+      }
+  } catch (const Exception& e) {
+    return Failed(e.Message());
+  }
+  Fill(ObjectID, selectedRow);
+  return true;
+}
+
+bool TDanglingRowsForm::RereadListed() {
+  const int32_t selected = SelectedObject();
+  const int selectedRow = FRows->currentItem() ? FRows->indexOfTopLevelItem(FRows->currentItem()) : -1;
+  try {
+    QSqlDatabase db = MainDatabase();
+    for (int e = 0; e < FReferences.size(); ++e)
+      if (!FReferences[e].Rows.isEmpty()) Recheck(db, e, FReferences[e].Rows);
+  } catch (const Exception& e) {
+    return Failed(e.Message());
+  }
+  Fill(selected, selectedRow);
+  return true;
+}
+
+void TDanglingRowsForm::Fill(int32_t Selected, int SelectedRow) {
+  FRows->clear();
+  QStringList lines = FKindless;
+  lines << DanglingReferencesText(FReferences);
+  lines << OwnerCyclesText(FCycles);
   int total = 0, unlisted = 0;
   QList<QTreeWidgetItem*> items;
-  for (const TDanglingReferences& r : references) {
+  for (int e = 0; e < FReferences.size(); ++e) {
+    const TDanglingReferences& r = FReferences[e];
     total += r.Count;
     unlisted += r.Count - int(r.Rows.size());
     const bool movable = DanglingRowLostItsOwner(r);
-    for (const TDanglingRow& row : r.Rows) {
+    for (int i = 0; i < r.Rows.size(); ++i) {
+      const TDanglingRow& row = r.Rows[i];
       auto* item = new QTreeWidgetItem;
       item->setText(colKind, KindText(r, row));
       item->setText(colName, row.ObjectID > 0 ? row.Name : QString());
       item->setText(colKey, row.ObjectID > 0 ? QString::number(row.ObjectID) : row.Key);
-      item->setText(colMissing, DanglingRowMissingText(r, row));
+      item->setText(colMissing, MissingText(r, row));
       item->setToolTip(colMissing, DanglingRowText(r, row));
       item->setData(0, kObjectRole, row.ObjectID);
       item->setData(0, kMovableRole, movable && row.ObjectID > 0);
+      item->setData(0, kEntryRole, e);
+      item->setData(0, kRowRole, i);
       items << item;
     }
   }
+  for (int c = 0; c < FCycles.size(); ++c)
+    for (const TCycleObject& object : FCycles[c].Objects) {
+      ++total;
+      auto* item = new QTreeWidgetItem;
+      item->setText(colKind, object.Kind.isEmpty() ? QStringLiteral("Объект") : object.Kind);
+      item->setText(colName, object.Name);
+      item->setText(colKey, QString::number(object.ID));
+      item->setText(colMissing, CycleMissingText(FCycles[c]));
+      item->setToolTip(colMissing, CycleMissingText(FCycles[c]));
+      item->setData(0, kObjectRole, object.ID);
+      item->setData(0, kMovableRole, true);
+      item->setData(0, kEntryRole, -1 - c);
+      item->setData(0, kRowRole, -1);
+      items << item;
+    }
   FRows->addTopLevelItems(items);
   for (int c = colKind; c < colMissing; ++c) FRows->resizeColumnToContents(c);
   QString summary =
@@ -157,13 +296,12 @@ bool TDanglingRowsForm::Reread() {
   FText->setPlainText(lines.join(u'\n'));
   // The same object again, else the row at its place.
   QTreeWidgetItem* current = nullptr;
-  for (int i = 0; selected > 0 && i < FRows->topLevelItemCount() && !current; ++i)
-    if (FRows->topLevelItem(i)->data(0, kObjectRole).toInt() == selected) current = FRows->topLevelItem(i);
+  for (int i = 0; Selected > 0 && i < FRows->topLevelItemCount() && !current; ++i)
+    if (FRows->topLevelItem(i)->data(0, kObjectRole).toInt() == Selected) current = FRows->topLevelItem(i);
   if (!current && FRows->topLevelItemCount() > 0)
-    current = FRows->topLevelItem(std::clamp(selectedRow, 0, FRows->topLevelItemCount() - 1));
+    current = FRows->topLevelItem(std::clamp(SelectedRow, 0, FRows->topLevelItemCount() - 1));
   FRows->setCurrentItem(current);
   SelectionChanged();
-  return true;
 }
 
 int TDanglingRowsForm::RowCount() const { return FRows->topLevelItemCount(); }
@@ -173,19 +311,50 @@ int32_t TDanglingRowsForm::SelectedObject() const {
   return item ? item->data(0, kObjectRole).toInt() : 0;
 }
 
+int TDanglingRowsForm::SelectedEntry() const {
+  const QTreeWidgetItem* item = FRows->currentItem();
+  return item ? item->data(0, kEntryRole).toInt() : 0;
+}
+
+const TDanglingRow* TDanglingRowsForm::SelectedRow() const {
+  const QTreeWidgetItem* item = FRows->currentItem();
+  if (!item) return nullptr;
+  const int e = item->data(0, kEntryRole).toInt(), i = item->data(0, kRowRole).toInt();
+  if (e < 0 || e >= FReferences.size() || i < 0 || i >= FReferences[e].Rows.size()) return nullptr;
+  return &FReferences[e].Rows[i];
+}
+
 void TDanglingRowsForm::SelectionChanged() {
   const QTreeWidgetItem* item = FRows->currentItem();
+  const int entry = SelectedEntry();
+  const TDanglingRow* row = SelectedRow();
   const bool object = SelectedObject() > 0;
+  const bool circle = item && entry < 0;
+  // A row of a kind's item lists (a relay, a sub-work) is mended in its
+  // object's card; the object itself is not what is wrong.
+  const bool ownRow = circle || (row && FReferences[entry].RowsAreObjects);
+  const bool gone = row && DanglingRowOfGoneObject(FReferences[entry], *row);
   FOpen->setEnabled(object);
-  FDelete->setEnabled(object);
+  // A circle's objects are each other's subtree: deleting one would walk round it.
+  FDelete->setEnabled((object && ownRow && !circle) || gone);
+  FDelete->setToolTip(gone ? QStringLiteral("Удалить строку из базы данных") : QStringLiteral("Удалить объект из базы данных"));
   FMove->setEnabled(item && item->data(0, kMovableRole).toBool());
   // With no row there is nothing to advise: the hint gives its room back.
   FHint->setHidden(!item);
   if (!item)
     FHint->clear();
+  else if (circle)
+    FHint->setText(QStringLiteral("Владельцы этого объекта замкнуты в круг: переместите его (или другой объект круга) "
+                                  "к владельцу, который есть в дереве."));
+  else if (gone)
+    FHint->setText(QStringLiteral("Объекта, которому принадлежала эта строка, в базе данных нет: её можно только "
+                                  "удалить."));
   else if (!object)
-    FHint->setText(QStringLiteral("Объекта, которому принадлежала эта строка, в базе данных нет: открыть, "
-                                  "переместить или удалить её из этого окна нельзя."));
+    FHint->setText(QStringLiteral("Строка не принадлежит ни одному объекту: исправьте её в справочнике."));
+  else if (!ownRow)
+    FHint->setText(QStringLiteral("Строка из списков объекта «%1»: откройте объект и выберите в его карточке другое "
+                                  "значение или удалите строку там.")
+                       .arg(row ? row->Name : QString()));
   else if (!FMove->isEnabled())
     FHint->setText(QStringLiteral("Откройте объект и выберите в поле другое значение или удалите объект."));
   else
@@ -204,7 +373,7 @@ void TDanglingRowsForm::OpenSelected() {
         object->ShowForm();
       },
       QStringLiteral("DanglingRowsForm.Open"));
-  Reread();
+  RereadObject(id);
 }
 
 void TDanglingRowsForm::MoveSelected() {
@@ -215,7 +384,7 @@ void TDanglingRowsForm::MoveSelected() {
   ComPtr<IPowerObject> object = pis->ObjectByID(id);
   if (!object || object->Id() <= 0) {
     ui::MessageDlg(QStringLiteral("Объекта с кодом %1 в базе данных уже нет").arg(id), ui::mtError, ui::mbOKOnly);
-    Reread();
+    RereadObject(id);
     return;
   }
   const int32_t owner = SelectOwnerObject(object->ObjectTypeID());
@@ -238,16 +407,39 @@ void TDanglingRowsForm::MoveSelected() {
           QStringLiteral("DanglingRowsForm.Move")) ||
       !set)
     object->Refresh();
-  Reread();
+  RereadObject(id);
 }
 
 void TDanglingRowsForm::DeleteSelected() {
   const int32_t id = SelectedObject();
+  const int entry = SelectedEntry();
+  if (const TDanglingRow* selected = SelectedRow(); selected && DanglingRowOfGoneObject(FReferences[entry], *selected)) {
+    // A row nothing in the program shows: deleted here, after a question.
+    const TDanglingRow row = *selected;
+    const TDanglingReferences& r = FReferences[entry];
+    if (ui::MessageDlg(QStringLiteral("Удалить строку таблицы «%1» (код %2)? Объекта, которому она принадлежала, в "
+                                      "базе данных нет, и ни одно окно программы её не покажет.")
+                           .arg(r.Table, row.Key),
+                       ui::mtConfirmation, ui::mbYesNo) != ui::mrYes)
+      return;
+    const int selectedRow = FRows->indexOfTopLevelItem(FRows->currentItem());
+    try {
+      QSqlDatabase db = MainDatabase();
+      DeleteDanglingRows(db, r, row);
+      Recheck(db, entry, {row});
+    } catch (const Exception& e) {
+      LogMessage(QStringLiteral("DanglingRowsForm.Delete: ") + e.Message(), lpMain);
+      ui::MessageDlg(QStringLiteral("Не удалось удалить строку (подробности в журнале)."), ui::mtError, ui::mbOKOnly);
+      return;
+    }
+    Fill(0, selectedRow);
+    return;
+  }
   ComPtr<IPowerInfoSystem> pis = CatalogueInfoSystem();
   if (id <= 0 || !pis) return;
   // The program's delete, with its own question and its own messages.
   RunReporting([&] { pis->DeleteObject(id, false); }, QStringLiteral("DanglingRowsForm.Delete"));
-  Reread();
+  RereadListed();
 }
 
 void ShowRowsLeftByTheUpdate(bool AfterUpdate) {

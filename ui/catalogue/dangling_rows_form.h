@@ -1,18 +1,25 @@
 #pragma once
 // The list of rows an earlier version of the program left without the
 // records they need (an object under a deleted owner, a field naming a
-// deleted dictionary entry, a defect of a deleted object), as the update
-// names them: each row with its object's kind, name and key and what it
-// lacks, the same list as copyable text, and the program's own ways to
-// mend it: the object's card, a move under another owner, its deletion.
-// Every change is followed by a new reading, so a mended row leaves.
+// deleted dictionary entry, a defect of a deleted object) and of objects
+// whose owners close a circle, as the update names them: each row with its
+// object's kind, name and key and what it lacks (dictionaries by the
+// captions the cards give them), the same list as copyable text, and the
+// program's own ways to mend it: the object's card, a move under another
+// owner, its deletion, or the row's where its object is gone. After a
+// change only the rows acted on are read again, so a mended row leaves
+// without the whole list being read.
 
 #include <QDialog>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
+#include "db/schema/rows_left.h"
+
 class QLabel;
+class QSqlDatabase;
 class QPlainTextEdit;
 class QPushButton;
 class QTreeWidget;
@@ -29,6 +36,13 @@ class TDanglingRowsForm : public QDialog {
   // Reads the rows again (validating the keys mended since) and fills the
   // list and the text; false when the reading failed (said in the window).
   bool Reread();
+  // Reads again only the rows of one object and its circle, after a change
+  // to it (set-based, a statement per key it has rows of); false when the
+  // reading failed.
+  bool RereadObject(int32_t ObjectID);
+  // The same for every row listed (a delete takes its object's subtree with
+  // it): a statement per key, each finding its listed rows by their keys.
+  bool RereadListed();
   // Rows listed now: objects and rows of objects that are gone.
   int RowCount() const;
 
@@ -46,6 +60,18 @@ class TDanglingRowsForm : public QDialog {
  private:
   void SelectionChanged();
   int32_t SelectedObject() const;
+  // The selected row's entry: a key's rows (>= 0) or a circle (< 0, -1 - its index).
+  int SelectedEntry() const;
+  const TDanglingRow* SelectedRow() const;
+  // Fills the list and the text from what was read.
+  void Fill(int32_t Selected, int SelectedRow);
+  bool Failed(const QString& Why);
+  // Drops from Entry the rows of Rows that no longer dangle.
+  void Recheck(QSqlDatabase& Db, int Entry, const QList<TDanglingRow>& Rows);
+
+  QList<TDanglingReferences> FReferences;
+  QList<TOwnerCycle> FCycles;
+  QStringList FKindless;
 
   QLabel* FSummary;
   QTreeWidget* FRows;

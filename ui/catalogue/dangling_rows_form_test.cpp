@@ -1,8 +1,11 @@
 // The window over the rows an earlier version left without the records
 // they need: on a database holding such rows as the update leaves them (the
 // key NOT VALID for them), each row is named, its object opened, moved
-// under a line and deleted through the program's own paths, and the row
-// leaves the list once the database no longer holds it.
+// under a line and deleted through the program's own paths, a row of a gone
+// object deleted, and the row leaves the list once the database no longer
+// holds it. Objects whose owners close a circle are listed and moved out
+// of it; rows of present objects are named by them; an action reads again
+// only the rows it acted on.
 
 #include <gtest/gtest.h>
 
@@ -90,9 +93,19 @@ class DanglingRowsFormTest : public catalogue_test::TCatalogueTest {
 };
 
 TEST_F(DanglingRowsFormTest, EachRowIsNamedAndItsObjectIsOpenedMovedAndDeletedThere) {
+  // A sub-work, under a work deleted since, of an object below the second
+  // orphan: it leaves with the orphan's delete, a row of another key and
+  // another object.
+  Row(31, 9002, QStringLiteral("Опора под сиротой"), 1);
+  const int below = Scalar(QStringLiteral("SELECT Код_объекта FROM Объект WHERE Код_объекта_владельца = 9002"));
+  LeaveDangling(QStringLiteral("работа"), QStringLiteral("код_работы_владельца"), [&] {
+    Exec(QStringLiteral("INSERT INTO Работа (Код_работы, Код_объекта, Код_работы_владельца) VALUES (9302, %1, 9998)")
+             .arg(below));
+  });
+  const QString work = QString::number(below);
   TDanglingRowsForm form;
   ASSERT_TRUE(form.Reread());
-  EXPECT_EQ(Keys(form), (QStringList{"9101", "9001", "9002"}));
+  EXPECT_EQ(Keys(form), (QStringList{"9101", "9001", "9002", work}));
   QTreeWidgetItem* orphan = RowOf(form, QStringLiteral("9001"));
   ASSERT_TRUE(orphan);
   EXPECT_EQ(orphan->text(0), QStringLiteral("Опора"));
@@ -105,12 +118,15 @@ TEST_F(DanglingRowsFormTest, EachRowIsNamedAndItsObjectIsOpenedMovedAndDeletedTh
   EXPECT_TRUE(text.contains(QStringLiteral("строка таблицы «неисправность» (код 9101): в поле «код_объекта» код 8888")))
       << text.toStdString();
 
-  // A defect of an object that is gone: listed, but nothing to open or move.
+  // A defect of an object that is gone: listed, nothing to open or move,
+  // the row itself deleted (below).
   form.Rows()->setCurrentItem(RowOf(form, QStringLiteral("9101")));
   EXPECT_EQ(form.Rows()->currentItem()->text(0), QStringLiteral("Строка таблицы «неисправность»"));
+  EXPECT_EQ(form.Rows()->currentItem()->text(3),
+            QStringLiteral("объекта (код 8888), к которому относится строка, в базе данных нет"));
   EXPECT_FALSE(form.OpenButton()->isEnabled());
   EXPECT_FALSE(form.MoveButton()->isEnabled());
-  EXPECT_FALSE(form.DeleteButton()->isEnabled());
+  EXPECT_TRUE(form.DeleteButton()->isEnabled());
 
   // "Открыть...": the catalogue window on the object.
   form.Rows()->setCurrentItem(orphan);
@@ -124,7 +140,7 @@ TEST_F(DanglingRowsFormTest, EachRowIsNamedAndItsObjectIsOpenedMovedAndDeletedTh
   });
   form.OpenButton()->click();
   EXPECT_EQ(opened, 9001);
-  EXPECT_EQ(form.RowCount(), 3) << "opened and closed, nothing mended";
+  EXPECT_EQ(form.RowCount(), 4) << "opened and closed, nothing mended";
 
   // "Переместить...": under the line the user picks, as the card moves it.
   orphan = RowOf(form, QStringLiteral("9001"));
@@ -139,7 +155,7 @@ TEST_F(DanglingRowsFormTest, EachRowIsNamedAndItsObjectIsOpenedMovedAndDeletedTh
   EXPECT_EQ(Text(QStringLiteral("SELECT coalesce(Код_бывшего_владельца, -1)::text FROM История_изменения_владельца "
                                 "WHERE Код_объекта = 9001")),
             "-1");
-  EXPECT_EQ(Keys(form), (QStringList{"9101", "9002"}));
+  EXPECT_EQ(Keys(form), (QStringList{"9101", "9002", work}));
 
   // "Удалить": the program's delete, with its question; "no" keeps the row.
   form.Rows()->setCurrentItem(RowOf(form, QStringLiteral("9002")));
@@ -152,7 +168,7 @@ TEST_F(DanglingRowsFormTest, EachRowIsNamedAndItsObjectIsOpenedMovedAndDeletedTh
   };
   form.DeleteButton()->click();
   EXPECT_EQ(asked, 1);
-  EXPECT_EQ(Keys(form), (QStringList{"9101", "9002"}));
+  EXPECT_EQ(Keys(form), (QStringList{"9101", "9002", work}));
   confirm = true;
   form.DeleteButton()->click();
   Dictionaries->OnConfirmDeletion = nullptr;
@@ -164,15 +180,117 @@ TEST_F(DanglingRowsFormTest, EachRowIsNamedAndItsObjectIsOpenedMovedAndDeletedTh
   auto* hint = form.findChild<QLabel*>(QStringLiteral("HintLabel"));
   ASSERT_TRUE(hint);
   EXPECT_FALSE(hint->isHidden());
-  Exec(QStringLiteral("DELETE FROM Неисправность WHERE Код_неисправности = 9101"));
-  ASSERT_TRUE(form.Reread());
+  // The defect of a gone object: deleted here after a question, "no" keeping it.
+  form.Rows()->setCurrentItem(RowOf(form, QStringLiteral("9101")));
+  answers.Answer(ui::mrNo).Answer(ui::mrYes);
+  form.DeleteButton()->click();
+  EXPECT_TRUE(answers.LastText().contains(QStringLiteral("Удалить строку таблицы «неисправность» (код 9101)?")))
+      << answers.LastText().toStdString();
+  EXPECT_EQ(Keys(form), QStringList{"9101"});
+  form.DeleteButton()->click();
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Неисправность WHERE Код_неисправности = 9101")), 0);
   EXPECT_EQ(form.RowCount(), 0);
   EXPECT_TRUE(hint->isHidden());
+  ASSERT_TRUE(form.Reread());
+  EXPECT_EQ(form.RowCount(), 0);
   // The owner's key holds every row now, and the reading validated it.
   EXPECT_EQ(Text(QStringLiteral("SELECT convalidated::text FROM pg_constraint c JOIN pg_attribute a ON a.attrelid = "
                                 "c.conrelid AND a.attnum = c.conkey[1] WHERE c.contype = 'f' AND c.conrelid = "
                                 "'объект'::regclass AND a.attname = 'код_объекта_владельца'")),
             "true");
+}
+
+// Two substations moved under each other by an earlier version, with a
+// section below: listed (no root reaches them) and moved out of the circle
+// under the net, which mends the whole circle. A relay row of a device and
+// a sub-work of a line, both present, are named by their objects (ten
+// devices would be ten named rows), the dictionary by its caption, and
+// offer the object's card, not its deletion. An action reads again only
+// its rows: a row stored meanwhile appears only with "Обновить".
+TEST_F(DanglingRowsFormTest, CirclesAndRowsOfPresentObjectsAreNamedAndMendedThere) {
+  const int a = Row(11, Net, QStringLiteral("ПС-А"), 7), b = Row(11, a, QStringLiteral("ПС-Б"), 1);
+  Row(54, b, QStringLiteral("Секция Б"), 1);
+  Exec(QStringLiteral("UPDATE Объект SET Код_объекта_владельца = %1 WHERE Код_объекта = %2").arg(b).arg(a));
+  const int device = Row(89, Section, QStringLiteral("МТЗ-1"), 1);
+  Exec(QStringLiteral("INSERT INTO УРЗА (Код_УРЗА) VALUES (%1) ON CONFLICT DO NOTHING").arg(device));
+  LeaveDangling(QStringLiteral("урза_типы_допреле"), QStringLiteral("код_типа_допреле"), [&] {
+    Exec(QStringLiteral("INSERT INTO УРЗА_Типы_допреле (Код_УРЗА, Код_типа_допреле, Порядковый_номер) VALUES (%1, 4242, 1)")
+             .arg(device));
+  });
+  LeaveDangling(QStringLiteral("работа"), QStringLiteral("код_работы_владельца"), [&] {
+    Exec(QStringLiteral("INSERT INTO Работа (Код_работы, Код_объекта, Код_работы_владельца) VALUES (9301, %1, 9999)")
+             .arg(Line));
+  });
+  TDanglingRowsForm form;
+  ASSERT_TRUE(form.Reread());
+  QTreeWidgetItem* relay = RowOf(form, QString::number(device));
+  ASSERT_TRUE(relay) << Keys(form).join(u',').toStdString();
+  EXPECT_EQ(relay->text(1), QStringLiteral("МТЗ-1"));
+  EXPECT_EQ(relay->text(3), QStringLiteral("записи (код 4242) в справочнике «Типы реле» нет"));
+  form.Rows()->setCurrentItem(relay);
+  EXPECT_TRUE(form.OpenButton()->isEnabled());
+  EXPECT_FALSE(form.MoveButton()->isEnabled());
+  EXPECT_FALSE(form.DeleteButton()->isEnabled());
+  auto* hint = form.findChild<QLabel*>(QStringLiteral("HintLabel"));
+  ASSERT_TRUE(hint);
+  EXPECT_TRUE(hint->text().contains(QStringLiteral("«МТЗ-1»"))) << hint->text().toStdString();
+  QTreeWidgetItem* work = RowOf(form, QString::number(Line));
+  ASSERT_TRUE(work);
+  EXPECT_EQ(work->text(1), QStringLiteral("ВЛ-1"));
+  EXPECT_EQ(work->text(3), QStringLiteral("записи-владельца (код 9999) в базе данных нет"));
+  EXPECT_TRUE(form.Text()->toPlainText().contains(QStringLiteral("«ВЛ-1» (код %1), строка таблицы «работа» (код 9301)").arg(Line)))
+      << form.Text()->toPlainText().toStdString();
+
+  QTreeWidgetItem* circle = RowOf(form, QString::number(a));
+  ASSERT_TRUE(circle);
+  ASSERT_TRUE(RowOf(form, QString::number(b)));
+  EXPECT_EQ(circle->text(1), QStringLiteral("ПС-А"));
+  EXPECT_TRUE(circle->text(3).contains(QStringLiteral("«ПС-А» (код %1) → ").arg(a))) << circle->text(3).toStdString();
+  EXPECT_TRUE(circle->text(3).contains(QStringLiteral("под кругом ещё 1 объектов"))) << circle->text(3).toStdString();
+  EXPECT_TRUE(form.Text()->toPlainText().contains(QStringLiteral("владельцы замкнуты в круг")));
+  form.Rows()->setCurrentItem(circle);
+  EXPECT_TRUE(form.MoveButton()->isEnabled());
+  EXPECT_TRUE(form.OpenButton()->isEnabled());
+  EXPECT_FALSE(form.DeleteButton()->isEnabled()) << "a circle's delete would walk round it";
+  {
+    // Opened in the catalogue, though no tree from the root holds it.
+    ui::ScriptedAnswers opening;
+    int opened = 0;
+    opening.AnswerDialog([&](QDialog& d) {
+      if (auto* catalogue = dynamic_cast<TObjectDataForm*>(&d); catalogue && !catalogue->RootObjects().isEmpty())
+        opened = catalogue->RootObjects().first()->ID();
+      return ui::mrCancel;
+    });
+    form.OpenButton()->click();
+    EXPECT_EQ(opened, a);
+    EXPECT_TRUE(RowOf(form, QString::number(a)));
+  }
+
+  // Stored meanwhile: not read by an action, only by "Обновить".
+  LeaveDangling(QStringLiteral("неисправность"), QStringLiteral("код_объекта"), [] {
+    Exec(QStringLiteral("INSERT INTO Неисправность (Код_неисправности, Код_объекта) VALUES (9102, 8888)"));
+  });
+  ui::ScriptedAnswers answers;
+  answers
+      .AnswerDialog([](QDialog& d) {
+        auto& f = dynamic_cast<TSelectObjectTypeForm&>(d);
+        const auto nets = f.TreeView()->findItems(QStringLiteral("Сеть"), Qt::MatchExactly | Qt::MatchRecursive);
+        EXPECT_FALSE(nets.isEmpty());
+        if (nets.isEmpty()) return ui::mrCancel;
+        f.TreeView()->setCurrentItem(nets.first());
+        return ui::mrOk;
+      })
+      .Answer(ui::mrYes);
+  form.MoveButton()->click();
+  EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(u'\n').toStdString();
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT Код_объекта_владельца FROM Объект WHERE Код_объекта = %1").arg(a)), Net);
+  EXPECT_FALSE(RowOf(form, QString::number(a)));
+  EXPECT_FALSE(RowOf(form, QString::number(b))) << "the whole circle is mended";
+  EXPECT_TRUE(RowOf(form, QString::number(device)));
+  EXPECT_FALSE(RowOf(form, QStringLiteral("9102")));
+  EXPECT_FALSE(form.Text()->toPlainText().contains(QStringLiteral("замкнуты в круг")));
+  form.findChild<QPushButton*>(QStringLiteral("RefreshButton"))->click();
+  EXPECT_TRUE(RowOf(form, QStringLiteral("9102")));
 }
 
 // A move the user cancels in the chooser, or refuses to confirm, writes nothing.

@@ -102,6 +102,8 @@ int main(int argc, char** argv) {
         err << "tavex-create-database: " << line << "\n";
       for (const QString& line : tavex::DanglingReferencesText(result.Dangling))
         err << "tavex-create-database: " << line << "\n";
+      for (const QString& line : tavex::OwnerCyclesText(result.Cycles))
+        err << "tavex-create-database: " << line << "\n";
       if (!result.RightsKept.isEmpty()) err << "tavex-create-database: " << result.RightsKept << "\n";
       // The last word is what the local database script reads.
       if (result.Created)
