@@ -193,6 +193,9 @@ void TPowerObject::AddElectricCoupl(int32_t ObjectID) {
   }
   TTransactionLevel level(ObjectsTransactions());
   try {
+    // The link's row belongs to both ends: both are taken first (in key
+    // order) and their raises noted as this program's own edit.
+    LockObjectsForOwnItems({FID, ObjectID});
     ExecRows(QStringLiteral("INSERT INTO Связи (Код_объекта_1, Код_объекта_2, Код_типа_связи) VALUES "
                                        "(:Own, :Other, :CouplingType)"),
                         {{QStringLiteral("Own"), FID},
@@ -220,12 +223,21 @@ void TPowerObject::AddElectricCoupl(int32_t ObjectID) {
 }
 
 void TPowerObject::DeleteElectricCoupl(int32_t ObjectID) {
-  ExecRows(QStringLiteral("DELETE FROM Связи WHERE (Код_объекта_1=:Other1 AND Код_объекта_2=:Own1) OR "
-                                     "(Код_объекта_2=:Other2 AND Код_объекта_1=:Own2)"),
-                      {{QStringLiteral("Other1"), ObjectID},
-                       {QStringLiteral("Own1"), FID},
-                       {QStringLiteral("Other2"), ObjectID},
-                       {QStringLiteral("Own2"), FID}});
+  TTransactionLevel level(ObjectsTransactions());
+  try {
+    // As the link's insert: both ends first, as this program's own edit.
+    LockObjectsForOwnItems({FID, ObjectID});
+    ExecRows(QStringLiteral("DELETE FROM Связи WHERE (Код_объекта_1=:Other1 AND Код_объекта_2=:Own1) OR "
+                            "(Код_объекта_2=:Other2 AND Код_объекта_1=:Own2)"),
+             {{QStringLiteral("Other1"), ObjectID},
+              {QStringLiteral("Own1"), FID},
+              {QStringLiteral("Other2"), ObjectID},
+              {QStringLiteral("Own2"), FID}});
+    level.Commit();
+  } catch (...) {
+    level.Rollback();
+    throw;
+  }
   FElectricCouplList.removeAll(ObjectID);
 }
 
