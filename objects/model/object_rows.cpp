@@ -543,6 +543,13 @@ void LockObjectsForOwnItems(QList<int32_t> ObjectIDs) {
   ObjectIDs.removeIf([](int32_t ID) { return ID < 1; });
   std::sort(ObjectIDs.begin(), ObjectIDs.end());
   ObjectIDs.erase(std::unique(ObjectIDs.begin(), ObjectIDs.end()), ObjectIDs.end());
+  if (ObjectIDs.size() > 1) {
+    // Taken by depth then key, as every writer of many objects takes them.
+    QStringList keys;
+    for (const int32_t id : ObjectIDs) keys << QString::number(id);
+    LockObjectRowsOf(QStringLiteral("SELECT Код_объекта FROM Objects WHERE Код_объекта IN (") +
+                     keys.join(QLatin1Char(',')) + QLatin1Char(')'));
+  }
   // A gone one is left to the writer's own refusal.
   for (const int32_t id : ObjectIDs) TryLockObjectForOwnItems(id);
 }

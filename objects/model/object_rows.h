@@ -144,9 +144,9 @@ bool TransactionCommitted(const QString& Transaction);
 void LockObjectForOwnItems(int32_t ObjectID);
 // The same, false (nothing taken) when the object's row is gone.
 bool TryLockObjectForOwnItems(int32_t ObjectID);
-// The same for every object of ObjectIDs, in key order, on the server that
-// holds versions (PostgreSQL); ids of no object (gone, or below 1) are
-// passed by.
+// The same for every object of ObjectIDs, taken by depth then key, on the
+// server that holds versions (PostgreSQL); ids of no object (gone, or
+// below 1) are passed by.
 // For the program's writers of items outside a card's save (documents,
 // couplings, works, defects, measures): its own open card of the object is
 // then not refused for them.
