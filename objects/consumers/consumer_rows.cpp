@@ -54,6 +54,11 @@ void RunConsumerLevel(const QString& Where, const std::function<void()>& Body) {
 
 void LinkConsumerRows(int32_t ConsumerID, int32_t ConsumingObjectID, bool IsStandby, const QString& Where) {
   RunConsumerLevel(Where, [&] {
+    // The link's row belongs to the consumer (a consuming object is a row of
+    // its own table, no network object): the consumer is taken first (so two
+    // users linking the same pair at once write one row) and its raise
+    // counted as this program's own edit.
+    LockObjectsForOwnItems({ConsumerID});
     const QList<TSQLParameter> params{{QStringLiteral("ConsumerID"), ConsumerID},
                                       {QStringLiteral("ObjectID"), ConsumingObjectID},
                                       {QStringLiteral("Standby"), IsStandby}};
@@ -67,9 +72,20 @@ void LinkConsumerRows(int32_t ConsumerID, int32_t ConsumingObjectID, bool IsStan
 }
 
 int UnlinkConsumerRows(int32_t ConsumerID, int32_t ConsumingObjectID) {
-  return ExecRows(QStringLiteral("DELETE FROM ConsumingObjectConsumers WHERE ConsumerID = :ConsumerID AND "
-                                 "ConsumingObjectID = :ObjectID"),
-                  {{QStringLiteral("ConsumerID"), ConsumerID}, {QStringLiteral("ObjectID"), ConsumingObjectID}});
+  TTransactionLevel level(ObjectsTransactions());
+  try {
+    // As the link's write: the consumer first, as this program's own edit.
+    LockObjectsForOwnItems({ConsumerID});
+    const int deleted =
+        ExecRows(QStringLiteral("DELETE FROM ConsumingObjectConsumers WHERE ConsumerID = :ConsumerID AND "
+                                "ConsumingObjectID = :ObjectID"),
+                 {{QStringLiteral("ConsumerID"), ConsumerID}, {QStringLiteral("ObjectID"), ConsumingObjectID}});
+    level.Commit();
+    return deleted;
+  } catch (...) {
+    level.Rollback();
+    throw;
+  }
 }
 
 void ConsumerListIndexError(int32_t Index) {

@@ -148,6 +148,23 @@ TEST_F(PowerConsumerTest, DailyGraphTextIsReadUpToItsFirstFault) {
   EXPECT_EQ(consumer->DailyGraphQuantsCount(), 2);
 }
 
+// A link written from the consumer's card is a row of both objects: the
+// versions it raises are the card's own edit, so the card saves afterwards.
+TEST_F(PowerConsumerTest, TheConsumersCardSavesAfterLinkingAndUnlinkingAConsumingObject) {
+  const int flat = ConsumingObjectRow("Кв. 7");
+  ComPtr<IPowerConsumer> c = AddConsumer();
+  c->Post();
+  const QString name = QString("SELECT Наименование FROM Объект WHERE Код_объекта = %1").arg(c->Id());
+  ASSERT_TRUE(c->AddConsumingObject(flat, false));
+  c->SetName(QStringLiteral("ЭПУ с квартирой"));
+  EXPECT_NO_THROW(c->Post());
+  EXPECT_EQ(Text(name), "ЭПУ с квартирой");
+  ASSERT_TRUE(c->DeleteConsumingObject(flat));
+  c->SetName(QStringLiteral("ЭПУ без квартиры"));
+  EXPECT_NO_THROW(c->Post());
+  EXPECT_EQ(Text(name), "ЭПУ без квартиры");
+}
+
 TEST_F(PowerConsumerTest, LinksToConsumingObjectsAreWrittenAtOnce) {
   const int flat = ConsumingObjectRow("Кв. 5");
   ComPtr<IPowerConsumer> unsaved = AddConsumer();

@@ -233,6 +233,10 @@ void TPowerMeter::WriteReading(double Value, TDateTime DateTime, int32_t Measura
   TTransactionLevel level(ObjectsTransactions());
   int32_t reading = 0;
   try {
+    // A reading is a row of the meter: the meter is taken first and the
+    // version it raises counted as this program's own (its card stays
+    // saveable).
+    LockObjectsForOwnItems({FID});
     TObjModifyQuery row(kReadingsTable, QStringLiteral("Код_показания_прибора"), 0);
     row.AddIntAttribute(kMeterKey, FID);
     row.AddAttribute(QStringLiteral("Дата"), DateTime > 0 ? ReadingDateText(DateTime) : QVariant(QMetaType::fromType<QString>()));

@@ -252,6 +252,26 @@ TEST_F(PowerMeterTest, ReadingsAreListedOldestFirstWithTheirRecords) {
   EXPECT_TRUE(OleGetProperty(loaded.get(), QStringLiteral("Indications"), {TVariant(int32_t(0))}).IsArray());
 }
 
+// A reading taken on the meter's card ("Снять показание") raises the
+// meter's version as any write of its rows does; it is the card's own, so
+// the card's save afterwards is not refused as another user's change.
+TEST_F(PowerMeterTest, AReadingTakenOnTheCardLeavesTheCardSaveable) {
+  const int type = Scalar("INSERT INTO Справочник_измерительных_приборов (Описание) VALUES ('Э365') RETURNING "
+                          "Код_типа_прибора");
+  const int measurand = Scalar("INSERT INTO Справочник_измеряемых_характеристик (Величина, Единица_измерения) VALUES "
+                               "('Напряжение', 'В') RETURNING Код_измеряемой_характеристики");
+  ComPtr<IPowerMeter> meter = AddMeter();
+  meter->Post();
+  ComPtr<IPowerMeter> other = LoadMeter(meter->Id());
+  meter->MakeMeasure(230, TOleDate{At(5, 12)}, measurand, type);
+  meter->SetName(QStringLiteral("Вольтметр щита"));
+  EXPECT_NO_THROW(meter->Post());
+  EXPECT_EQ(Text(QString("SELECT Наименование FROM Объект WHERE Код_объекта = %1").arg(meter->Id())), "Вольтметр щита");
+  // A copy read before that save is refused: the save is a change.
+  other->SetName(QStringLiteral("из другой карточки"));
+  EXPECT_THROW(other->Post(), EPowerObjectChanged);
+}
+
 TEST_F(PowerMeterTest, AMeterWithoutItsOwnRowLoadsAbsentAndDeletesNothing) {
   ComPtr<IPowerMeter> meter = AddMeter();
   meter->Post();

@@ -50,7 +50,6 @@ bool SameFittingValue(const QVariant& A, const QVariant& B) {
 int32_t WriteFittingRow(const QString& Table, const QString& KeyColumn, int32_t ID, int32_t ObjectID,
                         const TFittingWords& Words, const TFittingRow& Row, const QList<QVariant>& Stored,
                         const TFittingReader& Read) {
-  LockItemObject(ObjectID, Words.NotWritten);
   const bool known = Stored.size() == Row.Values.size();
   QList<TSQLParameter> params, changed;
   QList<qsizetype> changedColumns;
@@ -64,6 +63,9 @@ int32_t WriteFittingRow(const QString& Table, const QString& KeyColumn, int32_t 
     changed << TSQLParameter{p, Row.Values[i]};
     changedColumns << i;
   }
+  // A stored fitting with nothing to write takes no lock of its object
+  // (which would raise the object's version for nothing).
+  if (!(ID > 0 && known && sets.isEmpty())) LockItemObject(ObjectID, Words.NotWritten);
   TRowsQuery q;
   TQueryGuard close{q};
   if (ID > 0) {

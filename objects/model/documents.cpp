@@ -125,6 +125,24 @@ int32_t TPowerDocumentSet::OwnerID() const {
   return 0;
 }
 
+void TPowerDocumentSet::LockOwnerObject() const {
+  // A document's row belongs to its object (a work's, to the work's
+  // object): the object is taken first and the raise of its version noted
+  // as this program's own, so its open card is not refused for it.
+  if (FOwnerType == dotObject) {
+    LockObjectsForOwnItems({OwnerID()});
+  } else if (FOwnerType == dotWork) {
+    QList<int32_t> objects;
+    TRowsQuery q;
+    TQueryGuard close{q};
+    OpenRows(q, QStringLiteral("SELECT Код_объекта FROM Работа WHERE Код_работы = :WorkID AND Код_объекта IS NOT NULL"),
+             {{QStringLiteral("WorkID"), OwnerID()}});
+    for (q.First(); !q.Eof(); q.Next()) objects << q.Fields(0).AsInteger();
+    q.Close();
+    LockObjectsForOwnItems(objects);
+  }
+}
+
 void TPowerDocumentSet::RefreshDocuments() {
   FDocList.clear();
   // Dictionary entries refer to their documents by id: the set never lists.
@@ -168,6 +186,7 @@ void TPowerDocumentSet::DeleteDocument(int32_t Id) {
   // The row and its audit row go together or not at all.
   TTransactionLevel level(ObjectsTransactions());
   try {
+    LockOwnerObject();
     TRowsQuery q;
     TQueryGuard close{q};
     ExecRows(q, QStringLiteral("DELETE FROM ") + t.Table + QStringLiteral(" WHERE ") + t.KeyColumn +
@@ -227,6 +246,7 @@ int32_t TPowerDocument::WriteRow(const TDocumentTable& t) {
       throw EDatabaseError(
           QStringLiteral("Документ с кодом %1 не найден в базе данных: он удалён, сохранить его нельзя").arg(FDocID));
   }
+  set.LockOwnerObject();
   TObjModifyQuery row(t.Table, t.KeyColumn, FDocID);
   if (!t.OwnerColumn.isEmpty()) row.AddFKAttribute(t.OwnerColumn, set.OwnerID());
   if (FNameModified) row.AddStrAttribute(t.NameColumn, FName);

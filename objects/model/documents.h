@@ -43,6 +43,9 @@ class TPowerDocumentSet : public TAutoObject, public virtual IPowerDocumentSet {
   TDocumentOwnerType DocumentOwnerType() const { return FOwnerType; }
   // The owner's id through the owner kind's interface; raises without one.
   int32_t OwnerID() const;
+  // Inside a writer's transaction, before it writes: the object the
+  // documents belong to taken, its raise noted as this program's own.
+  void LockOwnerObject() const;
   // The ids the last RefreshDocuments read, less those deleted since.
   const QList<int32_t>& DocList() const { return FDocList; }
 

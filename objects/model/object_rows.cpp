@@ -427,7 +427,15 @@ struct TOwnRaise {
   int32_t ObjectID;
   int32_t From;
   QString Transaction;
+  // The database it was made in: keys and transaction ids mean nothing in
+  // another one the program connects to later (or a server's other
+  // database, whose transaction ids it shares).
+  QString Database;
 };
+QString OwnRaisesDatabase() {
+  const TADOConnection* connection = ObjectsModule().ADOConnection();
+  return connection ? connection->ConnectionString() : QString();
+}
 QList<TOwnRaise>& OwnRaises() {
   static QList<TOwnRaise> raises;
   return raises;
@@ -437,27 +445,29 @@ QList<TOwnRaise>& OwnRaises() {
 // transactions committed, up to Stored when they reach it.
 int32_t KnownOverOwnRaises(int32_t ObjectID, int32_t Known, int32_t Stored) {
   QList<TOwnRaise>& raises = OwnRaises();
+  const QString database = OwnRaisesDatabase();
   int32_t known = Known;
   bool moved = true;
   while (known != Stored && moved) {
     moved = false;
     for (const TOwnRaise& r : raises)
-      if (r.ObjectID == ObjectID && r.From == known && TransactionCommitted(r.Transaction)) {
+      if (r.ObjectID == ObjectID && r.From == known && r.Database == database && TransactionCommitted(r.Transaction)) {
         ++known;
         moved = true;
         break;
       }
   }
   // Those behind what is stored now serve no later check.
-  raises.removeIf([&](const TOwnRaise& r) { return r.ObjectID == ObjectID && r.From < Stored; });
+  raises.removeIf([&](const TOwnRaise& r) { return r.ObjectID == ObjectID && r.Database == database && r.From < Stored; });
   return known;
 }
 }  // namespace
 
-TObjectVersion LockObjectVersion(int32_t ObjectID, int32_t Known, const QString& Name) {
-  TObjectVersion held;
-  int32_t before = 0;
-  bool raisedBefore = false;
+namespace {
+// The object's row taken and its version raised (once a transaction): the
+// version before, whether this transaction had raised it already, and what
+// it holds now; false when the row is gone.
+bool RaiseHeldVersion(int32_t ObjectID, TObjectVersion& held, int32_t& before, bool& raisedBefore) {
   {
     TRowsQuery q;
     TQueryGuard close{q};
@@ -471,12 +481,21 @@ TObjectVersion LockObjectVersion(int32_t ObjectID, int32_t Known, const QString&
                             "UPDATE Objects SET Версия = Версия + 1 FROM held WHERE Код_объекта = :Key "
                             "RETURNING held.v, coalesce(held.mine, false), Версия, CAST(pg_current_xact_id() AS text)"),
              {{QStringLiteral("ObjectID"), ObjectID}, {QStringLiteral("Key"), ObjectID}});
-    if (q.IsEmpty()) throw EDatabaseError(ObjectRowGoneText(ObjectID));
+    if (q.IsEmpty()) return false;
     before = q.Fields(0).AsInteger();
     raisedBefore = q.Fields(1).AsBoolean();
     held.Version = q.Fields(2).AsInteger();
     held.Transaction = q.Fields(3).AsString();
   }
+  return true;
+}
+}  // namespace
+
+TObjectVersion LockObjectVersion(int32_t ObjectID, int32_t Known, const QString& Name) {
+  TObjectVersion held;
+  int32_t before = 0;
+  bool raisedBefore = false;
+  if (!RaiseHeldVersion(ObjectID, held, before, raisedBefore)) throw EDatabaseError(ObjectRowGoneText(ObjectID));
   const int32_t stored = raisedBefore ? before - 1 : before;
   if (Known < 0 || Known == stored || (raisedBefore && Known == before)) return held;
   if (!OwnRaises().isEmpty() && KnownOverOwnRaises(ObjectID, Known, stored) == stored) return held;
@@ -500,14 +519,39 @@ TObjectVersion LockObjectVersion(int32_t ObjectID, int32_t Known, const QString&
           .arg(Name, who));
 }
 
-void LockObjectForOwnItems(int32_t ObjectID) {
-  const TObjectVersion held = LockObjectVersion(ObjectID, -1, QString());
+bool TryLockObjectForOwnItems(int32_t ObjectID) {
+  TObjectVersion held;
+  int32_t before = 0;
+  bool raisedBefore = false;
+  if (!RaiseHeldVersion(ObjectID, held, before, raisedBefore)) return false;
   QList<TOwnRaise>& raises = OwnRaises();
+  const QString database = OwnRaisesDatabase();
   for (const TOwnRaise& r : raises)
-    if (r.ObjectID == ObjectID && r.Transaction == held.Transaction) return;
+    if (r.ObjectID == ObjectID && r.Transaction == held.Transaction && r.Database == database) return true;
   // A bound on what a long session keeps: the oldest go first.
   if (raises.size() >= 4096) raises.removeFirst();
-  raises << TOwnRaise{ObjectID, held.Version - 1, held.Transaction};
+  raises << TOwnRaise{ObjectID, held.Version - 1, held.Transaction, database};
+  return true;
+}
+
+void LockObjectForOwnItems(int32_t ObjectID) {
+  if (!TryLockObjectForOwnItems(ObjectID)) throw EDatabaseError(ObjectRowGoneText(ObjectID));
+}
+
+void LockObjectsForOwnItems(QList<int32_t> ObjectIDs) {
+  if (ServerType() != kPostgreSQL) return;
+  ObjectIDs.removeIf([](int32_t ID) { return ID < 1; });
+  std::sort(ObjectIDs.begin(), ObjectIDs.end());
+  ObjectIDs.erase(std::unique(ObjectIDs.begin(), ObjectIDs.end()), ObjectIDs.end());
+  if (ObjectIDs.size() > 1) {
+    // Taken by depth then key, as every writer of many objects takes them.
+    QStringList keys;
+    for (const int32_t id : ObjectIDs) keys << QString::number(id);
+    LockObjectRowsOf(QStringLiteral("SELECT Код_объекта FROM Objects WHERE Код_объекта IN (") +
+                     keys.join(QLatin1Char(',')) + QLatin1Char(')'));
+  }
+  // A gone one is left to the writer's own refusal.
+  for (const int32_t id : ObjectIDs) TryLockObjectForOwnItems(id);
 }
 
 bool TransactionCommitted(const QString& Transaction) {

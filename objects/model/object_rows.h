@@ -142,5 +142,14 @@ bool TransactionCommitted(const QString& Transaction);
 // noted so, whose transaction committed, is no other user's change),
 // while a raise by anyone else still refuses the save.
 void LockObjectForOwnItems(int32_t ObjectID);
+// The same, false (nothing taken) when the object's row is gone.
+bool TryLockObjectForOwnItems(int32_t ObjectID);
+// The same for every object of ObjectIDs, taken by depth then key, on the
+// server that holds versions (PostgreSQL); ids of no object (gone, or
+// below 1) are passed by.
+// For the program's writers of items outside a card's save (documents,
+// couplings, works, defects, measures): its own open card of the object is
+// then not refused for them.
+void LockObjectsForOwnItems(QList<int32_t> ObjectIDs);
 
 }  // namespace tavex

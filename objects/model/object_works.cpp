@@ -362,6 +362,8 @@ ComPtr<IPowerDefect> TPowerObject::AddDefect() {
 
 bool TPowerObject::DeleteDefect(int32_t DefectID) {
   const bool deleted = InOneLevel([&] {
+    // The object's own edit: its open card is not refused for it.
+    LockObjectsForOwnItems({FID});
     TRowsQuery q;
     TQueryGuard close{q};
     const int rows = ExecRows(q, QStringLiteral("DELETE FROM Неисправность WHERE Код_неисправности = :ID"),
@@ -460,6 +462,8 @@ ComPtr<IPowerMeasure> TPowerObject::AddMeasure() {
 
 bool TPowerObject::DeleteMeasure(int32_t MeasureID) {
   const bool deleted = InOneLevel([&] {
+    // The object's own edit: its open card is not refused for it.
+    LockObjectsForOwnItems({FID});
     TRowsQuery q;
     TQueryGuard close{q};
     const int rows = ExecRows(q, QStringLiteral("DELETE FROM Измерение WHERE Код_измерения = :ID"),

@@ -177,22 +177,31 @@ void TPowerObject::AddElectricCoupl(int32_t ObjectID) {
     throw Exception(QStringLiteral("TPowerObject.AddElectricCoupl: объект не записан в базу, связь с объектом %1 "
                                    "не может быть добавлена")
                         .arg(ObjectID));
-  TDBWorkModule& module = ObjectsModule();
-  {
-    // A coupling either way, of any type, already joins the two.
+  // A coupling either way, of any type, already joins the two.
+  const auto joined = [&] {
     TRowsQuery q;
     TQueryGuard close{q};
     OpenRows(q,
-                    QStringLiteral("SELECT Count(*) FROM Связи WHERE (Код_объекта_1=:Other1 AND Код_объекта_2=:Own1) "
-                                   "OR (Код_объекта_2=:Other2 AND Код_объекта_1=:Own2)"),
-                    {{QStringLiteral("Other1"), ObjectID},
-                     {QStringLiteral("Own1"), FID},
-                     {QStringLiteral("Other2"), ObjectID},
-                     {QStringLiteral("Own2"), FID}});
-    if (!q.IsEmpty() && IntOrZero(q.Fields(0)) > 0) return;
-  }
+             QStringLiteral("SELECT Count(*) FROM Связи WHERE (Код_объекта_1=:Other1 AND Код_объекта_2=:Own1) "
+                            "OR (Код_объекта_2=:Other2 AND Код_объекта_1=:Own2)"),
+             {{QStringLiteral("Other1"), ObjectID},
+              {QStringLiteral("Own1"), FID},
+              {QStringLiteral("Other2"), ObjectID},
+              {QStringLiteral("Own2"), FID}});
+    return !q.IsEmpty() && IntOrZero(q.Fields(0)) > 0;
+  };
+  if (joined()) return;
   TTransactionLevel level(ObjectsTransactions());
   try {
+    // The link's row belongs to both ends: both are taken first (in key
+    // order) and their raises noted as this program's own edit.
+    LockObjectsForOwnItems({FID, ObjectID});
+    // Asked again under both ends' locks: two users coupling them at once
+    // store one link, and the second raises no version.
+    if (joined()) {
+      level.Rollback();
+      return;
+    }
     ExecRows(QStringLiteral("INSERT INTO Связи (Код_объекта_1, Код_объекта_2, Код_типа_связи) VALUES "
                                        "(:Own, :Other, :CouplingType)"),
                         {{QStringLiteral("Own"), FID},
@@ -220,12 +229,21 @@ void TPowerObject::AddElectricCoupl(int32_t ObjectID) {
 }
 
 void TPowerObject::DeleteElectricCoupl(int32_t ObjectID) {
-  ExecRows(QStringLiteral("DELETE FROM Связи WHERE (Код_объекта_1=:Other1 AND Код_объекта_2=:Own1) OR "
-                                     "(Код_объекта_2=:Other2 AND Код_объекта_1=:Own2)"),
-                      {{QStringLiteral("Other1"), ObjectID},
-                       {QStringLiteral("Own1"), FID},
-                       {QStringLiteral("Other2"), ObjectID},
-                       {QStringLiteral("Own2"), FID}});
+  TTransactionLevel level(ObjectsTransactions());
+  try {
+    // As the link's insert: both ends first, as this program's own edit.
+    LockObjectsForOwnItems({FID, ObjectID});
+    ExecRows(QStringLiteral("DELETE FROM Связи WHERE (Код_объекта_1=:Other1 AND Код_объекта_2=:Own1) OR "
+                            "(Код_объекта_2=:Other2 AND Код_объекта_1=:Own2)"),
+             {{QStringLiteral("Other1"), ObjectID},
+              {QStringLiteral("Own1"), FID},
+              {QStringLiteral("Other2"), ObjectID},
+              {QStringLiteral("Own2"), FID}});
+    level.Commit();
+  } catch (...) {
+    level.Rollback();
+    throw;
+  }
   FElectricCouplList.removeAll(ObjectID);
 }
 

@@ -1,5 +1,7 @@
 #include "objects/parties/entity_set.h"
 
+#include "objects/model/object_rows.h"
+
 #include "core/log/log.h"
 #include "db/dictionaries/dict_info.h"
 #include "db/keys/keys.h"
@@ -316,12 +318,25 @@ void TPowerObjectEntitySet::InheritParentList() {
   FModified = true;
 }
 
+void TPowerObjectEntitySet::LockListedObjectsBelow(int32_t ObjectID, bool WithObject) {
+  // The objects whose lists go are taken before their rows, by depth then
+  // key as every writer of many objects' rows takes them: a card of one of
+  // them takes its object and then rewrites its list.
+  LockObjectRowsOf(QStringLiteral("SELECT DISTINCT PowerObjectID FROM %1 WHERE %2PowerObjectID IN (SELECT id FROM "
+                                  "%3Дерево_объекта(:TreeID, 100))")
+                       .arg(GetTableName(), WithObject ? QString() : QStringLiteral("PowerObjectID <> :ID AND "),
+                            SQLDialect()->SQLFuncSchema),
+                   WithObject ? QList<TSQLParameter>{{QStringLiteral("TreeID"), ObjectID}}
+                              : QList<TSQLParameter>{{QStringLiteral("ID"), ObjectID}, {QStringLiteral("TreeID"), ObjectID}});
+}
+
 void TPowerObjectEntitySet::InheritParentListInChildren() {
   Fresh();
   const int32_t id = ObjectID();
   if (id < 1) return;
   TTransactionLevel level(ObjectsTransactions());
   try {
+    LockListedObjectsBelow(id, false);
     ExecStatement(QStringLiteral("DELETE FROM %1\rWHERE PowerObjectID <> :ID AND PowerObjectID IN\r    (SELECT id\r"
                                  "     FROM %2Дерево_объекта(:TreeID, 100))")
                       .arg(GetTableName(), SQLDialect()->SQLFuncSchema),
@@ -346,6 +361,7 @@ void TPowerObjectEntitySet::Post() {
   TTransactionLevel level(manager);
   try {
     if (FReadOnly) {
+      if (FDoInherit) LockListedObjectsBelow(id, true);
       if (FDoInherit)
         ExecStatement(QStringLiteral("DELETE FROM %1\rWHERE PowerObjectID IN\r    (SELECT id\r"
                                      "     FROM %2Дерево_объекта(:ID, 100))")

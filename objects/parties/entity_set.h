@@ -109,6 +109,9 @@ class TPowerObjectEntitySet : public TAutoObject, public virtual IPowerObjectEnt
   virtual int32_t GetTypeDictionaryID() const = 0;
 
  private:
+  // Inside a writer's transaction: locks the objects below ObjectID (and
+  // itself WithObject) whose own lists this set's table holds.
+  void LockListedObjectsBelow(int32_t ObjectID, bool WithObject);
   TEntityRec& Entity(int32_t Index);
   void AddRowProperties(TProperty* Label, TProperties* Properties, int32_t RowIndex);
   // The handlers of the tree's buttons and verbs.

@@ -483,13 +483,20 @@ void TPowerDefence::InOwnLevel(F Write) {
     Write();
     return;
   }
+  // The device's own rows rewritten from this copy: its version is
+  // compared first (another user's change in between refuses the write) and
+  // moves on with them, so the copy's own save afterwards is not refused.
+  const int32_t version = KnownVersion();
   TTransactionLevel level(ObjectsTransactions());
   try {
+    LockOwnVersion();
     Write();
   } catch (const std::exception& e) {
+    RestoreKnownVersion(version);
     InternalRollbackTrans(level, QString::fromUtf8(e.what()));
     throw;
   } catch (...) {
+    RestoreKnownVersion(version);
     InternalRollbackTrans(level, QStringLiteral("неизвестная ошибка"));
     throw;
   }

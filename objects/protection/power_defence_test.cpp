@@ -457,6 +457,31 @@ TEST_F(DefenceTest, AGuardedObjectAnswersItsListLateBound) {
   EXPECT_EQ(guarded->DefenceCount(), 0);
 }
 
+// The card writes its parameters and settings at once before the type's
+// editor opens: rows of the device, written from the card's own copy, so the
+// card's save afterwards is not refused as another user's change; a copy
+// read before them is.
+TEST_F(DefenceListsTest, SettingsPostedOnTheirOwnLeaveTheCardSaveableAndRefuseAnOlderCopy) {
+  ComPtr<IPowerDefence> d = NewDevice();
+  d->SetDefenceTypeID(Type);
+  d->SetSettingUses(TVariant(0), true);
+  d->SetPrimSettingDisables(TVariant(0), false);
+  d->SetSettingPrimValues(TVariant(0), 1);
+  d->Post();
+  const int id = d->Id();
+  ComPtr<IPowerDefence> older = LoadDevice(id);
+  d->SetSettingPrimValues(TVariant(0), 3);
+  d->PostSettings();
+  d->PostAdditionalParams();
+  d->SetName(QStringLiteral("МТЗ ввода"));
+  EXPECT_NO_THROW(d->Post());
+  EXPECT_EQ(Text(QString("SELECT Наименование FROM Объект WHERE Код_объекта = %1").arg(id)), "МТЗ ввода");
+  EXPECT_EQ(Rows(QString("SELECT Значение_первич FROM Уставки_УРЗА WHERE Код_УРЗА = %1").arg(id)), "3");
+  older->SetSettingPrimValues(TVariant(0), 7);
+  EXPECT_THROW(older->PostSettings(), EPowerObjectChanged);
+  EXPECT_EQ(Rows(QString("SELECT Значение_первич FROM Уставки_УРЗА WHERE Код_УРЗА = %1").arg(id)), "3");
+}
+
 TEST_F(DefenceListsTest, SettingsPostedOnTheirOwnAreRolledBackWholeWhenARowFails) {
   Exec("ALTER TABLE Уставки_УРЗА DROP CONSTRAINT IF EXISTS тест_уставки");
   Exec("ALTER TABLE Уставки_УРЗА ADD CONSTRAINT тест_уставки CHECK (Значение_первич >= 0)");

@@ -343,7 +343,19 @@ void TPowerCommutator::AddDefence(int32_t DefenceID) {
   device->SetSettingTimeCount(stage + 1);
   device->SetCommutatorIDs(stage, FID);
   device->SetSettingTimeDisables(stage, true);
-  device->Post();
+  {
+    // The link's rows belong to both: both taken first, the switch's raise
+    // this card's own edit.
+    TTransactionLevel level(ObjectsTransactions());
+    try {
+      LockObjectsForOwnItems({FID, DefenceID});
+      device->Post();
+    } catch (const std::exception& e) {
+      InternalRollbackTrans(level, QString::fromUtf8(e.what()));
+      throw;
+    }
+    InternalCommitTrans(level);
+  }
   FDefences << DefenceID;
   FSettingTimeIndexes << stage;
 }
@@ -354,6 +366,9 @@ bool TPowerCommutator::DeleteDefence(int32_t DefenceID) {
   // its next save would write the links back.
   TTransactionLevel level(ObjectsTransactions());
   try {
+    // Both objects before their link's row: a card of the device saving
+    // meanwhile holds the device and then rewrites its links.
+    LockObjectsForOwnItems({FID, DefenceID});
     {
       TRowsQuery q;
       TQueryGuard close{q};

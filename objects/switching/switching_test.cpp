@@ -402,6 +402,27 @@ TEST_F(SwitchingTest, ProtectionDevicesAreLinkedThroughNewTimeStagesAndUnlinkedF
   EXPECT_EQ(d->DefenceCount(), 0);
 }
 
+// Linking a protection device from the switch's card, and unlinking it,
+// writes rows of both: the versions they raise are the card's own edit, so
+// the card saves afterwards.
+TEST_F(SwitchingTest, TheSwitchsCardSavesAfterLinkingAndUnlinkingAProtectionDevice) {
+  ComPtr<IPowerCommonSwitch> d = SavedDevice(true);
+  ComPtr<IPowerDefence> device = Add<IPowerDefence>(potDefence);
+  device->SetSettingTimeCount(1);
+  device->SetSettingTimes(0, 0.5);
+  device->Post();
+  const int defence = device->Id();
+  const QString name = QString("SELECT Наименование FROM Объект WHERE Код_объекта = %1").arg(d->Id());
+  d->AddDefence(defence);
+  d->SetName(QStringLiteral("Q1 (с защитой)"));
+  EXPECT_NO_THROW(d->Post());
+  EXPECT_EQ(Text(name), "Q1 (с защитой)");
+  EXPECT_TRUE(d->DeleteDefence(defence));
+  d->SetName(QStringLiteral("Q1 (без защиты)"));
+  EXPECT_NO_THROW(d->Post());
+  EXPECT_EQ(Text(name), "Q1 (без защиты)");
+}
+
 // ---- Breakers ----
 
 TEST_F(SwitchingTest, TheBreakerKindsAreThoseOfTheirTables) {

@@ -5,6 +5,7 @@
 #include "db/statements/obj_modify_query.h"
 #include "db/transactions/nested_transaction_manager.h"
 #include "db/transactions/transaction_level.h"
+#include "objects/model/object_rows.h"
 #include "objects/rows/rows.h"
 #include "objects/works/work_statements.h"
 #include "platform/data/dataset.h"
@@ -239,6 +240,17 @@ QList<int32_t> DeleteWorkRow(int32_t Id) {
   try {
     TRowsQuery q;
     TQueryGuard close{q};
+    {
+      // The objects whose works' rows change (the work's own and those of
+      // its sub-works), taken first and noted as this program's own edit.
+      QList<int32_t> objects;
+      OpenRows(q, QStringLiteral("SELECT DISTINCT Код_объекта FROM Работа WHERE Код_объекта IS NOT NULL AND "
+                                 "(Код_работы = :WorkID OR Код_работы_владельца = :OwnerID)"),
+               {{QStringLiteral("WorkID"), Id}, {QStringLiteral("OwnerID"), Id}});
+      for (q.First(); !q.Eof(); q.Next()) objects << q.Fields(0).AsInteger();
+      q.Close();
+      LockObjectsForOwnItems(objects);
+    }
     OpenRows(q, QStringLiteral("SELECT Код_работы FROM Работа WHERE Код_работы_владельца = :WorkID "
                                      "AND Код_работы <> :WorkID ORDER BY Код_работы"),
                    {{QStringLiteral("WorkID"), Id}});

@@ -7,6 +7,7 @@
 #include "db/transactions/transaction_level.h"
 #include "objects/typelib/interfaces.h"
 #include "db/services/references.h"
+#include "objects/model/object_rows.h"
 #include "platform/data/dataset.h"
 #include "platform/data/errors.h"
 
@@ -28,18 +29,25 @@ void FailWorksSave(const QString& Where, const std::exception& e) {
 
 void LockItemObject(int32_t ObjectID, const QString& NotWritten) {
   if (ObjectID < 1) return;
+  const auto gone = [&] {
+    return EDatabaseError(QStringLiteral("Объект (код %1) удалён другим пользователем: %2").arg(ObjectID).arg(NotWritten));
+  };
+  // Where the server holds versions, the item's write raises the object's:
+  // its row is taken first (as every writer of an object's rows takes it)
+  // and the raise is noted as this program's own, so its open card of the
+  // object is not refused for the item.
+  if (ServerType() == kPostgreSQL) {
+    if (!TryLockObjectForOwnItems(ObjectID)) throw gone();
+    return;
+  }
   TRowsQuery q;
   TQueryGuard close{q};
-  // FOR KEY SHARE: other saves of the object and its items go on; only its
-  // delete waits.
-  const QString lock = ServerType() == kPostgreSQL    ? QStringLiteral(" FOR KEY SHARE")
-                       : ServerType() == kMSSQLServer ? QString()
-                                                      : QStringLiteral(" FOR UPDATE");
+  const QString lock = ServerType() == kMSSQLServer ? QString() : QStringLiteral(" FOR UPDATE");
   const QString hint = ServerType() == kMSSQLServer ? QStringLiteral(" WITH (HOLDLOCK, ROWLOCK)") : QString();
   OpenRows(q, QStringLiteral("SELECT Наименование FROM Objects") + hint + QStringLiteral(" WHERE Код_объекта = :ObjectID") + lock,
            {{QStringLiteral("ObjectID"), ObjectID}});
   if (!q.IsEmpty()) return;
-  throw EDatabaseError(QStringLiteral("Объект (код %1) удалён другим пользователем: %2").arg(ObjectID).arg(NotWritten));
+  throw gone();
 }
 
 void LockStoredItem(const QString& Table, const QString& KeyColumn, int32_t ID, const QString& Gone, bool KeyShare) {

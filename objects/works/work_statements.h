@@ -28,11 +28,13 @@ TDateTime WorksFieldDate(const TField& Field);
 [[noreturn]] void FailWorksSave(const QString& Where, const std::exception& e);
 
 // An item row (a defect, work, measure, fitting, insulator or bus) is
-// written under a key-share lock of its object, held to the end of the
-// save's transaction: a delete of the object waits for the save, and an
-// object another user deleted first refuses it with EDatabaseError,
-// "Объект ... удалён другим пользователем: " + NotWritten. Nothing for an
-// item of no object (ObjectID < 1).
+// written under a lock of its object, held to the end of the save's
+// transaction: a delete of the object waits for the save, and an object
+// another user deleted first refuses it with EDatabaseError,
+// "Объект ... удалён другим пользователем: " + NotWritten. On PostgreSQL
+// the lock is the one the item's raise of the object's version takes,
+// noted as the program's own (LockObjectForOwnItems). Nothing for an item
+// of no object (ObjectID < 1).
 void LockItemObject(int32_t ObjectID, const QString& NotWritten);
 
 // An item read from its row (ID > 0) is saved over that row only: one

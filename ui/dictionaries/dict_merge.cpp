@@ -72,23 +72,35 @@ bool MergeOrganisations(const TActiveDict& Dict, int32_t KeptKey, const QList<in
   std::vector<QVariant> values(kColumnCount);
   QStringList ids;
   QVariant partyAddress;
-  {
-    TRowsQuery q;
-    TQueryGuard close{q};
-    OpenRows(q, MergeSelect() + QStringLiteral("WHERE Код_организации = :Key"), {{QStringLiteral("Key"), KeptKey}});
-    if (q.IsEmpty()) return false;
-    q.First();
-    for (int c = 0; c < kColumnCount; ++c) values[size_t(c)] = q.Fields(c + 1).IsNull() ? QVariant() : q.Fields(c + 1).Value();
-    ids = q.Fields(kColumnCount + 1).AsString().split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    partyAddress = q.Fields(kColumnCount + 2).IsNull() ? QVariant() : q.Fields(kColumnCount + 2).Value();
-  }
-  const int32_t keptForm = values[kLegalFormColumn].isValid() ? values[kLegalFormColumn].toInt() : 0;
   QStringList mergedKeys;
   for (int32_t k : Merged) mergedKeys << QString::number(k);
   // Nothing is shown while the level holds the rows it rewrote.
   int failed = 0;
   try {
     TTransactionLevel level(ObjectsTransactions());
+    {
+      // The kept and the merged records are taken in key order before the
+      // kept one is read: its row is rewritten from what is read here, so an
+      // edit another user commits meanwhile is read, not written over.
+      TRowsQuery q;
+      TQueryGuard close{q};
+      OpenRows(q, QStringLiteral("SELECT Код_организации FROM Организация WHERE Код_организации IN (%1, %2) "
+                                 "ORDER BY Код_организации FOR UPDATE")
+                      .arg(KeptKey)
+                      .arg(mergedKeys.join(QStringLiteral(", "))));
+      q.Close();
+      OpenRows(q, MergeSelect() + QStringLiteral("WHERE Код_организации = :Key"), {{QStringLiteral("Key"), KeptKey}});
+      if (q.IsEmpty()) {
+        q.Close();
+        level.Rollback();
+        return false;
+      }
+      q.First();
+      for (int c = 0; c < kColumnCount; ++c) values[size_t(c)] = q.Fields(c + 1).IsNull() ? QVariant() : q.Fields(c + 1).Value();
+      ids = q.Fields(kColumnCount + 1).AsString().split(QLatin1Char(';'), Qt::SkipEmptyParts);
+      partyAddress = q.Fields(kColumnCount + 2).IsNull() ? QVariant() : q.Fields(kColumnCount + 2).Value();
+    }
+    const int32_t keptForm = values[kLegalFormColumn].isValid() ? values[kLegalFormColumn].toInt() : 0;
     if (!SubstituteItem(Dict, KeptKey, false, int(Merged.size()), Merged)) {
       level.Rollback();
       ui::MessageDlg(QStringLiteral("Не удалось перенести ссылки."), ui::mtWarning, ui::mbOKOnly);

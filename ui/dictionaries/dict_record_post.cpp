@@ -161,6 +161,30 @@ void LockDictRecord(const TActiveDict& Dict) {
                                 .arg(caption, LastWriterText(Dict.TableName, Dict.KeyFieldValue)));
 }
 
+void WriteOwnDictItems(TActiveDict& Dict, const std::function<void()>& Write) {
+  const int64_t before = Dict.Version;
+  try {
+    TTransactionLevel level(ObjectsTransactions());
+    bool own = false;
+    if (!Dict.VersionFieldName.isEmpty() && Dict.KeyFieldValue > 0 && Dict.Version >= 0) {
+      TRowsQuery q;
+      TQueryGuard close{q};
+      OpenRows(q,
+               QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :Key FOR UPDATE")
+                   .arg(SQLName(Dict.VersionFieldName, QStringLiteral("поля")),
+                        SQLName(Dict.TableName, QStringLiteral("таблицы")), SQLName(Dict.KeyFieldName, QStringLiteral("поля"))),
+               {{QStringLiteral("Key"), Dict.KeyFieldValue}});
+      own = !q.IsEmpty() && q.Fields(0).AsLargeInt() == Dict.Version;
+    }
+    Write();
+    if (own) ReadBackDictVersion(Dict);
+    level.Commit();
+  } catch (...) {
+    Dict.Version = before;
+    throw;
+  }
+}
+
 void ReadBackDictVersion(TActiveDict& Dict) {
   if (Dict.VersionFieldName.isEmpty() || Dict.KeyFieldValue < 1) return;
   TRowsQuery q;

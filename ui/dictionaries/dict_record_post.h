@@ -4,6 +4,7 @@
 // for organisations and individuals, of their "LegalEntities" row first),
 // written with its audit row in one nested transaction level.
 
+#include <functional>
 #include <QString>
 #include <QVariant>
 #include <cstdint>
@@ -49,6 +50,13 @@ void LockDictRecord(const TActiveDict& Dict);
 // After the save's writes, still inside its transaction: the version they
 // left becomes the one read, so the next save of this editor compares it.
 void ReadBackDictVersion(TActiveDict& Dict);
+// A write of the current record's item rows on the editor's own behalf
+// (a grid writing its rows as they are edited), in one transaction level:
+// the record's row is taken first, and when it still holds the version the
+// editor read, the version Write raises is read back, so the editor's save
+// is not refused for its own rows. Another user's write in between stays
+// unread and still refuses the save.
+void WriteOwnDictItems(TActiveDict& Dict, const std::function<void()>& Write);
 // Tells the refusal and offers to read the record again ("Прочитать заново
 // из базы данных?"); on yes reads it and sets Dict.Reloaded.
 void OfferDictReload(TActiveDict& Dict, const QString& Refusal);

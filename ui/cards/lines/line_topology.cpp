@@ -20,6 +20,7 @@
 #include "db/types/stored_kinds.h"
 #include "db/types/type_library.h"
 #include "db/types/voltage_classes.h"
+#include "objects/model/object_rows.h"
 #include "objects/rows/rows.h"
 #include "platform/automation/guid.h"
 #include "platform/data/errors.h"
@@ -48,6 +49,17 @@ struct TSpanEnds {
 // A span gone meanwhile fails the batch, as its save would.
 void WriteSpanEnds(const std::vector<TSpanEnds>& Spans, size_t BatchSize = 500) {
   auto key = [](int32_t Id) { return Id > 0 ? QString::number(Id) : QStringLiteral("CAST(NULL AS INTEGER)"); };
+  if (Spans.empty()) return;
+  {
+    // The spans' objects first, by depth then key as every writer of many
+    // objects takes them: a span's card saving meanwhile holds its object
+    // and then writes its row, so writing the rows first would wait for the
+    // card while holding the row the card waits for.
+    QStringList all;
+    for (const TSpanEnds& span : Spans) all << QString::number(span.Id);
+    LockObjectRowsOf(QStringLiteral("SELECT Код_объекта FROM Objects WHERE Код_объекта IN (") +
+                     all.join(QLatin1Char(',')) + QLatin1Char(')'));
+  }
   for (size_t from = 0; from < Spans.size(); from += BatchSize) {
     const size_t to = std::min(Spans.size(), from + BatchSize);
     QStringList ids;

@@ -8,8 +8,12 @@
 
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <chrono>
+#include <future>
 #include <iostream>
+#include <thread>
 
 #include "objects/typelib/lines_interfaces.h"
 #include "platform/ui/scripted_answers.h"
@@ -185,6 +189,73 @@ TEST_F(LineTopologyTest, AFailureWhileStoringLeavesEverySpanAsStored) {
   q.exec(QStringLiteral("DROP FUNCTION topology_refuse()"));
   EXPECT_EQ(Stored(), kNone);
   EXPECT_EQ(dynamic_cast<IPowerAirSpan*>(FSpans[0].get())->Support2ID(), 0) << "the posted spans show the stored state";
+}
+
+// A span's card saved while the topology stores the line: the card (another
+// session, as psql would hold it) has taken the span's row and then writes
+// its kind row. The topology takes the spans before it writes theirs, so it
+// waits for the card instead of holding the kind row the card needs (a
+// deadlock the server ends by failing one of them in its own words).
+TEST_F(LineTopologyTest, ASpanCardSavedWhileTheTopologyStoresWaitsForItAndNeitherFails) {
+  Draw();
+  const int span = FSpans[3]->Id();
+  const testing::PgServer& pg = testing::Postgres();
+  const QString database = testing::SuiteDatabaseName();
+  std::promise<QString> held;
+  QString cardError;
+  std::thread card([&] {
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("span_card"));
+      db.setHostName(pg.SocketDir);
+      db.setPort(pg.Port);
+      db.setUserName(pg.User);
+      db.setDatabaseName(database);
+      QSqlQuery q(db);
+      QString others;
+      if (db.open() &&
+          q.exec(QStringLiteral("SELECT string_agg(pid::text, ',') FROM pg_stat_activity WHERE datname = "
+                                "current_database() AND pid <> pg_backend_pid()")) &&
+          q.next())
+        others = q.value(0).toString();
+      // The card's save: its object's row and version first.
+      if (others.isEmpty() || !q.exec(QStringLiteral("BEGIN")) ||
+          !q.exec(QStringLiteral("UPDATE Объект SET Версия = Версия + 1 WHERE Код_объекта = %1").arg(span)))
+        cardError = q.lastError().text() + db.lastError().text() + others;
+      held.set_value(cardError);
+      if (cardError.isEmpty()) {
+        // Until the topology waits for it (at most 5 s).
+        for (int i = 0; i < 500; ++i) {
+          if (q.exec(QStringLiteral("SELECT count(*) FROM pg_locks WHERE NOT granted AND pid IN (%1)").arg(others)) &&
+              q.next() && q.value(0).toInt() > 0)
+            break;
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        // Then its kind row.
+        if (!q.exec(QStringLiteral("UPDATE Пролет SET Код_опоры_1 = NULL WHERE Код_пролета = %1").arg(span)) ||
+            !q.exec(QStringLiteral("COMMIT")))
+          cardError = q.lastError().text();
+      }
+      db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("span_card"));
+  });
+  const QString heldError = held.get_future().get();
+  ui::ScriptedAnswers answers;
+  Choose(answers, 0);
+  QString failure;
+  try {
+    CalculateLineTopology(FLine.get());
+  } catch (const std::exception& e) {
+    failure = QString::fromUtf8(e.what());
+  }
+  card.join();
+  ASSERT_TRUE(heldError.isEmpty()) << heldError.toStdString();
+  EXPECT_TRUE(cardError.isEmpty()) << cardError.toStdString();
+  EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+  EXPECT_EQ(answers.LastText(), QStringLiteral("Топология линии успешно просчитана."))
+      << answers.Problems().join('\n').toStdString();
+  // The topology wrote after the card.
+  EXPECT_EQ(Stored(), (QStringList{"1-2", "2-3", "3-4", "4-5", "5-6", "6-7", "7-8", "8-9", "6-10", "10-11"}));
 }
 
 // A long line is walked without deep recursion (the objects are written

@@ -144,7 +144,8 @@ void TDirectRowGrid::Load(int32_t Owner) {
 void TDirectRowGrid::AddRow() {
   if (FOwner <= 0) return;
   // The row carries its owner from its first write.
-  const int32_t id = InsertReturningKey(FTable, FKeyColumn, {FOwnerColumn}, {FOwner});
+  int32_t id = 0;
+  Written([&] { id = InsertReturningKey(FTable, FKeyColumn, {FOwnerColumn}, {FOwner}); });
   const QSignalBlocker block(FGrid);
   const int row = FGrid->rowCount();
   FGrid->insertRow(row);
@@ -159,8 +160,8 @@ void TDirectRowGrid::AddRow() {
 void TDirectRowGrid::DeleteCurrentRow() {
   const int row = FGrid->currentRow();
   if (row < 0 || !FGrid->item(row, 0)) return;
-  ExecRows(QStringLiteral("DELETE FROM %1 WHERE %2 = :ID").arg(FTable, FKeyColumn),
-           {{QStringLiteral("ID"), FGrid->item(row, 0)->data(Qt::UserRole).toInt()}});
+  const int32_t id = FGrid->item(row, 0)->data(Qt::UserRole).toInt();
+  Written([&] { ExecRows(QStringLiteral("DELETE FROM %1 WHERE %2 = :ID").arg(FTable, FKeyColumn), {{QStringLiteral("ID"), id}}); });
   FGrid->removeRow(row);
 }
 
@@ -183,8 +184,18 @@ void TDirectRowGrid::Edited(QTableWidgetItem* Item) {
     }
     value = text.isEmpty() ? QVariant(QMetaType::fromType<double>()) : QVariant(number);
   }
-  ExecRows(QStringLiteral("UPDATE %1 SET %2 = :V WHERE %3 = :ID").arg(FTable, c.Column, FKeyColumn),
-           {{QStringLiteral("V"), value}, {QStringLiteral("ID"), Item->data(Qt::UserRole).toInt()}});
+  const int32_t id = Item->data(Qt::UserRole).toInt();
+  Written([&] {
+    ExecRows(QStringLiteral("UPDATE %1 SET %2 = :V WHERE %3 = :ID").arg(FTable, c.Column, FKeyColumn),
+             {{QStringLiteral("V"), value}, {QStringLiteral("ID"), id}});
+  });
+}
+
+void TDirectRowGrid::Written(const std::function<void()>& Write) {
+  if (WriteAround)
+    WriteAround(Write);
+  else
+    Write();
 }
 
 }  // namespace tavex

@@ -5,6 +5,7 @@
 // (parameters) use it.
 
 #include <QList>
+#include <functional>
 #include <QString>
 #include <QWidget>
 #include <utility>
@@ -35,11 +36,15 @@ class TDirectRowGrid : public QWidget {
   QWidget* Navigator() const { return FNavigator; }
   void AddRow();
   void DeleteCurrentRow();
+  // When set, every write of a row runs inside it (the page's record taken
+  // first, the version it raises counted as the editor's own).
+  std::function<void(const std::function<void()>& Write)> WriteAround;
   // The keys and texts a lookup column offers (read on each Load).
   const QList<std::pair<int32_t, QString>>& LookupRows(int Column) const { return FLookups.at(size_t(Column)); }
 
  private:
   void Edited(QTableWidgetItem* Item);
+  void Written(const std::function<void()>& Write);
 
   QString FTable, FKeyColumn, FOwnerColumn;
   std::vector<TDirectGridColumn> FColumns;

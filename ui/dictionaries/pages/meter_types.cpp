@@ -21,6 +21,7 @@
 #include "db/statements/obj_modify_query.h"
 #include "objects/rows/rows.h"
 #include "ui/dictionaries/active_dict.h"
+#include "ui/dictionaries/dict_record_post.h"
 #include "ui/dictionaries/dict_special_pages.h"
 #include "ui/dictionaries/pages/direct_grid.h"
 #include "ui/dictionaries/pages/special_save.h"
@@ -186,6 +187,14 @@ class TMeterTypePage : public TDictSpecialPage {
                                   {QStringLiteral("Частота_тока_max"), QStringLiteral("Частота max")},
                                   {QStringLiteral("Примечание"), QStringLiteral("Примечание"), true}},
                                  limits);
+    // The limits are rows of the type: the type's version they raise is
+    // this editor's own.
+    FLimits->WriteAround = [this](const std::function<void()>& Write) {
+      if (FDict)
+        WriteOwnDictItems(*FDict, Write);
+      else
+        Write();
+    };
     FLimits->Grid()->setObjectName(QStringLiteral("LimitGrid"));
     FLimits->Navigator()->setObjectName(QStringLiteral("LimitNavigator"));
     l->addWidget(FLimits);
@@ -194,6 +203,7 @@ class TMeterTypePage : public TDictSpecialPage {
   QWidget* Widget() override { return FPage; }
 
   void Fill(TActiveDict& Dict, bool Adding) override {
+    FDict = &Dict;
     FFilling = true;
     const bool existing = !Adding && Dict.KeyFieldValue > 0;
     for (int i = 0; i < 28; ++i) {
@@ -284,6 +294,7 @@ class TMeterTypePage : public TDictSpecialPage {
   QWidget* FPage;
   QTableWidget* FProps;
   TDirectRowGrid* FLimits;
+  TActiveDict* FDict = nullptr;
   QListWidget* FMeasurands;
   QListWidget* FAll;
   bool FFilling = false;

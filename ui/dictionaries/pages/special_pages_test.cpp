@@ -945,6 +945,44 @@ TEST_F(MeterTypesTest, TheMeterTypePageSavesItsPropertiesAndMeasurands) {
   UninstallDictionaryPages();
 }
 
+// The limits the editor writes as they are edited raise the meter type's
+// version as any write of its rows does: they are the editor's own, so the
+// type's save afterwards is not refused as another user's change; a limit
+// another session writes meanwhile still refuses it.
+TEST_F(MeterTypesTest, LimitsWrittenInTheEditorLeaveTheTypeSaveableAndAnotherUsersRefuseIt) {
+  InstallDictionaryPages();
+  Exec("INSERT INTO Справочник_измерительных_приборов (Описание) VALUES ('СО-2')");
+  const int type = Scalar("SELECT Код_типа_прибора FROM Справочник_измерительных_приборов");
+  TDictEditForm form;
+  ASSERT_TRUE(form.ChooseDictionary(form.GetNodeByType(pdMeterType)));
+  ASSERT_TRUE(form.SelectRowByKey(type));
+  QWidget* page = form.SpecialPage()->Widget();
+  auto* props = page->findChild<QTableWidget*>("MeterPropList");
+  auto* limits = page->findChild<QTableWidget*>("LimitGrid");
+  QWidget* navigator = page->findChild<QWidget*>("LimitNavigator");
+  static_cast<QLineEdit*>(props->cellWidget(0, 1))->setText("щитовое");
+  navigator->findChild<QPushButton*>("Insert")->click();
+  limits->item(0, 0)->setText("0,5");
+  navigator->findChild<QPushButton*>("Insert")->click();
+  limits->setCurrentCell(1, 0);
+  navigator->findChild<QPushButton*>("Delete")->click();
+  ui::ScriptedAnswers answers;
+  form.SaveButtonClick();
+  EXPECT_FALSE(form.Modified()) << answers.LastText().toStdString();
+  EXPECT_TRUE(answers.Questions().isEmpty()) << answers.LastText().toStdString();
+  EXPECT_EQ(Rows("SELECT Исполнение FROM Справочник_измерительных_приборов"), "щитовое");
+  EXPECT_EQ(Rows("SELECT Значение_min FROM Пределы_измеряемых_величин"), "0.5");
+
+  Exec(QStringLiteral("INSERT INTO Пределы_измеряемых_величин (Код_типа_прибора, Значение_min) VALUES (%1, 7)").arg(type));
+  static_cast<QLineEdit*>(props->cellWidget(0, 1))->setText("переносное");
+  answers.Answer(ui::mrNo);
+  form.SaveButtonClick();
+  EXPECT_TRUE(form.Modified());
+  EXPECT_TRUE(answers.LastText().contains(QStringLiteral("изменил другой пользователь"))) << answers.LastText().toStdString();
+  EXPECT_EQ(Rows("SELECT Исполнение FROM Справочник_измерительных_приборов"), "щитовое");
+  UninstallDictionaryPages();
+}
+
 }  // namespace
 }  // namespace tavex
 

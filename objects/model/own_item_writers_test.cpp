@@ -1,0 +1,154 @@
+// The program's own writers of an object's items (its documents, its
+// couplings, its works, defects and measures), run while a card of the
+// object is open in the same program: the version the server raises for
+// them is the user's own edit, so the card's save afterwards is not refused
+// as another user's change. Another session's write of the same rows still
+// refuses it.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <functional>
+
+#include "db/module/test_support.h"
+#include "objects/model/power_object.h"
+#include "objects/model/test_support.h"
+#include "objects/works/power_work.h"
+
+namespace tavex {
+namespace {
+
+class OwnItemWritersTest : public objtest::TKindsTest<objtest::TKindInfoSystem> {
+ protected:
+  static void SetUpTestSuite() {
+    TObjectsTest::SetUpTestSuite();
+    Exec("INSERT INTO Справочник_видов_работ (Код_вида_работы, Описание, Класс_работы, Код_типа_объекта) VALUES "
+         "(1, 'Осмотр', 3, 31)");
+    Exec("INSERT INTO Справочник_типов_измерений (Код_типа_измерения, Описание) VALUES (5, 'Сопротивление')");
+    Exec("INSERT INTO Справочник_типов_неисправностей (Код_типа_неисправности, Описание, Единица_измерения) "
+         "VALUES (1, 'Трещина', 'мм')");
+  }
+  std::vector<const char*> ClearedTables() const override {
+    return {"Работа", "Архив_изменений", "Неисправность", "Измерение", "Значения_измерений", "Документы_объекта",
+            "Связи", "Объект"};
+  }
+  void SetUp() override {
+    TObjectsTest::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Dir.isValid());
+    Info = MakeComObject<objtest::TKindInfoSystem>();
+    X = ObjectRow(potSupport, 0, QStringLiteral("Опора 1"));
+    Y = ObjectRow(potSupport, 0, QStringLiteral("Опора 2"));
+  }
+  QString File() {
+    const QString path = Dir.filePath(QStringLiteral("схема.txt"));
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("схема");
+    return path;
+  }
+  // The card of X (and of Y) read, Writer run on Object (a copy of X as the
+  // catalogue's command or the card's own menu has it), then the cards
+  // saved with a rename: the name each save wrote, or the refusal's words.
+  QString SaveCardsAround(const std::function<void(IPowerObject& Object)>& Writer, bool CardIsObject = false) {
+    ComPtr<IPowerObject> card = Info->ObjectByID(X);
+    ComPtr<IPowerObject> other = Info->ObjectByID(Y);
+    ComPtr<IPowerObject> object = CardIsObject ? card : Info->ObjectByID(X);
+    Writer(*object);
+    QString result;
+    for (const ComPtr<IPowerObject>& c : {card, other}) {
+      c->SetName(c->Name() + QStringLiteral(" (карточка)"));
+      try {
+        c->Post();
+        result += Text(QStringLiteral("SELECT Наименование FROM Объект WHERE Код_объекта = %1").arg(c->Id()));
+      } catch (const EPowerObjectChanged& e) {
+        result += QStringLiteral("refused: ") + e.Message();
+      }
+      result += u'|';
+    }
+    return result;
+  }
+
+  QTemporaryDir Dir;
+  int X = 0, Y = 0;
+};
+
+TEST_F(OwnItemWritersTest, TheProgramsOwnItemWritesLeaveItsOpenCardsSaveable) {
+  dbtest::AddDictionaryRows("Спр_типов_значений_измерений", {1});
+  const QString saved = QStringLiteral("Опора 1 (карточка)|Опора 2 (карточка)|");
+  struct TCase {
+    const char* Name;
+    std::function<void(IPowerObject&)> Writer;
+    bool CardIsObject;
+  };
+  const TCase cases[] = {
+      {"a document added from the card's menu",
+       [&](IPowerObject& o) {
+         ComPtr<IPowerDocument> doc = o.Documents()->AddDocument();
+         ASSERT_TRUE(doc->LoadFromFile(File()));
+         doc->Post();
+       },
+       true},
+      {"a document deleted",
+       [&](IPowerObject& o) {
+         o.Documents()->DeleteDocument(Scalar("SELECT max(Код_документа) FROM Документы_объекта"));
+       },
+       true},
+      {"a coupling added from the card", [&](IPowerObject& o) { o.AddElectricCoupl(Y); }, true},
+      {"a coupling deleted",
+       [&](IPowerObject& o) { o.DeleteElectricCoupl(Y); },
+       false},
+      {"a work saved",
+       [&](IPowerObject& o) {
+         ComPtr<IPowerWork> work = o.AddWork();
+         work->SetWorkTypeID(1);
+         work->Post();
+       },
+       false},
+      {"a defect saved",
+       [&](IPowerObject& o) {
+         ComPtr<IPowerDefect> defect = o.AddDefect();
+         defect->SetDefectTypeID(1);
+         defect->Post();
+       },
+       false},
+      {"a measure saved",
+       [&](IPowerObject& o) {
+         ComPtr<IPowerMeasure> measure = o.AddMeasure();
+         measure->SetMeasureTypeID(5);
+         measure->Post();
+       },
+       false},
+      {"a defect deleted",
+       [&](IPowerObject& o) {
+         o.RefreshDefects();
+         ASSERT_TRUE(o.DeleteDefect(Scalar("SELECT max(Код_неисправности) FROM Неисправность")));
+       },
+       false},
+  };
+  // The names back, written by the test's own session before the cards are
+  // read: no one's change in between.
+  const auto names = [&] {
+    Exec(QStringLiteral("UPDATE Объект SET Наименование = 'Опора ' || CASE WHEN Код_объекта = %1 THEN 1 ELSE 2 END "
+                        "WHERE Код_объекта IN (%1, %2)")
+             .arg(X)
+             .arg(Y));
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    names();
+    EXPECT_EQ(SaveCardsAround(c.Writer, c.CardIsObject), saved);
+  }
+  // Another session's document in between still refuses the card.
+  names();
+  const QString other = SaveCardsAround([&](IPowerObject&) {
+    Exec(QStringLiteral("INSERT INTO Документы_объекта (Код_объекта, Наименование, Документ) VALUES (%1, 'чужой', 'x')")
+             .arg(X));
+  });
+  EXPECT_TRUE(other.startsWith(QStringLiteral("refused: "))) << other.toStdString();
+  EXPECT_TRUE(other.endsWith(QStringLiteral("|Опора 2 (карточка)|"))) << other.toStdString();
+}
+
+}  // namespace
+}  // namespace tavex
