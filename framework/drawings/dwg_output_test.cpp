@@ -462,6 +462,34 @@ int Ink(const QImage& Image) {
   return ink;
 }
 
+// Window of Db drawn into an 800 x 600 image with the work counted, and the
+// longest stretch of CPU time between two of the work's progress calls.
+struct TDrawnInSteps {
+  QImage Image;
+  double Longest = 0;
+  int64_t Done = 0;
+};
+
+TDrawnInSteps DrawInSteps(const TDwgDatabase& Db, const TModelRect& Window) {
+  TDrawnInSteps drawn;
+  drawn.Image = QImage(800, 600, QImage::Format_RGB32);
+  drawn.Image.fill(Qt::white);
+  TDrawingWork draw;
+  double last = ThreadCpuSeconds();
+  draw.OnProgress = [&](TDrawingWork&) {
+    const double now = ThreadCpuSeconds();
+    drawn.Longest = std::max(drawn.Longest, now - last);
+    last = now;
+  };
+  {
+    QPainter p(&drawn.Image);
+    RenderDrawingWindow(Db, p, QRectF(0, 0, 800, 600), Window, nullptr, &draw);
+  }
+  drawn.Longest = std::max(drawn.Longest, ThreadCpuSeconds() - last);
+  drawn.Done = draw.Done();
+  return drawn;
+}
+
 // The work counts vertices, not entities: one level of sixteen inserts of a
 // polyline of 1,000 vertices is 33 entities but 16,033 units to measure or
 // estimate (the model's insert, and for each of the sixteen its visit, the
@@ -595,25 +623,12 @@ TEST(DrawingWork, APolylinesArcsAreMadeIntoChordsAPartAtATime) {
   zoomed.Xmin = -w / 2, zoomed.Xmax = w / 2, zoomed.Ymin = 300 - h / 2, zoomed.Ymax = 300 + h / 2;
   for (const TModelRect& window : {extent, zoomed}) {
     SCOPED_TRACE(window.Xmax - window.Xmin);
-    QImage image(800, 600, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    TDrawingWork draw;
-    double last = ThreadCpuSeconds(), longest = 0;
-    draw.OnProgress = [&](TDrawingWork&) {
-      const double now = ThreadCpuSeconds();
-      longest = std::max(longest, now - last);
-      last = now;
-    };
-    {
-      QPainter p(&image);
-      RenderDrawingWindow(*db, p, QRectF(0, 0, 800, 600), window, nullptr, &draw);
-    }
-    longest = std::max(longest, ThreadCpuSeconds() - last);
+    const TDrawnInSteps drawn = DrawInSteps(*db, window);
     // A step of 32,768 units takes milliseconds here; making the chords of
     // every arc first took seconds.
-    EXPECT_LT(longest, 0.25);
-    EXPECT_LE(draw.Done(), DrawingWorkLimit);
-    EXPECT_GT(Ink(image), 0);
+    EXPECT_LT(drawn.Longest, 0.25);
+    EXPECT_LE(drawn.Done, DrawingWorkLimit);
+    EXPECT_GT(Ink(drawn.Image), 0);
   }
 }
 
@@ -672,23 +687,10 @@ TEST(DrawingWork, ATiltedPolylinesArcsAreMadeWhileDrawingAPartAtATime) {
   zoomed.Xmin = cx - w / 2, zoomed.Xmax = cx + w / 2, zoomed.Ymin = cy - h / 2, zoomed.Ymax = cy + h / 2;
   for (const TModelRect& window : {extent, zoomed}) {
     SCOPED_TRACE(window.Xmax - window.Xmin);
-    QImage image(800, 600, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    TDrawingWork draw;
-    double last = ThreadCpuSeconds(), longest = 0;
-    draw.OnProgress = [&](TDrawingWork&) {
-      const double now = ThreadCpuSeconds();
-      longest = std::max(longest, now - last);
-      last = now;
-    };
-    {
-      QPainter p(&image);
-      RenderDrawingWindow(*db, p, QRectF(0, 0, 800, 600), window, nullptr, &draw);
-    }
-    longest = std::max(longest, ThreadCpuSeconds() - last);
-    EXPECT_LT(longest, 0.25);
-    EXPECT_LE(draw.Done(), DrawingWorkLimit);
-    EXPECT_GT(Ink(image), 0);
+    const TDrawnInSteps drawn = DrawInSteps(*db, window);
+    EXPECT_LT(drawn.Longest, 0.25);
+    EXPECT_LE(drawn.Done, DrawingWorkLimit);
+    EXPECT_GT(Ink(drawn.Image), 0);
   }
 }
 
@@ -769,25 +771,12 @@ TEST(DrawingWork, ATiltedArrayOfHatchesIsCountedByItsCopiesPoints) {
     const TModelRect windows[] = {extent, quarter, corner};
     for (const TModelRect& window : windows) {
       SCOPED_TRACE(window.Xmax - window.Xmin);
-      QImage image(800, 600, QImage::Format_RGB32);
-      image.fill(Qt::white);
-      TDrawingWork draw;
-      double last = ThreadCpuSeconds(), longest = 0;
-      draw.OnProgress = [&](TDrawingWork&) {
-        const double now = ThreadCpuSeconds();
-        longest = std::max(longest, now - last);
-        last = now;
-      };
-      {
-        QPainter p(&image);
-        RenderDrawingWindow(*db, p, QRectF(0, 0, 800, 600), window, nullptr, &draw);
-      }
-      longest = std::max(longest, ThreadCpuSeconds() - last);
-      EXPECT_LT(longest, 0.25);
-      EXPECT_LE(draw.Done(), DrawingWorkLimit);
+      const TDrawnInSteps drawn = DrawInSteps(*db, window);
+      EXPECT_LT(drawn.Longest, 0.25);
+      EXPECT_LE(drawn.Done, DrawingWorkLimit);
       // The quarter's limit goes on the copies along its edge, half a
       // pixel off it, before its first row.
-      if (&window != &windows[1]) EXPECT_GT(Ink(image), 0);
+      if (&window != &windows[1]) EXPECT_GT(Ink(drawn.Image), 0);
     }
   }
 }
