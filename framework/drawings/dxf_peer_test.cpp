@@ -18,12 +18,14 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <span>
 
 #include "core/log/log.h"
 #include "framework/drawings/dwg_model.h"
 #include "framework/drawings/dwg_output.h"
 #include "framework/drawings/dxf_reader.h"
 #include "testing/peer_tools.h"
+#include "testing/keep_log.h"
 
 namespace tavex {
 namespace dxf_peer_test {
@@ -130,23 +132,29 @@ print(json.dumps(out, ensure_ascii=False))
 
 const char* const kVersions[] = {"R12", "R2000", "R2004", "R2007", "R2010", "R2013", "R2018"};
 
+// What an ezdxf script prints (Before its folder on the command line, the
+// versions after it), one entry a version; empty, with the failure added,
+// when the script fails.
+QJsonArray RunPeerScript(const char* Script, const QString& Folder, std::span<const char* const> Versions,
+                         const QStringList& Before = {}) {
+  QStringList args{QStringLiteral("-c"), QString::fromUtf8(Script)};
+  args << Before << Folder;
+  for (const char* v : Versions) args << QString::fromLatin1(v);
+  const auto run = testing::RunPeer(QStringLiteral("/usr/bin/python3"), args);
+  if (!run.Ok()) {
+    ADD_FAILURE() << run.Failure() << run.Err.toStdString();
+    return {};
+  }
+  const QJsonArray drawings = QJsonDocument::fromJson(run.Out).array();
+  EXPECT_EQ(drawings.size(), qsizetype(Versions.size()));
+  return drawings;
+}
+
 // The drawings, written once for the tests that read them; empty (the
 // failure added) when ezdxf could not write them.
 const QJsonArray& PeerDrawings() {
   static QTemporaryDir dir;
-  static QJsonArray drawings;
-  static bool made = false;
-  if (made) return drawings;
-  made = true;
-  QStringList args{QStringLiteral("-c"), QString::fromUtf8(kScript), dir.path()};
-  for (const char* v : kVersions) args << QString::fromLatin1(v);
-  const auto run = testing::RunPeer(QStringLiteral("/usr/bin/python3"), args);
-  if (!run.Ok()) {
-    ADD_FAILURE() << run.Failure() << run.Err.toStdString();
-    return drawings;
-  }
-  drawings = QJsonDocument::fromJson(run.Out).array();
-  EXPECT_EQ(drawings.size(), qsizetype(std::size(kVersions)));
+  static const QJsonArray drawings = RunPeerScript(kScript, dir.path(), kVersions);
   return drawings;
 }
 
@@ -671,21 +679,9 @@ print(json.dumps(out, ensure_ascii=False))
 
 const char* const kShapeVersions[] = {"R12", "R2000", "R2018"};
 
-// The drawings an ezdxf script writes and draws (Before its folder on the
-// command line, the versions after it), one a version; empty, with the
-// failure added, when the script fails.
+// The drawings an ezdxf script writes and draws, one of each shape version.
 QJsonArray RunShapesScript(const char* Script, const QString& Folder, const QStringList& Before = {}) {
-  QStringList args{QStringLiteral("-c"), QString::fromUtf8(Script)};
-  args << Before << Folder;
-  for (const char* v : kShapeVersions) args << QString::fromLatin1(v);
-  const auto run = testing::RunPeer(QStringLiteral("/usr/bin/python3"), args);
-  if (!run.Ok()) {
-    ADD_FAILURE() << run.Failure() << run.Err.toStdString();
-    return {};
-  }
-  const QJsonArray drawings = QJsonDocument::fromJson(run.Out).array();
-  EXPECT_EQ(drawings.size(), qsizetype(std::size(kShapeVersions)));
-  return drawings;
+  return RunPeerScript(Script, Folder, kShapeVersions, Before);
 }
 
 const QJsonArray& PeerShapes() {
@@ -1693,19 +1689,7 @@ const char* const kAnnotationVersions[] = {"R12", "R2000", "R2010", "R2018"};
 
 const QJsonArray& PeerAnnotations() {
   static QTemporaryDir dir;
-  static QJsonArray drawings;
-  static bool made = false;
-  if (made) return drawings;
-  made = true;
-  QStringList args{QStringLiteral("-c"), QString::fromUtf8(kAnnotationScript), dir.path()};
-  for (const char* v : kAnnotationVersions) args << QString::fromLatin1(v);
-  const auto run = testing::RunPeer(QStringLiteral("/usr/bin/python3"), args);
-  if (!run.Ok()) {
-    ADD_FAILURE() << run.Failure() << run.Err.toStdString();
-    return drawings;
-  }
-  drawings = QJsonDocument::fromJson(run.Out).array();
-  EXPECT_EQ(drawings.size(), qsizetype(std::size(kAnnotationVersions)));
+  static const QJsonArray drawings = RunPeerScript(kAnnotationScript, dir.path(), kAnnotationVersions);
   return drawings;
 }
 
@@ -2148,20 +2132,9 @@ print(json.dumps(out))
 TEST(DxfReader, HiddenAndPaperSpaceEntitiesStayOutOfSightAndLostOnesAreNamed) {
   TAVEX_REQUIRE_PEER("/usr/bin/python3", "python3-ezdxf");
   QTemporaryDir dir;
-  const QStringList versions{QStringLiteral("R12"), QStringLiteral("R2000"), QStringLiteral("R2018")};
-  const auto run = testing::RunPeer(QStringLiteral("/usr/bin/python3"),
-                                    QStringList{QStringLiteral("-c"), QString::fromUtf8(kSightScript), dir.path()} + versions);
-  ASSERT_TRUE(run.Ok()) << run.Failure() << run.Err.toStdString();
-  const QJsonArray cases = QJsonDocument::fromJson(run.Out).array();
-  ASSERT_EQ(cases.size(), versions.size());
-  struct TKeepLog {
-    QString File = LogDirectFileName();
-    TLogPrecision Precision = LogPrecision();
-    ~TKeepLog() {
-      SetLogDirectFileName(File);
-      SetLogPrecision(Precision);
-    }
-  } keepLog;
+  const QJsonArray cases = RunShapesScript(kSightScript, dir.path());
+  ASSERT_EQ(cases.size(), qsizetype(std::size(kShapeVersions)));
+  const testing::TKeepLog keepLog;
   SetLogPrecision(lpMain);
   for (const QJsonValue& c : cases) {
     const QString file = c[QStringLiteral("file")].toString();
@@ -2256,12 +2229,8 @@ print(json.dumps(out))
 TEST(DxfReader, LayersSwitchedOffAndTheLayerOfABlocksEntitiesAsEzdxfDrawsThem) {
   TAVEX_REQUIRE_PEER("/usr/bin/python3", "python3-ezdxf");
   QTemporaryDir dir;
-  const QStringList versions{QStringLiteral("R12"), QStringLiteral("R2000"), QStringLiteral("R2018")};
-  const auto run = testing::RunPeer(QStringLiteral("/usr/bin/python3"),
-                                    QStringList{QStringLiteral("-c"), QString::fromUtf8(kLayersScript), dir.path()} + versions);
-  ASSERT_TRUE(run.Ok()) << run.Failure() << run.Err.toStdString();
-  const QJsonArray cases = QJsonDocument::fromJson(run.Out).array();
-  ASSERT_EQ(cases.size(), versions.size());
+  const QJsonArray cases = RunShapesScript(kLayersScript, dir.path());
+  ASSERT_EQ(cases.size(), qsizetype(std::size(kShapeVersions)));
   for (const QJsonValue& value : cases) {
     const QJsonObject c = value.toObject();
     SCOPED_TRACE(c[QStringLiteral("file")].toString().toStdString());
