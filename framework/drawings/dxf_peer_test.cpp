@@ -1816,27 +1816,36 @@ std::unique_ptr<TDwgDatabase> WrittenBack(const TDwgDatabase& Db, const QString&
 
 // What ezdxf's drawing frontend draws of each file named: its lines and
 // filled areas, counted.
-const char* const kDrawnCountScript = R"(
-import sys, json, ezdxf
+// The start of the scripts that count or keep what ezdxf draws: a backend
+// that draws nothing, each script's own overriding what it keeps.
+const char* const kQuietBackend = R"(
+import sys, json, os, ezdxf
 from ezdxf.addons.drawing import Frontend, RenderContext
 from ezdxf.addons.drawing.backend import Backend
+from ezdxf.tools.fonts import FontMeasurements
 
-class Counter(Backend):
-    def __init__(self):
-        super().__init__()
-        self.lines = self.fills = 0
+class Quiet(Backend):
     def set_background(self, color): pass
     def draw_point(self, pos, properties): pass
-    def draw_line(self, start, end, properties): self.lines += 1
-    def draw_filled_polygon(self, points, properties): self.fills += 1
-    def draw_filled_paths(self, paths, holes, properties): self.fills += 1
+    def draw_line(self, start, end, properties): pass
+    def draw_filled_polygon(self, points, properties): pass
+    def draw_filled_paths(self, paths, holes, properties): pass
     def draw_text(self, text, transform, properties, cap_height): pass
     def get_font_measurements(self, cap_height, font=None):
-        from ezdxf.tools.fonts import FontMeasurements
         return FontMeasurements(0, cap_height, 0.5 * cap_height, 0.2 * cap_height)
     def get_text_line_width(self, text, cap_height, font=None): return len(text) * 0.6 * cap_height
     def clear(self): pass
     def finalize(self): pass
+)";
+
+const QByteArray kDrawnCountScript = QByteArray(kQuietBackend) + R"(
+class Counter(Quiet):
+    def __init__(self):
+        super().__init__()
+        self.lines = self.fills = 0
+    def draw_line(self, start, end, properties): self.lines += 1
+    def draw_filled_polygon(self, points, properties): self.fills += 1
+    def draw_filled_paths(self, paths, holes, properties): self.fills += 1
 
 out = {}
 for file in sys.argv[1:]:
@@ -2084,26 +2093,16 @@ TEST(DxfReader, MTextAttachmentPointsAsEzdxfPlacesThemAtEveryVersion) {
 // draws its tag) and a dimension whose block is missing were dropped without
 // a word. Files ezdxf writes, an invisible flag put in by hand (ezdxf writes
 // none).
-const char* const kSightScript = R"(
-import sys, json, os, ezdxf
-from ezdxf.addons.drawing import Frontend, RenderContext
-from ezdxf.addons.drawing.backend import Backend
-from ezdxf.tools.fonts import FontMeasurements
-
-class Counter(Backend):
+const QByteArray kSightScript = QByteArray(kQuietBackend) + R"(
+class Counter(Quiet):
     def __init__(self):
         super().__init__()
         self.drawn = {'points': 0, 'lines': 0, 'texts': []}
-    def set_background(self, color): pass
     def draw_point(self, pos, properties): self.drawn['points'] += 1
     def draw_line(self, start, end, properties): self.drawn['lines'] += 1
-    def draw_filled_polygon(self, points, properties): pass
-    def draw_filled_paths(self, paths, holes, properties): pass
     def draw_text(self, text, transform, properties, cap_height): self.drawn['texts'].append(text)
     def get_font_measurements(self, cap_height, font=None): return FontMeasurements(0, cap_height, cap_height, 0)
     def get_text_line_width(self, text, cap_height, font=None): return 0
-    def clear(self): pass
-    def finalize(self): pass
 
 out = []
 for version in sys.argv[2:]:
@@ -2132,7 +2131,7 @@ print(json.dumps(out))
 TEST(DxfReader, HiddenAndPaperSpaceEntitiesStayOutOfSightAndLostOnesAreNamed) {
   TAVEX_REQUIRE_PEER("/usr/bin/python3", "python3-ezdxf");
   QTemporaryDir dir;
-  const QJsonArray cases = RunShapesScript(kSightScript, dir.path());
+  const QJsonArray cases = RunShapesScript(kSightScript.constData(), dir.path());
   ASSERT_EQ(cases.size(), qsizetype(std::size(kShapeVersions)));
   const testing::TKeepLog keepLog;
   SetLogPrecision(lpMain);
@@ -2180,25 +2179,12 @@ TEST(DxfReader, HiddenAndPaperSpaceEntitiesStayOutOfSightAndLostOnesAreNamed) {
 // of layer "0" took no layer of their insert, and an insert on a layer
 // switched off hid its entities of other layers. ezdxf: an insert shows
 // whatever its layer, its entities of layer "0" go with it.
-const char* const kLayersScript = R"(
-import sys, json, os, ezdxf
-from ezdxf.addons.drawing import Frontend, RenderContext
-from ezdxf.addons.drawing.backend import Backend
-
-class Keeper(Backend):
+const QByteArray kLayersScript = QByteArray(kQuietBackend) + R"(
+class Keeper(Quiet):
     def __init__(self):
         super().__init__()
         self.lines = []
-    def set_background(self, color): pass
-    def draw_point(self, pos, properties): pass
     def draw_line(self, start, end, properties): self.lines.append([[start.x, start.y], [end.x, end.y]])
-    def draw_filled_polygon(self, points, properties): pass
-    def draw_filled_paths(self, paths, holes, properties): pass
-    def draw_text(self, text, transform, properties, cap_height): pass
-    def get_font_measurements(self, cap_height, font=None): pass
-    def get_text_line_width(self, text, cap_height, font=None): return 0
-    def clear(self): pass
-    def finalize(self): pass
 
 out = []
 for version in sys.argv[2:]:
@@ -2229,7 +2215,7 @@ print(json.dumps(out))
 TEST(DxfReader, LayersSwitchedOffAndTheLayerOfABlocksEntitiesAsEzdxfDrawsThem) {
   TAVEX_REQUIRE_PEER("/usr/bin/python3", "python3-ezdxf");
   QTemporaryDir dir;
-  const QJsonArray cases = RunShapesScript(kLayersScript, dir.path());
+  const QJsonArray cases = RunShapesScript(kLayersScript.constData(), dir.path());
   ASSERT_EQ(cases.size(), qsizetype(std::size(kShapeVersions)));
   for (const QJsonValue& value : cases) {
     const QJsonObject c = value.toObject();
