@@ -274,6 +274,22 @@ class XmlExchangeTest : public testing::TPluginTest {
     EXPECT_TRUE(o);
     return ExportObjectsToXml(o.get(), InfoSystemProgress(FInfo.get()));
   }
+  // A protection device "МТЗ Ф-1" of type "МТЗ" with Count parameters,
+  // the k-th of value k, described as Description followed by k.
+  int32_t DeviceWithParameters(int Count, const QString& Description) {
+    Exec(QStringLiteral("INSERT INTO Справочник_типов_УРЗА (Код_типа_УРЗА, Описание) VALUES (1, 'МТЗ')"));
+    Exec(QStringLiteral("INSERT INTO Спр_параметров_УРЗА (Код_типа_параметра, Код_типа_УРЗА, Описание, Тип) SELECT k, 1, "
+                        "'%1' || k, 0 FROM generate_series(1, %2) AS k")
+             .arg(Description)
+             .arg(Count));
+    const int32_t id = Store(Make(potDefence, QStringLiteral("МТЗ Ф-1"), 0));
+    Exec(QStringLiteral("UPDATE УРЗА SET Код_типа_УРЗА = 1 WHERE Код_УРЗА = %1").arg(id));
+    Exec(QStringLiteral("INSERT INTO Параметры_УРЗА (Код_УРЗА, Код_типа_параметра, Значение_float, Выведен) SELECT %1, k, "
+                        "k, false FROM generate_series(1, %2) AS k")
+             .arg(id)
+             .arg(Count));
+    return id;
+  }
   // The export of Id refuses to write a file, with a message holding each of Parts.
   void ExpectExportRefused(int32_t Id, std::initializer_list<QString> Parts) {
     try {
@@ -2303,14 +2319,7 @@ TEST_F(XmlExchangeTest, WindingSchemesOfACtGroupAndWireParametersFollowTheirDesc
 // progress window, which takes Cancel there: nothing is written.
 TEST_F(XmlExchangeTest, TheEntriesOfAFileAreReadUnderTheProgressWindowAndCancelThereWritesNothing) {
   Connect(FreshDatabase());
-  Exec(QStringLiteral("INSERT INTO Справочник_типов_УРЗА (Код_типа_УРЗА, Описание) VALUES (1, 'МТЗ')"));
-  Exec(QStringLiteral("INSERT INTO Спр_параметров_УРЗА (Код_типа_параметра, Код_типа_УРЗА, Описание, Тип) SELECT k, 1, "
-                      "'Параметр ' || k, 0 FROM generate_series(1, 300) AS k"));
-  const int32_t id = Store(Make(potDefence, QStringLiteral("МТЗ Ф-1"), 0));
-  Exec(QStringLiteral("UPDATE УРЗА SET Код_типа_УРЗА = 1 WHERE Код_УРЗА = %1").arg(id));
-  Exec(QStringLiteral("INSERT INTO Параметры_УРЗА (Код_УРЗА, Код_типа_параметра, Значение_float, Выведен) SELECT %1, k, "
-                      "k, false FROM generate_series(1, 300) AS k")
-           .arg(id));
+  const int32_t id = DeviceWithParameters(300, QStringLiteral("Параметр "));
   const QString exported = ExportText(id);
   ASSERT_TRUE(exported.contains(QStringLiteral("<Дополнительные_параметры.300.Код_типа_параметра.Описание>Параметр 300<")))
       << exported.left(2000).toStdString();
@@ -2345,14 +2354,7 @@ TEST_F(XmlExchangeTest, TheEntriesOfAFileAreReadUnderTheProgressWindowAndCancelT
 // export, naming the object: the import would refuse the file it wrote.
 TEST_F(XmlExchangeTest, AValueLongerThanTheFileCarriesIsRefusedByTheExport) {
   Connect(FreshDatabase());
-  Exec(QStringLiteral("INSERT INTO Справочник_типов_УРЗА (Код_типа_УРЗА, Описание) VALUES (1, 'МТЗ')"));
-  Exec(QStringLiteral("INSERT INTO Спр_параметров_УРЗА (Код_типа_параметра, Код_типа_УРЗА, Описание, Тип) SELECT k, 1, "
-                      "'Параметр защиты номер ' || k, 0 FROM generate_series(1, 30000) AS k"));
-  const int32_t id = Store(Make(potDefence, QStringLiteral("МТЗ Ф-1"), 0));
-  Exec(QStringLiteral("UPDATE УРЗА SET Код_типа_УРЗА = 1 WHERE Код_УРЗА = %1").arg(id));
-  Exec(QStringLiteral("INSERT INTO Параметры_УРЗА (Код_УРЗА, Код_типа_параметра, Значение_float, Выведен) SELECT %1, k, "
-                      "k, false FROM generate_series(1, 30000) AS k")
-           .arg(id));
+  const int32_t id = DeviceWithParameters(30000, QStringLiteral("Параметр защиты номер "));
   const ComPtr<IPowerObject> device = FInfo->ObjectByID(id);
   try {
     ExportObjectsToXml(device.get(), nullptr);
