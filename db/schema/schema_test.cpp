@@ -22,7 +22,7 @@
 #include "platform/system/exception.h"
 #include "testing/pg_fixture.h"
 #include "testing/schema_database.h"
-#include "testing/silent_listener.h"
+#include "testing/loopback_listener.h"
 
 namespace tavex {
 namespace {

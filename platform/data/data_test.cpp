@@ -19,7 +19,7 @@
 #include "testing/firebird_fixture.h"
 #include "testing/pg_fixture.h"
 #include "testing/pg_stand_in.h"
-#include "testing/silent_listener.h"
+#include "testing/loopback_listener.h"
 
 namespace tavex {
 namespace {
