@@ -27,6 +27,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "testing/loopback_listener.h"
+
 namespace tavex::testing {
 
 class TPgStandIn {
@@ -37,15 +39,8 @@ class TPgStandIn {
     SilentAfterLogin,  // logs the client in (AuthenticationOk ... ReadyForQuery), then answers nothing
   };
   explicit TPgStandIn(TAnswer Answer = TAnswer::AskPassword) : FAnswer(Answer) {
-    FListen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    if (FListen < 0 || ::bind(FListen, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(FListen, 8) != 0 || ::getsockname(FListen, reinterpret_cast<sockaddr*>(&address), &size) != 0)
-      throw std::runtime_error("the stand-in server cannot listen");
-    FPort = ntohs(address.sin_port);
+    FListen = ListenOnLoopback(8, FPort);
+    if (FListen < 0) throw std::runtime_error("the stand-in server cannot listen");
     FThread = std::thread([this] { Work(); });
   }
   // On a Unix socket instead: File is the socket file's path, or "@name"

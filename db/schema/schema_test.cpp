@@ -18,15 +18,12 @@
 #include <thread>
 
 #include <signal.h>
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "db/schema/roles.h"
 #include "platform/system/exception.h"
 #include "testing/pg_fixture.h"
 #include "testing/schema_database.h"
+#include "testing/loopback_listener.h"
 
 namespace tavex {
 namespace {
@@ -232,15 +229,8 @@ TEST(SchemaTest, TheToolCreatesADatabaseOnce) {
 // up after its connect timeout, naming the server; a timeout that is no
 // number is refused before anything is sent.
 TEST(SchemaTest, TheToolsLoginEndsAtItsConnectTimeout) {
-  const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof address;
-  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(::listen(listener, 8), 0);  // never accepted
-  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size), 0);
-  const QString port = QString::number(ntohs(address.sin_port));
+  const testing::TSilentListener listener;
+  const QString port = QString::number(listener.Port());
   QProcess p;
   p.setProcessChannelMode(QProcess::MergedChannels);
   QElapsedTimer clock;
@@ -254,7 +244,6 @@ TEST(SchemaTest, TheToolsLoginEndsAtItsConnectTimeout) {
   p.start(TAVEX_CREATE_DATABASE_TOOL, {"--connect-timeout=soon", "127.0.0.1", port, "tavex_silent"});
   ASSERT_TRUE(p.waitForFinished(20000));
   EXPECT_EQ(p.exitCode(), 2);
-  ::close(listener);
 }
 
 // A bad name is refused before any connection: the server given does not

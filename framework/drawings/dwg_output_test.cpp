@@ -462,6 +462,50 @@ int Ink(const QImage& Image) {
   return ink;
 }
 
+// Window of Db drawn into an 800 x 600 image with the work counted, and the
+// longest stretch of CPU time between two of the work's progress calls.
+struct TDrawnInSteps {
+  QImage Image;
+  double Longest = 0;
+  int64_t Done = 0;
+};
+
+TDrawnInSteps DrawInSteps(const TDwgDatabase& Db, const TModelRect& Window) {
+  TDrawnInSteps drawn;
+  drawn.Image = QImage(800, 600, QImage::Format_RGB32);
+  drawn.Image.fill(Qt::white);
+  TDrawingWork draw;
+  double last = ThreadCpuSeconds();
+  draw.OnProgress = [&](TDrawingWork&) {
+    const double now = ThreadCpuSeconds();
+    drawn.Longest = std::max(drawn.Longest, now - last);
+    last = now;
+  };
+  {
+    QPainter p(&drawn.Image);
+    RenderDrawingWindow(Db, p, QRectF(0, 0, 800, 600), Window, nullptr, &draw);
+  }
+  drawn.Longest = std::max(drawn.Longest, ThreadCpuSeconds() - last);
+  drawn.Done = draw.Done();
+  return drawn;
+}
+
+// Db drawn whole (Extent) and zoomed in 3,000 times about (Cx, Cy): in short
+// steps within the limit, and shown. A step of 32,768 units takes
+// milliseconds here; making the chords of every arc first took seconds.
+void ExpectDrawnWholeAndZoomedInShortSteps(const TDwgDatabase& Db, const TModelRect& Extent, double Cx, double Cy) {
+  const double w = (Extent.Xmax - Extent.Xmin) / 3000, h = w * 600 / 800;
+  TModelRect zoomed;
+  zoomed.Xmin = Cx - w / 2, zoomed.Xmax = Cx + w / 2, zoomed.Ymin = Cy - h / 2, zoomed.Ymax = Cy + h / 2;
+  for (const TModelRect& window : {Extent, zoomed}) {
+    SCOPED_TRACE(window.Xmax - window.Xmin);
+    const TDrawnInSteps drawn = DrawInSteps(Db, window);
+    EXPECT_LT(drawn.Longest, 0.25);
+    EXPECT_LE(drawn.Done, DrawingWorkLimit);
+    EXPECT_GT(Ink(drawn.Image), 0);
+  }
+}
+
 // The work counts vertices, not entities: one level of sixteen inserts of a
 // polyline of 1,000 vertices is 33 entities but 16,033 units to measure or
 // estimate (the model's insert, and for each of the sixteen its visit, the
@@ -589,32 +633,8 @@ TEST(DrawingWork, APolylinesArcsAreMadeIntoChordsAPartAtATime) {
   ASSERT_NE(db, nullptr);
   const TModelRect extent = DrawingExtent(*db);
   ASSERT_LT(extent.Xmin, extent.Xmax);
-  // Zoomed in 3,000 times about (0, 300), a point of every arc.
-  const double w = (extent.Xmax - extent.Xmin) / 3000, h = w * 600 / 800;
-  TModelRect zoomed;
-  zoomed.Xmin = -w / 2, zoomed.Xmax = w / 2, zoomed.Ymin = 300 - h / 2, zoomed.Ymax = 300 + h / 2;
-  for (const TModelRect& window : {extent, zoomed}) {
-    SCOPED_TRACE(window.Xmax - window.Xmin);
-    QImage image(800, 600, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    TDrawingWork draw;
-    double last = ThreadCpuSeconds(), longest = 0;
-    draw.OnProgress = [&](TDrawingWork&) {
-      const double now = ThreadCpuSeconds();
-      longest = std::max(longest, now - last);
-      last = now;
-    };
-    {
-      QPainter p(&image);
-      RenderDrawingWindow(*db, p, QRectF(0, 0, 800, 600), window, nullptr, &draw);
-    }
-    longest = std::max(longest, ThreadCpuSeconds() - last);
-    // A step of 32,768 units takes milliseconds here; making the chords of
-    // every arc first took seconds.
-    EXPECT_LT(longest, 0.25);
-    EXPECT_LE(draw.Done(), DrawingWorkLimit);
-    EXPECT_GT(Ink(image), 0);
-  }
+  // Zoomed in about (0, 300), a point of every arc.
+  ExpectDrawnWholeAndZoomedInShortSteps(*db, extent, 0, 300);
 }
 
 // A polyline of arcs on a tilted plane keeps its vertices, bulges and plane
@@ -660,36 +680,14 @@ TEST(DrawingWork, ATiltedPolylinesArcsAreMadeWhileDrawingAPartAtATime) {
   EXPECT_NEAR(extent.Xmax, made.Xmax, 1);
   EXPECT_NEAR(extent.Ymin, made.Ymin, 1);
   EXPECT_NEAR(extent.Ymax, made.Ymax, 1);
-  // Drawn whole and zoomed in 3,000 times about a point the arcs pass.
-  const double w = (extent.Xmax - extent.Xmin) / 3000, h = w * 600 / 800;
+  // Drawn whole and zoomed in about a point the arcs pass.
   TBulgeArc first;
   ASSERT_TRUE(BulgeArc(polyline->Points[0], polyline->Points[1], polyline->Bulges[0], first));
   const double fx = first.Cx + first.Radius * std::cos(first.Start + first.Sweep / 2),
                fy = first.Cy + first.Radius * std::sin(first.Start + first.Sweep / 2), fz = polyline->Points[0].Z;
   const double cx = plane.M[0][0] * fx + plane.M[0][1] * fy + plane.M[0][2] * fz,
                cy = plane.M[1][0] * fx + plane.M[1][1] * fy + plane.M[1][2] * fz;
-  TModelRect zoomed;
-  zoomed.Xmin = cx - w / 2, zoomed.Xmax = cx + w / 2, zoomed.Ymin = cy - h / 2, zoomed.Ymax = cy + h / 2;
-  for (const TModelRect& window : {extent, zoomed}) {
-    SCOPED_TRACE(window.Xmax - window.Xmin);
-    QImage image(800, 600, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    TDrawingWork draw;
-    double last = ThreadCpuSeconds(), longest = 0;
-    draw.OnProgress = [&](TDrawingWork&) {
-      const double now = ThreadCpuSeconds();
-      longest = std::max(longest, now - last);
-      last = now;
-    };
-    {
-      QPainter p(&image);
-      RenderDrawingWindow(*db, p, QRectF(0, 0, 800, 600), window, nullptr, &draw);
-    }
-    longest = std::max(longest, ThreadCpuSeconds() - last);
-    EXPECT_LT(longest, 0.25);
-    EXPECT_LE(draw.Done(), DrawingWorkLimit);
-    EXPECT_GT(Ink(image), 0);
-  }
+  ExpectDrawnWholeAndZoomedInShortSteps(*db, extent, cx, cy);
 }
 
 // A tilted polyline is written with its plane, its vertices and bulges
@@ -769,25 +767,12 @@ TEST(DrawingWork, ATiltedArrayOfHatchesIsCountedByItsCopiesPoints) {
     const TModelRect windows[] = {extent, quarter, corner};
     for (const TModelRect& window : windows) {
       SCOPED_TRACE(window.Xmax - window.Xmin);
-      QImage image(800, 600, QImage::Format_RGB32);
-      image.fill(Qt::white);
-      TDrawingWork draw;
-      double last = ThreadCpuSeconds(), longest = 0;
-      draw.OnProgress = [&](TDrawingWork&) {
-        const double now = ThreadCpuSeconds();
-        longest = std::max(longest, now - last);
-        last = now;
-      };
-      {
-        QPainter p(&image);
-        RenderDrawingWindow(*db, p, QRectF(0, 0, 800, 600), window, nullptr, &draw);
-      }
-      longest = std::max(longest, ThreadCpuSeconds() - last);
-      EXPECT_LT(longest, 0.25);
-      EXPECT_LE(draw.Done(), DrawingWorkLimit);
+      const TDrawnInSteps drawn = DrawInSteps(*db, window);
+      EXPECT_LT(drawn.Longest, 0.25);
+      EXPECT_LE(drawn.Done, DrawingWorkLimit);
       // The quarter's limit goes on the copies along its edge, half a
       // pixel off it, before its first row.
-      if (&window != &windows[1]) EXPECT_GT(Ink(image), 0);
+      if (&window != &windows[1]) EXPECT_GT(Ink(drawn.Image), 0);
     }
   }
 }

@@ -18,12 +18,14 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <span>
 
 #include "core/log/log.h"
 #include "framework/drawings/dwg_model.h"
 #include "framework/drawings/dwg_output.h"
 #include "framework/drawings/dxf_reader.h"
 #include "testing/peer_tools.h"
+#include "testing/keep_log.h"
 
 namespace tavex {
 namespace dxf_peer_test {
@@ -130,23 +132,29 @@ print(json.dumps(out, ensure_ascii=False))
 
 const char* const kVersions[] = {"R12", "R2000", "R2004", "R2007", "R2010", "R2013", "R2018"};
 
+// What an ezdxf script prints (Before its folder on the command line, the
+// versions after it), one entry a version; empty, with the failure added,
+// when the script fails.
+QJsonArray RunPeerScript(const char* Script, const QString& Folder, std::span<const char* const> Versions,
+                         const QStringList& Before = {}) {
+  QStringList args{QStringLiteral("-c"), QString::fromUtf8(Script)};
+  args << Before << Folder;
+  for (const char* v : Versions) args << QString::fromLatin1(v);
+  const auto run = testing::RunPeer(QStringLiteral("/usr/bin/python3"), args);
+  if (!run.Ok()) {
+    ADD_FAILURE() << run.Failure() << run.Err.toStdString();
+    return {};
+  }
+  const QJsonArray drawings = QJsonDocument::fromJson(run.Out).array();
+  EXPECT_EQ(drawings.size(), qsizetype(Versions.size()));
+  return drawings;
+}
+
 // The drawings, written once for the tests that read them; empty (the
 // failure added) when ezdxf could not write them.
 const QJsonArray& PeerDrawings() {
   static QTemporaryDir dir;
-  static QJsonArray drawings;
-  static bool made = false;
-  if (made) return drawings;
-  made = true;
-  QStringList args{QStringLiteral("-c"), QString::fromUtf8(kScript), dir.path()};
-  for (const char* v : kVersions) args << QString::fromLatin1(v);
-  const auto run = testing::RunPeer(QStringLiteral("/usr/bin/python3"), args);
-  if (!run.Ok()) {
-    ADD_FAILURE() << run.Failure() << run.Err.toStdString();
-    return drawings;
-  }
-  drawings = QJsonDocument::fromJson(run.Out).array();
-  EXPECT_EQ(drawings.size(), qsizetype(std::size(kVersions)));
+  static const QJsonArray drawings = RunPeerScript(kScript, dir.path(), kVersions);
   return drawings;
 }
 
@@ -671,21 +679,9 @@ print(json.dumps(out, ensure_ascii=False))
 
 const char* const kShapeVersions[] = {"R12", "R2000", "R2018"};
 
-// The drawings an ezdxf script writes and draws (Before its folder on the
-// command line, the versions after it), one a version; empty, with the
-// failure added, when the script fails.
+// The drawings an ezdxf script writes and draws, one of each shape version.
 QJsonArray RunShapesScript(const char* Script, const QString& Folder, const QStringList& Before = {}) {
-  QStringList args{QStringLiteral("-c"), QString::fromUtf8(Script)};
-  args << Before << Folder;
-  for (const char* v : kShapeVersions) args << QString::fromLatin1(v);
-  const auto run = testing::RunPeer(QStringLiteral("/usr/bin/python3"), args);
-  if (!run.Ok()) {
-    ADD_FAILURE() << run.Failure() << run.Err.toStdString();
-    return {};
-  }
-  const QJsonArray drawings = QJsonDocument::fromJson(run.Out).array();
-  EXPECT_EQ(drawings.size(), qsizetype(std::size(kShapeVersions)));
-  return drawings;
+  return RunPeerScript(Script, Folder, kShapeVersions, Before);
 }
 
 const QJsonArray& PeerShapes() {
@@ -1693,19 +1689,7 @@ const char* const kAnnotationVersions[] = {"R12", "R2000", "R2010", "R2018"};
 
 const QJsonArray& PeerAnnotations() {
   static QTemporaryDir dir;
-  static QJsonArray drawings;
-  static bool made = false;
-  if (made) return drawings;
-  made = true;
-  QStringList args{QStringLiteral("-c"), QString::fromUtf8(kAnnotationScript), dir.path()};
-  for (const char* v : kAnnotationVersions) args << QString::fromLatin1(v);
-  const auto run = testing::RunPeer(QStringLiteral("/usr/bin/python3"), args);
-  if (!run.Ok()) {
-    ADD_FAILURE() << run.Failure() << run.Err.toStdString();
-    return drawings;
-  }
-  drawings = QJsonDocument::fromJson(run.Out).array();
-  EXPECT_EQ(drawings.size(), qsizetype(std::size(kAnnotationVersions)));
+  static const QJsonArray drawings = RunPeerScript(kAnnotationScript, dir.path(), kAnnotationVersions);
   return drawings;
 }
 
@@ -1832,27 +1816,36 @@ std::unique_ptr<TDwgDatabase> WrittenBack(const TDwgDatabase& Db, const QString&
 
 // What ezdxf's drawing frontend draws of each file named: its lines and
 // filled areas, counted.
-const char* const kDrawnCountScript = R"(
-import sys, json, ezdxf
+// The start of the scripts that count or keep what ezdxf draws: a backend
+// that draws nothing, each script's own overriding what it keeps.
+const char* const kQuietBackend = R"(
+import sys, json, os, ezdxf
 from ezdxf.addons.drawing import Frontend, RenderContext
 from ezdxf.addons.drawing.backend import Backend
+from ezdxf.tools.fonts import FontMeasurements
 
-class Counter(Backend):
-    def __init__(self):
-        super().__init__()
-        self.lines = self.fills = 0
+class Quiet(Backend):
     def set_background(self, color): pass
     def draw_point(self, pos, properties): pass
-    def draw_line(self, start, end, properties): self.lines += 1
-    def draw_filled_polygon(self, points, properties): self.fills += 1
-    def draw_filled_paths(self, paths, holes, properties): self.fills += 1
+    def draw_line(self, start, end, properties): pass
+    def draw_filled_polygon(self, points, properties): pass
+    def draw_filled_paths(self, paths, holes, properties): pass
     def draw_text(self, text, transform, properties, cap_height): pass
     def get_font_measurements(self, cap_height, font=None):
-        from ezdxf.tools.fonts import FontMeasurements
         return FontMeasurements(0, cap_height, 0.5 * cap_height, 0.2 * cap_height)
     def get_text_line_width(self, text, cap_height, font=None): return len(text) * 0.6 * cap_height
     def clear(self): pass
     def finalize(self): pass
+)";
+
+const QByteArray kDrawnCountScript = QByteArray(kQuietBackend) + R"(
+class Counter(Quiet):
+    def __init__(self):
+        super().__init__()
+        self.lines = self.fills = 0
+    def draw_line(self, start, end, properties): self.lines += 1
+    def draw_filled_polygon(self, points, properties): self.fills += 1
+    def draw_filled_paths(self, paths, holes, properties): self.fills += 1
 
 out = {}
 for file in sys.argv[1:]:
@@ -2100,26 +2093,16 @@ TEST(DxfReader, MTextAttachmentPointsAsEzdxfPlacesThemAtEveryVersion) {
 // draws its tag) and a dimension whose block is missing were dropped without
 // a word. Files ezdxf writes, an invisible flag put in by hand (ezdxf writes
 // none).
-const char* const kSightScript = R"(
-import sys, json, os, ezdxf
-from ezdxf.addons.drawing import Frontend, RenderContext
-from ezdxf.addons.drawing.backend import Backend
-from ezdxf.tools.fonts import FontMeasurements
-
-class Counter(Backend):
+const QByteArray kSightScript = QByteArray(kQuietBackend) + R"(
+class Counter(Quiet):
     def __init__(self):
         super().__init__()
         self.drawn = {'points': 0, 'lines': 0, 'texts': []}
-    def set_background(self, color): pass
     def draw_point(self, pos, properties): self.drawn['points'] += 1
     def draw_line(self, start, end, properties): self.drawn['lines'] += 1
-    def draw_filled_polygon(self, points, properties): pass
-    def draw_filled_paths(self, paths, holes, properties): pass
     def draw_text(self, text, transform, properties, cap_height): self.drawn['texts'].append(text)
     def get_font_measurements(self, cap_height, font=None): return FontMeasurements(0, cap_height, cap_height, 0)
     def get_text_line_width(self, text, cap_height, font=None): return 0
-    def clear(self): pass
-    def finalize(self): pass
 
 out = []
 for version in sys.argv[2:]:
@@ -2148,20 +2131,9 @@ print(json.dumps(out))
 TEST(DxfReader, HiddenAndPaperSpaceEntitiesStayOutOfSightAndLostOnesAreNamed) {
   TAVEX_REQUIRE_PEER("/usr/bin/python3", "python3-ezdxf");
   QTemporaryDir dir;
-  const QStringList versions{QStringLiteral("R12"), QStringLiteral("R2000"), QStringLiteral("R2018")};
-  const auto run = testing::RunPeer(QStringLiteral("/usr/bin/python3"),
-                                    QStringList{QStringLiteral("-c"), QString::fromUtf8(kSightScript), dir.path()} + versions);
-  ASSERT_TRUE(run.Ok()) << run.Failure() << run.Err.toStdString();
-  const QJsonArray cases = QJsonDocument::fromJson(run.Out).array();
-  ASSERT_EQ(cases.size(), versions.size());
-  struct TKeepLog {
-    QString File = LogDirectFileName();
-    TLogPrecision Precision = LogPrecision();
-    ~TKeepLog() {
-      SetLogDirectFileName(File);
-      SetLogPrecision(Precision);
-    }
-  } keepLog;
+  const QJsonArray cases = RunShapesScript(kSightScript.constData(), dir.path());
+  ASSERT_EQ(cases.size(), qsizetype(std::size(kShapeVersions)));
+  const testing::TKeepLog keepLog;
   SetLogPrecision(lpMain);
   for (const QJsonValue& c : cases) {
     const QString file = c[QStringLiteral("file")].toString();
@@ -2207,25 +2179,12 @@ TEST(DxfReader, HiddenAndPaperSpaceEntitiesStayOutOfSightAndLostOnesAreNamed) {
 // of layer "0" took no layer of their insert, and an insert on a layer
 // switched off hid its entities of other layers. ezdxf: an insert shows
 // whatever its layer, its entities of layer "0" go with it.
-const char* const kLayersScript = R"(
-import sys, json, os, ezdxf
-from ezdxf.addons.drawing import Frontend, RenderContext
-from ezdxf.addons.drawing.backend import Backend
-
-class Keeper(Backend):
+const QByteArray kLayersScript = QByteArray(kQuietBackend) + R"(
+class Keeper(Quiet):
     def __init__(self):
         super().__init__()
         self.lines = []
-    def set_background(self, color): pass
-    def draw_point(self, pos, properties): pass
     def draw_line(self, start, end, properties): self.lines.append([[start.x, start.y], [end.x, end.y]])
-    def draw_filled_polygon(self, points, properties): pass
-    def draw_filled_paths(self, paths, holes, properties): pass
-    def draw_text(self, text, transform, properties, cap_height): pass
-    def get_font_measurements(self, cap_height, font=None): pass
-    def get_text_line_width(self, text, cap_height, font=None): return 0
-    def clear(self): pass
-    def finalize(self): pass
 
 out = []
 for version in sys.argv[2:]:
@@ -2256,12 +2215,8 @@ print(json.dumps(out))
 TEST(DxfReader, LayersSwitchedOffAndTheLayerOfABlocksEntitiesAsEzdxfDrawsThem) {
   TAVEX_REQUIRE_PEER("/usr/bin/python3", "python3-ezdxf");
   QTemporaryDir dir;
-  const QStringList versions{QStringLiteral("R12"), QStringLiteral("R2000"), QStringLiteral("R2018")};
-  const auto run = testing::RunPeer(QStringLiteral("/usr/bin/python3"),
-                                    QStringList{QStringLiteral("-c"), QString::fromUtf8(kLayersScript), dir.path()} + versions);
-  ASSERT_TRUE(run.Ok()) << run.Failure() << run.Err.toStdString();
-  const QJsonArray cases = QJsonDocument::fromJson(run.Out).array();
-  ASSERT_EQ(cases.size(), versions.size());
+  const QJsonArray cases = RunShapesScript(kLayersScript.constData(), dir.path());
+  ASSERT_EQ(cases.size(), qsizetype(std::size(kShapeVersions)));
   for (const QJsonValue& value : cases) {
     const QJsonObject c = value.toObject();
     SCOPED_TRACE(c[QStringLiteral("file")].toString().toStdString());

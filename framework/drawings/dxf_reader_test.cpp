@@ -15,6 +15,7 @@
 #include "framework/drawings/dxf_curves.h"
 #include "core/log/log.h"
 #include "testing/peer_tools.h"
+#include "testing/keep_log.h"
 
 namespace tavex {
 namespace {
@@ -902,14 +903,7 @@ TEST(DxfReader, TheCurvesASplineMakesAreCountedInTheReadingsWork) {
 TEST(DxfReader, EntitiesOfKindsNotDrawnAreNamedInTheLog) {
   QTemporaryDir dir;
   const QString log = dir.filePath(QStringLiteral("dxf.log"));
-  struct TKeepLog {
-    QString File = LogDirectFileName();
-    TLogPrecision Precision = LogPrecision();
-    ~TKeepLog() {
-      SetLogDirectFileName(File);
-      SetLogPrecision(Precision);
-    }
-  } keepLog;
+  const testing::TKeepLog keepLog;
   SetLogDirectFileName(log);
   SetLogPrecision(lpMain);
   const QByteArray wipeout = Groups({"0", "WIPEOUT", "8", "0", "10", "1", "20", "1"});

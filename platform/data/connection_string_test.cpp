@@ -20,6 +20,7 @@
 #include "platform/data/connection.h"
 #include "platform/data/errors.h"
 #include "platform/registry/registry.h"
+#include "testing/loopback_listener.h"
 #include "testing/pg_fixture.h"
 #include "testing/trap/trap.h"
 
@@ -219,15 +220,8 @@ TEST(DriverSettingsTest, AnOdbcStringNamesNoLibraryToLoad) {
 class TTdsStandIn {
  public:
   TTdsStandIn() {
-    FSocket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    if (FSocket < 0 || ::bind(FSocket, reinterpret_cast<sockaddr*>(&address), size) != 0 || ::listen(FSocket, 4) != 0 ||
-        ::getsockname(FSocket, reinterpret_cast<sockaddr*>(&address), &size) != 0)
-      return;
-    FPort = ntohs(address.sin_port);
+    FSocket = testing::ListenOnLoopback(4, FPort);
+    if (FSocket < 0) return;
     FThread = std::thread([this] { Serve(); });
   }
   ~TTdsStandIn() {

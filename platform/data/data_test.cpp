@@ -1,11 +1,6 @@
 // The connection and its datasets against the test PostgreSQL server.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <thread>
 
@@ -24,6 +19,7 @@
 #include "testing/firebird_fixture.h"
 #include "testing/pg_fixture.h"
 #include "testing/pg_stand_in.h"
+#include "testing/loopback_listener.h"
 
 namespace tavex {
 namespace {
@@ -213,15 +209,7 @@ TEST_F(DataTest, ASessionThatMayMakeRolesIsRefused) {
 // connect_timeout bounds each in turn, so each is given its share and the
 // list as a whole ends within the connection's timeout.
 TEST_F(DataTest, AHostListOfSilentHostsEndsWithinTheTimeout) {
-  const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof address;
-  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(::listen(listener, 8), 0);  // never accepted: the kernel takes the link, nobody answers
-  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size), 0);
-  const auto done = qScopeGuard([&] { ::close(listener); });
+  const testing::TSilentListener listener;
   // Four hosts cannot each have libpq's least (2 s) within 4 s: such a list
   // is refused before any of them is tried, naming the bound.
   for (const int hosts : {2, 4, 8}) {
@@ -232,7 +220,7 @@ TEST_F(DataTest, AHostListOfSilentHostsEndsWithinTheTimeout) {
     c.SetConnectionString(QStringLiteral("Provider=PostgreSQL.1;Data Source=%1:%2;Location=x;"
                                          "User ID=tavex_owner;SSL Mode=disable")
                               .arg(list.join(QLatin1Char(',')))
-                              .arg(ntohs(address.sin_port)));
+                              .arg(listener.Port()));
     c.SetConnectionTimeout(4);
     TADOError error;
     c.OnConnectComplete = [&](TADOConnection&, const TADOError* e, TEventStatus&) {

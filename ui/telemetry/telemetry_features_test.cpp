@@ -12,6 +12,7 @@
 #include "db/module/work_module.h"
 #include "platform/data/connection.h"
 #include "testing/pg_fixture.h"
+#include "testing/keep_log.h"
 
 #include "db/types/type_codes.h"
 #include "host/model/host_object.h"
@@ -119,14 +120,7 @@ TEST_F(TelemetryFeaturesTest, ARescanLinksTheFiguresOfTelemeteredObjectsAndValue
 // is made again by the connection check, not by a rescan. The log hears of
 // a rescan only when it changed the list.
 TEST_F(TelemetryFeaturesTest, RescansWaitForALostDatabaseAndLogOnlyAChangedList) {
-  struct TKeepLog {
-    QString File = LogDirectFileName();
-    TLogPrecision Precision = LogPrecision();
-    ~TKeepLog() {
-      SetLogDirectFileName(File);
-      SetLogPrecision(Precision);
-    }
-  } keepLog;
+  const testing::TKeepLog keepLog;
   SetLogDirectFileName(FSettings.Path(QStringLiteral("test.log")));
   SetLogPrecision(lpMain);
   ComPtr<IPowerObject> sw = Telemetered(potSwitch, 17, QStringLiteral("On=1;Off=0;Unknown=;Error="));

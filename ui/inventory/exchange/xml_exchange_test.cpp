@@ -274,6 +274,48 @@ class XmlExchangeTest : public testing::TPluginTest {
     EXPECT_TRUE(o);
     return ExportObjectsToXml(o.get(), InfoSystemProgress(FInfo.get()));
   }
+  // A protection device "МТЗ Ф-1" of type "МТЗ" with Count parameters,
+  // the k-th of value k, described as Description followed by k.
+  int32_t DeviceWithParameters(int Count, const QString& Description) {
+    Exec(QStringLiteral("INSERT INTO Справочник_типов_УРЗА (Код_типа_УРЗА, Описание) VALUES (1, 'МТЗ')"));
+    Exec(QStringLiteral("INSERT INTO Спр_параметров_УРЗА (Код_типа_параметра, Код_типа_УРЗА, Описание, Тип) SELECT k, 1, "
+                        "'%1' || k, 0 FROM generate_series(1, %2) AS k")
+             .arg(Description)
+             .arg(Count));
+    const int32_t id = Store(Make(potDefence, QStringLiteral("МТЗ Ф-1"), 0));
+    Exec(QStringLiteral("UPDATE УРЗА SET Код_типа_УРЗА = 1 WHERE Код_УРЗА = %1").arg(id));
+    Exec(QStringLiteral("INSERT INTO Параметры_УРЗА (Код_УРЗА, Код_типа_параметра, Значение_float, Выведен) SELECT %1, k, "
+                        "k, false FROM generate_series(1, %2) AS k")
+             .arg(id)
+             .arg(Count));
+    return id;
+  }
+  // The export of Id refuses to write a file, with a message holding each of Parts.
+  void ExpectExportRefused(int32_t Id, std::initializer_list<QString> Parts) {
+    try {
+      const QString text = ExportText(Id);
+      ADD_FAILURE() << "exported: " << text.toStdString();
+    } catch (const EXmlExchangeError& e) {
+      for (const QString& part : Parts)
+        EXPECT_TRUE(e.Message().contains(part)) << part.toStdString() << " in " << e.Message().toStdString();
+    }
+  }
+  // As a database brought up from an earlier version keeps it: Table's key
+  // Column into Dictionary's Key not validated, and Dictionary's rows Where
+  // holds (all of them when empty) gone.
+  void DeleteUnderAnUnvalidatedKey(const QString& Table, const QString& Column, const QString& Dictionary,
+                                   const QString& Key, const QString& Where = {}) {
+    QSqlQuery q(Current());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT conname FROM pg_constraint WHERE conrelid = '%1'::regclass AND contype = "
+                                      "'f' AND confrelid = '%2'::regclass")
+                           .arg(Table.toLower(), Dictionary.toLower())));
+    ASSERT_TRUE(q.next());
+    const QString constraint = q.value(0).toString();
+    Exec(QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT \"%2\"").arg(Table, constraint));
+    Exec(QStringLiteral("DELETE FROM %1%2").arg(Dictionary, Where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + Where));
+    Exec(QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT \"%2\" FOREIGN KEY (%3) REFERENCES %4 (%5) NOT VALID")
+             .arg(Table, constraint, Column, Dictionary, Key));
+  }
   QString WriteFile(const QString& Name, const QByteArray& Bytes) {
     const QString path = FSettings.Path(Name);
     QFile f(path);
@@ -2277,14 +2319,7 @@ TEST_F(XmlExchangeTest, WindingSchemesOfACtGroupAndWireParametersFollowTheirDesc
 // progress window, which takes Cancel there: nothing is written.
 TEST_F(XmlExchangeTest, TheEntriesOfAFileAreReadUnderTheProgressWindowAndCancelThereWritesNothing) {
   Connect(FreshDatabase());
-  Exec(QStringLiteral("INSERT INTO Справочник_типов_УРЗА (Код_типа_УРЗА, Описание) VALUES (1, 'МТЗ')"));
-  Exec(QStringLiteral("INSERT INTO Спр_параметров_УРЗА (Код_типа_параметра, Код_типа_УРЗА, Описание, Тип) SELECT k, 1, "
-                      "'Параметр ' || k, 0 FROM generate_series(1, 300) AS k"));
-  const int32_t id = Store(Make(potDefence, QStringLiteral("МТЗ Ф-1"), 0));
-  Exec(QStringLiteral("UPDATE УРЗА SET Код_типа_УРЗА = 1 WHERE Код_УРЗА = %1").arg(id));
-  Exec(QStringLiteral("INSERT INTO Параметры_УРЗА (Код_УРЗА, Код_типа_параметра, Значение_float, Выведен) SELECT %1, k, "
-                      "k, false FROM generate_series(1, 300) AS k")
-           .arg(id));
+  const int32_t id = DeviceWithParameters(300, QStringLiteral("Параметр "));
   const QString exported = ExportText(id);
   ASSERT_TRUE(exported.contains(QStringLiteral("<Дополнительные_параметры.300.Код_типа_параметра.Описание>Параметр 300<")))
       << exported.left(2000).toStdString();
@@ -2319,14 +2354,7 @@ TEST_F(XmlExchangeTest, TheEntriesOfAFileAreReadUnderTheProgressWindowAndCancelT
 // export, naming the object: the import would refuse the file it wrote.
 TEST_F(XmlExchangeTest, AValueLongerThanTheFileCarriesIsRefusedByTheExport) {
   Connect(FreshDatabase());
-  Exec(QStringLiteral("INSERT INTO Справочник_типов_УРЗА (Код_типа_УРЗА, Описание) VALUES (1, 'МТЗ')"));
-  Exec(QStringLiteral("INSERT INTO Спр_параметров_УРЗА (Код_типа_параметра, Код_типа_УРЗА, Описание, Тип) SELECT k, 1, "
-                      "'Параметр защиты номер ' || k, 0 FROM generate_series(1, 30000) AS k"));
-  const int32_t id = Store(Make(potDefence, QStringLiteral("МТЗ Ф-1"), 0));
-  Exec(QStringLiteral("UPDATE УРЗА SET Код_типа_УРЗА = 1 WHERE Код_УРЗА = %1").arg(id));
-  Exec(QStringLiteral("INSERT INTO Параметры_УРЗА (Код_УРЗА, Код_типа_параметра, Значение_float, Выведен) SELECT %1, k, "
-                      "k, false FROM generate_series(1, 30000) AS k")
-           .arg(id));
+  const int32_t id = DeviceWithParameters(30000, QStringLiteral("Параметр защиты номер "));
   const ComPtr<IPowerObject> device = FInfo->ObjectByID(id);
   try {
     ExportObjectsToXml(device.get(), nullptr);
@@ -2532,14 +2560,8 @@ TEST_F(XmlExchangeTest, AProtectionDevicesValueHoldingATabIsNamedByTheExport) {
            .arg(id));
   ASSERT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Параметры_УРЗА WHERE Значение_str LIKE E'%\\t%'")), 1);
   Connect(FDatabase);
-  try {
-    const QString text = ExportText(id);
-    ADD_FAILURE() << "exported: " << text.toStdString();
-  } catch (const EXmlExchangeError& e) {
-    for (const QString& part : {QStringLiteral("Объект \"МТЗ Ф-2\""), QStringLiteral("Дополнительные"),
-                                QStringLiteral("знак табуляции"), QStringLiteral("Файл не записан")})
-      EXPECT_TRUE(e.Message().contains(part)) << part.toStdString() << " in " << e.Message().toStdString();
-  }
+  ExpectExportRefused(id, {QStringLiteral("Объект \"МТЗ Ф-2\""), QStringLiteral("Дополнительные"),
+                           QStringLiteral("знак табуляции"), QStringLiteral("Файл не записан")});
 }
 
 // A protection device's additional relay of a type deleted from its
@@ -2555,16 +2577,9 @@ TEST_F(XmlExchangeTest, ARelayOfADeletedTypeIsKeptBySavesAndNamedByTheExport) {
   Exec(QStringLiteral("INSERT INTO УРЗА_Типы_допреле (Код_УРЗА, Код_типа_допреле, Порядковый_номер) VALUES (%1, 1, 1), "
                       "(%1, 3, 2), (%1, 2, 3)")
            .arg(id));
-  QSqlQuery q(Current());
-  ASSERT_TRUE(q.exec(QStringLiteral("SELECT conname FROM pg_constraint WHERE conrelid = 'урза_типы_допреле'::regclass AND "
-                                    "contype = 'f' AND confrelid = 'справочник_типов_реле'::regclass")));
-  ASSERT_TRUE(q.next());
-  const QString constraint = q.value(0).toString();
-  Exec(QStringLiteral("ALTER TABLE УРЗА_Типы_допреле DROP CONSTRAINT \"%1\"").arg(constraint));
-  Exec(QStringLiteral("DELETE FROM Справочник_типов_реле WHERE Код_типа_реле = 3"));
-  Exec(QStringLiteral("ALTER TABLE УРЗА_Типы_допреле ADD CONSTRAINT \"%1\" FOREIGN KEY (Код_типа_допреле) REFERENCES "
-                      "Справочник_типов_реле (Код_типа_реле) NOT VALID")
-           .arg(constraint));
+  DeleteUnderAnUnvalidatedKey(QStringLiteral("УРЗА_Типы_допреле"), QStringLiteral("Код_типа_допреле"),
+                              QStringLiteral("Справочник_типов_реле"), QStringLiteral("Код_типа_реле"),
+                              QStringLiteral("Код_типа_реле = 3"));
   Connect(FDatabase);
   auto rows = [&] {
     QSqlQuery r(Current());
@@ -2593,14 +2608,8 @@ TEST_F(XmlExchangeTest, ARelayOfADeletedTypeIsKeptBySavesAndNamedByTheExport) {
     device->Post();
   }
   EXPECT_EQ(rows(), QStringLiteral("1:1,3:2"));
-  try {
-    ExportText(id);
-    ADD_FAILURE() << "exported";
-  } catch (const EXmlExchangeError& e) {
-    for (const QString& part : {QStringLiteral("Объект \"МТЗ Ф-2\""), QStringLiteral("Типы_дополнительных_реле"),
-                                QStringLiteral("запись с кодом 3"), QStringLiteral("Файл не записан")})
-      EXPECT_TRUE(e.Message().contains(part)) << part.toStdString() << " in " << e.Message().toStdString();
-  }
+  ExpectExportRefused(id, {QStringLiteral("Объект \"МТЗ Ф-2\""), QStringLiteral("Типы_дополнительных_реле"),
+                           QStringLiteral("запись с кодом 3"), QStringLiteral("Файл не записан")});
   {
     ComPtr<IPowerDefence> device = FInfo->ObjectByID(id).As<IPowerDefence>();
     ASSERT_TRUE(device);
@@ -2687,28 +2696,12 @@ TEST_F(XmlExchangeTest, AKeyOfADeletedEntryIsNamedByTheExportAndLeftEmptyByTheIm
   const int32_t spanId = Store(span);
   span.reset();
   ASSERT_EQ(Scalar(QStringLiteral("SELECT Характеристика_местности FROM Пролет")), 3);
-  // As a database brought up from an earlier version keeps it: the key not
-  // validated, the entry gone.
-  QSqlQuery q(Current());
-  ASSERT_TRUE(q.exec(QStringLiteral("SELECT conname FROM pg_constraint WHERE conrelid = 'пролет'::regclass AND contype = "
-                                    "'f' AND confrelid = 'справочник_типов_местности'::regclass")));
-  ASSERT_TRUE(q.next());
-  const QString constraint = q.value(0).toString();
-  Exec(QStringLiteral("ALTER TABLE Пролет DROP CONSTRAINT \"%1\"").arg(constraint));
-  Exec(QStringLiteral("DELETE FROM Справочник_типов_местности"));
-  Exec(QStringLiteral("ALTER TABLE Пролет ADD CONSTRAINT \"%1\" FOREIGN KEY (Характеристика_местности) REFERENCES "
-                      "Справочник_типов_местности (Код_типа_местности) NOT VALID")
-           .arg(constraint));
+  DeleteUnderAnUnvalidatedKey(QStringLiteral("Пролет"), QStringLiteral("Характеристика_местности"),
+                              QStringLiteral("Справочник_типов_местности"), QStringLiteral("Код_типа_местности"));
   Connect(FDatabase);
-  try {
-    ExportText(line);
-    ADD_FAILURE() << "exported";
-  } catch (const EXmlExchangeError& e) {
-    for (const QString& part : {QStringLiteral("Объект \"Пролёт 1-2\""), QStringLiteral("поле \"Код_типа_местности\""),
-                                QStringLiteral("запись с кодом 3"), QStringLiteral("\"Типы местности\""),
-                                QStringLiteral("Файл не записан")})
-      EXPECT_TRUE(e.Message().contains(part)) << part.toStdString() << " in " << e.Message().toStdString();
-  }
+  ExpectExportRefused(line, {QStringLiteral("Объект \"Пролёт 1-2\""), QStringLiteral("поле \"Код_типа_местности\""),
+                             QStringLiteral("запись с кодом 3"), QStringLiteral("\"Типы местности\""),
+                             QStringLiteral("Файл не записан")});
   // The file as an earlier version wrote it: the key alone.
   const QString guid = FInfo->ObjectByID(spanId)->GUID();
   const QByteArray old =
