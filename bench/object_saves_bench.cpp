@@ -6,7 +6,8 @@
 // children each time, so its siblings close up), a new and a changed fitting
 // of an object, a subtree deleted from the trash can. The saves' checks
 // (versions, locks) are what the object model adds; the ratio shows what
-// they cost.
+// they cost. Last, one statement over many objects' kind rows, with the
+// triggers that raise the objects' versions and without.
 #include <QCoreApplication>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -37,7 +38,7 @@ using tavex::bench::RunSql;
 // Objects an iteration.
 int Count() { return tavex::bench::Size(200, 5); }
 
-constexpr int kNetA = 1, kTrash = 2, kNetB = 3, kFittingOwner = 4, kDeleted = 5;
+constexpr int kNetA = 1, kTrash = 2, kNetB = 3, kFittingOwner = 4, kDeleted = 5, kNetC = 6;
 constexpr int kSectionType = 54, kArmatureType = 11;
 // The keys of the objects a case saves again: kFirst + k.
 constexpr int kFirst = 1000;
@@ -75,6 +76,17 @@ void Fill() {
          "(13, 11, false)");
   RunSql("INSERT INTO Справочник_типов_арматуры (Код_типа_арматуры, Описание, Назначение) VALUES "
          "(11, 'Зажим натяжной', 'Натяжная')");
+  // A network of some size beside them (a substation's sections, a net of
+  // 20,000), its statistics taken, so the server plans as it does for a
+  // user's database, not for a table of a few rows.
+  RunSql(QString("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Наименование) VALUES (%1, 1000, 'Сеть В')")
+             .arg(kNetC));
+  RunSql(QString("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Код_объекта_владельца, Наименование, "
+                 "Порядковый_номер) SELECT 2000000 + k, 54, %1, 'Секция сети ' || k, k FROM generate_series(1, %2) k")
+             .arg(kNetC)
+             .arg(Count() * 100));
+  RunSql(QString("INSERT INTO Секция (Код_секции) SELECT 2000000 + k FROM generate_series(1, %1) k").arg(Count() * 100));
+  RunSql("ANALYZE");
   RunSql("SELECT setval(pg_get_serial_sequence('Объект', 'код_объекта'), 10000000)");
 }
 
@@ -87,30 +99,37 @@ tavex::TPowerInfoSystem& Info() {
     if (!tavex::TryConnectDatabase()) throw std::runtime_error("no connection");
     tavex::LoadObjectTypeSettings();
     tavex::SetAuditUserName(QStringLiteral("bench"));
+    // TAVEX_BENCH_STATEMENTS=1: every statement the object model sends, to
+    // see what a save costs (with --smoke, a few saves a case).
+    if (qEnvironmentVariableIsSet("TAVEX_BENCH_STATEMENTS"))
+      tavex::DBWorkModule->ADOConnection()->OnStatement = [](const QString& Sql) {
+        std::fprintf(stderr, "SQL %s\n", Sql.simplified().toUtf8().constData());
+      };
     return i;
   }();
   return *info;
 }
 
-// Count() sections kFirst.. under net A numbered 1.., nothing else under
+// Sections sections kFirst.. under net A numbered 1.., nothing else under
 // the nets but the fittings' owner, the trash can empty.
-void ResetSections() {
+void ResetSectionsOf(int Sections) {
   Info();
   RunSql("DELETE FROM Объект WHERE Код_объекта_владельца IN (1, 2, 3) AND Код_объекта <> 4");
   RunSql(QString("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Код_объекта_владельца, Наименование, "
                  "Порядковый_номер, GUID) SELECT %1 + k, 54, 1, 'Секция ' || k, k + 1, "
                  "'{' || upper(gen_random_uuid()::text) || '}' FROM generate_series(0, %2) AS k")
              .arg(kFirst)
-             .arg(Count() - 1));
+             .arg(Sections - 1));
   RunSql(QString("INSERT INTO Секция (Код_секции) SELECT %1 + k FROM generate_series(0, %2) AS k")
              .arg(kFirst)
-             .arg(Count() - 1));
+             .arg(Sections - 1));
 }
+void ResetSections() { ResetSectionsOf(Count()); }
 
 // What both sides of a case leave: the sections' owners, numbers and names.
 long long SectionsAnswer() {
   return Value("SELECT coalesce(sum(Код_объекта_владельца * 100000 + Порядковый_номер * 10 + length(Наименование)), "
-               "0) + count(*) FROM Объект WHERE Код_типа_объекта = 54 AND Код_объекта <> 4");
+               "0) + count(*) FROM Объект WHERE Код_типа_объекта = 54 AND Код_объекта_владельца <> 6 AND Код_объекта <> 4");
 }
 
 template <class F>
@@ -205,8 +224,8 @@ long long PeerRename() {
   return SectionsAnswer();
 }
 
-// To the other net, the last of its children; the net left keeps its
-// numbers (a move renumbers no one there).
+// To the other net, the last of its children, the first of net A each
+// time: its siblings there close up.
 long long TavexCardMove() {
   for (auto& o : Loaded()) {
     o->SetOwnerID(kNetB);
@@ -216,15 +235,20 @@ long long TavexCardMove() {
 }
 
 long long PeerCardMove() {
-  QSqlQuery q(Db());
+  QSqlQuery q(Db()), close(Db());
   TAudit audit;
   q.prepare("UPDATE Объект SET Код_объекта_владельца = ?, Порядковый_номер = ? WHERE Код_объекта = ?");
+  close.prepare("UPDATE Объект SET Порядковый_номер = Порядковый_номер - 1 WHERE Код_объекта_владельца = ? AND "
+                "Порядковый_номер > ? AND Код_типа_объекта IN (11, 54, 55, 13)");
   for (int k = 0; k < Count(); ++k)
     InTransaction([&] {
       q.addBindValue(kNetB);
       q.addBindValue(k + 2);
       q.addBindValue(kFirst + k);
       Exec(q);
+      close.addBindValue(kNetA);
+      close.addBindValue(1);
+      Exec(close);
       audit.Write(QStringLiteral("Объект"), kFirst + k);
     });
   return SectionsAnswer();
@@ -237,8 +261,9 @@ std::vector<tavex::TSimplePowerObject>& Light() {
   return objects;
 }
 
+// Twice Count() sections, the first half moved: the rest show the close-up.
 void LoadLight() {
-  ResetSections();
+  ResetSectionsOf(2 * Count());
   Light().clear();
   for (int k = 0; k < Count(); ++k) {
     Light().emplace_back(kFirst + k);
@@ -246,13 +271,21 @@ void LoadLight() {
   }
 }
 
+// The sections left in the net, and how many went to the trash can (the
+// numbers they take there are the trash can's own business).
+long long TrashAnswer() {
+  return Value("SELECT coalesce(sum(Порядковый_номер * 10 + length(Наименование)), 0) * 1000 + count(*) FROM Объект "
+               "WHERE Код_типа_объекта = 54 AND Код_объекта_владельца = 1") +
+         Value("SELECT count(*) FROM Объект WHERE Код_объекта_владельца = 2");
+}
+
 // The first child of the net each time: every sibling after it closes up.
 long long TavexTrashMove() {
-  for (auto& o : Light()) {
-    o.SetOwnerID(kTrash);
-    o.Post();
+  for (int k = 0; k < Count(); ++k) {
+    Light()[k].SetOwnerID(kTrash);
+    Light()[k].Post();
   }
-  return SectionsAnswer();
+  return TrashAnswer();
 }
 
 long long PeerTrashMove() {
@@ -272,7 +305,7 @@ long long PeerTrashMove() {
       Exec(close);
       audit.Write(QStringLiteral("Объект"), kFirst + k);
     });
-  return SectionsAnswer();
+  return TrashAnswer();
 }
 
 // ---- fittings ----
@@ -401,6 +434,30 @@ long long PeerDelete() {
   return SubtreeAnswer();
 }
 
+// ---- one statement over many kind rows ----
+
+// Every section of net C (Count() * 100) in one UPDATE, as a bulk writer
+// (an update of the database, a script) writes them: through the triggers
+// that raise each object's version, against the same statement with them
+// switched off. The set-up raises nothing (a transaction of its own).
+long long BulkAnswer() {
+  return Value("SELECT sum(Inom)::bigint FROM Секция WHERE Код_секции > 2000000 AND Код_секции < 3000000");
+}
+void PrepareBulk() {
+  Info();
+  RunSql("UPDATE Секция SET Inom = 0 WHERE Код_секции > 2000000 AND Код_секции < 3000000");
+}
+long long Bulk(bool Triggers) {
+  InTransaction([&] {
+    if (!Triggers) RunSql("ALTER TABLE Секция DISABLE TRIGGER USER");
+    RunSql("UPDATE Секция SET Inom = Inom + 1 WHERE Код_секции > 2000000 AND Код_секции < 3000000");
+    if (!Triggers) RunSql("ALTER TABLE Секция ENABLE TRIGGER USER");
+  });
+  return BulkAnswer();
+}
+long long TavexBulk() { return Bulk(true); }
+long long PeerBulk() { return Bulk(false); }
+
 // A body whose set-up is left out of the time.
 template <class Prepare, class F>
 void TimedAfter(benchmark::State& State, Prepare&& Setup, F&& Body) {
@@ -410,7 +467,6 @@ void TimedAfter(benchmark::State& State, Prepare&& Setup, F&& Body) {
     State.ResumeTiming();
     benchmark::DoNotOptimize(Body());
   }
-  State.SetItemsProcessed(State.iterations() * Count());
 }
 
 template <class Prepare>
@@ -440,6 +496,18 @@ int main(int argc, char** argv) {
   Case("save_new_fitting", PrepareNewFittings, TavexNewFittings, PeerNewFittings);
   Case("save_changed_fitting", PrepareChangedFittings, TavexChangedFittings, PeerChangedFittings);
   Case("delete_subtree", FillSubtree, TavexDelete, PeerDelete);
+  Pair<long long>(
+      "bulk_kind_rows_" + std::to_string(Count() * 100), "no_triggers",
+      [] {
+        PrepareBulk();
+        return TavexBulk();
+      },
+      [] {
+        PrepareBulk();
+        return PeerBulk();
+      },
+      [](benchmark::State& State) { TimedAfter(State, PrepareBulk, TavexBulk); },
+      [](benchmark::State& State) { TimedAfter(State, PrepareBulk, PeerBulk); });
   const bool ran = tavex::bench::RunBenchmarks(argc, argv);
   Pack() = {};
   Loaded().clear();
