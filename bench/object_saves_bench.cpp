@@ -169,14 +169,13 @@ long long PeerNew() {
   QSqlQuery object(Db()), kind(Db());
   TAudit audit;
   object.prepare("INSERT INTO Объект (Код_типа_объекта, Код_объекта_владельца, Порядковый_номер, Наименование, GUID) "
-                 "VALUES (54, ?, ?, ?, ?) RETURNING Код_объекта");
+                 "VALUES (54, ?, ?, ?, '{' || upper(gen_random_uuid()::text) || '}') RETURNING Код_объекта");
   kind.prepare("INSERT INTO Секция (Код_секции) VALUES (?)");
   for (int k = 0; k < Count(); ++k)
     InTransaction([&] {
       object.addBindValue(kNetB);
       object.addBindValue(k + 2);
       object.addBindValue(QStringLiteral("Новая %1").arg(k));
-      object.addBindValue(QStringLiteral("{00000000-0000-0000-0000-%1}").arg(k, 12, 10, QLatin1Char('0')));
       Exec(object);
       object.next();
       const int id = object.value(0).toInt();
