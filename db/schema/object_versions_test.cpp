@@ -124,6 +124,16 @@ TEST(ObjectVersionsTest, EachWriterRaisesTheVersionOnceATransaction) {
   Exec(QStringLiteral("UPDATE Объект SET Порядковый_номер = Порядковый_номер - 1 WHERE Код_объекта IN (702, 703)"));
   EXPECT_EQ(Version(702), 2);
   EXPECT_EQ(Version(703), 2);
+  // The number with another column raises; so does a writer that stamps
+  // the transaction itself without raising the version by one.
+  Exec(QStringLiteral("UPDATE Объект SET Порядковый_номер = 7, Примечание = 'y' WHERE Код_объекта = 703"));
+  EXPECT_EQ(Version(703), 3);
+  Exec(QStringLiteral("UPDATE Объект SET Версия_транзакции = pg_current_xact_id(), Примечание = 'z' "
+                      "WHERE Код_объекта = 703"));
+  EXPECT_EQ(Version(703), 4);
+  Exec(QStringLiteral("UPDATE Объект SET Версия = Версия + 5, Версия_транзакции = pg_current_xact_id() "
+                      "WHERE Код_объекта = 703"));
+  EXPECT_EQ(Version(703), 5);
 
   // A savepoint rolled back takes its raise with it; the next statement
   // raises again.

@@ -126,22 +126,26 @@ void TPowerBus::Post() {
                    ComPtr<TPowerBus> b = MakeComObject<TPowerBus>();
                    b->SetOwner(FOwnerBuses);
                    b->SetID(ID);
-                   b->Refresh();
-                   if (b->Id() < 1) return std::nullopt;
+                   if (!b->ReadRow(true)) return std::nullopt;
                    return b->FStored;
                  },
                  QStringLiteral("TPowerBus.Post: Не удалось сохранить Шину! Откат транзакции вызван следующим "
                                 "исключением: "));
 }
 
-void TPowerBus::Refresh() {
+void TPowerBus::Refresh() { ReadRow(false); }
+
+bool TPowerBus::ReadRow(bool Lock) {
   ClearCaches();
   TRowsQuery q;
   TQueryGuard close{q};
-  OpenRows(q, QStringLiteral("SELECT * FROM Шина WHERE Код_шины = :ID"), {{QStringLiteral("ID"), FID}});
+  OpenRows(q,
+           FittingRowSelect(QStringLiteral("Шина"), QStringLiteral("Код_шины"), Lock,
+                            FOwnerBuses ? FOwnerBuses->OwnerID() : 0),
+           {{QStringLiteral("ID"), FID}});
   if (q.IsEmpty()) {
     FID = 0;
-    return;
+    return false;
   }
   const auto number = [&](const char* column) {
     const TField& f = q.FieldByName(QString::fromUtf8(column));
@@ -157,6 +161,7 @@ void TPowerBus::Refresh() {
   FBusMaterialID = q.FieldByName(QStringLiteral("Код_материала_шин")).AsInteger();
   FBusProfileID = q.FieldByName(QStringLiteral("Код_сечения_шин")).AsInteger();
   FStored = Row().Values;
+  return true;
 }
 
 // ---- TPowerBuses ----

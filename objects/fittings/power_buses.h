@@ -68,6 +68,8 @@ class TPowerBus : public TAutoObject, public virtual IPowerBus {
   // The row as this bus last read or wrote it (WriteFittingRow).
   TFittingRow Row();
   QList<QVariant> FStored;
+  // The row read (locked with Lock); false when it is gone (the id then 0).
+  bool ReadRow(bool Lock);
   TMaybeStoredFitting FMaybeStored;
   QString FBusType;
   WireTypeRecord FWireType;

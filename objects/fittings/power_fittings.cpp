@@ -71,15 +71,15 @@ int32_t WriteFittingRow(const QString& Table, const QString& KeyColumn, int32_t 
   if (ID > 0) {
     // Locked to the commit: a delete or a save of another user waits, and
     // one that came first refuses this save rather than have it inserted
-    // again or written over theirs.
-    LockStoredItem(Table, KeyColumn, ID, Words.Gone);
-    if (known && !changedColumns.isEmpty()) {
-      const std::optional<QList<QVariant>> now = Read(ID);
-      if (now && now->size() == Stored.size())
-        for (qsizetype i : changedColumns)
-          if (!SameFittingValue((*now)[i], Stored[i]) && !SameFittingValue((*now)[i], Row.Values[i]))
-            throw EPowerObjectChanged(Words.Changed);
-    }
+    // again or written over theirs. The lock reads the row it compares.
+    std::optional<QList<QVariant>> now;
+    if (known && !changedColumns.isEmpty()) now = Read(ID);
+    // A row gone is refused naming who deleted it.
+    if (!now) LockStoredItem(Table, KeyColumn, ID, Words.Gone);
+    if (now && now->size() == Stored.size())
+      for (qsizetype i : changedColumns)
+        if (!SameFittingValue((*now)[i], Stored[i]) && !SameFittingValue((*now)[i], Row.Values[i]))
+          throw EPowerObjectChanged(Words.Changed);
     if (sets.isEmpty()) return ID;
     changed << TSQLParameter{QStringLiteral("ID"), ID};
     ExecRows(q, QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :ID").arg(Table, sets.join(QStringLiteral(", ")), KeyColumn),
@@ -148,6 +148,20 @@ void LockFittingsList(int32_t ObjectID) {
   if (q.IsEmpty()) return;
   q.Close();
   LockObjectForOwnItems(ObjectID);
+}
+
+QString FittingRowSelect(const QString& Table, const QString& KeyColumn, bool Lock, int32_t ObjectID) {
+  // The object's row first (key share, as LockItemObject takes it), then
+  // the item's: the gate is evaluated once before the row is read.
+  if (Lock && ObjectID > 0 && ServerType() == kPostgreSQL)
+    return QStringLiteral("WITH o AS (SELECT Код_объекта FROM Objects WHERE Код_объекта = %1 FOR KEY SHARE) "
+                          "SELECT * FROM %2 WHERE %3 = :ID AND EXISTS (SELECT 1 FROM o) FOR UPDATE")
+        .arg(ObjectID)
+        .arg(Table, KeyColumn);
+  const bool ms = ServerType() == kMSSQLServer;
+  return QStringLiteral("SELECT * FROM %1%2 WHERE %3 = :ID%4")
+      .arg(Table, Lock && ms ? QStringLiteral(" WITH (UPDLOCK, HOLDLOCK, ROWLOCK)") : QString(), KeyColumn,
+           Lock && !ms ? QStringLiteral(" FOR UPDATE") : QString());
 }
 
 // True when the row was there and is gone.
@@ -327,31 +341,34 @@ void TPowerArmature::Post() {
                    ComPtr<TPowerArmature> a = MakeComObject<TPowerArmature>();
                    a->SetOwner(FOwner);
                    a->SetID(ID);
-                   a->Refresh();
-                   if (a->Id() < 1) return std::nullopt;
-                   return a->FStored;
+                   if (!a->ReadRow(true)) return std::nullopt;
+                   return a->Row().Values;
                  },
                  QStringLiteral("TPowerArmature.Post: Не удалось сохранить Арматуру! Откат транзакции вызван "
                                 "следующим исключением: "));
 }
 
-void TPowerArmature::Refresh() {
-  int32_t typeID = 0;
-  {
-    TRowsQuery q;
-    TQueryGuard close{q};
-    OpenRows(q, QStringLiteral("SELECT * FROM Арматура WHERE Код_арматуры = :ID"),
-                   {{QStringLiteral("ID"), FID}});
-    if (q.IsEmpty()) {
-      FID = 0;
-      return;
-    }
-    typeID = q.FieldByName(QStringLiteral("Код_типа_арматуры")).AsInteger();
-    FQuantity = q.FieldByName(QStringLiteral("Количество")).AsInteger();
-    FArmaturePurposeID = q.FieldByName(QStringLiteral("Код_назначения_арматуры")).AsInteger();
-    FLineID = q.FieldByName(QStringLiteral("Код_линии")).AsInteger();
+bool TPowerArmature::ReadRow(bool Lock) {
+  TRowsQuery q;
+  TQueryGuard close{q};
+  OpenRows(q,
+           FittingRowSelect(QStringLiteral("Арматура"), QStringLiteral("Код_арматуры"), Lock,
+                            FOwner ? FOwner->OwnerID() : 0),
+           {{QStringLiteral("ID"), FID}});
+  if (q.IsEmpty()) {
+    FID = 0;
+    return false;
   }
-  SetArmatureTypeID(typeID);
+  FArmatureTypeID = q.FieldByName(QStringLiteral("Код_типа_арматуры")).AsInteger();
+  FQuantity = q.FieldByName(QStringLiteral("Количество")).AsInteger();
+  FArmaturePurposeID = q.FieldByName(QStringLiteral("Код_назначения_арматуры")).AsInteger();
+  FLineID = q.FieldByName(QStringLiteral("Код_линии")).AsInteger();
+  return true;
+}
+
+void TPowerArmature::Refresh() {
+  if (!ReadRow(false)) return;
+  SetArmatureTypeID(FArmatureTypeID);
   FStored = Row().Values;
 }
 
@@ -463,25 +480,25 @@ void TPowerInsulator::Post() {
                    ComPtr<TPowerInsulator> i = MakeComObject<TPowerInsulator>();
                    i->SetOwner(FOwner);
                    i->SetID(ID);
-                   i->Refresh();
-                   if (i->Id() < 1) return std::nullopt;
-                   return i->FStored;
+                   if (!i->ReadRow(true)) return std::nullopt;
+                   return i->Row().Values;
                  },
                  QStringLiteral("TPowerInsulator.Post: Не удалось сохранить Изолятор! Откат транзакции вызван "
                                 "следующим исключением: "));
 }
 
-void TPowerInsulator::Refresh() {
-  int32_t damper = 0, ring = 0;
+bool TPowerInsulator::ReadRow(bool Lock) {
+  TRowsQuery q;
+  TQueryGuard close{q};
+  OpenRows(q,
+           FittingRowSelect(QStringLiteral("Изолятор"), QStringLiteral("Код_изолятора"), Lock,
+                            FOwner ? FOwner->OwnerID() : 0),
+           {{QStringLiteral("ID"), FID}});
+  if (q.IsEmpty()) {
+    FID = 0;
+    return false;
+  }
   {
-    TRowsQuery q;
-    TQueryGuard close{q};
-    OpenRows(q, QStringLiteral("SELECT * FROM Изолятор WHERE Код_изолятора = :ID"),
-                   {{QStringLiteral("ID"), FID}});
-    if (q.IsEmpty()) {
-      FID = 0;
-      return;
-    }
     // The first kind whose column holds a type; none at all is a support
     // insulator without type.
     FKind = 4;
@@ -496,15 +513,20 @@ void TPowerInsulator::Refresh() {
     FStringCount = q.FieldByName(QStringLiteral("Количество_гирлянд")).AsInteger();
     FAttachmentTypeID = q.FieldByName(QStringLiteral("Код_узла_крепления")).AsInteger();
     FWireFasteningID = q.FieldByName(QStringLiteral("Код_крепления_провода")).AsInteger();
-    damper = q.FieldByName(QStringLiteral("Код_типа_демпфера")).AsInteger();
+    FDamperTypeID = q.FieldByName(QStringLiteral("Код_типа_демпфера")).AsInteger();
     FDamperCount = q.FieldByName(QStringLiteral("Колич_демпферов")).AsInteger();
-    ring = q.FieldByName(QStringLiteral("Код_защитного_кольца")).AsInteger();
+    FGuardRingTypeID = q.FieldByName(QStringLiteral("Код_защитного_кольца")).AsInteger();
     const TField& rope = q.FieldByName(QStringLiteral("Для_крепления_троса"));
     FIsForRope = !rope.IsNull() && rope.AsBoolean();
     FPhase = q.FieldByName(QStringLiteral("Фаза")).AsString();
   }
-  SetDamperTypeID(damper);
-  SetGuardRingTypeID(ring);
+  return true;
+}
+
+void TPowerInsulator::Refresh() {
+  if (!ReadRow(false)) return;
+  SetDamperTypeID(FDamperTypeID);
+  SetGuardRingTypeID(FGuardRingTypeID);
   FStored = Row().Values;
 }
 

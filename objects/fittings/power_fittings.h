@@ -84,8 +84,16 @@ struct TMaybeStoredFitting {
   QList<QVariant> Written;
 };
 // The row with a key as the item reads it (its Row() after Refresh), in
-// the row's order; nothing when there is no such row.
+// the row's order, read under its lock (FittingRowSelect with Lock), so it
+// is the row the save then writes over; nothing when there is no such row.
+// It reads the row alone: no catalogue entry is needed to compare it.
 using TFittingReader = std::function<std::optional<QList<QVariant>>(int32_t ID)>;
+// The statement reading the row of Table whose KeyColumn is :ID (the
+// callers' constants), with Lock held to the end of the transaction as a
+// writer of it holds it; on PostgreSQL with ObjectID > 0 the object's row
+// is taken first (as LockItemObject takes it), and no row comes back when
+// it is gone.
+QString FittingRowSelect(const QString& Table, const QString& KeyColumn, bool Lock, int32_t ObjectID = 0);
 
 // Writes an item row of object ObjectID under a key-share lock of the
 // object (LockItemObject: refused in the user's words, "Объект ... удалён
@@ -165,6 +173,9 @@ class TPowerArmature : public TAutoObject, public virtual IPowerArmature {
   int32_t FQuantity = 0;
   int32_t FArmaturePurposeID = 0;
   int32_t FLineID = 0;
+  // The row's own columns read (locked with Lock), no catalogue entry;
+  // false when the row is gone (the id then 0).
+  bool ReadRow(bool Lock);
   // The row as this item last read or wrote it (WriteFittingRow).
   TFittingRow Row();
   QList<QVariant> FStored;
@@ -241,6 +252,9 @@ class TPowerInsulator : public TAutoObject, public virtual IPowerInsulator {
   GuardRingTypeRecord FGuardRingType;
   bool FIsForRope = false;
   int32_t FQuantity = 0;
+  // The row's own columns read (locked with Lock), no catalogue entry;
+  // false when the row is gone (the id then 0).
+  bool ReadRow(bool Lock);
   // The row as this item last read or wrote it (WriteFittingRow).
   TFittingRow Row();
   QList<QVariant> FStored;

@@ -286,20 +286,25 @@ void RenumberLeftSiblings(int32_t OldOwnerID, PowerObjectTypesConstants ObjectTy
   // The numbers shift under the lock a new child's number is taken under.
   if (!OwnerLocked) LockObjectRows({OldOwnerID});
   if (ServerType() == kPostgreSQL) {
-    // The owner's type and whether it shows this type as a folder, read in
-    // the update itself: one statement. No owner row, nothing renumbered.
+    // The owner's type and whether it shows this type as a folder, and the
+    // kinds numbered together, read in the update itself: one statement,
+    // the kind list computed once (not once a sibling). No owner row,
+    // nothing renumbered.
     ExecRows(QStringLiteral(
                  "WITH w AS (SELECT о.Код_типа_объекта AS t, COALESCE(х.Представлять_папкой, TRUE) AS folder "
                  "FROM Объект о LEFT JOIN Характеристики_типов_объектов х ON х.Код_типа_объекта = о.Код_типа_объекта "
-                 "AND х.Код_типа_подобъекта = :ChildType WHERE о.Код_объекта = :OwnerID)\r\n"
-                 "UPDATE Objects SET Порядковый_номер = Порядковый_номер-1 FROM w\r\n"
-                 "WHERE Код_объекта_владельца = :OwnerID AND Порядковый_номер > :Number AND "
-                 "CASE WHEN w.folder THEN Код_типа_объекта = :ChildType ELSE Код_типа_объекта IN "
-                 "(SELECT Код_типа_подобъекта FROM Характеристики_типов_объектов WHERE Код_типа_объекта = w.t "
-                 "AND Представлять_папкой = FALSE) END"),
+                 "AND х.Код_типа_подобъекта = :ChildType WHERE о.Код_объекта = :OwnerID),\r\n"
+                 "kinds AS MATERIALIZED (SELECT CAST(:ChildType2 AS integer) AS k FROM w WHERE w.folder UNION "
+                 "SELECT х.Код_типа_подобъекта FROM w JOIN Характеристики_типов_объектов х ON "
+                 "х.Код_типа_объекта = w.t AND х.Представлять_папкой = FALSE WHERE NOT w.folder)\r\n"
+                 "UPDATE Objects SET Порядковый_номер = Порядковый_номер-1\r\n"
+                 "WHERE Код_объекта_владельца = :OwnerID2 AND Порядковый_номер > :Number AND "
+                 "Код_типа_объекта IN (SELECT k FROM kinds)"),
              {{QStringLiteral("OwnerID"), OldOwnerID},
+              {QStringLiteral("OwnerID2"), OldOwnerID},
               {QStringLiteral("Number"), Number},
-              {QStringLiteral("ChildType"), ObjectKindNumber(ObjectTypeID)}});
+              {QStringLiteral("ChildType"), ObjectKindNumber(ObjectTypeID)},
+              {QStringLiteral("ChildType2"), ObjectKindNumber(ObjectTypeID)}});
     return;
   }
   TRowsQuery q;
