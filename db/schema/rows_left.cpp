@@ -204,7 +204,9 @@ QList<TDanglingReferences> DanglingReferences(QSqlDatabase& Db, int Limit) {
   keys.setForwardOnly(true);
   if (!keys.exec(QStringLiteral(
           "SELECT t.relname, a.attname, f.relname, fa.attname, pa.attname, c.conname, "
-          "pg_catalog.format_type(COALESCE(pa.atttypid, a.atttypid), NULL) FROM pg_catalog.pg_constraint c "
+          // With its length: a cast to bare "character" would cut a key to one letter.
+          "CASE WHEN pa.attname IS NULL THEN pg_catalog.format_type(a.atttypid, a.atttypmod) "
+          "ELSE pg_catalog.format_type(pa.atttypid, pa.atttypmod) END FROM pg_catalog.pg_constraint c "
           "JOIN pg_catalog.pg_class t ON t.oid OPERATOR(pg_catalog.=) c.conrelid "
           "JOIN pg_catalog.pg_class f ON f.oid OPERATOR(pg_catalog.=) c.confrelid "
           "JOIN pg_catalog.pg_attribute a ON a.attrelid OPERATOR(pg_catalog.=) c.conrelid "
@@ -423,21 +425,43 @@ QList<TDanglingRow> DanglingRowsLeft(QSqlDatabase& Db, const TDanglingReferences
   return left;
 }
 
-int DeleteDanglingRows(QSqlDatabase& Db, const TDanglingReferences& R, const TDanglingRow& Row) {
-  if (!DanglingRowOfGoneObject(R, Row)) return 0;
-  // Only what still dangles, and only while its object is gone: a row whose
-  // object came back (or was never gone) is left to its object's card.
+namespace {
+
+// The rows of R with Row's key that still dangle and whose object is gone:
+// "FROM ... WHERE ..." with the key and the missing key bound in that order.
+QString GoneRowsFrom(const TDanglingReferences& R) {
+  // Only while its object is gone: a row whose object came back (or was
+  // never gone) is left to its object's card.
   QString gone;
   if (R.ObjectColumn != R.Column)
     gone = QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM public.\"объект\" o WHERE o.\"код_объекта\" "
                           "OPERATOR(pg_catalog.=) t.%1)")
                .arg(Quoted(R.ObjectColumn));
+  return DanglingFrom(R) +
+         QStringLiteral(" AND t.%1 OPERATOR(pg_catalog.=) ?::pg_catalog.text::%3 AND t.%2::pg_catalog.text "
+                        "OPERATOR(pg_catalog.=) ?")
+             .arg(Quoted(R.KeyColumn), Quoted(R.Column), R.KeyType) +
+         gone;
+}
+
+}  // namespace
+
+int DanglingRowsToDelete(QSqlDatabase& Db, const TDanglingReferences& R, const TDanglingRow& Row) {
+  if (!DanglingRowOfGoneObject(R, Row)) return 0;
   QSqlQuery q(Db);
-  q.prepare(QStringLiteral("DELETE ") + DanglingFrom(R) +
-            QStringLiteral(" AND t.%1 OPERATOR(pg_catalog.=) ?::pg_catalog.text::%3 AND t.%2::pg_catalog.text "
-                           "OPERATOR(pg_catalog.=) ?")
-                .arg(Quoted(R.KeyColumn), Quoted(R.Column), R.KeyType) +
-            gone);
+  q.setForwardOnly(true);
+  q.prepare(QStringLiteral("SELECT pg_catalog.count(*) ") + GoneRowsFrom(R));
+  q.addBindValue(Row.Key);
+  q.addBindValue(Row.Missing);
+  if (!q.exec() || !q.next())
+    throw Exception(QStringLiteral("Не удалось проверить строки таблицы «%1»: %2").arg(R.Table, q.lastError().text()));
+  return q.value(0).toInt();
+}
+
+int DeleteDanglingRows(QSqlDatabase& Db, const TDanglingReferences& R, const TDanglingRow& Row) {
+  if (!DanglingRowOfGoneObject(R, Row)) return 0;
+  QSqlQuery q(Db);
+  q.prepare(QStringLiteral("DELETE ") + GoneRowsFrom(R));
   q.addBindValue(Row.Key);
   q.addBindValue(Row.Missing);
   if (!q.exec())
@@ -445,8 +469,9 @@ int DeleteDanglingRows(QSqlDatabase& Db, const TDanglingReferences& R, const TDa
   return q.numRowsAffected();
 }
 
-QList<TOwnerCycle> ObjectsInOwnerCycles(QSqlDatabase& Db, int Limit) {
+QList<TOwnerCycle> ObjectsInOwnerCycles(QSqlDatabase& Db, int Limit, int* Count) {
   Limit = std::max(Limit, 1);
+  if (Count) *Count = 0;
   // Down from the roots: an object without an owner, or whose owner is gone
   // (those are named as dangling rows). Each object has one owner, so the
   // walk meets no object twice, and one on a circle never.
@@ -491,6 +516,7 @@ QList<TOwnerCycle> ObjectsInOwnerCycles(QSqlDatabase& Db, int Limit) {
     }
     for (const int p : path) circleOf.insert(p, circle);
   }
+  if (Count) *Count = int(circles.size());
   // The first circles by their smallest key; each read from its smallest
   // key on, as its owners go.
   QList<TOwnerCycle> result;
@@ -559,7 +585,7 @@ QString OwnerCycleText(const TOwnerCycle& Cycle) {
   return objects.join(QStringLiteral(" → "));
 }
 
-QStringList OwnerCyclesText(const QList<TOwnerCycle>& Cycles) {
+QStringList OwnerCyclesText(const QList<TOwnerCycle>& Cycles, int Count) {
   QStringList lines;
   for (const TOwnerCycle& cycle : Cycles) {
     QString line = QStringLiteral("объекты, чьи владельцы замкнуты в круг (каждый во владении следующего): ") +
@@ -567,6 +593,11 @@ QStringList OwnerCyclesText(const QList<TOwnerCycle>& Cycles) {
     if (cycle.Under > 0) line += QStringLiteral("; под ними ещё %1 объектов").arg(cycle.Under);
     lines << line;
   }
+  if (const int more = Count - int(Cycles.size()); more > 0)
+    lines << QStringLiteral("и ещё %1 %2").arg(more).arg(more % 10 == 1 && more % 100 != 11 ? QStringLiteral("круг")
+                                                        : more % 10 >= 2 && more % 10 <= 4 && (more % 100 < 12 || more % 100 > 14)
+                                                            ? QStringLiteral("круга")
+                                                            : QStringLiteral("кругов"));
   if (!lines.isEmpty())
     lines << QStringLiteral("до этих объектов и всего, что под ними, не доходит ни одно дерево от корня; "
                             "переместите один объект круга к владельцу, который есть в дереве");

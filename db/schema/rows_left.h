@@ -96,6 +96,10 @@ QList<TDanglingRow> DanglingRowsLeft(QSqlDatabase& Db, const TDanglingReferences
 // object that is gone (DanglingRowOfGoneObject); nothing else. Returns how
 // many it deleted. Raises Exception with the server's message.
 int DeleteDanglingRows(QSqlDatabase& Db, const TDanglingReferences& R, const TDanglingRow& Row);
+// How many rows DeleteDanglingRows would delete now (several in a table
+// without a key of its own: every row of the gone object naming that key),
+// for its question. No row can join them: the key holds every new write.
+int DanglingRowsToDelete(QSqlDatabase& Db, const TDanglingReferences& R, const TDanglingRow& Row);
 
 // Objects no tree from a root reaches: their owners close a circle (two
 // users of an earlier version moved two nets under each other at once).
@@ -114,14 +118,16 @@ struct TOwnerCycle {
 // Read as the session's role in two statements: the objects no root reaches
 // (one recursive walk down from the roots, an object whose owner is gone
 // counting as one), then the names of those on circles. At most Limit
-// circles. Raises Exception with the server's message.
-QList<TOwnerCycle> ObjectsInOwnerCycles(QSqlDatabase& Db, int Limit = kDanglingExamples);
+// circles; Count, when given, gets how many there are. Raises Exception
+// with the server's message.
+QList<TOwnerCycle> ObjectsInOwnerCycles(QSqlDatabase& Db, int Limit = kDanglingExamples, int* Count = nullptr);
 // Whether a tree from a root reaches the object now (a walk up its owners):
 // a move of one object of a circle mends the whole circle.
 bool ObjectReachesARoot(QSqlDatabase& Db, int ObjectID);
 // One circle as the texts name it: "сеть «Сеть А» (код 1) → сеть «Сеть Б» (код 2) → сеть «Сеть А»".
 QString OwnerCycleText(const TOwnerCycle& Cycle);
 // The lines both update paths give about them; none for an empty list.
-QStringList OwnerCyclesText(const QList<TOwnerCycle>& Cycles);
+// Count: how many circles there are, when more than Cycles (the text says so).
+QStringList OwnerCyclesText(const QList<TOwnerCycle>& Cycles, int Count = 0);
 
 }  // namespace tavex

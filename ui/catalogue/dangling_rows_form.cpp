@@ -69,6 +69,15 @@ QString MissingText(const TDanglingReferences& R, const TDanglingRow& Row) {
   return DanglingRowMissingText(R, Row);
 }
 
+// "3 строки", "5 строк", "21 строку": as a question counts rows.
+QString RowsText(int Count) {
+  const int last = Count % 10, tens = Count % 100;
+  const char16_t* word = last == 1 && tens != 11                              ? u"строку"
+                         : last >= 2 && last <= 4 && (tens < 12 || tens > 14) ? u"строки"
+                                                                              : u"строк";
+  return QStringLiteral("%1 %2").arg(Count).arg(QString::fromUtf16(word));
+}
+
 QString CycleMissingText(const TOwnerCycle& Cycle) {
   QString text = QStringLiteral("владельцы замкнуты в круг, от корня до него не доходит ни одно дерево: ") +
                  OwnerCycleText(Cycle);
@@ -154,6 +163,7 @@ bool TDanglingRowsForm::Failed(const QString& Why) {
   FRows->clear();
   FReferences.clear();
   FCycles.clear();
+  FCycleCount = 0;
   FKindless.clear();
   SelectionChanged();
   return false;
@@ -166,7 +176,7 @@ bool TDanglingRowsForm::Reread() {
     QSqlDatabase db = MainDatabase();
     FKindless = KindlessObjectsText(ObjectsWithoutKindRows(db));
     FReferences = DanglingReferences(db, kDanglingRowsListed);
-    FCycles = ObjectsInOwnerCycles(db, kDanglingRowsListed);
+    FCycles = ObjectsInOwnerCycles(db, kDanglingRowsListed, &FCycleCount);
   } catch (const Exception& e) {
     return Failed(e.Message());
   }
@@ -218,6 +228,7 @@ bool TDanglingRowsForm::RereadObject(int32_t ObjectID) {
                       [&](const TCycleObject& o) { return o.ID == ObjectID; }) &&
           ObjectReachesARoot(db, ObjectID)) {
         FCycles.removeAt(c);
+        --FCycleCount;
         break;
       }
   } catch (const Exception& e) {
@@ -245,7 +256,7 @@ void TDanglingRowsForm::Fill(int32_t Selected, int SelectedRow) {
   FRows->clear();
   QStringList lines = FKindless;
   lines << DanglingReferencesText(FReferences);
-  lines << OwnerCyclesText(FCycles);
+  lines << OwnerCyclesText(FCycles, FCycleCount);
   int total = 0, unlisted = 0;
   QList<QTreeWidgetItem*> items;
   for (int e = 0; e < FReferences.size(); ++e) {
@@ -417,12 +428,32 @@ void TDanglingRowsForm::DeleteSelected() {
     // A row nothing in the program shows: deleted here, after a question.
     const TDanglingRow row = *selected;
     const TDanglingReferences& r = FReferences[entry];
-    if (ui::MessageDlg(QStringLiteral("Удалить строку таблицы «%1» (код %2)? Объекта, которому она принадлежала, в "
-                                      "базе данных нет, и ни одно окно программы её не покажет.")
-                           .arg(r.Table, row.Key),
-                       ui::mtConfirmation, ui::mbYesNo) != ui::mrYes)
-      return;
     const int selectedRow = FRows->indexOfTopLevelItem(FRows->currentItem());
+    // A table without a key of its own holds several such rows under one
+    // key (an owner history): the question names every row the delete takes.
+    int rows = 0;
+    try {
+      QSqlDatabase db = MainDatabase();
+      rows = DanglingRowsToDelete(db, r, row);
+      if (rows == 0) Recheck(db, entry, {row});
+    } catch (const Exception& e) {
+      LogMessage(QStringLiteral("DanglingRowsForm.Delete: ") + e.Message(), lpMain);
+      ui::MessageDlg(QStringLiteral("Не удалось удалить строку (подробности в журнале)."), ui::mtError, ui::mbOKOnly);
+      return;
+    }
+    if (rows == 0) {
+      // Mended or deleted meanwhile.
+      Fill(0, selectedRow);
+      return;
+    }
+    const QString question =
+        rows == 1 ? QStringLiteral("Удалить строку таблицы «%1» (код %2)? Объекта, которому она принадлежала, в "
+                                   "базе данных нет, и ни одно окно программы её не покажет.")
+                        .arg(r.Table, row.Key)
+                  : QStringLiteral("Удалить %1 таблицы «%2» (код %3)? Объекта, которому они принадлежали, в базе "
+                                   "данных нет, и ни одно окно программы их не покажет.")
+                        .arg(RowsText(rows), r.Table, row.Key);
+    if (ui::MessageDlg(question, ui::mtConfirmation, ui::mbYesNo) != ui::mrYes) return;
     try {
       QSqlDatabase db = MainDatabase();
       DeleteDanglingRows(db, r, row);

@@ -71,6 +71,7 @@ class TDanglingRowsForm : public QDialog {
 
   QList<TDanglingReferences> FReferences;
   QList<TOwnerCycle> FCycles;
+  int FCycleCount = 0;  // every circle, listed or not
   QStringList FKindless;
 
   QLabel* FSummary;

@@ -9,12 +9,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QMap>
 #include <QPushButton>
+#include <QSqlDatabase>
 #include <QTreeWidget>
 
 #include "db/module/work_module.h"
+#include "objects/typelib/interfaces.h"
+#include "platform/data/connection.h"
 #include "platform/ui/scripted_answers.h"
 #include "plugin/core/power_services.h"
 #include "plugin/core/test_support_services.h"
@@ -328,6 +336,147 @@ TEST_F(DanglingRowsFormTest, TheCommandReadsTheRowsAgainAndSaysWhenNoneIsLeft) {
   CatalogueWindows().ShowRowsLeftByTheUpdate();
   EXPECT_EQ(answers.LastText(), QStringLiteral("Строк без нужных записей в базе данных нет."));
   EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(u'\n').toStdString();
+}
+
+// Circles of one object owning itself, of two with a deep subtree and a
+// row of a present object below, and of three: each named once, by the
+// update's text and by the window. A move of a circle's object under an
+// object of its own circle or of its subtree is refused in the user's words
+// and writes nothing; one out of the circle mends it and nothing else.
+TEST_F(DanglingRowsFormTest, CirclesOfOneTwoAndThreeAreNamedOnceAndAMoveIntoThemIsRefused) {
+  const int self = Row(11, Net, QStringLiteral("ПС-сама"), 7);
+  Exec(QStringLiteral("UPDATE Объект SET Код_объекта_владельца = %1 WHERE Код_объекта = %1").arg(self));
+  const int a = Row(11, Net, QStringLiteral("ПС-А"), 8), b = Row(11, a, QStringLiteral("ПС-Б"), 1);
+  Exec(QStringLiteral("UPDATE Объект SET Код_объекта_владельца = %1 WHERE Код_объекта = %2").arg(b).arg(a));
+  int deep = b;
+  for (int i = 0; i < 30; ++i) deep = Row(31, deep, QStringLiteral("Опора %1").arg(i), 1);
+  LeaveDangling(QStringLiteral("работа"), QStringLiteral("код_работы_владельца"), [&] {
+    Exec(QStringLiteral("INSERT INTO Работа (Код_работы, Код_объекта, Код_работы_владельца) VALUES (9303, %1, 9999)")
+             .arg(deep));
+  });
+  const int x = Row(11, Net, QStringLiteral("ПС-X"), 9), y = Row(11, x, QStringLiteral("ПС-Y"), 1),
+            z = Row(11, y, QStringLiteral("ПС-Z"), 1);
+  Exec(QStringLiteral("UPDATE Объект SET Код_объекта_владельца = %1 WHERE Код_объекта = %2").arg(z).arg(x));
+
+  QSqlDatabase db = DBWorkModule->ADOConnection()->Database();
+  const QList<TOwnerCycle> cycles = ObjectsInOwnerCycles(db);
+  ASSERT_EQ(cycles.size(), 3) << OwnerCyclesText(cycles).join(u'\n').toStdString();
+  QMap<int, int> sizes, under;
+  for (const TOwnerCycle& c : cycles) {
+    sizes[c.Objects.first().ID] = int(c.Objects.size());
+    under[c.Objects.first().ID] = c.Under;
+  }
+  EXPECT_EQ(sizes, (QMap<int, int>{{self, 1}, {a, 2}, {x, 3}}));
+  EXPECT_EQ(under.value(a), 30);
+  EXPECT_EQ(under.value(self), 0);
+  const QStringList text = OwnerCyclesText(cycles);
+  EXPECT_EQ(text.size(), 4) << "a line a circle and one of advice";
+  EXPECT_TRUE(text.contains(QStringLiteral("объекты, чьи владельцы замкнуты в круг (каждый во владении следующего): "
+                                           "подстанция «ПС-сама» (код %1) → подстанция «ПС-сама» (код %1)")
+                                .arg(self)))
+      << text.join(u'\n').toStdString();
+  // Fewer circles than there are: the text says how many more.
+  int count = 0;
+  const QList<TOwnerCycle> first = ObjectsInOwnerCycles(db, 2, &count);
+  EXPECT_EQ(first.size(), 2);
+  EXPECT_EQ(count, 3);
+  EXPECT_TRUE(OwnerCyclesText(first, count).contains(QStringLiteral("и ещё 1 круг")))
+      << OwnerCyclesText(first, count).join(u'\n').toStdString();
+
+  TDanglingRowsForm form;
+  ASSERT_TRUE(form.Reread());
+  for (const int id : {self, a, b, x, y, z}) EXPECT_TRUE(RowOf(form, QString::number(id))) << id;
+  // The sub-work below the circle: named by its present object, opened there.
+  QTreeWidgetItem* work = RowOf(form, QString::number(deep));
+  ASSERT_TRUE(work);
+  form.Rows()->setCurrentItem(work);
+  EXPECT_TRUE(form.OpenButton()->isEnabled());
+  EXPECT_FALSE(form.DeleteButton()->isEnabled());
+
+  // Under its own circle or its own subtree: refused, in the user's words.
+  ComPtr<IPowerInfoSystem> pis = CatalogueInfoSystem();
+  ui::ScriptedAnswers answers;
+  for (const auto& [moved, owner] : std::vector<std::pair<int, int>>{{b, deep}, {a, deep}, {x, y}, {y, z}}) {
+    ComPtr<IPowerObject> object = pis->ObjectByID(moved);
+    ASSERT_TRUE(object);
+    const int before = object->OwnerID();
+    answers.Answer(ui::mrOk);
+    object->SetOwnerID(owner);
+    EXPECT_EQ(object->OwnerID(), before) << moved << " under " << owner;
+    EXPECT_TRUE(answers.LastText().contains(QStringLiteral("являющийся его потомком")))
+        << moved << " under " << owner << ": " << answers.LastText().toStdString();
+  }
+  EXPECT_EQ(ObjectsInOwnerCycles(db).size(), 3);
+
+  // Out of the circle of three: it alone is mended.
+  answers.AnswerDialog([](QDialog& d) {
+           auto& f = dynamic_cast<TSelectObjectTypeForm&>(d);
+           const auto nets = f.TreeView()->findItems(QStringLiteral("Сеть"), Qt::MatchExactly | Qt::MatchRecursive);
+           if (nets.isEmpty()) return ui::mrCancel;
+           f.TreeView()->setCurrentItem(nets.first());
+           return ui::mrOk;
+         })
+      .Answer(ui::mrYes);
+  form.Rows()->setCurrentItem(RowOf(form, QString::number(y)));
+  form.MoveButton()->click();
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT Код_объекта_владельца FROM Объект WHERE Код_объекта = %1").arg(y)), Net);
+  for (const int id : {x, y, z}) EXPECT_FALSE(RowOf(form, QString::number(id))) << id;
+  for (const int id : {self, a, b}) EXPECT_TRUE(RowOf(form, QString::number(id))) << id;
+  EXPECT_EQ(ObjectsInOwnerCycles(db).size(), 2);
+  EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(u'\n').toStdString();
+}
+
+// Rows of a gone object in a table without a key of its own (the owner
+// history): the list shows each, and the delete of one takes every row of
+// that object the key names; its question says how many. A row of a present
+// object naming the same gone key stays.
+TEST_F(DanglingRowsFormTest, TheDeleteOfAGoneObjectsRowsSaysHowManyItTakesAndKeepsPresentOnes) {
+  LeaveDangling(QStringLiteral("история_изменения_владельца"), QStringLiteral("код_объекта"), [] {
+    Exec(QStringLiteral("INSERT INTO История_изменения_владельца (Код_объекта, Дата_изменения) VALUES "
+                        "(7777, now()), (7777, now() - interval '1 day'), (7777, now() - interval '2 day')"));
+  });
+  LeaveDangling(QStringLiteral("история_изменения_владельца"), QStringLiteral("код_бывшего_владельца"), [&] {
+    Exec(QStringLiteral("INSERT INTO История_изменения_владельца (Код_объекта, Дата_изменения, Код_бывшего_владельца) "
+                        "VALUES (%1, now(), 7777)")
+             .arg(Line));
+  });
+  TDanglingRowsForm form;
+  ASSERT_TRUE(form.Reread());
+  EXPECT_EQ(Keys(form).count(QStringLiteral("7777")), 3) << Keys(form).join(u',').toStdString();
+  form.Rows()->setCurrentItem(RowOf(form, QStringLiteral("7777")));
+  ASSERT_TRUE(form.DeleteButton()->isEnabled());
+  ui::ScriptedAnswers answers;
+  answers.Answer(ui::mrYes);
+  form.DeleteButton()->click();
+  EXPECT_TRUE(answers.LastText().contains(QStringLiteral("3 строки"))) << answers.LastText().toStdString();
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM История_изменения_владельца WHERE Код_объекта = 7777")), 0);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM История_изменения_владельца WHERE Код_объекта = %1").arg(Line)), 1);
+  EXPECT_EQ(Keys(form).count(QStringLiteral("7777")), 0);
+  EXPECT_TRUE(RowOf(form, QString::number(Line)));
+  EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(u'\n').toStdString();
+}
+
+// A table an earlier version made with a key of another type (fixed-length
+// text) and a name in capitals: its dangling row is found again by its key
+// after an action, and its delete takes it; the name the server folded is
+// the one shown.
+TEST_F(DanglingRowsFormTest, ARowKeyedByFixedLengthTextIsFoundAgainAndDeleted) {
+  Exec(QStringLiteral("CREATE TABLE Старые_Записи (Шифр char(6) PRIMARY KEY, Код_объекта integer)"));
+  Exec(QStringLiteral("INSERT INTO Старые_Записи VALUES ('АБ-12', 6666), ('АБ-13', %1)").arg(Line));
+  Exec(QStringLiteral("ALTER TABLE Старые_Записи ADD FOREIGN KEY (Код_объекта) REFERENCES Объект (Код_объекта) NOT VALID"));
+  struct TDrop {
+    ~TDrop() { Exec(QStringLiteral("DROP TABLE Старые_Записи")); }
+  } drop;
+  QSqlDatabase db = DBWorkModule->ADOConnection()->Database();
+  const QList<TDanglingReferences> all = DanglingReferences(db);
+  const auto entry = std::find_if(all.begin(), all.end(),
+                                  [](const TDanglingReferences& r) { return r.Table == QStringLiteral("старые_записи"); });
+  ASSERT_NE(entry, all.end());
+  ASSERT_EQ(entry->Rows.size(), 1);
+  EXPECT_EQ(DanglingRowsLeft(db, *entry, entry->Rows).size(), 1) << "still dangling";
+  EXPECT_EQ(DeleteDanglingRows(db, *entry, entry->Rows.first()), 1);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Старые_Записи")), 1);
+  EXPECT_TRUE(DanglingRowsLeft(db, *entry, entry->Rows).isEmpty());
 }
 
 }  // namespace
