@@ -27,6 +27,7 @@
 #include "plugin/core/power_services.h"
 #include "plugin/core/test_support_services.h"
 #include "testing/catalogue_fixture.h"
+#include "testing/several_users.h"
 #include "ui/catalogue/catalogue_services.h"
 #include "ui/catalogue/dangling_rows_form.h"
 #include "ui/catalogue/object_data_form.h"
@@ -34,6 +35,31 @@
 
 namespace tavex {
 namespace {
+
+// Two users mend one circle of an earlier version at once, round after
+// round ("pairs": the circles' two objects, "net": the owner to move to):
+// the first moves its object out of the circle; the second moves the other
+// one out too, or deletes it ("second": "move" or "delete").
+TAVEX_USER_CLIENT(MendOneCircleAtOnce) {
+  const int net = Client.Argument(QStringLiteral("net")).toInt();
+  const bool deletes = Client.Index() == 1 && Client.Argument(QStringLiteral("second")) == QStringLiteral("delete");
+  for (const QString& pair : Client.Argument(QStringLiteral("pairs")).split(u';')) {
+    const int id = pair.split(u',').value(Client.Index()).toInt();
+    ComPtr<IPowerObject> object = Client.Info().ObjectByID(id);
+    if (!deletes) object->SetOwnerID(net);
+    Client.Barrier();
+    Client.Outcome([&] {
+      if (deletes) {
+        Client.Info().DeleteObject(id, true);
+        return QStringLiteral("deleted");
+      }
+      if (object->OwnerID() != net) throw Exception(QStringLiteral("владелец не установлен"));
+      object->Post();
+      return QStringLiteral("moved");
+    });
+    Client.Barrier();
+  }
+}
 
 class DanglingRowsFormTest : public catalogue_test::TCatalogueTest {
  protected:
@@ -477,6 +503,47 @@ TEST_F(DanglingRowsFormTest, ARowKeyedByFixedLengthTextIsFoundAgainAndDeleted) {
   EXPECT_EQ(DeleteDanglingRows(db, *entry, entry->Rows.first()), 1);
   EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Старые_Записи")), 1);
   EXPECT_TRUE(DanglingRowsLeft(db, *entry, entry->Rows).isEmpty());
+}
+
+// Two users mend the same circle at once: both move an object of it out,
+// or one moves while the other deletes the other object. No circle is left,
+// nothing is lost but what was deleted, and each user is told what became
+// of the step in its words.
+TEST_F(DanglingRowsFormTest, TwoUsersMendingOneCircleAtOnceLeaveNoCircle) {
+  constexpr int kRounds = 3;
+  for (const QString second : {QStringLiteral("move"), QStringLiteral("delete")}) {
+    QStringList pairs;
+    std::vector<std::pair<int, int>> circles;
+    for (int i = 0; i < kRounds; ++i) {
+      const int a = Row(11, Net, QStringLiteral("ПС-А %1").arg(i), 10 + i), b = Row(11, a, QStringLiteral("ПС-Б %1").arg(i), 1);
+      Row(54, b, QStringLiteral("Секция %1").arg(i), 1);
+      Exec(QStringLiteral("UPDATE Объект SET Код_объекта_владельца = %1 WHERE Код_объекта = %2").arg(b).arg(a));
+      circles.emplace_back(a, b);
+      pairs << QStringLiteral("%1,%2").arg(a).arg(b);
+    }
+    testing::TSeveralUsers users(QStringLiteral("MendOneCircleAtOnce"), 2);
+    users.Argument(QStringLiteral("pairs"), pairs.join(u';'));
+    users.Argument(QStringLiteral("net"), QString::number(Net));
+    users.Argument(QStringLiteral("second"), second);
+    const std::vector<testing::TUserOutcome> out = users.Run();
+    ASSERT_EQ(out.size(), size_t(2 * kRounds)) << testing::DescribeOutcomes(out);
+    EXPECT_EQ(testing::CountOutcomes(out, testing::TUserOutcome::Lost), 0) << testing::DescribeOutcomes(out);
+    // A move after the delete finds its object gone; one crossing it waits
+    // on the delete, which the server resolves: told, nothing written.
+    for (const testing::TUserOutcome& o : out)
+      if (o.Kind != testing::TUserOutcome::Saved)
+        EXPECT_TRUE(o.Message.contains(QStringLiteral("он удалён, сохранить его нельзя")) ||
+                    o.Message.contains(QStringLiteral("Ничего не записано; повторите сохранение")))
+            << o.Message.toStdString();
+    QSqlDatabase db = DBWorkModule->ADOConnection()->Database();
+    EXPECT_TRUE(ObjectsInOwnerCycles(db).isEmpty()) << second.toStdString();
+    for (const auto& [a, b] : circles)
+      for (const int id : {a, b})
+        if (Scalar(QStringLiteral("SELECT count(*) FROM Объект WHERE Код_объекта = %1").arg(id)) > 0)
+          EXPECT_TRUE(ObjectReachesARoot(db, id)) << second.toStdString() << " " << id;
+    if (second == QStringLiteral("move"))
+      EXPECT_EQ(testing::CountOutcomes(out, testing::TUserOutcome::Saved), 2 * kRounds) << testing::DescribeOutcomes(out);
+  }
 }
 
 }  // namespace
