@@ -334,13 +334,48 @@ QString KindInSentence(const QString& Kind) {
 
 }  // namespace
 
+QString GivenName(const QString& Folded) {
+  // The tables and columns the schema's keys of earlier rows name
+  // (db/schema/postgresql/057, 064, 065), as the schema spells them; the
+  // server keeps them folded to lower case.
+  static const QStringList kNames = {
+      QStringLiteral("Объект"), QStringLiteral("Код_объекта"), QStringLiteral("Код_объекта_владельца"),
+      QStringLiteral("Пролет"), QStringLiteral("Трос"), QStringLiteral("Код_опоры_1"), QStringLiteral("Код_опоры_2"),
+      QStringLiteral("Опора"), QStringLiteral("Код_линии_1"), QStringLiteral("Код_линии_2"),
+      QStringLiteral("Код_линии_левой_цепи"), QStringLiteral("Код_линии_правой_цепи"),
+      QStringLiteral("Код_линии_средней_цепи"), QStringLiteral("УРЗА"), QStringLiteral("Код_защищаемого_объекта"),
+      QStringLiteral("История_изменения_владельца"), QStringLiteral("Код_бывшего_владельца"),
+      QStringLiteral("PowerObjectOwners"), QStringLiteral("PowerObjectUsers"), QStringLiteral("PowerObjectID"),
+      QStringLiteral("LegalEntityID"), QStringLiteral("LegalEntities"), QStringLiteral("Архив_коммутаций"),
+      QStringLiteral("Код_коммутатора"), QStringLiteral("Архив_показаний_приборов"), QStringLiteral("Код_прибора"),
+      QStringLiteral("Оборудование"), QStringLiteral("ActualAllocationID"), QStringLiteral("Характеристика_местности"),
+      QStringLiteral("Трансформатор_напряжения"), QStringLiteral("Код_схемы_обмотки_ВН"),
+      QStringLiteral("Код_схемы_обмотки_СН"), QStringLiteral("Код_схемы_обмотки_НН"), QStringLiteral("Группа_ТТ"),
+      QStringLiteral("Код_схемы_обмотки_1"), QStringLiteral("Код_схемы_обмотки_2"), QStringLiteral("Код_схемы_обмотки_3"),
+      QStringLiteral("Код_схемы_обмотки_4"), QStringLiteral("Код_схемы_обмотки_5"), QStringLiteral("DisconnectorDrives"),
+      QStringLiteral("DriveTypeID"), QStringLiteral("DictDisconnectorDrives"), QStringLiteral("Трансформатор"),
+      QStringLiteral("TemperatureControllerTypeID1"), QStringLiteral("TemperatureControllerTypeID2"),
+      QStringLiteral("DictTransTempControllers"), QStringLiteral("Неисправность"), QStringLiteral("Работа"),
+      QStringLiteral("Код_работы_владельца"), QStringLiteral("Измерение"), QStringLiteral("Арматура"),
+      QStringLiteral("Изолятор"), QStringLiteral("Шина"), QStringLiteral("Строительное_сооружение"),
+      QStringLiteral("ConstructionID"), QStringLiteral("Constructions"), QStringLiteral("УРЗА_Типы_допреле"),
+      QStringLiteral("Код_типа_допреле"), QStringLiteral("Справочник_типов_реле"),
+      QStringLiteral("Справочник_категорий_размещения"), QStringLiteral("Справочник_типов_местности"),
+      QStringLiteral("Справочник_схем_обмоток"), QStringLiteral("Справочник_схем_обмоток_ТТ"),
+  };
+  for (const QString& name : kNames)
+    if (name.compare(Folded, Qt::CaseInsensitive) == 0) return name;
+  return Folded;
+}
+
 bool DanglingRowLostItsOwner(const TDanglingReferences& R) {
   return R.Table == QStringLiteral("объект") && R.Column == QStringLiteral("код_объекта_владельца");
 }
 
 QString DanglingRowMissingText(const TDanglingReferences& R, const TDanglingRow& Row) {
   if (DanglingRowLostItsOwner(R)) return QStringLiteral("его владелец (код %1) удалён").arg(Row.Missing);
-  return QStringLiteral("в поле «%1» код %2, такой строки в таблице «%3» нет").arg(R.Column, Row.Missing, R.RefTable);
+  return QStringLiteral("в поле «%1» код %2, такой строки в таблице «%3» нет")
+      .arg(GivenName(R.Column), Row.Missing, GivenName(R.RefTable));
 }
 
 QString DanglingRowText(const TDanglingReferences& R, const TDanglingRow& Row) {
@@ -351,11 +386,11 @@ QString DanglingRowText(const TDanglingReferences& R, const TDanglingRow& Row) {
                .arg(Row.ObjectID);
     // A row of its item lists (a relay, a sub-work): the object first, then which row.
     if (!R.RowsAreObjects) {
-      what += QStringLiteral(", строка таблицы «%1»").arg(R.Table);
+      what += QStringLiteral(", строка таблицы «%1»").arg(GivenName(R.Table));
       if (R.KeyColumn != R.Column) what += QStringLiteral(" (код %1)").arg(Row.Key);
     }
   } else {
-    what = QStringLiteral("строка таблицы «%1» (код %2)").arg(R.Table, Row.Key);
+    what = QStringLiteral("строка таблицы «%1» (код %2)").arg(GivenName(R.Table), Row.Key);
   }
   return what + QStringLiteral(": ") + DanglingRowMissingText(R, Row);
 }
@@ -368,7 +403,7 @@ QStringList DanglingReferencesText(const QList<TDanglingReferences>& References)
     if (r.MissingCount > r.Missing.size()) missing += QStringLiteral(" и ещё %1").arg(r.MissingCount - r.Missing.size());
     lines << QStringLiteral("строк таблицы «%1», чьё поле «%2» ссылается на отсутствующие строки таблицы «%3»: %4; "
                             "отсутствуют строки с кодами (всего %5): %6")
-                 .arg(r.Table, r.Column, r.RefTable)
+                 .arg(GivenName(r.Table), GivenName(r.Column), GivenName(r.RefTable))
                  .arg(r.Count)
                  .arg(r.MissingCount)
                  .arg(missing);

@@ -79,6 +79,9 @@ QList<TDanglingReferences> DanglingReferences(QSqlDatabase& Db, int Limit = kDan
 // row lacks.
 QString DanglingRowText(const TDanglingReferences& R, const TDanglingRow& Row);
 QString DanglingRowMissingText(const TDanglingReferences& R, const TDanglingRow& Row);
+// A table's or a column's name as the schema spells it, for the user (the
+// server holds them folded to lower case); a name it does not know as it is.
+QString GivenName(const QString& Folded);
 // The row keeps its object under an owner that is gone: a move mends it.
 bool DanglingRowLostItsOwner(const TDanglingReferences& R);
 // The lines both update paths give about them (the tool prints them, the

@@ -40,7 +40,7 @@ constexpr int kRowRole = Qt::UserRole + 3;
 // A kind as a list names it: "Опора" stays, a row of no object says whose table it is.
 QString KindText(const TDanglingReferences& R, const TDanglingRow& Row) {
   if (Row.ObjectID > 0) return Row.Kind.isEmpty() ? QStringLiteral("Объект") : Row.Kind;
-  return QStringLiteral("Строка таблицы «%1»").arg(R.Table);
+  return QStringLiteral("Строка таблицы «%1»").arg(GivenName(R.Table));
 }
 
 // The dictionary a table is, by the caption the cards and the dictionary
@@ -61,8 +61,12 @@ QString DictionaryCaptionOf(const QString& Table) {
 // What the row lacks, in the words of the program's windows.
 QString MissingText(const TDanglingReferences& R, const TDanglingRow& Row) {
   if (DanglingRowLostItsOwner(R)) return DanglingRowMissingText(R, Row);
-  if (R.RefTable == QStringLiteral("объект"))
+  // The row's own object gone, or another object it links to (a span's support).
+  if (R.RefTable == QStringLiteral("объект") && R.Column == R.ObjectColumn)
     return QStringLiteral("объекта (код %1), к которому относится строка, в базе данных нет").arg(Row.Missing);
+  if (R.RefTable == QStringLiteral("объект"))
+    return QStringLiteral("в поле «%1» объект (код %2), которого в базе данных нет")
+        .arg(GivenName(R.Column), Row.Missing);
   if (R.RefTable == R.Table) return QStringLiteral("записи-владельца (код %1) в базе данных нет").arg(Row.Missing);
   if (const QString dictionary = DictionaryCaptionOf(R.RefTable); !dictionary.isEmpty())
     return QStringLiteral("записи (код %1) в справочнике «%2» нет").arg(Row.Missing, dictionary);
@@ -449,10 +453,10 @@ void TDanglingRowsForm::DeleteSelected() {
     const QString question =
         rows == 1 ? QStringLiteral("Удалить строку таблицы «%1» (код %2)? Объекта, которому она принадлежала, в "
                                    "базе данных нет, и ни одно окно программы её не покажет.")
-                        .arg(r.Table, row.Key)
+                        .arg(GivenName(r.Table), row.Key)
                   : QStringLiteral("Удалить %1 таблицы «%2» (код %3)? Объекта, которому они принадлежали, в базе "
                                    "данных нет, и ни одно окно программы их не покажет.")
-                        .arg(RowsText(rows), r.Table, row.Key);
+                        .arg(RowsText(rows), GivenName(r.Table), row.Key);
     if (ui::MessageDlg(question, ui::mtConfirmation, ui::mbYesNo) != ui::mrYes) return;
     try {
       QSqlDatabase db = MainDatabase();

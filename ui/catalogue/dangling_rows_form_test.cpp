@@ -149,13 +149,13 @@ TEST_F(DanglingRowsFormTest, EachRowIsNamedAndItsObjectIsOpenedMovedAndDeletedTh
   EXPECT_TRUE(form.Text()->isReadOnly());
   EXPECT_TRUE(text.contains(QStringLiteral("  опора «Опора-сирота» (код 9001): его владелец (код 9999) удалён")))
       << text.toStdString();
-  EXPECT_TRUE(text.contains(QStringLiteral("строка таблицы «неисправность» (код 9101): в поле «код_объекта» код 8888")))
+  EXPECT_TRUE(text.contains(QStringLiteral("строка таблицы «Неисправность» (код 9101): в поле «Код_объекта» код 8888")))
       << text.toStdString();
 
   // A defect of an object that is gone: listed, nothing to open or move,
   // the row itself deleted (below).
   form.Rows()->setCurrentItem(RowOf(form, QStringLiteral("9101")));
-  EXPECT_EQ(form.Rows()->currentItem()->text(0), QStringLiteral("Строка таблицы «неисправность»"));
+  EXPECT_EQ(form.Rows()->currentItem()->text(0), QStringLiteral("Строка таблицы «Неисправность»"));
   EXPECT_EQ(form.Rows()->currentItem()->text(3),
             QStringLiteral("объекта (код 8888), к которому относится строка, в базе данных нет"));
   EXPECT_FALSE(form.OpenButton()->isEnabled());
@@ -218,7 +218,7 @@ TEST_F(DanglingRowsFormTest, EachRowIsNamedAndItsObjectIsOpenedMovedAndDeletedTh
   form.Rows()->setCurrentItem(RowOf(form, QStringLiteral("9101")));
   answers.Answer(ui::mrNo).Answer(ui::mrYes);
   form.DeleteButton()->click();
-  EXPECT_TRUE(answers.LastText().contains(QStringLiteral("Удалить строку таблицы «неисправность» (код 9101)?")))
+  EXPECT_TRUE(answers.LastText().contains(QStringLiteral("Удалить строку таблицы «Неисправность» (код 9101)?")))
       << answers.LastText().toStdString();
   EXPECT_EQ(Keys(form), QStringList{"9101"});
   form.DeleteButton()->click();
@@ -272,7 +272,7 @@ TEST_F(DanglingRowsFormTest, CirclesAndRowsOfPresentObjectsAreNamedAndMendedTher
   ASSERT_TRUE(work);
   EXPECT_EQ(work->text(1), QStringLiteral("ВЛ-1"));
   EXPECT_EQ(work->text(3), QStringLiteral("записи-владельца (код 9999) в базе данных нет"));
-  EXPECT_TRUE(form.Text()->toPlainText().contains(QStringLiteral("«ВЛ-1» (код %1), строка таблицы «работа» (код 9301)").arg(Line)))
+  EXPECT_TRUE(form.Text()->toPlainText().contains(QStringLiteral("«ВЛ-1» (код %1), строка таблицы «Работа» (код 9301)").arg(Line)))
       << form.Text()->toPlainText().toStdString();
 
   QTreeWidgetItem* circle = RowOf(form, QString::number(a));
@@ -480,6 +480,27 @@ TEST_F(DanglingRowsFormTest, TheDeleteOfAGoneObjectsRowsSaysHowManyItTakesAndKee
   EXPECT_EQ(Keys(form).count(QStringLiteral("7777")), 0);
   EXPECT_TRUE(RowOf(form, QString::number(Line)));
   EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(u'\n').toStdString();
+}
+
+// A span whose support is gone, and a support whose line is gone: the row
+// is the present object's own, and what it lacks is the object its field
+// names, by the field's name as the schema spells it, not the row's object.
+TEST_F(DanglingRowsFormTest, ALinkToAGoneObjectIsNamedByItsFieldNotAsTheRowsObject) {
+  const int span = Row(42, Line, QStringLiteral("Пролёт 1"), 3);
+  Exec(QStringLiteral("INSERT INTO Пролет (Код_пролета) VALUES (%1) ON CONFLICT DO NOTHING").arg(span));
+  LeaveDangling(QStringLiteral("пролет"), QStringLiteral("код_опоры_1"), [&] {
+    Exec(QStringLiteral("UPDATE Пролет SET Код_опоры_1 = 7777 WHERE Код_пролета = %1").arg(span));
+  });
+  TDanglingRowsForm form;
+  ASSERT_TRUE(form.Reread());
+  QTreeWidgetItem* row = RowOf(form, QString::number(span));
+  ASSERT_TRUE(row) << Keys(form).join(u',').toStdString();
+  EXPECT_EQ(row->text(1), QStringLiteral("Пролёт 1"));
+  EXPECT_EQ(row->text(3), QStringLiteral("в поле «Код_опоры_1» объект (код 7777), которого в базе данных нет"));
+  EXPECT_TRUE(form.Text()->toPlainText().contains(QStringLiteral("в поле «Код_опоры_1» код 7777, такой строки в таблице «Объект» нет")))
+      << form.Text()->toPlainText().toStdString();
+  form.Rows()->setCurrentItem(row);
+  EXPECT_TRUE(form.OpenButton()->isEnabled());
 }
 
 // A table an earlier version made with a key of another type (fixed-length
