@@ -334,6 +334,14 @@ QString KindInSentence(const QString& Kind) {
 
 }  // namespace
 
+QString Counted(int Count, const QString& One, const QString& Few, const QString& Many) {
+  const int last = Count % 10, tens = Count % 100;
+  const QString& word = last == 1 && tens != 11                              ? One
+                        : last >= 2 && last <= 4 && (tens < 12 || tens > 14) ? Few
+                                                                             : Many;
+  return QStringLiteral("%1 %2").arg(Count).arg(word);
+}
+
 QString GivenName(const QString& Folded) {
   // The tables and columns the schema's keys of earlier rows name
   // (db/schema/postgresql/057, 064, 065), as the schema spells them; the
@@ -408,7 +416,9 @@ QStringList DanglingReferencesText(const QList<TDanglingReferences>& References)
                  .arg(r.MissingCount)
                  .arg(missing);
     for (const TDanglingRow& row : r.Rows) lines << QStringLiteral("  ") + DanglingRowText(r, row);
-    if (r.Count > r.Rows.size()) lines << QStringLiteral("  и ещё %1 таких строк").arg(r.Count - r.Rows.size());
+    if (r.Count > r.Rows.size()) lines << QStringLiteral("  и ещё %1")
+                     .arg(Counted(int(r.Count - r.Rows.size()), QStringLiteral("такая строка"),
+                                  QStringLiteral("таких строки"), QStringLiteral("таких строк")));
   }
   if (!lines.isEmpty())
     lines << QStringLiteral("эти строки оставлены как есть; исправьте ссылки или удалите строки, и следующее "
@@ -625,14 +635,14 @@ QStringList OwnerCyclesText(const QList<TOwnerCycle>& Cycles, int Count) {
   for (const TOwnerCycle& cycle : Cycles) {
     QString line = QStringLiteral("объекты, чьи владельцы замкнуты в круг (каждый во владении следующего): ") +
                    OwnerCycleText(cycle);
-    if (cycle.Under > 0) line += QStringLiteral("; под ними ещё %1 объектов").arg(cycle.Under);
+    if (cycle.Under > 0) line += QStringLiteral("; под ними ещё %1")
+                                  .arg(Counted(cycle.Under, QStringLiteral("объект"), QStringLiteral("объекта"),
+                                               QStringLiteral("объектов")));
     lines << line;
   }
   if (const int more = Count - int(Cycles.size()); more > 0)
-    lines << QStringLiteral("и ещё %1 %2").arg(more).arg(more % 10 == 1 && more % 100 != 11 ? QStringLiteral("круг")
-                                                        : more % 10 >= 2 && more % 10 <= 4 && (more % 100 < 12 || more % 100 > 14)
-                                                            ? QStringLiteral("круга")
-                                                            : QStringLiteral("кругов"));
+    lines << QStringLiteral("и ещё ") +
+                 Counted(more, QStringLiteral("круг"), QStringLiteral("круга"), QStringLiteral("кругов"));
   if (!lines.isEmpty())
     lines << QStringLiteral("до этих объектов и всего, что под ними, не доходит ни одно дерево от корня; "
                             "переместите один объект круга к владельцу, который есть в дереве");

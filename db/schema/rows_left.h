@@ -79,6 +79,8 @@ QList<TDanglingReferences> DanglingReferences(QSqlDatabase& Db, int Limit = kDan
 // row lacks.
 QString DanglingRowText(const TDanglingReferences& R, const TDanglingRow& Row);
 QString DanglingRowMissingText(const TDanglingReferences& R, const TDanglingRow& Row);
+// "1 объект", "3 объекта", "11 объектов": a count with its noun agreeing.
+QString Counted(int Count, const QString& One, const QString& Few, const QString& Many);
 // A table's or a column's name as the schema spells it, for the user (the
 // server holds them folded to lower case); a name it does not know as it is.
 QString GivenName(const QString& Folded);

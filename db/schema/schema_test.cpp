@@ -939,7 +939,7 @@ TEST(SchemaHistoryTest, TheUpdateKeepsAndNamesRowsWhoseReferencesDangle) {
         "808, 809 и ещё 2\n",
         "tavex-create-database:   опора «Опора под удалённой линией» (код 2): его владелец (код 777) удалён\n",
         "tavex-create-database:   опора «Опора-сирота 9» (код 109): его владелец (код 809) удалён\n",
-        "tavex-create-database:   и ещё 2 таких строк\n",
+        "tavex-create-database:   и ещё 2 таких строки\n",
         // The equipment's row is its object's.
         "«Трансформатор» (код 4): в поле «ActualAllocationID» код 555, такой строки в таблице "
         "«Справочник_категорий_размещения» нет\n"})
@@ -1036,7 +1036,7 @@ TEST(SchemaHistoryTest, TheUpdateNamesOwnerCirclesAndRowsByTheirObjects) {
   EXPECT_EQ(code, 0) << output.toStdString();
   for (const QString& line :
        {QString("объекты, чьи владельцы замкнуты в круг (каждый во владении следующего): сеть «Сеть А» (код 10) → "
-                "сеть «Сеть Б» (код 11) → сеть «Сеть А» (код 10); под ними ещё 2 объектов\n"),
+                "сеть «Сеть Б» (код 11) → сеть «Сеть А» (код 10); под ними ещё 2 объекта\n"),
         QString("«МТЗ 7» (код 907), строка таблицы «УРЗА_Типы_допреле»: в поле «Код_типа_допреле» код 4242")})
     EXPECT_TRUE(output.contains(line)) << line.toStdString() << "\n" << output.toStdString();
 

@@ -75,17 +75,15 @@ QString MissingText(const TDanglingReferences& R, const TDanglingRow& Row) {
 
 // "3 строки", "5 строк", "21 строку": as a question counts rows.
 QString RowsText(int Count) {
-  const int last = Count % 10, tens = Count % 100;
-  const char16_t* word = last == 1 && tens != 11                              ? u"строку"
-                         : last >= 2 && last <= 4 && (tens < 12 || tens > 14) ? u"строки"
-                                                                              : u"строк";
-  return QStringLiteral("%1 %2").arg(Count).arg(QString::fromUtf16(word));
+  return Counted(Count, QStringLiteral("строку"), QStringLiteral("строки"), QStringLiteral("строк"));
 }
 
 QString CycleMissingText(const TOwnerCycle& Cycle) {
   QString text = QStringLiteral("владельцы замкнуты в круг, от корня до него не доходит ни одно дерево: ") +
                  OwnerCycleText(Cycle);
-  if (Cycle.Under > 0) text += QStringLiteral("; под кругом ещё %1 объектов").arg(Cycle.Under);
+  if (Cycle.Under > 0)
+    text += QStringLiteral("; под кругом ещё ") +
+            Counted(Cycle.Under, QStringLiteral("объект"), QStringLiteral("объекта"), QStringLiteral("объектов"));
   return text;
 }
 

@@ -10,6 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -18,6 +22,7 @@
 #include <QMap>
 #include <QPushButton>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTreeWidget>
 
 #include "db/module/work_module.h"
@@ -280,7 +285,7 @@ TEST_F(DanglingRowsFormTest, CirclesAndRowsOfPresentObjectsAreNamedAndMendedTher
   ASSERT_TRUE(RowOf(form, QString::number(b)));
   EXPECT_EQ(circle->text(1), QStringLiteral("ПС-А"));
   EXPECT_TRUE(circle->text(3).contains(QStringLiteral("«ПС-А» (код %1) → ").arg(a))) << circle->text(3).toStdString();
-  EXPECT_TRUE(circle->text(3).contains(QStringLiteral("под кругом ещё 1 объектов"))) << circle->text(3).toStdString();
+  EXPECT_TRUE(circle->text(3).contains(QStringLiteral("под кругом ещё 1 объект"))) << circle->text(3).toStdString();
   EXPECT_TRUE(form.Text()->toPlainText().contains(QStringLiteral("владельцы замкнуты в круг")));
   form.Rows()->setCurrentItem(circle);
   EXPECT_TRUE(form.MoveButton()->isEnabled());
@@ -501,6 +506,49 @@ TEST_F(DanglingRowsFormTest, ALinkToAGoneObjectIsNamedByItsFieldNotAsTheRowsObje
       << form.Text()->toPlainText().toStdString();
   form.Rows()->setCurrentItem(row);
   EXPECT_TRUE(form.OpenButton()->isEnabled());
+}
+
+// The delete of a gone object's row while another user's transaction
+// gives the row a present object: the delete waits for it and then takes
+// nothing, and the row, mended, leaves the list.
+TEST_F(DanglingRowsFormTest, ADeleteCrossingAnotherUsersMendTakesNothing) {
+  TDanglingRowsForm form;
+  ASSERT_TRUE(form.Reread());
+  form.Rows()->setCurrentItem(RowOf(form, QStringLiteral("9101")));
+  ASSERT_TRUE(form.DeleteButton()->isEnabled());
+  const QString main = DBWorkModule->ADOConnection()->Database().connectionName();
+  std::promise<void> held;
+  std::atomic<bool> waited{false};
+  std::thread other([&] {
+    {
+      QSqlDatabase db = QSqlDatabase::cloneDatabase(main, QStringLiteral("other_user"));
+      if (db.open() && db.transaction()) {
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("UPDATE Неисправность SET Код_объекта = %1 WHERE Код_неисправности = 9101").arg(Line));
+        held.set_value();
+        // Until the delete waits for this row.
+        for (int i = 0; i < 200 && !waited; ++i) {
+          QSqlQuery w(db);
+          w.exec(QStringLiteral("SELECT count(*) FROM pg_locks WHERE NOT granted"));
+          waited = w.next() && w.value(0).toInt() > 0;
+          if (!waited) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        db.commit();
+      } else {
+        held.set_value();
+      }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other_user"));
+  });
+  held.get_future().wait();
+  ui::ScriptedAnswers answers;
+  answers.Answer(ui::mrYes);
+  form.DeleteButton()->click();
+  other.join();
+  EXPECT_TRUE(waited) << "the delete waited for the other user's row";
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Неисправность WHERE Код_неисправности = 9101")), 1);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT Код_объекта FROM Неисправность WHERE Код_неисправности = 9101")), Line);
+  EXPECT_FALSE(RowOf(form, QStringLiteral("9101")));
 }
 
 // A table an earlier version made with a key of another type (fixed-length
