@@ -613,6 +613,28 @@ bool ObjectReachesARoot(QSqlDatabase& Db, int ObjectID) {
   return q.value(0).toInt() > 0;
 }
 
+QList<int> ObjectsOnOwnerCircles(QSqlDatabase& Db, const QList<int>& Objects) {
+  if (Objects.isEmpty()) return {};
+  QStringList ids;
+  for (const int id : Objects) ids << QString::number(id);
+  QSqlQuery q(Db);
+  q.setForwardOnly(true);
+  q.prepare(QStringLiteral(
+      "WITH RECURSIVE up (start, id, owner, path) AS ("
+      "SELECT o.\"код_объекта\", o.\"код_объекта\", o.\"код_объекта_владельца\", ARRAY[o.\"код_объекта\"] "
+      "FROM public.\"объект\" o WHERE o.\"код_объекта\" OPERATOR(pg_catalog.=) ANY (?::pg_catalog.int4[]) "
+      "UNION ALL SELECT up.start, o.\"код_объекта\", o.\"код_объекта_владельца\", "
+      "up.path OPERATOR(pg_catalog.||) o.\"код_объекта\" "
+      "FROM up JOIN public.\"объект\" o ON o.\"код_объекта\" OPERATOR(pg_catalog.=) up.owner "
+      "WHERE NOT o.\"код_объекта\" OPERATOR(pg_catalog.=) ANY (up.path)) "
+      "SELECT DISTINCT up.start FROM up WHERE up.owner OPERATOR(pg_catalog.=) up.start"));
+  q.addBindValue(QLatin1Char('{') + ids.join(u',') + QLatin1Char('}'));
+  if (!q.exec()) throw Exception(QStringLiteral("Не удалось проверить владельцев объектов: %1").arg(q.lastError().text()));
+  QList<int> on;
+  while (q.next()) on << q.value(0).toInt();
+  return on;
+}
+
 namespace {
 
 QString CycleObjectText(const TCycleObject& Object) {

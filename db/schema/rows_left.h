@@ -129,6 +129,10 @@ QList<TOwnerCycle> ObjectsInOwnerCycles(QSqlDatabase& Db, int Limit = kDanglingE
 // Whether a tree from a root reaches the object now (a walk up its owners):
 // a move of one object of a circle mends the whole circle.
 bool ObjectReachesARoot(QSqlDatabase& Db, int ObjectID);
+// Of Objects, those on an owner circle now (their owners' walk comes back to
+// them), in one statement: a circle whose object is moved out, or deleted
+// with the rest of it, is mended whichever object it was.
+QList<int> ObjectsOnOwnerCircles(QSqlDatabase& Db, const QList<int>& Objects);
 // One circle as the texts name it: "сеть «Сеть А» (код 1) → сеть «Сеть Б» (код 2) → сеть «Сеть А»".
 QString OwnerCycleText(const TOwnerCycle& Cycle);
 // The lines both update paths give about them; none for an empty list.

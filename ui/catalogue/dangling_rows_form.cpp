@@ -224,11 +224,12 @@ bool TDanglingRowsForm::RereadObject(int32_t ObjectID) {
         if (row.ObjectID == ObjectID) rows << row;
       if (!rows.isEmpty()) Recheck(db, e, rows);
     }
-    // A circle is mended once any of its objects reaches a root.
+    // A circle is mended once its object is on none: moved out of it, or
+    // deleted with the rest of it.
     for (qsizetype c = 0; c < FCycles.size(); ++c)
       if (std::any_of(FCycles[c].Objects.begin(), FCycles[c].Objects.end(),
                       [&](const TCycleObject& o) { return o.ID == ObjectID; }) &&
-          ObjectReachesARoot(db, ObjectID)) {
+          ObjectsOnOwnerCircles(db, {ObjectID}).isEmpty()) {
         FCycles.removeAt(c);
         --FCycleCount;
         break;
@@ -247,6 +248,14 @@ bool TDanglingRowsForm::RereadListed() {
     QSqlDatabase db = MainDatabase();
     for (int e = 0; e < FReferences.size(); ++e)
       if (!FReferences[e].Rows.isEmpty()) Recheck(db, e, FReferences[e].Rows);
+    // A delete may take a circle with it (an object of it deleted for a row
+    // of its own): each circle asked once, by its first object.
+    QList<int> first;
+    for (const TOwnerCycle& c : FCycles) first << c.Objects.first().ID;
+    const QList<int> on = ObjectsOnOwnerCircles(db, first);
+    const qsizetype before = FCycles.size();
+    FCycles.removeIf([&](const TOwnerCycle& c) { return !on.contains(c.Objects.first().ID); });
+    FCycleCount -= int(before - FCycles.size());
   } catch (const Exception& e) {
     return Failed(e.Message());
   }

@@ -551,6 +551,48 @@ TEST_F(DanglingRowsFormTest, ADeleteCrossingAnotherUsersMendTakesNothing) {
   EXPECT_FALSE(RowOf(form, QStringLiteral("9101")));
 }
 
+// A circle's object opened and deleted in the catalogue (its delete takes
+// the whole circle with it): the circle leaves the list, and no "Переместить..."
+// is offered on objects that are gone.
+TEST_F(DanglingRowsFormTest, ACircleDeletedInTheCatalogueLeavesTheList) {
+  const int a = Row(11, Net, QStringLiteral("ПС-А"), 7), b = Row(11, a, QStringLiteral("ПС-Б"), 1);
+  Exec(QStringLiteral("UPDATE Объект SET Код_объекта_владельца = %1 WHERE Код_объекта = %2").arg(b).arg(a));
+  TDanglingRowsForm form;
+  ASSERT_TRUE(form.Reread());
+  form.Rows()->setCurrentItem(RowOf(form, QString::number(a)));
+  ui::ScriptedAnswers answers;
+  answers.AnswerDialog([&](QDialog&) {
+    // The user deletes it there.
+    CatalogueInfoSystem()->DeleteObject(a, true);
+    return ui::mrCancel;
+  });
+  form.OpenButton()->click();
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект WHERE Код_объекта IN (%1, %2)").arg(a).arg(b)), 0);
+  EXPECT_FALSE(RowOf(form, QString::number(a)));
+  EXPECT_FALSE(RowOf(form, QString::number(b)));
+  EXPECT_FALSE(form.Text()->toPlainText().contains(QStringLiteral("замкнуты в круг")));
+
+  // A circle's support deleted for a row of its own (its line gone): the
+  // circle goes with it, and leaves the list too.
+  const int c = Row(31, Line, QStringLiteral("Опора-В"), 8), d = Row(31, c, QStringLiteral("Опора-Г"), 1);
+  Exec(QStringLiteral("UPDATE Объект SET Код_объекта_владельца = %1 WHERE Код_объекта = %2").arg(d).arg(c));
+  LeaveDangling(QStringLiteral("опора"), QStringLiteral("код_линии_1"), [&] {
+    Exec(QStringLiteral("UPDATE Опора SET Код_линии_1 = 7777 WHERE Код_опоры = %1").arg(c));
+  });
+  ASSERT_TRUE(form.Reread());
+  QTreeWidgetItem* own = RowOf(form, QString::number(c));
+  ASSERT_TRUE(own);
+  ASSERT_TRUE(own->data(0, Qt::UserRole + 2).toInt() >= 0) << "the row of its own, listed before its circle";
+  form.Rows()->setCurrentItem(own);
+  ASSERT_TRUE(form.DeleteButton()->isEnabled());
+  Dictionaries->OnConfirmDeletion = [](IUnknown*) { return true; };
+  form.DeleteButton()->click();
+  Dictionaries->OnConfirmDeletion = nullptr;
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект WHERE Код_объекта IN (%1, %2)").arg(c).arg(d)), 0);
+  EXPECT_FALSE(RowOf(form, QString::number(c)));
+  EXPECT_FALSE(RowOf(form, QString::number(d)));
+}
+
 // A table an earlier version made with a key of another type (fixed-length
 // text) and a name in capitals: its dangling row is found again by its key
 // after an action, and its delete takes it; the name the server folded is
