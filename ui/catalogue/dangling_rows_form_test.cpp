@@ -593,6 +593,27 @@ TEST_F(DanglingRowsFormTest, ACircleDeletedInTheCatalogueLeavesTheList) {
   EXPECT_FALSE(RowOf(form, QString::number(d)));
 }
 
+// A present object's owner history naming a former owner deleted since: no
+// card shows or edits that row, so the window must offer its own way (the
+// schema deletes such rows with the former owner).
+// Disabled: no window can mend it yet; deleting a present object's row needs the lead's decision.
+TEST_F(DanglingRowsFormTest, DISABLED_AHistoryRowWithAGoneFormerOwnerCanBeMendedThere) {
+  LeaveDangling(QStringLiteral("история_изменения_владельца"), QStringLiteral("код_бывшего_владельца"), [&] {
+    Exec(QStringLiteral("INSERT INTO История_изменения_владельца (Код_объекта, Дата_изменения, Код_бывшего_владельца) "
+                        "VALUES (%1, now(), 7777)")
+             .arg(Line));
+  });
+  TDanglingRowsForm form;
+  ASSERT_TRUE(form.Reread());
+  QTreeWidgetItem* row = RowOf(form, QString::number(Line));
+  ASSERT_TRUE(row);
+  form.Rows()->setCurrentItem(row);
+  auto* hint = form.findChild<QLabel*>(QStringLiteral("HintLabel"));
+  ASSERT_TRUE(hint);
+  EXPECT_FALSE(hint->text().contains(QStringLiteral("в его карточке"))) << hint->text().toStdString();
+  EXPECT_TRUE(form.DeleteButton()->isEnabled());
+}
+
 // A table an earlier version made with a key of another type (fixed-length
 // text) and a name in capitals: its dangling row is found again by its key
 // after an action, and its delete takes it; the name the server folded is
