@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <numeric>
 #include <tuple>
 
 #include "db/types/object_kinds.h"
@@ -568,11 +569,16 @@ QList<TOwnerCycle> ObjectsInOwnerCycles(QSqlDatabase& Db, int Limit, int* Count)
   QHash<int, int> under;
   for (auto it = circleOf.begin(); it != circleOf.end(); ++it)
     if (it.value() >= 0) ++under[it.value()];
+  // Found in the order of the objects walked from, which may hang below
+  // a circle of larger keys: put in order of their smallest keys.
+  for (QList<int>& circle : circles) std::rotate(circle.begin(), std::min_element(circle.begin(), circle.end()), circle.end());
+  QList<int> order(circles.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::sort(order.begin(), order.end(), [&](int l, int r) { return circles[l].first() < circles[r].first(); });
   QStringList named;
-  for (int c = 0; c < circles.size() && c < Limit; ++c) {
-    QList<int>& circle = circles[c];
-    const auto first = std::min_element(circle.begin(), circle.end());
-    std::rotate(circle.begin(), first, circle.end());
+  for (int i = 0; i < order.size() && i < Limit; ++i) {
+    const int c = order[i];
+    const QList<int>& circle = circles[c];
     TOwnerCycle cycle;
     for (const int id : circle) {
       cycle.Objects << TCycleObject{id, {}, {}};

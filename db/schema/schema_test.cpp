@@ -996,6 +996,7 @@ TEST(SchemaHistoryTest, TheUpdateNamesOwnerCirclesAndRowsByTheirObjects) {
   server.User = pg.Admin;
   const TSchemaUpdate result = CreateOrUpdateSchemaDatabase(server, name);
   ASSERT_EQ(result.Cycles.size(), 1) << OwnerCyclesText(result.Cycles).join(u'\n').toStdString();
+  EXPECT_EQ(result.CycleCount, 1);
   const TOwnerCycle& cycle = result.Cycles.first();
   ASSERT_EQ(cycle.Objects.size(), 2);
   EXPECT_EQ(cycle.Objects[0].ID, 10);

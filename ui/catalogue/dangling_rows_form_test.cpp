@@ -409,8 +409,19 @@ TEST_F(DanglingRowsFormTest, CirclesOfOneTwoAndThreeAreNamedOnceAndAMoveIntoThem
   // Fewer circles than there are: the text says how many more.
   int count = 0;
   const QList<TOwnerCycle> first = ObjectsInOwnerCycles(db, 2, &count);
-  EXPECT_EQ(first.size(), 2);
+  ASSERT_EQ(first.size(), 2);
   EXPECT_EQ(count, 3);
+  // The first by their smallest keys, though a smaller key hangs below the last.
+  const int low = Scalar(QStringLiteral("SELECT min(Код_объекта) - 1 FROM Объект"));
+  Exec(QStringLiteral("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Код_объекта_владельца, Наименование) "
+                      "VALUES (%1, 31, %2, 'Опора под кругом X')")
+           .arg(low)
+           .arg(z));
+  const QList<TOwnerCycle> firstTwo = ObjectsInOwnerCycles(db, 2);
+  ASSERT_EQ(firstTwo.size(), 2);
+  EXPECT_EQ(firstTwo[0].Objects.first().ID, self);
+  EXPECT_EQ(firstTwo[1].Objects.first().ID, a);
+  Exec(QStringLiteral("DELETE FROM Объект WHERE Код_объекта = %1").arg(low));
   EXPECT_TRUE(OwnerCyclesText(first, count).contains(QStringLiteral("и ещё 1 круг")))
       << OwnerCyclesText(first, count).join(u'\n').toStdString();
 
