@@ -1,6 +1,7 @@
 #include "ui/catalogue/dangling_rows_form.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -17,6 +18,7 @@
 #include "db/dictionaries/dict_info.h"
 #include "db/module/work_module.h"
 #include "db/schema/schema.h"
+#include "objects/model/simple_power_object.h"
 #include "objects/typelib/interfaces.h"
 #include "platform/system/exception.h"
 #include "platform/ui/dialogs.h"
@@ -390,8 +392,15 @@ void TDanglingRowsForm::OpenSelected() {
   RunReporting(
       [&] {
         ComPtr<IPowerObject> object = pis->ObjectByID(id);
-        if (!object || object->Id() <= 0)
+        if (!object || object->Id() <= 0) {
+          // Its row is there without its kind's: say so, not that it is gone.
+          if (const TSimplePowerObject bare(id); bare.ObjectTypeID() != potUnknown)
+            throw Exception(QStringLiteral("Объект «%1» (код %2) записан прежней версией программы без данных своего "
+                                           "вида и не открывается; его можно переместить или удалить")
+                                .arg(bare.Name())
+                                .arg(id));
           throw Exception(QStringLiteral("Объекта с кодом %1 в базе данных уже нет").arg(id));
+        }
         object->ShowForm();
       },
       QStringLiteral("DanglingRowsForm.Open"));
@@ -404,18 +413,38 @@ void TDanglingRowsForm::MoveSelected() {
   ComPtr<IPowerInfoSystem> pis = CatalogueInfoSystem();
   if (id <= 0 || !pis || !item || !item->data(0, kMovableRole).toBool()) return;
   ComPtr<IPowerObject> object = pis->ObjectByID(id);
+  // An object of a kind whose table an earlier schema lacked loads without
+  // its kind's row (id 0): its row of "Объект" is moved alone, as the
+  // catalogue's light move does, under the same locks and checks.
+  std::optional<TSimplePowerObject> bare;
   if (!object || object->Id() <= 0) {
-    ui::MessageDlg(QStringLiteral("Объекта с кодом %1 в базе данных уже нет").arg(id), ui::mtError, ui::mbOKOnly);
-    RereadObject(id);
-    return;
+    bare.emplace(id);
+    if (bare->ObjectTypeID() == potUnknown) {
+      ui::MessageDlg(QStringLiteral("Объекта с кодом %1 в базе данных уже нет").arg(id), ui::mtError, ui::mbOKOnly);
+      RereadObject(id);
+      return;
+    }
   }
-  const int32_t owner = SelectOwnerObject(object->ObjectTypeID());
+  const int32_t owner = SelectOwnerObject(bare ? bare->ObjectTypeID() : object->ObjectTypeID());
   if (owner <= 0) return;
   ComPtr<IPowerObject> to = pis->ObjectByID(owner);
   if (!to || to->Id() <= 0) return;
-  if (ui::MessageDlg(QStringLiteral("Переместить объект «%1» (код %2) в «%3»?").arg(object->Name()).arg(id).arg(to->Name()),
+  if (ui::MessageDlg(QStringLiteral("Переместить объект «%1» (код %2) в «%3»?")
+                         .arg(bare ? bare->Name() : object->Name())
+                         .arg(id)
+                         .arg(to->Name()),
                      ui::mtConfirmation, ui::mbYesNo) != ui::mrYes)
     return;
+  if (bare) {
+    RunReporting(
+        [&] {
+          bare->SetOwnerID(owner);
+          bare->Post();
+        },
+        QStringLiteral("DanglingRowsForm.Move"));
+    RereadObject(id);
+    return;
+  }
   // The move the card and the catalogue make: the owner set, then the save,
   // which takes the number and writes the history under the owner's lock.
   // An owner it may not have is refused by SetOwnerID, which says why.

@@ -625,6 +625,40 @@ TEST_F(DanglingRowsFormTest, DISABLED_AHistoryRowWithAGoneFormerOwnerCanBeMended
   EXPECT_TRUE(form.DeleteButton()->isEnabled());
 }
 
+// Two nets of an earlier version, moved under each other, whose schema had
+// no table of nets: the objects load without their kind's row. The window
+// names them and moves them out as any other.
+TEST_F(DanglingRowsFormTest, ACircleOfNetsWithoutTheirKindsRowIsMovedOut) {
+  const int a = Row(1000, 0, QStringLiteral("Сеть А"), 2), b = Row(1000, a, QStringLiteral("Сеть Б"), 1);
+  Exec(QStringLiteral("UPDATE Объект SET Код_объекта_владельца = %1 WHERE Код_объекта = %2").arg(b).arg(a));
+  Exec(QStringLiteral("DELETE FROM Сеть WHERE Код_сети IN (%1, %2)").arg(a).arg(b));
+  TDanglingRowsForm form;
+  ASSERT_TRUE(form.Reread());
+  ASSERT_TRUE(RowOf(form, QString::number(a)));
+  form.Rows()->setCurrentItem(RowOf(form, QString::number(a)));
+  ASSERT_TRUE(form.MoveButton()->isEnabled());
+  ui::ScriptedAnswers answers;
+  // Opened: it cannot be, and that is what the user is told.
+  answers.Answer(ui::mrOk);
+  form.OpenButton()->click();
+  EXPECT_TRUE(answers.LastText().contains(QStringLiteral("без данных своего вида"))) << answers.LastText().toStdString();
+  form.Rows()->setCurrentItem(RowOf(form, QString::number(a)));
+  answers
+      .AnswerDialog([](QDialog& d) {
+        auto& f = dynamic_cast<TSelectObjectTypeForm&>(d);
+        const auto nets = f.TreeView()->findItems(QStringLiteral("Сеть"), Qt::MatchExactly | Qt::MatchRecursive);
+        if (nets.isEmpty()) return ui::mrCancel;
+        f.TreeView()->setCurrentItem(nets.first());
+        return ui::mrOk;
+      })
+      .Answer(ui::mrYes);
+  form.MoveButton()->click();
+  EXPECT_FALSE(answers.LastText().contains(QStringLiteral("уже нет"))) << answers.LastText().toStdString();
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT Код_объекта_владельца FROM Объект WHERE Код_объекта = %1").arg(a)), Net);
+  EXPECT_FALSE(RowOf(form, QString::number(a)));
+  EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(u'\n').toStdString();
+}
+
 // A table an earlier version made with a key of another type (fixed-length
 // text) and a name in capitals: its dangling row is found again by its key
 // after an action, and its delete takes it; the name the server folded is
