@@ -57,7 +57,9 @@ void ReportRowsLeftByTheUpdate(QSqlDatabase& Db) {
   try {
     lines << KindlessObjectsText(ObjectsWithoutKindRows(Db));
     lines << DanglingReferencesText(DanglingReferences(Db));
-    lines << OwnerCyclesText(ObjectsInOwnerCycles(Db));
+    int circles = 0;
+    const QList<TOwnerCycle> cycles = ObjectsInOwnerCycles(Db, kDanglingExamples, &circles);
+    lines << OwnerCyclesText(cycles, circles);
   } catch (const Exception& e) {
     LogMessage(QStringLiteral("DBWorkModule.ConnectComplete: не удалось проверить строки после обновления: %1")
                    .arg(e.Message()),

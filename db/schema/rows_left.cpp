@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <numeric>
 #include <tuple>
 
 #include "db/types/object_kinds.h"
@@ -204,7 +205,9 @@ QList<TDanglingReferences> DanglingReferences(QSqlDatabase& Db, int Limit) {
   keys.setForwardOnly(true);
   if (!keys.exec(QStringLiteral(
           "SELECT t.relname, a.attname, f.relname, fa.attname, pa.attname, c.conname, "
-          "pg_catalog.format_type(COALESCE(pa.atttypid, a.atttypid), NULL) FROM pg_catalog.pg_constraint c "
+          // With its length: a cast to bare "character" would cut a key to one letter.
+          "CASE WHEN pa.attname IS NULL THEN pg_catalog.format_type(a.atttypid, a.atttypmod) "
+          "ELSE pg_catalog.format_type(pa.atttypid, pa.atttypmod) END FROM pg_catalog.pg_constraint c "
           "JOIN pg_catalog.pg_class t ON t.oid OPERATOR(pg_catalog.=) c.conrelid "
           "JOIN pg_catalog.pg_class f ON f.oid OPERATOR(pg_catalog.=) c.confrelid "
           "JOIN pg_catalog.pg_attribute a ON a.attrelid OPERATOR(pg_catalog.=) c.conrelid "
@@ -332,13 +335,56 @@ QString KindInSentence(const QString& Kind) {
 
 }  // namespace
 
+QString Counted(int Count, const QString& One, const QString& Few, const QString& Many) {
+  const int last = Count % 10, tens = Count % 100;
+  const QString& word = last == 1 && tens != 11                              ? One
+                        : last >= 2 && last <= 4 && (tens < 12 || tens > 14) ? Few
+                                                                             : Many;
+  return QStringLiteral("%1 %2").arg(Count).arg(word);
+}
+
+QString GivenName(const QString& Folded) {
+  // The tables and columns the schema's keys of earlier rows name
+  // (db/schema/postgresql/057, 064, 065), as the schema spells them; the
+  // server keeps them folded to lower case.
+  static const QStringList kNames = {
+      QStringLiteral("Объект"), QStringLiteral("Код_объекта"), QStringLiteral("Код_объекта_владельца"),
+      QStringLiteral("Пролет"), QStringLiteral("Трос"), QStringLiteral("Код_опоры_1"), QStringLiteral("Код_опоры_2"),
+      QStringLiteral("Опора"), QStringLiteral("Код_линии_1"), QStringLiteral("Код_линии_2"),
+      QStringLiteral("Код_линии_левой_цепи"), QStringLiteral("Код_линии_правой_цепи"),
+      QStringLiteral("Код_линии_средней_цепи"), QStringLiteral("УРЗА"), QStringLiteral("Код_защищаемого_объекта"),
+      QStringLiteral("История_изменения_владельца"), QStringLiteral("Код_бывшего_владельца"),
+      QStringLiteral("PowerObjectOwners"), QStringLiteral("PowerObjectUsers"), QStringLiteral("PowerObjectID"),
+      QStringLiteral("LegalEntityID"), QStringLiteral("LegalEntities"), QStringLiteral("Архив_коммутаций"),
+      QStringLiteral("Код_коммутатора"), QStringLiteral("Архив_показаний_приборов"), QStringLiteral("Код_прибора"),
+      QStringLiteral("Оборудование"), QStringLiteral("ActualAllocationID"), QStringLiteral("Характеристика_местности"),
+      QStringLiteral("Трансформатор_напряжения"), QStringLiteral("Код_схемы_обмотки_ВН"),
+      QStringLiteral("Код_схемы_обмотки_СН"), QStringLiteral("Код_схемы_обмотки_НН"), QStringLiteral("Группа_ТТ"),
+      QStringLiteral("Код_схемы_обмотки_1"), QStringLiteral("Код_схемы_обмотки_2"), QStringLiteral("Код_схемы_обмотки_3"),
+      QStringLiteral("Код_схемы_обмотки_4"), QStringLiteral("Код_схемы_обмотки_5"), QStringLiteral("DisconnectorDrives"),
+      QStringLiteral("DriveTypeID"), QStringLiteral("DictDisconnectorDrives"), QStringLiteral("Трансформатор"),
+      QStringLiteral("TemperatureControllerTypeID1"), QStringLiteral("TemperatureControllerTypeID2"),
+      QStringLiteral("DictTransTempControllers"), QStringLiteral("Неисправность"), QStringLiteral("Работа"),
+      QStringLiteral("Код_работы_владельца"), QStringLiteral("Измерение"), QStringLiteral("Арматура"),
+      QStringLiteral("Изолятор"), QStringLiteral("Шина"), QStringLiteral("Строительное_сооружение"),
+      QStringLiteral("ConstructionID"), QStringLiteral("Constructions"), QStringLiteral("УРЗА_Типы_допреле"),
+      QStringLiteral("Код_типа_допреле"), QStringLiteral("Справочник_типов_реле"),
+      QStringLiteral("Справочник_категорий_размещения"), QStringLiteral("Справочник_типов_местности"),
+      QStringLiteral("Справочник_схем_обмоток"), QStringLiteral("Справочник_схем_обмоток_ТТ"),
+  };
+  for (const QString& name : kNames)
+    if (name.compare(Folded, Qt::CaseInsensitive) == 0) return name;
+  return Folded;
+}
+
 bool DanglingRowLostItsOwner(const TDanglingReferences& R) {
   return R.Table == QStringLiteral("объект") && R.Column == QStringLiteral("код_объекта_владельца");
 }
 
 QString DanglingRowMissingText(const TDanglingReferences& R, const TDanglingRow& Row) {
   if (DanglingRowLostItsOwner(R)) return QStringLiteral("его владелец (код %1) удалён").arg(Row.Missing);
-  return QStringLiteral("в поле «%1» код %2, такой строки в таблице «%3» нет").arg(R.Column, Row.Missing, R.RefTable);
+  return QStringLiteral("в поле «%1» код %2, такой строки в таблице «%3» нет")
+      .arg(GivenName(R.Column), Row.Missing, GivenName(R.RefTable));
 }
 
 QString DanglingRowText(const TDanglingReferences& R, const TDanglingRow& Row) {
@@ -349,11 +395,11 @@ QString DanglingRowText(const TDanglingReferences& R, const TDanglingRow& Row) {
                .arg(Row.ObjectID);
     // A row of its item lists (a relay, a sub-work): the object first, then which row.
     if (!R.RowsAreObjects) {
-      what += QStringLiteral(", строка таблицы «%1»").arg(R.Table);
+      what += QStringLiteral(", строка таблицы «%1»").arg(GivenName(R.Table));
       if (R.KeyColumn != R.Column) what += QStringLiteral(" (код %1)").arg(Row.Key);
     }
   } else {
-    what = QStringLiteral("строка таблицы «%1» (код %2)").arg(R.Table, Row.Key);
+    what = QStringLiteral("строка таблицы «%1» (код %2)").arg(GivenName(R.Table), Row.Key);
   }
   return what + QStringLiteral(": ") + DanglingRowMissingText(R, Row);
 }
@@ -366,12 +412,14 @@ QStringList DanglingReferencesText(const QList<TDanglingReferences>& References)
     if (r.MissingCount > r.Missing.size()) missing += QStringLiteral(" и ещё %1").arg(r.MissingCount - r.Missing.size());
     lines << QStringLiteral("строк таблицы «%1», чьё поле «%2» ссылается на отсутствующие строки таблицы «%3»: %4; "
                             "отсутствуют строки с кодами (всего %5): %6")
-                 .arg(r.Table, r.Column, r.RefTable)
+                 .arg(GivenName(r.Table), GivenName(r.Column), GivenName(r.RefTable))
                  .arg(r.Count)
                  .arg(r.MissingCount)
                  .arg(missing);
     for (const TDanglingRow& row : r.Rows) lines << QStringLiteral("  ") + DanglingRowText(r, row);
-    if (r.Count > r.Rows.size()) lines << QStringLiteral("  и ещё %1 таких строк").arg(r.Count - r.Rows.size());
+    if (r.Count > r.Rows.size()) lines << QStringLiteral("  и ещё %1")
+                     .arg(Counted(int(r.Count - r.Rows.size()), QStringLiteral("такая строка"),
+                                  QStringLiteral("таких строки"), QStringLiteral("таких строк")));
   }
   if (!lines.isEmpty())
     lines << QStringLiteral("эти строки оставлены как есть; исправьте ссылки или удалите строки, и следующее "
@@ -423,21 +471,43 @@ QList<TDanglingRow> DanglingRowsLeft(QSqlDatabase& Db, const TDanglingReferences
   return left;
 }
 
-int DeleteDanglingRows(QSqlDatabase& Db, const TDanglingReferences& R, const TDanglingRow& Row) {
-  if (!DanglingRowOfGoneObject(R, Row)) return 0;
-  // Only what still dangles, and only while its object is gone: a row whose
-  // object came back (or was never gone) is left to its object's card.
+namespace {
+
+// The rows of R with Row's key that still dangle and whose object is gone:
+// "FROM ... WHERE ..." with the key and the missing key bound in that order.
+QString GoneRowsFrom(const TDanglingReferences& R) {
+  // Only while its object is gone: a row whose object came back (or was
+  // never gone) is left to its object's card.
   QString gone;
   if (R.ObjectColumn != R.Column)
     gone = QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM public.\"объект\" o WHERE o.\"код_объекта\" "
                           "OPERATOR(pg_catalog.=) t.%1)")
                .arg(Quoted(R.ObjectColumn));
+  return DanglingFrom(R) +
+         QStringLiteral(" AND t.%1 OPERATOR(pg_catalog.=) ?::pg_catalog.text::%3 AND t.%2::pg_catalog.text "
+                        "OPERATOR(pg_catalog.=) ?")
+             .arg(Quoted(R.KeyColumn), Quoted(R.Column), R.KeyType) +
+         gone;
+}
+
+}  // namespace
+
+int DanglingRowsToDelete(QSqlDatabase& Db, const TDanglingReferences& R, const TDanglingRow& Row) {
+  if (!DanglingRowOfGoneObject(R, Row)) return 0;
   QSqlQuery q(Db);
-  q.prepare(QStringLiteral("DELETE ") + DanglingFrom(R) +
-            QStringLiteral(" AND t.%1 OPERATOR(pg_catalog.=) ?::pg_catalog.text::%3 AND t.%2::pg_catalog.text "
-                           "OPERATOR(pg_catalog.=) ?")
-                .arg(Quoted(R.KeyColumn), Quoted(R.Column), R.KeyType) +
-            gone);
+  q.setForwardOnly(true);
+  q.prepare(QStringLiteral("SELECT pg_catalog.count(*) ") + GoneRowsFrom(R));
+  q.addBindValue(Row.Key);
+  q.addBindValue(Row.Missing);
+  if (!q.exec() || !q.next())
+    throw Exception(QStringLiteral("Не удалось проверить строки таблицы «%1»: %2").arg(R.Table, q.lastError().text()));
+  return q.value(0).toInt();
+}
+
+int DeleteDanglingRows(QSqlDatabase& Db, const TDanglingReferences& R, const TDanglingRow& Row) {
+  if (!DanglingRowOfGoneObject(R, Row)) return 0;
+  QSqlQuery q(Db);
+  q.prepare(QStringLiteral("DELETE ") + GoneRowsFrom(R));
   q.addBindValue(Row.Key);
   q.addBindValue(Row.Missing);
   if (!q.exec())
@@ -445,8 +515,9 @@ int DeleteDanglingRows(QSqlDatabase& Db, const TDanglingReferences& R, const TDa
   return q.numRowsAffected();
 }
 
-QList<TOwnerCycle> ObjectsInOwnerCycles(QSqlDatabase& Db, int Limit) {
+QList<TOwnerCycle> ObjectsInOwnerCycles(QSqlDatabase& Db, int Limit, int* Count) {
   Limit = std::max(Limit, 1);
+  if (Count) *Count = 0;
   // Down from the roots: an object without an owner, or whose owner is gone
   // (those are named as dangling rows). Each object has one owner, so the
   // walk meets no object twice, and one on a circle never.
@@ -491,17 +562,23 @@ QList<TOwnerCycle> ObjectsInOwnerCycles(QSqlDatabase& Db, int Limit) {
     }
     for (const int p : path) circleOf.insert(p, circle);
   }
+  if (Count) *Count = int(circles.size());
   // The first circles by their smallest key; each read from its smallest
   // key on, as its owners go.
   QList<TOwnerCycle> result;
   QHash<int, int> under;
   for (auto it = circleOf.begin(); it != circleOf.end(); ++it)
     if (it.value() >= 0) ++under[it.value()];
+  // Found in the order of the objects walked from, which may hang below
+  // a circle of larger keys: put in order of their smallest keys.
+  for (QList<int>& circle : circles) std::rotate(circle.begin(), std::min_element(circle.begin(), circle.end()), circle.end());
+  QList<int> order(circles.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::sort(order.begin(), order.end(), [&](int l, int r) { return circles[l].first() < circles[r].first(); });
   QStringList named;
-  for (int c = 0; c < circles.size() && c < Limit; ++c) {
-    QList<int>& circle = circles[c];
-    const auto first = std::min_element(circle.begin(), circle.end());
-    std::rotate(circle.begin(), first, circle.end());
+  for (int i = 0; i < order.size() && i < Limit; ++i) {
+    const int c = order[i];
+    const QList<int>& circle = circles[c];
     TOwnerCycle cycle;
     for (const int id : circle) {
       cycle.Objects << TCycleObject{id, {}, {}};
@@ -542,6 +619,28 @@ bool ObjectReachesARoot(QSqlDatabase& Db, int ObjectID) {
   return q.value(0).toInt() > 0;
 }
 
+QList<int> ObjectsOnOwnerCircles(QSqlDatabase& Db, const QList<int>& Objects) {
+  if (Objects.isEmpty()) return {};
+  QStringList ids;
+  for (const int id : Objects) ids << QString::number(id);
+  QSqlQuery q(Db);
+  q.setForwardOnly(true);
+  q.prepare(QStringLiteral(
+      "WITH RECURSIVE up (start, id, owner, path) AS ("
+      "SELECT o.\"код_объекта\", o.\"код_объекта\", o.\"код_объекта_владельца\", ARRAY[o.\"код_объекта\"] "
+      "FROM public.\"объект\" o WHERE o.\"код_объекта\" OPERATOR(pg_catalog.=) ANY (?::pg_catalog.int4[]) "
+      "UNION ALL SELECT up.start, o.\"код_объекта\", o.\"код_объекта_владельца\", "
+      "up.path OPERATOR(pg_catalog.||) o.\"код_объекта\" "
+      "FROM up JOIN public.\"объект\" o ON o.\"код_объекта\" OPERATOR(pg_catalog.=) up.owner "
+      "WHERE NOT o.\"код_объекта\" OPERATOR(pg_catalog.=) ANY (up.path)) "
+      "SELECT DISTINCT up.start FROM up WHERE up.owner OPERATOR(pg_catalog.=) up.start"));
+  q.addBindValue(QLatin1Char('{') + ids.join(u',') + QLatin1Char('}'));
+  if (!q.exec()) throw Exception(QStringLiteral("Не удалось проверить владельцев объектов: %1").arg(q.lastError().text()));
+  QList<int> on;
+  while (q.next()) on << q.value(0).toInt();
+  return on;
+}
+
 namespace {
 
 QString CycleObjectText(const TCycleObject& Object) {
@@ -559,14 +658,19 @@ QString OwnerCycleText(const TOwnerCycle& Cycle) {
   return objects.join(QStringLiteral(" → "));
 }
 
-QStringList OwnerCyclesText(const QList<TOwnerCycle>& Cycles) {
+QStringList OwnerCyclesText(const QList<TOwnerCycle>& Cycles, int Count) {
   QStringList lines;
   for (const TOwnerCycle& cycle : Cycles) {
     QString line = QStringLiteral("объекты, чьи владельцы замкнуты в круг (каждый во владении следующего): ") +
                    OwnerCycleText(cycle);
-    if (cycle.Under > 0) line += QStringLiteral("; под ними ещё %1 объектов").arg(cycle.Under);
+    if (cycle.Under > 0) line += QStringLiteral("; под ними ещё %1")
+                                  .arg(Counted(cycle.Under, QStringLiteral("объект"), QStringLiteral("объекта"),
+                                               QStringLiteral("объектов")));
     lines << line;
   }
+  if (const int more = Count - int(Cycles.size()); more > 0)
+    lines << QStringLiteral("и ещё ") +
+                 Counted(more, QStringLiteral("круг"), QStringLiteral("круга"), QStringLiteral("кругов"));
   if (!lines.isEmpty())
     lines << QStringLiteral("до этих объектов и всего, что под ними, не доходит ни одно дерево от корня; "
                             "переместите один объект круга к владельцу, который есть в дереве");

@@ -79,6 +79,11 @@ QList<TDanglingReferences> DanglingReferences(QSqlDatabase& Db, int Limit = kDan
 // row lacks.
 QString DanglingRowText(const TDanglingReferences& R, const TDanglingRow& Row);
 QString DanglingRowMissingText(const TDanglingReferences& R, const TDanglingRow& Row);
+// "1 объект", "3 объекта", "11 объектов": a count with its noun agreeing.
+QString Counted(int Count, const QString& One, const QString& Few, const QString& Many);
+// A table's or a column's name as the schema spells it, for the user (the
+// server holds them folded to lower case); a name it does not know as it is.
+QString GivenName(const QString& Folded);
 // The row keeps its object under an owner that is gone: a move mends it.
 bool DanglingRowLostItsOwner(const TDanglingReferences& R);
 // The lines both update paths give about them (the tool prints them, the
@@ -96,6 +101,10 @@ QList<TDanglingRow> DanglingRowsLeft(QSqlDatabase& Db, const TDanglingReferences
 // object that is gone (DanglingRowOfGoneObject); nothing else. Returns how
 // many it deleted. Raises Exception with the server's message.
 int DeleteDanglingRows(QSqlDatabase& Db, const TDanglingReferences& R, const TDanglingRow& Row);
+// How many rows DeleteDanglingRows would delete now (several in a table
+// without a key of its own: every row of the gone object naming that key),
+// for its question. No row can join them: the key holds every new write.
+int DanglingRowsToDelete(QSqlDatabase& Db, const TDanglingReferences& R, const TDanglingRow& Row);
 
 // Objects no tree from a root reaches: their owners close a circle (two
 // users of an earlier version moved two nets under each other at once).
@@ -114,14 +123,20 @@ struct TOwnerCycle {
 // Read as the session's role in two statements: the objects no root reaches
 // (one recursive walk down from the roots, an object whose owner is gone
 // counting as one), then the names of those on circles. At most Limit
-// circles. Raises Exception with the server's message.
-QList<TOwnerCycle> ObjectsInOwnerCycles(QSqlDatabase& Db, int Limit = kDanglingExamples);
+// circles; Count, when given, gets how many there are. Raises Exception
+// with the server's message.
+QList<TOwnerCycle> ObjectsInOwnerCycles(QSqlDatabase& Db, int Limit = kDanglingExamples, int* Count = nullptr);
 // Whether a tree from a root reaches the object now (a walk up its owners):
 // a move of one object of a circle mends the whole circle.
 bool ObjectReachesARoot(QSqlDatabase& Db, int ObjectID);
+// Of Objects, those on an owner circle now (their owners' walk comes back to
+// them), in one statement: a circle whose object is moved out, or deleted
+// with the rest of it, is mended whichever object it was.
+QList<int> ObjectsOnOwnerCircles(QSqlDatabase& Db, const QList<int>& Objects);
 // One circle as the texts name it: "сеть «Сеть А» (код 1) → сеть «Сеть Б» (код 2) → сеть «Сеть А»".
 QString OwnerCycleText(const TOwnerCycle& Cycle);
 // The lines both update paths give about them; none for an empty list.
-QStringList OwnerCyclesText(const QList<TOwnerCycle>& Cycles);
+// Count: how many circles there are, when more than Cycles (the text says so).
+QStringList OwnerCyclesText(const QList<TOwnerCycle>& Cycles, int Count = 0);
 
 }  // namespace tavex

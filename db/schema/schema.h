@@ -235,6 +235,7 @@ struct TSchemaUpdate {
   QList<TDanglingReferences> Dangling;
   // And its objects whose owners close a circle.
   QList<TOwnerCycle> Cycles;
+  int CycleCount = 0;  // how many circles there are (Cycles holds the first)
   // Why the rights of other roles were left as they were in an existing
   // database of the owner's, for the user; empty when they were withdrawn.
   QString RightsKept;

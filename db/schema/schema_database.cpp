@@ -410,7 +410,7 @@ void FinishTaken(QSqlDatabase& db, bool Update, const QString& Folder, TSchemaUp
     // Objects of kinds whose tables its earlier schema lacked.
     Result.Kindless = ObjectsWithoutKindRows(db);
     Result.Dangling = DanglingReferences(db);
-    Result.Cycles = ObjectsInOwnerCycles(db);
+    Result.Cycles = ObjectsInOwnerCycles(db, kDanglingExamples, &Result.CycleCount);
   } else {
     GrantReportRole(db);
   }

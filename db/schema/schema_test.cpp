@@ -923,15 +923,15 @@ TEST(SchemaHistoryTest, TheUpdateKeepsAndNamesRowsWhoseReferencesDangle) {
   EXPECT_EQ(code, 0) << output.toStdString();
   // Each row as the user knows it; the missing keys counted whole.
   for (const char* line :
-       {"tavex-create-database: строк таблицы «объект», чьё поле «код_объекта_владельца» ссылается на отсутствующие "
-        "строки таблицы «объект»: 12; отсутствуют строки с кодами (всего 12): 777, 801, 802, 803, 804, 805, 806, 807, "
+       {"tavex-create-database: строк таблицы «Объект», чьё поле «Код_объекта_владельца» ссылается на отсутствующие "
+        "строки таблицы «Объект»: 12; отсутствуют строки с кодами (всего 12): 777, 801, 802, 803, 804, 805, 806, 807, "
         "808, 809 и ещё 2\n",
         "tavex-create-database:   опора «Опора под удалённой линией» (код 2): его владелец (код 777) удалён\n",
         "tavex-create-database:   опора «Опора-сирота 9» (код 109): его владелец (код 809) удалён\n",
-        "tavex-create-database:   и ещё 2 таких строк\n",
+        "tavex-create-database:   и ещё 2 таких строки\n",
         // The equipment's row is its object's.
-        "«Трансформатор» (код 4): в поле «actualallocationid» код 555, такой строки в таблице "
-        "«справочник_категорий_размещения» нет\n"})
+        "«Трансформатор» (код 4): в поле «ActualAllocationID» код 555, такой строки в таблице "
+        "«Справочник_категорий_размещения» нет\n"})
     EXPECT_TRUE(output.contains(QString::fromUtf8(line))) << line << "\n" << output.toStdString();
   EXPECT_TRUE(output.contains("эти строки оставлены как есть")) << output.toStdString();
 
@@ -985,6 +985,7 @@ TEST(SchemaHistoryTest, TheUpdateNamesOwnerCirclesAndRowsByTheirObjects) {
   server.User = pg.Admin;
   const TSchemaUpdate result = CreateOrUpdateSchemaDatabase(server, name);
   ASSERT_EQ(result.Cycles.size(), 1) << OwnerCyclesText(result.Cycles).join(u'\n').toStdString();
+  EXPECT_EQ(result.CycleCount, 1);
   const TOwnerCycle& cycle = result.Cycles.first();
   ASSERT_EQ(cycle.Objects.size(), 2);
   EXPECT_EQ(cycle.Objects[0].ID, 10);
@@ -1014,8 +1015,8 @@ TEST(SchemaHistoryTest, TheUpdateNamesOwnerCirclesAndRowsByTheirObjects) {
   EXPECT_EQ(work->Rows[0].ObjectID, 1);
   EXPECT_EQ(work->Rows[0].Name, "Линия");
   EXPECT_EQ(DanglingRowText(*work, work->Rows[0]),
-            "ВЛ 10 кВ «Линия» (код 1), строка таблицы «работа» (код 1): в поле «код_работы_владельца» код 999, такой "
-            "строки в таблице «работа» нет");
+            "ВЛ 10 кВ «Линия» (код 1), строка таблицы «Работа» (код 1): в поле «Код_работы_владельца» код 999, такой "
+            "строки в таблице «Работа» нет");
   const TDanglingReferences* defect = entry("неисправность", "код_объекта");
   ASSERT_TRUE(defect);
   ASSERT_EQ(defect->Rows.size(), 1);
@@ -1025,8 +1026,8 @@ TEST(SchemaHistoryTest, TheUpdateNamesOwnerCirclesAndRowsByTheirObjects) {
   EXPECT_EQ(code, 0) << output.toStdString();
   for (const QString& line :
        {QString("объекты, чьи владельцы замкнуты в круг (каждый во владении следующего): сеть «Сеть А» (код 10) → "
-                "сеть «Сеть Б» (код 11) → сеть «Сеть А» (код 10); под ними ещё 2 объектов\n"),
-        QString("«МТЗ 7» (код 907), строка таблицы «урза_типы_допреле»: в поле «код_типа_допреле» код 4242")})
+                "сеть «Сеть Б» (код 11) → сеть «Сеть А» (код 10); под ними ещё 2 объекта\n"),
+        QString("«МТЗ 7» (код 907), строка таблицы «УРЗА_Типы_допреле»: в поле «Код_типа_допреле» код 4242")})
     EXPECT_TRUE(output.contains(line)) << line.toStdString() << "\n" << output.toStdString();
 
   {

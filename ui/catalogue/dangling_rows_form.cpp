@@ -1,6 +1,7 @@
 #include "ui/catalogue/dangling_rows_form.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -17,6 +18,7 @@
 #include "db/dictionaries/dict_info.h"
 #include "db/module/work_module.h"
 #include "db/schema/schema.h"
+#include "objects/model/simple_power_object.h"
 #include "objects/typelib/interfaces.h"
 #include "platform/system/exception.h"
 #include "platform/ui/dialogs.h"
@@ -40,7 +42,7 @@ constexpr int kRowRole = Qt::UserRole + 3;
 // A kind as a list names it: "Опора" stays, a row of no object says whose table it is.
 QString KindText(const TDanglingReferences& R, const TDanglingRow& Row) {
   if (Row.ObjectID > 0) return Row.Kind.isEmpty() ? QStringLiteral("Объект") : Row.Kind;
-  return QStringLiteral("Строка таблицы «%1»").arg(R.Table);
+  return QStringLiteral("Строка таблицы «%1»").arg(GivenName(R.Table));
 }
 
 // The dictionary a table is, by the caption the cards and the dictionary
@@ -61,18 +63,29 @@ QString DictionaryCaptionOf(const QString& Table) {
 // What the row lacks, in the words of the program's windows.
 QString MissingText(const TDanglingReferences& R, const TDanglingRow& Row) {
   if (DanglingRowLostItsOwner(R)) return DanglingRowMissingText(R, Row);
-  if (R.RefTable == QStringLiteral("объект"))
+  // The row's own object gone, or another object it links to (a span's support).
+  if (R.RefTable == QStringLiteral("объект") && R.Column == R.ObjectColumn)
     return QStringLiteral("объекта (код %1), к которому относится строка, в базе данных нет").arg(Row.Missing);
+  if (R.RefTable == QStringLiteral("объект"))
+    return QStringLiteral("в поле «%1» объект (код %2), которого в базе данных нет")
+        .arg(GivenName(R.Column), Row.Missing);
   if (R.RefTable == R.Table) return QStringLiteral("записи-владельца (код %1) в базе данных нет").arg(Row.Missing);
   if (const QString dictionary = DictionaryCaptionOf(R.RefTable); !dictionary.isEmpty())
     return QStringLiteral("записи (код %1) в справочнике «%2» нет").arg(Row.Missing, dictionary);
   return DanglingRowMissingText(R, Row);
 }
 
+// "3 строки", "5 строк", "21 строку": as a question counts rows.
+QString RowsText(int Count) {
+  return Counted(Count, QStringLiteral("строку"), QStringLiteral("строки"), QStringLiteral("строк"));
+}
+
 QString CycleMissingText(const TOwnerCycle& Cycle) {
   QString text = QStringLiteral("владельцы замкнуты в круг, от корня до него не доходит ни одно дерево: ") +
                  OwnerCycleText(Cycle);
-  if (Cycle.Under > 0) text += QStringLiteral("; под кругом ещё %1 объектов").arg(Cycle.Under);
+  if (Cycle.Under > 0)
+    text += QStringLiteral("; под кругом ещё ") +
+            Counted(Cycle.Under, QStringLiteral("объект"), QStringLiteral("объекта"), QStringLiteral("объектов"));
   return text;
 }
 
@@ -154,6 +167,7 @@ bool TDanglingRowsForm::Failed(const QString& Why) {
   FRows->clear();
   FReferences.clear();
   FCycles.clear();
+  FCycleCount = 0;
   FKindless.clear();
   SelectionChanged();
   return false;
@@ -166,7 +180,7 @@ bool TDanglingRowsForm::Reread() {
     QSqlDatabase db = MainDatabase();
     FKindless = KindlessObjectsText(ObjectsWithoutKindRows(db));
     FReferences = DanglingReferences(db, kDanglingRowsListed);
-    FCycles = ObjectsInOwnerCycles(db, kDanglingRowsListed);
+    FCycles = ObjectsInOwnerCycles(db, kDanglingRowsListed, &FCycleCount);
   } catch (const Exception& e) {
     return Failed(e.Message());
   }
@@ -212,12 +226,14 @@ bool TDanglingRowsForm::RereadObject(int32_t ObjectID) {
         if (row.ObjectID == ObjectID) rows << row;
       if (!rows.isEmpty()) Recheck(db, e, rows);
     }
-    // A circle is mended once any of its objects reaches a root.
+    // A circle is mended once its object is on none: moved out of it, or
+    // deleted with the rest of it.
     for (qsizetype c = 0; c < FCycles.size(); ++c)
       if (std::any_of(FCycles[c].Objects.begin(), FCycles[c].Objects.end(),
                       [&](const TCycleObject& o) { return o.ID == ObjectID; }) &&
-          ObjectReachesARoot(db, ObjectID)) {
+          ObjectsOnOwnerCircles(db, {ObjectID}).isEmpty()) {
         FCycles.removeAt(c);
+        --FCycleCount;
         break;
       }
   } catch (const Exception& e) {
@@ -234,6 +250,14 @@ bool TDanglingRowsForm::RereadListed() {
     QSqlDatabase db = MainDatabase();
     for (int e = 0; e < FReferences.size(); ++e)
       if (!FReferences[e].Rows.isEmpty()) Recheck(db, e, FReferences[e].Rows);
+    // A delete may take a circle with it (an object of it deleted for a row
+    // of its own): each circle asked once, by its first object.
+    QList<int> first;
+    for (const TOwnerCycle& c : FCycles) first << c.Objects.first().ID;
+    const QList<int> on = ObjectsOnOwnerCircles(db, first);
+    const qsizetype before = FCycles.size();
+    FCycles.removeIf([&](const TOwnerCycle& c) { return !on.contains(c.Objects.first().ID); });
+    FCycleCount -= int(before - FCycles.size());
   } catch (const Exception& e) {
     return Failed(e.Message());
   }
@@ -245,7 +269,7 @@ void TDanglingRowsForm::Fill(int32_t Selected, int SelectedRow) {
   FRows->clear();
   QStringList lines = FKindless;
   lines << DanglingReferencesText(FReferences);
-  lines << OwnerCyclesText(FCycles);
+  lines << OwnerCyclesText(FCycles, FCycleCount);
   int total = 0, unlisted = 0;
   QList<QTreeWidgetItem*> items;
   for (int e = 0; e < FReferences.size(); ++e) {
@@ -368,8 +392,15 @@ void TDanglingRowsForm::OpenSelected() {
   RunReporting(
       [&] {
         ComPtr<IPowerObject> object = pis->ObjectByID(id);
-        if (!object || object->Id() <= 0)
+        if (!object || object->Id() <= 0) {
+          // Its row is there without its kind's: say so, not that it is gone.
+          if (const TSimplePowerObject bare(id); bare.ObjectTypeID() != potUnknown)
+            throw Exception(QStringLiteral("Объект «%1» (код %2) записан прежней версией программы без данных своего "
+                                           "вида и не открывается; его можно переместить или удалить")
+                                .arg(bare.Name())
+                                .arg(id));
           throw Exception(QStringLiteral("Объекта с кодом %1 в базе данных уже нет").arg(id));
+        }
         object->ShowForm();
       },
       QStringLiteral("DanglingRowsForm.Open"));
@@ -382,18 +413,38 @@ void TDanglingRowsForm::MoveSelected() {
   ComPtr<IPowerInfoSystem> pis = CatalogueInfoSystem();
   if (id <= 0 || !pis || !item || !item->data(0, kMovableRole).toBool()) return;
   ComPtr<IPowerObject> object = pis->ObjectByID(id);
+  // An object of a kind whose table an earlier schema lacked loads without
+  // its kind's row (id 0): its row of "Объект" is moved alone, as the
+  // catalogue's light move does, under the same locks and checks.
+  std::optional<TSimplePowerObject> bare;
   if (!object || object->Id() <= 0) {
-    ui::MessageDlg(QStringLiteral("Объекта с кодом %1 в базе данных уже нет").arg(id), ui::mtError, ui::mbOKOnly);
-    RereadObject(id);
-    return;
+    bare.emplace(id);
+    if (bare->ObjectTypeID() == potUnknown) {
+      ui::MessageDlg(QStringLiteral("Объекта с кодом %1 в базе данных уже нет").arg(id), ui::mtError, ui::mbOKOnly);
+      RereadObject(id);
+      return;
+    }
   }
-  const int32_t owner = SelectOwnerObject(object->ObjectTypeID());
+  const int32_t owner = SelectOwnerObject(bare ? bare->ObjectTypeID() : object->ObjectTypeID());
   if (owner <= 0) return;
   ComPtr<IPowerObject> to = pis->ObjectByID(owner);
   if (!to || to->Id() <= 0) return;
-  if (ui::MessageDlg(QStringLiteral("Переместить объект «%1» (код %2) в «%3»?").arg(object->Name()).arg(id).arg(to->Name()),
+  if (ui::MessageDlg(QStringLiteral("Переместить объект «%1» (код %2) в «%3»?")
+                         .arg(bare ? bare->Name() : object->Name())
+                         .arg(id)
+                         .arg(to->Name()),
                      ui::mtConfirmation, ui::mbYesNo) != ui::mrYes)
     return;
+  if (bare) {
+    RunReporting(
+        [&] {
+          bare->SetOwnerID(owner);
+          bare->Post();
+        },
+        QStringLiteral("DanglingRowsForm.Move"));
+    RereadObject(id);
+    return;
+  }
   // The move the card and the catalogue make: the owner set, then the save,
   // which takes the number and writes the history under the owner's lock.
   // An owner it may not have is refused by SetOwnerID, which says why.
@@ -417,12 +468,32 @@ void TDanglingRowsForm::DeleteSelected() {
     // A row nothing in the program shows: deleted here, after a question.
     const TDanglingRow row = *selected;
     const TDanglingReferences& r = FReferences[entry];
-    if (ui::MessageDlg(QStringLiteral("Удалить строку таблицы «%1» (код %2)? Объекта, которому она принадлежала, в "
-                                      "базе данных нет, и ни одно окно программы её не покажет.")
-                           .arg(r.Table, row.Key),
-                       ui::mtConfirmation, ui::mbYesNo) != ui::mrYes)
-      return;
     const int selectedRow = FRows->indexOfTopLevelItem(FRows->currentItem());
+    // A table without a key of its own holds several such rows under one
+    // key (an owner history): the question names every row the delete takes.
+    int rows = 0;
+    try {
+      QSqlDatabase db = MainDatabase();
+      rows = DanglingRowsToDelete(db, r, row);
+      if (rows == 0) Recheck(db, entry, {row});
+    } catch (const Exception& e) {
+      LogMessage(QStringLiteral("DanglingRowsForm.Delete: ") + e.Message(), lpMain);
+      ui::MessageDlg(QStringLiteral("Не удалось удалить строку (подробности в журнале)."), ui::mtError, ui::mbOKOnly);
+      return;
+    }
+    if (rows == 0) {
+      // Mended or deleted meanwhile.
+      Fill(0, selectedRow);
+      return;
+    }
+    const QString question =
+        rows == 1 ? QStringLiteral("Удалить строку таблицы «%1» (код %2)? Объекта, которому она принадлежала, в "
+                                   "базе данных нет, и ни одно окно программы её не покажет.")
+                        .arg(GivenName(r.Table), row.Key)
+                  : QStringLiteral("Удалить %1 таблицы «%2» (код %3)? Объекта, которому они принадлежали, в базе "
+                                   "данных нет, и ни одно окно программы их не покажет.")
+                        .arg(RowsText(rows), GivenName(r.Table), row.Key);
+    if (ui::MessageDlg(question, ui::mtConfirmation, ui::mbYesNo) != ui::mrYes) return;
     try {
       QSqlDatabase db = MainDatabase();
       DeleteDanglingRows(db, r, row);

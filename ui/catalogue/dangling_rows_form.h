@@ -41,7 +41,8 @@ class TDanglingRowsForm : public QDialog {
   // reading failed.
   bool RereadObject(int32_t ObjectID);
   // The same for every row listed (a delete takes its object's subtree with
-  // it): a statement per key, each finding its listed rows by their keys.
+  // it): a statement per key, each finding its listed rows by their keys,
+  // and one for the circles.
   bool RereadListed();
   // Rows listed now: objects and rows of objects that are gone.
   int RowCount() const;
@@ -71,6 +72,7 @@ class TDanglingRowsForm : public QDialog {
 
   QList<TDanglingReferences> FReferences;
   QList<TOwnerCycle> FCycles;
+  int FCycleCount = 0;  // every circle, listed or not
   QStringList FKindless;
 
   QLabel* FSummary;

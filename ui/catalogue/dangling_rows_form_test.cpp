@@ -9,16 +9,30 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
+#include <utility>
+#include <vector>
+
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QMap>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTreeWidget>
 
 #include "db/module/work_module.h"
+#include "objects/typelib/interfaces.h"
+#include "platform/data/connection.h"
 #include "platform/ui/scripted_answers.h"
 #include "plugin/core/power_services.h"
 #include "plugin/core/test_support_services.h"
 #include "testing/catalogue_fixture.h"
+#include "testing/several_users.h"
 #include "ui/catalogue/catalogue_services.h"
 #include "ui/catalogue/dangling_rows_form.h"
 #include "ui/catalogue/object_data_form.h"
@@ -26,6 +40,31 @@
 
 namespace tavex {
 namespace {
+
+// Two users mend one circle of an earlier version at once, round after
+// round ("pairs": the circles' two objects, "net": the owner to move to):
+// the first moves its object out of the circle; the second moves the other
+// one out too, or deletes it ("second": "move" or "delete").
+TAVEX_USER_CLIENT(MendOneCircleAtOnce) {
+  const int net = Client.Argument(QStringLiteral("net")).toInt();
+  const bool deletes = Client.Index() == 1 && Client.Argument(QStringLiteral("second")) == QStringLiteral("delete");
+  for (const QString& pair : Client.Argument(QStringLiteral("pairs")).split(u';')) {
+    const int id = pair.split(u',').value(Client.Index()).toInt();
+    ComPtr<IPowerObject> object = Client.Info().ObjectByID(id);
+    if (!deletes) object->SetOwnerID(net);
+    Client.Barrier();
+    Client.Outcome([&] {
+      if (deletes) {
+        Client.Info().DeleteObject(id, true);
+        return QStringLiteral("deleted");
+      }
+      if (object->OwnerID() != net) throw Exception(QStringLiteral("владелец не установлен"));
+      object->Post();
+      return QStringLiteral("moved");
+    });
+    Client.Barrier();
+  }
+}
 
 class DanglingRowsFormTest : public catalogue_test::TCatalogueTest {
  protected:
@@ -115,13 +154,13 @@ TEST_F(DanglingRowsFormTest, EachRowIsNamedAndItsObjectIsOpenedMovedAndDeletedTh
   EXPECT_TRUE(form.Text()->isReadOnly());
   EXPECT_TRUE(text.contains(QStringLiteral("  опора «Опора-сирота» (код 9001): его владелец (код 9999) удалён")))
       << text.toStdString();
-  EXPECT_TRUE(text.contains(QStringLiteral("строка таблицы «неисправность» (код 9101): в поле «код_объекта» код 8888")))
+  EXPECT_TRUE(text.contains(QStringLiteral("строка таблицы «Неисправность» (код 9101): в поле «Код_объекта» код 8888")))
       << text.toStdString();
 
   // A defect of an object that is gone: listed, nothing to open or move,
   // the row itself deleted (below).
   form.Rows()->setCurrentItem(RowOf(form, QStringLiteral("9101")));
-  EXPECT_EQ(form.Rows()->currentItem()->text(0), QStringLiteral("Строка таблицы «неисправность»"));
+  EXPECT_EQ(form.Rows()->currentItem()->text(0), QStringLiteral("Строка таблицы «Неисправность»"));
   EXPECT_EQ(form.Rows()->currentItem()->text(3),
             QStringLiteral("объекта (код 8888), к которому относится строка, в базе данных нет"));
   EXPECT_FALSE(form.OpenButton()->isEnabled());
@@ -184,7 +223,7 @@ TEST_F(DanglingRowsFormTest, EachRowIsNamedAndItsObjectIsOpenedMovedAndDeletedTh
   form.Rows()->setCurrentItem(RowOf(form, QStringLiteral("9101")));
   answers.Answer(ui::mrNo).Answer(ui::mrYes);
   form.DeleteButton()->click();
-  EXPECT_TRUE(answers.LastText().contains(QStringLiteral("Удалить строку таблицы «неисправность» (код 9101)?")))
+  EXPECT_TRUE(answers.LastText().contains(QStringLiteral("Удалить строку таблицы «Неисправность» (код 9101)?")))
       << answers.LastText().toStdString();
   EXPECT_EQ(Keys(form), QStringList{"9101"});
   form.DeleteButton()->click();
@@ -238,7 +277,7 @@ TEST_F(DanglingRowsFormTest, CirclesAndRowsOfPresentObjectsAreNamedAndMendedTher
   ASSERT_TRUE(work);
   EXPECT_EQ(work->text(1), QStringLiteral("ВЛ-1"));
   EXPECT_EQ(work->text(3), QStringLiteral("записи-владельца (код 9999) в базе данных нет"));
-  EXPECT_TRUE(form.Text()->toPlainText().contains(QStringLiteral("«ВЛ-1» (код %1), строка таблицы «работа» (код 9301)").arg(Line)))
+  EXPECT_TRUE(form.Text()->toPlainText().contains(QStringLiteral("«ВЛ-1» (код %1), строка таблицы «Работа» (код 9301)").arg(Line)))
       << form.Text()->toPlainText().toStdString();
 
   QTreeWidgetItem* circle = RowOf(form, QString::number(a));
@@ -246,7 +285,7 @@ TEST_F(DanglingRowsFormTest, CirclesAndRowsOfPresentObjectsAreNamedAndMendedTher
   ASSERT_TRUE(RowOf(form, QString::number(b)));
   EXPECT_EQ(circle->text(1), QStringLiteral("ПС-А"));
   EXPECT_TRUE(circle->text(3).contains(QStringLiteral("«ПС-А» (код %1) → ").arg(a))) << circle->text(3).toStdString();
-  EXPECT_TRUE(circle->text(3).contains(QStringLiteral("под кругом ещё 1 объектов"))) << circle->text(3).toStdString();
+  EXPECT_TRUE(circle->text(3).contains(QStringLiteral("под кругом ещё 1 объект"))) << circle->text(3).toStdString();
   EXPECT_TRUE(form.Text()->toPlainText().contains(QStringLiteral("владельцы замкнуты в круг")));
   form.Rows()->setCurrentItem(circle);
   EXPECT_TRUE(form.MoveButton()->isEnabled());
@@ -328,6 +367,360 @@ TEST_F(DanglingRowsFormTest, TheCommandReadsTheRowsAgainAndSaysWhenNoneIsLeft) {
   CatalogueWindows().ShowRowsLeftByTheUpdate();
   EXPECT_EQ(answers.LastText(), QStringLiteral("Строк без нужных записей в базе данных нет."));
   EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(u'\n').toStdString();
+}
+
+// Circles of one object owning itself, of two with a deep subtree and a
+// row of a present object below, and of three: each named once, by the
+// update's text and by the window. A move of a circle's object under an
+// object of its own circle or of its subtree is refused in the user's words
+// and writes nothing; one out of the circle mends it and nothing else.
+TEST_F(DanglingRowsFormTest, CirclesOfOneTwoAndThreeAreNamedOnceAndAMoveIntoThemIsRefused) {
+  const int self = Row(11, Net, QStringLiteral("ПС-сама"), 7);
+  Exec(QStringLiteral("UPDATE Объект SET Код_объекта_владельца = %1 WHERE Код_объекта = %1").arg(self));
+  const int a = Row(11, Net, QStringLiteral("ПС-А"), 8), b = Row(11, a, QStringLiteral("ПС-Б"), 1);
+  Exec(QStringLiteral("UPDATE Объект SET Код_объекта_владельца = %1 WHERE Код_объекта = %2").arg(b).arg(a));
+  int deep = b;
+  for (int i = 0; i < 30; ++i) deep = Row(31, deep, QStringLiteral("Опора %1").arg(i), 1);
+  LeaveDangling(QStringLiteral("работа"), QStringLiteral("код_работы_владельца"), [&] {
+    Exec(QStringLiteral("INSERT INTO Работа (Код_работы, Код_объекта, Код_работы_владельца) VALUES (9303, %1, 9999)")
+             .arg(deep));
+  });
+  const int x = Row(11, Net, QStringLiteral("ПС-X"), 9), y = Row(11, x, QStringLiteral("ПС-Y"), 1),
+            z = Row(11, y, QStringLiteral("ПС-Z"), 1);
+  Exec(QStringLiteral("UPDATE Объект SET Код_объекта_владельца = %1 WHERE Код_объекта = %2").arg(z).arg(x));
+
+  QSqlDatabase db = DBWorkModule->ADOConnection()->Database();
+  const QList<TOwnerCycle> cycles = ObjectsInOwnerCycles(db);
+  ASSERT_EQ(cycles.size(), 3) << OwnerCyclesText(cycles).join(u'\n').toStdString();
+  QMap<int, int> sizes, under;
+  for (const TOwnerCycle& c : cycles) {
+    sizes[c.Objects.first().ID] = int(c.Objects.size());
+    under[c.Objects.first().ID] = c.Under;
+  }
+  EXPECT_EQ(sizes, (QMap<int, int>{{self, 1}, {a, 2}, {x, 3}}));
+  EXPECT_EQ(under.value(a), 30);
+  EXPECT_EQ(under.value(self), 0);
+  const QStringList text = OwnerCyclesText(cycles);
+  EXPECT_EQ(text.size(), 4) << "a line a circle and one of advice";
+  EXPECT_TRUE(text.contains(QStringLiteral("объекты, чьи владельцы замкнуты в круг (каждый во владении следующего): "
+                                           "подстанция «ПС-сама» (код %1) → подстанция «ПС-сама» (код %1)")
+                                .arg(self)))
+      << text.join(u'\n').toStdString();
+  // Fewer circles than there are: the text says how many more.
+  int count = 0;
+  const QList<TOwnerCycle> first = ObjectsInOwnerCycles(db, 2, &count);
+  ASSERT_EQ(first.size(), 2);
+  EXPECT_EQ(count, 3);
+  // The first by their smallest keys, though a smaller key hangs below the last.
+  const int low = Scalar(QStringLiteral("SELECT min(Код_объекта) - 1 FROM Объект"));
+  Exec(QStringLiteral("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Код_объекта_владельца, Наименование) "
+                      "VALUES (%1, 31, %2, 'Опора под кругом X')")
+           .arg(low)
+           .arg(z));
+  const QList<TOwnerCycle> firstTwo = ObjectsInOwnerCycles(db, 2);
+  ASSERT_EQ(firstTwo.size(), 2);
+  EXPECT_EQ(firstTwo[0].Objects.first().ID, self);
+  EXPECT_EQ(firstTwo[1].Objects.first().ID, a);
+  Exec(QStringLiteral("DELETE FROM Объект WHERE Код_объекта = %1").arg(low));
+  EXPECT_TRUE(OwnerCyclesText(first, count).contains(QStringLiteral("и ещё 1 круг")))
+      << OwnerCyclesText(first, count).join(u'\n').toStdString();
+
+  TDanglingRowsForm form;
+  ASSERT_TRUE(form.Reread());
+  for (const int id : {self, a, b, x, y, z}) EXPECT_TRUE(RowOf(form, QString::number(id))) << id;
+  // The sub-work below the circle: named by its present object, opened there.
+  QTreeWidgetItem* work = RowOf(form, QString::number(deep));
+  ASSERT_TRUE(work);
+  form.Rows()->setCurrentItem(work);
+  EXPECT_TRUE(form.OpenButton()->isEnabled());
+  EXPECT_FALSE(form.DeleteButton()->isEnabled());
+
+  // Under its own circle or its own subtree: refused, in the user's words.
+  ComPtr<IPowerInfoSystem> pis = CatalogueInfoSystem();
+  ui::ScriptedAnswers answers;
+  for (const auto& [moved, owner] : std::vector<std::pair<int, int>>{{b, deep}, {a, deep}, {x, y}, {y, z}}) {
+    ComPtr<IPowerObject> object = pis->ObjectByID(moved);
+    ASSERT_TRUE(object);
+    const int before = object->OwnerID();
+    answers.Answer(ui::mrOk);
+    object->SetOwnerID(owner);
+    EXPECT_EQ(object->OwnerID(), before) << moved << " under " << owner;
+    EXPECT_TRUE(answers.LastText().contains(QStringLiteral("являющийся его потомком")))
+        << moved << " under " << owner << ": " << answers.LastText().toStdString();
+  }
+  EXPECT_EQ(ObjectsInOwnerCycles(db).size(), 3);
+
+  // Out of the circle of three: it alone is mended.
+  answers.AnswerDialog([](QDialog& d) {
+           auto& f = dynamic_cast<TSelectObjectTypeForm&>(d);
+           const auto nets = f.TreeView()->findItems(QStringLiteral("Сеть"), Qt::MatchExactly | Qt::MatchRecursive);
+           if (nets.isEmpty()) return ui::mrCancel;
+           f.TreeView()->setCurrentItem(nets.first());
+           return ui::mrOk;
+         })
+      .Answer(ui::mrYes);
+  form.Rows()->setCurrentItem(RowOf(form, QString::number(y)));
+  form.MoveButton()->click();
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT Код_объекта_владельца FROM Объект WHERE Код_объекта = %1").arg(y)), Net);
+  for (const int id : {x, y, z}) EXPECT_FALSE(RowOf(form, QString::number(id))) << id;
+  for (const int id : {self, a, b}) EXPECT_TRUE(RowOf(form, QString::number(id))) << id;
+  EXPECT_EQ(ObjectsInOwnerCycles(db).size(), 2);
+  EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(u'\n').toStdString();
+}
+
+// Rows of a gone object in a table without a key of its own (the owner
+// history): the list shows each, and the delete of one takes every row of
+// that object the key names; its question says how many. A row of a present
+// object naming the same gone key stays.
+TEST_F(DanglingRowsFormTest, TheDeleteOfAGoneObjectsRowsSaysHowManyItTakesAndKeepsPresentOnes) {
+  LeaveDangling(QStringLiteral("история_изменения_владельца"), QStringLiteral("код_объекта"), [] {
+    Exec(QStringLiteral("INSERT INTO История_изменения_владельца (Код_объекта, Дата_изменения) VALUES "
+                        "(7777, now()), (7777, now() - interval '1 day'), (7777, now() - interval '2 day')"));
+  });
+  LeaveDangling(QStringLiteral("история_изменения_владельца"), QStringLiteral("код_бывшего_владельца"), [&] {
+    Exec(QStringLiteral("INSERT INTO История_изменения_владельца (Код_объекта, Дата_изменения, Код_бывшего_владельца) "
+                        "VALUES (%1, now(), 7777)")
+             .arg(Line));
+  });
+  TDanglingRowsForm form;
+  ASSERT_TRUE(form.Reread());
+  EXPECT_EQ(Keys(form).count(QStringLiteral("7777")), 3) << Keys(form).join(u',').toStdString();
+  form.Rows()->setCurrentItem(RowOf(form, QStringLiteral("7777")));
+  ASSERT_TRUE(form.DeleteButton()->isEnabled());
+  ui::ScriptedAnswers answers;
+  answers.Answer(ui::mrYes);
+  form.DeleteButton()->click();
+  EXPECT_TRUE(answers.LastText().contains(QStringLiteral("3 строки"))) << answers.LastText().toStdString();
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM История_изменения_владельца WHERE Код_объекта = 7777")), 0);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM История_изменения_владельца WHERE Код_объекта = %1").arg(Line)), 1);
+  EXPECT_EQ(Keys(form).count(QStringLiteral("7777")), 0);
+  EXPECT_TRUE(RowOf(form, QString::number(Line)));
+  EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(u'\n').toStdString();
+}
+
+// A span whose support is gone, and a support whose line is gone: the row
+// is the present object's own, and what it lacks is the object its field
+// names, by the field's name as the schema spells it, not the row's object.
+TEST_F(DanglingRowsFormTest, ALinkToAGoneObjectIsNamedByItsFieldNotAsTheRowsObject) {
+  const int span = Row(42, Line, QStringLiteral("Пролёт 1"), 3);
+  Exec(QStringLiteral("INSERT INTO Пролет (Код_пролета) VALUES (%1) ON CONFLICT DO NOTHING").arg(span));
+  LeaveDangling(QStringLiteral("пролет"), QStringLiteral("код_опоры_1"), [&] {
+    Exec(QStringLiteral("UPDATE Пролет SET Код_опоры_1 = 7777 WHERE Код_пролета = %1").arg(span));
+  });
+  TDanglingRowsForm form;
+  ASSERT_TRUE(form.Reread());
+  QTreeWidgetItem* row = RowOf(form, QString::number(span));
+  ASSERT_TRUE(row) << Keys(form).join(u',').toStdString();
+  EXPECT_EQ(row->text(1), QStringLiteral("Пролёт 1"));
+  EXPECT_EQ(row->text(3), QStringLiteral("в поле «Код_опоры_1» объект (код 7777), которого в базе данных нет"));
+  EXPECT_TRUE(form.Text()->toPlainText().contains(QStringLiteral("в поле «Код_опоры_1» код 7777, такой строки в таблице «Объект» нет")))
+      << form.Text()->toPlainText().toStdString();
+  form.Rows()->setCurrentItem(row);
+  EXPECT_TRUE(form.OpenButton()->isEnabled());
+}
+
+// The delete of a gone object's row while another user's transaction
+// gives the row a present object: the delete waits for it and then takes
+// nothing, and the row, mended, leaves the list.
+TEST_F(DanglingRowsFormTest, ADeleteCrossingAnotherUsersMendTakesNothing) {
+  TDanglingRowsForm form;
+  ASSERT_TRUE(form.Reread());
+  form.Rows()->setCurrentItem(RowOf(form, QStringLiteral("9101")));
+  ASSERT_TRUE(form.DeleteButton()->isEnabled());
+  const QString main = DBWorkModule->ADOConnection()->Database().connectionName();
+  std::promise<void> held;
+  std::atomic<bool> waited{false};
+  std::thread other([&] {
+    {
+      QSqlDatabase db = QSqlDatabase::cloneDatabase(main, QStringLiteral("other_user"));
+      if (db.open() && db.transaction()) {
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("UPDATE Неисправность SET Код_объекта = %1 WHERE Код_неисправности = 9101").arg(Line));
+        held.set_value();
+        // Until the delete waits for this row.
+        for (int i = 0; i < 200 && !waited; ++i) {
+          QSqlQuery w(db);
+          w.exec(QStringLiteral("SELECT count(*) FROM pg_locks WHERE NOT granted"));
+          waited = w.next() && w.value(0).toInt() > 0;
+          if (!waited) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        db.commit();
+      } else {
+        held.set_value();
+      }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other_user"));
+  });
+  held.get_future().wait();
+  ui::ScriptedAnswers answers;
+  answers.Answer(ui::mrYes);
+  form.DeleteButton()->click();
+  other.join();
+  EXPECT_TRUE(waited) << "the delete waited for the other user's row";
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Неисправность WHERE Код_неисправности = 9101")), 1);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT Код_объекта FROM Неисправность WHERE Код_неисправности = 9101")), Line);
+  EXPECT_FALSE(RowOf(form, QStringLiteral("9101")));
+}
+
+// A circle's object opened and deleted in the catalogue (its delete takes
+// the whole circle with it): the circle leaves the list, and no "Переместить..."
+// is offered on objects that are gone.
+TEST_F(DanglingRowsFormTest, ACircleDeletedInTheCatalogueLeavesTheList) {
+  const int a = Row(11, Net, QStringLiteral("ПС-А"), 7), b = Row(11, a, QStringLiteral("ПС-Б"), 1);
+  Exec(QStringLiteral("UPDATE Объект SET Код_объекта_владельца = %1 WHERE Код_объекта = %2").arg(b).arg(a));
+  TDanglingRowsForm form;
+  ASSERT_TRUE(form.Reread());
+  form.Rows()->setCurrentItem(RowOf(form, QString::number(a)));
+  ui::ScriptedAnswers answers;
+  answers.AnswerDialog([&](QDialog&) {
+    // The user deletes it there.
+    CatalogueInfoSystem()->DeleteObject(a, true);
+    return ui::mrCancel;
+  });
+  form.OpenButton()->click();
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект WHERE Код_объекта IN (%1, %2)").arg(a).arg(b)), 0);
+  EXPECT_FALSE(RowOf(form, QString::number(a)));
+  EXPECT_FALSE(RowOf(form, QString::number(b)));
+  EXPECT_FALSE(form.Text()->toPlainText().contains(QStringLiteral("замкнуты в круг")));
+
+  // A circle's support deleted for a row of its own (its line gone): the
+  // circle goes with it, and leaves the list too.
+  const int c = Row(31, Line, QStringLiteral("Опора-В"), 8), d = Row(31, c, QStringLiteral("Опора-Г"), 1);
+  Exec(QStringLiteral("UPDATE Объект SET Код_объекта_владельца = %1 WHERE Код_объекта = %2").arg(d).arg(c));
+  LeaveDangling(QStringLiteral("опора"), QStringLiteral("код_линии_1"), [&] {
+    Exec(QStringLiteral("UPDATE Опора SET Код_линии_1 = 7777 WHERE Код_опоры = %1").arg(c));
+  });
+  ASSERT_TRUE(form.Reread());
+  QTreeWidgetItem* own = RowOf(form, QString::number(c));
+  ASSERT_TRUE(own);
+  ASSERT_TRUE(own->data(0, Qt::UserRole + 2).toInt() >= 0) << "the row of its own, listed before its circle";
+  form.Rows()->setCurrentItem(own);
+  ASSERT_TRUE(form.DeleteButton()->isEnabled());
+  Dictionaries->OnConfirmDeletion = [](IUnknown*) { return true; };
+  form.DeleteButton()->click();
+  Dictionaries->OnConfirmDeletion = nullptr;
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект WHERE Код_объекта IN (%1, %2)").arg(c).arg(d)), 0);
+  EXPECT_FALSE(RowOf(form, QString::number(c)));
+  EXPECT_FALSE(RowOf(form, QString::number(d)));
+}
+
+// A present object's owner history naming a former owner deleted since: no
+// card shows or edits that row, so the window must offer its own way (the
+// schema deletes such rows with the former owner).
+// Disabled: no window can mend it yet; deleting a present object's row needs the lead's decision.
+TEST_F(DanglingRowsFormTest, DISABLED_AHistoryRowWithAGoneFormerOwnerCanBeMendedThere) {
+  LeaveDangling(QStringLiteral("история_изменения_владельца"), QStringLiteral("код_бывшего_владельца"), [&] {
+    Exec(QStringLiteral("INSERT INTO История_изменения_владельца (Код_объекта, Дата_изменения, Код_бывшего_владельца) "
+                        "VALUES (%1, now(), 7777)")
+             .arg(Line));
+  });
+  TDanglingRowsForm form;
+  ASSERT_TRUE(form.Reread());
+  QTreeWidgetItem* row = RowOf(form, QString::number(Line));
+  ASSERT_TRUE(row);
+  form.Rows()->setCurrentItem(row);
+  auto* hint = form.findChild<QLabel*>(QStringLiteral("HintLabel"));
+  ASSERT_TRUE(hint);
+  EXPECT_FALSE(hint->text().contains(QStringLiteral("в его карточке"))) << hint->text().toStdString();
+  EXPECT_TRUE(form.DeleteButton()->isEnabled());
+}
+
+// Two nets of an earlier version, moved under each other, whose schema had
+// no table of nets: the objects load without their kind's row. The window
+// names them and moves them out as any other.
+TEST_F(DanglingRowsFormTest, ACircleOfNetsWithoutTheirKindsRowIsMovedOut) {
+  const int a = Row(1000, 0, QStringLiteral("Сеть А"), 2), b = Row(1000, a, QStringLiteral("Сеть Б"), 1);
+  Exec(QStringLiteral("UPDATE Объект SET Код_объекта_владельца = %1 WHERE Код_объекта = %2").arg(b).arg(a));
+  Exec(QStringLiteral("DELETE FROM Сеть WHERE Код_сети IN (%1, %2)").arg(a).arg(b));
+  TDanglingRowsForm form;
+  ASSERT_TRUE(form.Reread());
+  ASSERT_TRUE(RowOf(form, QString::number(a)));
+  form.Rows()->setCurrentItem(RowOf(form, QString::number(a)));
+  ASSERT_TRUE(form.MoveButton()->isEnabled());
+  ui::ScriptedAnswers answers;
+  // Opened: it cannot be, and that is what the user is told.
+  answers.Answer(ui::mrOk);
+  form.OpenButton()->click();
+  EXPECT_TRUE(answers.LastText().contains(QStringLiteral("без данных своего вида"))) << answers.LastText().toStdString();
+  form.Rows()->setCurrentItem(RowOf(form, QString::number(a)));
+  answers
+      .AnswerDialog([](QDialog& d) {
+        auto& f = dynamic_cast<TSelectObjectTypeForm&>(d);
+        const auto nets = f.TreeView()->findItems(QStringLiteral("Сеть"), Qt::MatchExactly | Qt::MatchRecursive);
+        if (nets.isEmpty()) return ui::mrCancel;
+        f.TreeView()->setCurrentItem(nets.first());
+        return ui::mrOk;
+      })
+      .Answer(ui::mrYes);
+  form.MoveButton()->click();
+  EXPECT_FALSE(answers.LastText().contains(QStringLiteral("уже нет"))) << answers.LastText().toStdString();
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT Код_объекта_владельца FROM Объект WHERE Код_объекта = %1").arg(a)), Net);
+  EXPECT_FALSE(RowOf(form, QString::number(a)));
+  EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(u'\n').toStdString();
+}
+
+// A table an earlier version made with a key of another type (fixed-length
+// text) and a name in capitals: its dangling row is found again by its key
+// after an action, and its delete takes it; the name the server folded is
+// the one shown.
+TEST_F(DanglingRowsFormTest, ARowKeyedByFixedLengthTextIsFoundAgainAndDeleted) {
+  Exec(QStringLiteral("CREATE TABLE Старые_Записи (Шифр char(6) PRIMARY KEY, Код_объекта integer)"));
+  Exec(QStringLiteral("INSERT INTO Старые_Записи VALUES ('АБ-12', 6666), ('АБ-13', %1)").arg(Line));
+  Exec(QStringLiteral("ALTER TABLE Старые_Записи ADD FOREIGN KEY (Код_объекта) REFERENCES Объект (Код_объекта) NOT VALID"));
+  struct TDrop {
+    ~TDrop() { Exec(QStringLiteral("DROP TABLE Старые_Записи")); }
+  } drop;
+  QSqlDatabase db = DBWorkModule->ADOConnection()->Database();
+  const QList<TDanglingReferences> all = DanglingReferences(db);
+  const auto entry = std::find_if(all.begin(), all.end(),
+                                  [](const TDanglingReferences& r) { return r.Table == QStringLiteral("старые_записи"); });
+  ASSERT_NE(entry, all.end());
+  ASSERT_EQ(entry->Rows.size(), 1);
+  EXPECT_EQ(DanglingRowsLeft(db, *entry, entry->Rows).size(), 1) << "still dangling";
+  EXPECT_EQ(DeleteDanglingRows(db, *entry, entry->Rows.first()), 1);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Старые_Записи")), 1);
+  EXPECT_TRUE(DanglingRowsLeft(db, *entry, entry->Rows).isEmpty());
+}
+
+// Two users mend the same circle at once: both move an object of it out,
+// or one moves while the other deletes the other object. No circle is left,
+// nothing is lost but what was deleted, and each user is told what became
+// of the step in its words.
+TEST_F(DanglingRowsFormTest, TwoUsersMendingOneCircleAtOnceLeaveNoCircle) {
+  constexpr int kRounds = 3;
+  for (const QString second : {QStringLiteral("move"), QStringLiteral("delete")}) {
+    QStringList pairs;
+    std::vector<std::pair<int, int>> circles;
+    for (int i = 0; i < kRounds; ++i) {
+      const int a = Row(11, Net, QStringLiteral("ПС-А %1").arg(i), 10 + i), b = Row(11, a, QStringLiteral("ПС-Б %1").arg(i), 1);
+      Row(54, b, QStringLiteral("Секция %1").arg(i), 1);
+      Exec(QStringLiteral("UPDATE Объект SET Код_объекта_владельца = %1 WHERE Код_объекта = %2").arg(b).arg(a));
+      circles.emplace_back(a, b);
+      pairs << QStringLiteral("%1,%2").arg(a).arg(b);
+    }
+    testing::TSeveralUsers users(QStringLiteral("MendOneCircleAtOnce"), 2);
+    users.Argument(QStringLiteral("pairs"), pairs.join(u';'));
+    users.Argument(QStringLiteral("net"), QString::number(Net));
+    users.Argument(QStringLiteral("second"), second);
+    const std::vector<testing::TUserOutcome> out = users.Run();
+    ASSERT_EQ(out.size(), size_t(2 * kRounds)) << testing::DescribeOutcomes(out);
+    EXPECT_EQ(testing::CountOutcomes(out, testing::TUserOutcome::Lost), 0) << testing::DescribeOutcomes(out);
+    // A move after the delete finds its object gone; one crossing it waits
+    // on the delete, which the server resolves: told, nothing written.
+    for (const testing::TUserOutcome& o : out)
+      if (o.Kind != testing::TUserOutcome::Saved)
+        EXPECT_TRUE(o.Message.contains(QStringLiteral("он удалён, сохранить его нельзя")) ||
+                    o.Message.contains(QStringLiteral("Ничего не записано; повторите сохранение")))
+            << o.Message.toStdString();
+    QSqlDatabase db = DBWorkModule->ADOConnection()->Database();
+    EXPECT_TRUE(ObjectsInOwnerCycles(db).isEmpty()) << second.toStdString();
+    for (const auto& [a, b] : circles)
+      for (const int id : {a, b})
+        if (Scalar(QStringLiteral("SELECT count(*) FROM Объект WHERE Код_объекта = %1").arg(id)) > 0)
+          EXPECT_TRUE(ObjectReachesARoot(db, id)) << second.toStdString() << " " << id;
+    if (second == QStringLiteral("move"))
+      EXPECT_EQ(testing::CountOutcomes(out, testing::TUserOutcome::Saved), 2 * kRounds) << testing::DescribeOutcomes(out);
+  }
 }
 
 }  // namespace

@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
         err << "tavex-create-database: " << line << "\n";
       for (const QString& line : tavex::DanglingReferencesText(result.Dangling))
         err << "tavex-create-database: " << line << "\n";
-      for (const QString& line : tavex::OwnerCyclesText(result.Cycles))
+      for (const QString& line : tavex::OwnerCyclesText(result.Cycles, result.CycleCount))
         err << "tavex-create-database: " << line << "\n";
       if (!result.RightsKept.isEmpty()) err << "tavex-create-database: " << result.RightsKept << "\n";
       // The last word is what the local database script reads.
