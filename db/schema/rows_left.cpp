@@ -207,7 +207,8 @@ QList<TDanglingReferences> DanglingReferences(QSqlDatabase& Db, int Limit) {
           "SELECT t.relname, a.attname, f.relname, fa.attname, pa.attname, c.conname, "
           // With its length: a cast to bare "character" would cut a key to one letter.
           "CASE WHEN pa.attname IS NULL THEN pg_catalog.format_type(a.atttypid, a.atttypmod) "
-          "ELSE pg_catalog.format_type(pa.atttypid, pa.atttypmod) END FROM pg_catalog.pg_constraint c "
+          "ELSE pg_catalog.format_type(pa.atttypid, pa.atttypmod) END, c.confdeltype OPERATOR(pg_catalog.=) 'c' "
+          "FROM pg_catalog.pg_constraint c "
           "JOIN pg_catalog.pg_class t ON t.oid OPERATOR(pg_catalog.=) c.conrelid "
           "JOIN pg_catalog.pg_class f ON f.oid OPERATOR(pg_catalog.=) c.confrelid "
           "JOIN pg_catalog.pg_attribute a ON a.attrelid OPERATOR(pg_catalog.=) c.conrelid "
@@ -225,12 +226,13 @@ QList<TDanglingReferences> DanglingReferences(QSqlDatabase& Db, int Limit) {
     throw Exception(QStringLiteral("Не удалось прочесть ссылки базы данных: %1").arg(keys.lastError().text()));
   struct TKey {
     QString Table, Column, RefTable, RefColumn, RowKey, Name, KeyType;
+    bool Cascades = false;
   };
   QList<TKey> list;
   while (keys.next())
     list.append({keys.value(0).toString(), keys.value(1).toString(), keys.value(2).toString(),
                  keys.value(3).toString(), keys.value(4).toString(), keys.value(5).toString(),
-                 keys.value(6).toString()});
+                 keys.value(6).toString(), keys.value(7).toBool()});
   // The columns that keep an object's key (valid keys or not), by table in
   // column order: a key to "Объект", or to such a column of another table
   // (a relay's device through its "УРЗА" row). A table whose first key
@@ -270,6 +272,7 @@ QList<TDanglingReferences> DanglingReferences(QSqlDatabase& Db, int Limit) {
     entry.RefColumn = k.RefColumn;
     entry.KeyColumn = k.RowKey.isEmpty() ? k.Column : k.RowKey;
     entry.KeyType = k.KeyType;
+    entry.Cascades = k.Cascades;
     // The object each row is (the object table's own rows, or a table keyed
     // by its object), else the object it belongs to; a gone one when the
     // dangling key is that very column.
@@ -431,6 +434,10 @@ bool DanglingRowOfGoneObject(const TDanglingReferences& R, const TDanglingRow& R
   return Row.ObjectID <= 0 && !R.ObjectColumn.isEmpty();
 }
 
+bool DanglingRowDeletable(const TDanglingReferences& R, const TDanglingRow& Row) {
+  return DanglingRowOfGoneObject(R, Row) || (R.Cascades && !R.RowsAreObjects);
+}
+
 namespace {
 
 // Keys as one bound text[] parameter: {"k1","k2"}, each quoted.
@@ -479,7 +486,7 @@ QString GoneRowsFrom(const TDanglingReferences& R) {
   // Only while its object is gone: a row whose object came back (or was
   // never gone) is left to its object's card.
   QString gone;
-  if (R.ObjectColumn != R.Column)
+  if (R.ObjectColumn != R.Column && !(R.Cascades && !R.RowsAreObjects))
     gone = QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM public.\"объект\" o WHERE o.\"код_объекта\" "
                           "OPERATOR(pg_catalog.=) t.%1)")
                .arg(Quoted(R.ObjectColumn));
@@ -493,7 +500,7 @@ QString GoneRowsFrom(const TDanglingReferences& R) {
 }  // namespace
 
 int DanglingRowsToDelete(QSqlDatabase& Db, const TDanglingReferences& R, const TDanglingRow& Row) {
-  if (!DanglingRowOfGoneObject(R, Row)) return 0;
+  if (!DanglingRowDeletable(R, Row)) return 0;
   QSqlQuery q(Db);
   q.setForwardOnly(true);
   q.prepare(QStringLiteral("SELECT pg_catalog.count(*) ") + GoneRowsFrom(R));
@@ -505,7 +512,7 @@ int DanglingRowsToDelete(QSqlDatabase& Db, const TDanglingReferences& R, const T
 }
 
 int DeleteDanglingRows(QSqlDatabase& Db, const TDanglingReferences& R, const TDanglingRow& Row) {
-  if (!DanglingRowOfGoneObject(R, Row)) return 0;
+  if (!DanglingRowDeletable(R, Row)) return 0;
   QSqlQuery q(Db);
   q.prepare(QStringLiteral("DELETE ") + GoneRowsFrom(R));
   q.addBindValue(Row.Key);

@@ -59,6 +59,10 @@ struct TDanglingReferences {
   // object is gone.
   QString ObjectColumn;
   bool RowsAreObjects = false;  // each row is its object's own (Объект, a kind's table)
+  // The key deletes its rows with the record they name (ON DELETE CASCADE):
+  // such a row may go even while its object is there, as the server would
+  // have taken it with that record (an owner history naming a gone owner).
+  bool Cascades = false;
   int Count = 0;
   // The rows' own keys (their first key column), or the missing keys for a
   // table without one; at most kDanglingExamples, the first by key.
@@ -92,13 +96,18 @@ QStringList DanglingReferencesText(const QList<TDanglingReferences>& References)
 // The row belongs to an object that is gone (a defect of a deleted object):
 // nothing in the program shows it, so it can only be deleted.
 bool DanglingRowOfGoneObject(const TDanglingReferences& R, const TDanglingRow& Row);
+// The row may be deleted where it is listed: its object is gone, or its key
+// is one the server deletes with the record it names (R.Cascades), as it
+// would have when that record went.
+bool DanglingRowDeletable(const TDanglingReferences& R, const TDanglingRow& Row);
 
 // Of Rows (rows of R as DanglingReferences read them), those that still
 // dangle, in one statement: what a window re-reads after mending some rows
 // instead of every key again.
 QList<TDanglingRow> DanglingRowsLeft(QSqlDatabase& Db, const TDanglingReferences& R, const QList<TDanglingRow>& Rows);
-// Deletes the rows of R with Row's key that still dangle and belong to an
-// object that is gone (DanglingRowOfGoneObject); nothing else. Returns how
+// Deletes the rows of R with Row's key that still dangle and may be deleted
+// (DanglingRowDeletable: of an object that is gone, or under a cascading
+// key); nothing else. Returns how
 // many it deleted. Raises Exception with the server's message.
 int DeleteDanglingRows(QSqlDatabase& Db, const TDanglingReferences& R, const TDanglingRow& Row);
 // How many rows DeleteDanglingRows would delete now (several in a table

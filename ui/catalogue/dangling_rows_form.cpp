@@ -358,10 +358,13 @@ void TDanglingRowsForm::SelectionChanged() {
   // object's card; the object itself is not what is wrong.
   const bool ownRow = circle || (row && FReferences[entry].RowsAreObjects);
   const bool gone = row && DanglingRowOfGoneObject(FReferences[entry], *row);
+  // A row the server deletes with the record it names (an owner history
+  // naming a gone owner): no card shows it, so it goes here too.
+  const bool cascades = row && !gone && object && DanglingRowDeletable(FReferences[entry], *row);
   FOpen->setEnabled(object);
   // A circle's objects are each other's subtree: deleting one would walk round it.
-  FDelete->setEnabled((object && ownRow && !circle) || gone);
-  FDelete->setToolTip(gone ? QStringLiteral("Удалить строку из базы данных") : QStringLiteral("Удалить объект из базы данных"));
+  FDelete->setEnabled((object && ownRow && !circle) || gone || cascades);
+  FDelete->setToolTip(gone || cascades ? QStringLiteral("Удалить строку из базы данных") : QStringLiteral("Удалить объект из базы данных"));
   FMove->setEnabled(item && item->data(0, kMovableRole).toBool());
   // With no row there is nothing to advise: the hint gives its room back.
   FHint->setHidden(!item);
@@ -373,6 +376,10 @@ void TDanglingRowsForm::SelectionChanged() {
   else if (gone)
     FHint->setText(QStringLiteral("Объекта, которому принадлежала эта строка, в базе данных нет: её можно только "
                                   "удалить."));
+  else if (cascades)
+    FHint->setText(QStringLiteral("Строка объекта «%1» ссылается на запись, которой в базе данных нет: удалите её "
+                                  "(база данных удалила бы её вместе с той записью).")
+                       .arg(row->Name));
   else if (!object)
     FHint->setText(QStringLiteral("Строка не принадлежит ни одному объекту: исправьте её в справочнике."));
   else if (!ownRow)
@@ -464,7 +471,7 @@ void TDanglingRowsForm::MoveSelected() {
 void TDanglingRowsForm::DeleteSelected() {
   const int32_t id = SelectedObject();
   const int entry = SelectedEntry();
-  if (const TDanglingRow* selected = SelectedRow(); selected && DanglingRowOfGoneObject(FReferences[entry], *selected)) {
+  if (const TDanglingRow* selected = SelectedRow(); selected && DanglingRowDeletable(FReferences[entry], *selected)) {
     // A row nothing in the program shows: deleted here, after a question.
     const TDanglingRow row = *selected;
     const TDanglingReferences& r = FReferences[entry];
@@ -486,13 +493,18 @@ void TDanglingRowsForm::DeleteSelected() {
       Fill(0, selectedRow);
       return;
     }
+    const bool ofGoneObject = DanglingRowOfGoneObject(r, row);
+    const QString why = ofGoneObject
+                            ? (rows == 1 ? QStringLiteral("Объекта, которому она принадлежала, в базе данных нет")
+                                         : QStringLiteral("Объекта, которому они принадлежали, в базе данных нет"))
+                            : QStringLiteral("Записи (код %1), на которую %2, в базе данных нет")
+                                  .arg(row.Missing, rows == 1 ? QStringLiteral("она ссылается")
+                                                              : QStringLiteral("они ссылаются"));
     const QString question =
-        rows == 1 ? QStringLiteral("Удалить строку таблицы «%1» (код %2)? Объекта, которому она принадлежала, в "
-                                   "базе данных нет, и ни одно окно программы её не покажет.")
-                        .arg(GivenName(r.Table), row.Key)
-                  : QStringLiteral("Удалить %1 таблицы «%2» (код %3)? Объекта, которому они принадлежали, в базе "
-                                   "данных нет, и ни одно окно программы их не покажет.")
-                        .arg(RowsText(rows), GivenName(r.Table), row.Key);
+        rows == 1 ? QStringLiteral("Удалить строку таблицы «%1» (код %2)? %3, и ни одно окно программы её не покажет.")
+                        .arg(GivenName(r.Table), row.Key, why)
+                  : QStringLiteral("Удалить %1 таблицы «%2» (код %3)? %4, и ни одно окно программы их не покажет.")
+                        .arg(RowsText(rows), GivenName(r.Table), row.Key, why);
     if (ui::MessageDlg(question, ui::mtConfirmation, ui::mbYesNo) != ui::mrYes) return;
     try {
       QSqlDatabase db = MainDatabase();

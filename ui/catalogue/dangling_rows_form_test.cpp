@@ -607,8 +607,8 @@ TEST_F(DanglingRowsFormTest, ACircleDeletedInTheCatalogueLeavesTheList) {
 // A present object's owner history naming a former owner deleted since: no
 // card shows or edits that row, so the window must offer its own way (the
 // schema deletes such rows with the former owner).
-// Disabled: no window can mend it yet; deleting a present object's row needs the lead's decision.
-TEST_F(DanglingRowsFormTest, DISABLED_AHistoryRowWithAGoneFormerOwnerCanBeMendedThere) {
+// Deleted there, it takes that row alone and leaves the object.
+TEST_F(DanglingRowsFormTest, AHistoryRowWithAGoneFormerOwnerCanBeMendedThere) {
   LeaveDangling(QStringLiteral("история_изменения_владельца"), QStringLiteral("код_бывшего_владельца"), [&] {
     Exec(QStringLiteral("INSERT INTO История_изменения_владельца (Код_объекта, Дата_изменения, Код_бывшего_владельца) "
                         "VALUES (%1, now(), 7777)")
@@ -622,7 +622,15 @@ TEST_F(DanglingRowsFormTest, DISABLED_AHistoryRowWithAGoneFormerOwnerCanBeMended
   auto* hint = form.findChild<QLabel*>(QStringLiteral("HintLabel"));
   ASSERT_TRUE(hint);
   EXPECT_FALSE(hint->text().contains(QStringLiteral("в его карточке"))) << hint->text().toStdString();
-  EXPECT_TRUE(form.DeleteButton()->isEnabled());
+  ASSERT_TRUE(form.DeleteButton()->isEnabled());
+  ui::ScriptedAnswers answers;
+  answers.Answer(ui::mrYes);
+  form.DeleteButton()->click();
+  EXPECT_TRUE(answers.LastText().contains(QStringLiteral("7777"))) << answers.LastText().toStdString();
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM История_изменения_владельца WHERE Код_бывшего_владельца = 7777")), 0);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Объект WHERE Код_объекта = %1").arg(Line)), 1);
+  EXPECT_FALSE(RowOf(form, QString::number(Line)));
+  EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(u'\n').toStdString();
 }
 
 // Two nets of an earlier version, moved under each other, whose schema had
