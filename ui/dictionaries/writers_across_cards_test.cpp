@@ -8,12 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <QSqlQuery>
-#include <QThread>
 
 #include "db/dictionaries/dict_info.h"
 #include "db/transactions/transaction_level.h"
 #include "objects/model/power_object.h"
-#include "objects/rows/rows.h"
 #include "objects/rows/test_support.h"
 #include "objects/typelib/interfaces.h"
 #include "testing/object_types_fixture.h"
@@ -25,20 +23,6 @@
 
 namespace tavex {
 namespace {
-
-// Until another session waits for a lock (at most 5 s), asked on the
-// client's own connection.
-void UntilAnotherWaits() {
-  for (int i = 0; i < 500; ++i) {
-    // The lock table is read live (the activity view keeps one snapshot a
-    // transaction).
-    TRowsQuery q;
-    TQueryGuard close{q};
-    OpenRows(q, QStringLiteral("SELECT count(*) FROM pg_locks WHERE NOT granted"));
-    if (q.Fields(0).AsInteger() > 0) return;
-    QThread::msleep(10);
-  }
-}
 
 // Client 0 is the card of the support: read, edited, saved once the writer
 // holds its transaction. Client 1 is the writer: "substitute" uses the
@@ -75,7 +59,7 @@ TAVEX_USER_CLIENT(WriterAcrossCard) {
     return writer;
   });
   Client.Barrier();
-  UntilAnotherWaits();
+  Client.UntilAnotherWaits();
   level.Commit();
 }
 
