@@ -112,6 +112,19 @@ class DanglingRowsFormTest : public catalogue_test::TCatalogueTest {
     for (int i = 0; i < Form.RowCount(); ++i) keys << Form.Rows()->topLevelItem(i)->text(2);
     return keys;
   }
+  // "Открыть..." on the current row: the object the catalogue window opened
+  // on (0: none), closed by the user.
+  static int OpenedInCatalogue(TDanglingRowsForm& Form) {
+    ui::ScriptedAnswers answers;
+    int opened = 0;
+    answers.AnswerDialog([&](QDialog& d) {
+      if (auto* catalogue = dynamic_cast<TObjectDataForm*>(&d); catalogue && !catalogue->RootObjects().isEmpty())
+        opened = catalogue->RootObjects().first()->ID();
+      return ui::mrCancel;
+    });
+    Form.OpenButton()->click();
+    return opened;
+  }
   // Answers the object selector with the line of the fixture network.
   static ui::ScriptedAnswers::TDialogHandler ChooseTheLine() {
     return [](QDialog& d) {
@@ -170,16 +183,9 @@ TEST_F(DanglingRowsFormTest, EachRowIsNamedAndItsObjectIsOpenedMovedAndDeletedTh
   // "Открыть...": the catalogue window on the object.
   form.Rows()->setCurrentItem(orphan);
   ASSERT_TRUE(form.OpenButton()->isEnabled());
-  ui::ScriptedAnswers answers;
-  int opened = 0;
-  answers.AnswerDialog([&](QDialog& d) {
-    if (auto* catalogue = dynamic_cast<TObjectDataForm*>(&d); catalogue && !catalogue->RootObjects().isEmpty())
-      opened = catalogue->RootObjects().first()->ID();
-    return ui::mrCancel;
-  });
-  form.OpenButton()->click();
-  EXPECT_EQ(opened, 9001);
+  EXPECT_EQ(OpenedInCatalogue(form), 9001);
   EXPECT_EQ(form.RowCount(), 4) << "opened and closed, nothing mended";
+  ui::ScriptedAnswers answers;
 
   // "Переместить...": under the line the user picks, as the card moves it.
   orphan = RowOf(form, QStringLiteral("9001"));
@@ -291,19 +297,9 @@ TEST_F(DanglingRowsFormTest, CirclesAndRowsOfPresentObjectsAreNamedAndMendedTher
   EXPECT_TRUE(form.MoveButton()->isEnabled());
   EXPECT_TRUE(form.OpenButton()->isEnabled());
   EXPECT_FALSE(form.DeleteButton()->isEnabled()) << "a circle's delete would walk round it";
-  {
-    // Opened in the catalogue, though no tree from the root holds it.
-    ui::ScriptedAnswers opening;
-    int opened = 0;
-    opening.AnswerDialog([&](QDialog& d) {
-      if (auto* catalogue = dynamic_cast<TObjectDataForm*>(&d); catalogue && !catalogue->RootObjects().isEmpty())
-        opened = catalogue->RootObjects().first()->ID();
-      return ui::mrCancel;
-    });
-    form.OpenButton()->click();
-    EXPECT_EQ(opened, a);
-    EXPECT_TRUE(RowOf(form, QString::number(a)));
-  }
+  // Opened in the catalogue, though no tree from the root holds it.
+  EXPECT_EQ(OpenedInCatalogue(form), a);
+  EXPECT_TRUE(RowOf(form, QString::number(a)));
 
   // Stored meanwhile: not read by an action, only by "Обновить".
   LeaveDangling(QStringLiteral("неисправность"), QStringLiteral("код_объекта"), [] {
