@@ -34,6 +34,7 @@ namespace {
 
 using tavex::bench::Pair;
 using tavex::bench::RunSql;
+using tavex::bench::TimedAfter;
 
 // Objects an iteration.
 int Count() { return tavex::bench::Size(200, 5); }
@@ -58,11 +59,7 @@ long long Value(const QString& Sql) {
 // Two nets, a trash can and the object the fittings belong to, of the
 // benchmark's own small set of types.
 void Fill() {
-  RunSql("DELETE FROM Характеристики_типов_объектов");
-  RunSql("DELETE FROM Справочник_типов_объектов");
-  RunSql("INSERT INTO Справочник_типов_объектов VALUES (1000, 'Сеть', 'Сети', 'Сеть'), (11, 'Подстанция', "
-         "'Подстанции', 'Подстанция'), (13, 'Корзина', 'Корзина', 'Корзина'), (54, 'Секция', 'Секции', 'Секция'), "
-         "(55, 'Ячейка', 'Ячейки', 'Ячейка')");
+  tavex::bench::UseBenchObjectTypes();
   RunSql("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Наименование) VALUES (1, 1000, 'Сеть А'), "
          "(2, 13, 'Корзина'), (3, 1000, 'Сеть Б')");
   RunSql("INSERT INTO Сеть VALUES (1, 0), (3, 0)");
@@ -456,17 +453,6 @@ long long Bulk(bool Triggers) {
 }
 long long TavexBulk() { return Bulk(true); }
 long long PeerBulk() { return Bulk(false); }
-
-// A body whose set-up is left out of the time.
-template <class Prepare, class F>
-void TimedAfter(benchmark::State& State, Prepare&& Setup, F&& Body) {
-  for (auto _ : State) {
-    State.PauseTiming();
-    Setup();
-    State.ResumeTiming();
-    benchmark::DoNotOptimize(Body());
-  }
-}
 
 template <class Prepare>
 void Case(const std::string& Name, Prepare Setup, long long (*Tavex)(), long long (*Peer)()) {
