@@ -72,9 +72,8 @@ class SeveralUsersLinksTest : public testing::TPluginTest {
   void SetUp() override {
     TPluginTest::SetUp();
     if (HasFatalFailure()) return;
-    for (const char* t : {"Архив_изменений", "Связи", "Документы_объекта", "Объект"})
-      objtest::Exec(QStringLiteral("DELETE FROM %1").arg(QString::fromUtf8(t)));
-    testing::RestoreObjectTypeReference(testing::Database());
+    testing::EmptyTablesAndRestoreObjectTypes(
+        testing::Database(), {"Архив_изменений", "Связи", "Документы_объекта", "Объект"});
     A = objtest::ObjectRow(potSupport, 0, QStringLiteral("Опора 1"), 1);
     B = objtest::ObjectRow(potSupport, 0, QStringLiteral("Опора 2"), 2);
     objtest::Exec(QStringLiteral("INSERT INTO Опора (Код_опоры) VALUES (%1), (%2)").arg(A).arg(B));
