@@ -125,6 +125,17 @@ class DanglingRowsFormTest : public catalogue_test::TCatalogueTest {
     Form.OpenButton()->click();
     return opened;
   }
+  // Answers the object selector with the fixture network.
+  static ui::ScriptedAnswers::TDialogHandler ChooseTheNet() {
+    return [](QDialog& d) {
+      auto& f = dynamic_cast<TSelectObjectTypeForm&>(d);
+      const auto nets = f.TreeView()->findItems(QStringLiteral("Сеть"), Qt::MatchExactly | Qt::MatchRecursive);
+      EXPECT_FALSE(nets.isEmpty());
+      if (nets.isEmpty()) return ui::mrCancel;
+      f.TreeView()->setCurrentItem(nets.first());
+      return ui::mrOk;
+    };
+  }
   // Answers the object selector with the line of the fixture network.
   static ui::ScriptedAnswers::TDialogHandler ChooseTheLine() {
     return [](QDialog& d) {
@@ -306,16 +317,7 @@ TEST_F(DanglingRowsFormTest, CirclesAndRowsOfPresentObjectsAreNamedAndMendedTher
     Exec(QStringLiteral("INSERT INTO Неисправность (Код_неисправности, Код_объекта) VALUES (9102, 8888)"));
   });
   ui::ScriptedAnswers answers;
-  answers
-      .AnswerDialog([](QDialog& d) {
-        auto& f = dynamic_cast<TSelectObjectTypeForm&>(d);
-        const auto nets = f.TreeView()->findItems(QStringLiteral("Сеть"), Qt::MatchExactly | Qt::MatchRecursive);
-        EXPECT_FALSE(nets.isEmpty());
-        if (nets.isEmpty()) return ui::mrCancel;
-        f.TreeView()->setCurrentItem(nets.first());
-        return ui::mrOk;
-      })
-      .Answer(ui::mrYes);
+  answers.AnswerDialog(ChooseTheNet()).Answer(ui::mrYes);
   form.MoveButton()->click();
   EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(u'\n').toStdString();
   EXPECT_EQ(Scalar(QStringLiteral("SELECT Код_объекта_владельца FROM Объект WHERE Код_объекта = %1").arg(a)), Net);
@@ -447,14 +449,7 @@ TEST_F(DanglingRowsFormTest, CirclesOfOneTwoAndThreeAreNamedOnceAndAMoveIntoThem
   EXPECT_EQ(ObjectsInOwnerCycles(db).size(), 3);
 
   // Out of the circle of three: it alone is mended.
-  answers.AnswerDialog([](QDialog& d) {
-           auto& f = dynamic_cast<TSelectObjectTypeForm&>(d);
-           const auto nets = f.TreeView()->findItems(QStringLiteral("Сеть"), Qt::MatchExactly | Qt::MatchRecursive);
-           if (nets.isEmpty()) return ui::mrCancel;
-           f.TreeView()->setCurrentItem(nets.first());
-           return ui::mrOk;
-         })
-      .Answer(ui::mrYes);
+  answers.AnswerDialog(ChooseTheNet()).Answer(ui::mrYes);
   form.Rows()->setCurrentItem(RowOf(form, QString::number(y)));
   form.MoveButton()->click();
   EXPECT_EQ(Scalar(QStringLiteral("SELECT Код_объекта_владельца FROM Объект WHERE Код_объекта = %1").arg(y)), Net);
@@ -647,15 +642,7 @@ TEST_F(DanglingRowsFormTest, ACircleOfNetsWithoutTheirKindsRowIsMovedOut) {
   form.OpenButton()->click();
   EXPECT_TRUE(answers.LastText().contains(QStringLiteral("без данных своего вида"))) << answers.LastText().toStdString();
   form.Rows()->setCurrentItem(RowOf(form, QString::number(a)));
-  answers
-      .AnswerDialog([](QDialog& d) {
-        auto& f = dynamic_cast<TSelectObjectTypeForm&>(d);
-        const auto nets = f.TreeView()->findItems(QStringLiteral("Сеть"), Qt::MatchExactly | Qt::MatchRecursive);
-        if (nets.isEmpty()) return ui::mrCancel;
-        f.TreeView()->setCurrentItem(nets.first());
-        return ui::mrOk;
-      })
-      .Answer(ui::mrYes);
+  answers.AnswerDialog(ChooseTheNet()).Answer(ui::mrYes);
   form.MoveButton()->click();
   EXPECT_FALSE(answers.LastText().contains(QStringLiteral("уже нет"))) << answers.LastText().toStdString();
   EXPECT_EQ(Scalar(QStringLiteral("SELECT Код_объекта_владельца FROM Объект WHERE Код_объекта = %1").arg(a)), Net);
