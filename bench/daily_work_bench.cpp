@@ -18,6 +18,7 @@
 #include <stdexcept>
 
 #include "bench_database.h"
+#include "bench_info_system.h"
 #include "bench_pairs.h"
 #include "db/module/work_module.h"
 #include "db/types/object_type_settings.h"
@@ -93,11 +94,7 @@ int ObjectCount() {
 tavex::TPowerInfoSystem& Info() {
   static tavex::ComPtr<tavex::TPowerInfoSystem> info = [] {
     Fill();
-    auto i = tavex::MakeComObject<tavex::TPowerInfoSystem>();
-    i->SetDBConnectionString(tavex::testing::AdoConnectionString());
-    if (!tavex::TryConnectDatabase()) throw std::runtime_error("no connection");
-    tavex::LoadObjectTypeSettings();
-    tavex::SetAuditUserName(QStringLiteral("bench"));
+    tavex::ComPtr<tavex::TPowerInfoSystem> i = tavex::bench::ConnectedInfoSystem();
     return i;
   }();
   return *info;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bench_database.h"
+#include "bench_info_system.h"
 #include "bench_pairs.h"
 #include "db/module/work_module.h"
 #include "db/types/object_type_settings.h"
@@ -91,11 +92,7 @@ tavex::TPowerInfoSystem& Info() {
   static tavex::ComPtr<tavex::TPowerInfoSystem> info = [] {
     tavex::bench::SchemaDatabase();
     Fill();
-    auto i = tavex::MakeComObject<tavex::TPowerInfoSystem>();
-    i->SetDBConnectionString(tavex::testing::AdoConnectionString());
-    if (!tavex::TryConnectDatabase()) throw std::runtime_error("no connection");
-    tavex::LoadObjectTypeSettings();
-    tavex::SetAuditUserName(QStringLiteral("bench"));
+    tavex::ComPtr<tavex::TPowerInfoSystem> i = tavex::bench::ConnectedInfoSystem();
     // TAVEX_BENCH_STATEMENTS=1: every statement the object model sends, to
     // see what a save costs (with --smoke, a few saves a case).
     if (qEnvironmentVariableIsSet("TAVEX_BENCH_STATEMENTS"))
