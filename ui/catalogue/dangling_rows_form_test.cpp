@@ -102,6 +102,15 @@ class DanglingRowsFormTest : public catalogue_test::TCatalogueTest {
     Exec(QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT \"%2\" %3 NOT VALID").arg(Table, name, definition));
   }
 
+  // A row of the line's owner history naming a former owner (7777) that is
+  // gone.
+  void LeaveHistoryOfTheLineWithAGoneFormerOwner() {
+    LeaveDangling(QStringLiteral("история_изменения_владельца"), QStringLiteral("код_бывшего_владельца"), [&] {
+      Exec(QStringLiteral("INSERT INTO История_изменения_владельца (Код_объекта, Дата_изменения, Код_бывшего_владельца) "
+                          "VALUES (%1, now(), 7777)")
+               .arg(Line));
+    });
+  }
   static QTreeWidgetItem* RowOf(TDanglingRowsForm& Form, const QString& Key) {
     for (int i = 0; i < Form.RowCount(); ++i)
       if (Form.Rows()->topLevelItem(i)->text(2) == Key) return Form.Rows()->topLevelItem(i);
@@ -468,11 +477,7 @@ TEST_F(DanglingRowsFormTest, TheDeleteOfAGoneObjectsRowsSaysHowManyItTakesAndKee
     Exec(QStringLiteral("INSERT INTO История_изменения_владельца (Код_объекта, Дата_изменения) VALUES "
                         "(7777, now()), (7777, now() - interval '1 day'), (7777, now() - interval '2 day')"));
   });
-  LeaveDangling(QStringLiteral("история_изменения_владельца"), QStringLiteral("код_бывшего_владельца"), [&] {
-    Exec(QStringLiteral("INSERT INTO История_изменения_владельца (Код_объекта, Дата_изменения, Код_бывшего_владельца) "
-                        "VALUES (%1, now(), 7777)")
-             .arg(Line));
-  });
+  LeaveHistoryOfTheLineWithAGoneFormerOwner();
   TDanglingRowsForm form;
   ASSERT_TRUE(form.Reread());
   EXPECT_EQ(Keys(form).count(QStringLiteral("7777")), 3) << Keys(form).join(u',').toStdString();
@@ -600,11 +605,7 @@ TEST_F(DanglingRowsFormTest, ACircleDeletedInTheCatalogueLeavesTheList) {
 // schema deletes such rows with the former owner).
 // Deleted there, it takes that row alone and leaves the object.
 TEST_F(DanglingRowsFormTest, AHistoryRowWithAGoneFormerOwnerCanBeMendedThere) {
-  LeaveDangling(QStringLiteral("история_изменения_владельца"), QStringLiteral("код_бывшего_владельца"), [&] {
-    Exec(QStringLiteral("INSERT INTO История_изменения_владельца (Код_объекта, Дата_изменения, Код_бывшего_владельца) "
-                        "VALUES (%1, now(), 7777)")
-             .arg(Line));
-  });
+  LeaveHistoryOfTheLineWithAGoneFormerOwner();
   TDanglingRowsForm form;
   ASSERT_TRUE(form.Reread());
   QTreeWidgetItem* row = RowOf(form, QString::number(Line));
