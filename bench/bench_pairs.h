@@ -177,4 +177,22 @@ inline void CountItems(benchmark::State& State, int64_t Items) {
       benchmark::Counter(double(Items), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// Times Body on every iteration.
+template <class F>
+void Timed(benchmark::State& State, F&& Body) {
+  for (auto _ : State) benchmark::DoNotOptimize(Body());
+}
+
+// Times Body on every iteration, with its set-up (Setup: the rows it
+// consumes) left out of the time.
+template <class Prepare, class F>
+void TimedAfter(benchmark::State& State, Prepare&& Setup, F&& Body) {
+  for (auto _ : State) {
+    State.PauseTiming();
+    Setup();
+    State.ResumeTiming();
+    benchmark::DoNotOptimize(Body());
+  }
+}
+
 }  // namespace tavex::bench

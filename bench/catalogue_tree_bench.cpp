@@ -32,12 +32,7 @@ int Children() { return tavex::bench::Size(5000, 50); }
 
 // A substation holding its sections directly; every tenth section has a cell.
 void Fill() {
-  // The benchmark's own small set of types in place of the schema's.
-  RunSql("DELETE FROM Характеристики_типов_объектов");
-  RunSql("DELETE FROM Справочник_типов_объектов");
-  RunSql("INSERT INTO Справочник_типов_объектов VALUES (1000, 'Сеть', 'Сети', 'Сеть'), (11, 'Подстанция', "
-      "'Подстанции', 'Подстанция'), (13, 'Корзина', 'Корзина', 'Корзина'), (54, 'Секция', 'Секции', 'Секция'), "
-      "(55, 'Ячейка', 'Ячейки', 'Ячейка')");
+  tavex::bench::UseBenchObjectTypes();
   RunSql("INSERT INTO Характеристики_типов_объектов (Код_типа_объекта, Код_типа_подобъекта, Представлять_папкой) "
       "VALUES (1000, 11, false), (11, 54, false), (54, 55, false)");
   RunSql("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Наименование) VALUES (1, 11, 'ПС'), (2, 13, 'Корзина')");

@@ -18,6 +18,7 @@
 #include <stdexcept>
 
 #include "bench_database.h"
+#include "bench_info_system.h"
 #include "bench_pairs.h"
 #include "db/module/work_module.h"
 #include "db/types/object_type_settings.h"
@@ -35,6 +36,8 @@ namespace {
 
 using tavex::bench::Pair;
 using tavex::bench::RunSql;
+using tavex::bench::Timed;
+using tavex::bench::TimedAfter;
 
 int Children() { return tavex::bench::Size(100000, 200); }
 int Saves() { return tavex::bench::Size(1000, 20); }
@@ -49,12 +52,7 @@ void Exec(QSqlQuery& Query) {
 // A net owning Children() objects of four kinds, a trash can, a net for the
 // saves.
 void Fill() {
-  // The benchmark's own small set of types in place of the schema's.
-  RunSql("DELETE FROM Характеристики_типов_объектов");
-  RunSql("DELETE FROM Справочник_типов_объектов");
-  RunSql("INSERT INTO Справочник_типов_объектов VALUES (1000, 'Сеть', 'Сети', 'Сеть'), (11, 'Подстанция', "
-         "'Подстанции', 'Подстанция'), (13, 'Корзина', 'Корзина', 'Корзина'), (54, 'Секция', 'Секции', 'Секция'), "
-         "(55, 'Ячейка', 'Ячейки', 'Ячейка'), (31, 'Опора', 'Опоры', 'Опора')");
+  tavex::bench::UseBenchObjectTypes(QStringLiteral("(31, 'Опора', 'Опоры', 'Опора')"));
   RunSql("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Наименование) VALUES (1, 1000, 'Сеть'), "
          "(2, 13, 'Корзина'), (3, 1000, 'Сеть записей')");
   RunSql("INSERT INTO Сеть VALUES (1, 0), (3, 0)");
@@ -96,11 +94,7 @@ int ObjectCount() {
 tavex::TPowerInfoSystem& Info() {
   static tavex::ComPtr<tavex::TPowerInfoSystem> info = [] {
     Fill();
-    auto i = tavex::MakeComObject<tavex::TPowerInfoSystem>();
-    i->SetDBConnectionString(tavex::testing::AdoConnectionString());
-    if (!tavex::TryConnectDatabase()) throw std::runtime_error("no connection");
-    tavex::LoadObjectTypeSettings();
-    tavex::SetAuditUserName(QStringLiteral("bench"));
+    tavex::ComPtr<tavex::TPowerInfoSystem> i = tavex::bench::ConnectedInfoSystem();
     return i;
   }();
   return *info;
@@ -253,22 +247,6 @@ int PeerDelete() {
   q.addBindValue(kDeleted);
   Exec(q);
   return ObjectCount();
-}
-
-template <class F>
-void Timed(benchmark::State& State, F&& Body) {
-  for (auto _ : State) benchmark::DoNotOptimize(Body());
-}
-
-// A body whose set-up (the rows it consumes) is left out of the time.
-template <class Prepare, class F>
-void TimedAfter(benchmark::State& State, Prepare&& Setup, F&& Body) {
-  for (auto _ : State) {
-    State.PauseTiming();
-    Setup();
-    State.ResumeTiming();
-    benchmark::DoNotOptimize(Body());
-  }
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bench_database.h"
+#include "bench_info_system.h"
 #include "bench_pairs.h"
 #include "db/module/work_module.h"
 #include "db/types/object_type_settings.h"
@@ -34,6 +35,7 @@ namespace {
 
 using tavex::bench::Pair;
 using tavex::bench::RunSql;
+using tavex::bench::TimedAfter;
 
 // Objects an iteration.
 int Count() { return tavex::bench::Size(200, 5); }
@@ -58,11 +60,7 @@ long long Value(const QString& Sql) {
 // Two nets, a trash can and the object the fittings belong to, of the
 // benchmark's own small set of types.
 void Fill() {
-  RunSql("DELETE FROM Характеристики_типов_объектов");
-  RunSql("DELETE FROM Справочник_типов_объектов");
-  RunSql("INSERT INTO Справочник_типов_объектов VALUES (1000, 'Сеть', 'Сети', 'Сеть'), (11, 'Подстанция', "
-         "'Подстанции', 'Подстанция'), (13, 'Корзина', 'Корзина', 'Корзина'), (54, 'Секция', 'Секции', 'Секция'), "
-         "(55, 'Ячейка', 'Ячейки', 'Ячейка')");
+  tavex::bench::UseBenchObjectTypes();
   RunSql("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Наименование) VALUES (1, 1000, 'Сеть А'), "
          "(2, 13, 'Корзина'), (3, 1000, 'Сеть Б')");
   RunSql("INSERT INTO Сеть VALUES (1, 0), (3, 0)");
@@ -94,11 +92,7 @@ tavex::TPowerInfoSystem& Info() {
   static tavex::ComPtr<tavex::TPowerInfoSystem> info = [] {
     tavex::bench::SchemaDatabase();
     Fill();
-    auto i = tavex::MakeComObject<tavex::TPowerInfoSystem>();
-    i->SetDBConnectionString(tavex::testing::AdoConnectionString());
-    if (!tavex::TryConnectDatabase()) throw std::runtime_error("no connection");
-    tavex::LoadObjectTypeSettings();
-    tavex::SetAuditUserName(QStringLiteral("bench"));
+    tavex::ComPtr<tavex::TPowerInfoSystem> i = tavex::bench::ConnectedInfoSystem();
     // TAVEX_BENCH_STATEMENTS=1: every statement the object model sends, to
     // see what a save costs (with --smoke, a few saves a case).
     if (qEnvironmentVariableIsSet("TAVEX_BENCH_STATEMENTS"))
@@ -456,17 +450,6 @@ long long Bulk(bool Triggers) {
 }
 long long TavexBulk() { return Bulk(true); }
 long long PeerBulk() { return Bulk(false); }
-
-// A body whose set-up is left out of the time.
-template <class Prepare, class F>
-void TimedAfter(benchmark::State& State, Prepare&& Setup, F&& Body) {
-  for (auto _ : State) {
-    State.PauseTiming();
-    Setup();
-    State.ResumeTiming();
-    benchmark::DoNotOptimize(Body());
-  }
-}
 
 template <class Prepare>
 void Case(const std::string& Name, Prepare Setup, long long (*Tavex)(), long long (*Peer)()) {

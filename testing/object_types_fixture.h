@@ -9,6 +9,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <initializer_list>
+
 #include "db/schema/schema.h"
 #include "platform/system/exception.h"
 
@@ -24,6 +26,18 @@ inline void RestoreObjectTypeReference(QSqlDatabase Db) {
     QSqlQuery q(Db);
     if (!q.exec(sql)) throw Exception(sql + QStringLiteral(": ") + q.lastError().text());
   }
+}
+
+// A test's start on the suite's database: Tables emptied in the order given
+// (rows that refer to objects before the objects), then the object types put
+// back.
+inline void EmptyTablesAndRestoreObjectTypes(QSqlDatabase Db, std::initializer_list<const char*> Tables) {
+  for (const char* t : Tables) {
+    const QString sql = QStringLiteral("DELETE FROM ") + QString::fromUtf8(t);
+    QSqlQuery q(Db);
+    if (!q.exec(sql)) throw Exception(sql + QStringLiteral(": ") + q.lastError().text());
+  }
+  RestoreObjectTypeReference(Db);
 }
 
 }  // namespace tavex::testing

@@ -55,6 +55,7 @@
 #include "plugin/core/telemetry_thread.h"
 #include "plugin/core/test_support.h"
 #include "testing/child_process.h"
+#include "testing/other_session.h"
 #include "testing/pg_fixture.h"
 
 namespace tavex::testing {
@@ -106,6 +107,13 @@ class TUserClient {
     Send("barrier", {});
     char line[64];
     if (!std::fgets(line, sizeof line, stdin)) std::exit(3);
+  }
+  // Until another session of the database waits for a lock (a writer that
+  // holds its transaction for the other client's step; at most 5 s), asked
+  // on the client's own connection.
+  bool UntilAnotherWaits() const {
+    QSqlDatabase db = DBWorkModule->ADOConnection()->Database();
+    return testing::UntilAnotherWaits(db);
   }
   void Saved(const QString& Value = {}) { Send("saved", {QString(), Value}); }
   void Refused(const QString& Message) { Send("refused", {Message}); }

@@ -740,6 +740,16 @@ std::pair<int, QString> RunToolOn(const QString& Mode, const QString& Name) {
   return {p.exitCode(), QString::fromUtf8(p.readAll())};
 }
 
+// The test server, reached as its administrator.
+TSchemaServer AdminServer() {
+  const testing::PgServer& pg = testing::Postgres();
+  TSchemaServer server;
+  server.Host = pg.SocketDir;
+  server.Port = pg.Port;
+  server.User = pg.Admin;
+  return server;
+}
+
 QString DatabaseOwner(const QString& Name) {
   QSqlDatabase admin = QSqlDatabase::database("schema_test_admin");
   return SchemaScalar(admin, QString("SELECT datdba::regrole::text FROM pg_database WHERE datname = '%1'").arg(Name));
@@ -765,10 +775,7 @@ TEST(SchemaHistoryTest, TheUpdateNamesObjectsWithoutTheirKindsRow) {
     admin.Exec("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Наименование) "
                "SELECT 100 + i, 1000, 'Сеть ' || i FROM generate_series(1, 12) i");
   }
-  TSchemaServer server;
-  server.Host = pg.SocketDir;
-  server.Port = pg.Port;
-  server.User = pg.Admin;
+  const TSchemaServer server = AdminServer();
   TSchemaUpdate result = CreateOrUpdateSchemaDatabase(server, name);
   EXPECT_FALSE(result.Created);
   EXPECT_GT(result.Applied, 0);
@@ -854,10 +861,7 @@ TEST(SchemaHistoryTest, TheUpdateKeepsAndNamesRowsWhoseReferencesDangle) {
                "(7, 89, 1, 'МТЗ')");
     admin.Exec("INSERT INTO УРЗА_Типы_допреле (Код_УРЗА, Код_типа_допреле, Порядковый_номер) VALUES (7, 4242, 1)");
   }
-  TSchemaServer server;
-  server.Host = pg.SocketDir;
-  server.Port = pg.Port;
-  server.User = pg.Admin;
+  const TSchemaServer server = AdminServer();
   TSchemaUpdate result = CreateOrUpdateSchemaDatabase(server, name);
   EXPECT_GT(result.Applied, 0);
   auto entry = [&](const QString& Table, const QString& Column) -> const TDanglingReferences* {
@@ -979,10 +983,7 @@ TEST(SchemaHistoryTest, TheUpdateNamesOwnerCirclesAndRowsByTheirObjects) {
     admin.Exec("INSERT INTO Работа (Код_работы, Код_объекта, Код_работы_владельца) VALUES (1, 1, 999)");
     admin.Exec("INSERT INTO Неисправность (Код_неисправности, Код_объекта) VALUES (1, 888)");
   }
-  TSchemaServer server;
-  server.Host = pg.SocketDir;
-  server.Port = pg.Port;
-  server.User = pg.Admin;
+  const TSchemaServer server = AdminServer();
   const TSchemaUpdate result = CreateOrUpdateSchemaDatabase(server, name);
   ASSERT_EQ(result.Cycles.size(), 1) << OwnerCyclesText(result.Cycles).join(u'\n').toStdString();
   EXPECT_EQ(result.CycleCount, 1);
@@ -1613,10 +1614,7 @@ TEST(ForeignDatabaseTest, NoLoginGetsInWhileTheToolHoldsTheDatabase) {
   auto inside = std::make_unique<TRoleSession>(name, kReportRoleName);
   inside->Exec("SET default_transaction_read_only = off");
 
-  TSchemaServer server;
-  server.Host = pg.SocketDir;
-  server.Port = pg.Port;
-  server.User = pg.Admin;
+  const TSchemaServer server = AdminServer();
   QString error;
   TSchemaUpdate result;
   std::atomic<bool> toolDone{false};

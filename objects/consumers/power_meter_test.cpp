@@ -14,6 +14,15 @@ class PowerMeterTest : public ConsumersTest {
   static TDateTime At(int day, int hour, int minute = 0) {
     return QDateTimeToDateTime(QDateTime(QDate(2024, 3, day), QTime(hour, minute)));
   }
+  // A meter type "Э365" and the measurand "Напряжение" in volts, stored in
+  // their dictionaries: their keys.
+  static int VoltmeterType() {
+    return Scalar("INSERT INTO Справочник_измерительных_приборов (Описание) VALUES ('Э365') RETURNING Код_типа_прибора");
+  }
+  static int Voltage() {
+    return Scalar("INSERT INTO Справочник_измеряемых_характеристик (Величина, Единица_измерения) VALUES "
+                  "('Напряжение', 'В') RETURNING Код_измеряемой_характеристики");
+  }
 };
 
 TEST_F(PowerMeterTest, BoundsStayOrderedOnEveryPut) {
@@ -222,10 +231,8 @@ TEST_F(PowerMeterTest, TelemetryValuesOfNumberKindsAreReadingsOtherKindsAreNot) 
 }
 
 TEST_F(PowerMeterTest, ReadingsAreListedOldestFirstWithTheirRecords) {
-  const int type = Scalar("INSERT INTO Справочник_измерительных_приборов (Описание) VALUES ('Э365') RETURNING "
-                          "Код_типа_прибора");
-  const int measurand = Scalar("INSERT INTO Справочник_измеряемых_характеристик (Величина, Единица_измерения) VALUES "
-                               "('Напряжение', 'В') RETURNING Код_измеряемой_характеристики");
+  const int type = VoltmeterType();
+  const int measurand = Voltage();
   ComPtr<IPowerMeter> meter = AddMeter();
   meter->Post();
   EXPECT_FALSE(meter->Modified());
@@ -256,10 +263,8 @@ TEST_F(PowerMeterTest, ReadingsAreListedOldestFirstWithTheirRecords) {
 // meter's version as any write of its rows does; it is the card's own, so
 // the card's save afterwards is not refused as another user's change.
 TEST_F(PowerMeterTest, AReadingTakenOnTheCardLeavesTheCardSaveable) {
-  const int type = Scalar("INSERT INTO Справочник_измерительных_приборов (Описание) VALUES ('Э365') RETURNING "
-                          "Код_типа_прибора");
-  const int measurand = Scalar("INSERT INTO Справочник_измеряемых_характеристик (Величина, Единица_измерения) VALUES "
-                               "('Напряжение', 'В') RETURNING Код_измеряемой_характеристики");
+  const int type = VoltmeterType();
+  const int measurand = Voltage();
   ComPtr<IPowerMeter> meter = AddMeter();
   meter->Post();
   ComPtr<IPowerMeter> other = LoadMeter(meter->Id());

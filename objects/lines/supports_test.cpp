@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QThread>
 #include <future>
 #include <thread>
 
@@ -66,13 +65,7 @@ TEST_F(SupportsTest, ACardSavedAcrossAWriterOfOnlyItsKindRowOrAnItemRowIsRefused
         EXPECT_TRUE(testing::RunAs(Db, QString::fromUtf8(write).arg(id)));
         held.set_value();
         // Held until the card's save waits for this transaction.
-        for (int i = 0; i < 500; ++i) {
-          QSqlQuery q(Db);
-          if (q.exec(QStringLiteral("SELECT count(*) FROM pg_locks WHERE NOT granted")) &&
-              q.next() && q.value(0).toInt() > 0)
-            break;
-          QThread::msleep(10);
-        }
+        testing::UntilAnotherWaits(Db);
         EXPECT_TRUE(testing::RunAs(Db, QStringLiteral("COMMIT")));
       });
     });

@@ -4,17 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <QSqlError>
 #include <QSqlQuery>
-
-#include <chrono>
-#include <future>
-#include <thread>
 
 #include "db/module/work_module.h"
 #include "objects/model/power_object.h"
 #include "objects/model/test_support.h"
 #include "objects/parties/legal_entity.h"
+#include "testing/other_session.h"
 
 namespace tavex {
 namespace {
@@ -168,54 +164,19 @@ TEST_F(PartySetTest, InheritingInTheChildrenWaitsForAChildsCardSavingItsListAndN
   Exec(QString("INSERT INTO PowerObjectOwners (PowerObjectID, LegalEntityID, OwnershipFormID) VALUES (%1, 12, 1)")
            .arg(Grandchild));
   ComPtr<IPowerObject> child = Info->ObjectByID(Child);
-  const testing::PgServer& pg = testing::Postgres();
-  const QString database = testing::SuiteDatabaseName();
-  std::promise<QString> held;
-  QString cardError;
-  std::thread card([&] {
-    {
-      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("grandchild_card"));
-      db.setHostName(pg.SocketDir);
-      db.setPort(pg.Port);
-      db.setUserName(pg.User);
-      db.setDatabaseName(database);
-      QSqlQuery q(db);
-      QString others;
-      if (db.open() &&
-          q.exec(QStringLiteral("SELECT string_agg(pid::text, ',') FROM pg_stat_activity WHERE datname = "
-                                "current_database() AND pid <> pg_backend_pid()")) &&
-          q.next())
-        others = q.value(0).toString();
-      if (others.isEmpty() || !q.exec(QStringLiteral("BEGIN")) ||
-          !q.exec(QStringLiteral("UPDATE Объект SET Версия = Версия + 1 WHERE Код_объекта = %1").arg(Grandchild)))
-        cardError = q.lastError().text() + db.lastError().text() + others;
-      held.set_value(cardError);
-      if (cardError.isEmpty()) {
-        for (int i = 0; i < 500; ++i) {
-          if (q.exec(QStringLiteral("SELECT count(*) FROM pg_locks WHERE NOT granted AND pid IN (%1)").arg(others)) &&
-              q.next() && q.value(0).toInt() > 0)
-            break;
-          std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        if (!q.exec(QStringLiteral("DELETE FROM PowerObjectOwners WHERE PowerObjectID = %1").arg(Grandchild)) ||
-            !q.exec(QStringLiteral("INSERT INTO PowerObjectOwners (PowerObjectID, LegalEntityID, OwnershipFormID) "
-                                   "VALUES (%1, 20, 3)")
-                        .arg(Grandchild)) ||
-            !q.exec(QStringLiteral("COMMIT")))
-          cardError = q.lastError().text();
-      }
-      db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("grandchild_card"));
-  });
-  const QString heldError = held.get_future().get();
+  testing::THoldingSession card(
+      {QStringLiteral("UPDATE Объект SET Версия = Версия + 1 WHERE Код_объекта = %1").arg(Grandchild)},
+      {QStringLiteral("DELETE FROM PowerObjectOwners WHERE PowerObjectID = %1").arg(Grandchild),
+       QStringLiteral("INSERT INTO PowerObjectOwners (PowerObjectID, LegalEntityID, OwnershipFormID) VALUES (%1, 20, 3)")
+           .arg(Grandchild)});
+  const QString heldError = card.Held();
   QString failure;
   try {
     child->Owners()->InheritParentListInChildren();
   } catch (const std::exception& e) {
     failure = QString::fromUtf8(e.what());
   }
-  card.join();
+  const QString cardError = card.Finish();
   ASSERT_TRUE(heldError.isEmpty()) << heldError.toStdString();
   EXPECT_TRUE(cardError.isEmpty()) << cardError.toStdString();
   EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();

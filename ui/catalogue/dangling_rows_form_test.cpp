@@ -102,6 +102,15 @@ class DanglingRowsFormTest : public catalogue_test::TCatalogueTest {
     Exec(QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT \"%2\" %3 NOT VALID").arg(Table, name, definition));
   }
 
+  // A row of the line's owner history naming a former owner (7777) that is
+  // gone.
+  void LeaveHistoryOfTheLineWithAGoneFormerOwner() {
+    LeaveDangling(QStringLiteral("история_изменения_владельца"), QStringLiteral("код_бывшего_владельца"), [&] {
+      Exec(QStringLiteral("INSERT INTO История_изменения_владельца (Код_объекта, Дата_изменения, Код_бывшего_владельца) "
+                          "VALUES (%1, now(), 7777)")
+               .arg(Line));
+    });
+  }
   static QTreeWidgetItem* RowOf(TDanglingRowsForm& Form, const QString& Key) {
     for (int i = 0; i < Form.RowCount(); ++i)
       if (Form.Rows()->topLevelItem(i)->text(2) == Key) return Form.Rows()->topLevelItem(i);
@@ -111,6 +120,30 @@ class DanglingRowsFormTest : public catalogue_test::TCatalogueTest {
     QStringList keys;
     for (int i = 0; i < Form.RowCount(); ++i) keys << Form.Rows()->topLevelItem(i)->text(2);
     return keys;
+  }
+  // "Открыть..." on the current row: the object the catalogue window opened
+  // on (0: none), closed by the user.
+  static int OpenedInCatalogue(TDanglingRowsForm& Form) {
+    ui::ScriptedAnswers answers;
+    int opened = 0;
+    answers.AnswerDialog([&](QDialog& d) {
+      if (auto* catalogue = dynamic_cast<TObjectDataForm*>(&d); catalogue && !catalogue->RootObjects().isEmpty())
+        opened = catalogue->RootObjects().first()->ID();
+      return ui::mrCancel;
+    });
+    Form.OpenButton()->click();
+    return opened;
+  }
+  // Answers the object selector with the fixture network.
+  static ui::ScriptedAnswers::TDialogHandler ChooseTheNet() {
+    return [](QDialog& d) {
+      auto& f = dynamic_cast<TSelectObjectTypeForm&>(d);
+      const auto nets = f.TreeView()->findItems(QStringLiteral("Сеть"), Qt::MatchExactly | Qt::MatchRecursive);
+      EXPECT_FALSE(nets.isEmpty());
+      if (nets.isEmpty()) return ui::mrCancel;
+      f.TreeView()->setCurrentItem(nets.first());
+      return ui::mrOk;
+    };
   }
   // Answers the object selector with the line of the fixture network.
   static ui::ScriptedAnswers::TDialogHandler ChooseTheLine() {
@@ -170,16 +203,9 @@ TEST_F(DanglingRowsFormTest, EachRowIsNamedAndItsObjectIsOpenedMovedAndDeletedTh
   // "Открыть...": the catalogue window on the object.
   form.Rows()->setCurrentItem(orphan);
   ASSERT_TRUE(form.OpenButton()->isEnabled());
-  ui::ScriptedAnswers answers;
-  int opened = 0;
-  answers.AnswerDialog([&](QDialog& d) {
-    if (auto* catalogue = dynamic_cast<TObjectDataForm*>(&d); catalogue && !catalogue->RootObjects().isEmpty())
-      opened = catalogue->RootObjects().first()->ID();
-    return ui::mrCancel;
-  });
-  form.OpenButton()->click();
-  EXPECT_EQ(opened, 9001);
+  EXPECT_EQ(OpenedInCatalogue(form), 9001);
   EXPECT_EQ(form.RowCount(), 4) << "opened and closed, nothing mended";
+  ui::ScriptedAnswers answers;
 
   // "Переместить...": under the line the user picks, as the card moves it.
   orphan = RowOf(form, QStringLiteral("9001"));
@@ -291,35 +317,16 @@ TEST_F(DanglingRowsFormTest, CirclesAndRowsOfPresentObjectsAreNamedAndMendedTher
   EXPECT_TRUE(form.MoveButton()->isEnabled());
   EXPECT_TRUE(form.OpenButton()->isEnabled());
   EXPECT_FALSE(form.DeleteButton()->isEnabled()) << "a circle's delete would walk round it";
-  {
-    // Opened in the catalogue, though no tree from the root holds it.
-    ui::ScriptedAnswers opening;
-    int opened = 0;
-    opening.AnswerDialog([&](QDialog& d) {
-      if (auto* catalogue = dynamic_cast<TObjectDataForm*>(&d); catalogue && !catalogue->RootObjects().isEmpty())
-        opened = catalogue->RootObjects().first()->ID();
-      return ui::mrCancel;
-    });
-    form.OpenButton()->click();
-    EXPECT_EQ(opened, a);
-    EXPECT_TRUE(RowOf(form, QString::number(a)));
-  }
+  // Opened in the catalogue, though no tree from the root holds it.
+  EXPECT_EQ(OpenedInCatalogue(form), a);
+  EXPECT_TRUE(RowOf(form, QString::number(a)));
 
   // Stored meanwhile: not read by an action, only by "Обновить".
   LeaveDangling(QStringLiteral("неисправность"), QStringLiteral("код_объекта"), [] {
     Exec(QStringLiteral("INSERT INTO Неисправность (Код_неисправности, Код_объекта) VALUES (9102, 8888)"));
   });
   ui::ScriptedAnswers answers;
-  answers
-      .AnswerDialog([](QDialog& d) {
-        auto& f = dynamic_cast<TSelectObjectTypeForm&>(d);
-        const auto nets = f.TreeView()->findItems(QStringLiteral("Сеть"), Qt::MatchExactly | Qt::MatchRecursive);
-        EXPECT_FALSE(nets.isEmpty());
-        if (nets.isEmpty()) return ui::mrCancel;
-        f.TreeView()->setCurrentItem(nets.first());
-        return ui::mrOk;
-      })
-      .Answer(ui::mrYes);
+  answers.AnswerDialog(ChooseTheNet()).Answer(ui::mrYes);
   form.MoveButton()->click();
   EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(u'\n').toStdString();
   EXPECT_EQ(Scalar(QStringLiteral("SELECT Код_объекта_владельца FROM Объект WHERE Код_объекта = %1").arg(a)), Net);
@@ -451,14 +458,7 @@ TEST_F(DanglingRowsFormTest, CirclesOfOneTwoAndThreeAreNamedOnceAndAMoveIntoThem
   EXPECT_EQ(ObjectsInOwnerCycles(db).size(), 3);
 
   // Out of the circle of three: it alone is mended.
-  answers.AnswerDialog([](QDialog& d) {
-           auto& f = dynamic_cast<TSelectObjectTypeForm&>(d);
-           const auto nets = f.TreeView()->findItems(QStringLiteral("Сеть"), Qt::MatchExactly | Qt::MatchRecursive);
-           if (nets.isEmpty()) return ui::mrCancel;
-           f.TreeView()->setCurrentItem(nets.first());
-           return ui::mrOk;
-         })
-      .Answer(ui::mrYes);
+  answers.AnswerDialog(ChooseTheNet()).Answer(ui::mrYes);
   form.Rows()->setCurrentItem(RowOf(form, QString::number(y)));
   form.MoveButton()->click();
   EXPECT_EQ(Scalar(QStringLiteral("SELECT Код_объекта_владельца FROM Объект WHERE Код_объекта = %1").arg(y)), Net);
@@ -477,11 +477,7 @@ TEST_F(DanglingRowsFormTest, TheDeleteOfAGoneObjectsRowsSaysHowManyItTakesAndKee
     Exec(QStringLiteral("INSERT INTO История_изменения_владельца (Код_объекта, Дата_изменения) VALUES "
                         "(7777, now()), (7777, now() - interval '1 day'), (7777, now() - interval '2 day')"));
   });
-  LeaveDangling(QStringLiteral("история_изменения_владельца"), QStringLiteral("код_бывшего_владельца"), [&] {
-    Exec(QStringLiteral("INSERT INTO История_изменения_владельца (Код_объекта, Дата_изменения, Код_бывшего_владельца) "
-                        "VALUES (%1, now(), 7777)")
-             .arg(Line));
-  });
+  LeaveHistoryOfTheLineWithAGoneFormerOwner();
   TDanglingRowsForm form;
   ASSERT_TRUE(form.Reread());
   EXPECT_EQ(Keys(form).count(QStringLiteral("7777")), 3) << Keys(form).join(u',').toStdString();
@@ -609,11 +605,7 @@ TEST_F(DanglingRowsFormTest, ACircleDeletedInTheCatalogueLeavesTheList) {
 // schema deletes such rows with the former owner).
 // Deleted there, it takes that row alone and leaves the object.
 TEST_F(DanglingRowsFormTest, AHistoryRowWithAGoneFormerOwnerCanBeMendedThere) {
-  LeaveDangling(QStringLiteral("история_изменения_владельца"), QStringLiteral("код_бывшего_владельца"), [&] {
-    Exec(QStringLiteral("INSERT INTO История_изменения_владельца (Код_объекта, Дата_изменения, Код_бывшего_владельца) "
-                        "VALUES (%1, now(), 7777)")
-             .arg(Line));
-  });
+  LeaveHistoryOfTheLineWithAGoneFormerOwner();
   TDanglingRowsForm form;
   ASSERT_TRUE(form.Reread());
   QTreeWidgetItem* row = RowOf(form, QString::number(Line));
@@ -651,15 +643,7 @@ TEST_F(DanglingRowsFormTest, ACircleOfNetsWithoutTheirKindsRowIsMovedOut) {
   form.OpenButton()->click();
   EXPECT_TRUE(answers.LastText().contains(QStringLiteral("без данных своего вида"))) << answers.LastText().toStdString();
   form.Rows()->setCurrentItem(RowOf(form, QString::number(a)));
-  answers
-      .AnswerDialog([](QDialog& d) {
-        auto& f = dynamic_cast<TSelectObjectTypeForm&>(d);
-        const auto nets = f.TreeView()->findItems(QStringLiteral("Сеть"), Qt::MatchExactly | Qt::MatchRecursive);
-        if (nets.isEmpty()) return ui::mrCancel;
-        f.TreeView()->setCurrentItem(nets.first());
-        return ui::mrOk;
-      })
-      .Answer(ui::mrYes);
+  answers.AnswerDialog(ChooseTheNet()).Answer(ui::mrYes);
   form.MoveButton()->click();
   EXPECT_FALSE(answers.LastText().contains(QStringLiteral("уже нет"))) << answers.LastText().toStdString();
   EXPECT_EQ(Scalar(QStringLiteral("SELECT Код_объекта_владельца FROM Объект WHERE Код_объекта = %1").arg(a)), Net);

@@ -8,10 +8,8 @@
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include "db/transactions/transaction_level.h"
-#include "objects/rows/rows.h"
 #include "objects/rows/test_support.h"
 #include "objects/typelib/interfaces.h"
 #include "testing/object_types_fixture.h"
@@ -21,19 +19,6 @@
 
 namespace tavex {
 namespace {
-
-// Until another session of this database waits for a lock (at most 5 s),
-// asked on the client's own connection (the lock table is read live).
-void UntilAnotherWaits() {
-  for (int i = 0; i < 500; ++i) {
-    TRowsQuery q;
-    TQueryGuard close{q};
-    OpenRows(q, QStringLiteral("SELECT count(*) FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
-                               "WHERE NOT l.granted AND a.datname = current_database()"));
-    if (q.Fields(0).AsInteger() > 0) return;
-    QThread::msleep(10);
-  }
-}
 
 // Client 1 writes ("couple": a link from A to B; "document": a document of
 // A) and holds its transaction until client 0 waits for it. Client 0,
@@ -78,7 +63,7 @@ TAVEX_USER_CLIENT(LinkWriterHeld) {
     return writer;
   });
   Client.Barrier();
-  UntilAnotherWaits();
+  Client.UntilAnotherWaits();
   level.Commit();
 }
 
@@ -87,9 +72,8 @@ class SeveralUsersLinksTest : public testing::TPluginTest {
   void SetUp() override {
     TPluginTest::SetUp();
     if (HasFatalFailure()) return;
-    for (const char* t : {"Архив_изменений", "Связи", "Документы_объекта", "Объект"})
-      objtest::Exec(QStringLiteral("DELETE FROM %1").arg(QString::fromUtf8(t)));
-    testing::RestoreObjectTypeReference(testing::Database());
+    testing::EmptyTablesAndRestoreObjectTypes(
+        testing::Database(), {"Архив_изменений", "Связи", "Документы_объекта", "Объект"});
     A = objtest::ObjectRow(potSupport, 0, QStringLiteral("Опора 1"), 1);
     B = objtest::ObjectRow(potSupport, 0, QStringLiteral("Опора 2"), 2);
     objtest::Exec(QStringLiteral("INSERT INTO Опора (Код_опоры) VALUES (%1), (%2)").arg(A).arg(B));

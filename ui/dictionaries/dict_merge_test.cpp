@@ -3,17 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include <QSqlError>
 #include <QSqlQuery>
-
-#include <chrono>
-#include <future>
-#include <thread>
 
 #include "db/dictionaries/dict_info.h"
 #include "objects/parties/addresses.h"
 #include "objects/rows/test_support.h"
 #include "platform/ui/scripted_answers.h"
+#include "testing/other_session.h"
 #include "testing/pg_fixture.h"
 #include "testing/printers.h"
 #include "ui/dictionaries/active_dict.h"
@@ -85,46 +81,13 @@ TEST_F(DictMergeTest, TheKeptOrganisationIsCompletedAndTheMergedOnesGo) {
 // runs (a session holding it, as psql would), is kept: the merge reads the
 // kept record under its lock, not before.
 TEST_F(DictMergeTest, AnEditOfTheKeptOrganisationCommittedDuringTheMergeIsKept) {
-  const testing::PgServer& pg = testing::Postgres();
-  const QString database = testing::SuiteDatabaseName();
-  std::promise<QString> held;
-  QString editorError;
-  std::thread editor([&] {
-    {
-      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("org_editor"));
-      db.setHostName(pg.SocketDir);
-      db.setPort(pg.Port);
-      db.setUserName(pg.User);
-      db.setDatabaseName(database);
-      QSqlQuery q(db);
-      QString others;
-      if (db.open() &&
-          q.exec(QStringLiteral("SELECT string_agg(pid::text, ',') FROM pg_stat_activity WHERE datname = "
-                                "current_database() AND pid <> pg_backend_pid()")) &&
-          q.next())
-        others = q.value(0).toString();
-      if (others.isEmpty() || !q.exec(QStringLiteral("BEGIN")) ||
-          !q.exec(QStringLiteral("UPDATE Организация SET Контактная_информация = 'тел. 2-22' WHERE Код_организации = 10")))
-        editorError = q.lastError().text() + db.lastError().text() + others;
-      held.set_value(editorError);
-      if (editorError.isEmpty()) {
-        for (int i = 0; i < 500; ++i) {
-          if (q.exec(QStringLiteral("SELECT count(*) FROM pg_locks WHERE NOT granted AND pid IN (%1)").arg(others)) &&
-              q.next() && q.value(0).toInt() > 0)
-            break;
-          std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        if (!q.exec(QStringLiteral("COMMIT"))) editorError = q.lastError().text();
-      }
-      db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("org_editor"));
-  });
-  const QString heldError = held.get_future().get();
+  testing::THoldingSession editor(
+      {QStringLiteral("UPDATE Организация SET Контактная_информация = 'тел. 2-22' WHERE Код_организации = 10")}, {});
+  const QString heldError = editor.Held();
   ui::ScriptedAnswers answers;
   answers.Answer(ui::mrOk);
   const bool merged = MergeOrganisations(FDict, 10, {12, 11});
-  editor.join();
+  const QString editorError = editor.Finish();
   ASSERT_TRUE(heldError.isEmpty()) << heldError.toStdString();
   EXPECT_TRUE(editorError.isEmpty()) << editorError.toStdString();
   EXPECT_TRUE(merged) << answers.LastText().toStdString();

@@ -72,9 +72,8 @@ class DictWritersTest : public testing::TPluginTest {
   void SetUp() override {
     TPluginTest::SetUp();
     if (HasFatalFailure()) return;
-    for (const char* t : {"Архив_изменений", "История_изменения_владельца", "Объект", "Справочник_видов_опор"})
-      objtest::Exec(QStringLiteral("DELETE FROM %1").arg(QString::fromUtf8(t)));
-    testing::RestoreObjectTypeReference(testing::Database());
+    testing::EmptyTablesAndRestoreObjectTypes(
+        testing::Database(), {"Архив_изменений", "История_изменения_владельца", "Объект", "Справочник_видов_опор"});
     objtest::Exec("INSERT INTO Справочник_видов_опор (Код_вида_опоры, Описание) VALUES (1, 'П10-1'), (2, 'П10-1 (дубль)')");
     Line = objtest::ObjectRow(potLine10, 0, QStringLiteral("ВЛ-1"), 1);
     objtest::Exec(QStringLiteral("INSERT INTO Линия (Код_линии, Код_класса_напряжения) VALUES (%1, 7)").arg(Line));

@@ -8,12 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <QSqlQuery>
-#include <QThread>
 
 #include "db/dictionaries/dict_info.h"
 #include "db/transactions/transaction_level.h"
 #include "objects/model/power_object.h"
-#include "objects/rows/rows.h"
 #include "objects/rows/test_support.h"
 #include "objects/typelib/interfaces.h"
 #include "testing/object_types_fixture.h"
@@ -25,20 +23,6 @@
 
 namespace tavex {
 namespace {
-
-// Until another session waits for a lock (at most 5 s), asked on the
-// client's own connection.
-void UntilAnotherWaits() {
-  for (int i = 0; i < 500; ++i) {
-    // The lock table is read live (the activity view keeps one snapshot a
-    // transaction).
-    TRowsQuery q;
-    TQueryGuard close{q};
-    OpenRows(q, QStringLiteral("SELECT count(*) FROM pg_locks WHERE NOT granted"));
-    if (q.Fields(0).AsInteger() > 0) return;
-    QThread::msleep(10);
-  }
-}
 
 // Client 0 is the card of the support: read, edited, saved once the writer
 // holds its transaction. Client 1 is the writer: "substitute" uses the
@@ -75,7 +59,7 @@ TAVEX_USER_CLIENT(WriterAcrossCard) {
     return writer;
   });
   Client.Barrier();
-  UntilAnotherWaits();
+  Client.UntilAnotherWaits();
   level.Commit();
 }
 
@@ -84,9 +68,8 @@ class WritersAcrossCardsTest : public testing::TPluginTest {
   void SetUp() override {
     TPluginTest::SetUp();
     if (HasFatalFailure()) return;
-    for (const char* t : {"Архив_изменений", "История_изменения_владельца", "Объект", "Справочник_видов_опор"})
-      objtest::Exec(QStringLiteral("DELETE FROM %1").arg(QString::fromUtf8(t)));
-    testing::RestoreObjectTypeReference(testing::Database());
+    testing::EmptyTablesAndRestoreObjectTypes(
+        testing::Database(), {"Архив_изменений", "История_изменения_владельца", "Объект", "Справочник_видов_опор"});
     objtest::Exec("INSERT INTO Справочник_видов_опор (Код_вида_опоры, Описание) VALUES (1, 'П10-1'), (2, 'П10-1 (дубль)')");
     Line = objtest::ObjectRow(potLine10, 0, QStringLiteral("ВЛ-1"), 1);
     objtest::Exec(QStringLiteral("INSERT INTO Линия (Код_линии, Код_класса_напряжения) VALUES (%1, 7)").arg(Line));

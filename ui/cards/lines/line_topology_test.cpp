@@ -8,15 +8,12 @@
 
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QSqlError>
 #include <QSqlQuery>
-#include <chrono>
-#include <future>
 #include <iostream>
-#include <thread>
 
 #include "objects/typelib/lines_interfaces.h"
 #include "platform/ui/scripted_answers.h"
+#include "testing/other_session.h"
 #include "testing/switching_map_fixture.h"
 
 namespace tavex {
@@ -54,6 +51,15 @@ class LineTopologyTest : public TSwitchingMapTest {
       d.findChild<QComboBox*>(QStringLiteral("SpanEdit"))->setCurrentIndex(Span + 1);
       return ui::mrOk;
     });
+  }
+  // Calculates the line's topology: empty, or the failure's words.
+  QString CalculateFailure() {
+    try {
+      CalculateLineTopology(FLine.get());
+    } catch (const std::exception& e) {
+      return QString::fromUtf8(e.what());
+    }
+    return {};
   }
   // "support1-support2" of every span, by the supports' numbers (0: none).
   QStringList Stored() {
@@ -178,12 +184,7 @@ TEST_F(LineTopologyTest, AFailureWhileStoringLeavesEverySpanAsStored) {
                             "EXECUTE FUNCTION topology_refuse()")));
   ui::ScriptedAnswers answers;
   Choose(answers, 0);
-  QString failure;
-  try {
-    CalculateLineTopology(FLine.get());
-  } catch (const std::exception& e) {
-    failure = QString::fromUtf8(e.what());
-  }
+  const QString failure = CalculateFailure();
   EXPECT_TRUE(failure.contains(QStringLiteral("отказ"))) << failure.toStdString();
   q.exec(QStringLiteral("DROP TRIGGER topology_refuse ON Пролет"));
   q.exec(QStringLiteral("DROP FUNCTION topology_refuse()"));
@@ -199,56 +200,14 @@ TEST_F(LineTopologyTest, AFailureWhileStoringLeavesEverySpanAsStored) {
 TEST_F(LineTopologyTest, ASpanCardSavedWhileTheTopologyStoresWaitsForItAndNeitherFails) {
   Draw();
   const int span = FSpans[3]->Id();
-  const testing::PgServer& pg = testing::Postgres();
-  const QString database = testing::SuiteDatabaseName();
-  std::promise<QString> held;
-  QString cardError;
-  std::thread card([&] {
-    {
-      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("span_card"));
-      db.setHostName(pg.SocketDir);
-      db.setPort(pg.Port);
-      db.setUserName(pg.User);
-      db.setDatabaseName(database);
-      QSqlQuery q(db);
-      QString others;
-      if (db.open() &&
-          q.exec(QStringLiteral("SELECT string_agg(pid::text, ',') FROM pg_stat_activity WHERE datname = "
-                                "current_database() AND pid <> pg_backend_pid()")) &&
-          q.next())
-        others = q.value(0).toString();
-      // The card's save: its object's row and version first.
-      if (others.isEmpty() || !q.exec(QStringLiteral("BEGIN")) ||
-          !q.exec(QStringLiteral("UPDATE Объект SET Версия = Версия + 1 WHERE Код_объекта = %1").arg(span)))
-        cardError = q.lastError().text() + db.lastError().text() + others;
-      held.set_value(cardError);
-      if (cardError.isEmpty()) {
-        // Until the topology waits for it (at most 5 s).
-        for (int i = 0; i < 500; ++i) {
-          if (q.exec(QStringLiteral("SELECT count(*) FROM pg_locks WHERE NOT granted AND pid IN (%1)").arg(others)) &&
-              q.next() && q.value(0).toInt() > 0)
-            break;
-          std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        // Then its kind row.
-        if (!q.exec(QStringLiteral("UPDATE Пролет SET Код_опоры_1 = NULL WHERE Код_пролета = %1").arg(span)) ||
-            !q.exec(QStringLiteral("COMMIT")))
-          cardError = q.lastError().text();
-      }
-      db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("span_card"));
-  });
-  const QString heldError = held.get_future().get();
+  // The card's save: its object's row and version first, then its kind row.
+  testing::THoldingSession card({QStringLiteral("UPDATE Объект SET Версия = Версия + 1 WHERE Код_объекта = %1").arg(span)},
+                                {QStringLiteral("UPDATE Пролет SET Код_опоры_1 = NULL WHERE Код_пролета = %1").arg(span)});
+  const QString heldError = card.Held();
   ui::ScriptedAnswers answers;
   Choose(answers, 0);
-  QString failure;
-  try {
-    CalculateLineTopology(FLine.get());
-  } catch (const std::exception& e) {
-    failure = QString::fromUtf8(e.what());
-  }
-  card.join();
+  const QString failure = CalculateFailure();
+  const QString cardError = card.Finish();
   ASSERT_TRUE(heldError.isEmpty()) << heldError.toStdString();
   EXPECT_TRUE(cardError.isEmpty()) << cardError.toStdString();
   EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
