@@ -68,6 +68,24 @@ inline int ObjectRow(PowerObjectTypesConstants Type, int Owner = 0, const QStrin
   EXPECT_TRUE(q.exec() && q.next()) << q.lastError().text().toStdString();
   return q.isValid() ? q.value(0).toInt() : -1;
 }
+// A 10 kV line with one support of the second of two support kinds of one
+// description ("П10-1" and its double, the record a replacement frees),
+// the support's line set: what the dictionaries' several-users tests share.
+struct TDoubledKindSupport {
+  int Line = 0, Support = 0;
+};
+inline TDoubledKindSupport DoubledKindSupport() {
+  Exec(QStringLiteral("INSERT INTO Справочник_видов_опор (Код_вида_опоры, Описание) VALUES (1, 'П10-1'), "
+                      "(2, 'П10-1 (дубль)')"));
+  TDoubledKindSupport made;
+  made.Line = ObjectRow(potLine10, 0, QStringLiteral("ВЛ-1"), 1);
+  Exec(QStringLiteral("INSERT INTO Линия (Код_линии, Код_класса_напряжения) VALUES (%1, 7)").arg(made.Line));
+  made.Support = ObjectRow(potSupport, made.Line, QStringLiteral("Опора 1"), 1);
+  Exec(QStringLiteral("INSERT INTO Опора (Код_опоры, Код_вида_опоры, Код_линии_1) VALUES (%1, 2, %2)")
+           .arg(made.Support)
+           .arg(made.Line));
+  return made;
+}
 // How many audit rows name Table (and RecordID, when given).
 inline int AuditCount(const QString& Table, int RecordID = 0) {
   QString sql = QStringLiteral("SELECT count(*) FROM Архив_изменений WHERE Таблица = '%1'").arg(Table);

@@ -20,6 +20,7 @@
 #include "testing/pg_fixture.h"
 #include "testing/plugin_fixture.h"
 #include "testing/several_users.h"
+#include "ui/dictionaries/doubled_kind_test_support.h"
 #include "ui/dictionaries/active_dict.h"
 #include "ui/dictionaries/dict_edit_form.h"
 #include "ui/dictionaries/dict_prop_list.h"
@@ -67,19 +68,8 @@ TAVEX_USER_CLIENT(CrossingReplacements) {
     Client.Saved(told.join(u'\n'));
 }
 
-class DictWritersTest : public testing::TPluginTest {
+class DictWritersTest : public TDoubledKindTest {
  protected:
-  void SetUp() override {
-    TPluginTest::SetUp();
-    if (HasFatalFailure()) return;
-    testing::EmptyTablesAndRestoreObjectTypes(
-        testing::Database(), {"Архив_изменений", "История_изменения_владельца", "Объект", "Справочник_видов_опор"});
-    objtest::Exec("INSERT INTO Справочник_видов_опор (Код_вида_опоры, Описание) VALUES (1, 'П10-1'), (2, 'П10-1 (дубль)')");
-    Line = objtest::ObjectRow(potLine10, 0, QStringLiteral("ВЛ-1"), 1);
-    objtest::Exec(QStringLiteral("INSERT INTO Линия (Код_линии, Код_класса_напряжения) VALUES (%1, 7)").arg(Line));
-    Support = objtest::ObjectRow(potSupport, Line, QStringLiteral("Опора 1"), 1);
-    objtest::Exec(QStringLiteral("INSERT INTO Опора (Код_опоры, Код_вида_опоры) VALUES (%1, 2)").arg(Support));
-  }
   QString Kind() const {
     return objtest::Text(QStringLiteral("SELECT Код_вида_опоры FROM Опора WHERE Код_опоры = %1").arg(Support));
   }
@@ -96,7 +86,6 @@ class DictWritersTest : public testing::TPluginTest {
     EXPECT_EQ(objtest::Text(QStringLiteral("SELECT Примечание FROM Объект WHERE Код_объекта = %1").arg(Support)),
               "осмотрена");
   }
-  int Line = 0, Support = 0;
 };
 
 TEST_F(DictWritersTest, AReplacementRefusesACardOpenBeforeIt) {

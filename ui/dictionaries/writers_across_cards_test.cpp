@@ -18,6 +18,7 @@
 #include "testing/pg_fixture.h"
 #include "testing/plugin_fixture.h"
 #include "testing/several_users.h"
+#include "ui/dictionaries/doubled_kind_test_support.h"
 #include "ui/dictionaries/active_dict.h"
 #include "ui/dictionaries/dict_substitute.h"
 
@@ -63,21 +64,8 @@ TAVEX_USER_CLIENT(WriterAcrossCard) {
   level.Commit();
 }
 
-class WritersAcrossCardsTest : public testing::TPluginTest {
+class WritersAcrossCardsTest : public TDoubledKindTest {
  protected:
-  void SetUp() override {
-    TPluginTest::SetUp();
-    if (HasFatalFailure()) return;
-    testing::EmptyTablesAndRestoreObjectTypes(
-        testing::Database(), {"Архив_изменений", "История_изменения_владельца", "Объект", "Справочник_видов_опор"});
-    objtest::Exec("INSERT INTO Справочник_видов_опор (Код_вида_опоры, Описание) VALUES (1, 'П10-1'), (2, 'П10-1 (дубль)')");
-    Line = objtest::ObjectRow(potLine10, 0, QStringLiteral("ВЛ-1"), 1);
-    objtest::Exec(QStringLiteral("INSERT INTO Линия (Код_линии, Код_класса_напряжения) VALUES (%1, 7)").arg(Line));
-    Support = objtest::ObjectRow(potSupport, Line, QStringLiteral("Опора 1"), 1);
-    objtest::Exec(QStringLiteral("INSERT INTO Опора (Код_опоры, Код_вида_опоры, Код_линии_1) VALUES (%1, 2, %2)")
-                      .arg(Support)
-                      .arg(Line));
-  }
   std::vector<testing::TUserOutcome> Run(const QString& Writer) {
     testing::TSeveralUsers users(QStringLiteral("WriterAcrossCard"), 2);
     users.Argument(QStringLiteral("support"), QString::number(Support))
@@ -86,30 +74,28 @@ class WritersAcrossCardsTest : public testing::TPluginTest {
     return users.Run();
   }
   QString Stored(const char* Sql) { return objtest::Text(QString::fromUtf8(Sql).arg(Support)); }
-  int Line = 0, Support = 0;
+  // The writer saved and the card (client 0) was refused: the card's outcome.
+  static testing::TUserOutcome CardRefusedAfterTheWriter(const std::vector<testing::TUserOutcome>& Out) {
+    EXPECT_EQ(Out.size(), 2u) << testing::DescribeOutcomes(Out);
+    if (Out.size() != 2) return {};
+    const testing::TUserOutcome& card = Out[0].Client == 0 ? Out[0] : Out[1];
+    const testing::TUserOutcome& writer = Out[0].Client == 0 ? Out[1] : Out[0];
+    EXPECT_EQ(writer.Kind, testing::TUserOutcome::Saved) << writer.Message.toStdString();
+    EXPECT_EQ(card.Client, 0);
+    EXPECT_EQ(card.Kind, testing::TUserOutcome::Refused) << card.Message.toStdString();
+    return card;
+  }
 };
 
 TEST_F(WritersAcrossCardsTest, AReplacementOfTheKindsRecordHeldWhileTheCardSavesRefusesTheCard) {
-  const std::vector<testing::TUserOutcome> out = Run(QStringLiteral("substitute"));
-  ASSERT_EQ(out.size(), 2u) << testing::DescribeOutcomes(out);
-  const testing::TUserOutcome& card = out[0].Client == 0 ? out[0] : out[1];
-  const testing::TUserOutcome& writer = out[0].Client == 0 ? out[1] : out[0];
-  EXPECT_EQ(writer.Kind, testing::TUserOutcome::Saved) << writer.Message.toStdString();
-  EXPECT_EQ(card.Client, 0);
-  EXPECT_EQ(card.Kind, testing::TUserOutcome::Refused) << card.Message.toStdString();
+  const testing::TUserOutcome card = CardRefusedAfterTheWriter(Run(QStringLiteral("substitute")));
   EXPECT_TRUE(card.Message.contains(QStringLiteral("изменён в базе данных другим пользователем"))) << card.Message.toStdString();
   EXPECT_EQ(Stored("SELECT Код_вида_опоры FROM Опора WHERE Код_опоры = %1"), "1");
   EXPECT_EQ(Stored("SELECT Наименование FROM Объект WHERE Код_объекта = %1"), "Опора 1");
 }
 
 TEST_F(WritersAcrossCardsTest, ALinesDesignedSubtreeHeldWhileTheCardSavesRefusesTheCard) {
-  const std::vector<testing::TUserOutcome> out = Run(QStringLiteral("designed"));
-  ASSERT_EQ(out.size(), 2u) << testing::DescribeOutcomes(out);
-  const testing::TUserOutcome& card = out[0].Client == 0 ? out[0] : out[1];
-  const testing::TUserOutcome& writer = out[0].Client == 0 ? out[1] : out[0];
-  EXPECT_EQ(writer.Kind, testing::TUserOutcome::Saved) << writer.Message.toStdString();
-  EXPECT_EQ(card.Client, 0);
-  EXPECT_EQ(card.Kind, testing::TUserOutcome::Refused) << card.Message.toStdString();
+  CardRefusedAfterTheWriter(Run(QStringLiteral("designed")));
   EXPECT_EQ(Stored("SELECT В_проекте FROM Объект WHERE Код_объекта = %1"), "true");
   EXPECT_EQ(Stored("SELECT Наименование FROM Объект WHERE Код_объекта = %1"), "Опора 1");
   // Read again, the card saves and keeps the subtree's mark.
