@@ -1,6 +1,8 @@
 #include "db/schema/rows_left.h"
 
+#include <QFile>
 #include <QHash>
+#include <QRegularExpression>
 #include <QList>
 #include <QMap>
 #include <QSet>
@@ -13,6 +15,7 @@
 #include <numeric>
 #include <tuple>
 
+#include "db/schema/schema.h"
 #include "db/types/object_kinds.h"
 #include "db/types/stored_kinds.h"
 #include "db/types/type_library.h"
@@ -347,37 +350,26 @@ QString Counted(int Count, const QString& One, const QString& Few, const QString
 }
 
 QString GivenName(const QString& Folded) {
-  // The tables and columns the schema's keys of earlier rows name
-  // (db/schema/postgresql/057, 064, 065), as the schema spells them; the
-  // server keeps them folded to lower case.
-  static const QStringList kNames = {
-      QStringLiteral("Объект"), QStringLiteral("Код_объекта"), QStringLiteral("Код_объекта_владельца"),
-      QStringLiteral("Пролет"), QStringLiteral("Трос"), QStringLiteral("Код_опоры_1"), QStringLiteral("Код_опоры_2"),
-      QStringLiteral("Опора"), QStringLiteral("Код_линии_1"), QStringLiteral("Код_линии_2"),
-      QStringLiteral("Код_линии_левой_цепи"), QStringLiteral("Код_линии_правой_цепи"),
-      QStringLiteral("Код_линии_средней_цепи"), QStringLiteral("УРЗА"), QStringLiteral("Код_защищаемого_объекта"),
-      QStringLiteral("История_изменения_владельца"), QStringLiteral("Код_бывшего_владельца"),
-      QStringLiteral("PowerObjectOwners"), QStringLiteral("PowerObjectUsers"), QStringLiteral("PowerObjectID"),
-      QStringLiteral("LegalEntityID"), QStringLiteral("LegalEntities"), QStringLiteral("Архив_коммутаций"),
-      QStringLiteral("Код_коммутатора"), QStringLiteral("Архив_показаний_приборов"), QStringLiteral("Код_прибора"),
-      QStringLiteral("Оборудование"), QStringLiteral("ActualAllocationID"), QStringLiteral("Характеристика_местности"),
-      QStringLiteral("Трансформатор_напряжения"), QStringLiteral("Код_схемы_обмотки_ВН"),
-      QStringLiteral("Код_схемы_обмотки_СН"), QStringLiteral("Код_схемы_обмотки_НН"), QStringLiteral("Группа_ТТ"),
-      QStringLiteral("Код_схемы_обмотки_1"), QStringLiteral("Код_схемы_обмотки_2"), QStringLiteral("Код_схемы_обмотки_3"),
-      QStringLiteral("Код_схемы_обмотки_4"), QStringLiteral("Код_схемы_обмотки_5"), QStringLiteral("DisconnectorDrives"),
-      QStringLiteral("DriveTypeID"), QStringLiteral("DictDisconnectorDrives"), QStringLiteral("Трансформатор"),
-      QStringLiteral("TemperatureControllerTypeID1"), QStringLiteral("TemperatureControllerTypeID2"),
-      QStringLiteral("DictTransTempControllers"), QStringLiteral("Неисправность"), QStringLiteral("Работа"),
-      QStringLiteral("Код_работы_владельца"), QStringLiteral("Измерение"), QStringLiteral("Арматура"),
-      QStringLiteral("Изолятор"), QStringLiteral("Шина"), QStringLiteral("Строительное_сооружение"),
-      QStringLiteral("ConstructionID"), QStringLiteral("Constructions"), QStringLiteral("УРЗА_Типы_допреле"),
-      QStringLiteral("Код_типа_допреле"), QStringLiteral("Справочник_типов_реле"),
-      QStringLiteral("Справочник_категорий_размещения"), QStringLiteral("Справочник_типов_местности"),
-      QStringLiteral("Справочник_схем_обмоток"), QStringLiteral("Справочник_схем_обмоток_ТТ"),
-  };
-  for (const QString& name : kNames)
-    if (name.compare(Folded, Qt::CaseInsensitive) == 0) return name;
-  return Folded;
+  // The server keeps the schema's unquoted names folded to lower case; the
+  // schema files spell them as the cards and the dictionaries do. Every name
+  // with a capital in those files, by its folded form (the first spelling
+  // wins), so a key a later file adds is named as it spells it.
+  static const QHash<QString, QString> kNames = [] {
+    QHash<QString, QString> names;
+    static const QRegularExpression word(QStringLiteral("[\\p{L}_][\\p{L}\\p{N}_]*"));
+    for (const QString& path : SchemaFiles(PostgreSQLSchemaFolder())) {
+      QFile f(path);
+      if (!f.open(QIODevice::ReadOnly)) continue;
+      const QString text = QString::fromUtf8(f.readAll());
+      for (auto m = word.globalMatch(text); m.hasNext();) {
+        const QString w = m.next().captured();
+        const QString folded = w.toLower();
+        if (w != folded && !names.contains(folded)) names.insert(folded, w);
+      }
+    }
+    return names;
+  }();
+  return kNames.value(Folded.toLower(), Folded);
 }
 
 bool DanglingRowLostItsOwner(const TDanglingReferences& R) {
