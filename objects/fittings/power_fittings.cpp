@@ -151,8 +151,9 @@ void LockFittingsList(int32_t ObjectID) {
 }
 
 QString FittingRowSelect(const QString& Table, const QString& KeyColumn, bool Lock, int32_t ObjectID) {
-  // The object's row first (key share, as LockItemObject takes it), then
-  // the item's: the gate is evaluated once before the row is read.
+  // The object's row first, then the item's, in the order every writer takes
+  // them: a save has taken it already (LockItemObject), but the re-read of a
+  // save whose answer was lost comes before that.
   if (Lock && ObjectID > 0 && ServerType() == kPostgreSQL)
     return QStringLiteral("WITH o AS (SELECT Код_объекта FROM Objects WHERE Код_объекта = %1 FOR KEY SHARE) "
                           "SELECT * FROM %2 WHERE %3 = :ID AND EXISTS (SELECT 1 FROM o) FOR UPDATE")

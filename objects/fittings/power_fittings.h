@@ -91,8 +91,8 @@ using TFittingReader = std::function<std::optional<QList<QVariant>>(int32_t ID)>
 // The statement reading the row of Table whose KeyColumn is :ID (the
 // callers' constants), with Lock held to the end of the transaction as a
 // writer of it holds it; on PostgreSQL with ObjectID > 0 the object's row
-// is taken first (as LockItemObject takes it), and no row comes back when
-// it is gone.
+// is taken first (key share; a save takes it for update by LockItemObject),
+// and no row comes back when it is gone.
 QString FittingRowSelect(const QString& Table, const QString& KeyColumn, bool Lock, int32_t ObjectID = 0);
 
 // Writes an item row of object ObjectID under a key-share lock of the
