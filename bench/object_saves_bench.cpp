@@ -451,6 +451,14 @@ long long Bulk(bool Triggers) {
 long long TavexBulk() { return Bulk(true); }
 long long PeerBulk() { return Bulk(false); }
 
+// The tables the cases write, vacuumed after each set-up (outside the time):
+// a case deletes and stores the same keys again on every iteration, and
+// without it each look-up would walk the dead rows of every earlier
+// iteration, which a user's database, vacuumed by the server, does not hold.
+void Settle() {
+  RunSql("VACUUM Объект, Секция, Ячейка, Арматура, Архив_изменений, История_изменения_владельца");
+}
+
 template <class Prepare>
 void Case(const std::string& Name, Prepare Setup, long long (*Tavex)(), long long (*Peer)()) {
   Pair<long long>(
@@ -463,8 +471,8 @@ void Case(const std::string& Name, Prepare Setup, long long (*Tavex)(), long lon
         Setup();
         return Peer();
       },
-      [=](benchmark::State& State) { TimedAfter(State, Setup, Tavex); },
-      [=](benchmark::State& State) { TimedAfter(State, Setup, Peer); });
+      [=](benchmark::State& State) { TimedAfter(State, [=] { Setup(); Settle(); }, Tavex); },
+      [=](benchmark::State& State) { TimedAfter(State, [=] { Setup(); Settle(); }, Peer); });
 }
 
 }  // namespace

@@ -85,6 +85,19 @@ TEST(ObjectVersionsTest, EveryTableOfAVersionedRecordRaisesItsVersion) {
                                  "AND tgfoid = 'objectrowversion'::regproc"))
                 .toInt(),
             20);
+  // Its update trigger leaves out an update of the number alone by
+  // comparing every other column: a column added later must be in it.
+  EXPECT_EQ(Value(QStringLiteral(
+                      "SELECT coalesce(string_agg(a.attname, ', '), '') FROM pg_attribute a, pg_trigger g "
+                      "WHERE a.attrelid = 'Объект'::regclass AND a.attnum > 0 AND NOT a.attisdropped "
+                      "AND g.tgrelid = a.attrelid AND g.tgname = 'объект_версия' "
+                      "AND a.attname NOT IN ('порядковый_номер', 'версия', 'версия_транзакции') "
+                      "AND position(format('old.%I', a.attname) IN pg_get_triggerdef(g.oid)) = 0"))
+                .toString()
+                .toStdString(),
+            "")
+      << "columns of Объект its update trigger does not compare (SELECT InstallObjectRowVersionTrigger() after "
+         "adding them)";
 }
 
 qint64 Version(int Object) {
