@@ -56,9 +56,12 @@ struct TCardRow {
   double Min = 0, Max = 0;
   uint32_t Flags = 0;
   const char* Items = nullptr;      // a text combo's fixed texts, ";"-separated
-  // The text column a text field is stored in ("Подстанция.Средства_связи"),
-  // whose size limits the field; the object's own columns (name, comment,
-  // document number...) are known by their setter without it.
+  // The column the field is stored in or shows ("Подстанция.Средства_связи",
+  // "Опора.Код_линии_1"): a text column's size limits the field, and a key
+  // column (a dictionary entry, a chosen object) is named by the caption
+  // where a row names it (the list of rows an update left). A text
+  // field's own columns of the object (name, comment, document number...)
+  // are known by their setter without it.
   const char* Column = nullptr;
 };
 
