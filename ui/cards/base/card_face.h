@@ -65,6 +65,12 @@ struct TCardRow {
   const char* Column = nullptr;
 };
 
+// A row a helper made, with the column it is stored in or shows.
+constexpr TCardRow InColumn(TCardRow Row, const char* Column) {
+  Row.Column = Column;
+  return Row;
+}
+
 enum TCardPageKind {
   cpkFields,    // rows of the table
   cpkCadastre,  // the cadastre frame

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QClipboard>
@@ -464,18 +466,21 @@ TEST_F(AllCardKindsTest, EveryColumnAFieldDeclaresIsItsTablesAndAKeyRefersToWhat
         problems << name + QStringLiteral(": нет столбца ") + f.Column;
         continue;
       }
-      QString listed;
-      if (f.Kind == cckObject)
-        listed = QStringLiteral("объект");
-      else if (f.Kind == cckCombo || f.Kind == cckTreeCombo)
-        listed = !f.Source.Table.isEmpty() ? f.Source.Table
-                 : f.Source.Dictionary > 0  ? GetDictInfoByID(f.Source.Dictionary).DSName
-                                            : QString();
+      // What the field lists: objects, or its dictionary (by its number or
+      // by the table its combo reads, which may be a view of it).
+      QStringList listed;
+      if (f.Kind == cckObject) listed << QStringLiteral("объект");
+      const bool combo = f.Kind == cckCombo || f.Kind == cckTreeCombo;
+      if (const TDictInfo* info = combo && f.Source.Dictionary > 0 ? FindDictInfo(f.Source.Dictionary) : nullptr)
+        listed << info->DSName.toLower();
+      if (combo && !f.Source.Table.isEmpty()) listed << f.Source.Table.toLower();
+      listed.removeDuplicates();
       if (listed.isEmpty() || found->isEmpty()) continue;
       ++keys;
-      if (!found->contains(listed.toLower()))
+      if (std::none_of(listed.begin(), listed.end(), [&](const QString& t) { return found->contains(t); }))
         problems << name + QStringLiteral(": ") + f.Column + QStringLiteral(" ссылается на ") +
-                        found->join(QStringLiteral(", ")) + QStringLiteral(", а поле выбирает из ") + listed;
+                        found->join(QStringLiteral(", ")) + QStringLiteral(", а поле выбирает из ") +
+                        listed.join(QStringLiteral(", "));
     }
   }
   EXPECT_GT(keys, 10);
