@@ -3,10 +3,20 @@
 #include <QHash>
 #include <memory>
 
+#include "db/types/object_kinds.h"
 #include "ui/cards/base/data_frame_form.h"
 #include "ui/cards/card_registry.h"
 
 namespace tavex {
+
+QString KindFieldColumn(const QString& Declared, PowerObjectTypesConstants Kind) {
+  if (!Declared.startsWith(QStringLiteral("*."))) return Declared;
+  const char* table = nullptr;
+  ForEveryKind([&](const TObjectKind& k) {
+    if (k.Code == Kind && k.Table && k.Dictionary && !table) table = k.Table;
+  });
+  return table ? QString::fromUtf8(table) + Declared.mid(1) : QString();
+}
 
 QString CardFieldCaption(PowerObjectTypesConstants Kind, const QString& Table, const QString& Column) {
   const TCardKind* kind = CardKindOf(Kind);
@@ -26,7 +36,12 @@ QString CardFieldCaption(PowerObjectTypesConstants Kind, const QString& Table, c
     }
     found = known.insert(kind->ClassName, captions);
   }
-  return found->value(Table.toLower() + u'.' + Column.toLower());
+  const QString column = Table.toLower() + u'.' + Column.toLower();
+  if (const auto exact = found->constFind(column); exact != found->constEnd()) return *exact;
+  // A field of the table of the kind's model, declared for every kind the card serves.
+  const QString own = KindFieldColumn(QStringLiteral("*.") + Column, Kind);
+  return own.compare(column, Qt::CaseInsensitive) == 0 ? found->value(QStringLiteral("*.") + Column.toLower())
+                                                       : QString();
 }
 
 }  // namespace tavex

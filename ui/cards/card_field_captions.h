@@ -18,4 +18,11 @@ namespace tavex {
 // first time one of its kinds is asked; the main thread only.
 QString CardFieldCaption(PowerObjectTypesConstants Kind, const QString& Table, const QString& Column);
 
+// A field's declared column (TCardField::Column) as it is stored for that
+// kind: "*.Код_типа_выключателя" (a column of the table where the kind
+// keeps its model, on a card serving kinds of several such tables) becomes
+// "Вакуумный_выключатель.Код_типа_выключателя"; empty for a kind that
+// keeps no model (the generic breaker). Any other column is as declared.
+QString KindFieldColumn(const QString& Declared, PowerObjectTypesConstants Kind);
+
 }  // namespace tavex

@@ -59,9 +59,10 @@ struct TCardRow {
   // The column the field is stored in or shows ("Подстанция.Средства_связи",
   // "Опора.Код_линии_1"): a text column's size limits the field, and a key
   // column (a dictionary entry, a chosen object) is named by the caption
-  // where a row names it (the list of rows an update left). A text
-  // field's own columns of the object (name, comment, document number...)
-  // are known by their setter without it.
+  // where a row names it (the list of rows an update left); "*.Column" on
+  // a card serving kinds of several tables is that column of the table
+  // where each kind keeps its model (KindFieldColumn). A text field's own columns of the object
+  // (name, comment, document number...) are known by their setter without it.
   const char* Column = nullptr;
 };
 

@@ -83,7 +83,8 @@ struct TCardField {
   // "Опора.Код_вида_опоры"), as the schema spells it: a text edit takes no
   // more characters than its column holds, and a key column (a dictionary
   // entry, a chosen object) is known by the field's caption where the
-  // program names a row's field (CardFieldCaption). A card's name field
+  // program names a row's field (CardFieldCaption); "*.Column" is that
+  // column of the table where each kind the card serves keeps its model. A card's name field
   // (NameEdit) is the object's name without saying so.
   QString Column;
 };

@@ -24,9 +24,11 @@
 #include "controls/edits/complex_edit.h"
 #include "controls/trees/tree_edit.h"
 #include "db/dictionaries/dict_info.h"
+#include "db/types/object_kinds.h"
 
 #include "platform/ui/scripted_answers.h"
 #include "ui/cards/base/data_frame_form.h"
+#include "ui/cards/card_field_captions.h"
 #include "ui/cards/card_registry.h"
 #include "ui/cards/testing/cards_test_support.h"
 #include "ui/cards/testing/fixture_network.h"
@@ -459,28 +461,39 @@ TEST_F(AllCardKindsTest, EveryColumnAFieldDeclaresIsItsTablesAndAKeyRefersToWhat
     cards.insert(kind->ClassName);
     const std::unique_ptr<TDataFrameForm> card = kind->Create(nullptr);
     for (const TCardField& f : card->Fields().Fields()) {
-      if (f.Column.isEmpty()) continue;
-      const QString name = kind->ClassName + u'.' + (f.Control ? f.Control->objectName() : f.Caption);
-      const auto found = columns.constFind(f.Column.toLower());
-      if (found == columns.constEnd()) {
-        problems << name + QStringLiteral(": нет столбца ") + f.Column;
-        continue;
+      for (const PowerObjectTypesConstants code : kind->TypeCodes) {
+        if (f.Column.isEmpty()) break;
+        // A column of the table of each kind's model is checked for every
+        // kind that keeps one; any other once.
+        const bool own = f.Column.startsWith(QStringLiteral("*."));
+        if (!own && code != kind->TypeCodes.first()) continue;
+        const QString column = KindFieldColumn(f.Column, code);
+        if (column.isEmpty()) continue;
+        const QString name = kind->ClassName + u'.' + (f.Control ? f.Control->objectName() : f.Caption);
+        const auto found = columns.constFind(column.toLower());
+        if (found == columns.constEnd()) {
+          problems << name + QStringLiteral(": нет столбца ") + column;
+          continue;
+        }
+        // What the field lists: objects, or its dictionary (by its number or
+        // by the table its combo reads, which may be a view of it).
+        QStringList listed;
+        if (f.Kind == cckObject) listed << QStringLiteral("объект");
+        const bool combo = f.Kind == cckCombo || f.Kind == cckTreeCombo;
+        if (const TDictInfo* info = combo && f.Source.Dictionary > 0 ? FindDictInfo(f.Source.Dictionary) : nullptr)
+          listed << info->DSName.toLower();
+        if (combo && !f.Source.Table.isEmpty()) listed << f.Source.Table.toLower();
+        // The kind's models, for a field of its own table that a card fills per kind.
+        if (const TObjectKind* k = own ? FindObjectKind(code) : nullptr; k && k->Dictionary)
+          listed << QString::fromUtf8(k->Dictionary).toLower();
+        listed.removeDuplicates();
+        if (listed.isEmpty() || found->isEmpty()) continue;
+        ++keys;
+        if (std::none_of(listed.begin(), listed.end(), [&](const QString& t) { return found->contains(t); }))
+          problems << name + QStringLiteral(": ") + column + QStringLiteral(" ссылается на ") +
+                          found->join(QStringLiteral(", ")) + QStringLiteral(", а поле выбирает из ") +
+                          listed.join(QStringLiteral(", "));
       }
-      // What the field lists: objects, or its dictionary (by its number or
-      // by the table its combo reads, which may be a view of it).
-      QStringList listed;
-      if (f.Kind == cckObject) listed << QStringLiteral("объект");
-      const bool combo = f.Kind == cckCombo || f.Kind == cckTreeCombo;
-      if (const TDictInfo* info = combo && f.Source.Dictionary > 0 ? FindDictInfo(f.Source.Dictionary) : nullptr)
-        listed << info->DSName.toLower();
-      if (combo && !f.Source.Table.isEmpty()) listed << f.Source.Table.toLower();
-      listed.removeDuplicates();
-      if (listed.isEmpty() || found->isEmpty()) continue;
-      ++keys;
-      if (std::none_of(listed.begin(), listed.end(), [&](const QString& t) { return found->contains(t); }))
-        problems << name + QStringLiteral(": ") + f.Column + QStringLiteral(" ссылается на ") +
-                        found->join(QStringLiteral(", ")) + QStringLiteral(", а поле выбирает из ") +
-                        listed.join(QStringLiteral(", "));
     }
   }
   EXPECT_GT(keys, 10);
