@@ -195,7 +195,8 @@ QString NamedRowsSelect(const TDanglingReferences& R) {
 
 TDanglingRow NamedRow(const QSqlQuery& q) {
   return {q.value(0).toString(), q.value(1).toString(), q.value(2).isNull() ? 0 : q.value(2).toInt(),
-          q.value(3).toString(), q.value(4).toString(), q.value(5).isNull() ? 0 : q.value(5).toInt()};
+          q.value(3).toString(), q.value(4).toString(),
+          q.value(5).isNull() ? potUnknown : RowObjectKind(q.value(5).toInt())};
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ struct TDanglingRow {
   int ObjectID = 0;  // 0: the row describes no object, or its object is gone
   QString Kind;      // the object's kind as the kinds' dictionary names it
   QString Name;
-  int KindCode = 0;  // the object's type code (0 with no object)
+  PowerObjectTypesConstants Type = potUnknown;  // the object's kind (potUnknown with no object)
 };
 struct TDanglingReferences {
   QString Table;      // the referring table and column, as the server holds them

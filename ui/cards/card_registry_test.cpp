@@ -90,8 +90,8 @@ TEST(CardRegistryTest, OnlyWrittenCardsAreMadeAndNamedByTheirClass) {
 // A stored column is named by the caption of the field its kind's card
 // declares for it, the names matched as the server folds them; a column of
 // a card serving kinds of several tables only in the table of the kind's
-// model; and
-// nothing where the card shows no such field, or shows it uncaptioned.
+// model; and nothing where the card shows no such field, or shows it
+// uncaptioned.
 TEST(CardRegistryTest, AColumnIsNamedByTheCaptionOfTheFieldItsKindsCardDeclaresForIt) {
   const struct {
     PowerObjectTypesConstants Kind;

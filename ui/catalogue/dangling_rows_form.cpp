@@ -67,7 +67,7 @@ QString DictionaryCaptionOf(const QString& Table) {
 // schema's spelling names it then.
 QString CardCaptionOf(const TDanglingReferences& R, const TDanglingRow& Row) {
   if (Row.ObjectID <= 0 || !R.RowsAreObjects) return QString();
-  return CardFieldCaption(ObjectKindFromCode(Row.KindCode), R.Table, R.Column);
+  return CardFieldCaption(Row.Type, R.Table, R.Column);
 }
 
 // What the row lacks, in the words of the program's windows.
