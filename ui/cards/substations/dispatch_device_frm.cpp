@@ -36,7 +36,8 @@ const TCardRow kRows[] = {
      .Set = MemberSet<&D::SetDispatchDeviceTypeID>, .Required = "Необходимо указать тип ", .Dict = pdDispatchDeviceType,
      .Table = "Справочник_типов_РУ", .Key = "Код_типа_РУ", .Texts = "Описание", .Button = "DispatchDeviceTypeButton",
      .Hint = "Редактор справочника\r\nтипов РУ", .Column = "РУ.Код_типа_РУ"},
-    VoltageClassRow(0, "Класс напряжения:", "Необходимо указать класс напряжения "),
+    InColumn(VoltageClassRow(0, "Класс напряжения:", "Необходимо указать класс напряжения "),
+             "РУ.Код_класса_напряжения"),
 };
 
 }  // namespace dispatch_device_rows
