@@ -185,7 +185,7 @@ QString NamedRowsSelect(const TDanglingReferences& R) {
                              ? QStringLiteral("NULL::pg_catalog.int4")
                              : QStringLiteral("t.") + Quoted(R.ObjectColumn);
   return QStringLiteral("SELECT t.%1::pg_catalog.text, t.%2::pg_catalog.text, o.\"код_объекта\", y.\"описание\", "
-                        "o.\"наименование\" FROM (SELECT t.*, %3 AS object_ ")
+                        "o.\"наименование\", o.\"код_типа_объекта\" FROM (SELECT t.*, %3 AS object_ ")
              .arg(Quoted(R.KeyColumn), Quoted(R.Column), object) +
          DanglingFrom(R) +
          QStringLiteral(") t LEFT JOIN public.\"объект\" o ON o.\"код_объекта\" OPERATOR(pg_catalog.=) t.object_ "
@@ -195,7 +195,8 @@ QString NamedRowsSelect(const TDanglingReferences& R) {
 
 TDanglingRow NamedRow(const QSqlQuery& q) {
   return {q.value(0).toString(), q.value(1).toString(), q.value(2).isNull() ? 0 : q.value(2).toInt(),
-          q.value(3).toString(), q.value(4).toString()};
+          q.value(3).toString(), q.value(4).toString(),
+          q.value(5).isNull() ? potUnknown : RowObjectKind(q.value(5).toInt())};
 }
 
 }  // namespace
@@ -376,13 +377,15 @@ bool DanglingRowLostItsOwner(const TDanglingReferences& R) {
   return R.Table == QStringLiteral("объект") && R.Column == QStringLiteral("код_объекта_владельца");
 }
 
-QString DanglingRowMissingText(const TDanglingReferences& R, const TDanglingRow& Row) {
+QString DanglingRowMissingText(const TDanglingReferences& R, const TDanglingRow& Row,
+                               const TDanglingFieldName& Field) {
   if (DanglingRowLostItsOwner(R)) return QStringLiteral("его владелец (код %1) удалён").arg(Row.Missing);
+  const QString named = Field ? Field(R, Row) : QString();
   return QStringLiteral("в поле «%1» код %2, такой строки в таблице «%3» нет")
-      .arg(GivenName(R.Column), Row.Missing, GivenName(R.RefTable));
+      .arg(named.isEmpty() ? GivenName(R.Column) : named, Row.Missing, GivenName(R.RefTable));
 }
 
-QString DanglingRowText(const TDanglingReferences& R, const TDanglingRow& Row) {
+QString DanglingRowText(const TDanglingReferences& R, const TDanglingRow& Row, const TDanglingFieldName& Field) {
   QString what;
   if (Row.ObjectID > 0) {
     what = QStringLiteral("%1 «%2» (код %3)")
@@ -396,10 +399,10 @@ QString DanglingRowText(const TDanglingReferences& R, const TDanglingRow& Row) {
   } else {
     what = QStringLiteral("строка таблицы «%1» (код %2)").arg(GivenName(R.Table), Row.Key);
   }
-  return what + QStringLiteral(": ") + DanglingRowMissingText(R, Row);
+  return what + QStringLiteral(": ") + DanglingRowMissingText(R, Row, Field);
 }
 
-QStringList DanglingReferencesText(const QList<TDanglingReferences>& References) {
+QStringList DanglingReferencesText(const QList<TDanglingReferences>& References, const TDanglingFieldName& Field) {
   QStringList lines;
   auto joined = [](const QStringList& Keys) { return Keys.join(QStringLiteral(", ")); };
   for (const TDanglingReferences& r : References) {
@@ -411,7 +414,7 @@ QStringList DanglingReferencesText(const QList<TDanglingReferences>& References)
                  .arg(r.Count)
                  .arg(r.MissingCount)
                  .arg(missing);
-    for (const TDanglingRow& row : r.Rows) lines << QStringLiteral("  ") + DanglingRowText(r, row);
+    for (const TDanglingRow& row : r.Rows) lines << QStringLiteral("  ") + DanglingRowText(r, row, Field);
     if (r.Count > r.Rows.size()) lines << QStringLiteral("  и ещё %1")
                      .arg(Counted(int(r.Count - r.Rows.size()), QStringLiteral("такая строка"),
                                   QStringLiteral("таких строки"), QStringLiteral("таких строк")));

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <utility>
 
 #include "db/types/type_library.h"
@@ -44,6 +45,7 @@ struct TDanglingRow {
   int ObjectID = 0;  // 0: the row describes no object, or its object is gone
   QString Kind;      // the object's kind as the kinds' dictionary names it
   QString Name;
+  PowerObjectTypesConstants Type = potUnknown;  // the object's kind (potUnknown with no object)
 };
 struct TDanglingReferences {
   QString Table;      // the referring table and column, as the server holds them
@@ -78,11 +80,16 @@ constexpr int kDanglingExamples = 10;
 // first Limit rows of each key (the update's text names the first few, the
 // program's list of them more). Raises Exception with the server's message.
 QList<TDanglingReferences> DanglingReferences(QSqlDatabase& Db, int Limit = kDanglingExamples);
+// The name a row's field (R.Column) is given for the user: a window that
+// knows how the row's object shows the field names it so; empty keeps the
+// schema's spelling (GivenName).
+using TDanglingFieldName = std::function<QString(const TDanglingReferences& R, const TDanglingRow& Row)>;
 // One row as the update's text names it: "опора «Опора-сирота» (код 9001):
 // его владелец (код 9999) удалён"; and its part after the colon, what the
 // row lacks.
-QString DanglingRowText(const TDanglingReferences& R, const TDanglingRow& Row);
-QString DanglingRowMissingText(const TDanglingReferences& R, const TDanglingRow& Row);
+QString DanglingRowText(const TDanglingReferences& R, const TDanglingRow& Row, const TDanglingFieldName& Field = {});
+QString DanglingRowMissingText(const TDanglingReferences& R, const TDanglingRow& Row,
+                               const TDanglingFieldName& Field = {});
 // "1 объект", "3 объекта", "11 объектов": a count with its noun agreeing.
 QString Counted(int Count, const QString& One, const QString& Few, const QString& Many);
 // A table's or a column's name as the schema spells it, for the user (the
@@ -91,8 +98,10 @@ QString GivenName(const QString& Folded);
 // The row keeps its object under an owner that is gone: a move mends it.
 bool DanglingRowLostItsOwner(const TDanglingReferences& R);
 // The lines both update paths give about them (the tool prints them, the
-// program logs and shows them); none for an empty list.
-QStringList DanglingReferencesText(const QList<TDanglingReferences>& References);
+// program logs and shows them); none for an empty list. Field names each
+// row's field (a key's heading keeps the schema's names of its table).
+QStringList DanglingReferencesText(const QList<TDanglingReferences>& References,
+                                   const TDanglingFieldName& Field = {});
 // The row belongs to an object that is gone (a defect of a deleted object):
 // nothing in the program shows it, so it can only be deleted.
 bool DanglingRowOfGoneObject(const TDanglingReferences& R, const TDanglingRow& Row);

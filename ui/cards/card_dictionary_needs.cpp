@@ -13,8 +13,7 @@ namespace {
 
 TCardDictionaryNeed NeedOf(const TCardField& Field) {
   TCardDictionaryNeed need;
-  need.Field = Field.Caption.trimmed();
-  if (need.Field.endsWith(u':')) need.Field.chop(1);
+  need.Field = FieldCaptionText(Field.Caption);
   need.Dictionary = TCardFields::DictionaryCaption(Field);
   need.Table = Field.Source.Table;
   need.Key = Field.Source.Key;

@@ -49,12 +49,6 @@ QString ShortName(const QString& Name) {
   return Name.size() <= kShown ? Name : Name.left(kShown - 1) + QChar(0x2026);
 }
 
-QString FieldCaption(const QString& Caption) {
-  QString c = Caption.trimmed();
-  if (c.endsWith(u':')) c.chop(1);
-  return c;
-}
-
 }  // namespace
 
 QString PostFailureReason(const QString* Message, const std::exception* Failure, const TCardFields* Fields) {
@@ -78,7 +72,7 @@ QString PostFailureReason(const QString* Message, const std::exception* Failure,
           const int own = ColumnTextLimit(f.Column);
           const int fieldLimit = own > 0 ? own : limit;
           if (TCardFields::ControlValue(f).toString().size() <= fieldLimit) continue;
-          fields << QStringLiteral("\"%1\"").arg(FieldCaption(f.Caption));
+          fields << QStringLiteral("\"%1\"").arg(FieldCaptionText(f.Caption));
           limits << fieldLimit;
         }
       if (fields.isEmpty())

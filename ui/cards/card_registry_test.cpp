@@ -10,6 +10,7 @@
 #include "db/types/object_kinds.h"
 #include "plugin/core/power_object_factory.h"
 #include "ui/cards/base/data_frame_form.h"
+#include "ui/cards/card_field_captions.h"
 #include "ui/cards/card_registry.h"
 
 namespace tavex {
@@ -84,6 +85,43 @@ TEST(CardRegistryTest, OnlyWrittenCardsAreMadeAndNamedByTheirClass) {
   }
   // Every kind of the catalogue has its card.
   for (const TCardKind& k : CardKinds()) EXPECT_TRUE(k.Create) << k.ClassName.toStdString();
+}
+
+// A stored column is named by the caption of the field its kind's card
+// declares for it, the names matched as the server folds them; a column of
+// a card serving kinds of several tables only in the table of the kind's
+// model; and nothing where the card shows no such field, or shows it
+// uncaptioned.
+TEST(CardRegistryTest, AColumnIsNamedByTheCaptionOfTheFieldItsKindsCardDeclaresForIt) {
+  const struct {
+    PowerObjectTypesConstants Kind;
+    const char* Table;
+    const char* Column;
+    const char* Caption;
+  } cases[] = {
+      {potSupport, "Опора", "Код_линии_1", "Размещение в дереве"},
+      {potSupport, "опора", "код_вида_опоры", "Тип опоры"},
+      {potAirSpan, "пролет", "код_опоры_2", "Опора 2"},
+      {potDefence, "урза", "код_защищаемого_объекта", "Защищаемый объект"},
+      {potVacuumSwitch, "вакуумный_выключатель", "код_типа_выключателя", "Марка"},
+      {potVacuumSwitch, "выключатель", "код_типа_привода", "Тип привода"},
+      // Another kind's table, though the card is the same.
+      {potOilSwitch, "вакуумный_выключатель", "код_типа_выключателя", ""},
+      // Kept by the kind, shown by no field of its card.
+      {potSupport, "опора", "код_линии_2", ""},
+      // Shown beside a check box that carries the words.
+      {potSupport, "опора", "код_типа_анкерной_плиты", ""},
+      // The table of another kind.
+      {potSupport, "пролет", "код_опоры_1", ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(CardFieldCaption(c.Kind, QString::fromUtf8(c.Table), QString::fromUtf8(c.Column)),
+              QString::fromUtf8(c.Caption))
+        << c.Table << "." << c.Column;
+  EXPECT_EQ(KindFieldColumn(QStringLiteral("*.Код_типа_выключателя"), potGasSwitch),
+            QStringLiteral("Элегазовый_выключатель.Код_типа_выключателя"));
+  EXPECT_EQ(KindFieldColumn(QStringLiteral("*.Код_типа_выключателя"), potSwitch), QString());
+  EXPECT_EQ(KindFieldColumn(QStringLiteral("Опора.Код_линии_1"), potSwitch), QStringLiteral("Опора.Код_линии_1"));
 }
 
 }  // namespace

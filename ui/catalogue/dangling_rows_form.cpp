@@ -24,6 +24,7 @@
 #include "platform/ui/dialogs.h"
 #include "ui/cards/base/card_face.h"
 #include "ui/cards/base/card_fields.h"
+#include "ui/cards/card_field_captions.h"
 #include "ui/catalogue/object_data_form.h"
 #include "ui/catalogue/select_object_type_form.h"
 
@@ -60,19 +61,34 @@ QString DictionaryCaptionOf(const QString& Table) {
   return QString();
 }
 
+// A row's field by the caption the card of its object shows for that
+// column; empty where no card shows it (a row of an object's lists, a
+// relay or a sub-work, or a column the card keeps to itself), and the
+// schema's spelling names it then.
+QString CardCaptionOf(const TDanglingReferences& R, const TDanglingRow& Row) {
+  if (Row.ObjectID <= 0 || !R.RowsAreObjects) return QString();
+  return CardFieldCaption(Row.Type, R.Table, R.Column);
+}
+
 // What the row lacks, in the words of the program's windows.
 QString MissingText(const TDanglingReferences& R, const TDanglingRow& Row) {
   if (DanglingRowLostItsOwner(R)) return DanglingRowMissingText(R, Row);
   // The row's own object gone, or another object it links to (a span's support).
   if (R.RefTable == QStringLiteral("объект") && R.Column == R.ObjectColumn)
     return QStringLiteral("объекта (код %1), к которому относится строка, в базе данных нет").arg(Row.Missing);
+  const QString caption = CardCaptionOf(R, Row);
   if (R.RefTable == QStringLiteral("объект"))
     return QStringLiteral("в поле «%1» объект (код %2), которого в базе данных нет")
-        .arg(GivenName(R.Column), Row.Missing);
+        .arg(caption.isEmpty() ? GivenName(R.Column) : caption, Row.Missing);
   if (R.RefTable == R.Table) return QStringLiteral("записи-владельца (код %1) в базе данных нет").arg(Row.Missing);
-  if (const QString dictionary = DictionaryCaptionOf(R.RefTable); !dictionary.isEmpty())
-    return QStringLiteral("записи (код %1) в справочнике «%2» нет").arg(Row.Missing, dictionary);
-  return DanglingRowMissingText(R, Row);
+  if (const QString dictionary = DictionaryCaptionOf(R.RefTable); !dictionary.isEmpty()) {
+    // A list's row names its dictionary alone: the field is the row's only one.
+    if (caption.isEmpty())
+      return QStringLiteral("записи (код %1) в справочнике «%2» нет").arg(Row.Missing, dictionary);
+    return QStringLiteral("в поле «%1» запись (код %2), которой в справочнике «%3» нет")
+        .arg(caption, Row.Missing, dictionary);
+  }
+  return DanglingRowMissingText(R, Row, &CardCaptionOf);
 }
 
 // "3 строки", "5 строк", "21 строку": as a question counts rows.
@@ -268,7 +284,7 @@ bool TDanglingRowsForm::RereadListed() {
 void TDanglingRowsForm::Fill(int32_t Selected, int SelectedRow) {
   FRows->clear();
   QStringList lines = FKindless;
-  lines << DanglingReferencesText(FReferences);
+  lines << DanglingReferencesText(FReferences, &CardCaptionOf);
   lines << OwnerCyclesText(FCycles, FCycleCount);
   int total = 0, unlisted = 0;
   QList<QTreeWidgetItem*> items;
@@ -284,7 +300,7 @@ void TDanglingRowsForm::Fill(int32_t Selected, int SelectedRow) {
       item->setText(colName, row.ObjectID > 0 ? row.Name : QString());
       item->setText(colKey, row.ObjectID > 0 ? QString::number(row.ObjectID) : row.Key);
       item->setText(colMissing, MissingText(r, row));
-      item->setToolTip(colMissing, DanglingRowText(r, row));
+      item->setToolTip(colMissing, DanglingRowText(r, row, &CardCaptionOf));
       item->setData(0, kObjectRole, row.ObjectID);
       item->setData(0, kMovableRole, movable && row.ObjectID > 0);
       item->setData(0, kEntryRole, e);

@@ -494,25 +494,64 @@ TEST_F(DanglingRowsFormTest, TheDeleteOfAGoneObjectsRowsSaysHowManyItTakesAndKee
   EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(u'\n').toStdString();
 }
 
-// A span whose support is gone, and a support whose line is gone: the row
-// is the present object's own, and what it lacks is the object its field
-// names, by the field's name as the schema spells it, not the row's object.
-TEST_F(DanglingRowsFormTest, ALinkToAGoneObjectIsNamedByItsFieldNotAsTheRowsObject) {
+// A span whose support is gone, a support whose line is gone, and a support
+// whose kind was deleted from its dictionary: the row is the present
+// object's own, and what it lacks is named by the field its card shows for
+// that column ("Опора 1", "Размещение в дереве", "Тип опоры"), the
+// dictionary by its caption. A column the card does not show (a support's
+// second line) keeps its name as the schema spells it, and so does every
+// key's heading in the text.
+TEST_F(DanglingRowsFormTest, ARowsFieldIsNamedByTheCaptionItsCardShowsForIt) {
   const int span = Row(42, Line, QStringLiteral("Пролёт 1"), 3);
   Exec(QStringLiteral("INSERT INTO Пролет (Код_пролета) VALUES (%1) ON CONFLICT DO NOTHING").arg(span));
   LeaveDangling(QStringLiteral("пролет"), QStringLiteral("код_опоры_1"), [&] {
     Exec(QStringLiteral("UPDATE Пролет SET Код_опоры_1 = 7777 WHERE Код_пролета = %1").arg(span));
   });
+  const struct {
+    const char* Column;
+    const char* Missing;
+    const char* Expected;
+  } supports[] = {
+      {"код_линии_1", "7771", "в поле «Размещение в дереве» объект (код 7771), которого в базе данных нет"},
+      {"код_вида_опоры", "4343", "в поле «Тип опоры» запись (код 4343), которой в справочнике «Виды опор» нет"},
+      {"код_линии_2", "7772", "в поле «Код_линии_2» объект (код 7772), которого в базе данных нет"},
+  };
+  QMap<QString, int> support;
+  int number = 10;
+  for (const auto& c : supports) {
+    const QString column = QString::fromUtf8(c.Column);
+    const int id = Row(31, Line, QStringLiteral("Опора %1").arg(column), number++);
+    support[column] = id;
+    Exec(QStringLiteral("INSERT INTO Опора (Код_опоры) VALUES (%1) ON CONFLICT DO NOTHING").arg(id));
+    LeaveDangling(QStringLiteral("опора"), column, [&] {
+      Exec(QStringLiteral("UPDATE Опора SET %1 = %2 WHERE Код_опоры = %3")
+               .arg(column, QString::fromUtf8(c.Missing))
+               .arg(id));
+    });
+  }
   TDanglingRowsForm form;
   ASSERT_TRUE(form.Reread());
   QTreeWidgetItem* row = RowOf(form, QString::number(span));
   ASSERT_TRUE(row) << Keys(form).join(u',').toStdString();
   EXPECT_EQ(row->text(1), QStringLiteral("Пролёт 1"));
-  EXPECT_EQ(row->text(3), QStringLiteral("в поле «Код_опоры_1» объект (код 7777), которого в базе данных нет"));
-  EXPECT_TRUE(form.Text()->toPlainText().contains(QStringLiteral("в поле «Код_опоры_1» код 7777, такой строки в таблице «Объект» нет")))
-      << form.Text()->toPlainText().toStdString();
+  EXPECT_EQ(row->text(3), QStringLiteral("в поле «Опора 1» объект (код 7777), которого в базе данных нет"));
+  EXPECT_TRUE(row->toolTip(3).contains(QStringLiteral("в поле «Опора 1» код 7777, такой строки в таблице «Объект» нет")))
+      << row->toolTip(3).toStdString();
+  const QString text = form.Text()->toPlainText();
+  EXPECT_TRUE(text.contains(QStringLiteral("«Пролёт 1» (код %1): в поле «Опора 1» код 7777").arg(span)))
+      << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("строк таблицы «Пролет», чьё поле «Код_опоры_1» ссылается")))
+      << text.toStdString();
   form.Rows()->setCurrentItem(row);
   EXPECT_TRUE(form.OpenButton()->isEnabled());
+  for (const auto& c : supports) {
+    QTreeWidgetItem* item = RowOf(form, QString::number(support.value(QString::fromUtf8(c.Column))));
+    ASSERT_TRUE(item) << c.Column << ": " << Keys(form).join(u',').toStdString();
+    EXPECT_EQ(item->text(0), QStringLiteral("Опора"));
+    EXPECT_EQ(item->text(3), QString::fromUtf8(c.Expected)) << c.Column;
+  }
+  EXPECT_TRUE(text.contains(QStringLiteral("в поле «Код_линии_2» код 7772, такой строки в таблице «Объект» нет")))
+      << text.toStdString();
 }
 
 // The delete of a gone object's row while another user's transaction

@@ -24,10 +24,11 @@ const TCardRow kRows[] = {
      .Button = "ClassButton", .Hint = "Редактор справочника\r\nдополнительного оборудования", .Flags = crFilterOnly},
     {.Caption = "Вид доп. оборудования:", .Name = "TypeEdit", .Kind = cckCombo, .Get = MemberGet<&I::EqTypeID>,
      .Set = MemberSet<&I::SetEqTypeID>, .Required = "Необходимо указать тип доп. оборудования ", .Dict = pdAdditionalEquipmentType,
-     .Button = "TypeButton", .Hint = "Редактор справочника\r\nдополнительного оборудования"},
+     .Button = "TypeButton", .Hint = "Редактор справочника\r\nдополнительного оборудования",
+     .Column = "Доп_оборудование.Код_типа_допоборудования"},
     {.Caption = "Группа по ТО:", .Name = "ServiceGroupEdit", .Kind = cckCombo, .Get = MemberGet<&I::ServiceGroupID>,
      .Set = MemberSet<&I::SetServiceGroupID>, .Dict = pdDefenceServiceGroup, .Button = "ServiceGroupButton",
-     .Hint = "Редактор справочника\r\nгрупп периодичности ТО"},
+     .Hint = "Редактор справочника\r\nгрупп периодичности ТО", .Column = "Доп_оборудование.Код_группы_ТО"},
 };
 
 QString ClassFilter(int32_t ClassID) {

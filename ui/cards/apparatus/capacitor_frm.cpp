@@ -18,7 +18,7 @@ const TCardRow kRows[] = {
     {.Caption = "Тип конденсаторов:", .Name = "TypeEdit", .Kind = cckTreeCombo, .Get = MemberGet<&I::CapacitorTypeID>,
      .Set = MemberSet<&I::SetCapacitorTypeID>, .Required = "Необходимо указать тип ", .Dict = pdCondensatorType,
      .Table = "Справочник_конденсаторов", .Key = "Код_конденсатора", .Button = "CapacitorButton",
-     .Hint = "Редактирование справочника\r\nтипов конденсаторов"},
+     .Hint = "Редактирование справочника\r\nтипов конденсаторов", .Column = "Батарея_конденсаторов.Код_конденсатора"},
     {.Caption = "Число конденсаторов в батарее:", .Name = "CountEdit", .Kind = cckInteger,
      .Get = MemberGet<&I::CapacitorCount>, .Set = MemberSet<&I::SetCapacitorCount>,
      .Required = "Необходимо указать количество конденсаторов ", .Min = 0, .Max = 100000},

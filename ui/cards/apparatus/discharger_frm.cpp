@@ -50,7 +50,7 @@ const TCardRow kRows[] = {
     {.Caption = "Тип:", .Name = "TypeEdit", .Kind = cckTreeCombo, .Get = MemberGet<&I::DischargerTypeID>,
      .Set = MemberSet<&I::SetDischargerTypeID>, .Required = "Необходимо указать тип разрядника", .Dict = pdDischargerType,
      .Table = "Справочник_типов_разрядников", .Key = "Код_типа_разрядника", .Button = "DischargerTypeButton",
-     .Hint = "Редактор справочника\r\nтипов разрядников"},
+     .Hint = "Редактор справочника\r\nтипов разрядников", .Column = "Разрядник.Код_типа_разрядника"},
     ClimaticAllocationRow(0),
     ActualAllocationRow(0),
     {.Caption = "Число срабатываний:", .Name = "OperationCountEdit", .Kind = cckInteger,
@@ -64,7 +64,7 @@ const TCardRow kRows[] = {
     {.Caption = "Регистратор срабатываний:", .Name = "RegistratorComboEdit", .Kind = cckCombo,
      .Get = MemberGet<&I::RegistratorTypeID>, .Set = MemberSet<&I::SetRegistratorTypeID>, .Dict = pdRegistratorTypes,
      .Table = "DictRegistrators", .Key = "ID", .Texts = "Description", .Button = "SpeedButton1",
-     .Hint = "Редактор справочника регистраторов срабатываний"},
+     .Hint = "Редактор справочника регистраторов срабатываний", .Column = "Разрядник.Код_типа_регистратора"},
     {.Caption = "Фаза установки:", .Name = "PhaseEdit", .Kind = cckTextCombo, .Get = &GetPhase, .Set = &SetPhase,
      .Flags = crDisabled, .Items = "<не задано>;A;B;C"},
 };

@@ -70,9 +70,10 @@ TCardRow PowerFactor(TCardGet Get) {
 
 const TCardRow kGeneratorRows[] = {
     NameRow(0),
-    TypeRow("Тип генератора:", MemberGet<&G::GeneratorTypeID>, MemberSet<&G::SetGeneratorTypeID>, pdSyncGeneratorType,
-            "Спр_синхронных_генераторов", "Код_типа_генератора", "SyncGeneratorTypeButton",
-            "Редактор справочника\r\n типов генераторов"),
+    InColumn(TypeRow("Тип генератора:", MemberGet<&G::GeneratorTypeID>, MemberSet<&G::SetGeneratorTypeID>, pdSyncGeneratorType,
+                     "Спр_синхронных_генераторов", "Код_типа_генератора", "SyncGeneratorTypeButton",
+                     "Редактор справочника\r\n типов генераторов"),
+             "Синхронный_генератор.Код_типа_генератора"),
     Snom(),
     Pnom(),
     Number("КПД, %:", "EfficiencyEdit", MemberGet<&G::Efficiency>, MemberSet<&G::SetEfficiency>),
@@ -82,9 +83,10 @@ const TCardRow kGeneratorRows[] = {
 
 const TCardRow kCompensatorRows[] = {
     NameRow(0),
-    TypeRow("Тип компенсатора:", MemberGet<&C::CompensatorTypeID>, MemberSet<&C::SetCompensatorTypeID>, pdSyncCompensatorType,
-            "Спр_синхронных_компенсаторов", "Код_типа_компенсатора", "SyncCompensatorTypeButton",
-            "Редактор справочника\r\n типов компенсаторов"),
+    InColumn(TypeRow("Тип компенсатора:", MemberGet<&C::CompensatorTypeID>, MemberSet<&C::SetCompensatorTypeID>, pdSyncCompensatorType,
+                     "Спр_синхронных_компенсаторов", "Код_типа_компенсатора", "SyncCompensatorTypeButton",
+                     "Редактор справочника\r\n типов компенсаторов"),
+             "Синхронный_компенсатор.Код_типа_компенсатора"),
     Snom(),
     Pnom(),
     Nnom(MemberGet<&M::Nnom>),
@@ -93,9 +95,10 @@ const TCardRow kCompensatorRows[] = {
 
 const TCardRow kSyncMotorRows[] = {
     NameRow(0),
-    TypeRow("Тип двигателя:", MemberGet<&SM::MotorTypeID>, MemberSet<&SM::SetMotorTypeID>, pdSyncMotorType,
-            "Спр_синхронных_двигателей", "Код_типа_двигателя", "SyncMotorTypeButton",
-            "Редактор справочника\r\nтипов двигателей"),
+    InColumn(TypeRow("Тип двигателя:", MemberGet<&SM::MotorTypeID>, MemberSet<&SM::SetMotorTypeID>, pdSyncMotorType,
+                     "Спр_синхронных_двигателей", "Код_типа_двигателя", "SyncMotorTypeButton",
+                     "Редактор справочника\r\nтипов двигателей"),
+             "Синхронный_двигатель.Код_типа_двигателя"),
     Snom(),
     Pnom(),
     Number("КПД, %:", "EfficiencyEdit", MemberGet<&SM::Efficiency>, MemberSet<&SM::SetEfficiency>),
@@ -105,9 +108,10 @@ const TCardRow kSyncMotorRows[] = {
 
 const TCardRow kAsyncMotorRows[] = {
     NameRow(0),
-    TypeRow("Тип двигателя:", MemberGet<&AM::MotorTypeID>, MemberSet<&AM::SetMotorTypeID>, pdAsyncMotorType,
-            "Спр_асинхронных_двигателей", "Код_типа_двигателя", "AsyncMotorTypeButton",
-            "Редактор справочника\r\n типов двигателей"),
+    InColumn(TypeRow("Тип двигателя:", MemberGet<&AM::MotorTypeID>, MemberSet<&AM::SetMotorTypeID>, pdAsyncMotorType,
+                     "Спр_асинхронных_двигателей", "Код_типа_двигателя", "AsyncMotorTypeButton",
+                     "Редактор справочника\r\n типов двигателей"),
+             "Асинхронный_двигатель.Код_типа_двигателя"),
     Number("Активная мощность, МВт:", "PnomEdit", MemberGet<&AM::Pnom>, MemberSet<&AM::SetPnom>),
     Number("КПД, %:", "EfficiencyEdit", MemberGet<&AM::Efficiency>, MemberSet<&AM::SetEfficiency>),
     {.Caption = "Скольжение, %:", .Name = "SlipEdit", .Kind = cckFloat, .Get = MemberGet<&AM::Slip>},

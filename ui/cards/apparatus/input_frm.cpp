@@ -48,11 +48,11 @@ const TCardRow kRows[] = {
     {.Caption = "Тип контактов:", .Name = "ContactEdit", .Kind = cckCombo, .Get = MemberGet<&I::ContactTypeID>,
      .Set = MemberSet<&I::SetContactTypeID>, .Dict = pdContactType, .Table = "Справочник_типов_контактов",
      .Key = "Код_типа_контакта", .Texts = "Описание", .Button = "ContactButton",
-     .Hint = "Редактор справочника\r\nтипов контактов"},
+     .Hint = "Редактор справочника\r\nтипов контактов", .Column = "Ввод.Код_типа_контакта"},
     {.Caption = "Марка масла:", .Name = "OilEdit", .Kind = cckCombo, .Get = MemberGet<&I::OilModelID>,
      .Set = MemberSet<&I::SetOilModelID>, .Dict = pdOilModel, .Table = "Справочник_марок_масла", .Key = "Код_марки_масла",
      .Texts = "Описание", .Button = "OilTypeButton", .Hint = "Редактор справочника\r\nмарок масла",
-     .Flags = crDisabled | crTypical},
+     .Flags = crDisabled | crTypical, .Column = "Ввод.Код_марки_масла"},
     ClimaticAllocationRow(0),
     ActualAllocationRow(0),
 };

@@ -63,7 +63,7 @@ const TCardRow kRows[] = {
      .Key = "Код_типа_прибора",
      .Texts = "Описание",
      .Button = "MeterTypeButton",
-     .Hint = "Редактор справочника\r\nизмерительных приборов"},
+     .Hint = "Редактор справочника\r\nизмерительных приборов", .Column = "Измерительный_прибор.Код_типа_прибора"},
     ClimaticAllocationRow(0),
     Placement(),
     // The quantities linked to the type (the filter is set with the type).
@@ -78,7 +78,8 @@ const TCardRow kRows[] = {
      .Key = "Код_измеряемой_характеристики",
      .Texts = "Код_типа_прибора",
      .Button = "MeasurandButton",
-     .Hint = "Редактор справочника\r\nизмеряемых величин"},
+     .Hint = "Редактор справочника\r\nизмеряемых величин",
+     .Column = "Измерительный_прибор.Код_измеряемой_характеристики"},
     {.Caption = "Схема включения:",
      .Name = "SchemaEdit",
      .Get = MemberGet<&I::Schema>,

@@ -23,7 +23,7 @@ const TCardRow kRows[] = {
      .Set = MemberSet<&C::SetCleanerTypeID>, .Required = "Необходимо указать марку ", .Dict = pdOilCleanerType,
      .Table = "Справочник_типов_маслоочистителей", .Key = "Код_типа_маслоочистителя", .Texts = "Описание",
      .Button = "OilCleanerTypeButton", .Hint = "Редактор справочника\r\nтипов маслоочистительных установок",
-     .Flags = crTypical},
+     .Flags = crTypical, .Column = "Маслоочистительная_установка.Код_типа_маслоочистителя"},
     ClimaticAllocationRow(0),
     ActualAllocationRow(0),
     FactoryRow(0),

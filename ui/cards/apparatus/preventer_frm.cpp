@@ -28,14 +28,15 @@ const TCardRow kRows[] = {
     {.Caption = "Тип:", .Name = "TypeEdit", .Kind = cckTreeCombo, .Get = MemberGet<&I::PreventerTypeID>,
      .Set = MemberSet<&I::SetPreventerTypeID>, .Required = "Необходимо указать тип предохранителя", .Dict = pdPreventerType,
      .Table = "Справочник_типов_предохранителей", .Key = "Код_типа_предохранителя", .Button = "PreventerTypeButton",
-     .Hint = "Редактор справочника\r\nтипов предохранителей"},
+     .Hint = "Редактор справочника\r\nтипов предохранителей", .Column = "Предохранитель.Код_типа_предохранителя"},
     ActualAllocationRow(0),
     ClimaticAllocationRow(0),
     {.Caption = "I$_nom$~, А:", .Name = "FloatEditInom", .Kind = cckFloat, .Get = MemberGet<&I::Inom>,
      .Set = MemberSet<&I::SetInom>, .Max = 10000000},
     {.Caption = "Тип патрона:", .Name = "ComboEditFuseHolderTypeID", .Kind = cckCombo,
      .Get = MemberGet<&I::FuseHolderTypeID>, .Set = MemberSet<&I::SetFuseHolderTypeID>, .Dict = pdFuseHolderType,
-     .Button = "SpeedButtonFuseHolderDict", .Hint = "Редактор справочника\r\nтипов патронов предохранителей"},
+     .Button = "SpeedButtonFuseHolderDict", .Hint = "Редактор справочника\r\nтипов патронов предохранителей",
+     .Column = "Предохранитель.Код_типа_патрона"},
 };
 
 int32_t TypeOf(TTableCard& Card) {

@@ -35,7 +35,7 @@ const TCardRow kRows[] = {
     // Table and tree levels follow the kind and the server (BeforeLoad).
     {.Caption = "Тип реактора:", .Name = "TypeEdit", .Kind = cckTreeCombo, .Get = MemberGet<&I::ReactorTypeID>,
      .Set = MemberSet<&I::SetReactorTypeID>, .Required = "Необходимо указать тип ", .Key = "Код_типа_реактора",
-     .Button = "ReactorTypeButton", .Flags = crTypical},
+     .Button = "ReactorTypeButton", .Flags = crTypical, .Column = "*.Код_типа_реактора"},
     FactoryRow(1),
     FactoryNumberRow(1),
     MadeDateRow(1),

@@ -23,7 +23,8 @@ const TCardRow kRows[] = {
     {.Caption = "Тип заградителя:", .Name = "TypeEdit", .Kind = cckCombo, .Get = MemberGet<&I::RFTypeID>,
      .Set = MemberSet<&I::SetRFTypeID>, .Required = "Необходимо указать тип заградителя ", .Dict = pdRFFilterType,
      .Table = "Справочник_высокочастотных_заградителей", .Key = "Код_типа_заградителя", .Texts = "Описание",
-     .Button = "FilterTypeButton", .Hint = "Редактор справочника\r\nтипов заградителей", .Flags = crTypical},
+     .Button = "FilterTypeButton", .Hint = "Редактор справочника\r\nтипов заградителей", .Flags = crTypical,
+     .Column = "Высокочастотный_заградитель.Код_типа_заградителя"},
     // Latin capitals; a stored phase of another text shows none.
     {.Caption = "Фаза заграждения:", .Name = "PhaseEdit", .Kind = cckTextCombo, .Get = MemberGet<&I::Phase>,
      .Set = MemberSet<&I::SetPhase>, .Required = "Необходимо указать фазу заграждения", .Items = "A;B;C"},

@@ -52,45 +52,55 @@ const TCardRow kRows[] = {
     {.Caption = "Марка:", .Name = "TypeEdit", .Kind = cckTreeCombo, .Get = MemberGet<&W::TransformerTypeID>,
      .Set = MemberSet<&W::SetTransformerTypeID>, .Required = "Необходимо указать тип трансформатора ", .Dict = pdTrans2WType,
      .Table = "Справочник_двухобм_тр", .Key = "Код_типа_трансформатора", .Button = "TransTypeButton",
-     .Hint = "Редактор справочника\r\nдвухобмоточных трансформаторов"},
+     .Hint = "Редактор справочника\r\nдвухобмоточных трансформаторов",
+     .Column = "Двухобмоточный_трансформатор.Код_типа_трансформатора"},
     Number(0, "S$_nom$~, МВА:", "SnomEdit", MemberGet<&T::Snom>, MemberSet<&T::SetSnom>, 1E8),
     ClimaticAllocationRow(0, "Редактор справочника\r\nклиматических исполнений и\r\nкатегорий размещения"),
     ActualAllocationRow(0, "Редактор справочника\r\nклиматических исполнений"),
-    Combo(0, "Фундамент:", "BasisEdit", MemberGet<&T::BasisTypeID>, MemberSet<&T::SetBasisTypeID>, pdBasisType,
-          "Справочник_типов_фундаментов", "Код_типа_фундамента", "Описание", "BasisTypeButton",
-          "Редактор справочника\r\nтипов фундаментов"),
+    InColumn(Combo(0, "Фундамент:", "BasisEdit", MemberGet<&T::BasisTypeID>, MemberSet<&T::SetBasisTypeID>, pdBasisType,
+                   "Справочник_типов_фундаментов", "Код_типа_фундамента", "Описание", "BasisTypeButton",
+                   "Редактор справочника\r\nтипов фундаментов"),
+             "Трансформатор.Код_типа_фундамента"),
     {.Caption = "Марка масла:", .Name = "OilEdit", .Kind = cckCombo, .Get = MemberGet<&T::OilModelID>,
      .Set = MemberSet<&T::SetOilModelID>, .Dict = pdOilModel, .Table = "Справочник_марок_масла", .Key = "Код_марки_масла",
-     .Texts = "Описание", .Button = "OilTypeButton", .Hint = "Редактор справочника\r\nмарок масла", .Flags = crTypical},
-    Combo(0, "Газозащита:", "GasEdit", MemberGet<&T::GasProtectionTypeID>, MemberSet<&T::SetGasProtectionTypeID>, pdGasProtectType,
-          "Справочник_типов_газозащиты", "Код_типа_газозащиты", "Описание", "GasProtectionButton",
-          "Редактор справочника\r\nтипов газозащиты"),
-    Combo(0, "Приборы контроля температуры:", "TempControl1Edit", MemberGet<&T::TempControl1TypeID>,
-          MemberSet<&T::SetTempControl1TypeID>, pdTransTempControl, "DictTransTempControllers", "ID", "Description",
-          "TransTempControl1Button", "Редактор справочника приборов контроля температуры трансформаторов"),
-    Combo(0, "", "TempControl2Edit", MemberGet<&T::TempControl2TypeID>, MemberSet<&T::SetTempControl2TypeID>, pdTransTempControl,
-          "DictTransTempControllers", "ID", "Description", "TransTempControl2Button",
-          "Редактор справочника приборов контроля температуры трансформаторов"),
+     .Texts = "Описание", .Button = "OilTypeButton", .Hint = "Редактор справочника\r\nмарок масла", .Flags = crTypical,
+     .Column = "Трансформатор.Код_марки_масла"},
+    InColumn(Combo(0, "Газозащита:", "GasEdit", MemberGet<&T::GasProtectionTypeID>, MemberSet<&T::SetGasProtectionTypeID>, pdGasProtectType,
+                   "Справочник_типов_газозащиты", "Код_типа_газозащиты", "Описание", "GasProtectionButton",
+                   "Редактор справочника\r\nтипов газозащиты"),
+             "Трансформатор.Код_типа_газозащиты"),
+    InColumn(Combo(0, "Приборы контроля температуры:", "TempControl1Edit", MemberGet<&T::TempControl1TypeID>,
+                   MemberSet<&T::SetTempControl1TypeID>, pdTransTempControl, "DictTransTempControllers", "ID", "Description",
+                   "TransTempControl1Button", "Редактор справочника приборов контроля температуры трансформаторов"),
+             "Трансформатор.TemperatureControllerTypeID1"),
+    InColumn(Combo(0, "", "TempControl2Edit", MemberGet<&T::TempControl2TypeID>, MemberSet<&T::SetTempControl2TypeID>, pdTransTempControl,
+                   "DictTransTempControllers", "ID", "Description", "TransTempControl2Button",
+                   "Редактор справочника приборов контроля температуры трансформаторов"),
+             "Трансформатор.TemperatureControllerTypeID2"),
     {.Caption = "Степень защиты: IP", .Name = "IPProtectionLevelEdit", .Kind = cckText,
-     .Get = MemberGet<&T::IPProtectionLevel>, .Set = MemberSet<&T::SetIPProtectionLevel>, .Column = "Трансформатор.IPProtectionLevel"},
-    Combo(0, "Класс нагревостойкости:", "HeatResistanceEdit", MemberGet<&T::HeatResistanceClass>,
-          MemberSet<&T::SetHeatResistanceClass>, pdHeatResistanceClasses, "DictTransHeatResistanceClasses", "ID", "Description",
-          "HeatResistanceButton", "Редактор справочника\r\nклассов нагревостойкости"),
+     .Get = MemberGet<&T::IPProtectionLevel>, .Set = MemberSet<&T::SetIPProtectionLevel>,
+     .Column = "Трансформатор.IPProtectionLevel"},
+    InColumn(Combo(0, "Класс нагревостойкости:", "HeatResistanceEdit", MemberGet<&T::HeatResistanceClass>,
+                   MemberSet<&T::SetHeatResistanceClass>, pdHeatResistanceClasses, "DictTransHeatResistanceClasses", "ID", "Description",
+                   "HeatResistanceButton", "Редактор справочника\r\nклассов нагревостойкости"),
+             "Трансформатор.HeatResistanceClassID"),
     {.Caption = "Для собственных нужд:", .Name = "IsAuxilaryCheck", .Kind = cckCheck,
      .Get = MemberGet<&T::IsAuxilary>, .Set = MemberSet<&T::SetIsAuxilary>},
     // Mirrors SnomEdit; only that one is written.
     Number(1, "S$_nom$~, МВА:", "SnomEdit2", nullptr, nullptr, 1E8),
-    Combo(1, "Группа обмоток:", "WindingGroupEdit", MemberGet<&T::WindingGroupID>, MemberSet<&T::SetWindingGroupID>,
-          pdTrans2WWindingGroups, "DictTrans2WWindingGroups", "ID", "Description", "WindingGroupButton",
-          "Редактор справочника\r\nгрупп соединения обмоток\r\nдвухобмоточных трансформаторов"),
+    InColumn(Combo(1, "Группа обмоток:", "WindingGroupEdit", MemberGet<&T::WindingGroupID>, MemberSet<&T::SetWindingGroupID>,
+                   pdTrans2WWindingGroups, "DictTrans2WWindingGroups", "ID", "Description", "WindingGroupButton",
+                   "Редактор справочника\r\nгрупп соединения обмоток\r\nдвухобмоточных трансформаторов"),
+             "Двухобмоточный_трансформатор.WindingGroupID"),
     Number(1, "Потери ХХ, кВт:", "IdleLeakEdit", MemberGet<&W::IdleLeakage>, MemberSet<&W::SetIdleLeakage>, 1E9),
     Number(1, "Ток ХХ, %:", "IdleCurrEdit", MemberGet<&W::IdleCurrent>, MemberSet<&W::SetIdleCurrent>, 1E10),
     Number(1, "Потери КЗ, кВт:", "SCLeakEdit", MemberGet<&W::ShortCircuitLeakage>,
            MemberSet<&W::SetShortCircuitLeakage>, 1E10),
     Number(1, "U$_к$~, %:", "UkEdit", MemberGet<&W::Uk>, MemberSet<&W::SetUk>, 1E10),
-    Combo(1, "Схема отпаек:", "TappingSchemeEdit", MemberGet<&T::TappingSchemeID>, MemberSet<&T::SetTappingSchemeID>,
-          pdTrans2WTappingScheme, "Спр_отпаек_двухобм_тр", "Код_схемы_отпаек", "Описание", "TappingSchemeButton",
-          "Редактор справочника\r\nсхем отпаек"),
+    InColumn(Combo(1, "Схема отпаек:", "TappingSchemeEdit", MemberGet<&T::TappingSchemeID>, MemberSet<&T::SetTappingSchemeID>,
+                   pdTrans2WTappingScheme, "Спр_отпаек_двухобм_тр", "Код_схемы_отпаек", "Описание", "TappingSchemeButton",
+                   "Редактор справочника\r\nсхем отпаек"),
+             "Двухобмоточный_трансформатор.Код_схемы_отпаек"),
     Number(1, "I$_nom$~ ВН, А:", "FloatEditInomHV", MemberGet<&T::InomHV>, MemberSet<&T::SetInomHV>, 1E9),
     Number(1, "I$_nom$~ НН, А:", "FloatEditInomLV", MemberGet<&T::InomLV>, MemberSet<&T::SetInomLV>, 1E10),
 };
@@ -340,18 +350,22 @@ const TCardRow kRows[] = {
     {.Caption = "Марка:", .Name = "TypeEdit", .Kind = cckCombo, .Get = MemberGet<&L::TransformerTypeID>,
      .Set = MemberSet<&L::SetTransformerTypeID>, .Required = "Необходимо указать тип трансформатора ", .Dict = pdLinearControlType,
      .Table = "Справочник_линейных_регуляторов", .Key = "Код_типа_трансформатора", .Texts = "Описание",
-     .Order = "Snom, Описание", .Button = "TransTypeButton", .Hint = "Редактор справочника\r\nлинейных регуляторов"},
+     .Order = "Snom, Описание", .Button = "TransTypeButton", .Hint = "Редактор справочника\r\nлинейных регуляторов",
+     .Column = "Линейный_регулятор.Код_типа_трансформатора"},
     ClimaticAllocationRow(0),
     ActualAllocationRow(0),
-    Combo(0, "Фундамент:", "BasisEdit", MemberGet<&T::BasisTypeID>, MemberSet<&T::SetBasisTypeID>, pdBasisType,
-          "Справочник_типов_фундаментов", "Код_типа_фундамента", "Описание", "BasisTypeButton",
-          "Редактор справочника\r\nтипов фундаментов"),
+    InColumn(Combo(0, "Фундамент:", "BasisEdit", MemberGet<&T::BasisTypeID>, MemberSet<&T::SetBasisTypeID>, pdBasisType,
+                   "Справочник_типов_фундаментов", "Код_типа_фундамента", "Описание", "BasisTypeButton",
+                   "Редактор справочника\r\nтипов фундаментов"),
+             "Трансформатор.Код_типа_фундамента"),
     {.Caption = "Марка масла:", .Name = "OilEdit", .Kind = cckCombo, .Get = MemberGet<&T::OilModelID>,
      .Set = MemberSet<&T::SetOilModelID>, .Dict = pdOilModel, .Table = "Справочник_марок_масла", .Key = "Код_марки_масла",
-     .Texts = "Описание", .Button = "OilTypeButton", .Hint = "Редактор справочника\r\nмарок масла", .Flags = crTypical},
-    Combo(0, "Газозащита:", "GasEdit", MemberGet<&T::GasProtectionTypeID>, MemberSet<&T::SetGasProtectionTypeID>, pdGasProtectType,
-          "Справочник_типов_газозащиты", "Код_типа_газозащиты", "Описание", "GasProtectionButton",
-          "Редактор справочника\r\nтипов газозащиты"),
+     .Texts = "Описание", .Button = "OilTypeButton", .Hint = "Редактор справочника\r\nмарок масла", .Flags = crTypical,
+     .Column = "Трансформатор.Код_марки_масла"},
+    InColumn(Combo(0, "Газозащита:", "GasEdit", MemberGet<&T::GasProtectionTypeID>, MemberSet<&T::SetGasProtectionTypeID>, pdGasProtectType,
+                   "Справочник_типов_газозащиты", "Код_типа_газозащиты", "Описание", "GasProtectionButton",
+                   "Редактор справочника\r\nтипов газозащиты"),
+             "Трансформатор.Код_типа_газозащиты"),
     Number(0, "S$_nom$~, МВА:", "SnomEdit", MemberGet<&T::Snom>, MemberSet<&T::SetSnom>, 1E8),
     {.Page = 1, .Caption = "Коэфф. трансформ.:", .Name = "TurnRatioEdit", .Kind = cckInteger,
      .Get = MemberGet<&L::TurnRatio>, .Set = MemberSet<&L::SetTurnRatio>, .Max = 10000},
@@ -461,6 +475,10 @@ struct TTrans3WKind {
   int32_t SchemeDict;
   bool Split;  // two low-voltage windings ("НН1", "НН2") in place of "СН" and "НН"
   bool Auto;   // the autotransformer: a comment, no oil rows, medium ranges
+  // The kind's own columns of the type, the winding group and the tapping scheme.
+  const char* TypeColumn;
+  const char* WindingColumn;
+  const char* SchemeColumn;
 };
 
 namespace trans3w_rows {
@@ -472,13 +490,17 @@ using trans2w_rows::Number;
 const TTrans3WKind kKinds[] = {
     {potTransformer3W, "TTrans3WFrm", "Trans3WFrm", "Справочник_трехобм_тр", pdTrans3WType, "Trans3WButton",
      "Редактор справочника\r\nтрехобмоточных трансформаторов", "DictTrans3WWindingGroups", pdTrans3WWindingGroups,
-     "Спр_отпаек_трехобм_тр", pdTrans3WTappingScheme, false, false},
+     "Спр_отпаек_трехобм_тр", pdTrans3WTappingScheme, false, false, "Трехобмоточный_трансформатор.Код_типа_трансформатора",
+     "Трехобмоточный_трансформатор.WindingGroupID", "Трехобмоточный_трансформатор.Код_схемы_отпаек"},
     {potTransformerSW, "TTransSWFrm", "TransSWFrm", "Справочник_тр_расщ_обм", pdTransSWType, "TransSWTypeButton",
      "Редактор справочника\r\nтрансформаторов с расщепленной обмоткой", "DictTransSWWindingGroups",
-     pdTransSWWindingGroups, "Спр_отпаек_тр_расщ_обм", pdTransSWTappingScheme, true, false},
+     pdTransSWWindingGroups, "Спр_отпаек_тр_расщ_обм", pdTransSWTappingScheme, true, false,
+     "Трансформатор_расщ_обм.Код_типа_трансформатора", "Трансформатор_расщ_обм.WindingGroupID",
+     "Трансформатор_расщ_обм.Код_схемы_отпаек"},
     {potAutoTransformer, "TAutoTransFrm", "AutoTransFrm", "Справочник_автотрансформаторов", pdAutoTransType,
      "AutoTransTypeButton", "Редактор справочника\r\nавтотрансформаторов", "DictTransAutoWindingGroups",
-     pdTransAutoWindingGroups, "Спр_отпаек_автотранс", pdAutoTransTappingScheme, false, true},
+     pdTransAutoWindingGroups, "Спр_отпаек_автотранс", pdAutoTransTappingScheme, false, true,
+     "Автотрансформатор.Код_типа_трансформатора", "Автотрансформатор.WindingGroupID", "Автотрансформатор.Код_схемы_отпаек"},
 };
 
 const TTrans3WKind& KindOf(PowerObjectTypesConstants TypeCode) {
@@ -502,12 +524,14 @@ const std::vector<TCardRow>& RowsOf(const TTrans3WKind& K) {
   type.Table = K.Table;
   type.Button = K.Button;
   type.Hint = K.Hint;
+  type.Column = K.TypeColumn;
   const bool s = K.Split;
   r.push_back(Number(1, "S$_nom$~, МВА:", "SnomEdit2", nullptr, nullptr, 1E11));
   r.push_back({.Page = 1, .Caption = "Группа обмоток:", .Name = "WindingGroupEdit", .Kind = cckCombo,
                .Get = MemberGet<&T::WindingGroupID>, .Set = MemberSet<&T::SetWindingGroupID>, .Dict = K.WindingDict,
                .Table = K.WindingTable, .Key = "ID", .Texts = "Description", .Button = "WindingGroupButton",
-               .Hint = "Редактор справочника\r\nгрупп соединения обмоток\r\nдвухобмоточных трансформаторов"});
+               .Hint = "Редактор справочника\r\nгрупп соединения обмоток\r\nдвухобмоточных трансформаторов",
+               .Column = K.WindingColumn});
   r.push_back(Number(1, K.Auto ? "Потери ХХ, кВА:" : "Потери ХХ, кВт:", "IdleLeakEdit", MemberGet<&W::IdleLeakage>,
                      MemberSet<&W::SetIdleLeakage>, 1E11));
   r.push_back(Number(1, "Ток ХХ, %:", "IdleCurrEdit", MemberGet<&W::IdleCurrent>, MemberSet<&W::SetIdleCurrent>, 1E10));
@@ -526,7 +550,7 @@ const std::vector<TCardRow>& RowsOf(const TTrans3WKind& K) {
   r.push_back({.Page = 1, .Caption = "Схема отпаек:", .Name = "TappingSchemeEdit", .Kind = cckCombo,
                .Get = MemberGet<&T::TappingSchemeID>, .Set = MemberSet<&T::SetTappingSchemeID>, .Dict = K.SchemeDict,
                .Table = K.SchemeTable, .Key = "Код_схемы_отпаек", .Texts = "Описание", .Button = "TappingSchemeButton",
-               .Hint = "Редактор справочника\r\nсхем отпаек"});
+               .Hint = "Редактор справочника\r\nсхем отпаек", .Column = K.SchemeColumn});
   r.push_back(Number(1, "I$_nom$~ ВН, А:", "FloatEditInomHV", MemberGet<&T::InomHV>, MemberSet<&T::SetInomHV>, 1E11));
   r.push_back(Number(1, s ? "I$_nom$~ НН1, А:" : "I$_nom$~ СН, А:", "FloatEditInomMV", MemberGet<&W::InomMV>,
                      MemberSet<&W::SetInomMV>, 1E11));

@@ -31,11 +31,16 @@ const TCardRow kCurrentRows[] = {
     NameRow(0),
     // Shown only: the members' models.
     {.Caption = "Марки ТТ:", .Name = "ModelsEdit", .Kind = cckText, .Get = MemberGet<&IPowerEquipment::ModelString>},
-    Scheme("Схема включения обмотки 1:", "SchEdit1", MemberGet<&G::WindingScheme1ID>, MemberSet<&G::SetWindingScheme1ID>),
-    Scheme("Обмотка 2:", "SchEdit2", MemberGet<&G::WindingScheme2ID>, MemberSet<&G::SetWindingScheme2ID>),
-    Scheme("Обмотка 3:", "SchEdit3", MemberGet<&G::WindingScheme3ID>, MemberSet<&G::SetWindingScheme3ID>),
-    Scheme("Обмотка 4:", "SchEdit4", MemberGet<&G::WindingScheme4ID>, MemberSet<&G::SetWindingScheme4ID>),
-    Scheme("Обмотка 5:", "SchEdit5", MemberGet<&G::WindingScheme5ID>, MemberSet<&G::SetWindingScheme5ID>),
+    InColumn(Scheme("Схема включения обмотки 1:", "SchEdit1", MemberGet<&G::WindingScheme1ID>, MemberSet<&G::SetWindingScheme1ID>),
+             "Группа_ТТ.Код_схемы_обмотки_1"),
+    InColumn(Scheme("Обмотка 2:", "SchEdit2", MemberGet<&G::WindingScheme2ID>, MemberSet<&G::SetWindingScheme2ID>),
+             "Группа_ТТ.Код_схемы_обмотки_2"),
+    InColumn(Scheme("Обмотка 3:", "SchEdit3", MemberGet<&G::WindingScheme3ID>, MemberSet<&G::SetWindingScheme3ID>),
+             "Группа_ТТ.Код_схемы_обмотки_3"),
+    InColumn(Scheme("Обмотка 4:", "SchEdit4", MemberGet<&G::WindingScheme4ID>, MemberSet<&G::SetWindingScheme4ID>),
+             "Группа_ТТ.Код_схемы_обмотки_4"),
+    InColumn(Scheme("Обмотка 5:", "SchEdit5", MemberGet<&G::WindingScheme5ID>, MemberSet<&G::SetWindingScheme5ID>),
+             "Группа_ТТ.Код_схемы_обмотки_5"),
 };
 
 const TCardRow kVoltageRows[] = {NameRow(0)};

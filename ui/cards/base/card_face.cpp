@@ -232,7 +232,7 @@ TCardFaceWidgets BuildCardFace(TDataFrameForm* Card, const TCardFace& Face, std:
     f.Source.Texts = Utf8(row.Texts);
     f.Source.Order = Utf8(row.Order);
     if (row.Items) f.Items = Utf8(row.Items).split(QLatin1Char(';'));
-    if (row.Kind == cckText) f.Column = row.Column ? Utf8(row.Column) : CommonTextColumn(row.Set);
+    f.Column = row.Column ? Utf8(row.Column) : row.Kind == cckText ? CommonTextColumn(row.Set) : QString();
     if (button) {
       f.DictButton = button;
       f.DictHint = Utf8(row.Hint);

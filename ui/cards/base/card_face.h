@@ -56,11 +56,21 @@ struct TCardRow {
   double Min = 0, Max = 0;
   uint32_t Flags = 0;
   const char* Items = nullptr;      // a text combo's fixed texts, ";"-separated
-  // The text column a text field is stored in ("Подстанция.Средства_связи"),
-  // whose size limits the field; the object's own columns (name, comment,
-  // document number...) are known by their setter without it.
+  // The column the field is stored in or shows ("Подстанция.Средства_связи",
+  // "Опора.Код_линии_1"): a text column's size limits the field, and a key
+  // column (a dictionary entry, a chosen object) is named by the caption
+  // where a row names it (the list of rows an update left); "*.Column" on
+  // a card serving kinds of several tables is that column of the table
+  // where each kind keeps its model (KindFieldColumn). A text field's own columns of the object
+  // (name, comment, document number...) are known by their setter without it.
   const char* Column = nullptr;
 };
+
+// A row a helper made, with the column it is stored in or shows.
+constexpr TCardRow InColumn(TCardRow Row, const char* Column) {
+  Row.Column = Column;
+  return Row;
+}
 
 enum TCardPageKind {
   cpkFields,    // rows of the table

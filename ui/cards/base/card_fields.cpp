@@ -61,6 +61,12 @@ bool TableEmpty(const QString& Table) {
 }
 }  // namespace
 
+QString FieldCaptionText(const QString& Caption) {
+  QString c = Caption.trimmed();
+  if (c.endsWith(u':')) c.chop(1);
+  return c.trimmed();
+}
+
 int ColumnTextLimit(const QString& Column) {
   if (!Column.contains(QLatin1Char('.'))) return 0;
   return TextColumnLimit(Column.section(QLatin1Char('.'), 0, 0), Column.section(QLatin1Char('.'), 1));

@@ -79,11 +79,18 @@ struct TCardField {
   // The refusal of a value the field cannot store as typed (a text that is
   // no number for a number column); empty when it takes it. Run at save.
   std::function<QString(const QVariant& Value)> Validate;
-  // The text column the field is stored in ("Объект.Наименование"): a text
-  // edit takes no more characters than the column holds. A card's name
-  // field (NameEdit) is the object's name without saying so.
+  // The column the field is stored in or shows ("Объект.Наименование",
+  // "Опора.Код_вида_опоры"), as the schema spells it: a text edit takes no
+  // more characters than its column holds, and a key column (a dictionary
+  // entry, a chosen object) is known by the field's caption where the
+  // program names a row's field (CardFieldCaption); "*.Column" is that
+  // column of the table where each kind the card serves keeps its model. A card's name field
+  // (NameEdit) is the object's name without saying so.
   QString Column;
 };
+
+// A field's caption as a message names it: no trailing colon or spaces.
+QString FieldCaptionText(const QString& Caption);
 
 // The most characters of the text column "Таблица.Столбец" (0: no limit
 // known).

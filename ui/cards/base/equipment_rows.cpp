@@ -27,7 +27,8 @@ TCardRow FactoryRow(int Page, const char* Hint) {
           .Key = "Код_завода",
           .Texts = "Наименование",
           .Button = "FactoryButton",
-          .Hint = Hint};
+          .Hint = Hint,
+          .Column = "Оборудование.Код_завода"};
 }
 
 TCardRow FactoryNumberRow(int Page) {
@@ -61,7 +62,8 @@ TCardRow ClimaticAllocationRow(int Page, const char* Hint) {
           .Key = "ID",
           .Texts = "Description",
           .Button = "ClimaticAllocationButton",
-          .Hint = Hint};
+          .Hint = Hint,
+          .Column = "Оборудование.ClimaticAllocationID"};
 }
 
 TCardRow ActualAllocationRow(int Page, const char* Hint) {
@@ -76,7 +78,8 @@ TCardRow ActualAllocationRow(int Page, const char* Hint) {
           .Key = "Код_категории_размещения",
           .Texts = "Описание",
           .Button = "AllocationButton",
-          .Hint = Hint};
+          .Hint = Hint,
+          .Column = "Оборудование.ActualAllocationID"};
 }
 
 }  // namespace tavex

@@ -26,7 +26,8 @@ const TCardFace kFace{"SectionFrm", 308, 181,
 
 const TCardRow kRows[] = {
     NameRow(0),
-    VoltageClassRow(0, "Номинальное напряжение, кВ:", "Необходимо указать Unom "),
+    InColumn(VoltageClassRow(0, "Номинальное напряжение, кВ:", "Необходимо указать Unom "),
+             "Секция.Код_класса_напряжения"),
     {.Caption = "Номинальный ток шин, А:", .Name = "InomEdit", .Kind = cckFloat, .Get = MemberGet<&S::Inom>,
      .Set = MemberSet<&S::SetInom>, .Max = 100000},
 };

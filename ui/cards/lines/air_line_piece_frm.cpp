@@ -37,7 +37,7 @@ const TCardRow kRows[] = {
     {.Caption = "Марка провода:", .Name = "ModelEdit", .Kind = cckTreeCombo, .Get = MemberGet<&P::WireTypeID>,
      .Set = MemberSet<&P::SetWireTypeID>, .Required = "Необходимо указать марку провода ", .Dict = pdWireModel,
      .Table = "Справочник_проводов", .Key = "Код_типа_провода", .Button = "WireTypeButton",
-     .Hint = "Редактор справочника\r\nмарок провода"},
+     .Hint = "Редактор справочника\r\nмарок провода", .Column = "Отрезок_ВЛЭП.Код_типа_провода"},
     [] {
       TCardRow r = Execution(0, "Исполнение провода:", "WireParamEdit", MemberGet<&P::WireParamID>,
                              MemberSet<&P::SetWireParamID>);

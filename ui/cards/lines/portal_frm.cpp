@@ -28,7 +28,8 @@ const TCardRow kRows[] = {
     {.Caption = "Тип стоек:", .Name = "BasisTypeEdit", .Kind = cckCombo, .Get = MemberGet<&P::BasisTypeID>,
      .Set = MemberSet<&P::SetBasisTypeID>, .Required = "Необходимо указать тип стоек ", .Dict = pdSupportBasis,
      .Table = "Справочник_фундаментов_опор", .Key = "Код_типа_фундамента", .Texts = "Описание",
-     .Button = "BasisTypeButton", .Hint = "Редактор справочника\r\nфундаментов опор", .Flags = crDisabled},
+     .Button = "BasisTypeButton", .Hint = "Редактор справочника\r\nфундаментов опор", .Flags = crDisabled,
+     .Column = "Портал.Код_типа_фундамента"},
 };
 
 }  // namespace portal_rows

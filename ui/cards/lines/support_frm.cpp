@@ -64,8 +64,8 @@ QVariant VerticalGabarit(IPowerObject* o) {
   return s->VerticalGabarit() != 0 ? s->VerticalGabarit() : s->SupportType().Height;
 }
 
-TCardRow CircuitRow(const char* Caption, const char* Name, TCardGet Get) {
-  return {.Caption = Caption, .Name = Name, .Kind = cckObject, .Get = Get};
+TCardRow CircuitRow(const char* Caption, const char* Name, TCardGet Get, const char* Column) {
+  return {.Caption = Caption, .Name = Name, .Kind = cckObject, .Get = Get, .Column = Column};
 }
 
 const TCardRow kRows[] = {
@@ -75,26 +75,30 @@ const TCardRow kRows[] = {
     {.Caption = "Тип опоры:", .Name = "SupportTypeEdit", .Kind = cckTreeCombo, .Get = MemberGet<&S::SupportTypeID>,
      .Set = MemberSet<&S::SetSupportTypeID>, .Required = "Необходимо указать тип опоры ", .Dict = pdSupportType,
      .Table = "Справочник_видов_опор", .Key = "Код_вида_опоры", .Texts = "Описание", .Button = "SupportTypeButton",
-     .Hint = "Редактор справочника\r\nвидов опор"},
+     .Hint = "Редактор справочника\r\nвидов опор", .Column = "Опора.Код_вида_опоры"},
     {.Caption = "Размещение в дереве:", .Name = "ParentLineEditBox", .Kind = cckObject, .Get = MemberGet<&S::LineID1>,
-     .Set = MemberSet<&S::SetLineID1>, .Required = "Необходимо указать линию, которой принадлежит опора"},
-    CircuitRow("Левая цепь:", "LeftCircuitEditBox", MemberGet<&S::LeftCircuitLineID>),
-    CircuitRow("Правая цепь:", "RightCircuitEditBox", MemberGet<&S::RightCircuitLineID>),
-    CircuitRow("Средняя цепь:", "MiddleCircuitEditBox", MemberGet<&S::MiddleCircuitLineID>),
+     .Set = MemberSet<&S::SetLineID1>, .Required = "Необходимо указать линию, которой принадлежит опора",
+     .Column = "Опора.Код_линии_1"},
+    CircuitRow("Левая цепь:", "LeftCircuitEditBox", MemberGet<&S::LeftCircuitLineID>, "Опора.Код_линии_левой_цепи"),
+    CircuitRow("Правая цепь:", "RightCircuitEditBox", MemberGet<&S::RightCircuitLineID>, "Опора.Код_линии_правой_цепи"),
+    CircuitRow("Средняя цепь:", "MiddleCircuitEditBox", MemberGet<&S::MiddleCircuitLineID>,
+               "Опора.Код_линии_средней_цепи"),
     {.Caption = "Марка стойки:", .Name = "PostTypeComboBox", .Kind = cckCombo, .Get = MemberGet<&S::PostTypeID>,
      .Set = MemberSet<&S::SetPostTypeID>, .Dict = pdPostTypes, .Table = "Справочник_видов_стоек", .Key = "Код_вида_стойки",
-     .Texts = "Условное_обозначение", .Button = "PostTypeButton", .Hint = "Редактор справочника\r\nвидов стоек"},
+     .Texts = "Условное_обозначение", .Button = "PostTypeButton", .Hint = "Редактор справочника\r\nвидов стоек",
+     .Column = "Опора.Код_типа_стойки"},
     {.Caption = "Анкерная плита", .Name = "HasAnchorPlateBox", .Kind = cckCheck, .Get = MemberGet<&S::HasAnchorPlate>,
      .Set = MemberSet<&S::SetHasAnchorPlate>},
     {.Caption = "", .Name = "AnchorPlateEdit", .Kind = cckTreeCombo, .Get = MemberGet<&S::AnchorPlateTypeID>,
      .Set = MemberSet<&S::SetAnchorPlateTypeID>, .Dict = pdAnchorPlates, .Table = "Справочник_анкерных_плит",
      .Key = "Код_вида_плиты", .Texts = "Наименование", .Button = "AnchorPlateButton",
-     .Hint = "Редактор справочника\r\nвидов анкерных плит"},
+     .Hint = "Редактор справочника\r\nвидов анкерных плит", .Column = "Опора.Код_типа_анкерной_плиты"},
     {.Caption = "Наличие ригеля", .Name = "HasRigelBox", .Kind = cckCheck, .Get = MemberGet<&S::HasRigel>,
      .Set = MemberSet<&S::SetHasRigel>},
     {.Caption = "", .Name = "RigelTypeEdit", .Kind = cckTreeCombo, .Get = MemberGet<&S::RigelTypeID>,
      .Set = MemberSet<&S::SetRigelTypeID>, .Dict = pdRigelTypes, .Table = "Справочник_ригелей", .Key = "Код_вида_ригеля",
-     .Texts = "Условное_обозначение", .Button = "RigelTypeButton", .Hint = "Редактор справочника\r\nвидов ригелей"},
+     .Texts = "Условное_обозначение", .Button = "RigelTypeButton", .Hint = "Редактор справочника\r\nвидов ригелей",
+     .Column = "Опора.Код_типа_ригеля"},
     {.Caption = "Анкерная", .Name = "IsAnchorBox", .Kind = cckCheck, .Get = MemberGet<&S::IsAnchor>,
      .Set = MemberSet<&S::SetIsAnchor>},
     {.Caption = "Угловая", .Name = "AngleBox", .Kind = cckCheck, .Get = MemberGet<&S::IsAngle>, .Flags = crDisabled},
@@ -107,7 +111,7 @@ const TCardRow kRows[] = {
     {.Page = 1, .Caption = "Марка троса оттяжек:", .Name = "StayRopeTypeEdit", .Kind = cckCombo,
      .Get = MemberGet<&S::StayRopeTypeID>, .Set = MemberSet<&S::SetStayRopeTypeID>, .Dict = pdRopeModel,
      .Table = "Справочник_марок_тросов", .Key = "Код_марки_троса", .Texts = "Описание", .Button = "RopeTypeButton",
-     .Hint = "Редактор справочника\r\nмарок троса"},
+     .Hint = "Редактор справочника\r\nмарок троса", .Column = "Опора.Код_марки_троса_оттяжек"},
     {.Page = 1, .Caption = "Количество фундаментных стоек:", .Name = "BasePostCountEdit", .Kind = cckInteger,
      .Get = MemberGet<&S::BasePostCount>, .Set = MemberSet<&S::SetBasePostCount>},
     {.Page = 1, .Caption = "Количество искровых промежутков:", .Name = "GapCountEdit", .Kind = cckInteger,

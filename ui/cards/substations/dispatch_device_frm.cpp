@@ -35,8 +35,9 @@ const TCardRow kRows[] = {
     {.Caption = "Тип РУ:", .Name = "TypeEdit", .Kind = cckCombo, .Get = MemberGet<&D::DispatchDeviceTypeID>,
      .Set = MemberSet<&D::SetDispatchDeviceTypeID>, .Required = "Необходимо указать тип ", .Dict = pdDispatchDeviceType,
      .Table = "Справочник_типов_РУ", .Key = "Код_типа_РУ", .Texts = "Описание", .Button = "DispatchDeviceTypeButton",
-     .Hint = "Редактор справочника\r\nтипов РУ"},
-    VoltageClassRow(0, "Класс напряжения:", "Необходимо указать класс напряжения "),
+     .Hint = "Редактор справочника\r\nтипов РУ", .Column = "РУ.Код_типа_РУ"},
+    InColumn(VoltageClassRow(0, "Класс напряжения:", "Необходимо указать класс напряжения "),
+             "РУ.Код_класса_напряжения"),
 };
 
 }  // namespace dispatch_device_rows

@@ -15,7 +15,8 @@ const TCardRow kRows[] = {
     NameRow(0, "Наименование:", "Необходимо указать наименование"),
     {.Caption = "Тип привода:", .Name = "TypeEdit", .Kind = cckCombo, .Get = MemberGet<&IPowerEquipment::ModelID>,
      .Set = MemberSet<&IPowerEquipment::SetModelID>, .Required = "Необходимо указать тип привода ", .Dict = pdDisconnectorDriveTypes,
-     .Button = "ButtonTypeDict", .Hint = "Редактор справочника\r\nприводов разъединителя"},
+     .Button = "ButtonTypeDict", .Hint = "Редактор справочника\r\nприводов разъединителя",
+     .Column = "DisconnectorDrives.DriveTypeID"},
 };
 
 }  // namespace disconnector_drive_rows

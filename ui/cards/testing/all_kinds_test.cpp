@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QClipboard>
@@ -13,6 +15,7 @@
 #include <QRegularExpression>
 #include <QHash>
 #include <QSet>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTest>
@@ -20,9 +23,12 @@
 
 #include "controls/edits/complex_edit.h"
 #include "controls/trees/tree_edit.h"
+#include "db/dictionaries/dict_info.h"
+#include "db/types/object_kinds.h"
 
 #include "platform/ui/scripted_answers.h"
 #include "ui/cards/base/data_frame_form.h"
+#include "ui/cards/card_field_captions.h"
 #include "ui/cards/card_registry.h"
 #include "ui/cards/testing/cards_test_support.h"
 #include "ui/cards/testing/fixture_network.h"
@@ -421,6 +427,76 @@ TEST_F(AllCardKindsTest, EveryEditableTextOfACardTakesNoMoreThanItsColumn) {
     }
   }
   EXPECT_GT(edits, 20);
+  EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+}
+
+
+// The columns the cards' fields declare are the schema's own: each is a
+// column of its table, and one that keeps a key refers to what the field
+// lists (an object, or the dictionary of its combo). The program names a
+// stored row's field by the caption of the field declaring its column, so
+// a declaration that drifted from the schema would name the wrong field.
+TEST_F(AllCardKindsTest, EveryColumnAFieldDeclaresIsItsTablesAndAKeyRefersToWhatTheFieldLists) {
+  if (DictInfoList().empty()) InitDictInfo();
+  // Every column of the schema's tables, with the tables its keys refer to.
+  QHash<QString, QStringList> columns;
+  QSqlQuery q(Module.ADOConnection()->Database());
+  ASSERT_TRUE(q.exec(QStringLiteral(
+      "SELECT c.relname || '.' || a.attname, coalesce(f.relname::text, '') FROM pg_attribute a "
+      "JOIN pg_class c ON c.oid = a.attrelid LEFT JOIN pg_constraint k ON k.contype = 'f' AND k.conrelid = c.oid "
+      "AND k.conkey = ARRAY[a.attnum] LEFT JOIN pg_class f ON f.oid = k.confrelid "
+      "WHERE c.relnamespace = 'public'::regnamespace AND c.relkind IN ('r', 'p') AND a.attnum > 0 "
+      "AND NOT a.attisdropped")));
+  while (q.next()) {
+    QStringList& refers = columns[q.value(0).toString()];
+    if (!q.value(1).toString().isEmpty()) refers << q.value(1).toString();
+  }
+  ASSERT_FALSE(columns.isEmpty());
+  QStringList problems;
+  QSet<QString> cards;
+  int keys = 0;  // declared columns checked against a key of the schema
+  for (PowerObjectTypesConstants type : RegisteredCardTypeCodes()) {
+    const TCardKind* kind = CardKindOf(type);
+    if (cards.contains(kind->ClassName)) continue;
+    cards.insert(kind->ClassName);
+    const std::unique_ptr<TDataFrameForm> card = kind->Create(nullptr);
+    for (const TCardField& f : card->Fields().Fields()) {
+      for (const PowerObjectTypesConstants code : kind->TypeCodes) {
+        if (f.Column.isEmpty()) break;
+        // A column of the table of each kind's model is checked for every
+        // kind that keeps one; any other once.
+        const bool own = f.Column.startsWith(QStringLiteral("*."));
+        if (!own && code != kind->TypeCodes.first()) continue;
+        const QString column = KindFieldColumn(f.Column, code);
+        if (column.isEmpty()) continue;
+        const QString name = kind->ClassName + u'.' + (f.Control ? f.Control->objectName() : f.Caption);
+        const auto found = columns.constFind(column.toLower());
+        if (found == columns.constEnd()) {
+          problems << name + QStringLiteral(": нет столбца ") + column;
+          continue;
+        }
+        // What the field lists: objects, or its dictionary (by its number or
+        // by the table its combo reads, which may be a view of it).
+        QStringList listed;
+        if (f.Kind == cckObject) listed << QStringLiteral("объект");
+        const bool combo = f.Kind == cckCombo || f.Kind == cckTreeCombo;
+        if (const TDictInfo* info = combo && f.Source.Dictionary > 0 ? FindDictInfo(f.Source.Dictionary) : nullptr)
+          listed << info->DSName.toLower();
+        if (combo && !f.Source.Table.isEmpty()) listed << f.Source.Table.toLower();
+        // The kind's models, for a field of its own table that a card fills per kind.
+        if (const TObjectKind* k = own ? FindObjectKind(code) : nullptr; k && k->Dictionary)
+          listed << QString::fromUtf8(k->Dictionary).toLower();
+        listed.removeDuplicates();
+        if (listed.isEmpty() || found->isEmpty()) continue;
+        ++keys;
+        if (std::none_of(listed.begin(), listed.end(), [&](const QString& t) { return found->contains(t); }))
+          problems << name + QStringLiteral(": ") + column + QStringLiteral(" ссылается на ") +
+                          found->join(QStringLiteral(", ")) + QStringLiteral(", а поле выбирает из ") +
+                          listed.join(QStringLiteral(", "));
+      }
+    }
+  }
+  EXPECT_GT(keys, 10);
   EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
 }
 
