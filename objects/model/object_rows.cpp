@@ -479,11 +479,14 @@ bool RaiseHeldVersion(int32_t ObjectID, TObjectVersion& held, int32_t& before, b
     // The row as held (the latest commit, once another writer's ends), and
     // whether this transaction raised it already (the server raises once a
     // transaction): then the version before the transaction is one less,
-    // and a copy saved earlier in it knows the raised one.
+    // and a copy saved earlier in it knows the raised one. The raise
+    // stamps the transaction itself, so "Объект"'s trigger has nothing to
+    // do for it (a second raise in the transaction still goes through it).
     OpenRows(q,
              QStringLiteral("WITH held AS (SELECT Версия AS v, Версия_транзакции = pg_current_xact_id() AS mine "
                             "FROM Objects WHERE Код_объекта = :ObjectID FOR NO KEY UPDATE) "
-                            "UPDATE Objects SET Версия = Версия + 1 FROM held WHERE Код_объекта = :Key "
+                            "UPDATE Objects SET Версия = Версия + 1, Версия_транзакции = pg_current_xact_id() FROM held "
+                            "WHERE Код_объекта = :Key "
                             "RETURNING held.v, coalesce(held.mine, false), Версия, CAST(pg_current_xact_id() AS text)"),
              {{QStringLiteral("ObjectID"), ObjectID}, {QStringLiteral("Key"), ObjectID}});
     if (q.IsEmpty()) return false;
