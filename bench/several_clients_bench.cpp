@@ -145,6 +145,26 @@ void Reset(int Clients) {
 
 // ---- the clients ----
 
+// TAVEX_BENCH_STATEMENTS=1: each client counts the statements the object
+// model sends for each kind of save and tells them at its end (--load
+// prints client 0's), to compare what a save costs between builds.
+int StatementsOf[kSteps] = {};
+int CountedStep = -1;
+void CountStatements() {
+  if (!qEnvironmentVariableIsSet("TAVEX_BENCH_STATEMENTS")) return;
+  tavex::DBWorkModule->ADOConnection()->OnStatement = [](const QString&) {
+    if (CountedStep >= 0) ++StatementsOf[CountedStep];
+  };
+}
+void TellStatements() {
+  if (!qEnvironmentVariableIsSet("TAVEX_BENCH_STATEMENTS")) return;
+  static const char* const names[kSteps] = {"rename", "card move", "trash move", "new object", "new fitting",
+                                            "changed fitting"};
+  std::fprintf(stderr, "statements a save:");
+  for (int k = 0; k < kSteps; ++k) std::fprintf(stderr, " %s %.2f", names[k], double(StatementsOf[k]) / Rounds());
+  std::fprintf(stderr, "\n");
+}
+
 void TavexClient(tavex::testing::TUserClient& Client) {
   using namespace tavex;
   const int me = Client.Index(), rounds = Rounds();
@@ -156,18 +176,23 @@ void TavexClient(tavex::testing::TUserClient& Client) {
   Client.Barrier();
   for (int r = 0; r < rounds; ++r) {
     // The card open since the round before: others may have saved it since.
+    CountedStep = Rename;
     Client.Outcome([&] {
       card->SetName(QStringLiteral("Общая %1 от %2").arg(r).arg(me));
       card->Post();
       return QString();
     });
+    // Opening the next card is no save.
+    CountedStep = -1;
     card = Client.Info().ObjectByID(SharedSection(me, r + 1));
+    CountedStep = CardMove;
     Client.Outcome([&] {
       ComPtr<IPowerObject> o = Client.Info().ObjectByID(OwnSection(me, r));
       o->SetOwnerID(kNetB);
       o->Post();
       return QString();
     });
+    CountedStep = TrashMove;
     Client.Outcome([&] {
       TSimplePowerObject o(OwnSection(me, rounds + r));
       o.SetInfoSystem(ComPtr<IPowerInfoSystem>(&Client.Info()));
@@ -175,6 +200,7 @@ void TavexClient(tavex::testing::TUserClient& Client) {
       o.Post();
       return QString();
     });
+    CountedStep = NewObject;
     Client.Outcome([&] {
       ComPtr<IPowerObject> o = Client.Info().AddObject(kSectionType);
       o->SetName(QStringLiteral("Новая %1-%2").arg(me).arg(r));
@@ -183,6 +209,7 @@ void TavexClient(tavex::testing::TUserClient& Client) {
       return QString();
     });
     bool added = false;
+    CountedStep = NewFitting;
     Client.Outcome([&] {
       ComPtr<IPowerArmature> a = pack->AddArmature();
       a->SetArmatureTypeID(kArmatureType);
@@ -192,6 +219,7 @@ void TavexClient(tavex::testing::TUserClient& Client) {
       added = true;
       return QString();
     });
+    CountedStep = ChangedFitting;
     if (added || fitting)
       Client.Outcome([&] {
         fitting->SetQuantity(fitting->Quantity() + 1);
@@ -299,10 +327,12 @@ class TBareClient {
 TAVEX_USER_CLIENT(LoadClient) {
   tavex::LoadObjectTypeSettings();
   tavex::SetAuditUserName(QStringLiteral("load %1").arg(Client.Index()));
+  CountStatements();
   if (Client.Argument(QStringLiteral("side")) == QLatin1String("bare"))
     TBareClient(Client.Index()).Run(Client);
   else
     TavexClient(Client);
+  TellStatements();
 }
 
 // ---- the parent ----
@@ -311,6 +341,7 @@ struct TLoad {
   int Saved = 0, Refused = 0, Errors = 0, Lost = 0;
   double Seconds = 0;  // from the clients' start line to the last one's end
   QString Verdict;     // the same for both sides when all is well
+  QString Statements;  // client 0's statement counts, when asked for
 };
 
 // Clients run the load on a fresh set of objects; the verdict says whether
@@ -326,6 +357,8 @@ TLoad RunLoad(int Clients, bool Bare) {
   const std::vector<TUserOutcome> out = users.Run();
   TLoad load;
   load.Seconds = work.isValid() ? work.nsecsElapsed() * 1e-9 : 0;
+  for (const QString& line : users.Diagnostics(0).split(u'\n'))
+    if (line.startsWith(QLatin1String("statements"))) load.Statements = line;
   // Each client's outcomes come in its steps' order.
   int saved[kSteps] = {};
   QStringList problems;
@@ -398,6 +431,7 @@ int LoadOnce(int Clients, bool Bare) {
   std::printf("%s clients %d: saved %d, refused %d, errors %d in %.3f s: %.1f saves/s; %s\n",
               Bare ? "qsql" : "tavex", Clients, load.Saved, load.Refused, load.Errors + load.Lost, load.Seconds,
               load.Seconds > 0 ? load.Saved / load.Seconds : 0.0, load.Verdict.toUtf8().constData());
+  if (!load.Statements.isEmpty()) std::printf("%s\n", load.Statements.toUtf8().constData());
   return load.Errors + load.Lost == 0 && load.Verdict.endsWith(QLatin1String("invariants hold")) ? 0 : 1;
 }
 
