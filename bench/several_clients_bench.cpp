@@ -25,6 +25,7 @@
 #include <QVariant>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -146,23 +147,60 @@ void Reset(int Clients) {
 // ---- the clients ----
 
 // TAVEX_BENCH_STATEMENTS=1: each client counts the statements the object
-// model sends for each kind of save and tells them at its end (--load
-// prints client 0's), to compare what a save costs between builds.
+// model sends for each kind of save, and the time it takes, and tells them
+// at its end (--load prints client 0's), to compare what a save costs
+// between builds; =2 also each statement's form with its count and the time
+// up to the next one (the statement's own wait, mostly) a save.
 int StatementsOf[kSteps] = {};
+qint64 NanosecondsOf[kSteps] = {};
 int CountedStep = -1;
+QElapsedTimer StepClock;
+// Each statement form of a step: how many, and their time.
+std::map<std::pair<int, QString>, std::pair<int, qint64>> Forms;
+std::pair<int, QString> LastForm;
+QElapsedTimer FormClock;
+bool EachForm() { return qEnvironmentVariableIntValue("TAVEX_BENCH_STATEMENTS") > 1; }
+void EndForm() {
+  if (LastForm.first >= 0 && FormClock.isValid()) Forms[LastForm].second += FormClock.nsecsElapsed();
+  LastForm.first = -1;
+}
 void CountStatements() {
   if (!qEnvironmentVariableIsSet("TAVEX_BENCH_STATEMENTS")) return;
-  tavex::DBWorkModule->ADOConnection()->OnStatement = [](const QString&) {
-    if (CountedStep >= 0) ++StatementsOf[CountedStep];
+  LastForm.first = -1;
+  tavex::DBWorkModule->ADOConnection()->OnStatement = [](const QString& Sql) {
+    if (CountedStep < 0) return;
+    ++StatementsOf[CountedStep];
+    if (!EachForm()) return;
+    EndForm();
+    LastForm = {CountedStep, Sql.simplified().left(150)};
+    ++Forms[LastForm].first;
+    FormClock.start();
   };
 }
-void TellStatements() {
+// The step the next statements belong to (-1: none); the time since the
+// last call goes to the step before.
+void Counting(int Step) {
+  if (CountedStep >= 0 && StepClock.isValid()) NanosecondsOf[CountedStep] += StepClock.nsecsElapsed();
+  EndForm();
+  CountedStep = Step;
+  StepClock.start();
+}
+// The bare statements go past the object model's connection: only their time.
+void TellStatements(bool Bare) {
   if (!qEnvironmentVariableIsSet("TAVEX_BENCH_STATEMENTS")) return;
   static const char* const names[kSteps] = {"rename", "card move", "trash move", "new object", "new fitting",
                                             "changed fitting"};
-  std::fprintf(stderr, "statements a save:");
-  for (int k = 0; k < kSteps; ++k) std::fprintf(stderr, " %s %.2f", names[k], double(StatementsOf[k]) / Rounds());
+  if (!Bare) {
+    std::fprintf(stderr, "statements a save:");
+    for (int k = 0; k < kSteps; ++k) std::fprintf(stderr, " %s %.2f", names[k], double(StatementsOf[k]) / Rounds());
+    std::fprintf(stderr, "\n");
+  }
+  std::fprintf(stderr, "statements ms a save:");
+  for (int k = 0; k < kSteps; ++k) std::fprintf(stderr, " %s %.2f", names[k], NanosecondsOf[k] * 1e-6 / Rounds());
   std::fprintf(stderr, "\n");
+  for (const auto& [form, counted] : Forms)
+    std::fprintf(stderr, "statements %s: %.2f a save, %.3f ms a save: %s\n", names[form.first],
+                 double(counted.first) / Rounds(), counted.second * 1e-6 / Rounds(), form.second.toUtf8().constData());
 }
 
 void TavexClient(tavex::testing::TUserClient& Client) {
@@ -176,23 +214,23 @@ void TavexClient(tavex::testing::TUserClient& Client) {
   Client.Barrier();
   for (int r = 0; r < rounds; ++r) {
     // The card open since the round before: others may have saved it since.
-    CountedStep = Rename;
+    Counting(Rename);
     Client.Outcome([&] {
       card->SetName(QStringLiteral("Общая %1 от %2").arg(r).arg(me));
       card->Post();
       return QString();
     });
     // Opening the next card is no save.
-    CountedStep = -1;
+    Counting(-1);
     card = Client.Info().ObjectByID(SharedSection(me, r + 1));
-    CountedStep = CardMove;
+    Counting(CardMove);
     Client.Outcome([&] {
       ComPtr<IPowerObject> o = Client.Info().ObjectByID(OwnSection(me, r));
       o->SetOwnerID(kNetB);
       o->Post();
       return QString();
     });
-    CountedStep = TrashMove;
+    Counting(TrashMove);
     Client.Outcome([&] {
       TSimplePowerObject o(OwnSection(me, rounds + r));
       o.SetInfoSystem(ComPtr<IPowerInfoSystem>(&Client.Info()));
@@ -200,7 +238,7 @@ void TavexClient(tavex::testing::TUserClient& Client) {
       o.Post();
       return QString();
     });
-    CountedStep = NewObject;
+    Counting(NewObject);
     Client.Outcome([&] {
       ComPtr<IPowerObject> o = Client.Info().AddObject(kSectionType);
       o->SetName(QStringLiteral("Новая %1-%2").arg(me).arg(r));
@@ -209,7 +247,7 @@ void TavexClient(tavex::testing::TUserClient& Client) {
       return QString();
     });
     bool added = false;
-    CountedStep = NewFitting;
+    Counting(NewFitting);
     Client.Outcome([&] {
       ComPtr<IPowerArmature> a = pack->AddArmature();
       a->SetArmatureTypeID(kArmatureType);
@@ -219,7 +257,7 @@ void TavexClient(tavex::testing::TUserClient& Client) {
       added = true;
       return QString();
     });
-    CountedStep = ChangedFitting;
+    Counting(ChangedFitting);
     if (added || fitting)
       Client.Outcome([&] {
         fitting->SetQuantity(fitting->Quantity() + 1);
@@ -229,6 +267,7 @@ void TavexClient(tavex::testing::TUserClient& Client) {
     else
       Client.Refused(QStringLiteral("no fitting stored to change"));
   }
+  Counting(-1);
 }
 
 // The same saves as bare statements on the client's own connection.
@@ -241,14 +280,14 @@ class TBareClient {
     Client.Barrier();
     int fitting = 0;
     for (int r = 0; r < rounds; ++r) {
-      Step(Client, [&] {
+      Step(Client, Rename, [&] {
         Exec("UPDATE Объект SET Наименование = ? WHERE Код_объекта = ?",
              {QStringLiteral("Общая %1 от %2").arg(r).arg(FMe), SharedSection(FMe, r)});
         Audit(SharedSection(FMe, r));
       });
-      Step(Client, [&] { Move(OwnSection(FMe, r), kNetB); });
-      Step(Client, [&] { Move(OwnSection(FMe, rounds + r), kTrash); });
-      Step(Client, [&] {
+      Step(Client, CardMove, [&] { Move(OwnSection(FMe, r), kNetB); });
+      Step(Client, TrashMove, [&] { Move(OwnSection(FMe, rounds + r), kTrash); });
+      Step(Client, NewObject, [&] {
         const int own = kOwnNet + FMe;
         LockOwners(own, own);
         QSqlQuery q = Exec(
@@ -261,15 +300,17 @@ class TBareClient {
         Exec("INSERT INTO Секция (Код_секции) VALUES (?)", {id});
         Audit(id);
       });
-      Step(Client, [&] {
+      Step(Client, NewFitting, [&] {
         QSqlQuery q = Exec("INSERT INTO Арматура (Код_типа_арматуры, Количество, Код_линии, Код_объекта) "
                            "VALUES (?, 1, 0, ?) RETURNING Код_арматуры",
                            {kArmatureType, FittingOwner(FMe)});
         q.next();
         fitting = q.value(0).toInt();
       });
-      Step(Client, [&] { Exec("UPDATE Арматура SET Количество = Количество + 1 WHERE Код_арматуры = ?", {fitting}); });
+      Step(Client, ChangedFitting,
+           [&] { Exec("UPDATE Арматура SET Количество = Количество + 1 WHERE Код_арматуры = ?", {fitting}); });
     }
+    Counting(-1);
   }
 
  private:
@@ -308,7 +349,8 @@ class TBareClient {
     Audit(Id);
   }
   template <class F>
-  void Step(tavex::testing::TUserClient& Client, F&& Body) {
+  void Step(tavex::testing::TUserClient& Client, TStep Kind, F&& Body) {
+    Counting(Kind);
     QSqlDatabase db = Db();
     try {
       if (!db.transaction()) throw std::runtime_error(db.lastError().text().toStdString());
@@ -328,11 +370,12 @@ TAVEX_USER_CLIENT(LoadClient) {
   tavex::LoadObjectTypeSettings();
   tavex::SetAuditUserName(QStringLiteral("load %1").arg(Client.Index()));
   CountStatements();
-  if (Client.Argument(QStringLiteral("side")) == QLatin1String("bare"))
+  const bool bare = Client.Argument(QStringLiteral("side")) == QLatin1String("bare");
+  if (bare)
     TBareClient(Client.Index()).Run(Client);
   else
     TavexClient(Client);
-  TellStatements();
+  TellStatements(bare);
 }
 
 // ---- the parent ----
@@ -358,7 +401,7 @@ TLoad RunLoad(int Clients, bool Bare) {
   TLoad load;
   load.Seconds = work.isValid() ? work.nsecsElapsed() * 1e-9 : 0;
   for (const QString& line : users.Diagnostics(0).split(u'\n'))
-    if (line.startsWith(QLatin1String("statements"))) load.Statements = line;
+    if (line.startsWith(QLatin1String("statements"))) load.Statements += (load.Statements.isEmpty() ? "" : "\n") + line;
   // Each client's outcomes come in its steps' order.
   int saved[kSteps] = {};
   QStringList problems;
