@@ -227,7 +227,22 @@ int32_t TObjModifyQuery::Exec(bool ForcedNewObj, bool UseIdentity,
   TADOQuery& q = *FObjectModifyQuery;
   q.Close();
   q.ClearSQL();
-  const bool insert = ForcedNewObj || FID < 1 || !RowExists();
+  bool insert = ForcedNewObj || FID < 1;
+  if (!insert && ServerType() == kPostgreSQL) {
+    // The update itself says whether the row is there (one statement, not a
+    // look-up and then the update): a row it did not find is written anew,
+    // as it would have been had the look-up not found it.
+    SetStatement(q, UpdateStatement());
+    if (q.ExecSQL() > 0) {
+      WriteBlobs(FID);
+      return FID;
+    }
+    q.Close();
+    q.ClearSQL();
+    insert = true;
+  } else if (!insert) {
+    insert = !RowExists();
+  }
   int32_t key = FID;
   if (insert && !ForcedNewObj && UseIdentity) {
     // The key comes back from the INSERT itself, so it is the key of the row

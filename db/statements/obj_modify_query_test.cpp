@@ -246,26 +246,25 @@ TEST_F(ObjModifyQueryTest, TheExampleUpdateRunsOnTheServer) {
   Exec("DELETE FROM T");
 }
 
-// The row is there when the builder looks, and gone when its UPDATE runs
-// (the trigger deletes it first, as another session would): the UPDATE
-// touches nothing, and that is an error, not a save.
-TEST_F(ObjModifyQueryTest, AnUpdateOfAVanishedRowRaises) {
+// The row is gone when the UPDATE runs (the trigger deletes it first, as
+// another session would): the UPDATE touches nothing, and the save writes
+// the row anew, as it writes a row it finds missing, never reporting a save
+// that stored nothing.
+TEST_F(ObjModifyQueryTest, AnUpdateOfAVanishedRowWritesItAnew) {
   Exec("INSERT INTO T (K, B) VALUES (70, 'x')");
   Exec("CREATE FUNCTION vanish() RETURNS trigger LANGUAGE plpgsql AS "
-       "$$BEGIN DELETE FROM T WHERE K = OLD.K; RETURN NULL; END$$");
+       "$$BEGIN IF OLD.B = 'x' THEN DELETE FROM T WHERE K = OLD.K; RETURN NULL; END IF; RETURN NEW; END$$");
   Exec("CREATE TRIGGER vanish BEFORE UPDATE ON T FOR EACH ROW EXECUTE FUNCTION vanish()");
   TObjModifyQuery b("T", "K", 70);
   b.AddStrAttribute("B", "y");
   b.AddBlobAttribute("Blob1", QByteArray("z"));
-  try {
-    b.Exec(false, true);
-    ADD_FAILURE() << "no exception";
-  } catch (const EDatabaseError& e) {
-    EXPECT_TRUE(e.Message().contains("K = 70")) << e.what();
-  }
+  const int32_t key = b.Exec(false, true);
   Exec("DROP TRIGGER vanish ON T");
   Exec("DROP FUNCTION vanish()");
-  EXPECT_EQ(Count(), 0);
+  EXPECT_EQ(Count(), 1);
+  EXPECT_EQ(Row(key).value("b").toString(), "y");
+  EXPECT_EQ(Row(key).value("blob1").toByteArray(), QByteArray("z"));
+  Exec("DELETE FROM T");
 }
 
 TEST_F(ObjModifyQueryTest, InsertOrUpdateAndTheKeyReturned) {
