@@ -28,11 +28,13 @@
 #include "db/module/work_module.h"
 #include "objects/typelib/interfaces.h"
 #include "platform/data/connection.h"
+#include "platform/registry/registry.h"
 #include "platform/ui/scripted_answers.h"
 #include "plugin/core/power_services.h"
 #include "plugin/core/test_support_services.h"
 #include "testing/catalogue_fixture.h"
 #include "testing/several_users.h"
+#include "ui/cards/base/data_frame_form.h"
 #include "ui/catalogue/catalogue_services.h"
 #include "ui/catalogue/dangling_rows_form.h"
 #include "ui/catalogue/object_data_form.h"
@@ -529,8 +531,15 @@ TEST_F(DanglingRowsFormTest, ARowsFieldIsNamedByTheCaptionItsCardShowsForIt) {
                .arg(id));
     });
   }
+  // The support card the captions are read from is built unshown: the
+  // page the user last had open on it stays stored.
+  TRegIniFile(CardFormsKey()).WriteString(QStringLiteral("TSupportFrm"), QStringLiteral("ActivePageIndex"),
+                                          QStringLiteral("2"));
   TDanglingRowsForm form;
   ASSERT_TRUE(form.Reread());
+  EXPECT_EQ(TRegIniFile(CardFormsKey()).ReadString(QStringLiteral("TSupportFrm"), QStringLiteral("ActivePageIndex"),
+                                                   QString()),
+            QStringLiteral("2"));
   QTreeWidgetItem* row = RowOf(form, QString::number(span));
   ASSERT_TRUE(row) << Keys(form).join(u',').toStdString();
   EXPECT_EQ(row->text(1), QStringLiteral("Пролёт 1"));
