@@ -765,3 +765,41 @@ TEST_F(DanglingRowsFormTest, TwoUsersMendingOneCircleAtOnceLeaveNoCircle) {
 
 }  // namespace
 }  // namespace tavex
+
+namespace tavex {
+namespace {
+
+// Rows an earlier version kept of records deleted since, under the keys
+// that now hold them: a switch's telemetry code and a defect's cause. Each
+// is listed and can be deleted there, which frees the code.
+TEST_F(DanglingRowsFormTest, ATelemetryCodeAndACauseOfGoneRecordsAreListedAndDeleted) {
+  LeaveDangling(QStringLiteral("коды_телеметрии"), QStringLiteral("код_телеобъекта"), [] {
+    Exec(QStringLiteral("INSERT INTO Коды_телеметрии (Код_телеобъекта, Код_ММО) VALUES (7781, 781)"));
+  });
+  LeaveDangling(QStringLiteral("причина_неисправности"), QStringLiteral("код_неисправности"), [] {
+    Exec(QStringLiteral("INSERT INTO Причина_неисправности (Код_причины_неисправности, Код_неисправности, "
+                        "Код_типа_причины) VALUES (7782, 7783, 1)"));
+  });
+  TDanglingRowsForm form;
+  ASSERT_TRUE(form.Reread());
+  for (const char* key : {"7781", "7782"}) {
+    QTreeWidgetItem* row = RowOf(form, QString::fromUtf8(key));
+    ASSERT_TRUE(row) << key << ": " << Keys(form).join(u',').toStdString();
+    form.Rows()->setCurrentItem(row);
+    ASSERT_TRUE(form.DeleteButton()->isEnabled()) << key << ": " << row->text(3).toStdString();
+    // Not the advice for a dictionary's row: nothing but this window shows it.
+    const auto* hint = form.findChild<QLabel*>(QStringLiteral("HintLabel"));
+    ASSERT_TRUE(hint);
+    EXPECT_TRUE(hint->text().contains(QStringLiteral("удал"))) << hint->text().toStdString();
+    ui::ScriptedAnswers answers;
+    answers.Answer(ui::mrYes);
+    form.DeleteButton()->click();
+    EXPECT_FALSE(RowOf(form, QString::fromUtf8(key))) << key;
+    EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(u'\n').toStdString();
+  }
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Коды_телеметрии WHERE Код_ММО = 781")), 0);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Причина_неисправности WHERE Код_неисправности = 7783")), 0);
+}
+
+}  // namespace
+}  // namespace tavex
