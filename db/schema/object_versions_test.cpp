@@ -158,5 +158,59 @@ TEST(ObjectVersionsTest, EachWriterRaisesTheVersionOnceATransaction) {
   EXPECT_EQ(Version(702), 4);
 }
 
+// A switch's (or a meter's) telemetry code row is its own: a write of it
+// raises the object's version as a kind row does, and the row goes with the
+// object (a code kept by a deleted switch would stay taken for ever).
+TEST(ObjectVersionsTest, ATelemetryCodeRowBelongsToItsObject) {
+  Exec(QStringLiteral("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Наименование, Порядковый_номер) "
+                      "VALUES (731, 71, 'Выключатель', 1)"));
+  Exec(QStringLiteral("INSERT INTO Коды_телеметрии (Код_телеобъекта, Код_ММО) VALUES (731, 73101)"));
+  const qint64 inserted = Version(731);
+  Exec(QStringLiteral("UPDATE Коды_телеметрии SET Код_ММО = 73102 WHERE Код_телеобъекта = 731"));
+  EXPECT_EQ(Version(731), inserted + 1);
+  Exec(QStringLiteral("DELETE FROM Коды_телеметрии WHERE Код_телеобъекта = 731"));
+  EXPECT_EQ(Version(731), inserted + 2);
+  Exec(QStringLiteral("INSERT INTO Коды_телеметрии (Код_телеобъекта, Код_ММО) VALUES (731, 73103)"));
+  EXPECT_EQ(Version(731), inserted + 3);
+  Exec(QStringLiteral("DELETE FROM Объект WHERE Код_объекта = 731"));
+  EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM Коды_телеметрии WHERE Код_телеобъекта = 731")).toInt(), 0);
+  // The code is free for another object then.
+  Exec(QStringLiteral("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Наименование, Порядковый_номер) "
+                      "VALUES (732, 71, 'Выключатель 2', 2)"));
+  Exec(QStringLiteral("INSERT INTO Коды_телеметрии (Код_телеобъекта, Код_ММО) VALUES (732, 73103)"));
+  // A row naming no object is refused.
+  QSqlDatabase db = Db();
+  QSqlQuery q(db);
+  EXPECT_FALSE(q.exec(QStringLiteral("INSERT INTO Коды_телеметрии (Код_телеобъекта, Код_ММО) VALUES (739, 73109)")));
+}
+
+// A defect's causes and a measure's values are rows of the object through
+// their defect and measure: a write of them alone (a cause added or taken
+// away) raises the object's version, and they go with their record.
+TEST(ObjectVersionsTest, ADefectsCausesAndAMeasuresValuesBelongToTheObject) {
+  Exec(QStringLiteral("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Наименование, Порядковый_номер) "
+                      "VALUES (741, 31, 'Опора', 1);"
+                      "INSERT INTO Неисправность (Код_неисправности, Код_объекта) VALUES (7411, 741);"
+                      "INSERT INTO Измерение (Код_измерения, Код_объекта) VALUES (7412, 741);"
+                      "INSERT INTO Спр_типов_значений_измерений (Код_типа_значения, Наименование) VALUES (7413, 'x')"));
+  const qint64 stored = Version(741);
+  Exec(QStringLiteral("INSERT INTO Причина_неисправности (Код_неисправности, Код_типа_причины) VALUES (7411, 1)"));
+  EXPECT_EQ(Version(741), stored + 1);
+  Exec(QStringLiteral("DELETE FROM Причина_неисправности WHERE Код_неисправности = 7411"));
+  EXPECT_EQ(Version(741), stored + 2);
+  Exec(QStringLiteral("INSERT INTO Значения_измерений (Код_измерения, Код_типа_значения, Значение) VALUES (7412, 7413, 1)"));
+  EXPECT_EQ(Version(741), stored + 3);
+  Exec(QStringLiteral("UPDATE Значения_измерений SET Значение = 2 WHERE Код_измерения = 7412"));
+  EXPECT_EQ(Version(741), stored + 4);
+  Exec(QStringLiteral("INSERT INTO Причина_неисправности (Код_неисправности, Код_типа_причины) VALUES (7411, 2)"));
+  Exec(QStringLiteral("DELETE FROM Неисправность WHERE Код_неисправности = 7411; DELETE FROM Измерение WHERE "
+                      "Код_измерения = 7412"));
+  EXPECT_EQ(Value(QStringLiteral("SELECT (SELECT count(*) FROM Причина_неисправности WHERE Код_неисправности = 7411) + "
+                                 "(SELECT count(*) FROM Значения_измерений WHERE Код_измерения = 7412)"))
+                .toInt(),
+            0);
+  Exec(QStringLiteral("DELETE FROM Спр_типов_значений_измерений WHERE Код_типа_значения = 7413"));
+}
+
 }  // namespace
 }  // namespace tavex

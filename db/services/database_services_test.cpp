@@ -180,18 +180,31 @@ TEST_F(DatabaseServicesTest, EnclosingLine) {
 
 TEST_F(DatabaseServicesTest, TelemetryCodes) {
   Exec("DELETE FROM Коды_телеметрии");
-  EXPECT_FALSE(IsTelemetryCodeFree(5, 0)) << "code 0 is never free";
-  EXPECT_TRUE(IsTelemetryCodeFree(5, 7));
-  EXPECT_EQ(GetNextTelemetryCode(5), 1);
-  Exec("INSERT INTO Коды_телеметрии (Код_телеобъекта, Код_ММО) VALUES (5, 7), (6, 3), (8, NULL), (9, NULL)");
-  EXPECT_TRUE(IsTelemetryCodeFree(5, 7)) << "its own code";
-  EXPECT_FALSE(IsTelemetryCodeFree(6, 7));
-  EXPECT_EQ(GetNextTelemetryCode(6), 8);
-  EXPECT_EQ(GetNextTelemetryCode(5), 4) << "its own code does not count";
+  // The telemetered switches, each a row of its own.
+  int s[7];
+  for (int i = 0; i < 7; ++i) s[i] = NewObject(potOilSwitch, 0, QStringLiteral("Выключатель %1").arg(i + 1));
+  EXPECT_FALSE(IsTelemetryCodeFree(s[0], 0)) << "code 0 is never free";
+  EXPECT_TRUE(IsTelemetryCodeFree(s[0], 7));
+  EXPECT_EQ(GetNextTelemetryCode(s[0]), 1);
+  Exec(QStringLiteral("INSERT INTO Коды_телеметрии (Код_телеобъекта, Код_ММО) VALUES (%1, 7), (%2, 3), (%3, NULL), "
+                      "(%4, NULL)")
+           .arg(s[0])
+           .arg(s[1])
+           .arg(s[2])
+           .arg(s[3]));
+  EXPECT_TRUE(IsTelemetryCodeFree(s[0], 7)) << "its own code";
+  EXPECT_FALSE(IsTelemetryCodeFree(s[1], 7));
+  EXPECT_EQ(GetNextTelemetryCode(s[1]), 8);
+  EXPECT_EQ(GetNextTelemetryCode(s[0]), 4) << "its own code does not count";
   // Two clients that took the same proposal: the second store fails.
   QSqlQuery q(testing::Database());
-  EXPECT_FALSE(q.exec("INSERT INTO Коды_телеметрии (Код_телеобъекта, Код_ММО) VALUES (10, 7)"));
-  Exec("INSERT INTO Коды_телеметрии (Код_телеобъекта, Код_ММО) VALUES (11, 0), (12, 0)");
+  EXPECT_FALSE(q.exec(QStringLiteral("INSERT INTO Коды_телеметрии (Код_телеобъекта, Код_ММО) VALUES (%1, 7)").arg(s[4])));
+  Exec(QStringLiteral("INSERT INTO Коды_телеметрии (Код_телеобъекта, Код_ММО) VALUES (%1, 0), (%2, 0)")
+           .arg(s[5])
+           .arg(s[6]));
+  // A deleted switch's code goes with it, free for another.
+  Exec(QStringLiteral("DELETE FROM Объект WHERE Код_объекта = %1").arg(s[0]));
+  EXPECT_TRUE(IsTelemetryCodeFree(s[4], 7));
 }
 
 TEST_F(DatabaseServicesTest, ParentTypesUnderContainment) {

@@ -20,6 +20,14 @@ constexpr TKeyColumnRule kKeyColumnRules[] = {
      "the meter's key in the system it was imported from"},
     {"Арматура", "Код_линии", TKeyHold::NoRow, nullptr, nullptr,
      "the circuit of its support the fitting is on (1 left, 2 right, 3 middle, 4 the support's line), 0 for none"},
+    // A switch's or a meter's telemetry row keeps codes of the systems it
+    // is telemetered by, not rows of this database.
+    {"Коды_телеметрии", "Код_ММО", TKeyHold::NoRow, nullptr, nullptr,
+     "the object's telemetry code, unique among the objects that have one"},
+    {"Коды_телеметрии", "Код_Схемы_Омь", TKeyHold::NoRow, nullptr, nullptr,
+     "the scheme of the dispatcher's mimic system that shows the object"},
+    {"Коды_телеметрии", "Код_Объекта_Схемы_Омь", TKeyHold::NoRow, nullptr, nullptr,
+     "the object's element in that scheme of the mimic system"},
     // An object's address: the classifier's base part and the address row
     // share the key, and which of the two a site's key names is to be settled.
     {"Линия", "AddressID", TKeyHold::Pending, nullptr, nullptr, "AddressBaseParts or Addresses"},

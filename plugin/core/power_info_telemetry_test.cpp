@@ -162,10 +162,16 @@ TEST_F(TelemetryMembersTest, TelemetryCodesLeadToGUIDsAndObjects) {
   const QString guid = breaker->GUID();
   Exec(QStringLiteral("DELETE FROM Коды_телеметрии"));
   Exec(QStringLiteral("INSERT INTO Коды_телеметрии (Код_телеобъекта, GUID, Код_ММО, Код_MicroSCADA) VALUES "
-                      "(%1, '%2', 77, 'ПС ''Северная''.В1'), (999999, '{00000000-0000-0000-0000-000000999999}', 78, "
-                      "'нет объекта')")
+                      "(%1, '%2', 77, 'ПС ''Северная''.В1')")
            .arg(id)
            .arg(guid));
+  // A row of an object that is gone, as an earlier version left it (the
+  // update keeps the key NOT VALID for it).
+  Exec(QStringLiteral("ALTER TABLE Коды_телеметрии DROP CONSTRAINT коды_телеметрии_код_телеобъекта_fkey"));
+  Exec(QStringLiteral("INSERT INTO Коды_телеметрии (Код_телеобъекта, GUID, Код_ММО, Код_MicroSCADA) VALUES "
+                      "(999999, '{00000000-0000-0000-0000-000000999999}', 78, 'нет объекта')"));
+  Exec(QStringLiteral("ALTER TABLE Коды_телеметрии ADD CONSTRAINT коды_телеметрии_код_телеобъекта_fkey FOREIGN KEY "
+                      "(Код_телеобъекта) REFERENCES Объект (Код_объекта) ON DELETE CASCADE NOT VALID"));
 
   // A code holding quotes finds its row; they are data, not SQL.
   EXPECT_EQ(FInfo->GuidByScadaID(QStringLiteral("ПС 'Северная'.В1")), guid);
@@ -182,6 +188,8 @@ TEST_F(TelemetryMembersTest, TelemetryCodesLeadToGUIDsAndObjects) {
   // A row whose object is gone, and no row at all: nothing.
   EXPECT_FALSE(FInfo->TelemetryObjectByFDSTID(78));
   EXPECT_FALSE(FInfo->TelemetryObjectByFDSTID(76));
+  Exec(QStringLiteral("DELETE FROM Коды_телеметрии WHERE Код_телеобъекта = 999999"));
+  Exec(QStringLiteral("ALTER TABLE Коды_телеметрии VALIDATE CONSTRAINT коды_телеметрии_код_телеобъекта_fkey"));
 }
 
 }  // namespace

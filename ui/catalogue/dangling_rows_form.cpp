@@ -375,8 +375,9 @@ void TDanglingRowsForm::SelectionChanged() {
   const bool ownRow = circle || (row && FReferences[entry].RowsAreObjects);
   const bool gone = row && DanglingRowOfGoneObject(FReferences[entry], *row);
   // A row the server deletes with the record it names (an owner history
-  // naming a gone owner): no card shows it, so it goes here too.
-  const bool cascades = row && !gone && object && DanglingRowDeletable(FReferences[entry], *row);
+  // naming a gone owner, a cause of a gone defect): no card shows it, so it
+  // goes here too, whether or not it names an object.
+  const bool cascades = row && !gone && DanglingRowDeletable(FReferences[entry], *row);
   FOpen->setEnabled(object);
   // A circle's objects are each other's subtree: deleting one would walk round it.
   FDelete->setEnabled((object && ownRow && !circle) || gone || cascades);
@@ -392,10 +393,13 @@ void TDanglingRowsForm::SelectionChanged() {
   else if (gone)
     FHint->setText(QStringLiteral("Объекта, которому принадлежала эта строка, в базе данных нет: её можно только "
                                   "удалить."));
-  else if (cascades)
+  else if (cascades && object)
     FHint->setText(QStringLiteral("Строка объекта «%1» ссылается на запись, которой в базе данных нет: удалите её "
                                   "(база данных удалила бы её вместе с той записью).")
                        .arg(row->Name));
+  else if (cascades)
+    FHint->setText(QStringLiteral("Строка принадлежит записи, которой в базе данных нет: удалите её (база данных "
+                                  "удалила бы её вместе с той записью)."));
   else if (!object)
     FHint->setText(QStringLiteral("Строка не принадлежит ни одному объекту: исправьте её в справочнике."));
   else if (!ownRow)

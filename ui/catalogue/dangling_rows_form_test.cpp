@@ -28,11 +28,13 @@
 #include "db/module/work_module.h"
 #include "objects/typelib/interfaces.h"
 #include "platform/data/connection.h"
+#include "platform/registry/registry.h"
 #include "platform/ui/scripted_answers.h"
 #include "plugin/core/power_services.h"
 #include "plugin/core/test_support_services.h"
 #include "testing/catalogue_fixture.h"
 #include "testing/several_users.h"
+#include "ui/cards/base/data_frame_form.h"
 #include "ui/catalogue/catalogue_services.h"
 #include "ui/catalogue/dangling_rows_form.h"
 #include "ui/catalogue/object_data_form.h"
@@ -529,8 +531,15 @@ TEST_F(DanglingRowsFormTest, ARowsFieldIsNamedByTheCaptionItsCardShowsForIt) {
                .arg(id));
     });
   }
+  // The support card the captions are read from is built unshown: the
+  // page the user last had open on it stays stored.
+  TRegIniFile(CardFormsKey()).WriteString(QStringLiteral("TSupportFrm"), QStringLiteral("ActivePageIndex"),
+                                          QStringLiteral("2"));
   TDanglingRowsForm form;
   ASSERT_TRUE(form.Reread());
+  EXPECT_EQ(TRegIniFile(CardFormsKey()).ReadString(QStringLiteral("TSupportFrm"), QStringLiteral("ActivePageIndex"),
+                                                   QString()),
+            QStringLiteral("2"));
   QTreeWidgetItem* row = RowOf(form, QString::number(span));
   ASSERT_TRUE(row) << Keys(form).join(u',').toStdString();
   EXPECT_EQ(row->text(1), QStringLiteral("Пролёт 1"));
@@ -752,6 +761,44 @@ TEST_F(DanglingRowsFormTest, TwoUsersMendingOneCircleAtOnceLeaveNoCircle) {
     if (second == QStringLiteral("move"))
       EXPECT_EQ(testing::CountOutcomes(out, testing::TUserOutcome::Saved), 2 * kRounds) << testing::DescribeOutcomes(out);
   }
+}
+
+}  // namespace
+}  // namespace tavex
+
+namespace tavex {
+namespace {
+
+// Rows an earlier version kept of records deleted since, under the keys
+// that now hold them: a switch's telemetry code and a defect's cause. Each
+// is listed and can be deleted there, which frees the code.
+TEST_F(DanglingRowsFormTest, ATelemetryCodeAndACauseOfGoneRecordsAreListedAndDeleted) {
+  LeaveDangling(QStringLiteral("коды_телеметрии"), QStringLiteral("код_телеобъекта"), [] {
+    Exec(QStringLiteral("INSERT INTO Коды_телеметрии (Код_телеобъекта, Код_ММО) VALUES (7781, 781)"));
+  });
+  LeaveDangling(QStringLiteral("причина_неисправности"), QStringLiteral("код_неисправности"), [] {
+    Exec(QStringLiteral("INSERT INTO Причина_неисправности (Код_причины_неисправности, Код_неисправности, "
+                        "Код_типа_причины) VALUES (7782, 7783, 1)"));
+  });
+  TDanglingRowsForm form;
+  ASSERT_TRUE(form.Reread());
+  for (const char* key : {"7781", "7782"}) {
+    QTreeWidgetItem* row = RowOf(form, QString::fromUtf8(key));
+    ASSERT_TRUE(row) << key << ": " << Keys(form).join(u',').toStdString();
+    form.Rows()->setCurrentItem(row);
+    ASSERT_TRUE(form.DeleteButton()->isEnabled()) << key << ": " << row->text(3).toStdString();
+    // Not the advice for a dictionary's row: nothing but this window shows it.
+    const auto* hint = form.findChild<QLabel*>(QStringLiteral("HintLabel"));
+    ASSERT_TRUE(hint);
+    EXPECT_TRUE(hint->text().contains(QStringLiteral("удал"))) << hint->text().toStdString();
+    ui::ScriptedAnswers answers;
+    answers.Answer(ui::mrYes);
+    form.DeleteButton()->click();
+    EXPECT_FALSE(RowOf(form, QString::fromUtf8(key))) << key;
+    EXPECT_TRUE(answers.Problems().isEmpty()) << answers.Problems().join(u'\n').toStdString();
+  }
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Коды_телеметрии WHERE Код_ММО = 781")), 0);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Причина_неисправности WHERE Код_неисправности = 7783")), 0);
 }
 
 }  // namespace

@@ -104,6 +104,7 @@ void TDataFrameForm::InitFrame(ICardHost* ObjDataForm, const ComPtr<IPowerObject
   FNameEdit = nullptr;
   FCadastreFrm = nullptr;
   FDataObj = Obj;
+  FLayoutRead = true;
 
   TRegIniFile ini(CardFormsKey());
   auto readInt = [&](const QString& Name, int Default) {
@@ -191,6 +192,7 @@ void TDataFrameForm::InitFrame(ICardHost* ObjDataForm, const ComPtr<IPowerObject
 }
 
 void TDataFrameForm::WriteLayout() {
+  if (!FLayoutRead) return;
   TRegIniFile ini(CardFormsKey());
   for (QObject* c : findChildren<QObject*>()) {
     if (auto* pages = dynamic_cast<QTabWidget*>(c))

@@ -80,6 +80,10 @@ class TDataFrameForm : public QWidget {
 
  private:
   QString FClassName;
+  // The layout was read from the user's settings (InitFrame): only then is
+  // it written back, so a card built and dropped unshown (its captions
+  // read) leaves the stored one as it was.
+  bool FLayoutRead = false;
   bool FModified = false;
   // Marked changed other than by its fields' edits (lists, the cadastre,
   // the address): a field's edit undone does not unmark it then.

@@ -137,6 +137,19 @@ TEST_F(DataFrameFormTest, LayoutRoundTripsThroughTheRegistry) {
   EXPECT_EQ(card->FrameConstraints().MinHeight, 280);
 }
 
+// A card built only to be looked at (its fields' captions read, never
+// shown for an object) read no layout: it leaves the user's stored one as
+// it was when it goes.
+TEST_F(DataFrameFormTest, ACardNeverShownLeavesTheStoredLayout) {
+  Store(QStringLiteral("ActivePageIndex"), QStringLiteral("2"));
+  Store(QStringLiteral("PropertyTree1"), QStringLiteral("140"));
+  Store(QStringLiteral("ListView1"), QStringLiteral("50,120,80"));
+  { TLayoutTestFrm card(nullptr); }
+  EXPECT_EQ(Stored(QStringLiteral("ActivePageIndex")), QStringLiteral("2"));
+  EXPECT_EQ(Stored(QStringLiteral("PropertyTree1")), QStringLiteral("140"));
+  EXPECT_EQ(Stored(QStringLiteral("ListView1")), QStringLiteral("50,120,80"));
+}
+
 TEST_F(DataFrameFormTest, ColumnListsShorterLongerOrUnreadable) {
   struct Case {
     const char* Stored;

@@ -39,6 +39,12 @@ class SpecialPagesTest : public objtest::TObjectsTest {
     Exec("INSERT INTO Спр_типов_значений_измерений (Код_типа_значения, Код_типа_измерения, Наименование, "
          "Единица_измерения) VALUES (101, 5, 'Фаза A', 'МОм'), (102, 5, 'Фаза B', 'МОм'), (103, 5, 'Фаза C', 'МОм')");
     Exec("SELECT setval(pg_get_serial_sequence('спр_типов_значений_измерений', 'код_типа_значения'), 200)");
+    // The measure and the defects the values and causes below belong to.
+    Exec("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Наименование) VALUES (4000, 31, 'Опора') "
+         "ON CONFLICT DO NOTHING");
+    Exec("INSERT INTO Измерение (Код_измерения, Код_объекта) VALUES (1, 4000) ON CONFLICT DO NOTHING");
+    Exec("INSERT INTO Неисправность (Код_неисправности, Код_объекта) VALUES (40, 4000), (41, 4000) "
+         "ON CONFLICT DO NOTHING");
     Exec("INSERT INTO Значения_измерений (Код_измерения, Код_типа_значения, Значение) VALUES (1, 101, 1.5), (1, 103, 7)");
     Exec("INSERT INTO Справочник_типов_неисправностей (Код_типа_неисправности, Описание, Код_типа_объекта, Следствия) "
          "VALUES (1, 'Трещина', 31, 'Течь;Износ;')");
