@@ -214,6 +214,40 @@ TEST_F(FittingsAreaTest, ASaveWritesOnlyTheColumnsItChangedAndNoItemOfAGoneObjec
   EXPECT_EQ(Rows("SELECT count(*) FROM Изолятор WHERE Код_объекта = 41"), "0");
 }
 
+// Two users change the same column of one fitting: the second is refused
+// and the first one's value stays; one who writes what the other already
+// wrote, or changes a column that is NULL, is not refused.
+TEST_F(FittingsAreaTest, TheSecondOfTwoUsersChangingOneColumnIsRefused) {
+  Exec("INSERT INTO Арматура (Код_объекта, Код_типа_арматуры, Количество) VALUES (40, 11, 1)");
+  Pack->RefreshArmature(0);
+  ComPtr<TPowerInsulationPack> other = MakeComObject<TPowerInsulationPack>();
+  other->SetOwnerID(40);
+  other->RefreshArmature(0);
+  ComPtr<IPowerArmature> first = Pack->Armatures(0), second = other->Armatures(0);
+  first->SetQuantity(4);
+  first->Post();
+  second->SetQuantity(6);
+  try {
+    second->Post();
+    ADD_FAILURE() << "the second save wrote over the first";
+  } catch (const EPowerObjectChanged& e) {
+    EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith("Арматура изменена в базе данных другим пользователем"))
+        << e.what();
+  }
+  EXPECT_EQ(Rows("SELECT Количество FROM Арматура"), "4");
+
+  ComPtr<TPowerInsulationPack> third = MakeComObject<TPowerInsulationPack>();
+  third->SetOwnerID(40);
+  third->RefreshArmature(0);
+  ComPtr<IPowerArmature> same = Pack->Armatures(0), late = third->Armatures(0);
+  same->SetQuantity(9);
+  same->SetArmaturePurposeID(3);
+  same->Post();
+  late->SetQuantity(9);
+  late->Post();
+  EXPECT_EQ(Rows("SELECT Количество, Код_назначения_арматуры FROM Арматура"), "9,3");
+}
+
 TEST_F(FittingsAreaTest, RefreshArmatureFiltersOnTheCatalogueText) {
   Pack->SetArmatureString("7;[11;1;0][12;1;0][13;1;0][14;1;0][15;1;0][16;1;0][17;1;0];");
   Pack->RefreshArmature(0);

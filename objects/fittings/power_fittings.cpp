@@ -69,6 +69,25 @@ int32_t WriteFittingRow(const QString& Table, const QString& KeyColumn, int32_t 
   TRowsQuery q;
   TQueryGuard close{q};
   if (ID > 0) {
+    // Where the server takes it, the compare is the update's own condition:
+    // each changed column still holds what was read, or already what this
+    // save writes. A row it does not find goes the long way below, which
+    // tells a row gone from one another user changed.
+    if (known && !changedColumns.isEmpty() && ServerType() == kPostgreSQL) {
+      QStringList same;
+      QList<TSQLParameter> guarded = changed;
+      for (qsizetype i : changedColumns) {
+        same << QStringLiteral("(%1 IS NOT DISTINCT FROM :W%2 OR %1 IS NOT DISTINCT FROM :N%2)").arg(Row.Columns[i]).arg(i);
+        guarded << TSQLParameter{QStringLiteral("W%1").arg(i), Stored[i]}
+                << TSQLParameter{QStringLiteral("N%1").arg(i), Row.Values[i]};
+      }
+      guarded << TSQLParameter{QStringLiteral("ID"), ID};
+      if (ExecRows(q,
+                   QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :ID AND %4")
+                       .arg(Table, sets.join(QStringLiteral(", ")), KeyColumn, same.join(QStringLiteral(" AND "))),
+                   guarded) > 0)
+        return ID;
+    }
     // Locked to the commit: a delete or a save of another user waits, and
     // one that came first refuses this save rather than have it inserted
     // again or written over theirs. The lock reads the row it compares.
