@@ -228,10 +228,18 @@ int32_t TObjModifyQuery::Exec(bool ForcedNewObj, bool UseIdentity,
   q.Close();
   q.ClearSQL();
   bool insert = ForcedNewObj || FID < 1;
+  // A stored row whose key this save does not write would come back under a
+  // key of its own: another row, not the one saved (another user deleted it).
+  const auto gone = [&] {
+    return EDatabaseError(QStringLiteral("Строка %1 = %2 таблицы %3 не найдена: её удалили, пока она сохранялась")
+                              .arg(FIDFieldName)
+                              .arg(FID)
+                              .arg(FTableName));
+  };
   if (!insert && ServerType() == kPostgreSQL) {
     // The update itself says whether the row is there (one statement, not a
-    // look-up and then the update): a row it did not find is written anew,
-    // as it would have been had the look-up not found it.
+    // look-up and then the update): a row it did not find is written anew
+    // under its key, as it would have been had the look-up not found it.
     SetStatement(q, UpdateStatement());
     if (q.ExecSQL() > 0) {
       WriteBlobs(FID);
@@ -243,6 +251,7 @@ int32_t TObjModifyQuery::Exec(bool ForcedNewObj, bool UseIdentity,
   } else if (!insert) {
     insert = !RowExists();
   }
+  if (insert && !ForcedNewObj && FID > 0 && !HasAttribute(FIDFieldName)) throw gone();
   int32_t key = FID;
   if (insert && !ForcedNewObj && UseIdentity) {
     // The key comes back from the INSERT itself, so it is the key of the row
@@ -262,11 +271,7 @@ int32_t TObjModifyQuery::Exec(bool ForcedNewObj, bool UseIdentity,
     SetStatement(q, UpdateStatement());
     // The row was there when looked for; another session may have deleted
     // it since. Saving nothing is not saving.
-    if (q.ExecSQL() == 0)
-      throw EDatabaseError(QStringLiteral("Строка %1 = %2 таблицы %3 не найдена: её удалили, пока она сохранялась")
-                               .arg(FIDFieldName)
-                               .arg(FID)
-                               .arg(FTableName));
+    if (q.ExecSQL() == 0) throw gone();
   }
   WriteBlobs(key);
   return key;

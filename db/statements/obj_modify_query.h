@@ -74,8 +74,9 @@ class TObjModifyQuery {
   // Writes the row and returns its key: ID when ForcedNewObj is set or the
   // row is updated; for a new row with UseIdentity, the key the server gave
   // the row written; otherwise ID as given (which may be 0 or negative).
-  // An UPDATE that finds no row (deleted since it was looked for) raises
-  // EDatabaseError.
+  // A stored row (ID > 0) that is not there is inserted again when its key
+  // is among the attributes; otherwise (it would come back under another
+  // key) EDatabaseError is raised and nothing is written.
   int32_t Exec(bool ForcedNewObj, bool UseIdentity);
   // The same; a new row's INSERT that gives back the key is passed through
   // WrapKeyInsert and the statement it returns (whose first column is still

@@ -247,23 +247,37 @@ TEST_F(ObjModifyQueryTest, TheExampleUpdateRunsOnTheServer) {
 }
 
 // The row is gone when the UPDATE runs (the trigger deletes it first, as
-// another session would): the UPDATE touches nothing, and the save writes
-// the row anew, as it writes a row it finds missing, never reporting a save
-// that stored nothing.
-TEST_F(ObjModifyQueryTest, AnUpdateOfAVanishedRowWritesItAnew) {
-  Exec("INSERT INTO T (K, B) VALUES (70, 'x')");
+// another session would). A row whose key the save writes is written anew
+// under that key; one whose key it does not write would come back under a
+// key of its own, another row than the one saved: that is an error, and
+// nothing is stored (neither the row nor its blob).
+TEST_F(ObjModifyQueryTest, AnUpdateOfAVanishedRowWritesItAnewOnlyUnderItsOwnKey) {
   Exec("CREATE FUNCTION vanish() RETURNS trigger LANGUAGE plpgsql AS "
        "$$BEGIN IF OLD.B = 'x' THEN DELETE FROM T WHERE K = OLD.K; RETURN NULL; END IF; RETURN NEW; END$$");
   Exec("CREATE TRIGGER vanish BEFORE UPDATE ON T FOR EACH ROW EXECUTE FUNCTION vanish()");
+  Exec("INSERT INTO T (K, B) VALUES (70, 'x')");
   TObjModifyQuery b("T", "K", 70);
   b.AddStrAttribute("B", "y");
   b.AddBlobAttribute("Blob1", QByteArray("z"));
-  const int32_t key = b.Exec(false, true);
+  try {
+    b.Exec(false, true);
+    ADD_FAILURE() << "no exception";
+  } catch (const EDatabaseError& e) {
+    EXPECT_TRUE(e.Message().contains("K = 70")) << e.what();
+  }
+  EXPECT_EQ(Count(), 0);
+
+  Exec("INSERT INTO T (K, B) VALUES (71, 'x')");
+  TObjModifyQuery keyed("T", "K", 71);
+  keyed.AddIntAttribute("K", 71);
+  keyed.AddStrAttribute("B", "y");
+  keyed.AddBlobAttribute("Blob1", QByteArray("z"));
+  EXPECT_EQ(keyed.Exec(false, true), 71);
+  EXPECT_EQ(Count(), 1);
+  EXPECT_EQ(Row(71).value("b").toString(), "y");
+  EXPECT_EQ(Row(71).value("blob1").toByteArray(), QByteArray("z"));
   Exec("DROP TRIGGER vanish ON T");
   Exec("DROP FUNCTION vanish()");
-  EXPECT_EQ(Count(), 1);
-  EXPECT_EQ(Row(key).value("b").toString(), "y");
-  EXPECT_EQ(Row(key).value("blob1").toByteArray(), QByteArray("z"));
   Exec("DELETE FROM T");
 }
 

@@ -2,6 +2,7 @@
 
 #include "objects/consumers/consumers_test_support.h"
 #include "db/module/test_support.h"
+#include "testing/other_session.h"
 #include "testing/printers.h"
 
 namespace tavex::consumerstest {
@@ -125,6 +126,26 @@ TEST_F(PowerTariffTest, ARefusedSaveWritesNoRowAndKeepsTheTariffNew) {
   EXPECT_EQ(IdOf(t), 0);
   EXPECT_EQ(Scalar("SELECT count(*) FROM Тарифы_потребителей"), 0);
   EXPECT_EQ(Scalar("SELECT count(*) FROM Тариф_Прибор_учета"), 0);
+}
+
+// Another user deletes a stored tariff while this one saves it (the
+// delete's transaction open when the save starts): the save is refused and
+// writes no tariff row under a key of its own, with no contract.
+TEST_F(PowerTariffTest, ATariffDeletedByAnotherUserDuringItsSaveIsNotStoredAgain) {
+  dbtest::AddDictionaryRows("Справочник_тарифов", {3});
+  ComPtr<IPowerTariff> t = Contract->AddTariff();
+  t->SetConsumerTariffID(3);
+  t->Post();
+  const int id = IdOf(t);
+  ASSERT_GT(id, 0);
+  t->SetPrior(2);
+  testing::THoldingSession other(
+      {QStringLiteral("DELETE FROM Тарифы_потребителей WHERE Код_тарифа_потребителя = %1").arg(id)}, {});
+  ASSERT_EQ(other.Held(), "");
+  EXPECT_THROW(t->Post(), Exception);
+  EXPECT_EQ(other.Finish(), "");
+  EXPECT_TRUE(other.Waited());
+  EXPECT_EQ(Scalar("SELECT count(*) FROM Тарифы_потребителей"), 0);
 }
 
 TEST_F(PowerTariffTest, ALoadOfAMissingRowGivesIdZero) {

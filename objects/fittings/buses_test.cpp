@@ -98,5 +98,33 @@ TEST_F(BusesAreaTest, DeleteBusChecksItsIndexAndAddBusWaitsForARefresh) {
   EXPECT_FALSE(List->Buses(0));
 }
 
+// Lengths compared on the server as the program read them, to the last
+// bit: another user's 0.3 over a read 0.1 + 0.2 (0.30000000000000004) is a
+// change, and a save of a new length over it is refused; the length read
+// written back unchanged (another column changed) is no change of it.
+TEST_F(BusesAreaTest, ALengthAnotherUserChangedByTheLastBitRefusesTheSave) {
+  Exec("INSERT INTO Шина (Код_шины, Код_объекта, Наименование, Длина, Imax) VALUES (5, 50, 'Ш', 0.1::float8 + 0.2::float8, NULL)");
+  List->RefreshBuses();
+  ComPtr<TPowerBuses> other = MakeComObject<TPowerBuses>();
+  other->SetOwnerID(50);
+  other->RefreshBuses();
+  ComPtr<IPowerBus> mine = List->Buses(0), theirs = other->Buses(0);
+  ASSERT_TRUE(mine && theirs);
+  theirs->SetLength(0.3);
+  theirs->Post();
+  mine->SetLength(5);
+  EXPECT_THROW(mine->Post(), EPowerObjectChanged);
+  EXPECT_EQ(Rows("SELECT Длина = 0.3::float8 FROM Шина"), "true");
+
+  List->RefreshBuses();
+  ComPtr<IPowerBus> again = List->Buses(0);
+  Exec("UPDATE Шина SET Длина = 0.1::float8 + 0.2::float8");
+  List->RefreshBuses();
+  again = List->Buses(0);
+  again->SetName(QStringLiteral("Ш-2"));
+  again->Post();
+  EXPECT_EQ(Rows("SELECT Наименование, Длина = 0.1::float8 + 0.2::float8, Imax IS NULL FROM Шина"), "Ш-2,true,true");
+}
+
 }  // namespace
 }  // namespace tavex

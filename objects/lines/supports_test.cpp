@@ -83,6 +83,26 @@ TEST_F(SupportsTest, ACardSavedAcrossAWriterOfOnlyItsKindRowOrAnItemRowIsRefused
   EXPECT_EQ(Text(QString("SELECT Наименование FROM Объект WHERE Код_объекта = %1").arg(id)), "из карточки");
 }
 
+// Another user removes the support's kind row (as a change of its kind
+// does) and holds the transaction while a card of it saves: the card is
+// refused, and the kind row is not written again behind the other's back.
+TEST_F(SupportsTest, ACardSavedAcrossAnotherUsersRemovalOfItsKindRowDoesNotWriteItAgain) {
+  ComPtr<IPowerObject> o = New(potSupport);
+  o->SetName(QStringLiteral("Опора"));
+  o->Post();
+  const int id = o->Id();
+  ComPtr<IPowerObject> card = Load(id);
+  testing::THoldingSession other({QStringLiteral("DELETE FROM Опора WHERE Код_опоры = %1").arg(id)}, {});
+  ASSERT_EQ(other.Held(), "");
+  card->SetName(QStringLiteral("из карточки"));
+  Support(card)->SetGapCount(3);
+  EXPECT_THROW(card->Post(), EPowerObjectChanged);
+  EXPECT_EQ(other.Finish(), "");
+  EXPECT_TRUE(other.Waited());
+  EXPECT_EQ(Scalar(QString("SELECT count(*) FROM Опора WHERE Код_опоры = %1").arg(id)), 0);
+  EXPECT_EQ(Text(QString("SELECT Наименование FROM Объект WHERE Код_объекта = %1").arg(id)), "Опора");
+}
+
 TEST_F(SupportsTest, SupportKindSetsTheGabaritAndDecidesTheSecondLine) {
   const int line1 = ObjectRow(potLine10, 0, "ВЛ-1");
   const int line2 = ObjectRow(potLine10, 0, "ВЛ-2");

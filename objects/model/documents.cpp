@@ -233,20 +233,13 @@ void TPowerDocument::SetName(const QString& Value) {
 
 int32_t TPowerDocument::WriteRow(const TDocumentTable& t) {
   TPowerDocumentSet& set = Set();
-  if (FDocID > 0) {
-    // A stored document whose row has gone is not written again as a new
-    // row (it would lack the name when only the content changed).
-    TRowsQuery q;
-    TQueryGuard close{q};
-    OpenRows(q,
-                   QStringLiteral("SELECT ") + t.KeyColumn + QStringLiteral(" FROM ") + t.Table +
-                       QStringLiteral(" WHERE ") + t.KeyColumn + QStringLiteral(" = :DocID"),
-                   {{QStringLiteral("DocID"), FDocID}});
-    if (q.IsEmpty())
-      throw EDatabaseError(
-          QStringLiteral("Документ с кодом %1 не найден в базе данных: он удалён, сохранить его нельзя").arg(FDocID));
-  }
   set.LockOwnerObject();
+  // A stored document whose row has gone is not written again as a new
+  // row (it would lack the name when only the content changed). Looked for
+  // under its lock, after the owner's (the order a delete takes them): a
+  // delete of another user still open is waited for, and refuses the save.
+  LockStoredItem(t.Table, t.KeyColumn, FDocID,
+                 QStringLiteral("Документ с кодом %1 удалён другим пользователем%2: сохранить его нельзя").arg(FDocID));
   TObjModifyQuery row(t.Table, t.KeyColumn, FDocID);
   if (!t.OwnerColumn.isEmpty()) row.AddFKAttribute(t.OwnerColumn, set.OwnerID());
   if (FNameModified) row.AddStrAttribute(t.NameColumn, FName);

@@ -16,6 +16,7 @@
 #include "objects/model/registration.h"
 #include "objects/model/test_support.h"
 #include "objects/works/power_work.h"
+#include "testing/other_session.h"
 #include "platform/automation/factory.h"
 #include "platform/automation/handles.h"
 
@@ -208,6 +209,26 @@ TEST_F(DocumentsTest, NamesContentAndSavesOfAStoredDocument) {
   again->Refresh();
   EXPECT_EQ(again->DocID(), 0);
   EXPECT_FALSE(set->DocumentByID(id));
+}
+
+// Another user deletes the document while this one saves it (the delete's
+// transaction still open when the save starts): the save is refused and
+// stores no copy of it under a new key.
+TEST_F(DocumentsTest, ADocumentDeletedByAnotherUserDuringItsSaveIsNotStoredAgain) {
+  ComPtr<IPowerDocumentSet> set = Object->Documents();
+  ComPtr<IPowerDocument> doc = set->AddDocument();
+  ASSERT_TRUE(doc->LoadFromFile(File(QStringLiteral("акт.txt"), "первый")));
+  doc->Post();
+  const int id = doc->DocID();
+  ASSERT_TRUE(doc->LoadFromFile(File(QStringLiteral("акт.txt"), "второй")));
+  testing::THoldingSession other({QStringLiteral("DELETE FROM Документы_объекта WHERE Код_документа = %1").arg(id)},
+                                 {});
+  ASSERT_EQ(other.Held(), "");
+  EXPECT_THROW(doc->Post(), Exception);
+  EXPECT_EQ(other.Finish(), "");
+  EXPECT_TRUE(other.Waited());
+  EXPECT_EQ(Scalar("SELECT count(*) FROM Документы_объекта"), 0);
+  EXPECT_EQ(doc->DocID(), id);
 }
 
 TEST_F(DocumentsTest, ADictionarySetStoresNameAndDataImageAndNeverLists) {
