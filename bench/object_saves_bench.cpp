@@ -227,23 +227,29 @@ long long TavexCardMove() {
   return SectionsAnswer();
 }
 
-long long PeerCardMove() {
-  QSqlQuery q(Db()), close(Db());
+// The bare statements of a move of each section from net A to To (numbered
+// from FirstNumber there), its old siblings closing up, the audit row.
+void BareMoves(int To, int FirstNumber) {
+  QSqlQuery move(Db()), close(Db());
   TAudit audit;
-  q.prepare("UPDATE Объект SET Код_объекта_владельца = ?, Порядковый_номер = ? WHERE Код_объекта = ?");
+  move.prepare("UPDATE Объект SET Код_объекта_владельца = ?, Порядковый_номер = ? WHERE Код_объекта = ?");
   close.prepare("UPDATE Объект SET Порядковый_номер = Порядковый_номер - 1 WHERE Код_объекта_владельца = ? AND "
                 "Порядковый_номер > ? AND Код_типа_объекта IN (11, 54, 55, 13)");
   for (int k = 0; k < Count(); ++k)
     InTransaction([&] {
-      q.addBindValue(kNetB);
-      q.addBindValue(k + 2);
-      q.addBindValue(kFirst + k);
-      Exec(q);
+      move.addBindValue(To);
+      move.addBindValue(FirstNumber + k);
+      move.addBindValue(kFirst + k);
+      Exec(move);
       close.addBindValue(kNetA);
       close.addBindValue(1);
       Exec(close);
       audit.Write(QStringLiteral("Объект"), kFirst + k);
     });
+}
+
+long long PeerCardMove() {
+  BareMoves(kNetB, 2);
   return SectionsAnswer();
 }
 
@@ -282,22 +288,7 @@ long long TavexTrashMove() {
 }
 
 long long PeerTrashMove() {
-  QSqlQuery move(Db()), close(Db());
-  TAudit audit;
-  move.prepare("UPDATE Объект SET Код_объекта_владельца = ?, Порядковый_номер = ? WHERE Код_объекта = ?");
-  close.prepare("UPDATE Объект SET Порядковый_номер = Порядковый_номер - 1 WHERE Код_объекта_владельца = ? AND "
-                "Порядковый_номер > ? AND Код_типа_объекта IN (11, 54, 55, 13)");
-  for (int k = 0; k < Count(); ++k)
-    InTransaction([&] {
-      move.addBindValue(kTrash);
-      move.addBindValue(k);
-      move.addBindValue(kFirst + k);
-      Exec(move);
-      close.addBindValue(kNetA);
-      close.addBindValue(1);
-      Exec(close);
-      audit.Write(QStringLiteral("Объект"), kFirst + k);
-    });
+  BareMoves(kTrash, 0);
   return TrashAnswer();
 }
 
