@@ -153,6 +153,13 @@ TEST(ObjectVersionsTest, EachWriterRaisesTheVersionOnceATransaction) {
   Exec(QStringLiteral("BEGIN; SAVEPOINT s; UPDATE Опора SET Габарит_по_высоте = 13 WHERE Код_опоры = 702; "
                       "ROLLBACK TO SAVEPOINT s; UPDATE Опора SET Габарит_по_высоте = 14 WHERE Код_опоры = 702; COMMIT"));
   EXPECT_EQ(Version(702), 3);
+  // A statement over an object this transaction raised already and one it
+  // did not raises the second (the raised one is passed by, not the
+  // statement).
+  Exec(QStringLiteral("BEGIN; UPDATE Опора SET Габарит_по_высоте = 15 WHERE Код_опоры = 701; "
+                      "UPDATE Опора SET Габарит_по_высоте = 16 WHERE Код_опоры IN (701, 705); COMMIT"));
+  EXPECT_EQ(Version(701), 4);
+  EXPECT_EQ(Version(705), 4);
   // A writer cannot set the version back.
   Exec(QStringLiteral("UPDATE Объект SET Версия = 1 WHERE Код_объекта = 702"));
   EXPECT_EQ(Version(702), 4);
