@@ -65,9 +65,20 @@ int32_t WriteFittingRow(const QString& Table, const QString& KeyColumn, int32_t 
   }
   // A stored fitting with nothing to write takes no lock of its object
   // (which would raise the object's version for nothing).
-  if (!(ID > 0 && known && sets.isEmpty())) LockItemObject(ObjectID, Words.NotWritten);
+  const bool lock = !(ID > 0 && known && sets.isEmpty());
   TRowsQuery q;
   TQueryGuard close{q};
+  // Where the server holds versions, the object's raise is the write's own
+  // first step (one statement a save, as a fitting was before versions):
+  // the write waits on it, so the object's row is taken before the
+  // fitting's, as every writer takes them.
+  const bool raiseInWrite = lock && ObjectID > 0 && ServerType() == kPostgreSQL;
+  const auto raised = [&] {
+    if (q.IsEmpty()) throw ItemObjectGone(ObjectID, Words.NotWritten);
+    q.First();
+    NoteOwnItemsRaise(ObjectID, q.Fields(0).AsInteger(), q.Fields(1).AsString());
+  };
+  if (lock && !raiseInWrite) LockItemObject(ObjectID, Words.NotWritten);
   if (ID > 0) {
     // Where the server takes it, the compare is the update's own condition:
     // each changed column still holds what was read, or already what this
@@ -82,11 +93,27 @@ int32_t WriteFittingRow(const QString& Table, const QString& KeyColumn, int32_t 
                 << TSQLParameter{QStringLiteral("N%1").arg(i), Row.Values[i]};
       }
       guarded << TSQLParameter{QStringLiteral("ID"), ID};
-      if (ExecRows(q,
-                   QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :ID AND %4")
-                       .arg(Table, sets.join(QStringLiteral(", ")), KeyColumn, same.join(QStringLiteral(" AND "))),
-                   guarded) > 0)
+      const QString update = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :ID AND %4")
+                                 .arg(Table, sets.join(QStringLiteral(", ")), KeyColumn, same.join(QStringLiteral(" AND ")));
+      if (raiseInWrite) {
+        guarded << TSQLParameter{QStringLiteral("ObjectID"), ObjectID};
+        OpenRows(q,
+                 OwnItemsRaiseCTE() + QStringLiteral(", w AS (") + update +
+                     QStringLiteral(" AND EXISTS (SELECT 1 FROM raised) RETURNING 1) "
+                                    "SELECT Версия, t, (SELECT count(*) FROM w) FROM raised"),
+                 guarded);
+        raised();
+        const bool written = q.Fields(2).AsInteger() > 0;
+        q.Close();
+        if (written) return ID;
+      } else if (ExecRows(q, update, guarded) > 0) {
         return ID;
+      }
+    } else if (raiseInWrite) {
+      OpenRows(q, OwnItemsRaiseCTE() + QStringLiteral(" SELECT Версия, t FROM raised"),
+               {{QStringLiteral("ObjectID"), ObjectID}});
+      raised();
+      q.Close();
     }
     // Locked to the commit: a delete or a save of another user waits, and
     // one that came first refuses this save rather than have it inserted
@@ -104,6 +131,19 @@ int32_t WriteFittingRow(const QString& Table, const QString& KeyColumn, int32_t 
     ExecRows(q, QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :ID").arg(Table, sets.join(QStringLiteral(", ")), KeyColumn),
              changed);
     return ID;
+  }
+  if (raiseInWrite) {
+    // The INSERT's values as a SELECT, which the server types by the
+    // columns they go to, as it does VALUES.
+    params << TSQLParameter{QStringLiteral("ObjectID"), ObjectID};
+    OpenRows(q,
+             OwnItemsRaiseCTE() +
+                 QStringLiteral(", w AS (INSERT INTO %1 (%2) SELECT %3 WHERE EXISTS (SELECT 1 FROM raised) RETURNING %4) "
+                                "SELECT Версия, t, (SELECT %4 FROM w) FROM raised")
+                     .arg(Table, Row.Columns.join(QStringLiteral(", ")), names.join(QStringLiteral(", ")), KeyColumn),
+             params);
+    raised();
+    return q.Fields(2).AsInteger();
   }
   OpenRows(q,
            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")

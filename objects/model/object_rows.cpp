@@ -445,6 +445,15 @@ QList<TOwnRaise>& OwnRaises() {
   static QList<TOwnRaise> raises;
   return raises;
 }
+// The raises above by object, transaction and database, so noting one is
+// not a walk over every raise a long session keeps.
+QSet<QString>& OwnRaisesNoted() {
+  static QSet<QString> noted;
+  return noted;
+}
+QString OwnRaiseKey(int32_t ObjectID, const QString& Transaction, const QString& Database) {
+  return QString::number(ObjectID) + QLatin1Char(' ') + Transaction + QLatin1Char(' ') + Database;
+}
 
 // Known moved on over the raises noted as this program's own whose
 // transactions committed, up to Stored when they reach it.
@@ -463,7 +472,12 @@ int32_t KnownOverOwnRaises(int32_t ObjectID, int32_t Known, int32_t Stored) {
       }
   }
   // Those behind what is stored now serve no later check.
-  raises.removeIf([&](const TOwnRaise& r) { return r.ObjectID == ObjectID && r.Database == database && r.From < Stored; });
+  QSet<QString>& noted = OwnRaisesNoted();
+  raises.removeIf([&](const TOwnRaise& r) {
+    if (!(r.ObjectID == ObjectID && r.Database == database && r.From < Stored)) return false;
+    noted.remove(OwnRaiseKey(r.ObjectID, r.Transaction, r.Database));
+    return true;
+  });
   return known;
 }
 }  // namespace
@@ -527,18 +541,36 @@ TObjectVersion LockObjectVersion(int32_t ObjectID, int32_t Known, const QString&
           .arg(Name, who));
 }
 
-bool TryLockObjectForOwnItems(int32_t ObjectID) {
-  TObjectVersion held;
-  int32_t before = 0;
-  bool raisedBefore = false;
-  if (!RaiseHeldVersion(ObjectID, held, before, raisedBefore)) return false;
+QString OwnItemsRaiseCTE() {
+  // A raise needs no look at the row before it: "Объект"'s trigger keeps
+  // the version of a row this transaction raised already, so the version
+  // before the transaction is always the one given back less one.
+  return QStringLiteral("WITH raised AS (UPDATE Objects SET Версия = Версия + 1, Версия_транзакции = pg_current_xact_id() "
+                        "WHERE Код_объекта = :ObjectID RETURNING Версия, CAST(pg_current_xact_id() AS text) AS t)");
+}
+
+void NoteOwnItemsRaise(int32_t ObjectID, int32_t Version, const QString& Transaction) {
   QList<TOwnRaise>& raises = OwnRaises();
+  QSet<QString>& noted = OwnRaisesNoted();
   const QString database = OwnRaisesDatabase();
-  for (const TOwnRaise& r : raises)
-    if (r.ObjectID == ObjectID && r.Transaction == held.Transaction && r.Database == database) return true;
+  const QString key = OwnRaiseKey(ObjectID, Transaction, database);
+  if (noted.contains(key)) return;
   // A bound on what a long session keeps: the oldest go first.
-  if (raises.size() >= 4096) raises.removeFirst();
-  raises << TOwnRaise{ObjectID, held.Version - 1, held.Transaction, database};
+  if (raises.size() >= 4096) {
+    noted.remove(OwnRaiseKey(raises.first().ObjectID, raises.first().Transaction, raises.first().Database));
+    raises.removeFirst();
+  }
+  raises << TOwnRaise{ObjectID, Version - 1, Transaction, database};
+  noted.insert(key);
+}
+
+bool TryLockObjectForOwnItems(int32_t ObjectID) {
+  TRowsQuery q;
+  TQueryGuard close{q};
+  OpenRows(q, OwnItemsRaiseCTE() + QStringLiteral(" SELECT Версия, t FROM raised"),
+           {{QStringLiteral("ObjectID"), ObjectID}});
+  if (q.IsEmpty()) return false;
+  NoteOwnItemsRaise(ObjectID, q.Fields(0).AsInteger(), q.Fields(1).AsString());
   return true;
 }
 

@@ -144,6 +144,15 @@ bool TransactionCommitted(const QString& Transaction);
 void LockObjectForOwnItems(int32_t ObjectID);
 // The same, false (nothing taken) when the object's row is gone.
 bool TryLockObjectForOwnItems(int32_t ObjectID);
+// The raise of TryLockObjectForOwnItems as the first CTE "raised" of a
+// writer's own statement (its version and its transaction's id as
+// "Версия" and "t"), with the object's key as the parameter ObjectID, so
+// the item's write costs no statement of its own; the writer's statement
+// takes the object's row before the item's by waiting on "raised"
+// (EXISTS (SELECT 1 FROM raised)) and hands the raise, when it found the
+// row, to NoteOwnItemsRaise.
+QString OwnItemsRaiseCTE();
+void NoteOwnItemsRaise(int32_t ObjectID, int32_t Version, const QString& Transaction);
 // The same for every object of ObjectIDs, taken by depth then key, on the
 // server that holds versions (PostgreSQL); ids of no object (gone, or
 // below 1) are passed by.

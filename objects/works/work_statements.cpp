@@ -27,11 +27,13 @@ void FailWorksSave(const QString& Where, const std::exception& e) {
   throw;
 }
 
+EDatabaseError ItemObjectGone(int32_t ObjectID, const QString& NotWritten) {
+  return EDatabaseError(QStringLiteral("Объект (код %1) удалён другим пользователем: %2").arg(ObjectID).arg(NotWritten));
+}
+
 void LockItemObject(int32_t ObjectID, const QString& NotWritten) {
   if (ObjectID < 1) return;
-  const auto gone = [&] {
-    return EDatabaseError(QStringLiteral("Объект (код %1) удалён другим пользователем: %2").arg(ObjectID).arg(NotWritten));
-  };
+  const auto gone = [&] { return ItemObjectGone(ObjectID, NotWritten); };
   // Where the server holds versions, the item's write raises the object's:
   // its row is taken first (as every writer of an object's rows takes it)
   // and the raise is noted as this program's own, so its open card of the

@@ -36,6 +36,8 @@ TDateTime WorksFieldDate(const TField& Field);
 // noted as the program's own (LockObjectForOwnItems). Nothing for an item
 // of no object (ObjectID < 1).
 void LockItemObject(int32_t ObjectID, const QString& NotWritten);
+// What LockItemObject raises when the object is gone.
+EDatabaseError ItemObjectGone(int32_t ObjectID, const QString& NotWritten);
 
 // An item read from its row (ID > 0) is saved over that row only: one
 // another user deleted since is refused rather than stored again under a new
