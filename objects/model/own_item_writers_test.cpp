@@ -12,8 +12,10 @@
 #include <functional>
 
 #include "db/module/test_support.h"
+#include "db/transactions/transaction_level.h"
 #include "objects/model/power_object.h"
 #include "objects/model/test_support.h"
+#include "objects/rows/rows.h"
 #include "objects/works/power_work.h"
 
 namespace tavex {
@@ -148,6 +150,58 @@ TEST_F(OwnItemWritersTest, TheProgramsOwnItemWritesLeaveItsOpenCardsSaveable) {
   });
   EXPECT_TRUE(other.startsWith(QStringLiteral("refused: "))) << other.toStdString();
   EXPECT_TRUE(other.endsWith(QStringLiteral("|Опора 2 (карточка)|"))) << other.toStdString();
+}
+
+// An item's save inside a level of a longer transaction raises the object's
+// version; the level rolled back undoes the raise and frees the object's
+// row. The raise is then no longer the program's own: another user's
+// rename after it still refuses the card, and a raise later in the same
+// transaction is the one that counts for a card read in between.
+TEST_F(OwnItemWritersTest, AnItemSaveUndoneWithItsLevelIsNoLongerTheProgramsOwnRaise) {
+  ComPtr<IPowerObject> card = Info->ObjectByID(X);
+  ComPtr<IPowerObject> object = Info->ObjectByID(X);
+  const auto work = [&] {
+    ComPtr<IPowerWork> w = object->AddWork();
+    w->SetWorkTypeID(1);
+    w->Post();
+  };
+  {
+    TTransactionLevel outer(ObjectsTransactions());
+    {
+      TTransactionLevel inner(ObjectsTransactions());
+      work();
+      inner.Rollback();
+    }
+    outer.Commit();
+  }
+  EXPECT_EQ(Text("SELECT count(*) FROM Работа"), "0");
+  Exec(QStringLiteral("UPDATE Объект SET Наименование = 'Опора 1 (чужая)' WHERE Код_объекта = %1").arg(X));
+  card->SetName(QStringLiteral("Опора 1 (карточка)"));
+  EXPECT_THROW(card->Post(), EPowerObjectChanged);
+  EXPECT_EQ(Text(QStringLiteral("SELECT Наименование FROM Объект WHERE Код_объекта = %1").arg(X)), "Опора 1 (чужая)");
+
+  // The same transaction raises again after another user's change: the
+  // card read after that change stays saveable.
+  ComPtr<IPowerObject> late;
+  {
+    TTransactionLevel outer(ObjectsTransactions());
+    {
+      TTransactionLevel inner(ObjectsTransactions());
+      work();
+      inner.Rollback();
+    }
+    Exec(QStringLiteral("UPDATE Объект SET Наименование = 'Опора 1 (ещё чужая)' WHERE Код_объекта = %1").arg(X));
+    late = Info->ObjectByID(X);
+    work();
+    outer.Commit();
+  }
+  EXPECT_EQ(Text("SELECT count(*) FROM Работа"), "1");
+  late->SetName(QStringLiteral("Опора 1 (поздняя карточка)"));
+  try {
+    late->Post();
+  } catch (const EPowerObjectChanged& e) {
+    ADD_FAILURE() << "the program's own work refused its card: " << e.what();
+  }
 }
 
 }  // namespace
