@@ -13,6 +13,7 @@
 
 #include "db/module/test_support.h"
 #include "db/transactions/transaction_level.h"
+#include "objects/fittings/power_fittings.h"
 #include "objects/model/power_object.h"
 #include "objects/model/test_support.h"
 #include "objects/rows/rows.h"
@@ -32,7 +33,7 @@ class OwnItemWritersTest : public objtest::TKindsTest<objtest::TKindInfoSystem> 
          "VALUES (1, 'Трещина', 'мм')");
   }
   std::vector<const char*> ClearedTables() const override {
-    return {"Работа", "Архив_изменений", "Неисправность", "Измерение", "Значения_измерений", "Документы_объекта",
+    return {"Арматура", "Работа", "Архив_изменений", "Неисправность", "Измерение", "Значения_измерений", "Документы_объекта",
             "Связи", "Объект"};
   }
   void SetUp() override {
@@ -202,6 +203,50 @@ TEST_F(OwnItemWritersTest, AnItemSaveUndoneWithItsLevelIsNoLongerTheProgramsOwnR
   } catch (const EPowerObjectChanged& e) {
     ADD_FAILURE() << "the program's own work refused its card: " << e.what();
   }
+}
+
+// The object's fittings saved, changed and deleted from its card: the
+// program's own edits, so the card stays saveable; another session's
+// fitting in between still refuses it.
+TEST_F(OwnItemWritersTest, TheProgramsOwnFittingWritesLeaveItsOpenCardSaveable) {
+  Exec("INSERT INTO Справочник_типов_арматуры (Код_типа_арматуры, Описание) VALUES (11, 'Зажим') "
+       "ON CONFLICT DO NOTHING");
+  const auto pack = [&] {
+    ComPtr<TPowerInsulationPack> p = MakeComObject<TPowerInsulationPack>();
+    p->SetOwnerID(X);
+    p->RefreshArmature(0);
+    return p;
+  };
+  const QString saved = QStringLiteral("Опора 1 (карточка)|Опора 2 (карточка)|");
+  const std::pair<const char*, std::function<void(IPowerObject&)>> cases[] = {
+      {"an armature added",
+       [&](IPowerObject&) {
+         ComPtr<IPowerArmature> a = pack()->AddArmature();
+         a->SetArmatureTypeID(11);
+         a->SetQuantity(2);
+         a->Post();
+       }},
+      {"an armature changed",
+       [&](IPowerObject&) {
+         ComPtr<IPowerArmature> a = pack()->Armatures(0);
+         a->SetQuantity(a->Quantity() + 1);
+         a->Post();
+       }},
+      {"an armature deleted", [&](IPowerObject&) { pack()->DeleteArmature(0); }},
+  };
+  for (const auto& [name, writer] : cases) {
+    SCOPED_TRACE(name);
+    Exec(QStringLiteral("UPDATE Объект SET Наименование = 'Опора ' || CASE WHEN Код_объекта = %1 THEN 1 ELSE 2 END "
+                        "WHERE Код_объекта IN (%1, %2)")
+             .arg(X)
+             .arg(Y));
+    EXPECT_EQ(SaveCardsAround(writer), saved);
+    EXPECT_EQ(Text("SELECT count(*) FROM Арматура"), name == cases[2].first ? "0" : "1");
+  }
+  const QString other = SaveCardsAround([&](IPowerObject&) {
+    Exec(QStringLiteral("INSERT INTO Арматура (Код_объекта, Код_типа_арматуры, Количество) VALUES (%1, 11, 1)").arg(X));
+  });
+  EXPECT_TRUE(other.startsWith(QStringLiteral("refused: "))) << other.toStdString();
 }
 
 }  // namespace
