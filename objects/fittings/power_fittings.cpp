@@ -211,10 +211,12 @@ void LockFittingsList(int32_t ObjectID) {
 
 QString FittingRowSelect(const QString& Table, const QString& KeyColumn, bool Lock, int32_t ObjectID) {
   // The object's row first, then the item's, in the order every writer takes
-  // them: a save has taken it already (LockItemObject), but the re-read of a
-  // save whose answer was lost comes before that.
+  // them: a save has taken it already (its raise), but the re-read of a save
+  // whose answer was lost comes before that. Taken as the raise takes it: a
+  // key share would not wait for another writer's raise, and the raise after
+  // it would then wait holding the item's row that writer goes on to write.
   if (Lock && ObjectID > 0 && ServerType() == kPostgreSQL)
-    return QStringLiteral("WITH o AS (SELECT Код_объекта FROM Objects WHERE Код_объекта = %1 FOR KEY SHARE) "
+    return QStringLiteral("WITH o AS (SELECT Код_объекта FROM Objects WHERE Код_объекта = %1 FOR NO KEY UPDATE) "
                           "SELECT * FROM %2 WHERE %3 = :ID AND EXISTS (SELECT 1 FROM o) FOR UPDATE")
         .arg(ObjectID)
         .arg(Table, KeyColumn);

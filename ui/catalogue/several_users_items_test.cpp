@@ -797,7 +797,7 @@ TEST_F(SeveralUsersItemsTest, AnItemSavedAgainAfterALostAnswerTakesItsObjectBefo
       told = e.Message();
     }
     EXPECT_EQ(other.Finish(), QString());
-    EXPECT_TRUE(told.contains(QStringLiteral("изменен"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("в базе данных другим пользователем после того"))) << told.toStdString();
     EXPECT_EQ(Text(QStringLiteral("SELECT string_agg(%2::text, ' ') FROM %1").arg(table, column)), QStringLiteral("8"));
   }
   EXPECT_TRUE(testing::Reconnect(*Info, testing::AdoConnectionString()));
