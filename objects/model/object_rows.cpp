@@ -575,8 +575,8 @@ void NoteOwnItemsRaise(int32_t ObjectID, int32_t Version, const QString& Transac
   }();
   (void)watched;
   QList<int64_t> levels;
-  const TNestedTransactionManager& transactions = ObjectsTransactions();
-  for (int level = 2; level <= transactions.Count(); ++level) levels << transactions.LevelId(level);
+  if (const TNestedTransactionManager* transactions = ObjectsModule().NestedTransactionManager())
+    for (int level = 2; level <= transactions->Count(); ++level) levels << transactions->LevelId(level);
   // A bound on what a long session keeps: the oldest go first.
   if (raises.size() >= 4096) {
     noted.remove(OwnRaiseKey(raises.first().ObjectID, raises.first().Transaction, raises.first().Database));
