@@ -391,6 +391,34 @@ TEST_F(FittingsAreaTest, AFittingSavedWhileAnotherUserHoldsItsObjectWaitsThenCom
       EXPECT_EQ(refused, QString());
     EXPECT_EQ(Rows("SELECT Количество, Код_назначения_арматуры FROM Арматура ORDER BY Код_арматуры"), c.After);
   }
+  // A delete takes the object's row before the fitting's, as the saves do:
+  // one under another user's hold of the object, who then writes the same
+  // fitting, waits for that user and then deletes (no deadlock).
+  for (const bool insulator : {false, true}) {
+    SCOPED_TRACE(insulator ? "an insulator deleted" : "an armature deleted");
+    Exec("DELETE FROM Арматура");
+    Exec("DELETE FROM Изолятор");
+    Exec("INSERT INTO Арматура (Код_объекта, Код_типа_арматуры, Количество) VALUES (40, 11, 1)");
+    Exec("INSERT INTO Изолятор (Код_объекта, Количество, Фаза) VALUES (40, 3, 'A')");
+    ComPtr<TPowerInsulationPack> pack = MakeComObject<TPowerInsulationPack>();
+    pack->SetOwnerID(40);
+    pack->RefreshArmature(0);
+    pack->RefreshInsulators();
+    testing::THoldingSession other({card}, {insulator ? QStringLiteral("UPDATE Изолятор SET Количество = 7")
+                                                      : QStringLiteral("UPDATE Арматура SET Количество = 7")});
+    ASSERT_EQ(other.Held(), QString());
+    try {
+      if (insulator)
+        pack->DeleteInsulator(0);
+      else
+        pack->DeleteArmature(0);
+    } catch (const Exception& e) {
+      ADD_FAILURE() << e.Message().toStdString();
+    }
+    EXPECT_EQ(other.Finish(), QString());
+    EXPECT_TRUE(other.Waited());
+    EXPECT_EQ(Rows(insulator ? "SELECT count(*) FROM Изолятор" : "SELECT count(*) FROM Арматура"), "0");
+  }
 }
 
 }  // namespace
