@@ -18,6 +18,7 @@
 #include "objects/model/test_support.h"
 #include "objects/rows/rows.h"
 #include "objects/works/power_work.h"
+#include "testing/other_session.h"
 
 namespace tavex {
 namespace {
@@ -247,6 +248,19 @@ TEST_F(OwnItemWritersTest, TheProgramsOwnFittingWritesLeaveItsOpenCardSaveable) 
     Exec(QStringLiteral("INSERT INTO Арматура (Код_объекта, Код_типа_арматуры, Количество) VALUES (%1, 11, 1)").arg(X));
   });
   EXPECT_TRUE(other.startsWith(QStringLiteral("refused: "))) << other.toStdString();
+  // A fitting's save that waited for another user's card save of the object
+  // raises after it: the other user's change still refuses the open card.
+  const QString held = SaveCardsAround([&](IPowerObject&) {
+    testing::THoldingSession card(
+        {QStringLiteral("UPDATE Объект SET Примечание = 'чужое' WHERE Код_объекта = %1").arg(X)}, {});
+    ASSERT_EQ(card.Held(), QString());
+    ComPtr<IPowerArmature> a = pack()->AddArmature();
+    a->SetArmatureTypeID(11);
+    a->Post();
+    EXPECT_EQ(card.Finish(), QString());
+    EXPECT_TRUE(card.Waited());
+  });
+  EXPECT_TRUE(held.startsWith(QStringLiteral("refused: "))) << held.toStdString();
 }
 
 }  // namespace
