@@ -160,6 +160,18 @@ TEST(ObjectVersionsTest, EachWriterRaisesTheVersionOnceATransaction) {
                       "UPDATE Опора SET Габарит_по_высоте = 16 WHERE Код_опоры IN (701, 705); COMMIT"));
   EXPECT_EQ(Version(701), 4);
   EXPECT_EQ(Version(705), 4);
+  // A row moved from one object to another raises both, the one this
+  // transaction raised already once.
+  Exec(QStringLiteral("BEGIN; UPDATE Опора SET Габарит_по_высоте = 17 WHERE Код_опоры = 705; "
+                      "UPDATE Работа SET Код_объекта = 704 WHERE Код_работы = 7001; COMMIT"));
+  EXPECT_EQ(Version(705), 5);
+  EXPECT_EQ(Version(704), 3);
+  // A raise in a savepoint released stays the transaction's: a later
+  // savepoint rolled back and a write after it raise nothing more.
+  Exec(QStringLiteral("BEGIN; SAVEPOINT a; UPDATE Опора SET Габарит_по_высоте = 18 WHERE Код_опоры = 704; "
+                      "RELEASE SAVEPOINT a; SAVEPOINT b; UPDATE Опора SET Габарит_по_высоте = 19 WHERE Код_опоры = 704; "
+                      "ROLLBACK TO SAVEPOINT b; UPDATE Опора SET Габарит_по_высоте = 20 WHERE Код_опоры = 704; COMMIT"));
+  EXPECT_EQ(Version(704), 4);
   // A writer cannot set the version back.
   Exec(QStringLiteral("UPDATE Объект SET Версия = 1 WHERE Код_объекта = 702"));
   EXPECT_EQ(Version(702), 4);

@@ -1,5 +1,9 @@
 #include "db/transactions/nested_transaction_manager.h"
 
+#include <atomic>
+#include <mutex>
+#include <vector>
+
 #include "core/log/log.h"
 #include "platform/data/connection.h"
 
@@ -19,7 +23,32 @@ void LogCause(const std::exception& e) {
   LogMessage(QStringLiteral("TNestedTransactionManager: %1").arg(CauseText(e)), lpMain);
 }
 
+std::atomic<int64_t> LastLevelId{0};
+
+std::mutex& UndoneHooksLock() {
+  static std::mutex lock;
+  return lock;
+}
+std::vector<std::function<void(int64_t)>>& UndoneHooks() {
+  static std::vector<std::function<void(int64_t)>> hooks;
+  return hooks;
+}
+
+void LevelUndone(int64_t LevelId) {
+  std::vector<std::function<void(int64_t)>> hooks;
+  {
+    std::lock_guard<std::mutex> hold(UndoneHooksLock());
+    hooks = UndoneHooks();
+  }
+  for (const auto& hook : hooks) hook(LevelId);
+}
+
 }  // namespace
+
+void OnInnerLevelUndone(std::function<void(int64_t LevelId)> Hook) {
+  std::lock_guard<std::mutex> hold(UndoneHooksLock());
+  UndoneHooks().push_back(std::move(Hook));
+}
 
 QString NestedTransactionCancelledText() { return QStringLiteral("Одна из вложенных транзакций была отменена"); }
 
@@ -117,7 +146,7 @@ void TNestedTransactionManager::BeginTrans() {
     }
     ++FCount;
     FFailed.append(false);
-    FLevelIds.append(++FLastLevelId);
+    FLevelIds.append(++LastLevelId);
     LogLevel("TNestedTransactionManager.BeginTrans: Начало транзакции(уровень=%1)", FCount);
   } catch (const std::exception& e) {
     // Writing on without a transaction would commit every statement on its
@@ -140,6 +169,7 @@ bool TNestedTransactionManager::RollbackToSavepoint() {
   if (!FSavepoints) return false;
   try {
     FConnection.Execute(SavepointSQL(FConnection.ServerKind(), TSavepointStep::RollbackTo, FCount));
+    LevelUndone(FLevelIds[FCount - 1]);
     const QString release = SavepointSQL(FConnection.ServerKind(), TSavepointStep::Release, FCount);
     if (!release.isEmpty()) FConnection.Execute(release);
     return true;

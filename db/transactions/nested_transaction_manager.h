@@ -17,6 +17,7 @@
 #include <QList>
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 #include "platform/system/exception.h"
 
@@ -43,6 +44,12 @@ enum class TSavepointStep { Set, Release, RollbackTo };
 // without savepoints.
 QString SavepointSQL(TServerKind Kind, TSavepointStep Step, int Level);
 bool HasSavepoints(TServerKind Kind);
+
+// Hook is called with the id of each inner level the server undoes (rolled
+// back to its savepoint, the levels inside it closed before), so what a
+// writer noted of that level's work goes with it. Level ids are unique over
+// the process: a note of another manager's level is never taken for it.
+void OnInnerLevelUndone(std::function<void(int64_t LevelId)> Hook);
 
 class TNestedTransactionManager {
  public:
@@ -73,7 +80,7 @@ class TNestedTransactionManager {
   bool Failed() const { return FCount > 0 && FFailed.last(); }
   TADOConnection& Connection() const { return FConnection; }
   // The identity of open level Level (1 for the outermost), unique over the
-  // manager's life; 0 when that level is not open.
+  // process; 0 when that level is not open.
   int64_t LevelId(int Level) const { return Level >= 1 && Level <= FCount ? FLevelIds[Level - 1] : 0; }
 
  private:
@@ -106,7 +113,6 @@ class TNestedTransactionManager {
   int FCount = 0;
   QList<bool> FFailed;
   QList<int64_t> FLevelIds;
-  int64_t FLastLevelId = 0;
   // Whether the inner levels of the open nest are savepoints (the server
   // kind of the connection when the outermost level began).
   bool FSavepoints = false;

@@ -6,6 +6,7 @@
 #include "objects/model/power_object.h"
 #include "objects/rows/test_support.h"
 #include "platform/automation/factory.h"
+#include "testing/other_session.h"
 
 namespace tavex {
 namespace {
@@ -335,6 +336,89 @@ TEST_F(FittingsAreaTest, OwnerObjectComesFromTheInformationSystem) {
   EXPECT_EQ(Pack->AddArmature()->OwnerPack()->OwnerID(), 40);
   Pack->SetOwnerID(41);
   EXPECT_FALSE(Pack->OwnerObject());
+}
+
+// A fitting saved while another user holds its object's row (a card's save,
+// a delete) waits for that user's commit and then writes against what the
+// other user left: its own column over another column, a refusal over the
+// same column, a deleted fitting or object refused in the user's words and
+// nothing written or inserted.
+TEST_F(FittingsAreaTest, AFittingSavedWhileAnotherUserHoldsItsObjectWaitsThenComparesWhatThatUserLeft) {
+  const QString card = QStringLiteral("UPDATE Объект SET Наименование = 'чужое' WHERE Код_объекта = 40");
+  struct TCase {
+    const char* Name;
+    QStringList Hold, Then;
+    bool Insert;
+    const char* Refused;  // the start of the refusal, or nullptr when saved
+    const char* After;
+  };
+  const TCase cases[] = {
+      {"another column changed", {card}, {"UPDATE Арматура SET Код_назначения_арматуры = 3"}, false, nullptr, "4,3"},
+      {"the same column changed", {card}, {"UPDATE Арматура SET Количество = 7"}, false,
+       "Арматура изменена в базе данных другим пользователем", "7,N"},
+      {"the same value written", {card}, {"UPDATE Арматура SET Количество = 4"}, false, nullptr, "4,N"},
+      {"the fitting deleted", {card}, {"DELETE FROM Арматура"}, false, "Арматура удалена другим пользователем", ""},
+      {"the object deleted", {card}, {"DELETE FROM Объект WHERE Код_объекта = 40"}, false,
+       "Объект (код 40) удалён другим пользователем: арматура не записана", ""},
+      {"the object deleted under a new fitting", {"DELETE FROM Объект WHERE Код_объекта = 40"}, {}, true,
+       "Объект (код 40) удалён другим пользователем: арматура не записана", ""},
+      {"a new fitting under a renamed object", {card}, {}, true, nullptr, "1,N|4,N"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Exec("DELETE FROM Арматура");
+    ObjectRowsWithKeys({40});
+    Exec("INSERT INTO Арматура (Код_объекта, Код_типа_арматуры, Количество) VALUES (40, 11, 1)");
+    ComPtr<TPowerInsulationPack> pack = MakeComObject<TPowerInsulationPack>();
+    pack->SetOwnerID(40);
+    pack->RefreshArmature(0);
+    ComPtr<IPowerArmature> armature = c.Insert ? pack->AddArmature() : pack->Armatures(0);
+    if (c.Insert) armature->SetArmatureTypeID(12);
+    armature->SetQuantity(4);
+    testing::THoldingSession other(c.Hold, c.Then);
+    ASSERT_EQ(other.Held(), QString());
+    QString refused;
+    try {
+      armature->Post();
+    } catch (const Exception& e) {
+      refused = e.Message();
+    }
+    EXPECT_EQ(other.Finish(), QString());
+    EXPECT_TRUE(other.Waited());
+    if (c.Refused)
+      EXPECT_TRUE(refused.startsWith(QString::fromUtf8(c.Refused))) << refused.toStdString();
+    else
+      EXPECT_EQ(refused, QString());
+    EXPECT_EQ(Rows("SELECT Количество, Код_назначения_арматуры FROM Арматура ORDER BY Код_арматуры"), c.After);
+  }
+  // A delete takes the object's row before the fitting's, as the saves do:
+  // one under another user's hold of the object, who then writes the same
+  // fitting, waits for that user and then deletes (no deadlock).
+  for (const bool insulator : {false, true}) {
+    SCOPED_TRACE(insulator ? "an insulator deleted" : "an armature deleted");
+    Exec("DELETE FROM Арматура");
+    Exec("DELETE FROM Изолятор");
+    Exec("INSERT INTO Арматура (Код_объекта, Код_типа_арматуры, Количество) VALUES (40, 11, 1)");
+    Exec("INSERT INTO Изолятор (Код_объекта, Количество, Фаза) VALUES (40, 3, 'A')");
+    ComPtr<TPowerInsulationPack> pack = MakeComObject<TPowerInsulationPack>();
+    pack->SetOwnerID(40);
+    pack->RefreshArmature(0);
+    pack->RefreshInsulators();
+    testing::THoldingSession other({card}, {insulator ? QStringLiteral("UPDATE Изолятор SET Количество = 7")
+                                                      : QStringLiteral("UPDATE Арматура SET Количество = 7")});
+    ASSERT_EQ(other.Held(), QString());
+    try {
+      if (insulator)
+        pack->DeleteInsulator(0);
+      else
+        pack->DeleteArmature(0);
+    } catch (const Exception& e) {
+      ADD_FAILURE() << e.Message().toStdString();
+    }
+    EXPECT_EQ(other.Finish(), QString());
+    EXPECT_TRUE(other.Waited());
+    EXPECT_EQ(Rows(insulator ? "SELECT count(*) FROM Изолятор" : "SELECT count(*) FROM Арматура"), "0");
+  }
 }
 
 }  // namespace

@@ -203,7 +203,7 @@ void TPowerBuses::DeleteBus(int32_t Index) {
   // The entry goes only with its row: a bad index or a refused delete fails
   // the call and leaves the list as it was.
   if (Index < 0 || Index >= FBuses.size()) WorksListIndexError(Index);
-  DeleteFittingRow(QStringLiteral("Шина"), QStringLiteral("Код_шины"), FBuses[Index]);
+  DeleteFittingRow(QStringLiteral("Шина"), QStringLiteral("Код_шины"), FBuses[Index], FObjectID);
   FBuses.removeAt(Index);
 }
 
@@ -263,7 +263,7 @@ void TPowerBuses::SetBusesString(const QString& Value) {
   InFittingsTransaction([&] {
     LockFittingsList(FObjectID);
     RefreshBuses();
-    for (int32_t id : FBuses) DeleteFittingRow(QStringLiteral("Шина"), QStringLiteral("Код_шины"), id);
+    for (int32_t id : FBuses) DeleteFittingRow(QStringLiteral("Шина"), QStringLiteral("Код_шины"), id, 0);
     for (const ComPtr<IPowerBus>& b : items) b->Post();
   });
   FBuses.clear();

@@ -211,10 +211,12 @@ void LockFittingsList(int32_t ObjectID) {
 
 QString FittingRowSelect(const QString& Table, const QString& KeyColumn, bool Lock, int32_t ObjectID) {
   // The object's row first, then the item's, in the order every writer takes
-  // them: a save has taken it already (LockItemObject), but the re-read of a
-  // save whose answer was lost comes before that.
+  // them: a save has taken it already (its raise), but the re-read of a save
+  // whose answer was lost comes before that. Taken as the raise takes it: a
+  // key share would not wait for another writer's raise, and the raise after
+  // it would then wait holding the item's row that writer goes on to write.
   if (Lock && ObjectID > 0 && ServerType() == kPostgreSQL)
-    return QStringLiteral("WITH o AS (SELECT Код_объекта FROM Objects WHERE Код_объекта = %1 FOR KEY SHARE) "
+    return QStringLiteral("WITH o AS (SELECT Код_объекта FROM Objects WHERE Код_объекта = %1 FOR NO KEY UPDATE) "
                           "SELECT * FROM %2 WHERE %3 = :ID AND EXISTS (SELECT 1 FROM o) FOR UPDATE")
         .arg(ObjectID)
         .arg(Table, KeyColumn);
@@ -225,9 +227,24 @@ QString FittingRowSelect(const QString& Table, const QString& KeyColumn, bool Lo
 }
 
 // True when the row was there and is gone.
-bool DeleteFittingRow(const QString& Table, const QString& KeyColumn, int32_t ID) {
+bool DeleteFittingRow(const QString& Table, const QString& KeyColumn, int32_t ID, int32_t ObjectID) {
   TRowsQuery q;
   TQueryGuard close{q};
+  if (ObjectID > 0 && ServerType() == kPostgreSQL) {
+    // The object's row before the fitting's, as a save takes them; the
+    // delete's own trigger would take it after, and its raise would be
+    // another user's change to the user's open card of the object. An
+    // object gone took its fittings with it.
+    OpenRows(q,
+             OwnItemsRaiseCTE() + QStringLiteral(", w AS (DELETE FROM %1 WHERE %2 = :ID AND EXISTS (SELECT 1 FROM raised) "
+                                                 "RETURNING 1) SELECT Версия, t, (SELECT count(*) FROM w) FROM raised")
+                                      .arg(Table, KeyColumn),
+             {{QStringLiteral("ObjectID"), ObjectID}, {QStringLiteral("ID"), ID}});
+    if (q.IsEmpty()) return false;
+    q.First();
+    NoteOwnItemsRaise(ObjectID, q.Fields(0).AsInteger(), q.Fields(1).AsString());
+    return q.Fields(2).AsInteger() > 0;
+  }
   return ExecRows(q, QStringLiteral("DELETE FROM %1 WHERE %2 = :ID").arg(Table, KeyColumn),
                             {{QStringLiteral("ID"), ID}}) > 0;
 }
@@ -675,7 +692,7 @@ ComPtr<IPowerArmature> TPowerInsulationPack::AddArmature() {
 void TPowerInsulationPack::DeleteArmature(int32_t Index) {
   if (Index < 0 || Index >= FArmature.size()) WorksListIndexError(Index);
   // A row someone else removed already leaves the list as it is.
-  if (DeleteFittingRow(QStringLiteral("Арматура"), QStringLiteral("Код_арматуры"), FArmature[Index])) FArmature.removeAt(Index);
+  if (DeleteFittingRow(QStringLiteral("Арматура"), QStringLiteral("Код_арматуры"), FArmature[Index], FOwnerID)) FArmature.removeAt(Index);
 }
 
 void TPowerInsulationPack::RefreshArmature(int32_t Value) {
@@ -725,7 +742,7 @@ ComPtr<IPowerInsulator> TPowerInsulationPack::AddInsulator() {
 void TPowerInsulationPack::DeleteInsulator(int32_t Index) {
   if (Index < 0 || Index >= FInsulators.size()) WorksListIndexError(Index);
   // A row someone else removed already leaves the list as it is.
-  if (DeleteFittingRow(QStringLiteral("Изолятор"), QStringLiteral("Код_изолятора"), FInsulators[Index])) FInsulators.removeAt(Index);
+  if (DeleteFittingRow(QStringLiteral("Изолятор"), QStringLiteral("Код_изолятора"), FInsulators[Index], FOwnerID)) FInsulators.removeAt(Index);
 }
 
 void TPowerInsulationPack::RefreshInsulators() {
@@ -786,7 +803,7 @@ void TPowerInsulationPack::SetInsulatorsString(const QString& Value) {
   InFittingsTransaction([&] {
     LockFittingsList(FOwnerID);
     RefreshInsulators();
-    for (int32_t id : FInsulators) DeleteFittingRow(QStringLiteral("Изолятор"), QStringLiteral("Код_изолятора"), id);
+    for (int32_t id : FInsulators) DeleteFittingRow(QStringLiteral("Изолятор"), QStringLiteral("Код_изолятора"), id, 0);
     for (const ComPtr<IPowerInsulator>& n : items) n->Post();
   });
   FInsulators.clear();
@@ -815,7 +832,7 @@ void TPowerInsulationPack::SetArmatureString(const QString& Value) {
   InFittingsTransaction([&] {
     LockFittingsList(FOwnerID);
     RefreshArmature(0);
-    for (int32_t id : FArmature) DeleteFittingRow(QStringLiteral("Арматура"), QStringLiteral("Код_арматуры"), id);
+    for (int32_t id : FArmature) DeleteFittingRow(QStringLiteral("Арматура"), QStringLiteral("Код_арматуры"), id, 0);
     for (const ComPtr<IPowerArmature>& a : items) a->Post();
   });
   FArmature.clear();

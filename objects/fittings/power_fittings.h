@@ -127,8 +127,10 @@ QVariant FittingsObjectKey(int32_t ObjectID);
 // writer of the object's lists at a time, so that two users' lists do not
 // add up. Call it inside the writer's level, before reading the list.
 void LockFittingsList(int32_t ObjectID);
-// True when the row was there and is gone.
-bool DeleteFittingRow(const QString& Table, const QString& KeyColumn, int32_t ID);
+// True when the row was there and is gone. With ObjectID (> 0) the delete
+// raises that object's version first, in its own statement, and notes the
+// raise as the program's own; 0 where the writer has taken the object.
+bool DeleteFittingRow(const QString& Table, const QString& KeyColumn, int32_t ID, int32_t ObjectID);
 // Runs Body in one nested level: all of its writes or none.
 void InFittingsTransaction(const std::function<void()>& Body);
 

@@ -9,6 +9,7 @@
 #include "db/keys/keys.h"
 #include "db/module/identifiers.h"
 #include "db/module/work_module.h"
+#include "db/transactions/nested_transaction_manager.h"
 #include "db/types/stored_kinds.h"
 #include "objects/model/power_object.h"
 #include "objects/rows/rows.h"
@@ -436,6 +437,9 @@ struct TOwnRaise {
   // another one the program connects to later (or a server's other
   // database, whose transaction ids it shares).
   QString Database;
+  // The inner levels open when it was made: one of them undone undoes the
+  // raise (and frees the object's row), whatever the transaction does after.
+  QList<int64_t> Levels;
 };
 QString OwnRaisesDatabase() {
   const TADOConnection* connection = ObjectsModule().ADOConnection();
@@ -453,6 +457,16 @@ QSet<QString>& OwnRaisesNoted() {
 }
 QString OwnRaiseKey(int32_t ObjectID, const QString& Transaction, const QString& Database) {
   return QString::number(ObjectID) + QLatin1Char(' ') + Transaction + QLatin1Char(' ') + Database;
+}
+
+// A raise noted inside an inner level that is undone is forgotten with it.
+void ForgetRaisesOfLevel(int64_t LevelId) {
+  QSet<QString>& noted = OwnRaisesNoted();
+  OwnRaises().removeIf([&](const TOwnRaise& r) {
+    if (!r.Levels.contains(LevelId)) return false;
+    noted.remove(OwnRaiseKey(r.ObjectID, r.Transaction, r.Database));
+    return true;
+  });
 }
 
 // Known moved on over the raises noted as this program's own whose
@@ -555,12 +569,20 @@ void NoteOwnItemsRaise(int32_t ObjectID, int32_t Version, const QString& Transac
   const QString database = OwnRaisesDatabase();
   const QString key = OwnRaiseKey(ObjectID, Transaction, database);
   if (noted.contains(key)) return;
+  static const bool watched = [] {
+    OnInnerLevelUndone(ForgetRaisesOfLevel);
+    return true;
+  }();
+  (void)watched;
+  QList<int64_t> levels;
+  if (const TNestedTransactionManager* transactions = ObjectsModule().NestedTransactionManager())
+    for (int level = 2; level <= transactions->Count(); ++level) levels << transactions->LevelId(level);
   // A bound on what a long session keeps: the oldest go first.
   if (raises.size() >= 4096) {
     noted.remove(OwnRaiseKey(raises.first().ObjectID, raises.first().Transaction, raises.first().Database));
     raises.removeFirst();
   }
-  raises << TOwnRaise{ObjectID, Version - 1, Transaction, database};
+  raises << TOwnRaise{ObjectID, Version - 1, Transaction, database, levels};
   noted.insert(key);
 }
 

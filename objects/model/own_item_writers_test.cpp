@@ -12,9 +12,13 @@
 #include <functional>
 
 #include "db/module/test_support.h"
+#include "db/transactions/transaction_level.h"
+#include "objects/fittings/power_fittings.h"
 #include "objects/model/power_object.h"
 #include "objects/model/test_support.h"
+#include "objects/rows/rows.h"
 #include "objects/works/power_work.h"
+#include "testing/other_session.h"
 
 namespace tavex {
 namespace {
@@ -30,7 +34,7 @@ class OwnItemWritersTest : public objtest::TKindsTest<objtest::TKindInfoSystem> 
          "VALUES (1, 'Трещина', 'мм')");
   }
   std::vector<const char*> ClearedTables() const override {
-    return {"Работа", "Архив_изменений", "Неисправность", "Измерение", "Значения_измерений", "Документы_объекта",
+    return {"Арматура", "Работа", "Архив_изменений", "Неисправность", "Измерение", "Значения_измерений", "Документы_объекта",
             "Связи", "Объект"};
   }
   void SetUp() override {
@@ -148,6 +152,115 @@ TEST_F(OwnItemWritersTest, TheProgramsOwnItemWritesLeaveItsOpenCardsSaveable) {
   });
   EXPECT_TRUE(other.startsWith(QStringLiteral("refused: "))) << other.toStdString();
   EXPECT_TRUE(other.endsWith(QStringLiteral("|Опора 2 (карточка)|"))) << other.toStdString();
+}
+
+// An item's save inside a level of a longer transaction raises the object's
+// version; the level rolled back undoes the raise and frees the object's
+// row. The raise is then no longer the program's own: another user's
+// rename after it still refuses the card, and a raise later in the same
+// transaction is the one that counts for a card read in between.
+TEST_F(OwnItemWritersTest, AnItemSaveUndoneWithItsLevelIsNoLongerTheProgramsOwnRaise) {
+  ComPtr<IPowerObject> card = Info->ObjectByID(X);
+  ComPtr<IPowerObject> object = Info->ObjectByID(X);
+  const auto work = [&] {
+    ComPtr<IPowerWork> w = object->AddWork();
+    w->SetWorkTypeID(1);
+    w->Post();
+  };
+  {
+    TTransactionLevel outer(ObjectsTransactions());
+    {
+      TTransactionLevel inner(ObjectsTransactions());
+      work();
+      inner.Rollback();
+    }
+    outer.Commit();
+  }
+  EXPECT_EQ(Text("SELECT count(*) FROM Работа"), "0");
+  Exec(QStringLiteral("UPDATE Объект SET Наименование = 'Опора 1 (чужая)' WHERE Код_объекта = %1").arg(X));
+  card->SetName(QStringLiteral("Опора 1 (карточка)"));
+  EXPECT_THROW(card->Post(), EPowerObjectChanged);
+  EXPECT_EQ(Text(QStringLiteral("SELECT Наименование FROM Объект WHERE Код_объекта = %1").arg(X)), "Опора 1 (чужая)");
+
+  // The same transaction raises again after another user's change: the
+  // card read after that change stays saveable.
+  ComPtr<IPowerObject> late;
+  {
+    TTransactionLevel outer(ObjectsTransactions());
+    {
+      TTransactionLevel inner(ObjectsTransactions());
+      work();
+      inner.Rollback();
+    }
+    Exec(QStringLiteral("UPDATE Объект SET Наименование = 'Опора 1 (ещё чужая)' WHERE Код_объекта = %1").arg(X));
+    late = Info->ObjectByID(X);
+    work();
+    outer.Commit();
+  }
+  EXPECT_EQ(Text("SELECT count(*) FROM Работа"), "1");
+  late->SetName(QStringLiteral("Опора 1 (поздняя карточка)"));
+  try {
+    late->Post();
+  } catch (const EPowerObjectChanged& e) {
+    ADD_FAILURE() << "the program's own work refused its card: " << e.what();
+  }
+}
+
+// The object's fittings saved, changed and deleted from its card: the
+// program's own edits, so the card stays saveable; another session's
+// fitting in between still refuses it.
+TEST_F(OwnItemWritersTest, TheProgramsOwnFittingWritesLeaveItsOpenCardSaveable) {
+  Exec("INSERT INTO Справочник_типов_арматуры (Код_типа_арматуры, Описание) VALUES (11, 'Зажим') "
+       "ON CONFLICT DO NOTHING");
+  const auto pack = [&] {
+    ComPtr<TPowerInsulationPack> p = MakeComObject<TPowerInsulationPack>();
+    p->SetOwnerID(X);
+    p->RefreshArmature(0);
+    return p;
+  };
+  const QString saved = QStringLiteral("Опора 1 (карточка)|Опора 2 (карточка)|");
+  const std::pair<const char*, std::function<void(IPowerObject&)>> cases[] = {
+      {"an armature added",
+       [&](IPowerObject&) {
+         ComPtr<IPowerArmature> a = pack()->AddArmature();
+         a->SetArmatureTypeID(11);
+         a->SetQuantity(2);
+         a->Post();
+       }},
+      {"an armature changed",
+       [&](IPowerObject&) {
+         ComPtr<IPowerArmature> a = pack()->Armatures(0);
+         a->SetQuantity(a->Quantity() + 1);
+         a->Post();
+       }},
+      {"an armature deleted", [&](IPowerObject&) { pack()->DeleteArmature(0); }},
+  };
+  for (const auto& [name, writer] : cases) {
+    SCOPED_TRACE(name);
+    Exec(QStringLiteral("UPDATE Объект SET Наименование = 'Опора ' || CASE WHEN Код_объекта = %1 THEN 1 ELSE 2 END "
+                        "WHERE Код_объекта IN (%1, %2)")
+             .arg(X)
+             .arg(Y));
+    EXPECT_EQ(SaveCardsAround(writer), saved);
+    EXPECT_EQ(Text("SELECT count(*) FROM Арматура"), name == cases[2].first ? "0" : "1");
+  }
+  const QString other = SaveCardsAround([&](IPowerObject&) {
+    Exec(QStringLiteral("INSERT INTO Арматура (Код_объекта, Код_типа_арматуры, Количество) VALUES (%1, 11, 1)").arg(X));
+  });
+  EXPECT_TRUE(other.startsWith(QStringLiteral("refused: "))) << other.toStdString();
+  // A fitting's save that waited for another user's card save of the object
+  // raises after it: the other user's change still refuses the open card.
+  const QString held = SaveCardsAround([&](IPowerObject&) {
+    testing::THoldingSession card(
+        {QStringLiteral("UPDATE Объект SET Примечание = 'чужое' WHERE Код_объекта = %1").arg(X)}, {});
+    ASSERT_EQ(card.Held(), QString());
+    ComPtr<IPowerArmature> a = pack()->AddArmature();
+    a->SetArmatureTypeID(11);
+    a->Post();
+    EXPECT_EQ(card.Finish(), QString());
+    EXPECT_TRUE(card.Waited());
+  });
+  EXPECT_TRUE(held.startsWith(QStringLiteral("refused: "))) << held.toStdString();
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "db/module/work_module.h"
 #include "platform/data/connection.h"
 #include "testing/catalogue_fixture.h"
+#include "testing/other_session.h"
 #include "testing/pg_proxy.h"
 #include "testing/several_users.h"
 #include "testing/tree_invariants.h"
@@ -760,6 +761,43 @@ TEST_F(SeveralUsersItemsTest, ANewItemStoredWithItsAnswerLostAndThenChangedByAno
       ADD_FAILURE() << "a change over the other user's was stored";
     } catch (const EPowerObjectChanged&) {
     }
+    EXPECT_EQ(Text(QStringLiteral("SELECT string_agg(%2::text, ' ') FROM %1").arg(table, column)), QStringLiteral("8"));
+  }
+  EXPECT_TRUE(testing::Reconnect(*Info, testing::AdoConnectionString()));
+}
+
+// A fitting's, insulator's and bus's save whose COMMIT answer was lost, then
+// changed again and saved while another user holds the object and goes on
+// to change the same column: the second save re-reads the row it may have
+// stored before it raises the object, so it must take the object's row
+// first as every writer does; the other user's change then refuses it (no
+// deadlock, and neither user told the server's words).
+TEST_F(SeveralUsersItemsTest, AnItemSavedAgainAfterALostAnswerTakesItsObjectBeforeItsRow) {
+  ComPtr<IPowerObject> support = Stored(potSupport, Line, QStringLiteral("Опора"));
+  testing::TPgProxy proxy;
+  ASSERT_TRUE(testing::Reconnect(*Info, proxy.ConnectionString()));
+  const TFittingItems items = NewFittingItems(support);
+  const QString hold = QStringLiteral("UPDATE Объект SET Наименование = Наименование || '*' WHERE Код_объекта IN (%1, %2)")
+                           .arg(support->Id())
+                           .arg(Section);
+  for (const TFittingItem& c : items.Items) {
+    SCOPED_TRACE(c.Table);
+    const QString table = QString::fromUtf8(c.Table), column = QString::fromUtf8(c.Column);
+    c.Edit(5);
+    proxy.LoseNextCommitReply();
+    EXPECT_ANY_THROW(c.Post());
+    ASSERT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM %1").arg(table)), 1);
+    c.Edit(6);
+    testing::THoldingSession other({hold}, {QStringLiteral("UPDATE %1 SET %2 = 8").arg(table, column)});
+    ASSERT_EQ(other.Held(), QString());
+    QString told;
+    try {
+      c.Post();
+    } catch (const Exception& e) {
+      told = e.Message();
+    }
+    EXPECT_EQ(other.Finish(), QString());
+    EXPECT_TRUE(told.contains(QStringLiteral("в базе данных другим пользователем после того"))) << told.toStdString();
     EXPECT_EQ(Text(QStringLiteral("SELECT string_agg(%2::text, ' ') FROM %1").arg(table, column)), QStringLiteral("8"));
   }
   EXPECT_TRUE(testing::Reconnect(*Info, testing::AdoConnectionString()));
