@@ -485,7 +485,14 @@ void OfficeLost() {
     return;
   }
   const pid_t lost = gStarted;
-  const bool hung = ProcessAlive(lost);
+  // An office that exited may still be tearing itself down when its link
+  // is found gone (a large process takes a moment): it is given that
+  // moment before it is called hung.
+  bool hung = ProcessAlive(lost);
+  for (int i = 0; hung && i < 40; ++i) {
+    QThread::msleep(25);
+    hung = ProcessAlive(lost);
+  }
   if (hung) kill(lost, SIGKILL);
   const QString what = hung ? QStringLiteral("LibreOffice (процесс %1) перестал отвечать и остановлен").arg(lost)
                             : QStringLiteral("LibreOffice (процесс %1) завершился").arg(lost);
