@@ -74,9 +74,7 @@ int32_t WriteFittingRow(const QString& Table, const QString& KeyColumn, int32_t 
   // fitting's, as every writer takes them.
   const bool raiseInWrite = lock && ObjectID > 0 && ServerType() == kPostgreSQL;
   const auto raised = [&] {
-    if (q.IsEmpty()) throw ItemObjectGone(ObjectID, Words.NotWritten);
-    q.First();
-    NoteOwnItemsRaise(ObjectID, q.Fields(0).AsInteger(), q.Fields(1).AsString());
+    if (!NoteOwnItemsRaise(ObjectID, q)) throw ItemObjectGone(ObjectID, Words.NotWritten);
   };
   if (lock && !raiseInWrite) LockItemObject(ObjectID, Words.NotWritten);
   if (ID > 0) {
@@ -110,10 +108,8 @@ int32_t WriteFittingRow(const QString& Table, const QString& KeyColumn, int32_t 
         return ID;
       }
     } else if (raiseInWrite) {
-      OpenRows(q, OwnItemsRaiseCTE() + QStringLiteral(" SELECT Версия, t FROM raised"),
-               {{QStringLiteral("ObjectID"), ObjectID}});
-      raised();
-      q.Close();
+      // Nothing to fold the raise into: the row is read and compared below.
+      LockItemObject(ObjectID, Words.NotWritten);
     }
     // Locked to the commit: a delete or a save of another user waits, and
     // one that came first refuses this save rather than have it inserted
@@ -240,10 +236,7 @@ bool DeleteFittingRow(const QString& Table, const QString& KeyColumn, int32_t ID
                                                  "RETURNING 1) SELECT Версия, t, (SELECT count(*) FROM w) FROM raised")
                                       .arg(Table, KeyColumn),
              {{QStringLiteral("ObjectID"), ObjectID}, {QStringLiteral("ID"), ID}});
-    if (q.IsEmpty()) return false;
-    q.First();
-    NoteOwnItemsRaise(ObjectID, q.Fields(0).AsInteger(), q.Fields(1).AsString());
-    return q.Fields(2).AsInteger() > 0;
+    return NoteOwnItemsRaise(ObjectID, q) && q.Fields(2).AsInteger() > 0;
   }
   return ExecRows(q, QStringLiteral("DELETE FROM %1 WHERE %2 = :ID").arg(Table, KeyColumn),
                             {{QStringLiteral("ID"), ID}}) > 0;

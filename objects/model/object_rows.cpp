@@ -563,12 +563,16 @@ QString OwnItemsRaiseCTE() {
                         "WHERE Код_объекта = :ObjectID RETURNING Версия, CAST(pg_current_xact_id() AS text) AS t)");
 }
 
-void NoteOwnItemsRaise(int32_t ObjectID, int32_t Version, const QString& Transaction) {
+bool NoteOwnItemsRaise(int32_t ObjectID, TRowsQuery& Raised) {
+  if (Raised.IsEmpty()) return false;
+  Raised.First();
+  const int32_t Version = Raised.Fields(0).AsInteger();
+  const QString Transaction = Raised.Fields(1).AsString();
   QList<TOwnRaise>& raises = OwnRaises();
   QSet<QString>& noted = OwnRaisesNoted();
   const QString database = OwnRaisesDatabase();
   const QString key = OwnRaiseKey(ObjectID, Transaction, database);
-  if (noted.contains(key)) return;
+  if (noted.contains(key)) return true;
   static const bool watched = [] {
     OnInnerLevelUndone(ForgetRaisesOfLevel);
     return true;
@@ -584,6 +588,7 @@ void NoteOwnItemsRaise(int32_t ObjectID, int32_t Version, const QString& Transac
   }
   raises << TOwnRaise{ObjectID, Version - 1, Transaction, database, levels};
   noted.insert(key);
+  return true;
 }
 
 bool TryLockObjectForOwnItems(int32_t ObjectID) {
@@ -591,9 +596,7 @@ bool TryLockObjectForOwnItems(int32_t ObjectID) {
   TQueryGuard close{q};
   OpenRows(q, OwnItemsRaiseCTE() + QStringLiteral(" SELECT Версия, t FROM raised"),
            {{QStringLiteral("ObjectID"), ObjectID}});
-  if (q.IsEmpty()) return false;
-  NoteOwnItemsRaise(ObjectID, q.Fields(0).AsInteger(), q.Fields(1).AsString());
-  return true;
+  return NoteOwnItemsRaise(ObjectID, q);
 }
 
 void LockObjectForOwnItems(int32_t ObjectID) {

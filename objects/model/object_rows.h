@@ -149,10 +149,13 @@ bool TryLockObjectForOwnItems(int32_t ObjectID);
 // "Версия" and "t"), with the object's key as the parameter ObjectID, so
 // the item's write costs no statement of its own; the writer's statement
 // takes the object's row before the item's by waiting on "raised"
-// (EXISTS (SELECT 1 FROM raised)) and hands the raise, when it found the
-// row, to NoteOwnItemsRaise.
+// (EXISTS (SELECT 1 FROM raised)) and selects "Версия" and "t" from it
+// first, which NoteOwnItemsRaise reads.
 QString OwnItemsRaiseCTE();
-void NoteOwnItemsRaise(int32_t ObjectID, int32_t Version, const QString& Transaction);
+// The raise the open statement Raised gave back (its first row's first two
+// columns) noted as the program's own; false when it found no row (the
+// object is gone).
+bool NoteOwnItemsRaise(int32_t ObjectID, TRowsQuery& Raised);
 // The same for every object of ObjectIDs, taken by depth then key, on the
 // server that holds versions (PostgreSQL); ids of no object (gone, or
 // below 1) are passed by.
