@@ -45,11 +45,15 @@ struct TVersionedKind {
 };
 
 // Every table with a key that cascades from "Объект" (directly or through a
-// table that does) holds rows of an object.
+// table that does) holds rows of an object; so do a substation
+// construction's structure, its building row and its doors, which the
+// object names ("Строительное_сооружение"."ConstructionID"), and every table
+// cascading from them.
 constexpr const char* kObjectTables =
     "WITH RECURSIVE fk AS (SELECT c.conrelid AS child, c.confrelid AS parent FROM pg_constraint c "
     "  WHERE c.contype = 'f' AND c.confdeltype = 'c' AND c.conrelid <> c.confrelid), "
     "owned (tab) AS (SELECT child FROM fk WHERE parent = 'Объект'::regclass "
+    "  UNION SELECT to_regclass(t) FROM (VALUES ('Constructions'), ('Buildings'), ('Дверь_строения')) v (t) "
     "  UNION SELECT fk.child FROM fk JOIN owned o ON o.tab = fk.parent) "
     "SELECT tab FROM owned";
 
@@ -229,6 +233,50 @@ TEST(ObjectVersionsTest, ADefectsCausesAndAMeasuresValuesBelongToTheObject) {
                 .toInt(),
             0);
   Exec(QStringLiteral("DELETE FROM Спр_типов_значений_измерений WHERE Код_типа_значения = 7413"));
+}
+
+// A substation construction's structure is the object's: a write of the
+// structure's row, its building row or a door alone raises the object's
+// version, a door moved to another structure raises both objects; the rows
+// of a structure no object names (a customer's building) raise nothing.
+TEST(ObjectVersionsTest, AStructuresRowsBelongToTheObjectNamingIt) {
+  Exec(QStringLiteral(
+      "INSERT INTO Объект (Код_объекта, Код_типа_объекта, Наименование, Порядковый_номер) "
+      "VALUES (751, 31, 'ЗРУ', 1), (752, 31, 'КТП', 2);"
+      "INSERT INTO Constructions (ConstructionID) VALUES (7511), (7521), (7599);"
+      "INSERT INTO Строительное_сооружение (Код_сооружения, ConstructionID) VALUES (751, 7511), (752, 7521)"));
+  const qint64 a = Version(751), b = Version(752);
+  Exec(QStringLiteral("UPDATE Constructions SET Этажность = 2 WHERE ConstructionID = 7511"));
+  EXPECT_EQ(Version(751), a + 1);
+  Exec(QStringLiteral("INSERT INTO Buildings (BuildingID) VALUES (7511)"));
+  EXPECT_EQ(Version(751), a + 2);
+  Exec(QStringLiteral("INSERT INTO Дверь_строения (Код_двери, ConstructionID, Наименование) VALUES (75111, 7511, 'д')"));
+  EXPECT_EQ(Version(751), a + 3);
+  Exec(QStringLiteral("UPDATE Дверь_строения SET ConstructionID = 7521 WHERE Код_двери = 75111"));
+  EXPECT_EQ(Version(751), a + 4);
+  EXPECT_EQ(Version(752), b + 1);
+  Exec(QStringLiteral("DELETE FROM Дверь_строения WHERE Код_двери = 75111"));
+  EXPECT_EQ(Version(752), b + 2);
+  // One transaction over the structure and its doors: once.
+  Exec(QStringLiteral("BEGIN; UPDATE Constructions SET Этажность = 3 WHERE ConstructionID = 7511; "
+                      "INSERT INTO Дверь_строения (ConstructionID, Наименование) VALUES (7511, 'е'); COMMIT"));
+  EXPECT_EQ(Version(751), a + 5);
+
+  // A structure of no object.
+  const QString versions = QStringLiteral("SELECT string_agg(Код_объекта || ':' || Версия, ',' ORDER BY Код_объекта) FROM Объект");
+  const QString before = Value(versions).toString();
+  Exec(QStringLiteral("UPDATE Constructions SET Этажность = 1 WHERE ConstructionID = 7599;"
+                      "INSERT INTO Buildings (BuildingID) VALUES (7599);"
+                      "INSERT INTO Дверь_строения (ConstructionID, Наименование) VALUES (7599, 'ж');"
+                      "DELETE FROM Дверь_строения WHERE ConstructionID = 7599"));
+  EXPECT_EQ(Value(versions).toString(), before);
+  // A door names a structure that is there; it goes with its structure.
+  QSqlDatabase db = Db();
+  QSqlQuery q(db);
+  EXPECT_FALSE(q.exec(QStringLiteral("INSERT INTO Дверь_строения (ConstructionID, Наименование) VALUES (7598, 'з')")));
+  Exec(QStringLiteral("DELETE FROM Объект WHERE Код_объекта IN (751, 752); DELETE FROM Constructions WHERE ConstructionID IN "
+                      "(7511, 7521, 7599)"));
+  EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM Дверь_строения WHERE ConstructionID IN (7511, 7521, 7599)")).toInt(), 0);
 }
 
 }  // namespace
