@@ -6,6 +6,7 @@
 #include "objects/buildings/registration.h"
 #include "objects/substations/substations_test_support.h"
 #include "platform/automation/factory.h"
+#include "testing/other_session.h"
 
 namespace tavex {
 namespace {
@@ -220,12 +221,177 @@ TEST_F(BuildingTest, APowerConstructionStoresItsStructureWhenItWasAskedFor) {
   EXPECT_EQ(back->Properties(TVariant(QStringLiteral("Тип_сооружения"))).ToString(), "ЗРУ");
   ComPtr<IConstruction> held = back->Construction();
   EXPECT_EQ(held->Id(), cid);
-  held->SetComment("правка");
+  // A reload reads the structure again: the same record, its stored values.
+  held->SetComment("не записано");
+  Exec(QString("UPDATE Constructions SET Этажность = 3 WHERE ConstructionID = %1").arg(cid));
   back->Refresh();
   EXPECT_EQ(back->Construction().get(), held.get());
-  EXPECT_EQ(back->Construction()->Comment(), "правка");
+  EXPECT_EQ(back->Construction()->Comment(), "");
+  EXPECT_EQ(back->Construction()->FloorCount(), 3);
+  held->SetComment("правка");
   back->Post();
-  EXPECT_EQ(Text(QString("SELECT Примечание FROM Constructions WHERE ConstructionID = %1").arg(cid)), "правка");
+  EXPECT_EQ(Text(QString("SELECT Примечание || ',' || Этажность FROM Constructions WHERE ConstructionID = %1").arg(cid)),
+            "правка,3");
+}
+
+// A stored substation construction with its structure and one door, for
+// the tests of who writes them while its card is open.
+class ConstructionWritersTest : public BuildingTest {
+ protected:
+  void SetUp() override {
+    BuildingTest::SetUp();
+    if (HasFatalFailure()) return;
+    ComPtr<IPowerConstruction> pc = Add<IPowerConstruction>(potPowerConstruction);
+    pc->SetName("ЗРУ-1");
+    pc->Construction()->SetComment("своё");
+    AddDoor(*pc->Construction(), "ворота", 3);
+    pc->Post();
+    ID = pc->Id();
+    Structure = pc->Construction()->Id();
+    Door = pc->Construction()->Doors(0)->Id();
+    ASSERT_GT(Door, 0);
+  }
+  // The card's object read now.
+  ComPtr<IPowerConstruction> Card() { return Load<IPowerConstruction>(ID); }
+  // The card renamed and saved: "saved", or the refusal's words.
+  static QString Save(IPowerConstruction& Card) {
+    Card.SetName(Card.Name() + " (карточка)");
+    try {
+      Card.Post();
+      return "saved";
+    } catch (const EPowerObjectChanged& e) {
+      return "refused: " + e.Message();
+    }
+  }
+  int ID = 0, Structure = 0, Door = 0;
+};
+
+// Another user's write of nothing but the structure's row or a door's row
+// refuses the card open on the object (the card offers to read it again);
+// read again, the card shows that write, and its save keeps it.
+TEST_F(ConstructionWritersTest, AnotherUsersWriteOfOnlyTheStructureOrADoorRefusesTheOpenCard) {
+  struct TCase {
+    const char* Name;
+    QString Sql;
+    const char* After;  // the structure's comment and doors as stored after the second save
+  };
+  const TCase cases[] = {
+      {"the structure's row", QString("UPDATE Constructions SET Примечание = 'чужое' WHERE ConstructionID = %1").arg(Structure),
+       "чужое|ворота"},
+      {"a door changed", QString("UPDATE Дверь_строения SET Наименование = 'калитка' WHERE Код_двери = %1").arg(Door),
+       "своё|калитка"},
+      {"a door added",
+       QString("INSERT INTO Дверь_строения (ConstructionID, Наименование, Ширина, Высота) VALUES (%1, 'люк', 1, 1)")
+           .arg(Structure),
+       "своё|ворота,люк"},
+      {"a door deleted", QString("DELETE FROM Дверь_строения WHERE Код_двери = %1").arg(Door), "своё|"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Exec(QString("UPDATE Constructions SET Примечание = 'своё' WHERE ConstructionID = %1").arg(Structure));
+    Exec(QString("DELETE FROM Дверь_строения WHERE ConstructionID = %1").arg(Structure));
+    Exec(QString("INSERT INTO Дверь_строения (Код_двери, ConstructionID, Наименование, Ширина, Высота) "
+                 "VALUES (%1, %2, 'ворота', 3, 2.1)")
+             .arg(Door)
+             .arg(Structure));
+    ComPtr<IPowerConstruction> card = Card();
+    card->Construction()->SetFloorCount(2);
+    testing::AsOtherSession([&](QSqlDatabase& Db) { EXPECT_TRUE(testing::RunAs(Db, c.Sql)); });
+    const QString refused = Save(*card);
+    EXPECT_TRUE(refused.startsWith("refused: Объект \"ЗРУ-1\" изменён в базе данных другим пользователем"))
+        << refused.toStdString();
+    EXPECT_EQ(Text(QString("SELECT Наименование FROM Объект WHERE Код_объекта = %1").arg(ID)), "ЗРУ-1");
+    // Read again (the card's reload): the other user's write is shown and
+    // the structure's own edit is gone with the rest.
+    card->Refresh();
+    EXPECT_EQ(card->Construction()->FloorCount(), 0);
+    EXPECT_EQ(Save(*card), "saved");
+    EXPECT_EQ(Text(QString("SELECT Примечание || '|' || coalesce((SELECT string_agg(Наименование, ',' ORDER BY Код_двери) "
+                           "FROM Дверь_строения WHERE ConstructionID = %1), '') FROM Constructions WHERE ConstructionID = %1")
+                       .arg(Structure)),
+              c.After);
+    Exec(QString("UPDATE Объект SET Наименование = 'ЗРУ-1' WHERE Код_объекта = %1").arg(ID));
+  }
+}
+
+// The user's own writes of the structure and its doors from the card (a
+// door's dialog, a door deleted from the list, the structure saved on its
+// own) are the card's own edits: its save afterwards is not refused. Each
+// takes the object's row before the structure's, as the card's save does:
+// under another user's hold of the object it waits, then writes.
+TEST_F(ConstructionWritersTest, TheUsersOwnStructureAndDoorWritesLeaveTheOpenCardSaveable) {
+  ComPtr<IPowerConstruction> card = Card();
+  ComPtr<IConstruction> structure = card->Construction();
+  ComPtr<IPowerDoor> added = AddDoor(*structure, "люк", 1);
+  added->Post();
+  ASSERT_GT(added->Id(), 0);
+  structure->Doors(0)->SetDoorName("ворота 2");
+  structure->Doors(0)->Post();
+  structure->RemoveDoor(1);
+  structure->SetComment("правка");
+  structure->Post();
+  EXPECT_EQ(Save(*card), "saved");
+  EXPECT_EQ(Text(QString("SELECT string_agg(Наименование, ',') FROM Дверь_строения WHERE ConstructionID = %1").arg(Structure)),
+            "ворота 2");
+  EXPECT_EQ(Text(QString("SELECT Примечание FROM Constructions WHERE ConstructionID = %1").arg(Structure)), "правка");
+
+  // Another user holds the object (a card's save of it): the door's save
+  // and a door's delete wait for them, and the user's card, read before
+  // that user's rename, is refused for it.
+  ComPtr<IPowerConstruction> early = Card();
+  for (const bool remove : {false, true}) {
+    SCOPED_TRACE(remove ? "a door deleted" : "a door saved");
+    ComPtr<IConstruction> s = card->Construction();
+    if (remove) AddDoor(*s, "временная", 1)->Post();
+    testing::THoldingSession other(
+        {QString("UPDATE Объект SET Наименование = 'чужое %2' WHERE Код_объекта = %1").arg(ID).arg(int(remove))}, {});
+    ASSERT_EQ(other.Held(), QString());
+    if (remove) {
+      s->RemoveDoor(s->DoorCount() - 1);
+    } else {
+      s->Doors(0)->SetWidth(5);
+      s->Doors(0)->Post();
+    }
+    EXPECT_EQ(other.Finish(), QString());
+    EXPECT_TRUE(other.Waited());
+  }
+  EXPECT_EQ(Text(QString("SELECT string_agg(Наименование || ':' || Ширина, ',') FROM Дверь_строения "
+                         "WHERE ConstructionID = %1")
+                     .arg(Structure)),
+            "ворота 2:5");
+  const QString late = Save(*early);
+  EXPECT_TRUE(late.startsWith("refused: ")) << late.toStdString();
+}
+
+// The object deleted by another user: a door's save, a door's delete and
+// the structure's own save are refused in the user's words, and the door
+// stays in the list.
+TEST_F(ConstructionWritersTest, WritesOfTheStructureOfAnObjectDeletedMeanwhileAreRefused) {
+  ComPtr<IPowerConstruction> card = Card();
+  ComPtr<IConstruction> structure = card->Construction();
+  Exec(QString("DELETE FROM Объект WHERE Код_объекта = %1").arg(ID));
+  const auto refusal = [](const std::function<void()>& Write) {
+    try {
+      Write();
+    } catch (const Exception& e) {
+      return e.Message();
+    }
+    return QString("written");
+  };
+  const QString gone = QString("Объект (код %1) удалён другим пользователем: ").arg(ID);
+  structure->Doors(0)->SetWidth(9);
+  EXPECT_EQ(refusal([&] { structure->Doors(0)->Post(); }), gone + "дверной проём не записан");
+  EXPECT_EQ(refusal([&] { structure->RemoveDoor(0); }), gone + "дверной проём не удалён");
+  EXPECT_EQ(structure->DoorCount(), 1);
+  ComPtr<IPowerDoor> added = AddDoor(*structure, "новая", 1);
+  EXPECT_EQ(refusal([&] { added->Post(); }), gone + "дверной проём не записан");
+  EXPECT_EQ(added->Id(), 0);
+  structure->SetComment("после удаления");
+  EXPECT_EQ(refusal([&] { structure->Post(); }), gone + "строительная часть не записана");
+  EXPECT_EQ(Text(QString("SELECT Примечание || ',' || (SELECT count(*) FROM Дверь_строения WHERE ConstructionID = %1) "
+                         "FROM Constructions WHERE ConstructionID = %1")
+                     .arg(Structure)),
+            "своё,1");
 }
 
 TEST_F(BuildingTest, APowerConstructionHasNoVoltageClassAndItsInsulatorsNameIt) {

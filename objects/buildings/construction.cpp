@@ -10,6 +10,7 @@
 #include "objects/model/object_rows.h"
 #include "objects/rows/rows.h"
 #include "objects/substations/site_rows.h"
+#include "objects/works/work_statements.h"
 #include "platform/data/dataset.h"
 
 namespace tavex {
@@ -83,6 +84,7 @@ QString TConstruction::WindowTypeString() {
 ComPtr<IPowerDoor> TConstruction::AddDoor() {
   ComPtr<TPowerDoor> door = MakeComObject<TPowerDoor>();
   door->SetConstructionID(FID);
+  door->SetObjectID(FObjectID);
   FDoors << door;
   // Without this the next save of a stored structure would skip the door.
   FModified = true;
@@ -94,9 +96,18 @@ void TConstruction::RemoveDoor(int32_t Index) {
   const int32_t id = FDoors[Index]->Id();
   // A door never stored (one whose dialog was cancelled) only leaves the
   // list, so the next save does not store it.
-  if (id != 0)
+  if (id != 0) {
+    TTransactionLevel level(ObjectsTransactions());
+    LockItemObject(FObjectID, QStringLiteral("дверной проём не удалён"));
     ExecRows(QStringLiteral("DELETE FROM Дверь_строения WHERE Код_двери = :DoorID"), {{QStringLiteral("DoorID"), id}});
+    level.Commit();
+  }
   FDoors.removeAt(Index);
+}
+
+void TConstruction::SetObjectID(int32_t Value) {
+  FObjectID = Value;
+  for (const ComPtr<TPowerDoor>& door : FDoors) door->SetObjectID(Value);
 }
 
 ComPtr<IPowerDoor> TConstruction::Doors(int32_t Index) {
@@ -123,12 +134,17 @@ void TConstruction::Restore(const TState& Before) {
   }
 }
 
-void TConstruction::Post() {
+void TConstruction::Post() { Save(true); }
+
+void TConstruction::PostInObjectSave() { Save(false); }
+
+void TConstruction::Save(bool TakeObject) {
   if (!Modified()) return;
   TNestedTransactionManager& manager = ObjectsTransactions();
   const TState before = State();
   TTransactionLevel level(manager);
   try {
+    if (TakeObject) LockItemObject(FObjectID, QStringLiteral("строительная часть не записана"));
     PostRows();
   } catch (...) {
     level.Rollback();
@@ -162,7 +178,7 @@ void TConstruction::PostRows() {
   // The structure has its key now: every door is stored under it.
   for (const ComPtr<TPowerDoor>& door : FDoors) {
     door->SetConstructionID(FID);
-    door->Post();
+    door->PostRow();
   }
 }
 
@@ -204,6 +220,7 @@ void TConstruction::Refresh() {
   for (int32_t id : doorIDs) {
     ComPtr<TPowerDoor> door = MakeComObject<TPowerDoor>();
     door->SetID(id);
+    door->SetObjectID(FObjectID);
     door->Refresh();
     FDoors << door;
   }

@@ -7,6 +7,10 @@
 // level): the structure's row first, then every door with the structure's
 // id, then the building's row. When anything fails the level is rolled back
 // and the objects take back the keys they had, so a retry writes them again.
+// A structure named by a network object (a substation construction) is part
+// of it: the server raises the object's version for every write of its
+// rows, and a write outside the object's own save takes the object's row
+// first, as that save does, with the raise noted as the program's own.
 // A load never deletes: a structure or building whose row is missing ends
 // new, and its doors become new copies, leaving the rows found untouched.
 
@@ -30,7 +34,11 @@ class TConstruction : public TAutoObject, public virtual IConstruction {
   int32_t Id() override { return FID; }
   QString Comment() override { return FComment; }
   void SetComment(const QString& Value) override { Change(FComment, Value); }
+  // The structure saved on its own (automation): its object's row taken
+  // first (LockItemObject), then the rows.
   void Post() override;
+  // The save inside its object's save, which holds the object's row.
+  void PostInObjectSave();
   void Refresh() override;
   bool ShowForm() override;
   bool Modified() override { return FModified || FID < 1; }
@@ -64,12 +72,20 @@ class TConstruction : public TAutoObject, public virtual IConstruction {
   void SetWidth(double Value) override { Change(FWidth, Value); }
   // A new door: stored with the structure's next save.
   ComPtr<IPowerDoor> AddDoor() override;
+  // A stored door is deleted at once, as the card's lists delete their
+  // items, under its object's row (LockItemObject); a refused delete keeps
+  // it in the list.
   void RemoveDoor(int32_t Index) override;
   int32_t DoorCount() override { return int32_t(FDoors.size()); }
   ComPtr<IPowerDoor> Doors(int32_t Index) override;
   // Structures have no text form.
   QString AsString() override { return QString(); }
   void SetAsString(const QString&) override {}
+
+  // The network object that names the structure, for its doors as well; 0
+  // when none is known.
+  int32_t ObjectID() const { return FObjectID; }
+  void SetObjectID(int32_t Value);
 
   // What a save changes, for putting it back when an enclosing save fails.
   struct TState {
@@ -87,6 +103,9 @@ class TConstruction : public TAutoObject, public virtual IConstruction {
   virtual void PostRows();
   // After a committed save.
   virtual void AfterSave() {}
+  // The save of Post and PostInObjectSave; TakeObject: the object's row is
+  // taken first.
+  void Save(bool TakeObject);
   // The row is missing: the structure is new, its doors new copies.
   void MarkAbsent();
 
@@ -99,6 +118,7 @@ class TConstruction : public TAutoObject, public virtual IConstruction {
 
   bool FModified = false;
   int32_t FID = 0;
+  int32_t FObjectID = 0;
   int32_t FConstructionTypeID = 0;
   int32_t FRoofTypeID = 0;
   int32_t FWallMaterialID = 0;

@@ -115,7 +115,8 @@ void TPowerConstruction::PostRows(bool IsNew) {
   TClassRow row(QStringLiteral("Строительное_сооружение"), QStringLiteral("Код_сооружения"), FID);
   row.FK(QStringLiteral("Код_сооружения"), FID).FK(QStringLiteral("Код_типа_сооружения"), FConstructionTypeID);
   if (FConstruction) {
-    FConstruction->Post();
+    FConstruction->SetObjectID(FID);
+    FConstruction->PostInObjectSave();
     row.FK(QStringLiteral("ConstructionID"), FConstruction->Id());
   } else {
     LogMessage(QStringLiteral("TPowerConstruction.Post - ошибка добавления/модификации строительной части - объект "
@@ -138,7 +139,15 @@ void TPowerConstruction::Refresh() {
     FConstructionTypeID = SiteInt(q, "Код_типа_сооружения");
     constructionID = SiteInt(q, "ConstructionID");
   }
-  if (!FConstruction || FConstruction->Id() != constructionID) FConstruction = MakeConstruction(constructionID);
+  // The structure is read again with the object: a reload after another
+  // user's change shows theirs, and the next save writes over nothing unseen.
+  if (FConstruction && constructionID > 0 && FConstruction->Id() == constructionID) {
+    FConstruction->SetObjectID(FID);
+    FConstruction->Refresh();
+  } else {
+    FConstruction = MakeConstruction(constructionID);
+    FConstruction->SetObjectID(FID);
+  }
   FModified = false;
 }
 

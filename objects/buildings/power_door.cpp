@@ -2,10 +2,13 @@
 
 #include "db/module/work_module.h"
 #include "db/statements/obj_modify_query.h"
+#include "db/transactions/nested_transaction_manager.h"
+#include "db/transactions/transaction_level.h"
 #include "objects/model/class_rows.h"
 #include "objects/model/object_rows.h"
 #include "objects/rows/rows.h"
 #include "objects/substations/site_rows.h"
+#include "objects/works/work_statements.h"
 #include "platform/data/dataset.h"
 
 namespace tavex {
@@ -21,6 +24,20 @@ bool TPowerDoor::GetInterface(const TGUID& iid, void** obj) {
 }
 
 void TPowerDoor::Post() {
+  const int32_t before = FID;
+  TTransactionLevel level(ObjectsTransactions());
+  try {
+    LockItemObject(FObjectID, QStringLiteral("дверной проём не записан"));
+    PostRow();
+    level.Commit();
+  } catch (...) {
+    level.Rollback();
+    FID = before;
+    throw;
+  }
+}
+
+void TPowerDoor::PostRow() {
   TObjModifyQuery row(QStringLiteral("Дверь_строения"), QStringLiteral("Код_двери"), FID);
   row.AddStrAttribute(QStringLiteral("Наименование"), FName);
   row.AddFKAttribute(QStringLiteral("ConstructionID"), FConstructionID);

@@ -141,6 +141,68 @@ TEST_F(BuildingCardsTest, ACancelledNewDoorLeavesTheListAndAConfirmedOneIsStored
   EXPECT_EQ(doors->List()->topLevelItemCount(), 0);
   EXPECT_EQ(doorRows(), 0);
   EXPECT_EQ(answers.Questions().size(), asked);
+  // The door's writes were the user's own: the card's save after them is
+  // not refused as another user's change.
+  card->PageControl()->setCurrentIndex(0);
+  Retype(card->Control(QStringLiteral("CommentEdit")), QStringLiteral("после дверей"));
+  Save(card);
+  EXPECT_TRUE(Window->Saved()) << answers.LastText().toStdString();
+  EXPECT_EQ(answers.Questions().size(), asked);
+  EXPECT_EQ(Column("Constructions", "ConstructionID", building->Id(), "Примечание"), QStringLiteral("после дверей"));
+}
+
+// Another user wrote nothing but the structure's row, or a door: the card's
+// save is refused with the offer to read the object again, and "Да" shows
+// that user's structure and doors; the save after it keeps them.
+TEST_F(BuildingCardsTest, AStructureOrDoorAnotherUserWroteRefusesTheCardsSaveAndTheReloadShowsIt) {
+  struct TCase {
+    const char* Name;
+    const char* Sql;  // %1: the structure's key
+    const char* Comment;  // nullptr: as it was
+    int Doors;
+  };
+  const TCase cases[] = {
+      {"the structure", "UPDATE Constructions SET Примечание = 'чужое' WHERE ConstructionID = %1", "чужое", 0},
+      {"a door", "INSERT INTO Дверь_строения (ConstructionID, Наименование, Ширина, Высота) VALUES (%1, 'Люк', 1, 1)", nullptr,
+       1},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto* card = dynamic_cast<TPowerConstructionFrm*>(OpenStored(potPowerConstruction));
+    ASSERT_TRUE(card);
+    const int32_t building = dynamic_cast<IPowerConstruction*>(card->DataObj())->Construction()->Id();
+    ASSERT_GT(building, 0);
+    const QString length = Column("Constructions", "ConstructionID", building, "Длина");
+    const QString comment = Column("Constructions", "ConstructionID", building, "coalesce(Примечание, '')");
+    Exec(QString::fromUtf8(c.Sql).arg(building));
+    card->PageControl()->setCurrentIndex(1);
+    Retype(card->Control(QStringLiteral("LengthEdit")), QString::number(length.toInt() + 1));
+    ui::ScriptedAnswers answers;
+    answers.Answer(ui::mrYes);
+    Save(card);
+    ASSERT_EQ(answers.Questions().size(), 1);
+    EXPECT_TRUE(answers.LastText().contains(QStringLiteral("изменён в базе данных другим пользователем")))
+        << answers.LastText().toStdString();
+    EXPECT_TRUE(answers.LastText().contains(QStringLiteral("Прочитать объект из базы данных заново?")));
+    EXPECT_FALSE(Window->Saved());
+    EXPECT_FALSE(card->Modified());
+    EXPECT_EQ(FloatOf(card, "LengthEdit"), length.toDouble());
+    EXPECT_EQ(Column("Constructions", "ConstructionID", building, "Длина"), length);
+    card->PageControl()->setCurrentIndex(0);
+    EXPECT_EQ(card->Control(QStringLiteral("CommentEdit"))->property("text").toString(),
+              c.Comment ? QString::fromUtf8(c.Comment) : comment);
+    card->PageControl()->setCurrentIndex(3);
+    EXPECT_EQ(card->DoorsPage()->List()->topLevelItemCount(), c.Doors);
+
+    card->PageControl()->setCurrentIndex(1);
+    const QString longer = QString::number(length.toInt() + 2);
+    Retype(card->Control(QStringLiteral("LengthEdit")), longer);
+    Save(card);
+    EXPECT_TRUE(Window->Saved()) << answers.LastText().toStdString();
+    EXPECT_EQ(Column("Constructions", "ConstructionID", building, "Длина"), longer);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Дверь_строения WHERE ConstructionID = %1").arg(building)),
+              c.Doors);
+  }
 }
 
 // --- consumer
