@@ -860,6 +860,8 @@ TEST(SchemaHistoryTest, TheUpdateKeepsAndNamesRowsWhoseReferencesDangle) {
     admin.Exec("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Код_объекта_владельца, Наименование) VALUES "
                "(7, 89, 1, 'МТЗ')");
     admin.Exec("INSERT INTO УРЗА_Типы_допреле (Код_УРЗА, Код_типа_допреле, Порядковый_номер) VALUES (7, 4242, 1)");
+    // A door of a structure no longer there, and one of a structure of 0.
+    admin.Exec("INSERT INTO Дверь_строения (Код_двери, ConstructionID) VALUES (1, 4343), (2, 0)");
   }
   const TSchemaServer server = AdminServer();
   TSchemaUpdate result = CreateOrUpdateSchemaDatabase(server, name);
@@ -869,7 +871,7 @@ TEST(SchemaHistoryTest, TheUpdateKeepsAndNamesRowsWhoseReferencesDangle) {
       if (d.Table == Table && d.Column == Column) return &d;
     return nullptr;
   };
-  ASSERT_EQ(result.Dangling.size(), 5) << DanglingReferencesText(result.Dangling).join(u'\n').toStdString();
+  ASSERT_EQ(result.Dangling.size(), 6) << DanglingReferencesText(result.Dangling).join(u'\n').toStdString();
   const TDanglingReferences* owner = entry("объект", "код_объекта_владельца");
   ASSERT_TRUE(owner);
   EXPECT_EQ(owner->RefTable, "объект");
@@ -897,6 +899,10 @@ TEST(SchemaHistoryTest, TheUpdateKeepsAndNamesRowsWhoseReferencesDangle) {
   ASSERT_TRUE(relay);
   EXPECT_EQ(relay->RefTable, "справочник_типов_реле");
   EXPECT_EQ(relay->Missing.join(u','), "4242");
+  const TDanglingReferences* door = entry("дверь_строения", "constructionid");
+  ASSERT_TRUE(door);
+  EXPECT_EQ(door->RefTable, "constructions");
+  EXPECT_EQ(door->Missing.join(u','), "4343");
   {
     TRoleSession admin(name, pg.Admin);
     EXPECT_EQ(admin.Value("SELECT count(*) FROM Объект"), "17");
@@ -919,6 +925,9 @@ TEST(SchemaHistoryTest, TheUpdateKeepsAndNamesRowsWhoseReferencesDangle) {
     EXPECT_EQ(admin.Value("SELECT coalesce(Код_объекта, -1) || '/' || Код_линии FROM Арматура WHERE Код_арматуры = 1"),
               "-1/2");
     EXPECT_EQ(admin.Value("SELECT count(*) FROM Неисправность"), "2");
+    EXPECT_EQ(validated("дверь_строения", "constructionid"), "false");
+    EXPECT_EQ(admin.Value("SELECT string_agg(coalesce(ConstructionID, -1)::text, ',' ORDER BY Код_двери) FROM Дверь_строения"),
+              "4343,-1");
     // A new row with such a reference is refused all the same.
     QSqlQuery q(admin.Db());
     EXPECT_FALSE(q.exec("INSERT INTO Объект (Код_объекта, Код_типа_объекта, Код_объекта_владельца) VALUES (6, 31, 778)"));
@@ -946,6 +955,7 @@ TEST(SchemaHistoryTest, TheUpdateKeepsAndNamesRowsWhoseReferencesDangle) {
     admin.Exec("DELETE FROM Неисправность WHERE Код_неисправности = 1");
     admin.Exec("UPDATE Работа SET Код_работы_владельца = NULL");
     admin.Exec("DELETE FROM УРЗА_Типы_допреле");
+    admin.Exec("DELETE FROM Дверь_строения WHERE Код_двери = 1");
   }
   result = CreateOrUpdateSchemaDatabase(server, name);
   EXPECT_EQ(result.Applied, 0);
