@@ -13,6 +13,7 @@
 #include "db/transactions/transaction_level.h"
 #include "objects/model/power_object.h"
 #include "objects/rows/test_support.h"
+#include "objects/typelib/buildings_interfaces.h"
 #include "objects/typelib/interfaces.h"
 #include "testing/object_types_fixture.h"
 #include "testing/pg_fixture.h"
@@ -103,6 +104,32 @@ TEST_F(WritersAcrossCardsTest, ALinesDesignedSubtreeHeldWhileTheCardSavesRefuses
   again->SetName(QStringLiteral("Опора 1 (карточка)"));
   again->Post();
   EXPECT_EQ(Stored("SELECT В_проекте FROM Объект WHERE Код_объекта = %1"), "true");
+}
+
+// A replacement of a record only a structure refers to (a roof type)
+// writes nothing but the structure's row: the card of the substation
+// construction that names the structure, read before, is refused, and the
+// replacement stays.
+TEST_F(WritersAcrossCardsTest, AReplacementOfARecordAStructureUsesRefusesTheConstructionsCard) {
+  objtest::Exec(QStringLiteral("INSERT INTO Справочник_типов_кровель (Код_типа_кровли, Описание) VALUES (71, 'мягкая'), "
+                               "(72, 'жёсткая') ON CONFLICT DO NOTHING"));
+  ComPtr<IPowerObject> made = FInfo->AddObject(ObjectKindNumber(potPowerConstruction));
+  made->SetName(QStringLiteral("ЗРУ-7"));
+  ComPtr<IConstruction> structure = dynamic_cast<IPowerConstruction*>(made.get())->Construction();
+  ASSERT_TRUE(structure);
+  structure->SetRoofTypeID(72);
+  made->Post();
+  const QString roof = QStringLiteral("SELECT Код_типа_кровли FROM Constructions WHERE ConstructionID = %1").arg(structure->Id());
+  ComPtr<IPowerObject> card = FInfo->ObjectByID(made->Id());
+  card->SetName(QStringLiteral("ЗРУ-7 (карточка)"));
+  TActiveDict dict;
+  dict.Fill(&GetDictInfoByID(pdRoofType));
+  QString reason;
+  ASSERT_EQ(SubstituteItemColumns(dict, 71, {72}, &reason), 0) << reason.toStdString();
+  EXPECT_EQ(objtest::Text(roof), "71");
+  EXPECT_THROW(card->Post(), EPowerObjectChanged);
+  EXPECT_EQ(objtest::Text(roof), "71");
+  EXPECT_EQ(objtest::Text(QStringLiteral("SELECT Наименование FROM Объект WHERE Код_объекта = %1").arg(made->Id())), "ЗРУ-7");
 }
 
 }  // namespace
