@@ -462,6 +462,8 @@ TEST_F(BuildingTest, AFailedPowerConstructionSaveLeavesItsStructureToBeWrittenAg
   Exec("ALTER TABLE Строительное_сооружение DROP CONSTRAINT Проба_типа");
   EXPECT_EQ(pc->Construction()->Id(), 0);
   EXPECT_EQ(pc->Construction()->Doors(0)->Id(), 0);
+  // Nor does it name the key the object's rolled-back insert took.
+  EXPECT_EQ(dynamic_cast<TConstruction&>(*pc->Construction()).ObjectID(), 0);
   EXPECT_EQ(Count("Constructions"), 0);
   pc->SetConstructionTypeID(1);
   pc->Post();

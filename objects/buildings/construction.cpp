@@ -119,6 +119,7 @@ ComPtr<IPowerDoor> TConstruction::Doors(int32_t Index) {
 TConstruction::TState TConstruction::State() const {
   TState s;
   s.ID = FID;
+  s.ObjectID = FObjectID;
   s.Modified = FModified;
   for (const ComPtr<TPowerDoor>& door : FDoors) s.Doors.emplace_back(door->Id(), door->ConstructionID());
   return s;
@@ -127,6 +128,8 @@ TConstruction::TState TConstruction::State() const {
 void TConstruction::Restore(const TState& Before) {
   FID = Before.ID;
   FModified = Before.Modified;
+  // A new object's failed save gives its key back: so does the structure.
+  SetObjectID(Before.ObjectID);
   // Doors added meanwhile are not in the state: they are left as they are.
   for (int i = 0; i < FDoors.size() && size_t(i) < Before.Doors.size(); ++i) {
     FDoors[i]->SetID(Before.Doors[size_t(i)].first);

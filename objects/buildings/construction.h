@@ -90,6 +90,7 @@ class TConstruction : public TAutoObject, public virtual IConstruction {
   // What a save changes, for putting it back when an enclosing save fails.
   struct TState {
     int32_t ID = 0;
+    int32_t ObjectID = 0;
     bool Modified = false;
     std::vector<std::pair<int32_t, int32_t>> Doors;  // id, structure id
     TSiteAddress::TState Address;
