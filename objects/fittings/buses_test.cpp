@@ -91,11 +91,18 @@ TEST_F(BusesAreaTest, DeleteBusChecksItsIndexAndAddBusWaitsForARefresh) {
   // The deleted bus is not stored again by the copy read before.
   EXPECT_THROW(b->Post(), EItemDeleted);
   EXPECT_EQ(Rows("SELECT count(*) FROM Шина"), "0");
-  // A row gone behind the list's back gives no element.
+  // A row gone behind the list's back stays listed as read until the next
+  // refresh; its save is refused as deleted, not stored again.
   List->AddBus()->Post();
   List->RefreshBuses();
   Exec("DELETE FROM Шина");
-  EXPECT_FALSE(List->Buses(0));
+  ComPtr<IPowerBus> gone = List->Buses(0);
+  ASSERT_TRUE(gone);
+  gone->SetName("Переименованная");
+  EXPECT_THROW(gone->Post(), EItemDeleted);
+  EXPECT_EQ(Rows("SELECT count(*) FROM Шина"), "0");
+  List->RefreshBuses();
+  EXPECT_EQ(List->BusCount(), 0);
 }
 
 // Lengths compared on the server as the program read them, to the last

@@ -249,6 +249,51 @@ TEST_F(FittingsAreaTest, TheSecondOfTwoUsersChangingOneColumnIsRefused) {
   EXPECT_EQ(Rows("SELECT Количество, Код_назначения_арматуры FROM Арматура"), "9,3");
 }
 
+// A card lists a support's fittings: the list is one statement however
+// many rows, each catalogue entry read once; an item handed out after its
+// own save shows what it saved, and one another user changed after the list
+// was read is refused, not written over.
+TEST_F(FittingsAreaTest, AListIsReadInOneStatementAndItsItemsCompareWhatItRead) {
+  Exec("INSERT INTO Арматура (Код_объекта, Код_типа_арматуры, Количество) "
+       "SELECT 40, 11 + k % 2, k FROM generate_series(1, 12) k");
+  Exec("INSERT INTO Изолятор (Код_объекта, Код_подвесного_изолятора, Количество) "
+       "SELECT 40, 5, k FROM generate_series(1, 8) k");
+  QStringList sent;
+  DBWorkModule->ADOConnection()->OnStatement = [&sent](const QString& s) { sent << s; };
+  Pack->RefreshArmature(0);
+  Pack->RefreshInsulators();
+  QStringList shown;
+  for (int32_t i = 0; i < Pack->ArmatureCount(); ++i)
+    shown << QStringLiteral("%1:%2").arg(Pack->Armatures(i)->ArmatureType().Description).arg(Pack->Armatures(i)->Quantity());
+  int32_t insulators = 0;
+  for (int32_t i = 0; i < Pack->InsulatorCount(); ++i) insulators += Pack->Insulators(i)->Quantity();
+  DBWorkModule->ADOConnection()->OnStatement = nullptr;
+  EXPECT_EQ(shown.size(), 12);
+  EXPECT_EQ(shown.first(), "Зажим поддерживающий:1");
+  EXPECT_EQ(shown[1], "Зажим натяжной:2");
+  EXPECT_EQ(insulators, 36);
+  // The two lists, the two armature types, the insulators' one damper and
+  // one ring entry (none): not a statement a row.
+  EXPECT_EQ(sent.size(), 6) << sent.join(QStringLiteral("\n")).toStdString();
+
+  ComPtr<IPowerArmature> third = Pack->Armatures(2);
+  third->SetQuantity(30);
+  third->Post();
+  EXPECT_EQ(Pack->Armatures(2)->Quantity(), 30);
+  ComPtr<IPowerInsulator> first = Pack->Insulators(0);
+  first->SetDiskCount(6);
+  first->Post();
+  EXPECT_EQ(Pack->Insulators(0)->DiskCount(), 6);
+
+  Exec("UPDATE Арматура SET Количество = 50 WHERE Количество = 4");
+  ComPtr<IPowerArmature> fourth = Pack->Armatures(3);
+  EXPECT_EQ(fourth->Quantity(), 4);
+  fourth->SetQuantity(40);
+  EXPECT_THROW(fourth->Post(), EPowerObjectChanged);
+  EXPECT_EQ(Rows("SELECT string_agg(Количество::text, ',' ORDER BY Код_арматуры) FROM Арматура WHERE Количество >= 30"),
+            "30,50");
+}
+
 TEST_F(FittingsAreaTest, RefreshArmatureFiltersOnTheCatalogueText) {
   Pack->SetArmatureString("7;[11;1;0][12;1;0][13;1;0][14;1;0][15;1;0][16;1;0][17;1;0];");
   Pack->RefreshArmature(0);

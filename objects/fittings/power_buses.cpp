@@ -131,6 +131,7 @@ void TPowerBus::Post() {
                  },
                  QStringLiteral("TPowerBus.Post: Не удалось сохранить Шину! Откат транзакции вызван следующим "
                                 "исключением: "));
+  if (FOwnerBuses) FOwnerBuses->Stored(*this);
 }
 
 void TPowerBus::Refresh() { ReadRow(false); }
@@ -147,21 +148,40 @@ bool TPowerBus::ReadRow(bool Lock) {
     FID = 0;
     return false;
   }
+  TakeRow(q);
+  return true;
+}
+
+void TPowerBus::TakeRow(TRowsQuery& Q) {
   const auto number = [&](const char* column) {
-    const TField& f = q.FieldByName(QString::fromUtf8(column));
+    const TField& f = Q.FieldByName(QString::fromUtf8(column));
     return f.IsNull() ? 0.0 : f.AsFloat();
   };
-  FName = q.FieldByName(QStringLiteral("Наименование")).AsString();
+  FName = Q.FieldByName(QStringLiteral("Наименование")).AsString();
   FSection = number("Сечение");
   FLength = number("Длина");
   FImax = number("Imax");
-  FCableTypeID = q.FieldByName(QStringLiteral("Код_типа_кабеля")).AsInteger();
-  FWireTypeID = q.FieldByName(QStringLiteral("Код_типа_провода")).AsInteger();
-  FBusTypeID = q.FieldByName(QStringLiteral("Код_типа_шины")).AsInteger();
-  FBusMaterialID = q.FieldByName(QStringLiteral("Код_материала_шин")).AsInteger();
-  FBusProfileID = q.FieldByName(QStringLiteral("Код_сечения_шин")).AsInteger();
+  FCableTypeID = Q.FieldByName(QStringLiteral("Код_типа_кабеля")).AsInteger();
+  FWireTypeID = Q.FieldByName(QStringLiteral("Код_типа_провода")).AsInteger();
+  FBusTypeID = Q.FieldByName(QStringLiteral("Код_типа_шины")).AsInteger();
+  FBusMaterialID = Q.FieldByName(QStringLiteral("Код_материала_шин")).AsInteger();
+  FBusProfileID = Q.FieldByName(QStringLiteral("Код_сечения_шин")).AsInteger();
   FStored = Row().Values;
-  return true;
+}
+
+void TPowerBus::TakeReadState(const TPowerBus& From) {
+  ClearCaches();
+  FID = From.FID;
+  FName = From.FName;
+  FSection = From.FSection;
+  FLength = From.FLength;
+  FImax = From.FImax;
+  FCableTypeID = From.FCableTypeID;
+  FWireTypeID = From.FWireTypeID;
+  FBusTypeID = From.FBusTypeID;
+  FBusMaterialID = From.FBusMaterialID;
+  FBusProfileID = From.FBusProfileID;
+  FStored = Row().Values;
 }
 
 // ---- TPowerBuses ----
@@ -187,9 +207,7 @@ ComPtr<IPowerBus> TPowerBuses::Buses(int32_t Index) {
   if (Index < 0 || Index >= FBuses.size()) WorksListIndexError(Index);
   ComPtr<TPowerBus> b = MakeComObject<TPowerBus>();
   b->SetOwner(ComPtr<TPowerBuses>(this));
-  b->SetID(FBuses[Index]);
-  b->Refresh();
-  if (b->Id() == 0) return {};
+  b->TakeReadState(*FBusRows[Index]);
   return ComPtr<IPowerBus>(b.get());
 }
 
@@ -205,17 +223,32 @@ void TPowerBuses::DeleteBus(int32_t Index) {
   if (Index < 0 || Index >= FBuses.size()) WorksListIndexError(Index);
   DeleteFittingRow(QStringLiteral("Шина"), QStringLiteral("Код_шины"), FBuses[Index], FObjectID);
   FBuses.removeAt(Index);
+  FBusRows.removeAt(Index);
+}
+
+void TPowerBuses::Stored(const TPowerBus& Bus) {
+  const qsizetype at = FBuses.indexOf(Bus.FID);
+  if (at >= 0 && at < FBusRows.size()) FBusRows[at]->TakeReadState(Bus);
 }
 
 void TPowerBuses::RefreshBuses() {
   FBuses.clear();
+  FBusRows.clear();
   QList<int32_t> ids;
+  QList<ComPtr<TPowerBus>> rows;
   TRowsQuery q;
   TQueryGuard close{q};
-  OpenRows(q, QStringLiteral("SELECT Код_шины FROM Шина WHERE Код_объекта = :OwnerID ORDER BY Код_шины"),
-                 {{QStringLiteral("OwnerID"), FObjectID}});
-  for (q.First(); !q.Eof(); q.Next()) ids << q.Fields(0).AsInteger();
+  OpenRows(q, QStringLiteral("SELECT * FROM Шина WHERE Код_объекта = :OwnerID ORDER BY Код_шины"),
+           {{QStringLiteral("OwnerID"), FObjectID}});
+  for (q.First(); !q.Eof(); q.Next()) {
+    ComPtr<TPowerBus> row = MakeComObject<TPowerBus>();
+    row->SetID(q.FieldByName(QStringLiteral("Код_шины")).AsInteger());
+    row->TakeRow(q);
+    ids << row->Id();
+    rows << row;
+  }
   FBuses = ids;
+  FBusRows = rows;
 }
 
 QString TPowerBuses::BusesString() {
@@ -267,6 +300,7 @@ void TPowerBuses::SetBusesString(const QString& Value) {
     for (const ComPtr<IPowerBus>& b : items) b->Post();
   });
   FBuses.clear();
+  FBusRows.clear();
 }
 
 }  // namespace tavex

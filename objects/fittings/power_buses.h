@@ -12,6 +12,8 @@
 
 namespace tavex {
 
+class TRowsQuery;
+
 class TPowerBuses;
 
 class TPowerBus : public TAutoObject, public virtual IPowerBus {
@@ -70,6 +72,11 @@ class TPowerBus : public TAutoObject, public virtual IPowerBus {
   QList<QVariant> FStored;
   // The row read (locked with Lock); false when it is gone (the id then 0).
   bool ReadRow(bool Lock);
+  // The columns of the query's current row, taken as read.
+  void TakeRow(TRowsQuery& Q);
+  // The key and the columns From read or wrote last.
+  void TakeReadState(const TPowerBus& From);
+  friend class TPowerBuses;
   TMaybeStoredFitting FMaybeStored;
   QString FBusType;
   WireTypeRecord FWireType;
@@ -98,9 +105,15 @@ class TPowerBuses : public TAutoObject, public virtual IPowerBuses {
   bool GetInterface(const TGUID& iid, void** obj) override;
 
  private:
+  friend class TPowerBus;
+  // A bus's row as its save left it, for the list's next hand-out.
+  void Stored(const TPowerBus& Bus);
   int32_t FObjectID = 0;
   ComPtr<IPowerInfoSystem> FInfoSystem;
   QList<int32_t> FBuses;
+  // The rows the list read with its keys (no owner: the list holds them),
+  // each bus handed out a copy of its row, so a list is one statement.
+  QList<ComPtr<TPowerBus>> FBusRows;
 };
 
 }  // namespace tavex

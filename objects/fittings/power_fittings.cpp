@@ -382,7 +382,10 @@ ComPtr<IPowerInsulationPack> TPowerArmature::OwnerPack() { return ComPtr<IPowerI
 
 void TPowerArmature::SetArmatureTypeID(int32_t Value) {
   ArmatureTypeRecord rec;
-  LoadArmatureTypeRecord(Value, rec);
+  if (FOwner)
+    rec = FOwner->ArmatureTypeOf(Value);
+  else
+    LoadArmatureTypeRecord(Value, rec);
   FArmatureTypeID = Value;
   FArmatureType = rec;
 }
@@ -416,6 +419,7 @@ void TPowerArmature::Post() {
                  },
                  QStringLiteral("TPowerArmature.Post: Не удалось сохранить Арматуру! Откат транзакции вызван "
                                 "следующим исключением: "));
+  if (FOwner) FOwner->Stored(*this);
 }
 
 bool TPowerArmature::ReadRow(bool Lock) {
@@ -429,11 +433,23 @@ bool TPowerArmature::ReadRow(bool Lock) {
     FID = 0;
     return false;
   }
-  FArmatureTypeID = q.FieldByName(QStringLiteral("Код_типа_арматуры")).AsInteger();
-  FQuantity = q.FieldByName(QStringLiteral("Количество")).AsInteger();
-  FArmaturePurposeID = q.FieldByName(QStringLiteral("Код_назначения_арматуры")).AsInteger();
-  FLineID = q.FieldByName(QStringLiteral("Код_линии")).AsInteger();
+  TakeRow(q);
   return true;
+}
+
+void TPowerArmature::TakeRow(TRowsQuery& Q) {
+  FArmatureTypeID = Q.FieldByName(QStringLiteral("Код_типа_арматуры")).AsInteger();
+  FQuantity = Q.FieldByName(QStringLiteral("Количество")).AsInteger();
+  FArmaturePurposeID = Q.FieldByName(QStringLiteral("Код_назначения_арматуры")).AsInteger();
+  FLineID = Q.FieldByName(QStringLiteral("Код_линии")).AsInteger();
+}
+
+void TPowerArmature::TakeReadState(const TPowerArmature& From) {
+  FID = From.FID;
+  FArmatureTypeID = From.FArmatureTypeID;
+  FQuantity = From.FQuantity;
+  FArmaturePurposeID = From.FArmaturePurposeID;
+  FLineID = From.FLineID;
 }
 
 void TPowerArmature::Refresh() {
@@ -502,14 +518,20 @@ QString TPowerInsulator::WireFasteningString() {
 
 void TPowerInsulator::SetDamperTypeID(int32_t Value) {
   DamperTypeRecord rec;
-  LoadDamperTypeRecord(Value, rec);
+  if (FOwner)
+    rec = FOwner->DamperTypeOf(Value);
+  else
+    LoadDamperTypeRecord(Value, rec);
   FDamperTypeID = Value;
   FDamperType = rec;
 }
 
 void TPowerInsulator::SetGuardRingTypeID(int32_t Value) {
   GuardRingTypeRecord rec;
-  LoadGuardRingTypeRecord(Value, rec);
+  if (FOwner)
+    rec = FOwner->GuardRingTypeOf(Value);
+  else
+    LoadGuardRingTypeRecord(Value, rec);
   FGuardRingTypeID = Value;
   FGuardRingType = rec;
 }
@@ -555,6 +577,7 @@ void TPowerInsulator::Post() {
                  },
                  QStringLiteral("TPowerInsulator.Post: Не удалось сохранить Изолятор! Откат транзакции вызван "
                                 "следующим исключением: "));
+  if (FOwner) FOwner->Stored(*this);
 }
 
 bool TPowerInsulator::ReadRow(bool Lock) {
@@ -568,29 +591,47 @@ bool TPowerInsulator::ReadRow(bool Lock) {
     FID = 0;
     return false;
   }
-  {
-    // The first kind whose column holds a type; none at all is a support
-    // insulator without type.
-    FKind = 4;
-    for (int k = 0; k < 3; ++k)
-      if (!q.FieldByName(QString::fromUtf8(InsulatorKindColumns[k].Column)).IsNull()) {
-        FKind = k + 1;
-        break;
-      }
-    FInsulatorTypeID = q.FieldByName(QString::fromUtf8(InsulatorKindColumns[FKind - 1].Column)).AsInteger();
-    FQuantity = q.FieldByName(QStringLiteral("Количество")).AsInteger();
-    FDiskCount = q.FieldByName(QStringLiteral("Количество_в_гирлянде")).AsInteger();
-    FStringCount = q.FieldByName(QStringLiteral("Количество_гирлянд")).AsInteger();
-    FAttachmentTypeID = q.FieldByName(QStringLiteral("Код_узла_крепления")).AsInteger();
-    FWireFasteningID = q.FieldByName(QStringLiteral("Код_крепления_провода")).AsInteger();
-    FDamperTypeID = q.FieldByName(QStringLiteral("Код_типа_демпфера")).AsInteger();
-    FDamperCount = q.FieldByName(QStringLiteral("Колич_демпферов")).AsInteger();
-    FGuardRingTypeID = q.FieldByName(QStringLiteral("Код_защитного_кольца")).AsInteger();
-    const TField& rope = q.FieldByName(QStringLiteral("Для_крепления_троса"));
-    FIsForRope = !rope.IsNull() && rope.AsBoolean();
-    FPhase = q.FieldByName(QStringLiteral("Фаза")).AsString();
-  }
+  TakeRow(q);
   return true;
+}
+
+void TPowerInsulator::TakeRow(TRowsQuery& Q) {
+  // The first kind whose column holds a type; none at all is a support
+  // insulator without type.
+  FKind = 4;
+  for (int k = 0; k < 3; ++k)
+    if (!Q.FieldByName(QString::fromUtf8(InsulatorKindColumns[k].Column)).IsNull()) {
+      FKind = k + 1;
+      break;
+    }
+  FInsulatorTypeID = Q.FieldByName(QString::fromUtf8(InsulatorKindColumns[FKind - 1].Column)).AsInteger();
+  FQuantity = Q.FieldByName(QStringLiteral("Количество")).AsInteger();
+  FDiskCount = Q.FieldByName(QStringLiteral("Количество_в_гирлянде")).AsInteger();
+  FStringCount = Q.FieldByName(QStringLiteral("Количество_гирлянд")).AsInteger();
+  FAttachmentTypeID = Q.FieldByName(QStringLiteral("Код_узла_крепления")).AsInteger();
+  FWireFasteningID = Q.FieldByName(QStringLiteral("Код_крепления_провода")).AsInteger();
+  FDamperTypeID = Q.FieldByName(QStringLiteral("Код_типа_демпфера")).AsInteger();
+  FDamperCount = Q.FieldByName(QStringLiteral("Колич_демпферов")).AsInteger();
+  FGuardRingTypeID = Q.FieldByName(QStringLiteral("Код_защитного_кольца")).AsInteger();
+  const TField& rope = Q.FieldByName(QStringLiteral("Для_крепления_троса"));
+  FIsForRope = !rope.IsNull() && rope.AsBoolean();
+  FPhase = Q.FieldByName(QStringLiteral("Фаза")).AsString();
+}
+
+void TPowerInsulator::TakeReadState(const TPowerInsulator& From) {
+  FID = From.FID;
+  FKind = From.FKind;
+  FInsulatorTypeID = From.FInsulatorTypeID;
+  FQuantity = From.FQuantity;
+  FDiskCount = From.FDiskCount;
+  FStringCount = From.FStringCount;
+  FAttachmentTypeID = From.FAttachmentTypeID;
+  FWireFasteningID = From.FWireFasteningID;
+  FDamperTypeID = From.FDamperTypeID;
+  FDamperCount = From.FDamperCount;
+  FGuardRingTypeID = From.FGuardRingTypeID;
+  FIsForRope = From.FIsForRope;
+  FPhase = From.FPhase;
 }
 
 void TPowerInsulator::Refresh() {
@@ -670,8 +711,9 @@ ComPtr<IPowerArmature> TPowerInsulationPack::Armatures(int32_t Index) {
   if (Index < 0 || Index >= FArmature.size()) WorksListIndexError(Index);
   ComPtr<TPowerArmature> a = MakeComObject<TPowerArmature>();
   a->SetOwner(Self());
-  a->SetID(FArmature[Index]);
-  a->Refresh();
+  a->TakeReadState(*FArmatureRows[Index]);
+  a->SetArmatureTypeID(a->FArmatureTypeID);
+  a->FStored = a->Row().Values;
   return ComPtr<IPowerArmature>(a.get());
 }
 
@@ -685,15 +727,20 @@ ComPtr<IPowerArmature> TPowerInsulationPack::AddArmature() {
 void TPowerInsulationPack::DeleteArmature(int32_t Index) {
   if (Index < 0 || Index >= FArmature.size()) WorksListIndexError(Index);
   // A row someone else removed already leaves the list as it is.
-  if (DeleteFittingRow(QStringLiteral("Арматура"), QStringLiteral("Код_арматуры"), FArmature[Index], FOwnerID)) FArmature.removeAt(Index);
+  if (DeleteFittingRow(QStringLiteral("Арматура"), QStringLiteral("Код_арматуры"), FArmature[Index], FOwnerID)) {
+    FArmature.removeAt(Index);
+    FArmatureRows.removeAt(Index);
+  }
 }
 
 void TPowerInsulationPack::RefreshArmature(int32_t Value) {
   static const char* const Purposes[] = {"Натяжная",       "Поддерживающая", "Сцепная",
                                          "Соединительная", "Контактная",     "Защитная"};
   FArmature.clear();
+  FArmatureRows.clear();
+  FArmatureTypes.clear();
   QString text = QStringLiteral(
-      "SELECT Арматура.Код_арматуры FROM Арматура\r"
+      "SELECT Арматура.* FROM Арматура\r"
       "INNER JOIN Справочник_типов_арматуры ON Справочник_типов_арматуры.Код_типа_арматуры = "
       "Арматура.Код_типа_арматуры\r"
       "WHERE Код_объекта = :OwnerID");
@@ -709,19 +756,29 @@ void TPowerInsulationPack::RefreshArmature(int32_t Value) {
   }
   text += QStringLiteral(" ORDER BY Арматура.Код_арматуры");
   QList<int32_t> ids;
+  QList<ComPtr<TPowerArmature>> rows;
   TRowsQuery q;
   TQueryGuard close{q};
   OpenRows(q, text, params);
-  for (q.First(); !q.Eof(); q.Next()) ids << q.Fields(0).AsInteger();
+  for (q.First(); !q.Eof(); q.Next()) {
+    ComPtr<TPowerArmature> row = MakeComObject<TPowerArmature>();
+    row->SetID(q.FieldByName(QStringLiteral("Код_арматуры")).AsInteger());
+    row->TakeRow(q);
+    ids << row->Id();
+    rows << row;
+  }
   FArmature = ids;
+  FArmatureRows = rows;
 }
 
 ComPtr<IPowerInsulator> TPowerInsulationPack::Insulators(int32_t Index) {
   if (Index < 0 || Index >= FInsulators.size()) WorksListIndexError(Index);
   ComPtr<TPowerInsulator> i = MakeComObject<TPowerInsulator>();
   i->SetOwner(Self());
-  i->SetID(FInsulators[Index]);
-  i->Refresh();
+  i->TakeReadState(*FInsulatorRows[Index]);
+  i->SetDamperTypeID(i->FDamperTypeID);
+  i->SetGuardRingTypeID(i->FGuardRingTypeID);
+  i->FStored = i->Row().Values;
   return ComPtr<IPowerInsulator>(i.get());
 }
 
@@ -735,22 +792,65 @@ ComPtr<IPowerInsulator> TPowerInsulationPack::AddInsulator() {
 void TPowerInsulationPack::DeleteInsulator(int32_t Index) {
   if (Index < 0 || Index >= FInsulators.size()) WorksListIndexError(Index);
   // A row someone else removed already leaves the list as it is.
-  if (DeleteFittingRow(QStringLiteral("Изолятор"), QStringLiteral("Код_изолятора"), FInsulators[Index], FOwnerID)) FInsulators.removeAt(Index);
+  if (DeleteFittingRow(QStringLiteral("Изолятор"), QStringLiteral("Код_изолятора"), FInsulators[Index], FOwnerID)) {
+    FInsulators.removeAt(Index);
+    FInsulatorRows.removeAt(Index);
+  }
 }
 
 void TPowerInsulationPack::RefreshInsulators() {
   // A bound statement in place of a filter on the shared table component:
   // nothing is left behind on the component whatever happens.
   FInsulators.clear();
+  FInsulatorRows.clear();
+  FDamperTypes.clear();
+  FGuardRingTypes.clear();
   QList<int32_t> ids;
+  QList<ComPtr<TPowerInsulator>> rows;
   TRowsQuery q;
   TQueryGuard close{q};
-  OpenRows(q,
-                 QStringLiteral("SELECT Код_изолятора FROM Изолятор WHERE Код_объекта = :OwnerID ORDER BY "
-                                "Код_изолятора"),
-                 {{QStringLiteral("OwnerID"), FOwnerID}});
-  for (q.First(); !q.Eof(); q.Next()) ids << q.Fields(0).AsInteger();
+  OpenRows(q, QStringLiteral("SELECT * FROM Изолятор WHERE Код_объекта = :OwnerID ORDER BY Код_изолятора"),
+           {{QStringLiteral("OwnerID"), FOwnerID}});
+  for (q.First(); !q.Eof(); q.Next()) {
+    ComPtr<TPowerInsulator> row = MakeComObject<TPowerInsulator>();
+    row->SetID(q.FieldByName(QStringLiteral("Код_изолятора")).AsInteger());
+    row->TakeRow(q);
+    ids << row->Id();
+    rows << row;
+  }
   FInsulators = ids;
+  FInsulatorRows = rows;
+}
+
+void TPowerInsulationPack::Stored(const TPowerArmature& Item) {
+  const qsizetype at = FArmature.indexOf(Item.FID);
+  if (at >= 0 && at < FArmatureRows.size()) FArmatureRows[at]->TakeReadState(Item);
+}
+
+void TPowerInsulationPack::Stored(const TPowerInsulator& Item) {
+  const qsizetype at = FInsulators.indexOf(Item.FID);
+  if (at >= 0 && at < FInsulatorRows.size()) FInsulatorRows[at]->TakeReadState(Item);
+}
+
+namespace {
+template <class Record>
+Record CatalogueEntryOnce(QHash<int32_t, Record>& Read, int32_t ID, void (*Load)(int32_t, Record&)) {
+  if (const auto it = Read.constFind(ID); it != Read.constEnd()) return *it;
+  Record rec;
+  Load(ID, rec);
+  Read.insert(ID, rec);
+  return rec;
+}
+}  // namespace
+
+ArmatureTypeRecord TPowerInsulationPack::ArmatureTypeOf(int32_t ID) {
+  return CatalogueEntryOnce(FArmatureTypes, ID, &LoadArmatureTypeRecord);
+}
+DamperTypeRecord TPowerInsulationPack::DamperTypeOf(int32_t ID) {
+  return CatalogueEntryOnce(FDamperTypes, ID, &LoadDamperTypeRecord);
+}
+GuardRingTypeRecord TPowerInsulationPack::GuardRingTypeOf(int32_t ID) {
+  return CatalogueEntryOnce(FGuardRingTypes, ID, &LoadGuardRingTypeRecord);
 }
 
 QString TPowerInsulationPack::InsulatorsString() {
@@ -800,6 +900,7 @@ void TPowerInsulationPack::SetInsulatorsString(const QString& Value) {
     for (const ComPtr<IPowerInsulator>& n : items) n->Post();
   });
   FInsulators.clear();
+  FInsulatorRows.clear();
 }
 
 QString TPowerInsulationPack::ArmatureString() {
@@ -829,6 +930,7 @@ void TPowerInsulationPack::SetArmatureString(const QString& Value) {
     for (const ComPtr<IPowerArmature>& a : items) a->Post();
   });
   FArmature.clear();
+  FArmatureRows.clear();
 }
 
 }  // namespace tavex

@@ -3,6 +3,7 @@
 // and "Арматура" that hang on the owner by its id, each handed out as an
 // automation object, and the pack that lists them and carries them as text.
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -135,6 +136,7 @@ bool DeleteFittingRow(const QString& Table, const QString& KeyColumn, int32_t ID
 void InFittingsTransaction(const std::function<void()>& Body);
 
 class TPowerInsulationPack;
+class TRowsQuery;
 
 class TPowerArmature : public TAutoObject, public virtual IPowerArmature {
  public:
@@ -178,10 +180,15 @@ class TPowerArmature : public TAutoObject, public virtual IPowerArmature {
   // The row's own columns read (locked with Lock), no catalogue entry;
   // false when the row is gone (the id then 0).
   bool ReadRow(bool Lock);
+  // The columns of the query's current row.
+  void TakeRow(TRowsQuery& Q);
+  // The key and the columns From read or wrote last.
+  void TakeReadState(const TPowerArmature& From);
   // The row as this item last read or wrote it (WriteFittingRow).
   TFittingRow Row();
   QList<QVariant> FStored;
   TMaybeStoredFitting FMaybeStored;
+  friend class TPowerInsulationPack;
 };
 
 class TPowerInsulator : public TAutoObject, public virtual IPowerInsulator {
@@ -257,10 +264,15 @@ class TPowerInsulator : public TAutoObject, public virtual IPowerInsulator {
   // The row's own columns read (locked with Lock), no catalogue entry;
   // false when the row is gone (the id then 0).
   bool ReadRow(bool Lock);
+  // The columns of the query's current row.
+  void TakeRow(TRowsQuery& Q);
+  // The key and the columns From read or wrote last.
+  void TakeReadState(const TPowerInsulator& From);
   // The row as this item last read or wrote it (WriteFittingRow).
   TFittingRow Row();
   QList<QVariant> FStored;
   TMaybeStoredFitting FMaybeStored;
+  friend class TPowerInsulationPack;
 };
 
 class TPowerInsulationPack : public TAutoObject, public virtual IPowerInsulationPack {
@@ -292,11 +304,27 @@ class TPowerInsulationPack : public TAutoObject, public virtual IPowerInsulation
 
  private:
   ComPtr<TPowerInsulationPack> Self();
+  friend class TPowerArmature;
+  friend class TPowerInsulator;
+  // An item's row as its save left it, for the list's next hand-out.
+  void Stored(const TPowerArmature& Item);
+  void Stored(const TPowerInsulator& Item);
+  // The catalogue entries of the list's items, each read once a refresh.
+  ArmatureTypeRecord ArmatureTypeOf(int32_t ID);
+  DamperTypeRecord DamperTypeOf(int32_t ID);
+  GuardRingTypeRecord GuardRingTypeOf(int32_t ID);
 
   ComPtr<IPowerInfoSystem> FInfoSystem;
   int32_t FOwnerID = 0;
   QList<int32_t> FArmature;
   QList<int32_t> FInsulators;
+  // The rows the list read with its keys (no owner: the pack holds them),
+  // each item handed out a copy of its row, so a list is one statement.
+  QList<ComPtr<TPowerArmature>> FArmatureRows;
+  QList<ComPtr<TPowerInsulator>> FInsulatorRows;
+  QHash<int32_t, ArmatureTypeRecord> FArmatureTypes;
+  QHash<int32_t, DamperTypeRecord> FDamperTypes;
+  QHash<int32_t, GuardRingTypeRecord> FGuardRingTypes;
 };
 
 }  // namespace tavex
