@@ -105,6 +105,33 @@ TEST_F(BusesAreaTest, DeleteBusChecksItsIndexAndAddBusWaitsForARefresh) {
   EXPECT_EQ(List->BusCount(), 0);
 }
 
+// A bus of the list saved (its name alone) is handed out next as stored,
+// with another user's length kept; deleted by another user after that, it
+// is handed out as last read and its save is refused as deleted, not
+// stored again.
+TEST_F(BusesAreaTest, ASavedBusIsHandedOutAsStoredAndStaysRefusedOnceDeleted) {
+  List->SetBusesString(QStringLiteral("1;[Ш1;3;40;12;630;0;8;2;0]"));
+  List->RefreshBuses();
+  ComPtr<IPowerBus> mine = List->Buses(0);
+  Exec("UPDATE Шина SET Длина = 15");
+  mine->SetName("Ш1а");
+  mine->Post();
+  ComPtr<IPowerBus> next = List->Buses(0);
+  EXPECT_EQ(next->Name(), "Ш1а");
+  EXPECT_EQ(next->Length(), 15);
+  next->SetLength(16);
+  EXPECT_NO_THROW(next->Post());
+  EXPECT_EQ(Rows("SELECT Наименование, Длина FROM Шина"), "Ш1а,16");
+
+  Exec("DELETE FROM Шина");
+  ComPtr<IPowerBus> gone = List->Buses(0);
+  ASSERT_TRUE(gone);
+  EXPECT_EQ(gone->Name(), "Ш1а");
+  gone->SetName("Ш1б");
+  EXPECT_THROW(gone->Post(), EItemDeleted);
+  EXPECT_EQ(Rows("SELECT count(*) FROM Шина"), "0");
+}
+
 // Lengths compared on the server as the program read them, to the last
 // bit: another user's 0.3 over a read 0.1 + 0.2 (0.30000000000000004) is a
 // change, and a save of a new length over it is refused; the length read

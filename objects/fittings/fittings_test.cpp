@@ -1,8 +1,11 @@
 // Insulation packs, insulators and fittings against the test database.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "objects/fittings/power_fittings.h"
 #include "db/module/test_support.h"
+#include "db/transactions/transaction_level.h"
 #include "objects/model/power_object.h"
 #include "objects/rows/test_support.h"
 #include "platform/automation/factory.h"
@@ -292,6 +295,65 @@ TEST_F(FittingsAreaTest, AListIsReadInOneStatementAndItsItemsCompareWhatItRead) 
   EXPECT_THROW(fourth->Post(), EPowerObjectChanged);
   EXPECT_EQ(Rows("SELECT string_agg(Количество::text, ',' ORDER BY Код_арматуры) FROM Арматура WHERE Количество >= 30"),
             "30,50");
+}
+
+// An item of a list saved writes only the columns it changed, and may be
+// saved inside a level that is then rolled back: the list hands the item
+// out next as the database keeps it, not as the saved copy holds it, so
+// what the user sees is what is stored and the next save compares that.
+TEST_F(FittingsAreaTest, AListHandsOutASavedItemAsTheDatabaseKeepsIt) {
+  struct TCase {
+    const char* Name;
+    std::function<void()> Between;  // after the list is read, before the user's save
+    bool Undone;                    // the user's save is inside a level rolled back after it
+    const char* Shown;              // quantity and purpose the list hands out after the save
+  };
+  const TCase cases[] = {
+      {"another user changed another column",
+       [] { testing::AsOtherSession([](QSqlDatabase& Db) { EXPECT_TRUE(testing::RunAs(Db, "UPDATE Арматура SET Количество = 7")); }); },
+       false, "7,3"},
+      {"the item's other copy saved another column",
+       [this] {
+         ComPtr<IPowerArmature> copy = Pack->Armatures(0);
+         copy->SetQuantity(7);
+         copy->Post();
+       },
+       false, "7,3"},
+      {"the save rolled back with the level around it", [] {}, true, "1,0"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Exec("DELETE FROM Арматура");
+    Exec("INSERT INTO Арматура (Код_объекта, Код_типа_арматуры, Количество) VALUES (40, 11, 1)");
+    Pack->RefreshArmature(0);
+    ComPtr<IPowerArmature> mine = Pack->Armatures(0);
+    c.Between();
+    mine->SetArmaturePurposeID(3);
+    {
+      TTransactionLevel outer(ObjectsTransactions());
+      mine->Post();
+      if (!c.Undone) outer.Commit();
+    }
+    ComPtr<IPowerArmature> next = Pack->Armatures(0);
+    EXPECT_EQ(QString("%1,%2").arg(next->Quantity()).arg(next->ArmaturePurposeID()), c.Shown);
+    // The user changes what is shown: not refused, and written.
+    next->SetQuantity(next->Quantity() + 10);
+    EXPECT_NO_THROW(next->Post());
+    EXPECT_EQ(Rows("SELECT Количество FROM Арматура"), QString::number(next->Quantity()));
+  }
+
+  // The same for an insulator.
+  Exec("INSERT INTO Изолятор (Код_объекта, Количество, Фаза) VALUES (40, 3, 'A')");
+  Pack->RefreshInsulators();
+  ComPtr<IPowerInsulator> mine = Pack->Insulators(0);
+  testing::AsOtherSession([](QSqlDatabase& Db) { EXPECT_TRUE(testing::RunAs(Db, "UPDATE Изолятор SET Количество = 8")); });
+  mine->SetPhase("B");
+  mine->Post();
+  ComPtr<IPowerInsulator> next = Pack->Insulators(0);
+  EXPECT_EQ(QString("%1,%2").arg(next->Quantity()).arg(next->Phase()), "8,B");
+  next->SetQuantity(9);
+  EXPECT_NO_THROW(next->Post());
+  EXPECT_EQ(Rows("SELECT Количество, Фаза FROM Изолятор"), "9,B");
 }
 
 TEST_F(FittingsAreaTest, RefreshArmatureFiltersOnTheCatalogueText) {
