@@ -207,6 +207,12 @@ ComPtr<IPowerBus> TPowerBuses::Buses(int32_t Index) {
   if (Index < 0 || Index >= FBuses.size()) WorksListIndexError(Index);
   ComPtr<TPowerBus> b = MakeComObject<TPowerBus>();
   b->SetOwner(ComPtr<TPowerBuses>(this));
+  if (FBusesSaved.contains(FBuses[Index])) {
+    // Its save wrote only what it changed, maybe in a level undone since:
+    // the row as stored now, or as read when it is gone.
+    b->SetID(FBuses[Index]);
+    if (b->ReadRow(false)) FBusRows[Index]->TakeReadState(*b);
+  }
   b->TakeReadState(*FBusRows[Index]);
   return ComPtr<IPowerBus>(b.get());
 }
@@ -227,13 +233,13 @@ void TPowerBuses::DeleteBus(int32_t Index) {
 }
 
 void TPowerBuses::Stored(const TPowerBus& Bus) {
-  const qsizetype at = FBuses.indexOf(Bus.FID);
-  if (at >= 0 && at < FBusRows.size()) FBusRows[at]->TakeReadState(Bus);
+  if (FBuses.contains(Bus.FID)) FBusesSaved.insert(Bus.FID);
 }
 
 void TPowerBuses::RefreshBuses() {
   FBuses.clear();
   FBusRows.clear();
+  FBusesSaved.clear();
   QList<int32_t> ids;
   QList<ComPtr<TPowerBus>> rows;
   TRowsQuery q;

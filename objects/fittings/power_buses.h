@@ -5,6 +5,7 @@
 // change.
 
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include "objects/fittings/power_fittings.h"
@@ -106,7 +107,8 @@ class TPowerBuses : public TAutoObject, public virtual IPowerBuses {
 
  private:
   friend class TPowerBus;
-  // A bus's row as its save left it, for the list's next hand-out.
+  // A bus of the list was saved: the list's copy of its row is read again
+  // when it is handed out next.
   void Stored(const TPowerBus& Bus);
   int32_t FObjectID = 0;
   ComPtr<IPowerInfoSystem> FInfoSystem;
@@ -114,6 +116,9 @@ class TPowerBuses : public TAutoObject, public virtual IPowerBuses {
   // The rows the list read with its keys (no owner: the list holds them),
   // each bus handed out a copy of its row, so a list is one statement.
   QList<ComPtr<TPowerBus>> FBusRows;
+  // The keys of the rows a bus's save went through since the list was read
+  // (it wrote only what it changed, and a level around it may be undone).
+  QSet<int32_t> FBusesSaved;
 };
 
 }  // namespace tavex

@@ -711,6 +711,12 @@ ComPtr<IPowerArmature> TPowerInsulationPack::Armatures(int32_t Index) {
   if (Index < 0 || Index >= FArmature.size()) WorksListIndexError(Index);
   ComPtr<TPowerArmature> a = MakeComObject<TPowerArmature>();
   a->SetOwner(Self());
+  if (FArmatureSaved.contains(FArmature[Index])) {
+    // Its save wrote only what it changed, maybe in a level undone since:
+    // the row as stored now, or as read when it is gone.
+    a->SetID(FArmature[Index]);
+    if (a->ReadRow(false)) FArmatureRows[Index]->TakeReadState(*a);
+  }
   a->TakeReadState(*FArmatureRows[Index]);
   a->SetArmatureTypeID(a->FArmatureTypeID);
   a->FStored = a->Row().Values;
@@ -738,6 +744,7 @@ void TPowerInsulationPack::RefreshArmature(int32_t Value) {
                                          "Соединительная", "Контактная",     "Защитная"};
   FArmature.clear();
   FArmatureRows.clear();
+  FArmatureSaved.clear();
   FArmatureTypes.clear();
   QString text = QStringLiteral(
       "SELECT Арматура.* FROM Арматура\r"
@@ -775,6 +782,10 @@ ComPtr<IPowerInsulator> TPowerInsulationPack::Insulators(int32_t Index) {
   if (Index < 0 || Index >= FInsulators.size()) WorksListIndexError(Index);
   ComPtr<TPowerInsulator> i = MakeComObject<TPowerInsulator>();
   i->SetOwner(Self());
+  if (FInsulatorsSaved.contains(FInsulators[Index])) {
+    i->SetID(FInsulators[Index]);
+    if (i->ReadRow(false)) FInsulatorRows[Index]->TakeReadState(*i);
+  }
   i->TakeReadState(*FInsulatorRows[Index]);
   i->SetDamperTypeID(i->FDamperTypeID);
   i->SetGuardRingTypeID(i->FGuardRingTypeID);
@@ -803,6 +814,7 @@ void TPowerInsulationPack::RefreshInsulators() {
   // nothing is left behind on the component whatever happens.
   FInsulators.clear();
   FInsulatorRows.clear();
+  FInsulatorsSaved.clear();
   FDamperTypes.clear();
   FGuardRingTypes.clear();
   QList<int32_t> ids;
@@ -823,13 +835,11 @@ void TPowerInsulationPack::RefreshInsulators() {
 }
 
 void TPowerInsulationPack::Stored(const TPowerArmature& Item) {
-  const qsizetype at = FArmature.indexOf(Item.FID);
-  if (at >= 0 && at < FArmatureRows.size()) FArmatureRows[at]->TakeReadState(Item);
+  if (FArmature.contains(Item.FID)) FArmatureSaved.insert(Item.FID);
 }
 
 void TPowerInsulationPack::Stored(const TPowerInsulator& Item) {
-  const qsizetype at = FInsulators.indexOf(Item.FID);
-  if (at >= 0 && at < FInsulatorRows.size()) FInsulatorRows[at]->TakeReadState(Item);
+  if (FInsulators.contains(Item.FID)) FInsulatorsSaved.insert(Item.FID);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 // automation object, and the pack that lists them and carries them as text.
 
 #include <QHash>
+#include <QSet>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -306,7 +307,8 @@ class TPowerInsulationPack : public TAutoObject, public virtual IPowerInsulation
   ComPtr<TPowerInsulationPack> Self();
   friend class TPowerArmature;
   friend class TPowerInsulator;
-  // An item's row as its save left it, for the list's next hand-out.
+  // An item of the list was saved: the list's copy of its row is read
+  // again when it is handed out next (Saved below).
   void Stored(const TPowerArmature& Item);
   void Stored(const TPowerInsulator& Item);
   // The catalogue entries of the list's items, each read once a refresh.
@@ -322,6 +324,11 @@ class TPowerInsulationPack : public TAutoObject, public virtual IPowerInsulation
   // each item handed out a copy of its row, so a list is one statement.
   QList<ComPtr<TPowerArmature>> FArmatureRows;
   QList<ComPtr<TPowerInsulator>> FInsulatorRows;
+  // The keys of the rows an item's save went through since the list was
+  // read. The save wrote only the columns it changed (another user's change
+  // of another column stays), and a level around it may be rolled back
+  // after: such a row is handed out as the database keeps it, one row read.
+  QSet<int32_t> FArmatureSaved, FInsulatorsSaved;
   QHash<int32_t, ArmatureTypeRecord> FArmatureTypes;
   QHash<int32_t, DamperTypeRecord> FDamperTypes;
   QHash<int32_t, GuardRingTypeRecord> FGuardRingTypes;
