@@ -363,6 +363,77 @@ TEST_F(ConstructionWritersTest, TheUsersOwnStructureAndDoorWritesLeaveTheOpenCar
   EXPECT_TRUE(late.startsWith("refused: ")) << late.toStdString();
 }
 
+// The card's door dialog and the structure saved on its own (automation)
+// write what the user changed, never over another user's change made after
+// the card was read: a change of another column stays, one of the same
+// column refuses the save in the user's words, and a door another user
+// deleted is not stored again.
+TEST_F(ConstructionWritersTest, ADoorOrTheStructureSavedOnItsOwnWritesNothingOverAnotherUsersChange) {
+  struct TCase {
+    const char* Name;
+    const char* Other;  // another user's statement, after the card was read ({door}, {structure}: their keys)
+    std::function<void(IConstruction&)> Save;
+    const char* Refused;  // the start of the refusal, or "" when saved
+    const char* After;    // the structure's floors and comment, then its doors' names and widths
+  };
+  const auto door = [](const char* Name, double Width) {
+    return [=](IConstruction& S) {
+      ComPtr<IPowerDoor> d = S.Doors(0);
+      if (Name) d->SetDoorName(Name);
+      if (Width > 0) d->SetWidth(Width);
+      d->Post();
+    };
+  };
+  const auto structure = [](IConstruction& S) {
+    S.SetComment("правка");
+    S.Post();
+  };
+  const TCase cases[] = {
+      {"the door's other column", "UPDATE Дверь_строения SET Ширина = 5 WHERE Код_двери = {door}", door("калитка", 0), "",
+       "0,своё|калитка:5"},
+      {"the door's same column", "UPDATE Дверь_строения SET Ширина = 5 WHERE Код_двери = {door}", door(nullptr, 4),
+       "Дверной проём изменён в базе данных другим пользователем", "0,своё|ворота:5"},
+      {"the door deleted", "DELETE FROM Дверь_строения WHERE Код_двери = {door}", door(nullptr, 4),
+       "Дверной проём удалён другим пользователем", "0,своё|"},
+      {"a door, the structure saved", "UPDATE Дверь_строения SET Ширина = 5 WHERE Код_двери = {door}", structure, "",
+       "0,правка|ворота:5"},
+      {"the structure's other column, the structure saved", "UPDATE Constructions SET Этажность = 3 WHERE ConstructionID = {structure}",
+       structure, "", "3,правка|ворота:3"},
+      {"the structure's same column, the structure saved",
+       "UPDATE Constructions SET Примечание = 'чужое' WHERE ConstructionID = {structure}", structure,
+       "Строительная часть изменена в базе данных другим пользователем", "0,чужое|ворота:3"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Exec(QString("UPDATE Constructions SET Примечание = 'своё', Этажность = 0 WHERE ConstructionID = %1").arg(Structure));
+    Exec(QString("DELETE FROM Дверь_строения WHERE ConstructionID = %1").arg(Structure));
+    Exec(QString("INSERT INTO Дверь_строения (Код_двери, ConstructionID, Наименование, Ширина, Высота) "
+                 "VALUES (%1, %2, 'ворота', 3, 2.1)")
+             .arg(Door)
+             .arg(Structure));
+    ComPtr<IPowerConstruction> card = Card();
+    const QString sql = QString::fromUtf8(c.Other)
+                            .replace("{door}", QString::number(Door))
+                            .replace("{structure}", QString::number(Structure));
+    testing::AsOtherSession([&](QSqlDatabase& Db) { EXPECT_TRUE(testing::RunAs(Db, sql)); });
+    QString refused;
+    try {
+      c.Save(*card->Construction());
+    } catch (const Exception& e) {
+      refused = e.Message();
+    }
+    if (*c.Refused)
+      EXPECT_TRUE(refused.startsWith(QString::fromUtf8(c.Refused))) << refused.toStdString();
+    else
+      EXPECT_EQ(refused, QString());
+    EXPECT_EQ(Text(QString("SELECT coalesce(Этажность, 0) || ',' || Примечание || '|' || coalesce((SELECT "
+                           "string_agg(Наименование || ':' || Ширина, ',' ORDER BY Код_двери) "
+                           "FROM Дверь_строения WHERE ConstructionID = %1), '') FROM Constructions WHERE ConstructionID = %1")
+                       .arg(Structure)),
+              c.After);
+  }
+}
+
 // The object deleted by another user: a door's save, a door's delete and
 // the structure's own save are refused in the user's words, and the door
 // stays in the list.
