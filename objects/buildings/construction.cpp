@@ -6,6 +6,7 @@
 #include "db/statements/obj_modify_query.h"
 #include "db/transactions/nested_transaction_manager.h"
 #include "db/transactions/transaction_level.h"
+#include "objects/fittings/power_fittings.h"
 #include "objects/model/class_rows.h"
 #include "objects/model/object_rows.h"
 #include "objects/rows/rows.h"
@@ -121,7 +122,8 @@ TConstruction::TState TConstruction::State() const {
   s.ID = FID;
   s.ObjectID = FObjectID;
   s.Modified = FModified;
-  for (const ComPtr<TPowerDoor>& door : FDoors) s.Doors.emplace_back(door->Id(), door->ConstructionID());
+  s.Stored = FStored;
+  for (const ComPtr<TPowerDoor>& door : FDoors) s.Doors.push_back({door->Id(), door->ConstructionID(), door->Stored()});
   return s;
 }
 
@@ -131,9 +133,11 @@ void TConstruction::Restore(const TState& Before) {
   // A new object's failed save gives its key back: so does the structure.
   SetObjectID(Before.ObjectID);
   // Doors added meanwhile are not in the state: they are left as they are.
+  FStored = Before.Stored;
   for (int i = 0; i < FDoors.size() && size_t(i) < Before.Doors.size(); ++i) {
-    FDoors[i]->SetID(Before.Doors[size_t(i)].first);
-    FDoors[i]->SetConstructionID(Before.Doors[size_t(i)].second);
+    FDoors[i]->SetID(Before.Doors[size_t(i)].ID);
+    FDoors[i]->SetConstructionID(Before.Doors[size_t(i)].ConstructionID);
+    FDoors[i]->SetStored(Before.Doors[size_t(i)].Stored);
   }
 }
 
@@ -163,21 +167,74 @@ void TConstruction::Save(bool TakeObject) {
   AfterSave();
 }
 
+namespace {
+TFittingWords StructureWords() {
+  return {QStringLiteral("строительная часть не записана"),
+          QStringLiteral("Строительная часть удалена другим пользователем%1: изменения не записаны"),
+          QStringLiteral("Строительная часть изменена в базе данных другим пользователем после того, как была "
+                         "прочитана. Изменения не записаны, чтобы не затереть чужие."),
+          QString()};
+}
+}  // namespace
+
+TFittingRow TConstruction::Row() const {
+  const auto key = [](int32_t ID) { return FittingsIntOrNull(ID, ID < 1); };
+  return {{QStringLiteral("TypeID"), QStringLiteral("Код_типа_кровли"), QStringLiteral("Код_материала_стен"),
+           QStringLiteral("Код_типа_фундамента"), QStringLiteral("Код_типа_перекрытия"), QStringLiteral("Код_типа_окон"),
+           QStringLiteral("Этажность"), QStringLiteral("Высота"), QStringLiteral("Длина"), QStringLiteral("Ширина"),
+           QStringLiteral("Высотная_отметка"), QStringLiteral("Примечание")},
+          {key(FConstructionTypeID), key(FRoofTypeID), key(FWallMaterialID), key(FBasisTypeID), key(FCrossingTypeID),
+           key(FWindowTypeID), QVariant(FFloorCount), QVariant(FHeight), QVariant(FLength), QVariant(FWidth),
+           QVariant(FElevation), FComment.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(FComment)}};
+}
+
+void TConstruction::TakeRow(TADOQuery& Q) {
+  FConstructionTypeID = SiteInt(Q, "TypeID");
+  FRoofTypeID = SiteInt(Q, "Код_типа_кровли");
+  FWallMaterialID = SiteInt(Q, "Код_материала_стен");
+  FBasisTypeID = SiteInt(Q, "Код_типа_фундамента");
+  FCrossingTypeID = SiteInt(Q, "Код_типа_перекрытия");
+  FWindowTypeID = SiteInt(Q, "Код_типа_окон");
+  FFloorCount = SiteInt(Q, "Этажность");
+  FHeight = SiteFloat(Q, "Высота");
+  FLength = SiteFloat(Q, "Длина");
+  FWidth = SiteFloat(Q, "Ширина");
+  FElevation = SiteFloat(Q, "Высотная_отметка");
+  FComment = Q.FieldByName(QStringLiteral("Примечание")).AsString();
+}
+
 void TConstruction::PostRows() {
-  TObjModifyQuery row(QStringLiteral("Constructions"), QStringLiteral("ConstructionID"), FID);
-  row.AddFKAttribute(QStringLiteral("TypeID"), FConstructionTypeID);
-  row.AddFKAttribute(QStringLiteral("Код_типа_кровли"), FRoofTypeID);
-  row.AddFKAttribute(QStringLiteral("Код_материала_стен"), FWallMaterialID);
-  row.AddFKAttribute(QStringLiteral("Код_типа_фундамента"), FBasisTypeID);
-  row.AddFKAttribute(QStringLiteral("Код_типа_перекрытия"), FCrossingTypeID);
-  row.AddFKAttribute(QStringLiteral("Код_типа_окон"), FWindowTypeID);
-  row.AddIntAttribute(QStringLiteral("Этажность"), FFloorCount);
-  row.AddFloatAttribute(QStringLiteral("Высота"), FHeight);
-  row.AddFloatAttribute(QStringLiteral("Длина"), FLength);
-  row.AddFloatAttribute(QStringLiteral("Ширина"), FWidth);
-  row.AddFloatAttribute(QStringLiteral("Высотная_отметка"), FElevation);
-  row.AddStrAttribute(QStringLiteral("Примечание"), FComment);
-  FID = row.Exec(false, true);
+  const TFittingRow values = Row();
+  if (FID > 0 && FStored.size() == values.Values.size()) {
+    if (!SameFittingRow(FStored, values.Values))
+      WriteFittingRow(QStringLiteral("Constructions"), QStringLiteral("ConstructionID"), FID, 0, StructureWords(), values,
+                      FStored, [](int32_t ID) -> std::optional<QList<QVariant>> {
+                        TRowsQuery q;
+                        TQueryGuard close{q};
+                        OpenRows(q, FittingRowSelect(QStringLiteral("Constructions"), QStringLiteral("ConstructionID"), true),
+                                 {{QStringLiteral("ID"), ID}});
+                        if (q.IsEmpty()) return std::nullopt;
+                        ComPtr<TConstruction> read = MakeComObject<TConstruction>();
+                        read->TakeRow(q);
+                        return read->Row().Values;
+                      });
+  } else {
+    TObjModifyQuery row(QStringLiteral("Constructions"), QStringLiteral("ConstructionID"), FID);
+    row.AddFKAttribute(QStringLiteral("TypeID"), FConstructionTypeID);
+    row.AddFKAttribute(QStringLiteral("Код_типа_кровли"), FRoofTypeID);
+    row.AddFKAttribute(QStringLiteral("Код_материала_стен"), FWallMaterialID);
+    row.AddFKAttribute(QStringLiteral("Код_типа_фундамента"), FBasisTypeID);
+    row.AddFKAttribute(QStringLiteral("Код_типа_перекрытия"), FCrossingTypeID);
+    row.AddFKAttribute(QStringLiteral("Код_типа_окон"), FWindowTypeID);
+    row.AddIntAttribute(QStringLiteral("Этажность"), FFloorCount);
+    row.AddFloatAttribute(QStringLiteral("Высота"), FHeight);
+    row.AddFloatAttribute(QStringLiteral("Длина"), FLength);
+    row.AddFloatAttribute(QStringLiteral("Ширина"), FWidth);
+    row.AddFloatAttribute(QStringLiteral("Высотная_отметка"), FElevation);
+    row.AddStrAttribute(QStringLiteral("Примечание"), FComment);
+    FID = row.Exec(false, true);
+  }
+  FStored = values.Values;
   // The structure has its key now: every door is stored under it.
   for (const ComPtr<TPowerDoor>& door : FDoors) {
     door->SetConstructionID(FID);
@@ -202,18 +259,8 @@ void TConstruction::Refresh() {
       MarkAbsent();
       return;
     }
-    FConstructionTypeID = SiteInt(q, "TypeID");
-    FRoofTypeID = SiteInt(q, "Код_типа_кровли");
-    FWallMaterialID = SiteInt(q, "Код_материала_стен");
-    FBasisTypeID = SiteInt(q, "Код_типа_фундамента");
-    FCrossingTypeID = SiteInt(q, "Код_типа_перекрытия");
-    FWindowTypeID = SiteInt(q, "Код_типа_окон");
-    FFloorCount = SiteInt(q, "Этажность");
-    FHeight = SiteFloat(q, "Высота");
-    FLength = SiteFloat(q, "Длина");
-    FWidth = SiteFloat(q, "Ширина");
-    FElevation = SiteFloat(q, "Высотная_отметка");
-    FComment = q.FieldByName(QStringLiteral("Примечание")).AsString();
+    TakeRow(q);
+    FStored = Row().Values;
 
     OpenRows(q, QStringLiteral("SELECT Код_двери FROM Дверь_строения WHERE ConstructionID = :ID ORDER BY Код_двери"),
                     {{QStringLiteral("ID"), FID}});

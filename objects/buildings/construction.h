@@ -17,11 +17,15 @@
 #include <QList>
 #include <vector>
 
+#include <QVariant>
+
 #include "objects/buildings/power_door.h"
 #include "objects/substations/site_address.h"
 #include "objects/typelib/buildings_interfaces.h"
 
 namespace tavex {
+
+class TADOQuery;
 
 class TConstruction : public TAutoObject, public virtual IConstruction {
  public:
@@ -92,7 +96,12 @@ class TConstruction : public TAutoObject, public virtual IConstruction {
     int32_t ID = 0;
     int32_t ObjectID = 0;
     bool Modified = false;
-    std::vector<std::pair<int32_t, int32_t>> Doors;  // id, structure id
+    QList<QVariant> Stored;
+    struct TDoor {
+      int32_t ID = 0, ConstructionID = 0;
+      QList<QVariant> Stored;
+    };
+    std::vector<TDoor> Doors;
     TSiteAddress::TState Address;
   };
   virtual TState State() const;
@@ -109,6 +118,10 @@ class TConstruction : public TAutoObject, public virtual IConstruction {
   void Save(bool TakeObject);
   // The row is missing: the structure is new, its doors new copies.
   void MarkAbsent();
+  // The structure's row as a save writes it, and the columns of a query's
+  // row of "Constructions" taken as read.
+  TFittingRow Row() const;
+  void TakeRow(TADOQuery& Q);
 
   template <class V>
   void Change(V& Field, const V& Value) {
@@ -133,6 +146,10 @@ class TConstruction : public TAutoObject, public virtual IConstruction {
   double FElevation = 0;
   QString FComment;
   QList<ComPtr<TPowerDoor>> FDoors;
+  // The row as last read or written: a stored structure's save writes only
+  // the columns changed since, compared under the row's lock, so the
+  // structure saved on its own writes nothing over another user's change.
+  QList<QVariant> FStored;
 };
 
 class TBuilding : public TConstruction, public virtual IBuilding {

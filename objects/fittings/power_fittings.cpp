@@ -47,6 +47,13 @@ bool SameFittingValue(const QVariant& A, const QVariant& B) {
 }
 }  // namespace
 
+bool SameFittingRow(const QList<QVariant>& A, const QList<QVariant>& B) {
+  if (A.size() != B.size()) return false;
+  for (qsizetype i = 0; i < A.size(); ++i)
+    if (!SameFittingValue(A[i], B[i])) return false;
+  return true;
+}
+
 int32_t WriteFittingRow(const QString& Table, const QString& KeyColumn, int32_t ID, int32_t ObjectID,
                         const TFittingWords& Words, const TFittingRow& Row, const QList<QVariant>& Stored,
                         const TFittingReader& Read) {

@@ -123,6 +123,9 @@ int32_t WriteFittingRow(const QString& Table, const QString& KeyColumn, int32_t 
 void PostFittingRow(const QString& Table, const QString& KeyColumn, int32_t& ID, int32_t ObjectID,
                     const TFittingWords& Words, const TFittingRow& Row, QList<QVariant>& Stored,
                     TMaybeStoredFitting& Pending, const TFittingReader& Read, const QString& Where);
+// Whether two rows' values are the same, as a save compares them (a NULL
+// equals only a NULL).
+bool SameFittingRow(const QList<QVariant>& A, const QList<QVariant>& B);
 // An object's key as an item row stores it: NULL for none.
 QVariant FittingsObjectKey(int32_t ObjectID);
 // A whole list of an object's items written again (the list's text): one
