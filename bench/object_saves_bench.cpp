@@ -442,6 +442,53 @@ long long Bulk(bool Triggers) {
 long long TavexBulk() { return Bulk(true); }
 long long PeerBulk() { return Bulk(false); }
 
+// ---- one-row writes in a session that wrote many rows before ----
+
+// A session of its own, opened once (Name: its connection's name).
+QSqlDatabase Session(const QString& Name) {
+  if (QSqlDatabase::contains(Name)) return QSqlDatabase::database(Name);
+  QSqlDatabase d = QSqlDatabase::cloneDatabase(Db(), Name);
+  if (!d.open()) throw std::runtime_error(d.lastError().text().toStdString());
+  return d;
+}
+
+// Count() sections of net C changed one a transaction, as saves change
+// them, on Name's session. A trigger plans its statements once a session,
+// for the rows of its first call: the one session's first was one
+// statement over every section of the net (an import, an update of the
+// database), the other's a single row.
+long long OneRowWrites(const QString& Name) {
+  QSqlDatabase d = Session(Name);
+  QSqlQuery q(d);
+  q.prepare("UPDATE Секция SET Inom = Inom + 1 WHERE Код_секции = ?");
+  for (int k = 0; k < Count(); ++k) {
+    if (!d.transaction()) throw std::runtime_error("begin");
+    q.addBindValue(2000001 + k * 97 % (Count() * 100));
+    Exec(q);
+    if (!d.commit()) throw std::runtime_error("commit");
+  }
+  return BulkAnswer();
+}
+void FirstWriteOf(const QString& Name, const char* Sql) {
+  static QStringList done;
+  if (done.contains(Name)) return;
+  QSqlDatabase d = Session(Name);
+  QSqlQuery q(d);
+  if (!d.transaction() || !q.exec(QString::fromUtf8(Sql)) || !d.rollback())
+    throw std::runtime_error(q.lastError().text().toStdString());
+  done << Name;
+}
+void AfterBulk() {
+  PrepareBulk();
+  FirstWriteOf("after_bulk", "UPDATE Секция SET Inom = Inom WHERE Код_секции > 2000000 AND Код_секции < 3000000");
+}
+void AfterOneRow() {
+  PrepareBulk();
+  FirstWriteOf("after_one_row", "UPDATE Секция SET Inom = Inom WHERE Код_секции = 2000001");
+}
+long long TavexAfterBulk() { return OneRowWrites("after_bulk"); }
+long long PeerAfterOneRow() { return OneRowWrites("after_one_row"); }
+
 // The tables the cases write, vacuumed after each set-up (outside the time):
 // a case deletes and stores the same keys again on every iteration, and
 // without it each look-up would walk the dead rows of every earlier
@@ -489,6 +536,18 @@ int main(int argc, char** argv) {
       },
       [](benchmark::State& State) { TimedAfter(State, PrepareBulk, TavexBulk); },
       [](benchmark::State& State) { TimedAfter(State, PrepareBulk, PeerBulk); });
+  Pair<long long>(
+      "one_row_writes_after_a_bulk_one_" + std::to_string(Count()), "after_one_row",
+      [] {
+        AfterBulk();
+        return TavexAfterBulk();
+      },
+      [] {
+        AfterOneRow();
+        return PeerAfterOneRow();
+      },
+      [](benchmark::State& State) { TimedAfter(State, AfterBulk, TavexAfterBulk); },
+      [](benchmark::State& State) { TimedAfter(State, AfterOneRow, PeerAfterOneRow); });
   const bool ran = tavex::bench::RunBenchmarks(argc, argv);
   Pack() = {};
   Loaded().clear();

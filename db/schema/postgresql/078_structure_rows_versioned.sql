@@ -37,7 +37,9 @@ END $$;
 -- and every table cascading from it (a building's row, a door) belongs to
 -- the object too, found through the object's row that names the part
 -- (every statement on those tables looks it up: 064 gave the column naming
--- a structure its index).
+-- a structure its index). Keys are looked up as an array (= ANY), so a
+-- trigger's plan, made once a session for the rows of its first call, does
+-- not scan a whole table for each later row (see 079).
 CREATE OR REPLACE FUNCTION ObjectOwnedTables()
 RETURNS TABLE (owned regclass, key_sql text)
 LANGUAGE sql STABLE AS $$
@@ -58,7 +60,7 @@ LANGUAGE sql STABLE AS $$
   ),
   through (tab, sql) AS (
     SELECT fk.child,
-           format('SELECT p.%I FROM %s p WHERE p.%I IN (SELECT r.%I FROM ROWS r)', d.col, fk.parent::regclass, fk.pcol, fk.col)
+           format('SELECT p.%I FROM %s p WHERE p.%I = ANY (ARRAY(SELECT r.%I FROM ROWS r))', d.col, fk.parent::regclass, fk.pcol, fk.col)
     FROM fk JOIN direct d ON d.tab = fk.parent
     WHERE NOT EXISTS (SELECT 1 FROM direct e WHERE e.tab = fk.parent AND e.col = fk.pcol)
   ),
@@ -79,7 +81,7 @@ LANGUAGE sql STABLE AS $$
     UNION
     SELECT tab, sql FROM through
     UNION
-    SELECT tab, format('SELECT o.%I FROM %s o WHERE o.%I IN (SELECT r.%I FROM ROWS r)', holder_col, holder::regclass, names, col)
+    SELECT tab, format('SELECT o.%I FROM %s o WHERE o.%I = ANY (ARRAY(SELECT r.%I FROM ROWS r))', holder_col, holder::regclass, names, col)
     FROM part
   )
   SELECT tab::regclass, string_agg(sql, ' UNION ALL ' ORDER BY sql) FROM parts GROUP BY tab
