@@ -279,5 +279,68 @@ TEST(ObjectVersionsTest, AStructuresRowsBelongToTheObjectNamingIt) {
   EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM Дверь_строения WHERE ConstructionID IN (7511, 7521, 7599)")).toInt(), 0);
 }
 
+// A trigger's statements are planned once a session, for the rows of its
+// first call. In a session whose first write is a bulk one: later one-row
+// writes still raise exactly their own objects (found through the key, not
+// by reading "Объект" whole); rows with no object, rows moved between
+// objects in one statement either way, and a structure two objects name
+// raise each object concerned once, and nothing else.
+TEST(ObjectVersionsTest, AfterABulkFirstStatementEachLaterOneRaisesExactlyItsObjects) {
+  Exec(QStringLiteral(
+      "INSERT INTO Объект (Код_объекта, Код_типа_объекта, Наименование, Порядковый_номер) "
+      "SELECT 760000 + n, 31, 'Опора ' || n, n FROM generate_series(1, 4000) n;"
+      "INSERT INTO Опора (Код_опоры) SELECT 760000 + n FROM generate_series(1, 4000) n;"
+      "INSERT INTO Constructions (ConstructionID) VALUES (7601);"
+      "INSERT INTO Строительное_сооружение (Код_сооружения, ConstructionID) VALUES (760001, 7601), (760002, 7601);"
+      "ANALYZE Объект"));
+  QSqlDatabase fresh = QSqlDatabase::cloneDatabase(Db(), QStringLiteral("bulk_first_session"));
+  {
+    ASSERT_TRUE(fresh.open()) << fresh.lastError().text().toStdString();
+    const auto run = [&](const QString& Sql) {
+      QSqlQuery q(fresh);
+      EXPECT_TRUE(q.exec(Sql)) << Sql.toStdString() << ": " << q.lastError().text().toStdString();
+      return q.next() ? q.value(0) : QVariant();
+    };
+    const auto versions = [&](const char* Keys) {
+      return run(QStringLiteral("SELECT string_agg(Код_объекта - 760000 || ':' || Версия, ',' ORDER BY Код_объекта) "
+                                "FROM Объект WHERE Код_объекта - 760000 IN (%1)")
+                     .arg(QString::fromUtf8(Keys)))
+          .toString();
+    };
+    const QString scans =
+        QStringLiteral("SELECT seq_scan FROM pg_stat_xact_user_tables WHERE relid = 'Объект'::regclass");
+    // The session's first writes of each table are bulk ones.
+    run(QStringLiteral("UPDATE Опора SET Габарит_по_высоте = 1 WHERE Код_опоры > 760000"));
+    run(QStringLiteral("INSERT INTO Арматура (Код_объекта, Количество) SELECT 760000 + n, 1 FROM generate_series(1, 3000) n"));
+    run(QStringLiteral("UPDATE Constructions SET Этажность = 1 WHERE ConstructionID = 7601"));
+    EXPECT_EQ(versions("1, 2, 3, 3999"), "1:4,2:4,3:3,3999:2");
+
+    run(QStringLiteral("BEGIN"));
+    const qlonglong before = run(scans).toLongLong();
+    run(QStringLiteral("UPDATE Опора SET Габарит_по_высоте = 2 WHERE Код_опоры = 760003"));
+    // No object: raises nothing and refuses nothing.
+    run(QStringLiteral("INSERT INTO Арматура (Код_объекта, Количество) VALUES (NULL, 1), (760004, 1), (NULL, 2)"));
+    run(QStringLiteral("UPDATE Арматура SET Код_объекта = NULL WHERE Код_объекта = 760005"));
+    EXPECT_EQ(run(scans).toLongLong(), before) << "a one-row write read Объект whole";
+    run(QStringLiteral("COMMIT"));
+    EXPECT_EQ(versions("2, 3, 4, 5, 6"), "2:4,3:4,4:4,5:4,6:3");
+
+    // Rows swapped between two objects in one statement: each once.
+    run(QStringLiteral("UPDATE Арматура SET Код_объекта = CASE Код_объекта WHEN 760007 THEN 760008 ELSE 760007 END "
+                       "WHERE Код_объекта IN (760007, 760008)"));
+    EXPECT_EQ(versions("6, 7, 8, 9"), "6:3,7:4,8:4,9:3");
+    // A row moved from an object to none, and back to another.
+    run(QStringLiteral("UPDATE Арматура SET Код_объекта = 760010 WHERE Код_объекта IS NULL AND Количество = 2"));
+    EXPECT_EQ(versions("9, 10, 11"), "9:3,10:4,11:3");
+    // A structure two objects name: a door of it raises both.
+    run(QStringLiteral("INSERT INTO Дверь_строения (ConstructionID, Наименование) VALUES (7601, 'д')"));
+    EXPECT_EQ(versions("1, 2, 3"), "1:5,2:5,3:4");
+  }
+  fresh.close();
+  fresh = QSqlDatabase();
+  QSqlDatabase::removeDatabase(QStringLiteral("bulk_first_session"));
+  Exec(QStringLiteral("DELETE FROM Объект WHERE Код_объекта > 760000; DELETE FROM Constructions WHERE ConstructionID = 7601"));
+}
+
 }  // namespace
 }  // namespace tavex
