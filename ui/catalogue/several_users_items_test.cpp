@@ -10,6 +10,7 @@
 
 #include "db/types/type_codes.h"
 #include "objects/rows/rows.h"
+#include "objects/typelib/buildings_interfaces.h"
 #include "objects/typelib/cells_interfaces.h"
 #include "objects/typelib/interfaces.h"
 #include "objects/typelib/lines_interfaces.h"
@@ -729,6 +730,40 @@ TEST_F(SeveralUsersItemsTest, AFittingsSaveWhoseCommitAnswerIsLostSaysSoAndSavin
   EXPECT_EQ(Text(QStringLiteral("SELECT (SELECT Количество FROM Арматура) || ' ' || (SELECT Количество FROM Изолятор) "
                                 "|| ' ' || (SELECT Длина FROM Шина)")),
             QStringLiteral("3 6 9"));
+  EXPECT_TRUE(testing::Reconnect(*Info, testing::AdoConnectionString()));
+}
+
+// A door's save from its dialog whose COMMIT answer was lost: the user is
+// told it may be stored; saving again (new, then stored) neither stores a
+// second door nor is taken for another user's change.
+TEST_F(SeveralUsersItemsTest, ADoorsSaveWhoseCommitAnswerIsLostSaysSoAndSavingAgainStoresItOnce) {
+  ComPtr<IPowerConstruction> object = Info->AddObject(ObjectKindNumber(potPowerConstruction)).As<IPowerConstruction>();
+  ASSERT_TRUE(object);
+  object->SetOwnerID(Station1);
+  object->SetName(QStringLiteral("ЗРУ"));
+  object->Construction()->SetComment(QStringLiteral("кирпичное"));
+  object->Post();
+  testing::TPgProxy proxy;
+  ASSERT_TRUE(testing::Reconnect(*Info, proxy.ConnectionString()));
+  ComPtr<IPowerConstruction> card = Info->ObjectByID(object->Id()).As<IPowerConstruction>();
+  ASSERT_TRUE(card && card->Construction() && card->Construction()->Id() > 0);
+  ComPtr<IPowerDoor> door = card->Construction()->AddDoor();
+  door->SetDoorName(QStringLiteral("ворота"));
+  door->SetHeight(2.1);
+  const QString count =
+      QStringLiteral("SELECT count(*) FROM Дверь_строения WHERE ConstructionID = %1").arg(card->Construction()->Id());
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round ? "stored" : "new");
+    door->SetWidth(3 + round);
+    ASSERT_NO_FATAL_FAILURE(
+        SaveWithItsAnswerLost(proxy, [door] { door->Post(); }, "дверной проём мог быть сохранён", count));
+  }
+  door->SetWidth(5);
+  EXPECT_NO_THROW(door->Post());
+  EXPECT_EQ(Text(QStringLiteral("SELECT string_agg(Наименование || ':' || Ширина, ',') FROM Дверь_строения WHERE "
+                                "ConstructionID = %1")
+                     .arg(card->Construction()->Id())),
+            QStringLiteral("ворота:5"));
   EXPECT_TRUE(testing::Reconnect(*Info, testing::AdoConnectionString()));
 }
 
