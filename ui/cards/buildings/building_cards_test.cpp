@@ -205,6 +205,55 @@ TEST_F(BuildingCardsTest, AStructureOrDoorAnotherUserWroteRefusesTheCardsSaveAnd
   }
 }
 
+// The door's dialog on an open card writes what the user changed: another
+// user's width, changed after the card was read, stays under the user's new
+// name; the user's width over another user's newer one is refused in the
+// user's words and the dialog stays open, the other user's width kept.
+TEST_F(BuildingCardsTest, TheDoorsDialogWritesNothingOverAnotherUsersChangeOfTheDoor) {
+  const int32_t building =
+      dynamic_cast<IPowerConstruction*>(Load(Network.value(potPowerConstruction)).get())->Construction()->Id();
+  ASSERT_GT(building, 0);
+  Exec(QStringLiteral("INSERT INTO Дверь_строения (ConstructionID, Наименование, Ширина, Высота) VALUES (%1, 'Ворота', 3, 4)")
+           .arg(building));
+  auto* card = dynamic_cast<TPowerConstructionFrm*>(OpenStored(potPowerConstruction));
+  ASSERT_TRUE(card);
+  card->PageControl()->setCurrentIndex(3);
+  TDoorsPage* doors = card->DoorsPage();
+  ASSERT_EQ(doors->List()->topLevelItemCount(), 1);
+  const auto door = [&] {
+    return Text(QStringLiteral("SELECT Наименование || ':' || Ширина FROM Дверь_строения WHERE ConstructionID = %1")
+                    .arg(building));
+  };
+  ui::ScriptedAnswers answers;
+  // Refused: the message is answered and the dialog, still open, cancelled.
+  const auto edit = [&](const char* Control, const QString& Value, bool Refused = false) {
+    answers.AnswerDialog([=](QDialog& Dialog) {
+      Retype(Dialog.findChild<QWidget*>(QString::fromLatin1(Control)), Value);
+      QTest::mouseClick(Dialog.findChild<QPushButton*>(QStringLiteral("SaveButton")), Qt::LeftButton);
+      EXPECT_EQ(Dialog.result(), Refused ? 0 : int(QDialog::Accepted));
+      return Dialog.result();
+    });
+    if (Refused) answers.Answer(ui::mrOk);
+    doors->List()->setCurrentItem(doors->List()->topLevelItem(0));
+    doors->EditAction()->trigger();
+  };
+  const auto told = [&] {
+    QStringList texts;
+    for (const auto& q : answers.Questions()) texts << q.Text;
+    return texts.join(u'|');
+  };
+  Exec(QStringLiteral("UPDATE Дверь_строения SET Ширина = 5 WHERE ConstructionID = %1").arg(building));
+  edit("NameEdit", QStringLiteral("Калитка"));
+  EXPECT_FALSE(told().contains(QStringLiteral("другим пользователем"))) << told().toStdString();
+  EXPECT_EQ(door(), QStringLiteral("Калитка:5"));
+
+  Exec(QStringLiteral("UPDATE Дверь_строения SET Ширина = 6 WHERE ConstructionID = %1").arg(building));
+  edit("WidthEdit", QStringLiteral("7"), true);
+  EXPECT_TRUE(told().contains(QStringLiteral("Дверной проём изменён в базе данных другим пользователем")))
+      << told().toStdString();
+  EXPECT_EQ(door(), QStringLiteral("Калитка:6"));
+}
+
 // --- consumer
 
 TEST_F(BuildingCardsTest, TangentAndReactivePowerFollowEachOtherOnlyWithActivePower) {
