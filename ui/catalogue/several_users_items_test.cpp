@@ -211,6 +211,25 @@ TAVEX_USER_CLIENT(FittingEditedByTwo) {
   if (Client.Index() == 0) Client.Outcome([&] { return save(9); });
 }
 
+// Both clients have one construction's card open and edit its first door
+// in its dialog: client 0 its width, client 1 its width too ("same") or its
+// name; both save at the same moment.
+TAVEX_USER_CLIENT(DoorEditedByTwo) {
+  ComPtr<IPowerConstruction> card =
+      Client.Info().ObjectByID(ArgumentInt(Client, "construction")).As<IPowerConstruction>();
+  ComPtr<IPowerDoor> door = card->Construction()->Doors(0);
+  const bool same = Client.Argument(QStringLiteral("mode")) == QLatin1String("same");
+  Client.Barrier();
+  Client.Outcome([&] {
+    if (Client.Index() == 0 || same)
+      door->SetWidth(Client.Index() == 0 ? 9 : 7);
+    else
+      door->SetDoorName(QStringLiteral("калитка"));
+    door->Post();
+    return QStringLiteral("written");
+  });
+}
+
 // Client 0 has a stored work open and fills in a sub-work of it; client 1
 // deletes the work; then client 0 saves the sub-work.
 TAVEX_USER_CLIENT(SubWorkOfADeletedWork) {
@@ -765,6 +784,44 @@ TEST_F(SeveralUsersItemsTest, ADoorsSaveWhoseCommitAnswerIsLostSaysSoAndSavingAg
                      .arg(card->Construction()->Id())),
             QStringLiteral("ворота:5"));
   EXPECT_TRUE(testing::Reconnect(*Info, testing::AdoConnectionString()));
+}
+
+// Two users save one door of a construction from their door dialogs at the
+// same moment: changes of two columns both stay; of one column, one is
+// saved and the other refused in the user's words, the saved one kept.
+TEST_F(SeveralUsersItemsTest, TwoUsersSavingOneDoorAtOnceKeepEachOnesColumnAndNeverLoseOne) {
+  ComPtr<IPowerConstruction> object = Info->AddObject(ObjectKindNumber(potPowerConstruction)).As<IPowerConstruction>();
+  ASSERT_TRUE(object);
+  object->SetOwnerID(Station1);
+  object->SetName(QStringLiteral("ЗРУ"));
+  ComPtr<IPowerDoor> door = object->Construction()->AddDoor();
+  door->SetDoorName(QStringLiteral("ворота"));
+  door->SetWidth(3);
+  door->SetHeight(2);
+  object->Post();
+  ASSERT_GT(door->Id(), 0);
+  const QString stored = QStringLiteral("SELECT Наименование || ':' || Ширина FROM Дверь_строения WHERE Код_двери = %1")
+                             .arg(door->Id());
+  for (const bool same : {false, true}) {
+    SCOPED_TRACE(same ? "one column" : "two columns");
+    Exec(QStringLiteral("UPDATE Дверь_строения SET Наименование = 'ворота', Ширина = 3 WHERE Код_двери = %1").arg(door->Id()));
+    testing::TSeveralUsers users(QStringLiteral("DoorEditedByTwo"), 2);
+    users.Argument(QStringLiteral("construction"), QString::number(object->Id()));
+    users.Argument(QStringLiteral("mode"), same ? QStringLiteral("same") : QStringLiteral("other"));
+    const std::vector<testing::TUserOutcome> out = users.Run();
+    ASSERT_EQ(out.size(), 2u) << testing::DescribeOutcomes(out);
+    if (!same) {
+      EXPECT_EQ(testing::CountOutcomes(out, testing::TUserOutcome::Saved), 2) << testing::DescribeOutcomes(out);
+      EXPECT_EQ(Text(stored), QStringLiteral("калитка:9"));
+      continue;
+    }
+    ASSERT_EQ(testing::CountOutcomes(out, testing::TUserOutcome::Saved), 1) << testing::DescribeOutcomes(out);
+    const testing::TUserOutcome& refused = out[0].Kind == testing::TUserOutcome::Saved ? out[1] : out[0];
+    EXPECT_EQ(refused.Kind, testing::TUserOutcome::Refused) << testing::DescribeOutcomes(out);
+    EXPECT_TRUE(refused.Message.startsWith(QStringLiteral("Дверной проём изменён в базе данных другим пользователем")))
+        << refused.Message.toStdString();
+    EXPECT_EQ(Text(stored), refused.Client == 0 ? QStringLiteral("ворота:7") : QStringLiteral("ворота:9"));
+  }
 }
 
 // A new fitting's, insulator's and bus's save whose COMMIT answer was lost,
