@@ -3,10 +3,13 @@
 
 #include <functional>
 
+#include <QSqlQuery>
+
 #include "objects/fittings/power_fittings.h"
 #include "db/module/test_support.h"
 #include "db/transactions/transaction_level.h"
 #include "objects/model/power_object.h"
+#include "objects/rows/rows.h"
 #include "objects/rows/test_support.h"
 #include "platform/automation/factory.h"
 #include "testing/other_session.h"
@@ -354,6 +357,46 @@ TEST_F(FittingsAreaTest, AListHandsOutASavedItemAsTheDatabaseKeepsIt) {
   next->SetQuantity(9);
   EXPECT_NO_THROW(next->Post());
   EXPECT_EQ(Rows("SELECT Количество, Фаза FROM Изолятор"), "9,B");
+}
+
+// An item's save that waits in vain for its object's row another session
+// holds says so in the user's words, naming that session, as an object's
+// save does; nothing is written and the save can be repeated.
+TEST_F(FittingsAreaTest, AnItemSaveThatMeetsALockTimeoutSaysSoInTheUsersWords) {
+  Exec("INSERT INTO Арматура (Код_объекта, Код_типа_арматуры, Количество) VALUES (40, 11, 1)");
+  Pack->RefreshArmature(0);
+  ComPtr<IPowerArmature> stored = Pack->Armatures(0);
+  ComPtr<IPowerArmature> added = Pack->AddArmature();
+  added->SetArmatureTypeID(12);
+  stored->SetQuantity(5);
+  testing::AsOtherSession([&](QSqlDatabase& Db) {
+    QSqlQuery q(Db);
+    ASSERT_TRUE(q.exec("SELECT pg_backend_pid()") && q.next());
+    const QString pid = q.value(0).toString();
+    ASSERT_TRUE(q.exec("BEGIN"));
+    ASSERT_TRUE(q.exec("SELECT 1 FROM Объект WHERE Код_объекта = 40 FOR UPDATE"));
+    DBWorkModule->ADOConnection()->Execute(QStringLiteral("SET lock_timeout = 200"));
+    for (IPowerArmature* a : {stored.get(), added.get()}) {
+      SCOPED_TRACE(a == added.get() ? "new" : "stored");
+      try {
+        a->Post();
+        ADD_FAILURE() << "the save went through a held row";
+      } catch (const ERowsLocked& e) {
+        EXPECT_TRUE(e.Message().startsWith("Арматура не записана: те же объекты сейчас изменяет другой пользователь ("))
+            << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains("сессия " + pid)) << e.Message().toStdString();
+      } catch (const Exception& e) {
+        ADD_FAILURE() << "told in the server's words: " << e.Message().toStdString();
+      }
+    }
+    ASSERT_TRUE(q.exec("ROLLBACK"));
+  });
+  DBWorkModule->ADOConnection()->Execute(QStringLiteral("SET lock_timeout = %1").arg(kProgramLockTimeoutMs));
+  EXPECT_LT(added->Id(), 1);
+  EXPECT_EQ(ObjectsTransactions().Count(), 0);
+  stored->Post();
+  added->Post();
+  EXPECT_EQ(Rows("SELECT string_agg(Количество::text, ',' ORDER BY Код_арматуры) FROM Арматура"), "5,0");
 }
 
 TEST_F(FittingsAreaTest, RefreshArmatureFiltersOnTheCatalogueText) {
