@@ -118,8 +118,10 @@ int32_t WriteFittingRow(const QString& Table, const QString& KeyColumn, int32_t 
 // next save finds that row when it holds them (a new one: when it is there
 // at all, though another user changed it since) and goes on from it, so it
 // neither inserts the item twice nor takes its own update for another
-// user's. ID and Stored take the key and values written; Where heads the
-// log line of a failure.
+// user's. A save that waited in vain for rows another user's transaction
+// holds (a lock timeout, a deadlock) is told so in the user's words
+// (ERowsLocked, naming the holders). ID and Stored take the key and values
+// written; Where heads the log line of a failure.
 void PostFittingRow(const QString& Table, const QString& KeyColumn, int32_t& ID, int32_t ObjectID,
                     const TFittingWords& Words, const TFittingRow& Row, QList<QVariant>& Stored,
                     TMaybeStoredFitting& Pending, const TFittingReader& Read, const QString& Where);
