@@ -4,7 +4,6 @@
 #include <array>
 #include <functional>
 
-#include "core/log/log.h"
 #include "db/catalogue/catalogue_loaders.h"
 #include "db/module/work_module.h"
 #include "db/services/database_services.h"
@@ -193,15 +192,7 @@ void PostFittingRow(const QString& Table, const QString& KeyColumn, int32_t& ID,
     Pending = {};
   } catch (const std::exception& e) {
     RaiseForeignKeyRefusal(e, Words.NotWritten);
-    if (IsLockTimeout(e) || IsDeadlock(e)) {
-      // Rows another user's transaction held: said so, in the user's words,
-      // once the level is undone (the text asks the server who holds them).
-      LogMessage(Where + QString::fromUtf8(e.what()), lpMain);
-      level.Rollback();
-      QString what = Words.NotWritten;
-      if (!what.isEmpty()) what[0] = what[0].toUpper();
-      throw ERowsLocked(IsDeadlock(e) ? DeadlockText(what) : LockTimeoutText(what));
-    }
+    RaiseItemRowsLocked(level, e, Words.NotWritten, Where);
     FailWorksSave(Where, e);
   }
   ID = key;

@@ -91,10 +91,11 @@ void TPowerDefect::Post() {
                                    });
     CommitItemSave(level, QStringLiteral("неисправность могла быть сохранена"), FMaybeStored, key, lastChange);
   } catch (const std::exception& e) {
+    const QString where = QStringLiteral("TPowerDefect.Post: Не удалось сохранить Неисправность! Откат транзакции вызван "
+                                         "следующим исключением: ");
     RaiseForeignKeyRefusal(e, QStringLiteral("неисправность не записана"));
-    FailWorksSave(QStringLiteral("TPowerDefect.Post: Не удалось сохранить Неисправность! Откат транзакции вызван "
-                                 "следующим исключением: "),
-                  e);
+    RaiseItemRowsLocked(level, e, QStringLiteral("неисправность не записана"), where);
+    FailWorksSave(where, e);
   }
   FDefectID = key;
   FLastChange = lastChange;
@@ -182,9 +183,10 @@ int32_t TPowerDefect::AddCause(int32_t CauseTypeID) {
                         {QStringLiteral("DefectTypeID"), FDefectTypeID}});
     level.Commit();
   } catch (const std::exception& e) {
-    FailWorksSave(QStringLiteral("TPowerDefect.AddCause: Не удалось добавить причину неисправности! Откат "
-                                 "транзакции вызван следующим исключением: "),
-                  e);
+    const QString where = QStringLiteral("TPowerDefect.AddCause: Не удалось добавить причину неисправности! Откат "
+                                         "транзакции вызван следующим исключением: ");
+    RaiseItemRowsLocked(level, e, QStringLiteral("причина неисправности не добавлена"), where);
+    FailWorksSave(where, e);
   }
   FCauses.append({description, CauseTypeID});
   return int32_t(FCauses.size()) - 1;

@@ -140,10 +140,11 @@ void TPowerMeasure::Post() {
                                    });
     CommitItemSave(level, QStringLiteral("измерение могло быть сохранено"), FMaybeStored, key, lastChange);
   } catch (const std::exception& e) {
+    const QString where = QStringLiteral("TPowerMeasure.Post: Не удалось сохранить Измерение! Откат транзакции вызван "
+                                         "следующим исключением: ");
     RaiseForeignKeyRefusal(e, QStringLiteral("измерение не записано"));
-    FailWorksSave(QStringLiteral("TPowerMeasure.Post: Не удалось сохранить Измерение! Откат транзакции вызван "
-                                 "следующим исключением: "),
-                  e);
+    RaiseItemRowsLocked(level, e, QStringLiteral("измерение не записано"), where);
+    FailWorksSave(where, e);
   }
   FMeasureID = key;
   FLastChange = lastChange;

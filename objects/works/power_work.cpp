@@ -109,10 +109,11 @@ void TPowerWork::Post() {
     FMaybeStoredGUID = guid;
     CommitItemSave(level, QStringLiteral("работа могла быть сохранена"), FMaybeStored, key, lastChange);
   } catch (const std::exception& e) {
+    const QString where = QStringLiteral("TPowerWork.Post: Не удалось сохранить Работу! Откат транзакции вызван следующим "
+                                         "исключением: ");
     RaiseForeignKeyRefusal(e, QStringLiteral("работа не записана"));
-    FailWorksSave(QStringLiteral("TPowerWork.Post: Не удалось сохранить Работу! Откат транзакции вызван следующим "
-                                 "исключением: "),
-                  e);
+    RaiseItemRowsLocked(level, e, QStringLiteral("работа не записана"), where);
+    FailWorksSave(where, e);
   }
   FWorkID = key;
   FGUID = guid;

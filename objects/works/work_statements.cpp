@@ -27,6 +27,17 @@ void FailWorksSave(const QString& Where, const std::exception& e) {
   throw;
 }
 
+void RaiseItemRowsLocked(TTransactionLevel& Level, const std::exception& e, const QString& NotWritten,
+                         const QString& Where) {
+  if (!IsLockTimeout(e) && !IsDeadlock(e)) return;
+  LogMessage(Where + QString::fromUtf8(e.what()), lpMain);
+  // Undone first: the text asks the server who holds the rows.
+  Level.Rollback();
+  QString what = NotWritten;
+  if (!what.isEmpty()) what[0] = what[0].toUpper();
+  throw ERowsLocked(IsDeadlock(e) ? DeadlockText(what) : LockTimeoutText(what));
+}
+
 EDatabaseError ItemObjectGone(int32_t ObjectID, const QString& NotWritten) {
   return EDatabaseError(QStringLiteral("Объект (код %1) удалён другим пользователем: %2").arg(ObjectID).arg(NotWritten));
 }

@@ -26,6 +26,12 @@ TDateTime WorksFieldDate(const TField& Field);
 // Logs Where + the message and the connection's errors, and raises the
 // exception again (call it inside the catch).
 [[noreturn]] void FailWorksSave(const QString& Where, const std::exception& e);
+// An item's save that waited in vain for rows another user's transaction
+// held (a lock timeout, a deadlock): Where + the message logged, Level
+// undone, then ERowsLocked in the user's words, NotWritten ("работа не
+// записана") first. Nothing for any other error. Call it inside the catch.
+void RaiseItemRowsLocked(TTransactionLevel& Level, const std::exception& e, const QString& NotWritten,
+                         const QString& Where);
 
 // An item row (a defect, work, measure, fitting, insulator or bus) is
 // written under a lock of its object, held to the end of the save's

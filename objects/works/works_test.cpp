@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <QLocale>
+#include <QSqlQuery>
+
+#include "db/module/work_module.h"
+#include "db/transactions/nested_transaction_manager.h"
 #include "objects/model/power_object.h"
 #include "objects/model/registration.h"
 #include "objects/model/test_support.h"
@@ -12,6 +16,7 @@
 #include "platform/automation/factory.h"
 #include "platform/system/clock.h"
 #include "platform/system/environment.h"
+#include "testing/other_session.h"
 
 namespace tavex {
 namespace {
@@ -413,6 +418,68 @@ TEST_F(WorksAreaTest, AFailedMeasureSaveRaisesAndKeepsTheMeasureNew) {
   EXPECT_EQ(Scalar("SELECT count(*) FROM Архив_изменений"), 0);
   m->Post();
   EXPECT_GT(m->MeasureID(), 0);
+}
+
+// ---- Several users ----
+
+// Another user's transaction holds the object past the lock timeout: each
+// item's save is undone and says so in the user's words, naming the
+// session, not in the server's; saved again once the row is free, it is
+// stored once.
+TEST_F(WorksAreaTest, AnItemSaveThatMeetsALockTimeoutSaysSoInTheUsersWords) {
+  ComPtr<TPowerDefect> stored = MakeComObject<TPowerDefect>();
+  stored->SetPowerObject(Object);
+  stored->SetDefectTypeID(1);
+  stored->Post();
+  ComPtr<TPowerWork> work = NewWork();
+  work->SetWorkTypeID(1);
+  ComPtr<TPowerDefect> defect = MakeComObject<TPowerDefect>();
+  defect->SetPowerObject(Object);
+  defect->SetDefectTypeID(2);
+  ComPtr<TPowerMeasure> measure = MakeComObject<TPowerMeasure>();
+  measure->SetPowerObject(Object);
+  measure->SetMeasureTypeID(5);
+  measure->SetValues(1, 2);
+  const struct {
+    const char* Name;
+    const char* Words;
+    std::function<void()> Save;
+  } cases[] = {
+      {"work", "Работа не записана", [&] { work->Post(); }},
+      {"defect", "Неисправность не записана", [&] { defect->Post(); }},
+      {"measure", "Измерение не записано", [&] { measure->Post(); }},
+      {"cause", "Причина неисправности не добавлена", [&] { stored->AddCause(10); }},
+  };
+  testing::AsOtherSession([&](QSqlDatabase& Db) {
+    QSqlQuery q(Db);
+    ASSERT_TRUE(q.exec("SELECT pg_backend_pid()") && q.next());
+    const QString pid = q.value(0).toString();
+    ASSERT_TRUE(q.exec("BEGIN"));
+    ASSERT_TRUE(q.exec("SELECT 1 FROM Объект WHERE Код_объекта = 7 FOR UPDATE"));
+    DBWorkModule->ADOConnection()->Execute(QStringLiteral("SET lock_timeout = 200"));
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.Name);
+      try {
+        c.Save();
+        ADD_FAILURE() << "the save went through a held row";
+      } catch (const ERowsLocked& e) {
+        EXPECT_TRUE(e.Message().startsWith(QString::fromUtf8(c.Words) +
+                                           ": те же объекты сейчас изменяет другой пользователь ("))
+            << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains("сессия " + pid)) << e.Message().toStdString();
+      } catch (const Exception& e) {
+        ADD_FAILURE() << "told in the server's words: " << e.Message().toStdString();
+      }
+      EXPECT_EQ(ObjectsTransactions().Count(), 0);
+    }
+    ASSERT_TRUE(q.exec("ROLLBACK"));
+  });
+  DBWorkModule->ADOConnection()->Execute(QStringLiteral("SET lock_timeout = %1").arg(kProgramLockTimeoutMs));
+  for (const auto& c : cases) c.Save();
+  EXPECT_EQ(Scalar("SELECT count(*) FROM Работа"), 1);
+  EXPECT_EQ(Scalar("SELECT count(*) FROM Неисправность"), 2);
+  EXPECT_EQ(Scalar("SELECT count(*) FROM Измерение"), 1);
+  EXPECT_EQ(Scalar("SELECT count(*) FROM Причина_неисправности"), 1);
 }
 
 // ---- Automation ----
