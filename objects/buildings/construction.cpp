@@ -97,12 +97,11 @@ void TConstruction::RemoveDoor(int32_t Index) {
   const int32_t id = FDoors[Index]->Id();
   // A door never stored (one whose dialog was cancelled) only leaves the
   // list, so the next save does not store it.
-  if (id != 0) {
-    TTransactionLevel level(ObjectsTransactions());
-    LockItemObject(FObjectID, QStringLiteral("дверной проём не удалён"));
-    ExecRows(QStringLiteral("DELETE FROM Дверь_строения WHERE Код_двери = :DoorID"), {{QStringLiteral("DoorID"), id}});
-    level.Commit();
-  }
+  if (id != 0)
+    InFittingsTransaction(QStringLiteral("дверной проём не удалён"), [&] {
+      LockItemObject(FObjectID, QStringLiteral("дверной проём не удалён"));
+      ExecRows(QStringLiteral("DELETE FROM Дверь_строения WHERE Код_двери = :DoorID"), {{QStringLiteral("DoorID"), id}});
+    });
   FDoors.removeAt(Index);
 }
 

@@ -399,6 +399,53 @@ TEST_F(FittingsAreaTest, AnItemSaveThatMeetsALockTimeoutSaysSoInTheUsersWords) {
   EXPECT_EQ(Rows("SELECT string_agg(Количество::text, ',' ORDER BY Код_арматуры) FROM Арматура"), "5,0");
 }
 
+// The list's own writes (a delete from the card's page, the whole list as
+// text) met by the same held row: undone and told in the user's words, the
+// list and its rows as they were.
+TEST_F(FittingsAreaTest, AListWriteThatMeetsALockTimeoutSaysSoInTheUsersWords) {
+  Exec("INSERT INTO Арматура (Код_объекта, Код_типа_арматуры, Количество) VALUES (40, 11, 1)");
+  Exec("INSERT INTO Изолятор (Код_объекта, Код_подвесного_изолятора, Количество) VALUES (40, 5, 1)");
+  Pack->RefreshArmature(0);
+  Pack->RefreshInsulators();
+  const struct {
+    const char* Name;
+    const char* Words;
+    std::function<void()> Write;
+  } cases[] = {
+      {"fitting deleted", "Арматура не удалена", [&] { Pack->DeleteArmature(0); }},
+      {"insulator deleted", "Изолятор не удалён", [&] { Pack->DeleteInsulator(0); }},
+      {"fittings as text", "Арматура не записана", [&] { Pack->SetArmatureString(ArmatureExample); }},
+      {"insulators as text", "Изоляторы не записаны", [&] { Pack->SetInsulatorsString("0;;"); }},
+  };
+  testing::AsOtherSession([&](QSqlDatabase& Db) {
+    QSqlQuery q(Db);
+    ASSERT_TRUE(q.exec("BEGIN"));
+    ASSERT_TRUE(q.exec("SELECT 1 FROM Объект WHERE Код_объекта = 40 FOR UPDATE"));
+    DBWorkModule->ADOConnection()->Execute(QStringLiteral("SET lock_timeout = 200"));
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.Name);
+      try {
+        c.Write();
+        ADD_FAILURE() << "the write went through a held row";
+      } catch (const ERowsLocked& e) {
+        EXPECT_TRUE(e.Message().startsWith(QString::fromUtf8(c.Words) +
+                                           ": те же объекты сейчас изменяет другой пользователь ("))
+            << e.Message().toStdString();
+      } catch (const Exception& e) {
+        ADD_FAILURE() << "told in the server's words: " << e.Message().toStdString();
+      }
+      EXPECT_EQ(ObjectsTransactions().Count(), 0);
+    }
+    ASSERT_TRUE(q.exec("ROLLBACK"));
+  });
+  DBWorkModule->ADOConnection()->Execute(QStringLiteral("SET lock_timeout = %1").arg(kProgramLockTimeoutMs));
+  EXPECT_EQ(Pack->ArmatureCount(), 1);
+  EXPECT_EQ(Pack->InsulatorCount(), 1);
+  EXPECT_EQ(Rows("SELECT (SELECT count(*) FROM Арматура) || ',' || (SELECT count(*) FROM Изолятор)"), "1,1");
+  Pack->DeleteArmature(0);
+  EXPECT_EQ(Pack->ArmatureCount(), 0);
+}
+
 TEST_F(FittingsAreaTest, RefreshArmatureFiltersOnTheCatalogueText) {
   Pack->SetArmatureString("7;[11;1;0][12;1;0][13;1;0][14;1;0][15;1;0][16;1;0][17;1;0];");
   Pack->RefreshArmature(0);

@@ -227,7 +227,9 @@ void TPowerBuses::DeleteBus(int32_t Index) {
   // The entry goes only with its row: a bad index or a refused delete fails
   // the call and leaves the list as it was.
   if (Index < 0 || Index >= FBuses.size()) WorksListIndexError(Index);
-  DeleteFittingRow(QStringLiteral("Шина"), QStringLiteral("Код_шины"), FBuses[Index], FObjectID);
+  InFittingsTransaction(QStringLiteral("шина не удалена"), [&] {
+    DeleteFittingRow(QStringLiteral("Шина"), QStringLiteral("Код_шины"), FBuses[Index], FObjectID);
+  });
   FBuses.removeAt(Index);
   FBusRows.removeAt(Index);
 }
@@ -299,7 +301,7 @@ void TPowerBuses::SetBusesString(const QString& Value) {
     b->SetBusProfileID(FittingsInt(f[8]));
     items << b;
   }
-  InFittingsTransaction([&] {
+  InFittingsTransaction(QStringLiteral("шины не записаны"), [&] {
     LockFittingsList(FObjectID);
     RefreshBuses();
     for (int32_t id : FBuses) DeleteFittingRow(QStringLiteral("Шина"), QStringLiteral("Код_шины"), id, 0);

@@ -319,11 +319,15 @@ bool FittingsBool(const QString& Field) {
 }
 
 // Replaces rows in one nested level: all new rows or none.
-void InFittingsTransaction(const std::function<void()>& body) {
+void InFittingsTransaction(const QString& NotWritten, const std::function<void()>& body) {
   TTransactionLevel level(ObjectsTransactions());
   try {
     body();
     level.Commit();
+  } catch (const std::exception& e) {
+    RaiseItemRowsLocked(level, e, NotWritten, QStringLiteral("Список арматуры, изоляторов или шин: "));
+    level.Rollback();
+    throw;
   } catch (...) {
     level.Rollback();
     throw;
@@ -741,7 +745,11 @@ ComPtr<IPowerArmature> TPowerInsulationPack::AddArmature() {
 void TPowerInsulationPack::DeleteArmature(int32_t Index) {
   if (Index < 0 || Index >= FArmature.size()) WorksListIndexError(Index);
   // A row someone else removed already leaves the list as it is.
-  if (DeleteFittingRow(QStringLiteral("Арматура"), QStringLiteral("Код_арматуры"), FArmature[Index], FOwnerID)) {
+  bool gone = false;
+  InFittingsTransaction(QStringLiteral("арматура не удалена"), [&] {
+    gone = DeleteFittingRow(QStringLiteral("Арматура"), QStringLiteral("Код_арматуры"), FArmature[Index], FOwnerID);
+  });
+  if (gone) {
     FArmature.removeAt(Index);
     FArmatureRows.removeAt(Index);
   }
@@ -811,7 +819,11 @@ ComPtr<IPowerInsulator> TPowerInsulationPack::AddInsulator() {
 void TPowerInsulationPack::DeleteInsulator(int32_t Index) {
   if (Index < 0 || Index >= FInsulators.size()) WorksListIndexError(Index);
   // A row someone else removed already leaves the list as it is.
-  if (DeleteFittingRow(QStringLiteral("Изолятор"), QStringLiteral("Код_изолятора"), FInsulators[Index], FOwnerID)) {
+  bool gone = false;
+  InFittingsTransaction(QStringLiteral("изолятор не удалён"), [&] {
+    gone = DeleteFittingRow(QStringLiteral("Изолятор"), QStringLiteral("Код_изолятора"), FInsulators[Index], FOwnerID);
+  });
+  if (gone) {
     FInsulators.removeAt(Index);
     FInsulatorRows.removeAt(Index);
   }
@@ -911,7 +923,7 @@ void TPowerInsulationPack::SetInsulatorsString(const QString& Value) {
     n->SetIsForRope(FittingsBool(f[10]));
     items << n;
   }
-  InFittingsTransaction([&] {
+  InFittingsTransaction(QStringLiteral("изоляторы не записаны"), [&] {
     LockFittingsList(FOwnerID);
     RefreshInsulators();
     for (int32_t id : FInsulators) DeleteFittingRow(QStringLiteral("Изолятор"), QStringLiteral("Код_изолятора"), id, 0);
@@ -941,7 +953,7 @@ void TPowerInsulationPack::SetArmatureString(const QString& Value) {
     a->SetArmaturePurposeID(FittingsInt(f[2]));
     items << a;
   }
-  InFittingsTransaction([&] {
+  InFittingsTransaction(QStringLiteral("арматура не записана"), [&] {
     LockFittingsList(FOwnerID);
     RefreshArmature(0);
     for (int32_t id : FArmature) DeleteFittingRow(QStringLiteral("Арматура"), QStringLiteral("Код_арматуры"), id, 0);

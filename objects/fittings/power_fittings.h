@@ -138,8 +138,10 @@ void LockFittingsList(int32_t ObjectID);
 // raises that object's version first, in its own statement, and notes the
 // raise as the program's own; 0 where the writer has taken the object.
 bool DeleteFittingRow(const QString& Table, const QString& KeyColumn, int32_t ID, int32_t ObjectID);
-// Runs Body in one nested level: all of its writes or none.
-void InFittingsTransaction(const std::function<void()>& Body);
+// Runs Body in one nested level: all of its writes or none. A lock timeout
+// or deadlock is told in the user's words, NotWritten first ("арматура не
+// удалена"), as an item's save tells it.
+void InFittingsTransaction(const QString& NotWritten, const std::function<void()>& Body);
 
 class TPowerInsulationPack;
 class TRowsQuery;
